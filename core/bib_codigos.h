@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+
+// Shared routine unit Bib, theme "codes": the book-code normalisers (they apply
+// the check digits of unit DVs) and the ISBN-10 <-> EAN-13 conversions the book
+// search uses.
+namespace Bib {
+
+// The first 9 characters of the code plus the ISBN-10 check character of them;
+// the input unchanged when it is shorter than 9 characters after trimming
+// blanks. Throws std::invalid_argument for a non-digit in positions 1-9.
+QString FormataISBN10(const QString& codigo);
+
+// The first 12 characters of the code plus DVs::DigitoEAN of the whole input
+// (a 13-character code whose 13th position is the check-digit place); the input
+// unchanged when it is shorter than 12 characters after trimming blanks.
+// Throws std::invalid_argument as DVs::DigitoEAN does.
+QString FormataEAN13(const QString& codigo);
+
+// The EAN-13 of an ISBN-10: FormataEAN13 of "978" followed by the ten ISBN
+// characters (the ISBN's own check character falls on the 13th position and
+// is replaced). "0306406152" -> "9780306406157".
+QString EAN13DeISBN10(const QString& isbn10);
+
+// The ISBN-10 of an EAN-13 that begins with "978": FormataISBN10 of its
+// positions 4 to 12. Any other code is returned unchanged.
+// "9780306406157" -> "0306406152".
+QString ISBN10DeEAN13(const QString& ean);
+
+} // namespace Bib

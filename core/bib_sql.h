@@ -1,0 +1,28 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QVariantList>
+
+// SQL literals and command execution of the shared routines, on the data module's
+// connection. Values typed by users go in as parameters, never into the text.
+namespace Bib {
+
+// The value in the general format (up to 15 significant digits), "." as separator.
+QString FloatSQL(double value);
+// A date-time literal both engines read: '2024-03-05 14:30:00'.
+QString DataHoraSQL(const QDateTime& value);
+// The text with the program's decimal separator turned into "," or ".".
+QString TrocaDecimalVirgula(const QString& text);
+QString TrocaDecimalPonto(const QString& text);
+
+// Runs one statement; false when it failed. Shows nothing. Inside a transaction a
+// failing statement leaves the transaction usable.
+bool ExecutaSQL(const QString& sql, const QVariantList& params = {});
+// The same, setting `erro` on failure and never clearing it.
+void ExecutaSQLErro(bool& erro, const QString& sql, const QVariantList& params = {});
+// True when the table opens on the probe query Tab, which then stays on its first row.
+bool TabelaExiste(const QString& tabela);
+// Reopens the lookup scratch row AxLkp and puts it into edit mode.
+void EditaAxLkp();
+
+} // namespace Bib

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace nvx::db {
+class Schema;
+}
+
+namespace nvx::core {
+
+// Declares the tables the application core owns.
+void registerSchema(db::Schema& schema);
+
+} // namespace nvx::core

@@ -1,0 +1,211 @@
+#include "platform/db/field.h"
+#include "platform/base/formats.h"
+#include "platform/db/dataset.h"
+#include "platform/db/dberror.h"
+#include <cmath>
+
+namespace nvx::db {
+
+QVariant Field::value() const
+{
+    return ds_->fieldValue(*this);
+}
+
+bool Field::isNull() const
+{
+    const QVariant v = value();
+    return v.isNull() || !v.isValid();
+}
+
+QString Field::asString() const { return toString(value(), type_); }
+int Field::asInteger() const { return int(toInt(value())); }
+qint64 Field::asLargeInt() const { return toInt(value()); }
+double Field::asFloat() const { return toDouble(value()); }
+Currency Field::asCurrency() const { return Currency::fromDouble(toDouble(value())); }
+bool Field::asBoolean() const { return toBool(value()); }
+QDate Field::asDate() const { return toDate(value()); }
+QDateTime Field::asDateTime() const { return toDateTime(value()); }
+QTime Field::asTime() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QTime)
+        return v.toTime();
+    const QDateTime dt = toDateTime(v);
+    if (dt.isValid())
+        return dt.time();
+    return QTime::fromString(v.toString(), QStringLiteral("HH:mm:ss"));
+}
+
+void Field::setValue(const QVariant& v)
+{
+    ds_->setFieldValue(*this, v);
+}
+
+static bool isBlank(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+QString Field::toString(const QVariant& v, FieldType type)
+{
+    if (isBlank(v))
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return formatShortDate(v.toDate());
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return formatShortDate(dt.date()) + QLatin1Char(' ') + dt.time().toString(QStringLiteral("HH:mm:ss"));
+    }
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        QString s = QString::number(v.toDouble(), 'g', 15);
+        s.replace(QLatin1Char('.'), formatSettings().decimalSeparator);
+        return s;
+    }
+    default:
+        break;
+    }
+    if (type == FieldType::Boolean)
+        return toBool(v) ? QStringLiteral("True") : QStringLiteral("False");
+    return v.toString();
+}
+
+qint64 Field::toInt(const QVariant& v)
+{
+    if (isBlank(v))
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return qint64(std::llround(v.toDouble()));
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    case QMetaType::QString: {
+        const QString s = v.toString().trimmed();
+        if (s.isEmpty())
+            return 0;
+        bool ok = false;
+        const qint64 n = s.toLongLong(&ok);
+        if (ok)
+            return n;
+        throw DbError(DbError::Kind::Other, QStringLiteral("'%1' não é um valor inteiro válido").arg(s));
+    }
+    default:
+        return v.toLongLong();
+    }
+}
+
+double Field::toDouble(const QVariant& v)
+{
+    if (isBlank(v))
+        return 0.0;
+    if (v.typeId() == QMetaType::QString) {
+        QString s = v.toString().trimmed();
+        if (s.isEmpty())
+            return 0.0;
+        if (s.contains(QLatin1Char(','))) {
+            s.remove(QLatin1Char('.'));
+            s.replace(QLatin1Char(','), QLatin1Char('.'));
+        }
+        bool ok = false;
+        const double d = s.toDouble(&ok);
+        if (ok)
+            return d;
+        throw DbError(DbError::Kind::Other, QStringLiteral("'%1' não é um valor numérico válido").arg(v.toString()));
+    }
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? 1.0 : 0.0;
+    return v.toDouble();
+}
+
+bool Field::toBool(const QVariant& v)
+{
+    if (isBlank(v))
+        return false;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool();
+    case QMetaType::QString: {
+        const QString s = v.toString().trimmed().toLower();
+        return s == QLatin1String("true") || s == QLatin1String("t") || s == QLatin1String("1")
+            || s == QLatin1String("s") || s == QLatin1String("sim") || s == QLatin1String("y");
+    }
+    default:
+        return v.toLongLong() != 0;
+    }
+}
+
+QDate Field::toDate(const QVariant& v)
+{
+    if (isBlank(v))
+        return QDate();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    const QString s = v.toString().trimmed();
+    QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        d = QDate::fromString(s.left(10), QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+QDateTime Field::toDateTime(const QVariant& v)
+{
+    if (isBlank(v))
+        return QDateTime();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    QString s = v.toString().trimmed();
+    if (s.size() > 10 && s.at(10) == QLatin1Char('T'))
+        s[10] = QLatin1Char(' ');
+    for (const char* f : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "dd/MM/yyyy HH:mm:ss"}) {
+        const QDateTime dt = QDateTime::fromString(s, QLatin1String(f));
+        if (dt.isValid())
+            return dt;
+    }
+    const QDate d = toDate(s);
+    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+}
+
+QVariant Field::coerce(const QVariant& v, FieldType type, int size)
+{
+    if (isBlank(v))
+        return QVariant();
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Memo: {
+        QString s = v.typeId() == QMetaType::QString ? v.toString() : toString(v, FieldType::Unknown);
+        if (type == FieldType::String && size > 0 && s.size() > size)
+            s.truncate(size);
+        return s;
+    }
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+        return toInt(v);
+    case FieldType::Float:
+    case FieldType::Currency:
+        return toDouble(v);
+    case FieldType::Boolean:
+        return toBool(v);
+    case FieldType::Date: {
+        const QDate d = toDate(v);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case FieldType::DateTime: {
+        const QDateTime dt = toDateTime(v);
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
+    default:
+        return v;
+    }
+}
+
+} // namespace nvx::db

@@ -1,0 +1,77 @@
+#pragma once
+#include "platform/db/dataset.h"
+#include "platform/db/sqlparams.h"
+#include <memory>
+
+class QSqlQuery;
+
+namespace nvx::db {
+
+class Connection;
+
+// A dataset over an SQL text on a connection. Parameters are written ":name" in the
+// text and given values before opening; rows are fetched as they are needed. When
+// the text reads one table (or updateTable is set), posted edits, inserts and
+// deletes are written back to it by its primary key.
+//   Query q(conn);
+//   q.setSql("select * from livros where nbook=:nbook");
+//   q.setParam("nbook", code);
+//   q.open();
+class Query : public DataSet {
+public:
+    explicit Query(Connection* connection = nullptr);
+    ~Query() override;
+
+    void setConnection(Connection* c);
+    Connection* connection() const { return connection_; }
+
+    // Changing the text closes the dataset and makes new, empty parameters.
+    void setSql(const QString& sql);
+    QString sql() const { return sql_; }
+    void sqlClear() { setSql(QString()); }
+    // Adds one line to the text, as screens compose their statements.
+    void sqlAdd(const QString& line);
+
+    QStringList paramNames() const { return parsed_.names; }
+    void setParam(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const;
+
+    // Runs a statement that returns no rows; answers the rows affected.
+    int execSql();
+
+    // The table that posted changes go to; found from the text when not set.
+    void setUpdateTable(const QString& table) { updateTable_ = table; updateTableSet_ = !table.isEmpty(); }
+    QString updateTable() const { return updateTable_; }
+    // Key columns for posting; by default the table's primary key.
+    void setKeyFields(const QString& fields);
+
+protected:
+    void doOpen() override;
+    void doClose() override;
+    int doFetch(int max) override;
+    void doInsert(QVariantList& values) override;
+    void doUpdate(const QVariantList& before, QVariantList& after) override;
+    void doDelete(const QVariantList& values) override;
+
+private:
+    void prepare();
+    void bindParams();
+    void requireUpdateTable() const;
+    QStringList keyColumns();
+    QString whereKey(const QVariantList& values, QVariantList& binds);
+    bool isTableColumn(const QString& name);
+
+    Connection* connection_;
+    QString sql_;
+    ParsedSql parsed_;
+    QVariantList paramValues_;
+    std::unique_ptr<QSqlQuery> query_;
+    bool prepared_ = false;
+    QString updateTable_;
+    bool updateTableSet_ = false;
+    QStringList keyFields_;
+    QStringList tableColumns_;
+    std::vector<FieldType> convert_;
+};
+
+} // namespace nvx::db

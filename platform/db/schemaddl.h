@@ -1,0 +1,30 @@
+#pragma once
+#include "platform/db/backend.h"
+#include "platform/db/schema.h"
+
+namespace nvx::db {
+
+// Renders the declarations as statements of one engine. Text columns compare
+// without regard to case on both: citext on PostgreSQL, the collation NVXCI on
+// SQLite (installed on every connection); their width is enforced by a check.
+// Dates and times use the engines' date types on PostgreSQL and ISO text on SQLite,
+// which sorts and compares in date order.
+class SchemaDdl {
+public:
+    explicit SchemaDdl(Backend backend) : backend_(backend) {}
+
+    QString columnType(const ColumnDef& column) const;
+    QString columnDefinition(const ColumnDef& column) const;
+    // CREATE TABLE followed by the table's indexes.
+    QStringList createTable(const TableDef& table) const;
+    QString addColumn(const QString& table, const ColumnDef& column) const;
+    QString createIndex(const QString& table, const IndexDef& index) const;
+    QString createView(const ViewDef& view) const;
+    // The name an index gets in the database: the table's name, "_", the declared name.
+    static QString indexName(const QString& table, const IndexDef& index);
+
+private:
+    Backend backend_;
+};
+
+} // namespace nvx::db

@@ -1,0 +1,34 @@
+#pragma once
+#include <QStringList>
+
+namespace nvx::db {
+
+class Connection;
+class Schema;
+
+struct SchemaChanges {
+    QStringList tablesCreated;
+    QStringList columnsAdded;  // "TABLE.COLUMN"
+    QStringList viewsCreated;
+    bool empty() const { return tablesCreated.isEmpty() && columnsAdded.isEmpty() && viewsCreated.isEmpty(); }
+};
+
+// Brings a database up to the declared schema: creates each missing table with its
+// indexes, adds each missing column and index, creates missing views. It never
+// drops or narrows anything. Each table is one transaction: a failure leaves that
+// table as it was and raises DbError with a Portuguese message.
+class SchemaUpdater {
+public:
+    SchemaUpdater(Connection& connection, const Schema& schema) : connection_(connection), schema_(schema) {}
+
+    SchemaChanges apply();
+    // What apply() would change, without changing anything.
+    SchemaChanges pending();
+
+private:
+    SchemaChanges run(bool change);
+    Connection& connection_;
+    const Schema& schema_;
+};
+
+} // namespace nvx::db

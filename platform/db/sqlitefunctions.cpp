@@ -1,0 +1,116 @@
+#include "platform/db/sqlitefunctions.h"
+#include "platform/db/dberror.h"
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QString>
+#include <QVariant>
+#include <sqlite3.h>
+
+namespace nvx::db {
+
+namespace {
+
+QString textArg(sqlite3_value* v)
+{
+    const auto* p = static_cast<const char16_t*>(sqlite3_value_text16(v));
+    const int bytes = sqlite3_value_bytes16(v);
+    return p ? QString::fromUtf16(p, bytes / 2) : QString();
+}
+
+int collateNoCase(void*, int l1, const void* s1, int l2, const void* s2)
+{
+    const QStringView a(static_cast<const char16_t*>(s1), l1 / 2);
+    const QStringView b(static_cast<const char16_t*>(s2), l2 / 2);
+    return a.compare(b, Qt::CaseInsensitive);
+}
+
+void resultText(sqlite3_context* ctx, const QString& s)
+{
+    sqlite3_result_text16(ctx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+}
+
+void lowerFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    resultText(ctx, textArg(argv[0]).toLower());
+}
+
+void upperFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    resultText(ctx, textArg(argv[0]).toUpper());
+}
+
+// LIKE over case-folded texts: "%" any run, "_" one character, optional escape.
+bool likeMatch(QStringView pat, QStringView str, QChar esc)
+{
+    qsizetype p = 0, s = 0, starP = -1, starS = -1;
+    while (s < str.size()) {
+        if (p < pat.size()) {
+            const QChar pc = pat[p];
+            const bool escaped = !esc.isNull() && pc == esc && p + 1 < pat.size();
+            if (!escaped && pc == QLatin1Char('%')) {
+                starP = ++p;
+                starS = s;
+                continue;
+            }
+            const bool any = !escaped && pc == QLatin1Char('_');
+            const QChar want = escaped ? pat[p + 1] : pc;
+            if (any || want == str[s]) {
+                p += escaped ? 2 : 1;
+                ++s;
+                continue;
+            }
+        }
+        if (starP >= 0) {
+            p = starP;
+            s = ++starS;
+            continue;
+        }
+        return false;
+    }
+    while (p < pat.size() && pat[p] == QLatin1Char('%'))
+        ++p;
+    return p == pat.size();
+}
+
+void likeFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    // SQLite passes like(pattern, text[, escape]).
+    const QString pat = textArg(argv[0]).toCaseFolded();
+    const QString str = textArg(argv[1]).toCaseFolded();
+    QChar esc;
+    if (argc == 3) {
+        const QString e = textArg(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        esc = e.at(0).toCaseFolded();
+    }
+    sqlite3_result_int(ctx, likeMatch(pat, str, esc) ? 1 : 0);
+}
+
+} // namespace
+
+void installSqliteFunctions(QSqlDatabase& db)
+{
+    const QVariant v = db.driver()->handle();
+    sqlite3* h = v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(v.data()) : nullptr;
+    if (!h)
+        throw DbError(DbError::Kind::Connection, QStringLiteral("SQLite handle not available"));
+    const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
+    int rc = sqlite3_create_collation(h, "NVXCI", SQLITE_UTF16, nullptr, collateNoCase);
+    rc |= sqlite3_create_function(h, "lower", 1, flags, nullptr, lowerFn, nullptr, nullptr);
+    rc |= sqlite3_create_function(h, "upper", 1, flags, nullptr, upperFn, nullptr, nullptr);
+    rc |= sqlite3_create_function(h, "like", 2, flags, nullptr, likeFn, nullptr, nullptr);
+    rc |= sqlite3_create_function(h, "like", 3, flags, nullptr, likeFn, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw DbError(DbError::Kind::Connection, QStringLiteral("SQLite functions could not be installed"));
+}
+
+} // namespace nvx::db

@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace nvx::db {
+
+// A statement text with its ":name" parameters turned into "?" placeholders.
+// Quoted texts ('...', "...") and PostgreSQL casts ("::") are left alone.
+struct ParsedSql {
+    QString text;              // the statement with "?" in place of every parameter
+    QStringList occurrences;   // the parameter name at each "?", in order ("" for a plain "?")
+    QStringList names;         // distinct names in order of first appearance, upper case
+
+    static ParsedSql parse(const QString& sql);
+    // Index into `names` of each placeholder (plain "?" count as their own positions).
+    QList<int> bindOrder() const;
+};
+
+// True for a plain SQL identifier (letters, digits, "_", not starting with a digit),
+// the only form a table or column name composed at run time may take.
+bool isPlainIdentifier(const QString& name);
+
+} // namespace nvx::db

@@ -1,0 +1,18 @@
+#pragma once
+#include "core/norvanecfg.h"
+#include <QString>
+
+namespace nvx::instalacao {
+
+// Writes norvane.cfg in the program folder, coded as the program reads it.
+bool gravaCfg(const QString& pasta, const core::NorvaneCfg& cfg, QString* erro);
+
+// Creates the embedded database nvdados.db in the program folder with the whole
+// schema; refuses when one is already there.
+bool criaBancoLocal(const QString& pasta, QString* erro);
+
+// Creates the server database that the folder's norvane.cfg names, with the whole
+// schema, connecting with the folder's login setting; refuses when it exists.
+bool criaBancoServidor(const QString& pasta, QString* erro);
+
+} // namespace nvx::instalacao
