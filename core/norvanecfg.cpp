@@ -1,6 +1,8 @@
 #include "core/norvanecfg.h"
 #include "platform/base/installsettings.h"
+#include "platform/db/connection.h"
 #include <QFile>
+#include <QTextStream>
 #include <QSaveFile>
 
 namespace nvx::core {
@@ -101,6 +103,47 @@ bool NorvaneCfg::grava(const QString& path, QString* error) const
             *error = QStringLiteral("Não foi possível gravar %1: %2").arg(path, f.errorString());
         return false;
     }
+    return true;
+}
+
+bool LeNorvaneCfg(const QString& path, db::ConnectionParams& p, QString& dirBase)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QStringList lines;
+    QTextStream in(&f);
+    while (!in.atEnd() && lines.size() < 4)
+        lines << in.readLine().trimmed();
+    if (lines.size() < 3)
+        return false;
+    QString clear[4];
+    for (int i = 0; i < lines.size(); ++i) {
+        bool ok = true;
+        clear[i] = DecodificaLinhaCfg(lines.at(i), i, &ok);
+        if (!ok)
+            return false;
+    }
+    if (clear[0].isEmpty() || clear[1].isEmpty() || clear[2].isEmpty())
+        return false;
+    QString host = clear[0];
+    int port = 5432;
+    const int colon = int(host.lastIndexOf(QLatin1Char(':')));
+    if (colon > 0) {
+        bool ok = false;
+        port = host.mid(colon + 1).toInt(&ok);
+        if (!ok || port <= 0 || port > 65535)
+            return false;
+        host.truncate(colon);
+    }
+    p.backend = db::Backend::PostgreSQL;
+    p.host = host;
+    p.port = port;
+    p.password = clear[2];
+    p.database = clear[3].isEmpty() ? QStringLiteral("nvdados") : clear[3];
+    p.user = installSettings().value(QStringLiteral("Banco/LoginServidor"), QStringLiteral("nvx"));
+    // The server folder always gets its separator, even when the line has one.
+    dirBase = clear[1] + QLatin1Char('/');
     return true;
 }
 

@@ -2,6 +2,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace nvx::db {
+struct ConnectionParams;
+}
+
 namespace nvx::core {
 
 // The connection file norvane.cfg: up to four lines (server as host or host:port,
@@ -29,5 +33,11 @@ struct NorvaneCfg {
     QStringList linhas(bool* ok = nullptr) const;
     bool grava(const QString& path, QString* error = nullptr) const;
 };
+
+// Reads norvane.cfg into the server's connection parameters (login name from the
+// installation setting "Banco/LoginServidor") and the server folder, with "/"
+// always appended. False on a missing first, second or third line, a malformed
+// group or a bad port; a missing fourth line means the database "nvdados".
+bool LeNorvaneCfg(const QString& path, db::ConnectionParams& params, QString& dirBase);
 
 } // namespace nvx::core

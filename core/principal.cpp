@@ -6,10 +6,8 @@
 #include "platform/base/programfolder.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/ui.h"
-#include <QFile>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QTextStream>
 
 namespace nvx::core {
 
@@ -37,49 +35,6 @@ struct WaitCursor {
             QGuiApplication::restoreOverrideCursor();
     }
 };
-
-// Reads norvane.cfg into server connection parameters; false on any missing or
-// malformed line.
-bool leCfg(const QString& path, db::ConnectionParams& p, QString& dirBase)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    QStringList lines;
-    QTextStream in(&f);
-    while (!in.atEnd() && lines.size() < 4)
-        lines << in.readLine().trimmed();
-    if (lines.size() < 3)
-        return false;
-    QString clear[4];
-    for (int i = 0; i < lines.size(); ++i) {
-        bool ok = true;
-        clear[i] = DecodificaLinhaCfg(lines.at(i), i, &ok);
-        if (!ok)
-            return false;
-    }
-    if (clear[0].isEmpty() || clear[1].isEmpty() || clear[2].isEmpty())
-        return false;
-    QString host = clear[0];
-    int port = 5432;
-    const int colon = host.lastIndexOf(QLatin1Char(':'));
-    if (colon > 0) {
-        bool ok = false;
-        port = host.mid(colon + 1).toInt(&ok);
-        if (!ok || port <= 0 || port > 65535)
-            return false;
-        host.truncate(colon);
-    }
-    p.backend = db::Backend::PostgreSQL;
-    p.host = host;
-    p.port = port;
-    p.password = clear[2];
-    p.database = clear[3].isEmpty() ? QStringLiteral("nvdados") : clear[3];
-    p.user = installSettings().value(QStringLiteral("Banco/LoginServidor"), QStringLiteral("nvx"));
-    // The server folder always gets its separator, even when the line has one.
-    dirBase = clear[1] + QLatin1Char('/');
-    return true;
-}
 
 } // namespace
 
@@ -121,7 +76,7 @@ bool Principal::ConectaBancoDados()
             ui::error(QString::fromUtf8(MsgFaltaCfg), QStringLiteral("Atenção!"));
             return false;
         }
-        if (!leCfg(cfg, params, DirBase)) {
+        if (!LeNorvaneCfg(cfg, params, DirBase)) {
             ui::error(QString::fromUtf8(MsgErroConexao), QStringLiteral("Atenção!"));
             return false;
         }

@@ -206,6 +206,7 @@ void DataSet::open()
                 filterSlots_.push_back(fieldByName(n).index());
         }
         rebuildView();
+        ensureRow(0);
     } catch (...) {
         state_ = DataSetState::Inactive;
         doClose();
@@ -214,9 +215,7 @@ void DataSet::open()
     }
     cur_ = view_.empty() ? -1 : 0;
     bof_ = true;
-    eof_ = view_.empty() && fetchedAll_;
-    if (view_.empty() && !fetchedAll_)
-        eof_ = isEmpty();
+    eof_ = view_.empty();
     notify(DataSetChange::Reset);
     if (afterOpen)
         afterOpen(*this);

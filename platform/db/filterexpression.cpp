@@ -164,6 +164,9 @@ private:
                 return add({Node::Literal, {}, false, -1, {}});
             if (word == QLatin1String("NULL"))
                 return add({Node::Literal, {}, QVariant(), -1, {}});
+            for (const char* reserved : {"AND", "OR", "NOT", "LIKE", "IN", "IS"})
+                if (word == QLatin1String(reserved))
+                    fail();
             int idx = int(out_.fields_.indexOf(word));
             if (idx < 0) {
                 out_.fields_ << word;

@@ -9,7 +9,6 @@
 #include "platform/db/sqlparams.h"
 #include <QDir>
 #include <QFile>
-#include <QTextStream>
 
 namespace nvx::instalacao {
 
@@ -64,40 +63,21 @@ bool criaBancoLocal(const QString& pasta, QString* erro)
 bool criaBancoServidor(const QString& pasta, QString* erro)
 {
     installSettings().load(pasta);
+    db::ConnectionParams p;
+    QString dirBase;
     const QString arquivo = findFileNoCase(pasta, QStringLiteral("norvane.cfg"));
-    QFile f(arquivo);
-    if (arquivo.isEmpty() || !f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (arquivo.isEmpty() || !core::LeNorvaneCfg(arquivo, p, dirBase)) {
         if (erro)
-            *erro = QStringLiteral("Está faltando o arquivo norvane.cfg");
+            *erro = arquivo.isEmpty() ? QStringLiteral("Está faltando o arquivo norvane.cfg")
+                                      : QStringLiteral("O arquivo norvane.cfg está incompleto ou danificado.");
         return false;
     }
-    QStringList lines;
-    QTextStream in(&f);
-    while (!in.atEnd() && lines.size() < 4)
-        lines << in.readLine().trimmed();
-    core::NorvaneCfg cfg;
-    QString* campos[4] = {&cfg.servidor, &cfg.pastaServidor, &cfg.senha, &cfg.banco};
-    for (int i = 0; i < lines.size(); ++i) {
-        bool ok = true;
-        *campos[i] = core::DecodificaLinhaCfg(lines.at(i), i, &ok);
-        if (!ok) {
-            if (erro)
-                *erro = QStringLiteral("O arquivo norvane.cfg está danificado (linha %1).").arg(i + 1);
-            return false;
-        }
-    }
-    const QString banco = cfg.nomeBanco();
+    const QString banco = p.database;
     if (!db::isPlainIdentifier(banco)) {
         if (erro)
             *erro = QStringLiteral("Nome de banco de dados inválido: %1").arg(banco);
         return false;
     }
-    db::ConnectionParams p;
-    p.backend = db::Backend::PostgreSQL;
-    p.host = cfg.servidor.section(QLatin1Char(':'), 0, 0);
-    p.port = cfg.servidor.contains(QLatin1Char(':')) ? cfg.servidor.section(QLatin1Char(':'), 1).toInt() : 5432;
-    p.user = installSettings().value(QStringLiteral("Banco/LoginServidor"), QStringLiteral("nvx"));
-    p.password = cfg.senha;
     p.database = QStringLiteral("postgres");
     try {
         db::Connection admin;

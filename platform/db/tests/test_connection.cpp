@@ -1,1 +1,154 @@
-#include <gtest/gtest.h>
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+#include "platform/db/sqlparams.h"
+#include "platform/db/transaction.h"
+#include "platform/testing/dbfixture.h"
+
+using namespace nvx::db;
+using nvx::testing::DbTest;
+
+namespace {
+
+class ConnectionTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        conn().exec(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NOME VARCHAR(40), DT DATE)"));
+    }
+    int count() { return conn().scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(); }
+};
+
+TEST_P(ConnectionTest, BindsNamedAndPositionalParametersAndKeepsQuotesInert)
+{
+    conn().exec(QStringLiteral("INSERT INTO T (ID, NOME) VALUES (?, ?)"), {1, QStringLiteral("O'Brien; DROP TABLE T")});
+    conn().exec(QStringLiteral("INSERT INTO T (ID, NOME) VALUES (:id, :nome)"), {2, QStringLiteral("a:b ? c")});
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT NOME FROM T WHERE ID=:id AND NOME<>':x'"), {1}).toString(),
+              QStringLiteral("O'Brien; DROP TABLE T"));
+    // A repeated name takes the same value at every place.
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM T WHERE ID=:k OR ID=:k+1"), {1}).toInt(), 2);
+}
+
+TEST_P(ConnectionTest, FailingStatementRaisesAndKeyViolationIsRecognised)
+{
+    conn().exec(QStringLiteral("INSERT INTO T (ID) VALUES (1)"));
+    try {
+        conn().exec(QStringLiteral("INSERT INTO T (ID) VALUES (1)"));
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::KeyViolation);
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Key violation")));
+    }
+    EXPECT_THROW(conn().exec(QStringLiteral("SELEC nothing")), DbError);
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_P(ConnectionTest, TryExecInsideTransactionLeavesItUsable)
+{
+    Transaction tr(conn());
+    conn().exec(QStringLiteral("INSERT INTO T (ID) VALUES (1)"));
+    QString error;
+    EXPECT_FALSE(conn().tryExec(QStringLiteral("INSERT INTO NO_SUCH_TABLE VALUES (1)"), {}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(conn().tryExec(QStringLiteral("INSERT INTO T (ID) VALUES (1)")));
+    EXPECT_TRUE(conn().tryExec(QStringLiteral("INSERT INTO T (ID) VALUES (2)")));
+    tr.commit();
+    EXPECT_EQ(count(), 2);
+}
+
+TEST_P(ConnectionTest, TransactionsRollBackOnScopeExitAndNest)
+{
+    {
+        Transaction tr(conn());
+        conn().exec(QStringLiteral("INSERT INTO T (ID) VALUES (1)"));
+    }
+    EXPECT_EQ(count(), 0);
+    {
+        Transaction outer(conn());
+        conn().exec(QStringLiteral("INSERT INTO T (ID) VALUES (1)"));
+        try {
+            Transaction inner(conn());
+            conn().exec(QStringLiteral("INSERT INTO T (ID) VALUES (2)"));
+            throw std::runtime_error("step failed");
+        } catch (const std::runtime_error&) {
+        }
+        {
+            Transaction inner(conn());
+            conn().exec(QStringLiteral("INSERT INTO T (ID) VALUES (3)"));
+            inner.commit();
+        }
+        EXPECT_EQ(conn().transactionDepth(), 1);
+        outer.commit();
+    }
+    EXPECT_EQ(conn().transactionDepth(), 0);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT sum(ID) FROM T")).toInt(), 4);
+}
+
+TEST_P(ConnectionTest, CatalogQueries)
+{
+    EXPECT_TRUE(conn().tableExists(QStringLiteral("t")));
+    EXPECT_FALSE(conn().tableExists(QStringLiteral("nada")));
+    EXPECT_EQ(conn().columnNames(QStringLiteral("T")), (QStringList{"ID", "NOME", "DT"}));
+    EXPECT_EQ(conn().primaryKey(QStringLiteral("T")), QStringList{"ID"});
+    EXPECT_TRUE(conn().columnNames(QStringLiteral("T; drop table T")).isEmpty());
+}
+
+TEST_P(ConnectionTest, IsoDateLiteralsCompareInDateOrder)
+{
+    const Dialect& d = conn().dialect();
+    conn().exec(QStringLiteral("INSERT INTO T (ID, DT) VALUES (1, ?)"), {QDate(2024, 3, 5)});
+    conn().exec(QStringLiteral("INSERT INTO T (ID, DT) VALUES (2, ?)"), {QDate(2023, 12, 31)});
+    conn().exec(QStringLiteral("INSERT INTO T (ID, DT) VALUES (3, ?)"), {QDate(2024, 11, 2)});
+    const QString sql = QStringLiteral("SELECT count(*) FROM T WHERE DT >= %1 AND DT < %2")
+                            .arg(d.dateLiteral(QDate(2024, 1, 1)), d.dateLiteral(QDate(2024, 4, 1)));
+    EXPECT_EQ(conn().scalar(sql).toInt(), 1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT ID FROM T ORDER BY DT DESC LIMIT 1")).toInt(), 3);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT %1").arg(d.yearOf(QStringLiteral("DT"))) + QStringLiteral(" FROM T WHERE ID=2")).toInt(), 2023);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM T WHERE %1 = %2")
+                                .arg(d.addDays(QStringLiteral("DT"), QStringLiteral("1")), d.dateLiteral(QDate(2024, 1, 1))))
+                  .toInt(),
+              1);
+    EXPECT_TRUE(conn().scalar(d.serverNowQuery()).isValid());
+}
+
+NVX_INSTANTIATE_DB_TEST(ConnectionTest);
+
+TEST(SqlParams, ParsesPlaceholdersOutsideQuotesAndCasts)
+{
+    const ParsedSql p = ParsedSql::parse(QStringLiteral("select ':a', x::text from t where a=:A and b=? and c=:b -- :c\n"));
+    EXPECT_EQ(p.text, QStringLiteral("select ':a', x::text from t where a=? and b=? and c=? -- :c\n"));
+    EXPECT_EQ(p.names, (QStringList{"A", "B"}));
+    EXPECT_EQ(p.bindOrder(), (QList<int>{0, 2, 1}));
+}
+
+TEST(SqlParams, PlainIdentifiers)
+{
+    for (const char* ok : {"LIVROS", "axlkp", "T_1", "_x"})
+        EXPECT_TRUE(isPlainIdentifier(QString::fromLatin1(ok))) << ok;
+    for (const char* bad : {"", "1A", "a b", "a;drop", "a.b", "a'--", "ção"})
+        EXPECT_FALSE(isPlainIdentifier(QString::fromUtf8(bad))) << bad;
+}
+
+TEST(ConnectionErrors, UnreachableServerAndMissingFolderRaiseConnectionErrors)
+{
+    nvx::testing::TempDatabase tmp(Backend::SQLite);
+    Connection c;
+    ConnectionParams p;
+    p.backend = Backend::PostgreSQL;
+    p.host = QStringLiteral("127.0.0.1");
+    p.port = 1;
+    p.user = QStringLiteral("x");
+    p.database = QStringLiteral("x");
+    p.connectTimeoutSeconds = 2;
+    try {
+        c.open(p);
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::Connection);
+    }
+    EXPECT_FALSE(c.isOpen());
+    EXPECT_THROW(c.exec(QStringLiteral("SELECT 1")), DbError);
+}
+
+} // namespace

@@ -1,1 +1,206 @@
-#include <gtest/gtest.h>
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+#include "platform/db/query.h"
+#include "platform/db/schema.h"
+#include "platform/db/schemaupdater.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
+#include "platform/testing/dbfixture.h"
+
+using namespace nvx::db;
+using nvx::testing::DbTest;
+
+namespace {
+
+// A small declared table, created through the schema code as the program does.
+class QueryTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        schema.table("LV")
+            .text("NBOOK", 6)
+            .text("TITLE", 40)
+            .currency("LIST")
+            .date("DTCAD")
+            .dateTime("DTATU")
+            .boolean("ATIVO")
+            .integer("QT")
+            .primaryKey({"NBOOK"});
+        schema.table("LOGX").autoInc("ID").text("TXT", 20).primaryKey({"ID"});
+        schema.table("SEMCHAVE").text("A", 5).integer("B");
+        conn().setSchema(&schema);
+        SchemaUpdater(conn(), schema).apply();
+    }
+    void addBook(const QString& nbook, const QString& title, int qt = 0)
+    {
+        conn().exec(QStringLiteral("INSERT INTO LV (NBOOK, TITLE, QT, ATIVO) VALUES (?,?,?,?)"), {nbook, title, qt, true});
+    }
+    Schema schema;
+};
+
+TEST_P(QueryTest, OpensWithParametersAndReadsTypedFields)
+{
+    conn().exec(QStringLiteral("INSERT INTO LV (NBOOK, TITLE, LIST, DTCAD, DTATU, ATIVO, QT) VALUES (?,?,?,?,?,?,?)"),
+                {QStringLiteral("000001"), QStringLiteral("Dom Casmurro"), 39.9, QDate(2024, 3, 5),
+                 QDateTime(QDate(2024, 3, 5), QTime(14, 30, 0)), true, 7});
+    Query q(&conn());
+    q.setSql(QStringLiteral("select * from lv where (nbook= :vnbook)"));
+    q.setParam(QStringLiteral("vnbook"), QStringLiteral("000001"));
+    q.open();
+    ASSERT_FALSE(q.isEmpty());
+    EXPECT_EQ(q["TITLE"].asString(), QStringLiteral("Dom Casmurro"));
+    EXPECT_DOUBLE_EQ(q["LIST"].asFloat(), 39.9);
+    EXPECT_EQ(q["LIST"].asCurrency().raw(), 399000);
+    EXPECT_EQ(q["DTCAD"].asDate(), QDate(2024, 3, 5));
+    EXPECT_EQ(q["DTCAD"].type(), FieldType::Date);
+    EXPECT_EQ(q["DTATU"].asDateTime(), QDateTime(QDate(2024, 3, 5), QTime(14, 30, 0)));
+    EXPECT_TRUE(q["ATIVO"].asBoolean());
+    EXPECT_EQ(q["QT"].asInteger(), 7);
+    EXPECT_EQ(q.recordCount(), 1);
+
+    // Reopening with another value reuses the statement and the fields.
+    Field* title = &q["TITLE"];
+    q.close();
+    q.setParam(QStringLiteral("vnbook"), QStringLiteral("999999"));
+    q.open();
+    EXPECT_TRUE(q.isEmpty());
+    EXPECT_TRUE(q.eof());
+    EXPECT_EQ(&q["TITLE"], title);
+    EXPECT_TRUE(q["TITLE"].isNull());
+    EXPECT_THROW(q.setParam(QStringLiteral("outro"), 1), DbError);
+}
+
+TEST_P(QueryTest, FetchesLargeResultsPageByPage)
+{
+    Transaction tr(conn());
+    for (int i = 0; i < 1000; ++i)
+        addBook(QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("T%1").arg(i), i);
+    tr.commit();
+    Query q(&conn());
+    q.setSql(QStringLiteral("select NBOOK, QT from LV order by NBOOK"));
+    q.open();
+    EXPECT_LT(q.rowCount(), 1000);
+    int n = 0;
+    qint64 sum = 0;
+    for (q.first(); !q.eof(); q.next()) {
+        ++n;
+        sum += q["QT"].asInteger();
+    }
+    EXPECT_EQ(n, 1000);
+    EXPECT_EQ(sum, 999 * 1000 / 2);
+    q.last();
+    EXPECT_EQ(q["NBOOK"].asString(), QStringLiteral("000999"));
+    EXPECT_EQ(q.recNo(), 1000);
+}
+
+TEST_P(QueryTest, EditInsertAndDeletePostBackToTheTable)
+{
+    addBook(QStringLiteral("000001"), QStringLiteral("Velho"));
+    Query q(&conn());
+    q.setSql(QStringLiteral("select * from LV where NBOOK=:n"));
+    q.setParam(QStringLiteral("n"), QStringLiteral("000001"));
+    q.open();
+    q.edit();
+    q["TITLE"] = QStringLiteral("Novo título com 'aspas'");
+    q["DTCAD"] = QDate(2025, 1, 31);
+    q.post();
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT TITLE FROM LV WHERE NBOOK='000001'")).toString(),
+              QStringLiteral("Novo título com 'aspas'"));
+
+    Table t(&conn(), QStringLiteral("LV"));
+    t.setOrderBy(QStringLiteral("NBOOK"));
+    t.open();
+    t.append();
+    t["NBOOK"] = QStringLiteral("000002");
+    t["TITLE"] = QStringLiteral("Segundo");
+    t["ATIVO"] = false;
+    t.post();
+    EXPECT_EQ(t.recordCount(), 2);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM LV WHERE ATIVO=false")).toInt(), 1);
+    ASSERT_TRUE(t.locate(QStringLiteral("NBOOK"), QStringLiteral("000001")));
+    t.remove();
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM LV")).toInt(), 1);
+    EXPECT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t["NBOOK"].asString(), QStringLiteral("000002"));
+}
+
+TEST_P(QueryTest, PostingFailuresKeepTheEditAndTheDatabase)
+{
+    addBook(QStringLiteral("000001"), QStringLiteral("Um"));
+    addBook(QStringLiteral("000002"), QStringLiteral("Dois"));
+    Table t(&conn(), QStringLiteral("LV"));
+    t.open();
+    t.append();
+    t["NBOOK"] = QStringLiteral("000001");
+    try {
+        t.post();
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::KeyViolation);
+    }
+    EXPECT_EQ(t.state(), DataSetState::Insert);
+    t.cancel();
+    EXPECT_EQ(t.recordCount(), 2);
+
+    // A row changed by someone else since it was read is not overwritten silently.
+    Query q(&conn());
+    q.setSql(QStringLiteral("select * from SEMCHAVE"));
+    conn().exec(QStringLiteral("INSERT INTO SEMCHAVE (A, B) VALUES ('x', 1)"));
+    q.open();
+    conn().exec(QStringLiteral("UPDATE SEMCHAVE SET B=2"));
+    q.edit();
+    q["A"] = QStringLiteral("y");
+    EXPECT_THROW(q.post(), DbError);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT A FROM SEMCHAVE")).toString(), QStringLiteral("x"));
+
+    // Queries over joins are read-only.
+    Query j(&conn());
+    j.setSql(QStringLiteral("select a.NBOOK from LV a join LV b on a.NBOOK=b.NBOOK"));
+    j.open();
+    j.edit();
+    j["NBOOK"] = QStringLiteral("000009");
+    EXPECT_THROW(j.post(), DbError);
+}
+
+TEST_P(QueryTest, GeneratedKeysComeBackIntoTheRow)
+{
+    Table t(&conn(), QStringLiteral("LOGX"));
+    t.open();
+    t.append();
+    t["TXT"] = QStringLiteral("um");
+    t.post();
+    t.append();
+    t["TXT"] = QStringLiteral("dois");
+    t.post();
+    EXPECT_EQ(t["ID"].asInteger(), 2);
+    t.edit();
+    t["TXT"] = QStringLiteral("DOIS");
+    t.post();
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT TXT FROM LOGX WHERE ID=2")).toString(), QStringLiteral("DOIS"));
+}
+
+TEST_P(QueryTest, ExecSqlAndFilterOnQueryRows)
+{
+    addBook(QStringLiteral("000001"), QStringLiteral("A"), 1);
+    addBook(QStringLiteral("000002"), QStringLiteral("B"), 5);
+    Query cmd(&conn());
+    cmd.setSql(QStringLiteral("update LV set QT=QT+:d where NBOOK=:n"));
+    cmd.setParam(QStringLiteral("d"), 10);
+    cmd.setParam(QStringLiteral("n"), QStringLiteral("000001"));
+    EXPECT_EQ(cmd.execSql(), 1);
+
+    Query q(&conn());
+    q.setSql(QStringLiteral("select * from LV"));
+    q.setFilter(QStringLiteral("QT>6 and ATIVO=true"));
+    q.setFiltered(true);
+    q.open();
+    EXPECT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q["QT"].asInteger(), 11);
+    q.setFiltered(false);
+    EXPECT_EQ(q.recordCount(), 2);
+}
+
+NVX_INSTANTIATE_DB_TEST(QueryTest);
+
+} // namespace
