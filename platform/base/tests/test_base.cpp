@@ -1,1 +1,81 @@
+#include "platform/base/currency.h"
+#include "platform/base/formats.h"
+#include "platform/base/installsettings.h"
+#include "platform/base/programfolder.h"
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+using namespace nvx;
+
+namespace {
+
+TEST(Currency, ParsesBothNotationsAndSumsExactly)
+{
+    struct Case {
+        const char* text;
+        qint64 raw;
+    };
+    const Case cases[] = {{"1234.5", 12345000}, {"1.234,56", 12345600}, {"-0,01", -100},
+                          {"10", 100000},       {"0,00005", 1},         {",5", 5000}};
+    for (const Case& c : cases) {
+        Currency v;
+        ASSERT_TRUE(Currency::parse(QString::fromLatin1(c.text), &v)) << c.text;
+        EXPECT_EQ(v.raw(), c.raw) << c.text;
+    }
+    Currency dummy;
+    for (const char* bad : {"", "abc", "1,2,3x", "--1"})
+        EXPECT_FALSE(Currency::parse(QString::fromLatin1(bad), &dummy)) << bad;
+
+    Currency sum;
+    for (int i = 0; i < 1000; ++i)
+        sum += Currency::fromDouble(0.1);
+    EXPECT_EQ(sum, Currency::fromUnits(100));
+    EXPECT_EQ((Currency::fromDouble(2.5) * qint64(3)).toString(), QStringLiteral("7.5"));
+    EXPECT_EQ(Currency::fromDouble(-1.23456).toString(), QStringLiteral("-1.2346"));
+}
+
+TEST(Formats, BrazilianDisplayWhateverTheLocale)
+{
+    EXPECT_EQ(formatMoney(1234567.891), QStringLiteral("1.234.567,89"));
+    EXPECT_EQ(formatMoney(-0.001), QStringLiteral("0,00"));
+    EXPECT_EQ(formatMoney(-12.5), QStringLiteral("-12,50"));
+    EXPECT_EQ(formatNumber(3.14159, 3), QStringLiteral("3,142"));
+    EXPECT_EQ(formatShortDate(QDate(2024, 3, 5)), QStringLiteral("05/03/24"));
+}
+
+TEST(InstallSettings, ReadsTheIniAndNeverShowsSecrets)
+{
+    QTemporaryDir dir;
+    QFile ini(dir.filePath(QStringLiteral("nvx.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Banco]\nLoginServidor=loja\nSenhaAcesso=segredo\n[Certificado]\nPassword=outro\n");
+    ini.close();
+    InstallSettings s;
+    s.load(dir.path());
+    EXPECT_EQ(s.value(QStringLiteral("Banco/LoginServidor")), QStringLiteral("loja"));
+    EXPECT_EQ(s.value(QStringLiteral("Banco/Nada"), QStringLiteral("padrão")), QStringLiteral("padrão"));
+    const QString shown = s.describe().join(QLatin1Char('\n'));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Banco/LoginServidor=loja")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("segredo")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("outro")));
+    s.load(dir.filePath(QStringLiteral("vazia")));
+    EXPECT_FALSE(s.contains(QStringLiteral("Banco/LoginServidor")));
+}
+
+TEST(ProgramFolder, FindsFilesWithoutRegardToCase)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("NVDADOS.db")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(findFileNoCase(dir.path(), QStringLiteral("nvdados.db")), dir.filePath(QStringLiteral("NVDADOS.db")));
+    EXPECT_TRUE(findFileNoCase(dir.path(), QStringLiteral("norvane.cfg")).isEmpty());
+    EXPECT_EQ(withTrailingSlash(QStringLiteral("/a")), QStringLiteral("/a/"));
+    EXPECT_EQ(withTrailingSlash(QStringLiteral("/a/")), QStringLiteral("/a/"));
+    qputenv("NVX_HOME", dir.path().toUtf8());
+    EXPECT_EQ(programFolder(), dir.path() + QLatin1Char('/'));
+    qunsetenv("NVX_HOME");
+}
+
+} // namespace
