@@ -20,7 +20,7 @@ QStringList splitNames(const QString& names)
 
 bool blank(const QVariant& v)
 {
-    return !v.isValid() || v.isNull();
+    return Field::isBlank(v);
 }
 
 bool isText(const QVariant& v)
@@ -30,18 +30,7 @@ bool isText(const QVariant& v)
 
 bool isNumber(const QVariant& v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
+    return Field::isNumeric(v) || v.typeId() == QMetaType::Bool;
 }
 
 // Ordering of two stored values: blanks first, numbers by value, dates by date,

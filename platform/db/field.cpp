@@ -41,9 +41,19 @@ void Field::setValue(const QVariant& v)
     ds_->setFieldValue(*this, v);
 }
 
-static bool isBlank(const QVariant& v)
+bool Field::isNumeric(const QVariant& v)
 {
-    return !v.isValid() || v.isNull();
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString Field::toString(const QVariant& v, FieldType type)

@@ -75,6 +75,9 @@ public:
     static bool toBool(const QVariant& v);
     static QDate toDate(const QVariant& v);
     static QDateTime toDateTime(const QVariant& v);
+    // A missing or SQL NULL value, and a value held as a number.
+    static bool isBlank(const QVariant& v) { return !v.isValid() || v.isNull(); }
+    static bool isNumeric(const QVariant& v);
     // The value as a field of `type` keeps it (text cut to `size`, numbers parsed).
     static QVariant coerce(const QVariant& v, FieldType type, int size);
 

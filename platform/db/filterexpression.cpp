@@ -296,22 +296,12 @@ namespace {
 
 bool blank(const QVariant& v)
 {
-    return !v.isValid() || v.isNull();
+    return Field::isBlank(v);
 }
 
 bool numeric(const QVariant& v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    return Field::isNumeric(v);
 }
 
 bool dateLike(const QVariant& v)

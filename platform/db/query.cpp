@@ -58,7 +58,7 @@ QString singleTableOf(const QString& sql)
 
 bool blank(const QVariant& v)
 {
-    return !v.isValid() || v.isNull();
+    return Field::isBlank(v);
 }
 
 } // namespace
