@@ -1,6 +1,7 @@
 #include "core/principal.h"
 #include "core/norvanecfg.h"
 #include "core/nrhd.h"
+#include "core/tdatahoraservidor.h"
 #include "core/tdm.h"
 #include "platform/base/installsettings.h"
 #include "platform/base/programfolder.h"
@@ -48,6 +49,7 @@ void Principal::desconecta()
 {
     if (DM == dm_.get())
         DM = nullptr;
+    fDataHoraServidor.reset();
     dm_.reset();
     ADODB.reset();
 }

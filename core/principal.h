@@ -1,12 +1,15 @@
 #pragma once
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"
+#include <QDate>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace nvx::core {
 
 class TDM;
+class TDataHoraServidor;
 
 // The state of the program's main window that every part of the program reads:
 // its folders, the SQL dialect, the workstation key and the one connection to the
@@ -25,6 +28,38 @@ public:
     QString vSfw = QStringLiteral("nvx");
     std::unique_ptr<db::Connection> ADODB;
     db::Schema schema;         // the declared schema of every subsystem
+    std::unique_ptr<TDataHoraServidor> fDataHoraServidor; // the server clock of the run
+
+    // Login state.
+    bool bSenha = false;       // a login was confirmed
+    QString vUsuario;          // US.NOME of the logged-in user
+    QString vFilial;           // working branch (EMPRESA.FILIAL)
+    QString vInstituicao;      // EMPRESA.INSTITUICAO of the working branch
+    int vTipoMenu = 0;         // 0 ribbon, other values the classic menu
+
+    // The workstation's parameter row, copied at login.
+    QString vIFundo, vCFundo, vImprNF, vImprConsumidor, vImpPed, vMiniImpPed, vModImp, vImpEtiq, vModEtiq, vSNFisc,
+        vSerieNFCe, vSerieSAT, vSCupom, vNCaixa, vMD5, vModCupom, vPorta, vTimbre;
+    bool vYandeh = false;      // daily export of the book-information service
+    QDate vDtYandeh;
+    bool vEsphera = false;     // daily sales file
+    QDate vDtEsphera;
+
+    bool RotImpNFe = false;
+    bool UsaEstFornecedor = false;
+
+    // The operation context that the operation commands write before opening a screen.
+    QString Op;
+    QString vES = QStringLiteral("S");
+    QString vTipoCF;
+    int vNPED = 0;
+    QString vOP;
+    int TrocaNF = 0;
+
+    // Hooks of the main window: the user shown in the status bar, and the menu or
+    // ribbon built from the logged-in user's rights.
+    std::function<void(const QString&)> mostraUsuario;
+    std::function<void()> constroiMenu;
 
     // Decides the database of this program folder, opens the connection, fixes the
     // dialect and creates the data module. False after a message: the program ends.

@@ -1,5 +1,7 @@
 #pragma once
+#include "platform/db/memdataset.h"
 #include "platform/db/query.h"
+#include "platform/db/table.h"
 
 namespace nvx::db {
 class Connection;
@@ -9,17 +11,60 @@ namespace nvx::core {
 
 // The shared data module: the datasets that many screens use in common, all on the
 // one connection of the run. It lives from the connection's opening to the end.
+// Screens change a query's text, open it, read or post, and close it again; the
+// texts set here are the defaults.
 class TDM {
 public:
     explicit TDM(db::Connection& connection);
+    ~TDM();
+    TDM(const TDM&) = delete;
+    TDM& operator=(const TDM&) = delete;
 
     db::Connection& connection() const { return conn_; }
 
+    // Creates the order buffers empty and opens the shared lookup datasets, which
+    // stay open for the run.
+    void AbreTabelasAuxiliares();
+
+    // Whole tables.
+    db::Table ESPEC, US, Empr, Status, FPG, Bco, TRANSP, OP, SetupECF, TabICMS, Tipo_Cliente, AxComissoes,
+        Tipo_Produto;
+
+    // System and parameters.
+    db::Query Base, CTRVER, HistVer, CFG, SetBol, SETUPNF, CTRDFE, LOGUS, LogSite, STSITE, AUDITORIA, QryCTRCX,
+        Atendente, Vendedor, Feriados, Moedas, PAISES, Municipios, ZFM, Selos, NFEXP, Conserv, qryUF, qryUFAdquirente;
+    // Catalog and stock.
+    db::Query LV, LvEst, PesqLv, qtlv, SelLv, AltCusto, LvDupl, PosEst, Est, LpEst, Editoras, LV_MP, CAD_EV, AuxPlan,
+        AuxProd, EDIT_MP, EditMP, EditMPADOQuery, TabMP, FFExt, Secao, AltLv, ImpEst, AltNB, RCad, MovLv;
+    // Parties.
+    db::Query Clientes, Fornec, Filial, CF, Escolas, Contatos, Entrega, Alunos, MalaDir, CFDesc, CFLV, SERIES, Lista;
+    // Operations.
+    db::Query Ctr, Ctrped, Mov, Ped, Pedfor, NF, ChNF, Fin, Caixa, Recibos, CtrRec, Inv, DI, DifPed, Troca, OrcFin,
+        AgrFin, Hist, Etiq, Etiquetas, Correios, Serv_Correios, Ult, AuxNF;
+    // Pending items and stock commitments.
+    db::Query AxExame1, AxReserva1, AxDevFF1, AxMovFil1, PendFF, AuditCgr, LvExame, QtRes, QtPed, PedAberto, PedZero,
+        ChQtAnt, ChPed, ChPedEsg;
+    // Statistics.
+    db::Query Vlivro, VDia, VHora, CtrOUTROS, HistLv, Histcl;
+    // Commissions.
+    db::Query COMSECAO, ComEd, ComProd, ComCli;
+    // Payment and receivables work tables.
+    db::Query AxPgto, AxRec, AxBol, Bol, AxRemBol, Conta, Cad;
     // Scratch queries shared by everyone: each user replaces the text and reopens.
-    db::Query Tab;
-    db::Query Aux;
+    db::Query Aux, AuxMov, Tab;
     // The one scratch row of the lookup combo boxes of the filter screens.
     db::Query AxLkp;
+
+    // Queries on the outside supplier database (no connection until one is configured).
+    db::Query SQLExt, PedExt, ItPedExt, ProdExt;
+
+    // In-memory buffers of the operation being entered.
+    db::MemDataSet AuxPed, AuxLista, AUXPEDFF, AuxCtr;
+    db::MemDataSet AxExame, AxReserva, AxDevFF, AxMovFil;
+
+    int vNint = 0;      // last item number given in AuxPed; only grows during the run
+    int vListaNint = 0; // the same for AuxLista
+    QString vOp;        // operation code set by the screens before loading pending items
 
 private:
     db::Connection& conn_;
