@@ -1,0 +1,9 @@
+#include "core/parametrosmaquina.h"
+
+namespace nvx::core {
+
+void checaParametrosMaquina()
+{
+}
+
+} // namespace nvx::core
