@@ -1,30 +1,44 @@
 #include "app/registro.h"
+#include "core/nvaplicacao.h"
 #include "core/principal.h"
-#include "platform/base/installsettings.h"
-#include "platform/base/programfolder.h"
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include "core/servicos.h"
+#include "core/tfrmlogo.h"
+#include "core/tfrmprincipal.h"
+#include "core/tratadorexcecoes.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    nvx::core::NvAplicacao app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nvx"));
+    nvx::registraEsquemas(nvx::core::principal().schema);
 
-    nvx::core::Principal& p = nvx::core::principal();
-    nvx::registraEsquemas(p.schema);
-    p.Dirdados = nvx::programFolder();
-    p.DirBase = p.Dirdados;
-    nvx::installSettings().load(p.Dirdados);
-    if (!p.ConectaBancoDados())
-        return 1;
+    auto* logo = new nvx::core::TFrmLogo;
+    logo->show();
+    QApplication::processEvents();
 
-    QMainWindow window;
-    window.setWindowTitle(p.vSfw);
-    window.setCentralWidget(new QLabel(QStringLiteral("Banco de dados conectado: %1").arg(p.ADODB->providerName())));
-    window.resize(800, 600);
-    window.show();
-    const int rc = app.exec();
-    p.desconecta();
+    int rc = 1;
+    {
+        nvx::core::TFrmPrincipal principal(logo);
+        bool criado = false;
+        try {
+            criado = principal.FormCreate();
+        } catch (...) {
+            nvx::core::TrataExcecao(std::current_exception());
+        }
+        if (criado) {
+            nvx::core::servicosInicio().CriaFormsServico();
+            principal.showMaximized();
+            bool mostrado = false;
+            try {
+                mostrado = principal.FormShow();
+            } catch (...) {
+                nvx::core::TrataExcecao(std::current_exception());
+            }
+            if (mostrado)
+                rc = app.exec();
+        }
+    }
+    delete logo;
+    nvx::core::principal().desconecta();
     return rc;
 }

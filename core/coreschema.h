@@ -6,7 +6,7 @@ class Schema;
 
 namespace nvx::core {
 
-// Declares the tables the application core owns.
+// Declares the tables that the application core owns.
 void registerSchema(db::Schema& schema);
 
 } // namespace nvx::core

@@ -60,6 +60,8 @@ public:
     // ribbon built from the logged-in user's rights.
     std::function<void(const QString&)> mostraUsuario;
     std::function<void()> constroiMenu;
+    // The parameter screen in its workstation-only mode, for a workstation not yet set up.
+    std::function<void()> abreParametrosEstacao;
 
     // Decides the database of this program folder, opens the connection, fixes the
     // dialect and creates the data module. False after a message: the program ends.

@@ -66,7 +66,24 @@ public:
     int vListaNint = 0; // the same for AuxLista
     QString vOp;        // operation code set by the screens before loading pending items
 
+    // Handlers that the payment screens install on AxPgto (and AxRec):
+    //   DM->AxPgto.beforeInsert = TDM::RecusaInsercao;
+    // RecusaInsercao refuses every insertion silently, so that rows are only added by
+    // code that removes it first; DataVencimento makes each posted row's DATA the
+    // server date plus its DIAS.
+    static void RecusaInsercao(db::DataSet& ds);
+    static void DataVencimento(db::DataSet& ds);
+
 private:
+    void defineBuffers();
+    void defineCalcFields();
+    // Opens Editoras on one publisher code; true when exactly one row came back.
+    bool abreEditora(const QString& codigo);
+    // Name of the CLIFORN row of a code and kind read on the given query; empty
+    // unless exactly one row.
+    QString nomeCliforn(db::Query& q, const QString& codigo, const QString& tipo);
+    double converteMoeda(const QString& moeda, double valor);
+
     db::Connection& conn_;
 };
 

@@ -95,4 +95,10 @@ QString SchemaDdl::createView(const ViewDef& v) const
     return QStringLiteral("CREATE VIEW %1 AS %2").arg(v.name, sql);
 }
 
+QString SchemaDdl::replaceView(const ViewDef& v) const
+{
+    const QString sql = backend_ == Backend::PostgreSQL && !v.sqlPostgres.isEmpty() ? v.sqlPostgres : v.sql;
+    return QStringLiteral("CREATE OR REPLACE VIEW %1 AS %2").arg(v.name, sql);
+}
+
 } // namespace nvx::db

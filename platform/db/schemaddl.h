@@ -20,6 +20,8 @@ public:
     QString addColumn(const QString& table, const ColumnDef& column) const;
     QString createIndex(const QString& table, const IndexDef& index) const;
     QString createView(const ViewDef& view) const;
+    // The same view with the columns its text gives now (PostgreSQL).
+    QString replaceView(const ViewDef& view) const;
     // The name an index gets in the database: the table's name, "_", the declared name.
     static QString indexName(const QString& table, const IndexDef& index);
 

@@ -57,8 +57,14 @@ SchemaChanges SchemaUpdater::run(bool change)
         }
     }
     for (const ViewDef& v : schema_.views()) {
-        if (connection_.tableExists(v.name))
+        if (connection_.tableExists(v.name)) {
+            // PostgreSQL fixes the columns of "SELECT *" when the view is created: after
+            // columns were added, the view is rebuilt so that it shows them too. A view
+            // holds no rows, so rebuilding it loses nothing.
+            if (change && connection_.backend() == Backend::PostgreSQL && !changes.columnsAdded.isEmpty())
+                rebuildView(ddl, v);
             continue;
+        }
         changes.viewsCreated << v.name;
         if (!change)
             continue;
@@ -71,6 +77,23 @@ SchemaChanges SchemaUpdater::run(bool change)
         }
     }
     return changes;
+}
+
+void SchemaUpdater::rebuildView(const SchemaDdl& ddl, const ViewDef& v)
+{
+    try {
+        Transaction tr(connection_);
+        // Columns added at the end keep the view compatible; otherwise it is made anew.
+        if (!connection_.tryExec(ddl.replaceView(v))) {
+            connection_.exec(QStringLiteral("DROP VIEW %1").arg(v.name));
+            connection_.exec(ddl.createView(v));
+        }
+        tr.commit();
+    } catch (const DbError& e) {
+        throw DbError(DbError::Kind::Other,
+                      QStringLiteral("Não foi possível atualizar a visão %1 do banco de dados:\r%2").arg(v.name, e.message()),
+                      e.sql());
+    }
 }
 
 } // namespace nvx::db

@@ -5,6 +5,8 @@ namespace nvx::db {
 
 class Connection;
 class Schema;
+class SchemaDdl;
+struct ViewDef;
 
 struct SchemaChanges {
     QStringList tablesCreated;
@@ -14,9 +16,11 @@ struct SchemaChanges {
 };
 
 // Brings a database up to the declared schema: creates each missing table with its
-// indexes, adds each missing column and index, creates missing views. It never
-// drops or narrows anything. Each table is one transaction: a failure leaves that
-// table as it was and raises DbError with a Portuguese message.
+// indexes, adds each missing column and index, creates missing views (and, on
+// PostgreSQL, rebuilds the existing ones after columns were added, so that "SELECT *"
+// views show them). It never drops or narrows a table or column. Each table is one
+// transaction: a failure leaves that table as it was and raises DbError with a
+// Portuguese message.
 class SchemaUpdater {
 public:
     SchemaUpdater(Connection& connection, const Schema& schema) : connection_(connection), schema_(schema) {}
@@ -27,6 +31,7 @@ public:
 
 private:
     SchemaChanges run(bool change);
+    void rebuildView(const SchemaDdl& ddl, const ViewDef& view);
     Connection& connection_;
     const Schema& schema_;
 };

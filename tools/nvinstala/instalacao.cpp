@@ -1,5 +1,7 @@
 #include "tools/nvinstala/instalacao.h"
 #include "app/registro.h"
+#include "core/nrhd.h"
+#include "core/semente.h"
 #include "platform/base/installsettings.h"
 #include "platform/base/programfolder.h"
 #include "platform/db/connection.h"
@@ -23,6 +25,8 @@ bool criaEsquema(const db::ConnectionParams& params, QString* erro)
         conn.open(params);
         conn.setSchema(&schema);
         db::SchemaUpdater(conn, schema).apply();
+        // The first rows, with this workstation as the server.
+        core::semeiaInstalacao(conn, core::PegaNrHD());
         return true;
     } catch (const db::DbError& e) {
         if (erro)

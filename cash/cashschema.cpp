@@ -1,0 +1,185 @@
+#include "cash/cashschema.h"
+#include "platform/db/schema.h"
+
+namespace nvx::cash {
+
+void registerSchema(db::Schema& schema)
+{
+    // Work table of the event sales analysis (one row per product of a run).
+    schema.table("ANALCGR")
+        .text("AUTHOR", 20)
+        .text("EDITION", 4)
+        .text("NBOOK", 6)
+        .text("NOME", 50)
+        .text("TITLE", 75);
+
+    // Work table of the commission report: sales and commission per salesperson.
+    schema.table("AXCOMISS")
+        .real("COMIS")
+        .real("VENDAS")
+        .text("VENDEDOR", 30);
+
+    // Work table of the monthly sales and returns analysis.
+    schema.table("AXVENDAS")
+        .integer("ANO")
+        .real("DEV")
+        .dateTime("DTVENDA")
+        .integer("MES")
+        .integer("QTDEV")
+        .integer("QTVENDA")
+        .real("VENDA");
+
+    // The cash book: one row per entry of a cash register.
+    schema.table("CAIXA")
+        .autoInc("NREG")
+        .text("CAIXA", 2)
+        .text("CGR", 6)
+        .text("CLIFORN", 8)
+        .text("COMPL", 5)
+        .dateTime("DATA")
+        .text("DC", 1)
+        .text("DESCRICAO", 70)
+        .date("DTVENCTO")
+        .text("FILIAL", 3)
+        .text("FPG", 2)
+        .text("NDOCTO", 16)
+        .integer("NF")
+        .integer("NORC")
+        .integer("NPED")
+        .integer("NSITE")
+        .boolean("SANGRIA")
+        .text("SERIE", 2)
+        .text("TPNF", 2)
+        .real("VALOR")
+        .primaryKey({"NREG"})
+        .index("DATA", {"FILIAL", "DATA"})
+        .index("NPED", {"NPED"})
+        .index("CLIFORN", {"CLIFORN"});
+
+    // Work table of the purchases against sales report.
+    schema.table("CPVD")
+        .text("EDITORA", 6)
+        .text("ISBN1", 13)
+        .text("NBOOK", 6)
+        .text("NEDITORA", 70)
+        .integer("QTCOMPRA")
+        .integer("QTVENDA")
+        .text("TITULO", 75)
+        .real("VLCOMPRA")
+        .real("VLVENDA");
+
+    // Store credits of customers and their use.
+    schema.table("CREDCL")
+        .integer("NREG")
+        .text("BAIXA", 1)
+        .text("CLIFORN", 8)
+        .real("CREDITO")
+        .text("DESCRICAO", 70)
+        .date("DTPED")
+        .text("FILIAL", 3)
+        .integer("NF")
+        .integer("NPED")
+        .integer("NREGCX")
+        .integer("NREGFIN")
+        .text("TIPO", 1)
+        .text("USUARIO", 10)
+        .real("VLBAIXA")
+        .real("VLNF")
+        .primaryKey({"NREG"})
+        .index("CLIFORN", {"CLIFORN"})
+        .index("NPED", {"NPED"});
+
+    // Credits held with suppliers and their use.
+    schema.table("CREDFF")
+        .integer("NREG")
+        .text("BAIXA", 1)
+        .text("CLIFORN", 8)
+        .real("CREDITO")
+        .text("DESCRICAO", 70)
+        .date("DTPED")
+        .text("FILIAL", 3)
+        .integer("NF")
+        .integer("NPED")
+        .text("TIPO", 1)
+        .text("USUARIO", 10)
+        .real("VLBAIXA")
+        .real("VLNF")
+        .primaryKey({"NREG"})
+        .index("CLIFORN", {"CLIFORN"})
+        .index("NPED", {"NPED"});
+
+    // Cash register closings.
+    schema.table("CTRCX")
+        .text("CAIXA", 2)
+        .text("CONFERENTE", 10)
+        .dateTime("DATA")
+        .boolean("FECHADO")
+        .text("FILIAL", 3)
+        .dateTime("HORAFIM")
+        .integer("NFECHA")
+        .text("OPERADOR", 50)
+        .real("VALOR")
+        .index("NFECHA", {"FILIAL", "CAIXA", "NFECHA"});
+
+    // Payment forms.
+    schema.table("FPG")
+        .text("CODIGO", 2)
+        .boolean("ATIVO")
+        .text("CNPJ_CREDENCIADORA", 14)
+        .text("CNPJ_INTERMEDIADORA", 14)
+        .text("CONTA", 9)
+        .boolean("CTAREC")
+        .text("DC", 1)
+        .real("DESCTO")
+        .text("LOJA_MKT", 60)
+        .text("NOME", 30)
+        .text("PARC", 1)
+        .integer("PRAZO1").defaultsTo("0")
+        .integer("PRAZO2").defaultsTo("0")
+        .real("TAXA1").defaultsTo("0")
+        .real("TAXA2").defaultsTo("0")
+        .text("TBAND", 2)
+        .text("TEXTOECF", 14)
+        .text("TIPOPG", 2)
+        .text("TPAG", 2)
+        .primaryKey({"CODIGO"});
+
+    // NF-e payment means codes.
+    schema.table("FPGNFE")
+        .text("CODIGO", 2)
+        .text("NOME", 60)
+        .primaryKey({"CODIGO"});
+
+    // Card operator codes of the NF-e.
+    schema.table("OPNFE")
+        .text("CODIGO", 2)
+        .text("NOME", 60)
+        .primaryKey({"CODIGO"});
+
+    // Work table of customer balances.
+    schema.table("SDCLI")
+        .text("CLIFORN", 8)
+        .real("CRED")
+        .real("DEB")
+        .text("NOME", 60)
+        .real("SDFIN")
+        .primaryKey({"CLIFORN"});
+
+    // Withdrawals and supplies of cash registers.
+    schema.table("SGRSUP")
+        .autoInc("NREG")
+        .text("CAIXA", 2)
+        .dateTime("DATA")
+        .text("FILIAL", 3)
+        .text("FPG", 10)
+        .dateTime("HORA")
+        .integer("NFECHA")
+        .text("OBS", 200)
+        .text("OPERADOR", 50)
+        .text("TIPO", 2)
+        .real("VALOR")
+        .primaryKey({"NREG"})
+        .index("NFECHA", {"FILIAL", "CAIXA", "NFECHA"});
+}
+
+} // namespace nvx::cash

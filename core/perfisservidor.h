@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace nvx::core {
+
+// A connection profile of the maker's update server, reached through the FTP
+// client by name: "Sistema" (versions, instruction files, support packages),
+// "Historico" (version notes), "Tabelas" (tax tables), "VP" (catalog packages) and
+// "Timbres" (the e-mail heading picture). Hosts, account and folder are
+// installation settings under "ServidorAtualizacao/<perfil>/": Hosts (tried in
+// turn, separated by ","), Usuario, Senha (a secret, never shown) and Pasta.
+struct PerfilServidor {
+    QString nome;
+    QStringList hosts;
+    QString usuario;
+    QString senha;
+    QString pasta;
+
+    bool configurado() const { return !hosts.isEmpty(); }
+};
+
+QStringList nomesPerfisServidor();
+PerfilServidor perfilServidor(const QString& nome);
+
+} // namespace nvx::core

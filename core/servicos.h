@@ -1,0 +1,43 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace nvx::core {
+
+// A daily export file of the catalog services, as the start-up runs it: the form
+// of the exchange subsystem that writes, packs and sends the file of a period.
+class ExportacaoDiaria {
+public:
+    virtual ~ExportacaoDiaria() = default;
+    virtual void Config(const QDate& fim) = 0;
+    virtual bool Cria(const QDate& fim, const QDate& inicio) = 0;
+    virtual bool TemVendas() = 0;          // the sales dataset VendasDia has rows
+    virtual bool Compactar() { return true; }
+    virtual bool Envia() { return true; }
+    virtual QDate DtFim() const = 0;
+    virtual void GravarDt(const QDate& data) = 0;
+};
+
+// The services of other subsystems that the start-up calls. Each subsystem puts
+// its own in at registration; until then each answers as a service with nothing
+// to do would.
+struct ServicosInicio {
+    // The catalog update screen, opened modally on the server workstation.
+    std::function<void()> AtualizacaoCatalogo = [] {};
+    // The daily export forms of the catalog services.
+    std::function<std::unique_ptr<ExportacaoDiaria>()> CriaYandeh = [] { return nullptr; };
+    std::function<std::unique_ptr<ExportacaoDiaria>()> CriaEsphera = [] { return nullptr; };
+    // The version notes in their new-version mode.
+    std::function<void()> HistoricoVersao = [] {};
+    // Sends the NFC-e issued off line; true when they were sent.
+    std::function<bool()> EnviarNFCeOffLine = [] { return true; };
+    // The long-lived service forms created after the main window (SQL console,
+    // NF-e issuing service, supplier-API form).
+    std::function<void()> CriaFormsServico = [] {};
+};
+
+ServicosInicio& servicosInicio();
+
+} // namespace nvx::core

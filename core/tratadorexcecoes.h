@@ -1,0 +1,15 @@
+#pragma once
+#include <QString>
+#include <exception>
+
+namespace nvx::core {
+
+// The application-wide handler of errors that no screen handled: database and
+// dataset messages are rewritten into Portuguese and shown under "Atenção!" with
+// an OK button; an empty message shows nothing.
+QString ReescreveMensagem(const QString& message);
+void MostraExcecao(const QString& message);
+// Shows the message of any exception; a silent abort shows nothing.
+void TrataExcecao(std::exception_ptr error);
+
+} // namespace nvx::core

@@ -1,0 +1,35 @@
+#pragma once
+#include "core/servicos.h"
+#include "platform/db/memdataset.h"
+#include "platform/ui/form.h"
+
+class QDateEdit;
+class QPushButton;
+
+namespace nvx::exchange {
+
+// The common frame of the two daily export screens of the catalog services: the
+// buttons BtnOK and BtnCancelar, the end-date field DtFim, the day's sales VendasDia,
+// and the column of the workstation row where the date of the last file is kept.
+// The files themselves are written by the exchange subsystem's own screens; until
+// they are built a period has no sales to export.
+class ExportacaoDiariaForm : public ui::Form, public core::ExportacaoDiaria {
+public:
+    ExportacaoDiariaForm(const QString& caption, const QString& colunaData);
+
+    void Config(const QDate& fim) override;
+    bool Cria(const QDate& fim, const QDate& inicio) override;
+    bool TemVendas() override;
+    QDate DtFim() const override;
+    void GravarDt(const QDate& data) override;
+
+    db::MemDataSet VendasDia;
+
+protected:
+    QPushButton* BtnOK;
+    QPushButton* BtnCancelar;
+    QDateEdit* DtFim_;
+    QString coluna_;
+};
+
+} // namespace nvx::exchange

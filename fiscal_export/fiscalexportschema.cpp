@@ -1,0 +1,34 @@
+#include "fiscal_export/fiscalexportschema.h"
+#include "platform/db/schema.h"
+
+namespace nvx::fiscal_export {
+
+void registerSchema(db::Schema& schema)
+{
+    // Work table of the fiscal invoice reports.
+    schema.table("AXRELNF")
+        .real("BASEICMS")
+        .real("BASEICMSST")
+        .text("CGC", 18)
+        .text("CLIFORN", 8)
+        .text("CODFISCAL", 4)
+        .date("DTCAD")
+        .date("DTEMISSAO")
+        .text("ES", 1)
+        .text("FJ", 1)
+        .real("IMPICMS")
+        .real("IMPICMSST")
+        .real("IMPIPI")
+        .text("INSCR", 18)
+        .text("NATOP", 50)
+        .integer("NF")
+        .text("NOME", 70)
+        .text("RAZSOCIAL", 70)
+        .text("SERIE", 3)
+        .text("TPNF", 2)
+        .text("UF", 2)
+        .real("VLCONTABIL")
+        .real("VLFRETE");
+}
+
+} // namespace nvx::fiscal_export

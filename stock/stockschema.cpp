@@ -1,0 +1,143 @@
+#include "stock/stockschema.h"
+#include "platform/db/schema.h"
+
+namespace nvx::stock {
+
+void registerSchema(db::Schema& schema)
+{
+    // Stock counts per product and branch.
+    schema.table("CTG")
+        .integer("DEP")
+        .integer("DEP2")
+        .text("FILIAL", 3)
+        .integer("LJ")
+        .integer("LJ2")
+        .text("NBOOK", 6)
+        .index("NBOOK", {"FILIAL", "NBOOK"});
+
+    // Stock of each product in each branch.
+    // One boolean column per marketplace code of TAB_MP is added at run time.
+    schema.table("ESTOQUE")
+        .text("NBOOK", 6)
+        .text("FILIAL", 3)
+        .text("ATUALIZAR", 1)
+        .boolean("CAD_OK")
+        .integer("CODPROD_FF")
+        .text("COD_FF", 8)
+        .integer("CONSIG")
+        .text("DI", 1)
+        .integer("DISP")
+        .integer("DISP_FF")
+        .integer("DP")
+        .dateTime("DTATU")
+        .integer("EV")
+        .integer("EXAME")
+        .text("LOCEST", 6)
+        .integer("QTPED")
+        .integer("QTSEP")
+        .integer("RESERVA")
+        .primaryKey({"NBOOK", "FILIAL"});
+
+    // Yearly inventory per branch and product.
+    schema.table("EST_ANUAL")
+        .text("FILIAL", 3)
+        .text("NBOOK", 6)
+        .integer("COMPRA")
+        .integer("CONSIG")
+        .integer("DEVCPR")
+        .integer("DEVCSG")
+        .integer("DEVEXA")
+        .integer("DEVVDA")
+        .integer("DISP")
+        .integer("DOACAO")
+        .text("EDITORA", 6)
+        .integer("EXAME")
+        .text("ISBN1", 13)
+        .text("NCM", 8)
+        .integer("OUTE")
+        .integer("OUTS")
+        .real("PRECO")
+        .integer("SDANT")
+        .text("TITULO", 75)
+        .integer("TRFE")
+        .integer("TRFS")
+        .integer("VENDA")
+        .primaryKey({"FILIAL", "NBOOK"});
+
+    // Stock at the cut-off date per branch and product.
+    schema.table("EST_CORTE")
+        .text("FILIAL", 3)
+        .text("NBOOK", 6)
+        .text("CNPJ", 14)
+        .integer("COMPRA")
+        .integer("CONSIG")
+        .integer("DEVCPR")
+        .integer("DEVCSG")
+        .integer("DEVEXA")
+        .integer("DEVVDA")
+        .integer("DISP")
+        .integer("DOACAO")
+        .text("EDITORA", 6)
+        .integer("EXAME")
+        .text("ISBN1", 13)
+        .text("NCM", 8)
+        .integer("OUTE")
+        .integer("OUTS")
+        .real("PRECO")
+        .integer("SDANT")
+        .text("TITULO", 75)
+        .integer("TRFE")
+        .integer("TRFS")
+        .integer("VENDA")
+        .primaryKey({"FILIAL", "NBOOK"});
+
+    // Consigned stock at the cut-off date per party.
+    schema.table("EST_CORTE_CSG")
+        .text("FILIAL", 3)
+        .text("NBOOK", 6)
+        .text("OP", 1)
+        .text("CLIFORN", 8)
+        .text("CNPJ", 14)
+        .text("EDITORA", 6)
+        .integer("QTDE")
+        .primaryKey({"FILIAL", "NBOOK", "OP", "CLIFORN"});
+
+    // Stock movement summary per branch and product of a period.
+    schema.table("MOVEST")
+        .integer("COMPRA")
+        .integer("CONSIG")
+        .integer("DEVCPR")
+        .integer("DEVCSG")
+        .integer("DEVEXA")
+        .integer("DEVVDA")
+        .integer("DISP")
+        .integer("DOACAO")
+        .text("EDITORA", 6)
+        .integer("EXAME")
+        .text("FILIAL", 3)
+        .text("ISBN1", 13)
+        .text("NBOOK", 6)
+        .text("NCM", 8)
+        .integer("OUTE")
+        .integer("OUTS")
+        .real("PRECO")
+        .integer("SDANT")
+        .text("TITULO", 75)
+        .integer("TRFE")
+        .integer("TRFS")
+        .integer("VENDA")
+        .index("NBOOK", {"FILIAL", "NBOOK"});
+
+    // Consigned stock movement per party of a period.
+    schema.table("MOVEST_CSG")
+        .text("FILIAL", 3)
+        .text("NBOOK", 6)
+        .text("OP", 1)
+        .text("CLIFORN", 8)
+        .text("CNPJ", 14)
+        .text("EDITORA", 6)
+        .integer("QTDE")
+        .primaryKey({"FILIAL", "NBOOK", "OP", "CLIFORN"});
+}
+
+} // namespace nvx::stock
