@@ -11,6 +11,7 @@ int main(int argc, char* argv[])
     nvx::core::NvAplicacao app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nvx"));
     nvx::registraEsquemas(nvx::core::principal().schema);
+    nvx::registraServicos();
 
     auto* logo = new nvx::core::TFrmLogo;
     logo->show();

@@ -3,6 +3,12 @@
 #include "catalog/catalogschema.h"
 #include "consignment/consignmentschema.h"
 #include "core/coreschema.h"
+#include "core/servicos.h"
+#include "catalog/tfrmimpaut.h"
+#include "exchange/tfrmesphera.h"
+#include "exchange/tfrmsincapi.h"
+#include "exchange/tfrmyandeh.h"
+#include "invoicing/tfrmnfe.h"
 #include "exchange/exchangeschema.h"
 #include "fiscal/printing/printingschema.h"
 #include "fiscal_export/fiscalexportschema.h"
@@ -32,6 +38,25 @@ void registraEsquemas(db::Schema& schema)
     shipping::registerSchema(schema);
     exchange::registerSchema(schema);
     fiscal_export::registerSchema(schema);
+}
+
+void registraServicos()
+{
+    core::ServicosInicio& s = core::servicosInicio();
+    s.CriaFormsServico = [] {
+        // The long-lived service forms: created once, living until the program ends.
+        static invoicing::TFrmNFE nfe;
+        static exchange::TFrmSincAPI sincApi;
+        invoicing::FrmNFE = &nfe;
+        exchange::FrmSincAPI = &sincApi;
+    };
+    s.EnviarNFCeOffLine = [] { return invoicing::FrmNFE && invoicing::FrmNFE->EnviarNFCeOffLine(); };
+    s.AtualizacaoCatalogo = [] {
+        catalog::TFrmImpAut atualizacao;
+        atualizacao.AtualizaAutomatico();
+    };
+    s.CriaYandeh = [] { return std::unique_ptr<core::ExportacaoDiaria>(new exchange::TFrmYandeh); };
+    s.CriaEsphera = [] { return std::unique_ptr<core::ExportacaoDiaria>(new exchange::TFrmEsphera); };
 }
 
 } // namespace nvx

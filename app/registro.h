@@ -9,4 +9,7 @@ namespace nvx {
 // Every subsystem's tables, declared into one schema.
 void registraEsquemas(db::Schema& schema);
 
+// The services of the subsystems that the start-up calls.
+void registraServicos();
+
 } // namespace nvx

@@ -35,6 +35,37 @@ bool criaEsquema(const db::ConnectionParams& params, QString* erro)
     }
 }
 
+// The support folders that every workstation checks at start-up by their marker
+// files: the XML schemas and the boleto layouts. Their contents arrive with the
+// support packages of the update server; a new installation starts with the folders
+// and their markers in place.
+bool preparaPastasSuporte(const QString& pasta, QString* erro)
+{
+    const QDir base(pasta);
+    struct Marcador {
+        const char* pasta;
+        const char* arquivo;
+    };
+    for (const Marcador& m : {Marcador{"Schemas", "atualizado40149.txt"}, Marcador{"Boletos/Report", "Boleto.fr3"},
+                              Marcador{"Boletos/Logos", nullptr}}) {
+        const QString dir = base.filePath(QLatin1String(m.pasta));
+        if (!QDir().mkpath(dir)) {
+            if (erro)
+                *erro = QStringLiteral("Não foi possível criar a pasta %1").arg(dir);
+            return false;
+        }
+        if (!m.arquivo)
+            continue;
+        QFile f(QDir(dir).filePath(QLatin1String(m.arquivo)));
+        if (!f.exists() && !f.open(QIODevice::WriteOnly)) {
+            if (erro)
+                *erro = QStringLiteral("Não foi possível gravar %1").arg(f.fileName());
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool gravaCfg(const QString& pasta, const core::NorvaneCfg& cfg, QString* erro)
@@ -61,7 +92,7 @@ bool criaBancoLocal(const QString& pasta, QString* erro)
             QFile::remove(arquivo + QLatin1String(suffix));
         return false;
     }
-    return true;
+    return preparaPastasSuporte(pasta, erro);
 }
 
 bool criaBancoServidor(const QString& pasta, QString* erro)
@@ -91,7 +122,9 @@ bool criaBancoServidor(const QString& pasta, QString* erro)
                 *erro = QStringLiteral("O banco de dados %1 já existe no servidor.").arg(banco);
             return false;
         }
-        admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(banco));
+        // A UTF-8 character type lets text comparisons ignore the case of accented letters too.
+        admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'")
+                       .arg(banco));
     } catch (const db::DbError& e) {
         if (erro)
             *erro = e.message();
@@ -108,7 +141,7 @@ bool criaBancoServidor(const QString& pasta, QString* erro)
         }
         return false;
     }
-    return true;
+    return preparaPastasSuporte(pasta, erro);
 }
 
 } // namespace nvx::instalacao

@@ -61,7 +61,10 @@ TEST(Instalacao, CreatesTheLocalDatabaseOnceAndNothingHalfMade)
     p.file = dir.filePath(QStringLiteral("nvdados.db"));
     c.open(p);
     EXPECT_TRUE(c.tableExists(QStringLiteral("AXLKP")));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM CTRVER")).toInt(), 1);
     c.close();
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Schemas/atualizado40149.txt"))));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Boletos/Report/Boleto.fr3"))));
     EXPECT_FALSE(instalacao::criaBancoLocal(dir.path(), &erro));
     EXPECT_EQ(erro, QStringLiteral("Já existe um banco de dados nesta pasta."));
 }
