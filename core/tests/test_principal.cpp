@@ -106,20 +106,18 @@ namespace {
 // A program folder prepared as the installation tool prepares one, on either engine.
 class Inicio : public nt::DbTest {
 protected:
-    static db::Schema& schema()
+    const db::Schema* schema() override
     {
         static bool registered = false;
         if (!registered) {
             registraEsquemas(core::principal().schema);
             registered = true;
         }
-        return core::principal().schema;
+        return &core::principal().schema;
     }
     void SetUp() override
     {
         DbTest::SetUp();
-        conn().setSchema(&schema());
-        db::SchemaUpdater(conn(), schema()).apply();
         core::semeiaInstalacao(conn(), core::PegaNrHD());
         pasta = tempDb().folder() + QStringLiteral("programa/");
         QDir().mkpath(pasta + QStringLiteral("Schemas"));

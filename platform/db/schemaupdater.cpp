@@ -4,6 +4,9 @@
 #include "platform/db/schema.h"
 #include "platform/db/schemaddl.h"
 #include "platform/db/transaction.h"
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
 
 namespace nvx::db {
 
@@ -17,10 +20,49 @@ SchemaChanges SchemaUpdater::pending()
     return run(false);
 }
 
+namespace {
+
+// What the database holds, read in three queries rather than a few per table:
+// tables and views, their columns, and the index names (all upper case).
+struct Catalogue {
+    QHash<QString, QStringList> columns; // also views, with their columns
+    QSet<QString> indexes;
+
+    explicit Catalogue(Connection& c)
+    {
+        const bool pg = c.backend() == Backend::PostgreSQL;
+        QSqlQuery q(c.database());
+        q.setForwardOnly(true);
+        if (pg) {
+            q.exec(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema=current_schema()"));
+            while (q.next())
+                columns[q.value(0).toString().toUpper()];
+            q.exec(QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
+                                  "WHERE table_schema=current_schema() ORDER BY table_name, ordinal_position"));
+        } else {
+            q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view')"));
+            while (q.next())
+                columns[q.value(0).toString().toUpper()];
+            q.exec(QStringLiteral("SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+                                  "WHERE m.type IN ('table','view') ORDER BY m.name, p.cid"));
+        }
+        while (q.next())
+            columns[q.value(0).toString().toUpper()] << q.value(1).toString().toUpper();
+        q.exec(pg ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname=current_schema()")
+                  : QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'"));
+        while (q.next())
+            indexes.insert(q.value(0).toString().toUpper());
+    }
+    bool hasTable(const QString& t) const { return columns.contains(t.toUpper()); }
+};
+
+} // namespace
+
 SchemaChanges SchemaUpdater::run(bool change)
 {
     SchemaChanges changes;
     const SchemaDdl ddl(connection_.backend());
+    const Catalogue catalogue(connection_);
     if (change && connection_.backend() == Backend::PostgreSQL) {
         QString err;
         if (!connection_.tryExec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"), {}, &err))
@@ -29,11 +71,11 @@ SchemaChanges SchemaUpdater::run(bool change)
     }
     for (const TableDef& t : schema_.tables()) {
         QStringList statements;
-        if (!connection_.tableExists(t.name())) {
+        if (!catalogue.hasTable(t.name())) {
             statements = ddl.createTable(t);
             changes.tablesCreated << t.name();
         } else {
-            const QStringList have = connection_.columnNames(t.name());
+            const QStringList have = catalogue.columns.value(t.name());
             for (const ColumnDef& c : t.columns()) {
                 if (have.contains(c.name))
                     continue;
@@ -41,7 +83,8 @@ SchemaChanges SchemaUpdater::run(bool change)
                 changes.columnsAdded << t.name() + QLatin1Char('.') + c.name;
             }
             for (const IndexDef& i : t.indexes())
-                statements << ddl.createIndex(t.name(), i);
+                if (!catalogue.indexes.contains(SchemaDdl::indexName(t.name(), i).toUpper()))
+                    statements << ddl.createIndex(t.name(), i);
         }
         if (!change || statements.isEmpty())
             continue;
@@ -57,7 +100,7 @@ SchemaChanges SchemaUpdater::run(bool change)
         }
     }
     for (const ViewDef& v : schema_.views()) {
-        if (connection_.tableExists(v.name)) {
+        if (catalogue.hasTable(v.name)) {
             // PostgreSQL fixes the columns of "SELECT *" when the view is created: after
             // columns were added, the view is rebuilt so that it shows them too. A view
             // holds no rows, so rebuilding it loses nothing.

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/connection.h"
+#include "platform/db/schema.h"
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -21,6 +22,9 @@ db::ConnectionParams postgresParams(const QString& database);
 class TempDatabase {
 public:
     explicit TempDatabase(db::Backend backend);
+    // A fresh database that already holds the tables of `schema`: copied from a
+    // template built once per test run, far quicker than creating every table.
+    TempDatabase(db::Backend backend, const db::Schema& schema);
     ~TempDatabase();
     TempDatabase(const TempDatabase&) = delete;
     TempDatabase& operator=(const TempDatabase&) = delete;
@@ -38,9 +42,11 @@ private:
 };
 
 // Base of the parameterised storage tests: a fresh database and an open
-// connection on it, for each engine.
+// connection on it, for each engine. A test that needs declared tables answers
+// them in schema(): its database then starts with them, and the connection knows them.
 class DbTest : public ::testing::TestWithParam<db::Backend> {
 protected:
+    virtual const db::Schema* schema() { return nullptr; }
     void SetUp() override;
     void TearDown() override;
     db::Connection& conn() { return *conn_; }
