@@ -1,4 +1,5 @@
 #include "app/registro.h"
+#include "platform/db/schema.h"
 #include "cash/cashschema.h"
 #include "catalog/catalogschema.h"
 #include "consignment/consignmentschema.h"
@@ -38,6 +39,16 @@ void registraEsquemas(db::Schema& schema)
     shipping::registerSchema(schema);
     exchange::registerSchema(schema);
     fiscal_export::registerSchema(schema);
+}
+
+const db::Schema& esquemaCompleto()
+{
+    static const db::Schema schema = [] {
+        db::Schema s;
+        registraEsquemas(s);
+        return s;
+    }();
+    return schema;
 }
 
 void registraServicos()

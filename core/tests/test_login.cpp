@@ -118,12 +118,10 @@ void executa(QDialog& d, const std::vector<Passo>& passos)
 
 class LoginTest : public nvx::testing::DbTest {
 protected:
+    const nvx::db::Schema* schema() override { return &nvx::esquemaCompleto(); }
     void SetUp() override
     {
         DbTest::SetUp();
-        nvx::registraEsquemas(schema_);
-        conn().setSchema(&schema_);
-        nvx::db::SchemaUpdater(conn(), schema_).apply();
         dm_ = std::make_unique<TDM>(conn());
         DM = dm_.get();
 
@@ -219,7 +217,6 @@ protected:
         int vTipoMenu;
     } antes_{};
 
-    nvx::db::Schema schema_;
     std::unique_ptr<TDM> dm_;
     QStringList usuarioMostrado_;
     int menus_ = 0;

@@ -19,12 +19,10 @@ namespace {
 // A fresh database with the whole declared schema and the data module on it.
 class TdmTest : public nvx::testing::DbTest {
 protected:
+    const db::Schema* schema() override { return &esquemaCompleto(); }
     void SetUp() override
     {
         DbTest::SetUp();
-        registraEsquemas(schema);
-        conn().setSchema(&schema);
-        db::SchemaUpdater(conn(), schema).apply();
         dm = std::make_unique<TDM>(conn());
     }
     void TearDown() override
@@ -57,7 +55,6 @@ protected:
         ds.post();
     }
 
-    db::Schema schema;
     std::unique_ptr<TDM> dm;
 };
 
