@@ -18,12 +18,7 @@ namespace {
 
 const Schema& wholeSchema()
 {
-    static const Schema schema = [] {
-        Schema s;
-        nvx::registraEsquemas(s);
-        return s;
-    }();
-    return schema;
+    return nvx::esquemaCompleto();
 }
 
 void createDatabase(benchmark::State& state, Backend backend, bool seed)
