@@ -316,3 +316,30 @@ TEST_P(Inicio, ACancelledLoginEndsTheProgram)
 NVX_INSTANTIATE_DB_TEST(Inicio);
 
 } // namespace
+
+// ---------------------------------------------------------------- server clock
+
+#include "core/tdatahoraservidor.h"
+
+namespace {
+
+class Relogio : public nt::DbTest {};
+
+TEST_P(Relogio, ReadsTheServerAndFallsBackToTheWorkstation)
+{
+    core::TDataHoraServidor relogio(conn());
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-5);
+    const QDateTime lido = relogio.pegaDataHora();
+    EXPECT_GE(lido, antes);
+    EXPECT_LE(lido, QDateTime::currentDateTime().addSecs(5));
+    EXPECT_EQ(relogio.pegaData(), lido.date());
+    EXPECT_TRUE(relogio.pegaHora().isValid());
+    // A broken connection answers the workstation's clock, without raising.
+    conn().close();
+    EXPECT_EQ(relogio.pegaData(), QDate::currentDate());
+    EXPECT_LE(qAbs(relogio.pegaHora().secsTo(QTime::currentTime())), 2);
+}
+
+NVX_INSTANTIATE_DB_TEST(Relogio);
+
+} // namespace
