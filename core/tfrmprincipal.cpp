@@ -154,7 +154,7 @@ bool TFrmPrincipal::FormCreate()
     installSettings().load(p.Dirdados);
     if (!p.ConectaBancoDados())
         return false;
-    try {
+    {
         if (!AtualizaExecutavel())
             return false;
         p.fDataHoraServidor = std::make_unique<TDataHoraServidor>(*p.ADODB);
@@ -175,10 +175,6 @@ bool TFrmPrincipal::FormCreate()
             && !AtualizaVersao(QStringLiteral("Normal")))
             return false;
         DM->AbreTabelasAuxiliares();
-    } catch (...) {
-        // A failure of the start-up itself ends the program after its message.
-        QGuiApplication::restoreOverrideCursor();
-        throw;
     }
     AtualizaBarraStatus();
     return true;

@@ -91,6 +91,8 @@ TEST(PerfisServidor, ProfilesAreInstallationSettingsWithTheirSecretHidden)
 #include "core/nrhd.h"
 #include "core/parametrosmaquina.h"
 #include "core/semente.h"
+#include "core/senhas.h"
+#include "core/servicos.h"
 #include "core/tdm.h"
 #include "core/versao.h"
 #include "platform/db/schemaupdater.h"
@@ -311,6 +313,70 @@ TEST_P(Inicio, ACancelledLoginEndsTheProgram)
     ASSERT_TRUE(w.FormCreate());
     EXPECT_FALSE(w.FormShow());
     EXPECT_FALSE(core::principal().bSenha);
+}
+
+// A daily export form that records what the start-up asked of it.
+struct ExportacaoGravada : core::ExportacaoDiaria {
+    QStringList* log;
+    explicit ExportacaoGravada(QStringList* l) : log(l) {}
+    void Config(const QDate& fim) override { *log << QStringLiteral("Config ") + fim.toString(Qt::ISODate); }
+    bool Cria(const QDate& fim, const QDate& inicio) override
+    {
+        *log << QStringLiteral("Cria ") + fim.toString(Qt::ISODate) + QLatin1Char(' ') + inicio.toString(Qt::ISODate);
+        return true;
+    }
+    bool TemVendas() override { return true; }
+    bool Compactar() override { *log << QStringLiteral("Compactar"); return true; }
+    bool Envia() override { *log << QStringLiteral("Envia"); return true; }
+    QDate DtFim() const override { return QDate(2000, 1, 1); }
+    void GravarDt(const QDate& d) override { *log << QStringLiteral("GravarDt ") + d.toString(Qt::ISODate); }
+};
+
+TEST_P(Inicio, DailyExportsRunOverTheDaysWithSalesOnlyWhenSwitchedOn)
+{
+    const QDate hoje = QDate::currentDate();
+    int nped = 1;
+    for (auto [dias, op, bx] : std::initializer_list<std::tuple<int, const char*, const char*>>{
+             {-12, "2", nullptr}, {-8, "I", nullptr}, {-5, "2", "0"}, {-3, "L", nullptr}, {-2, "9", nullptr}, {0, "2", nullptr}})
+        exec(QStringLiteral("INSERT INTO CTR (NPED, DTPED, OP, BX) VALUES (?, ?, ?, ?)"),
+             {nped++, hoje.addDays(dias), QString::fromLatin1(op), bx ? QVariant(QString::fromLatin1(bx)) : QVariant()});
+    QStringList yandeh, esphera;
+    core::ServicosInicio antes = core::servicosInicio();
+    core::servicosInicio().CriaYandeh = [&] { return std::unique_ptr<core::ExportacaoDiaria>(new ExportacaoGravada(&yandeh)); };
+    core::servicosInicio().CriaEsphera = [&] { return std::unique_ptr<core::ExportacaoDiaria>(new ExportacaoGravada(&esphera)); };
+    struct Volta {
+        core::ServicosInicio s;
+        ~Volta() { core::servicosInicio() = s; }
+    } volta{antes};
+
+    exec(QStringLiteral("UPDATE US SET SENHA=?"), {core::GeraHashSenha(QStringLiteral("segredo"))});
+    for (bool ligado : {false, true}) {
+        exec(QStringLiteral("UPDATE CFG SET SUPERPREMIUM=?, DTSPREMIUM=?, ESPHERA=?, DTESPHERA=?"),
+             {ligado, hoje.addDays(-10), ligado, hoje.addDays(-6)});
+        nt::ScopedUi ui;
+        ui.onModal([](QDialog& d) {
+            nt::setText(d, QStringLiteral("EdtUsuario"), QStringLiteral("suporte"));
+            nt::setText(d, QStringLiteral("EdtSenha"), QStringLiteral("segredo"));
+            nt::click(d, QStringLiteral("BtOk"));
+            if (d.isVisible())
+                nt::click(d, QStringLiteral("BtOk"));
+            return -1;
+        });
+        core::TFrmPrincipal w;
+        ASSERT_TRUE(w.FormCreate());
+        ASSERT_TRUE(w.FormShow());
+        core::principal().desconecta();
+        if (!ligado) {
+            EXPECT_TRUE(yandeh.isEmpty());
+            EXPECT_TRUE(esphera.isEmpty());
+        }
+    }
+    auto dia = [&](int n) { return hoje.addDays(n).toString(Qt::ISODate); };
+    // Sales strictly between the last export and today, not written off as '0'.
+    EXPECT_EQ(yandeh, (QStringList{"Config " + dia(-3), "Cria " + dia(-3) + " " + dia(-8), "Compactar", "Envia",
+                                   "GravarDt 2000-01-01"}));
+    // The sales file counts every sale of the period and is neither packed nor sent.
+    EXPECT_EQ(esphera, (QStringList{"Config " + dia(-3), "Cria " + dia(-3) + " " + dia(-5), "GravarDt 2000-01-01"}));
 }
 
 NVX_INSTANTIATE_DB_TEST(Inicio);
