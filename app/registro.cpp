@@ -3,6 +3,7 @@
 #include "cash/cashschema.h"
 #include "catalog/catalogschema.h"
 #include "consignment/consignmentschema.h"
+#include "core/comandosoperacao.h"
 #include "core/coreschema.h"
 #include "core/servicos.h"
 #include "catalog/tfrmimpaut.h"
@@ -53,6 +54,7 @@ const db::Schema& esquemaCompleto()
 
 void registraServicos()
 {
+    core::registraComandosOperacao();
     core::ServicosInicio& s = core::servicosInicio();
     s.CriaFormsServico = [] {
         // The long-lived service forms: created once, living until the program ends.

@@ -155,7 +155,35 @@ void registerSchema(db::Schema& schema)
         .index("ISBN1", {"ISBN1"})
         .index("TITLE", {"TITLE"})
         .index("AUTHOR", {"AUTHOR"})
-        .index("PUBLISHER", {"PUBLISHER"});
+        .index("PUBLISHER", {"PUBLISHER"})
+        // The book search's indexes. Title and short-author prefixes run on the
+        // case-insensitive indexes above on SQLite; title words and "contains" on the
+        // full author run on a trigram full-text index kept in step with the rows by
+        // triggers. PostgreSQL gets byte-ordered indexes of the lower-cased title and
+        // short author for prefixes and trigram indexes for words and "contains".
+        .extra(db::Backend::SQLite, "LIVROS_BUSCA",
+               {"CREATE VIRTUAL TABLE LIVROS_BUSCA USING fts5(TITLE, AUTOR, content='LIVROS', tokenize='trigram')",
+                "CREATE TRIGGER IF NOT EXISTS LIVROS_BUSCA_AI AFTER INSERT ON LIVROS BEGIN"
+                " INSERT INTO LIVROS_BUSCA (rowid, TITLE, AUTOR) VALUES (new.rowid, new.TITLE, new.AUTOR); END",
+                "CREATE TRIGGER IF NOT EXISTS LIVROS_BUSCA_AD AFTER DELETE ON LIVROS BEGIN"
+                " INSERT INTO LIVROS_BUSCA (LIVROS_BUSCA, rowid, TITLE, AUTOR)"
+                " VALUES ('delete', old.rowid, old.TITLE, old.AUTOR); END",
+                "CREATE TRIGGER IF NOT EXISTS LIVROS_BUSCA_AU AFTER UPDATE OF TITLE, AUTOR ON LIVROS BEGIN"
+                " INSERT INTO LIVROS_BUSCA (LIVROS_BUSCA, rowid, TITLE, AUTOR)"
+                " VALUES ('delete', old.rowid, old.TITLE, old.AUTOR);"
+                " INSERT INTO LIVROS_BUSCA (rowid, TITLE, AUTOR) VALUES (new.rowid, new.TITLE, new.AUTOR); END",
+                // Rows that were there before the index.
+                "INSERT INTO LIVROS_BUSCA (LIVROS_BUSCA) VALUES ('rebuild')"})
+        .extra(db::Backend::PostgreSQL, "LIVROS_TITLE_CI",
+               {"CREATE INDEX IF NOT EXISTS LIVROS_TITLE_CI ON LIVROS ((lower(TITLE) COLLATE \"C\"))"})
+        .extra(db::Backend::PostgreSQL, "LIVROS_AUTHOR_CI",
+               {"CREATE INDEX IF NOT EXISTS LIVROS_AUTHOR_CI ON LIVROS ((lower(AUTHOR) COLLATE \"C\"))"})
+        .extra(db::Backend::PostgreSQL, "LIVROS_TITLE_TRGM",
+               {"CREATE EXTENSION IF NOT EXISTS pg_trgm",
+                "CREATE INDEX IF NOT EXISTS LIVROS_TITLE_TRGM ON LIVROS USING gin (lower(TITLE) gin_trgm_ops)"})
+        .extra(db::Backend::PostgreSQL, "LIVROS_AUTOR_TRGM",
+               {"CREATE EXTENSION IF NOT EXISTS pg_trgm",
+                "CREATE INDEX IF NOT EXISTS LIVROS_AUTOR_TRGM ON LIVROS USING gin (lower(AUTOR) gin_trgm_ops)"});
 
     // Currencies and their exchange rate.
     schema.table("MOEDAS")

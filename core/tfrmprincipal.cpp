@@ -1,4 +1,5 @@
 #include "core/tfrmprincipal.h"
+#include "core/menuprincipal.h"
 #include "core/principal.h"
 #include "core/servicos.h"
 #include "core/tdatahoraservidor.h"
@@ -106,11 +107,14 @@ TFrmPrincipal::TFrmPrincipal(TFrmLogo* splash) : splash_(splash)
 
     Principal& p = principal();
     p.mostraUsuario = [this](const QString& u) { painel_[1]->setText(u); };
+    menu_ = std::make_unique<MenuPrincipal>(*this);
+    p.constroiMenu = [this] { menu_->constroi(); };
 }
 
 TFrmPrincipal::~TFrmPrincipal()
 {
     principal().mostraUsuario = nullptr;
+    principal().constroiMenu = nullptr;
 }
 
 QLabel* TFrmPrincipal::painel(int i) const

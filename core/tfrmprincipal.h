@@ -6,6 +6,7 @@ class QLabel;
 
 namespace nvx::core {
 
+class MenuPrincipal;
 class TFrmLogo;
 
 // The main window: its creation connects the workstation to the database and
@@ -23,6 +24,8 @@ public:
     // Fills status panel 0 from the system row and the version row.
     void AtualizaBarraStatus();
     QLabel* painel(int i) const;
+    // The classic menu, toolbar and ribbon, built at each login.
+    MenuPrincipal& menu() const { return *menu_; }
 
 protected:
     bool event(QEvent* e) override;
@@ -39,6 +42,7 @@ private:
     QLabel* painel_[3];
     QWidget* PainelFundo;
     QLabel* Image1;
+    std::unique_ptr<MenuPrincipal> menu_;
 };
 
 // The previous working day by the workstation's date: two days back on a Sunday,

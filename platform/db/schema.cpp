@@ -66,6 +66,12 @@ TableDef& TableDef::index(const QString& name, const QStringList& columns)
     return *this;
 }
 
+TableDef& TableDef::extra(Backend backend, const QString& name, const QStringList& statements)
+{
+    extras_ << ExtraDef{backend, name.toUpper(), statements};
+    return *this;
+}
+
 TableDef& TableDef::unique(const QString& name, const QStringList& columns)
 {
     index(name, columns);

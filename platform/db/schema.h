@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/backend.h"
 #include "platform/db/fieldtype.h"
 #include <QHash>
 #include <QList>
@@ -41,6 +42,16 @@ struct IndexDef {
     bool unique = false;
 };
 
+// What one engine needs for a table beyond columns and plain indexes (a full-text
+// index kept in step by triggers, an index of an extension's kind): statements run
+// in order, in one transaction, whenever the object `name` (a table or an index of
+// that engine) is missing from the database.
+struct ExtraDef {
+    Backend backend = Backend::SQLite;
+    QString name;
+    QStringList statements;
+};
+
 // One table as a module declares it. The builder methods return the table so that
 // a declaration reads as one expression:
 //   schema.table("AXLKP").text("FILIAL", 3).text("CLIFORN", 8).integer("NREG");
@@ -69,11 +80,13 @@ public:
     TableDef& primaryKey(const QStringList& columns);
     TableDef& index(const QString& name, const QStringList& columns);
     TableDef& unique(const QString& name, const QStringList& columns);
+    TableDef& extra(Backend backend, const QString& name, const QStringList& statements);
 
     const QString& name() const { return name_; }
     const QList<ColumnDef>& columns() const { return columns_; }
     const QStringList& primaryKeyColumns() const { return key_; }
     const QList<IndexDef>& indexes() const { return indexes_; }
+    const QList<ExtraDef>& extras() const { return extras_; }
     const ColumnDef* findColumn(const QString& name) const;
 
 private:
@@ -81,6 +94,7 @@ private:
     QList<ColumnDef> columns_;
     QStringList key_;
     QList<IndexDef> indexes_;
+    QList<ExtraDef> extras_;
 };
 
 // A view, with one text for both engines or one for each.

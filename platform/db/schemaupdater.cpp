@@ -86,17 +86,29 @@ SchemaChanges SchemaUpdater::run(bool change)
                 if (!catalogue.indexes.contains(SchemaDdl::indexName(t.name(), i).toUpper()))
                     statements << ddl.createIndex(t.name(), i);
         }
-        if (!change || statements.isEmpty())
+        // The engine's extras of the table, each run when its object is missing.
+        QStringList extras;
+        for (const ExtraDef& x : t.extras()) {
+            if (x.backend != connection_.backend() || catalogue.hasTable(x.name) || catalogue.indexes.contains(x.name))
+                continue;
+            extras << x.statements;
+            changes.extrasCreated << t.name() + QLatin1Char('.') + x.name;
+        }
+        if (!change)
             continue;
-        try {
-            Transaction tr(connection_);
-            for (const QString& s : statements)
-                connection_.exec(s);
-            tr.commit();
-        } catch (const DbError& e) {
-            throw DbError(DbError::Kind::Other,
-                          QStringLiteral("Não foi possível atualizar a tabela %1 do banco de dados:\r%2").arg(t.name(), e.message()),
-                          e.sql());
+        for (const QStringList* lote : {&statements, &extras}) {
+            if (lote->isEmpty())
+                continue;
+            try {
+                Transaction tr(connection_);
+                for (const QString& s : *lote)
+                    connection_.exec(s);
+                tr.commit();
+            } catch (const DbError& e) {
+                throw DbError(DbError::Kind::Other,
+                              QStringLiteral("Não foi possível atualizar a tabela %1 do banco de dados:\r%2").arg(t.name(), e.message()),
+                              e.sql());
+            }
         }
     }
     for (const ViewDef& v : schema_.views()) {

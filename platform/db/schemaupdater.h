@@ -12,11 +12,17 @@ struct SchemaChanges {
     QStringList tablesCreated;
     QStringList columnsAdded;  // "TABLE.COLUMN"
     QStringList viewsCreated;
-    bool empty() const { return tablesCreated.isEmpty() && columnsAdded.isEmpty() && viewsCreated.isEmpty(); }
+    QStringList extrasCreated; // "TABLE.NAME" of the engine-specific objects made
+    bool empty() const
+    {
+        return tablesCreated.isEmpty() && columnsAdded.isEmpty() && viewsCreated.isEmpty() && extrasCreated.isEmpty();
+    }
 };
 
 // Brings a database up to the declared schema: creates each missing table with its
-// indexes, adds each missing column and index, creates missing views (and, on
+// indexes, adds each missing column and index, runs a table's engine-specific extras
+// whose object is missing (after the table, in a transaction of their own), creates
+// missing views (and, on
 // PostgreSQL, rebuilds the existing ones after columns were added, so that "SELECT *"
 // views show them). It never drops or narrows a table or column. Each table is one
 // transaction: a failure leaves that table as it was and raises DbError with a

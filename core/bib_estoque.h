@@ -1,0 +1,42 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+
+// Shared routine unit Bib, theme "stock rows": the ESTOQUE row of a book in a
+// branch, created or flagged for the next stock export, one quantity set, the
+// quantity older orders have committed, the shelf location and the short stock line
+// of the search screens. Stamps come from the server clock.
+namespace Bib {
+
+// Flags every stock row of the book, in every branch, for the next export (DTATU now,
+// ATUALIZAR "S"); a book without any stock row gets one in the working branch with
+// that DI and every quantity 0.
+void RecalculaEstoque(const QString& nbook, const QString& di);
+
+// Sets one quantity column of the book's row in the branch through DM->Est, creating
+// the row with zero quantities when missing, flags it for export and clears its
+// marketplace columns.
+void GravaEstoque(const QString& nbook, const QString& filial, const QString& di, const QString& coluna, int qtde);
+
+// Sets to null, in the book's stock row of the branch, the column of each marketplace
+// code of TAB_MP; failures are ignored (the supplier-API service does this after a
+// quantity changed).
+void LimpaMarketplacesEstoque(const QString& nbook, const QString& filial);
+
+// The quantity of the book committed in the working branch by orders authorised
+// before `data`, leaving out the order `npedExcluido`: open quote and order items,
+// open reservations and open branch orders, each counting QTDE minus QTBAIXA.
+int QtdeComprometida(const QString& nbook, int npedExcluido, const QDateTime& data);
+
+// LOCEST of the book in the working branch: through DM->Est, and with a statement of
+// its own on DM->Aux (empty unless exactly one row). Empty without a row.
+QString LocalEstoque(const QString& nbook);
+QString BuscaLocalEstoque(const QString& nbook);
+
+// The stock line of the current DM->LvEst row: "Local: " and the location, then the
+// quantities that are not 0 (" Disp:", " Exa:", " Cgr:", " Res:", " Ped:", " Csg:"
+// when the company shows consignment, " Dp:"), or only " Disp:" and the available
+// quantity net of reservations, when above 0, when the company shows only that.
+QString TextoEstoque();
+
+} // namespace Bib

@@ -1,0 +1,138 @@
+#include "core/tfrmmodfiltro.h"
+
+#include "core/tratadorexcecoes.h"
+
+#include <QFont>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
+
+#include <exception>
+
+namespace nvx::core {
+
+namespace {
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QPushButton* botao(QWidget* parent, const char* nome, const char* texto, const char* dica, int tag, int left)
+{
+    auto* b = new QPushButton(u8(texto), parent);
+    b->setObjectName(u8(nome));
+    b->setToolTip(u8(dica));
+    b->setProperty("Tag", tag);
+    // No button is the default one: Enter in a criteria field confirms nothing.
+    b->setAutoDefault(false);
+    b->setGeometry(left, 8, 81, 25);
+    return b;
+}
+
+} // namespace
+
+TFrmModFiltro::TFrmModFiltro(QWidget* parent)
+    : Form(parent)
+{
+    setObjectName(QStringLiteral("FrmModFiltro"));
+    setWindowTitle(u8("Consulta/Relatório de "));
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    resize(418, 265);
+
+    BtnProcesso = new QToolButton(this);
+    BtnProcesso->setObjectName(QStringLiteral("BtnProcesso"));
+    BtnProcesso->setAutoRaise(true);
+    BtnProcesso->setProperty("Tag", 5);
+    BtnProcesso->setGeometry(8, 8, 25, 25);
+    BtnProcesso->setFocusPolicy(Qt::NoFocus);
+    LblProcesso = new QLabel(u8("Critérios de Pesquisa"), this);
+    LblProcesso->setObjectName(QStringLiteral("LblProcesso"));
+    QFont negrito = LblProcesso->font();
+    negrito.setBold(true);
+    LblProcesso->setFont(negrito);
+    LblProcesso->setGeometry(40, 12, 300, 18);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    Panel1->setFixedHeight(41);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch();
+    layout->addWidget(Panel1);
+
+    BtnVis = botao(Panel1, "BtnVis", "&Visualizar", "Visualizar Relatório", 16, 68);
+    BtnImp = botao(Panel1, "BtnImp", "&Imprimir", "Imprimir Relatório", 7, 160);
+    BtnSair = botao(Panel1, "BtnSair", "&Sair", "Sair da Rotina", 2, 252);
+    Liga(BtnVis, [this] { BtnVisClick(BtnVis); });
+    Liga(BtnSair, [this] { BtnSairClick(); });
+
+    LISTA_IMAGENS(this);
+}
+
+void TFrmModFiltro::BtnSairClick()
+{
+    close();
+}
+
+void TFrmModFiltro::Liga(QPushButton* botao, std::function<void()> handler)
+{
+    connect(botao, &QPushButton::clicked, botao, [handler = std::move(handler)] {
+        try {
+            handler();
+        } catch (...) {
+            TrataExcecao(std::current_exception());
+        }
+    });
+}
+
+void TFrmModFiltro::keyPressEvent(QKeyEvent* event)
+{
+    // The buttons are not default buttons, so Enter on a focused one reaches the
+    // form: it presses the button, as Space does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* b = qobject_cast<QPushButton*>(focusWidget()); b && b->isEnabled())
+            b->click();
+        event->accept();
+        return;
+    }
+    Form::keyPressEvent(event);
+}
+
+void TFrmModFiltro::TratarComandoSistema(ComandoSistema comando)
+{
+    ComandoSistemaPadrao(*this, comando);
+}
+
+void TFrmModFiltro::changeEvent(QEvent* event)
+{
+    Form::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        const auto* mudanca = static_cast<QWindowStateChangeEvent*>(event);
+        if (const auto comando = ComandoDoEstado(mudanca->oldState(), windowState()))
+            TratarComandoSistema(*comando);
+    }
+}
+
+void TFrmModFiltro::showEvent(QShowEvent* event)
+{
+    if (!centrado_) {
+        centrado_ = true;
+        GlifosPendentes(this);
+        if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen()) {
+            QRect r = frameGeometry();
+            r.moveCenter(tela->availableGeometry().center());
+            move(r.topLeft());
+        }
+    }
+    Form::showEvent(event);
+}
+
+} // namespace nvx::core
