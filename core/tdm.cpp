@@ -1,4 +1,5 @@
 #include "core/tdm.h"
+#include "core/bib_produtos.h"
 #include "core/principal.h"
 #include "core/tdatahoraservidor.h"
 #include "platform/base/abort.h"
@@ -496,16 +497,8 @@ void TDM::defineCalcFields()
     LvExame.addCalcField(QStringLiteral("Titulo"), T, 150);
     LvExame.addCalcField(QStringLiteral("Valor"), N);
     LvExame.onCalcFields = [](DataSet& ds) {
-        QString titulo = ds[QStringLiteral("Title")].asString();
-        const QString autor = ds[QStringLiteral("Author")].asString().trimmed();
-        const QString edicao = ds[QStringLiteral("Edition")].asString().trimmed();
-        const QString ano = ds[QStringLiteral("ano")].asString().trimmed();
-        if (!autor.isEmpty())
-            titulo += QStringLiteral(" - ") + autor;
-        if (!edicao.isEmpty())
-            titulo += QLatin1Char(' ') + edicao + QStringLiteral(" Ed");
-        if (!ano.isEmpty())
-            titulo += QLatin1Char(' ') + ano;
+        const QString titulo = Bib::MontaDescricao(ds[QStringLiteral("Author")].asString(), ds[QStringLiteral("Title")].asString(),
+                                                   ds[QStringLiteral("Edition")].asString(), ds[QStringLiteral("ano")].asString());
         ds[QStringLiteral("Titulo")] = titulo;
         ds[QStringLiteral("Valor")] = ds[QStringLiteral("PrUnit")].value();
     };
