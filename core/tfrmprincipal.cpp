@@ -1,5 +1,6 @@
 #include "core/tfrmprincipal.h"
 #include "core/menuprincipal.h"
+#include "core/comandos.h"
 #include "core/principal.h"
 #include "core/servicos.h"
 #include "core/tdatahoraservidor.h"
@@ -21,6 +22,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
+#include <QProcess>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QVBoxLayout>
@@ -109,12 +111,35 @@ TFrmPrincipal::TFrmPrincipal(TFrmLogo* splash) : splash_(splash)
     p.mostraUsuario = [this](const QString& u) { painel_[1]->setText(u); };
     menu_ = std::make_unique<MenuPrincipal>(*this);
     p.constroiMenu = [this] { menu_->constroi(); };
+    RegistraComandosJanela();
 }
 
 TFrmPrincipal::~TFrmPrincipal()
 {
     principal().mostraUsuario = nullptr;
     principal().constroiMenu = nullptr;
+    registraComando(QStringLiteral("BtnSairClick"), nullptr);
+}
+
+void TFrmPrincipal::RegistraComandosJanela()
+{
+    registraComando(QStringLiteral("BtnSairClick"), [this] { close(); });
+    registraComando(QStringLiteral("RotinaNova"), [] { ui::showMessage(QStringLiteral("Rotina a ser implementada")); });
+    registraComando(QStringLiteral("BtnSenhaClick"), [] { BtnSenhaClick(); });
+}
+
+void TFrmPrincipal::BtnSenhaClick()
+{
+    Principal& p = principal();
+    if (p.vTipoMenu == 0) {
+        // The ribbon has lost the previous user's commands for good: a new login is a
+        // new instance of the program.
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+        QCoreApplication::quit();
+        return;
+    }
+    if (!ChecaSenha())
+        QCoreApplication::quit();
 }
 
 QLabel* TFrmPrincipal::painel(int i) const

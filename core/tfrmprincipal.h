@@ -24,6 +24,9 @@ public:
     // Fills status panel 0 from the system row and the version row.
     void AtualizaBarraStatus();
     QLabel* painel(int i) const;
+    // "Trocar Usuário": with the ribbon a new instance of the program, with the
+    // classic menu the login again (the program ends when it is left).
+    static void BtnSenhaClick();
     // The classic menu, toolbar and ribbon, built at each login.
     MenuPrincipal& menu() const { return *menu_; }
 
@@ -31,6 +34,7 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    void RegistraComandosJanela();
     bool ServidorDaEstacao();
     bool AtualizaPasta(const QString& marcador, const QStringList& pastas, const QString& mensagem);
     void ArqYandeh();

@@ -346,7 +346,7 @@ protected:
 };
 
 // One command on the three surfaces (no toolbar button: null).
-struct Comando {
+struct MesmoComando {
     const char* menu;
     const char* botao;
     const char* acao;
@@ -358,7 +358,7 @@ TEST_P(MenuTest, TwoUsersWithDifferentRightsSeeDifferentCommandsOnEverySurface)
 {
     usuario("ANA", {"VENDAS", "PESQ", "VCLI", "CADASTROS", "CADCLI"});
     usuario("BETO", {"VENDAS", "ORC", "COMPRAS", "COMPRA", "FICHALV"});
-    const Comando comandos[] = {
+    const MesmoComando comandos[] = {
         {"MnuPesq", "BtnPesq", "aPesquisa", true, false},
         {"MnuVCli", "BtnVcli", "aVenda", true, false},
         {"MnuCadCli", "BtnCadCli", "aCad_Clientes", true, false},
@@ -377,7 +377,7 @@ TEST_P(MenuTest, TwoUsersWithDifferentRightsSeeDifferentCommandsOnEverySurface)
             entra(usuario);
             principal().constroiMenu();
         }
-        for (const Comando& c : comandos) {
+        for (const MesmoComando& c : comandos) {
             const bool tem = ana ? c.ana : c.beto;
             EXPECT_EQ(noMenu(*classico, c.menu), tem) << usuario << " " << c.menu;
             if (c.botao) {
@@ -392,7 +392,7 @@ TEST_P(MenuTest, TwoUsersWithDifferentRightsSeeDifferentCommandsOnEverySurface)
     for (const char* usuario : {"ANA", "BETO"}) {
         const bool ana = QLatin1String(usuario) == QLatin1String("ANA");
         auto w = janelaDe(usuario);
-        for (const Comando& c : comandos) {
+        for (const MesmoComando& c : comandos) {
             const bool tem = ana ? c.ana : c.beto;
             EXPECT_EQ(noRibbon(*w, c.acao), tem) << usuario << " " << c.acao;
             // Not offered means gone: no object is left to trigger.

@@ -90,6 +90,7 @@ TEST(PerfisServidor, ProfilesAreInstallationSettingsWithTheirSecretHidden)
 #include "core/norvanecfg.h"
 #include "core/nrhd.h"
 #include "core/parametrosmaquina.h"
+#include "core/comandos.h"
 #include "core/semente.h"
 #include "core/senhas.h"
 #include "core/servicos.h"
@@ -198,6 +199,12 @@ TEST_P(Inicio, AFreshInstallationReachesTheMainWindow)
     EXPECT_TRUE(w.painel(0)->text().startsWith(QStringLiteral("Versão 4.02.00  #")));
     EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(versao(), core::VersaoPrograma);
+    // The window's own commands: the routines still to come, and leaving.
+    core::executaComando(QStringLiteral("RotinaNova"));
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Rotina a ser implementada")});
+    w.show();
+    core::executaComando(QStringLiteral("BtnSairClick"));
+    EXPECT_FALSE(w.isVisible());
     const QString hash = conn().scalar(QStringLiteral("SELECT SENHA FROM US WHERE NOME='SUPORTE'")).toString();
     EXPECT_FALSE(hash.isEmpty());
     EXPECT_FALSE(hash.contains(QStringLiteral("SEGREDO")));

@@ -1,0 +1,279 @@
+// The book search over a catalog of 1,000,000 products with their stock rows, on
+// SQLite and (when the test server is configured) PostgreSQL, side by side in one
+// run: by book code, by ISBN, by title prefix, by author ("begins with" on the short
+// author or "contains" on the full one) and by title words, each through
+// PesquisaLivros (count and first page of the result); the last three also as the
+// same condition without the search indexes, the plain LIKE scan they replace.
+//
+// The catalog is built once per engine outside the timed part: the rows in bulk with
+// the search indexes dropped, then the schema update that puts them back (its time
+// goes to the standard error output).
+#include "app/registro.h"
+#include "core/bib_busca.h"
+#include "core/principal.h"
+#include "core/tdm.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/schemaupdater.h"
+#include "platform/testing/dbfixture.h"
+#include "platform/testing/screendriver.h"
+#include "platform/ui/ui.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+#include <random>
+
+using namespace nvx;
+
+namespace {
+
+constexpr int Produtos = 1000000;
+
+// The words of the generated catalog: three syllables of 20, so 8000 words of six
+// letters; surnames use consonant-vowel syllables and first names vowel-consonant
+// ones, so that no surname is found inside a first name.
+const char* const Silabas = "BACEDIFOGULAMENIPORUSATEVIZOCADEMANORELU";
+const char* const SilabasNome = "ABECIDOFUGALEMINOPURASETIVOZACEDAMONEREL";
+
+QString palavra(const char* silabas, quint64 k)
+{
+    QString w;
+    for (quint64 d : {k % 20, (k / 20) % 20, (k / 400) % 20})
+        w += QLatin1String(silabas + 2 * d, 2);
+    return w;
+}
+
+// The same word as an SQL expression of `k` (an integer expression).
+QString palavraSql(const char* silabas, const QString& k, bool pg)
+{
+    QStringList partes;
+    for (const QString& digito : {QStringLiteral("(%1) % 20"), QStringLiteral("((%1) / 20) % 20"),
+                                  QStringLiteral("((%1) / 400) % 20")}) {
+        QString pos = QStringLiteral("1 + 2 * (") + digito.arg(k) + QLatin1Char(')');
+        if (pg)
+            pos = QLatin1Char('(') + pos + QStringLiteral(")::int");
+        partes << QStringLiteral("substr('") + QLatin1String(silabas) + QStringLiteral("', ") + pos
+                      + QStringLiteral(", 2)");
+    }
+    return partes.join(QStringLiteral(" || "));
+}
+
+// Row x of the catalog, as the generator writes it.
+quint64 hash(quint64 x)
+{
+    return (x * 2654435761ull) % 4294967296ull;
+}
+QString tituloPalavra(quint64 x, int i)
+{
+    const quint64 h = hash(x);
+    return palavra(Silabas, i == 0 ? h % 8000 : i == 1 ? (h / 8000) % 8000 : (x * 7 + 3) % 8000);
+}
+QString sobrenome(quint64 x)
+{
+    return palavra(Silabas, (x * 31 + 7) % 8000);
+}
+
+struct Catalogo {
+    std::unique_ptr<nvx::testing::TempDatabase> db;
+    std::unique_ptr<db::Connection> conn;
+    std::unique_ptr<core::TDM> dm;
+};
+
+void geraLinhas(db::Connection& c, bool pg)
+{
+    const QString x = pg ? QStringLiteral("x::bigint") : QStringLiteral("x");
+    const QString h = QStringLiteral("((%1 * 2654435761) % 4294967296)").arg(x);
+    const QString titulo = palavraSql(Silabas, h + QStringLiteral(" % 8000"), pg) + QStringLiteral(" || ' ' || ")
+                           + palavraSql(Silabas, QStringLiteral("(%1 / 8000) % 8000").arg(h), pg)
+                           + QStringLiteral(" || ' ' || ")
+                           + palavraSql(Silabas, QStringLiteral("(%1 * 7 + 3) % 8000").arg(x), pg);
+    const QString sobrenomeSql = palavraSql(Silabas, QStringLiteral("(%1 * 31 + 7) % 8000").arg(x), pg);
+    const QString nomeSql = palavraSql(SilabasNome, QStringLiteral("(%1 * 17 + 5) % 8000").arg(x), pg);
+    const QString seis = pg ? QStringLiteral("lpad(%1::text, 6, '0')") : QStringLiteral("printf('%06d', %1)");
+    const QString dez = pg ? QStringLiteral("lpad(%1::text, 10, '0')") : QStringLiteral("printf('%010d', %1)");
+    const QString colunas = QStringLiteral(
+        "SELECT %1, '978' || %2, %3, %4, %5 || ' ' || %4, %6, "
+        "CASE WHEN x % 50 = 0 THEN 'X' WHEN x % 97 = 0 THEN 'U' ELSE '' END, x % 200 <> 0, "
+        "10 + x % 90, 10 + x % 90, 'R$', 'D', 'L'")
+                                .arg(seis.arg(QStringLiteral("x")), dez.arg(QStringLiteral("x")), titulo, sobrenomeSql,
+                                     nomeSql, seis.arg(QStringLiteral("100 + x % 300")));
+    const QString livros = QStringLiteral("INSERT INTO LIVROS (NBOOK, ISBN1, TITLE, AUTHOR, AUTOR, PUBLISHER, STATCD, "
+                                          "ATIVO, LIST, SELLPR, MOEDA, DI, TPPROD) ");
+    const QString estoque = QStringLiteral("INSERT INTO ESTOQUE (NBOOK, FILIAL, DI, DISP, RESERVA, EXAME, EV, QTPED, "
+                                           "CONSIG, DP, LOCEST) SELECT %1, '001', 'D', x % 5, x % 3, 0, 0, 0, 0, 0, "
+                                           "'E' || (x % 100) ")
+                                .arg(seis.arg(QStringLiteral("x")));
+    if (pg) {
+        const QString serie = QStringLiteral(" FROM generate_series(0, %1 - 1) AS x").arg(Produtos);
+        c.exec(livros + colunas + serie);
+        c.exec(estoque + serie);
+    } else {
+        const QString serie =
+            QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x+1 FROM n WHERE x<%1-1) ").arg(Produtos);
+        c.exec(serie + livros + colunas + QStringLiteral(" FROM n"));
+        c.exec(serie + estoque + QStringLiteral(" FROM n"));
+    }
+}
+
+Catalogo* catalogo(db::Backend backend)
+{
+    static Catalogo prontos[2];
+    Catalogo& k = prontos[backend == db::Backend::SQLite ? 0 : 1];
+    if (!k.conn) {
+        const bool pg = backend == db::Backend::PostgreSQL;
+        k.db = std::make_unique<nvx::testing::TempDatabase>(backend, esquemaCompleto());
+        k.conn = std::make_unique<db::Connection>();
+        k.conn->open(k.db->params());
+        k.conn->setSchema(&esquemaCompleto());
+        QElapsedTimer t;
+        t.start();
+        // The rows go in without the search indexes, which the schema update then
+        // builds over them as it would on an installation upgraded to them.
+        if (pg) {
+            for (const char* i : {"LIVROS_TITLE_CI", "LIVROS_AUTHOR_CI", "LIVROS_TITLE_TRGM", "LIVROS_AUTOR_TRGM"})
+                k.conn->exec(QStringLiteral("DROP INDEX %1").arg(QLatin1String(i)));
+        } else {
+            k.conn->exec(QStringLiteral("DROP TABLE LIVROS_BUSCA"));
+            for (const char* tr : {"LIVROS_BUSCA_AI", "LIVROS_BUSCA_AD", "LIVROS_BUSCA_AU"})
+                k.conn->exec(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(tr)));
+        }
+        k.conn->beginTransaction();
+        geraLinhas(*k.conn, pg);
+        k.conn->commit();
+        const double carga = t.restart() / 1000.0;
+        db::SchemaUpdater(*k.conn, esquemaCompleto()).apply();
+        const double indices = t.restart() / 1000.0;
+        // The server's statistics, as its autovacuum keeps them; SQLite runs without any.
+        if (pg)
+            k.conn->exec(QStringLiteral("ANALYZE"));
+        std::fprintf(stderr, "%s: %d products and stock rows in %.1f s; search indexes built in %.1f s\n",
+                     pg ? "PostgreSQL" : "SQLite", Produtos, carga, indices);
+        k.dm = std::make_unique<core::TDM>(*k.conn);
+    }
+    core::DM = k.dm.get();
+    core::principal().vFilial = QStringLiteral("001");
+    return &k;
+}
+
+// Above 200 matches the search asks; the benchmark always goes on.
+class SempreSim : public nvx::ui::Ui {
+public:
+    nvx::ui::Button message(const QString&, const QString&, nvx::ui::Icon, int buttons, nvx::ui::Button) override
+    {
+        return buttons & nvx::ui::Yes ? nvx::ui::Yes : nvx::ui::Ok;
+    }
+    int runModal(QDialog&) override { return 0; }
+    bool inputText(const QString&, const QString&, QString&, bool) override { return false; }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString existingFolder(const QString&, const QString&) override { return {}; }
+    QString choosePrinter(const QString&, const QString&) override { return {}; }
+};
+
+struct Busca {
+    QString codigo, autor, titulo;
+    bool porPalavras = false;
+};
+
+enum class Tipo { Codigo, Isbn, TituloPrefixo, Autor, TituloPalavras };
+
+// Different inputs at every iteration, taken from rows spread over the catalog.
+Busca busca(Tipo tipo, std::mt19937& rng)
+{
+    const quint64 x = rng() % Produtos;
+    switch (tipo) {
+    case Tipo::Codigo: return {QStringLiteral("%1").arg(x, 6, 10, QLatin1Char('0')), {}, {}};
+    case Tipo::Isbn: return {QStringLiteral("978%1").arg(x, 10, 10, QLatin1Char('0')), {}, {}};
+    case Tipo::TituloPrefixo: return {{}, {}, tituloPalavra(x, 0)};
+    case Tipo::Autor: return {{}, sobrenome(x), {}};
+    case Tipo::TituloPalavras:
+        return {{}, {}, tituloPalavra(x, 0) + QStringLiteral(" E ") + tituloPalavra(x, 2), true};
+    }
+    return {};
+}
+
+void pesquisa(benchmark::State& state, db::Backend backend, Tipo tipo)
+{
+    if (backend == db::Backend::PostgreSQL && !nvx::testing::postgresConfigured()) {
+        state.SkipWithError("no PostgreSQL server configured (NVX_TEST_PG_HOST)");
+        return;
+    }
+    catalogo(backend);
+    SempreSim ui;
+    nvx::ui::setUi(&ui);
+    std::mt19937 rng(7);
+    double linhas = 0;
+    for (auto _ : state) {
+        const Busca b = busca(tipo, rng);
+        if (!Bib::PesquisaLivros(b.codigo, b.autor, b.titulo, QString(), b.porPalavras)) {
+            state.SkipWithError("a search found nothing");
+            break;
+        }
+        linhas += core::DM->qtlv[QStringLiteral("qtde")].asInteger();
+        benchmark::DoNotOptimize(core::DM->PesqLv[QStringLiteral("title")].asString());
+    }
+    nvx::ui::setUi(nullptr);
+    state.counters["rows"] = benchmark::Counter(linhas, benchmark::Counter::kAvgIterations);
+}
+
+// The same condition without the search indexes: the count alone, one plain scan.
+void varredura(benchmark::State& state, db::Backend backend, Tipo tipo)
+{
+    if (backend == db::Backend::PostgreSQL && !nvx::testing::postgresConfigured()) {
+        state.SkipWithError("no PostgreSQL server configured (NVX_TEST_PG_HOST)");
+        return;
+    }
+    Catalogo* k = catalogo(backend);
+    std::mt19937 rng(7);
+    double linhas = 0;
+    db::Query q(k->conn.get());
+    for (auto _ : state) {
+        const Busca b = busca(tipo, rng);
+        const Bib::CondicaoLivros c = Bib::CondicaoPesquisaLivros(k->conn->dialect(), b.codigo, b.autor, b.titulo,
+                                                                  QString(), b.porPalavras, false);
+        q.close();
+        q.setSql(QStringLiteral("select count(*) as qtde from livros lv left join estoque on "
+                                "(lv.nbook=estoque.nbook and estoque.filial=:filial)")
+                 + c.sql);
+        q.setParam(QStringLiteral("filial"), QStringLiteral("001"));
+        for (auto it = c.params.constBegin(); it != c.params.constEnd(); ++it)
+            q.setParam(it.key(), it.value());
+        q.open();
+        linhas += q[QStringLiteral("qtde")].asInteger();
+    }
+    state.counters["rows"] = benchmark::Counter(linhas, benchmark::Counter::kAvgIterations);
+}
+
+#define NVX_BUSCA(nome, tipo)                                                                                   \
+    void BM_##nome##_SQLite(benchmark::State& s) { pesquisa(s, db::Backend::SQLite, Tipo::tipo); }             \
+    void BM_##nome##_PostgreSQL(benchmark::State& s) { pesquisa(s, db::Backend::PostgreSQL, Tipo::tipo); }     \
+    BENCHMARK(BM_##nome##_SQLite)->Unit(benchmark::kMillisecond)->MinTime(0.5);                                 \
+    BENCHMARK(BM_##nome##_PostgreSQL)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+#define NVX_VARREDURA(nome, tipo)                                                                               \
+    void BM_##nome##_SQLite(benchmark::State& s) { varredura(s, db::Backend::SQLite, Tipo::tipo); }            \
+    void BM_##nome##_PostgreSQL(benchmark::State& s) { varredura(s, db::Backend::PostgreSQL, Tipo::tipo); }    \
+    BENCHMARK(BM_##nome##_SQLite)->Unit(benchmark::kMillisecond)->Iterations(5);                                \
+    BENCHMARK(BM_##nome##_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+NVX_BUSCA(Codigo, Codigo)
+NVX_BUSCA(Isbn, Isbn)
+NVX_BUSCA(TituloPrefixo, TituloPrefixo)
+NVX_VARREDURA(TituloPrefixo_SemIndice, TituloPrefixo)
+NVX_BUSCA(AutorContem, Autor)
+NVX_VARREDURA(AutorContem_SemIndice, Autor)
+NVX_BUSCA(TituloPalavras, TituloPalavras)
+NVX_VARREDURA(TituloPalavras_SemIndice, TituloPalavras)
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    nvx::testing::ensureApplication();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    core::DM = nullptr;
+    return 0;
+}
