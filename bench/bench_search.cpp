@@ -29,7 +29,10 @@ using namespace nvx;
 
 namespace {
 
-constexpr int Produtos = 1000000;
+// The catalog's size; NVX_BENCH_PRODUTOS makes a smaller one for a quick look.
+const int Produtos = qEnvironmentVariableIntValue("NVX_BENCH_PRODUTOS") > 0
+                         ? qEnvironmentVariableIntValue("NVX_BENCH_PRODUTOS")
+                         : 1000000;
 
 // The words of the generated catalog: three syllables of 20, so 8000 words of six
 // letters; surnames use consonant-vowel syllables and first names vowel-consonant
@@ -91,20 +94,25 @@ void geraLinhas(db::Connection& c, bool pg)
                            + palavraSql(Silabas, QStringLiteral("(%1 * 7 + 3) % 8000").arg(x), pg);
     const QString sobrenomeSql = palavraSql(Silabas, QStringLiteral("(%1 * 31 + 7) % 8000").arg(x), pg);
     const QString nomeSql = palavraSql(SilabasNome, QStringLiteral("(%1 * 17 + 5) % 8000").arg(x), pg);
-    const QString seis = pg ? QStringLiteral("lpad(%1::text, 6, '0')") : QStringLiteral("printf('%06d', %1)");
-    const QString dez = pg ? QStringLiteral("lpad(%1::text, 10, '0')") : QStringLiteral("printf('%010d', %1)");
+    // Zero-padded codes (written without arg(): "%06d" would read as a placeholder).
+    auto digitos = [pg](const QString& expr, int n) -> QString {
+        const QString w = QString::number(n);
+        if (pg)
+            return QStringLiteral("lpad((") + expr + QStringLiteral(")::text, ") + w + QStringLiteral(", '0')");
+        return QStringLiteral("printf('%0") + w + QStringLiteral("d', ") + expr + QLatin1Char(')');
+    };
     const QString colunas = QStringLiteral(
         "SELECT %1, '978' || %2, %3, %4, %5 || ' ' || %4, %6, "
         "CASE WHEN x % 50 = 0 THEN 'X' WHEN x % 97 = 0 THEN 'U' ELSE '' END, x % 200 <> 0, "
         "10 + x % 90, 10 + x % 90, 'R$', 'D', 'L'")
-                                .arg(seis.arg(QStringLiteral("x")), dez.arg(QStringLiteral("x")), titulo, sobrenomeSql,
-                                     nomeSql, seis.arg(QStringLiteral("100 + x % 300")));
+                                .arg(digitos(QStringLiteral("x"), 6), digitos(QStringLiteral("x"), 10), titulo, sobrenomeSql,
+                                     nomeSql, digitos(QStringLiteral("100 + x % 300"), 6));
     const QString livros = QStringLiteral("INSERT INTO LIVROS (NBOOK, ISBN1, TITLE, AUTHOR, AUTOR, PUBLISHER, STATCD, "
                                           "ATIVO, LIST, SELLPR, MOEDA, DI, TPPROD) ");
     const QString estoque = QStringLiteral("INSERT INTO ESTOQUE (NBOOK, FILIAL, DI, DISP, RESERVA, EXAME, EV, QTPED, "
                                            "CONSIG, DP, LOCEST) SELECT %1, '001', 'D', x % 5, x % 3, 0, 0, 0, 0, 0, "
                                            "'E' || (x % 100) ")
-                                .arg(seis.arg(QStringLiteral("x")));
+                                .arg(digitos(QStringLiteral("x"), 6));
     if (pg) {
         const QString serie = QStringLiteral(" FROM generate_series(0, %1 - 1) AS x").arg(Produtos);
         c.exec(livros + colunas + serie);
@@ -117,9 +125,12 @@ void geraLinhas(db::Connection& c, bool pg)
     }
 }
 
+// One catalog per engine, built on first use and freed before the program ends (the
+// connections must close while the SQL layer is still there).
+Catalogo prontos[2];
+
 Catalogo* catalogo(db::Backend backend)
 {
-    static Catalogo prontos[2];
     Catalogo& k = prontos[backend == db::Backend::SQLite ? 0 : 1];
     if (!k.conn) {
         const bool pg = backend == db::Backend::PostgreSQL;
@@ -135,9 +146,11 @@ Catalogo* catalogo(db::Backend backend)
             for (const char* i : {"LIVROS_TITLE_CI", "LIVROS_AUTHOR_CI", "LIVROS_TITLE_TRGM", "LIVROS_AUTOR_TRGM"})
                 k.conn->exec(QStringLiteral("DROP INDEX %1").arg(QLatin1String(i)));
         } else {
-            k.conn->exec(QStringLiteral("DROP TABLE LIVROS_BUSCA"));
-            for (const char* tr : {"LIVROS_BUSCA_AI", "LIVROS_BUSCA_AD", "LIVROS_BUSCA_AU"})
-                k.conn->exec(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(tr)));
+            for (const char* t : {"LIVROS_BUSCA_TITULO", "LIVROS_BUSCA_AUTOR"}) {
+                k.conn->exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(t)));
+                for (const char* evento : {"AI", "AD", "AU"})
+                    k.conn->exec(QStringLiteral("DROP TRIGGER %1_%2").arg(QLatin1String(t), QLatin1String(evento)));
+            }
         }
         k.conn->beginTransaction();
         geraLinhas(*k.conn, pg);
@@ -151,6 +164,8 @@ Catalogo* catalogo(db::Backend backend)
         std::fprintf(stderr, "%s: %d products and stock rows in %.1f s; search indexes built in %.1f s\n",
                      pg ? "PostgreSQL" : "SQLite", Produtos, carga, indices);
         k.dm = std::make_unique<core::TDM>(*k.conn);
+        if (pg && qEnvironmentVariableIsSet("NVX_BENCH_GENERIC"))
+            k.conn->exec(QStringLiteral("SET plan_cache_mode = force_generic_plan"));
     }
     core::DM = k.dm.get();
     core::principal().vFilial = QStringLiteral("001");
@@ -179,10 +194,13 @@ struct Busca {
 
 enum class Tipo { Codigo, Isbn, TituloPrefixo, Autor, TituloPalavras };
 
-// Different inputs at every iteration, taken from rows spread over the catalog.
+// Different inputs at every iteration, taken from rows spread over the catalog that
+// the default mode shows (every 50th row is out of print without stock or inactive).
 Busca busca(Tipo tipo, std::mt19937& rng)
 {
-    const quint64 x = rng() % Produtos;
+    quint64 x = rng() % Produtos;
+    while (x % 50 == 0)
+        x = rng() % Produtos;
     switch (tipo) {
     case Tipo::Codigo: return {QStringLiteral("%1").arg(x, 6, 10, QLatin1Char('0')), {}, {}};
     case Tipo::Isbn: return {QStringLiteral("978%1").arg(x, 10, 10, QLatin1Char('0')), {}, {}};
@@ -208,6 +226,7 @@ void pesquisa(benchmark::State& state, db::Backend backend, Tipo tipo)
     for (auto _ : state) {
         const Busca b = busca(tipo, rng);
         if (!Bib::PesquisaLivros(b.codigo, b.autor, b.titulo, QString(), b.porPalavras)) {
+            std::fprintf(stderr, "nothing for [%s] [%s] [%s]\n", qPrintable(b.codigo), qPrintable(b.autor), qPrintable(b.titulo));
             state.SkipWithError("a search found nothing");
             break;
         }
@@ -219,7 +238,7 @@ void pesquisa(benchmark::State& state, db::Backend backend, Tipo tipo)
 }
 
 // The same condition without the search indexes: the count alone, one plain scan.
-void varredura(benchmark::State& state, db::Backend backend, Tipo tipo)
+void varredura(benchmark::State& state, db::Backend backend, Tipo tipo, bool comIndices = false)
 {
     if (backend == db::Backend::PostgreSQL && !nvx::testing::postgresConfigured()) {
         state.SkipWithError("no PostgreSQL server configured (NVX_TEST_PG_HOST)");
@@ -232,7 +251,7 @@ void varredura(benchmark::State& state, db::Backend backend, Tipo tipo)
     for (auto _ : state) {
         const Busca b = busca(tipo, rng);
         const Bib::CondicaoLivros c = Bib::CondicaoPesquisaLivros(k->conn->dialect(), b.codigo, b.autor, b.titulo,
-                                                                  QString(), b.porPalavras, false);
+                                                                  QString(), b.porPalavras, comIndices);
         q.close();
         q.setSql(QStringLiteral("select count(*) as qtde from livros lv left join estoque on "
                                 "(lv.nbook=estoque.nbook and estoque.filial=:filial)")
@@ -275,5 +294,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     core::DM = nullptr;
+    for (Catalogo& k : prontos) {
+        k.dm.reset();
+        k.conn.reset();
+        k.db.reset();
+    }
     return 0;
 }

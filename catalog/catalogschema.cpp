@@ -3,6 +3,27 @@
 
 namespace nvx::catalog {
 
+namespace {
+
+// SQLite: a trigram full-text index of one column of LIVROS (it finds any substring
+// of three characters or more, case folded), kept in step with the rows by triggers
+// and filled with the rows already there when it is created.
+QStringList buscaTexto(const QString& nome, const QString& coluna)
+{
+    const QString apaga = QStringLiteral("INSERT INTO %1 (%1, rowid, %2) VALUES ('delete', old.rowid, old.%2);").arg(nome, coluna);
+    const QString insere = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (new.rowid, new.%2);").arg(nome, coluna);
+    return {
+        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='LIVROS', tokenize='trigram')").arg(nome, coluna),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_AI AFTER INSERT ON LIVROS BEGIN %2 END").arg(nome, insere),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_AD AFTER DELETE ON LIVROS BEGIN %2 END").arg(nome, apaga),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_AU AFTER UPDATE OF %2 ON LIVROS BEGIN %3 %4 END")
+            .arg(nome, coluna, apaga, insere),
+        QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(nome),
+    };
+}
+
+} // namespace
+
 void registerSchema(db::Schema& schema)
 {
     // Spreadsheet rows of a product import, emptied at every import.
@@ -158,22 +179,11 @@ void registerSchema(db::Schema& schema)
         .index("PUBLISHER", {"PUBLISHER"})
         // The book search's indexes. Title and short-author prefixes run on the
         // case-insensitive indexes above on SQLite; title words and "contains" on the
-        // full author run on a trigram full-text index kept in step with the rows by
-        // triggers. PostgreSQL gets byte-ordered indexes of the lower-cased title and
-        // short author for prefixes and trigram indexes for words and "contains".
-        .extra(db::Backend::SQLite, "LIVROS_BUSCA",
-               {"CREATE VIRTUAL TABLE LIVROS_BUSCA USING fts5(TITLE, AUTOR, content='LIVROS', tokenize='trigram')",
-                "CREATE TRIGGER IF NOT EXISTS LIVROS_BUSCA_AI AFTER INSERT ON LIVROS BEGIN"
-                " INSERT INTO LIVROS_BUSCA (rowid, TITLE, AUTOR) VALUES (new.rowid, new.TITLE, new.AUTOR); END",
-                "CREATE TRIGGER IF NOT EXISTS LIVROS_BUSCA_AD AFTER DELETE ON LIVROS BEGIN"
-                " INSERT INTO LIVROS_BUSCA (LIVROS_BUSCA, rowid, TITLE, AUTOR)"
-                " VALUES ('delete', old.rowid, old.TITLE, old.AUTOR); END",
-                "CREATE TRIGGER IF NOT EXISTS LIVROS_BUSCA_AU AFTER UPDATE OF TITLE, AUTOR ON LIVROS BEGIN"
-                " INSERT INTO LIVROS_BUSCA (LIVROS_BUSCA, rowid, TITLE, AUTOR)"
-                " VALUES ('delete', old.rowid, old.TITLE, old.AUTOR);"
-                " INSERT INTO LIVROS_BUSCA (rowid, TITLE, AUTOR) VALUES (new.rowid, new.TITLE, new.AUTOR); END",
-                // Rows that were there before the index.
-                "INSERT INTO LIVROS_BUSCA (LIVROS_BUSCA) VALUES ('rebuild')"})
+        // full author run on a trigram full-text index of each column. PostgreSQL gets
+        // byte-ordered indexes of the lower-cased title and short author for prefixes
+        // and trigram indexes for words and "contains".
+        .extra(db::Backend::SQLite, "LIVROS_BUSCA_TITULO", buscaTexto("LIVROS_BUSCA_TITULO", "TITLE"))
+        .extra(db::Backend::SQLite, "LIVROS_BUSCA_AUTOR", buscaTexto("LIVROS_BUSCA_AUTOR", "AUTOR"))
         .extra(db::Backend::PostgreSQL, "LIVROS_TITLE_CI",
                {"CREATE INDEX IF NOT EXISTS LIVROS_TITLE_CI ON LIVROS ((lower(TITLE) COLLATE \"C\"))"})
         .extra(db::Backend::PostgreSQL, "LIVROS_AUTHOR_CI",

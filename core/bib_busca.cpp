@@ -71,13 +71,33 @@ qsizetype caracteres(const QString& s)
     return s.toUcs4().size();
 }
 
-// One phrase of an SQLite full-text query restricted to a column: the trigram
-// tokenizer matches it as a substring, case folded.
-QString fraseFts(const QString& coluna, const QString& texto)
+// What narrows "contains the text" (of three characters or more) on both engines:
+// the trigrams that cover it side by side, all required. Every row holding the text
+// holds them, and the LIKE condition decides; a few trigrams read far fewer index
+// entries than all the overlapping ones of the text.
+QStringList trigramas(const QString& texto)
 {
-    QString t = texto;
-    t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return coluna + QStringLiteral(" : \"") + t + QLatin1Char('"');
+    const QList<uint> u = texto.toUcs4();
+    QStringList out;
+    auto toma = [&](qsizetype i) {
+        const QString t = QString::fromUcs4(reinterpret_cast<const char32_t*>(u.constData() + i), 3);
+        if (!out.contains(t))
+            out << t;
+    };
+    for (qsizetype i = 0; i + 3 <= u.size(); i += 3)
+        toma(i);
+    if (u.size() >= 3 && u.size() % 3 != 0)
+        toma(u.size() - 3);
+    return out;
+}
+
+// The trigrams as an SQLite full-text query: one-token phrases, all required.
+QString consultaFts(const QStringList& trigramas)
+{
+    QStringList frases;
+    for (QString t : trigramas)
+        frases << QLatin1Char('"') + t.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return frases.join(QStringLiteral(" AND "));
 }
 
 // LIKE patterns of a typed text taken literally.
@@ -125,6 +145,19 @@ public:
         return QStringLiteral("(lv.%1 >= :%2_de and lv.%1 < :%2_ate)").arg(coluna, nome);
     }
 
+    // PostgreSQL: the lower-cased column contains each trigram, conditions its trigram
+    // index serves (parameters :nome_t0, :nome_t1 ...).
+    QString contemTrigramas(const QString& coluna, const QString& nome, const QStringList& tri)
+    {
+        QStringList partes;
+        for (int i = 0; i < tri.size(); ++i) {
+            const QString p = nome + QStringLiteral("_t") + QString::number(i);
+            param(p, contem(tri.at(i)));
+            partes << QStringLiteral("lower(lv.%1) like lower(:%2) escape '\\'").arg(coluna, p);
+        }
+        return QLatin1Char('(') + partes.join(QStringLiteral(" and ")) + QLatin1Char(')');
+    }
+
     CondicaoLivros fim()
     {
         if (!partes_.isEmpty())
@@ -149,7 +182,9 @@ bool empresaSoDisp()
 void abre(nvx::db::Query& q, const QString& sql, const CondicaoLivros& c, const QString& filial)
 {
     q.close();
-    q.setSql(sql);
+    // The same text again keeps the statement the engine has prepared and planned.
+    if (q.sql() != sql)
+        q.setSql(sql);
     q.setParam(QStringLiteral("filial"), filial);
     for (auto it = c.params.constBegin(); it != c.params.constEnd(); ++it)
         q.setParam(it.key(), it.value());
@@ -235,16 +270,18 @@ CondicaoLivros CondicaoPesquisaLivros(const nvx::db::Dialect& d, const QString& 
         if (comIndices && caracteres(autor) >= MinimoTrigrama) {
             if (d.isPostgres()) {
                 m.condicao(QStringLiteral("(") + m.faixa(QStringLiteral("author"), QStringLiteral("autor"), autor)
-                           + QStringLiteral(" or lower(lv.autor) like lower(:autor_cont))"));
+                           + QStringLiteral(" or ")
+                           + m.contemTrigramas(QStringLiteral("autor"), QStringLiteral("autor"), trigramas(autor))
+                           + QLatin1Char(')'));
             } else {
                 // Both halves of the "or" through an index: the short author's range and
                 // the full author's trigrams.
                 m.param(QStringLiteral("autor_de"), autor);
                 m.param(QStringLiteral("autor_ate"), limitePrefixo(autor));
-                m.param(QStringLiteral("autor_fts"), fraseFts(QStringLiteral("AUTOR"), autor));
+                m.param(QStringLiteral("autor_fts"), consultaFts(trigramas(autor)));
                 m.condicao(QStringLiteral("lv.rowid in (select rowid from livros where author >= :autor_de and "
-                                          "author < :autor_ate union select rowid from LIVROS_BUSCA where "
-                                          "LIVROS_BUSCA match :autor_fts)"));
+                                          "author < :autor_ate union select rowid from LIVROS_BUSCA_AUTOR where "
+                                          "LIVROS_BUSCA_AUTOR match :autor_fts)"));
             }
         }
     }
@@ -256,19 +293,20 @@ CondicaoLivros CondicaoPesquisaLivros(const nvx::db::Dialect& d, const QString& 
             const QString literal = MontaPadraoLike(titulo);
             m.param(QStringLiteral("titulo_pal"), literal.mid(1, literal.size() - 2));
             m.condicao(QStringLiteral("lv.Title like :titulo_pal"));
-            if (comIndices) {
+            QStringList tri;
+            for (const QString& p : palavras(titulo))
+                if (PalavraSignificativa(p))
+                    for (const QString& t : trigramas(p))
+                        if (!tri.contains(t))
+                            tri << t;
+            // Words shorter than three characters alone leave nothing to narrow by.
+            if (comIndices && !tri.isEmpty()) {
                 if (d.isPostgres()) {
-                    m.condicao(QStringLiteral("lower(lv.title) like lower(:titulo_pal)"));
+                    m.condicao(m.contemTrigramas(QStringLiteral("title"), QStringLiteral("titulo"), tri));
                 } else {
-                    QStringList frases;
-                    for (const QString& p : palavras(titulo))
-                        if (PalavraSignificativa(p) && caracteres(p) >= MinimoTrigrama)
-                            frases << fraseFts(QStringLiteral("TITLE"), p);
-                    if (!frases.isEmpty()) {
-                        m.param(QStringLiteral("titulo_fts"), frases.join(QStringLiteral(" AND ")));
-                        m.condicao(QStringLiteral(
-                            "lv.rowid in (select rowid from LIVROS_BUSCA where LIVROS_BUSCA match :titulo_fts)"));
-                    }
+                    m.param(QStringLiteral("titulo_fts"), consultaFts(tri));
+                    m.condicao(QStringLiteral("lv.rowid in (select rowid from LIVROS_BUSCA_TITULO where "
+                                              "LIVROS_BUSCA_TITULO match :titulo_fts)"));
                 }
             }
         } else {

@@ -351,6 +351,13 @@ void registerSchema(db::Schema& schema)
         .primaryKey({"NREG"})
         .index("DTOP", {"DTOP"});
 
+    // The last code handed out in each series of new codes (book codes, customer and
+    // supplier codes per branch, in-house barcodes), taken under the row's lock.
+    schema.table("PROXCOD")
+        .text("SERIE", 10)
+        .integer("ULTIMO")
+        .primaryKey({"SERIE"});
+
     // Customer order numbers (the data module reads the highest).
     schema.table("PEDCLI")
         .integer("NPED")

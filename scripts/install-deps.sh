@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev
   postgresql postgresql-contrib
+  libzint-dev libqrencode-dev libxlsxwriter-dev poppler-utils unzip
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -9,9 +9,9 @@
 #include "core/tdm.h"
 #include "platform/db/connection.h"
 #include "platform/db/schemaupdater.h"
+#include "platform/db/sqlparams.h"
 #include "platform/testing/dbfixture.h"
 #include "platform/testing/scriptedui.h"
-#include "platform/db/sqlparams.h"
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -344,7 +344,8 @@ TEST_P(BibBuscaTest, TheSearchIndexesFollowInsertsUpdatesDeletesAndAreRebuiltWhe
     EXPECT_EQ(porPalavras("GUERRA MUNDOS"), QStringList{QStringLiteral("000004")});
     EXPECT_EQ(porPalavras("KARENINA"), QStringList{QStringLiteral("000003")});
     if (!isPostgres()) {
-        EXPECT_TRUE(conn().tryExec(QStringLiteral("INSERT INTO LIVROS_BUSCA (LIVROS_BUSCA) VALUES ('integrity-check')")));
+        for (const char* t : {"LIVROS_BUSCA_TITULO", "LIVROS_BUSCA_AUTOR"})
+            EXPECT_TRUE(conn().tryExec(QStringLiteral("INSERT INTO %1 (%1) VALUES ('integrity-check')").arg(QLatin1String(t))));
     }
 
     // An installation whose catalog was there before the indexes gets them, over its rows.
@@ -352,11 +353,13 @@ TEST_P(BibBuscaTest, TheSearchIndexesFollowInsertsUpdatesDeletesAndAreRebuiltWhe
         for (const char* i : {"LIVROS_TITLE_CI", "LIVROS_AUTHOR_CI", "LIVROS_TITLE_TRGM", "LIVROS_AUTOR_TRGM"})
             exec(QStringLiteral("DROP INDEX %1").arg(QLatin1String(i)));
     } else {
-        exec(QStringLiteral("DROP TABLE LIVROS_BUSCA"));
-        for (const char* t : {"LIVROS_BUSCA_AI", "LIVROS_BUSCA_AD", "LIVROS_BUSCA_AU"})
-            exec(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(t)));
+        for (const char* t : {"LIVROS_BUSCA_TITULO", "LIVROS_BUSCA_AUTOR"}) {
+            exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(t)));
+            for (const char* evento : {"AI", "AD", "AU"})
+                exec(QStringLiteral("DROP TRIGGER %1_%2").arg(QLatin1String(t), QLatin1String(evento)));
+        }
     }
-    EXPECT_EQ(db::SchemaUpdater(conn(), esquemaCompleto()).pending().extrasCreated.size(), isPostgres() ? 4 : 1);
+    EXPECT_EQ(db::SchemaUpdater(conn(), esquemaCompleto()).pending().extrasCreated.size(), isPostgres() ? 4 : 2);
     const db::SchemaChanges feito = db::SchemaUpdater(conn(), esquemaCompleto()).apply();
     EXPECT_TRUE(feito.tablesCreated.isEmpty());
     EXPECT_TRUE(db::SchemaUpdater(conn(), esquemaCompleto()).pending().empty());

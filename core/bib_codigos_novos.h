@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+
+namespace nvx::db {
+class Connection;
+}
+
+// Shared routine unit Bib, theme "new codes": the code proposed for a record being
+// created. Each proposal is the highest code of its series plus one, and it is taken
+// for good: the last code handed out in each series is kept in PROXCOD and moved
+// under the lock of its row, so two workstations asking at once never get the same
+// code (a code handed out and never saved is simply skipped). Inside a caller's
+// transaction the series stays locked until that transaction ends.
+//
+// Codes that are not numeric where a number is expected (letters at the top of a
+// series) make the call throw std::invalid_argument; nothing is taken then.
+namespace Bib {
+
+// The next book code: six digits, the series being the first digit, tried from 0
+// upwards; a series is full when its highest code ends in "99999". Throws
+// std::runtime_error when all ten are full.
+QString ProximoNbook();
+// The same on a connection of its own (a thread other than the program's).
+QString ProximoNbook(nvx::db::Connection& conexao);
+
+// The next customer code of the working branch's series (the branch number without
+// leading zeros followed by five digits), or of the overflow series "99" (seven
+// characters) when that code already belongs to a customer or the branch's series is
+// used up.
+QString ProximoCodigoCliente();
+
+// The next code of kind "C" or "F" in the working branch's series; when the series is
+// full, the highest code of the kind that is not above "9" in text order, plus one.
+QString ProximoCodigoCliforn(const QString& tipo);
+QString ProximoCodigoCliforn(nvx::db::Connection& conexao, const QString& tipo);
+
+// After the user confirms, the next in-house EAN-13: "979", the installation code
+// (BASE.CODIGO) right-aligned in 4 digits with "0", a five-digit sequence and the
+// check digit. Empty when the user declines. Throws std::runtime_error when the
+// sequence is used up.
+QString GeraCodigoBarras();
+
+} // namespace Bib

@@ -1,0 +1,79 @@
+#pragma once
+#include "platform/ui/form.h"
+
+#include <QString>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPrinter;
+class QPrintPreviewWidget;
+class QStatusBar;
+class QFrame;
+class QToolButton;
+
+namespace nvx::report {
+class Report;
+}
+
+namespace nvx::core {
+
+// The report viewer: the pages of a report with page navigation, zoom, the choice
+// of printer, printing, and export to PDF and to a spreadsheet. The caller gives it
+// the report (setReport) and the title (TituloRelatorio), then shows it modally.
+class TFrmPreview : public nvx::ui::Form {
+public:
+    explicit TFrmPreview(QWidget* parent = nullptr);
+    ~TFrmPreview() override;
+
+    QPrintPreviewWidget* QRPreview;
+    QFrame* ToolBar1;
+    QToolButton *ZoomFit, *ZoomToWidth, *Zoom100, *BtnZoom;
+    QToolButton *FirstPage, *PreviousPage, *nextPage, *LastPage, *GotoPageButton;
+    QToolButton *BtnSetup, *Print, *pdf, *xls, *ExitButton;
+    QMenu* Zoommenu;
+    QStatusBar* StatusBar;
+    QLabel* Painel[3];
+
+    int LastProgress = 0;
+    QString TituloRelatorio;
+
+    // The report shown and the printer it prints on.
+    void setReport(nvx::report::Report* report, const QString& printerName);
+    QString printerName() const { return printerName_; }
+    int currentPage() const;
+    int pageCount() const;
+    int zoom() const;
+
+    void FirstPageClick();
+    void PreviousPageClick();
+    void nextPageClick();
+    void LastPageClick();
+    void GotoPageButtonClick();
+    void ZoomFitClick();
+    void ZoomToWidthClick();
+    void Zoom100Click();
+    void BtnZoomClick();
+    void N50Click(QAction* Sender);
+    void BtnSetupClick();
+    void PrintClick();
+    void pdfClick();
+    void xlsClick();
+    void ExitButtonClick();
+    void QRPreviewPageAvailable(int PageNum);
+    void QRPreviewProgressUpdate(int Progress);
+
+protected:
+    void formShow() override;
+
+private:
+    void SelectPage(int aPageNumber);
+    void UpdateInfo();
+
+    std::unique_ptr<QPrinter> printer_;
+    nvx::report::Report* report_ = nullptr;
+    QString printerName_;
+};
+
+} // namespace nvx::core

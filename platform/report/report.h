@@ -1,0 +1,128 @@
+#pragma once
+#include "platform/report/reportband.h"
+
+#include <QMarginsF>
+#include <QSizeF>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace nvx::db {
+class DataSet;
+}
+
+namespace nvx::report {
+
+class ReportSink;
+
+// A banded report over any dataset:
+//
+//   Report r;
+//   r.title = "Vendas";
+//   r.setData(&query);
+//   auto& det = r.band(BandKind::Detail, "DetailBand1", 20);
+//   det.addText("Nome", {0, 0, 300, 20}, Report::field("NOME"));
+//   auto& g = r.addGroup("SECAO", 24, 22);    // header and footer bands
+//   auto sum = r.addTotal("VALOR", 0);         // reset by group 0
+//   g.footer->addText("Soma", {400, 0, 100, 20}, r.totalValue(sum)).decimals = 2;
+//   r.exportPdf("/tmp/vendas.pdf");
+//
+// The page is A4 portrait unless set otherwise. The title band prints on the first
+// page, the page header and column header on every page, the page footer at the
+// foot of every page, the summary after the last row. A band that does not fit
+// what is left of the page starts a new one. Pages are counted before the first one
+// prints, so "page n of m" is known; rendering draws page after page straight onto
+// the device and keeps none of them.
+class Report {
+public:
+    struct Group {
+        std::function<QVariant(const ReportContext&)> key;
+        ReportBand* header = nullptr;
+        ReportBand* footer = nullptr;
+    };
+
+    Report();
+    ~Report();
+    Report(const Report&) = delete;
+    Report& operator=(const Report&) = delete;
+
+    QString title;
+    QSizeF pageSize{794, 1123};            // A4 in report units (1/96 inch)
+    QMarginsF margins{38, 38, 38, 38};
+    bool printIfEmpty = true;
+    int copies = 1;
+    QString printerName;                   // empty: the first installed printer
+    // Runs at the start of each page, before its headers.
+    std::function<void(const ReportContext&)> onStartPage;
+    // While pages are drawn: the share done in percent, 100 at the end.
+    std::function<void(int percent)> onProgress;
+
+    void setData(nvx::db::DataSet* data) { data_ = data; }
+    nvx::db::DataSet* data() const { return data_; }
+
+    // The band of a kind (created at first use); groups have their own.
+    ReportBand& band(BandKind kind, const QString& name, qreal height);
+    ReportBand* findBand(BandKind kind) const;
+    // A group on a field of the data (or on a key function), outermost first.
+    Group& addGroup(const QString& field, qreal headerHeight, qreal footerHeight);
+    Group& addGroup(std::function<QVariant(const ReportContext&)> key, qreal headerHeight, qreal footerHeight);
+    const std::vector<Group>& groups() const { return groups_; }
+
+    // A running sum of a numeric field over the detail rows, cleared after the
+    // footer of group `resetGroup` prints (-1: never, the report's total).
+    int addTotal(const QString& field, int resetGroup = -1);
+    double total(int id) const;
+    ReportElement::ValueFn totalValue(int id) const;
+
+    // Value functions for the common texts.
+    static ReportElement::ValueFn field(const QString& name);
+    static ReportElement::ValueFn pageNumber();
+    static ReportElement::ValueFn pageOfPages();   // "1 de 3"
+    static ReportElement::ValueFn reportTitle();
+    static ReportElement::ValueFn groupKey(int group);
+    static ReportElement::ValueFn dateTime(const QString& format = QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+
+    // The number of pages the report prints.
+    int pageCount();
+    // Draws every page on `device` (a QPdfWriter, a QPrinter), `painter` active on it.
+    void render(QPainter& painter, QPagedPaintDevice& device);
+    // Output. False when the file or printer cannot be opened.
+    bool exportPdf(const QString& path);
+    bool print(const QString& printer, int copies);
+    // The printed texts and numbers, one row per printed band and one cell per
+    // element, left to right, in the order they print.
+    bool exportXlsx(const QString& path);
+
+    // Runs the report into any sink; used by the outputs above.
+    void run(ReportSink& sink);
+
+private:
+    struct Total {
+        QString field;
+        int resetGroup;
+        double value = 0;
+    };
+    void resetTotals(int group);
+
+    int pageCount_ = 0;
+    nvx::db::DataSet* data_ = nullptr;
+    std::vector<std::unique_ptr<ReportBand>> bands_;
+    std::vector<std::unique_ptr<ReportBand>> groupBands_;
+    std::vector<Group> groups_;
+    std::vector<Total> totals_;
+};
+
+// Where a run of the report goes: painted pages, counted pages, spreadsheet rows.
+class ReportSink {
+public:
+    virtual ~ReportSink() = default;
+    virtual void beginPage(int page) {}
+    virtual void band(const ReportBand& band, qreal top, const ReportContext& ctx) {}
+};
+
+} // namespace nvx::report

@@ -1,0 +1,60 @@
+#pragma once
+#include "platform/report/reportelement.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace nvx::report {
+
+enum class BandKind { Title, PageHeader, ColumnHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter };
+
+// A horizontal strip of the page with its elements. A band not visible never
+// prints. beforePrint runs just before the band prints and may change its
+// elements; when it answers false the band is left out this time.
+class ReportBand {
+public:
+    ReportBand(BandKind kind, QString name, qreal height)
+        : height(height), kind_(kind), name_(std::move(name)) {}
+
+    BandKind kind() const { return kind_; }
+    const QString& name() const { return name_; }
+
+    qreal height;
+    bool visible = true;
+    std::function<bool(ReportBand&, const ReportContext&)> beforePrint;
+
+    ReportElement& add(ReportElement::Kind kind, const QString& name, const QRectF& rect)
+    {
+        elements_.push_back(std::make_unique<ReportElement>(kind, name, rect));
+        return *elements_.back();
+    }
+    // A text element with a value function.
+    ReportElement& addText(const QString& name, const QRectF& rect, ReportElement::ValueFn value)
+    {
+        auto& e = add(ReportElement::Kind::Text, name, rect);
+        e.value = std::move(value);
+        return e;
+    }
+    // A fixed text.
+    ReportElement& addLabel(const QString& name, const QRectF& rect, const QString& text)
+    {
+        return addText(name, rect, [text](const ReportContext&) { return QVariant(text); });
+    }
+    ReportElement* find(const QString& name) const
+    {
+        for (auto& e : elements_)
+            if (e->name() == name)
+                return e.get();
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<ReportElement>>& elements() const { return elements_; }
+
+private:
+    BandKind kind_;
+    QString name_;
+    std::vector<std::unique_ptr<ReportElement>> elements_;
+};
+
+} // namespace nvx::report

@@ -1,0 +1,195 @@
+#include "platform/report/reportelement.h"
+
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPainter>
+
+#include <qrencode.h>
+#include <zint.h>
+
+#include <cmath>
+#include <memory>
+
+namespace nvx::report {
+
+namespace {
+
+// Draws the bars of a libzint symbol scaled into `r`; a text libzint refuses
+// prints nothing.
+void paintBarcode(QPainter& p, const QRectF& r, int symbology, const QByteArray& data)
+{
+    if (data.isEmpty())
+        return;
+    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> sym(ZBarcode_Create(), ZBarcode_Delete);
+    if (!sym)
+        return;
+    sym->symbology = symbology;
+    sym->show_hrt = 0;
+    if (ZBarcode_Encode(sym.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size())) >= 5
+        || ZBarcode_Buffer_Vector(sym.get(), 0) >= 5 || !sym->vector)
+        return;
+    const qreal sx = r.width() / sym->vector->width;
+    const qreal sy = r.height() / sym->vector->height;
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    for (auto* b = sym->vector->rectangles; b; b = b->next)
+        p.drawRect(QRectF(r.left() + b->x * sx, r.top() + b->y * sy, b->width * sx, b->height * sy));
+    p.restore();
+}
+
+// Draws a QR code of `data` as a square centred in `r`.
+void paintQrCode(QPainter& p, const QRectF& r, const QByteArray& data)
+{
+    if (data.isEmpty())
+        return;
+    QRcode* qr = QRcode_encodeString8bit(data.constData(), 0, QR_ECLEVEL_M);
+    if (!qr)
+        return;
+    const qreal side = std::min(r.width(), r.height());
+    const qreal m = side / qr->width;
+    const QPointF o(r.left() + (r.width() - side) / 2, r.top() + (r.height() - side) / 2);
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    for (int y = 0; y < qr->width; ++y)
+        for (int x = 0; x < qr->width; ++x)
+            if (qr->data[y * qr->width + x] & 1)
+                p.drawRect(QRectF(o.x() + x * m, o.y() + y * m, m, m));
+    p.restore();
+    QRcode_free(qr);
+}
+
+bool isNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString formatNumber(double value, int decimals)
+{
+    static const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    return br.toString(value, 'f', decimals);
+}
+
+ReportElement::ReportElement(Kind kind, QString name, QRectF rect)
+    : rect(rect), kind_(kind), name_(std::move(name))
+{
+    font.setFamily(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+}
+
+QString ReportElement::text(const ReportContext& ctx) const
+{
+    if (kind_ != Kind::Text || !value)
+        return {};
+    const QVariant v = value(ctx);
+    QString s;
+    if (decimals >= 0 && isNumber(v))
+        s = formatNumber(v.toDouble(), decimals);
+    else if (v.typeId() == QMetaType::QDate)
+        s = v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    else
+        s = v.toString();
+    return prefix + s;
+}
+
+QVariant ReportElement::cell(const ReportContext& ctx) const
+{
+    if (kind_ != Kind::Text || !value)
+        return {};
+    const QVariant v = value(ctx);
+    if (prefix.isEmpty() && isNumber(v))
+        return v.toDouble();
+    return text(ctx);
+}
+
+void ReportElement::setImage(const QImage& picture)
+{
+    image = picture;
+    if (autoSize && !picture.isNull())
+        rect.setSize(picture.size());
+}
+
+qreal ReportElement::neededHeight(const ReportContext& ctx) const
+{
+    if (!visible || !stretch || kind_ != Kind::Text)
+        return rect.height();
+    const QString s = text(ctx);
+    if (s.isEmpty())
+        return rect.height();
+    const QFontMetricsF fm(font);
+    const QRectF box = fm.boundingRect(QRectF(0, 0, rect.width(), 1e6), int(alignment) | Qt::TextWordWrap, s);
+    // A line of slack: the printer lays the text out at its own resolution.
+    return std::max(rect.height(), std::ceil(box.height() + fm.height() * 0.5));
+}
+
+void ReportElement::paint(QPainter& p, const QPointF& origin, const ReportContext& ctx, qreal height) const
+{
+    if (!visible)
+        return;
+    QRectF r = rect.translated(origin);
+    if (height >= 0)
+        r.setHeight(height);
+    switch (kind_) {
+    case Kind::Text: {
+        const QString s = text(ctx);
+        if (s.isEmpty())
+            return;
+        p.setFont(font);
+        p.setPen(color);
+        int flags = int(alignment);
+        if (wordWrap)
+            flags |= Qt::TextWordWrap;
+        p.save();
+        p.setClipRect(r);
+        p.drawText(r, flags, s);
+        p.restore();
+        break;
+    }
+    case Kind::Image:
+        if (image.isNull())
+            return;
+        if (center) {
+            QSizeF s = image.size().scaled(r.size().toSize(), Qt::KeepAspectRatio);
+            if (image.width() <= r.width() && image.height() <= r.height())
+                s = image.size();
+            p.drawImage(QRectF(r.center() - QPointF(s.width() / 2, s.height() / 2), s), image);
+        } else {
+            p.drawImage(r, image);
+        }
+        break;
+    case Kind::Line:
+        p.setPen(QPen(color, penWidth));
+        p.drawLine(r.topLeft(), r.bottomRight());
+        break;
+    case Kind::Rectangle:
+    case Kind::Ellipse:
+        p.setPen(QPen(color, penWidth));
+        p.setBrush(filled ? QBrush(color) : Qt::NoBrush);
+        kind_ == Kind::Rectangle ? p.drawRect(r) : p.drawEllipse(r);
+        p.setBrush(Qt::NoBrush);
+        break;
+    case Kind::Barcode:
+        if (value)
+            paintBarcode(p, r, symbology, value(ctx).toString().toUtf8());
+        break;
+    case Kind::QrCode:
+        if (value)
+            paintQrCode(p, r, value(ctx).toString().toUtf8());
+        break;
+    }
+}
+
+} // namespace nvx::report

@@ -1,0 +1,69 @@
+#pragma once
+#include "platform/report/reportcontext.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class QPainter;
+
+namespace nvx::report {
+
+// One printed thing of a band, placed in report units (pixels at 96 dpi, relative
+// to the band's top left corner). Texts take their value from a function of the
+// context (a constant, a field of the current row, a page number, a total) and
+// show it with their alignment; a memo wraps its words inside its rectangle.
+class ReportElement {
+public:
+    enum class Kind { Text, Image, Line, Rectangle, Ellipse, Barcode, QrCode };
+    using ValueFn = std::function<QVariant(const ReportContext&)>;
+
+    ReportElement(Kind kind, QString name, QRectF rect);
+
+    Kind kind() const { return kind_; }
+    const QString& name() const { return name_; }
+
+    QRectF rect;
+    bool visible = true;
+    QFont font;
+    QColor color = Qt::black;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool wordWrap = false;     // a memo
+    bool stretch = false;      // a memo grows downwards to hold its text, and its band with it
+    int decimals = -1;         // numbers shown with this many decimals, Brazilian style
+    QString prefix;            // text printed before the value ("Página: ")
+    ValueFn value;             // texts, barcodes and QR codes
+    QImage image;              // images
+    bool autoSize = false;     // an image takes the size of its picture
+    bool center = false;       // an image is centred in its rectangle
+    int symbology = 20;        // barcodes: the libzint symbology (20 is Code 128)
+    qreal penWidth = 1;        // lines and shapes
+    bool filled = false;
+
+    // The text printed for the context (prefix and formatted value); empty for
+    // elements that print no text.
+    QString text(const ReportContext& ctx) const;
+    // The value as a spreadsheet cell takes it: numbers stay numbers.
+    QVariant cell(const ReportContext& ctx) const;
+    // Gives an image element its picture; with autoSize the rectangle follows it.
+    void setImage(const QImage& picture);
+
+    // The height the element needs: its own, or for a stretching memo the height of
+    // its wrapped text when that is more.
+    qreal neededHeight(const ReportContext& ctx) const;
+
+    void paint(QPainter& p, const QPointF& origin, const ReportContext& ctx, qreal height = -1) const;
+
+private:
+    Kind kind_;
+    QString name_;
+};
+
+// A number with the decimal comma and the thousands point ("1.234,50").
+QString formatNumber(double value, int decimals);
+
+} // namespace nvx::report

@@ -1,0 +1,325 @@
+#include "platform/db/memdataset.h"
+#include "platform/report/report.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+using namespace nvx::report;
+namespace db = nvx::db;
+
+namespace {
+
+QString u8(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+// The text of each page of a PDF, as poppler extracts it.
+QStringList pdfPages(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// A file of the spreadsheet (its XML parts), unzipped.
+QString xlsxPart(const QString& path, const QString& part)
+{
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, part});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Sales by section: the example report of the engine.
+struct Vendas {
+    db::MemDataSet data;
+    Report report;
+
+    explicit Vendas(int rows = 0)
+    {
+        data.addField(QStringLiteral("SECAO"), db::FieldType::String, 20);
+        data.addField(QStringLiteral("TITULO"), db::FieldType::String, 60);
+        data.addField(QStringLiteral("VALOR"), db::FieldType::Float);
+        data.createDataSet();
+        if (rows == 0) {
+            data.appendRecord({u8("Infantil"), u8("O Pequeno Príncipe"), 30.5});
+            data.appendRecord({u8("Infantil"), u8("Reinações de Narizinho"), 19.5});
+            data.appendRecord({u8("Literatura"), u8("Dom Casmurro"), 1234.0});
+        } else {
+            for (int i = 1; i <= rows; ++i)
+                data.appendRecord({u8("Geral"), QStringLiteral("Livro %1").arg(i, 4, 10, QLatin1Char('0')), 1.0});
+        }
+
+        report.title = u8("Vendas por seção");
+        report.setData(&data);
+        auto& title = report.band(BandKind::Title, QStringLiteral("Titulo"), 40);
+        title.addText(QStringLiteral("Nome"), {0, 0, 700, 30}, Report::reportTitle());
+        auto& head = report.band(BandKind::PageHeader, QStringLiteral("Cabecalho"), 20);
+        head.addLabel(QStringLiteral("Livraria"), {0, 0, 300, 20}, u8("Livraria Exemplo"));
+        auto& cols = report.band(BandKind::ColumnHeader, QStringLiteral("Colunas"), 20);
+        cols.addLabel(QStringLiteral("CTitulo"), {0, 0, 300, 20}, u8("Título"));
+        cols.addLabel(QStringLiteral("CValor"), {500, 0, 200, 20}, QStringLiteral("Valor"));
+        auto& det = report.band(BandKind::Detail, QStringLiteral("Detalhe"), 20);
+        det.addText(QStringLiteral("Titulo"), {0, 0, 400, 20}, Report::field(QStringLiteral("TITULO")));
+        auto& valor = det.addText(QStringLiteral("Valor"), {500, 0, 200, 20}, Report::field(QStringLiteral("VALOR")));
+        valor.decimals = 2;
+        valor.alignment = Qt::AlignRight | Qt::AlignVCenter;
+
+        auto& g = report.addGroup(QStringLiteral("SECAO"), 24, 22);
+        g.header->addText(QStringLiteral("Secao"), {0, 0, 400, 24}, Report::field(QStringLiteral("SECAO")))
+            .prefix = u8("Seção: ");
+        const int sub = report.addTotal(QStringLiteral("VALOR"), 0);
+        g.footer->addText(QStringLiteral("Nome"), {0, 0, 400, 22}, Report::groupKey(0)).prefix =
+            QStringLiteral("Subtotal ");
+        g.footer->addText(QStringLiteral("Soma"), {500, 0, 200, 22}, report.totalValue(sub)).decimals = 2;
+
+        const int geral = report.addTotal(QStringLiteral("VALOR"));
+        auto& sum = report.band(BandKind::Summary, QStringLiteral("Resumo"), 60);
+        sum.addLabel(QStringLiteral("Rotulo"), {0, 0, 300, 20}, QStringLiteral("Total geral"));
+        sum.addText(QStringLiteral("Total"), {500, 0, 200, 20}, report.totalValue(geral)).decimals = 2;
+        auto& nota = sum.addLabel(QStringLiteral("Nota"), {0, 20, 160, 40},
+                                  u8("Valores em reais conforme as notas emitidas"));
+        nota.wordWrap = true;
+        nota.font.setPixelSize(11);
+
+        auto& foot = report.band(BandKind::PageFooter, QStringLiteral("Rodape"), 20);
+        foot.addText(QStringLiteral("Pagina"), {500, 0, 200, 20}, Report::pageOfPages()).prefix = u8("Página ");
+    }
+};
+
+// Positions of `needles` in `text` must be found and increasing.
+void expectInOrder(const QString& text, const QStringList& needles)
+{
+    qsizetype at = 0;
+    for (const QString& n : needles) {
+        const qsizetype found = text.indexOf(n, at);
+        ASSERT_GE(found, 0) << "falta \"" << n.toStdString() << "\" depois da posição " << at << " em:\n"
+                            << text.toStdString();
+        at = found + n.size();
+    }
+}
+
+QString simplified(const QString& s)
+{
+    return QString(s).replace(QRegularExpression(QStringLiteral("[ \t]+")), QStringLiteral(" "));
+}
+
+class ReportTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!QGuiApplication::instance()) {
+            static int argc = 1;
+            static char arg0[] = "test_report";
+            static char* argv[] = {arg0, nullptr};
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            static QGuiApplication app(argc, argv);
+        }
+    }
+    QTemporaryDir dir;
+    QString file(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+} // namespace
+
+TEST_F(ReportTest, GroupsAndSummaryPrintInOrderWithTheirTotals)
+{
+    Vendas v;
+    const QString pdf = file("vendas.pdf");
+    ASSERT_TRUE(v.report.exportPdf(pdf));
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    const QString t = simplified(pages[0]);
+    expectInOrder(t, {u8("Vendas por seção"), u8("Livraria Exemplo"), u8("Título"), u8("Seção: Infantil"),
+                      u8("O Pequeno Príncipe"), u8("30,50"), u8("Reinações de Narizinho"), u8("19,50"),
+                      QStringLiteral("Subtotal Infantil"), QStringLiteral("50,00"), u8("Seção: Literatura"),
+                      QStringLiteral("Dom Casmurro"), QStringLiteral("1.234,00"),
+                      QStringLiteral("Subtotal Literatura"), QStringLiteral("1.234,00"), QStringLiteral("Total geral"),
+                      QStringLiteral("1.284,00"), u8("Página 1 de 1")});
+    // The note is a memo: its words wrap onto more than one line.
+    EXPECT_FALSE(t.contains(u8("Valores em reais conforme as notas emitidas")));
+    expectInOrder(t, {QStringLiteral("Valores"), QStringLiteral("emitidas")});
+    // A second output of the same report starts its totals again.
+    ASSERT_TRUE(v.report.exportPdf(file("outra.pdf")));
+    EXPECT_TRUE(simplified(pdfPages(file("outra.pdf"))[0]).contains(QStringLiteral("1.284,00")));
+}
+
+TEST_F(ReportTest, LongReportBreaksPagesRepeatingHeadersAndNumberingThem)
+{
+    Vendas v(150);
+    // Usable height 1123 - 76 = 1047: the first page has the title (40), page and
+    // column headers (40), the group header (24) and the page footer (20) around
+    // 20-px rows; later pages lose the title and the group header.
+    const int first = (1047 - 40 - 40 - 24 - 20) / 20;   // 46
+    const int other = (1047 - 40 - 20) / 20;             // 49
+    const int expected = 1 + (150 - first + other - 1) / other;
+    const QString pdf = file("longo.pdf");
+    QList<int> progresso;
+    v.report.onProgress = [&](int p) { progresso.append(p); };
+    ASSERT_TRUE(v.report.exportPdf(pdf));
+    // One step at the start of each page, then the end.
+    EXPECT_EQ(progresso, (QList<int>{0, 100 / expected, 200 / expected, 300 / expected, 100}));
+    v.report.onProgress = nullptr;
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), expected);
+    EXPECT_EQ(v.report.pageCount(), expected);
+
+    int next = 1;
+    for (int i = 0; i < pages.size(); ++i) {
+        const QString t = simplified(pages[i]);
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(t.count(u8("Livraria Exemplo")), 1);
+        EXPECT_EQ(t.count(u8("Título")), 1);
+        EXPECT_EQ(t.contains(u8("Vendas por seção")), i == 0);
+        EXPECT_TRUE(t.contains(u8("Página %1 de %2").arg(i + 1).arg(expected)));
+        // Rows follow on from the previous page, none lost or repeated.
+        const int rows = i == 0 ? first : std::min(other, 150 - next + 1);
+        for (int r = 0; r < rows; ++r, ++next)
+            EXPECT_TRUE(t.contains(QStringLiteral("Livro %1").arg(next, 4, 10, QLatin1Char('0'))))
+                << "Livro " << next;
+        EXPECT_FALSE(t.contains(QStringLiteral("Livro %1").arg(next, 4, 10, QLatin1Char('0'))));
+    }
+    EXPECT_EQ(next, 151);
+    // The footer of the group, its total and the summary close the last page.
+    expectInOrder(simplified(pages.last()), {QStringLiteral("Livro 0150"), QStringLiteral("Subtotal Geral"),
+                                             QStringLiteral("150,00"), QStringLiteral("Total geral")});
+}
+
+TEST_F(ReportTest, EmptyDataPrintsHeadersAndSummaryOrNothing)
+{
+    Vendas v;
+    v.data.emptyDataSet();
+    ASSERT_TRUE(v.report.exportPdf(file("vazio.pdf")));
+    const QStringList pages = pdfPages(file("vazio.pdf"));
+    ASSERT_EQ(pages.size(), 1);
+    expectInOrder(simplified(pages[0]), {u8("Vendas por seção"), QStringLiteral("Total geral"), QStringLiteral("0,00")});
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("Subtotal")));
+
+    v.report.printIfEmpty = false;
+    EXPECT_EQ(v.report.pageCount(), 0);
+}
+
+TEST_F(ReportTest, BeforePrintLeavesABandOutForOneRow)
+{
+    Vendas v;
+    v.report.findBand(BandKind::Detail)->beforePrint = [](ReportBand&, const ReportContext& ctx) {
+        return ctx.data->fieldByName(QStringLiteral("VALOR")).value().toDouble() < 1000;
+    };
+    ASSERT_TRUE(v.report.exportPdf(file("filtro.pdf")));
+    const QString t = pdfPages(file("filtro.pdf")).value(0);
+    EXPECT_TRUE(t.contains(u8("O Pequeno Príncipe")));
+    EXPECT_FALSE(t.contains(QStringLiteral("Dom Casmurro")));
+    // The row is left out of the print, not of the totals.
+    EXPECT_TRUE(t.contains(QStringLiteral("1.284,00")));
+}
+
+TEST_F(ReportTest, SpreadsheetHoldsTheTextsAndNumbersInPrintOrder)
+{
+    Vendas v(60);   // two pages: the headers go in once, the footers not at all
+    const QString xlsx = file("vendas.xlsx");
+    ASSERT_TRUE(v.report.exportXlsx(xlsx));
+    const QString strings = xlsxPart(xlsx, QStringLiteral("xl/sharedStrings.xml"));
+    const QString sheet = xlsxPart(xlsx, QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_EQ(strings.count(u8("Livraria Exemplo")), 1);
+    EXPECT_FALSE(strings.contains(u8("Página")));
+    EXPECT_TRUE(strings.contains(QStringLiteral("Livro 0060")));
+    // Rows: title, page header, column header, group header, 60 rows, group footer, summary.
+    EXPECT_EQ(sheet.count(QStringLiteral("<row ")), 3 + 1 + 60 + 1 + 1);
+    // The values are numbers, not texts: the group total 60 is a numeric cell.
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<v>60</v>")));
+    EXPECT_FALSE(v.report.exportXlsx(dir.filePath(QStringLiteral("nao/existe/x.xlsx"))));
+}
+
+TEST_F(ReportTest, BarcodesAndQrCodesDrawOnlyValidData)
+{
+    struct Case {
+        ReportElement::Kind kind;
+        int symbology;
+        const char* data;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {ReportElement::Kind::Barcode, 20, "PED000123", true},       // Code 128
+        {ReportElement::Kind::Barcode, 3, "34191790010104351004", true},  // Interleaved 2 of 5
+        {ReportElement::Kind::Barcode, 13, "978857503", true},       // EAN-13 with check digit added
+        {ReportElement::Kind::Barcode, 13, "ABC", false},            // EAN takes digits only
+        {ReportElement::Kind::QrCode, 0, "https://exemplo.com.br/nfce?p=1", true},
+        {ReportElement::Kind::QrCode, 0, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        ReportElement e(c.kind, QStringLiteral("Codigo"), {10, 10, 180, 80});
+        e.symbology = c.symbology;
+        const QString data = QString::fromLatin1(c.data);
+        e.value = [data](const ReportContext&) { return QVariant(data); };
+        QImage img(200, 100, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            e.paint(p, {0, 0}, ReportContext{});
+        }
+        int dark = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) < 128) {
+                    ++dark;
+                    EXPECT_TRUE(QRect(10, 10, 180, 80).contains(x, y)) << x << "," << y;
+                }
+        EXPECT_EQ(dark > 500, c.drawn) << dark;
+    }
+}
+
+TEST_F(ReportTest, PrintingToAPrinterThatDoesNotExistFails)
+{
+    Vendas v;
+    EXPECT_FALSE(v.report.print(QStringLiteral("Impressora que não existe"), 2));
+}
+
+TEST_F(ReportTest, StretchingMemoGrowsItsBandAndPushesTheNextRowsDown)
+{
+    db::MemDataSet data;
+    data.addField(QStringLiteral("OBS"), db::FieldType::String, 400);
+    data.createDataSet();
+    const QString longa = u8("Entregar na portaria do prédio em horário comercial, com a nota fiscal "
+                             "e o boleto anexos; cliente pediu embalagem para presente fim%1");
+    for (int i = 1; i <= 30; ++i)
+        data.appendRecord({longa.arg(i)});
+    for (bool estica : {false, true}) {
+        SCOPED_TRACE(estica);
+        Report r;
+        r.setData(&data);
+        auto& det = r.band(BandKind::Detail, QStringLiteral("Detalhe"), 20);
+        auto& memo = det.addText(QStringLiteral("Obs"), {0, 2, 200, 16}, Report::field(QStringLiteral("OBS")));
+        memo.wordWrap = true;
+        memo.alignment = Qt::AlignLeft | Qt::AlignTop;
+        memo.stretch = estica;
+        const QString pdf = file(estica ? "estica.pdf" : "corta.pdf");
+        ASSERT_TRUE(r.exportPdf(pdf));
+        const QStringList pages = pdfPages(pdf);
+        // 30 rows of 20 px fit one page; memos of six or more lines do not.
+        EXPECT_EQ(pages.size() > 2, estica);
+        EXPECT_EQ(r.pageCount(), pages.size());
+        const QString t = pages.join(QLatin1Char('\n'));
+        for (int i = 1; i <= 30; ++i)
+            EXPECT_EQ(t.contains(QStringLiteral("fim%1").arg(i)), estica) << i;
+    }
+}
