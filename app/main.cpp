@@ -5,6 +5,7 @@
 #include "core/tfrmlogo.h"
 #include "core/tfrmprincipal.h"
 #include "core/tratadorexcecoes.h"
+#include "platform/report/printers.h"
 
 int main(int argc, char* argv[])
 {
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("nvx"));
     nvx::registraEsquemas(nvx::core::principal().schema);
     nvx::registraServicos();
+    nvx::report::registerPrinterLister();
 
     auto* logo = new nvx::core::TFrmLogo;
     logo->show();

@@ -164,8 +164,6 @@ Catalogo* catalogo(db::Backend backend)
         std::fprintf(stderr, "%s: %d products and stock rows in %.1f s; search indexes built in %.1f s\n",
                      pg ? "PostgreSQL" : "SQLite", Produtos, carga, indices);
         k.dm = std::make_unique<core::TDM>(*k.conn);
-        if (pg && qEnvironmentVariableIsSet("NVX_BENCH_GENERIC"))
-            k.conn->exec(QStringLiteral("SET plan_cache_mode = force_generic_plan"));
     }
     core::DM = k.dm.get();
     core::principal().vFilial = QStringLiteral("001");
@@ -226,7 +224,8 @@ void pesquisa(benchmark::State& state, db::Backend backend, Tipo tipo)
     for (auto _ : state) {
         const Busca b = busca(tipo, rng);
         if (!Bib::PesquisaLivros(b.codigo, b.autor, b.titulo, QString(), b.porPalavras)) {
-            std::fprintf(stderr, "nothing for [%s] [%s] [%s]\n", qPrintable(b.codigo), qPrintable(b.autor), qPrintable(b.titulo));
+            std::fprintf(stderr, "nothing for code [%s] author [%s] title [%s]\n", qPrintable(b.codigo),
+                         qPrintable(b.autor), qPrintable(b.titulo));
             state.SkipWithError("a search found nothing");
             break;
         }

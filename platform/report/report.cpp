@@ -121,8 +121,7 @@ ReportBand* Report::findBand(BandKind kind) const
 
 Report::Group& Report::addGroup(const QString& field, qreal headerHeight, qreal footerHeight)
 {
-    auto& g = addGroup(Report::field(field), headerHeight, footerHeight);
-    return g;
+    return addGroup(Report::field(field), headerHeight, footerHeight);
 }
 
 Report::Group& Report::addGroup(std::function<QVariant(const ReportContext&)> key, qreal headerHeight,
@@ -353,6 +352,7 @@ bool Report::print(const QString& printer, int copies)
     if (!out.isValid())
         return false;
     out.setCopyCount(std::max(1, copies));
+    out.setDuplex(QPrinter::DuplexNone);
     out.setFullPage(true);
     out.setDocName(title);
     out.setPageLayout(QPageLayout(pageSizeOf(pageSize), QPageLayout::Portrait, QMarginsF()));

@@ -1,10 +1,12 @@
 #pragma once
 #include "platform/report/reportband.h"
+#include "platform/report/reportsink.h"
 
 #include <QMarginsF>
 #include <QSizeF>
 #include <QString>
 #include <QVariant>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -17,8 +19,6 @@ class DataSet;
 }
 
 namespace nvx::report {
-
-class ReportSink;
 
 // A banded report over any dataset:
 //
@@ -71,7 +71,7 @@ public:
     // A group on a field of the data (or on a key function), outermost first.
     Group& addGroup(const QString& field, qreal headerHeight, qreal footerHeight);
     Group& addGroup(std::function<QVariant(const ReportContext&)> key, qreal headerHeight, qreal footerHeight);
-    const std::vector<Group>& groups() const { return groups_; }
+    const std::deque<Group>& groups() const { return groups_; }
 
     // A running sum of a numeric field over the detail rows, cleared after the
     // footer of group `resetGroup` prints (-1: never, the report's total).
@@ -113,16 +113,8 @@ private:
     nvx::db::DataSet* data_ = nullptr;
     std::vector<std::unique_ptr<ReportBand>> bands_;
     std::vector<std::unique_ptr<ReportBand>> groupBands_;
-    std::vector<Group> groups_;
+    std::deque<Group> groups_;   // references to groups stay valid
     std::vector<Total> totals_;
-};
-
-// Where a run of the report goes: painted pages, counted pages, spreadsheet rows.
-class ReportSink {
-public:
-    virtual ~ReportSink() = default;
-    virtual void beginPage(int page) {}
-    virtual void band(const ReportBand& band, qreal top, const ReportContext& ctx) {}
 };
 
 } // namespace nvx::report

@@ -300,7 +300,7 @@ TEST_F(ReportTest, StretchingMemoGrowsItsBandAndPushesTheNextRowsDown)
     data.addField(QStringLiteral("OBS"), db::FieldType::String, 400);
     data.createDataSet();
     const QString longa = u8("Entregar na portaria do prédio em horário comercial, com a nota fiscal "
-                             "e o boleto anexos; cliente pediu embalagem para presente fim%1");
+                             "e o boleto anexos; cliente pediu embalagem para presente cod%1");
     for (int i = 1; i <= 30; ++i)
         data.appendRecord({longa.arg(i)});
     for (bool estica : {false, true}) {
@@ -320,6 +320,38 @@ TEST_F(ReportTest, StretchingMemoGrowsItsBandAndPushesTheNextRowsDown)
         EXPECT_EQ(r.pageCount(), pages.size());
         const QString t = pages.join(QLatin1Char('\n'));
         for (int i = 1; i <= 30; ++i)
-            EXPECT_EQ(t.contains(QStringLiteral("fim%1").arg(i)), estica) << i;
+            EXPECT_EQ(t.contains(QStringLiteral("cod%1").arg(i)), estica) << i;
     }
+}
+
+TEST_F(ReportTest, NestedGroupsCloseInnerFirstAndBreakWithTheOuterKey)
+{
+    db::MemDataSet data;
+    data.addField(QStringLiteral("SECAO"), db::FieldType::String, 10);
+    data.addField(QStringLiteral("EDITORA"), db::FieldType::String, 10);
+    data.addField(QStringLiteral("TITULO"), db::FieldType::String, 20);
+    data.createDataSet();
+    data.appendRecord({QStringLiteral("Artes"), QStringLiteral("Alfa"), QStringLiteral("Livro1")});
+    data.appendRecord({QStringLiteral("Artes"), QStringLiteral("Beta"), QStringLiteral("Livro2")});
+    data.appendRecord({QStringLiteral("Artes"), QStringLiteral("Beta"), QStringLiteral("Livro3")});
+    data.appendRecord({QStringLiteral("Letras"), QStringLiteral("Beta"), QStringLiteral("Livro4")});
+    Report r;
+    r.setData(&data);
+    r.band(BandKind::Detail, QStringLiteral("D"), 16)
+        .addText(QStringLiteral("T"), {0, 0, 300, 16}, Report::field(QStringLiteral("TITULO")));
+    const char* campos[] = {"SECAO", "EDITORA"};
+    for (int i = 0; i < 2; ++i) {
+        auto& g = r.addGroup(QString::fromLatin1(campos[i]), 16, 16);
+        g.header->addText(QStringLiteral("H"), {0, 0, 300, 16}, Report::groupKey(i)).prefix = QStringLiteral("Abre ");
+        const int conta = r.addTotal(QStringLiteral("UM"), i);   // no such field: stays 0
+        g.footer->addText(QStringLiteral("F"), {0, 0, 300, 16}, Report::groupKey(i)).prefix = QStringLiteral("Fecha ");
+        g.footer->addText(QStringLiteral("Z"), {400, 0, 100, 16}, r.totalValue(conta)).decimals = 0;
+    }
+    ASSERT_TRUE(r.exportPdf(file("grupos.pdf")));
+    const QString t = simplified(pdfPages(file("grupos.pdf")).value(0));
+    expectInOrder(t, {"Abre Artes", "Abre Alfa", "Livro1", "Fecha Alfa", "Abre Beta", "Livro2", "Livro3",
+                      "Fecha Beta", "Fecha Artes", "Abre Letras", "Abre Beta", "Livro4", "Fecha Beta",
+                      "Fecha Letras"});
+    EXPECT_EQ(t.count(QStringLiteral("Abre ")), 5);
+    EXPECT_EQ(t.count(QStringLiteral("Fecha ")), 5);
 }
