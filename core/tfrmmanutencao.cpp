@@ -40,14 +40,14 @@ void aviso(const char* texto)
 } // namespace
 
 TFrmManutencao::TFrmManutencao(db::DataSet* tabela, QWidget* parent)
-    : Form(parent)
+    : TFrmBase(parent)
     , tabela_(tabela)
 {
     inicia();
 }
 
 TFrmManutencao::TFrmManutencao(std::unique_ptr<db::DataSet> tabela, QWidget* parent)
-    : Form(parent)
+    : TFrmBase(parent)
     , propria_(std::move(tabela))
     , tabela_(propria_.get())
 {
@@ -131,11 +131,6 @@ void TFrmManutencao::Cancelar()
 void TFrmManutencao::Sair()
 {
     close();
-}
-
-void TFrmManutencao::TratarComandoSistema(ComandoSistema comando)
-{
-    ComandoSistemaPadrao(*this, comando);
 }
 
 bool TFrmManutencao::HaDadosDigitados() const
@@ -260,29 +255,5 @@ void TFrmManutencao::TabelaMudou(db::DataSetChange mudanca)
 }
 
 // ---------------------------------------------------------------- window
-
-void TFrmManutencao::changeEvent(QEvent* event)
-{
-    Form::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) {
-        const auto* mudanca = static_cast<QWindowStateChangeEvent*>(event);
-        if (const auto comando = ComandoDoEstado(mudanca->oldState(), windowState()))
-            TratarComandoSistema(*comando);
-    }
-}
-
-void TFrmManutencao::showEvent(QShowEvent* event)
-{
-    if (!centrado_) {
-        centrado_ = true;
-        GlifosPendentes(this);
-        if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen()) {
-            QRect r = frameGeometry();
-            r.moveCenter(tela->availableGeometry().center());
-            move(r.topLeft());
-        }
-    }
-    Form::showEvent(event);
-}
 
 } // namespace nvx::core

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/tfrmbase.h"
 #include "core/glifos.h"
 #include "platform/ui/form.h"
 
@@ -30,7 +31,7 @@ namespace nvx::core {
 // Closing never saves: a pending insert or edit is cancelled. When something was
 // typed into it (a bound control changed by the user), the screen first asks
 // whether to abandon it.
-class TFrmManutencao : public nvx::ui::Form {
+class TFrmManutencao : public TFrmBase {
 public:
     // The screen maintains `tabela`, which must outlive it (as a rule a dataset of
     // the data module). Without a dataset the screen says so and its creation stops:
@@ -56,7 +57,6 @@ public:
     virtual void Visualizar() {}
     // Closes the form.
     virtual void Sair();
-    virtual void TratarComandoSistema(ComandoSistema comando);
 
     // Binds an edit (line, plain-text, combo box, check box, date, spin box) to the
     // field `campo` of Tabela.
@@ -79,8 +79,6 @@ protected:
 
     bool formCloseQuery() override;
     void formClose() override;
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     struct Vinculo {
@@ -98,7 +96,6 @@ private:
     std::vector<Vinculo> vinculos_;
     bool carregando_ = false;
     bool digitado_ = false;
-    bool centrado_ = false;
 };
 
 } // namespace nvx::core

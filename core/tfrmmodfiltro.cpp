@@ -39,7 +39,7 @@ QPushButton* botao(QWidget* parent, const char* nome, const char* texto, const c
 } // namespace
 
 TFrmModFiltro::TFrmModFiltro(QWidget* parent)
-    : Form(parent)
+    : TFrmBase(parent)
 {
     setObjectName(QStringLiteral("FrmModFiltro"));
     setWindowTitle(u8("Consulta/Relatório de "));
@@ -104,35 +104,6 @@ void TFrmModFiltro::keyPressEvent(QKeyEvent* event)
         return;
     }
     Form::keyPressEvent(event);
-}
-
-void TFrmModFiltro::TratarComandoSistema(ComandoSistema comando)
-{
-    ComandoSistemaPadrao(*this, comando);
-}
-
-void TFrmModFiltro::changeEvent(QEvent* event)
-{
-    Form::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) {
-        const auto* mudanca = static_cast<QWindowStateChangeEvent*>(event);
-        if (const auto comando = ComandoDoEstado(mudanca->oldState(), windowState()))
-            TratarComandoSistema(*comando);
-    }
-}
-
-void TFrmModFiltro::showEvent(QShowEvent* event)
-{
-    if (!centrado_) {
-        centrado_ = true;
-        GlifosPendentes(this);
-        if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen()) {
-            QRect r = frameGeometry();
-            r.moveCenter(tela->availableGeometry().center());
-            move(r.topLeft());
-        }
-    }
-    Form::showEvent(event);
 }
 
 } // namespace nvx::core

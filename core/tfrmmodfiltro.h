@@ -1,4 +1,5 @@
 #pragma once
+#include "core/tfrmbase.h"
 #include "core/glifos.h"
 #include "platform/ui/form.h"
 
@@ -16,11 +17,10 @@ namespace nvx::core {
 // query and report. By convention one handler serves both buttons: it previews the
 // report when the sender is BtnVis and prints it otherwise; the base connects only
 // BtnVis, and a screen that prints connects BtnImp to the same handler.
-class TFrmModFiltro : public nvx::ui::Form {
+class TFrmModFiltro : public TFrmBase {
 public:
     explicit TFrmModFiltro(QWidget* parent = nullptr);
 
-    virtual void TratarComandoSistema(ComandoSistema comando);
 
     QToolButton* BtnProcesso;
     QLabel* LblProcesso;
@@ -40,11 +40,8 @@ protected:
     static void Liga(QPushButton* botao, std::function<void()> handler);
 
     void keyPressEvent(QKeyEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
-    bool centrado_ = false;
 };
 
 } // namespace nvx::core

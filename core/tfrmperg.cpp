@@ -43,7 +43,7 @@ QPushButton* botao(QWidget* parent, const char* nome, const char* texto, const c
 } // namespace
 
 TFrmPerg::TFrmPerg(QWidget* parent)
-    : Form(parent)
+    : TFrmBase(parent)
 {
     setObjectName(QStringLiteral("FrmPerg"));
     setWindowTitle(QStringLiteral("nvbooks"));
@@ -101,35 +101,6 @@ void TFrmPerg::keyPressEvent(QKeyEvent* event)
         return;
     }
     Form::keyPressEvent(event);
-}
-
-void TFrmPerg::TratarComandoSistema(ComandoSistema comando)
-{
-    ComandoSistemaPadrao(*this, comando);
-}
-
-void TFrmPerg::changeEvent(QEvent* event)
-{
-    Form::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) {
-        const auto* mudanca = static_cast<QWindowStateChangeEvent*>(event);
-        if (const auto comando = ComandoDoEstado(mudanca->oldState(), windowState()))
-            TratarComandoSistema(*comando);
-    }
-}
-
-void TFrmPerg::showEvent(QShowEvent* event)
-{
-    if (!centrado_) {
-        centrado_ = true;
-        GlifosPendentes(this);
-        if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen()) {
-            QRect r = frameGeometry();
-            r.moveCenter(tela->availableGeometry().center());
-            move(r.topLeft());
-        }
-    }
-    Form::showEvent(event);
 }
 
 } // namespace nvx::core

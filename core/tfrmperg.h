@@ -1,4 +1,5 @@
 #pragma once
+#include "core/tfrmbase.h"
 #include "core/glifos.h"
 #include "platform/ui/form.h"
 
@@ -11,11 +12,10 @@ namespace nvx::core {
 // date, a reason, a choice). The derived dialog places its fields above `Panel1` and
 // replaces BtnOKClick, as a rule checking the input and setting the modal result to
 // mrOk. Enter in a field moves the focus on to the next control.
-class TFrmPerg : public nvx::ui::Form {
+class TFrmPerg : public TFrmBase {
 public:
     explicit TFrmPerg(QWidget* parent = nullptr);
 
-    virtual void TratarComandoSistema(ComandoSistema comando);
 
     QFrame* Panel1;
     QPushButton* BtnOK;
@@ -33,11 +33,8 @@ protected:
     virtual void FormKeyPress(QChar& Key);
 
     void keyPressEvent(QKeyEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
-    bool centrado_ = false;
 };
 
 } // namespace nvx::core

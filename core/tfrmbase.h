@@ -1,0 +1,24 @@
+#pragma once
+#include "core/glifos.h"
+#include "platform/ui/form.h"
+
+namespace nvx::core {
+
+// What every base form of the screens shares: centred on the screen and given the
+// glyphs of its tagged buttons when first shown, and the system commands (minimise,
+// maximise, restore, close) handled as the program does.
+class TFrmBase : public nvx::ui::Form {
+public:
+    explicit TFrmBase(QWidget* parent = nullptr) : Form(parent) {}
+
+    virtual void TratarComandoSistema(ComandoSistema comando);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool centrado_ = false;
+};
+
+} // namespace nvx::core
