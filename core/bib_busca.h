@@ -35,7 +35,7 @@ bool PesquisaLivros(const QString& codigo, const QString& autor, const QString& 
 // working branch's ESTOQUE row (parameter :filial, given by the caller): a WHERE
 // clause and the values of its other parameters. Every typed value is a parameter.
 // With `comIndices` the clause also names the search indexes of the engine, which
-// narrow the candidates while the Part's own LIKE conditions decide the rows; without
+// narrow the candidates while the search's own LIKE conditions decide the rows; without
 // it the same rows come from plain scans (kept for comparisons and measurements).
 struct CondicaoLivros {
     QString sql;

@@ -3,6 +3,7 @@
 #include "core/tdm.h"
 #include "platform/db/connection.h"
 #include "platform/db/field.h"
+#include "platform/report/printers.h"
 
 using nvx::core::DM;
 using nvx::db::Query;
@@ -39,12 +40,6 @@ QString comecaCom(const QString& t)
 QString contem(const QString& t)
 {
     return QLatin1Char('%') + EscapaLike(t) + QLatin1Char('%');
-}
-
-std::function<QStringList()>& listaImpressoras()
-{
-    static std::function<QStringList()> lista;
-    return lista;
 }
 
 } // namespace
@@ -214,17 +209,7 @@ int IndiceImpressora(const QString& parte, const QStringList& impressoras)
 
 int IndiceImpressora(const QString& parte)
 {
-    return IndiceImpressora(parte, ImpressorasInstaladas());
-}
-
-void DefineImpressorasInstaladas(std::function<QStringList()> lista)
-{
-    listaImpressoras() = std::move(lista);
-}
-
-QStringList ImpressorasInstaladas()
-{
-    return listaImpressoras() ? listaImpressoras()() : QStringList();
+    return IndiceImpressora(parte, nvx::report::installedPrinters());
 }
 
 QString ServicoCorreios(const QString& campo, const QString& contrato, const QString& servico)

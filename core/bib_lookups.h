@@ -1,7 +1,6 @@
 #pragma once
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 // Shared routine unit Bib, theme "lookups": parties, publishers, shelves, places,
 // currencies, printers and Correios services. Most open one of the data module's
@@ -56,14 +55,10 @@ double CotacaoMoeda(const QString& moeda);
 // otherwise times the currency's rate.
 double ConverteMoeda(const QString& moeda, double valor);
 
-// Index, in the list of installed printers, of the last printer whose name contains
-// the text; 0 when none (a match at index 0 looks the same).
+// Index, in the list of installed printers (or in the list given), of the last
+// printer whose name contains the text; 0 when none (a match at index 0 looks the same).
 int IndiceImpressora(const QString& parte);
 int IndiceImpressora(const QString& parte, const QStringList& impressoras);
-// Where the list of installed printers comes from: the printing layer installs the
-// platform's list at start-up; until then the list is empty.
-void DefineImpressorasInstaladas(std::function<QStringList()> lista);
-QStringList ImpressorasInstaladas();
 
 // The ID (campo "ID") or the CODIGO (any other word) of the first Correios service of
 // the contract and service, read on DM->Serv_Correios; empty when none.

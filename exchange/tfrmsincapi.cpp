@@ -1,4 +1,5 @@
 #include "exchange/tfrmsincapi.h"
+#include "core/bib_estoque.h"
 
 namespace nvx::exchange {
 
@@ -9,8 +10,9 @@ QString TFrmSincAPI::MostrarEstFFExt(const QString&)
     return QString();
 }
 
-void TFrmSincAPI::Limpa_SincEstoque(const QString&, const QString&)
+void TFrmSincAPI::Limpa_SincEstoque(const QString& nbook, const QString& filial)
 {
+    Bib::LimpaMarketplacesEstoque(nbook, filial);
 }
 
 } // namespace nvx::exchange

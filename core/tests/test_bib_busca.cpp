@@ -10,6 +10,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/schemaupdater.h"
 #include "platform/db/sqlparams.h"
+#include "platform/report/printers.h"
 #include "platform/testing/dbfixture.h"
 #include "platform/testing/scriptedui.h"
 #include <QSqlDriver>
@@ -546,9 +547,9 @@ TEST(BibImpressoras, TheLastPrinterWhoseNameContainsTheTextWins)
     EXPECT_EQ(Bib::IndiceImpressora(QStringLiteral("LX"), lista), 1);
     EXPECT_EQ(Bib::IndiceImpressora(QStringLiteral("ZEBRA"), lista), 0);
     EXPECT_EQ(Bib::IndiceImpressora(QStringLiteral("epson"), lista), 0);
-    Bib::DefineImpressorasInstaladas([lista] { return lista; });
+    nvx::report::setInstalledPrinters([lista] { return lista; });
     EXPECT_EQ(Bib::IndiceImpressora(QStringLiteral("HP")), 2);
-    Bib::DefineImpressorasInstaladas(nullptr);
+    nvx::report::setInstalledPrinters(nullptr);
 }
 
 class BibEstoqueTest : public BibTest {
