@@ -6,7 +6,9 @@
 #include "core/comandosoperacao.h"
 #include "core/coreschema.h"
 #include "core/servicos.h"
+#include "catalog/tfrmcadlv.h"
 #include "catalog/tfrmimpaut.h"
+#include "core/comandos.h"
 #include "exchange/tfrmesphera.h"
 #include "exchange/tfrmsincapi.h"
 #include "exchange/tfrmyandeh.h"
@@ -55,6 +57,10 @@ const db::Schema& esquemaCompleto()
 void registraServicos()
 {
     core::registraComandosOperacao();
+    core::registraComando(QStringLiteral("BtnCadLvClick"), [] {
+        catalog::TFrmCadLv f;
+        f.showModal();
+    });
     core::ServicosInicio& s = core::servicosInicio();
     s.CriaFormsServico = [] {
         // The long-lived service forms: created once, living until the program ends.

@@ -15,7 +15,6 @@
 #include "core/tdm.h"
 #include "core/telapendente.h"
 #include "core/tratadorexcecoes.h"
-#include "platform/base/abort.h"
 #include "platform/base/formats.h"
 #include "platform/db/connection.h"
 #include "platform/db/datasetmodel.h"
@@ -208,10 +207,10 @@ void TFrmCadLv::monta()
     BtnISBN = botao(c, "BtnISBN", "&I", 325, 8);
     rotulo(c, "LbEdit", u8("Editora"), 8, 40, 60);
     DBEdit = campo(c, "DBEdit", QStringLiteral("PUBLISHER"), 80, 38, 70);
-    LblEditora = rotulo(c, "LblEditora", QString(), 160, 40, 250);
+    LblEditora = rotulo(c, "LblEditora", QString(), 180, 40, 230);
     rotulo(c, "LbForn", u8("Fornecedor"), 420, 40, 70);
     DbForn = campo(c, "DbForn", QStringLiteral("SUPPLIER"), 495, 38, 70);
-    LblForn = rotulo(c, "LblForn", QString(), 570, 40, 200);
+    LblForn = rotulo(c, "LblForn", QString(), 595, 40, 180);
     rotulo(c, "LbAuthor", u8("Autor"), 8, 70, 60);
     DBAuthor = campo(c, "DBAuthor", QStringLiteral("AUTHOR"), 80, 68, 160);
     DBAutor = campo(c, "DBAutor", QStringLiteral("AUTOR"), 250, 68, 400);
@@ -225,14 +224,14 @@ void TFrmCadLv::monta()
     DBVolume = campo(c, "DBVolume", QStringLiteral("VOLUME"), 290, 128, 60);
     rotulo(c, "LbEspec", u8("Espec"), 8, 160, 60);
     DBEspec = campo(c, "DBEspec", QStringLiteral("SUBJ1"), 80, 158, 40);
-    LblEspec1 = rotulo(c, "LblEspec1", QString(), 125, 160, 150);
+    LblEspec1 = rotulo(c, "LblEspec1", QString(), 150, 160, 125);
     DbEspec2 = campo(c, "DbEspec2", QStringLiteral("SUBJ2"), 280, 158, 40);
-    LblEspec2 = rotulo(c, "LblEspec2", QString(), 325, 160, 150);
+    LblEspec2 = rotulo(c, "LblEspec2", QString(), 350, 160, 125);
     DbEspec3 = campo(c, "DbEspec3", QStringLiteral("SUBJ3"), 480, 158, 40);
-    LblEspec3 = rotulo(c, "LblEspec3", QString(), 525, 160, 150);
+    LblEspec3 = rotulo(c, "LblEspec3", QString(), 550, 160, 125);
     rotulo(c, "LbStatus", u8("Status"), 8, 190, 60);
     DBStatus = campo(c, "DBStatus", QStringLiteral("STATCD"), 80, 188, 30);
-    LblStatus = rotulo(c, "LblStatus", QString(), 115, 190, 150);
+    LblStatus = rotulo(c, "LblStatus", QString(), 140, 190, 135);
     rotulo(c, "LbTipoProd", u8("Tipo"), 280, 190, 40);
     DBTipoProd = campo(c, "DBTipoProd", QStringLiteral("TPPROD"), 320, 188, 40);
     BtnTipoProd = botao(c, "BtnTipoProd", "&T", 365, 188);
@@ -262,12 +261,12 @@ void TFrmCadLv::monta()
         int x, y;
     };
     const Seletor seletores[] = {
-        {"BtnEditora", "&E", "TFrmForn", "BtnEditoraClick", 150, 38},
-        {"BtnForn", "&F", "TFrmForn", "BtnEditoraClick", 540, 38},
-        {"BtnEspec1", "&1", "TFrmCad", "BtnEspecClick", 80, 184},
-        {"BtnEspec2", "&2", "TFrmCad", "BtnEspecClick", 280, 184},
-        {"BtnEspec3", "&3", "TFrmCad", "BtnEspecClick", 480, 184},
-        {"BtnStatus", "&S", "TFrmCad", "BtnStatusClick", 80, 212},
+        {"BtnEditora", "&E", "TFrmForn", "BtnEditoraClick", 152, 38},
+        {"BtnForn", "&F", "TFrmForn", "BtnEditoraClick", 567, 38},
+        {"BtnEspec1", "&1", "TFrmCad", "BtnEspecClick", 122, 158},
+        {"BtnEspec2", "&2", "TFrmCad", "BtnEspecClick", 322, 158},
+        {"BtnEspec3", "&3", "TFrmCad", "BtnEspecClick", 522, 158},
+        {"BtnStatus", "&S", "TFrmCad", "BtnStatusClick", 112, 188},
     };
     for (const Seletor& sl : seletores) {
         auto* b = botao(c, sl.nome, sl.texto, sl.x, sl.y, 24);
@@ -280,6 +279,17 @@ void TFrmCadLv::monta()
     DBConservacao->setObjectName(QStringLiteral("DBConservacao"));
     DBConservacao->setGeometry(8, 8, 500, 120);
     BtnConservacao = botao(TbsConservacao, "BtnConservacao", "Adicionar detalhes marcados", 8, 136, 200);
+    Grd = new QTableView(TbsConservacao);
+    Grd->setObjectName(QStringLiteral("Grd"));
+    Grd->setGeometry(8, 166, 500, 200);
+    Grd->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grd->setSelectionBehavior(QAbstractItemView::SelectRows);
+    auto* detalhes = new db::DataSetModel(&DM->Conserv, this);
+    detalhes->setColumns({QStringLiteral("DESCRICAO"), QStringLiteral("MARCA")},
+                         {u8("Descrição"), u8("Incluir")});
+    Grd->setModel(detalhes);
+    connect(Grd, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& i) { protegido([this, &i] { GrdDblClick(i.row()); }); });
     connect(DBConservacao, &QPlainTextEdit::textChanged, this, [this] {
         if (carregando_ || !DM->LV.editing())
             return;
@@ -342,7 +352,7 @@ void TFrmCadLv::grava(QLineEdit* edit)
             else
                 f = v;
         } else {
-            f = edit->text().toUpper();
+            f = edit->text();
         }
         digitado_ = true;
     }
@@ -442,6 +452,15 @@ void TFrmCadLv::showEvent(QShowEvent* event)
     });
 }
 
+void TFrmCadLv::formClose()
+{
+    // Closing never saves: the open product is let go.
+    TFrmManPageControl::formClose();
+    if (DM->LV.editing())
+        DM->LV.cancel();
+    DM->LV.close();
+}
+
 bool TFrmCadLv::HaDadosDigitados() const
 {
     return DM->LV.editing() && digitado_;
@@ -491,9 +510,13 @@ void TFrmCadLv::BtnFiltrarClick()
             // A code that finds no supplier matches no product.
             const QString codigo = Bib::AchaFornecedor(editora) ? DM->Fornec[QStringLiteral("CODIGO")].asString()
                                                                 : QString();
-            condicoes << QStringLiteral("l.publisher=:publisher");
-            nomes << QStringLiteral("publisher");
-            valores << (codigo.isEmpty() ? QVariant(QStringLiteral("\x01")) : QVariant(codigo));
+            if (codigo.isEmpty()) {
+                condicoes << QStringLiteral("1=0");
+            } else {
+                condicoes << QStringLiteral("l.publisher=:publisher");
+                nomes << QStringLiteral("publisher");
+                valores << codigo;
+            }
         }
         if (!titulo.isEmpty()) {
             condicoes << QStringLiteral("l.title like :titulo");
@@ -834,6 +857,18 @@ void TFrmCadLv::MostraUsados()
     DM->Conserv.open();
     const bool mostra = DM->LV.active() && texto("STATCD") == QLatin1String("U");
     PgcFicha->setTabVisible(PgcFicha->indexOf(TbsConservacao), mostra);
+}
+
+void TFrmCadLv::GrdDblClick(int linha)
+{
+    db::Query& c = DM->Conserv;
+    if (!c.active() || linha < 0 || linha >= c.recordCount())
+        return;
+    c.setRecNo(linha + 1);
+    // The table has no key of its own: the tick is stored by the detail's order.
+    DM->connection().exec(QStringLiteral("update conservacao set marca=:m where ordem=:o"),
+                          {!c[QStringLiteral("MARCA")].asBoolean(), c[QStringLiteral("ORDEM")].value()});
+    c.refresh();
 }
 
 void TFrmCadLv::BtnConservacaoClick()

@@ -11,6 +11,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTableView;
 
 namespace nvx::db {
 class Query;
@@ -53,6 +54,8 @@ public:
     void BtnCalcPrVendaClick();
     void BtnTipoProdClick();
     void RGTipoClick();
+    // Toggles the tick of a condition detail and stores it at once.
+    void GrdDblClick(int linha);
     void BtnConservacaoClick();
 
     // Own operations.
@@ -117,6 +120,7 @@ public:
     QLineEdit* DBPeso;
     QLineEdit* DBNsuppl;
     QPlainTextEdit* DBConservacao;
+    QTableView* Grd;
     QLabel* LblEditora;
     QLabel* LblForn;
     QLabel* LblEspec1;
@@ -132,6 +136,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool HaDadosDigitados() const override;
+    void formClose() override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "app/registro.h"
 #include "catalog/tfrmcadlv.h"
+#include "core/bib_lookups.h"
 #include "core/principal.h"
 #include "core/tdatahoraservidor.h"
 #include "core/tdm.h"
@@ -12,8 +13,10 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -160,19 +163,20 @@ struct Recusa {
     const char* controle;
     const char* valor;
     const char* mensagem;
+    const char* foco; // the control the user is sent back to
 };
 
 TEST_P(CadLvTest, RecusasDaGravacao)
 {
     const Recusa casos[] = {
-        {"ISBN-10 do grupo 85 com dígito errado", "DBISBN", "853590277X", "ISBN inválido !!!"},
-        {"EAN 978 com dígito errado", "DBISBN", "9788535902770", "ISBN inválido !!!"},
-        {"código de barras curto", "DBISBN", "123456789", "Cod Barras inválido !!!"},
-        {"sem editora", "DBEdit", "", "Selecione a  EDITORA antes de continuar"},
-        {"sem fornecedor", "DbForn", "", "Selecione o FORNECEDOR antes de continuar"},
-        {"sem seção", "DBSecao", "", "Selecione a Seção antes de continuar"},
-        {"sem tipo", "DBTipoProd", "", "Selecione o Tipo de Produto antes de continuar"},
-        {"sem título", "DBTitle", "", "O preenchimento do campo TÍTULO é obrigatório"},
+        {"ISBN-10 do grupo 85 com dígito errado", "DBISBN", "853590277X", "ISBN inválido !!!", "DBISBN"},
+        {"EAN 978 com dígito errado", "DBISBN", "9788535902770", "ISBN inválido !!!", "DBISBN"},
+        {"código de barras curto", "DBISBN", "123456789", "Cod Barras inválido !!!", "DBISBN"},
+        {"sem editora", "DBEdit", "", "Selecione a  EDITORA antes de continuar", "DBEdit"},
+        {"sem fornecedor", "DbForn", "", "Selecione o FORNECEDOR antes de continuar", "DbForn"},
+        {"sem seção", "DBSecao", "", "Selecione a Seção antes de continuar", "DBSecao"},
+        {"sem tipo", "DBTipoProd", "", "Selecione o Tipo de Produto antes de continuar", "DBTipoProd"},
+        {"sem título", "DBTitle", "", "O preenchimento do campo TÍTULO é obrigatório", "DBTitle"},
     };
     for (const Recusa& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -184,6 +188,8 @@ TEST_P(CadLvTest, RecusasDaGravacao)
         drv::click(f, QStringLiteral("BtnConfirmar"));
         EXPECT_EQ(u.texts(), QStringList{u8(c.mensagem)});
         EXPECT_EQ(pagina(f), QStringLiteral("TbsFicha"));
+        ASSERT_TRUE(f.focusWidget());
+        EXPECT_EQ(f.focusWidget()->objectName(), QString::fromLatin1(c.foco));
         EXPECT_EQ(core::DM->LV.state(), db::DataSetState::Insert);
         EXPECT_EQ(conta(QStringLiteral("select count(*) from livros")), 0);
         EXPECT_EQ(conta(QStringLiteral("select count(*) from logus")), 0);
@@ -219,6 +225,20 @@ TEST_P(CadLvTest, IsbnOuCodigoJaCadastradosSaoRecusados)
                                             "Autor: ASSIS\rDOM CASMURRO\rEdição:    Ano: ")});
         EXPECT_EQ(u.messages().back().caption, u8("Atenção:"));
         EXPECT_EQ(pagina(f), QStringLiteral("TbsFicha"));
+        EXPECT_EQ(f.focusWidget(), f.DBISBN);
+    }
+    {
+        // A used copy of a registered ISBN takes that product's data instead.
+        ScopedUi u;
+        TFrmCadLv f;
+        f.show();
+        drv::click(f, QStringLiteral("BtnUsado"));
+        drv::setText(f, QStringLiteral("DBISBN"), QStringLiteral("9788535902778"));
+        drv::pressKey(*f.DBISBN, Qt::Key_Return);
+        EXPECT_TRUE(u.texts().isEmpty());
+        EXPECT_EQ(drv::text(f, QStringLiteral("DBTitle")), QStringLiteral("DOM CASMURRO"));
+        EXPECT_EQ(drv::text(f, QStringLiteral("DBStatus")), QStringLiteral("U"));
+        drv::click(f, QStringLiteral("BtnCancelar"));
     }
     {
         // A code typed by the user that is taken: the key refuses the row.
@@ -228,8 +248,10 @@ TEST_P(CadLvTest, IsbnOuCodigoJaCadastradosSaoRecusados)
         preencheNovo(f);
         drv::setText(f, QStringLiteral("DBISBN"), QString());
         drv::setText(f, QStringLiteral("DBCod"), QStringLiteral("DEA001"));
+        f.DBISBN->setFocus();
         f.DBCodExit();
         EXPECT_TRUE(u.texts().isEmpty());
+        EXPECT_EQ(f.focusWidget(), f.DBCod);
         drv::click(f, QStringLiteral("BtnConfirmar"));
         EXPECT_EQ(u.texts().size(), 2); // the code shown, then the refusal of the key
         EXPECT_EQ(pagina(f), QStringLiteral("TbsFicha"));
@@ -281,24 +303,32 @@ TEST_P(CadLvTest, PesquisaPorCodigoIsbnECriterios)
     struct Caso {
         const char* codigo;
         const char* titulo;
+        const char* editora;
         QStringList achados;
         const char* mensagem;
     };
     const std::vector<Caso> casos = {
-        {"8535902775", "", {"DEA001", "DEA002"}, ""},
-        {"9788535902778", "", {"DEA001", "DEA002"}, ""},
-        {"dea002", "", {"DEA002"}, ""},
-        {"ZZZ999", "", {}, "Código não cadastrado"},
-        {"", "DOM", {"DEA001", "DEA002"}, ""},
-        {"", "MEMORIAS", {}, "Não existem produtos com estes critérios"},
-        {"", "", {}, "É necessário preencher pelo menos 1 campo de pesquisa."},
+        {"8535902775", "", "", {"DEA001", "DEA002"}, ""},
+        {"9788535902778", "", "", {"DEA001", "DEA002"}, ""},
+        {"dea002", "", "", {"DEA002"}, ""},
+        {"ZZZ999", "", "", {}, "Código não cadastrado"},
+        {"", "DOM", "", {"DEA001", "DEA002"}, ""},
+        {"", "DOM", "ED0001", {"DEA001", "DEA002"}, ""},
+        {"", "", "ED0009", {}, "Não existem produtos com estes critérios"},
+        {"", "MEMORIAS", "", {}, "Não existem produtos com estes critérios"},
+        {"", "", "", {}, "É necessário preencher pelo menos 1 campo de pesquisa."},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(std::string(c.codigo) + "/" + c.titulo);
+        SCOPED_TRACE(std::string(c.codigo) + "/" + c.titulo + "/" + c.editora);
         ScopedUi u;
         TFrmCadLv f;
         f.show();
         drv::setText(f, QStringLiteral("EdtTitulo"), u8(c.titulo));
+        drv::setText(f, QStringLiteral("EdtEdit"), u8(c.editora));
+        // A six-character publisher code shows the supplier's name, or nothing when unknown.
+        if (*c.editora)
+            EXPECT_EQ(drv::text(f, QStringLiteral("LblEdit")),
+                      c.achados.isEmpty() ? QString() : QStringLiteral("EDITORA UM"));
         procura(f, u8(c.codigo));
         QStringList achados;
         db::Query& q = core::DM->PesqLv;
@@ -425,6 +455,86 @@ TEST_P(CadLvTest, UsadoCopiaOTituloSelecionadoSemOPreco)
     drv::click(f, QStringLiteral("BtnCancelar"));
 }
 
+TEST_P(CadLvTest, DetalhesDeConservacaoMarcadosVaoParaAsNotas)
+{
+    exec(QStringLiteral("INSERT INTO CONSERVACAO (DESCRICAO, MARCA, ORDEM) VALUES ('PAGINAS AMARELADAS', NULL, 3)"));
+    exec(QStringLiteral("INSERT INTO CONSERVACAO (DESCRICAO, MARCA, ORDEM) VALUES ('CAPA GASTA', NULL, 1)"));
+    exec(QStringLiteral("INSERT INTO CONSERVACAO (DESCRICAO, MARCA, ORDEM) VALUES ('GRIFOS', ?, 2)"), {true});
+    for (const char* antes : {"", "Bom estado."}) {
+        SCOPED_TRACE(antes);
+        ScopedUi u;
+        TFrmCadLv f;
+        f.show();
+        drv::click(f, QStringLiteral("BtnUsado"));
+        // Opening a used copy clears every tick left behind.
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from conservacao where marca is not null")), 0);
+        f.PgcFicha->setCurrentWidget(f.TbsConservacao);
+        drv::setText(f, QStringLiteral("DBConservacao"), u8(antes));
+        const auto duploClique = [&f](int linha) { Q_EMIT f.Grd->doubleClicked(f.Grd->model()->index(linha, 0)); };
+        duploClique(2); // PAGINAS AMARELADAS
+        duploClique(0); // CAPA GASTA
+        duploClique(1); // GRIFOS, then unticked again
+        duploClique(1);
+        drv::click(f, QStringLiteral("BtnConservacao"));
+        const QString esperado = *antes ? u8(antes) + QStringLiteral(" CAPA GASTA PAGINAS AMARELADAS")
+                                        : QStringLiteral("CAPA GASTA PAGINAS AMARELADAS");
+        EXPECT_EQ(drv::text(f, QStringLiteral("DBConservacao")), esperado);
+        EXPECT_EQ(core::DM->LV[QStringLiteral("CONSERVACAO")].asString(), esperado);
+        drv::click(f, QStringLiteral("BtnCancelar"));
+    }
+}
+
+TEST_P(CadLvTest, TipoNovoOuUsadoNaEdicaoEVisualizacao)
+{
+    livro(QStringLiteral("DEA001"), QStringLiteral("9788535902778"), QStringLiteral("DOM CASMURRO"));
+    ScopedUi u;
+    TFrmCadLv f;
+    f.show();
+    procura(f, QStringLiteral("DEA001"));
+    const auto conservacaoVisivel = [&f] { return f.PgcFicha->isTabVisible(f.PgcFicha->indexOf(f.TbsConservacao)); };
+
+    drv::click(f, QStringLiteral("BtnVisualizar"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblProcesso")), u8("Visualização de Dados"));
+    EXPECT_TRUE(f.BtnCancelar->isHidden());
+    EXPECT_EQ(drv::text(f, QStringLiteral("RGTipo")), QStringLiteral("Novo"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblStatus")), QStringLiteral("NORMAL"));
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_EQ(pagina(f), QStringLiteral("TbsLista"));
+    EXPECT_FALSE(f.BtnCancelar->isHidden());
+    EXPECT_TRUE(logs(QStringLiteral("DEA001")).isEmpty());
+
+    drv::click(f, QStringLiteral("BtnAlterar"));
+    EXPECT_FALSE(conservacaoVisivel());
+    drv::setText(f, QStringLiteral("RGTipo"), QStringLiteral("Usado"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("DBStatus")), QStringLiteral("U"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblStatus")), QStringLiteral("USADO"));
+    EXPECT_TRUE(conservacaoVisivel());
+    // "Novo" puts back the status the record was opened with.
+    drv::setText(f, QStringLiteral("RGTipo"), QStringLiteral("Novo"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("DBStatus")), QStringLiteral("N"));
+    EXPECT_FALSE(conservacaoVisivel());
+    drv::click(f, QStringLiteral("BtnCancelar"));
+    EXPECT_EQ(pagina(f), QStringLiteral("TbsLista"));
+    EXPECT_EQ(scalar(QStringLiteral("select statcd from livros where nbook='DEA001'")).toString(), QStringLiteral("N"));
+}
+
+TEST_P(CadLvTest, CodigoDeBarrasInternoRepetidoTomaOProximoDaSerie)
+{
+    exec(QStringLiteral("INSERT INTO BASE (CODIGO) VALUES ('12')"));
+    livro(QStringLiteral("DEA001"), QStringLiteral("9790012000011"), QStringLiteral("A"));
+    livro(QStringLiteral("DEA002"), QStringLiteral("9790012000059"), QStringLiteral("B"));
+    ScopedUi u;
+    TFrmCadLv f;
+    f.show();
+    preencheNovo(f);
+    drv::setText(f, QStringLiteral("DBISBN"), QStringLiteral("9790012000011"));
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    // 979 0012 00006 and its EAN digit.
+    EXPECT_EQ(f.vISBN1, QStringLiteral("9790012000068"));
+    EXPECT_EQ(scalar(QStringLiteral("select isbn1 from livros where nbook=?"), {f.vNbook}).toString(),
+              QStringLiteral("9790012000068"));
+}
+
 TEST_P(CadLvTest, PrecoDeVendaPelaMargemDoTipo)
 {
     ScopedUi u;
@@ -442,20 +552,204 @@ TEST_P(CadLvTest, PrecoDeVendaPelaMargemDoTipo)
     drv::click(f, QStringLiteral("BtnCancelar"));
 }
 
-TEST_P(CadLvTest, TiposDeProdutoAbremATelaPendente)
+TEST_P(CadLvTest, SeletoresDeTelasFuturasAbremATelaPendente)
 {
+    const std::vector<std::pair<const char*, const char*>> casos = {
+        {"BtnTipoProd", "TFrmCadTipoProd"}, {"BtnEditora", "TFrmForn"}, {"BtnForn", "TFrmForn"},
+        {"BtnEspec1", "TFrmCad"},           {"BtnStatus", "TFrmCad"},
+    };
+    for (const auto& [botao, tela] : casos) {
+        SCOPED_TRACE(botao);
+        ScopedUi u;
+        QString texto;
+        u.onModal([&](QDialog& d) {
+            texto = drv::text(d, QStringLiteral("LblTela"));
+            return 0;
+        });
+        TFrmCadLv f;
+        f.show();
+        drv::click(f, QStringLiteral("BtnIncluir"));
+        drv::click(f, QString::fromLatin1(botao));
+        EXPECT_TRUE(texto.contains(QStringLiteral("A tela ") + QLatin1String(tela) + QLatin1Char(' ')))
+            << texto.toStdString();
+        drv::click(f, QStringLiteral("BtnCancelar"));
+    }
+}
+
+// The supplier NF-e import registers the item without product in a single-record run.
+TEST_P(CadLvTest, InclusaoAvulsaDaImportacaoDeNota)
+{
+    core::DM->AbreTabelasAuxiliares();
+    db::MemDataSet& item = core::DM->AuxPed;
+    item.append();
+    item[QStringLiteral("TITULO")] = QStringLiteral("MEMORIAS POSTUMAS");
+    item[QStringLiteral("ISBN")] = QStringLiteral("9788535902778");
+    item[QStringLiteral("PRLISTA")] = 42.5;
+    item[QStringLiteral("PRCUSTO")] = 30.0;
+    item[QStringLiteral("USUARIO")] = QStringLiteral("F-123");
+    item[QStringLiteral("NCM")] = QStringLiteral("49019900");
+    item.post();
+    ASSERT_TRUE(Bib::AchaFornecedor(QStringLiteral("ED0001")));
+
     ScopedUi u;
-    QString texto;
+    TFrmCadLv f;
+    f.SoIncluir = true;
+    f.Importacao = true;
     u.onModal([&](QDialog& d) {
-        texto = drv::text(d, QStringLiteral("LblTela"));
-        return 0;
+        EXPECT_EQ(drv::text(d, QStringLiteral("DBTitle")), QStringLiteral("MEMORIAS POSTUMAS"));
+        drv::setText(d, QStringLiteral("DBAuthor"), QStringLiteral("ASSIS"));
+        drv::click(d, QStringLiteral("BtnConfirmar"));
+        return -1;
     });
+    f.showModal();
+
+    EXPECT_TRUE(f.Selecionado);
+    EXPECT_EQ(f.vNbook, QStringLiteral("ASS001"));
+    EXPECT_EQ(f.vISBN1, QStringLiteral("9788535902778"));
+    db::Query q(&conn());
+    q.setSql(QStringLiteral("select * from livros where nbook='ASS001'"));
+    q.open();
+    ASSERT_FALSE(q.isEmpty());
+    EXPECT_DOUBLE_EQ(q[QStringLiteral("SELLPR")].asFloat(), 42.5);
+    EXPECT_DOUBLE_EQ(q[QStringLiteral("LIST")].asFloat(), 42.5);
+    EXPECT_DOUBLE_EQ(q[QStringLiteral("PRCUSTO")].asFloat(), 30.0);
+    EXPECT_EQ(q[QStringLiteral("NSUPPL")].asString(), QStringLiteral("F-123"));
+    EXPECT_EQ(q[QStringLiteral("PUBLISHER")].asString(), QStringLiteral("ED0001"));
+    EXPECT_EQ(q[QStringLiteral("SUPPLIER")].asString(), QStringLiteral("ED0001"));
+    EXPECT_EQ(q[QStringLiteral("TPPROD")].asString(), QStringLiteral("L"));
+    EXPECT_EQ(q[QStringLiteral("CST")].asString(), QStringLiteral("1"));
+}
+
+// A known item of the import is edited in a single-record run: confirmed, it takes
+// the supplier's product code; cancelled, nothing changes.
+TEST_P(CadLvTest, AlteracaoAvulsaDaImportacaoDeNota)
+{
+    livro(QStringLiteral("DEA001"), QStringLiteral("9788535902778"), QStringLiteral("DOM CASMURRO"));
+    core::DM->AbreTabelasAuxiliares();
+    db::MemDataSet& item = core::DM->AuxPed;
+    item.append();
+    item[QStringLiteral("NBOOK")] = QStringLiteral("DEA001");
+    item[QStringLiteral("USUARIO")] = QStringLiteral("F-777");
+    item.post();
+    for (const bool confirma : {false, true}) {
+        SCOPED_TRACE(confirma);
+        ScopedUi u;
+        TFrmCadLv f;
+        f.SoAlterar = true;
+        f.Importacao = true;
+        u.onModal([&](QDialog& d) {
+            EXPECT_EQ(drv::text(d, QStringLiteral("DBNsuppl")), QStringLiteral("F-777"));
+            drv::click(d, confirma ? QStringLiteral("BtnConfirmar") : QStringLiteral("BtnCancelar"));
+            return -1;
+        });
+        f.showModal();
+        EXPECT_EQ(f.Selecionado, confirma);
+        EXPECT_EQ(scalar(QStringLiteral("select nsuppl from livros where nbook='DEA001'")).toString(),
+                  confirma ? QStringLiteral("F-777") : QString());
+        EXPECT_EQ(logs(QStringLiteral("DEA001")), confirma ? QStringList{QStringLiteral("AltCadLv:")} : QStringList{});
+    }
+}
+
+// The used-book imports register a used copy from their current row.
+TEST_P(CadLvTest, InclusaoAvulsaDeUsadoDasImportacoes)
+{
+    exec(QStringLiteral("INSERT INTO ESPEC (CODIGO, NOME, ESTANTE) VALUES ('LIT','LITERATURA BRASILEIRA','E12')"));
+    exec(QStringLiteral("INSERT INTO AUXPLAN (NREG, AUTOR, TITULO, ISBN, PRECO, PR_MKT, EDICAO, ANO, SINOPSE, "
+                        "EDITORA, ASSUNTO, BINDING) VALUES (1,'MACHADO DE ASSIS','QUINCAS BORBA','',40,25,'2','1891',"
+                        "'CAPA GASTA','EDITORA UM','LITERATURA','P')"));
+    exec(QStringLiteral("INSERT INTO CAD_EV (COD_EV, ATIVO, AUTOR, TITULO, ISBN, PRECO, EDICAO, ANO, CONSERVACAO, "
+                        "EDITORA, ESTANTE, BINDING, STATCD) VALUES (7,?,'MACHADO DE ASSIS','QUINCAS BORBA',"
+                        "'ISBN NULO',25,'2','1891','CAPA GASTA','EDITORA UM','E12','P','U')"),
+         {true});
+    for (const bool planilha : {true, false}) {
+        SCOPED_TRACE(planilha ? "planilha" : "acervo");
+        exec(QStringLiteral("delete from livros"));
+        (planilha ? static_cast<db::Query&>(core::DM->AuxPlan) : core::DM->CAD_EV).open();
+        ScopedUi u;
+        TFrmCadLv f;
+        f.SoIncluir = true;
+        f.ImpAuxPlan = planilha;
+        f.ImportacaoEV = !planilha;
+        u.onModal([&](QDialog& d) {
+            EXPECT_EQ(drv::text(d, QStringLiteral("RGTipo")), QStringLiteral("Usado"));
+            EXPECT_EQ(drv::text(d, QStringLiteral("DBAuthor")), QStringLiteral("ASSIS"));
+            drv::click(d, QStringLiteral("BtnConfirmar"));
+            return -1;
+        });
+        f.showModal();
+        ASSERT_TRUE(f.Selecionado);
+        EXPECT_EQ(f.vNbook, QStringLiteral("ASS001"));
+        EXPECT_EQ(f.vStatus, QStringLiteral("U"));
+        db::Query q(&conn());
+        q.setSql(QStringLiteral("select * from livros where nbook='ASS001'"));
+        q.open();
+        ASSERT_FALSE(q.isEmpty());
+        EXPECT_EQ(q[QStringLiteral("TITLE")].asString(), QStringLiteral("QUINCAS BORBA"));
+        EXPECT_EQ(q[QStringLiteral("AUTOR")].asString(), QStringLiteral("MACHADO DE ASSIS"));
+        EXPECT_EQ(q[QStringLiteral("ISBN1")].asString(), QString());
+        EXPECT_DOUBLE_EQ(q[QStringLiteral("SELLPR")].asFloat(), 25.0);
+        EXPECT_DOUBLE_EQ(q[QStringLiteral("LIST")].asFloat(), planilha ? 40.0 : 25.0);
+        EXPECT_EQ(q[QStringLiteral("CONSERVACAO")].asString(), QStringLiteral("CAPA GASTA"));
+        EXPECT_EQ(q[QStringLiteral("PUBLISHER")].asString(), QStringLiteral("ED0001"));
+        EXPECT_EQ(q[QStringLiteral("SUPPLIER")].asString(), QStringLiteral("ED0001"));
+        EXPECT_EQ(q[QStringLiteral("SUBJ1")].asString(), QStringLiteral("LIT"));
+        EXPECT_EQ(q[QStringLiteral("STATCD")].asString(), QStringLiteral("U"));
+        EXPECT_EQ(q[QStringLiteral("EDITION")].asString(), QStringLiteral("2"));
+    }
+}
+
+// Saving an edited product brings its single used-book marketplace row up to date.
+TEST_P(CadLvTest, AlteracaoAtualizaORegistroDeUsados)
+{
+    exec(QStringLiteral("INSERT INTO ESPEC (CODIGO, NOME, ESTANTE) VALUES ('LIT','LITERATURA','E12')"));
+    livro(QStringLiteral("DEA001"), QStringLiteral("9788535902778"), QStringLiteral("DOM CASMURRO"), 30,
+          QStringLiteral("U"));
+    exec(QStringLiteral("INSERT INTO CAD_EV (COD_EV, NBOOK, TITULO, PRECO) VALUES (7,'DEA001','ANTIGO',10)"));
+    ScopedUi u;
     TFrmCadLv f;
     f.show();
-    drv::click(f, QStringLiteral("BtnIncluir"));
-    drv::click(f, QStringLiteral("BtnTipoProd"));
-    EXPECT_TRUE(texto.contains(QStringLiteral("TFrmCadTipoProd"))) << texto.toStdString();
-    drv::click(f, QStringLiteral("BtnCancelar"));
+    procura(f, QStringLiteral("DEA001"));
+    drv::click(f, QStringLiteral("BtnAlterar"));
+    drv::setText(f, QStringLiteral("DBTitle"), QStringLiteral("DOM CASMURRO (USADO)"));
+    drv::setText(f, QStringLiteral("DBSellPr"), QStringLiteral("35,00"));
+    drv::setText(f, QStringLiteral("DBEspec"), QStringLiteral("LIT"));
+    drv::setText(f, QStringLiteral("DBPeso"), QStringLiteral("412,6"));
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    db::Query q(&conn());
+    q.setSql(QStringLiteral("select * from cad_ev where cod_ev=7"));
+    q.open();
+    EXPECT_EQ(q[QStringLiteral("TITULO")].asString(), QStringLiteral("DOM CASMURRO (USADO)"));
+    EXPECT_EQ(q[QStringLiteral("ISBN")].asString(), QStringLiteral("9788535902778"));
+    EXPECT_EQ(q[QStringLiteral("AUTOR")].asString(), QStringLiteral("ASSIS"));
+    EXPECT_DOUBLE_EQ(q[QStringLiteral("PRECO")].asFloat(), 35.0);
+    EXPECT_DOUBLE_EQ(q[QStringLiteral("PESO")].asFloat(), 413.0);
+    EXPECT_EQ(q[QStringLiteral("ESTANTE")].asString(), QStringLiteral("E12"));
+    EXPECT_EQ(q[QStringLiteral("STATCD")].asString(), QStringLiteral("U"));
+    EXPECT_EQ(logs(QStringLiteral("DEA001")), QStringList{QStringLiteral("AltPrLv:30,00")});
+}
+
+TEST_P(CadLvTest, TipoPeloNcm)
+{
+    exec(QStringLiteral("INSERT INTO TIPO_PRODUTO (CODIGO, NOME, CLASSFISC, SECAO) VALUES ('P','PAPELARIA','48201000',4)"));
+    struct Caso {
+        const char* ncm;
+        bool achou;
+        const char* tipo;
+        const char* secao;
+    };
+    const Caso casos[] = {
+        {"49019900", true, "L", "1"},
+        {"49011000", true, "L", "1"},
+        {"48201000", true, "P", "4"},
+        {"95030000", false, "", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ncm);
+        QString tipo, secao;
+        EXPECT_EQ(TFrmCadLv::AchaTpProd(QString::fromLatin1(c.ncm), tipo, secao), c.achou);
+        EXPECT_EQ(tipo, QString::fromLatin1(c.tipo));
+        EXPECT_EQ(secao, QString::fromLatin1(c.secao));
+    }
 }
 
 NVX_INSTANTIATE_DB_TEST(CadLvTest);
