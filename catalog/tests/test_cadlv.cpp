@@ -6,7 +6,7 @@
 #include "core/tdm.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
-#include "platform/testing/dbfixture.h"
+#include "core/testing/sistematest.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 
@@ -41,20 +41,11 @@ QString u8(const char* s)
     return QString::fromUtf8(s);
 }
 
-class CadLvTest : public nvx::testing::DbTest {
+class CadLvTest : public nvx::testing::SistemaTest {
 protected:
-    const db::Schema* schema() override { return &nvx::esquemaCompleto(); }
-
     void SetUp() override
     {
-        DbTest::SetUp();
-        auto& p = core::principal();
-        antes_ = {p.vUsuario, p.vFilial};
-        p.vUsuario = QStringLiteral("MARIA");
-        p.vFilial = QStringLiteral("001");
-        dm_ = std::make_unique<core::TDM>(conn());
-        core::DM = dm_.get();
-        p.fDataHoraServidor = std::make_unique<core::TDataHoraServidor>(conn());
+        SistemaTest::SetUp();
         exec(QStringLiteral("INSERT INTO EMPRESA (FILIAL) VALUES ('001')"));
         exec(QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME) VALUES ('ED0001','F','EDITORA UM')"));
         exec(QStringLiteral("INSERT INTO STATUS (CODIGO, NOME) VALUES ('N','NORMAL')"));
@@ -62,20 +53,6 @@ protected:
         exec(QStringLiteral("INSERT INTO STATUS (CODIGO, NOME) VALUES ('X','ESGOTADO')"));
         exec(QStringLiteral("INSERT INTO TIPO_PRODUTO (CODIGO, NOME, MARGEM) VALUES ('L','LIVRO',30)"));
     }
-    void TearDown() override
-    {
-        auto& p = core::principal();
-        p.fDataHoraServidor.reset();
-        core::DM = nullptr;
-        dm_.reset();
-        p.vUsuario = antes_[0];
-        p.vFilial = antes_[1];
-        DbTest::TearDown();
-    }
-
-    void exec(const QString& sql, const QVariantList& params = {}) { conn().exec(sql, params); }
-    QVariant scalar(const QString& sql, const QVariantList& params = {}) { return conn().scalar(sql, params); }
-    int conta(const QString& sql, const QVariantList& params = {}) { return scalar(sql, params).toInt(); }
 
     void livro(const QString& nbook, const QString& isbn, const QString& titulo, double preco = 50,
                const QString& status = QStringLiteral("N"))
@@ -117,8 +94,6 @@ protected:
 
     QString pagina(TFrmCadLv& f) { return f.PgcManutencao->currentWidget()->objectName(); }
 
-    std::unique_ptr<core::TDM> dm_;
-    QStringList antes_;
 };
 
 // ---------------------------------------------------------------------------

@@ -8,7 +8,7 @@
 #include "core/tdatahoraservidor.h"
 #include "core/tdm.h"
 #include "platform/db/connection.h"
-#include "platform/testing/dbfixture.h"
+#include "core/testing/sistematest.h"
 #include "platform/testing/scriptedui.h"
 #include <gtest/gtest.h>
 #include <latch>
@@ -27,34 +27,13 @@ using nvx::core::principal;
 
 namespace {
 
-class BibCadastroTest : public nvx::testing::DbTest {
+class BibCadastroTest : public nvx::testing::SistemaTest {
 protected:
-    const db::Schema* schema() override { return &esquemaCompleto(); }
     void SetUp() override
     {
-        DbTest::SetUp();
-        auto& p = principal();
-        antes_ = {p.vUsuario, p.vFilial, p.vNCaixa};
-        p.vUsuario = QStringLiteral("MARIA");
-        p.vFilial = QStringLiteral("001");
-        p.vNCaixa = QStringLiteral("03");
-        dm_ = std::make_unique<core::TDM>(conn());
-        DM = dm_.get();
-        p.fDataHoraServidor = std::make_unique<core::TDataHoraServidor>(conn());
+        SistemaTest::SetUp();
+        principal().vNCaixa = QStringLiteral("03");
     }
-    void TearDown() override
-    {
-        auto& p = principal();
-        p.fDataHoraServidor.reset();
-        DM = nullptr;
-        dm_.reset();
-        p.vUsuario = antes_[0];
-        p.vFilial = antes_[1];
-        p.vNCaixa = antes_[2];
-        DbTest::TearDown();
-    }
-    void exec(const QString& sql, const QVariantList& params = {}) { conn().exec(sql, params); }
-    QVariant scalar(const QString& sql, const QVariantList& params = {}) { return conn().scalar(sql, params); }
     QString texto(const QString& sql, const QVariantList& params = {}) { return scalar(sql, params).toString(); }
     int inteiro(const QString& sql, const QVariantList& params = {}) { return scalar(sql, params).toInt(); }
     // A stamp read back must lie within the server clock's readings around the call.
@@ -78,8 +57,6 @@ protected:
     }
 
 private:
-    std::unique_ptr<core::TDM> dm_;
-    QStringList antes_;
 };
 
 // ---------------------------------------------------------------- logs

@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/testing/dbfixture.h"
+#include <QStringList>
+#include <memory>
+
+namespace nvx::core {
+class TDM;
+}
+
+namespace nvx::testing {
+
+// Base of the tests that run the program's own routines on a database: the whole
+// declared schema, the data module on the test's connection, the server clock, and
+// the main window's user and branch, all put back after the test.
+class SistemaTest : public DbTest {
+protected:
+    const db::Schema* schema() override;
+    void SetUp() override;
+    void TearDown() override;
+
+    void exec(const QString& sql, const QVariantList& params = {}) { conn().exec(sql, params); }
+    QVariant scalar(const QString& sql, const QVariantList& params = {}) { return conn().scalar(sql, params); }
+    int conta(const QString& sql, const QVariantList& params = {}) { return scalar(sql, params).toInt(); }
+
+    std::unique_ptr<core::TDM> dm_;
+
+private:
+    QStringList antes_;
+};
+
+} // namespace nvx::testing
