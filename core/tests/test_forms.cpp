@@ -743,3 +743,36 @@ TEST(ComandosDoSistema, MaximizarFecharEOsIgnorados)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- print question
+
+#include "core/tfrmpergimp.h"
+#include <QSpinBox>
+
+namespace {
+
+TEST(TFrmPergImp, AnswersPrintSaveOrBackWithTheCopies)
+{
+    struct Caso {
+        const char* botao;
+        int resultado;
+    };
+    const Caso casos[] = {{"BtnImp", nvx::ui::mrYes}, {"BtnOK", nvx::ui::mrNo}, {"BtnCancelar", nvx::ui::mrCancel}};
+    for (const Caso& c : casos) {
+        nvx::testing::ScopedUi ui;
+        ui.onModal([&](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Impressão"));
+            nvx::testing::child<QSpinBox>(d, QStringLiteral("QtCopias")).setValue(3);
+            nvx::testing::click(d, QString::fromLatin1(c.botao));
+            return -1;
+        });
+        nvx::core::TFrmPergImp f;
+        EXPECT_EQ(f.showModal(), c.resultado) << c.botao;
+        EXPECT_EQ(f.copias(), 3);
+    }
+    nvx::core::TFrmPergImp f;
+    EXPECT_EQ(f.copias(), 1);
+    EXPECT_EQ(f.QtCopias->minimum(), 1);
+}
+
+} // namespace
