@@ -997,19 +997,18 @@ QString TFrmCadLv::NovoNbook(const QString& autor)
         const QString codigo = consulta(
             QStringLiteral("select nbook from livros where nbook like :l and nbook < :teto order by nbook desc"),
             {QString(l + QLatin1Char('%')), teto});
-        if (codigo.isEmpty())
-            return l + QStringLiteral("001");
         int n = 0;
-        if (!Bib::TentaConverteInteiro(codigo.mid(3, 3).trimmed(), &n)) {
+        if (!codigo.isEmpty() && !Bib::TentaConverteInteiro(codigo.mid(3, 3).trimmed(), &n)) {
             ui::warning(u8("Encontrado produto com código inválido: ") + codigo
                             + u8("\rCadastre novamente e junte os códigos em Produtos Duplicados"),
                         u8(Atencao));
             teto = codigo;
             continue;
         }
-        if (n == 999)
-            return Bib::ProximoNbook();
-        return l + QStringLiteral("%1").arg(n + 1, 3, 10, QLatin1Char('0'));
+        // The number itself is taken under the lock of the letters' counter, so two
+        // workstations saving at once never get the same code.
+        const QString novo = Bib::ProximoNbookLetras(l);
+        return novo.isEmpty() ? Bib::ProximoNbook() : novo;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/principal.h"
 #include "core/tdm.h"
 #include "platform/db/connection.h"
+#include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/ui.h"
 #include <optional>
@@ -108,6 +109,33 @@ QString ProximoNbook(nvx::db::Connection& c)
             return QStringLiteral("%1").arg(*n, 6, 10, QLatin1Char('0'));
     }
     throw std::runtime_error("Todas as séries de códigos de produto estão completas");
+}
+
+QString ProximoNbookLetras(const QString& letras)
+{
+    return ProximoNbookLetras(DM->connection(), letras);
+}
+
+QString ProximoNbookLetras(nvx::db::Connection& c, const QString& letras)
+{
+    const std::optional<qint64> n = tomaNumero(c, QStringLiteral("L") + letras, [&](qint64 ultimo) -> std::optional<qint64> {
+        qint64 maior = ultimo;
+        nvx::db::Query q(&c);
+        q.setSql(QStringLiteral("select nbook from livros where nbook like :p and length(nbook)=6"));
+        q.setParam(QStringLiteral("p"), QString(letras + QLatin1Char('%')));
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            bool ok = false;
+            const qint64 v = q[QStringLiteral("NBOOK")].asString().mid(3, 3).toLongLong(&ok);
+            if (ok && v > maior)
+                maior = v;
+        }
+        q.close();
+        if (maior >= 999)
+            return std::nullopt;
+        return maior + 1;
+    });
+    return n ? letras + QStringLiteral("%1").arg(*n, 3, 10, QLatin1Char('0')) : QString();
 }
 
 QString ProximoCodigoCliente()

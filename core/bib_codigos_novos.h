@@ -23,6 +23,13 @@ QString ProximoNbook();
 // The same on a connection of its own (a thread other than the program's).
 QString ProximoNbook(nvx::db::Connection& conexao);
 
+// The next product code of three letters and three digits ("ABC001" ... "ABC999")
+// for the author's letters: above every such code with digits in the last three
+// places; empty when the letters' series is used up (the caller then takes
+// ProximoNbook).
+QString ProximoNbookLetras(const QString& letras);
+QString ProximoNbookLetras(nvx::db::Connection& conexao, const QString& letras);
+
 // The next customer code of the working branch's series (the branch number without
 // leading zeros followed by five digits), or of the overflow series "99" (seven
 // characters) when that code already belongs to a customer or the branch's series is

@@ -254,7 +254,9 @@ TEST_P(CadLvTest, NovoCodigoPelasLetrasDoAutor)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.autor + QString(QStringLiteral(" ") + c.existentes.join(QLatin1Char(','))).toStdString());
+        // A fresh catalog: no product and no code handed out yet.
         exec(QStringLiteral("delete from livros"));
+        exec(QStringLiteral("delete from proxcod"));
         for (const QString& codigo : c.existentes)
             livro(codigo, QString(), codigo);
         ScopedUi u;
@@ -639,6 +641,7 @@ TEST_P(CadLvTest, InclusaoAvulsaDeUsadoDasImportacoes)
     for (const bool planilha : {true, false}) {
         SCOPED_TRACE(planilha ? "planilha" : "acervo");
         exec(QStringLiteral("delete from livros"));
+        exec(QStringLiteral("delete from proxcod"));
         (planilha ? static_cast<db::Query&>(core::DM->AuxPlan) : core::DM->CAD_EV).open();
         ScopedUi u;
         TFrmCadLv f;

@@ -324,7 +324,7 @@ TEST_P(BibCadastroTest, ConexoesAoMesmoTempoNuncaRecebemOMesmoCodigo)
     constexpr int Estacoes = 4, Pedidos = 40;
     const db::ConnectionParams params = tempDb().params();
     std::latch largada(Estacoes);
-    std::vector<QStringList> livros(Estacoes), fornecedores(Estacoes);
+    std::vector<QStringList> livros(Estacoes), fornecedores(Estacoes), letras(Estacoes);
     std::vector<std::string> erros(Estacoes);
     std::vector<std::thread> estacoes;
     for (int e = 0; e < Estacoes; ++e) {
@@ -336,6 +336,7 @@ TEST_P(BibCadastroTest, ConexoesAoMesmoTempoNuncaRecebemOMesmoCodigo)
                 for (int i = 0; i < Pedidos; ++i) {
                     livros[e] << Bib::ProximoNbook(c);
                     fornecedores[e] << Bib::ProximoCodigoCliforn(c, QStringLiteral("F"));
+                    letras[e] << Bib::ProximoNbookLetras(c, QStringLiteral("MAC"));
                 }
                 c.close();
             } catch (const std::exception& x) {
@@ -345,12 +346,16 @@ TEST_P(BibCadastroTest, ConexoesAoMesmoTempoNuncaRecebemOMesmoCodigo)
     }
     for (auto& t : estacoes)
         t.join();
-    std::set<QString> todosLivros, todosFornecedores;
+    std::set<QString> todosLivros, todosFornecedores, todosLetras;
     for (int e = 0; e < Estacoes; ++e) {
         EXPECT_EQ(erros[e], std::string()) << e;
         todosLivros.insert(livros[e].cbegin(), livros[e].cend());
         todosFornecedores.insert(fornecedores[e].cbegin(), fornecedores[e].cend());
+        todosLetras.insert(letras[e].cbegin(), letras[e].cend());
     }
+    ASSERT_EQ(todosLetras.size(), size_t(Estacoes * Pedidos));
+    EXPECT_EQ(*todosLetras.begin(), QStringLiteral("MAC001"));
+    EXPECT_EQ(*todosLetras.rbegin(), QStringLiteral("MAC160"));
     ASSERT_EQ(todosLivros.size(), size_t(Estacoes * Pedidos));
     EXPECT_EQ(*todosLivros.begin(), QStringLiteral("000501"));
     EXPECT_EQ(*todosLivros.rbegin(), QStringLiteral("000660"));
