@@ -3,6 +3,40 @@
 
 namespace nvx::stock {
 
+namespace {
+
+// The yearly inventory and the stock at the cut-off date share one layout: the
+// product of the branch, its movements of the period by kind, and the balances.
+db::TableDef& saldosDoPeriodo(db::Schema& schema, const char* tabela)
+{
+    return schema.table(tabela)
+        .text("FILIAL", 3)
+        .text("NBOOK", 6)
+        .integer("COMPRA")
+        .integer("CONSIG")
+        .integer("DEVCPR")
+        .integer("DEVCSG")
+        .integer("DEVEXA")
+        .integer("DEVVDA")
+        .integer("DISP")
+        .integer("DOACAO")
+        .text("EDITORA", 6)
+        .integer("EXAME")
+        .text("ISBN1", 13)
+        .text("NCM", 8)
+        .integer("OUTE")
+        .integer("OUTS")
+        .real("PRECO")
+        .integer("SDANT")
+        .text("TITULO", 75)
+        .integer("TRFE")
+        .integer("TRFS")
+        .integer("VENDA")
+        .primaryKey({"FILIAL", "NBOOK"});
+}
+
+} // namespace
+
 void registerSchema(db::Schema& schema)
 {
     // Stock counts per product and branch.
@@ -39,57 +73,10 @@ void registerSchema(db::Schema& schema)
         .primaryKey({"NBOOK", "FILIAL"});
 
     // Yearly inventory per branch and product.
-    schema.table("EST_ANUAL")
-        .text("FILIAL", 3)
-        .text("NBOOK", 6)
-        .integer("COMPRA")
-        .integer("CONSIG")
-        .integer("DEVCPR")
-        .integer("DEVCSG")
-        .integer("DEVEXA")
-        .integer("DEVVDA")
-        .integer("DISP")
-        .integer("DOACAO")
-        .text("EDITORA", 6)
-        .integer("EXAME")
-        .text("ISBN1", 13)
-        .text("NCM", 8)
-        .integer("OUTE")
-        .integer("OUTS")
-        .real("PRECO")
-        .integer("SDANT")
-        .text("TITULO", 75)
-        .integer("TRFE")
-        .integer("TRFS")
-        .integer("VENDA")
-        .primaryKey({"FILIAL", "NBOOK"});
+    saldosDoPeriodo(schema, "EST_ANUAL");
 
     // Stock at the cut-off date per branch and product.
-    schema.table("EST_CORTE")
-        .text("FILIAL", 3)
-        .text("NBOOK", 6)
-        .text("CNPJ", 14)
-        .integer("COMPRA")
-        .integer("CONSIG")
-        .integer("DEVCPR")
-        .integer("DEVCSG")
-        .integer("DEVEXA")
-        .integer("DEVVDA")
-        .integer("DISP")
-        .integer("DOACAO")
-        .text("EDITORA", 6)
-        .integer("EXAME")
-        .text("ISBN1", 13)
-        .text("NCM", 8)
-        .integer("OUTE")
-        .integer("OUTS")
-        .real("PRECO")
-        .integer("SDANT")
-        .text("TITULO", 75)
-        .integer("TRFE")
-        .integer("TRFS")
-        .integer("VENDA")
-        .primaryKey({"FILIAL", "NBOOK"});
+    saldosDoPeriodo(schema, "EST_CORTE").text("CNPJ", 14);
 
     // Consigned stock at the cut-off date per party.
     schema.table("EST_CORTE_CSG")
