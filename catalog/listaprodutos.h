@@ -1,0 +1,50 @@
+#pragma once
+#include <QHash>
+#include <QIdentityProxyModel>
+#include <vector>
+
+namespace nvx::db {
+class DataSet;
+class DataSetModel;
+}
+
+namespace nvx::catalog {
+
+// The grid model of the found-products list over DM->LvEst: the author, title and
+// price columns read on demand from the dataset, each shown as the four text lines
+// of a row (novelties, products of the current year or later, in red on cream), and
+// the "Marca" column with the rows' marks. Names of publishers and statuses are
+// looked up once per code, never once per painted row. The marks are kept here, in memory, starting from the stored MARCA of
+// each row, so marking never writes to LIVROS.
+class ListaProdutos : public QIdentityProxyModel {
+public:
+    // `campoPreco`: "SELLPR", or "LIST" for a supplier operation.
+    ListaProdutos(nvx::db::DataSet& lv, const QString& campoPreco, QObject* parent = nullptr);
+    ~ListaProdutos() override;
+
+    bool marcado(int linha);
+    // Inverts the mark of a row; true when it is now marked.
+    bool alterna(int linha);
+    void marcaTodos(bool marca);
+    int linhas();
+    // Forgets the marks (the dataset holds new rows).
+    void recomeca();
+    // The year from which a product is a novelty.
+    void setAnoNovidade(int ano) { anoNovidade_ = ano; }
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    void garante(int linha);
+    QString valor(int linha, const char* campo) const;
+    QString linhas(int linha, int coluna) const;
+    QString nomeCache(QHash<QString, QString>& cache, const QString& codigo, int tipo) const;
+    nvx::db::DataSet& lv_;
+    nvx::db::DataSetModel* fonte_;
+    QString campoPreco_;
+    int anoNovidade_ = 0;
+    mutable std::vector<signed char> marcas_; // -1 not read yet, 0 or 1
+    mutable QHash<QString, QString> editoras_, status_, especs_;
+};
+
+} // namespace nvx::catalog

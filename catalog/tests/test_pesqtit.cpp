@@ -1,0 +1,315 @@
+#include "catalog/tfrmpesqtit.h"
+#include "core/bib_busca.h"
+#include "core/bib_nomes.h"
+#include "core/principal.h"
+#include "core/tdm.h"
+#include "core/testing/sistematest.h"
+#include "platform/testing/screendriver.h"
+#include "platform/testing/scriptedui.h"
+#include "platform/ui/form.h"
+
+#include <QAbstractItemModel>
+#include <QDialog>
+#include <QHeaderView>
+#include <QPixmap>
+#include <QPushButton>
+#include <QString>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <ostream>
+
+static void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+QString u8(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+// ---------------------------------------------------------------------------------
+// Operation header names.
+struct CasoOperacao {
+    const char* op;
+    const char* estado;
+    const char* documento;
+    int status;
+    const char* nome;
+};
+
+class NomeOperacaoTest : public ::testing::TestWithParam<CasoOperacao> {};
+
+TEST_P(NomeOperacaoTest, DaONomeDoCabecalho)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ(Bib::NomeOperacao(u8(c.op), u8(c.estado), u8(c.documento), c.status), u8(c.nome));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, NomeOperacaoTest,
+                         ::testing::Values(CasoOperacao{"2", "1", "123", 0, "Venda"},
+                                           CasoOperacao{"2", "0", "123", 0, "VendaCanc"},
+                                           CasoOperacao{"2", "1", "123", 9, "NÃO AUT"},
+                                           CasoOperacao{"Z", "0", "", 9, "NÃO AUT"},
+                                           CasoOperacao{"6", "1", "5501", 0, "Compra"},
+                                           CasoOperacao{"6", "1", "", 0, "Vale"},
+                                           CasoOperacao{"6", "0", "", 0, "ValeCanc"},
+                                           CasoOperacao{"G", "1", "", 0, "Ajuste"},
+                                           CasoOperacao{"H", "1", "", 0, "Ajuste"},
+                                           CasoOperacao{"N", "1", "", 0, "VendCred"},
+                                           CasoOperacao{"I", "1", "", 0, "Venda EF"},
+                                           CasoOperacao{"J", "1", "", 0, "Remessa EF"},
+                                           CasoOperacao{"T", "1", "", 0, "DevSimbExa"},
+                                           CasoOperacao{"U", "1", "", 0, "NF Compl"},
+                                           CasoOperacao{"9", "1", "", 0, "TrfSaída"},
+                                           CasoOperacao{"K", "1", "", 0, "Doação"},
+                                           CasoOperacao{"0", "1", "", 0, "Cancelamento"},
+                                           CasoOperacao{"Z", "1", "", 0, ""},
+                                           CasoOperacao{"Z", "0", "", 0, "Canc"}));
+
+// ---------------------------------------------------------------------------------
+// History card item names.
+struct CasoMovimento {
+    const char* op;
+    const char* sub;
+    const char* documento;
+    const char* nome;
+};
+
+class NomeMovimentoTest : public ::testing::TestWithParam<CasoMovimento> {};
+
+TEST_P(NomeMovimentoTest, DaONomeDoItem)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ(Bib::NomeMovimento(u8(c.op), u8(c.sub), u8(c.documento)), u8(c.nome));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, NomeMovimentoTest,
+                         ::testing::Values(CasoMovimento{"1", "", "", "Exame"},
+                                           CasoMovimento{"1", "0", "", "Exame"},
+                                           CasoMovimento{"1", "E", "", "ExameCgr"},
+                                           CasoMovimento{" 1 ", " R ", "", "ExameRes"},
+                                           CasoMovimento{"1", "O", "", "ExameOrc"},
+                                           CasoMovimento{"1", "X", "", ""},
+                                           CasoMovimento{"2", "", "", "Venda"},
+                                           CasoMovimento{"2", "1", "", "VdaExame"},
+                                           CasoMovimento{"L", "E", "", "VdaExame"},
+                                           CasoMovimento{"N", "", "", "VdaCred"},
+                                           CasoMovimento{"2", "E", "", "VendaCgr"},
+                                           CasoMovimento{"2", "O", "", "VendaOrc"},
+                                           CasoMovimento{"H", "E", "", "AjusteCgr"},
+                                           CasoMovimento{"H", "", "", "Ajuste"},
+                                           CasoMovimento{"G", "E", "", "Ajuste"},
+                                           CasoMovimento{"3", "R", "", "DevExame"},
+                                           CasoMovimento{"6", "P", "77", "Compra"},
+                                           CasoMovimento{"6", "6", "  ", "Vale"},
+                                           CasoMovimento{"6", "5", "", "CompraCsg"},
+                                           CasoMovimento{"6", "1", "77", ""},
+                                           CasoMovimento{"M", "", "", "CompraCsg"},
+                                           CasoMovimento{"I", "", "", "VendaEF"},
+                                           CasoMovimento{"J", "", "", "RemEF"},
+                                           CasoMovimento{"T", "", "", "DevSimbExame"},
+                                           CasoMovimento{"U", "", "", "NFCompl"},
+                                           CasoMovimento{"C", "", "", "Saída"},
+                                           CasoMovimento{"0", "", "", ""},
+                                           CasoMovimento{"", "", "", ""}));
+
+// ---------------------------------------------------------------------------------
+// Operation natures.
+class DescricaoOPTest : public nvx::testing::SistemaTest {};
+
+TEST_P(DescricaoOPTest, LeONomeDaNaturezaAbrindoATabela)
+{
+    exec(QStringLiteral("INSERT INTO TPOP (CODIGO, NOME) VALUES (?, ?)"), {QStringLiteral("5102"), u8("VENDA DE MERCADORIA")});
+    exec(QStringLiteral("INSERT INTO TPOP (CODIGO, NOME) VALUES (?, ?)"), {QStringLiteral("1202"), u8("DEVOLUÇÃO DE VENDA")});
+    auto& op = nvx::core::DM->OP;
+    op.close();
+
+    EXPECT_EQ(Bib::DescricaoOP(QStringLiteral("1202")), u8("DEVOLUÇÃO DE VENDA"));
+    EXPECT_TRUE(op.active());
+    EXPECT_EQ(op[QStringLiteral("CODIGO")].asString(), QStringLiteral("1202"));
+    EXPECT_EQ(Bib::DescricaoOP(QStringLiteral("5102")), u8("VENDA DE MERCADORIA"));
+    EXPECT_EQ(Bib::DescricaoOP(QStringLiteral("9999")), QString());
+}
+
+NVX_INSTANTIATE_DB_TEST(DescricaoOPTest);
+
+// ---------------------------------------------------------------------------------
+// The picker over a real search result.
+using nvx::catalog::TfrmPesqTit;
+namespace drv = nvx::testing;
+
+class PesqTitTest : public nvx::testing::SistemaTest {
+protected:
+    void SetUp() override
+    {
+        SistemaTest::SetUp();
+        drv::ensureApplication();
+        filial_ = nvx::core::principal().vFilial;
+        exec(QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME, SHORTN) VALUES (?,?,?,?)"),
+             {QStringLiteral("ED0001"), QStringLiteral("F"), QStringLiteral("EDITORA UM"), QStringLiteral("EDUM")});
+    }
+
+    void produto(const QString& nbook, const QString& titulo, const QString& statcd, double disp,
+                 const QString& ano = QStringLiteral("2001"), double preco = 10)
+    {
+        exec(QStringLiteral("INSERT INTO LIVROS (NBOOK, ISBN1, AUTHOR, TITLE, PUBLISHER, EDITION, ANO, STATCD, "
+                            "SELLPR, LIST, DI, MOEDA, ATIVO) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+             {nbook, QString(QStringLiteral("978") + nbook), QStringLiteral("ASSIS"), titulo, QStringLiteral("ED0001"),
+              QStringLiteral("1"), ano, statcd, preco, preco * 2, QStringLiteral("D"), QStringLiteral("R$"), true});
+        exec(QStringLiteral("INSERT INTO ESTOQUE (NBOOK, FILIAL, DISP, RESERVA) VALUES (?,?,?,?)"),
+             {nbook, filial_, disp, 0});
+    }
+
+    // Searches the books of the title with every product mode.
+    void pesquisa(const QString& titulo)
+    {
+        ASSERT_TRUE(Bib::PesquisaLivros(QString(), QString(), titulo, QStringLiteral("H"), false))
+            << ui_.lastText().toStdString();
+    }
+
+    QString titulo(TfrmPesqTit& f, int coluna)
+    {
+        return f.Grd->model()->headerData(coluna, Qt::Horizontal).toString();
+    }
+
+    QString filial_;
+    nvx::testing::ScopedUi ui_;
+};
+
+TEST_P(PesqTitTest, ColunasSeguemOTipoDeDocumento)
+{
+    produto(QStringLiteral("000001"), QStringLiteral("DOM CASMURRO"), QStringLiteral("N"), 3);
+    pesquisa(QStringLiteral("DOM CASMURRO"));
+    struct Caso {
+        const char* tipoNF;
+        const char* autor;
+        const char* editora;
+    };
+    for (const Caso& c : {Caso{"", "Autor", "Editora"}, Caso{"Outros", "Grupo", "Fornec"}}) {
+        TfrmPesqTit f(u8(c.tipoNF));
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Pesquisa de Produtos"));
+        EXPECT_EQ(titulo(f, 1), u8(c.autor));
+        EXPECT_EQ(titulo(f, 5), u8(c.editora));
+        EXPECT_EQ(titulo(f, 0), u8("Código"));
+        EXPECT_EQ(titulo(f, 7), u8("Preço R$"));
+        EXPECT_EQ(f.Grd->columnWidth(2), 364);
+        EXPECT_TRUE(f.Grd->isColumnHidden(8));
+        EXPECT_FALSE(f.IncluirTodos);
+        EXPECT_TRUE(f.BtnTodos->isHidden());
+        EXPECT_FALSE(f.BtnEstoque->isHidden());
+    }
+}
+
+TEST_P(PesqTitTest, ModosDeFecharDizemSeHouveEscolha)
+{
+    produto(QStringLiteral("000001"), QStringLiteral("CONTOS A"), QStringLiteral("N"), 3);
+    produto(QStringLiteral("000002"), QStringLiteral("CONTOS B"), QStringLiteral("N"), 3);
+    struct Caso {
+        const char* nome;
+        std::function<void(TfrmPesqTit&)> acao;
+        int resultado;
+        bool todos;
+    };
+    const Caso casos[] = {
+        {"OK", [](TfrmPesqTit& f) { drv::click(f, QStringLiteral("BtnOK")); }, nvx::ui::mrOk, false},
+        {"Cancelar", [](TfrmPesqTit& f) { drv::click(f, QStringLiteral("BtnCancelar")); }, nvx::ui::mrCancel, false},
+        {"fechar", [](TfrmPesqTit& f) { f.close(); }, nvx::ui::mrCancel, false},
+        {"Todos", [](TfrmPesqTit& f) { drv::click(f, QStringLiteral("BtnTodos")); }, nvx::ui::mrOk, true},
+        {"duplo clique",
+         [](TfrmPesqTit& f) {
+             f.Grd->selectRow(1);
+             f.Grd->doubleClicked(f.Grd->model()->index(1, 0));
+         },
+         nvx::ui::mrOk, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        pesquisa(QStringLiteral("CONTOS"));
+        TfrmPesqTit f;
+        f.BtnTodos->setVisible(true);
+        ui_.onModal([&](QDialog&) {
+            c.acao(f);
+            return -1;
+        });
+        EXPECT_EQ(f.showModal(), c.resultado);
+        EXPECT_EQ(f.IncluirTodos, c.todos);
+    }
+    // The double click left the second product as the answer.
+    EXPECT_EQ(nvx::core::DM->PesqLv[QStringLiteral("nbook")].asString(), QStringLiteral("000002"));
+}
+
+TEST_P(PesqTitTest, CelulasDeStatusDisponivelEPreco)
+{
+    struct Caso {
+        const char* nbook;
+        const char* statcd;
+        double disp;
+        const char* st;
+        const char* vdisp;
+    };
+    const Caso casos[] = {
+        {"000001", "X", 0, "Esg", ""},      {"000002", "D", -2, "Esg", ""},   {"000003", "A", 1, "PreV", "1"},
+        {"000004", "U", 1500, "Usad", "1.500"}, {"000005", "S", -1, "Semi", ""}, {"000006", "N", 7, "", "7"},
+    };
+    for (const Caso& c : casos)
+        produto(u8(c.nbook), QString(QStringLiteral("POEMAS ") + u8(c.nbook)), u8(c.statcd), c.disp, QStringLiteral("2001"),
+                1234.5);
+    pesquisa(QStringLiteral("POEMAS"));
+    TfrmPesqTit f;
+    auto& ds = nvx::core::DM->PesqLv;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nbook);
+        ASSERT_TRUE(ds.locate(QStringLiteral("nbook"), u8(c.nbook)));
+        EXPECT_EQ(TfrmPesqTit::TextoCelula(QStringLiteral("statcd"), ds), u8(c.st));
+        EXPECT_EQ(TfrmPesqTit::TextoCelula(QStringLiteral("disp"), ds), u8(c.vdisp));
+        EXPECT_EQ(TfrmPesqTit::TextoCelula(QStringLiteral("sellpr"), ds), QStringLiteral("1.234,50"));
+        EXPECT_EQ(TfrmPesqTit::TextoCelula(QStringLiteral("List"), ds), QStringLiteral("2.469,00"));
+    }
+    EXPECT_EQ(TfrmPesqTit::TextoCelula(QStringLiteral("shortn"), ds), QStringLiteral("EDUM"));
+    // Painting every cell leaves the answer row where the user put it.
+    f.resize(800, 300);
+    f.Grd->selectRow(2);
+    const QString escolhido = ds[QStringLiteral("nbook")].asString();
+    EXPECT_FALSE(f.Grd->viewport()->grab().isNull());
+    EXPECT_EQ(ds[QStringLiteral("nbook")].asString(), escolhido);
+}
+
+TEST_P(PesqTitTest, PrecoDeListaNaOitavaColuna)
+{
+    produto(QStringLiteral("000001"), QStringLiteral("DOM CASMURRO"), QStringLiteral("N"), 3);
+    pesquisa(QStringLiteral("DOM CASMURRO"));
+    TfrmPesqTit f;
+    f.MostraPrecoLista();
+    const auto* m = f.Grd->model();
+    EXPECT_EQ(m->headerData(7, Qt::Horizontal).toString(), u8("Preço R$"));
+    EXPECT_DOUBLE_EQ(m->data(m->index(0, 7)).toDouble(), 20.0);
+    EXPECT_EQ(m->data(m->index(0, 0)).toString(), QStringLiteral("000001"));
+    EXPECT_TRUE(f.Grd->isColumnHidden(8));
+}
+
+NVX_INSTANTIATE_DB_TEST(PesqTitTest);
+
+struct CasoNovidade {
+    const char* ano;
+    bool novidade;
+};
+
+class NovidadeTest : public ::testing::TestWithParam<CasoNovidade> {};
+
+TEST_P(NovidadeTest, AnoCorrenteOuPosterior)
+{
+    EXPECT_EQ(TfrmPesqTit::Novidade(u8(GetParam().ano), QDate(2026, 12, 16)), GetParam().novidade);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, NovidadeTest,
+                         ::testing::Values(CasoNovidade{"2026", true}, CasoNovidade{"2027", true},
+                                           CasoNovidade{"2025", false}, CasoNovidade{"s/d", false},
+                                           CasoNovidade{"", false}));
+
+} // namespace

@@ -1,0 +1,54 @@
+#pragma once
+#include "core/tfrmbase.h"
+
+#include <QString>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace nvx::catalog {
+
+class ListaProdutos;
+
+// "Livros Encontrados": the products of DM->LvEst, marked with a double click or
+// Enter, and added together to the order buffer DM->AuxPed by "&Incluir".
+class TFrmCons : public nvx::core::TFrmBase {
+public:
+    explicit TFrmCons(QWidget* parent = nullptr);
+    ~TFrmCons() override;
+
+    bool PesqDir = false;
+    QString vCF;
+    int Qtmarcados = 0;
+    bool MostraEstoque = true;
+    // The price column shows LIST (supplier operations); set before showing.
+    bool MostraLista = false;
+    // Order mode: what the order screen does after each posted item.
+    std::function<void()> aposIncluir;
+
+    void GrdDblClick();
+    void BtnMTodosClick();
+    void BtnIncluirClick();
+    void BtnImprimirClick();
+    void BtnPesqClick();
+    void BtnEstoqueClick();
+    void BtnEstFFExtClick();
+    void BtnFichaClick();
+
+    QTableView* Grd;
+    QLabel *LblQtde, *LblQtMarcados;
+    QPushButton *BtnPesq, *BtnSair, *BtnIncluir, *BtnImprimir, *BtnMTodos, *BtnEstoque, *BtnFicha, *BtnEstFFExt;
+
+protected:
+    void formShow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void mostraQtde();
+    int linhaAtual() const;
+    ListaProdutos* modelo_ = nullptr;
+};
+
+} // namespace nvx::catalog

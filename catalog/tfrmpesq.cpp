@@ -1,0 +1,732 @@
+#include "catalog/tfrmpesq.h"
+#include "catalog/tfrmposest.h"
+#include "core/bib_busca.h"
+#include "core/bib_lookups.h"
+#include "core/bib_numeros.h"
+#include "core/bib_produtos.h"
+#include "core/glifos.h"
+#include "core/principal.h"
+#include "core/tdm.h"
+#include "core/telapendente.h"
+#include "platform/base/formats.h"
+#include "platform/db/connection.h"
+#include "platform/db/dialect.h"
+#include "platform/ui/ui.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDate>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace nvx::catalog {
+
+using nvx::core::DM;
+using nvx::core::principal;
+
+namespace {
+
+QString u8(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+const QString kTodasEditoras = QStringLiteral("Todas as editoras/fornecedores");
+const QString kTodasEspec = QStringLiteral("Todas as especialidades");
+
+// The hourglass cursor for a scope, restored on every way out.
+class Ampulheta {
+public:
+    Ampulheta() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Ampulheta() { QGuiApplication::restoreOverrideCursor(); }
+    Ampulheta(const Ampulheta&) = delete;
+    Ampulheta& operator=(const Ampulheta&) = delete;
+};
+
+bool flagEmpresa(const char* campo)
+{
+    if (!DM || !DM->Empr.active() || DM->Empr.isEmpty())
+        return false;
+    const nvx::db::Field* f = DM->Empr.findField(QString::fromLatin1(campo));
+    return f && f->asBoolean();
+}
+
+bool direito(const char* campo)
+{
+    if (!DM || !DM->US.active())
+        return false;
+    if (!principal().vUsuario.isEmpty())
+        DM->US.locate(QStringLiteral("NOME"), principal().vUsuario);
+    if (DM->US.isEmpty())
+        return false;
+    const nvx::db::Field* f = DM->US.findField(QString::fromLatin1(campo));
+    return f && f->asBoolean();
+}
+
+QString codigoBase()
+{
+    if (!DM)
+        return {};
+    if (!DM->Base.active())
+        DM->Base.open();
+    if (DM->Base.isEmpty())
+        return {};
+    const nvx::db::Field* f = DM->Base.findField(QStringLiteral("CODIGO"));
+    return f ? f->asString() : QString();
+}
+
+QString nomeEspec(const QString& codigo)
+{
+    if (codigo.trimmed().isEmpty() || !DM)
+        return {};
+    if (!DM->ESPEC.active())
+        DM->ESPEC.open();
+    return DM->ESPEC.lookup(QStringLiteral("CODIGO"), {codigo}, QStringLiteral("NOME")).toString();
+}
+
+QString reais(double v)
+{
+    return QStringLiteral("R$ ") + nvx::formatMoney(v);
+}
+
+QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto = {})
+{
+    auto* l = new QLabel(texto, pai);
+    l->setObjectName(QString::fromLatin1(nome));
+    return l;
+}
+
+QPushButton* botao(QWidget* pai, const char* nome, const char* texto, int tag = 0)
+{
+    auto* b = new QPushButton(u8(texto), pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    if (tag > 0)
+        b->setProperty("Tag", tag);
+    return b;
+}
+
+QLineEdit* edit(QWidget* pai, const char* nome)
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+        const QString up = t.toUpper();
+        if (up != t) {
+            const int pos = e->cursorPosition();
+            e->setText(up);
+            e->setCursorPosition(pos);
+        }
+    });
+    return e;
+}
+
+QComboBox* escolha(QWidget* pai, const char* nome, std::initializer_list<const char*> itens, int padrao)
+{
+    auto* c = new QComboBox(pai);
+    c->setObjectName(QString::fromLatin1(nome));
+    for (const char* i : itens)
+        c->addItem(u8(i));
+    c->setCurrentIndex(padrao);
+    return c;
+}
+
+} // namespace
+
+std::function<void()>& TFrmPesq::escolheOperacao()
+{
+    static std::function<void()> f;
+    return f;
+}
+
+TFrmPesq::TFrmPesq(QWidget* parent) : TFrmBase(parent)
+{
+    setObjectName(QStringLiteral("FrmPesq"));
+    setWindowTitle(QStringLiteral("Pesquisa"));
+    setToolTip(QStringLiteral("Pesquisa de Livros"));
+    auto* lay = new QVBoxLayout(this);
+    Pgc = new QStackedWidget(this);
+    Pgc->setObjectName(QStringLiteral("Pgc"));
+    lay->addWidget(Pgc);
+
+    // Criteria page.
+    PagPesq = new QWidget;
+    PagPesq->setObjectName(QStringLiteral("PagPesq"));
+    auto* fl = new QFormLayout(PagPesq);
+    fl->addRow(rotulo(PagPesq, "LblCriterios", u8("Critérios de Pesquisa")));
+    EdtCod = edit(PagPesq, "EdtCod");
+    fl->addRow(u8("Código/ISBN:"), EdtCod);
+    EdtAutor = edit(PagPesq, "EdtAutor");
+    fl->addRow(QStringLiteral("Autor/Grupo:"), EdtAutor);
+    EdtChaves = edit(PagPesq, "EdtChaves");
+    fl->addRow(u8("Título/Palavras:"), EdtChaves);
+    EdtPesqTit = escolha(PagPesq, "EdtPesqTit", {"Início do título", "Palavra(s) chave(s)", "Frase exata"}, 0);
+    fl->addRow(QStringLiteral("Pesquisar por:"), EdtPesqTit);
+    auto* linhaEd = new QHBoxLayout;
+    EdtEdit = edit(PagPesq, "EdtEdit");
+    BtnEditora = botao(PagPesq, "BtnEditora", "&E");
+    LblEditora = rotulo(PagPesq, "LblEditora", kTodasEditoras);
+    linhaEd->addWidget(EdtEdit);
+    linhaEd->addWidget(BtnEditora);
+    linhaEd->addWidget(LblEditora, 1);
+    fl->addRow(QStringLiteral("Editora/Forn:"), linhaEd);
+    auto* linhaEsp = new QHBoxLayout;
+    EdtEspec = new QComboBox(PagPesq);
+    EdtEspec->setObjectName(QStringLiteral("EdtEspec"));
+    EdtEspec->setMaxVisibleItems(8);
+    BtnEspec = botao(PagPesq, "BtnEspec", "&D");
+    LblEspec = rotulo(PagPesq, "LblEspec", kTodasEspec);
+    linhaEsp->addWidget(EdtEspec);
+    linhaEsp->addWidget(BtnEspec);
+    linhaEsp->addWidget(LblEspec, 1);
+    fl->addRow(QStringLiteral("Especialidade:"), linhaEsp);
+    EdtOrdem = escolha(PagPesq, "EdtOrdem", {"&Título", "&Autor/Grupo", "&Código"}, 0);
+    fl->addRow(QStringLiteral("Classificar por:"), EdtOrdem);
+    EdtDI = escolha(PagPesq, "EdtDI", {"Am&bos", "&Nacional", "&Importado"}, 0);
+    fl->addRow(QStringLiteral("Origem:"), EdtDI);
+    RGStatus = escolha(PagPesq, "RGStatus",
+                       {"Com Es&toque", "C&omercializáveis", "Ati&vos", "To&dos (+inativos)"}, 1);
+    fl->addRow(QStringLiteral("Status:"), RGStatus);
+    auto* botoesPesq = new QHBoxLayout;
+    BtnPesq = botao(PagPesq, "BtnPesq", "&Pesquisar", 1);
+    BtnPesq->setDefault(true);
+    BtnLimpar = botao(PagPesq, "BtnLimpar", "&Limpar");
+    BtnSair = botao(PagPesq, "BtnSair", "&Sair", 2);
+    for (QPushButton* b : {BtnPesq, BtnLimpar, BtnSair})
+        botoesPesq->addWidget(b);
+    fl->addRow(botoesPesq);
+    Pgc->addWidget(PagPesq);
+
+    // Detail page.
+    PagVis = new QWidget;
+    PagVis->setObjectName(QStringLiteral("PagVis"));
+    auto* vl = new QVBoxLayout(PagVis);
+    LblAuthor = rotulo(PagVis, "LblAuthor");
+    lblAutor = rotulo(PagVis, "lblAutor");
+    LblTitulo = rotulo(PagVis, "LblTitulo");
+    LblNomeEditora = rotulo(PagVis, "LblNomeEditora");
+    LblFornCap = rotulo(PagVis, "LblFornCap", QStringLiteral("Fornec:"));
+    LblForn = rotulo(PagVis, "LblForn");
+    LblNomeEspec = rotulo(PagVis, "LblNomeEspec");
+    LblStatus = rotulo(PagVis, "LblStatus");
+    LblPreco = rotulo(PagVis, "LblPreco");
+    LblImportado = rotulo(PagVis, "LblImportado", QStringLiteral("IMPORTADO!"));
+    LblInativo = rotulo(PagVis, "LblInativo", QStringLiteral("INATIVO!"));
+    LblEncad = rotulo(PagVis, "LblEncad");
+    LblQtPag = rotulo(PagVis, "LblQtPag");
+    LblPeso = rotulo(PagVis, "LblPeso");
+    LblEstoque = rotulo(PagVis, "LblEstoque");
+    auto* linhaIsbn = new QHBoxLayout;
+    BtnCopiaISBN = botao(PagVis, "BtnCopiaISBN", "ISBN");
+    linhaIsbn->addWidget(LblAuthor);
+    linhaIsbn->addWidget(BtnCopiaISBN);
+    vl->addLayout(linhaIsbn);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblAutor, LblTitulo, LblNomeEditora, LblFornCap, LblForn,
+                                                      LblNomeEspec, LblStatus, LblPreco, LblImportado, LblInativo,
+                                                      LblEncad, LblQtPag, rotulo(PagVis, "LblPesoCap",
+                                                                                 QStringLiteral("Peso (g):")),
+                                                      LblPeso, rotulo(PagVis, "LblEstoqueCap",
+                                                                      QStringLiteral("Estoque:")),
+                                                      LblEstoque})
+        vl->addWidget(w);
+    auto* botoesVis = new QHBoxLayout;
+    BtnIncluir = botao(PagVis, "BtnIncluir", "&Incluir", 3);
+    BtnFicha = botao(PagVis, "BtnFicha", "&Ficha");
+    BtnEstoque = botao(PagVis, "BtnEstoque", "&Est Filiais", 4);
+    BtnEstFFExt = botao(PagVis, "BtnEstFFExt", "E&st Fornec");
+    BtnPesqVis = botao(PagVis, "BtnPesqVis", "&Pesquisar", 1);
+    BtnSairVis = botao(PagVis, "BtnSairVis", "&Sair", 2);
+    for (QPushButton* b : {BtnIncluir, BtnFicha, BtnEstoque, BtnEstFFExt, BtnPesqVis, BtnSairVis})
+        botoesVis->addWidget(b);
+    vl->addLayout(botoesVis);
+    Pgc->addWidget(PagVis);
+
+    // FormCreate.
+    BtnIncluir->setEnabled(direito("VCLI") || direito("RESERVA") || direito("ORC"));
+    BtnEstFFExt->setVisible(principal().UsaEstFornecedor);
+    BtnEstoque->setVisible(true);
+    EdtEspec->addItem(QString(), QString());
+    if (DM) {
+        if (!DM->ESPEC.active())
+            DM->ESPEC.open();
+        for (DM->ESPEC.first(); !DM->ESPEC.eof(); DM->ESPEC.next())
+            EdtEspec->addItem(DM->ESPEC[QStringLiteral("CODIGO")].asString() + QStringLiteral(" - ")
+                                  + DM->ESPEC[QStringLiteral("NOME")].asString(),
+                              DM->ESPEC[QStringLiteral("CODIGO")].asString());
+    }
+    EdtEspec->setCurrentIndex(0);
+
+    connect(BtnPesq, &QPushButton::clicked, this, [this] { BtnPesqClick(); });
+    connect(BtnLimpar, &QPushButton::clicked, this, [this] { BtnLimparClick(); });
+    connect(BtnSair, &QPushButton::clicked, this, [this] { BtnSairClick(); });
+    connect(BtnSairVis, &QPushButton::clicked, this, [this] { BtnSairClick(); });
+    connect(BtnPesqVis, &QPushButton::clicked, this, [this] { Pesquisa(); });
+    connect(BtnIncluir, &QPushButton::clicked, this, [this] { BtnIncluirClick(); });
+    connect(BtnEstoque, &QPushButton::clicked, this, [this] { BtnEstoqueClick(); });
+    connect(BtnEstFFExt, &QPushButton::clicked, this, [this] { BtnEstFFExtClick(); });
+    connect(BtnFicha, &QPushButton::clicked, this, [this] { BtnFichaClick(); });
+    connect(BtnCopiaISBN, &QPushButton::clicked, this, [this] { BtnCopiaISBNClick(); });
+    connect(BtnEditora, &QPushButton::clicked, this,
+            [] { nvx::core::AbreTelaPendente(QStringLiteral("TFrmForn"), QStringLiteral("BtnEditoraClick")); });
+    connect(BtnEspec, &QPushButton::clicked, this,
+            [] { nvx::core::AbreTelaPendente(QStringLiteral("TFrmCad"), QStringLiteral("BtnEspecClick")); });
+    connect(EdtEdit, &QLineEdit::textChanged, this, [this] { EdtEditChange(); });
+    connect(EdtEspec, &QComboBox::currentIndexChanged, this, [this](int i) {
+        LblEspec->setText(i > 0 ? nomeEspec(EdtEspec->itemData(i).toString()) : kTodasEspec);
+    });
+    EdtCod->installEventFilter(this);
+    Pgc->setCurrentWidget(PagPesq);
+}
+
+TFrmPesq::~TFrmPesq() = default;
+
+void TFrmPesq::formShow()
+{
+    Pesquisa();
+}
+
+bool TFrmPesq::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == EdtCod && event->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(event)->key();
+        if ((k == Qt::Key_Return || k == Qt::Key_Enter) && !EdtCod->text().trimmed().isEmpty()) {
+            PesqCod();
+            return true;
+        }
+    }
+    if (watched == EdtCod && event->type() == QEvent::FocusOut) {
+        // EdtCodExit: leaving the code field by the keyboard or the mouse searches,
+        // unless the focus goes to "&Pesquisar" or "&Sair" (their click decides).
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
+        QWidget* destino = QApplication::focusWidget();
+        if ((r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::MouseFocusReason)
+            && destino != BtnPesq && destino != BtnSair && Pgc->currentWidget() == PagPesq
+            && !EdtCod->text().trimmed().isEmpty())
+            PesqCod();
+    }
+    return TFrmBase::eventFilter(watched, event);
+}
+
+void TFrmPesq::Pesquisa()
+{
+    Pgc->setCurrentWidget(PagPesq);
+    EdtCod->clear();
+    EdtCod->setFocus();
+}
+
+void TFrmPesq::PesqCod()
+{
+    if (!Bib::PesquisaLivros(EdtCod->text(), QString(), QString(), QStringLiteral("P"), false)) {
+        EdtCod->setFocus();
+        return;
+    }
+    if (DM->qtlv[QStringLiteral("qtde")].asInteger() == 1)
+        mostraVis();
+    else
+        setModalResult(nvx::ui::mrOk);
+}
+
+void TFrmPesq::BtnPesqClick()
+{
+    if (!EdtCod->text().trimmed().isEmpty()) {
+        PesqCod();
+        return;
+    }
+    const QString espec = EdtEspec->currentData().toString();
+    if (EdtAutor->text().trimmed().isEmpty() && espec.trimmed().isEmpty() && EdtEdit->text().trimmed().isEmpty()
+        && EdtChaves->text().trimmed().isEmpty()) {
+        nvx::ui::showMessage(u8("É necessário preencher pelo menos 1 campo de pesquisa."));
+        EdtCod->setFocus();
+        return;
+    }
+    auto ampulheta = std::make_unique<Ampulheta>();
+    const nvx::db::Dialect& d = DM->connection().dialect();
+    QStringList cond;
+    QVariantMap par;
+    par[QStringLiteral("filial")] = principal().vFilial;
+    if (!EdtAutor->text().trimmed().isEmpty()) {
+        par[QStringLiteral("autor1")] = QString(Bib::EscapaLike(EdtAutor->text()) + QLatin1Char('%'));
+        par[QStringLiteral("autor2")] = QString(QLatin1Char('%') + Bib::EscapaLike(EdtAutor->text()) + QLatin1Char('%'));
+        cond << QStringLiteral("(lv.author like :autor1 escape '\\' or lv.autor like :autor2 escape '\\')");
+    }
+    if (!espec.trimmed().isEmpty()) {
+        par[QStringLiteral("espec")] = espec;
+        cond << QStringLiteral("(lv.subj1=:espec or lv.subj2=:espec or lv.subj3=:espec)");
+    }
+    if (!EdtEdit->text().trimmed().isEmpty()) {
+        par[QStringLiteral("editora")] = EdtEdit->text();
+        cond << QStringLiteral("lv.publisher=:editora");
+    }
+    if (!EdtChaves->text().trimmed().isEmpty()) {
+        const QString t = EdtChaves->text();
+        if (EdtPesqTit->currentIndex() == 1) {
+            QString padrao = Bib::MontaPadraoLike(t);
+            if (padrao.size() >= 2 && padrao.startsWith(QLatin1Char('\'')))
+                padrao = padrao.mid(1, padrao.size() - 2);
+            par[QStringLiteral("titulo")] = padrao;
+            cond << QStringLiteral("lv.title like :titulo");
+        } else {
+            par[QStringLiteral("titulo")] = QString((EdtPesqTit->currentIndex() == 2 ? QStringLiteral("%") : QString())
+                                                    + Bib::EscapaLike(t) + QLatin1Char('%'));
+            cond << QStringLiteral("lv.title like :titulo escape '\\'");
+        }
+    }
+    if (EdtDI->currentIndex() == 1)
+        cond << QStringLiteral("lv.di='D'");
+    else if (EdtDI->currentIndex() == 2)
+        cond << QStringLiteral("lv.di='I'");
+    const int st = RGStatus->currentIndex();
+    if (st == 0)
+        cond << QStringLiteral("lv.ativo=%1 and estoque.disp>0").arg(d.vTrue());
+    else if (st == 1)
+        cond << QStringLiteral("lv.ativo=%1 and (lv.statcd<>'X' or lv.statcd is null or lv.statcd='' "
+                               "or estoque.disp>0)")
+                    .arg(d.vTrue());
+    else if (st == 2)
+        cond << QStringLiteral("lv.ativo=%1").arg(d.vTrue());
+    const QString juncao = (st == 0 ? QStringLiteral(" inner join") : QStringLiteral(" left join"))
+                           + QStringLiteral(" estoque on (lv.nbook=estoque.nbook and estoque.filial=:filial)");
+    const QString where = cond.isEmpty() ? QString() : QStringLiteral(" where ") + cond.join(QStringLiteral(" and "));
+
+    auto abre = [&par](nvx::db::Query& q, const QString& sql) {
+        q.close();
+        q.setSql(sql);
+        for (const QString& n : q.paramNames())
+            q.setParam(n, par.value(n.toLower(), par.value(n)));
+        q.open();
+    };
+    abre(DM->qtlv, QStringLiteral("select count(*) as qtde from livros lv") + juncao + where);
+    const int qtde = DM->qtlv[QStringLiteral("qtde")].asInteger();
+    if (qtde == 0) {
+        ampulheta.reset();
+        nvx::ui::showMessage(QStringLiteral("Não existem Produtos com estes critérios"));
+        EdtCod->setFocus();
+        return;
+    }
+    if (qtde > 200) {
+        ampulheta.reset();
+        if (nvx::ui::ui().message(QStringLiteral("Atenção!"),
+                                  QStringLiteral("Foram encontrados ") + QString::number(qtde)
+                                      + QStringLiteral(" ítens com estes critérios. Continuar?"),
+                                  nvx::ui::Icon::Question, nvx::ui::Yes | nvx::ui::No)
+            != nvx::ui::Yes) {
+            EdtCod->setFocus();
+            return;
+        }
+        ampulheta = std::make_unique<Ampulheta>();
+    }
+    const QString ordem = EdtOrdem->currentIndex() == 1   ? QStringLiteral(" order by lv.author, lv.title")
+                          : EdtOrdem->currentIndex() == 2 ? QStringLiteral(" order by lv.nbook")
+                                                          : QStringLiteral(" order by lv.title");
+    abre(DM->LvEst,
+         QStringLiteral("select lv.nbook, lv.publisher, lv.isbn1, lv.author, lv.title, lv.edition, lv.volume, "
+                        "lv.binding, lv.disc, lv.qtpag, lv.peso, lv.supplier, lv.moeda, lv.ativo, lv.autor, "
+                        "lv.colecao, lv.subj1, lv.subj2, lv.subj3, lv.statcd, lv.statdt, lv.ano, lv.di, lv.sellpr, "
+                        "lv.desccli, lv.list, lv.prcusto, lv.marca, lv.tpprod, estoque.locest, estoque.disp, "
+                        "estoque.reserva, estoque.consig, estoque.qtped, estoque.exame, estoque.ev, estoque.dp, "
+                        "ed.status as edstatus from livros lv")
+             + juncao + QStringLiteral(" left join editoras ed on (ed.codigo=lv.publisher)") + where + ordem);
+    ampulheta.reset();
+    if (qtde == 1)
+        mostraVis();
+    else
+        setModalResult(nvx::ui::mrOk);
+}
+
+void TFrmPesq::BtnLimparClick()
+{
+    for (QLineEdit* e : {EdtCod, EdtAutor, EdtChaves, EdtEdit})
+        e->clear();
+    LblEditora->setText(kTodasEditoras);
+    EdtEspec->setCurrentIndex(0);
+    LblEspec->setText(kTodasEspec);
+    EdtCod->setFocus();
+}
+
+void TFrmPesq::EdtEditChange()
+{
+    const QString c = EdtEdit->text().trimmed();
+    if (c.size() > 5 && Bib::AbreCliforn(QStringLiteral("F"), c))
+        LblEditora->setText(Bib::NomeFornecedor(c));
+}
+
+void TFrmPesq::mostraVis()
+{
+    Pgc->setCurrentWidget(PagVis);
+    PagVisEnter();
+    BtnIncluir->setFocus();
+}
+
+QString TFrmPesq::LinhaEstoque(nvx::db::DataSet& lv)
+{
+    return LinhaEstoque([&lv](const char* c) { return lv[QString::fromLatin1(c)].asInteger(); });
+}
+
+QString TFrmPesq::LinhaEstoque(const std::function<int(const char*)>& n)
+{
+    QString s;
+    if (flagEmpresa("SODISP")) {
+        if (n("DISP") - n("RESERVA") > 0)
+            s = QStringLiteral(" Disp:") + nvx::formatMoney(n("DISP") - n("RESERVA"), 0);
+        return s;
+    }
+    const std::pair<const char*, const char*> itens[] = {{" Disp:", "DISP"}, {" Exa:", "EXAME"}, {" Cgr:", "EV"},
+                                                         {" Res:", "RESERVA"}, {" Ped:", "QTPED"},
+                                                         {" Csg:", "CONSIG"}, {" Dp:", "DP"}};
+    const bool csg = flagEmpresa("MOSTRARCSG");
+    for (const auto& [rot, campo] : itens) {
+        if (QLatin1String(campo) == QLatin1String("CONSIG") && !csg)
+            continue;
+        if (n(campo) != 0)
+            s += QString::fromLatin1(rot) + nvx::formatMoney(n(campo), 0);
+    }
+    return s;
+}
+
+void TFrmPesq::PagVisEnter()
+{
+    nvx::db::DataSet& lv = DM->LvEst;
+    auto s = [&lv](const char* c) { return lv[QString::fromLatin1(c)].asString(); };
+    LblAuthor->setText(s("AUTHOR"));
+    lblAutor->setText(s("AUTOR"));
+    LblTitulo->setText(s("TITLE") + QLatin1Char('\n') + s("COLECAO"));
+    const QString pub = s("PUBLISHER");
+    const QString nomePub =
+        Bib::AchaFornecedor(pub) ? DM->Fornec[QStringLiteral("NOME")].asString() : QString();
+    LblNomeEditora->setText(nomePub);
+    if (s("SUPPLIER") != pub) {
+        if (Bib::AchaFornecedor(s("SUPPLIER")))
+            LblForn->setText(DM->Fornec[QStringLiteral("NOME")].asString());
+    } else {
+        LblForn->setText(nomePub);
+    }
+    const bool ocultaForn = codigoBase() == QLatin1String("3127");
+    LblForn->setVisible(!ocultaForn);
+    LblFornCap->setVisible(!ocultaForn);
+
+    QString espec = nomeEspec(s("SUBJ1"));
+    for (const char* c : {"SUBJ2", "SUBJ3"}) {
+        const QString n = nomeEspec(s(c));
+        if (!n.isEmpty())
+            espec += QStringLiteral(" / ") + n;
+    }
+    LblNomeEspec->setText(espec);
+
+    const QString moeda = s("MOEDA");
+    const double venda = Bib::ConverteMoeda(moeda, lv[QStringLiteral("SELLPR")].asFloat());
+    QString status;
+    if (!s("STATCD").trimmed().isEmpty() && DM) {
+        if (!DM->Status.active())
+            DM->Status.open();
+        const QVariant nome = DM->Status.lookup(QStringLiteral("CODIGO"), {s("STATCD")}, QStringLiteral("NOME"));
+        if (nome.isValid() && !nome.isNull())
+            status = nome.toString() + QStringLiteral("  ") + s("STATDT");
+    }
+    if (s("STATCD") == QLatin1String("P")) {
+        status = u8("PROMOÇÃO!  De: ")
+                 + reais(Bib::ConverteMoeda(moeda, lv[QStringLiteral("LIST")].asFloat()))
+                 + QStringLiteral(" por ") + reais(venda);
+        LblStatus->setStyleSheet(QStringLiteral("color: red"));
+    } else {
+        LblStatus->setStyleSheet(QStringLiteral("color: black"));
+    }
+    LblStatus->setText(status);
+    LblPreco->setText(principal().vTipoCF == QLatin1String("FF") ? reais(lv[QStringLiteral("LIST")].asFloat())
+                                                                  : reais(venda));
+    LblImportado->setVisible(s("DI") == QLatin1String("I"));
+    LblInativo->setVisible(!lv[QStringLiteral("ATIVO")].asBoolean());
+    const QString b = s("BINDING");
+    LblEncad->setText(b == QLatin1String("P")   ? QStringLiteral("Brochura")
+                      : b == QLatin1String("S") ? QStringLiteral("Espiral")
+                      : b == QLatin1String("C") ? QStringLiteral("Capa Dura")
+                      : b == QLatin1String("E") ? QStringLiteral("E-BOOK")
+                                                : QString());
+    if (lv[QStringLiteral("QTPAG")].asInteger() > 0)
+        LblQtPag->setText(s("QTPAG"));
+    if (lv[QStringLiteral("PESO")].asFloat() > 0)
+        LblPeso->setText(s("PESO"));
+    QString est = LinhaEstoque(lv);
+    if (!s("LOCEST").isEmpty())
+        est += QLatin1Char('\n') + QStringLiteral("Local: ") + s("LOCEST");
+    LblEstoque->setText(est);
+}
+
+TFrmPesq::Inclusao TFrmPesq::IncluiProduto(nvx::db::DataSet& lv, const QString& cliente, bool listado, bool direto)
+{
+    nvx::core::Principal& p = principal();
+    auto s = [&lv](const char* c) { return lv[QString::fromLatin1(c)].asString(); };
+    auto f = [&lv](const char* c) { return lv[QString::fromLatin1(c)].asFloat(); };
+    const QString nbook = s("NBOOK");
+    const QString nomeProduto = listado ? nbook + QStringLiteral(" - ") + s("TITLE") + QLatin1Char('\r') : QString();
+
+    if (f("SELLPR") == 0) {
+        nvx::ui::error(QStringLiteral("Não é possível incluir produtos sem preço de venda."));
+        return Inclusao::SemPreco;
+    }
+
+    // Products the party already holds or has pending.
+    auto tem = [&nbook](nvx::db::DataSet& ds) {
+        return ds.active() && ds.locate(QStringLiteral("nbook"), nbook);
+    };
+    if (tem(DM->AxExame) || tem(DM->AxReserva)) {
+        if (p.vTipoCF == QLatin1String("CL")) {
+            if (nvx::ui::ui().message(QStringLiteral("Atenção!"),
+                                      nomeProduto
+                                          + QStringLiteral("O cliente possui este produto em exame/reserva. Incluir?"),
+                                      nvx::ui::Icon::Question, nvx::ui::Yes | nvx::ui::No)
+                != nvx::ui::Yes)
+                return Inclusao::Recusado;
+        } else if (p.vTipoCF == QLatin1String("FF")) {
+            nvx::ui::showMessage(listado ? QStringLiteral("Existe pedido em aberto do produto ") + nbook
+                                         : QStringLiteral("Existe pedido em aberto deste produto"));
+            return Inclusao::Recusado;
+        } else if (p.vTipoCF == QLatin1String("FI")) {
+            nvx::ui::showMessage(listado ? QStringLiteral("Existe pedido atendido do produto ") + nbook
+                                         : QStringLiteral("Existe pedido atendido deste produto"));
+            return Inclusao::Recusado;
+        }
+    }
+
+    // Stock.
+    static const QStringList saidas = {QStringLiteral("Venda"), QStringLiteral("Exame"), u8("Transf.Saída"),
+                                       QStringLiteral("Envio Congr")};
+    if (saidas.contains(p.Op) && lv[QStringLiteral("DISP")].asInteger() < 1) {
+        const QString texto = nomeProduto + u8("Este produto não está disponível em estoque.");
+        bool recusa = true;
+        if (flagEmpresa("BLOQNDISP"))
+            nvx::ui::error(texto);
+        else
+            recusa = nvx::ui::ui().message(QStringLiteral("Atenção!"), nomeProduto
+                                               + u8("Este produto não está disponível em estoque. Incluir?"),
+                                           nvx::ui::Icon::Question, nvx::ui::Yes | nvx::ui::No)
+                     != nvx::ui::Yes;
+        if (recusa) {
+            if (direto && !listado)
+                p.Op = QStringLiteral("Pesq");
+            return Inclusao::Recusado;
+        }
+    }
+
+    const QString moeda = s("MOEDA");
+    auto convertido = [&moeda](double v) { return Bib::Arredonda(-2, Bib::ConverteMoeda(moeda, v)); };
+    double prLista;
+    if (p.vTipoCF == QLatin1String("CL"))
+        prLista = convertido(f("SELLPR"));
+    else if (p.vTipoCF == QLatin1String("FI") && f("PRCUSTO") > 0)
+        prLista = convertido(f("PRCUSTO"));
+    else
+        prLista = convertido(f("LIST"));
+    const double custo = listado ? Bib::ConverteMoeda(moeda, double(qRound64(f("PRCUSTO") * 10000)) / 10000)
+                                 : convertido(f("PRCUSTO"));
+
+    double prUnit = prLista;
+    if (p.vTipoCF == QLatin1String("FF")) {
+        prUnit = prLista * (1 - f("DISC") / 100);
+    } else if (p.vTipoCF == QLatin1String("CL") && !cliente.isEmpty() && cliente != QLatin1String("000001")
+               && DM->CF.active() && !DM->CF.isEmpty() && DM->CF.findField(QStringLiteral("DescN"))
+               && DM->CF[QStringLiteral("DescN")].asFloat() > 0) {
+        double d = DM->CF[QStringLiteral("DescN")].asFloat();
+        if (DM->CFLV.active() && DM->CFLV.locate(QStringLiteral("NBOOK"), nbook))
+            d = DM->CFLV[QStringLiteral("DESCCF")].asFloat();
+        else if (f("DESCCLI") > 0)
+            d = f("DESCCLI");
+        else if (DM->CFDesc.active() && DM->CFDesc.locate(QStringLiteral("FORNEC"), s("PUBLISHER")))
+            d = DM->CFDesc[QStringLiteral("DESCCF")].asFloat();
+        else if (Bib::AchaFornecedor(s("PUBLISHER")) && DM->Fornec[QStringLiteral("DESCCLI")].asFloat() > 0)
+            d = DM->Fornec[QStringLiteral("DESCCLI")].asFloat();
+        prUnit = prLista * (1 - d / 100);
+    }
+
+    nvx::db::MemDataSet& ped = DM->AuxPed;
+    if (!ped.active())
+        ped.createDataSet();
+    const QString titulo = Bib::MontaDescricao(s("AUTHOR"), s("TITLE"), s("EDITION"), s("ANO"));
+    if (prLista < prUnit) {
+        nvx::ui::error((listado ? nbook + QLatin1Char(' ') + titulo + QLatin1Char('\r') : QString())
+                       + QStringLiteral("O Preço Unitário não pode ser maior que o Preço de Lista"));
+        return Inclusao::Recusado;
+    }
+    const QString shortn = Bib::ShortEditora(s("PUBLISHER"));
+    ped.append();
+    ped[QStringLiteral("NBOOK")] = nbook;
+    ped[QStringLiteral("TITULO")] = titulo;
+    ped[QStringLiteral("PRLISTA")] = prLista;
+    ped[QStringLiteral("PRCUSTO")] = custo;
+    ped[QStringLiteral("DI")] = s("DI");
+    ped[QStringLiteral("TPPROD")] = s("TPPROD");
+    ped[QStringLiteral("PRUNIT")] = prUnit;
+    ped[QStringLiteral("QTDE")] = 1;
+    ped[QStringLiteral("DESCONTO")] = prLista != 0 ? (1 - prUnit / prLista) * 100 : 0.0;
+    ped[QStringLiteral("VALOR")] = prUnit;
+    ped[QStringLiteral("ST")] = QStringLiteral("I");
+    ped[QStringLiteral("FILIAL")] = p.vFilial;
+    ped[QStringLiteral("SHORTN")] = shortn;
+    ped[QStringLiteral("ISBN")] = s("ISBN1");
+    ped.post();
+    return Inclusao::Incluido;
+}
+
+void TFrmPesq::BtnIncluirClick()
+{
+    nvx::core::Principal& p = principal();
+    if (DM->LvEst[QStringLiteral("SELLPR")].asFloat() == 0) {
+        nvx::ui::error(QStringLiteral("Não é possível incluir produtos sem preço de venda."));
+        return;
+    }
+    if (p.Op == QLatin1String("Pesq")) {
+        if (escolheOperacao())
+            escolheOperacao()();
+        else
+            nvx::core::AbreTelaPendente(QStringLiteral("TFrmPedOrc"), QStringLiteral("BtnIncluirClick"));
+        if (p.Op == QLatin1String("Pesq"))
+            return;
+    }
+    if (IncluiProduto(DM->LvEst, PesqDir ? QString() : vCF, false, PesqDir) != Inclusao::Incluido)
+        return;
+    if (PesqDir) {
+        setModalResult(nvx::ui::mrOk);
+        return;
+    }
+    if (aposIncluir)
+        aposIncluir();
+    Pesquisa();
+}
+
+void TFrmPesq::BtnEstoqueClick()
+{
+    TFrmPosEst f(this);
+    f.Mostra(DM->LvEst);
+    nvx::ui::ui().runModal(f);
+}
+
+void TFrmPesq::BtnEstFFExtClick()
+{
+    nvx::core::AbreTelaPendente(QStringLiteral("TFrmSincAPI"), QStringLiteral("BtnEstFFExtClick"));
+}
+
+void TFrmPesq::BtnFichaClick()
+{
+    nvx::core::AbreTelaPendente(QStringLiteral("TFrmVisProduto"), QStringLiteral("BtnFichaClick"));
+}
+
+void TFrmPesq::BtnCopiaISBNClick()
+{
+    QGuiApplication::clipboard()->setText(DM->LvEst[QStringLiteral("ISBN1")].asString());
+}
+
+void TFrmPesq::BtnSairClick()
+{
+    DM->LvEst.close();
+    setModalResult(nvx::ui::mrCancel);
+}
+
+} // namespace nvx::catalog
