@@ -1,6 +1,8 @@
 #include "core/tfrmbase.h"
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QToolButton>
 #include <QScreen>
 #include <QWindowStateChangeEvent>
 
@@ -9,6 +11,22 @@ namespace nvx::core {
 void TFrmBase::TratarComandoSistema(ComandoSistema comando)
 {
     ComandoSistemaPadrao(*this, comando);
+}
+
+void TFrmBase::CriaCabecalhoProcesso(QWidget* pai, int tag, const QString& titulo, QToolButton*& botao, QLabel*& rotulo)
+{
+    botao = new QToolButton(pai);
+    botao->setObjectName(QStringLiteral("BtnProcesso"));
+    botao->setAutoRaise(true);
+    botao->setProperty("Tag", tag);
+    botao->setGeometry(8, 8, 25, 25);
+    botao->setFocusPolicy(Qt::NoFocus);
+    rotulo = new QLabel(titulo, pai);
+    rotulo->setObjectName(QStringLiteral("LblProcesso"));
+    QFont negrito = rotulo->font();
+    negrito.setBold(true);
+    rotulo->setFont(negrito);
+    rotulo->setGeometry(40, 12, 300, 18);
 }
 
 void TFrmBase::changeEvent(QEvent* event)

@@ -2,6 +2,9 @@
 #include "core/glifos.h"
 #include "platform/ui/form.h"
 
+class QLabel;
+class QToolButton;
+
 namespace nvx::core {
 
 // What every base form of the screens shares: centred on the screen and given the
@@ -14,6 +17,10 @@ public:
     virtual void TratarComandoSistema(ComandoSistema comando);
 
 protected:
+    // The process header of the frames: the flat glyph button BtnProcesso and the
+    // bold title LblProcesso beside it, at the top left of `pai`.
+    static void CriaCabecalhoProcesso(QWidget* pai, int tag, const QString& titulo, QToolButton*& botao, QLabel*& rotulo);
+
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -46,18 +46,7 @@ TFrmModFiltro::TFrmModFiltro(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     resize(418, 265);
 
-    BtnProcesso = new QToolButton(this);
-    BtnProcesso->setObjectName(QStringLiteral("BtnProcesso"));
-    BtnProcesso->setAutoRaise(true);
-    BtnProcesso->setProperty("Tag", 5);
-    BtnProcesso->setGeometry(8, 8, 25, 25);
-    BtnProcesso->setFocusPolicy(Qt::NoFocus);
-    LblProcesso = new QLabel(u8("Critérios de Pesquisa"), this);
-    LblProcesso->setObjectName(QStringLiteral("LblProcesso"));
-    QFont negrito = LblProcesso->font();
-    negrito.setBold(true);
-    LblProcesso->setFont(negrito);
-    LblProcesso->setGeometry(40, 12, 300, 18);
+    CriaCabecalhoProcesso(this, 5, u8("Critérios de Pesquisa"), BtnProcesso, LblProcesso);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
