@@ -6,7 +6,9 @@
 #include "core/comandosoperacao.h"
 #include "core/coreschema.h"
 #include "core/servicos.h"
+#include "catalog/registrocatalogo.h"
 #include "catalog/tfrmcadlv.h"
+#include "sales/registrovendas.h"
 #include "catalog/tfrmimpaut.h"
 #include "core/comandos.h"
 #include "exchange/tfrmesphera.h"
@@ -57,6 +59,11 @@ const db::Schema& esquemaCompleto()
 void registraServicos()
 {
     core::registraComandosOperacao();
+    catalog::registraTelas();
+    sales::registraTelas();
+    core::servicosTelas().MostrarEstFFExt = [](const QString& isbn) {
+        return exchange::FrmSincAPI ? exchange::FrmSincAPI->MostrarEstFFExt(isbn) : QString();
+    };
     core::registraComando(QStringLiteral("BtnCadLvClick"), [] {
         catalog::TFrmCadLv f;
         f.showModal();

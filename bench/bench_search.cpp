@@ -182,7 +182,7 @@ public:
     QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString existingFolder(const QString&, const QString&) override { return {}; }
-    QString choosePrinter(const QString&, const QString&) override { return {}; }
+    QString choosePrinter(const QString&, const QString&, int*) override { return {}; }
 };
 
 struct Busca {

@@ -22,6 +22,7 @@ ListaProdutos::ListaProdutos(nvx::db::DataSet& lv, const QString& campoPreco, QO
                        {QStringLiteral("Autor/Cod/ISBN"), QStringLiteral("Título/Descrição"),
                         QStringLiteral("Preço/Encad"), QStringLiteral("Marca")});
     setSourceModel(fonte_);
+    ocultaFornecedor_ = Bib::CodigoBase() == QLatin1String("3127");
 }
 
 ListaProdutos::~ListaProdutos() = default;
@@ -31,44 +32,33 @@ int ListaProdutos::linhas()
     return lv_.active() ? lv_.recordCount() : 0;
 }
 
-void ListaProdutos::garante(int linha)
-{
-    if (linha >= int(marcas_.size()))
-        marcas_.resize(size_t(linha) + 1, -1);
-    if (marcas_[size_t(linha)] < 0) {
-        const nvx::db::Field* f = lv_.findField(QStringLiteral("MARCA"));
-        const QVariant v = f ? lv_.valueAt(linha, f->index()) : QVariant();
-        marcas_[size_t(linha)] = v.isValid() && !v.isNull() && v.toBool() ? 1 : 0;
-    }
-}
-
 bool ListaProdutos::marcado(int linha)
 {
-    garante(linha);
-    return marcas_[size_t(linha)] == 1;
+    const nvx::db::Field* f = lv_.findField(QStringLiteral("MARCA"));
+    const QVariant v = f ? lv_.valueAt(linha, f->index()) : QVariant();
+    return v.isValid() && !v.isNull() && v.toBool();
 }
 
 bool ListaProdutos::alterna(int linha)
 {
-    garante(linha);
-    marcas_[size_t(linha)] = marcas_[size_t(linha)] == 1 ? 0 : 1;
-    const QModelIndex i = index(linha, 3);
-    Q_EMIT dataChanged(i, i);
-    return marcas_[size_t(linha)] == 1;
+    const bool marca = !marcado(linha);
+    lv_.setRecNo(linha + 1);
+    lv_.edit();
+    lv_[QStringLiteral("MARCA")] = marca;
+    lv_.post();
+    return marca;
 }
 
 void ListaProdutos::marcaTodos(bool marca)
 {
-    marcas_.assign(size_t(linhas()), marca ? 1 : 0);
-    if (rowCount() > 0)
-        Q_EMIT dataChanged(index(0, 3), index(rowCount() - 1, 3));
-}
-
-void ListaProdutos::recomeca()
-{
-    beginResetModel();
-    marcas_.clear();
-    endResetModel();
+    lv_.disableControls();
+    for (lv_.first(); !lv_.eof(); lv_.next()) {
+        lv_.edit();
+        lv_[QStringLiteral("MARCA")] = marca;
+        lv_.post();
+    }
+    lv_.first();
+    lv_.enableControls();
 }
 
 QString ListaProdutos::valor(int linha, const char* campo) const
@@ -93,10 +83,8 @@ QString ListaProdutos::nomeCache(QHash<QString, QString>& cache, const QString& 
         nome = Bib::NomeFornecedor(codigo);
     } else if (tipo == 1) {
         nome = Bib::TextoStatusProduto(codigo);
-    } else if (nvx::core::DM) {
-        if (!nvx::core::DM->ESPEC.active())
-            nvx::core::DM->ESPEC.open();
-        nome = nvx::core::DM->ESPEC.lookup(QStringLiteral("CODIGO"), {codigo}, QStringLiteral("NOME")).toString();
+    } else {
+        nome = Bib::NomeEspec(codigo);
     }
     cache.insert(codigo, nome);
     return nome;
@@ -138,7 +126,7 @@ QString ListaProdutos::linhas(int l, int coluna) const
     if (valor(l, "DI") == QLatin1String("I"))
         l2 += QStringLiteral("   Importado");
     QString l3 = nomeCache(editoras_, valor(l, "PUBLISHER"), 0);
-    if (valor(l, "SUPPLIER") != valor(l, "PUBLISHER")) {
+    if (valor(l, "SUPPLIER") != valor(l, "PUBLISHER") && !ocultaFornecedor_) {
         const QString forn = nomeCache(editoras_, valor(l, "SUPPLIER"), 0);
         if (!forn.isEmpty())
             l3 += QStringLiteral(" / ") + forn;
@@ -179,8 +167,7 @@ QVariant ListaProdutos::data(const QModelIndex& index, int role) const
     if (index.isValid() && index.column() == 3) {
         if (role != Qt::DisplayRole)
             return {};
-        const_cast<ListaProdutos*>(this)->garante(index.row());
-        return marcas_[size_t(index.row())] == 1 ? QStringLiteral("✔") : QString();
+        return const_cast<ListaProdutos*>(this)->marcado(index.row()) ? QStringLiteral("✔") : QString();
     }
     return QIdentityProxyModel::data(index, role);
 }

@@ -14,8 +14,8 @@ namespace nvx::catalog {
 // price columns read on demand from the dataset, each shown as the four text lines
 // of a row (novelties, products of the current year or later, in red on cream), and
 // the "Marca" column with the rows' marks. Names of publishers and statuses are
-// looked up once per code, never once per painted row. The marks are kept here, in memory, starting from the stored MARCA of
-// each row, so marking never writes to LIVROS.
+// looked up once per code, never once per painted row. A row's mark is its MARCA
+// column, edited in LvEst's memory only (LvEst never writes back).
 class ListaProdutos : public QIdentityProxyModel {
 public:
     // `campoPreco`: "SELLPR", or "LIST" for a supplier operation.
@@ -27,15 +27,12 @@ public:
     bool alterna(int linha);
     void marcaTodos(bool marca);
     int linhas();
-    // Forgets the marks (the dataset holds new rows).
-    void recomeca();
     // The year from which a product is a novelty.
     void setAnoNovidade(int ano) { anoNovidade_ = ano; }
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
-    void garante(int linha);
     QString valor(int linha, const char* campo) const;
     QString linhas(int linha, int coluna) const;
     QString nomeCache(QHash<QString, QString>& cache, const QString& codigo, int tipo) const;
@@ -43,7 +40,7 @@ private:
     nvx::db::DataSetModel* fonte_;
     QString campoPreco_;
     int anoNovidade_ = 0;
-    mutable std::vector<signed char> marcas_; // -1 not read yet, 0 or 1
+    bool ocultaFornecedor_ = false; // the installation shows no supplier beside the publisher
     mutable QHash<QString, QString> editoras_, status_, especs_;
 };
 

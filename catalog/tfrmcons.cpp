@@ -1,14 +1,16 @@
 #include "catalog/tfrmcons.h"
 #include "catalog/listaprodutos.h"
 #include "catalog/tfrmpesq.h"
-#include "catalog/tfrmposest.h"
 #include "core/principal.h"
 #include "core/tdm.h"
-#include "core/telapendente.h"
+#include "catalog/acoesproduto.h"
+#include "catalog/tfrmrcons.h"
+#include "core/componentes.h"
 #include "platform/base/formats.h"
 #include "platform/ui/ui.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -21,20 +23,36 @@ namespace nvx::catalog {
 
 using nvx::core::DM;
 using nvx::core::principal;
+using nvx::core::CriaBotao;
+using nvx::core::DireitoUsuario;
 
 namespace {
 
-QPushButton* botao(QWidget* pai, const char* nome, const char* texto, const char* dica, int tag)
-{
-    auto* b = new QPushButton(QString::fromUtf8(texto), pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    if (dica)
-        b->setToolTip(QString::fromUtf8(dica));
-    b->setProperty("Tag", tag);
-    return b;
-}
+// The marked rows of LvEst only, the grid frozen, for the scope of a walk or a print.
+class SoMarcados {
+public:
+    explicit SoMarcados(nvx::db::DataSet& lv) : lv_(lv)
+    {
+        lv_.disableControls();
+        lv_.setFiltered(true);
+    }
+    ~SoMarcados() { termina(); }
+    void termina()
+    {
+        if (ativo_) {
+            ativo_ = false;
+            lv_.setFiltered(false);
+            lv_.enableControls();
+        }
+    }
+
+private:
+    nvx::db::DataSet& lv_;
+    bool ativo_ = true;
+};
 
 } // namespace
+
 
 TFrmCons::TFrmCons(QWidget* parent) : TFrmBase(parent)
 {
@@ -62,27 +80,19 @@ TFrmCons::TFrmCons(QWidget* parent) : TFrmBase(parent)
     lay->addLayout(rodape);
 
     auto* botoes = new QHBoxLayout;
-    BtnPesq = botao(this, "BtnPesq", "&Pesquisar", "Volta para a tela de Pesquisa de Livros", 0);
-    BtnSair = botao(this, "BtnSair", "&Sair", nullptr, 2);
-    BtnIncluir = botao(this, "BtnIncluir", "&Incluir", "Incluir os itens marcados num pedido/orçamento", 3);
-    BtnImprimir = botao(this, "BtnImprimir", "Imprimi&r", "Imprime livros marcados", 7);
-    BtnMTodos = botao(this, "BtnMTodos", "&Marca todos", "Marca/Desmarca todos os livros", 6);
-    BtnEstoque = botao(this, "BtnEstoque", "&Est Filiais", nullptr, 4);
-    BtnFicha = botao(this, "BtnFicha", "&Ficha", "Mostra Ficha do Produto com Capa e sinopse", 0);
-    BtnEstFFExt = botao(this, "BtnEstFFExt", "E&st Fornec", "Estoque de Fornecedores On Line", 0);
+    BtnPesq = CriaBotao(this, "BtnPesq", "&Pesquisar", 0, "Volta para a tela de Pesquisa de Livros");
+    BtnSair = CriaBotao(this, "BtnSair", "&Sair", 2);
+    BtnIncluir = CriaBotao(this, "BtnIncluir", "&Incluir", 3, "Incluir os itens marcados num pedido/orçamento");
+    BtnImprimir = CriaBotao(this, "BtnImprimir", "Imprimi&r", 7, "Imprime livros marcados");
+    BtnMTodos = CriaBotao(this, "BtnMTodos", "&Marca todos", 6, "Marca/Desmarca todos os livros");
+    BtnEstoque = CriaBotao(this, "BtnEstoque", "&Est Filiais", 4);
+    BtnFicha = CriaBotao(this, "BtnFicha", "&Ficha", 0, "Mostra Ficha do Produto com Capa e sinopse");
+    BtnEstFFExt = CriaBotao(this, "BtnEstFFExt", "E&st Fornec", 0, "Estoque de Fornecedores On Line");
     for (QPushButton* b : {BtnPesq, BtnIncluir, BtnMTodos, BtnImprimir, BtnEstoque, BtnFicha, BtnEstFFExt, BtnSair})
         botoes->addWidget(b);
     lay->addLayout(botoes);
 
-    auto direito = [](const char* campo) {
-        if (!DM || !DM->US.active())
-            return false;
-        if (!principal().vUsuario.isEmpty())
-            DM->US.locate(QStringLiteral("NOME"), principal().vUsuario);
-        const nvx::db::Field* f = DM->US.isEmpty() ? nullptr : DM->US.findField(QString::fromLatin1(campo));
-        return f && f->asBoolean();
-    };
-    BtnIncluir->setEnabled(direito("VCLI") || direito("RESERVA") || direito("ORC"));
+    BtnIncluir->setEnabled(DireitoUsuario("VCLI") || DireitoUsuario("RESERVA") || DireitoUsuario("ORC"));
     BtnEstFFExt->setVisible(principal().UsaEstFornecedor);
 
     connect(Grd, &QTableView::doubleClicked, this, [this] { GrdDblClick(); });
@@ -167,29 +177,22 @@ void TFrmCons::BtnIncluirClick()
                                         "sobre os produtos desejados"));
         return;
     }
-    nvx::core::Principal& p = principal();
-    if (p.Op == QLatin1String("Pesq")) {
-        if (TFrmPesq::escolheOperacao())
-            TFrmPesq::escolheOperacao()();
-        else
-            nvx::core::AbreTelaPendente(QStringLiteral("TFrmPedOrc"), QStringLiteral("BtnIncluirClick"));
-        if (p.Op == QLatin1String("Pesq"))
-            return;
-    }
+    if (!TFrmPesq::EscolheOperacao())
+        return;
     nvx::db::DataSet& lv = DM->LvEst;
-    const int n = modelo_->linhas();
-    for (int l = 0; l < n; ++l) {
-        if (!modelo_->marcado(l))
-            continue;
-        lv.setRecNo(l + 1);
+    SoMarcados marcados(lv);
+    for (lv.first(); !lv.eof(); lv.next()) {
         const TFrmPesq::Inclusao r = TFrmPesq::IncluiProduto(lv, PesqDir ? QString() : vCF, true, PesqDir);
         if (r == TFrmPesq::Inclusao::SemPreco) {
+            // The walk ends at this product; the list shows every found product again.
+            marcados.termina();
             Grd->viewport()->update();
             return;
         }
         if (r == TFrmPesq::Inclusao::Incluido && !PesqDir && aposIncluir)
             aposIncluir();
     }
+    marcados.termina();
     DM->AuxPed.first();
     setModalResult(nvx::ui::mrOk);
 }
@@ -201,7 +204,21 @@ void TFrmCons::BtnImprimirClick()
                                         "sobre os produtos desejados"));
         return;
     }
-    nvx::core::AbreTelaPendente(QStringLiteral("TFrmRCons"), QStringLiteral("BtnImprimirClick"));
+    int copias = 1;
+    const QString impressora = nvx::ui::ui().choosePrinter(QStringLiteral("Imprimir"), QString(), &copias);
+    if (impressora.isEmpty())
+        return;
+    bool impresso;
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        SoMarcados marcados(DM->LvEst);
+        TFrmRCons rel(DM->LvEst, this);
+        impresso = rel.QR.print(impressora, copias);
+        marcados.termina();
+        QGuiApplication::restoreOverrideCursor();
+    }
+    if (!impresso)
+        nvx::ui::error(QStringLiteral("Não foi possível imprimir em ") + impressora + QLatin1Char('.'));
 }
 
 void TFrmCons::BtnPesqClick()
@@ -217,30 +234,39 @@ void TFrmCons::BtnPesqClick()
         setModalResult(nvx::ui::mrCancel);
         return;
     }
-    modelo_->recomeca();
     BtnMTodos->setText(QStringLiteral("&Marca todos"));
     mostraQtde();
 }
 
 void TFrmCons::BtnEstoqueClick()
 {
-    const int l = linhaAtual();
-    if (l < 0)
+    if (!posicionaLinhaAtual())
         return;
-    DM->LvEst.setRecNo(l + 1);
-    TFrmPosEst f(this);
-    f.Mostra(DM->LvEst);
-    nvx::ui::ui().runModal(f);
+    MostraEstoqueFiliais(DM->LvEst, this);
 }
 
 void TFrmCons::BtnEstFFExtClick()
 {
-    nvx::core::AbreTelaPendente(QStringLiteral("TFrmSincAPI"), QStringLiteral("BtnEstFFExtClick"));
+    if (!posicionaLinhaAtual())
+        return;
+    nvx::db::DataSet& lv = DM->LvEst;
+    MostraEstoqueFornecedores(lv[QStringLiteral("NBOOK")].asString(), lv[QStringLiteral("ISBN1")].asString(),
+                              lv[QStringLiteral("TITLE")].asString());
 }
 
 void TFrmCons::BtnFichaClick()
 {
-    nvx::core::AbreTelaPendente(QStringLiteral("TFrmVisProduto"), QStringLiteral("BtnFichaClick"));
+    if (posicionaLinhaAtual())
+        MostraFicha();
+}
+
+bool TFrmCons::posicionaLinhaAtual()
+{
+    const int l = linhaAtual();
+    if (l < 0)
+        return false;
+    DM->LvEst.setRecNo(l + 1);
+    return true;
 }
 
 } // namespace nvx::catalog

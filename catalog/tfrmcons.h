@@ -48,6 +48,8 @@ protected:
 private:
     void mostraQtde();
     int linhaAtual() const;
+    // DM->LvEst on the grid's current row; false when the list is empty.
+    bool posicionaLinhaAtual();
     ListaProdutos* modelo_ = nullptr;
 };
 

@@ -1,5 +1,4 @@
 #include "catalog/tfrmpesq.h"
-#include "catalog/tfrmposest.h"
 #include "core/bib_busca.h"
 #include "core/bib_lookups.h"
 #include "core/bib_numeros.h"
@@ -7,7 +6,9 @@
 #include "core/glifos.h"
 #include "core/principal.h"
 #include "core/tdm.h"
-#include "core/telapendente.h"
+#include "core/telas.h"
+#include "core/componentes.h"
+#include "catalog/acoesproduto.h"
 #include "platform/base/formats.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
@@ -33,6 +34,9 @@ namespace nvx::catalog {
 
 using nvx::core::DM;
 using nvx::core::principal;
+using nvx::core::CriaBotao;
+using nvx::core::CriaRotulo;
+using nvx::core::DireitoUsuario;
 
 namespace {
 
@@ -61,58 +65,9 @@ bool flagEmpresa(const char* campo)
     return f && f->asBoolean();
 }
 
-bool direito(const char* campo)
-{
-    if (!DM || !DM->US.active())
-        return false;
-    if (!principal().vUsuario.isEmpty())
-        DM->US.locate(QStringLiteral("NOME"), principal().vUsuario);
-    if (DM->US.isEmpty())
-        return false;
-    const nvx::db::Field* f = DM->US.findField(QString::fromLatin1(campo));
-    return f && f->asBoolean();
-}
-
-QString codigoBase()
-{
-    if (!DM)
-        return {};
-    if (!DM->Base.active())
-        DM->Base.open();
-    if (DM->Base.isEmpty())
-        return {};
-    const nvx::db::Field* f = DM->Base.findField(QStringLiteral("CODIGO"));
-    return f ? f->asString() : QString();
-}
-
-QString nomeEspec(const QString& codigo)
-{
-    if (codigo.trimmed().isEmpty() || !DM)
-        return {};
-    if (!DM->ESPEC.active())
-        DM->ESPEC.open();
-    return DM->ESPEC.lookup(QStringLiteral("CODIGO"), {codigo}, QStringLiteral("NOME")).toString();
-}
-
 QString reais(double v)
 {
     return QStringLiteral("R$ ") + nvx::formatMoney(v);
-}
-
-QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto = {})
-{
-    auto* l = new QLabel(texto, pai);
-    l->setObjectName(QString::fromLatin1(nome));
-    return l;
-}
-
-QPushButton* botao(QWidget* pai, const char* nome, const char* texto, int tag = 0)
-{
-    auto* b = new QPushButton(u8(texto), pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    if (tag > 0)
-        b->setProperty("Tag", tag);
-    return b;
 }
 
 QLineEdit* edit(QWidget* pai, const char* nome)
@@ -142,12 +97,6 @@ QComboBox* escolha(QWidget* pai, const char* nome, std::initializer_list<const c
 
 } // namespace
 
-std::function<void()>& TFrmPesq::escolheOperacao()
-{
-    static std::function<void()> f;
-    return f;
-}
-
 TFrmPesq::TFrmPesq(QWidget* parent) : TFrmBase(parent)
 {
     setObjectName(QStringLiteral("FrmPesq"));
@@ -162,7 +111,7 @@ TFrmPesq::TFrmPesq(QWidget* parent) : TFrmBase(parent)
     PagPesq = new QWidget;
     PagPesq->setObjectName(QStringLiteral("PagPesq"));
     auto* fl = new QFormLayout(PagPesq);
-    fl->addRow(rotulo(PagPesq, "LblCriterios", u8("Critérios de Pesquisa")));
+    fl->addRow(CriaRotulo(PagPesq, "LblCriterios", "Critérios de Pesquisa"));
     EdtCod = edit(PagPesq, "EdtCod");
     fl->addRow(u8("Código/ISBN:"), EdtCod);
     EdtAutor = edit(PagPesq, "EdtAutor");
@@ -173,8 +122,8 @@ TFrmPesq::TFrmPesq(QWidget* parent) : TFrmBase(parent)
     fl->addRow(QStringLiteral("Pesquisar por:"), EdtPesqTit);
     auto* linhaEd = new QHBoxLayout;
     EdtEdit = edit(PagPesq, "EdtEdit");
-    BtnEditora = botao(PagPesq, "BtnEditora", "&E");
-    LblEditora = rotulo(PagPesq, "LblEditora", kTodasEditoras);
+    BtnEditora = CriaBotao(PagPesq, "BtnEditora", "&E");
+    LblEditora = CriaRotulo(PagPesq, "LblEditora", "Todas as editoras/fornecedores");
     linhaEd->addWidget(EdtEdit);
     linhaEd->addWidget(BtnEditora);
     linhaEd->addWidget(LblEditora, 1);
@@ -183,8 +132,8 @@ TFrmPesq::TFrmPesq(QWidget* parent) : TFrmBase(parent)
     EdtEspec = new QComboBox(PagPesq);
     EdtEspec->setObjectName(QStringLiteral("EdtEspec"));
     EdtEspec->setMaxVisibleItems(8);
-    BtnEspec = botao(PagPesq, "BtnEspec", "&D");
-    LblEspec = rotulo(PagPesq, "LblEspec", kTodasEspec);
+    BtnEspec = CriaBotao(PagPesq, "BtnEspec", "&D");
+    LblEspec = CriaRotulo(PagPesq, "LblEspec", "Todas as especialidades");
     linhaEsp->addWidget(EdtEspec);
     linhaEsp->addWidget(BtnEspec);
     linhaEsp->addWidget(LblEspec, 1);
@@ -197,10 +146,10 @@ TFrmPesq::TFrmPesq(QWidget* parent) : TFrmBase(parent)
                        {"Com Es&toque", "C&omercializáveis", "Ati&vos", "To&dos (+inativos)"}, 1);
     fl->addRow(QStringLiteral("Status:"), RGStatus);
     auto* botoesPesq = new QHBoxLayout;
-    BtnPesq = botao(PagPesq, "BtnPesq", "&Pesquisar", 1);
+    BtnPesq = CriaBotao(PagPesq, "BtnPesq", "&Pesquisar", 1);
     BtnPesq->setDefault(true);
-    BtnLimpar = botao(PagPesq, "BtnLimpar", "&Limpar");
-    BtnSair = botao(PagPesq, "BtnSair", "&Sair", 2);
+    BtnLimpar = CriaBotao(PagPesq, "BtnLimpar", "&Limpar");
+    BtnSair = CriaBotao(PagPesq, "BtnSair", "&Sair", 2);
     for (QPushButton* b : {BtnPesq, BtnLimpar, BtnSair})
         botoesPesq->addWidget(b);
     fl->addRow(botoesPesq);
@@ -210,48 +159,46 @@ TFrmPesq::TFrmPesq(QWidget* parent) : TFrmBase(parent)
     PagVis = new QWidget;
     PagVis->setObjectName(QStringLiteral("PagVis"));
     auto* vl = new QVBoxLayout(PagVis);
-    LblAuthor = rotulo(PagVis, "LblAuthor");
-    lblAutor = rotulo(PagVis, "lblAutor");
-    LblTitulo = rotulo(PagVis, "LblTitulo");
-    LblNomeEditora = rotulo(PagVis, "LblNomeEditora");
-    LblFornCap = rotulo(PagVis, "LblFornCap", QStringLiteral("Fornec:"));
-    LblForn = rotulo(PagVis, "LblForn");
-    LblNomeEspec = rotulo(PagVis, "LblNomeEspec");
-    LblStatus = rotulo(PagVis, "LblStatus");
-    LblPreco = rotulo(PagVis, "LblPreco");
-    LblImportado = rotulo(PagVis, "LblImportado", QStringLiteral("IMPORTADO!"));
-    LblInativo = rotulo(PagVis, "LblInativo", QStringLiteral("INATIVO!"));
-    LblEncad = rotulo(PagVis, "LblEncad");
-    LblQtPag = rotulo(PagVis, "LblQtPag");
-    LblPeso = rotulo(PagVis, "LblPeso");
-    LblEstoque = rotulo(PagVis, "LblEstoque");
+    LblAuthor = CriaRotulo(PagVis, "LblAuthor");
+    lblAutor = CriaRotulo(PagVis, "lblAutor");
+    LblTitulo = CriaRotulo(PagVis, "LblTitulo");
+    LblNomeEditora = CriaRotulo(PagVis, "LblNomeEditora");
+    LblFornCap = CriaRotulo(PagVis, "LblFornCap", "Fornec:");
+    LblForn = CriaRotulo(PagVis, "LblForn");
+    LblNomeEspec = CriaRotulo(PagVis, "LblNomeEspec");
+    LblStatus = CriaRotulo(PagVis, "LblStatus");
+    LblPreco = CriaRotulo(PagVis, "LblPreco");
+    LblImportado = CriaRotulo(PagVis, "LblImportado", "IMPORTADO!");
+    LblInativo = CriaRotulo(PagVis, "LblInativo", "INATIVO!");
+    LblEncad = CriaRotulo(PagVis, "LblEncad");
+    LblQtPag = CriaRotulo(PagVis, "LblQtPag");
+    LblPeso = CriaRotulo(PagVis, "LblPeso");
+    LblEstoque = CriaRotulo(PagVis, "LblEstoque");
     auto* linhaIsbn = new QHBoxLayout;
-    BtnCopiaISBN = botao(PagVis, "BtnCopiaISBN", "ISBN");
+    BtnCopiaISBN = CriaBotao(PagVis, "BtnCopiaISBN", "ISBN");
     linhaIsbn->addWidget(LblAuthor);
     linhaIsbn->addWidget(BtnCopiaISBN);
     vl->addLayout(linhaIsbn);
     for (QWidget* w : std::initializer_list<QWidget*>{lblAutor, LblTitulo, LblNomeEditora, LblFornCap, LblForn,
                                                       LblNomeEspec, LblStatus, LblPreco, LblImportado, LblInativo,
-                                                      LblEncad, LblQtPag, rotulo(PagVis, "LblPesoCap",
-                                                                                 QStringLiteral("Peso (g):")),
-                                                      LblPeso, rotulo(PagVis, "LblEstoqueCap",
-                                                                      QStringLiteral("Estoque:")),
+                                                      LblEncad, LblQtPag, CriaRotulo(PagVis, "LblPesoCap", "Peso (g):"),
+                                                      LblPeso, CriaRotulo(PagVis, "LblEstoqueCap", "Estoque:"),
                                                       LblEstoque})
         vl->addWidget(w);
     auto* botoesVis = new QHBoxLayout;
-    BtnIncluir = botao(PagVis, "BtnIncluir", "&Incluir", 3);
-    BtnFicha = botao(PagVis, "BtnFicha", "&Ficha");
-    BtnEstoque = botao(PagVis, "BtnEstoque", "&Est Filiais", 4);
-    BtnEstFFExt = botao(PagVis, "BtnEstFFExt", "E&st Fornec");
-    BtnPesqVis = botao(PagVis, "BtnPesqVis", "&Pesquisar", 1);
-    BtnSairVis = botao(PagVis, "BtnSairVis", "&Sair", 2);
+    BtnIncluir = CriaBotao(PagVis, "BtnIncluir", "&Incluir", 3);
+    BtnFicha = CriaBotao(PagVis, "BtnFicha", "&Ficha");
+    BtnEstoque = CriaBotao(PagVis, "BtnEstoque", "&Est Filiais", 4);
+    BtnEstFFExt = CriaBotao(PagVis, "BtnEstFFExt", "E&st Fornec");
+    BtnPesqVis = CriaBotao(PagVis, "BtnPesqVis", "&Pesquisar", 1);
+    BtnSairVis = CriaBotao(PagVis, "BtnSairVis", "&Sair", 2);
     for (QPushButton* b : {BtnIncluir, BtnFicha, BtnEstoque, BtnEstFFExt, BtnPesqVis, BtnSairVis})
         botoesVis->addWidget(b);
     vl->addLayout(botoesVis);
     Pgc->addWidget(PagVis);
 
     // FormCreate.
-    BtnIncluir->setEnabled(direito("VCLI") || direito("RESERVA") || direito("ORC"));
+    BtnIncluir->setEnabled(DireitoUsuario("VCLI") || DireitoUsuario("RESERVA") || DireitoUsuario("ORC"));
     BtnEstFFExt->setVisible(principal().UsaEstFornecedor);
     BtnEstoque->setVisible(true);
     EdtEspec->addItem(QString(), QString());
@@ -276,12 +223,12 @@ TFrmPesq::TFrmPesq(QWidget* parent) : TFrmBase(parent)
     connect(BtnFicha, &QPushButton::clicked, this, [this] { BtnFichaClick(); });
     connect(BtnCopiaISBN, &QPushButton::clicked, this, [this] { BtnCopiaISBNClick(); });
     connect(BtnEditora, &QPushButton::clicked, this,
-            [] { nvx::core::AbreTelaPendente(QStringLiteral("TFrmForn"), QStringLiteral("BtnEditoraClick")); });
+            [] { nvx::core::abreTela({QStringLiteral("TFrmForn"), {}}, QStringLiteral("BtnEditoraClick")); });
     connect(BtnEspec, &QPushButton::clicked, this,
-            [] { nvx::core::AbreTelaPendente(QStringLiteral("TFrmCad"), QStringLiteral("BtnEspecClick")); });
+            [] { nvx::core::abreTela({QStringLiteral("TFrmCad"), {}}, QStringLiteral("BtnEspecClick")); });
     connect(EdtEdit, &QLineEdit::textChanged, this, [this] { EdtEditChange(); });
     connect(EdtEspec, &QComboBox::currentIndexChanged, this, [this](int i) {
-        LblEspec->setText(i > 0 ? nomeEspec(EdtEspec->itemData(i).toString()) : kTodasEspec);
+        LblEspec->setText(i > 0 ? Bib::NomeEspec(EdtEspec->itemData(i).toString()) : kTodasEspec);
     });
     EdtCod->installEventFilter(this);
     Pgc->setCurrentWidget(PagPesq);
@@ -393,8 +340,7 @@ void TFrmPesq::BtnPesqClick()
                     .arg(d.vTrue());
     else if (st == 2)
         cond << QStringLiteral("lv.ativo=%1").arg(d.vTrue());
-    const QString juncao = (st == 0 ? QStringLiteral(" inner join") : QStringLiteral(" left join"))
-                           + QStringLiteral(" estoque on (lv.nbook=estoque.nbook and estoque.filial=:filial)");
+    const QString juncao = st == 0 ? QStringLiteral(" inner join") : QStringLiteral(" left join");
     const QString where = cond.isEmpty() ? QString() : QStringLiteral(" where ") + cond.join(QStringLiteral(" and "));
 
     auto abre = [&par](nvx::db::Query& q, const QString& sql) {
@@ -404,7 +350,8 @@ void TFrmPesq::BtnPesqClick()
             q.setParam(n, par.value(n.toLower(), par.value(n)));
         q.open();
     };
-    abre(DM->qtlv, QStringLiteral("select count(*) as qtde from livros lv") + juncao + where);
+    abre(DM->qtlv, QStringLiteral("select count(*) as qtde from livros lv") + juncao
+                       + QStringLiteral(" estoque on (lv.nbook=estoque.nbook and estoque.filial=:filial)") + where);
     const int qtde = DM->qtlv[QStringLiteral("qtde")].asInteger();
     if (qtde == 0) {
         ampulheta.reset();
@@ -427,14 +374,7 @@ void TFrmPesq::BtnPesqClick()
     const QString ordem = EdtOrdem->currentIndex() == 1   ? QStringLiteral(" order by lv.author, lv.title")
                           : EdtOrdem->currentIndex() == 2 ? QStringLiteral(" order by lv.nbook")
                                                           : QStringLiteral(" order by lv.title");
-    abre(DM->LvEst,
-         QStringLiteral("select lv.nbook, lv.publisher, lv.isbn1, lv.author, lv.title, lv.edition, lv.volume, "
-                        "lv.binding, lv.disc, lv.qtpag, lv.peso, lv.supplier, lv.moeda, lv.ativo, lv.autor, "
-                        "lv.colecao, lv.subj1, lv.subj2, lv.subj3, lv.statcd, lv.statdt, lv.ano, lv.di, lv.sellpr, "
-                        "lv.desccli, lv.list, lv.prcusto, lv.marca, lv.tpprod, estoque.locest, estoque.disp, "
-                        "estoque.reserva, estoque.consig, estoque.qtped, estoque.exame, estoque.ev, estoque.dp, "
-                        "ed.status as edstatus from livros lv")
-             + juncao + QStringLiteral(" left join editoras ed on (ed.codigo=lv.publisher)") + where + ordem);
+    abre(DM->LvEst, Bib::SelectLvEst(juncao) + where + ordem);
     ampulheta.reset();
     if (qtde == 1)
         mostraVis();
@@ -509,13 +449,13 @@ void TFrmPesq::PagVisEnter()
     } else {
         LblForn->setText(nomePub);
     }
-    const bool ocultaForn = codigoBase() == QLatin1String("3127");
+    const bool ocultaForn = Bib::CodigoBase() == QLatin1String("3127");
     LblForn->setVisible(!ocultaForn);
     LblFornCap->setVisible(!ocultaForn);
 
-    QString espec = nomeEspec(s("SUBJ1"));
+    QString espec = Bib::NomeEspec(s("SUBJ1"));
     for (const char* c : {"SUBJ2", "SUBJ3"}) {
-        const QString n = nomeEspec(s(c));
+        const QString n = Bib::NomeEspec(s(c));
         if (!n.isEmpty())
             espec += QStringLiteral(" / ") + n;
     }
@@ -677,19 +617,12 @@ TFrmPesq::Inclusao TFrmPesq::IncluiProduto(nvx::db::DataSet& lv, const QString& 
 
 void TFrmPesq::BtnIncluirClick()
 {
-    nvx::core::Principal& p = principal();
     if (DM->LvEst[QStringLiteral("SELLPR")].asFloat() == 0) {
         nvx::ui::error(QStringLiteral("Não é possível incluir produtos sem preço de venda."));
         return;
     }
-    if (p.Op == QLatin1String("Pesq")) {
-        if (escolheOperacao())
-            escolheOperacao()();
-        else
-            nvx::core::AbreTelaPendente(QStringLiteral("TFrmPedOrc"), QStringLiteral("BtnIncluirClick"));
-        if (p.Op == QLatin1String("Pesq"))
-            return;
-    }
+    if (!EscolheOperacao())
+        return;
     if (IncluiProduto(DM->LvEst, PesqDir ? QString() : vCF, false, PesqDir) != Inclusao::Incluido)
         return;
     if (PesqDir) {
@@ -701,21 +634,29 @@ void TFrmPesq::BtnIncluirClick()
     Pesquisa();
 }
 
+bool TFrmPesq::EscolheOperacao()
+{
+    nvx::core::Principal& p = principal();
+    if (p.Op == QLatin1String("Pesq"))
+        nvx::core::abreTela({QStringLiteral("TFrmPedOrc"), {}}, QStringLiteral("BtnIncluirClick"));
+    return p.Op != QLatin1String("Pesq");
+}
+
 void TFrmPesq::BtnEstoqueClick()
 {
-    TFrmPosEst f(this);
-    f.Mostra(DM->LvEst);
-    nvx::ui::ui().runModal(f);
+    MostraEstoqueFiliais(DM->LvEst, this);
 }
 
 void TFrmPesq::BtnEstFFExtClick()
 {
-    nvx::core::AbreTelaPendente(QStringLiteral("TFrmSincAPI"), QStringLiteral("BtnEstFFExtClick"));
+    nvx::db::DataSet& lv = DM->LvEst;
+    MostraEstoqueFornecedores(lv[QStringLiteral("NBOOK")].asString(), lv[QStringLiteral("ISBN1")].asString(),
+                              lv[QStringLiteral("TITLE")].asString());
 }
 
 void TFrmPesq::BtnFichaClick()
 {
-    nvx::core::AbreTelaPendente(QStringLiteral("TFrmVisProduto"), QStringLiteral("BtnFichaClick"));
+    MostraFicha();
 }
 
 void TFrmPesq::BtnCopiaISBNClick()

@@ -32,9 +32,10 @@ public:
     // header totals, totals shown).
     std::function<void()> aposIncluir;
 
-    // The operation dialog of direct mode; it sets principal().Op (and vES), or leaves
-    // "Pesq" on a cancel. Unset: the dialog is a later screen and nothing is chosen.
-    static std::function<void()>& escolheOperacao();
+    // Direct mode, nothing chosen yet (Op "Pesq"): the operation dialog, which sets
+    // principal().Op (and vES) or leaves "Pesq" on a cancel. True when an operation
+    // is chosen.
+    static bool EscolheOperacao();
 
     // Outcome of the inclusion of one product.
     enum class Inclusao { Incluido, Recusado, SemPreco };

@@ -1,5 +1,6 @@
 #include "catalog/tfrmpesqtit.h"
 
+#include "catalog/acoesproduto.h"
 #include "core/bib_lookups.h"
 #include "core/principal.h"
 #include "core/tdatahoraservidor.h"
@@ -172,6 +173,9 @@ TfrmPesqTit::TfrmPesqTit(const QString& tipoNF, QWidget* parent) : TFrmBase(pare
     QObject::connect(BtnCancelar, &QPushButton::clicked, this, [this] { setModalResult(nvx::ui::mrCancel); });
     QObject::connect(BtnTodos, &QPushButton::clicked, this, [this] { BtnTodosClick(); });
     QObject::connect(Grd, &QTableView::doubleClicked, this, [this] { GrdDblClick(); });
+    QObject::connect(BtnEstoque, &QPushButton::clicked, this, [this] { BtnEstoqueClick(); });
+    QObject::connect(BtnEstFFExt, &QPushButton::clicked, this, [this] { BtnEstFFExtClick(); });
+    QObject::connect(BtnFicha, &QPushButton::clicked, this, [this] { BtnFichaClick(); });
     QObject::connect(Grd->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                      [](const QModelIndex& atual) {
                          auto& ds = DM->PesqLv;
@@ -237,6 +241,31 @@ bool TfrmPesqTit::Novidade(const QString& ano, const QDate& hoje)
 void TfrmPesqTit::GrdDblClick()
 {
     setModalResult(nvx::ui::mrOk);
+}
+
+void TfrmPesqTit::BtnEstoqueClick()
+{
+    if (DM->PesqLv.isEmpty())
+        return;
+    MostraEstoqueFiliais(DM->PesqLv, this);
+}
+
+void TfrmPesqTit::BtnEstFFExtClick()
+{
+    nvx::db::DataSet& ds = DM->PesqLv;
+    if (ds.isEmpty())
+        return;
+    MostraEstoqueFornecedores(ds[QStringLiteral("nbook")].asString(), ds[QStringLiteral("isbn1")].asString(),
+                              ds[QStringLiteral("title")].asString());
+}
+
+void TfrmPesqTit::BtnFichaClick()
+{
+    if (DM->PesqLv.isEmpty())
+        return;
+    // The card reads its product from LvEst, which then holds the row's product.
+    AbreLvEstProduto(DM->PesqLv[QStringLiteral("nbook")].asString());
+    MostraFicha();
 }
 
 void TfrmPesqTit::BtnTodosClick()

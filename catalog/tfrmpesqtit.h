@@ -46,6 +46,9 @@ protected:
     void FormCreate(const QString& tipoNF);
     void GrdDblClick();
     void BtnTodosClick();
+    void BtnEstoqueClick();
+    void BtnEstFFExtClick();
+    void BtnFichaClick();
 
 private:
     nvx::db::DataSetModel* modelo_;

@@ -327,6 +327,19 @@ CondicaoLivros CondicaoPesquisaLivros(const nvx::db::Dialect& d, const QString& 
     return m.fim();
 }
 
+QString SelectLvEst(const QString& juncao)
+{
+    return QStringLiteral("select lv.nbook, lv.publisher, lv.isbn1, lv.author, lv.title, lv.edition, lv.volume, "
+                          "lv.binding, lv.disc, lv.qtpag, lv.peso, lv.supplier, lv.moeda, lv.ativo, lv.autor, "
+                          "lv.colecao, lv.subj1, lv.subj2, lv.subj3, lv.statcd, lv.statdt, lv.ano, lv.di, lv.sellpr, "
+                          "lv.desccli, lv.list, lv.prcusto, lv.marca, lv.tpprod, estoque.locest, estoque.disp, "
+                          "estoque.reserva, estoque.consig, estoque.qtped, estoque.exame, estoque.ev, estoque.dp, "
+                          "ed.status as edstatus from livros lv")
+           + juncao
+           + QStringLiteral(" estoque on (lv.nbook=estoque.nbook and estoque.filial=:filial)"
+                            " left join editoras ed on (ed.codigo=lv.publisher)");
+}
+
 bool PesquisaLivros(const QString& codigo, const QString& autor, const QString& titulo, const QString& modo,
                     bool porPalavras)
 {
@@ -361,13 +374,8 @@ bool PesquisaLivros(const QString& codigo, const QString& autor, const QString& 
     }
 
     if (modo == QLatin1String("P")) {
-        abre(dm.LvEst,
-             QStringLiteral("Select lv.nbook,publisher,lv.isbn1,author,lv.title,edition,volume,binding,lv.ativo,"
-                            "disc,peso,qtpag,supplier,moeda,lv.subj1,lv.subj2,lv.subj3,statcd,statdt,ano,"
-                            "lv.di,sellpr,lv.desccli,list,prcusto,marca,lv.tpprod,lv.autor,lv.colecao,"
-                            "locest,disp,reserva,consig,qtped,exame,ev,dp from livros as lv")
-                 + juncao + c.sql + QStringLiteral(" order by author,title"),
-             c, filial);
+        abre(dm.LvEst, SelectLvEst(QStringLiteral(" left join")) + c.sql + QStringLiteral(" order by author,title"), c,
+             filial);
     } else {
         abre(dm.PesqLv,
              QStringLiteral("select lv.nbook,isbn1,author,title,publisher,edition,ano,statcd,ativo,")

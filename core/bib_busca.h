@@ -28,6 +28,12 @@ QString MontaPadraoLike(const QString& texto);
 // count goes to DM->qtlv first: no match shows a message, more than 200 ask before
 // the rows are loaded. True when DM->LvEst (mode "P") or DM->PesqLv is open with
 // rows; false after a message or a refusal, the result datasets untouched.
+// The head of the statement of the found products DM->LvEst: the product columns of
+// LIVROS (alias lv), the working branch's ESTOQUE row (parameter :filial) joined by
+// `juncao` (" left join" or " inner join"), and the publisher's status from the view
+// EDITORAS as edstatus. The caller adds its WHERE clause and order.
+QString SelectLvEst(const QString& juncao);
+
 bool PesquisaLivros(const QString& codigo, const QString& autor, const QString& titulo, const QString& modo,
                     bool porPalavras);
 

@@ -133,6 +133,27 @@ QString CodigoEspec(const QString& texto)
     return q.isEmpty() ? QString() : q[QStringLiteral("codigo")].asString();
 }
 
+QString NomeEspec(const QString& codigo)
+{
+    if (codigo.trimmed().isEmpty() || !DM)
+        return {};
+    if (!DM->ESPEC.active())
+        DM->ESPEC.open();
+    return DM->ESPEC.lookup(QStringLiteral("CODIGO"), {codigo}, QStringLiteral("NOME")).toString();
+}
+
+QString CodigoBase()
+{
+    if (!DM)
+        return {};
+    if (!DM->Base.active())
+        DM->Base.open();
+    if (DM->Base.isEmpty())
+        return {};
+    const nvx::db::Field* f = DM->Base.findField(QStringLiteral("CODIGO"));
+    return f ? f->asString() : QString();
+}
+
 QString EstanteEspec(const QString& codigo)
 {
     Query& q = DM->Aux;

@@ -38,6 +38,11 @@ QString BuscaNomeCliente(const QString& codigo);
 QString CodigoEspec(const QString& texto);
 // The shelf of a speciality; empty when none.
 QString EstanteEspec(const QString& codigo);
+// The name of a speciality (DM->ESPEC); empty for a blank code or one not registered.
+QString NomeEspec(const QString& codigo);
+
+// The installation's code in the system row BASE; empty when there is no row.
+QString CodigoBase();
 
 // DM->Entrega on a delivery address, DM->Alunos on a customer's student; true when found.
 bool AchaEntrega(int nreg);

@@ -3,7 +3,6 @@
 #include "core/principal.h"
 #include "core/tdatahoraservidor.h"
 #include "core/tdm.h"
-#include "core/telapendente.h"
 #include <QColor>
 #include <QCursor>
 #include <QGuiApplication>
@@ -180,14 +179,6 @@ struct CursorEspera {
     }
     bool ativo = true;
 };
-
-// The operation screens are created, shown modally and freed here. A screen that is
-// not part of the program yet opens as the shared placeholder, which names it and the
-// command; its presets then have nowhere to go.
-void abreTela(const PresetTela& preset, const QString& comando)
-{
-    AbreTelaPendente(preset.tela, comando);
-}
 
 // Drops every item of the operation just finished, leaving the buffer open and empty.
 void esvaziaAuxPed()
@@ -374,15 +365,6 @@ QString codigoOperacao(const QString& nome)
 {
     const Operacao* o = operacao(nome);
     return o ? QString(QLatin1Char(o->codigo)) : QString();
-}
-
-QVariant PresetTela::valor(const QString& componente, const QString& propriedade) const
-{
-    for (auto it = ajustes.rbegin(); it != ajustes.rend(); ++it) {
-        if (it->componente == componente && it->propriedade == propriedade)
-            return it->valor;
-    }
-    return {};
 }
 
 PresetTela presetTela(const QString& comando, const QDate& dataServidor)

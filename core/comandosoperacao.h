@@ -1,4 +1,5 @@
 #pragma once
+#include "core/telas.h"
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -30,28 +31,7 @@ const Operacao* operacao(const QString& nome);
 QString codigoOperacao(const QString& nome);
 
 // ---------------------------------------------------------------------------------
-// Presets: what a command writes into its screen after creating it and before showing
-// it, in order. `componente` is the objectName of one of the screen's components, or
-// empty for the screen itself; `propriedade` is "Caption", "Hint", "Text", "Visible",
-// "Enabled", "Width", "Font.Color", "Date", a public field of the screen ("vCFOP",
-// "PesqDir"), or a routine of the screen to run, written with "()" ("Incluir()").
-struct Ajuste {
-    QString componente;
-    QString propriedade;
-    QVariant valor;
-};
-
-struct PresetTela {
-    QString tela;                // class of the screen: "TFrmCabNF"
-    std::vector<Ajuste> ajustes;
-
-    // The last value given to that property of that component; invalid when none.
-    QVariant valor(const QString& componente, const QString& propriedade) const;
-    bool tem(const QString& componente, const QString& propriedade) const
-    {
-        return valor(componente, propriedade).isValid();
-    }
-};
+// Presets: what a command writes into its screen (PresetTela, core/telas.h).
 
 // The screen a command opens first and the presets it gives it, for the command as
 // fired (menu item, ribbon action or toolbar button name); an empty screen name for a

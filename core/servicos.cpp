@@ -8,4 +8,10 @@ ServicosInicio& servicosInicio()
     return s;
 }
 
+ServicosTelas& servicosTelas()
+{
+    static ServicosTelas s;
+    return s;
+}
+
 } // namespace nvx::core

@@ -40,4 +40,15 @@ struct ServicosInicio {
 
 ServicosInicio& servicosInicio();
 
+// The services of other subsystems that screens of the core and the catalog call
+// while they are open; as above, each answers as a service with nothing to do until
+// its subsystem puts its own in.
+struct ServicosTelas {
+    // The stock that the online suppliers report for a barcode: for each supplier a
+    // blank, its name, ": " and the stock; empty when no online supplier is set up.
+    std::function<QString(const QString& isbn)> MostrarEstFFExt = [](const QString&) { return QString(); };
+};
+
+ServicosTelas& servicosTelas();
+
 } // namespace nvx::core

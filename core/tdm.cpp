@@ -134,6 +134,10 @@ TDM::TDM(db::Connection& c)
     // Catalog and stock. LvEst, PesqLv and LpEst are filled by the product search.
     LV.setSql(QStringLiteral("select * from livros where (nbook= :vnbook)"));
     qtlv.setSql(QStringLiteral("select count(*) as qtde from livros"));
+    // The found products are marked on the results list: the marks stay in memory and
+    // the list walks and prints the marked rows through the filter.
+    LvEst.setCachedUpdates(true);
+    LvEst.setFilter(QStringLiteral("MARCA=TRUE"));
     SelLv.setSql(QStringLiteral("select * from livros where tpprod='A' order by title"));
     AltCusto.setSql(QStringLiteral("select nbook,prcusto,list,sellpr,moeda,disc,flagpr from livros where nbook=:nbook"));
     LvDupl.setSql(QStringLiteral(

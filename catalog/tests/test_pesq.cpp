@@ -1,8 +1,13 @@
+#include "catalog/registrocatalogo.h"
 #include "catalog/tfrmcons.h"
+#include "catalog/tfrmrcons.h"
+#include "core/comandosoperacao.h"
+#include "sales/registrovendas.h"
 #include "catalog/tfrmpesq.h"
 #include "catalog/tfrmposest.h"
 #include "core/principal.h"
 #include "core/tdm.h"
+#include "core/telas.h"
 #include "core/testing/sistematest.h"
 #include "platform/db/connection.h"
 #include "platform/testing/screendriver.h"
@@ -11,6 +16,9 @@
 #include <QBrush>
 #include <QColor>
 #include <QDate>
+#include <QDialog>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTableView>
@@ -27,6 +35,7 @@ using namespace nvx;
 using nvx::catalog::TFrmCons;
 using nvx::catalog::TFrmPesq;
 using nvx::catalog::TFrmPosEst;
+using nvx::catalog::TFrmRCons;
 using nvx::core::DM;
 using nvx::testing::ScopedUi;
 namespace drv = nvx::testing;
@@ -65,12 +74,12 @@ protected:
         DM->US.open();
         DM->Empr.open();
         DM->AuxPed.createDataSet();
-        TFrmPesq::escolheOperacao() = nullptr;
+        nvx::core::limpaTelas();
     }
 
     void TearDown() override
     {
-        TFrmPesq::escolheOperacao() = nullptr;
+        nvx::core::limpaTelas();
         nvx::core::Principal& p = nvx::core::principal();
         p.Op = antesOp_.value(0);
         p.vTipoCF = antesOp_.value(1);
@@ -344,7 +353,7 @@ TEST_P(PesqTest, ModoDiretoEscolheOperacaoNaPrimeiraInclusao)
     ScopedUi ui;
     {
         // Cancelled dialog: nothing added, still "Pesq".
-        TFrmPesq::escolheOperacao() = [] {};
+        nvx::core::registraTela(QStringLiteral("TFrmPedOrc"), [](const nvx::core::PresetTela&) {});
         TFrmPesq f;
         f.PesqDir = true;
         f.show();
@@ -355,10 +364,10 @@ TEST_P(PesqTest, ModoDiretoEscolheOperacaoNaPrimeiraInclusao)
         EXPECT_EQ(nvx::core::principal().Op, QStringLiteral("Pesq"));
         EXPECT_EQ(f.modalResult(), nvx::ui::mrNone);
     }
-    TFrmPesq::escolheOperacao() = [] {
+    nvx::core::registraTela(QStringLiteral("TFrmPedOrc"), [](const nvx::core::PresetTela&) {
         nvx::core::principal().Op = QStringLiteral("Venda");
         nvx::core::principal().vES = QStringLiteral("S");
-    };
+    });
     TFrmPesq f;
     f.PesqDir = true;
     f.show();
@@ -477,6 +486,125 @@ TEST_P(ConsTest, SemPrecoParaAVarreduraEMantemALista)
     EXPECT_EQ(ui.lastText(), u8("Não é possível incluir produtos sem preço de venda."));
     EXPECT_EQ(f.modalResult(), nvx::ui::mrNone);
     ui.clearMessages();
+}
+
+TEST_P(ConsTest, MarcasQueChegamGravadasEntramNaVarreduraSemContar)
+{
+    exec(QStringLiteral("UPDATE LIVROS SET MARCA=? WHERE NBOOK='000004'"), {true});
+    abreLvEst({QStringLiteral("000001"), QStringLiteral("000002"), QStringLiteral("000004")});
+    ScopedUi ui;
+    TFrmCons f;
+    f.show();
+    EXPECT_EQ(f.Grd->model()->index(2, 3).data().toString(), QStringLiteral("✔"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblQtMarcados")), QStringLiteral("0"));
+    drv::click(f, QStringLiteral("BtnIncluir"));
+    EXPECT_TRUE(ui.lastText().startsWith(u8("Não existem produtos marcados para inclusão")));
+    drv::click(f, QStringLiteral("BtnImprimir"));
+    EXPECT_TRUE(ui.lastText().startsWith(u8("Não existem produtos marcados para impressão")));
+
+    f.Grd->setCurrentIndex(f.Grd->model()->index(0, 0));
+    drv::pressKey(*f.Grd, Qt::Key_Return);
+    ui.answer(nvx::ui::Yes); // 000004 has no stock in the branch
+    drv::click(f, QStringLiteral("BtnIncluir"));
+    EXPECT_EQ(itens(), (QStringList{QStringLiteral("000001:50:50"), QStringLiteral("000004:20:20")}));
+    EXPECT_EQ(f.modalResult(), nvx::ui::mrOk);
+    EXPECT_FALSE(DM->LvEst.filtered());
+    // Marking stays in the result set: the catalog is untouched.
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LIVROS WHERE MARCA=?"), {true}), 1);
+}
+
+TEST_P(ConsTest, ImprimeOsMarcadosNaImpressoraEscolhida)
+{
+    abreLvEst({QStringLiteral("000001"), QStringLiteral("000002"), QStringLiteral("000004")});
+    ScopedUi ui;
+    TFrmCons f;
+    f.show();
+    f.Grd->setCurrentIndex(f.Grd->model()->index(1, 0));
+    drv::pressKey(*f.Grd, Qt::Key_Return);
+
+    ui.answerPrinter(QString()); // the printer dialog cancelled: nothing printed
+    drv::click(f, QStringLiteral("BtnImprimir"));
+    EXPECT_TRUE(ui.texts().isEmpty());
+    ui.answerPrinter(QStringLiteral("Impressora inexistente"), 2);
+    drv::click(f, QStringLiteral("BtnImprimir"));
+    EXPECT_EQ(ui.lastText(), u8("Não foi possível imprimir em Impressora inexistente."));
+    EXPECT_FALSE(DM->LvEst.filtered());
+    EXPECT_EQ(DM->LvEst.recordCount(), 3);
+
+    // What the report prints: the marked products only.
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("consulta.pdf"));
+    DM->LvEst.setFiltered(true);
+    {
+        TFrmRCons rel(DM->LvEst);
+        EXPECT_EQ(rel.QR.title, QStringLiteral("Consulta de Livros"));
+        ASSERT_TRUE(rel.QR.exportPdf(pdf));
+    }
+    DM->LvEst.setFiltered(false);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* esperado : {"#Livro", "Autor", "Título", "Ed", "Ano", "Preço R$", "000002", "CERVANTES",
+                                 "DOM QUIXOTE", "1999", "80,00"})
+        EXPECT_TRUE(texto.contains(u8(esperado))) << esperado;
+    EXPECT_FALSE(texto.contains(QStringLiteral("000001")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("DOMESTICOS")));
+}
+
+// The main window's search command: search, list, operation, then the order screen.
+TEST_P(ConsTest, PesquisaDaJanelaPrincipalLevaOsMarcadosAOperacaoEscolhida)
+{
+    nvx::catalog::registraTelas();
+    nvx::sales::registraTelas();
+    struct Caso {
+        const char* botao;
+        const char* op;
+        const char* tela;
+    };
+    for (const Caso& c : {Caso{"BtnVenda", "Venda", "TFrmPed"}, Caso{"BtnOrcamento", "Orçamento", "TFrmEdPed"}}) {
+        SCOPED_TRACE(c.botao);
+        ScopedUi ui;
+        QStringList noPedido;
+        ui.onModal([](QDialog& d) {
+            EXPECT_EQ(d.objectName(), QStringLiteral("FrmPesq"));
+            drv::setText(d, QStringLiteral("EdtChaves"), QStringLiteral("DOM"));
+            drv::click(d, QStringLiteral("BtnPesq"));
+            return -1;
+        });
+        ui.onModal([](QDialog& d) {
+            auto& grade = drv::child<QTableView>(d, QStringLiteral("Grd"));
+            EXPECT_EQ(grade.model()->rowCount(), 2);
+            grade.setCurrentIndex(grade.model()->index(0, 0));
+            drv::pressKey(grade, Qt::Key_Return);
+            drv::click(d, QStringLiteral("BtnIncluir"));
+            return -1;
+        });
+        ui.onModal([&c](QDialog& d) {
+            EXPECT_EQ(d.objectName(), QStringLiteral("FrmPedOrc"));
+            drv::click(d, QString::fromLatin1(c.botao));
+            return -1;
+        });
+        ui.onModal([&](QDialog& d) {
+            EXPECT_EQ(d.property("Tela").toString(), QString::fromLatin1(c.tela));
+            noPedido = itens();
+            return int(nvx::ui::mrOk);
+        });
+        nvx::core::BtnPesqClick(QStringLiteral("BtnPesq"));
+        EXPECT_EQ(noPedido, QStringList{QStringLiteral("000001:50:50")});
+        EXPECT_EQ(nvx::core::principal().Op, u8(c.op));
+        EXPECT_FALSE(DM->LvEst.active());
+        EXPECT_TRUE(DM->AuxPed.isEmpty());
+    }
+
+    // Leaving the search opens nothing more and leaves the operation undecided.
+    ScopedUi ui;
+    ui.onModal([](QDialog& d) {
+        drv::click(d, QStringLiteral("BtnSair"));
+        return -1;
+    });
+    nvx::core::BtnPesqClick(QStringLiteral("BtnPesq"));
+    EXPECT_EQ(nvx::core::principal().Op, QStringLiteral("Pesq"));
 }
 
 } // namespace

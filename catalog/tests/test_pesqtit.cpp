@@ -2,6 +2,7 @@
 #include "core/bib_busca.h"
 #include "core/bib_nomes.h"
 #include "core/principal.h"
+#include "core/servicos.h"
 #include "core/tdm.h"
 #include "core/testing/sistematest.h"
 #include "platform/testing/screendriver.h"
@@ -291,6 +292,57 @@ TEST_P(PesqTitTest, PrecoDeListaNaOitavaColuna)
     EXPECT_DOUBLE_EQ(m->data(m->index(0, 7)).toDouble(), 20.0);
     EXPECT_EQ(m->data(m->index(0, 0)).toString(), QStringLiteral("000001"));
     EXPECT_TRUE(f.Grd->isColumnHidden(8));
+}
+
+TEST_P(PesqTitTest, EstoqueFiliaisFornecedoresEFichaDaLinhaAtual)
+{
+    produto(QStringLiteral("000001"), QStringLiteral("CONTOS A"), QStringLiteral("N"), 3);
+    produto(QStringLiteral("000002"), QStringLiteral("CONTOS B"), QStringLiteral("N"), 4);
+    exec(QStringLiteral("INSERT INTO ESTOQUE (NBOOK, FILIAL, DISP, RESERVA) VALUES ('000002', '002', 9, 0)"));
+    pesquisa(QStringLiteral("CONTOS"));
+    struct Restaura {
+        ~Restaura() { nvx::core::servicosTelas() = {}; }
+    } restaura;
+    TfrmPesqTit f;
+    f.Grd->selectRow(1);
+
+    // Every branch's stock of the row's product.
+    ui_.onModal([](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("FrmPosEst"));
+        EXPECT_EQ(drv::text(static_cast<QWidget&>(d), QStringLiteral("LblLinha1")),
+                  u8("Código: 000002  ISBN: 978000002   Autor: ASSIS"));
+        EXPECT_EQ(drv::child<QTableView>(d, QStringLiteral("Grd")).model()->rowCount(), 2);
+        return int(nvx::ui::mrOk);
+    });
+    drv::click(f, QStringLiteral("BtnEstoque"));
+
+    // The online suppliers' stock, or that there is none to show.
+    QString isbnPedido;
+    nvx::core::servicosTelas().MostrarEstFFExt = [&isbnPedido](const QString& isbn) {
+        isbnPedido = isbn;
+        return QStringLiteral(" Catavento: 7 Inovação: Não consultado");
+    };
+    f.BtnEstFFExt->setVisible(true);
+    drv::click(f, QStringLiteral("BtnEstFFExt"));
+    EXPECT_EQ(isbnPedido, QStringLiteral("978000002"));
+    EXPECT_EQ(ui_.lastText(), u8("Produto: 000002 978000002 CONTOS B\rEstoque nos fornecedores:  Catavento: 7 "
+                                 "Inovação: Não consultado"));
+    nvx::core::servicosTelas().MostrarEstFFExt = [](const QString&) { return QStringLiteral("  "); };
+    drv::click(f, QStringLiteral("BtnEstFFExt"));
+    EXPECT_EQ(ui_.lastText(), u8("Produto: 000002 978000002 CONTOS B\rEstoque nos fornecedores: Não disponível"));
+
+    // The card reads the row's product from LvEst, with the branch's stock.
+    ui_.onModal([](QDialog& d) {
+        EXPECT_EQ(d.property("Tela").toString(), QStringLiteral("TFrmVisProduto"));
+        return int(nvx::ui::mrOk);
+    });
+    drv::click(f, QStringLiteral("BtnFicha"));
+    auto& lv = nvx::core::DM->LvEst;
+    ASSERT_TRUE(lv.active());
+    EXPECT_EQ(lv.recordCount(), 1);
+    EXPECT_EQ(lv[QStringLiteral("NBOOK")].asString(), QStringLiteral("000002"));
+    EXPECT_EQ(lv[QStringLiteral("DISP")].asInteger(), 4);
+    EXPECT_EQ(nvx::core::DM->PesqLv[QStringLiteral("nbook")].asString(), QStringLiteral("000002"));
 }
 
 NVX_INSTANTIATE_DB_TEST(PesqTitTest);

@@ -189,11 +189,8 @@ void DataSet::open()
         doOpen();
         state_ = DataSetState::Browse;
         resolveIndex();
-        if (filterExpr_) {
-            filterSlots_.clear();
-            for (const QString& n : filterExpr_->fieldNames())
-                filterSlots_.push_back(fieldByName(n).index());
-        }
+        if (filtered_)
+            resolveFilter();
         rebuildView();
         ensureRow(0);
     } catch (...) {
@@ -704,7 +701,7 @@ void DataSet::setFilter(const QString& text)
     if (!text.trimmed().isEmpty())
         expr = FilterExpression::parse(text);
     std::vector<int> slots;
-    if (expr && active())
+    if (expr && active() && filtered_)
         for (const QString& n : expr->fieldNames())
             slots.push_back(fieldByName(n).index());
     filterText_ = text;
@@ -725,12 +722,24 @@ void DataSet::setFiltered(bool on)
         return;
     if (active() && editing())
         modified_ ? post() : cancel();
+    // The filter's fields are looked up when it starts to act: a filter defined on a
+    // dataset whose current statement lacks them only fails when switched on.
+    if (on && active())
+        resolveFilter();
     filtered_ = on;
     if (active()) {
         rebuildView();
         first();
         notify(DataSetChange::Reset);
     }
+}
+
+void DataSet::resolveFilter()
+{
+    filterSlots_.clear();
+    if (filterExpr_)
+        for (const QString& n : filterExpr_->fieldNames())
+            filterSlots_.push_back(fieldByName(n).index());
 }
 
 void DataSet::setFilterCaseInsensitive(bool on)

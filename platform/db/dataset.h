@@ -168,6 +168,7 @@ private:
     void ensureCalc(Record& r);
     void runCalc(QVariantList& values);
     void resolveIndex();
+    void resolveFilter();
     void checkRequired() const;
     void assignSlots();
     QVariant lookupValue(const Field& f);

@@ -283,6 +283,8 @@ QString Query::whereKey(const QVariantList& values, QVariantList& binds)
 
 void Query::doInsert(QVariantList& values)
 {
+    if (cachedUpdates_)
+        return;
     requireUpdateTable();
     QStringList cols, marks;
     QVariantList binds;
@@ -314,6 +316,8 @@ void Query::doInsert(QVariantList& values)
 
 void Query::doUpdate(const QVariantList& before, QVariantList& after)
 {
+    if (cachedUpdates_)
+        return;
     requireUpdateTable();
     QStringList sets;
     QVariantList binds;
@@ -339,6 +343,8 @@ void Query::doUpdate(const QVariantList& before, QVariantList& after)
 
 void Query::doDelete(const QVariantList& values)
 {
+    if (cachedUpdates_)
+        return;
     requireUpdateTable();
     QVariantList binds;
     const QString where = whereKey(values, binds);

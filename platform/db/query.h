@@ -44,6 +44,10 @@ public:
     QString updateTable() const { return updateTable_; }
     // Key columns for posting; by default the table's primary key.
     void setKeyFields(const QString& fields);
+    // Batch mode: posted edits, inserts and deletes stay in the rows held here and
+    // are never written to the database (a result set that screens mark and walk).
+    void setCachedUpdates(bool on) { cachedUpdates_ = on; }
+    bool cachedUpdates() const { return cachedUpdates_; }
 
 protected:
     void doOpen() override;
@@ -69,6 +73,7 @@ private:
     bool prepared_ = false;
     QString updateTable_;
     bool updateTableSet_ = false;
+    bool cachedUpdates_ = false;
     QStringList keyFields_;
     QStringList tableColumns_;
     std::vector<FieldType> convert_;

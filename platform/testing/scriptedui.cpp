@@ -82,9 +82,9 @@ void ScriptedUi::answerFile(const QString& path)
     files_.push_back(path);
 }
 
-void ScriptedUi::answerPrinter(const QString& name)
+void ScriptedUi::answerPrinter(const QString& name, int copies)
 {
-    printers_.push_back(name);
+    printers_.push_back({name, copies});
 }
 
 void ScriptedUi::onModal(std::function<int(QDialog&)> driver)
@@ -118,8 +118,8 @@ QStringList ScriptedUi::pending() const
                   : QStringLiteral("cancelar texto"));
     for (const QString& f : files_)
         out << QStringLiteral("arquivo \"") + f + QLatin1Char('"');
-    for (const QString& p : printers_)
-        out << QStringLiteral("impressora \"") + p + QLatin1Char('"');
+    for (const auto& p : printers_)
+        out << QStringLiteral("impressora \"") + p.first + QLatin1Char('"');
     if (!drivers_.empty())
         out << QString::number(drivers_.size()) + QStringLiteral(" tela(s) modal(is)");
     return out;
@@ -209,13 +209,16 @@ QString ScriptedUi::existingFolder(const QString& caption, const QString& folder
         {QStringLiteral("folder"), caption, folder, Icon::None, nvx::ui::NoButton, {}});
 }
 
-QString ScriptedUi::choosePrinter(const QString& caption, const QString& current)
+QString ScriptedUi::choosePrinter(const QString& caption, const QString& current, int* copies)
 {
     messages_.push_back(
         {QStringLiteral("printer"), caption, {}, Icon::None, nvx::ui::NoButton, current});
     if (printers_.empty())
         fail(QStringLiteral("Escolha de impressora sem resposta na fila"), messages_.back());
-    return takeFirst(printers_);
+    const auto [name, asked] = takeFirst(printers_);
+    if (copies && !name.isEmpty())
+        *copies = asked;
+    return name;
 }
 
 ScopedUi::ScopedUi()

@@ -38,8 +38,8 @@ public:
     void cancelInput();
     // Queues the file or folder chosen next; an empty text cancels.
     void answerFile(const QString& path);
-    // Queues the printer chosen next; an empty text cancels.
-    void answerPrinter(const QString& name);
+    // Queues the printer chosen next, with the copies asked; an empty text cancels.
+    void answerPrinter(const QString& name, int copies = 1);
     // Queues the driver of the next modal run. It gets the dialog shown and returns
     // the run's result, or -1 for the dialog's own result.
     void onModal(std::function<int(QDialog&)> driver);
@@ -64,7 +64,7 @@ public:
     QString saveFileName(const QString& caption, const QString& folder,
                          const QString& filter) override;
     QString existingFolder(const QString& caption, const QString& folder) override;
-    QString choosePrinter(const QString& caption, const QString& current) override;
+    QString choosePrinter(const QString& caption, const QString& current, int* copies = nullptr) override;
 
 private:
     QString nextFile(const Message& m);
@@ -73,7 +73,7 @@ private:
     std::deque<nvx::ui::Button> answers_;
     std::deque<std::optional<QString>> inputs_;
     std::deque<QString> files_;
-    std::deque<QString> printers_;
+    std::deque<std::pair<QString, int>> printers_;
     std::deque<std::function<int(QDialog&)>> drivers_;
 };
 

@@ -51,7 +51,8 @@ public:
                                  const QString& filter) = 0;
     virtual QString existingFolder(const QString& caption, const QString& folder) = 0;
     // The name of the printer chosen, starting from `current`; empty when cancelled.
-    virtual QString choosePrinter(const QString& caption, const QString& current) = 0;
+    // With `copies`, the dialog also asks the number of copies, starting from *copies.
+    virtual QString choosePrinter(const QString& caption, const QString& current, int* copies = nullptr) = 0;
 };
 
 // The current Ui: the one given to setUi, or the program's WidgetUi.

@@ -3,12 +3,16 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -180,7 +184,7 @@ QString WidgetUi::existingFolder(const QString& caption, const QString& folder)
     return fileDialog(caption, folder, {}, QFileDialog::AcceptOpen, QFileDialog::Directory);
 }
 
-QString WidgetUi::choosePrinter(const QString& caption, const QString& current)
+QString WidgetUi::choosePrinter(const QString& caption, const QString& current, int* copies)
 {
     const QStringList printers = printerLister() ? printerLister()() : QStringList();
     if (printers.isEmpty())
@@ -197,12 +201,25 @@ QString WidgetUi::choosePrinter(const QString& caption, const QString& current)
     box->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
     auto* layout = new QVBoxLayout(&dlg);
     layout->addWidget(list);
+    QSpinBox* count = nullptr;
+    if (copies) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(QStringLiteral("Cópias:"), &dlg));
+        count = new QSpinBox(&dlg);
+        count->setRange(1, 999);
+        count->setValue(std::max(1, *copies));
+        row->addWidget(count);
+        row->addStretch();
+        layout->addLayout(row);
+    }
     layout->addWidget(box);
     QObject::connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     QObject::connect(list, &QListWidget::itemDoubleClicked, &dlg, &QDialog::accept);
     if (dlg.exec() != QDialog::Accepted || !list->currentItem())
         return {};
+    if (count)
+        *copies = count->value();
     return list->currentItem()->text();
 }
 

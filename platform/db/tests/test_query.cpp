@@ -201,6 +201,34 @@ TEST_P(QueryTest, ExecSqlAndFilterOnQueryRows)
     EXPECT_EQ(q.recordCount(), 2);
 }
 
+TEST_P(QueryTest, BatchModeKeepsMarksInMemoryOverAJoin)
+{
+    addBook(QStringLiteral("000001"), QStringLiteral("A"), 1);
+    addBook(QStringLiteral("000002"), QStringLiteral("B"), 5);
+    Query q(&conn());
+    q.setCachedUpdates(true);
+    // A filter on a column this statement lacks only fails once it is switched on.
+    q.setFilter(QStringLiteral("ATIVO=false"));
+    q.setSql(QStringLiteral("select lv.nbook, lv.qt from lv left join logx on (logx.id=lv.qt)"));
+    q.open();
+    EXPECT_THROW(q.setFiltered(true), DbError);
+    q.close();
+
+    q.setSql(QStringLiteral("select lv.nbook, lv.ativo, logx.txt from lv left join logx on (logx.id=lv.qt) "
+                            "order by lv.nbook"));
+    q.open();
+    q.edit();
+    q[QStringLiteral("ATIVO")] = false;
+    q.post();
+    q.setFiltered(true);
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q[QStringLiteral("NBOOK")].asString(), QStringLiteral("000001"));
+    q.setFiltered(false);
+    EXPECT_EQ(q.recordCount(), 2);
+    // Nothing reached the table.
+    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from lv where ativo=true")).toInt(), 2);
+}
+
 NVX_INSTANTIATE_DB_TEST(QueryTest);
 
 } // namespace

@@ -1,0 +1,27 @@
+#pragma once
+class QString;
+class QWidget;
+
+namespace nvx::db {
+class DataSet;
+}
+
+namespace nvx::catalog {
+
+// What the search screen, the found-products list and the product picker offer for
+// the product they show.
+
+// "Posição de Estoque - Detalhado por Filial" for the current row of `produto`
+// (code, ISBN, author, title, edition, year, currency and selling price columns).
+void MostraEstoqueFiliais(nvx::db::DataSet& produto, QWidget* pai);
+
+// The stock that the online suppliers report for the product, in a message box.
+void MostraEstoqueFornecedores(const QString& nbook, const QString& isbn, const QString& titulo);
+
+// The product card of the current row of DM->LvEst.
+void MostraFicha();
+
+// Reopens DM->LvEst on one product, with the working branch's stock columns.
+void AbreLvEstProduto(const QString& nbook);
+
+} // namespace nvx::catalog
