@@ -27,6 +27,11 @@ ListaProdutos::ListaProdutos(nvx::db::DataSet& lv, const QString& campoPreco, QO
 
 ListaProdutos::~ListaProdutos() = default;
 
+QColor ListaProdutos::corNovidade()
+{
+    return QColor(0xFF, 0xFB, 0xF0);
+}
+
 int ListaProdutos::linhas()
 {
     return lv_.active() ? lv_.recordCount() : 0;
@@ -90,22 +95,23 @@ QString ListaProdutos::nomeCache(QHash<QString, QString>& cache, const QString& 
     return nome;
 }
 
-QString ListaProdutos::linhas(int l, int coluna) const
+std::vector<ListaProdutos::Peca> ListaProdutos::pecas(int l, int coluna) const
 {
     auto num = [this, l](const char* c) { return valor(l, c).toDouble(); };
+    std::vector<Peca> p;
     if (coluna == 0) {
-        QString s = valor(l, "AUTHOR") + QLatin1Char('\n') + valor(l, "NBOOK") + QLatin1Char('\n') + valor(l, "ISBN1");
+        p = {{valor(l, "AUTHOR"), 3, 2}, {valor(l, "NBOOK"), 3, 15}, {valor(l, "ISBN1"), 3, 30}};
         if (num("PESO") > 0)
-            s += QLatin1Char('\n') + valor(l, "PESO") + QStringLiteral(" g");
-        return s;
+            p.push_back({valor(l, "PESO") + QStringLiteral(" g"), 15, 45});
+        return p;
     }
     if (coluna == 2) {
-        QString s = QStringLiteral("R$ ") + nvx::formatMoney(Bib::ConverteMoeda(valor(l, "MOEDA"),
-                                                                               valor(l, campoPreco_.toLatin1().constData()).toDouble()));
-        s += QStringLiteral("\n\n") + Bib::NomeAcabamento(valor(l, "BINDING"));
+        const double preco = Bib::ConverteMoeda(valor(l, "MOEDA"), valor(l, campoPreco_.toLatin1().constData()).toDouble());
+        p = {{QStringLiteral("R$ ") + nvx::formatMoney(preco), 77, 2, false, true},
+             {Bib::NomeAcabamento(valor(l, "BINDING")), 15, 30}};
         if (num("QTPAG") > 0)
-            s += QLatin1Char('\n') + valor(l, "QTPAG") + QStringLiteral(" p");
-        return s;
+            p.push_back({valor(l, "QTPAG") + QStringLiteral(" p"), 25, 45});
+        return p;
     }
     // Title column.
     QString l2;
@@ -123,42 +129,64 @@ QString ListaProdutos::linhas(int l, int coluna) const
     }
     if (!especs.isEmpty())
         l2 += QStringLiteral("  ") + especs.join(QLatin1Char('/'));
-    if (valor(l, "DI") == QLatin1String("I"))
-        l2 += QStringLiteral("   Importado");
     QString l3 = nomeCache(editoras_, valor(l, "PUBLISHER"), 0);
     if (valor(l, "SUPPLIER") != valor(l, "PUBLISHER") && !ocultaFornecedor_) {
         const QString forn = nomeCache(editoras_, valor(l, "SUPPLIER"), 0);
         if (!forn.isEmpty())
             l3 += QStringLiteral(" / ") + forn;
     }
-    QString l4;
+    QString estoque;
     if (!valor(l, "LOCEST").isEmpty())
-        l4 = QStringLiteral("Local: ") + valor(l, "LOCEST");
-    l4 += TFrmPesq::LinhaEstoque([this, l](const char* c) { return valor(l, c).toInt(); });
+        estoque = QStringLiteral("Local: ") + valor(l, "LOCEST");
+    estoque += TFrmPesq::LinhaEstoque([this, l](const char* c) { return valor(l, c).toInt(); });
+    p = {{valor(l, "TITLE"), 3, 2}, {l2, 3, 15}};
+    if (valor(l, "DI") == QLatin1String("I"))
+        p.push_back({QStringLiteral("Importado"), 485, 15, true});
+    p.push_back({l3, 3, 30});
+    p.push_back({estoque, 3, 45});
     const nvx::db::Field* fa = lv_.findField(QStringLiteral("ATIVO"));
     const bool inativo = !(fa && lv_.valueAt(l, fa->index()).toBool());
-    if (inativo || !valor(l, "STATCD").trimmed().isEmpty()) {
-        QString st = inativo ? QStringLiteral("INATIVO! ") : QString();
-        if (!valor(l, "STATCD").trimmed().isEmpty())
-            st += nomeCache(status_, valor(l, "STATCD"), 1);
-        if (!st.trimmed().isEmpty())
-            l4 += QStringLiteral("   ") + st.trimmed();
+    QString st = inativo ? QStringLiteral("INATIVO! ") : QString();
+    if (!valor(l, "STATCD").trimmed().isEmpty())
+        st += nomeCache(status_, valor(l, "STATCD"), 1);
+    if (!st.trimmed().isEmpty())
+        p.push_back({st.trimmed(), 320, 45, true});
+    return p;
+}
+
+QString ListaProdutos::texto(int l, int coluna) const
+{
+    // The pieces of each of the four lines, left to right; empty last lines dropped.
+    QStringList linhas;
+    for (int topo : {2, 15, 30, 45}) {
+        QStringList linha;
+        for (const Peca& p : pecas(l, coluna))
+            if (p.topo == topo)
+                linha << p.texto;
+        linhas << linha.join(QStringLiteral("   "));
     }
-    return valor(l, "TITLE") + QLatin1Char('\n') + l2 + QLatin1Char('\n') + l3 + QLatin1Char('\n') + l4;
+    while (!linhas.isEmpty() && linhas.last().isEmpty())
+        linhas.removeLast();
+    return linhas.join(QLatin1Char('\n'));
+}
+
+bool ListaProdutos::novidade(int l) const
+{
+    bool ok = false;
+    const int ano = valor(l, "ANO").trimmed().toInt(&ok);
+    return ok && ano >= anoNovidade_;
 }
 
 QVariant ListaProdutos::data(const QModelIndex& index, int role) const
 {
     if (index.isValid() && index.column() < 3) {
         if (role == Qt::DisplayRole)
-            return linhas(index.row(), index.column());
-        bool ok = false;
-        const int ano = valor(index.row(), "ANO").trimmed().toInt(&ok);
-        const bool novidade = ok && ano >= anoNovidade_;
-        if (role == Qt::ForegroundRole && novidade)
+            return texto(index.row(), index.column());
+        const bool nova = novidade(index.row());
+        if (role == Qt::ForegroundRole && nova)
             return QBrush(Qt::red);
-        if (role == Qt::BackgroundRole && novidade)
-            return QBrush(QColor(0xFF, 0xFB, 0xF0));
+        if (role == Qt::BackgroundRole && nova)
+            return QBrush(corNovidade());
         if (role == Qt::TextAlignmentRole && index.column() == 2)
             return int(Qt::AlignRight | Qt::AlignTop);
         if (role == Qt::TextAlignmentRole)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QColor>
 #include <QIdentityProxyModel>
 #include <vector>
 
@@ -32,9 +33,25 @@ public:
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
+    // One text of a cell, at its offset in pixels from the cell's left and top edges
+    // (with `direita` the offset is where the text ends), red or in the row's colour.
+    struct Peca {
+        QString texto;
+        int esquerda;
+        int topo;
+        bool vermelho = false;
+        bool direita = false;
+    };
+    // The texts the grid paints in a cell of the first three columns.
+    std::vector<Peca> pecas(int linha, int coluna) const;
+    // A product of the current year or later.
+    bool novidade(int linha) const;
+    static QColor corNovidade();
+
 private:
     QString valor(int linha, const char* campo) const;
-    QString linhas(int linha, int coluna) const;
+    // The pieces as text lines (the display text of the cell).
+    QString texto(int linha, int coluna) const;
     QString nomeCache(QHash<QString, QString>& cache, const QString& codigo, int tipo) const;
     nvx::db::DataSet& lv_;
     nvx::db::DataSetModel* fonte_;

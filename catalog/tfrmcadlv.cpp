@@ -1,4 +1,5 @@
 #include "catalog/tfrmcadlv.h"
+#include "core/ampulheta.h"
 
 #include "core/bib_codigos.h"
 #include "core/bib_codigos_novos.h"
@@ -540,14 +541,10 @@ void TFrmCadLv::BtnFiltrarClick()
     q.setParam(QStringLiteral("filial"), core::principal().vFilial);
     for (int i = 0; i < nomes.size(); ++i)
         q.setParam(nomes.at(i), valores.at(i));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    {
+        nvx::core::Ampulheta ampulheta;
         q.open();
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
     }
-    QApplication::restoreOverrideCursor();
     if (q.isEmpty()) {
         focaErro(EdtPesquisa, porCodigo ? u8("Código não cadastrado") : u8("Não existem produtos com estes critérios"));
         return;

@@ -5,12 +5,17 @@
 #include "core/tdm.h"
 #include "catalog/acoesproduto.h"
 #include "catalog/tfrmrcons.h"
+#include "core/ampulheta.h"
 #include "core/componentes.h"
+#include "core/glifos.h"
 #include "platform/base/formats.h"
 #include "platform/ui/ui.h"
 
 #include <QEvent>
-#include <QGuiApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QScreen>
+#include <QStyledItemDelegate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -49,6 +54,54 @@ public:
 private:
     nvx::db::DataSet& lv_;
     bool ativo_ = true;
+};
+
+// Paints the four lines of each cell at their offsets, novelties in red on cream
+// (cream only when the row is not selected), and the mark's picture.
+class PintorLista : public QStyledItemDelegate {
+public:
+    PintorLista(ListaProdutos* lista, QObject* pai) : QStyledItemDelegate(pai), lista_(lista)
+    {
+        fonte_.setFamily(QStringLiteral("Arial"));
+        fonte_.setPixelSize(13);
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& i) const override
+    {
+        const bool selecionada = opt.state & QStyle::State_Selected;
+        const bool nova = lista_->novidade(i.row());
+        p->save();
+        p->fillRect(opt.rect, selecionada ? opt.palette.highlight()
+                              : nova      ? QBrush(ListaProdutos::corNovidade())
+                                          : opt.palette.base());
+        const QColor cor = nova ? QColor(Qt::red)
+                                : (selecionada ? opt.palette.highlightedText().color() : opt.palette.text().color());
+        if (i.column() == 3) {
+            if (lista_->marcado(i.row()))
+                p->drawPixmap(opt.rect.left() + 10, opt.rect.top() + 40, nvx::core::glifo(9).pixmap(16, 16));
+        } else {
+            p->setFont(fonte_);
+            const QFontMetrics fm(fonte_);
+            p->setClipRect(opt.rect);
+            for (const ListaProdutos::Peca& pc : lista_->pecas(i.row(), i.column())) {
+                p->setPen(pc.vermelho ? QColor(Qt::red) : cor);
+                const int x = pc.direita ? pc.esquerda - fm.horizontalAdvance(pc.texto) : pc.esquerda;
+                p->drawText(QPoint(opt.rect.left() + x, opt.rect.top() + pc.topo + fm.ascent()), pc.texto);
+            }
+        }
+        p->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& opt, const QModelIndex& i) const override
+    {
+        return {QStyledItemDelegate::sizeHint(opt, i).width(), AlturaLinha};
+    }
+
+    static constexpr int AlturaLinha = 60;
+
+private:
+    ListaProdutos* lista_;
+    QFont fonte_;
 };
 
 } // namespace
@@ -114,8 +167,16 @@ void TFrmCons::formShow()
     if (!modelo_) {
         modelo_ = new ListaProdutos(DM->LvEst, MostraLista ? QStringLiteral("LIST") : QStringLiteral("SELLPR"), this);
         Grd->setModel(modelo_);
+        Grd->setItemDelegate(new PintorLista(modelo_, Grd));
+        Grd->verticalHeader()->setDefaultSectionSize(PintorLista::AlturaLinha);
+        Grd->verticalHeader()->hide();
         Grd->setColumnWidth(0, 90);
-        Grd->setColumnWidth(1, 601);
+        // A 640-pixel screen gets the small form and a narrower title column.
+        const QScreen* tela = screen();
+        const bool pequena = tela && tela->size().width() == 640;
+        if (pequena)
+            resize(638, 397);
+        Grd->setColumnWidth(1, pequena ? 390 : 601);
         Grd->setColumnWidth(2, 80);
         Grd->setColumnWidth(3, 35);
         if (modelo_->rowCount() > 0)
@@ -161,6 +222,7 @@ void TFrmCons::GrdDblClick()
 
 void TFrmCons::BtnMTodosClick()
 {
+    nvx::core::Ampulheta ampulheta;
     const bool marca = BtnMTodos->text() == QLatin1String("&Marca todos");
     modelo_->marcaTodos(marca);
     Qtmarcados = marca ? modelo_->linhas() : 0;
@@ -210,12 +272,10 @@ void TFrmCons::BtnImprimirClick()
         return;
     bool impresso;
     {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        nvx::core::Ampulheta ampulheta;
         SoMarcados marcados(DM->LvEst);
         TFrmRCons rel(DM->LvEst, this);
         impresso = rel.QR.print(impressora, copias);
-        marcados.termina();
-        QGuiApplication::restoreOverrideCursor();
     }
     if (!impresso)
         nvx::ui::error(QStringLiteral("Não foi possível imprimir em ") + impressora + QLatin1Char('.'));

@@ -1,4 +1,5 @@
 #include "catalog/tfrmpesq.h"
+#include "core/ampulheta.h"
 #include "core/bib_busca.h"
 #include "core/bib_lookups.h"
 #include "core/bib_numeros.h"
@@ -32,6 +33,8 @@
 
 namespace nvx::catalog {
 
+using nvx::core::Ampulheta;
+
 using nvx::core::DM;
 using nvx::core::principal;
 using nvx::core::CriaBotao;
@@ -47,15 +50,6 @@ QString u8(const char* s)
 
 const QString kTodasEditoras = QStringLiteral("Todas as editoras/fornecedores");
 const QString kTodasEspec = QStringLiteral("Todas as especialidades");
-
-// The hourglass cursor for a scope, restored on every way out.
-class Ampulheta {
-public:
-    Ampulheta() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Ampulheta() { QGuiApplication::restoreOverrideCursor(); }
-    Ampulheta(const Ampulheta&) = delete;
-    Ampulheta& operator=(const Ampulheta&) = delete;
-};
 
 bool flagEmpresa(const char* campo)
 {

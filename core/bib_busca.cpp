@@ -1,4 +1,5 @@
 #include "core/bib_busca.h"
+#include "core/ampulheta.h"
 #include "core/bib_codigos.h"
 #include "core/principal.h"
 #include "core/tdm.h"
@@ -13,33 +14,12 @@ using nvx::core::DM;
 
 namespace Bib {
 
+using nvx::core::Ampulheta;
+
 namespace {
 
 // Above this many matches the user is asked before the rows are loaded.
 constexpr int LimiteSemPergunta = 200;
-
-// The hourglass while the search runs; put back around a question and on every way out.
-class Ampulheta {
-public:
-    Ampulheta() { liga(); }
-    ~Ampulheta() { desliga(); }
-    void liga()
-    {
-        if (gui_ && !ligada_)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        ligada_ = true;
-    }
-    void desliga()
-    {
-        if (gui_ && ligada_)
-            QGuiApplication::restoreOverrideCursor();
-        ligada_ = false;
-    }
-
-private:
-    const bool gui_ = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    bool ligada_ = false;
-};
 
 bool ehSeparador(QChar c)
 {

@@ -1,4 +1,5 @@
 #include "core/bib_esgotado.h"
+#include "core/ampulheta.h"
 #include "core/bib_logs.h"
 #include "core/bib_numeros.h"
 #include "core/principal.h"
@@ -16,27 +17,9 @@ using nvx::db::Query;
 
 namespace Bib {
 
+using nvx::core::Ampulheta;
+
 namespace {
-
-// The hourglass while the book is set out of print, put back on every way out.
-class Ampulheta {
-public:
-    Ampulheta()
-    {
-        if (gui_)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~Ampulheta()
-    {
-        if (gui_)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    Ampulheta(const Ampulheta&) = delete;
-    Ampulheta& operator=(const Ampulheta&) = delete;
-
-private:
-    const bool gui_ = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-};
 
 QDateTime agora()
 {

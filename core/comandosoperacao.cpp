@@ -1,4 +1,5 @@
 #include "core/comandosoperacao.h"
+#include "core/ampulheta.h"
 #include "core/comandos.h"
 #include "core/principal.h"
 #include "core/tdatahoraservidor.h"
@@ -161,24 +162,6 @@ QDate dataServidor()
     Principal& p = principal();
     return p.fDataHoraServidor ? p.fDataHoraServidor->pegaData() : QDate::currentDate();
 }
-
-// The wait cursor for the length of a scope: while a command prepares its screen,
-// which then runs with the normal cursor.
-struct CursorEspera {
-    CursorEspera()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        else
-            ativo = false;
-    }
-    ~CursorEspera()
-    {
-        if (ativo)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    bool ativo = true;
-};
 
 // Drops every item of the operation just finished, leaving the buffer open and empty.
 void esvaziaAuxPed()
@@ -397,7 +380,7 @@ void MnuCompraClick(const QString& remetente)
 {
     PresetTela tela;
     {
-        CursorEspera espera;
+        Ampulheta espera;
         Principal& p = principal();
         p.vTipoCF = QStringLiteral("FF");
         p.vES = QStringLiteral("E");
@@ -433,7 +416,7 @@ void MnuRemDepClick(const QString& remetente)
 {
     PresetTela tela;
     {
-        CursorEspera espera;
+        Ampulheta espera;
         principal().vNPED = 0;
         aplica(entrada(remetente));
         tela = presetTela(remetente, dataServidor());

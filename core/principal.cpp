@@ -1,4 +1,5 @@
 #include "core/principal.h"
+#include "core/ampulheta.h"
 #include "core/norvanecfg.h"
 #include "core/nrhd.h"
 #include "core/tdatahoraservidor.h"
@@ -22,20 +23,6 @@ const char* const MsgErroConexao =
     "- Caso não consiga, peça ajuda ao seu técnico.\r"
     "- Se o problema persistir, entre em contato com a Norvane.\r"
     "A aplicação será encerrada.";
-
-// The hourglass while the connection opens, on every way out.
-struct WaitCursor {
-    WaitCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QGuiApplication::restoreOverrideCursor();
-    }
-};
 
 } // namespace
 
@@ -85,7 +72,7 @@ bool Principal::ConectaBancoDados()
     }
 
     try {
-        WaitCursor wait;
+        Ampulheta wait;
         auto conn = std::make_unique<db::Connection>();
         conn->open(params);
         // A file that is not a database fails here rather than at the first screen.

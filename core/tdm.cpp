@@ -1,4 +1,5 @@
 #include "core/tdm.h"
+#include "core/ampulheta.h"
 #include "core/bib_produtos.h"
 #include "core/principal.h"
 #include "core/tdatahoraservidor.h"
@@ -34,21 +35,6 @@ void defineCampos(db::MemDataSet& ds, std::initializer_list<Campo> campos)
     for (const Campo& c : campos)
         ds.addField(QString::fromLatin1(c.nome), c.tipo, c.tamanho);
 }
-
-// The hourglass while the shared datasets open, on every way out.
-struct CursorEspera {
-    const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    CursorEspera()
-    {
-        if (gui)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~CursorEspera()
-    {
-        if (gui)
-            QGuiApplication::restoreOverrideCursor();
-    }
-};
 
 // An order buffer that closes throws away the row being edited and its current
 // row, so that nothing half-entered survives into the next operation.
@@ -368,6 +354,18 @@ void TDM::defineBuffers()
     };
 }
 
+std::pair<QString, QString> TDM::editoraCurta(const QString& codigo)
+{
+    auto it = editorasLidas_.constFind(codigo);
+    if (it == editorasLidas_.constEnd()) {
+        std::pair<QString, QString> lida;
+        if (abreEditora(codigo))
+            lida = {Editoras[QStringLiteral("shortn")].asString(), Editoras[QStringLiteral("status")].asString()};
+        it = editorasLidas_.insert(codigo, lida);
+    }
+    return *it;
+}
+
 bool TDM::abreEditora(const QString& codigo)
 {
     return abreUnico(Editoras, QStringLiteral("select codigo,shortn,status from editoras where codigo=:codigo"),
@@ -407,22 +405,22 @@ void TDM::defineCalcFields()
     // The publisher's short name and status, when the code names exactly one publisher.
     PesqLv.addCalcField(QStringLiteral("shortn"), T, 6);
     PesqLv.addCalcField(QStringLiteral("status"), T, 1);
+    // Each publisher is read once while a result set is open, however many of its
+    // products the grids paint.
+    PesqLv.beforeOpen = [this](DataSet&) { editorasLidas_.clear(); };
     PesqLv.onCalcFields = [this](DataSet& ds) {
-        if (!abreEditora(ds[QStringLiteral("publisher")].asString()))
-            return;
-        for (const QString& campo : {QStringLiteral("shortn"), QStringLiteral("status")}) {
-            const QString v = Editoras[campo].asString();
-            if (!v.isEmpty())
-                ds[campo] = v;
-        }
+        const auto [curto, status] = editoraCurta(ds[QStringLiteral("publisher")].asString());
+        if (!curto.isEmpty())
+            ds[QStringLiteral("shortn")] = curto;
+        if (!status.isEmpty())
+            ds[QStringLiteral("status")] = status;
     };
     LvEst.addCalcField(QStringLiteral("status"), T, 1);
+    LvEst.beforeOpen = [this](DataSet&) { editorasLidas_.clear(); };
     LvEst.onCalcFields = [this](DataSet& ds) {
-        if (!abreEditora(ds[QStringLiteral("publisher")].asString()))
-            return;
-        const QString v = Editoras[QStringLiteral("status")].asString();
-        if (!v.isEmpty())
-            ds[QStringLiteral("status")] = v;
+        const QString status = editoraCurta(ds[QStringLiteral("publisher")].asString()).second;
+        if (!status.isEmpty())
+            ds[QStringLiteral("status")] = status;
     };
 
     CFLV.addCalcField(QStringLiteral("NOME"), T, 60);
@@ -522,7 +520,7 @@ void TDM::DataVencimento(db::DataSet& ds)
 
 void TDM::AbreTabelasAuxiliares()
 {
-    CursorEspera espera;
+    Ampulheta espera;
     for (db::MemDataSet* ds : {&AuxCtr, &AuxPed, &AUXPEDFF, &AxDevFF, &AxExame, &AxReserva, &AxMovFil})
         ds->createDataSet();
     for (DataSet* ds : std::initializer_list<DataSet*>{&US, &ESPEC, &Vendedor, &Status, &Bco, &Conta, &FPG, &TRANSP,

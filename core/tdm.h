@@ -3,6 +3,8 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
+#include <utility>
+
 namespace nvx::db {
 class Connection;
 }
@@ -79,6 +81,10 @@ private:
     void defineCalcFields();
     // Opens Editoras on one publisher code; true when exactly one row came back.
     bool abreEditora(const QString& codigo);
+    // The short name and status of a publisher code (empty when it names not exactly
+    // one publisher), read once per code until PesqLv or LvEst opens again.
+    std::pair<QString, QString> editoraCurta(const QString& codigo);
+    QHash<QString, std::pair<QString, QString>> editorasLidas_;
     // Name of the CLIFORN row of a code and kind read on the given query; empty
     // unless exactly one row.
     QString nomeCliforn(db::Query& q, const QString& codigo, const QString& tipo);

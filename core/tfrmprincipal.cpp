@@ -1,4 +1,5 @@
 #include "core/tfrmprincipal.h"
+#include "core/ampulheta.h"
 #include "core/menuprincipal.h"
 #include "core/comandos.h"
 #include "core/principal.h"
@@ -30,11 +31,6 @@
 namespace nvx::core {
 
 namespace {
-
-struct Ampulheta {
-    Ampulheta() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~Ampulheta() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 // The days strictly between `desde` and today that hold a sale, as the daily
 // export files need them: the first and last such day, or nothing.

@@ -1,4 +1,5 @@
 #include "core/versao.h"
+#include "core/ampulheta.h"
 #include "core/principal.h"
 #include "core/tdm.h"
 #include "platform/db/dberror.h"
@@ -13,19 +14,6 @@ namespace nvx::core {
 namespace {
 
 const QString CaptionMigracao = QStringLiteral("Migração para versão 4.02");
-
-struct Ampulheta {
-    Ampulheta()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~Ampulheta()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QGuiApplication::restoreOverrideCursor();
-    }
-};
 
 // Runs one statement; a failure only skips it. Answers the rows it changed, -1 on failure.
 int tenta(const QString& sql, const QVariantList& params = {})

@@ -1,3 +1,4 @@
+#include "catalog/listaprodutos.h"
 #include "catalog/registrocatalogo.h"
 #include "catalog/tfrmcons.h"
 #include "catalog/tfrmrcons.h"
@@ -452,6 +453,25 @@ TEST_P(ConsTest, LinhasDaGradeENovidades)
     // A product of the current year is a novelty; a year with letters is not.
     EXPECT_EQ(m.index(0, 1).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
     EXPECT_FALSE(m.index(1, 1).data(Qt::ForegroundRole).isValid());
+
+    // Where the grid paints them: "Importado" and the status in red at their columns,
+    // the price ending 77 pixels into its cell, rows four lines tall.
+    auto* lista = dynamic_cast<nvx::catalog::ListaProdutos*>(f.Grd->model());
+    ASSERT_NE(lista, nullptr);
+    auto peca = [lista](int linha, int coluna, const QString& texto) {
+        for (const auto& p : lista->pecas(linha, coluna))
+            if (p.texto == texto)
+                return QStringLiteral("%1,%2%3%4").arg(p.esquerda).arg(p.topo).arg(p.vermelho ? " vermelho" : "",
+                                                                                 p.direita ? " direita" : "");
+        return QStringLiteral("ausente");
+    };
+    EXPECT_EQ(peca(1, 1, QStringLiteral("Importado")), QStringLiteral("485,15 vermelho"));
+    EXPECT_EQ(peca(2, 1, QStringLiteral("INATIVO!")), QStringLiteral("320,45 vermelho"));
+    EXPECT_EQ(peca(0, 2, QStringLiteral("R$ 50,00")), QStringLiteral("77,2 direita"));
+    EXPECT_EQ(peca(0, 0, QStringLiteral("350 g")), QStringLiteral("15,45"));
+    EXPECT_EQ(peca(0, 2, QStringLiteral("120 p")), QStringLiteral("25,45"));
+    EXPECT_GE(f.Grd->rowHeight(0), 58);
+    EXPECT_FALSE(f.Grd->viewport()->grab().isNull());
 }
 
 TEST_P(ConsTest, IncluiMarcadosPulandoRecusados)
