@@ -4,6 +4,7 @@
 #include "core/bib_lookups.h"
 #include "core/bib_numeros.h"
 #include "core/bib_produtos.h"
+#include "core/bib_sql.h"
 #include "core/glifos.h"
 #include "core/principal.h"
 #include "core/tdm.h"
@@ -221,14 +222,29 @@ TFrmPesq::TFrmPesq(QWidget* parent) : TFrmBase(parent)
     connect(BtnEspec, &QPushButton::clicked, this,
             [] { nvx::core::abreTela({QStringLiteral("TFrmCad"), {}}, QStringLiteral("BtnEspecClick")); });
     connect(EdtEdit, &QLineEdit::textChanged, this, [this] { EdtEditChange(); });
+    // The speciality chosen lives in the shared scratch row, cleared at every creation.
+    if (DM) {
+        Bib::EditaAxLkp();
+        DM->AxLkp[QStringLiteral("ESPEC")] = QString();
+    }
     connect(EdtEspec, &QComboBox::currentIndexChanged, this, [this](int i) {
-        LblEspec->setText(i > 0 ? Bib::NomeEspec(EdtEspec->itemData(i).toString()) : kTodasEspec);
+        const QString codigo = i > 0 ? EdtEspec->itemData(i).toString() : QString();
+        if (DM && DM->AxLkp.editing())
+            DM->AxLkp[QStringLiteral("ESPEC")] = codigo;
+        LblEspec->setText(i > 0 ? Bib::NomeEspec(codigo) : kTodasEspec);
     });
     EdtCod->installEventFilter(this);
     Pgc->setCurrentWidget(PagPesq);
 }
 
 TFrmPesq::~TFrmPesq() = default;
+
+// The scratch row only held the speciality chosen: nothing of it is posted.
+void TFrmPesq::formClose()
+{
+    if (DM && DM->AxLkp.editing())
+        DM->AxLkp.cancel();
+}
 
 void TFrmPesq::formShow()
 {
@@ -282,7 +298,7 @@ void TFrmPesq::BtnPesqClick()
         PesqCod();
         return;
     }
-    const QString espec = EdtEspec->currentData().toString();
+    const QString espec = DM->AxLkp.editing() ? DM->AxLkp[QStringLiteral("ESPEC")].asString() : QString();
     if (EdtAutor->text().trimmed().isEmpty() && espec.trimmed().isEmpty() && EdtEdit->text().trimmed().isEmpty()
         && EdtChaves->text().trimmed().isEmpty()) {
         nvx::ui::showMessage(u8("É necessário preencher pelo menos 1 campo de pesquisa."));

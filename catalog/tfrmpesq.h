@@ -75,6 +75,7 @@ public:
 
 protected:
     void formShow() override;
+    void formClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

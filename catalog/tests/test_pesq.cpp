@@ -229,6 +229,33 @@ TEST_P(PesqTest, CriteriosVaziosOuSemResultado)
     EXPECT_TRUE(f.LblImportado->isVisibleTo(&f));
 }
 
+TEST_P(PesqTest, EspecialidadeEscolhidaNaLinhaDeRascunho)
+{
+    exec(QStringLiteral("INSERT INTO ESPEC (CODIGO, NOME) VALUES ('ROM', 'ROMANCE'), ('POE', 'POESIA')"));
+    exec(QStringLiteral("UPDATE LIVROS SET SUBJ2='ROM' WHERE NBOOK='000002'"));
+    ScopedUi ui;
+    {
+        TFrmPesq f;
+        f.show();
+        drv::setText(f, QStringLiteral("EdtEspec"), QStringLiteral("ROM - ROMANCE"));
+        EXPECT_EQ(drv::text(f, QStringLiteral("LblEspec")), QStringLiteral("ROMANCE"));
+        EXPECT_EQ(DM->AxLkp[QStringLiteral("ESPEC")].asString(), QStringLiteral("ROM"));
+        drv::click(f, QStringLiteral("BtnPesq"));
+        EXPECT_EQ(f.Pgc->currentWidget(), f.PagVis);
+        EXPECT_EQ(DM->LvEst[QStringLiteral("NBOOK")].asString(), QStringLiteral("000002"));
+        // The first speciality is blank: the name follows its separator, as the line is built.
+        EXPECT_EQ(drv::text(f, QStringLiteral("LblNomeEspec")), QStringLiteral(" / ROMANCE"));
+        drv::click(f, QStringLiteral("BtnSairVis"));
+    }
+    // Nothing of the scratch row was written, and the next search starts without it.
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM AXLKP")), 0);
+    TFrmPesq g;
+    g.show();
+    EXPECT_TRUE(DM->AxLkp[QStringLiteral("ESPEC")].asString().isEmpty());
+    drv::click(g, QStringLiteral("BtnPesq"));
+    EXPECT_EQ(ui.lastText(), u8("É necessário preencher pelo menos 1 campo de pesquisa."));
+}
+
 TEST_P(PesqTest, RegrasDaInclusao)
 {
     struct Caso {
