@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -227,6 +228,38 @@ TEST_P(PesqTest, CriteriosVaziosOuSemResultado)
     EXPECT_EQ(f.Pgc->currentWidget(), f.PagVis);
     EXPECT_EQ(drv::text(f, QStringLiteral("LblAuthor")), QStringLiteral("CERVANTES"));
     EXPECT_TRUE(f.LblImportado->isVisibleTo(&f));
+}
+
+TEST_P(PesqTest, IsbnPorEnterEditoraPeloCodigoELimpar)
+{
+    ScopedUi ui;
+    TFrmPesq f;
+    f.show();
+    // Enter in the code field searches the ISBN typed there.
+    drv::setText(f, QStringLiteral("EdtCod"), QStringLiteral("9788500000002"));
+    drv::pressKey(*f.EdtCod, Qt::Key_Return);
+    ASSERT_EQ(f.Pgc->currentWidget(), f.PagVis);
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblTitulo")), QStringLiteral("DOM QUIXOTE\n"));
+
+    // A publisher code names its publisher once it has six characters.
+    drv::click(f, QStringLiteral("BtnPesqVis"));
+    EXPECT_EQ(f.Pgc->currentWidget(), f.PagPesq);
+    drv::setText(f, QStringLiteral("EdtEdit"), QStringLiteral("ED000"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblEditora")), QStringLiteral("Todas as editoras/fornecedores"));
+    drv::setText(f, QStringLiteral("EdtEdit"), QStringLiteral("ED0002"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblEditora")), QStringLiteral("EDITORA DOIS"));
+    drv::click(f, QStringLiteral("BtnPesq"));
+    ASSERT_EQ(f.Pgc->currentWidget(), f.PagVis);
+    EXPECT_EQ(DM->LvEst[QStringLiteral("NBOOK")].asString(), QStringLiteral("000002"));
+
+    drv::click(f, QStringLiteral("BtnPesqVis"));
+    drv::setText(f, QStringLiteral("EdtAutor"), QStringLiteral("ASSIS"));
+    drv::setText(f, QStringLiteral("RGStatus"), QStringLiteral("Ati&vos"));
+    drv::click(f, QStringLiteral("BtnLimpar"));
+    for (const char* campo : {"EdtCod", "EdtAutor", "EdtChaves", "EdtEdit"})
+        EXPECT_TRUE(drv::text(f, QString::fromLatin1(campo)).isEmpty()) << campo;
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblEditora")), QStringLiteral("Todas as editoras/fornecedores"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("RGStatus")), QStringLiteral("Ati&vos")); // the choices stay
 }
 
 TEST_P(PesqTest, EspecialidadeEscolhidaNaLinhaDeRascunho)
