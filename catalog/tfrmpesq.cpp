@@ -141,7 +141,7 @@ TFrmPesq::TFrmPesq(QWidget* parent) : TFrmBase(parent)
                        {"Com Es&toque", "C&omercializáveis", "Ati&vos", "To&dos (+inativos)"}, 1);
     fl->addRow(QStringLiteral("Status:"), RGStatus);
     auto* botoesPesq = new QHBoxLayout;
-    BtnPesq = CriaBotao(PagPesq, "BtnPesq", "&Pesquisar", 1);
+    BtnPesq = CriaBotao(PagPesq, "BtnPesq", "&Pesquisar", 5);
     BtnPesq->setDefault(true);
     BtnLimpar = CriaBotao(PagPesq, "BtnLimpar", "&Limpar");
     BtnSair = CriaBotao(PagPesq, "BtnSair", "&Sair", 2);
@@ -185,7 +185,7 @@ TFrmPesq::TFrmPesq(QWidget* parent) : TFrmBase(parent)
     BtnFicha = CriaBotao(PagVis, "BtnFicha", "&Ficha");
     BtnEstoque = CriaBotao(PagVis, "BtnEstoque", "&Est Filiais", 4);
     BtnEstFFExt = CriaBotao(PagVis, "BtnEstFFExt", "E&st Fornec");
-    BtnPesqVis = CriaBotao(PagVis, "BtnPesqVis", "&Pesquisar", 1);
+    BtnPesqVis = CriaBotao(PagVis, "BtnPesqVis", "&Pesquisar", 5);
     BtnSairVis = CriaBotao(PagVis, "BtnSairVis", "&Sair", 2);
     for (QPushButton* b : {BtnIncluir, BtnFicha, BtnEstoque, BtnEstFFExt, BtnPesqVis, BtnSairVis})
         botoesVis->addWidget(b);
