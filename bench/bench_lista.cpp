@@ -6,6 +6,7 @@
 // Painting reads only the rows on screen, and each publisher's name once, so showing
 // the list does not grow with the result.
 #include "app/registro.h"
+#include "bench/basebench.h"
 #include "catalog/tfrmcons.h"
 #include "core/bib_busca.h"
 #include "core/principal.h"
@@ -25,11 +26,7 @@ const int Produtos = qEnvironmentVariableIntValue("NVX_BENCH_PRODUTOS") > 0
                          ? qEnvironmentVariableIntValue("NVX_BENCH_PRODUTOS")
                          : 100000;
 
-struct Base {
-    std::unique_ptr<nvx::testing::TempDatabase> db;
-    std::unique_ptr<db::Connection> conn;
-    std::unique_ptr<core::TDM> dm;
-};
+using Base = nvx::bench::BaseBench;
 
 Base bases[2];
 
@@ -145,15 +142,5 @@ NVX_LISTA(VarreMarcados, Varre)
 
 int main(int argc, char** argv)
 {
-    nvx::testing::ensureApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    core::DM = nullptr;
-    for (Base& b : bases) {
-        b.dm.reset();
-        b.conn.reset();
-        b.db.reset();
-    }
-    return 0;
+    return nvx::bench::rodaBenchmarks(argc, argv, bases);
 }

@@ -9,6 +9,7 @@
 // the search indexes dropped, then the schema update that puts them back (its time
 // goes to the standard error output).
 #include "app/registro.h"
+#include "bench/basebench.h"
 #include "core/bib_busca.h"
 #include "core/principal.h"
 #include "core/tdm.h"
@@ -78,11 +79,7 @@ QString sobrenome(quint64 x)
     return palavra(Silabas, (x * 31 + 7) % 8000);
 }
 
-struct Catalogo {
-    std::unique_ptr<nvx::testing::TempDatabase> db;
-    std::unique_ptr<db::Connection> conn;
-    std::unique_ptr<core::TDM> dm;
-};
+using Catalogo = nvx::bench::BaseBench;
 
 void geraLinhas(db::Connection& c, bool pg)
 {
@@ -288,15 +285,5 @@ NVX_VARREDURA(TituloPalavras_SemIndice, TituloPalavras)
 
 int main(int argc, char** argv)
 {
-    nvx::testing::ensureApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    core::DM = nullptr;
-    for (Catalogo& k : prontos) {
-        k.dm.reset();
-        k.conn.reset();
-        k.db.reset();
-    }
-    return 0;
+    return nvx::bench::rodaBenchmarks(argc, argv, prontos);
 }
