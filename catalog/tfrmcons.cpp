@@ -1,26 +1,26 @@
 #include "catalog/tfrmcons.h"
+#include "catalog/acoesproduto.h"
 #include "catalog/listaprodutos.h"
 #include "catalog/tfrmpesq.h"
-#include "core/principal.h"
-#include "core/tdm.h"
-#include "catalog/acoesproduto.h"
 #include "catalog/tfrmrcons.h"
 #include "core/ampulheta.h"
 #include "core/componentes.h"
 #include "core/glifos.h"
+#include "core/principal.h"
+#include "core/tdm.h"
 #include "platform/base/formats.h"
 #include "platform/ui/ui.h"
 
 #include <QEvent>
 #include <QFontMetrics>
-#include <QPainter>
-#include <QScreen>
-#include <QStyledItemDelegate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -105,7 +105,6 @@ private:
 };
 
 } // namespace
-
 
 TFrmCons::TFrmCons(QWidget* parent) : TFrmBase(parent)
 {

@@ -1,16 +1,16 @@
 #include "catalog/tfrmpesq.h"
+#include "catalog/acoesproduto.h"
 #include "core/ampulheta.h"
 #include "core/bib_busca.h"
 #include "core/bib_lookups.h"
 #include "core/bib_numeros.h"
 #include "core/bib_produtos.h"
 #include "core/bib_sql.h"
+#include "core/componentes.h"
 #include "core/glifos.h"
 #include "core/principal.h"
 #include "core/tdm.h"
 #include "core/telas.h"
-#include "core/componentes.h"
-#include "catalog/acoesproduto.h"
 #include "platform/base/formats.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
@@ -35,7 +35,6 @@
 namespace nvx::catalog {
 
 using nvx::core::Ampulheta;
-
 using nvx::core::DM;
 using nvx::core::principal;
 using nvx::core::CriaBotao;
@@ -305,7 +304,7 @@ void TFrmPesq::BtnPesqClick()
         EdtCod->setFocus();
         return;
     }
-    auto ampulheta = std::make_unique<Ampulheta>();
+    Ampulheta ampulheta;
     const nvx::db::Dialect& d = DM->connection().dialect();
     QStringList cond;
     QVariantMap par;
@@ -364,13 +363,13 @@ void TFrmPesq::BtnPesqClick()
                        + QStringLiteral(" estoque on (lv.nbook=estoque.nbook and estoque.filial=:filial)") + where);
     const int qtde = DM->qtlv[QStringLiteral("qtde")].asInteger();
     if (qtde == 0) {
-        ampulheta.reset();
+        ampulheta.desliga();
         nvx::ui::showMessage(QStringLiteral("Não existem Produtos com estes critérios"));
         EdtCod->setFocus();
         return;
     }
     if (qtde > 200) {
-        ampulheta.reset();
+        ampulheta.desliga();
         if (nvx::ui::ui().message(QStringLiteral("Atenção!"),
                                   QStringLiteral("Foram encontrados ") + QString::number(qtde)
                                       + QStringLiteral(" ítens com estes critérios. Continuar?"),
@@ -379,13 +378,13 @@ void TFrmPesq::BtnPesqClick()
             EdtCod->setFocus();
             return;
         }
-        ampulheta = std::make_unique<Ampulheta>();
+        ampulheta.liga();
     }
     const QString ordem = EdtOrdem->currentIndex() == 1   ? QStringLiteral(" order by lv.author, lv.title")
                           : EdtOrdem->currentIndex() == 2 ? QStringLiteral(" order by lv.nbook")
                                                           : QStringLiteral(" order by lv.title");
     abre(DM->LvEst, Bib::SelectLvEst(juncao) + where + ordem);
-    ampulheta.reset();
+    ampulheta.desliga();
     if (qtde == 1)
         mostraVis();
     else
