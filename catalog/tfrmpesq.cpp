@@ -11,6 +11,7 @@
 #include "core/principal.h"
 #include "core/tdm.h"
 #include "core/telas.h"
+#include "parties/tfrmcad.h"
 #include "platform/base/formats.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
@@ -218,8 +219,7 @@ TFrmPesq::TFrmPesq(QWidget* parent) : TFrmBase(parent)
     connect(BtnCopiaISBN, &QPushButton::clicked, this, [this] { BtnCopiaISBNClick(); });
     connect(BtnEditora, &QPushButton::clicked, this,
             [] { nvx::core::abreTela({QStringLiteral("TFrmForn"), {}}, QStringLiteral("BtnEditoraClick")); });
-    connect(BtnEspec, &QPushButton::clicked, this,
-            [] { nvx::core::abreTela({QStringLiteral("TFrmCad"), {}}, QStringLiteral("BtnEspecClick")); });
+    connect(BtnEspec, &QPushButton::clicked, this, [this] { BtnEspecClick(); });
     connect(EdtEdit, &QLineEdit::textChanged, this, [this] { EdtEditChange(); });
     // The speciality chosen lives in the shared scratch row, cleared at every creation.
     if (DM) {
@@ -399,6 +399,21 @@ void TFrmPesq::BtnLimparClick()
     EdtEspec->setCurrentIndex(0);
     LblEspec->setText(kTodasEspec);
     EdtCod->setFocus();
+}
+
+void TFrmPesq::BtnEspecClick()
+{
+    QString codigo, nome;
+    if (!nvx::parties::TFrmCad::Escolhe(QStringLiteral("Cadastro de Especialidades"),
+                                        QStringLiteral("select * from espec order by nome"), codigo, nome, this))
+        return;
+    // The list box follows, and with it the scratch row; the name is the one picked.
+    const int i = EdtEspec->findData(codigo);
+    EdtEspec->setCurrentIndex(i < 0 ? 0 : i);
+    if (DM->AxLkp.editing())
+        DM->AxLkp[QStringLiteral("ESPEC")] = codigo;
+    LblEspec->setText(nome);
+    EdtEspec->setFocus();
 }
 
 void TFrmPesq::EdtEditChange()

@@ -54,6 +54,7 @@ public:
     void BtnPesqClick();
     void BtnLimparClick();
     void EdtEditChange();
+    void BtnEspecClick();
     void PagVisEnter();
     void BtnIncluirClick();
     void BtnEstoqueClick();

@@ -287,6 +287,21 @@ TEST_P(PesqTest, EspecialidadeEscolhidaNaLinhaDeRascunho)
     EXPECT_TRUE(DM->AxLkp[QStringLiteral("ESPEC")].asString().isEmpty());
     drv::click(g, QStringLiteral("BtnPesq"));
     EXPECT_EQ(ui.lastText(), u8("É necessário preencher pelo menos 1 campo de pesquisa."));
+
+    // "&D": the code registry of the specialities, by name, as a picker.
+    ui.onModal([](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Cadastro de Especialidades"));
+        auto& grade = drv::child<QTableView>(d, QStringLiteral("GrdManutencao"));
+        grade.setCurrentIndex(grade.model()->index(1, 0)); // POESIA, ROMANCE
+        drv::click(d, QStringLiteral("BtnSelecionar"));
+        return -1;
+    });
+    drv::click(g, QStringLiteral("BtnEspec"));
+    EXPECT_EQ(drv::text(g, QStringLiteral("LblEspec")), QStringLiteral("ROMANCE"));
+    EXPECT_EQ(drv::text(g, QStringLiteral("EdtEspec")), QStringLiteral("ROM - ROMANCE"));
+    EXPECT_EQ(DM->AxLkp[QStringLiteral("ESPEC")].asString(), QStringLiteral("ROM"));
+    drv::click(g, QStringLiteral("BtnPesq"));
+    EXPECT_EQ(DM->LvEst[QStringLiteral("NBOOK")].asString(), QStringLiteral("000002"));
 }
 
 TEST_P(PesqTest, RegrasDaInclusao)

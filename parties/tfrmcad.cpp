@@ -1,0 +1,197 @@
+#include "parties/tfrmcad.h"
+#include "core/ampulheta.h"
+#include "core/bib_busca.h"
+#include "core/componentes.h"
+#include "core/tdm.h"
+#include "platform/db/datasetmodel.h"
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace nvx::parties {
+
+using nvx::core::DM;
+
+namespace {
+
+// What keeps a row of each table from being deleted: the rows that use its code.
+struct UsoDoCodigo {
+    const char* caption;
+    const char* contagem; // counts the rows that use :codigo
+    const char* mensagem;
+};
+
+const UsoDoCodigo kUsos[] = {
+    {"Cadastro de Status", "select count(*) from livros where statcd=:codigo",
+     "Este status está em uso. Não é possível excluí-lo"},
+    {"Cadastro de Bancos", "select count(*) from movfin where banco=:codigo",
+     "Há movimentação neste banco. Não é possível excluí-lo"},
+    {"Cadastro de Tipos de Clientes", "select count(*) from cliforn where tipo='C' and tipo_cli=:codigo",
+     "Este tipo de cliente está em uso. Não é possível excluí-lo"},
+    {"Cadastro de Especialidades",
+     "select count(*) from livros where subj1=:codigo or subj2=:codigo or subj3=:codigo",
+     "Esta especialidade está em uso. Não é possível excluí-la"},
+    {"Cadastro de Seção", "select count(*) from livros where cst=:codigo",
+     "Esta seção tem produtos cadastrados. Não é possível excluí-la"},
+};
+
+const UsoDoCodigo* usoDe(const QString& caption)
+{
+    for (const UsoDoCodigo& u : kUsos)
+        if (caption == QString::fromUtf8(u.caption))
+            return &u;
+    return nullptr;
+}
+
+const QString kEscolas = QStringLiteral("Cadastro de Escolas");
+
+// Reopens Cad on the code and name of the parties of a kind whose name contains
+// the text.
+void abrePartes(const QString& tipo, const QString& texto)
+{
+    DM->Cad.close();
+    DM->Cad.setSql(QStringLiteral("select codigo, nome from cliforn where tipo=:tipo and nome like :texto escape '\\' "
+                                  "order by nome"));
+    DM->Cad.setParam(QStringLiteral("tipo"), tipo);
+    DM->Cad.setParam(QStringLiteral("texto"), QString(QLatin1Char('%') + Bib::EscapaLike(texto) + QLatin1Char('%')));
+    DM->Cad.open();
+}
+
+} // namespace
+
+TFrmCad::TFrmCad(QWidget* parent) : TFrmManPageControl(&DM->Cad, parent)
+{
+    setObjectName(QStringLiteral("FrmCad"));
+    setWindowTitle(QStringLiteral("Cadastro"));
+    setToolTip(QStringLiteral("Cadastro"));
+    Modelo()->setColumns({QStringLiteral("CODIGO"), QStringLiteral("NOME")},
+                         {QStringLiteral("Código"), QStringLiteral("Nome")});
+
+    BtnFiltrar = nvx::core::CriaBotao(Painel, "BtnFiltrar", "&Filtrar", 0,
+                                      "Filtrar o cadastro utilizando o texto digitado");
+    BtnFiltrar->setGeometry(376, 58, 75, 24);
+    Liga(BtnFiltrar, [this] { BtnFiltrarClick(); });
+
+    nvx::core::CriaRotulo(TbsFicha, "LblCodigo", "Código")->setGeometry(16, 50, 60, 16);
+    DBCodigo = new QLineEdit(TbsFicha);
+    DBCodigo->setObjectName(QStringLiteral("DBCodigo"));
+    DBCodigo->setToolTip(QStringLiteral("Digite o código"));
+    DBCodigo->setMaxLength(6);
+    DBCodigo->setGeometry(16, 68, 80, 22);
+    nvx::core::CriaRotulo(TbsFicha, "LblNome", "Nome")->setGeometry(16, 98, 60, 16);
+    DBNome = new QLineEdit(TbsFicha);
+    DBNome->setObjectName(QStringLiteral("DBNome"));
+    DBNome->setToolTip(QStringLiteral("Digite o nome"));
+    DBNome->setMaxLength(50);
+    DBNome->setGeometry(16, 116, 360, 22);
+    VinculaCampo(DBCodigo, QStringLiteral("CODIGO"));
+    VinculaCampo(DBNome, QStringLiteral("NOME"));
+}
+
+bool TFrmCad::Escolhe(const QString& caption, const QString& sql, QString& codigo, QString& nome, QWidget* parent)
+{
+    TFrmCad f(parent);
+    f.setWindowTitle(caption);
+    DM->Cad.close();
+    DM->Cad.setFiltered(false);
+    DM->Cad.setSql(sql);
+    DM->Cad.open();
+    f.DefinirBotoes(false);
+    f.showModal();
+    if (!f.Selecionado)
+        return false;
+    codigo = DM->Cad[QStringLiteral("CODIGO")].asString();
+    nome = DM->Cad[QStringLiteral("NOME")].asString();
+    return true;
+}
+
+void TFrmCad::formShow()
+{
+    if (windowTitle() == kEscolas) {
+        DM->Cad.close();
+        DM->Cad.setSql(QStringLiteral("select codigo, nome from cliforn where tipo='C' and tipo_cli='I' order by nome"));
+        DM->Cad.open();
+    }
+    TFrmManPageControl::formShow();
+    EdtPesquisa->setFocus();
+}
+
+void TFrmCad::AtivaSelecao()
+{
+    for (QToolButton* b : {BtnIncluir, BtnAlterar, BtnVisualizar, BtnExcluir, BtnCancelar2})
+        b->hide();
+    BtnSelecionar->move(5, BtnSelecionar->y());
+    BtnSair->move(86, BtnSair->y());
+    BtnSelecionar->show();
+    BtnSair->show();
+}
+
+void TFrmCad::BtnFiltrarClick()
+{
+    const QString texto = EdtPesquisa->text();
+    const QString caption = windowTitle();
+    if (caption == QLatin1String("Cadastro de Fornecedores") || caption == QLatin1String("Cadastro de Clientes")) {
+        if (!texto.isEmpty())
+            abrePartes(caption.endsWith(QLatin1String("Fornecedores")) ? QStringLiteral("F") : QStringLiteral("C"),
+                       texto);
+        return;
+    }
+    nvx::db::DataSet& cad = DM->Cad;
+    if (texto.isEmpty()) {
+        cad.setFiltered(false);
+        return;
+    }
+    cad.setFilterRecord([texto](nvx::db::DataSet& ds) {
+        return ds[QStringLiteral("NOME")].asString().contains(texto, Qt::CaseInsensitive);
+    });
+    cad.setFiltered(false);
+    cad.setFiltered(true);
+}
+
+void TFrmCad::EdtPesquisaKeyPress(QChar& Key)
+{
+    if (Key == QChar(13)) {
+        Key = QChar(0);
+        BtnFiltrarClick();
+    }
+}
+
+void TFrmCad::Excluir()
+{
+    const UsoDoCodigo* uso = usoDe(windowTitle());
+    if (!uso)
+        return;
+    if (!DM->Cad.isEmpty()) {
+        int emUso;
+        {
+            nvx::core::Ampulheta ampulheta;
+            nvx::db::Query q(&DM->connection());
+            q.setSql(QString::fromLatin1(uso->contagem));
+            q.setParam(QStringLiteral("codigo"), DM->Cad[QStringLiteral("CODIGO")].asString());
+            q.open();
+            emUso = q.field(0).asInteger();
+        }
+        if (emUso > 0) {
+            nvx::ui::warning(QString::fromUtf8(uso->mensagem), QStringLiteral("Atenção:"));
+            return;
+        }
+    }
+    TFrmManPageControl::Excluir();
+}
+
+void TFrmCad::Confirmar()
+{
+    TFrmManPageControl::Confirmar();
+    if (DM->Cad.editing())
+        return; // the row was not posted: the record page stays
+    // Speciality lookups elsewhere see the change at once.
+    DM->Cad.refresh();
+    DM->ESPEC.close();
+    DM->ESPEC.open();
+}
+
+} // namespace nvx::parties
