@@ -3,6 +3,7 @@
 #include "cash/cashschema.h"
 #include "catalog/catalogschema.h"
 #include "consignment/consignmentschema.h"
+#include "core/comandoscadastros.h"
 #include "core/comandosoperacao.h"
 #include "core/coreschema.h"
 #include "core/servicos.h"
@@ -21,6 +22,7 @@
 #include "invoicing/invoicingschema.h"
 #include "orders/ordersschema.h"
 #include "parties/partiesschema.h"
+#include "parties/registropartes.h"
 #include "receivables/receivablesschema.h"
 #include "sales/salesschema.h"
 #include "shipping/shippingschema.h"
@@ -59,6 +61,8 @@ const db::Schema& esquemaCompleto()
 void registraServicos()
 {
     core::registraComandosOperacao();
+    core::registraComandosCadastros();
+    parties::registraTelas();
     catalog::registraTelas();
     sales::registraTelas();
     core::servicosTelas().MostrarEstFFExt = [](const QString& isbn) {

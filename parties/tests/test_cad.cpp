@@ -1,4 +1,8 @@
+#include "core/comandos.h"
+#include "core/comandoscadastros.h"
 #include "core/tdm.h"
+#include "core/telas.h"
+#include "parties/registropartes.h"
 #include "core/testing/sistematest.h"
 #include "parties/tfrmcad.h"
 #include "platform/testing/screendriver.h"
@@ -197,6 +201,39 @@ TEST_P(CadTest, EscolasSoSelecaoEFornecedoresPelaPesquisa)
     drv::setText(f, QStringLiteral("EdtPesquisa"), QStringLiteral("distri"));
     drv::click(f, QStringLiteral("BtnFiltrar"));
     EXPECT_EQ(nomes(), QStringList{QStringLiteral("DISTRIBUIDORA C")});
+}
+
+TEST_P(CadTest, CadastrosDaJanelaPrincipalAbremATabelaDoComando)
+{
+    nvx::core::registraComandosCadastros();
+    nvx::parties::registraTelas();
+    struct Limpa {
+        ~Limpa()
+        {
+            nvx::core::limpaComandos();
+            nvx::core::limpaTelas();
+        }
+    } limpa;
+    exec(QStringLiteral("INSERT INTO BANCOS (CODIGO, NOME) VALUES ('001', 'BANCO DO BRASIL')"));
+    struct Caso {
+        const char* entrada;
+        const char* caption;
+        const char* primeiro;
+    };
+    for (const Caso& c : {Caso{"aCad_Bancos", "Cadastro de Bancos", "BANCO DO BRASIL"},
+                          Caso{"MnuEspec", "Cadastro de Especialidades", "HISTORIA"}}) {
+        SCOPED_TRACE(c.entrada);
+        ScopedUi ui;
+        QString caption, primeiro;
+        ui.onModal([&](QDialog& d) {
+            caption = d.windowTitle();
+            primeiro = drv::child<QTableView>(d, QStringLiteral("GrdManutencao")).model()->index(0, 1).data().toString();
+            return -1;
+        });
+        nvx::core::executaComando(QString::fromLatin1(c.entrada));
+        EXPECT_EQ(caption, u8(c.caption));
+        EXPECT_EQ(primeiro, u8(c.primeiro));
+    }
 }
 
 } // namespace
