@@ -1,4 +1,5 @@
 #include "catalog/tfrmcadlv.h"
+#include "parties/tfrmcad.h"
 #include "core/ampulheta.h"
 
 #include "core/bib_codigos.h"
@@ -173,14 +174,15 @@ void TFrmCadLv::monta()
     BtnUsado = botao(Painel, "BtnUsado", "&Usado", 670, 119, 80);
     for (QLineEdit* e : {EdtAutor, EdtTitulo})
         e->installEventFilter(this);
-    // The criteria pickers (suppliers, statuses, specialties) are screens still to come.
+    // The criteria pickers: the supplier registry (a screen still to come) and the code
+    // registries of statuses and specialties.
     auto* pesqEditora = botao(Painel, "BtnPesqEditora", "...", 595, 59, 24);
     auto* pesqStatus = botao(Painel, "BtnPesqStatus", "...", 595, 89, 24);
     auto* pesqEspec = botao(Painel, "BtnPesqEspec", "...", 135, 119, 24);
     LblEspec->move(165, 122);
     Liga(pesqEditora, [] { core::AbreTelaPendente(QStringLiteral("TFrmForn"), QStringLiteral("BtnEditoraClick")); });
-    Liga(pesqStatus, [] { core::AbreTelaPendente(QStringLiteral("TFrmCad"), QStringLiteral("BtnStatusClick")); });
-    Liga(pesqEspec, [] { core::AbreTelaPendente(QStringLiteral("TFrmCad"), QStringLiteral("BtnEspecClick")); });
+    Liga(pesqStatus, [this] { escolheCodigo(EdtPesqST, CadStatus); });
+    Liga(pesqEspec, [this] { escolheCodigo(EdtEspec, CadEspec); });
 
     // Record page: the two tabs between the process title and the OK/Cancel panel.
     PgcFicha = new QTabWidget(TbsFicha);
@@ -253,27 +255,30 @@ void TFrmCadLv::monta()
     rotulo(c, "LbNsuppl", u8("#ProdFornec"), 150, 250, 80);
     DBNsuppl = campo(c, "DBNsuppl", QStringLiteral("NSUPPL"), 235, 248, 100);
 
-    // Record pickers: suppliers and the code registries of statuses and specialties.
+    // Record pickers: suppliers (a screen still to come) and the code registries of
+    // statuses and specialties, which answer into the record column of the button.
     struct Seletor {
         const char* nome;
         const char* texto;
-        const char* tela;
-        const char* comando;
+        QLineEdit* destino; // null: the supplier registry
+        CadCodigos cadastro;
         int x, y;
     };
     const Seletor seletores[] = {
-        {"BtnEditora", "&E", "TFrmForn", "BtnEditoraClick", 152, 38},
-        {"BtnForn", "&F", "TFrmForn", "BtnEditoraClick", 567, 38},
-        {"BtnEspec1", "&1", "TFrmCad", "BtnEspecClick", 122, 158},
-        {"BtnEspec2", "&2", "TFrmCad", "BtnEspecClick", 322, 158},
-        {"BtnEspec3", "&3", "TFrmCad", "BtnEspecClick", 522, 158},
-        {"BtnStatus", "&S", "TFrmCad", "BtnStatusClick", 112, 188},
+        {"BtnEditora", "&E", nullptr, CadEspec, 152, 38},   {"BtnForn", "&F", nullptr, CadEspec, 567, 38},
+        {"BtnEspec1", "&1", DBEspec, CadEspec, 122, 158},   {"BtnEspec2", "&2", DbEspec2, CadEspec, 322, 158},
+        {"BtnEspec3", "&3", DbEspec3, CadEspec, 522, 158},  {"BtnStatus", "&S", DBStatus, CadStatus, 112, 188},
     };
     for (const Seletor& sl : seletores) {
         auto* b = botao(c, sl.nome, sl.texto, sl.x, sl.y, 24);
-        const QString tela = QString::fromLatin1(sl.tela);
-        const QString comando = QString::fromLatin1(sl.comando);
-        Liga(b, [tela, comando] { core::AbreTelaPendente(tela, comando); });
+        if (!sl.destino) {
+            Liga(b, [] { core::AbreTelaPendente(QStringLiteral("TFrmForn"), QStringLiteral("BtnEditoraClick")); });
+            continue;
+        }
+        Liga(b, [this, d = sl.destino, cad = sl.cadastro] {
+            if (DM->LV.editing())
+                escolheCodigo(d, cad);
+        });
     }
 
     DBConservacao = new QPlainTextEdit(TbsConservacao);
@@ -335,6 +340,21 @@ QLineEdit* TFrmCadLv::campo(QWidget* pai, const char* nome, const QString& colun
     campos_.emplace_back(e, coluna);
     connect(e, &QLineEdit::textEdited, this, [this, e] { protegido([this, e] { grava(e); }); });
     return e;
+}
+
+void TFrmCadLv::escolheCodigo(QLineEdit* destino, CadCodigos cadastro)
+{
+    const bool status = cadastro == CadStatus;
+    QString codigo, nome;
+    if (!parties::TFrmCad::Escolhe(status ? QStringLiteral("Cadastro de Status") : QStringLiteral("Cadastro de Especialidades"),
+                                   status ? QStringLiteral("select * from status order by Codigo")
+                                          : QStringLiteral("select * from espec order by nome"),
+                                   codigo, nome, this))
+        return;
+    // As if typed: a criterion shows its name, a record column takes the code.
+    destino->setText(codigo);
+    grava(destino);
+    destino->setFocus();
 }
 
 void TFrmCadLv::grava(QLineEdit* edit)

@@ -146,6 +146,10 @@ private:
     // written to the product.
     void carregaFicha();
     void grava(QLineEdit* edit);
+    // The code registry of statuses or specialties as a picker; the code chosen goes
+    // into `destino` as if typed there, and the focus with it.
+    enum CadCodigos { CadStatus, CadEspec };
+    void escolheCodigo(QLineEdit* destino, CadCodigos cadastro);
     void atualizaRotulos();
     void preencheImportacao();
     void preencheEV();

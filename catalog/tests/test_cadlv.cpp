@@ -533,7 +533,6 @@ TEST_P(CadLvTest, SeletoresDeTelasFuturasAbremATelaPendente)
 {
     const std::vector<std::pair<const char*, const char*>> casos = {
         {"BtnTipoProd", "TFrmCadTipoProd"}, {"BtnEditora", "TFrmForn"}, {"BtnForn", "TFrmForn"},
-        {"BtnEspec1", "TFrmCad"},           {"BtnStatus", "TFrmCad"},
     };
     for (const auto& [botao, tela] : casos) {
         SCOPED_TRACE(botao);
@@ -551,6 +550,50 @@ TEST_P(CadLvTest, SeletoresDeTelasFuturasAbremATelaPendente)
             << texto.toStdString();
         drv::click(f, QStringLiteral("BtnCancelar"));
     }
+}
+
+// The code registries as pickers: the code goes into the field of the button pressed.
+TEST_P(CadLvTest, SeletoresDeCodigosPreenchemOCampoDoBotao)
+{
+    exec(QStringLiteral("INSERT INTO ESPEC (CODIGO, NOME) VALUES ('ROM', 'ROMANCE'), ('POE', 'POESIA')"));
+    livro(QStringLiteral("DEA001"), QStringLiteral("9788535902778"), QStringLiteral("DOM CASMURRO"));
+    ScopedUi u;
+    // Picks the row of that name in the registry shown.
+    auto escolhe = [&u](const char* caption, const char* nome) {
+        u.onModal([caption, nome](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), u8(caption));
+            auto& grade = drv::child<QTableView>(d, QStringLiteral("GrdManutencao"));
+            for (int r = 0; r < grade.model()->rowCount(); ++r)
+                if (grade.model()->index(r, 1).data().toString() == u8(nome))
+                    grade.setCurrentIndex(grade.model()->index(r, 0));
+            drv::click(d, QStringLiteral("BtnSelecionar"));
+            return -1;
+        });
+    };
+    TFrmCadLv f;
+    f.show();
+    escolhe("Cadastro de Status", "ESGOTADO");
+    drv::click(f, QStringLiteral("BtnPesqStatus"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("EdtPesqST")), QStringLiteral("X"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblPesqSt")), QStringLiteral("ESGOTADO"));
+    escolhe("Cadastro de Especialidades", "ROMANCE");
+    drv::click(f, QStringLiteral("BtnPesqEspec"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("EdtEspec")), QStringLiteral("ROM"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblEspec")), QStringLiteral("ROMANCE"));
+    drv::click(f, QStringLiteral("BtnLimpar"));
+
+    procura(f, QStringLiteral("DEA001"));
+    drv::click(f, QStringLiteral("BtnAlterar"));
+    escolhe("Cadastro de Especialidades", "POESIA");
+    drv::click(f, QStringLiteral("BtnEspec2"));
+    escolhe("Cadastro de Status", "USADO");
+    drv::click(f, QStringLiteral("BtnStatus"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("DbEspec2")), QStringLiteral("POE"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblEspec2")), QStringLiteral("POESIA"));
+    EXPECT_EQ(core::DM->LV[QStringLiteral("SUBJ2")].asString(), QStringLiteral("POE"));
+    EXPECT_EQ(core::DM->LV[QStringLiteral("STATCD")].asString(), QStringLiteral("U"));
+    drv::click(f, QStringLiteral("BtnCancelar"));
+    EXPECT_EQ(scalar(QStringLiteral("select statcd from livros where nbook='DEA001'")).toString(), QStringLiteral("N"));
 }
 
 // The supplier NF-e import registers the item without product in a single-record run.
