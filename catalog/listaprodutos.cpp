@@ -1,5 +1,5 @@
 #include "catalog/listaprodutos.h"
-#include "catalog/tfrmpesq.h"
+#include "core/bib_estoque.h"
 #include "core/bib_lookups.h"
 #include "core/bib_produtos.h"
 #include "core/tdm.h"
@@ -138,7 +138,7 @@ std::vector<ListaProdutos::Peca> ListaProdutos::pecas(int l, int coluna) const
     QString estoque;
     if (!valor(l, "LOCEST").isEmpty())
         estoque = QStringLiteral("Local: ") + valor(l, "LOCEST");
-    estoque += TFrmPesq::LinhaEstoque([this, l](const char* c) { return valor(l, c).toInt(); });
+    estoque += Bib::QuantidadesEstoque([this, l](const char* c) { return valor(l, c).toInt(); }, true);
     p = {{valor(l, "TITLE"), 3, 2}, {l2, 3, 15}};
     if (valor(l, "DI") == QLatin1String("I"))
         p.push_back({QStringLiteral("Importado"), 485, 15, true});
@@ -157,10 +157,11 @@ std::vector<ListaProdutos::Peca> ListaProdutos::pecas(int l, int coluna) const
 QString ListaProdutos::texto(int l, int coluna) const
 {
     // The pieces of each of the four lines, left to right; empty last lines dropped.
+    const std::vector<Peca> todas = pecas(l, coluna);
     QStringList linhas;
     for (int topo : {2, 15, 30, 45}) {
         QStringList linha;
-        for (const Peca& p : pecas(l, coluna))
+        for (const Peca& p : todas)
             if (p.topo == topo)
                 linha << p.texto;
         linhas << linha.join(QStringLiteral("   "));

@@ -2,6 +2,7 @@
 #include "catalog/acoesproduto.h"
 #include "core/ampulheta.h"
 #include "core/bib_busca.h"
+#include "core/bib_estoque.h"
 #include "core/bib_lookups.h"
 #include "core/bib_numeros.h"
 #include "core/bib_produtos.h"
@@ -51,14 +52,6 @@ QString u8(const char* s)
 
 const QString kTodasEditoras = QStringLiteral("Todas as editoras/fornecedores");
 const QString kTodasEspec = QStringLiteral("Todas as especialidades");
-
-bool flagEmpresa(const char* campo)
-{
-    if (!DM || !DM->Empr.active() || DM->Empr.isEmpty())
-        return false;
-    const nvx::db::Field* f = DM->Empr.findField(QString::fromLatin1(campo));
-    return f && f->asBoolean();
-}
 
 QString reais(double v)
 {
@@ -430,32 +423,6 @@ void TFrmPesq::mostraVis()
     BtnIncluir->setFocus();
 }
 
-QString TFrmPesq::LinhaEstoque(nvx::db::DataSet& lv)
-{
-    return LinhaEstoque([&lv](const char* c) { return lv[QString::fromLatin1(c)].asInteger(); });
-}
-
-QString TFrmPesq::LinhaEstoque(const std::function<int(const char*)>& n)
-{
-    QString s;
-    if (flagEmpresa("SODISP")) {
-        if (n("DISP") - n("RESERVA") > 0)
-            s = QStringLiteral(" Disp:") + nvx::formatMoney(n("DISP") - n("RESERVA"), 0);
-        return s;
-    }
-    const std::pair<const char*, const char*> itens[] = {{" Disp:", "DISP"}, {" Exa:", "EXAME"}, {" Cgr:", "EV"},
-                                                         {" Res:", "RESERVA"}, {" Ped:", "QTPED"},
-                                                         {" Csg:", "CONSIG"}, {" Dp:", "DP"}};
-    const bool csg = flagEmpresa("MOSTRARCSG");
-    for (const auto& [rot, campo] : itens) {
-        if (QLatin1String(campo) == QLatin1String("CONSIG") && !csg)
-            continue;
-        if (n(campo) != 0)
-            s += QString::fromLatin1(rot) + nvx::formatMoney(n(campo), 0);
-    }
-    return s;
-}
-
 void TFrmPesq::PagVisEnter()
 {
     nvx::db::DataSet& lv = DM->LvEst;
@@ -518,7 +485,7 @@ void TFrmPesq::PagVisEnter()
         LblQtPag->setText(s("QTPAG"));
     if (lv[QStringLiteral("PESO")].asFloat() > 0)
         LblPeso->setText(s("PESO"));
-    QString est = LinhaEstoque(lv);
+    QString est = Bib::QuantidadesEstoque([&lv](const char* c) { return lv[QString::fromLatin1(c)].asInteger(); }, true);
     if (!s("LOCEST").isEmpty())
         est += QLatin1Char('\n') + QStringLiteral("Local: ") + s("LOCEST");
     LblEstoque->setText(est);
@@ -566,7 +533,7 @@ TFrmPesq::Inclusao TFrmPesq::IncluiProduto(nvx::db::DataSet& lv, const QString& 
     if (saidas.contains(p.Op) && lv[QStringLiteral("DISP")].asInteger() < 1) {
         const QString texto = nomeProduto + u8("Este produto não está disponível em estoque.");
         bool recusa = true;
-        if (flagEmpresa("BLOQNDISP"))
+        if (Bib::FlagEmpresa("BLOQNDISP"))
             nvx::ui::error(texto);
         else
             recusa = nvx::ui::ui().message(QStringLiteral("Atenção!"), nomeProduto

@@ -44,10 +44,6 @@ public:
     // product (found-products list); `cliente`: the customer code of the discounts,
     // empty for none; `direto`: direct mode (a stock refusal puts Op back to "Pesq").
     static Inclusao IncluiProduto(nvx::db::DataSet& lv, const QString& cliente, bool listado, bool direto);
-    // The counts of the stock line of a LvEst row, without the shelf location.
-    static QString LinhaEstoque(nvx::db::DataSet& lv);
-    // The same from the counts given by column name ("DISP", "EXAME", ...).
-    static QString LinhaEstoque(const std::function<int(const char*)>& qtde);
 
     void Pesquisa();
     void PesqCod();

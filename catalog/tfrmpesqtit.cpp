@@ -5,11 +5,11 @@
 #include "core/principal.h"
 #include "core/tdatahoraservidor.h"
 #include "core/tdm.h"
+#include "platform/base/formats.h"
 #include "platform/db/datasetmodel.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -22,24 +22,10 @@ namespace {
 
 using nvx::core::DM;
 
-int campo(nvx::db::DataSet& ds, const QString& nome)
-{
-    const QStringList nomes = ds.fieldNames();
-    for (int i = 0; i < nomes.size(); ++i)
-        if (nomes.at(i).compare(nome, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
 QVariant valor(nvx::db::DataSet& ds, int linha, const QString& nome)
 {
-    const int i = campo(ds, nome);
-    return i < 0 ? QVariant() : ds.valueAt(linha, i);
-}
-
-QString numero(double v, int casas)
-{
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', casas);
+    const nvx::db::Field* f = ds.findField(nome);
+    return f ? ds.valueAt(linha, f->index()) : QVariant();
 }
 
 QDate hoje()
@@ -65,11 +51,11 @@ QString textoLinha(const QString& nome, nvx::db::DataSet& ds, int linha)
     }
     if (n == QLatin1String("disp")) {
         const double d = valor(ds, linha, QStringLiteral("disp")).toDouble();
-        return d < 1 ? QString() : numero(d, 0);
+        return d < 1 ? QString() : nvx::formatMoney(d, 0);
     }
     if (n == QLatin1String("sellpr") || n == QLatin1String("list")) {
         const double v = valor(ds, linha, nome).toDouble();
-        return numero(Bib::ConverteMoeda(valor(ds, linha, QStringLiteral("moeda")).toString(), v), 2);
+        return nvx::formatMoney(Bib::ConverteMoeda(valor(ds, linha, QStringLiteral("moeda")).toString(), v), 2);
     }
     return valor(ds, linha, nome).toString();
 }

@@ -1,6 +1,7 @@
 #include "core/bib_busca.h"
 #include "core/ampulheta.h"
 #include "core/bib_codigos.h"
+#include "core/bib_lookups.h"
 #include "core/principal.h"
 #include "core/tdm.h"
 #include "platform/db/connection.h"
@@ -151,13 +152,6 @@ private:
     CondicaoLivros out_;
 };
 
-bool empresaSoDisp()
-{
-    if (!DM || !DM->Empr.active() || DM->Empr.isEmpty())
-        return false;
-    const nvx::db::Field* f = DM->Empr.findField(QStringLiteral("SODISP"));
-    return f && f->asBoolean();
-}
 
 void abre(nvx::db::Query& q, const QString& sql, const CondicaoLivros& c, const QString& filial)
 {
@@ -359,7 +353,7 @@ bool PesquisaLivros(const QString& codigo, const QString& autor, const QString& 
     } else {
         abre(dm.PesqLv,
              QStringLiteral("select lv.nbook,isbn1,author,title,publisher,edition,ano,statcd,ativo,")
-                 + (empresaSoDisp() ? QStringLiteral("(disp-reserva) as disp,") : QStringLiteral("disp,"))
+                 + (FlagEmpresa("SODISP") ? QStringLiteral("(disp-reserva) as disp,") : QStringLiteral("disp,"))
                  + QStringLiteral("list,sellpr,lv.desccli,lv.di,lv.tpprod,prcusto,disc,moeda from livros as lv")
                  + juncao + c.sql + QStringLiteral(" order by author,title"),
              c, filial);

@@ -1,8 +1,10 @@
 #include "core/bib_estoque.h"
+#include "core/bib_lookups.h"
 #include "core/bib_sql.h"
 #include "core/principal.h"
 #include "core/tdatahoraservidor.h"
 #include "core/tdm.h"
+#include "platform/base/formats.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/db/sqlparams.h"
@@ -25,15 +27,6 @@ QDateTime agora()
 }
 
 const char* const Quantidades[] = {"DISP", "RESERVA", "QTPED", "EXAME", "CONSIG", "DP", "EV", "QTSEP"};
-
-// A company setting of the working branch's EMPRESA row; false while it is not open.
-bool empresa(const char* coluna)
-{
-    if (!DM->Empr.active() || DM->Empr.isEmpty())
-        return false;
-    const nvx::db::Field* f = DM->Empr.findField(QString::fromLatin1(coluna));
-    return f && f->asBoolean();
-}
 
 int soma(Query& q, const QString& sql, const QString& nbook, int nped, const QDateTime& data)
 {
@@ -173,29 +166,36 @@ QString TextoEstoque()
     DataSet& lv = DM->LvEst;
     if (!lv.active() || lv.isEmpty())
         return QString();
-    auto qt = [&lv](const char* coluna) { return lv[QString::fromLatin1(coluna)].asInteger(); };
     QString texto;
     const QString local = lv[QStringLiteral("locest")].asString();
     if (!local.isEmpty())
         texto = QStringLiteral("Local: ") + local;
-    if (empresa("SODISP")) {
+    return texto
+           + QuantidadesEstoque([&lv](const char* coluna) { return lv[QString::fromLatin1(coluna)].asInteger(); });
+}
+
+QString QuantidadesEstoque(const std::function<int(const char*)>& qt, bool milhares)
+{
+    auto numero = [milhares](int n) { return milhares ? nvx::formatMoney(n, 0) : QString::number(n); };
+    QString texto;
+    if (FlagEmpresa("SODISP")) {
         const int livre = qt("disp") - qt("reserva");
         if (livre > 0)
-            texto += QStringLiteral(" Disp:") + QString::number(livre);
+            texto += QStringLiteral(" Disp:") + numero(livre);
         return texto;
     }
     struct Parte {
         const char* rotulo;
         const char* coluna;
     };
-    const bool consignacao = empresa("MOSTRARCSG");
+    const bool consignacao = FlagEmpresa("MOSTRARCSG");
     for (const Parte& p : {Parte{" Disp:", "disp"}, Parte{" Exa:", "exame"}, Parte{" Cgr:", "ev"},
                            Parte{" Res:", "reserva"}, Parte{" Ped:", "qtped"}, Parte{" Csg:", "consig"},
                            Parte{" Dp:", "dp"}}) {
         if (qstrcmp(p.coluna, "consig") == 0 && !consignacao)
             continue;
         if (const int n = qt(p.coluna))
-            texto += QString::fromLatin1(p.rotulo) + QString::number(n);
+            texto += QString::fromLatin1(p.rotulo) + numero(n);
     }
     return texto;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 // Shared routine unit Bib, theme "stock rows": the ESTOQUE row of a book in a
 // branch, created or flagged for the next stock export, one quantity set, the
@@ -38,5 +39,9 @@ QString BuscaLocalEstoque(const QString& nbook);
 // when the company shows consignment, " Dp:"), or only " Disp:" and the available
 // quantity net of reservations, when above 0, when the company shows only that.
 QString TextoEstoque();
+// The quantities of that line, without the location, from the counts given by
+// column name ("disp", "exame", ...); with `milhares` the numbers carry the
+// thousands separator ("1.500").
+QString QuantidadesEstoque(const std::function<int(const char*)>& qtde, bool milhares = false);
 
 } // namespace Bib

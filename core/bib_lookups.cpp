@@ -154,6 +154,14 @@ QString CodigoBase()
     return f ? f->asString() : QString();
 }
 
+bool FlagEmpresa(const char* coluna)
+{
+    if (!DM || !DM->Empr.active() || DM->Empr.isEmpty())
+        return false;
+    const nvx::db::Field* f = DM->Empr.findField(QString::fromLatin1(coluna));
+    return f && f->asBoolean();
+}
+
 QString EstanteEspec(const QString& codigo)
 {
     Query& q = DM->Aux;

@@ -43,6 +43,9 @@ QString NomeEspec(const QString& codigo);
 
 // The installation's code in the system row BASE; empty when there is no row.
 QString CodigoBase();
+// A boolean company setting of the working branch's EMPRESA row; false while the row
+// is not open.
+bool FlagEmpresa(const char* coluna);
 
 // DM->Entrega on a delivery address, DM->Alunos on a customer's student; true when found.
 bool AchaEntrega(int nreg);

@@ -145,10 +145,10 @@ void TFrmCad::BtnFiltrarClick()
         cad.setFiltered(false);
         return;
     }
+    // Replacing the record filter of an active filter shows its rows at once.
     cad.setFilterRecord([texto](nvx::db::DataSet& ds) {
         return ds[QStringLiteral("NOME")].asString().contains(texto, Qt::CaseInsensitive);
     });
-    cad.setFiltered(false);
     cad.setFiltered(true);
 }
 
