@@ -1,10 +1,10 @@
 #include "app/registro.h"
-#include "core/nvaplicacao.h"
-#include "core/principal.h"
-#include "core/servicos.h"
-#include "core/tfrmlogo.h"
-#include "core/tfrmprincipal.h"
-#include "core/tratadorexcecoes.h"
+#include "core/principal/nvaplicacao.h"
+#include "core/principal/servicos.h"
+#include "core/principal/tfrmlogo.h"
+#include "core/principal/tfrmprincipal.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tratadorexcecoes.h"
 #include "platform/report/printers.h"
 
 int main(int argc, char* argv[])

@@ -2,7 +2,7 @@
 // What the benchmarks over a generated database share: the database with its
 // connection and data module, and the main routine that frees them before the
 // program ends (the connections must close while the SQL layer is still there).
-#include "core/tdm.h"
+#include "core/sistema/tdm.h"
 #include "platform/db/connection.h"
 #include "platform/testing/dbfixture.h"
 #include "platform/testing/screendriver.h"

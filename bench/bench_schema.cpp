@@ -3,7 +3,7 @@
 // rows of an installation. The new database itself (file, CREATE DATABASE) is made
 // outside the timed part.
 #include "app/registro.h"
-#include "core/semente.h"
+#include "core/sistema/semente.h"
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"
 #include "platform/db/schemaupdater.h"

@@ -10,9 +10,9 @@
 // goes to the standard error output).
 #include "app/registro.h"
 #include "bench/basebench.h"
-#include "core/bib_busca.h"
-#include "core/principal.h"
-#include "core/tdm.h"
+#include "core/bib/bib_busca.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/schemaupdater.h"

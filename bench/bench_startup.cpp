@@ -4,11 +4,11 @@
 // timed part is the main window's creation and its first showing up to the moment
 // the login dialog opens.
 #include "app/registro.h"
-#include "core/norvanecfg.h"
-#include "core/nrhd.h"
-#include "core/principal.h"
-#include "core/semente.h"
-#include "core/tfrmprincipal.h"
+#include "core/principal/tfrmprincipal.h"
+#include "core/sistema/norvanecfg.h"
+#include "core/sistema/nrhd.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/semente.h"
 #include "platform/base/installsettings.h"
 #include "platform/db/connection.h"
 #include "platform/testing/dbfixture.h"

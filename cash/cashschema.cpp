@@ -3,6 +3,33 @@
 
 namespace nvx::cash {
 
+namespace {
+
+// Store credits of customers and credits held with suppliers share one layout: the
+// party, the credit and its use, and the order and invoice it came from.
+db::TableDef& creditos(db::Schema& schema, const char* tabela)
+{
+    return schema.table(tabela)
+        .integer("NREG")
+        .text("BAIXA", 1)
+        .text("CLIFORN", 8)
+        .real("CREDITO")
+        .text("DESCRICAO", 70)
+        .date("DTPED")
+        .text("FILIAL", 3)
+        .integer("NF")
+        .integer("NPED")
+        .text("TIPO", 1)
+        .text("USUARIO", 10)
+        .real("VLBAIXA")
+        .real("VLNF")
+        .primaryKey({"NREG"})
+        .index("CLIFORN", {"CLIFORN"})
+        .index("NPED", {"NPED"});
+}
+
+} // namespace
+
 void registerSchema(db::Schema& schema)
 {
     // Work table of the event sales analysis (one row per product of a run).
@@ -69,44 +96,10 @@ void registerSchema(db::Schema& schema)
         .real("VLVENDA");
 
     // Store credits of customers and their use.
-    schema.table("CREDCL")
-        .integer("NREG")
-        .text("BAIXA", 1)
-        .text("CLIFORN", 8)
-        .real("CREDITO")
-        .text("DESCRICAO", 70)
-        .date("DTPED")
-        .text("FILIAL", 3)
-        .integer("NF")
-        .integer("NPED")
-        .integer("NREGCX")
-        .integer("NREGFIN")
-        .text("TIPO", 1)
-        .text("USUARIO", 10)
-        .real("VLBAIXA")
-        .real("VLNF")
-        .primaryKey({"NREG"})
-        .index("CLIFORN", {"CLIFORN"})
-        .index("NPED", {"NPED"});
+    creditos(schema, "CREDCL").integer("NREGCX").integer("NREGFIN");
 
     // Credits held with suppliers and their use.
-    schema.table("CREDFF")
-        .integer("NREG")
-        .text("BAIXA", 1)
-        .text("CLIFORN", 8)
-        .real("CREDITO")
-        .text("DESCRICAO", 70)
-        .date("DTPED")
-        .text("FILIAL", 3)
-        .integer("NF")
-        .integer("NPED")
-        .text("TIPO", 1)
-        .text("USUARIO", 10)
-        .real("VLBAIXA")
-        .real("VLNF")
-        .primaryKey({"NREG"})
-        .index("CLIFORN", {"CLIFORN"})
-        .index("NPED", {"NPED"});
+    creditos(schema, "CREDFF");
 
     // Cash register closings.
     schema.table("CTRCX")

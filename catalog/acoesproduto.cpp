@@ -1,10 +1,10 @@
 #include "catalog/acoesproduto.h"
 #include "catalog/tfrmposest.h"
-#include "core/bib_busca.h"
-#include "core/principal.h"
-#include "core/servicos.h"
-#include "core/tdm.h"
-#include "core/telas.h"
+#include "core/bib/bib_busca.h"
+#include "core/forms/telas.h"
+#include "core/principal/servicos.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
 #include "platform/ui/ui.h"
 
 namespace nvx::catalog {

@@ -1,8 +1,8 @@
 #include "catalog/listaprodutos.h"
-#include "core/bib_estoque.h"
-#include "core/bib_lookups.h"
-#include "core/bib_produtos.h"
-#include "core/tdm.h"
+#include "core/bib/bib_estoque.h"
+#include "core/bib/bib_lookups.h"
+#include "core/bib/bib_produtos.h"
+#include "core/sistema/tdm.h"
 #include "platform/base/formats.h"
 
 #include <QBrush>

@@ -1,7 +1,7 @@
 #include "catalog/registrocatalogo.h"
 #include "catalog/tfrmcons.h"
 #include "catalog/tfrmpesq.h"
-#include "core/telas.h"
+#include "core/forms/telas.h"
 
 namespace nvx::catalog {
 

@@ -1,22 +1,23 @@
 #include "catalog/tfrmcadlv.h"
-#include "parties/tfrmcad.h"
-#include "core/ampulheta.h"
+#include "core/forms/telas.h"
+#include "core/sistema/ampulheta.h"
+#include "platform/base/utf8.h"
 
-#include "core/bib_codigos.h"
-#include "core/bib_codigos_novos.h"
-#include "core/bib_esgotado.h"
-#include "core/bib_estoque.h"
-#include "core/bib_logs.h"
-#include "core/bib_lookups.h"
-#include "core/bib_numeros.h"
-#include "core/bib_produtos.h"
-#include "core/bib_sql.h"
-#include "core/dvs.h"
-#include "core/principal.h"
-#include "core/tdatahoraservidor.h"
-#include "core/tdm.h"
-#include "core/telapendente.h"
-#include "core/tratadorexcecoes.h"
+#include "core/bib/bib_codigos.h"
+#include "core/bib/bib_codigos_novos.h"
+#include "core/bib/bib_esgotado.h"
+#include "core/bib/bib_estoque.h"
+#include "core/bib/bib_logs.h"
+#include "core/bib/bib_lookups.h"
+#include "core/bib/bib_numeros.h"
+#include "core/bib/bib_produtos.h"
+#include "core/bib/bib_sql.h"
+#include "core/bib/dvs.h"
+#include "core/forms/telapendente.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdatahoraservidor.h"
+#include "core/sistema/tdm.h"
+#include "core/sistema/tratadorexcecoes.h"
 #include "platform/base/formats.h"
 #include "platform/db/connection.h"
 #include "platform/db/datasetmodel.h"
@@ -46,11 +47,6 @@ using core::DM;
 namespace db = nvx::db;
 
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 const char* const Atencao = "Atenção:";
 
@@ -346,7 +342,7 @@ void TFrmCadLv::escolheCodigo(QLineEdit* destino, CadCodigos cadastro)
 {
     const bool status = cadastro == CadStatus;
     QString codigo, nome;
-    if (!parties::TFrmCad::Escolhe(status ? QStringLiteral("Cadastro de Status") : QStringLiteral("Cadastro de Especialidades"),
+    if (!core::escolheNoCadastro(status ? QStringLiteral("Cadastro de Status") : QStringLiteral("Cadastro de Especialidades"),
                                    status ? QStringLiteral("select * from status order by Codigo")
                                           : QStringLiteral("select * from espec order by nome"),
                                    codigo, nome, this))

@@ -1,19 +1,19 @@
 #include "catalog/tfrmpesq.h"
 #include "catalog/acoesproduto.h"
-#include "core/ampulheta.h"
-#include "core/bib_busca.h"
-#include "core/bib_estoque.h"
-#include "core/bib_lookups.h"
-#include "core/bib_numeros.h"
-#include "core/bib_produtos.h"
-#include "core/bib_sql.h"
-#include "core/componentes.h"
-#include "core/glifos.h"
-#include "core/principal.h"
-#include "core/tdm.h"
-#include "core/telas.h"
-#include "parties/tfrmcad.h"
+#include "core/bib/bib_busca.h"
+#include "core/bib/bib_estoque.h"
+#include "core/bib/bib_lookups.h"
+#include "core/bib/bib_numeros.h"
+#include "core/bib/bib_produtos.h"
+#include "core/bib/bib_sql.h"
+#include "core/forms/componentes.h"
+#include "core/forms/glifos.h"
+#include "core/forms/telas.h"
+#include "core/sistema/ampulheta.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
 #include "platform/base/formats.h"
+#include "platform/base/utf8.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/ui/ui.h"
@@ -44,11 +44,6 @@ using nvx::core::CriaRotulo;
 using nvx::core::DireitoUsuario;
 
 namespace {
-
-QString u8(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 const QString kTodasEditoras = QStringLiteral("Todas as editoras/fornecedores");
 const QString kTodasEspec = QStringLiteral("Todas as especialidades");
@@ -397,7 +392,7 @@ void TFrmPesq::BtnLimparClick()
 void TFrmPesq::BtnEspecClick()
 {
     QString codigo, nome;
-    if (!nvx::parties::TFrmCad::Escolhe(QStringLiteral("Cadastro de Especialidades"),
+    if (!nvx::core::escolheNoCadastro(QStringLiteral("Cadastro de Especialidades"),
                                         QStringLiteral("select * from espec order by nome"), codigo, nome, this))
         return;
     // The list box follows, and with it the scratch row; the name is the one picked.

@@ -1,10 +1,10 @@
 #include "catalog/tfrmpesqtit.h"
 
 #include "catalog/acoesproduto.h"
-#include "core/bib_lookups.h"
-#include "core/principal.h"
-#include "core/tdatahoraservidor.h"
-#include "core/tdm.h"
+#include "core/bib/bib_lookups.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdatahoraservidor.h"
+#include "core/sistema/tdm.h"
 #include "platform/base/formats.h"
 #include "platform/db/datasetmodel.h"
 

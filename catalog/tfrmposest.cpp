@@ -1,6 +1,6 @@
 #include "catalog/tfrmposest.h"
-#include "core/bib_lookups.h"
-#include "core/tdm.h"
+#include "core/bib/bib_lookups.h"
+#include "core/sistema/tdm.h"
 #include "platform/base/formats.h"
 #include "platform/db/datasetmodel.h"
 

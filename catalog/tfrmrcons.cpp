@@ -1,5 +1,5 @@
 #include "catalog/tfrmrcons.h"
-#include "core/bib_lookups.h"
+#include "core/bib/bib_lookups.h"
 #include "platform/db/dataset.h"
 #include "platform/report/reportcontext.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/tfrmmodrel.h"
+#include "core/forms/tfrmmodrel.h"
 
 namespace nvx::db {
 class DataSet;

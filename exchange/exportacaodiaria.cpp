@@ -1,5 +1,5 @@
 #include "exchange/exportacaodiaria.h"
-#include "core/tdm.h"
+#include "core/sistema/tdm.h"
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/servicos.h"
+#include "core/principal/servicos.h"
 #include "platform/db/memdataset.h"
 #include "platform/ui/form.h"
 

@@ -1,5 +1,5 @@
 #include "exchange/tfrmsincapi.h"
-#include "core/bib_estoque.h"
+#include "core/bib/bib_estoque.h"
 
 namespace nvx::exchange {
 

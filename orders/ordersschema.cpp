@@ -1,4 +1,5 @@
 #include "orders/ordersschema.h"
+#include "core/sistema/coreschema.h"
 #include "platform/db/schema.h"
 
 namespace nvx::orders {
@@ -30,29 +31,12 @@ void registerSchema(db::Schema& schema)
         .text("VISPED", 1);
 
     // Items of supplier orders and of the to-order list (NPED 0).
-    schema.table("PEDFOR")
-        .autoInc("NREG")
-        .text("BAIXA", 1)
-        .real("DESCONTO")
-        .text("DI", 1)
+    core::itensDePedido(schema, "PEDFOR")
         .date("DTPEDORC")
-        .boolean("ENV")
-        .text("FILIAL", 3)
         .text("FILORIGEM", 3)
-        .text("NBOOK", 6)
         .integer("NORC")
-        .integer("NPED")
         .integer("PRIORI")
-        .real("PRLISTA")
-        .text("PRODFF", 20)
-        .real("PRUNIT")
-        .integer("QTBAIXA")
-        .integer("QTDE")
-        .text("SHORTN", 6)
-        .real("VLVENDA")
-        .primaryKey({"NREG"})
-        .index("NPED", {"NPED"})
-        .index("NBOOK", {"NBOOK"});
+        .text("PRODFF", 20);
 }
 
 } // namespace nvx::orders

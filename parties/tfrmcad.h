@@ -1,5 +1,5 @@
 #pragma once
-#include "core/tfrmmanpagecontrol.h"
+#include "core/forms/tfrmmanpagecontrol.h"
 
 class QLineEdit;
 class QPushButton;

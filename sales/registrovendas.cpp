@@ -1,5 +1,5 @@
 #include "sales/registrovendas.h"
-#include "core/telas.h"
+#include "core/forms/telas.h"
 #include "sales/tfrmpedorc.h"
 
 namespace nvx::sales {

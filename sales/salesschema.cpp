@@ -1,4 +1,5 @@
 #include "sales/salesschema.h"
+#include "core/sistema/coreschema.h"
 #include "platform/db/schema.h"
 
 namespace nvx::sales {
@@ -244,67 +245,10 @@ void registerSchema(db::Schema& schema)
     // Items of supplier operations.
     itensDeOperacao(schema, "MOVFOR").text("BAIXA", 1);
 
-    // Items of quotes.
-    schema.table("ORC")
-        .autoInc("NREG")
-        .text("BAIXA", 1)
-        .real("DESCONTO")
-        .text("DI", 1)
-        .boolean("ENV")
-        .text("FILIAL", 3)
-        .text("NBOOK", 6)
-        .integer("NPED")
-        .real("PRLISTA")
-        .real("PRUNIT")
-        .integer("QTBAIXA")
-        .integer("QTDE")
-        .integer("QTSEP")
-        .text("SHORTN", 6)
-        .real("VLVENDA")
-        .primaryKey({"NREG"})
-        .index("NPED", {"NPED"})
-        .index("NBOOK", {"NBOOK"});
-
-    // Items of branch orders.
-    schema.table("PEDFIL")
-        .autoInc("NREG")
-        .text("BAIXA", 1)
-        .real("DESCONTO")
-        .text("DI", 1)
-        .boolean("ENV")
-        .text("FILIAL", 3)
-        .text("NBOOK", 6)
-        .integer("NPED")
-        .real("PRLISTA")
-        .real("PRUNIT")
-        .integer("QTBAIXA")
-        .integer("QTDE")
-        .integer("QTSEP")
-        .text("SHORTN", 6)
-        .real("VLVENDA")
-        .primaryKey({"NREG"})
-        .index("NPED", {"NPED"})
-        .index("NBOOK", {"NBOOK"});
-
-    // Items of reservations.
-    schema.table("RESERVA")
-        .autoInc("NREG")
-        .text("BAIXA", 1)
-        .real("DESCONTO")
-        .text("DI", 1)
-        .boolean("ENV")
-        .text("FILIAL", 3)
-        .text("NBOOK", 6)
-        .integer("NPED")
-        .real("PRLISTA")
-        .real("PRUNIT")
-        .integer("QTBAIXA")
-        .integer("QTDE")
-        .text("SHORTN", 6)
-        .real("VLVENDA")
-        .primaryKey({"NREG"})
-        .index("NPED", {"NPED"})
-        .index("NBOOK", {"NBOOK"});
+    // Items of quotes, of branch orders and of reservations.
+    core::itensDePedido(schema, "ORC").integer("QTSEP");
+    core::itensDePedido(schema, "PEDFIL").integer("QTSEP");
+    core::itensDePedido(schema, "RESERVA");
 
     // Publisher codes of the company's own imprints.
     schema.table("SELOS")

@@ -1,6 +1,6 @@
 #include "sales/tfrmpedorc.h"
-#include "core/componentes.h"
-#include "core/principal.h"
+#include "core/forms/componentes.h"
+#include "core/sistema/principal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

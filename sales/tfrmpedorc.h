@@ -1,5 +1,5 @@
 #pragma once
-#include "core/tfrmbase.h"
+#include "core/forms/tfrmbase.h"
 
 class QPushButton;
 

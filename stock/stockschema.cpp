@@ -5,8 +5,9 @@ namespace nvx::stock {
 
 namespace {
 
-// The yearly inventory and the stock at the cut-off date share one layout: the
-// product of the branch, its movements of the period by kind, and the balances.
+// The yearly inventory, the stock at the cut-off date and the movement summary of a
+// period share one layout: the product of the branch, its movements of the period
+// by kind, and the balances.
 db::TableDef& saldosDoPeriodo(db::Schema& schema, const char* tabela)
 {
     return schema.table(tabela)
@@ -31,8 +32,21 @@ db::TableDef& saldosDoPeriodo(db::Schema& schema, const char* tabela)
         .text("TITULO", 75)
         .integer("TRFE")
         .integer("TRFS")
-        .integer("VENDA")
-        .primaryKey({"FILIAL", "NBOOK"});
+        .integer("VENDA");
+}
+
+// The consigned stock per party of the cut-off date and of a period.
+db::TableDef& consignadoPorParte(db::Schema& schema, const char* tabela)
+{
+    return schema.table(tabela)
+        .text("FILIAL", 3)
+        .text("NBOOK", 6)
+        .text("OP", 1)
+        .text("CLIFORN", 8)
+        .text("CNPJ", 14)
+        .text("EDITORA", 6)
+        .integer("QTDE")
+        .primaryKey({"FILIAL", "NBOOK", "OP", "CLIFORN"});
 }
 
 } // namespace
@@ -73,58 +87,19 @@ void registerSchema(db::Schema& schema)
         .primaryKey({"NBOOK", "FILIAL"});
 
     // Yearly inventory per branch and product.
-    saldosDoPeriodo(schema, "EST_ANUAL");
+    saldosDoPeriodo(schema, "EST_ANUAL").primaryKey({"FILIAL", "NBOOK"});
 
     // Stock at the cut-off date per branch and product.
-    saldosDoPeriodo(schema, "EST_CORTE").text("CNPJ", 14);
+    saldosDoPeriodo(schema, "EST_CORTE").text("CNPJ", 14).primaryKey({"FILIAL", "NBOOK"});
 
     // Consigned stock at the cut-off date per party.
-    schema.table("EST_CORTE_CSG")
-        .text("FILIAL", 3)
-        .text("NBOOK", 6)
-        .text("OP", 1)
-        .text("CLIFORN", 8)
-        .text("CNPJ", 14)
-        .text("EDITORA", 6)
-        .integer("QTDE")
-        .primaryKey({"FILIAL", "NBOOK", "OP", "CLIFORN"});
+    consignadoPorParte(schema, "EST_CORTE_CSG");
 
     // Stock movement summary per branch and product of a period.
-    schema.table("MOVEST")
-        .integer("COMPRA")
-        .integer("CONSIG")
-        .integer("DEVCPR")
-        .integer("DEVCSG")
-        .integer("DEVEXA")
-        .integer("DEVVDA")
-        .integer("DISP")
-        .integer("DOACAO")
-        .text("EDITORA", 6)
-        .integer("EXAME")
-        .text("FILIAL", 3)
-        .text("ISBN1", 13)
-        .text("NBOOK", 6)
-        .text("NCM", 8)
-        .integer("OUTE")
-        .integer("OUTS")
-        .real("PRECO")
-        .integer("SDANT")
-        .text("TITULO", 75)
-        .integer("TRFE")
-        .integer("TRFS")
-        .integer("VENDA")
-        .index("NBOOK", {"FILIAL", "NBOOK"});
+    saldosDoPeriodo(schema, "MOVEST").index("NBOOK", {"FILIAL", "NBOOK"});
 
     // Consigned stock movement per party of a period.
-    schema.table("MOVEST_CSG")
-        .text("FILIAL", 3)
-        .text("NBOOK", 6)
-        .text("OP", 1)
-        .text("CLIFORN", 8)
-        .text("CNPJ", 14)
-        .text("EDITORA", 6)
-        .integer("QTDE")
-        .primaryKey({"FILIAL", "NBOOK", "OP", "CLIFORN"});
+    consignadoPorParte(schema, "MOVEST_CSG");
 }
 
 } // namespace nvx::stock

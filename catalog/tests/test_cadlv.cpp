@@ -1,12 +1,15 @@
-#include "app/registro.h"
 #include "catalog/tfrmcadlv.h"
-#include "core/bib_lookups.h"
-#include "core/principal.h"
-#include "core/tdatahoraservidor.h"
-#include "core/tdm.h"
+#include "core/bib/bib_lookups.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdatahoraservidor.h"
+#include "core/sistema/tdm.h"
+#include "core/forms/telas.h"
+#include "core/testing/sistematest.h"
+#include "parties/registropartes.h"
+#include "platform/base/utf8.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
-#include "core/testing/sistematest.h"
+#include "platform/testing/printto.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 
@@ -24,11 +27,6 @@
 #include <ostream>
 #include <vector>
 
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 using namespace nvx;
 using nvx::catalog::TFrmCadLv;
 using nvx::testing::ScopedUi;
@@ -36,16 +34,18 @@ namespace drv = nvx::testing;
 
 namespace {
 
-QString u8(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
 class CadLvTest : public nvx::testing::SistemaTest {
 protected:
+    void TearDown() override
+    {
+        nvx::core::limpaTelas();
+        SistemaTest::TearDown();
+    }
+
     void SetUp() override
     {
         SistemaTest::SetUp();
+        nvx::parties::registraTelas();
         exec(QStringLiteral("INSERT INTO EMPRESA (FILIAL) VALUES ('001')"));
         exec(QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME) VALUES ('ED0001','F','EDITORA UM')"));
         exec(QStringLiteral("INSERT INTO STATUS (CODIGO, NOME) VALUES ('N','NORMAL')"));

@@ -1,18 +1,21 @@
 #include "catalog/listaprodutos.h"
 #include "catalog/registrocatalogo.h"
 #include "catalog/tfrmcons.h"
-#include "catalog/tfrmrcons.h"
-#include "core/comandosoperacao.h"
-#include "sales/registrovendas.h"
 #include "catalog/tfrmpesq.h"
 #include "catalog/tfrmposest.h"
-#include "core/principal.h"
-#include "core/tdm.h"
-#include "core/telas.h"
+#include "catalog/tfrmrcons.h"
+#include "core/forms/telas.h"
+#include "core/principal/comandosoperacao.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
+#include "parties/registropartes.h"
+#include "platform/base/utf8.h"
 #include "platform/db/connection.h"
+#include "platform/testing/printto.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
+#include "sales/registrovendas.h"
 
 #include <QBrush>
 #include <QColor>
@@ -28,11 +31,6 @@
 
 #include <ostream>
 
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 using namespace nvx;
 using nvx::catalog::TFrmCons;
 using nvx::catalog::TFrmPesq;
@@ -43,11 +41,6 @@ using nvx::testing::ScopedUi;
 namespace drv = nvx::testing;
 
 namespace {
-
-QString u8(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 class PesqTest : public nvx::testing::SistemaTest {
 protected:
@@ -77,6 +70,7 @@ protected:
         DM->Empr.open();
         DM->AuxPed.createDataSet();
         nvx::core::limpaTelas();
+        nvx::parties::registraTelas();
     }
 
     void TearDown() override

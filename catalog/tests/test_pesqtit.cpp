@@ -1,9 +1,11 @@
 #include "catalog/tfrmpesqtit.h"
-#include "core/bib_busca.h"
-#include "core/principal.h"
-#include "core/servicos.h"
-#include "core/tdm.h"
+#include "core/bib/bib_busca.h"
+#include "core/principal/servicos.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
+#include "platform/base/utf8.h"
+#include "platform/testing/printto.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 #include "platform/ui/form.h"
@@ -21,17 +23,9 @@
 
 #include <ostream>
 
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+using nvx::u8;
 
 namespace {
-
-QString u8(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 // ---------------------------------------------------------------------------------
 // The picker over a real search result.

@@ -1,8 +1,8 @@
 #include "core/testing/sistematest.h"
-#include "app/registro.h"
-#include "core/principal.h"
-#include "core/tdatahoraservidor.h"
-#include "core/tdm.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdatahoraservidor.h"
+#include "core/sistema/tdm.h"
+#include "core/testing/esquemas.h"
 
 namespace nvx::testing {
 

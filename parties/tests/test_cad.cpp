@@ -1,10 +1,11 @@
-#include "core/comandos.h"
-#include "core/comandoscadastros.h"
-#include "core/tdm.h"
-#include "core/telas.h"
-#include "parties/registropartes.h"
+#include "core/principal/comandos.h"
+#include "core/forms/telas.h"
+#include "core/principal/comandoscadastros.h"
+#include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
+#include "parties/registropartes.h"
 #include "parties/tfrmcad.h"
+#include "platform/base/utf8.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 
@@ -18,12 +19,9 @@ using nvx::parties::TFrmCad;
 using nvx::testing::ScopedUi;
 namespace drv = nvx::testing;
 
-namespace {
+using nvx::u8;
 
-QString u8(const char* s)
-{
-    return QString::fromUtf8(s);
-}
+namespace {
 
 class CadTest : public nvx::testing::SistemaTest {
 protected:

@@ -1,11 +1,11 @@
-#include "core/principal.h"
-#include "core/tdm.h"
-#include "core/telas.h"
+#include "core/sistema/principal.h"
+#include "core/forms/telas.h"
+#include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
-#include "sales/registrovendas.h"
-#include "sales/tfrmpedorc.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
+#include "sales/registrovendas.h"
+#include "sales/tfrmpedorc.h"
 
 #include <QDialog>
 #include <QPushButton>

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/norvanecfg.h"
+#include "core/sistema/norvanecfg.h"
 #include <QString>
 
 namespace nvx::instalacao {

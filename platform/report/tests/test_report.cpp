@@ -1,4 +1,5 @@
 #include "platform/db/memdataset.h"
+#include "platform/base/utf8.h"
 #include "platform/report/report.h"
 
 #include <QGuiApplication>
@@ -12,20 +13,12 @@
 #include <memory>
 #include <ostream>
 
-[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 using namespace nvx::report;
 namespace db = nvx::db;
 
-namespace {
+using nvx::u8;
 
-QString u8(const char* s)
-{
-    return QString::fromUtf8(s);
-}
+namespace {
 
 // The text of each page of a PDF, as poppler extracts it.
 QStringList pdfPages(const QString& path)

@@ -1,4 +1,4 @@
-#include "core/norvanecfg.h"
+#include "core/sistema/norvanecfg.h"
 #include "platform/base/installsettings.h"
 #include "platform/db/connection.h"
 #include "platform/testing/dbfixture.h"

@@ -1,0 +1,363 @@
+#include "core/bib/bib_busca.h"
+#include "core/bib/bib_codigos.h"
+#include "core/bib/bib_lookups.h"
+#include "core/sistema/ampulheta.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
+#include "platform/db/connection.h"
+#include "platform/db/dialect.h"
+#include "platform/ui/ui.h"
+#include <QCursor>
+#include <QGuiApplication>
+#include <stdexcept>
+
+using nvx::core::DM;
+
+namespace Bib {
+
+using nvx::core::Ampulheta;
+
+namespace {
+
+// Above this many matches the user is asked before the rows are loaded.
+constexpr int LimiteSemPergunta = 200;
+
+bool ehSeparador(QChar c)
+{
+    static const QString separadores = QStringLiteral(" '`~\"@!#$%^&*()_-+=|/\\{}[]:;,.<>");
+    return separadores.contains(c);
+}
+
+QStringList palavras(const QString& texto)
+{
+    QStringList out;
+    QString atual;
+    for (const QChar c : texto) {
+        if (ehSeparador(c)) {
+            if (!atual.isEmpty())
+                out << atual;
+            atual.clear();
+        } else {
+            atual += c;
+        }
+    }
+    if (!atual.isEmpty())
+        out << atual;
+    return out;
+}
+
+// Characters as the full-text tokenizer counts them (code points, not UTF-16 units).
+qsizetype caracteres(const QString& s)
+{
+    return s.toUcs4().size();
+}
+
+// What narrows "contains the text" (of three characters or more) on both engines:
+// the trigrams that cover it side by side, all required. Every row holding the text
+// holds them, and the LIKE condition decides; a few trigrams read far fewer index
+// entries than all the overlapping ones of the text.
+QStringList trigramas(const QString& texto)
+{
+    const QList<uint> u = texto.toUcs4();
+    QStringList out;
+    auto toma = [&](qsizetype i) {
+        const QString t = QString::fromUcs4(reinterpret_cast<const char32_t*>(u.constData() + i), 3);
+        if (!out.contains(t))
+            out << t;
+    };
+    for (qsizetype i = 0; i + 3 <= u.size(); i += 3)
+        toma(i);
+    if (u.size() >= 3 && u.size() % 3 != 0)
+        toma(u.size() - 3);
+    return out;
+}
+
+// The trigrams as an SQLite full-text query: one-token phrases, all required.
+QString consultaFts(const QStringList& trigramas)
+{
+    QStringList frases;
+    for (QString t : trigramas)
+        frases << QLatin1Char('"') + t.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return frases.join(QStringLiteral(" AND "));
+}
+
+// LIKE patterns of a typed text taken literally.
+QString comecaCom(const QString& t)
+{
+    return EscapaLike(t) + QLatin1Char('%');
+}
+
+QString contem(const QString& t)
+{
+    return QLatin1Char('%') + EscapaLike(t) + QLatin1Char('%');
+}
+
+// Trigram indexes find nothing for shorter texts: those searches scan.
+constexpr int MinimoTrigrama = 3;
+
+// The upper bound of a prefix range on SQLite's NVXCI order, which compares case
+// folded UTF-16 units. The highest unit a stored text can hold is U+FFFD (SQLite
+// stores U+FFFE and U+FFFF as U+FFFD), so p followed by more U+FFFD than any search
+// column is long sorts above every text that begins with p.
+QString limitePrefixo(const QString& p)
+{
+    constexpr int MaisQueUmaColuna = 128; // TITLE holds 75 characters, AUTHOR 20
+    return p + QString(MaisQueUmaColuna, QChar(0xFFFD));
+}
+
+// The conditions of one search and their parameters, joined with "and".
+class Montagem {
+public:
+    explicit Montagem(const nvx::db::Dialect& d) : d_(d) {}
+
+    void condicao(const QString& sql) { partes_ << sql; }
+    void param(const QString& nome, const QVariant& valor) { out_.params.insert(nome, valor); }
+
+    // The index part of "`coluna` begins with `texto`": a range that the engine's
+    // ordered index of the column serves (parameters :nome_de and, on SQLite, :nome_ate).
+    QString faixa(const QString& coluna, const QString& nome, const QString& texto)
+    {
+        param(nome + QStringLiteral("_de"), texto);
+        if (d_.isPostgres())
+            return QStringLiteral("(lower(lv.%1) collate \"C\" >= lower(:%2_de) and lower(lv.%1) collate \"C\" < "
+                                  "lower(:%2_de) || chr(1114111))")
+                .arg(coluna, nome);
+        param(nome + QStringLiteral("_ate"), limitePrefixo(texto));
+        return QStringLiteral("(lv.%1 >= :%2_de and lv.%1 < :%2_ate)").arg(coluna, nome);
+    }
+
+    // PostgreSQL: the lower-cased column contains each trigram, conditions its trigram
+    // index serves (parameters :nome_t0, :nome_t1 ...).
+    QString contemTrigramas(const QString& coluna, const QString& nome, const QStringList& tri)
+    {
+        QStringList partes;
+        for (int i = 0; i < tri.size(); ++i) {
+            const QString p = nome + QStringLiteral("_t") + QString::number(i);
+            param(p, contem(tri.at(i)));
+            partes << QStringLiteral("lower(lv.%1) like lower(:%2) escape '\\'").arg(coluna, p);
+        }
+        return QLatin1Char('(') + partes.join(QStringLiteral(" and ")) + QLatin1Char(')');
+    }
+
+    CondicaoLivros fim()
+    {
+        if (!partes_.isEmpty())
+            out_.sql = QStringLiteral(" where ") + partes_.join(QStringLiteral(" and "));
+        return out_;
+    }
+
+private:
+    const nvx::db::Dialect& d_;
+    QStringList partes_;
+    CondicaoLivros out_;
+};
+
+void abre(nvx::db::Query& q, const QString& sql, const CondicaoLivros& c, const QString& filial)
+{
+    q.close();
+    // The same text again keeps the statement the engine has prepared and planned.
+    if (q.sql() != sql)
+        q.setSql(sql);
+    q.setParam(QStringLiteral("filial"), filial);
+    for (auto it = c.params.constBegin(); it != c.params.constEnd(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+}
+
+} // namespace
+
+QString EscapaLike(const QString& texto)
+{
+    QString out;
+    out.reserve(texto.size());
+    for (const QChar c : texto) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+bool PalavraSignificativa(const QString& palavra)
+{
+    static const QStringList vazias = {QStringLiteral("THE"), QStringLiteral("WITH"), QStringLiteral("DE"),
+                                       QStringLiteral("DO"),  QStringLiteral("AS"),   QStringLiteral("OS"),
+                                       QStringLiteral("DEL"), QStringLiteral("EL"),   QStringLiteral("DA")};
+    return palavra.size() >= 2 && !vazias.contains(palavra);
+}
+
+QString MontaPadraoLike(const QString& texto)
+{
+    QString padrao = QStringLiteral("%");
+    for (const QString& p : palavras(texto))
+        if (PalavraSignificativa(p))
+            padrao += p + QLatin1Char('%');
+    return QLatin1Char('\'') + padrao + QLatin1Char('\'');
+}
+
+CondicaoLivros CondicaoPesquisaLivros(const nvx::db::Dialect& d, const QString& codigoDigitado,
+                                      const QString& autorDigitado, const QString& tituloDigitado,
+                                      const QString& modo, bool porPalavras, bool comIndices)
+{
+    Montagem m(d);
+    const QString codigo = codigoDigitado.trimmed();
+    const QString autor = autorDigitado.trimmed();
+    const QString titulo = tituloDigitado.trimmed();
+
+    if (!codigo.isEmpty()) {
+        // The code decides alone: a book code, an ISBN-10 or EAN-13 in either form, or
+        // any other barcode.
+        const qsizetype l = codigo.size();
+        m.param(QStringLiteral("codigo"), codigo);
+        if (l <= 6) {
+            m.condicao(QStringLiteral("lv.NBOOK = :codigo"));
+        } else if (l == 10 || l == 13) {
+            QString outra;
+            try {
+                outra = l == 13 ? FormataISBN10(codigo.mid(3, 9)) : FormataEAN13(QStringLiteral("978") + codigo);
+            } catch (const std::invalid_argument&) {
+                // Not digits: no other form to look for.
+            }
+            if (outra.isEmpty() || outra == codigo) {
+                m.condicao(QStringLiteral("lv.isbn1 = :codigo"));
+            } else {
+                m.param(QStringLiteral("codigo2"), outra);
+                m.condicao(QStringLiteral("(lv.isbn1 = :codigo or lv.ISBN1 = :codigo2)"));
+            }
+        } else {
+            m.condicao(QStringLiteral("lv.isbn1 = :codigo"));
+        }
+        return m.fim();
+    }
+
+    if (modo.size() == 6) {
+        m.param(QStringLiteral("editora"), modo);
+        m.condicao(QStringLiteral("LV.PUBLISHER = :editora"));
+    }
+
+    if (!autor.isEmpty()) {
+        // The short author begins with the text, or the full author contains it.
+        m.param(QStringLiteral("autor_ini"), comecaCom(autor));
+        m.param(QStringLiteral("autor_cont"), contem(autor));
+        m.condicao(QStringLiteral("(lv.author like :autor_ini escape '\\' or lv.autor like :autor_cont escape '\\')"));
+        if (comIndices && caracteres(autor) >= MinimoTrigrama) {
+            if (d.isPostgres()) {
+                m.condicao(QStringLiteral("(") + m.faixa(QStringLiteral("author"), QStringLiteral("autor"), autor)
+                           + QStringLiteral(" or ")
+                           + m.contemTrigramas(QStringLiteral("autor"), QStringLiteral("autor"), trigramas(autor))
+                           + QLatin1Char(')'));
+            } else {
+                // Both halves of the "or" through an index: the short author's range and
+                // the full author's trigrams.
+                m.param(QStringLiteral("autor_de"), autor);
+                m.param(QStringLiteral("autor_ate"), limitePrefixo(autor));
+                m.param(QStringLiteral("autor_fts"), consultaFts(trigramas(autor)));
+                m.condicao(QStringLiteral("lv.rowid in (select rowid from livros where author >= :autor_de and "
+                                          "author < :autor_ate union select rowid from LIVROS_BUSCA_AUTOR where "
+                                          "LIVROS_BUSCA_AUTOR match :autor_fts)"));
+            }
+        }
+    }
+
+    if (!titulo.isEmpty()) {
+        if (porPalavras) {
+            // The words in their order; the pattern carries no quote and no wildcard of
+            // the user's (both are separators), and goes in as a parameter all the same.
+            const QString literal = MontaPadraoLike(titulo);
+            m.param(QStringLiteral("titulo_pal"), literal.mid(1, literal.size() - 2));
+            m.condicao(QStringLiteral("lv.Title like :titulo_pal"));
+            QStringList tri;
+            for (const QString& p : palavras(titulo))
+                if (PalavraSignificativa(p))
+                    for (const QString& t : trigramas(p))
+                        if (!tri.contains(t))
+                            tri << t;
+            // Words shorter than three characters alone leave nothing to narrow by.
+            if (comIndices && !tri.isEmpty()) {
+                if (d.isPostgres()) {
+                    m.condicao(m.contemTrigramas(QStringLiteral("title"), QStringLiteral("titulo"), tri));
+                } else {
+                    m.param(QStringLiteral("titulo_fts"), consultaFts(tri));
+                    m.condicao(QStringLiteral("lv.rowid in (select rowid from LIVROS_BUSCA_TITULO where "
+                                              "LIVROS_BUSCA_TITULO match :titulo_fts)"));
+                }
+            }
+        } else {
+            m.param(QStringLiteral("titulo"), comecaCom(titulo));
+            m.condicao(QStringLiteral("lv.title like :titulo escape '\\'"));
+            if (comIndices)
+                m.condicao(m.faixa(QStringLiteral("title"), QStringLiteral("titulo"), titulo));
+        }
+    }
+
+    if (modo == QLatin1String("U")) {
+        m.condicao(QStringLiteral("(LV.STATCD = 'U' or LV.STATCD = 'S')"));
+    } else if (modo != QLatin1String("H")) {
+        m.condicao(QStringLiteral("LV.ATIVO = %1 and (LV.STATCD <> 'X' or LV.STATCD is null or LV.STATCD = '' "
+                                  "or DISP > 0)")
+                       .arg(d.vTrue()));
+    }
+    return m.fim();
+}
+
+QString SelectLvEst(const QString& juncao)
+{
+    return QStringLiteral("select lv.nbook, lv.publisher, lv.isbn1, lv.author, lv.title, lv.edition, lv.volume, "
+                          "lv.binding, lv.disc, lv.qtpag, lv.peso, lv.supplier, lv.moeda, lv.ativo, lv.autor, "
+                          "lv.colecao, lv.subj1, lv.subj2, lv.subj3, lv.statcd, lv.statdt, lv.ano, lv.di, lv.sellpr, "
+                          "lv.desccli, lv.list, lv.prcusto, lv.marca, lv.tpprod, estoque.locest, estoque.disp, "
+                          "estoque.reserva, estoque.consig, estoque.qtped, estoque.exame, estoque.ev, estoque.dp, "
+                          "ed.status as edstatus from livros lv")
+           + juncao
+           + QStringLiteral(" estoque on (lv.nbook=estoque.nbook and estoque.filial=:filial)"
+                            " left join editoras ed on (ed.codigo=lv.publisher)");
+}
+
+bool PesquisaLivros(const QString& codigo, const QString& autor, const QString& titulo, const QString& modo,
+                    bool porPalavras)
+{
+    if (codigo.trimmed().isEmpty() && autor.trimmed().isEmpty() && titulo.trimmed().isEmpty() && modo.size() < 6) {
+        nvx::ui::showMessage(QStringLiteral("É necessário preencher pelo menos 1 campo de pesquisa."));
+        return false;
+    }
+    Ampulheta ampulheta;
+    nvx::core::TDM& dm = *DM;
+    const QString filial = nvx::core::principal().vFilial;
+    const CondicaoLivros c =
+        CondicaoPesquisaLivros(dm.connection().dialect(), codigo, autor, titulo, modo, porPalavras);
+    const QString juncao =
+        QStringLiteral(" left join estoque on (lv.nbook=estoque.nbook and estoque.filial=:filial)");
+
+    abre(dm.qtlv, QStringLiteral("select count(*) as qtde from livros lv") + juncao + c.sql, c, filial);
+    const int qtde = dm.qtlv[QStringLiteral("qtde")].asInteger();
+    if (qtde == 0) {
+        ampulheta.desliga();
+        nvx::ui::showMessage(QStringLiteral("Não foram encontrados itens com estes critérios!"));
+        return false;
+    }
+    if (qtde > LimiteSemPergunta) {
+        ampulheta.desliga();
+        const auto resposta = nvx::ui::ui().message(
+            QStringLiteral("Atenção!"),
+            QStringLiteral("Foram encontrados %1 ítens com estes critérios. Continuar?").arg(qtde),
+            nvx::ui::Icon::Question, nvx::ui::Yes | nvx::ui::No);
+        if (resposta != nvx::ui::Yes)
+            return false;
+        ampulheta.liga();
+    }
+
+    if (modo == QLatin1String("P")) {
+        abre(dm.LvEst, SelectLvEst(QStringLiteral(" left join")) + c.sql + QStringLiteral(" order by author,title"), c,
+             filial);
+    } else {
+        abre(dm.PesqLv,
+             QStringLiteral("select lv.nbook,isbn1,author,title,publisher,edition,ano,statcd,ativo,")
+                 + (FlagEmpresa("SODISP") ? QStringLiteral("(disp-reserva) as disp,") : QStringLiteral("disp,"))
+                 + QStringLiteral("list,sellpr,lv.desccli,lv.di,lv.tpprod,prcusto,disc,moeda from livros as lv")
+                 + juncao + c.sql + QStringLiteral(" order by author,title"),
+             c, filial);
+    }
+    return true;
+}
+
+} // namespace Bib

@@ -1,0 +1,207 @@
+#include "core/bib/bib_codigos_novos.h"
+#include "core/bib/bib_codigos.h"
+#include "core/bib/bib_lookups.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/ui.h"
+#include <optional>
+#include <stdexcept>
+
+using nvx::core::DM;
+using nvx::core::principal;
+
+namespace Bib {
+
+namespace {
+
+// A code as a number; a code with anything but digits fails as a text-to-integer
+// conversion does.
+qint64 numero(const QString& codigo)
+{
+    bool ok = false;
+    const qint64 n = codigo.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw std::invalid_argument(QStringLiteral("'%1' não é um valor inteiro válido").arg(codigo).toStdString());
+    return n;
+}
+
+// The text of the first column of the first row; empty when null or no row.
+QString texto(nvx::db::Connection& c, const QString& sql, const QVariantList& params)
+{
+    const QVariant v = c.scalar(sql, params);
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+// One atomic step on the counter of a series: the row is created when missing and
+// locked, `decide` gets the last number handed out and answers the one to hand out
+// now (or nothing, leaving the counter as it was), and the counter moves to it.
+// Everything `decide` reads is read under the lock.
+template <class Decide>
+std::optional<qint64> tomaNumero(nvx::db::Connection& c, const QString& serie, Decide&& decide)
+{
+    nvx::db::Transaction t(c);
+    c.exec(QStringLiteral("insert into proxcod (serie, ultimo) values (?, 0) on conflict (serie) do nothing"),
+           {serie});
+    // Writing the row takes its lock on the server engine; the file engine holds the
+    // whole database from the start of the transaction.
+    c.exec(QStringLiteral("update proxcod set ultimo=ultimo where serie=?"), {serie});
+    const qint64 ultimo = c.scalar(QStringLiteral("select ultimo from proxcod where serie=?"), {serie}).toLongLong();
+    const std::optional<qint64> n = decide(ultimo);
+    if (n)
+        c.exec(QStringLiteral("update proxcod set ultimo=? where serie=?"), {*n, serie});
+    t.commit();
+    return n;
+}
+
+// The branch number of the working branch, without leading zeros.
+QString filialSemZeros()
+{
+    return QString::number(numero(principal().vFilial));
+}
+
+// The highest code of the kind that begins with the prefix and has `tamanho` characters.
+QString maiorCodigo(nvx::db::Connection& c, const QString& tipo, const QString& prefixo, int tamanho)
+{
+    return texto(c, QStringLiteral("select max(codigo) from cliforn where (tipo=?) and (substr(codigo,1,?)=?)"
+                                " and (length(codigo)=?)"),
+                 {tipo, int(prefixo.size()), prefixo, tamanho});
+}
+
+// The next code of a party series "prefix + five digits": the greater of the counter
+// and the series' highest code, plus one; nothing when that leaves the series.
+std::optional<qint64> proximoDaSerie(nvx::db::Connection& c, const QString& tipo, const QString& prefixo,
+                                     qint64 ultimo)
+{
+    const qint64 base = numero(prefixo) * 100000;
+    const QString maior = maiorCodigo(c, tipo, prefixo, int(prefixo.size()) + 5);
+    const qint64 n = std::max({ultimo, base, maior.isEmpty() ? base : numero(maior)}) + 1;
+    if (n > base + 99999)
+        return std::nullopt;
+    return n;
+}
+
+} // namespace
+
+QString ProximoNbook()
+{
+    return ProximoNbook(DM->connection());
+}
+
+QString ProximoNbook(nvx::db::Connection& c)
+{
+    for (int s = 0; s <= 9; ++s) {
+        const QString serie = QString::number(s);
+        const std::optional<qint64> n = tomaNumero(c, QStringLiteral("NBOOK") + serie, [&](qint64 ultimo) -> std::optional<qint64> {
+            const qint64 base = qint64(s) * 100000;
+            const QString maior = texto(c, QStringLiteral("select max(nbook) from livros where nbook like ?"),
+                                        {QString(serie + QLatin1Char('%'))});
+            if (maior.mid(1, 5) == QStringLiteral("99999"))
+                return std::nullopt;
+            const qint64 proximo = std::max({ultimo, base, maior.isEmpty() ? base : numero(maior)}) + 1;
+            if (proximo > base + 99999)
+                return std::nullopt;
+            return proximo;
+        });
+        if (n)
+            return QStringLiteral("%1").arg(*n, 6, 10, QLatin1Char('0'));
+    }
+    throw std::runtime_error("Todas as séries de códigos de produto estão completas");
+}
+
+QString ProximoNbookLetras(const QString& letras)
+{
+    return ProximoNbookLetras(DM->connection(), letras);
+}
+
+QString ProximoNbookLetras(nvx::db::Connection& c, const QString& letras)
+{
+    const std::optional<qint64> n = tomaNumero(c, QStringLiteral("L") + letras, [&](qint64 ultimo) -> std::optional<qint64> {
+        qint64 maior = ultimo;
+        nvx::db::Query q(&c);
+        q.setSql(QStringLiteral("select nbook from livros where nbook like :p and length(nbook)=6"));
+        q.setParam(QStringLiteral("p"), QString(letras + QLatin1Char('%')));
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            bool ok = false;
+            const qint64 v = q[QStringLiteral("NBOOK")].asString().mid(3, 3).toLongLong(&ok);
+            if (ok && v > maior)
+                maior = v;
+        }
+        q.close();
+        if (maior >= 999)
+            return std::nullopt;
+        return maior + 1;
+    });
+    return n ? letras + QStringLiteral("%1").arg(*n, 3, 10, QLatin1Char('0')) : QString();
+}
+
+QString ProximoCodigoCliente()
+{
+    nvx::db::Connection& c = DM->connection();
+    const QString b = filialSemZeros();
+    const QString cliente = QStringLiteral("C");
+    std::optional<qint64> n = tomaNumero(c, cliente + b, [&](qint64 ultimo) -> std::optional<qint64> {
+        const std::optional<qint64> proximo = proximoDaSerie(c, cliente, b, ultimo);
+        // A code some customer already holds sends the new one to the overflow series.
+        if (proximo && AbreCliforn(cliente, QString::number(*proximo)))
+            return std::nullopt;
+        return proximo;
+    });
+    if (!n)
+        n = tomaNumero(c, QStringLiteral("C99"),
+                       [&](qint64 ultimo) { return proximoDaSerie(c, cliente, QStringLiteral("99"), ultimo); });
+    if (!n)
+        throw std::runtime_error("A série de códigos de cliente 99 está completa");
+    return QString::number(*n);
+}
+
+QString ProximoCodigoCliforn(const QString& tipo)
+{
+    return ProximoCodigoCliforn(DM->connection(), tipo);
+}
+
+QString ProximoCodigoCliforn(nvx::db::Connection& c, const QString& tipo)
+{
+    const QString b = filialSemZeros();
+    if (const std::optional<qint64> n =
+            tomaNumero(c, tipo + b, [&](qint64 ultimo) { return proximoDaSerie(c, tipo, b, ultimo); }))
+        return QString::number(*n);
+    // The branch's series is full: past the highest code of the kind below "9" in text order.
+    const std::optional<qint64> n = tomaNumero(c, tipo + QStringLiteral("*"), [&](qint64 ultimo) -> std::optional<qint64> {
+        const QString maior = texto(c, QStringLiteral("select max(codigo) from cliforn where (tipo=?) and (codigo<=?)"),
+                                    {tipo, QStringLiteral("9")});
+        return std::max(ultimo, maior.isEmpty() ? 0 : numero(maior)) + 1;
+    });
+    return QString::number(*n);
+}
+
+QString GeraCodigoBarras()
+{
+    if (nvx::ui::ui().message(QStringLiteral("Atenção:"),
+                              QStringLiteral("Utilize este recurso para criar código de barras/isbn somente para\r"
+                                             "produtos que não possuam. Para USADOS, utilize o código do produto novo. "
+                                             "Continuar?"),
+                              nvx::ui::Icon::Question, nvx::ui::Yes | nvx::ui::No)
+        != nvx::ui::Yes)
+        return QString();
+    nvx::db::Connection& c = DM->connection();
+    const QString p = texto(c, QStringLiteral("select codigo from base"), {}).rightJustified(4, QLatin1Char('0'));
+    const QString prefixo = QStringLiteral("979") + p;
+    const std::optional<qint64> n = tomaNumero(c, QStringLiteral("EAN") + p, [&](qint64 ultimo) -> std::optional<qint64> {
+        const QString maior = texto(c, QStringLiteral("select max(isbn1) from livros where (substr(isbn1,1,?)=?)"
+                                                   " and (length(isbn1)=13)"),
+                                    {int(prefixo.size()), prefixo});
+        const qint64 proximo = std::max(ultimo, maior.isEmpty() ? 0 : numero(maior.mid(7, 5))) + 1;
+        if (proximo > 99999)
+            return std::nullopt;
+        return proximo;
+    });
+    if (!n)
+        throw std::runtime_error("A sequência de códigos de barras próprios está completa");
+    return FormataEAN13(prefixo + QStringLiteral("%1").arg(*n, 5, 10, QLatin1Char('0')) + QLatin1Char('0'));
+}
+
+} // namespace Bib

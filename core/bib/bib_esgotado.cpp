@@ -1,0 +1,218 @@
+#include "core/bib/bib_esgotado.h"
+#include "core/bib/bib_logs.h"
+#include "core/bib/bib_numeros.h"
+#include "core/sistema/ampulheta.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdatahoraservidor.h"
+#include "core/sistema/tdm.h"
+#include "platform/db/connection.h"
+#include "platform/ui/ui.h"
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+
+using nvx::core::DM;
+using nvx::core::principal;
+using nvx::db::Query;
+
+namespace Bib {
+
+using nvx::core::Ampulheta;
+
+namespace {
+
+QDateTime agora()
+{
+    if (auto& relogio = principal().fDataHoraServidor)
+        return relogio->pegaDataHora();
+    return nvx::core::TDataHoraServidor(DM->connection()).pegaDataHora();
+}
+
+void abre(Query& q, const QString& sql, const QVariantMap& params)
+{
+    q.close();
+    q.setSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+}
+
+int inteiro(Query& q, const char* campo)
+{
+    return q[QString::fromLatin1(campo)].asInteger(); // null counts as 0
+}
+
+// Step on one order with a reserved item of the book: what its other items in the
+// branch leave it to do.
+void trataPedido(const QString& nbook, const QString& filial, int nped, int nsite, const QString& vendedor)
+{
+    nvx::db::Connection& c = DM->connection();
+    const bool site = nsite > 0;
+    auto conta = [&](const QString& condicao) {
+        return c.scalar(QStringLiteral("select count(*) from orc where (nped=?) and (nbook<>?) and (filial=?) and ")
+                            + condicao,
+                        {nped, nbook, filial})
+            .toInt();
+    };
+    auto cancela = [&] {
+        if (site) {
+            c.exec(QStringLiteral("update ctrped set estorno=1, stsite=6, env='C' where (nped=?)"), {nped});
+            GravaLogSite(6, nsite, nped, QString(), QString(), QString(), vendedor);
+        } else {
+            c.exec(QStringLiteral("update ctrped set env='C' where (nped=?)"), {nped});
+        }
+    };
+    if (conta(QStringLiteral("(coalesce(baixa,'')<>'E')")) == 0) {
+        cancela();
+    } else if (conta(QStringLiteral("(baixa='R')")) > 0) {
+        // The order still waits for other books: only the web shop hears of the change.
+        if (site) {
+            c.exec(QStringLiteral("update ctrped set estorno=1, stsite=7 where (nped=?)"), {nped});
+            GravaLogSite(7, nsite, nped, QString(), QString(), QString(), vendedor);
+        }
+    } else if (conta(QStringLiteral("(baixa='2')")) > 0) {
+        if (site) {
+            c.exec(QStringLiteral("update ctrped set env='F', estorno=1, stsite=98 where (nped=?)"), {nped});
+            GravaLogSite(98, nsite, nped, QString(), QString(), QString(), vendedor);
+        } else {
+            c.exec(QStringLiteral("update ctrped set env='F' where (nped=?)"), {nped});
+        }
+    } else {
+        cancela();
+    }
+}
+
+// Reserved items of the book in the branch: the part not yet served is cancelled.
+void cancelaItens(const QString& nbook, const QString& filial)
+{
+    nvx::db::Connection& c = DM->connection();
+    Query& q = DM->ChPedEsg;
+    abre(q,
+         QStringLiteral("select nreg, nped, qtde, qtbaixa, qtsep, prlista, prunit, di, shortn from orc"
+                        " where (nbook=:nbook) and (baixa='R') and (filial=:filial) order by nreg"),
+         {{QStringLiteral("nbook"), nbook}, {QStringLiteral("filial"), filial}});
+    struct Item {
+        QVariant nreg;
+        int nped, qtde, qtbaixa, qtsep;
+        double prlista, prunit;
+        QString di, shortn;
+    };
+    std::vector<Item> itens;
+    for (; !q.eof(); q.next())
+        itens.push_back({q[QStringLiteral("nreg")].value(), inteiro(q, "nped"), inteiro(q, "qtde"),
+                         inteiro(q, "qtbaixa"), inteiro(q, "qtsep"), q[QStringLiteral("prlista")].asFloat(),
+                         q[QStringLiteral("prunit")].asFloat(), q[QStringLiteral("di")].asString(),
+                         q[QStringLiteral("shortn")].asString()});
+    q.close();
+    for (const Item& it : itens) {
+        const int servido = it.qtbaixa + it.qtsep;
+        if (servido == 0) {
+            c.exec(QStringLiteral("update orc set baixa='E' where (nreg=?)"), {it.nreg});
+            continue;
+        }
+        const int resto = it.qtde - servido;
+        if (resto <= 0)
+            continue; // served in full: the item stays reserved
+        // A list price of 0 gives no discount rather than a division by zero.
+        const double desconto = it.prlista != 0 ? (it.prlista - it.prunit) / it.prlista * 100 : 0.0;
+        c.exec(QStringLiteral("insert into orc (nped, nbook, prlista, prunit, di, shortn, filial, baixa, env, qtde,"
+                              " qtbaixa, qtsep, vlvenda, desconto) values (?,?,?,?,?,?,?,'E',?,?,0,0,?,?)"),
+               {it.nped, nbook, it.prlista, it.prunit, it.di, it.shortn, filial, true, resto,
+                Arredonda(-2, resto * it.prunit), desconto});
+        const int fica = it.qtde - resto;
+        c.exec(fica == it.qtbaixa ? QStringLiteral("update orc set qtde=?, baixa='F' where (nreg=?)")
+                                  : QStringLiteral("update orc set qtde=? where (nreg=?)"),
+               {fica, it.nreg});
+    }
+}
+
+} // namespace
+
+bool ProdutoEmUso(const QString& nbook)
+{
+    static const char* const Tabelas[] = {"movcli", "movfor", "movfil", "reserva", "orc",
+                                          "pedfor", "pedfil", "invoice", "lista"};
+    nvx::db::Connection& c = DM->connection();
+    for (const char* t : Tabelas) {
+        if (c.scalar(QStringLiteral("select 1 from %1 where (nbook=?) limit 1").arg(QLatin1String(t)), {nbook})
+                .isValid())
+            return true;
+    }
+    return false;
+}
+
+void EsgotaProduto(const QString& nbook)
+{
+    Ampulheta ampulheta;
+    nvx::db::Connection& c = DM->connection();
+
+    QStringList filiais;
+    {
+        Query& tab = DM->Tab;
+        abre(tab, QStringLiteral("select filial from empresa"), {});
+        for (; !tab.eof(); tab.next())
+            filiais << tab.field(0).asString();
+        tab.close();
+    }
+
+    for (const QString& filial : filiais) {
+        const QVariantMap chave{{QStringLiteral("nbook"), nbook}, {QStringLiteral("filial"), filial}};
+        Query& aux = DM->Aux;
+        abre(aux, QStringLiteral("select disp, reserva from estoque where (nbook=:nbook) and (filial=:filial)"), chave);
+        const bool pendente = !aux.isEmpty() && inteiro(aux, "disp") > 0 && inteiro(aux, "reserva") > 0;
+        aux.close();
+        if (pendente) {
+            nvx::ui::showMessage(QStringLiteral("O produto ") + nbook
+                                 + QStringLiteral(" não pode ser esgotado pois tem estoque e reservas pendentes")
+                                 + QStringLiteral("\r") + QStringLiteral("Atenda as reservas antes de fazer esta operação"));
+            return;
+        }
+
+        // Orders of the branch waiting for the book.
+        struct Pedido {
+            int nped, nsite;
+            QString vendedor;
+        };
+        std::vector<Pedido> pedidos;
+        Query& ch = DM->ChPed;
+        abre(ch,
+             QStringLiteral("select distinct ctrped.nped, ctrped.nsite, ctrped.vendedor from orc"
+                            " inner join ctrped on orc.nped=ctrped.nped"
+                            " where (orc.nbook=:nbook) and (orc.baixa='R') and (ctrped.filial=:filial)"
+                            " order by ctrped.nped"),
+             chave);
+        for (; !ch.eof(); ch.next())
+            pedidos.push_back({inteiro(ch, "nped"), inteiro(ch, "nsite"), ch[QStringLiteral("vendedor")].asString()});
+        ch.close();
+        for (const Pedido& p : pedidos)
+            trataPedido(nbook, filial, p.nped, p.nsite, p.vendedor);
+
+        cancelaItens(nbook, filial);
+
+        // Open supplier and branch order items, closed for lack of stock.
+        for (const char* t : {"pedfor", "pedfil"})
+            c.exec(QStringLiteral("update %1 set baixa='0', qtbaixa=qtde where (nbook=?) and (filial=?)"
+                                  " and ((baixa is null) or (baixa=''))")
+                       .arg(QLatin1String(t)),
+                   {nbook, filial});
+
+        // Open reservations: their orders are touched, then they are closed.
+        c.exec(QStringLiteral("update ctrped set dtatual=? where nped in (select nped from reserva"
+                              " where (nbook=?) and (filial=?) and ((baixa is null) or (baixa='')))"),
+               {agora(), nbook, filial});
+        c.exec(QStringLiteral("update reserva set baixa='0', qtbaixa=qtde where (nbook=?) and (filial=?)"
+                              " and ((baixa is null) or (baixa=''))"),
+               {nbook, filial});
+
+        const QVariant reservado = c.scalar(
+            QStringLiteral("select sum(qtde) from orc where (nbook=?) and (baixa='R') and (filial=?)"), {nbook, filial});
+        c.exec(QStringLiteral("update estoque set reserva=?, qtped=0 where (nbook=?) and (filial=?)"),
+               {reservado.isNull() ? 0 : reservado.toInt(), nbook, filial});
+    }
+
+    c.exec(QStringLiteral("delete from pedfor where (nbook=?) and (nped=0)"), {nbook});
+    c.exec(QStringLiteral("update livros set statcd='X', dtatual=? where (nbook=?)"), {agora().date(), nbook});
+    GravaLogUS(QStringLiteral("AltStLv"), QStringLiteral("X"), nbook, 0);
+}
+
+} // namespace Bib

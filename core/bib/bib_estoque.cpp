@@ -1,0 +1,203 @@
+#include "core/bib/bib_estoque.h"
+#include "core/bib/bib_lookups.h"
+#include "core/bib/bib_sql.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdatahoraservidor.h"
+#include "core/sistema/tdm.h"
+#include "platform/base/formats.h"
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+#include "platform/db/sqlparams.h"
+
+using nvx::core::DM;
+using nvx::core::principal;
+using nvx::db::DataSet;
+using nvx::db::Query;
+
+namespace Bib {
+
+namespace {
+
+// The server's date and time (the workstation's when the server cannot tell).
+QDateTime agora()
+{
+    if (auto& relogio = principal().fDataHoraServidor)
+        return relogio->pegaDataHora();
+    return nvx::core::TDataHoraServidor(DM->connection()).pegaDataHora();
+}
+
+const char* const Quantidades[] = {"DISP", "RESERVA", "QTPED", "EXAME", "CONSIG", "DP", "EV", "QTSEP"};
+
+int soma(Query& q, const QString& sql, const QString& nbook, int nped, const QDateTime& data)
+{
+    q.close();
+    q.setSql(sql);
+    q.setParam(QStringLiteral("nbook"), nbook);
+    q.setParam(QStringLiteral("filial"), principal().vFilial);
+    q.setParam(QStringLiteral("nped"), nped);
+    q.setParam(QStringLiteral("dtautoriza"), data);
+    q.open();
+    const int qt = q.isEmpty() ? 0 : q[QStringLiteral("qt")].asInteger();
+    q.close();
+    return qt > 0 ? qt : 0;
+}
+
+void abreEst(const QString& nbook, const QString& filial)
+{
+    Query& est = DM->Est;
+    est.close();
+    est.setSql(QStringLiteral("select * from estoque where (nbook=:nbook) and (filial=:filial)"));
+    est.setParam(QStringLiteral("nbook"), nbook);
+    est.setParam(QStringLiteral("filial"), filial);
+    est.open();
+}
+
+} // namespace
+
+void RecalculaEstoque(const QString& nbook, const QString& di)
+{
+    nvx::db::Connection& c = DM->connection();
+    const QDateTime quando = agora();
+    if (c.exec(QStringLiteral("update estoque set dtatu=?, atualizar='S' where nbook=?"), {quando, nbook}) > 0)
+        return;
+    QStringList colunas{QStringLiteral("NBOOK"), QStringLiteral("FILIAL"), QStringLiteral("DI"),
+                        QStringLiteral("DTATU"), QStringLiteral("ATUALIZAR")};
+    QVariantList valores{nbook, principal().vFilial, di, quando, QStringLiteral("S")};
+    for (const char* q : Quantidades) {
+        colunas << QString::fromLatin1(q);
+        valores << 0;
+    }
+    c.exec(QStringLiteral("insert into estoque (%1) values (%2)")
+               .arg(colunas.join(QLatin1Char(',')), QStringList(colunas.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+           valores);
+}
+
+void GravaEstoque(const QString& nbook, const QString& filial, const QString& di, const QString& coluna, int qtde)
+{
+    abreEst(nbook, filial);
+    Query& est = DM->Est;
+    if (est.isEmpty()) {
+        est.append();
+        est[QStringLiteral("NBOOK")] = nbook;
+        est[QStringLiteral("FILIAL")] = filial;
+        est[QStringLiteral("DI")] = di;
+        for (const char* q : Quantidades)
+            est[QString::fromLatin1(q)] = 0;
+    } else {
+        est.edit();
+    }
+    est[coluna] = qtde;
+    est[QStringLiteral("DTATU")] = agora();
+    est[QStringLiteral("ATUALIZAR")] = QStringLiteral("S");
+    est.post();
+    est.close();
+    LimpaMarketplacesEstoque(nbook, filial);
+}
+
+void LimpaMarketplacesEstoque(const QString& nbook, const QString& filial)
+{
+    QStringList codigos;
+    try {
+        Query q(&DM->connection());
+        q.setSql(QStringLiteral("select distinct cod_mp from tab_mp"));
+        q.open();
+        for (; !q.eof(); q.next())
+            codigos << q.field(0).asString().trimmed();
+    } catch (const nvx::db::DbError&) {
+        return;
+    }
+    for (const QString& mp : codigos) {
+        // A code is a column name of ESTOQUE: only plain identifiers go into a statement.
+        if (!nvx::db::isPlainIdentifier(mp))
+            continue;
+        ExecutaSQL(QStringLiteral("update estoque set %1=null where (nbook=?) and (filial=?)").arg(mp), {nbook, filial});
+    }
+}
+
+int QtdeComprometida(const QString& nbook, int npedExcluido, const QDateTime& data)
+{
+    Query& q = DM->ChQtAnt;
+    // Quote and order items held for orders on their way.
+    int total = soma(q,
+                     QStringLiteral("select sum(orc.qtde-coalesce(orc.qtbaixa,0)) as qt from orc"
+                                    " inner join ctrped on orc.nped=ctrped.nped"
+                                    " where (orc.nbook=:nbook) and (orc.baixa='R') and (ctrped.filial=:filial)"
+                                    " and (ctrped.env='P') and (ctrped.dtautoriza<:dtautoriza)"
+                                    " and (ctrped.nped<>:nped)"),
+                     nbook, npedExcluido, data);
+    // Open reservations.
+    total += soma(q,
+                  QStringLiteral("select sum(reserva.qtde-coalesce(reserva.qtbaixa,0)) as qt from reserva"
+                                 " inner join ctrped on reserva.nped=ctrped.nped"
+                                 " where (reserva.nbook=:nbook) and ((reserva.baixa is null) or (reserva.baixa=''))"
+                                 " and (ctrped.filial=:filial) and (ctrped.env='E') and (ctrped.dtautoriza<:dtautoriza)"
+                                 " and (ctrped.nped<>:nped)"),
+                  nbook, npedExcluido, data);
+    // Open orders of this branch to another.
+    total += soma(q,
+                  QStringLiteral("select sum(pedfil.qtde-coalesce(pedfil.qtbaixa,0)) as qt from pedfil"
+                                 " inner join ctrped on pedfil.nped=ctrped.nped"
+                                 " where (pedfil.nbook=:nbook) and ((pedfil.baixa is null) or (pedfil.baixa=''))"
+                                 " and (ctrped.cliforn=:filial) and (ctrped.env='E') and (ctrped.dtautoriza<:dtautoriza)"
+                                 " and (ctrped.nped<>:nped)"),
+                  nbook, npedExcluido, data);
+    return total;
+}
+
+QString LocalEstoque(const QString& nbook)
+{
+    abreEst(nbook, principal().vFilial);
+    return DM->Est.isEmpty() ? QString() : DM->Est[QStringLiteral("LOCEST")].asString();
+}
+
+QString BuscaLocalEstoque(const QString& nbook)
+{
+    Query& q = DM->Aux;
+    q.close();
+    q.setSql(QStringLiteral("select locest from estoque where (nbook=:nbook) and (filial=:filial)"));
+    q.setParam(QStringLiteral("nbook"), nbook);
+    q.setParam(QStringLiteral("filial"), principal().vFilial);
+    q.open();
+    return q.recordCount() == 1 ? q[QStringLiteral("locest")].asString() : QString();
+}
+
+QString TextoEstoque()
+{
+    DataSet& lv = DM->LvEst;
+    if (!lv.active() || lv.isEmpty())
+        return QString();
+    QString texto;
+    const QString local = lv[QStringLiteral("locest")].asString();
+    if (!local.isEmpty())
+        texto = QStringLiteral("Local: ") + local;
+    return texto
+           + QuantidadesEstoque([&lv](const char* coluna) { return lv[QString::fromLatin1(coluna)].asInteger(); });
+}
+
+QString QuantidadesEstoque(const std::function<int(const char*)>& qt, bool milhares)
+{
+    auto numero = [milhares](int n) { return milhares ? nvx::formatMoney(n, 0) : QString::number(n); };
+    QString texto;
+    if (FlagEmpresa("SODISP")) {
+        const int livre = qt("disp") - qt("reserva");
+        if (livre > 0)
+            texto += QStringLiteral(" Disp:") + numero(livre);
+        return texto;
+    }
+    struct Parte {
+        const char* rotulo;
+        const char* coluna;
+    };
+    const bool consignacao = FlagEmpresa("MOSTRARCSG");
+    for (const Parte& p : {Parte{" Disp:", "disp"}, Parte{" Exa:", "exame"}, Parte{" Cgr:", "ev"},
+                           Parte{" Res:", "reserva"}, Parte{" Ped:", "qtped"}, Parte{" Csg:", "consig"},
+                           Parte{" Dp:", "dp"}}) {
+        if (qstrcmp(p.coluna, "consig") == 0 && !consignacao)
+            continue;
+        if (const int n = qt(p.coluna))
+            texto += QString::fromLatin1(p.rotulo) + numero(n);
+    }
+    return texto;
+}
+
+} // namespace Bib

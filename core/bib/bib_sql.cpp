@@ -1,0 +1,73 @@
+#include "core/bib/bib_sql.h"
+#include "core/sistema/tdm.h"
+#include "platform/base/formats.h"
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+#include "platform/db/sqlparams.h"
+
+using nvx::core::DM;
+
+namespace Bib {
+
+QString FloatSQL(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+QString DataHoraSQL(const QDateTime& value)
+{
+    return nvx::db::Dialect().dateTimeLiteral(value);
+}
+
+QString TrocaDecimalVirgula(const QString& text)
+{
+    QString s = text;
+    return s.replace(nvx::formatSettings().decimalSeparator, QLatin1Char(','));
+}
+
+QString TrocaDecimalPonto(const QString& text)
+{
+    QString s = text;
+    return s.replace(nvx::formatSettings().decimalSeparator, QLatin1Char('.'));
+}
+
+bool ExecutaSQL(const QString& sql, const QVariantList& params)
+{
+    if (!DM)
+        return false;
+    return DM->connection().tryExec(sql, params);
+}
+
+void ExecutaSQLErro(bool& erro, const QString& sql, const QVariantList& params)
+{
+    if (!ExecutaSQL(sql, params))
+        erro = true;
+}
+
+bool TabelaExiste(const QString& tabela)
+{
+    if (!DM || !nvx::db::isPlainIdentifier(tabela))
+        return false;
+    try {
+        DM->Tab.close();
+        // Asking the catalogue first keeps a missing table from failing a statement,
+        // which on the server engine would spoil an open transaction.
+        if (!DM->connection().tableExists(tabela))
+            return false;
+        DM->Tab.setSql(QStringLiteral("select * from %1 limit 1").arg(tabela));
+        DM->Tab.open();
+        return true;
+    } catch (const nvx::db::DbError&) {
+        DM->Tab.close();
+        return false;
+    }
+}
+
+void EditaAxLkp()
+{
+    DM->AxLkp.close();
+    DM->AxLkp.open();
+    DM->AxLkp.edit();
+}
+
+} // namespace Bib

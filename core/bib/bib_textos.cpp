@@ -1,0 +1,169 @@
+#include "core/bib/bib_textos.h"
+
+namespace Bib {
+
+namespace {
+
+// Case changes character by character (the one-to-one mapping), so that no
+// text grows or shrinks: "ß" stays one character.
+QString maiusculas(const QString& texto)
+{
+    QString s = texto;
+    for (QChar& c : s)
+        c = c.toUpper();
+    return s;
+}
+
+QString minusculas(const QString& texto)
+{
+    QString s = texto;
+    for (QChar& c : s)
+        c = c.toLower();
+    return s;
+}
+
+bool ehDigito(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool ehLetraAZ(QChar c)
+{
+    return c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+}
+
+// The plain capital of a Latin-1 accented capital; a null character otherwise.
+QChar semAcento(QChar c)
+{
+    switch (c.unicode()) {
+    case u'À': case u'Á': case u'Â': case u'Ã': case u'Ä':
+        return QLatin1Char('A');
+    case u'Ç':
+        return QLatin1Char('C');
+    case u'È': case u'É': case u'Ê': case u'Ë':
+        return QLatin1Char('E');
+    case u'Ì': case u'Í': case u'Î': case u'Ï':
+        return QLatin1Char('I');
+    case u'Ñ':
+        return QLatin1Char('N');
+    case u'Ò': case u'Ó': case u'Ô': case u'Õ': case u'Ö':
+        return QLatin1Char('O');
+    case u'Ù': case u'Ú': case u'Û': case u'Ü':
+        return QLatin1Char('U');
+    default:
+        return QChar();
+    }
+}
+
+} // namespace
+
+QString Replica(QChar caractere, quint8 quantidade)
+{
+    return QString(quantidade, caractere);
+}
+
+QString AlinhaDireita(const QString& texto, quint8 largura, QChar preenche)
+{
+    if (texto.size() >= largura)
+        return texto;
+    return QString(largura - texto.size(), preenche) + texto;
+}
+
+QString AlinhaEsquerda(const QString& texto, quint8 largura, QChar preenche)
+{
+    if (texto.size() >= largura)
+        return texto;
+    return texto + QString(largura - texto.size(), preenche);
+}
+
+QString Centraliza(const QString& texto, quint8 largura, QChar preenche)
+{
+    if (texto.size() >= largura)
+        return texto;
+    const qsizetype diferenca = largura - texto.size();
+    // Half the difference, an odd half going to the even neighbour.
+    qsizetype antes = diferenca / 2;
+    if (diferenca % 2 == 1 && antes % 2 == 1)
+        ++antes;
+    return QString(antes, preenche) + texto + QString(diferenca - antes, preenche);
+}
+
+QString ZerosEsquerda(const QString& texto, int largura)
+{
+    const QString s = texto.trimmed();
+    if (s.size() >= largura)
+        return s;
+    return QString(largura - s.size(), QLatin1Char('0')) + s;
+}
+
+QString SoNumeros(const QString& texto)
+{
+    QString s;
+    for (QChar c : texto)
+        if (ehDigito(c))
+            s += c;
+    return s;
+}
+
+QString SoDigitos(const QString& texto)
+{
+    return SoNumeros(texto);
+}
+
+bool EhSeparador(QChar caractere)
+{
+    return QStringView(u" !)+,-.:;=]").contains(caractere);
+}
+
+QString RetiraAcentos(const QString& texto)
+{
+    static const QStringView pontuacao(u"`~@!#$%^&*()_-+=|/\\{}[]:;,.<>");
+    QString s = maiusculas(texto).trimmed();
+    for (QChar& c : s) {
+        if (c == QLatin1Char(' ') || ehDigito(c) || ehLetraAZ(c) || pontuacao.contains(c))
+            continue;
+        const QChar plana = semAcento(c);
+        c = plana.isNull() ? QLatin1Char(' ') : plana;
+    }
+    return s;
+}
+
+QString FormataNomeArquivo(const QString& texto)
+{
+    const QString s = maiusculas(texto).trimmed();
+    QString nome;
+    nome.reserve(s.size());
+    for (QChar c : s) {
+        if (!ehDigito(c) && !ehLetraAZ(c)) {
+            const QChar plana = semAcento(c);
+            c = plana.isNull() ? QLatin1Char('_') : plana;
+        }
+        if (c == QLatin1Char('_') && nome.endsWith(QLatin1Char('_')))
+            continue;
+        nome += c;
+    }
+    return nome;
+}
+
+QString RetiraAspas(const QString& texto)
+{
+    QString s = texto.trimmed();
+    for (QChar& c : s)
+        if (QStringView(u"`~\"^'").contains(c))
+            c = QLatin1Char(' ');
+    return s;
+}
+
+QString CapitalizaPalavras(const QString& texto)
+{
+    QString s = minusculas(texto.trimmed());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        const bool inicio = i == 0 || s.at(i - 1) == QLatin1Char(' ');
+        if (inicio && c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            s[i] = QChar(c.unicode() - u'a' + u'A');
+    }
+    return s;
+}
+
+} // namespace Bib

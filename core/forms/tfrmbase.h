@@ -1,0 +1,31 @@
+#pragma once
+#include "core/forms/glifos.h"
+#include "platform/ui/form.h"
+
+class QLabel;
+class QToolButton;
+
+namespace nvx::core {
+
+// What every base form of the screens shares: centred on the screen and given the
+// glyphs of its tagged buttons when first shown, and the system commands (minimise,
+// maximise, restore, close) handled as the program does.
+class TFrmBase : public nvx::ui::Form {
+public:
+    explicit TFrmBase(QWidget* parent = nullptr) : Form(parent) {}
+
+    virtual void TratarComandoSistema(ComandoSistema comando);
+
+protected:
+    // The process header of the frames: the flat glyph button BtnProcesso and the
+    // bold title LblProcesso beside it, at the top left of `pai`.
+    static void CriaCabecalhoProcesso(QWidget* pai, int tag, const QString& titulo, QToolButton*& botao, QLabel*& rotulo);
+
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool centrado_ = false;
+};
+
+} // namespace nvx::core

@@ -1,0 +1,511 @@
+#include "core/principal/comandosoperacao.h"
+#include "core/principal/comandos.h"
+#include "core/sistema/ampulheta.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdatahoraservidor.h"
+#include "core/sistema/tdm.h"
+#include "platform/base/utf8.h"
+#include <QColor>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHash>
+
+namespace nvx::core {
+
+namespace {
+
+const Operacao kOperacoes[] = {
+    {"Exame", '1', "S", "CL"},
+    {"Venda", '2', "S", "CL"},
+    {"Venda Cgr", '2', "S", "CL"},
+    {"Pesq", '2', "", "CL"},
+    {"Dev.Exame", '3', "E", "CL"},
+    {"Dev.Venda", '4', "E", "CL"},
+    {"Consignação", '5', "E", "FF"},
+    {"Compra", '6', "E", "FF"},
+    {"Compra Simb", '6', "E", "FF"},
+    {"NFP Compra", '6', "E", "FF"},
+    {"Vale/Compra", '6', "E", "FF"},
+    {"Compra Autor", '6', "E", ""},
+    {"Dev.Consig", '7', "S", "FF"},
+    {"Dev.Compra", '8', "S", "FF"},
+    {"Transf.Saída", '9', "S", "FI"},
+    {"Rem Depósito", '9', "S", "FI"},
+    {"Trf Entrada", 'A', "E", "FI"},
+    {"Ret Simb Dep", 'A', "E", "FI"},
+    {"Ret Depósito", 'A', "E", "FI"},
+    {"Entrada", 'B', "E", ""},
+    {"Saída", 'C', "S", ""},
+    {"Envio Congr", 'E', "S", "CL"},
+    {"Retorno Cgr", 'F', "E", "CL"},
+    {"Venda EF", 'I', "S", "CL"},
+    {"Remessa EF", 'J', "S", "CL"},
+    {"Doação", 'K', "S", "CL"},
+    {"Venda Exame", 'L', "S", "CL"},
+    {"Compra Csg", 'M', "E", "FF"},
+    {"Dev S Csg", 'Q', "S", "FF"},
+    {"DevSimbCsg", 'T', "E", "CL"},
+    {"Complementar", 'U', "E", "FF"},
+    // Orders (CTRPED): quotes, supplier orders, reservations, branch orders.
+    {"Orçamento", 'O', "", "CL"},
+    {"Pedido", 'P', "E", "FF"},
+    {"Ped Ac Csg", 'P', "E", "FF"},
+    {"Reserva", 'R', "", "CL"},
+    {"Ped Filial", 'X', "E", "FI"},
+};
+
+// One front-end entry group of an operation command: the names that fire it (menu
+// item, ribbon actions, toolbar button and, for a handler that serves one command
+// only, the handler's own name), its handler and screen, and the context it writes
+// beyond the handler's own defaults (null: not written by this entry). `legenda` is
+// the caption by which the screen tells this entry apart from its siblings.
+struct Entrada {
+    const char* nomes;
+    void (*manipulador)(const QString&);
+    const char* tela;
+    const char* op = nullptr;
+    const char* tipoCF = nullptr;
+    const char* es = nullptr;
+    const char* vOP = nullptr;
+    const char* legenda = nullptr;
+};
+
+const Entrada kEntradas[] = {
+    // Pedido: "CL", "S" and a new order, then by entry.
+    {"BtnVcli MnuVCli aVenda", Pedido, "TFrmPed", "Venda"},
+    {"BtnExame MnuExame aExame", Pedido, "TFrmPed", "Exame"},
+    {"aReserva", Pedido, "TFrmPed", "Reserva"},
+    {"MnuVdExa aVdExame", Pedido, "TFrmPed", "Venda Exame"},
+    {"MnuVdEF aEF_Venda", Pedido, "TFrmPed", "Venda EF"},
+    {"MnuRemEF aEF_Remessa", Pedido, "TFrmPed", "Remessa EF"},
+    {"MnuDCompra aDevCp_DevCompra", Pedido, "TFrmPed", "Dev.Compra", "FF", nullptr, "8"},
+    {"MnuDCsg aDevCp_DevConsig", Pedido, "TFrmPed", "Dev.Consig", "FF", nullptr, "7"},
+    {"MnuTransfS aFil_Saida", Pedido, "TFrmPed", "Transf.Saída", "FI"},
+    {"MnuEnvCgr aEnvioProd", Pedido, "TFrmPed", "Envio Congr"},
+    {"MnuRetCgr aRetProdutos", Pedido, "TFrmPed", "Retorno Cgr", nullptr, "E"},
+    // EdPed: "CL", then by entry; reservations and quotes leave the direction alone.
+    {"BtnReserva MnuCadRes aReserva_Cad", EdPed, "TFrmEdPed", "Reserva"},
+    {"BtnOrc MnuOrc aOrcamento", EdPed, "TFrmEdPed", "Orçamento"},
+    {"MnuOrcSite aSite_Orc", EdPed, "TFrmEdPed", "Orçamento", nullptr, nullptr, nullptr, "Site - Orçamentos/Pedidos"},
+    {"MnuCadPed aPedFF_Pedidos", EdPed, "TFrmEdPed", "Pedido", "FF", "E"},
+    {"MnuCadPedFil aPedFil_Pedidos", EdPed, "TFrmEdPed", "Ped Filial", "FI", "E"},
+    // MnuCompraClick: "FF", "E" and a new operation, then by entry.
+    {"MnuCompra aCompra", MnuCompraClick, "TFrmCabNF", "Compra"},
+    {"MnuCsg aConsignacao", MnuCompraClick, "TFrmCabNF", "Consignação"},
+    {"MnuCCsg aAcertoConsig", MnuCompraClick, "TFrmCabNF", "Compra Csg"},
+    {"MnuDVenda aDev_Venda", MnuCompraClick, "TFrmCabNF", "Dev.Venda", "CL"},
+    {"MnuDExame aDev_Exame", MnuCompraClick, "TFrmCabNF", "Dev.Exame", "CL"},
+    {"MnuRetSimbCsg aDev_SimbExame", MnuCompraClick, "TFrmCabNF", "DevSimbCsg", "CL"},
+    {"MnuRetSimbDep aDepF_RetSimb", MnuCompraClick, "TFrmCabNF", "Ret Simb Dep", "FI"},
+    {"MnuRetDep aDepF_Retorno", MnuCompraClick, "TFrmCabNF", "Ret Depósito", "FI"},
+    {"MnuTransfE aFil_Entrada", MnuCompraClick, "TFrmCabNF", "Trf Entrada", "FI"},
+    {"aImpCgr_XML", MnuCompraClick, "TFrmCabNF", "Trf Entrada", "FI", nullptr, nullptr,
+     "Importação de Remessa Congresso"},
+    {"MnuEntradaXML aAdm_Ou_EntradaXML", MnuCompraClick, "TFrmCabNF", "Entrada"},
+    {"MnuNFeComplementar aAdm_OU_Complementar", MnuCompraClick, "TFrmCabNF", "Complementar"},
+    // ESProd: the party kind is chosen on the screen.
+    {"MnuEntrLv aAdm_Ou_EntrManual", ESProd, "TFrmCabONF", "Entrada", nullptr, "E"},
+    {"MnuSaiLv aAdm_Ou_Saida", ESProd, "TFrmCabONF", "Saída", nullptr, "S"},
+    // Transfer import: from the event computer's file or from a branch's order.
+    {"MnuImpdCgr aImpCgr_Estoque", MnuImpFilClick, "TFrmImpTrf", "Trf Entrada", "FI", "E", nullptr,
+     "Congressos/Eventos"},
+    {"MnuImpFil aFil_ImpPed", MnuImpFilClick, "TFrmImpTrf", "Trf Entrada", "FI", "E", nullptr,
+     "Transferência entre filiais"},
+    // Handlers of one command each.
+    {"MnuDoacaoClick MnuDoacao aAdm_Fin_Doacao aAssin_Doacao", MnuDoacaoClick, "TFrmPed", "Doação", "CL", "S"},
+    {"MnuRemDepClick MnuRemDep aDepF_Remessa", MnuRemDepClick, "TFrmPed", "Rem Depósito", "FI", "S"},
+    {"MnuVendaCredClick MnuVendaCred aVendaCred", MnuVendaCredClick, "TFrmPedCred", "Venda", "CL", "S"},
+    {"MnuInvoiceClick MnuInvoice aAdm_Invoices", MnuInvoiceClick, "TFrmEdInv", "Invoice", "CL"},
+    {"MnuBxRecSiteClick MnuBxRecSite aSite_Rec", MnuBxRecSiteClick, "TFrmAutSite", "Orçamento", "CL"},
+    {"BtnPesqClick BtnPesq MnuPesq aPesquisa", BtnPesqClick, "TFrmPesq", "Pesq", "CL"},
+    {"BtnNovosClick BtnNovos MnuNovos aNovidades", BtnNovosClick, "TFrmCNovos", "Pesq"},
+    // Write-off: supplier orders or reservations.
+    {"MnuBxRes aReserva_Bx", MnuBxPedClick, "TFrmBxPed", nullptr, "CL"},
+    {"MnuBxPed aPedFF_BxCanc", MnuBxPedClick, "TFrmBxPed", nullptr, "FF"},
+};
+
+const Entrada* entrada(const QString& nome)
+{
+    static const QHash<QString, const Entrada*> porNome = [] {
+        QHash<QString, const Entrada*> h;
+        for (const Entrada& e : kEntradas) {
+            for (const QString& n : u8(e.nomes).split(QLatin1Char(' ')))
+                h.insert(n, &e);
+        }
+        return h;
+    }();
+    return porNome.value(nome);
+}
+
+// Writes the context that the entry names.
+void aplica(const Entrada* e)
+{
+    if (!e)
+        return;
+    Principal& p = principal();
+    if (e->op)
+        p.Op = u8(e->op);
+    if (e->tipoCF)
+        p.vTipoCF = u8(e->tipoCF);
+    if (e->es)
+        p.vES = u8(e->es);
+    if (e->vOP)
+        p.vOP = u8(e->vOP);
+}
+
+QDate dataServidor()
+{
+    Principal& p = principal();
+    return p.fDataHoraServidor ? p.fDataHoraServidor->pegaData() : QDate::currentDate();
+}
+
+// Drops every item of the operation just finished, leaving the buffer open and empty.
+void esvaziaAuxPed()
+{
+    if (DM && DM->AuxPed.active())
+        DM->AuxPed.createDataSet();
+}
+
+// One field of the order-header buffer, written as the sales routines write it.
+void gravaCampoAuxCtr(const QString& campo, const QVariant& valor)
+{
+    if (!DM)
+        return;
+    DM->AuxCtr.edit();
+    DM->AuxCtr[campo] = valor;
+    DM->AuxCtr.post();
+}
+
+// ---------------------------------------------------------------------------------
+// Presets by screen.
+
+void ajusta(PresetTela& p, const char* componente, const char* propriedade, const QVariant& valor)
+{
+    p.ajustes.push_back({u8(componente), u8(propriedade), valor});
+}
+
+void mostra(PresetTela& p, std::initializer_list<const char*> componentes, bool visivel)
+{
+    for (const char* c : componentes)
+        ajusta(p, c, "Visible", visivel);
+}
+
+void processo(PresetTela& p, const char* texto, bool vermelho = false)
+{
+    ajusta(p, "LblProcesso", "Caption", u8(texto));
+    if (vermelho)
+        ajusta(p, "LblProcesso", "Font.Color", QColor(Qt::red));
+}
+
+void presetCabNF(PresetTela& p, const QString& op, const char* legenda, const QDate& data)
+{
+    if (op == QLatin1String("Compra")) {
+        processo(p, "Compra de Mercadorias");
+        mostra(p, {"PedDevSimb", "LblPedDev"}, true);
+        ajusta(p, "LblPedDev", "Caption", QStringLiteral("Baixar utilizando nosso pedido de compra:"));
+        ajusta(p, "PedDevSimb", "Hint", QStringLiteral("Digite o número do Pedido de Compra"));
+    } else if (op == QLatin1String("Compra Csg")) {
+        processo(p, "Acerto/Compra de Consignação", true);
+        mostra(p, {"LbLNFDevSimb", "NFDevSimb", "LblNFDev", "LblPedDev", "PedDevSimb", "BxDevSimbPendentes"}, true);
+    } else if (op == u8("Consignação")) {
+        processo(p, "Consignação");
+    } else if (op == QLatin1String("Dev.Venda") || op == QLatin1String("Dev.Exame")) {
+        const bool venda = op == QLatin1String("Dev.Venda");
+        processo(p, venda ? "Devolução de Venda" : "Devolução de Exame");
+        ajusta(p, "LbLNFDevSimb", "Caption",
+               venda ? u8("Número da Nota Fiscal de Venda:") : u8("Número da Nota Fiscal de Exame:"));
+        ajusta(p, "NFDevSimb", "Hint",
+               venda ? u8("Digite o número da Nota Fiscal de Venda") : u8("Digite o número da Nota Fiscal de Exame"));
+        mostra(p, {"LbLNFDevSimb", "NFDevSimb", "LblNFDev"}, true);
+    } else if (op == QLatin1String("DevSimbCsg")) {
+        processo(p, "Devolução Simbólica de Exame/Consignação", true);
+        ajusta(p, "LbLNFDevSimb", "Caption", QStringLiteral("Exame a ser baixado:"));
+        ajusta(p, "NFDevSimb", "Hint", u8("Digite o número da Nota Fiscal de Exame"));
+        mostra(p, {"LbLNFDevSimb", "NFDevSimb", "LblNFDev", "LblPedDev", "PedDevSimb"}, false);
+    } else if (op == QLatin1String("Complementar")) {
+        processo(p, "NFe Complementar de Valor", true);
+        ajusta(p, "LbLNFDevSimb", "Caption", QStringLiteral("Nota fiscal original:"));
+        mostra(p, {"LbLNFDevSimb", "NFDevSimb", "LblNFDev", "LblPedDev", "PedDevSimb"}, true);
+    } else if (op == u8("Ret Depósito")) {
+        processo(p, "Retorno de Depósito");
+    } else if (op == QLatin1String("Ret Simb Dep")) {
+        processo(p, "Ret Simbólico Depósito");
+        ajusta(p, "LbLNFDevSimb", "Caption", u8("Número da Nota Fiscal de Saída:"));
+        ajusta(p, "NFDevSimb", "Hint", u8("Digite o número da Nota Fiscal de Saída"));
+        mostra(p, {"LbLNFDevSimb", "NFDevSimb", "LblNFDev", "LblPedDev", "PedDevSimb"}, true);
+    } else if (op == QLatin1String("Entrada")) {
+        processo(p, "Entrada de Produtos via XML");
+        for (const char* c : {"ChaveNFe", "LblChaveNfe", "TpNF", "LblTpNF", "NumNF", "LblNF", "Serie", "LblSerie"})
+            ajusta(p, c, "Enabled", false);
+        mostra(p, {"TpUtilizacao"}, true);
+    } else if (op == QLatin1String("Trf Entrada")) {
+        processo(p, legenda ? legenda : "Transferência entre Filiais - Entrada");
+        ajusta(p, "Lbltit", "Caption", QStringLiteral("Filial"));
+    }
+
+    // The deposit's returns come from the deposit branch and from no other.
+    if (op == u8("Ret Depósito") || op == QLatin1String("Ret Simb Dep")) {
+        ajusta(p, "Lbltit", "Caption", QStringLiteral("Filial"));
+        ajusta(p, "BtnForn", "Hint", QStringLiteral("Selecione a Filial"));
+        ajusta(p, "DBForn", "Hint", u8("Digite o código da Filial"));
+        ajusta(p, "DBForn", "Text", QStringLiteral("DP"));
+        ajusta(p, "DBForn", "Enabled", false);
+        ajusta(p, "BtnForn", "Enabled", false);
+    }
+    // Customer returns: the customer and how far back the returned sales may go.
+    if (op.startsWith(QLatin1String("Dev"))) {
+        ajusta(p, "Lbltit", "Caption", QStringLiteral("Cliente"));
+        ajusta(p, "BtnForn", "Caption", QStringLiteral("&C"));
+        ajusta(p, "BtnForn", "Hint", QStringLiteral("Selecione o Cliente"));
+        ajusta(p, "DBForn", "Hint", u8("Digite o código do Cliente"));
+        mostra(p, {"lblDtLimite", "DtLimite"}, true);
+        ajusta(p, "DtLimite", "Date", data.addDays(-90));
+    }
+}
+
+void presetCabONF(PresetTela& p, const QString& op)
+{
+    ajusta(p, "Serie", "Text", principal().vSNFisc);
+    if (op == u8("Saída")) {
+        processo(p, "Saída de Produtos");
+        ajusta(p, "TpNF", "Enabled", false);
+    } else {
+        processo(p, "Entrada Manual");
+    }
+}
+
+void presetImpTrf(PresetTela& p, const char* legenda)
+{
+    ajusta(p, "", "Caption", u8(legenda));
+    mostra(p, {"RBTipo"}, false);
+    // From a branch the transfer is taken from the branch's order number and invoice.
+    if (u8(legenda) == u8("Transferência entre filiais")) {
+        ajusta(p, "LblNomeArq", "Caption", QStringLiteral("Pedido"));
+        ajusta(p, "NomeArq", "Width", 80);
+        mostra(p, {"EdtNF", "LblNF"}, true);
+        mostra(p, {"BtnSelArq"}, false);
+    }
+}
+
+PresetTela preset(const Entrada& e, const QDate& data)
+{
+    PresetTela p{u8(e.tela), {}};
+    const QString op = e.op ? u8(e.op) : QString();
+    if (p.tela == QLatin1String("TFrmCabNF")) {
+        presetCabNF(p, op, e.legenda, data);
+    } else if (p.tela == QLatin1String("TFrmCabONF")) {
+        presetCabONF(p, op);
+    } else if (p.tela == QLatin1String("TFrmImpTrf")) {
+        presetImpTrf(p, e.legenda);
+    } else if (p.tela == QLatin1String("TFrmEdPed")) {
+        if (e.legenda)
+            ajusta(p, "", "Caption", u8(e.legenda));
+    } else if (p.tela == QLatin1String("TFrmPesq")) {
+        ajusta(p, "", "PesqDir", 1);
+    } else if (p.tela == QLatin1String("TFrmPed") && op == u8("Doação")) {
+        ajusta(p, "", "vCFOP", QStringLiteral("5910"));
+        ajusta(p, "", "vNatOP", u8("DOAÇÃO"));
+        ajusta(p, "", "Caption", u8("Doação"));
+    } else if (p.tela == QLatin1String("TFrmPed") && op == u8("Rem Depósito")) {
+        ajusta(p, "", "vDtEmissao", data);
+        ajusta(p, "", "vCFOP", QStringLiteral("5905"));
+        ajusta(p, "", "vNatOP", QStringLiteral("REMESSA PARA ARMAZENAGEM"));
+    }
+    return p;
+}
+
+// Opens the first screen of the entry that fired.
+void abreTelaDe(const QString& remetente)
+{
+    abreTela(presetTela(remetente, dataServidor()), remetente);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------
+
+std::span<const Operacao> operacoes()
+{
+    return kOperacoes;
+}
+
+const Operacao* operacao(const QString& nome)
+{
+    static const QHash<QString, const Operacao*> porNome = [] {
+        QHash<QString, const Operacao*> h;
+        for (const Operacao& o : kOperacoes)
+            h.insert(u8(o.nome), &o);
+        return h;
+    }();
+    return porNome.value(nome);
+}
+
+QString codigoOperacao(const QString& nome)
+{
+    const Operacao* o = operacao(nome);
+    return o ? QString(QLatin1Char(o->codigo)) : QString();
+}
+
+PresetTela presetTela(const QString& comando, const QDate& dataServidor)
+{
+    const Entrada* e = entrada(comando);
+    return e ? preset(*e, dataServidor) : PresetTela{};
+}
+
+// ---------------------------------------------------------------------------------
+
+void Pedido(const QString& remetente)
+{
+    Principal& p = principal();
+    p.vTipoCF = QStringLiteral("CL");
+    p.vNPED = 0;
+    p.vES = QStringLiteral("S");
+    aplica(entrada(remetente));
+    abreTelaDe(remetente);
+    esvaziaAuxPed();
+}
+
+void EdPed(const QString& remetente)
+{
+    principal().vTipoCF = QStringLiteral("CL");
+    aplica(entrada(remetente));
+    abreTelaDe(remetente);
+}
+
+void MnuCompraClick(const QString& remetente)
+{
+    PresetTela tela;
+    {
+        Ampulheta espera;
+        Principal& p = principal();
+        p.vTipoCF = QStringLiteral("FF");
+        p.vES = QStringLiteral("E");
+        p.vNPED = 0;
+        aplica(entrada(remetente));
+        tela = presetTela(remetente, dataServidor());
+    }
+    abreTela(tela, remetente);
+}
+
+void ESProd(const QString& remetente)
+{
+    principal().vNPED = 0;
+    aplica(entrada(remetente));
+    abreTelaDe(remetente);
+    esvaziaAuxPed();
+}
+
+void MnuImpFilClick(const QString& remetente)
+{
+    aplica(entrada(remetente));
+    abreTelaDe(remetente);
+}
+
+void MnuDoacaoClick(const QString& remetente)
+{
+    principal().vNPED = 0;
+    aplica(entrada(remetente));
+    abreTelaDe(remetente);
+}
+
+void MnuRemDepClick(const QString& remetente)
+{
+    PresetTela tela;
+    {
+        Ampulheta espera;
+        principal().vNPED = 0;
+        aplica(entrada(remetente));
+        tela = presetTela(remetente, dataServidor());
+        // The counterpart of a remittance is the deposit branch.
+        gravaCampoAuxCtr(QStringLiteral("CLIFORN"), QStringLiteral("DP"));
+    }
+    abreTela(tela, remetente);
+}
+
+void MnuVendaCredClick(const QString& remetente)
+{
+    aplica(entrada(remetente));
+    abreTelaDe(remetente);
+}
+
+void MnuInvoiceClick(const QString& remetente)
+{
+    aplica(entrada(remetente));
+    abreTelaDe(remetente);
+}
+
+void MnuBxRecSiteClick(const QString& remetente)
+{
+    aplica(entrada(remetente));
+    abreTelaDe(remetente);
+}
+
+void MnuBxPedClick(const QString& remetente)
+{
+    aplica(entrada(remetente));
+    abreTelaDe(remetente);
+}
+
+void BtnPesqClick(const QString& remetente)
+{
+    Principal& p = principal();
+    if (DM) {
+        DM->AuxPed.createDataSet();
+        DM->AuxCtr.createDataSet();
+    }
+    aplica(entrada(remetente));
+    p.vNPED = 0;
+    abreTelaDe(remetente);
+
+    // Several products found: the results list, where the user may mark products and
+    // choose what to do with them.
+    if (p.Op == QLatin1String("Pesq") && DM && DM->LvEst.active())
+        abreTela({QStringLiteral("TFrmCons"), {{QString(), QStringLiteral("PesqDir"), 1}}}, remetente);
+
+    if (p.Op != QLatin1String("Pesq")) {
+        p.vTipoCF = QStringLiteral("CL");
+        if (p.Op == QLatin1String("Reserva") || p.Op == u8("Orçamento"))
+            abreTela({QStringLiteral("TFrmEdPed"), {{QString(), QStringLiteral("Incluir()"), true}}}, remetente);
+        else
+            abreTela({QStringLiteral("TFrmPed"), {}}, remetente);
+    }
+
+    if (DM) {
+        DM->LvEst.close();
+        DM->AuxPed.createDataSet();
+    }
+}
+
+void BtnNovosClick(const QString& remetente)
+{
+    Principal& p = principal();
+    if (DM)
+        DM->AuxPed.createDataSet();
+    aplica(entrada(remetente));
+    p.vNPED = 0;
+    abreTelaDe(remetente);
+    if (p.Op != QLatin1String("Pesq")) {
+        p.vTipoCF = QStringLiteral("CL");
+        abreTela({QStringLiteral("TFrmPed"), {}}, remetente);
+    }
+    if (DM)
+        DM->AuxPed.createDataSet();
+}
+
+QStringList nomesComandosOperacao()
+{
+    QStringList nomes;
+    for (const Entrada& e : kEntradas)
+        nomes += u8(e.nomes).split(QLatin1Char(' '));
+    return nomes;
+}
+
+void registraComandosOperacao()
+{
+    for (const Entrada& e : kEntradas) {
+        for (const QString& nome : u8(e.nomes).split(QLatin1Char(' ')))
+            registraComando(nome, [f = e.manipulador, nome] { f(nome); });
+    }
+}
+
+} // namespace nvx::core

@@ -1,0 +1,27 @@
+#include "core/principal/perfisservidor.h"
+#include "platform/base/installsettings.h"
+
+namespace nvx::core {
+
+QStringList nomesPerfisServidor()
+{
+    return {QStringLiteral("Sistema"), QStringLiteral("Historico"), QStringLiteral("Tabelas"), QStringLiteral("VP"),
+            QStringLiteral("Timbres")};
+}
+
+PerfilServidor perfilServidor(const QString& nome)
+{
+    const QString base = QStringLiteral("ServidorAtualizacao/") + nome + QLatin1Char('/');
+    const InstallSettings& s = installSettings();
+    PerfilServidor p;
+    p.nome = nome;
+    for (const QString& h : s.value(base + QStringLiteral("Hosts")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!h.trimmed().isEmpty())
+            p.hosts << h.trimmed();
+    p.usuario = s.value(base + QStringLiteral("Usuario"));
+    p.senha = s.value(base + QStringLiteral("Senha"));
+    p.pasta = s.value(base + QStringLiteral("Pasta"));
+    return p;
+}
+
+} // namespace nvx::core
