@@ -10,9 +10,30 @@ namespace nvx::cobranca {
 
 namespace {
 
-QByteArray preenchido(qint64 numero, int largura)
+// A number zero-filled to `largura` digits, or nothing when it needs more.
+std::optional<QByteArray> preenchido(qint64 numero, int largura)
 {
-    return QByteArray::number(numero).rightJustified(largura, '0');
+    const QByteArray texto = QByteArray::number(numero);
+    if (texto.size() > largura)
+        return std::nullopt;
+    return texto.rightJustified(largura, '0');
+}
+
+// A sum of the trailer, refused when it needs more digits than its field.
+QByteArray SomaDinheiro(qint64 centavos, int largura)
+{
+    const std::optional<QByteArray> texto = preenchido(centavos, largura);
+    if (!texto)
+        throw EcbCobranca(u8("Soma dos valores dos títulos maior que o campo de %1 dígitos do arquivo remessa")
+                              .arg(largura));
+    return *texto;
+}
+
+// Adds a title's cents to the running total, refusing an overflow.
+void Acumular(qint64& total, qint64 centavos)
+{
+    if (__builtin_add_overflow(total, centavos, &total))
+        throw EcbCobranca(u8("Soma dos valores dos títulos grande demais para o arquivo remessa"));
 }
 
 } // namespace
@@ -31,6 +52,34 @@ RegistroCnab400& RegistroCnab400::fixo(const QByteArray& valor)
 {
     bytes_ += valor;
     return *this;
+}
+
+RegistroCnab400& RegistroCnab400::valor(Currency v, int largura, const QString& campo, const TcbTitulo& titulo)
+{
+    return fixo(Dinheiro(v, largura, campo, titulo));
+}
+
+RegistroCnab400& RegistroCnab400::jurosDescontos(const TcbTitulo& t)
+{
+    return valor(t.ValorMoraJuros, 13, u8("Valor de juros de mora"), t)
+        .data(t.DataDesconto)
+        .valor(t.ValorDesconto, 13, u8("Valor do desconto"), t)
+        .valor(t.ValorIOF, 13, u8("Valor do IOF"), t)
+        .valor(t.ValorAbatimento, 13, u8("Valor do abatimento"), t);
+}
+
+RegistroCnab400& RegistroCnab400::sacado(const TcbPessoa& sacado, int larguraNome, char completa)
+{
+    const TcbEndereco& e = sacado.Endereco;
+    return fixo(CodigoInscricao(sacado.TipoInscricao))
+        .R(sacado.NumeroCPFCGC, 14)
+        .L(sacado.Nome, larguraNome)
+        .fixo(QByteArray(40 - larguraNome, completa))
+        .L(RuaNumeroComplemento(e), 40)
+        .L(e.Bairro, 12)
+        .L(e.CEP(), 8, '0')
+        .L(e.Cidade, 15)
+        .R(e.Estado(), 2, ' ');
 }
 
 RegistroCnab400& RegistroCnab400::data(const QDate& data)
@@ -55,25 +104,10 @@ QByteArray Dinheiro(Currency valor, int largura, const QString& campo, const Tcb
     const qint64 centavos = Centavos(valor);
     if (centavos < 0)
         RecusarTitulo(campo + u8(" negativo"), titulo);
-    const QByteArray texto = QByteArray::number(centavos);
-    if (texto.size() > largura)
+    const std::optional<QByteArray> texto = preenchido(centavos, largura);
+    if (!texto)
         RecusarTitulo(campo + u8(" maior que o campo de %1 dígitos").arg(largura), titulo);
-    return texto.rightJustified(largura, '0');
-}
-
-QByteArray SomaDinheiro(qint64 centavos, int largura)
-{
-    const QByteArray texto = QByteArray::number(centavos);
-    if (texto.size() > largura)
-        throw EcbCobranca(u8("Soma dos valores dos títulos maior que o campo de %1 dígitos do arquivo remessa")
-                              .arg(largura));
-    return texto.rightJustified(largura, '0');
-}
-
-void Acumular(qint64& total, qint64 centavos)
-{
-    if (__builtin_add_overflow(total, centavos, &total))
-        throw EcbCobranca(u8("Soma dos valores dos títulos grande demais para o arquivo remessa"));
+    return *texto;
 }
 
 int DiaSerial(const QDate& data)
@@ -86,7 +120,7 @@ QByteArray DiasProtesto(int dias, const TcbTitulo& titulo)
 {
     if (dias >= 100)
         RecusarTitulo(u8("Prazo de protesto de %1 dias (máximo 99)").arg(dias), titulo);
-    return preenchido(dias, 2);
+    return *preenchido(dias, 2);
 }
 
 void RecusarTitulo(const QString& motivo, const TcbTitulo& titulo)
@@ -95,27 +129,63 @@ void RecusarTitulo(const QString& motivo, const TcbTitulo& titulo)
         u8("%1 em remessa - Nosso número: %2 / Seu número: %3").arg(motivo, titulo.NossoNumero, titulo.SeuNumero));
 }
 
-void RecusarOcorrencia(const TcbTitulo& titulo)
+std::optional<QByteArray> ProcurarCodigo(int valor, std::span<const CodigoBanco> tabela)
 {
-    RecusarTitulo(u8("Ocorrência inválida"), titulo);
+    for (const CodigoBanco& c : tabela)
+        if (c.valor == valor)
+            return QByteArray(c.codigo);
+    return std::nullopt;
 }
 
-void RecusarEspecie(const TcbTitulo& titulo)
+QByteArray CodigoOcorrencia(const TcbTitulo& titulo, std::span<const CodigoBanco> tabela)
 {
-    RecusarTitulo(u8("Espécie de documento inválida"), titulo);
+    const std::optional<QByteArray> codigo = ProcurarCodigo(titulo.TipoOcorrencia, tabela);
+    if (!codigo)
+        RecusarTitulo(u8("Ocorrência inválida"), titulo);
+    return *codigo;
 }
 
-void ConferirBanco(const TcbTitulo& titulo, const char* codigo, const QString& nomeBanco)
+QByteArray CodigoEspecie(const TcbTitulo& titulo, std::span<const CodigoBanco> tabela)
 {
-    if (FormatarCampo(titulo.Cedente.ContaBancaria.Banco.Codigo(), 3, false, QLatin1Char('0')) !=
-        QLatin1String(codigo))
-        throw EcbCobranca(u8("Titulo não pertence ao banco %1 - %2").arg(QLatin1String(codigo), nomeBanco));
+    const std::optional<QByteArray> codigo = ProcurarCodigo(titulo.EspecieDocumento, tabela);
+    if (!codigo)
+        RecusarTitulo(u8("Espécie de documento inválida"), titulo);
+    return *codigo;
 }
 
-void ConferirLayoutCnab400(const TcbCobranca& cobranca)
+void MontarRemessa(const TcbCobranca& cobranca, QList<QByteArray>& linhas, const LayoutRemessa& layout)
 {
     if (cobranca.LayoutArquivo != laCNAB400)
         throw EcbCobranca(u8("Layout de arquivo inválido. Diferente de laCNAB400"));
+    linhas.clear();
+    linhas.append(layout.header(cobranca, cobranca.Titulos.GetItem(0)));
+    qint64 total = 0;
+    for (int i = 0; i < cobranca.Titulos.Count(); ++i) {
+        const TcbTitulo& t = cobranca.Titulos.GetItem(i);
+        if (FormatarCampo(t.Cedente.ContaBancaria.Banco.Codigo(), 3, false, QLatin1Char('0')) !=
+            QLatin1String(layout.codigoBanco))
+            throw EcbCobranca(u8("Titulo não pertence ao banco %1 - %2")
+                                  .arg(QLatin1String(layout.codigoBanco), layout.nomeBanco));
+        linhas.append(layout.detalhe(t, i + 2));
+        Acumular(total, Centavos(t.ValorDocumento));
+    }
+    linhas.append(layout.trailer(cobranca.Titulos.Count(), total));
+}
+
+QByteArray TrailerBrancos(int titulos)
+{
+    return RegistroCnab400().fixo("9").brancos(393).sequencia(titulos + 2).bytes();
+}
+
+QByteArray TrailerSoma(int contagem, qint64 totalCentavos, char preenche, int titulos)
+{
+    return RegistroCnab400()
+        .fixo("9")
+        .R(contagem, 6)
+        .fixo(SomaDinheiro(totalCentavos, 13))
+        .fixo(QByteArray(374, preenche))
+        .sequencia(titulos + 2)
+        .bytes();
 }
 
 QByteArray CodigoInscricao(TTipoInscricao tipo)

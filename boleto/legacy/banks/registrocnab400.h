@@ -5,12 +5,18 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QList>
 #include <QString>
+
+#include <functional>
+#include <optional>
+#include <span>
 
 namespace nvx::cobranca {
 
 class TcbCobranca;
 class TcbEndereco;
+class TcbPessoa;
 class TcbTitulo;
 
 // One record built field by field as bytes. Every text goes through
@@ -30,6 +36,13 @@ public:
     RegistroCnab400& data(const QDate& data);
     // The record number of positions 395-400.
     RegistroCnab400& sequencia(int numero) { return R(numero, 6); }
+    // A money field of the title (see Dinheiro).
+    RegistroCnab400& valor(Currency v, int largura, const QString& campo, const TcbTitulo& titulo);
+    // Interest per day, discount date and value, IOF and rebate: positions 161-218.
+    RegistroCnab400& jurosDescontos(const TcbTitulo& titulo);
+    // The payer from positions 219 to 351: kind, document, name (`larguraNome`
+    // characters, then `completa` up to 40), address, district, CEP, city, state.
+    RegistroCnab400& sacado(const TcbPessoa& sacado, int larguraNome = 40, char completa = ' ');
 
     const QByteArray& bytes() const { return bytes_; }
 
@@ -42,10 +55,6 @@ qint64 Centavos(Currency valor);
 // The cents zero-filled to `largura` digits; a negative value or one that needs
 // more digits is refused naming the title (`campo` says which value).
 QByteArray Dinheiro(Currency valor, int largura, const QString& campo, const TcbTitulo& titulo);
-// The same for a sum of the trailer.
-QByteArray SomaDinheiro(qint64 centavos, int largura);
-// Adds the title's cents to a running total, refusing an overflow.
-void Acumular(qint64& total, qint64 centavos);
 
 // Days of a date counted from 30 December 1899, 0 for no date, so that a title
 // without a date compares as the original component compared it.
@@ -55,14 +64,33 @@ QByteArray DiasProtesto(int dias, const TcbTitulo& titulo);
 
 // Refuses a title: "<motivo> em remessa - Nosso número: <n> / Seu número: <n>".
 [[noreturn]] void RecusarTitulo(const QString& motivo, const TcbTitulo& titulo);
-// The occurrence refusal ("Ocorrência inválida") and the kind-of-document one.
-[[noreturn]] void RecusarOcorrencia(const TcbTitulo& titulo);
-[[noreturn]] void RecusarEspecie(const TcbTitulo& titulo);
 
-// Refuses a title whose bank code, formatted to three digits, is not `codigo`.
-void ConferirBanco(const TcbTitulo& titulo, const char* codigo, const QString& nomeBanco);
-// Refuses a layout other than CNAB 400.
-void ConferirLayoutCnab400(const TcbCobranca& cobranca);
+// One row of a bank's code table: an enumeration value and its code.
+struct CodigoBanco {
+    int valor;
+    const char* codigo;
+};
+std::optional<QByteArray> ProcurarCodigo(int valor, std::span<const CodigoBanco> tabela);
+// The title's occurrence or kind-of-document code, refused when the table has none.
+QByteArray CodigoOcorrencia(const TcbTitulo& titulo, std::span<const CodigoBanco> tabela);
+QByteArray CodigoEspecie(const TcbTitulo& titulo, std::span<const CodigoBanco> tabela);
+
+// What a bank's file is made of; MontarRemessa runs it over the titles.
+struct LayoutRemessa {
+    const char* codigoBanco;
+    QString nomeBanco; // as the other-bank refusal names it
+    std::function<QByteArray(const TcbCobranca&, const TcbTitulo& primeiro)> header;
+    std::function<QByteArray(const TcbTitulo&, int sequencia)> detalhe;
+    // From the number of titles and the sum of their values in cents.
+    std::function<QByteArray(int titulos, qint64 totalCentavos)> trailer;
+};
+// Checks the layout, empties `linhas` and adds the header, one detail per title
+// (refusing a title of another bank) and the trailer.
+void MontarRemessa(const TcbCobranca& cobranca, QList<QByteArray>& linhas, const LayoutRemessa& layout);
+// "9", 393 blanks and the record number.
+QByteArray TrailerBrancos(int titulos);
+// "9", a count in 6 digits, the sum in 13, 374 of `preenche` and the record number.
+QByteArray TrailerSoma(int contagem, qint64 totalCentavos, char preenche, int titulos);
 
 // "01", "02" or "03".
 QByteArray CodigoInscricao(TTipoInscricao tipo);

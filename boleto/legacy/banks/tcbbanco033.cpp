@@ -13,6 +13,13 @@ namespace {
 // for wallet "101"): a longer one would carry another number's digit.
 const int LarguraNossoNumero = 7;
 
+const CodigoBanco ocorrencias[] = {
+    {toRemessaRegistrar, "01"},          {toRemessaBaixar, "02"},           {toRemessaConcederAbatimento, "04"},
+    {toRemessaCancelarAbatimento, "05"}, {toRemessaAlterarVencimento, "06"}, {toRemessaProtestar, "09"},
+};
+
+const CodigoBanco especies[] = {{edDuplicataMercantil, "01"}, {edOutros, "07"}};
+
 // Account followed by its digit, as the transmission code and positions 382-385 read it.
 QString contaComDigito(const TcbCedente& cedente)
 {
@@ -31,38 +38,6 @@ QByteArray codigoTransmissao(const TcbCedente& cedente)
     return codigo.bytes();
 }
 
-QByteArray codigoOcorrencia(const TcbTitulo& titulo)
-{
-    switch (titulo.TipoOcorrencia) {
-    case toRemessaRegistrar:
-        return "01";
-    case toRemessaBaixar:
-        return "02";
-    case toRemessaConcederAbatimento:
-        return "04";
-    case toRemessaCancelarAbatimento:
-        return "05";
-    case toRemessaAlterarVencimento:
-        return "06";
-    case toRemessaProtestar:
-        return "09";
-    default:
-        RecusarOcorrencia(titulo);
-    }
-}
-
-QByteArray codigoEspecie(const TcbTitulo& titulo)
-{
-    switch (titulo.EspecieDocumento) {
-    case edDuplicataMercantil:
-        return "01";
-    case edOutros:
-        return "07";
-    default:
-        RecusarEspecie(titulo);
-    }
-}
-
 QByteArray detalhe(const TcbTitulo& t, const QByteArray& transmissao, int sequencia)
 {
     if (t.NossoNumero.size() > LarguraNossoNumero)
@@ -70,7 +45,6 @@ QByteArray detalhe(const TcbTitulo& t, const QByteArray& transmissao, int sequen
     const int protesto = DiaSerial(t.DataProtesto) - DiaSerial(t.DataVencimento);
     const bool protestar = protesto > 0;
     const QString conta = contaComDigito(t.Cedente);
-    const TcbEndereco& e = t.Sacado.Endereco;
 
     RegistroCnab400 r;
     r.fixo("1")
@@ -83,36 +57,25 @@ QByteArray detalhe(const TcbTitulo& t, const QByteArray& transmissao, int sequen
         .fixo("000000")
         .brancos(1)
         .fixo("4")
-        .fixo(Dinheiro(t.ValorOutrasDespesas, 4, u8("Percentual de multa"), t))
+        .valor(t.ValorOutrasDespesas, 4, u8("Percentual de multa"), t)
         .fixo("00")
         .zeros(13)
         .brancos(4)
         .fixo("000000")
         .fixo("5")
-        .fixo(codigoOcorrencia(t))
+        .fixo(CodigoOcorrencia(t, ocorrencias))
         .L(t.NumeroDocumento, 10)
         .data(t.DataVencimento)
-        .fixo(Dinheiro(t.ValorDocumento, 13, u8("Valor do documento"), t))
+        .valor(t.ValorDocumento, 13, u8("Valor do documento"), t)
         .R(t.Cedente.ContaBancaria.Banco.Codigo(), 3)
         .fixo("00000")
-        .fixo(codigoEspecie(t))
+        .fixo(CodigoEspecie(t, especies))
         .fixo(CodigoAceite(t.AceiteDocumento))
         .data(t.DataDocumento)
         .fixo(protestar ? "06" : "00")
         .fixo("00")
-        .fixo(Dinheiro(t.ValorMoraJuros, 13, u8("Valor de juros de mora"), t))
-        .data(t.DataDesconto)
-        .fixo(Dinheiro(t.ValorDesconto, 13, u8("Valor do desconto"), t))
-        .fixo(Dinheiro(t.ValorIOF, 13, u8("Valor do IOF"), t))
-        .fixo(Dinheiro(t.ValorAbatimento, 13, u8("Valor do abatimento"), t))
-        .fixo(CodigoInscricao(t.Sacado.TipoInscricao))
-        .R(t.Sacado.NumeroCPFCGC, 14)
-        .L(t.Sacado.Nome, 40)
-        .L(RuaNumeroComplemento(e), 40)
-        .L(e.Bairro, 12)
-        .L(e.CEP(), 8, '0')
-        .L(e.Cidade, 15)
-        .R(e.Estado(), 2, ' ')
+        .jurosDescontos(t)
+        .sacado(t.Sacado)
         .brancos(30);
     if (conta.size() <= 7)
         r.fixo(" I01");
@@ -126,36 +89,28 @@ QByteArray detalhe(const TcbTitulo& t, const QByteArray& transmissao, int sequen
 
 std::optional<bool> TcbBanco033::GerarRemessa(const TcbCobranca& cobranca, QList<QByteArray>& linhas)
 {
-    ConferirLayoutCnab400(cobranca);
-    linhas.clear();
-    const TcbTitulo& primeiro = cobranca.Titulos.GetItem(0);
-    const QByteArray transmissao = codigoTransmissao(primeiro.Cedente);
-
-    RegistroCnab400 header;
-    header.fixo("01REMESSA01")
-        .L(QStringLiteral("COBRANCA"), 15)
-        .fixo(transmissao)
-        .L(primeiro.Cedente.Nome, 30)
-        .R(primeiro.Cedente.ContaBancaria.Banco.Codigo(), 3)
-        .L(QStringLiteral("SANTANDER"), 15)
-        .data(primeiro.DataProcessamento)
-        .zeros(16)
-        .brancos(275)
-        .fixo("000000001");
-    linhas.append(header.bytes());
-
-    qint64 total = 0;
-    for (int i = 0; i < cobranca.Titulos.Count(); ++i) {
-        const TcbTitulo& t = cobranca.Titulos.GetItem(i);
-        ConferirBanco(t, "033", QStringLiteral("SANTANDER"));
-        linhas.append(detalhe(t, transmissao, i + 2));
-        Acumular(total, Centavos(t.ValorDocumento));
-    }
-
-    const int registros = cobranca.Titulos.Count() + 2;
-    RegistroCnab400 trailer;
-    trailer.fixo("9").R(registros, 6).fixo(SomaDinheiro(total, 13)).zeros(374).sequencia(registros);
-    linhas.append(trailer.bytes());
+    QByteArray transmissao;
+    LayoutRemessa layout;
+    layout.codigoBanco = "033";
+    layout.nomeBanco = QStringLiteral("SANTANDER");
+    layout.header = [&transmissao](const TcbCobranca&, const TcbTitulo& primeiro) {
+        transmissao = codigoTransmissao(primeiro.Cedente);
+        return RegistroCnab400()
+            .fixo("01REMESSA01")
+            .L(QStringLiteral("COBRANCA"), 15)
+            .fixo(transmissao)
+            .L(primeiro.Cedente.Nome, 30)
+            .R(primeiro.Cedente.ContaBancaria.Banco.Codigo(), 3)
+            .L(QStringLiteral("SANTANDER"), 15)
+            .data(primeiro.DataProcessamento)
+            .zeros(16)
+            .brancos(275)
+            .fixo("000000001")
+            .bytes();
+    };
+    layout.detalhe = [&transmissao](const TcbTitulo& t, int sequencia) { return detalhe(t, transmissao, sequencia); };
+    layout.trailer = [](int titulos, qint64 total) { return TrailerSoma(titulos + 2, total, '0', titulos); };
+    MontarRemessa(cobranca, linhas, layout);
     return true;
 }
 
