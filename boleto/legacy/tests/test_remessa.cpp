@@ -130,4 +130,39 @@ TEST_P(Remessa, ValoresExtremosMantemOLayout)
     EXPECT_EQ(campo(r.at(2), 221, 234), "00000000000000");
 }
 
+// The title's values where the bank's layout keeps them, for every title of the
+// reference file: due date, value in cents, payer's kind and document, issue
+// date, nosso número, SeuNumero, document number, payer's name and CEP.
+TEST_P(Remessa, CamposDosTitulosNasPosicoesDoBanco)
+{
+    using verificador::campo;
+    TcbCobranca c = fixturas::cobrancaReferencia(banco(), arquivo());
+    const QList<QByteArray> r = gravar(c);
+    ASSERT_EQ(r.size(), 5);
+    const verificador::PosicoesTitulo p = verificador::posicoesTitulo(banco().toLatin1());
+    const char* const nomes[] = {"JOSE DA CONCEICAO", "EDITORA EXEMPLO S.A.", "MARIA APARECIDA SILVA"};
+    const char* const ceps[] = {"01234000", "30140000", "80000000"};
+    // Nosso número: left aligned with blanks (033) or zeros (353, 409), or right aligned with zeros.
+    const bool esquerda = banco() == QLatin1String("033") || banco() == QLatin1String("353") ||
+                          banco() == QLatin1String("409");
+    const char preenche = banco() == QLatin1String("033") ? ' ' : '0';
+    for (int i = 0; i < 3; ++i) {
+        const TcbTitulo& t = c.Titulos.GetItem(i);
+        const QByteArray& d = r.at(i + 1);
+        const int larguraNN = p.nossoNumeroAte - p.nossoNumeroDe + 1;
+        const QByteArray nn = t.NossoNumero.toLatin1();
+        EXPECT_EQ(campo(d, 121, 126), t.DataVencimento.toString(QStringLiteral("ddMMyy")).toLatin1());
+        EXPECT_EQ(campo(d, 127, 139).toLongLong() * 100, t.ValorDocumento.raw());
+        EXPECT_EQ(campo(d, 151, 156), "050324");
+        EXPECT_EQ(campo(d, 219, 220), t.Sacado.TipoInscricao == tiPessoaJuridica ? "02" : "01");
+        EXPECT_EQ(campo(d, 221, 234), t.Sacado.NumeroCPFCGC.toLatin1().rightJustified(14, '0'));
+        EXPECT_EQ(campo(d, p.nossoNumeroDe, p.nossoNumeroAte),
+                  esquerda ? nn.leftJustified(larguraNN, preenche) : nn.rightJustified(larguraNN, '0'));
+        EXPECT_EQ(campo(d, 38, 62), t.SeuNumero.toLatin1().leftJustified(25, ' '));
+        EXPECT_EQ(campo(d, 111, 120), t.NumeroDocumento.toLatin1() + "  "); // 356: SeuNumero, the same here
+        EXPECT_EQ(campo(d, 235, p.nomeSacadoAte), QByteArray(nomes[i]).leftJustified(p.nomeSacadoAte - 234, ' '));
+        EXPECT_EQ(campo(d, 327, 334), ceps[i]);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Bancos, Remessa, ::testing::ValuesIn(bancos));

@@ -20,6 +20,21 @@ QByteArray campo(const QByteArray& registro, int de, int ate)
     return registro.mid(de - 1, ate - de + 1);
 }
 
+PosicoesTitulo posicoesTitulo(const QByteArray& banco)
+{
+    if (banco == "033")
+        return {63, 69, 274};
+    if (banco == "237")
+        return {71, 81, 274};
+    if (banco == "341")
+        return {63, 70, 264};
+    if (banco == "353")
+        return {63, 70, 274};
+    if (banco == "409")
+        return {63, 73, 264};
+    return {65, 71, 274}; // 356
+}
+
 QStringList problemas(const QByteArray& arquivo, const QByteArray& banco, int titulos)
 {
     QStringList p;

@@ -12,6 +12,13 @@ QList<QByteArray> registros(const QByteArray& arquivo);
 // Positions `de` to `ate` (1-based, inclusive) of a record.
 QByteArray campo(const QByteArray& registro, int de, int ate);
 
+// Where a bank's detail record keeps a title's fields, as the bank's layout gives them.
+struct PosicoesTitulo {
+    int nossoNumeroDe, nossoNumeroAte;
+    int nomeSacadoAte; // the payer's name starts at 235
+};
+PosicoesTitulo posicoesTitulo(const QByteArray& banco);
+
 // What is wrong with the file of `banco` ("033"...) holding `titulos` titles:
 // every line 400 bytes of 32-126 followed by CR LF (the last too), sequence
 // numbers 1..n in 395-400, header "01REMESSA01", trailer "9", and the trailer
