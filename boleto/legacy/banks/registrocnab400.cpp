@@ -59,6 +59,20 @@ RegistroCnab400& RegistroCnab400::valor(Currency v, int largura, const QString& 
     return fixo(Dinheiro(v, largura, campo, titulo));
 }
 
+RegistroCnab400& RegistroCnab400::documento(const TcbTitulo& t, const QByteArray& ocorrencia,
+                                            const QByteArray& especie)
+{
+    return fixo(ocorrencia)
+        .L(t.NumeroDocumento, 10)
+        .data(t.DataVencimento)
+        .valor(t.ValorDocumento, 13, u8("Valor do documento"), t)
+        .R(t.Cedente.ContaBancaria.Banco.Codigo(), 3)
+        .fixo("00000")
+        .fixo(especie)
+        .fixo(CodigoAceite(t.AceiteDocumento))
+        .data(t.DataDocumento);
+}
+
 RegistroCnab400& RegistroCnab400::jurosDescontos(const TcbTitulo& t)
 {
     return valor(t.ValorMoraJuros, 13, u8("Valor de juros de mora"), t)

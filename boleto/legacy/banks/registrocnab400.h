@@ -38,6 +38,9 @@ public:
     RegistroCnab400& sequencia(int numero) { return R(numero, 6); }
     // A money field of the title (see Dinheiro).
     RegistroCnab400& valor(Currency v, int largura, const QString& campo, const TcbTitulo& titulo);
+    // Positions 109-156 as most banks have them: the occurrence code, document
+    // number, due date, value, bank code, "00000", kind code, acceptance, issue date.
+    RegistroCnab400& documento(const TcbTitulo& titulo, const QByteArray& ocorrencia, const QByteArray& especie);
     // Interest per day, discount date and value, IOF and rebate: positions 161-218.
     RegistroCnab400& jurosDescontos(const TcbTitulo& titulo);
     // The payer from positions 219 to 351: kind, document, name (`larguraNome`
