@@ -36,6 +36,43 @@ void Acumular(qint64& total, qint64 centavos)
         throw EcbCobranca(u8("Soma dos valores dos títulos grande demais para o arquivo remessa"));
 }
 
+// The value in cents (or hundredths of a percentage), halves to even.
+qint64 Centavos(Currency valor)
+{
+    const qint64 raw = valor.raw();
+    qint64 centavos = raw / 100;
+    const qint64 resto = raw % 100;
+    const qint64 sinal = raw < 0 ? -1 : 1;
+    const qint64 meio = resto * sinal; // 0..99
+    if (meio > 50 || (meio == 50 && centavos % 2 != 0))
+        centavos += sinal;
+    return centavos;
+}
+
+// The cents zero-filled to `largura` digits; a negative value or one that needs
+// more digits is refused naming the title (`campo` says which value).
+QByteArray Dinheiro(Currency valor, int largura, const QString& campo, const TcbTitulo& titulo)
+{
+    const qint64 centavos = Centavos(valor);
+    if (centavos < 0)
+        RecusarTitulo(campo + u8(" negativo"), titulo);
+    const std::optional<QByteArray> texto = preenchido(centavos, largura);
+    if (!texto)
+        RecusarTitulo(campo + u8(" maior que o campo de %1 dígitos").arg(largura), titulo);
+    return *texto;
+}
+
+QByteArray CodigoAceite(TAceiteDocumento aceite)
+{
+    return aceite == adSim ? "A" : "N";
+}
+
+// Rua, Numero and Complemento joined with single blanks.
+QString RuaNumeroComplemento(const TcbEndereco& endereco)
+{
+    return endereco.Rua + QLatin1Char(' ') + endereco.Numero + QLatin1Char(' ') + endereco.Complemento;
+}
+
 } // namespace
 
 RegistroCnab400& RegistroCnab400::L(const QString& texto, int largura, char preenchimento)
@@ -99,29 +136,6 @@ RegistroCnab400& RegistroCnab400::sacado(const TcbPessoa& sacado, int larguraNom
 RegistroCnab400& RegistroCnab400::data(const QDate& data)
 {
     return fixo(data.isValid() ? data.toString(QStringLiteral("ddMMyy")).toLatin1() : QByteArray(6, '0'));
-}
-
-qint64 Centavos(Currency valor)
-{
-    const qint64 raw = valor.raw();
-    qint64 centavos = raw / 100;
-    const qint64 resto = raw % 100;
-    const qint64 sinal = raw < 0 ? -1 : 1;
-    const qint64 meio = resto * sinal; // 0..99
-    if (meio > 50 || (meio == 50 && centavos % 2 != 0))
-        centavos += sinal;
-    return centavos;
-}
-
-QByteArray Dinheiro(Currency valor, int largura, const QString& campo, const TcbTitulo& titulo)
-{
-    const qint64 centavos = Centavos(valor);
-    if (centavos < 0)
-        RecusarTitulo(campo + u8(" negativo"), titulo);
-    const std::optional<QByteArray> texto = preenchido(centavos, largura);
-    if (!texto)
-        RecusarTitulo(campo + u8(" maior que o campo de %1 dígitos").arg(largura), titulo);
-    return *texto;
 }
 
 int DiaSerial(const QDate& data)
@@ -213,16 +227,6 @@ QByteArray CodigoInscricao(TTipoInscricao tipo)
         break;
     }
     return "03";
-}
-
-QByteArray CodigoAceite(TAceiteDocumento aceite)
-{
-    return aceite == adSim ? "A" : "N";
-}
-
-QString RuaNumeroComplemento(const TcbEndereco& endereco)
-{
-    return endereco.Rua + QLatin1Char(' ') + endereco.Numero + QLatin1Char(' ') + endereco.Complemento;
 }
 
 QString TextoInstrucoes(const TcbTitulo& titulo)

@@ -15,7 +15,6 @@
 namespace nvx::cobranca {
 
 class TcbCobranca;
-class TcbEndereco;
 class TcbPessoa;
 class TcbTitulo;
 
@@ -36,7 +35,8 @@ public:
     RegistroCnab400& data(const QDate& data);
     // The record number of positions 395-400.
     RegistroCnab400& sequencia(int numero) { return R(numero, 6); }
-    // A money field of the title (see Dinheiro).
+    // A money field of the title in cents (halves to even), zero-filled; a
+    // negative value or one that needs more digits is refused naming the title.
     RegistroCnab400& valor(Currency v, int largura, const QString& campo, const TcbTitulo& titulo);
     // Positions 109-156 as most banks have them: the occurrence code, document
     // number, due date, value, bank code, "00000", kind code, acceptance, issue date.
@@ -52,12 +52,6 @@ public:
 private:
     QByteArray bytes_;
 };
-
-// The value in cents (or hundredths of a percentage), halves to even.
-qint64 Centavos(Currency valor);
-// The cents zero-filled to `largura` digits; a negative value or one that needs
-// more digits is refused naming the title (`campo` says which value).
-QByteArray Dinheiro(Currency valor, int largura, const QString& campo, const TcbTitulo& titulo);
 
 // Days of a date counted from 30 December 1899, 0 for no date, so that a title
 // without a date compares as the original component compared it.
@@ -97,10 +91,6 @@ QByteArray TrailerSoma(int contagem, qint64 totalCentavos, char preenche, int ti
 
 // "01", "02" or "03".
 QByteArray CodigoInscricao(TTipoInscricao tipo);
-// "A" or "N".
-QByteArray CodigoAceite(TAceiteDocumento aceite);
-// Rua, Numero and Complemento joined with single blanks.
-QString RuaNumeroComplemento(const TcbEndereco& endereco);
 // The instruction lines, each followed by a line break, as one text.
 QString TextoInstrucoes(const TcbTitulo& titulo);
 
