@@ -5,6 +5,8 @@
 #include "boleto/legacy/tcbbancoclasse.h"
 #include "platform/base/utf8.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QSaveFile>
 
 namespace nvx::cobranca {
@@ -25,8 +27,8 @@ void gravaArquivo(const QString& nomeArquivo, const QList<QByteArray>& linhas)
     }
 }
 
-} // namespace
-
+// The last guard before the file: a record that is not exactly 400 bytes or
+// holds a byte outside 32-126 would shift the bank's columns.
 void ConferirRegistros(const QList<QByteArray>& linhas, const QString& codigoBanco)
 {
     for (qsizetype i = 0; i < linhas.size(); ++i) {
@@ -47,6 +49,8 @@ void ConferirRegistros(const QList<QByteArray>& linhas, const QString& codigoBan
         }
     }
 }
+
+} // namespace
 
 bool TcbCobranca::GerarRemessa()
 {

@@ -3,9 +3,7 @@
 #include "boleto/legacy/tcbtipos.h"
 #include "boleto/legacy/tcbtitulolist.h"
 
-#include <QByteArray>
 #include <QDateTime>
-#include <QList>
 #include <QString>
 
 namespace nvx::cobranca {
@@ -21,12 +19,9 @@ public:
 
     // Writes the file through the writer of the first title's bank. Every record
     // is checked before anything is written; the file appears complete or not at
-    // all (an existing one stays untouched). Throws EcbCobranca on any failure.
+    // all (an existing one stays untouched). Throws EcbCobranca on a failure, and
+    // std::invalid_argument for a nosso número or wallet that should be digits.
     bool GerarRemessa();
 };
-
-// Throws EcbCobranca naming the bank and the line when a record is not exactly
-// 400 bytes or holds a byte outside 32-126.
-void ConferirRegistros(const QList<QByteArray>& linhas, const QString& codigoBanco);
 
 } // namespace nvx::cobranca
