@@ -113,7 +113,7 @@ QString TNvBancoClass::MontarLinhaDigitavel(const QString& codigoBarras, const T
     Modulo.MultiplicadorInicial = 1;
     Modulo.MultiplicadorFinal = 2;
     Modulo.MultiplicadorAtual = 2;
-    auto campo = [this](const QString& documento) {
+    auto campo = [this](const QString& documento) -> QString {
         Modulo.Documento = documento;
         Modulo.Calcular();
         return documento.left(5) + QLatin1Char('.') + documento.mid(5) + QString::number(Modulo.DigitoFinal);

@@ -19,13 +19,16 @@ TNvCaixaEconomica::TNvCaixaEconomica(TNvBanco& banco) : TNvBancoClass(banco)
     TamanhoCarteira = 2;
     LayoutVersaoArquivo = 50;
     LayoutVersaoLote = 30;
-    // The bank's web address is an installation setting.
-    const QString site = installSettings().value(QStringLiteral("BoletoCaixaSite"), QStringLiteral("www.caixa.gov.br"));
     OrientacoesBanco.clear();
     OrientacoesBanco << u8("SAC CAIXA: 0800 726 0101 (informações, reclamações, sugestões e elogios) \r\n"
                            "Para pessoas com deficiência auditiva ou de fala: 0800 726 2492 \r\n"
                            "Ouvidoria: 0800 725 7474 - ")
-            + site;
+            + EnderecoWeb();
+}
+
+QString TNvCaixaEconomica::EnderecoWeb()
+{
+    return installSettings().value(QStringLiteral("BoletoCaixaSite"), QStringLiteral("www.caixa.gov.br"));
 }
 
 QString TNvCaixaEconomica::GetLocalPagamento()

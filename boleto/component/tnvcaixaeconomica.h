@@ -19,6 +19,8 @@ public:
     // The beneficiary code in 6 digits (7 for the layouts that carry it so).
     QString FormatarCodigoCedente();
     QString CalcularDVCedente();
+    // The bank's web address that ends its guidance text (an installation setting).
+    static QString EnderecoWeb();
 
 private:
     // Modulo 11 with weights 9 down to 2 from the right: the remainder, "0" for 10.
