@@ -263,6 +263,7 @@ TEST_F(BoletoPdf, PaginaPadraoLidaDeVolta)
     const QString texto = textoPdf(pdf);
     EXPECT_NE(texto.indexOf(QStringLiteral("001-9")), -1);
     EXPECT_NE(texto.indexOf(u8("Recibo do Pagador")), -1);
+    EXPECT_NE(texto.indexOf(lote.fc.SoftwareHouse), -1);   // the turned margin text
     for (int i = 0; i < 2; ++i) {
         TNvTitulo& t = lote.titulo(i);
         const QString barras = lote.boleto.Banco().MontarCodigoBarras(t);
@@ -386,6 +387,11 @@ TEST_F(BoletoPdf, PreviewEEscolhaDaImpressora)
     lote.boleto.Imprimir();
     EXPECT_EQ(ui.messages().back().kind, QStringLiteral("printer"));
     EXPECT_EQ(ui.messages().back().detail, QStringLiteral("Boletos"));
+
+    lote.fc.MostrarSetup = false;
+    lote.fc.PrinterName = QStringLiteral("Impressora que nao existe");
+    EXPECT_EQ(Mensagem([&] { lote.boleto.Imprimir(); }),
+              u8("Não foi possível imprimir os boletos na impressora \"Impressora que nao existe\""));
 }
 
 } // namespace
