@@ -2,11 +2,11 @@
 // the A4 page, timed from GerarPDF (what the receivables screen calls) to the file
 // in place, with the pages written per second. The goal: 1,000 titles within 11
 // times the time of 100, and at least 20 pages a second.
+#include "bench/basebench.h"
 #include "boleto/component/tnvbanco.h"
 #include "boleto/component/tnvboleto.h"
 #include "boleto/component/tnvtitulo.h"
 #include "boleto/print/tnvboletofcfortes.h"
-#include "platform/testing/screendriver.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -76,9 +76,5 @@ BENCHMARK(BM_BoletosPdf)
 
 int main(int argc, char** argv)
 {
-    nvx::testing::ensureApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return nvx::bench::rodaBenchmarks(argc, argv, {});
 }

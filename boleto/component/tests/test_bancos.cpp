@@ -77,7 +77,7 @@ TEST(BancoBase, ValorForaDoCampoRecusado)
     BancoZeros r(b.Banco());
     TNvTitulo& t = b.CriarTituloNaLista();
     t.NumeroDocumento = QStringLiteral("NF123");
-    t.setValorDocumento(nvx::Currency::fromRaw(999999999999LL));   // 99.999.999,99
+    t.setValorDocumento(nvx::Currency::fromRaw(999999999900LL));   // 99.999.999,99
     EXPECT_EQ(r.MontarCodigoBarras(t).mid(9, 10), QStringLiteral("9999999999"));
     t.setValorDocumento(nvx::Currency::fromUnits(100000000));
     EXPECT_EQ(Mensagem([&] { r.MontarCodigoBarras(t); }),
