@@ -404,12 +404,18 @@ void TNvBoletoFCFortesFr::montarBoletoCarne()
     };
 }
 
+TNvBoletoFCFortesFr::Atual TNvBoletoFCFortesFr::atual() const
+{
+    return {*BoletoFC.NvBoleto(), *Titulo, campos_[size_t(Indice)]};
+}
+
 void TNvBoletoFCFortesFr::preencherRecibo()
 {
-    const TNvBoleto& boleto = *BoletoFC.NvBoleto();
+    const Atual a = atual();
+    const TNvBoleto& boleto = a.boleto;
     const TNvCedente& c = boleto.Cedente();
-    const TNvTitulo& t = *Titulo;
-    const CamposBanco& cb = campos_[size_t(Indice)];
+    const TNvTitulo& t = a.titulo;
+    const CamposBanco& cb = a.campos;
     const TNvSacado& s = t.Sacado;
     auto& v = valores_;
     v[QStringLiteral("txtNumeroBanco2")] = numeroBanco(boleto.Banco());
@@ -450,10 +456,11 @@ void TNvBoletoFCFortesFr::preencherFicha()
 
 void TNvBoletoFCFortesFr::preencherCarne()
 {
-    const TNvBoleto& boleto = *BoletoFC.NvBoleto();
+    const Atual a = atual();
+    const TNvBoleto& boleto = a.boleto;
     const TNvCedente& c = boleto.Cedente();
-    const TNvTitulo& t = *Titulo;
-    const CamposBanco& cb = campos_[size_t(Indice)];
+    const TNvTitulo& t = a.titulo;
+    const CamposBanco& cb = a.campos;
     const TNvSacado& s = t.Sacado;
     auto& v = valores_;
     v[QStringLiteral("txtNumeroBanco")] = numeroBanco(boleto.Banco());

@@ -11,6 +11,7 @@
 
 namespace nvx::boleto {
 
+class TNvBoleto;
 class TNvBoletoFCClass;
 class TNvTitulo;
 
@@ -42,6 +43,14 @@ private:
     struct CamposBanco {
         QString codigoCedente, nossoNumero, carteira, barras, linha;
     };
+
+    // The title being printed, with its component and bank fields.
+    struct Atual {
+        const TNvBoleto& boleto;
+        const TNvTitulo& titulo;
+        const CamposBanco& campos;
+    };
+    Atual atual() const;
 
     void montarLayoutBoleto();
     void montarBoletoCarne();
