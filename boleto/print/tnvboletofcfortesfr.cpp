@@ -93,7 +93,8 @@ public:
     // A box with its caption at the top.
     void caixa(const QString& legenda, qreal x, qreal y, qreal w, qreal h)
     {
-        band_.add(ReportElement::Kind::Rectangle, QStringLiteral("rc%1").arg(++conta_), emMm(x, y, w, h)).penWidth = 0.5;
+        const QString nome = QStringLiteral("rc%1").arg(++conta_);
+        band_.add(ReportElement::Kind::Rectangle, nome, emMm(x, y, w, h)).penWidth = 0.5;
         rotulo(legenda, emMm(x + 0.7, y + 0.3, w - 1.4, 2.6));
     }
     // A box with its caption and the named value under it.
@@ -406,41 +407,39 @@ void TNvBoletoFCFortesFr::montarBoletoCarne()
 
 TNvBoletoFCFortesFr::Atual TNvBoletoFCFortesFr::atual() const
 {
-    return {*BoletoFC.NvBoleto(), *Titulo, campos_[size_t(Indice)]};
+    const TNvBoleto& boleto = *BoletoFC.NvBoleto();
+    return {boleto, boleto.Cedente(), *Titulo, Titulo->Sacado, campos_[size_t(Indice)]};
 }
 
 void TNvBoletoFCFortesFr::preencherRecibo()
 {
     const Atual a = atual();
-    const TNvBoleto& boleto = a.boleto;
-    const TNvCedente& c = boleto.Cedente();
-    const TNvTitulo& t = a.titulo;
-    const CamposBanco& cb = a.campos;
-    const TNvSacado& s = t.Sacado;
     auto& v = valores_;
-    v[QStringLiteral("txtNumeroBanco2")] = numeroBanco(boleto.Banco());
-    v[QStringLiteral("lblLocalPagto")] = t.LocalPagamento;
-    v[QStringLiteral("txtDataVencimento2")] = data(t.Vencimento());
-    v[QStringLiteral("txtNomeCedente2")] = linhaCedente(c);
-    v[QStringLiteral("txtEndCedente")] = enderecoCedente(c);
-    v[QStringLiteral("txtCodigoCedente2")] = cb.codigoCedente;
-    v[QStringLiteral("txtDataDocumento2")] = data(t.DataDocumento);
-    v[QStringLiteral("txtNumeroDocumento2")] = t.NumeroDocumento;
-    v[QStringLiteral("txtEspecieDoc2")] = t.EspecieDoc;
-    v[QStringLiteral("txtAceite2")] = aceite(t);
+    v[QStringLiteral("txtNumeroBanco2")] = numeroBanco(a.boleto.Banco());
+    v[QStringLiteral("lblLocalPagto")] = a.titulo.LocalPagamento;
+    v[QStringLiteral("txtDataVencimento2")] = data(a.titulo.Vencimento());
+    v[QStringLiteral("txtNomeCedente2")] = linhaCedente(a.cedente);
+    v[QStringLiteral("txtEndCedente")] = enderecoCedente(a.cedente);
+    v[QStringLiteral("txtCodigoCedente2")] = a.campos.codigoCedente;
+    v[QStringLiteral("txtDataDocumento2")] = data(a.titulo.DataDocumento);
+    v[QStringLiteral("txtNumeroDocumento2")] = a.titulo.NumeroDocumento;
+    v[QStringLiteral("txtEspecieDoc2")] = a.titulo.EspecieDoc;
+    v[QStringLiteral("txtAceite2")] = aceite(a.titulo);
     v[QStringLiteral("txtDataProcessamento2")] =
-        data(t.DataProcessamento.isValid() ? t.DataProcessamento.date() : QDate::currentDate());
-    v[QStringLiteral("txtNossoNumero2")] = cb.nossoNumero;
-    v[QStringLiteral("txtCarteira2")] = cb.carteira;
-    v[QStringLiteral("txtEspecie2")] = especie(t);
-    v[QStringLiteral("txtValorDocumento2")] = t.ValorDocumento() > Currency() ? valor(t.ValorDocumento()) : QString();
-    v[QStringLiteral("txtNomePagador2")] = s.NomeSacado;
+        data(a.titulo.DataProcessamento.isValid() ? a.titulo.DataProcessamento.date() : QDate::currentDate());
+    v[QStringLiteral("txtNossoNumero2")] = a.campos.nossoNumero;
+    v[QStringLiteral("txtCarteira2")] = a.campos.carteira;
+    v[QStringLiteral("txtEspecie2")] = especie(a.titulo);
+    const Currency valorDocumento = a.titulo.ValorDocumento();
+    v[QStringLiteral("txtValorDocumento2")] = valorDocumento > Currency() ? valor(valorDocumento) : QString();
+    v[QStringLiteral("txtNomePagador2")] = a.sacado.NomeSacado;
+    const TNvSacado& s = a.sacado;
     v[QStringLiteral("txtEndPagador2")] = s.Logradouro + QLatin1Char(' ') + s.Numero + QLatin1Char(' ') + s.Complemento
         + QStringLiteral(" - ") + s.Bairro + QStringLiteral(", ") + s.Cidade + QStringLiteral(" / ") + s.UF
         + QStringLiteral(" - ") + s.CEP;
-    v[QStringLiteral("txtCpfCnpjPagador2")] = s.CNPJCPF;
+    v[QStringLiteral("txtCpfCnpjPagador2")] = a.sacado.CNPJCPF;
     v[QStringLiteral("txtInstrucoes2")] = MensagemPadrao.join(QLatin1Char('\n'));
-    QString orientacoes = boleto.Banco().OrientacoesBanco().join(QLatin1Char('\n'));
+    QString orientacoes = a.boleto.Banco().OrientacoesBanco().join(QLatin1Char('\n'));
     v[QStringLiteral("txtOrientacoesBanco")] = orientacoes.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
@@ -457,41 +456,38 @@ void TNvBoletoFCFortesFr::preencherFicha()
 void TNvBoletoFCFortesFr::preencherCarne()
 {
     const Atual a = atual();
-    const TNvBoleto& boleto = a.boleto;
-    const TNvCedente& c = boleto.Cedente();
-    const TNvTitulo& t = a.titulo;
-    const CamposBanco& cb = a.campos;
-    const TNvSacado& s = t.Sacado;
     auto& v = valores_;
-    v[QStringLiteral("txtNumeroBanco")] = numeroBanco(boleto.Banco());
-    v[QStringLiteral("txtVencCanhoto")] = v[QStringLiteral("txtVencCarne2")] = data(t.Vencimento());
-    v[QStringLiteral("txtCodCedenteCarne")] = v[QStringLiteral("txtCodCedenteCarne2")] = cb.codigoCedente;
-    v[QStringLiteral("txtValorCarne")] = v[QStringLiteral("txtValorCar")] = valor(t.ValorDocumento());
-    v[QStringLiteral("txtNossoNumeroCarne")] = v[QStringLiteral("txtNossoNumCan")] = cb.nossoNumero;
-    v[QStringLiteral("txtNomeSacado")] = s.NomeSacado;
-    v[QStringLiteral("txtLocal")] = t.LocalPagamento;
-    v[QStringLiteral("txtNomeCedente")] = linhaCedente(c);
-    v[QStringLiteral("TxtCedenteCarne")] = u8("Beneficiário: ") + linhaCedente(c);
-    v[QStringLiteral("TxtEndCedente2")] = enderecoCedente(c);
-    v[QStringLiteral("txtDataDocto")] = data(t.DataDocumento);
-    v[QStringLiteral("txtNumeroDocto")] = v[QStringLiteral("TxtNumeroDoctoCarne")] = t.NumeroDocumento;
-    v[QStringLiteral("txtEspecieDoc")] = t.EspecieDoc;
-    v[QStringLiteral("txtAceite")] = aceite(t);
+    v[QStringLiteral("txtNumeroBanco")] = numeroBanco(a.boleto.Banco());
+    v[QStringLiteral("txtVencCanhoto")] = v[QStringLiteral("txtVencCarne2")] = data(a.titulo.Vencimento());
+    v[QStringLiteral("txtCodCedenteCarne")] = v[QStringLiteral("txtCodCedenteCarne2")] = a.campos.codigoCedente;
+    v[QStringLiteral("txtValorCarne")] = v[QStringLiteral("txtValorCar")] = valor(a.titulo.ValorDocumento());
+    v[QStringLiteral("txtNossoNumeroCarne")] = v[QStringLiteral("txtNossoNumCan")] = a.campos.nossoNumero;
+    v[QStringLiteral("txtNomeSacado")] = a.sacado.NomeSacado;
+    v[QStringLiteral("txtLocal")] = a.titulo.LocalPagamento;
+    v[QStringLiteral("txtNomeCedente")] = linhaCedente(a.cedente);
+    v[QStringLiteral("TxtCedenteCarne")] = u8("Beneficiário: ") + linhaCedente(a.cedente);
+    v[QStringLiteral("TxtEndCedente2")] = enderecoCedente(a.cedente);
+    v[QStringLiteral("txtDataDocto")] = data(a.titulo.DataDocumento);
+    v[QStringLiteral("txtNumeroDocto")] = v[QStringLiteral("TxtNumeroDoctoCarne")] = a.titulo.NumeroDocumento;
+    v[QStringLiteral("txtEspecieDoc")] = a.titulo.EspecieDoc;
+    v[QStringLiteral("txtAceite")] = aceite(a.titulo);
     v[QStringLiteral("txtDataProces")] = data(QDate::currentDate());
-    v[QStringLiteral("txtCarteira")] = cb.carteira;
+    v[QStringLiteral("txtCarteira")] = a.campos.carteira;
     v[QStringLiteral("lblEspecieCanhoto")] = v[QStringLiteral("lblEspecieFicha")] = QStringLiteral("R$");
-    v[QStringLiteral("txtParcela")] = t.Parcela() != 0 ? QStringLiteral("%1 /%2")
-                                                             .arg(t.Parcela(), 2, 10, QLatin1Char('0'))
-                                                             .arg(t.TotalParcelas(), 2, 10, QLatin1Char('0'))
-                                                       : u8("ÚNICA");
+    const TNvTitulo& t = a.titulo;
+    v[QStringLiteral("txtParcela")] =
+        t.Parcela() != 0
+            ? QStringLiteral("%1 /%2").arg(t.Parcela(), 2, 10, QLatin1Char('0')).arg(t.TotalParcelas(), 2, 10, QLatin1Char('0'))
+            : u8("ÚNICA");
+    const TNvSacado& s = a.sacado;
     v[QStringLiteral("txtEndSacado")] =
         s.Logradouro + QLatin1Char(' ') + s.Numero + QLatin1Char(' ') + s.Complemento + QLatin1Char(' ') + s.Bairro;
     v[QStringLiteral("txtCidadeSacado")] = s.CEP + QLatin1Char(' ') + s.Cidade + QLatin1Char(' ') + s.UF;
     v[QStringLiteral("txtNomeSacadoCarne")] = u8("Sacado: ") + s.NomeSacado + u8("\nCPF/CNPJ: ") + s.CNPJCPF;
     v[QStringLiteral("txtCPFCarne2")] = s.CNPJCPF;
     v[QStringLiteral("mIntrucoes")] = MensagemPadrao.join(QLatin1Char('\n'));
-    v[QStringLiteral("txtLinhaDigitavelCarne")] = cb.linha;
-    v[QStringLiteral("barras")] = cb.barras;
+    v[QStringLiteral("txtLinhaDigitavelCarne")] = a.campos.linha;
+    v[QStringLiteral("barras")] = a.campos.barras;
     v[QStringLiteral("TxtCEF")] = u8("SAC CAIXA: 0800 726 0101 \n(informações, reclamações, sugestões e elogios). "
                                      "Para pessoas com deficiência \nauditiva ou de fala: 0800 726 2492. \n"
                                      "Ouvidoria: 0800 725 7474  ")

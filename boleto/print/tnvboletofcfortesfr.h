@@ -13,6 +13,8 @@ namespace nvx::boleto {
 
 class TNvBoleto;
 class TNvBoletoFCClass;
+class TNvCedente;
+struct TNvSacado;
 class TNvTitulo;
 
 // Lives for one print run. Each report walks the titles of the engine's component
@@ -47,7 +49,9 @@ private:
     // The title being printed, with its component and bank fields.
     struct Atual {
         const TNvBoleto& boleto;
+        const TNvCedente& cedente;
         const TNvTitulo& titulo;
+        const TNvSacado& sacado;
         const CamposBanco& campos;
     };
     Atual atual() const;

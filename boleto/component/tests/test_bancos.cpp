@@ -137,7 +137,8 @@ struct Caso {
         const QString barras = boleto.Banco().MontarCodigoBarras(*titulo);
         EXPECT_TRUE(CodigoValido(barras, boleto.Banco().MontarLinhaDigitavel(barras, *titulo)));
         EXPECT_EQ(barras.mid(5, 14), QStringLiteral("14930000123456"));
-        EXPECT_EQ(barras.left(4), QStringLiteral("%1").arg(boleto.Banco().Numero(), 3, 10, QLatin1Char('0')) + QString(QStringLiteral("9")));
+        const QString banco = QStringLiteral("%1").arg(boleto.Banco().Numero(), 3, 10, QLatin1Char('0'));
+        EXPECT_EQ(barras.left(4), banco + QLatin1Char('9'));
         return barras.mid(19);
     }
 };
