@@ -118,14 +118,11 @@ bool TagNaLista(const QString& tag, const QString& lista)
     return false;
 }
 
-TGerador::TGerador()
-{
-    ArquivoFormatoXML.reserve(64 * 1024);
-}
-
 void TGerador::IniciarArquivo()
 {
     ArquivoFormatoXML.truncate(0);
+    if (ArquivoFormatoXML.capacity() < CapacidadeInicial)
+        ArquivoFormatoXML.reserve(CapacidadeInicial);
 }
 
 QString TGerador::recuo() const

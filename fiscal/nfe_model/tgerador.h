@@ -44,7 +44,6 @@ struct ValorCampo {
 
 class TGerador {
 public:
-    TGerador();
 
     // All text written so far; writers start a run with IniciarArquivo().
     QString ArquivoFormatoXML;
@@ -56,7 +55,7 @@ public:
     QString IgnorarTagNivel;
     QString IgnorarTagIdentacao;
 
-    // Empties the output, keeping its reserved capacity.
+    // Empties the output, keeping (or first reserving) its capacity.
     void IniciarArquivo();
 
     // Opens ("ide"), closes ("/ide") or writes a self-closed group ("Transform Algorithm=\"...\" /").
@@ -83,6 +82,7 @@ public:
     const QString& TagNivel() const { return FTagNivel; }
 
 private:
+    static constexpr qsizetype CapacidadeInicial = 32 * 1024;
     QString recuo() const;
 
     QString FTagNivel;
