@@ -134,7 +134,8 @@ int CodigoUFDaChave(const QString& chave)
 
 QString CNPJDaChave(const QString& chave)
 {
-    return ApenasDigitos(chave).mid(6, 14);
+    const QString d = ApenasDigitos(chave);
+    return d.size() >= 20 ? d.mid(6, 14) : QString();
 }
 
 int SerieDaChave(const QString& chave)

@@ -17,7 +17,7 @@ QString arredondar(bool negativo, std::string digitos, int casas)
     std::string inteiro = ponto == std::string::npos ? digitos : digitos.substr(0, ponto);
     std::string fracao = ponto == std::string::npos ? std::string() : digitos.substr(ponto + 1);
     if (inteiro.empty())
-        inteiro = "0";
+        inteiro.push_back('0');
     bool sobe = false;
     if (int(fracao.size()) > casas) {
         sobe = fracao[size_t(casas)] >= '5';
