@@ -67,6 +67,14 @@ TEST(ValidaIE, IgnoresPunctuationAndAcceptsEmptyAndExempt)
         {"110042490114", "", false},
         {"0623079040081", "MG", true},
         {"062.307.904/0081", "MG", true},
+        // Forms the vectors do not hold: Pernambuco's old 14 digits and eFisco's 9,
+        // Rondônia's old 9 digits.
+        {"18.1.001.0000004-9", "PE", true},
+        {"18.1.001.0000004-8", "PE", false},
+        {"0321418-40", "PE", true},
+        {"0321418-41", "PE", false},
+        {"101.62521-3", "RO", true},
+        {"101.62521-4", "RO", false},
     };
     for (const auto& c : casos)
         EXPECT_EQ(DVs::ValidaIE(QString::fromUtf8(c.inscricao), QString::fromUtf8(c.uf)), c.valido)
