@@ -175,11 +175,18 @@ TEST(Conversao, TaxCodes)
     EXPECT_EQ(CSTIPIParaTexto(ipi49), "49");
     le(TextoParaCSTPIS, "98", pis98, true);
     le(TextoParaCSTCOFINS, "75", cof75, true);
-    EXPECT_EQ(CSOSNParaSufixoGrupo(csosn400), "102");
-    EXPECT_EQ(CSOSNParaSufixoGrupo(csosn203), "202");
-    EXPECT_EQ(CSOSNParaSufixoGrupo(csosnVazio), "");
-    EXPECT_EQ(CSOSNParaSufixoId(csosn900), "10h");
-    EXPECT_EQ(CSOSNParaSufixoId(csosn300), "10d");
+    const struct {
+        TdfCSOSNIcms csosn;
+        const char *grupo, *id;
+    } sufixos[] = {
+        {csosnVazio, "", ""},       {csosn101, "101", "10c"}, {csosn102, "102", "10d"}, {csosn103, "102", "10d"},
+        {csosn201, "201", "10e"},   {csosn202, "202", "10f"}, {csosn203, "202", "10f"}, {csosn300, "102", "10d"},
+        {csosn400, "102", "10d"},   {csosn500, "500", "10g"}, {csosn900, "900", "10h"},
+    };
+    for (const auto& c : sufixos) {
+        EXPECT_EQ(CSOSNParaSufixoGrupo(c.csosn), c.grupo) << int(c.csosn);
+        EXPECT_EQ(CSOSNParaSufixoId(c.csosn), c.id) << int(c.csosn);
+    }
     EXPECT_EQ(CSTICMSParaSufixoId(cst90), "12");
     EXPECT_EQ(CSTICMSParaSufixoId(cstRep60), "10b");
     EXPECT_EQ(CSTICMSParaSufixoId(cst45), "");
