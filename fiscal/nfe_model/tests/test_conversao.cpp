@@ -44,8 +44,9 @@ void percorrer(const char* nome, const ParCodigo<E> (&lista)[N], std::type_ident
                 EXPECT_TRUE(ok) << t.toStdString();
             }
         }
-        if (paraTexto)
+        if (paraTexto) {
             EXPECT_EQ(paraTexto(par.valor), escrito) << int(par.valor);
+        }
     }
     if (textoPara) {
         bool ok = true;
