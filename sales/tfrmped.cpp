@@ -401,7 +401,8 @@ void TFrmPed::FormCreate()
                                                                                            : QStringLiteral("Direta");
     // 4. Active payment forms of the credit side.
     if (DM) {
-        DM->FPG.setFilter(QStringLiteral("(DC='C') and (ATIVO=") + core::principal().vTrue + QStringLiteral(")"));
+        const QString verdadeiro = core::principal().vTrue.isEmpty() ? QStringLiteral("true") : core::principal().vTrue;
+        DM->FPG.setFilter(QStringLiteral("(DC='C') and (ATIVO=") + verdadeiro + QStringLiteral(")"));
         DM->FPG.setFiltered(true);
         if (DM->FPG.active()) {
             DM->FPG.first();

@@ -675,8 +675,15 @@ TEST_P(ConsTest, PesquisaDaJanelaPrincipalLevaOsMarcadosAOperacaoEscolhida)
             return -1;
         });
         ui.onModal([&](QDialog& d) {
-            EXPECT_EQ(d.property("Tela").toString(), QString::fromLatin1(c.tela));
             noPedido = itens();
+            // The order screen itself; the order lists are still the placeholder.
+            if (d.objectName() == QLatin1String("FrmPed")) {
+                EXPECT_EQ(QByteArray(c.tela), "TFrmPed");
+                ui.answer(nvx::ui::Yes); // "Abandonar esta operação sem gravar?"
+                drv::click(d, QStringLiteral("BtnSair"));
+                return -1;
+            }
+            EXPECT_EQ(d.property("Tela").toString(), QString::fromLatin1(c.tela));
             return int(nvx::ui::mrOk);
         });
         nvx::core::BtnPesqClick(QStringLiteral("BtnPesq"));
