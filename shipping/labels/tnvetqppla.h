@@ -1,0 +1,43 @@
+#pragma once
+// The PPLA writer: the commands of the Argox label printers, in tenths of a millimetre.
+#include "shipping/labels/tnvetqclass.h"
+
+namespace nvx::labels {
+
+class TNvETQPpla : public TNvETQClass {
+public:
+    explicit TNvETQPpla(const TNvETQ* owner);
+
+    // The reverse-print state last sent within this writer's life.
+    bool ImprimirReverso = false;
+
+    QByteArray ComandoAbertura() override;
+    QByteArray ComandoSistemaMedida() override;
+    QByteArray ComandoTemperatura() override;
+    QByteArray ComandoTamanhoPixel() override;
+    QByteArray ComandoVelocidade() override;
+    QByteArray TratarComandoAntesDeEnviar(const QByteArray& comando) override;
+    QByteArray ComandoLimparMemoria() override;
+    QByteArray ComandoCopias(int copias) override;
+    QByteArray ComandoImprimir() override;
+    QByteArray ComandoAvancarEtiqueta(int avanco) override;
+    QByteArray ComandosFinalizarEtiqueta(int copias, int avanco) override;
+    QByteArray ComandoImprimirTexto(TNvETQOrientacao orientacao, const QString& fonte, int multiplicadorH,
+                                    int multiplicadorV, int vertical, int horizontal, const QByteArray& texto,
+                                    int subFonte, bool imprimirReverso) override;
+    QByteArray ComandoImprimirBarras(TNvETQOrientacao orientacao, const QString& tipoBarras, int larguraBarraLarga,
+                                     int larguraBarraFina, int vertical, int horizontal, const QByteArray& dados,
+                                     int alturaCodBarras, TNvETQBarraExibeCodigo exibeCodigo) override;
+    QByteArray ComandoImprimirImagem(int multiplicadorImagem, int vertical, int horizontal,
+                                     const QString& nomeImagem) override;
+
+    // The image name as the printer keeps it: letters and digits only, the first 16, upper case.
+    static QByteArray NomeImagem(const QString& nome);
+
+private:
+    // A position or height in the printer's metric unit (tenths of a millimetre).
+    int emDecimos(int valor) const;
+    QByteArray linhaColuna(int vertical, int horizontal) const;
+};
+
+} // namespace nvx::labels
