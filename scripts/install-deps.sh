@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev
   postgresql postgresql-contrib
   libzint-dev libqrencode-dev libxlsxwriter-dev poppler-utils unzip fonts-dejavu-core
+  libcups2-dev socat
 )
 missing=()
 for p in "${packages[@]}"; do
