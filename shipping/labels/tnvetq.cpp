@@ -1,5 +1,6 @@
 #include "shipping/labels/tnvetq.h"
 #include "platform/base/utf8.h"
+#include "shipping/labels/dispositivoraw.h"
 #include "shipping/labels/envetq.h"
 #include "shipping/labels/textoetiqueta.h"
 #include "shipping/labels/tnvetqepl2.h"
@@ -8,7 +9,8 @@
 namespace nvx::labels {
 
 TNvETQ::TNvETQ(std::unique_ptr<DispositivoEtiqueta> device)
-    : device_(std::move(device)), etq_(std::make_unique<TNvETQClass>(this))
+    : device_(device ? std::move(device) : std::make_unique<DispositivoRaw>()),
+      etq_(std::make_unique<TNvETQClass>(this))
 {
 }
 

@@ -11,7 +11,8 @@ namespace nvx::labels {
 
 class TNvETQ {
 public:
-    explicit TNvETQ(std::unique_ptr<DispositivoEtiqueta> device);
+    // Without a device, the program's raw transport (DispositivoRaw).
+    explicit TNvETQ(std::unique_ptr<DispositivoEtiqueta> device = nullptr);
     ~TNvETQ();
     TNvETQ(const TNvETQ&) = delete;
     TNvETQ& operator=(const TNvETQ&) = delete;

@@ -1,6 +1,8 @@
 #include "shipping/labels/tnvetqppla.h"
 #include "platform/base/utf8.h"
+#include "fiscal/printing/imagem/nvimage.h"
 #include "shipping/labels/envetq.h"
+#include <QIODevice>
 #include "shipping/labels/textoetiqueta.h"
 
 namespace nvx::labels {
@@ -184,6 +186,35 @@ QByteArray TNvETQPpla::ComandoImprimirImagem(int multiplicadorImagem, int vertic
         throw ENvETQ(u8("Multiplicador Imagem deve ser de 0 a 99"));
     const int m = multiplicadorImagem < 2 ? 1 : multiplicadorImagem;
     return "1Y" + zeros(m, 2) + "000" + linhaColuna(vertical, horizontal) + NomeImagem(nomeImagem);
+}
+
+QByteArray TNvETQPpla::BMP2HEX(QIODevice& stream, bool inverter)
+{
+    imagem::Raster r;
+    try {
+        r = imagem::BMPMonocromaticoParaRaster(stream, !inverter);
+    } catch (const imagem::ENvImage& e) {
+        throw ENvETQ(e.message());
+    }
+    const int b = r.largura / 8;
+    QByteArray s;
+    for (int linha = r.altura - 1; linha >= 0; --linha)
+        s += "80" + QByteArray::number(b, 16).rightJustified(2, '0').toUpper()
+             + r.dados.mid(qsizetype(linha) * b, b).toHex().toUpper() + '\r';
+    return s + "FFFF\r";
+}
+
+QByteArray TNvETQPpla::ComandoCarregarImagem(QIODevice& stream, const QString& nomeImagem, bool flipped,
+                                             const QString& tipo)
+{
+    stream.seek(0);
+    QString t = tipo.startsWith(QLatin1Char('.')) ? tipo.mid(1) : tipo;
+    t = t.right(3).toUpper();
+    if (t.isEmpty())
+        t = QStringLiteral("BMP");
+    if (t != QLatin1String("BMP") || !imagem::ImagemEhBMPMonocromatico(stream, true))
+        throw ENvETQ(u8("Imagem não é BMP Monocromática"));
+    return QByteArray(1, STX) + "IAF" + NomeImagem(nomeImagem) + '\r' + BMP2HEX(stream, flipped);
 }
 
 } // namespace nvx::labels

@@ -30,6 +30,14 @@ public:
                                      int alturaCodBarras, TNvETQBarraExibeCodigo exibeCodigo) override;
     QByteArray ComandoImprimirImagem(int multiplicadorImagem, int vertical, int horizontal,
                                      const QString& nomeImagem) override;
+    // STX "IAF", the name, CR and the picture's rows: only monochrome BMP pictures.
+    QByteArray ComandoCarregarImagem(QIODevice& stream, const QString& nomeImagem, bool flipped,
+                                     const QString& tipo) override;
+
+    // A monochrome BMP as PPLA image rows, bottom row first: "80", the row's byte
+    // count and its bytes in upper-case hexadecimal, CR; then "FFFF" and CR. Without
+    // `inverter` the bits are inverted, so that the usual palette prints black.
+    static QByteArray BMP2HEX(QIODevice& stream, bool inverter);
 
     // The image name as the printer keeps it: letters and digits only, the first 16, upper case.
     static QByteArray NomeImagem(const QString& nome);

@@ -6,6 +6,8 @@
 #include "shipping/labels/tnvetq.h"
 #include "shipping/labels/tnvetqepl2.h"
 #include "shipping/labels/tnvetqppla.h"
+#include <QBuffer>
+#include <QtEndian>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -27,6 +29,27 @@ QString erro(const std::function<void()>& f)
         return e.message();
     }
     return {};
+}
+
+// A one-bit BMP (palette black, white) of `altura` stored rows of `linha` bytes each
+// (already padded to 4), given bottom row first.
+QByteArray bmp(int largura, int altura, const QByteArray& linhas, quint16 bits = 1)
+{
+    QByteArray h(62, '\0');
+    h[0] = 'B';
+    h[1] = 'M';
+    const auto put32 = [&](int at, quint32 v) { qToLittleEndian(v, h.data() + at); };
+    const auto put16 = [&](int at, quint16 v) { qToLittleEndian(v, h.data() + at); };
+    put32(2, quint32(62 + linhas.size()));
+    put32(10, 62);
+    put32(14, 40);
+    put32(18, quint32(largura));
+    put32(22, quint32(altura));
+    put16(26, 1);
+    put16(28, bits);
+    put32(34, quint32(linhas.size()));
+    h[58] = h[59] = h[60] = char(0xFF);
+    return h + linhas;
 }
 
 class Engine : public ::testing::Test {
@@ -377,4 +400,44 @@ TEST_F(Epl2, BarcodeChecksMatchTheTypeAgainstWholeEntries)
             << c.tipo;
     EXPECT_EQ(w().ComandoImprimirBarras(or90, QStringLiteral("1"), 2, 2, 0, 0, "1\"2", 0, becNAO),
               QByteArray("B0,0,1,1,2,2,0,N,\"1\\\"2\""));
+}
+
+TEST_F(Ppla, ImageLoadOfATenByTwoBmp)
+{
+    // Stored bottom row 00 00 (all black), top row 81 40; the six bits beyond the width read as 1.
+    QBuffer b;
+    b.setData(bmp(10, 2, QByteArray::fromHex("0000000081400000")));
+    b.open(QIODevice::ReadOnly);
+    b.seek(20);
+    // Not flipped: the bits are inverted, so black pixels print.
+    EXPECT_EQ(w().ComandoCarregarImagem(b, QStringLiteral("logo"), false, QStringLiteral(".bmp")),
+              STX + "IAFLOGO\r8002FFC0\r80027E80\rFFFF\r");
+    EXPECT_EQ(TNvETQPpla::BMP2HEX(b, true), QByteArray("8002003F\r8002817F\rFFFF\r"));
+    EXPECT_EQ(w().ComandoCarregarImagem(b, QStringLiteral("x"), true, QString()).left(5), STX + "IAFX");
+
+    EXPECT_EQ(erro([&] { w().ComandoCarregarImagem(b, QStringLiteral("x"), true, QStringLiteral(".pcx")); }),
+              u8("Imagem não é BMP Monocromática"));
+    QBuffer cor;
+    cor.setData(bmp(1, 1, QByteArray(4, 'x'), 24));
+    cor.open(QIODevice::ReadOnly);
+    EXPECT_EQ(erro([&] { w().ComandoCarregarImagem(cor, QStringLiteral("x"), true, QStringLiteral(".bmp")); }),
+              u8("Imagem não é BMP Monocromática"));
+    QBuffer alta;
+    alta.setData(bmp(8, 0, QByteArray(4, '\0')));
+    alta.open(QIODevice::ReadOnly);
+    EXPECT_EQ(erro([&] { w().ComandoCarregarImagem(alta, QStringLiteral("x"), true, QStringLiteral(".bmp")); }),
+              u8("Altura do Bitmap [0] inválida"));
+}
+
+TEST_F(Ppla, AnImageLoadIsItsOwnJobAndLeavesTheQueuedLabelAlone)
+{
+    etq.ImprimirTexto(orNormal, 2, 1, 1, 10, 10, QStringLiteral("A"));
+    QBuffer b;
+    b.setData(bmp(8, 1, QByteArray::fromHex("0F000000")));
+    b.open(QIODevice::ReadOnly);
+    etq.CarregarImagem(b, QStringLiteral("logo"), false, QStringLiteral(".bmp"));
+    ASSERT_EQ(g.jobs.size(), 1);
+    EXPECT_EQ(g.jobs[0], STX + "IAFLOGO\r8001F0\rFFFF\r");
+    EXPECT_TRUE(etq.Ativo());
+    EXPECT_EQ(etq.ListaCmd().Count(), 1);
 }

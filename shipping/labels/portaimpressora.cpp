@@ -1,0 +1,20 @@
+#include "shipping/labels/portaimpressora.h"
+#include "platform/device/enverror.h"
+#include "platform/device/porta.h"
+
+namespace nvx::labels {
+
+QString PortaImpressora(const QString& impressora)
+{
+    const QString nome = impressora.trimmed();
+    try {
+        const device::Porta p = device::analisaPorta(nome);
+        if (p.tipo != device::TNvDeviceType::dtDesconhecido && p.tipo != device::TNvDeviceType::dtNenhum)
+            return nome;
+    } catch (const device::ENvDevice&) {
+        // Not a port that can be read: taken as the name of a printer.
+    }
+    return QStringLiteral("RAW:") + nome;
+}
+
+} // namespace nvx::labels
