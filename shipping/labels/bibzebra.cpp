@@ -21,6 +21,14 @@ public:
     void texto(const QByteArray& campo, const QString& t) { linha(campo + ',' + AspasEpl2(TextoAnsiSemControles(t))); }
     // A barcode field: its data refused unless printable ASCII.
     void barras(const QByteArray& campo, const QString& d) { linha(campo + ',' + AspasEpl2(DadosCodBarras(d))); }
+    // "P1" (print one) closes the label; the file is then written whole.
+    void termina(const QString& pasta, const QString& netiq)
+    {
+        linha("P1");
+        grava(ArquivoEtiqueta(pasta, netiq));
+    }
+
+private:
     void grava(const QString& caminho) const
     {
         QSaveFile f(caminho);
@@ -28,7 +36,6 @@ public:
             throw ENvETQ(u8("Não foi possível gravar o arquivo de etiqueta %1: %2").arg(caminho, f.errorString()));
     }
 
-private:
     QByteArray dados_;
 };
 
@@ -43,16 +50,21 @@ void linhasFixas(Arquivo& a, std::initializer_list<const char*> linhas)
         a.linha(l);
 }
 
-// Three titles split at `largura` on the lines at y1 (first line) and y2 (second).
+// One text in font 2 for each of the three columns, at the same height.
+void linhaDeTres(Arquivo& a, const int (&x)[3], int y, const QString (&t)[3])
+{
+    for (int i = 0; i < 3; ++i)
+        a.texto(campo(x[i], y, 2), t[i]);
+}
+
+// Three titles split at `largura`: their second lines at y2, then their first lines at y1.
 void titulos(Arquivo& a, const int (&x)[3], int y1, int y2, int largura, const QString (&tit)[3])
 {
     QPair<QString, QString> p[3];
     for (int i = 0; i < 3; ++i)
         p[i] = DivideTitulo(tit[i], largura);
-    for (int i = 0; i < 3; ++i)
-        a.texto(campo(x[i], y2, 2), p[i].second);
-    for (int i = 0; i < 3; ++i)
-        a.texto(campo(x[i], y1, 2), p[i].first);
+    linhaDeTres(a, x, y2, {p[0].second, p[1].second, p[2].second});
+    linhaDeTres(a, x, y1, {p[0].first, p[1].first, p[2].first});
 }
 
 } // namespace
@@ -130,8 +142,7 @@ void GeraEtiquetaZebra(const QString& pasta, const QString& vNome, const QString
         origem();
         destino();
     }
-    a.linha("P1");
-    a.grava(ArquivoEtiqueta(pasta, Netiq));
+    a.termina(pasta, Netiq);
 }
 
 void GeraEtiquetaCodBarrasZebra(const QString& pasta, const QString& Tit1, const QString& CB1, const QString& Tit2,
@@ -140,15 +151,12 @@ void GeraEtiquetaCodBarrasZebra(const QString& pasta, const QString& Tit1, const
     Arquivo a;
     linhasFixas(a, {"Q200,19", "q800", "S4", "D7", "ZT", "JB", "OD", "R20,0", "N"});
     const QString cb[3] = {CB1, CB2, CB3};
-    const int xCodigo[3] = {190, 470, 760};
-    for (int i = 0; i < 3; ++i)
-        a.texto(campo(xCodigo[i], 25, 2), cb[i]);
+    linhaDeTres(a, {190, 470, 760}, 25, cb);
     const int xBarras[3] = {0, 280, 570};
     for (int i = 0; i < 3; ++i)
         a.barras("B" + QByteArray::number(xBarras[i]) + ",40,0,E30,2,4,72,N", cb[i]);
     titulos(a, {220, 500, 790}, 155, 135, 20, {Tit1, Tit2, Tit3});
-    a.linha("P1");
-    a.grava(ArquivoEtiqueta(pasta, Netiq));
+    a.termina(pasta, Netiq);
 }
 
 void GeraEtiquetaPrecoZebra(const QString& pasta, const QString& Tit1, const QString& Pr1, const QString& Tit2,
@@ -156,13 +164,10 @@ void GeraEtiquetaPrecoZebra(const QString& pasta, const QString& Tit1, const QSt
 {
     Arquivo a;
     linhasFixas(a, {"Q120,19", "q750", "S4", "D7", "ZT", "JB", "OD", "R20,0", "N"});
-    const QString pr[3] = {Pr1, Pr2, Pr3};
     const int x[3] = {250, 480, 720};
-    for (int i = 0; i < 3; ++i)
-        a.texto(campo(x[i], 20, 2), pr[i]);
+    linhaDeTres(a, x, 20, {Pr1, Pr2, Pr3});
     titulos(a, x, 80, 50, 16, {Tit1, Tit2, Tit3});
-    a.linha("P1");
-    a.grava(ArquivoEtiqueta(pasta, Netiq));
+    a.termina(pasta, Netiq);
 }
 
 void ImprimeEtiquetas(int quantidade, const std::function<void(const QString& pasta, int netiq)>& gera,
