@@ -9,6 +9,7 @@ packages=(
   postgresql postgresql-contrib
   libzint-dev libqrencode-dev libxlsxwriter-dev poppler-utils unzip fonts-dejavu-core
   libcups2-dev socat
+  fonts-liberation
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -188,20 +188,39 @@ QByteArray TNvETQPpla::ComandoImprimirImagem(int multiplicadorImagem, int vertic
     return "1Y" + zeros(m, 2) + "000" + linhaColuna(vertical, horizontal) + NomeImagem(nomeImagem);
 }
 
-QByteArray TNvETQPpla::BMP2HEX(QIODevice& stream, bool inverter)
+namespace {
+
+// The rows as PPLA hexadecimal lines, bottom row first, and the closing "FFFF".
+QByteArray linhasHex(const imagem::Raster& r)
 {
-    imagem::Raster r;
-    try {
-        r = imagem::BMPMonocromaticoParaRaster(stream, !inverter);
-    } catch (const imagem::ENvImage& e) {
-        throw ENvETQ(e.message());
-    }
-    const int b = r.largura / 8;
+    const int b = (r.largura + 7) / 8;
     QByteArray s;
     for (int linha = r.altura - 1; linha >= 0; --linha)
         s += "80" + QByteArray::number(b, 16).rightJustified(2, '0').toUpper()
              + r.dados.mid(qsizetype(linha) * b, b).toHex().toUpper() + '\r';
     return s + "FFFF\r";
+}
+
+// The rows of a monochrome BMP, inverted on request.
+imagem::Raster rasterDoBmp(QIODevice& stream, bool inverter)
+{
+    try {
+        return imagem::BMPMonocromaticoParaRaster(stream, inverter);
+    } catch (const imagem::ENvImage& e) {
+        throw ENvETQ(e.message());
+    }
+}
+
+} // namespace
+
+QByteArray TNvETQPpla::BMP2HEX(QIODevice& stream, bool inverter)
+{
+    return linhasHex(rasterDoBmp(stream, !inverter));
+}
+
+QByteArray TNvETQPpla::ComandoCarregarRaster(const QString& nomeImagem, const imagem::Raster& raster)
+{
+    return QByteArray(1, STX) + "IAF" + NomeImagem(nomeImagem) + '\r' + linhasHex(raster);
 }
 
 QByteArray TNvETQPpla::ComandoCarregarImagem(QIODevice& stream, const QString& nomeImagem, bool flipped,
@@ -214,7 +233,7 @@ QByteArray TNvETQPpla::ComandoCarregarImagem(QIODevice& stream, const QString& n
         t = QStringLiteral("BMP");
     if (t != QLatin1String("BMP") || !imagem::ImagemEhBMPMonocromatico(stream, true))
         throw ENvETQ(u8("Imagem não é BMP Monocromática"));
-    return QByteArray(1, STX) + "IAF" + NomeImagem(nomeImagem) + '\r' + BMP2HEX(stream, flipped);
+    return ComandoCarregarRaster(nomeImagem, rasterDoBmp(stream, !flipped));
 }
 
 } // namespace nvx::labels

@@ -2,6 +2,10 @@
 // The PPLA writer: the commands of the Argox label printers, in tenths of a millimetre.
 #include "shipping/labels/tnvetqclass.h"
 
+namespace nvx::imagem {
+struct Raster;
+}
+
 namespace nvx::labels {
 
 class TNvETQPpla : public TNvETQClass {
@@ -38,6 +42,8 @@ public:
     // count and its bytes in upper-case hexadecimal, CR; then "FFFF" and CR. Without
     // `inverter` the bits are inverted, so that the usual palette prints black.
     static QByteArray BMP2HEX(QIODevice& stream, bool inverter);
+    // The image load of raster rows (1 a printed dot) under `nomeImagem`.
+    static QByteArray ComandoCarregarRaster(const QString& nomeImagem, const imagem::Raster& raster);
 
     // The image name as the printer keeps it: letters and digits only, the first 16, upper case.
     static QByteArray NomeImagem(const QString& nome);
