@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <cerrno>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace nvx::device {
@@ -54,7 +55,9 @@ void FdTransport::escrever(const QByteArray& dados, int timeoutMs)
     while (feito < dados.size()) {
         if (!espera(POLLOUT, int(prazo.remainingTime())))
             throw ENvDevice(u8("Tempo esgotado ao enviar dados para a porta %1").arg(porta_));
-        const ssize_t n = ::write(fd_, dados.constData() + feito, size_t(dados.size() - feito));
+        const char* p = dados.constData() + feito;
+        const size_t resta = size_t(dados.size() - feito);
+        const ssize_t n = socket_ ? ::send(fd_, p, resta, MSG_NOSIGNAL) : ::write(fd_, p, resta);
         if (n < 0) {
             if (errno == EAGAIN || errno == EINTR)
                 continue;

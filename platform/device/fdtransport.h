@@ -22,6 +22,7 @@ protected:
 
     QString porta_;
     int fd_ = -1;
+    bool socket_ = false; // written with send(), so a closed peer raises no SIGPIPE
 };
 
 } // namespace nvx::device

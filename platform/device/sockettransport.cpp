@@ -15,6 +15,7 @@ namespace nvx::device {
 
 void SocketTransport::abrir(int timeoutMs)
 {
+    socket_ = true;
     addrinfo dica{};
     dica.ai_family = AF_UNSPEC;
     dica.ai_socktype = SOCK_STREAM;
