@@ -155,6 +155,18 @@ TEST_F(Engine, ControlBytesInATextNeverStartACommand)
     EXPECT_EQ(etq.ListaCmd()[1], QByteArray("121100003800030JOSE a c    "));
 }
 
+TEST_F(Engine, TheLeftMarginMovesEveryField)
+{
+    ppla();
+    etq.MargemEsquerda = 10;
+    etq.ImprimirTexto(orNormal, QStringLiteral("2"), 1, 1, 100, 30, QStringLiteral("A"));
+    etq.ImprimirBarras(orNormal, QStringLiteral("E"), 2, 2, 50, 100, QStringLiteral("1"), 90, becSIM);
+    etq.ImprimirImagem(1, 550, 50, QStringLiteral("logo"));
+    EXPECT_EQ(etq.ListaCmd()[0], QByteArray("121100001000040A"));
+    EXPECT_EQ(etq.ListaCmd()[1], QByteArray("1E2209000500110" "1"));
+    EXPECT_EQ(etq.ListaCmd()[2], QByteArray("1Y0100005500060LOGO"));
+}
+
 TEST_F(Engine, BarcodeDataOutsidePrintableAsciiIsRefusedAndTheLabelDropped)
 {
     ppla();
@@ -167,7 +179,7 @@ TEST_F(Engine, BarcodeDataOutsidePrintableAsciiIsRefusedAndTheLabelDropped)
     }
     etq.ImprimirBarras(orNormal, QStringLiteral("E"), QStringLiteral("2"), QStringLiteral("2"), 50, 100,
                        QStringLiteral("12A-4"), 90, becSIM);
-    EXPECT_EQ(etq.ListaCmd()[0], QByteArray("1E22090005001001 2A-4").replace(' ', ""));
+    EXPECT_EQ(etq.ListaCmd()[0], QByteArray("1E220900050010012A-4"));
     EXPECT_TRUE(g.jobs.isEmpty());
 }
 
