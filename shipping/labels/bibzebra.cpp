@@ -1,5 +1,4 @@
 #include "shipping/labels/bibzebra.h"
-#include "core/sistema/principal.h"
 #include "platform/base/utf8.h"
 #include "shipping/labels/dispositivoraw.h"
 #include "shipping/labels/envetq.h"
@@ -173,6 +172,8 @@ void GeraEtiquetaPrecoZebra(const QString& pasta, const QString& Tit1, const QSt
 void ImprimeEtiquetas(int quantidade, const std::function<void(const QString& pasta, int netiq)>& gera,
                       DispositivoEtiqueta* device)
 {
+    if (quantidade <= 0)
+        return;
     // A folder of this run only, readable by its owner alone, removed with what is left in it.
     QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/nvx-etiquetas-XXXXXX"));
     if (!pasta.isValid())
@@ -186,7 +187,7 @@ void ImprimeEtiquetas(int quantidade, const std::function<void(const QString& pa
         proprio = std::make_unique<DispositivoRaw>(QStringLiteral("Etiquetas"));
         device = proprio.get();
     }
-    device->Ativar(PortaImpressora(core::principal().vImpEtiq));
+    device->Ativar(PortaEtiquetas());
     struct Desativa {
         DispositivoEtiqueta* d;
         ~Desativa()

@@ -10,4 +10,8 @@ namespace nvx::labels {
 // ("TCP:host:9100"), is that port.
 QString PortaImpressora(const QString& impressora);
 
+// The port of the workstation's label printer; raises ENvETQ ("Impressora não
+// encontrada []") when none is set, rather than falling back to the default printer.
+QString PortaEtiquetas();
+
 } // namespace nvx::labels

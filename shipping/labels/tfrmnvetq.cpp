@@ -31,7 +31,7 @@ void TFrmNvEtq::Ativar(const QString& modImpressora)
         NvETQ.setModelo(etqPplb);
     else
         NvETQ.setModelo(etqEpl2);
-    NvETQ.Porta = PortaImpressora(core::principal().vImpEtiq);
+    NvETQ.Porta = PortaEtiquetas();
     NvETQ.ETQ().LimparMemoria = true;
     NvETQ.Ativar();
 }

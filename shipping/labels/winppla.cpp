@@ -125,7 +125,7 @@ void WinPpla::Print_Out(int, int copias, int, int)
     rotulo += ppla().ComandosFinalizarEtiqueta(copias, 0) + "\r\n" + ppla().ComandoLimparMemoria() + "\r\n";
     const QByteArray job = graficos_ + ppla().TratarComandoAntesDeEnviar(rotulo);
 
-    etq_.Porta = PortaImpressora(core::principal().vImpEtiq);
+    etq_.Porta = PortaEtiquetas();
     etq_.Ativar();
     struct Desativa {
         TNvETQ& e;

@@ -146,4 +146,14 @@ TEST_F(Layouts, APrinterNameThatIsAPortIsUsedAsItStands)
     nvx::core::principal().vImpEtiq = QStringLiteral("/dev/usb/lp0");
     frm->ImpEtiqArgox2({}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {});
     EXPECT_EQ(g.portas, (QStringList{QStringLiteral("TCP:127.0.0.1:9100"), QStringLiteral("/dev/usb/lp0")}));
+
+    // No label printer set: reported, never the default printer.
+    nvx::core::principal().vImpEtiq = QStringLiteral("  ");
+    try {
+        frm->ImpEtiqArgox2({}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {});
+        FAIL();
+    } catch (const ENvETQ& e) {
+        EXPECT_EQ(e.message(), u8("Impressora não encontrada []"));
+    }
+    EXPECT_EQ(g.portas.size(), 2);
 }
