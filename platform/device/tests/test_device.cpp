@@ -2,6 +2,7 @@
 #include "platform/device/enverror.h"
 #include "platform/device/tnvdevice.h"
 #include "platform/device/tests/socatpair.h"
+#include "platform/device/tests/sysfsfalso.h"
 
 #include "platform/testing/printto.h"
 
@@ -262,26 +263,9 @@ TEST(Device, CupsQueuesFromAFakeList)
 
 TEST(Device, UsbIdentificationThroughSysfs)
 {
-    QTemporaryDir raiz;
-    QDir r(raiz.path());
-    auto dispositivo = [&](const QString& lp, const char* vid, const char* pid) {
-        const QString usb = "sys/devices/usb1/1-" + lp;
-        r.mkpath(usb + "/1-" + lp + ":1.0");
-        QFile v(r.filePath(usb + "/idVendor"));
-        v.open(QIODevice::WriteOnly);
-        v.write(vid);
-        QFile p(r.filePath(usb + "/idProduct"));
-        p.open(QIODevice::WriteOnly);
-        p.write(pid);
-        r.mkpath("sys/class/usbmisc/" + lp);
-        QFile::link(r.filePath(usb + "/1-" + lp + ":1.0"), r.filePath("sys/class/usbmisc/" + lp + "/device"));
-        r.mkpath("dev/usb");
-        QFile f(r.filePath("dev/usb/" + lp));
-        f.open(QIODevice::WriteOnly);
-    };
-    dispositivo("lp0", "0a5f\n", "0164\n"); // a label printer
-    dispositivo("lp1", "04b8\n", "0202\n"); // an Epson receipt printer
-    setRaizesSistema(r.filePath("sys"), r.filePath("dev"));
+    SysfsFalso sys;
+    sys.dispositivo("lp0", "0a5f\n", "0164\n"); // a label printer
+    sys.dispositivo("lp1", "04b8\n", "0202\n"); // an Epson receipt printer
 
     TNvDevice d;
     d.setPorta("USB");
@@ -291,7 +275,7 @@ TEST(Device, UsbIdentificationThroughSysfs)
     d.ativar();
     d.enviaString("x");
     d.desativar();
-    QFile lp1(r.filePath("dev/usb/lp1"));
+    QFile lp1(sys.dev("usb/lp1"));
     lp1.open(QIODevice::ReadOnly);
     EXPECT_EQ(lp1.readAll(), "x");
 
@@ -304,7 +288,6 @@ TEST(Device, UsbIdentificationThroughSysfs)
     EXPECT_EQ(identificaUSB(std::nullopt).protocolo, 0);
     d.setPorta("TCP:x");
     EXPECT_EQ(d.detectarUSB().protocolo, 0);
-    setRaizesSistema("/sys", "/dev");
 }
 
 TEST(Device, HookHandlersTakeOverTheTransport)

@@ -4,6 +4,7 @@
 #include "fiscal/printing/posprinter/textoliteral.h"
 #include "platform/device/cupsfilas.h"
 #include "platform/device/tests/socatpair.h"
+#include "platform/device/tests/sysfsfalso.h"
 
 #include <QFile>
 #include <QImage>
@@ -331,4 +332,25 @@ TEST(PosPrinter, DarumaAsksTheSerialPrinter)
     arq.ativaGravando();
     arq.p.Imprimir("x");
     EXPECT_EQ(arq.enviados.value(0), "\x1b\xc6" + QByteArray(30, 'X') + "1" + QByteArray(9, 'X') + "\x1b\x32x");
+}
+
+TEST(PosPrinter, UsbIdentificationChoosesTheDialect)
+{
+    SysfsFalso sys;
+    sys.dispositivo("lp0", "04b8", "0202");
+    ImpressoraTeste e(ppEscBematech, "USB");
+    e.p.Ativar();
+    EXPECT_EQ(e.p.Modelo(), ppEscPosEpson);
+    e.p.Imprimir("x");
+    e.p.Desativar();
+    QFile lp0(sys.dev("usb/lp0"));
+    ASSERT_TRUE(lp0.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lp0.readAll(), inicioEpson + "x");
+
+    SysfsFalso etiquetas;
+    etiquetas.dispositivo("lp0", "0a5f", "0164");
+    ImpressoraTeste z(ppEscBematech, "USB");
+    EXPECT_EQ(mensagemDe([&] { z.p.Ativar(); }), QString::fromUtf8("Porta: USB não está conectada a uma Impressora"));
+    EXPECT_FALSE(z.p.Ativo());
+    EXPECT_EQ(z.p.Modelo(), ppEscBematech);
 }
