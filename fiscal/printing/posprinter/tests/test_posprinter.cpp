@@ -207,6 +207,14 @@ TEST(PosPrinter, PictureErrorsComeBeforeAnySend)
     bmp[28] = 24;
     EXPECT_EQ(mensagemDe([&] { i.p.Imprimir("<bmp>" + QString::fromLatin1(bmp.toBase64()) + "</bmp>"); }),
               QString::fromUtf8("Imagem não é BMP Monocromática"));
+    // A top-down one-bit BMP (negative height) is refused with its height.
+    bmp[28] = 1;
+    bmp[10] = 62;
+    bmp[18] = 8;
+    bmp[22] = char(0xFE);
+    bmp[23] = bmp[24] = bmp[25] = char(0xFF);
+    EXPECT_EQ(mensagemDe([&] { i.p.Imprimir("<bmp>" + QString::fromLatin1(bmp.toBase64()) + "</bmp>"); }),
+              QString::fromUtf8("Altura do Bitmap [-2] inválida"));
     i.p.ConfigLogo.KeyCode1 = 200;
     EXPECT_EQ(mensagemDe([&] { i.p.Imprimir("x</logo>"); }), "KeyCode1 deve estar entre 32 a 126");
     i.p.Desativar();
