@@ -308,3 +308,34 @@ TEST(Device, HookHandlersTakeOverTheTransport)
     EXPECT_EQ(chamadas, QStringList({"abrir DLL:TESTE", "fechar"}));
     EXPECT_EQ(escrito, "123");
 }
+
+// Against a private CUPS server with a raw queue whose device writes a file, when
+// one is given: CUPS_SERVER (host:port), NVX_TEST_CUPS_FILA (the queue) and
+// NVX_TEST_CUPS_SAIDA (the file its device writes).
+TEST(Device, CupsRawJobOnAPrivateServer)
+{
+    const QString fila = qEnvironmentVariable("NVX_TEST_CUPS_FILA");
+    const QString saida = qEnvironmentVariable("NVX_TEST_CUPS_SAIDA");
+    if (fila.isEmpty() || saida.isEmpty())
+        GTEST_SKIP() << "no private CUPS server";
+    QFile::remove(saida);
+    EXPECT_EQ(procuraFilaCups(fila.toUpper(), 2000), fila);
+    TNvDevice d;
+    d.setNomeDocumento("Cupom");
+    d.setPorta("RAW:" + fila);
+    d.ativar();
+    const QByteArray bytes("\x1b@\x1d\x56\x00 bruto\n", 11);
+    d.enviaString(bytes);
+    d.desativar();
+    QByteArray recebido;
+    for (int i = 0; i < 100 && recebido.size() < bytes.size(); ++i) {
+        QThread::msleep(50);
+        QFile f(saida);
+        if (f.open(QIODevice::ReadOnly))
+            recebido = f.readAll();
+    }
+    EXPECT_EQ(recebido, bytes);
+
+    d.setPorta("RAW:naoexiste");
+    EXPECT_EQ(erro([&] { d.ativar(); }), QString::fromUtf8("Impressora não encontrada [naoexiste]"));
+}
