@@ -165,6 +165,34 @@ TEST(Device, TcpRefusedNamesThePort)
     EXPECT_FALSE(d.ativo());
 }
 
+TEST(Device, TcpWaitsAreBounded)
+{
+    // A listener with a full backlog never completes the next connection.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::listen(fd, 0);
+    const QString porta = QStringLiteral("TCP:127.0.0.1:%1").arg(ntohs(a.sin_port));
+
+    TNvDevice primeiro; // taken by the backlog, never accepted: it never reads either
+    primeiro.setPorta(porta);
+    primeiro.setTimeOut(300);
+    primeiro.ativar();
+    EXPECT_EQ(erro([&] { primeiro.enviaString(QByteArray(64 * 1024 * 1024, 'x')); }),
+              QString::fromUtf8("Tempo esgotado ao enviar dados para a porta %1").arg(porta));
+
+    TNvDevice segundo;
+    segundo.setPorta(porta);
+    segundo.setTimeOut(300);
+    EXPECT_EQ(erro([&] { segundo.ativar(); }), QString::fromUtf8("Tempo esgotado ao conectar na porta %1").arg(porta));
+    EXPECT_FALSE(segundo.ativo());
+    ::close(fd);
+}
+
 TEST(Device, FileAndNullPorts)
 {
     QTemporaryDir dir;
