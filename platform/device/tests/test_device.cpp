@@ -1,6 +1,7 @@
 #include "platform/device/cupsfilas.h"
 #include "platform/device/enverror.h"
 #include "platform/device/tnvdevice.h"
+#include "platform/device/tests/ouvinte.h"
 #include "platform/device/tests/socatpair.h"
 #include "platform/device/tests/sysfsfalso.h"
 
@@ -27,57 +28,6 @@ QString erro(const std::function<void()>& f)
     }
     return QStringLiteral("(nenhum erro)");
 }
-
-// A listener on 127.0.0.1 at a free port that keeps what it receives and answers
-// `resposta` once it has read something.
-class Ouvinte {
-public:
-    explicit Ouvinte(QByteArray resposta = {}) : resposta_(std::move(resposta))
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        porta_ = ntohs(a.sin_port);
-        ::listen(fd_, 1);
-        thread_ = std::thread([this] {
-            const int c = ::accept(fd_, nullptr, nullptr);
-            char buf[4096];
-            ssize_t n;
-            bool respondeu = false;
-            while ((n = ::read(c, buf, sizeof buf)) > 0) {
-                recebido_.append(buf, n);
-                if (!respondeu && !resposta_.isEmpty()) {
-                    [[maybe_unused]] auto w = ::write(c, resposta_.constData(), resposta_.size());
-                    respondeu = true;
-                }
-            }
-            ::close(c);
-        });
-    }
-    ~Ouvinte()
-    {
-        if (thread_.joinable())
-            thread_.join();
-        ::close(fd_);
-    }
-    int porta() const { return porta_; }
-    // Everything received, once the peer has closed.
-    QByteArray recebido()
-    {
-        thread_.join();
-        return recebido_;
-    }
-
-private:
-    int fd_;
-    int porta_ = 0;
-    QByteArray resposta_, recebido_;
-    std::thread thread_;
-};
 
 } // namespace
 
@@ -168,15 +118,9 @@ TEST(Device, TcpRefusedNamesThePort)
 TEST(Device, TcpWaitsAreBounded)
 {
     // A listener with a full backlog never completes the next connection.
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::listen(fd, 0);
-    const QString porta = QStringLiteral("TCP:127.0.0.1:%1").arg(ntohs(a.sin_port));
+    int numero = 0;
+    const int fd = Ouvinte::escuta(0, numero);
+    const QString porta = QStringLiteral("TCP:127.0.0.1:%1").arg(numero);
 
     TNvDevice primeiro; // taken by the backlog, never accepted: it never reads either
     primeiro.setPorta(porta);
