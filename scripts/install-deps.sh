@@ -9,6 +9,8 @@ packages=(
   postgresql postgresql-contrib
   libzint-dev libqrencode-dev libxlsxwriter-dev poppler-utils zbar-tools unzip fonts-dejavu-core
   locales tzdata
+  libcups2-dev socat
+  fonts-liberation
 )
 missing=()
 for p in "${packages[@]}"; do
