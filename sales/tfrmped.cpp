@@ -139,8 +139,10 @@ TFrmPed::TFrmPed(QWidget* parent) : TFrmBase(parent)
 
 TFrmPed::~TFrmPed()
 {
-    if (DM && DM->AuxPed.active())
-        DM->AuxPed.setFiltered(false);
+    // A screen freed without being closed (its opener gave up half-way) still leaves
+    // the buffers empty for the next operation.
+    if (!fechada_)
+        formClose();
 }
 
 void TFrmPed::criaComponentes()
@@ -787,7 +789,11 @@ bool TFrmPed::formCloseQuery()
         if (r == nvx::ui::Cancel)
             return false;
         if (r == nvx::ui::Yes) {
-            BtnGravarClick();
+            try {
+                BtnGravarClick();
+            } catch (const std::exception& e) {
+                nvx::ui::error(QString::fromUtf8(e.what()));
+            }
             return !BtnGravar->isEnabled(); // a failed save keeps the screen open
         }
         return true;
@@ -799,6 +805,7 @@ bool TFrmPed::formCloseQuery()
 
 void TFrmPed::formClose()
 {
+    fechada_ = true;
     esvaziaBuffers();
     if (!pedidoNaoFaturado(vOp) && !ctx().RotImpNFe)
         ctx().vNPED = 0;

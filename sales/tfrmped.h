@@ -88,6 +88,7 @@ private:
 
     nvx::db::DataSetModel* modelo_ = nullptr;
     int colunaTitulo_ = 452;
+    bool fechada_ = false;
 };
 
 } // namespace nvx::sales

@@ -182,14 +182,17 @@ TEST_P(PedTest, ExamNotesAndTheEarlierPurchasesButtonsFollowTheWorkingLists)
         TFrmPed f;
         EXPECT_EQ(f.Memo1->toPlainText(), QStringLiteral("Envio de produtos em Consignacao/Demonstracao, sem compromisso."));
     }
+    // Each screen closes the lists when it goes: they are filled for the next one.
+    dm_->AxReserva.createDataSet();
     dm_->AxReserva.setFiltered(false);
     dm_->AxReserva.appendRecord({});
-    dm_->AxExame.appendRecord({});
     operacao(QStringLiteral("Compra"), QStringLiteral("FF"));
     {
         TFrmPed f;
         EXPECT_EQ(auxiliares(f), QStringLiteral("Ped=Pedidos@0+"));
     }
+    dm_->AxExame.createDataSet();
+    dm_->AxExame.appendRecord({});
     operacao(QStringLiteral("Dev.Venda"), QStringLiteral("CL"));
     TFrmPed f;
     EXPECT_EQ(auxiliares(f), QStringLiteral("Dev=&Devolver@0+"));
@@ -376,6 +379,22 @@ TEST_P(PedTest, ClosingAsksBeforeLosingWorkAndLeavesTheBuffersEmpty)
         EXPECT_EQ(contexto().vNPED, rotImp ? 9 : 0);
     }
     contexto().RotImpNFe = false;
+}
+
+TEST_P(PedTest, AScreenFreedWithoutClosingStillEmptiesTheBuffers)
+{
+    operacao(QStringLiteral("Venda"), QStringLiteral("CL"), 4);
+    {
+        TFrmPed f;
+        DM->AuxPed.append();
+        DM->AuxPed[QStringLiteral("ST")] = QStringLiteral("I");
+        DM->AuxPed.post();
+        f.ConfiguraTela();
+        EXPECT_TRUE(DM->AuxPed.filtered());
+    }
+    EXPECT_EQ(DM->AuxPed.recordCount(), 0);
+    EXPECT_FALSE(DM->AuxPed.filtered());
+    EXPECT_EQ(contexto().vNPED, 0);
 }
 
 TEST_P(PedTest, DonationAndDepositRemittanceOpenThroughTheirCommands)
