@@ -128,7 +128,7 @@ constexpr int kColunaFilial = 3;
 
 } // namespace
 
-TFrmPed::TFrmPed(QWidget* parent) : TFrmBase(parent)
+TFrmPed::TFrmPed(QWidget* parent) : TFrmBase(parent), operacao_(ctx())
 {
     setObjectName(QStringLiteral("FrmPed"));
     setWindowTitle(QStringLiteral("Atendimento ao Cliente"));
@@ -391,7 +391,7 @@ void TFrmPed::criaComponentes()
 
 void TFrmPed::FormCreate()
 {
-    core::ContextoOperacao& c = ctx();
+    const core::ContextoOperacao& c = operacao_;
     // 1.
     vTipoUtilizacao = QStringLiteral("Comercial");
     SimplesNacional = false;
@@ -472,7 +472,7 @@ void TFrmPed::FormCreate()
 
 void TFrmPed::configuraOperacao()
 {
-    const QString& nome = ctx().Op;
+    const QString& nome = operacao_.Op;
     const core::Operacao* o = core::operacao(nome);
     if (!o)
         return; // the screen as designed; validation refuses what cannot be recorded
@@ -569,7 +569,7 @@ void TFrmPed::formShow()
 
 void TFrmPed::mostraParte()
 {
-    const QString& tipoCF = ctx().vTipoCF;
+    const QString& tipoCF = operacao_.vTipoCF;
     db::DataSet& ctr = DM->AuxCtr;
     // Person type of the party row in CF (`padrao` when empty) and whether it is an
     // ICMS taxpayer: a legal person with a state registration.
@@ -645,7 +645,7 @@ void TFrmPed::ConfiguraTela()
 {
     if (!DM || !DM->AuxCtr.active())
         return;
-    const core::ContextoOperacao& c = ctx();
+    const core::ContextoOperacao& c = operacao_;
     db::DataSet& ctr = DM->AuxCtr;
     // 1.-2.
     vCF = ctr[QStringLiteral("CLIFORN")].asString();
@@ -704,7 +704,7 @@ void TFrmPed::ConfiguraTela()
         itens.first();
     // 10. Something to save.
     if (!BtnGravar->isEnabled())
-        BtnGravar->setEnabled(c.vNPED == 0 && std::nearbyint(ctr[QStringLiteral("TOTALNF")].asFloat()) > 0);
+        BtnGravar->setEnabled(ctx().vNPED == 0 && std::nearbyint(ctr[QStringLiteral("TOTALNF")].asFloat()) > 0);
     // 11.
     if (vOp == QLatin1String("O") && EdtTit->isEnabled())
         EdtTit->setFocus();

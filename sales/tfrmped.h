@@ -1,5 +1,6 @@
 #pragma once
 #include "core/forms/tfrmbase.h"
+#include "core/principal/contextooperacao.h"
 #include "sales/pedido/telapedido.h"
 
 class QComboBox;
@@ -86,6 +87,9 @@ private:
     void ajustaColunas();
     void esvaziaBuffers();
 
+    // The operation context as creation read it; the header's number (vNPED) is read
+    // and written in the live context.
+    const nvx::core::ContextoOperacao operacao_;
     nvx::db::DataSetModel* modelo_ = nullptr;
     int colunaTitulo_ = 452;
     bool fechada_ = false;
