@@ -163,15 +163,15 @@ void TFrmPed::criaComponentes()
         h->addWidget(new QLabel(u8(titulo), PnOrc));
         QLabel* l = rotuloEm(PnOrc, h, nome);
         linhas->addLayout(h);
-        return std::pair{h, l};
+        return l;
     };
-    LblCliente = linha("Nome:", "LblCliente").second;
+    LblCliente = linha("Nome:", "LblCliente");
     QFont negrito = LblCliente->font();
     negrito.setBold(true);
     LblCliente->setFont(negrito);
-    LblEndereco = linha("Endereço:", "LblEndereco").second;
-    LblContato = linha("Contato:", "LblContato").second;
-    LblCGC = linha("CNPJ/CPF:", "LblCGC").second;
+    LblEndereco = linha("Endereço:", "LblEndereco");
+    LblContato = linha("Contato:", "LblContato");
+    LblCGC = linha("CNPJ/CPF:", "LblCGC");
     {
         auto* h = new QHBoxLayout;
         TitEntrega = rotuloEm(PnOrc, h, "TitEntrega", "Entrega:");
@@ -181,11 +181,12 @@ void TFrmPed::criaComponentes()
         BtnAluno->setEnabled(false);
         linhas->addLayout(h);
     }
-    for (const char* nome : {"LblSaldo", "LblCredCliente"}) {
-        QLabel* l = rotuloEm(PnOrc, linhas, nome);
+    // Balance, minimum billing or down payment; store credit: red and bold.
+    LblSaldo = rotuloEm(PnOrc, linhas, "LblSaldo");
+    LblCredCliente = rotuloEm(PnOrc, linhas, "LblCredCliente");
+    for (QLabel* l : {LblSaldo, LblCredCliente}) {
         l->setFont(negrito);
         l->setStyleSheet(QStringLiteral("color: red"));
-        (nome[3] == 'S' ? LblSaldo : LblCredCliente) = l;
     }
     linhaParte->addLayout(linhas, 1);
     auto* direita = new QVBoxLayout;
@@ -291,13 +292,16 @@ void TFrmPed::criaComponentes()
     pagto->addStretch();
     nf->addLayout(pagto);
     auto* totais = new QHBoxLayout;
-    const std::pair<const char*, QLabel**> rotulosTotais[] = {{"Qtde:", &TQtde},           {"T.Bruto:", &TBruto},
-                                                              {"IPI+ST:", &TIPI},          {"Frete/Outros:", &TOutros},
-                                                              {"Total Liq:", &TLiq},       {"Total Nota:", &TNF}};
-    const char* nomesTotais[] = {"TQtde", "TBruto", "TIPI", "TOutros", "TLiq", "TNF"};
-    for (int k = 0; k < 6; ++k) {
-        totais->addWidget(new QLabel(u8(rotulosTotais[k].first), PnNF));
-        *rotulosTotais[k].second = rotuloEm(PnNF, totais, nomesTotais[k]);
+    struct Total {
+        const char* titulo;
+        const char* nome;
+        QLabel** rotulo;
+    };
+    for (const Total& t : {Total{"Qtde:", "TQtde", &TQtde}, Total{"T.Bruto:", "TBruto", &TBruto},
+                           Total{"IPI+ST:", "TIPI", &TIPI}, Total{"Frete/Outros:", "TOutros", &TOutros},
+                           Total{"Total Liq:", "TLiq", &TLiq}, Total{"Total Nota:", "TNF", &TNF}}) {
+        totais->addWidget(new QLabel(u8(t.titulo), PnNF));
+        *t.rotulo = rotuloEm(PnNF, totais, t.nome);
     }
     nf->addLayout(totais);
     // The auxiliary buttons share the lower left corner; "Reser&va" sits beside them.
