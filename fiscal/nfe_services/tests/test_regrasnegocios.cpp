@@ -395,4 +395,324 @@ const Caso CasosIdentificacao[] = {
 INSTANTIATE_TEST_SUITE_P(Identificacao, RegraCaso, testing::ValuesIn(CasosIdentificacao),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+const char* const M871 = "871-Rejeição: O campo Meio de Pagamento deve ser preenchido com a opção Sem Pagamento";
+const char* const M867 =
+    "867-Rejeição: Data de vencimento da parcela não informada ou menor que a Data de vencimento da parcela anterior";
+
+// The NFC-e alone, then the NF-e alone.
+const Caso CasosModelo[] = {
+    {"v704", NFCe, [](TNFe& n, auto&) { n.Ide.dEmi = momento(-7 * Minuto); },
+     {"704-Rejeição: NFC-e com Data-Hora de emissão atrasada"}},
+    {"v704_offline_v712", NFCe,
+     [](TNFe& n, auto&) {
+         n.Ide.dEmi = momento(-7 * Minuto);
+         n.Ide.tpEmis = teOffLine;
+         n.Ide.xJust = QStringLiteral("Sem comunicação com a SEFAZ");
+     },
+     {"712-Rejeição: NF-e com contingência off-line"}},
+    {"v705", NFCe, [](TNFe& n, auto&) { n.Ide.dSaiEnt = n.Ide.dEmi; }, {"705-Rejeição: NFC-e com data de entrada/saída"}},
+    {"v706", NFCe, [](TNFe& n, auto&) { n.Ide.tpNF = tnEntrada; }, {"706-Rejeição: NFC-e para operação de entrada"}},
+    {"v707", NFCe, [](TNFe& n, auto&) { n.Ide.idDest = doExterior; },
+     {"707-NFC-e para operação interestadual ou com o exterior"}},
+    {"v709", NFCe, [](TNFe& n, auto&) { n.Ide.tpImp = tiRetrato; },
+     {"709-Rejeição: NFC-e com formato de DANFE inválido"}},
+    {"mensagem_eletronica", NFCe, [](TNFe& n, auto&) { n.Ide.tpImp = tiMsgEletronica; }, {}},
+    {"v782", NFCe,
+     [](TNFe& n, TConfRegrasNegocios& c) {
+         n.Ide.tpEmis = teSCAN;
+         c.FormaEmissao = teSCAN;
+     },
+     {"782-Rejeição: NFC-e não é autorizada pelo SCAN"}},
+    {"v783", NFCe,
+     [](TNFe& n, TConfRegrasNegocios& c) {
+         n.Ide.tpEmis = teSVCAN;
+         c.FormaEmissao = teSVCAN;
+     },
+     {"783-Rejeição: NFC-e não é autorizada pela SVC"}},
+    {"v715", NFCe, [](TNFe& n, auto&) { n.Ide.finNFe = fnAjuste; },
+     {"715-Rejeição: Rejeição: NFC-e com finalidade inválida"}},
+    {"v716", NFCe, [](TNFe& n, auto&) { n.Ide.indFinal = cfNao; },
+     {"716-Rejeição: NFC-e em operação não destinada a consumidor final"}},
+    {"v717", NFCe, [](TNFe& n, auto&) { n.Ide.indPres = pcInternet; },
+     {"717-Rejeição: NFC-e em operação não presencial"}},
+    {"v708", NFCe, [](TNFe& n, auto&) { n.Ide.NFref.New().refNFe = n.infNFe.ID.mid(3); },
+     {"708-Rejeição: NFC-e não pode referenciar documento fiscal"}},
+    {"v718", NFCe, [](TNFe& n, auto&) { n.Emit.IEST = QStringLiteral("123456"); },
+     {"718-Rejeição: NFC-e não deve informar IE de Substituto Tributário"}},
+    {"v787", NFCe,
+     [](TNFe& n, auto&) {
+         n.Ide.indPres = pcEntregaDomicilio;
+         n.Transp.Transporta.CNPJCPF = CNPJEmitente;
+         n.Transp.Transporta.xNome = QStringLiteral("Entregas Rápidas");
+     },
+     {"787-Rejeição: NFC-e de entrega a domicílio sem a identificação do destinatário"}},
+    {"v786", NFCe,
+     [](TNFe& n, auto&) {
+         n.Ide.indPres = pcEntregaDomicilio;
+         n.Entrega.xLgr = QStringLiteral("Rua B");
+         n.Transp.Transporta.xNome = QStringLiteral("Entregas Rápidas");
+     },
+     {"786-Rejeição: NFC-e de entrega a domicílio sem dados do Transportador"}},
+    {"entrega_domicilio_aceita", NFCe,
+     [](TNFe& n, auto&) {
+         n.Ide.indPres = pcEntregaDomicilio;
+         n.Transp.modFrete = mfContaEmitente;
+         n.Dest.EnderDest.xLgr = QStringLiteral("Rua B");
+         n.Transp.Transporta.CNPJCPF = CNPJEmitente;
+         n.Transp.Transporta.xNome = QStringLiteral("Entregas Rápidas");
+     },
+     {}},
+    {"v789", NFCe, [](TNFe& n, auto&) { n.Dest.indIEDest = inContribuinte; },
+     {"789-Rejeição: NFC-e para destinatário contribuinte de ICMS"}},
+    {"v729", NFCe, [](TNFe& n, auto&) { n.Dest.IE = QStringLiteral("110042490114"); },
+     {"729-Rejeição: NFC-e com informação da IE do destinatário"}},
+    {"v730", NFCe, [](TNFe& n, auto&) { n.Dest.ISUF = QStringLiteral("123456789"); },
+     {"730-Rejeição: NFC-e com Inscrição Suframa"}},
+    {"v753", NFCe, [](TNFe& n, auto&) { n.Transp.modFrete = mfContaEmitente; }, {"753-Rejeição: NFC-e com Frete"}},
+    {"v754_duas_vezes", NFCe,
+     [](TNFe& n, auto&) {
+         n.Transp.Transporta.xNome = QStringLiteral("Transportes Ltda");
+         n.Transp.Transporta.xMun = QStringLiteral("São Paulo");
+     },
+     {"754-Rejeição: NFC-e com dados do Transportador"}},
+    {"v755_duas_vezes", NFCe,
+     [](TNFe& n, auto&) {
+         n.Transp.retTransp.vServ = reais(10);
+         n.Transp.retTransp.CFOP = QStringLiteral("5353");
+     },
+     {"755-Rejeição: NFC-e com dados de Retenção do ICMS no Transporte"}},
+    {"v756_duas_vezes", NFCe,
+     [](TNFe& n, auto&) {
+         n.Transp.veicTransp.placa = QStringLiteral("ABC1D23");
+         n.Transp.veicTransp.UF = QStringLiteral("SP");
+     },
+     {"756-Rejeição: NFC-e com dados do veículo de Transporte"}},
+    {"v757", NFCe, [](TNFe& n, auto&) { n.Transp.Reboque.New().placa = QStringLiteral("XYZ9A87"); },
+     {"757-Rejeição: NFC-e com dados de Reboque do veículo de Transporte"}},
+    {"v758", NFCe, [](TNFe& n, auto&) { n.Transp.vagao = QStringLiteral("V1"); },
+     {"758-Rejeição: NFC-e com dados do Vagão de Transporte"}},
+    {"v759", NFCe, [](TNFe& n, auto&) { n.Transp.balsa = QStringLiteral("B1"); },
+     {"759-Rejeição: NFC-e com dados da Balsa de Transporte"}},
+    {"v760", NFCe, [](TNFe& n, auto&) { n.Cobr.Dup.New(); },
+     {"760-Rejeição: NFC-e com dados de cobrança (Fatura, Duplicata)"}},
+    {"v769_nfce", NFCe, [](TNFe& n, auto&) { n.pag.Clear(); },
+     {"769-Rejeição: NFC-e deve possuir o grupo de Formas de Pagamento",
+      "865-Rejeição: Total dos pagamentos menor que o total da nota"}},
+    {"v762", NFCe, [](TNFe& n, auto&) { n.compra.xPed = QStringLiteral("P-77"); },
+     {"762-Rejeição: NFC-e com dados de compras (Empenho, Pedido, Contrato)"}},
+    {"v763_duas_vezes", NFCe,
+     [](TNFe& n, auto&) {
+         n.cana.safra = QStringLiteral("2025/2026");
+         n.cana.fordia.New();
+     },
+     {"763-Rejeição: NFC-e com dados de aquisição de Cana"}},
+    // NF-e.
+    {"v504", NFe, [](TNFe& n, auto&) { n.Ide.dSaiEnt = momento(31 * Dia); },
+     {"504-Rejeição: Data de Entrada/Saída posterior ao permitido"}},
+    {"v505", NFe, [](TNFe& n, auto&) { n.Ide.dSaiEnt = momento(-31 * Dia); },
+     {"505-Rejeição: Data de Entrada/Saída anterior ao permitido",
+      "506-Rejeição: Data de Saída menor que a Data de Emissão"}},
+    {"v506", NFe, [](TNFe& n, auto&) { n.Ide.dSaiEnt = momento(-2 * Minuto); },
+     {"506-Rejeição: Data de Saída menor que a Data de Emissão"}},
+    {"v710", NFe, [](TNFe& n, auto&) { n.Ide.tpImp = tiNFCe; }, {"710-Rejeição: NF-e com formato de DANFE inválido"}},
+    {"v711", NFe,
+     [](TNFe& n, auto&) {
+         n.Ide.tpEmis = teOffLine;
+         n.Ide.xJust = QStringLiteral("Sem comunicação com a SEFAZ");
+     },
+     {"711-Rejeição: NF-e com contingência off-line"}},
+    {"v254", NFe, [](TNFe& n, auto&) { n.Ide.finNFe = fnComplementar; },
+     {"254-Rejeição: NF-e complementar não possui NF referenciada"}},
+    {"v255", NFe,
+     [](TNFe& n, auto&) {
+         complementar(n);
+         n.Ide.NFref.New();
+     },
+     {"255-Rejeição: NF-e complementar possui mais de uma NF referenciada"}},
+    {"complementar_aceita", NFe,
+     [](TNFe& n, auto&) {
+         complementar(n);
+         n.Ide.NFref[0].RefNF.CNPJ = CNPJEmitente;
+         n.Ide.NFref[0].RefNF.cUF = 35;
+         n.Ide.NFref[0].RefNF.nNF = 100;
+     },
+     {}},
+    {"v269", NFe,
+     [](TNFe& n, auto&) {
+         complementar(n);
+         n.Ide.NFref[0].RefNFP.CNPJCPF = CPFValido;
+     },
+     {"269-Rejeição: CNPJ Emitente da NF Complementar difere do CNPJ da NF Referenciada"}},
+    {"v678", NFe,
+     [](TNFe& n, auto&) {
+         complementar(n);
+         n.Ide.NFref[0].RefNF.cUF = 33;
+         n.Ide.NFref[0].RefNF.nNF = 100;
+     },
+     {"678-Rejeição: NF referenciada com UF diferente da NF-e complementar"}},
+    {"v321", NFe,
+     [](TNFe& n, auto&) {
+         n.Ide.finNFe = fnDevolucao;
+         n.pag[0].tPag = fpSemPagamento;
+     },
+     {"321-Rejeição: NF-e devolução não possui NF referenciada"}},
+    {"v794", NFe, [](TNFe& n, auto&) { n.Ide.indPres = pcEntregaDomicilio; },
+     {"794-Rejeição: NF-e com indicativo de NFC-e com entrega a domicílio"}},
+    {"v237", NFe, [](TNFe& n, auto&) { n.Dest.CNPJCPF = CPFInvalido; }, {"237-Rejeição: CPF do destinatário inválido"}},
+    {"v721", NFe,
+     [](TNFe& n, auto&) {
+         n.Ide.idDest = doInterestadual;
+         destinoRJ(n);
+         n.Dest.CNPJCPF.clear();
+     },
+     {"721-Rejeição: Operação interestadual deve informar CNPJ ou CPF"}},
+    {"v723", NFe,
+     [](TNFe& n, auto&) {
+         n.Dest.idEstrangeiro = QStringLiteral("P1234567");
+         n.Ide.indFinal = cfNao;
+     },
+     {"723-Rejeição: Operação interna com idEstrangeiro informado deve ser para consumidor final"}},
+    {"v724", NFe, [](TNFe& n, auto&) { n.Dest.xNome = QStringLiteral("  "); },
+     {"724-Rejeição: NF-e sem o nome do destinatário"}},
+    {"v726", NFe, [](TNFe& n, auto&) { n.Dest.EnderDest.xLgr.clear(); },
+     {"726-Rejeição: NF-e sem a informação de endereço do destinatário"}},
+    {"v509", NFe, [](TNFe& n, auto&) { n.Dest.EnderDest.UF = QStringLiteral("EX"); },
+     {"509-Rejeição: Informado código de município diferente de \"9999999\" para operação com o exterior"}},
+    {"v727", NFe, [](TNFe& n, auto&) { n.Ide.idDest = doExterior; },
+     {"727-Rejeição: Operação com Exterior e UF diferente de EX"}},
+    {"v771", NFe,
+     [](TNFe& n, auto&) {
+         n.Ide.idDest = doInterestadual;
+         n.Dest.EnderDest.UF = QStringLiteral("EX");
+         n.Dest.EnderDest.cMun = 9999999;
+     },
+     {"771-Rejeição: Operação Interestadual e UF de destino com EX"}},
+    {"v773", NFe,
+     [](TNFe& n, auto&) {
+         destinoRJ(n);
+         n.Ide.indPres = pcInternet;
+     },
+     {"773-Rejeição: Operação Interna e UF de destino difere da UF do emitente - não presencial"}},
+    {"v790", NFe,
+     [](TNFe& n, auto&) {
+         n.Ide.idDest = doExterior;
+         n.Dest.EnderDest.UF = QStringLiteral("EX");
+         n.Dest.EnderDest.cMun = 9999999;
+         n.Dest.indIEDest = inContribuinte;
+     },
+     {"790-Rejeição: Operação com Exterior para destinatário Contribuinte de ICMS"}},
+    {"v769_nfe", NFe, [](TNFe& n, auto&) { n.pag.Clear(); },
+     {"769-Rejeição: NF-e deve possuir o grupo de Formas de Pagamento"}},
+    {"v768", NFe, [](TNFe& n, auto&) { n.infNFe.SetVersao(3.10); },
+     {"768-Rejeição: NF-e não deve possuir o grupo de Formas de Pagamento"}},
+    {"v864", NFe, [](TNFe& n, auto&) { n.Ide.indPres = pcPresencialForaEstabelecimento; },
+     {"864-Rejeição: NF-e com indicativo de Operação presencial, fora do estabelecimento e não informada NF "
+      "referenciada"}},
+    {"v868_duas_vezes", NFe,
+     [](TNFe& n, auto&) {
+         n.Ide.idDest = doInterestadual;
+         destinoRJ(n);
+         n.Transp.veicTransp.placa = QStringLiteral("ABC1D23");
+         n.Transp.Reboque.New();
+     },
+     {"868-Rejeição: Grupos Veiculo Transporte e Reboque não devem ser informados"}},
+    {"v895", NFe,
+     [](TNFe& n, auto&) {
+         n.Cobr.Fat.vOrig = reais(100);
+         n.Cobr.Fat.vDesc = reais(150);
+         n.Cobr.Fat.vLiq = reais(-50);
+     },
+     {"895-Rejeição: Valor do Desconto da Fatura maior que Valor Original da Fatura"}},
+    {"v896", NFe,
+     [](TNFe& n, auto&) {
+         n.Cobr.Fat.vOrig = reais(100);
+         n.Cobr.Fat.vLiq = reais(90);
+     },
+     {"896-Rejeição: Valor Liquido da Fatura difere do Valor Original menos o Valor do Desconto"}},
+    {"fatura_aceita", NFe,
+     [](TNFe& n, auto&) {
+         fatura100(n);
+         addDup(n, "001", momento(0), 50);
+         addDup(n, "002", momento(30 * Dia), 50);
+     },
+     {}},
+    {"v857_duas_vezes", NFe,
+     [](TNFe& n, auto&) {
+         fatura100(n);
+         addDup(n, "", momento(Dia), 50);
+         addDup(n, "", momento(30 * Dia), 50);
+     },
+     {"857-Rejeição: Número da parcela inválido ou não informado",
+      "857-Rejeição: Número da parcela inválido ou não informado"}},
+    {"v894_primeira_antes_da_emissao", NFe,
+     [](TNFe& n, auto&) {
+         fatura100(n);
+         addDup(n, "001", momento(-Dia), 50);
+         addDup(n, "002", momento(30 * Dia), 50);
+     },
+     {"894-Rejeição: Data de vencimento da parcela não informada ou menor que Data de Emissão", M867}},
+    {"v894_duas_vezes", NFe,
+     [](TNFe& n, auto&) {
+         fatura100(n);
+         addDup(n, "001", TDateTime(), 50);
+         addDup(n, "002", TDateTime(), 50);
+     },
+     {"894-Rejeição: Data de vencimento da parcela não informada ou menor que Data de Emissão", M867,
+      "894-Rejeição: Data de vencimento da parcela não informada ou menor que Data de Emissão"}},
+    {"v867_segunda_antes_da_primeira", NFe,
+     [](TNFe& n, auto&) {
+         fatura100(n);
+         addDup(n, "001", momento(30 * Dia), 50);
+         addDup(n, "002", momento(20 * Dia), 50);
+     },
+     {M867}},
+    {"v867_duas_vezes", NFe,
+     [](TNFe& n, auto&) {
+         fatura100(n);
+         addDup(n, "001", momento(30 * Dia), 40);
+         addDup(n, "002", momento(20 * Dia), 30);
+         addDup(n, "003", momento(10 * Dia), 30);
+     },
+     {M867, M867}},
+    {"v872", NFe,
+     [](TNFe& n, auto&) {
+         fatura100(n);
+         addDup(n, "001", momento(30 * Dia), 90);
+     },
+     {"872-Rejeição: Soma do valor das parcelas difere do Valor Líquido da Fatura"}},
+    {"v871_duas_vezes", NFe,
+     [](TNFe& n, auto&) {
+         n.Ide.finNFe = fnDevolucao;
+         n.Ide.NFref.New().refNFe = n.infNFe.ID.mid(3);
+         n.pag[0].vPag = reais(50);
+         TpagCollectionItem& p = n.pag.New();
+         p.tPag = fpCartaoCredito;
+         p.vPag = reais(50);
+     },
+     {M871, M871}},
+    {"ajuste_sem_regras_de_pagamento", NFe,
+     [](TNFe& n, auto&) {
+         n.Ide.finNFe = fnAjuste;
+         n.pag[0].vPag = reais(500);
+     },
+     {}},
+    // Authorised downloaders.
+    {"v325_duas_vezes", NFe,
+     [](TNFe& n, auto&) {
+         n.autXML.New().CNPJCPF = CPFInvalido;
+         n.autXML.New().CNPJCPF = CNPJEmitente;
+         n.autXML.New().CNPJCPF = CPFInvalido;
+     },
+     {"325-Rejeição: CPF autorizado para download inválido", "325-Rejeição: CPF autorizado para download inválido"}},
+    {"v323_duas_vezes", NFe,
+     [](TNFe& n, auto&) {
+         n.autXML.New().CNPJCPF = CNPJInvalido;
+         n.autXML.New().CNPJCPF = CPFValido;
+         n.autXML.New().CNPJCPF = QStringLiteral("78.393.592/0001-47");
+     },
+     {"323-Rejeição: CNPJ autorizado para download inválido", "323-Rejeição: CNPJ autorizado para download inválido"}},
+};
+INSTANTIATE_TEST_SUITE_P(Modelo, RegraCaso, testing::ValuesIn(CasosModelo),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
 } // namespace
