@@ -715,4 +715,198 @@ const Caso CasosModelo[] = {
 INSTANTIATE_TEST_SUITE_P(Modelo, RegraCaso, testing::ValuesIn(CasosModelo),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+// Items, the NFC-e's first.
+const Caso CasosItens[] = {
+    {"v777", NFe, [](TNFe& n, auto&) { item(n).Prod.NCM = QStringLiteral(" 4901 "); },
+     {"777-Rejeição: Obrigatória a informação do NCM completo [nItem: 1]"}},
+    {"servico_sem_ncm", NFe,
+     [](TNFe& n, auto&) {
+         item(n).Prod.NCM = QStringLiteral("00");
+         item(n).Prod.vProd = Currency();
+         n.Total.ICMSTot.vProd = Currency();
+         n.Total.ICMSTot.vPIS = n.Total.ICMSTot.vCOFINS = Currency();
+         n.Total.ISSQNtot.vPIS = reais(1.65);
+         n.Total.ISSQNtot.vCOFINS = reais(7.60);
+         item(n).Imposto.ICMS = TICMS();
+         n.Total.ICMSTot.vBC = n.Total.ICMSTot.vICMS = Currency();
+         n.Total.ICMSTot.vNF = Currency();
+         n.pag[0].vPag = Currency();
+     },
+     {}},
+    {"v774_fora_do_total", NFCe, [](TNFe& n, auto&) { item(n).Prod.IndTot = itNaoSomaTotalNFe; },
+     {"774-Rejeição: NFC-e com indicador de item não participante do total [nItem: 1]",
+      "531-Rejeição: Total da BC ICMS difere do somatório dos itens",
+      "532-Rejeição: Total do ICMS difere do somatório dos itens",
+      "564-Rejeição: Total do Produto / Serviço difere do somatório dos itens",
+      "602-Rejeição: Total do PIS difere do somatório dos itens sujeitos ao ICMS",
+      "603-Rejeição: Total da COFINS difere do somatório dos itens sujeitos ao ICMS",
+      "610-Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF.",
+      "685-Rejeição: Total do Valor Aproximado dos Tributos difere do somatório dos itens"}},
+    {"v736", NFCe, [](TNFe& n, auto&) { item(n).Prod.veicProd.chassi = QStringLiteral("9BWZZZ377VT004251"); },
+     {"736-Rejeição: NFC-e com grupo de Veículos novos [nItem: 1]"}},
+    {"v737", NFCe, [](TNFe& n, auto&) { item(n).Prod.med.New(); },
+     {"737-Rejeição: NFC-e com grupo de Medicamentos [nItem: 1]"}},
+    {"v738", NFCe, [](TNFe& n, auto&) { item(n).Prod.arma.New(); },
+     {"738-Rejeição: NFC-e com grupo de Armamentos [nItem: 1]"}},
+    {"v348", NFCe, [](TNFe& n, auto&) { item(n).Prod.nRECOPI = QStringLiteral("20130000000000000001"); },
+     {"348-Rejeição: NFC-e com grupo RECOPI [nItem: 1]"}},
+    {"v766", NFCe, [](TNFe& n, auto&) { item(n).Imposto.ICMS.CST = cst50; },
+     {"766-Rejeição: NFC-e com CST 50-Suspensão [nItem: 1]"}},
+    {"v740", NFCe, [](TNFe& n, auto&) { item(n).Imposto.ICMS.CST = cst51; },
+     {"740-Rejeição: NFC-e com CST 51-Diferimento [nItem: 1]"}},
+    {"v741", NFCe, [](TNFe& n, auto&) { item(n).Imposto.ICMS.CST = cstPart90; },
+     {"741-Rejeição: NFC-e com Partilha de ICMS entre UF [nItem: 1]"}},
+    {"v742", NFCe, [](TNFe& n, auto&) { item(n).Imposto.IPI.cEnq = QStringLiteral("999"); },
+     {"742-Rejeição: NFC-e com grupo do IPI [nItem: 1]"}},
+    {"v742_negativo", NFCe, [](TNFe& n, auto&) { item(n).Imposto.IPI.pIPI = reais(-1); },
+     {"742-Rejeição: NFC-e com grupo do IPI [nItem: 1]"}},
+    {"v743", NFCe, [](TNFe& n, auto&) { item(n).Imposto.II.vIOF = reais(1); },
+     {"743-Rejeição: NFC-e com grupo do II [nItem: 1]"}},
+    {"v746", NFCe, [](TNFe& n, auto&) { item(n).Imposto.PISST.qBCProd = reais(1); },
+     {"746-Rejeição: NFC-e com grupo do PIS-ST [nItem: 1]"}},
+    {"v749", NFCe, [](TNFe& n, auto&) { item(n).Imposto.COFINSST.vCOFINS = reais(1); },
+     {"749-Rejeição: NFC-e com grupo da COFINS-ST [nItem: 1]"}},
+    {"nfce_sem_regra_856", NFCe,
+     [](TNFe& n, auto&) {
+         glp(n, 100, 0, 0);
+         item(n).Prod.comb.vPart = Currency();
+     },
+     {}},
+    {"v856", NFe,
+     [](TNFe& n, auto&) {
+         glp(n, 100, 0, 0);
+         item(n).Prod.comb.vPart = Currency();
+     },
+     {"856-Rejeição: Campo valor de partida não preenchido para produto GLP [nItem: 1]"}},
+    {"v528_icms_18_02", NFe,
+     [](TNFe& n, auto&) { item(n).Imposto.ICMS.vICMS = n.Total.ICMSTot.vICMS = reais(18.02); },
+     {"528-Rejeição: Valor do ICMS difere do produto BC e Alíquota [nItem: 1]"}},
+    {"v528_icms_17_98", NFe,
+     [](TNFe& n, auto&) { item(n).Imposto.ICMS.vICMS = n.Total.ICMSTot.vICMS = reais(17.98); },
+     {"528-Rejeição: Valor do ICMS difere do produto BC e Alíquota [nItem: 1]"}},
+    {"icms_18_01_aceito", NFe,
+     [](TNFe& n, auto&) { item(n).Imposto.ICMS.vICMS = n.Total.ICMSTot.vICMS = reais(18.01); }, {}},
+    {"icms_17_99_aceito", NFe,
+     [](TNFe& n, auto&) { item(n).Imposto.ICMS.vICMS = n.Total.ICMSTot.vICMS = reais(17.99); }, {}},
+    {"icms_complementar_sem_528", NFe,
+     [](TNFe& n, auto&) {
+         complementar(n);
+         item(n).Imposto.ICMS.vICMS = n.Total.ICMSTot.vICMS = reais(50);
+     },
+     {}},
+    {"v625", NFe, [](TNFe& n, auto&) { item(n).Imposto.ICMS.motDesICMS = mdiSuframa; },
+     {"625-Rejeição: Inscrição SUFRAMA deve ser informada na venda com isenção para ZFM [nItem: 1]"}},
+    {"v530", NFe, [](TNFe& n, auto&) { item(n).Imposto.ISSQN.vAliq = reais(5); },
+     {"530-Rejeição: Operação com tributação de ISSQN sem informar a Inscrição Municipal [nItem: 1]"}},
+    {"v287", NFe,
+     [](TNFe& n, auto&) {
+         n.Emit.IM = QStringLiteral("1234567");
+         item(n).Imposto.ISSQN.cMunFG = 3550307;
+     },
+     {"287-Rejeição: Código Município do FG - ISSQN: dígito inválido [nItem: 1]"}},
+    {"v611", NFe, [](TNFe& n, auto&) { item(n).Prod.cEAN = GTINDigitoErrado; },
+     {"611-Rejeição: GTIN (cEAN) inválido [nItem: 1]"}},
+    {"v882", NFe, [](TNFe& n, auto&) { item(n).Prod.cEAN = GTINRestrito; },
+     {"882-Rejeição: GTIN (cEAN) com prefixo inválido [nItem: 1]"}},
+    {"v885", NFe, [](TNFe& n, auto&) { item(n).Prod.cEANTrib = QStringLiteral("SEM GTIN"); },
+     {"885-Rejeição: GTIN informado, mas não informado o GTIN da unidade tributável [nItem: 1]"}},
+    {"v612", NFe, [](TNFe& n, auto&) { item(n).Prod.cEANTrib = GTINDigitoErrado; },
+     {"612-Rejeição: GTIN da unidade tributável (cEANTrib) inválido [nItem: 1]"}},
+    {"v884", NFe, [](TNFe& n, auto&) { item(n).Prod.cEANTrib = GTINRestrito; },
+     {"884-Rejeição: GTIN da unidade tributável (cEANTrib) com prefixo inválido [nItem: 1]"}},
+    {"v886", NFe, [](TNFe& n, auto&) { item(n).Prod.cEAN = QStringLiteral("SEM GTIN"); },
+     {"886-Rejeição: GTIN da unidade tributável informado, mas não informado o GTIN [nItem: 1]"}},
+    {"sem_gtin_aceito", NFe,
+     [](TNFe& n, auto&) { item(n).Prod.cEAN = item(n).Prod.cEANTrib = QStringLiteral("SEM GTIN"); }, {}},
+    {"v889", NFe, [](TNFe& n, auto&) { item(n).Prod.cEAN = item(n).Prod.cEANTrib = QStringLiteral(" "); },
+     {"889-Rejeição: Obrigatória a informação do GTIN para o produto [nItem: 1]"}},
+    {"v879", NFe, [](TNFe& n, auto&) { item(n).Prod.indEscala = ieNaoRelevante; },
+     {"879-Rejeição: Informado item Produzido em Escala NÃO Relevante e não informado CNPJ do Fabricante [nItem: 1]"}},
+    {"v489", NFe,
+     [](TNFe& n, auto&) {
+         item(n).Prod.indEscala = ieNaoRelevante;
+         item(n).Prod.CNPJFab = CNPJInvalido;
+     },
+     {"489-Rejeição: CNPJFab informado inválido (DV ou zeros) [nItem: 1]"}},
+    {"v854", NFe,
+     [](TNFe& n, auto&) {
+         glp(n, 100, 0, 0);
+         item(n).Prod.uTrib = QStringLiteral("LT");
+     },
+     {"854-Rejeição: Unidade Tributável (tag:uTrib) incompatível com produto informado [nItem: 1]"}},
+    {"glp_kg_minusculo", NFe,
+     [](TNFe& n, auto&) {
+         glp(n, 100, 0, 0);
+         item(n).Prod.uTrib = QStringLiteral("kg");
+     },
+     {}},
+    {"v877_duas_vezes", NFe,
+     [](TNFe& n, auto&) {
+         for (int i = 0; i < 2; ++i) {
+             TRastroCollectionItem& r = item(n).Prod.rastro.New();
+             r.dFab = momento(Dia);
+             r.dVal = momento(365 * Dia);
+         }
+     },
+     {"877-Rejeição: Data de fabricação maior que a data de processamento [nItem: 1]",
+      "877-Rejeição: Data de fabricação maior que a data de processamento [nItem: 1]"}},
+    {"v870_duas_vezes", NFe,
+     [](TNFe& n, auto&) {
+         for (int i = 0; i < 2; ++i) {
+             TRastroCollectionItem& r = item(n).Prod.rastro.New();
+             r.dFab = momento(-30 * Dia);
+             r.dVal = momento(-60 * Dia);
+         }
+     },
+     {"870-Rejeição: Data de validade incompatível com data de fabricação [nItem: 1]",
+      "870-Rejeição: Data de validade incompatível com data de fabricação [nItem: 1]"}},
+    {"v873_duas_vezes", NFe,
+     [](TNFe& n, auto&) {
+         item(n).Prod.med.New().cProdANVISA = QStringLiteral("1234567890123");
+         item(n).Prod.med.New().cProdANVISA = QStringLiteral("1234567890124");
+     },
+     {"873-Rejeição: Operação com medicamentos e não informado os campos de rastreabilidade [nItem: 1]",
+      "873-Rejeição: Operação com medicamentos e não informado os campos de rastreabilidade [nItem: 1]"}},
+    {"v461", NFe, [](TNFe& n, auto&) { item(n).Prod.comb.pGNi = reais(10); },
+     {"461-Rejeição: Informado campos de percentual de GLP e/ou GLGNn e/ou GLGNi para produto diferente de GLP "
+      "[nItem: 1]"}},
+    {"glp_60_30_10_aceito", NFe, [](TNFe& n, auto&) { glp(n, 60, 30, 10); }, {}},
+    {"v855_60_30_9_99", NFe, [](TNFe& n, auto&) { glp(n, 60, 30, 9.99); },
+     {"855-Rejeição: Somatório percentuais de GLP derivado do petróleo, GLGNn e GLGNi diferente de 100 [nItem: 1]"}},
+    {"layout_3_sem_regras_do_4", NFCe,
+     [](TNFe& n, auto&) {
+         n.infNFe.SetVersao(3.10);
+         item(n).Prod.cEAN.clear();
+         item(n).Prod.indEscala = ieNaoRelevante;
+     },
+     {}},
+    {"numero_do_item_na_mensagem", NFe,
+     [](TNFe& n, auto&) {
+         item(n).Prod.nItem = 7;
+         item(n).Prod.NCM.clear();
+     },
+     {"777-Rejeição: Obrigatória a informação do NCM completo [nItem: 7]"}},
+};
+INSTANTIATE_TEST_SUITE_P(Itens, RegraCaso, testing::ValuesIn(CasosItens),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// Only the nine CFOPs of a consumer sale, compared as whole codes.
+TEST(RegrasNegocios, NFCeCFOPByExactMembership)
+{
+    const QString m725 = QString::fromUtf8("725-Rejeição: NFC-e com CFOP inválido [nItem: 1]\r\n");
+    struct {
+        const char* cfop;
+        bool aceito;
+    } casos[] = {
+        {"5101", true}, {"5102", true}, {"5.102", true}, {"5103", true}, {"5104", true}, {"5115", true},
+        {"5405", true}, {"5656", true}, {"5667", true}, {"5933", true}, {"510", false}, {"01", false},
+        {"5", false},   {"XXXX", false}, {"", false},   {"5101,5102", false}, {"6102", false}, {"51020", false},
+    };
+    for (const auto& caso : casos) {
+        auto n = notaValida(65);
+        item(*n).Prod.CFOP = QString::fromUtf8(caso.cfop);
+        EXPECT_EQ(checar(*n), caso.aceito ? QString() : m725) << caso.cfop;
+    }
+}
+
 } // namespace
