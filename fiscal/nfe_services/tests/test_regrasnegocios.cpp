@@ -60,6 +60,32 @@ void rechavear(TNFe& n)
                                       TipoEmissaoParaTexto(n.Ide.tpEmis).toInt(), n.Ide.nNF, n.Ide.dEmi);
 }
 
+// One book of 100.00 with ICMS of 18 % and its PIS and COFINS.
+TDetCollectionItem& addLivro(TNFe& n, int nItem)
+{
+    TDetCollectionItem& det = n.Det.New();
+    TProd& p = det.Prod;
+    p.nItem = nItem;
+    p.cProd = QStringLiteral("1001");
+    p.cEAN = GTIN;
+    p.cEANTrib = GTIN;
+    p.xProd = QStringLiteral("Livro");
+    p.NCM = QStringLiteral("49019900");
+    p.CFOP = QStringLiteral("5102");
+    p.uCom = p.uTrib = QStringLiteral("UN");
+    p.qCom = p.qTrib = Currency::fromUnits(1);
+    p.vProd = reais(100);
+    p.IndTot = itSomaTotalNFe;
+    det.Imposto.vTotTrib = reais(30);
+    det.Imposto.ICMS.CST = cst00;
+    det.Imposto.ICMS.vBC = reais(100);
+    det.Imposto.ICMS.pICMS = reais(18);
+    det.Imposto.ICMS.vICMS = reais(18);
+    det.Imposto.PIS.vPIS = reais(1.65);
+    det.Imposto.COFINS.vCOFINS = reais(7.60);
+    return det;
+}
+
 // A sale of one book of 100.00 in São Paulo, paid in cash: layout 4.00,
 // homologation, normal emission; model 55 or 65.
 std::unique_ptr<TNFe> notaValida(int modelo)
@@ -102,26 +128,7 @@ std::unique_ptr<TNFe> notaValida(int modelo)
         n->Dest.EnderDest.UF = QStringLiteral("SP");
     }
 
-    TDetCollectionItem& det = n->Det.New();
-    TProd& p = det.Prod;
-    p.nItem = 1;
-    p.cProd = QStringLiteral("1001");
-    p.cEAN = GTIN;
-    p.cEANTrib = GTIN;
-    p.xProd = QStringLiteral("Livro");
-    p.NCM = QStringLiteral("49019900");
-    p.CFOP = QStringLiteral("5102");
-    p.uCom = p.uTrib = QStringLiteral("UN");
-    p.qCom = p.qTrib = Currency::fromUnits(1);
-    p.vProd = reais(100);
-    p.IndTot = itSomaTotalNFe;
-    det.Imposto.vTotTrib = reais(30);
-    det.Imposto.ICMS.CST = cst00;
-    det.Imposto.ICMS.vBC = reais(100);
-    det.Imposto.ICMS.pICMS = reais(18);
-    det.Imposto.ICMS.vICMS = reais(18);
-    det.Imposto.PIS.vPIS = reais(1.65);
-    det.Imposto.COFINS.vCOFINS = reais(7.60);
+    addLivro(*n, 1);
 
     TICMSTot& tot = n->Total.ICMSTot;
     tot.vBC = reais(100);
@@ -907,6 +914,270 @@ TEST(RegrasNegocios, NFCeCFOPByExactMembership)
         item(*n).Prod.CFOP = QString::fromUtf8(caso.cfop);
         EXPECT_EQ(checar(*n), caso.aceito ? QString() : m725) << caso.cfop;
     }
+}
+
+// A total of the document one cent away from the sum of its items.
+Mutacao umCentavo(Currency TICMSTot::*campo)
+{
+    return [campo](TNFe& n, TConfRegrasNegocios&) { n.Total.ICMSTot.*campo += reais(0.01); };
+}
+
+// The NFC-e of 90.00 (a discount of 10.00 on the book) paid with 100.00.
+Mutacao trocoDe(double troco)
+{
+    return [troco](TNFe& n, TConfRegrasNegocios&) {
+        item(n).Prod.vDesc = n.Total.ICMSTot.vDesc = reais(10);
+        n.Total.ICMSTot.vNF = reais(90);
+        n.pag.vTroco = reais(troco);
+    };
+}
+
+const char* const M610 = "610-Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF.";
+
+// After the items: destination and totals; then payments.
+const Caso CasosTotais[] = {
+    {"v772", NFe, [](TNFe& n, auto&) { n.Ide.idDest = doInterestadual; },
+     {"772-Rejeição: Operação Interestadual e UF de destino igual à UF do emitente"}},
+    {"v772_combustivel_de_outra_uf", NFe,
+     [](TNFe& n, auto&) {
+         n.Ide.idDest = doInterestadual;
+         item(n).Prod.comb.UFcons = QStringLiteral("RJ");
+     },
+     {}},
+    {"v772_para_si_mesmo", NFe,
+     [](TNFe& n, auto&) {
+         n.Ide.idDest = doInterestadual;
+         n.Dest.CNPJCPF = CNPJEmitente;
+     },
+     {}},
+    {"v531", NFe, umCentavo(&TICMSTot::vBC), {"531-Rejeição: Total da BC ICMS difere do somatório dos itens"}},
+    {"v532", NFe, umCentavo(&TICMSTot::vICMS), {"532-Rejeição: Total do ICMS difere do somatório dos itens"}},
+    {"v795", NFe, umCentavo(&TICMSTot::vICMSDeson),
+     {"795-Rejeição: Total do ICMS desonerado difere do somatório dos itens"}},
+    {"v533", NFe, umCentavo(&TICMSTot::vBCST), {"533-Rejeição: Total da BC ICMS-ST difere do somatório dos itens"}},
+    {"v534", NFe, umCentavo(&TICMSTot::vST), {"534-Rejeição: Total do ICMS-ST difere do somatório dos itens"}},
+    {"v564", NFe, umCentavo(&TICMSTot::vProd),
+     {"564-Rejeição: Total do Produto / Serviço difere do somatório dos itens"}},
+    {"v535", NFe, umCentavo(&TICMSTot::vFrete), {"535-Rejeição: Total do Frete difere do somatório dos itens"}},
+    {"v536", NFe, umCentavo(&TICMSTot::vSeg), {"536-Rejeição: Total do Seguro difere do somatório dos itens"}},
+    {"v537", NFe, umCentavo(&TICMSTot::vDesc), {"537-Rejeição: Total do Desconto difere do somatório dos itens"}},
+    {"v601", NFe, umCentavo(&TICMSTot::vII), {"601-Rejeição: Total do II difere do somatório dos itens"}},
+    {"v538", NFe, umCentavo(&TICMSTot::vIPI), {"538-Rejeição: Total do IPI difere do somatório dos itens"}},
+    {"v602", NFe, umCentavo(&TICMSTot::vPIS),
+     {"602-Rejeição: Total do PIS difere do somatório dos itens sujeitos ao ICMS"}},
+    {"v603", NFe, umCentavo(&TICMSTot::vCOFINS),
+     {"603-Rejeição: Total da COFINS difere do somatório dos itens sujeitos ao ICMS"}},
+    {"v604", NFe, umCentavo(&TICMSTot::vOutro), {"604-Rejeição: Total do vOutro difere do somatório dos itens"}},
+    {"v608", NFe, [](TNFe& n, auto&) { n.Total.ISSQNtot.vPIS = reais(0.01); },
+     {"608-Rejeição: Total do PIS difere do somatório dos itens sujeitos ao ISSQN"}},
+    {"v609", NFe, [](TNFe& n, auto&) { n.Total.ISSQNtot.vCOFINS = reais(0.01); },
+     {"609-Rejeição: Total da COFINS difere do somatório dos itens sujeitos ao ISSQN"}},
+    {"v861", NFe, umCentavo(&TICMSTot::vFCP), {"861-Rejeição: Total do FCP difere do somatório dos itens"}},
+    {"v862", NFe, umCentavo(&TICMSTot::vFCPST), {"862-Rejeição: Total do FCP ST difere do somatório dos itens"}},
+    {"v859", NFe, umCentavo(&TICMSTot::vFCPSTRet),
+     {"859-Rejeição: Total do FCP retido anteriormente por Substituição Tributária difere do somatório dos itens"}},
+    {"v863", NFe, umCentavo(&TICMSTot::vIPIDevol),
+     {"863-Rejeição: Total do IPI devolvido difere do somatório dos itens"}},
+    {"nfce_sem_862_859_863", NFCe,
+     [](TNFe& n, auto&) {
+         n.Total.ICMSTot.vFCPST = n.Total.ICMSTot.vFCPSTRet = n.Total.ICMSTot.vIPIDevol = reais(1);
+     },
+     {}},
+    {"v610", NFe, umCentavo(&TICMSTot::vNF), {M610}},
+    {"v685", NFe, umCentavo(&TICMSTot::vTotTrib),
+     {"685-Rejeição: Total do Valor Aproximado dos Tributos difere do somatório dos itens"}},
+    {"v610_importacao_sem_610", NFe,
+     [](TNFe& n, auto&) {
+         item(n).Prod.CFOP = QStringLiteral("3102");
+         n.Total.ICMSTot.vNF = reais(500);
+     },
+     {}},
+    {"v610_total_mais_icms_desonerado", NFe,
+     [](TNFe& n, auto&) { item(n).Imposto.ICMS.vICMSDeson = n.Total.ICMSTot.vICMSDeson = reais(10); }, {}},
+    {"v610_total_menos_icms_desonerado", NFe,
+     [](TNFe& n, auto&) {
+         item(n).Imposto.ICMS.vICMSDeson = n.Total.ICMSTot.vICMSDeson = reais(10);
+         n.Total.ICMSTot.vNF = n.pag[0].vPag = reais(90);
+     },
+     {}},
+    {"v610_todos_os_componentes", NFe,
+     [](TNFe& n, auto&) {
+         TDetCollectionItem& d = item(n);
+         TICMSTot& t = n.Total.ICMSTot;
+         n.Emit.IM = QStringLiteral("1234567");
+         d.Prod.vFrete = t.vFrete = reais(1);
+         d.Prod.vSeg = t.vSeg = reais(2);
+         d.Prod.vOutro = t.vOutro = reais(3);
+         d.Imposto.II.vII = t.vII = reais(4);
+         d.Imposto.IPI.vIPI = t.vIPI = reais(5);
+         d.Imposto.ISSQN.vBC = reais(6);
+         d.Imposto.ICMS.vICMSST = t.vST = reais(7);
+         d.Imposto.ICMS.vFCPST = t.vFCPST = reais(8);
+         d.vIPIDevol = t.vIPIDevol = reais(9);
+         d.Prod.vDesc = t.vDesc = reais(10);
+         // 100 + 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 - 10
+         t.vNF = n.pag[0].vPag = reais(135);
+     },
+     {}},
+    {"v610_faturamento_direto", NFe,
+     [](TNFe& n, auto&) {
+         TDetCollectionItem& d = item(n);
+         d.Prod.veicProd.tpOP = toFaturamentoDireto;
+         d.Imposto.ICMS.vICMSST = n.Total.ICMSTot.vST = reais(7);
+         // The substitution stays outside the total of a direct billing.
+         n.Total.ICMSTot.vNF = reais(107);
+         n.pag[0].vPag = reais(107);
+     },
+     {M610}},
+    {"item_fora_do_total_nfe", NFe,
+     [](TNFe& n, auto&) {
+         TDetCollectionItem& fora = addLivro(n, 2);
+         fora.Prod.IndTot = itNaoSomaTotalNFe;
+         fora.Imposto.ICMS.CST = cst40;
+         fora.Imposto.ICMS.vBC = fora.Imposto.ICMS.vICMS = reais(50);
+         fora.Imposto.vTotTrib = fora.Imposto.PIS.vPIS = reais(50);
+     },
+     {}},
+    // Payments.
+    {"v899_duas_vezes", NFCe,
+     [](TNFe& n, auto&) {
+         n.pag[0].tPag = fpSemPagamento;
+         n.pag[0].vPag = reais(50);
+         TpagCollectionItem& p = n.pag.New();
+         p.tPag = fpSemPagamento;
+         p.vPag = reais(50);
+     },
+     {"899-Rejeição: Informado incorretamente o campo meio de pagamento"}},
+    {"v865", NFCe, [](TNFe& n, auto&) { n.pag[0].vPag = reais(99.99); },
+     {"865-Rejeição: Total dos pagamentos menor que o total da nota"}},
+    {"nfe_sem_865", NFe, [](TNFe& n, auto&) { n.pag[0].vPag = reais(99.99); }, {}},
+    {"v866_troco_0", NFCe, trocoDe(0),
+     {"866-Rejeição: Ausência de troco quando o valor dos pagamentos informados for maior que o total da nota"}},
+    {"troco_10_aceito", NFCe, trocoDe(10), {}},
+    {"v869_troco_5", NFCe, trocoDe(5), {"869-Rejeição: Valor do troco incorreto"}},
+    {"v866_nfe", NFe, [](TNFe& n, auto&) { n.pag[0].vPag = reais(100.01); },
+     {"866-Rejeição: Ausência de troco quando o valor dos pagamentos informados for maior que o total da nota"}},
+    {"v767", NFCe,
+     [](TNFe& n, auto&) {
+         n.infNFe.SetVersao(3.10);
+         n.pag[0].vPag = reais(110);
+         n.pag.vTroco = reais(10);
+     },
+     {"767-Rejeição: NFC-e com somatório dos pagamentos diferente do total da Nota Fiscal"}},
+};
+INSTANTIATE_TEST_SUITE_P(Totais, RegraCaso, testing::ValuesIn(CasosTotais),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// R is the clock plus five minutes: 703 up to five minutes ahead, 704 from
+// ten minutes behind R (five behind the clock), 228 beyond 30 days before R.
+TEST(RegrasNegocios, ReceptionMomentFromTheClockSeam)
+{
+    const QString m703 = lista({"703-Rejeição: Data-Hora de Emissão posterior ao horário de recebimento"});
+    const QString m704 = lista({"704-Rejeição: NFC-e com Data-Hora de emissão atrasada"});
+    const QString m228 = lista({"228-Rejeição: Data de Emissão muito atrasada"});
+    struct {
+        int modelo;
+        qint64 emissao; // seconds from the clock
+        QString esperado;
+    } casos[] = {
+        {55, 4 * Minuto, QString()},        {55, 5 * Minuto, QString()},
+        {55, 6 * Minuto, m703},             {55, 5 * Minuto + 1, m703},
+        {55, -29 * Dia, QString()},         {55, -30 * Dia + 2 * Minuto, m228},
+        {55, -30 * Dia + 6 * Minuto, QString()},
+        {65, -4 * Minuto, QString()},       {65, -5 * Minuto, QString()},
+        {65, -5 * Minuto - 1, m704},        {65, -7 * Minuto, m704},
+        {65, 6 * Minuto, m703},
+    };
+    for (const auto& caso : casos) {
+        auto n = notaValida(caso.modelo);
+        n->Ide.dEmi = momento(caso.emissao);
+        rechavear(*n);
+        EXPECT_EQ(checar(*n), caso.esperado) << caso.modelo << " " << caso.emissao;
+    }
+}
+
+// The seam is read once per check, and only the seam: the workstation clock
+// plays no part while a seam is set.
+TEST(RegrasNegocios, ClockSeamReadOncePerCheck)
+{
+    int leituras = 0;
+    TConfRegrasNegocios conf = configuracao();
+    conf.Relogio = [&leituras] {
+        ++leituras;
+        return Agora;
+    };
+    auto n = notaValida(55);
+    TDupCollectionItem& d = n->Cobr.Dup.New();
+    d.nDup = QStringLiteral("001");
+    EXPECT_FALSE(checar(*n, conf).isEmpty());
+    EXPECT_EQ(leituras, 1);
+
+    // Without a seam the workstation clock answers: a document of 2026-03-10
+    // is then judged against today.
+    TConfRegrasNegocios local = configuracao();
+    local.Relogio = nullptr;
+    auto hoje = notaValida(55);
+    hoje->Ide.dEmi = TDateTime::fromDateTime(QDateTime::currentDateTime().addSecs(-Minuto));
+    rechavear(*hoje);
+    EXPECT_EQ(checar(*hoje, local), QString());
+}
+
+TEST(RegrasNegocios, ErrorTextOfOneDocument)
+{
+    auto n = notaValida(55);
+    n->Emit.IE = QStringLiteral("110042490115");
+    item(*n).Prod.NCM.clear();
+    QString erro;
+    EXPECT_FALSE(ValidarRegrasdeNegocios(*n, configuracao(), erro));
+    EXPECT_EQ(erro, QString::fromUtf8("Erro(s) nas Regras de negócios da nota: 123\r\n"
+                                      "209-Rejeição: IE do emitente inválida \r\n"
+                                      "777-Rejeição: Obrigatória a informação do NCM completo [nItem: 1]\r\n"));
+    EXPECT_EQ(ErroRegrasdeNegocios(*n, QString()), QString());
+}
+
+TEST(RegrasNegocios, CollectionGivesEachFailingTextFollowedByCRLF)
+{
+    auto primeira = notaValida(55), valida = notaValida(65), segunda = notaValida(65);
+    primeira->Dest.xNome.clear();
+    segunda->Ide.nNF = 124;
+    segunda->Emit.IEST = QStringLiteral("123");
+    rechavear(*segunda);
+    const QString erro1 = QString::fromUtf8("Erro(s) nas Regras de negócios da nota: 123\r\n"
+                                            "724-Rejeição: NF-e sem o nome do destinatário\r\n");
+    const QString erro2 = QString::fromUtf8("Erro(s) nas Regras de negócios da nota: 124\r\n"
+                                            "718-Rejeição: NFC-e não deve informar IE de Substituto Tributário\r\n");
+
+    QString Erros = QStringLiteral("anterior");
+    QStringList porNota;
+    EXPECT_FALSE(ValidarRegrasdeNegocios({primeira.get(), valida.get(), segunda.get()}, configuracao(), Erros,
+                                         &porNota));
+    EXPECT_EQ(Erros, erro1 + QStringLiteral("\r\n") + erro2 + QStringLiteral("\r\n"));
+    EXPECT_EQ(porNota, QStringList({erro1, QString(), erro2}));
+
+    EXPECT_TRUE(ValidarRegrasdeNegocios({valida.get()}, configuracao(), Erros));
+    EXPECT_EQ(Erros, QString());
+}
+
+// Hundreds of items: every one checked and summed, the document untouched.
+TEST(RegrasNegocios, ManyItemsCheckedAndSummedExactly)
+{
+    auto n = notaValida(55);
+    const int itens = 600;
+    for (int i = 2; i <= itens; ++i)
+        addLivro(*n, i);
+    TICMSTot& t = n->Total.ICMSTot;
+    t.vBC = t.vProd = t.vNF = n->pag[0].vPag = reais(100) * qint64(itens);
+    t.vICMS = reais(18) * qint64(itens);
+    t.vPIS = reais(1.65) * qint64(itens);
+    t.vCOFINS = reais(7.60) * qint64(itens);
+    t.vTotTrib = reais(30) * qint64(itens);
+    EXPECT_EQ(checar(*n), QString());
+
+    n->Det[itens - 1].Prod.NCM.clear();
+    const TDateTime emissao = n->Ide.dEmi;
+    EXPECT_EQ(checar(*n), lista({"777-Rejeição: Obrigatória a informação do NCM completo [nItem: 600]"}));
+    EXPECT_EQ(n->Ide.dEmi, emissao);
+    EXPECT_EQ(n->Det[itens - 1].Prod.NCM, QString());
 }
 
 } // namespace
