@@ -469,6 +469,17 @@ const Caso CasosModelo[] = {
          n.Transp.Transporta.xNome = QStringLiteral("Entregas Rápidas");
      },
      {}},
+    {"v785_uf_sem_entrega", NFCe,
+     [](TNFe& n, auto&) {
+         n.Emit.EnderEmit.UF = QStringLiteral("XX");
+         n.Ide.indPres = pcEntregaDomicilio;
+         n.Dest.EnderDest.xLgr = QStringLiteral("Rua B");
+         n.Transp.Transporta.CNPJCPF = CNPJEmitente;
+         n.Transp.Transporta.xNome = QStringLiteral("Entregas Rápidas");
+     },
+     {"271-Rejeição: Código Município do Fato Gerador: difere da UF do emitente",
+      "273-Rejeição: Código Município do Emitente: difere da UF do emitente", "209-Rejeição: IE do emitente inválida ",
+      "785-Rejeição: NFC-e com entrega a domicílio não permitida pela UF"}},
     {"v789", NFCe, [](TNFe& n, auto&) { n.Dest.indIEDest = inContribuinte; },
      {"789-Rejeição: NFC-e para destinatário contribuinte de ICMS"}},
     {"v729", NFCe, [](TNFe& n, auto&) { n.Dest.IE = QStringLiteral("110042490114"); },
