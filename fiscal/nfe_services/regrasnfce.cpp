@@ -31,7 +31,8 @@ void RegrasNFCe(ContextoRegras& c)
     c.rejeita(Entre(ide.tpEmis, {teSVCAN, teSVCRS}), "783-Rejeição: NFC-e não é autorizada pela SVC");
     c.rejeita(ide.finNFe != fnNormal, "715-Rejeição: Rejeição: NFC-e com finalidade inválida");
     c.rejeita(ide.indFinal == cfNao, "716-Rejeição: NFC-e em operação não destinada a consumidor final");
-    c.rejeita(!Entre(ide.indPres, {pcPresencial, pcEntregaDomicilio}), "717-Rejeição: NFC-e em operação não presencial");
+    c.rejeita(!Entre(ide.indPres, {pcPresencial, pcEntregaDomicilio}),
+              "717-Rejeição: NFC-e em operação não presencial");
     c.rejeita(domicilio && UFsSemEntregaDomicilio.contains(n.Emit.EnderEmit.UF),
               "785-Rejeição: NFC-e com entrega a domicílio não permitida pela UF");
     c.rejeita(ide.NFref.Count() > 0, "708-Rejeição: NFC-e não pode referenciar documento fiscal");
@@ -51,7 +52,8 @@ void RegrasNFCe(ContextoRegras& c)
                   || ret.cMunFG > 0,
               "755-Rejeição: NFC-e com dados de Retenção do ICMS no Transporte");
     const TveicTransp& veic = transp.veicTransp;
-    c.rejeita(AlgumPreenchido({&veic.placa, &veic.UF, &veic.RNTC}), "756-Rejeição: NFC-e com dados do veículo de Transporte");
+    c.rejeita(AlgumPreenchido({&veic.placa, &veic.UF, &veic.RNTC}),
+              "756-Rejeição: NFC-e com dados do veículo de Transporte");
     c.rejeita(transp.Reboque.Count() > 0, "757-Rejeição: NFC-e com dados de Reboque do veículo de Transporte");
     c.rejeita(!VazioAparado(transp.vagao), "758-Rejeição: NFC-e com dados do Vagão de Transporte");
     c.rejeita(!VazioAparado(transp.balsa), "759-Rejeição: NFC-e com dados da Balsa de Transporte");

@@ -75,7 +75,8 @@ void RegrasNFe(ContextoRegras& c)
               "321-Rejeição: NF-e devolução não possui NF referenciada");
     c.rejeita(ide.indPres == pcEntregaDomicilio, "794-Rejeição: NF-e com indicativo de NFC-e com entrega a domicílio");
     const int digitosDest = QuantosDigitos(dest.CNPJCPF);
-    c.rejeita(digitosDest > 0 && digitosDest < 12 && !CPFValido(dest.CNPJCPF), "237-Rejeição: CPF do destinatário inválido");
+    c.rejeita(digitosDest > 0 && digitosDest < 12 && !CPFValido(dest.CNPJCPF),
+              "237-Rejeição: CPF do destinatário inválido");
     c.rejeita(ide.idDest == doInterestadual && VazioAparado(dest.CNPJCPF),
               "721-Rejeição: Operação interestadual deve informar CNPJ ou CPF");
     c.rejeita(ide.idDest == doInterna && !VazioAparado(dest.idEstrangeiro) && ide.indFinal != cfConsumidorFinal,

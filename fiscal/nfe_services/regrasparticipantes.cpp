@@ -29,7 +29,8 @@ void RegrasParticipantes(ContextoRegras& c)
     const TTransporta& transp = c.nfe.Transp.Transporta;
 
     c.rejeita(!DocumentoValido(emit.CNPJCPF), "207-Rejeição: CNPJ do emitente inválido");
-    c.rejeita(!CodigoMunicipioValido(emit.EnderEmit.cMun), "272-Rejeição: Código Município do Emitente: dígito inválido");
+    c.rejeita(!CodigoMunicipioValido(emit.EnderEmit.cMun),
+              "272-Rejeição: Código Município do Emitente: dígito inválido");
     c.rejeita(DoisPrimeirosDigitos(emit.EnderEmit.cMun) != ObterCodigoUF(emit.EnderEmit.UF),
               "273-Rejeição: Código Município do Emitente: difere da UF do emitente");
     c.rejeita(emit.IE.isEmpty(), "229-Rejeição: IE do emitente não informada");

@@ -319,7 +319,8 @@ const Caso CasosIdentificacao[] = {
     {"v209", NFe, [](TNFe& n, auto&) { n.Emit.IE = QStringLiteral("110042490115"); },
      {"209-Rejeição: IE do emitente inválida "}},
     {"isento_aceito", NFe, [](TNFe& n, auto&) { n.Emit.IE = QStringLiteral("ISENTO"); }, {}},
-    {"v208", NFe, [](TNFe& n, auto&) { n.Dest.CNPJCPF = CNPJInvalido; }, {"208-Rejeição: CNPJ do destinatário inválido"}},
+    {"v208", NFe, [](TNFe& n, auto&) { n.Dest.CNPJCPF = CNPJInvalido; },
+     {"208-Rejeição: CNPJ do destinatário inválido"}},
     {"v513", NFe,
      [](TNFe& n, auto&) {
          n.Retirada.UF = QStringLiteral("EX");
@@ -417,7 +418,8 @@ const Caso CasosModelo[] = {
          n.Ide.xJust = QStringLiteral("Sem comunicação com a SEFAZ");
      },
      {"712-Rejeição: NF-e com contingência off-line"}},
-    {"v705", NFCe, [](TNFe& n, auto&) { n.Ide.dSaiEnt = n.Ide.dEmi; }, {"705-Rejeição: NFC-e com data de entrada/saída"}},
+    {"v705", NFCe, [](TNFe& n, auto&) { n.Ide.dSaiEnt = n.Ide.dEmi; },
+     {"705-Rejeição: NFC-e com data de entrada/saída"}},
     {"v706", NFCe, [](TNFe& n, auto&) { n.Ide.tpNF = tnEntrada; }, {"706-Rejeição: NFC-e para operação de entrada"}},
     {"v707", NFCe, [](TNFe& n, auto&) { n.Ide.idDest = doExterior; },
      {"707-NFC-e para operação interestadual ou com o exterior"}},
