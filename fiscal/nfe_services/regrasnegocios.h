@@ -16,9 +16,9 @@ class TNFe;
 // What the check reads from the fiscal component's settings, and the clock it
 // takes the reception moment from.
 struct TConfRegrasNegocios {
-    int UFCodigo = 0;                      // the authorising state (WebServices.UFCodigo)
-    TdfTipoAmbiente Ambiente = taHomologacao; // WebServices.Ambiente
-    TdfTipoEmissao FormaEmissao = teNormal;   // Geral.FormaEmissao
+    int UFCodigo = 0;                         // the authorising state's IBGE code
+    TdfTipoAmbiente Ambiente = taHomologacao; // the environment of the web services
+    TdfTipoEmissao FormaEmissao = teNormal;   // the component's emission form
     // The clock the documents' dates are stamped from (the database server's);
     // empty means the workstation clock.
     std::function<QDateTime()> Relogio;
