@@ -12,6 +12,11 @@ namespace nvx::db {
 
 SchemaChanges SchemaUpdater::apply()
 {
+    // Statements prepared before the tables changed would no longer fit them.
+    struct Flush {
+        Connection& c;
+        ~Flush() { c.flushPrepared(); }
+    } flush{connection_};
     return run(true);
 }
 
@@ -106,7 +111,7 @@ SchemaChanges SchemaUpdater::run(bool change)
                 tr.commit();
             } catch (const DbError& e) {
                 throw DbError(DbError::Kind::Other,
-                              QStringLiteral("Não foi possível atualizar a tabela %1 do banco de dados:\r%2").arg(t.name(), e.message()),
+                              QStringLiteral("Não foi possível atualizar a tabela %1 do banco de dados:\r%2").arg(t.name(), e.messageWithDetail()),
                               e.sql());
             }
         }
@@ -127,7 +132,7 @@ SchemaChanges SchemaUpdater::run(bool change)
             connection_.exec(ddl.createView(v));
         } catch (const DbError& e) {
             throw DbError(DbError::Kind::Other,
-                          QStringLiteral("Não foi possível criar a visão %1 do banco de dados:\r%2").arg(v.name, e.message()),
+                          QStringLiteral("Não foi possível criar a visão %1 do banco de dados:\r%2").arg(v.name, e.messageWithDetail()),
                           e.sql());
         }
     }
@@ -146,7 +151,7 @@ void SchemaUpdater::rebuildView(const SchemaDdl& ddl, const ViewDef& v)
         tr.commit();
     } catch (const DbError& e) {
         throw DbError(DbError::Kind::Other,
-                      QStringLiteral("Não foi possível atualizar a visão %1 do banco de dados:\r%2").arg(v.name, e.message()),
+                      QStringLiteral("Não foi possível atualizar a visão %1 do banco de dados:\r%2").arg(v.name, e.messageWithDetail()),
                       e.sql());
     }
 }
