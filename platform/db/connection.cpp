@@ -291,6 +291,10 @@ QSqlQuery& Connection::runOnce(const QString& sql, const QVariantList& params)
         throw DbError::ofKind(DbError::Kind::Connection, sql);
     const bool mayHaveParams = sql.contains(QLatin1Char('?')) || sql.contains(QLatin1Char(':'));
     if (params.isEmpty() && (!mayHaveParams || ParsedSql::parse(sql).occurrences.isEmpty())) {
+        // A text that returns rows is prepared from the tables as they are now.
+        static const QRegularExpression rows(QStringLiteral("^\\s*(select|with|pragma)\\b"), QRegularExpression::CaseInsensitiveOption);
+        if (rows.match(sql).hasMatch())
+            schemaGeneration();
         if (!cache_->direct)
             cache_->direct = std::make_unique<QSqlQuery>(database());
         QSqlQuery& q = *cache_->direct;

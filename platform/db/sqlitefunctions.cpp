@@ -107,7 +107,7 @@ void installSqliteFunctions(QSqlDatabase& db)
 {
     sqlite3* h = handleOf(db);
     if (!h)
-        throw DbError(DbError::Kind::Connection, QStringLiteral("SQLite handle not available"));
+        throw DbError(DbError::Kind::Connection, QStringLiteral("Banco de dados local indisponível"));
     const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
     int rc = sqlite3_create_collation(h, "NVXCI", SQLITE_UTF16, nullptr, collateNoCase);
     rc |= sqlite3_create_function(h, "lower", 1, flags, nullptr, lowerFn, nullptr, nullptr);
@@ -115,7 +115,7 @@ void installSqliteFunctions(QSqlDatabase& db)
     rc |= sqlite3_create_function(h, "like", 2, flags, nullptr, likeFn, nullptr, nullptr);
     rc |= sqlite3_create_function(h, "like", 3, flags, nullptr, likeFn, nullptr, nullptr);
     if (rc != SQLITE_OK)
-        throw DbError(DbError::Kind::Connection, QStringLiteral("SQLite functions could not be installed"));
+        throw DbError(DbError::Kind::Connection, QStringLiteral("Não foi possível preparar o banco de dados local"));
 }
 
 } // namespace nvx::db

@@ -220,6 +220,9 @@ TEST_P(WorkstationsTest, PreparedStatementsSurviveAColumnAddedByTheOtherWorkstat
     other.exec(QStringLiteral("ALTER TABLE EST ADD COLUMN NOVA INTEGER"));
     other.exec(QStringLiteral("UPDATE EST SET NOVA = 7"));
 
+    // Unprepared texts, prepared statements and datasets all see the new column.
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT * FROM EST")).toString(), QStringLiteral("000001"));
+
     EXPECT_EQ(conn().scalar(byKey, {QStringLiteral("000001")}).toString(), QStringLiteral("000001"));
     q.open();
     ASSERT_NE(q.findField(QStringLiteral("NOVA")), nullptr);
