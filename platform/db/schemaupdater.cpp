@@ -32,6 +32,7 @@ namespace {
 struct Catalogue {
     QHash<QString, QStringList> columns; // also views, with their columns
     QSet<QString> indexes;
+    QSet<QString> triggers;
 
     explicit Catalogue(Connection& c)
     {
@@ -57,6 +58,11 @@ struct Catalogue {
                   : QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'"));
         while (q.next())
             indexes.insert(q.value(0).toString().toUpper());
+        if (!pg) {
+            q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger'"));
+            while (q.next())
+                triggers.insert(q.value(0).toString().toUpper());
+        }
     }
     bool hasTable(const QString& t) const { return columns.contains(t.toUpper()); }
 };
@@ -90,6 +96,16 @@ SchemaChanges SchemaUpdater::run(bool change)
             for (const IndexDef& i : t.indexes())
                 if (!catalogue.indexes.contains(SchemaDdl::indexName(t.name(), i).toUpper()))
                     statements << ddl.createIndex(t.name(), i);
+            // The money triggers name the money columns: made again when a column
+            // was added, made when an older database lacks them.
+            const QStringList money = ddl.moneyTriggers(t);
+            const QStringList names = SchemaDdl::moneyTriggerNames(t.name());
+            const bool missing = !catalogue.triggers.contains(names.at(0)) || !catalogue.triggers.contains(names.at(1));
+            if (!money.isEmpty() && (missing || !statements.isEmpty())) {
+                for (const QString& n : names)
+                    statements << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(n);
+                statements << money;
+            }
         }
         // The engine's extras of the table, each run when its object is missing.
         QStringList extras;

@@ -104,6 +104,24 @@ TEST_P(MoneyTest, CurrencyParametersGoInAsTheirExactAmountAndRatesStayReal)
     EXPECT_EQ(matching(QStringLiteral("MOV"), QStringLiteral("VAL = 1.2346")), 1);
 }
 
+TEST_P(MoneyTest, AmountsComputedInTheStatementOrBoundUnroundedStayExact)
+{
+    // A money column made as a plain real keeps its type on the server: there only
+    // what datasets and Currency values write is rounded.
+    QStringList tables{QStringLiteral("MOV")};
+    if (!isPostgres())
+        tables << QStringLiteral("VELHA");
+    for (const QString& table : tables) {
+        conn().exec(QStringLiteral("INSERT INTO %1 (ID, VAL) VALUES (1, ?)").arg(table), {0.1 + 0.2});
+        EXPECT_EQ(matching(table, QStringLiteral("VAL = 0.3")), 1) << table.toStdString();
+        conn().exec(QStringLiteral("UPDATE %1 SET VAL = 0").arg(table));
+        for (int i = 0; i < 10; ++i)
+            conn().exec(QStringLiteral("UPDATE %1 SET VAL = VAL + :d WHERE ID = 1").arg(table), {0.1});
+        EXPECT_EQ(matching(table, QStringLiteral("VAL = 1")), 1) << table.toStdString();
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT VAL FROM %1").arg(table)).toDouble(), 1.0);
+    }
+}
+
 NVX_INSTANTIATE_DB_TEST(MoneyTest);
 
 } // namespace
