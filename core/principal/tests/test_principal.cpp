@@ -49,6 +49,19 @@ TEST(TratadorExcecoes, ShowsUnderAtencaoAndNothingForEmptyOrSilentErrors)
     EXPECT_EQ(ui.messages().size(), 1u);
 }
 
+TEST(TratadorExcecoes, DatabaseKindsShowTheirPortugueseTextAndAnythingElseIsCaught)
+{
+    nt::ScopedUi ui;
+    core::TrataExcecao(std::make_exception_ptr(
+        db::DbError::ofKind(db::DbError::Kind::Locked, QString(), QStringLiteral("ERROR: canceling statement due to lock timeout"))));
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages().back().text, QStringLiteral("Registro em uso por outra estação. Tente novamente."));
+    core::TrataExcecao(std::make_exception_ptr(42));
+    ASSERT_EQ(ui.messages().size(), 2u);
+    EXPECT_EQ(ui.messages().back().caption, QStringLiteral("Atenção!"));
+    EXPECT_EQ(ui.messages().back().text, QStringLiteral("Ocorreu um erro inesperado. A operação foi interrompida."));
+}
+
 TEST(DiaUtilAnterior, SkipsTheWeekend)
 {
     struct Case {
