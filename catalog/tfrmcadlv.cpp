@@ -3,6 +3,7 @@
 #include "core/sistema/ampulheta.h"
 #include "platform/base/utf8.h"
 
+#include "core/bib/bib_busca.h"
 #include "core/bib/bib_codigos.h"
 #include "core/bib/bib_codigos_novos.h"
 #include "core/bib/bib_esgotado.h"
@@ -490,76 +491,35 @@ void TFrmCadLv::BtnFiltrarClick()
 {
     db::Query& q = DM->PesqLv;
     q.close();
-    QString sql = QStringLiteral(
-        "select l.*, (select e.disp from estoque e where e.nbook=l.nbook and e.filial=:filial) as disp "
-        "from livros l where ");
-    QVariantList valores;
-    QStringList nomes;
-    const QString cod = EdtPesquisa->text().trimmed().toUpper();
-    const bool porCodigo = !cod.isEmpty();
-    if (porCodigo) {
-        if (cod.size() > 6) {
-            sql += QStringLiteral("(l.isbn1=:isbn or l.isbn1=:outra)");
-            nomes << QStringLiteral("isbn") << QStringLiteral("outra");
-            valores << cod << OutraFormaISBN(cod);
-        } else {
-            sql += QStringLiteral("l.nbook=:nbook");
-            nomes << QStringLiteral("nbook");
-            valores << cod;
-        }
-    } else {
-        const QString autor = EdtAutor->text().trimmed().toUpper();
-        const QString titulo = EdtTitulo->text().trimmed().toUpper();
+    Bib::CriteriosProduto k;
+    k.codigo = EdtPesquisa->text().trimmed().toUpper();
+    k.outraFormaSempre = true;
+    const bool porCodigo = !k.codigo.isEmpty();
+    if (!porCodigo) {
+        k.autor = EdtAutor->text().trimmed().toUpper();
+        k.titulo = EdtTitulo->text().trimmed().toUpper();
         const QString editora = EdtEdit->text().trimmed().toUpper();
-        const QString status = EdtPesqST->text().trimmed().toUpper();
-        const QString espec = EdtEspec->text().trimmed().toUpper();
-        if (autor.isEmpty() && titulo.isEmpty() && editora.isEmpty() && status.isEmpty() && espec.isEmpty()) {
+        k.status = EdtPesqST->text().trimmed().toUpper();
+        k.espec = EdtEspec->text().trimmed().toUpper();
+        if (k.autor.isEmpty() && k.titulo.isEmpty() && editora.isEmpty() && k.status.isEmpty() && k.espec.isEmpty()) {
             focaErro(EdtPesquisa, u8("É necessário preencher pelo menos 1 campo de pesquisa."));
             return;
         }
-        QStringList condicoes;
-        if (!autor.isEmpty()) {
-            condicoes << QStringLiteral("(l.author like :autor1 or l.autor like :autor2)");
-            nomes << QStringLiteral("autor1") << QStringLiteral("autor2");
-            valores << QString(autor + QLatin1Char('%')) << QString(QLatin1Char('%') + autor + QLatin1Char('%'));
-        }
         if (!editora.isEmpty()) {
             // A code that finds no supplier matches no product.
-            const QString codigo = Bib::AchaFornecedor(editora) ? DM->Fornec[QStringLiteral("CODIGO")].asString()
-                                                                : QString();
-            if (codigo.isEmpty()) {
-                condicoes << QStringLiteral("1=0");
-            } else {
-                condicoes << QStringLiteral("l.publisher=:publisher");
-                nomes << QStringLiteral("publisher");
-                valores << codigo;
-            }
+            if (!Bib::AchaFornecedor(editora))
+                return focaErro(EdtPesquisa, u8("Não existem produtos com estes critérios"));
+            k.editora = DM->Fornec[QStringLiteral("CODIGO")].asString();
         }
-        if (!titulo.isEmpty()) {
-            condicoes << QStringLiteral("l.title like :titulo");
-            nomes << QStringLiteral("titulo");
-            valores << QString(titulo + QLatin1Char('%'));
-        }
-        if (!status.isEmpty()) {
-            condicoes << QStringLiteral("l.statcd=:statcd");
-            nomes << QStringLiteral("statcd");
-            valores << status;
-        }
-        if (!espec.isEmpty()) {
-            condicoes << QStringLiteral("(l.subj1=:e1 or l.subj2=:e2 or l.subj3=:e3)");
-            nomes << QStringLiteral("e1") << QStringLiteral("e2") << QStringLiteral("e3");
-            valores << espec << espec << espec;
-        }
-        sql += condicoes.join(QStringLiteral(" and "));
-        sql += QStringLiteral(" order by l.author, l.title");
     }
-    q.setSql(sql);
-    q.setParam(QStringLiteral("filial"), core::principal().vFilial);
-    for (int i = 0; i < nomes.size(); ++i)
-        q.setParam(nomes.at(i), valores.at(i));
+    const Bib::CondicaoLivros c = Bib::CondicaoProdutos(DM->connection().dialect(), k);
     {
         nvx::core::Ampulheta ampulheta;
-        q.open();
+        Bib::AbreComCondicao(q,
+                             QStringLiteral("select lv.*, estoque.disp from livros lv") + c.juncao
+                                 + QStringLiteral(" estoque on (lv.nbook=estoque.nbook and estoque.filial=:filial)")
+                                 + c.sql + (porCodigo ? QString() : QStringLiteral(" order by lv.author, lv.title")),
+                             c, core::principal().vFilial);
     }
     if (q.isEmpty()) {
         focaErro(EdtPesquisa, porCodigo ? u8("Código não cadastrado") : u8("Não existem produtos com estes critérios"));
