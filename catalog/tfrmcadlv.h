@@ -64,7 +64,6 @@ public:
     static QString LetrasAutor(const QString& autor);
     bool ExisteProd(const QString& coluna, const QString& valor);
     void CopiaProduto(const QString& nbook);
-    void ChecaNovoISBN();
     void MostraUsados();
     // The type and section of an NCM: "4901" (printed books) is a book of section
     // "1", any other the first type of that fiscal class; false when none.
@@ -157,7 +156,6 @@ private:
     void editoraPorNome(const QString& nome);
     void defineTipo(const QString& status);
     void encerraFicha();
-    void Atualiza_EV(const QString& nbook);
     void focaErro(QWidget* controle, const QString& mensagem);
 
     std::vector<std::pair<QLineEdit*, QString>> campos_;

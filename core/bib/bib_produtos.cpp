@@ -210,9 +210,8 @@ void AtualizaLvMP(const QString& nbook, const QString& isbn, const QString& publ
 
 void AtualizaStatusMP(const QString& nbook, const QString& publisher, const QString& status)
 {
-    if (!DM)
-        return;
-    try {
+    // A marketplace table missing or changed: the marketplaces miss this change.
+    TentaPasso([&] {
         nvx::db::Query mercados(&DM->connection());
         mercados.setSql(QStringLiteral("select cod_mp,filial from tab_mp"));
         mercados.open();
@@ -235,9 +234,7 @@ void AtualizaStatusMP(const QString& nbook, const QString& publisher, const QStr
                            .arg(mercado),
                        {status, nbook, filial});
         }
-    } catch (const std::exception&) {
-        // A marketplace table missing or changed: the marketplaces miss this change.
-    }
+    });
 }
 
 } // namespace Bib

@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/db/sqlparams.h"
+#include "platform/db/transaction.h"
 
 using nvx::core::DM;
 
@@ -42,6 +43,20 @@ void ExecutaSQLErro(bool& erro, const QString& sql, const QVariantList& params)
 {
     if (!ExecutaSQL(sql, params))
         erro = true;
+}
+
+bool TentaPasso(const std::function<void()>& passo)
+{
+    if (!DM)
+        return false;
+    try {
+        nvx::db::Transaction ponto(DM->connection());
+        passo();
+        ponto.commit();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 bool TabelaExiste(const QString& tabela)
