@@ -590,13 +590,24 @@ TEST_P(EsgotaTest, EstoqueEReservasNaMesmaFilialRecusam)
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("O produto 000100 não pode ser esgotado pois tem estoque e "
                                                      "reservas pendentes\rAtenda as reservas antes de fazer esta "
                                                      "operação")});
-    // The first branch was handled before the refusal; the second and the book were not.
-    EXPECT_EQ(itens(1), QStringList{"2/E"});
-    EXPECT_EQ(cabecalho(1), QStringLiteral("C  "));
-    EXPECT_EQ(itens(2), QStringList{"2/R"});
-    EXPECT_EQ(inteiro(QStringLiteral("select qtped from estoque where nbook=? and filial='002'"), {B}), 9);
-    EXPECT_EQ(texto(QStringLiteral("select statcd from livros where nbook=?"), {B}), QString());
-    EXPECT_EQ(inteiro(QStringLiteral("select count(*) from logus")), 0);
+    // The refusal comes before anything is written: no branch, order or book changed.
+    auto nadaMudou = [&] {
+        EXPECT_EQ(itens(1), QStringList{"2/R"});
+        EXPECT_EQ(cabecalho(1), QStringLiteral("P  "));
+        EXPECT_EQ(itens(2), QStringList{"2/R"});
+        EXPECT_EQ(inteiro(QStringLiteral("select qtped from estoque where nbook=? and filial='001'"), {B}), 9);
+        EXPECT_EQ(texto(QStringLiteral("select statcd from livros where nbook=?"), {B}), QString());
+        EXPECT_EQ(inteiro(QStringLiteral("select count(*) from logus")), 0);
+    };
+    nadaMudou();
+
+    // Without the refusal, a statement failing at the end (the user log is away) undoes
+    // the whole step, branch after branch.
+    exec(QStringLiteral("update estoque set disp=0 where nbook=?"), {B});
+    exec(QStringLiteral("ALTER TABLE LOGUS RENAME TO LOGUS_FORA"));
+    EXPECT_ANY_THROW(Bib::EsgotaProduto(B));
+    exec(QStringLiteral("ALTER TABLE LOGUS_FORA RENAME TO LOGUS"));
+    nadaMudou();
 }
 
 } // namespace
