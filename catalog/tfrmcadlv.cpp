@@ -884,7 +884,7 @@ void TFrmCadLv::DBISBNExit()
     const QString isbn = DBISBN->text().trimmed();
     if (isbn.isEmpty() || !ExisteProd(QStringLiteral("isbn1"), isbn))
         return;
-    db::Query& t = DM->Tab;
+    db::Query& t = *existente_;
     if (usado(texto("STATCD"))) {
         CopiaProduto(t[QStringLiteral("nbook")].asString());
         return;
@@ -903,7 +903,9 @@ bool TFrmCadLv::ExisteProd(const QString& coluna, const QString& valor)
 {
     // The column is one of this screen's own names, never typed text.
     const bool isbn = coluna == QLatin1String("isbn1");
-    db::Query& t = DM->Tab;
+    if (!existente_)
+        existente_ = std::make_unique<db::Query>(&DM->connection());
+    db::Query& t = *existente_;
     t.close();
     QString sql = QStringLiteral("select nbook, isbn1, author, title, ano, edition from livros where %1=:v")
                       .arg(isbn ? QStringLiteral("isbn1") : QStringLiteral("nbook"));

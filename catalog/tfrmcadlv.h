@@ -2,6 +2,7 @@
 #include "core/forms/tfrmmanpagecontrol.h"
 
 #include <QString>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -163,6 +164,8 @@ private:
     bool digitado_ = false;
     bool visualizando_ = false;
     bool mostrado_ = false;
+    // The product ExisteProd found, kept for the message and the copy.
+    std::unique_ptr<nvx::db::Query> existente_;
 };
 
 } // namespace nvx::catalog

@@ -64,16 +64,15 @@ bool TabelaExiste(const QString& tabela)
     if (!DM || !nvx::db::isPlainIdentifier(tabela))
         return false;
     try {
-        DM->Tab.close();
         // Asking the catalogue first keeps a missing table from failing a statement,
         // which on the server engine would spoil an open transaction.
         if (!DM->connection().tableExists(tabela))
             return false;
-        DM->Tab.setSql(QStringLiteral("select * from %1 limit 1").arg(tabela));
-        DM->Tab.open();
+        nvx::db::Query sonda(&DM->connection());
+        sonda.setSql(QStringLiteral("select * from %1 limit 1").arg(tabela));
+        sonda.open();
         return true;
     } catch (const nvx::db::DbError&) {
-        DM->Tab.close();
         return false;
     }
 }

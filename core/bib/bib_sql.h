@@ -25,7 +25,7 @@ void ExecutaSQLErro(bool& erro, const QString& sql, const QVariantList& params =
 // under a savepoint of its own, so that a failed statement undoes only that step and
 // leaves the caller's transaction usable. False when the step failed.
 bool TentaPasso(const std::function<void()>& passo);
-// True when the table opens on the probe query Tab, which then stays on its first row.
+// True when the table exists and opens (probed on a query of its own).
 bool TabelaExiste(const QString& tabela);
 // Reopens the lookup scratch row AxLkp and puts it into edit mode.
 void EditaAxLkp();

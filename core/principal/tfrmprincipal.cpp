@@ -36,7 +36,7 @@ namespace {
 // export files need them: the first and last such day, or nothing.
 bool periodoVendas(const QDate& desde, const QDate& hoje, bool soNaoBaixadas, QDate& inicio, QDate& fim)
 {
-    db::Query& aux = DM->Aux;
+    db::Query aux(&DM->connection());
     aux.close();
     QString sql = QStringLiteral("select distinct dtped from CTR where dtped > :desde and dtped < :hoje "
                                  "and op in ('2','I','L')");
@@ -156,7 +156,7 @@ bool TFrmPrincipal::event(QEvent* e)
 bool TFrmPrincipal::ServidorDaEstacao()
 {
     Principal& p = principal();
-    db::Query& aux = DM->Aux;
+    db::Query aux(&DM->connection());
     aux.close();
     aux.setSql(QStringLiteral("select NROHD from cfg where HDSERV=") + p.vTrue);
     aux.open();
@@ -296,7 +296,7 @@ void TFrmPrincipal::ChecaNFCeOffLine()
     if (DM->CFG[QStringLiteral("TPNFCONSUMIDOR")].asString() != QLatin1String("NC")
         || DM->Empr[QStringLiteral("ESTADO")].asString() == QLatin1String("SP"))
         return;
-    db::Query& aux = DM->Aux;
+    db::Query aux(&DM->connection());
     aux.close();
     aux.setSql(QStringLiteral("select min(dhemissao) as MenorDtEmissao From nfiscal where TPNF='NC' and statusnf=2"));
     aux.open();
