@@ -59,6 +59,18 @@ bool periodoVendas(const QDate& desde, const QDate& hoje, bool soNaoBaixadas, QD
     return true;
 }
 
+// Writes the daily file of the period; a file not written is said plainly, and the
+// date of the last export stays, so the period is tried again at the next start.
+bool criaExportacao(ExportacaoDiaria& f, const QDate& fim, const QDate& inicio)
+{
+    if (f.Cria(fim, inicio))
+        return true;
+    const QString motivo = f.Motivo();
+    ui::warning(motivo.isEmpty() ? QStringLiteral("O arquivo de integração do período não foi gerado.") : motivo,
+                QStringLiteral("Atenção"));
+    return false;
+}
+
 } // namespace
 
 QDate DiaUtilAnterior(const QDate& hoje)
@@ -272,7 +284,9 @@ void TFrmPrincipal::ArqYandeh()
     if (!f)
         return;
     f->Config(fim);
-    if (f->Cria(fim, inicio) && f->TemVendas() && f->Compactar() && f->Envia())
+    if (!criaExportacao(*f, fim, inicio))
+        return;
+    if (f->TemVendas() && f->Compactar() && f->Envia())
         f->GravarDt(f->DtFim());
 }
 
@@ -287,7 +301,7 @@ void TFrmPrincipal::ArqEsphera()
     if (!f)
         return;
     f->Config(fim);
-    if (f->Cria(fim, inicio) && f->TemVendas())
+    if (criaExportacao(*f, fim, inicio) && f->TemVendas())
         f->GravarDt(f->DtFim());
 }
 
