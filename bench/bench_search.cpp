@@ -3,12 +3,17 @@
 // run: by book code, by ISBN, by title prefix, by author ("begins with" on the short
 // author or "contains" on the full one) and by title words, each through
 // PesquisaLivros (count and first page of the result); the last three also as the
-// same condition without the search indexes, the plain LIKE scan they replace.
+// same condition without the search indexes, the plain LIKE scan they replace. The
+// search screen's criteria search by author ("contains" on the full author) and by
+// title words is measured from the click on "&Pesquisar" to the found products in
+// LvEst, the screen created once and driven offscreen; its condition is the shared
+// search's, so the same plain scans are its baseline.
 //
 // The catalog is built once per engine outside the timed part: the rows in bulk with
 // the search indexes dropped, then the schema update that puts them back (its time
 // goes to the standard error output).
 #include "app/registro.h"
+#include "catalog/tfrmpesq.h"
 #include "bench/basebench.h"
 #include "core/bib/bib_busca.h"
 #include "core/sistema/principal.h"
@@ -19,7 +24,9 @@
 #include "platform/testing/dbfixture.h"
 #include "platform/testing/screendriver.h"
 #include "platform/ui/ui.h"
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -233,6 +240,43 @@ void pesquisa(benchmark::State& state, db::Backend backend, Tipo tipo)
     state.counters["rows"] = benchmark::Counter(linhas, benchmark::Counter::kAvgIterations);
 }
 
+// The search screen's criteria search ("Comercializáveis", the screen's default
+// status), from the click to the found products.
+void tela(benchmark::State& state, db::Backend backend, Tipo tipo)
+{
+    if (backend == db::Backend::PostgreSQL && !nvx::testing::postgresConfigured()) {
+        state.SkipWithError("no PostgreSQL server configured (NVX_TEST_PG_HOST)");
+        return;
+    }
+    catalogo(backend);
+    SempreSim ui;
+    nvx::ui::setUi(&ui);
+    {
+        catalog::TFrmPesq f;
+        f.show();
+        f.EdtPesqTit->setCurrentIndex(tipo == Tipo::TituloPalavras ? 1 : 0);
+        std::mt19937 rng(7);
+        double linhas = 0;
+        for (auto _ : state) {
+            const Busca b = busca(tipo, rng);
+            // Back on the criteria page, as "&Pesquisar" of the detail page leaves it.
+            f.Pesquisa();
+            f.EdtAutor->setText(b.autor);
+            f.EdtChaves->setText(b.titulo);
+            core::DM->LvEst.close();
+            nvx::testing::click(f, QStringLiteral("BtnPesq"));
+            if (!core::DM->LvEst.active()) {
+                state.SkipWithError("a search found nothing");
+                break;
+            }
+            linhas += core::DM->qtlv[QStringLiteral("qtde")].asInteger();
+            benchmark::DoNotOptimize(core::DM->LvEst[QStringLiteral("title")].asString());
+        }
+        state.counters["rows"] = benchmark::Counter(linhas, benchmark::Counter::kAvgIterations);
+    }
+    nvx::ui::setUi(nullptr);
+}
+
 // The same condition without the search indexes: the count alone, one plain scan.
 void varredura(benchmark::State& state, db::Backend backend, Tipo tipo, bool comIndices = false)
 {
@@ -261,11 +305,13 @@ void varredura(benchmark::State& state, db::Backend backend, Tipo tipo, bool com
     state.counters["rows"] = benchmark::Counter(linhas, benchmark::Counter::kAvgIterations);
 }
 
-#define NVX_BUSCA(nome, tipo)                                                                                   \
-    void BM_##nome##_SQLite(benchmark::State& s) { pesquisa(s, db::Backend::SQLite, Tipo::tipo); }             \
-    void BM_##nome##_PostgreSQL(benchmark::State& s) { pesquisa(s, db::Backend::PostgreSQL, Tipo::tipo); }     \
+// One measure of `rotina` (pesquisa or tela) on each engine.
+#define NVX_MEDE(nome, rotina, tipo)                                                                            \
+    void BM_##nome##_SQLite(benchmark::State& s) { rotina(s, db::Backend::SQLite, Tipo::tipo); }               \
+    void BM_##nome##_PostgreSQL(benchmark::State& s) { rotina(s, db::Backend::PostgreSQL, Tipo::tipo); }       \
     BENCHMARK(BM_##nome##_SQLite)->Unit(benchmark::kMillisecond)->MinTime(0.5);                                 \
     BENCHMARK(BM_##nome##_PostgreSQL)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+#define NVX_BUSCA(nome, tipo) NVX_MEDE(nome, pesquisa, tipo)
 #define NVX_VARREDURA(nome, tipo)                                                                               \
     void BM_##nome##_SQLite(benchmark::State& s) { varredura(s, db::Backend::SQLite, Tipo::tipo); }            \
     void BM_##nome##_PostgreSQL(benchmark::State& s) { varredura(s, db::Backend::PostgreSQL, Tipo::tipo); }    \
@@ -280,6 +326,9 @@ NVX_BUSCA(AutorContem, Autor)
 NVX_VARREDURA(AutorContem_SemIndice, Autor)
 NVX_BUSCA(TituloPalavras, TituloPalavras)
 NVX_VARREDURA(TituloPalavras_SemIndice, TituloPalavras)
+
+NVX_MEDE(TelaPesquisa_AutorContem, tela, Autor)
+NVX_MEDE(TelaPesquisa_TituloPalavras, tela, TituloPalavras)
 
 } // namespace
 
