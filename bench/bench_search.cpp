@@ -214,12 +214,19 @@ Busca busca(Tipo tipo, std::mt19937& rng)
     return {};
 }
 
+// True (the measure skipped) for PostgreSQL when no test server is configured.
+bool semServidor(benchmark::State& state, db::Backend backend)
+{
+    if (backend != db::Backend::PostgreSQL || nvx::testing::postgresConfigured())
+        return false;
+    state.SkipWithError("no PostgreSQL server configured (NVX_TEST_PG_HOST)");
+    return true;
+}
+
 void pesquisa(benchmark::State& state, db::Backend backend, Tipo tipo)
 {
-    if (backend == db::Backend::PostgreSQL && !nvx::testing::postgresConfigured()) {
-        state.SkipWithError("no PostgreSQL server configured (NVX_TEST_PG_HOST)");
+    if (semServidor(state, backend))
         return;
-    }
     catalogo(backend);
     SempreSim ui;
     nvx::ui::setUi(&ui);
@@ -244,10 +251,8 @@ void pesquisa(benchmark::State& state, db::Backend backend, Tipo tipo)
 // status), from the click to the found products.
 void tela(benchmark::State& state, db::Backend backend, Tipo tipo)
 {
-    if (backend == db::Backend::PostgreSQL && !nvx::testing::postgresConfigured()) {
-        state.SkipWithError("no PostgreSQL server configured (NVX_TEST_PG_HOST)");
+    if (semServidor(state, backend))
         return;
-    }
     catalogo(backend);
     SempreSim ui;
     nvx::ui::setUi(&ui);
@@ -280,10 +285,8 @@ void tela(benchmark::State& state, db::Backend backend, Tipo tipo)
 // The same condition without the search indexes: the count alone, one plain scan.
 void varredura(benchmark::State& state, db::Backend backend, Tipo tipo, bool comIndices = false)
 {
-    if (backend == db::Backend::PostgreSQL && !nvx::testing::postgresConfigured()) {
-        state.SkipWithError("no PostgreSQL server configured (NVX_TEST_PG_HOST)");
+    if (semServidor(state, backend))
         return;
-    }
     Catalogo* k = catalogo(backend);
     std::mt19937 rng(7);
     double linhas = 0;
