@@ -8,7 +8,6 @@
 #include "core/bib/bib_codigos.h"
 #include "core/bib/bib_codigos_novos.h"
 #include "core/bib/bib_esgotado.h"
-#include "core/bib/bib_estoque.h"
 #include "core/bib/bib_logs.h"
 #include "core/bib/bib_lookups.h"
 #include "core/bib/bib_numeros.h"
@@ -17,7 +16,6 @@
 #include "core/bib/dvs.h"
 #include "core/forms/telapendente.h"
 #include "core/sistema/principal.h"
-#include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "core/sistema/tratadorexcecoes.h"
 #include "platform/base/formats.h"
@@ -40,7 +38,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <exception>
 
 namespace nvx::catalog {
