@@ -282,8 +282,10 @@ void tela(benchmark::State& state, db::Backend backend, Tipo tipo)
     nvx::ui::setUi(nullptr);
 }
 
-// The same condition without the search indexes: the count alone, one plain scan.
-void varredura(benchmark::State& state, db::Backend backend, Tipo tipo, bool comIndices = false)
+// The same condition without the search indexes: the count alone, one plain scan;
+// with `comLinhas` also the found products, as the search screen loaded them before
+// its condition had the indexes (a second plain scan).
+void varredura(benchmark::State& state, db::Backend backend, Tipo tipo, bool comLinhas = false)
 {
     if (semServidor(state, backend))
         return;
@@ -293,19 +295,26 @@ void varredura(benchmark::State& state, db::Backend backend, Tipo tipo, bool com
     db::Query q(k->conn.get());
     for (auto _ : state) {
         const Busca b = busca(tipo, rng);
-        const Bib::CondicaoLivros c = Bib::CondicaoPesquisaLivros(k->conn->dialect(), b.codigo, b.autor, b.titulo,
-                                                                  QString(), b.porPalavras, comIndices);
-        q.close();
-        q.setSql(QStringLiteral("select count(*) as qtde from livros lv left join estoque on "
-                                "(lv.nbook=estoque.nbook and estoque.filial=:filial)")
-                 + c.sql);
-        q.setParam(QStringLiteral("filial"), QStringLiteral("001"));
-        for (auto it = c.params.constBegin(); it != c.params.constEnd(); ++it)
-            q.setParam(it.key(), it.value());
-        q.open();
+        const Bib::CondicaoLivros c =
+            Bib::CondicaoPesquisaLivros(k->conn->dialect(), b.codigo, b.autor, b.titulo, QString(), b.porPalavras, false);
+        Bib::AbreComCondicao(q,
+                             QStringLiteral("select count(*) as qtde from livros lv left join estoque on "
+                                            "(lv.nbook=estoque.nbook and estoque.filial=:filial)")
+                                 + c.sql,
+                             c, QStringLiteral("001"));
         linhas += q[QStringLiteral("qtde")].asInteger();
+        if (comLinhas)
+            Bib::AbreComCondicao(k->dm->LvEst, Bib::SelectLvEst(c.juncao) + c.sql + QStringLiteral(" order by lv.title"),
+                                 c, QStringLiteral("001"));
     }
     state.counters["rows"] = benchmark::Counter(linhas, benchmark::Counter::kAvgIterations);
+}
+
+// The screen's work before its condition had the indexes: the count and the rows,
+// each a plain scan.
+void telaSemIndice(benchmark::State& state, db::Backend backend, Tipo tipo)
+{
+    varredura(state, backend, tipo, true);
 }
 
 // One measure of `rotina` (pesquisa or tela) on each engine.
@@ -315,11 +324,12 @@ void varredura(benchmark::State& state, db::Backend backend, Tipo tipo, bool com
     BENCHMARK(BM_##nome##_SQLite)->Unit(benchmark::kMillisecond)->MinTime(0.5);                                 \
     BENCHMARK(BM_##nome##_PostgreSQL)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 #define NVX_BUSCA(nome, tipo) NVX_MEDE(nome, pesquisa, tipo)
-#define NVX_VARREDURA(nome, tipo)                                                                               \
-    void BM_##nome##_SQLite(benchmark::State& s) { varredura(s, db::Backend::SQLite, Tipo::tipo); }            \
-    void BM_##nome##_PostgreSQL(benchmark::State& s) { varredura(s, db::Backend::PostgreSQL, Tipo::tipo); }    \
+#define NVX_VARRE(nome, rotina, tipo)                                                                           \
+    void BM_##nome##_SQLite(benchmark::State& s) { rotina(s, db::Backend::SQLite, Tipo::tipo); }               \
+    void BM_##nome##_PostgreSQL(benchmark::State& s) { rotina(s, db::Backend::PostgreSQL, Tipo::tipo); }       \
     BENCHMARK(BM_##nome##_SQLite)->Unit(benchmark::kMillisecond)->Iterations(5);                                \
     BENCHMARK(BM_##nome##_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(5);
+#define NVX_VARREDURA(nome, tipo) NVX_VARRE(nome, varredura, tipo)
 
 NVX_BUSCA(Codigo, Codigo)
 NVX_BUSCA(Isbn, Isbn)
@@ -332,6 +342,9 @@ NVX_VARREDURA(TituloPalavras_SemIndice, TituloPalavras)
 
 NVX_MEDE(TelaPesquisa_AutorContem, tela, Autor)
 NVX_MEDE(TelaPesquisa_TituloPalavras, tela, TituloPalavras)
+
+NVX_VARRE(TelaPesquisa_AutorContem_SemIndice, telaSemIndice, Autor)
+NVX_VARRE(TelaPesquisa_TituloPalavras_SemIndice, telaSemIndice, TituloPalavras)
 
 } // namespace
 
