@@ -211,22 +211,28 @@ void condicaoCodigo(Montagem& m, const QString& codigo, bool outraFormaSempre)
     }
 }
 
+// Only rows whose column holds every trigram, through the column's trigram index
+// (on SQLite its full-text table `fts`).
+void restringeATrigramas(Montagem& m, const nvx::db::Dialect& d, const QString& coluna, const QString& nome,
+                       const QString& fts, const QStringList& tri)
+{
+    if (d.isPostgres()) {
+        m.condicao(m.contemTrigramas(coluna, nome, tri));
+    } else {
+        m.param(nome + QStringLiteral("_fts"), consultaFts(tri));
+        m.condicao(QStringLiteral("lv.rowid in (select rowid from %1 where %1 match :%2_fts)").arg(fts, nome));
+    }
+}
+
 // The column contains the text: the LIKE condition decides; with the indexes, the
-// trigrams of a text of three characters or more narrow the candidates. `fts` names
-// the column's trigram full-text table on SQLite.
+// trigrams of a text of three characters or more narrow the candidates.
 void condicaoContem(Montagem& m, const nvx::db::Dialect& d, const QString& coluna, const QString& nome,
                     const QString& fts, const QString& texto, bool comIndices)
 {
     m.param(nome, contem(texto));
     m.condicao(QStringLiteral("lv.%1 like :%2 escape '\\'").arg(coluna, nome));
-    if (!comIndices || caracteres(texto) < MinimoTrigrama)
-        return;
-    if (d.isPostgres()) {
-        m.condicao(m.contemTrigramas(coluna, nome, trigramas(texto)));
-    } else {
-        m.param(nome + QStringLiteral("_fts"), consultaFts(trigramas(texto)));
-        m.condicao(QStringLiteral("lv.rowid in (select rowid from %1 where %1 match :%2_fts)").arg(fts, nome));
-    }
+    if (comIndices && caracteres(texto) >= MinimoTrigrama)
+        restringeATrigramas(m, d, coluna, nome, fts, trigramas(texto));
 }
 
 } // namespace
@@ -293,15 +299,8 @@ CondicaoLivros CondicaoProdutos(const nvx::db::Dialect& d, const CriteriosProdut
                         if (!tri.contains(t))
                             tri << t;
             // Words shorter than three characters alone leave nothing to narrow by.
-            if (k.comIndices && !tri.isEmpty()) {
-                if (d.isPostgres()) {
-                    m.condicao(m.contemTrigramas(QStringLiteral("title"), QStringLiteral("titulo"), tri));
-                } else {
-                    m.param(QStringLiteral("titulo_fts"), consultaFts(tri));
-                    m.condicao(QStringLiteral("lv.rowid in (select rowid from LIVROS_BUSCA_TITULO where "
-                                              "LIVROS_BUSCA_TITULO match :titulo_fts)"));
-                }
-            }
+            if (k.comIndices && !tri.isEmpty())
+                restringeATrigramas(m, d, QStringLiteral("title"), QStringLiteral("titulo"), tituloFts, tri);
             break;
         }
         case CriteriosProduto::Titulo::Contem:

@@ -8,7 +8,8 @@ class Query;
 }
 
 // Shared routine unit Bib, theme "book search": the one product search of the
-// system and the word pattern of typed titles.
+// system, the one condition every product search screen builds its statement on,
+// and the word pattern of typed titles.
 namespace Bib {
 
 // True for a word of two or more characters that is none of the stop words
