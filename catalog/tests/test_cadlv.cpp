@@ -186,6 +186,21 @@ TEST_P(CadLvTest, GravacaoQueFalhaNoMeioNaoDeixaNada)
         EXPECT_EQ(logs(QStringLiteral("DEA001")), QStringList{QStringLiteral("AltPrLv:50,00")});
         EXPECT_EQ(scalar(QStringLiteral("select sellpr from livros where nbook='DEA001'")).toDouble(), 60.0);
     }
+    {
+        // A failure in the used-book row, which the save tolerates, spoils nothing else.
+        ScopedUi u;
+        TFrmCadLv f;
+        f.show();
+        procura(f, QStringLiteral("DEA001"));
+        drv::click(f, QStringLiteral("BtnAlterar"));
+        drv::setText(f, QStringLiteral("DBSellPr"), u8("70,00"));
+        exec(QStringLiteral("ALTER TABLE CAD_EV RENAME TO CAD_EV_FORA"));
+        drv::click(f, QStringLiteral("BtnConfirmar"));
+        exec(QStringLiteral("ALTER TABLE CAD_EV_FORA RENAME TO CAD_EV"));
+        EXPECT_TRUE(u.texts().isEmpty());
+        EXPECT_EQ(pagina(f), QStringLiteral("TbsLista"));
+        EXPECT_EQ(scalar(QStringLiteral("select sellpr from livros where nbook='DEA001'")).toDouble(), 70.0);
+    }
 }
 
 // Each refusal leaves the record open and writes nothing.
