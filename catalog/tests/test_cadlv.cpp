@@ -92,6 +92,14 @@ protected:
         drv::click(f, QStringLiteral("BtnFiltrar"));
     }
 
+    // The product found by its code, opened for editing with a new sale price.
+    void alteraPreco(TFrmCadLv& f, const QString& codigo, const QString& preco)
+    {
+        procura(f, codigo);
+        drv::click(f, QStringLiteral("BtnAlterar"));
+        drv::setText(f, QStringLiteral("DBSellPr"), preco);
+    }
+
     QString pagina(TFrmCadLv& f) { return f.PgcManutencao->currentWidget()->objectName(); }
 
 };
@@ -170,9 +178,7 @@ TEST_P(CadLvTest, GravacaoQueFalhaNoMeioNaoDeixaNada)
         ScopedUi u;
         TFrmCadLv f;
         f.show();
-        procura(f, QStringLiteral("DEA001"));
-        drv::click(f, QStringLiteral("BtnAlterar"));
-        drv::setText(f, QStringLiteral("DBSellPr"), u8("60,00"));
+        alteraPreco(f, QStringLiteral("DEA001"), u8("60,00"));
         tiraEstoque(true);
         drv::click(f, QStringLiteral("BtnConfirmar"));
         tiraEstoque(false);
@@ -191,9 +197,7 @@ TEST_P(CadLvTest, GravacaoQueFalhaNoMeioNaoDeixaNada)
         ScopedUi u;
         TFrmCadLv f;
         f.show();
-        procura(f, QStringLiteral("DEA001"));
-        drv::click(f, QStringLiteral("BtnAlterar"));
-        drv::setText(f, QStringLiteral("DBSellPr"), u8("70,00"));
+        alteraPreco(f, QStringLiteral("DEA001"), u8("70,00"));
         exec(QStringLiteral("ALTER TABLE CAD_EV RENAME TO CAD_EV_FORA"));
         drv::click(f, QStringLiteral("BtnConfirmar"));
         exec(QStringLiteral("ALTER TABLE CAD_EV_FORA RENAME TO CAD_EV"));
