@@ -54,19 +54,7 @@ QString retirarAcentos(const QString& texto)
 
 QString escapar(const QString& texto)
 {
-    QString r;
-    r.reserve(texto.size() + 16);
-    for (QChar c : texto) {
-        switch (c.unicode()) {
-        case u'&': r += u"&amp;"; break;
-        case u'<': r += u"&lt;"; break;
-        case u'>': r += u"&gt;"; break;
-        case u'"': r += u"&quot;"; break;
-        case u'\'': r += u"&#39;"; break;
-        default: r += c;
-        }
-    }
-    return r;
+    return EscaparTextoXML(texto).replace(QChar(u'\''), QStringLiteral("&#39;"));
 }
 
 QString juntarBrancos(const QString& texto)
@@ -136,6 +124,22 @@ QString PrepararTextoXML(bool RetirarEspacos, const QString& texto, bool Retirar
             r.replace(QStringLiteral("\n"), QuebraLinha);
     }
     return Aparar(r);
+}
+
+QString EscaparTextoXML(const QString& texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (QChar c : texto) {
+        switch (c.unicode()) {
+        case u'&': r += u"&amp;"; break;
+        case u'<': r += u"&lt;"; break;
+        case u'>': r += u"&gt;"; break;
+        case u'"': r += u"&quot;"; break;
+        default: r += c;
+        }
+    }
+    return r;
 }
 
 QString DecodificarTextoXML(const QString& texto)
