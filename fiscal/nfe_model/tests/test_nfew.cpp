@@ -14,6 +14,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+
+#include <libxml/parser.h>
 #include <QFile>
 
 #include <functional>
@@ -316,4 +318,187 @@ TEST(TNFeW, SituacoesSemGrupoProprioSaoRecusadasPeloSchema)
         QStringList erros;
         EXPECT_FALSE(ValidarXSD(xml.toUtf8(), SchemaNFe, &erros)) << c.grupo;
     }
+}
+
+namespace {
+
+struct CasoAlerta {
+    const char* nome;
+    std::function<void(TNFe&, TNFeW&)> alterar;
+    QStringList esperados;
+};
+
+void referenciasNFe(TNFe& n, int quantas)
+{
+    for (int i = 0; i < quantas; ++i)
+        n.Ide.NFref.New().refNFe = u"35260311222333000181550010000012341123456785"_s;
+}
+
+} // namespace
+
+// The checks of the writer Parts, each with the alert lines it gives, in the
+// invoicing service's format; the text is still written in full.
+TEST(TNFeW, AlertasDosCampos)
+{
+    const QString ocorrencias = u"Número de ocorrências maior que o máximo permitido - Máximo "_s;
+    const CasoAlerta casos[] = {
+        {"uf_do_documento", [](TNFe& n, TNFeW&) { n.Ide.cUF = 99; },
+         {u"[ <ide>cUF ] Código do UF (Unidade da Federação) - Conteúdo inválido"_s}},
+        {"uf_do_destinatario", [](TNFe& n, TNFeW&) { n.Dest.EnderDest.UF = u"XX"_s; },
+         {u"[ <dest><enderDest>UF ] Sigla da UF - Conteúdo inválido"_s}},
+        {"ncm_de_sete_digitos", [](TNFe& n, TNFeW&) { n.Det[0].Prod.NCM = u"4901990"_s; },
+         {u"[ <det nItem=\"1\"><prod>NCM ] Código NCM - Conteúdo inválido"_s}},
+        {"gtin_com_digito_errado", [](TNFe& n, TNFeW&) { n.Det[0].Prod.cEAN = u"9788535902779"_s; },
+         {u"[ <det nItem=\"1\"><prod>cEAN ] Código de Barra do Item - Dígito verificador do GTIN inválido"_s}},
+        {"onze_autorizados", [](TNFe& n, TNFeW&) {
+             for (int i = 0; i < 11; ++i)
+                 n.autXML.New().CNPJCPF = u"11144477735"_s;
+         },
+         {u"[ autXML ]  - "_s + ocorrencias + u"10"}},
+        {"referencia_nf_modelo_1", [](TNFe& n, TNFeW&) {
+             n.Ide.NFref.New().RefNF = {35, u"2613"_s, u"11222333000181"_s, 55, 1, 10};
+         },
+         {u"[ <ide><NFref><refNF>AAMM ] Ano e Mês - Periodo inválido"_s,
+          u"[ <ide><NFref><refNF>mod ] Modelo - Modelo de documento inválido"_s}},
+        {"quinhentas_e_uma_referencias", [](TNFe& n, TNFeW&) { referenciasNFe(n, 501); },
+         {u"[ <ide>NFref ] Quantidade de Documento Fiscal - "_s + ocorrencias + u"500"}},
+        {"dois_medicamentos_na_4_00", [](TNFe& n, TNFeW&) {
+             n.Det[0].Prod.med.New().cProdANVISA = u"ISENTO"_s;
+             n.Det[0].Prod.med.New().cProdANVISA = u"1234567890123"_s;
+         },
+         {u"[ <det nItem=\"1\"><prod>med ] Numero do item - "_s + ocorrencias + u"1"}},
+        {"ipi_por_aliquota_e_unidade", [](TNFe& n, TNFeW&) {
+             TIPI& i = n.Det[0].Imposto.IPI;
+             i.CST = ipi50;
+             i.vBC = R(100);
+             i.pIPI = R(10);
+             i.qUnid = R(5);
+         },
+         {u"[ <det nItem=\"1\"><imposto><IPI>IPITrib ] IPI Tributável - As TAG <vBC> e <pIPI> não podem ser "
+          "informadas em conjunto com as TAG <qUnid> e <vUnid>"_s}},
+        {"issqn_so_com_lista", [](TNFe& n, TNFeW&) { n.Det[0].Imposto.ISSQN.cListServ = u"14.01"_s; },
+         {u"[ <det nItem=\"1\"><imposto><ISSQN>cMunFG ] Código do Município FG - Conteúdo inválido"_s}},
+        {"seis_reboques", [](TNFe& n, TNFeW&) {
+             for (int i = 0; i < 6; ++i)
+                 static_cast<TVeiculo&>(n.Transp.Reboque.New()) = {u"ABC1234"_s, u"SP"_s, QString()};
+         },
+         {u"[ <transp>reboque ] Reboque - "_s + ocorrencias + u"5"}},
+        {"fatura_so_com_liquido", [](TNFe& n, TNFeW&) { n.Cobr.Fat.vLiq = R(91); },
+         {u"[ <cobr><fat>nFat ] Número da fatura - Nenhum valor informado"_s}},
+        {"fatura_opcional", [](TNFe& n, TNFeW& w) {
+             n.Cobr.Fat.vLiq = R(91);
+             w.Opcoes().CamposFatObrigatorios = false;
+         },
+         {}},
+        {"intermediador_sem_perfil", [](TNFe& n, TNFeW&) { n.infIntermed.CNPJ = u"11444777000161"_s; },
+         {u"[ <infIntermed>idCadIntTran ] Nome do usuário ou identificação do perfil do vendedor no site do "
+          "intermediador - Nenhum valor informado"_s}},
+        {"observacoes_sem_nome_e_longo", [](TNFe& n, TNFeW&) {
+             TobsContCollectionItem& c = n.InfAdic.obsCont.New();
+             c.xCampo = u"Nome de campo com 21!"_s;
+             c.xTexto = u"x"_s;
+             n.InfAdic.obsFisco.New().xTexto = u"y"_s;
+         },
+         {u"[ <infAdic>xCampo ] Identificação do Campo - Tamanho maior que o máximo permitido"_s,
+          u"[ <infAdic>xCampo ] Identificação do Campo - Nenhum valor informado"_s}},
+    };
+    for (const CasoAlerta& c : casos) {
+        TNFe nfe;
+        teste::PreencherNFe(nfe);
+        QStringList alertas;
+        const QString xml = gerar(nfe, &alertas, [&](TNFeW& w) { c.alterar(nfe, w); });
+        EXPECT_EQ(c.esperados, alertas) << c.nome;
+        EXPECT_TRUE(xml.endsWith(u"</Signature></NFe>"_s)) << c.nome;
+    }
+}
+
+TEST(TNFeW, ModeloMudadoPelaExecucao)
+{
+    TNFe nfe;
+    teste::PreencherNFe(nfe);
+    nfe.Ide.cNF = 0;
+    nfe.Ide.cDV = 7;
+    nfe.Det[0].Prod.cEAN = u"  "_s;
+    nfe.Det[0].Prod.cEANTrib.clear();
+    nfe.Det[0].Imposto.IPI.CST = ipi52;
+    QStringList alertas;
+    const QString xml = gerar(nfe, &alertas);
+    EXPECT_TRUE(alertas.isEmpty()) << txt(alertas.join(u'\n'));
+    // A drawn code, written and kept, and the key's own check digit.
+    EXPECT_NE(0, nfe.Ide.cNF);
+    EXPECT_EQ(nfe.infNFe.ID.mid(38, 8).toInt(), nfe.Ide.cNF);
+    EXPECT_EQ(nfe.infNFe.ID.right(1).toInt(), nfe.Ide.cDV);
+    EXPECT_TRUE(xml.contains(u"<cNF>"_s + nfe.infNFe.ID.mid(38, 8) + u"</cNF>"));
+    EXPECT_EQ(u"SEM GTIN"_s, nfe.Det[0].Prod.cEAN);
+    EXPECT_EQ(u"SEM GTIN"_s, nfe.Det[0].Prod.cEANTrib);
+    EXPECT_EQ(u"999"_s, nfe.Det[0].Imposto.IPI.cEnq);
+    EXPECT_TRUE(aceitoPeloSchema(xml));
+
+    // Without the three signature values there is no Signature element.
+    nfe.signature.SignatureValue.clear();
+    EXPECT_FALSE(gerar(nfe).contains(u"<Signature"_s));
+}
+
+// Outside texts can add no markup: the field name of an observation and the
+// authority's reason go in escaped; a contributor's trailing blanks stay.
+TEST(TNFeW, TextosDeForaNaoInjetamMarcacao)
+{
+    TNFe nfe;
+    teste::PreencherNFe(nfe);
+    TobsContCollectionItem& c = nfe.InfAdic.obsCont.New();
+    c.xCampo = u"A\"&<B  "_s;
+    c.xTexto = u"texto"_s;
+    TobsFiscoCollectionItem& f = nfe.InfAdic.obsFisco.New();
+    f.xCampo = u"A\"&<B  "_s;
+    f.xTexto = u"texto"_s;
+    nfe.procNFe.nProt = u"135260000012345"_s;
+    nfe.procNFe.xMotivo = u"A\"&<B"_s;
+    const QString xml = gerar(nfe);
+    EXPECT_TRUE(xml.contains(u"<obsCont xCampo=\"A&quot;&amp;&lt;B  \"><xTexto>texto</xTexto></obsCont>"_s));
+    EXPECT_TRUE(xml.contains(u"<obsFisco xCampo=\"A&quot;&amp;&lt;B\"><xTexto>texto</xTexto></obsFisco>"_s));
+    EXPECT_TRUE(xml.contains(u"<xMotivo>A&quot;&amp;&lt;B</xMotivo>"_s));
+    const QByteArray bytes = xml.toUtf8();
+    xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), "nfe.xml", nullptr, XML_PARSE_NONET);
+    ASSERT_NE(nullptr, doc);
+    xmlFreeDoc(doc);
+}
+
+// Numbers never follow the process locale; the offset is the system zone's.
+TEST(TNFeW, LocaleEFusoDoProcesso)
+{
+    TNFe nfe;
+    teste::PreencherNFe(nfe);
+    const QString xml = gerar(nfe);
+    EXPECT_TRUE(xml.contains(u"<vProd>91.00</vProd>"_s));
+    EXPECT_TRUE(xml.contains(u"<dhEmi>2026-03-05T14:07:09"_s + FusoHorarioSistema() + u"</dhEmi>"));
+    if (qgetenv("TZ") == "America/Manaus") {
+        EXPECT_EQ(u"-04:00"_s, FusoHorarioSistema());
+        EXPECT_TRUE(xml.contains(u"<dhEmi>2026-03-05T14:07:09-04:00</dhEmi>"_s));
+    }
+}
+
+// The technical responsible's code: its hash changes with the key; without
+// the code only the contact fields are written.
+TEST(TNFeW, HashDoResponsavelTecnico)
+{
+    TNFe nfe;
+    teste::PreencherNFe(nfe);
+    nfe.infRespTec = {u"11222333000181"_s, u"Suporte"_s, u"suporte@norvane.com.br"_s, u"1133334444"_s, 0, QString()};
+    auto comCodigo = [](TNFeW& w) {
+        w.SetIdCSRT(2);
+        w.SetCSRT(u"SEGREDO-DO-RESPONSAVEL"_s);
+    };
+    QStringList alertas;
+    const QString a = gerar(nfe, &alertas, comCodigo);
+    EXPECT_TRUE(alertas.isEmpty());
+    nfe.Ide.nNF = 1235;
+    const QString b = gerar(nfe, nullptr, comCodigo);
+    EXPECT_EQ(28, trecho(a, u"hashCSRT"_s).size() - 21);
+    EXPECT_NE(trecho(a, u"hashCSRT"_s), trecho(b, u"hashCSRT"_s));
+    EXPECT_FALSE(a.contains(u"SEGREDO"_s));
+    EXPECT_EQ(u"<infRespTec><CNPJ>11222333000181</CNPJ><xContato>Suporte</xContato><email>suporte@norvane.com.br"
+              "</email><fone>1133334444</fone></infRespTec>"_s,
+              trecho(gerar(nfe), u"infRespTec"_s));
+    nfe.infNFe.SetVersao(3.10);
+    EXPECT_FALSE(gerar(nfe, nullptr, comCodigo).contains(u"infRespTec"_s));
 }
