@@ -121,6 +121,7 @@ bool TagNaLista(const QString& tag, const QString& lista)
 void TGerador::IniciarArquivo()
 {
     ArquivoFormatoXML.truncate(0);
+    FTagNivel.clear();
     if (ArquivoFormatoXML.capacity() < CapacidadeInicial)
         ArquivoFormatoXML.reserve(CapacidadeInicial);
 }
@@ -132,14 +133,15 @@ QString TGerador::recuo() const
 
 void TGerador::wAlerta(const QString& ID, const QString& TAG, const QString& Descricao, const QString& Alerta)
 {
+    if (Aparar(Alerta).isEmpty())
+        return;
     QString linha = Opcoes.FormatoAlerta;
     linha.replace(QStringLiteral("%TAGNIVEL%"), FTagNivel);
     linha.replace(QStringLiteral("%TAG%"), TAG);
     linha.replace(QStringLiteral("%ID%"), ID);
     linha.replace(QStringLiteral("%MSG%"), Alerta);
     linha.replace(QStringLiteral("%DESCRICAO%"), Aparar(Descricao));
-    if (!Aparar(Alerta).isEmpty())
-        ListaDeAlertas.append(linha);
+    ListaDeAlertas.append(linha);
 }
 
 void TGerador::wTexto(const QString& Texto)
@@ -158,10 +160,13 @@ void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
             const qsizetype i = FTagNivel.indexOf(QStringLiteral("<det"));
             FTagNivel.truncate(qMax<qsizetype>(i, 0));
         } else {
-            const QString aberto = u'<' + nome.mid(1) + u'>';
-            const qsizetype i = FTagNivel.indexOf(aberto);
+            // The last opening of the group, written with or without attributes.
+            const QString aberto = u'<' + nome.mid(1);
+            qsizetype i = FTagNivel.lastIndexOf(aberto + u'>');
+            if (i < 0)
+                i = FTagNivel.lastIndexOf(aberto + u' ');
             if (i >= 0)
-                FTagNivel.remove(i, aberto.size());
+                FTagNivel.remove(i, FTagNivel.indexOf(u'>', i) - i + 1);
         }
     }
     if (Identar && fecha)
