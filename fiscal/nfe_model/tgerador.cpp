@@ -111,10 +111,21 @@ QString zerosEsquerda(const QString& t, int min)
 
 bool TagNaLista(const QString& tag, const QString& lista)
 {
-    const QString alvo = u'|' + tag;
-    for (const QString& entrada : lista.split(u'|', Qt::SkipEmptyParts))
-        if (alvo.contains(u'|' + entrada))
-            return true;
+    // Walks the list in place: this runs for every group written.
+    const QStringView l(lista);
+    const bool barraNaTag = tag.contains(u'|');
+    qsizetype i = 0;
+    while (i < l.size()) {
+        qsizetype j = l.indexOf(u'|', i);
+        if (j < 0)
+            j = l.size();
+        if (j > i) {
+            const QStringView entrada = l.mid(i, j - i);
+            if (tag.startsWith(entrada) || (barraNaTag && tag.contains(u'|' + entrada.toString())))
+                return true;
+        }
+        i = j + 1;
+    }
     return false;
 }
 
