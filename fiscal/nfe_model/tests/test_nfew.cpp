@@ -502,3 +502,31 @@ TEST(TNFeW, HashDoResponsavelTecnico)
     nfe.infNFe.SetVersao(3.10);
     EXPECT_FALSE(gerar(nfe, nullptr, comCodigo).contains(u"infRespTec"_s));
 }
+
+// Collections over the layout's limits are written whole, with one alert each.
+TEST(TNFeW, ColecoesAcimaDoLimite)
+{
+    TNFe nfe;
+    teste::PreencherNFe(nfe);
+    for (int i = 2; i <= 991; ++i)
+        teste::AdicionarItem(nfe, i);
+    for (int i = 0; i < 121; ++i) {
+        TDupCollectionItem& d = nfe.Cobr.Dup.New();
+        d.nDup = QString::number(i + 1);
+        d.dVenc = TDateTime::fromParts(2026, 4, 1);
+        d.vDup = R(1);
+    }
+    for (int i = 0; i < 100; ++i)
+        nfe.pag.New().vPag = R(1);
+    QStringList alertas;
+    const QString xml = gerar(nfe, &alertas);
+    const QString ocorrencias = u"Número de ocorrências maior que o máximo permitido - Máximo "_s;
+    EXPECT_EQ(QStringList({u"[ nItem ] Numero do item - "_s + ocorrencias + u"990",
+                           u"[ <cobr>dup ] Numero do item - "_s + ocorrencias + u"120",
+                           u"[ <pag>pag ]  - "_s + ocorrencias + u"100"}),
+              alertas);
+    EXPECT_EQ(991, xml.count(u"<det nItem="_s));
+    EXPECT_EQ(121, xml.count(u"<dup>"_s));
+    EXPECT_EQ(101, xml.count(u"<detPag>"_s));
+    EXPECT_TRUE(xml.contains(u"<det nItem=\"991\">"_s));
+}
