@@ -275,7 +275,15 @@ void TNFeW::GerarNFref()
 {
     TGerador& g = FGerador;
     const TNFrefCollection& refs = FNFe.Ide.NFref;
-    const QString descAAMM = u"Ano e Mês"_s, periodo = u"Periodo inválido"_s;
+    // State and year-month of a referenced paper note, with their checks.
+    auto origem = [&](const QString& idUF, int cUF, const QString& idAAMM, const QString& AAMM) {
+        g.wCampo(tcInt, idUF, u"cUF"_s, 2, 2, 1, cUF, DescricaoCodigoUF);
+        if (!CodigoUFValido(cUF))
+            alertaInvalido(idUF, u"cUF"_s, DescricaoCodigoUF);
+        g.wCampo(tcEsp, idAAMM, u"AAMM"_s, 4, 4, 1, AAMM, u"Ano e Mês"_s);
+        if (!AnoMesValido(AAMM))
+            g.wAlerta(idAAMM, u"AAMM"_s, u"Ano e Mês"_s, u"Periodo inválido"_s);
+    };
     for (int i = 0; i < refs.Count(); ++i) {
         const TNFrefCollectionItem& r = refs[i];
         g.wGrupo(u"NFref"_s, u"B12a"_s);
@@ -287,12 +295,7 @@ void TNFeW::GerarNFref()
         }
         if (r.RefNF.nNF > 0) {
             g.wGrupo(u"refNF"_s, u"B14"_s);
-            g.wCampo(tcInt, u"B15"_s, u"cUF"_s, 2, 2, 1, r.RefNF.cUF, DescricaoCodigoUF);
-            if (!CodigoUFValido(r.RefNF.cUF))
-                alertaInvalido(u"B15"_s, u"cUF"_s, DescricaoCodigoUF);
-            g.wCampo(tcEsp, u"B16"_s, u"AAMM"_s, 4, 4, 1, r.RefNF.AAMM, descAAMM);
-            if (!AnoMesValido(r.RefNF.AAMM))
-                g.wAlerta(u"B16"_s, u"AAMM"_s, descAAMM, periodo);
+            origem(u"B15"_s, r.RefNF.cUF, u"B16"_s, r.RefNF.AAMM);
             g.wCampoCNPJCPF(u"B17"_s, u"B17"_s, r.RefNF.CNPJ, true, true);
             g.wCampo(tcInt, u"B18"_s, u"mod"_s, 2, 2, 1, r.RefNF.modelo, u"Modelo"_s);
             if (!ModeloReferenciadoValido(r.RefNF.modelo, versao()))
@@ -303,12 +306,7 @@ void TNFeW::GerarNFref()
         }
         if (r.RefNFP.nNF > 0) {
             g.wGrupo(u"refNFP"_s, u"B20a"_s);
-            g.wCampo(tcInt, u"B20b"_s, u"cUF"_s, 2, 2, 1, r.RefNFP.cUF, DescricaoCodigoUF);
-            if (!CodigoUFValido(r.RefNFP.cUF))
-                alertaInvalido(u"B20b"_s, u"cUF"_s, DescricaoCodigoUF);
-            g.wCampo(tcEsp, u"B20c"_s, u"AAMM"_s, 4, 4, 1, r.RefNFP.AAMM, descAAMM);
-            if (!AnoMesValido(r.RefNFP.AAMM))
-                g.wAlerta(u"B20c"_s, u"AAMM"_s, descAAMM, periodo);
+            origem(u"B20b"_s, r.RefNFP.cUF, u"B20c"_s, r.RefNFP.AAMM);
             g.wCampoCNPJCPF(u"B20d"_s, u"B20e"_s, r.RefNFP.CNPJCPF, true, true);
             g.wCampo(tcStr, u"B20f"_s, u"IE"_s, 1, 14, 1, r.RefNFP.IE, u"Inscrição Estadual"_s);
             g.wCampo(tcInt, u"B20f"_s, u"mod"_s, 2, 2, 1, r.RefNFP.modelo, u"Modelo"_s);

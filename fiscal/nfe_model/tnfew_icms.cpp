@@ -156,6 +156,14 @@ void TNFeW::EscreverICMS(int Index)
             vICMS();
         }
     };
+    auto baseReduzida = [&] { // own operation of ICMS20 and ICMS70
+        modBC();
+        pRedBC();
+        vBC();
+        pICMS();
+        vICMS();
+        blocoFCP();
+    };
     auto credito = [&] {
         wTaxa(u"N29"_s, u"pCredSN"_s, icms.pCredSN, u"Alíquota aplicável de cálculo do crédito (Simples Nacional)."_s);
         wValor(u"N30"_s, u"vCredICMSSN"_s, icms.vCredICMSSN,
@@ -198,12 +206,7 @@ void TNFeW::EscreverICMS(int Index)
             break;
         }
         case cst20:
-            modBC();
-            pRedBC();
-            vBC();
-            pICMS();
-            vICMS();
-            blocoFCP();
+            baseReduzida();
             blocoDesoneracao(v >= 3.10);
             break;
         case cst30:
@@ -246,12 +249,7 @@ void TNFeW::EscreverICMS(int Index)
             }
             break;
         case cst70:
-            modBC();
-            pRedBC();
-            vBC();
-            pICMS();
-            vICMS();
-            blocoFCP();
+            baseReduzida();
             blocoST();
             blocoFCPST();
             blocoDesoneracao(v >= 3.00);
