@@ -163,7 +163,9 @@ void TGerador::wTexto(const QString& Texto)
 void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
 {
     const bool fecha = TAG.startsWith(u'/');
-    const QString nome = fecha ? QString(u'/' + Prefixo + TAG.mid(1)) : QString(Prefixo + TAG);
+    const QString nome = Prefixo.isEmpty() ? TAG
+                         : fecha          ? QString(u'/' + Prefixo + TAG.mid(1))
+                                          : QString(Prefixo + TAG);
     if (!TagNaLista(nome, IgnorarTagNivel)) {
         if (!fecha) {
             FTagNivel += u'<' + nome + u'>';
@@ -199,7 +201,7 @@ void TGerador::wCampo(TdfTipoCampo Tipo, const QString& ID, const QString& TAG, 
     if (ocorrencias < 0)
         return;
     const QString id = Aparar(ID), atributo = Aparar(Atributo);
-    const QString tag = Prefixo + Aparar(TAG);
+    const QString tag = Prefixo.isEmpty() ? Aparar(TAG) : QString(Prefixo + Aparar(TAG));
     int minimo = min, maximo = max;
     QString texto;
     bool vazio = false;
@@ -239,7 +241,8 @@ void TGerador::wCampo(TdfTipoCampo Tipo, const QString& ID, const QString& TAG, 
         }
         bool zero = false;
         texto = textoDecimal(valor, casasDecimais(Tipo), Opcoes.SuprimirDecimais, &zero);
-        texto.replace(u'.', Opcoes.DecimalChar);
+        if (Opcoes.DecimalChar != u'.')
+            texto.replace(u'.', Opcoes.DecimalChar);
         texto = zerosEsquerda(texto, minimo);
         vazio = zero && ocorrencias == 0;
         break;
@@ -303,8 +306,10 @@ void TGerador::wCampo(TdfTipoCampo Tipo, const QString& ID, const QString& TAG, 
         const QString conteudo = ParseTextoXML ? PrepararTextoXML(Opcoes.RetirarEspacos, texto, Opcoes.RetirarAcentos,
                                                                   true, Opcoes.QuebraLinha)
                                                : texto;
-        const QString elemento = u'<' + tag + attr + u'>' + conteudo + QStringLiteral("</") + tag + u'>';
-        ArquivoFormatoXML += Opcoes.IdentarXML ? recuo() + elemento + CRLF : elemento;
+        if (Opcoes.IdentarXML)
+            ArquivoFormatoXML += recuo() + u'<' + tag + attr + u'>' + conteudo + u"</" + tag + u'>' + CRLF;
+        else
+            ArquivoFormatoXML += u'<' + tag + attr + u'>' + conteudo + u"</" + tag + u'>';
     }
 }
 
