@@ -94,6 +94,12 @@ TEST(TNFeW, NFeMinimaSemAlertasAceitaPeloSchema)
     EXPECT_EQ(u"NFe35260311222333000181550010000012341123456785"_s, nfe.infNFe.ID);
     EXPECT_EQ(12345678, nfe.Ide.cNF);
     EXPECT_EQ(u"#NFe35260311222333000181550010000012341123456785"_s, nfe.signature.URI);
+
+    // Indented as the settings may ask, signature block included.
+    const QString identado = gerar(nfe, nullptr, [](TNFeW& w) { w.Gerador().Opcoes.IdentarXML = true; });
+    EXPECT_TRUE(identado.contains(u"\r\n   <infNFe versao=\"4.00\""_s));
+    EXPECT_TRUE(identado.contains(u"</infNFe>\r\n<Signature xmlns="_s));
+    EXPECT_TRUE(aceitoPeloSchema(identado));
 }
 
 namespace {
