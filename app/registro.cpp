@@ -8,6 +8,7 @@
 #include "consignment/consignmentschema.h"
 #include "core/principal/comandos.h"
 #include "core/principal/comandoscadastros.h"
+#include "core/principal/comandostelas.h"
 #include "core/principal/comandosoperacao.h"
 #include "core/principal/servicos.h"
 #include "core/sistema/coreschema.h"
@@ -62,6 +63,7 @@ const db::Schema& esquemaCompleto()
 void registraServicos()
 {
     cobranca::RegistrarBancosRemessa();
+    core::registraComandosTelas();
     core::registraComandosOperacao();
     core::registraComandosCadastros();
     parties::registraTelas();

@@ -1,6 +1,7 @@
 #include "core/principal/tfrmprincipal.h"
 #include "core/principal/comandos.h"
 #include "core/principal/menuprincipal.h"
+#include "core/principal/reinicio.h"
 #include "core/principal/servicos.h"
 #include "core/principal/tfrmctrversao.h"
 #include "core/principal/tfrmlogo.h"
@@ -23,7 +24,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
-#include <QProcess>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QVBoxLayout>
@@ -130,8 +130,7 @@ void TFrmPrincipal::BtnSenhaClick()
     if (p.vTipoMenu == 0) {
         // The ribbon has lost the previous user's commands for good: a new login is a
         // new instance of the program.
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
-        QCoreApplication::quit();
+        NovaInstancia();
         return;
     }
     if (!ChecaSenha())
