@@ -8,6 +8,7 @@
 #include "consignment/consignmentschema.h"
 #include "core/principal/comandos.h"
 #include "core/principal/comandoscadastros.h"
+#include "core/principal/comandosgerais.h"
 #include "core/principal/comandostelas.h"
 #include "core/principal/comandosoperacao.h"
 #include "core/principal/servicos.h"
@@ -64,6 +65,7 @@ void registraServicos()
 {
     cobranca::RegistrarBancosRemessa();
     core::registraComandosTelas();
+    core::registraComandosGerais();
     core::registraComandosOperacao();
     core::registraComandosCadastros();
     parties::registraTelas();

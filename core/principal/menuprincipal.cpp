@@ -1,5 +1,6 @@
 #include "core/principal/menuprincipal.h"
 
+#include "core/admin/direitos.h"
 #include "core/principal/comandos.h"
 #include "core/principal/comandostelas.h"
 #include "core/principal/tfrmsenha.h"
@@ -1032,8 +1033,7 @@ bool condicao(QString termo)
     if (!termo.startsWith(QLatin1Char('@'))) {
         v = TFrmSenha::Ativo(termo);
     } else if (termo == QLatin1String("@suporte")) {
-        const QString suporte = installSettings().value(QStringLiteral("Suporte/Usuario"), QStringLiteral("SUPORTE"));
-        v = principal().vUsuario.compare(suporte, Qt::CaseInsensitive) == 0;
+        v = EhUsuarioSuporte(principal().vUsuario);
     } else if (termo == QLatin1String("@fatconf")) {
         db::DataSet& empr = DM->Empr;
         v = empr.active() && !empr.isEmpty() && empr.fieldByName(QStringLiteral("FATCONF")).asBoolean();

@@ -18,6 +18,7 @@
 #include "platform/db/dberror.h"
 #include "platform/ui/ui.h"
 #include <QCoreApplication>
+#include <QShortcut>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
@@ -122,6 +123,9 @@ void TFrmPrincipal::RegistraComandosJanela()
     registraComando(QStringLiteral("BtnSairClick"), [this] { close(); });
     registraComando(QStringLiteral("RotinaNova"), [] { ui::showMessage(QStringLiteral("Rotina a ser implementada")); });
     registraComando(QStringLiteral("BtnSenhaClick"), [] { BtnSenhaClick(); });
+    // F1: the help of the main window.
+    auto* ajuda = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(ajuda, &QShortcut::activated, this, [] { executaComando(QStringLiteral("BtnAjudaClick")); });
 }
 
 void TFrmPrincipal::BtnSenhaClick()

@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+
+namespace nvx::core {
+
+// The logged-in user's rights as the screens read them, and the support user.
+
+// The support user's name (setting Suporte/Usuario, "SUPORTE" when unset), upper case.
+QString UsuarioSuporte();
+bool EhUsuarioSuporte(const QString& nome);
+// A right column of the current row of DM->US, the logged-in user's outside the
+// rights screen; false without a row.
+bool UsuarioTemDireito(const QString& coluna);
+// The same, telling the user "Usuário sem permissão para esta rotina." when not.
+bool ExigeDireito(const QString& coluna);
+
+} // namespace nvx::core
