@@ -1,6 +1,6 @@
 #include "core/admin/direitos.h"
 
-#include "core/sistema/tdm.h"
+#include "core/forms/componentes.h"
 #include "platform/base/installsettings.h"
 #include "platform/ui/ui.h"
 
@@ -18,9 +18,7 @@ bool EhUsuarioSuporte(const QString& nome)
 
 bool UsuarioTemDireito(const QString& coluna)
 {
-    if (!DM || !DM->US.active() || DM->US.isEmpty())
-        return false;
-    return DM->US.fieldByName(coluna).asBoolean();
+    return DireitoUsuario(coluna.toLatin1().constData());
 }
 
 bool ExigeDireito(const QString& coluna)

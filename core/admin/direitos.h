@@ -8,8 +8,7 @@ namespace nvx::core {
 // The support user's name (setting Suporte/Usuario, "SUPORTE" when unset), upper case.
 QString UsuarioSuporte();
 bool EhUsuarioSuporte(const QString& nome);
-// A right column of the current row of DM->US, the logged-in user's outside the
-// rights screen; false without a row.
+// A right column of the logged-in user's row of DM->US; false without one.
 bool UsuarioTemDireito(const QString& coluna);
 // The same, telling the user "Usuário sem permissão para esta rotina." when not.
 bool ExigeDireito(const QString& coluna);

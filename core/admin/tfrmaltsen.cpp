@@ -1,6 +1,7 @@
 #include "core/admin/tfrmaltsen.h"
 
 #include "core/admin/direitos.h"
+#include "core/forms/componentes.h"
 #include "core/admin/usuarios.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
@@ -23,13 +24,7 @@ QLineEdit* criaSenha(QWidget* pai, const char* nome)
     auto* e = new QLineEdit(pai);
     e->setObjectName(QString::fromLatin1(nome));
     e->setEchoMode(QLineEdit::Password);
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        if (t != t.toUpper()) {
-            const int pos = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(pos);
-        }
-    });
+    Maiusculas(e);
     return e;
 }
 

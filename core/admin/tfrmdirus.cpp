@@ -1,6 +1,7 @@
 #include "core/admin/tfrmdirus.h"
 
 #include "core/admin/direitos.h"
+#include "core/forms/componentes.h"
 #include "core/admin/direitosusuario.h"
 #include "core/admin/usuarios.h"
 #include "core/sistema/ampulheta.h"
@@ -31,14 +32,8 @@ QLineEdit* criaEdit(QWidget* pai, const char* nome, const char* dica, bool senha
     e->setToolTip(u8(dica));
     if (senha)
         e->setEchoMode(QLineEdit::Password);
-    // Names and passwords are upper case, as typed at login.
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        if (t != t.toUpper()) {
-            const int pos = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(pos);
-        }
-    });
+    // Upper case, as typed at login.
+    Maiusculas(e);
     return e;
 }
 
@@ -149,7 +144,7 @@ TFrmDirUS::~TFrmDirUS()
     restauraUS();
 }
 
-bool TFrmDirUS::Permitido() const
+bool TFrmDirUS::Permitido()
 {
     if (EhUsuarioSuporte(principal().vUsuario))
         return true;

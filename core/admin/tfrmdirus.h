@@ -20,8 +20,9 @@ public:
     ~TFrmDirUS() override;
 
     // Whether the logged-in user may keep users (right USUARIO); when not he has
-    // been told so.
-    bool Permitido() const;
+    // been told so. Asked before the screen is created, while the current row of
+    // US is still his.
+    static bool Permitido();
 
     void Incluir() override;
     // "&Copiar": a new user with the rights of the selected one.

@@ -47,11 +47,11 @@ void escondePaginas(PresetTela& p, std::initializer_list<const char*> paginas)
 
 void MnuUsuariosClick()
 {
+    if (!TFrmDirUS::Permitido())
+        return;
     QString alterado;
     {
         TFrmDirUS f;
-        if (!f.Permitido())
-            return;
         f.showModal();
         alterado = f.vUSAlterado;
     }
@@ -138,7 +138,7 @@ void SQLClick()
 
 void CadCF()
 {
-    const bool edita = DM->US.active() && !DM->US.isEmpty() && UsuarioTemDireito(QStringLiteral("EDITACLI"));
+    const bool edita = UsuarioTemDireito(QStringLiteral("EDITACLI"));
     PresetTela p{QStringLiteral("TFrmCliforn"), {}};
     for (const char* aba : {"Ad", "DescFF", "DescLV"})
         p.ajustes.push_back({QString::fromLatin1(aba), QStringLiteral("Enabled"), edita});
