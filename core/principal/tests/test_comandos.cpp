@@ -1,7 +1,9 @@
 #include "core/principal/tests/janelatest.h"
 
 #include "core/forms/telapendente.h"
+#include "core/principal/comandosgerais.h"
 #include "core/principal/comandostelas.h"
+#include "core/principal/reinicio.h"
 #include "core/principal/menuprincipal.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "platform/testing/printto.h"
@@ -12,6 +14,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QToolButton>
 
 #include <map>
@@ -288,6 +291,135 @@ TEST_P(ComandosTest, DropDownsAndTheEmptyHandlersDoNothing)
     EXPECT_TRUE(ui.messages().empty());
 }
 
+
+// ---------------------------------------------------------------------------------
+// The housekeeping commands
+
+class ManutencaoTest : public ComandosTest {
+protected:
+    void SetUp() override
+    {
+        ComandosTest::SetUp();
+        registraComandosGerais();
+        defineReinicio([this] { ++reinicios_; });
+        todosOsDireitos("ANA");
+    }
+    void TearDown() override
+    {
+        defineReinicio(nullptr);
+        ComandosTest::TearDown();
+    }
+
+    // The presets the screen received, by the opener registered under its name.
+    std::vector<PresetTela> abertas_;
+    void grava(const char* tela, std::function<void()> efeito = {})
+    {
+        registraTela(u8(tela), [this, efeito](const PresetTela& p) {
+            abertas_.push_back(p);
+            if (efeito)
+                efeito();
+        });
+    }
+    int reinicios_ = 0;
+};
+
+TEST_P(ManutencaoTest, WorkstationParametersRestartOnlyWhenTheMenuKindOrStyleChanged)
+{
+    estacao(1, 0);
+    auto w = janelaDe("ANA");
+    principal().vTipoMenu = 1;
+    struct Caso {
+        int tipo, estilo;
+        bool reinicia;
+    };
+    for (const Caso c : {Caso{1, 0, false}, Caso{0, 0, true}, Caso{1, 2, true}}) {
+        estacao(1, 0);
+        DM->CFG.refresh();
+        grava("TFrmEmpr", [this, c] { estacao(c.tipo, c.estilo); });
+        const int antes = reinicios_;
+        ScopedUi ui;
+        ASSERT_TRUE(dispara(*w, QStringLiteral("mntParametrosMaquina")));
+        EXPECT_EQ(reinicios_ - antes, c.reinicia ? 1 : 0) << c.tipo << "/" << c.estilo;
+        EXPECT_EQ(ui.texts(), c.reinicia ? QStringList{u8("O Layout/Estilo do menu foi alterado e o sistema será reiniciado.")}
+                                         : QStringList{});
+    }
+    const PresetTela& maquina = abertas_.back();
+    EXPECT_EQ(maquina.valor(QStringLiteral("LblProcesso"), QStringLiteral("Caption")).toString(),
+              u8("Parâmetros da Máquina"));
+    EXPECT_EQ(maquina.valor(QStringLiteral("tbshConfiguracao"), QStringLiteral("Active")), QVariant(true));
+    for (const char* pg : {"tbshCadastro", "tbshEmail", "tbshTimbre", "tbshGeral", "tbshDanfe", "tbshNFeNFCe",
+                           "tbshSelos", "tbshContador"})
+        EXPECT_EQ(maquina.valor(u8(pg), QStringLiteral("TabVisible")), QVariant(false)) << pg;
+    EXPECT_FALSE(maquina.tem(QStringLiteral("tbshConfiguracao"), QStringLiteral("TabVisible")));
+
+    grava("TFrmEmpr", [this] { estacao(0, 1); });
+    ScopedUi ui;
+    ASSERT_TRUE(dispara(*w, QStringLiteral("mntParametrosEmpresa")));
+    EXPECT_EQ(reinicios_, 2);
+    const PresetTela& empresa = abertas_.back();
+    EXPECT_EQ(empresa.valor(QStringLiteral("LblProcesso"), QStringLiteral("Caption")).toString(),
+              u8("Parâmetros da Empresa"));
+    EXPECT_EQ(empresa.valor(QStringLiteral("tbshCadastro"), QStringLiteral("Active")), QVariant(true));
+    for (const char* pg : {"tbshConfiguracao", "tbshTelaPrincipal", "tbshSelos"})
+        EXPECT_EQ(empresa.valor(u8(pg), QStringLiteral("TabVisible")), QVariant(false)) << pg;
+}
+
+TEST_P(ManutencaoTest, VersionHistoryFromTheMenuShowsEveryVersionFromStartUpOnlyTheNewOne)
+{
+    estacao(1);
+    auto w = janelaDe("ANA");
+    grava("TFrmHistVer");
+    ASSERT_TRUE(dispara(*w, QStringLiteral("MnuHistVer")));
+    MnuHistVerClick();
+    ASSERT_EQ(abertas_.size(), 2u);
+    EXPECT_EQ(abertas_[0].valor({}, QStringLiteral("TipoVisualizacao")).toString(), QStringLiteral("Todos"));
+    EXPECT_EQ(abertas_[0].valor({}, QStringLiteral("Caption")).toString(), u8("nvx - Histórico de Versões"));
+    EXPECT_EQ(abertas_[1].valor({}, QStringLiteral("TipoVisualizacao")).toString(), QStringLiteral("NovaVersao"));
+}
+
+TEST_P(ManutencaoTest, CustomerRegistryTabsFollowTheRightAndItsErrorsStayInside)
+{
+    conn().exec(QStringLiteral("update US set EDITACLI = ? where NOME = ?"), {false, QStringLiteral("ANA")});
+    estacao(1);
+    auto w = janelaDe("ANA");
+    grava("TFrmCliforn", [] { throw std::runtime_error("falha no cadastro"); });
+    {
+        ScopedUi ui;
+        EXPECT_NO_THROW(dispara(*w, QStringLiteral("BtnCadCli")));
+        EXPECT_TRUE(ui.messages().empty());
+    }
+    conn().exec(QStringLiteral("update US set EDITACLI = ? where NOME = ?"), {true, QStringLiteral("ANA")});
+    entra("ANA");
+    ASSERT_TRUE(dispara(*w, QStringLiteral("MnuCadCli")));
+    ASSERT_EQ(abertas_.size(), 2u);
+    for (const char* aba : {"Ad", "DescFF", "DescLV"}) {
+        EXPECT_EQ(abertas_[0].valor(u8(aba), QStringLiteral("Enabled")), QVariant(false)) << aba;
+        EXPECT_EQ(abertas_[1].valor(u8(aba), QStringLiteral("Enabled")), QVariant(true)) << aba;
+    }
+}
+
+TEST_P(ManutencaoTest, NoticesQuestionsAndTheConsole)
+{
+    estacao(1);
+    auto w = janelaDe("ANA");
+    grava("TFrmSQL");
+    ScopedUi ui;
+    // The author-rights entries are never offered; their handler says why.
+    MnuDirDemoClick();
+    for (QShortcut* atalho : w->findChildren<QShortcut*>()) {
+        if (atalho->key() == QKeySequence(Qt::Key_F1))
+            Q_EMIT atalho->activated();
+    }
+    ui.answer(nvx::ui::No);
+    ASSERT_TRUE(dispara(*w, QStringLiteral("MnuAtVersao")));
+    ASSERT_TRUE(dispara(*w, QStringLiteral("MnuSQL")));
+    EXPECT_EQ(ui.texts(), (QStringList{u8("Rotina em desenvolvimento"),
+                                       u8("Help on-line em desenvolvimento. Entre em contato com a Norvane"),
+                                       u8("Para atualizar a versão do sistema é necessário acessar a internet.\n"
+                                          "Deseja continuar?")}));
+    EXPECT_EQ(abertas_.size(), 1u);
+}
 } // namespace
 
 NVX_INSTANTIATE_DB_TEST(ComandosTest);
+NVX_INSTANTIATE_DB_TEST(ManutencaoTest);
