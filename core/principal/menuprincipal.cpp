@@ -1210,10 +1210,10 @@ bool MenuPrincipal::PermiteComando(const QString& nome)
     const Disparo& d = disparo();
     if (d.regras.contains(nome))
         return PermiteEntrada(nome);
-    const QString quem = remetente();
-    if (d.regras.contains(quem))
-        return PermiteEntrada(quem);
     const QStringList entradas = d.entradas.value(nome);
+    const QString quem = remetente();
+    if (entradas.contains(quem))
+        return PermiteEntrada(quem);
     if (entradas.isEmpty())
         return true;
     for (const QString& e : entradas) {

@@ -61,7 +61,8 @@ public:
     // order of the tables (menu, toolbar, ribbon).
     static QStringList EntradasDoComando(const QString& comando);
     // Whether the command may run for the logged-in user: the entry that fired it
-    // when there is one (`remetente()`), otherwise any entry bound to it.
+    // when it is one of the command's (`remetente()`), otherwise any entry bound to
+    // it; a name of no entry and no handler of these tables runs.
     static bool PermiteComando(const QString& nome);
 
 private:
