@@ -1,6 +1,7 @@
 #include "core/admin/tfrmaltsen.h"
 
 #include "core/admin/direitos.h"
+#include "core/admin/senhadigitada.h"
 #include "core/forms/componentes.h"
 #include "core/admin/usuarios.h"
 #include "core/sistema/principal.h"
@@ -86,18 +87,8 @@ void TFrmAltSen::Executa()
 
 void TFrmAltSen::BtOkClick()
 {
-    if (EdtSenha->text().trimmed().isEmpty()) {
-        ui::warning(QStringLiteral("A senha deve ser incluída"));
-        EdtSenha->setFocus();
+    if (!SenhaDigitadaConfere(EdtSenha, EdtConf, true))
         return;
-    }
-    if (EdtSenha->text() != EdtConf->text()) {
-        ui::warning(QStringLiteral("A senha e a confirmação são diferentes"));
-        EdtSenha->clear();
-        EdtConf->clear();
-        EdtSenha->setFocus();
-        return;
-    }
     try {
         TrocaSenha(DM->connection(), principal().vUsuario, EdtAtual->text(), EdtSenha->text());
     } catch (const RecusaUsuario& r) {

@@ -3,6 +3,7 @@
 #include "core/admin/direitos.h"
 #include "core/forms/componentes.h"
 #include "core/admin/direitosusuario.h"
+#include "core/admin/senhadigitada.h"
 #include "core/admin/usuarios.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
@@ -279,18 +280,9 @@ void TFrmDirUS::Confirmar()
         EdtFilial->setFocus();
         return;
     }
-    if (modo_ == Modo::Inclusao && EdtSenha->text().trimmed().isEmpty()) {
-        ui::warning(QStringLiteral("A senha deve ser incluída"));
-        EdtSenha->setFocus();
+    // A changed user keeps his password when none is typed.
+    if (!SenhaDigitadaConfere(EdtSenha, EdtConf, modo_ == Modo::Inclusao))
         return;
-    }
-    if (EdtSenha->text() != EdtConf->text()) {
-        ui::warning(QStringLiteral("A senha e a confirmação são diferentes"));
-        EdtSenha->clear();
-        EdtConf->clear();
-        EdtSenha->setFocus();
-        return;
-    }
     const Usuario u{nome, filial, EdtSenha->text(), direitos_};
     try {
         Ampulheta ampulheta;
