@@ -303,6 +303,21 @@ TEST_P(AdminTest, ASaveAfterAnotherWorkstationSavedTheUserWritesNothing)
         EXPECT_TRUE(r.mensagem().contains(u8("alterado em outra estação")));
     }
     EXPECT_EQ(linha("CAIO"), antes);
+
+    // On the screen: the message, and the record stays open with nothing written.
+    entra("ANA");
+    TFrmDirUS f;
+    altera(f, "CAIO");
+    caixa(f, "VCLI")->click();
+    conn().exec(QStringLiteral("update US set FILIAL = ? where NOME = ?"), {QStringLiteral("002"), QStringLiteral("CAIO")});
+    const QVariantMap outra = linha("CAIO");
+    ScopedUi ui;
+    f.BtnConfirmar->click();
+    ASSERT_EQ(ui.texts().size(), 1);
+    EXPECT_TRUE(ui.lastText().contains(u8("alterado em outra estação")));
+    EXPECT_TRUE(f.NaFicha());
+    EXPECT_EQ(linha("CAIO"), outra);
+    EXPECT_TRUE(f.vUSAlterado.isEmpty());
 }
 
 // The command: own rights saved restart the program, another's do not.

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QTableWidget>
 #include <QToolButton>
 
 #include <map>
@@ -275,6 +276,25 @@ TEST_P(ComandosTest, AHiddenCommandFiredByNameIsRefusedAndOpensNothing)
         executaComando(QStringLiteral("MnuSobre"));
     }
     EXPECT_EQ(telasPendentes().size(), 1u);
+}
+
+// The placeholder shows what the screen would receive.
+TEST_P(ComandosTest, ThePlaceholderListsThePresetsItStandsFor)
+{
+    todosOsDireitos("ANA");
+    estacao(1);
+    auto w = janelaDe("ANA");
+    QStringList linhas;
+    ScopedUi ui;
+    ui.onModal([&linhas](QDialog& d) {
+        auto* grade = d.findChild<QTableWidget*>(QStringLiteral("GrdAjustes"));
+        EXPECT_NE(grade, nullptr);
+        for (int i = 0; grade && i < grade->rowCount(); ++i)
+            linhas << grade->item(i, 0)->text() + u'|' + grade->item(i, 1)->text() + u'|' + grade->item(i, 2)->text();
+        return int(nvx::ui::mrOk);
+    });
+    ASSERT_TRUE(dispara(*w, QStringLiteral("MnuCarne")));
+    EXPECT_EQ(linhas, (QStringList{u8("TFrmBol|Caption|Carnê - Boleto Bancário"), u8("TFrmBol|HelpContext|0")}));
 }
 
 TEST_P(ComandosTest, DropDownsAndTheEmptyHandlersDoNothing)
