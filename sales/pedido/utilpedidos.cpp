@@ -134,7 +134,8 @@ bool CarregaAuxCtr(TabelaPedido tabela, int nped, FinalidadeCarga finalidade)
 {
     db::MemDataSet& c = DM->AuxCtr;
     c.createDataSet();
-    db::Query& s = DM->Aux;
+    db::Query sLocal(&DM->connection());
+    db::Query& s = sLocal;
     s.close();
     s.setSql(tabela == TabelaPedido::CTRPED ? QStringLiteral("select * from ctrped where nped = :nped")
                                             : QStringLiteral("select * from ctr where nped = :nped"));
