@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev
   postgresql postgresql-contrib
   libzint-dev libqrencode-dev libxlsxwriter-dev poppler-utils unzip fonts-dejavu-core
+  libcurl4-openssl-dev libzip-dev libfreexl-dev
+  python3 python3-pyftpdlib python3-openssl python3-cryptography python3-aiosmtpd python3-openpyxl python3-xlwt
 )
 missing=()
 for p in "${packages[@]}"; do
