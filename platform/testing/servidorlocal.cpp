@@ -1,4 +1,6 @@
 #include "platform/testing/servidorlocal.h"
+#include "platform/base/installsettings.h"
+#include "platform/base/segredo.h"
 
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
@@ -44,6 +46,16 @@ void ServidorLocal::para()
 QString ServidorLocal::erros()
 {
     return QString::fromUtf8(p_.readAllStandardError());
+}
+
+void ServidorLocal::preparaRede(const QString& pasta)
+{
+    InstallSettings& s = installSettings();
+    s.clear();
+    s.set(QStringLiteral("Rede/ArquivoCA"), QString(certificados() + QStringLiteral("/ca.pem")));
+    s.set(QStringLiteral("Rede/TempoConexao"), 3);
+    s.set(QStringLiteral("Segredo/ArquivoChave"), QString(pasta + QStringLiteral("/nvx.key")));
+    Segredo::criaChave(Segredo::arquivoChave());
 }
 
 QString ServidorLocal::certificados()

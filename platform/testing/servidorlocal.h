@@ -24,6 +24,10 @@ public:
     // The folder with the test CA (ca.pem) and the server certificates, made once
     // per test run.
     static QString certificados();
+    // Installation settings of a test that talks to the stand-ins: cleared, the
+    // test CA trusted, a 3 s connection time-out, and a fresh secret key in `pasta`.
+    static void preparaRede(const QString& pasta);
+
     // The stand-in script itself (its "parse" command reads back a sent message).
     static QString script();
 

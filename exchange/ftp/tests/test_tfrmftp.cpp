@@ -43,11 +43,7 @@ protected:
     void SetUp() override
     {
         SistemaTest::SetUp();
-        installSettings().clear();
-        installSettings().set(QStringLiteral("Rede/ArquivoCA"), QString(ServidorLocal::certificados() + QStringLiteral("/ca.pem")));
-        installSettings().set(QStringLiteral("Rede/TempoConexao"), 3);
-        installSettings().set(QStringLiteral("Segredo/ArquivoChave"), QString(local_.path() + QStringLiteral("/nvx.key")));
-        ASSERT_TRUE(Segredo::criaChave(Segredo::arquivoChave()));
+        ServidorLocal::preparaRede(local_.path());
         exec(QStringLiteral("DELETE FROM EMPRESA"));
         exec(QStringLiteral("INSERT INTO EMPRESA (FILIAL, NOME, ESTADO) VALUES ('001', 'LIVRARIA', 'SP')"));
     }
