@@ -399,6 +399,51 @@ TEST_P(TFrmEmailTest, OrcamentoSemORelatorioNaoFicaPronto)
     EXPECT_TRUE(f.Anexos.isEmpty());
 }
 
+TEST_P(TFrmEmailTest, OrcamentoMPSCComPdfDoRelatorio)
+{
+    exec(QStringLiteral("INSERT INTO LIVROS (NBOOK, TITLE, PUBLISHER, AUTOR, AUTHOR, ANO, BINDING, SUBJ1) VALUES "
+                        "('000101', 'Dom Casmurro', 'ED1', '', 'ASSIS', '2020', 'S', '615')"));
+    exec(QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME) VALUES ('ED1', 'F', 'Editora Um')"));
+    exec(QStringLiteral("UPDATE EMPRESA SET CGC = '12.345.678/0001-90'"));
+    recarrega();
+    item(DM->AuxCtr, {{QStringLiteral("NPED"), 15}, {QStringLiteral("CLIFORN"), QStringLiteral("000123")},
+                      {QStringLiteral("OBS"), QStringLiteral("Validade 10 dias")}});
+    item(DM->AuxPed, {{QStringLiteral("NBOOK"), QStringLiteral("000101")}, {QStringLiteral("ISBN"), QStringLiteral("9788535914849")},
+                      {QStringLiteral("QTDE"), 2}, {QStringLiteral("PRUNIT"), 29.9}});
+    item(DM->AuxPed, {{QStringLiteral("NBOOK"), QStringLiteral("999999")}, {QStringLiteral("QTDE"), 1}, {QStringLiteral("PRUNIT"), 5.0}});
+    QString pdfPedido;
+    TFrmEmail::GeraPdfOrcamento = [&](TFrmEmail&, const QString& pdf) {
+        pdfPedido = pdf;
+        return arquivo(QStringLiteral("ORC/ORC15.PDF"), "%PDF-1.4") == pdf;
+    };
+    nvx::testing::ScopedUi ui;
+    TFrmEmail f;
+    f.LayoutOrc->setCurrentIndex(1);
+    const bool pronto = f.Corpo_OrcExito();
+    TFrmEmail::GeraPdfOrcamento = nullptr;
+    ASSERT_TRUE(pronto) << ui.texts().join('|').toStdString();
+    EXPECT_EQ(pdfPedido, pasta_.path() + QStringLiteral("/ORC/ORC15.PDF"));
+    const QStringList linhas = QString::fromLatin1(conteudo(pasta_.path() + QStringLiteral("/ORC/ORC15.TXT")))
+                                   .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 2);
+    EXPECT_EQ(linhas[0].size(), 265);
+    EXPECT_EQ(linhas[0].mid(16, 5), QStringLiteral("J    "));
+    EXPECT_EQ(linhas[0].mid(73, 50).trimmed(), QStringLiteral("Editora Um"));
+    EXPECT_EQ(linhas[0].mid(123, 50).trimmed(), QStringLiteral("ASSIS"));
+    EXPECT_EQ(linhas[0].mid(198, 42).trimmed(), QStringLiteral("ESPIRAL"));
+    // A product without its row: blank texts, kind "O", "BROCHURA".
+    EXPECT_EQ(linhas[1].mid(16, 5), QStringLiteral("O    "));
+    EXPECT_EQ(linhas[1].mid(21, 52).trimmed(), QString());
+    EXPECT_EQ(linhas[1].mid(198, 42).trimmed(), QStringLiteral("BROCHURA"));
+    EXPECT_EQ(f.Body.first(), u8("Prezado(a) João,"));
+    EXPECT_EQ(f.Body.at(2), u8("Seguem em anexo os arquivos PDF e TXT referentes ao orçamento 15 da Livraria & Cia"));
+    EXPECT_EQ(f.Body.at(4), u8("Dúvidas ou esclarecimentos: loja@livraria.com.br ou (21) 2222-1111"));
+    EXPECT_EQ(f.Body.last(), QStringLiteral("www.livraria.com.br"));
+    EXPECT_EQ(f.MemoEmail->toPlainText(), QStringLiteral("Validade 10 dias"));
+    EXPECT_EQ(f.Anexos, (QStringList{pdfPedido, pasta_.path() + QStringLiteral("/ORC/ORC15.TXT")}));
+    EXPECT_EQ(DM->AuxPed.recNo(), 1);
+}
+
 TEST(LinhaMPSCTest, LarguraFixaDe265)
 {
     TFrmEmail::ItemMPSC i;
