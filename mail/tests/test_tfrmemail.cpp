@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include "platform/testing/arquivoteste.h"
 #include <gtest/gtest.h>
 
 using namespace nvx;
@@ -36,17 +37,12 @@ const QString kSenha = QStringLiteral("Smtp#Senha-7");
 const QString kFalhaConexao =
     u8("Erro na conexão.\rVerifique sua conexão com a Internet ou configurações de email\rnos parâmetros do sistema.");
 
-QByteArray conteudo(const QString& caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The reviewed reference of a letter; a missing one fails the test.
 QString referencia(const char* nome)
 {
     const QString caminho = QStringLiteral(NVX_MAIL_TEST_DATA "/") + QLatin1String(nome);
-    const QByteArray b = conteudo(caminho);
+    const QByteArray b = nvx::testing::leArquivo(caminho);
     EXPECT_FALSE(b.isEmpty()) << "missing reference " << caminho.toStdString();
     return QString::fromUtf8(b).remove(QLatin1Char('\r')).trimmed();
 }
@@ -222,7 +218,7 @@ TEST_P(TFrmEmailTest, EnviaPelaContaDaEmpresaComTlsImplicito)
     const QJsonArray anexos = r[QStringLiteral("attachments")].toArray();
     ASSERT_EQ(anexos.size(), 1);
     EXPECT_EQ(QByteArray::fromBase64(anexos[0].toObject()[QStringLiteral("data")].toString().toLatin1()), pdf);
-    const QStringList envelope = QString::fromUtf8(conteudo(saida_.path() + QStringLiteral("/1.env"))).split('\n', Qt::SkipEmptyParts);
+    const QStringList envelope = QString::fromUtf8(nvx::testing::leArquivo(saida_.path() + QStringLiteral("/1.env"))).split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(envelope.size(), 6); // sender and five recipients
     EXPECT_FALSE(rastro.join('\n').contains(kSenha));
     for (const auto& m : ui.messages())
@@ -423,7 +419,7 @@ TEST_P(TFrmEmailTest, OrcamentoMPSCComPdfDoRelatorio)
     TFrmEmail::GeraPdfOrcamento = nullptr;
     ASSERT_TRUE(pronto) << ui.texts().join('|').toStdString();
     EXPECT_EQ(pdfPedido, pasta_.path() + QStringLiteral("/ORC/ORC15.PDF"));
-    const QStringList linhas = QString::fromLatin1(conteudo(pasta_.path() + QStringLiteral("/ORC/ORC15.TXT")))
+    const QStringList linhas = QString::fromLatin1(nvx::testing::leArquivo(pasta_.path() + QStringLiteral("/ORC/ORC15.TXT")))
                                    .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(linhas.size(), 2);
     EXPECT_EQ(linhas[0].size(), 265);

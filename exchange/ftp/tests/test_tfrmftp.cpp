@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "platform/testing/arquivoteste.h"
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -24,19 +25,7 @@ namespace {
 const QString kSenha = QStringLiteral("Ftp#Senha-9");
 const QString kFalhaConexao = u8("Não foi possivel conectar ao servidor.\r Tente novamente mais tarde");
 
-void grava(const QString& caminho, const QByteArray& dados)
-{
-    QDir().mkpath(QFileInfo(caminho).path());
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(dados);
-}
 
-QByteArray conteudo(const QString& caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
-}
 
 class TFrmFtpTest : public nvx::testing::SistemaTest {
 protected:
@@ -137,7 +126,7 @@ TEST_P(TFrmFtpTest, FtpSincTransfereAcrescentaEExcluiComSenhaProtegida)
     ServidorLocal s;
     ASSERT_TRUE(servidor(s, QStringLiteral("127.0.0.1"), QStringLiteral("required")));
     QDir(raiz_.path()).mkpath(QStringLiteral("loja"));
-    grava(raiz_.path() + QStringLiteral("/loja/SNV12.TXT"), "CLI;1\r\n");
+    ASSERT_TRUE(nvx::testing::gravaArquivo(raiz_.path() + QStringLiteral("/loja/SNV12.TXT"), "CLI;1\r\n"));
     empresa(QStringLiteral("FTP = ?, USERFTP = 'loja', SENHAFTP = ?, DIRFTP = 'loja', FTPPASSIVO = ?"),
             {em(s), Segredo::protege(kSenha), true});
     nvx::testing::ScopedUi ui;
@@ -147,23 +136,23 @@ TEST_P(TFrmFtpTest, FtpSincTransfereAcrescentaEExcluiComSenhaProtegida)
     EXPECT_NE(ftp.Pass, kSenha); // the profile keeps the stored form
 
     ASSERT_TRUE(ftp.Baixar(local_.path(), QStringLiteral("SNV12.TXT")));
-    EXPECT_EQ(conteudo(local_.path() + QStringLiteral("/SNV12.TXT")), QByteArray("CLI;1\r\n"));
+    EXPECT_EQ(nvx::testing::leArquivo(local_.path() + QStringLiteral("/SNV12.TXT")), QByteArray("CLI;1\r\n"));
     // A failed download leaves the earlier file as it was.
     EXPECT_FALSE(ftp.Baixar(local_.path(), QStringLiteral("SNV13.TXT")));
-    grava(local_.path() + QStringLiteral("/SNV13.TXT"), "anterior");
+    ASSERT_TRUE(nvx::testing::gravaArquivo(local_.path() + QStringLiteral("/SNV13.TXT"), "anterior"));
     EXPECT_FALSE(ftp.Baixar(local_.path(), QStringLiteral("SNV13.TXT")));
-    EXPECT_EQ(conteudo(local_.path() + QStringLiteral("/SNV13.TXT")), QByteArray("anterior"));
+    EXPECT_EQ(nvx::testing::leArquivo(local_.path() + QStringLiteral("/SNV13.TXT")), QByteArray("anterior"));
 
-    grava(local_.path() + QStringLiteral("/EST_1.TXT"), "123;4\r\n");
+    ASSERT_TRUE(nvx::testing::gravaArquivo(local_.path() + QStringLiteral("/EST_1.TXT"), "123;4\r\n"));
     ASSERT_TRUE(ftp.Subir(local_.path(), QStringLiteral("EST_1.TXT")));
     ASSERT_TRUE(ftp.Subir(local_.path(), QStringLiteral("EST_1.TXT")));
-    EXPECT_EQ(conteudo(raiz_.path() + QStringLiteral("/loja/EST_1.TXT")), QByteArray("123;4\r\n123;4\r\n"));
+    EXPECT_EQ(nvx::testing::leArquivo(raiz_.path() + QStringLiteral("/loja/EST_1.TXT")), QByteArray("123;4\r\n123;4\r\n"));
     EXPECT_TRUE(ftp.Excluir(QStringLiteral("EST_1.TXT")));
     EXPECT_FALSE(ftp.Excluir(QStringLiteral("EST_1.TXT")));
     EXPECT_FALSE(QFile::exists(raiz_.path() + QStringLiteral("/loja/EST_1.TXT")));
 
     // Names that would leave the folder or smuggle a command do nothing.
-    grava(raiz_.path() + QStringLiteral("/segredo.txt"), "x");
+    ASSERT_TRUE(nvx::testing::gravaArquivo(raiz_.path() + QStringLiteral("/segredo.txt"), "x"));
     for (const QString& nome : {QStringLiteral("../segredo.txt"), QStringLiteral("a/b.txt"), QStringLiteral("a\\b.txt"),
                                 QStringLiteral(".."), QStringLiteral("X\r\nDELE segredo.txt"), QString()}) {
         EXPECT_FALSE(ftp.Baixar(local_.path(), nome)) << nome.toStdString();
@@ -182,7 +171,7 @@ TEST_P(TFrmFtpTest, VPComServidorDeAtualizacaoForaTentaOIPv6Passivo)
     ServidorLocal s;
     ASSERT_TRUE(servidor(s, QStringLiteral("::1")));
     QDir(raiz_.path()).mkpath(QStringLiteral("nvplus"));
-    grava(raiz_.path() + QStringLiteral("/nvplus/VP.ZIP"), "zip");
+    ASSERT_TRUE(nvx::testing::gravaArquivo(raiz_.path() + QStringLiteral("/nvplus/VP.ZIP"), "zip"));
     perfil(QStringLiteral("VP"), 1, recusado());
     perfil(QStringLiteral("VP"), 2, em(s, QStringLiteral("::1")));
     perfil(QStringLiteral("VP"), 3, QStringLiteral("127.0.0.9:1")); // VP has no third server
@@ -243,7 +232,7 @@ TEST_P(TFrmFtpTest, ChecaVerImpComoTabela)
         {"24.1.A    xx/01/2401/02/2415/03/2401/04/24", "IBPT/CEST", -1},
     };
     for (const Caso& c : casos) {
-        grava(pasta + QStringLiteral("/VER_IMPOSTOS.TXT"), QByteArray(c.linha) + "\r\n");
+        ASSERT_TRUE(nvx::testing::gravaArquivo(pasta + QStringLiteral("/VER_IMPOSTOS.TXT"), QByteArray(c.linha) + "\r\n"));
         nvx::testing::ScopedUi ui;
         TFrmFtp ftp;
         QString ver;

@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include "platform/testing/arquivoteste.h"
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zip.h>
@@ -44,11 +45,6 @@ QStringList arquivos(const QString& pasta)
     return out;
 }
 
-QByteArray le(const QString& caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -82,8 +78,8 @@ TEST(ArquivoZipTest, DescompactaSubstituindoESubpastas)
     const QString zip = montaZip(t.path(), {{"a.txt", "novo"}, {"Boletos\\Logos\\001.bmp", QByteArray(70000, 'b')}});
     QString erro;
     ASSERT_TRUE(ArquivoZip::descompacta(zip, t.path() + QStringLiteral("/dest"), &erro)) << erro.toStdString();
-    EXPECT_EQ(le(t.path() + QStringLiteral("/dest/a.txt")), QByteArray("novo"));
-    EXPECT_EQ(le(t.path() + QStringLiteral("/dest/Boletos/Logos/001.bmp")), QByteArray(70000, 'b'));
+    EXPECT_EQ(nvx::testing::leArquivo(t.path() + QStringLiteral("/dest/a.txt")), QByteArray("novo"));
+    EXPECT_EQ(nvx::testing::leArquivo(t.path() + QStringLiteral("/dest/Boletos/Logos/001.bmp")), QByteArray(70000, 'b'));
     EXPECT_EQ(arquivos(t.path() + QStringLiteral("/dest")),
               (QStringList{QStringLiteral("Boletos"), QStringLiteral("Boletos/Logos"), QStringLiteral("Boletos/Logos/001.bmp"),
                            QStringLiteral("a.txt")}));
@@ -114,7 +110,7 @@ TEST(ArquivoZipTest, UmaEntradaHostilNadaGrava)
         EXPECT_FALSE(erro.isEmpty());
         EXPECT_EQ(arquivos(t.path() + QStringLiteral("/dest")), (QStringList{QStringLiteral("sub"), QStringLiteral("sub/bom.txt")}))
             << entradas.last().nome;
-        EXPECT_EQ(le(dest + QStringLiteral("/bom.txt")), QByteArray("anterior"));
+        EXPECT_EQ(nvx::testing::leArquivo(dest + QStringLiteral("/bom.txt")), QByteArray("anterior"));
         EXPECT_FALSE(QFile::exists(t.path() + QStringLiteral("/dest/fora.txt")));
     }
 }
@@ -153,5 +149,5 @@ TEST(ArquivoZipTest, CompactaEDescompactaDeVolta)
     ASSERT_TRUE(ArquivoZip::compacta(zip, {{QStringLiteral("dados/vendas.csv"), a.fileName()}}, &erro)) << erro.toStdString();
     EXPECT_LT(QFile(zip).size(), 2000); // deflated
     ASSERT_TRUE(ArquivoZip::descompacta(zip, t.path() + QStringLiteral("/volta"), &erro));
-    EXPECT_EQ(le(t.path() + QStringLiteral("/volta/dados/vendas.csv")), QByteArray(20000, 'v'));
+    EXPECT_EQ(nvx::testing::leArquivo(t.path() + QStringLiteral("/volta/dados/vendas.csv")), QByteArray(20000, 'v'));
 }

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "platform/testing/arquivoteste.h"
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -25,18 +26,7 @@ namespace {
 
 const QString kSenha = QStringLiteral("s3nh@Secreta");
 
-void escreve(const QString& caminho, const QByteArray& dados)
-{
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(dados);
-}
 
-QByteArray conteudo(const QString& caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
-}
 
 // Settings of every network test: the test CA trusted, short waits.
 class RedeTest : public ::testing::Test {
@@ -147,7 +137,7 @@ protected:
         RedeTest::SetUp();
         ASSERT_TRUE(raiz_.isValid() && local_.isValid());
         QDir(raiz_.path()).mkpath(QStringLiteral("ctrversao/tabelas"));
-        escreve(raiz_.path() + QStringLiteral("/ctrversao/tabelas/VER.TXT"), "versao 1\r\n");
+        ASSERT_TRUE(nvx::testing::gravaArquivo(raiz_.path() + QStringLiteral("/ctrversao/tabelas/VER.TXT"), "versao 1\r\n"));
     }
     bool inicia(const QString& tls, const QString& host = QStringLiteral("127.0.0.1"))
     {
@@ -183,13 +173,13 @@ TEST_F(FtpTest, BaixaEnviaAcrescentandoEExcluiNaMesmaConexao)
 
     const QString destino = local_.path() + QStringLiteral("/VER.TXT");
     ASSERT_TRUE(ftp.baixa(QStringLiteral("VER.TXT"), destino, -1, &erro)) << erro.completo().toStdString();
-    EXPECT_EQ(conteudo(destino), QByteArray("versao 1\r\n"));
+    EXPECT_EQ(nvx::testing::leArquivo(destino), QByteArray("versao 1\r\n"));
 
     const QString enviar = local_.path() + QStringLiteral("/NVB1.TXT");
-    escreve(enviar, "linha\n");
+    ASSERT_TRUE(nvx::testing::gravaArquivo(enviar, "linha\n"));
     ASSERT_TRUE(ftp.envia(enviar, QStringLiteral("NVB1.TXT"), true, &erro)) << erro.completo().toStdString();
     ASSERT_TRUE(ftp.envia(enviar, QStringLiteral("NVB1.TXT"), true, &erro));
-    EXPECT_EQ(conteudo(raiz_.path() + QStringLiteral("/ctrversao/tabelas/NVB1.TXT")), QByteArray("linha\nlinha\n"));
+    EXPECT_EQ(nvx::testing::leArquivo(raiz_.path() + QStringLiteral("/ctrversao/tabelas/NVB1.TXT")), QByteArray("linha\nlinha\n"));
 
     EXPECT_TRUE(ftp.exclui(QStringLiteral("NVB1.TXT"), &erro)) << erro.completo().toStdString();
     EXPECT_FALSE(QFile::exists(raiz_.path() + QStringLiteral("/ctrversao/tabelas/NVB1.TXT")));
@@ -203,17 +193,17 @@ TEST_F(FtpTest, BaixaEnviaAcrescentandoEExcluiNaMesmaConexao)
 TEST_F(FtpTest, DownloadFalhoDeixaOArquivoAnterior)
 {
     ASSERT_TRUE(inicia(QStringLiteral("none")));
-    escreve(raiz_.path() + QStringLiteral("/ctrversao/tabelas/GRANDE.ZIP"), QByteArray(5000, 'g'));
+    ASSERT_TRUE(nvx::testing::gravaArquivo(raiz_.path() + QStringLiteral("/ctrversao/tabelas/GRANDE.ZIP"), QByteArray(5000, 'g')));
     FtpClient ftp;
     ASSERT_TRUE(ftp.conecta(conta(), QStringLiteral("ctrversao/tabelas")));
     const QString destino = local_.path() + QStringLiteral("/GRANDE.ZIP");
-    escreve(destino, "anterior");
+    ASSERT_TRUE(nvx::testing::gravaArquivo(destino, "anterior"));
     ErroRede erro;
     EXPECT_FALSE(ftp.baixa(QStringLiteral("GRANDE.ZIP"), destino, 1000, &erro));
     EXPECT_FALSE(erro.mensagem.isEmpty());
-    EXPECT_EQ(conteudo(destino), QByteArray("anterior"));
+    EXPECT_EQ(nvx::testing::leArquivo(destino), QByteArray("anterior"));
     EXPECT_FALSE(ftp.baixa(QStringLiteral("FALTA.ZIP"), destino, -1, &erro));
-    EXPECT_EQ(conteudo(destino), QByteArray("anterior"));
+    EXPECT_EQ(nvx::testing::leArquivo(destino), QByteArray("anterior"));
     EXPECT_EQ(QDir(local_.path()).entryList(QDir::Files).size(), 1);
 }
 
@@ -321,7 +311,7 @@ protected:
     }
     QStringList envelope(int n)
     {
-        return QString::fromUtf8(conteudo(saida_.path() + QLatin1Char('/') + QString::number(n) + QStringLiteral(".env")))
+        return QString::fromUtf8(nvx::testing::leArquivo(saida_.path() + QLatin1Char('/') + QString::number(n) + QStringLiteral(".env")))
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 

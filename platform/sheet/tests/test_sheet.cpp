@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "platform/testing/arquivoteste.h"
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -31,12 +32,6 @@ QList<LinhaPlanilha> le(const QString& arquivo, const QString& intervalo, QStrin
     return linhas;
 }
 
-void grava(const QString& caminho, const QByteArray& dados)
-{
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(dados);
-}
 
 // Runs a short Python program of the test (xlwt, openpyxl) and answers its output.
 QByteArray python(const QString& programa, const QStringList& args = {})
@@ -237,7 +232,7 @@ TEST(LeitorCsvTest, SeparadoresAspasECodificacoes)
     QTemporaryDir t;
     for (const Caso& c : casos) {
         const QString arq = t.path() + QLatin1Char('/') + QString::fromLatin1(c.nome) + QStringLiteral(".csv");
-        grava(arq, c.bytes);
+        ASSERT_TRUE(nvx::testing::gravaArquivo(arq, c.bytes));
         EXPECT_EQ(le(arq, QString()), esperado) << c.nome;
     }
     EXPECT_EQ(fromWindows1252("\x80\x96\xE7"), u8("€–ç"));
