@@ -18,8 +18,8 @@ struct ContaSmtp {
 };
 
 // With `tlsImplicito` TLS starts before the first byte of SMTP; otherwise STARTTLS
-// is used whenever the server offers it, and a failed TLS ends the call (it never
-// falls back to clear). A server that offers no STARTTLS is spoken to in clear.
+// is used whenever the server offers it, and a failed or refused TLS ends the call
+// (it never falls back to clear). A server that offers no STARTTLS is spoken to in clear.
 // Certificate and host are always verified.
 class SmtpClient {
 public:

@@ -8,7 +8,8 @@
   standins.py ftp ROOT USER PASS HOST TLS CERTS
       TLS is "none", "offered" or "required" (login only after AUTH TLS).
   standins.py smtp MODE CERTS OUT USER PASS [CERT]
-      MODE is "implicit", "starttls" or "plain"; every message accepted is
+      MODE is "implicit", "starttls", "plain" or "denied" (STARTTLS offered,
+      then refused); every message accepted is
       written to OUT as N.eml with N.env (sender and recipients, one a line).
   standins.py http CERTS CERT
       HTTPS routes /ok, /stall, /big, /redir-http, /redir-other, /redir-same.
@@ -131,11 +132,15 @@ def smtp(mode, certdir, out, user, password, cert="server"):
         ok = (auth_data.login.decode() == user and auth_data.password.decode() == password)
         return AuthResult(success=ok, handled=False)
 
+    class Recusa(SMTP):
+        async def smtp_STARTTLS(self, arg):
+            await self.push("454 4.7.0 TLS not available")
+
     def factory():
         kw = dict(authenticator=check, auth_required=True, auth_require_tls=(mode == "starttls"))
-        if mode == "starttls":
+        if mode in ("starttls", "denied"):
             kw["tls_context"] = ctx
-        return SMTP(Sink(), hostname="sink.local", **kw)
+        return (Recusa if mode == "denied" else SMTP)(Sink(), hostname="sink.local", **kw)
 
     async def main():
         server = await asyncio.get_running_loop().create_server(

@@ -391,6 +391,19 @@ TEST_F(SmtpTest, CertificadoNaoConfiavelEhFalhaDeConexao)
     EXPECT_FALSE(QFile::exists(saida_.path() + QStringLiteral("/1.eml")));
 }
 
+TEST_F(SmtpTest, StartTlsOferecidoERecusadoNaoContinuaEmClaro)
+{
+    ASSERT_TRUE(inicia(QStringLiteral("denied")));
+    SmtpClient smtp;
+    smtp.setRastreio(rastreio());
+    ErroRede erro;
+    EXPECT_FALSE(smtp.envia(conta(false), mensagem(), &erro));
+    EXPECT_TRUE(erro.naConexao);
+    EXPECT_FALSE(rastro_.filter(QStringLiteral("> STARTTLS")).isEmpty());
+    EXPECT_TRUE(rastro_.filter(QStringLiteral("> AUTH")).isEmpty()) << rastro_.join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(saida_.path() + QStringLiteral("/1.eml")));
+}
+
 TEST_F(SmtpTest, SenhaRecusadaNaoApareceEmLugarNenhum)
 {
     ASSERT_TRUE(inicia(QStringLiteral("implicit")));
