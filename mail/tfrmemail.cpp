@@ -170,11 +170,6 @@ void TFrmEmail::FormCreate()
         Emailto->setText(campo(DM->CF, "EMAIL").toLower());
 }
 
-void TFrmEmail::TratarComandoSistema(core::ComandoSistema comando)
-{
-    TFrmBase::TratarComandoSistema(comando);
-}
-
 void TFrmEmail::habilita(bool on)
 {
     BtnEmail->setEnabled(on);

@@ -54,7 +54,6 @@ public:
     void EnviaEmail();
     void Timbre();
     void Cabecalho();
-    void TratarComandoSistema(core::ComandoSistema comando) override;
 
     // Bodies and attachments.
     void Corpo_Pedido();

@@ -35,6 +35,18 @@ size_t le(char* dados, size_t tamanho, size_t n, void* p)
     return lido < 0 ? CURL_READFUNC_ABORT : size_t(lido);
 }
 
+// A remote name goes into a URL or a command: no control characters in it.
+bool nomeAceito(const QString& nome, ErroRede* erro)
+{
+    for (QChar c : nome)
+        if (c.unicode() < 32 || c.unicode() == 127) {
+            if (erro)
+                erro->mensagem = u8("Nome de arquivo inválido.");
+            return false;
+        }
+    return !nome.isEmpty();
+}
+
 QString segmento(const QString& s)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(s));
@@ -115,6 +127,8 @@ void FtpClient::desconecta()
 
 bool FtpClient::baixa(const QString& remoto, const QString& local, qint64 limite, ErroRede* erro)
 {
+    if (!nomeAceito(remoto, erro))
+        return false;
     if (!conectado_) {
         if (erro)
             erro->mensagem = u8("Não há conexão com o servidor FTP.");
@@ -150,6 +164,8 @@ bool FtpClient::baixa(const QString& remoto, const QString& local, qint64 limite
 
 bool FtpClient::envia(const QString& local, const QString& remoto, bool acrescenta, ErroRede* erro)
 {
+    if (!nomeAceito(remoto, erro))
+        return false;
     QFile arquivo(local);
     if (!conectado_ || !arquivo.open(QIODevice::ReadOnly)) {
         if (erro)
@@ -169,6 +185,8 @@ bool FtpClient::envia(const QString& local, const QString& remoto, bool acrescen
 
 bool FtpClient::exclui(const QString& remoto, ErroRede* erro)
 {
+    if (!nomeAceito(remoto, erro))
+        return false;
     if (!conectado_) {
         if (erro)
             erro->mensagem = u8("Não há conexão com o servidor FTP.");

@@ -184,6 +184,8 @@ TEST_F(FtpTest, BaixaEnviaAcrescentandoEExcluiNaMesmaConexao)
     EXPECT_TRUE(ftp.exclui(QStringLiteral("NVB1.TXT"), &erro)) << erro.completo().toStdString();
     EXPECT_FALSE(QFile::exists(raiz_.path() + QStringLiteral("/ctrversao/tabelas/NVB1.TXT")));
     EXPECT_FALSE(ftp.exclui(QStringLiteral("NVB1.TXT"), &erro));
+    EXPECT_FALSE(ftp.exclui(QStringLiteral("X\r\nRMD ctrversao"), &erro));
+    EXPECT_TRUE(QDir(raiz_.path() + QStringLiteral("/ctrversao")).exists());
 
     // One login for all the calls.
     EXPECT_EQ(rastro_.filter(QStringLiteral("> USER")).size(), 1) << rastro_.join('\n').toStdString();
