@@ -7,7 +7,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -195,7 +195,7 @@ bool TFrmFtp::Conectar(const QString& Operacao)
         ui::ui().message(QStringLiteral("Conexão ao Servidor FTP"),
                          u8("Não foi possivel conectar ao servidor.\r Tente novamente mais tarde"), ui::Icon::Error);
     }
-    QApplication::processEvents();
+    QCoreApplication::processEvents();
     return ok;
 }
 

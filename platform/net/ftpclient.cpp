@@ -60,7 +60,8 @@ FtpClient::~FtpClient() = default;
 
 void FtpClient::setRastreio(std::function<void(const QString&)> r)
 {
-    s_->setRastreio(std::move(r));
+    rastreio_ = std::move(r);
+    s_->setRastreio(rastreio_);
 }
 
 QString FtpClient::url(const QString& arquivo) const
@@ -123,6 +124,7 @@ void FtpClient::desconecta()
     conectado_ = false;
     // A fresh handle closes the cached connection (QUIT is sent by libcurl).
     s_ = std::make_unique<CurlSessao>();
+    s_->setRastreio(rastreio_);
 }
 
 bool FtpClient::baixa(const QString& remoto, const QString& local, qint64 limite, ErroRede* erro)

@@ -51,6 +51,7 @@ private:
     bool falha(int code, ErroRede* erro);
 
     std::unique_ptr<CurlSessao> s_;
+    std::function<void(const QString&)> rastreio_;
     ContaFtp conta_;
     QString pasta_;
     bool conectado_ = false;

@@ -187,8 +187,10 @@ TEST_F(FtpTest, BaixaEnviaAcrescentandoEExcluiNaMesmaConexao)
     EXPECT_FALSE(ftp.exclui(QStringLiteral("X\r\nRMD ctrversao"), &erro));
     EXPECT_TRUE(QDir(raiz_.path() + QStringLiteral("/ctrversao")).exists());
 
-    // One login for all the calls.
+    // One login for all the calls; a new connection is traced too.
     EXPECT_EQ(rastro_.filter(QStringLiteral("> USER")).size(), 1) << rastro_.join('\n').toStdString();
+    ASSERT_TRUE(ftp.conecta(conta(), QString(), &erro));
+    EXPECT_EQ(rastro_.filter(QStringLiteral("> USER")).size(), 2);
     semSenhaNoRastro();
 }
 
