@@ -82,11 +82,12 @@ bool ArquivoZip::descompacta(const QString& zip, const QString& pasta, QString* 
         zip_uint8_t sistema = 0;
         zip_uint32_t atributos = 0;
         zip_file_get_external_attributes(f.z, zip_uint64_t(i), 0, &sistema, &atributos);
-        const bool ehPasta = nome.endsWith(QLatin1Char('/')) || nome.endsWith(QLatin1Char('\\'));
+        bool ehPasta = nome.endsWith(QLatin1Char('/')) || nome.endsWith(QLatin1Char('\\'));
         if (sistema == ZIP_OPSYS_UNIX) {
             const unsigned tipo = (atributos >> 16) & S_IFMT;
             if (tipo != 0 && tipo != S_IFREG && tipo != S_IFDIR)
                 return recusa(erro, u8("Entrada não permitida (link ou dispositivo) no arquivo compactado: ") + nome);
+            ehPasta = ehPasta || tipo == S_IFDIR;
         }
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             return recusa(erro, u8("Arquivo compactado com senha não é aceito: ") + nome);
