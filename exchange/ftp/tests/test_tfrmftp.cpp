@@ -78,6 +78,18 @@ protected:
         return (host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host) + QStringLiteral(":1");
     }
 
+    // The password in no trace line and no message shown.
+    void semSenha(const nvx::testing::ScriptedUi& ui)
+    {
+        EXPECT_FALSE(rastro_.join(QLatin1Char('\n')).contains(kSenha));
+        for (const auto& m : ui.messages())
+            EXPECT_FALSE(m.text.contains(kSenha) || m.detail.contains(kSenha));
+    }
+    std::function<void(const QString&)> rastreio()
+    {
+        return [this](const QString& l) { rastro_ << l; };
+    }
+
     QTemporaryDir raiz_, local_;
     QStringList rastro_;
 };
@@ -92,7 +104,7 @@ TEST_P(TFrmFtpTest, RioComTodosRecusadosTentaIPv6PrimeiroEMostraUmaMensagem)
     perfil(QStringLiteral("Sistema"), 3, QStringLiteral("[::1]:1"));
     nvx::testing::ScopedUi ui;
     TFrmFtp ftp;
-    ftp.setRastreio([this](const QString& l) { rastro_ << l; });
+    ftp.setRastreio(rastreio());
     EXPECT_FALSE(ftp.Conectar(QStringLiteral("Sistema")));
     EXPECT_EQ(ui.texts(), QStringList{kFalhaConexao});
     EXPECT_EQ(ui.messages().front().caption, QStringLiteral("Conexão ao Servidor FTP"));
@@ -116,9 +128,12 @@ TEST_P(TFrmFtpTest, FtpSincComPastaErradaFalhaSemSegundoServidor)
             {em(s), Segredo::protege(kSenha)});
     nvx::testing::ScopedUi ui;
     TFrmFtp ftp;
+    ftp.setRastreio(rastreio());
     EXPECT_FALSE(ftp.Conectar(QStringLiteral("FtpSinc")));
     EXPECT_EQ(ui.texts(), QStringList{kFalhaConexao});
     EXPECT_FALSE(ftp.IdFTP().conectado());
+    EXPECT_FALSE(rastro_.filter(QStringLiteral("PASS ****")).isEmpty());
+    semSenha(ui);
 }
 
 TEST_P(TFrmFtpTest, FtpSincTransfereAcrescentaEExcluiComSenhaProtegida)
@@ -131,7 +146,7 @@ TEST_P(TFrmFtpTest, FtpSincTransfereAcrescentaEExcluiComSenhaProtegida)
             {em(s), Segredo::protege(kSenha), true});
     nvx::testing::ScopedUi ui;
     TFrmFtp ftp;
-    ftp.setRastreio([this](const QString& l) { rastro_ << l; });
+    ftp.setRastreio(rastreio());
     ASSERT_TRUE(ftp.Conectar(QStringLiteral("FtpSinc")));
     EXPECT_NE(ftp.Pass, kSenha); // the profile keeps the stored form
 
@@ -161,9 +176,8 @@ TEST_P(TFrmFtpTest, FtpSincTransfereAcrescentaEExcluiComSenhaProtegida)
     }
     EXPECT_TRUE(QFile::exists(raiz_.path() + QStringLiteral("/segredo.txt")));
     EXPECT_TRUE(ui.texts().isEmpty());
-    const QString tudo = rastro_.join(QLatin1Char('\n'));
-    EXPECT_TRUE(tudo.contains(QStringLiteral("AUTH TLS")));
-    EXPECT_FALSE(tudo.contains(kSenha));
+    EXPECT_FALSE(rastro_.filter(QStringLiteral("AUTH TLS")).isEmpty());
+    semSenha(ui);
 }
 
 TEST_P(TFrmFtpTest, VPComServidorDeAtualizacaoForaTentaOIPv6Passivo)
@@ -177,11 +191,14 @@ TEST_P(TFrmFtpTest, VPComServidorDeAtualizacaoForaTentaOIPv6Passivo)
     perfil(QStringLiteral("VP"), 3, QStringLiteral("127.0.0.9:1")); // VP has no third server
     nvx::testing::ScopedUi ui;
     TFrmFtp ftp;
+    ftp.setRastreio(rastreio());
     ASSERT_TRUE(ftp.Conectar(QStringLiteral("VP")));
     EXPECT_TRUE(ftp.Host3.isEmpty());
     EXPECT_EQ(ftp.Dir2, QStringLiteral("nvplus"));
     EXPECT_TRUE(ftp.Baixar(local_.path(), QStringLiteral("VP.ZIP"))); // passive over IPv6
     EXPECT_TRUE(ui.texts().isEmpty());
+    EXPECT_FALSE(rastro_.filter(QStringLiteral("EPSV")).isEmpty());
+    semSenha(ui);
 }
 
 TEST_P(TFrmFtpTest, DescompactarRecusaArquivoHostilSemGravarNada)
