@@ -181,11 +181,21 @@ TEST(LeitorXlsxTest, DatasPeloFormatoNosDoisSistemas)
     EXPECT_EQ(le(xlsx, QString()), (QList<LinhaPlanilha>{{QStringLiteral("DATA")}, {QDate(2024, 3, 5)}}));
 }
 
-TEST(LeitorXlsTest, PlanilhaDoXlwtPorNomeEIntervaloNaoResolvido)
+TEST(LeitorXlsTest, PlanilhaDoXlwtPorNomeENomeDefinido)
 {
     QTemporaryDir t;
     const QString xls = t.path() + QStringLiteral("/acervo.xls");
-    python(QStringLiteral("import sys, datetime, xlwt\n"
+    // xlwt writes no defined names: one NAME record "DADOS" (Plan1!$A$1:$D$2, a
+    // tArea3d token over the second sheet reference, the one the formula of C4 creates) is
+    // added to the workbook's link table.
+    python(QStringLiteral("import sys, struct, datetime, xlwt\n"
+                          "orig = xlwt.Workbook._Workbook__all_links_rec\n"
+                          "def links(self):\n"
+                          "    rgce = struct.pack('<BHHHHH', 0x3B, 1, 0, 1, 0, 3)\n"
+                          "    dados = struct.pack('<HBBHHHBBBB', 0, 0, 5, len(rgce), 0, 0, 0, 0, 0, 0) + b'\\x00DADOS' + rgce\n"
+                          "    nome = struct.pack('<HH', 0x18, len(dados)) + dados\n"
+                          "    return orig(self) + nome\n"
+                          "xlwt.Workbook._Workbook__all_links_rec = links\n"
                           "wb = xlwt.Workbook(encoding='utf-8')\n"
                           "wb.add_sheet('Capa').write(0, 0, 'capa')\n"
                           "ws = wb.add_sheet('Plan1')\n"
@@ -193,15 +203,20 @@ TEST(LeitorXlsTest, PlanilhaDoXlwtPorNomeEIntervaloNaoResolvido)
                           "ws.write(1, 0, 7); ws.write(1, 1, 'Memórias Póstumas')\n"
                           "ws.write(1, 2, datetime.date(2023, 11, 20), xlwt.easyxf(num_format_str='dd/mm/yyyy'))\n"
                           "ws.write(1, 3, 25.5)\n"
+                          "ws.write(3, 2, xlwt.Formula(\"'Plan1'!A1\"))\n"
+                          "ws.write(5, 5, 'fora')\n"
                           "wb.save(sys.argv[1])\n"),
            {xls});
-    EXPECT_EQ(le(xls, QStringLiteral("Plan1")),
-              (QList<LinhaPlanilha>{{QStringLiteral("COD"), QStringLiteral("TITULO"), QStringLiteral("DATA"), QStringLiteral("PRECO")},
-                                    {7.0, u8("Memórias Póstumas"), QDate(2023, 11, 20), 25.5}}));
+    const QList<LinhaPlanilha> dados = {
+        {QStringLiteral("COD"), QStringLiteral("TITULO"), QStringLiteral("DATA"), QStringLiteral("PRECO")},
+        {7.0, u8("Memórias Póstumas"), QDate(2023, 11, 20), 25.5}};
+    EXPECT_EQ(le(xls, QStringLiteral("DADOS")), dados);
+    EXPECT_EQ(le(xls, QStringLiteral("Plan1")).size(), 6);
+    EXPECT_EQ(le(xls, QStringLiteral("Plan1")).mid(0, 2).first().mid(0, 4), dados.first());
     EXPECT_EQ(le(xls, QString()), (QList<LinhaPlanilha>{{QStringLiteral("capa")}}));
     QString erro;
-    EXPECT_TRUE(le(xls, QStringLiteral("DADOS"), &erro).isEmpty());
-    EXPECT_EQ(erro, u8("Intervalo DADOS não encontrado em acervo.xls"));
+    EXPECT_TRUE(le(xls, QStringLiteral("NAOHA"), &erro).isEmpty());
+    EXPECT_EQ(erro, u8("Intervalo NAOHA não encontrado em acervo.xls"));
 }
 
 TEST(LeitorCsvTest, SeparadoresAspasECodificacoes)
