@@ -56,6 +56,7 @@ protected:
         installSettings().set(QStringLiteral("Email/EnderecoTimbres"), QStringLiteral("https://timbres.example"));
         installSettings().set(QStringLiteral("Email/PortalNFe"), QStringLiteral("http://www.nfe.fazenda.gov.br/portal"));
         core::principal().Op = QStringLiteral("Outras");
+        dirdados_ = core::principal().Dirdados;
         core::principal().Dirdados = pasta_.path() + QLatin1Char('/');
         exec(QStringLiteral("DELETE FROM EMPRESA"));
         exec(QStringLiteral(
@@ -83,6 +84,7 @@ protected:
     {
         installSettings().clear();
         core::principal().Op.clear();
+        core::principal().Dirdados = dirdados_;
         SistemaTest::TearDown();
     }
     void recarrega()
@@ -132,6 +134,7 @@ protected:
 
     QTemporaryDir pasta_, saida_;
     ServidorLocal servidor_;
+    QString dirdados_;
 };
 
 } // namespace
