@@ -219,6 +219,18 @@ TEST(LeitorXlsTest, PlanilhaDoXlwtPorNomeENomeDefinido)
     EXPECT_EQ(erro, u8("Intervalo NAOHA não encontrado em acervo.xls"));
 }
 
+TEST(LeitorXlsTest, NomeDefinidoComOFluxoNoMiniFluxo)
+{
+    QTemporaryDir t;
+    const QString xls = t.path() + QStringLiteral("/pequeno.xls");
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(NVX_SHEET_TESTS "/mkminixls.py"), xls});
+    p.waitForFinished(30000);
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(le(xls, QStringLiteral("DADOS")),
+              (QList<LinhaPlanilha>{{QStringLiteral("COD"), QStringLiteral("QTDE")}, {QStringLiteral("A1"), 3.0}}));
+}
+
 TEST(LeitorCsvTest, SeparadoresAspasECodificacoes)
 {
     struct Caso {
