@@ -155,6 +155,26 @@ TEST(LeitorXlsxTest, DtdEEntidadesSaoRecusados)
     QFile::remove(xlsx2);
 }
 
+TEST(LeitorPlanilhaTest, ArquivoDanificadoNaoDaLinhasParciais)
+{
+    QTemporaryDir t;
+    // A sheet whose third row points past the shared strings: no row at all.
+    const QString xlsx = planilhaDados(t.path());
+    trocaParte(xlsx, "xl/worksheets/sheet2.xml",
+               "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+               "<sheetData><row r=\"2\"><c r=\"B2\" t=\"s\"><v>0</v></c></row><row r=\"3\"><c r=\"B3\"><v>1</v></c></row>"
+               "<row r=\"4\"><c r=\"B4\" t=\"s\"><v>999</v></c></row></sheetData></worksheet>");
+    QString erro;
+    EXPECT_TRUE(le(xlsx, QStringLiteral("DADOS"), &erro).isEmpty());
+    EXPECT_FALSE(erro.isEmpty());
+    for (const char* nome : {"lixo.xls", "lixo.xlsx"}) {
+        const QString arq = t.path() + QLatin1Char('/') + QLatin1String(nome);
+        ASSERT_TRUE(nvx::testing::gravaArquivo(arq, "isto não é uma planilha"));
+        EXPECT_TRUE(le(arq, QString(), &erro).isEmpty()) << nome;
+        EXPECT_FALSE(erro.isEmpty()) << nome;
+    }
+}
+
 TEST(LeitorXlsxTest, DatasPeloFormatoNosDoisSistemas)
 {
     EXPECT_EQ(LeitorXlsx::dataDoSerial(45356, false), QVariant(QDate(2024, 3, 5)));
