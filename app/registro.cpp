@@ -1,4 +1,5 @@
 #include "app/registro.h"
+#include "boleto/legacy/banks/registrobancos.h"
 #include "cash/cashschema.h"
 #include "catalog/catalogschema.h"
 #include "catalog/registrocatalogo.h"
@@ -60,6 +61,7 @@ const db::Schema& esquemaCompleto()
 
 void registraServicos()
 {
+    cobranca::RegistrarBancosRemessa();
     core::registraComandosOperacao();
     core::registraComandosCadastros();
     parties::registraTelas();

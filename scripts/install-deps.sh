@@ -7,7 +7,10 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev
   postgresql postgresql-contrib
-  libzint-dev libqrencode-dev libxlsxwriter-dev poppler-utils unzip fonts-dejavu-core
+  libzint-dev libqrencode-dev libxlsxwriter-dev poppler-utils zbar-tools unzip fonts-dejavu-core
+  locales tzdata
+  libcups2-dev socat
+  fonts-liberation
   libcurl4-openssl-dev libzip-dev libfreexl-dev
   python3 python3-pyftpdlib python3-openssl python3-cryptography python3-aiosmtpd python3-openpyxl python3-xlwt
 )
@@ -21,4 +24,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# The fiscal tests also run under the Brazilian locale (decimal comma).
+if ! locale -a 2>/dev/null | grep -qix 'pt_BR.utf8'; then
+  echo "Gerando o locale pt_BR.UTF-8"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO sed -i 's/^# *pt_BR.UTF-8 UTF-8/pt_BR.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^pt_BR.UTF-8 UTF-8' /etc/locale.gen || echo 'pt_BR.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO locale-gen >/dev/null
 fi

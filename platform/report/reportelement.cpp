@@ -154,7 +154,16 @@ void ReportElement::paint(QPainter& p, const QPointF& origin, const ReportContex
             flags |= Qt::TextWordWrap;
         p.save();
         p.setClipRect(r);
-        p.drawText(r, flags, s);
+        if (rotation != 0) {
+            // Laid out in the rectangle turned with it: a quarter turn swaps its sides.
+            const bool quarter = std::fmod(std::abs(rotation), 180.0) == 90.0;
+            const QSizeF size = quarter ? r.size().transposed() : r.size();
+            p.translate(r.center());
+            p.rotate(-rotation);
+            p.drawText(QRectF(QPointF(-size.width() / 2, -size.height() / 2), size), flags, s);
+        } else {
+            p.drawText(r, flags, s);
+        }
         p.restore();
         break;
     }

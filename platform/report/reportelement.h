@@ -33,6 +33,7 @@ public:
     QColor color = Qt::black;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool wordWrap = false;     // a memo
+    qreal rotation = 0;        // texts: turned this many degrees anticlockwise about the centre
     bool stretch = false;      // a memo grows downwards to hold its text, and its band with it
     int decimals = -1;         // numbers shown with this many decimals, Brazilian style
     QString prefix;            // text printed before the value ("Página: ")

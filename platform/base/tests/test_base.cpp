@@ -2,6 +2,7 @@
 #include "platform/base/formats.h"
 #include "platform/base/installsettings.h"
 #include "platform/base/programfolder.h"
+#include "platform/base/windows1252.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -79,3 +80,10 @@ TEST(ProgramFolder, FindsFilesWithoutRegardToCase)
 }
 
 } // namespace
+
+TEST(Windows1252, OneBytePerCharacterAndQuestionMarkForTheRest)
+{
+    EXPECT_EQ(nvx::toWindows1252(QString::fromUtf8("JOSÉ ção")), QByteArray("JOS\xC9 \xE7\xE3o"));
+    EXPECT_EQ(nvx::toWindows1252(QString::fromUtf8("€ “x” – Ÿ")), QByteArray("\x80 \x93x\x94 \x96 \x9F"));
+    EXPECT_EQ(nvx::toWindows1252(QString::fromUtf8("Ā中😀")), QByteArray("???"));
+}

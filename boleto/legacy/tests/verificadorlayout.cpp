@@ -1,0 +1,92 @@
+#include "boleto/legacy/tests/verificadorlayout.h"
+
+#include <QString>
+
+namespace verificador {
+
+QList<QByteArray> registros(const QByteArray& arquivo)
+{
+    QList<QByteArray> linhas = arquivo.split('\n');
+    if (!linhas.isEmpty() && linhas.last().isEmpty())
+        linhas.removeLast();
+    for (QByteArray& l : linhas)
+        if (l.endsWith('\r'))
+            l.chop(1);
+    return linhas;
+}
+
+QByteArray campo(const QByteArray& registro, int de, int ate)
+{
+    return registro.mid(de - 1, ate - de + 1);
+}
+
+PosicoesTitulo posicoesTitulo(const QByteArray& banco)
+{
+    if (banco == "033")
+        return {63, 69, 274};
+    if (banco == "237")
+        return {71, 81, 274};
+    if (banco == "341")
+        return {63, 70, 264};
+    if (banco == "353")
+        return {63, 70, 274};
+    if (banco == "409")
+        return {63, 73, 264};
+    return {65, 71, 274}; // 356
+}
+
+QStringList problemas(const QByteArray& arquivo, const QByteArray& banco, int titulos)
+{
+    QStringList p;
+    const int esperadas = titulos + 2;
+    if (arquivo.size() != esperadas * 402)
+        p << QStringLiteral("file has %1 bytes, expected %2").arg(arquivo.size()).arg(esperadas * 402);
+    for (int i = 0; i * 402 < arquivo.size(); ++i) {
+        const QByteArray linha = arquivo.mid(i * 402, 402);
+        if (linha.size() != 402 || !linha.endsWith("\r\n")) {
+            p << QStringLiteral("line %1 is not 400 bytes and CR LF").arg(i + 1);
+            continue;
+        }
+        for (int j = 0; j < 400; ++j) {
+            const auto b = static_cast<unsigned char>(linha.at(j));
+            if (b < 32 || b > 126)
+                p << QStringLiteral("line %1 byte %2 is %3").arg(i + 1).arg(j + 1).arg(b);
+        }
+        if (campo(linha, 395, 400) != QByteArray::number(i + 1).rightJustified(6, '0'))
+            p << QStringLiteral("line %1 has sequence %2").arg(i + 1).arg(QString::fromLatin1(campo(linha, 395, 400)));
+    }
+    if (!p.isEmpty())
+        return p;
+
+    const QList<QByteArray> r = registros(arquivo);
+    if (!r.first().startsWith("01REMESSA01"))
+        p << QStringLiteral("header does not start with 01REMESSA01");
+    if (!r.last().startsWith('9'))
+        p << QStringLiteral("trailer does not start with 9");
+    for (int i = 1; i + 1 < r.size(); ++i)
+        if (!r.at(i).startsWith('1'))
+            p << QStringLiteral("detail %1 does not start with 1").arg(i);
+
+    // The banks whose trailer carries a count and the sum of the values (127-139).
+    int contagem = -1;
+    if (banco == "033")
+        contagem = esperadas;
+    else if (banco == "353" || banco == "356")
+        contagem = titulos;
+    if (contagem >= 0) {
+        qint64 soma = 0;
+        for (int i = 1; i + 1 < r.size(); ++i)
+            soma += campo(r.at(i), 127, 139).toLongLong();
+        if (campo(r.last(), 2, 7).toInt() != contagem)
+            p << QStringLiteral("trailer count %1, expected %2")
+                     .arg(QString::fromLatin1(campo(r.last(), 2, 7)))
+                     .arg(contagem);
+        if (campo(r.last(), 8, 20) != QByteArray::number(soma).rightJustified(13, '0'))
+            p << QStringLiteral("trailer sum %1, details %2")
+                     .arg(QString::fromLatin1(campo(r.last(), 8, 20)))
+                     .arg(soma);
+    }
+    return p;
+}
+
+} // namespace verificador

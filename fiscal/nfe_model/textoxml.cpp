@@ -1,0 +1,194 @@
+#include "fiscal/nfe_model/textoxml.h"
+
+#include "fiscal/nfe_model/cp1252.h"
+
+#include <QCryptographicHash>
+
+namespace nvx::nfe {
+
+namespace {
+
+// The plain letter of an accented Windows-1252 character, 0 when it has none.
+char16_t semAcento(char16_t c)
+{
+    if (c >= 0xC0 && c <= 0xC6) return u'A';
+    if (c == 0xC7) return u'C';
+    if (c >= 0xC8 && c <= 0xCB) return u'E';
+    if (c >= 0xCC && c <= 0xCF) return u'I';
+    if (c == 0xD0) return u'D';
+    if (c == 0xD1) return u'N';
+    if (c >= 0xD2 && c <= 0xD6) return u'O';
+    if (c == 0xD7) return u'x';
+    if (c == 0xD8 || c == 0xF8) return u'0';
+    if (c >= 0xD9 && c <= 0xDC) return u'U';
+    if (c == 0xDD) return u'Y';
+    if (c == 0xDE || c == 0xFE) return u'b';
+    if (c == 0xDF) return u'B';
+    if (c >= 0xE0 && c <= 0xE6) return u'a';
+    if (c == 0xE7) return u'c';
+    if (c >= 0xE8 && c <= 0xEB) return u'e';
+    if (c >= 0xEC && c <= 0xEF) return u'i';
+    if (c == 0xF1) return u'n';
+    if (c == 0xF7) return u'/';
+    if (c >= 0xF9 && c <= 0xFC) return u'u';
+    if (c == 0xFD || c == 0xFF) return u'y';
+    if (c == 0xF0 || (c >= 0xF2 && c <= 0xF6)) return u'o';
+    return 0;
+}
+
+QString retirarAcentos(const QString& texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (QChar ch : texto) {
+        const char16_t c = ch.unicode();
+        if (const char16_t p = semAcento(c))
+            r += QChar(p);
+        else if (c == 8 || c == 10 || c == 13 || (c >= 32 && c <= 126))
+            r += ch;
+        else
+            r += u' ';
+    }
+    return r;
+}
+
+QString escapar(const QString& texto)
+{
+    QString r;
+    r.reserve(texto.size() + 16);
+    for (QChar c : texto) {
+        switch (c.unicode()) {
+        case u'&': r += u"&amp;"; break;
+        case u'<': r += u"&lt;"; break;
+        case u'>': r += u"&gt;"; break;
+        case u'"': r += u"&quot;"; break;
+        case u'\'': r += u"&#39;"; break;
+        default: r += c;
+        }
+    }
+    return r;
+}
+
+QString juntarBrancos(const QString& texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (QChar c : texto)
+        if (c != u' ' || !r.endsWith(u' '))
+            r += c;
+    return r;
+}
+
+bool ehAparavel(QChar c)
+{
+    return c.unicode() <= 32;
+}
+
+// The characters of "&#x" hexadecimal digits read two at a time as
+// Windows-1252 bytes; the digits themselves when they do not convert.
+QString bytesHexadecimais(const QString& digitos)
+{
+    if (digitos.isEmpty() || digitos.size() % 2 != 0)
+        return digitos;
+    QByteArray bytes;
+    for (qsizetype i = 0; i < digitos.size(); i += 2) {
+        bool ok = false;
+        const int b = digitos.mid(i, 2).toInt(&ok, 16);
+        if (!ok || digitos.at(i) == u'+' || digitos.at(i) == u'-')
+            return digitos;
+        bytes += char(b);
+    }
+    return DeCP1252(bytes);
+}
+
+} // namespace
+
+QString Aparar(const QString& texto)
+{
+    qsizetype a = 0, b = texto.size();
+    while (a < b && ehAparavel(texto.at(a)))
+        ++a;
+    while (b > a && ehAparavel(texto.at(b - 1)))
+        --b;
+    return texto.mid(a, b - a);
+}
+
+QString ApenasDigitos(const QString& texto)
+{
+    QString r;
+    for (QChar c : texto)
+        if (c >= u'0' && c <= u'9')
+            r += c;
+    return r;
+}
+
+QString PrepararTextoXML(bool RetirarEspacos, const QString& texto, bool RetirarAcentos,
+                         bool substituirQuebras, const QString& QuebraLinha)
+{
+    QString r = RetirarAcentos ? retirarAcentos(texto) : texto;
+    r = escapar(PassarPorCP1252(r));
+    if (RetirarEspacos)
+        r = juntarBrancos(r);
+    if (substituirQuebras && !r.trimmed().isEmpty()) {
+        r.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        r.replace(u'\r', u'\n');
+        if (QuebraLinha != u"\n")
+            r.replace(QStringLiteral("\n"), QuebraLinha);
+    }
+    return Aparar(r);
+}
+
+QString DecodificarTextoXML(const QString& texto)
+{
+    QString r = texto;
+    const QString cdata = QStringLiteral("<![CDATA[");
+    if (r.contains(cdata)) {
+        r.remove(r.indexOf(cdata), cdata.size());
+        const qsizetype f = r.indexOf(QStringLiteral("]]>"));
+        if (f >= 0)
+            r.remove(f, 3);
+        return Aparar(r);
+    }
+    r.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    r.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    r.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    r.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    r.replace(QStringLiteral("&#39;"), QStringLiteral("'"));
+    for (qsizetype i = r.indexOf(QStringLiteral("&#x")); i >= 0; i = r.indexOf(QStringLiteral("&#x"))) {
+        const qsizetype f = r.indexOf(u';', i + 3);
+        const QString referencia = f < 0 ? r.mid(i) : r.mid(i, f - i + 1);
+        const QString digitos = f < 0 ? r.mid(i + 3) : r.mid(i + 3, f - i - 3);
+        r.replace(referencia, bytesHexadecimais(digitos));
+    }
+    return Aparar(r);
+}
+
+QString DataHoraParaXML(TDateTime dataHora)
+{
+    return dataHora.date().toString(u"yyyy-MM-dd") + u'T' + dataHora.time().toString(u"HH:mm:ss");
+}
+
+QString PreencherZerosEsquerda(qint64 numero, int largura)
+{
+    const QString t = QString::number(numero).rightJustified(largura, u'0');
+    return t.right(largura);
+}
+
+bool TextoNumerico(const QString& texto)
+{
+    return !texto.isEmpty() && ApenasDigitos(texto).size() == texto.size();
+}
+
+int PosicaoAPartirDe(const QString& sub, const QString& texto, int inicio)
+{
+    const qsizetype i = texto.indexOf(sub, qMax(inicio, 1) - 1);
+    return i < 0 ? 0 : int(i + 1);
+}
+
+QString HashCSRT(const QString& codigo, const QString& chave)
+{
+    const QByteArray sha = QCryptographicHash::hash(ParaCP1252(codigo + chave), QCryptographicHash::Sha1);
+    return QString::fromLatin1(sha.toBase64());
+}
+
+} // namespace nvx::nfe

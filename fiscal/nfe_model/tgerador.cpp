@@ -1,0 +1,335 @@
+#include "fiscal/nfe_model/tgerador.h"
+
+#include "fiscal/nfe_model/identificadores.h"
+#include "fiscal/nfe_model/textodecimal.h"
+#include "fiscal/nfe_model/textoxml.h"
+
+#include <cmath>
+
+namespace nvx::nfe {
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+int casasDecimais(TdfTipoCampo t)
+{
+    switch (t) {
+    case tcDe2: return 2;
+    case tcDe3: return 3;
+    case tcDe4: return 4;
+    case tcDe6: return 6;
+    case tcDe8: return 8;
+    case tcDe10: return 10;
+    default: return -1;
+    }
+}
+
+// The value as text, as an alert quotes it and the text kinds take it.
+QString comoTexto(const ValorCampo& v)
+{
+    switch (v.tipo) {
+    case ValorCampo::Texto: return v.texto;
+    case ValorCampo::Inteiro: return QString::number(v.inteiro);
+    case ValorCampo::Decimal: return TextoDouble(v.decimal);
+    case ValorCampo::Moeda: return v.moeda.toString();
+    case ValorCampo::Data: return DataHoraParaXML(v.data);
+    case ValorCampo::Logico: return v.logico ? QStringLiteral("True") : QStringLiteral("False");
+    }
+    return QString();
+}
+
+bool comoInteiro(const ValorCampo& v, qint64* r)
+{
+    switch (v.tipo) {
+    case ValorCampo::Texto: {
+        bool ok = false;
+        *r = Aparar(v.texto).toLongLong(&ok);
+        return ok;
+    }
+    case ValorCampo::Inteiro: *r = v.inteiro; return true;
+    case ValorCampo::Decimal: *r = std::llround(v.decimal); return std::isfinite(v.decimal);
+    case ValorCampo::Moeda: *r = std::llround(v.moeda.toDouble()); return true;
+    case ValorCampo::Data: *r = qint64(v.data.value()); return true;
+    case ValorCampo::Logico: *r = v.logico ? 1 : 0; return true;
+    }
+    return false;
+}
+
+TDateTime comoData(const ValorCampo& v)
+{
+    if (v.tipo == ValorCampo::Data)
+        return v.data;
+    if (v.tipo == ValorCampo::Decimal)
+        return TDateTime(v.decimal);
+    if (v.tipo == ValorCampo::Texto) {
+        const QDateTime dt = QDateTime::fromString(Aparar(v.texto), Qt::ISODate);
+        return TDateTime::fromDateTime(dt);
+    }
+    return TDateTime();
+}
+
+// The text of a decimal kind and whether the value is zero; a value that does
+// not convert reads as 0 with the text "0.00".
+QString textoDecimal(const ValorCampo& v, int casas, bool suprimir, bool* zero)
+{
+    double d = 0;
+    switch (v.tipo) {
+    case ValorCampo::Moeda:
+        *zero = v.moeda.raw() == 0;
+        if (suprimir && v.moeda.raw() % Currency::Scale == 0)
+            return TextoDecimal(v.moeda, 0);
+        return TextoDecimal(v.moeda, casas);
+    case ValorCampo::Inteiro:
+        *zero = v.inteiro == 0;
+        return suprimir ? QString::number(v.inteiro) : TextoDecimal(double(v.inteiro), casas);
+    case ValorCampo::Decimal:
+        d = v.decimal;
+        break;
+    case ValorCampo::Texto:
+        if (!LerDouble(v.texto, &d)) {
+            *zero = true;
+            return QStringLiteral("0.00");
+        }
+        break;
+    default:
+        *zero = true;
+        return QStringLiteral("0.00");
+    }
+    *zero = d == 0;
+    if (suprimir && std::isfinite(d) && d == std::trunc(d))
+        return TextoDecimal(d, 0);
+    return TextoDecimal(d, casas);
+}
+
+QString zerosEsquerda(const QString& t, int min)
+{
+    return t.size() < min ? t.rightJustified(min, u'0') : t;
+}
+
+} // namespace
+
+bool TagNaLista(const QString& tag, const QString& lista)
+{
+    const QString alvo = u'|' + tag;
+    for (const QString& entrada : lista.split(u'|', Qt::SkipEmptyParts))
+        if (alvo.contains(u'|' + entrada))
+            return true;
+    return false;
+}
+
+void TGerador::IniciarArquivo()
+{
+    ArquivoFormatoXML.truncate(0);
+    if (ArquivoFormatoXML.capacity() < CapacidadeInicial)
+        ArquivoFormatoXML.reserve(CapacidadeInicial);
+}
+
+QString TGerador::recuo() const
+{
+    return QString(qMax(0, Opcoes.TamanhoIdentacao * Opcoes.NivelIdentacao), u' ');
+}
+
+void TGerador::wAlerta(const QString& ID, const QString& TAG, const QString& Descricao, const QString& Alerta)
+{
+    QString linha = Opcoes.FormatoAlerta;
+    linha.replace(QStringLiteral("%TAGNIVEL%"), FTagNivel);
+    linha.replace(QStringLiteral("%TAG%"), TAG);
+    linha.replace(QStringLiteral("%ID%"), ID);
+    linha.replace(QStringLiteral("%MSG%"), Alerta);
+    linha.replace(QStringLiteral("%DESCRICAO%"), Aparar(Descricao));
+    if (!Aparar(Alerta).isEmpty())
+        ListaDeAlertas.append(linha);
+}
+
+void TGerador::wTexto(const QString& Texto)
+{
+    ArquivoFormatoXML += Texto;
+}
+
+void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
+{
+    const bool fecha = TAG.startsWith(u'/');
+    const QString nome = fecha ? QString(u'/' + Prefixo + TAG.mid(1)) : QString(Prefixo + TAG);
+    if (!TagNaLista(nome, IgnorarTagNivel)) {
+        if (!fecha) {
+            FTagNivel += u'<' + nome + u'>';
+        } else if (nome.mid(1, 3) == u"det") {
+            const qsizetype i = FTagNivel.indexOf(QStringLiteral("<det"));
+            FTagNivel.truncate(qMax<qsizetype>(i, 0));
+        } else {
+            const QString aberto = u'<' + nome.mid(1) + u'>';
+            const qsizetype i = FTagNivel.indexOf(aberto);
+            if (i >= 0)
+                FTagNivel.remove(i, aberto.size());
+        }
+    }
+    if (Identar && fecha)
+        --Opcoes.NivelIdentacao;
+    if (TagNaLista(nome, IgnorarTagIdentacao))
+        --Opcoes.NivelIdentacao;
+    if (Opcoes.IdentarXML)
+        ArquivoFormatoXML += recuo() + u'<' + nome + u'>' + CRLF;
+    else
+        ArquivoFormatoXML += u'<' + nome + u'>';
+    if (Identar && !fecha)
+        ++Opcoes.NivelIdentacao;
+}
+
+void TGerador::wCampo(TdfTipoCampo Tipo, const QString& ID, const QString& TAG, qint16 min, qint16 max,
+                      qint16 ocorrencias, const ValorCampo& valor, const QString& Descricao,
+                      bool ParseTextoXML, const QString& Atributo)
+{
+    if (ocorrencias < 0)
+        return;
+    const QString id = Aparar(ID), atributo = Aparar(Atributo);
+    const QString tag = Prefixo + Aparar(TAG);
+    int minimo = min, maximo = max;
+    QString texto;
+    bool vazio = false;
+
+    switch (Tipo) {
+    case tcStr:
+        texto = Aparar(comoTexto(valor));
+        vazio = texto.isEmpty();
+        break;
+    case tcStrOrig:
+        texto = comoTexto(valor);
+        vazio = texto.isEmpty();
+        break;
+    case tcNumStr:
+        texto = Aparar(comoTexto(valor));
+        vazio = texto.isEmpty();
+        texto = zerosEsquerda(texto, minimo);
+        break;
+    case tcEsp:
+        texto = Aparar(comoTexto(valor));
+        if (!TextoNumerico(texto))
+            wAlerta(id, tag, Descricao, QString::fromUtf8("Conteúdo inválido"));
+        vazio = comoTexto(valor).isEmpty();
+        break;
+    case tcInt: {
+        qint64 n = 0;
+        if (!comoInteiro(valor, &n))
+            n = 0;
+        texto = zerosEsquerda(QString::number(n), minimo);
+        vazio = n == 0 && ocorrencias == 0;
+        break;
+    }
+    case tcDe2: case tcDe3: case tcDe4: case tcDe6: case tcDe8: case tcDe10: {
+        if (!Opcoes.SuprimirDecimais) {
+            ++minimo;
+            ++maximo;
+        }
+        bool zero = false;
+        texto = textoDecimal(valor, casasDecimais(Tipo), Opcoes.SuprimirDecimais, &zero);
+        texto.replace(u'.', Opcoes.DecimalChar);
+        texto = zerosEsquerda(texto, minimo);
+        vazio = zero && ocorrencias == 0;
+        break;
+    }
+    case tcDat: case tcDatCFe: case tcDatHor: case tcDatVcto: {
+        const TDateTime d = comoData(valor);
+        vazio = d.date() == QDate(1899, 12, 30);
+        const QString formato = Tipo == tcDat      ? QStringLiteral("yyyy-MM-dd")
+                                : Tipo == tcDatCFe ? QStringLiteral("yyyyMMdd")
+                                : Tipo == tcDatVcto ? QStringLiteral("dd/MM/yyyy")
+                                                    : QString();
+        texto = Tipo == tcDatHor ? DataHoraParaXML(d) : d.date().toString(formato);
+        break;
+    }
+    case tcHor: case tcHorCFe: {
+        const QTime t = comoData(valor).time();
+        vazio = t.hour() == 0 && t.minute() == 0 && t.second() == 0;
+        texto = t.toString(Tipo == tcHor ? QStringLiteral("HH:mm:ss") : QStringLiteral("HHmmss"));
+        break;
+    }
+    case tcBoolStr: {
+        bool b = valor.logico;
+        if (valor.tipo == ValorCampo::Texto)
+            b = Aparar(valor.texto).compare(u"true", Qt::CaseInsensitive) == 0 || Aparar(valor.texto) == u"1";
+        else if (valor.tipo == ValorCampo::Inteiro)
+            b = valor.inteiro != 0;
+        texto = b ? QStringLiteral("true") : QStringLiteral("false");
+        break;
+    }
+    case tcDatHorCFe:
+        break;
+    }
+
+    QString mensagem;
+    const qsizetype n = texto.size();
+    if (ocorrencias == 1 && vazio && minimo > 0)
+        mensagem = QStringLiteral("Nenhum valor informado");
+    else if (n >= 1 && n < minimo)
+        mensagem = QString::fromUtf8("Tamanho menor que o mínimo permitido");
+    if (n > maximo)
+        mensagem = QString::fromUtf8("Tamanho maior que o máximo permitido");
+    if (!vazio && mensagem.startsWith(u"Tamanho"))
+        mensagem += QStringLiteral(" [") + comoTexto(valor) + u']';
+    wAlerta(id, tag, Descricao, mensagem);
+
+    if (Opcoes.SomenteValidar)
+        return;
+    const QString attr = atributo.isEmpty() ? QString() : u' ' + atributo;
+    if (ocorrencias == 1 && vazio) {
+        if (Opcoes.IdentarXML) {
+            ArquivoFormatoXML += recuo()
+                                 + (Opcoes.TagVaziaNoFormatoResumido ? QString(u'<' + tag + QStringLiteral("/>"))
+                                                                     : QString(u'<' + tag + QStringLiteral("></") + tag + u'>'))
+                                 + CRLF;
+        } else {
+            ArquivoFormatoXML += Opcoes.TagVaziaNoFormatoResumido
+                                     ? QString(u'<' + tag + attr + QStringLiteral("/>"))
+                                     : QString(u'<' + tag + attr + QStringLiteral("></") + tag + u'>');
+        }
+    } else if (!vazio) {
+        const QString conteudo = ParseTextoXML ? PrepararTextoXML(Opcoes.RetirarEspacos, texto, Opcoes.RetirarAcentos,
+                                                                  true, Opcoes.QuebraLinha)
+                                               : texto;
+        const QString elemento = u'<' + tag + attr + u'>' + conteudo + QStringLiteral("</") + tag + u'>';
+        ArquivoFormatoXML += Opcoes.IdentarXML ? recuo() + elemento + CRLF : elemento;
+    }
+}
+
+void TGerador::wCampoCNPJCPF(const QString& ID1, const QString& ID2, const QString& CNPJCPF, bool obrigatorio,
+                             bool PreencheZeros)
+{
+    QString doc = ApenasDigitos(Aparar(CNPJCPF));
+    qsizetype n = doc.size();
+    const qint16 ocorrencias = obrigatorio ? 1 : 0;
+    if (n >= 1 && n <= 11) {
+        if (PreencheZeros && n != 11) {
+            doc = doc.rightJustified(11, u'0');
+            n = 11;
+        }
+        wCampo(tcStr, ID2, QStringLiteral("CPF"), 0, 11, ocorrencias, doc);
+        if (!CPFValido(doc))
+            wAlerta(ID2, QStringLiteral("CPF"), QStringLiteral("CPF"), QString::fromUtf8("Conteúdo inválido"));
+    } else {
+        if (PreencheZeros && (obrigatorio || n > 0) && n != 14) {
+            doc = doc.rightJustified(14, u'0', true);
+            n = 14;
+        }
+        wCampo(tcStr, ID1, QStringLiteral("CNPJ"), 0, 14, ocorrencias, doc);
+        if (n > 0 && !CNPJValido(doc))
+            wAlerta(ID1, QStringLiteral("CNPJ"), QStringLiteral("CNPJ"), QString::fromUtf8("Conteúdo inválido"));
+    }
+    if (n != 0 && n != 11 && n != 14)
+        wAlerta(ID1 + u'-' + ID2, QStringLiteral("CNPJ-CPF"), QStringLiteral("CNPJ/CPF"),
+                QString::fromUtf8("Conteúdo inválido"));
+}
+
+void TGerador::wCampoCNPJ(const QString& ID, const QString& CNPJ, int cPais, bool obrigatorio)
+{
+    if (cPais == 1058) {
+        const QString doc = ApenasDigitos(Aparar(CNPJ));
+        wCampo(tcEsp, ID, QStringLiteral("CNPJ"), 14, 14, obrigatorio ? 1 : 0, doc, QStringLiteral("CNPJ(MF)"));
+        if (!CNPJValido(doc))
+            wAlerta(ID, QStringLiteral("CNPJ"), QStringLiteral("CNPJ(MF)"), QString::fromUtf8("Conteúdo inválido"));
+    } else {
+        wCampo(tcStr, ID, QStringLiteral("CNPJ"), 0, 0, 1, QString());
+    }
+}
+
+} // namespace nvx::nfe
