@@ -127,15 +127,19 @@ void FtpClient::desconecta()
     s_->setRastreio(rastreio_);
 }
 
-bool FtpClient::baixa(const QString& remoto, const QString& local, qint64 limite, ErroRede* erro)
+bool FtpClient::pronto(const QString& remoto, ErroRede* erro) const
 {
     if (!nomeAceito(remoto, erro))
         return false;
-    if (!conectado_) {
-        if (erro)
-            erro->mensagem = u8("Não há conexão com o servidor FTP.");
+    if (!conectado_ && erro)
+        erro->mensagem = u8("Não há conexão com o servidor FTP.");
+    return conectado_;
+}
+
+bool FtpClient::baixa(const QString& remoto, const QString& local, qint64 limite, ErroRede* erro)
+{
+    if (!pronto(remoto, erro))
         return false;
-    }
     QSaveFile arquivo(local);
     if (!arquivo.open(QIODevice::WriteOnly)) {
         if (erro)
@@ -166,12 +170,12 @@ bool FtpClient::baixa(const QString& remoto, const QString& local, qint64 limite
 
 bool FtpClient::envia(const QString& local, const QString& remoto, bool acrescenta, ErroRede* erro)
 {
-    if (!nomeAceito(remoto, erro))
+    if (!pronto(remoto, erro))
         return false;
     QFile arquivo(local);
-    if (!conectado_ || !arquivo.open(QIODevice::ReadOnly)) {
+    if (!arquivo.open(QIODevice::ReadOnly)) {
         if (erro)
-            erro->mensagem = conectado_ ? u8("Não foi possível ler o arquivo ") + local : u8("Não há conexão com o servidor FTP.");
+            erro->mensagem = u8("Não foi possível ler o arquivo ") + local;
         return false;
     }
     prepara();
@@ -187,13 +191,8 @@ bool FtpClient::envia(const QString& local, const QString& remoto, bool acrescen
 
 bool FtpClient::exclui(const QString& remoto, ErroRede* erro)
 {
-    if (!nomeAceito(remoto, erro))
+    if (!pronto(remoto, erro))
         return false;
-    if (!conectado_) {
-        if (erro)
-            erro->mensagem = u8("Não há conexão com o servidor FTP.");
-        return false;
-    }
     prepara();
     CURL* h = s_->h();
     curl_slist* cmds = curl_slist_append(nullptr, (QStringLiteral("DELE ") + remoto).toUtf8().constData());

@@ -49,6 +49,8 @@ private:
     QString url(const QString& arquivo) const;
     void prepara();
     bool falha(int code, ErroRede* erro);
+    // A connection is open and the remote name has no control characters.
+    bool pronto(const QString& remoto, ErroRede* erro) const;
 
     std::unique_ptr<CurlSessao> s_;
     std::function<void(const QString&)> rastreio_;
