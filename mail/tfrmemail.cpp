@@ -1,4 +1,5 @@
 #include "mail/tfrmemail.h"
+#include "core/principal/contextooperacao.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
@@ -144,7 +145,7 @@ void TFrmEmail::FormCreate()
     core::LISTA_IMAGENS(this);
     MostraMsg = true;
     setWindowTitle(QStringLiteral("Envio de Email: ") + ContaEnvio().email);
-    const QString op = core::principal().Op;
+    const QString op = core::contexto().Op;
     if (op == QLatin1String("Outras"))
         return;
     QString palavra = QStringLiteral("Pedido");

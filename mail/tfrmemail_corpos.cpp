@@ -1,6 +1,7 @@
 // The letter bodies and attachments of TFrmEmail: HTML tables from the data
 // module's buffers (every value from the database or a file escaped, the fixed
 // markup as it always was) and the plain-text letters of fiscal documents and boletos.
+#include "core/principal/contextooperacao.h"
 #include "core/bib/bib_lookups.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
@@ -254,7 +255,7 @@ void TFrmEmail::Corpo_AtPedido()
     Body << QStringLiteral("<tr>") + tot(QStringLiteral("Total:"), nullptr, k.shortn ? 4 : 3) + tot(formatMoney(qt, 0), "right")
                 + (k.listaL ? kVazia : QString()) + tot(moeda(valor), "right") + kVazia + kVazia + QStringLiteral("</tr>");
     Body << QStringLiteral("</table><br>");
-    const QString op = core::principal().Op;
+    const QString op = core::contexto().Op;
     const bool reserva = op == QLatin1String("Pedido") || op == QLatin1String("Ped Filial") || op == QLatin1String("Reserva");
     observacoes(Body, MemoEmail, QStringLiteral("Observacoes:"),
                 reserva ? QStringLiteral("<tr><td><font size=-1><b>Status:</b> &nbsp; Em branco = Reservado/Pedido  &nbsp; &nbsp; "
@@ -296,7 +297,7 @@ void TFrmEmail::PedFFHTML()
 {
     core::Ampulheta ampulheta;
     const Chaves k = chaves();
-    const QString op = core::principal().Op;
+    const QString op = core::contexto().Op;
     const bool pendentes = op == QLatin1String("PendFF");
     Timbre();
     Cabecalho();

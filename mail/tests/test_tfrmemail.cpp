@@ -1,3 +1,4 @@
+#include "core/principal/contextooperacao.h"
 #include "core/bib/bib_lookups.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
@@ -55,7 +56,7 @@ protected:
         ServidorLocal::preparaRede(pasta_.path());
         installSettings().set(QStringLiteral("Email/EnderecoTimbres"), QStringLiteral("https://timbres.example"));
         installSettings().set(QStringLiteral("Email/PortalNFe"), QStringLiteral("http://www.nfe.fazenda.gov.br/portal"));
-        core::principal().Op = QStringLiteral("Outras");
+        core::contexto().Op = QStringLiteral("Outras");
         dirdados_ = core::principal().Dirdados;
         core::principal().Dirdados = pasta_.path() + QLatin1Char('/');
         exec(QStringLiteral("DELETE FROM EMPRESA"));
@@ -83,7 +84,7 @@ protected:
     void TearDown() override
     {
         installSettings().clear();
-        core::principal().Op.clear();
+        core::contexto().Op.clear();
         core::principal().Dirdados = dirdados_;
         SistemaTest::TearDown();
     }
@@ -160,7 +161,7 @@ TEST_P(TFrmEmailTest, CriacaoPorOperacao)
     for (const Caso& c : casos) {
         exec(QStringLiteral("UPDATE BASE SET CODIGO = ?"), {QString::fromLatin1(c.base)});
         recarrega();
-        core::principal().Op = u8(c.op);
+        core::contexto().Op = u8(c.op);
         TFrmEmail f;
         EXPECT_EQ(f.EdAssunto->text(), u8(c.assunto)) << c.op;
         EXPECT_EQ(f.Layout->isVisibleTo(&f), c.layout) << c.op;
@@ -171,7 +172,7 @@ TEST_P(TFrmEmailTest, CriacaoPorOperacao)
         EXPECT_TRUE(f.MostraMsg);
         EXPECT_FALSE(f.Enviou);
     }
-    core::principal().Op = QStringLiteral("Outras");
+    core::contexto().Op = QStringLiteral("Outras");
     TFrmEmail outras;
     EXPECT_TRUE(outras.EdAssunto->text().isEmpty());
     EXPECT_TRUE(outras.Emailto->text().isEmpty());
@@ -326,7 +327,7 @@ TEST_P(TFrmEmailTest, CorpoAtPedidoComPrecoDeListaZero)
     item(DM->AUXPEDFF, {{QStringLiteral("NBOOK"), QStringLiteral("000102")}, {QStringLiteral("TITULO"), QStringLiteral("Brinde")},
                         {QStringLiteral("PRLISTA"), 0.0}, {QStringLiteral("PRUNIT"), 0.0}, {QStringLiteral("QTDE"), 1},
                         {QStringLiteral("QTBAIXA"), 0}});
-    core::principal().Op = QStringLiteral("Reserva");
+    core::contexto().Op = QStringLiteral("Reserva");
     TFrmEmail f;
     f.LblOp->setText(QStringLiteral("Reserva:"));
     f.LblDescricao->setText(QStringLiteral("15"));
@@ -345,7 +346,7 @@ TEST_P(TFrmEmailTest, PedidoAoFornecedorSomaLinhasDoMesmoProdutoEExameVazio)
                           {QStringLiteral("PRLISTA"), 20.0}, {QStringLiteral("PRUNIT"), 15.0}, {QStringLiteral("QTDE"), q}});
     item(DM->AuxPed, {{QStringLiteral("NBOOK"), QStringLiteral("000100")}, {QStringLiteral("TITULO"), QStringLiteral("A Livro")},
                       {QStringLiteral("PRLISTA"), 0.0}, {QStringLiteral("PRUNIT"), 5.0}, {QStringLiteral("QTDE"), 1}});
-    core::principal().Op = QStringLiteral("Pedido");
+    core::contexto().Op = QStringLiteral("Pedido");
     TFrmEmail f;
     f.LblOp->setText(QStringLiteral("Pedido:"));
     f.LblDescricao->setText(QStringLiteral("15"));
