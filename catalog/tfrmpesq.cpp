@@ -1,4 +1,5 @@
 #include "catalog/tfrmpesq.h"
+#include "core/principal/contextooperacao.h"
 #include "catalog/acoesproduto.h"
 #include "core/bib/bib_busca.h"
 #include "core/bib/bib_estoque.h"
@@ -38,6 +39,7 @@ namespace nvx::catalog {
 
 using nvx::core::Ampulheta;
 using nvx::core::DM;
+using nvx::core::contexto;
 using nvx::core::principal;
 using nvx::core::CriaBotao;
 using nvx::core::CriaRotulo;
@@ -293,62 +295,26 @@ void TFrmPesq::BtnPesqClick()
         return;
     }
     Ampulheta ampulheta;
-    const nvx::db::Dialect& d = DM->connection().dialect();
-    QStringList cond;
-    QVariantMap par;
-    par[QStringLiteral("filial")] = principal().vFilial;
-    if (!EdtAutor->text().trimmed().isEmpty()) {
-        par[QStringLiteral("autor1")] = QString(Bib::EscapaLike(EdtAutor->text()) + QLatin1Char('%'));
-        par[QStringLiteral("autor2")] = QString(QLatin1Char('%') + Bib::EscapaLike(EdtAutor->text()) + QLatin1Char('%'));
-        cond << QStringLiteral("(lv.author like :autor1 escape '\\' or lv.autor like :autor2 escape '\\')");
-    }
-    if (!espec.trimmed().isEmpty()) {
-        par[QStringLiteral("espec")] = espec;
-        cond << QStringLiteral("(lv.subj1=:espec or lv.subj2=:espec or lv.subj3=:espec)");
-    }
-    if (!EdtEdit->text().trimmed().isEmpty()) {
-        par[QStringLiteral("editora")] = EdtEdit->text();
-        cond << QStringLiteral("lv.publisher=:editora");
-    }
-    if (!EdtChaves->text().trimmed().isEmpty()) {
-        const QString t = EdtChaves->text();
-        if (EdtPesqTit->currentIndex() == 1) {
-            QString padrao = Bib::MontaPadraoLike(t);
-            if (padrao.size() >= 2 && padrao.startsWith(QLatin1Char('\'')))
-                padrao = padrao.mid(1, padrao.size() - 2);
-            par[QStringLiteral("titulo")] = padrao;
-            cond << QStringLiteral("lv.title like :titulo");
-        } else {
-            par[QStringLiteral("titulo")] = QString((EdtPesqTit->currentIndex() == 2 ? QStringLiteral("%") : QString())
-                                                    + Bib::EscapaLike(t) + QLatin1Char('%'));
-            cond << QStringLiteral("lv.title like :titulo escape '\\'");
-        }
-    }
-    if (EdtDI->currentIndex() == 1)
-        cond << QStringLiteral("lv.di='D'");
-    else if (EdtDI->currentIndex() == 2)
-        cond << QStringLiteral("lv.di='I'");
-    const int st = RGStatus->currentIndex();
-    if (st == 0)
-        cond << QStringLiteral("lv.ativo=%1 and estoque.disp>0").arg(d.vTrue());
-    else if (st == 1)
-        cond << QStringLiteral("lv.ativo=%1 and (lv.statcd<>'X' or lv.statcd is null or lv.statcd='' "
-                               "or estoque.disp>0)")
-                    .arg(d.vTrue());
-    else if (st == 2)
-        cond << QStringLiteral("lv.ativo=%1").arg(d.vTrue());
-    const QString juncao = st == 0 ? QStringLiteral(" inner join") : QStringLiteral(" left join");
-    const QString where = cond.isEmpty() ? QString() : QStringLiteral(" where ") + cond.join(QStringLiteral(" and "));
-
-    auto abre = [&par](nvx::db::Query& q, const QString& sql) {
-        q.close();
-        q.setSql(sql);
-        for (const QString& n : q.paramNames())
-            q.setParam(n, par.value(n.toLower(), par.value(n)));
-        q.open();
-    };
-    abre(DM->qtlv, QStringLiteral("select count(*) as qtde from livros lv") + juncao
-                       + QStringLiteral(" estoque on (lv.nbook=estoque.nbook and estoque.filial=:filial)") + where);
+    using Criterios = Bib::CriteriosProduto;
+    Criterios k;
+    k.autor = EdtAutor->text();
+    k.espec = espec;
+    k.editora = EdtEdit->text();
+    k.titulo = EdtChaves->text();
+    k.modoTitulo = EdtPesqTit->currentIndex() == 1   ? Criterios::Titulo::Palavras
+                   : EdtPesqTit->currentIndex() == 2 ? Criterios::Titulo::Contem
+                                                     : Criterios::Titulo::Inicio;
+    k.origem = EdtDI->currentIndex() == 1 ? QStringLiteral("D") : EdtDI->currentIndex() == 2 ? QStringLiteral("I") : QString();
+    static const Criterios::Situacao situacoes[] = {Criterios::Situacao::ComEstoque,
+                                                    Criterios::Situacao::Comercializaveis,
+                                                    Criterios::Situacao::Ativos, Criterios::Situacao::Todas};
+    k.situacao = situacoes[qBound(0, RGStatus->currentIndex(), 3)];
+    const Bib::CondicaoLivros c = Bib::CondicaoProdutos(DM->connection().dialect(), k);
+    const QString filial = principal().vFilial;
+    Bib::AbreComCondicao(DM->qtlv,
+                         QStringLiteral("select count(*) as qtde from livros lv") + c.juncao
+                             + QStringLiteral(" estoque on (lv.nbook=estoque.nbook and estoque.filial=:filial)") + c.sql,
+                         c, filial);
     const int qtde = DM->qtlv[QStringLiteral("qtde")].asInteger();
     if (qtde == 0) {
         ampulheta.desliga();
@@ -371,7 +337,7 @@ void TFrmPesq::BtnPesqClick()
     const QString ordem = EdtOrdem->currentIndex() == 1   ? QStringLiteral(" order by lv.author, lv.title")
                           : EdtOrdem->currentIndex() == 2 ? QStringLiteral(" order by lv.nbook")
                                                           : QStringLiteral(" order by lv.title");
-    abre(DM->LvEst, Bib::SelectLvEst(juncao) + where + ordem);
+    Bib::AbreComCondicao(DM->LvEst, Bib::SelectLvEst(c.juncao) + c.sql + ordem, c, filial);
     ampulheta.desliga();
     if (qtde == 1)
         mostraVis();
@@ -466,7 +432,7 @@ void TFrmPesq::PagVisEnter()
         LblStatus->setStyleSheet(QStringLiteral("color: black"));
     }
     LblStatus->setText(status);
-    LblPreco->setText(principal().vTipoCF == QLatin1String("FF") ? reais(lv[QStringLiteral("LIST")].asFloat())
+    LblPreco->setText(contexto().vTipoCF == QLatin1String("FF") ? reais(lv[QStringLiteral("LIST")].asFloat())
                                                                   : reais(venda));
     LblImportado->setVisible(s("DI") == QLatin1String("I"));
     LblInativo->setVisible(!lv[QStringLiteral("ATIVO")].asBoolean());
@@ -504,18 +470,18 @@ TFrmPesq::Inclusao TFrmPesq::IncluiProduto(nvx::db::DataSet& lv, const QString& 
         return ds.active() && ds.locate(QStringLiteral("nbook"), nbook);
     };
     if (tem(DM->AxExame) || tem(DM->AxReserva)) {
-        if (p.vTipoCF == QLatin1String("CL")) {
+        if (contexto().vTipoCF == QLatin1String("CL")) {
             if (nvx::ui::ui().message(QStringLiteral("Atenção!"),
                                       nomeProduto
                                           + QStringLiteral("O cliente possui este produto em exame/reserva. Incluir?"),
                                       nvx::ui::Icon::Question, nvx::ui::Yes | nvx::ui::No)
                 != nvx::ui::Yes)
                 return Inclusao::Recusado;
-        } else if (p.vTipoCF == QLatin1String("FF")) {
+        } else if (contexto().vTipoCF == QLatin1String("FF")) {
             nvx::ui::showMessage(listado ? QStringLiteral("Existe pedido em aberto do produto ") + nbook
                                          : QStringLiteral("Existe pedido em aberto deste produto"));
             return Inclusao::Recusado;
-        } else if (p.vTipoCF == QLatin1String("FI")) {
+        } else if (contexto().vTipoCF == QLatin1String("FI")) {
             nvx::ui::showMessage(listado ? QStringLiteral("Existe pedido atendido do produto ") + nbook
                                          : QStringLiteral("Existe pedido atendido deste produto"));
             return Inclusao::Recusado;
@@ -525,7 +491,7 @@ TFrmPesq::Inclusao TFrmPesq::IncluiProduto(nvx::db::DataSet& lv, const QString& 
     // Stock.
     static const QStringList saidas = {QStringLiteral("Venda"), QStringLiteral("Exame"), u8("Transf.Saída"),
                                        QStringLiteral("Envio Congr")};
-    if (saidas.contains(p.Op) && lv[QStringLiteral("DISP")].asInteger() < 1) {
+    if (saidas.contains(contexto().Op) && lv[QStringLiteral("DISP")].asInteger() < 1) {
         const QString texto = nomeProduto + u8("Este produto não está disponível em estoque.");
         bool recusa = true;
         if (Bib::FlagEmpresa("BLOQNDISP"))
@@ -537,7 +503,7 @@ TFrmPesq::Inclusao TFrmPesq::IncluiProduto(nvx::db::DataSet& lv, const QString& 
                      != nvx::ui::Yes;
         if (recusa) {
             if (direto && !listado)
-                p.Op = QStringLiteral("Pesq");
+                contexto().Op = QStringLiteral("Pesq");
             return Inclusao::Recusado;
         }
     }
@@ -545,9 +511,9 @@ TFrmPesq::Inclusao TFrmPesq::IncluiProduto(nvx::db::DataSet& lv, const QString& 
     const QString moeda = s("MOEDA");
     auto convertido = [&moeda](double v) { return Bib::Arredonda(-2, Bib::ConverteMoeda(moeda, v)); };
     double prLista;
-    if (p.vTipoCF == QLatin1String("CL"))
+    if (contexto().vTipoCF == QLatin1String("CL"))
         prLista = convertido(f("SELLPR"));
-    else if (p.vTipoCF == QLatin1String("FI") && f("PRCUSTO") > 0)
+    else if (contexto().vTipoCF == QLatin1String("FI") && f("PRCUSTO") > 0)
         prLista = convertido(f("PRCUSTO"));
     else
         prLista = convertido(f("LIST"));
@@ -555,9 +521,9 @@ TFrmPesq::Inclusao TFrmPesq::IncluiProduto(nvx::db::DataSet& lv, const QString& 
                                  : convertido(f("PRCUSTO"));
 
     double prUnit = prLista;
-    if (p.vTipoCF == QLatin1String("FF")) {
+    if (contexto().vTipoCF == QLatin1String("FF")) {
         prUnit = prLista * (1 - f("DISC") / 100);
-    } else if (p.vTipoCF == QLatin1String("CL") && !cliente.isEmpty() && cliente != QLatin1String("000001")
+    } else if (contexto().vTipoCF == QLatin1String("CL") && !cliente.isEmpty() && cliente != QLatin1String("000001")
                && DM->CF.active() && !DM->CF.isEmpty() && DM->CF.findField(QStringLiteral("DescN"))
                && DM->CF[QStringLiteral("DescN")].asFloat() > 0) {
         double d = DM->CF[QStringLiteral("DescN")].asFloat();
@@ -622,10 +588,9 @@ void TFrmPesq::BtnIncluirClick()
 
 bool TFrmPesq::EscolheOperacao()
 {
-    nvx::core::Principal& p = principal();
-    if (p.Op == QLatin1String("Pesq"))
+    if (contexto().Op == QLatin1String("Pesq"))
         nvx::core::abreTela({QStringLiteral("TFrmPedOrc"), {}}, QStringLiteral("BtnIncluirClick"));
-    return p.Op != QLatin1String("Pesq");
+    return contexto().Op != QLatin1String("Pesq");
 }
 
 void TFrmPesq::BtnEstoqueClick()

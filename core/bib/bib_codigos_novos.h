@@ -46,5 +46,7 @@ QString ProximoCodigoCliforn(nvx::db::Connection& conexao, const QString& tipo);
 // check digit. Empty when the user declines. Throws std::runtime_error when the
 // sequence is used up.
 QString GeraCodigoBarras();
+// The same code without asking, taken from the counter of the installation's series.
+QString ProximoCodigoBarras();
 
 } // namespace Bib

@@ -1,4 +1,5 @@
 #include "core/principal/tfrmprincipal.h"
+#include "core/principal/contextooperacao.h"
 #include "core/principal/comandos.h"
 #include "core/principal/menuprincipal.h"
 #include "core/principal/servicos.h"
@@ -36,7 +37,7 @@ namespace {
 // export files need them: the first and last such day, or nothing.
 bool periodoVendas(const QDate& desde, const QDate& hoje, bool soNaoBaixadas, QDate& inicio, QDate& fim)
 {
-    db::Query& aux = DM->Aux;
+    db::Query aux(&DM->connection());
     aux.close();
     QString sql = QStringLiteral("select distinct dtped from CTR where dtped > :desde and dtped < :hoje "
                                  "and op in ('2','I','L')");
@@ -57,6 +58,18 @@ bool periodoVendas(const QDate& desde, const QDate& hoje, bool soNaoBaixadas, QD
     fim = aux[QStringLiteral("dtped")].asDate();
     aux.close();
     return true;
+}
+
+// Writes the daily file of the period; a file not written is said plainly, and the
+// date of the last export stays, so the period is tried again at the next start.
+bool criaExportacao(ExportacaoDiaria& f, const QDate& fim, const QDate& inicio)
+{
+    if (f.Cria(fim, inicio))
+        return true;
+    const QString motivo = f.Motivo();
+    ui::warning(motivo.isEmpty() ? QStringLiteral("O arquivo de integração do período não foi gerado.") : motivo,
+                QStringLiteral("Atenção"));
+    return false;
 }
 
 } // namespace
@@ -156,7 +169,7 @@ bool TFrmPrincipal::event(QEvent* e)
 bool TFrmPrincipal::ServidorDaEstacao()
 {
     Principal& p = principal();
-    db::Query& aux = DM->Aux;
+    db::Query aux(&DM->connection());
     aux.close();
     aux.setSql(QStringLiteral("select NROHD from cfg where HDSERV=") + p.vTrue);
     aux.open();
@@ -272,7 +285,9 @@ void TFrmPrincipal::ArqYandeh()
     if (!f)
         return;
     f->Config(fim);
-    if (f->Cria(fim, inicio) && f->TemVendas() && f->Compactar() && f->Envia())
+    if (!criaExportacao(*f, fim, inicio))
+        return;
+    if (f->TemVendas() && f->Compactar() && f->Envia())
         f->GravarDt(f->DtFim());
 }
 
@@ -287,7 +302,7 @@ void TFrmPrincipal::ArqEsphera()
     if (!f)
         return;
     f->Config(fim);
-    if (f->Cria(fim, inicio) && f->TemVendas())
+    if (criaExportacao(*f, fim, inicio) && f->TemVendas())
         f->GravarDt(f->DtFim());
 }
 
@@ -296,7 +311,7 @@ void TFrmPrincipal::ChecaNFCeOffLine()
     if (DM->CFG[QStringLiteral("TPNFCONSUMIDOR")].asString() != QLatin1String("NC")
         || DM->Empr[QStringLiteral("ESTADO")].asString() == QLatin1String("SP"))
         return;
-    db::Query& aux = DM->Aux;
+    db::Query aux(&DM->connection());
     aux.close();
     aux.setSql(QStringLiteral("select min(dhemissao) as MenorDtEmissao From nfiscal where TPNF='NC' and statusnf=2"));
     aux.open();
@@ -347,15 +362,15 @@ bool TFrmPrincipal::FormShow()
         if (ok) {
             ArqYandeh();
             ArqEsphera();
-            p.TrocaNF = 0;
-            p.vES = QStringLiteral("S");
+            contexto().TrocaNF = 0;
+            contexto().vES = QStringLiteral("S");
             const QVariant verHist = DM->CFG.active() ? DM->CFG[QStringLiteral("VER_HIST")].value() : QVariant();
             if (db::Field::isBlank(verHist) || db::Field::toBool(verHist))
                 servicosInicio().HistoricoVersao();
             ChecaNFCeOffLine();
         }
     }
-    p.RotImpNFe = false;
+    contexto().RotImpNFe = false;
     DM->FFExt.close();
     DM->FFExt.setSql(QStringLiteral("SELECT * FROM FFEXT WHERE ATIVO=") + p.vTrue + QStringLiteral(" ORDER BY PRIORIDADE"));
     DM->FFExt.open();
