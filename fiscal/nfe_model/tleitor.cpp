@@ -11,6 +11,8 @@
 #include <QTime>
 
 #include <charconv>
+#include <iterator>
+#include <string_view>
 #include <limits>
 
 namespace nvx::nfe {
@@ -38,43 +40,83 @@ QStringView aparado(const QString& s)
     return aparar(QStringView(s));
 }
 
-// 0-based position of the first tag "<nome>" (or "</nome>" when fechamento)
-// at or after de, the name compared in any letter case; -1 when none. Tag
-// names are ASCII, so one folding of a-z serves.
-qsizetype acharTagSemCaixa(QStringView g, QStringView nome, bool fechamento, qsizetype de = 0)
-{
-    const qsizetype n = nome.size();
-    const qsizetype extra = fechamento ? 3 : 2;
-    for (qsizetype p = g.indexOf(u'<', de); p >= 0; p = g.indexOf(u'<', p + 1)) {
-        if (p + n + extra > g.size())
-            return -1;
-        qsizetype q = p + 1;
-        if (fechamento) {
-            if (g[q] != u'/')
-                continue;
-            ++q;
-        }
-        qsizetype k = 0;
-        for (; k < n; ++k) {
-            const char16_t a = g[q + k].unicode(), b = nome[k].unicode();
-            if (a != b && !((a | 0x20) == (b | 0x20) && (a | 0x20) >= u'a' && (a | 0x20) <= u'z'))
-                break;
-        }
-        if (k == n && g[q + n] == u'>')
-            return p;
+// A search text built on the stack from up to three pieces ("</", a tag
+// name, ">"), so that no search allocates.
+class Agulha {
+public:
+    Agulha(QStringView a, QStringView b, QStringView c = {})
+    {
+        for (QStringView parte : {a, b, c})
+            for (QChar ch : parte)
+                if (n_ < qsizetype(std::size(buf_)))
+                    buf_[n_++] = ch.unicode();
     }
-    return -1;
+    std::u16string_view vista() const { return {buf_, std::size_t(n_)}; }
+
+private:
+    char16_t buf_[96];
+    qsizetype n_ = 0;
+};
+
+std::u16string_view u16(QStringView s)
+{
+    return {s.utf16(), std::size_t(s.size())};
 }
 
-// 0-based position of the first of the texts found in s; -1 when none.
-qsizetype primeiroDe(QStringView s, const QString& a, const QString& b, const QString& c = QString())
+// 0-based position of the first occurrence of the needle in s; -1 when none.
+qsizetype achar(QStringView s, const Agulha& a)
 {
-    qsizetype p = s.indexOf(a);
-    if (p < 0)
-        p = s.indexOf(b);
-    if (p < 0 && !c.isEmpty())
-        p = s.indexOf(c);
-    return p;
+    const std::size_t p = u16(s).find(a.vista());
+    return p == std::u16string_view::npos ? -1 : qsizetype(p);
+}
+
+// 0-based position of the first of the needles found in s (in the order
+// given, the first that occurs at all); -1 when none.
+qsizetype primeiroDe(QStringView s, const Agulha& a, const Agulha& b)
+{
+    const qsizetype p = achar(s, a);
+    return p >= 0 ? p : achar(s, b);
+}
+
+bool mesmaLetra(char16_t a, char16_t b)
+{
+    if (a == b)
+        return true;
+    const char16_t la = a | 0x20;
+    return la == (b | 0x20) && la >= u'a' && la <= u'z';
+}
+
+// The first opening tag "<nome>" and the first closing tag "</nome>" of g,
+// the name compared in any letter case (tag names are ASCII), in one pass
+// that stops at the closing tag; -1 for what is not found.
+void acharTagsSemCaixa(QStringView g, QStringView nome, qsizetype& abre, qsizetype& fecha)
+{
+    abre = fecha = -1;
+    const char16_t* d = g.utf16();
+    const qsizetype tam = g.size(), n = nome.size();
+    const char16_t* k = nome.utf16();
+    for (qsizetype p = 0; p + n + 2 <= tam; ++p) {
+        if (d[p] != u'<')
+            continue;
+        const bool fechamento = d[p + 1] == u'/';
+        const qsizetype q = p + 1 + (fechamento ? 1 : 0);
+        if (q + n >= tam || (fechamento ? fecha >= 0 : abre >= 0))
+            continue;
+        qsizetype i = 0;
+        while (i < n && mesmaLetra(d[q + i], k[i]))
+            ++i;
+        if (i < n || d[q + n] != u'>')
+            continue;
+        if (!fechamento) {
+            abre = p;
+            if (fecha >= 0)
+                return; // an opening tag after the closing one
+        } else if (fecha < 0) {
+            fecha = p;
+            if (abre >= 0)
+                return;
+        }
+    }
 }
 
 [[noreturn]] void erroConversao(const QString& TAG, QStringView conteudo, const char* oQue)
@@ -212,13 +254,13 @@ bool TLeitor::CarregarArquivo(const QString& CaminhoArquivo)
     return true;
 }
 
-QStringView TLeitor::rExtrai(int nivel, const QString& TagInicio, const QString& TagFim, int item)
+QStringView TLeitor::rExtrai(int nivel, QStringView TagInicio, QStringView TagFim, int item)
 {
-    const QString TI = aparado(TagInicio).toString();
-    const QString T = aparado(TagFim).isEmpty() ? TI : aparado(TagFim).toString();
+    const QStringView TI = aparar(TagInicio);
+    const QStringView T = aparar(TagFim).isEmpty() ? TI : aparar(TagFim);
     const qsizetype L = T.size();
-    const QString fecha = u"</" + T + u'>';
-    const QString fechaDoisPontos = u"</" + T + u':';
+    const Agulha fecha(u"</", T, u">");
+    const Agulha fechaDoisPontos(u"</", T, u":");
 
     FNivel[0] = FArquivo;
     if (nivel < 1 || nivel > 10)
@@ -228,14 +270,16 @@ QStringView TLeitor::rExtrai(int nivel, const QString& TagInicio, const QString&
 
     // The n-th group is counted by closing tags: skip the earlier ones.
     for (int i = 1; i < item; ++i) {
-        const qsizetype p = S.indexOf(fecha);
+        const qsizetype p = achar(S, fecha);
         const qsizetype de = p >= 0 ? p + L + 3 : L + 2;
         S = de < S.size() ? S.sliced(de) : QStringView();
     }
     // Cut at the next closing tag, then find the opening tag inside.
     qsizetype e = primeiroDe(S, fecha, fechaDoisPontos);
     S = S.first(qMin(S.size(), (e >= 0 ? e + 1 : 0) + L + 3));
-    const qsizetype b = primeiroDe(S, u'<' + TI + u'>', u'<' + TI + u' ', u'<' + TI + u':');
+    qsizetype b = primeiroDe(S, Agulha(u"<", TI, u">"), Agulha(u"<", TI, u" "));
+    if (b < 0)
+        b = achar(S, Agulha(u"<", TI, u":"));
     if (b < 0)
         return {};
     S = S.sliced(b);
@@ -248,12 +292,12 @@ QStringView TLeitor::rExtrai(int nivel, const QString& TagInicio, const QString&
     return S;
 }
 
-QVariant TLeitor::rCampo(TdfTipoCampo Tipo, const QString& TAG) const
+QVariant TLeitor::rCampo(TdfTipoCampo Tipo, QStringView TAG) const
 {
-    const QStringView K = aparado(TAG);
+    const QStringView K = aparar(TAG);
     const QStringView G = FGrupo;
-    const qsizetype b = acharTagSemCaixa(G, K, false);
-    const qsizetype c = acharTagSemCaixa(G, K, true);
+    qsizetype b, c;
+    acharTagsSemCaixa(G, K, b, c);
     QStringView conteudo;
     if (c >= 0 && b < c) {
         const qsizetype inicio = b >= 0 ? b + K.size() + 2 : G.first(c).lastIndexOf(u'>') + 1;
@@ -262,7 +306,11 @@ QVariant TLeitor::rCampo(TdfTipoCampo Tipo, const QString& TAG) const
     }
 
     switch (Tipo) {
-    case tcStr: return DecodificarTextoXML(conteudo.toString());
+    case tcStr:
+        // Most contents hold neither an entity nor a CDATA section: nothing to decode.
+        if (!conteudo.contains(u'&') && !conteudo.contains(u'<'))
+            return conteudo.toString();
+        return DecodificarTextoXML(conteudo.toString());
     case tcEsp: return conteudo.toString();
     case tcBoolStr:
     case tcStrOrig:
@@ -288,6 +336,15 @@ QVariant TLeitor::rCampo(TdfTipoCampo Tipo, const QString& TAG) const
     case tcDatHorCFe: return dataHora(conteudo, tag, {1, 5, 7, 9, 11, 13}, true, true);
     default: return LerDecimalXML(conteudo);
     }
+}
+
+QVariant TLeitor::rCampo(TdfTipoCampo Tipo, QLatin1StringView TAG) const
+{
+    char16_t buf[64];
+    const qsizetype n = qMin<qsizetype>(TAG.size(), 64);
+    for (qsizetype i = 0; i < n; ++i)
+        buf[i] = char16_t(uchar(TAG[i].toLatin1()));
+    return rCampo(Tipo, QStringView(buf, n));
 }
 
 QString TLeitor::rCampoCNPJCPF() const

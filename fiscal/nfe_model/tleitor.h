@@ -43,13 +43,14 @@ public:
     // The item-th group from its opening tag of TagInicio to the closing tag
     // of TagFim (TagInicio when empty), searched in the group last cut at
     // level nivel - 1; empty when absent. Sets Grupo and the level's entry.
-    QStringView rExtrai(int nivel, const QString& TagInicio, const QString& TagFim = QString(), int item = 1);
+    QStringView rExtrai(int nivel, QStringView TagInicio, QStringView TagFim = {}, int item = 1);
     // The field's content in Grupo (tag found in any letter case) converted
     // by its kind: a QString for tcStr and tcEsp, an int for tcInt, a double
     // for the decimals and for the dates and times (days since 1899-12-30);
     // the int 0 for empty content. A malformed date or time raises
     // EConvertError naming the tag.
-    QVariant rCampo(TdfTipoCampo Tipo, const QString& TAG) const;
+    QVariant rCampo(TdfTipoCampo Tipo, QStringView TAG) const;
+    QVariant rCampo(TdfTipoCampo Tipo, QLatin1StringView TAG) const;
     // CNPJ, or CPF when CNPJ is empty.
     QString rCampoCNPJCPF() const;
     // The value of the attribute in Grupo (searched from the text Tag on,

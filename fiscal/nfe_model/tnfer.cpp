@@ -7,22 +7,22 @@ namespace nvx::nfe {
 
 QString TNFeR::Str(const char* tag) const
 {
-    return Leitor.rCampo(tcStr, QString::fromLatin1(tag)).toString();
+    return Leitor.rCampo(tcStr, QLatin1StringView(tag)).toString();
 }
 
 QString TNFeR::Esp(const char* tag) const
 {
-    return Leitor.rCampo(tcEsp, QString::fromLatin1(tag)).toString();
+    return Leitor.rCampo(tcEsp, QLatin1StringView(tag)).toString();
 }
 
 int TNFeR::Int(const char* tag) const
 {
-    return Leitor.rCampo(tcInt, QString::fromLatin1(tag)).toInt();
+    return Leitor.rCampo(tcInt, QLatin1StringView(tag)).toInt();
 }
 
 double TNFeR::Dbl(const char* tag) const
 {
-    return Leitor.rCampo(tcDe10, QString::fromLatin1(tag)).toDouble();
+    return Leitor.rCampo(tcDe10, QLatin1StringView(tag)).toDouble();
 }
 
 Currency TNFeR::Dec(const char* tag) const
@@ -32,12 +32,16 @@ Currency TNFeR::Dec(const char* tag) const
 
 TDateTime TNFeR::Data(TdfTipoCampo tipo, const char* tag) const
 {
-    return TDateTime(Leitor.rCampo(tipo, QString::fromLatin1(tag)).toDouble());
+    return TDateTime(Leitor.rCampo(tipo, QLatin1StringView(tag)).toDouble());
 }
 
 bool TNFeR::Extrai(int nivel, const char* tag, int item)
 {
-    return !Leitor.rExtrai(nivel, QString::fromLatin1(tag), QString(), item).isEmpty();
+    char16_t buf[32];
+    qsizetype n = 0;
+    for (; tag[n] && n < 32; ++n)
+        buf[n] = char16_t(tag[n]);
+    return !Leitor.rExtrai(nivel, QStringView(buf, n), {}, item).isEmpty();
 }
 
 bool TNFeR::LerXml()

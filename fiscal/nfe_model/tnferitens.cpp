@@ -74,7 +74,7 @@ void TNFeR::LerItens()
         const int n = inteiroOuErro(numero, QStringLiteral("det"), "Número do item");
         s = s.sliced(c.data() - s.data() + c.size());
 
-        Leitor.rExtrai(1, u"det nItem=" + FAspas + numero + FAspas, QStringLiteral("det"));
+        Leitor.rExtrai(1, QString(u"det nItem=" + FAspas + numero + FAspas), u"det");
         TDetCollectionItem& item = NFe.Det.New();
         item.Prod.nItem = n;
         LerItem(item);
