@@ -7,9 +7,11 @@
 
 #include <QDate>
 #include <QFile>
+#include <QHash>
 #include <QStringDecoder>
 #include <QTime>
 
+#include <algorithm>
 #include <charconv>
 #include <iterator>
 #include <string_view>
@@ -68,14 +70,6 @@ qsizetype achar(QStringView s, const Agulha& a)
 {
     const std::size_t p = u16(s).find(a.vista());
     return p == std::u16string_view::npos ? -1 : qsizetype(p);
-}
-
-// 0-based position of the first of the needles found in s (in the order
-// given, the first that occurs at all); -1 when none.
-qsizetype primeiroDe(QStringView s, const Agulha& a, const Agulha& b)
-{
-    const qsizetype p = achar(s, a);
-    return p >= 0 ? p : achar(s, b);
 }
 
 bool mesmaLetra(char16_t a, char16_t b)
@@ -201,11 +195,73 @@ double LerDecimalXML(QStringView texto, bool* ok)
     return v;
 }
 
+// Every tag of the document text by its name: the positions of its opening
+// and closing tags with the character that ends the name there.
+struct TLeitor::Indice {
+    struct Marca {
+        qsizetype pos;
+        char16_t terminador;
+    };
+    QHash<QStringView, std::vector<Marca>> abre, fecha;
+
+    explicit Indice(QStringView texto)
+    {
+        const char16_t* d = texto.utf16();
+        const qsizetype n = texto.size();
+        for (qsizetype p = 0; p < n; ++p) {
+            if (d[p] != u'<')
+                continue;
+            const bool fechamento = p + 1 < n && d[p + 1] == u'/';
+            const qsizetype i = p + 1 + (fechamento ? 1 : 0);
+            qsizetype f = i;
+            while (f < n && !terminaNome(d[f]))
+                ++f;
+            if (f == i || f >= n)
+                continue;
+            (fechamento ? fecha : abre)[texto.sliced(i, f - i)].push_back({p, d[f]});
+        }
+    }
+    static bool terminaNome(char16_t c)
+    {
+        return c == u'>' || c == u' ' || c == u':' || c == u'/' || c == u'<' || c == u'=' || c == u'\t'
+               || c == u'\r' || c == u'\n';
+    }
+};
+
 TLeitor::TLeitor() = default;
+TLeitor::~TLeitor() = default;
+
+qsizetype TLeitor::Buscar(QStringView S, bool fechamento, QStringView nome, char16_t terminador) const
+{
+    const char16_t* base = QStringView(FTexto).utf16();
+    const bool noTexto = !FTexto.isEmpty() && S.utf16() >= base && S.utf16() + S.size() <= base + FTexto.size();
+    bool nomeSimples = !nome.isEmpty();
+    for (QChar c : nome)
+        nomeSimples = nomeSimples && !Indice::terminaNome(c.unicode());
+    if (!noTexto || S.size() < 2048 || !nomeSimples) {
+        const char16_t fim[2] = {terminador, 0};
+        return achar(S, Agulha(fechamento ? u"</" : u"<", nome, QStringView(fim, 1)));
+    }
+    if (!FIndice)
+        FIndice = std::make_unique<Indice>(FTexto);
+    const auto& mapa = fechamento ? FIndice->fecha : FIndice->abre;
+    const auto it = mapa.constFind(nome);
+    if (it == mapa.constEnd())
+        return -1;
+    const qsizetype inicio = S.utf16() - base;
+    const qsizetype tamanho = nome.size() + (fechamento ? 3 : 2);
+    auto m = std::lower_bound(it->begin(), it->end(), inicio,
+                              [](const Indice::Marca& a, qsizetype p) { return a.pos < p; });
+    for (; m != it->end() && m->pos + tamanho <= inicio + S.size(); ++m)
+        if (m->terminador == terminador)
+            return m->pos - inicio;
+    return -1;
+}
 
 void TLeitor::SetArquivo(const QString& texto)
 {
     FTexto = texto;
+    FIndice.reset();
     FArquivo = FTexto;
     FGrupo = {};
     FNivel.fill(QStringView());
@@ -259,8 +315,10 @@ QStringView TLeitor::rExtrai(int nivel, QStringView TagInicio, QStringView TagFi
     const QStringView TI = aparar(TagInicio);
     const QStringView T = aparar(TagFim).isEmpty() ? TI : aparar(TagFim);
     const qsizetype L = T.size();
-    const Agulha fecha(u"</", T, u">");
-    const Agulha fechaDoisPontos(u"</", T, u":");
+    auto fechamento = [&](QStringView s) {
+        const qsizetype p = Buscar(s, true, T, u'>');
+        return p >= 0 ? p : Buscar(s, true, T, u':');
+    };
 
     FNivel[0] = FArquivo;
     if (nivel < 1 || nivel > 10)
@@ -270,20 +328,22 @@ QStringView TLeitor::rExtrai(int nivel, QStringView TagInicio, QStringView TagFi
 
     // The n-th group is counted by closing tags: skip the earlier ones.
     for (int i = 1; i < item; ++i) {
-        const qsizetype p = achar(S, fecha);
+        const qsizetype p = Buscar(S, true, T, u'>');
         const qsizetype de = p >= 0 ? p + L + 3 : L + 2;
         S = de < S.size() ? S.sliced(de) : QStringView();
     }
     // Cut at the next closing tag, then find the opening tag inside.
-    qsizetype e = primeiroDe(S, fecha, fechaDoisPontos);
+    qsizetype e = fechamento(S);
     S = S.first(qMin(S.size(), (e >= 0 ? e + 1 : 0) + L + 3));
-    qsizetype b = primeiroDe(S, Agulha(u"<", TI, u">"), Agulha(u"<", TI, u" "));
+    qsizetype b = Buscar(S, false, TI, u'>');
     if (b < 0)
-        b = achar(S, Agulha(u"<", TI, u":"));
+        b = Buscar(S, false, TI, u' ');
+    if (b < 0)
+        b = Buscar(S, false, TI, u':');
     if (b < 0)
         return {};
     S = S.sliced(b);
-    e = primeiroDe(S, fecha, fechaDoisPontos);
+    e = fechamento(S);
     S = S.first(qMin(S.size(), (e >= 0 ? e + 1 : 0) + L + 2));
     while (!S.isEmpty() && branco(S.back()))
         S.chop(1);

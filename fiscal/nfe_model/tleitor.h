@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <array>
+#include <memory>
 
 // The text-search XML reader under the fiscal readers: groups are cut out of
 // one document text by their tags, fields and attributes are read from the
@@ -60,7 +61,16 @@ public:
     // 1-based position of the last occurrence of SubStr in S; 0 when none.
     static int PosLast(QStringView SubStr, QStringView S);
 
+    ~TLeitor();
+
 private:
+    struct Indice;
+    // 0-based position in S of the first "<nome" (or "</nome") followed by
+    // the terminator; -1 when none. Over a large part of the document the
+    // tag index answers, built once per text.
+    qsizetype Buscar(QStringView S, bool fechamento, QStringView nome, char16_t terminador) const;
+
+    mutable std::unique_ptr<Indice> FIndice;
     QString FTexto; // the text that FArquivo, FGrupo and FNivel point into
     QString FGrupoProprio;
     QStringView FArquivo;
