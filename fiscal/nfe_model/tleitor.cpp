@@ -195,14 +195,40 @@ double LerDecimalXML(QStringView texto, bool* ok)
     return v;
 }
 
-// Every tag of the document text by its name: the positions of its opening
-// and closing tags with the character that ends the name there.
+// A tag name compared and hashed in any letter case (tag names are ASCII).
+struct NomeSemCaixa {
+    QStringView v;
+    friend bool operator==(NomeSemCaixa a, NomeSemCaixa b)
+    {
+        if (a.v.size() != b.v.size())
+            return false;
+        for (qsizetype i = 0; i < a.v.size(); ++i)
+            if (!mesmaLetra(a.v[i].unicode(), b.v[i].unicode()))
+                return false;
+        return true;
+    }
+    friend size_t qHash(NomeSemCaixa n, size_t semente = 0)
+    {
+        size_t h = semente ^ size_t(n.v.size());
+        for (QChar c : n.v) {
+            char16_t u = c.unicode();
+            if (u >= u'A' && u <= u'Z')
+                u |= 0x20;
+            h = h * 31 + u;
+        }
+        return h;
+    }
+};
+
+// Every tag of the document text by its name in any letter case: the
+// positions of its opening and closing tags with the character that ends the
+// name there.
 struct TLeitor::Indice {
     struct Marca {
         qsizetype pos;
         char16_t terminador;
     };
-    QHash<QStringView, std::vector<Marca>> abre, fecha;
+    QHash<NomeSemCaixa, std::vector<Marca>> abre, fecha;
 
     explicit Indice(QStringView texto)
     {
@@ -218,7 +244,7 @@ struct TLeitor::Indice {
                 ++f;
             if (f == i || f >= n)
                 continue;
-            (fechamento ? fecha : abre)[texto.sliced(i, f - i)].push_back({p, d[f]});
+            (fechamento ? fecha : abre)[NomeSemCaixa{texto.sliced(i, f - i)}].push_back({p, d[f]});
         }
     }
     static bool terminaNome(char16_t c)
@@ -226,36 +252,75 @@ struct TLeitor::Indice {
         return c == u'>' || c == u' ' || c == u':' || c == u'/' || c == u'<' || c == u'=' || c == u'\t'
                || c == u'\r' || c == u'\n';
     }
+    static bool nomeSimples(QStringView nome)
+    {
+        for (QChar c : nome)
+            if (terminaNome(c.unicode()))
+                return false;
+        return !nome.isEmpty();
+    }
+    // The first tag of the name, ending in the terminator, that lies wholly
+    // inside [inicio, fim) of the text; with `exato`, spelled as given.
+    qsizetype primeira(const char16_t* base, bool fechamento, QStringView nome, char16_t terminador,
+                       qsizetype inicio, qsizetype fim, bool exato) const
+    {
+        const auto& mapa = fechamento ? fecha : abre;
+        const auto it = mapa.constFind(NomeSemCaixa{nome});
+        if (it == mapa.constEnd())
+            return -1;
+        const qsizetype desvio = fechamento ? 2 : 1;
+        const qsizetype tamanho = nome.size() + desvio + 1;
+        auto m = std::lower_bound(it->begin(), it->end(), inicio,
+                                  [](const Marca& a, qsizetype p) { return a.pos < p; });
+        for (; m != it->end() && m->pos + tamanho <= fim; ++m)
+            if (m->terminador == terminador
+                && (!exato || QStringView(base + m->pos + desvio, nome.size()) == nome))
+                return m->pos;
+        return -1;
+    }
 };
 
 TLeitor::TLeitor() = default;
 TLeitor::~TLeitor() = default;
 
-qsizetype TLeitor::Buscar(QStringView S, bool fechamento, QStringView nome, char16_t terminador) const
+const TLeitor::Indice* TLeitor::IndicePara(QStringView S) const
 {
     const char16_t* base = QStringView(FTexto).utf16();
-    const bool noTexto = !FTexto.isEmpty() && S.utf16() >= base && S.utf16() + S.size() <= base + FTexto.size();
-    bool nomeSimples = !nome.isEmpty();
-    for (QChar c : nome)
-        nomeSimples = nomeSimples && !Indice::terminaNome(c.unicode());
-    if (!noTexto || S.size() < 2048 || !nomeSimples) {
+    if (FTexto.isEmpty() || S.utf16() < base || S.utf16() + S.size() > base + FTexto.size())
+        return nullptr;
+    if (!FIndice)
+        FIndice = std::make_unique<Indice>(FTexto);
+    return FIndice.get();
+}
+
+qsizetype TLeitor::Buscar(QStringView S, bool fechamento, QStringView nome, char16_t terminador) const
+{
+    const Indice* indice = Indice::nomeSimples(nome) ? IndicePara(S) : nullptr;
+    if (!indice) {
         const char16_t fim[2] = {terminador, 0};
         return achar(S, Agulha(fechamento ? u"</" : u"<", nome, QStringView(fim, 1)));
     }
-    if (!FIndice)
-        FIndice = std::make_unique<Indice>(FTexto);
-    const auto& mapa = fechamento ? FIndice->fecha : FIndice->abre;
-    const auto it = mapa.constFind(nome);
-    if (it == mapa.constEnd())
-        return -1;
+    const char16_t* base = QStringView(FTexto).utf16();
     const qsizetype inicio = S.utf16() - base;
-    const qsizetype tamanho = nome.size() + (fechamento ? 3 : 2);
-    auto m = std::lower_bound(it->begin(), it->end(), inicio,
-                              [](const Indice::Marca& a, qsizetype p) { return a.pos < p; });
-    for (; m != it->end() && m->pos + tamanho <= inicio + S.size(); ++m)
-        if (m->terminador == terminador)
-            return m->pos - inicio;
-    return -1;
+    const qsizetype p = indice->primeira(base, fechamento, nome, terminador, inicio, inicio + S.size(), true);
+    return p < 0 ? -1 : p - inicio;
+}
+
+void TLeitor::TagsDoCampo(QStringView G, QStringView K, qsizetype& abre, qsizetype& fecha) const
+{
+    const Indice* indice = Indice::nomeSimples(K) ? IndicePara(G) : nullptr;
+    if (!indice) {
+        acharTagsSemCaixa(G, K, abre, fecha);
+        return;
+    }
+    const char16_t* base = QStringView(FTexto).utf16();
+    const qsizetype inicio = G.utf16() - base, fim = inicio + G.size();
+    abre = indice->primeira(base, false, K, u'>', inicio, fim, false);
+    fecha = indice->primeira(base, true, K, u'>', inicio, fim, false);
+    if (abre >= 0)
+        abre -= inicio;
+    if (fecha >= 0)
+        fecha -= inicio;
 }
 
 void TLeitor::SetArquivo(const QString& texto)
@@ -357,7 +422,7 @@ QVariant TLeitor::rCampo(TdfTipoCampo Tipo, QStringView TAG) const
     const QStringView K = aparar(TAG);
     const QStringView G = FGrupo;
     qsizetype b, c;
-    acharTagsSemCaixa(G, K, b, c);
+    TagsDoCampo(G, K, b, c);
     QStringView conteudo;
     if (c >= 0 && b < c) {
         const qsizetype inicio = b >= 0 ? b + K.size() + 2 : G.first(c).lastIndexOf(u'>') + 1;

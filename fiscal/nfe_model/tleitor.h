@@ -66,9 +66,13 @@ public:
 private:
     struct Indice;
     // 0-based position in S of the first "<nome" (or "</nome") followed by
-    // the terminator; -1 when none. Over a large part of the document the
-    // tag index answers, built once per text.
+    // the terminator; -1 when none. Inside the document text the tag index,
+    // built once per text, answers.
     qsizetype Buscar(QStringView S, bool fechamento, QStringView nome, char16_t terminador) const;
+    // The first opening and closing tags of the field K in G, in any letter case.
+    void TagsDoCampo(QStringView G, QStringView K, qsizetype& abre, qsizetype& fecha) const;
+    // The tag index of the document text, when S lies in it.
+    const Indice* IndicePara(QStringView S) const;
 
     mutable std::unique_ptr<Indice> FIndice;
     QString FTexto; // the text that FArquivo, FGrupo and FNivel point into
