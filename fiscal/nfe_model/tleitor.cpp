@@ -228,7 +228,10 @@ struct TLeitor::Indice {
         qsizetype pos;
         char16_t terminador;
     };
-    QHash<NomeSemCaixa, std::vector<Marca>> abre, fecha;
+    struct Marcas {
+        std::vector<Marca> abre, fecha;
+    };
+    QHash<NomeSemCaixa, Marcas> nomes;
 
     explicit Indice(QStringView texto)
     {
@@ -244,7 +247,8 @@ struct TLeitor::Indice {
                 ++f;
             if (f == i || f >= n)
                 continue;
-            (fechamento ? fecha : abre)[NomeSemCaixa{texto.sliced(i, f - i)}].push_back({p, d[f]});
+            Marcas& m = nomes[NomeSemCaixa{texto.sliced(i, f - i)}];
+            (fechamento ? m.fecha : m.abre).push_back({p, d[f]});
         }
     }
     static bool terminaNome(char16_t c)
@@ -261,13 +265,17 @@ struct TLeitor::Indice {
     }
     // The first tag of the name, ending in the terminator, that lies wholly
     // inside [inicio, fim) of the text; with `exato`, spelled as given.
-    qsizetype primeira(const char16_t* base, bool fechamento, QStringView nome, char16_t terminador,
-                       qsizetype inicio, qsizetype fim, bool exato) const
+    const Marcas* marcas(QStringView nome) const
     {
-        const auto& mapa = fechamento ? fecha : abre;
-        const auto it = mapa.constFind(NomeSemCaixa{nome});
-        if (it == mapa.constEnd())
+        const auto it = nomes.constFind(NomeSemCaixa{nome});
+        return it == nomes.constEnd() ? nullptr : &*it;
+    }
+    static qsizetype primeira(const Marcas* marcas, const char16_t* base, bool fechamento, QStringView nome,
+                              char16_t terminador, qsizetype inicio, qsizetype fim, bool exato)
+    {
+        if (!marcas)
             return -1;
+        const std::vector<Marca>* it = fechamento ? &marcas->fecha : &marcas->abre;
         const qsizetype desvio = fechamento ? 2 : 1;
         const qsizetype tamanho = nome.size() + desvio + 1;
         auto m = std::lower_bound(it->begin(), it->end(), inicio,
@@ -302,7 +310,8 @@ qsizetype TLeitor::Buscar(QStringView S, bool fechamento, QStringView nome, char
     }
     const char16_t* base = QStringView(FTexto).utf16();
     const qsizetype inicio = S.utf16() - base;
-    const qsizetype p = indice->primeira(base, fechamento, nome, terminador, inicio, inicio + S.size(), true);
+    const qsizetype p =
+        Indice::primeira(indice->marcas(nome), base, fechamento, nome, terminador, inicio, inicio + S.size(), true);
     return p < 0 ? -1 : p - inicio;
 }
 
@@ -315,8 +324,9 @@ void TLeitor::TagsDoCampo(QStringView G, QStringView K, qsizetype& abre, qsizety
     }
     const char16_t* base = QStringView(FTexto).utf16();
     const qsizetype inicio = G.utf16() - base, fim = inicio + G.size();
-    abre = indice->primeira(base, false, K, u'>', inicio, fim, false);
-    fecha = indice->primeira(base, true, K, u'>', inicio, fim, false);
+    const Indice::Marcas* marcas = indice->marcas(K);
+    abre = Indice::primeira(marcas, base, false, K, u'>', inicio, fim, false);
+    fecha = Indice::primeira(marcas, base, true, K, u'>', inicio, fim, false);
     if (abre >= 0)
         abre -= inicio;
     if (fecha >= 0)

@@ -70,6 +70,9 @@ TEST(LeitorNucleo, TabelaDeCasos)
         {"atributo com igual e aspas duplas", "<o xCampo=\"Cx\"/>", {}, tcStr, "@xCampo", u8("Cx")},
         {"atributo com espaço e apóstrofo", "<o xCampo = 'Cy'/>", {}, tcStr, "@xCampo", u8("Cy")},
         {"atributo ausente", "<o a=\"1\"/>", {}, tcStr, "@xCampo", QString()},
+        {"abertura só depois do fechamento", "<e><x a=\"1\">1</x><x>2</x></e>", {{"e", 1}}, tcStr, "x", QString()},
+        {"abertura com atributo", "<e><x a=\"1\">1</x></e>", {{"e", 1}}, tcStr, "x", u8("1")},
+        {"primeira ocorrência, mesmo aninhada", "<e><s><x>1</x></s><x>2</x></e>", {{"e", 1}}, tcStr, "x", u8("1")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -78,13 +81,18 @@ TEST(LeitorNucleo, TabelaDeCasos)
         l.SetGrupoVista(l.ArquivoVista());
         for (std::size_t i = 0; i < c.grupos.size(); ++i)
             l.rExtrai(int(i) + 1, u8(c.grupos[i].first), QString(), c.grupos[i].second);
-        const QVariant v = ler(l, c);
-        if (c.esperado.typeId() == QMetaType::Double)
-            EXPECT_DOUBLE_EQ(v.toDouble(), c.esperado.toDouble());
-        else if (c.esperado.typeId() == QMetaType::Int)
-            EXPECT_EQ(v.toInt(), c.esperado.toInt());
-        else
-            EXPECT_EQ(v.toString(), c.esperado.toString());
+        // Once through the document's tag index, once over a copy of the group (plain search).
+        for (int vez = 0; vez < 2; ++vez) {
+            if (vez == 1)
+                l.SetGrupo(l.Grupo());
+            const QVariant v = ler(l, c);
+            if (c.esperado.typeId() == QMetaType::Double)
+                EXPECT_DOUBLE_EQ(v.toDouble(), c.esperado.toDouble());
+            else if (c.esperado.typeId() == QMetaType::Int)
+                EXPECT_EQ(v.toInt(), c.esperado.toInt());
+            else
+                EXPECT_EQ(v.toString(), c.esperado.toString());
+        }
     }
 }
 
