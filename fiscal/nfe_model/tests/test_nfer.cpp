@@ -141,6 +141,8 @@ TEST(TNFeRRegras, ErrosDaRaizEDosItens)
         {u8("versao=\"4.00\""), u8("versao=\"x\""), u8("Não encontrei o atributo: versao"), 0},
         {u8("2026-03-05T"), u8("2026-13-05T"), u8("<dhEmi>"), 0},
         {u8("nItem=\"2\""), u8("nItem=\"x\""), u8("<det>"), 1},
+        {u8("<total/>"), u8("<total/><cana><forDia><qtde>1</qtde></forDia></cana>"), u8("<forDia>"), 2},
+        {u8("<total/>"), u8("<total/><transp><retTransp><cMunFG></cMunFG></retTransp></transp>"), u8("<cMunFG>"), 2},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.para.toStdString());
