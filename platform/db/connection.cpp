@@ -95,6 +95,11 @@ void Connection::open(const ConnectionParams& params)
         } else {
             QSqlQuery q(db);
             q.exec(QStringLiteral("SET client_min_messages TO warning"));
+            // The server probes an idle workstation's connection and ends the session of
+            // one that stopped answering within about a minute, dropping its locks.
+            q.exec(QStringLiteral("SET tcp_keepalives_idle TO 30"));
+            q.exec(QStringLiteral("SET tcp_keepalives_interval TO 10"));
+            q.exec(QStringLiteral("SET tcp_keepalives_count TO 3"));
         }
     }
 }
