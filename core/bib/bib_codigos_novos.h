@@ -47,4 +47,9 @@ QString ProximoCodigoCliforn(nvx::db::Connection& conexao, const QString& tipo);
 // sequence is used up.
 QString GeraCodigoBarras();
 
+// The next row number of a table whose key the program numbers itself (CREDCL.NREG;
+// the counter is named after the table, so one such column per table):
+// above both the counter of the table and its highest key, taken for good.
+qint64 ProximoRegistro(nvx::db::Connection& conexao, const QString& tabela, const QString& coluna);
+
 } // namespace Bib
