@@ -1,16 +1,23 @@
 #pragma once
-#include <QByteArray>
-#include <QString>
+// The Windows-1252 code page of the fiscal texts, under the names the fiscal units use.
+#include "platform/base/windows1252.h"
 
-// The Windows-1252 code page of the fiscal texts, by an exact table (Latin-1
-// is not it: 0x80-0x9F hold the euro sign, typographic quotes, dashes and more).
 namespace nvx::nfe {
 
 // The text as Windows-1252 bytes; a character the code page cannot hold becomes "?".
-QByteArray ParaCP1252(const QString& texto);
+inline QByteArray ParaCP1252(const QString& texto)
+{
+    return toWindows1252(texto);
+}
 // Windows-1252 bytes as text; the five unassigned bytes keep their own code.
-QString DeCP1252(const QByteArray& bytes);
+inline QString DeCP1252(const QByteArray& bytes)
+{
+    return fromWindows1252(bytes);
+}
 // The text through the code page and back: what it cannot hold becomes "?".
-QString PassarPorCP1252(const QString& texto);
+inline QString PassarPorCP1252(const QString& texto)
+{
+    return fromWindows1252(toWindows1252(texto));
+}
 
 } // namespace nvx::nfe

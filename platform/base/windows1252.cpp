@@ -33,4 +33,15 @@ QByteArray toWindows1252(const QString& text)
     return out;
 }
 
+QString fromWindows1252(const QByteArray& bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (const char b : bytes) {
+        const uchar u = uchar(b);
+        out += QChar(u >= 0x80 && u < 0xA0 && kHigh[u - 0x80] != 0 ? kHigh[u - 0x80] : char16_t(u));
+    }
+    return out;
+}
+
 } // namespace nvx

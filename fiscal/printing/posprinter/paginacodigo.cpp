@@ -1,4 +1,5 @@
 #include "fiscal/printing/posprinter/paginacodigo.h"
+#include "platform/base/windows1252.h"
 
 #include <array>
 #include <iconv.h>
@@ -7,19 +8,6 @@
 namespace nvx::posprinter {
 
 namespace {
-
-// Windows-1252 bytes 0x80..0x9F; 0 where the byte is undefined.
-constexpr std::array<char16_t, 32> altos1252{
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-char16_t unicodeDe1252(uchar b)
-{
-    if (b >= 0x80 && b < 0xA0)
-        return altos1252[b - 0x80];
-    return b;
-}
 
 const char* nomeIconv(TNvPosPaginaCodigo p)
 {
@@ -82,45 +70,13 @@ constexpr char semAcento[] = "AAAAAAACEEEEIIIIDNOOOOOx0UUUUYbB"
 
 } // namespace
 
-QByteArray paraWindows1252(const QString& texto)
-{
-    QByteArray out;
-    out.reserve(texto.size());
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const char16_t c = texto[i].unicode();
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            out += char(c);
-            continue;
-        }
-        if (QChar::isHighSurrogate(c) && i + 1 < texto.size())
-            ++i; // one character outside the set
-        char b = '?';
-        for (int k = 0; k < 32; ++k)
-            if (altos1252[k] == c && c != 0)
-                b = char(0x80 + k);
-        out += b;
-    }
-    return out;
-}
-
-QString deWindows1252(const QByteArray& bytes)
-{
-    QString s;
-    s.reserve(bytes.size());
-    for (char b : bytes) {
-        const char16_t u = unicodeDe1252(uchar(b));
-        s += u ? QChar(u) : QChar(u'?');
-    }
-    return s;
-}
-
 QByteArray converteDe1252(const QByteArray& ansi, TNvPosPaginaCodigo pagina)
 {
     switch (pagina) {
     case pc1252:
         return ansi;
     case pcUTF8:
-        return deWindows1252(ansi).toUtf8();
+        return fromWindows1252(ansi).toUtf8();
     case pcNone: {
         QByteArray out = ansi;
         for (char& c : out) {
@@ -158,7 +114,7 @@ QString textoDaPagina(const QByteArray& bytes, TNvPosPaginaCodigo pagina)
         return s;
     }
     default:
-        return deWindows1252(bytes);
+        return fromWindows1252(bytes);
     }
 }
 

@@ -8,10 +8,6 @@
 
 namespace nvx::posprinter {
 
-// One byte a character; a character outside Windows-1252 becomes "?".
-QByteArray paraWindows1252(const QString& texto);
-QString deWindows1252(const QByteArray& bytes);
-
 // Windows-1252 bytes in the printer's code page; a character the code page lacks
 // becomes "?". `pcNone` drops the accents and blanks every byte other than
 // BS, LF, CR and 32..126.

@@ -2,6 +2,7 @@
 
 #include "fiscal/printing/posprinter/paginacodigo.h"
 #include "platform/base/utf8.h"
+#include "platform/base/windows1252.h"
 
 namespace nvx::posprinter {
 
@@ -46,7 +47,7 @@ void TEpsonUSBPrinter::Open(const QString& porta)
     if (connected_)
         return;
     TNvPosPrinterHook::Open(porta);
-    if (IniciaPorta(paraWindows1252(port_)) != 1) {
+    if (IniciaPorta(toWindows1252(port_)) != 1) {
         const QString p = port_;
         connected_ = false;
         port_.clear();

@@ -12,6 +12,7 @@
 #include "fiscal/printing/posprinter/tnvposprinterhook.h"
 #include "fiscal/printing/posprinter/tnvtagprocessor.h"
 #include "platform/base/utf8.h"
+#include "platform/base/windows1252.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -319,7 +320,7 @@ void TNvPosPrinter::Imprimir(const QString& texto, bool pulaLinha, bool decodifi
         tudo += linha + QString::fromLatin1(pulo);
     tudo += texto;
 
-    QByteArray bytes = paraWindows1252(tudo);
+    QByteArray bytes = toWindows1252(tudo);
     if (codificarPagina)
         bytes = converteDe1252(bytes, PaginaDeCodigo);
 

@@ -1,5 +1,6 @@
 #include "fiscal/printing/posprinter/tnvposprinterclass.h"
 
+#include "fiscal/printing/imagem/nvimage.h"
 #include "fiscal/printing/posprinter/tnvposprinter.h"
 
 namespace nvx::posprinter {
@@ -108,12 +109,6 @@ QByteArray TNvPosPrinterClass::ComandoLogo()
 {
     return {};
 }
-
-} // namespace nvx::posprinter
-
-#include "fiscal/printing/imagem/nvimage.h"
-
-namespace nvx::posprinter {
 
 QByteArray TNvPosPrinterClass::CodBarrasFormatoEpson(const QByteArray& tag, const QByteArray& codigo,
                                                      bool comSubconjunto)

@@ -1,7 +1,9 @@
 #include "platform/device/cupsfilas.h"
 #include "platform/device/enverror.h"
 #include "platform/device/tnvdevice.h"
+#include "platform/device/tests/ouvinte.h"
 #include "platform/device/tests/socatpair.h"
+#include "platform/device/tests/sysfsfalso.h"
 
 #include "platform/testing/printto.h"
 
@@ -26,57 +28,6 @@ QString erro(const std::function<void()>& f)
     }
     return QStringLiteral("(nenhum erro)");
 }
-
-// A listener on 127.0.0.1 at a free port that keeps what it receives and answers
-// `resposta` once it has read something.
-class Ouvinte {
-public:
-    explicit Ouvinte(QByteArray resposta = {}) : resposta_(std::move(resposta))
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        porta_ = ntohs(a.sin_port);
-        ::listen(fd_, 1);
-        thread_ = std::thread([this] {
-            const int c = ::accept(fd_, nullptr, nullptr);
-            char buf[4096];
-            ssize_t n;
-            bool respondeu = false;
-            while ((n = ::read(c, buf, sizeof buf)) > 0) {
-                recebido_.append(buf, n);
-                if (!respondeu && !resposta_.isEmpty()) {
-                    [[maybe_unused]] auto w = ::write(c, resposta_.constData(), resposta_.size());
-                    respondeu = true;
-                }
-            }
-            ::close(c);
-        });
-    }
-    ~Ouvinte()
-    {
-        if (thread_.joinable())
-            thread_.join();
-        ::close(fd_);
-    }
-    int porta() const { return porta_; }
-    // Everything received, once the peer has closed.
-    QByteArray recebido()
-    {
-        thread_.join();
-        return recebido_;
-    }
-
-private:
-    int fd_;
-    int porta_ = 0;
-    QByteArray resposta_, recebido_;
-    std::thread thread_;
-};
 
 } // namespace
 
@@ -162,6 +113,28 @@ TEST(Device, TcpRefusedNamesThePort)
     EXPECT_EQ(erro([&] { d.ativar(); }),
               QString::fromUtf8("Erro ao conectar na porta TCP:127.0.0.1:%1: conexão recusada").arg(porta));
     EXPECT_FALSE(d.ativo());
+}
+
+TEST(Device, TcpWaitsAreBounded)
+{
+    // A listener with a full backlog never completes the next connection.
+    int numero = 0;
+    const int fd = Ouvinte::escuta(0, numero);
+    const QString porta = QStringLiteral("TCP:127.0.0.1:%1").arg(numero);
+
+    TNvDevice primeiro; // taken by the backlog, never accepted: it never reads either
+    primeiro.setPorta(porta);
+    primeiro.setTimeOut(300);
+    primeiro.ativar();
+    EXPECT_EQ(erro([&] { primeiro.enviaString(QByteArray(64 * 1024 * 1024, 'x')); }),
+              QString::fromUtf8("Tempo esgotado ao enviar dados para a porta %1").arg(porta));
+
+    TNvDevice segundo;
+    segundo.setPorta(porta);
+    segundo.setTimeOut(300);
+    EXPECT_EQ(erro([&] { segundo.ativar(); }), QString::fromUtf8("Tempo esgotado ao conectar na porta %1").arg(porta));
+    EXPECT_FALSE(segundo.ativo());
+    ::close(fd);
 }
 
 TEST(Device, FileAndNullPorts)
@@ -262,26 +235,9 @@ TEST(Device, CupsQueuesFromAFakeList)
 
 TEST(Device, UsbIdentificationThroughSysfs)
 {
-    QTemporaryDir raiz;
-    QDir r(raiz.path());
-    auto dispositivo = [&](const QString& lp, const char* vid, const char* pid) {
-        const QString usb = "sys/devices/usb1/1-" + lp;
-        r.mkpath(usb + "/1-" + lp + ":1.0");
-        QFile v(r.filePath(usb + "/idVendor"));
-        v.open(QIODevice::WriteOnly);
-        v.write(vid);
-        QFile p(r.filePath(usb + "/idProduct"));
-        p.open(QIODevice::WriteOnly);
-        p.write(pid);
-        r.mkpath("sys/class/usbmisc/" + lp);
-        QFile::link(r.filePath(usb + "/1-" + lp + ":1.0"), r.filePath("sys/class/usbmisc/" + lp + "/device"));
-        r.mkpath("dev/usb");
-        QFile f(r.filePath("dev/usb/" + lp));
-        f.open(QIODevice::WriteOnly);
-    };
-    dispositivo("lp0", "0a5f\n", "0164\n"); // a label printer
-    dispositivo("lp1", "04b8\n", "0202\n"); // an Epson receipt printer
-    setRaizesSistema(r.filePath("sys"), r.filePath("dev"));
+    SysfsFalso sys;
+    sys.dispositivo("lp0", "0a5f\n", "0164\n"); // a label printer
+    sys.dispositivo("lp1", "04b8\n", "0202\n"); // an Epson receipt printer
 
     TNvDevice d;
     d.setPorta("USB");
@@ -291,7 +247,7 @@ TEST(Device, UsbIdentificationThroughSysfs)
     d.ativar();
     d.enviaString("x");
     d.desativar();
-    QFile lp1(r.filePath("dev/usb/lp1"));
+    QFile lp1(sys.dev("usb/lp1"));
     lp1.open(QIODevice::ReadOnly);
     EXPECT_EQ(lp1.readAll(), "x");
 
@@ -304,7 +260,6 @@ TEST(Device, UsbIdentificationThroughSysfs)
     EXPECT_EQ(identificaUSB(std::nullopt).protocolo, 0);
     d.setPorta("TCP:x");
     EXPECT_EQ(d.detectarUSB().protocolo, 0);
-    setRaizesSistema("/sys", "/dev");
 }
 
 TEST(Device, HookHandlersTakeOverTheTransport)
@@ -324,4 +279,35 @@ TEST(Device, HookHandlersTakeOverTheTransport)
     d.desativar();
     EXPECT_EQ(chamadas, QStringList({"abrir DLL:TESTE", "fechar"}));
     EXPECT_EQ(escrito, "123");
+}
+
+// Against a private CUPS server with a raw queue whose device writes a file, when
+// one is given: CUPS_SERVER (host:port), NVX_TEST_CUPS_FILA (the queue) and
+// NVX_TEST_CUPS_SAIDA (the file its device writes).
+TEST(Device, CupsRawJobOnAPrivateServer)
+{
+    const QString fila = qEnvironmentVariable("NVX_TEST_CUPS_FILA");
+    const QString saida = qEnvironmentVariable("NVX_TEST_CUPS_SAIDA");
+    if (fila.isEmpty() || saida.isEmpty())
+        GTEST_SKIP() << "no private CUPS server";
+    QFile::remove(saida);
+    EXPECT_EQ(procuraFilaCups(fila.toUpper(), 2000), fila);
+    TNvDevice d;
+    d.setNomeDocumento("Cupom");
+    d.setPorta("RAW:" + fila);
+    d.ativar();
+    const QByteArray bytes("\x1b@\x1d\x56\x00 bruto\n", 11);
+    d.enviaString(bytes);
+    d.desativar();
+    QByteArray recebido;
+    for (int i = 0; i < 100 && recebido.size() < bytes.size(); ++i) {
+        QThread::msleep(50);
+        QFile f(saida);
+        if (f.open(QIODevice::ReadOnly))
+            recebido = f.readAll();
+    }
+    EXPECT_EQ(recebido, bytes);
+
+    d.setPorta("RAW:naoexiste");
+    EXPECT_EQ(erro([&] { d.ativar(); }), QString::fromUtf8("Impressora não encontrada [naoexiste]"));
 }

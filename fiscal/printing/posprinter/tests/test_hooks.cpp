@@ -15,6 +15,7 @@ public:
     static inline int vinculacoes = 0;
     static inline QStringList chamadas;
     static inline QByteArray enviado;
+    static inline bool falhaEnvio = false;
 
 protected:
     void VincularFuncoes() override
@@ -29,6 +30,8 @@ protected:
             return 1;
         };
         ComandoTX = [](const QByteArray& b) {
+            if (falhaEnvio)
+                return 0;
             enviado += b;
             return 1;
         };
@@ -111,6 +114,14 @@ TEST(Hooks, RoutingThroughARegisteredHook)
     i.p.Ativar();
     EXPECT_EQ(i.p.Hook(), antes);
     EXPECT_EQ(EpsonDeTeste::vinculacoes, 1);
+
+    // A failed send leaves the printer active, the buffer emptied.
+    EpsonDeTeste::falhaEnvio = true;
+    i.p.Buffer() << "linha";
+    EXPECT_EQ(mensagemDe([&] { i.p.Imprimir("y"); }), "Erro ao Enviar Dados para porta USB da impressora EPSON");
+    EpsonDeTeste::falhaEnvio = false;
+    EXPECT_TRUE(i.p.Ativo());
+    EXPECT_EQ(i.p.Buffer().Count(), 0);
     i.p.Desativar();
 
     // Another transport discards it.

@@ -3,15 +3,14 @@
 #include "fiscal/printing/posprinter/tnvescdaruma.h"
 #include "fiscal/printing/posprinter/textoliteral.h"
 #include "platform/device/cupsfilas.h"
+#include "platform/device/tests/ouvinte.h"
 #include "platform/device/tests/socatpair.h"
+#include "platform/device/tests/sysfsfalso.h"
 
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
 
 using namespace nvx::posprinter;
@@ -206,6 +205,14 @@ TEST(PosPrinter, PictureErrorsComeBeforeAnySend)
     bmp[28] = 24;
     EXPECT_EQ(mensagemDe([&] { i.p.Imprimir("<bmp>" + QString::fromLatin1(bmp.toBase64()) + "</bmp>"); }),
               QString::fromUtf8("Imagem não é BMP Monocromática"));
+    // A top-down one-bit BMP (negative height) is refused with its height.
+    bmp[28] = 1;
+    bmp[10] = 62;
+    bmp[18] = 8;
+    bmp[22] = char(0xFE);
+    bmp[23] = bmp[24] = bmp[25] = char(0xFF);
+    EXPECT_EQ(mensagemDe([&] { i.p.Imprimir("<bmp>" + QString::fromLatin1(bmp.toBase64()) + "</bmp>"); }),
+              QString::fromUtf8("Altura do Bitmap [-2] inválida"));
     i.p.ConfigLogo.KeyCode1 = 200;
     EXPECT_EQ(mensagemDe([&] { i.p.Imprimir("x</logo>"); }), "KeyCode1 deve estar entre 32 a 126");
     i.p.Desativar();
@@ -241,30 +248,15 @@ TEST(PosPrinter, HostileDataPrintsLiterally)
 TEST(PosPrinter, TransportsForReal)
 {
     // TCP on 127.0.0.1.
-    const int servidor = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(servidor, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(servidor, reinterpret_cast<sockaddr*>(&a), &len);
-    ::listen(servidor, 1);
-    QByteArray recebido;
-    std::thread t([&] {
-        const int c = ::accept(servidor, nullptr, nullptr);
-        char buf[1024];
-        ssize_t n;
-        while ((n = ::read(c, buf, sizeof buf)) > 0)
-            recebido.append(buf, n);
-        ::close(c);
-    });
-    ImpressoraTeste i(ppEscPosEpson, QStringLiteral("TCP:127.0.0.1:%1").arg(ntohs(a.sin_port)));
-    i.p.Ativar();
-    i.p.Imprimir("<n>Oi</n>", true);
-    i.p.Desativar();
-    t.join();
-    ::close(servidor);
-    EXPECT_EQ(recebido, inicioEpson + "\x1b\x21\x08Oi\x1b\x21" + QByteArray(1, '\0') + "\n");
+    const int portaLivre = [] {
+        Ouvinte ouvinte;
+        ImpressoraTeste i(ppEscPosEpson, QStringLiteral("TCP:127.0.0.1:%1").arg(ouvinte.porta()));
+        i.p.Ativar();
+        i.p.Imprimir("<n>Oi</n>", true);
+        i.p.Desativar();
+        EXPECT_EQ(ouvinte.recebido(), inicioEpson + "\x1b\x21\x08Oi\x1b\x21" + QByteArray(1, '\0') + "\n");
+        return ouvinte.porta();
+    }();
 
     // A print queue of the fake list.
     QList<QByteArray> trabalhos;
@@ -276,8 +268,8 @@ TEST(PosPrinter, TransportsForReal)
     nvx::device::setCupsServico({});
     EXPECT_EQ(trabalhos.value(0).toHex(' '), "1d f9 20 00 1b 32 1b 74 02 78");
 
-    // A failed send leaves the printer as it was.
-    ImpressoraTeste f(ppEscPosEpson, QStringLiteral("TCP:127.0.0.1:%1").arg(ntohs(a.sin_port)));
+    // A refused connection leaves the printer inactive.
+    ImpressoraTeste f(ppEscPosEpson, QStringLiteral("TCP:127.0.0.1:%1").arg(portaLivre));
     EXPECT_FALSE(mensagemDe([&] { f.p.Ativar(); }).isEmpty());
     EXPECT_FALSE(f.p.Ativo());
 }
@@ -331,4 +323,25 @@ TEST(PosPrinter, DarumaAsksTheSerialPrinter)
     arq.ativaGravando();
     arq.p.Imprimir("x");
     EXPECT_EQ(arq.enviados.value(0), "\x1b\xc6" + QByteArray(30, 'X') + "1" + QByteArray(9, 'X') + "\x1b\x32x");
+}
+
+TEST(PosPrinter, UsbIdentificationChoosesTheDialect)
+{
+    SysfsFalso sys;
+    sys.dispositivo("lp0", "04b8", "0202");
+    ImpressoraTeste e(ppEscBematech, "USB");
+    e.p.Ativar();
+    EXPECT_EQ(e.p.Modelo(), ppEscPosEpson);
+    e.p.Imprimir("x");
+    e.p.Desativar();
+    QFile lp0(sys.dev("usb/lp0"));
+    ASSERT_TRUE(lp0.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lp0.readAll(), inicioEpson + "x");
+
+    SysfsFalso etiquetas;
+    etiquetas.dispositivo("lp0", "0a5f", "0164");
+    ImpressoraTeste z(ppEscBematech, "USB");
+    EXPECT_EQ(mensagemDe([&] { z.p.Ativar(); }), QString::fromUtf8("Porta: USB não está conectada a uma Impressora"));
+    EXPECT_FALSE(z.p.Ativo());
+    EXPECT_EQ(z.p.Modelo(), ppEscBematech);
 }
