@@ -90,15 +90,6 @@ protected:
         tudo.sort();
         return tudo;
     }
-    QString erroDe(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const std::exception& e) {
-            return QString::fromUtf8(e.what());
-        }
-        return QString();
-    }
 };
 
 TEST_P(JuncaoTest, JuncaoCompletaMoveSomaEExcluiOProdutoRepetido)

@@ -33,15 +33,6 @@ protected:
              {nreg, nped, valor, descricao});
     }
     double soma(const QString& sql) { return scalar(sql).toDouble(); }
-    QString erroDe(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const std::exception& e) {
-            return QString::fromUtf8(e.what());
-        }
-        return QString();
-    }
 };
 
 struct CasoCredito {
