@@ -8,10 +8,12 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/ui.h"
+#include <QFileInfo>
 #include <QLockFile>
 #include <QThread>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 using nvx::core::DM;
 using nvx::core::principal;
@@ -79,8 +81,13 @@ bool tomaVida(const PostoNF& p, Trava& t, const QString& filial, const QString& 
     auto f = std::make_unique<QLockFile>(arquivoTrava(p, filial, tpnf, serie));
     // Only a holder whose process is gone is stale, however long it has been holding.
     f->setStaleLockTime(0);
-    if (!f->tryLock(0))
+    if (!f->tryLock(0)) {
+        if (f->error() != QLockFile::LockFailedError)
+            throw std::runtime_error(QStringLiteral("Não foi possível criar o controle de impressão de notas em %1")
+                                         .arg(QFileInfo(f->fileName()).absolutePath())
+                                         .toStdString());
         return false;
+    }
     t.arquivo = std::move(f);
     return true;
 }

@@ -191,6 +191,22 @@ TEST_P(NumeroNFTest, ProcessoMortoSegurandoATravaEhTomadoPeloProximo)
     Bib::LiberaImpressao(b, QStringLiteral("NE"), QStringLiteral("1"));
 }
 
+TEST_P(NumeroNFTest, PastaSemEscritaDizOMotivoENaoReserva)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "the lock file belongs to the file engine";
+    Bib::PostoNF p = posto(conn(), QStringLiteral("A"));
+    p.pasta = tempDb().folder() + QStringLiteral("nao/existe/");
+    try {
+        Bib::ReservaNumero(p, QStringLiteral("NE"), QStringLiteral("1"));
+        ADD_FAILURE() << "reserved without a lock file";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Não foi possível criar o controle de impressão")));
+    }
+    EXPECT_EQ(numero(), 100);
+    EXPECT_FALSE(presa());
+}
+
 TEST_P(NumeroNFTest, TravaAbandonadaEhLiberadaERestaSoAViva)
 {
     serie(QStringLiteral("NE"), QStringLiteral("2"), 7);
