@@ -64,7 +64,8 @@ void preenche(db::Connection& c, bool pg)
         const int n = int(qint64(Movimentos) * parte / 100);
         if (n > 0)
             c.exec(com(n) + QStringLiteral("INSERT INTO %1 (NBOOK) SELECT ").arg(QString::fromLatin1(tabela))
-                   + codigo(QStringLiteral("(x * 7919) % %1").arg(Produtos)) + serie(n));
+                   + codigo(QStringLiteral("(%1 * 7919) % %2").arg(pg ? QStringLiteral("x::bigint") : QStringLiteral("x")).arg(Produtos))
+                   + serie(n));
     }
     // The merge pairs: each excluded product with 1,000 movements and stock in two branches.
     for (int i = 0; i < 2 * Pares; ++i) {
