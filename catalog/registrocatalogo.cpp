@@ -2,8 +2,21 @@
 #include "catalog/tfrmcons.h"
 #include "catalog/tfrmpesq.h"
 #include "core/forms/telas.h"
+#include "sales/pedido/telapedido.h"
 
 namespace nvx::catalog {
+
+namespace {
+
+// In order mode each product added lands in the open order: its header totals, the
+// totals shown and the save button follow.
+void avisaPedido()
+{
+    if (nvx::sales::TelaPedido* pedido = nvx::sales::TelaPedidoAberta())
+        pedido->ItemIncluido();
+}
+
+} // namespace
 
 void registraTelas()
 {
@@ -11,11 +24,13 @@ void registraTelas()
     nvx::core::registraTela(QStringLiteral("TFrmPesq"), [](const PresetTela& preset) {
         TFrmPesq f;
         f.PesqDir = preset.valor(QString(), QStringLiteral("PesqDir")).toBool();
+        f.aposIncluir = avisaPedido;
         f.showModal();
     });
     nvx::core::registraTela(QStringLiteral("TFrmCons"), [](const PresetTela& preset) {
         TFrmCons f;
         f.PesqDir = preset.valor(QString(), QStringLiteral("PesqDir")).toBool();
+        f.aposIncluir = avisaPedido;
         const QVariant caption = preset.valor(QString(), QStringLiteral("Caption"));
         if (caption.isValid())
             f.setWindowTitle(caption.toString());

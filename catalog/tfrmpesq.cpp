@@ -1,4 +1,5 @@
 #include "catalog/tfrmpesq.h"
+#include "core/principal/contextooperacao.h"
 #include "catalog/acoesproduto.h"
 #include "core/bib/bib_busca.h"
 #include "core/bib/bib_estoque.h"
@@ -38,6 +39,7 @@ namespace nvx::catalog {
 
 using nvx::core::Ampulheta;
 using nvx::core::DM;
+using nvx::core::contexto;
 using nvx::core::principal;
 using nvx::core::CriaBotao;
 using nvx::core::CriaRotulo;
@@ -466,7 +468,7 @@ void TFrmPesq::PagVisEnter()
         LblStatus->setStyleSheet(QStringLiteral("color: black"));
     }
     LblStatus->setText(status);
-    LblPreco->setText(principal().vTipoCF == QLatin1String("FF") ? reais(lv[QStringLiteral("LIST")].asFloat())
+    LblPreco->setText(contexto().vTipoCF == QLatin1String("FF") ? reais(lv[QStringLiteral("LIST")].asFloat())
                                                                   : reais(venda));
     LblImportado->setVisible(s("DI") == QLatin1String("I"));
     LblInativo->setVisible(!lv[QStringLiteral("ATIVO")].asBoolean());
@@ -504,18 +506,18 @@ TFrmPesq::Inclusao TFrmPesq::IncluiProduto(nvx::db::DataSet& lv, const QString& 
         return ds.active() && ds.locate(QStringLiteral("nbook"), nbook);
     };
     if (tem(DM->AxExame) || tem(DM->AxReserva)) {
-        if (p.vTipoCF == QLatin1String("CL")) {
+        if (contexto().vTipoCF == QLatin1String("CL")) {
             if (nvx::ui::ui().message(QStringLiteral("Atenção!"),
                                       nomeProduto
                                           + QStringLiteral("O cliente possui este produto em exame/reserva. Incluir?"),
                                       nvx::ui::Icon::Question, nvx::ui::Yes | nvx::ui::No)
                 != nvx::ui::Yes)
                 return Inclusao::Recusado;
-        } else if (p.vTipoCF == QLatin1String("FF")) {
+        } else if (contexto().vTipoCF == QLatin1String("FF")) {
             nvx::ui::showMessage(listado ? QStringLiteral("Existe pedido em aberto do produto ") + nbook
                                          : QStringLiteral("Existe pedido em aberto deste produto"));
             return Inclusao::Recusado;
-        } else if (p.vTipoCF == QLatin1String("FI")) {
+        } else if (contexto().vTipoCF == QLatin1String("FI")) {
             nvx::ui::showMessage(listado ? QStringLiteral("Existe pedido atendido do produto ") + nbook
                                          : QStringLiteral("Existe pedido atendido deste produto"));
             return Inclusao::Recusado;
@@ -525,7 +527,7 @@ TFrmPesq::Inclusao TFrmPesq::IncluiProduto(nvx::db::DataSet& lv, const QString& 
     // Stock.
     static const QStringList saidas = {QStringLiteral("Venda"), QStringLiteral("Exame"), u8("Transf.Saída"),
                                        QStringLiteral("Envio Congr")};
-    if (saidas.contains(p.Op) && lv[QStringLiteral("DISP")].asInteger() < 1) {
+    if (saidas.contains(contexto().Op) && lv[QStringLiteral("DISP")].asInteger() < 1) {
         const QString texto = nomeProduto + u8("Este produto não está disponível em estoque.");
         bool recusa = true;
         if (Bib::FlagEmpresa("BLOQNDISP"))
@@ -537,7 +539,7 @@ TFrmPesq::Inclusao TFrmPesq::IncluiProduto(nvx::db::DataSet& lv, const QString& 
                      != nvx::ui::Yes;
         if (recusa) {
             if (direto && !listado)
-                p.Op = QStringLiteral("Pesq");
+                contexto().Op = QStringLiteral("Pesq");
             return Inclusao::Recusado;
         }
     }
@@ -545,9 +547,9 @@ TFrmPesq::Inclusao TFrmPesq::IncluiProduto(nvx::db::DataSet& lv, const QString& 
     const QString moeda = s("MOEDA");
     auto convertido = [&moeda](double v) { return Bib::Arredonda(-2, Bib::ConverteMoeda(moeda, v)); };
     double prLista;
-    if (p.vTipoCF == QLatin1String("CL"))
+    if (contexto().vTipoCF == QLatin1String("CL"))
         prLista = convertido(f("SELLPR"));
-    else if (p.vTipoCF == QLatin1String("FI") && f("PRCUSTO") > 0)
+    else if (contexto().vTipoCF == QLatin1String("FI") && f("PRCUSTO") > 0)
         prLista = convertido(f("PRCUSTO"));
     else
         prLista = convertido(f("LIST"));
@@ -555,9 +557,9 @@ TFrmPesq::Inclusao TFrmPesq::IncluiProduto(nvx::db::DataSet& lv, const QString& 
                                  : convertido(f("PRCUSTO"));
 
     double prUnit = prLista;
-    if (p.vTipoCF == QLatin1String("FF")) {
+    if (contexto().vTipoCF == QLatin1String("FF")) {
         prUnit = prLista * (1 - f("DISC") / 100);
-    } else if (p.vTipoCF == QLatin1String("CL") && !cliente.isEmpty() && cliente != QLatin1String("000001")
+    } else if (contexto().vTipoCF == QLatin1String("CL") && !cliente.isEmpty() && cliente != QLatin1String("000001")
                && DM->CF.active() && !DM->CF.isEmpty() && DM->CF.findField(QStringLiteral("DescN"))
                && DM->CF[QStringLiteral("DescN")].asFloat() > 0) {
         double d = DM->CF[QStringLiteral("DescN")].asFloat();
@@ -622,10 +624,9 @@ void TFrmPesq::BtnIncluirClick()
 
 bool TFrmPesq::EscolheOperacao()
 {
-    nvx::core::Principal& p = principal();
-    if (p.Op == QLatin1String("Pesq"))
+    if (contexto().Op == QLatin1String("Pesq"))
         nvx::core::abreTela({QStringLiteral("TFrmPedOrc"), {}}, QStringLiteral("BtnIncluirClick"));
-    return p.Op != QLatin1String("Pesq");
+    return contexto().Op != QLatin1String("Pesq");
 }
 
 void TFrmPesq::BtnEstoqueClick()

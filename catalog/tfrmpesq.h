@@ -33,14 +33,14 @@ public:
     std::function<void()> aposIncluir;
 
     // Direct mode, nothing chosen yet (Op "Pesq"): the operation dialog, which sets
-    // principal().Op (and vES) or leaves "Pesq" on a cancel. True when an operation
+    // contexto().Op (and vES) or leaves "Pesq" on a cancel. True when an operation
     // is chosen.
     static bool EscolheOperacao();
 
     // Outcome of the inclusion of one product.
     enum class Inclusao { Incluido, Recusado, SemPreco };
     // The inclusion rule for the current row of `lv` (LvEst columns) into DM->AuxPed,
-    // for the operation in principal().Op. `listado`: the message texts name the
+    // for the operation in contexto().Op. `listado`: the message texts name the
     // product (found-products list); `cliente`: the customer code of the discounts,
     // empty for none; `direto`: direct mode (a stock refusal puts Op back to "Pesq").
     static Inclusao IncluiProduto(nvx::db::DataSet& lv, const QString& cliente, bool listado, bool direto);

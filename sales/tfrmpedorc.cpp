@@ -1,4 +1,5 @@
 #include "sales/tfrmpedorc.h"
+#include "core/principal/contextooperacao.h"
 #include "core/forms/componentes.h"
 #include "core/sistema/principal.h"
 
@@ -31,7 +32,7 @@ TFrmPedOrc::TFrmPedOrc(QWidget* parent) : TFrmBase(parent)
     BtnOrcamento->setEnabled(DireitoUsuario("ORC"));
     BtnReserva->setEnabled(DireitoUsuario("RESERVA"));
     connect(BtnVenda, &QPushButton::clicked, this, [this] {
-        nvx::core::principal().vES = QStringLiteral("S");
+        nvx::core::contexto().vES = QStringLiteral("S");
         escolhe(QStringLiteral("Venda"));
     });
     connect(BtnOrcamento, &QPushButton::clicked, this, [this] { escolhe(QStringLiteral("Orçamento")); });
@@ -41,7 +42,7 @@ TFrmPedOrc::TFrmPedOrc(QWidget* parent) : TFrmBase(parent)
 
 void TFrmPedOrc::escolhe(const QString& op)
 {
-    nvx::core::principal().Op = op;
+    nvx::core::contexto().Op = op;
     setModalResult(nvx::ui::mrOk);
 }
 

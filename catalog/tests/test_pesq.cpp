@@ -1,4 +1,5 @@
 #include "catalog/listaprodutos.h"
+#include "core/principal/contextooperacao.h"
 #include "catalog/registrocatalogo.h"
 #include "catalog/tfrmcons.h"
 #include "catalog/tfrmpesq.h"
@@ -32,6 +33,7 @@
 #include <ostream>
 
 using namespace nvx;
+using nvx::core::contexto;
 using nvx::catalog::TFrmCons;
 using nvx::catalog::TFrmPesq;
 using nvx::catalog::TFrmPosEst;
@@ -47,10 +49,9 @@ protected:
     void SetUp() override
     {
         SistemaTest::SetUp();
-        nvx::core::Principal& p = nvx::core::principal();
-        antesOp_ = {p.Op, p.vTipoCF, p.vES};
-        p.Op = QStringLiteral("Venda");
-        p.vTipoCF = QStringLiteral("CL");
+        antesOp_ = {contexto().Op, contexto().vTipoCF, contexto().vES};
+        contexto().Op = QStringLiteral("Venda");
+        contexto().vTipoCF = QStringLiteral("CL");
         exec(QStringLiteral("INSERT INTO EMPRESA (FILIAL, BLOQNDISP) VALUES ('001', ?)"), {false});
         exec(QStringLiteral("INSERT INTO US (NOME, VCLI, ORC, RESERVA) VALUES ('MARIA', ?, ?, ?)"),
              {true, true, true});
@@ -76,10 +77,9 @@ protected:
     void TearDown() override
     {
         nvx::core::limpaTelas();
-        nvx::core::Principal& p = nvx::core::principal();
-        p.Op = antesOp_.value(0);
-        p.vTipoCF = antesOp_.value(1);
-        p.vES = antesOp_.value(2);
+        contexto().Op = antesOp_.value(0);
+        contexto().vTipoCF = antesOp_.value(1);
+        contexto().vES = antesOp_.value(2);
         SistemaTest::TearDown();
     }
 
@@ -331,8 +331,8 @@ TEST_P(PesqTest, RegrasDaInclusao)
         DM->Empr.close();
         DM->Empr.open();
         DM->AuxPed.createDataSet();
-        nvx::core::principal().vTipoCF = QString::fromLatin1(c.tipoCF);
-        nvx::core::principal().Op = QString::fromUtf8(c.op);
+        nvx::core::contexto().vTipoCF = QString::fromLatin1(c.tipoCF);
+        nvx::core::contexto().Op = QString::fromUtf8(c.op);
         abreLvEst({QString::fromLatin1(c.nbook)});
         ScopedUi ui;
         for (auto r : c.respostas)
@@ -419,7 +419,7 @@ TEST_P(PesqTest, MaisDe200PerguntaAntes)
 
 TEST_P(PesqTest, ModoDiretoEscolheOperacaoNaPrimeiraInclusao)
 {
-    nvx::core::principal().Op = QStringLiteral("Pesq");
+    nvx::core::contexto().Op = QStringLiteral("Pesq");
     ScopedUi ui;
     {
         // Cancelled dialog: nothing added, still "Pesq".
@@ -431,12 +431,12 @@ TEST_P(PesqTest, ModoDiretoEscolheOperacaoNaPrimeiraInclusao)
         drv::click(f, QStringLiteral("BtnPesq"));
         drv::click(f, QStringLiteral("BtnIncluir"));
         EXPECT_TRUE(itens().isEmpty());
-        EXPECT_EQ(nvx::core::principal().Op, QStringLiteral("Pesq"));
+        EXPECT_EQ(nvx::core::contexto().Op, QStringLiteral("Pesq"));
         EXPECT_EQ(f.modalResult(), nvx::ui::mrNone);
     }
     nvx::core::registraTela(QStringLiteral("TFrmPedOrc"), [](const nvx::core::PresetTela&) {
-        nvx::core::principal().Op = QStringLiteral("Venda");
-        nvx::core::principal().vES = QStringLiteral("S");
+        nvx::core::contexto().Op = QStringLiteral("Venda");
+        nvx::core::contexto().vES = QStringLiteral("S");
     });
     TFrmPesq f;
     f.PesqDir = true;
@@ -445,7 +445,7 @@ TEST_P(PesqTest, ModoDiretoEscolheOperacaoNaPrimeiraInclusao)
     drv::click(f, QStringLiteral("BtnPesq"));
     drv::click(f, QStringLiteral("BtnIncluir"));
     EXPECT_EQ(itens(), QStringList{QStringLiteral("000001:50:50")});
-    EXPECT_EQ(nvx::core::principal().Op, QStringLiteral("Venda"));
+    EXPECT_EQ(nvx::core::contexto().Op, QStringLiteral("Venda"));
     EXPECT_EQ(f.modalResult(), nvx::ui::mrOk); // direct mode closes after the inclusion
 }
 
@@ -548,8 +548,8 @@ TEST_P(ConsTest, IncluiMarcadosPulandoRecusados)
     // Supplier order: the second product has a negative discount, so its unit price
     // passes its list price and it is refused by name; the others are added.
     exec(QStringLiteral("UPDATE LIVROS SET DISC=-10 WHERE NBOOK='000002'"));
-    nvx::core::principal().vTipoCF = QStringLiteral("FF");
-    nvx::core::principal().Op = QStringLiteral("Pedido");
+    nvx::core::contexto().vTipoCF = QStringLiteral("FF");
+    nvx::core::contexto().Op = QStringLiteral("Pedido");
     abreLvEst({QStringLiteral("000001"), QStringLiteral("000002"), QStringLiteral("000004")});
     ScopedUi ui;
     TFrmCons f;
@@ -675,13 +675,20 @@ TEST_P(ConsTest, PesquisaDaJanelaPrincipalLevaOsMarcadosAOperacaoEscolhida)
             return -1;
         });
         ui.onModal([&](QDialog& d) {
-            EXPECT_EQ(d.property("Tela").toString(), QString::fromLatin1(c.tela));
             noPedido = itens();
+            // The order screen itself; the order lists are still the placeholder.
+            if (d.objectName() == QLatin1String("FrmPed")) {
+                EXPECT_EQ(QByteArray(c.tela), "TFrmPed");
+                ui.answer(nvx::ui::Yes); // "Abandonar esta operação sem gravar?"
+                drv::click(d, QStringLiteral("BtnSair"));
+                return -1;
+            }
+            EXPECT_EQ(d.property("Tela").toString(), QString::fromLatin1(c.tela));
             return int(nvx::ui::mrOk);
         });
         nvx::core::BtnPesqClick(QStringLiteral("BtnPesq"));
         EXPECT_EQ(noPedido, QStringList{QStringLiteral("000001:50:50")});
-        EXPECT_EQ(nvx::core::principal().Op, u8(c.op));
+        EXPECT_EQ(nvx::core::contexto().Op, u8(c.op));
         EXPECT_FALSE(DM->LvEst.active());
         EXPECT_TRUE(DM->AuxPed.isEmpty());
     }
@@ -693,7 +700,7 @@ TEST_P(ConsTest, PesquisaDaJanelaPrincipalLevaOsMarcadosAOperacaoEscolhida)
         return -1;
     });
     nvx::core::BtnPesqClick(QStringLiteral("BtnPesq"));
-    EXPECT_EQ(nvx::core::principal().Op, QStringLiteral("Pesq"));
+    EXPECT_EQ(nvx::core::contexto().Op, QStringLiteral("Pesq"));
 }
 
 } // namespace

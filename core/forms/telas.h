@@ -10,8 +10,9 @@ class QWidget;
 namespace nvx::core {
 
 // What a caller writes into a screen after creating it and before showing it, in
-// order. `componente` is the objectName of one of the screen's components, or empty
-// for the screen itself; `propriedade` is "Caption", "Hint", "Text", "Visible",
+// order. `componente` is the objectName of one of the screen's components, empty
+// for the screen itself, or "AuxCtr" for a column (`propriedade`) of the order-header
+// buffer that the order screen writes after its creation; `propriedade` is "Caption", "Hint", "Text", "Visible",
 // "Enabled", "Width", "Font.Color", "Date", a public field of the screen ("vCFOP",
 // "PesqDir"), or a routine of the screen to run, written with "()" ("Incluir()").
 struct Ajuste {

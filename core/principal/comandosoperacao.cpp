@@ -1,4 +1,5 @@
 #include "core/principal/comandosoperacao.h"
+#include "core/principal/contextooperacao.h"
 #include "core/principal/comandos.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
@@ -15,43 +16,43 @@ namespace nvx::core {
 namespace {
 
 const Operacao kOperacoes[] = {
-    {"Exame", '1', "S", "CL"},
-    {"Venda", '2', "S", "CL"},
-    {"Venda Cgr", '2', "S", "CL"},
-    {"Pesq", '2', "", "CL"},
-    {"Dev.Exame", '3', "E", "CL"},
-    {"Dev.Venda", '4', "E", "CL"},
-    {"Consignação", '5', "E", "FF"},
-    {"Compra", '6', "E", "FF"},
-    {"Compra Simb", '6', "E", "FF"},
-    {"NFP Compra", '6', "E", "FF"},
-    {"Vale/Compra", '6', "E", "FF"},
-    {"Compra Autor", '6', "E", ""},
-    {"Dev.Consig", '7', "S", "FF"},
-    {"Dev.Compra", '8', "S", "FF"},
-    {"Transf.Saída", '9', "S", "FI"},
-    {"Rem Depósito", '9', "S", "FI"},
-    {"Trf Entrada", 'A', "E", "FI"},
-    {"Ret Simb Dep", 'A', "E", "FI"},
-    {"Ret Depósito", 'A', "E", "FI"},
-    {"Entrada", 'B', "E", ""},
-    {"Saída", 'C', "S", ""},
-    {"Envio Congr", 'E', "S", "CL"},
-    {"Retorno Cgr", 'F', "E", "CL"},
-    {"Venda EF", 'I', "S", "CL"},
-    {"Remessa EF", 'J', "S", "CL"},
-    {"Doação", 'K', "S", "CL"},
-    {"Venda Exame", 'L', "S", "CL"},
-    {"Compra Csg", 'M', "E", "FF"},
-    {"Dev S Csg", 'Q', "S", "FF"},
-    {"DevSimbCsg", 'T', "E", "CL"},
-    {"Complementar", 'U', "E", "FF"},
+    {"Exame", '1', "S", "CL", "Exame/Consignação ao Cliente", RegistroOperacao::CTR, "B"},
+    {"Venda", '2', "S", "CL", "Venda ao Cliente", RegistroOperacao::CTR, "A"},
+    {"Venda Cgr", '2', "S", "CL", nullptr, RegistroOperacao::CTR, "E"},
+    {"Pesq", '2', "", "CL", nullptr, RegistroOperacao::CTR, "A"},
+    {"Dev.Exame", '3', "E", "CL", "Devolução de Exame", RegistroOperacao::CTR, "E"},
+    {"Dev.Venda", '4', "E", "CL", "Devolução de Venda", RegistroOperacao::CTR, "E"},
+    {"Consignação", '5', "E", "FF", "Consignação", RegistroOperacao::CTR, "F"},
+    {"Compra", '6', "E", "FF", "Compra de Mercadorias", RegistroOperacao::CTR, "F"},
+    {"Compra Simb", '6', "E", "FF", "Compra Simbólica de Mercadorias", RegistroOperacao::CTR, "F"},
+    {"NFP Compra", '6', "E", "FF", "Nota Fiscal Posterior de Compra", RegistroOperacao::CTR, "F"},
+    {"Vale/Compra", '6', "E", "FF", "Vale - Compra de Mercadorias", RegistroOperacao::CTR, "F"},
+    {"Compra Autor", '6', "E", "", nullptr, RegistroOperacao::CTR, "F"},
+    {"Dev.Consig", '7', "S", "FF", "Devolução de Consignação", RegistroOperacao::CTR, "E"},
+    {"Dev.Compra", '8', "S", "FF", "Devolução de Compra", RegistroOperacao::CTR, "E"},
+    {"Transf.Saída", '9', "S", "FI", "Transferência entre Filiais - Saída", RegistroOperacao::CTR, "D"},
+    {"Rem Depósito", '9', "S", "FI", "Remessa para Depósito", RegistroOperacao::CTR, "D"},
+    {"Trf Entrada", 'A', "E", "FI", "Transferência entre Filiais - Entrada", RegistroOperacao::CTR, "D"},
+    {"Ret Simb Dep", 'A', "E", "FI", "Retorno Simbólico de Depósito", RegistroOperacao::CTR, "D"},
+    {"Ret Depósito", 'A', "E", "FI", "Retorno de Depósito", RegistroOperacao::CTR, "D"},
+    {"Entrada", 'B', "E", "", nullptr, RegistroOperacao::CTR, "D"},
+    {"Saída", 'C', "S", "", nullptr, RegistroOperacao::CTR, "D"},
+    {"Envio Congr", 'E', "S", "CL", "Envio de Produtos a Congresso/Evento", RegistroOperacao::CTR, "D"},
+    {"Retorno Cgr", 'F', "E", "CL", "Retorno de Produtos em Congresso/Evento", RegistroOperacao::CTR, "E"},
+    {"Venda EF", 'I', "S", "CL", "Venda Entrega Futura", RegistroOperacao::CTR, "A"},
+    {"Remessa EF", 'J', "S", "CL", "Remessa Entrega Futura", RegistroOperacao::CTR, "E"},
+    {"Doação", 'K', "S", "CL", nullptr, RegistroOperacao::CTR, "D"},
+    {"Venda Exame", 'L', "S", "CL", "Venda de Produto em Exame/Consignação", RegistroOperacao::CTR, "E"},
+    {"Compra Csg", 'M', "E", "FF", "Acerto/Compra de Consignação", RegistroOperacao::CTR, "E"},
+    {"Dev S Csg", 'Q', "S", "FF", "Devolução Simbólica de Consignação", RegistroOperacao::CTR, "E"},
+    {"DevSimbCsg", 'T', "E", "CL", nullptr, RegistroOperacao::CTR, "E"},
+    {"Complementar", 'U', "E", "FF", nullptr, RegistroOperacao::CTR, ""},
     // Orders (CTRPED): quotes, supplier orders, reservations, branch orders.
-    {"Orçamento", 'O', "", "CL"},
-    {"Pedido", 'P', "E", "FF"},
-    {"Ped Ac Csg", 'P', "E", "FF"},
-    {"Reserva", 'R', "", "CL"},
-    {"Ped Filial", 'X', "E", "FI"},
+    {"Orçamento", 'O', "", "CL", "Orçamento ao Cliente", RegistroOperacao::CTRPED, "C"},
+    {"Pedido", 'P', "E", "FF", "Pedido ao Fornecedor", RegistroOperacao::CTRPED, "CF"},
+    {"Ped Ac Csg", 'P', "E", "FF", nullptr, RegistroOperacao::CTRPED, "CF"},
+    {"Reserva", 'R', "", "CL", "Reserva de Produtos", RegistroOperacao::CTRPED, "C"},
+    {"Ped Filial", 'X', "E", "FI", "Pedido a Filial", RegistroOperacao::CTRPED, "C"},
 };
 
 // One front-end entry group of an operation command: the names that fire it (menu
@@ -142,15 +143,14 @@ void aplica(const Entrada* e)
 {
     if (!e)
         return;
-    Principal& p = principal();
     if (e->op)
-        p.Op = u8(e->op);
+        contexto().Op = u8(e->op);
     if (e->tipoCF)
-        p.vTipoCF = u8(e->tipoCF);
+        contexto().vTipoCF = u8(e->tipoCF);
     if (e->es)
-        p.vES = u8(e->es);
+        contexto().vES = u8(e->es);
     if (e->vOP)
-        p.vOP = u8(e->vOP);
+        contexto().vOP = u8(e->vOP);
 }
 
 QDate dataServidor()
@@ -164,16 +164,6 @@ void esvaziaAuxPed()
 {
     if (DM && DM->AuxPed.active())
         DM->AuxPed.createDataSet();
-}
-
-// One field of the order-header buffer, written as the sales routines write it.
-void gravaCampoAuxCtr(const QString& campo, const QVariant& valor)
-{
-    if (!DM)
-        return;
-    DM->AuxCtr.edit();
-    DM->AuxCtr[campo] = valor;
-    DM->AuxCtr.post();
 }
 
 // ---------------------------------------------------------------------------------
@@ -310,6 +300,9 @@ PresetTela preset(const Entrada& e, const QDate& data)
         ajusta(p, "", "vDtEmissao", data);
         ajusta(p, "", "vCFOP", QStringLiteral("5905"));
         ajusta(p, "", "vNatOP", QStringLiteral("REMESSA PARA ARMAZENAGEM"));
+        // The counterpart of a remittance is the deposit branch, written into the
+        // header buffer once the screen has created it.
+        ajusta(p, "AuxCtr", "CLIFORN", QStringLiteral("DP"));
     }
     return p;
 }
@@ -323,6 +316,15 @@ void abreTelaDe(const QString& remetente)
 } // namespace
 
 // ---------------------------------------------------------------------------------
+
+bool Operacao::grupo(char g) const
+{
+    for (const char* c = grupos; *c; ++c) {
+        if (*c == g)
+            return true;
+    }
+    return false;
+}
 
 std::span<const Operacao> operacoes()
 {
@@ -356,10 +358,9 @@ PresetTela presetTela(const QString& comando, const QDate& dataServidor)
 
 void Pedido(const QString& remetente)
 {
-    Principal& p = principal();
-    p.vTipoCF = QStringLiteral("CL");
-    p.vNPED = 0;
-    p.vES = QStringLiteral("S");
+    contexto().vTipoCF = QStringLiteral("CL");
+    contexto().vNPED = 0;
+    contexto().vES = QStringLiteral("S");
     aplica(entrada(remetente));
     abreTelaDe(remetente);
     esvaziaAuxPed();
@@ -367,7 +368,7 @@ void Pedido(const QString& remetente)
 
 void EdPed(const QString& remetente)
 {
-    principal().vTipoCF = QStringLiteral("CL");
+    contexto().vTipoCF = QStringLiteral("CL");
     aplica(entrada(remetente));
     abreTelaDe(remetente);
 }
@@ -377,10 +378,9 @@ void MnuCompraClick(const QString& remetente)
     PresetTela tela;
     {
         Ampulheta espera;
-        Principal& p = principal();
-        p.vTipoCF = QStringLiteral("FF");
-        p.vES = QStringLiteral("E");
-        p.vNPED = 0;
+        contexto().vTipoCF = QStringLiteral("FF");
+        contexto().vES = QStringLiteral("E");
+        contexto().vNPED = 0;
         aplica(entrada(remetente));
         tela = presetTela(remetente, dataServidor());
     }
@@ -389,7 +389,7 @@ void MnuCompraClick(const QString& remetente)
 
 void ESProd(const QString& remetente)
 {
-    principal().vNPED = 0;
+    contexto().vNPED = 0;
     aplica(entrada(remetente));
     abreTelaDe(remetente);
     esvaziaAuxPed();
@@ -403,7 +403,7 @@ void MnuImpFilClick(const QString& remetente)
 
 void MnuDoacaoClick(const QString& remetente)
 {
-    principal().vNPED = 0;
+    contexto().vNPED = 0;
     aplica(entrada(remetente));
     abreTelaDe(remetente);
 }
@@ -413,11 +413,9 @@ void MnuRemDepClick(const QString& remetente)
     PresetTela tela;
     {
         Ampulheta espera;
-        principal().vNPED = 0;
+        contexto().vNPED = 0;
         aplica(entrada(remetente));
         tela = presetTela(remetente, dataServidor());
-        // The counterpart of a remittance is the deposit branch.
-        gravaCampoAuxCtr(QStringLiteral("CLIFORN"), QStringLiteral("DP"));
     }
     abreTela(tela, remetente);
 }
@@ -448,23 +446,22 @@ void MnuBxPedClick(const QString& remetente)
 
 void BtnPesqClick(const QString& remetente)
 {
-    Principal& p = principal();
     if (DM) {
         DM->AuxPed.createDataSet();
         DM->AuxCtr.createDataSet();
     }
     aplica(entrada(remetente));
-    p.vNPED = 0;
+    contexto().vNPED = 0;
     abreTelaDe(remetente);
 
     // Several products found: the results list, where the user may mark products and
     // choose what to do with them.
-    if (p.Op == QLatin1String("Pesq") && DM && DM->LvEst.active())
+    if (contexto().Op == QLatin1String("Pesq") && DM && DM->LvEst.active())
         abreTela({QStringLiteral("TFrmCons"), {{QString(), QStringLiteral("PesqDir"), 1}}}, remetente);
 
-    if (p.Op != QLatin1String("Pesq")) {
-        p.vTipoCF = QStringLiteral("CL");
-        if (p.Op == QLatin1String("Reserva") || p.Op == u8("Orçamento"))
+    if (contexto().Op != QLatin1String("Pesq")) {
+        contexto().vTipoCF = QStringLiteral("CL");
+        if (contexto().Op == QLatin1String("Reserva") || contexto().Op == u8("Orçamento"))
             abreTela({QStringLiteral("TFrmEdPed"), {{QString(), QStringLiteral("Incluir()"), true}}}, remetente);
         else
             abreTela({QStringLiteral("TFrmPed"), {}}, remetente);
@@ -478,14 +475,13 @@ void BtnPesqClick(const QString& remetente)
 
 void BtnNovosClick(const QString& remetente)
 {
-    Principal& p = principal();
     if (DM)
         DM->AuxPed.createDataSet();
     aplica(entrada(remetente));
-    p.vNPED = 0;
+    contexto().vNPED = 0;
     abreTelaDe(remetente);
-    if (p.Op != QLatin1String("Pesq")) {
-        p.vTipoCF = QStringLiteral("CL");
+    if (contexto().Op != QLatin1String("Pesq")) {
+        contexto().vTipoCF = QStringLiteral("CL");
         abreTela({QStringLiteral("TFrmPed"), {}}, remetente);
     }
     if (DM)

@@ -11,13 +11,24 @@ namespace nvx::core {
 
 // ---------------------------------------------------------------------------------
 // Operation vocabulary: the names an operation goes by in the operation context
-// (`Op`), the one-character operation code stored in CTR.OP and CTRPED.OP, and the
-// direction and kind of counterpart that go with the name.
+// (`Op`), the one-character operation code stored in CTR.OP and CTRPED.OP, the
+// direction and kind of counterpart that go with the name, and how the order screen
+// presents and records it.
+
+// Where saving the operation records it: an invoiced operation in CTR, or a
+// non-invoiced order in CTRPED.
+enum class RegistroOperacao { CTR, CTRPED };
+
 struct Operacao {
-    const char* nome;   // value of Op, UTF-8
-    char codigo;        // operation code
-    const char* es;     // "S" outgoing, "E" incoming, "" when the name fixes none
-    const char* tipoCF; // "CL", "FF", "FI", or "" when the screen lets the user choose
+    const char* nome;            // value of Op, UTF-8
+    char codigo;                 // operation code
+    const char* es;              // "S" outgoing, "E" incoming, "" when the name fixes none
+    const char* tipoCF;          // "CL", "FF", "FI", or "" when the screen lets the user choose
+    const char* legenda;         // window caption of the order screen, UTF-8; null: left as it is
+    RegistroOperacao registro;
+    const char* grupos;          // set-up groups of the order screen, "A" to "F" ("CF": both); "" none
+
+    bool grupo(char g) const;
 };
 
 // Every name the operation screens translate, in the order of their codes. The codes

@@ -1,4 +1,5 @@
 #include "core/principal/tfrmprincipal.h"
+#include "core/principal/contextooperacao.h"
 #include "core/principal/comandos.h"
 #include "core/principal/menuprincipal.h"
 #include "core/principal/servicos.h"
@@ -347,15 +348,15 @@ bool TFrmPrincipal::FormShow()
         if (ok) {
             ArqYandeh();
             ArqEsphera();
-            p.TrocaNF = 0;
-            p.vES = QStringLiteral("S");
+            contexto().TrocaNF = 0;
+            contexto().vES = QStringLiteral("S");
             const QVariant verHist = DM->CFG.active() ? DM->CFG[QStringLiteral("VER_HIST")].value() : QVariant();
             if (db::Field::isBlank(verHist) || db::Field::toBool(verHist))
                 servicosInicio().HistoricoVersao();
             ChecaNFCeOffLine();
         }
     }
-    p.RotImpNFe = false;
+    contexto().RotImpNFe = false;
     DM->FFExt.close();
     DM->FFExt.setSql(QStringLiteral("SELECT * FROM FFEXT WHERE ATIVO=") + p.vTrue + QStringLiteral(" ORDER BY PRIORIDADE"));
     DM->FFExt.open();

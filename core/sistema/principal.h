@@ -45,16 +45,7 @@ public:
     bool vEsphera = false;     // daily sales file
     QDate vDtEsphera;
 
-    bool RotImpNFe = false;
     bool UsaEstFornecedor = false;
-
-    // The operation context that the operation commands write before opening a screen.
-    QString Op;
-    QString vES = QStringLiteral("S");
-    QString vTipoCF;
-    int vNPED = 0;
-    QString vOP;
-    int TrocaNF = 0;
 
     // Hooks of the main window: the user shown in the status bar, and the menu or
     // ribbon built from the logged-in user's rights.

@@ -260,6 +260,7 @@ void TDM::defineBuffers()
                             {"NPED", I},     {"QTDE", I},     {"NINT", I},       {"ORIG", T, 1}});
     AuxLista.addCalcField(QStringLiteral("DESCTO"), N);
     AuxLista.addCalcField(QStringLiteral("VALOR"), N);
+    AuxLista.addCalcField(QStringLiteral("NF_ANT"), I); // declared for the readers, never filled
     defineCampos(AUXPEDFF, {{"PRLISTA", N},   {"PRUNIT", N},     {"NREG", I},       {"NBOOK", T, 6},
                             {"ISBN", T, 13},  {"TITULO", T, 75}, {"NREGANT", I},    {"SHORTN", T, 6},
                             {"QTDE", I},      {"ST", T, 1},      {"NINT", I},       {"NPED", I},

@@ -1,4 +1,5 @@
 #include "core/sistema/principal.h"
+#include "core/principal/contextooperacao.h"
 #include "core/forms/telas.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
@@ -21,16 +22,15 @@ protected:
     void SetUp() override
     {
         SistemaTest::SetUp();
-        core::Principal& p = core::principal();
-        antes_ = {p.Op, p.vES};
-        p.Op = QStringLiteral("Pesq");
-        p.vES = QStringLiteral("E");
+        antes_ = {core::contexto().Op, core::contexto().vES};
+        core::contexto().Op = QStringLiteral("Pesq");
+        core::contexto().vES = QStringLiteral("E");
     }
     void TearDown() override
     {
         core::limpaTelas();
-        core::principal().Op = antes_.value(0);
-        core::principal().vES = antes_.value(1);
+        core::contexto().Op = antes_.value(0);
+        core::contexto().vES = antes_.value(1);
         SistemaTest::TearDown();
     }
     void usuario(bool vcli, bool orc, bool reserva)
@@ -68,16 +68,16 @@ TEST_P(PedOrcTest, CadaBotaoEscreveAOperacaoECancelarNadaMuda)
     nvx::testing::ScopedUi ui;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.botao);
-        core::principal().Op = QStringLiteral("Pesq");
-        core::principal().vES = QStringLiteral("E");
+        core::contexto().Op = QStringLiteral("Pesq");
+        core::contexto().vES = QStringLiteral("E");
         sales::TFrmPedOrc f;
         ui.onModal([&c](QDialog& d) {
             drv::click(d, QString::fromLatin1(c.botao));
             return -1;
         });
         EXPECT_EQ(f.showModal(), c.resultado);
-        EXPECT_EQ(core::principal().Op, QString::fromUtf8(c.op));
-        EXPECT_EQ(core::principal().vES, QString::fromLatin1(c.es));
+        EXPECT_EQ(core::contexto().Op, QString::fromUtf8(c.op));
+        EXPECT_EQ(core::contexto().vES, QString::fromLatin1(c.es));
     }
 }
 
@@ -92,7 +92,7 @@ TEST_P(PedOrcTest, OutrasTelasAbremODialogoPeloNome)
         return -1;
     });
     core::abreTela({QStringLiteral("TFrmPedOrc"), {}}, QStringLiteral("BtnIncluirClick"));
-    EXPECT_EQ(core::principal().Op, QStringLiteral("Orçamento"));
+    EXPECT_EQ(core::contexto().Op, QStringLiteral("Orçamento"));
 }
 
 } // namespace

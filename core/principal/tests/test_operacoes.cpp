@@ -1,4 +1,5 @@
 #include "core/testing/esquemas.h"
+#include "core/principal/contextooperacao.h"
 #include "core/principal/comandos.h"
 #include "core/principal/comandosoperacao.h"
 #include "core/sistema/principal.h"
@@ -18,6 +19,7 @@
 
 using namespace nvx;
 namespace nt = nvx::testing;
+using core::contexto;
 using core::principal;
 
 namespace {
@@ -29,17 +31,15 @@ struct Contexto {
 
     static Contexto atual()
     {
-        const auto& p = principal();
-        return {p.Op, p.vES, p.vTipoCF, p.vOP, p.vNPED};
+        return {contexto().Op, contexto().vES, contexto().vTipoCF, contexto().vOP, contexto().vNPED};
     }
     void define() const
     {
-        auto& p = principal();
-        p.Op = Op;
-        p.vES = vES;
-        p.vTipoCF = vTipoCF;
-        p.vOP = vOP;
-        p.vNPED = vNPED;
+        contexto().Op = Op;
+        contexto().vES = vES;
+        contexto().vTipoCF = vTipoCF;
+        contexto().vOP = vOP;
+        contexto().vNPED = vNPED;
     }
 };
 
@@ -197,7 +197,7 @@ TEST_F(Operacoes, ContextFieldsACommandDoesNotNameKeepTheirValues)
 {
     // A purchase-side return leaves its code behind for the next operations...
     executa(QStringLiteral("MnuDCompra"));
-    EXPECT_EQ(principal().vOP, QStringLiteral("8"));
+    EXPECT_EQ(contexto().vOP, QStringLiteral("8"));
     nt::ScopedUi ui;
     std::vector<Aberta> abertas;
     proximaTela(ui, abertas);
@@ -214,7 +214,7 @@ TEST_F(Operacoes, ContextFieldsACommandDoesNotNameKeepTheirValues)
         EXPECT_EQ(a.contexto.vOP, QStringLiteral("8")) << a.comando.toStdString();
     // ...until the other return writes its own.
     executa(QStringLiteral("aDevCp_DevConsig"));
-    EXPECT_EQ(principal().vOP, QStringLiteral("7"));
+    EXPECT_EQ(contexto().vOP, QStringLiteral("7"));
 }
 
 // ---------------------------------------------------------------------------------
@@ -244,7 +244,7 @@ TEST_F(Operacoes, SearchOpensTheScreenOfTheOperationTheUserChose)
             nt::ScopedUi ui;
             proximaTela(ui, abertas, [&] {
                 if (c.escolha)
-                    principal().Op = u8(c.escolha);
+                    contexto().Op = u8(c.escolha);
             });
             if (c.telas.size() > 1)
                 proximaTela(ui, abertas);
@@ -253,7 +253,7 @@ TEST_F(Operacoes, SearchOpensTheScreenOfTheOperationTheUserChose)
         }
         EXPECT_EQ(telas(abertas), c.telas);
         if (!c.escolha) {
-            EXPECT_EQ(principal().Op, QStringLiteral("Pesq"));
+            EXPECT_EQ(contexto().Op, QStringLiteral("Pesq"));
         } else {
             ASSERT_EQ(abertas.size(), 2u);
             EXPECT_EQ(abertas[1].contexto.Op, u8(c.escolha));
@@ -266,6 +266,44 @@ TEST_F(Operacoes, SearchOpensTheScreenOfTheOperationTheUserChose)
 
 // ---------------------------------------------------------------------------------
 // The operation vocabulary.
+
+TEST(VocabularioOperacoes, EachNameCarriesTheCaptionRecordAndSetUpOfTheOrderScreen)
+{
+    struct Caso {
+        const char* nome;
+        const char* legenda; // null: the caption is left as it is
+        core::RegistroOperacao registro;
+        const char* grupos;
+    };
+    using R = core::RegistroOperacao;
+    const Caso casos[] = {
+        {"Venda", "Venda ao Cliente", R::CTR, "A"},
+        {"Exame", "Exame/Consignação ao Cliente", R::CTR, "B"},
+        {"Orçamento", "Orçamento ao Cliente", R::CTRPED, "C"},
+        {"Pedido", "Pedido ao Fornecedor", R::CTRPED, "CF"},
+        {"Ped Ac Csg", nullptr, R::CTRPED, "CF"},
+        {"Rem Depósito", "Remessa para Depósito", R::CTR, "D"},
+        {"Doação", nullptr, R::CTR, "D"},
+        {"Venda Cgr", nullptr, R::CTR, "E"},
+        {"Dev.Compra", "Devolução de Compra", R::CTR, "E"},
+        {"Vale/Compra", "Vale - Compra de Mercadorias", R::CTR, "F"},
+        {"Complementar", nullptr, R::CTR, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const core::Operacao* o = core::operacao(u8(c.nome));
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->legenda ? u8(o->legenda) : QString(), c.legenda ? u8(c.legenda) : QString());
+        EXPECT_EQ(o->registro, c.registro);
+        EXPECT_STREQ(o->grupos, c.grupos);
+    }
+    // Only the four order kinds are recorded in CTRPED, and only they take group C.
+    for (const core::Operacao& o : core::operacoes()) {
+        const bool pedido = QByteArray("OPRX").contains(o.codigo);
+        EXPECT_EQ(o.registro == R::CTRPED, pedido) << o.nome;
+        EXPECT_EQ(o.grupo('C'), pedido) << o.nome;
+    }
+}
 
 TEST(VocabularioOperacoes, NamesTranslateIntoTheCodesOfTheOperationTable)
 {
@@ -556,7 +594,7 @@ TEST_P(OperacoesBuffers, SearchStartsFromEmptyBuffersAndListsTheProductsFound)
             // ...the results list shows them, and the user may choose an operation.
             proximaTela(ui, abertas, [&] {
                 if (escolha)
-                    principal().Op = u8(escolha);
+                    contexto().Op = u8(escolha);
             });
             if (escolha)
                 proximaTela(ui, abertas);
@@ -571,16 +609,24 @@ TEST_P(OperacoesBuffers, SearchStartsFromEmptyBuffersAndListsTheProductsFound)
     }
 }
 
-TEST_P(OperacoesBuffers, RemittanceToTheDepositNamesTheDepositAsCounterpart)
+TEST_P(OperacoesBuffers, RemittanceToTheDepositNamesTheDepositAsCounterpartOnceTheScreenExists)
 {
-    QString parte;
+    // Nothing is written into the header buffer before the screen creates it: the
+    // deposit branch travels as a preset of the header's party.
+    dm->AuxCtr.createDataSet();
+    dm->AuxCtr.append();
+    dm->AuxCtr.post();
+    core::PresetTela preset;
     {
         nt::ScopedUi ui;
         std::vector<Aberta> abertas;
-        proximaTela(ui, abertas, [&] { parte = dm->AuxCtr[QStringLiteral("CLIFORN")].asString(); });
+        proximaTela(ui, abertas);
         core::executaComando(QStringLiteral("MnuRemDep"));
+        ASSERT_EQ(abertas.size(), 1u);
     }
-    EXPECT_EQ(parte, QStringLiteral("DP"));
+    EXPECT_TRUE(dm->AuxCtr[QStringLiteral("CLIFORN")].isNull());
+    preset = core::presetTela(QStringLiteral("MnuRemDep"), QDate(2026, 3, 2));
+    EXPECT_EQ(preset.valor(QStringLiteral("AuxCtr"), QStringLiteral("CLIFORN")).toString(), QStringLiteral("DP"));
 }
 
 NVX_INSTANTIATE_DB_TEST(OperacoesBuffers);

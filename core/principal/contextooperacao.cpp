@@ -1,0 +1,11 @@
+#include "core/principal/contextooperacao.h"
+
+namespace nvx::core {
+
+ContextoOperacao& contexto()
+{
+    static ContextoOperacao c;
+    return c;
+}
+
+} // namespace nvx::core

@@ -1,0 +1,98 @@
+#pragma once
+#include "core/forms/tfrmbase.h"
+#include "core/principal/contextooperacao.h"
+#include "sales/pedido/telapedido.h"
+
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTableView;
+
+namespace nvx::core {
+struct PresetTela;
+}
+namespace nvx::db {
+class DataSetModel;
+}
+
+namespace nvx::sales {
+
+// "Atendimento ao Cliente": the one screen on which every commercial operation is
+// entered, configured at creation for the operation of the context and working on
+// the shared order buffers of the data module.
+class TFrmPed : public nvx::core::TFrmBase, public TelaPedido {
+public:
+    explicit TFrmPed(QWidget* parent = nullptr);
+    ~TFrmPed() override;
+
+    nvx::ui::Form& janela() override { return *this; }
+    void ConfiguraTela() override;
+    void DBFpgChange() override;
+    void ChecaAutorizado(double sinal, double totalNF) override;
+    void MostraTotais() override;
+    void ItemIncluido() override;
+
+    void ConfiguraBotoesConsumidor();
+    void BtnSairClick();
+    // The presets of the command that opened the screen: its caption, public fields,
+    // and columns of the header buffer.
+    void AplicaPreset(const nvx::core::PresetTela& preset);
+
+    // Top panel.
+    QFrame* PnOrc;
+    QPushButton *BtnCF, *BtnFF, *BtnFilial, *BtnAluno, *BtnVendedor, *BtnPesqtit;
+    QLabel *LblCliente, *LblEndereco, *LblContato, *LblCGC, *TitEntrega, *LblEntrega, *LblSaldo, *LblCredCliente,
+        *lblOP, *LblNPed, *lblData, *LblVendedor;
+    QLineEdit *EdtCod, *EdtAutor, *EdtTit;
+    QRadioButton *RBInicio, *RBChave;
+    // Items.
+    QTableView* Grid;
+    // Invoice panel.
+    QFrame* PnNF;
+    QLabel *LblFpg, *LblParc, *UltVd, *DtUltVd, *VlUltvd, *TQtde, *TBruto, *TIPI, *TOutros, *TLiq, *TNF, *LblNotaFF,
+        *LblPedidoAnterior, *lblDtLimite;
+    QComboBox* DBFpg;
+    QLineEdit* DBParc;
+    QSpinBox* UpDnParc;
+    QPushButton *BtnCsg, *BtnPed, *BtnDev, *BtnRes, *BtnPedidoAnterior;
+    QFrame* PnFF;
+    QLineEdit* PedidoAnterior;
+    QDateEdit* DtLimite;
+    // Order panel.
+    QGroupBox* PnPed;
+    QPlainTextEdit* Memo1;
+    QLabel *LblQtde, *LblTotal;
+    // Button bar.
+    QFrame* Panel2;
+    QPushButton *BtnPesq, *BtnAlt, *BtnExcluir, *BtnDesc, *BtnCompl, *BtnImp, *BtnEmail, *BtnNF, *btnNFCe, *BtnCupom,
+        *BtnX, *BtnGravar, *BtnSair;
+
+protected:
+    void formShow() override;
+    bool formCloseQuery() override;
+    void formClose() override;
+
+private:
+    void criaComponentes();
+    void FormCreate();
+    void configuraOperacao();
+    void mostraParte();
+    void ajustaColunas();
+    void esvaziaBuffers();
+
+    // The operation context as creation read it; the header's number (vNPED) is read
+    // and written in the live context.
+    const nvx::core::ContextoOperacao operacao_;
+    nvx::db::DataSetModel* modelo_ = nullptr;
+    int colunaTitulo_ = 452;
+    bool fechada_ = false;
+};
+
+} // namespace nvx::sales
