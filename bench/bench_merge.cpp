@@ -86,21 +86,10 @@ void preenche(db::Connection& c, bool pg)
 
 bool prepara(benchmark::State& state, db::Backend backend)
 {
-    const bool pg = backend == db::Backend::PostgreSQL;
-    if (pg && !nvx::testing::postgresConfigured()) {
-        state.SkipWithError("no PostgreSQL server configured (NVX_TEST_PG_HOST)");
+    if (!nvx::bench::abreBase(state, backend, bases, nvx::testing::esquemaCompleto(), [&](db::Connection& c) {
+            preenche(c, backend == db::Backend::PostgreSQL);
+        }))
         return false;
-    }
-    Base& b = bases[pg ? 1 : 0];
-    if (!b.conn) {
-        b.db = std::make_unique<nvx::testing::TempDatabase>(backend, nvx::testing::esquemaCompleto());
-        b.conn = std::make_unique<db::Connection>();
-        b.conn->open(b.db->params());
-        b.conn->setSchema(&nvx::testing::esquemaCompleto());
-        preenche(*b.conn, pg);
-        b.dm = std::make_unique<core::TDM>(*b.conn);
-    }
-    core::DM = b.dm.get();
     core::principal().vFilial = QStringLiteral("001");
     return true;
 }
