@@ -24,9 +24,12 @@ struct BigTable {
     std::unique_ptr<Connection> conn;
 };
 
+// Built on first use and let go at the end of main, so that no connection outlives
+// it and the big database leaves the temporary folder.
+BigTable tables[2];
+
 BigTable& bigTable(Backend backend)
 {
-    static BigTable tables[2];
     BigTable& t = tables[backend == Backend::SQLite ? 0 : 1];
     if (t.conn)
         return t;
@@ -179,5 +182,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (BigTable& t : tables) {
+        t.conn.reset();
+        t.db.reset();
+    }
     return 0;
 }

@@ -3,12 +3,17 @@
 // run: by book code, by ISBN, by title prefix, by author ("begins with" on the short
 // author or "contains" on the full one) and by title words, each through
 // PesquisaLivros (count and first page of the result); the last three also as the
-// same condition without the search indexes, the plain LIKE scan they replace.
+// same condition without the search indexes, the plain LIKE scan they replace. The
+// search screen's criteria search by author ("contains" on the full author) and by
+// title words is measured from the click on "&Pesquisar" to the found products in
+// LvEst, the screen created once and driven offscreen; its condition is the shared
+// search's, so the same plain scans are its baseline.
 //
 // The catalog is built once per engine outside the timed part: the rows in bulk with
 // the search indexes dropped, then the schema update that puts them back (its time
 // goes to the standard error output).
 #include "app/registro.h"
+#include "catalog/tfrmpesq.h"
 #include "bench/basebench.h"
 #include "core/bib/bib_busca.h"
 #include "core/sistema/principal.h"
@@ -19,7 +24,9 @@
 #include "platform/testing/dbfixture.h"
 #include "platform/testing/screendriver.h"
 #include "platform/ui/ui.h"
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -207,12 +214,19 @@ Busca busca(Tipo tipo, std::mt19937& rng)
     return {};
 }
 
+// True (the measure skipped) for PostgreSQL when no test server is configured.
+bool semServidor(benchmark::State& state, db::Backend backend)
+{
+    if (backend != db::Backend::PostgreSQL || nvx::testing::postgresConfigured())
+        return false;
+    state.SkipWithError("no PostgreSQL server configured (NVX_TEST_PG_HOST)");
+    return true;
+}
+
 void pesquisa(benchmark::State& state, db::Backend backend, Tipo tipo)
 {
-    if (backend == db::Backend::PostgreSQL && !nvx::testing::postgresConfigured()) {
-        state.SkipWithError("no PostgreSQL server configured (NVX_TEST_PG_HOST)");
+    if (semServidor(state, backend))
         return;
-    }
     catalogo(backend);
     SempreSim ui;
     nvx::ui::setUi(&ui);
@@ -233,44 +247,89 @@ void pesquisa(benchmark::State& state, db::Backend backend, Tipo tipo)
     state.counters["rows"] = benchmark::Counter(linhas, benchmark::Counter::kAvgIterations);
 }
 
-// The same condition without the search indexes: the count alone, one plain scan.
-void varredura(benchmark::State& state, db::Backend backend, Tipo tipo, bool comIndices = false)
+// The search screen's criteria search ("Comercializáveis", the screen's default
+// status), from the click to the found products.
+void tela(benchmark::State& state, db::Backend backend, Tipo tipo)
 {
-    if (backend == db::Backend::PostgreSQL && !nvx::testing::postgresConfigured()) {
-        state.SkipWithError("no PostgreSQL server configured (NVX_TEST_PG_HOST)");
+    if (semServidor(state, backend))
         return;
+    catalogo(backend);
+    SempreSim ui;
+    nvx::ui::setUi(&ui);
+    {
+        catalog::TFrmPesq f;
+        f.show();
+        f.EdtPesqTit->setCurrentIndex(tipo == Tipo::TituloPalavras ? 1 : 0);
+        std::mt19937 rng(7);
+        double linhas = 0;
+        for (auto _ : state) {
+            const Busca b = busca(tipo, rng);
+            // Back on the criteria page, as "&Pesquisar" of the detail page leaves it.
+            f.Pesquisa();
+            f.EdtAutor->setText(b.autor);
+            f.EdtChaves->setText(b.titulo);
+            core::DM->LvEst.close();
+            nvx::testing::click(f, QStringLiteral("BtnPesq"));
+            if (!core::DM->LvEst.active()) {
+                state.SkipWithError("a search found nothing");
+                break;
+            }
+            linhas += core::DM->qtlv[QStringLiteral("qtde")].asInteger();
+            benchmark::DoNotOptimize(core::DM->LvEst[QStringLiteral("title")].asString());
+        }
+        state.counters["rows"] = benchmark::Counter(linhas, benchmark::Counter::kAvgIterations);
     }
+    nvx::ui::setUi(nullptr);
+}
+
+// The same condition without the search indexes: the count alone, one plain scan;
+// with `comLinhas` also the found products, as the search screen loaded them before
+// its condition had the indexes (a second plain scan).
+void varredura(benchmark::State& state, db::Backend backend, Tipo tipo, bool comLinhas = false)
+{
+    if (semServidor(state, backend))
+        return;
     Catalogo* k = catalogo(backend);
     std::mt19937 rng(7);
     double linhas = 0;
     db::Query q(k->conn.get());
     for (auto _ : state) {
         const Busca b = busca(tipo, rng);
-        const Bib::CondicaoLivros c = Bib::CondicaoPesquisaLivros(k->conn->dialect(), b.codigo, b.autor, b.titulo,
-                                                                  QString(), b.porPalavras, comIndices);
-        q.close();
-        q.setSql(QStringLiteral("select count(*) as qtde from livros lv left join estoque on "
-                                "(lv.nbook=estoque.nbook and estoque.filial=:filial)")
-                 + c.sql);
-        q.setParam(QStringLiteral("filial"), QStringLiteral("001"));
-        for (auto it = c.params.constBegin(); it != c.params.constEnd(); ++it)
-            q.setParam(it.key(), it.value());
-        q.open();
+        const Bib::CondicaoLivros c =
+            Bib::CondicaoPesquisaLivros(k->conn->dialect(), b.codigo, b.autor, b.titulo, QString(), b.porPalavras, false);
+        Bib::AbreComCondicao(q,
+                             QStringLiteral("select count(*) as qtde from livros lv left join estoque on "
+                                            "(lv.nbook=estoque.nbook and estoque.filial=:filial)")
+                                 + c.sql,
+                             c, QStringLiteral("001"));
         linhas += q[QStringLiteral("qtde")].asInteger();
+        if (comLinhas)
+            Bib::AbreComCondicao(k->dm->LvEst, Bib::SelectLvEst(c.juncao) + c.sql + QStringLiteral(" order by lv.title"),
+                                 c, QStringLiteral("001"));
     }
     state.counters["rows"] = benchmark::Counter(linhas, benchmark::Counter::kAvgIterations);
 }
 
-#define NVX_BUSCA(nome, tipo)                                                                                   \
-    void BM_##nome##_SQLite(benchmark::State& s) { pesquisa(s, db::Backend::SQLite, Tipo::tipo); }             \
-    void BM_##nome##_PostgreSQL(benchmark::State& s) { pesquisa(s, db::Backend::PostgreSQL, Tipo::tipo); }     \
+// The screen's work before its condition had the indexes: the count and the rows,
+// each a plain scan.
+void telaSemIndice(benchmark::State& state, db::Backend backend, Tipo tipo)
+{
+    varredura(state, backend, tipo, true);
+}
+
+// One measure of `rotina` (pesquisa or tela) on each engine.
+#define NVX_MEDE(nome, rotina, tipo)                                                                            \
+    void BM_##nome##_SQLite(benchmark::State& s) { rotina(s, db::Backend::SQLite, Tipo::tipo); }               \
+    void BM_##nome##_PostgreSQL(benchmark::State& s) { rotina(s, db::Backend::PostgreSQL, Tipo::tipo); }       \
     BENCHMARK(BM_##nome##_SQLite)->Unit(benchmark::kMillisecond)->MinTime(0.5);                                 \
     BENCHMARK(BM_##nome##_PostgreSQL)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-#define NVX_VARREDURA(nome, tipo)                                                                               \
-    void BM_##nome##_SQLite(benchmark::State& s) { varredura(s, db::Backend::SQLite, Tipo::tipo); }            \
-    void BM_##nome##_PostgreSQL(benchmark::State& s) { varredura(s, db::Backend::PostgreSQL, Tipo::tipo); }    \
+#define NVX_BUSCA(nome, tipo) NVX_MEDE(nome, pesquisa, tipo)
+#define NVX_VARRE(nome, rotina, tipo)                                                                           \
+    void BM_##nome##_SQLite(benchmark::State& s) { rotina(s, db::Backend::SQLite, Tipo::tipo); }               \
+    void BM_##nome##_PostgreSQL(benchmark::State& s) { rotina(s, db::Backend::PostgreSQL, Tipo::tipo); }       \
     BENCHMARK(BM_##nome##_SQLite)->Unit(benchmark::kMillisecond)->Iterations(5);                                \
     BENCHMARK(BM_##nome##_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(5);
+#define NVX_VARREDURA(nome, tipo) NVX_VARRE(nome, varredura, tipo)
 
 NVX_BUSCA(Codigo, Codigo)
 NVX_BUSCA(Isbn, Isbn)
@@ -280,6 +339,12 @@ NVX_BUSCA(AutorContem, Autor)
 NVX_VARREDURA(AutorContem_SemIndice, Autor)
 NVX_BUSCA(TituloPalavras, TituloPalavras)
 NVX_VARREDURA(TituloPalavras_SemIndice, TituloPalavras)
+
+NVX_MEDE(TelaPesquisa_AutorContem, tela, Autor)
+NVX_MEDE(TelaPesquisa_TituloPalavras, tela, TituloPalavras)
+
+NVX_VARRE(TelaPesquisa_AutorContem_SemIndice, telaSemIndice, Autor)
+NVX_VARRE(TelaPesquisa_TituloPalavras_SemIndice, telaSemIndice, TituloPalavras)
 
 } // namespace
 

@@ -13,7 +13,7 @@ db::TableDef& creditos(db::Schema& schema, const char* tabela)
         .integer("NREG")
         .text("BAIXA", 1)
         .text("CLIFORN", 8)
-        .real("CREDITO")
+        .currency("CREDITO")
         .text("DESCRICAO", 70)
         .date("DTPED")
         .text("FILIAL", 3)
@@ -21,8 +21,8 @@ db::TableDef& creditos(db::Schema& schema, const char* tabela)
         .integer("NPED")
         .text("TIPO", 1)
         .text("USUARIO", 10)
-        .real("VLBAIXA")
-        .real("VLNF")
+        .currency("VLBAIXA")
+        .currency("VLNF")
         .primaryKey({"NREG"})
         .index("CLIFORN", {"CLIFORN"})
         .index("NPED", {"NPED"});
@@ -42,19 +42,19 @@ void registerSchema(db::Schema& schema)
 
     // Work table of the commission report: sales and commission per salesperson.
     schema.table("AXCOMISS")
-        .real("COMIS")
-        .real("VENDAS")
+        .currency("COMIS")
+        .currency("VENDAS")
         .text("VENDEDOR", 30);
 
     // Work table of the monthly sales and returns analysis.
     schema.table("AXVENDAS")
         .integer("ANO")
-        .real("DEV")
+        .currency("DEV")
         .dateTime("DTVENDA")
         .integer("MES")
         .integer("QTDEV")
         .integer("QTVENDA")
-        .real("VENDA");
+        .currency("VENDA");
 
     // The cash book: one row per entry of a cash register.
     schema.table("CAIXA")
@@ -77,7 +77,7 @@ void registerSchema(db::Schema& schema)
         .boolean("SANGRIA")
         .text("SERIE", 2)
         .text("TPNF", 2)
-        .real("VALOR")
+        .currency("VALOR")
         .primaryKey({"NREG"})
         .index("DATA", {"FILIAL", "DATA"})
         .index("NPED", {"NPED"})
@@ -92,8 +92,8 @@ void registerSchema(db::Schema& schema)
         .integer("QTCOMPRA")
         .integer("QTVENDA")
         .text("TITULO", 75)
-        .real("VLCOMPRA")
-        .real("VLVENDA");
+        .currency("VLCOMPRA")
+        .currency("VLVENDA");
 
     // Store credits of customers and their use.
     creditos(schema, "CREDCL").integer("NREGCX").integer("NREGFIN");
@@ -111,7 +111,7 @@ void registerSchema(db::Schema& schema)
         .dateTime("HORAFIM")
         .integer("NFECHA")
         .text("OPERADOR", 50)
-        .real("VALOR")
+        .currency("VALOR")
         .index("NFECHA", {"FILIAL", "CAIXA", "NFECHA"});
 
     // Payment forms.
@@ -152,10 +152,10 @@ void registerSchema(db::Schema& schema)
     // Work table of customer balances.
     schema.table("SDCLI")
         .text("CLIFORN", 8)
-        .real("CRED")
-        .real("DEB")
+        .currency("CRED")
+        .currency("DEB")
         .text("NOME", 60)
-        .real("SDFIN")
+        .currency("SDFIN")
         .primaryKey({"CLIFORN"});
 
     // Withdrawals and supplies of cash registers.
@@ -170,7 +170,7 @@ void registerSchema(db::Schema& schema)
         .text("OBS", 200)
         .text("OPERADOR", 50)
         .text("TIPO", 2)
-        .real("VALOR")
+        .currency("VALOR")
         .primaryKey({"NREG"})
         .index("NFECHA", {"FILIAL", "CAIXA", "NFECHA"});
 }

@@ -1,6 +1,7 @@
 #include "catalog/juncaoprodutos.h"
 #include "core/bib/bib_logs.h"
 #include "core/bib/bib_produtos.h"
+#include "core/bib/bib_sql.h"
 #include "core/forms/tfrmstatus.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
@@ -40,19 +41,6 @@ void naTabela(const QString& tabela, Passo&& passo)
         passo();
     } catch (const std::exception&) {
         throw std::runtime_error(QStringLiteral("Erro ao juntar os produtos (tabela %1).").arg(tabela).toStdString());
-    }
-}
-
-// A step whose failure the merge tolerates, under a savepoint of its own so that a
-// failed statement undoes only that step.
-template <class Passo>
-void tolerado(db::Connection& c, Passo&& passo)
-{
-    try {
-        db::Transaction t(c);
-        passo();
-        t.commit();
-    } catch (const std::exception&) {
     }
 }
 
@@ -175,9 +163,11 @@ void JuntarLv(const QString& antigoTexto, const QString& novoTexto, core::TfrmSt
     naTabela(QStringLiteral("CTG"), [&] { juntaContagem(c, antigo, novo); });
     naTabela(QStringLiteral("ESTOQUE"), [&] { juntaEstoque(c, antigo, novo); });
     avanca(janela);
-    tolerado(c, [&] { juntaMercados(c, antigo, novo); });
+    // The marketplace and used-book steps may fail (tables absent) without stopping
+    // the merge; each runs under a savepoint of its own.
+    Bib::TentaPasso([&] { juntaMercados(c, antigo, novo); });
     avanca(janela);
-    tolerado(c, [&] { juntaUsados(c, antigo, novo); });
+    Bib::TentaPasso([&] { juntaUsados(c, antigo, novo); });
     naTabela(QStringLiteral("LIVROS"), [&] { c.exec(QStringLiteral("update livros set cadlocal='S' where nbook=?"), {novo}); });
     avanca(janela);
     t.commit();

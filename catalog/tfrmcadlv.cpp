@@ -1,12 +1,13 @@
 #include "catalog/tfrmcadlv.h"
+#include "catalog/gravacaoproduto.h"
 #include "core/forms/telas.h"
 #include "core/sistema/ampulheta.h"
 #include "platform/base/utf8.h"
 
+#include "core/bib/bib_busca.h"
 #include "core/bib/bib_codigos.h"
 #include "core/bib/bib_codigos_novos.h"
 #include "core/bib/bib_esgotado.h"
-#include "core/bib/bib_estoque.h"
 #include "core/bib/bib_logs.h"
 #include "core/bib/bib_lookups.h"
 #include "core/bib/bib_numeros.h"
@@ -15,7 +16,6 @@
 #include "core/bib/dvs.h"
 #include "core/forms/telapendente.h"
 #include "core/sistema/principal.h"
-#include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "core/sistema/tratadorexcecoes.h"
 #include "platform/base/formats.h"
@@ -38,7 +38,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <exception>
 
 namespace nvx::catalog {
@@ -490,76 +489,35 @@ void TFrmCadLv::BtnFiltrarClick()
 {
     db::Query& q = DM->PesqLv;
     q.close();
-    QString sql = QStringLiteral(
-        "select l.*, (select e.disp from estoque e where e.nbook=l.nbook and e.filial=:filial) as disp "
-        "from livros l where ");
-    QVariantList valores;
-    QStringList nomes;
-    const QString cod = EdtPesquisa->text().trimmed().toUpper();
-    const bool porCodigo = !cod.isEmpty();
-    if (porCodigo) {
-        if (cod.size() > 6) {
-            sql += QStringLiteral("(l.isbn1=:isbn or l.isbn1=:outra)");
-            nomes << QStringLiteral("isbn") << QStringLiteral("outra");
-            valores << cod << OutraFormaISBN(cod);
-        } else {
-            sql += QStringLiteral("l.nbook=:nbook");
-            nomes << QStringLiteral("nbook");
-            valores << cod;
-        }
-    } else {
-        const QString autor = EdtAutor->text().trimmed().toUpper();
-        const QString titulo = EdtTitulo->text().trimmed().toUpper();
+    Bib::CriteriosProduto k;
+    k.codigo = EdtPesquisa->text().trimmed().toUpper();
+    k.outraFormaSempre = true;
+    const bool porCodigo = !k.codigo.isEmpty();
+    if (!porCodigo) {
+        k.autor = EdtAutor->text().trimmed().toUpper();
+        k.titulo = EdtTitulo->text().trimmed().toUpper();
         const QString editora = EdtEdit->text().trimmed().toUpper();
-        const QString status = EdtPesqST->text().trimmed().toUpper();
-        const QString espec = EdtEspec->text().trimmed().toUpper();
-        if (autor.isEmpty() && titulo.isEmpty() && editora.isEmpty() && status.isEmpty() && espec.isEmpty()) {
+        k.status = EdtPesqST->text().trimmed().toUpper();
+        k.espec = EdtEspec->text().trimmed().toUpper();
+        if (k.autor.isEmpty() && k.titulo.isEmpty() && editora.isEmpty() && k.status.isEmpty() && k.espec.isEmpty()) {
             focaErro(EdtPesquisa, u8("É necessário preencher pelo menos 1 campo de pesquisa."));
             return;
         }
-        QStringList condicoes;
-        if (!autor.isEmpty()) {
-            condicoes << QStringLiteral("(l.author like :autor1 or l.autor like :autor2)");
-            nomes << QStringLiteral("autor1") << QStringLiteral("autor2");
-            valores << QString(autor + QLatin1Char('%')) << QString(QLatin1Char('%') + autor + QLatin1Char('%'));
-        }
         if (!editora.isEmpty()) {
             // A code that finds no supplier matches no product.
-            const QString codigo = Bib::AchaFornecedor(editora) ? DM->Fornec[QStringLiteral("CODIGO")].asString()
-                                                                : QString();
-            if (codigo.isEmpty()) {
-                condicoes << QStringLiteral("1=0");
-            } else {
-                condicoes << QStringLiteral("l.publisher=:publisher");
-                nomes << QStringLiteral("publisher");
-                valores << codigo;
-            }
+            if (!Bib::AchaFornecedor(editora))
+                return focaErro(EdtPesquisa, u8("Não existem produtos com estes critérios"));
+            k.editora = DM->Fornec[QStringLiteral("CODIGO")].asString();
         }
-        if (!titulo.isEmpty()) {
-            condicoes << QStringLiteral("l.title like :titulo");
-            nomes << QStringLiteral("titulo");
-            valores << QString(titulo + QLatin1Char('%'));
-        }
-        if (!status.isEmpty()) {
-            condicoes << QStringLiteral("l.statcd=:statcd");
-            nomes << QStringLiteral("statcd");
-            valores << status;
-        }
-        if (!espec.isEmpty()) {
-            condicoes << QStringLiteral("(l.subj1=:e1 or l.subj2=:e2 or l.subj3=:e3)");
-            nomes << QStringLiteral("e1") << QStringLiteral("e2") << QStringLiteral("e3");
-            valores << espec << espec << espec;
-        }
-        sql += condicoes.join(QStringLiteral(" and "));
-        sql += QStringLiteral(" order by l.author, l.title");
     }
-    q.setSql(sql);
-    q.setParam(QStringLiteral("filial"), core::principal().vFilial);
-    for (int i = 0; i < nomes.size(); ++i)
-        q.setParam(nomes.at(i), valores.at(i));
+    const Bib::CondicaoLivros c = Bib::CondicaoProdutos(DM->connection().dialect(), k);
     {
         nvx::core::Ampulheta ampulheta;
-        q.open();
+        Bib::AbreComCondicao(q,
+                             QStringLiteral("select lv.*, estoque.disp from livros lv") + c.juncao
+                                 + QStringLiteral(" estoque on (lv.nbook=estoque.nbook and estoque.filial=:filial)")
+                                 + c.sql + (porCodigo ? QString() : QStringLiteral(" order by lv.author, lv.title")),
+                             c, core::principal().vFilial);
     }
     if (q.isEmpty()) {
         focaErro(EdtPesquisa, porCodigo ? u8("Código não cadastrado") : u8("Não existem produtos com estes critérios"));
@@ -923,7 +881,7 @@ void TFrmCadLv::DBISBNExit()
     const QString isbn = DBISBN->text().trimmed();
     if (isbn.isEmpty() || !ExisteProd(QStringLiteral("isbn1"), isbn))
         return;
-    db::Query& t = DM->Tab;
+    db::Query& t = *existente_;
     if (usado(texto("STATCD"))) {
         CopiaProduto(t[QStringLiteral("nbook")].asString());
         return;
@@ -942,7 +900,9 @@ bool TFrmCadLv::ExisteProd(const QString& coluna, const QString& valor)
 {
     // The column is one of this screen's own names, never typed text.
     const bool isbn = coluna == QLatin1String("isbn1");
-    db::Query& t = DM->Tab;
+    if (!existente_)
+        existente_ = std::make_unique<db::Query>(&DM->connection());
+    db::Query& t = *existente_;
     t.close();
     QString sql = QStringLiteral("select nbook, isbn1, author, title, ano, edition from livros where %1=:v")
                       .arg(isbn ? QStringLiteral("isbn1") : QStringLiteral("nbook"));
@@ -994,56 +954,16 @@ void TFrmCadLv::BtnTipoProdClick()
 
 QString TFrmCadLv::LetrasAutor(const QString& autor)
 {
-    QString letras;
-    for (const QChar c : autor) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            letras += c;
-    }
-    return letras.size() >= 3 ? letras.left(3) : QStringLiteral("AAA");
+    return catalog::LetrasAutor(autor);
 }
 
 QString TFrmCadLv::NovoNbook(const QString& autor)
 {
-    const QString l = LetrasAutor(autor);
-    QString teto = l + QStringLiteral("ZZZ");
-    for (;;) {
-        const QString codigo = consulta(
-            QStringLiteral("select nbook from livros where nbook like :l and nbook < :teto order by nbook desc"),
-            {QString(l + QLatin1Char('%')), teto});
-        int n = 0;
-        if (!codigo.isEmpty() && !Bib::TentaConverteInteiro(codigo.mid(3, 3).trimmed(), &n)) {
-            ui::warning(u8("Encontrado produto com código inválido: ") + codigo
-                            + u8("\rCadastre novamente e junte os códigos em Produtos Duplicados"),
-                        u8(Atencao));
-            teto = codigo;
-            continue;
-        }
-        // The number itself is taken under the lock of the letters' counter, so two
-        // workstations saving at once never get the same code.
-        const QString novo = Bib::ProximoNbookLetras(l);
-        return novo.isEmpty() ? Bib::ProximoNbook() : novo;
-    }
-}
-
-void TFrmCadLv::ChecaNovoISBN()
-{
-    const QString base = consulta(QStringLiteral("select codigo from base"), {}).trimmed();
-    const QString p = QStringLiteral("979") + base.rightJustified(4, QLatin1Char('0'));
-    if (texto("ISBN1").left(7) != p)
-        return;
-    const auto repetido = [this] {
-        return !consulta(QStringLiteral("select nbook from livros where isbn1=:i and nbook<>:n"),
-                         {texto("ISBN1"), texto("NBOOK")})
-                    .isEmpty();
-    };
-    while (repetido()) {
-        const QString maior = consulta(
-            QStringLiteral("select max(isbn1) from livros where isbn1 like :p and length(isbn1)=13"),
-            {QString(p + QLatin1Char('%'))});
-        const int seq = Bib::ConverteInteiro(maior.mid(7, 5)) + 1;
-        const QString doze = p + QStringLiteral("%1").arg(seq, 5, 10, QLatin1Char('0'));
-        lv("ISBN1") = Bib::FormataEAN13(doze + QLatin1Char('0'));
-    }
+    QStringList avisos;
+    const QString codigo = catalog::NovoNbook(autor, avisos);
+    for (const QString& a : avisos)
+        ui::warning(a, u8(Atencao));
+    return codigo;
 }
 
 // ---------------------------------------------------------------------------
@@ -1086,92 +1006,37 @@ void TFrmCadLv::Confirmar()
     if (texto("TITLE").trimmed().isEmpty())
         return focaErro(DBTitle, u8("O preenchimento do campo TÍTULO é obrigatório"));
 
-    core::TDataHoraServidor& relogio = *core::principal().fDataHoraServidor;
     const bool novo = DM->LV.state() == db::DataSetState::Insert;
-    if (novo) {
-        if (!texto("ISBN1").isEmpty())
-            ChecaNovoISBN();
-        DBCod->setEnabled(false);
-        lv("DTCAD") = relogio.pegaData();
-    }
-    if (DBCod->text().trimmed().toUpper() == QLatin1String("GERAR") || texto("NBOOK") == QLatin1String("GERAR"))
-        lv("NBOOK") = NovoNbook(texto("AUTHOR"));
-    const QString nbook = texto("NBOOK");
+    // Asked before the save: no question waits while the step holds its locks.
     const QString status = texto("STATCD");
-    bool esgota = false;
-    if (!novo) {
-        const bool mudouPreco = std::abs(lv("SELLPR").asFloat() - vPrecoAnt) > 0.000001;
-        const bool mudouStatus = status != vStatus;
-        if (mudouPreco) {
-            Bib::GravaLogUS(QStringLiteral("AltPrLv"), formatNumber(vPrecoAnt, 2), nbook, 0);
-            Bib::AtualizaStatusMP(nbook, texto("PUBLISHER"), QStringLiteral("6"));
-        }
-        if (mudouStatus) {
-            Bib::GravaLogUS(QStringLiteral("AltStLv"), vStatus, nbook, 0);
-            Bib::AtualizaStatusMP(nbook, texto("PUBLISHER"), QStringLiteral("7"));
-        }
-        if (!mudouPreco && !mudouStatus) {
-            Bib::GravaLogUS(QStringLiteral("AltCadLv"), QString(), nbook, 0);
-            Bib::AtualizaStatusMP(nbook, texto("PUBLISHER"), QStringLiteral("7"));
-        }
-        Atualiza_EV(nbook);
-        Bib::AtualizaLvMP(nbook, texto("ISBN1"), texto("PUBLISHER"));
-        if (status != vStatus && (status == QLatin1String("X") || status == QLatin1String("D")))
-            esgota = ui::ui().message(u8(Atencao),
-                                      u8("Você alterou o status deste produto para esgotado.\rCancelar reservas, "
-                                         "orçamentos e pedidos pendentes?"),
-                                      ui::Icon::Question, ui::Yes | ui::No)
-                == ui::Yes;
-    }
-    lv("DTATUAL") = relogio.pegaDataHora();
-    lv("CADLOCAL") = "S";
-    if (novo) {
-        ui::showMessage(u8("Código do produto: ") + nbook, u8(Atencao));
-        Bib::GravaLogUS(QStringLiteral("IncLv"), QString(), nbook, 0);
-    }
-    DM->LV.post();
-    Bib::RecalculaEstoque(nbook, texto("DI"));
-    vNbook = nbook;
-    vISBN1 = texto("ISBN1");
-    vStatus = status;
+    const bool esgota = !novo && status != vStatus
+        && (status == QLatin1String("X") || status == QLatin1String("D"))
+        && ui::ui().message(u8(Atencao),
+                            u8("Você alterou o status deste produto para esgotado.\rCancelar reservas, "
+                               "orçamentos e pedidos pendentes?"),
+                            ui::Icon::Question, ui::Yes | ui::No)
+               == ui::Yes;
+    GravacaoProduto g;
+    g.gerarCodigo = DBCod->text().trimmed().toUpper() == QLatin1String("GERAR");
+    g.statusAnterior = vStatus;
+    g.precoAnterior = vPrecoAnt;
+    const ProdutoGravado gravado = GravaProduto(DM->LV, g);
+    DBCod->setEnabled(false);
+    vNbook = gravado.nbook;
+    vISBN1 = gravado.isbn1;
+    vStatus = gravado.status;
     DM->LV.close();
-    if (esgota)
-        Bib::EsgotaProduto(nbook);
     digitado_ = false;
+    for (const QString& a : gravado.avisos)
+        ui::warning(a, u8(Atencao));
+    if (gravado.novo)
+        ui::showMessage(u8("Código do produto: ") + gravado.nbook, u8(Atencao));
+    if (esgota)
+        Bib::EsgotaProduto(gravado.nbook);
     encerraFicha();
     if (SoIncluir || SoAlterar) {
         Selecionado = true;
         close();
-    }
-}
-
-void TFrmCadLv::Atualiza_EV(const QString& nbook)
-{
-    try {
-        db::Query ev(&DM->connection());
-        ev.setSql(QStringLiteral("select * from cad_ev where nbook=:nbook"));
-        ev.setParam(QStringLiteral("nbook"), nbook);
-        ev.open();
-        if (ev.recordCount() != 1)
-            return;
-        ev.edit();
-        ev[QStringLiteral("ISBN")] = texto("ISBN1");
-        ev[QStringLiteral("AUTOR")] = texto("AUTOR").isEmpty() ? texto("AUTHOR") : texto("AUTOR");
-        ev[QStringLiteral("TITULO")] = texto("TITLE");
-        ev[QStringLiteral("EDITORA")] = Bib::NomeEditoraEV(texto("PUBLISHER"));
-        ev[QStringLiteral("ANO")] = texto("ANO");
-        ev[QStringLiteral("ESTANTE")] = Bib::EstanteEspec(texto("SUBJ1"));
-        ev[QStringLiteral("PRECO")] = lv("SELLPR").isNull() ? lv("LIST").value() : lv("SELLPR").value();
-        ev[QStringLiteral("CONSERVACAO")] = texto("CONSERVACAO");
-        if (!lv("PESO").isNull())
-            ev[QStringLiteral("PESO")] = std::round(lv("PESO").asFloat());
-        ev[QStringLiteral("STATCD")] = texto("STATCD");
-        ev[QStringLiteral("EDICAO")] = texto("EDITION");
-        ev[QStringLiteral("VOLUME")] = texto("VOLUME");
-        ev[QStringLiteral("BINDING")] = texto("BINDING");
-        ev.post();
-    } catch (...) {
-        // The used-book row is a convenience: the product's save goes on.
     }
 }
 

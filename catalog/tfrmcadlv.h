@@ -2,6 +2,7 @@
 #include "core/forms/tfrmmanpagecontrol.h"
 
 #include <QString>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -64,7 +65,6 @@ public:
     static QString LetrasAutor(const QString& autor);
     bool ExisteProd(const QString& coluna, const QString& valor);
     void CopiaProduto(const QString& nbook);
-    void ChecaNovoISBN();
     void MostraUsados();
     // The type and section of an NCM: "4901" (printed books) is a book of section
     // "1", any other the first type of that fiscal class; false when none.
@@ -157,7 +157,6 @@ private:
     void editoraPorNome(const QString& nome);
     void defineTipo(const QString& status);
     void encerraFicha();
-    void Atualiza_EV(const QString& nbook);
     void focaErro(QWidget* controle, const QString& mensagem);
 
     std::vector<std::pair<QLineEdit*, QString>> campos_;
@@ -165,6 +164,8 @@ private:
     bool digitado_ = false;
     bool visualizando_ = false;
     bool mostrado_ = false;
+    // The product ExisteProd found, kept for the message and the copy.
+    std::unique_ptr<nvx::db::Query> existente_;
 };
 
 } // namespace nvx::catalog

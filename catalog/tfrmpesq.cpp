@@ -295,62 +295,26 @@ void TFrmPesq::BtnPesqClick()
         return;
     }
     Ampulheta ampulheta;
-    const nvx::db::Dialect& d = DM->connection().dialect();
-    QStringList cond;
-    QVariantMap par;
-    par[QStringLiteral("filial")] = principal().vFilial;
-    if (!EdtAutor->text().trimmed().isEmpty()) {
-        par[QStringLiteral("autor1")] = QString(Bib::EscapaLike(EdtAutor->text()) + QLatin1Char('%'));
-        par[QStringLiteral("autor2")] = QString(QLatin1Char('%') + Bib::EscapaLike(EdtAutor->text()) + QLatin1Char('%'));
-        cond << QStringLiteral("(lv.author like :autor1 escape '\\' or lv.autor like :autor2 escape '\\')");
-    }
-    if (!espec.trimmed().isEmpty()) {
-        par[QStringLiteral("espec")] = espec;
-        cond << QStringLiteral("(lv.subj1=:espec or lv.subj2=:espec or lv.subj3=:espec)");
-    }
-    if (!EdtEdit->text().trimmed().isEmpty()) {
-        par[QStringLiteral("editora")] = EdtEdit->text();
-        cond << QStringLiteral("lv.publisher=:editora");
-    }
-    if (!EdtChaves->text().trimmed().isEmpty()) {
-        const QString t = EdtChaves->text();
-        if (EdtPesqTit->currentIndex() == 1) {
-            QString padrao = Bib::MontaPadraoLike(t);
-            if (padrao.size() >= 2 && padrao.startsWith(QLatin1Char('\'')))
-                padrao = padrao.mid(1, padrao.size() - 2);
-            par[QStringLiteral("titulo")] = padrao;
-            cond << QStringLiteral("lv.title like :titulo");
-        } else {
-            par[QStringLiteral("titulo")] = QString((EdtPesqTit->currentIndex() == 2 ? QStringLiteral("%") : QString())
-                                                    + Bib::EscapaLike(t) + QLatin1Char('%'));
-            cond << QStringLiteral("lv.title like :titulo escape '\\'");
-        }
-    }
-    if (EdtDI->currentIndex() == 1)
-        cond << QStringLiteral("lv.di='D'");
-    else if (EdtDI->currentIndex() == 2)
-        cond << QStringLiteral("lv.di='I'");
-    const int st = RGStatus->currentIndex();
-    if (st == 0)
-        cond << QStringLiteral("lv.ativo=%1 and estoque.disp>0").arg(d.vTrue());
-    else if (st == 1)
-        cond << QStringLiteral("lv.ativo=%1 and (lv.statcd<>'X' or lv.statcd is null or lv.statcd='' "
-                               "or estoque.disp>0)")
-                    .arg(d.vTrue());
-    else if (st == 2)
-        cond << QStringLiteral("lv.ativo=%1").arg(d.vTrue());
-    const QString juncao = st == 0 ? QStringLiteral(" inner join") : QStringLiteral(" left join");
-    const QString where = cond.isEmpty() ? QString() : QStringLiteral(" where ") + cond.join(QStringLiteral(" and "));
-
-    auto abre = [&par](nvx::db::Query& q, const QString& sql) {
-        q.close();
-        q.setSql(sql);
-        for (const QString& n : q.paramNames())
-            q.setParam(n, par.value(n.toLower(), par.value(n)));
-        q.open();
-    };
-    abre(DM->qtlv, QStringLiteral("select count(*) as qtde from livros lv") + juncao
-                       + QStringLiteral(" estoque on (lv.nbook=estoque.nbook and estoque.filial=:filial)") + where);
+    using Criterios = Bib::CriteriosProduto;
+    Criterios k;
+    k.autor = EdtAutor->text();
+    k.espec = espec;
+    k.editora = EdtEdit->text();
+    k.titulo = EdtChaves->text();
+    k.modoTitulo = EdtPesqTit->currentIndex() == 1   ? Criterios::Titulo::Palavras
+                   : EdtPesqTit->currentIndex() == 2 ? Criterios::Titulo::Contem
+                                                     : Criterios::Titulo::Inicio;
+    k.origem = EdtDI->currentIndex() == 1 ? QStringLiteral("D") : EdtDI->currentIndex() == 2 ? QStringLiteral("I") : QString();
+    static const Criterios::Situacao situacoes[] = {Criterios::Situacao::ComEstoque,
+                                                    Criterios::Situacao::Comercializaveis,
+                                                    Criterios::Situacao::Ativos, Criterios::Situacao::Todas};
+    k.situacao = situacoes[qBound(0, RGStatus->currentIndex(), 3)];
+    const Bib::CondicaoLivros c = Bib::CondicaoProdutos(DM->connection().dialect(), k);
+    const QString filial = principal().vFilial;
+    Bib::AbreComCondicao(DM->qtlv,
+                         QStringLiteral("select count(*) as qtde from livros lv") + c.juncao
+                             + QStringLiteral(" estoque on (lv.nbook=estoque.nbook and estoque.filial=:filial)") + c.sql,
+                         c, filial);
     const int qtde = DM->qtlv[QStringLiteral("qtde")].asInteger();
     if (qtde == 0) {
         ampulheta.desliga();
@@ -373,7 +337,7 @@ void TFrmPesq::BtnPesqClick()
     const QString ordem = EdtOrdem->currentIndex() == 1   ? QStringLiteral(" order by lv.author, lv.title")
                           : EdtOrdem->currentIndex() == 2 ? QStringLiteral(" order by lv.nbook")
                                                           : QStringLiteral(" order by lv.title");
-    abre(DM->LvEst, Bib::SelectLvEst(juncao) + where + ordem);
+    Bib::AbreComCondicao(DM->LvEst, Bib::SelectLvEst(c.juncao) + c.sql + ordem, c, filial);
     ampulheta.desliga();
     if (qtde == 1)
         mostraVis();

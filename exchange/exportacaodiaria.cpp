@@ -31,10 +31,13 @@ void ExportacaoDiariaForm::Config(const QDate& fim)
     DtFim_->setDate(fim);
 }
 
-bool ExportacaoDiariaForm::Cria(const QDate&, const QDate&)
+bool ExportacaoDiariaForm::Cria(const QDate& fim, const QDate& inicio)
 {
     VendasDia.emptyDataSet();
-    return true;
+    motivo_ = windowTitle() + QStringLiteral(": o arquivo do período de ") + inicio.toString(QStringLiteral("dd/MM/yyyy"))
+              + QStringLiteral(" a ") + fim.toString(QStringLiteral("dd/MM/yyyy"))
+              + QStringLiteral(" não foi gerado. A geração deste arquivo ainda não está disponível nesta versão.");
+    return false;
 }
 
 bool ExportacaoDiariaForm::TemVendas()

@@ -7,8 +7,8 @@ void registerSchema(db::Schema& schema)
 {
     // Work table of the fiscal invoice reports.
     schema.table("AXRELNF")
-        .real("BASEICMS")
-        .real("BASEICMSST")
+        .currency("BASEICMS")
+        .currency("BASEICMSST")
         .text("CGC", 18)
         .text("CLIFORN", 8)
         .text("CODFISCAL", 4)
@@ -16,9 +16,9 @@ void registerSchema(db::Schema& schema)
         .date("DTEMISSAO")
         .text("ES", 1)
         .text("FJ", 1)
-        .real("IMPICMS")
-        .real("IMPICMSST")
-        .real("IMPIPI")
+        .currency("IMPICMS")
+        .currency("IMPICMSST")
+        .currency("IMPIPI")
         .text("INSCR", 18)
         .text("NATOP", 50)
         .integer("NF")
@@ -27,8 +27,8 @@ void registerSchema(db::Schema& schema)
         .text("SERIE", 3)
         .text("TPNF", 2)
         .text("UF", 2)
-        .real("VLCONTABIL")
-        .real("VLFRETE");
+        .currency("VLCONTABIL")
+        .currency("VLFRETE");
 }
 
 } // namespace nvx::fiscal_export

@@ -73,7 +73,7 @@ void registerSchema(db::Schema& schema)
         .text("ENDERECO", 70)
         .text("ESTADO", 2)
         .boolean("ESTRANGEIRO")
-        .real("FATMIN")
+        .currency("FATMIN")
         .text("FAX", 15)
         .text("FILIACAO", 30)
         .text("FJ", 1)
@@ -83,7 +83,7 @@ void registerSchema(db::Schema& schema)
         .text("INSCR", 18)
         .text("INSTITUICAO", 8)
         .boolean("IPI")
-        .real("LIMITE")
+        .currency("LIMITE")
         .text("NOME", 70)
         .text("NOME_EV", 70)
         .text("NUM", 10)
@@ -157,17 +157,17 @@ void registerSchema(db::Schema& schema)
 
     // Layout of the party account card (rows stay in memory).
     schema.table("FICHACF")
-        .real("CRED")
+        .currency("CRED")
         .dateTime("DATA")
         .text("DC", 1)
-        .real("DEB")
+        .currency("DEB")
         .text("DESCRICAO", 60)
         .date("DTVENCTO")
         .text("FILIAL", 3)
         .text("NDOCTO", 16)
         .integer("NPED")
         .integer("NREG")
-        .real("SALDO")
+        .currency("SALDO")
         .text("USUARIO", 10);
 
     // Layout of the customer movement card (rows stay in memory).
@@ -202,7 +202,7 @@ void registerSchema(db::Schema& schema)
         .text("PESO", 10)
         .text("RASTREAMENTO", 13)
         .text("TEL", 15)
-        .real("VALOR");
+        .currency("VALOR");
 
     // Municipalities with their IBGE code.
     schema.table("MUNICIPIOS")
@@ -240,7 +240,7 @@ void registerSchema(db::Schema& schema)
     schema.table("VORLAADV")
         .integer("VORLACARD")
         .dateTime("DTATUAL")
-        .real("SALDO")
+        .currency("SALDO")
         .primaryKey({"VORLACARD"});
     // Suppliers and publishers are the parties of kind "F"; the supplier screens read and
     // write them through FORNEC, the product lookups read the publisher columns through

@@ -836,8 +836,7 @@ void TFrmPed::esvaziaBuffers()
         if (DM->DI.active())
             DM->DI.close();
     });
-    for (db::DataSet* ds : std::initializer_list<db::DataSet*>{&DM->LvEst, &DM->AxReserva, &DM->AxExame, &DM->Entrega,
-                                                               &DM->Tab})
+    for (db::DataSet* ds : std::initializer_list<db::DataSet*>{&DM->LvEst, &DM->AxReserva, &DM->AxExame, &DM->Entrega})
         passo([ds] { ds->close(); });
     passo([] {
         if (DM->DifPed.active() && DM->DifPed.editing())

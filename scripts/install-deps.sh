@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev libxml2-dev
   postgresql postgresql-contrib
   libzint-dev libqrencode-dev libxlsxwriter-dev poppler-utils zbar-tools unzip fonts-dejavu-core
   locales tzdata

@@ -92,6 +92,14 @@ protected:
         drv::click(f, QStringLiteral("BtnFiltrar"));
     }
 
+    // The product found by its code, opened for editing with a new sale price.
+    void alteraPreco(TFrmCadLv& f, const QString& codigo, const QString& preco)
+    {
+        procura(f, codigo);
+        drv::click(f, QStringLiteral("BtnAlterar"));
+        drv::setText(f, QStringLiteral("DBSellPr"), preco);
+    }
+
     QString pagina(TFrmCadLv& f) { return f.PgcManutencao->currentWidget()->objectName(); }
 
 };
@@ -130,6 +138,73 @@ TEST_P(CadLvTest, IncluiGerandoCodigoDoAutorComEstoqueELog)
     EXPECT_EQ(q[QStringLiteral("DTCAD")].asDate(), core::principal().fDataHoraServidor->pegaData());
     EXPECT_EQ(logs(QStringLiteral("DEA042")), QStringList{QStringLiteral("IncLv:")});
     EXPECT_EQ(conta(QStringLiteral("select count(*) from estoque where nbook='DEA042' and filial='001'")), 1);
+}
+
+// The save is one step: when a statement after the post fails (here the stock rows'
+// table is away), nothing of it stays, not the product row, its log, nor the code
+// taken, and the record is still open with what the user typed, to be saved again.
+TEST_P(CadLvTest, GravacaoQueFalhaNoMeioNaoDeixaNada)
+{
+    livro(QStringLiteral("DEA001"), QStringLiteral("9788535902778"), QStringLiteral("DOM CASMURRO"));
+    auto tiraEstoque = [this](bool fora) {
+        exec(fora ? QStringLiteral("ALTER TABLE ESTOQUE RENAME TO ESTOQUE_FORA")
+                  : QStringLiteral("ALTER TABLE ESTOQUE_FORA RENAME TO ESTOQUE"));
+    };
+    {
+        ScopedUi u;
+        TFrmCadLv f;
+        f.show();
+        preencheNovo(f);
+        drv::setText(f, QStringLiteral("DBISBN"), QString());
+        tiraEstoque(true);
+        drv::click(f, QStringLiteral("BtnConfirmar"));
+        tiraEstoque(false);
+        ASSERT_EQ(u.texts().size(), 1);
+        EXPECT_FALSE(u.lastText().startsWith(u8("Código do produto")));
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from livros")), 1);
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from logus")), 0);
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from proxcod where ultimo > 1")), 0);
+        EXPECT_EQ(pagina(f), QStringLiteral("TbsFicha"));
+        EXPECT_EQ(core::DM->LV.state(), db::DataSetState::Insert);
+        EXPECT_EQ(drv::text(f, QStringLiteral("DBCod")), QStringLiteral("GERAR"));
+        EXPECT_EQ(drv::text(f, QStringLiteral("DBTitle")), u8("DOM CASMURRO"));
+
+        drv::click(f, QStringLiteral("BtnConfirmar"));
+        EXPECT_EQ(u.lastText(), u8("Código do produto: DEA002"));
+        EXPECT_EQ(logs(QStringLiteral("DEA002")), QStringList{QStringLiteral("IncLv:")});
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from estoque where nbook='DEA002'")), 1);
+    }
+    {
+        ScopedUi u;
+        TFrmCadLv f;
+        f.show();
+        alteraPreco(f, QStringLiteral("DEA001"), u8("60,00"));
+        tiraEstoque(true);
+        drv::click(f, QStringLiteral("BtnConfirmar"));
+        tiraEstoque(false);
+        EXPECT_EQ(u.texts().size(), 1);
+        EXPECT_EQ(logs(QStringLiteral("DEA001")), QStringList{});
+        EXPECT_EQ(scalar(QStringLiteral("select sellpr from livros where nbook='DEA001'")).toDouble(), 50.0);
+        EXPECT_EQ(core::DM->LV.state(), db::DataSetState::Edit);
+        EXPECT_EQ(core::DM->LV[QStringLiteral("SELLPR")].asFloat(), 60.0);
+
+        drv::click(f, QStringLiteral("BtnConfirmar"));
+        EXPECT_EQ(logs(QStringLiteral("DEA001")), QStringList{QStringLiteral("AltPrLv:50,00")});
+        EXPECT_EQ(scalar(QStringLiteral("select sellpr from livros where nbook='DEA001'")).toDouble(), 60.0);
+    }
+    {
+        // A failure in the used-book row, which the save tolerates, spoils nothing else.
+        ScopedUi u;
+        TFrmCadLv f;
+        f.show();
+        alteraPreco(f, QStringLiteral("DEA001"), u8("70,00"));
+        exec(QStringLiteral("ALTER TABLE CAD_EV RENAME TO CAD_EV_FORA"));
+        drv::click(f, QStringLiteral("BtnConfirmar"));
+        exec(QStringLiteral("ALTER TABLE CAD_EV_FORA RENAME TO CAD_EV"));
+        EXPECT_TRUE(u.texts().isEmpty());
+        EXPECT_EQ(pagina(f), QStringLiteral("TbsLista"));
+        EXPECT_EQ(scalar(QStringLiteral("select sellpr from livros where nbook='DEA001'")).toDouble(), 70.0);
+    }
 }
 
 // Each refusal leaves the record open and writes nothing.
@@ -228,7 +303,11 @@ TEST_P(CadLvTest, IsbnOuCodigoJaCadastradosSaoRecusados)
         EXPECT_TRUE(u.texts().isEmpty());
         EXPECT_EQ(f.focusWidget(), f.DBCod);
         drv::click(f, QStringLiteral("BtnConfirmar"));
-        EXPECT_EQ(u.texts().size(), 2); // the code shown, then the refusal of the key
+        // Only the refusal of the key: the code is shown once the row is committed.
+        ASSERT_EQ(u.texts().size(), 1);
+        EXPECT_FALSE(u.lastText().startsWith(u8("Código do produto")));
+        EXPECT_TRUE(core::DM->LV.editing());
+        EXPECT_EQ(drv::text(f, QStringLiteral("DBTitle")), u8("DOM CASMURRO"));
         EXPECT_EQ(pagina(f), QStringLiteral("TbsFicha"));
         EXPECT_EQ(conta(QStringLiteral("select count(*) from livros")), 1);
         EXPECT_EQ(scalar(QStringLiteral("select title from livros where nbook='DEA001'")).toString(),

@@ -176,7 +176,7 @@ TEST_P(PesqTitTest, PrecoDeListaNaOitavaColuna)
     f.MostraPrecoLista();
     const auto* m = f.Grd->model();
     EXPECT_EQ(m->headerData(7, Qt::Horizontal).toString(), u8("Preço R$"));
-    EXPECT_DOUBLE_EQ(m->data(m->index(0, 7)).toDouble(), 20.0);
+    EXPECT_DOUBLE_EQ(m->data(m->index(0, 7), Qt::EditRole).toDouble(), 20.0);
     EXPECT_EQ(m->data(m->index(0, 0)).toString(), QStringLiteral("000001"));
     EXPECT_TRUE(f.Grd->isColumnHidden(8));
 }

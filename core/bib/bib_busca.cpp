@@ -152,18 +152,6 @@ private:
     CondicaoLivros out_;
 };
 
-void abre(nvx::db::Query& q, const QString& sql, const CondicaoLivros& c, const QString& filial)
-{
-    q.close();
-    // The same text again keeps the statement the engine has prepared and planned.
-    if (q.sql() != sql)
-        q.setSql(sql);
-    q.setParam(QStringLiteral("filial"), filial);
-    for (auto it = c.params.constBegin(); it != c.params.constEnd(); ++it)
-        q.setParam(it.key(), it.value());
-    q.open();
-}
-
 } // namespace
 
 QString EscapaLike(const QString& texto)
@@ -195,43 +183,75 @@ QString MontaPadraoLike(const QString& texto)
     return QLatin1Char('\'') + padrao + QLatin1Char('\'');
 }
 
-CondicaoLivros CondicaoPesquisaLivros(const nvx::db::Dialect& d, const QString& codigoDigitado,
-                                      const QString& autorDigitado, const QString& tituloDigitado,
-                                      const QString& modo, bool porPalavras, bool comIndices)
+namespace {
+
+// The rows whose code is the typed one: a book code, an ISBN-10 or EAN-13 in either
+// form, or any other barcode.
+void condicaoCodigo(Montagem& m, const QString& codigo, bool outraFormaSempre)
+{
+    const qsizetype l = codigo.size();
+    m.param(QStringLiteral("codigo"), codigo);
+    if (l <= 6) {
+        m.condicao(QStringLiteral("lv.NBOOK = :codigo"));
+        return;
+    }
+    QString outra;
+    if (l == 10 || l == 13 || outraFormaSempre) {
+        try {
+            outra = l == 13 ? FormataISBN10(codigo.mid(3, 9)) : FormataEAN13(QStringLiteral("978") + codigo);
+        } catch (const std::invalid_argument&) {
+            // Not digits: no other form to look for.
+        }
+    }
+    if (outra.isEmpty() || outra == codigo) {
+        m.condicao(QStringLiteral("lv.isbn1 = :codigo"));
+    } else {
+        m.param(QStringLiteral("codigo2"), outra);
+        m.condicao(QStringLiteral("(lv.isbn1 = :codigo or lv.ISBN1 = :codigo2)"));
+    }
+}
+
+// Only rows whose column holds every trigram, through the column's trigram index
+// (on SQLite its full-text table `fts`).
+void restringeATrigramas(Montagem& m, const nvx::db::Dialect& d, const QString& coluna, const QString& nome,
+                       const QString& fts, const QStringList& tri)
+{
+    if (d.isPostgres()) {
+        m.condicao(m.contemTrigramas(coluna, nome, tri));
+    } else {
+        m.param(nome + QStringLiteral("_fts"), consultaFts(tri));
+        m.condicao(QStringLiteral("lv.rowid in (select rowid from %1 where %1 match :%2_fts)").arg(fts, nome));
+    }
+}
+
+// The column contains the text: the LIKE condition decides; with the indexes, the
+// trigrams of a text of three characters or more narrow the candidates.
+void condicaoContem(Montagem& m, const nvx::db::Dialect& d, const QString& coluna, const QString& nome,
+                    const QString& fts, const QString& texto, bool comIndices)
+{
+    m.param(nome, contem(texto));
+    m.condicao(QStringLiteral("lv.%1 like :%2 escape '\\'").arg(coluna, nome));
+    if (comIndices && caracteres(texto) >= MinimoTrigrama)
+        restringeATrigramas(m, d, coluna, nome, fts, trigramas(texto));
+}
+
+} // namespace
+
+CondicaoLivros CondicaoProdutos(const nvx::db::Dialect& d, const CriteriosProduto& k)
 {
     Montagem m(d);
-    const QString codigo = codigoDigitado.trimmed();
-    const QString autor = autorDigitado.trimmed();
-    const QString titulo = tituloDigitado.trimmed();
+    const QString codigo = k.codigo.trimmed();
+    const QString autor = k.autor.trimmed();
+    const QString titulo = k.titulo.trimmed();
+    const QString tituloFts = QStringLiteral("LIVROS_BUSCA_TITULO");
 
     if (!codigo.isEmpty()) {
-        // The code decides alone: a book code, an ISBN-10 or EAN-13 in either form, or
-        // any other barcode.
-        const qsizetype l = codigo.size();
-        m.param(QStringLiteral("codigo"), codigo);
-        if (l <= 6) {
-            m.condicao(QStringLiteral("lv.NBOOK = :codigo"));
-        } else if (l == 10 || l == 13) {
-            QString outra;
-            try {
-                outra = l == 13 ? FormataISBN10(codigo.mid(3, 9)) : FormataEAN13(QStringLiteral("978") + codigo);
-            } catch (const std::invalid_argument&) {
-                // Not digits: no other form to look for.
-            }
-            if (outra.isEmpty() || outra == codigo) {
-                m.condicao(QStringLiteral("lv.isbn1 = :codigo"));
-            } else {
-                m.param(QStringLiteral("codigo2"), outra);
-                m.condicao(QStringLiteral("(lv.isbn1 = :codigo or lv.ISBN1 = :codigo2)"));
-            }
-        } else {
-            m.condicao(QStringLiteral("lv.isbn1 = :codigo"));
-        }
+        condicaoCodigo(m, codigo, k.outraFormaSempre);
         return m.fim();
     }
 
-    if (modo.size() == 6) {
-        m.param(QStringLiteral("editora"), modo);
+    if (!k.editora.trimmed().isEmpty()) {
+        m.param(QStringLiteral("editora"), k.editora);
         m.condicao(QStringLiteral("LV.PUBLISHER = :editora"));
     }
 
@@ -240,7 +260,7 @@ CondicaoLivros CondicaoPesquisaLivros(const nvx::db::Dialect& d, const QString& 
         m.param(QStringLiteral("autor_ini"), comecaCom(autor));
         m.param(QStringLiteral("autor_cont"), contem(autor));
         m.condicao(QStringLiteral("(lv.author like :autor_ini escape '\\' or lv.autor like :autor_cont escape '\\')"));
-        if (comIndices && caracteres(autor) >= MinimoTrigrama) {
+        if (k.comIndices && caracteres(autor) >= MinimoTrigrama) {
             if (d.isPostgres()) {
                 m.condicao(QStringLiteral("(") + m.faixa(QStringLiteral("author"), QStringLiteral("autor"), autor)
                            + QStringLiteral(" or ")
@@ -259,8 +279,14 @@ CondicaoLivros CondicaoPesquisaLivros(const nvx::db::Dialect& d, const QString& 
         }
     }
 
+    if (!k.espec.trimmed().isEmpty()) {
+        m.param(QStringLiteral("espec"), k.espec);
+        m.condicao(QStringLiteral("(lv.subj1 = :espec or lv.subj2 = :espec or lv.subj3 = :espec)"));
+    }
+
     if (!titulo.isEmpty()) {
-        if (porPalavras) {
+        switch (k.modoTitulo) {
+        case CriteriosProduto::Titulo::Palavras: {
             // The words in their order; the pattern carries no quote and no wildcard of
             // the user's (both are separators), and goes in as a parameter all the same.
             const QString literal = MontaPadraoLike(titulo);
@@ -273,31 +299,89 @@ CondicaoLivros CondicaoPesquisaLivros(const nvx::db::Dialect& d, const QString& 
                         if (!tri.contains(t))
                             tri << t;
             // Words shorter than three characters alone leave nothing to narrow by.
-            if (comIndices && !tri.isEmpty()) {
-                if (d.isPostgres()) {
-                    m.condicao(m.contemTrigramas(QStringLiteral("title"), QStringLiteral("titulo"), tri));
-                } else {
-                    m.param(QStringLiteral("titulo_fts"), consultaFts(tri));
-                    m.condicao(QStringLiteral("lv.rowid in (select rowid from LIVROS_BUSCA_TITULO where "
-                                              "LIVROS_BUSCA_TITULO match :titulo_fts)"));
-                }
-            }
-        } else {
+            if (k.comIndices && !tri.isEmpty())
+                restringeATrigramas(m, d, QStringLiteral("title"), QStringLiteral("titulo"), tituloFts, tri);
+            break;
+        }
+        case CriteriosProduto::Titulo::Contem:
+            condicaoContem(m, d, QStringLiteral("title"), QStringLiteral("titulo"), tituloFts, titulo, k.comIndices);
+            break;
+        case CriteriosProduto::Titulo::Inicio:
             m.param(QStringLiteral("titulo"), comecaCom(titulo));
             m.condicao(QStringLiteral("lv.title like :titulo escape '\\'"));
-            if (comIndices)
+            if (k.comIndices)
                 m.condicao(m.faixa(QStringLiteral("title"), QStringLiteral("titulo"), titulo));
+            break;
         }
     }
 
-    if (modo == QLatin1String("U")) {
-        m.condicao(QStringLiteral("(LV.STATCD = 'U' or LV.STATCD = 'S')"));
-    } else if (modo != QLatin1String("H")) {
-        m.condicao(QStringLiteral("LV.ATIVO = %1 and (LV.STATCD <> 'X' or LV.STATCD is null or LV.STATCD = '' "
-                                  "or DISP > 0)")
-                       .arg(d.vTrue()));
+    if (!k.status.trimmed().isEmpty()) {
+        m.param(QStringLiteral("statcd"), k.status);
+        m.condicao(QStringLiteral("lv.statcd = :statcd"));
     }
-    return m.fim();
+    if (!k.origem.trimmed().isEmpty()) {
+        m.param(QStringLiteral("origem"), k.origem);
+        m.condicao(QStringLiteral("lv.di = :origem"));
+    }
+
+    const QString ativo = QStringLiteral("LV.ATIVO = ") + d.vTrue();
+    switch (k.situacao) {
+    case CriteriosProduto::Situacao::Todas:
+        break;
+    case CriteriosProduto::Situacao::Usados:
+        m.condicao(QStringLiteral("(LV.STATCD = 'U' or LV.STATCD = 'S')"));
+        break;
+    case CriteriosProduto::Situacao::Comercializaveis:
+        m.condicao(ativo + QStringLiteral(" and (LV.STATCD <> 'X' or LV.STATCD is null or LV.STATCD = '' "
+                                          "or estoque.DISP > 0)"));
+        break;
+    case CriteriosProduto::Situacao::Ativos:
+        m.condicao(ativo);
+        break;
+    case CriteriosProduto::Situacao::ComEstoque:
+        m.condicao(ativo + QStringLiteral(" and estoque.DISP > 0"));
+        break;
+    }
+    CondicaoLivros c = m.fim();
+    if (k.situacao == CriteriosProduto::Situacao::ComEstoque)
+        c.juncao = QStringLiteral(" inner join");
+    return c;
+}
+
+CriteriosProduto CriteriosPesquisaLivros(const QString& codigo, const QString& autor, const QString& titulo,
+                                         const QString& modo, bool porPalavras)
+{
+    CriteriosProduto k;
+    k.codigo = codigo;
+    k.autor = autor;
+    k.titulo = titulo;
+    k.modoTitulo = porPalavras ? CriteriosProduto::Titulo::Palavras : CriteriosProduto::Titulo::Inicio;
+    if (modo.size() == 6)
+        k.editora = modo;
+    k.situacao = modo == QLatin1String("U")   ? CriteriosProduto::Situacao::Usados
+                 : modo == QLatin1String("H") ? CriteriosProduto::Situacao::Todas
+                                              : CriteriosProduto::Situacao::Comercializaveis;
+    return k;
+}
+
+CondicaoLivros CondicaoPesquisaLivros(const nvx::db::Dialect& d, const QString& codigo, const QString& autor,
+                                      const QString& titulo, const QString& modo, bool porPalavras, bool comIndices)
+{
+    CriteriosProduto k = CriteriosPesquisaLivros(codigo, autor, titulo, modo, porPalavras);
+    k.comIndices = comIndices;
+    return CondicaoProdutos(d, k);
+}
+
+void AbreComCondicao(nvx::db::Query& q, const QString& sql, const CondicaoLivros& c, const QString& filial)
+{
+    q.close();
+    // The same text again keeps the statement the engine has prepared and planned.
+    if (q.sql() != sql)
+        q.setSql(sql);
+    q.setParam(QStringLiteral("filial"), filial);
+    for (auto it = c.params.constBegin(); it != c.params.constEnd(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
 }
 
 QString SelectLvEst(const QString& juncao)
@@ -328,7 +412,7 @@ bool PesquisaLivros(const QString& codigo, const QString& autor, const QString& 
     const QString juncao =
         QStringLiteral(" left join estoque on (lv.nbook=estoque.nbook and estoque.filial=:filial)");
 
-    abre(dm.qtlv, QStringLiteral("select count(*) as qtde from livros lv") + juncao + c.sql, c, filial);
+    AbreComCondicao(dm.qtlv, QStringLiteral("select count(*) as qtde from livros lv") + juncao + c.sql, c, filial);
     const int qtde = dm.qtlv[QStringLiteral("qtde")].asInteger();
     if (qtde == 0) {
         ampulheta.desliga();
@@ -347,10 +431,10 @@ bool PesquisaLivros(const QString& codigo, const QString& autor, const QString& 
     }
 
     if (modo == QLatin1String("P")) {
-        abre(dm.LvEst, SelectLvEst(QStringLiteral(" left join")) + c.sql + QStringLiteral(" order by author,title"), c,
+        AbreComCondicao(dm.LvEst, SelectLvEst(QStringLiteral(" left join")) + c.sql + QStringLiteral(" order by author,title"), c,
              filial);
     } else {
-        abre(dm.PesqLv,
+        AbreComCondicao(dm.PesqLv,
              QStringLiteral("select lv.nbook,isbn1,author,title,publisher,edition,ano,statcd,ativo,")
                  + (FlagEmpresa("SODISP") ? QStringLiteral("(disp-reserva) as disp,") : QStringLiteral("disp,"))
                  + QStringLiteral("list,sellpr,lv.desccli,lv.di,lv.tpprod,prcusto,disc,moeda from livros as lv")

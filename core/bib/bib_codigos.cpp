@@ -16,7 +16,10 @@ QString FormataEAN13(const QString& codigo)
 {
     if (codigo.trimmed().size() < 12)
         return codigo;
-    return codigo.left(12) + DVs::DigitoEAN(codigo);
+    // Always the EAN-13 digit of the first twelve: a 12-character code would otherwise
+    // get the GTIN-12 digit of its first eleven, a longer one the GTIN-14 digit.
+    const QString doze = codigo.left(12);
+    return doze + DVs::DigitoEAN(doze + QLatin1Char('0'));
 }
 
 QString EAN13DeISBN10(const QString& isbn10)

@@ -11,9 +11,10 @@ namespace Bib {
 // blanks. Throws std::invalid_argument for a non-digit in positions 1-9.
 QString FormataISBN10(const QString& codigo);
 
-// The first 12 characters of the code plus DVs::DigitoEAN of the whole input
-// (a 13-character code whose 13th position is the check-digit place); the input
-// unchanged when it is shorter than 12 characters after trimming blanks.
+// The first 12 characters of the code plus their EAN-13 check digit, whatever the
+// length from 12 characters up ("978" followed by an ISBN-10 or by its nine-character
+// body alike); the input unchanged when it is shorter than 12 characters after
+// trimming blanks.
 // Throws std::invalid_argument as DVs::DigitoEAN does.
 QString FormataEAN13(const QString& codigo);
 

@@ -199,6 +199,11 @@ QString GeraCodigoBarras()
                               nvx::ui::Icon::Question, nvx::ui::Yes | nvx::ui::No)
         != nvx::ui::Yes)
         return QString();
+    return ProximoCodigoBarras();
+}
+
+QString ProximoCodigoBarras()
+{
     nvx::db::Connection& c = DM->connection();
     const QString p = texto(c, QStringLiteral("select codigo from base"), {}).rightJustified(4, QLatin1Char('0'));
     const QString prefixo = QStringLiteral("979") + p;

@@ -46,6 +46,8 @@ QString ProximoCodigoCliforn(nvx::db::Connection& conexao, const QString& tipo);
 // check digit. Empty when the user declines. Throws std::runtime_error when the
 // sequence is used up.
 QString GeraCodigoBarras();
+// The same code without asking, taken from the counter of the installation's series.
+QString ProximoCodigoBarras();
 
 // The next row number of a table whose key the program numbers itself (CREDCL.NREG;
 // the counter is named after the table, so one such column per table):

@@ -6,6 +6,7 @@
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "platform/db/connection.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/ui.h"
 #include <QCoreApplication>
 #include <QCursor>
@@ -86,7 +87,7 @@ void trataPedido(const QString& nbook, const QString& filial, int nped, int nsit
 void cancelaItens(const QString& nbook, const QString& filial)
 {
     nvx::db::Connection& c = DM->connection();
-    Query& q = DM->ChPedEsg;
+    Query q(&c);
     abre(q,
          QStringLiteral("select nreg, nped, qtde, qtbaixa, qtsep, prlista, prunit, di, shortn from orc"
                         " where (nbook=:nbook) and (baixa='R') and (filial=:filial) order by nreg"),
@@ -141,32 +142,33 @@ bool ProdutoEmUso(const QString& nbook)
     return false;
 }
 
-void EsgotaProduto(const QString& nbook)
+QString TentaEsgotarProduto(const QString& nbook)
 {
-    Ampulheta ampulheta;
     nvx::db::Connection& c = DM->connection();
+    nvx::db::Transaction t(c);
 
     QStringList filiais;
     {
-        Query& tab = DM->Tab;
+        Query tab(&c);
         abre(tab, QStringLiteral("select filial from empresa"), {});
         for (; !tab.eof(); tab.next())
             filiais << tab.field(0).asString();
-        tab.close();
+    }
+
+    // A branch holding both stock and reservations of the book refuses the whole step,
+    // before anything is written.
+    for (const QString& filial : filiais) {
+        Query est(&c);
+        abre(est, QStringLiteral("select disp, reserva from estoque where (nbook=:nbook) and (filial=:filial)"),
+             {{QStringLiteral("nbook"), nbook}, {QStringLiteral("filial"), filial}});
+        if (!est.isEmpty() && inteiro(est, "disp") > 0 && inteiro(est, "reserva") > 0)
+            return QStringLiteral("O produto ") + nbook
+                   + QStringLiteral(" não pode ser esgotado pois tem estoque e reservas pendentes") + QStringLiteral("\r")
+                   + QStringLiteral("Atenda as reservas antes de fazer esta operação");
     }
 
     for (const QString& filial : filiais) {
         const QVariantMap chave{{QStringLiteral("nbook"), nbook}, {QStringLiteral("filial"), filial}};
-        Query& aux = DM->Aux;
-        abre(aux, QStringLiteral("select disp, reserva from estoque where (nbook=:nbook) and (filial=:filial)"), chave);
-        const bool pendente = !aux.isEmpty() && inteiro(aux, "disp") > 0 && inteiro(aux, "reserva") > 0;
-        aux.close();
-        if (pendente) {
-            nvx::ui::showMessage(QStringLiteral("O produto ") + nbook
-                                 + QStringLiteral(" não pode ser esgotado pois tem estoque e reservas pendentes")
-                                 + QStringLiteral("\r") + QStringLiteral("Atenda as reservas antes de fazer esta operação"));
-            return;
-        }
 
         // Orders of the branch waiting for the book.
         struct Pedido {
@@ -174,26 +176,28 @@ void EsgotaProduto(const QString& nbook)
             QString vendedor;
         };
         std::vector<Pedido> pedidos;
-        Query& ch = DM->ChPed;
-        abre(ch,
-             QStringLiteral("select distinct ctrped.nped, ctrped.nsite, ctrped.vendedor from orc"
-                            " inner join ctrped on orc.nped=ctrped.nped"
-                            " where (orc.nbook=:nbook) and (orc.baixa='R') and (ctrped.filial=:filial)"
-                            " order by ctrped.nped"),
-             chave);
-        for (; !ch.eof(); ch.next())
-            pedidos.push_back({inteiro(ch, "nped"), inteiro(ch, "nsite"), ch[QStringLiteral("vendedor")].asString()});
-        ch.close();
+        {
+            Query ch(&c);
+            abre(ch,
+                 QStringLiteral("select distinct ctrped.nped, ctrped.nsite, ctrped.vendedor from orc"
+                                " inner join ctrped on orc.nped=ctrped.nped"
+                                " where (orc.nbook=:nbook) and (orc.baixa='R') and (ctrped.filial=:filial)"
+                                " order by ctrped.nped"),
+                 chave);
+            for (; !ch.eof(); ch.next())
+                pedidos.push_back(
+                    {inteiro(ch, "nped"), inteiro(ch, "nsite"), ch[QStringLiteral("vendedor")].asString()});
+        }
         for (const Pedido& p : pedidos)
             trataPedido(nbook, filial, p.nped, p.nsite, p.vendedor);
 
         cancelaItens(nbook, filial);
 
         // Open supplier and branch order items, closed for lack of stock.
-        for (const char* t : {"pedfor", "pedfil"})
+        for (const char* tabela : {"pedfor", "pedfil"})
             c.exec(QStringLiteral("update %1 set baixa='0', qtbaixa=qtde where (nbook=?) and (filial=?)"
                                   " and ((baixa is null) or (baixa=''))")
-                       .arg(QLatin1String(t)),
+                       .arg(QLatin1String(tabela)),
                    {nbook, filial});
 
         // Open reservations: their orders are touched, then they are closed.
@@ -204,15 +208,29 @@ void EsgotaProduto(const QString& nbook)
                               " and ((baixa is null) or (baixa=''))"),
                {nbook, filial});
 
-        const QVariant reservado = c.scalar(
-            QStringLiteral("select sum(qtde) from orc where (nbook=?) and (baixa='R') and (filial=?)"), {nbook, filial});
-        c.exec(QStringLiteral("update estoque set reserva=?, qtped=0 where (nbook=?) and (filial=?)"),
-               {reservado.isNull() ? 0 : reservado.toInt(), nbook, filial});
+        // The reservation total recomputed in the statement itself.
+        c.exec(QStringLiteral("update estoque set reserva=coalesce((select sum(orc.qtde) from orc where"
+                              " (orc.nbook=estoque.nbook) and (orc.baixa='R') and (orc.filial=estoque.filial)),0),"
+                              " qtped=0 where (nbook=?) and (filial=?)"),
+               {nbook, filial});
     }
 
     c.exec(QStringLiteral("delete from pedfor where (nbook=?) and (nped=0)"), {nbook});
     c.exec(QStringLiteral("update livros set statcd='X', dtatual=? where (nbook=?)"), {agora().date(), nbook});
     GravaLogUS(QStringLiteral("AltStLv"), QStringLiteral("X"), nbook, 0);
+    t.commit();
+    return QString();
+}
+
+void EsgotaProduto(const QString& nbook)
+{
+    QString recusa;
+    {
+        Ampulheta ampulheta;
+        recusa = TentaEsgotarProduto(nbook);
+    }
+    if (!recusa.isEmpty())
+        nvx::ui::showMessage(recusa);
 }
 
 } // namespace Bib

@@ -19,9 +19,11 @@ bool ProdutoEmUso(const QString& nbook);
 // quantity on order cleared. Finally the book's loose supplier-order rows go, its
 // status and date change and the user log gets "AltStLv".
 //
-// A branch holding both stock and reservations of the book stops everything with a
-// message: the branches handled before it keep their changes and the status stays.
-// Nothing runs in a transaction of its own; database errors reach the caller.
+// All of it is one transaction. A branch holding both stock and reservations of the
+// book refuses the step with a message before anything is written; database errors
+// undo everything and reach the caller.
 void EsgotaProduto(const QString& nbook);
+// The same step without a message box: empty when done, otherwise the refusal's text.
+QString TentaEsgotarProduto(const QString& nbook);
 
 } // namespace Bib

@@ -56,9 +56,15 @@ void abreEst(const QString& nbook, const QString& filial)
 
 void RecalculaEstoque(const QString& nbook, const QString& di)
 {
-    nvx::db::Connection& c = DM->connection();
-    const QDateTime quando = agora();
-    if (c.exec(QStringLiteral("update estoque set dtatu=?, atualizar='S' where nbook=?"), {quando, nbook}) > 0)
+    RecalculaEstoque(DM->connection(), nbook, di);
+}
+
+void RecalculaEstoque(nvx::db::Connection& c, const QString& nbook, const QString& di)
+{
+    const QDateTime quando =
+        DM && &c == &DM->connection() ? agora() : nvx::core::TDataHoraServidor(c).pegaDataHora();
+    const QString marca = QStringLiteral("update estoque set dtatu=?, atualizar='S' where nbook=?");
+    if (c.exec(marca, {quando, nbook}) > 0)
         return;
     QStringList colunas{QStringLiteral("NBOOK"), QStringLiteral("FILIAL"), QStringLiteral("DI"),
                         QStringLiteral("DTATU"), QStringLiteral("ATUALIZAR")};
@@ -67,9 +73,14 @@ void RecalculaEstoque(const QString& nbook, const QString& di)
         colunas << QString::fromLatin1(q);
         valores << 0;
     }
-    c.exec(QStringLiteral("insert into estoque (%1) values (%2)")
-               .arg(colunas.join(QLatin1Char(',')), QStringList(colunas.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-           valores);
+    // Another workstation may create the row between the two statements: then it is
+    // left as it is and flagged like any other.
+    if (c.exec(QStringLiteral("insert into estoque (%1) values (%2) on conflict (nbook, filial) do nothing")
+                   .arg(colunas.join(QLatin1Char(',')),
+                        QStringList(colunas.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+               valores)
+        == 0)
+        c.exec(marca, {quando, nbook});
 }
 
 void GravaEstoque(const QString& nbook, const QString& filial, const QString& di, const QString& coluna, int qtde)
@@ -152,8 +163,7 @@ QString LocalEstoque(const QString& nbook)
 
 QString BuscaLocalEstoque(const QString& nbook)
 {
-    Query& q = DM->Aux;
-    q.close();
+    Query q(&DM->connection());
     q.setSql(QStringLiteral("select locest from estoque where (nbook=:nbook) and (filial=:filial)"));
     q.setParam(QStringLiteral("nbook"), nbook);
     q.setParam(QStringLiteral("filial"), principal().vFilial);

@@ -7,12 +7,19 @@
 // branch, created or flagged for the next stock export, one quantity set, the
 // quantity older orders have committed, the shelf location and the short stock line
 // of the search screens. Stamps come from the server clock.
+namespace nvx::db {
+class Connection;
+}
+
 namespace Bib {
 
 // Flags every stock row of the book, in every branch, for the next export (DTATU now,
 // ATUALIZAR "S"); a book without any stock row gets one in the working branch with
-// that DI and every quantity 0.
+// that DI and every quantity 0. Workstations doing it at once for the same new book
+// end with one row, each flagging it.
 void RecalculaEstoque(const QString& nbook, const QString& di);
+// The same on a connection of its own (a thread other than the program's).
+void RecalculaEstoque(nvx::db::Connection& conexao, const QString& nbook, const QString& di);
 
 // Sets one quantity column of the book's row in the branch through DM->Est, creating
 // the row with zero quantities when missing, flags it for export and clears its
@@ -30,7 +37,7 @@ void LimpaMarketplacesEstoque(const QString& nbook, const QString& filial);
 int QtdeComprometida(const QString& nbook, int npedExcluido, const QDateTime& data);
 
 // LOCEST of the book in the working branch: through DM->Est, and with a statement of
-// its own on DM->Aux (empty unless exactly one row). Empty without a row.
+// its own (empty unless exactly one row). Empty without a row.
 QString LocalEstoque(const QString& nbook);
 QString BuscaLocalEstoque(const QString& nbook);
 

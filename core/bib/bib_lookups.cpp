@@ -112,20 +112,21 @@ bool ExisteFornecedor(const QString& texto)
 
 QString NomeCliforn(const QString& codigo, const QString& tipo)
 {
-    return unico(DM->Aux, QStringLiteral("select nome from cliforn where (codigo=:codigo) and (tipo=:tipo)"),
+    Query q(&DM->connection());
+    return unico(q, QStringLiteral("select nome from cliforn where (codigo=:codigo) and (tipo=:tipo)"),
                  {{"codigo", codigo}, {"tipo", tipo}}, QStringLiteral("nome"));
 }
 
 QString BuscaNomeCliente(const QString& codigo)
 {
-    Query& q = DM->Aux;
+    Query q(&DM->connection());
     abre(q, QStringLiteral("select nome from cliforn where (codigo=:codigo) and (tipo='C')"), {{"codigo", codigo}});
     return q.isEmpty() ? QString() : q[QStringLiteral("nome")].asString();
 }
 
 QString CodigoEspec(const QString& texto)
 {
-    Query& q = DM->Aux;
+    Query q(&DM->connection());
     abre(q,
          QStringLiteral("select codigo from espec where (estante=:estante) or (nome like :nome escape '\\') "
                         "order by codigo"),
@@ -164,7 +165,7 @@ bool FlagEmpresa(const char* coluna)
 
 QString EstanteEspec(const QString& codigo)
 {
-    Query& q = DM->Aux;
+    Query q(&DM->connection());
     abre(q, QStringLiteral("select estante from espec where codigo=:codigo"), {{"codigo", codigo}});
     return q.isEmpty() ? QString() : q[QStringLiteral("estante")].asString();
 }

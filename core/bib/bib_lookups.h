@@ -29,7 +29,7 @@ QString NomeEditoraEV(const QString& codigo);
 // True when some supplier's name contains the text.
 bool ExisteFornecedor(const QString& texto);
 
-// Names read on DM->Aux: NomeCliforn empty unless exactly one row, BuscaNomeCliente
+// NomeCliforn empty unless exactly one row, BuscaNomeCliente
 // empty when there is no customer (kind "C") with the code.
 QString NomeCliforn(const QString& codigo, const QString& tipo);
 QString BuscaNomeCliente(const QString& codigo);

@@ -65,7 +65,12 @@ QString ExpressaoDescricao()
 
 void DadosLivro(const QString& nbook, int modo, QString& texto)
 {
-    nvx::db::Query& tab = DM->Tab;
+    nvx::db::Query tab(&DM->connection());
+    DadosLivro(nbook, modo, texto, tab);
+}
+
+void DadosLivro(const QString& nbook, int modo, QString& texto, nvx::db::Query& tab)
+{
     tab.close();
     tab.setSql(QStringLiteral("SELECT TITLE,AUTHOR,EDITION,NOME FROM LIVROS LV"
                               " INNER JOIN CLIFORN CF ON (LV.PUBLISHER=CF.CODIGO AND CF.TIPO='F')"
@@ -153,18 +158,17 @@ double PesoLivro(const QString& nbook)
 
 nvx::Currency ChecaPrecoLista(int nped, const QString& modo)
 {
-    nvx::db::Query& tab = DM->Tab;
-    tab.close();
+    nvx::db::Query tab(&DM->connection());
     tab.setSql(QStringLiteral("select nreg,nbook,qtde,Prlista,PrUnit,Desconto, vlvenda from orc where nped=:nped"));
     tab.setParam(QStringLiteral("nped"), nped);
     tab.open();
 
-    nvx::db::Query& lv = DM->LV;
+    // The product is read on a query of its own: the registry's open product is left alone.
+    nvx::db::Query lv(&DM->connection());
+    lv.setSql(QStringLiteral("select nbook, title, sellpr from livros where (nbook= :vnbook)"));
     nvx::Currency total;
     for (tab.first(); !tab.eof(); tab.next()) {
         lv.close();
-        if (!lv.paramNames().contains(QStringLiteral("VNBOOK")))
-            lv.setSql(QStringLiteral("select * from livros where (nbook= :vnbook)"));
         lv.setParam(QStringLiteral("vnbook"), tab[QStringLiteral("nbook")].asString());
         lv.open();
         const double precoAtual = lv.isEmpty() ? 0.0 : lv[QStringLiteral("SELLPR")].asFloat();
@@ -210,9 +214,8 @@ void AtualizaLvMP(const QString& nbook, const QString& isbn, const QString& publ
 
 void AtualizaStatusMP(const QString& nbook, const QString& publisher, const QString& status)
 {
-    if (!DM)
-        return;
-    try {
+    // A marketplace table missing or changed: the marketplaces miss this change.
+    TentaPasso([&] {
         nvx::db::Query mercados(&DM->connection());
         mercados.setSql(QStringLiteral("select cod_mp,filial from tab_mp"));
         mercados.open();
@@ -235,9 +238,7 @@ void AtualizaStatusMP(const QString& nbook, const QString& publisher, const QStr
                            .arg(mercado),
                        {status, nbook, filial});
         }
-    } catch (const std::exception&) {
-        // A marketplace table missing or changed: the marketplaces miss this change.
-    }
+    });
 }
 
 } // namespace Bib

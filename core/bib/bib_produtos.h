@@ -2,6 +2,10 @@
 #include "platform/base/currency.h"
 #include <QString>
 
+namespace nvx::db {
+class Query;
+}
+
 // Shared routine unit Bib, theme "products": the texts a book row is shown as
 // (item description, status line, binding, short author, origin, weight), the
 // list-price check of a quote and the marketplace rows of a book.
@@ -16,9 +20,11 @@ QString MontaDescricao(const QString& autor, const QString& titulo, const QStrin
 // The same rule as an expression over a report's fields Title, Author, Edition.
 QString ExpressaoDescricao();
 
-// Opens DM->Tab on the book's TITLE, AUTHOR, EDITION and its publisher's NOME.
-// With modo 1 `texto` receives them as "TITLE | AUTHOR | NOME | Edição: EDITION";
-// other modes leave `texto` alone and the caller reads Tab.
+// Opens `dados` (a query of the caller's) on the book's TITLE, AUTHOR, EDITION and
+// its publisher's NOME. With modo 1 `texto` receives them as "TITLE | AUTHOR | NOME |
+// Edição: EDITION"; other modes leave `texto` alone and the caller reads `dados`.
+void DadosLivro(const QString& nbook, int modo, QString& texto, nvx::db::Query& dados);
+// The same on a query of its own, for modo 1.
 void DadosLivro(const QString& nbook, int modo, QString& texto);
 
 // The status line of the current DM->LvEst row for its status code: the STATUS

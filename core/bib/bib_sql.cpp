@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/db/sqlparams.h"
+#include "platform/db/transaction.h"
 
 using nvx::core::DM;
 
@@ -44,21 +45,34 @@ void ExecutaSQLErro(bool& erro, const QString& sql, const QVariantList& params)
         erro = true;
 }
 
+bool TentaPasso(const std::function<void()>& passo)
+{
+    if (!DM)
+        return false;
+    try {
+        nvx::db::Transaction ponto(DM->connection());
+        passo();
+        ponto.commit();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 bool TabelaExiste(const QString& tabela)
 {
     if (!DM || !nvx::db::isPlainIdentifier(tabela))
         return false;
     try {
-        DM->Tab.close();
         // Asking the catalogue first keeps a missing table from failing a statement,
         // which on the server engine would spoil an open transaction.
         if (!DM->connection().tableExists(tabela))
             return false;
-        DM->Tab.setSql(QStringLiteral("select * from %1 limit 1").arg(tabela));
-        DM->Tab.open();
+        nvx::db::Query sonda(&DM->connection());
+        sonda.setSql(QStringLiteral("select * from %1 limit 1").arg(tabela));
+        sonda.open();
         return true;
     } catch (const nvx::db::DbError&) {
-        DM->Tab.close();
         return false;
     }
 }

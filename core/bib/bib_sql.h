@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 // SQL literals and command execution of the shared routines, on the data module's
 // connection. Values typed by users go in as parameters, never into the text.
@@ -20,7 +21,11 @@ QString TrocaDecimalPonto(const QString& text);
 bool ExecutaSQL(const QString& sql, const QVariantList& params = {});
 // The same, setting `erro` on failure and never clearing it.
 void ExecutaSQLErro(bool& erro, const QString& sql, const QVariantList& params = {});
-// True when the table opens on the probe query Tab, which then stays on its first row.
+// Runs a step whose failure the caller tolerates (a convenience row kept in step)
+// under a savepoint of its own, so that a failed statement undoes only that step and
+// leaves the caller's transaction usable. False when the step failed.
+bool TentaPasso(const std::function<void()>& passo);
+// True when the table exists and opens (probed on a query of its own).
 bool TabelaExiste(const QString& tabela);
 // Reopens the lookup scratch row AxLkp and puts it into edit mode.
 void EditaAxLkp();

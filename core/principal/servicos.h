@@ -12,7 +12,9 @@ class ExportacaoDiaria {
 public:
     virtual ~ExportacaoDiaria() = default;
     virtual void Config(const QDate& fim) = 0;
+    // False when the file of the period was not written; Motivo then says why.
     virtual bool Cria(const QDate& fim, const QDate& inicio) = 0;
+    virtual QString Motivo() const { return {}; }
     virtual bool TemVendas() = 0;          // the sales dataset VendasDia has rows
     virtual bool Compactar() { return true; }
     virtual bool Envia() { return true; }

@@ -37,7 +37,7 @@ namespace {
 // export files need them: the first and last such day, or nothing.
 bool periodoVendas(const QDate& desde, const QDate& hoje, bool soNaoBaixadas, QDate& inicio, QDate& fim)
 {
-    db::Query& aux = DM->Aux;
+    db::Query aux(&DM->connection());
     aux.close();
     QString sql = QStringLiteral("select distinct dtped from CTR where dtped > :desde and dtped < :hoje "
                                  "and op in ('2','I','L')");
@@ -58,6 +58,18 @@ bool periodoVendas(const QDate& desde, const QDate& hoje, bool soNaoBaixadas, QD
     fim = aux[QStringLiteral("dtped")].asDate();
     aux.close();
     return true;
+}
+
+// Writes the daily file of the period; a file not written is said plainly, and the
+// date of the last export stays, so the period is tried again at the next start.
+bool criaExportacao(ExportacaoDiaria& f, const QDate& fim, const QDate& inicio)
+{
+    if (f.Cria(fim, inicio))
+        return true;
+    const QString motivo = f.Motivo();
+    ui::warning(motivo.isEmpty() ? QStringLiteral("O arquivo de integração do período não foi gerado.") : motivo,
+                QStringLiteral("Atenção"));
+    return false;
 }
 
 } // namespace
@@ -157,7 +169,7 @@ bool TFrmPrincipal::event(QEvent* e)
 bool TFrmPrincipal::ServidorDaEstacao()
 {
     Principal& p = principal();
-    db::Query& aux = DM->Aux;
+    db::Query aux(&DM->connection());
     aux.close();
     aux.setSql(QStringLiteral("select NROHD from cfg where HDSERV=") + p.vTrue);
     aux.open();
@@ -273,7 +285,9 @@ void TFrmPrincipal::ArqYandeh()
     if (!f)
         return;
     f->Config(fim);
-    if (f->Cria(fim, inicio) && f->TemVendas() && f->Compactar() && f->Envia())
+    if (!criaExportacao(*f, fim, inicio))
+        return;
+    if (f->TemVendas() && f->Compactar() && f->Envia())
         f->GravarDt(f->DtFim());
 }
 
@@ -288,7 +302,7 @@ void TFrmPrincipal::ArqEsphera()
     if (!f)
         return;
     f->Config(fim);
-    if (f->Cria(fim, inicio) && f->TemVendas())
+    if (criaExportacao(*f, fim, inicio) && f->TemVendas())
         f->GravarDt(f->DtFim());
 }
 
@@ -297,7 +311,7 @@ void TFrmPrincipal::ChecaNFCeOffLine()
     if (DM->CFG[QStringLiteral("TPNFCONSUMIDOR")].asString() != QLatin1String("NC")
         || DM->Empr[QStringLiteral("ESTADO")].asString() == QLatin1String("SP"))
         return;
-    db::Query& aux = DM->Aux;
+    db::Query aux(&DM->connection());
     aux.close();
     aux.setSql(QStringLiteral("select min(dhemissao) as MenorDtEmissao From nfiscal where TPNF='NC' and statusnf=2"));
     aux.open();

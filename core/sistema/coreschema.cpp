@@ -14,12 +14,12 @@ db::TableDef& itensDePedido(db::Schema& schema, const char* tabela)
         .text("FILIAL", 3)
         .text("NBOOK", 6)
         .integer("NPED")
-        .real("PRLISTA")
-        .real("PRUNIT")
+        .currency("PRLISTA")
+        .currency("PRUNIT")
         .integer("QTBAIXA")
         .integer("QTDE")
         .text("SHORTN", 6)
-        .real("VLVENDA")
+        .currency("VLVENDA")
         .primaryKey({"NREG"})
         .index("NPED", {"NPED"})
         .index("NBOOK", {"NBOOK"});
@@ -47,8 +47,8 @@ void registerSchema(db::Schema& schema)
 
     // Whole-table dataset of the data module; same layout as AXCOMISS.
     schema.table("AXCOMISSOES")
-        .real("COMIS")
-        .real("VENDAS")
+        .currency("COMIS")
+        .currency("VENDAS")
         .text("VENDEDOR", 30);
 
     // The one scratch row behind the lookup combo boxes of the filter screens.
@@ -81,7 +81,7 @@ void registerSchema(db::Schema& schema)
         .text("NDOCTO", 16)
         .text("TIPO", 2)
         .real("TXADM")
-        .real("VALOR");
+        .currency("VALOR");
 
     // The system row: installation code, instruction file and catalog package counters, system flags.
     schema.table("BASE")
@@ -288,7 +288,7 @@ void registerSchema(db::Schema& schema)
         .text("ORDEMPED", 1)
         .integer("PADRAO_DESCRICAO_NFE")
         .integer("PARCMAX")
-        .real("PARCMIN")
+        .currency("PARCMIN")
         .text("PEDFF", 1)
         .boolean("PEDIRSINAL")
         .integer("PORTASMTP")
@@ -331,7 +331,7 @@ void registerSchema(db::Schema& schema)
         .text("USERID", 50)
         .boolean("VENDEDOR")
         .text("VERSAO_DFE", 5)
-        .real("VLBOLSITE")
+        .currency("VLBOLSITE")
         .text("VLNF", 1)
         .primaryKey({"FILIAL"});
 

@@ -71,6 +71,9 @@ bool Principal::ConectaBancoDados()
         }
     }
 
+    // How long a workstation waits for a row another one holds (seconds).
+    params.lockTimeoutSeconds = installSettings().intValue(QStringLiteral("Banco/EsperaBloqueio"), 10);
+
     try {
         Ampulheta wait;
         auto conn = std::make_unique<db::Connection>();

@@ -242,7 +242,7 @@ void semeiaInstalacao(db::Connection& conn, quint32 nrHD)
         tr.commit();
     } catch (const db::DbError& e) {
         throw db::DbError(e.kind(),
-                          QStringLiteral("Não foi possível gravar os dados iniciais da instalação:\r%1").arg(e.message()),
+                          QStringLiteral("Não foi possível gravar os dados iniciais da instalação:\r%1").arg(e.messageWithDetail()),
                           e.sql());
     }
 }

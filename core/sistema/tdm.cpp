@@ -73,7 +73,7 @@ TDM::TDM(db::Connection& c)
       AxExame1(&c), AxReserva1(&c), AxDevFF1(&c), AxMovFil1(&c), PendFF(&c), AuditCgr(&c), LvExame(&c), QtRes(&c),
       QtPed(&c), PedAberto(&c), PedZero(&c), ChQtAnt(&c), ChPed(&c), ChPedEsg(&c), Vlivro(&c), VDia(&c), VHora(&c),
       CtrOUTROS(&c), HistLv(&c), Histcl(&c), COMSECAO(&c), ComEd(&c), ComProd(&c), ComCli(&c), AxPgto(&c), AxRec(&c),
-      AxBol(&c), Bol(&c), AxRemBol(&c), Conta(&c), Cad(&c), Aux(&c), AuxMov(&c), Tab(&c), AxLkp(&c), conn_(c)
+      AxBol(&c), Bol(&c), AxRemBol(&c), Conta(&c), Cad(&c), AxLkp(&c), conn_(c)
 {
     // Whole tables.
     ESPEC.setTableName(QStringLiteral("ESPEC"));
@@ -464,35 +464,32 @@ void TDM::defineCalcFields()
             ds[QStringLiteral("ESCOLA")] = Escolas[QStringLiteral("NOME")].asString();
     };
 
-    // Commission rows show the name of what they are for, read on Tab.
+    // Commission rows show the name of what they are for, read in the statement of each.
     auto nomeEmTab = [this](DataSet& ds, const QString& chave, const QString& sql) {
         const QString codigo = ds[chave].asString();
         if (codigo.isEmpty())
             return;
-        Tab.close();
-        Tab.setSql(sql);
-        Tab.setParam(QStringLiteral("codigo"), codigo);
-        Tab.open();
-        if (!Tab.isEmpty())
-            ds[QStringLiteral("NOME")] = Tab.field(0).asString();
+        const QVariant nome = conn_.scalar(sql, {codigo});
+        if (!db::Field::isBlank(nome))
+            ds[QStringLiteral("NOME")] = nome.toString();
     };
     COMSECAO.addCalcField(QStringLiteral("NOME"), T, 70);
     COMSECAO.onCalcFields = [nomeEmTab](DataSet& ds) {
-        nomeEmTab(ds, QStringLiteral("SECAO"), QStringLiteral("select nome from secao where codigo=:codigo"));
+        nomeEmTab(ds, QStringLiteral("SECAO"), QStringLiteral("select nome from secao where codigo=?"));
     };
     ComEd.addCalcField(QStringLiteral("NOME"), T, 70);
     ComEd.onCalcFields = [nomeEmTab](DataSet& ds) {
         nomeEmTab(ds, QStringLiteral("EDITORA"),
-                  QStringLiteral("select nome from cliforn where (codigo=:codigo) and (tipo='F')"));
+                  QStringLiteral("select nome from cliforn where (codigo=?) and (tipo='F')"));
     };
     ComProd.addCalcField(QStringLiteral("NOME"), T, 75);
     ComProd.onCalcFields = [nomeEmTab](DataSet& ds) {
-        nomeEmTab(ds, QStringLiteral("NBOOK"), QStringLiteral("select title from livros where nbook=:codigo"));
+        nomeEmTab(ds, QStringLiteral("NBOOK"), QStringLiteral("select title from livros where nbook=?"));
     };
     ComCli.addCalcField(QStringLiteral("NOME"), T, 70);
     ComCli.onCalcFields = [nomeEmTab](DataSet& ds) {
         nomeEmTab(ds, QStringLiteral("CLIENTE"),
-                  QStringLiteral("select nome from cliforn where (codigo=:codigo) and (tipo='C')"));
+                  QStringLiteral("select nome from cliforn where (codigo=?) and (tipo='C')"));
     };
 
     // Books on exam: the item description (title, author, edition and year) and the

@@ -13,8 +13,8 @@ namespace nvx::core {
 
 // The shared data module: the datasets that many screens use in common, all on the
 // one connection of the run. It lives from the connection's opening to the end.
-// Screens change a query's text, open it, read or post, and close it again; the
-// texts set here are the defaults.
+// It holds the shared lookups, the search results and the order buffers; a routine
+// that needs a query of its own for its work creates a local one on connection().
 class TDM {
 public:
     explicit TDM(db::Connection& connection);
@@ -52,8 +52,6 @@ public:
     db::Query COMSECAO, ComEd, ComProd, ComCli;
     // Payment and receivables work tables.
     db::Query AxPgto, AxRec, AxBol, Bol, AxRemBol, Conta, Cad;
-    // Scratch queries shared by everyone: each user replaces the text and reopens.
-    db::Query Aux, AuxMov, Tab;
     // The one scratch row of the lookup combo boxes of the filter screens.
     db::Query AxLkp;
 

@@ -45,6 +45,9 @@ void TrataExcecao(std::exception_ptr error)
         MostraExcecao(e.message());
     } catch (const std::exception& e) {
         MostraExcecao(QString::fromUtf8(e.what()));
+    } catch (...) {
+        // Whatever else was thrown ends the operation, never the program.
+        MostraExcecao(QStringLiteral("Ocorreu um erro inesperado. A operação foi interrompida."));
     }
 }
 

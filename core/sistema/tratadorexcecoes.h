@@ -9,7 +9,8 @@ namespace nvx::core {
 // an OK button; an empty message shows nothing.
 QString ReescreveMensagem(const QString& message);
 void MostraExcecao(const QString& message);
-// Shows the message of any exception; a silent abort shows nothing.
+// Shows the message of any exception (one that is not a standard exception gets a
+// plain Portuguese message); a silent abort shows nothing.
 void TrataExcecao(std::exception_ptr error);
 
 } // namespace nvx::core

@@ -104,19 +104,18 @@ bool Migracao402()
 
     // One stock flag per marketplace, for the codes that are plain identifiers.
     try {
-        DM->Tab.close();
-        DM->Tab.setSql(QStringLiteral("select COD_MP from tab_mp"));
-        DM->Tab.open();
+        db::Query mercados(&c);
+        mercados.setSql(QStringLiteral("select COD_MP from tab_mp"));
+        mercados.open();
         const QStringList have = c.columnNames(QStringLiteral("ESTOQUE"));
-        for (DM->Tab.first(); !DM->Tab.eof(); DM->Tab.next()) {
-            const QString code = DM->Tab[QStringLiteral("COD_MP")].asString().trimmed();
+        for (mercados.first(); !mercados.eof(); mercados.next()) {
+            const QString code = mercados[QStringLiteral("COD_MP")].asString().trimmed();
             if (!db::isPlainIdentifier(code) || have.contains(code.toUpper()))
                 continue;
             tenta(QStringLiteral("ALTER TABLE ESTOQUE ADD COLUMN %1 BOOLEAN").arg(code));
         }
-        DM->Tab.close();
     } catch (const db::DbError&) {
-        DM->Tab.close();
+        // No marketplace table yet: no flags to add.
     }
 
     GravaVersao(VersaoPrograma);

@@ -54,19 +54,7 @@ QString retirarAcentos(const QString& texto)
 
 QString escapar(const QString& texto)
 {
-    QString r;
-    r.reserve(texto.size() + 16);
-    for (QChar c : texto) {
-        switch (c.unicode()) {
-        case u'&': r += u"&amp;"; break;
-        case u'<': r += u"&lt;"; break;
-        case u'>': r += u"&gt;"; break;
-        case u'"': r += u"&quot;"; break;
-        case u'\'': r += u"&#39;"; break;
-        default: r += c;
-        }
-    }
-    return r;
+    return EscaparTextoXML(texto).replace(QChar(u'\''), QStringLiteral("&#39;"));
 }
 
 QString juntarBrancos(const QString& texto)
@@ -122,9 +110,32 @@ QString ApenasDigitos(const QString& texto)
     return r;
 }
 
+namespace {
+
+// Plain ASCII without markup characters, line breaks, doubled or edge
+// blanks: a text that every step below would leave as it is.
+bool jaPreparado(const QString& texto)
+{
+    const qsizetype n = texto.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = texto.at(i).unicode();
+        if (c == u' ') {
+            if (i == 0 || i == n - 1 || texto.at(i - 1) == u' ')
+                return false;
+        } else if (c <= 0x20 || c >= 0x7F || c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\'') {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 QString PrepararTextoXML(bool RetirarEspacos, const QString& texto, bool RetirarAcentos,
                          bool substituirQuebras, const QString& QuebraLinha)
 {
+    if (jaPreparado(texto))
+        return texto;
     QString r = RetirarAcentos ? retirarAcentos(texto) : texto;
     r = escapar(PassarPorCP1252(r));
     if (RetirarEspacos)
@@ -136,6 +147,22 @@ QString PrepararTextoXML(bool RetirarEspacos, const QString& texto, bool Retirar
             r.replace(QStringLiteral("\n"), QuebraLinha);
     }
     return Aparar(r);
+}
+
+QString EscaparTextoXML(const QString& texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (QChar c : texto) {
+        switch (c.unicode()) {
+        case u'&': r += u"&amp;"; break;
+        case u'<': r += u"&lt;"; break;
+        case u'>': r += u"&gt;"; break;
+        case u'"': r += u"&quot;"; break;
+        default: r += c;
+        }
+    }
+    return r;
 }
 
 QString DecodificarTextoXML(const QString& texto)

@@ -12,6 +12,9 @@ namespace nvx::nfe {
 // breaks replaced by `QuebraLinha` (when asked), trimmed.
 QString PrepararTextoXML(bool RetirarEspacos, const QString& texto, bool RetirarAcentos,
                          bool substituirQuebras, const QString& QuebraLinha);
+// The text with "&", "<", ">" and '"' as entities and nothing else changed:
+// a value put verbatim into an element or a double-quoted attribute.
+QString EscaparTextoXML(const QString& texto);
 // The plain text of a field read from XML: entities (and "&#x" byte pairs read
 // as Windows-1252) decoded, or a CDATA section unwrapped; trimmed.
 QString DecodificarTextoXML(const QString& texto);

@@ -111,16 +111,28 @@ QString zerosEsquerda(const QString& t, int min)
 
 bool TagNaLista(const QString& tag, const QString& lista)
 {
-    const QString alvo = u'|' + tag;
-    for (const QString& entrada : lista.split(u'|', Qt::SkipEmptyParts))
-        if (alvo.contains(u'|' + entrada))
-            return true;
+    // Walks the list in place: this runs for every group written.
+    const QStringView l(lista);
+    const bool barraNaTag = tag.contains(u'|');
+    qsizetype i = 0;
+    while (i < l.size()) {
+        qsizetype j = l.indexOf(u'|', i);
+        if (j < 0)
+            j = l.size();
+        if (j > i) {
+            const QStringView entrada = l.mid(i, j - i);
+            if (tag.startsWith(entrada) || (barraNaTag && tag.contains(u'|' + entrada.toString())))
+                return true;
+        }
+        i = j + 1;
+    }
     return false;
 }
 
 void TGerador::IniciarArquivo()
 {
     ArquivoFormatoXML.truncate(0);
+    FTagNivel.clear();
     if (ArquivoFormatoXML.capacity() < CapacidadeInicial)
         ArquivoFormatoXML.reserve(CapacidadeInicial);
 }
@@ -132,14 +144,15 @@ QString TGerador::recuo() const
 
 void TGerador::wAlerta(const QString& ID, const QString& TAG, const QString& Descricao, const QString& Alerta)
 {
+    if (Aparar(Alerta).isEmpty())
+        return;
     QString linha = Opcoes.FormatoAlerta;
     linha.replace(QStringLiteral("%TAGNIVEL%"), FTagNivel);
     linha.replace(QStringLiteral("%TAG%"), TAG);
     linha.replace(QStringLiteral("%ID%"), ID);
     linha.replace(QStringLiteral("%MSG%"), Alerta);
     linha.replace(QStringLiteral("%DESCRICAO%"), Aparar(Descricao));
-    if (!Aparar(Alerta).isEmpty())
-        ListaDeAlertas.append(linha);
+    ListaDeAlertas.append(linha);
 }
 
 void TGerador::wTexto(const QString& Texto)
@@ -150,7 +163,9 @@ void TGerador::wTexto(const QString& Texto)
 void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
 {
     const bool fecha = TAG.startsWith(u'/');
-    const QString nome = fecha ? QString(u'/' + Prefixo + TAG.mid(1)) : QString(Prefixo + TAG);
+    const QString nome = Prefixo.isEmpty() ? TAG
+                         : fecha          ? QString(u'/' + Prefixo + TAG.mid(1))
+                                          : QString(Prefixo + TAG);
     if (!TagNaLista(nome, IgnorarTagNivel)) {
         if (!fecha) {
             FTagNivel += u'<' + nome + u'>';
@@ -158,10 +173,13 @@ void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
             const qsizetype i = FTagNivel.indexOf(QStringLiteral("<det"));
             FTagNivel.truncate(qMax<qsizetype>(i, 0));
         } else {
-            const QString aberto = u'<' + nome.mid(1) + u'>';
-            const qsizetype i = FTagNivel.indexOf(aberto);
+            // The last opening of the group, written with or without attributes.
+            const QString aberto = u'<' + nome.mid(1);
+            qsizetype i = FTagNivel.lastIndexOf(aberto + u'>');
+            if (i < 0)
+                i = FTagNivel.lastIndexOf(aberto + u' ');
             if (i >= 0)
-                FTagNivel.remove(i, aberto.size());
+                FTagNivel.remove(i, FTagNivel.indexOf(u'>', i) - i + 1);
         }
     }
     if (Identar && fecha)
@@ -183,7 +201,7 @@ void TGerador::wCampo(TdfTipoCampo Tipo, const QString& ID, const QString& TAG, 
     if (ocorrencias < 0)
         return;
     const QString id = Aparar(ID), atributo = Aparar(Atributo);
-    const QString tag = Prefixo + Aparar(TAG);
+    const QString tag = Prefixo.isEmpty() ? Aparar(TAG) : QString(Prefixo + Aparar(TAG));
     int minimo = min, maximo = max;
     QString texto;
     bool vazio = false;
@@ -223,7 +241,8 @@ void TGerador::wCampo(TdfTipoCampo Tipo, const QString& ID, const QString& TAG, 
         }
         bool zero = false;
         texto = textoDecimal(valor, casasDecimais(Tipo), Opcoes.SuprimirDecimais, &zero);
-        texto.replace(u'.', Opcoes.DecimalChar);
+        if (Opcoes.DecimalChar != u'.')
+            texto.replace(u'.', Opcoes.DecimalChar);
         texto = zerosEsquerda(texto, minimo);
         vazio = zero && ocorrencias == 0;
         break;
@@ -287,8 +306,10 @@ void TGerador::wCampo(TdfTipoCampo Tipo, const QString& ID, const QString& TAG, 
         const QString conteudo = ParseTextoXML ? PrepararTextoXML(Opcoes.RetirarEspacos, texto, Opcoes.RetirarAcentos,
                                                                   true, Opcoes.QuebraLinha)
                                                : texto;
-        const QString elemento = u'<' + tag + attr + u'>' + conteudo + QStringLiteral("</") + tag + u'>';
-        ArquivoFormatoXML += Opcoes.IdentarXML ? recuo() + elemento + CRLF : elemento;
+        if (Opcoes.IdentarXML)
+            ArquivoFormatoXML += recuo() + u'<' + tag + attr + u'>' + conteudo + u"</" + tag + u'>' + CRLF;
+        else
+            ArquivoFormatoXML += u'<' + tag + attr + u'>' + conteudo + u"</" + tag + u'>';
     }
 }
 

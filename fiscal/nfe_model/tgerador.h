@@ -55,7 +55,8 @@ public:
     QString IgnorarTagNivel;
     QString IgnorarTagIdentacao;
 
-    // Empties the output, keeping (or first reserving) its capacity.
+    // Empties the output and the tag path, keeping (or first reserving) the
+    // output's capacity.
     void IniciarArquivo();
 
     // Opens ("ide"), closes ("/ide") or writes a self-closed group ("Transform Algorithm=\"...\" /").

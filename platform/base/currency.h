@@ -37,4 +37,12 @@ private:
     qint64 raw_ = 0;
 };
 
+// An amount as a money column keeps it: rounded to the nearest ten-thousandth
+// (halves away from zero), the same double for the same four-decimal amount, so
+// that equal amounts stored on either engine compare equal.
+inline double roundMoney(double value)
+{
+    return Currency::fromDouble(value).toDouble();
+}
+
 } // namespace nvx

@@ -1,4 +1,5 @@
 #include "platform/db/connection.h"
+#include "platform/base/currency.h"
 #include "platform/db/dberror.h"
 #include "platform/db/schema.h"
 #include "platform/db/sqlitefunctions.h"
@@ -10,9 +11,59 @@
 #include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSet>
+#include <cstdlib>
 #include <deque>
 
 namespace nvx::db {
+
+namespace {
+
+// The connections open in the process. Qt's database globals are made by the first
+// open, so a handler registered right after it runs before they are destroyed: it
+// closes what a static holder (a test fixture, a benchmark) still keeps open.
+struct OpenConnections {
+    QMutex mutex;
+    QSet<Connection*> open;
+};
+
+OpenConnections& openConnections()
+{
+    static OpenConnections all;
+    return all;
+}
+
+void closeAllAtExit()
+{
+    OpenConnections& all = openConnections();
+    QList<Connection*> left;
+    {
+        QMutexLocker lock(&all.mutex);
+        left = all.open.values();
+    }
+    for (Connection* c : left)
+        c->close();
+}
+
+void registerOpen(Connection* c)
+{
+    OpenConnections& all = openConnections();
+    static const bool atExit = (std::atexit(closeAllAtExit), true);
+    Q_UNUSED(atExit);
+    QMutexLocker lock(&all.mutex);
+    all.open.insert(c);
+}
+
+void registerClosed(Connection* c)
+{
+    OpenConnections& all = openConnections();
+    QMutexLocker lock(&all.mutex);
+    all.open.remove(c);
+}
+
+} // namespace
 
 // Prepared statements by text, and the parsed form of each text.
 struct Connection::Cache {
@@ -24,7 +75,8 @@ struct Connection::Cache {
     std::deque<Entry> entries;
     QHash<QString, QStringList> keys;
     std::unique_ptr<QSqlQuery> direct;
-    Entry& entry(const QSqlDatabase& db, const QString& sql)
+    SqliteSchemaVersion schemaVersion;
+    Entry& entry(Connection& c, const QString& sql)
     {
         auto it = byText.constFind(sql);
         if (it != byText.constEnd())
@@ -33,11 +85,14 @@ struct Connection::Cache {
             byText.clear();
             entries.clear();
         }
-        entries.push_back(Entry{ParsedSql::parse(sql), std::make_unique<QSqlQuery>(db)});
+        entries.push_back(Entry{ParsedSql::parse(sql), std::make_unique<QSqlQuery>(c.database())});
         Entry& e = entries.back();
         e.query->setForwardOnly(true);
-        if (!e.query->prepare(e.parsed.text))
-            throw DbError::fromSql(e.query->lastError(), sql);
+        if (!e.query->prepare(e.parsed.text)) {
+            const DbError err = c.failure(e.query->lastError(), sql);
+            entries.pop_back();
+            throw err;
+        }
         byText.insert(sql, &e);
         return e;
     }
@@ -54,12 +109,11 @@ Connection::~Connection()
     close();
 }
 
-void Connection::forgetPrepared()
+void Connection::flushPrepared()
 {
     cache_->byText.clear();
     cache_->entries.clear();
     cache_->keys.clear();
-    cache_->direct.reset();
 }
 
 void Connection::open(const ConnectionParams& params)
@@ -67,12 +121,15 @@ void Connection::open(const ConnectionParams& params)
     close();
     params_ = params;
     dialect_ = Dialect(params.backend);
+    const int lockMs = qMax(0, params.lockTimeoutSeconds) * 1000;
     {
         const bool sqlite = params.backend == Backend::SQLite;
         QSqlDatabase db = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), name_);
+        added_ = true;
+        registerOpen(this);
         if (sqlite) {
             db.setDatabaseName(params.file);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(lockMs));
         } else {
             db.setHostName(params.host);
             db.setPort(params.port);
@@ -84,8 +141,8 @@ void Connection::open(const ConnectionParams& params)
         if (!db.open()) {
             const QSqlError err = db.lastError();
             db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name_);
-            throw DbError(DbError::Kind::Connection, err.text());
+            close();
+            throw DbError::ofKind(DbError::Kind::Connection, QString(), err.text());
         }
         if (sqlite) {
             installSqliteFunctions(db);
@@ -95,6 +152,9 @@ void Connection::open(const ConnectionParams& params)
         } else {
             QSqlQuery q(db);
             q.exec(QStringLiteral("SET client_min_messages TO warning"));
+            // A row another workstation holds fails as "in use" after the wait
+            // limit instead of blocking this one for ever.
+            q.exec(QStringLiteral("SET lock_timeout = %1").arg(lockMs));
             // The server probes an idle workstation's connection and ends the session of
             // one that stopped answering within about a minute, dropping its locks.
             q.exec(QStringLiteral("SET tcp_keepalives_idle TO 30"));
@@ -106,20 +166,29 @@ void Connection::open(const ConnectionParams& params)
 
 void Connection::close()
 {
-    forgetPrepared();
+    flushPrepared();
+    cache_->direct.reset();
     depth_ = 0;
-    if (!QSqlDatabase::contains(name_))
+    failedAt_ = 0;
+    flushPending_ = false;
+    schemaVersion_ = -1;
+    cache_->schemaVersion.release();
+    // Only a connection that was opened touches Qt: a closed one may be destroyed
+    // after Qt's database globals are gone.
+    if (!added_)
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
         db.close();
     }
     QSqlDatabase::removeDatabase(name_);
+    added_ = false;
+    registerClosed(this);
 }
 
 bool Connection::isOpen() const
 {
-    return QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen();
+    return added_ && QSqlDatabase::database(name_, false).isOpen();
 }
 
 QString Connection::providerName() const
@@ -146,6 +215,9 @@ QVariant Connection::toDb(const QVariant& v) const
             return v.toBool() ? 1 : 0;
         return v;
     default:
+        // An amount given as Currency goes in as the exact four-decimal value.
+        if (v.metaType() == QMetaType::fromType<Currency>())
+            return v.value<Currency>().toDouble();
         return v;
     }
 }
@@ -153,31 +225,100 @@ QVariant Connection::toDb(const QVariant& v) const
 QSqlQuery& Connection::prepared(const QString& sql)
 {
     if (!isOpen())
-        throw DbError(DbError::Kind::Connection, QStringLiteral("Connection is not open"), sql);
-    return *cache_->entry(database(), sql).query;
+        throw DbError::ofKind(DbError::Kind::Connection, sql);
+    return *cache_->entry(*this, sql).query;
+}
+
+int Connection::schemaGeneration()
+{
+    if (depth_ == 0)
+        readSchemaVersion();
+    return generation_;
+}
+
+void Connection::readSchemaVersion()
+{
+    if (params_.backend != Backend::SQLite || !added_)
+        return;
+    const int version = cache_->schemaVersion.read(database());
+    if (version != schemaVersion_) {
+        if (schemaVersion_ != -1) {
+            flushPrepared();
+            ++generation_;
+            // A statement that reads the catalogue makes SQLite load the tables
+            // anew, so that statements prepared from now on have their new columns.
+            QSqlQuery reload(database());
+            reload.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        }
+        schemaVersion_ = version;
+    }
+}
+
+void Connection::markFailed()
+{
+    if (depth_ > 0 && (failedAt_ == 0 || depth_ < failedAt_))
+        failedAt_ = depth_;
+}
+
+DbError Connection::failure(const QSqlError& error, const QString& sql)
+{
+    markFailed();
+    return DbError::fromSql(error, sql);
+}
+
+// A prepared statement that no longer fits its table (another workstation added a
+// column) is prepared again and run once more. Inside a transaction the server has
+// already spoilt the transaction: the cache is emptied so that the step, repeated,
+// runs, and the error goes up.
+QSqlQuery& Connection::run(const QString& sql, const QVariantList& params)
+{
+    try {
+        return runOnce(sql, params);
+    } catch (const DbError& e) {
+        if (e.kind() != DbError::Kind::SchemaChanged)
+            throw;
+        if (depth_ > 0) {
+            // Statements are let go once the spoilt transaction is over.
+            flushPending_ = true;
+            throw;
+        }
+        flushPrepared();
+    }
+    return runOnce(sql, params);
 }
 
 // Statements with parameters run as prepared statements kept by text; those
 // without run directly, since PostgreSQL cannot prepare schema changes or
 // transaction control.
-QSqlQuery& Connection::run(const QString& sql, const QVariantList& params)
+QSqlQuery& Connection::runOnce(const QString& sql, const QVariantList& params)
 {
     if (!isOpen())
-        throw DbError(DbError::Kind::Connection, QStringLiteral("Connection is not open"), sql);
+        throw DbError::ofKind(DbError::Kind::Connection, sql);
     const bool mayHaveParams = sql.contains(QLatin1Char('?')) || sql.contains(QLatin1Char(':'));
     if (params.isEmpty() && (!mayHaveParams || ParsedSql::parse(sql).occurrences.isEmpty())) {
+        // A text that returns rows is prepared from the tables as they are now.
+        static const QRegularExpression rows(QStringLiteral("^\\s*(select|with|pragma)\\b"), QRegularExpression::CaseInsensitiveOption);
+        if (rows.match(sql).hasMatch())
+            schemaGeneration();
         if (!cache_->direct)
             cache_->direct = std::make_unique<QSqlQuery>(database());
         QSqlQuery& q = *cache_->direct;
         q.setForwardOnly(true);
         if (!q.exec(sql)) {
-            const DbError err = DbError::fromSql(q.lastError(), sql);
+            const DbError err = failure(q.lastError(), sql);
             q.finish();
             throw err;
         }
+        // A change of a table by this connection makes its prepared statements old.
+        static const QRegularExpression ddl(QStringLiteral("^\\s*(alter|create|drop)\\b"), QRegularExpression::CaseInsensitiveOption);
+        if (ddl.match(sql).hasMatch()) {
+            flushPrepared();
+            ++generation_;
+        }
         return q;
     }
-    Cache::Entry& e = cache_->entry(database(), sql);
+    schemaGeneration();
+    Cache::Entry& e = cache_->entry(*this, sql);
     QSqlQuery& q = *e.query;
     const QList<int> order = e.parsed.bindOrder();
     for (int i = 0; i < order.size(); ++i) {
@@ -185,7 +326,7 @@ QSqlQuery& Connection::run(const QString& sql, const QVariantList& params)
         q.bindValue(i, src < params.size() ? toDb(params.at(src)) : QVariant());
     }
     if (!q.exec()) {
-        const DbError err = DbError::fromSql(q.lastError(), sql);
+        const DbError err = failure(q.lastError(), sql);
         q.finish();
         throw err;
     }
@@ -203,6 +344,7 @@ int Connection::exec(const QString& sql, const QVariantList& params)
 bool Connection::tryExec(const QString& sql, const QVariantList& params, QString* error)
 {
     const bool guarded = inTransaction();
+    const int failedBefore = failedAt_;
     try {
         if (guarded)
             exec(QStringLiteral("SAVEPOINT nvx_try"));
@@ -215,8 +357,10 @@ bool Connection::tryExec(const QString& sql, const QVariantList& params, QString
             *error = e.message();
         if (guarded) {
             try {
+                // Undone to its savepoint, the statement spoils nothing of the transaction.
                 exec(QStringLiteral("ROLLBACK TO SAVEPOINT nvx_try"));
                 exec(QStringLiteral("RELEASE SAVEPOINT nvx_try"));
+                failedAt_ = failedBefore;
             } catch (const DbError&) {
             }
         }
@@ -237,36 +381,63 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params)
 QVariant Connection::lastInsertId(const QString& table, const QString& column)
 {
     if (!isPlainIdentifier(table) || !isPlainIdentifier(column))
-        throw DbError(DbError::Kind::Other, QStringLiteral("Invalid identifier"));
+        throw DbError(DbError::Kind::Other, QStringLiteral("Nome de tabela ou coluna inválido: %1.%2").arg(table, column));
     if (params_.backend == Backend::SQLite)
         return scalar(QStringLiteral("SELECT last_insert_rowid()"));
     return scalar(QStringLiteral("SELECT currval(pg_get_serial_sequence('%1','%2'))").arg(table.toLower(), column.toLower()));
 }
 
+// Transaction control runs directly, never prepared.
+void Connection::control(const QString& sql)
+{
+    runOnce(sql, {});
+}
+
 void Connection::beginTransaction()
 {
-    if (depth_ == 0)
-        exec(params_.backend == Backend::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
-    else
-        exec(QStringLiteral("SAVEPOINT nvx_level_%1").arg(depth_));
+    if (depth_ == 0) {
+        failedAt_ = 0;
+        control(params_.backend == Backend::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    } else {
+        control(QStringLiteral("SAVEPOINT nvx_level_%1").arg(depth_));
+    }
     ++depth_;
+    // Under the write lock now (SQLite): the tables stay as they are until the commit.
+    if (depth_ == 1)
+        readSchemaVersion();
 }
 
 void Connection::commit()
 {
     if (depth_ <= 0)
-        throw DbError(DbError::Kind::Other, QStringLiteral("No transaction to commit"));
+        throw DbError(DbError::Kind::Other, QStringLiteral("Não há transação a confirmar."));
+    if (failedAt_ == 0 && depth_ == 1 && params_.backend == Backend::PostgreSQL) {
+        // The server answers COMMIT of a spoilt transaction by rolling it back
+        // without an error: a failure no statement of ours saw is asked for here.
+        QSqlQuery probe(database());
+        if (!probe.exec(QStringLiteral("SELECT 1")))
+            markFailed();
+    }
+    if (failedAt_ > 0) {
+        const QString detail = QStringLiteral("nível %1 de %2").arg(failedAt_).arg(depth_);
+        try {
+            rollback();
+        } catch (const DbError&) {
+        }
+        throw DbError::ofKind(DbError::Kind::TransactionFailed, QString(), detail);
+    }
     --depth_;
     if (depth_ > 0) {
-        exec(QStringLiteral("RELEASE SAVEPOINT nvx_level_%1").arg(depth_));
+        control(QStringLiteral("RELEASE SAVEPOINT nvx_level_%1").arg(depth_));
         return;
     }
     try {
-        exec(QStringLiteral("COMMIT"));
+        control(QStringLiteral("COMMIT"));
     } catch (const DbError&) {
         // A commit that fails leaves nothing half-done: undo what is still open.
         QSqlQuery q(database());
         q.exec(QStringLiteral("ROLLBACK"));
+        failedAt_ = 0;
         throw;
     }
 }
@@ -276,11 +447,19 @@ void Connection::rollback()
     if (depth_ <= 0)
         return;
     --depth_;
+    // Everything from the savepoint of this level on is undone, failures included.
+    if (failedAt_ > depth_)
+        failedAt_ = 0;
     if (depth_ == 0) {
-        exec(QStringLiteral("ROLLBACK"));
+        failedAt_ = 0;
+        control(QStringLiteral("ROLLBACK"));
+        if (flushPending_) {
+            flushPending_ = false;
+            flushPrepared();
+        }
     } else {
-        exec(QStringLiteral("ROLLBACK TO SAVEPOINT nvx_level_%1").arg(depth_));
-        exec(QStringLiteral("RELEASE SAVEPOINT nvx_level_%1").arg(depth_));
+        control(QStringLiteral("ROLLBACK TO SAVEPOINT nvx_level_%1").arg(depth_));
+        control(QStringLiteral("RELEASE SAVEPOINT nvx_level_%1").arg(depth_));
     }
 }
 

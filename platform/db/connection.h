@@ -7,10 +7,12 @@
 #include <QVariant>
 #include <memory>
 
+class QSqlError;
 class QSqlQuery;
 
 namespace nvx::db {
 
+class DbError;
 class Schema;
 
 struct ConnectionParams {
@@ -22,11 +24,17 @@ struct ConnectionParams {
     QString password; // never logged
     QString database;
     int connectTimeoutSeconds = 10;
+    // How long a statement waits for a row or table another workstation holds
+    // before it fails as "in use" (SQLite's busy time-out, PostgreSQL's lock_timeout).
+    int lockTimeoutSeconds = 10;
 };
 
 // The one connection of a workstation to its database, on either engine. It keeps
 // the dialect, prepared statements for repeated texts, the nesting of transactions,
 // and the declared schema that tells datasets the keys and types of each table.
+// A statement that fails inside a transaction spoils it (as the server engine does):
+// the commit then rolls everything back and raises. Connections still open when the
+// program ends are closed before Qt's database globals go.
 class Connection {
 public:
     Connection();
@@ -60,13 +68,27 @@ public:
 
     // A prepared query for `sql`, reused while the text stays the same.
     QSqlQuery& prepared(const QString& sql);
+    // Forgets every prepared statement (after the tables changed).
+    void flushPrepared();
+    // Moves each time the tables were found changed since statements were prepared
+    // (by any connection); a dataset prepares its statement again when it moved.
+    // SQLite would run an old statement with new columns on its own, which its
+    // driver cannot read, so there the schema version is asked outside transactions
+    // (a transaction holds the write lock: nobody changes a table meanwhile).
+    int schemaGeneration();
+    // The error of a statement run on this connection by a dataset; inside a
+    // transaction it marks the transaction failed.
+    DbError failure(const QSqlError& error, const QString& sql);
 
     // Transactions nest: the outermost begins and commits; inner levels are savepoints.
+    // A commit of a transaction in which a statement failed rolls it back and
+    // raises DbError (kind TransactionFailed).
     void beginTransaction();
     void commit();
     void rollback();
     bool inTransaction() const { return depth_ > 0; }
     int transactionDepth() const { return depth_; }
+    bool transactionFailed() const { return failedAt_ > 0; }
 
     // The declared schema (not owned); may be null.
     void setSchema(const Schema* schema) { schema_ = schema; }
@@ -84,13 +106,21 @@ public:
 
 private:
     QSqlQuery& run(const QString& sql, const QVariantList& params);
-    void forgetPrepared();
+    QSqlQuery& runOnce(const QString& sql, const QVariantList& params);
+    void control(const QString& sql);
+    void markFailed();
+    void readSchemaVersion();
 
     ConnectionParams params_;
     Dialect dialect_;
     QString name_;
     const Schema* schema_ = nullptr;
     int depth_ = 0;
+    int failedAt_ = 0; // the outermost transaction level a failed statement spoiled, 0 for none
+    bool added_ = false;
+    bool flushPending_ = false;
+    int generation_ = 0;
+    int schemaVersion_ = -1;
     struct Cache;
     std::unique_ptr<Cache> cache_;
 };

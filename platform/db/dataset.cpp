@@ -92,7 +92,7 @@ Field& DataSet::fieldByName(const QString& name) const
 {
     if (Field* f = findField(name))
         return *f;
-    throw DbError(DbError::Kind::FieldNotFound, QStringLiteral("Field '%1' not found").arg(name));
+    throw DbError(DbError::Kind::FieldNotFound, QStringLiteral("Campo '%1' não encontrado").arg(name));
 }
 
 Field* DataSet::findField(const QString& name) const
@@ -124,7 +124,7 @@ void DataSet::assignSlots()
 Field& DataSet::addCalcField(const QString& name, FieldType type, int size)
 {
     if (active())
-        throw DbError(DbError::Kind::Other, QStringLiteral("Cannot add fields to an open dataset"));
+        throw DbError(DbError::Kind::Other, QStringLiteral("Não é possível incluir campos em dados abertos"));
     fields_.push_back(std::unique_ptr<Field>(new Field(this, name, type, size, Field::Kind::Calculated)));
     assignSlots();
     return *fields_.back();
@@ -134,7 +134,7 @@ Field& DataSet::addLookupField(const QString& name, FieldType type, int size, co
                                DataSet* lookupDataSet, const QString& lookupKeys, const QString& resultField)
 {
     if (active())
-        throw DbError(DbError::Kind::Other, QStringLiteral("Cannot add fields to an open dataset"));
+        throw DbError(DbError::Kind::Other, QStringLiteral("Não é possível incluir campos em dados abertos"));
     auto* f = new Field(this, name, type, size, Field::Kind::Lookup);
     f->lookup_.keyFields = splitNames(keyFields);
     f->lookup_.dataSet = lookupDataSet;
@@ -382,7 +382,7 @@ void DataSet::scrolled()
 void DataSet::edit()
 {
     if (!active())
-        throw DbError(DbError::Kind::NotEditing, QStringLiteral("Cannot perform this operation on a closed dataset"));
+        throw DbError(DbError::Kind::NotEditing, QStringLiteral("Operação não permitida com os dados fechados"));
     if (editing())
         return;
     if (isEmpty()) {
@@ -404,7 +404,7 @@ void DataSet::edit()
 void DataSet::insert()
 {
     if (!active())
-        throw DbError(DbError::Kind::NotEditing, QStringLiteral("Cannot perform this operation on a closed dataset"));
+        throw DbError(DbError::Kind::NotEditing, QStringLiteral("Operação não permitida com os dados fechados"));
     if (editing())
         modified_ ? post() : cancel();
     if (beforeInsert)
@@ -519,7 +519,7 @@ void DataSet::cancel()
 void DataSet::remove()
 {
     if (!active())
-        throw DbError(DbError::Kind::NotEditing, QStringLiteral("Cannot perform this operation on a closed dataset"));
+        throw DbError(DbError::Kind::NotEditing, QStringLiteral("Operação não permitida com os dados fechados"));
     if (state_ == DataSetState::Insert) {
         cancel();
         return;
@@ -527,7 +527,7 @@ void DataSet::remove()
     if (state_ == DataSetState::Edit)
         cancel();
     if (isEmpty())
-        throw DbError(DbError::Kind::Other, QStringLiteral("Cannot perform this operation on an empty dataset"));
+        throw DbError(DbError::Kind::Other, QStringLiteral("Operação não permitida: não há registros"));
     if (beforeDelete)
         beforeDelete(*this);
     const int s = view_[size_t(cur_)];
@@ -608,9 +608,9 @@ void DataSet::setFieldValue(Field& f, const QVariant& v)
         return;
     }
     if (f.kind_ != Field::Kind::Data)
-        throw DbError(DbError::Kind::Other, QStringLiteral("Field '%1' cannot be modified").arg(f.name_));
+        throw DbError(DbError::Kind::Other, QStringLiteral("O campo '%1' não pode ser alterado").arg(f.name_));
     if (!editing())
-        throw DbError(DbError::Kind::NotEditing, QStringLiteral("Dataset not in edit or insert mode"));
+        throw DbError(DbError::Kind::NotEditing, QStringLiteral("Os dados não estão em alteração ou inclusão"));
     buffer_[f.slot_] = Field::coerce(v, f.type_, f.size_);
     modified_ = true;
 }
@@ -804,7 +804,7 @@ void DataSet::resolveIndex()
     for (const QString& n : splitNames(indexText_)) {
         const Field& f = fieldByName(n);
         if (f.kind_ == Field::Kind::Lookup)
-            throw DbError(DbError::Kind::Other, QStringLiteral("Field '%1' cannot be used in an index").arg(n));
+            throw DbError(DbError::Kind::Other, QStringLiteral("O campo '%1' não pode ser usado na ordenação").arg(n));
         indexSlots_.push_back(f.slot_);
     }
 }

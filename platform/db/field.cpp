@@ -130,6 +130,8 @@ double Field::toDouble(const QVariant& v)
     }
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? 1.0 : 0.0;
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>().toDouble();
     return v.toDouble();
 }
 
@@ -201,8 +203,9 @@ QVariant Field::coerce(const QVariant& v, FieldType type, int size)
     case FieldType::LargeInt:
         return toInt(v);
     case FieldType::Float:
-    case FieldType::Currency:
         return toDouble(v);
+    case FieldType::Currency:
+        return roundMoney(toDouble(v));
     case FieldType::Boolean:
         return toBool(v);
     case FieldType::Date: {

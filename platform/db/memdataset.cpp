@@ -6,7 +6,7 @@ namespace nvx::db {
 void MemDataSet::addField(const QString& name, FieldType type, int size, bool required)
 {
     if (active())
-        throw DbError(DbError::Kind::Other, QStringLiteral("Cannot add fields to an open dataset"));
+        throw DbError(DbError::Kind::Other, QStringLiteral("Não é possível incluir campos em dados abertos"));
     defs_.push_back(FieldSpec{name, type, size, required});
 }
 

@@ -61,6 +61,21 @@ bool blank(const QVariant& v)
     return Field::isBlank(v);
 }
 
+// The value a column gets from a declared default literal ("0", "'N'", "true"),
+// so that a posted row holds what the database stored; invalid for an expression.
+QVariant defaultValueOf(const ColumnDef& c)
+{
+    const QString d = c.defaultValue.trimmed();
+    if (d.size() >= 2 && d.startsWith(QLatin1Char('\'')) && d.endsWith(QLatin1Char('\'')))
+        return Field::coerce(d.mid(1, d.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")),
+                             fieldTypeOf(c.type), c.size);
+    if (d.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || d.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return Field::coerce(d, fieldTypeOf(c.type), c.size);
+    bool number = false;
+    d.toDouble(&number);
+    return number ? Field::coerce(d, fieldTypeOf(c.type), c.size) : QVariant();
+}
+
 } // namespace
 
 Query::Query(Connection* connection) : connection_(connection) {}
@@ -100,7 +115,7 @@ void Query::setParam(const QString& name, const QVariant& value)
 {
     const int i = int(parsed_.names.indexOf(name.toUpper()));
     if (i < 0)
-        throw DbError(DbError::Kind::Other, QStringLiteral("Parameter '%1' not found").arg(name));
+        throw DbError(DbError::Kind::Other, QStringLiteral("Parâmetro '%1' não encontrado no comando").arg(name), sql_);
     paramValues_[i] = value;
 }
 
@@ -120,7 +135,7 @@ void Query::setKeyFields(const QString& fields)
 int Query::execSql()
 {
     if (!connection_)
-        throw DbError(DbError::Kind::Connection, QStringLiteral("Connection is not open"), sql_);
+        throw DbError::ofKind(DbError::Kind::Connection, sql_);
     close();
     return connection_->exec(sql_, paramValues_);
 }
@@ -128,7 +143,7 @@ int Query::execSql()
 void Query::prepare()
 {
     if (!connection_ || !connection_->isOpen())
-        throw DbError(DbError::Kind::Connection, QStringLiteral("Connection is not open"), sql_);
+        throw DbError::ofKind(DbError::Kind::Connection, sql_);
     if (!query_) {
         query_ = std::make_unique<QSqlQuery>(connection_->database());
         // SQLite steps through the rows as they are read; the PostgreSQL client
@@ -137,7 +152,7 @@ void Query::prepare()
     }
     if (!prepared_ && !parsed_.occurrences.isEmpty()) {
         if (!query_->prepare(parsed_.text))
-            throw DbError::fromSql(query_->lastError(), sql_);
+            throw connection_->failure(query_->lastError(), sql_);
     }
     prepared_ = true;
 }
@@ -151,24 +166,49 @@ void Query::bindParams()
     }
 }
 
+bool Query::execute()
+{
+    if (connection_ && connection_->isOpen()) {
+        const int generation = connection_->schemaGeneration();
+        if (generation != generation_) {
+            query_.reset();
+            prepared_ = false;
+            tableColumns_.clear();
+            generation_ = generation;
+        }
+    }
+    prepare();
+    if (parsed_.occurrences.isEmpty())
+        return query_->exec(parsed_.text);
+    bindParams();
+    return query_->exec();
+}
+
 void Query::doOpen()
 {
-    prepare();
-    bool ok;
-    if (parsed_.occurrences.isEmpty()) {
-        ok = query_->exec(parsed_.text);
-    } else {
-        bindParams();
-        ok = query_->exec();
+    bool ok = execute();
+    if (!ok && !connection_->inTransaction()
+        && DbError::fromSql(query_->lastError(), sql_).kind() == DbError::Kind::SchemaChanged) {
+        // Another workstation changed the table since the statement was prepared:
+        // prepared again, it gives the table's columns as they are now.
+        query_->finish();
+        query_.reset();
+        prepared_ = false;
+        tableColumns_.clear();
+        ok = execute();
     }
     if (!ok) {
-        const DbError err = DbError::fromSql(query_->lastError(), sql_);
+        const DbError err = connection_->failure(query_->lastError(), sql_);
         query_->finish();
+        if (err.kind() == DbError::Kind::SchemaChanged) {
+            query_.reset();
+            prepared_ = false;
+        }
         throw err;
     }
     if (!query_->isSelect()) {
         query_->finish();
-        throw DbError(DbError::Kind::Other, QStringLiteral("The statement does not return a result set"), sql_);
+        throw DbError(DbError::Kind::Other, QStringLiteral("O comando não devolve linhas."), sql_);
     }
     const QSqlRecord rec = query_->record();
     const Schema* schema = connection_->schema();
@@ -189,9 +229,10 @@ void Query::doOpen()
                 }
             }
         }
-        // SQLite hands dates back as text and booleans as numbers.
+        // SQLite hands dates back as text and booleans as numbers; money, kept there
+        // as a binary fraction, comes back rounded to its four decimals.
         if (sqlite && (type == FieldType::Date || type == FieldType::DateTime || type == FieldType::Boolean
-                       || type == FieldType::Time))
+                       || type == FieldType::Time || type == FieldType::Currency))
             convert_[size_t(i)] = type;
         specs.push_back(FieldSpec{f.name(), type, size, false});
     }
@@ -235,7 +276,7 @@ void Query::doClose()
 void Query::requireUpdateTable() const
 {
     if (updateTable_.isEmpty() || !connection_)
-        throw DbError(DbError::Kind::Other, QStringLiteral("Cannot modify a read-only dataset"), sql_);
+        throw DbError(DbError::Kind::Other, QStringLiteral("Estes dados são somente para leitura."), sql_);
 }
 
 bool Query::isTableColumn(const QString& name)
@@ -267,7 +308,7 @@ QString Query::whereKey(const QVariantList& values, QVariantList& binds)
     for (const QString& k : keyColumns()) {
         const Field* f = findField(k);
         if (!f)
-            throw DbError(DbError::Kind::Other, QStringLiteral("Key field '%1' is not in the dataset").arg(k), sql_);
+            throw DbError(DbError::Kind::Other, QStringLiteral("O campo chave '%1' não está nos dados.").arg(k), sql_);
         const QVariant v = values.at(f->index());
         if (blank(v)) {
             parts << k + QStringLiteral(" IS NULL");
@@ -277,8 +318,41 @@ QString Query::whereKey(const QVariantList& values, QVariantList& binds)
         }
     }
     if (parts.isEmpty())
-        throw DbError(DbError::Kind::Other, QStringLiteral("No key to locate the row"), sql_);
+        throw DbError(DbError::Kind::Other, QStringLiteral("Não há chave para localizar o registro."), sql_);
     return parts.join(QStringLiteral(" AND "));
+}
+
+// The condition that the column of `f` still holds `original`, null-safe. On SQLite
+// dates, times and booleans were converted when read, and money rounded: both sides
+// are brought to the same form there, so that an untouched row always matches.
+QString Query::stillHolds(const Field& f, const QVariant& original, QVariantList& binds)
+{
+    const QString col = f.name().toUpper();
+    if (blank(original))
+        return col + QStringLiteral(" IS NULL");
+    binds << original;
+    if (connection_->backend() == Backend::SQLite) {
+        switch (f.type()) {
+        case FieldType::Date:
+            return QStringLiteral("date(%1) = date(?)").arg(col);
+        case FieldType::DateTime:
+            return QStringLiteral("datetime(%1) = datetime(?)").arg(col);
+        case FieldType::Time:
+            return QStringLiteral("time(%1) = time(?)").arg(col);
+        case FieldType::Currency:
+            return QStringLiteral("round(%1, 4) = ?").arg(col);
+        default:
+            break;
+        }
+    }
+    return col + QStringLiteral(" = ?");
+}
+
+QVariant Query::bound(const Field& f, const QVariant& v) const
+{
+    if (f.type() == FieldType::Currency && !blank(v))
+        return roundMoney(Field::toDouble(v));
+    return v;
 }
 
 void Query::doInsert(QVariantList& values)
@@ -294,21 +368,24 @@ void Query::doInsert(QVariantList& values)
             continue;
         cols << f.name();
         marks << QStringLiteral("?");
-        binds << values.at(i);
+        binds << bound(f, values.at(i));
     }
     const QString sql = cols.isEmpty()
         ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(updateTable_)
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(updateTable_, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     connection_->exec(sql, binds);
-    // Keys the database generated are read back into the row.
+    // Keys the database generated are read back into the row, and the declared
+    // defaults of the columns left empty, so that the row held here is the row stored.
     if (const Schema* schema = connection_->schema()) {
         if (const TableDef* t = schema->findTable(updateTable_)) {
             for (const ColumnDef& c : t->columns()) {
-                if (c.type != ColType::AutoInc)
-                    continue;
                 const Field* f = findField(c.name);
-                if (f && f->kind() == Field::Kind::Data && blank(values.at(f->index())))
+                if (!f || f->kind() != Field::Kind::Data || !blank(values.at(f->index())))
+                    continue;
+                if (c.type == ColType::AutoInc)
                     values[f->index()] = connection_->lastInsertId(updateTable_, c.name);
+                else if (!c.defaultValue.isEmpty())
+                    values[f->index()] = defaultValueOf(c);
             }
         }
     }
@@ -319,8 +396,11 @@ void Query::doUpdate(const QVariantList& before, QVariantList& after)
     if (cachedUpdates_)
         return;
     requireUpdateTable();
-    QStringList sets;
-    QVariantList binds;
+    // The row is written only where it still holds what was read of the columns
+    // this edit changes: an edit another workstation posted meanwhile is refused,
+    // never overwritten.
+    QStringList sets, unchanged;
+    QVariantList binds, checks;
     for (int i = 0; i < dataFieldCount(); ++i) {
         if (before.at(i) == after.at(i) && blank(before.at(i)) == blank(after.at(i)))
             continue;
@@ -328,17 +408,20 @@ void Query::doUpdate(const QVariantList& before, QVariantList& after)
         if (!isTableColumn(f.name()))
             continue;
         sets << f.name() + QStringLiteral("=?");
-        binds << after.at(i);
+        binds << bound(f, after.at(i));
+        if (f.type() != FieldType::Blob)
+            unchanged << stillHolds(f, before.at(i), checks);
     }
     if (sets.isEmpty())
         return;
-    const QString where = whereKey(before, binds);
+    QString where = whereKey(before, binds);
+    binds << checks;
+    if (!unchanged.isEmpty())
+        where += QStringLiteral(" AND ") + unchanged.join(QStringLiteral(" AND "));
     const int n = connection_->exec(
         QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(updateTable_, sets.join(QLatin1Char(',')), where), binds);
     if (n == 0)
-        throw DbError(DbError::Kind::Other,
-                      QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."),
-                      sql_);
+        throw DbError::ofKind(DbError::Kind::Conflict, sql_, QStringLiteral("UPDATE %1: nenhuma linha").arg(updateTable_));
 }
 
 void Query::doDelete(const QVariantList& values)
@@ -346,11 +429,18 @@ void Query::doDelete(const QVariantList& values)
     if (cachedUpdates_)
         return;
     requireUpdateTable();
+    // Removed only as it was read: a row another workstation changed stays.
     QVariantList binds;
-    const QString where = whereKey(values, binds);
-    const int n = connection_->exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(updateTable_, where), binds);
+    QStringList where{whereKey(values, binds)};
+    const QStringList keys = keyColumns();
+    for (int i = 0; i < dataFieldCount(); ++i) {
+        const Field& f = field(i);
+        if (f.type() != FieldType::Blob && !keys.contains(f.name().toUpper()) && isTableColumn(f.name()))
+            where << stillHolds(f, values.at(i), binds);
+    }
+    const int n = connection_->exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(updateTable_, where.join(QStringLiteral(" AND "))), binds);
     if (n == 0)
-        throw DbError(DbError::Kind::Other, QStringLiteral("Row cannot be located for deletion."), sql_);
+        throw DbError::ofKind(DbError::Kind::Conflict, sql_, QStringLiteral("DELETE %1: nenhuma linha").arg(updateTable_));
 }
 
 } // namespace nvx::db

@@ -12,7 +12,9 @@ class Connection;
 // A dataset over an SQL text on a connection. Parameters are written ":name" in the
 // text and given values before opening; rows are fetched as they are needed. When
 // the text reads one table (or updateTable is set), posted edits, inserts and
-// deletes are written back to it by its primary key.
+// deletes are written back to it by its primary key; an edit or delete is refused
+// (DbError of kind Conflict, nothing written) when another workstation changed the
+// row since it was read. Money columns are rounded to their four decimals.
 //   Query q(conn);
 //   q.setSql("select * from livros where nbook=:nbook");
 //   q.setParam("nbook", code);
@@ -59,7 +61,10 @@ protected:
 
 private:
     void prepare();
+    bool execute();
     void bindParams();
+    QString stillHolds(const Field& f, const QVariant& original, QVariantList& binds);
+    QVariant bound(const Field& f, const QVariant& v) const;
     void requireUpdateTable() const;
     QStringList keyColumns();
     QString whereKey(const QVariantList& values, QVariantList& binds);
@@ -71,6 +76,7 @@ private:
     QVariantList paramValues_;
     std::unique_ptr<QSqlQuery> query_;
     bool prepared_ = false;
+    int generation_ = 0; // the connection's schema generation the statement was prepared in
     QString updateTable_;
     bool updateTableSet_ = false;
     bool cachedUpdates_ = false;

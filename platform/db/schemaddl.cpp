@@ -71,7 +71,34 @@ QStringList SchemaDdl::createTable(const TableDef& t) const
     out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(t.name(), parts.join(QStringLiteral(",\n  ")));
     for (const IndexDef& i : t.indexes())
         out << createIndex(t.name(), i);
+    out << moneyTriggers(t);
     return out;
+}
+
+QStringList SchemaDdl::moneyTriggerNames(const QString& table)
+{
+    return {table + QStringLiteral("_NVXMOEDA_I"), table + QStringLiteral("_NVXMOEDA_U")};
+}
+
+QStringList SchemaDdl::moneyTriggers(const TableDef& t) const
+{
+    QStringList columns;
+    for (const ColumnDef& c : t.columns())
+        if (c.type == ColType::Currency)
+            columns << c.name;
+    if (backend_ != Backend::SQLite || columns.isEmpty())
+        return {};
+    QStringList unrounded, rounding;
+    for (const QString& c : columns) {
+        unrounded << QStringLiteral("NEW.%1 <> round(NEW.%1, 4)").arg(c);
+        rounding << QStringLiteral("%1 = round(%1, 4)").arg(c);
+    }
+    const QString body = QStringLiteral("FOR EACH ROW WHEN %1 BEGIN UPDATE %2 SET %3 WHERE rowid = NEW.rowid; END")
+                             .arg(unrounded.join(QStringLiteral(" OR ")), t.name(), rounding.join(QLatin1Char(',')));
+    const QStringList names = moneyTriggerNames(t.name());
+    return {QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 %3").arg(names.at(0), t.name(), body),
+            QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 %4")
+                .arg(names.at(1), columns.join(QLatin1Char(',')), t.name(), body)};
 }
 
 QString SchemaDdl::addColumn(const QString& table, const ColumnDef& c) const

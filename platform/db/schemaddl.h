@@ -22,6 +22,12 @@ public:
     QString createView(const ViewDef& view) const;
     // The same view with the columns its text gives now (PostgreSQL).
     QString replaceView(const ViewDef& view) const;
+    // SQLite keeps money as a binary fraction: its two triggers bring whatever a
+    // statement wrote into a money column (an amount computed in the statement, a
+    // value bound unrounded) to the four decimals, so that equal amounts stay equal.
+    // Empty on PostgreSQL, whose NUMERIC is exact, and for a table without money.
+    QStringList moneyTriggers(const TableDef& table) const;
+    static QStringList moneyTriggerNames(const QString& table);
     // The name an index gets in the database: the table's name, "_", the declared name.
     static QString indexName(const QString& table, const IndexDef& index);
 

@@ -12,6 +12,11 @@ namespace nvx::db {
 
 SchemaChanges SchemaUpdater::apply()
 {
+    // Statements prepared before the tables changed would no longer fit them.
+    struct Flush {
+        Connection& c;
+        ~Flush() { c.flushPrepared(); }
+    } flush{connection_};
     return run(true);
 }
 
@@ -27,6 +32,7 @@ namespace {
 struct Catalogue {
     QHash<QString, QStringList> columns; // also views, with their columns
     QSet<QString> indexes;
+    QSet<QString> triggers;
 
     explicit Catalogue(Connection& c)
     {
@@ -52,6 +58,11 @@ struct Catalogue {
                   : QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'"));
         while (q.next())
             indexes.insert(q.value(0).toString().toUpper());
+        if (!pg) {
+            q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger'"));
+            while (q.next())
+                triggers.insert(q.value(0).toString().toUpper());
+        }
     }
     bool hasTable(const QString& t) const { return columns.contains(t.toUpper()); }
 };
@@ -85,6 +96,16 @@ SchemaChanges SchemaUpdater::run(bool change)
             for (const IndexDef& i : t.indexes())
                 if (!catalogue.indexes.contains(SchemaDdl::indexName(t.name(), i).toUpper()))
                     statements << ddl.createIndex(t.name(), i);
+            // The money triggers name the money columns: made again when a column
+            // was added, made when an older database lacks them.
+            const QStringList money = ddl.moneyTriggers(t);
+            const QStringList names = SchemaDdl::moneyTriggerNames(t.name());
+            const bool missing = !catalogue.triggers.contains(names.at(0)) || !catalogue.triggers.contains(names.at(1));
+            if (!money.isEmpty() && (missing || !statements.isEmpty())) {
+                for (const QString& n : names)
+                    statements << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(n);
+                statements << money;
+            }
         }
         // The engine's extras of the table, each run when its object is missing.
         QStringList extras;
@@ -106,7 +127,7 @@ SchemaChanges SchemaUpdater::run(bool change)
                 tr.commit();
             } catch (const DbError& e) {
                 throw DbError(DbError::Kind::Other,
-                              QStringLiteral("Não foi possível atualizar a tabela %1 do banco de dados:\r%2").arg(t.name(), e.message()),
+                              QStringLiteral("Não foi possível atualizar a tabela %1 do banco de dados:\r%2").arg(t.name(), e.messageWithDetail()),
                               e.sql());
             }
         }
@@ -127,7 +148,7 @@ SchemaChanges SchemaUpdater::run(bool change)
             connection_.exec(ddl.createView(v));
         } catch (const DbError& e) {
             throw DbError(DbError::Kind::Other,
-                          QStringLiteral("Não foi possível criar a visão %1 do banco de dados:\r%2").arg(v.name, e.message()),
+                          QStringLiteral("Não foi possível criar a visão %1 do banco de dados:\r%2").arg(v.name, e.messageWithDetail()),
                           e.sql());
         }
     }
@@ -146,7 +167,7 @@ void SchemaUpdater::rebuildView(const SchemaDdl& ddl, const ViewDef& v)
         tr.commit();
     } catch (const DbError& e) {
         throw DbError(DbError::Kind::Other,
-                      QStringLiteral("Não foi possível atualizar a visão %1 do banco de dados:\r%2").arg(v.name, e.message()),
+                      QStringLiteral("Não foi possível atualizar a visão %1 do banco de dados:\r%2").arg(v.name, e.messageWithDetail()),
                       e.sql());
     }
 }

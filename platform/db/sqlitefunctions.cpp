@@ -10,6 +10,12 @@ namespace nvx::db {
 
 namespace {
 
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    const QVariant v = db.driver()->handle();
+    return v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(v.data()) : nullptr;
+}
+
 QString textArg(sqlite3_value* v)
 {
     const auto* p = static_cast<const char16_t*>(sqlite3_value_text16(v));
@@ -99,10 +105,9 @@ void likeFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 void installSqliteFunctions(QSqlDatabase& db)
 {
-    const QVariant v = db.driver()->handle();
-    sqlite3* h = v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(v.data()) : nullptr;
+    sqlite3* h = handleOf(db);
     if (!h)
-        throw DbError(DbError::Kind::Connection, QStringLiteral("SQLite handle not available"));
+        throw DbError(DbError::Kind::Connection, QStringLiteral("Banco de dados local indisponível"));
     const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
     int rc = sqlite3_create_collation(h, "NVXCI", SQLITE_UTF16, nullptr, collateNoCase);
     rc |= sqlite3_create_function(h, "lower", 1, flags, nullptr, lowerFn, nullptr, nullptr);
@@ -110,7 +115,38 @@ void installSqliteFunctions(QSqlDatabase& db)
     rc |= sqlite3_create_function(h, "like", 2, flags, nullptr, likeFn, nullptr, nullptr);
     rc |= sqlite3_create_function(h, "like", 3, flags, nullptr, likeFn, nullptr, nullptr);
     if (rc != SQLITE_OK)
-        throw DbError(DbError::Kind::Connection, QStringLiteral("SQLite functions could not be installed"));
+        throw DbError(DbError::Kind::Connection, QStringLiteral("Não foi possível preparar o banco de dados local"));
+}
+
+} // namespace nvx::db
+
+namespace nvx::db {
+
+SqliteSchemaVersion::~SqliteSchemaVersion()
+{
+    release();
+}
+
+void SqliteSchemaVersion::release()
+{
+    if (statement_)
+        sqlite3_finalize(static_cast<sqlite3_stmt*>(statement_));
+    statement_ = nullptr;
+}
+
+int SqliteSchemaVersion::read(const QSqlDatabase& db)
+{
+    if (!statement_) {
+        sqlite3* h = handleOf(db);
+        sqlite3_stmt* s = nullptr;
+        if (!h || sqlite3_prepare_v2(h, "PRAGMA schema_version", -1, &s, nullptr) != SQLITE_OK)
+            return -1;
+        statement_ = s;
+    }
+    auto* s = static_cast<sqlite3_stmt*>(statement_);
+    const int version = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+    sqlite3_reset(s);
+    return version;
 }
 
 } // namespace nvx::db

@@ -10,3 +10,25 @@ namespace nvx::db {
 void installSqliteFunctions(QSqlDatabase& db);
 
 } // namespace nvx::db
+
+namespace nvx::db {
+
+// The schema version of an open SQLite database, read through one statement kept
+// prepared; it moves whenever any connection changes a table.
+class SqliteSchemaVersion {
+public:
+    SqliteSchemaVersion() = default;
+    ~SqliteSchemaVersion();
+    SqliteSchemaVersion(const SqliteSchemaVersion&) = delete;
+    SqliteSchemaVersion& operator=(const SqliteSchemaVersion&) = delete;
+
+    // -1 when it cannot be read.
+    int read(const QSqlDatabase& db);
+    // Lets the statement go; done before the database closes.
+    void release();
+
+private:
+    void* statement_ = nullptr;
+};
+
+} // namespace nvx::db

@@ -14,7 +14,7 @@ Table::Table(Connection* connection, const QString& tableName) : Query(connectio
 void Table::setTableName(const QString& name)
 {
     if (!isPlainIdentifier(name))
-        throw DbError(DbError::Kind::Other, QStringLiteral("Invalid table name '%1'").arg(name));
+        throw DbError(DbError::Kind::Other, QStringLiteral("Nome de tabela inválido: '%1'").arg(name));
     table_ = name;
     rebuild();
 }
@@ -23,7 +23,7 @@ void Table::setOrderBy(const QString& columns)
 {
     static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9_ ,]*$"));
     if (!allowed.match(columns).hasMatch())
-        throw DbError(DbError::Kind::Other, QStringLiteral("Invalid order '%1'").arg(columns));
+        throw DbError(DbError::Kind::Other, QStringLiteral("Ordem inválida: '%1'").arg(columns));
     orderBy_ = columns;
     rebuild();
 }

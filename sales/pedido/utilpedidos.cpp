@@ -134,7 +134,7 @@ bool CarregaAuxCtr(TabelaPedido tabela, int nped, FinalidadeCarga finalidade)
 {
     db::MemDataSet& c = DM->AuxCtr;
     c.createDataSet();
-    db::Query& s = DM->Aux;
+    db::Query s(&DM->connection());
     s.close();
     s.setSql(tabela == TabelaPedido::CTRPED ? QStringLiteral("select * from ctrped where nped = :nped")
                                             : QStringLiteral("select * from ctr where nped = :nped"));

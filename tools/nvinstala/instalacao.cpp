@@ -30,7 +30,7 @@ bool criaEsquema(const db::ConnectionParams& params, QString* erro)
         return true;
     } catch (const db::DbError& e) {
         if (erro)
-            *erro = e.message();
+            *erro = e.messageWithDetail();
         return false;
     }
 }
@@ -127,7 +127,7 @@ bool criaBancoServidor(const QString& pasta, QString* erro)
                        .arg(banco));
     } catch (const db::DbError& e) {
         if (erro)
-            *erro = e.message();
+            *erro = e.messageWithDetail();
         return false;
     }
     p.database = banco;

@@ -575,15 +575,16 @@ TEST_P(BibDb, DadosLivroReadsThePublisherOfKindF)
     QString texto = QStringLiteral("antes");
     Bib::DadosLivro(QStringLiteral("A00001"), 1, texto);
     EXPECT_EQ(texto, q("DOM CASMURRO | ASSIS | EDITORA GLOBO | Edição: 3"));
-    EXPECT_EQ(dm->Tab.recordCount(), 1);
 
+    db::Query dados(&conn());
     texto = QStringLiteral("antes");
-    Bib::DadosLivro(QStringLiteral("A00001"), 2, texto);
+    Bib::DadosLivro(QStringLiteral("A00001"), 2, texto, dados);
     EXPECT_EQ(texto, QStringLiteral("antes"));
-    EXPECT_EQ(dm->Tab[QStringLiteral("NOME")].asString(), QStringLiteral("EDITORA GLOBO"));
+    EXPECT_EQ(dados.recordCount(), 1);
+    EXPECT_EQ(dados[QStringLiteral("NOME")].asString(), QStringLiteral("EDITORA GLOBO"));
 
-    Bib::DadosLivro(QStringLiteral("A0' OR ''='"), 2, texto);
-    EXPECT_TRUE(dm->Tab.isEmpty());
+    Bib::DadosLivro(QStringLiteral("A0' OR ''='"), 2, texto, dados);
+    EXPECT_TRUE(dados.isEmpty());
 }
 
 TEST_P(BibDb, PesoLivroDefaultsTo500Grams)

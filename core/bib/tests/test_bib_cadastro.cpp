@@ -2,6 +2,7 @@
 // codes proposed for new records, and setting a book out of print. Both engines.
 #include "core/bib/bib_codigos_novos.h"
 #include "core/bib/bib_esgotado.h"
+#include "core/bib/bib_estoque.h"
 #include "core/bib/bib_logs.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
@@ -12,6 +13,7 @@
 #include "platform/testing/printto.h"
 #include "platform/testing/scriptedui.h"
 #include <gtest/gtest.h>
+#include <functional>
 #include <latch>
 #include <set>
 #include <stdexcept>
@@ -52,7 +54,31 @@ protected:
              {codigo, tipo, QString(QStringLiteral("N") + codigo)});
     }
 
-private:
+    // Runs `trabalho` on `estacoes` workstations at once, each on its own connection,
+    // started together; the errors met, one per workstation (empty for none).
+    std::vector<std::string> aoMesmoTempo(int estacoes, const std::function<void(db::Connection&, int)>& trabalho)
+    {
+        const db::ConnectionParams params = tempDb().params();
+        std::latch largada(estacoes);
+        std::vector<std::string> erros(estacoes);
+        std::vector<std::thread> threads;
+        for (int e = 0; e < estacoes; ++e) {
+            threads.emplace_back([&, e] {
+                try {
+                    db::Connection c;
+                    c.open(params);
+                    largada.arrive_and_wait();
+                    trabalho(c, e);
+                    c.close();
+                } catch (const std::exception& x) {
+                    erros[e] = x.what();
+                }
+            });
+        }
+        for (auto& t : threads)
+            t.join();
+        return erros;
+    }
 };
 
 // ---------------------------------------------------------------- logs
@@ -318,30 +344,14 @@ TEST_P(BibCadastroTest, ConexoesAoMesmoTempoNuncaRecebemOMesmoCodigo)
     livro(QStringLiteral("000500"));
     cliforn(QStringLiteral("F"), QStringLiteral("100010"));
     constexpr int Estacoes = 4, Pedidos = 40;
-    const db::ConnectionParams params = tempDb().params();
-    std::latch largada(Estacoes);
     std::vector<QStringList> livros(Estacoes), fornecedores(Estacoes), letras(Estacoes);
-    std::vector<std::string> erros(Estacoes);
-    std::vector<std::thread> estacoes;
-    for (int e = 0; e < Estacoes; ++e) {
-        estacoes.emplace_back([&, e] {
-            try {
-                db::Connection c;
-                c.open(params);
-                largada.arrive_and_wait();
-                for (int i = 0; i < Pedidos; ++i) {
-                    livros[e] << Bib::ProximoNbook(c);
-                    fornecedores[e] << Bib::ProximoCodigoCliforn(c, QStringLiteral("F"));
-                    letras[e] << Bib::ProximoNbookLetras(c, QStringLiteral("MAC"));
-                }
-                c.close();
-            } catch (const std::exception& x) {
-                erros[e] = x.what();
-            }
-        });
-    }
-    for (auto& t : estacoes)
-        t.join();
+    const std::vector<std::string> erros = aoMesmoTempo(Estacoes, [&](db::Connection& c, int e) {
+        for (int i = 0; i < Pedidos; ++i) {
+            livros[e] << Bib::ProximoNbook(c);
+            fornecedores[e] << Bib::ProximoCodigoCliforn(c, QStringLiteral("F"));
+            letras[e] << Bib::ProximoNbookLetras(c, QStringLiteral("MAC"));
+        }
+    });
     std::set<QString> todosLivros, todosFornecedores, todosLetras;
     for (int e = 0; e < Estacoes; ++e) {
         EXPECT_EQ(erros[e], std::string()) << e;
@@ -358,6 +368,23 @@ TEST_P(BibCadastroTest, ConexoesAoMesmoTempoNuncaRecebemOMesmoCodigo)
     ASSERT_EQ(todosFornecedores.size(), size_t(Estacoes * Pedidos));
     EXPECT_EQ(*todosFornecedores.begin(), QStringLiteral("100011"));
     EXPECT_EQ(*todosFornecedores.rbegin(), QStringLiteral("100170"));
+}
+
+// Workstations flagging the stock of the same new books at once: each book ends with
+// one row in the branch, flagged, and no workstation meets a duplicate key.
+TEST_P(BibCadastroTest, EstoqueDeProdutoNovoEmVariasEstacoesAoMesmoTempo)
+{
+    constexpr int Estacoes = 4, Livros = 30;
+    const std::vector<std::string> erros = aoMesmoTempo(Estacoes, [&](db::Connection& c, int) {
+        for (int i = 0; i < Livros; ++i)
+            Bib::RecalculaEstoque(c, QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("D"));
+    });
+    for (int e = 0; e < Estacoes; ++e)
+        EXPECT_EQ(erros[e], std::string()) << e;
+    EXPECT_EQ(inteiro(QStringLiteral("select count(*) from estoque")), Livros);
+    EXPECT_EQ(inteiro(QStringLiteral("select count(*) from estoque where atualizar='S' and filial=? and disp=0"),
+                      {principal().vFilial}),
+              Livros);
 }
 
 // ---------------------------------------------------------------- out of print
@@ -590,13 +617,24 @@ TEST_P(EsgotaTest, EstoqueEReservasNaMesmaFilialRecusam)
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("O produto 000100 não pode ser esgotado pois tem estoque e "
                                                      "reservas pendentes\rAtenda as reservas antes de fazer esta "
                                                      "operação")});
-    // The first branch was handled before the refusal; the second and the book were not.
-    EXPECT_EQ(itens(1), QStringList{"2/E"});
-    EXPECT_EQ(cabecalho(1), QStringLiteral("C  "));
-    EXPECT_EQ(itens(2), QStringList{"2/R"});
-    EXPECT_EQ(inteiro(QStringLiteral("select qtped from estoque where nbook=? and filial='002'"), {B}), 9);
-    EXPECT_EQ(texto(QStringLiteral("select statcd from livros where nbook=?"), {B}), QString());
-    EXPECT_EQ(inteiro(QStringLiteral("select count(*) from logus")), 0);
+    // The refusal comes before anything is written: no branch, order or book changed.
+    auto nadaMudou = [&] {
+        EXPECT_EQ(itens(1), QStringList{"2/R"});
+        EXPECT_EQ(cabecalho(1), QStringLiteral("P  "));
+        EXPECT_EQ(itens(2), QStringList{"2/R"});
+        EXPECT_EQ(inteiro(QStringLiteral("select qtped from estoque where nbook=? and filial='001'"), {B}), 9);
+        EXPECT_EQ(texto(QStringLiteral("select statcd from livros where nbook=?"), {B}), QString());
+        EXPECT_EQ(inteiro(QStringLiteral("select count(*) from logus")), 0);
+    };
+    nadaMudou();
+
+    // Without the refusal, a statement failing at the end (the user log is away) undoes
+    // the whole step, branch after branch.
+    exec(QStringLiteral("update estoque set disp=0 where nbook=?"), {B});
+    exec(QStringLiteral("ALTER TABLE LOGUS RENAME TO LOGUS_FORA"));
+    EXPECT_ANY_THROW(Bib::EsgotaProduto(B));
+    exec(QStringLiteral("ALTER TABLE LOGUS_FORA RENAME TO LOGUS"));
+    nadaMudou();
 }
 
 } // namespace

@@ -94,7 +94,6 @@ TEST_P(BibSqlDb, TabelaExisteProbesWithoutMessagesOrSpoilingATransaction)
     EXPECT_FALSE(Bib::TabelaExiste(QStringLiteral("NAO_EXISTE")));
     EXPECT_FALSE(Bib::TabelaExiste(QStringLiteral("T; DROP TABLE T")));
     ASSERT_TRUE(Bib::TabelaExiste(QStringLiteral("t")));
-    EXPECT_EQ(core::DM->Tab[QStringLiteral("NOME")].asString(), QStringLiteral("um"));
     EXPECT_TRUE(Bib::ExecutaSQL(QStringLiteral("INSERT INTO T (ID) VALUES (2)")));
     tr.commit();
     EXPECT_EQ(count(), 2);

@@ -49,6 +49,19 @@ TEST(TratadorExcecoes, ShowsUnderAtencaoAndNothingForEmptyOrSilentErrors)
     EXPECT_EQ(ui.messages().size(), 1u);
 }
 
+TEST(TratadorExcecoes, DatabaseKindsShowTheirPortugueseTextAndAnythingElseIsCaught)
+{
+    nt::ScopedUi ui;
+    core::TrataExcecao(std::make_exception_ptr(
+        db::DbError::ofKind(db::DbError::Kind::Locked, QString(), QStringLiteral("ERROR: canceling statement due to lock timeout"))));
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages().back().text, QStringLiteral("Registro em uso por outra estação. Tente novamente."));
+    core::TrataExcecao(std::make_exception_ptr(42));
+    ASSERT_EQ(ui.messages().size(), 2u);
+    EXPECT_EQ(ui.messages().back().caption, QStringLiteral("Atenção!"));
+    EXPECT_EQ(ui.messages().back().text, QStringLiteral("Ocorreu um erro inesperado. A operação foi interrompida."));
+}
+
 TEST(DiaUtilAnterior, SkipsTheWeekend)
 {
     struct Case {
@@ -325,13 +338,15 @@ TEST_P(Inicio, ACancelledLoginEndsTheProgram)
 // A daily export form that records what the start-up asked of it.
 struct ExportacaoGravada : core::ExportacaoDiaria {
     QStringList* log;
-    explicit ExportacaoGravada(QStringList* l) : log(l) {}
+    bool gera;
+    explicit ExportacaoGravada(QStringList* l, bool g = true) : log(l), gera(g) {}
     void Config(const QDate& fim) override { *log << QStringLiteral("Config ") + fim.toString(Qt::ISODate); }
     bool Cria(const QDate& fim, const QDate& inicio) override
     {
         *log << QStringLiteral("Cria ") + fim.toString(Qt::ISODate) + QLatin1Char(' ') + inicio.toString(Qt::ISODate);
-        return true;
+        return gera;
     }
+    QString Motivo() const override { return gera ? QString() : QStringLiteral("Arquivo não gerado."); }
     bool TemVendas() override { return true; }
     bool Compactar() override { *log << QStringLiteral("Compactar"); return true; }
     bool Envia() override { *log << QStringLiteral("Envia"); return true; }
@@ -347,7 +362,7 @@ TEST_P(Inicio, DailyExportsRunOverTheDaysWithSalesOnlyWhenSwitchedOn)
              {-12, "2", nullptr}, {-8, "I", nullptr}, {-5, "2", "0"}, {-3, "L", nullptr}, {-2, "9", nullptr}, {0, "2", nullptr}})
         exec(QStringLiteral("INSERT INTO CTR (NPED, DTPED, OP, BX) VALUES (?, ?, ?, ?)"),
              {nped++, hoje.addDays(dias), QString::fromLatin1(op), bx ? QVariant(QString::fromLatin1(bx)) : QVariant()});
-    QStringList yandeh, esphera;
+    QStringList yandeh, esphera, avisos;
     core::ServicosInicio antes = core::servicosInicio();
     core::servicosInicio().CriaYandeh = [&] { return std::unique_ptr<core::ExportacaoDiaria>(new ExportacaoGravada(&yandeh)); };
     core::servicosInicio().CriaEsphera = [&] { return std::unique_ptr<core::ExportacaoDiaria>(new ExportacaoGravada(&esphera)); };
@@ -357,9 +372,8 @@ TEST_P(Inicio, DailyExportsRunOverTheDaysWithSalesOnlyWhenSwitchedOn)
     } volta{antes};
 
     exec(QStringLiteral("UPDATE US SET SENHA=?"), {core::GeraHashSenha(QStringLiteral("segredo"))});
-    for (bool ligado : {false, true}) {
-        exec(QStringLiteral("UPDATE CFG SET SUPERPREMIUM=?, DTSPREMIUM=?, ESPHERA=?, DTESPHERA=?"),
-             {ligado, hoje.addDays(-10), ligado, hoje.addDays(-6)});
+    // One start of the program, logged in; the messages it showed.
+    auto inicia = [] {
         nt::ScopedUi ui;
         ui.onModal([](QDialog& d) {
             nt::setText(d, QStringLiteral("EdtUsuario"), QStringLiteral("suporte"));
@@ -370,9 +384,15 @@ TEST_P(Inicio, DailyExportsRunOverTheDaysWithSalesOnlyWhenSwitchedOn)
             return -1;
         });
         core::TFrmPrincipal w;
-        ASSERT_TRUE(w.FormCreate());
-        ASSERT_TRUE(w.FormShow());
+        EXPECT_TRUE(w.FormCreate());
+        EXPECT_TRUE(w.FormShow());
         core::principal().desconecta();
+        return ui.texts();
+    };
+    for (bool ligado : {false, true}) {
+        exec(QStringLiteral("UPDATE CFG SET SUPERPREMIUM=?, DTSPREMIUM=?, ESPHERA=?, DTESPHERA=?"),
+             {ligado, hoje.addDays(-10), ligado, hoje.addDays(-6)});
+        avisos = inicia();
         if (!ligado) {
             EXPECT_TRUE(yandeh.isEmpty());
             EXPECT_TRUE(esphera.isEmpty());
@@ -384,6 +404,15 @@ TEST_P(Inicio, DailyExportsRunOverTheDaysWithSalesOnlyWhenSwitchedOn)
                                    "GravarDt 2000-01-01"}));
     // The sales file counts every sale of the period and is neither packed nor sent.
     EXPECT_EQ(esphera, (QStringList{"Config " + dia(-3), "Cria " + dia(-3) + " " + dia(-5), "GravarDt 2000-01-01"}));
+    EXPECT_FALSE(avisos.contains(QStringLiteral("Arquivo não gerado.")));
+
+    // A file that is not written is said plainly, and its date stays for the next start.
+    yandeh.clear();
+    core::servicosInicio().CriaYandeh = [&] {
+        return std::unique_ptr<core::ExportacaoDiaria>(new ExportacaoGravada(&yandeh, false));
+    };
+    EXPECT_TRUE(inicia().contains(QStringLiteral("Arquivo não gerado.")));
+    EXPECT_EQ(yandeh, (QStringList{"Config " + dia(-3), "Cria " + dia(-3) + " " + dia(-8)}));
 }
 
 NVX_INSTANTIATE_DB_TEST(Inicio);

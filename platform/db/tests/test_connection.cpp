@@ -3,6 +3,7 @@
 #include "platform/db/sqlparams.h"
 #include "platform/db/transaction.h"
 #include "platform/testing/dbfixture.h"
+#include "platform/testing/printto.h"
 
 using namespace nvx::db;
 using nvx::testing::DbTest;
@@ -38,7 +39,8 @@ TEST_P(ConnectionTest, FailingStatementRaisesAndKeyViolationIsRecognised)
         FAIL() << "no error";
     } catch (const DbError& e) {
         EXPECT_EQ(e.kind(), DbError::Kind::KeyViolation);
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Key violation")));
+        EXPECT_EQ(e.message(), QStringLiteral("Duplicidade de Chaves"));
+        EXPECT_FALSE(e.detail().isEmpty()); // the driver's words, kept for support
     }
     EXPECT_THROW(conn().exec(QStringLiteral("SELEC nothing")), DbError);
     EXPECT_EQ(count(), 1);
@@ -110,6 +112,46 @@ TEST_P(ConnectionTest, IsoDateLiteralsCompareInDateOrder)
                   .toInt(),
               1);
     EXPECT_TRUE(conn().scalar(d.serverNowQuery()).isValid());
+}
+
+TEST_P(ConnectionTest, DriverErrorsReachTheUserInPortugueseByKind)
+{
+    conn().exec(QStringLiteral("CREATE TABLE R (ID INTEGER PRIMARY KEY, NOME VARCHAR(5) NOT NULL CHECK (length(NOME) <= 5))"));
+    conn().exec(QStringLiteral("INSERT INTO R VALUES (1, 'um')"));
+    struct Case {
+        const char* sql;
+        DbError::Kind kind;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"INSERT INTO R VALUES (1, 'dois')", DbError::Kind::KeyViolation, "Duplicidade de Chaves"},
+        {"INSERT INTO R (ID) VALUES (2)", DbError::Kind::RequiredField, "'NOME' é um campo de preenchimento obrigatório"},
+        {"INSERT INTO R VALUES (3, 'comprido')", DbError::Kind::Constraint,
+         "Os dados não foram gravados: um valor informado não é aceito pelo banco de dados."},
+        {"SELEC 1", DbError::Kind::Syntax, "Erro ao executar o comando no banco de dados."},
+        {"SELECT * FROM NO_SUCH_TABLE WHERE ID = ?", DbError::Kind::Syntax, "Erro ao executar o comando no banco de dados."},
+    };
+    for (const Case& c : cases) {
+        try {
+            conn().exec(QString::fromUtf8(c.sql), QString::fromUtf8(c.sql).contains(QLatin1Char('?')) ? QVariantList{1} : QVariantList{});
+            ADD_FAILURE() << c.sql;
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), c.kind) << c.sql;
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message)) << c.sql;
+            EXPECT_EQ(QString::fromUtf8(e.what()), e.message());
+            EXPECT_FALSE(e.detail().isEmpty()) << c.sql;
+            EXPECT_FALSE(e.message().contains(e.detail()));
+        }
+    }
+    // A closed connection says so in Portuguese.
+    conn().close();
+    try {
+        conn().exec(QStringLiteral("SELECT 1"));
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::Connection);
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("A conexão com o banco de dados não está disponível."))) << e.message().toStdString();
+    }
 }
 
 NVX_INSTANTIATE_DB_TEST(ConnectionTest);

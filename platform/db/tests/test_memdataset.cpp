@@ -163,7 +163,7 @@ TEST(MemDataSet, EditCycleRules)
         FAIL();
     } catch (const DbError& e) {
         EXPECT_EQ(e.kind(), DbError::Kind::RequiredField);
-        EXPECT_EQ(e.message(), QStringLiteral("Field 'A' must have a value"));
+        EXPECT_EQ(e.message(), QStringLiteral("'A' é um campo de preenchimento obrigatório"));
     }
     m["A"] = "abcdef";   // cut to the field's width
     m["D"] = "2024-03-05";
