@@ -8,6 +8,8 @@
 #include "consignment/consignmentschema.h"
 #include "core/principal/comandos.h"
 #include "core/principal/comandoscadastros.h"
+#include "core/principal/comandosgerais.h"
+#include "core/principal/comandostelas.h"
 #include "core/principal/comandosoperacao.h"
 #include "core/principal/servicos.h"
 #include "core/sistema/coreschema.h"
@@ -62,6 +64,8 @@ const db::Schema& esquemaCompleto()
 void registraServicos()
 {
     cobranca::RegistrarBancosRemessa();
+    core::registraComandosTelas();
+    core::registraComandosGerais();
     core::registraComandosOperacao();
     core::registraComandosCadastros();
     parties::registraTelas();

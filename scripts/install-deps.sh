@@ -11,6 +11,8 @@ packages=(
   locales tzdata
   libcups2-dev socat
   fonts-liberation
+  libcurl4-openssl-dev libzip-dev libfreexl-dev
+  python3 python3-pyftpdlib python3-openssl python3-cryptography python3-aiosmtpd python3-openpyxl python3-xlwt
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,4 +1,5 @@
 #include "core/forms/componentes.h"
+#include <QLineEdit>
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 
@@ -23,6 +24,18 @@ QLabel* CriaRotulo(QWidget* pai, const char* nome, const char* texto)
     auto* l = new QLabel(QString::fromUtf8(texto), pai);
     l->setObjectName(QString::fromLatin1(nome));
     return l;
+}
+
+void Maiusculas(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper == text)
+            return;
+        const int pos = edit->cursorPosition();
+        edit->setText(upper);
+        edit->setCursorPosition(pos);
+    });
 }
 
 bool DireitoUsuario(const char* coluna)

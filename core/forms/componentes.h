@@ -1,6 +1,7 @@
 #pragma once
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -12,6 +13,9 @@ namespace nvx::core {
 // A button with its glyph number in "Tag" (0: none) and its hint.
 QPushButton* CriaBotao(QWidget* pai, const char* nome, const char* texto, int tag = 0, const char* dica = nullptr);
 QLabel* CriaRotulo(QWidget* pai, const char* nome, const char* texto = "");
+
+// Every letter typed (or pasted) into the edit shows in upper case.
+void Maiusculas(QLineEdit* edit);
 
 // The value of a right of the logged-in user (a boolean column of DM->US, the
 // logged-in user's row); false when no user row is open or no such column exists.

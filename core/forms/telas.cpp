@@ -44,7 +44,7 @@ void abreTela(const PresetTela& preset, const QString& comando)
         abre(preset);
         return;
     }
-    AbreTelaPendente(preset.tela, comando);
+    AbreTelaPendente(preset, comando);
 }
 
 void registraEscolha(const QString& tela, EscolheEmTela escolhe)
@@ -56,7 +56,7 @@ QVariantMap escolheEmTela(const PresetTela& preset, QWidget* parent, const QStri
 {
     if (const EscolheEmTela escolhe = escolhas().value(preset.tela))
         return escolhe(preset, parent);
-    AbreTelaPendente(preset.tela, comando);
+    AbreTelaPendente(preset, comando);
     return {};
 }
 

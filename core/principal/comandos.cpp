@@ -1,5 +1,6 @@
 #include "core/principal/comandos.h"
 #include "core/forms/telapendente.h"
+#include "platform/ui/ui.h"
 #include <QHash>
 
 namespace nvx::core {
@@ -9,6 +10,12 @@ QHash<QString, Comando>& tabela()
 {
     static QHash<QString, Comando> t;
     return t;
+}
+
+GuardaComandos& guarda()
+{
+    static GuardaComandos g;
+    return g;
 }
 } // namespace
 
@@ -22,8 +29,17 @@ Comando comando(const QString& nome)
     return tabela().value(nome);
 }
 
+void defineGuardaComandos(GuardaComandos g)
+{
+    guarda() = std::move(g);
+}
+
 void executaComando(const QString& nome, const QString& tela)
 {
+    if (guarda() && !guarda()(nome)) {
+        ui::showMessage(QStringLiteral("Usuário sem permissão para esta rotina."), QStringLiteral("Atenção!"));
+        return;
+    }
     if (Comando c = comando(nome)) {
         c();
         return;

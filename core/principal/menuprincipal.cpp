@@ -1,6 +1,8 @@
 #include "core/principal/menuprincipal.h"
 
+#include "core/admin/direitos.h"
 #include "core/principal/comandos.h"
+#include "core/principal/comandostelas.h"
 #include "core/principal/tfrmsenha.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
@@ -63,11 +65,6 @@ struct BarraRibbon {
     const char* grupo;
     const char* titulo;
     const char* entradas;
-};
-
-struct TelaComando {
-    const char* comando;
-    const char* tela;
 };
 
 // The speed buttons of the toolbar, in the order they are laid out: each one shown
@@ -958,243 +955,6 @@ const BarraRibbon BarrasRibbon[] = {
      "aAssin_Rel_Ticket aAssin_Rel_Ranking"},
 };
 
-// The screen that each command opens first, named by the placeholder while the
-// screen is not built.
-const TelaComando TelasComandos[] = {
-    {"AlteraNFeClick", "TFrmRecalcNF"},
-    {"BtnCadLvClick", "TFrmCadLv"},
-    {"BtnFichaCliClick", "TFrmFichacl"},
-    {"BtnFichaLvClick", "TFrmFichaLv"},
-    {"BtnNovosClick", "TFrmCNovos"},
-    {"BtnPesqClick", "TFrmPesq"},
-    {"BtnSairClick", nullptr},
-    {"BtnSenhaClick", "TFrmSenha"},
-    {"CadCF", "TFrmCliforn"},
-    {"Comissoporvendedor1Click", nullptr},
-    {"EdPed", "TFrmEdPed"},
-    {"ESProd", "TFrmCabONF"},
-    {"EstornoDevoluoNFe1Click", "TFrmConsultaNFe"},
-    {"mntAtualizarSchemaseReportClick", nullptr},
-    {"mntDownloadSATClick", nullptr},
-    {"mntParametrosEmpresaClick", "TFrmEmpr"},
-    {"mntParametrosMaquinaClick", "TFrmEmpr"},
-    {"MnuAjEstClick", "TFrmAjest"},
-    {"MnuAjNegClick", "TFrmAjNeg"},
-    {"MnuAltDevFFClick", "TFrmAltDevFF"},
-    {"MnuAltSiteClick", "TFrmAltSite"},
-    {"MnuAltVctClick", "TFrmAltVct"},
-    {"MnuAltVendaClick", "TFrmAltPgRec"},
-    {"MnuAnalCgrClick", "TFrmAnalCGR"},
-    {"MnuApanha2Click", "TFrmApanha2"},
-    {"MnuApanhaClick", "TFrmApanha"},
-    {"MnuApostilasClick", "TFrmApostilas"},
-    {"MnuAssin_AssinClick", "TFrmPedAssin"},
-    {"MnuAtPedClick", "TFrmExpedOrc"},
-    {"MnuAtPedRecClick", "TFrmPedRec"},
-    {"MnuAtResClick", "TFrmAtRes"},
-    {"MnuAtualizaProrcClick", "TFrmAtualizaPrOrc"},
-    {"MnuAtVersaoClick", "TFrmCtrVersao"},
-    {"MnuAuditoriaClick", "TFrmAuditoria"},
-    {"MnuAudProdDuplClick", "TFrmAudLvDupl"},
-    {"MnuAudSdCliClick", "TFrmAudSdCli"},
-    {"MnuAudSepClick", "TFrmAudSep"},
-    {"MnuAudTpProdClick", "TFrmAudTpProd"},
-    {"MnuAVComissClick", "TFrmCDComis"},
-    {"MnuAVFpgClick", "TFrmCVdPg"},
-    {"MnuAVPerClick", "TFrmCVdPer"},
-    {"MnuAVProdClick", "TFrmCVdProd"},
-    {"MnuAVRankingClick", "TFrmCRank"},
-    {"MnuAVResClick", "TFrmCComiss"},
-    {"MnuAVVendClick", "TFrmAVVend"},
-    {"MnuBackupClick", "TFrmbackup"},
-    {"MnuBalancoClick", "TFrmBal"},
-    {"MnuBolAvClick", "TFrmImpBolAv"},
-    {"MnuBolClick", "TFrmBol"},
-    {"MnuBookInfoClick", "TFrmYandeh"},
-    {"MnuBxCobrClick", "TFrmRemBolCredAv"},
-    {"MnuBxEFClick", "TFrmBxEF"},
-    {"MnuBxFilClick", "TFrmBxFil"},
-    {"MnuBxPedClick", "TFrmBxPed"},
-    {"MnuBxRecSiteClick", "TFrmAutSite"},
-    {"MnuCadAtCbrClick", "TFrmCadAtCbr"},
-    {"MnuCadClick", "TFrmCCad"},
-    {"MnuCadClientesCredClick", "TFrmCadCliCred"},
-    {"MnuCadEvClick", "TFrmCadEV"},
-    {"MnuCadFornClick", "TFrmForn"},
-    {"MnuCadProdClick", "TFrmCadProd"},
-    {"MnuCadSeriesClick", "TFrmSerie"},
-    {"MnuCancBolAvClick", "TFrmCancBolAv"},
-    {"MnuCancBolClick", "TFrmCancBol"},
-    {"MnuCancNFClick", "TFrmCancNF"},
-    {"MnuCancNFeClick", "TFrmConsultaNFe"},
-    {"MnuCargaEVClick", "TFrmImpXLSEV"},
-    {"MnuCartaClick", "TFrmcartaCobranca"},
-    {"MnuCartaNFeClick", "TFrmConsultaNFe"},
-    {"MnuCdDuplClick", "TFrmClDupl"},
-    {"MnuChaveAcessoClick", "TFrmConsultaNFe"},
-    {"MnuChequesClick", "TFrmCheques"},
-    {"MnuClipVendClick", "TFrmClipVend"},
-    {"MnuCobrAjusteClick", "TFrmCobrAjuste"},
-    {"MnuCobrAtdClick", "TFrmCobrAtd"},
-    {"MnuCobrBonificacaoClick", "TFrmCobrBonus"},
-    {"MnuCobrVinculacaoClick", "TFrmCobrVinculacao"},
-    {"MnuCompraClick", "TFrmCabNF"},
-    {"MnuConfPedClick", "TFrmConfPed"},
-    {"MnuConservacaoEVClick", "TFrmConserv"},
-    {"MnuConsNFeClick", "TFrmConsultaNFe"},
-    {"MnuConsOrcClick", "TFrmConsOrc"},
-    {"MnuConsRecClick", "TFrmConsRec"},
-    {"MnuConsStatusClick", "TFrmStatusNFe"},
-    {"MnuContaClick", "TFrmConta"},
-    {"MnuContNFeClick", "TFrmNFE"},
-    {"MnuCPVDClick", "TFrmCPVD"},
-    {"MnuCRecClick", "TFrmCcrec"},
-    {"MnuCredCLClick", "TFrmCredCL"},
-    {"MnuCupomCgrClick", "TFrmNFCgr"},
-    {"MnuCxChequesClick", "TFrmCFCx"},
-    {"MnuDevDinheiroClick", "TFrmDevDinheiro"},
-    {"MnuDevExKWClick", "TFrmDevExKW"},
-    {"MnuDifPedClick", "TFrmDifPed"},
-    {"MnuDirAutoresClick", "TFrmCadAut"},
-    {"MnuDirDemoClick", nullptr},
-    {"MnuDirLivrosClick", "TFrmCtDirAut"},
-    {"MnuDoacaoClick", "TFrmPed"},
-    {"MnuDoacaoCredClick", "TFrmDoacaoCred"},
-    {"MnuDolarClick", "TFrmDolar"},
-    {"MnuEdDuplClick", "TFrmEdDupl"},
-    {"MnuEditorasEVClick", "TFrmEditoras_EV"},
-    {"MnuEnvEstoqueClick", "TFrmEnvEstoque"},
-    {"MnuESB", "TFrmCad"},
-    {"MnuEspheraClick", "TFrmEsphera"},
-    {"MnuEstAjClick", "TFrmCAjest"},
-    {"MnuEstantesEVClick", "TFrmEstantes"},
-    {"MnuEstPosClick", "TFrmCEst"},
-    {"MnuEtiqAvClick", "TFrmEtiqAv"},
-    {"MnuEtiqCBClick", "TFrmEtiqCB"},
-    {"MnuEtiqCgrClick", "TFrmEtiqEv"},
-    {"MnuEtiqClick", "TFrmCEtiqf"},
-    {"MnuEtiqCorreiosClick", "TFrmEtiquetas"},
-    {"MnuEtiqExpedClick", "TFrmExped"},
-    {"MnuExpCgrClick", "TFrmExpCgr"},
-    {"MnuExpCtblClick", "TFrmExpCtbl"},
-    {"MnuExpEstEVClick", "TFrmExpEV"},
-    {"MnuExportaoExcelClick", "TFrmExpExcel"},
-    {"MnuExpVCXClick", nullptr},
-    {"MnuExpVdCgClick", nullptr},
-    {"mnuFechaCaixaClick", "TFrmCFCx"},
-    {"MnuFechamClick", "TFrmCFCx"},
-    {"MnuFeriadosClick", "TFrmFeriado"},
-    {"MnuFichaFFClick", "TFrmFichaFF"},
-    {"MnuFilialClick", "TFrmFilial"},
-    {"MnuFinBxBlClick", "TFrmBxbl"},
-    {"MnuFinBxClick", "TFrmBxTitCart"},
-    {"MnuFinIncClick", "TFrmIncFin"},
-    {"MnuFinSiteClick", "TFrmFinSite"},
-    {"MnuFornExtClick", "TFrmEstForn"},
-    {"MnuFPgtoClick", "TFrmFPG"},
-    {"MnuHistCliClick", "TFrmHistCL"},
-    {"MnuHistLvClick", "TFrmHistLv"},
-    {"MnuHistVerClick", "TFrmHistVer"},
-    {"MnuICMSClick", "TFrmTabICMS"},
-    {"MnuImpAutClick", "TFrmImpAut"},
-    {"MnuImpCgrClick", "TFrmImpVdCg"},
-    {"MnuImpDADOSClick", "TFrmImpDD"},
-    {"MnuImpFilClick", "TFrmImpTrf"},
-    {"MnuImpNFEmitidasClick", "TFrmNFEmitidas"},
-    {"MnuImpPedEVClick", "TFrmImpPedEV"},
-    {"MnuImpUsadosClick", "TFrmImpXLSUsados"},
-    {"MnuInc_EscolaClick", "TFrmInc_Escola"},
-    {"MnuIntSiteClick", "TFrmIntSite"},
-    {"MnuInutNFeClick", "TFrmConsultaNFe"},
-    {"MnuInvCliClick", "TFrmInvcli"},
-    {"MnuInventClick", "TFrmInventario"},
-    {"MnuInvoiceClick", "TFrmEdInv"},
-    {"MnuItPendClick", "TFrmAxPed"},
-    {"MnuListaBolClick", "TFrmListaBol"},
-    {"MnuListaClick", "TFrmLista"},
-    {"MnuListaEdClick", "TFrmListaEd"},
-    {"MnuListaEFClick", "TFrmCListaEF"},
-    {"MnuListLvClick", "TFrmClista"},
-    {"MnuLocLvClick", "TFrmLocLv"},
-    {"MnuLpEstClick", "TFrmCLpEst"},
-    {"MnuLvAtivoClick", "TFrmLvAtivo"},
-    {"MnuLvCsgClick", "TFrmCCsg"},
-    {"MnuLvDuplClick", "TFrmLvDupl"},
-    {"MnuLvExameClick", "TFrmCLvExa"},
-    {"MnuLvPedClick", "TFrmCLvPed"},
-    {"MnuLvResClick", "TFrmCLvRes"},
-    {"MnuMalaDirClick", "TFrmMaladir"},
-    {"MnuMapaVndClick", "TFrmCFCx"},
-    {"MnuMargemBrutaClick", "TFrmCMargem"},
-    {"mnuMovDClick", "TFrmCFCx"},
-    {"MnuMovEstClick", "TFrmCMovEst"},
-    {"MnuNFClick", "TFrmCNF"},
-    {"MnuNFeNaoAutClick", "TFrmNFENAOAUT"},
-    {"MnuNFPClick", "TFrmNFPos"},
-    {"MnuPendEdClick", "TFrmPendEd"},
-    {"MnuPendEscolaClick", "TFrmPendEsc"},
-    {"MnuPendFFClick", "TFrmCPendFF"},
-    {"MnuPendFilClick", "TFrmCPendFil"},
-    {"MnuPendSiteClick", "TFrmPendSite"},
-    {"MnuPerfilClick", "TFrmPerfil"},
-    {"MnuPlanCobrClick", "TFrmPlanCobr"},
-    {"MnuRankClClick", "TFrmCRankcl"},
-    {"MnuRankedClick", "TFrmCRanked"},
-    {"MnuRastreioEVClick", "TFrmRastreioEV"},
-    {"MnuRecebClick", "TFrmReceb"},
-    {"MnuRecLocalClick", "TFrmRecLocal"},
-    {"MnuRelEscCredClick", "TFrmEscVend"},
-    {"MnuRemAvulsaClick", "TFrmRemAvulsa"},
-    {"MnuRemBolAvClick", "TFrmRemBolCredAv"},
-    {"MnuRemBolClick", "TFrmRemBolCred"},
-    {"MnuRemCobrClick", "TFrmRemCobr"},
-    {"MnuRemDepClick", "TFrmPed"},
-    {"MnuRemessaClick", "TFrmRemessa"},
-    {"MnuRenegCobrClick", "TFrmReneg"},
-    {"MnuRepCsgClick", "TFrmRepCsg"},
-    {"MnuRepEstClick", "TFrmRepEst"},
-    {"MnuResGiaClick", "TFrmResGia"},
-    {"MnuResMovDiarioClick", "TFrmCFCx"},
-    {"MnuRestCtrNFClick", nullptr},
-    {"MnuResVendCredClick", "TFrmResVendaCred"},
-    {"MnuRetBolCredClick", "TFrmRetBolCred"},
-    {"MnuRetCobCredClick", "TFrmRetCobr"},
-    {"MnuRSdLvClick", "TFrmRSdLv"},
-    {"mnuSangriaClick", "TFrmSgrSup"},
-    {"MnuSdoCliClick", "TFrmCSdCli"},
-    {"MnuSenhasClick", "TFrmAltSen"},
-    {"MnuSepPedClick", "TFrmSepPed"},
-    {"MnuSepProdClick", "TFrmSepProd"},
-    {"MnuSetBolClick", "TFrmSetBol"},
-    {"MnuSobreClick", "TFrmSobre"},
-    {"MnuSubstCFClick", "TFrmNFSubstCF"},
-    {"MnuSubstLvClick", "TFrmSubstLv"},
-    {"mnuSuprimentoClick", "TFrmSgrSup"},
-    {"MnuTipoProdClick", "TFrmCadTipoProd"},
-    {"MnuTranspClick", "TFrmTransp"},
-    {"MnuTravaFiscalClick", "TFrmTravaFiscal"},
-    {"MnuTrocaClick", "TFrmTroca"},
-    {"MnuTrocaEFClick", "TFrmTrocaEF"},
-    {"MnuTrocaFPGClick", "TFrmTrocaFPG"},
-    {"MnuTrocaNFClick", "TFrmTrocaNF"},
-    {"MnuTrocaVendClick", "TFrmTrocaVend"},
-    {"MnuUsuariosClick", "TFrmDirUS"},
-    {"MnuVdCgrClick", "TFrmVdCgr"},
-    {"MnuVdCliClick", "TFrmCVdcli"},
-    {"MnuVdEscolaClick", "TFrmVendasEsc"},
-    {"MnuVdsecaoClick", "TFrmCVdSecao"},
-    {"MnuVendaCredClick", "TFrmPedCred"},
-    {"MnuVendasPaisClick", "TFrmVdPais"},
-    {"MnuVendedoresClick", "TFrmVend"},
-    {"MnuZeraCgrClick", "TFrmZeraCgr"},
-    {"Pedido", "TFrmPed"},
-    {"Relatrioporvendedor1Click", "TFrmVendVCred"},
-    {"RelFisc", "TFrmRelFisc"},
-    {"ResumodeComisso1Click", "TFrmResComCred"},
-    {"RotinaNova", nullptr},
-    {"ShowModalClick", "TfrmDesdobraMapaConsig"},
-    {"SQLClick", "TFrmSQL"},
-};
 
 // --- The tables read once -------------------------------------------------------
 
@@ -1237,17 +997,6 @@ const std::vector<BarraLida>& barras()
     return lidas;
 }
 
-QString telaDe(const QString& comando)
-{
-    static const QHash<QString, QString> telas = [] {
-        QHash<QString, QString> t;
-        for (const TelaComando& c : TelasComandos)
-            t.insert(QString::fromLatin1(c.comando), texto(c.tela));
-        return t;
-    }();
-    return telas.value(comando);
-}
-
 // --- What the rules read ------------------------------------------------------------
 
 // A column of the workstation row; nothing when the workstation has no row.
@@ -1284,8 +1033,7 @@ bool condicao(QString termo)
     if (!termo.startsWith(QLatin1Char('@'))) {
         v = TFrmSenha::Ativo(termo);
     } else if (termo == QLatin1String("@suporte")) {
-        const QString suporte = installSettings().value(QStringLiteral("Suporte/Usuario"), QStringLiteral("SUPORTE"));
-        v = principal().vUsuario.compare(suporte, Qt::CaseInsensitive) == 0;
+        v = EhUsuarioSuporte(principal().vUsuario);
     } else if (termo == QLatin1String("@fatconf")) {
         db::DataSet& empr = DM->Empr;
         v = empr.active() && !empr.isEmpty() && empr.fieldByName(QStringLiteral("FATCONF")).asBoolean();
@@ -1325,7 +1073,7 @@ void dispara(const QString& entrada, const char* manipulador)
     remetenteAtual() = entrada;
     const QString handler = QString::fromLatin1(manipulador);
     const bool doManipulador = !comando(entrada) && comando(handler);
-    executaComando(doManipulador ? handler : entrada, telaDe(handler));
+    executaComando(doManipulador ? handler : entrada, telaDoComando(handler));
 }
 
 QToolBar* barraFixa(QMainWindow& janela, const QString& nome, QWidget* conteudo)
@@ -1364,6 +1112,115 @@ bool MenuPrincipal::Permite(const QString& regra)
             return false;
     }
     return true;
+}
+
+namespace {
+
+// Entries whose firing asks a right that their surface does not: the ribbon keeps
+// "Atualização Cad Livros" on every workstation, but it changes the catalog like its
+// menu twin MnuImpAut.
+const char* const RegrasDeDisparo[][2] = {
+    {"a_AtCadLv", "IMPAUT"},
+};
+
+struct Disparo {
+    QHash<QString, QStringList> regras;    // every entry, with the rules that govern it
+    QHash<QString, QStringList> entradas;  // handler -> its entries
+};
+
+const Disparo& disparo()
+{
+    static const Disparo d = [] {
+        Disparo r;
+        QHash<QString, const EntradaMenu*> menus;
+        for (const EntradaMenu& e : MenuClassico) {
+            if (!e.comando)
+                menus.insert(QString::fromLatin1(e.nome), &e);
+        }
+        for (const EntradaMenu& e : MenuClassico) {
+            const QString nome = QString::fromLatin1(e.nome);
+            if (nome == QLatin1String("-"))
+                continue;
+            QStringList regras;
+            for (const EntradaMenu* x = &e; x; x = x->pai ? menus.value(QString::fromLatin1(x->pai)) : nullptr) {
+                if (x->regra)
+                    regras << texto(x->regra);
+            }
+            r.regras.insert(nome, regras);
+            if (e.comando)
+                r.entradas[QString::fromLatin1(e.comando)] << nome;
+        }
+        for (const BotaoBarra& b : BotoesBarra) {
+            const QString nome = QString::fromLatin1(b.nome);
+            r.regras.insert(nome, b.regra ? QStringList{texto(b.regra)} : QStringList{});
+            r.entradas[QString::fromLatin1(b.comando)] << nome;
+        }
+        QHash<QString, QString> regraAcao;
+        for (const AcaoRibbon& a : AcoesRibbon) {
+            const QString nome = QString::fromLatin1(a.nome);
+            const QString regra = texto(a.regra);
+            regraAcao.insert(nome, regra);
+            r.regras.insert(nome, regra.isEmpty() || regra == QLatin1String("@lista") ? QStringList{}
+                                                                                       : QStringList{regra});
+            if (a.comando)
+                r.entradas[QString::fromLatin1(a.comando)] << nome;
+        }
+        // An entry of a drop-down list goes with its drop-down.
+        for (const BarraLida& b : barras()) {
+            for (const ItemBarra& i : b.itens) {
+                const QStringList dona = r.regras.value(i.acao);
+                for (const QString& n : i.lista) {
+                    for (const QString& regra : dona) {
+                        if (!r.regras[n].contains(regra))
+                            r.regras[n] << regra;
+                    }
+                }
+            }
+        }
+        for (const auto& x : RegrasDeDisparo)
+            r.regras[QString::fromLatin1(x[0])] << QString::fromLatin1(x[1]);
+        return r;
+    }();
+    return d;
+}
+
+} // namespace
+
+QStringList MenuPrincipal::RegrasDaEntrada(const QString& entrada)
+{
+    return disparo().regras.value(entrada);
+}
+
+bool MenuPrincipal::PermiteEntrada(const QString& entrada)
+{
+    for (const QString& regra : RegrasDaEntrada(entrada)) {
+        if (!Permite(regra))
+            return false;
+    }
+    return true;
+}
+
+QStringList MenuPrincipal::EntradasDoComando(const QString& comando)
+{
+    return disparo().entradas.value(comando);
+}
+
+bool MenuPrincipal::PermiteComando(const QString& nome)
+{
+    const Disparo& d = disparo();
+    if (d.regras.contains(nome))
+        return PermiteEntrada(nome);
+    const QStringList entradas = d.entradas.value(nome);
+    const QString quem = remetente();
+    if (entradas.contains(quem))
+        return PermiteEntrada(quem);
+    if (entradas.isEmpty())
+        return true;
+    for (const QString& e : entradas) {
+        if (PermiteEntrada(e))
+            return true;
+    }
+    return false;
 }
 
 struct MenuPrincipal::Private {
@@ -1554,10 +1411,14 @@ MenuPrincipal::MenuPrincipal(QMainWindow& janela) : d(std::make_unique<Private>(
     d->criaRibbon();
     d->criaBarra();
     d->criaMenu();
+    // While the window lives, no command runs for a user whose rights refuse it,
+    // whichever way it was fired.
+    defineGuardaComandos(&MenuPrincipal::PermiteComando);
 }
 
 MenuPrincipal::~MenuPrincipal()
 {
+    defineGuardaComandos(nullptr);
     // The surfaces go with the builder: no entry may call it afterwards.
     delete d->barraRibbon;
     delete d->barraPainel;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QMainWindow;
@@ -49,6 +50,20 @@ public:
     // database), "@codigo1106" and "@codigo1" (the installation code), "@nunca". An
     // empty rule governs nothing and allows.
     static bool Permite(const QString& regra);
+
+    // The rules of an entry as fired: its own and that of every menu or drop-down
+    // that holds it, all of which must allow; empty when nothing governs it.
+    static QStringList RegrasDaEntrada(const QString& entrada);
+    // Whether the logged-in user may fire that entry now; an unknown name is no
+    // entry of these tables and is allowed.
+    static bool PermiteEntrada(const QString& entrada);
+    // Every menu item, toolbar button and ribbon action bound to a handler, in the
+    // order of the tables (menu, toolbar, ribbon).
+    static QStringList EntradasDoComando(const QString& comando);
+    // Whether the command may run for the logged-in user: the entry that fired it
+    // when it is one of the command's (`remetente()`), otherwise any entry bound to
+    // it; a name of no entry and no handler of these tables runs.
+    static bool PermiteComando(const QString& nome);
 
 private:
     struct Private;

@@ -21,6 +21,14 @@ PerfilServidor perfilServidor(const QString& nome)
     p.usuario = s.value(base + QStringLiteral("Usuario"));
     p.senha = s.value(base + QStringLiteral("Senha"));
     p.pasta = s.value(base + QStringLiteral("Pasta"));
+    for (int i = 0; i < 3; ++i) {
+        const QString n = QString::number(i + 1);
+        ServidorPerfil& v = p.servidores[i];
+        v.host = s.value(base + QStringLiteral("Host") + n, i == 0 ? p.hosts.value(0) : QString()).trimmed();
+        v.usuario = s.value(base + QStringLiteral("Usuario") + n, i == 0 ? p.usuario : QString());
+        v.senha = s.value(base + QStringLiteral("Senha") + n, i == 0 ? p.senha : QString());
+        v.pasta = s.value(base + QStringLiteral("Pasta") + n, i == 0 ? p.pasta : QString());
+    }
     return p;
 }
 

@@ -10,12 +10,23 @@ namespace nvx::core {
 // "Timbres" (the e-mail heading picture). Hosts, account and folder are
 // installation settings under "ServidorAtualizacao/<perfil>/": Hosts (tried in
 // turn, separated by ","), Usuario, Senha (a secret, never shown) and Pasta.
+// The FTP client reads three slots, each a server with its own account:
+// Host<n>, Usuario<n>, Senha<n> and Pasta<n> for n = 1, 2, 3 (slot 1 falls back to
+// the first of Hosts and to Usuario, Senha and Pasta).
+struct ServidorPerfil {
+    QString host;
+    QString usuario;
+    QString senha;
+    QString pasta;
+};
+
 struct PerfilServidor {
     QString nome;
     QStringList hosts;
     QString usuario;
     QString senha;
     QString pasta;
+    ServidorPerfil servidores[3];
 
     bool configurado() const { return !hosts.isEmpty(); }
 };

@@ -2,6 +2,7 @@
 #include "core/principal/contextooperacao.h"
 #include "core/principal/comandos.h"
 #include "core/principal/menuprincipal.h"
+#include "core/principal/reinicio.h"
 #include "core/principal/servicos.h"
 #include "core/principal/tfrmctrversao.h"
 #include "core/principal/tfrmlogo.h"
@@ -18,13 +19,13 @@
 #include "platform/db/dberror.h"
 #include "platform/ui/ui.h"
 #include <QCoreApplication>
+#include <QShortcut>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
-#include <QProcess>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QVBoxLayout>
@@ -135,6 +136,9 @@ void TFrmPrincipal::RegistraComandosJanela()
     registraComando(QStringLiteral("BtnSairClick"), [this] { close(); });
     registraComando(QStringLiteral("RotinaNova"), [] { ui::showMessage(QStringLiteral("Rotina a ser implementada")); });
     registraComando(QStringLiteral("BtnSenhaClick"), [] { BtnSenhaClick(); });
+    // F1: the help of the main window.
+    auto* ajuda = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(ajuda, &QShortcut::activated, this, [] { executaComando(QStringLiteral("BtnAjudaClick")); });
 }
 
 void TFrmPrincipal::BtnSenhaClick()
@@ -143,8 +147,7 @@ void TFrmPrincipal::BtnSenhaClick()
     if (p.vTipoMenu == 0) {
         // The ribbon has lost the previous user's commands for good: a new login is a
         // new instance of the program.
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
-        QCoreApplication::quit();
+        NovaInstancia();
         return;
     }
     if (!ChecaSenha())

@@ -1,4 +1,5 @@
 #include "core/principal/tfrmsenha.h"
+#include "core/forms/componentes.h"
 
 #include "core/bib/bib_sql.h"
 #include "core/principal/parametrosmaquina.h"
@@ -41,19 +42,6 @@ void erro(const char* text)
     ui::error(u8(text), QStringLiteral("Atenção!"));
 }
 
-// Every letter typed (or pasted) shows in upper case.
-void maiusculas(QLineEdit* edit)
-{
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper == text)
-            return;
-        const int pos = edit->cursorPosition();
-        edit->setText(upper);
-        edit->setCursorPosition(pos);
-    });
-}
-
 QLabel* rotulo(QWidget* parent, const QString& text, int x, int y)
 {
     auto* label = new QLabel(text, parent);
@@ -92,7 +80,7 @@ TFrmSenha::TFrmSenha(QWidget* parent)
     EdtUsuario->setToolTip(u8("Digite o nome do Usuário"));
     EdtUsuario->setMaxLength(10);
     EdtUsuario->setGeometry(64, 9, 145, 22);
-    maiusculas(EdtUsuario);
+    Maiusculas(EdtUsuario);
 
     rotulo(this, QStringLiteral("Senha:"), 8, 47)->setObjectName(QStringLiteral("LbSenha"));
     EdtSenha = new QLineEdit(this);
@@ -100,7 +88,7 @@ TFrmSenha::TFrmSenha(QWidget* parent)
     EdtSenha->setToolTip(QStringLiteral("Digite a senha"));
     EdtSenha->setEchoMode(QLineEdit::Password);
     EdtSenha->setGeometry(64, 44, 145, 22);
-    maiusculas(EdtSenha);
+    Maiusculas(EdtSenha);
 
     BtOk = botao(this, QStringLiteral("BtOk"), QStringLiteral("&OK"),
                  QStringLiteral("Clique OK para confirmar o Usuário e Senha"), 9, 6);

@@ -1,6 +1,7 @@
 #include "platform/report/report.h"
 
 #include "platform/db/dataset.h"
+#include "platform/sheet/escritorxlsx.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -8,7 +9,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
-#include <xlsxwriter.h>
 
 #include <algorithm>
 
@@ -56,7 +56,7 @@ private:
 // every page go in once.
 class XlsxSink : public ReportSink {
 public:
-    explicit XlsxSink(lxw_worksheet* sheet) : sheet_(sheet) {}
+    explicit XlsxSink(sheet::EscritorXlsx& sheet) : sheet_(sheet) {}
     void beginPage(int page) override { page_ = page; }
     void band(const ReportBand& b, qreal, const ReportContext& ctx) override
     {
@@ -70,15 +70,15 @@ public:
         std::stable_sort(cells.begin(), cells.end(), [](auto* a, auto* c) {
             return a->rect.left() < c->rect.left();
         });
-        lxw_col_t col = 0;
+        int col = 0;
         bool any = false;
         for (const ReportElement* e : cells) {
             const QVariant v = e->cell(ctx);
             if (v.typeId() == QMetaType::Double) {
-                worksheet_write_number(sheet_, row_, col++, v.toDouble(), nullptr);
+                sheet_.escreve(row_, col++, v.toDouble());
                 any = true;
             } else if (const QString s = v.toString(); !s.isEmpty()) {
-                worksheet_write_string(sheet_, row_, col++, s.toUtf8().constData(), nullptr);
+                sheet_.escreve(row_, col++, s);
                 any = true;
             }
         }
@@ -87,8 +87,8 @@ public:
     }
 
 private:
-    lxw_worksheet* sheet_;
-    lxw_row_t row_ = 0;
+    sheet::EscritorXlsx& sheet_;
+    int row_ = 0;
     int page_ = 0;
 };
 
@@ -366,13 +366,12 @@ bool Report::print(const QString& printer, int copies)
 bool Report::exportXlsx(const QString& path)
 {
     pageCount();
-    lxw_workbook* book = workbook_new(path.toUtf8().constData());
-    if (!book)
+    sheet::EscritorXlsx book(path);
+    if (!book.novaPlanilha())
         return false;
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    XlsxSink sink(sheet);
+    XlsxSink sink(book);
     run(sink);
-    return workbook_close(book) == LXW_NO_ERROR;
+    return book.fecha();
 }
 
 } // namespace nvx::report

@@ -4,6 +4,7 @@
 #include "core/sistema/semente.h"
 #include "platform/base/installsettings.h"
 #include "platform/base/programfolder.h"
+#include "platform/base/segredo.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/db/schema.h"
@@ -72,6 +73,15 @@ bool gravaCfg(const QString& pasta, const core::NorvaneCfg& cfg, QString* erro)
 {
     installSettings().load(pasta);
     return cfg.grava(QDir(pasta).filePath(QStringLiteral("norvane.cfg")), erro);
+}
+
+bool criaChave(const QString& pasta, QString* erro)
+{
+    installSettings().load(pasta);
+    QString arquivo = installSettings().value(QStringLiteral("Segredo/ArquivoChave"));
+    if (arquivo.isEmpty())
+        arquivo = QDir(pasta).filePath(QStringLiteral("nvx.key"));
+    return Segredo::criaChave(arquivo, erro);
 }
 
 bool criaBancoLocal(const QString& pasta, QString* erro)

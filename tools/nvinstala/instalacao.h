@@ -15,4 +15,9 @@ bool criaBancoLocal(const QString& pasta, QString* erro);
 // schema, connecting with the folder's login setting; refuses when it exists.
 bool criaBancoServidor(const QString& pasta, QString* erro);
 
+// Creates the installation's secret key (the one that protects the stored
+// passwords) where the folder's setting Segredo/ArquivoChave names it, by default
+// nvx.key in the folder, readable by its owner only; refuses to replace one.
+bool criaChave(const QString& pasta, QString* erro);
+
 } // namespace nvx::instalacao

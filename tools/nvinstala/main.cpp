@@ -17,9 +17,10 @@ int main(int argc, char* argv[])
     cli.setApplicationDescription(QStringLiteral(
         "Prepara a pasta do nvx.\n"
         "  nvinstala cfg --pasta P --servidor HOST[:PORTA] --pasta-servidor S [--banco NOME]  (senha pela entrada padrão)\n"
-        "  nvinstala banco --pasta P [--postgresql]"));
+        "  nvinstala banco --pasta P [--postgresql]\n"
+        "  nvinstala chave --pasta P  (a chave que protege as senhas gravadas)"));
     cli.addHelpOption();
-    cli.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("cfg ou banco"));
+    cli.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("cfg, banco ou chave"));
     const QCommandLineOption pasta(QStringLiteral("pasta"), QStringLiteral("Pasta do programa."), QStringLiteral("pasta"));
     const QCommandLineOption servidor(QStringLiteral("servidor"),
                                       QStringLiteral("Servidor do banco (host ou host:porta)."),
@@ -34,7 +35,7 @@ int main(int argc, char* argv[])
 
     const QStringList args = cli.positionalArguments();
     const QString comando = args.value(0);
-    if (!cli.isSet(pasta) || (comando != QLatin1String("cfg") && comando != QLatin1String("banco"))) {
+    if (!cli.isSet(pasta) || (comando != QLatin1String("cfg") && comando != QLatin1String("banco") && comando != QLatin1String("chave"))) {
         err << cli.helpText() << Qt::endl;
         return 2;
     }
@@ -52,6 +53,8 @@ int main(int argc, char* argv[])
         cfg.banco = cli.value(banco);
         cfg.senha = in.readLine();
         ok = nvx::instalacao::gravaCfg(cli.value(pasta), cfg, &erro);
+    } else if (comando == QLatin1String("chave")) {
+        ok = nvx::instalacao::criaChave(cli.value(pasta), &erro);
     } else if (cli.isSet(postgres)) {
         ok = nvx::instalacao::criaBancoServidor(cli.value(pasta), &erro);
     } else {

@@ -5,6 +5,7 @@
 #include "tools/nvinstala/instalacao.h"
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -49,6 +50,22 @@ TEST(Instalacao, WritesNorvaneCfgAsTheProgramReadsIt)
     EXPECT_EQ(p.user, QStringLiteral("loja"));
     EXPECT_EQ(dirBase, QStringLiteral("/srv/nvx/"));
     installSettings().clear();
+}
+
+TEST(Instalacao, CreatesTheSecretKeyOnceForItsOwnerOnly)
+{
+    QTemporaryDir dir;
+    auto roda = [&] {
+        QProcess tool;
+        tool.start(QStringLiteral(NVINSTALA_PATH), {QStringLiteral("chave"), QStringLiteral("--pasta"), dir.path()});
+        tool.waitForFinished();
+        return tool.exitCode();
+    };
+    EXPECT_EQ(roda(), 0);
+    const QFileInfo chave(dir.filePath(QStringLiteral("nvx.key")));
+    EXPECT_EQ(chave.size(), 32);
+    EXPECT_EQ(chave.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
+    EXPECT_NE(roda(), 0); // never replaced
 }
 
 TEST(Instalacao, CreatesTheLocalDatabaseOnceAndNothingHalfMade)

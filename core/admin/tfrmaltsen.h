@@ -1,0 +1,32 @@
+#pragma once
+#include "core/forms/tfrmbase.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace nvx::core {
+
+// "Alteração de Senha": the logged-in user changes his own password; when his row
+// holds one, the current password is asked first.
+class TFrmAltSen : public TFrmBase {
+public:
+    explicit TFrmAltSen(QWidget* parent = nullptr);
+
+    // The command: the right NSENHA checked again, then the dialog shown modally.
+    static void Executa();
+
+    void BtOkClick();
+
+    QLabel* LblUsuario;
+    QLineEdit* EdtAtual;
+    QLineEdit* EdtSenha;
+    QLineEdit* EdtConf;
+    QPushButton* BtOk;
+    QPushButton* BtCancela;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+} // namespace nvx::core

@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+namespace nvx::core {
+
+// The restart of the program: the program's own executable started again, without
+// arguments and without a shell, and the running instance ended. The new instance
+// goes through start-up and login again.
+void NovaInstancia();
+// The information box with `texto` under "Atenção!", then a new instance.
+void ReiniciaPrograma(const QString& texto);
+
+// Tests record the restart instead of starting a program; none puts the real
+// restart back.
+using Reinicio = std::function<void()>;
+void defineReinicio(Reinicio r);
+
+} // namespace nvx::core

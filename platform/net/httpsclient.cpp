@@ -1,0 +1,124 @@
+#include "platform/net/httpsclient.h"
+#include "platform/base/utf8.h"
+#include "platform/net/curlsessao.h"
+
+#include <QUrl>
+
+namespace nvx::net {
+
+namespace {
+
+struct Recepcao {
+    QByteArray& corpo;
+    qint64 limite;
+    bool excedeu = false;
+};
+
+size_t grava(char* dados, size_t, size_t n, void* p)
+{
+    auto* r = static_cast<Recepcao*>(p);
+    if (r->corpo.size() + qint64(n) > r->limite) {
+        r->excedeu = true;
+        return 0;
+    }
+    r->corpo.append(dados, qsizetype(n));
+    return n;
+}
+
+ErroRede erroEndereco(const QString& texto)
+{
+    return ErroRede{texto, QString(), true};
+}
+
+} // namespace
+
+bool HttpsClient::requisita(const QByteArray& metodo, const QString& endereco, const Cabecalhos& cabecalhos,
+                            const QByteArray& corpo, RespostaHttp& resposta, ErroRede* erro, qint64 limite,
+                            long tempoTotal)
+{
+    const LimitesRede limites = LimitesRede::daInstalacao();
+    QUrl url(endereco);
+    const QUrl original = url;
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
+        if (erro)
+            *erro = erroEndereco(u8("Endereço inválido: somente https é aceito."));
+        return false;
+    }
+    curl_slist* lista = nullptr;
+    for (const auto& [nome, valor] : cabecalhos) {
+        if (nome.contains('\r') || nome.contains('\n') || valor.contains('\r') || valor.contains('\n')) {
+            curl_slist_free_all(lista);
+            if (erro)
+                *erro = erroEndereco(u8("Cabeçalho HTTP inválido."));
+            return false;
+        }
+        lista = curl_slist_append(lista, QByteArray(nome + ": " + valor).constData());
+    }
+    CurlSessao s;
+    s.setRastreio(rastreio_);
+    QByteArray metodoAtual = metodo;
+    for (int salto = 0;; ++salto) {
+        resposta = RespostaHttp();
+        s.prepara(limites);
+        CURL* h = s.h();
+        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+        curl_easy_setopt(h, CURLOPT_URL, url.toString(QUrl::FullyEncoded).toUtf8().constData());
+        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(h, CURLOPT_HTTPHEADER, lista);
+        if (tempoTotal > 0)
+            curl_easy_setopt(h, CURLOPT_TIMEOUT, tempoTotal);
+        Recepcao r{resposta.corpo, limite < 0 ? limites.limiteHttp : limite};
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &grava);
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, &r);
+        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(r.limite));
+        if (metodoAtual == "GET") {
+            curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+        } else {
+            if (metodoAtual == "POST") {
+                curl_easy_setopt(h, CURLOPT_POST, 1L);
+            } else {
+                curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, metodoAtual.constData());
+                curl_easy_setopt(h, CURLOPT_POST, 1L);
+            }
+            s.enviaDados(corpo);
+            curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(corpo.size()));
+        }
+        CURLcode code = s.executa();
+        if (r.excedeu)
+            code = CURLE_FILESIZE_EXCEEDED;
+        if (code != CURLE_OK) {
+            curl_slist_free_all(lista);
+            if (erro) {
+                *erro = s.erro(code);
+                if (code == CURLE_FILESIZE_EXCEEDED)
+                    erro->mensagem = u8("A resposta do servidor excede o tamanho permitido.");
+            }
+            return false;
+        }
+        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &resposta.status);
+        char* tipo = nullptr;
+        curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &tipo);
+        resposta.tipo = QString::fromLatin1(tipo ? tipo : "");
+        char* destino = nullptr;
+        curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &destino);
+        if (resposta.status < 300 || resposta.status >= 400 || !destino) {
+            curl_slist_free_all(lista);
+            return true;
+        }
+        const QUrl proximo = url.resolved(QUrl(QString::fromUtf8(destino)));
+        if (proximo.scheme() != QLatin1String("https") || proximo.host() != original.host()
+            || proximo.port(443) != original.port(443) || salto >= maxRedirecionamentos) {
+            curl_slist_free_all(lista);
+            if (erro)
+                *erro = ErroRede{u8("O servidor redirecionou para um endereço não permitido."),
+                                 proximo.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery), false};
+            return false;
+        }
+        // 303 and the older 301/302 answers to a POST continue as GET, as browsers do.
+        if (resposta.status == 303 || ((resposta.status == 301 || resposta.status == 302) && metodoAtual == "POST"))
+            metodoAtual = "GET";
+        url = proximo;
+    }
+}
+
+} // namespace nvx::net

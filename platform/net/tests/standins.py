@@ -1,0 +1,235 @@
+#!/usr/bin/env python3
+"""Local stand-ins of the outside servers the network tests talk to.
+
+  standins.py certs DIR
+      a test CA and server certificates for 127.0.0.1, ::1 and localhost
+      (ca.pem, server.pem/server.key), one for another host signed by the same
+      CA (wronghost.*), and a self-signed one nobody trusts (untrusted.*).
+  standins.py ftp ROOT USER PASS HOST TLS CERTS
+      TLS is "none", "offered" or "required" (login only after AUTH TLS).
+  standins.py smtp MODE CERTS OUT USER PASS [CERT]
+      MODE is "implicit", "starttls", "plain" or "denied" (STARTTLS offered,
+      then refused); every message accepted is
+      written to OUT as N.eml with N.env (sender and recipients, one a line).
+  standins.py http CERTS CERT
+      HTTPS routes /ok, /stall, /big, /redir-http, /redir-other, /redir-same.
+
+  standins.py parse FILE
+      prints a message written by the SMTP sink as JSON: decoded headers, the
+      text of the body and every attachment (file name, base64 content).
+
+Every server prints "PORT <n>" once it listens and runs until killed.
+"""
+import os
+import sys
+
+
+def certs(folder):
+    import datetime
+    import ipaddress
+    from cryptography import x509
+    from cryptography.hazmat.primitives import hashes, serialization
+    from cryptography.hazmat.primitives.asymmetric import ec
+    from cryptography.x509.oid import NameOID
+
+    now = datetime.datetime.utcnow()
+
+    def name(cn):
+        return x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, cn)])
+
+    def save(stem, cert, key):
+        with open(os.path.join(folder, stem + ".pem"), "wb") as f:
+            f.write(cert.public_bytes(serialization.Encoding.PEM))
+        with open(os.path.join(folder, stem + ".key"), "wb") as f:
+            f.write(key.private_bytes(serialization.Encoding.PEM, serialization.PrivateFormat.PKCS8,
+                                      serialization.NoEncryption()))
+
+    def make(cn, sans, issuer_cert, issuer_key, ca=False):
+        key = ec.generate_private_key(ec.SECP256R1())
+        b = (x509.CertificateBuilder().subject_name(name(cn))
+             .issuer_name(issuer_cert.subject if issuer_cert else name(cn))
+             .public_key(key.public_key()).serial_number(x509.random_serial_number())
+             .not_valid_before(now - datetime.timedelta(days=1))
+             .not_valid_after(now + datetime.timedelta(days=30))
+             .add_extension(x509.BasicConstraints(ca=ca, path_length=None), critical=True))
+        if sans:
+            b = b.add_extension(x509.SubjectAlternativeName(sans), critical=False)
+        cert = b.sign(issuer_key or key, hashes.SHA256())
+        return cert, key
+
+    ca, ca_key = make("nvx test CA", None, None, None, ca=True)
+    save("ca", ca, ca_key)
+    local = [x509.DNSName("localhost"), x509.IPAddress(ipaddress.ip_address("127.0.0.1")),
+             x509.IPAddress(ipaddress.ip_address("::1"))]
+    save("server", *make("localhost", local, ca, ca_key))
+    save("wronghost", *make("outro.example", [x509.DNSName("outro.example")], ca, ca_key))
+    save("untrusted", *make("localhost", local, None, None))
+
+
+def announce(port):
+    print("PORT %d" % port, flush=True)
+
+
+def ftp(root, user, password, host, tls, certdir):
+    from pyftpdlib.authorizers import DummyAuthorizer
+    from pyftpdlib.handlers import FTPHandler, TLS_DTPHandler, TLS_FTPHandler
+    from pyftpdlib.servers import FTPServer
+
+    auth = DummyAuthorizer()
+    auth.add_user(user, password, root, perm="elradfmwMT")
+    if tls == "none":
+        handler = FTPHandler
+    else:
+        handler = TLS_FTPHandler
+        # The data connections resume the control connection's TLS session, as
+        # vsftpd and others demand: the context needs a session id for that.
+        from OpenSSL import SSL
+        ctx = SSL.Context(SSL.TLS_SERVER_METHOD)
+        ctx.set_options(SSL.OP_NO_SSLv2 | SSL.OP_NO_SSLv3 | SSL.OP_NO_COMPRESSION)
+        ctx.use_certificate_chain_file(os.path.join(certdir, "server.pem"))
+        ctx.use_privatekey_file(os.path.join(certdir, "server.key"))
+        ctx.set_session_id(b"nvx-standin")
+        handler.ssl_context = ctx
+
+        class Dtp(TLS_DTPHandler):
+            # libcurl starts the data channel's TLS handshake as soon as it
+            # connects, before the transfer command; pyftpdlib would close an
+            # idle data channel that has something to read.
+            def readable(self):
+                return True if self._ssl_accepting else super().readable()
+
+        handler.dtp_handler = Dtp
+        handler.tls_control_required = tls == "required"
+        handler.tls_data_required = tls == "required"
+    handler.authorizer = auth
+    handler.auth_failed_timeout = 0.2
+    handler.permit_foreign_addresses = True
+    server = FTPServer((host, 0), handler)
+    announce(server.socket.getsockname()[1])
+    server.serve_forever()
+
+
+def smtp(mode, certdir, out, user, password, cert="server"):
+    import asyncio
+    import ssl
+    from aiosmtpd.smtp import SMTP, AuthResult
+
+    ctx = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    ctx.load_cert_chain(os.path.join(certdir, cert + ".pem"), os.path.join(certdir, cert + ".key"))
+    count = [0]
+
+    class Sink:
+        async def handle_DATA(self, server, session, envelope):
+            count[0] += 1
+            stem = os.path.join(out, str(count[0]))
+            with open(stem + ".eml", "wb") as f:
+                f.write(envelope.original_content)
+            with open(stem + ".env", "w") as f:
+                f.write("\n".join([envelope.mail_from] + list(envelope.rcpt_tos)) + "\n")
+            return "250 OK"
+
+    def check(server, session, envelope, mechanism, auth_data):
+        ok = (auth_data.login.decode() == user and auth_data.password.decode() == password)
+        return AuthResult(success=ok, handled=False)
+
+    class Recusa(SMTP):
+        async def smtp_STARTTLS(self, arg):
+            await self.push("454 4.7.0 TLS not available")
+
+    def factory():
+        kw = dict(authenticator=check, auth_required=True, auth_require_tls=(mode == "starttls"))
+        if mode in ("starttls", "denied"):
+            kw["tls_context"] = ctx
+        return (Recusa if mode == "denied" else SMTP)(Sink(), hostname="sink.local", **kw)
+
+    async def main():
+        server = await asyncio.get_running_loop().create_server(
+            factory, "127.0.0.1", 0, ssl=ctx if mode == "implicit" else None)
+        announce(server.sockets[0].getsockname()[1])
+        await server.serve_forever()
+
+    asyncio.run(main())
+
+
+def http(certdir, cert):
+    import ssl
+    import time
+    from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+    class Handler(BaseHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+        def reply(self, code, body=b"", headers=()):
+            self.send_response(code)
+            for k, v in headers:
+                self.send_header(k, v)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
+        def do_GET(self):
+            port = self.server.server_address[1]
+            if self.path == "/ok":
+                self.reply(200, ("ok " + self.headers.get("X-Token", "")).encode())
+            elif self.path == "/stall":
+                self.send_response(200)
+                self.send_header("Content-Length", "100")
+                self.end_headers()
+                self.wfile.write(b"x" * 10)
+                self.wfile.flush()
+                time.sleep(30)
+            elif self.path == "/big":
+                self.send_response(200)
+                self.end_headers()
+                try:
+                    for _ in range(200):
+                        self.wfile.write(b"y" * 1024)
+                except OSError:
+                    pass
+            elif self.path == "/redir-http":
+                self.reply(302, headers=[("Location", "http://127.0.0.1:%d/ok" % port)])
+            elif self.path == "/redir-other":
+                self.reply(302, headers=[("Location", "https://localhost:%d/ok" % port)])
+            elif self.path == "/redir-same":
+                self.reply(301, headers=[("Location", "/ok")])
+            else:
+                self.reply(404)
+
+        def do_POST(self):
+            n = int(self.headers.get("Content-Length", "0"))
+            self.reply(200, self.rfile.read(n))
+
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    ctx = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    ctx.load_cert_chain(os.path.join(certdir, cert + ".pem"), os.path.join(certdir, cert + ".key"))
+    server.socket = ctx.wrap_socket(server.socket, server_side=True)
+    server.daemon_threads = True
+    announce(server.server_address[1])
+    server.serve_forever()
+
+
+def parse(path):
+    import base64
+    import email
+    import email.policy
+    import json
+
+    with open(path, "rb") as f:
+        msg = email.message_from_binary_file(f, policy=email.policy.default)
+    out = {"headers": {k: str(v) for k, v in msg.items()}, "body": "", "bodytype": "", "attachments": []}
+    for part in msg.walk():
+        if part.is_multipart():
+            continue
+        if part.get_filename():
+            out["attachments"].append({"name": part.get_filename(), "type": part.get_content_type(),
+                                       "data": base64.b64encode(part.get_payload(decode=True)).decode()})
+        elif not out["bodytype"]:
+            out["bodytype"] = part.get_content_type()
+            out["body"] = part.get_content()
+    print(json.dumps(out))
+
+
+if __name__ == "__main__":
+    cmd, args = sys.argv[1], sys.argv[2:]
+    {"certs": certs, "ftp": ftp, "smtp": smtp, "http": http, "parse": parse}[cmd](*args)

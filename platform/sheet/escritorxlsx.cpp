@@ -1,0 +1,89 @@
+#include "platform/sheet/escritorxlsx.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <xlsxwriter.h>
+
+namespace nvx::sheet {
+
+EscritorXlsx::EscritorXlsx(const QString& caminho)
+{
+    livro_ = workbook_new(QFile::encodeName(caminho).constData());
+    if (!livro_)
+        return;
+    formatoData_ = workbook_add_format(livro_);
+    format_set_num_format(formatoData_, "dd/mm/yyyy");
+    formatoDataHora_ = workbook_add_format(livro_);
+    format_set_num_format(formatoDataHora_, "dd/mm/yyyy hh:mm:ss");
+}
+
+EscritorXlsx::~EscritorXlsx()
+{
+    fecha();
+}
+
+bool EscritorXlsx::novaPlanilha(const QString& nome)
+{
+    if (!livro_)
+        return false;
+    planilha_ = workbook_add_worksheet(livro_, nome.isEmpty() ? nullptr : nome.toUtf8().constData());
+    return planilha_ != nullptr;
+}
+
+void EscritorXlsx::escreve(int linha, int coluna, const QVariant& v)
+{
+    if (!planilha_ && !novaPlanilha())
+        return;
+    const auto r = lxw_row_t(linha);
+    const auto c = lxw_col_t(coluna);
+    auto data = [&](const QDateTime& d, lxw_format* f) {
+        lxw_datetime dt = {d.date().year(), d.date().month(), d.date().day(), d.time().hour(), d.time().minute(),
+                           d.time().second() + d.time().msec() / 1000.0};
+        worksheet_write_datetime(planilha_, r, c, &dt, f);
+    };
+    if (v.isNull())
+        return;
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        worksheet_write_number(planilha_, r, c, v.toDouble(), nullptr);
+        break;
+    case QMetaType::Bool:
+        worksheet_write_boolean(planilha_, r, c, v.toBool(), nullptr);
+        break;
+    case QMetaType::QDate:
+        data(QDateTime(v.toDate(), QTime(0, 0)), formatoData_);
+        break;
+    case QMetaType::QDateTime:
+        data(v.toDateTime(), formatoDataHora_);
+        break;
+    default:
+        if (const QString s = v.toString(); !s.isEmpty())
+            worksheet_write_string(planilha_, r, c, s.toUtf8().constData(), nullptr);
+        break;
+    }
+}
+
+void EscritorXlsx::defineNome(const QString& nome, const QString& formula)
+{
+    if (livro_)
+        workbook_define_name(livro_, nome.toUtf8().constData(), formula.toUtf8().constData());
+}
+
+bool EscritorXlsx::fecha()
+{
+    if (!livro_)
+        return false;
+    if (!planilha_)
+        novaPlanilha();
+    const bool ok = workbook_close(livro_) == LXW_NO_ERROR;
+    livro_ = nullptr;
+    planilha_ = nullptr;
+    return ok;
+}
+
+} // namespace nvx::sheet

@@ -1,0 +1,39 @@
+#pragma once
+// Writes .xlsx workbooks through libxlsxwriter: sheets of numbers, texts, dates and booleans.
+#include <QString>
+#include <QVariant>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+namespace nvx::sheet {
+
+class EscritorXlsx {
+public:
+    explicit EscritorXlsx(const QString& caminho);
+    // Closes the workbook if fecha() was not called (the file is still written).
+    ~EscritorXlsx();
+    EscritorXlsx(const EscritorXlsx&) = delete;
+    EscritorXlsx& operator=(const EscritorXlsx&) = delete;
+
+    bool aberto() const { return livro_ != nullptr; }
+    // Starts a new sheet (named, or "Sheet1"...) that the next cells go to.
+    bool novaPlanilha(const QString& nome = QString());
+    // Row and column from 0. Numbers as numbers, QDate and QDateTime as dates in
+    // "dd/mm/yyyy" (and time), booleans, everything else as text; a null value
+    // leaves the cell empty.
+    void escreve(int linha, int coluna, const QVariant& valor);
+    // A workbook-scope defined name, such as "DADOS" = "=Plan2!$A$1:$C$10".
+    void defineNome(const QString& nome, const QString& formula);
+    // Writes the file; false when it could not be written.
+    bool fecha();
+
+private:
+    lxw_workbook* livro_ = nullptr;
+    lxw_worksheet* planilha_ = nullptr;
+    lxw_format* formatoData_ = nullptr;
+    lxw_format* formatoDataHora_ = nullptr;
+};
+
+} // namespace nvx::sheet
