@@ -18,6 +18,31 @@ struct BaseBench {
     std::unique_ptr<core::TDM> dm;
 };
 
+// The generated base of `backend`: made on first use with the tables of `schema` and
+// filled by `preenche` (given the connection), then the data module points at it.
+// False, with the benchmark skipped, when no PostgreSQL server is configured.
+template <class Preenche>
+bool abreBase(benchmark::State& state, db::Backend backend, std::span<BaseBench> bases, const db::Schema& schema,
+              Preenche&& preenche)
+{
+    const bool pg = backend == db::Backend::PostgreSQL;
+    if (pg && !nvx::testing::postgresConfigured()) {
+        state.SkipWithError("no PostgreSQL server configured (NVX_TEST_PG_HOST)");
+        return false;
+    }
+    BaseBench& b = bases[pg ? 1 : 0];
+    if (!b.conn) {
+        b.db = std::make_unique<nvx::testing::TempDatabase>(backend, schema);
+        b.conn = std::make_unique<db::Connection>();
+        b.conn->open(b.db->params());
+        b.conn->setSchema(&schema);
+        preenche(*b.conn);
+        b.dm = std::make_unique<core::TDM>(*b.conn);
+    }
+    core::DM = b.dm.get();
+    return true;
+}
+
 inline int rodaBenchmarks(int argc, char** argv, std::span<BaseBench> bases)
 {
     nvx::testing::ensureApplication();

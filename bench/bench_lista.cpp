@@ -33,16 +33,7 @@ Base bases[2];
 bool prepara(benchmark::State& state, db::Backend backend)
 {
     const bool pg = backend == db::Backend::PostgreSQL;
-    if (pg && !nvx::testing::postgresConfigured()) {
-        state.SkipWithError("no PostgreSQL server configured (NVX_TEST_PG_HOST)");
-        return false;
-    }
-    Base& b = bases[pg ? 1 : 0];
-    if (!b.conn) {
-        b.db = std::make_unique<nvx::testing::TempDatabase>(backend, esquemaCompleto());
-        b.conn = std::make_unique<db::Connection>();
-        b.conn->open(b.db->params());
-        b.conn->setSchema(&esquemaCompleto());
+    const bool aberta = nvx::bench::abreBase(state, backend, bases, esquemaCompleto(), [&](db::Connection& c) {
         const QString x = pg ? QStringLiteral("x::text") : QStringLiteral("x");
         const QString codigo = pg ? QStringLiteral("lpad(x::text, 6, '0')") : QStringLiteral("printf('%06d', x)");
         const QString editora = pg ? QStringLiteral("lpad((x % 300)::text, 6, '0')")
@@ -53,21 +44,21 @@ bool prepara(benchmark::State& state, db::Backend backend)
                                : QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x+1 FROM n WHERE "
                                                 "x<%1-1) ")
                                      .arg(Produtos);
-        b.conn->beginTransaction();
-        b.conn->exec(com + QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME, SHORTN) SELECT ") + editora
-                     + QStringLiteral(", 'F', 'EDITORA ' || ") + x + QStringLiteral(", 'ED' || ") + x + serie
-                     + QStringLiteral(" WHERE x < 300"));
-        b.conn->exec(com + QStringLiteral("INSERT INTO LIVROS (NBOOK, ISBN1, AUTHOR, TITLE, PUBLISHER, SUPPLIER, "
-                                          "EDITION, ANO, SELLPR, LIST, MOEDA, DI, ATIVO, STATCD, BINDING) SELECT ")
-                     + codigo + QStringLiteral(", '978' || ") + codigo + QStringLiteral(", 'AUTOR ' || ") + x
-                     + QStringLiteral(", 'TITULO ' || ") + x + QStringLiteral(", ") + editora + QStringLiteral(", ")
-                     + editora + QStringLiteral(", '1', '2001', 10, 12, 'R$', 'D', true, 'N', 'P'") + serie);
-        b.conn->exec(com + QStringLiteral("INSERT INTO ESTOQUE (NBOOK, FILIAL, DISP, RESERVA, LOCEST) SELECT ") + codigo
-                     + QStringLiteral(", '001', x % 7, 0, 'E1'") + serie);
-        b.conn->commit();
-        b.dm = std::make_unique<core::TDM>(*b.conn);
-    }
-    core::DM = b.dm.get();
+        c.beginTransaction();
+        c.exec(com + QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME, SHORTN) SELECT ") + editora
+               + QStringLiteral(", 'F', 'EDITORA ' || ") + x + QStringLiteral(", 'ED' || ") + x + serie
+               + QStringLiteral(" WHERE x < 300"));
+        c.exec(com + QStringLiteral("INSERT INTO LIVROS (NBOOK, ISBN1, AUTHOR, TITLE, PUBLISHER, SUPPLIER, "
+                                    "EDITION, ANO, SELLPR, LIST, MOEDA, DI, ATIVO, STATCD, BINDING) SELECT ")
+               + codigo + QStringLiteral(", '978' || ") + codigo + QStringLiteral(", 'AUTOR ' || ") + x
+               + QStringLiteral(", 'TITULO ' || ") + x + QStringLiteral(", ") + editora + QStringLiteral(", ")
+               + editora + QStringLiteral(", '1', '2001', 10, 12, 'R$', 'D', true, 'N', 'P'") + serie);
+        c.exec(com + QStringLiteral("INSERT INTO ESTOQUE (NBOOK, FILIAL, DISP, RESERVA, LOCEST) SELECT ") + codigo
+               + QStringLiteral(", '001', x % 7, 0, 'E1'") + serie);
+        c.commit();
+    });
+    if (!aberta)
+        return false;
     core::principal().vFilial = QStringLiteral("001");
     auto& lv = core::DM->LvEst;
     lv.close();

@@ -5,6 +5,7 @@
 #include "core/sistema/tdm.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/db/sqlparams.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/ui.h"
 #include <optional>
@@ -176,6 +177,17 @@ QString ProximoCodigoCliforn(nvx::db::Connection& c, const QString& tipo)
         return std::max(ultimo, maior.isEmpty() ? 0 : numero(maior)) + 1;
     });
     return QString::number(*n);
+}
+
+qint64 ProximoRegistro(nvx::db::Connection& c, const QString& tabela, const QString& coluna)
+{
+    if (!nvx::db::isPlainIdentifier(tabela) || !nvx::db::isPlainIdentifier(coluna))
+        throw std::invalid_argument("Nome de tabela ou coluna inválido");
+    const std::optional<qint64> n = tomaNumero(c, tabela.toUpper(), [&](qint64 ultimo) {
+        const qint64 maior = c.scalar(QStringLiteral("select max(%1) from %2").arg(coluna, tabela)).toLongLong();
+        return std::optional<qint64>(std::max(ultimo, maior) + 1);
+    });
+    return *n;
 }
 
 QString GeraCodigoBarras()

@@ -49,4 +49,9 @@ QString GeraCodigoBarras();
 // The same code without asking, taken from the counter of the installation's series.
 QString ProximoCodigoBarras();
 
+// The next row number of a table whose key the program numbers itself (CREDCL.NREG;
+// the counter is named after the table, so one such column per table):
+// above both the counter of the table and its highest key, taken for good.
+qint64 ProximoRegistro(nvx::db::Connection& conexao, const QString& tabela, const QString& coluna);
+
 } // namespace Bib

@@ -176,6 +176,9 @@ void registerSchema(db::Schema& schema)
         .text("TPNF", 2)
         .text("SERIE", 3)
         .boolean("IMP")
+        .boolean("IMPNFCE")
+        .text("IMP_ESTACAO", 10) // the workstation key of the holder of IMP
+        .dateTime("IMP_DESDE")   // server time the hold began
         .integer("NUMERO")
         .primaryKey({"FILIAL", "TPNF", "SERIE"});
 

@@ -3,6 +3,7 @@
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/esquemas.h"
+#include <exception>
 
 namespace nvx::testing {
 
@@ -21,6 +22,16 @@ void SistemaTest::SetUp()
     dm_ = std::make_unique<core::TDM>(conn());
     core::DM = dm_.get();
     p.fDataHoraServidor = std::make_unique<core::TDataHoraServidor>(conn());
+}
+
+QString SistemaTest::erroDe(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
 }
 
 void SistemaTest::TearDown()

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/testing/dbfixture.h"
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace nvx::core {
@@ -21,6 +22,8 @@ protected:
     void exec(const QString& sql, const QVariantList& params = {}) { conn().exec(sql, params); }
     QVariant scalar(const QString& sql, const QVariantList& params = {}) { return conn().scalar(sql, params); }
     int conta(const QString& sql, const QVariantList& params = {}) { return scalar(sql, params).toInt(); }
+    // The message of the exception `f` raises; empty when it raises none.
+    static QString erroDe(const std::function<void()>& f);
 
     std::unique_ptr<core::TDM> dm_;
 

@@ -155,6 +155,11 @@ void Connection::open(const ConnectionParams& params)
             // A row another workstation holds fails as "in use" after the wait
             // limit instead of blocking this one for ever.
             q.exec(QStringLiteral("SET lock_timeout = %1").arg(lockMs));
+            // The server probes an idle workstation's connection and ends the session of
+            // one that stopped answering within about a minute, dropping its locks.
+            q.exec(QStringLiteral("SET tcp_keepalives_idle TO 30"));
+            q.exec(QStringLiteral("SET tcp_keepalives_interval TO 10"));
+            q.exec(QStringLiteral("SET tcp_keepalives_count TO 3"));
         }
     }
 }
