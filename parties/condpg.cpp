@@ -50,8 +50,8 @@ CodigoCONDPG CodificaCONDPG(const CondicaoPagamento& condicao, const QString& pa
         return {QStringLiteral("0"), {}};
     for (int d : condicao.dias)
         if (d < 0 || d > 999)
-            return {{},
-                    QStringLiteral("Os prazos da condição de pagamento (%1) devem ficar entre 0 e 999 dias.").arg(parte)};
+            return {{}, QStringLiteral("Os prazos da condição de pagamento (%1) devem ficar entre 0 e 999 dias.")
+                            .arg(parte)};
     QString dias = tresDigitos(condicao.dias[0]);
     int parcelas = 1;
     for (int i = 1; i < 4; ++i)
