@@ -107,8 +107,12 @@ void TNvDFe::LerServicoDeParams(const QString& ModeloDFe, const QString& UF, Tdf
         for (auto [chave, destino] : {std::pair{"WSDL", &Servico}, std::pair{"SoapAction", &SoapAction}}) {
             destino->clear();
             const QString auxiliar = servicos_.LerTexto(secao, QLatin1String(chave));
+            // An auxiliary section without this service keeps the version of the address.
+            double va = v;
             if (!auxiliar.isEmpty() && servicos_.SecaoExiste(auxiliar))
-                LerDeParams(auxiliar, NomeServico, v, *destino);
+                LerDeParams(auxiliar, NomeServico, va, *destino);
+            if (va > 0)
+                v = va;
         }
     };
     lerSecao();

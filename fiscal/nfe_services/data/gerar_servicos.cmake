@@ -3,7 +3,10 @@
 # Run as: cmake -DDADOS=<folder of the tables> -DSAIDA=<ini file> -P gerar_servicos.cmake
 # One section per model, authority and environment; each service key carries its
 # version ("NfeAutorizacao_4.00"); a state served by another authority gets "Usar";
-# NFC-e state sections get "URL-QRCode" and "URL-ConsultaNFCe".
+# NFC-e state sections get "URL-QRCode" and "URL-ConsultaNFCe". Where an authority
+# names the WSDL service or operation of a service otherwise than the component's
+# own table (below), the section names a "WSDL_" and a "SOAP_" section that give
+# its service namespace and SOAP action.
 
 function(ler_tabela arquivo saida)
   file(STRINGS "${arquivo}" linhas ENCODING UTF-8)
@@ -29,7 +32,17 @@ function(nome_servico servico saida)
   set(${saida} "${servico}" PARENT_SCOPE)
 endfunction()
 
+# WSDL service and operation the component uses when the table gives none.
+set(soap_NfeStatusServico NFeStatusServico4 nfeStatusServicoNF)
+set(soap_NfeAutorizacao NFeAutorizacao4 nfeAutorizacaoLote)
+set(soap_NfeRetAutorizacao NFeRetAutorizacao4 nfeRetAutorizacaoLote)
+set(soap_NfeConsultaProtocolo NFeConsultaProtocolo4 nfeConsultaNF)
+set(soap_NfeInutilizacao NFeInutilizacao4 nfeInutilizacaoNF)
+set(soap_RecepcaoEvento NFeRecepcaoEvento4 nfeRecepcaoEvento)
+set(namespace_wsdl "http://www.portalfiscal.inf.br/nfe/wsdl")
+
 set(texto "")
+set(auxiliares "")
 foreach(modelo NFe NFCe)
   set(texto "${texto}; ${modelo}: enderecos dos servicos por autoridade e ambiente (P producao, H homologacao)\r\n")
   foreach(autoridade ${ufs} ${compartilhadas})
@@ -52,9 +65,21 @@ foreach(modelo NFe NFCe)
         list(GET c 2 amb)
         list(GET c 3 servico)
         list(GET c 4 versao)
+        list(GET c 5 metodo)
+        list(GET c 6 operacao)
         list(GET c 7 url)
         if(m STREQUAL modelo AND aut STREQUAL autoridade AND amb STREQUAL ambiente
            AND NOT servico STREQUAL "NfeConsultaQR")
+          if(DEFINED soap_${servico})
+            list(GET soap_${servico} 0 operacao_padrao)
+            list(GET soap_${servico} 1 metodo_padrao)
+            if(NOT operacao STREQUAL operacao_padrao OR NOT metodo STREQUAL metodo_padrao)
+              string(APPEND wsdl_${modelo}_${autoridade}_${ambiente}
+                     "${servico}_${versao}=${namespace_wsdl}/${operacao}\r\n")
+              string(APPEND soapaction_${modelo}_${autoridade}_${ambiente}
+                     "${servico}_${versao}=${namespace_wsdl}/${operacao}/${metodo}\r\n")
+            endif()
+          endif()
           nome_servico("${servico}" servico)
           set(chaves "${chaves}${servico}_${versao}=${url}\r\n")
         endif()
@@ -75,6 +100,12 @@ foreach(modelo NFe NFCe)
           endif()
         endforeach()
       endif()
+      set(secao "${modelo}_${autoridade}_${ambiente}")
+      if(DEFINED soapaction_${secao})
+        set(chaves "WSDL=WSDL_${secao}\r\nSoapAction=SOAP_${secao}\r\n${chaves}")
+        string(APPEND auxiliares "[WSDL_${secao}]\r\n${wsdl_${secao}}\r\n")
+        string(APPEND auxiliares "[SOAP_${secao}]\r\n${soapaction_${secao}}\r\n")
+      endif()
       if(alvo)
         set(chaves "Usar=${alvo}\r\n${chaves}")
       endif()
@@ -85,5 +116,6 @@ foreach(modelo NFe NFCe)
   endforeach()
 endforeach()
 
+set(texto "${texto}; Nomes WSDL e acoes SOAP de quem os escreve de outro modo\r\n${auxiliares}")
 file(WRITE "${SAIDA}.tmp" "${texto}")
 file(RENAME "${SAIDA}.tmp" "${SAIDA}")

@@ -81,8 +81,11 @@ TEST(TabelaServicosEmbutida, EnderecosDeServicoSaoHttps)
 {
     const TNvIniEmMemoria ini = TabelaEmbutida();
     for (const QString& secao : ini.Secoes()) {
+        if (secao.startsWith(QLatin1String("SOAP_")) || secao.startsWith(QLatin1String("WSDL_")))
+            continue;   // SOAP names, not addresses
         for (const QString& chave : ini.Chaves(secao)) {
-            if (chave == QLatin1String("Usar") || chave.startsWith(QLatin1String("URL-")))
+            if (chave == QLatin1String("Usar") || chave == QLatin1String("SoapAction") || chave == QLatin1String("WSDL")
+                || chave.startsWith(QLatin1String("URL-")))
                 continue;
             EXPECT_TRUE(ini.LerTexto(secao, chave).startsWith(QLatin1String("https://")))
                 << secao.toStdString() << '/' << chave.toStdString();

@@ -61,6 +61,8 @@ protected:
             QStringLiteral("NfeConsultaCadastro=https://svrs/cad"), QStringLiteral("SoapAction=FALTA"),
             QStringLiteral("[NFe_BA_H]"), QStringLiteral("SoapAction=SOAP_BA"),
             QStringLiteral("NfeStatusServico_4.00=https://ba/4"),
+            QStringLiteral("[NFe_PE_H]"), QStringLiteral("SoapAction=SOAP_BA"),
+            QStringLiteral("NfeStatusServico_3.10=https://pe/3"),
             QStringLiteral("[SOAP_BA]"), QStringLiteral("NfeStatusServico_4.00=urn:ba/status"),
             QStringLiteral("[NFe_X_H]"), QStringLiteral("Usar=NFe_Y_H"),
             QStringLiteral("[NFe_Y_H]"), QStringLiteral("Usar=NFe_X_H"),
@@ -88,6 +90,8 @@ TEST_F(LookupTabelaPequena, VersaoMaisAltaNaoAcimaDaPedidaSeguindoUsar)
         {"AC", "NfeStatusServico", 3.00, "https://svrs/2", 2.00, ""},
         {"AC", "NfeConsultaCadastro", 4.00, "https://svrs/cad", 4.00, ""},  // key without version
         {"BA", "NfeStatusServico", 4.00, "https://ba/4", 4.00, "urn:ba/status"},
+        // an auxiliary section without the 3.10 action keeps the address's version
+        {"PE", "NfeStatusServico", 4.00, "https://pe/3", 3.10, ""},
     };
     for (const Caso& c : casos) {
         double versao = c.pedida;
@@ -141,6 +145,32 @@ TEST(LookupTabelaEmbutida, TodoEstadoAlcancaStatusEAutorizacao)
                 }
             }
         }
+    }
+    // Paraná names its result-query operation otherwise; São Paulo leaves the names to the component.
+    struct Soap {
+        const char* modelo;
+        const char* uf;
+        const char* servico;
+        double versao;
+        const char* wsdl;
+        const char* soapAction;
+    };
+    const Soap nomes[] = {
+        {"NFe", "PR", "NfeRetAutorizacao", 4.00, "http://www.portalfiscal.inf.br/nfe/wsdl/NFeRetAutorizacao4",
+         "http://www.portalfiscal.inf.br/nfe/wsdl/NFeRetAutorizacao4/nfeRetAutorizacao"},
+        {"NFCe", "GO", "RecepcaoEvento", 1.00, "http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento",
+         "http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento/nfeRecepcaoEvento"},
+        {"NFCe", "GO", "NfeAutorizacao", 4.00, "", ""},
+        {"NFe", "SP", "NfeRetAutorizacao", 4.00, "", ""},
+    };
+    for (const Soap& n : nomes) {
+        double versao = 4.00;
+        QString url, servico, soapAction;
+        dfe.LerServicoDeParams(QLatin1String(n.modelo), QLatin1String(n.uf), taProducao, QLatin1String(n.servico),
+                               versao, url, servico, soapAction);
+        EXPECT_DOUBLE_EQ(versao, n.versao) << n.uf << ' ' << n.servico;
+        EXPECT_EQ(servico, QLatin1String(n.wsdl)) << n.uf << ' ' << n.servico;
+        EXPECT_EQ(soapAction, QLatin1String(n.soapAction)) << n.uf << ' ' << n.servico;
     }
     // Espírito Santo's NF-e goes to SVRS; Ceará's NFC-e too, while its QR-code page is its own.
     EXPECT_EQ(dfe.LerURLDeParams(QStringLiteral("NFe"), QStringLiteral("ES"), taProducao, QStringLiteral("NfeStatusServico"), 4.00),
