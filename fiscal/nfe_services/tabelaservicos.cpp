@@ -101,7 +101,7 @@ QSet<QString> ServidoresPermitidos()
 {
     QSet<QString> servidores;
     const QString lista = installSettings().value(QLatin1String(TabelaServicos::ChaveServidoresPermitidos));
-    for (const QString& s : lista.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts)) {
+    for (const QString& s : lista.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
         if (!s.trimmed().isEmpty())
             servidores.insert(s.trimmed().toLower());
     }

@@ -7,8 +7,8 @@ namespace nvx::nfe {
 
 class TabelaServicos {
 public:
-    // The installation setting (nvx.ini) listing further hosts, separated by "," or
-    // ";", that a services file may name for service addresses.
+    // The installation setting (nvx.ini, section [NFe]) listing further hosts,
+    // separated by blanks, that a services file may name for service addresses.
     static constexpr const char* ChaveServidoresPermitidos = "NFe/ServidoresPermitidos";
 
     // The lines of the built-in table `nomeRecurso` ("NvNFeServicos"); raises

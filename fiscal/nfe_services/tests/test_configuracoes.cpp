@@ -4,6 +4,7 @@
 #include "fiscal/nfe_model/envdfeexception.h"
 #include "fiscal/nfe_services/tconfiguracoesnfe.h"
 #include "fiscal/nfe_services/tnvdfe.h"
+#include "platform/testing/printto.h"
 
 #include <gtest/gtest.h>
 

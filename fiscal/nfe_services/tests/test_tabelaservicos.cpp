@@ -3,6 +3,7 @@
 // reaches status and authorisation in both models and environments.
 #include "fiscal/nfe_services/tabelaservicos.h"
 #include "fiscal/nfe_services/tnviniemmemoria.h"
+#include "platform/testing/printto.h"
 
 #include <gtest/gtest.h>
 

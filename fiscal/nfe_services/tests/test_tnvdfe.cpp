@@ -5,6 +5,7 @@
 #include "fiscal/nfe_services/tabelaservicos.h"
 #include "fiscal/nfe_services/tnvdfe.h"
 #include "platform/base/installsettings.h"
+#include "platform/testing/printto.h"
 
 #include <gtest/gtest.h>
 
@@ -221,7 +222,9 @@ TEST_F(ArquivoDeServicos, AceitaServidoresConhecidosEDaListaDePermitidos)
     EXPECT_EQ(Carregar("[NFe_SP_H]\r\nNfeStatusServico_4.00=https://homologacao.nfe.fazenda.sp.gov.br/x\r\n", &url), QString());
     EXPECT_EQ(url, QStringLiteral("https://homologacao.nfe.fazenda.sp.gov.br/x"));
 
-    installSettings().set(QLatin1String(TabelaServicos::ChaveServidoresPermitidos), QStringLiteral("outro.example; 127.0.0.1"));
+    QTemporaryDir instalacao;
+    EscreverArquivo(instalacao.filePath(QStringLiteral("nvx.ini")), "[NFe]\nServidoresPermitidos=outro.example 127.0.0.1\n");
+    installSettings().load(instalacao.path());
     EXPECT_EQ(Carregar("[NFe_SP_H]\nNfeStatusServico_4.00=https://127.0.0.1:8443/ws\n", &url), QString());
     EXPECT_EQ(url, QStringLiteral("https://127.0.0.1:8443/ws"));
 }
