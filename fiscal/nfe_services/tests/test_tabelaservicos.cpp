@@ -1,6 +1,6 @@
-// Tests of the built-in endpoint table: its sections and redirections agree with
-// the published tables it is built from, every address is https, and every state
-// reaches status and authorisation in both models and environments.
+// Tests of the built-in endpoint table: its sections, redirections and addresses
+// agree with the published tables it is built from, and every service address is
+// https; and of the in-memory INI reader it is read with.
 #include "fiscal/nfe_services/tabelaservicos.h"
 #include "fiscal/nfe_services/tnviniemmemoria.h"
 #include "platform/testing/printto.h"
@@ -12,9 +12,6 @@
 using namespace nvx::nfe;
 
 namespace {
-
-const QStringList UFs = QStringLiteral("AC AL AP AM BA CE DF ES GO MA MG MS MT PA PB PE PI PR RJ RN RO RS RR SC SE SP TO")
-                            .split(u' ');
 
 TNvIniEmMemoria TabelaEmbutida()
 {
