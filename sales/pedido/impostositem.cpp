@@ -218,7 +218,8 @@ void Calculo::icms()
     else
         base += valor();
     const double reducao = numTipo("REDICMS") > 0 ? numTipo("REDICMS") : 0;
-    novos_[QStringLiteral("REDICMS")] = reducao;
+    if (ds_.findField(QStringLiteral("REDICMS"))) // the buffer keeps it, the movement tables do not
+        novos_[QStringLiteral("REDICMS")] = reducao;
     base *= 1 - reducao / 100;
     const int origem = DM->Tipo_Produto[QStringLiteral("ORIGEM")].asInteger();
     const bool importado = origem == 1 || origem == 2 || origem == 3 || origem == 8;
@@ -336,15 +337,21 @@ QString Calculo::executa()
 
 } // namespace
 
-QString CalculaImpostosItem(const QString& origem, const ParametrosImpostoItem& p)
+QString CalculaImpostosItem(db::DataSet& linha, const QString& colunaValor, const ParametrosImpostoItem& p)
 {
     try {
-        if (origem == QLatin1String("AUX"))
-            return Calculo(DM->AuxPed, QStringLiteral("VALOR"), p).executa();
-        if (origem == QLatin1String("MOV"))
-            return Calculo(DM->Mov, QStringLiteral("VLVENDA"), p).executa();
+        return Calculo(linha, colunaValor, p).executa();
     } catch (const std::exception&) {
+        return QStringLiteral("ERRO");
     }
+}
+
+QString CalculaImpostosItem(const QString& origem, const ParametrosImpostoItem& p)
+{
+    if (origem == QLatin1String("AUX"))
+        return CalculaImpostosItem(DM->AuxPed, QStringLiteral("VALOR"), p);
+    if (origem == QLatin1String("MOV"))
+        return CalculaImpostosItem(DM->Mov, QStringLiteral("VLVENDA"), p);
     return QStringLiteral("ERRO");
 }
 

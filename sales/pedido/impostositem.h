@@ -1,6 +1,10 @@
 #pragma once
 #include <QString>
 
+namespace nvx::db {
+class DataSet;
+}
+
 // The fiscal data and tax values of one invoice item: the current row of the item
 // buffer AuxPed or of the data module's movement query Mov.
 namespace nvx::sales {
@@ -26,5 +30,8 @@ struct ParametrosImpostoItem {
 // when computed but the type of a tax-substitution item has no CEST; "ERRO" when
 // the calculation failed (the row is left as it was).
 QString CalculaImpostosItem(const QString& origem, const ParametrosImpostoItem& p);
+
+// The same on any item row whose value column is `colunaValor`.
+QString CalculaImpostosItem(db::DataSet& linha, const QString& colunaValor, const ParametrosImpostoItem& p);
 
 } // namespace nvx::sales

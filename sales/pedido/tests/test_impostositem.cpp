@@ -1,6 +1,6 @@
 #include "core/sistema/tdm.h"
-#include "core/testing/sistematest.h"
 #include "sales/pedido/impostositem.h"
+#include "sales/pedido/tests/impostostest.h"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +9,14 @@ using namespace nvx::sales;
 
 namespace {
 
-// A branch in SP under the normal regime, the rates of SP, RJ and MG, the sale "2"
-// of TPOP, a customer on CF and four product types: books "L", a complete type "P",
-// a tax-substitution type "S" and a type "X" without NCM.
-class ImpostosItemTest : public nvx::testing::SistemaTest {
+// The customer on CF, the rates of MG, and four product types: books "L", a complete
+// type "P", a tax-substitution type "S" and a type "X" without NCM.
+class ImpostosItemTest : public ImpostosTest {
 protected:
     void SetUp() override
     {
-        SistemaTest::SetUp();
-        exec("INSERT INTO EMPRESA (FILIAL, ESTADO, CRT, PRVDICMS) VALUES ('001', 'SP', 3, ?)", {false});
-        exec("INSERT INTO TABICMS (CODIGO, ALIQ, ALIQINT) VALUES ('SP', 7, 18)");
-        exec("INSERT INTO TABICMS (CODIGO, ALIQ, ALIQINT) VALUES ('RJ', 12, 20)");
+        ImpostosTest::SetUp();
         exec("INSERT INTO TABICMS (CODIGO, ALIQ, ALIQINT) VALUES ('MG', 12, 10)");
-        exec("INSERT INTO TPOP (CODIGO, NOME, ESTADO, FORA, EXTERIOR, ISENTOPF, STESTADO, STFORA) "
-             "VALUES ('2', 'VENDA DE MERCADORIA', '5102', '6102', '7102', '6108', '5405', '6404')");
-        exec("INSERT INTO CLIFORN (CODIGO, TIPO, FJ) VALUES ('004567', 'C', 'J')");
         dm_->CF.setParam("codigo", "004567");
         dm_->CF.setParam("tipo", "C");
         dm_->CF.open();

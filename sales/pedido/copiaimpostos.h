@@ -1,0 +1,15 @@
+#pragma once
+
+// Copies the fiscal data of the current item of AuxPed to the movement row being posted.
+namespace nvx::db {
+class DataSet;
+}
+
+namespace nvx::sales {
+
+// Copies the unit, NCM, origin, CFOP, CST and the ICMS, ICMS-ST, IPI, PIS and
+// COFINS columns of the current AuxPed row to `movimento`, which the caller holds
+// in insert or edit and posts.
+void CopiaImpostosItem(db::DataSet& movimento);
+
+} // namespace nvx::sales
