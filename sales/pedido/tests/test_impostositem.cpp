@@ -1,4 +1,6 @@
 #include "core/sistema/tdm.h"
+#include "platform/db/query.h"
+#include "sales/pedido/copiaimpostos.h"
 #include "sales/pedido/impostositem.h"
 #include "sales/pedido/tests/impostostest.h"
 
@@ -209,6 +211,23 @@ TEST_P(ImpostosItemTest, AReturnTakesItsShareOfTheEarlierItemRoundedToCents)
     EXPECT_DOUBLE_EQ(v("ALIQICMS"), 18);
     EXPECT_DOUBLE_EQ(v("VPIS"), 0.55);
     EXPECT_DOUBLE_EQ(v("PIS"), 1.65);
+}
+
+TEST_P(ImpostosItemTest, TheComputedTaxesAreCopiedToTheMovementRowBeingPosted)
+{
+    item("S", 100, 50);
+    ASSERT_EQ(CalculaImpostosItem("AUX", venda("RJ")), "OK");
+    db::Query mov(&conn());
+    mov.setSql("select * from MOVCLI where NREG=0");
+    mov.open();
+    mov.append();
+    mov["NREG"] = 5;
+    CopiaImpostosItem(mov);
+    mov.post();
+    EXPECT_EQ(scalar("SELECT CST FROM MOVCLI WHERE NREG=5").toString(), "10");
+    EXPECT_EQ(scalar("SELECT CFOP FROM MOVCLI WHERE NREG=5").toString(), "6404");
+    EXPECT_DOUBLE_EQ(scalar("SELECT VST FROM MOVCLI WHERE NREG=5").toDouble(), 16);
+    EXPECT_DOUBLE_EQ(scalar("SELECT MVA FROM MOVCLI WHERE NREG=5").toDouble(), 40);
 }
 
 // A refused or failed item keeps every column and is not left in edit.
