@@ -1,12 +1,12 @@
 #pragma once
 #include <QString>
 
+// The fiscal data and tax values of one invoice item: the current row of the item
+// buffer AuxPed or of the data module's movement query Mov.
 namespace nvx::db {
 class DataSet;
 }
 
-// The fiscal data and tax values of one invoice item: the current row of the item
-// buffer AuxPed or of the data module's movement query Mov.
 namespace nvx::sales {
 
 // What the calculation needs to know of the operation and the party.
