@@ -1,7 +1,10 @@
 // The party record: the documents checked before a save, the in-use rules in their
-// order on both engines, and a delete that leaves nothing under the party's code.
+// order on both engines, a delete that leaves nothing under the party's code, and the
+// codes of new parties.
+#include "parties/codigoparte.h"
 #include "parties/documentosparte.h"
 #include "parties/exclusaoparte.h"
+#include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
 #include "platform/testing/printto.h"
@@ -150,6 +153,56 @@ TEST_P(ParteTest, ExclusaoLevaOsSatelites)
     EXPECT_EQ(exclui("X", "003"), QString());
     EXPECT_EQ(conta(QStringLiteral("select count(*) from empresa where filial='003'")), 0);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from empresa where filial='001'")), 1);
+}
+
+struct CasoCodigo {
+    const char* filial;
+    const char* tipo;
+    std::vector<const char*> existentes; // codes already held by parties of the kind
+    const char* digitado;
+    std::vector<const char*> esperados; // the codes of successive new parties
+};
+
+TEST_P(ParteTest, CodigosNovos)
+{
+    const CasoCodigo casos[] = {
+        {"001", "C", {}, "GERAR", {"100001", "100002"}},
+        {"012", "C", {}, "GERAR", {"1200001"}},
+        {"001", "C", {"199999", "300005", "950000"}, "GERAR", {"300006"}}, // branch series full
+        {"001", "C", {}, "123456", {"123456"}},
+        {"001", "C", {"450007"}, "45", {"450008", "450009"}}, // a code handed out is never handed out again
+        {"001", "C", {}, "45", {"450001"}},
+        {"001", "C", {"4599999"}, "45", {"450001"}}, // a seven-character code is not of the series
+        {"001", "F", {}, "80", {"800001"}},
+        {"001", "F", {"809999"}, "80", {"810001", "810002"}},
+    };
+    for (const CasoCodigo& c : casos) {
+        SCOPED_TRACE(std::string(c.tipo) + " " + c.digitado + " " + c.filial);
+        exec(QStringLiteral("delete from cliforn"));
+        exec(QStringLiteral("delete from proxcod"));
+        core::principal().vFilial = QString::fromLatin1(c.filial);
+        for (const char* codigo : c.existentes)
+            parte(c.tipo, codigo);
+        QStringList obtidos;
+        for (size_t i = 0; i < c.esperados.size(); ++i) {
+            const QString digitado = parties::CompletaCodigo(conn(), QString::fromLatin1(c.tipo), QString::fromLatin1(c.digitado));
+            obtidos << parties::CodigoAoSalvar(conn(), QString::fromLatin1(c.tipo), digitado);
+        }
+        QStringList esperados;
+        for (const char* e : c.esperados)
+            esperados << QString::fromLatin1(e);
+        EXPECT_EQ(obtidos, esperados);
+    }
+}
+
+TEST_P(ParteTest, SerieDeClienteCompletaRecusada)
+{
+    parte("C", "459999");
+    EXPECT_EQ(erroDe([&] { parties::CompletaCodigo(conn(), QStringLiteral("C"), QStringLiteral("45")); }),
+              QStringLiteral("A série de códigos de cliente 45 está completa. Digite outra série."));
+    parte("F", "999999");
+    EXPECT_EQ(erroDe([&] { parties::CompletaCodigo(conn(), QStringLiteral("F"), QStringLiteral("99")); }),
+              QStringLiteral("A série de códigos de fornecedor 99 está completa. Digite outra série."));
 }
 
 NVX_INSTANTIATE_DB_TEST(ParteTest);
