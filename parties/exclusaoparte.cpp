@@ -7,6 +7,10 @@ namespace nvx::parties {
 
 namespace {
 
+// The invoice lines of a branch: the declared OUTNF has no FILIAL column yet, and
+// then this check finds nothing.
+const char* const kOutnfDaFilial = "select 1 from outnf where filial=?";
+
 // One in-use rule: the tables whose rows block the delete, each with the condition
 // on it (the code is its only parameter), and the message it gives.
 struct Regra {
@@ -26,7 +30,7 @@ const std::vector<Regra>& regras(const QString& tipo)
           "select 1 from outnf where cliforn=? and tipo='FF'"},
          "Este fornecedor possui movimentação. Não é possível excluí-lo"}};
     static const std::vector<Regra> filial{
-        {{"select 1 from ctr where filial=?", "select 1 from ctrped where filial=?", "select 1 from outnf where filial=?"},
+        {{"select 1 from ctr where filial=?", "select 1 from ctrped where filial=?", kOutnfDaFilial},
          "Esta filial possui movimentação. Não é possível excluí-la"}};
     static const std::vector<Regra> nenhuma;
     if (tipo == QStringLiteral("C"))
@@ -40,14 +44,10 @@ const std::vector<Regra>& regras(const QString& tipo)
 
 bool existe(db::Connection& c, const char* consulta, const QString& codigo)
 {
-    // OUTNF rows carry their branch only where the table declares the column.
-    if (QByteArray(consulta).startsWith("select 1 from outnf where filial")
-        && !c.columnNames(QStringLiteral("OUTNF")).contains(QStringLiteral("FILIAL")))
+    if (consulta == kOutnfDaFilial && !c.columnNames(QStringLiteral("OUTNF")).contains(QStringLiteral("FILIAL")))
         return false;
     return !c.scalar(QString::fromLatin1(consulta) + QStringLiteral(" limit 1"), {codigo}).isNull();
 }
-
-
 
 // One delete of the rows that hang on a party's code; `comTipo` when the table also
 // records the party's kind (its first parameter).
@@ -84,7 +84,6 @@ QString ParteEmUso(db::Connection& c, const QString& tipo, const QString& codigo
                 return QString::fromUtf8(r.mensagem);
     return QString();
 }
-
 
 QString ExcluiParte(db::Connection& c, const QString& tipo, const QString& codigo, const QString& filialEmUso)
 {

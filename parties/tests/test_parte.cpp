@@ -155,6 +155,18 @@ TEST_P(ParteTest, ExclusaoLevaOsSatelites)
     EXPECT_EQ(conta(QStringLiteral("select count(*) from empresa where filial='001'")), 1);
 }
 
+// A delete that fails half-way (here the students' table is gone) leaves every row.
+TEST_P(ParteTest, ExclusaoQueFalhaNaoApagaNada)
+{
+    parte("C", "100001");
+    exec(QStringLiteral("insert into entrega (tipo, codigo, ende) values ('C', '100001', 'RUA')"));
+    exec(QStringLiteral("insert into cfdesc (cliforn, fornec, desccf) values ('100001','800001',5)"));
+    exec(QStringLiteral("drop table alunos"));
+    EXPECT_THROW(exclui("C", "100001"), std::exception);
+    EXPECT_EQ(existe("C", "100001"), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from entrega")) + conta(QStringLiteral("select count(*) from cfdesc")), 2);
+}
+
 struct CasoCodigo {
     const char* filial;
     const char* tipo;
