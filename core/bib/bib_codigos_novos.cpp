@@ -179,6 +179,30 @@ QString ProximoCodigoCliforn(nvx::db::Connection& c, const QString& tipo)
     return QString::number(*n);
 }
 
+QString ProximoCodigoSerie(nvx::db::Connection& c, const QString& tipo, const QString& serie)
+{
+    QString prefixo = serie;
+    for (;;) {
+        const std::optional<qint64> n =
+            tomaNumero(c, QStringLiteral("SERIE") + tipo + prefixo, [&](qint64 ultimo) -> std::optional<qint64> {
+                const QString maior = maiorCodigo(c, tipo, prefixo, 6);
+                const qint64 proximo = std::max(ultimo, maior.isEmpty() ? 0 : numero(maior.mid(2, 4))) + 1;
+                if (proximo > 9999)
+                    return std::nullopt;
+                return proximo;
+            });
+        if (n)
+            return prefixo + QStringLiteral("%1").arg(*n, 4, 10, QLatin1Char('0'));
+        if (tipo != QStringLiteral("F") || numero(prefixo) >= 99)
+            throw std::runtime_error(QStringLiteral("A série de códigos %1 %2 está completa. Digite outra série.")
+                                         .arg(tipo == QStringLiteral("F") ? QStringLiteral("de fornecedor")
+                                                                          : QStringLiteral("de cliente"),
+                                              prefixo)
+                                         .toStdString());
+        prefixo = QString::number(numero(prefixo) + 1);
+    }
+}
+
 qint64 ProximoRegistro(nvx::db::Connection& c, const QString& tabela, const QString& coluna)
 {
     if (!nvx::db::isPlainIdentifier(tabela) || !nvx::db::isPlainIdentifier(coluna))

@@ -41,6 +41,14 @@ QString ProximoCodigoCliente();
 QString ProximoCodigoCliforn(const QString& tipo);
 QString ProximoCodigoCliforn(nvx::db::Connection& conexao, const QString& tipo);
 
+// The next code of a two-character series of kind "C" or "F": the series followed by
+// four digits, above both the counter of the series and the highest six-character
+// code of the kind in it. A full supplier series moves on to the next prefix (after
+// "80" comes "81"); a full customer series, and the last supplier prefix "99" full,
+// throw std::runtime_error naming the series, since a fifth digit would leave the
+// six-character scheme.
+QString ProximoCodigoSerie(nvx::db::Connection& conexao, const QString& tipo, const QString& serie);
+
 // After the user confirms, the next in-house EAN-13: "979", the installation code
 // (BASE.CODIGO) right-aligned in 4 digits with "0", a five-digit sequence and the
 // check digit. Empty when the user declines. Throws std::runtime_error when the

@@ -344,21 +344,26 @@ TEST_P(BibCadastroTest, ConexoesAoMesmoTempoNuncaRecebemOMesmoCodigo)
     livro(QStringLiteral("000500"));
     cliforn(QStringLiteral("F"), QStringLiteral("100010"));
     constexpr int Estacoes = 4, Pedidos = 40;
-    std::vector<QStringList> livros(Estacoes), fornecedores(Estacoes), letras(Estacoes);
+    std::vector<QStringList> livros(Estacoes), fornecedores(Estacoes), letras(Estacoes), serie(Estacoes);
     const std::vector<std::string> erros = aoMesmoTempo(Estacoes, [&](db::Connection& c, int e) {
         for (int i = 0; i < Pedidos; ++i) {
             livros[e] << Bib::ProximoNbook(c);
             fornecedores[e] << Bib::ProximoCodigoCliforn(c, QStringLiteral("F"));
             letras[e] << Bib::ProximoNbookLetras(c, QStringLiteral("MAC"));
+            serie[e] << Bib::ProximoCodigoSerie(c, QStringLiteral("C"), QStringLiteral("45"));
         }
     });
-    std::set<QString> todosLivros, todosFornecedores, todosLetras;
+    std::set<QString> todosLivros, todosFornecedores, todosLetras, todaSerie;
     for (int e = 0; e < Estacoes; ++e) {
         EXPECT_EQ(erros[e], std::string()) << e;
         todosLivros.insert(livros[e].cbegin(), livros[e].cend());
         todosFornecedores.insert(fornecedores[e].cbegin(), fornecedores[e].cend());
         todosLetras.insert(letras[e].cbegin(), letras[e].cend());
+        todaSerie.insert(serie[e].cbegin(), serie[e].cend());
     }
+    ASSERT_EQ(todaSerie.size(), size_t(Estacoes * Pedidos));
+    EXPECT_EQ(*todaSerie.begin(), QStringLiteral("450001"));
+    EXPECT_EQ(*todaSerie.rbegin(), QStringLiteral("450160"));
     ASSERT_EQ(todosLetras.size(), size_t(Estacoes * Pedidos));
     EXPECT_EQ(*todosLetras.begin(), QStringLiteral("MAC001"));
     EXPECT_EQ(*todosLetras.rbegin(), QStringLiteral("MAC160"));
