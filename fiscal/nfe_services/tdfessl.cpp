@@ -2,6 +2,8 @@
 
 #include "fiscal/nfe_model/envdfeexception.h"
 #include "fiscal/nfe_model/identificadores.h"
+#include "fiscal/nfe_model/validadorxsd.h"
+#include "fiscal/nfe_services/acertarxmlassinado.h"
 
 #include <QFile>
 
@@ -23,6 +25,11 @@ bool Gravou(T& campo, const T& valor)
         return false;
     campo = valor;
     return !valor.isEmpty();
+}
+
+QByteArray Bytes(const QString& xml)
+{
+    return DeclaraUTF8(xml) ? xml.toLatin1() : xml.toUtf8();
 }
 
 } // namespace
@@ -131,6 +138,41 @@ void TDFeSSL::ValidarCNPJCertificado(const QString& cnpjDocumento)
         throw ENvDFeException(QString::fromUtf8("Erro CNPJ Documento: CNPJ inválido: ") + documento);
     if (documento.left(8) != certificado.left(8))
         throw ENvDFeException(QString::fromUtf8("O CNPJ do Documento é diferente do CNPJ do Certificado Digital"));
+}
+
+QString TDFeSSL::Assinar(const QString& ConteudoXML, const QString& docElement, const QString& infElement,
+    const QString& SignatureNode, const QString& SelectionNamespaces, const QString& IdSignature,
+    const QString& IdAttr)
+{
+    Q_UNUSED(infElement); // the element signed is the one whose Id the start tag of docElement carries
+    const QString declaracao = DeclaraUTF8(ConteudoXML) ? DeclaracaoXML(ConteudoXML) : QString();
+    CarregarCertificadoSeNecessario();
+    QString assinado = QString::fromLatin1(assinador_.Assinar(Bytes(ConteudoXML), docElement, SignatureNode,
+        SelectionNamespaces, IdSignature, IdAttr, SSLDgst, provedor_.Chave(), provedor_.Certificado()));
+    if (declaracao.isEmpty())
+        return assinado;
+    const QString atual = DeclaracaoXML(assinado);
+    if (atual.isEmpty() || !assinado.startsWith(atual))
+        return declaracao + assinado;
+    return declaracao + assinado.mid(atual.size());
+}
+
+bool TDFeSSL::Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro) const
+{
+    MsgErro.clear();
+    if (ArqSchema.isEmpty())
+        throw ENvDFeException(QString::fromUtf8("Arquivo de Schema não especificado"));
+    if (!QFile::exists(ArqSchema))
+        throw ENvDFeException(u"Arquivo \r\n" + ArqSchema + u"\r\nNão encontrado");
+    QStringList erros;
+    const bool ok = ValidarXSD(Bytes(ConteudoXML), ArqSchema, &erros);
+    MsgErro = erros.join(QStringLiteral("\r\n"));
+    return ok;
+}
+
+bool TDFeSSL::VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, const QString& IdAttr) const
+{
+    return assinador_.VerificarAssinatura(Bytes(ConteudoXML), MsgErro, IdAttr);
 }
 
 } // namespace nvx::nfe

@@ -2,6 +2,7 @@
 // The security facade: the certificate sources and password, the loaded company certificate and the store's list.
 #include "fiscal/nfe_services/tcertificadosconf.h"
 #include "fiscal/nfe_services/tdfeopenssl.h"
+#include "fiscal/nfe_services/tdfesslxmlsignxmlsec.h"
 
 namespace nvx::nfe {
 
@@ -34,12 +35,24 @@ public:
 
     TDFeOpenSSL& SSLCryptClass() { return provedor_; }
 
+    // Digest of new signatures.
+    TSSLDgst SSLDgst = dgstSHA1;
+
+    // XML texts that declare UTF-8 hold their bytes one per character; the signed
+    // text is held so too and keeps the declaration the given text had.
+    QString Assinar(const QString& ConteudoXML, const QString& docElement, const QString& infElement,
+        const QString& SignatureNode = QString(), const QString& SelectionNamespaces = QString(),
+        const QString& IdSignature = QString(), const QString& IdAttr = QString());
+    bool Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro) const;
+    bool VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, const QString& IdAttr = QString()) const;
+
 private:
     // Empties the sources named and unloads the certificate: one source at a time.
     void TrocarFonte(bool numeroSerie, bool arquivo, bool dados, bool url);
 
     TCertificadosConf conf_;
     TDFeOpenSSL provedor_;
+    TDFeSSLXmlSignXmlSec assinador_;
 };
 
 } // namespace nvx::nfe
