@@ -38,3 +38,9 @@ QString CertificadosDeTeste::pfx(const QString& nome, const QString& assunto, co
         nome + ".pfx", "-passout", QStringLiteral("pass:") + senha});
     return pasta() + nome + ".pfx";
 }
+
+QString CertificadosDeTeste::empresa()
+{
+    return pfx("empresa", "/C=BR/O=ICP-Brasil/CN=LIVRARIA TESTE LTDA:11222333000181", "0A1B2C", 30,
+        "otherName:2.16.76.1.3.3;OCTETSTRING:11222333000181");
+}

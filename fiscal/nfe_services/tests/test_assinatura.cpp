@@ -28,8 +28,7 @@ protected:
     static void SetUpTestSuite()
     {
         certs = std::make_unique<CertificadosDeTeste>();
-        empresa = certs->pfx("empresa", "/C=BR/O=ICP-Brasil/CN=LIVRARIA TESTE LTDA:11222333000181", "0A1B2C", 30,
-            "otherName:2.16.76.1.3.3;OCTETSTRING:11222333000181");
+        empresa = certs->empresa();
         TNFe nfe;
         teste::PreencherNFe(nfe);
         TNFeW w(nfe);

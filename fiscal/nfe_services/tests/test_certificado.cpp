@@ -50,8 +50,7 @@ protected:
     static void SetUpTestSuite()
     {
         certs = std::make_unique<CertificadosDeTeste>();
-        empresa = certs->pfx("empresa", "/C=BR/O=ICP-Brasil/CN=LIVRARIA TESTE LTDA:11222333000181", "0A1B2C", 30,
-            "otherName:2.16.76.1.3.3;OCTETSTRING:11222333000181");
+        empresa = certs->empresa();
         outroNome = certs->pfx("outronome", "/C=BR/O=ICP-Brasil/CN=LIVRARIA OUTRA LTDA", "0B", 30,
             "otherName:2.16.76.1.3.3;OCTETSTRING:44555666000199");
         cpf = certs->pfx("cpf", "/C=BR/O=ICP-Brasil/CN=JOAO DA SILVA", "0C", 30,
