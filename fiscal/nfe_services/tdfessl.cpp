@@ -27,6 +27,12 @@ bool Gravou(T& campo, const T& valor)
     return !valor.isEmpty();
 }
 
+// The clear password wiped on every way out of the call that needed it.
+struct SenhaApagada {
+    QByteArray& senha;
+    ~SenhaApagada() { senha.fill('\0'); }
+};
+
 QByteArray Bytes(const QString& xml)
 {
     return DeclaraUTF8(xml) ? xml.toLatin1() : xml.toUtf8();
@@ -85,15 +91,19 @@ void TDFeSSL::SetSenha(const QByteArray& valor)
     DescarregarCertificado();
 }
 
+void TDFeSSL::LerCertificadosStore()
+{
+    QByteArray senha = conf_.Senha();
+    const SenhaApagada apaga{senha};
+    provedor_.LerCertificadosStore(senha);
+}
+
 void TDFeSSL::CarregarCertificadoSeNecessario()
 {
     if (provedor_.CertificadoLido())
         return;
     QByteArray senha = conf_.Senha();
-    struct Apaga {
-        QByteArray& b;
-        ~Apaga() { b.fill('\0'); }
-    } apaga{senha};
+    const SenhaApagada apaga{senha};
     if (!conf_.URLPFX.isEmpty()) {
         // Fetching a key pair from an address is never done: the A1 file is installed on the workstation.
         throw ENvDFeException(QString::fromUtf8("Certificado por URL (URLPFX) não é aceito; informe o arquivo do certificado"));

@@ -23,7 +23,7 @@ public:
     void CarregarCertificadoSeNecessario();
     void DescarregarCertificado() { provedor_.DescarregarCertificado(); }
     bool CertificadoLido() const { return provedor_.CertificadoLido(); }
-    void LerCertificadosStore() { provedor_.LerCertificadosStore(conf_.Senha()); }
+    void LerCertificadosStore();
 
     const TDadosCertificado& DadosCertificado() const { return provedor_.DadosCertificado(); }
     const std::vector<TDadosCertificado>& ListaCertificados() const { return provedor_.ListaCertificados(); }

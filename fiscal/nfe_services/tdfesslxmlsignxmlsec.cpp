@@ -10,6 +10,7 @@
 #include <libxml/xpathInternals.h>
 
 #include <xmlsec/base64.h>
+#include <xmlsec/errors.h>
 #include <xmlsec/xmldsig.h>
 #include <xmlsec/xmlsec.h>
 #include <xmlsec/xmltree.h>
@@ -43,6 +44,8 @@ void IniciarXmlSec()
         if (xmlSecInit() < 0 || xmlSecCheckVersion() != 1 || xmlSecOpenSSLAppInit(nullptr) < 0
             || xmlSecOpenSSLInit() < 0)
             throw ENvDFeException(QString::fromUtf8("Erro ao inicializar a biblioteca de assinatura XML"));
+        // Failures come back as exceptions; nothing is printed on the console.
+        xmlSecErrorsDefaultCallbackEnableOutput(0);
         // Digest and signature values on one line: the text is kept without line breaks.
         xmlSecBase64SetDefaultLineSize(0);
     });

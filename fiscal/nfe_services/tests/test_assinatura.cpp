@@ -34,7 +34,9 @@ protected:
         TNFeW w(nfe);
         w.GerarXml();
         // The text as the component holds it: UTF-8 bytes one per character.
-        documento = kDeclaracao + QString::fromLatin1(w.Gerador().ArquivoFormatoXML.toUtf8());
+        const QString comAcento = w.Gerador().ArquivoFormatoXML.replace(
+            QStringLiteral("Edicao de bolso"), QString::fromUtf8("Edição de bolso"));
+        documento = kDeclaracao + QString::fromLatin1(comAcento.toUtf8());
         // The writer leaves an empty signature block; without it the template is inserted.
         semAssinatura = documento.left(documento.indexOf(QStringLiteral("<Signature"))) + u"</NFe>";
     }
@@ -79,6 +81,7 @@ TEST_F(Assinatura, DocumentoAssinadoConfereEPassaNoSchema)
     const QString assinado = Assinar(documento);
     EXPECT_TRUE(assinado.startsWith(kDeclaracao + QStringLiteral("<NFe")));
     EXPECT_FALSE(assinado.contains(u'\n') || assinado.contains(u'\r'));
+    EXPECT_TRUE(assinado.contains(QString::fromLatin1(QByteArray("Edi\xc3\xa7\xc3\xa3o")))); // UTF-8 bytes kept
     EXPECT_TRUE(assinado.contains(QStringLiteral("Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"")));
     EXPECT_TRUE(assinado.contains(u"<X509Certificate>" + ssl.DadosCertificado().DERBase64 + u"</X509Certificate>"));
     EXPECT_TRUE(Confere(assinado));
