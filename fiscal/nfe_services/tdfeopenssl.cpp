@@ -51,11 +51,16 @@ void Abrir(const QByteArray& pfx, const QByteArray& senha, const QString& origem
     // A copy ending in zero for OpenSSL, wiped on every way out.
     std::string pass(senha.constData(), size_t(senha.size()));
     const bool ok = PKCS12_parse(p12.get(), pass.c_str(), &saida.chave, &saida.certificado, &saida.cadeia) == 1;
+    const bool cifraAntiga = !ok && ERR_GET_REASON(ERR_peek_last_error()) == ERR_R_UNSUPPORTED;
     const bool macOk = ok || PKCS12_verify_mac(p12.get(), pass.c_str(), int(pass.size())) == 1;
     OPENSSL_cleanse(pass.data(), pass.size());
     ERR_clear_error();
     if (!macOk)
         throw ENvDFeException(QString::fromUtf8("Senha do certificado digital incorreta: ") + origem);
+    // Weak ciphers (RC2-40 of old exports) stay disabled; the file can be exported again.
+    if (cifraAntiga)
+        throw ENvDFeException(QString::fromUtf8("O certificado digital usa uma cifra antiga não aceita; "
+                                                "exporte-o novamente com criptografia AES ou 3DES: ") + origem);
     if (!ok)
         throw ENvDFeException(QString::fromUtf8("Não foi possível ler o certificado digital: ") + origem);
     if (!saida.certificado)

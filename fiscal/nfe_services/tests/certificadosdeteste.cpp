@@ -44,3 +44,10 @@ QString CertificadosDeTeste::empresa()
     return pfx("empresa", "/C=BR/O=ICP-Brasil/CN=LIVRARIA TESTE LTDA:11222333000181", "0A1B2C", 30,
         "otherName:2.16.76.1.3.3;OCTETSTRING:11222333000181");
 }
+
+QString CertificadosDeTeste::pfxAntigo(const QString& nome)
+{
+    openssl({"pkcs12", "-export", "-legacy", "-inkey", nome + ".key", "-in", nome + ".pem", "-out", nome + "-antigo.pfx",
+        "-passout", QStringLiteral("pass:") + senha});
+    return pasta() + nome + "-antigo.pfx";
+}

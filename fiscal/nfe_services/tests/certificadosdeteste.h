@@ -13,6 +13,8 @@ public:
     // (hex), valid for `dias` days (negative: expired) and the SAN line `san` if any.
     QString pfx(const QString& nome, const QString& assunto, const QString& serie, int dias = 30,
         const QString& san = QString());
+    // The PKCS#12 of `nome` exported again with the old RC2-40 cipher.
+    QString pfxAntigo(const QString& nome);
     // The company A1: CN=LIVRARIA TESTE LTDA:11222333000181, serial 0A1B2C, other-name 2.16.76.1.3.3.
     QString empresa();
     QString caPem() const { return pasta() + QStringLiteral("ca.pem"); }

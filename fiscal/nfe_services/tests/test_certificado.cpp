@@ -142,6 +142,9 @@ TEST_F(Certificado, FalhasDizemOQueEstaErradoSemMostrarASenha)
     EXPECT_TRUE(msg.startsWith(QString::fromUtf8("Certificado digital danificado ou não é um arquivo PKCS#12: ")))
         << msg.toStdString();
 
+    ssl.SetArquivoPFX(certs->pfxAntigo("empresa"));
+    EXPECT_TRUE(Erro(ssl).startsWith(QString::fromUtf8("O certificado digital usa uma cifra antiga não aceita")));
+
     ssl.SetArquivoPFX(certs->pasta() + "nao-existe.pfx");
     EXPECT_TRUE(Erro(ssl).startsWith(QString::fromUtf8("Arquivo do certificado não encontrado: ")));
 
