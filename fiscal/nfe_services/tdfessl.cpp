@@ -157,10 +157,11 @@ QString TDFeSSL::Assinar(const QString& ConteudoXML, const QString& docElement, 
     Q_UNUSED(infElement); // the element signed is the one whose Id the start tag of docElement carries
     const QString declaracao = DeclaraUTF8(ConteudoXML) ? DeclaracaoXML(ConteudoXML) : QString();
     CarregarCertificadoSeNecessario();
-    QString assinado = QString::fromLatin1(assinador_.Assinar(Bytes(ConteudoXML), docElement, SignatureNode,
-        SelectionNamespaces, IdSignature, IdAttr, SSLDgst, provedor_.Chave(), provedor_.Certificado()));
+    const QByteArray bytes = assinador_.Assinar(Bytes(ConteudoXML), docElement, SignatureNode,
+        SelectionNamespaces, IdSignature, IdAttr, SSLDgst, provedor_.Chave(), provedor_.Certificado());
     if (declaracao.isEmpty())
-        return assinado;
+        return QString::fromUtf8(bytes); // no UTF-8 declaration: a text of characters, as it came
+    QString assinado = QString::fromLatin1(bytes);
     const QString atual = DeclaracaoXML(assinado);
     if (atual.isEmpty() || !assinado.startsWith(atual))
         return declaracao + assinado;

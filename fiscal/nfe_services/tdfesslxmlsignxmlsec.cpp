@@ -203,7 +203,12 @@ QByteArray TDFeSSLXmlSignXmlSec::Assinar(const QByteArray& xml, const QString& d
         throw ENvDFeException(QString::fromUtf8("Assinatura Falhou."));
     const QString der = DERBase64(certificado);
     ComCertificado(assinatura, der);
-    const QString assinado = AcertarXMLAssinado(QString::fromUtf8(Serializar(doc.get())), der);
+    QString serializado = QString::fromUtf8(Serializar(doc.get()));
+    // The serialiser always writes a declaration; a text that had none gets none back
+    // (a signed document without one is the one put into a sending batch).
+    if (!texto.trimmed().startsWith("<?"))
+        serializado.remove(0, DeclaracaoXML(serializado).size());
+    const QString assinado = AcertarXMLAssinado(serializado, der);
     return assinado.toUtf8();
 }
 

@@ -58,7 +58,7 @@ protected:
         const QString arquivo = certs->pasta() + "assinado.xml";
         QFile f(arquivo);
         f.open(QIODevice::WriteOnly);
-        f.write(assinado.toLatin1());
+        f.write(DeclaraUTF8(assinado) ? assinado.toLatin1() : assinado.toUtf8());
         f.close();
         QProcess p;
         p.start(QStringLiteral("xmlsec1"), {"--verify", "--trusted-pem", certs->caPem(), "--id-attr:Id",
@@ -117,6 +117,12 @@ TEST_F(Assinatura, QuebrasDeLinhaEReassinaturaContinuamValidas)
     const QString forte = sha256.Assinar(semAssinatura, QStringLiteral("NFe"), QStringLiteral("infNFe"));
     EXPECT_TRUE(forte.contains(QStringLiteral("xmldsig-more#rsa-sha256")));
     EXPECT_TRUE(Confere(forte));
+
+    // Without a declaration the text holds characters; none comes out, characters still.
+    const QString semDeclaracao = Assinar(QString::fromUtf8(semAssinatura.mid(kDeclaracao.size()).toLatin1()));
+    EXPECT_TRUE(semDeclaracao.startsWith(QStringLiteral("<NFe xmlns="))) << semDeclaracao.left(60).toStdString();
+    EXPECT_TRUE(semDeclaracao.contains(QString::fromUtf8("Edição de bolso")));
+    EXPECT_TRUE(Confere(semDeclaracao));
 }
 
 TEST_F(Assinatura, FalhasAntesDeAssinarOuValidar)
