@@ -192,6 +192,12 @@ void TDFeOpenSSL::CarregarCertificadoDeNumeroSerie(const QString& numeroSerie, c
             dados_.Tipo = tpcA1;
             return;
         }
+        // Found, but only as a certificate of the chain: there is no key to sign with.
+        for (int i = 0; aberto.cadeia && i < sk_X509_num(aberto.cadeia); ++i) {
+            LerDados(sk_X509_value(aberto.cadeia, i), d);
+            if (d.NumeroSerie == numeroSerie)
+                throw ENvDFeExceptionNoPrivateKey();
+        }
     }
     throw ENvDFeException(QString::fromUtf8("Certificado Série: \"%1\", não encontrado!").arg(numeroSerie));
 }

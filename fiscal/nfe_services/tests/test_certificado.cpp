@@ -180,6 +180,12 @@ TEST_F(Certificado, NumeroSerieProcuradoNoArquivoDaInstalacao)
     EXPECT_FALSE(ssl.CertificadoLido());
     ssl.SetSenha(CertificadosDeTeste::senha);
 
+    TDFeSSL daCadeia;
+    daCadeia.SetSenha(CertificadosDeTeste::senha);
+    daCadeia.LerCertificadosStore();
+    daCadeia.SetNumeroSerie(daCadeia.ListaCertificados().at(1).NumeroSerie);
+    EXPECT_THROW(daCadeia.CarregarCertificadoSeNecessario(), ENvDFeExceptionNoPrivateKey);
+
     ssl.SetNumeroSerie(QStringLiteral("FFEE"));
     EXPECT_EQ(Erro(ssl), QString::fromUtf8("Certificado Série: \"FFEE\", não encontrado!"));
 }
