@@ -11,7 +11,7 @@ packages=(
   locales tzdata
   libcups2-dev socat
   fonts-liberation
-  libcurl4-openssl-dev libzip-dev libfreexl-dev
+  libcurl4-openssl-dev libzip-dev libfreexl-dev libssl-dev libxmlsec1-dev xmlsec1
   python3 python3-pyftpdlib python3-openssl python3-cryptography python3-aiosmtpd python3-openpyxl python3-xlwt
 )
 missing=()

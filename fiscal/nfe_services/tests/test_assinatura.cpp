@@ -1,0 +1,157 @@
+// Tests of signing a written NF-e with a certificate the test makes: verified in
+// process and by the xmlsec1 command, accepted by the schema, broken by one changed
+// byte; line breaks and re-signing keep it valid; the declaration is kept.
+#include "certificadosdeteste.h"
+#include "documentonfe.h"
+#include "fiscal/nfe_model/envdfeexception.h"
+#include "fiscal/nfe_model/tnfew.h"
+#include "fiscal/nfe_services/acertarxmlassinado.h"
+#include "fiscal/nfe_services/tdfessl.h"
+#include "platform/testing/printto.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+
+#include <memory>
+
+using namespace nvx::nfe;
+
+namespace {
+
+const QString kDeclaracao = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+const QString kSchemaNFe = QStringLiteral(NVX_NFE_SCHEMAS "/nfe_v4.00.xsd");
+
+class Assinatura : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        certs = std::make_unique<CertificadosDeTeste>();
+        empresa = certs->empresa();
+        TNFe nfe;
+        teste::PreencherNFe(nfe);
+        TNFeW w(nfe);
+        w.GerarXml();
+        // The text as the component holds it: UTF-8 bytes one per character.
+        const QString comAcento = w.Gerador().ArquivoFormatoXML.replace(
+            QStringLiteral("Edicao de bolso"), QString::fromUtf8("Edição de bolso"));
+        documento = kDeclaracao + QString::fromLatin1(comAcento.toUtf8());
+        // The writer leaves an empty signature block; without it the template is inserted.
+        semAssinatura = documento.left(documento.indexOf(QStringLiteral("<Signature"))) + u"</NFe>";
+    }
+    static void TearDownTestSuite() { certs.reset(); }
+
+    void SetUp() override
+    {
+        ssl.SetArquivoPFX(empresa);
+        ssl.SetSenha(CertificadosDeTeste::senha);
+    }
+
+    QString Assinar(const QString& xml) { return ssl.Assinar(xml, QStringLiteral("NFe"), QStringLiteral("infNFe")); }
+
+    // Both the in-process check and the xmlsec1 command against the test CA.
+    ::testing::AssertionResult Confere(const QString& assinado)
+    {
+        QString msg;
+        const bool emProcesso = ssl.VerificarAssinatura(assinado, msg);
+        const QString arquivo = certs->pasta() + "assinado.xml";
+        QFile f(arquivo);
+        f.open(QIODevice::WriteOnly);
+        f.write(DeclaraUTF8(assinado) ? assinado.toLatin1() : assinado.toUtf8());
+        f.close();
+        QProcess p;
+        p.start(QStringLiteral("xmlsec1"), {"--verify", "--trusted-pem", certs->caPem(), "--id-attr:Id",
+            "http://www.portalfiscal.inf.br/nfe:infNFe", arquivo});
+        p.waitForFinished(30000);
+        const bool comando = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        if (emProcesso && comando)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "em processo: " << emProcesso << " " << msg.toStdString()
+                                             << "; xmlsec1: " << p.readAllStandardError().toStdString();
+    }
+
+    static inline std::unique_ptr<CertificadosDeTeste> certs;
+    static inline QString empresa, documento, semAssinatura;
+    TDFeSSL ssl;
+};
+
+TEST_F(Assinatura, DocumentoAssinadoConfereEPassaNoSchema)
+{
+    const QString assinado = Assinar(documento);
+    EXPECT_TRUE(assinado.startsWith(kDeclaracao + QStringLiteral("<NFe")));
+    EXPECT_FALSE(assinado.contains(u'\n') || assinado.contains(u'\r'));
+    EXPECT_TRUE(assinado.contains(QString::fromLatin1(QByteArray("Edi\xc3\xa7\xc3\xa3o")))); // UTF-8 bytes kept
+    EXPECT_TRUE(assinado.contains(QStringLiteral("Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"")));
+    EXPECT_TRUE(assinado.contains(u"<X509Certificate>" + ssl.DadosCertificado().DERBase64 + u"</X509Certificate>"));
+    EXPECT_TRUE(Confere(assinado));
+    QString msg;
+    EXPECT_TRUE(ssl.Validar(assinado, kSchemaNFe, msg)) << msg.toStdString();
+
+    // One changed byte inside the signed element.
+    QString alterado = assinado;
+    const qsizetype p = alterado.indexOf(QStringLiteral("<xNome>")) + 7;
+    alterado[p] = alterado[p] == u'X' ? u'Y' : u'X';
+    EXPECT_FALSE(Confere(alterado));
+    EXPECT_FALSE(ssl.VerificarAssinatura(alterado, msg));
+    EXPECT_EQ(msg, QString::fromUtf8("Assinatura inválida"));
+}
+
+TEST_F(Assinatura, QuebrasDeLinhaEReassinaturaContinuamValidas)
+{
+    // An indented text: the breaks go before signing, so the signature covers what is kept.
+    QString identado = documento;
+    identado.replace(QStringLiteral("><"), QStringLiteral(">\r\n  <"));
+    const QString assinado = Assinar(identado);
+    EXPECT_FALSE(assinado.contains(u'\n'));
+    EXPECT_TRUE(Confere(assinado));
+
+    const QString reassinado = Assinar(assinado);
+    EXPECT_EQ(reassinado.count(QStringLiteral("<Signature xmlns")), 1);
+    EXPECT_TRUE(Confere(reassinado));
+
+    TDFeSSL sha256;
+    sha256.SetArquivoPFX(empresa);
+    sha256.SetSenha(CertificadosDeTeste::senha);
+    sha256.SSLDgst = dgstSHA256;
+    const QString forte = sha256.Assinar(semAssinatura, QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    EXPECT_TRUE(forte.contains(QStringLiteral("xmldsig-more#rsa-sha256")));
+    EXPECT_TRUE(Confere(forte));
+
+    // Without a declaration the text holds characters; none comes out, characters still.
+    const QString semDeclaracao = Assinar(QString::fromUtf8(semAssinatura.mid(kDeclaracao.size()).toLatin1()));
+    EXPECT_TRUE(semDeclaracao.startsWith(QStringLiteral("<NFe xmlns="))) << semDeclaracao.left(60).toStdString();
+    EXPECT_TRUE(semDeclaracao.contains(QString::fromUtf8("Edição de bolso")));
+    EXPECT_TRUE(Confere(semDeclaracao));
+}
+
+TEST_F(Assinatura, FalhasAntesDeAssinarOuValidar)
+{
+    TDFeSSL semCertificado;
+    EXPECT_THROW(semCertificado.Assinar(documento, QStringLiteral("NFe"), QStringLiteral("infNFe")), ENvDFeException);
+    try {
+        Assinar(QString(semAssinatura).replace(QStringLiteral("</NFe>"), QStringLiteral("</NF>")));
+        ADD_FAILURE() << "sem erro";
+    } catch (const ENvDFeException& e) {
+        EXPECT_EQ(e.mensagem(), QString::fromUtf8("Não encontrei final do elemento: </NFe>"));
+    }
+    QString msg;
+    EXPECT_THROW(ssl.Validar(documento, QString(), msg), ENvDFeException);
+    EXPECT_THROW(ssl.Validar(documento, certs->pasta() + "nao-existe.xsd", msg), ENvDFeException);
+    EXPECT_FALSE(ssl.Validar(semAssinatura, kSchemaNFe, msg)); // the schema wants the Signature
+    EXPECT_FALSE(msg.isEmpty());
+}
+
+TEST(AcertarXMLAssinado, DeclaracaoCertificadoEBrancos)
+{
+    const QString assinado = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a><Signature><SignatureValue>AB CD\nEF</SignatureValue>"
+        "<KeyInfo></KeyInfo></Signature></a>\n");
+    EXPECT_EQ(AcertarXMLAssinado(assinado, QStringLiteral("MIIC")),
+        QStringLiteral("<a><Signature><SignatureValue>ABCD\nEF</SignatureValue><KeyInfo><X509Data>"
+                       "<X509Certificate>MIIC</X509Certificate></X509Data></KeyInfo></Signature></a>"));
+    EXPECT_TRUE(DeclaraUTF8(kDeclaracao));
+    EXPECT_FALSE(DeclaraUTF8(QStringLiteral("<a>utf-8 encoding</a>")));
+}
+
+} // namespace
