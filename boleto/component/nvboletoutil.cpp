@@ -2,16 +2,6 @@
 
 namespace nvx::boleto {
 
-QString SoDigitos(const QString& texto)
-{
-    QString s;
-    s.reserve(texto.size());
-    for (QChar c : texto)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            s += c;
-    return s;
-}
-
 QString ZerosEsquerda(const QString& texto, int n)
 {
     if (texto.size() >= n)

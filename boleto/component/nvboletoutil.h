@@ -1,14 +1,14 @@
 #pragma once
 // Text, number, money and date routines the boleto rules share.
 #include "platform/base/currency.h"
+#include "platform/base/digitos.h"
 
 #include <QDate>
 #include <QString>
 
 namespace nvx::boleto {
 
-// The characters "0" to "9" of the text, in order.
-QString SoDigitos(const QString& texto);
+using nvx::SoDigitos;
 // "0" in front up to n characters; a longer text keeps its first n characters.
 QString ZerosEsquerda(const QString& texto, int n);
 // The last n characters (the whole text when shorter).

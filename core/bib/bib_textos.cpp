@@ -1,4 +1,5 @@
 #include "core/bib/bib_textos.h"
+#include "platform/base/digitos.h"
 
 namespace Bib {
 
@@ -98,16 +99,12 @@ QString ZerosEsquerda(const QString& texto, int largura)
 
 QString SoNumeros(const QString& texto)
 {
-    QString s;
-    for (QChar c : texto)
-        if (ehDigito(c))
-            s += c;
-    return s;
+    return nvx::SoDigitos(texto);
 }
 
 QString SoDigitos(const QString& texto)
 {
-    return SoNumeros(texto);
+    return nvx::SoDigitos(texto);
 }
 
 bool EhSeparador(QChar caractere)

@@ -1,6 +1,7 @@
 #include "fiscal/nfe_model/textoxml.h"
 
 #include "fiscal/nfe_model/cp1252.h"
+#include "platform/base/digitos.h"
 
 #include <QCryptographicHash>
 
@@ -103,11 +104,7 @@ QString Aparar(const QString& texto)
 
 QString ApenasDigitos(const QString& texto)
 {
-    QString r;
-    for (QChar c : texto)
-        if (c >= u'0' && c <= u'9')
-            r += c;
-    return r;
+    return SoDigitos(texto);
 }
 
 namespace {
