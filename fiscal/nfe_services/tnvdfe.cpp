@@ -1,6 +1,7 @@
 #include "fiscal/nfe_services/tnvdfe.h"
 
 #include "fiscal/nfe_model/envdfeexception.h"
+#include "fiscal/nfe_services/tdfessl.h"
 
 #include <QDebug>
 #include <QDir>
@@ -23,7 +24,7 @@ QString Aspas(const QString& texto)
 TNvDFe::TNvDFe() : TNvDFe([](TNvDFe* dono) { return std::make_unique<TConfiguracoes>(dono); }) {}
 
 TNvDFe::TNvDFe(std::function<std::unique_ptr<TConfiguracoes>(TNvDFe*)> criarConfiguracoes)
-    : configuracoes_(criarConfiguracoes(this))
+    : configuracoes_(criarConfiguracoes(this)), ssl_(std::make_unique<TDFeSSL>())
 {
 }
 

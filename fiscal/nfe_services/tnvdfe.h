@@ -13,6 +13,8 @@
 
 namespace nvx::nfe {
 
+class TDFeSSL;
+
 class TNvDFe {
 public:
     TNvDFe();
@@ -21,6 +23,8 @@ public:
     TNvDFe& operator=(const TNvDFe&) = delete;
 
     TConfiguracoes& Configuracoes() { return *configuracoes_; }
+    // The security facade: the company certificate, signing and schema checks.
+    TDFeSSL& SSL() { return *ssl_; }
 
     // Log hook: receives the message and may mark it handled.
     std::function<void(const QString& mensagem, bool& tratado)> OnGerarLog;
@@ -71,6 +75,7 @@ protected:
 
 private:
     std::unique_ptr<TConfiguracoes> configuracoes_;
+    std::unique_ptr<TDFeSSL> ssl_;
     TNvIniEmMemoria servicos_;
     bool servicosCarregados_ = false;
     QStringList schemas_;

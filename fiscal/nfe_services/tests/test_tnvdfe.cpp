@@ -2,6 +2,7 @@
 // the built-in one, the services file beside the program and its address checks,
 // the schema file search and the whole-file saving of XML.
 #include "fiscal/nfe_model/envdfeexception.h"
+#include "mensagemerro.h"
 #include "fiscal/nfe_services/tabelaservicos.h"
 #include "fiscal/nfe_services/tnvdfe.h"
 #include "platform/base/installsettings.h"
@@ -30,15 +31,7 @@ public:
     }
 };
 
-QString Mensagem(const std::function<void()>& acao)
-{
-    try {
-        acao();
-    } catch (const ENvDFeException& e) {
-        return e.mensagem();
-    }
-    return QString();
-}
+using teste::Mensagem;
 
 void EscreverArquivo(const QString& caminho, const QByteArray& conteudo)
 {
