@@ -121,6 +121,20 @@ void NotaFiscal::Assinar()
 {
     TDFeSSL& ssl = componente_.SSL();
     ssl.ValidarCNPJCertificado(nfe_.Emit.CNPJCPF);
+    TConfiguracoesNFe& conf = componente_.Configuracoes();
+    // An NFC-e is written twice, the second time with its QR code around the
+    // signed element: both are written without indentation, so that the second
+    // writes the signed element exactly as the first did.
+    const bool nfce = nfe_.Ide.modelo == 65;
+    bool& identar = conf.Geral().IdentarXML;
+    struct Restaurar {
+        bool& valor;
+        bool antes;
+        ~Restaurar() { valor = antes; }
+    } restaurar{identar, identar};
+    if (nfce)
+        identar = false;
+
     const QByteArray xml = GerarXML();
     ArmazenarXML(XMLEmUTF8(ssl.Assinar(QString::fromLatin1(xml), QStringLiteral("NFe"), QStringLiteral("infNFe"))));
 
@@ -133,8 +147,7 @@ void NotaFiscal::Assinar()
     s.SignatureValue = leitor.rCampo(tcStr, QLatin1StringView("SignatureValue")).toString();
     s.X509Certificate = leitor.rCampo(tcStr, QLatin1StringView("X509Certificate")).toString();
 
-    TConfiguracoesNFe& conf = componente_.Configuracoes();
-    if (nfe_.Ide.modelo == 65) {
+    if (nfce) {
         const QString destinatario =
             (nfe_.Dest.idEstrangeiro.isEmpty() ? nfe_.Dest.CNPJCPF : nfe_.Dest.idEstrangeiro).trimmed();
         const double versao = nfe_.infNFe.Versao();
@@ -143,19 +156,9 @@ void NotaFiscal::Assinar()
             nfe_.Total.ICMSTot.vICMS, s.DigestValue, versao);
         if (versao >= 4)
             nfe_.infNFeSupl.urlChave = componente_.GetURLConsultaNFCe(nfe_.Ide.cUF, nfe_.Ide.tpAmb, versao);
-        // The model now holds the signature values: the writer writes the signature
-        // block and the QR-code group. Written without line breaks, as the signed
-        // element was, so that the signature still covers what is written.
-        bool& identar = conf.Geral().IdentarXML;
-        const bool identarAntes = identar;
-        identar = false;
-        try {
-            GerarXML();
-        } catch (...) {
-            identar = identarAntes;
-            throw;
-        }
-        identar = identarAntes;
+        // The model now holds the signature values: the writer writes the
+        // signature block and the QR-code group itself.
+        GerarXML();
     }
 
     if (conf.Arquivos().Salvar && !conf.Arquivos().SalvarApenasNFeProcessadas)

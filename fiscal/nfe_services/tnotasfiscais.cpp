@@ -97,18 +97,19 @@ void TNotasFiscais::ImprimirPDF()
 bool TNotasFiscais::LoadFromString(const QString& AXMLString, bool AGerarNFe)
 {
     QString texto = AXMLString;
-    if (DeclaraUTF8(texto)) {
+    const bool decodificado = DeclaraUTF8(texto);
+    if (decodificado)
         texto = DecodificarXMLUTF8(texto);
-        const QString declaracao = DeclaracaoXML(texto);
-        if (!declaracao.isEmpty())
-            texto.remove(texto.indexOf(declaracao), declaracao.size());
-    }
     const std::size_t antes = itens_.size();
     try {
         for (qsizetype a = texto.indexOf(QStringLiteral("</NFe>")); a >= 0;
              a = texto.indexOf(QStringLiteral("</NFe>"))) {
             const qsizetype fim = FimDoDocumento(texto, a);
-            const QString documento = texto.left(fim);
+            QString documento = texto.left(fim);
+            // The text now holds characters: a declaration naming UTF-8 at the head
+            // of a document (the first, or the next file's) no longer says so.
+            if (decodificado && DeclaraUTF8(documento) && documento.startsWith(QStringLiteral("<?")))
+                documento.remove(0, DeclaracaoXML(documento).size());
             texto = texto.mid(fim).trimmed();
             NotaFiscal& nota = Add();
             nota.LerXML(documento);
