@@ -1,7 +1,6 @@
 #include "fiscal/nfe_services/tnvdfe.h"
 
 #include "fiscal/nfe_model/envdfeexception.h"
-#include "fiscal/nfe_services/tdfessl.h"
 
 #include <QDebug>
 #include <QDir>

@@ -2,6 +2,7 @@
 // The base of the fiscal-document components: settings, endpoint lookup, schema files, saving XML and raising errors.
 #include "fiscal/nfe_model/dfconversao.h"
 #include "fiscal/nfe_services/tconfiguracoes.h"
+#include "fiscal/nfe_services/tdfessl.h"
 #include "fiscal/nfe_services/tnviniemmemoria.h"
 
 #include <QString>
@@ -13,8 +14,6 @@
 
 namespace nvx::nfe {
 
-class TDFeSSL;
-
 class TNvDFe {
 public:
     TNvDFe();
@@ -23,7 +22,7 @@ public:
     TNvDFe& operator=(const TNvDFe&) = delete;
 
     TConfiguracoes& Configuracoes() { return *configuracoes_; }
-    // The security facade: the company certificate, signing and schema checks.
+    // The security facade, driven by the settings.
     TDFeSSL& SSL() { return *ssl_; }
 
     // Log hook: receives the message and may mark it handled.

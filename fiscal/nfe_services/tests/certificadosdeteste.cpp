@@ -52,7 +52,7 @@ QString CertificadosDeTeste::pfxAntigo(const QString& nome)
     return pasta() + nome + "-antigo.pfx";
 }
 
-QString CertificadosDeTeste::xmlsec1Verificar(const QByteArray& documento)
+QString CertificadosDeTeste::xmlsec1Verificar(const QByteArray& documento, const char* elemento)
 {
     const QString arquivo = pasta() + "assinado.xml";
     QFile f(arquivo);
@@ -61,7 +61,7 @@ QString CertificadosDeTeste::xmlsec1Verificar(const QByteArray& documento)
     f.close();
     QProcess p;
     p.start(QStringLiteral("xmlsec1"), {"--verify", "--trusted-pem", caPem(), "--id-attr:Id",
-        "http://www.portalfiscal.inf.br/nfe:infNFe", arquivo});
+        QStringLiteral("http://www.portalfiscal.inf.br/nfe:") + QLatin1String(elemento), arquivo});
     p.waitForFinished(30000);
     if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
         return QString();

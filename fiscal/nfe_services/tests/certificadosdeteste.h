@@ -18,9 +18,10 @@ public:
     // The company A1: CN=LIVRARIA TESTE LTDA:11222333000181, serial 0A1B2C, other-name 2.16.76.1.3.3.
     QString empresa();
     QString caPem() const { return pasta() + QStringLiteral("ca.pem"); }
-    // Verifies the signature of infNFe in the document's bytes with the xmlsec1
-    // command against the test CA: empty when it verifies, else the command's error.
-    QString xmlsec1Verificar(const QByteArray& documento);
+    // Verifies the signature of the element (infNFe, infEvento ...) in the document's
+    // bytes with the xmlsec1 command against the test CA: empty when it verifies,
+    // else the command's error.
+    QString xmlsec1Verificar(const QByteArray& documento, const char* elemento = "infNFe");
 
 private:
     void openssl(const QStringList& args);

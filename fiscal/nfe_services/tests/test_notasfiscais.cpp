@@ -82,6 +82,10 @@ protected:
         conf.Arquivos().SetPathSchemas(QStringLiteral(NVX_NFE_SCHEMAS));
         conf.Arquivos().SetPathSalvar(pasta.path());
         conf.Arquivos().PathNFe = pasta.filePath(QStringLiteral("nfe"));
+        // The providers the invoicing service selects.
+        conf.Geral().SetSSLCryptLib(cryWinCrypt);
+        conf.Geral().SetSSLHttpLib(httpWinHttp);
+        conf.Geral().SetSSLXmlSignLib(xsMsXml);
         c.SSL().SetArquivoPFX(empresa);
         c.SSL().SetSenha(CertificadosDeTeste::senha);
     }

@@ -134,6 +134,13 @@ TEST_F(ComponenteNFCe, ServicosDaNFe)
     EXPECT_FALSE(TNvNFe::EhAutorizacao(ve200, moNFe, 35));
     EXPECT_TRUE(TNvNFe::CstatConfirmada(150) && TNvNFe::CstatProcessado(302) && !TNvNFe::CstatConfirmada(101));
     EXPECT_TRUE(TNvNFe::CstatCancelada(155) && !TNvNFe::CstatCancelada(100));
+
+    // The hook hears each change of status once.
+    int mudancas = 0;
+    nfe.OnStatusChange = [&](TNvNFe& c) { mudancas += c.Status() == stNFeStatusServico ? 1 : 10; };
+    nfe.SetStatus(stNFeStatusServico);
+    nfe.SetStatus(stNFeStatusServico);
+    EXPECT_EQ(mudancas, 1);
 }
 
 struct CasoContingencia {
