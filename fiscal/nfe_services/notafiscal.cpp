@@ -136,6 +136,8 @@ void NotaFiscal::Assinar()
         identar = false;
 
     const QByteArray xml = GerarXML();
+    const TSignature anterior = nfe_.signature;
+    const TinfNFeSupl suplAnterior = nfe_.infNFeSupl;
     ArmazenarXML(XMLEmUTF8(ssl.Assinar(QString::fromLatin1(xml), QStringLiteral("NFe"), QStringLiteral("infNFe"))));
 
     TLeitor leitor;
@@ -148,14 +150,23 @@ void NotaFiscal::Assinar()
     s.X509Certificate = leitor.rCampo(tcStr, QLatin1StringView("X509Certificate")).toString();
 
     if (nfce) {
-        const QString destinatario =
-            (nfe_.Dest.idEstrangeiro.isEmpty() ? nfe_.Dest.CNPJCPF : nfe_.Dest.idEstrangeiro).trimmed();
-        const double versao = nfe_.infNFe.Versao();
-        nfe_.infNFeSupl.qrCode = componente_.GetURLQRCode(
-            nfe_.Ide.cUF, nfe_.Ide.tpAmb, NumID(), destinatario, nfe_.Ide.dEmi, nfe_.Total.ICMSTot.vNF,
-            nfe_.Total.ICMSTot.vICMS, s.DigestValue, versao);
-        if (versao >= 4)
-            nfe_.infNFeSupl.urlChave = componente_.GetURLConsultaNFCe(nfe_.Ide.cUF, nfe_.Ide.tpAmb, versao);
+        // An NFC-e without its QR code is not signed: a failure here leaves the
+        // document as it was before signing.
+        try {
+            const QString destinatario =
+                (nfe_.Dest.idEstrangeiro.isEmpty() ? nfe_.Dest.CNPJCPF : nfe_.Dest.idEstrangeiro).trimmed();
+            const double versao = nfe_.infNFe.Versao();
+            nfe_.infNFeSupl.qrCode = componente_.GetURLQRCode(
+                nfe_.Ide.cUF, nfe_.Ide.tpAmb, NumID(), destinatario, nfe_.Ide.dEmi, nfe_.Total.ICMSTot.vNF,
+                nfe_.Total.ICMSTot.vICMS, s.DigestValue, versao);
+            if (versao >= 4)
+                nfe_.infNFeSupl.urlChave = componente_.GetURLConsultaNFCe(nfe_.Ide.cUF, nfe_.Ide.tpAmb, versao);
+        } catch (...) {
+            s = anterior;
+            nfe_.infNFeSupl = suplAnterior;
+            ArmazenarXML(xml);
+            throw;
+        }
         // The model now holds the signature values: the writer writes the
         // signature block and the QR-code group itself.
         GerarXML();

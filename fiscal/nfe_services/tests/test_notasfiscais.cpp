@@ -277,6 +277,16 @@ TEST_F(Colecao, NFCeAssinadaEmHomologacaoComQRCode)
     }
     EXPECT_TRUE(c.Configuracoes().Geral().IdentarXML); // the setting is given back
 
+    // Without a CSC there is no QR code, and the document stays unsigned.
+    c.Configuracoes().Geral().SetCSC(QString());
+    NotaFiscal& semCSC = c.NotasFiscais().Add();
+    teste::PreencherNFCe(semCSC.NFe());
+    semCSC.NFe().signature.Clear();
+    EXPECT_EQ(Mensagem([&] { semCSC.Assinar(); }),
+              QString::fromUtf8("CSC do contribuinte não informado para o QR-Code da NFC-e"));
+    EXPECT_FALSE(semCSC.XMLOriginal().contains("<Signature"));
+    EXPECT_TRUE(semCSC.NFe().signature.DigestValue.isEmpty());
+
     // Another company's document is refused before anything is written.
     NotaFiscal& outra = c.NotasFiscais().Add();
     teste::PreencherNFCe(outra.NFe());
