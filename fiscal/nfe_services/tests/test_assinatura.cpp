@@ -73,7 +73,7 @@ protected:
 
     static inline std::unique_ptr<CertificadosDeTeste> certs;
     static inline QString empresa, documento, semAssinatura;
-    TDFeSSL ssl;
+    TDFeSSLDoSistema ssl;
 };
 
 TEST_F(Assinatura, DocumentoAssinadoConfereEPassaNoSchema)
@@ -110,7 +110,7 @@ TEST_F(Assinatura, QuebrasDeLinhaEReassinaturaContinuamValidas)
     EXPECT_EQ(reassinado.count(QStringLiteral("<Signature xmlns")), 1);
     EXPECT_TRUE(Confere(reassinado));
 
-    TDFeSSL sha256;
+    TDFeSSLDoSistema sha256;
     sha256.SetArquivoPFX(empresa);
     sha256.SetSenha(CertificadosDeTeste::senha);
     sha256.SSLDgst = dgstSHA256;
@@ -127,7 +127,7 @@ TEST_F(Assinatura, QuebrasDeLinhaEReassinaturaContinuamValidas)
 
 TEST_F(Assinatura, FalhasAntesDeAssinarOuValidar)
 {
-    TDFeSSL semCertificado;
+    TDFeSSLDoSistema semCertificado;
     EXPECT_THROW(semCertificado.Assinar(documento, QStringLiteral("NFe"), QStringLiteral("infNFe")), ENvDFeException);
     try {
         Assinar(QString(semAssinatura).replace(QStringLiteral("</NFe>"), QStringLiteral("</NF>")));
