@@ -1,7 +1,33 @@
 #pragma once
 // Test certificates made at run time with the openssl command: a CA and PKCS#12 files signed by it.
+#include "fiscal/nfe_model/envdfeexception.h"
+#include "fiscal/nfe_services/tdfessl.h"
+
 #include <QString>
 #include <QTemporaryDir>
+
+#include <functional>
+
+// The message of the ENvDFeException `acao` raises; empty when it raises none.
+inline QString MensagemDeErro(const std::function<void()>& acao)
+{
+    try {
+        acao();
+    } catch (const nvx::nfe::ENvDFeException& e) {
+        return e.mensagem();
+    }
+    return QString();
+}
+
+// The facade with the providers the system selects.
+struct TDFeSSLDoSistema : nvx::nfe::TDFeSSL {
+    TDFeSSLDoSistema()
+    {
+        SetSSLCryptLib(nvx::nfe::cryWinCrypt);
+        SetSSLHttpLib(nvx::nfe::httpWinHttp);
+        SetSSLXmlSignLib(nvx::nfe::xsMsXml);
+    }
+};
 
 class CertificadosDeTeste {
 public:
