@@ -68,6 +68,7 @@ int DigitoChaveContingencia(const QString& digitos)
 
 TNvNFe::TNvNFe() : TNvDFe([](TNvDFe* dono) { return std::make_unique<TConfiguracoesNFe>(dono); })
 {
+    SSL().NameSpaceURI = GetNameSpaceURI();
     notasFiscais_ = std::make_unique<TNotasFiscais>(this);
 }
 

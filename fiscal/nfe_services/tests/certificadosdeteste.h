@@ -1,7 +1,21 @@
 #pragma once
 // Test certificates made at run time with the openssl command: a CA and PKCS#12 files signed by it.
+#include "fiscal/nfe_services/tdfessl.h"
+#include "mensagemerro.h"
+
 #include <QString>
 #include <QTemporaryDir>
+
+
+// The facade with the providers the system selects.
+struct TDFeSSLDoSistema : nvx::nfe::TDFeSSL {
+    TDFeSSLDoSistema()
+    {
+        SetSSLCryptLib(nvx::nfe::cryWinCrypt);
+        SetSSLHttpLib(nvx::nfe::httpWinHttp);
+        SetSSLXmlSignLib(nvx::nfe::xsMsXml);
+    }
+};
 
 class CertificadosDeTeste {
 public:

@@ -6,17 +6,13 @@
 
 #include <functional>
 
-namespace nvx::nfe::teste {
-
-// The ENvDFeException's message; empty when the action raised none.
-inline QString Mensagem(const std::function<void()>& acao)
+// The message of the ENvDFeException `acao` raises; empty when it raises none.
+inline QString MensagemDeErro(const std::function<void()>& acao)
 {
     try {
         acao();
-    } catch (const ENvDFeException& e) {
+    } catch (const nvx::nfe::ENvDFeException& e) {
         return e.mensagem();
     }
     return QString();
 }
-
-} // namespace nvx::nfe::teste

@@ -23,8 +23,6 @@
 
 using namespace nvx;
 using namespace nvx::nfe;
-using teste::Mensagem;
-
 namespace {
 
 const QString Dados = QStringLiteral(NVX_NFE_TEST_DATA "/nfer/");
@@ -125,7 +123,7 @@ TEST_F(Colecao, NovoDocumentoTomaOsPadroesDoComponente)
     EXPECT_EQ(n.Dest.EnderDest.cPais, 1058);
 
     TNvDFe outro;
-    EXPECT_EQ(Mensagem([&] { TNotasFiscais notas(&outro); }), QStringLiteral("AOwner deve ser do tipo TNvNFe"));
+    EXPECT_EQ(MensagemDeErro([&] { TNotasFiscais notas(&outro); }), QStringLiteral("AOwner deve ser do tipo TNvNFe"));
 }
 
 TEST_F(Colecao, GravarXMLNomesEPastas)
@@ -159,7 +157,7 @@ TEST_F(Colecao, GravarXMLNomesEPastas)
 
     NotaFiscal& semChave = nfe.NotasFiscais().Add();
     semChave.SetXMLOriginal(QStringLiteral("<a/>"));
-    EXPECT_EQ(Mensagem([&] { semChave.GravarXML(); }), QString::fromUtf8("ID Inválido. Impossível Salvar XML"));
+    EXPECT_EQ(MensagemDeErro([&] { semChave.GravarXML(); }), QString::fromUtf8("ID Inválido. Impossível Salvar XML"));
 }
 
 TEST_F(Colecao, LoadFromStringSeparaOsDocumentos)
@@ -198,7 +196,7 @@ TEST_F(Colecao, LoadFromStringSeparaOsDocumentos)
     // A document cut before its totals raises and leaves none of the call's documents.
     QByteArray cortado = b;
     cortado.remove(cortado.indexOf("<total>"), cortado.indexOf("</total>") + 8 - cortado.indexOf("<total>"));
-    EXPECT_EQ(Mensagem([&] { notas.LoadFromString(QString::fromLatin1(a + cortado)); }),
+    EXPECT_EQ(MensagemDeErro([&] { notas.LoadFromString(QString::fromLatin1(a + cortado)); }),
               QString::fromUtf8("XML da NF-e incompleto: grupo total não encontrado"));
     EXPECT_EQ(notas.Count(), 0);
 }
@@ -240,13 +238,13 @@ TEST_F(Colecao, ValidarSemNFeEForaDoSchema)
     n.NFe().Emit.xNome.clear();
     n.GerarXML();
     ASSERT_FALSE(n.Alertas().isEmpty());
-    const QString mensagem = Mensagem([&] { n.Validar(); });
+    const QString mensagem = MensagemDeErro([&] { n.Validar(); });
     EXPECT_TRUE(n.ErroValidacao().startsWith(QString::fromUtf8("Falha na validação dos dados da nota: 77") + CRLF + n.Alertas()));
     EXPECT_TRUE(n.ErroValidacao().contains(QStringLiteral("xNome")));
     EXPECT_GT(n.ErroValidacaoCompleto().size(), n.ErroValidacao().size() + 2);
     EXPECT_EQ(mensagem, n.ErroValidacaoCompleto());
     nfe.Configuracoes().Geral().ExibirErroSchema = false;
-    EXPECT_EQ(Mensagem([&] { n.Validar(); }), n.ErroValidacao());
+    EXPECT_EQ(MensagemDeErro([&] { n.Validar(); }), n.ErroValidacao());
 }
 
 TEST_F(Colecao, NFCeAssinadaEmHomologacaoComQRCode)
@@ -282,7 +280,7 @@ TEST_F(Colecao, NFCeAssinadaEmHomologacaoComQRCode)
     NotaFiscal& semCSC = c.NotasFiscais().Add();
     teste::PreencherNFCe(semCSC.NFe());
     semCSC.NFe().signature.Clear();
-    EXPECT_EQ(Mensagem([&] { semCSC.Assinar(); }),
+    EXPECT_EQ(MensagemDeErro([&] { semCSC.Assinar(); }),
               QString::fromUtf8("CSC do contribuinte não informado para o QR-Code da NFC-e"));
     EXPECT_FALSE(semCSC.XMLOriginal().contains("<Signature"));
     EXPECT_TRUE(semCSC.NFe().signature.DigestValue.isEmpty());
@@ -291,7 +289,7 @@ TEST_F(Colecao, NFCeAssinadaEmHomologacaoComQRCode)
     NotaFiscal& outra = c.NotasFiscais().Add();
     teste::PreencherNFCe(outra.NFe());
     outra.NFe().Emit.CNPJCPF = QStringLiteral("11444777000161");
-    EXPECT_EQ(Mensagem([&] { outra.Assinar(); }),
+    EXPECT_EQ(MensagemDeErro([&] { outra.Assinar(); }),
               QString::fromUtf8("O CNPJ do Documento é diferente do CNPJ do Certificado Digital"));
     EXPECT_TRUE(outra.XMLOriginal().isEmpty());
 }
@@ -340,8 +338,8 @@ TEST_F(Colecao, ImpressaoPelaImpressoraAssociada)
 {
     NotaFiscal& n = NovaNFe(1);
     NovaNFe(2);
-    EXPECT_EQ(Mensagem([&] { n.Imprimir(); }), QString::fromUtf8("Componente DANFe não associado."));
-    EXPECT_EQ(Mensagem([&] { nfe.NotasFiscais().ImprimirPDF(); }), QString::fromUtf8("Componente DANFE não associado."));
+    EXPECT_EQ(MensagemDeErro([&] { n.Imprimir(); }), QString::fromUtf8("Componente DANFe não associado."));
+    EXPECT_EQ(MensagemDeErro([&] { nfe.NotasFiscais().ImprimirPDF(); }), QString::fromUtf8("Componente DANFE não associado."));
 
     ImpressoraFalsa impressora;
     nfe.SetDANFE(&impressora);
@@ -351,7 +349,7 @@ TEST_F(Colecao, ImpressaoPelaImpressoraAssociada)
     nfe.SetDANFE(nullptr);
     TNvNFe nfce;
     nfce.Configuracoes().Geral().SetModeloDF(moNFCe);
-    EXPECT_EQ(Mensagem([&] { nfce.NotasFiscais().Add().ImprimirPDF(); }),
+    EXPECT_EQ(MensagemDeErro([&] { nfce.NotasFiscais().Add().ImprimirPDF(); }),
               QString::fromUtf8("Componente DANFCe não associado."));
 }
 

@@ -21,8 +21,6 @@ const QString CSC = QStringLiteral("SEU-CODIGO-CSC-CONTRIBUINTE-36-CARACTERES");
 const QString Chave = QStringLiteral("28170800156225000131650110000151341562040824");
 const TDateTime Emissao = TDateTime::fromParts(2017, 8, 5, 10, 20, 30);
 
-using teste::Mensagem;
-
 Currency R(double v)
 {
     return Currency::fromDouble(v);
@@ -100,18 +98,19 @@ TEST_F(ComponenteNFCe, QRCodeVersao1)
 TEST_F(ComponenteNFCe, QRCodeSemCSCRecusadoEConsulta)
 {
     nfe.Configuracoes().Geral().SetCSC(QString());
-    EXPECT_EQ(Mensagem([&] { QR(28, Chave); }),
+    EXPECT_EQ(MensagemDeErro([&] { QR(28, Chave); }),
               QString::fromUtf8("CSC do contribuinte não informado para o QR-Code da NFC-e"));
 
     EXPECT_EQ(nfe.GetURLConsultaNFCe(35, taHomologacao, 4.00),
               QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica"));
     // A code of no state names no section.
-    EXPECT_TRUE(Mensagem([&] { nfe.GetURLConsultaNFCe(99, taProducao, 4.00); }).startsWith(QString::fromUtf8("UF não pode ser vazia")));
+    EXPECT_TRUE(MensagemDeErro([&] { nfe.GetURLConsultaNFCe(99, taProducao, 4.00); }).startsWith(QString::fromUtf8("UF não pode ser vazia")));
 }
 
 TEST_F(ComponenteNFCe, ServicosDaNFe)
 {
     EXPECT_EQ(nfe.GetNomeModeloDFe(), QStringLiteral("NFCe"));
+    EXPECT_EQ(nfe.SSL().NameSpaceURI, QStringLiteral("http://www.portalfiscal.inf.br/nfe"));
     nfe.Configuracoes().Geral().SetModeloDF(moNFe);
     double versao = 0;
     QString soap, servico, url;
@@ -205,9 +204,9 @@ TEST(ImpressoraDocumentos, LigacaoNosDoisSentidos)
     EXPECT_EQ(p1.NvNFe(), nullptr);
 
     TNvDFe outro;
-    EXPECT_EQ(Mensagem([&] { p1.SetNvNFe(&outro); }), QStringLiteral("NvDANFE.NFE deve ser do tipo TNvNFe"));
-    EXPECT_EQ(Mensagem([&] { p1.ImprimirDANFE(); }), QString::fromUtf8("ImprimirDANFE não implementado em: TNvDFeDANFeReport"));
-    EXPECT_EQ(Mensagem([&] { p1.ImprimirEVENTOPDF(); }),
+    EXPECT_EQ(MensagemDeErro([&] { p1.SetNvNFe(&outro); }), QStringLiteral("NvDANFE.NFE deve ser do tipo TNvNFe"));
+    EXPECT_EQ(MensagemDeErro([&] { p1.ImprimirDANFE(); }), QString::fromUtf8("ImprimirDANFE não implementado em: TNvDFeDANFeReport"));
+    EXPECT_EQ(MensagemDeErro([&] { p1.ImprimirEVENTOPDF(); }),
               QString::fromUtf8("ImprimirEVENTOPDF não implementado em: TNvDFeDANFeReport"));
 }
 
