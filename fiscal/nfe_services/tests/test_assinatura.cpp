@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QProcess>
 
 #include <memory>
 
@@ -56,20 +54,12 @@ protected:
     {
         QString msg;
         const bool emProcesso = ssl.VerificarAssinatura(assinado, msg);
-        const QString arquivo = certs->pasta() + "assinado.xml";
-        QFile f(arquivo);
-        f.open(QIODevice::WriteOnly);
-        f.write(DeclaraUTF8(assinado) ? assinado.toLatin1() : assinado.toUtf8());
-        f.close();
-        QProcess p;
-        p.start(QStringLiteral("xmlsec1"), {"--verify", "--trusted-pem", certs->caPem(), "--id-attr:Id",
-            QStringLiteral("http://www.portalfiscal.inf.br/nfe:") + QLatin1String(elemento), arquivo});
-        p.waitForFinished(30000);
-        const bool comando = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-        if (emProcesso && comando)
+        const QString comando =
+            certs->xmlsec1Verificar(DeclaraUTF8(assinado) ? assinado.toLatin1() : assinado.toUtf8(), elemento);
+        if (emProcesso && comando.isEmpty())
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "em processo: " << emProcesso << " " << msg.toStdString()
-                                             << "; xmlsec1: " << p.readAllStandardError().toStdString();
+                                             << "; xmlsec1: " << comando.toStdString();
     }
 
     static inline std::unique_ptr<CertificadosDeTeste> certs;
