@@ -391,6 +391,7 @@ void TFrmPed::criaComponentes()
         QObject::connect(b, &QPushButton::clicked, this, [this, b] { BtnAuxClick(b->objectName()); });
     QObject::connect(BtnSair, &QPushButton::clicked, this, [this] { BtnSairClick(); });
     QObject::connect(DBFpg, &QComboBox::textActivated, this, [this] { DBFpgChange(); });
+    ligaItens();
 }
 
 void TFrmPed::FormCreate()

@@ -1,6 +1,6 @@
 #include "sales/pedido/regrasvenda.h"
 #include "core/bib/bib_lookups.h"
-#include "core/sistema/principal.h"
+#include "core/forms/componentes.h"
 #include "core/sistema/tdm.h"
 
 namespace nvx::sales {
@@ -29,9 +29,7 @@ double descontoPadrao(const QString& cliente)
 
 bool UsuarioAdministrador()
 {
-    if (!DM || !DM->US.active())
-        return false;
-    return DM->US.lookup(QStringLiteral("NOME"), {core::principal().vUsuario}, QStringLiteral("ADMIN")).toBool();
+    return core::DireitoUsuario("ADMIN");
 }
 
 std::optional<double> DescontoCliente(const QString& cliente, const QString& nbook, double descCliProduto,
