@@ -382,9 +382,11 @@ void TFrmAltPed::formShow()
     // 5.
     if (importacao_)
         carregaImportacao();
-    // 6.
-    if (vPrunit > vPrlista)
+    // 6. The discount follows, so that the item is never written with a negative one.
+    if (vPrunit > vPrlista) {
         vPrunit = vPrlista;
+        vDesc = 0;
+    }
     // 7.
     mostraProduto();
     // 8.
