@@ -30,9 +30,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableView>
-#include <QTextDocument>
 
 namespace nvx::sales {
 
@@ -310,6 +310,7 @@ bool TFrmPed::Inclui_Lista(int numPed)
         const QString linha = QStringLiteral("LISTA: ") + txt(lista, "NOME") + QStringLiteral(" - ") + txt(lista, "SERIE");
         const QString obs = lista[QStringLiteral("OBS")].asString();
         if (pedido) {
+            const QSignalBlocker programa(Memo1);
             Memo1->appendPlainText(linha);
             if (!obs.trimmed().isEmpty())
                 Memo1->appendPlainText(obs);
@@ -364,7 +365,10 @@ bool TFrmPed::ChecaIncSemEstoque()
             continue;
         }
         SubtraiItemAuxCtr();
+        const bool ultimo = itens.recNo() == itens.recordCount();
         itens.remove();
+        if (ultimo)
+            break;
     }
     return true;
 }
@@ -447,8 +451,8 @@ void TFrmPed::BtnPesqClick()
 
 void TFrmPed::Memo1Exit()
 {
-    if (Memo1->document()->isModified())
-        BtnGravar->setEnabled(true);
+    // The screen's own writes to the memo block its signals: this is the user typing.
+    BtnGravar->setEnabled(true);
 }
 
 bool TFrmPed::CalcPesoLiq()

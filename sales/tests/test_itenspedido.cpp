@@ -288,6 +288,13 @@ TEST_P(ItensPedidoTest, TheGeneralDiscountOpensWithTheItemsDiscountAndGivesOneTo
         f.DescvlExit();
         EXPECT_EQ(f.DescPerc->text(), QStringLiteral("20,0000"));
     }
+    {
+        // Confirming what it opened with changes nothing and is no confirmation.
+        TFrmDesc f(QStringLiteral("000001"));
+        f.BtnOKClick();
+        EXPECT_EQ(f.modalResult(), int(nvx::ui::mrCancel));
+        EXPECT_DOUBLE_EQ(dm_->AuxPed[QStringLiteral("PRUNIT")].asFloat(), 90);
+    }
 
     novoPedido();
     item("000001", 3, 10, 10);
@@ -473,6 +480,202 @@ TEST_P(ItensPedidoTest, ARemovedItemLeavesTheGridAndTheTotalsButStaysInTheBuffer
     EXPECT_EQ(DM->AuxPed.recordCount(), 2);
     EXPECT_TRUE(DM->AuxPed.locate(QStringLiteral("ST"), QStringLiteral("E")));
     EXPECT_EQ(DM->AuxPed[QStringLiteral("NBOOK")].asString(), QStringLiteral("000001"));
+}
+
+// An import purchase: the taxes and the declaration of each item, the declaration kept
+// in the cache until the operation is posted.
+TEST_P(ItensPedidoTest, AnImportItemTakesItsTaxesAndDeclaration)
+{
+    exec(QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME, ESTADO) VALUES ('800001', 'F', 'BOOKS INC', 'EX')"));
+    exec(QStringLiteral("INSERT INTO TPOP (CODIGO, NOME, ES, ESTADO, FORA, EXTERIOR) VALUES "
+                        "('6', 'COMPRA', 'E', '1102', '2102', '3102')"));
+    exec(QStringLiteral("INSERT INTO TABICMS (CODIGO) VALUES ('SP')"));
+    exec(QStringLiteral("UPDATE TIPO_PRODUTO SET UN = 'UN', CLASSFISC = '49019900', ORIGEM = '1', CSTNAC = '00'"));
+    operacao(QStringLiteral("Compra"), QStringLiteral("FF"));
+    contexto().vES = QStringLiteral("E");
+    novoPedido();
+    Bib::AbreCliforn(QStringLiteral("F"), QStringLiteral("800001"));
+    escolhido("000001");
+    dm_->Tipo_Produto.close();
+    dm_->Tipo_Produto.open();
+    dm_->Tipo_Produto.locate(QStringLiteral("CODIGO"), QStringLiteral("L"));
+    dm_->qryUF.close();
+    // Types into a field of the tax pages, on its page.
+    const auto digita = [](QDialog& d, const QString& campo, const QString& valor) {
+        auto& f = dynamic_cast<TFrmAltPed&>(d);
+        f.PGImportacao->setCurrentWidget(drv::child<QWidget>(d, campo).parentWidget());
+        drv::setText(d, campo, valor);
+    };
+    const auto declaracao = [&digita](QDialog& d, const char* adicao) {
+        const std::pair<const char*, const char*> campos[] = {
+            {"DbDI", "2612345678"},   {"DbDtDI", "01/12/2026"}, {"DBDtDesemb", "03/12/2026"}, {"DbLocal", "SANTOS"},
+            {"DbCodExp", "EXP1"},     {"DbAdicao", adicao},      {"DBSeqAdicao", "1"},        {"DBCodFab", "FAB1"},
+            {"edtCNPJAdquirente", "11.222.333/0001-81"}, {"DBFrete", "7,5"}};
+        for (const auto& [campo, valor] : campos)
+            digita(d, QString::fromLatin1(campo), QString::fromLatin1(valor));
+        digita(d, QStringLiteral("DbUF"), QStringLiteral("SP"));
+        digita(d, QStringLiteral("dblkpcmxUFAdquirente"), QStringLiteral("SP"));
+    };
+    {
+        TFrmAltPed f;
+        f.setWindowTitle(u8("Inclusão"));
+        f.vCF = QStringLiteral("800001");
+        f.vOP = QStringLiteral("6");
+        ScopedUi ui;
+        ui.onModal([&](QDialog& d) {
+            EXPECT_EQ(d.height(), 550);
+            EXPECT_FALSE(f.PGImportacao->isHidden());
+            EXPECT_EQ(f.DBCST->text(), QStringLiteral("00"));
+            // An addition that is no number is refused before anything is written.
+            declaracao(d, "1A");
+            drv::click(d, QStringLiteral("BtnOK"));
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(dm_->AuxPed.recordCount(), 0);
+            EXPECT_EQ(ui.lastText(), u8("O número da adição e a sequência da adição devem ser números inteiros."));
+            digita(d, QStringLiteral("DbAdicao"), QStringLiteral("2"));
+            drv::click(d, QStringLiteral("BtnOK"));
+            return -1;
+        });
+        EXPECT_EQ(f.showModal(), int(nvx::ui::mrOk));
+    }
+    ASSERT_EQ(dm_->AuxPed.recordCount(), 1);
+    db::DataSet& item = dm_->AuxPed;
+    EXPECT_EQ(item[QStringLiteral("CFOP")].asString(), QStringLiteral("3102"));
+    EXPECT_EQ(item[QStringLiteral("NCM")].asString(), QStringLiteral("49019900"));
+    EXPECT_DOUBLE_EQ(item[QStringLiteral("VFRETE")].asFloat(), 7.5);
+    EXPECT_DOUBLE_EQ(total("VLFRETE"), 7.5);
+    db::DataSet& di = dm_->DI;
+    ASSERT_EQ(di.recordCount(), 1);
+    EXPECT_EQ(di[QStringLiteral("NREG")].asInteger(), item[QStringLiteral("NINT")].asInteger());
+    EXPECT_EQ(di[QStringLiteral("ADICAO")].asInteger(), 2);
+    EXPECT_EQ(di[QStringLiteral("CNPJ")].asString(), QStringLiteral("11222333000181"));
+    EXPECT_EQ(di[QStringLiteral("TPVIATRANSP")].asInteger(), 1);
+    EXPECT_EQ(di[QStringLiteral("DTDI")].asDate(), QDate(2026, 12, 1));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from di")), 0); // written only when posted
+
+    // Changing the freight moves the header by the difference.
+    TFrmAltPed f;
+    f.setWindowTitle(u8("Alteração"));
+    f.vCF = QStringLiteral("800001");
+    ScopedUi ui;
+    ui.onModal([&](QDialog& d) {
+        EXPECT_EQ(drv::text(d, QStringLiteral("DbAdicao")), QStringLiteral("2"));
+        digita(d, QStringLiteral("DBFrete"), QStringLiteral("10"));
+        drv::click(d, QStringLiteral("BtnOK"));
+        return -1;
+    });
+    EXPECT_EQ(f.showModal(), int(nvx::ui::mrOk));
+    EXPECT_DOUBLE_EQ(total("VLFRETE"), 10);
+    EXPECT_DOUBLE_EQ(total("TOTALNF"), 36 + 10);
+    EXPECT_EQ(dm_->DI.recordCount(), 1);
+}
+
+// The checks the order screen makes before a new item reaches the dialog.
+TEST_P(ItensPedidoTest, TheInclusionChecksComeBeforeTheDialog)
+{
+    exec(QStringLiteral("UPDATE LIVROS SET MOEDA = 'US$' WHERE NBOOK = '000001'"));
+    struct Caso {
+        const char* nome;
+        const char* op, *tipoCF;
+        double cambio;
+        bool exame;
+        const char* operacao;
+        const char* pergunta; // "" none
+    };
+    const Caso casos[] = {
+        {"imported at rate 1", "Compra", "FF", 1, false, "Inclusão",
+         "Você vai incluir um produto importado sem ter digitado\ro valor do câmbio na entrada da Nota. Continuar?"},
+        {"imported at rate 1.0001", "Compra", "FF", 1.0001, false, "Inclusão", ""},
+        {"on exam with the customer", "Venda", "CL", 1, true, "Inclusão",
+         "O cliente possui este produto em exame/reserva.\rIncluir, mantendo o exame/reserva anterior?"},
+        {"a change checks nothing", "Venda", "CL", 1, true, "Alteração", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        operacao(u8(c.op), QString::fromLatin1(c.tipoCF));
+        TFrmPed f;
+        f.vCambio = Currency::fromDouble(c.cambio);
+        dm_->AxExame.createDataSet();
+        if (c.exame)
+            dm_->AxExame.appendRecord({});
+        if (c.exame) {
+            dm_->AxExame.edit();
+            dm_->AxExame[QStringLiteral("nbook")] = QStringLiteral("000001");
+            dm_->AxExame.post();
+        }
+        item("000001", 1, 50, 50);
+        escolhido("000001");
+        ScopedUi ui;
+        if (*c.pergunta)
+            ui.answer(nvx::ui::No);
+        bool aberto = false;
+        if (!*c.pergunta)
+            ui.onModal([&aberto](QDialog&) {
+                aberto = true;
+                return int(nvx::ui::mrCancel);
+            });
+        f.EdtTit->setText(QStringLiteral("CASMURRO"));
+        f.IncAltPed(u8(c.operacao), QStringLiteral("L"), QStringLiteral("000001"));
+        EXPECT_EQ(ui.messages().empty() || ui.messages()[0].kind != QLatin1String("message") ? QString()
+                                                                                           : ui.messages()[0].text,
+                  u8(c.pergunta));
+        EXPECT_EQ(aberto, !*c.pergunta);
+        // A refusal leaves the entry as typed; the dialog resets it.
+        EXPECT_EQ(f.EdtTit->text(), *c.pergunta ? QStringLiteral("CASMURRO") : QString());
+    }
+}
+
+TEST_P(ItensPedidoTest, ACopiedOrderChecksTheStockOfTheCopiedItemsOnly)
+{
+    estoque("000001", 0, 0, 0);
+    exec(QStringLiteral("INSERT INTO ORC (NREG, NPED, NBOOK, QTDE, DI, SHORTN, FILIAL, PRLISTA, PRUNIT, DESCONTO) "
+                        "VALUES (1, 5, '000001', 2, 'D', '', '', 50, 45, 10)"));
+    core::registraEscolha(QStringLiteral("TFrmCopiaPedido"), [](const core::PresetTela&, QWidget*) {
+        return QVariantMap{{QStringLiteral("TABELA"), QStringLiteral("orc")}, {QStringLiteral("NPED"), 5}};
+    });
+    operacao(QStringLiteral("Venda"), QStringLiteral("CL"));
+    TFrmPed f;
+    item("000001", 1, 50, 50); // already in the order, also without stock
+    ScopedUi ui;
+    ui.answer(nvx::ui::No);
+    drv::setText(f, QStringLiteral("EdtCod"), QStringLiteral("PEDIDO"));
+    drv::click(f, QStringLiteral("BtnPesqtit"));
+    EXPECT_EQ(ui.messages().size(), 1u);
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("Quantidade a incluir: 2")));
+    EXPECT_EQ(DM->AuxPed.recordCount(), 1); // the copied item refused, the earlier one kept
+    EXPECT_EQ(f.TNF->text(), QStringLiteral("50,00"));
+}
+
+TEST_P(ItensPedidoTest, InstalmentsNotesAndGridOrderFollowTheScreen)
+{
+    {
+        // The note the screen writes for an exam is not the user's.
+        operacao(QStringLiteral("Exame"), QStringLiteral("CL"));
+        TFrmPed exame;
+        EXPECT_FALSE(exame.BtnGravar->isEnabled());
+    }
+    operacao(u8("Orçamento"), QStringLiteral("CL"));
+    TFrmPed f;
+    item("000001", 1, 50, 50);
+    item("000002", 2, 20, 10);
+    f.ConfiguraTela();
+    // Instalments go to the header; a text that is no number keeps the last value.
+    f.DBParc->setText(QStringLiteral("3"));
+    EXPECT_EQ(DM->AuxCtr[QStringLiteral("PARC")].asInteger(), 3);
+    {
+        ScopedUi ui;
+        f.DBParc->setText(QStringLiteral("3x"));
+        EXPECT_EQ(ui.messages().size(), 1u);
+    }
+    EXPECT_EQ(DM->AuxCtr[QStringLiteral("PARC")].asInteger(), 3);
+    // A typed note makes the order worth saving.
+    f.BtnGravar->setEnabled(false);
+    f.Memo1->insertPlainText(QStringLiteral("Entrega em 10 dias"));
+    EXPECT_TRUE(f.BtnGravar->isEnabled());
+    // The "Valor" title orders the items by value.
+    f.GridTitleClick(7);
+    EXPECT_EQ(DM->AuxPed.recNo(), 1);
+    EXPECT_EQ(DM->AuxPed[QStringLiteral("NBOOK")].asString(), QStringLiteral("000002"));
 }
 
 NVX_INSTANTIATE_DB_TEST(ItensPedidoTest);
