@@ -137,15 +137,13 @@ bool operacaoComEstoque(const QString& op)
     return ops.contains(op);
 }
 
+
+
+// A Yes/No question of the checks, with the icon they give it.
 bool pergunta(const QString& texto, nvx::ui::Icon icone, nvx::ui::Button padrao = nvx::ui::NoButton)
 {
     return nvx::ui::ui().message(QStringLiteral("Atenção!"), texto, icone, nvx::ui::Yes | nvx::ui::No, padrao)
            == nvx::ui::Yes;
-}
-
-void aviso(const QString& texto, nvx::ui::Icon icone = nvx::ui::Icon::Warning)
-{
-    nvx::ui::ui().message(QStringLiteral("Atenção!"), texto, icone);
 }
 
 } // namespace
@@ -565,21 +563,21 @@ bool TFrmAltPed::declaracaoOK()
 {
     for (QLineEdit* e : {DbDI, DbDtDI, DBDtDesemb, DbLocal, DbCodExp, DbAdicao, DBSeqAdicao, DBCodFab, edtCNPJAdquirente})
         if (e->text().trimmed().isEmpty()) {
-            aviso(QStringLiteral("Faltam preencher campos obrigatórios da DI ou da Adição"), nvx::ui::Icon::Error);
+            nvx::ui::error(QStringLiteral("Faltam preencher campos obrigatórios da DI ou da Adição"));
             return false;
         }
     if (DbUF->currentText().trimmed().isEmpty()) {
-        aviso(QStringLiteral("Faltam preencher campos obrigatórios da DI ou da Adição"), nvx::ui::Icon::Error);
+        nvx::ui::error(QStringLiteral("Faltam preencher campos obrigatórios da DI ou da Adição"));
         return false;
     }
     // Dates, addition and sequence are checked before anything is written.
     if (!dataCampo(DbDtDI).isValid() || !dataCampo(DBDtDesemb).isValid()) {
-        aviso(u8("As datas da DI devem estar no formato dd/mm/aaaa."), nvx::ui::Icon::Error);
+        nvx::ui::error(u8("As datas da DI devem estar no formato dd/mm/aaaa."));
         DbDtDI->setFocus();
         return false;
     }
     if (!Bib::EhInteiro(DbAdicao->text().trimmed()) || !Bib::EhInteiro(DBSeqAdicao->text().trimmed())) {
-        aviso(u8("O número da adição e a sequência da adição devem ser números inteiros."), nvx::ui::Icon::Error);
+        nvx::ui::error(u8("O número da adição e a sequência da adição devem ser números inteiros."));
         DbAdicao->setFocus();
         return false;
     }
@@ -593,7 +591,7 @@ bool TFrmAltPed::ProdutoOK()
     db::DataSet& item = DM->AuxPed;
     // 1.
     if (qtde <= 0 || lista <= 0 || unit <= 0) {
-        aviso(QStringLiteral("Os preços ou a quantidade não podem ser zerados ou negativos"));
+        nvx::ui::warning(QStringLiteral("Os preços ou a quantidade não podem ser zerados ou negativos"), QStringLiteral("Atenção!"));
         return false;
     }
     // 2.
@@ -602,7 +600,7 @@ bool TFrmAltPed::ProdutoOK()
         return false;
     // 3.
     if (lista < unit) {
-        aviso(u8("O Preço unitário não pode ser maior que o preço de lista."));
+        nvx::ui::warning(u8("O Preço unitário não pode ser maior que o preço de lista."), QStringLiteral("Atenção!"));
         DBPrUnit->setFocus();
         return false;
     }
@@ -614,7 +612,7 @@ bool TFrmAltPed::ProdutoOK()
         // 5. The maximum discount.
         const double maximo = DescontoMaximo(vCF);
         if (maximo > 0 && (lista - unit) / lista * 100 > maximo + 1e-9) {
-            aviso(QStringLiteral("Desconto acima do permitido"), nvx::ui::Icon::Error);
+            nvx::ui::error(QStringLiteral("Desconto acima do permitido"));
             DBDesc->setFocus();
             return false;
         }
@@ -623,16 +621,9 @@ bool TFrmAltPed::ProdutoOK()
         if (minima > 0) {
             const double descEditora = Bib::AchaFornecedor(txt(lv, "PUBLISHER")) ? num(DM->Fornec, "DESCN") : 0;
             const double custo = CustoMargem(num(lv, "PRCUSTO"), num(lv, "LIST"), num(lv, "DISC"), descEditora);
-            if (AbaixoDaMargem(unit, custo, minima)) {
-                const bool segue = UsuarioAdministrador()
-                                       ? pergunta(QStringLiteral("Desconto acima da margem permitida. Continuar?"),
-                                                  nvx::ui::Icon::Error)
-                                       : (aviso(QStringLiteral("Desconto acima da margem permitida"), nvx::ui::Icon::Error),
-                                          false);
-                if (!segue) {
-                    DBDesc->setFocus();
-                    return false;
-                }
+            if (AbaixoDaMargem(unit, custo, minima) && !AceitaAbaixoDaMargem()) {
+                DBDesc->setFocus();
+                return false;
             }
         }
     }
@@ -672,7 +663,7 @@ bool TFrmAltPed::ProdutoOK()
     if (!semEstoque)
         return true;
     if (Bib::FlagEmpresa("BLOQNDISP") && !UsuarioAdministrador()) {
-        aviso(u8("Não há estoque disponível para esta operação."), nvx::ui::Icon::Error);
+        nvx::ui::error(u8("Não há estoque disponível para esta operação."));
         return false;
     }
     return pergunta(u8("Não há estoque disponível para esta operação. Continuar?"), nvx::ui::Icon::Question);
@@ -688,7 +679,7 @@ void TFrmAltPed::BtnOKClick()
     // 2.
     if (!nova && ValorCampo(DBQtde) > item[QStringLiteral("QTDE")].asInteger()
         && item[QStringLiteral("NREGANT")].asInteger() > 0) {
-        aviso(QStringLiteral("A quantidade não pode ser maior que a original"));
+        nvx::ui::warning(QStringLiteral("A quantidade não pode ser maior que a original"), QStringLiteral("Atenção!"));
         return;
     }
     db::DataSet& lv = DM->LvEst;

@@ -52,6 +52,8 @@ public:
 
 protected:
     void formShow() override;
+    // Enter is the fields' own (recalculate and confirm); the form adds nothing.
+    void FormKeyPress(QChar&) override {}
 
 private:
     void criaComponentes();

@@ -95,8 +95,7 @@ void TFrmDesc::BtnOKClick()
     if (cliente) {
         const double maximo = DescontoMaximo(vCF);
         if (maximo > 0 && perc > maximo + 1e-9) {
-            nvx::ui::ui().message(QStringLiteral("Atenção!"), QStringLiteral("Desconto acima do permitido"),
-                                  nvx::ui::Icon::Error);
+            nvx::ui::error(QStringLiteral("Desconto acima do permitido"));
             DescPerc->setFocus();
             return;
         }
@@ -155,15 +154,7 @@ bool TFrmDesc::MargemOK(const QString& nbook, double prunit)
     const double descN = fornec.isEmpty() ? 0 : fornec[QStringLiteral("descn")].asFloat();
     const double custo = CustoMargem(lv[QStringLiteral("prcusto")].asFloat(), lv[QStringLiteral("list")].asFloat(),
                                      lv[QStringLiteral("disc")].asFloat(), descN);
-    if (!AbaixoDaMargem(prunit, custo, MargemMinima()))
-        return true;
-    if (UsuarioAdministrador())
-        return nvx::ui::ui().message(QStringLiteral("Atenção!"), QStringLiteral("Desconto acima da margem permitida. Continuar?"),
-                                     nvx::ui::Icon::Error, nvx::ui::Yes | nvx::ui::No)
-               == nvx::ui::Yes;
-    nvx::ui::ui().message(QStringLiteral("Atenção!"), QStringLiteral("Desconto acima da margem permitida"),
-                          nvx::ui::Icon::Error);
-    return false;
+    return !AbaixoDaMargem(prunit, custo, MargemMinima()) || AceitaAbaixoDaMargem();
 }
 
 } // namespace nvx::sales

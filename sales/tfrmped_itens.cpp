@@ -41,17 +41,7 @@ namespace {
 using core::DM;
 using nvx::u8;
 
-bool pergunta(const QString& texto, nvx::ui::Button padrao = nvx::ui::NoButton)
-{
-    return nvx::ui::ui().message(QStringLiteral("Atenção!"), texto, nvx::ui::Icon::Question, nvx::ui::Yes | nvx::ui::No,
-                                 padrao)
-           == nvx::ui::Yes;
-}
 
-void aviso(const QString& texto, nvx::ui::Icon icone = nvx::ui::Icon::Warning)
-{
-    nvx::ui::ui().message(QStringLiteral("Atenção!"), texto, icone);
-}
 
 QString txt(db::DataSet& ds, const char* coluna)
 {
@@ -217,20 +207,20 @@ bool TFrmPed::inclusaoPermitida(const QString& nbook)
     const QString moeda = txt(lv, "moeda");
     if (compra && c.vTipoCF == QLatin1String("FF") && !moeda.isEmpty() && moeda != QLatin1String("R$")
         && vCambio == Currency::fromUnits(1)
-        && !pergunta(u8("Você vai incluir um produto importado sem ter digitado\ro valor do câmbio na entrada da "
-                        "Nota. Continuar?")))
+        && !nvx::ui::confirm(u8("Você vai incluir um produto importado sem ter digitado\ro valor do câmbio na entrada da "
+                        "Nota. Continuar?"), QStringLiteral("Atenção!")))
         return false;
     // 2. The party already holds the product on exam or reserved.
     if (temProduto(DM->AxExame, nbook) || temProduto(DM->AxReserva, nbook)) {
         if (c.vTipoCF == QLatin1String("CL")) {
-            if (!pergunta(u8("O cliente possui este produto em exame/reserva.\rIncluir, mantendo o exame/reserva "
-                             "anterior?")))
+            if (!nvx::ui::confirm(u8("O cliente possui este produto em exame/reserva.\rIncluir, mantendo o exame/reserva "
+                             "anterior?"), QStringLiteral("Atenção!")))
                 return false;
         } else if (c.vTipoCF == QLatin1String("FF")) {
-            aviso(QStringLiteral("Existe pedido em aberto deste produto"));
+            nvx::ui::warning(QStringLiteral("Existe pedido em aberto deste produto"), QStringLiteral("Atenção!"));
             return false;
         } else if (c.vTipoCF == QLatin1String("FI")) {
-            aviso(QStringLiteral("Existe pedido atendido deste produto"));
+            nvx::ui::warning(QStringLiteral("Existe pedido atendido deste produto"), QStringLiteral("Atenção!"));
             return false;
         }
     }
@@ -244,13 +234,13 @@ bool TFrmPed::inclusaoPermitida(const QString& nbook)
                        && itens[QStringLiteral("NREGANT")].asInteger() > 0;
         itens.setRecNo(atual);
     }
-    if (repetido && !pergunta(u8("Este produto já foi incluído nesta operação. Incluir novamente?")))
+    if (repetido && !nvx::ui::confirm(u8("Este produto já foi incluído nesta operação. Incluir novamente?"), QStringLiteral("Atenção!")))
         return false;
     // 4. Sold out.
     const QString statcd = txt(lv, "statcd");
     const bool pedido = c.Op == QLatin1String("Reserva") || c.Op == u8("Orçamento") || c.Op == QLatin1String("Pedido");
     if (pedido && (statcd == QLatin1String("X") || statcd == QLatin1String("D"))
-        && !pergunta(u8("Este produto está esgotado ou fora de estoque. Incluir?")))
+        && !nvx::ui::confirm(u8("Este produto está esgotado ou fora de estoque. Incluir?"), QStringLiteral("Atenção!")))
         return false;
     return true;
 }
@@ -359,7 +349,10 @@ bool TFrmPed::ChecaIncSemEstoque()
             nvx::ui::ui().message(QStringLiteral("Atenção!"), texto + u8("Não há saldo disponível para esta operação."),
                                   nvx::ui::Icon::Error);
         else
-            mantem = pergunta(texto + u8("Não há estoque disponível para esta operação. Incluir?"), nvx::ui::No);
+            mantem = nvx::ui::ui().message(QStringLiteral("Atenção!"),
+                                           texto + u8("Não há estoque disponível para esta operação. Incluir?"),
+                                           nvx::ui::Icon::Question, nvx::ui::Yes | nvx::ui::No, nvx::ui::No)
+                     == nvx::ui::Yes;
         if (mantem) {
             itens.next();
             continue;
@@ -383,7 +376,7 @@ void TFrmPed::BtnAltClick()
 
 void TFrmPed::BtnExcluirClick()
 {
-    if (!temItens() || !pergunta(QStringLiteral("Excluir este registro?")))
+    if (!temItens() || !nvx::ui::confirm(QStringLiteral("Excluir este registro?"), QStringLiteral("Atenção!")))
         return;
     db::DataSet& i = DM->AuxPed;
     SubtraiItemAuxCtr();

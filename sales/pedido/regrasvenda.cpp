@@ -2,6 +2,7 @@
 #include "core/bib/bib_lookups.h"
 #include "core/forms/componentes.h"
 #include "core/sistema/tdm.h"
+#include "platform/ui/ui.h"
 
 namespace nvx::sales {
 
@@ -79,6 +80,17 @@ bool AbaixoDaMargem(double prunit, double custo, double margemMinima)
         return false;
     const double margem = prunit / custo;
     return margem > 0 && margem < margemMinima;
+}
+
+bool AceitaAbaixoDaMargem()
+{
+    if (UsuarioAdministrador())
+        return nvx::ui::ui().message(QStringLiteral("Atenção!"),
+                                     QStringLiteral("Desconto acima da margem permitida. Continuar?"),
+                                     nvx::ui::Icon::Error, nvx::ui::Yes | nvx::ui::No)
+               == nvx::ui::Yes;
+    nvx::ui::error(QStringLiteral("Desconto acima da margem permitida"));
+    return false;
 }
 
 } // namespace nvx::sales

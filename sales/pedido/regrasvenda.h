@@ -36,4 +36,8 @@ double MargemMinima();
 // A unit price over `custo` whose margin is above 0 and below the minimum.
 bool AbaixoDaMargem(double prunit, double custo, double margemMinima);
 
+// A price below the minimum margin: an administrator is asked whether to go on, any
+// other user is told it is refused. True when it goes on.
+bool AceitaAbaixoDaMargem();
+
 } // namespace nvx::sales
