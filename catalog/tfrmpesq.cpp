@@ -1,5 +1,4 @@
 #include "catalog/tfrmpesq.h"
-#include "sales/pedido/regrasvenda.h"
 #include "core/principal/contextooperacao.h"
 #include "catalog/acoesproduto.h"
 #include "core/bib/bib_busca.h"
@@ -19,6 +18,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/ui/ui.h"
+#include "sales/pedido/regrasvenda.h"
 
 #include <QApplication>
 #include <QClipboard>

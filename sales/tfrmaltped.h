@@ -35,7 +35,6 @@ public:
     bool ProdutoOK();
     void BtnOKClick() override;
     void AlteraTotais_Importacao(int qtdeAnterior, double valorAnterior, double listaAnterior);
-    bool importacao() const { return importacao_; }
 
     QLabel *Nbook, *ISBN, *Author, *Autor, *Titulo, *Edicao, *Ano, *Encad, *Editora, *Espec, *Status, *Estoque, *Total;
     QLineEdit *DBPrLista, *DBQtde, *DBDesc, *DBPrUnit;
