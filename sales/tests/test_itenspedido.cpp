@@ -678,6 +678,33 @@ TEST_P(ItensPedidoTest, InstalmentsNotesAndGridOrderFollowTheScreen)
     EXPECT_EQ(DM->AuxPed[QStringLiteral("NBOOK")].asString(), QStringLiteral("000002"));
 }
 
+TEST_P(ItensPedidoTest, SeveralProductsFoundArePickedFromTheListAndEnterConfirmsTheItem)
+{
+    operacao(QStringLiteral("Compra"), QStringLiteral("FF"));
+    TFrmPed f;
+    ScopedUi ui;
+    ui.onModal([](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Pesquisa de Produtos"));
+        EXPECT_EQ(DM->PesqLv.recordCount(), 2);
+        DM->PesqLv.locate(QStringLiteral("nbook"), QStringLiteral("000002"));
+        return int(nvx::ui::mrOk);
+    });
+    ui.onModal([](QDialog& d) {
+        EXPECT_EQ(drv::text(d, QStringLiteral("Nbook")), QStringLiteral("000002"));
+        drv::setText(d, QStringLiteral("DBQtde"), QStringLiteral("4"));
+        drv::pressKey(drv::child<QLineEdit>(d, QStringLiteral("DBQtde")), Qt::Key_Return);
+        return -1;
+    });
+    drv::setText(f, QStringLiteral("EdtAutor"), QStringLiteral("A"));
+    drv::pressKey(*f.EdtAutor, Qt::Key_Return);
+    ASSERT_EQ(DM->AuxPed.recordCount(), 1);
+    EXPECT_EQ(DM->AuxPed[QStringLiteral("QTDE")].asInteger(), 4);
+    EXPECT_EQ(f.TQtde->text(), QStringLiteral("4"));
+    EXPECT_EQ(f.TNF->text(), QStringLiteral("80,00")); // a supplier's list price, no purchase discount
+    EXPECT_TRUE(f.BtnGravar->isEnabled());
+    EXPECT_TRUE(f.EdtAutor->text().isEmpty());
+}
+
 NVX_INSTANTIATE_DB_TEST(ItensPedidoTest);
 
 } // namespace
