@@ -436,7 +436,7 @@ void TFrmPed::BtnPesqClick()
         core::PresetTela cons{QStringLiteral("TFrmCons"),
                               {{QString(), QStringLiteral("PesqDir"), false}, {QString(), QStringLiteral("vCF"), vCF}}};
         if (operacao_.vTipoCF == QLatin1String("FF"))
-            cons.ajustes.push_back({QString(), QStringLiteral("MostraPrecoLista()"), true});
+            cons.ajustes.push_back({QString(), QStringLiteral("MostraLista"), true});
         core::abreTela(cons, QStringLiteral("BtnPesqClick"));
     }
     lv.close();

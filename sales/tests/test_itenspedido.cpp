@@ -705,6 +705,28 @@ TEST_P(ItensPedidoTest, SeveralProductsFoundArePickedFromTheListAndEnterConfirms
     EXPECT_TRUE(f.EdtAutor->text().isEmpty());
 }
 
+TEST_P(ItensPedidoTest, TheSearchScreenHandsSeveralFoundProductsToTheFoundList)
+{
+    QStringList vistos;
+    core::registraTela(QStringLiteral("TFrmPesq"), [&vistos](const core::PresetTela& p) {
+        vistos << QStringLiteral("TFrmPesq PesqDir=") + p.valor(QString(), QStringLiteral("PesqDir")).toString();
+        DM->LvEst.close();
+        DM->LvEst.setSql(QStringLiteral("select * from livros"));
+        DM->LvEst.open();
+    });
+    core::registraTela(QStringLiteral("TFrmCons"), [&vistos](const core::PresetTela& p) {
+        vistos << QStringLiteral("TFrmCons vCF=") + p.valor(QString(), QStringLiteral("vCF")).toString()
+                      + QStringLiteral(" MostraLista=") + p.valor(QString(), QStringLiteral("MostraLista")).toString();
+    });
+    operacao(QStringLiteral("Compra"), QStringLiteral("FF"));
+    TFrmPed f;
+    f.vCF = QStringLiteral("ED0001");
+    drv::click(f, QStringLiteral("BtnPesq"));
+    EXPECT_EQ(vistos, (QStringList{QStringLiteral("TFrmPesq PesqDir=false"),
+                                   QStringLiteral("TFrmCons vCF=ED0001 MostraLista=true")}));
+    EXPECT_FALSE(DM->LvEst.active());
+}
+
 NVX_INSTANTIATE_DB_TEST(ItensPedidoTest);
 
 } // namespace
