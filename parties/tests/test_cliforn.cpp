@@ -1,0 +1,244 @@
+// The customer registry driven offscreen: saving a new customer with its addresses,
+// the checks of a save in their order, the picker, the billing right and deleting.
+#include "parties/tfrmcliforn.h"
+#include "core/sistema/tdm.h"
+#include "core/testing/sistematest.h"
+#include "platform/base/utf8.h"
+#include "platform/testing/printto.h"
+#include "platform/testing/screendriver.h"
+#include "platform/testing/scriptedui.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using nvx::u8;
+using nvx::parties::TFrmCliforn;
+using nvx::testing::ScopedUi;
+namespace drv = nvx::testing;
+
+namespace {
+
+const QString kCpf = QStringLiteral("111.444.777-35");
+
+class ClifornTest : public nvx::testing::SistemaTest {
+protected:
+    void SetUp() override
+    {
+        SistemaTest::SetUp();
+        exec(QStringLiteral("INSERT INTO MUNICIPIOS (CODMUN, CODUF, MUNICIPIO, UF) VALUES (3550308, 35, 'SAO PAULO', 'SP'), "
+                             "(3509502, 35, 'CAMPINAS', 'SP'), (3304557, 33, 'RIO DE JANEIRO', 'RJ')"));
+        exec(QStringLiteral("INSERT INTO TABICMS (CODIGO, NOME) VALUES ('SP', 'SAO PAULO'), ('RJ', 'RIO DE JANEIRO')"));
+        exec(QStringLiteral("INSERT INTO EMPRESA (FILIAL, ESTADO, CIDADE, CODMUN) VALUES ('001', 'SP', 'SAO PAULO', 3550308)"));
+        direito(true);
+    }
+    // The logged-in user, with or without the right to change customers.
+    void direito(bool edita)
+    {
+        exec(QStringLiteral("DELETE FROM US"));
+        exec(QStringLiteral("INSERT INTO US (NOME, EDITACLI) VALUES ('MARIA', ?)"), {edita});
+        dm_->US.close();
+        dm_->US.open();
+    }
+    void cliente(const char* codigo, const char* nome, const char* cgc = "", const char* ativo = "S")
+    {
+        exec(QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME, FJ, ATIVO, CGC, ESTADO, CIDADE, CODMUN) "
+                             "VALUES (?, 'C', ?, 'F', ?, ?, 'SP', 'SAO PAULO', 3550308)"),
+             {QString::fromLatin1(codigo), QString::fromLatin1(nome), QString::fromLatin1(ativo), QString::fromLatin1(cgc)});
+    }
+    void aba(TFrmCliforn& f, const char* nome)
+    {
+        f.PG->setCurrentWidget(f.PG->findChild<QWidget*>(QString::fromLatin1(nome)));
+    }
+    void endereco(TFrmCliforn& f, const char* rua)
+    {
+        aba(f, "Entrega");
+        drv::click(f, QStringLiteral("BtnIncEntrega"));
+        drv::setText(f, QStringLiteral("DBEndE"), QString::fromLatin1(rua));
+        drv::setText(f, QStringLiteral("DBUFE"), QStringLiteral("SP"));
+        drv::setText(f, QStringLiteral("DBCODMUNE"), QStringLiteral("CAMPINAS"));
+        drv::click(f, QStringLiteral("BtnOKEntrega"));
+    }
+    // A new customer typed on the record page, not yet confirmed.
+    void novo(TFrmCliforn& f, const QString& nome)
+    {
+        drv::click(f, QStringLiteral("BtnIncluir"));
+        drv::setText(f, QStringLiteral("DBNome"), nome);
+    }
+};
+
+TEST_P(ClifornTest, GerarGravaOsEnderecosSobONovoCodigoECancelarNaoGravaNada)
+{
+    ScopedUi ui;
+    {
+        TFrmCliforn f;
+        f.show();
+        novo(f, QStringLiteral("LIVRARIA NOVA"));
+        EXPECT_EQ(drv::text(f, QStringLiteral("DBCod")), QStringLiteral("GERAR"));
+        EXPECT_EQ(drv::text(f, QStringLiteral("DBCidade")), QStringLiteral("SAO PAULO")); // the company's city
+        endereco(f, "RUA A");
+        endereco(f, "RUA B");
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ENTREGA")), 0); // held until the customer is saved
+        drv::click(f, QStringLiteral("BtnConfirmar"));
+        EXPECT_TRUE(ui.messages().empty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(f.NaFicha());
+    }
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE CODIGO='100001' AND TIPO='C' AND TIPO_CLI='V' "
+                                   "AND CONDPG='0' AND ESTADO='SP' AND CODMUN=3550308 AND DTCAD IS NOT NULL")),
+              1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ENTREGA WHERE CODIGO='100001' AND TIPO='C' AND CIDE='CAMPINAS' "
+                                   "AND CODMUNE=3509502")),
+              2);
+
+    TFrmCliforn f;
+    f.show();
+    novo(f, QStringLiteral("DESISTENTE"));
+    endereco(f, "RUA C");
+    aba(f, "Contatos");
+    drv::click(f, QStringLiteral("BtnIncContatos"));
+    drv::setText(f, QStringLiteral("DBNomeContatos"), QStringLiteral("ANA"));
+    drv::click(f, QStringLiteral("BtnOKContatos"));
+    drv::click(f, QStringLiteral("BtnCancelar"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN")), 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ENTREGA")), 2);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CONTATOS")), 0);
+}
+
+TEST_P(ClifornTest, RecusasDaGravacaoMantemAFichaComOQueFoiDigitado)
+{
+    cliente("450001", "JA CADASTRADO", "11144477735");
+    ScopedUi ui;
+    TFrmCliforn f;
+    f.show();
+
+    // An address or a contact without its required field keeps its entry open.
+    novo(f, QStringLiteral("LIVRARIA"));
+    aba(f, "Entrega");
+    drv::click(f, QStringLiteral("BtnIncEntrega"));
+    drv::click(f, QStringLiteral("BtnOKEntrega"));
+    EXPECT_EQ(ui.lastText(), u8("O endereço é obrigatório"));
+    EXPECT_EQ(f.PCEntrega->currentWidget(), f.FichaEntrega);
+    drv::click(f, QStringLiteral("BtnCancEntrega"));
+
+    // The document of another customer asks; No keeps the record page.
+    aba(f, "Cadastro");
+    drv::setText(f, QStringLiteral("DBCGC"), kCpf);
+    ui.answer(nvx::ui::No);
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_EQ(ui.lastText(), u8("CGC/CPF já cadastrado:\r450001 - JA CADASTRADO\rContinuar?"));
+    EXPECT_TRUE(f.NaFicha());
+
+    // A legal person in SP with an invalid IE; abroad it is not checked.
+    drv::setText(f, QStringLiteral("DBCGC"), QStringLiteral("11.222.333/0001-81"));
+    drv::setText(f, QStringLiteral("DBFJ"), u8("Jurídica"));
+    drv::setText(f, QStringLiteral("DBINSCR"), QStringLiteral("110.042.490.115"));
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_EQ(ui.lastText(), u8("Inscrição Estadual inválida para o estado SP"));
+    EXPECT_TRUE(f.NaFicha());
+
+    // A code typed that another customer holds: the key refuses it, the page stays.
+    drv::setText(f, QStringLiteral("DBINSCR"), QStringLiteral("110.042.490.114"));
+    drv::setText(f, QStringLiteral("DBCod"), QStringLiteral("450001"));
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_EQ(ui.lastText(), u8("Duplicidade de Chaves"));
+    EXPECT_TRUE(f.NaFicha());
+    EXPECT_EQ(drv::text(f, QStringLiteral("DBNome")), QStringLiteral("LIVRARIA"));
+
+    drv::setText(f, QStringLiteral("DBCod"), QStringLiteral("450002"));
+    drv::setText(f, QStringLiteral("DBESTADO"), QStringLiteral("EX"));
+    drv::setText(f, QStringLiteral("DBNOMECIDADE"), QStringLiteral("LISBOA"));
+    drv::setText(f, QStringLiteral("DBINSCR"), QStringLiteral("PASSAPORTE"));
+    ui.clearMessages();
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_TRUE(ui.messages().empty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE CODIGO='450002' AND FJ='J' AND ESTADO='EX' "
+                                   "AND CIDADE='LISBOA' AND CGC='11222333000181' AND CONTRIBUINTE=?"),
+                    {true}),
+              1);
+}
+
+TEST_P(ClifornTest, PickerSoComAtivosEUmResultadoEscolheDeImediato)
+{
+    cliente("100007", "LIVRARIA ATIVA");
+    cliente("100008", "LIVRARIA INATIVA", "", "N");
+    cliente("100009", "OUTRA LIVRARIA");
+    ScopedUi ui;
+    TFrmCliforn f;
+    f.DefinirBotoes(false);
+    EXPECT_FALSE(f.BtnAlterar->isHidden());
+    EXPECT_EQ(f.BtnSelecionar->x(), 167);
+    EXPECT_EQ(f.BtnCancelar2->x(), 248);
+    ui.onModal([](QDialog& d) {
+        auto& c = static_cast<TFrmCliforn&>(d);
+        drv::setText(d, QStringLiteral("EdtPesquisa"), QStringLiteral("LIVRARIA"));
+        drv::click(d, QStringLiteral("BtnFiltrar"));
+        EXPECT_EQ(c.Tabela()->recordCount(), 2); // the inactive one is never listed
+        drv::setText(d, QStringLiteral("EdtPesquisa"), QStringLiteral("100009"));
+        drv::click(d, QStringLiteral("BtnFiltrar")); // exactly one: chosen at once
+        return -1;
+    });
+    f.showModal();
+    EXPECT_TRUE(f.Selecionado);
+    EXPECT_EQ(dm_->CF[QStringLiteral("CODIGO")].asString(), QStringLiteral("100009"));
+}
+
+TEST_P(ClifornTest, SemDireitoNaoAlteraODescontoEExcluirRespeitaAMovimentacao)
+{
+    cliente("100007", "LIVRARIA");
+    cliente("100008", "COLEGIO");
+    exec(QStringLiteral("INSERT INTO ENTREGA (TIPO, CODIGO, ENDE) VALUES ('C', '100007', 'RUA A')"));
+    exec(QStringLiteral("INSERT INTO CTRINV (NPED, CLIFORN) VALUES (1, '100008')"));
+    ScopedUi ui;
+    {
+        // Without the right: viewing only, and a new customer's discount is refused
+        // even with the tab left enabled by the opener.
+        direito(false);
+        TFrmCliforn f;
+        f.PG->setTabEnabled(1, true);
+        f.show();
+        EXPECT_TRUE(f.BtnAlterar->isHidden());
+        EXPECT_TRUE(f.BtnExcluir->isHidden());
+        drv::setText(f, QStringLiteral("EdtPesquisa"), QStringLiteral("100007"));
+        drv::click(f, QStringLiteral("BtnFiltrar"));
+        f.GrdManutencaoDblClick();
+        EXPECT_EQ(f.LblProcesso->text(), u8("Visualização"));
+        EXPECT_TRUE(f.DBDescN->isReadOnly());
+        drv::click(f, QStringLiteral("BtnConfirmar"));
+        novo(f, QStringLiteral("NOVO"));
+        aba(f, "Ad");
+        f.DBDescN->setValue(20);
+        drv::click(f, QStringLiteral("BtnConfirmar"));
+        EXPECT_EQ(ui.lastText(), u8("Você não tem permissão para alterar os dados de faturamento do cliente."));
+        EXPECT_TRUE(f.NaFicha());
+        f.DBDescN->setValue(0);
+        ui.clearMessages();
+        drv::click(f, QStringLiteral("BtnConfirmar")); // untouched billing: saved
+        EXPECT_TRUE(ui.messages().empty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE NOME='NOVO' AND CONDPG='0'")), 1);
+    }
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE DESCN > 0")), 0);
+
+    direito(true);
+    TFrmCliforn f;
+    f.show();
+    drv::setText(f, QStringLiteral("EdtPesquisa"), QStringLiteral("100008"));
+    drv::click(f, QStringLiteral("BtnFiltrar"));
+    drv::click(f, QStringLiteral("BtnExcluir"));
+    EXPECT_EQ(ui.lastText(), u8("Este cliente possui movimentação. Não é possível excluí-lo"));
+    drv::setText(f, QStringLiteral("EdtPesquisa"), QStringLiteral("100007"));
+    drv::click(f, QStringLiteral("BtnFiltrar"));
+    ui.answer(nvx::ui::Yes);
+    drv::click(f, QStringLiteral("BtnExcluir"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE CODIGO='100007'")), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ENTREGA")), 0);
+}
+
+} // namespace
+
+NVX_INSTANTIATE_DB_TEST(ClifornTest);
