@@ -307,7 +307,8 @@ QWidget* TFrmCliforn::montaCadastro()
     DBESTADO->addItems(estados());
     linha(p, 120, 46, "Estado", DBESTADO, 60);
     VinculaCampo(DBESTADO, QStringLiteral("ESTADO"));
-    connect(DBESTADO, &QComboBox::currentIndexChanged, this, [this] {
+    // After the binding, which has written the state into the row by then.
+    connect(DBESTADO, &QComboBox::currentTextChanged, this, [this] {
         if (!carregando_ && Tabela()->editing())
             protegido([this] { DBESTADOChange(); });
     });

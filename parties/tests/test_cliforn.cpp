@@ -1,6 +1,10 @@
 // The customer registry driven offscreen: saving a new customer with its addresses,
 // the checks of a save in their order, the picker, the billing right and deleting.
 #include "parties/tfrmcliforn.h"
+#include "core/forms/telas.h"
+#include "parties/registropartes.h"
+#include "platform/base/installsettings.h"
+#include "platform/testing/servidorlocal.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
 #include "platform/base/utf8.h"
@@ -15,6 +19,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -237,6 +242,96 @@ TEST_P(ClifornTest, SemDireitoNaoAlteraODescontoEExcluirRespeitaAMovimentacao)
     drv::click(f, QStringLiteral("BtnExcluir"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE CODIGO='100007'")), 0);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ENTREGA")), 0);
+}
+
+TEST_P(ClifornTest, EstadoECidadeDoEnderecoPrincipal)
+{
+    exec(QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME, FJ, ATIVO, ESTADO, CIDADE) "
+                         "VALUES ('100007', 'C', 'LIVRARIA', 'F', 'S', 'SP', 'CAMP')"));
+    ScopedUi ui;
+    TFrmCliforn f;
+    f.show();
+    // Viewing leaves a city spelled by its beginning as it is; changing fixes it.
+    drv::setText(f, QStringLiteral("EdtPesquisa"), QStringLiteral("100007"));
+    drv::click(f, QStringLiteral("BtnFiltrar"));
+    drv::click(f, QStringLiteral("BtnVisualizar"));
+    EXPECT_EQ(dm_->Clientes[QStringLiteral("CIDADE")].asString(), QStringLiteral("CAMP"));
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    drv::click(f, QStringLiteral("BtnAlterar"));
+    EXPECT_EQ(dm_->Clientes[QStringLiteral("CIDADE")].asString(), QStringLiteral("CAMPINAS"));
+    EXPECT_EQ(dm_->Clientes[QStringLiteral("CODMUN")].asInteger(), 3509502);
+
+    drv::setText(f, QStringLiteral("DBESTADO"), QStringLiteral("EX"));
+    EXPECT_FALSE(f.DBNOMECIDADE->isHidden());
+    EXPECT_TRUE(f.DBCidade->isHidden());
+    drv::setText(f, QStringLiteral("DBESTADO"), QStringLiteral("SP"));
+    EXPECT_EQ(dm_->Clientes[QStringLiteral("ESTADO")].asString(), QStringLiteral("SP"));
+    EXPECT_TRUE(f.DBNOMECIDADE->isHidden());
+    EXPECT_EQ(f.DBCidade->count(), 2);
+    EXPECT_EQ(f.DBCidade->toolTip(), QStringLiteral("Selecione a cidade desejada"));
+    // In the list but without cities, and with cities but missing from TABICMS.
+    drv::setText(f, QStringLiteral("DBESTADO"), QStringLiteral("AC"));
+    EXPECT_EQ(ui.lastText(), u8("Digite um estado válido."));
+    EXPECT_EQ(drv::text(f, QStringLiteral("DBESTADO")), QString());
+    exec(QStringLiteral("DELETE FROM TABICMS WHERE CODIGO='RJ'"));
+    drv::setText(f, QStringLiteral("DBESTADO"), QStringLiteral("RJ"));
+    EXPECT_FALSE(f.DBESTADOExit());
+    EXPECT_EQ(ui.lastText(), u8("Estado não cadastrado"));
+    drv::setText(f, QStringLiteral("DBESTADO"), QStringLiteral("SP"));
+    EXPECT_TRUE(f.DBESTADOExit());
+    drv::click(f, QStringLiteral("BtnCancelar"));
+}
+
+TEST_P(ClifornTest, CEPPreencheOEnderecoPeloServico)
+{
+    QTemporaryDir pasta;
+    nvx::testing::ServidorLocal::preparaRede(pasta.path());
+    nvx::testing::ServidorLocal s;
+    ASSERT_TRUE(s.inicia({QStringLiteral("http"), nvx::testing::ServidorLocal::certificados(), QStringLiteral("server")}));
+    nvx::installSettings().set(QStringLiteral("CEP/Servico"), QString(QStringLiteral("https://127.0.0.1:")
+                                                                      + QString::number(s.porta())
+                                                                      + QStringLiteral("/cep/{cep}/json")));
+    ScopedUi ui;
+    TFrmCliforn f;
+    f.show();
+    novo(f, QStringLiteral("LIVRARIA"));
+    drv::setText(f, QStringLiteral("DBCEP"), QStringLiteral("01001-000"));
+    drv::click(f, QStringLiteral("BtnCEP"));
+    auto& c = dm_->Clientes;
+    EXPECT_EQ(c[QStringLiteral("ENDERECO")].asString(), u8("Praça da Sé"));
+    EXPECT_EQ(c[QStringLiteral("BAIRRO")].asString(), u8("Sé"));
+    EXPECT_EQ(c[QStringLiteral("CIDADE")].asString(), QStringLiteral("SAO PAULO"));
+    EXPECT_EQ(c[QStringLiteral("CODMUN")].asInteger(), 3550308);
+    EXPECT_EQ(c[QStringLiteral("TELRES")].asString(), QStringLiteral("(11)"));
+    drv::setText(f, QStringLiteral("DBCEP"), QStringLiteral("09999-999"));
+    drv::click(f, QStringLiteral("BtnCEP"));
+    EXPECT_EQ(ui.lastText(), u8("CEP não encontrado. Verifique!"));
+    EXPECT_EQ(c[QStringLiteral("ENDERECO")].asString(), u8("Praça da Sé"));
+    drv::click(f, QStringLiteral("BtnCancelar"));
+    nvx::installSettings().clear();
+}
+
+TEST_P(ClifornTest, ComandoDeClientesHabilitaAsAbasPeloDireito)
+{
+    nvx::parties::registraTelas();
+    struct Limpa {
+        ~Limpa() { nvx::core::limpaTelas(); }
+    } limpa;
+    for (bool edita : {true, false}) {
+        ScopedUi ui;
+        bool habilitada = !edita;
+        ui.onModal([&](QDialog& d) {
+            auto& f = static_cast<TFrmCliforn&>(d);
+            habilitada = f.PG->isTabEnabled(1) && f.PG->isTabEnabled(4) && f.PG->isTabEnabled(5);
+            return -1;
+        });
+        nvx::core::abreTela({QStringLiteral("TFrmCliforn"),
+                             {{QStringLiteral("Ad"), QStringLiteral("Enabled"), edita},
+                              {QStringLiteral("DescFF"), QStringLiteral("Enabled"), edita},
+                              {QStringLiteral("DescLV"), QStringLiteral("Enabled"), edita}}},
+                            QStringLiteral("CadCF"));
+        EXPECT_EQ(habilitada, edita);
+    }
 }
 
 } // namespace
