@@ -85,4 +85,18 @@ QString GravaParte(db::Connection& c, db::DataSet& parte, const QString& tipo, d
     }
 }
 
+QString IncluiParteResumida(db::Connection& c, const QString& tipo, const QString& codigo, const QString& nome,
+                            const QDate& data)
+{
+    const bool fornecedor = tipo == QStringLiteral("F");
+    db::Transaction t(c);
+    const QString novo = CodigoAoSalvar(c, tipo, codigo.trimmed());
+    c.exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, razsocial, fj, ativo, tipo_cli, contribuinte, "
+                          "cadlocal, dtcad) values (?, ?, ?, ?, ?, 'S', ?, ?, 'S', ?)"),
+           {novo, tipo, nome, nome, fornecedor ? QStringLiteral("J") : QStringLiteral("F"),
+            fornecedor ? QVariant() : QVariant(QStringLiteral("V")), fornecedor, data});
+    t.commit();
+    return novo;
+}
+
 } // namespace nvx::parties

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QString>
 
 namespace nvx::db {
@@ -33,5 +34,14 @@ void AbreSatelite(db::Query& satelite, const QString& tabela, const QString& tip
 // code as it was, and throws for the application's database-error handler.
 QString GravaParte(db::Connection& conexao, db::DataSet& parte, const QString& tipo, db::Query* entregas,
                    db::Query* contatos);
+
+// Adds a party known only by its code and name, as the code-and-name pickers of
+// suppliers and customers add one: kind `tipo` ("F" a supplier, a legal person and ICMS
+// contributor; "C" a customer, a natural person of type "V"), active, the legal name
+// the name, created on `data` on this installation. A customer coded "GERAR" takes the
+// next code of the working branch. Answers the code; a code already used by a party
+// of the kind throws the database's key error, with nothing written.
+QString IncluiParteResumida(db::Connection& conexao, const QString& tipo, const QString& codigo, const QString& nome,
+                            const QDate& data);
 
 } // namespace nvx::parties

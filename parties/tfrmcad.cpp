@@ -2,7 +2,10 @@
 #include "core/bib/bib_busca.h"
 #include "core/forms/componentes.h"
 #include "core/sistema/ampulheta.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
+#include "parties/gravaparte.h"
 #include "platform/db/datasetmodel.h"
 #include "platform/db/dberror.h"
 #include "platform/db/query.h"
@@ -228,6 +231,28 @@ void TFrmCad::Excluir()
 
 void TFrmCad::Confirmar()
 {
+    // The supplier and customer pickers list code and name only: a party added there
+    // is written to CLIFORN with its kind, by the party writer.
+    const QString caption = windowTitle();
+    nvx::db::DataSet& cad = DM->Cad;
+    if ((caption == QLatin1String("Cadastro de Fornecedores") || caption == QLatin1String("Cadastro de Clientes"))
+        && cad.state() == nvx::db::DataSetState::Insert) {
+        const QString codigo = cad[QStringLiteral("CODIGO")].asString().trimmed();
+        const QString nome = cad[QStringLiteral("NOME")].asString().trimmed();
+        if (codigo.isEmpty() || nome.isEmpty()) {
+            nvx::ui::warning(QStringLiteral("Digite o código e o nome."), QStringLiteral("Atenção:"));
+            return;
+        }
+        auto& p = nvx::core::principal();
+        const QString novo = IncluiParteResumida(
+            DM->connection(), caption.endsWith(QLatin1String("Fornecedores")) ? QStringLiteral("F") : QStringLiteral("C"),
+            codigo, nome, p.fDataHoraServidor ? p.fDataHoraServidor->pegaData() : QDate::currentDate());
+        cad.cancel();
+        cad.refresh();
+        cad.locate(QStringLiteral("CODIGO"), novo);
+        TFrmManPageControl::Confirmar();
+        return;
+    }
     TFrmManPageControl::Confirmar();
     if (DM->Cad.editing())
         return; // the row was not posted: the record page stays

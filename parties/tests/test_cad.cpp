@@ -232,6 +232,30 @@ TEST_P(CadTest, EscolasSoSelecaoEFornecedoresPelaPesquisa)
     EXPECT_EQ(nomes(), QStringList{QStringLiteral("DISTRIBUIDORA C")});
 }
 
+TEST_P(CadTest, FornecedorIncluidoNoPickerVaiParaCliforn)
+{
+    ScopedUi ui;
+    abreCad(QStringLiteral("select codigo, nome from fornec where 1=0"));
+    TFrmCad f;
+    f.setWindowTitle(QStringLiteral("Cadastro de Fornecedores"));
+    f.DefinirBotoes(true);
+    f.show();
+    for (int vez = 0; vez < 2; ++vez) {
+        drv::click(f, QStringLiteral("BtnIncluir"));
+        drv::setText(f, QStringLiteral("DBCodigo"), QStringLiteral("800005"));
+        drv::setText(f, QStringLiteral("DBNome"), QStringLiteral("EDITORA NOVA"));
+        drv::click(f, QStringLiteral("BtnConfirmar"));
+    }
+    // The second time the code is taken: the key refuses it and the record page stays.
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Duplicidade de Chaves")});
+    EXPECT_TRUE(f.NaFicha());
+    drv::click(f, QStringLiteral("BtnCancelar"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE CODIGO='800005' AND TIPO='F' AND NOME='EDITORA NOVA' "
+                                   "AND ATIVO='S' AND FJ='J' AND CONTRIBUINTE=?"),
+                    {true}),
+              1);
+}
+
 TEST_P(CadTest, CadastrosDaJanelaPrincipalAbremATabelaDoComando)
 {
     nvx::core::registraComandosCadastros();
