@@ -132,6 +132,7 @@ struct TFrmCliforn::Opcoes {
 // columns of the shared dataset, filled from the row and written back on OK.
 struct TFrmCliforn::Entrada {
     nvx::db::Query* ds;
+    QString tabela;
     QStackedWidget* paginas;
     QWidget* lista;
     QWidget* ficha;
@@ -593,11 +594,11 @@ QWidget* TFrmCliforn::montaEntrega()
     Liga(sair, [this] { BtnCancEntregaClick(); });
 
     entrega_ = std::make_unique<Entrada>(Entrada{
-        &DM->Entrega, PCEntrega, ListaEntrega, FichaEntrega, LblEntrega,
+        &DM->Entrega, QStringLiteral("ENTREGA"), PCEntrega, ListaEntrega, FichaEntrega, LblEntrega,
         QStringLiteral("Endereço de Entrega - Inclusão"), QStringLiteral("Endereço de Entrega - Alteração"),
         {{contato, QStringLiteral("CONTATOE")}, {end, QStringLiteral("ENDE")}, {num, QStringLiteral("NUME")},
          {compl_, QStringLiteral("COMPLE")}, {bairro, QStringLiteral("BAIRROE")}, {DBUFE, QStringLiteral("UFE")},
-         {DBCidE, QStringLiteral("CIDE")}, {cep, QStringLiteral("CEPE")}, {tel, QStringLiteral("TELE")},
+         {DBCidE, QStringLiteral("CIDE")}, {DBCODMUNE, QStringLiteral("CODMUNE")}, {cep, QStringLiteral("CEPE")}, {tel, QStringLiteral("TELE")},
          {DBPaisE, QStringLiteral("PAISE")}}});
     return p;
 }
@@ -635,7 +636,7 @@ QWidget* TFrmCliforn::montaContatos()
     sair->setGeometry(90, 110, 75, 24);
     Liga(sair, [this] { BtnCancContatosClick(); });
     contato_ = std::make_unique<Entrada>(Entrada{
-        &DM->Contatos, PCContatos, ListaContatos, FichaContatos, LblContatos, QStringLiteral("Inclusão"),
+        &DM->Contatos, QStringLiteral("CONTATOS"), PCContatos, ListaContatos, FichaContatos, LblContatos, QStringLiteral("Inclusão"),
         QStringLiteral("Alteração"),
         {{nome, QStringLiteral("NOME")}, {depto, QStringLiteral("DEPTO")}, {email, QStringLiteral("EMAIL")},
          {cargo, QStringLiteral("CARGO")}, {tel, QStringLiteral("TELEFONE")}, {cel, QStringLiteral("CELULAR")},
@@ -1374,7 +1375,7 @@ void TFrmCliforn::entra(Entrada& e, bool inserindo)
     e.paginas->setCurrentWidget(e.ficha);
     nvx::db::Query& ds = *e.ds;
     if (!ds.active())
-        AbreSatelite(ds, ds.updateTable(), kC, DM->Clientes[QStringLiteral("CODIGO")].asString());
+        AbreSatelite(ds, e.tabela, kC, DM->Clientes[QStringLiteral("CODIGO")].asString());
     if (!inserindo && ds.isEmpty()) {
         e.paginas->setCurrentWidget(e.lista);
         return;
@@ -1409,7 +1410,7 @@ void TFrmCliforn::grava(Entrada& e)
             if (auto* l = qobject_cast<QLineEdit*>(w))
                 ds[campo] = l->text();
             else if (auto* cb = qobject_cast<QComboBox*>(w))
-                ds[campo] = cb->currentText();
+                ds[campo] = cb->itemData(0).isValid() || cb->count() == 0 ? cb->currentData() : QVariant(cb->currentText());
             else if (auto* s = qobject_cast<QSpinBox*>(w))
                 ds[campo] = s->value();
             else if (auto* d = qobject_cast<QDateEdit*>(w))
@@ -1483,17 +1484,13 @@ void TFrmCliforn::BtnOKEntregaClick()
         rua->setFocus();
         return;
     }
-    // The city of a Brazilian state is the one chosen in the list.
-    if (DBUFE->currentText() != kEX && DBCODMUNE->currentIndex() >= 0)
+    // The city of a Brazilian state is the one chosen in the list; abroad it has no code.
+    if (DBUFE->currentText() == kEX)
+        DBCODMUNE->clear();
+    else if (DBCODMUNE->currentIndex() >= 0)
         DBCidE->setText(DBCODMUNE->currentText());
     grava(*entrega_);
-    nvx::db::Query& e = DM->Entrega;
-    if (DBUFE->currentText() != kEX && DBCODMUNE->currentIndex() >= 0) {
-        e.edit();
-        e[QStringLiteral("CODMUNE")] = DBCODMUNE->currentData();
-        e.post();
-    }
-    vEntrega = e[QStringLiteral("NREG")].asInteger();
+    vEntrega = DM->Entrega[QStringLiteral("NREG")].asInteger();
 }
 
 void TFrmCliforn::BtnCancEntregaClick()

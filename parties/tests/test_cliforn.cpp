@@ -155,6 +155,9 @@ TEST_P(ClifornTest, RecusasDaGravacaoMantemAFichaComOQueFoiDigitado)
     EXPECT_TRUE(f.NaFicha());
     EXPECT_EQ(drv::text(f, QStringLiteral("DBNome")), QStringLiteral("LIVRARIA"));
 
+    drv::setText(f, QStringLiteral("DBCod"), QStringLiteral("45")); // a series: completed at once
+    EXPECT_EQ(drv::text(f, QStringLiteral("DBCod")).size(), 6);
+    EXPECT_TRUE(drv::text(f, QStringLiteral("DBCod")).startsWith(QStringLiteral("45")));
     drv::setText(f, QStringLiteral("DBCod"), QStringLiteral("450002"));
     drv::setText(f, QStringLiteral("DBESTADO"), QStringLiteral("EX"));
     drv::setText(f, QStringLiteral("DBNOMECIDADE"), QStringLiteral("LISBOA"));
@@ -182,14 +185,25 @@ TEST_P(ClifornTest, PickerSoComAtivosEUmResultadoEscolheDeImediato)
     ui.onModal([](QDialog& d) {
         auto& c = static_cast<TFrmCliforn&>(d);
         drv::setText(d, QStringLiteral("EdtPesquisa"), QStringLiteral("LIVRARIA"));
-        drv::click(d, QStringLiteral("BtnFiltrar"));
+        drv::pressKey(*c.EdtPesquisa, Qt::Key_Return); // fewer than two rows listed: searches
         EXPECT_EQ(c.Tabela()->recordCount(), 2); // the inactive one is never listed
-        drv::setText(d, QStringLiteral("EdtPesquisa"), QStringLiteral("100009"));
-        drv::click(d, QStringLiteral("BtnFiltrar")); // exactly one: chosen at once
+        EXPECT_FALSE(c.Selecionado);
+        drv::pressKey(*c.EdtPesquisa, Qt::Key_Return); // two rows: picks the current one
         return -1;
     });
     f.showModal();
     EXPECT_TRUE(f.Selecionado);
+    EXPECT_EQ(dm_->CF[QStringLiteral("CODIGO")].asString(), QStringLiteral("100007"));
+
+    TFrmCliforn g;
+    g.DefinirBotoes(false);
+    ui.onModal([](QDialog& d) {
+        drv::setText(d, QStringLiteral("EdtPesquisa"), QStringLiteral("100009"));
+        drv::click(d, QStringLiteral("BtnFiltrar")); // exactly one: chosen at once
+        return -1;
+    });
+    g.showModal();
+    EXPECT_TRUE(g.Selecionado);
     EXPECT_EQ(dm_->CF[QStringLiteral("CODIGO")].asString(), QStringLiteral("100009"));
 }
 
