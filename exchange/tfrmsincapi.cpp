@@ -1,6 +1,7 @@
 #include "exchange/tfrmsincapi.h"
 #include "core/bib/bib_estoque.h"
 #include "core/sistema/tdm.h"
+#include "platform/db/query.h"
 
 namespace nvx::exchange {
 
@@ -14,6 +15,14 @@ QString TFrmSincAPI::MostrarEstFFExt(const QString&)
 void TFrmSincAPI::Limpa_SincEstoque(const QString& nbook, const QString& filial)
 {
     Bib::LimpaMarketplacesEstoque(nbook, filial);
+}
+
+bool TFrmSincAPI::FornecedorOnLine(const QString& codigo)
+{
+    db::Query& ffext = core::DM->FFExt;
+    if (!ffext.active())
+        ffext.open();
+    return !codigo.trimmed().isEmpty() && ffext.locate(QStringLiteral("CODIGO"), codigo.trimmed());
 }
 
 bool TFrmSincAPI::BuscaCEP(const QString& cep)

@@ -1,4 +1,5 @@
 #include "exchange/buscacep.h"
+#include "exchange/tfrmsincapi.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
 #include "platform/base/installsettings.h"
@@ -17,7 +18,7 @@ using nvx::testing::ServidorLocal;
 
 namespace {
 
-class BuscaCEPTest : public nvx::testing::SistemaTest {
+class SincApiTest : public nvx::testing::SistemaTest {
 protected:
     void SetUp() override
     {
@@ -44,7 +45,7 @@ protected:
     QTemporaryDir pasta_;
 };
 
-TEST_P(BuscaCEPTest, RespostaCompletaEChavesAusentes)
+TEST_P(SincApiTest, RespostaCompletaEChavesAusentes)
 {
     ServidorLocal s;
     ASSERT_TRUE(inicia(s)) << s.erros().toStdString();
@@ -66,7 +67,7 @@ TEST_P(BuscaCEPTest, RespostaCompletaEChavesAusentes)
     EXPECT_EQ(parcial.CodMUN, 3550308);
 }
 
-TEST_P(BuscaCEPTest, FalhasRespondemFalsoSemLevantarNada)
+TEST_P(SincApiTest, FalhasRespondemFalsoSemLevantarNada)
 {
     ServidorLocal s;
     ASSERT_TRUE(inicia(s)) << s.erros().toStdString();
@@ -89,7 +90,7 @@ TEST_P(BuscaCEPTest, FalhasRespondemFalsoSemLevantarNada)
     EXPECT_LT(relogio.elapsed(), 4000);
 }
 
-TEST_P(BuscaCEPTest, CertificadoNaoConfiavelRecusado)
+TEST_P(SincApiTest, CertificadoNaoConfiavelRecusado)
 {
     ServidorLocal s;
     ASSERT_TRUE(inicia(s, "untrusted")) << s.erros().toStdString();
@@ -97,6 +98,18 @@ TEST_P(BuscaCEPTest, CertificadoNaoConfiavelRecusado)
     EXPECT_FALSE(BuscaCEP(conn(), QStringLiteral("01001000"), e));
 }
 
+TEST_P(SincApiTest, FornecedorOnLineSoOsAtivos)
+{
+    exec(QStringLiteral("INSERT INTO FFEXT (CODIGO, NOME, ATIVO, PRIORIDADE) VALUES ('800001', 'Catavento', ?, 1), "
+                         "('800002', 'Antigo', ?, 2)"),
+         {true, false});
+    nvx::exchange::TFrmSincAPI api;
+    EXPECT_TRUE(api.FornecedorOnLine(QStringLiteral("800001")));
+    EXPECT_EQ(dm_->FFExt[QStringLiteral("NOME")].asString(), QStringLiteral("Catavento"));
+    EXPECT_FALSE(api.FornecedorOnLine(QStringLiteral("800002")));
+    EXPECT_FALSE(api.FornecedorOnLine(QStringLiteral("800003")));
+}
+
 } // namespace
 
-NVX_INSTANTIATE_DB_TEST(BuscaCEPTest);
+NVX_INSTANTIATE_DB_TEST(SincApiTest);
