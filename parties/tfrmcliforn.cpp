@@ -886,6 +886,7 @@ void TFrmCliforn::Incluir()
     lembraFaturamento();
     docArquivado_.clear();
     DBFJChange();
+    mostraCampos();
     abreFicha();
     if (isVisible())
         DBNome->setFocus();
@@ -934,6 +935,7 @@ void TFrmCliforn::Visualizar()
 
 void TFrmCliforn::abreFicha()
 {
+    mostraCaixasFJ();
     refazRotulos();
     mostraVorla();
 }
@@ -1110,14 +1112,20 @@ void TFrmCliforn::DBNomeExit()
     DBRazSocial->setText(c[QStringLiteral("RAZSOCIAL")].asString());
 }
 
+void TFrmCliforn::mostraCaixasFJ()
+{
+    const bool juridica = DBFJ->currentIndex() == 1;
+    DBContribuinte->setVisible(juridica);
+    DBContribuinte->setEnabled(juridica && DM->Clientes.editing());
+    DBEstrangeiro->setVisible(!juridica);
+}
+
 void TFrmCliforn::DBFJChange()
 {
     nvx::db::Query& c = DM->Clientes;
     const bool juridica = DBFJ->currentIndex() == 1;
     const bool inserindo = c.state() == nvx::db::DataSetState::Insert;
-    DBContribuinte->setVisible(juridica);
-    DBContribuinte->setEnabled(juridica && c.editing());
-    DBEstrangeiro->setVisible(!juridica);
+    mostraCaixasFJ();
     if (!c.editing())
         return;
     if (juridica) {
@@ -1128,8 +1136,14 @@ void TFrmCliforn::DBFJChange()
         if (inserindo)
             c[QStringLiteral("ESTRANGEIRO")] = false;
     }
+    mostraCampos();
+}
+
+void TFrmCliforn::mostraCampos()
+{
     carregando_ = true;
     CarregaCampos();
+    carregaOpcoes();
     carregando_ = false;
 }
 
@@ -1171,9 +1185,7 @@ void TFrmCliforn::DBESTADOChange()
     } else {
         nvx::ui::error(QStringLiteral("Digite um estado válido."), kAtencao);
         c[QStringLiteral("ESTADO")] = QString();
-        carregando_ = true;
-        CarregaCampos();
-        carregando_ = false;
+        mostraCampos();
         DBESTADO->setFocus();
     }
 }
@@ -1317,6 +1329,7 @@ void TFrmCliforn::BtnEspecClick(int qual)
                                          this))
         return;
     c[qual == 1 ? QStringLiteral("SUBJ1") : QStringLiteral("SUBJ2")] = codigo;
+    mostraCampos();
     (qual == 1 ? LblEspec1 : LblEspec2)->setText(nome);
 }
 
@@ -1330,6 +1343,7 @@ void TFrmCliforn::BtnTipoCliClick()
                                          nome, this))
         return;
     c[QStringLiteral("TIPO_CLI")] = codigo;
+    mostraCampos();
     LbTipoCli->setText(nome);
     DBTipoCLi->setFocus();
 }
@@ -1344,6 +1358,7 @@ void TFrmCliforn::BtnTranspClick()
     if (t.isEmpty())
         return;
     c[QStringLiteral("TRANSP")] = t.value(QStringLiteral("CODIGO"));
+    mostraCampos();
     LblTransp->setText(t.value(QStringLiteral("NOME")).toString());
     DBTransp->setFocus();
 }
@@ -1364,6 +1379,7 @@ void TFrmCliforn::BtnPaisClick(int qual)
     if (!c.editing())
         return;
     c[qual == 1 ? QStringLiteral("PAISC") : QStringLiteral("PAIS")] = codigo;
+    mostraCampos();
     (qual == 1 ? LblPaisC : LblPais)->setText(nome);
     (qual == 1 ? DBPaisC : DbPais)->setFocus();
 }

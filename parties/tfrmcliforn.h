@@ -191,7 +191,11 @@ private:
 
     bool selecao() const;
     void abreFicha();
+    // The contributor box for a legal person, the foreigner box for a natural one.
+    void mostraCaixasFJ();
     void carregaCidades();
+    // The controls show the row again after the screen wrote into it.
+    void mostraCampos();
     void mostraCidadeLivre(bool exterior);
     void refazRotulos();
     void mostraVorla();

@@ -8,6 +8,7 @@
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
 #include "platform/base/utf8.h"
+#include "platform/db/dberror.h"
 #include "platform/testing/printto.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -256,6 +258,42 @@ TEST_P(ClifornTest, SemDireitoNaoAlteraODescontoEExcluirRespeitaAMovimentacao)
     drv::click(f, QStringLiteral("BtnExcluir"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE CODIGO='100007'")), 0);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ENTREGA")), 0);
+}
+
+TEST_P(ClifornTest, AlteradoEmOutraEstacaoRecusadoSemPerderODigitadoEPickerDeTipo)
+{
+    cliente("100007", "LIVRARIA");
+    exec(QStringLiteral("INSERT INTO TIPO_CLIENTE (CODIGO, NOME) VALUES ('E', 'ESCOLA'), ('R', 'REVENDA')"));
+    nvx::parties::registraTelas();
+    struct Limpa {
+        ~Limpa() { nvx::core::limpaTelas(); }
+    } limpa;
+    ScopedUi ui;
+    TFrmCliforn f;
+    f.show();
+    drv::setText(f, QStringLiteral("EdtPesquisa"), QStringLiteral("100007"));
+    drv::click(f, QStringLiteral("BtnFiltrar"));
+    drv::click(f, QStringLiteral("BtnAlterar"));
+    drv::setText(f, QStringLiteral("DBNome"), QStringLiteral("LIVRARIA CENTRAL"));
+    ui.onModal([](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Cadastro de Tipos de Clientes"));
+        auto& grade = drv::child<QTableView>(d, QStringLiteral("GrdManutencao"));
+        grade.setCurrentIndex(grade.model()->index(1, 0)); // REVENDA
+        drv::click(d, QStringLiteral("BtnSelecionar"));
+        return -1;
+    });
+    drv::click(f, QStringLiteral("BtnTipoCli"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("DBTipoCLi")), QStringLiteral("R"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("LbTipoCli")), QStringLiteral("REVENDA"));
+
+    exec(QStringLiteral("UPDATE CLIFORN SET NOME='OUTRO NOME' WHERE CODIGO='100007'"));
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_EQ(ui.lastText(), nvx::db::DbError::messageOf(nvx::db::DbError::Kind::Conflict));
+    EXPECT_TRUE(f.NaFicha());
+    EXPECT_EQ(drv::text(f, QStringLiteral("DBNome")), QStringLiteral("LIVRARIA CENTRAL"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NOME FROM CLIFORN WHERE CODIGO='100007'")).toString(),
+              QStringLiteral("OUTRO NOME"));
+    drv::click(f, QStringLiteral("BtnCancelar"));
 }
 
 TEST_P(ClifornTest, EstadoECidadeDoEnderecoPrincipal)
