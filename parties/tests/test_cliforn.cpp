@@ -14,6 +14,7 @@
 #include "platform/testing/scriptedui.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -293,6 +294,53 @@ TEST_P(ClifornTest, AlteradoEmOutraEstacaoRecusadoSemPerderODigitadoEPickerDeTip
     EXPECT_EQ(drv::text(f, QStringLiteral("DBNome")), QStringLiteral("LIVRARIA CENTRAL"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT NOME FROM CLIFORN WHERE CODIGO='100007'")).toString(),
               QStringLiteral("OUTRO NOME"));
+    drv::click(f, QStringLiteral("BtnCancelar"));
+}
+
+TEST_P(ClifornTest, EnderecoDeCidadeDesconhecidaContatoSemNomePaisECartao)
+{
+    cliente("100007", "LIVRARIA");
+    exec(QStringLiteral("UPDATE CLIFORN SET VORLACARD=123 WHERE CODIGO='100007'"));
+    exec(QStringLiteral("INSERT INTO VORLAADV (VORLACARD, SALDO) VALUES (123, 45.5)"));
+    exec(QStringLiteral("INSERT INTO ENTREGA (TIPO, CODIGO, ENDE, UFE, CIDE) VALUES ('C', '100007', 'RUA A', 'SP', 'ITU')"));
+    exec(QStringLiteral("INSERT INTO PAISES (CODIGO, NOME) VALUES (1058, 'BRASIL'), (6076, 'PORTUGAL')"));
+    ScopedUi ui;
+    TFrmCliforn f;
+    f.show();
+    drv::setText(f, QStringLiteral("EdtPesquisa"), QStringLiteral("100007"));
+    drv::click(f, QStringLiteral("BtnFiltrar"));
+    drv::click(f, QStringLiteral("BtnAlterar"));
+    EXPECT_FALSE(f.GBSaldoAdv->isHidden());
+    EXPECT_TRUE(f.LblSaldoAdv->text().contains(QStringLiteral("Saldo: 45.50")));
+
+    // The delivery city missing from the cities names it and offers the state's cities.
+    aba(f, "Entrega");
+    drv::click(f, QStringLiteral("BtnAltEntrega"));
+    EXPECT_EQ(ui.lastText(), u8("ITU não foi encontrada na tabela de cidades. Selecione o registro correspondente"));
+    EXPECT_EQ(f.DBCODMUNE->count(), 2);
+    drv::setText(f, QStringLiteral("DBCODMUNE"), QStringLiteral("CAMPINAS"));
+    drv::click(f, QStringLiteral("BtnOKEntrega")); // an existing customer's address is written at once
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ENTREGA WHERE CIDE='CAMPINAS' AND CODMUNE=3509502")), 1);
+    EXPECT_EQ(f.vEntrega, dm_->Entrega[QStringLiteral("NREG")].asInteger());
+
+    aba(f, "Contatos");
+    drv::click(f, QStringLiteral("BtnIncContatos"));
+    drv::click(f, QStringLiteral("BtnOKContatos"));
+    EXPECT_EQ(ui.lastText(), u8("O nome é obrigatório"));
+    EXPECT_EQ(f.PCContatos->currentWidget(), f.FichaContatos);
+    drv::click(f, QStringLiteral("BtnCancContatos"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CONTATOS")), 0);
+
+    aba(f, "Cadastro");
+    ui.onModal([](QDialog& d) {
+        auto& grade = drv::child<QTableView>(d, QStringLiteral("GrdManutencao"));
+        grade.setCurrentIndex(grade.model()->index(1, 0));
+        drv::click(d, QStringLiteral("BtnSelecionar"));
+        return -1;
+    });
+    drv::click(f, QStringLiteral("BtnPais"));
+    EXPECT_EQ(dm_->Clientes[QStringLiteral("PAIS")].asInteger(), 6076);
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblPais")), QStringLiteral("PORTUGAL"));
     drv::click(f, QStringLiteral("BtnCancelar"));
 }
 
