@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 using nvx::u8;
@@ -34,6 +35,18 @@ namespace drv = nvx::testing;
 namespace {
 
 const QString kCpf = QStringLiteral("111.444.777-35");
+
+// The driver of a picker shown modally: checks its caption and picks the row.
+std::function<int(QDialog&)> escolheLinha(int linha, const QString& caption)
+{
+    return [linha, caption](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), caption);
+        auto& grade = drv::child<QTableView>(d, QStringLiteral("GrdManutencao"));
+        grade.setCurrentIndex(grade.model()->index(linha, 0));
+        drv::click(d, QStringLiteral("BtnSelecionar"));
+        return -1;
+    };
+}
 
 class ClifornTest : public nvx::testing::SistemaTest {
 protected:
@@ -276,13 +289,7 @@ TEST_P(ClifornTest, AlteradoEmOutraEstacaoRecusadoSemPerderODigitadoEPickerDeTip
     drv::click(f, QStringLiteral("BtnFiltrar"));
     drv::click(f, QStringLiteral("BtnAlterar"));
     drv::setText(f, QStringLiteral("DBNome"), QStringLiteral("LIVRARIA CENTRAL"));
-    ui.onModal([](QDialog& d) {
-        EXPECT_EQ(d.windowTitle(), QStringLiteral("Cadastro de Tipos de Clientes"));
-        auto& grade = drv::child<QTableView>(d, QStringLiteral("GrdManutencao"));
-        grade.setCurrentIndex(grade.model()->index(1, 0)); // REVENDA
-        drv::click(d, QStringLiteral("BtnSelecionar"));
-        return -1;
-    });
+    ui.onModal(escolheLinha(1, u8("Cadastro de Tipos de Clientes"))); // REVENDA
     drv::click(f, QStringLiteral("BtnTipoCli"));
     EXPECT_EQ(drv::text(f, QStringLiteral("DBTipoCLi")), QStringLiteral("R"));
     EXPECT_EQ(drv::text(f, QStringLiteral("LbTipoCli")), QStringLiteral("REVENDA"));
@@ -332,12 +339,7 @@ TEST_P(ClifornTest, EnderecoDeCidadeDesconhecidaContatoSemNomePaisECartao)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CONTATOS")), 0);
 
     aba(f, "Cadastro");
-    ui.onModal([](QDialog& d) {
-        auto& grade = drv::child<QTableView>(d, QStringLiteral("GrdManutencao"));
-        grade.setCurrentIndex(grade.model()->index(1, 0));
-        drv::click(d, QStringLiteral("BtnSelecionar"));
-        return -1;
-    });
+    ui.onModal(escolheLinha(1, u8("Cadastro de Países")));
     drv::click(f, QStringLiteral("BtnPais"));
     EXPECT_EQ(dm_->Clientes[QStringLiteral("PAIS")].asInteger(), 6076);
     EXPECT_EQ(drv::text(f, QStringLiteral("LblPais")), QStringLiteral("PORTUGAL"));
