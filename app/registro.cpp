@@ -24,6 +24,7 @@
 #include "orders/ordersschema.h"
 #include "parties/partiesschema.h"
 #include "parties/registropartes.h"
+#include "shipping/tfrmtransp.h"
 #include "platform/db/schema.h"
 #include "receivables/receivablesschema.h"
 #include "sales/registrovendas.h"
@@ -69,6 +70,7 @@ void registraServicos()
     core::registraComandosOperacao();
     core::registraComandosCadastros();
     parties::registraTelas();
+    shipping::registraTelas();
     catalog::registraTelas();
     sales::registraTelas();
     core::servicosTelas().MostrarEstFFExt = [](const QString& isbn) {

@@ -12,7 +12,10 @@
       then refused); every message accepted is
       written to OUT as N.eml with N.env (sender and recipients, one a line).
   standins.py http CERTS CERT
-      HTTPS routes /ok, /stall, /big, /redir-http, /redir-other, /redir-same.
+      HTTPS routes /ok, /stall, /big, /redir-http, /redir-other, /redir-same,
+      and the postal-code service /cep/DIGITS/json: 01001000 a full answer,
+      02002000 only some keys, 03003000 malformed JSON, 04004000 an unknown
+      state, 05005000 an answer after 5 s, any other code 404.
   standins.py soap CERTS CLIENTCA TLS
       HTTPS that requires a client certificate signed by CLIENTCA; TLS is "tls12"
       (1.2 or later) or "tls11" (only 1.1). A POST to /NNN answers status NNN with
@@ -198,8 +201,28 @@ def http(certdir, cert):
                 self.reply(302, headers=[("Location", "https://localhost:%d/ok" % port)])
             elif self.path == "/redir-same":
                 self.reply(301, headers=[("Location", "/ok")])
+            elif self.path.startswith("/cep/"):
+                self.cep(self.path.split("/")[2])
             else:
                 self.reply(404)
+
+        def cep(self, code):
+            import json
+            full = {"cep": "01001-000", "logradouro": "Praça da Sé", "complemento": "lado ímpar",
+                    "bairro": "Sé", "localidade": "São Paulo", "uf": "SP", "ibge": "3550308", "ddd": "11"}
+            answers = {
+                "01001000": json.dumps(full).encode(),
+                "02002000": json.dumps({"localidade": "São Paulo", "uf": "SP", "ibge": "3550308"}).encode(),
+                "03003000": b'{"logradouro": "Rua',
+                "04004000": json.dumps(dict(full, uf="XX")).encode(),
+                "05005000": json.dumps(full).encode(),
+            }
+            if code not in answers:
+                self.reply(404)
+                return
+            if code == "05005000":
+                time.sleep(5)
+            self.reply(200, answers[code], headers=[("Content-Type", "application/json; charset=utf-8")])
 
         def do_POST(self):
             n = int(self.headers.get("Content-Length", "0"))
