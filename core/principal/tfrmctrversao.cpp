@@ -286,8 +286,15 @@ bool TFrmCtrVersao::BaixaVersao(const QString& pacote)
         baixado = BaixaVerificado(DirDownload, zip);
         desconecta();
     }
-    if (!baixado)
+    // A package that cannot be trusted or unpacked leaves the server folder as it
+    // was; the user is told before the program ends.
+    auto falhou = [] {
+        ui::ui().message(kCaptionVersao, u8("Não foi possivel fazer atualização da versão.\rEntre em contato com a Norvane."),
+                         ui::Icon::Error);
         return true;
+    };
+    if (!baixado)
+        return falhou();
     QFile::remove(velho);
     const bool tinha = QFile::rename(exe, velho);
     // The package carries the executable's own signature: the master that the
@@ -297,7 +304,7 @@ bool TFrmCtrVersao::BaixaVersao(const QString& pacote)
             QFile::remove(exe);
             QFile::rename(velho, exe);
         }
-        return true;
+        return falhou();
     }
     if (SincronizaHistoricoVersao(versaoNova_)) {
         DM->connection().exec(QStringLiteral("update cfg set VER_HIST=") + p.vTrue);

@@ -2,6 +2,7 @@
 // files signed by a key made in the test; the self-update of the executable.
 #include "core/principal/atualizaexecutavel.h"
 #include "core/principal/servicos.h"
+#include "core/principal/tfrmbackup.h"
 #include "core/principal/tfrmctrversao.h"
 #include "core/principal/tfrmhistver.h"
 #include "core/sistema/assinatura.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -293,7 +295,7 @@ TEST_P(AtualizacaoTest, APackageThatFailsLeavesTheMasterAsItWas)
         ScopedUi ui;
         TFrmCtrVersao f;
         EXPECT_FALSE(f.SincronizaVersao(QStringLiteral("Menu"))) << c.caso;
-        EXPECT_TRUE(ui.texts().isEmpty()) << c.caso << ui.texts().join('|').toStdString();
+        EXPECT_EQ(ui.texts(), QStringList{kFalhaVersao}) << c.caso;
         EXPECT_EQ(leArquivo(baixados(QStringLiteral("nvx"))), QByteArray("antigo")) << c.caso;
         EXPECT_FALSE(QFile::exists(fora)) << c.caso;
         EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/nvx-fora.txt"))) << c.caso;
@@ -364,6 +366,87 @@ TEST_P(AtualizacaoTest, TheHistoryShowsAllNotesOrTheNewVersionAlone)
     vazia.Prepara();
     EXPECT_EQ(ui.texts(), QStringList{u8("Para atualizar o Histórico de Versões é necessário acessar a internet.\rDeseja continuar?")});
     EXPECT_FALSE(vazia.BtnAtualizar->isHidden());
+}
+
+// Only the server workstation synchronises; the others are told where to do it.
+TEST_P(AtualizacaoTest, TheOfferIsMadeOnTheServerWorkstationOnly)
+{
+    exec(QStringLiteral("update ctrver set dtatual=?"), {QDate::currentDate().addDays(-9)});
+    principal().HDServidor = false;
+    {
+        ScopedUi ui;
+        EXPECT_TRUE(AtualizaVersao(QStringLiteral("Normal")));
+        EXPECT_EQ(ui.texts(), QStringList{u8("A versão deste programa não é verificada há 9 dias.\rAcesse o servidor para atualizar.")});
+    }
+    principal().HDServidor = true;
+    ScopedUi ui;
+    ui.answer(ui::No);
+    EXPECT_TRUE(AtualizaVersao(QStringLiteral("Normal")));
+    EXPECT_EQ(ui.texts(), QStringList{u8("A versão deste programa não é verificada há 9 dias.\rAtualizar agora?")});
+    principal().HDServidor = false;
+}
+
+// A missing marker fetches its own package again, and only that one; a package
+// that fails its check is reported and leaves the marker missing.
+TEST_P(AtualizacaoTest, ASupportPackageIsFetchedWhenItsMarkerIsMissing)
+{
+    servidor();
+    ASSERT_TRUE(gravaArquivo(baixados(QStringLiteral("Schemas/atualizado40149.txt")), "x"));
+    const QString zip = raiz_.path() + QStringLiteral("/sistema/Report4.zip");
+    criaZip(zip, {{"atualizado4.txt", "ok"}, {"Pedido.fr3", "layout"}});
+    ASSERT_TRUE(AssinaArquivo(chave_, zip));
+    {
+        ScopedUi ui;
+        TFrmCtrVersao f;
+        EXPECT_TRUE(f.atualizaSchemasReport(false));
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Arquivos atualizados")});
+    }
+    EXPECT_EQ(leArquivo(baixados(QStringLiteral("Report/Pedido.fr3"))), QByteArray("layout"));
+    EXPECT_FALSE(QFile::exists(baixados(QStringLiteral("Schemas40149.zip"))));
+
+    QFile::remove(baixados(QStringLiteral("Report/atualizado4.txt")));
+    criaZip(zip, {{"atualizado4.txt", "alterado"}}); // its signature no longer holds
+    ScopedUi ui;
+    TFrmCtrVersao f;
+    EXPECT_FALSE(f.atualizaSchemasReport(true));
+    EXPECT_EQ(ui.texts(), QStringList{u8("Erro ao baixar o arquivo Report4.zip.\rVerifique suas permissões de rede para uso de ftp.")});
+    EXPECT_EQ(ui.messages().front().caption, u8("Atualização Schemas/Report"));
+    EXPECT_FALSE(QFile::exists(baixados(QStringLiteral("Report/atualizado4.txt"))));
+}
+
+// The backup screen copies the configured database under the name typed; a copy
+// that cannot be made leaves an earlier backup of that name as it was.
+TEST_P(AtualizacaoTest, TheBackupIsWholeOrNotAtAll)
+{
+    TFrmbackup f;
+    EXPECT_TRUE(f.EdArq->text().startsWith(servidor_.path()));
+    const QString destino = programa_.path() + QStringLiteral("/copia.bak");
+    f.EdArq->setText(destino);
+    f.BtnIniciar->click();
+    EXPECT_EQ(f.modalResult(), int(ui::mrOk));
+    EXPECT_FALSE(f.LblConcluido->isHidden());
+    EXPECT_GT(QFileInfo(destino).size(), 0);
+
+    ASSERT_TRUE(gravaArquivo(destino, "anterior"));
+    // The copy fails half-way: the embedded database cannot be copied inside a
+    // transaction, the server's without its dump tool.
+    const QByteArray path = qgetenv("PATH");
+    if (isPostgres())
+        qputenv("PATH", "/nao/existe");
+    else
+        conn().beginTransaction();
+    TFrmbackup g;
+    g.EdArq->setText(destino);
+    ScopedUi ui;
+    g.BtnIniciar->click();
+    if (isPostgres())
+        qputenv("PATH", path);
+    else
+        conn().rollback();
+    EXPECT_EQ(ui.texts(), QStringList{u8("Ocorreu um problema na rotina de backup. Verifique.")});
+    EXPECT_EQ(leArquivo(destino), QByteArray("anterior"));
+    EXPECT_TRUE(g.BtnSair->isEnabled());
+    EXPECT_FALSE(g.BtnIniciar->isEnabled());
 }
 
 // ---------------------------------------------------------------- self-update
