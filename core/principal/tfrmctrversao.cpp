@@ -323,7 +323,7 @@ bool TFrmCtrVersao::BaixaVersao(const QString& pacote)
 }
 
 bool TFrmCtrVersao::pacote(const QString& caption, const QString& pasta, const QString& zip, const QString& erroPasta,
-                           const QString& erroBaixa, bool)
+                           const QString& erroBaixa)
 {
     auto erro = [&](const QString& texto) {
         ui::ui().message(caption, texto, ui::Icon::Error);

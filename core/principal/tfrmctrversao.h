@@ -52,7 +52,7 @@ private:
     // A package of the server folder: made sure its folder exists, downloaded,
     // verified and unpacked, each failure with its own message under `caption`.
     bool pacote(const QString& caption, const QString& pasta, const QString& zip, const QString& erroPasta,
-                const QString& erroBaixa, bool automatico = true);
+                const QString& erroBaixa);
 
     std::unique_ptr<ConexaoFtp> ftp_;
     QString perfil_;

@@ -457,8 +457,9 @@ protected:
     {
         const QString m = baixados(QStringLiteral("nvx"));
         ASSERT_TRUE(gravaArquivo(m, dados));
-        if (assina)
+        if (assina) {
             ASSERT_TRUE(AssinaArquivo(chave_, m));
+        }
         QFile f(m);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(quando, QFileDevice::FileModificationTime));
     }
