@@ -250,13 +250,14 @@ TEST_P(AtualizacaoTest, AVersionFileWithoutItsLinesFailsWithItsMessage)
     EXPECT_EQ(arqSql(), 120);
 }
 
-// The same version with a later date installs the package again: the new master
-// with its signature, the old one kept as "nvx.old", and the notes of the version.
+// The same version with a later date installs the package again, after the backup
+// it asks for: the new master with its signature, the old one kept as "nvx.old",
+// and the notes of the version.
 TEST_P(AtualizacaoTest, ASameVersionWithALaterDateInstallsThePackage)
 {
     servidor();
     ASSERT_TRUE(gravaArquivo(baixados(QStringLiteral("nvx")), "antigo"));
-    publica(QStringLiteral("CTRVERSAO"), linha("ARQSQL", "120") + linha("NVX", "4.02.00", "06/04/22"));
+    publica(QStringLiteral("CTRVERSAO"), linha("ARQSQL", "120") + linha("NVX", "4.02.00", "06/04/22", "BKP"));
     publicaPacote("novo");
     publica(QStringLiteral("HISTVERSAO"), "GESTAO     4.02.00" + QByteArray("06/04/22\r\n") + "FIM\r\n", "historico");
     publica(QStringLiteral("GESTAO40200.TXT"), "Notas da 4.02.00", "historico");
@@ -267,6 +268,9 @@ TEST_P(AtualizacaoTest, ASameVersionWithALaterDateInstallsThePackage)
     EXPECT_EQ(leArquivo(baixados(QStringLiteral("nvx"))), QByteArray("novo"));
     EXPECT_EQ(leArquivo(baixados(QStringLiteral("nvx.old"))), QByteArray("antigo"));
     EXPECT_TRUE(VerificaAssinatura(baixados(QStringLiteral("nvx"))));
+    // The version asked for a backup first: the configured database, whole.
+    const QString backup = baixados(isPostgres() ? QStringLiteral("nvdados.bak") : QStringLiteral("nvdados_bkp.db"));
+    EXPECT_GT(QFileInfo(backup).size(), 0);
     EXPECT_TRUE(db::Field::toBool(scalar(QStringLiteral("select ver_hist from cfg"))));
     EXPECT_EQ(scalar(QStringLiteral("select historico from histver where versao='4.02.00'")).toString(),
               QStringLiteral("Notas da 4.02.00"));
