@@ -94,6 +94,10 @@ void registraServicos()
     core::servicosTelas().StatusServicoNFe = [](const QString& tpnf) {
         return invoicing::FrmNFE && invoicing::FrmNFE->StatusServicoNFe(tpnf);
     };
+    core::servicosTelas().DefineFormaEmissao = [](const QString& forma) {
+        if (invoicing::FrmNFE)
+            invoicing::FrmNFE->FormaEmissao = forma;
+    };
     s.AtualizacaoCatalogo = [] {
         catalog::TFrmImpAut atualizacao;
         atualizacao.AtualizaAutomatico();

@@ -1,6 +1,7 @@
 // The synchronisation with the update server against a local FTP stand-in, with
 // files signed by a key made in the test; the self-update of the executable.
 #include "core/principal/atualizaexecutavel.h"
+#include "core/principal/comandosgerais.h"
 #include "core/principal/servicos.h"
 #include "core/principal/tfrmbackup.h"
 #include "core/principal/tfrmctrversao.h"
@@ -381,6 +382,9 @@ TEST_P(AtualizacaoTest, TheOfferIsMadeOnTheServerWorkstationOnly)
         ScopedUi ui;
         EXPECT_TRUE(AtualizaVersao(QStringLiteral("Normal")));
         EXPECT_EQ(ui.texts(), QStringList{u8("A versão deste programa não é verificada há 9 dias.\rAcesse o servidor para atualizar.")});
+        ui.clearMessages();
+        mntAtualizarSchemaseReportClick();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Essa rotina deve ser executada no servidor.")});
     }
     principal().HDServidor = true;
     ScopedUi ui;
@@ -410,12 +414,23 @@ TEST_P(AtualizacaoTest, ASupportPackageIsFetchedWhenItsMarkerIsMissing)
 
     QFile::remove(baixados(QStringLiteral("Report/atualizado4.txt")));
     criaZip(zip, {{"atualizado4.txt", "alterado"}}); // its signature no longer holds
+    {
+        ScopedUi ui;
+        TFrmCtrVersao f;
+        EXPECT_FALSE(f.atualizaSchemasReport(true));
+        EXPECT_EQ(ui.texts(), QStringList{u8("Erro ao baixar o arquivo Report4.zip.\rVerifique suas permissões de rede para uso de ftp.")});
+        EXPECT_EQ(ui.messages().front().caption, u8("Atualização Schemas/Report"));
+        EXPECT_FALSE(QFile::exists(baixados(QStringLiteral("Report/atualizado4.txt"))));
+    }
+    // The SAT program's package, on demand.
+    const QString sat = raiz_.path() + QStringLiteral("/sistema/nvsat.zip");
+    criaZip(sat, {{"nvsat/config.ini", "sat"}});
+    ASSERT_TRUE(AssinaArquivo(chave_, sat));
     ScopedUi ui;
     TFrmCtrVersao f;
-    EXPECT_FALSE(f.atualizaSchemasReport(true));
-    EXPECT_EQ(ui.texts(), QStringList{u8("Erro ao baixar o arquivo Report4.zip.\rVerifique suas permissões de rede para uso de ftp.")});
-    EXPECT_EQ(ui.messages().front().caption, u8("Atualização Schemas/Report"));
-    EXPECT_FALSE(QFile::exists(baixados(QStringLiteral("Report/atualizado4.txt"))));
+    EXPECT_TRUE(f.DownloadSAT());
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Arquivos baixados")});
+    EXPECT_EQ(leArquivo(baixados(QStringLiteral("nvsat/config.ini"))), QByteArray("sat"));
 }
 
 // The backup screen copies the configured database under the name typed; a copy
