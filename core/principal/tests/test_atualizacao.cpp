@@ -440,7 +440,13 @@ TEST_P(AtualizacaoTest, TheBackupIsWholeOrNotAtAll)
     TFrmbackup f;
     EXPECT_TRUE(f.EdArq->text().startsWith(servidor_.path()));
     const QString destino = programa_.path() + QStringLiteral("/copia.bak");
-    f.EdArq->setText(destino);
+    {
+        ScopedUi ui;
+        ui.answerFile(destino);
+        f.BtnArq->click();
+        EXPECT_EQ(ui.messages().front().caption, u8("Diretório de backup"));
+    }
+    EXPECT_EQ(f.EdArq->text(), destino);
     f.BtnIniciar->click();
     EXPECT_EQ(f.modalResult(), int(ui::mrOk));
     EXPECT_FALSE(f.LblConcluido->isHidden());
