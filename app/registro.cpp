@@ -8,12 +8,14 @@
 #include "consignment/consignmentschema.h"
 #include "core/principal/comandos.h"
 #include "core/principal/comandoscadastros.h"
+#include "core/principal/comandosfiscais.h"
 #include "core/principal/comandosgerais.h"
 #include "core/principal/comandostelas.h"
 #include "core/principal/comandosoperacao.h"
 #include "core/principal/servicos.h"
 #include "core/sistema/coreschema.h"
 #include "exchange/exchangeschema.h"
+#include "exchange/ftp/tfrmftp.h"
 #include "exchange/tfrmesphera.h"
 #include "exchange/tfrmsincapi.h"
 #include "exchange/tfrmyandeh.h"
@@ -69,6 +71,7 @@ void registraServicos()
     core::registraComandosGerais();
     core::registraComandosOperacao();
     core::registraComandosCadastros();
+    core::registraComandosFiscais();
     parties::registraTelas();
     shipping::registraTelas();
     catalog::registraTelas();
@@ -89,6 +92,14 @@ void registraServicos()
         exchange::FrmSincAPI = &sincApi;
     };
     s.EnviarNFCeOffLine = [] { return invoicing::FrmNFE && invoicing::FrmNFE->EnviarNFCeOffLine(); };
+    s.CriaFtp = [] { return std::unique_ptr<core::ConexaoFtp>(new exchange::TFrmFtp); };
+    core::servicosTelas().StatusServicoNFe = [](const QString& tpnf) {
+        return invoicing::FrmNFE && invoicing::FrmNFE->StatusServicoNFe(tpnf);
+    };
+    core::servicosTelas().DefineFormaEmissao = [](const QString& forma) {
+        if (invoicing::FrmNFE)
+            invoicing::FrmNFE->FormaEmissao = forma;
+    };
     s.AtualizacaoCatalogo = [] {
         catalog::TFrmImpAut atualizacao;
         atualizacao.AtualizaAutomatico();
