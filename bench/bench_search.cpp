@@ -14,6 +14,7 @@
 // goes to the standard error output).
 #include "app/registro.h"
 #include "catalog/tfrmpesq.h"
+#include "core/forms/gruporadio.h"
 #include "bench/basebench.h"
 #include "core/bib/bib_busca.h"
 #include "core/sistema/principal.h"

@@ -4,6 +4,10 @@
 #include <QString>
 #include <functional>
 
+namespace nvx::core {
+class GrupoRadio;
+}
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -63,7 +67,8 @@ public:
     QWidget* PagPesq;
     QWidget* PagVis;
     QLineEdit *EdtCod, *EdtAutor, *EdtChaves, *EdtEdit;
-    QComboBox *EdtPesqTit, *EdtEspec, *EdtOrdem, *EdtDI, *RGStatus;
+    QComboBox* EdtEspec;
+    core::GrupoRadio *EdtPesqTit, *EdtOrdem, *EdtDI, *RGStatus;
     QLabel *LblEditora, *LblEspec;
     QPushButton *BtnPesq, *BtnLimpar, *BtnSair, *BtnEditora, *BtnEspec;
     QLabel *LblAuthor, *lblAutor, *LblTitulo, *LblNomeEditora, *LblFornCap, *LblForn, *LblNomeEspec, *LblStatus,

@@ -3,6 +3,7 @@
 #include "catalog/registrocatalogo.h"
 #include "catalog/tfrmcons.h"
 #include "catalog/tfrmpesq.h"
+#include "core/forms/gruporadio.h"
 #include "catalog/tfrmposest.h"
 #include "catalog/tfrmrcons.h"
 #include "core/forms/telas.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -254,6 +256,35 @@ TEST_P(PesqTest, IsbnPorEnterEditoraPeloCodigoELimpar)
         EXPECT_TRUE(drv::text(f, QString::fromLatin1(campo)).isEmpty()) << campo;
     EXPECT_EQ(drv::text(f, QStringLiteral("LblEditora")), QStringLiteral("Todas as editoras/fornecedores"));
     EXPECT_EQ(drv::text(f, QStringLiteral("RGStatus")), QStringLiteral("Ati&vos")); // the choices stay
+}
+
+// Enter in any criteria field searches; "&Pesquisar" is the one default button, so
+// the pickers beside the fields never open on Enter.
+TEST_P(PesqTest, EnterEmCadaCampoDeCriteriosPesquisa)
+{
+    ScopedUi ui; // a picker opened on Enter would be an unanswered modal: a failure
+    for (const char* campo : {"EdtAutor", "EdtChaves", "EdtEdit"}) {
+        SCOPED_TRACE(campo);
+        TFrmPesq f;
+        f.show();
+        drv::setText(f, QStringLiteral("EdtChaves"), QStringLiteral("DOM CASM"));
+        auto& edit = drv::child<QLineEdit>(f, QString::fromLatin1(campo));
+        edit.setFocus();
+        drv::pressKey(edit, Qt::Key_Return);
+        ASSERT_EQ(f.Pgc->currentWidget(), f.PagVis);
+        EXPECT_EQ(DM->LvEst[QStringLiteral("NBOOK")].asString(), QStringLiteral("000001"));
+        std::vector<QString> padroes;
+        for (QPushButton* b : f.findChildren<QPushButton*>())
+            if (b->isDefault())
+                padroes.push_back(b->objectName());
+        EXPECT_EQ(padroes, std::vector<QString>{QStringLiteral("BtnPesq")});
+    }
+    // The choices are radio buttons whose accelerators work, not texts with "&".
+    TFrmPesq f;
+    f.show();
+    drv::setText(f, QStringLiteral("EdtDI"), QStringLiteral("&Importado"));
+    EXPECT_EQ(f.EdtDI->currentIndex(), 2);
+    EXPECT_EQ(drv::text(f, QStringLiteral("RGStatus")), u8("C&omercializáveis"));
 }
 
 TEST_P(PesqTest, EspecialidadeEscolhidaNaLinhaDeRascunho)
