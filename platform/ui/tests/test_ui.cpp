@@ -1,12 +1,14 @@
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 #include "platform/ui/form.h"
+#include "platform/ui/janela.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/widgetui.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest-spi.h>
@@ -368,4 +370,16 @@ TEST(FormDefaultButton, EnterInAFieldClicksOnlyTheNamedDefault)
         nvx::testing::pressKey(*seletor, Qt::Key_Return);
         EXPECT_EQ(seletores, 1);
     }
+}
+
+// A maximised window fills the screen's available area by itself: the test platform,
+// like a display without a window manager, does nothing with the request.
+TEST(Janela, MaximisedWindowTakesTheAvailableAreaWithoutAWindowManager)
+{
+    nvx::testing::ensureApplication();
+    QWidget janela;
+    janela.resize(244, 208);
+    ui::mostraMaximizada(janela);
+    ASSERT_NE(janela.screen(), nullptr);
+    EXPECT_EQ(janela.geometry().size(), janela.screen()->availableGeometry().size());
 }
