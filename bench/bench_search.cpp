@@ -14,6 +14,7 @@
 // goes to the standard error output).
 #include "app/registro.h"
 #include "catalog/catalogodemo.h"
+#include "catalog/tfrmcons.h"
 #include "catalog/tfrmpesq.h"
 #include "core/forms/gruporadio.h"
 #include "bench/basebench.h"
@@ -29,6 +30,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QTableView>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -103,7 +105,7 @@ struct Busca {
     bool porPalavras = false;
 };
 
-enum class Tipo { Codigo, Isbn, TituloPrefixo, Autor, TituloPalavras };
+enum class Tipo { Codigo, Isbn, TituloPrefixo, Autor, TituloPalavras, TituloCurto, AutorCurto };
 
 // Different inputs at every iteration, taken from rows spread over the catalog that
 // the default mode shows (every 50th row is out of print without stock or inactive).
@@ -119,6 +121,10 @@ Busca busca(Tipo tipo, std::mt19937& rng)
     case Tipo::Autor: return {{}, demo::sobrenome(x), {}};
     case Tipo::TituloPalavras:
         return {{}, {}, demo::palavraTitulo(x, 0) + QStringLiteral(" E ") + demo::palavraTitulo(x, 2), true};
+    // What a clerk types first: the start of a title (one in 400 titles, 2,500 rows
+    // here), a piece of a surname (about as many).
+    case Tipo::TituloCurto: return {{}, {}, demo::palavraTitulo(x, 0).left(4)};
+    case Tipo::AutorCurto: return {{}, demo::sobrenome(x).mid(1, 4), {}};
     }
     return {};
 }
@@ -191,6 +197,43 @@ void tela(benchmark::State& state, db::Backend backend, Tipo tipo)
     nvx::ui::setUi(nullptr);
 }
 
+// From the click on "&Pesquisar" to the first page of the found-products list on
+// screen, as the clerk sees it: the search (the 200-row question answered yes), the
+// list created over LvEst and its grid painted.
+void telaLista(benchmark::State& state, db::Backend backend, Tipo tipo)
+{
+    if (semServidor(state, backend))
+        return;
+    catalogo(backend);
+    SempreSim ui;
+    nvx::ui::setUi(&ui);
+    {
+        catalog::TFrmPesq f;
+        f.show();
+        std::mt19937 rng(7);
+        double linhas = 0;
+        for (auto _ : state) {
+            const Busca b = busca(tipo, rng);
+            f.Pesquisa();
+            f.EdtAutor->setText(b.autor);
+            f.EdtChaves->setText(b.titulo);
+            core::DM->LvEst.close();
+            nvx::testing::click(f, QStringLiteral("BtnPesq"));
+            if (!core::DM->LvEst.active()) {
+                state.SkipWithError("a search found nothing");
+                break;
+            }
+            linhas += core::DM->qtlv[QStringLiteral("qtde")].asInteger();
+            catalog::TFrmCons lista;
+            lista.resize(900, 520);
+            lista.show();
+            benchmark::DoNotOptimize(lista.Grd->viewport()->grab());
+        }
+        state.counters["rows"] = benchmark::Counter(linhas, benchmark::Counter::kAvgIterations);
+    }
+    nvx::ui::setUi(nullptr);
+}
+
 // The same condition without the search indexes: the count alone, one plain scan;
 // with `comLinhas` also the found products, as the search screen loaded them before
 // its condition had the indexes (a second plain scan).
@@ -251,6 +294,9 @@ NVX_VARREDURA(TituloPalavras_SemIndice, TituloPalavras)
 
 NVX_MEDE(TelaPesquisa_AutorContem, tela, Autor)
 NVX_MEDE(TelaPesquisa_TituloPalavras, tela, TituloPalavras)
+
+NVX_MEDE(TelaLista_TituloInicio, telaLista, TituloCurto)
+NVX_MEDE(TelaLista_AutorContem, telaLista, AutorCurto)
 
 NVX_VARRE(TelaPesquisa_AutorContem_SemIndice, telaSemIndice, Autor)
 NVX_VARRE(TelaPesquisa_TituloPalavras_SemIndice, telaSemIndice, TituloPalavras)

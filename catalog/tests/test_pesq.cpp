@@ -25,6 +25,7 @@
 #include <QDialog>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -570,7 +571,17 @@ TEST_P(ConsTest, LinhasDaGradeENovidades)
     EXPECT_EQ(peca(0, 2, QStringLiteral("R$ 50,00")), QStringLiteral("77,2 direita"));
     EXPECT_EQ(peca(0, 0, QStringLiteral("350 g")), QStringLiteral("15,45"));
     EXPECT_EQ(peca(0, 2, QStringLiteral("120 p")), QStringLiteral("25,45"));
-    EXPECT_GE(f.Grd->rowHeight(0), 58);
+    // Rows tall enough for the fourth line in the font drawn; captions and codes whole.
+    EXPECT_GE(f.Grd->rowHeight(0), 60);
+    for (int c = 0; c < 4; ++c) {
+        const QString titulo = m.headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(f.Grd->columnWidth(c), f.Grd->horizontalHeader()->fontMetrics().horizontalAdvance(titulo)) << c;
+    }
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPixelSize(13);
+    const QFontMetrics fm(arial);
+    EXPECT_GE(f.Grd->columnWidth(0), 3 + fm.horizontalAdvance(QStringLiteral("9788500000001")));
+    EXPECT_GE(f.Grd->rowHeight(0), 45 + fm.height());
     EXPECT_FALSE(f.Grd->viewport()->grab().isNull());
 }
 
