@@ -163,8 +163,10 @@ void pesquisa(benchmark::State& state, db::Backend backend, Tipo tipo)
 }
 
 // The search screen's criteria search ("Comercializáveis", the screen's default
-// status), from the click to the found products.
-void tela(benchmark::State& state, db::Backend backend, Tipo tipo)
+// status), from the click to the found products; with `comLista` on to the first
+// page of the found-products list on screen, as the clerk sees it: the list created
+// over LvEst and its grid painted. The 200-row question is answered yes.
+void tela(benchmark::State& state, db::Backend backend, Tipo tipo, bool comLista)
 {
     if (semServidor(state, backend))
         return;
@@ -190,40 +192,10 @@ void tela(benchmark::State& state, db::Backend backend, Tipo tipo)
                 break;
             }
             linhas += core::DM->qtlv[QStringLiteral("qtde")].asInteger();
-            benchmark::DoNotOptimize(core::DM->LvEst[QStringLiteral("title")].asString());
-        }
-        state.counters["rows"] = benchmark::Counter(linhas, benchmark::Counter::kAvgIterations);
-    }
-    nvx::ui::setUi(nullptr);
-}
-
-// From the click on "&Pesquisar" to the first page of the found-products list on
-// screen, as the clerk sees it: the search (the 200-row question answered yes), the
-// list created over LvEst and its grid painted.
-void telaLista(benchmark::State& state, db::Backend backend, Tipo tipo)
-{
-    if (semServidor(state, backend))
-        return;
-    catalogo(backend);
-    SempreSim ui;
-    nvx::ui::setUi(&ui);
-    {
-        catalog::TFrmPesq f;
-        f.show();
-        std::mt19937 rng(7);
-        double linhas = 0;
-        for (auto _ : state) {
-            const Busca b = busca(tipo, rng);
-            f.Pesquisa();
-            f.EdtAutor->setText(b.autor);
-            f.EdtChaves->setText(b.titulo);
-            core::DM->LvEst.close();
-            nvx::testing::click(f, QStringLiteral("BtnPesq"));
-            if (!core::DM->LvEst.active()) {
-                state.SkipWithError("a search found nothing");
-                break;
+            if (!comLista) {
+                benchmark::DoNotOptimize(core::DM->LvEst[QStringLiteral("title")].asString());
+                continue;
             }
-            linhas += core::DM->qtlv[QStringLiteral("qtde")].asInteger();
             catalog::TFrmCons lista;
             lista.resize(900, 520);
             lista.show();
@@ -232,6 +204,16 @@ void telaLista(benchmark::State& state, db::Backend backend, Tipo tipo)
         state.counters["rows"] = benchmark::Counter(linhas, benchmark::Counter::kAvgIterations);
     }
     nvx::ui::setUi(nullptr);
+}
+
+void telaPesquisa(benchmark::State& state, db::Backend backend, Tipo tipo)
+{
+    tela(state, backend, tipo, false);
+}
+
+void telaLista(benchmark::State& state, db::Backend backend, Tipo tipo)
+{
+    tela(state, backend, tipo, true);
 }
 
 // The same condition without the search indexes: the count alone, one plain scan;
@@ -292,8 +274,8 @@ NVX_VARREDURA(AutorContem_SemIndice, Autor)
 NVX_BUSCA(TituloPalavras, TituloPalavras)
 NVX_VARREDURA(TituloPalavras_SemIndice, TituloPalavras)
 
-NVX_MEDE(TelaPesquisa_AutorContem, tela, Autor)
-NVX_MEDE(TelaPesquisa_TituloPalavras, tela, TituloPalavras)
+NVX_MEDE(TelaPesquisa_AutorContem, telaPesquisa, Autor)
+NVX_MEDE(TelaPesquisa_TituloPalavras, telaPesquisa, TituloPalavras)
 
 NVX_MEDE(TelaLista_TituloInicio, telaLista, TituloCurto)
 NVX_MEDE(TelaLista_AutorContem, telaLista, AutorCurto)
