@@ -277,6 +277,7 @@ NVX_VARREDURA(TituloPalavras_SemIndice, TituloPalavras)
 NVX_MEDE(TelaPesquisa_AutorContem, telaPesquisa, Autor)
 NVX_MEDE(TelaPesquisa_TituloPalavras, telaPesquisa, TituloPalavras)
 
+NVX_MEDE(TelaPesquisa_TituloInicio, telaPesquisa, TituloCurto)
 NVX_MEDE(TelaLista_TituloInicio, telaLista, TituloCurto)
 NVX_MEDE(TelaLista_AutorContem, telaLista, AutorCurto)
 

@@ -154,7 +154,11 @@ TFrmPesq::TFrmPesq(QWidget* parent) : TFrmBase(parent)
     LblEstoque = CriaRotulo(PagVis, "LblEstoque");
     auto* linhaIsbn = new QHBoxLayout;
     BtnCopiaISBN = CriaBotao(PagVis, "BtnCopiaISBN", "ISBN");
+    LblCodigos = CriaRotulo(PagVis, "LblCodigos");
+    LblCodigos->setTextInteractionFlags(Qt::TextSelectableByMouse);
     linhaIsbn->addWidget(LblAuthor);
+    linhaIsbn->addStretch(1);
+    linhaIsbn->addWidget(LblCodigos);
     linhaIsbn->addWidget(BtnCopiaISBN);
     vl->addLayout(linhaIsbn);
     for (QWidget* w : std::initializer_list<QWidget*>{lblAutor, LblTitulo, LblNomeEditora, LblFornCap, LblForn,
@@ -382,6 +386,7 @@ void TFrmPesq::PagVisEnter()
     nvx::db::DataSet& lv = DM->LvEst;
     auto s = [&lv](const char* c) { return lv[QString::fromLatin1(c)].asString(); };
     LblAuthor->setText(s("AUTHOR"));
+    LblCodigos->setText(QStringLiteral("Código: ") + s("NBOOK") + QStringLiteral("   ISBN: ") + s("ISBN1"));
     lblAutor->setText(s("AUTOR"));
     LblTitulo->setText(s("TITLE") + QLatin1Char('\n') + s("COLECAO"));
     const QString pub = s("PUBLISHER");

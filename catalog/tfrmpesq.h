@@ -73,6 +73,8 @@ public:
     QPushButton *BtnPesq, *BtnLimpar, *BtnSair, *BtnEditora, *BtnEspec;
     QLabel *LblAuthor, *lblAutor, *LblTitulo, *LblNomeEditora, *LblFornCap, *LblForn, *LblNomeEspec, *LblStatus,
         *LblPreco, *LblImportado, *LblInativo, *LblEncad, *LblQtPag, *LblPeso, *LblEstoque;
+    // The product's code and ISBN, beside the button that copies the ISBN.
+    QLabel* LblCodigos;
     QPushButton *BtnIncluir, *BtnFicha, *BtnEstoque, *BtnEstFFExt, *BtnCopiaISBN, *BtnPesqVis, *BtnSairVis;
 
 protected:

@@ -237,6 +237,7 @@ TEST_P(PesqTest, IsbnPorEnterEditoraPeloCodigoELimpar)
     drv::pressKey(*f.EdtCod, Qt::Key_Return);
     ASSERT_EQ(f.Pgc->currentWidget(), f.PagVis);
     EXPECT_EQ(drv::text(f, QStringLiteral("LblTitulo")), QStringLiteral("DOM QUIXOTE\n"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblCodigos")), u8("Código: 000002   ISBN: 9788500000002"));
 
     // A publisher code names its publisher once it has six characters.
     drv::click(f, QStringLiteral("BtnPesqVis"));
