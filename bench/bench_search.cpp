@@ -14,6 +14,7 @@
 // goes to the standard error output).
 #include "app/registro.h"
 #include "catalog/catalogodemo.h"
+#include "catalog/tfrmcadlv.h"
 #include "catalog/tfrmcons.h"
 #include "catalog/tfrmpesq.h"
 #include "core/forms/gruporadio.h"
@@ -216,6 +217,35 @@ void telaLista(benchmark::State& state, db::Backend backend, Tipo tipo)
     tela(state, backend, tipo, true);
 }
 
+// The product registry's list filtered by the start of a title, from the click on
+// "&Filtrar" to the list's first page painted.
+void cadastro(benchmark::State& state, db::Backend backend, Tipo tipo)
+{
+    if (semServidor(state, backend))
+        return;
+    catalogo(backend);
+    SempreSim ui;
+    nvx::ui::setUi(&ui);
+    {
+        catalog::TFrmCadLv f;
+        f.resize(1000, 700);
+        f.show();
+        auto& grade = nvx::testing::child<QTableView>(f, QStringLiteral("GrdManutencao"));
+        std::mt19937 rng(7);
+        for (auto _ : state) {
+            const Busca b = busca(tipo, rng);
+            f.EdtTitulo->setText(b.titulo);
+            nvx::testing::click(f, QStringLiteral("BtnFiltrar"));
+            if (!core::DM->PesqLv.active() || core::DM->PesqLv.isEmpty()) {
+                state.SkipWithError("the filter found nothing");
+                break;
+            }
+            benchmark::DoNotOptimize(grade.viewport()->grab());
+        }
+    }
+    nvx::ui::setUi(nullptr);
+}
+
 // The same condition without the search indexes: the count alone, one plain scan;
 // with `comLinhas` also the found products, as the search screen loaded them before
 // its condition had the indexes (a second plain scan).
@@ -280,6 +310,7 @@ NVX_MEDE(TelaPesquisa_TituloPalavras, telaPesquisa, TituloPalavras)
 NVX_MEDE(TelaPesquisa_TituloInicio, telaPesquisa, TituloCurto)
 NVX_MEDE(TelaLista_TituloInicio, telaLista, TituloCurto)
 NVX_MEDE(TelaLista_AutorContem, telaLista, AutorCurto)
+NVX_MEDE(Cadastro_TituloInicio, cadastro, TituloCurto)
 
 NVX_VARRE(TelaPesquisa_AutorContem_SemIndice, telaSemIndice, Autor)
 NVX_VARRE(TelaPesquisa_TituloPalavras_SemIndice, telaSemIndice, TituloPalavras)
