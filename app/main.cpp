@@ -6,6 +6,7 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tratadorexcecoes.h"
 #include "platform/report/printers.h"
+#include "platform/ui/janela.h"
 
 int main(int argc, char* argv[])
 {
@@ -30,7 +31,7 @@ int main(int argc, char* argv[])
         }
         if (criado) {
             nvx::core::servicosInicio().CriaFormsServico();
-            principal.showMaximized();
+            nvx::ui::mostraMaximizada(principal);
             bool mostrado = false;
             try {
                 mostrado = principal.FormShow();

@@ -13,7 +13,11 @@
 // the search indexes dropped, then the schema update that puts them back (its time
 // goes to the standard error output).
 #include "app/registro.h"
+#include "catalog/catalogodemo.h"
+#include "catalog/tfrmcadlv.h"
+#include "catalog/tfrmcons.h"
 #include "catalog/tfrmpesq.h"
+#include "core/forms/gruporadio.h"
 #include "bench/basebench.h"
 #include "core/bib/bib_busca.h"
 #include "core/sistema/principal.h"
@@ -27,6 +31,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QTableView>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -42,92 +47,8 @@ const int Produtos = qEnvironmentVariableIntValue("NVX_BENCH_PRODUTOS") > 0
                          ? qEnvironmentVariableIntValue("NVX_BENCH_PRODUTOS")
                          : 1000000;
 
-// The words of the generated catalog: three syllables of 20, so 8000 words of six
-// letters; surnames use consonant-vowel syllables and first names vowel-consonant
-// ones, so that no surname is found inside a first name.
-const char* const Silabas = "BACEDIFOGULAMENIPORUSATEVIZOCADEMANORELU";
-const char* const SilabasNome = "ABECIDOFUGALEMINOPURASETIVOZACEDAMONEREL";
-
-QString palavra(const char* silabas, quint64 k)
-{
-    QString w;
-    for (quint64 d : {k % 20, (k / 20) % 20, (k / 400) % 20})
-        w += QLatin1String(silabas + 2 * d, 2);
-    return w;
-}
-
-// The same word as an SQL expression of `k` (an integer expression).
-QString palavraSql(const char* silabas, const QString& k, bool pg)
-{
-    QStringList partes;
-    for (const QString& digito : {QStringLiteral("(%1) % 20"), QStringLiteral("((%1) / 20) % 20"),
-                                  QStringLiteral("((%1) / 400) % 20")}) {
-        QString pos = QStringLiteral("1 + 2 * (") + digito.arg(k) + QLatin1Char(')');
-        if (pg)
-            pos = QLatin1Char('(') + pos + QStringLiteral(")::int");
-        partes << QStringLiteral("substr('") + QLatin1String(silabas) + QStringLiteral("', ") + pos
-                      + QStringLiteral(", 2)");
-    }
-    return partes.join(QStringLiteral(" || "));
-}
-
-// Row x of the catalog, as the generator writes it.
-quint64 hash(quint64 x)
-{
-    return (x * 2654435761ull) % 4294967296ull;
-}
-QString tituloPalavra(quint64 x, int i)
-{
-    const quint64 h = hash(x);
-    return palavra(Silabas, i == 0 ? h % 8000 : i == 1 ? (h / 8000) % 8000 : (x * 7 + 3) % 8000);
-}
-QString sobrenome(quint64 x)
-{
-    return palavra(Silabas, (x * 31 + 7) % 8000);
-}
-
 using Catalogo = nvx::bench::BaseBench;
-
-void geraLinhas(db::Connection& c, bool pg)
-{
-    const QString x = pg ? QStringLiteral("x::bigint") : QStringLiteral("x");
-    const QString h = QStringLiteral("((%1 * 2654435761) % 4294967296)").arg(x);
-    const QString titulo = palavraSql(Silabas, h + QStringLiteral(" % 8000"), pg) + QStringLiteral(" || ' ' || ")
-                           + palavraSql(Silabas, QStringLiteral("(%1 / 8000) % 8000").arg(h), pg)
-                           + QStringLiteral(" || ' ' || ")
-                           + palavraSql(Silabas, QStringLiteral("(%1 * 7 + 3) % 8000").arg(x), pg);
-    const QString sobrenomeSql = palavraSql(Silabas, QStringLiteral("(%1 * 31 + 7) % 8000").arg(x), pg);
-    const QString nomeSql = palavraSql(SilabasNome, QStringLiteral("(%1 * 17 + 5) % 8000").arg(x), pg);
-    // Zero-padded codes (written without arg(): "%06d" would read as a placeholder).
-    auto digitos = [pg](const QString& expr, int n) -> QString {
-        const QString w = QString::number(n);
-        if (pg)
-            return QStringLiteral("lpad((") + expr + QStringLiteral(")::text, ") + w + QStringLiteral(", '0')");
-        return QStringLiteral("printf('%0") + w + QStringLiteral("d', ") + expr + QLatin1Char(')');
-    };
-    const QString colunas = QStringLiteral(
-        "SELECT %1, '978' || %2, %3, %4, %5 || ' ' || %4, %6, "
-        "CASE WHEN x % 50 = 0 THEN 'X' WHEN x % 97 = 0 THEN 'U' ELSE '' END, x % 200 <> 0, "
-        "10 + x % 90, 10 + x % 90, 'R$', 'D', 'L'")
-                                .arg(digitos(QStringLiteral("x"), 6), digitos(QStringLiteral("x"), 10), titulo, sobrenomeSql,
-                                     nomeSql, digitos(QStringLiteral("100 + x % 300"), 6));
-    const QString livros = QStringLiteral("INSERT INTO LIVROS (NBOOK, ISBN1, TITLE, AUTHOR, AUTOR, PUBLISHER, STATCD, "
-                                          "ATIVO, LIST, SELLPR, MOEDA, DI, TPPROD) ");
-    const QString estoque = QStringLiteral("INSERT INTO ESTOQUE (NBOOK, FILIAL, DI, DISP, RESERVA, EXAME, EV, QTPED, "
-                                           "CONSIG, DP, LOCEST) SELECT %1, '001', 'D', x % 5, x % 3, 0, 0, 0, 0, 0, "
-                                           "'E' || (x % 100) ")
-                                .arg(digitos(QStringLiteral("x"), 6));
-    if (pg) {
-        const QString serie = QStringLiteral(" FROM generate_series(0, %1 - 1) AS x").arg(Produtos);
-        c.exec(livros + colunas + serie);
-        c.exec(estoque + serie);
-    } else {
-        const QString serie =
-            QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x+1 FROM n WHERE x<%1-1) ").arg(Produtos);
-        c.exec(serie + livros + colunas + QStringLiteral(" FROM n"));
-        c.exec(serie + estoque + QStringLiteral(" FROM n"));
-    }
-}
+namespace demo = nvx::catalog::catalogodemo;
 
 // One catalog per engine, built on first use and freed before the program ends (the
 // connections must close while the SQL layer is still there).
@@ -146,18 +67,9 @@ Catalogo* catalogo(db::Backend backend)
         t.start();
         // The rows go in without the search indexes, which the schema update then
         // builds over them as it would on an installation upgraded to them.
-        if (pg) {
-            for (const char* i : {"LIVROS_TITLE_CI", "LIVROS_AUTHOR_CI", "LIVROS_TITLE_TRGM", "LIVROS_AUTOR_TRGM"})
-                k.conn->exec(QStringLiteral("DROP INDEX %1").arg(QLatin1String(i)));
-        } else {
-            for (const char* t : {"LIVROS_BUSCA_TITULO", "LIVROS_BUSCA_AUTOR"}) {
-                k.conn->exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(t)));
-                for (const char* evento : {"AI", "AD", "AU"})
-                    k.conn->exec(QStringLiteral("DROP TRIGGER %1_%2").arg(QLatin1String(t), QLatin1String(evento)));
-            }
-        }
+        demo::descartaIndicesBusca(*k.conn);
         k.conn->beginTransaction();
-        geraLinhas(*k.conn, pg);
+        demo::geraLinhas(*k.conn, Produtos);
         k.conn->commit();
         const double carga = t.restart() / 1000.0;
         db::SchemaUpdater(*k.conn, esquemaCompleto()).apply();
@@ -194,7 +106,7 @@ struct Busca {
     bool porPalavras = false;
 };
 
-enum class Tipo { Codigo, Isbn, TituloPrefixo, Autor, TituloPalavras };
+enum class Tipo { Codigo, Isbn, TituloPrefixo, Autor, TituloPalavras, TituloCurto, AutorCurto };
 
 // Different inputs at every iteration, taken from rows spread over the catalog that
 // the default mode shows (every 50th row is out of print without stock or inactive).
@@ -206,10 +118,14 @@ Busca busca(Tipo tipo, std::mt19937& rng)
     switch (tipo) {
     case Tipo::Codigo: return {QStringLiteral("%1").arg(x, 6, 10, QLatin1Char('0')), {}, {}};
     case Tipo::Isbn: return {QStringLiteral("978%1").arg(x, 10, 10, QLatin1Char('0')), {}, {}};
-    case Tipo::TituloPrefixo: return {{}, {}, tituloPalavra(x, 0)};
-    case Tipo::Autor: return {{}, sobrenome(x), {}};
+    case Tipo::TituloPrefixo: return {{}, {}, demo::palavraTitulo(x, 0)};
+    case Tipo::Autor: return {{}, demo::sobrenome(x), {}};
     case Tipo::TituloPalavras:
-        return {{}, {}, tituloPalavra(x, 0) + QStringLiteral(" E ") + tituloPalavra(x, 2), true};
+        return {{}, {}, demo::palavraTitulo(x, 0) + QStringLiteral(" E ") + demo::palavraTitulo(x, 2), true};
+    // What a clerk types first: the start of a title (one in 400 titles, 2,500 rows
+    // here), a piece of a surname (about as many).
+    case Tipo::TituloCurto: return {{}, {}, demo::palavraTitulo(x, 0).left(4)};
+    case Tipo::AutorCurto: return {{}, demo::sobrenome(x).mid(1, 4), {}};
     }
     return {};
 }
@@ -248,8 +164,10 @@ void pesquisa(benchmark::State& state, db::Backend backend, Tipo tipo)
 }
 
 // The search screen's criteria search ("Comercializáveis", the screen's default
-// status), from the click to the found products.
-void tela(benchmark::State& state, db::Backend backend, Tipo tipo)
+// status), from the click to the found products; with `comLista` on to the first
+// page of the found-products list on screen, as the clerk sees it: the list created
+// over LvEst and its grid painted. The 200-row question is answered yes.
+void tela(benchmark::State& state, db::Backend backend, Tipo tipo, bool comLista)
 {
     if (semServidor(state, backend))
         return;
@@ -275,9 +193,55 @@ void tela(benchmark::State& state, db::Backend backend, Tipo tipo)
                 break;
             }
             linhas += core::DM->qtlv[QStringLiteral("qtde")].asInteger();
-            benchmark::DoNotOptimize(core::DM->LvEst[QStringLiteral("title")].asString());
+            if (!comLista) {
+                benchmark::DoNotOptimize(core::DM->LvEst[QStringLiteral("title")].asString());
+                continue;
+            }
+            catalog::TFrmCons lista;
+            lista.resize(900, 520);
+            lista.show();
+            benchmark::DoNotOptimize(lista.Grd->viewport()->grab());
         }
         state.counters["rows"] = benchmark::Counter(linhas, benchmark::Counter::kAvgIterations);
+    }
+    nvx::ui::setUi(nullptr);
+}
+
+void telaPesquisa(benchmark::State& state, db::Backend backend, Tipo tipo)
+{
+    tela(state, backend, tipo, false);
+}
+
+void telaLista(benchmark::State& state, db::Backend backend, Tipo tipo)
+{
+    tela(state, backend, tipo, true);
+}
+
+// The product registry's list filtered by the start of a title, from the click on
+// "&Filtrar" to the list's first page painted.
+void cadastro(benchmark::State& state, db::Backend backend, Tipo tipo)
+{
+    if (semServidor(state, backend))
+        return;
+    catalogo(backend);
+    SempreSim ui;
+    nvx::ui::setUi(&ui);
+    {
+        catalog::TFrmCadLv f;
+        f.resize(1000, 700);
+        f.show();
+        auto& grade = nvx::testing::child<QTableView>(f, QStringLiteral("GrdManutencao"));
+        std::mt19937 rng(7);
+        for (auto _ : state) {
+            const Busca b = busca(tipo, rng);
+            f.EdtTitulo->setText(b.titulo);
+            nvx::testing::click(f, QStringLiteral("BtnFiltrar"));
+            if (!core::DM->PesqLv.active() || core::DM->PesqLv.isEmpty()) {
+                state.SkipWithError("the filter found nothing");
+                break;
+            }
+            benchmark::DoNotOptimize(grade.viewport()->grab());
+        }
     }
     nvx::ui::setUi(nullptr);
 }
@@ -340,8 +304,13 @@ NVX_VARREDURA(AutorContem_SemIndice, Autor)
 NVX_BUSCA(TituloPalavras, TituloPalavras)
 NVX_VARREDURA(TituloPalavras_SemIndice, TituloPalavras)
 
-NVX_MEDE(TelaPesquisa_AutorContem, tela, Autor)
-NVX_MEDE(TelaPesquisa_TituloPalavras, tela, TituloPalavras)
+NVX_MEDE(TelaPesquisa_AutorContem, telaPesquisa, Autor)
+NVX_MEDE(TelaPesquisa_TituloPalavras, telaPesquisa, TituloPalavras)
+
+NVX_MEDE(TelaPesquisa_TituloInicio, telaPesquisa, TituloCurto)
+NVX_MEDE(TelaLista_TituloInicio, telaLista, TituloCurto)
+NVX_MEDE(TelaLista_AutorContem, telaLista, AutorCurto)
+NVX_MEDE(Cadastro_TituloInicio, cadastro, TituloCurto)
 
 NVX_VARRE(TelaPesquisa_AutorContem_SemIndice, telaSemIndice, Autor)
 NVX_VARRE(TelaPesquisa_TituloPalavras_SemIndice, telaSemIndice, TituloPalavras)

@@ -78,7 +78,8 @@ public:
                                 : (selecionada ? opt.palette.highlightedText().color() : opt.palette.text().color());
         if (i.column() == 3) {
             if (lista_->marcado(i.row()))
-                p->drawPixmap(opt.rect.left() + 10, opt.rect.top() + 40, nvx::core::glifo(9).pixmap(16, 16));
+                p->drawPixmap(opt.rect.left() + 10, opt.rect.top() + opt.rect.height() - 20,
+                              nvx::core::glifo(9).pixmap(16, 16));
         } else {
             p->setFont(fonte_);
             const QFontMetrics fm(fonte_);
@@ -94,10 +95,15 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& opt, const QModelIndex& i) const override
     {
-        return {QStyledItemDelegate::sizeHint(opt, i).width(), AlturaLinha};
+        return {QStyledItemDelegate::sizeHint(opt, i).width(), alturaLinha()};
     }
 
-    static constexpr int AlturaLinha = 60;
+    // Four lines, the last one starting 45 pixels down: tall enough for that line in
+    // the font this display really draws (another family stands in for Arial where
+    // it is missing), never less than the 60 pixels the list was drawn for.
+    int alturaLinha() const { return qMax(60, 45 + QFontMetrics(fonte_).height() + 2); }
+    // Wide enough for the 13 digits of an EAN/ISBN in the cell font.
+    int larguraCodigos() const { return 3 + QFontMetrics(fonte_).horizontalAdvance(QStringLiteral("9999999999999")) + 4; }
 
 private:
     ListaProdutos* lista_;
@@ -166,18 +172,26 @@ void TFrmCons::formShow()
     if (!modelo_) {
         modelo_ = new ListaProdutos(DM->LvEst, MostraLista ? QStringLiteral("LIST") : QStringLiteral("SELLPR"), this);
         Grd->setModel(modelo_);
-        Grd->setItemDelegate(new PintorLista(modelo_, Grd));
-        Grd->verticalHeader()->setDefaultSectionSize(PintorLista::AlturaLinha);
+        auto* pintor = new PintorLista(modelo_, Grd);
+        Grd->setItemDelegate(pintor);
+        Grd->verticalHeader()->setMinimumSectionSize(1);
+        Grd->verticalHeader()->setDefaultSectionSize(pintor->alturaLinha());
         Grd->verticalHeader()->hide();
-        Grd->setColumnWidth(0, 90);
+        // Each column at least as wide as its caption, the codes column as its codes.
+        auto largura = [this](int coluna, int minima) {
+            const QString titulo = modelo_->headerData(coluna, Qt::Horizontal).toString();
+            const int cabecalho = Grd->horizontalHeader()->fontMetrics().horizontalAdvance(titulo) + 16;
+            return qMax(minima, cabecalho);
+        };
+        Grd->setColumnWidth(0, largura(0, qMax(90, pintor->larguraCodigos())));
         // A 640-pixel screen gets the small form and a narrower title column.
         const QScreen* tela = screen();
         const bool pequena = tela && tela->size().width() == 640;
         if (pequena)
             resize(638, 397);
-        Grd->setColumnWidth(1, pequena ? 390 : 601);
-        Grd->setColumnWidth(2, 80);
-        Grd->setColumnWidth(3, 35);
+        Grd->setColumnWidth(1, largura(1, pequena ? 390 : 601));
+        Grd->setColumnWidth(2, largura(2, 80));
+        Grd->setColumnWidth(3, largura(3, 35));
         if (modelo_->rowCount() > 0)
             Grd->selectRow(0);
     }

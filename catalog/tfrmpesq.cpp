@@ -9,6 +9,7 @@
 #include "core/bib/bib_sql.h"
 #include "core/forms/componentes.h"
 #include "core/forms/glifos.h"
+#include "core/forms/gruporadio.h"
 #include "core/forms/telas.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
@@ -44,6 +45,7 @@ using nvx::core::contexto;
 using nvx::core::principal;
 using nvx::core::CriaBotao;
 using nvx::core::CriaRotulo;
+using nvx::core::GrupoRadio;
 using nvx::core::DireitoUsuario;
 
 namespace {
@@ -71,16 +73,6 @@ QLineEdit* edit(QWidget* pai, const char* nome)
     return e;
 }
 
-QComboBox* escolha(QWidget* pai, const char* nome, std::initializer_list<const char*> itens, int padrao)
-{
-    auto* c = new QComboBox(pai);
-    c->setObjectName(QString::fromLatin1(nome));
-    for (const char* i : itens)
-        c->addItem(u8(i));
-    c->setCurrentIndex(padrao);
-    return c;
-}
-
 } // namespace
 
 TFrmPesq::TFrmPesq(QWidget* parent) : TFrmBase(parent)
@@ -104,11 +96,12 @@ TFrmPesq::TFrmPesq(QWidget* parent) : TFrmBase(parent)
     fl->addRow(QStringLiteral("Autor/Grupo:"), EdtAutor);
     EdtChaves = edit(PagPesq, "EdtChaves");
     fl->addRow(u8("Título/Palavras:"), EdtChaves);
-    EdtPesqTit = escolha(PagPesq, "EdtPesqTit", {"Início do título", "Palavra(s) chave(s)", "Frase exata"}, 0);
-    fl->addRow(QStringLiteral("Pesquisar por:"), EdtPesqTit);
+    EdtPesqTit = new GrupoRadio(PagPesq, "EdtPesqTit", "Pesquisar por:",
+                                {"Início do título", "Palavra(s) chave(s)", "Frase exata"}, 0);
+    fl->addRow(EdtPesqTit);
     auto* linhaEd = new QHBoxLayout;
     EdtEdit = edit(PagPesq, "EdtEdit");
-    BtnEditora = CriaBotao(PagPesq, "BtnEditora", "&E");
+    BtnEditora = CriaBotao(PagPesq, "BtnEditora", "&E", 0, "Escolher a editora ou o fornecedor");
     LblEditora = CriaRotulo(PagPesq, "LblEditora", "Todas as editoras/fornecedores");
     linhaEd->addWidget(EdtEdit);
     linhaEd->addWidget(BtnEditora);
@@ -118,19 +111,19 @@ TFrmPesq::TFrmPesq(QWidget* parent) : TFrmBase(parent)
     EdtEspec = new QComboBox(PagPesq);
     EdtEspec->setObjectName(QStringLiteral("EdtEspec"));
     EdtEspec->setMaxVisibleItems(8);
-    BtnEspec = CriaBotao(PagPesq, "BtnEspec", "&D");
+    BtnEspec = CriaBotao(PagPesq, "BtnEspec", "&D", 0, "Escolher a especialidade");
     LblEspec = CriaRotulo(PagPesq, "LblEspec", "Todas as especialidades");
     linhaEsp->addWidget(EdtEspec);
     linhaEsp->addWidget(BtnEspec);
     linhaEsp->addWidget(LblEspec, 1);
     fl->addRow(QStringLiteral("Especialidade:"), linhaEsp);
-    EdtOrdem = escolha(PagPesq, "EdtOrdem", {"&Título", "&Autor/Grupo", "&Código"}, 0);
-    fl->addRow(QStringLiteral("Classificar por:"), EdtOrdem);
-    EdtDI = escolha(PagPesq, "EdtDI", {"Am&bos", "&Nacional", "&Importado"}, 0);
-    fl->addRow(QStringLiteral("Origem:"), EdtDI);
-    RGStatus = escolha(PagPesq, "RGStatus",
-                       {"Com Es&toque", "C&omercializáveis", "Ati&vos", "To&dos (+inativos)"}, 1);
-    fl->addRow(QStringLiteral("Status:"), RGStatus);
+    EdtOrdem = new GrupoRadio(PagPesq, "EdtOrdem", "Classificar por:", {"&Título", "&Autor/Grupo", "&Código"}, 0);
+    fl->addRow(EdtOrdem);
+    EdtDI = new GrupoRadio(PagPesq, "EdtDI", "Origem:", {"Am&bos", "&Nacional", "&Importado"}, 0);
+    fl->addRow(EdtDI);
+    RGStatus = new GrupoRadio(PagPesq, "RGStatus", "Status:",
+                              {"Com Es&toque", "C&omercializáveis", "Ati&vos", "To&dos (+inativos)"}, 1);
+    fl->addRow(RGStatus);
     auto* botoesPesq = new QHBoxLayout;
     BtnPesq = CriaBotao(PagPesq, "BtnPesq", "&Pesquisar", 5);
     BtnPesq->setDefault(true);
@@ -162,7 +155,11 @@ TFrmPesq::TFrmPesq(QWidget* parent) : TFrmBase(parent)
     LblEstoque = CriaRotulo(PagVis, "LblEstoque");
     auto* linhaIsbn = new QHBoxLayout;
     BtnCopiaISBN = CriaBotao(PagVis, "BtnCopiaISBN", "ISBN");
+    LblCodigos = CriaRotulo(PagVis, "LblCodigos");
+    LblCodigos->setTextInteractionFlags(Qt::TextSelectableByMouse);
     linhaIsbn->addWidget(LblAuthor);
+    linhaIsbn->addStretch(1);
+    linhaIsbn->addWidget(LblCodigos);
     linhaIsbn->addWidget(BtnCopiaISBN);
     vl->addLayout(linhaIsbn);
     for (QWidget* w : std::initializer_list<QWidget*>{lblAutor, LblTitulo, LblNomeEditora, LblFornCap, LblForn,
@@ -390,6 +387,7 @@ void TFrmPesq::PagVisEnter()
     nvx::db::DataSet& lv = DM->LvEst;
     auto s = [&lv](const char* c) { return lv[QString::fromLatin1(c)].asString(); };
     LblAuthor->setText(s("AUTHOR"));
+    LblCodigos->setText(QStringLiteral("Código: ") + s("NBOOK") + QStringLiteral("   ISBN: ") + s("ISBN1"));
     lblAutor->setText(s("AUTOR"));
     LblTitulo->setText(s("TITLE") + QLatin1Char('\n') + s("COLECAO"));
     const QString pub = s("PUBLISHER");

@@ -4,6 +4,10 @@
 #include <QString>
 #include <functional>
 
+namespace nvx::core {
+class GrupoRadio;
+}
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -63,11 +67,14 @@ public:
     QWidget* PagPesq;
     QWidget* PagVis;
     QLineEdit *EdtCod, *EdtAutor, *EdtChaves, *EdtEdit;
-    QComboBox *EdtPesqTit, *EdtEspec, *EdtOrdem, *EdtDI, *RGStatus;
+    QComboBox* EdtEspec;
+    core::GrupoRadio *EdtPesqTit, *EdtOrdem, *EdtDI, *RGStatus;
     QLabel *LblEditora, *LblEspec;
     QPushButton *BtnPesq, *BtnLimpar, *BtnSair, *BtnEditora, *BtnEspec;
     QLabel *LblAuthor, *lblAutor, *LblTitulo, *LblNomeEditora, *LblFornCap, *LblForn, *LblNomeEspec, *LblStatus,
         *LblPreco, *LblImportado, *LblInativo, *LblEncad, *LblQtPag, *LblPeso, *LblEstoque;
+    // The product's code and ISBN, beside the button that copies the ISBN.
+    QLabel* LblCodigos;
     QPushButton *BtnIncluir, *BtnFicha, *BtnEstoque, *BtnEstFFExt, *BtnCopiaISBN, *BtnPesqVis, *BtnSairVis;
 
 protected:

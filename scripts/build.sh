@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Configures and builds nvx in build/ (or $NVX_BUILD_DIR).
+# Configures and builds nvx in build/ (or $NVX_BUILD_DIR): every target, or only the
+# targets named as arguments (scripts/build.sh nvx nvinstala).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${NVX_BUILD_DIR:-$root/build}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-cmake --build "$build"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+if [ "$#" -gt 0 ]; then
+  cmake --build "$build" --target "$@"
+else
+  cmake --build "$build"
+fi

@@ -5,7 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" nvx nvinstala
 build="${NVX_BUILD_DIR:-$root/build}"
 dados="${NVX_DADOS:-$HOME/nvx-dados}"
 mkdir -p "$dados"

@@ -3,6 +3,7 @@
 // rows over texts with quotes, LIKE wildcards, backslashes and accents, on both engines.
 #include "catalog/tfrmcadlv.h"
 #include "catalog/tfrmpesq.h"
+#include "core/forms/gruporadio.h"
 #include "core/bib/bib_busca.h"
 #include "core/forms/telas.h"
 #include "core/sistema/tdm.h"

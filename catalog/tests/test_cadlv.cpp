@@ -618,15 +618,14 @@ TEST_P(CadLvTest, SeletoresDeTelasFuturasAbremATelaPendente)
         ScopedUi u;
         QString texto;
         u.onModal([&](QDialog& d) {
-            texto = drv::text(d, QStringLiteral("LblTela"));
+            texto = d.property("Tela").toString();
             return 0;
         });
         TFrmCadLv f;
         f.show();
         drv::click(f, QStringLiteral("BtnIncluir"));
         drv::click(f, QString::fromLatin1(botao));
-        EXPECT_TRUE(texto.contains(QStringLiteral("A tela ") + QLatin1String(tela) + QLatin1Char(' ')))
-            << texto.toStdString();
+        EXPECT_EQ(texto, QLatin1String(tela));
         drv::click(f, QStringLiteral("BtnCancelar"));
     }
 }

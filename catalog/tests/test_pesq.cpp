@@ -3,6 +3,7 @@
 #include "catalog/registrocatalogo.h"
 #include "catalog/tfrmcons.h"
 #include "catalog/tfrmpesq.h"
+#include "core/forms/gruporadio.h"
 #include "catalog/tfrmposest.h"
 #include "catalog/tfrmrcons.h"
 #include "core/forms/telas.h"
@@ -24,8 +25,10 @@
 #include <QDialog>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -234,6 +237,7 @@ TEST_P(PesqTest, IsbnPorEnterEditoraPeloCodigoELimpar)
     drv::pressKey(*f.EdtCod, Qt::Key_Return);
     ASSERT_EQ(f.Pgc->currentWidget(), f.PagVis);
     EXPECT_EQ(drv::text(f, QStringLiteral("LblTitulo")), QStringLiteral("DOM QUIXOTE\n"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblCodigos")), u8("Código: 000002   ISBN: 9788500000002"));
 
     // A publisher code names its publisher once it has six characters.
     drv::click(f, QStringLiteral("BtnPesqVis"));
@@ -254,6 +258,35 @@ TEST_P(PesqTest, IsbnPorEnterEditoraPeloCodigoELimpar)
         EXPECT_TRUE(drv::text(f, QString::fromLatin1(campo)).isEmpty()) << campo;
     EXPECT_EQ(drv::text(f, QStringLiteral("LblEditora")), QStringLiteral("Todas as editoras/fornecedores"));
     EXPECT_EQ(drv::text(f, QStringLiteral("RGStatus")), QStringLiteral("Ati&vos")); // the choices stay
+}
+
+// Enter in any criteria field searches; "&Pesquisar" is the one default button, so
+// the pickers beside the fields never open on Enter.
+TEST_P(PesqTest, EnterEmCadaCampoDeCriteriosPesquisa)
+{
+    ScopedUi ui; // a picker opened on Enter would be an unanswered modal: a failure
+    for (const char* campo : {"EdtAutor", "EdtChaves", "EdtEdit"}) {
+        SCOPED_TRACE(campo);
+        TFrmPesq f;
+        f.show();
+        drv::setText(f, QStringLiteral("EdtChaves"), QStringLiteral("DOM CASM"));
+        auto& edit = drv::child<QLineEdit>(f, QString::fromLatin1(campo));
+        edit.setFocus();
+        drv::pressKey(edit, Qt::Key_Return);
+        ASSERT_EQ(f.Pgc->currentWidget(), f.PagVis);
+        EXPECT_EQ(DM->LvEst[QStringLiteral("NBOOK")].asString(), QStringLiteral("000001"));
+        std::vector<QString> padroes;
+        for (QPushButton* b : f.findChildren<QPushButton*>())
+            if (b->isDefault())
+                padroes.push_back(b->objectName());
+        EXPECT_EQ(padroes, std::vector<QString>{QStringLiteral("BtnPesq")});
+    }
+    // The choices are radio buttons whose accelerators work, not texts with "&".
+    TFrmPesq f;
+    f.show();
+    drv::setText(f, QStringLiteral("EdtDI"), QStringLiteral("&Importado"));
+    EXPECT_EQ(f.EdtDI->currentIndex(), 2);
+    EXPECT_EQ(drv::text(f, QStringLiteral("RGStatus")), u8("C&omercializáveis"));
 }
 
 TEST_P(PesqTest, EspecialidadeEscolhidaNaLinhaDeRascunho)
@@ -539,7 +572,17 @@ TEST_P(ConsTest, LinhasDaGradeENovidades)
     EXPECT_EQ(peca(0, 2, QStringLiteral("R$ 50,00")), QStringLiteral("77,2 direita"));
     EXPECT_EQ(peca(0, 0, QStringLiteral("350 g")), QStringLiteral("15,45"));
     EXPECT_EQ(peca(0, 2, QStringLiteral("120 p")), QStringLiteral("25,45"));
-    EXPECT_GE(f.Grd->rowHeight(0), 58);
+    // Rows tall enough for the fourth line in the font drawn; captions and codes whole.
+    EXPECT_GE(f.Grd->rowHeight(0), 60);
+    for (int c = 0; c < 4; ++c) {
+        const QString titulo = m.headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(f.Grd->columnWidth(c), f.Grd->horizontalHeader()->fontMetrics().horizontalAdvance(titulo)) << c;
+    }
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPixelSize(13);
+    const QFontMetrics fm(arial);
+    EXPECT_GE(f.Grd->columnWidth(0), 3 + fm.horizontalAdvance(QStringLiteral("9788500000001")));
+    EXPECT_GE(f.Grd->rowHeight(0), 45 + fm.height());
     EXPECT_FALSE(f.Grd->viewport()->grab().isNull());
 }
 

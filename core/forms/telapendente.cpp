@@ -1,24 +1,24 @@
 #include "core/forms/telapendente.h"
 #include "platform/ui/form.h"
-#include <QDate>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QStringList>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace nvx::core {
 
 namespace {
 
-QString textoDe(const QVariant& v)
+// What the clerk reads: the screen's caption when the command gave one, never the
+// internal screen or command names (those go to the tooltip and the test record).
+QString mensagemDe(const PresetTela& preset)
 {
-    if (v.typeId() == QMetaType::QStringList)
-        return v.toStringList().join(QStringLiteral("; "));
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    return v.toString();
+    for (auto it = preset.ajustes.rbegin(); it != preset.ajustes.rend(); ++it) {
+        if (it->propriedade.compare(QLatin1String("Caption"), Qt::CaseInsensitive) == 0
+            && (it->componente.isEmpty() || it->componente == preset.tela) && !it->valor.toString().isEmpty())
+            return QStringLiteral("A tela \"%1\" ainda não está disponível nesta versão do sistema.")
+                .arg(it->valor.toString());
+    }
+    return QStringLiteral("Esta tela ainda não está disponível nesta versão do sistema.");
 }
 
 class TFrmTelaPendente : public ui::Form {
@@ -31,28 +31,14 @@ public:
         auto* texto = new QLabel(this);
         texto->setObjectName(QStringLiteral("LblTela"));
         const QString nome = preset.tela.isEmpty() ? comando : preset.tela;
-        texto->setText(QStringLiteral("A tela %1 (comando %2) ainda não está disponível nesta versão.").arg(nome, comando));
+        texto->setText(mensagemDe(preset));
+        texto->setToolTip(QStringLiteral("%1 (%2)").arg(nome, comando));
         texto->setWordWrap(true);
         layout->addWidget(texto);
-        if (!preset.ajustes.empty()) {
-            auto* grade = new QTableWidget(int(preset.ajustes.size()), 3, this);
-            grade->setObjectName(QStringLiteral("GrdAjustes"));
-            grade->setHorizontalHeaderLabels({QStringLiteral("Componente"), QStringLiteral("Propriedade"),
-                                              QStringLiteral("Valor")});
-            grade->verticalHeader()->hide();
-            grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-            for (int i = 0; i < int(preset.ajustes.size()); ++i) {
-                const Ajuste& a = preset.ajustes[size_t(i)];
-                grade->setItem(i, 0, new QTableWidgetItem(a.componente.isEmpty() ? nome : a.componente));
-                grade->setItem(i, 1, new QTableWidgetItem(a.propriedade));
-                grade->setItem(i, 2, new QTableWidgetItem(textoDe(a.valor)));
-            }
-            grade->horizontalHeader()->setStretchLastSection(true);
-            layout->addWidget(grade);
-        }
         auto* ok = new QPushButton(QStringLiteral("&OK"), this);
         ok->setObjectName(QStringLiteral("BtnOK"));
         ok->setProperty("Tag", 9);
+        ok->setDefault(true);
         QObject::connect(ok, &QPushButton::clicked, this, [this] { setModalResult(ui::mrOk); });
         layout->addWidget(ok);
         setProperty("Tela", nome);

@@ -6,8 +6,10 @@
 namespace nvx::core {
 
 // The one placeholder of the screens that later work builds: a modal window that
-// names the screen, the command that asked for it and the presets the screen would
-// receive, so that every command leads somewhere visible and nothing pretends to work.
+// tells the clerk in plain words that the screen is not available yet, so that every
+// command leads somewhere visible and nothing pretends to work. The screen and command
+// names, and the presets the screen would receive, go to its tooltip and to the record
+// below, never into the message.
 void AbreTelaPendente(const QString& tela, const QString& comando);
 void AbreTelaPendente(const PresetTela& preset, const QString& comando);
 

@@ -172,6 +172,14 @@ void TFrmSenha::carregaFiliais()
     }
     EdtFilial->setCurrentIndex(-1);
     sincronizando_ = false;
+    // The selector as wide as its longest entry, the branch's name beside it.
+    EdtFilial->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const QRect g = EdtFilial->geometry();
+    EdtFilial->setGeometry(g.x(), g.y(), qMax(100, EdtFilial->sizeHint().width()), g.height());
+    const QRect r = LblFilial->geometry();
+    LblFilial->setGeometry(EdtFilial->geometry().right() + 8, r.y(), r.width(), r.height());
+    if (LblFilial->geometry().right() + 8 > width())
+        resize(LblFilial->geometry().right() + 8, height());
 }
 
 // The selector shows the branch of AxLkp.FILIAL; a code missing from EMPRESA shows

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,6 +141,16 @@ void setText(QWidget& root, const QString& name, const QString& text)
                 fail(root, name, QStringLiteral("não tem o item \"") + text + QLatin1Char('"'));
             combo->setCurrentIndex(at);
         }
+    } else if (auto* group = find<QGroupBox>(root, name)) {
+        // A group of radio buttons: the choice with that text is clicked.
+        checkUsable(root, name, *group);
+        for (QRadioButton* r : group->findChildren<QRadioButton*>()) {
+            if (r->text() == text) {
+                r->click();
+                return;
+            }
+        }
+        fail(root, name, QStringLiteral("não tem a opção \"") + text + QLatin1Char('"'));
     } else {
         fail(root, name, QStringLiteral("não existe campo de texto com esse nome"));
     }
@@ -156,6 +168,12 @@ QString text(QWidget& root, const QString& name)
         return combo->currentText();
     if (auto* label = find<QLabel>(root, name))
         return label->text();
+    if (auto* group = find<QGroupBox>(root, name)) {
+        for (QRadioButton* r : group->findChildren<QRadioButton*>())
+            if (r->isChecked())
+                return r->text();
+        return QString();
+    }
     if (auto* button = find<QAbstractButton>(root, name))
         return button->text();
     fail(root, name, QStringLiteral("não existe componente com texto com esse nome"));

@@ -20,9 +20,11 @@ void ensureApplication();
 // Clicks the button `name`.
 void click(QWidget& root, const QString& name);
 // Types `text` into the edit `name` (line, text or plain-text edit, combo box; in a
-// combo box that cannot be edited it picks the item with that text).
+// combo box that cannot be edited it picks the item with that text; in a group of
+// radio buttons it clicks the one with that text).
 void setText(QWidget& root, const QString& name, const QString& text);
-// The text shown by `name` (edits, combo boxes, labels, buttons).
+// The text shown by `name` (edits, combo boxes, labels, buttons, the checked radio
+// button of a group).
 QString text(QWidget& root, const QString& name);
 // Presses and releases `key` on `target`.
 void pressKey(QWidget& target, int key, Qt::KeyboardModifiers modifiers = {});

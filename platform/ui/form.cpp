@@ -3,6 +3,7 @@
 #include "platform/ui/ui.h"
 
 #include <QMetaObject>
+#include <QPushButton>
 
 namespace nvx::ui {
 
@@ -46,6 +47,43 @@ void Form::done(int result)
 void Form::reject()
 {
     done(mrCancel);
+}
+
+// Enter in a field clicks the form's default button, and only the button the form
+// named as default: a button made default before its page joined the form is named
+// again now, and when the form names none, the dialog is kept from promoting the
+// first button after the focused field (a picker beside a field would open on Enter).
+// Enter on a focused button still clicks that button.
+void Form::setVisible(bool visible)
+{
+    if (!visible || isVisible()) {
+        QDialog::setVisible(visible);
+        return;
+    }
+    const QList<QPushButton*> botoes = findChildren<QPushButton*>();
+    QPushButton* padrao = nullptr;
+    for (QPushButton* b : botoes) {
+        if (b->isDefault() && b->window() == this) {
+            padrao = b;
+            break;
+        }
+    }
+    if (padrao) {
+        padrao->setDefault(false);
+        padrao->setDefault(true);
+        QDialog::setVisible(true);
+        return;
+    }
+    QList<QPushButton*> automaticos;
+    for (QPushButton* b : botoes) {
+        if (b->autoDefault()) {
+            automaticos << b;
+            b->setAutoDefault(false);
+        }
+    }
+    QDialog::setVisible(true);
+    for (QPushButton* b : automaticos)
+        b->setAutoDefault(true);
 }
 
 void Form::showEvent(QShowEvent* event)

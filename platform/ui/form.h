@@ -31,6 +31,7 @@ public:
 
     void done(int result) override;
     void reject() override;
+    void setVisible(bool visible) override;
 
 protected:
     // Runs when the form is shown the first time.

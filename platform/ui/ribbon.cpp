@@ -60,6 +60,11 @@ QString folhaDeEstilo(Ribbon::Style s)
                "QLabel[ribbonGroupCaption=\"true\"] { background: %5; color: %4; border: none; }"
                "QToolButton { background: transparent; color: %4; border: 1px solid transparent; }"
                "QToolButton:hover { background: %6; border: 1px solid %3; }"
+               // The list part of a button that also runs its own command: styled, or
+               // the style sheet leaves it painted as a black bar.
+               "QToolButton[popupMode=\"1\"] { padding-right: 12px; }"
+               "QToolButton::menu-button { background: transparent; border: 1px solid transparent; width: 12px; }"
+               "QToolButton::menu-button:hover { background: %6; border: 1px solid %3; }"
                "QToolButton[ribbonApplication=\"true\"] { background: %5; border: 1px solid %3; padding: 2px 8px; }")
         .arg(QString::fromLatin1(c.fundo), QString::fromLatin1(c.pagina), QString::fromLatin1(c.borda),
              QString::fromLatin1(c.texto), QString::fromLatin1(c.titulo), QString::fromLatin1(c.realce));

@@ -1,5 +1,6 @@
 #include "tools/nvinstala/instalacao.h"
 #include "app/registro.h"
+#include "catalog/catalogodemo.h"
 #include "core/sistema/nrhd.h"
 #include "core/sistema/semente.h"
 #include "platform/base/installsettings.h"
@@ -67,6 +68,32 @@ bool preparaPastasSuporte(const QString& pasta, QString* erro)
     return true;
 }
 
+// The server connection that the folder's norvane.cfg names.
+bool parametrosDoServidor(const QString& pasta, db::ConnectionParams& p, QString* erro)
+{
+    QString dirBase;
+    const QString arquivo = findFileNoCase(pasta, QStringLiteral("norvane.cfg"));
+    if (arquivo.isEmpty() || !core::LeNorvaneCfg(arquivo, p, dirBase)) {
+        if (erro)
+            *erro = arquivo.isEmpty() ? QStringLiteral("Está faltando o arquivo norvane.cfg")
+                                      : QStringLiteral("O arquivo norvane.cfg está incompleto ou danificado.");
+        return false;
+    }
+    return true;
+}
+
+// The connection of the folder's database, chosen as the program chooses it: the
+// embedded file when there, else the server of norvane.cfg.
+bool parametrosDaPasta(const QString& pasta, db::ConnectionParams& p, QString* erro)
+{
+    const QString local = findFileNoCase(pasta, QStringLiteral("nvdados.db"));
+    if (local.isEmpty())
+        return parametrosDoServidor(pasta, p, erro);
+    p.backend = db::Backend::SQLite;
+    p.file = local;
+    return true;
+}
+
 } // namespace
 
 bool gravaCfg(const QString& pasta, const core::NorvaneCfg& cfg, QString* erro)
@@ -109,14 +136,8 @@ bool criaBancoServidor(const QString& pasta, QString* erro)
 {
     installSettings().load(pasta);
     db::ConnectionParams p;
-    QString dirBase;
-    const QString arquivo = findFileNoCase(pasta, QStringLiteral("norvane.cfg"));
-    if (arquivo.isEmpty() || !core::LeNorvaneCfg(arquivo, p, dirBase)) {
-        if (erro)
-            *erro = arquivo.isEmpty() ? QStringLiteral("Está faltando o arquivo norvane.cfg")
-                                      : QStringLiteral("O arquivo norvane.cfg está incompleto ou danificado.");
+    if (!parametrosDoServidor(pasta, p, erro))
         return false;
-    }
     const QString banco = p.database;
     if (!db::isPlainIdentifier(banco)) {
         if (erro)
@@ -152,6 +173,32 @@ bool criaBancoServidor(const QString& pasta, QString* erro)
         return false;
     }
     return preparaPastasSuporte(pasta, erro);
+}
+
+bool geraCatalogoDemo(const QString& pasta, int produtos, const std::function<void(const QString&)>& etapa,
+                      QString* erro)
+{
+    installSettings().load(pasta);
+    if (produtos < 1 || produtos > 10000000) {
+        if (erro)
+            *erro = QStringLiteral("Informe em --produtos um número de 1 a 10.000.000.");
+        return false;
+    }
+    db::ConnectionParams p;
+    if (!parametrosDaPasta(pasta, p, erro))
+        return false;
+    db::Schema schema;
+    registraEsquemas(schema);
+    try {
+        db::Connection conn;
+        conn.open(p);
+        conn.setSchema(&schema);
+        return catalog::catalogodemo::preencheInstalacao(conn, schema, produtos, etapa, erro);
+    } catch (const db::DbError& e) {
+        if (erro)
+            *erro = e.messageWithDetail();
+        return false;
+    }
 }
 
 } // namespace nvx::instalacao

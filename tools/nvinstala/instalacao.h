@@ -1,6 +1,7 @@
 #pragma once
 #include "core/sistema/norvanecfg.h"
 #include <QString>
+#include <functional>
 
 namespace nvx::instalacao {
 
@@ -19,5 +20,12 @@ bool criaBancoServidor(const QString& pasta, QString* erro);
 // passwords) where the folder's setting Segredo/ArquivoChave names it, by default
 // nvx.key in the folder, readable by its owner only; refuses to replace one.
 bool criaChave(const QString& pasta, QString* erro);
+
+// Fills the folder's database (nvdados.db when there, else the server that
+// norvane.cfg names, as the program chooses) with a generated demo catalog of
+// `produtos` products and their stock rows, with the search indexes built; refused
+// when the database already has products. `etapa` hears what is being done.
+bool geraCatalogoDemo(const QString& pasta, int produtos, const std::function<void(const QString&)>& etapa,
+                      QString* erro);
 
 } // namespace nvx::instalacao

@@ -1,6 +1,7 @@
 // nvinstala: prepares a program folder of nvx. It writes norvane.cfg (the server
 // connection, with the password read from the standard input, never from the
-// command line) and creates a new database, embedded or on the server.
+// command line), creates a new database, embedded or on the server, and can fill it
+// with a generated demo catalog for trying the screens on a shop-sized database.
 #include "core/sistema/assinatura.h"
 #include "tools/nvinstala/instalacao.h"
 #include <QCommandLineParser>
@@ -21,9 +22,10 @@ int main(int argc, char* argv[])
         "  nvinstala banco --pasta P [--postgresql]\n"
         "  nvinstala chave --pasta P  (a chave que protege as senhas gravadas)\n"
         "  nvinstala gera-chaves --chave ARQUIVO  (par de chaves de publicação; mostra a chave pública)\n"
-        "  nvinstala assina --chave ARQUIVO [--nome NOME] ARQUIVO...  (grava ARQUIVO.sig)"));
+        "  nvinstala assina --chave ARQUIVO [--nome NOME] ARQUIVO...  (grava ARQUIVO.sig)\n"
+        "  nvinstala demo --pasta P [--produtos N]  (catálogo de demonstração, padrão 1000000 produtos)"));
     cli.addHelpOption();
-    cli.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("cfg, banco, chave, gera-chaves ou assina"));
+    cli.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("cfg, banco, chave, demo, gera-chaves ou assina"));
     const QCommandLineOption pasta(QStringLiteral("pasta"), QStringLiteral("Pasta do programa."), QStringLiteral("pasta"));
     const QCommandLineOption servidor(QStringLiteral("servidor"),
                                       QStringLiteral("Servidor do banco (host ou host:porta)."),
@@ -38,7 +40,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption nomePublicado(QStringLiteral("nome"),
                                            QStringLiteral("assina: o nome com que o arquivo é publicado (o próprio nome do arquivo)."),
                                            QStringLiteral("nome"));
-    cli.addOptions({pasta, servidor, pastaServidor, banco, postgres, chaveSecreta, nomePublicado});
+    const QCommandLineOption produtos(QStringLiteral("produtos"),
+                                      QStringLiteral("demo: quantos produtos gerar (1000000)."), QStringLiteral("N"),
+                                      QStringLiteral("1000000"));
+    cli.addOptions({pasta, servidor, pastaServidor, banco, postgres, chaveSecreta, nomePublicado, produtos});
     cli.process(app);
 
     const QStringList args = cli.positionalArguments();
@@ -68,7 +73,8 @@ int main(int argc, char* argv[])
         }
         return 0;
     }
-    if (!cli.isSet(pasta) || (comando != QLatin1String("cfg") && comando != QLatin1String("banco") && comando != QLatin1String("chave"))) {
+    if (!cli.isSet(pasta) || (comando != QLatin1String("cfg") && comando != QLatin1String("banco") && comando != QLatin1String("chave")
+                            && comando != QLatin1String("demo"))) {
         err << cli.helpText() << Qt::endl;
         return 2;
     }
@@ -86,6 +92,11 @@ int main(int argc, char* argv[])
         cfg.banco = cli.value(banco);
         cfg.senha = in.readLine();
         ok = nvx::instalacao::gravaCfg(cli.value(pasta), cfg, &erro);
+    } else if (comando == QLatin1String("demo")) {
+        bool numero = false;
+        const int n = cli.value(produtos).toInt(&numero);
+        ok = nvx::instalacao::geraCatalogoDemo(cli.value(pasta), numero ? n : 0,
+                                               [&err](const QString& etapa) { err << etapa << Qt::endl; }, &erro);
     } else if (comando == QLatin1String("chave")) {
         ok = nvx::instalacao::criaChave(cli.value(pasta), &erro);
     } else if (cli.isSet(postgres)) {

@@ -15,7 +15,7 @@
 #include <QDialog>
 #include <QMenuBar>
 #include <QShortcut>
-#include <QTableWidget>
+#include <QLabel>
 #include <QToolButton>
 
 #include <map>
@@ -278,23 +278,29 @@ TEST_P(ComandosTest, AHiddenCommandFiredByNameIsRefusedAndOpensNothing)
     EXPECT_EQ(telasPendentes().size(), 1u);
 }
 
-// The placeholder shows what the screen would receive.
-TEST_P(ComandosTest, ThePlaceholderListsThePresetsItStandsFor)
+// The placeholder records what the screen would receive and tells the clerk, in plain
+// words, only the screen's caption.
+TEST_P(ComandosTest, ThePlaceholderRecordsThePresetsAndShowsOnlyTheCaption)
 {
     todosOsDireitos("ANA");
     estacao(1);
     auto w = janelaDe("ANA");
-    QStringList linhas;
+    QString texto;
     ScopedUi ui;
-    ui.onModal([&linhas](QDialog& d) {
-        auto* grade = d.findChild<QTableWidget*>(QStringLiteral("GrdAjustes"));
-        EXPECT_NE(grade, nullptr);
-        for (int i = 0; grade && i < grade->rowCount(); ++i)
-            linhas << grade->item(i, 0)->text() + u'|' + grade->item(i, 1)->text() + u'|' + grade->item(i, 2)->text();
+    ui.onModal([&texto](QDialog& d) {
+        if (auto* l = d.findChild<QLabel*>(QStringLiteral("LblTela")))
+            texto = l->text();
         return int(nvx::ui::mrOk);
     });
     ASSERT_TRUE(dispara(*w, QStringLiteral("MnuCarne")));
+    ASSERT_EQ(telasPendentes().size(), 1u);
+    QStringList linhas;
+    const PresetTela& preset = telasPendentes().back().preset;
+    for (const Ajuste& a : preset.ajustes)
+        linhas << (a.componente.isEmpty() ? preset.tela : a.componente) + u'|' + a.propriedade + u'|' + a.valor.toString();
     EXPECT_EQ(linhas, (QStringList{u8("TFrmBol|Caption|Carnê - Boleto Bancário"), u8("TFrmBol|HelpContext|0")}));
+    EXPECT_EQ(texto, u8("A tela \"Carnê - Boleto Bancário\" ainda não está disponível nesta versão do sistema."));
+    EXPECT_FALSE(texto.contains(QLatin1String("TFrm")));
 }
 
 TEST_P(ComandosTest, DropDownsAndTheEmptyHandlersDoNothing)

@@ -83,7 +83,7 @@ QString hashDe(const QString& senha)
 
 // One thing a person does in the dialog, or one thing the test looks at meanwhile.
 struct Passo {
-    enum Tipo { Digita, Clica, Mostra, Oculto } tipo;
+    enum Tipo { Digita, Clica, Mostra, Oculto, Inteiro } tipo;
     QString nome;
     QString valor;
 };
@@ -93,6 +93,8 @@ Passo escolhe(const char* item) { return {Passo::Digita, QStringLiteral("EdtFili
 // The component is shown with this text.
 Passo mostra(const char* nome, const char* texto) { return {Passo::Mostra, QString::fromUtf8(nome), QString::fromUtf8(texto)}; }
 Passo oculto(const char* nome) { return {Passo::Oculto, QString::fromUtf8(nome), {}}; }
+// The combo box is wide enough for the text it shows, and what follows it starts after it.
+Passo inteiro(const char* nome) { return {Passo::Inteiro, QString::fromUtf8(nome), {}}; }
 
 void executa(QDialog& d, const std::vector<Passo>& passos)
 {
@@ -107,6 +109,11 @@ void executa(QDialog& d, const std::vector<Passo>& passos)
         case Passo::Oculto:
             EXPECT_FALSE(drv::child<QWidget>(d, p.nome).isVisibleTo(&d)) << p.nome.toStdString();
             break;
+        case Passo::Inteiro: {
+            auto& c = drv::child<QComboBox>(d, p.nome);
+            EXPECT_GE(c.width(), c.fontMetrics().horizontalAdvance(c.currentText()) + 20) << p.nome.toStdString();
+            break;
+        }
         }
     }
 }
@@ -136,7 +143,7 @@ protected:
         };
 
         empresa("001", "MATRIZ", "INST-A");
-        empresa("002", "CENTRO", "INST-B");
+        empresa("002", "CENTRO HISTORICO", "INST-B");
         empresa("003", "NORTE", "INST-C");
         estacao(p.NrHDLocal, "001", 1);
         estacao(p.NrHDLocal, "002", 2);
@@ -249,7 +256,7 @@ TEST_P(LoginTest, FromTheDialogToTheLoginState)
          "ANA", "001", "INST-A"},
         {"multi-branch user: the home branch is preselected and a second OK logs in on it",
          {digita("EdtUsuario", "BETO"), digita("EdtSenha", "X9"), oculto("EdtFilial"), clica("BtOk"),
-          mostra("EdtFilial", "002 - CENTRO"), mostra("LblFilial", "CENTRO"), clica("BtOk")},
+          mostra("EdtFilial", "002 - CENTRO HISTORICO"), inteiro("EdtFilial"), mostra("LblFilial", "CENTRO HISTORICO"), clica("BtOk")},
          {},
          "BETO", "002", "INST-B"},
         {"multi-branch user logs in on the branch picked",

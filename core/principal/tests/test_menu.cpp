@@ -16,6 +16,8 @@
 #include "platform/testing/scriptedui.h"
 #include "platform/ui/form.h"
 #include "platform/ui/ribbon.h"
+#include <QImage>
+#include <QToolButton>
 
 #include <QAction>
 #include <QApplication>
@@ -172,6 +174,31 @@ Aberta pendente(const char* tela, const char* comando)
 
 // ---------------------------------------------------------------------------
 // The ribbon widget on its own
+
+// A large button that runs its own command and opens a list paints its list part in
+// the ribbon's colours: no dark bar across it, in every style.
+TEST(Ribbon, TheListPartOfACommandButtonIsPaintedInTheRibbonsColours)
+{
+    nvx::testing::ensureApplication();
+    for (const Ribbon::Style estilo : {Ribbon::Style::Luna, Ribbon::Style::Obsidian}) {
+        Ribbon r;
+        r.setRibbonStyle(estilo);
+        r.addPage(QStringLiteral("P1"), QStringLiteral("Vendas"));
+        r.addGroup(QStringLiteral("P1"), QStringLiteral("G1"), QStringLiteral("Operações"));
+        auto* reserva = new QAction(QStringLiteral("Reserva"), &r);
+        auto* item = new QAction(QStringLiteral("Cadastro"), &r);
+        QToolButton* b = r.addDropDown(QStringLiteral("G1"), reserva, {item}, true, true);
+        r.resize(600, 140);
+        r.show();
+        const QImage img = b->grab().toImage();
+        int escuros = 0;
+        for (int x = img.width() - 14; x < img.width(); ++x)
+            for (int y = 4; y < img.height() - 4; ++y)
+                if (qAlpha(img.pixel(x, y)) > 200 && qGray(img.pixel(x, y)) < 40)
+                    ++escuros;
+        EXPECT_LT(escuros, img.height()) << Ribbon::styleName(estilo).toStdString();
+    }
+}
 
 TEST(Ribbon, ADestroyedActionLeavesEveryGroupListAndMenuAndTheGroupClosesRanks)
 {
@@ -595,3 +622,4 @@ TEST_P(MenuTest, TheWorkstationRowChoosesTheSurfaceItsLookAndTheToolbarLayout)
 NVX_INSTANTIATE_DB_TEST(MenuTest);
 
 } // namespace
+

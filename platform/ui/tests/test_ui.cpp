@@ -1,12 +1,14 @@
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 #include "platform/ui/form.h"
+#include "platform/ui/janela.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/widgetui.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest-spi.h>
@@ -334,3 +336,50 @@ TEST(WidgetUi, OlderFileFiltersBecomeQtFilters)
 }
 
 } // namespace
+
+// Enter in a field clicks the form's own default button, also when that button was
+// made default on a page that joined the form later; a form without one clicks none,
+// whatever button follows the field.
+TEST(FormDefaultButton, EnterInAFieldClicksOnlyTheNamedDefault)
+{
+    nvx::testing::ensureApplication();
+    for (const bool comPadrao : {true, false}) {
+        SCOPED_TRACE(comPadrao ? "com botão padrão" : "sem botão padrão");
+        ui::Form form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* pagina = new QWidget;
+        auto* campo = new QLineEdit(pagina);
+        auto* seletor = new QPushButton("&E", pagina);
+        auto* pesquisar = new QPushButton("&Pesquisar", pagina);
+        auto* paginaLayout = new QVBoxLayout(pagina);
+        for (QWidget* w : std::initializer_list<QWidget*>{campo, seletor, pesquisar})
+            paginaLayout->addWidget(w);
+        if (comPadrao)
+            pesquisar->setDefault(true);
+        layout->addWidget(pagina);
+        int seletores = 0, pesquisas = 0;
+        QObject::connect(seletor, &QPushButton::clicked, [&] { ++seletores; });
+        QObject::connect(pesquisar, &QPushButton::clicked, [&] { ++pesquisas; });
+        form.show();
+        campo->setFocus();
+        nvx::testing::pressKey(*campo, Qt::Key_Return);
+        EXPECT_EQ(seletores, 0);
+        EXPECT_EQ(pesquisas, comPadrao ? 1 : 0);
+        // A focused button still answers Enter.
+        seletor->setFocus();
+        nvx::testing::pressKey(*seletor, Qt::Key_Return);
+        EXPECT_EQ(seletores, 1);
+    }
+}
+
+// A maximised window fills the screen's available area by itself: the test platform,
+// like a display without a window manager, does nothing with the request.
+TEST(Janela, MaximisedWindowTakesTheAvailableAreaWithoutAWindowManager)
+{
+    nvx::testing::ensureApplication();
+    QWidget janela;
+    janela.resize(244, 208);
+    ui::mostraMaximizada(janela);
+    ASSERT_NE(janela.screen(), nullptr);
+    EXPECT_EQ(janela.geometry().size(), janela.screen()->availableGeometry().size());
+}

@@ -1,5 +1,13 @@
+#include "app/registro.h"
+#include "catalog/catalogodemo.h"
+#include "core/bib/bib_busca.h"
 #include "core/sistema/assinatura.h"
 #include "core/sistema/norvanecfg.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
+#include "platform/db/schemaupdater.h"
+#include "platform/testing/scriptedui.h"
+#include "platform/testing/screendriver.h"
 #include "platform/base/installsettings.h"
 #include "platform/db/connection.h"
 #include "platform/testing/dbfixture.h"
@@ -119,6 +127,50 @@ TEST(Instalacao, CreatesTheLocalDatabaseOnceAndNothingHalfMade)
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Boletos/Report/Boleto.fr3"))));
     EXPECT_FALSE(instalacao::criaBancoLocal(dir.path(), &erro));
     EXPECT_EQ(erro, QStringLiteral("Já existe um banco de dados nesta pasta."));
+}
+
+// The demo catalog fills a new folder that the program then opens and searches
+// through its indexes; a folder that already has products is left alone.
+TEST(Instalacao, TheDemoCatalogFillsANewFolderOnce)
+{
+    nvx::testing::ensureApplication();
+    QTemporaryDir dir;
+    QString erro;
+    ASSERT_TRUE(instalacao::criaBancoLocal(dir.path(), &erro)) << erro.toStdString();
+    QStringList etapas;
+    ASSERT_TRUE(instalacao::geraCatalogoDemo(dir.path(), 3000, [&](const QString& e) { etapas << e; }, &erro))
+        << erro.toStdString();
+    EXPECT_EQ(etapas.size(), 2);
+
+    core::Principal& p = core::principal();
+    p.Dirdados = dir.path() + QLatin1Char('/');
+    p.DirBase = p.Dirdados;
+    {
+        nvx::testing::ScopedUi ui;
+        ASSERT_TRUE(p.ConectaBancoDados());
+    }
+    db::Connection& c = *p.ADODB;
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM LIVROS")).toInt(), 3000);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ESTOQUE WHERE FILIAL = '001'")).toInt(), 3000);
+    db::Schema schema;
+    registraEsquemas(schema);
+    EXPECT_TRUE(db::SchemaUpdater(c, schema).pending().empty()); // the search indexes are back
+    // Row 1234's title words and author are found by the shared search.
+    namespace demo = catalog::catalogodemo;
+    const QString palavras = demo::palavraTitulo(1234, 0) + QLatin1Char(' ') + demo::palavraTitulo(1234, 2);
+    {
+        nvx::testing::ScopedUi ui;
+        ASSERT_TRUE(Bib::PesquisaLivros(QString(), demo::sobrenome(1234), palavras, QStringLiteral("P"), true));
+    }
+    bool achou = false;
+    for (core::DM->LvEst.first(); !core::DM->LvEst.eof(); core::DM->LvEst.next())
+        achou = achou || core::DM->LvEst[QStringLiteral("NBOOK")].asString() == QStringLiteral("001234");
+    EXPECT_TRUE(achou);
+    p.desconecta();
+
+    EXPECT_FALSE(instalacao::geraCatalogoDemo(dir.path(), 10, {}, &erro));
+    EXPECT_TRUE(erro.contains(QStringLiteral("já tem produtos"))) << erro.toStdString();
+    EXPECT_FALSE(instalacao::geraCatalogoDemo(dir.path(), 0, {}, &erro));
 }
 
 TEST(Instalacao, CreatesTheServerDatabaseNamedInNorvaneCfg)
