@@ -14,6 +14,7 @@
 #include "core/principal/servicos.h"
 #include "core/sistema/coreschema.h"
 #include "exchange/exchangeschema.h"
+#include "exchange/ftp/tfrmftp.h"
 #include "exchange/tfrmesphera.h"
 #include "exchange/tfrmsincapi.h"
 #include "exchange/tfrmyandeh.h"
@@ -73,6 +74,10 @@ void registraServicos()
     sales::registraTelas();
     core::servicosTelas().MostrarEstFFExt = [](const QString& isbn) {
         return exchange::FrmSincAPI ? exchange::FrmSincAPI->MostrarEstFFExt(isbn) : QString();
+    };
+    core::servicosTelas().PublicaArquivo = [](const QString& perfil, const QString& local, const QString& remoto) {
+        exchange::TFrmFtp ftp;
+        return ftp.Publicar(perfil, local, remoto);
     };
     core::registraComando(QStringLiteral("BtnCadLvClick"), [] {
         catalog::TFrmCadLv f;

@@ -49,6 +49,11 @@ struct ServicosTelas {
     // The stock that the online suppliers report for a barcode: for each supplier a
     // blank, its name, ": " and the stock; empty when no online supplier is set up.
     std::function<QString(const QString& isbn)> MostrarEstFFExt = [](const QString&) { return QString(); };
+    // Replaces the file `remoto` of the folder of the FTP profile `perfil` with the
+    // local file `local`: 1 done, 0 the transfer failed, -1 no connection (the FTP
+    // service has said so itself).
+    std::function<int(const QString& perfil, const QString& local, const QString& remoto)> PublicaArquivo =
+        [](const QString&, const QString&, const QString&) { return -1; };
 };
 
 ServicosTelas& servicosTelas();

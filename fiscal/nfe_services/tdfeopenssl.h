@@ -25,6 +25,8 @@ public:
     void CarregarCertificadoDeNumeroSerie(const QString& numeroSerie, const QByteArray& senha);
     // One item per certificate of the store, in store order.
     void LerCertificadosStore(const QByteArray& senha);
+    // The same list from the bytes of a PKCS#12 file (a file being chosen as the store).
+    void LerCertificadosDeDadosPFX(const QByteArray& pfx, const QByteArray& senha, const QString& origem);
     void DescarregarCertificado();
 
     bool CertificadoLido() const { return certificado_ != nullptr; }
