@@ -182,6 +182,33 @@ TEST_P(EmprTest, EachModeShowsItsTabsAndTitleAndOnlyTheEssentialDataCancelEndsTh
     }
 }
 
+TEST_P(EmprTest, TheEssentialDataModeEndsOnlyWithAValidSaveOrTheProgram)
+{
+    exec("update CFG set NCAIXA = null");
+    recarregaCfg();
+    principal().vNCaixa.clear();
+    ScopedUi ui;
+    ui.onModal([&](QDialog& d) {
+        auto& f = dynamic_cast<TFrmEmpr&>(d);
+        click(f, QStringLiteral("BtnConfirmar"));
+        EXPECT_EQ(ui.lastText(), u8("Informe o número do caixa!"));
+        f.reject(); // Esc or the window's close button
+        return -1;
+    });
+    principal().abreParametrosEstacao();
+    EXPECT_EQ(encerramentos_, 1);
+
+    ui.onModal([&](QDialog& d) {
+        setText(d, QStringLiteral("DBNCaixa"), QStringLiteral("03"));
+        click(d, QStringLiteral("BtnConfirmar"));
+        return -1;
+    });
+    principal().abreParametrosEstacao();
+    EXPECT_EQ(encerramentos_, 1);
+    EXPECT_EQ(cfg("NCAIXA").toString(), QStringLiteral("03"));
+    EXPECT_EQ(principal().vNCaixa, QStringLiteral("03"));
+}
+
 TEST_P(EmprTest, AnEmptyOrNonNumericCashRegisterIsRefused)
 {
     ScopedUi ui;
@@ -322,6 +349,9 @@ TEST_P(EmprTest, CompanySaveCreatesTheBranchRowAndTheAccountantInOneStep)
         setText(f, QStringLiteral("DBCGC"), QStringLiteral("11.222.333/0001-81"));
         setText(f, QStringLiteral("DBCODMUN"), QStringLiteral("CAMPINAS"));
         pagina(f, "tbshSite");
+        setText(f, QStringLiteral("DBVLBOLSITE"), QStringLiteral("12.5"));
+        click(f, QStringLiteral("BtnConfirmar"));
+        EXPECT_EQ(ui.lastText(), u8("Digite um número válido (use vírgula para os decimais)."));
         setText(f, QStringLiteral("DBVLBOLSITE"), QStringLiteral("1.234,56"));
         ui.clearMessages();
         click(f, QStringLiteral("BtnConfirmar"));
