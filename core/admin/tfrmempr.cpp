@@ -7,6 +7,7 @@
 #include "core/bib/bib_pastas.h"
 #include "core/forms/componentes.h"
 #include "core/forms/telas.h"
+#include "core/forms/vinculocoluna.h"
 #include "core/principal/reinicio.h"
 #include "core/principal/servicos.h"
 #include "core/sistema/nrhd.h"
@@ -35,7 +36,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -91,22 +91,6 @@ QString u(const char* s)
     return QString::fromUtf8(s);
 }
 
-// Money and percentages are typed as in Brazil, whatever the program's own format.
-const QLocale& ptBR()
-{
-    static const QLocale l(QLocale::Portuguese, QLocale::Brazil);
-    return l;
-}
-
-enum class Tipo { Texto, Memo, Flag, Lista, Inteiro, Decimal };
-
-// A control that shows and edits one column.
-struct Vinculo {
-    QString coluna;
-    QWidget* w;
-    Tipo tipo;
-};
-
 // A password column: never shown; what is typed replaces it, an empty field keeps it.
 struct CampoSegredo {
     QString coluna;
@@ -120,94 +104,6 @@ struct Municipio {
     QString nome;
     int coduf = 0;
 };
-
-QVariant valorDe(db::DataSet& ds, const QString& coluna)
-{
-    if (!ds.active() || ds.isEmpty())
-        return {};
-    const db::Field* f = ds.findField(coluna);
-    return f ? f->value() : QVariant();
-}
-
-int indiceDoValor(const QComboBox* cb, const QVariant& v)
-{
-    for (int i = 0; i < cb->count(); ++i) {
-        const QVariant d = cb->itemData(i);
-        if (d.typeId() == QMetaType::Bool) {
-            if (db::Field::toBool(v) == d.toBool())
-                return i;
-        } else if (d.typeId() == QMetaType::Int) {
-            if (!v.isNull() && db::Field::toInt(v) == d.toInt())
-                return i;
-        } else if (!v.isNull() && v.toString().trimmed() == d.toString()) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-void mostra(const Vinculo& v, const QVariant& valor)
-{
-    switch (v.tipo) {
-    case Tipo::Texto:
-        static_cast<QLineEdit*>(v.w)->setText(valor.toString().trimmed());
-        break;
-    case Tipo::Memo:
-        static_cast<QPlainTextEdit*>(v.w)->setPlainText(valor.toString());
-        break;
-    case Tipo::Flag:
-        static_cast<QCheckBox*>(v.w)->setChecked(!valor.isNull() && db::Field::toBool(valor));
-        break;
-    case Tipo::Lista: {
-        auto* cb = static_cast<QComboBox*>(v.w);
-        cb->setCurrentIndex(indiceDoValor(cb, valor));
-        break;
-    }
-    case Tipo::Inteiro:
-        static_cast<QSpinBox*>(v.w)->setValue(int(db::Field::toInt(valor)));
-        break;
-    case Tipo::Decimal:
-        static_cast<QLineEdit*>(v.w)->setText(valor.isNull() ? QString()
-                                                             : ptBR().toString(db::Field::toDouble(valor), 'f', 2));
-        break;
-    }
-}
-
-// The value of the control; false for a decimal that is not a number.
-bool le(const Vinculo& v, QVariant& valor)
-{
-    switch (v.tipo) {
-    case Tipo::Texto:
-        valor = static_cast<QLineEdit*>(v.w)->text().trimmed();
-        return true;
-    case Tipo::Memo:
-        valor = static_cast<QPlainTextEdit*>(v.w)->toPlainText();
-        return true;
-    case Tipo::Flag:
-        valor = static_cast<QCheckBox*>(v.w)->isChecked();
-        return true;
-    case Tipo::Lista: {
-        auto* cb = static_cast<QComboBox*>(v.w);
-        valor = cb->currentIndex() < 0 ? QVariant() : cb->currentData();
-        return true;
-    }
-    case Tipo::Inteiro:
-        valor = static_cast<QSpinBox*>(v.w)->value();
-        return true;
-    case Tipo::Decimal: {
-        const QString t = static_cast<QLineEdit*>(v.w)->text().trimmed();
-        if (t.isEmpty()) {
-            valor = 0.0;
-            return true;
-        }
-        bool ok = false;
-        const double d = ptBR().toDouble(t, &ok);
-        valor = d;
-        return ok;
-    }
-    }
-    return false;
-}
 
 // A picture file shown in the preview; false (preview emptied) for a WMF file or
 // one that cannot be read.
@@ -273,7 +169,7 @@ QSpinBox* numero(QWidget* pai, const QString& nome, int maximo = 99999)
 } // namespace
 
 struct TFrmEmpr::Controles {
-    std::vector<Vinculo> empresa, contador, cfg;
+    std::vector<VinculoColuna> empresa, contador, cfg;
     std::vector<CampoSegredo> segredos; // of EMPRESA and of CFG
     std::vector<Municipio> municipios, municipiosContador;
     bool carregando = false;
@@ -315,48 +211,48 @@ struct TFrmEmpr::Controles {
     QLabel *imgFundo = nullptr, *lblEstilo = nullptr;
     QComboBox *tipoMenu = nullptr, *estiloMenu = nullptr, *textoBtn = nullptr;
 
-    QLineEdit* texto(QWidget* pai, std::vector<Vinculo>& v, const char* coluna, int tamanho = 0,
+    QLineEdit* texto(QWidget* pai, std::vector<VinculoColuna>& v, const char* coluna, int tamanho = 0,
                      const char* nome = nullptr)
     {
         auto* e = new QLineEdit(pai);
         e->setObjectName(nome ? u(nome) : QStringLiteral("DB") + u(coluna));
         if (tamanho > 0)
             e->setMaxLength(tamanho);
-        v.push_back({u(coluna), e, Tipo::Texto});
+        v.push_back({u(coluna), e, TipoVinculo::Texto});
         return e;
     }
-    QCheckBox* flag(QWidget* pai, std::vector<Vinculo>& v, const char* coluna, const char* rotulo)
+    QCheckBox* flag(QWidget* pai, std::vector<VinculoColuna>& v, const char* coluna, const char* rotulo)
     {
         auto* c = new QCheckBox(u(rotulo), pai);
         c->setObjectName(QStringLiteral("DB") + u(coluna));
-        v.push_back({u(coluna), c, Tipo::Flag});
+        v.push_back({u(coluna), c, TipoVinculo::Flag});
         return c;
     }
-    QComboBox* escolha(QWidget* pai, std::vector<Vinculo>& v, const char* coluna,
+    QComboBox* escolha(QWidget* pai, std::vector<VinculoColuna>& v, const char* coluna,
                        const std::vector<std::pair<QString, QVariant>>& itens, const char* nome = nullptr)
     {
         QComboBox* cb = lista(pai, nome ? u(nome) : QStringLiteral("DB") + u(coluna), itens);
-        v.push_back({u(coluna), cb, Tipo::Lista});
+        v.push_back({u(coluna), cb, TipoVinculo::Lista});
         return cb;
     }
-    QSpinBox* inteiro(QWidget* pai, std::vector<Vinculo>& v, const char* coluna)
+    QSpinBox* inteiro(QWidget* pai, std::vector<VinculoColuna>& v, const char* coluna)
     {
         QSpinBox* s = numero(pai, QStringLiteral("DB") + u(coluna));
-        v.push_back({u(coluna), s, Tipo::Inteiro});
+        v.push_back({u(coluna), s, TipoVinculo::Inteiro});
         return s;
     }
-    QLineEdit* decimal(QWidget* pai, std::vector<Vinculo>& v, const char* coluna)
+    QLineEdit* decimal(QWidget* pai, std::vector<VinculoColuna>& v, const char* coluna)
     {
         auto* e = new QLineEdit(pai);
         e->setObjectName(QStringLiteral("DB") + u(coluna));
-        v.push_back({u(coluna), e, Tipo::Decimal});
+        v.push_back({u(coluna), e, TipoVinculo::Decimal});
         return e;
     }
-    QPlainTextEdit* memo(QWidget* pai, std::vector<Vinculo>& v, const char* coluna)
+    QPlainTextEdit* memo(QWidget* pai, std::vector<VinculoColuna>& v, const char* coluna)
     {
         auto* m = new QPlainTextEdit(pai);
         m->setObjectName(QStringLiteral("DB") + u(coluna));
-        v.push_back({u(coluna), m, Tipo::Memo});
+        v.push_back({u(coluna), m, TipoVinculo::Memo});
         return m;
     }
     QLineEdit* segredo(QWidget* pai, const char* coluna)
@@ -966,7 +862,7 @@ void TFrmEmpr::FormShow()
     if (!empr.active())
         empr.open();
     empr.locate(QStringLiteral("FILIAL"), p.vFilial);
-    c.filialAnterior = valorDe(empr, QStringLiteral("FILIAL")).toString().trimmed();
+    c.filialAnterior = ValorDaColuna(empr, QStringLiteral("FILIAL")).toString().trimmed();
     db::Query& cfg = DM->CFG;
     if (!cfg.active())
         cfg.open();
@@ -989,20 +885,20 @@ void TFrmEmpr::FormShow()
         for (escolas.first(); !escolas.eof(); escolas.next())
             c.instituicao->addItem(escolas[QStringLiteral("NOME")].asString().trimmed(),
                                    escolas[QStringLiteral("CODIGO")].asString().trimmed());
-        for (const Vinculo& v : c.empresa)
-            mostra(v, valorDe(empr, v.coluna));
+        for (const VinculoColuna& v : c.empresa)
+            MostraValor(v, ValorDaColuna(empr, v.coluna));
     } else {
         PageControl1->setCurrentWidget(tbshConfiguracao);
     }
-    for (const Vinculo& v : c.cfg)
-        mostra(v, valorDe(cfg, v.coluna));
+    for (const VinculoColuna& v : c.cfg)
+        MostraValor(v, ValorDaColuna(cfg, v.coluna));
 
     // The stored passwords stay where they are; the fields only say that one exists.
     for (CampoSegredo& s : c.segredos) {
         db::DataSet& ds = s.coluna == QLatin1String("SENHA_CERT") || s.coluna == QLatin1String("CSC")
                               ? static_cast<db::DataSet&>(cfg)
                               : static_cast<db::DataSet&>(empr);
-        s.guardado = valorDe(ds, s.coluna).toString();
+        s.guardado = ValorDaColuna(ds, s.coluna).toString();
         s.edit->clear();
         QString claro;
         if (s.guardado.isEmpty())
@@ -1040,9 +936,9 @@ void TFrmEmpr::FormShow()
     defineTexto(c.modImp, p.vModImp);
     defineTexto(c.impEtiq, p.vImpEtiq);
     defineTexto(c.modEtiq, p.vModEtiq);
-    c.larguraGuardada = valorDe(cfg, QStringLiteral("LARGURA")).toString().trimmed();
+    c.larguraGuardada = ValorDaColuna(cfg, QStringLiteral("LARGURA")).toString().trimmed();
     if (cadastro)
-        c.descricaoNfe->setCurrentIndex(indiceDoValor(c.descricaoNfe, valorDe(empr, QStringLiteral("PADRAO_DESCRICAO_NFE"))));
+        c.descricaoNfe->setCurrentIndex(IndiceDoValor(c.descricaoNfe, ValorDaColuna(empr, QStringLiteral("PADRAO_DESCRICAO_NFE"))));
     DBModImpChange();
 
     // 7. Only with the company's own tabs.
@@ -1053,23 +949,23 @@ void TFrmEmpr::FormShow()
             c.timbreWeb->clear();
         if (!carregaImagem(c.imgTimbreNfe, c.timbreNfe->text()))
             c.timbreNfe->clear();
-        c.estado->setCurrentText(valorDe(empr, QStringLiteral("ESTADO")).toString().trimmed());
+        c.estado->setCurrentText(ValorDaColuna(empr, QStringLiteral("ESTADO")).toString().trimmed());
         Bib::AchaMunicipio(c.estado->currentText(), QString());
         listaMunicipios(c.codmun, c.municipios);
-        c.codmun->setCurrentIndex(indiceDoValor(c.codmun, valorDe(empr, QStringLiteral("CODMUN"))));
+        c.codmun->setCurrentIndex(IndiceDoValor(c.codmun, ValorDaColuna(empr, QStringLiteral("CODMUN"))));
 
         const bool simulacao = DM->Base.active() && !DM->Base.isEmpty() && DM->Base[QStringLiteral("SIMULANFE")].asBoolean();
         c.lblAmbiente->setText(simulacao ? u("Ambiente: SIMULAÇÃO (sem valor legal)")
-                               : db::Field::toBool(valorDe(empr, QStringLiteral("HOMOLOGACAO")))
+                               : db::Field::toBool(ValorDaColuna(empr, QStringLiteral("HOMOLOGACAO")))
                                    ? u("Ambiente: HOMOLOGAÇÃO")
                                    : u("Ambiente: PRODUÇÃO"));
-        const int crt = int(db::Field::toInt(valorDe(empr, QStringLiteral("CRT"))));
+        const int crt = int(db::Field::toInt(ValorDaColuna(empr, QStringLiteral("CRT"))));
         c.crt->setCurrentIndex(crt >= 1 && crt <= 3 ? crt - 1 : -1);
         DBInstituicaoClick();
 
         // The accountant of the branch, created empty the first time.
-        for (const Vinculo& v : c.contador)
-            mostra(v, QVariant());
+        for (const VinculoColuna& v : c.contador)
+            MostraValor(v, QVariant());
         QString estadoCtd;
         QVariant codmunCtd;
         if (!c.filialAnterior.isEmpty()) {
@@ -1080,17 +976,17 @@ void TFrmEmpr::FormShow()
             contador.setSql(QStringLiteral("select * from contador where codigo=:codigo"));
             contador.setParam(QStringLiteral("codigo"), codigo);
             contador.open();
-            for (const Vinculo& v : c.contador)
-                mostra(v, valorDe(contador, v.coluna));
-            estadoCtd = valorDe(contador, QStringLiteral("ESTADO")).toString().trimmed();
-            codmunCtd = valorDe(contador, QStringLiteral("CODMUN"));
+            for (const VinculoColuna& v : c.contador)
+                MostraValor(v, ValorDaColuna(contador, v.coluna));
+            estadoCtd = ValorDaColuna(contador, QStringLiteral("ESTADO")).toString().trimmed();
+            codmunCtd = ValorDaColuna(contador, QStringLiteral("CODMUN"));
         }
         c.estadoCtd->setCurrentText(estadoCtd);
         c.codmunCtd->clear();
         c.municipiosContador.clear();
         if (!estadoCtd.isEmpty() && Bib::AchaMunicipio(estadoCtd, QString())) {
             listaMunicipios(c.codmunCtd, c.municipiosContador);
-            c.codmunCtd->setCurrentIndex(indiceDoValor(c.codmunCtd, codmunCtd));
+            c.codmunCtd->setCurrentIndex(IndiceDoValor(c.codmunCtd, codmunCtd));
         }
         DBMatrizClick();
     }
@@ -1115,22 +1011,22 @@ void TFrmEmpr::FormShow()
     c.seriesSAT = series(QStringLiteral("SELECT * FROM NVSAT WHERE FILIAL = :filial"));
     c.snFisc->clear();
     c.snFisc->addItems(c.seriesNFe);
-    defineTexto(c.snFisc, valorDe(cfg, QStringLiteral("SNFISC")).toString().trimmed());
+    defineTexto(c.snFisc, ValorDaColuna(cfg, QStringLiteral("SNFISC")).toString().trimmed());
 
     // 10. The consumer-sale document.
-    const QString tp = valorDe(cfg, QStringLiteral("TPNFCONSUMIDOR")).toString().trimmed();
+    const QString tp = ValorDaColuna(cfg, QStringLiteral("TPNFCONSUMIDOR")).toString().trimmed();
     c.tipoVenda->setCurrentIndex(tp == QLatin1String("CE") ? 1 : tp == QLatin1String("NC") ? 2 : 0);
 
     // 11. The receipt printer's numbers; 0 means they were never saved.
-    const int paginaCod = int(db::Field::toInt(valorDe(cfg, QStringLiteral("PAGINACODIMP"))));
+    const int paginaCod = int(db::Field::toInt(ValorDaColuna(cfg, QStringLiteral("PAGINACODIMP"))));
     if (paginaCod != 0) {
         c.paginaCod->setValue(paginaCod);
-        c.larguraBobina->setValue(int(db::Field::toInt(valorDe(cfg, QStringLiteral("LARGURABOBINAIMP")))));
-        c.margemTopo->setValue(int(db::Field::toInt(valorDe(cfg, QStringLiteral("MARGEMTOPOIMP")))));
-        c.margemFundo->setValue(int(db::Field::toInt(valorDe(cfg, QStringLiteral("MARGEMFUNDOIMP")))));
-        c.margemEsquerda->setValue(int(db::Field::toInt(valorDe(cfg, QStringLiteral("MARGEMESQUERDAIMP")))));
-        c.margemDireita->setValue(int(db::Field::toInt(valorDe(cfg, QStringLiteral("MARGEMDIREITAIMP")))));
-        const QString impr = valorDe(cfg, QStringLiteral("IMPRCONSUMIDOR")).toString().trimmed();
+        c.larguraBobina->setValue(int(db::Field::toInt(ValorDaColuna(cfg, QStringLiteral("LARGURABOBINAIMP")))));
+        c.margemTopo->setValue(int(db::Field::toInt(ValorDaColuna(cfg, QStringLiteral("MARGEMTOPOIMP")))));
+        c.margemFundo->setValue(int(db::Field::toInt(ValorDaColuna(cfg, QStringLiteral("MARGEMFUNDOIMP")))));
+        c.margemEsquerda->setValue(int(db::Field::toInt(ValorDaColuna(cfg, QStringLiteral("MARGEMESQUERDAIMP")))));
+        c.margemDireita->setValue(int(db::Field::toInt(ValorDaColuna(cfg, QStringLiteral("MARGEMDIREITAIMP")))));
+        const QString impr = ValorDaColuna(cfg, QStringLiteral("IMPRCONSUMIDOR")).toString().trimmed();
         defineTexto(c.miniImpressora, impr);
         defineTexto(c.impressoraDeskjet, impr);
     } else {
@@ -1146,23 +1042,23 @@ void TFrmEmpr::FormShow()
     }
 
     // 12. and 13. The print model and the direct-printing fields.
-    const QString mCupom = valorDe(cfg, QStringLiteral("MCUPOM")).toString().trimmed();
+    const QString mCupom = ValorDaColuna(cfg, QStringLiteral("MCUPOM")).toString().trimmed();
     c.modeloConsumidor->setCurrentText(!mCupom.isEmpty() ? kCupomDireta
-                                       : db::Field::toBool(valorDe(cfg, QStringLiteral("MINIIMPCONSUMIDOR")))
+                                       : db::Field::toBool(ValorDaColuna(cfg, QStringLiteral("MINIIMPCONSUMIDOR")))
                                            ? kCupomWindows
                                            : kA4);
     cmbxTipoVendaConsumidorChange();
     cmbxModeloImpConsumidorChange();
-    c.modeloCupom->setCurrentIndex(indiceDoValor(c.modeloCupom, mCupom));
-    defineTexto(c.porta, valorDe(cfg, QStringLiteral("PORTAC")).toString().trimmed());
-    c.saltoCupom->setValue(int(db::Field::toInt(valorDe(cfg, QStringLiteral("SALTO_CUPOM")))));
-    c.imprime1Linha->setChecked(db::Field::toBool(valorDe(cfg, QStringLiteral("IMPRIME1LINHA"))));
+    c.modeloCupom->setCurrentIndex(IndiceDoValor(c.modeloCupom, mCupom));
+    defineTexto(c.porta, ValorDaColuna(cfg, QStringLiteral("PORTAC")).toString().trimmed());
+    c.saltoCupom->setValue(int(db::Field::toInt(ValorDaColuna(cfg, QStringLiteral("SALTO_CUPOM")))));
+    c.imprime1Linha->setChecked(db::Field::toBool(ValorDaColuna(cfg, QStringLiteral("IMPRIME1LINHA"))));
 
     // 14.
     if (cadastro) {
-        c.descNf->setChecked(valorDe(empr, QStringLiteral("DESCNF")).toString().trimmed() == QLatin1String("%"));
+        c.descNf->setChecked(ValorDaColuna(empr, QStringLiteral("DESCNF")).toString().trimmed() == QLatin1String("%"));
         c.contNfce->setEnabled(c.estado->currentText() != QLatin1String("SP"));
-        const QDate dt = valorDe(empr, QStringLiteral("DT_ESCOLAR")).toDate();
+        const QDate dt = ValorDaColuna(empr, QStringLiteral("DT_ESCOLAR")).toDate();
         c.dtEscolar->setDate(dt.isValid() ? dt : p.fDataHoraServidor->pegaData().addDays(-30));
     }
     DBTipo_MenuChange();
@@ -1180,7 +1076,7 @@ void TFrmEmpr::DBModImpChange()
     if (matricial) {
         c.largura->clear();
         c.largura->addItems({QStringLiteral("95"), QStringLiteral("120")});
-        const QVariant pag = valorDe(DM->CFG, QStringLiteral("PAGPED"));
+        const QVariant pag = ValorDaColuna(DM->CFG, QStringLiteral("PAGPED"));
         const int pos = pag.isNull() ? 0 : int(db::Field::toInt(pag)) - 1;
         c.pagPed->setCurrentIndex(pos >= 0 && pos < c.pagPed->count() ? pos : 0);
     } else if (mini) {
@@ -1214,7 +1110,7 @@ void TFrmEmpr::cmbxTipoVendaConsumidorChange()
     const bool nfce = tipo == QLatin1String("NFC-e");
     if (sat || nfce) {
         c.serieConsumidor->addItems(sat ? c.seriesSAT : c.seriesNFCe);
-        const QString guardada = valorDe(DM->CFG, sat ? QStringLiteral("SERIESAT") : QStringLiteral("SERIENFCE")).toString().trimmed();
+        const QString guardada = ValorDaColuna(DM->CFG, sat ? QStringLiteral("SERIESAT") : QStringLiteral("SERIENFCE")).toString().trimmed();
         c.serieConsumidor->setCurrentIndex(c.serieConsumidor->findText(guardada));
     }
     c.lblCsc->setVisible(nfce);
@@ -1438,16 +1334,17 @@ bool protegeSegredos(const std::vector<CampoSegredo>& campos, const QStringList&
 }
 
 // The values of the controls; false after a message on a decimal that is no number.
-bool junta(const std::vector<Vinculo>& vinculos, QVariantMap& destino)
+bool junta(const std::vector<VinculoColuna>& vinculos, QVariantMap& destino)
 {
-    for (const Vinculo& v : vinculos) {
+    for (const VinculoColuna& v : vinculos) {
         QVariant valor;
-        if (!le(v, valor)) {
+        if (!LeValor(v, valor)) {
             ui::warning(u("Digite um número válido (use vírgula para os decimais)."));
             v.w->setFocus();
             return false;
         }
-        destino.insert(v.coluna, valor);
+        if (valor.isValid())
+            destino.insert(v.coluna, valor);
     }
     return true;
 }
@@ -1553,14 +1450,14 @@ void TFrmEmpr::BtnConfirmarClick()
         p.vImpEtiq = cfg.value(QStringLiteral("IMPETIQ")).toString();
         p.vModEtiq = cfg.value(QStringLiteral("MODETIQ")).toString();
         p.vSNFisc = cfg.value(QStringLiteral("SNFISC")).toString();
-        p.vSerieNFCe = valorDe(DM->CFG, QStringLiteral("SERIENFCE")).toString().trimmed();
-        p.vSerieSAT = valorDe(DM->CFG, QStringLiteral("SERIESAT")).toString().trimmed();
+        p.vSerieNFCe = ValorDaColuna(DM->CFG, QStringLiteral("SERIENFCE")).toString().trimmed();
+        p.vSerieSAT = ValorDaColuna(DM->CFG, QStringLiteral("SERIESAT")).toString().trimmed();
         p.vImprConsumidor = (modelo == kCupomWindows ? c.miniImpressora : c.impressoraDeskjet)->currentText().trimmed();
         p.vNCaixa = c.nCaixa->text().trimmed();
-        p.vModCupom = valorDe(DM->CFG, QStringLiteral("MCUPOM")).toString().trimmed();
-        p.vPorta = valorDe(DM->CFG, QStringLiteral("PORTAC")).toString().trimmed();
+        p.vModCupom = ValorDaColuna(DM->CFG, QStringLiteral("MCUPOM")).toString().trimmed();
+        p.vPorta = ValorDaColuna(DM->CFG, QStringLiteral("PORTAC")).toString().trimmed();
         if (p.aplicaJanela) {
-            const QString nome = valorDe(DM->Empr, QStringLiteral("NOME")).toString().trimmed();
+            const QString nome = ValorDaColuna(DM->Empr, QStringLiteral("NOME")).toString().trimmed();
             p.aplicaJanela(p.vSfw + QStringLiteral(" - ") + nome);
         }
         SemDadosEssenciais = false;

@@ -323,6 +323,9 @@ TEST_P(EmprTest, StoredWidthsOutsideTheKindsRangeShowItsFirstWidth)
 
 TEST_P(EmprTest, CompanySaveCreatesTheBranchRowAndTheAccountantInOneStep)
 {
+    // A headquarters code that the branch list no longer offers.
+    exec("update EMPRESA set EMATRIZ = '009'");
+    DM->Empr.refresh();
     ScopedUi ui;
     abre(ui, "mntParametrosEmpresaClick", [&](TFrmEmpr& f) {
         // The accountant of the branch exists from the first showing.
@@ -359,6 +362,7 @@ TEST_P(EmprTest, CompanySaveCreatesTheBranchRowAndTheAccountantInOneStep)
     });
     const QDate hoje = principal().fDataHoraServidor->pegaData();
     EXPECT_EQ(empresa("CIDADE").toString(), QStringLiteral("CAMPINAS"));
+    EXPECT_EQ(empresa("EMATRIZ").toString(), QStringLiteral("009"));
     EXPECT_EQ(empresa("CODUF").toInt(), 35);
     EXPECT_DOUBLE_EQ(empresa("VLBOLSITE").toDouble(), 1234.56);
     EXPECT_EQ(conn().scalar(u8("select CIDADE from CONTADOR where CODIGO = 'CTD001'")).toString(), QStringLiteral("RIO DE JANEIRO"));
