@@ -20,6 +20,7 @@
 #include "platform/base/segredo.h"
 #include "platform/db/dberror.h"
 #include "platform/db/query.h"
+#include "platform/device/porta.h"
 #include "platform/report/printers.h"
 #include "platform/ui/ui.h"
 
@@ -715,7 +716,7 @@ TFrmEmpr::TFrmEmpr(QWidget* parent) : TFrmBase(parent), c_(std::make_unique<Cont
             l1->addRow(u("Modelo:"), c.modeloCupom);
             // A CUPS queue, a device file (USB, parallel, serial port) or host:9100.
             c.porta = listaImpressoras(p1, QStringLiteral("cmbPorta"), impressoras);
-            c.porta->setToolTip(u("Fila de impressão, dispositivo (/dev/usb/lp0, /dev/ttyS0) ou endereço:9100"));
+            c.porta->setToolTip(u("Fila de impressão, dispositivo (/dev/usb/lp0, /dev/ttyS0:9600) ou TCP:endereço:9100"));
             l1->addRow(u("Porta:"), c.porta);
             c.saltoCupom = numero(p1, QStringLiteral("edtSaltoCupom"), 99);
             l1->addRow(u("Salto de linhas entre Cupons"), c.saltoCupom);
@@ -1388,6 +1389,17 @@ void TFrmEmpr::BtnConfirmarClick()
                 && (c.modeloCupom->currentText().isEmpty() || c.porta->currentText().trimmed().isEmpty()))
                 return recusa("Informe o modelo da impressora e a porta serial onde a venda consumidor deve ser impressa",
                               c.modeloCupom);
+            if (modelo == kCupomDireta) {
+                // The port as the receipt printer's device transport reads it.
+                try {
+                    device::analisaPorta(c.porta->currentText().trimmed());
+                } catch (const std::exception& e) {
+                    PageControl1->setCurrentWidget(tbshConfiguracao);
+                    ui::warning(QString::fromUtf8(e.what()));
+                    c.porta->setFocus();
+                    return;
+                }
+            }
         }
         QVariantMap cfg;
         if (!junta(c.cfg, cfg)

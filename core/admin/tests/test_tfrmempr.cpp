@@ -300,6 +300,34 @@ TEST_P(EmprTest, WorkstationSaveStoresTheConsumerDocumentPrinterAndPageChoices)
     }
 }
 
+TEST_P(EmprTest, DirectPrintingTakesTheModelAndAPortTheDeviceTransportReads)
+{
+    exec("update CFG set PAGINACODIMP = 850, LARGURABOBINAIMP = 280, TPNFCONSUMIDOR = 'NC', SERIENFCE = '2'");
+    recarregaCfg();
+    ScopedUi ui;
+    abre(ui, "mntParametrosMaquinaClick", [&](TFrmEmpr& f) {
+        EXPECT_EQ(child<QSpinBox>(f, QStringLiteral("edtPaginaCodImp")).value(), 850);
+        setText(f, QStringLiteral("cmbxModeloImpConsumidor"), QStringLiteral("Cupom - Impr Direta"));
+        click(f, QStringLiteral("BtnConfirmar"));
+        EXPECT_EQ(ui.lastText(),
+                  u8("Informe o modelo da impressora e a porta serial onde a venda consumidor deve ser impressa"));
+        setText(f, QStringLiteral("cmbModeloCupom"), QStringLiteral("Elgin"));
+        setText(f, QStringLiteral("cmbPorta"), QStringLiteral("TCP:"));
+        click(f, QStringLiteral("BtnConfirmar"));
+        EXPECT_EQ(ui.lastText(), u8("Endereço não informado na porta TCP:"));
+        setText(f, QStringLiteral("cmbPorta"), QStringLiteral("TCP:192.168.0.50:9100"));
+        child<QSpinBox>(f, QStringLiteral("edtSaltoCupom")).setValue(4);
+        ui.clearMessages();
+        click(f, QStringLiteral("BtnConfirmar"));
+        EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('|').toStdString();
+    });
+    EXPECT_EQ(cfg("MCUPOM").toString(), QStringLiteral("Elgin"));
+    EXPECT_EQ(cfg("PORTAC").toString(), QStringLiteral("TCP:192.168.0.50:9100"));
+    EXPECT_EQ(cfg("SALTO_CUPOM").toInt(), 4);
+    EXPECT_FALSE(nvx::db::Field::toBool(cfg("MINIIMPCONSUMIDOR")));
+    EXPECT_EQ(cfg("PAGINACODIMP").toInt(), 850); // the driver printer's numbers stay
+}
+
 TEST_P(EmprTest, StoredWidthsOutsideTheKindsRangeShowItsFirstWidth)
 {
     const struct {
