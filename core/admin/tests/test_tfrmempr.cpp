@@ -485,6 +485,16 @@ TEST_P(EmprTest, PasswordsAreStoredProtectedNeverShownAndKeptWhenLeftEmpty)
     });
     EXPECT_EQ(empresa("SENHA").toString(), guardada);
     EXPECT_EQ(empresa("NOME").toString(), QStringLiteral("LIVRARIA CENTRAL"));
+
+    // Under another key the stored passwords cannot be opened: the screen says so
+    // and keeps them.
+    ASSERT_TRUE(nvx::Segredo::criaChave(nvx::Segredo::arquivoChave()));
+    ScopedUi ui4;
+    abre(ui4, "mntParametrosEmpresaClick", [&](TFrmEmpr& f) {
+        EXPECT_EQ(placeholder(f, "DBSENHA"), u8("(gravada com outra chave: digite-a novamente)"));
+        click(f, QStringLiteral("BtnConfirmar"));
+    });
+    EXPECT_EQ(empresa("SENHA").toString(), guardada);
 }
 
 TEST_P(EmprTest, TheCertificateIsChosenFromItsPkcs12FileAndItsPasswordStoredProtected)
