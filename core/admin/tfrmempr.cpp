@@ -338,447 +338,17 @@ TFrmEmpr::TFrmEmpr(QWidget* parent) : TFrmBase(parent), c_(std::make_unique<Cont
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     raiz->addWidget(PageControl1, 1);
 
-    // Cadastro, with its sub-tabs.
-    tbshCadastro = pagina(PageControl1, "tbshCadastro", "Cadastro", "Cadastro da Empresa");
-    {
-        auto* l = new QVBoxLayout(tbshCadastro);
-        auto* f = new QFormLayout;
-        l->addLayout(f);
-        c.filial = c.texto(tbshCadastro, c.empresa, "FILIAL", 3);
-        f->addRow(u("Filial:"), c.filial);
-        c.nome = c.texto(tbshCadastro, c.empresa, "NOME", 60);
-        f->addRow(u("Nome:"), c.nome);
-        c.razao = c.texto(tbshCadastro, c.empresa, "RAZSOCIAL", 60);
-        f->addRow(u("Razão Social:"), c.razao);
-        f->addRow(u("Contato:"), c.texto(tbshCadastro, c.empresa, "CONTATO", 50));
-        c.cgc = c.texto(tbshCadastro, c.empresa, "CGC", 18);
-        f->addRow(u("CNPJ:"), c.cgc);
-        c.inscr = c.texto(tbshCadastro, c.empresa, "INSCR", 18);
-        f->addRow(u("IE:"), c.inscr);
-        f->addRow(u("CNAE:"), c.texto(tbshCadastro, c.empresa, "CNAE", 7));
-        f->addRow(u("IM:"), c.texto(tbshCadastro, c.empresa, "IM", 15));
-        f->addRow(u("SUFRAMA:"), c.texto(tbshCadastro, c.empresa, "SUFRAMA", 9));
-        c.crt = lista(tbshCadastro, QStringLiteral("DBCRT"),
-                      {{u("Simples Nacional"), 1},
-                       {u("Simples Nacional - Excesso de sublimite da receita bruta"), 2},
-                       {u("Regime Normal (Lucro Real ou Presumido)"), 3}});
-        f->addRow(u("CRT:"), c.crt);
-
-        c.pgCadastro = new QTabWidget(tbshCadastro);
-        c.pgCadastro->setObjectName(QStringLiteral("PgCadastro"));
-        l->addWidget(c.pgCadastro, 1);
-        c.tbshEndereco = pagina(c.pgCadastro, "tbshEndereco", "Endereço");
-        {
-            auto* g = new QFormLayout(c.tbshEndereco);
-            c.endereco = c.texto(c.tbshEndereco, c.empresa, "ENDERECO", 60);
-            g->addRow(u("Endereço:"), c.endereco);
-            c.num = c.texto(c.tbshEndereco, c.empresa, "NUM", 10);
-            g->addRow(u("Número:"), c.num);
-            g->addRow(u("Complemento:"), c.texto(c.tbshEndereco, c.empresa, "COMPLEMENTO", 60));
-            c.bairro = c.texto(c.tbshEndereco, c.empresa, "BAIRRO", 50);
-            g->addRow(u("Bairro:"), c.bairro);
-            g->addRow(u("CEP:"), c.texto(c.tbshEndereco, c.empresa, "CEP", 9));
-            c.estado = listaUFs(c.tbshEndereco, QStringLiteral("DBESTADO"));
-            g->addRow(u("UF:"), c.estado);
-            c.codmun = new QComboBox(c.tbshEndereco);
-            c.codmun->setObjectName(QStringLiteral("DBCODMUN"));
-            g->addRow(u("Cidade:"), c.codmun);
-            QLineEdit* tel = c.texto(c.tbshEndereco, c.empresa, "TELRES", 15);
-            tel->setToolTip(u("Digite o Telefone 1"));
-            g->addRow(u("Telefone :"), tel);
-            g->addRow(u("Telefone 2:"), c.texto(c.tbshEndereco, c.empresa, "TELCOM", 15));
-            g->addRow(u("Fax:"), c.texto(c.tbshEndereco, c.empresa, "FAX", 15));
-        }
-        c.tbshEntrega = pagina(c.pgCadastro, "tbshEntrega", "Entrega");
-        {
-            auto* g = new QFormLayout(c.tbshEntrega);
-            g->addRow(new QLabel(u("Local de Entrega (Preencher somente de for diferente do cadastro):"), c.tbshEntrega));
-            g->addRow(u("Endereço:"), c.texto(c.tbshEntrega, c.empresa, "ENDE", 50));
-            g->addRow(u("CEP:"), c.texto(c.tbshEntrega, c.empresa, "CEPE", 9));
-            g->addRow(u("Cidade:"), c.texto(c.tbshEntrega, c.empresa, "CIDE", 30));
-            g->addRow(u("UF:"), c.texto(c.tbshEntrega, c.empresa, "UFE", 2));
-            g->addRow(u("Contato:"), c.texto(c.tbshEntrega, c.empresa, "CONTATOE", 50));
-            g->addRow(u("Telefone:"), c.texto(c.tbshEntrega, c.empresa, "TELE", 20));
-        }
-        c.tbshMatriz = pagina(c.pgCadastro, "tbshMatriz", "Matriz");
-        {
-            auto* g = new QFormLayout(c.tbshMatriz);
-            g->addRow(new QLabel(u("Matriz (preencher somente se for filial)"), c.tbshMatriz));
-            c.matriz = c.escolha(c.tbshMatriz, c.empresa, "EMATRIZ", {}, "DBMatriz");
-            c.lblMatriz = CriaRotulo(c.tbshMatriz, "LblMatriz");
-            g->addRow(u("Matriz:"), c.matriz);
-            g->addRow(QString(), c.lblMatriz);
-        }
-        c.tbshEscolar = pagina(c.pgCadastro, "tbshEscolar", "Escolar");
-        {
-            auto* g = new QFormLayout(c.tbshEscolar);
-            c.instituicao = c.escolha(c.tbshEscolar, c.empresa, "INSTITUICAO", {}, "DBInstituicao");
-            c.lblInstituicao = CriaRotulo(c.tbshEscolar, "LblInstituicao");
-            g->addRow(u("Instituição:"), c.instituicao);
-            g->addRow(QString(), c.lblInstituicao);
-            c.dtEscolar = new QDateEdit(c.tbshEscolar);
-            c.dtEscolar->setObjectName(QStringLiteral("DBDT_ESCOLAR"));
-            c.dtEscolar->setCalendarPopup(true);
-            c.dtEscolar->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-            g->addRow(u("Data Inicial das vendas"), c.dtEscolar);
-            g->addRow(c.flag(c.tbshEscolar, c.empresa, "CADCFCOMPLETO", "Obrigatório cadastrar todos os dados do Cliente"));
-            g->addRow(c.flag(c.tbshEscolar, c.empresa, "GRAVAR_SAIR_ATORC", "Gravar e Sair após transformar Orçamento em Pedido"));
-            g->addRow(c.flag(c.tbshEscolar, c.empresa, "USAR_LEITORCB", "Obrigatório uso de Leitor de Código de Barras"));
-            g->addRow(c.flag(c.tbshEscolar, c.empresa, "OFFLINE", "Emitir Doctos Fiscais Off-Line"));
-            g->addRow(c.flag(c.tbshEscolar, c.empresa, "ENCOMENDA", "Gravar pedidos como encomenda, sem entrega"));
-        }
-        c.tbshSite = pagina(c.pgCadastro, "tbshSite", "Site");
-        {
-            auto* g = new QFormLayout(c.tbshSite);
-            g->addRow(u("Transformar Orçamento em Pedido"),
-                      c.escolha(c.tbshSite, c.empresa, "AUTOBRIG",
-                                {{u("Somente após autorização/recebimento"), true},
-                                 {u("Independemente de autorização"), false}}));
-            g->addRow(u("Valor do Boleto:"), c.decimal(c.tbshSite, c.empresa, "VLBOLSITE"));
-        }
-    }
-
-    tbshTimbre = pagina(PageControl1, "tbshTimbre", "Timbre", "Timbre dos relatórios");
-    {
-        auto* g = new QGridLayout(tbshTimbre);
-        for (int i = 1; i <= 3; ++i) {
-            const QByteArray col = "LTIMBRE" + QByteArray::number(i);
-            g->addWidget(new QLabel(u("Linha %1:").arg(i), tbshTimbre), i - 1, 0);
-            g->addWidget(c.texto(tbshTimbre, c.empresa, col.constData(), 70), i - 1, 1, 1, 2);
-        }
-        c.timbre = c.texto(tbshTimbre, c.empresa, "TIMBRE", 50);
-        c.timbre->setReadOnly(true);
-        g->addWidget(new QLabel(u("Timbre:"), tbshTimbre), 3, 0);
-        g->addWidget(c.timbre, 3, 1);
-        QPushButton* bt = CriaBotao(tbshTimbre, "BtnTimbre", "...");
-        connect(bt, &QPushButton::clicked, this, [this] { BtnTimbreClick(); });
-        g->addWidget(bt, 3, 2);
-        g->addWidget(new QLabel(u("OBS: Altura máxima 80 pixels."), tbshTimbre), 4, 1);
-        c.imgTimbre = preview(tbshTimbre, "ImgTimbre", 300, 80);
-        g->addWidget(c.imgTimbre, 5, 1);
-        c.timbreWeb = c.texto(tbshTimbre, c.empresa, "TIMBREWEB", 60);
-        c.timbreWeb->setReadOnly(true);
-        g->addWidget(new QLabel(u("Timbre Email:"), tbshTimbre), 6, 0);
-        g->addWidget(c.timbreWeb, 6, 1);
-        QPushButton* btWeb = CriaBotao(tbshTimbre, "BtnTimbreWeb", "...");
-        connect(btWeb, &QPushButton::clicked, this, [this] { BtnTimbreWebClick(); });
-        g->addWidget(btWeb, 6, 2);
-        QPushButton* envia = CriaBotao(tbshTimbre, "BtnEnviaWeb", "Enviar");
-        connect(envia, &QPushButton::clicked, this, [this] { BtnEnviaWebClick(); });
-        g->addWidget(envia, 6, 3);
-        g->addWidget(new QLabel(u("Para utilizar esta imagem em seus emails, ela deve estar na internet, em um ambiente "
-                                  "gerenciado pela Norvane."),
-                                tbshTimbre),
-                     7, 1);
-        c.imgTimbreWeb = preview(tbshTimbre, "ImgTimbreWeb", 300, 80);
-        g->addWidget(c.imgTimbreWeb, 8, 1);
-    }
-
-    tbshEmail = pagina(PageControl1, "tbshEmail", "Email/Ftp");
-    {
-        auto* f = new QFormLayout(tbshEmail);
-        f->addRow(u("Email:"), c.texto(tbshEmail, c.empresa, "EMAIL", 50));
-        f->addRow(u("Site:"), c.texto(tbshEmail, c.empresa, "SITE", 50));
-        f->addRow(u("Servidor POP3:"), c.texto(tbshEmail, c.empresa, "SERVPOP3", 50));
-        f->addRow(u("Usuário:"), c.texto(tbshEmail, c.empresa, "USERID", 50));
-        f->addRow(u("Servidor SMTP:"), c.texto(tbshEmail, c.empresa, "SERVIDOR", 50));
-        f->addRow(u("Senha:"), c.segredo(tbshEmail, "SENHA"));
-        f->addRow(c.flag(tbshEmail, c.empresa, "SSL", "Usar SSL"));
-        f->addRow(u("Porta SMTP:"), c.inteiro(tbshEmail, c.empresa, "PORTASMTP"));
-        f->addRow(new QLabel(u("Configuração para sincronização de  Arquivos entre Filiais/Eventos e Site Norvane"), tbshEmail));
-        f->addRow(u("Servidor FTP:"), c.texto(tbshEmail, c.empresa, "FTP", 60));
-        f->addRow(u("Usuário FTP:"), c.texto(tbshEmail, c.empresa, "USERFTP", 60));
-        f->addRow(u("Senha FTP:"), c.segredo(tbshEmail, "SENHAFTP"));
-        f->addRow(u("Pasta FTP:"), c.texto(tbshEmail, c.empresa, "DIRFTP", 70));
-        f->addRow(c.flag(tbshEmail, c.empresa, "FTPPASSIVO", "Passivo"));
-        f->addRow(new QLabel(u("Configuração para integração com Site de terceiros"), tbshEmail));
-        f->addRow(u("Servidor FTP:"), c.texto(tbshEmail, c.empresa, "FTP_SITE", 60));
-        f->addRow(u("Usuário FTP:"), c.texto(tbshEmail, c.empresa, "USERFTP_SITE", 60));
-        f->addRow(u("Senha FTP:"), c.segredo(tbshEmail, "SENHAFTP_SITE"));
-        f->addRow(u("Pasta FTP:"), c.texto(tbshEmail, c.empresa, "DIRFTP_SITE", 70));
-        f->addRow(c.flag(tbshEmail, c.empresa, "FTPPASSIVO_SITE", "Passivo"));
-    }
-
-    tbshGeral = pagina(PageControl1, "tbshGeral", "Geral");
-    {
-        auto* f = new QFormLayout(tbshGeral);
-        f->addRow(u("Ordem dos itens nos pedidos:"),
-                  c.escolha(tbshGeral, c.empresa, "ORDEMPED",
-                            {{u("Entrada"), u("E")}, {u("Autor"), u("A")}, {u("Título"), u("T")}}));
-        f->addRow(u("Pedidos a fornecedor:"),
-                  c.escolha(tbshGeral, c.empresa, "PEDFF",
-                            {{u("Mostrar Qtde, Desconto e Preço"), u("V")}, {u("Mostrar somente Quantidade"), u("Q")}}));
-        f->addRow(c.flag(tbshGeral, c.empresa, "SHORTNPED", "Mostrar nome curto da Editora na tela de pedidos"));
-        f->addRow(u("Clientes em atraso:"),
-                  c.escolha(tbshGeral, c.empresa, "BLOQATRASO", {{u("Avisar"), false}, {u("Bloquear"), true}}));
-        f->addRow(u("Tolerância (dias):"), c.inteiro(tbshGeral, c.empresa, "TOLATRASO"));
-        f->addRow(u("Descrição dos itens:"),
-                  c.escolha(tbshGeral, c.empresa, "DESCRICAOPED",
-                            {{u("Autor/Título/Edição"), u("A")}, {u("Título/Edição"), u("T")}}));
-        f->addRow(c.flag(tbshGeral, c.empresa, "MOSTRARCSG", "Mostrar Consignação na Pesquisa"));
-        f->addRow(c.flag(tbshGeral, c.empresa, "BLOQNDISP", "Bloquear produtos não disponíveis em estoque"));
-        f->addRow(c.flag(tbshGeral, c.empresa, "IMPBOLVD", "Imprimir boletos após venda"));
-        f->addRow(c.flag(tbshGeral, c.empresa, "SODISP", "Mostrar somente Disponível sem Reserva"));
-        f->addRow(c.flag(tbshGeral, c.empresa, "IMPETIQVD", "Imprimir rótulo/etiqueta após venda"));
-        f->addRow(u("Desconto máximo (%):"), c.decimal(tbshGeral, c.empresa, "DESCMAX"));
-        f->addRow(u("Parcelas (máximo):"), c.inteiro(tbshGeral, c.empresa, "PARCMAX"));
-        f->addRow(u("Parcela mínima:"), c.decimal(tbshGeral, c.empresa, "PARCMIN"));
-        f->addRow(c.flag(tbshGeral, c.empresa, "ALTPRLISTA", "Permitir alteração do preço de lista nos pedidos"));
-        f->addRow(c.flag(tbshGeral, c.empresa, "PEDIRSINAL", "Pedir sinal em Orçamentos"));
-        f->addRow(c.flag(tbshGeral, c.empresa, "SINALOBRIG", "Fazer pedido somente com pagamento de sinal"));
-        f->addRow(c.flag(tbshGeral, c.empresa, "IMPXML", "Conferência obrigatória de arquivos XML"));
-        f->addRow(c.flag(tbshGeral, c.empresa, "ALTPRDEVFF",
-                         "Utilizar Preço Atual/Permitir alteração do preço original em NF Dev Fornecedor"));
-    }
-
-    tbshDanfe = pagina(PageControl1, "tbshDanfe", "DANFE");
-    {
-        auto* f = new QFormLayout(tbshDanfe);
-        f->addRow(u("Código do produto:"),
-                  c.escolha(tbshDanfe, c.empresa, "NFCOD", {{u("ISBN"), u("ISBN")}, {u("Cód"), u("Cód")}}));
-        f->addRow(u("Preços:"),
-                  c.escolha(tbshDanfe, c.empresa, "VLNF",
-                            {{u("Mostrar Preço de Lista, Desconto e Preço de Venda"), u("L")},
-                             {u("Mostrar somente Preço de Venda"), u("V")}}));
-        f->addRow(c.flag(tbshDanfe, c.empresa, "VENDEDOR", "Vendedor"));
-        f->addRow(c.flag(tbshDanfe, c.empresa, "CLIENTE", "Cliente"));
-        f->addRow(c.flag(tbshDanfe, c.empresa, "NPED", "Nr. Pedido"));
-        f->addRow(c.flag(tbshDanfe, c.empresa, "LENTREGA", "Local de Entrega"));
-        f->addRow(u("Forma de pagamento:"),
-                  c.escolha(tbshDanfe, c.empresa, "FRMPGTO",
-                            {{u("Não Mostrar"), u("N")}, {u("Resumido"), u("R")}, {u("Detalhado"), u("D")}}));
-        f->addRow(u("Texto fixo, que será impresso antes das observações:"), c.memo(tbshDanfe, c.empresa, "OBSFIXANF"));
-        f->addRow(c.flag(tbshDanfe, c.empresa, "INFDP", "Acrescentar informações de Depósito Fechado nas operações de saída"));
-        f->addRow(c.flag(tbshDanfe, c.empresa, "SHORTNNF", "Mostrar Editora na descrição do produto"));
-        f->addRow(c.flag(tbshDanfe, c.empresa, "CALCPESONF", "Calcular peso líquido da Nota"));
-        f->addRow(c.flag(tbshDanfe, c.empresa, "PRVDICMS", "Não mostrar DESCONTO para produtos que tenham ICMS ou IPI"));
-        c.descricaoNfe = lista(tbshDanfe, QStringLiteral("cmbDescricaoNFe"),
-                               {{u("Descrição Padrão conforme configuração"), 0},
-                                {u("Layout Tribunal de Justiça de Brasília"), 1}});
-        f->addRow(u("Descrição:"), c.descricaoNfe);
-        f->addRow(u("Decimais do preço unitário:"), c.inteiro(tbshDanfe, c.empresa, "DECIMAISPRUNITDANFE"));
-        c.descNf = new QCheckBox(u("Incluir símbolo % no campo Desconto"), tbshDanfe);
-        c.descNf->setObjectName(QStringLiteral("chkDescNF"));
-        f->addRow(c.descNf);
-        f->addRow(c.flag(tbshDanfe, c.empresa, "NFE_BR_DP", "Mudar Tipo  BOLETO para Duplicata"));
-        f->addRow(c.flag(tbshDanfe, c.empresa, "EMAIL_NFE", "Incluir Email do Destinatário"));
-    }
-
-    tbshNFeNFCe = pagina(PageControl1, "tbshNFeNFCe", "NFe/NFCe");
-    {
-        auto* f = new QFormLayout(tbshNFeNFCe);
-        f->addRow(new QLabel(u("Versão 4.00"), tbshNFeNFCe));
-        c.lblAmbiente = CriaRotulo(tbshNFeNFCe, "LblAmbiente");
-        f->addRow(c.lblAmbiente);
-        c.nfe = c.flag(tbshNFeNFCe, c.empresa, "NFE", "Utiliza NFe/NFCe");
-        f->addRow(c.nfe);
-        f->addRow(u("Operação NFe"),
-                  c.escolha(tbshNFeNFCe, c.empresa, "CONTINGENCIA", {{u("Normal"), 0}, {u("Contingência SVC"), 1}}));
-        c.dirNfe = c.texto(tbshNFeNFCe, c.empresa, "DIRNFE", 60);
-        f->addRow(u("Diretório NFe/NFCe"), c.dirNfe);
-        auto* linha = new QHBoxLayout;
-        c.timbreNfe = c.texto(tbshNFeNFCe, c.empresa, "TIMBRENFE", 60);
-        c.timbreNfe->setReadOnly(true);
-        linha->addWidget(c.timbreNfe);
-        QPushButton* bt = CriaBotao(tbshNFeNFCe, "BtnTimbreNFe", "...");
-        connect(bt, &QPushButton::clicked, this, [this] { BtnTimbreNFeClick(); });
-        linha->addWidget(bt);
-        f->addRow(u("Logo DANFE:"), linha);
-        f->addRow(new QLabel(u("IMPORTANTE: a imagem deve ser BitMap (.bmp) e ter no máximo 110 pixels de largura."), tbshNFeNFCe));
-        c.imgTimbreNfe = preview(tbshNFeNFCe, "ImgTimbreNFe", 110, 80);
-        f->addRow(c.imgTimbreNfe);
-        f->addRow(u("Modelo DANFE NFe"),
-                  c.escolha(tbshNFeNFCe, c.empresa, "MOD_DANFE",
-                            {{u("1 - Obs na última página"), 0}, {u("2 - Obs na primeira página"), 1}}));
-        f->addRow(u("Texto fixo, que será impresso nas observações da NFCe:"),
-                  c.memo(tbshNFeNFCe, c.empresa, "OBSFIXANFCE"));
-        c.contNfce = c.escolha(tbshNFeNFCe, c.empresa, "CONT_NFCE",
-                               {{u("Normal (On Line)"), 0}, {u("Contingência Off Line"), 2}});
-        f->addRow(u("Operação NFCe (Exceto SP)"), c.contNfce);
-        auto* vendas = new QGroupBox(u("Vendas On Line"), tbshNFeNFCe);
-        auto* lv = new QVBoxLayout(vendas);
-        lv->addWidget(c.flag(vendas, c.empresa, "DANFE_SIMPLIFICADO", "Usar DANFE Simplificado"));
-        f->addRow(vendas);
-    }
-
+    CriaAbaCadastro();
+    CriaAbaTimbre();
+    CriaAbaEmail();
+    CriaAbaGeral();
+    CriaAbaDanfe();
+    CriaAbaNFe();
     // Left to the callers, which hide it: it has no content of its own.
     tbshSelos = pagina(PageControl1, "tbshSelos", "Selos");
-
-    tbshContador = pagina(PageControl1, "tbshContador", "Contador");
-    {
-        auto* f = new QFormLayout(tbshContador);
-        f->addRow(u("Nome:"), c.texto(tbshContador, c.contador, "NOME", 50, "DBNOME_CTD"));
-        f->addRow(u("Endereço:"), c.texto(tbshContador, c.contador, "ENDERECO", 50, "DBENDERECO_CTD"));
-        f->addRow(u("Número:"), c.texto(tbshContador, c.contador, "NUM", 10, "DBNUM_CTD"));
-        f->addRow(u("Complemento:"), c.texto(tbshContador, c.contador, "COMPLEMENTO", 50, "DBCOMPLEMENTO_CTD"));
-        f->addRow(u("Bairro:"), c.texto(tbshContador, c.contador, "BAIRRO", 50, "DBBAIRRO_CTD"));
-        f->addRow(u("CEP:"), c.texto(tbshContador, c.contador, "CEP", 9, "DBCEP_CTD"));
-        c.estadoCtd = listaUFs(tbshContador, QStringLiteral("DBESTADO_CTD"));
-        f->addRow(u("UF:"), c.estadoCtd);
-        c.codmunCtd = new QComboBox(tbshContador);
-        c.codmunCtd->setObjectName(QStringLiteral("DBCODMUN_CTD"));
-        f->addRow(u("Cidade:"), c.codmunCtd);
-        f->addRow(u("Telefone:"), c.texto(tbshContador, c.contador, "TELCOM", 15, "DBTELCOM_CTD"));
-        f->addRow(u("Fax:"), c.texto(tbshContador, c.contador, "FAX", 15, "DBFAX_CTD"));
-        f->addRow(u("CNPJ:"), c.texto(tbshContador, c.contador, "CGC", 18, "DBCGC_CTD"));
-        f->addRow(u("CPF:"), c.texto(tbshContador, c.contador, "CPF", 14, "DBCPF_CTD"));
-        f->addRow(u("CRC:"), c.texto(tbshContador, c.contador, "CRC", 18, "DBCRC_CTD"));
-        f->addRow(u("Email:"), c.texto(tbshContador, c.contador, "EMAIL", 50, "DBEMAIL_CTD"));
-        QCheckBox* aut = c.flag(tbshContador, c.contador, "AUTXML", "Autorizar download de XML das Notas fiscal na SEFAZ");
-        f->addRow(aut);
-    }
-
-    tbshConfiguracao = pagina(PageControl1, "tbshConfiguracao", "Configuração");
-    {
-        auto* g = new QGridLayout(tbshConfiguracao);
-        auto* f = new QFormLayout;
-        g->addLayout(f, 0, 0);
-        c.nCaixa = c.texto(tbshConfiguracao, c.cfg, "NCAIXA", 2, "DBNCaixa");
-        connect(c.nCaixa, &QLineEdit::editingFinished, this, [this] { DBNCaixaExit(); });
-        f->addRow(u("Nr. Caixa"), c.nCaixa);
-        auto* ped = new QHBoxLayout;
-        c.impPed = listaImpressoras(tbshConfiguracao, QStringLiteral("DBImpPed"), impressoras);
-        c.miniImpPed = listaTextos(tbshConfiguracao, QStringLiteral("DBMini_ImpPed"), {});
-        for (const char* m : kModelosMini)
-            c.miniImpPed->addItem(u(m), u(m));
-        ped->addWidget(c.impPed);
-        ped->addWidget(c.miniImpPed);
-        f->addRow(u("Impressora Pedidos/Controles:"), ped);
-        c.modImp = listaTextos(tbshConfiguracao, QStringLiteral("DBModImp"), {"Matricial (Texto)", "Deskjet/Laser", "Mini Impressora"});
-        f->addRow(u("Tipo:"), c.modImp);
-        c.pagPed = listaTextos(tbshConfiguracao, QStringLiteral("DBPagPed"), {"Pág Inteira", "Meia Página"});
-        c.lblPagPed = CriaRotulo(tbshConfiguracao, "LblPagPed", "Tamanho da página:");
-        f->addRow(c.lblPagPed, c.pagPed);
-        c.largura = new QComboBox(tbshConfiguracao);
-        c.largura->setObjectName(QStringLiteral("DBLargura"));
-        c.lblLargura = CriaRotulo(tbshConfiguracao, "LblLargura", "Colunas:");
-        f->addRow(c.lblLargura, c.largura);
-        c.impEtiq = listaImpressoras(tbshConfiguracao, QStringLiteral("DBImpEtiq"), impressoras);
-        f->addRow(u("Impressora Etiquetas/DANFE Simplificado:"), c.impEtiq);
-        c.modEtiq = new QComboBox(tbshConfiguracao);
-        c.modEtiq->setObjectName(QStringLiteral("DBModEtiq"));
-        for (const char* m : kModelosEtiqueta)
-            c.modEtiq->addItem(u(m));
-        f->addRow(u("Modelo de etiqueta:"), c.modEtiq);
-        f->addRow(c.flag(tbshConfiguracao, c.cfg, "SUPERPREMIUM", "Integrar Vendas com BookInfo"));
-        f->addRow(c.flag(tbshConfiguracao, c.cfg, "ESPHERA", "Integrar Vendas com Esphera"));
-        c.imprNf = listaImpressoras(tbshConfiguracao, QStringLiteral("DBImprNF"), impressoras);
-        f->addRow(u("Impr NF-e:"), c.imprNf);
-        auto* cert = new QHBoxLayout;
-        c.certificado = c.texto(tbshConfiguracao, c.cfg, "CERTIFICADODIGITAL", 60);
-        c.certificado->setReadOnly(true);
-        cert->addWidget(c.certificado);
-        QPushButton* btCert = CriaBotao(tbshConfiguracao, "BtnCertificado", "...");
-        connect(btCert, &QPushButton::clicked, this, [this] { BtnCertificadoClick(); });
-        cert->addWidget(btCert);
-        f->addRow(u("Certificado Digital:"), cert);
-        f->addRow(u("Senha do certificado:"), c.segredo(tbshConfiguracao, "SENHA_CERT"));
-        c.snFisc = new QComboBox(tbshConfiguracao);
-        c.snFisc->setObjectName(QStringLiteral("DBSNFISC"));
-        f->addRow(u("Série NF-e:"), c.snFisc);
-
-        auto* fc = new QFormLayout;
-        g->addLayout(fc, 0, 1);
-        c.tipoVenda = listaTextos(tbshConfiguracao, QStringLiteral("cmbxTipoVendaConsumidor"), {"Nenhum", "SAT", "NFC-e"});
-        fc->addRow(u("Venda Consumidor:"), c.tipoVenda);
-        c.pnlConsumidor = new QWidget(tbshConfiguracao);
-        c.pnlConsumidor->setObjectName(QStringLiteral("pnlConsumidor"));
-        fc->addRow(c.pnlConsumidor);
-        auto* pc = new QFormLayout(c.pnlConsumidor);
-        c.serieConsumidor = new QComboBox(c.pnlConsumidor);
-        c.serieConsumidor->setObjectName(QStringLiteral("cmbSerieConsumidor"));
-        pc->addRow(u("Série:"), c.serieConsumidor);
-        c.lblCsc = CriaRotulo(c.pnlConsumidor, "LblCSC", "Identificador do CSC / Código de Segurança do Contribuinte:");
-        pc->addRow(c.lblCsc);
-        c.idCsc = c.texto(c.pnlConsumidor, c.cfg, "IDCSC", 10);
-        pc->addRow(u("Identificador do CSC"), c.idCsc);
-        c.csc = c.segredo(c.pnlConsumidor, "CSC");
-        pc->addRow(u("Código de Segurança do Contribuinte"), c.csc);
-        c.modeloConsumidor = listaTextos(c.pnlConsumidor, QStringLiteral("cmbxModeloImpConsumidor"), {});
-        for (const QString& m : {kCupomWindows, kCupomDireta, kA4})
-            c.modeloConsumidor->addItem(m, m);
-        pc->addRow(u("Modelo de impressão:"), c.modeloConsumidor);
-        c.pgConsumidor = new QStackedWidget(c.pnlConsumidor);
-        c.pgConsumidor->setObjectName(QStringLiteral("pgConsumidor"));
-        pc->addRow(c.pgConsumidor);
-        {
-            auto* p0 = new QWidget(c.pgConsumidor);
-            auto* l0 = new QFormLayout(p0);
-            c.miniImpressora = listaImpressoras(p0, QStringLiteral("cmbMiniImpressora"), impressoras);
-            l0->addRow(u("Mini impressora:"), c.miniImpressora);
-            c.pgConsumidor->addWidget(p0);
-            auto* p1 = new QWidget(c.pgConsumidor);
-            auto* l1 = new QFormLayout(p1);
-            c.modeloCupom = listaTextos(p1, QStringLiteral("cmbModeloCupom"), {});
-            c.modeloCupom->addItem(QString(), QString());
-            for (const char* m : kModelosMini)
-                c.modeloCupom->addItem(u(m), u(m));
-            l1->addRow(u("Modelo:"), c.modeloCupom);
-            // A CUPS queue, a device file (USB, parallel, serial port) or host:9100.
-            c.porta = listaImpressoras(p1, QStringLiteral("cmbPorta"), impressoras);
-            c.porta->setToolTip(u("Fila de impressão, dispositivo (/dev/usb/lp0, /dev/ttyS0:9600) ou TCP:endereço:9100"));
-            l1->addRow(u("Porta:"), c.porta);
-            c.saltoCupom = numero(p1, QStringLiteral("edtSaltoCupom"), 99);
-            l1->addRow(u("Salto de linhas entre Cupons"), c.saltoCupom);
-            c.imprime1Linha = new QCheckBox(u("Imprime item do cupom em 1 linha"), p1);
-            c.imprime1Linha->setObjectName(QStringLiteral("chkImprime1Linha"));
-            l1->addRow(c.imprime1Linha);
-            c.pgConsumidor->addWidget(p1);
-            auto* p2 = new QWidget(c.pgConsumidor);
-            auto* l2 = new QFormLayout(p2);
-            c.impressoraDeskjet = listaImpressoras(p2, QStringLiteral("cmbImpressoraDeskJet"), impressoras);
-            l2->addRow(u("Impressora DeskJet/Laser:"), c.impressoraDeskjet);
-            c.pgConsumidor->addWidget(p2);
-        }
-        c.paginaCod = numero(c.pnlConsumidor, QStringLiteral("edtPaginaCodImp"), 99999);
-        pc->addRow(u("Página de código:"), c.paginaCod);
-        c.larguraBobina = numero(c.pnlConsumidor, QStringLiteral("edtLarguraBobinaImp"));
-        pc->addRow(u("Largura da bobina:"), c.larguraBobina);
-        c.margemTopo = numero(c.pnlConsumidor, QStringLiteral("edtMargemTopoImp"));
-        pc->addRow(u("Margem topo:"), c.margemTopo);
-        c.margemFundo = numero(c.pnlConsumidor, QStringLiteral("edtMargemFundoImp"));
-        pc->addRow(u("Margem fundo:"), c.margemFundo);
-        c.margemEsquerda = numero(c.pnlConsumidor, QStringLiteral("edtMargemEsquerdaImp"));
-        pc->addRow(u("Margem esquerda:"), c.margemEsquerda);
-        c.margemDireita = numero(c.pnlConsumidor, QStringLiteral("edtMargemDireitaImp"));
-        pc->addRow(u("Margem direita:"), c.margemDireita);
-    }
-
-    tbshTelaPrincipal = pagina(PageControl1, "tbshTelaPrincipal", "Tela Principal", "Fundo de página");
-    {
-        auto* f = new QFormLayout(tbshTelaPrincipal);
-        auto* img = new QHBoxLayout;
-        c.iFundo = c.texto(tbshTelaPrincipal, c.cfg, "IFUNDO", 150);
-        c.iFundo->setReadOnly(true);
-        img->addWidget(c.iFundo);
-        QPushButton* btImg = CriaBotao(tbshTelaPrincipal, "BtnImagem", "...");
-        connect(btImg, &QPushButton::clicked, this, [this] { BtnImagemClick(); });
-        img->addWidget(btImg);
-        f->addRow(u("Imagem de fundo:"), img);
-        c.imgFundo = preview(tbshTelaPrincipal, "ImgFundo", 200, 120);
-        f->addRow(c.imgFundo);
-        auto* cor = new QHBoxLayout;
-        c.cFundo = c.texto(tbshTelaPrincipal, c.cfg, "CFUNDO", 30);
-        c.cFundo->setReadOnly(true);
-        c.cFundo->setAutoFillBackground(true);
-        cor->addWidget(c.cFundo);
-        QPushButton* btCor = CriaBotao(tbshTelaPrincipal, "BtnColor", "...");
-        connect(btCor, &QPushButton::clicked, this, [this] { BtnColorClick(); });
-        cor->addWidget(btCor);
-        f->addRow(u("Cor de fundo:"), cor);
-        c.tipoMenu = c.escolha(tbshTelaPrincipal, c.cfg, "TIPO_MENU", {{u("Novo (versão 4)"), 0}, {u("Antigo (até 3.09)"), 1}},
-                               "DBTipo_Menu");
-        f->addRow(u("Menu:"), c.tipoMenu);
-        c.lblEstilo = CriaRotulo(tbshTelaPrincipal, "LblEstilo", "Estilo do Menu");
-        f->addRow(c.lblEstilo);
-        c.estiloMenu = c.escolha(tbshTelaPrincipal, c.cfg, "ESTILO_MENU",
-                                 {{u("Lunar"), 0}, {u("Prata"), 1}, {u("Obsidiana"), 2}});
-        f->addRow(c.estiloMenu);
-        c.textoBtn = c.escolha(tbshTelaPrincipal, c.cfg, "TEXTOBTN", {{u("Mostrar"), true}, {u("Ocultar"), false}});
-        f->addRow(c.textoBtn);
-        f->addRow(new QLabel(u("Obs: Reiniciar para aplicar alterações.\nResolução mínima para novo menu: 1280x768"),
-                             tbshTelaPrincipal));
-    }
+    CriaAbaContador();
+    CriaAbaConfiguracao(impressoras);
+    CriaAbaTelaPrincipal();
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();
@@ -813,6 +383,462 @@ TFrmEmpr::TFrmEmpr(QWidget* parent) : TFrmBase(parent), c_(std::make_unique<Cont
     });
     connect(c.matriz, &QComboBox::currentIndexChanged, this, [this] { DBMatrizClick(); });
     connect(c.instituicao, &QComboBox::currentIndexChanged, this, [this] { DBInstituicaoClick(); });
+}
+
+void TFrmEmpr::CriaAbaCadastro()
+{
+    Controles& c = *c_;
+    tbshCadastro = pagina(PageControl1, "tbshCadastro", "Cadastro", "Cadastro da Empresa");
+    auto* l = new QVBoxLayout(tbshCadastro);
+    auto* f = new QFormLayout;
+    l->addLayout(f);
+    c.filial = c.texto(tbshCadastro, c.empresa, "FILIAL", 3);
+    f->addRow(u("Filial:"), c.filial);
+    c.nome = c.texto(tbshCadastro, c.empresa, "NOME", 60);
+    f->addRow(u("Nome:"), c.nome);
+    c.razao = c.texto(tbshCadastro, c.empresa, "RAZSOCIAL", 60);
+    f->addRow(u("Razão Social:"), c.razao);
+    f->addRow(u("Contato:"), c.texto(tbshCadastro, c.empresa, "CONTATO", 50));
+    c.cgc = c.texto(tbshCadastro, c.empresa, "CGC", 18);
+    f->addRow(u("CNPJ:"), c.cgc);
+    c.inscr = c.texto(tbshCadastro, c.empresa, "INSCR", 18);
+    f->addRow(u("IE:"), c.inscr);
+    f->addRow(u("CNAE:"), c.texto(tbshCadastro, c.empresa, "CNAE", 7));
+    f->addRow(u("IM:"), c.texto(tbshCadastro, c.empresa, "IM", 15));
+    f->addRow(u("SUFRAMA:"), c.texto(tbshCadastro, c.empresa, "SUFRAMA", 9));
+    c.crt = lista(tbshCadastro, QStringLiteral("DBCRT"),
+                  {{u("Simples Nacional"), 1},
+                   {u("Simples Nacional - Excesso de sublimite da receita bruta"), 2},
+                   {u("Regime Normal (Lucro Real ou Presumido)"), 3}});
+    f->addRow(u("CRT:"), c.crt);
+
+    c.pgCadastro = new QTabWidget(tbshCadastro);
+    c.pgCadastro->setObjectName(QStringLiteral("PgCadastro"));
+    l->addWidget(c.pgCadastro, 1);
+    c.tbshEndereco = pagina(c.pgCadastro, "tbshEndereco", "Endereço");
+    {
+        auto* g = new QFormLayout(c.tbshEndereco);
+        c.endereco = c.texto(c.tbshEndereco, c.empresa, "ENDERECO", 60);
+        g->addRow(u("Endereço:"), c.endereco);
+        c.num = c.texto(c.tbshEndereco, c.empresa, "NUM", 10);
+        g->addRow(u("Número:"), c.num);
+        g->addRow(u("Complemento:"), c.texto(c.tbshEndereco, c.empresa, "COMPLEMENTO", 60));
+        c.bairro = c.texto(c.tbshEndereco, c.empresa, "BAIRRO", 50);
+        g->addRow(u("Bairro:"), c.bairro);
+        g->addRow(u("CEP:"), c.texto(c.tbshEndereco, c.empresa, "CEP", 9));
+        c.estado = listaUFs(c.tbshEndereco, QStringLiteral("DBESTADO"));
+        g->addRow(u("UF:"), c.estado);
+        c.codmun = new QComboBox(c.tbshEndereco);
+        c.codmun->setObjectName(QStringLiteral("DBCODMUN"));
+        g->addRow(u("Cidade:"), c.codmun);
+        QLineEdit* tel = c.texto(c.tbshEndereco, c.empresa, "TELRES", 15);
+        tel->setToolTip(u("Digite o Telefone 1"));
+        g->addRow(u("Telefone :"), tel);
+        g->addRow(u("Telefone 2:"), c.texto(c.tbshEndereco, c.empresa, "TELCOM", 15));
+        g->addRow(u("Fax:"), c.texto(c.tbshEndereco, c.empresa, "FAX", 15));
+    }
+    c.tbshEntrega = pagina(c.pgCadastro, "tbshEntrega", "Entrega");
+    {
+        auto* g = new QFormLayout(c.tbshEntrega);
+        g->addRow(new QLabel(u("Local de Entrega (Preencher somente de for diferente do cadastro):"), c.tbshEntrega));
+        g->addRow(u("Endereço:"), c.texto(c.tbshEntrega, c.empresa, "ENDE", 50));
+        g->addRow(u("CEP:"), c.texto(c.tbshEntrega, c.empresa, "CEPE", 9));
+        g->addRow(u("Cidade:"), c.texto(c.tbshEntrega, c.empresa, "CIDE", 30));
+        g->addRow(u("UF:"), c.texto(c.tbshEntrega, c.empresa, "UFE", 2));
+        g->addRow(u("Contato:"), c.texto(c.tbshEntrega, c.empresa, "CONTATOE", 50));
+        g->addRow(u("Telefone:"), c.texto(c.tbshEntrega, c.empresa, "TELE", 20));
+    }
+    c.tbshMatriz = pagina(c.pgCadastro, "tbshMatriz", "Matriz");
+    {
+        auto* g = new QFormLayout(c.tbshMatriz);
+        g->addRow(new QLabel(u("Matriz (preencher somente se for filial)"), c.tbshMatriz));
+        c.matriz = c.escolha(c.tbshMatriz, c.empresa, "EMATRIZ", {}, "DBMatriz");
+        c.lblMatriz = CriaRotulo(c.tbshMatriz, "LblMatriz");
+        g->addRow(u("Matriz:"), c.matriz);
+        g->addRow(QString(), c.lblMatriz);
+    }
+    c.tbshEscolar = pagina(c.pgCadastro, "tbshEscolar", "Escolar");
+    {
+        auto* g = new QFormLayout(c.tbshEscolar);
+        c.instituicao = c.escolha(c.tbshEscolar, c.empresa, "INSTITUICAO", {}, "DBInstituicao");
+        c.lblInstituicao = CriaRotulo(c.tbshEscolar, "LblInstituicao");
+        g->addRow(u("Instituição:"), c.instituicao);
+        g->addRow(QString(), c.lblInstituicao);
+        c.dtEscolar = new QDateEdit(c.tbshEscolar);
+        c.dtEscolar->setObjectName(QStringLiteral("DBDT_ESCOLAR"));
+        c.dtEscolar->setCalendarPopup(true);
+        c.dtEscolar->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        g->addRow(u("Data Inicial das vendas"), c.dtEscolar);
+        g->addRow(c.flag(c.tbshEscolar, c.empresa, "CADCFCOMPLETO", "Obrigatório cadastrar todos os dados do Cliente"));
+        g->addRow(c.flag(c.tbshEscolar, c.empresa, "GRAVAR_SAIR_ATORC", "Gravar e Sair após transformar Orçamento em Pedido"));
+        g->addRow(c.flag(c.tbshEscolar, c.empresa, "USAR_LEITORCB", "Obrigatório uso de Leitor de Código de Barras"));
+        g->addRow(c.flag(c.tbshEscolar, c.empresa, "OFFLINE", "Emitir Doctos Fiscais Off-Line"));
+        g->addRow(c.flag(c.tbshEscolar, c.empresa, "ENCOMENDA", "Gravar pedidos como encomenda, sem entrega"));
+    }
+    c.tbshSite = pagina(c.pgCadastro, "tbshSite", "Site");
+    {
+        auto* g = new QFormLayout(c.tbshSite);
+        g->addRow(u("Transformar Orçamento em Pedido"),
+                  c.escolha(c.tbshSite, c.empresa, "AUTOBRIG",
+                            {{u("Somente após autorização/recebimento"), true},
+                             {u("Independemente de autorização"), false}}));
+        g->addRow(u("Valor do Boleto:"), c.decimal(c.tbshSite, c.empresa, "VLBOLSITE"));
+    }
+}
+
+void TFrmEmpr::CriaAbaTimbre()
+{
+    Controles& c = *c_;
+    tbshTimbre = pagina(PageControl1, "tbshTimbre", "Timbre", "Timbre dos relatórios");
+    auto* g = new QGridLayout(tbshTimbre);
+    for (int i = 1; i <= 3; ++i) {
+        const QByteArray col = "LTIMBRE" + QByteArray::number(i);
+        g->addWidget(new QLabel(u("Linha %1:").arg(i), tbshTimbre), i - 1, 0);
+        g->addWidget(c.texto(tbshTimbre, c.empresa, col.constData(), 70), i - 1, 1, 1, 2);
+    }
+    c.timbre = c.texto(tbshTimbre, c.empresa, "TIMBRE", 50);
+    c.timbre->setReadOnly(true);
+    g->addWidget(new QLabel(u("Timbre:"), tbshTimbre), 3, 0);
+    g->addWidget(c.timbre, 3, 1);
+    QPushButton* bt = CriaBotao(tbshTimbre, "BtnTimbre", "...");
+    connect(bt, &QPushButton::clicked, this, [this] { BtnTimbreClick(); });
+    g->addWidget(bt, 3, 2);
+    g->addWidget(new QLabel(u("OBS: Altura máxima 80 pixels."), tbshTimbre), 4, 1);
+    c.imgTimbre = preview(tbshTimbre, "ImgTimbre", 300, 80);
+    g->addWidget(c.imgTimbre, 5, 1);
+    c.timbreWeb = c.texto(tbshTimbre, c.empresa, "TIMBREWEB", 60);
+    c.timbreWeb->setReadOnly(true);
+    g->addWidget(new QLabel(u("Timbre Email:"), tbshTimbre), 6, 0);
+    g->addWidget(c.timbreWeb, 6, 1);
+    QPushButton* btWeb = CriaBotao(tbshTimbre, "BtnTimbreWeb", "...");
+    connect(btWeb, &QPushButton::clicked, this, [this] { BtnTimbreWebClick(); });
+    g->addWidget(btWeb, 6, 2);
+    QPushButton* envia = CriaBotao(tbshTimbre, "BtnEnviaWeb", "Enviar");
+    connect(envia, &QPushButton::clicked, this, [this] { BtnEnviaWebClick(); });
+    g->addWidget(envia, 6, 3);
+    g->addWidget(new QLabel(u("Para utilizar esta imagem em seus emails, ela deve estar na internet, em um ambiente "
+                              "gerenciado pela Norvane."),
+                            tbshTimbre),
+                 7, 1);
+    c.imgTimbreWeb = preview(tbshTimbre, "ImgTimbreWeb", 300, 80);
+    g->addWidget(c.imgTimbreWeb, 8, 1);
+}
+
+void TFrmEmpr::CriaAbaEmail()
+{
+    Controles& c = *c_;
+    tbshEmail = pagina(PageControl1, "tbshEmail", "Email/Ftp");
+    auto* f = new QFormLayout(tbshEmail);
+    f->addRow(u("Email:"), c.texto(tbshEmail, c.empresa, "EMAIL", 50));
+    f->addRow(u("Site:"), c.texto(tbshEmail, c.empresa, "SITE", 50));
+    f->addRow(u("Servidor POP3:"), c.texto(tbshEmail, c.empresa, "SERVPOP3", 50));
+    f->addRow(u("Usuário:"), c.texto(tbshEmail, c.empresa, "USERID", 50));
+    f->addRow(u("Servidor SMTP:"), c.texto(tbshEmail, c.empresa, "SERVIDOR", 50));
+    f->addRow(u("Senha:"), c.segredo(tbshEmail, "SENHA"));
+    f->addRow(c.flag(tbshEmail, c.empresa, "SSL", "Usar SSL"));
+    f->addRow(u("Porta SMTP:"), c.inteiro(tbshEmail, c.empresa, "PORTASMTP"));
+    f->addRow(new QLabel(u("Configuração para sincronização de  Arquivos entre Filiais/Eventos e Site Norvane"), tbshEmail));
+    f->addRow(u("Servidor FTP:"), c.texto(tbshEmail, c.empresa, "FTP", 60));
+    f->addRow(u("Usuário FTP:"), c.texto(tbshEmail, c.empresa, "USERFTP", 60));
+    f->addRow(u("Senha FTP:"), c.segredo(tbshEmail, "SENHAFTP"));
+    f->addRow(u("Pasta FTP:"), c.texto(tbshEmail, c.empresa, "DIRFTP", 70));
+    f->addRow(c.flag(tbshEmail, c.empresa, "FTPPASSIVO", "Passivo"));
+    f->addRow(new QLabel(u("Configuração para integração com Site de terceiros"), tbshEmail));
+    f->addRow(u("Servidor FTP:"), c.texto(tbshEmail, c.empresa, "FTP_SITE", 60));
+    f->addRow(u("Usuário FTP:"), c.texto(tbshEmail, c.empresa, "USERFTP_SITE", 60));
+    f->addRow(u("Senha FTP:"), c.segredo(tbshEmail, "SENHAFTP_SITE"));
+    f->addRow(u("Pasta FTP:"), c.texto(tbshEmail, c.empresa, "DIRFTP_SITE", 70));
+    f->addRow(c.flag(tbshEmail, c.empresa, "FTPPASSIVO_SITE", "Passivo"));
+}
+
+void TFrmEmpr::CriaAbaGeral()
+{
+    Controles& c = *c_;
+    tbshGeral = pagina(PageControl1, "tbshGeral", "Geral");
+    auto* f = new QFormLayout(tbshGeral);
+    f->addRow(u("Ordem dos itens nos pedidos:"),
+              c.escolha(tbshGeral, c.empresa, "ORDEMPED",
+                        {{u("Entrada"), u("E")}, {u("Autor"), u("A")}, {u("Título"), u("T")}}));
+    f->addRow(u("Pedidos a fornecedor:"),
+              c.escolha(tbshGeral, c.empresa, "PEDFF",
+                        {{u("Mostrar Qtde, Desconto e Preço"), u("V")}, {u("Mostrar somente Quantidade"), u("Q")}}));
+    f->addRow(c.flag(tbshGeral, c.empresa, "SHORTNPED", "Mostrar nome curto da Editora na tela de pedidos"));
+    f->addRow(u("Clientes em atraso:"),
+              c.escolha(tbshGeral, c.empresa, "BLOQATRASO", {{u("Avisar"), false}, {u("Bloquear"), true}}));
+    f->addRow(u("Tolerância (dias):"), c.inteiro(tbshGeral, c.empresa, "TOLATRASO"));
+    f->addRow(u("Descrição dos itens:"),
+              c.escolha(tbshGeral, c.empresa, "DESCRICAOPED",
+                        {{u("Autor/Título/Edição"), u("A")}, {u("Título/Edição"), u("T")}}));
+    f->addRow(c.flag(tbshGeral, c.empresa, "MOSTRARCSG", "Mostrar Consignação na Pesquisa"));
+    f->addRow(c.flag(tbshGeral, c.empresa, "BLOQNDISP", "Bloquear produtos não disponíveis em estoque"));
+    f->addRow(c.flag(tbshGeral, c.empresa, "IMPBOLVD", "Imprimir boletos após venda"));
+    f->addRow(c.flag(tbshGeral, c.empresa, "SODISP", "Mostrar somente Disponível sem Reserva"));
+    f->addRow(c.flag(tbshGeral, c.empresa, "IMPETIQVD", "Imprimir rótulo/etiqueta após venda"));
+    f->addRow(u("Desconto máximo (%):"), c.decimal(tbshGeral, c.empresa, "DESCMAX"));
+    f->addRow(u("Parcelas (máximo):"), c.inteiro(tbshGeral, c.empresa, "PARCMAX"));
+    f->addRow(u("Parcela mínima:"), c.decimal(tbshGeral, c.empresa, "PARCMIN"));
+    f->addRow(c.flag(tbshGeral, c.empresa, "ALTPRLISTA", "Permitir alteração do preço de lista nos pedidos"));
+    f->addRow(c.flag(tbshGeral, c.empresa, "PEDIRSINAL", "Pedir sinal em Orçamentos"));
+    f->addRow(c.flag(tbshGeral, c.empresa, "SINALOBRIG", "Fazer pedido somente com pagamento de sinal"));
+    f->addRow(c.flag(tbshGeral, c.empresa, "IMPXML", "Conferência obrigatória de arquivos XML"));
+    f->addRow(c.flag(tbshGeral, c.empresa, "ALTPRDEVFF",
+                     "Utilizar Preço Atual/Permitir alteração do preço original em NF Dev Fornecedor"));
+}
+
+void TFrmEmpr::CriaAbaDanfe()
+{
+    Controles& c = *c_;
+    tbshDanfe = pagina(PageControl1, "tbshDanfe", "DANFE");
+    auto* f = new QFormLayout(tbshDanfe);
+    f->addRow(u("Código do produto:"),
+              c.escolha(tbshDanfe, c.empresa, "NFCOD", {{u("ISBN"), u("ISBN")}, {u("Cód"), u("Cód")}}));
+    f->addRow(u("Preços:"),
+              c.escolha(tbshDanfe, c.empresa, "VLNF",
+                        {{u("Mostrar Preço de Lista, Desconto e Preço de Venda"), u("L")},
+                         {u("Mostrar somente Preço de Venda"), u("V")}}));
+    f->addRow(c.flag(tbshDanfe, c.empresa, "VENDEDOR", "Vendedor"));
+    f->addRow(c.flag(tbshDanfe, c.empresa, "CLIENTE", "Cliente"));
+    f->addRow(c.flag(tbshDanfe, c.empresa, "NPED", "Nr. Pedido"));
+    f->addRow(c.flag(tbshDanfe, c.empresa, "LENTREGA", "Local de Entrega"));
+    f->addRow(u("Forma de pagamento:"),
+              c.escolha(tbshDanfe, c.empresa, "FRMPGTO",
+                        {{u("Não Mostrar"), u("N")}, {u("Resumido"), u("R")}, {u("Detalhado"), u("D")}}));
+    f->addRow(u("Texto fixo, que será impresso antes das observações:"), c.memo(tbshDanfe, c.empresa, "OBSFIXANF"));
+    f->addRow(c.flag(tbshDanfe, c.empresa, "INFDP", "Acrescentar informações de Depósito Fechado nas operações de saída"));
+    f->addRow(c.flag(tbshDanfe, c.empresa, "SHORTNNF", "Mostrar Editora na descrição do produto"));
+    f->addRow(c.flag(tbshDanfe, c.empresa, "CALCPESONF", "Calcular peso líquido da Nota"));
+    f->addRow(c.flag(tbshDanfe, c.empresa, "PRVDICMS", "Não mostrar DESCONTO para produtos que tenham ICMS ou IPI"));
+    c.descricaoNfe = lista(tbshDanfe, QStringLiteral("cmbDescricaoNFe"),
+                           {{u("Descrição Padrão conforme configuração"), 0},
+                            {u("Layout Tribunal de Justiça de Brasília"), 1}});
+    f->addRow(u("Descrição:"), c.descricaoNfe);
+    f->addRow(u("Decimais do preço unitário:"), c.inteiro(tbshDanfe, c.empresa, "DECIMAISPRUNITDANFE"));
+    c.descNf = new QCheckBox(u("Incluir símbolo % no campo Desconto"), tbshDanfe);
+    c.descNf->setObjectName(QStringLiteral("chkDescNF"));
+    f->addRow(c.descNf);
+    f->addRow(c.flag(tbshDanfe, c.empresa, "NFE_BR_DP", "Mudar Tipo  BOLETO para Duplicata"));
+    f->addRow(c.flag(tbshDanfe, c.empresa, "EMAIL_NFE", "Incluir Email do Destinatário"));
+}
+
+void TFrmEmpr::CriaAbaNFe()
+{
+    Controles& c = *c_;
+    tbshNFeNFCe = pagina(PageControl1, "tbshNFeNFCe", "NFe/NFCe");
+    auto* f = new QFormLayout(tbshNFeNFCe);
+    f->addRow(new QLabel(u("Versão 4.00"), tbshNFeNFCe));
+    c.lblAmbiente = CriaRotulo(tbshNFeNFCe, "LblAmbiente");
+    f->addRow(c.lblAmbiente);
+    c.nfe = c.flag(tbshNFeNFCe, c.empresa, "NFE", "Utiliza NFe/NFCe");
+    f->addRow(c.nfe);
+    f->addRow(u("Operação NFe"),
+              c.escolha(tbshNFeNFCe, c.empresa, "CONTINGENCIA", {{u("Normal"), 0}, {u("Contingência SVC"), 1}}));
+    c.dirNfe = c.texto(tbshNFeNFCe, c.empresa, "DIRNFE", 60);
+    f->addRow(u("Diretório NFe/NFCe"), c.dirNfe);
+    auto* linha = new QHBoxLayout;
+    c.timbreNfe = c.texto(tbshNFeNFCe, c.empresa, "TIMBRENFE", 60);
+    c.timbreNfe->setReadOnly(true);
+    linha->addWidget(c.timbreNfe);
+    QPushButton* bt = CriaBotao(tbshNFeNFCe, "BtnTimbreNFe", "...");
+    connect(bt, &QPushButton::clicked, this, [this] { BtnTimbreNFeClick(); });
+    linha->addWidget(bt);
+    f->addRow(u("Logo DANFE:"), linha);
+    f->addRow(new QLabel(u("IMPORTANTE: a imagem deve ser BitMap (.bmp) e ter no máximo 110 pixels de largura."), tbshNFeNFCe));
+    c.imgTimbreNfe = preview(tbshNFeNFCe, "ImgTimbreNFe", 110, 80);
+    f->addRow(c.imgTimbreNfe);
+    f->addRow(u("Modelo DANFE NFe"),
+              c.escolha(tbshNFeNFCe, c.empresa, "MOD_DANFE",
+                        {{u("1 - Obs na última página"), 0}, {u("2 - Obs na primeira página"), 1}}));
+    f->addRow(u("Texto fixo, que será impresso nas observações da NFCe:"),
+              c.memo(tbshNFeNFCe, c.empresa, "OBSFIXANFCE"));
+    c.contNfce = c.escolha(tbshNFeNFCe, c.empresa, "CONT_NFCE",
+                           {{u("Normal (On Line)"), 0}, {u("Contingência Off Line"), 2}});
+    f->addRow(u("Operação NFCe (Exceto SP)"), c.contNfce);
+    auto* vendas = new QGroupBox(u("Vendas On Line"), tbshNFeNFCe);
+    auto* lv = new QVBoxLayout(vendas);
+    lv->addWidget(c.flag(vendas, c.empresa, "DANFE_SIMPLIFICADO", "Usar DANFE Simplificado"));
+    f->addRow(vendas);
+}
+
+void TFrmEmpr::CriaAbaContador()
+{
+    Controles& c = *c_;
+    tbshContador = pagina(PageControl1, "tbshContador", "Contador");
+    auto* f = new QFormLayout(tbshContador);
+    f->addRow(u("Nome:"), c.texto(tbshContador, c.contador, "NOME", 50, "DBNOME_CTD"));
+    f->addRow(u("Endereço:"), c.texto(tbshContador, c.contador, "ENDERECO", 50, "DBENDERECO_CTD"));
+    f->addRow(u("Número:"), c.texto(tbshContador, c.contador, "NUM", 10, "DBNUM_CTD"));
+    f->addRow(u("Complemento:"), c.texto(tbshContador, c.contador, "COMPLEMENTO", 50, "DBCOMPLEMENTO_CTD"));
+    f->addRow(u("Bairro:"), c.texto(tbshContador, c.contador, "BAIRRO", 50, "DBBAIRRO_CTD"));
+    f->addRow(u("CEP:"), c.texto(tbshContador, c.contador, "CEP", 9, "DBCEP_CTD"));
+    c.estadoCtd = listaUFs(tbshContador, QStringLiteral("DBESTADO_CTD"));
+    f->addRow(u("UF:"), c.estadoCtd);
+    c.codmunCtd = new QComboBox(tbshContador);
+    c.codmunCtd->setObjectName(QStringLiteral("DBCODMUN_CTD"));
+    f->addRow(u("Cidade:"), c.codmunCtd);
+    f->addRow(u("Telefone:"), c.texto(tbshContador, c.contador, "TELCOM", 15, "DBTELCOM_CTD"));
+    f->addRow(u("Fax:"), c.texto(tbshContador, c.contador, "FAX", 15, "DBFAX_CTD"));
+    f->addRow(u("CNPJ:"), c.texto(tbshContador, c.contador, "CGC", 18, "DBCGC_CTD"));
+    f->addRow(u("CPF:"), c.texto(tbshContador, c.contador, "CPF", 14, "DBCPF_CTD"));
+    f->addRow(u("CRC:"), c.texto(tbshContador, c.contador, "CRC", 18, "DBCRC_CTD"));
+    f->addRow(u("Email:"), c.texto(tbshContador, c.contador, "EMAIL", 50, "DBEMAIL_CTD"));
+    QCheckBox* aut = c.flag(tbshContador, c.contador, "AUTXML", "Autorizar download de XML das Notas fiscal na SEFAZ");
+    f->addRow(aut);
+}
+
+void TFrmEmpr::CriaAbaConfiguracao(const QStringList& impressoras)
+{
+    Controles& c = *c_;
+    tbshConfiguracao = pagina(PageControl1, "tbshConfiguracao", "Configuração");
+    auto* g = new QGridLayout(tbshConfiguracao);
+    auto* f = new QFormLayout;
+    g->addLayout(f, 0, 0);
+    c.nCaixa = c.texto(tbshConfiguracao, c.cfg, "NCAIXA", 2, "DBNCaixa");
+    connect(c.nCaixa, &QLineEdit::editingFinished, this, [this] { DBNCaixaExit(); });
+    f->addRow(u("Nr. Caixa"), c.nCaixa);
+    auto* ped = new QHBoxLayout;
+    c.impPed = listaImpressoras(tbshConfiguracao, QStringLiteral("DBImpPed"), impressoras);
+    c.miniImpPed = listaTextos(tbshConfiguracao, QStringLiteral("DBMini_ImpPed"), {});
+    for (const char* m : kModelosMini)
+        c.miniImpPed->addItem(u(m), u(m));
+    ped->addWidget(c.impPed);
+    ped->addWidget(c.miniImpPed);
+    f->addRow(u("Impressora Pedidos/Controles:"), ped);
+    c.modImp = listaTextos(tbshConfiguracao, QStringLiteral("DBModImp"), {"Matricial (Texto)", "Deskjet/Laser", "Mini Impressora"});
+    f->addRow(u("Tipo:"), c.modImp);
+    c.pagPed = listaTextos(tbshConfiguracao, QStringLiteral("DBPagPed"), {"Pág Inteira", "Meia Página"});
+    c.lblPagPed = CriaRotulo(tbshConfiguracao, "LblPagPed", "Tamanho da página:");
+    f->addRow(c.lblPagPed, c.pagPed);
+    c.largura = new QComboBox(tbshConfiguracao);
+    c.largura->setObjectName(QStringLiteral("DBLargura"));
+    c.lblLargura = CriaRotulo(tbshConfiguracao, "LblLargura", "Colunas:");
+    f->addRow(c.lblLargura, c.largura);
+    c.impEtiq = listaImpressoras(tbshConfiguracao, QStringLiteral("DBImpEtiq"), impressoras);
+    f->addRow(u("Impressora Etiquetas/DANFE Simplificado:"), c.impEtiq);
+    c.modEtiq = new QComboBox(tbshConfiguracao);
+    c.modEtiq->setObjectName(QStringLiteral("DBModEtiq"));
+    for (const char* m : kModelosEtiqueta)
+        c.modEtiq->addItem(u(m));
+    f->addRow(u("Modelo de etiqueta:"), c.modEtiq);
+    f->addRow(c.flag(tbshConfiguracao, c.cfg, "SUPERPREMIUM", "Integrar Vendas com BookInfo"));
+    f->addRow(c.flag(tbshConfiguracao, c.cfg, "ESPHERA", "Integrar Vendas com Esphera"));
+    c.imprNf = listaImpressoras(tbshConfiguracao, QStringLiteral("DBImprNF"), impressoras);
+    f->addRow(u("Impr NF-e:"), c.imprNf);
+    auto* cert = new QHBoxLayout;
+    c.certificado = c.texto(tbshConfiguracao, c.cfg, "CERTIFICADODIGITAL", 60);
+    c.certificado->setReadOnly(true);
+    cert->addWidget(c.certificado);
+    QPushButton* btCert = CriaBotao(tbshConfiguracao, "BtnCertificado", "...");
+    connect(btCert, &QPushButton::clicked, this, [this] { BtnCertificadoClick(); });
+    cert->addWidget(btCert);
+    f->addRow(u("Certificado Digital:"), cert);
+    f->addRow(u("Senha do certificado:"), c.segredo(tbshConfiguracao, "SENHA_CERT"));
+    c.snFisc = new QComboBox(tbshConfiguracao);
+    c.snFisc->setObjectName(QStringLiteral("DBSNFISC"));
+    f->addRow(u("Série NF-e:"), c.snFisc);
+
+    auto* fc = new QFormLayout;
+    g->addLayout(fc, 0, 1);
+    c.tipoVenda = listaTextos(tbshConfiguracao, QStringLiteral("cmbxTipoVendaConsumidor"), {"Nenhum", "SAT", "NFC-e"});
+    fc->addRow(u("Venda Consumidor:"), c.tipoVenda);
+    c.pnlConsumidor = new QWidget(tbshConfiguracao);
+    c.pnlConsumidor->setObjectName(QStringLiteral("pnlConsumidor"));
+    fc->addRow(c.pnlConsumidor);
+    auto* pc = new QFormLayout(c.pnlConsumidor);
+    c.serieConsumidor = new QComboBox(c.pnlConsumidor);
+    c.serieConsumidor->setObjectName(QStringLiteral("cmbSerieConsumidor"));
+    pc->addRow(u("Série:"), c.serieConsumidor);
+    c.lblCsc = CriaRotulo(c.pnlConsumidor, "LblCSC", "Identificador do CSC / Código de Segurança do Contribuinte:");
+    pc->addRow(c.lblCsc);
+    c.idCsc = c.texto(c.pnlConsumidor, c.cfg, "IDCSC", 10);
+    pc->addRow(u("Identificador do CSC"), c.idCsc);
+    c.csc = c.segredo(c.pnlConsumidor, "CSC");
+    pc->addRow(u("Código de Segurança do Contribuinte"), c.csc);
+    c.modeloConsumidor = listaTextos(c.pnlConsumidor, QStringLiteral("cmbxModeloImpConsumidor"), {});
+    for (const QString& m : {kCupomWindows, kCupomDireta, kA4})
+        c.modeloConsumidor->addItem(m, m);
+    pc->addRow(u("Modelo de impressão:"), c.modeloConsumidor);
+    c.pgConsumidor = new QStackedWidget(c.pnlConsumidor);
+    c.pgConsumidor->setObjectName(QStringLiteral("pgConsumidor"));
+    pc->addRow(c.pgConsumidor);
+    {
+        auto* p0 = new QWidget(c.pgConsumidor);
+        auto* l0 = new QFormLayout(p0);
+        c.miniImpressora = listaImpressoras(p0, QStringLiteral("cmbMiniImpressora"), impressoras);
+        l0->addRow(u("Mini impressora:"), c.miniImpressora);
+        c.pgConsumidor->addWidget(p0);
+        auto* p1 = new QWidget(c.pgConsumidor);
+        auto* l1 = new QFormLayout(p1);
+        c.modeloCupom = listaTextos(p1, QStringLiteral("cmbModeloCupom"), {});
+        c.modeloCupom->addItem(QString(), QString());
+        for (const char* m : kModelosMini)
+            c.modeloCupom->addItem(u(m), u(m));
+        l1->addRow(u("Modelo:"), c.modeloCupom);
+        // A CUPS queue, a device file (USB, parallel, serial port) or host:9100.
+        c.porta = listaImpressoras(p1, QStringLiteral("cmbPorta"), impressoras);
+        c.porta->setToolTip(u("Fila de impressão, dispositivo (/dev/usb/lp0, /dev/ttyS0:9600) ou TCP:endereço:9100"));
+        l1->addRow(u("Porta:"), c.porta);
+        c.saltoCupom = numero(p1, QStringLiteral("edtSaltoCupom"), 99);
+        l1->addRow(u("Salto de linhas entre Cupons"), c.saltoCupom);
+        c.imprime1Linha = new QCheckBox(u("Imprime item do cupom em 1 linha"), p1);
+        c.imprime1Linha->setObjectName(QStringLiteral("chkImprime1Linha"));
+        l1->addRow(c.imprime1Linha);
+        c.pgConsumidor->addWidget(p1);
+        auto* p2 = new QWidget(c.pgConsumidor);
+        auto* l2 = new QFormLayout(p2);
+        c.impressoraDeskjet = listaImpressoras(p2, QStringLiteral("cmbImpressoraDeskJet"), impressoras);
+        l2->addRow(u("Impressora DeskJet/Laser:"), c.impressoraDeskjet);
+        c.pgConsumidor->addWidget(p2);
+    }
+    c.paginaCod = numero(c.pnlConsumidor, QStringLiteral("edtPaginaCodImp"), 99999);
+    pc->addRow(u("Página de código:"), c.paginaCod);
+    c.larguraBobina = numero(c.pnlConsumidor, QStringLiteral("edtLarguraBobinaImp"));
+    pc->addRow(u("Largura da bobina:"), c.larguraBobina);
+    c.margemTopo = numero(c.pnlConsumidor, QStringLiteral("edtMargemTopoImp"));
+    pc->addRow(u("Margem topo:"), c.margemTopo);
+    c.margemFundo = numero(c.pnlConsumidor, QStringLiteral("edtMargemFundoImp"));
+    pc->addRow(u("Margem fundo:"), c.margemFundo);
+    c.margemEsquerda = numero(c.pnlConsumidor, QStringLiteral("edtMargemEsquerdaImp"));
+    pc->addRow(u("Margem esquerda:"), c.margemEsquerda);
+    c.margemDireita = numero(c.pnlConsumidor, QStringLiteral("edtMargemDireitaImp"));
+    pc->addRow(u("Margem direita:"), c.margemDireita);
+}
+
+void TFrmEmpr::CriaAbaTelaPrincipal()
+{
+    Controles& c = *c_;
+    tbshTelaPrincipal = pagina(PageControl1, "tbshTelaPrincipal", "Tela Principal", "Fundo de página");
+    auto* f = new QFormLayout(tbshTelaPrincipal);
+    auto* img = new QHBoxLayout;
+    c.iFundo = c.texto(tbshTelaPrincipal, c.cfg, "IFUNDO", 150);
+    c.iFundo->setReadOnly(true);
+    img->addWidget(c.iFundo);
+    QPushButton* btImg = CriaBotao(tbshTelaPrincipal, "BtnImagem", "...");
+    connect(btImg, &QPushButton::clicked, this, [this] { BtnImagemClick(); });
+    img->addWidget(btImg);
+    f->addRow(u("Imagem de fundo:"), img);
+    c.imgFundo = preview(tbshTelaPrincipal, "ImgFundo", 200, 120);
+    f->addRow(c.imgFundo);
+    auto* cor = new QHBoxLayout;
+    c.cFundo = c.texto(tbshTelaPrincipal, c.cfg, "CFUNDO", 30);
+    c.cFundo->setReadOnly(true);
+    c.cFundo->setAutoFillBackground(true);
+    cor->addWidget(c.cFundo);
+    QPushButton* btCor = CriaBotao(tbshTelaPrincipal, "BtnColor", "...");
+    connect(btCor, &QPushButton::clicked, this, [this] { BtnColorClick(); });
+    cor->addWidget(btCor);
+    f->addRow(u("Cor de fundo:"), cor);
+    c.tipoMenu = c.escolha(tbshTelaPrincipal, c.cfg, "TIPO_MENU", {{u("Novo (versão 4)"), 0}, {u("Antigo (até 3.09)"), 1}},
+                           "DBTipo_Menu");
+    f->addRow(u("Menu:"), c.tipoMenu);
+    c.lblEstilo = CriaRotulo(tbshTelaPrincipal, "LblEstilo", "Estilo do Menu");
+    f->addRow(c.lblEstilo);
+    c.estiloMenu = c.escolha(tbshTelaPrincipal, c.cfg, "ESTILO_MENU",
+                             {{u("Lunar"), 0}, {u("Prata"), 1}, {u("Obsidiana"), 2}});
+    f->addRow(c.estiloMenu);
+    c.textoBtn = c.escolha(tbshTelaPrincipal, c.cfg, "TEXTOBTN", {{u("Mostrar"), true}, {u("Ocultar"), false}});
+    f->addRow(c.textoBtn);
+    f->addRow(new QLabel(u("Obs: Reiniciar para aplicar alterações.\nResolução mínima para novo menu: 1280x768"),
+                         tbshTelaPrincipal));
 }
 
 TFrmEmpr::~TFrmEmpr() = default;
@@ -1360,124 +1386,132 @@ const Municipio* municipioEscolhido(const QComboBox* cb, const std::vector<Munic
 
 void TFrmEmpr::BtnConfirmarClick()
 {
+    if (PageControl1->isTabVisible(PageControl1->indexOf(tbshConfiguracao)))
+        GravaEstacao();
+    else
+        GravaEmpresa();
+}
+
+void TFrmEmpr::GravaEstacao()
+{
     Controles& c = *c_;
     Principal& p = principal();
-    const bool estacao = PageControl1->isTabVisible(PageControl1->indexOf(tbshConfiguracao));
-    if (estacao) {
-        if (c.nCaixa->text().trimmed().isEmpty()) {
-            ui::warning(u("Informe o número do caixa!"));
-            PageControl1->setCurrentWidget(tbshConfiguracao);
-            c.nCaixa->setFocus();
-            return;
-        }
-        const QString tipo = c.tipoVenda->currentText();
-        const QString modelo = c.modeloConsumidor->currentText();
-        if (tipo != QLatin1String("Nenhum")) {
-            auto recusa = [&](const char* texto, QWidget* foco) {
-                PageControl1->setCurrentWidget(tbshConfiguracao);
-                ui::warning(u(texto));
-                foco->setFocus();
-            };
-            if (c.serieConsumidor->currentText().trimmed().isEmpty())
-                return recusa("Informe a série da venda consumidor!", c.serieConsumidor);
-            if (modelo == kA4 && c.impressoraDeskjet->currentText().trimmed().isEmpty())
-                return recusa("Informe a impressora DeskJet ou Laser onde a venda consumidor deve ser impressa",
-                              c.impressoraDeskjet);
-            if (modelo == kCupomWindows && c.miniImpressora->currentText().trimmed().isEmpty())
-                return recusa("Informe a mini impressora onde a venda consumidor deve ser impressa", c.miniImpressora);
-            if (modelo == kCupomDireta
-                && (c.modeloCupom->currentText().isEmpty() || c.porta->currentText().trimmed().isEmpty()))
-                return recusa("Informe o modelo da impressora e a porta serial onde a venda consumidor deve ser impressa",
-                              c.modeloCupom);
-            if (modelo == kCupomDireta) {
-                // The port as the receipt printer's device transport reads it.
-                try {
-                    device::analisaPorta(c.porta->currentText().trimmed());
-                } catch (const std::exception& e) {
-                    PageControl1->setCurrentWidget(tbshConfiguracao);
-                    ui::warning(QString::fromUtf8(e.what()));
-                    c.porta->setFocus();
-                    return;
-                }
-            }
-        }
-        QVariantMap cfg;
-        if (!junta(c.cfg, cfg)
-            || !protegeSegredos(c.segredos, {QStringLiteral("SENHA_CERT"), QStringLiteral("CSC")}, cfg))
-            return;
-        cfg.insert(QStringLiteral("TPNFCONSUMIDOR"), tipo == QLatin1String("SAT")     ? QStringLiteral("CE")
-                                                     : tipo == QLatin1String("NFC-e") ? QStringLiteral("NC")
-                                                                                      : QString());
-        if (tipo == QLatin1String("SAT"))
-            cfg.insert(QStringLiteral("SERIESAT"), c.serieConsumidor->currentText().trimmed());
-        else if (tipo == QLatin1String("NFC-e"))
-            cfg.insert(QStringLiteral("SERIENFCE"), c.serieConsumidor->currentText().trimmed());
-        if (modelo != kCupomDireta) {
-            cfg.insert(QStringLiteral("MCUPOM"), QString());
-            cfg.insert(QStringLiteral("PAGINACODIMP"), c.paginaCod->value());
-            cfg.insert(QStringLiteral("LARGURABOBINAIMP"), c.larguraBobina->value());
-            cfg.insert(QStringLiteral("MARGEMTOPOIMP"), c.margemTopo->value());
-            cfg.insert(QStringLiteral("MARGEMFUNDOIMP"), c.margemFundo->value());
-            cfg.insert(QStringLiteral("MARGEMESQUERDAIMP"), c.margemEsquerda->value());
-            cfg.insert(QStringLiteral("MARGEMDIREITAIMP"), c.margemDireita->value());
-            cfg.insert(QStringLiteral("IMPRCONSUMIDOR"),
-                       (modelo == kA4 ? c.impressoraDeskjet : c.miniImpressora)->currentText().trimmed());
-        } else {
-            cfg.insert(QStringLiteral("MCUPOM"), c.modeloCupom->currentText());
-            cfg.insert(QStringLiteral("PORTAC"), c.porta->currentText().trimmed());
-            cfg.insert(QStringLiteral("SALTO_CUPOM"), c.saltoCupom->value());
-            cfg.insert(QStringLiteral("IMPRIME1LINHA"), c.imprime1Linha->isChecked());
-        }
-        cfg.insert(QStringLiteral("MINIIMPCONSUMIDOR"), modelo == kCupomWindows);
-        cfg.insert(QStringLiteral("IMPRNF"), c.imprNf->currentText().trimmed());
-        cfg.insert(QStringLiteral("IMPPED"), c.impPed->currentText().trimmed());
-        cfg.insert(QStringLiteral("MINI_IMPPED"), c.miniImpPed->currentText());
-        cfg.insert(QStringLiteral("MODIMP"), c.modImp->currentText());
-        cfg.insert(QStringLiteral("IMPETIQ"), c.impEtiq->currentText().trimmed());
-        cfg.insert(QStringLiteral("MODETIQ"), c.modEtiq->currentText());
-        cfg.insert(QStringLiteral("SNFISC"), c.snFisc->currentText().trimmed());
-        cfg.insert(QStringLiteral("NOMECOMPUTADOR"), Bib::NomeComputador());
-        cfg.insert(QStringLiteral("PAGPED"), c.pagPed->currentIndex() == 1 ? QStringLiteral("2") : QStringLiteral("1"));
-        cfg.insert(QStringLiteral("LARGURA"), c.largura->count() > 0 ? c.largura->currentText() : c.larguraGuardada);
-        try {
-            GravaParametrosEstacao(DM->connection(), textoNrHD(p.NrHDLocal), p.vFilial, cfg);
-        } catch (const db::DbError& e) {
-            ui::error(e.message());
-            return;
-        }
-        DM->CFG.close();
-        DM->CFG.open();
-        if (!c.arquivoCertificado.isEmpty()
-            && !installSettings().store(QStringLiteral("Certificado/Arquivo"), c.arquivoCertificado))
-            ui::warning(u("Não foi possível gravar o arquivo do certificado nas configurações da instalação (nvx.ini)."));
-        c.arquivoCertificado.clear();
-
-        // The run-time values of the main window.
-        p.vIFundo = c.iFundo->text().trimmed();
-        p.vCFundo = c.cFundo->text().trimmed();
-        p.vImprNF = cfg.value(QStringLiteral("IMPRNF")).toString();
-        p.vImpPed = cfg.value(QStringLiteral("IMPPED")).toString();
-        p.vMiniImpPed = cfg.value(QStringLiteral("MINI_IMPPED")).toString();
-        p.vModImp = cfg.value(QStringLiteral("MODIMP")).toString();
-        p.vImpEtiq = cfg.value(QStringLiteral("IMPETIQ")).toString();
-        p.vModEtiq = cfg.value(QStringLiteral("MODETIQ")).toString();
-        p.vSNFisc = cfg.value(QStringLiteral("SNFISC")).toString();
-        p.vSerieNFCe = ValorDaColuna(DM->CFG, QStringLiteral("SERIENFCE")).toString().trimmed();
-        p.vSerieSAT = ValorDaColuna(DM->CFG, QStringLiteral("SERIESAT")).toString().trimmed();
-        p.vImprConsumidor = (modelo == kCupomWindows ? c.miniImpressora : c.impressoraDeskjet)->currentText().trimmed();
-        p.vNCaixa = c.nCaixa->text().trimmed();
-        p.vModCupom = ValorDaColuna(DM->CFG, QStringLiteral("MCUPOM")).toString().trimmed();
-        p.vPorta = ValorDaColuna(DM->CFG, QStringLiteral("PORTAC")).toString().trimmed();
-        if (p.aplicaJanela) {
-            const QString nome = ValorDaColuna(DM->Empr, QStringLiteral("NOME")).toString().trimmed();
-            p.aplicaJanela(p.vSfw + QStringLiteral(" - ") + nome);
-        }
-        SemDadosEssenciais = false;
-        setModalResult(ui::mrOk);
+    if (c.nCaixa->text().trimmed().isEmpty()) {
+        ui::warning(u("Informe o número do caixa!"));
+        PageControl1->setCurrentWidget(tbshConfiguracao);
+        c.nCaixa->setFocus();
         return;
     }
+    const QString tipo = c.tipoVenda->currentText();
+    const QString modelo = c.modeloConsumidor->currentText();
+    if (tipo != QLatin1String("Nenhum")) {
+        auto recusa = [&](const char* texto, QWidget* foco) {
+            PageControl1->setCurrentWidget(tbshConfiguracao);
+            ui::warning(u(texto));
+            foco->setFocus();
+        };
+        if (c.serieConsumidor->currentText().trimmed().isEmpty())
+            return recusa("Informe a série da venda consumidor!", c.serieConsumidor);
+        if (modelo == kA4 && c.impressoraDeskjet->currentText().trimmed().isEmpty())
+            return recusa("Informe a impressora DeskJet ou Laser onde a venda consumidor deve ser impressa",
+                          c.impressoraDeskjet);
+        if (modelo == kCupomWindows && c.miniImpressora->currentText().trimmed().isEmpty())
+            return recusa("Informe a mini impressora onde a venda consumidor deve ser impressa", c.miniImpressora);
+        if (modelo == kCupomDireta
+            && (c.modeloCupom->currentText().isEmpty() || c.porta->currentText().trimmed().isEmpty()))
+            return recusa("Informe o modelo da impressora e a porta serial onde a venda consumidor deve ser impressa",
+                          c.modeloCupom);
+        if (modelo == kCupomDireta) {
+            // The port as the receipt printer's device transport reads it.
+            try {
+                device::analisaPorta(c.porta->currentText().trimmed());
+            } catch (const std::exception& e) {
+                PageControl1->setCurrentWidget(tbshConfiguracao);
+                ui::warning(QString::fromUtf8(e.what()));
+                c.porta->setFocus();
+                return;
+            }
+        }
+    }
+    QVariantMap cfg;
+    if (!junta(c.cfg, cfg)
+        || !protegeSegredos(c.segredos, {QStringLiteral("SENHA_CERT"), QStringLiteral("CSC")}, cfg))
+        return;
+    cfg.insert(QStringLiteral("TPNFCONSUMIDOR"), tipo == QLatin1String("SAT")     ? QStringLiteral("CE")
+                                                 : tipo == QLatin1String("NFC-e") ? QStringLiteral("NC")
+                                                                                  : QString());
+    if (tipo == QLatin1String("SAT"))
+        cfg.insert(QStringLiteral("SERIESAT"), c.serieConsumidor->currentText().trimmed());
+    else if (tipo == QLatin1String("NFC-e"))
+        cfg.insert(QStringLiteral("SERIENFCE"), c.serieConsumidor->currentText().trimmed());
+    if (modelo != kCupomDireta) {
+        cfg.insert(QStringLiteral("MCUPOM"), QString());
+        cfg.insert(QStringLiteral("PAGINACODIMP"), c.paginaCod->value());
+        cfg.insert(QStringLiteral("LARGURABOBINAIMP"), c.larguraBobina->value());
+        cfg.insert(QStringLiteral("MARGEMTOPOIMP"), c.margemTopo->value());
+        cfg.insert(QStringLiteral("MARGEMFUNDOIMP"), c.margemFundo->value());
+        cfg.insert(QStringLiteral("MARGEMESQUERDAIMP"), c.margemEsquerda->value());
+        cfg.insert(QStringLiteral("MARGEMDIREITAIMP"), c.margemDireita->value());
+        cfg.insert(QStringLiteral("IMPRCONSUMIDOR"),
+                   (modelo == kA4 ? c.impressoraDeskjet : c.miniImpressora)->currentText().trimmed());
+    } else {
+        cfg.insert(QStringLiteral("MCUPOM"), c.modeloCupom->currentText());
+        cfg.insert(QStringLiteral("PORTAC"), c.porta->currentText().trimmed());
+        cfg.insert(QStringLiteral("SALTO_CUPOM"), c.saltoCupom->value());
+        cfg.insert(QStringLiteral("IMPRIME1LINHA"), c.imprime1Linha->isChecked());
+    }
+    cfg.insert(QStringLiteral("MINIIMPCONSUMIDOR"), modelo == kCupomWindows);
+    cfg.insert(QStringLiteral("IMPRNF"), c.imprNf->currentText().trimmed());
+    cfg.insert(QStringLiteral("IMPPED"), c.impPed->currentText().trimmed());
+    cfg.insert(QStringLiteral("MINI_IMPPED"), c.miniImpPed->currentText());
+    cfg.insert(QStringLiteral("MODIMP"), c.modImp->currentText());
+    cfg.insert(QStringLiteral("IMPETIQ"), c.impEtiq->currentText().trimmed());
+    cfg.insert(QStringLiteral("MODETIQ"), c.modEtiq->currentText());
+    cfg.insert(QStringLiteral("SNFISC"), c.snFisc->currentText().trimmed());
+    cfg.insert(QStringLiteral("NOMECOMPUTADOR"), Bib::NomeComputador());
+    cfg.insert(QStringLiteral("PAGPED"), c.pagPed->currentIndex() == 1 ? QStringLiteral("2") : QStringLiteral("1"));
+    cfg.insert(QStringLiteral("LARGURA"), c.largura->count() > 0 ? c.largura->currentText() : c.larguraGuardada);
+    try {
+        GravaParametrosEstacao(DM->connection(), textoNrHD(p.NrHDLocal), p.vFilial, cfg);
+    } catch (const db::DbError& e) {
+        ui::error(e.message());
+        return;
+    }
+    DM->CFG.close();
+    DM->CFG.open();
+    if (!c.arquivoCertificado.isEmpty()
+        && !installSettings().store(QStringLiteral("Certificado/Arquivo"), c.arquivoCertificado))
+        ui::warning(u("Não foi possível gravar o arquivo do certificado nas configurações da instalação (nvx.ini)."));
+    c.arquivoCertificado.clear();
 
-    // The company.
+    // The run-time values of the main window.
+    p.vIFundo = c.iFundo->text().trimmed();
+    p.vCFundo = c.cFundo->text().trimmed();
+    p.vImprNF = cfg.value(QStringLiteral("IMPRNF")).toString();
+    p.vImpPed = cfg.value(QStringLiteral("IMPPED")).toString();
+    p.vMiniImpPed = cfg.value(QStringLiteral("MINI_IMPPED")).toString();
+    p.vModImp = cfg.value(QStringLiteral("MODIMP")).toString();
+    p.vImpEtiq = cfg.value(QStringLiteral("IMPETIQ")).toString();
+    p.vModEtiq = cfg.value(QStringLiteral("MODETIQ")).toString();
+    p.vSNFisc = cfg.value(QStringLiteral("SNFISC")).toString();
+    p.vSerieNFCe = ValorDaColuna(DM->CFG, QStringLiteral("SERIENFCE")).toString().trimmed();
+    p.vSerieSAT = ValorDaColuna(DM->CFG, QStringLiteral("SERIESAT")).toString().trimmed();
+    p.vImprConsumidor = (modelo == kCupomWindows ? c.miniImpressora : c.impressoraDeskjet)->currentText().trimmed();
+    p.vNCaixa = c.nCaixa->text().trimmed();
+    p.vModCupom = ValorDaColuna(DM->CFG, QStringLiteral("MCUPOM")).toString().trimmed();
+    p.vPorta = ValorDaColuna(DM->CFG, QStringLiteral("PORTAC")).toString().trimmed();
+    if (p.aplicaJanela) {
+        const QString nome = ValorDaColuna(DM->Empr, QStringLiteral("NOME")).toString().trimmed();
+        p.aplicaJanela(p.vSfw + QStringLiteral(" - ") + nome);
+    }
+    SemDadosEssenciais = false;
+    setModalResult(ui::mrOk);
+}
+
+void TFrmEmpr::GravaEmpresa()
+{
+    Controles& c = *c_;
+    Principal& p = principal();
     const Municipio* mun = municipioEscolhido(c.codmun, c.municipios);
     if (c.nfe->isChecked()) {
         const bool falta = c.filial->text().trimmed().isEmpty() || c.nome->text().trimmed().isEmpty()

@@ -2,6 +2,7 @@
 // "Parâmetros": the company row of the branch, its accountant, and this workstation's parameter row.
 #include "core/forms/tfrmbase.h"
 
+#include <QStringList>
 #include <QVariantMap>
 #include <memory>
 
@@ -71,6 +72,20 @@ protected:
     bool formCloseQuery() override;
 
 private:
+    // The tabs, each with its controls bound to the columns of its row.
+    void CriaAbaCadastro();
+    void CriaAbaTimbre();
+    void CriaAbaEmail();
+    void CriaAbaGeral();
+    void CriaAbaDanfe();
+    void CriaAbaNFe();
+    void CriaAbaContador();
+    void CriaAbaConfiguracao(const QStringList& impressoras);
+    void CriaAbaTelaPrincipal();
+    // The two saves of BtnConfirmarClick: the workstation modes and the company mode.
+    void GravaEstacao();
+    void GravaEmpresa();
+
     struct Controles;
     std::unique_ptr<Controles> c_;
 };
