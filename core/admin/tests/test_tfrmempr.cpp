@@ -328,6 +328,37 @@ TEST_P(EmprTest, DirectPrintingTakesTheModelAndAPortTheDeviceTransportReads)
     EXPECT_EQ(cfg("PAGINACODIMP").toInt(), 850); // the driver printer's numbers stay
 }
 
+TEST_P(EmprTest, TheBackgroundPictureAndColourGoToTheRowAndTheMainWindow)
+{
+    const QString png = pasta_.path() + QStringLiteral("/fundo.png");
+    const QString wmf = pasta_.path() + QStringLiteral("/fundo.wmf");
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::gray);
+    ASSERT_TRUE(img.save(png));
+    ASSERT_TRUE(img.save(wmf, "PNG")); // readable, but a WMF name is not taken
+    QString caption;
+    principal().aplicaJanela = [&](const QString& c) { caption = c; };
+    ScopedUi ui;
+    abre(ui, "mntParametrosMaquinaClick", [&](TFrmEmpr& f) {
+        pagina(f, f.tbshTelaPrincipal);
+        ui.answerFile(wmf);
+        click(f, QStringLiteral("BtnImagem"));
+        EXPECT_EQ(text(f, QStringLiteral("DBIFUNDO")), QString());
+        ui.answerFile(png);
+        click(f, QStringLiteral("BtnImagem"));
+        EXPECT_FALSE(child<QLabel>(f, QStringLiteral("ImgFundo")).pixmap().isNull());
+        ui.answerFile(QStringLiteral("#336699"));
+        click(f, QStringLiteral("BtnColor"));
+        click(f, QStringLiteral("BtnConfirmar"));
+    });
+    EXPECT_EQ(ui.messages().back().kind, QStringLiteral("color"));
+    EXPECT_EQ(cfg("IFUNDO").toString(), png);
+    EXPECT_EQ(cfg("CFUNDO").toString(), QStringLiteral("#336699"));
+    EXPECT_EQ(principal().vIFundo, png);
+    EXPECT_EQ(principal().vCFundo, QStringLiteral("#336699"));
+    EXPECT_EQ(caption, QStringLiteral("nvx - LIVRARIA CENTRAL"));
+}
+
 TEST_P(EmprTest, StoredWidthsOutsideTheKindsRangeShowItsFirstWidth)
 {
     const struct {
