@@ -8,6 +8,7 @@
 #include "consignment/consignmentschema.h"
 #include "core/principal/comandos.h"
 #include "core/principal/comandoscadastros.h"
+#include "core/principal/comandosfiscais.h"
 #include "core/principal/comandosgerais.h"
 #include "core/principal/comandostelas.h"
 #include "core/principal/comandosoperacao.h"
@@ -25,6 +26,7 @@
 #include "orders/ordersschema.h"
 #include "parties/partiesschema.h"
 #include "parties/registropartes.h"
+#include "shipping/tfrmtransp.h"
 #include "platform/db/schema.h"
 #include "receivables/receivablesschema.h"
 #include "sales/registrovendas.h"
@@ -69,7 +71,9 @@ void registraServicos()
     core::registraComandosGerais();
     core::registraComandosOperacao();
     core::registraComandosCadastros();
+    core::registraComandosFiscais();
     parties::registraTelas();
+    shipping::registraTelas();
     catalog::registraTelas();
     sales::registraTelas();
     core::servicosTelas().MostrarEstFFExt = [](const QString& isbn) {
@@ -92,6 +96,14 @@ void registraServicos()
         exchange::FrmSincAPI = &sincApi;
     };
     s.EnviarNFCeOffLine = [] { return invoicing::FrmNFE && invoicing::FrmNFE->EnviarNFCeOffLine(); };
+    s.CriaFtp = [] { return std::unique_ptr<core::ConexaoFtp>(new exchange::TFrmFtp); };
+    core::servicosTelas().StatusServicoNFe = [](const QString& tpnf) {
+        return invoicing::FrmNFE && invoicing::FrmNFE->StatusServicoNFe(tpnf);
+    };
+    core::servicosTelas().DefineFormaEmissao = [](const QString& forma) {
+        if (invoicing::FrmNFE)
+            invoicing::FrmNFE->FormaEmissao = forma;
+    };
     s.AtualizacaoCatalogo = [] {
         catalog::TFrmImpAut atualizacao;
         atualizacao.AtualizaAutomatico();

@@ -1,4 +1,5 @@
 #include "catalog/catalogschema.h"
+#include "core/bib/bib_estados.h"
 #include "platform/db/schema.h"
 
 namespace nvx::catalog {
@@ -259,8 +260,7 @@ void registerSchema(db::Schema& schema)
         .text("UN", 3)
         .primaryKey({"CODIGO"});
     // MVA of the tax substitution for each destination state: "MVA_" + the state code.
-    for (const char* uf : {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
-                           "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"})
+    for (const char* uf : Bib::Estados)
         tipos.real(QStringLiteral("MVA_") + QLatin1String(uf));
 
     // Versions and dates of the tax tables in use.

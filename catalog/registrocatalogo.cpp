@@ -30,6 +30,8 @@ void registraTelas()
     nvx::core::registraTela(QStringLiteral("TFrmCons"), [](const PresetTela& preset) {
         TFrmCons f;
         f.PesqDir = preset.valor(QString(), QStringLiteral("PesqDir")).toBool();
+        f.vCF = preset.valor(QString(), QStringLiteral("vCF")).toString();
+        f.MostraLista = preset.valor(QString(), QStringLiteral("MostraLista")).toBool();
         f.aposIncluir = avisaPedido;
         const QVariant caption = preset.valor(QString(), QStringLiteral("Caption"));
         if (caption.isValid())

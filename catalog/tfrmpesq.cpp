@@ -18,6 +18,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/ui/ui.h"
+#include "sales/pedido/regrasvenda.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -523,19 +524,9 @@ TFrmPesq::Inclusao TFrmPesq::IncluiProduto(nvx::db::DataSet& lv, const QString& 
     double prUnit = prLista;
     if (contexto().vTipoCF == QLatin1String("FF")) {
         prUnit = prLista * (1 - f("DISC") / 100);
-    } else if (contexto().vTipoCF == QLatin1String("CL") && !cliente.isEmpty() && cliente != QLatin1String("000001")
-               && DM->CF.active() && !DM->CF.isEmpty() && DM->CF.findField(QStringLiteral("DescN"))
-               && DM->CF[QStringLiteral("DescN")].asFloat() > 0) {
-        double d = DM->CF[QStringLiteral("DescN")].asFloat();
-        if (DM->CFLV.active() && DM->CFLV.locate(QStringLiteral("NBOOK"), nbook))
-            d = DM->CFLV[QStringLiteral("DESCCF")].asFloat();
-        else if (f("DESCCLI") > 0)
-            d = f("DESCCLI");
-        else if (DM->CFDesc.active() && DM->CFDesc.locate(QStringLiteral("FORNEC"), s("PUBLISHER")))
-            d = DM->CFDesc[QStringLiteral("DESCCF")].asFloat();
-        else if (Bib::AchaFornecedor(s("PUBLISHER")) && DM->Fornec[QStringLiteral("DESCCLI")].asFloat() > 0)
-            d = DM->Fornec[QStringLiteral("DESCCLI")].asFloat();
-        prUnit = prLista * (1 - d / 100);
+    } else if (contexto().vTipoCF == QLatin1String("CL")) {
+        if (const auto d = nvx::sales::DescontoCliente(cliente, nbook, f("DESCCLI"), s("PUBLISHER")))
+            prUnit = prLista * (1 - *d / 100);
     }
 
     nvx::db::MemDataSet& ped = DM->AuxPed;

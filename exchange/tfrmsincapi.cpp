@@ -1,5 +1,7 @@
 #include "exchange/tfrmsincapi.h"
 #include "core/bib/bib_estoque.h"
+#include "core/sistema/tdm.h"
+#include "platform/db/query.h"
 
 namespace nvx::exchange {
 
@@ -13,6 +15,28 @@ QString TFrmSincAPI::MostrarEstFFExt(const QString&)
 void TFrmSincAPI::Limpa_SincEstoque(const QString& nbook, const QString& filial)
 {
     Bib::LimpaMarketplacesEstoque(nbook, filial);
+}
+
+bool TFrmSincAPI::FornecedorOnLine(const QString& codigo)
+{
+    db::Query& ffext = core::DM->FFExt;
+    if (!ffext.active())
+        ffext.open();
+    return !codigo.trimmed().isEmpty() && ffext.locate(QStringLiteral("CODIGO"), codigo.trimmed());
+}
+
+bool TFrmSincAPI::BuscaCEP(const QString& cep)
+{
+    EnderecoCEP e;
+    const bool achou = exchange::BuscaCEP(core::DM->connection(), cep, e);
+    Endereco = e.Endereco;
+    Complemento = e.Complemento;
+    Bairro = e.Bairro;
+    Cidade = e.Cidade;
+    UF = e.UF;
+    DDD = e.DDD;
+    CodMUN = e.CodMUN;
+    return achou;
 }
 
 } // namespace nvx::exchange

@@ -11,6 +11,10 @@ public:
     TFrmNFE();
     bool StatusServicoNFe(const QString& tipo);
     bool EnviarNFCeOffLine();
+
+    // The emission form of the fiscal component: "Normal", or the contingency
+    // service "SVC-AN" or "SVC-RS" while the normal one is down; "Normal" at start.
+    QString FormaEmissao = QStringLiteral("Normal");
 };
 
 // The instance of the run (null before start-up creates it).

@@ -1,11 +1,59 @@
 #include "parties/registropartes.h"
 #include "core/forms/telas.h"
+#include "core/sistema/tdm.h"
 #include "parties/tfrmcad.h"
+#include "parties/tfrmcliforn.h"
+#include "parties/tfrmpaises.h"
+
+#include <QTabWidget>
 
 namespace nvx::parties {
 
+namespace {
+
+// The customer registry with what its opener set: the tabs it enables (by their
+// names), the customer type of the search, straight to the current customer.
+void ajustaCliforn(TFrmCliforn& f, const nvx::core::PresetTela& preset)
+{
+    for (const nvx::core::Ajuste& a : preset.ajustes) {
+        if (a.propriedade != QLatin1String("Enabled"))
+            continue;
+        if (QWidget* aba = f.PG->findChild<QWidget*>(a.componente); aba && f.PG->indexOf(aba) >= 0)
+            f.PG->setTabEnabled(f.PG->indexOf(aba), a.valor.toBool());
+    }
+    f.vTipoCli = preset.valor(QString(), QStringLiteral("vTipoCli")).toString();
+    f.SoAlterar = preset.valor(QString(), QStringLiteral("SoAlterar")).toBool();
+}
+
+} // namespace
+
 void registraTelas()
 {
+    nvx::core::registraTela(QStringLiteral("TFrmCliforn"), [](const nvx::core::PresetTela& preset) {
+        TFrmCliforn f;
+        ajustaCliforn(f, preset);
+        f.showModal();
+    });
+    // The customer picker: the chosen customer's code and name, and the delivery
+    // address confirmed last (0 for none).
+    nvx::core::registraEscolha(QStringLiteral("TFrmCliforn"), [](const nvx::core::PresetTela& preset, QWidget* parent) {
+        TFrmCliforn f(parent);
+        f.DefinirBotoes(preset.valor(QString(), QStringLiteral("AbIncluir")).toBool());
+        ajustaCliforn(f, preset);
+        f.showModal();
+        if (!f.Selecionado)
+            return QVariantMap();
+        return QVariantMap{{QStringLiteral("CODIGO"), nvx::core::DM->Clientes[QStringLiteral("CODIGO")].asString()},
+                           {QStringLiteral("NOME"), nvx::core::DM->Clientes[QStringLiteral("NOME")].asString()},
+                           {QStringLiteral("vEntrega"), f.vEntrega}};
+    });
+    nvx::core::registraEscolha(QStringLiteral("TFrmPaises"), [](const nvx::core::PresetTela&, QWidget* parent) {
+        int codigo = 0;
+        QString nome;
+        if (!TFrmPaises::Escolhe(codigo, nome, parent))
+            return QVariantMap();
+        return QVariantMap{{QStringLiteral("CODIGO"), codigo}, {QStringLiteral("NOME"), nome}};
+    });
     nvx::core::registraTela(QStringLiteral("TFrmCad"), [](const nvx::core::PresetTela& preset) {
         TFrmCad f;
         const QVariant caption = preset.valor(QString(), QStringLiteral("Caption"));

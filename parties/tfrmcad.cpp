@@ -2,9 +2,14 @@
 #include "core/bib/bib_busca.h"
 #include "core/forms/componentes.h"
 #include "core/sistema/ampulheta.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
+#include "parties/gravaparte.h"
 #include "platform/db/datasetmodel.h"
+#include "platform/db/dberror.h"
 #include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/ui.h"
 
 #include <QLabel>
@@ -21,21 +26,23 @@ namespace {
 // What keeps a row of each table from being deleted: the rows that use its code.
 struct UsoDoCodigo {
     const char* caption;
-    const char* contagem; // counts the rows that use :codigo
+    const char* tabela;
+    const char* emUso; // a condition on the rows that use :codigo
     const char* mensagem;
 };
 
 const UsoDoCodigo kUsos[] = {
-    {"Cadastro de Status", "select count(*) from livros where statcd=:codigo",
+    {"Cadastro de Status", "status", "exists (select 1 from livros where statcd=:codigo)",
      "Este status está em uso. Não é possível excluí-lo"},
-    {"Cadastro de Bancos", "select count(*) from movfin where banco=:codigo",
+    {"Cadastro de Bancos", "bancos", "exists (select 1 from movfin where banco=:codigo)",
      "Há movimentação neste banco. Não é possível excluí-lo"},
-    {"Cadastro de Tipos de Clientes", "select count(*) from cliforn where tipo='C' and tipo_cli=:codigo",
+    {"Cadastro de Tipos de Clientes", "tipo_cliente",
+     "exists (select 1 from cliforn where tipo='C' and tipo_cli=:codigo)",
      "Este tipo de cliente está em uso. Não é possível excluí-lo"},
-    {"Cadastro de Especialidades",
-     "select count(*) from livros where subj1=:codigo or subj2=:codigo or subj3=:codigo",
+    {"Cadastro de Especialidades", "espec",
+     "exists (select 1 from livros where subj1=:codigo or subj2=:codigo or subj3=:codigo)",
      "Esta especialidade está em uso. Não é possível excluí-la"},
-    {"Cadastro de Seção", "select count(*) from livros where cst=:codigo",
+    {"Cadastro de Seção", "secao", "exists (select 1 from livros where cst=:codigo)",
      "Esta seção tem produtos cadastrados. Não é possível excluí-la"},
 };
 
@@ -160,31 +167,92 @@ void TFrmCad::EdtPesquisaKeyPress(QChar& Key)
     }
 }
 
+bool TFrmCad::CodigoEmUso(const QString& codigo) const
+{
+    const UsoDoCodigo* uso = usoDe(windowTitle());
+    nvx::db::Query q(&DM->connection());
+    q.setSql(QStringLiteral("select case when ") + QString::fromLatin1(uso->emUso) + QStringLiteral(" then 1 else 0 end"));
+    q.setParam(QStringLiteral("codigo"), codigo);
+    q.open();
+    return q.field(0).asInteger() > 0;
+}
+
+int TFrmCad::ExcluiSeLivre(const QString& codigo) const
+{
+    const UsoDoCodigo* uso = usoDe(windowTitle());
+    nvx::db::Transaction t(DM->connection());
+    nvx::db::Query q(&DM->connection());
+    q.setSql(QStringLiteral("delete from ") + QString::fromLatin1(uso->tabela)
+             + QStringLiteral(" where codigo=:codigo and not ") + QString::fromLatin1(uso->emUso));
+    q.setParam(QStringLiteral("codigo"), codigo);
+    const int excluidas = q.execSql();
+    t.commit();
+    return excluidas;
+}
+
 void TFrmCad::Excluir()
 {
     const UsoDoCodigo* uso = usoDe(windowTitle());
     if (!uso)
         return;
-    if (!DM->Cad.isEmpty()) {
-        int emUso;
-        {
-            nvx::core::Ampulheta ampulheta;
-            nvx::db::Query q(&DM->connection());
-            q.setSql(QString::fromLatin1(uso->contagem));
-            q.setParam(QStringLiteral("codigo"), DM->Cad[QStringLiteral("CODIGO")].asString());
-            q.open();
-            emUso = q.field(0).asInteger();
-        }
-        if (emUso > 0) {
-            nvx::ui::warning(QString::fromUtf8(uso->mensagem), QStringLiteral("Atenção:"));
-            return;
-        }
+    nvx::db::DataSet& cad = DM->Cad;
+    if (cad.isEmpty()) {
+        TFrmManPageControl::Excluir(); // "Cadastro Vazio"
+        return;
     }
-    TFrmManPageControl::Excluir();
+    const QString codigo = cad[QStringLiteral("CODIGO")].asString();
+    const QString emUso = QString::fromUtf8(uso->mensagem);
+    bool usado;
+    {
+        nvx::core::Ampulheta ampulheta;
+        usado = CodigoEmUso(codigo);
+    }
+    if (usado) {
+        nvx::ui::warning(emUso, QStringLiteral("Atenção:"));
+        return;
+    }
+    if (!nvx::ui::confirm(QStringLiteral("Confirma a exclusão do registro?"), QStringLiteral("Atenção")))
+        return;
+    // The check and the delete are one statement: a row that came into use since
+    // the question stays.
+    int excluidas;
+    try {
+        nvx::core::Ampulheta ampulheta;
+        excluidas = ExcluiSeLivre(codigo);
+    } catch (const nvx::db::DbError&) {
+        nvx::ui::warning(QStringLiteral("Registro não disponível para exclusão\rTente novamente mais tarde"),
+                         QStringLiteral("Atenção"));
+        return;
+    }
+    if (excluidas == 0 && CodigoEmUso(codigo))
+        nvx::ui::warning(emUso, QStringLiteral("Atenção:"));
+    cad.refresh();
 }
 
 void TFrmCad::Confirmar()
 {
+    // The supplier and customer pickers list code and name only: a party added there
+    // is written to CLIFORN with its kind, by the party writer.
+    const QString caption = windowTitle();
+    nvx::db::DataSet& cad = DM->Cad;
+    if ((caption == QLatin1String("Cadastro de Fornecedores") || caption == QLatin1String("Cadastro de Clientes"))
+        && cad.state() == nvx::db::DataSetState::Insert) {
+        const QString codigo = cad[QStringLiteral("CODIGO")].asString().trimmed();
+        const QString nome = cad[QStringLiteral("NOME")].asString().trimmed();
+        if (codigo.isEmpty() || nome.isEmpty()) {
+            nvx::ui::warning(QStringLiteral("Digite o código e o nome."), QStringLiteral("Atenção:"));
+            return;
+        }
+        auto& p = nvx::core::principal();
+        const QString novo = IncluiParteResumida(
+            DM->connection(), caption.endsWith(QLatin1String("Fornecedores")) ? QStringLiteral("F") : QStringLiteral("C"),
+            codigo, nome, p.fDataHoraServidor ? p.fDataHoraServidor->pegaData() : QDate::currentDate());
+        cad.cancel();
+        cad.refresh();
+        cad.locate(QStringLiteral("CODIGO"), novo);
+        TFrmManPageControl::Confirmar();
+        return;
+    }
     TFrmManPageControl::Confirmar();
     if (DM->Cad.editing())
         return; // the row was not posted: the record page stays

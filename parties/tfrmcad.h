@@ -37,6 +37,13 @@ public:
 
 protected:
     void formShow() override;
+
+private:
+    // Whether a row uses the code, by the check of the caption's table.
+    bool CodigoEmUso(const QString& codigo) const;
+    // Deletes the row of the code unless it is in use, in one statement; answers the
+    // rows deleted.
+    int ExcluiSeLivre(const QString& codigo) const;
 };
 
 } // namespace nvx::parties

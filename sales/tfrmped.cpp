@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -391,6 +392,7 @@ void TFrmPed::criaComponentes()
         QObject::connect(b, &QPushButton::clicked, this, [this, b] { BtnAuxClick(b->objectName()); });
     QObject::connect(BtnSair, &QPushButton::clicked, this, [this] { BtnSairClick(); });
     QObject::connect(DBFpg, &QComboBox::textActivated, this, [this] { DBFpgChange(); });
+    ligaItens();
 }
 
 void TFrmPed::FormCreate()
@@ -420,7 +422,10 @@ void TFrmPed::FormCreate()
     }
     // 5.
     lblOP->setText(c.Op);
-    Memo1->clear();
+    {
+        const QSignalBlocker programa(Memo1);
+        Memo1->clear();
+    }
     vDtEmissao = dataServidor();
     Autorizado = false;
     vSaldo_Aberto = vSaldo_Exame = vCredCliente = Currency();
@@ -488,6 +493,7 @@ void TFrmPed::configuraOperacao()
 
     if (o->grupo('B')) {
         pagamento(false);
+        const QSignalBlocker programa(Memo1); // not a note typed by the user
         Memo1->setPlainText(QStringLiteral("Envio de produtos em Consignacao/Demonstracao, sem compromisso."));
     }
     if (o->grupo('C')) {
@@ -687,6 +693,7 @@ void TFrmPed::ConfiguraTela()
     // 7. Order notes.
     if (!ctr[QStringLiteral("OBS")].isNull()) {
         const QString obs = ctr[QStringLiteral("OBS")].asString();
+        const QSignalBlocker programa(Memo1);
         Memo1->setPlainText(obs);
         vOBSNF = vOBSNF.isEmpty() ? obs : vOBSNF + QLatin1Char('\n') + obs;
     }

@@ -38,6 +38,27 @@ public:
     void ChecaAutorizado(double sinal, double totalNF) override;
     void MostraTotais() override;
     void ItemIncluido() override;
+    bool CalcPesoLiq() override;
+    bool TemNegativo() override;
+    bool Inclui_Lista(int numPed) override;
+    bool ChecaIncSemEstoque() override;
+
+    // Product entry: a code, ISBN, author or title, or one of the words LISTA, GERAR
+    // and PEDIDO.
+    void BtnPesqtitClick();
+    // The item dialog for a new item ("Inclusão", after the inclusion checks) or for
+    // the current item ("Alteração").
+    void IncAltPed(const QString& operacao, const QString& tpprod, const QString& vNbook);
+    void BtnAltClick();
+    void BtnExcluirClick();
+    void BtnDescClick();
+    void GridTitleClick(int coluna);
+    void DBParcChange();
+    void DBParcExit();
+    void BtnPesqClick();
+    void Memo1Exit();
+    // A general discount was given.
+    bool DescGeral = false;
 
     void ConfiguraBotoesConsumidor();
     void BtnSairClick();
@@ -86,6 +107,10 @@ private:
     void mostraParte();
     void ajustaColunas();
     void esvaziaBuffers();
+    void ligaItens();
+    void copiaPedido();
+    bool inclusaoPermitida(const QString& nbook);
+    void limpaEntrada();
 
     // The operation context as creation read it; the header's number (vNPED) is read
     // and written in the live context.

@@ -8,7 +8,10 @@
 #include "core/principal/comandos.h"
 #include "core/principal/menuprincipal.h"
 #include "core/principal/reinicio.h"
+#include "core/principal/servicos.h"
+#include "core/principal/tfrmbackup.h"
 #include "core/principal/tfrmctrversao.h"
+#include "core/principal/tfrmhistver.h"
 #include "core/principal/tfrmsobre.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
@@ -16,6 +19,7 @@
 #include "platform/ui/ui.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 
 #include <exception>
@@ -124,6 +128,24 @@ void MnuAtVersaoClick()
     }
 }
 
+void mntAtualizarSchemaseReportClick()
+{
+    if (!principal().HDServidor) {
+        ui::showMessage(QStringLiteral("Essa rotina deve ser executada no servidor."), QStringLiteral("Atenção!"));
+        return;
+    }
+    TFrmCtrVersao f;
+    f.atualizaSchemasReport(false);
+}
+
+void mntDownloadSATClick()
+{
+    TFrmCtrVersao f;
+    f.Titulo->setText(QStringLiteral("Download arquivos para SAT"));
+    f.show();
+    f.DownloadSAT();
+}
+
 void MnuSobreClick()
 {
     abreTela({QStringLiteral("TFrmSobre"), {}}, quem());
@@ -178,6 +200,8 @@ void registraComandosGerais()
         {"CadCF", CadCF},
         {"MnuDirDemoClick", MnuDirDemoClick},
         {"BtnAjudaClick", BtnAjudaClick},
+        {"mntAtualizarSchemaseReportClick", mntAtualizarSchemaseReportClick},
+        {"mntDownloadSATClick", mntDownloadSATClick},
     };
     for (const auto& c : comandos)
         registraComando(QString::fromLatin1(c.nome), c.f);
@@ -192,6 +216,21 @@ void registraComandosGerais()
         TFrmSobre f;
         f.showModal();
     });
+    registraTela(QStringLiteral("TFrmHistVer"), [](const PresetTela& p) {
+        TFrmHistVer f;
+        f.setWindowTitle(p.valor(QString(), QStringLiteral("Caption")).toString());
+        const QString tipo = p.valor(QString(), QStringLiteral("TipoVisualizacao")).toString();
+        if (!tipo.isEmpty())
+            f.TipoVisualizacao = tipo;
+        f.Prepara();
+        f.showModal();
+    });
+    registraTela(QStringLiteral("TFrmbackup"), [](const PresetTela&) {
+        TFrmbackup f;
+        f.showModal();
+    });
+    // The notes of a new version at start-up.
+    servicosInicio().HistoricoVersao = [] { MnuHistVerClick(); };
 }
 
 } // namespace nvx::core

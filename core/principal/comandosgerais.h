@@ -14,6 +14,10 @@ void MnuSenhasClick();
 // From a command "Todos"; from start-up, without a sender, only the new version.
 void MnuHistVerClick();
 void MnuAtVersaoClick();
+// The schema and report packages on demand (server workstation only), and the SAT
+// program's package.
+void mntAtualizarSchemaseReportClick();
+void mntDownloadSATClick();
 void MnuSobreClick();
 void SQLClick();
 void CadCF();

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/principal/conexaoftp.h"
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -38,6 +39,9 @@ struct ServicosInicio {
     // The long-lived service forms created after the main window (SQL console,
     // NF-e issuing service, supplier-API form).
     std::function<void()> CriaFormsServico = [] {};
+    // The FTP client of the update server (version control and support packages);
+    // null until the exchange subsystem gives its own.
+    std::function<std::unique_ptr<ConexaoFtp>()> CriaFtp = [] { return std::unique_ptr<ConexaoFtp>(); };
 };
 
 ServicosInicio& servicosInicio();
@@ -49,6 +53,11 @@ struct ServicosTelas {
     // The stock that the online suppliers report for a barcode: for each supplier a
     // blank, its name, ": " and the stock; empty when no online supplier is set up.
     std::function<QString(const QString& isbn)> MostrarEstFFExt = [](const QString&) { return QString(); };
+    // The NF-e issuing service: the status query of a document kind ("NE", "NC",
+    // "CE"), which shows the component's own message when the service is down, and
+    // the emission form of its fiscal component ("Normal", "SVC-AN", "SVC-RS").
+    std::function<bool(const QString& tpnf)> StatusServicoNFe = [](const QString&) { return true; };
+    std::function<void(const QString& forma)> DefineFormaEmissao = [](const QString&) {};
     // Replaces the file `remoto` of the folder of the FTP profile `perfil` with the
     // local file `local`: 1 done, 0 the transfer failed, -1 no connection (the FTP
     // service has said so itself).

@@ -4,6 +4,8 @@
 #include "core/principal/menuprincipal.h"
 #include "core/principal/reinicio.h"
 #include "core/principal/servicos.h"
+#include "core/principal/atualizaexecutavel.h"
+#include "core/principal/pendencias.h"
 #include "core/principal/tfrmctrversao.h"
 #include "core/principal/tfrmlogo.h"
 #include "core/principal/tfrmsenha.h"
@@ -200,6 +202,7 @@ bool TFrmPrincipal::FormCreate()
     installSettings().load(p.Dirdados);
     if (!p.ConectaBancoDados())
         return false;
+    InstalaPendencias(*DM);
     {
         if (!AtualizaExecutavel())
             return false;
@@ -214,7 +217,7 @@ bool TFrmPrincipal::FormCreate()
         DM->Empr.open();
         DM->CTRVER.close();
         DM->CTRVER.setSql(QStringLiteral("select * from ctrver where codigo=:codigo"));
-        DM->CTRVER.setParam(QStringLiteral("codigo"), p.vSfw);
+        DM->CTRVER.setParam(QStringLiteral("codigo"), p.vSfw.toUpper());
         DM->CTRVER.open();
         const QDate verificado = DM->CTRVER[QStringLiteral("DTATUAL")].asDate();
         if ((!verificado.isValid() || verificado.daysTo(p.fDataHoraServidor->pegaData()) >= 7)

@@ -1,4 +1,5 @@
 #include "exchange/ftp/tfrmftp.h"
+#include "core/principal/arquivosversao.h"
 #include "core/principal/perfisservidor.h"
 #include "core/sistema/tdm.h"
 #include "platform/archive/arquivozip.h"
@@ -63,13 +64,8 @@ Endereco endereco(const QString& texto)
 // A date "dd/mm/yy" of the version file, its year read as 20yy.
 bool dataVersao(const QString& texto, QDate& data)
 {
-    const QString t = texto.trimmed();
-    if (t.size() != 8 || t[2] != QLatin1Char('/') || t[5] != QLatin1Char('/'))
-        return false;
-    bool a, b, c;
-    const int d = t.left(2).toInt(&a), m = t.mid(3, 2).toInt(&b), y = t.mid(6, 2).toInt(&c);
-    data = QDate(2000 + y, m, d);
-    return a && b && c && data.isValid();
+    data = core::DataArquivoVersao(texto);
+    return data.isValid();
 }
 
 QDate dataTabela(const db::Query& q, const char* campo)

@@ -1,6 +1,7 @@
 #pragma once
 // The one FTP client of the program: connection profiles by operation, transfers in the profile's folder, unpacking.
 #include "core/forms/tfrmbase.h"
+#include "core/principal/conexaoftp.h"
 #include "platform/net/ftpclient.h"
 
 #include <QDate>
@@ -14,7 +15,7 @@ namespace nvx::exchange {
 // Created by its caller for one job: Conectar with an operation name, transfers of
 // single files, Desconectar. The operations never raise and never touch the
 // caption, LblStatus or Barra1, which callers that show the form set themselves.
-class TFrmFtp : public core::TFrmBase {
+class TFrmFtp : public core::TFrmBase, public core::ConexaoFtp {
 public:
     explicit TFrmFtp(QWidget* parent = nullptr);
     ~TFrmFtp() override;
@@ -31,9 +32,10 @@ public:
     QLabel* Image1 = nullptr;
 
     void ConfigFTP(const QString& Operacao);
-    bool Conectar(const QString& Operacao);
-    void Desconectar();
-    bool Baixar(const QString& DirLocal, const QString& Arquivo);
+    bool Conectar(const QString& Operacao) override;
+    bool Conectado() const override { return ftp_.conectado(); }
+    void Desconectar() override;
+    bool Baixar(const QString& DirLocal, const QString& Arquivo) override;
     bool Subir(const QString& DirLocal, const QString& Arquivo);
     bool Excluir(const QString& Arquivo);
     // Connects with the profile of `Operacao`, replaces the remote `Remoto` with the

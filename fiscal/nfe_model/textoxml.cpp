@@ -5,6 +5,8 @@
 
 #include <QCryptographicHash>
 
+#include <utility>
+
 namespace nvx::nfe {
 
 namespace {
@@ -173,18 +175,39 @@ QString DecodificarTextoXML(const QString& texto)
             r.remove(f, 3);
         return Aparar(r);
     }
-    r.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    r.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-    r.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    r.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-    r.replace(QStringLiteral("&#39;"), QStringLiteral("'"));
-    for (qsizetype i = r.indexOf(QStringLiteral("&#x")); i >= 0; i = r.indexOf(QStringLiteral("&#x"))) {
-        const qsizetype f = r.indexOf(u';', i + 3);
-        const QString referencia = f < 0 ? r.mid(i) : r.mid(i, f - i + 1);
-        const QString digitos = f < 0 ? r.mid(i + 3) : r.mid(i + 3, f - i - 3);
-        r.replace(referencia, bytesHexadecimais(digitos));
+    // One pass: what a reference gives is never read as a reference again, so
+    // an escaped "&amp;lt;" comes back as the text "&lt;" it was written from.
+    static const std::pair<QLatin1StringView, QChar> referencias[] = {
+        {QLatin1StringView("&amp;"), u'&'}, {QLatin1StringView("&lt;"), u'<'}, {QLatin1StringView("&gt;"), u'>'},
+        {QLatin1StringView("&quot;"), u'"'}, {QLatin1StringView("&#39;"), u'\''}};
+    QString d;
+    d.reserve(r.size());
+    for (qsizetype i = 0; i < r.size();) {
+        if (r[i] != u'&') {
+            d += r[i++];
+            continue;
+        }
+        const QStringView resto = QStringView(r).sliced(i);
+        bool achou = false;
+        for (const auto& [referencia, caractere] : referencias) {
+            if (resto.startsWith(referencia)) {
+                d += caractere;
+                i += referencia.size();
+                achou = true;
+                break;
+            }
+        }
+        if (achou)
+            continue;
+        if (resto.startsWith(u"&#x")) {
+            const qsizetype f = r.indexOf(u';', i + 3);
+            d += bytesHexadecimais(f < 0 ? r.mid(i + 3) : r.mid(i + 3, f - i - 3));
+            i = f < 0 ? r.size() : f + 1;
+            continue;
+        }
+        d += r[i++];
     }
-    return Aparar(r);
+    return Aparar(d);
 }
 
 QString DataHoraParaXML(TDateTime dataHora)

@@ -348,25 +348,31 @@ void TLeitor::SetGrupo(const QString& texto)
     FGrupo = FGrupoProprio;
 }
 
-bool TLeitor::CarregarArquivo(const QString& CaminhoArquivo)
+QString DecodificarBytesXML(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.sliced(3));
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder d(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        return d(bytes.sliced(2));
+    }
+    QStringDecoder d(QStringConverter::Utf8);
+    QString texto = d(bytes);
+    return d.hasError() ? DeCP1252(bytes) : texto;
+}
+
+QString LerArquivoXML(const QString& CaminhoArquivo)
 {
     QFile f(CaminhoArquivo);
     if (!f.open(QIODevice::ReadOnly))
         throw EArquivoError(QString::fromUtf8("Não foi possível ler o arquivo \"%1\": %2")
                                 .arg(CaminhoArquivo, f.errorString()));
-    const QByteArray bytes = f.readAll();
-    QString texto;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        texto = QString::fromUtf8(bytes.sliced(3));
-    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder d(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-        texto = d(bytes.sliced(2));
-    } else {
-        QStringDecoder d(QStringConverter::Utf8);
-        texto = d(bytes);
-        if (d.hasError())
-            texto = DeCP1252(bytes);
-    }
+    return DecodificarBytesXML(f.readAll());
+}
+
+bool TLeitor::CarregarArquivo(const QString& CaminhoArquivo)
+{
+    const QString texto = LerArquivoXML(CaminhoArquivo);
     // One line per CR LF, LF or lone CR, each stored followed by CR LF.
     QString linhas;
     linhas.reserve(texto.size() + texto.size() / 32);

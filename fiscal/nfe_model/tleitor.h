@@ -35,10 +35,7 @@ public:
     // A part of the text the reader holds (the whole document, for instance).
     void SetGrupoVista(QStringView parte) { FGrupo = parte; }
 
-    // Reads the file: a leading byte-order mark picks UTF-8 or UTF-16 (LE or
-    // BE); without one, bytes that are valid UTF-8 are read as UTF-8, others
-    // as Windows-1252. Every line is stored followed by CR LF. A missing or
-    // unreadable file raises EArquivoError naming it.
+    // Reads the file (LerArquivoXML); every line is stored followed by CR LF.
     bool CarregarArquivo(const QString& CaminhoArquivo);
 
     // The item-th group from its opening tag of TagInicio to the closing tag
@@ -81,6 +78,14 @@ private:
     QStringView FGrupo;
     std::array<QStringView, 11> FNivel{};
 };
+
+// The characters of an XML file's bytes: a leading byte-order mark picks
+// UTF-8 or UTF-16 (LE or BE); without one, valid UTF-8 is read as UTF-8 and
+// anything else as Windows-1252.
+QString DecodificarBytesXML(const QByteArray& bytes);
+// The characters of the file, decoded so; a missing or unreadable file raises
+// EArquivoError naming it.
+QString LerArquivoXML(const QString& CaminhoArquivo);
 
 // The text's decimal number with a point or a comma as separator (all but
 // the last separator dropped); 0 and `ok` false when unreadable.

@@ -1,5 +1,7 @@
 #include "fiscal/nfe_services/tcertificadosconf.h"
 
+#include "fiscal/nfe_services/tdfessl.h"
+
 #include <QTime>
 
 namespace nvx::nfe {
@@ -41,6 +43,8 @@ void TCertificadosConf::SetNumeroSerie(const QString& valor)
     QString s = valor;
     s.remove(u' ');
     numeroSerie_ = s.toUpper().trimmed();
+    if (ssl_)
+        ssl_->SetNumeroSerie(numeroSerie_);
 }
 
 QByteArray TCertificadosConf::Senha() const
@@ -55,6 +59,8 @@ void TCertificadosConf::SetSenha(const QByteArray& valor)
     Apagar(senha_);
     k_ = QTime::currentTime().toString(QStringLiteral("hhmmsszzz")).toLatin1();
     senha_ = Combinar(valor, k_);
+    if (ssl_)
+        ssl_->SetSenha(valor);
 }
 
 } // namespace nvx::nfe

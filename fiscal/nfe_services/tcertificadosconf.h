@@ -5,6 +5,10 @@
 
 namespace nvx::nfe {
 
+class TDFeSSL;
+
+// Serial and password written reach a linked facade at once; the other sources
+// are handed over when the component is created.
 class TCertificadosConf {
 public:
     ~TCertificadosConf();
@@ -22,10 +26,13 @@ public:
     QString URLPFX;
     bool VerificarValidade = true;
 
+    void LigarSSL(TDFeSSL* ssl) { ssl_ = ssl; }
+
 private:
     QString numeroSerie_;
     QByteArray senha_;   // the password combined with k_
     QByteArray k_;
+    TDFeSSL* ssl_ = nullptr;
 };
 
 } // namespace nvx::nfe

@@ -10,6 +10,7 @@
 
 namespace nvx::nfe {
 
+class TDFeSSL;
 class TNvDFe;
 
 class TConfiguracoes {
@@ -28,6 +29,11 @@ public:
     TCertificadosConf& Certificados() { return certificados_; }
     TArquivosConf& Arquivos() { return *arquivos_; }
     TRespTecConf& RespTec() { return respTec_; }
+
+    // Hands the certificate sources and password, the proxy, the time-out and the
+    // three providers to the component's facade, which from then on receives the
+    // providers, the serial, the password and the time-out whenever they are written.
+    void LigarSSL(TDFeSSL& ssl);
 
 protected:
     // The groups a derived settings object replaces by its own kinds.

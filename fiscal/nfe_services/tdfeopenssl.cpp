@@ -13,6 +13,7 @@
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
@@ -72,15 +73,22 @@ QString Hex(const unsigned char* dados, int tamanho)
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(dados), tamanho).toHex().toUpper());
 }
 
+using Bio = std::unique_ptr<BIO, decltype(&BIO_free)>;
+
+QByteArray ConteudoBio(BIO* bio)
+{
+    char* dados = nullptr;
+    const long n = BIO_get_mem_data(bio, &dados);
+    return QByteArray(dados, qsizetype(n));
+}
+
 QString NomeX509(const X509_NAME* nome)
 {
-    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), &BIO_free);
+    Bio bio(BIO_new(BIO_s_mem()), &BIO_free);
     const unsigned long flags = XN_FLAG_SEP_CPLUS_SPC | XN_FLAG_DN_REV | XN_FLAG_FN_SN
         | (ASN1_STRFLGS_RFC2253 & ~ASN1_STRFLGS_ESC_MSB);
     X509_NAME_print_ex(bio.get(), nome, 0, flags);
-    char* dados = nullptr;
-    const long n = BIO_get_mem_data(bio.get(), &dados);
-    return QString::fromUtf8(dados, qsizetype(n));
+    return QString::fromUtf8(ConteudoBio(bio.get()));
 }
 
 // The ICP-Brasil other-name `oid` of the subject-alternative-name extension; empty without it.
@@ -136,6 +144,16 @@ void LerDados(X509* cert, TDadosCertificado& d)
     OPENSSL_free(der);
 }
 
+// The certificate and then its chain, as a TLS client sends them.
+QByteArray PEMComCadeia(X509* cert, const STACK_OF(X509)* cadeia)
+{
+    Bio bio(BIO_new(BIO_s_mem()), &BIO_free);
+    PEM_write_bio_X509(bio.get(), cert);
+    for (int i = 0; cadeia && i < sk_X509_num(cadeia); ++i)
+        PEM_write_bio_X509(bio.get(), sk_X509_value(cadeia, i));
+    return ConteudoBio(bio.get());
+}
+
 QByteArray LerStore(QString& arquivo)
 {
     arquivo = TDFeOpenSSL::ArquivoStore();
@@ -169,6 +187,7 @@ void TDFeOpenSSL::CarregarCertificadoDeDadosPFX(const QByteArray& pfx, const QBy
     Abrir(pfx, senha, origem, aberto);
     if (!aberto.chave)
         throw ENvDFeExceptionNoPrivateKey();
+    cadeiaPem_ = PEMComCadeia(aberto.certificado, aberto.cadeia);
     certificado_ = std::exchange(aberto.certificado, nullptr);
     chave_ = std::exchange(aberto.chave, nullptr);
     LerDados(certificado_, dados_);
@@ -186,6 +205,7 @@ void TDFeOpenSSL::CarregarCertificadoDeNumeroSerie(const QString& numeroSerie, c
         TDadosCertificado d;
         LerDados(aberto.certificado, d);
         if (d.NumeroSerie == numeroSerie && aberto.chave) {
+            cadeiaPem_ = PEMComCadeia(aberto.certificado, aberto.cadeia);
             certificado_ = std::exchange(aberto.certificado, nullptr);
             chave_ = std::exchange(aberto.chave, nullptr);
             dados_ = d;
@@ -227,8 +247,19 @@ void TDFeOpenSSL::DescarregarCertificado()
 {
     EVP_PKEY_free(std::exchange(chave_, nullptr));
     X509_free(std::exchange(certificado_, nullptr));
-    dados_.Clear();
-    lista_.clear();
+    cadeiaPem_.clear();
+    TDFeSSLCryptClass::DescarregarCertificado();
+}
+
+QByteArray TDFeOpenSSL::ChavePEM() const
+{
+    if (!chave_)
+        throw ENvDFeException(QString::fromUtf8("Certificado digital não carregado"));
+    // A secure-heap buffer: OpenSSL wipes it when freed.
+    Bio bio(BIO_new(BIO_s_secmem()), &BIO_free);
+    if (!bio || PEM_write_bio_PrivateKey(bio.get(), chave_, nullptr, nullptr, 0, nullptr, nullptr) != 1)
+        throw ENvDFeException(QString::fromUtf8("Falha ao obter a Chave Privada do Certificado"));
+    return ConteudoBio(bio.get());
 }
 
 } // namespace nvx::nfe

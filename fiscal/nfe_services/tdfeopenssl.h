@@ -1,40 +1,24 @@
 #pragma once
 // The certificate provider on OpenSSL: an A1 certificate and its key read from PKCS#12 bytes, and the installation's PKCS#12 "store".
-#include "fiscal/nfe_services/tdadoscertificado.h"
-
-#include <QByteArray>
-#include <QString>
-
-#include <vector>
-
-struct x509_st;
-struct evp_pkey_st;
+#include "fiscal/nfe_services/tdfesslcryptclass.h"
 
 namespace nvx::nfe {
 
-class TDFeOpenSSL {
+class TDFeOpenSSL : public TDFeSSLCryptClass {
 public:
-    TDFeOpenSSL() = default;
-    TDFeOpenSSL(const TDFeOpenSSL&) = delete;
-    TDFeOpenSSL& operator=(const TDFeOpenSSL&) = delete;
-    ~TDFeOpenSSL();
+    ~TDFeOpenSSL() override;
 
-    // `origem` names the bytes in errors (a file name, "DadosPFX"); never the password.
-    void CarregarCertificadoDeDadosPFX(const QByteArray& pfx, const QByteArray& senha, const QString& origem);
-    // The certificate of the store whose serial is `numeroSerie`, else "Certificado Série: ...".
-    void CarregarCertificadoDeNumeroSerie(const QString& numeroSerie, const QByteArray& senha);
-    // One item per certificate of the store, in store order.
-    void LerCertificadosStore(const QByteArray& senha);
+    void CarregarCertificadoDeDadosPFX(const QByteArray& pfx, const QByteArray& senha, const QString& origem) override;
+    void CarregarCertificadoDeNumeroSerie(const QString& numeroSerie, const QByteArray& senha) override;
+    void LerCertificadosStore(const QByteArray& senha) override;
     // The same list from the bytes of a PKCS#12 file (a file being chosen as the store).
     void LerCertificadosDeDadosPFX(const QByteArray& pfx, const QByteArray& senha, const QString& origem);
-    void DescarregarCertificado();
+    void DescarregarCertificado() override;
 
-    bool CertificadoLido() const { return certificado_ != nullptr; }
-    const TDadosCertificado& DadosCertificado() const { return dados_; }
-    const std::vector<TDadosCertificado>& ListaCertificados() const { return lista_; }
-    // The loaded certificate and its key, owned here (for the signer and the transport).
-    x509_st* Certificado() const { return certificado_; }
-    evp_pkey_st* Chave() const { return chave_; }
+    x509_st* Certificado() const override { return certificado_; }
+    evp_pkey_st* Chave() const override { return chave_; }
+    QByteArray CadeiaPEM() const override { return cadeiaPem_; }
+    QByteArray ChavePEM() const override;
 
     // The PKCS#12 file named by the installation setting "Certificado/Arquivo".
     static QString ArquivoStore();
@@ -42,8 +26,7 @@ public:
 private:
     x509_st* certificado_ = nullptr;
     evp_pkey_st* chave_ = nullptr;
-    TDadosCertificado dados_;
-    std::vector<TDadosCertificado> lista_;
+    QByteArray cadeiaPem_;
 };
 
 } // namespace nvx::nfe

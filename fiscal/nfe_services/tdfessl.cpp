@@ -2,8 +2,10 @@
 
 #include "fiscal/nfe_model/envdfeexception.h"
 #include "fiscal/nfe_model/identificadores.h"
-#include "fiscal/nfe_model/validadorxsd.h"
 #include "fiscal/nfe_services/acertarxmlassinado.h"
+#include "fiscal/nfe_services/tdfehttpcurl.h"
+#include "fiscal/nfe_services/tdfeopenssl.h"
+#include "fiscal/nfe_services/tdfesslxmlsignxmlsec.h"
 
 #include <QFile>
 
@@ -39,6 +41,52 @@ QByteArray Bytes(const QString& xml)
 }
 
 } // namespace
+
+TDFeSSL::TDFeSSL()
+    : crypt_(std::make_unique<TDFeSSLCryptClass>())
+    , http_(std::make_unique<TDFeSSLHttpClass>(*this))
+    , xmlSign_(std::make_unique<TDFeSSLXmlSignClass>())
+{
+}
+
+TDFeSSL::~TDFeSSL() = default;
+
+void TDFeSSL::SetSSLCryptLib(TSSLCryptLib valor)
+{
+    if (valor == cryptLib_)
+        return;
+    crypt_->DescarregarCertificado();
+    if (valor == cryNone)
+        crypt_ = std::make_unique<TDFeSSLCryptClass>();
+    else
+        crypt_ = std::make_unique<TDFeOpenSSL>();
+    cryptLib_ = valor;
+}
+
+void TDFeSSL::SetSSLHttpLib(TSSLHttpLib valor)
+{
+    if (valor == httpLib_)
+        return;
+    std::unique_lock trava(envio_, std::try_to_lock);
+    if (!trava.owns_lock())
+        throw ENvDFeException(QString::fromUtf8("Já existe um envio em andamento"));
+    if (valor == httpNone)
+        http_ = std::make_unique<TDFeSSLHttpClass>(*this);
+    else
+        http_ = std::make_unique<TDFeHttpCurl>(*this);
+    httpLib_ = valor;
+}
+
+void TDFeSSL::SetSSLXmlSignLib(TSSLXmlSignLib valor)
+{
+    if (valor == xmlSignLib_)
+        return;
+    if (valor == xsNone)
+        xmlSign_ = std::make_unique<TDFeSSLXmlSignClass>();
+    else
+        xmlSign_ = std::make_unique<TDFeSSLXmlSignXmlSec>();
+    xmlSignLib_ = valor;
+}
 
 void TDFeSSL::SetNumeroSerie(const QString& valor)
 {
@@ -95,12 +143,12 @@ void TDFeSSL::LerCertificadosStore()
 {
     QByteArray senha = conf_.Senha();
     const SenhaApagada apaga{senha};
-    provedor_.LerCertificadosStore(senha);
+    crypt_->LerCertificadosStore(senha);
 }
 
 void TDFeSSL::CarregarCertificadoSeNecessario()
 {
-    if (provedor_.CertificadoLido())
+    if (crypt_->CertificadoLido())
         return;
     QByteArray senha = conf_.Senha();
     const SenhaApagada apaga{senha};
@@ -109,14 +157,14 @@ void TDFeSSL::CarregarCertificadoSeNecessario()
         throw ENvDFeException(QString::fromUtf8("Certificado por URL (URLPFX) não é aceito; informe o arquivo do certificado"));
     }
     if (!conf_.DadosPFX.isEmpty()) {
-        provedor_.CarregarCertificadoDeDadosPFX(conf_.DadosPFX, senha, QStringLiteral("DadosPFX"));
+        crypt_->CarregarCertificadoDeDadosPFX(conf_.DadosPFX, senha, QStringLiteral("DadosPFX"));
     } else if (!conf_.ArquivoPFX.isEmpty()) {
         QFile f(conf_.ArquivoPFX);
         if (!f.open(QIODevice::ReadOnly))
             throw ENvDFeException(QString::fromUtf8("Arquivo do certificado não encontrado: ") + conf_.ArquivoPFX);
-        provedor_.CarregarCertificadoDeDadosPFX(f.readAll(), senha, conf_.ArquivoPFX);
+        crypt_->CarregarCertificadoDeDadosPFX(f.readAll(), senha, conf_.ArquivoPFX);
     } else if (!conf_.NumeroSerie().isEmpty()) {
-        provedor_.CarregarCertificadoDeNumeroSerie(conf_.NumeroSerie(), senha);
+        crypt_->CarregarCertificadoDeNumeroSerie(conf_.NumeroSerie(), senha);
     } else {
         throw ENvDFeException(QString::fromUtf8("DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !"));
     }
@@ -154,11 +202,10 @@ QString TDFeSSL::Assinar(const QString& ConteudoXML, const QString& docElement, 
     const QString& SignatureNode, const QString& SelectionNamespaces, const QString& IdSignature,
     const QString& IdAttr)
 {
-    Q_UNUSED(infElement); // the element signed is the one whose Id the start tag of docElement carries
     const QString declaracao = DeclaraUTF8(ConteudoXML) ? DeclaracaoXML(ConteudoXML) : QString();
     CarregarCertificadoSeNecessario();
-    const QByteArray bytes = assinador_.Assinar(Bytes(ConteudoXML), docElement, SignatureNode,
-        SelectionNamespaces, IdSignature, IdAttr, SSLDgst, provedor_.Chave(), provedor_.Certificado());
+    const QByteArray bytes = xmlSign_->Assinar(Bytes(ConteudoXML), docElement, infElement, SignatureNode,
+        SelectionNamespaces, IdSignature, IdAttr, SSLDgst, crypt_->Chave(), crypt_->Certificado());
     if (declaracao.isEmpty())
         return QString::fromUtf8(bytes); // no UTF-8 declaration: a text of characters, as it came
     QString assinado = QString::fromLatin1(bytes);
@@ -175,15 +222,26 @@ bool TDFeSSL::Validar(const QString& ConteudoXML, const QString& ArqSchema, QStr
         throw ENvDFeException(QString::fromUtf8("Arquivo de Schema não especificado"));
     if (!QFile::exists(ArqSchema))
         throw ENvDFeException(u"Arquivo \r\n" + ArqSchema + u"\r\nNão encontrado");
-    QStringList erros;
-    const bool ok = ValidarXSD(Bytes(ConteudoXML), ArqSchema, &erros);
-    MsgErro = erros.join(QStringLiteral("\r\n"));
-    return ok;
+    return xmlSign_->Validar(Bytes(ConteudoXML), ArqSchema, MsgErro);
 }
 
 bool TDFeSSL::VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, const QString& IdAttr) const
 {
-    return assinador_.VerificarAssinatura(Bytes(ConteudoXML), MsgErro, IdAttr);
+    return xmlSign_->VerificarAssinatura(Bytes(ConteudoXML), MsgErro, IdAttr);
+}
+
+QString TDFeSSL::Enviar(const QString& ConteudoXML, const QString& AURL, const QString& ASoapAction,
+    const QString& AMimeType, const QString& AAuthorizationHeader)
+{
+    // Not a wait on the lock: the only other holder is a send further down this
+    // thread's stack, below the nested event loop, which would never let go.
+    std::unique_lock trava(envio_, std::try_to_lock);
+    if (!trava.owns_lock())
+        throw ENvDFeException(QString::fromUtf8("Já existe um envio em andamento"));
+    if (UseCertificateHTTP)
+        CarregarCertificadoSeNecessario();
+    const QString tipo = AMimeType.isEmpty() ? QStringLiteral("application/soap+xml; charset=utf-8") : AMimeType;
+    return QString::fromLatin1(http_->Enviar(Bytes(ConteudoXML), AURL, ASoapAction, tipo, AAuthorizationHeader));
 }
 
 } // namespace nvx::nfe

@@ -2,6 +2,7 @@
 
 #include "fiscal/nfe_model/envdfeexception.h"
 #include "fiscal/nfe_model/tsignature.h"
+#include "fiscal/nfe_model/validadorxsd.h"
 #include "fiscal/nfe_services/acertarxmlassinado.h"
 
 #include <libxml/parser.h>
@@ -146,14 +147,18 @@ void ComCertificado(xmlNodePtr assinatura, const QString& der)
         xmlNodeSetContent(cert, BAD_CAST der.toLatin1().constData());
 }
 
-// The template inserted before the last closing tag of `docElement`, referring to its Id.
-QByteArray InserirModeloAssinatura(const QByteArray& xml, const QString& docElement, const QString& IdSignature,
-    const QString& IdAttr, TSSLDgst digest)
+// The template inserted before the closing tag of the `docElement` that holds the
+// signed element, referring to that element's Id: the start tag of `infElement`
+// when given (an event's infEvento, a voiding's infInut), else of `docElement`.
+QByteArray InserirModeloAssinatura(const QByteArray& xml, const QString& docElement, const QString& infElement,
+    const QString& IdSignature, const QString& IdAttr, TSSLDgst digest)
 {
     const QString texto = QString::fromUtf8(xml);
-    const QString id = ExtrairURI(texto, docElement, IdAttr);
+    const QString assinado = infElement.isEmpty() ? docElement : infElement;
+    const QString id = ExtrairURI(texto, assinado, IdAttr);
     const QString fecha = u"</" + docElement + u'>';
-    const qsizetype p = texto.lastIndexOf(fecha);
+    const qsizetype inicio = infElement.isEmpty() ? -1 : texto.indexOf(u'<' + infElement);
+    const qsizetype p = inicio < 0 ? texto.lastIndexOf(fecha) : texto.indexOf(fecha, inicio);
     if (p < 0)
         throw ENvDFeException(QString::fromUtf8("Não encontrei final do elemento: ") + fecha);
     QString r = texto;
@@ -169,7 +174,7 @@ TDFeSSLXmlSignXmlSec::TDFeSSLXmlSignXmlSec()
 }
 
 QByteArray TDFeSSLXmlSignXmlSec::Assinar(const QByteArray& xml, const QString& docElement,
-    const QString& SignatureNode, const QString& SelectionNamespaces, const QString& IdSignature,
+    const QString& infElement, const QString& SignatureNode, const QString& SelectionNamespaces, const QString& IdSignature,
     const QString& IdAttr, TSSLDgst digest, EVP_PKEY* chave, X509* certificado) const
 {
     const QString no = SignatureNode.isEmpty() ? kNoPadrao : SignatureNode;
@@ -181,7 +186,7 @@ QByteArray TDFeSSLXmlSignXmlSec::Assinar(const QByteArray& xml, const QString& d
     QByteArray texto = xml;
     texto.replace('\r', QByteArray()).replace('\n', QByteArray());
     if (!XmlAssinado(QString::fromUtf8(texto)) || no != kNoPadrao)
-        texto = InserirModeloAssinatura(texto, docElement, IdSignature, IdAttr, digest);
+        texto = InserirModeloAssinatura(texto, docElement, infElement, IdSignature, IdAttr, digest);
 
     Documento doc = Ler(texto);
     if (!doc)
@@ -210,6 +215,14 @@ QByteArray TDFeSSLXmlSignXmlSec::Assinar(const QByteArray& xml, const QString& d
         serializado.remove(0, DeclaracaoXML(serializado).size());
     const QString assinado = AcertarXMLAssinado(serializado, der);
     return assinado.toUtf8();
+}
+
+bool TDFeSSLXmlSignXmlSec::Validar(const QByteArray& xml, const QString& ArqSchema, QString& MsgErro) const
+{
+    QStringList erros;
+    const bool ok = ValidarXSD(xml, ArqSchema, &erros);
+    MsgErro = erros.join(QStringLiteral("\r\n"));
+    return ok;
 }
 
 bool TDFeSSLXmlSignXmlSec::VerificarAssinatura(const QByteArray& xml, QString& msgErro, const QString& IdAttr) const

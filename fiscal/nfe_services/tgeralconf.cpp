@@ -1,5 +1,7 @@
 #include "fiscal/nfe_services/tgeralconf.h"
 
+#include "fiscal/nfe_services/tdfessl.h"
+
 namespace nvx::nfe {
 
 const QString TGeralConf::FormatoAlertaPadrao = QStringLiteral("TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.");
@@ -24,12 +26,17 @@ constexpr Conjunto Conjuntos[] = {
 void TGeralConf::SetSSLLib(TSSLLib valor)
 {
     calcSSLLib_ = false;
-    for (const Conjunto& c : Conjuntos) {
-        if (c.lib == valor) {
-            SetSSLCryptLib(c.crypt);
-            SetSSLHttpLib(c.http);
-            SetSSLXmlSignLib(c.xmlSign);
+    try {
+        for (const Conjunto& c : Conjuntos) {
+            if (c.lib == valor) {
+                SetSSLCryptLib(c.crypt);
+                SetSSLHttpLib(c.http);
+                SetSSLXmlSignLib(c.xmlSign);
+            }
         }
+    } catch (...) {
+        calcSSLLib_ = true;
+        throw;
     }
     calcSSLLib_ = true;
     sslLib_ = valor;
@@ -37,18 +44,24 @@ void TGeralConf::SetSSLLib(TSSLLib valor)
 
 void TGeralConf::SetSSLCryptLib(TSSLCryptLib valor)
 {
+    if (ssl_)
+        ssl_->SetSSLCryptLib(valor);
     cryptLib_ = valor;
     RecalcularSSLLib();
 }
 
 void TGeralConf::SetSSLHttpLib(TSSLHttpLib valor)
 {
+    if (ssl_)
+        ssl_->SetSSLHttpLib(valor);
     httpLib_ = valor;
     RecalcularSSLLib();
 }
 
 void TGeralConf::SetSSLXmlSignLib(TSSLXmlSignLib valor)
 {
+    if (ssl_)
+        ssl_->SetSSLXmlSignLib(valor);
     xmlSignLib_ = valor;
     RecalcularSSLLib();
 }

@@ -7,6 +7,8 @@
 
 namespace nvx::nfe {
 
+class TDFeSSL;
+
 class TGeralConf {
 public:
     static const QString FormatoAlertaPadrao;
@@ -19,7 +21,9 @@ public:
     TSSLCryptLib SSLCryptLib() const { return cryptLib_; }
     TSSLHttpLib SSLHttpLib() const { return httpLib_; }
     TSSLXmlSignLib SSLXmlSignLib() const { return xmlSignLib_; }
-    // Each provider written alone makes SSLLib the bundle of the current three, or libCustom.
+    // Each provider written alone makes SSLLib the bundle of the current three, or
+    // libCustom. A linked facade receives the value first; when it refuses it, the
+    // stored value stays.
     void SetSSLCryptLib(TSSLCryptLib valor);
     void SetSSLHttpLib(TSSLHttpLib valor);
     void SetSSLXmlSignLib(TSSLXmlSignLib valor);
@@ -36,6 +40,9 @@ public:
     bool IdentarXML = false;
     bool ValidarDigest = true;
 
+    // The component's facade, which then receives every provider written.
+    void LigarSSL(TDFeSSL* ssl) { ssl_ = ssl; }
+
 private:
     void RecalcularSSLLib();
 
@@ -44,6 +51,7 @@ private:
     TSSLHttpLib httpLib_ = httpNone;
     TSSLXmlSignLib xmlSignLib_ = xsNone;
     bool calcSSLLib_ = true;
+    TDFeSSL* ssl_ = nullptr;
     QString formatoAlerta_ = FormatoAlertaPadrao;
 };
 

@@ -23,8 +23,12 @@ QString Aspas(const QString& texto)
 TNvDFe::TNvDFe() : TNvDFe([](TNvDFe* dono) { return std::make_unique<TConfiguracoes>(dono); }) {}
 
 TNvDFe::TNvDFe(std::function<std::unique_ptr<TConfiguracoes>(TNvDFe*)> criarConfiguracoes)
-    : configuracoes_(criarConfiguracoes(this))
+    : configuracoes_(criarConfiguracoes(this)), ssl_(std::make_unique<TDFeSSL>())
 {
+    // GetNameSpaceURI of a derived component is not reachable from here: its
+    // constructor sets SSL().NameSpaceURI.
+    ssl_->NameSpaceURI = GetNameSpaceURI();
+    configuracoes_->LigarSSL(*ssl_);
 }
 
 TNvDFe::~TNvDFe() = default;

@@ -2,6 +2,7 @@
 // The base of the fiscal-document components: settings, endpoint lookup, schema files, saving XML and raising errors.
 #include "fiscal/nfe_model/dfconversao.h"
 #include "fiscal/nfe_services/tconfiguracoes.h"
+#include "fiscal/nfe_services/tdfessl.h"
 #include "fiscal/nfe_services/tnviniemmemoria.h"
 
 #include <QString>
@@ -21,6 +22,8 @@ public:
     TNvDFe& operator=(const TNvDFe&) = delete;
 
     TConfiguracoes& Configuracoes() { return *configuracoes_; }
+    // The security facade, driven by the settings.
+    TDFeSSL& SSL() { return *ssl_; }
 
     // Log hook: receives the message and may mark it handled.
     std::function<void(const QString& mensagem, bool& tratado)> OnGerarLog;
@@ -71,6 +74,7 @@ protected:
 
 private:
     std::unique_ptr<TConfiguracoes> configuracoes_;
+    std::unique_ptr<TDFeSSL> ssl_;
     TNvIniEmMemoria servicos_;
     bool servicosCarregados_ = false;
     QStringList schemas_;

@@ -3,6 +3,7 @@
 #include "fiscal/nfe_model/envdfeexception.h"
 #include "fiscal/nfe_model/ufs.h"
 #include "fiscal/nfe_services/tabelaservicos.h"
+#include "fiscal/nfe_services/tdfessl.h"
 
 namespace nvx::nfe {
 
@@ -13,6 +14,15 @@ void TWebServicesConf::SetUF(const QString& valor)
         throw ENvDFeException(QString::fromUtf8("UF inválida: ") + valor);
     uf_ = valor;
     ufCodigo_ = codigo;
+}
+
+void TWebServicesConf::SetTimeOut(int valor)
+{
+    if (valor == timeOut_)
+        return;
+    timeOut_ = valor;
+    if (ssl_)
+        ssl_->TimeOut = valor;
 }
 
 QString TWebServicesConf::LerParams(const QString& arquivoIni)

@@ -11,6 +11,8 @@
 
 namespace nvx::nfe {
 
+class TDFeSSL;
+
 class TWebServicesConf {
 public:
     const QString& UF() const { return uf_; }
@@ -37,7 +39,9 @@ public:
     QString ProxyHost, ProxyPort, ProxyUser, ProxyPass;
     uint32_t AguardarConsultaRet = 0;
     bool AjustaAguardaConsultaRet = false;
-    int TimeOut = 5000;
+    // Milliseconds of a web-service call; a linked facade receives every change.
+    int TimeOut() const { return timeOut_; }
+    void SetTimeOut(int valor);
     bool TimeOutPorThread = false;
     TSSLType SSLType = LT_all;
     QString QuebradeLinha = QStringLiteral("|");
@@ -45,11 +49,15 @@ public:
     QStringList Params;
     QString ResourceName = QStringLiteral("NvServicos");
 
+    void LigarSSL(TDFeSSL* ssl) { ssl_ = ssl; }
+
 private:
     QString uf_ = QStringLiteral("SP");
     int ufCodigo_ = 35;
     int tentativas_ = 5;
     uint32_t intervalo_ = 1000;
+    int timeOut_ = 5000;
+    TDFeSSL* ssl_ = nullptr;
 };
 
 } // namespace nvx::nfe

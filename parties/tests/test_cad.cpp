@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 using nvx::parties::TFrmCad;
@@ -104,6 +105,36 @@ TEST_P(CadTest, ExclusaoRecusadaEnquantoOCodigoEstaEmUso)
     drv::click(f, QStringLiteral("BtnExcluir"));
     EXPECT_TRUE(ui.messages().empty());
     EXPECT_EQ(dm_->Cad.recordCount(), 2);
+}
+
+// The ui of a test in which a product starts using the section while the user is
+// asked to confirm its deletion.
+class UsoDuranteAPergunta : public ScopedUi {
+public:
+    std::function<void()> aoPerguntar;
+    nvx::ui::Button message(const QString& caption, const QString& text, nvx::ui::Icon icon, int buttons,
+                            nvx::ui::Button padrao) override
+    {
+        if (text == u8("Confirma a exclusão do registro?") && aoPerguntar)
+            aoPerguntar();
+        return ScopedUi::message(caption, text, icon, buttons, padrao);
+    }
+};
+
+TEST_P(CadTest, CodigoQuePassaAEstarEmUsoNaPerguntaNaoEExcluido)
+{
+    exec(QStringLiteral("INSERT INTO SECAO (CODIGO, NOME) VALUES ('001', 'LITERATURA')"));
+    UsoDuranteAPergunta ui;
+    ui.aoPerguntar = [this] { exec(QStringLiteral("INSERT INTO LIVROS (NBOOK, TITLE, CST) VALUES ('000002', 'X', '001')")); };
+    abreCad(QStringLiteral("select * from secao order by codigo"));
+    TFrmCad f;
+    f.setWindowTitle(u8("Cadastro de Seção"));
+    f.show();
+    ui.answer(nvx::ui::Yes);
+    drv::click(f, QStringLiteral("BtnExcluir"));
+    EXPECT_EQ(ui.lastText(), u8("Esta seção tem produtos cadastrados. Não é possível excluí-la"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM SECAO")), 1);
+    EXPECT_EQ(dm_->Cad.recordCount(), 1);
 }
 
 TEST_P(CadTest, FiltrarPeloNomeEVoltarATodos)
@@ -199,6 +230,30 @@ TEST_P(CadTest, EscolasSoSelecaoEFornecedoresPelaPesquisa)
     drv::setText(f, QStringLiteral("EdtPesquisa"), QStringLiteral("distri"));
     drv::click(f, QStringLiteral("BtnFiltrar"));
     EXPECT_EQ(nomes(), QStringList{QStringLiteral("DISTRIBUIDORA C")});
+}
+
+TEST_P(CadTest, FornecedorIncluidoNoPickerVaiParaCliforn)
+{
+    ScopedUi ui;
+    abreCad(QStringLiteral("select codigo, nome from fornec where 1=0"));
+    TFrmCad f;
+    f.setWindowTitle(QStringLiteral("Cadastro de Fornecedores"));
+    f.DefinirBotoes(true);
+    f.show();
+    for (int vez = 0; vez < 2; ++vez) {
+        drv::click(f, QStringLiteral("BtnIncluir"));
+        drv::setText(f, QStringLiteral("DBCodigo"), QStringLiteral("800005"));
+        drv::setText(f, QStringLiteral("DBNome"), QStringLiteral("EDITORA NOVA"));
+        drv::click(f, QStringLiteral("BtnConfirmar"));
+    }
+    // The second time the code is taken: the key refuses it and the record page stays.
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Duplicidade de Chaves")});
+    EXPECT_TRUE(f.NaFicha());
+    drv::click(f, QStringLiteral("BtnCancelar"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE CODIGO='800005' AND TIPO='F' AND NOME='EDITORA NOVA' "
+                                   "AND ATIVO='S' AND FJ='J' AND CONTRIBUINTE=?"),
+                    {true}),
+              1);
 }
 
 TEST_P(CadTest, CadastrosDaJanelaPrincipalAbremATabelaDoComando)

@@ -122,6 +122,7 @@ ErroRede CurlSessao::erro(CURLcode code) const
     ErroRede e;
     if (code == CURLE_OK)
         return e;
+    e.codigo = int(code);
     e.detalhe = mascara(QString::fromUtf8(erroTexto_[0] ? erroTexto_ : curl_easy_strerror(code)));
     switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -146,6 +147,10 @@ ErroRede CurlSessao::erro(CURLcode code) const
     case CURLE_SSL_CIPHER:
     case CURLE_USE_SSL_FAILED:
         e.mensagem = u8("Não foi possível estabelecer a conexão segura com o servidor.");
+        e.naConexao = true;
+        break;
+    case CURLE_SSL_CLIENTCERT:
+        e.mensagem = u8("O servidor recusou o certificado digital apresentado.");
         e.naConexao = true;
         break;
     case CURLE_LOGIN_DENIED:

@@ -25,18 +25,66 @@ size_t grava(char* dados, size_t, size_t n, void* p)
     return n;
 }
 
+size_t cabecalho(char* dados, size_t, size_t n, void* p)
+{
+    QByteArray linha(dados, qsizetype(n));
+    while (linha.endsWith('\n') || linha.endsWith('\r'))
+        linha.chop(1);
+    if (!linha.isEmpty())
+        static_cast<RespostaHttp*>(p)->cabecalhos.append(linha);
+    return n;
+}
+
 ErroRede erroEndereco(const QString& texto)
 {
     return ErroRede{texto, QString(), true};
 }
 
+void apaga(QByteArray& b)
+{
+    b.fill('\0');
+    b.clear();
+}
+
 } // namespace
+
+HttpsClient::HttpsClient() = default;
+
+HttpsClient::~HttpsClient()
+{
+    limpaCertificadoCliente();
+}
+
+void HttpsClient::setCertificadoCliente(QByteArray certificadoPem, QByteArray chavePem)
+{
+    limpaCertificadoCliente();
+    certificado_ = std::move(certificadoPem);
+    chave_ = std::move(chavePem);
+}
+
+void HttpsClient::limpaCertificadoCliente()
+{
+    // The handle may still point at the key: it lets go of it first.
+    if (sessao_)
+        curl_easy_reset(sessao_->h());
+    apaga(certificado_);
+    apaga(chave_);
+}
+
+void HttpsClient::setProxy(const QString& host, const QString& porta, const QString& usuario, const QString& senha)
+{
+    proxy_ = host.trimmed();
+    if (!proxy_.isEmpty() && !porta.trimmed().isEmpty())
+        proxy_ += QLatin1Char(':') + porta.trimmed();
+    proxyUsuario_ = usuario;
+    proxySenha_ = senha;
+}
 
 bool HttpsClient::requisita(const QByteArray& metodo, const QString& endereco, const Cabecalhos& cabecalhos,
                             const QByteArray& corpo, RespostaHttp& resposta, ErroRede* erro, qint64 limite,
                             long tempoTotal)
 {
-    const LimitesRede limites = LimitesRede::daInstalacao();
+    LimitesRede limites = LimitesRede::daInstalacao();
     QUrl url(endereco);
     const QUrl original = url;
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
@@ -54,8 +102,13 @@ bool HttpsClient::requisita(const QByteArray& metodo, const QString& endereco, c
         }
         lista = curl_slist_append(lista, QByteArray(nome + ": " + valor).constData());
     }
-    CurlSessao s;
+    if (!arquivoCA_.isEmpty())
+        limites.arquivoCA = arquivoCA_;
+    if (!sessao_)
+        sessao_ = std::make_unique<CurlSessao>();
+    CurlSessao& s = *sessao_;
     s.setRastreio(rastreio_);
+    s.setSegredos(proxySenha_.isEmpty() ? QStringList() : QStringList{proxySenha_});
     QByteArray metodoAtual = metodo;
     for (int salto = 0;; ++salto) {
         resposta = RespostaHttp();
@@ -67,6 +120,28 @@ bool HttpsClient::requisita(const QByteArray& metodo, const QString& endereco, c
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, lista);
         if (tempoTotal > 0)
             curl_easy_setopt(h, CURLOPT_TIMEOUT, tempoTotal);
+        else if (prazoMs_ > 0)
+            curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, prazoMs_);
+        if (tls13_)
+            curl_easy_setopt(h, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_3));
+        if (!certificado_.isEmpty() && !chave_.isEmpty()) {
+            // Not copied by the library: the client's buffers, wiped when replaced.
+            curl_blob cert{certificado_.data(), size_t(certificado_.size()), CURL_BLOB_NOCOPY};
+            curl_blob chave{chave_.data(), size_t(chave_.size()), CURL_BLOB_NOCOPY};
+            curl_easy_setopt(h, CURLOPT_SSLCERT_BLOB, &cert);
+            curl_easy_setopt(h, CURLOPT_SSLCERTTYPE, "PEM");
+            curl_easy_setopt(h, CURLOPT_SSLKEY_BLOB, &chave);
+            curl_easy_setopt(h, CURLOPT_SSLKEYTYPE, "PEM");
+        }
+        if (!proxy_.isEmpty()) {
+            curl_easy_setopt(h, CURLOPT_PROXY, proxy_.toUtf8().constData());
+            if (!proxyUsuario_.isEmpty()) {
+                curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, proxyUsuario_.toUtf8().constData());
+                curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, proxySenha_.toUtf8().constData());
+            }
+        }
+        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &cabecalho);
+        curl_easy_setopt(h, CURLOPT_HEADERDATA, &resposta);
         Recepcao r{resposta.corpo, limite < 0 ? limites.limiteHttp : limite};
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &grava);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &r);

@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace nvx::net {
 
@@ -14,15 +15,24 @@ struct RespostaHttp {
     long status = 0;
     QByteArray corpo;
     QString tipo; // Content-Type
+    QList<QByteArray> cabecalhos; // the reply's header lines, without line ends
 };
+
+class CurlSessao;
 
 // Only https is spoken; certificate and host are always verified against the
 // system's roots or the installation's CA file. A redirect is followed only to
 // https on the same host (and port), so the caller's headers never go elsewhere.
 // The answer is bounded by the installation's HTTP limit, enforced as bytes arrive.
+// One client keeps one handle, so consecutive calls reuse the live connection.
 class HttpsClient {
 public:
     using Cabecalhos = QList<QPair<QByteArray, QByteArray>>;
+
+    HttpsClient();
+    ~HttpsClient();
+    HttpsClient(const HttpsClient&) = delete;
+    HttpsClient& operator=(const HttpsClient&) = delete;
 
     // `metodo` is "GET", "POST", "PUT", "DELETE"...; `limite` -1 takes the
     // installation's limit; `tempoTotal` (seconds, 0 none) bounds the whole call.
@@ -37,8 +47,29 @@ public:
     void setRastreio(std::function<void(const QString&)> r) { rastreio_ = std::move(r); }
     static constexpr int maxRedirecionamentos = 5;
 
+    // The TLS client certificate (PEM, followed by its chain) and its key (PEM),
+    // handed to the library from memory and never written to disk. The client
+    // keeps them until they are replaced or cleared, and wipes them then.
+    void setCertificadoCliente(QByteArray certificadoPem, QByteArray chavePem);
+    void limpaCertificadoCliente();
+    // A PEM file of roots trusted besides the system's (the system's folder of
+    // hashed roots stays in use); empty takes the installation's "Rede/ArquivoCA".
+    void setArquivoCA(const QString& arquivo) { arquivoCA_ = arquivo; }
+    // TLS 1.3 as the floor instead of TLS 1.2.
+    void setSomenteTls13(bool sim) { tls13_ = sim; }
+    // An HTTP proxy "host" with its port; user and password when it asks for them.
+    void setProxy(const QString& host, const QString& porta, const QString& usuario, const QString& senha);
+    // Milliseconds the whole call may take (0: none); a call's own `tempoTotal` wins.
+    void setPrazoMs(long ms) { prazoMs_ = ms; }
+
 private:
     std::function<void(const QString&)> rastreio_;
+    std::unique_ptr<CurlSessao> sessao_;
+    QByteArray certificado_, chave_;
+    QString arquivoCA_;
+    bool tls13_ = false;
+    QString proxy_, proxyUsuario_, proxySenha_;
+    long prazoMs_ = 0;
 };
 
 } // namespace nvx::net

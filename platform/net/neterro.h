@@ -10,6 +10,7 @@ struct ErroRede {
     // True when the failure happened before any exchange of data: no connection,
     // TLS refused or unverified, login refused.
     bool naConexao = false;
+    int codigo = 0; // the transport library's error number, for the support log
 
     bool falhou() const { return !mensagem.isEmpty(); }
     QString completo() const { return detalhe.isEmpty() ? mensagem : mensagem + QStringLiteral(" (") + detalhe + QLatin1Char(')'); }

@@ -1,21 +1,16 @@
 #include "sales/pedido/aliquotas.h"
+#include "core/bib/bib_estados.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "platform/db/dberror.h"
 #include "platform/db/query.h"
 
-#include <array>
 
 namespace nvx::sales {
 
 namespace {
 
 using core::DM;
-
-// The states that have an MVA_ column on TIPO_PRODUTO.
-constexpr std::array<const char*, 27> EstadosMVA = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO",
-                                                    "MA", "MG", "MS", "MT", "PA", "PB", "PE", "PI", "PR",
-                                                    "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
 
 QString estadoDaFilial()
 {
@@ -45,7 +40,9 @@ double MVAEstado(const QString& uf)
     const QString estado = uf.trimmed().toUpper();
     if (estado.isEmpty() || estado == QLatin1String("EX"))
         return 0;
-    for (const char* e : EstadosMVA)
+    // Each of the 27 states has its MVA_ column on TIPO_PRODUTO; the column name is
+    // taken from the list, never from the text given.
+    for (const char* e : Bib::Estados)
         if (estado == QLatin1String(e))
             return DM->Tipo_Produto[QStringLiteral("MVA_") + QLatin1String(e)].asFloat();
     throw db::DbError(db::DbError::Kind::FieldNotFound,

@@ -13,6 +13,7 @@
 #include "sales/pedido/utilpedidos.h"
 #include "sales/registrovendas.h"
 #include "sales/tfrmped.h"
+#include "sales/tests/telapedidotest.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -35,31 +36,8 @@ namespace drv = nvx::testing;
 
 namespace {
 
-class PedTest : public nvx::testing::SistemaTest {
+class PedTest : public nvx::sales::teste::TelaPedidoTest {
 protected:
-    void SetUp() override
-    {
-        SistemaTest::SetUp();
-        antes_ = contexto();
-        vTrue_ = core::principal().vTrue;
-        core::principal().vTrue = QStringLiteral("true");
-        dm_->AbreTabelasAuxiliares();
-        core::limpaTelas();
-        sales::registraTelas();
-    }
-    void TearDown() override
-    {
-        core::limpaTelas();
-        contexto() = antes_;
-        core::principal().vTrue = vTrue_;
-        SistemaTest::TearDown();
-    }
-    void operacao(const QString& op, const QString& tipoCF, int nped = 0)
-    {
-        contexto().Op = op;
-        contexto().vTipoCF = tipoCF;
-        contexto().vNPED = nped;
-    }
     static QDate hoje() { return core::principal().fDataHoraServidor->pegaData(); }
     // The auxiliary buttons shown: name, caption, left position and "+" when enabled.
     static QString auxiliares(TFrmPed& f)
@@ -73,9 +51,6 @@ protected:
         return out.join(QLatin1Char(' '));
     }
     static bool visivel(QWidget* w) { return !w->isHidden(); }
-
-    core::ContextoOperacao antes_;
-    QString vTrue_;
 };
 
 // Every name of the operation table: what creation makes of it.

@@ -1,6 +1,7 @@
 // nvinstala: prepares a program folder of nvx. It writes norvane.cfg (the server
 // connection, with the password read from the standard input, never from the
 // command line) and creates a new database, embedded or on the server.
+#include "core/sistema/assinatura.h"
 #include "tools/nvinstala/instalacao.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -18,9 +19,11 @@ int main(int argc, char* argv[])
         "Prepara a pasta do nvx.\n"
         "  nvinstala cfg --pasta P --servidor HOST[:PORTA] --pasta-servidor S [--banco NOME]  (senha pela entrada padrão)\n"
         "  nvinstala banco --pasta P [--postgresql]\n"
-        "  nvinstala chave --pasta P  (a chave que protege as senhas gravadas)"));
+        "  nvinstala chave --pasta P  (a chave que protege as senhas gravadas)\n"
+        "  nvinstala gera-chaves --chave ARQUIVO  (par de chaves de publicação; mostra a chave pública)\n"
+        "  nvinstala assina --chave ARQUIVO [--nome NOME] ARQUIVO...  (grava ARQUIVO.sig)"));
     cli.addHelpOption();
-    cli.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("cfg, banco ou chave"));
+    cli.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("cfg, banco, chave, gera-chaves ou assina"));
     const QCommandLineOption pasta(QStringLiteral("pasta"), QStringLiteral("Pasta do programa."), QStringLiteral("pasta"));
     const QCommandLineOption servidor(QStringLiteral("servidor"),
                                       QStringLiteral("Servidor do banco (host ou host:porta)."),
@@ -30,11 +33,41 @@ int main(int argc, char* argv[])
     const QCommandLineOption banco(QStringLiteral("banco"), QStringLiteral("Nome do banco de dados (nvdados)."),
                                    QStringLiteral("nome"));
     const QCommandLineOption postgres(QStringLiteral("postgresql"), QStringLiteral("banco: cria o banco no servidor PostgreSQL de norvane.cfg."));
-    cli.addOptions({pasta, servidor, pastaServidor, banco, postgres});
+    const QCommandLineOption chaveSecreta(QStringLiteral("chave"), QStringLiteral("Arquivo da chave secreta de publicação."),
+                                          QStringLiteral("arquivo"));
+    const QCommandLineOption nomePublicado(QStringLiteral("nome"),
+                                           QStringLiteral("assina: o nome com que o arquivo é publicado (o próprio nome do arquivo)."),
+                                           QStringLiteral("nome"));
+    cli.addOptions({pasta, servidor, pastaServidor, banco, postgres, chaveSecreta, nomePublicado});
     cli.process(app);
 
     const QStringList args = cli.positionalArguments();
     const QString comando = args.value(0);
+    // The publisher's side of the update server: a key pair, and the signatures of
+    // the files published.
+    if (comando == QLatin1String("gera-chaves") || comando == QLatin1String("assina")) {
+        if (!cli.isSet(chaveSecreta) || (comando == QLatin1String("assina") && args.size() < 2)) {
+            err << cli.helpText() << Qt::endl;
+            return 2;
+        }
+        QString erro;
+        if (comando == QLatin1String("gera-chaves")) {
+            const QString publica = nvx::core::GeraChaves(cli.value(chaveSecreta), &erro);
+            if (publica.isEmpty()) {
+                err << erro << Qt::endl;
+                return 1;
+            }
+            QTextStream(stdout) << publica << Qt::endl;
+            return 0;
+        }
+        for (const QString& arquivo : args.mid(1)) {
+            if (!nvx::core::AssinaArquivo(cli.value(chaveSecreta), arquivo, cli.value(nomePublicado), &erro)) {
+                err << erro << Qt::endl;
+                return 1;
+            }
+        }
+        return 0;
+    }
     if (!cli.isSet(pasta) || (comando != QLatin1String("cfg") && comando != QLatin1String("banco") && comando != QLatin1String("chave"))) {
         err << cli.helpText() << Qt::endl;
         return 2;

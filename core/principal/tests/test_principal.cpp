@@ -113,8 +113,10 @@ TEST(PerfisServidor, ProfilesAreInstallationSettingsWithTheirSecretHidden)
 #include "platform/testing/dbfixture.h"
 #include "platform/testing/screendriver.h"
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -135,11 +137,20 @@ protected:
     {
         DbTest::SetUp();
         core::semeiaInstalacao(conn(), core::PegaNrHD());
+        // The version was checked today: the start-up offers no synchronisation.
+        exec(QStringLiteral("UPDATE CTRVER SET DTATUAL=?"), {QDate::currentDate()});
         pasta = tempDb().folder() + QStringLiteral("programa/");
-        QDir().mkpath(pasta + QStringLiteral("Schemas"));
-        QDir().mkpath(pasta + QStringLiteral("Boletos/Report"));
-        touch(pasta + QStringLiteral("Schemas/atualizado40149.txt"));
-        touch(pasta + QStringLiteral("Boletos/Report/Boleto.fr3"));
+        servidor = isPostgres() ? tempDb().folder() + QStringLiteral("servidor/") : pasta;
+        // Both folders hold the marker files of the support packages.
+        for (const QString& d : {pasta, servidor}) {
+            QDir().mkpath(d + QStringLiteral("Schemas"));
+            QDir().mkpath(d + QStringLiteral("Boletos/Report"));
+            QDir().mkpath(d + QStringLiteral("Report"));
+            touch(d + QStringLiteral("Schemas/atualizado40149.txt"));
+            touch(d + QStringLiteral("Boletos/Report/Boleto.fr3"));
+            touch(d + QStringLiteral("Report/atualizado4.txt"));
+            touch(d + QStringLiteral("DelZip192.dll"));
+        }
         if (isPostgres()) {
             const db::ConnectionParams p = tempDb().params();
             QFile ini(pasta + QStringLiteral("nvx.ini"));
@@ -147,10 +158,16 @@ protected:
             ini.write(QStringLiteral("[Banco]\nLoginServidor=%1\n").arg(p.user).toUtf8());
             ini.close();
             installSettings().load(pasta);
-            core::NorvaneCfg cfg{p.host + QLatin1Char(':') + QString::number(p.port), QStringLiteral("/srv/nvx"), p.password,
-                                 p.database};
+            // The server folder holds the master executable, of the same time as the local one.
+            touch(servidor + QStringLiteral("nvx"));
+            touch(pasta + QStringLiteral("nvx"));
+            const QDateTime quando = QFileInfo(servidor + QStringLiteral("nvx")).lastModified();
+            QFile local(pasta + QStringLiteral("nvx"));
+            ASSERT_TRUE(local.open(QIODevice::ReadWrite) && local.setFileTime(quando, QFileDevice::FileModificationTime));
+            core::NorvaneCfg cfg{p.host + QLatin1Char(':') + QString::number(p.port), servidor, p.password, p.database};
             ASSERT_TRUE(cfg.grava(pasta + QStringLiteral("norvane.cfg")));
         } else {
+            touch(pasta + QStringLiteral("nvx")); // the program folder is its own server folder
             conn().close();
             ASSERT_TRUE(QFile::copy(tempDb().params().file, pasta + QStringLiteral("nvdados.db")));
             conn().open(sqliteParams());
@@ -195,6 +212,7 @@ protected:
     QString versao() { return conn().scalar(QStringLiteral("SELECT VERSAO FROM CTRVER WHERE CODIGO='NVX'")).toString(); }
 
     QString pasta;
+    QString servidor;
 };
 
 TEST_P(Inicio, AFreshInstallationReachesTheMainWindow)
@@ -263,6 +281,8 @@ TEST_P(Inicio, VersionCases)
     for (const Case& c : cases) {
         exec(QStringLiteral("UPDATE CTRVER SET VERSAO=?, DTVERSAO=?, DTATUAL=?"), {QString::fromLatin1(c.versao), c.dtVersao, antiga});
         nt::ScopedUi ui;
+        if (!c.dtAtualMuda)
+            ui.answer(nvx::ui::No); // the weekly synchronisation offer, declined
         core::TFrmPrincipal w;
         EXPECT_EQ(w.FormCreate(), c.starts) << c.versao;
         EXPECT_EQ(versao(), QString::fromLatin1(c.versaoDepois)) << c.versao;

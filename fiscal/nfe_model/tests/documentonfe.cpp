@@ -98,4 +98,23 @@ void PreencherNFe(TNFe& nfe)
     nfe.signature.X509Certificate = u"Y2VydGlmaWNhZG9jZXJ0aWZpY2Fkbw=="_s;
 }
 
+void PreencherNFCe(TNFe& nfe)
+{
+    PreencherNFe(nfe);
+    nfe.Ide.modelo = 65;
+    nfe.Ide.tpAmb = taHomologacao;
+    nfe.Ide.tpImp = tiNFCe;
+    nfe.Ide.dSaiEnt = nfe.Ide.dEmi; // never written for an NFC-e
+    nfe.Dest = TDest();             // anonymous consumer: no dest group
+    AdicionarItem(nfe, 2).Prod.xProd = u"Memórias Póstumas"_s;
+    nfe.Total.ICMSTot.vProd = Currency::fromUnits(182);
+    nfe.Total.ICMSTot.vNF = Currency::fromUnits(182);
+    nfe.pag.Clear();
+    TpagCollectionItem& p = nfe.pag.New();
+    p.tPag = fpCartaoDebito;
+    p.vPag = Currency::fromUnits(200);
+    p.tpIntegra = tiPagNaoIntegrado;
+    nfe.pag.vTroco = Currency::fromUnits(18);
+}
+
 } // namespace nvx::nfe::teste

@@ -7,6 +7,9 @@ namespace nvx::nfe::teste {
 
 // Fills `nfe` (a new document) as that NF-e.
 void PreencherNFe(TNFe& nfe);
+// Fills `nfe` as the NFC-e of that issuer in homologation: two items, paid
+// by debit card with change, for an anonymous consumer; no QR code yet.
+void PreencherNFCe(TNFe& nfe);
 // Appends an item numbered `n` with the base item's values.
 TDetCollectionItem& AdicionarItem(TNFe& nfe, int n);
 // The alert format the invoicing service sets.

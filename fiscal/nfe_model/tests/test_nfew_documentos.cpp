@@ -361,21 +361,7 @@ TEST(TNFeWDocumentos, NFeCompletaAceitaPeloSchema)
 TEST(TNFeWDocumentos, NFCeEmHomologacaoComQRCode)
 {
     TNFe nfe;
-    PreencherNFe(nfe);
-    nfe.Ide.modelo = 65;
-    nfe.Ide.tpAmb = taHomologacao;
-    nfe.Ide.tpImp = tiNFCe;
-    nfe.Ide.dSaiEnt = nfe.Ide.dEmi; // never written for an NFC-e
-    nfe.Dest = TDest();             // anonymous consumer: no dest group
-    AdicionarItem(nfe, 2).Prod.xProd = u"Memórias Póstumas"_s;
-    nfe.Total.ICMSTot.vProd = R(182);
-    nfe.Total.ICMSTot.vNF = R(182);
-    nfe.pag.Clear();
-    TpagCollectionItem& p = nfe.pag.New();
-    p.tPag = fpCartaoDebito;
-    p.vPag = R(200);
-    p.tpIntegra = tiPagNaoIntegrado;
-    nfe.pag.vTroco = R(18);
+    PreencherNFCe(nfe);
     gerar(nfe); // the key, as the document object fills the QR code after signing
     nfe.infNFeSupl.qrCode = u"https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p="_s + nfe.infNFe.ID.mid(3)
                             + u"|2|2|1|0123456789abcdef0123456789abcdef01234567";

@@ -87,7 +87,7 @@ TEST(TextoXML, DecodificarTextoXML)
         const char* entrada;
         const char* saida;
     } casos[] = {
-        {"&amp;lt;", "<"},
+        {"&amp;lt;", "&lt;"}, // one pass: the text "&lt;" was escaped once
         {"a &lt;b&gt; &quot;c&quot; &#39;d&#39;", "a <b> \"c\" 'd'"},
         {"<![CDATA[ x &amp; y ]]>", "x &amp; y"},
         {"&#x80;", "€"},

@@ -51,3 +51,20 @@ QString CertificadosDeTeste::pfxAntigo(const QString& nome)
         "-passout", QStringLiteral("pass:") + senha});
     return pasta() + nome + "-antigo.pfx";
 }
+
+QString CertificadosDeTeste::xmlsec1Verificar(const QByteArray& documento, const char* elemento)
+{
+    const QString arquivo = pasta() + "assinado.xml";
+    QFile f(arquivo);
+    f.open(QIODevice::WriteOnly);
+    f.write(documento);
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral("xmlsec1"), {"--verify", "--trusted-pem", caPem(), "--id-attr:Id",
+        QStringLiteral("http://www.portalfiscal.inf.br/nfe:") + QLatin1String(elemento), arquivo});
+    p.waitForFinished(30000);
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        return QString();
+    const QString erro = QString::fromUtf8(p.readAllStandardError());
+    return erro.isEmpty() ? QStringLiteral("xmlsec1 falhou") : erro;
+}

@@ -1,7 +1,21 @@
 #pragma once
 // Test certificates made at run time with the openssl command: a CA and PKCS#12 files signed by it.
+#include "fiscal/nfe_services/tdfessl.h"
+#include "mensagemerro.h"
+
 #include <QString>
 #include <QTemporaryDir>
+
+
+// The facade with the providers the system selects.
+struct TDFeSSLDoSistema : nvx::nfe::TDFeSSL {
+    TDFeSSLDoSistema()
+    {
+        SetSSLCryptLib(nvx::nfe::cryWinCrypt);
+        SetSSLHttpLib(nvx::nfe::httpWinHttp);
+        SetSSLXmlSignLib(nvx::nfe::xsMsXml);
+    }
+};
 
 class CertificadosDeTeste {
 public:
@@ -18,6 +32,10 @@ public:
     // The company A1: CN=LIVRARIA TESTE LTDA:11222333000181, serial 0A1B2C, other-name 2.16.76.1.3.3.
     QString empresa();
     QString caPem() const { return pasta() + QStringLiteral("ca.pem"); }
+    // Verifies the signature of the element (infNFe, infEvento ...) in the document's
+    // bytes with the xmlsec1 command against the test CA: empty when it verifies,
+    // else the command's error.
+    QString xmlsec1Verificar(const QByteArray& documento, const char* elemento = "infNFe");
 
 private:
     void openssl(const QStringList& args);

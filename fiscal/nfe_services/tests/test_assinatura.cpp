@@ -1,6 +1,7 @@
 // Tests of signing a written NF-e with a certificate the test makes: verified in
 // process and by the xmlsec1 command, accepted by the schema, broken by one changed
-// byte; line breaks and re-signing keep it valid; the declaration is kept.
+// byte; line breaks and re-signing keep it valid; the declaration is kept; a
+// cancellation event and a voiding request signed by their own elements.
 #include "certificadosdeteste.h"
 #include "documentonfe.h"
 #include "fiscal/nfe_model/envdfeexception.h"
@@ -11,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QProcess>
 
 #include <memory>
 
@@ -51,29 +50,21 @@ protected:
     QString Assinar(const QString& xml) { return ssl.Assinar(xml, QStringLiteral("NFe"), QStringLiteral("infNFe")); }
 
     // Both the in-process check and the xmlsec1 command against the test CA.
-    ::testing::AssertionResult Confere(const QString& assinado)
+    ::testing::AssertionResult Confere(const QString& assinado, const char* elemento = "infNFe")
     {
         QString msg;
         const bool emProcesso = ssl.VerificarAssinatura(assinado, msg);
-        const QString arquivo = certs->pasta() + "assinado.xml";
-        QFile f(arquivo);
-        f.open(QIODevice::WriteOnly);
-        f.write(DeclaraUTF8(assinado) ? assinado.toLatin1() : assinado.toUtf8());
-        f.close();
-        QProcess p;
-        p.start(QStringLiteral("xmlsec1"), {"--verify", "--trusted-pem", certs->caPem(), "--id-attr:Id",
-            "http://www.portalfiscal.inf.br/nfe:infNFe", arquivo});
-        p.waitForFinished(30000);
-        const bool comando = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-        if (emProcesso && comando)
+        const QString comando =
+            certs->xmlsec1Verificar(DeclaraUTF8(assinado) ? assinado.toLatin1() : assinado.toUtf8(), elemento);
+        if (emProcesso && comando.isEmpty())
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "em processo: " << emProcesso << " " << msg.toStdString()
-                                             << "; xmlsec1: " << p.readAllStandardError().toStdString();
+                                             << "; xmlsec1: " << comando.toStdString();
     }
 
     static inline std::unique_ptr<CertificadosDeTeste> certs;
     static inline QString empresa, documento, semAssinatura;
-    TDFeSSL ssl;
+    TDFeSSLDoSistema ssl;
 };
 
 TEST_F(Assinatura, DocumentoAssinadoConfereEPassaNoSchema)
@@ -110,7 +101,7 @@ TEST_F(Assinatura, QuebrasDeLinhaEReassinaturaContinuamValidas)
     EXPECT_EQ(reassinado.count(QStringLiteral("<Signature xmlns")), 1);
     EXPECT_TRUE(Confere(reassinado));
 
-    TDFeSSL sha256;
+    TDFeSSLDoSistema sha256;
     sha256.SetArquivoPFX(empresa);
     sha256.SetSenha(CertificadosDeTeste::senha);
     sha256.SSLDgst = dgstSHA256;
@@ -127,7 +118,7 @@ TEST_F(Assinatura, QuebrasDeLinhaEReassinaturaContinuamValidas)
 
 TEST_F(Assinatura, FalhasAntesDeAssinarOuValidar)
 {
-    TDFeSSL semCertificado;
+    TDFeSSLDoSistema semCertificado;
     EXPECT_THROW(semCertificado.Assinar(documento, QStringLiteral("NFe"), QStringLiteral("infNFe")), ENvDFeException);
     try {
         Assinar(QString(semAssinatura).replace(QStringLiteral("</NFe>"), QStringLiteral("</NF>")));
@@ -140,6 +131,45 @@ TEST_F(Assinatura, FalhasAntesDeAssinarOuValidar)
     EXPECT_THROW(ssl.Validar(documento, certs->pasta() + "nao-existe.xsd", msg), ENvDFeException);
     EXPECT_FALSE(ssl.Validar(semAssinatura, kSchemaNFe, msg)); // the schema wants the Signature
     EXPECT_FALSE(msg.isEmpty());
+}
+
+TEST_F(Assinatura, EventoEInutilizacaoAssinadosPeloElementoESeuId)
+{
+    const QString ns = QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/nfe\"");
+    const QString chave = QStringLiteral("35261211222333000181550010000151341562040824");
+    struct Caso {
+        const char* doc;
+        const char* inf;
+        QString id;
+        QString xml;
+        QString schema;
+    };
+    const QString idEvento = u"ID110111" + chave + u"01";
+    const QString idInut = QStringLiteral("ID35261122233300018155001000000001000000010");
+    const Caso casos[] = {
+        {"evento", "infEvento", idEvento,
+            u"<evento" + ns + u" versao=\"1.00\"><infEvento Id=\"" + idEvento + u"\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb>"
+                u"<CNPJ>11222333000181</CNPJ><chNFe>" + chave + u"</chNFe><dhEvento>2026-12-17T10:00:00-03:00</dhEvento>"
+                u"<tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento>"
+                u"<detEvento versao=\"1.00\"><descEvento>Cancelamento</descEvento><nProt>135260000000001</nProt>"
+                u"<xJust>Pedido cancelado pelo cliente da livraria</xJust></detEvento></infEvento></evento>",
+            QStringLiteral(NVX_NFE_SCHEMAS "/eventoCancNFe_v1.00.xsd")},
+        {"inutNFe", "infInut", idInut,
+            u"<inutNFe" + ns + u" versao=\"4.00\"><infInut Id=\"" + idInut + u"\"><tpAmb>2</tpAmb>"
+                u"<xServ>INUTILIZAR</xServ><cUF>35</cUF><ano>26</ano><CNPJ>11222333000181</CNPJ><mod>55</mod>"
+                u"<serie>1</serie><nNFIni>1</nNFIni><nNFFin>10</nNFFin>"
+                u"<xJust>Falha na numeracao do sistema da livraria</xJust></infInut></inutNFe>",
+            QStringLiteral(NVX_NFE_SCHEMAS "/inutNFe_v4.00.xsd")},
+    };
+    for (const Caso& c : casos) {
+        const QString assinado = ssl.Assinar(kDeclaracao + c.xml, QLatin1String(c.doc), QLatin1String(c.inf));
+        EXPECT_TRUE(assinado.contains(u"<Reference URI=\"#" + c.id + u"\">")) << c.inf;
+        // The signature closes the element that holds the signed one.
+        EXPECT_TRUE(assinado.endsWith(u"</Signature></" + QLatin1String(c.doc) + u'>')) << c.inf;
+        EXPECT_TRUE(Confere(assinado, c.inf)) << c.inf;
+        QString msg;
+        EXPECT_TRUE(ssl.Validar(assinado, c.schema, msg)) << c.inf << ": " << msg.toStdString();
+    }
 }
 
 TEST(AcertarXMLAssinado, DeclaracaoCertificadoEBrancos)

@@ -84,7 +84,7 @@ protected:
 
 TEST_F(Certificado, A1DaEmpresaLidoDoArquivo)
 {
-    TDFeSSL ssl;
+    TDFeSSLDoSistema ssl;
     Carregar(ssl, empresa);
     ASSERT_TRUE(ssl.CertificadoLido());
     const TDadosCertificado& d = ssl.DadosCertificado();
@@ -102,7 +102,7 @@ TEST_F(Certificado, A1DaEmpresaLidoDoArquivo)
 
     QFile f(empresa);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    TDFeSSL porDados;
+    TDFeSSLDoSistema porDados;
     porDados.SetDadosPFX(f.readAll());
     porDados.SetSenha(CertificadosDeTeste::senha);
     EXPECT_EQ(porDados.CertCNPJ(), QStringLiteral("11222333000181"));
@@ -111,7 +111,7 @@ TEST_F(Certificado, A1DaEmpresaLidoDoArquivo)
 
 TEST_F(Certificado, CNPJOuCPFDosOutrosNomesQuandoOAssuntoNaoTraz)
 {
-    TDFeSSL ssl;
+    TDFeSSLDoSistema ssl;
     Carregar(ssl, outroNome);
     EXPECT_EQ(ssl.CertCNPJ(), QStringLiteral("44555666000199"));
     EXPECT_EQ(ssl.DadosCertificado().RazaoSocial(), QStringLiteral("LIVRARIA OUTRA LTDA"));
@@ -123,7 +123,7 @@ TEST_F(Certificado, CNPJOuCPFDosOutrosNomesQuandoOAssuntoNaoTraz)
 
 TEST_F(Certificado, FalhasDizemOQueEstaErradoSemMostrarASenha)
 {
-    TDFeSSL ssl;
+    TDFeSSLDoSistema ssl;
     ssl.SetArquivoPFX(empresa);
     ssl.SetSenha("senha-errada-42");
     QString msg = Erro(ssl);
@@ -151,13 +151,13 @@ TEST_F(Certificado, FalhasDizemOQueEstaErradoSemMostrarASenha)
     ssl.SetURLPFX(QStringLiteral("https://exemplo.com.br/cert.pfx"));
     EXPECT_TRUE(Erro(ssl).contains(QStringLiteral("URLPFX")));
 
-    TDFeSSL vazio;
+    TDFeSSLDoSistema vazio;
     EXPECT_EQ(Erro(vazio), QString::fromUtf8("DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !"));
 }
 
 TEST_F(Certificado, NumeroSerieProcuradoNoArquivoDaInstalacao)
 {
-    TDFeSSL ssl;
+    TDFeSSLDoSistema ssl;
     ssl.SetSenha(CertificadosDeTeste::senha);
     ssl.SetNumeroSerie(QStringLiteral(" 0a1b 2c "));
     EXPECT_TRUE(Erro(ssl).contains(QStringLiteral("Certificado/Arquivo")));
@@ -180,7 +180,7 @@ TEST_F(Certificado, NumeroSerieProcuradoNoArquivoDaInstalacao)
     EXPECT_FALSE(ssl.CertificadoLido());
     ssl.SetSenha(CertificadosDeTeste::senha);
 
-    TDFeSSL daCadeia;
+    TDFeSSLDoSistema daCadeia;
     daCadeia.SetSenha(CertificadosDeTeste::senha);
     daCadeia.LerCertificadosStore();
     daCadeia.SetNumeroSerie(daCadeia.ListaCertificados().at(1).NumeroSerie);
@@ -192,7 +192,7 @@ TEST_F(Certificado, NumeroSerieProcuradoNoArquivoDaInstalacao)
 
 TEST_F(Certificado, CNPJDoDocumentoConferidoPelaRaiz)
 {
-    TDFeSSL ssl;
+    TDFeSSLDoSistema ssl;
     Carregar(ssl, empresa);
     EXPECT_NO_THROW(ssl.ValidarCNPJCertificado(QStringLiteral("11.222.333/0001-81")));
     EXPECT_NO_THROW(ssl.ValidarCNPJCertificado(QStringLiteral("11222333000262")));

@@ -22,7 +22,7 @@ TEST(ConfiguracoesNFe, PadroesDaCriacao)
     EXPECT_EQ(c.WebServices().UF(), QStringLiteral("SP"));
     EXPECT_EQ(c.WebServices().UFCodigo(), 35);
     EXPECT_EQ(c.WebServices().Ambiente, taHomologacao);
-    EXPECT_EQ(c.WebServices().TimeOut, 5000);
+    EXPECT_EQ(c.WebServices().TimeOut(), 5000);
     EXPECT_EQ(c.WebServices().Tentativas(), 5);
     EXPECT_EQ(c.WebServices().ResourceName, QStringLiteral("NvNFeServicos"));
     EXPECT_EQ(c.Geral().ModeloDFCodigo(), 55);
@@ -95,6 +95,48 @@ TEST(ConfiguracoesNFe, ConjuntoDeProvedores)
     g.SetSSLHttpLib(httpOpenSSL);
     g.SetSSLXmlSignLib(xsLibXml2);
     EXPECT_EQ(g.SSLLib(), libOpenSSL);
+}
+
+TEST(ConfiguracoesNFe, ConfiguracoesChegamAoSSLDoComponente)
+{
+    // What the settings held before the link is handed over with it.
+    TConfiguracoesNFe c;
+    c.Certificados().ArquivoPFX = QStringLiteral("empresa.pfx");
+    c.Certificados().SetSenha("segredo");
+    c.WebServices().ProxyHost = QStringLiteral("proxy.local");
+    c.WebServices().ProxyPort = QStringLiteral("3128");
+    c.WebServices().SetTimeOut(9000);
+    c.Geral().SetSSLLib(libWinCrypt);
+    TDFeSSL ssl;
+    c.LigarSSL(ssl);
+    EXPECT_EQ(ssl.ArquivoPFX(), QStringLiteral("empresa.pfx"));
+    EXPECT_EQ(ssl.Senha(), QByteArray("segredo"));
+    EXPECT_EQ(ssl.ProxyHost, QStringLiteral("proxy.local"));
+    EXPECT_EQ(ssl.ProxyPort, QStringLiteral("3128"));
+    EXPECT_EQ(ssl.TimeOut, 9000);
+    EXPECT_EQ(ssl.SSLCryptLib(), cryWinCrypt);
+    EXPECT_EQ(ssl.SSLHttpLib(), httpWinHttp);
+    EXPECT_EQ(ssl.SSLXmlSignLib(), xsLibXml2);
+
+    // Then the writers that pass values on reach the component's facade at once.
+    TNvDFe componente;
+    TConfiguracoes& conf = componente.Configuracoes();
+    TDFeSSL& s = componente.SSL();
+    EXPECT_EQ(s.SSLCryptLib(), cryNone);
+    conf.Geral().SetSSLLib(libWinCrypt);
+    conf.Geral().SetSSLXmlSignLib(xsMsXml);
+    EXPECT_EQ(s.SSLCryptLib(), cryWinCrypt);
+    EXPECT_EQ(s.SSLHttpLib(), httpWinHttp);
+    EXPECT_EQ(s.SSLXmlSignLib(), xsMsXml);
+    conf.WebServices().SetTimeOut(12000);
+    EXPECT_EQ(s.TimeOut, 12000);
+    conf.Certificados().SetNumeroSerie(QStringLiteral(" ab 12 cd "));
+    EXPECT_EQ(s.NumeroSerie(), QStringLiteral("AB12CD"));
+    conf.Certificados().SetSenha("outra");
+    EXPECT_EQ(s.Senha(), QByteArray("outra"));
+    // Plain fields are read at the moment of use, not copied.
+    conf.WebServices().ProxyHost = QStringLiteral("outro");
+    EXPECT_TRUE(s.ProxyHost.isEmpty());
 }
 
 TEST(ConfiguracoesNFe, SenhaGuardadaTransformada)

@@ -2,6 +2,7 @@
 // the built-in one, the services file beside the program and its address checks,
 // the schema file search and the whole-file saving of XML.
 #include "fiscal/nfe_model/envdfeexception.h"
+#include "mensagemerro.h"
 #include "fiscal/nfe_services/tabelaservicos.h"
 #include "fiscal/nfe_services/tnvdfe.h"
 #include "platform/base/installsettings.h"
@@ -29,16 +30,6 @@ public:
         return servico == QLatin1String("NfeStatusServico") ? QStringLiteral("consStatServ") : QString();
     }
 };
-
-QString Mensagem(const std::function<void()>& acao)
-{
-    try {
-        acao();
-    } catch (const ENvDFeException& e) {
-        return e.mensagem();
-    }
-    return QString();
-}
 
 void EscreverArquivo(const QString& caminho, const QByteArray& conteudo)
 {
@@ -119,7 +110,7 @@ TEST_F(LookupTabelaPequena, VersaoDoSchemaPresentePrevalece)
 TEST_F(LookupTabelaPequena, ErrosNomeiamSessaoEArquivo)
 {
     auto erro = [&](const char* modelo, const char* uf) {
-        return Mensagem([&] {
+        return MensagemDeErro([&] {
             dfe.LerURLDeParams(QLatin1String(modelo), QLatin1String(uf), taHomologacao, QStringLiteral("NfeStatusServico"), 4.00);
         });
     };
@@ -200,7 +191,7 @@ protected:
         dfe.Configuracoes().Arquivos().SetIniServicos(arquivo);
         QStringList logs;
         dfe.OnGerarLog = [&](const QString& m, bool&) { logs.append(m); };
-        const QString erro = Mensagem([&] {
+        const QString erro = MensagemDeErro([&] {
             const QString u = dfe.LerURLDeParams(QStringLiteral("NFe"), QStringLiteral("SP"), taHomologacao,
                                                  QStringLiteral("NfeStatusServico"), 4.00);
             if (url)
@@ -247,7 +238,7 @@ TEST(SchemasDoComponente, LocalizaSemCaixaEPelaVersao)
     QTemporaryDir pasta;
     TNvDFe dfe;
     dfe.Configuracoes().Arquivos().SetPathSchemas(pasta.path());
-    EXPECT_EQ(Mensagem([&] { double v = 4; dfe.LocalizarArquivoSchema(QStringLiteral("nfe"), v); }),
+    EXPECT_EQ(MensagemDeErro([&] { double v = 4; dfe.LocalizarArquivoSchema(QStringLiteral("nfe"), v); }),
               QString::fromUtf8("Nenhum arquivo de Schema encontrado na pasta: \r\n") + pasta.path() + u'/');
     for (const char* nome : {"nfe_v4.00.xsd", "ev_v2.00.xsd", "ev_v3.10.xsd", "leiaute.txt"})
         EscreverArquivo(pasta.filePath(QLatin1String(nome)), "<x/>");
@@ -290,10 +281,10 @@ TEST(GravarXML, ArquivoInteiroComDeclaracaoNaPastaDeDocumentos)
     EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("outra/sub/b.xml"))));
     EXPECT_EQ(QDir(pasta.filePath(QStringLiteral("outra/sub"))).entryList(QDir::Files), QStringList{QStringLiteral("b.xml")});
 
-    EXPECT_EQ(Mensagem([&] { dfe.Gravar(QString(), QStringLiteral("<a/>")); }),
+    EXPECT_EQ(MensagemDeErro([&] { dfe.Gravar(QString(), QStringLiteral("<a/>")); }),
               QString::fromUtf8("Erro ao salvar.\r\nNome de arquivo não informado"));
     EscreverArquivo(pasta.filePath(QStringLiteral("arquivo")), "x");
-    EXPECT_TRUE(Mensagem([&] { dfe.Gravar(pasta.filePath(QStringLiteral("arquivo/c.xml")), QStringLiteral("<a/>")); })
+    EXPECT_TRUE(MensagemDeErro([&] { dfe.Gravar(pasta.filePath(QStringLiteral("arquivo/c.xml")), QStringLiteral("<a/>")); })
                     .startsWith(QString::fromUtf8("Erro ao salvar.\r\n")));
 }
 

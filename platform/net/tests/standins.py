@@ -12,7 +12,15 @@
       then refused); every message accepted is
       written to OUT as N.eml with N.env (sender and recipients, one a line).
   standins.py http CERTS CERT
-      HTTPS routes /ok, /stall, /big, /redir-http, /redir-other, /redir-same.
+      HTTPS routes /ok, /stall, /big, /redir-http, /redir-other, /redir-same,
+      and the postal-code service /cep/DIGITS/json: 01001000 a full answer,
+      02002000 only some keys, 03003000 malformed JSON, 04004000 an unknown
+      state, 05005000 an answer after 5 s, any other code 404.
+  standins.py soap CERTS CLIENTCA TLS
+      HTTPS that requires a client certificate signed by CLIENTCA; TLS is "tls12"
+      (1.2 or later) or "tls11" (only 1.1). A POST to /NNN answers status NNN with
+      the request's Content-Type, SOAPAction, Accept-Charset and Authorization
+      headers, the client's common name and the body; /lento answers after 1.5 s.
 
   standins.py parse FILE
       prints a message written by the SMTP sink as JSON: decoded headers, the
@@ -193,8 +201,28 @@ def http(certdir, cert):
                 self.reply(302, headers=[("Location", "https://localhost:%d/ok" % port)])
             elif self.path == "/redir-same":
                 self.reply(301, headers=[("Location", "/ok")])
+            elif self.path.startswith("/cep/"):
+                self.cep(self.path.split("/")[2])
             else:
                 self.reply(404)
+
+        def cep(self, code):
+            import json
+            full = {"cep": "01001-000", "logradouro": "Praça da Sé", "complemento": "lado ímpar",
+                    "bairro": "Sé", "localidade": "São Paulo", "uf": "SP", "ibge": "3550308", "ddd": "11"}
+            answers = {
+                "01001000": json.dumps(full).encode(),
+                "02002000": json.dumps({"localidade": "São Paulo", "uf": "SP", "ibge": "3550308"}).encode(),
+                "03003000": b'{"logradouro": "Rua',
+                "04004000": json.dumps(dict(full, uf="XX")).encode(),
+                "05005000": json.dumps(full).encode(),
+            }
+            if code not in answers:
+                self.reply(404)
+                return
+            if code == "05005000":
+                time.sleep(5)
+            self.reply(200, answers[code], headers=[("Content-Type", "application/json; charset=utf-8")])
 
         def do_POST(self):
             n = int(self.headers.get("Content-Length", "0"))
@@ -203,6 +231,47 @@ def http(certdir, cert):
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     ctx = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     ctx.load_cert_chain(os.path.join(certdir, cert + ".pem"), os.path.join(certdir, cert + ".key"))
+    server.socket = ctx.wrap_socket(server.socket, server_side=True)
+    server.daemon_threads = True
+    announce(server.server_address[1])
+    server.serve_forever()
+
+
+def soap(certdir, clientca, tls):
+    import ssl
+    import time
+    from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+    class Handler(BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
+        def log_message(self, *args):
+            pass
+
+        def do_POST(self):
+            body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+            if self.path == "/lento":
+                time.sleep(1.5)
+            code = int(self.path[1:]) if self.path[1:].isdigit() else 200
+            cn = dict(x[0] for x in self.connection.getpeercert()["subject"]).get("commonName", "")
+            lines = ["%s: %s" % (h, self.headers.get(h, "")) for h in
+                     ("Content-Type", "SOAPAction", "Accept-Charset", "Authorization")]
+            reply = ("\n".join(lines + ["Cliente: " + cn, ""])).encode() + body
+            self.send_response(code)
+            self.send_header("Content-Type", "application/soap+xml; charset=utf-8")
+            self.send_header("Content-Length", str(len(reply)))
+            self.end_headers()
+            self.wfile.write(reply)
+
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    if tls == "tls11":
+        ctx.set_ciphers("DEFAULT:@SECLEVEL=0")
+        ctx.minimum_version = ssl.TLSVersion.TLSv1_1
+        ctx.maximum_version = ssl.TLSVersion.TLSv1_1
+    ctx.load_cert_chain(os.path.join(certdir, "server.pem"), os.path.join(certdir, "server.key"))
+    ctx.verify_mode = ssl.CERT_REQUIRED
+    ctx.load_verify_locations(clientca)
     server.socket = ctx.wrap_socket(server.socket, server_side=True)
     server.daemon_threads = True
     announce(server.server_address[1])
@@ -232,4 +301,4 @@ def parse(path):
 
 if __name__ == "__main__":
     cmd, args = sys.argv[1], sys.argv[2:]
-    {"certs": certs, "ftp": ftp, "smtp": smtp, "http": http, "parse": parse}[cmd](*args)
+    {"certs": certs, "ftp": ftp, "smtp": smtp, "http": http, "soap": soap, "parse": parse}[cmd](*args)

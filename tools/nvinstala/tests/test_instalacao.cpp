@@ -1,3 +1,4 @@
+#include "core/sistema/assinatura.h"
 #include "core/sistema/norvanecfg.h"
 #include "platform/base/installsettings.h"
 #include "platform/db/connection.h"
@@ -66,6 +67,40 @@ TEST(Instalacao, CreatesTheSecretKeyOnceForItsOwnerOnly)
     EXPECT_EQ(chave.size(), 32);
     EXPECT_EQ(chave.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
     EXPECT_NE(roda(), 0); // never replaced
+}
+
+// The publisher's key pair and signatures: the public key printed is the one the
+// installations trust, the secret key file is its owner's alone and never replaced.
+TEST(Instalacao, MakesThePublishersKeysAndSignsFilesUnderTheirPublishedName)
+{
+    QTemporaryDir dir;
+    auto roda = [&](const QStringList& args, QByteArray* saida = nullptr) {
+        QProcess tool;
+        tool.start(QStringLiteral(NVINSTALA_PATH), args);
+        tool.waitForFinished();
+        if (saida)
+            *saida = tool.readAllStandardOutput().trimmed();
+        return tool.exitCode();
+    };
+    const QString chave = dir.filePath(QStringLiteral("publicacao.key"));
+    QByteArray publica;
+    ASSERT_EQ(roda({QStringLiteral("gera-chaves"), QStringLiteral("--chave"), chave}, &publica), 0);
+    EXPECT_EQ(QFileInfo(chave).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
+    EXPECT_NE(roda({QStringLiteral("gera-chaves"), QStringLiteral("--chave"), chave}), 0);
+
+    const QString arquivo = dir.filePath(QStringLiteral("pacote.zip"));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("conteudo");
+    f.close();
+    ASSERT_EQ(roda({QStringLiteral("assina"), QStringLiteral("--chave"), chave, QStringLiteral("--nome"),
+                    QStringLiteral("nvx401.zip"), arquivo}),
+              0);
+    installSettings().set(QStringLiteral("Atualizacao/ChavePublica"), QString::fromLatin1(publica));
+    EXPECT_TRUE(core::VerificaAssinatura(arquivo, QStringLiteral("nvx401.zip")));
+    // Served under another name, the same bytes do not verify.
+    EXPECT_FALSE(core::VerificaAssinatura(arquivo, QStringLiteral("dlls.zip")));
+    installSettings().clear();
 }
 
 TEST(Instalacao, CreatesTheLocalDatabaseOnceAndNothingHalfMade)

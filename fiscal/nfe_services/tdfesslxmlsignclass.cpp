@@ -1,0 +1,32 @@
+#include "fiscal/nfe_services/tdfesslxmlsignclass.h"
+
+#include "fiscal/nfe_model/envdfeexception.h"
+
+namespace nvx::nfe {
+
+namespace {
+
+[[noreturn]] void SemProvedor()
+{
+    throw ENvDFeException(QString::fromUtf8("Biblioteca de assinatura XML não selecionada (SSLXmlSignLib)"));
+}
+
+} // namespace
+
+QByteArray TDFeSSLXmlSignClass::Assinar(const QByteArray&, const QString&, const QString&, const QString&,
+    const QString&, const QString&, const QString&, TSSLDgst, evp_pkey_st*, x509_st*) const
+{
+    SemProvedor();
+}
+
+bool TDFeSSLXmlSignClass::Validar(const QByteArray&, const QString&, QString&) const
+{
+    SemProvedor();
+}
+
+bool TDFeSSLXmlSignClass::VerificarAssinatura(const QByteArray&, QString&, const QString&) const
+{
+    SemProvedor();
+}
+
+} // namespace nvx::nfe

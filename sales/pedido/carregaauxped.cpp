@@ -1,0 +1,261 @@
+#include "sales/pedido/carregaauxped.h"
+#include "core/bib/bib_credito.h"
+#include "core/bib/bib_numeros.h"
+#include "core/bib/bib_produtos.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
+#include "platform/base/utf8.h"
+#include "platform/db/dberror.h"
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+#include "sales/pedido/utilpedidos.h"
+#include "sales/pedido/vinculaitem.h"
+
+#include <initializer_list>
+#include <stdexcept>
+
+namespace nvx::sales {
+
+namespace {
+
+using core::DM;
+using db::DataSet;
+using F = FinalidadeItens;
+
+// The item tables stored items are loaded from.
+const QStringList& tabelasDeItens()
+{
+    static const QStringList t = {QStringLiteral("movcli"), QStringLiteral("movfor"), QStringLiteral("movfil"),
+                                  QStringLiteral("orc"),    QStringLiteral("pedfil"), QStringLiteral("reserva"),
+                                  QStringLiteral("pedfor"), QStringLiteral("lista")};
+    return t;
+}
+
+QString tabelaDeItens(const QString& tabela)
+{
+    const QString t = tabela.trimmed().toLower();
+    if (!tabelasDeItens().contains(t))
+        throw db::DbError(db::DbError::Kind::Other, QStringLiteral("Tabela de itens desconhecida: %1").arg(tabela));
+    return t;
+}
+
+const db::Field* campo(DataSet& ds, const char* nome)
+{
+    return ds.findField(QString::fromLatin1(nome));
+}
+
+QString texto(DataSet& ds, const char* nome)
+{
+    const db::Field* f = campo(ds, nome);
+    return f ? f->asString().trimmed() : QString();
+}
+
+// A stored column into the item; `soNaoNulo`: only a value that is set (a column the
+// rows lack counts as null).
+void copia(DataSet& item, DataSet& linha, const char* nome, bool soNaoNulo = true)
+{
+    const db::Field* f = campo(linha, nome);
+    if (!f || (soNaoNulo && f->isNull()))
+        return;
+    item[QString::fromLatin1(nome)] = f->value();
+}
+
+bool pedidoNaoFaturado(const QString& op)
+{
+    return op == QLatin1String("O") || op == QLatin1String("R") || op == QLatin1String("P") || op == QLatin1String("X");
+}
+
+QString estadoDaParte()
+{
+    if (DM->CF.active() && !DM->CF.isEmpty())
+        return texto(DM->CF, "ESTADO");
+    return {};
+}
+
+QString empresa(const char* coluna)
+{
+    return DM->Empr.active() ? texto(DM->Empr, coluna) : QString();
+}
+
+QString direcaoDaOperacao(const QString& op)
+{
+    return DM->connection().scalar(QStringLiteral("select ES from TPOP where CODIGO=?"), {op}).toString().trimmed();
+}
+
+QString nomeDoTipo(const QString& codigo)
+{
+    const QVariant nome = DM->connection().scalar(QStringLiteral("select NOME from TIPO_PRODUTO where CODIGO=?"),
+                                                  {codigo});
+    return nome.isValid() && !nome.isNull() ? nome.toString() : u8("Tipo de produto não encontrado");
+}
+
+// The stored type of a reloaded invoice item against the product's current one: the
+// user decides which one the item takes; the current one is then written into the
+// stored row.
+QString confirmaTipo(DataSet& linha, const QString& tabela, const QString& nbook, const QString& titulo,
+                     const QString& tipoNota, const QString& tipoCadastro)
+{
+    const QString texto = QStringLiteral("Produto: ") + nbook + QLatin1Char(' ') + titulo + QStringLiteral("\r\r")
+                          + QStringLiteral("Tipo no Cadastro: ") + tipoCadastro + QStringLiteral(" - ")
+                          + nomeDoTipo(tipoCadastro) + QStringLiteral("\r\r") + QStringLiteral("Tipo na Nota Fiscal: ")
+                          + tipoNota + QStringLiteral(" - ") + nomeDoTipo(tipoNota) + QStringLiteral("\r\r")
+                          + QStringLiteral("Atualizar o Tipo de produto na Nota?");
+    if (nvx::ui::ui().message(u8("Divergência de Tipo de Produto!"), texto, nvx::ui::Icon::Question,
+                              nvx::ui::Yes | nvx::ui::No)
+        != nvx::ui::Yes)
+        return tipoNota;
+    db::Query q(&DM->connection());
+    q.setSql(QStringLiteral("update ") + tabelaDeItens(tabela) + QStringLiteral(" set tpprod=:tp where nreg=:nreg"));
+    q.setParam(QStringLiteral("tp"), tipoCadastro);
+    q.setParam(QStringLiteral("nreg"), linha[QStringLiteral("NREG")].asInteger());
+    q.execSql();
+    return tipoCadastro;
+}
+
+void zeraImpostos(DataSet& item)
+{
+    for (const char* c : {"BASEICMS", "ALIQICMS", "VICMS", "BASEICMSST", "ALIQICMSST", "VST", "BASEIPI", "ALIQIPI",
+                          "VIPI", "PIS", "VPIS", "COFINS", "VCOFINS", "MVA"})
+        item[QString::fromLatin1(c)] = 0.0;
+}
+
+// The earlier document, movement costs and the fiscal data the purpose keeps.
+void detalhesDoMovimento(DataSet& item, DataSet& linha, DataSet& tipo, FinalidadeItens fin, const QString& tabela,
+                         bool importacao)
+{
+    const db::Field* nregAnt = campo(linha, "NREGANT");
+    if (nregAnt && nregAnt->asInteger() > 0) {
+        try {
+            const db::Field* nfAnt = campo(linha, "NF_ANT");
+            item[QStringLiteral("TITULO")] = Bib::ComplementaDescricao(
+                item[QStringLiteral("TITULO")].asString(), tabela, texto(linha, "OPANT"),
+                nfAnt && nfAnt->asInteger() > 0 ? nfAnt->asString() : QString(), nregAnt->asInteger());
+        } catch (const std::invalid_argument&) {
+            // rows from a file: the description stays as the product gives it
+        }
+    }
+    copia(item, linha, "PRCUSTO", false);
+    for (const char* c : {"VFRETE", "VSEG", "VOUTRO", "NREGANT", "NF_ANT", "OPANT"})
+        copia(item, linha, c);
+    if (fin == F::NFeSubst) {
+        const auto doTipo = [&](const char* coluna, const char* colunaTipo) {
+            const db::Field* f = campo(linha, coluna);
+            item[QString::fromLatin1(coluna)] = f && !f->isNull() ? f->value() : tipo[QString::fromLatin1(colunaTipo)].value();
+        };
+        doTipo("UN", "UN");
+        doTipo("NCM", "CLASSFISC");
+        doTipo("ORIG", "ORIGEM");
+        const QString uf = estadoDaParte();
+        item[QStringLiteral("CFOP")] = uf.isEmpty() || uf == empresa("ESTADO") ? QStringLiteral("5929")
+                                                                               : QStringLiteral("6929");
+        item[QStringLiteral("CST")] = AjustaCSTRegime(texto(linha, "CST"));
+        for (const char* c : {"CSTIPI", "CSTPIS", "CSTCOFINS"})
+            copia(item, linha, c, false);
+        zeraImpostos(item);
+    }
+    if (fin == F::TrocaNF || fin == F::NFPosImportacao || fin == F::EstornaNFe || importacao) {
+        for (const char* c : {"NCM", "CFOP", "UN"})
+            copia(item, linha, c, false);
+        item[QStringLiteral("CST")] = AjustaCSTRegime(texto(linha, "CST"));
+        for (const char* c : {"BASEICMS", "ALIQICMS", "VICMS", "CSTIPI", "BASEIPI", "ALIQIPI", "VIPI", "ALIQICMSST",
+                              "BASEICMSST", "VST", "VFRETE", "VSEG", "VOUTRO", "PIS", "VPIS", "COFINS", "VCOFINS"})
+            copia(item, linha, c);
+        copia(item, linha, "CSTPIS", false);
+        copia(item, linha, "CSTCOFINS", false);
+    }
+}
+
+} // namespace
+
+void CarregaAuxPed(const QString& op, const QString& st, const OrigemItens& origem, FinalidadeItens fin,
+                   const QString& tabelaArg)
+{
+    db::Query propria(&DM->connection());
+    db::Query* linhas = origem.consulta;
+    if (!linhas) {
+        propria.setSql(QStringLiteral("select * from ") + tabelaDeItens(origem.tabela)
+                       + QStringLiteral(" where nped=:nped order by nreg"));
+        propria.setParam(QStringLiteral("nped"), origem.nped);
+        linhas = &propria;
+    }
+    const QString tabela = tabelaArg.isEmpty() ? origem.tabela : tabelaArg;
+    if (!linhas->active())
+        linhas->open();
+
+    const bool novasLinhas = fin == F::Copia || fin == F::Lista;
+    const bool movimento = !pedidoNaoFaturado(op) && fin != F::Lista;
+    const bool importacao = movimento && estadoDaParte() == QLatin1String("EX")
+                            && direcaoDaOperacao(op) == QLatin1String("E");
+    DataSet& item = DM->AuxPed;
+    if (!item.active())
+        DM->AuxPed.createDataSet();
+    db::Table& tipo = DM->Tipo_Produto;
+    if (!tipo.active())
+        tipo.open();
+    db::Query lv(&DM->connection());
+    lv.setSql(QStringLiteral("select * from livros where nbook=:nbook"));
+
+    for (linhas->first(); !linhas->eof(); linhas->next()) {
+        DataSet& linha = *linhas;
+        const QString nbook = linha[QStringLiteral("NBOOK")].asString();
+        lv.close();
+        lv.setParam(QStringLiteral("nbook"), nbook);
+        lv.open();
+        item.append();
+        try {
+            if (!novasLinhas) {
+                item[QStringLiteral("NPED")] = linha[QStringLiteral("NPED")].value();
+                item[QStringLiteral("NREG")] = linha[QStringLiteral("NREG")].value();
+            }
+            item[QStringLiteral("NBOOK")] = nbook;
+            const int qtde = linha[QStringLiteral("QTDE")].asInteger();
+            item[QStringLiteral("QTDE")] = fin == F::EstornaNFe ? -qtde : qtde;
+            item[QStringLiteral("DI")] = linha[QStringLiteral("DI")].value();
+            item[QStringLiteral("ST")] = st;
+            const QString titulo =
+                Bib::MontaDescricao(texto(lv, "AUTHOR"), texto(lv, "TITLE"), texto(lv, "EDITION"), texto(lv, "ANO"));
+            item[QStringLiteral("TITULO")] = titulo;
+            if (!texto(lv, "ISBN1").isEmpty())
+                item[QStringLiteral("ISBN")] = texto(lv, "ISBN1");
+            item[QStringLiteral("SHORTN")] = linha[QStringLiteral("SHORTN")].value();
+            const QString filial = linha[QStringLiteral("FILIAL")].asString().trimmed();
+            item[QStringLiteral("FILIAL")] = !filial.isEmpty() && fin != F::Lista ? filial : core::principal().vFilial;
+            const double prLista = linha[QStringLiteral("PRLISTA")].asFloat();
+            const double prUnit = linha[QStringLiteral("PRUNIT")].asFloat();
+            item[QStringLiteral("PRLISTA")] = prLista;
+            item[QStringLiteral("PRUNIT")] = prUnit;
+            if (fin == F::Lista) {
+                if (prLista == 0)
+                    throw db::DbError(db::DbError::Kind::Other,
+                                      u8("O produto %1 da lista está sem preço de lista.").arg(nbook));
+                item[QStringLiteral("DESCONTO")] = (prLista - prUnit) / prLista * 100;
+            } else {
+                copia(item, linha, "DESCONTO", false);
+            }
+            QString tp = texto(linha, "TPPROD");
+            const QString tpCadastro = texto(lv, "TPPROD");
+            if ((fin == F::NaoAutorizada || fin == F::EstornaNFe) && !tp.isEmpty() && !tpCadastro.isEmpty()
+                && tp != tpCadastro)
+                tp = confirmaTipo(linha, tabela, nbook, titulo, tp, tpCadastro);
+            if (tp.isEmpty())
+                tp = tpCadastro;
+            tipo.locate(QStringLiteral("CODIGO"), tp);
+            item[QStringLiteral("TPPROD")] = tp;
+            item[QStringLiteral("VALOR")] = Bib::Arredonda(-2, item[QStringLiteral("QTDE")].asInteger() * prUnit);
+            if (movimento)
+                detalhesDoMovimento(item, linha, tipo, fin, tabela, importacao);
+            item.post();
+        } catch (...) {
+            item.cancel();
+            throw;
+        }
+        SomaItemAuxCtr();
+    }
+    if (!origem.consulta)
+        propria.close();
+    else
+        linhas->close();
+    item.first();
+}
+
+} // namespace nvx::sales
