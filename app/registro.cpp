@@ -79,6 +79,10 @@ void registraServicos()
     core::servicosTelas().MostrarEstFFExt = [](const QString& isbn) {
         return exchange::FrmSincAPI ? exchange::FrmSincAPI->MostrarEstFFExt(isbn) : QString();
     };
+    core::servicosTelas().PublicaArquivo = [](const QString& perfil, const QString& local, const QString& remoto) {
+        exchange::TFrmFtp ftp;
+        return ftp.Publicar(perfil, local, remoto);
+    };
     core::registraComando(QStringLiteral("BtnCadLvClick"), [] {
         catalog::TFrmCadLv f;
         f.showModal();

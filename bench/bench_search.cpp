@@ -99,6 +99,7 @@ public:
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString existingFolder(const QString&, const QString&) override { return {}; }
     QString choosePrinter(const QString&, const QString&, int*) override { return {}; }
+    QString chooseColor(const QString&, const QString&) override { return {}; }
 };
 
 struct Busca {

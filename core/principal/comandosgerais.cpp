@@ -3,6 +3,7 @@
 #include "core/admin/direitos.h"
 #include "core/admin/tfrmaltsen.h"
 #include "core/admin/tfrmdirus.h"
+#include "core/admin/tfrmempr.h"
 #include "core/forms/telas.h"
 #include "core/principal/comandos.h"
 #include "core/principal/menuprincipal.h"
@@ -205,6 +206,12 @@ void registraComandosGerais()
     for (const auto& c : comandos)
         registraComando(QString::fromLatin1(c.nome), c.f);
     registraTela(QStringLiteral("TFrmAltSen"), [](const PresetTela&) { TFrmAltSen::Executa(); });
+    registraTela(QStringLiteral("TFrmEmpr"), [](const PresetTela& preset) {
+        TFrmEmpr f;
+        f.AplicaPreset(preset);
+        f.showModal();
+    });
+    principal().abreParametrosEstacao = [] { TFrmEmpr::AbreDadosEssenciais(); };
     registraTela(QStringLiteral("TFrmSobre"), [](const PresetTela&) {
         TFrmSobre f;
         f.showModal();

@@ -12,7 +12,26 @@ Reinicio& seam()
     static Reinicio r;
     return r;
 }
+Reinicio& fim()
+{
+    static Reinicio r;
+    return r;
+}
 } // namespace
+
+void defineEncerramento(Reinicio r)
+{
+    fim() = std::move(r);
+}
+
+void EncerraPrograma()
+{
+    if (fim()) {
+        fim()();
+        return;
+    }
+    QCoreApplication::quit();
+}
 
 void defineReinicio(Reinicio r)
 {

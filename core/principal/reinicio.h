@@ -16,4 +16,9 @@ void ReiniciaPrograma(const QString& texto);
 using Reinicio = std::function<void()>;
 void defineReinicio(Reinicio r);
 
+// The end of the program asked by a screen (the event loop is told to quit); tests
+// record it instead, and none puts the real end back.
+void EncerraPrograma();
+void defineEncerramento(Reinicio r);
+
 } // namespace nvx::core

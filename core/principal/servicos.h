@@ -58,6 +58,11 @@ struct ServicosTelas {
     // the emission form of its fiscal component ("Normal", "SVC-AN", "SVC-RS").
     std::function<bool(const QString& tpnf)> StatusServicoNFe = [](const QString&) { return true; };
     std::function<void(const QString& forma)> DefineFormaEmissao = [](const QString&) {};
+    // Replaces the file `remoto` of the folder of the FTP profile `perfil` with the
+    // local file `local`: 1 done, 0 the transfer failed, -1 no connection (the FTP
+    // service has said so itself).
+    std::function<int(const QString& perfil, const QString& local, const QString& remoto)> PublicaArquivo =
+        [](const QString&, const QString&, const QString&) { return -1; };
 };
 
 ServicosTelas& servicosTelas();

@@ -123,6 +123,10 @@ TFrmPrincipal::TFrmPrincipal(TFrmLogo* splash) : splash_(splash)
     p.mostraUsuario = [this](const QString& u) { painel_[1]->setText(u); };
     menu_ = std::make_unique<MenuPrincipal>(*this);
     p.constroiMenu = [this] { menu_->constroi(); };
+    p.aplicaJanela = [this](const QString& caption) {
+        setWindowTitle(caption);
+        AplicaFundo();
+    };
     RegistraComandosJanela();
 }
 
@@ -130,6 +134,7 @@ TFrmPrincipal::~TFrmPrincipal()
 {
     principal().mostraUsuario = nullptr;
     principal().constroiMenu = nullptr;
+    principal().aplicaJanela = nullptr;
     registraComando(QStringLiteral("BtnSairClick"), nullptr);
 }
 

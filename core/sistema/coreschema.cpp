@@ -106,7 +106,7 @@ void registerSchema(db::Schema& schema)
         .text("FILIAL", 3)
         .text("CERTIFICADODIGITAL", 60)
         .text("CFUNDO", 30)
-        .text("CSC", 60)
+        .text("CSC", 255) // stored protected, never in clear
         .date("DTESPHERA")
         .date("DTSPREMIUM")
         .boolean("ESPHERA")

@@ -53,6 +53,9 @@ public:
     std::function<void()> constroiMenu;
     // The parameter screen in its workstation-only mode, for a workstation not yet set up.
     std::function<void()> abreParametrosEstacao;
+    // The main window takes the caption given and its background colour and picture
+    // from vCFundo and vIFundo (after the workstation's parameters are saved).
+    std::function<void(const QString& caption)> aplicaJanela;
 
     // Decides the database of this program folder, opens the connection, fixes the
     // dialect and creates the data module. False after a message: the program ends.

@@ -215,6 +215,19 @@ bool TFrmFtp::Excluir(const QString& Arquivo)
     return NomeSimples(Arquivo) && ftp_.exclui(Arquivo);
 }
 
+int TFrmFtp::Publicar(const QString& Operacao, const QString& Local, const QString& Remoto)
+{
+    if (!Conectar(Operacao))
+        return -1;
+    bool ok = false;
+    if (NomeSimples(Remoto)) {
+        ftp_.exclui(Remoto); // absent the first time
+        ok = ftp_.envia(Local, Remoto, false);
+    }
+    Desconectar();
+    return ok ? 1 : 0;
+}
+
 bool TFrmFtp::Descompactar(const QString& DirLocal, const QString& Arquivo)
 {
     if (NomeSimples(Arquivo) && archive::ArquivoZip::descompacta(QDir(DirLocal).filePath(Arquivo), DirLocal))

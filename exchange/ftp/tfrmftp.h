@@ -38,6 +38,10 @@ public:
     bool Baixar(const QString& DirLocal, const QString& Arquivo) override;
     bool Subir(const QString& DirLocal, const QString& Arquivo);
     bool Excluir(const QString& Arquivo);
+    // Connects with the profile of `Operacao`, replaces the remote `Remoto` with the
+    // local file `Local` and disconnects: 1 done, 0 the transfer failed, -1 no
+    // connection (already reported by Conectar).
+    int Publicar(const QString& Operacao, const QString& Local, const QString& Remoto);
     bool Descompactar(const QString& DirLocal, const QString& Arquivo);
     // −1 file not obtained or not read, 0 the loaded tables are current, 1 or 2 an
     // update is due ("IBPT/CEST": 2 when the IBPT date differs, 1 when only CEST;

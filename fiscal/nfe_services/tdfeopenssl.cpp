@@ -227,8 +227,14 @@ void TDFeOpenSSL::LerCertificadosStore(const QByteArray& senha)
     lista_.clear();
     QString arquivo;
     const QByteArray store = LerStore(arquivo);
+    LerCertificadosDeDadosPFX(store, senha, arquivo);
+}
+
+void TDFeOpenSSL::LerCertificadosDeDadosPFX(const QByteArray& pfx, const QByteArray& senha, const QString& origem)
+{
+    lista_.clear();
     Pkcs12Aberto aberto;
-    Abrir(store, senha, arquivo, aberto);
+    Abrir(pfx, senha, origem, aberto);
     lista_.emplace_back();
     LerDados(aberto.certificado, lista_.back());
     for (int i = 0; aberto.cadeia && i < sk_X509_num(aberto.cadeia); ++i) {

@@ -11,6 +11,8 @@ public:
     void CarregarCertificadoDeDadosPFX(const QByteArray& pfx, const QByteArray& senha, const QString& origem) override;
     void CarregarCertificadoDeNumeroSerie(const QString& numeroSerie, const QByteArray& senha) override;
     void LerCertificadosStore(const QByteArray& senha) override;
+    // The same list from the bytes of a PKCS#12 file (a file being chosen as the store).
+    void LerCertificadosDeDadosPFX(const QByteArray& pfx, const QByteArray& senha, const QString& origem);
     void DescarregarCertificado() override;
 
     x509_st* Certificado() const override { return certificado_; }

@@ -29,6 +29,17 @@ void InstallSettings::set(const QString& key, const QVariant& value)
     values_.insert(key, value.toString());
 }
 
+bool InstallSettings::store(const QString& key, const QString& value)
+{
+    set(key, value);
+    if (file_.isEmpty())
+        return true;
+    QSettings ini(file_, QSettings::IniFormat);
+    ini.setValue(key, value);
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}
+
 void InstallSettings::clear()
 {
     values_.clear();

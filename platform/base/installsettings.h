@@ -17,6 +17,9 @@ public:
     void load(const QString& folder);
     // Settings given in code (tests, the installation tool) without a file.
     void set(const QString& key, const QVariant& value);
+    // Sets the value and writes it into the loaded `nvx.ini` (when one was loaded);
+    // false when the file could not be written.
+    bool store(const QString& key, const QString& value);
     void clear();
 
     QString value(const QString& key, const QString& defaultValue = QString()) const;

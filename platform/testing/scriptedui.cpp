@@ -209,6 +209,11 @@ QString ScriptedUi::existingFolder(const QString& caption, const QString& folder
         {QStringLiteral("folder"), caption, folder, Icon::None, nvx::ui::NoButton, {}});
 }
 
+QString ScriptedUi::chooseColor(const QString& caption, const QString& current)
+{
+    return nextFile({QStringLiteral("color"), caption, {}, Icon::None, nvx::ui::NoButton, current});
+}
+
 QString ScriptedUi::choosePrinter(const QString& caption, const QString& current, int* copies)
 {
     messages_.push_back(

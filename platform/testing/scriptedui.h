@@ -16,7 +16,7 @@ namespace nvx::testing {
 class ScriptedUi : public nvx::ui::Ui {
 public:
     struct Message {
-        // "message", "input", "open", "save", "folder", "printer" or "modal".
+        // "message", "input", "open", "save", "folder", "printer", "color" or "modal".
         QString kind;
         QString caption;
         // The message or prompt; the start folder of a file choice; the object name
@@ -36,7 +36,7 @@ public:
     void answer(nvx::ui::Button button);
     void answerInput(const QString& value);
     void cancelInput();
-    // Queues the file or folder chosen next; an empty text cancels.
+    // Queues the file or folder (or colour) chosen next; an empty text cancels.
     void answerFile(const QString& path);
     // Queues the printer chosen next, with the copies asked; an empty text cancels.
     void answerPrinter(const QString& name, int copies = 1);
@@ -65,6 +65,8 @@ public:
                          const QString& filter) override;
     QString existingFolder(const QString& caption, const QString& folder) override;
     QString choosePrinter(const QString& caption, const QString& current, int* copies = nullptr) override;
+    // Takes the next answer of answerFile (a colour name; empty cancels), recorded as "color".
+    QString chooseColor(const QString& caption, const QString& current) override;
 
 private:
     QString nextFile(const Message& m);

@@ -53,6 +53,9 @@ public:
     // The name of the printer chosen, starting from `current`; empty when cancelled.
     // With `copies`, the dialog also asks the number of copies, starting from *copies.
     virtual QString choosePrinter(const QString& caption, const QString& current, int* copies = nullptr) = 0;
+    // A colour chosen starting from `current` (a colour name, "#rrggbb"); the chosen
+    // colour's name, or an empty text when cancelled.
+    virtual QString chooseColor(const QString& caption, const QString& current) = 0;
 };
 
 // The current Ui: the one given to setUi, or the program's WidgetUi.

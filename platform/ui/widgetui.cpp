@@ -1,6 +1,7 @@
 #include "platform/ui/widgetui.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -182,6 +183,12 @@ QString WidgetUi::saveFileName(const QString& caption, const QString& folder,
 QString WidgetUi::existingFolder(const QString& caption, const QString& folder)
 {
     return fileDialog(caption, folder, {}, QFileDialog::AcceptOpen, QFileDialog::Directory);
+}
+
+QString WidgetUi::chooseColor(const QString& caption, const QString& current)
+{
+    const QColor cor = QColorDialog::getColor(QColor(current), dialogParent(), caption);
+    return cor.isValid() ? cor.name() : QString();
 }
 
 QString WidgetUi::choosePrinter(const QString& caption, const QString& current, int* copies)

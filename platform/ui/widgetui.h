@@ -21,6 +21,7 @@ public:
                          const QString& filter) override;
     QString existingFolder(const QString& caption, const QString& folder) override;
     QString choosePrinter(const QString& caption, const QString& current, int* copies = nullptr) override;
+    QString chooseColor(const QString& caption, const QString& current) override;
 
     // Where the names of the installed printers come from. The printing library sets
     // it at start-up; until then there is nothing to choose from and choosePrinter
