@@ -6,6 +6,7 @@
 #include "catalog/tfrmcadlv.h"
 #include "catalog/tfrmimpaut.h"
 #include "consignment/consignmentschema.h"
+#include "consignment/tfrmlista.h"
 #include "core/principal/comandos.h"
 #include "core/principal/comandoscadastros.h"
 #include "core/principal/comandosfiscais.h"
@@ -74,6 +75,7 @@ void registraServicos()
     core::registraComandosFiscais();
     parties::registraTelas();
     shipping::registraTelas();
+    consignment::registraTelas();
     catalog::registraTelas();
     sales::registraTelas();
     core::servicosTelas().MostrarEstFFExt = [](const QString& isbn) {
