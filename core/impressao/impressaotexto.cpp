@@ -1,7 +1,7 @@
 #include "core/impressao/impressaotexto.h"
 #include "core/bib/bib_estoque.h"
 #include "core/bib/bib_textos.h"
-#include "core/impressao/formatotexto.h"
+#include "core/bib/bib_formato.h"
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"

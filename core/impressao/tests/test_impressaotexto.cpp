@@ -1,5 +1,5 @@
 #include "core/bib/bib_lookups.h"
-#include "core/impressao/formatotexto.h"
+#include "core/bib/bib_formato.h"
 #include "core/impressao/impressaotexto.h"
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/principal.h"

@@ -1,4 +1,4 @@
-#include "core/impressao/formatotexto.h"
+#include "core/bib/bib_formato.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,8 +1,9 @@
 #pragma once
 #include <QString>
 
-// The formatter of the text-mode documents: printf-like widths and the number
-// patterns of the printed pages, in Brazilian form (decimal comma, thousands point).
+// Shared routine unit Bib, theme "formats": printf-like widths and the number
+// patterns of printed texts and report columns, in Brazilian form (decimal comma,
+// thousands point).
 namespace Bib {
 
 // "%-7s": the text with spaces after it up to 7 columns; "%9s": spaces in front of
