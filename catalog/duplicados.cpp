@@ -56,7 +56,8 @@ std::vector<ParDuplicado> ParesAutomaticos(const std::vector<ProdutoDuplicado>& 
 {
     std::vector<ParDuplicado> pares;
     const ProdutoDuplicado* ref = nullptr;
-    for (const ProdutoDuplicado& p : lista) {
+    for (int linha = 0; linha < int(lista.size()); ++linha) {
+        const ProdutoDuplicado& p = lista[size_t(linha)];
         if (!ref || ref->isbn.trimmed() != p.isbn.trimmed()) {
             ref = &p;
             continue;
@@ -69,9 +70,9 @@ std::vector<ParDuplicado> ParesAutomaticos(const std::vector<ProdutoDuplicado>& 
         else
             ficaRef = ref->dtcad > p.dtcad;
         if (ficaRef) {
-            pares.push_back({p, *ref});
+            pares.push_back({p, *ref, linha});
         } else {
-            pares.push_back({*ref, p});
+            pares.push_back({*ref, p, linha});
             ref = &p;
         }
     }

@@ -37,6 +37,7 @@ struct ProdutoDuplicado {
 // equal dates the row further down; the kept row is compared with the next one.
 struct ParDuplicado {
     ProdutoDuplicado excluido, mantido;
+    int linha = 0; // the list row (0-based) whose comparison made the pair
 };
 std::vector<ParDuplicado> ParesAutomaticos(const std::vector<ProdutoDuplicado>& lista);
 

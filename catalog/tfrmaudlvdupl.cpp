@@ -248,7 +248,7 @@ void TFrmAudLvDupl::BtnImpClick()
             janela->lbl1->setText(QStringLiteral("Produtos: ") + p.excluido.nbook + QStringLiteral(" > ") + p.mantido.nbook);
             janela->Repinta();
             JuntarEExcluir(p.excluido.nbook, p.mantido.nbook, p.excluido.dados, &*janela);
-            Barra1->setValue(Barra1->value() + 1);
+            Barra1->setValue(p.linha + 1);
         }
         Barra1->setValue(Barra1->maximum());
         LvDupl.close();

@@ -192,6 +192,30 @@ TEST_P(DuplicadosTest, AuditListsEveryRowOfARepeatedBarcodeWithTheBranchStock)
     EXPECT_FALSE(f.LvDupl[QStringLiteral("DESCRICAO")].asString().isEmpty());
 }
 
+TEST_P(DuplicadosTest, AuditPublisherNameAndReport)
+{
+    produto("ABC001", "978", "2026-01-01");
+    produto("ABC002", "978", "2026-01-02");
+    exec(QStringLiteral("insert into cliforn (codigo, tipo, nome) values ('000010', 'F', 'Editora Atica')"));
+    drv::ScopedUi ui;
+    catalog::TFrmAudLvDupl f;
+    f.show();
+    EXPECT_EQ(f.LblEditora->text(), QStringLiteral("Todas as editoras"));
+    drv::setText(f, QStringLiteral("EdtEdit"), QStringLiteral("00001"));
+    EXPECT_TRUE(f.LblEditora->text().isEmpty());
+    drv::setText(f, QStringLiteral("EdtEdit"), QStringLiteral("000010"));
+    EXPECT_EQ(f.LblEditora->text(), QStringLiteral("Editora Atica"));
+    drv::click(f, QStringLiteral("BtnFiltrar"));
+    QString visto;
+    ui.onModal([&visto](QDialog& d) {
+        visto = d.objectName();
+        return 0;
+    });
+    drv::click(f, QStringLiteral("BtnVis"));
+    EXPECT_EQ(visto, QStringLiteral("FrmPreview"));
+    EXPECT_EQ(f.LvDupl.recNo(), 1);
+}
+
 TEST_P(DuplicadosTest, JoinTwoProposesTheOldestAndClosesAfterTheMerge)
 {
     produto("ABC003", "978", "2026-01-03");
