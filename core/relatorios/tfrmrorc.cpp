@@ -52,6 +52,27 @@ bool TFrmROrc::CriaPDF(const QString& NomeArq)
     return QR.exportPdf(NomeArq);
 }
 
+bool TFrmROrc::PdfDoOrcamento(const QString& NomeArq)
+{
+    db::DataSet& c = DM->AuxCtr;
+    TFrmROrc r;
+    r.titulo = QString::fromUtf8("Orçamento Nº: ") + c[QStringLiteral("NPED")].asString();
+    r.NF.clear();
+    r.DtEmissao = c[QStringLiteral("DTPED")].asDate().toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') +
+                  c[QStringLiteral("HORA")].asString();
+    if (DM->CF.active() && !DM->CF.isEmpty())
+        r.ENDERECO = DM->CF[QStringLiteral("ENDERECO")].asString() + QLatin1Char(' ') + DM->CF[QStringLiteral("NUM")].asString() +
+                     QLatin1Char(' ') + DM->CF[QStringLiteral("BAIRRO")].asString() + QStringLiteral(" - ") +
+                     DM->CF[QStringLiteral("CIDADE")].asString() + QLatin1Char('/') + DM->CF[QStringLiteral("ESTADO")].asString();
+    r.Memo = c[QStringLiteral("OBS")].asString().split(QLatin1Char('\n'));
+    r.Tbruto = mascara("###,##0.00", c[QStringLiteral("TOTALLISTA")].asFloat());
+    r.TNF = mascara("###,##0.00", c[QStringLiteral("VLPED")].asFloat());
+    const double outros = c[QStringLiteral("VLFRETE")].asFloat();
+    if (outros > 0)
+        r.Toutros = mascara("###,##0.00", outros);
+    return r.CriaPDF(NomeArq);
+}
+
 QString TFrmROrc::ArquivoPDF(int numero)
 {
     return principal().Dirdados + QStringLiteral("ORC/ORC") + QString::number(numero) + QStringLiteral(".PDF");

@@ -13,6 +13,9 @@ public:
     // Exports the quote to a PDF file (its folder made when missing); false when the
     // file cannot be written.
     bool CriaPDF(const QString& NomeArq);
+    // The quote of the order-header buffer (AuxCtr, its items in AuxPed, the customer
+    // on CF) as a PDF file: what the quote e-mail attaches.
+    static bool PdfDoOrcamento(const QString& NomeArq);
     // The file the quote e-mail attaches: "ORC/ORC" + number + ".PDF" in the data folder.
     static QString ArquivoPDF(int numero);
 

@@ -15,6 +15,7 @@
 #include "platform/testing/screendriver.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QHash>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -191,6 +192,27 @@ TEST_P(RelatoriosPedido, QuotePdfGoesToTheQuotesFolder)
     EXPECT_TRUE(QFile::exists(arquivo));
     EXPECT_FALSE(r.CriaPDF(dir.path() + QStringLiteral("/ORC/ORC4711.PDF/dentro.pdf")));
     principal().Dirdados = antes;
+
+    // The quote e-mail's PDF from the order-header buffer.
+    nvx::db::DataSet& c = DM->AuxCtr;
+    c.open();
+    c.append();
+    c["NPED"] = 15;
+    c["DTPED"] = QDate(2026, 12, 16);
+    c["HORA"] = QStringLiteral("09:15");
+    c["VLPED"] = 252.5;
+    c["VLFRETE"] = 12.5;
+    c["OBS"] = QStringLiteral("Validade de 10 dias");
+    c.post();
+    const QString pdf = dir.filePath(QStringLiteral("ORC15.PDF"));
+    ASSERT_TRUE(TFrmROrc::PdfDoOrcamento(pdf));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* esperado : {"Orçamento Nº: 15", "16/12/2026 09:15", "Colegio Monte Azul", "DOM CASMURRO 3 Ed 2019",
+                                 "Frete/Outros:", "252,50", "Validade de 10 dias"})
+        EXPECT_TRUE(texto.contains(u8(esperado))) << esperado;
 }
 
 TEST_P(RelatoriosPedido, SupplierOrders)
