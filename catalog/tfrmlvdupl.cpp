@@ -58,6 +58,8 @@ TFrmLvDupl::TFrmLvDupl(QWidget* parent) : TFrmBase(parent), Lv1(&DM->connection(
 {
     setObjectName(QStringLiteral("FrmLvDupl"));
     setWindowTitle(QStringLiteral("Produto Duplicado"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     auto* raiz = new QVBoxLayout(this);
     for (int lado = 1; lado <= 2; ++lado) {
         auto* g = new QGroupBox(lado == 1 ? u8("Código que será EXCLUÍDO") : u8("Código que será MANTIDO"), this);

@@ -32,6 +32,12 @@ QDateTime agora()
     return {hoje, QTime::currentTime()};
 }
 
+// A width for the fill routines: a layout that does not fit the columns fills nothing.
+quint8 larg(int n)
+{
+    return quint8(qBound(0, n, 255));
+}
+
 QString dataCurta(const QDate& d)
 {
     return d.toString(QStringLiteral("dd/MM/yy"));
@@ -131,19 +137,19 @@ void CabecalhoPaginaTexto(TFrmVisCupom& v, const QString& operacao, const QStrin
 
     const QString documento = nomeNoCabecalho(operacao) + QStringLiteral(": ") + QString::number(npedido);
     v.Lista << dataCurta(agora().date()) +
-                   Centraliza(empresa("NOME").trimmed(), quint8(L - documento.size() - 8), QLatin1Char(' ')) + documento;
+                   Centraliza(empresa("NOME").trimmed(), larg(L - documento.size() - 8), QLatin1Char(' ')) + documento;
     v.Lista << linha(QLatin1Char('='), L);
     if (!titulo.isEmpty())
-        v.Lista << Centraliza(titulo, quint8(L), QLatin1Char(' '));
+        v.Lista << Centraliza(titulo, larg(L), QLatin1Char(' '));
     v.Lista << prefixoParte() + texto(cf, "CODIGO") + QLatin1Char(' ') +
-                   AlinhaEsquerda(texto(cf, "NOME"), quint8(L - 22), QLatin1Char(' ')) + QStringLiteral("  Pag: ") +
+                   AlinhaEsquerda(texto(cf, "NOME"), larg(L - 22), QLatin1Char(' ')) + QStringLiteral("  Pag: ") +
                    contador();
     v.Lista << QStringLiteral("End: ") + Ajusta(enderecoParte(true), L - 13) + dataCurta(data);
     v.Lista << QStringLiteral("     ") + Ajusta(cidadeParte() + QStringLiteral("  ") + texto(cf, "CGC"), L - 15) +
                    QStringLiteral("  Hr ") + hora;
     QString tel = AlinhaEsquerda(QStringLiteral("Tel: ") + texto(cf, "CONTATO") + QLatin1Char(' ') + texto(cf, "TEL") +
                                      QStringLiteral(" Fax: ") + texto(cf, "FAX"),
-                                 quint8(L - 25), QLatin1Char(' '));
+                                 larg(L - 25), QLatin1Char(' '));
     if (!direita.isEmpty())
         tel += AlinhaDireita(direita, 10, QLatin1Char(' '));
     else if (!nf.isEmpty())
@@ -154,13 +160,13 @@ void CabecalhoPaginaTexto(TFrmVisCupom& v, const QString& operacao, const QStrin
     QString cabecalho;
     if (operacao != QLatin1String("Pedido")) {
         cabecalho = AlinhaEsquerda(loc ? QStringLiteral("Codigo Localiz Descricao") : QStringLiteral("Codigo Editora Descricao"),
-                                   quint8(L - 35), QLatin1Char(' '));
+                                   larg(L - 35), QLatin1Char(' '));
         cabecalho += formaLonga(operacao) ? QStringLiteral("      Qtde   PrUnit Desc%     Valor")
                                           : QStringLiteral("            Qtde   PrUnit     Valor");
     } else {
         cabecalho = AlinhaEsquerda(loc ? QStringLiteral("Codigo ISBN          Localiz Descricao")
                                        : QStringLiteral("Codigo ISBN          Editora Descricao"),
-                                   quint8(L - 35), QLatin1Char(' '));
+                                   larg(L - 35), QLatin1Char(' '));
         if (titulo == QLatin1String("Itens a Separar"))
             cabecalho += espacos(25) + QStringLiteral("Qtde  aSep");
         else if (empresa("PEDFF") == QLatin1String("V"))
@@ -237,7 +243,7 @@ std::unique_ptr<TFrmVisCupom> abreVisualizador()
 // The company name line of the tickets: without accents, cut to the width, centred.
 QString nomeEmpresaCupom(int L)
 {
-    return Centraliza(RetiraAcentos(empresa("NOME")).left(L), quint8(L), QLatin1Char(' '));
+    return Centraliza(RetiraAcentos(empresa("NOME")).left(L), larg(L), QLatin1Char(' '));
 }
 
 const char* const Meses[] = {"janeiro", "fevereiro", "março",    "abril",   "maio",     "junho",
@@ -362,12 +368,12 @@ bool ImprimeListaItens(const QString& operacao, const QString& nf, const QString
 
     v->Lista << linha(QLatin1Char('-'), L);
     if (separacao)
-        v->Lista << AlinhaEsquerda(QStringLiteral("Total do pedido:"), quint8(L - 10), QLatin1Char(' ')) +
+        v->Lista << AlinhaEsquerda(QStringLiteral("Total do pedido:"), larg(L - 10), QLatin1Char(' ')) +
                         Formato("%4s", FormataNumero("###0", qtde)) + Formato("%6s", FormataNumero("###0", qtsep));
     else if (comPreco)
         v->Lista << linhaTotais(L, bruto, qtde, produtos);
     else
-        v->Lista << AlinhaEsquerda(QStringLiteral("Total do pedido:"), quint8(L - 6), QLatin1Char(' ')) +
+        v->Lista << AlinhaEsquerda(QStringLiteral("Total do pedido:"), larg(L - 6), QLatin1Char(' ')) +
                         Formato("%6s", FormataNumero("###0", qtde));
     v->Lista << linha(QLatin1Char('-'), L) << QString();
     if (cliforn != QLatin1String("CL")) {
@@ -397,7 +403,7 @@ bool ImprimePedidoCupom(const QString& operacao, const QString& /*nf*/, const QS
     const QDateTime momento = agora();
 
     c << QString() << linha(QLatin1Char('='), L) << nomeEmpresaCupom(L) << linha(QLatin1Char('='), L);
-    c << AlinhaEsquerda(nomeNoCabecalho(operacao) + QStringLiteral(": ") + QString::number(npedido), quint8(L - 15),
+    c << AlinhaEsquerda(nomeNoCabecalho(operacao) + QStringLiteral(": ") + QString::number(npedido), larg(L - 15),
                         QLatin1Char(' ')) +
              dataCurta(momento.date()) + QStringLiteral("  ") + momento.time().toString(QStringLiteral("hh:mm"));
 
@@ -456,7 +462,7 @@ bool ImprimePedidoCupom(const QString& operacao, const QString& /*nf*/, const QS
         c << o.left(L);
     if (operacaoSaida())
         c << QString() << QStringLiteral("Recebido:____________ Exped:________________");
-    c << Centraliza(QStringLiteral(" DOCUMENTO SEM VALOR FISCAL "), quint8(L), QLatin1Char('*'));
+    c << Centraliza(QStringLiteral(" DOCUMENTO SEM VALOR FISCAL "), larg(L), QLatin1Char('*'));
     v->BtnOKClick();
     return true;
 }
@@ -471,14 +477,14 @@ bool ImprimeComprovanteCaixa(const QString& titulo, const QString& caixa, const 
     QStringList& c = v->Cupom;
     const QDateTime momento = agora();
     c << QString() << linha(QLatin1Char('='), L) << nomeEmpresaCupom(L) << linha(QLatin1Char('='), L);
-    c << AlinhaEsquerda(titulo, quint8(L - 15), QLatin1Char(' ')) + dataCurta(momento.date()) + QStringLiteral("  ") +
+    c << AlinhaEsquerda(titulo, larg(L - 15), QLatin1Char(' ')) + dataCurta(momento.date()) + QStringLiteral("  ") +
              momento.time().toString(QStringLiteral("hh:mm"));
     c << QStringLiteral("Caixa: ") + caixa + QStringLiteral(" - Operador: ") + operador;
     c << linha(QLatin1Char('-'), L);
     for (const QString& o : obs)
         c << o.left(L);
     c << linha(QLatin1Char('-'), L);
-    c << AlinhaEsquerda(QStringLiteral("Valor: "), quint8(L - 10), QLatin1Char(' ')) +
+    c << AlinhaEsquerda(QStringLiteral("Valor: "), larg(L - 10), QLatin1Char(' ')) +
              AlinhaDireita(FormataNumero("###,##0.00", valor), 10, QLatin1Char(' '));
     c << linha(QLatin1Char('='), L);
     v->BtnOKClick();

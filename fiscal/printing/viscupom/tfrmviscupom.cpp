@@ -15,8 +15,11 @@ using nvx::core::principal;
 
 TFrmVisCupom::TFrmVisCupom()
 {
-    if (DM && DM->CFG.active() && !DM->CFG.isEmpty())
-        Largura = DM->CFG[QStringLiteral("LARGURA")].asString().trimmed().toInt();
+    if (DM && DM->CFG.active() && !DM->CFG.isEmpty()) {
+        const int colunas = DM->CFG[QStringLiteral("LARGURA")].asString().trimmed().toInt();
+        if (colunas > 0)
+            Largura = colunas;
+    }
 }
 
 QString TFrmVisCupom::PortaDispositivo(const QString& porta)
