@@ -1,5 +1,7 @@
 #include "catalog/registrocatalogo.h"
+#include "catalog/tfrmaudlvdupl.h"
 #include "catalog/tfrmcons.h"
+#include "catalog/tfrmlvdupl.h"
 #include "catalog/tfrmpesq.h"
 #include "core/forms/telas.h"
 #include "sales/pedido/telapedido.h"
@@ -36,6 +38,14 @@ void registraTelas()
         const QVariant caption = preset.valor(QString(), QStringLiteral("Caption"));
         if (caption.isValid())
             f.setWindowTitle(caption.toString());
+        f.showModal();
+    });
+    nvx::core::registraTela(QStringLiteral("TFrmLvDupl"), [](const PresetTela&) {
+        TFrmLvDupl f;
+        f.showModal();
+    });
+    nvx::core::registraTela(QStringLiteral("TFrmAudLvDupl"), [](const PresetTela&) {
+        TFrmAudLvDupl f;
         f.showModal();
     });
 }
