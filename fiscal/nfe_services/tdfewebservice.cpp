@@ -238,11 +238,13 @@ void TDFeWebService::TransmitirEnvelope()
                                   + vencimento.toString(QStringLiteral("dd/MM/yyyy")));
     }
     QString envelope = EnvelopeSoap;
-    if ((MimeType.isEmpty() || MimeType.contains(QLatin1String("xml"), Qt::CaseInsensitive)) && !TemAssinatura(envelope)) {
-        const QString inicio = envelope.left(50);
-        const bool declarado = inicio.contains(QLatin1String("encoding=\"utf-8\""), Qt::CaseInsensitive);
-        if (!declarado)
-            envelope = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + QString::fromLatin1(envelope.toUtf8());
+    const bool declarado = envelope.left(50).contains(QLatin1String("encoding=\"utf-8\""), Qt::CaseInsensitive);
+    if ((MimeType.isEmpty() || MimeType.contains(QLatin1String("xml"), Qt::CaseInsensitive)) && !declarado) {
+        // A signed envelope already holds the UTF-8 bytes of its signed parts: the
+        // declaration tells the facade to send them as they are.
+        if (!TemAssinatura(envelope))
+            envelope = QString::fromLatin1(envelope.toUtf8());
+        envelope.prepend(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     }
     RetornoWS = ssl.Enviar(envelope, URL, SoapAction, MimeType, AuthorizationHeader);
 }

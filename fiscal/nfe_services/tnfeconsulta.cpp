@@ -184,7 +184,7 @@ void TNFeConsulta::AtualizarDocumento(NotaFiscal& nota, const TRetConsSitNFe& r,
         MontarNFeProc(nota, nota.XMLOriginal(), ProtocoloDoRegistro(nota.NFe()), versaoProt);
     } else if (atualizar) {
         CopiarProtocolo(nota, {p.tpAmb, p.verAplic, p.chNFe, p.dhRecbto.value(), p.nProt, p.digVal, p.cStat,
-                               p.xMotivo, p.cMsg, p.xMsg, QString()});
+                               p.xMotivo, p.cMsg, p.xMsg});
         proc.Versao = p.Versao;
         QString prot = protRecebido;
         prot.replace(u'\'', u'"');

@@ -73,6 +73,7 @@ void TNFeEnvEvento::DefinirDadosMsg()
     lote.idLote = idLote;
     lote.Versao = VersaoServico;
     TSchemaNFe schema = schErro;
+    std::vector<TSchemaNFe> schemas;
     for (int i = 0; i < eventos_.Evento.Count(); ++i) {
         const TInfEvento& ev = eventos_.Evento[i].InfEvento;
         TInfEvento& copia = lote.Evento.New().InfEvento;
@@ -93,6 +94,7 @@ void TNFeEnvEvento::DefinirDadosMsg()
             copia.detEvento.xJust = ev.detEvento.xJust;
             schema = schcancNFe;
         }
+        schemas.push_back(ev.tpEvento == teCCe ? schEnvCCe : ev.tpEvento == teCancelamento ? schcancNFe : schErro);
     }
     AplicarOpcoesGerador(lote.Gerador.Opcoes);
     lote.GerarXML();
@@ -121,8 +123,10 @@ void TNFeEnvEvento::DefinirDadosMsg()
             erro = QStringLiteral("Schema do Evento não foi definido");
         throw ENvNFeException(QString::fromUtf8("Falha na validação da Mensagem do Evento: ") + erro);
     }
+    // Each detail against the schema of its own event type, so that a
+    // cancellation and a correction letter can share a batch.
     const QString semAssinatura = QString::fromLatin1(escrito.toUtf8());
-    for (int i = 1;; ++i) {
+    for (int i = 1; i <= int(schemas.size()); ++i) {
         const QString evento = Elemento(semAssinatura, QStringLiteral("evento"), i);
         if (evento.isEmpty())
             break;
@@ -132,7 +136,8 @@ void TNFeEnvEvento::DefinirDadosMsg()
         const QString detalhe = DeclaracaoUTF8 + QStringLiteral("<detEvento versao=\"")
                                 + VersaoServico + u"\" xmlns=\"" + QString(NamespaceNFe) + u"\">"
                                 + det.mid(abre, fechaDet - abre) + QStringLiteral("</detEvento>");
-        if (!dono_.SSL().Validar(detalhe, nfe_.GerarNomeArqSchemaEvento(schema, versao), erro))
+        const TSchemaNFe doEvento = schemas[std::size_t(i - 1)] == schErro ? schema : schemas[std::size_t(i - 1)];
+        if (!dono_.SSL().Validar(detalhe, nfe_.GerarNomeArqSchemaEvento(doEvento, versao), erro))
             throw ENvNFeException(QString::fromUtf8("Falha na validação dos dados do Evento: ") + erro);
     }
     for (int i = 0; i < eventos_.Evento.Count() && i < lote.Evento.Count(); ++i)

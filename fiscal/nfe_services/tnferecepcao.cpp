@@ -58,27 +58,15 @@ void TNFeRecepcao::Clear()
 
 void TNFeRecepcao::PrepararServico()
 {
-    versaoLote_ = notas_.Count() > 0 ? notas_[0].NFe().infNFe.Versao() : VersaoDFParaNumero(ConfNFe().Geral().VersaoDF);
+    versaoLote_ = VersaoDoLote(notas_);
     TNFeWebService::PrepararServico();
 }
 
 void TNFeRecepcao::DefinirURL()
 {
-    TdfModeloDF modelo = ConfNFe().Geral().ModeloDF();
-    if (notas_.Count() == 0) {
-        cUF = WS().UFCodigo();
-    } else {
-        const TNFe& primeira = notas_[0].NFe();
-        modelo = primeira.Ide.modelo == 65 ? moNFCe : moNFe;
-        cUF = primeira.Ide.cUF;
-        if (primeira.Ide.tpAmb != WS().Ambiente)
-            throw ENvNFeException(QString::fromUtf8("Ambiente do XML (tpAmb) é diferente do configurado no Componente "
-                                                    "(Configuracoes.WebServices.Ambiente)"));
-    }
-    TpAmb = WS().Ambiente;
     Layout = LayNfeAutorizacao;
-    const QString uf = CodigoUFParaSigla(cUF);
-    LerEndpoint(modelo, ChaveUF(uf.isEmpty() ? WS().UF() : uf), TpAmb, versaoLote_);
+    TpAmb = WS().Ambiente;
+    LerEndpointDoLote(notas_, versaoLote_, cUF);
 }
 
 void TNFeRecepcao::DefinirServicoEAction()
@@ -171,7 +159,7 @@ bool TNFeRecepcao::TratarSincrono(const QString& texto)
             continue;
         ConferirDigest(nota, p.digVal, false);
         CopiarProtocolo(nota, {r.tpAmb, r.verAplic, p.chNFe, p.dhRecbto.value(), p.nProt, p.digVal, p.cStat,
-                               p.xMotivo, p.cMsg, p.xMsg, QString()});
+                               p.xMotivo, p.cMsg, p.xMsg});
         if (!recebidos.isEmpty())
             MontarNFeProc(nota, nota.XMLAssinado(), recebidos.first(), VersaoServico);
         const TArquivosConfNFe& arquivos = ConfNFe().Arquivos();

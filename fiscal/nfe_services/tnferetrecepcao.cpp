@@ -88,27 +88,15 @@ bool TNFeRetRecepcao::Executar()
 
 void TNFeRetRecepcao::PrepararServico()
 {
-    versaoLote_ = notas_.Count() > 0 ? notas_[0].NFe().infNFe.Versao() : VersaoDFParaNumero(ConfNFe().Geral().VersaoDF);
+    versaoLote_ = VersaoDoLote(notas_);
     TNFeWebService::PrepararServico();
 }
 
 void TNFeRetRecepcao::DefinirURL()
 {
-    TdfModeloDF modelo = ConfNFe().Geral().ModeloDF();
-    if (notas_.Count() == 0) {
-        cUF = WS().UFCodigo();
-    } else {
-        const TNFe& primeira = notas_[0].NFe();
-        modelo = primeira.Ide.modelo == 65 ? moNFCe : moNFe;
-        cUF = primeira.Ide.cUF;
-        if (primeira.Ide.tpAmb != WS().Ambiente)
-            throw ENvNFeException(QString::fromUtf8("Ambiente do XML (tpAmb) é diferente do configurado no Componente "
-                                                    "(Configuracoes.WebServices.Ambiente)"));
-    }
-    TpAmb = WS().Ambiente;
     Layout = LayNfeRetAutorizacao;
-    const QString uf = CodigoUFParaSigla(cUF);
-    LerEndpoint(modelo, ChaveUF(uf.isEmpty() ? WS().UF() : uf), TpAmb, versaoLote_);
+    TpAmb = WS().Ambiente;
+    LerEndpointDoLote(notas_, versaoLote_, cUF);
 }
 
 void TNFeRetRecepcao::DefinirDadosMsg()
@@ -165,7 +153,7 @@ bool TNFeRetRecepcao::AplicarProtocolos()
                 continue;
             ConferirDigest(nota, p.digVal, false);
             CopiarProtocolo(nota, {p.tpAmb, p.verAplic, p.chDFe, p.dhRecbto.value(), p.nProt, p.digVal, p.cStat,
-                                   p.xMotivo, p.cMSg, p.xMsg, QString()});
+                                   p.xMotivo, p.cMSg, p.xMsg});
             if (!TNvNFe::CstatProcessado(p.cStat))
                 break;
             MontarNFeProc(nota, nota.XMLAssinado(), i < recebidos_.size() ? recebidos_[i] : p.XMLprotDFe, VersaoServico);

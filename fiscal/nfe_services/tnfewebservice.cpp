@@ -5,6 +5,8 @@
 #include "fiscal/nfe_model/textoxml.h"
 #include "fiscal/nfe_model/tprocnfe.h"
 #include "fiscal/nfe_services/notafiscal.h"
+#include "fiscal/nfe_services/tnotasfiscais.h"
+#include "fiscal/nfe_model/ufs.h"
 #include "fiscal/nfe_services/tnvnfe.h"
 #include "fiscal/nfe_services/xmlutf8.h"
 
@@ -133,6 +135,28 @@ void TNFeWebService::LerEndpoint(TdfModeloDF modelo, const QString& uf, TdfTipoA
     nfe_.TNvDFe::LerServicoDeParams(ModeloDFParaPrefixo(modelo), uf, ambiente, LayOutParaServico(Layout), versao, URL,
                                     Servico, SoapAction);
     VersaoServico = QString::number(versao, 'f', 2);
+}
+
+void TNFeWebService::LerEndpointDoLote(TNotasFiscais& notas, double versao, int& cUF)
+{
+    TdfModeloDF modelo = ConfNFe().Geral().ModeloDF();
+    if (notas.Count() == 0) {
+        cUF = WS().UFCodigo();
+    } else {
+        const TNFe& primeira = notas[0].NFe();
+        modelo = primeira.Ide.modelo == 65 ? moNFCe : moNFe;
+        cUF = primeira.Ide.cUF;
+        if (primeira.Ide.tpAmb != WS().Ambiente)
+            throw ENvNFeException(QString::fromUtf8("Ambiente do XML (tpAmb) é diferente do configurado no Componente "
+                                                    "(Configuracoes.WebServices.Ambiente)"));
+    }
+    const QString uf = CodigoUFParaSigla(cUF);
+    LerEndpoint(modelo, ChaveUF(uf.isEmpty() ? WS().UF() : uf), WS().Ambiente, versao);
+}
+
+double TNFeWebService::VersaoDoLote(TNotasFiscais& notas)
+{
+    return notas.Count() > 0 ? notas[0].NFe().infNFe.Versao() : VersaoDFParaNumero(ConfNFe().Geral().VersaoDF);
 }
 
 QString TNFeWebService::ChaveUF(const QString& uf)

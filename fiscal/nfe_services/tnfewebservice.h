@@ -13,6 +13,7 @@ namespace nvx::nfe {
 
 class NotaFiscal;
 class TConfiguracoesNFe;
+class TNotasFiscais;
 class TNvNFe;
 class TWebServicesConf;
 
@@ -44,6 +45,12 @@ protected:
 
     // Looks the endpoint of Layout up and sets URL, Servico, SoapAction and VersaoServico.
     void LerEndpoint(TdfModeloDF modelo, const QString& uf, TdfTipoAmbiente ambiente, double versao);
+    // The endpoint of a batch: the first document's model and state (the
+    // settings' without documents); a document of another environment than the
+    // settings' raises. cUF receives the state code.
+    void LerEndpointDoLote(TNotasFiscais& notas, double versao, int& cUF);
+    // The layout version of the first document, else the settings'.
+    double VersaoDoLote(TNotasFiscais& notas);
     // "SVC-AN" or "SVC-RS" in contingency, else the state given.
     QString ChaveUF(const QString& uf);
     // RetWS from the first result element present, required and well formed;
@@ -53,9 +60,7 @@ protected:
     [[noreturn]] void RespostaInvalida();
     // The protNFe elements of RetWS as received, before any decoding.
     QStringList ProtocolosRecebidos() const;
-    // Applies a processed protocol to a document: digest check, protocol
-    // record, nfeProc with the protocol as received, and the document's file.
-    // Returns false when the protocol does not authorise the document.
+    // The fields of a protocol that go into a document's protocol record.
     struct Protocolo {
         TdfTipoAmbiente tpAmb;
         QString verAplic, chNFe;
@@ -65,8 +70,9 @@ protected:
         QString xMotivo;
         int cMsg;
         QString xMsg;
-        QString xml;
     };
+    // Raises when the settings ask and the protocol's digest differs from the
+    // document's (`semCaixa`: compared in capitals, and skipped without a document digest).
     void ConferirDigest(NotaFiscal& nota, const QString& digVal, bool semCaixa);
     void CopiarProtocolo(NotaFiscal& nota, const Protocolo& p);
     // Replaces the document's XML by the nfeProc of the NFe element of `origem`
