@@ -66,18 +66,28 @@ void TNFeRetRecepcao::Clear()
 bool TNFeRetRecepcao::Executar()
 {
     TWebServices& ws = nfe_.WebServices();
+    const std::weak_ptr<void> vida = nfe_.Vida();
+    // The wait runs the event loop: when the component went with a closed
+    // window, this object went with it and only the way out remains.
+    auto aguardar = [&ws, &vida](int ms) {
+        ws.Aguardar(ms);
+        if (vida.expired())
+            throw EComponenteEncerrado();
+    };
     nfe_.SetStatus(stNFeRetRecepcao);
     bool emProcessamento = false;
     try {
-        ws.Aguardar(int(WS().AguardarConsultaRet));
+        aguardar(int(WS().AguardarConsultaRet));
         const int intervalo = int(std::max<uint32_t>(WS().IntervaloTentativas(), 1000));
         int tentativas = 0;
         emProcessamento = TNFeWebService::Executar();
         while (emProcessamento && tentativas < WS().Tentativas()) {
             ++tentativas;
-            ws.Aguardar(intervalo);
+            aguardar(intervalo);
             emProcessamento = TNFeWebService::Executar();
         }
+    } catch (const EComponenteEncerrado&) {
+        throw;
     } catch (...) {
         nfe_.SetStatus(stIdle);
         throw;

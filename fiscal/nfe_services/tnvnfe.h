@@ -39,6 +39,10 @@ public:
     void ImprimirEvento();
     void ImprimirEventoPDF();
 
+    // Expires when the component is destroyed: a call waiting in a nested event
+    // loop checks it before it touches the component again.
+    std::weak_ptr<void> Vida() const { return vida_; }
+
     // The associated printer (not owned). Setting it links both ways and frees
     // the previous printer of this component.
     TNvDFeDANFeReport* DANFE() const { return danfe_; }
@@ -91,6 +95,7 @@ private:
     std::unique_ptr<TNotasFiscais> notasFiscais_;
     std::unique_ptr<TEventoNFe> eventoNFe_;
     std::unique_ptr<TWebServices> webServices_;
+    std::shared_ptr<void> vida_ = std::make_shared<int>(0);
 };
 
 } // namespace nvx::nfe

@@ -2,6 +2,8 @@
 // The service objects of the NF-e component, one per service, and the two
 // driven calls: the authorisation of a batch (with its result query) and the
 // voiding of a number range.
+#include "fiscal/nfe_model/envdfeexception.h"
+
 #include <QString>
 
 #include <functional>
@@ -53,6 +55,17 @@ private:
     std::unique_ptr<TNFeConsulta> consulta_;
     std::unique_ptr<TNFeInutilizacao> inutilizacao_;
     std::unique_ptr<TNFeEnvEvento> envEvento_;
+};
+
+// Raised by a wait after which the component no longer exists (its window was
+// closed meanwhile); nothing of the component is touched on the way out.
+class EComponenteEncerrado : public ENvDFeException {
+public:
+    EComponenteEncerrado()
+        : ENvDFeException(QString::fromUtf8("O documento fiscal foi fechado antes do resultado do lote; "
+                                            "consulte a nota para saber se foi autorizada."))
+    {
+    }
 };
 
 // The program's wait: the event loop keeps running (windows are painted) with

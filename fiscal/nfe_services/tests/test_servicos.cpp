@@ -22,6 +22,7 @@
 #include "mensagemerro.h"
 #include "platform/base/installsettings.h"
 #include "platform/testing/printto.h"
+#include "platform/testing/scriptedui.h"
 #include "platform/testing/servidorlocal.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +242,28 @@ TEST_F(Servicos, StatusDoServico)
     EXPECT_FALSE(pedido.contains("Header"));
 }
 
+TEST_F(Servicos, ResumoNaCaixaDeMensagemECertificadoVencido)
+{
+    nvx::testing::ScopedUi ui;
+    nfe.Configuracoes().WebServices().Visualizar = true;
+    Responder(1, RespostaStatus(107, 1));
+    nfe.WebServices().StatusServico().Executar();
+    ASSERT_EQ(ui.texts().size(), 1);
+    EXPECT_TRUE(ui.lastText().startsWith(QString::fromUtf8("Versão Layout: 4.00 \r\nAmbiente: 2\r\n")))
+        << ui.lastText().toStdString();
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("Status Código: 107\r\n")));
+
+    // An expired certificate stops the call before anything is sent.
+    SubstituirRelogioServicos({});
+    nfe.Configuracoes().WebServices().Visualizar = false;
+    nfe.SSL().SetArquivoPFX(certs->pfx(QStringLiteral("vencido"), QStringLiteral("/CN=LIVRARIA TESTE LTDA:11222333000181"),
+                                       QStringLiteral("0C"), -1));
+    nfe.SSL().SetSenha(CertificadosDeTeste::senha);
+    const QString erro = MensagemDeErro([&] { nfe.WebServices().StatusServico().Executar(); });
+    EXPECT_TRUE(erro.contains(QString::fromUtf8("Data de Validade do Certificado já expirou: "))) << erro.toStdString();
+    EXPECT_EQ(Pedidos(), 1);
+}
+
 TEST_F(Servicos, HorarioDoSVRSCorrigidoSoComUmaHoraDeVeraoErrado)
 {
     struct Caso {
@@ -363,6 +386,20 @@ TEST_F(Servicos, NFeComConsultaDoRecibo)
               QString::fromUtf8("Nota(s) não confirmadas:\r\n102->204-Rejeição: Duplicidade\r\n"));
     for (const char* nome : {"20-env-lot.xml", "20-rec.xml", "351000000000001-ped-rec.xml", "351000000000001-pro-rec.xml"})
         EXPECT_TRUE(QFile::exists(Salvos() + QLatin1String(nome))) << nome;
+}
+
+TEST_F(Servicos, ComponenteFechadoDuranteAEsperaDaConsulta)
+{
+    auto c = std::make_unique<TNvNFe>();
+    Configurar(*c, moNFe);
+    NovaNota(105, moNFe, c.get());
+    Responder(1, RespostaRecibo(QStringLiteral("351000000000001")));
+    // The window holding the component is closed while the first wait runs the event loop.
+    c->WebServices().Aguardar = [&c](int) { c.reset(); };
+    TNvNFe* componente = c.get();
+    EXPECT_THROW(componente->Enviar(QStringLiteral("23")), EComponenteEncerrado);
+    EXPECT_EQ(c, nullptr);
+    EXPECT_EQ(Pedidos(), 1);
 }
 
 TEST_F(Servicos, ConsultaDoReciboEsgotadaEDigestQueNaoConfere)
@@ -531,7 +568,7 @@ TEST_F(Servicos, InutilizacaoDeNumeracao)
     const QString id = QStringLiteral("ID" "35" "26" "11222333000181" "55" "001" "000000010" "000000020");
     const QString arquivo = nfe.Configuracoes().Arquivos().GetPathInu() + u'/' + id.mid(2) + u"-procInutNFe.xml";
     Responder(1, RespostaInutilizacao(102));
-    ws.Inutiliza(QStringLiteral("11.222.333/0001-81"), QStringLiteral("  Numeracao pulada  "), 2026, 55, 1, 10, 20);
+    ws.Inutiliza(QStringLiteral("11.222.333/0001-81"), QStringLiteral("  Numeros pulados  "), 2026, 55, 1, 10, 20);
     EXPECT_EQ(ws.Inutilizacao().ID, id);
     EXPECT_EQ(ws.Inutilizacao().Protocolo, QStringLiteral("135260000000040"));
     const QByteArray proc = Ler(arquivo);
