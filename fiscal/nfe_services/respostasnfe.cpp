@@ -31,7 +31,6 @@ bool TRetConsStatServ::LerXml()
 {
     return Protegido([&] {
         TLeitor& l = Leitor;
-        l.SetGrupoVista(l.ArquivoVista());
         if (l.rExtrai(1, QString(u"retConsStatServ" + grupo_)).isEmpty())
             return false;
         versao = Atributo(l, "versao");

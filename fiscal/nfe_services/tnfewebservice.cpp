@@ -51,7 +51,10 @@ QString ConteudoDoElemento(const QString& texto, const QString& nome)
 
 bool BemFormado(const QString& texto)
 {
-    QXmlStreamReader xml(QStringLiteral("<r>") + DecodificarBytesXML(texto.toLatin1()) + QStringLiteral("</r>"));
+    QString corpo = DecodificarBytesXML(texto.toLatin1()).trimmed();
+    if (corpo.startsWith(QLatin1String("<?xml")))
+        corpo = corpo.mid(corpo.indexOf(QLatin1String("?>")) + 2);
+    QXmlStreamReader xml(QStringLiteral("<r>") + corpo + QStringLiteral("</r>"));
     xml.setNamespaceProcessing(false);
     while (!xml.atEnd())
         xml.readNext();
