@@ -60,7 +60,8 @@ bool TConsReciDFe::GerarXML()
     g.IniciarArquivo();
     g.wGrupo(u"consReci" + grupo_ + u' ' + namespace_ + u" versao=\"" + versao_ + u'"');
     g.wCampo(tcStr, QStringLiteral("BP03"), QStringLiteral("tpAmb"), 1, 1, 1, TipoAmbienteParaTexto(tpAmb), Ambiente);
-    g.wCampo(tcEsp, QStringLiteral("BP04"), QStringLiteral("nRec"), 15, 15, 1, nRec, QStringLiteral("Numero do recibo"));
+    g.wCampo(tcEsp, QStringLiteral("BP04"), QStringLiteral("nRec"), 15, 15, 1, nRec,
+             QStringLiteral("Numero do recibo"));
     g.wGrupo(u"/consReci" + grupo_);
     return g.ListaDeAlertas.isEmpty();
 }
@@ -72,11 +73,12 @@ bool TinutNFe::GerarXML()
     g.IniciarArquivo();
     const QString anoTexto = Digitos(ano < 100 ? 2000 + ano : ano, 4).mid(2, 2);
     ID = QStringLiteral("ID") + Digitos(cUF, 2) + anoTexto + ApenasDigitos(CNPJ) + Digitos(modelo, 2)
-         + Digitos(serie, 3) + Digitos(nNFIni, 9) + Digitos(nNFFin, 9);
+        + Digitos(serie, 3) + Digitos(nNFIni, 9) + Digitos(nNFFin, 9);
     g.wGrupo(u"inutNFe " + AtributoNamespace() + u" versao=\"" + Versao + u'"');
     g.wGrupo(u"infInut Id=\"" + ID + u'"');
     if (ID.size() < 43)
-        g.wAlerta(QStringLiteral("DP04"), QStringLiteral("ID"), QString(), QString::fromUtf8("ID de inutilização inválido"));
+        g.wAlerta(QStringLiteral("DP04"), QStringLiteral("ID"), QString(),
+                  QString::fromUtf8("ID de inutilização inválido"));
     g.wCampo(tcStr, QStringLiteral("DP05"), QStringLiteral("tpAmb"), 1, 1, 1, TipoAmbienteParaTexto(tpAmb), Ambiente);
     g.wCampo(tcStr, QStringLiteral("DP06"), QStringLiteral("xServ"), 10, 10, 1, QStringLiteral("INUTILIZAR"), Servico);
     g.wCampo(tcInt, QStringLiteral("DP07"), QStringLiteral("cUF"), 2, 2, 1, cUF, CodigoUF);
@@ -88,10 +90,13 @@ bool TinutNFe::GerarXML()
     const QString cnpj = ApenasDigitos(CNPJ);
     g.wCampo(tcStr, QStringLiteral("DP09"), QStringLiteral("CNPJ"), 14, 14, 1, cnpj, QStringLiteral("CNPJ(MF)"));
     if (!CNPJValido(cnpj))
-        g.wAlerta(QStringLiteral("DP09"), QStringLiteral("CNPJ"), QStringLiteral("CNPJ(MF)"), QString::fromUtf8("Conteúdo inválido"));
+        g.wAlerta(QStringLiteral("DP09"), QStringLiteral("CNPJ"), QStringLiteral("CNPJ(MF)"),
+                  QString::fromUtf8("Conteúdo inválido"));
     g.wCampo(tcInt, QStringLiteral("DP10"), QStringLiteral("mod"), 2, 2, 1, modelo, QStringLiteral("Modelo"));
-    g.wCampo(tcInt, QStringLiteral("DP11"), QStringLiteral("serie"), 1, 3, 1, serie, QString::fromUtf8("Série do Documento Fiscal"));
-    g.wCampo(tcInt, QStringLiteral("DP12"), QStringLiteral("nNFIni"), 1, 9, 1, nNFIni, QStringLiteral("Numero inicial"));
+    g.wCampo(tcInt, QStringLiteral("DP11"), QStringLiteral("serie"), 1, 3, 1, serie,
+             QString::fromUtf8("Série do Documento Fiscal"));
+    g.wCampo(tcInt, QStringLiteral("DP12"), QStringLiteral("nNFIni"), 1, 9, 1, nNFIni,
+             QStringLiteral("Numero inicial"));
     g.wCampo(tcInt, QStringLiteral("DP13"), QStringLiteral("nNFFin"), 1, 9, 1, nNFFin, QStringLiteral("Numero final"));
     if (nNFFin < nNFIni)
         g.wAlerta(QStringLiteral("DP13"), QStringLiteral("nNFFin"), QStringLiteral("Numero final"),
@@ -99,7 +104,8 @@ bool TinutNFe::GerarXML()
     // Accents and blanks as the writer's options ask, line breaks as ";"; the field escapes it once.
     QString just = xJust;
     just.replace(QStringLiteral("\r\n"), QStringLiteral(";")).replace(u'\n', u';').replace(u'\r', u';');
-    just = DecodificarTextoXML(PrepararTextoXML(g.Opcoes.RetirarEspacos, just, g.Opcoes.RetirarAcentos, false, QString()));
+    just =
+        DecodificarTextoXML(PrepararTextoXML(g.Opcoes.RetirarEspacos, just, g.Opcoes.RetirarAcentos, false, QString()));
     g.wCampo(tcStr, QStringLiteral("CP14"), QStringLiteral("xJust"), 15, 255, 1, just, QStringLiteral("Justificativa"));
     g.wGrupo(QStringLiteral("/infInut"));
     if (!signature.URI.isEmpty()) {

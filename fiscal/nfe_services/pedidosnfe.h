@@ -13,7 +13,9 @@ class TConsStatServ {
 public:
     // ANameSpace is the whole attribute (xmlns="..."); the group suffix follows the root's name.
     TConsStatServ(const QString& AVersao, const QString& ANameSpace, const QString& AtagGrupoMsg, bool AGerarcUF)
-        : versao_(AVersao), namespace_(ANameSpace), grupo_(AtagGrupoMsg), gerarcUF_(AGerarcUF) {}
+        : versao_(AVersao), namespace_(ANameSpace), grupo_(AtagGrupoMsg), gerarcUF_(AGerarcUF)
+    {
+    }
     // True when the writer raised no alert; the text is written all the same.
     bool GerarXML();
 
@@ -39,7 +41,9 @@ public:
 class TConsReciDFe {
 public:
     TConsReciDFe(const QString& AVersao, const QString& ANameSpace, const QString& AtagGrupoMsg)
-        : versao_(AVersao), namespace_(ANameSpace), grupo_(AtagGrupoMsg) {}
+        : versao_(AVersao), namespace_(ANameSpace), grupo_(AtagGrupoMsg)
+    {
+    }
     bool GerarXML();
 
     TGerador Gerador;

@@ -10,8 +10,7 @@ using namespace lidos;
 namespace {
 
 // Runs the read; a value that cannot be converted makes it false.
-template <class F>
-bool Protegido(F ler)
+template <class F> bool Protegido(F ler)
 {
     try {
         return ler();

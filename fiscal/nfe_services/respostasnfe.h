@@ -15,7 +15,7 @@ namespace nvx::nfe {
 
 class TRetConsStatServ {
 public:
-    explicit TRetConsStatServ(const QString& AtagGrupoMsg = QString()) : grupo_(AtagGrupoMsg) {}
+    explicit TRetConsStatServ(const QString& AtagGrupoMsg = QString()) : grupo_(AtagGrupoMsg) { }
     bool LerXml();
 
     TLeitor Leitor;
@@ -71,7 +71,7 @@ using TProtDFeCollection = TListaPropria<TProtDFeCollectionItem>;
 
 class TRetConsReciDFe {
 public:
-    explicit TRetConsReciDFe(const QString& AtagGrupoMsg) : grupo_(AtagGrupoMsg) {}
+    explicit TRetConsReciDFe(const QString& AtagGrupoMsg) : grupo_(AtagGrupoMsg) { }
     // Reads the protocols only of a processed batch (cStat 104).
     bool LerXML();
 

@@ -157,11 +157,26 @@ void TDFeWebService::NaoImplementado(const char* operacao)
     throw ENvDFeException(QString::fromLatin1(operacao) + QString::fromUtf8(" não implementado para: ") + nomeClasse_);
 }
 
-void TDFeWebService::DefinirServicoEAction() { NaoImplementado("DefinirServicoEAction"); }
-void TDFeWebService::DefinirURL() { NaoImplementado("DefinirURL"); }
-void TDFeWebService::DefinirDadosMsg() { NaoImplementado("DefinirDadosMsg"); }
-bool TDFeWebService::TratarResposta() { NaoImplementado("TratarResposta"); }
-QString TDFeWebService::GerarVersaoDadosSoap() { NaoImplementado("GerarVersaoDadosSoap"); }
+void TDFeWebService::DefinirServicoEAction()
+{
+    NaoImplementado("DefinirServicoEAction");
+}
+void TDFeWebService::DefinirURL()
+{
+    NaoImplementado("DefinirURL");
+}
+void TDFeWebService::DefinirDadosMsg()
+{
+    NaoImplementado("DefinirDadosMsg");
+}
+bool TDFeWebService::TratarResposta()
+{
+    NaoImplementado("TratarResposta");
+}
+QString TDFeWebService::GerarVersaoDadosSoap()
+{
+    NaoImplementado("GerarVersaoDadosSoap");
+}
 
 void TDFeWebService::MontarEnvelopeSoap()
 {
@@ -169,9 +184,9 @@ void TDFeWebService::MontarEnvelopeSoap()
     QString e = u'<' + s + u":Envelope " + SoapEnvelopeAtributtes + u'>';
     if (!HeaderElement.isEmpty())
         e += u'<' + s + u":Header><" + HeaderElement + u" xmlns=\"" + Servico + u"\">" + MontarCabecalhoSoap() + u"</"
-             + HeaderElement + u"></" + s + u":Header>";
+            + HeaderElement + u"></" + s + u":Header>";
     e += u'<' + s + u":Body><" + BodyElement + u" xmlns=\"" + Servico + u"\">" + SemDeclaracao(DadosMsg) + u"</"
-         + BodyElement + u"></" + s + u":Body></" + s + u":Envelope>";
+        + BodyElement + u"></" + s + u":Body></" + s + u":Envelope>";
     EnvelopeSoap = e;
 }
 
@@ -230,7 +245,8 @@ void TDFeWebService::TransmitirEnvelope()
     RetWS.clear();
     RetornoWS.clear();
     TDFeSSL& ssl = dono_.SSL();
-    const bool temCertificado = !ssl.NumeroSerie().isEmpty() || !ssl.DadosPFX().isEmpty() || !ssl.ArquivoPFX().isEmpty();
+    const bool temCertificado =
+        !ssl.NumeroSerie().isEmpty() || !ssl.DadosPFX().isEmpty() || !ssl.ArquivoPFX().isEmpty();
     if (temCertificado && conf_.Certificados().VerificarValidade) {
         const QDateTime vencimento = ssl.CertDataVenc();
         if (AgoraServicos() > vencimento)

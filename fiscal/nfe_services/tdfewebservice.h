@@ -69,7 +69,7 @@ protected:
     virtual void TransmitirEnvelope();
     virtual bool TratarResposta();
     virtual void GravarArquivosRetorno();
-    virtual void EncerrarServico() {}
+    virtual void EncerrarServico() { }
     virtual void ExigirRetorno();
     virtual QString NamespaceWsdl();
     virtual void AssinarMensagem(const QString& xml, const QString& docElement, const QString& infElement,

@@ -122,16 +122,19 @@ bool TEventoNFe::GerarXML()
     g.IniciarArquivo();
     const QString ns = QString(NamespaceNFe);
     g.wGrupo(u"envEvento xmlns=\"" + ns + u"\" versao=\"" + Versao + u'"');
-    g.wCampo(tcInt, QStringLiteral("HP03"), QStringLiteral("idLote"), 1, 15, 1, idLote, QStringLiteral("Numero do Lote"));
+    g.wCampo(tcInt, QStringLiteral("HP03"), QStringLiteral("idLote"), 1, 15, 1, idLote,
+             QStringLiteral("Numero do Lote"));
     for (int i = 0; i < Evento.Count(); ++i) {
         TInfEventoCollectionItem& item = Evento[i];
         TInfEvento& ev = item.InfEvento;
-        const QString seq = ev.nSeqEvento < 10 ? PreencherZerosEsquerda(ev.nSeqEvento, 2) : QString::number(ev.nSeqEvento);
+        const QString seq =
+            ev.nSeqEvento < 10 ? PreencherZerosEsquerda(ev.nSeqEvento, 2) : QString::number(ev.nSeqEvento);
         ev.id = QStringLiteral("ID") + ev.TipoEvento() + ApenasDigitos(ev.chNFe) + seq;
         g.wGrupo(u"evento xmlns=\"" + ns + u"\" versao=\"" + Versao + u'"');
         g.wGrupo(u"infEvento Id=\"" + ev.id + u'"');
         if (ev.id.size() < 54)
-            g.wAlerta(QStringLiteral("HP07"), QStringLiteral("ID"), QString(), QString::fromUtf8("ID de Evento inválido"));
+            g.wAlerta(QStringLiteral("HP07"), QStringLiteral("ID"), QString(),
+                      QString::fromUtf8("ID de Evento inválido"));
         g.wCampo(tcInt, QStringLiteral("HP08"), QStringLiteral("cOrgao"), 1, 2, 1, ev.cOrgao());
         g.wCampo(tcStr, QStringLiteral("HP09"), QStringLiteral("tpAmb"), 1, 1, 1, TipoAmbienteParaTexto(ev.tpAmb),
                  QString::fromUtf8("Identificação do Ambiente"));
@@ -139,16 +142,20 @@ bool TEventoNFe::GerarXML()
         if (autor.size() == 11) {
             g.wCampo(tcStr, QStringLiteral("HP11"), QStringLiteral("CPF"), 11, 11, 1, autor, QStringLiteral("CPF"));
             if (!CPFValido(autor))
-                g.wAlerta(QStringLiteral("HP11"), QStringLiteral("CPF"), QStringLiteral("CPF"), QString::fromUtf8("Conteúdo inválido"));
+                g.wAlerta(QStringLiteral("HP11"), QStringLiteral("CPF"), QStringLiteral("CPF"),
+                          QString::fromUtf8("Conteúdo inválido"));
         } else if (autor.size() == 14) {
-            g.wCampo(tcStr, QStringLiteral("HP10"), QStringLiteral("CNPJ"), 14, 14, 1, autor, QStringLiteral("CNPJ(MF)"));
+            g.wCampo(tcStr, QStringLiteral("HP10"), QStringLiteral("CNPJ"), 14, 14, 1, autor,
+                     QStringLiteral("CNPJ(MF)"));
             if (!CNPJValido(autor))
                 g.wAlerta(QStringLiteral("HP10"), QStringLiteral("CNPJ"), QStringLiteral("CNPJ(MF)"),
                           QString::fromUtf8("Conteúdo inválido"));
         }
-        g.wCampo(tcStr, QStringLiteral("HP12"), QStringLiteral("chNFe"), 44, 44, 1, ev.chNFe, QStringLiteral("Chave do DFe"));
+        g.wCampo(tcStr, QStringLiteral("HP12"), QStringLiteral("chNFe"), 44, 44, 1, ev.chNFe,
+                 QStringLiteral("Chave do DFe"));
         if (!ChaveAcessoValida(ev.chNFe))
-            g.wAlerta(QStringLiteral("HP12"), QStringLiteral("chNFe"), QString(), QString::fromUtf8("Chave de NFe inválida"));
+            g.wAlerta(QStringLiteral("HP12"), QStringLiteral("chNFe"), QString(),
+                      QString::fromUtf8("Chave de NFe inválida"));
         const QString dh = DataHoraParaXML(ev.dhEvento) + ObterFusoHorario(ObterSiglaUF(ev.cOrgao()), ev.dhEvento);
         g.wCampo(tcStr, QStringLiteral("HP13"), QStringLiteral("dhEvento"), 1, 50, 1, dh);
         g.wCampo(tcInt, QStringLiteral("HP14"), QStringLiteral("tpEvento"), 6, 6, 1, ev.TipoEvento().toInt());

@@ -23,8 +23,7 @@ namespace nvx::nfe {
 extern const QString CondicoesUsoCCe;
 
 // An owning list whose New appends an empty item and returns it.
-template <class T>
-class TListaPropria {
+template <class T> class TListaPropria {
 public:
     T& New()
     {

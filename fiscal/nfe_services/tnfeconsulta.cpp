@@ -13,7 +13,10 @@ namespace nvx::nfe {
 
 namespace {
 
-const DefinicaoServicoNFe Definicao{"TNFeConsulta", "NFeConsultaProtocolo4", "/nfeConsultaNF",
+const DefinicaoServicoNFe Definicao{
+    "TNFeConsulta",
+    "NFeConsultaProtocolo4",
+    "/nfeConsultaNF",
     {QStringLiteral("NfeConsultaNF2Result"), QStringLiteral("NfeConsultaNFResult"), QStringLiteral("nfeResultMsg")}};
 
 // The document's protocol record as a protNFe element, in UTF-8 bytes as the stored XML holds them.
@@ -183,8 +186,9 @@ void TNFeConsulta::AtualizarDocumento(NotaFiscal& nota, const TRetConsSitNFe& r,
         // written anew from the updated record, so the signature still verifies.
         MontarNFeProc(nota, nota.XMLOriginal(), ProtocoloDoRegistro(nota.NFe()), versaoProt);
     } else if (atualizar) {
-        CopiarProtocolo(nota, {p.tpAmb, p.verAplic, p.chNFe, p.dhRecbto.value(), p.nProt, p.digVal, p.cStat,
-                               p.xMotivo, p.cMsg, p.xMsg});
+        CopiarProtocolo(
+            nota,
+            {p.tpAmb, p.verAplic, p.chNFe, p.dhRecbto.value(), p.nProt, p.digVal, p.cStat, p.xMotivo, p.cMsg, p.xMsg});
         proc.Versao = p.Versao;
         QString prot = protRecebido;
         prot.replace(u'\'', u'"');
@@ -204,14 +208,15 @@ void TNFeConsulta::AtualizarDocumento(NotaFiscal& nota, const TRetConsSitNFe& r,
         const qsizetype fecha = original.lastIndexOf(QLatin1String("</nfeProc>"));
         const QString proc = conteudo > 0 && fecha > conteudo ? original.mid(conteudo, fecha - conteudo) : QString();
         RetNFeDFe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFeDFe><procNFe versao=\"") + versao
-                    + u"\">" + proc + u"</procNFe><procEventoNFe versao=\"" + versao + u"\">" + eventos
-                    + u"</procEventoNFe></NFeDFe>";
+            + u"\">" + proc + u"</procNFe><procEventoNFe versao=\"" + versao + u"\">" + eventos
+            + u"</procEventoNFe></NFeDFe>";
     }
 
     TArquivosConfNFe& arquivos = ConfNFe().Arquivos();
     if (arquivos.Salvar && atualizar) {
         const QDateTime data = arquivos.EmissaoPathNFe ? nota.NFe().Ide.dEmi.toDateTime() : AgoraServicos();
-        const QString pasta = arquivos.GetPathNFe(data, nota.NFe().Emit.CNPJCPF, nota.NFe().Emit.IE, nota.NFe().Ide.modelo);
+        const QString pasta =
+            arquivos.GetPathNFe(data, nota.NFe().Emit.CNPJCPF, nota.NFe().Emit.IE, nota.NFe().Ide.modelo);
         if (!RetNFeDFe.isEmpty())
             nfe_.Gravar(chave_ + QStringLiteral("-NFeDFe.xml"), RetNFeDFe, pasta);
         SalvarDocumento(nota);
@@ -223,8 +228,8 @@ QString TNFeConsulta::ResumoRetorno()
     return QString::fromUtf8("Versão Layout: %1 \r\nIdentificador: %2 \r\nAmbiente: %3 \r\nVersão Aplicativo: %4 \r\n"
                              "Status Código: %5 \r\nStatus Descrição: %6 \r\nUF: %7 \r\nChave Acesso: %8 \r\n"
                              "Recebimento: %9 \r\nProtocolo: %10 \r\nDigest Value: %11 \r\n")
-        .arg(versao, chave_, TipoAmbienteParaTexto(TpAmb), verAplic, QString::number(cStat), XMotivo,
-             ObterSiglaUF(cUF), chave_, DataHoraResumo(DhRecbto.value(), false))
+        .arg(versao, chave_, TipoAmbienteParaTexto(TpAmb), verAplic, QString::number(cStat), XMotivo, ObterSiglaUF(cUF),
+             chave_, DataHoraResumo(DhRecbto.value(), false))
         .arg(Protocolo, protNFe_->digVal);
 }
 

@@ -14,8 +14,11 @@ namespace nvx::nfe {
 
 namespace {
 
-const DefinicaoServicoNFe Definicao{"TNFeEnvEvento", "NFeRecepcaoEvento4", "/nfeRecepcaoEvento",
-    {QStringLiteral("nfeRecepcaoEventoResult"), QStringLiteral("nfeRecepcaoEventoNFResult"), QStringLiteral("nfeResultMsg")}};
+const DefinicaoServicoNFe Definicao{"TNFeEnvEvento",
+                                    "NFeRecepcaoEvento4",
+                                    "/nfeRecepcaoEvento",
+                                    {QStringLiteral("nfeRecepcaoEventoResult"),
+                                     QStringLiteral("nfeRecepcaoEventoNFResult"), QStringLiteral("nfeResultMsg")}};
 
 // The i-th (from 1) element `nome` of the text, from its start tag to its end tag.
 QString Elemento(const QString& texto, const QString& nome, int i)
@@ -105,8 +108,8 @@ void TNFeEnvEvento::DefinirDadosMsg()
     QString assinados;
     const QString fecha = QStringLiteral("</evento>");
     for (qsizetype fim; (fim = corpo.indexOf(fecha)) >= 0;) {
-        AssinarMensagem(DeclaracaoUTF8 + corpo.left(fim + fecha.size()), QStringLiteral("evento"), QStringLiteral("infEvento"),
-                        QStringLiteral("Falha ao assinar o Envio de Evento "));
+        AssinarMensagem(DeclaracaoUTF8 + corpo.left(fim + fecha.size()), QStringLiteral("evento"),
+                        QStringLiteral("infEvento"), QStringLiteral("Falha ao assinar o Envio de Evento "));
         assinados += DadosMsg;
         corpo = corpo.mid(fim + fecha.size());
     }
@@ -133,9 +136,8 @@ void TNFeEnvEvento::DefinirDadosMsg()
         const QString det = Elemento(evento, QStringLiteral("detEvento"), 1);
         const qsizetype abre = det.indexOf(u'>') + 1;
         const qsizetype fechaDet = det.lastIndexOf(QLatin1String("</detEvento>"));
-        const QString detalhe = DeclaracaoUTF8 + QStringLiteral("<detEvento versao=\"")
-                                + VersaoServico + u"\" xmlns=\"" + QString(NamespaceNFe) + u"\">"
-                                + det.mid(abre, fechaDet - abre) + QStringLiteral("</detEvento>");
+        const QString detalhe = DeclaracaoUTF8 + QStringLiteral("<detEvento versao=\"") + VersaoServico + u"\" xmlns=\""
+            + QString(NamespaceNFe) + u"\">" + det.mid(abre, fechaDet - abre) + QStringLiteral("</detEvento>");
         const TSchemaNFe doEvento = schemas[std::size_t(i - 1)] == schErro ? schema : schemas[std::size_t(i - 1)];
         if (!dono_.SSL().Validar(detalhe, nfe_.GerarNomeArqSchemaEvento(doEvento, versao), erro))
             throw ENvNFeException(QString::fromUtf8("Falha na validação dos dados do Evento: ") + erro);
@@ -189,9 +191,9 @@ bool TNFeEnvEvento::TratarResposta()
             auto grupo = [&](const char* nome) { return Elemento(DadosMsg, QLatin1String(nome), n); };
             const QString resultado = Elemento(RetWS, QStringLiteral("infEvento"), j + 1);
             proc = u"<procEventoNFe versao=\"" + v + u"\" xmlns=\"" + ns + u"\"><evento versao=\"" + v + u"\">"
-                   + grupo("infEvento") + u"<Signature xmlns=\"" + QString(NamespaceXMLDSig) + u"\">"
-                   + grupo("SignedInfo") + grupo("SignatureValue") + grupo("KeyInfo") + u"</Signature></evento>"
-                   + u"<retEvento versao=\"" + v + u"\">" + resultado + u"</retEvento></procEventoNFe>";
+                + grupo("infEvento") + u"<Signature xmlns=\"" + QString(NamespaceXMLDSig) + u"\">" + grupo("SignedInfo")
+                + grupo("SignatureValue") + grupo("KeyInfo") + u"</Signature></evento>" + u"<retEvento versao=\"" + v
+                + u"\">" + resultado + u"</retEvento></procEventoNFe>";
             if (arquivos.Salvar) {
                 QString pasta = arquivos.GetPathEvento(eventos_.Evento[0].InfEvento.tpEvento, ev.CNPJ, ie_);
                 if (!pasta.endsWith(u'/'))
@@ -211,10 +213,11 @@ bool TNFeEnvEvento::TratarResposta()
 
 QString TNFeEnvEvento::ResumoRetorno()
 {
-    QString texto = QString::fromUtf8("Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
-                                      "Status Descrição: %5 \r\n")
-                        .arg(retorno_->versao, TipoAmbienteParaTexto(retorno_->tpAmb), retorno_->verAplic,
-                             QString::number(retorno_->cStat), retorno_->xMotivo);
+    QString texto =
+        QString::fromUtf8("Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
+                          "Status Descrição: %5 \r\n")
+            .arg(retorno_->versao, TipoAmbienteParaTexto(retorno_->tpAmb), retorno_->verAplic,
+                 QString::number(retorno_->cStat), retorno_->xMotivo);
     if (retorno_->retEvento.Count() > 0)
         texto += QStringLiteral("Recebimento: %1 \r\n").arg(DataHoraResumo(retorno_->retEvento[0].dhRegEvento.value()));
     return texto;

@@ -12,8 +12,11 @@ namespace nvx::nfe {
 
 namespace {
 
-const DefinicaoServicoNFe Definicao{"TNFeInutilizacao", "NFeInutilizacao4", "/nfeInutilizacaoNF",
-    {QStringLiteral("nfeInutilizacaoNF2Result"), QStringLiteral("nfeInutilizacaoNFResult"), QStringLiteral("nfeResultMsg")}};
+const DefinicaoServicoNFe Definicao{"TNFeInutilizacao",
+                                    "NFeInutilizacao4",
+                                    "/nfeInutilizacaoNF",
+                                    {QStringLiteral("nfeInutilizacaoNF2Result"),
+                                     QStringLiteral("nfeInutilizacaoNFResult"), QStringLiteral("nfeResultMsg")}};
 
 } // namespace
 
@@ -26,9 +29,11 @@ void TNFeInutilizacao::SetJustificativa(const QString& valor)
 {
     const QString texto = valor.trimmed();
     if (texto.isEmpty())
-        LevantarErro(QStringLiteral("Informar uma Justificativa para Inutilização de numeração da Nota Fiscal Eletronica"));
+        LevantarErro(
+            QStringLiteral("Informar uma Justificativa para Inutilização de numeração da Nota Fiscal Eletronica"));
     else if (texto.size() < 15)
-        LevantarErro(QStringLiteral("A Justificativa para Inutilização de numeração da Nota Fiscal Eletronica deve ter no minimo 15 caracteres"));
+        LevantarErro(QStringLiteral("A Justificativa para Inutilização de numeração da Nota Fiscal Eletronica deve ter "
+                                    "no minimo 15 caracteres"));
     else
         justificativa_ = texto;
 }
@@ -78,7 +83,8 @@ void TNFeInutilizacao::DefinirDadosMsg()
     msg.Versao = VersaoServico;
     msg.GerarXML();
     AssinarMensagem(QString::fromLatin1(XMLEmUTF8(msg.Gerador.ArquivoFormatoXML)), QStringLiteral("inutNFe"),
-                    QStringLiteral("infInut"), QString::fromUtf8("Falha ao assinar Inutilização Nota Fiscal Eletrônica "));
+                    QStringLiteral("infInut"),
+                    QString::fromUtf8("Falha ao assinar Inutilização Nota Fiscal Eletrônica "));
     ID = msg.ID;
 }
 
@@ -101,8 +107,8 @@ bool TNFeInutilizacao::TratarResposta()
         QString pedido = DadosMsg;
         if (pedido.trimmed().startsWith(QLatin1String("<?xml")))
             pedido = pedido.mid(pedido.indexOf(QLatin1String("?>")) + 2);
-        XML_ProcInutNFe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutNFe versao=\"") + VersaoServico
-                          + u"\" xmlns=\"" + QString(NamespaceNFe) + u"\">" + pedido + RetWS + u"</ProcInutNFe>";
+        XML_ProcInutNFe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutNFe versao=\"")
+            + VersaoServico + u"\" xmlns=\"" + QString(NamespaceNFe) + u"\">" + pedido + RetWS + u"</ProcInutNFe>";
         TArquivosConfNFe& arquivos = ConfNFe().Arquivos();
         QString pasta = arquivos.GetPathInu(arquivos.SepararPorCNPJ ? CNPJ : QString());
         if (!pasta.endsWith(u'/'))

@@ -14,10 +14,12 @@ namespace nvx::nfe {
 
 namespace {
 
-const DefinicaoServicoNFe Definicao{"TNFeRecepcao", "NFeAutorizacao4", "/nfeAutorizacaoLote",
-    {QStringLiteral("nfeAutorizacaoLoteResult"), QStringLiteral("nfeAutorizacaoResult"),
-     QStringLiteral("nfeAutorizacaoLoteZipResult"), QStringLiteral("nfeResultMsg"), QStringLiteral("nfeResultMsgZip"),
-     QStringLiteral("nfeRecepcaoLote2Result")}};
+const DefinicaoServicoNFe Definicao{"TNFeRecepcao",
+                                    "NFeAutorizacao4",
+                                    "/nfeAutorizacaoLote",
+                                    {QStringLiteral("nfeAutorizacaoLoteResult"), QStringLiteral("nfeAutorizacaoResult"),
+                                     QStringLiteral("nfeAutorizacaoLoteZipResult"), QStringLiteral("nfeResultMsg"),
+                                     QStringLiteral("nfeResultMsgZip"), QStringLiteral("nfeRecepcaoLote2Result")}};
 
 } // namespace
 
@@ -88,7 +90,7 @@ void TNFeRecepcao::DefinirDadosMsg()
             documentos += assinado.mid(inicio, fim + 6 - inicio);
     }
     DadosMsg = u"<enviNFe xmlns=\"" + QString(NamespaceNFe) + u"\" versao=\"" + VersaoServico + u"\"><idLote>" + lote_
-               + u"</idLote><indSinc>" + (Sincrono ? u'1' : u'0') + u"</indSinc>" + documentos + u"</enviNFe>";
+        + u"</idLote><indSinc>" + (Sincrono ? u'1' : u'0') + u"</indSinc>" + documentos + u"</enviNFe>";
     if (DadosMsg.size() > TamanhoMaximoLote)
         LevantarErro(QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ")
                      + QString::number(DadosMsg.size() / 1024) + QStringLiteral(" Kbytes"));
@@ -158,8 +160,9 @@ bool TNFeRecepcao::TratarSincrono(const QString& texto)
         if (nota.NumID() != chave)
             continue;
         ConferirDigest(nota, p.digVal, false);
-        CopiarProtocolo(nota, {r.tpAmb, r.verAplic, p.chNFe, p.dhRecbto.value(), p.nProt, p.digVal, p.cStat,
-                               p.xMotivo, p.cMsg, p.xMsg});
+        CopiarProtocolo(
+            nota,
+            {r.tpAmb, r.verAplic, p.chNFe, p.dhRecbto.value(), p.nProt, p.digVal, p.cStat, p.xMotivo, p.cMsg, p.xMsg});
         if (!recebidos.isEmpty())
             MontarNFeProc(nota, nota.XMLAssinado(), recebidos.first(), VersaoServico);
         const TArquivosConfNFe& arquivos = ConfNFe().Arquivos();
@@ -173,12 +176,14 @@ bool TNFeRecepcao::TratarSincrono(const QString& texto)
 QString TNFeRecepcao::ResumoRetorno()
 {
     if (Sincrono)
-        return QString::fromUtf8("Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
-                                 "Status Descrição: %5 \r\nUF: %6 \r\ndhRecbto: %7 \r\nchNFe: %8 \r\n")
+        return QString::fromUtf8(
+                   "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
+                   "Status Descrição: %5 \r\nUF: %6 \r\ndhRecbto: %7 \r\nchNFe: %8 \r\n")
             .arg(versao, TipoAmbienteParaTexto(TpAmb), verAplic, QString::number(cStatProtocolo_), xMotivoProtocolo_,
                  ObterSiglaUF(cUF), DataHoraResumo(dhRecbto.value(), false), chNFe_);
-    return QString::fromUtf8("Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
-                             "Status Descrição: %5 \r\nUF: %6 \r\nRecibo: %7 \r\nRecebimento: %8 \r\nTempo Médio: %9 \r\n")
+    return QString::fromUtf8(
+               "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
+               "Status Descrição: %5 \r\nUF: %6 \r\nRecibo: %7 \r\nRecebimento: %8 \r\nTempo Médio: %9 \r\n")
         .arg(versao, TipoAmbienteParaTexto(TpAmb), verAplic, QString::number(cStat), xMotivo, ObterSiglaUF(cUF),
              Recibo(), DataHoraResumo(dhRecbto.value()), QString::number(TMed));
 }

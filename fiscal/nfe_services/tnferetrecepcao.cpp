@@ -13,9 +13,12 @@ namespace nvx::nfe {
 
 namespace {
 
-const DefinicaoServicoNFe Definicao{"TNFeRetRecepcao", "NFeRetAutorizacao4", "/nfeRetAutorizacaoLote",
-    {QStringLiteral("nfeRetAutorizacaoResult"), QStringLiteral("nfeRetAutorizacaoLoteResult"),
-     QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")}};
+const DefinicaoServicoNFe Definicao{"TNFeRetRecepcao",
+                                    "NFeRetAutorizacao4",
+                                    "/nfeRetAutorizacaoLote",
+                                    {QStringLiteral("nfeRetAutorizacaoResult"),
+                                     QStringLiteral("nfeRetAutorizacaoLoteResult"), QStringLiteral("nfeResultMsg"),
+                                     QStringLiteral("nfeRetRecepcao2Result")}};
 
 } // namespace
 
@@ -162,11 +165,13 @@ bool TNFeRetRecepcao::AplicarProtocolos()
             if (nota.NumID() != chave)
                 continue;
             ConferirDigest(nota, p.digVal, false);
-            CopiarProtocolo(nota, {p.tpAmb, p.verAplic, p.chDFe, p.dhRecbto.value(), p.nProt, p.digVal, p.cStat,
-                                   p.xMotivo, p.cMSg, p.xMsg});
+            CopiarProtocolo(nota,
+                            {p.tpAmb, p.verAplic, p.chDFe, p.dhRecbto.value(), p.nProt, p.digVal, p.cStat, p.xMotivo,
+                             p.cMSg, p.xMsg});
             if (!TNvNFe::CstatProcessado(p.cStat))
                 break;
-            MontarNFeProc(nota, nota.XMLAssinado(), i < recebidos_.size() ? recebidos_[i] : p.XMLprotDFe, VersaoServico);
+            MontarNFeProc(nota, nota.XMLAssinado(), i < recebidos_.size() ? recebidos_[i] : p.XMLprotDFe,
+                          VersaoServico);
             if (arquivos.Salvar && (!arquivos.SalvarApenasNFeProcessadas || nota.Processada()))
                 SalvarDocumento(nota);
             break;
@@ -180,8 +185,8 @@ bool TNFeRetRecepcao::AplicarProtocolos()
             algumaConfirmada = true;
             continue;
         }
-        naoConfirmadas += QString::number(nota.NFe().Ide.nNF) + u"->" + QString::number(nota.cStat()) + u'-' + nota.Msg()
-                          + QStringLiteral("\r\n");
+        naoConfirmadas += QString::number(nota.NFe().Ide.nNF) + u"->" + QString::number(nota.cStat()) + u'-'
+            + nota.Msg() + QStringLiteral("\r\n");
     }
     if (!naoConfirmadas.isEmpty())
         Msg = QString::fromUtf8("Nota(s) não confirmadas:") + QStringLiteral("\r\n") + naoConfirmadas;

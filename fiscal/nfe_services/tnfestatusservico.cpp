@@ -12,8 +12,11 @@ namespace nvx::nfe {
 
 namespace {
 
-const DefinicaoServicoNFe Definicao{"TNFeStatusServico", "NFeStatusServico4", "/nfeStatusServicoNF",
-    {QStringLiteral("nfeStatusServicoNF2Result"), QStringLiteral("NfeStatusServicoNFResult"), QStringLiteral("nfeResultMsg")}};
+const DefinicaoServicoNFe Definicao{"TNFeStatusServico",
+                                    "NFeStatusServico4",
+                                    "/nfeStatusServicoNF",
+                                    {QStringLiteral("nfeStatusServicoNF2Result"),
+                                     QStringLiteral("NfeStatusServicoNFResult"), QStringLiteral("nfeResultMsg")}};
 
 } // namespace
 

@@ -20,8 +20,8 @@ class TWebServicesConf;
 // The service's row of the table of layout 4.00.
 struct DefinicaoServicoNFe {
     const char* classe;
-    const char* wsdl;       // appended to the namespace + "/wsdl/"
-    const char* acao;       // appended to the service namespace
+    const char* wsdl; // appended to the namespace + "/wsdl/"
+    const char* acao; // appended to the service namespace
     QStringList resultados; // result elements, in the order tried
 };
 

@@ -28,9 +28,10 @@ bool TNvNFe::Enviar(const QString& ALote, bool Sincrono)
     if (notas.Count() <= 0)
         GerarException(QStringLiteral("ERRO: Nenhuma NF-e adicionada ao Lote"));
     if (notas.Count() > MaximoDocumentosLote)
-        GerarException(QString::fromUtf8("ERRO: Conjunto de NF-e transmitidas (máximo de %1 NF-e) excedido. Quantidade atual: %2")
-                           .arg(MaximoDocumentosLote)
-                           .arg(notas.Count()));
+        GerarException(
+            QString::fromUtf8("ERRO: Conjunto de NF-e transmitidas (máximo de %1 NF-e) excedido. Quantidade atual: %2")
+                .arg(MaximoDocumentosLote)
+                .arg(notas.Count()));
     notas.Assinar();
     notas.Validar();
     return WebServices().Envia(ALote, Sincrono);
@@ -63,9 +64,10 @@ bool TNvNFe::EnviarEvento(int idLote)
     if (eventos.Count() <= 0)
         GerarException(QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
     if (eventos.Count() > MaximoEventosLote)
-        GerarException(QString::fromUtf8("ERRO: Conjunto de Eventos transmitidos (máximo de %1) excedido. Quantidade atual: %2")
-                           .arg(MaximoEventosLote)
-                           .arg(eventos.Count()));
+        GerarException(
+            QString::fromUtf8("ERRO: Conjunto de Eventos transmitidos (máximo de %1) excedido. Quantidade atual: %2")
+                .arg(MaximoEventosLote)
+                .arg(eventos.Count()));
     TWebServices& ws = WebServices();
     ws.EnvEvento().idLote = idLote;
     TNotasFiscais& notas = NotasFiscais();

@@ -31,13 +31,14 @@ void AguardarSemCongelar(int milissegundos)
 }
 
 TWebServices::TWebServices(TNvNFe& nfe)
-    : Aguardar(AguardarSemCongelar), nfe_(nfe),
-      status_(std::make_unique<TNFeStatusServico>(nfe)),
-      enviar_(std::make_unique<TNFeRecepcao>(nfe, nfe.NotasFiscais())),
-      retorno_(std::make_unique<TNFeRetRecepcao>(nfe, nfe.NotasFiscais())),
-      consulta_(std::make_unique<TNFeConsulta>(nfe, nfe.NotasFiscais())),
-      inutilizacao_(std::make_unique<TNFeInutilizacao>(nfe)),
-      envEvento_(std::make_unique<TNFeEnvEvento>(nfe, nfe.EventoNFe()))
+    : Aguardar(AguardarSemCongelar)
+    , nfe_(nfe)
+    , status_(std::make_unique<TNFeStatusServico>(nfe))
+    , enviar_(std::make_unique<TNFeRecepcao>(nfe, nfe.NotasFiscais()))
+    , retorno_(std::make_unique<TNFeRetRecepcao>(nfe, nfe.NotasFiscais()))
+    , consulta_(std::make_unique<TNFeConsulta>(nfe, nfe.NotasFiscais()))
+    , inutilizacao_(std::make_unique<TNFeInutilizacao>(nfe))
+    , envEvento_(std::make_unique<TNFeEnvEvento>(nfe, nfe.EventoNFe()))
 {
 }
 

@@ -19,13 +19,15 @@ const QString Formato = QStringLiteral("%TAG%: %MSG%");
 
 TEST(Pedidos, StatusConsultaERecibo)
 {
-    TConsStatServ status(QStringLiteral("4.00"), QStringLiteral("xmlns=\"http://www.portalfiscal.inf.br/nfe\""), QString(), true);
+    TConsStatServ status(QStringLiteral("4.00"), QStringLiteral("xmlns=\"http://www.portalfiscal.inf.br/nfe\""),
+                         QString(), true);
     status.tpAmb = taHomologacao;
     status.cUF = 35;
     EXPECT_TRUE(status.GerarXML());
-    EXPECT_EQ(status.Gerador.ArquivoFormatoXML,
-              QStringLiteral("<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
-                             "<cUF>35</cUF><xServ>STATUS</xServ></consStatServ>"));
+    EXPECT_EQ(
+        status.Gerador.ArquivoFormatoXML,
+        QStringLiteral("<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+                       "<cUF>35</cUF><xServ>STATUS</xServ></consStatServ>"));
 
     TConsSitNFe sit;
     sit.Gerador.Opcoes.FormatoAlerta = Formato;
@@ -44,9 +46,36 @@ TEST(Pedidos, InutilizacaoComIdEJustificativa)
         int alertas;
     };
     const Caso casos[] = {
-        {2024, 1, "ID" "35" "24" "11222333000181" "55" "001" "000000010" "000000020", 0},
-        {24, 1, "ID" "35" "24" "11222333000181" "55" "001" "000000010" "000000020", 0},
-        {2024, 1234, "ID" "35" "24" "11222333000181" "55" "123" "000000010" "000000020", 1},
+        {2024, 1,
+         "ID"
+         "35"
+         "24"
+         "11222333000181"
+         "55"
+         "001"
+         "000000010"
+         "000000020",
+         0},
+        {24, 1,
+         "ID"
+         "35"
+         "24"
+         "11222333000181"
+         "55"
+         "001"
+         "000000010"
+         "000000020",
+         0},
+        {2024, 1234,
+         "ID"
+         "35"
+         "24"
+         "11222333000181"
+         "55"
+         "123"
+         "000000010"
+         "000000020",
+         1},
     };
     for (const Caso& c : casos) {
         TinutNFe inu;
@@ -68,8 +97,11 @@ TEST(Pedidos, InutilizacaoComIdEJustificativa)
         EXPECT_EQ(inu.ano, 24);
         EXPECT_TRUE(inu.Gerador.ArquivoFormatoXML.contains(
             u"<inutNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><infInut Id=\"" + inu.ID
-            + u"\"><tpAmb>2</tpAmb><xServ>INUTILIZAR</xServ><cUF>35</cUF><ano>24</ano><CNPJ>11222333000181</CNPJ><mod>55</mod>"
-              "<serie>" + QString::number(c.serie) + u"</serie><nNFIni>10</nNFIni><nNFFin>20</nNFFin>"
+            + u"\"><tpAmb>2</tpAmb><xServ>INUTILIZAR</xServ><cUF>35</cUF><ano>24</ano><CNPJ>11222333000181</"
+              u"CNPJ><mod>55</mod>"
+              "<serie>"
+            + QString::number(c.serie)
+            + u"</serie><nNFIni>10</nNFIni><nNFFin>20</nNFFin>"
               "<xJust>Numeros A &amp; B;pulados na emissao</xJust></infInut></inutNFe>"))
             << inu.Gerador.ArquivoFormatoXML.toStdString();
     }
@@ -102,12 +134,15 @@ TEST(Eventos, IdAutorZonaEDetalhes)
     EXPECT_EQ(canc.id.size(), 54);
     const QString xml = lote.Gerador.ArquivoFormatoXML;
     const QString zona = ObterFusoHorario(QStringLiteral("PR"), cce.dhEvento);
-    EXPECT_TRUE(xml.contains(u"<infEvento Id=\"" + cce.id + u"\"><cOrgao>41</cOrgao><tpAmb>2</tpAmb><CNPJ>78393592000146</CNPJ>"
-                             u"<chNFe>" + ChavePR + u"</chNFe><dhEvento>2024-03-15T10:20:30" + zona + u"</dhEvento>"
-                             u"<tpEvento>110110</tpEvento><nSeqEvento>12</nSeqEvento><verEvento>1.00</verEvento>"
-                             u"<detEvento versao=\"1.00\"><descEvento>Carta de Correcao</descEvento>"
-                             u"<xCorrecao>Quantidade correta: 10 unidades</xCorrecao><xCondUso>" + CondicoesUsoCCe
-                             + u"</xCondUso></detEvento></infEvento>"))
+    EXPECT_TRUE(xml.contains(u"<infEvento Id=\"" + cce.id
+                             + u"\"><cOrgao>41</cOrgao><tpAmb>2</tpAmb><CNPJ>78393592000146</CNPJ>"
+                               u"<chNFe>"
+                             + ChavePR + u"</chNFe><dhEvento>2024-03-15T10:20:30" + zona
+                             + u"</dhEvento>"
+                               u"<tpEvento>110110</tpEvento><nSeqEvento>12</nSeqEvento><verEvento>1.00</verEvento>"
+                               u"<detEvento versao=\"1.00\"><descEvento>Carta de Correcao</descEvento>"
+                               u"<xCorrecao>Quantidade correta: 10 unidades</xCorrecao><xCondUso>"
+                             + CondicoesUsoCCe + u"</xCondUso></detEvento></infEvento>"))
         << xml.toStdString();
     // The individual issuer of a series-920 key is the author by CPF.
     EXPECT_TRUE(xml.contains(u"<CPF>12345678909</CPF><chNFe>" + ChaveCPF920)) << xml.toStdString();
@@ -122,23 +157,26 @@ TEST(Eventos, IdAutorZonaEDetalhes)
 
 TEST(Respostas, ProtocolosCancelamentoEVazio)
 {
-    const QString prot = QStringLiteral("<protNFe versao=\"4.00\"><infProt Id=\"ID%1\"><tpAmb>2</tpAmb><chNFe>%1</chNFe>"
-                                        "<nProt>1352600000000%1</nProt><cStat>100</cStat></infProt></protNFe>");
+    const QString prot =
+        QStringLiteral("<protNFe versao=\"4.00\"><infProt Id=\"ID%1\"><tpAmb>2</tpAmb><chNFe>%1</chNFe>"
+                       "<nProt>1352600000000%1</nProt><cStat>100</cStat></infProt></protNFe>");
     TRetConsReciDFe reci(QStringLiteral("NFe"));
-    reci.Leitor.SetArquivo(u"<retConsReciNFe versao=\"4.00\"><cStat>104</cStat>" + prot.arg(1) + prot.arg(2) + prot.arg(3)
-                           + u"</retConsReciNFe>");
+    reci.Leitor.SetArquivo(u"<retConsReciNFe versao=\"4.00\"><cStat>104</cStat>" + prot.arg(1) + prot.arg(2)
+                           + prot.arg(3) + u"</retConsReciNFe>");
     ASSERT_TRUE(reci.LerXML());
     ASSERT_EQ(reci.ProtDFe.Count(), 3);
     EXPECT_EQ(reci.ProtDFe[2].chDFe, QStringLiteral("3"));
     EXPECT_EQ(reci.ProtDFe[1].XMLprotDFe, prot.arg(2));
     TRetConsReciDFe emProcesso(QStringLiteral("NFe"));
-    emProcesso.Leitor.SetArquivo(u"<retConsReciNFe versao=\"4.00\"><cStat>105</cStat>" + prot.arg(1) + u"</retConsReciNFe>");
+    emProcesso.Leitor.SetArquivo(u"<retConsReciNFe versao=\"4.00\"><cStat>105</cStat>" + prot.arg(1)
+                                 + u"</retConsReciNFe>");
     ASSERT_TRUE(emProcesso.LerXML());
     EXPECT_EQ(emProcesso.ProtDFe.Count(), 0);
 
     TRetConsSitNFe sit;
-    sit.Leitor.SetArquivo(QStringLiteral("<retConsSitNFe versao=\"4.00\"><cStat>217</cStat><xMotivo>Nao consta</xMotivo>"
-                                         "<dhRecbto>2026-03-05T14:09:00-03:00</dhRecbto></retConsSitNFe>"));
+    sit.Leitor.SetArquivo(
+        QStringLiteral("<retConsSitNFe versao=\"4.00\"><cStat>217</cStat><xMotivo>Nao consta</xMotivo>"
+                       "<dhRecbto>2026-03-05T14:09:00-03:00</dhRecbto></retConsSitNFe>"));
     ASSERT_TRUE(sit.LerXml());
     EXPECT_EQ(sit.retCancNFe.cStat, 0);
     EXPECT_TRUE(sit.XMLprotNFe.isEmpty());
@@ -155,7 +193,8 @@ TEST(Respostas, ProtocolosCancelamentoEVazio)
     EXPECT_FALSE(vazio.LerXml());
     EXPECT_FALSE(evento.LerXml());
     // A malformed date makes the read false.
-    status.Leitor.SetArquivo(QStringLiteral("<retConsStatServ><cStat>107</cStat><dhRecbto>ontem</dhRecbto></retConsStatServ>"));
+    status.Leitor.SetArquivo(
+        QStringLiteral("<retConsStatServ><cStat>107</cStat><dhRecbto>ontem</dhRecbto></retConsStatServ>"));
     EXPECT_FALSE(status.LerXml());
 }
 

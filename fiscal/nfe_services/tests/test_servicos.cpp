@@ -71,7 +71,8 @@ QString ProtNFe(const QString& chave, int cStat, const QString& motivo, const QS
     return QStringLiteral("<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic>"
                           "<chNFe>%1</chNFe><dhRecbto>2026-03-05T14:08:00-03:00</dhRecbto>%2<digVal>%3</digVal>"
                           "<cStat>%4</cStat><xMotivo>%5</xMotivo></infProt></protNFe>")
-        .arg(chave, nProt.isEmpty() ? QString() : u"<nProt>" + nProt + u"</nProt>", digVal, QString::number(cStat), motivo);
+        .arg(chave, nProt.isEmpty() ? QString() : u"<nProt>" + nProt + u"</nProt>", digVal, QString::number(cStat),
+             motivo);
 }
 
 class Servicos : public ::testing::Test {
@@ -132,7 +133,8 @@ protected:
                 continue;
             const QString chave = l.left(igual);
             const bool svrs = secao == u"[NFe_SP_H]" && chave.startsWith(QLatin1String("NfeStatusServico"));
-            l = chave + u'=' + Url((svrs ? QStringLiteral("/nfe-homologacao.svrs.rs.gov.br/") : QStringLiteral("/ws/")) + chave);
+            l = chave + u'='
+                + Url((svrs ? QStringLiteral("/nfe-homologacao.svrs.rs.gov.br/") : QStringLiteral("/ws/")) + chave);
         }
         tabela = pasta.path() + QStringLiteral("/NvNFeServicos.ini");
         Escrever(tabela, linhas.join(u'\n').toUtf8());
@@ -183,12 +185,10 @@ protected:
     // The stand-in's answer to its n-th request.
     void Responder(int n, const QByteArray& corpo, int status = 200, const char* demora = "")
     {
-        Escrever(Servidor() + u"resposta-" + QString::number(n), QByteArray::number(status) + ' ' + demora + '\n' + corpo);
+        Escrever(Servidor() + u"resposta-" + QString::number(n),
+                 QByteArray::number(status) + ' ' + demora + '\n' + corpo);
     }
-    int Pedidos() const
-    {
-        return int(QDir(Servidor()).entryList({QStringLiteral("pedido-*")}).size());
-    }
+    int Pedidos() const { return int(QDir(Servidor()).entryList({QStringLiteral("pedido-*")}).size()); }
     QByteArray Pedido(int n) const { return Ler(Servidor() + u"pedido-" + QString::number(n) + u".xml"); }
 
     static inline std::unique_ptr<CertificadosDeTeste> certs;
@@ -204,13 +204,14 @@ protected:
 
 QByteArray RespostaStatus(int cStat, int tMed, const QString& dhRecbto = QStringLiteral("2026-03-05T14:10:00-03:00"))
 {
-    return Soap(QStringLiteral("<retConsStatServ versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
-                               "<verAplic>SP_NFE_PL009_V4</verAplic><cStat>%1</cStat><xMotivo>Motivo %1</xMotivo><cUF>35</cUF>"
-                               "<dhRecbto>%2</dhRecbto><tMed>%3</tMed></retConsStatServ>")
-                    .arg(cStat)
-                    .arg(dhRecbto)
-                    .arg(tMed),
-                QStringLiteral("nfeResultMsg"));
+    return Soap(
+        QStringLiteral("<retConsStatServ versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
+                       "<verAplic>SP_NFE_PL009_V4</verAplic><cStat>%1</cStat><xMotivo>Motivo %1</xMotivo><cUF>35</cUF>"
+                       "<dhRecbto>%2</dhRecbto><tMed>%3</tMed></retConsStatServ>")
+            .arg(cStat)
+            .arg(dhRecbto)
+            .arg(tMed),
+        QStringLiteral("nfeResultMsg"));
 }
 
 TEST_F(Servicos, StatusDoServico)
@@ -235,9 +236,10 @@ TEST_F(Servicos, StatusDoServico)
                              "20260305141000-sta-soap.xml"})
         EXPECT_TRUE(QFile::exists(Salvos() + QLatin1String(nome))) << nome;
     const QByteArray pedido = Pedido(1);
-    EXPECT_TRUE(pedido.contains("<soap12:Body><nfeDadosMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4\">"
-                                "<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
-                                "<cUF>35</cUF><xServ>STATUS</xServ></consStatServ></nfeDadosMsg></soap12:Body>"))
+    EXPECT_TRUE(
+        pedido.contains("<soap12:Body><nfeDadosMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4\">"
+                        "<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+                        "<cUF>35</cUF><xServ>STATUS</xServ></consStatServ></nfeDadosMsg></soap12:Body>"))
         << pedido.toStdString();
     EXPECT_FALSE(pedido.contains("Header"));
 }
@@ -256,8 +258,8 @@ TEST_F(Servicos, ResumoNaCaixaDeMensagemECertificadoVencido)
     // An expired certificate stops the call before anything is sent.
     SubstituirRelogioServicos({});
     nfe.Configuracoes().WebServices().Visualizar = false;
-    nfe.SSL().SetArquivoPFX(certs->pfx(QStringLiteral("vencido"), QStringLiteral("/CN=LIVRARIA TESTE LTDA:11222333000181"),
-                                       QStringLiteral("0C"), -1));
+    nfe.SSL().SetArquivoPFX(certs->pfx(
+        QStringLiteral("vencido"), QStringLiteral("/CN=LIVRARIA TESTE LTDA:11222333000181"), QStringLiteral("0C"), -1));
     nfe.SSL().SetSenha(CertificadosDeTeste::senha);
     const QString erro = MensagemDeErro([&] { nfe.WebServices().StatusServico().Executar(); });
     EXPECT_TRUE(erro.contains(QString::fromUtf8("Data de Validade do Certificado já expirou: "))) << erro.toStdString();
@@ -272,8 +274,8 @@ TEST_F(Servicos, HorarioDoSVRSCorrigidoSoComUmaHoraDeVeraoErrado)
     };
     // The local clock reads 14:10.
     const Caso casos[] = {
-        {"2026-03-05T15:05:00-03:00", QTime(14, 5)},  // 55 minutes ahead: one hour of wrong daylight saving
-        {"2026-03-05T15:00:00-03:00", QTime(15, 0)},  // 50 minutes: kept
+        {"2026-03-05T15:05:00-03:00", QTime(14, 5)}, // 55 minutes ahead: one hour of wrong daylight saving
+        {"2026-03-05T15:00:00-03:00", QTime(15, 0)}, // 50 minutes: kept
         {"2026-03-05T17:10:00-03:00", QTime(17, 10)}, // three hours: the local clock is the wrong one
     };
     int n = 0;
@@ -289,29 +291,33 @@ TEST_F(Servicos, HorarioDoSVRSCorrigidoSoComUmaHoraDeVeraoErrado)
 
 QByteArray RespostaSincrona(int cStatLote, const QString& protocolo, const QString& recibo = QString())
 {
-    return Soap(QStringLiteral("<retEnviNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
-                               "<verAplic>SP_NFCE_PL009_V400</verAplic><cStat>%1</cStat><xMotivo>Lote %1</xMotivo><cUF>35</cUF>"
-                               "<dhRecbto>2026-03-05T14:08:00-03:00</dhRecbto>%2%3</retEnviNFe>")
-                    .arg(cStatLote)
-                    .arg(recibo.isEmpty() ? QString() : u"<infRec><nRec>" + recibo + u"</nRec><tMed>1</tMed></infRec>", protocolo));
+    return Soap(
+        QStringLiteral("<retEnviNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
+                       "<verAplic>SP_NFCE_PL009_V400</verAplic><cStat>%1</cStat><xMotivo>Lote %1</xMotivo><cUF>35</cUF>"
+                       "<dhRecbto>2026-03-05T14:08:00-03:00</dhRecbto>%2%3</retEnviNFe>")
+            .arg(cStatLote)
+            .arg(recibo.isEmpty() ? QString() : u"<infRec><nRec>" + recibo + u"</nRec><tMed>1</tMed></infRec>",
+                 protocolo));
 }
 
 QByteArray RespostaRecibo(const QString& recibo)
 {
-    return Soap(QStringLiteral("<retEnviNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
-                               "<verAplic>SP</verAplic><cStat>103</cStat><xMotivo>Lote recebido com sucesso</xMotivo><cUF>35</cUF>"
-                               "<dhRecbto>2026-03-05T14:08:00-03:00</dhRecbto><infRec><nRec>%1</nRec><tMed>1</tMed></infRec>"
-                               "</retEnviNFe>")
+    return Soap(QStringLiteral(
+                    "<retEnviNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
+                    "<verAplic>SP</verAplic><cStat>103</cStat><xMotivo>Lote recebido com sucesso</xMotivo><cUF>35</cUF>"
+                    "<dhRecbto>2026-03-05T14:08:00-03:00</dhRecbto><infRec><nRec>%1</nRec><tMed>1</tMed></infRec>"
+                    "</retEnviNFe>")
                     .arg(recibo));
 }
 
 QByteArray RespostaConsRecibo(int cStat, const QString& protocolos = QString())
 {
-    return Soap(QStringLiteral("<retConsReciNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
-                               "<verAplic>SP</verAplic><nRec>351000000000001</nRec><cStat>%1</cStat><xMotivo>Lote %1</xMotivo>"
-                               "<cUF>35</cUF><dhRecbto>2026-03-05T14:08:00-03:00</dhRecbto>%2</retConsReciNFe>")
-                    .arg(cStat)
-                    .arg(protocolos));
+    return Soap(
+        QStringLiteral("<retConsReciNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
+                       "<verAplic>SP</verAplic><nRec>351000000000001</nRec><cStat>%1</cStat><xMotivo>Lote %1</xMotivo>"
+                       "<cUF>35</cUF><dhRecbto>2026-03-05T14:08:00-03:00</dhRecbto>%2</retConsReciNFe>")
+            .arg(cStat)
+            .arg(protocolos));
 }
 
 TEST_F(Servicos, NFCeAutorizadaDeImediatoGuardadaComoNFeProc)
@@ -322,8 +328,10 @@ TEST_F(Servicos, NFCeAutorizadaDeImediatoGuardadaComoNFeProc)
     const QString chave = nota.NumID();
     const QString digest = nota.NFe().signature.DigestValue;
     // An ampersand in the reason stays escaped in the stored envelope.
-    Responder(1, RespostaSincrona(104, ProtNFe(chave, 100, QStringLiteral("Autorizado o uso da NF-e &amp; ok"), digest,
-                                                QStringLiteral("135260000000001"))));
+    Responder(1,
+              RespostaSincrona(104,
+                               ProtNFe(chave, 100, QStringLiteral("Autorizado o uso da NF-e &amp; ok"), digest,
+                                       QStringLiteral("135260000000001"))));
     EXPECT_TRUE(c.Enviar(QStringLiteral("12"), true));
     EXPECT_EQ(Pedidos(), 1);
     EXPECT_TRUE(Pedido(1).contains("<idLote>12</idLote><indSinc>1</indSinc><NFe xmlns"));
@@ -346,20 +354,26 @@ TEST_F(Servicos, NFCeRejeitadaOuAceitaParaDepois)
     NotaFiscal& nota = NovaNota(78, moNFCe, &c);
     const QString chave = nota.NumID();
     const QByteArray antes = Ler(nota.NomeArq());
-    Responder(1, RespostaSincrona(104, ProtNFe(chave, 539, QStringLiteral("Rejeição: Duplicidade de NF-e"), QString(), QString())));
-    EXPECT_EQ(MensagemDeErro([&] { c.Enviar(QStringLiteral("13"), true); }), QString::fromUtf8("Rejeição: Duplicidade de NF-e"));
+    Responder(1,
+              RespostaSincrona(
+                  104, ProtNFe(chave, 539, QStringLiteral("Rejeição: Duplicidade de NF-e"), QString(), QString())));
+    EXPECT_EQ(MensagemDeErro([&] { c.Enviar(QStringLiteral("13"), true); }),
+              QString::fromUtf8("Rejeição: Duplicidade de NF-e"));
     EXPECT_EQ(nota.cStat(), 0);
     EXPECT_TRUE(nota.NFe().procNFe.nProt.isEmpty());
     EXPECT_EQ(Ler(nota.NomeArq()), antes);
 
     // Accepted for later (103 with a receipt): the result query brings the protocol.
     Responder(2, RespostaSincrona(103, QString(), QStringLiteral("351000000000001")));
-    Responder(3, RespostaConsRecibo(104, ProtNFe(chave, 100, QStringLiteral("Autorizado"), nota.NFe().signature.DigestValue,
-                                                 QStringLiteral("135260000000002"))));
+    Responder(3,
+              RespostaConsRecibo(104,
+                                 ProtNFe(chave, 100, QStringLiteral("Autorizado"), nota.NFe().signature.DigestValue,
+                                         QStringLiteral("135260000000002"))));
     EXPECT_TRUE(c.Enviar(QStringLiteral("14"), true));
     EXPECT_EQ(Pedidos(), 3);
-    EXPECT_TRUE(Pedido(3).contains("<consReciNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
-                                   "<nRec>351000000000001</nRec></consReciNFe>"));
+    EXPECT_TRUE(
+        Pedido(3).contains("<consReciNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+                           "<nRec>351000000000001</nRec></consReciNFe>"));
     EXPECT_EQ(nota.cStat(), 100);
     EXPECT_TRUE(Ler(nota.NomeArq()).contains("<nProt>135260000000002</nProt>"));
 }
@@ -372,9 +386,12 @@ TEST_F(Servicos, NFeComConsultaDoRecibo)
     Responder(1, RespostaRecibo(recibo));
     Responder(2, RespostaConsRecibo(105));
     Responder(3, RespostaConsRecibo(105));
-    Responder(4, RespostaConsRecibo(104, ProtNFe(a.NumID(), 100, QStringLiteral("Autorizado o uso da NF-e"),
-                                                 a.NFe().signature.DigestValue, QStringLiteral("135260000000010"))
-                                             + ProtNFe(b.NumID(), 204, QStringLiteral("Rejeição: Duplicidade"), QString(), QString())));
+    Responder(4,
+              RespostaConsRecibo(
+                  104,
+                  ProtNFe(a.NumID(), 100, QStringLiteral("Autorizado o uso da NF-e"), a.NFe().signature.DigestValue,
+                          QStringLiteral("135260000000010"))
+                      + ProtNFe(b.NumID(), 204, QStringLiteral("Rejeição: Duplicidade"), QString(), QString())));
     EXPECT_TRUE(nfe.Enviar(QStringLiteral("20")));
     EXPECT_EQ(Pedidos(), 4);
     EXPECT_EQ(esperas, (QList<int>{5000, 3000, 3000}));
@@ -384,7 +401,8 @@ TEST_F(Servicos, NFeComConsultaDoRecibo)
     EXPECT_FALSE(Ler(b.NomeArq()).contains("protNFe"));
     EXPECT_EQ(nfe.WebServices().Retorno().Msg,
               QString::fromUtf8("Nota(s) não confirmadas:\r\n102->204-Rejeição: Duplicidade\r\n"));
-    for (const char* nome : {"20-env-lot.xml", "20-rec.xml", "351000000000001-ped-rec.xml", "351000000000001-pro-rec.xml"})
+    for (const char* nome :
+         {"20-env-lot.xml", "20-rec.xml", "351000000000001-ped-rec.xml", "351000000000001-pro-rec.xml"})
         EXPECT_TRUE(QFile::exists(Salvos() + QLatin1String(nome))) << nome;
 }
 
@@ -414,8 +432,10 @@ TEST_F(Servicos, ConsultaDoReciboEsgotadaEDigestQueNaoConfere)
     EXPECT_EQ(a.cStat(), 0);
 
     Responder(5, RespostaRecibo(QStringLiteral("351000000000002")));
-    Responder(6, RespostaConsRecibo(104, ProtNFe(a.NumID(), 100, QStringLiteral("Autorizado"), QStringLiteral("outro="),
-                                                 QStringLiteral("135260000000011"))));
+    Responder(6,
+              RespostaConsRecibo(104,
+                                 ProtNFe(a.NumID(), 100, QStringLiteral("Autorizado"), QStringLiteral("outro="),
+                                         QStringLiteral("135260000000011"))));
     EXPECT_EQ(MensagemDeErro([&] { nfe.Enviar(QStringLiteral("22")); }),
               u"DigestValue do documento " + a.NumID() + QString::fromUtf8(" não confere."));
     EXPECT_FALSE(Ler(a.NomeArq()).contains("nfeProc"));
@@ -425,19 +445,22 @@ TEST_F(Servicos, LimitesRecusadosAntesDeQualquerPedido)
 {
     for (int i = 0; i < 51; ++i)
         nfe.NotasFiscais().Add();
-    EXPECT_EQ(MensagemDeErro([&] { nfe.Enviar(QStringLiteral("1")); }),
-              QString::fromUtf8("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: 51"));
+    EXPECT_EQ(
+        MensagemDeErro([&] { nfe.Enviar(QStringLiteral("1")); }),
+        QString::fromUtf8("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: 51"));
     nfe.NotasFiscais().Clear();
 
     for (int i = 0; i < 21; ++i)
         nfe.EventoNFe().Evento.New();
-    EXPECT_EQ(MensagemDeErro([&] { nfe.EnviarEvento(1); }),
-              QString::fromUtf8("ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: 21"));
+    EXPECT_EQ(
+        MensagemDeErro([&] { nfe.EnviarEvento(1); }),
+        QString::fromUtf8("ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: 21"));
 
     // A batch of 512,001 characters: the additional information fills the document up to it.
     NotaFiscal& nota = NovaNota(104);
     const qsizetype envoltorio = QStringLiteral("<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
-                                                "<idLote>1</idLote><indSinc>0</indSinc></enviNFe>").size();
+                                                "<idLote>1</idLote><indSinc>0</indSinc></enviNFe>")
+                                     .size();
     auto tamanho = [&] {
         const QString xml = QString::fromLatin1(nota.XMLAssinado());
         return envoltorio + xml.indexOf(QLatin1String("</NFe>")) + 6 - xml.indexOf(QLatin1String("<NFe"));
@@ -456,13 +479,15 @@ TEST_F(Servicos, LimitesRecusadosAntesDeQualquerPedido)
 
 // -------------------------------------------------------------- consult
 
-QByteArray RespostaConsulta(int cStat, const QString& chave, const QString& protocolo, const QString& eventos = QString())
+QByteArray RespostaConsulta(int cStat, const QString& chave, const QString& protocolo,
+                            const QString& eventos = QString())
 {
-    return Soap(QStringLiteral("<retConsSitNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
-                               "<verAplic>SP</verAplic><cStat>%1</cStat><xMotivo>Situacao %1</xMotivo><cUF>35</cUF>"
-                               "<dhRecbto>2026-03-05T14:09:00-03:00</dhRecbto><chNFe>%2</chNFe>%3%4</retConsSitNFe>")
-                    .arg(cStat)
-                    .arg(chave, protocolo, eventos));
+    return Soap(
+        QStringLiteral("<retConsSitNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
+                       "<verAplic>SP</verAplic><cStat>%1</cStat><xMotivo>Situacao %1</xMotivo><cUF>35</cUF>"
+                       "<dhRecbto>2026-03-05T14:09:00-03:00</dhRecbto><chNFe>%2</chNFe>%3%4</retConsSitNFe>")
+            .arg(cStat)
+            .arg(chave, protocolo, eventos));
 }
 
 TEST_F(Servicos, ConsultaAtualizaODocumentoEOArquivo)
@@ -480,7 +505,7 @@ TEST_F(Servicos, ConsultaAtualizaODocumentoEOArquivo)
     EXPECT_EQ(certs->xmlsec1Verificar(primeiro), QString());
     const QByteArray consulta = QByteArray("<consSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
                                            "<tpAmb>2</tpAmb><xServ>CONSULTAR</xServ><chNFe>")
-                                + chave.toLatin1() + "</chNFe></consSitNFe>";
+        + chave.toLatin1() + "</chNFe></consSitNFe>";
     EXPECT_TRUE(Pedido(1).contains(consulta));
     // A second consult writes the same file.
     Responder(2, RespostaConsulta(100, chave, prot));
@@ -488,16 +513,22 @@ TEST_F(Servicos, ConsultaAtualizaODocumentoEOArquivo)
     EXPECT_EQ(Ler(nota.NomeArq()), primeiro);
 
     // Cancelled by an event: the protocol is the event's, and the document with its events is stored beside it.
-    const QString evento = QStringLiteral(
-        "<procEventoNFe versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"ID110111%1%2\"><cOrgao>35</cOrgao>"
-        "<tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ><chNFe>%1</chNFe><dhEvento>2026-03-05T15:00:00-03:00</dhEvento>"
-        "<tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\">"
-        "<descEvento>Cancelamento</descEvento><nProt>135260000000020</nProt><xJust>Cliente desistiu da compra</xJust>"
-        "</detEvento></infEvento></evento><retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SP</verAplic>"
-        "<cOrgao>35</cOrgao><cStat>135</cStat><xMotivo>Evento registrado</xMotivo><chNFe>%1</chNFe><tpEvento>110111</tpEvento>"
-        "<nSeqEvento>1</nSeqEvento><dhRegEvento>2026-03-05T15:01:00-03:00</dhRegEvento><nProt>135260000000099</nProt>"
-        "</infEvento></retEvento></procEventoNFe>")
-                               .arg(chave, QStringLiteral("01"));
+    const QString evento =
+        QStringLiteral(
+            "<procEventoNFe versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"ID110111%1%2\"><cOrgao>35</cOrgao>"
+            "<tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ><chNFe>%1</chNFe><dhEvento>2026-03-05T15:00:00-03:00</dhEvento>"
+            "<tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento><detEvento "
+            "versao=\"1.00\">"
+            "<descEvento>Cancelamento</descEvento><nProt>135260000000020</nProt><xJust>Cliente desistiu da "
+            "compra</xJust>"
+            "</detEvento></infEvento></evento><retEvento "
+            "versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SP</verAplic>"
+            "<cOrgao>35</cOrgao><cStat>135</cStat><xMotivo>Evento "
+            "registrado</xMotivo><chNFe>%1</chNFe><tpEvento>110111</tpEvento>"
+            "<nSeqEvento>1</nSeqEvento><dhRegEvento>2026-03-05T15:01:00-03:00</dhRegEvento><nProt>135260000000099</"
+            "nProt>"
+            "</infEvento></retEvento></procEventoNFe>")
+            .arg(chave, QStringLiteral("01"));
     Responder(3, RespostaConsulta(101, chave, prot, evento));
     EXPECT_TRUE(nfe.Consultar());
     EXPECT_EQ(nfe.WebServices().Consulta().Protocolo, QStringLiteral("135260000000099"));
@@ -519,10 +550,12 @@ TEST_F(Servicos, CanceladaComAtualizacaoMantemONFeAssinado)
     const QString chave = nota.NumID();
     const QString prot = ProtNFe(chave, 100, QStringLiteral("Autorizado"), nota.NFe().signature.DigestValue,
                                  QStringLiteral("135260000000021"));
-    const QString canc = QStringLiteral("<retCancNFe versao=\"4.00\"><infCanc><tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>101</cStat>"
-                                        "<xMotivo>Cancelamento homologado</xMotivo><cUF>35</cUF><chNFe>%1</chNFe>"
-                                        "<dhRecbto>2026-03-05T15:01:00-03:00</dhRecbto><nProt>135260000000098</nProt></infCanc></retCancNFe>")
-                             .arg(chave);
+    const QString canc =
+        QStringLiteral(
+            "<retCancNFe versao=\"4.00\"><infCanc><tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>101</cStat>"
+            "<xMotivo>Cancelamento homologado</xMotivo><cUF>35</cUF><chNFe>%1</chNFe>"
+            "<dhRecbto>2026-03-05T15:01:00-03:00</dhRecbto><nProt>135260000000098</nProt></infCanc></retCancNFe>")
+            .arg(chave);
     Responder(1, RespostaConsulta(101, chave, prot + canc));
     EXPECT_TRUE(nfe.Consultar());
     EXPECT_EQ(nota.NFe().procNFe.nProt, QStringLiteral("135260000000098"));
@@ -544,8 +577,10 @@ TEST_F(Servicos, EnvioSemRespostaRecuperadoPelaConsulta)
     EXPECT_TRUE(erro.contains(QString::fromUtf8("O servidor não respondeu no tempo esperado."))) << erro.toStdString();
     EXPECT_EQ(nota.cStat(), 0);
     EXPECT_EQ(Ler(nota.NomeArq()), antes);
-    Responder(2, RespostaConsulta(100, chave, ProtNFe(chave, 100, QStringLiteral("Autorizado"), nota.NFe().signature.DigestValue,
-                                                      QStringLiteral("135260000000030"))));
+    Responder(2,
+              RespostaConsulta(100, chave,
+                               ProtNFe(chave, 100, QStringLiteral("Autorizado"), nota.NFe().signature.DigestValue,
+                                       QStringLiteral("135260000000030"))));
     EXPECT_TRUE(c.Consultar());
     EXPECT_EQ(nota.cStat(), 100);
     EXPECT_TRUE(Ler(nota.NomeArq()).contains("<nProt>135260000000030</nProt>"));
@@ -555,41 +590,60 @@ TEST_F(Servicos, EnvioSemRespostaRecuperadoPelaConsulta)
 
 QByteArray RespostaInutilizacao(int cStat)
 {
-    return Soap(QStringLiteral("<retInutNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infInut><tpAmb>2</tpAmb>"
-                               "<verAplic>SP</verAplic><cStat>%1</cStat><xMotivo>Inutilizacao %1</xMotivo><cUF>35</cUF><ano>26</ano>"
-                               "<CNPJ>11222333000181</CNPJ><mod>55</mod><serie>1</serie><nNFIni>10</nNFIni><nNFFin>20</nNFFin>"
-                               "<dhRecbto>2026-03-05T14:09:00-03:00</dhRecbto><nProt>135260000000040</nProt></infInut></retInutNFe>")
-                    .arg(cStat));
+    return Soap(
+        QStringLiteral(
+            "<retInutNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infInut><tpAmb>2</tpAmb>"
+            "<verAplic>SP</verAplic><cStat>%1</cStat><xMotivo>Inutilizacao %1</xMotivo><cUF>35</cUF><ano>26</ano>"
+            "<CNPJ>11222333000181</CNPJ><mod>55</mod><serie>1</serie><nNFIni>10</nNFIni><nNFFin>20</nNFFin>"
+            "<dhRecbto>2026-03-05T14:09:00-03:00</dhRecbto><nProt>135260000000040</nProt></infInut></retInutNFe>")
+            .arg(cStat));
 }
 
 TEST_F(Servicos, InutilizacaoDeNumeracao)
 {
     TWebServices& ws = nfe.WebServices();
-    const QString id = QStringLiteral("ID" "35" "26" "11222333000181" "55" "001" "000000010" "000000020");
+    const QString id = QStringLiteral("ID"
+                                      "35"
+                                      "26"
+                                      "11222333000181"
+                                      "55"
+                                      "001"
+                                      "000000010"
+                                      "000000020");
     const QString arquivo = nfe.Configuracoes().Arquivos().GetPathInu() + u'/' + id.mid(2) + u"-procInutNFe.xml";
     Responder(1, RespostaInutilizacao(102));
     ws.Inutiliza(QStringLiteral("11.222.333/0001-81"), QStringLiteral("  Numeros pulados  "), 2026, 55, 1, 10, 20);
     EXPECT_EQ(ws.Inutilizacao().ID, id);
     EXPECT_EQ(ws.Inutilizacao().Protocolo, QStringLiteral("135260000000040"));
     const QByteArray proc = Ler(arquivo);
-    EXPECT_TRUE(proc.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutNFe versao=\"4.00\" xmlns=")) << proc.toStdString();
+    EXPECT_TRUE(proc.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutNFe versao=\"4.00\" xmlns="))
+        << proc.toStdString();
     EXPECT_EQ(certs->xmlsec1Verificar(proc, "infInut"), QString());
     EXPECT_TRUE(QFile::exists(Salvos() + id.mid(2) + "-ped-inu.xml"));
 
     QFile::remove(arquivo);
     Responder(2, RespostaInutilizacao(563));
-    EXPECT_EQ(MensagemDeErro([&] { ws.Inutiliza(QStringLiteral("11222333000181"), QStringLiteral("Numeracao pulada"), 26, 55, 1, 10, 20); }),
+    EXPECT_EQ(MensagemDeErro([&] {
+                  ws.Inutiliza(QStringLiteral("11222333000181"), QStringLiteral("Numeracao pulada"), 26, 55, 1, 10, 20);
+              }),
               QStringLiteral("Inutilizacao 563"));
     EXPECT_TRUE(QFile::exists(arquivo));
 
     Responder(3, RespostaInutilizacao(241));
-    EXPECT_EQ(MensagemDeErro([&] { ws.Inutiliza(QStringLiteral("11222333000181"), QStringLiteral("Numeracao pulada"), 26, 55, 1, 10, 20); }),
+    EXPECT_EQ(MensagemDeErro([&] {
+                  ws.Inutiliza(QStringLiteral("11222333000181"), QStringLiteral("Numeracao pulada"), 26, 55, 1, 10, 20);
+              }),
               QStringLiteral("Inutilizacao 241"));
     EXPECT_EQ(ws.Inutilizacao().cStat, 241);
 
-    EXPECT_EQ(MensagemDeErro([&] { ws.Inutiliza(QStringLiteral("11222333000181"), QStringLiteral("Catorze letras"), 26, 55, 1, 10, 20); }),
-              QStringLiteral("A Justificativa para Inutilização de numeração da Nota Fiscal Eletronica deve ter no minimo 15 caracteres"));
-    EXPECT_EQ(MensagemDeErro([&] { ws.Inutiliza(QStringLiteral("11222333000182"), QStringLiteral("Numeracao pulada"), 26, 55, 1, 10, 20); }),
+    EXPECT_EQ(MensagemDeErro([&] {
+                  ws.Inutiliza(QStringLiteral("11222333000181"), QStringLiteral("Catorze letras"), 26, 55, 1, 10, 20);
+              }),
+              QStringLiteral("A Justificativa para Inutilização de numeração da Nota Fiscal Eletronica deve ter no "
+                             "minimo 15 caracteres"));
+    EXPECT_EQ(MensagemDeErro([&] {
+                  ws.Inutiliza(QStringLiteral("11222333000182"), QStringLiteral("Numeracao pulada"), 26, 55, 1, 10, 20);
+              }),
               QString::fromUtf8("CNPJ: 11222333000182, inválido."));
     EXPECT_EQ(Pedidos(), 3);
 }
@@ -598,10 +652,11 @@ TEST_F(Servicos, InutilizacaoDeNumeracao)
 
 QString ResultadoEvento(const QString& chave, const char* tipo, int seq, int cStat, const QString& nProt)
 {
-    return QStringLiteral("<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SP</verAplic><cOrgao>35</cOrgao>"
-                          "<cStat>%1</cStat><xMotivo>Evento %1</xMotivo><chNFe>%2</chNFe><tpEvento>%3</tpEvento>"
-                          "<nSeqEvento>%4</nSeqEvento><dhRegEvento>2026-03-05T15:01:00-03:00</dhRegEvento><nProt>%5</nProt>"
-                          "</infEvento></retEvento>")
+    return QStringLiteral(
+               "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SP</verAplic><cOrgao>35</cOrgao>"
+               "<cStat>%1</cStat><xMotivo>Evento %1</xMotivo><chNFe>%2</chNFe><tpEvento>%3</tpEvento>"
+               "<nSeqEvento>%4</nSeqEvento><dhRegEvento>2026-03-05T15:01:00-03:00</dhRegEvento><nProt>%5</nProt>"
+               "</infEvento></retEvento>")
         .arg(cStat)
         .arg(chave, QLatin1String(tipo))
         .arg(seq)
@@ -610,11 +665,12 @@ QString ResultadoEvento(const QString& chave, const char* tipo, int seq, int cSt
 
 QByteArray RespostaEvento(int cStat, const QString& resultados)
 {
-    return Soap(QStringLiteral("<retEnvEvento versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><idLote>7</idLote>"
-                               "<tpAmb>2</tpAmb><verAplic>SP</verAplic><cOrgao>35</cOrgao><cStat>%1</cStat>"
-                               "<xMotivo>Lote de evento %1</xMotivo>%2</retEnvEvento>")
-                    .arg(cStat)
-                    .arg(resultados));
+    return Soap(
+        QStringLiteral("<retEnvEvento versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><idLote>7</idLote>"
+                       "<tpAmb>2</tpAmb><verAplic>SP</verAplic><cOrgao>35</cOrgao><cStat>%1</cStat>"
+                       "<xMotivo>Lote de evento %1</xMotivo>%2</retEnvEvento>")
+            .arg(cStat)
+            .arg(resultados));
 }
 
 TEST_F(Servicos, CancelamentoECartaDeCorrecaoNoMesmoLote)
@@ -635,15 +691,18 @@ TEST_F(Servicos, CancelamentoECartaDeCorrecaoNoMesmoLote)
     canc.dhEvento = TDateTime::fromParts(2026, 3, 5, 15, 0, 0);
     canc.detEvento.xJust = QStringLiteral("Cliente desistiu da compra");
     // The cancellation's result comes first: each event is matched by key, type and sequence.
-    Responder(1, RespostaEvento(128, ResultadoEvento(chave, "110111", 1, 135, QStringLiteral("135260000000061"))
-                                         + ResultadoEvento(chave, "110110", 1, 135, QStringLiteral("135260000000060"))));
+    Responder(1,
+              RespostaEvento(128,
+                             ResultadoEvento(chave, "110111", 1, 135, QStringLiteral("135260000000061"))
+                                 + ResultadoEvento(chave, "110110", 1, 135, QStringLiteral("135260000000060"))));
     EXPECT_TRUE(nfe.EnviarEvento(7));
     EXPECT_EQ(canc.detEvento.nProt, QStringLiteral("135260000000050"));
     const TRetInfEvento& rCce = nfe.EventoNFe().Evento[0].RetInfEvento;
     const TRetInfEvento& rCanc = nfe.EventoNFe().Evento[1].RetInfEvento;
     EXPECT_EQ(rCce.nProt, QStringLiteral("135260000000060"));
     EXPECT_EQ(rCanc.nProt, QStringLiteral("135260000000061"));
-    EXPECT_TRUE(rCce.NomeArquivo.endsWith(u"110110" + chave + u"01-procEventoNFe.xml")) << rCce.NomeArquivo.toStdString();
+    EXPECT_TRUE(rCce.NomeArquivo.endsWith(u"110110" + chave + u"01-procEventoNFe.xml"))
+        << rCce.NomeArquivo.toStdString();
     const QByteArray procCce = Ler(rCce.NomeArquivo);
     const QByteArray procCanc = Ler(rCanc.NomeArquivo);
     EXPECT_TRUE(procCce.contains("<descEvento>Carta de Correcao</descEvento>"));
@@ -657,7 +716,8 @@ TEST_F(Servicos, CancelamentoECartaDeCorrecaoNoMesmoLote)
     // The stored correction letter reads back with its result.
     TEventoNFe lido;
     EXPECT_TRUE(lido.LerXML(rCce.NomeArquivo));
-    EXPECT_EQ(lido.Evento[0].InfEvento.detEvento.xCorrecao, QString::fromUtf8("Endereço de entrega correto: Rua B, 10"));
+    EXPECT_EQ(lido.Evento[0].InfEvento.detEvento.xCorrecao,
+              QString::fromUtf8("Endereço de entrega correto: Rua B, 10"));
     EXPECT_EQ(lido.Evento[0].InfEvento.nSeqEvento, 1);
     EXPECT_EQ(lido.Evento[0].RetInfEvento.cStat, 135);
     EXPECT_EQ(lido.Evento[0].RetInfEvento.nProt, QStringLiteral("135260000000060"));
@@ -697,7 +757,8 @@ TEST_F(Servicos, FalhasDoTransporteEDaResposta)
         const char* demora;
         QString esperado;
     };
-    const QString falha = QString::fromUtf8("WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.\r\n");
+    const QString falha =
+        QString::fromUtf8("WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.\r\n");
     const Caso casos[] = {
         {"falha SOAP", Soap(QStringLiteral("<soap:Fault><soap:Reason>Erro</soap:Reason></soap:Fault>")), 500, "",
          falha + QStringLiteral("Erro Interno: 0\r\nErro HTTP: 500")},
@@ -725,7 +786,8 @@ TEST_F(Servicos, FalhasDoTransporteEDaResposta)
     // A client certificate the authority does not trust.
     TNvNFe outro;
     Configurar(outro, moNFe);
-    outro.SSL().SetArquivoPFX(certs->pfx(QStringLiteral("estranho"), QStringLiteral("/CN=OUTRA EMPRESA"), QStringLiteral("0B")));
+    outro.SSL().SetArquivoPFX(
+        certs->pfx(QStringLiteral("estranho"), QStringLiteral("/CN=OUTRA EMPRESA"), QStringLiteral("0B")));
     const QString erro = MensagemDeErro([&] { outro.WebServices().StatusServico().Executar(); });
     EXPECT_TRUE(erro.startsWith(falha + QStringLiteral("Erro Interno: "))) << erro.toStdString();
 }
@@ -736,8 +798,10 @@ TEST_F(Servicos, TracosSemSegredos)
     Configurar(c, moNFCe);
     c.Configuracoes().RespTec().CSRT = QStringLiteral("CSRT-SECRETO-0123456789");
     NotaFiscal& nota = NovaNota(80, moNFCe, &c);
-    Responder(1, RespostaSincrona(104, ProtNFe(nota.NumID(), 100, QStringLiteral("Autorizado"), nota.NFe().signature.DigestValue,
-                                                QStringLiteral("135260000000070"))));
+    Responder(1,
+              RespostaSincrona(104,
+                               ProtNFe(nota.NumID(), 100, QStringLiteral("Autorizado"),
+                                       nota.NFe().signature.DigestValue, QStringLiteral("135260000000070"))));
     c.Enviar(QStringLiteral("40"), true);
     QDirIterator it(pasta.path(), QDir::Files, QDirIterator::Subdirectories);
     int arquivos = 0;
@@ -747,7 +811,8 @@ TEST_F(Servicos, TracosSemSegredos)
             continue;
         ++arquivos;
         const QByteArray conteudo = Ler(caminho);
-        for (const QByteArray segredo : {QByteArray(CertificadosDeTeste::senha), CSC.toLatin1(), QByteArray("CSRT-SECRETO")})
+        for (const QByteArray segredo :
+             {QByteArray(CertificadosDeTeste::senha), CSC.toLatin1(), QByteArray("CSRT-SECRETO")})
             EXPECT_FALSE(conteudo.contains(segredo)) << caminho.toStdString() << ": " << segredo.toStdString();
     }
     EXPECT_GT(arquivos, 4);
