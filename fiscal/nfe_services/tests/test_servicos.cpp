@@ -602,14 +602,7 @@ QByteArray RespostaInutilizacao(int cStat)
 TEST_F(Servicos, InutilizacaoDeNumeracao)
 {
     TWebServices& ws = nfe.WebServices();
-    const QString id = QStringLiteral("ID"
-                                      "35"
-                                      "26"
-                                      "11222333000181"
-                                      "55"
-                                      "001"
-                                      "000000010"
-                                      "000000020");
+    const QString id = QStringLiteral("ID35261122233300018155001000000010000000020");
     const QString arquivo = nfe.Configuracoes().Arquivos().GetPathInu() + u'/' + id.mid(2) + u"-procInutNFe.xml";
     Responder(1, RespostaInutilizacao(102));
     ws.Inutiliza(QStringLiteral("11.222.333/0001-81"), QStringLiteral("  Numeros pulados  "), 2026, 55, 1, 10, 20);
