@@ -231,6 +231,12 @@ TEST_F(Servicos, StatusDoServico)
         EXPECT_EQ(nfe.Configuracoes().WebServices().AguardarConsultaRet, 3000u);
         EXPECT_EQ(nfe.Status(), stIdle);
     }
+    // A result element with a namespace prefix is found by its local name.
+    QByteArray prefixada = RespostaStatus(107, 2);
+    prefixada.replace("<nfeResultMsg ", "<ns2:nfeResultMsg xmlns:ns2=\"urn:x\" ").replace("</nfeResultMsg>", "</ns2:nfeResultMsg>");
+    Responder(++n, prefixada);
+    EXPECT_TRUE(nfe.WebServices().StatusServico().Executar());
+    EXPECT_EQ(nfe.WebServices().StatusServico().TMed, 2);
     // The request and reply traces carry the clock's prefix.
     for (const char* nome : {"20260305141000-ped-sta.xml", "20260305141000-ped-sta-soap.xml", "20260305141000-sta.xml",
                              "20260305141000-sta-soap.xml"})
