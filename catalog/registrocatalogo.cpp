@@ -1,4 +1,5 @@
 #include "catalog/registrocatalogo.h"
+#include "catalog/tfrmcadtipoprod.h"
 #include "catalog/tfrmcons.h"
 #include "catalog/tfrmpesq.h"
 #include "core/forms/telas.h"
@@ -36,6 +37,12 @@ void registraTelas()
             f.setWindowTitle(caption.toString());
         f.showModal();
     });
+    nvx::core::registraTela(QStringLiteral("TFrmCadTipoProd"), [](const PresetTela&) {
+        TFrmCadTipoProd f;
+        f.showModal();
+    });
+    nvx::core::registraEscolha(QStringLiteral("TFrmCadTipoProd"),
+                               [](const PresetTela&, QWidget* parent) { return TFrmCadTipoProd::Escolhe(parent); });
 }
 
 } // namespace nvx::catalog

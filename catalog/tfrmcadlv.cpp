@@ -946,7 +946,12 @@ void TFrmCadLv::BtnCalcPrVendaClick()
 
 void TFrmCadLv::BtnTipoProdClick()
 {
-    core::AbreTelaPendente(QStringLiteral("TFrmCadTipoProd"), QStringLiteral("BtnTipoProdClick"));
+    const QVariantMap escolhido =
+        core::escolheEmTela({QStringLiteral("TFrmCadTipoProd"), {}}, this, QStringLiteral("BtnTipoProdClick"));
+    if (escolhido.isEmpty() || !DM->LV.editing())
+        return;
+    DBTipoProd->setText(escolhido.value(QStringLiteral("CODIGO")).toString());
+    grava(DBTipoProd);
 }
 
 // ---------------------------------------------------------------------------
