@@ -1,4 +1,5 @@
 #include "catalog/registrocatalogo.h"
+#include "catalog/tfrmcadprod.h"
 #include "catalog/tfrmcadtipoprod.h"
 #include "catalog/tfrmcons.h"
 #include "catalog/tfrmpesq.h"
@@ -35,6 +36,10 @@ void registraTelas()
         const QVariant caption = preset.valor(QString(), QStringLiteral("Caption"));
         if (caption.isValid())
             f.setWindowTitle(caption.toString());
+        f.showModal();
+    });
+    nvx::core::registraTela(QStringLiteral("TFrmCadProd"), [](const PresetTela&) {
+        TFrmCadProd f;
         f.showModal();
     });
     nvx::core::registraTela(QStringLiteral("TFrmCadTipoProd"), [](const PresetTela&) {

@@ -117,7 +117,7 @@ QLineEdit* criterio(QWidget* pai, const char* nome, int x, int y, int largura)
 } // namespace
 
 TFrmCadLv::TFrmCadLv(QWidget* parent)
-    : TFrmManPageControl(&DM->PesqLv, parent)
+    : TFrmManPageControl(&DM->PesqLv, parent), campos_(DM->LV)
 {
     monta();
     // FormCreate: the list starts closed; the product types and sections open.
@@ -331,8 +331,7 @@ QLineEdit* TFrmCadLv::campo(QWidget* pai, const char* nome, const QString& colun
     auto* e = new QLineEdit(pai);
     e->setObjectName(QString::fromLatin1(nome));
     e->setGeometry(x, y, largura, 22);
-    e->setReadOnly(true);
-    campos_.emplace_back(e, coluna);
+    campos_.adiciona(e, coluna);
     connect(e, &QLineEdit::textEdited, this, [this, e] { protegido([this, e] { grava(e); }); });
     return e;
 }
@@ -354,24 +353,8 @@ void TFrmCadLv::escolheCodigo(QLineEdit* destino, CadCodigos cadastro)
 
 void TFrmCadLv::grava(QLineEdit* edit)
 {
-    if (carregando_ || !DM->LV.editing())
-        return;
-    for (const auto& [e, coluna] : campos_) {
-        if (e != edit)
-            continue;
-        db::Field& f = DM->LV.fieldByName(coluna);
-        const QString t = edit->text().trimmed();
-        if (f.type() == db::FieldType::Float || f.type() == db::FieldType::Currency) {
-            double v = 0;
-            if (t.isEmpty() || !Bib::TentaConverteFloat(t, &v))
-                f.clear();
-            else
-                f = v;
-        } else {
-            f = edit->text();
-        }
+    if (!carregando_ && campos_.grava(edit))
         digitado_ = true;
-    }
 }
 
 void TFrmCadLv::carregaFicha()
@@ -379,18 +362,7 @@ void TFrmCadLv::carregaFicha()
     carregando_ = true;
     const bool ativo = DM->LV.active() && !DM->LV.isEmpty();
     const bool editando = DM->LV.editing();
-    for (const auto& [e, coluna] : campos_) {
-        QString t;
-        if (ativo || editando) {
-            const db::Field& f = DM->LV.fieldByName(coluna);
-            if (!f.isNull())
-                t = (f.type() == db::FieldType::Float || f.type() == db::FieldType::Currency)
-                    ? formatNumber(f.asFloat(), 2)
-                    : f.asString();
-        }
-        e->setText(t);
-        e->setReadOnly(!editando);
-    }
+    campos_.carrega();
     DBConservacao->setPlainText((ativo || editando) ? texto("CONSERVACAO") : QString());
     DBConservacao->setReadOnly(!editando);
     carregando_ = false;
