@@ -2,6 +2,7 @@
 #include "catalog/tfrmcadprod.h"
 #include "catalog/tfrmcadtipoprod.h"
 #include "catalog/tfrmcons.h"
+#include "catalog/tfrmvisproduto.h"
 #include "catalog/tfrmpesq.h"
 #include "core/forms/telas.h"
 #include "sales/pedido/telapedido.h"
@@ -37,6 +38,21 @@ void registraTelas()
         if (caption.isValid())
             f.setWindowTitle(caption.toString());
         f.showModal();
+    });
+    // The card for openers of other subsystems (the order item dialog): its message
+    // and the captions of its labels as presets.
+    nvx::core::registraTela(QStringLiteral("TFrmVisProduto"), [](const PresetTela& preset) {
+        TextosFicha t;
+        const auto texto = [&preset](const char* componente, const char* propriedade) {
+            return preset.valor(QString::fromLatin1(componente), QString::fromLatin1(propriedade)).toString();
+        };
+        t.mensagem = texto("", "Mensagem");
+        t.editora = texto("LblEditora", "Caption");
+        t.espec = texto("LblSubj1", "Caption");
+        t.status = texto("LblSt", "Caption");
+        t.estoque = texto("LblEst", "Caption");
+        t.preco = texto("LblPreco", "Caption");
+        AbreFichaProduto(t);
     });
     nvx::core::registraTela(QStringLiteral("TFrmCadProd"), [](const PresetTela&) {
         TFrmCadProd f;

@@ -49,14 +49,6 @@ namespace {
 
 const char* const Atencao = "Atenção:";
 
-void protegido(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        core::TrataExcecao(std::current_exception());
-    }
-}
 
 db::Field& lv(const char* coluna)
 {
@@ -290,11 +282,11 @@ void TFrmCadLv::monta()
                          {u8("Descrição"), u8("Incluir")});
     Grd->setModel(detalhes);
     connect(Grd, &QTableView::doubleClicked, this,
-            [this](const QModelIndex& i) { protegido([this, &i] { GrdDblClick(i.row()); }); });
+            [this](const QModelIndex& i) { core::Protegido([this, &i] { GrdDblClick(i.row()); }); });
     connect(DBConservacao, &QPlainTextEdit::textChanged, this, [this] {
         if (carregando_ || !DM->LV.editing())
             return;
-        protegido([this] {
+        core::Protegido([this] {
             DM->LV.fieldByName(QStringLiteral("CONSERVACAO")) = DBConservacao->toPlainText();
             digitado_ = true;
         });
@@ -313,15 +305,15 @@ void TFrmCadLv::monta()
     Liga(BtnCalcPrVenda, [this] { BtnCalcPrVendaClick(); });
     Liga(BtnTipoProd, [this] { BtnTipoProdClick(); });
     Liga(BtnConservacao, [this] { BtnConservacaoClick(); });
-    connect(EdtEdit, &QLineEdit::textChanged, this, [this] { protegido([this] { EdtEditChange(); }); });
-    connect(EdtPesqST, &QLineEdit::textChanged, this, [this] { protegido([this] { EdtPesqStChange(); }); });
-    connect(EdtEspec, &QLineEdit::textChanged, this, [this] { protegido([this] { EdtEspecChange(); }); });
+    connect(EdtEdit, &QLineEdit::textChanged, this, [this] { core::Protegido([this] { EdtEditChange(); }); });
+    connect(EdtPesqST, &QLineEdit::textChanged, this, [this] { core::Protegido([this] { EdtPesqStChange(); }); });
+    connect(EdtEspec, &QLineEdit::textChanged, this, [this] { core::Protegido([this] { EdtEspecChange(); }); });
     connect(RGTipo, &QComboBox::currentIndexChanged, this, [this] {
         if (!carregando_)
-            protegido([this] { RGTipoClick(); });
+            core::Protegido([this] { RGTipoClick(); });
     });
     for (QLineEdit* e : {DBEdit, DbForn, DBEspec, DbEspec2, DbEspec3, DBStatus, DBTipoProd})
-        connect(e, &QLineEdit::textChanged, this, [this] { protegido([this] { atualizaRotulos(); }); });
+        connect(e, &QLineEdit::textChanged, this, [this] { core::Protegido([this] { atualizaRotulos(); }); });
     DBCod->installEventFilter(this);
     DBISBN->installEventFilter(this);
 }
@@ -332,7 +324,7 @@ QLineEdit* TFrmCadLv::campo(QWidget* pai, const char* nome, const QString& colun
     e->setObjectName(QString::fromLatin1(nome));
     e->setGeometry(x, y, largura, 22);
     campos_.adiciona(e, coluna);
-    connect(e, &QLineEdit::textEdited, this, [this, e] { protegido([this, e] { grava(e); }); });
+    connect(e, &QLineEdit::textEdited, this, [this, e] { core::Protegido([this, e] { grava(e); }); });
     return e;
 }
 
@@ -397,11 +389,11 @@ bool TFrmCadLv::eventFilter(QObject* watched, QEvent* event)
         auto* tecla = static_cast<QKeyEvent*>(event);
         const bool enter = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
         if (enter && watched == DBISBN) {
-            protegido([this] { DBISBNExit(); });
+            core::Protegido([this] { DBISBNExit(); });
             return true;
         }
         if (enter && (watched == EdtAutor || watched == EdtTitulo)) {
-            protegido([this] {
+            core::Protegido([this] {
                 BtnFiltrarClick();
                 if (DM->PesqLv.active() && !DM->PesqLv.isEmpty())
                     GrdManutencao->setFocus();
@@ -410,11 +402,11 @@ bool TFrmCadLv::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (event->type() == QEvent::FocusOut) {
         if (watched == DBCod)
-            protegido([this] { DBCodExit(); });
+            core::Protegido([this] { DBCodExit(); });
         else if (watched == DBISBN)
-            protegido([this] { DBISBNExit(); });
+            core::Protegido([this] { DBISBNExit(); });
         else if (watched == EdtPesquisa && !EdtPesquisa->text().trimmed().isEmpty())
-            protegido([this] { BtnFiltrarClick(); });
+            core::Protegido([this] { BtnFiltrarClick(); });
     }
     return TFrmManPageControl::eventFilter(watched, event);
 }
@@ -432,7 +424,7 @@ void TFrmCadLv::showEvent(QShowEvent* event)
     if (mostrado_)
         return;
     mostrado_ = true;
-    protegido([this] {
+    core::Protegido([this] {
         if (SoIncluir)
             Incluir();
         else if (SoAlterar)

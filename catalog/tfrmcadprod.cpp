@@ -68,14 +68,6 @@ bool codigoBarrasValido(const QString& codigo)
     return digitos.match(codigo).hasMatch() && DVs::ValidaEAN(codigo);
 }
 
-void protegido(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (...) {
-        core::TrataExcecao(std::current_exception());
-    }
-}
 
 } // namespace
 
@@ -109,14 +101,14 @@ QLineEdit* TFrmCadProd::campo(QWidget* pai, const char* nome, const char* coluna
     e->setGeometry(x, y + 16, w, 22);
     campos_.adiciona(e, QString::fromLatin1(coluna));
     connect(e, &QLineEdit::textEdited, this, [this, e] {
-        protegido([this, e] {
+        core::Protegido([this, e] {
             if (campos_.grava(e))
                 digitado_ = true;
         });
     });
     connect(e, &QLineEdit::textChanged, this, [this] {
         if (!campos_.carregando())
-            protegido([this] { atualizaRotulos(); });
+            core::Protegido([this] { atualizaRotulos(); });
     });
     return e;
 }
@@ -228,7 +220,7 @@ void TFrmCadProd::monta()
 
     Liga(BtnFiltrar, [this] { BtnFiltrarClick(); });
     Liga(BtnLimpar, [this] { BtnLimparClick(); });
-    connect(EdtEdit, &QLineEdit::textChanged, this, [this] { protegido([this] { EdtEditChange(); }); });
+    connect(EdtEdit, &QLineEdit::textChanged, this, [this] { core::Protegido([this] { EdtEditChange(); }); });
     DBCod->installEventFilter(this);
     EdtPesquisa->installEventFilter(this);
 }
@@ -238,7 +230,7 @@ bool TFrmCadProd::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && (watched == EdtGrupo || watched == EdtTitulo)) {
         const int k = static_cast<QKeyEvent*>(event)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            protegido([this] {
+            core::Protegido([this] {
                 BtnFiltrarClick();
                 if (DM->PesqLv.active() && !DM->PesqLv.isEmpty())
                     GrdManutencao->setFocus();
@@ -247,9 +239,9 @@ bool TFrmCadProd::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (event->type() == QEvent::FocusOut) {
         if (watched == DBCod)
-            protegido([this] { DBCodExit(); });
+            core::Protegido([this] { DBCodExit(); });
         else if (watched == EdtPesquisa && !EdtPesquisa->text().trimmed().isEmpty())
-            protegido([this] { BtnFiltrarClick(); });
+            core::Protegido([this] { BtnFiltrarClick(); });
     }
     return TFrmManPageControl::eventFilter(watched, event);
 }

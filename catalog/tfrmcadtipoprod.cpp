@@ -161,14 +161,6 @@ bool vazio(const char* coluna)
     return tipo(coluna).isNull() || tipo(coluna).asString().trimmed().isEmpty();
 }
 
-void protegido(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (...) {
-        core::TrataExcecao(std::current_exception());
-    }
-}
 
 } // namespace
 
@@ -236,7 +228,7 @@ void TFrmCadTipoProd::monta()
     BtnIBPT->setToolTip(u8("Inclui/Atualiza aliquotas IBPT/CEST"));
     BtnIBPT->setGeometry(480, 57, 100, 26);
     BtnIBPT->setObjectName(QStringLiteral("BtnIBPT"));
-    connect(BtnIBPT, &QToolButton::clicked, this, [this] { protegido([this] { BtnCancelar2Click(); }); });
+    connect(BtnIBPT, &QToolButton::clicked, this, [this] { core::Protegido([this] { BtnCancelar2Click(); }); });
 
     auto* ficha = new QWidget;
     ficha->setObjectName(QStringLiteral("PnFicha"));
@@ -333,7 +325,7 @@ bool TFrmCadTipoProd::eventFilter(QObject* watched, QEvent* event)
             && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
                 || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
         if (enter || event->type() == QEvent::FocusOut)
-            protegido([this] { BtnAtIBPTClick(); });
+            core::Protegido([this] { BtnAtIBPTClick(); });
     }
     return TFrmManPageControl::eventFilter(watched, event);
 }

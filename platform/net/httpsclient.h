@@ -36,9 +36,18 @@ public:
 
     void setRastreio(std::function<void(const QString&)> r) { rastreio_ = std::move(r); }
     static constexpr int maxRedirecionamentos = 5;
+    // Fewer redirects than the default, a shorter connection time-out (seconds) than
+    // the installation's, and cookies kept in memory from call to call of this client.
+    void setRedirecionamentos(int n) { redirecionamentos_ = n; }
+    void setTempoConexao(long segundos) { tempoConexao_ = segundos; }
+    void setGuardaCookies(bool guarda) { guardaCookies_ = guarda; }
 
 private:
     std::function<void(const QString&)> rastreio_;
+    int redirecionamentos_ = maxRedirecionamentos;
+    long tempoConexao_ = 0;
+    bool guardaCookies_ = false;
+    QList<QByteArray> cookies_;
 };
 
 } // namespace nvx::net
