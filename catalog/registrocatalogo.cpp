@@ -2,8 +2,9 @@
 #include "catalog/tfrmcadprod.h"
 #include "catalog/tfrmcadtipoprod.h"
 #include "catalog/tfrmcons.h"
-#include "catalog/tfrmvisproduto.h"
+#include "catalog/tfrmfichalv.h"
 #include "catalog/tfrmpesq.h"
+#include "catalog/tfrmvisproduto.h"
 #include "core/forms/telas.h"
 #include "sales/pedido/telapedido.h"
 
@@ -53,6 +54,16 @@ void registraTelas()
         t.estoque = texto("LblEst", "Caption");
         t.preco = texto("LblPreco", "Caption");
         AbreFichaProduto(t);
+    });
+    // Opened empty by the main window, or on a product by the screens that name it:
+    // its history is built and the reservations shown when it has any.
+    nvx::core::registraTela(QStringLiteral("TFrmFichaLv"), [](const PresetTela& preset) {
+        TFrmFichaLv f;
+        const QString codigo = preset.valor(QStringLiteral("EdtCod"), QStringLiteral("Text")).toString().trimmed();
+        if (!codigo.isEmpty())
+            f.MostraProduto(codigo, preset.valor(QStringLiteral("EdtAutor"), QStringLiteral("Text")).toString(),
+                            preset.valor(QStringLiteral("EdtTit"), QStringLiteral("Text")).toString());
+        f.showModal();
     });
     nvx::core::registraTela(QStringLiteral("TFrmCadProd"), [](const PresetTela&) {
         TFrmCadProd f;
