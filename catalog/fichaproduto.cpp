@@ -8,6 +8,8 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cstring>
 #include <tuple>
@@ -31,8 +33,9 @@ bool umDe(const QString& s, const char* codigos)
 // The same columns from the three item tables: source, header, party and item.
 QString parte(const QString& dia, int fonte, const char* itens, const char* tipo, const char* baixa, bool comDatas)
 {
-    return QStringLiteral("select %1 as fonte, c.dtped, c.op, c.es, c.nped, c.cliforn, c.usuario, c.vendedor, c.nf,"
-                          " c.obs, c.bx, c.fpg, p.nome, m.qtde, m.opant, %2 as baixa, m.qtbaixa, m.nreg, %6 as dia"
+    // The day as text: the card needs no time of day, and a text is read as it is.
+    return QStringLiteral("select %1 as fonte, %6 as dia, c.op, c.es, c.nped, c.cliforn, c.usuario, c.vendedor, c.nf,"
+                          " c.obs, c.bx, c.fpg, p.nome, m.qtde, m.opant, %2 as baixa, m.qtbaixa, m.nreg"
                           " from %3 m inner join ctr c on c.nped=m.nped"
                           " left join cliforn p on (p.codigo=c.cliforn and p.tipo='%4')"
                           " where m.nbook=:nbook and c.filial=:filial and c.tipo='%4'%5")
@@ -48,8 +51,25 @@ struct Movimento {
     int qtde, qtbaixa;
 };
 
+// The movement names met in one card, each looked up once.
+class Nomes {
+public:
+    QString operator()(const QString& op, const QString& sub, const QString& documento)
+    {
+        const QString chave = op + QLatin1Char('|') + sub + QLatin1Char('|')
+            + (documento.trimmed().isEmpty() ? QLatin1Char('0') : QLatin1Char('1'));
+        auto i = nomes_.constFind(chave);
+        if (i == nomes_.cend())
+            i = nomes_.insert(chave, Bib::NomeMovimento(op, sub, documento));
+        return *i;
+    }
+
+private:
+    QHash<QString, QString> nomes_;
+};
+
 // The name, quantities, write-off, kind and totals of one item.
-LinhaFicha linha(const Movimento& m, TotaisFicha& t)
+LinhaFicha linha(const Movimento& m, TotaisFicha& t, Nomes& nome)
 {
     LinhaFicha l;
     l.nped = m.nped;
@@ -80,13 +100,13 @@ LinhaFicha linha(const Movimento& m, TotaisFicha& t)
     switch (m.fonte) {
     case Cliente: {
         if (op == QLatin1String("0"))
-            l.op = QStringLiteral("Canc") + Bib::NomeMovimento(opant, baixa, semDoc);
+            l.op = QStringLiteral("Canc") + nome(opant, baixa, semDoc);
         else if (m.bx == QLatin1String("0"))
-            l.op = Bib::NomeMovimento(op, opant, semDoc) + QStringLiteral("Canc");
+            l.op = nome(op, opant, semDoc) + QStringLiteral("Canc");
         else if (op == QLatin1String("4") && baixa == QLatin1String("E"))
             l.op = QStringLiteral("DevVdaCgr");
         else
-            l.op = Bib::NomeMovimento(op, opant, semDoc);
+            l.op = nome(op, opant, semDoc);
         const bool simbolico = umDe(op, "ISTV") || (op == QLatin1String("0") && opant == QLatin1String("I"))
             || umDe(opant, "STV") || m.obs == kRetornoSimbolico;
         if (simbolico) {
@@ -126,11 +146,11 @@ LinhaFicha linha(const Movimento& m, TotaisFicha& t)
     }
     case Filial:
         if (op == QLatin1String("0"))
-            l.op = QStringLiteral("Canc") + Bib::NomeMovimento(opant, baixa, semDoc);
+            l.op = QStringLiteral("Canc") + nome(opant, baixa, semDoc);
         else if (m.bx == QLatin1String("0"))
-            l.op = Bib::NomeMovimento(opant, baixa, semDoc) + QStringLiteral("Canc");
+            l.op = nome(opant, baixa, semDoc) + QStringLiteral("Canc");
         else
-            l.op = Bib::NomeMovimento(op, opant, semDoc);
+            l.op = nome(op, opant, semDoc);
         porEs();
         l.baixa = !baixa.isEmpty();
         if (op != QLatin1String("0"))
@@ -138,11 +158,11 @@ LinhaFicha linha(const Movimento& m, TotaisFicha& t)
         break;
     default:
         if (op == QLatin1String("0"))
-            l.op = QStringLiteral("Canc") + Bib::NomeMovimento(opant, baixa, m.fpg);
+            l.op = QStringLiteral("Canc") + nome(opant, baixa, m.fpg);
         else if (op == QLatin1String("6") && m.nf > 0 && m.fpg.trimmed().isEmpty())
             l.op = QStringLiteral("CompraSimb");
         else
-            l.op = Bib::NomeMovimento(op, opant, m.fpg);
+            l.op = nome(op, opant, m.fpg);
         if (m.bx == QLatin1String("0") && op != QLatin1String("0"))
             l.op += QStringLiteral("Canc");
         if (umDe(op, "QU") || (op == QLatin1String("0") && umDe(opant, "QU"))) {
@@ -182,12 +202,6 @@ QString texto(const QVariant& v)
     return db::Field::isBlank(v) ? QString() : v.toString();
 }
 
-int maiorAno(const QString& sql, const QVariantList& params)
-{
-    const QVariant v = DM->connection().scalar(sql, params);
-    return db::Field::isBlank(v) ? 0 : int(db::Field::toInt(v));
-}
-
 } // namespace
 
 QString SqlMovimentos(const db::Dialect& dialeto, bool comDatas)
@@ -197,7 +211,7 @@ QString SqlMovimentos(const db::Dialect& dialeto, bool comDatas)
     const QString dia = QStringLiteral("substr(%1,1,10)").arg(dialeto.toText(QStringLiteral("c.dtped")));
     return parte(dia, Cliente, "movcli", "C", "m.baixa", comDatas) + QStringLiteral(" union all ")
         + parte(dia, Filial, "movfil", "X", "cast(null as varchar(1))", comDatas) + QStringLiteral(" union all ")
-        + parte(dia, Fornecedor, "movfor", "F", "m.baixa", comDatas) + QStringLiteral(" order by 19, 5, 1, 18");
+        + parte(dia, Fornecedor, "movfor", "F", "m.baixa", comDatas) + QStringLiteral(" order by 2, 5, 1, 18");
 }
 
 Ficha LeFicha(const QString& nbook, const QString& filial, const QDate& inicio, const QDate& fim, int saldoAnterior)
@@ -216,6 +230,9 @@ Ficha LeFicha(const QString& nbook, const QString& filial, const QDate& inicio, 
     Ficha f;
     f.saldo = saldoAnterior;
     Movimento m;
+    Nomes nomes;
+    // The day of each operation, from its text "yyyy-mm-dd", read once per day.
+    QHash<QString, QDate> dias;
     for (q.first(); !q.eof(); q.next()) {
         const auto v = [&q](int i) { return q.field(i).value(); };
         m.fonte = int(db::Field::toInt(v(0)));
@@ -234,8 +251,12 @@ Ficha LeFicha(const QString& nbook, const QString& filial, const QDate& inicio, 
         m.opant = texto(v(14)).trimmed();
         m.baixa = texto(v(15));
         m.qtbaixa = int(db::Field::toInt(v(16)));
-        LinhaFicha l = linha(m, f.totais);
-        l.data = db::Field::toDateTime(v(1));
+        LinhaFicha l = linha(m, f.totais, nomes);
+        const QString dia = texto(v(1));
+        auto d = dias.constFind(dia);
+        if (d == dias.cend())
+            d = dias.insert(dia, QDate::fromString(dia, Qt::ISODate));
+        l.data = *d;
         // The balance moves by the quantities as read; a negative one then shows on
         // the other side, positive.
         f.saldo += l.entra - l.saida;
@@ -341,38 +362,46 @@ HistoricoVendas LeHistoricoVendas(const QString& nbook, const QString& filial)
         if (mes >= 1 && mes <= 12 && !modelo[QStringLiteral("nmes")].asString().trimmed().isEmpty())
             h.meses[mes - 1] = modelo[QStringLiteral("nmes")].asString();
     }
+    // One pass over the product's sales, grouped by year and month: the latest year
+    // with sales, the earliest of the five before it and their months come from it.
     const db::Dialect& d = DM->connection().dialect();
     const QString ano = d.yearOf(QStringLiteral("ctr.dtped"));
-    const QString vendas = QStringLiteral(" from ctr inner join movcli on ctr.nped=movcli.nped"
-                                          " where (movcli.nbook=:nbook) and (ctr.filial=:filial)"
-                                          " and ((ctr.op in ('2','I','L','N')) or (ctr.bx in ('2','I','L','N')))");
-    const int maior = maiorAno(QStringLiteral("select max(") + ano + QLatin1Char(')') + vendas, {nbook, filial});
+    const QString mes = d.monthOf(QStringLiteral("ctr.dtped"));
+    db::Query hl(&DM->connection());
+    hl.setSql(QStringLiteral("select %1 as ano, %2 as mes, sum(movcli.qtde) as qtde"
+                             " from ctr inner join movcli on ctr.nped=movcli.nped"
+                             " where (movcli.nbook=:nbook) and (ctr.filial=:filial)"
+                             " and ((ctr.op in ('2','I','L','N')) or (ctr.bx in ('2','I','L','N')))"
+                             " group by %1, %2")
+                  .arg(ano, mes));
+    hl.setParam(QStringLiteral("nbook"), nbook);
+    hl.setParam(QStringLiteral("filial"), filial);
+    hl.open();
+    int maior = 0;
+    for (hl.first(); !hl.eof(); hl.next())
+        maior = std::max(maior, hl[QStringLiteral("ano")].asInteger());
     if (maior == 0)
         return h;
     const int limite = maior - 5;
-    const int menor = maiorAno(QStringLiteral("select min(") + ano + QLatin1Char(')') + vendas + QStringLiteral(" and ")
-                                   + ano + QStringLiteral(">:lim"),
-                               {nbook, filial, limite});
-    db::Query& hl = DM->HistLv;
-    hl.close();
-    hl.setParam(QStringLiteral("nbook"), nbook);
-    hl.setParam(QStringLiteral("filial"), filial);
-    hl.setParam(QStringLiteral("ANOLIM"), limite);
-    hl.open();
-    h.temVendas = !hl.isEmpty();
+    int menor = maior;
+    for (hl.first(); !hl.eof(); hl.next()) {
+        const int a = hl[QStringLiteral("ano")].asInteger();
+        if (a > limite)
+            menor = std::min(menor, a);
+    }
+    h.temVendas = true;
     h.vAno = menor - 1;
     std::array<std::array<int, 5>, 12> qt{};
     for (hl.first(); !hl.eof(); hl.next()) {
-        const int mes = hl[QStringLiteral("mes")].asInteger();
+        const int m = hl[QStringLiteral("mes")].asInteger();
         const int coluna = hl[QStringLiteral("ano")].asInteger() - h.vAno;
-        if (mes < 1 || mes > 12 || coluna < 1 || coluna > 5)
+        if (m < 1 || m > 12 || coluna < 1 || coluna > 5)
             continue;
         const int n = hl[QStringLiteral("qtde")].asInteger();
-        qt[mes - 1][coluna - 1] += n;
-        h.totais[coluna - 1] += n;
-        h.celulas[mes - 1][coluna - 1] = formatMoney(qt[mes - 1][coluna - 1], 0);
+        qt[size_t(m - 1)][size_t(coluna - 1)] += n;
+        h.totais[size_t(coluna - 1)] += n;
+        h.celulas[size_t(m - 1)][size_t(coluna - 1)] = formatMoney(qt[size_t(m - 1)][size_t(coluna - 1)], 0);
     }
-    hl.close();
     return h;
 }
 

@@ -3,7 +3,6 @@
 // running balance and the open totals per kind, its open orders and reservations,
 // and its monthly sales over the last five years with sales.
 #include <QDate>
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -17,7 +16,7 @@ namespace nvx::catalog {
 
 // One row of the movement card.
 struct LinhaFicha {
-    QDateTime data;
+    QDate data; // the operation's day
     QString nome;   // party (or its code), with the observation where the card shows it
     qint64 nped = 0;
     qint64 nf = 0;  // 0 when the operation has no invoice

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 
 #include <stdexcept>
 
@@ -60,20 +61,37 @@ void aplica(const QString& caminho, const std::function<void(const QString&, int
     t.commit();
 }
 
-// The IBPT row of an NCM gets `sets`; a row is added when the NCM has none.
-void gravaNcm(const QString& ncm, const QString& sets, const QString& colunas, const QString& marcas,
-              QVariantList valores)
-{
-    db::Connection& c = DM->connection();
-    QVariantList comNcm = valores;
-    comNcm << ncm;
-    if (c.exec(QStringLiteral("update ibpt set ") + sets + QStringLiteral(" where ncm=?"), comNcm) == 0) {
+// The NCMs the table holds, read once per file: a line of a known NCM updates its
+// rows, any other adds one, so no statement looks for rows that are not there.
+class LinhasIbpt {
+public:
+    LinhasIbpt()
+    {
+        db::Query q(&DM->connection());
+        q.setSql(QStringLiteral("select distinct ncm from ibpt"));
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            ncms_.insert(q.field(0).asString());
+    }
+    void grava(const QString& ncm, const QString& sets, const QString& colunas, const QString& marcas,
+               QVariantList valores)
+    {
+        db::Connection& c = DM->connection();
+        if (ncms_.contains(ncm)) {
+            valores << ncm;
+            c.exec(QStringLiteral("update ibpt set ") + sets + QStringLiteral(" where ncm=?"), valores);
+            return;
+        }
         valores.prepend(ncm);
         c.exec(QStringLiteral("insert into ibpt (ncm,") + colunas + QStringLiteral(") values (?,") + marcas
                    + QLatin1Char(')'),
                valores);
+        ncms_.insert(ncm);
     }
-}
+
+private:
+    QSet<QString> ncms_;
+};
 
 } // namespace
 
@@ -175,13 +193,14 @@ QStringList LinhasTabela(const QString& caminho)
 
 void AplicaTabelaNcm(const QString& caminho, const QDate& data, const std::function<void(int, int)>& progresso)
 {
+    LinhasIbpt ibpt;
     aplica(
         caminho,
-        [&caminho](const QString& l, int n) {
+        [&](const QString& l, int n) {
             const QString ncm = l.left(10).trimmed();
             if (ncm.isEmpty())
                 linhaInvalida(n, caminho);
-            gravaNcm(ncm, QStringLiteral("cest=?, descricao=?"), QStringLiteral("cest,descricao"), QStringLiteral("?,?"),
+            ibpt.grava(ncm, QStringLiteral("cest=?, descricao=?"), QStringLiteral("cest,descricao"), QStringLiteral("?,?"),
                      {l.mid(10, 9).trimmed(), l.mid(19, 100).trimmed()});
         },
         progresso, [&data] { gravaVersao(QStringLiteral("dtcest=?"), QStringLiteral("dtcest"), QStringLiteral("?"), {data}); });
@@ -193,6 +212,7 @@ void AplicaTabelaIbpt(const QString& caminho, const QDate& data, const QString& 
     // The rates are written with a point whatever the workstation's locale: read with
     // the C locale, nothing program-wide changes.
     const QLocale c = QLocale::c();
+    LinhasIbpt ibpt;
     aplica(
         caminho,
         [&](const QString& l, int n) {
@@ -207,7 +227,7 @@ void AplicaTabelaIbpt(const QString& caminho, const QDate& data, const QString& 
             }
             if (ncm.isEmpty())
                 linhaInvalida(n, caminho);
-            gravaNcm(ncm, QStringLiteral("nac_fed=?, imp_fed=?, est=?, mun=?"), QStringLiteral("nac_fed,imp_fed,est,mun"),
+            ibpt.grava(ncm, QStringLiteral("nac_fed=?, imp_fed=?, est=?, mun=?"), QStringLiteral("nac_fed,imp_fed,est,mun"),
                      QStringLiteral("?,?,?,?"), taxas);
         },
         progresso,

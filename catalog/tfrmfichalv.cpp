@@ -277,7 +277,6 @@ void TFrmFichaLv::formClose()
     Pedfor.close();
     ROrc.close();
     Hist.close();
-    DM->HistLv.close();
 }
 
 void TFrmFichaLv::Limpar()
@@ -287,7 +286,6 @@ void TFrmFichaLv::Limpar()
     Pedfor.close();
     ROrc.close();
     Hist.close();
-    DM->HistLv.close();
     for (QLabel* l : {LblExame, LblCongr, lblCsg, Lblcompras, LblVendas, LblVendaEF, LblDisp, LblSdoAnt})
         l->setText(QStringLiteral("0"));
     for (int i = 0; i < 9; ++i) {
@@ -379,13 +377,13 @@ void TFrmFichaLv::BtnFiltrarClick(QObject* Sender)
     FichaLv.createDataSet();
     FichaLv.disableControls();
     for (const LinhaFicha& l : f.linhas)
-        FichaLv.appendRecord({l.data.date(), l.nome, l.nped, l.nf > 0 ? QVariant(l.nf) : QVariant(), l.op, l.entra,
+        FichaLv.appendRecord({l.data, l.nome, l.nped, l.nf > 0 ? QVariant(l.nf) : QVariant(), l.op, l.entra,
                               l.saida, l.saldo, l.usuario, l.baixa, l.qtbaixa, l.tipo});
     FichaLv.first();
     FichaLv.enableControls();
     if (!f.linhas.empty()) {
-        EdtInicio->setDate(f.linhas.front().data.date());
-        EdtFim->setDate(f.linhas.back().data.date());
+        EdtInicio->setDate(f.linhas.front().data);
+        EdtFim->setDate(f.linhas.back().data);
     }
     const TotaisFicha& t = totais;
     const std::pair<QLabel*, int> rotulos[] = {{LblExame, t.exame},     {LblCongr, t.congr},   {lblCsg, t.csg},
