@@ -27,11 +27,7 @@ using namespace nvx;
 
 namespace {
 
-int tamanho(const char* variavel, int padrao)
-{
-    const int v = qEnvironmentVariableIntValue(variavel);
-    return v > 0 ? v : padrao;
-}
+using nvx::bench::tamanho;
 
 const int Movimentos = tamanho("NVX_BENCH_MOVIMENTOS", 2000000);
 const QString Produto = QStringLiteral("000001");
@@ -43,16 +39,10 @@ Base bases[2];
 // Headers: one per ten items of each kind, over five years, nine in ten of branch 001.
 void preenche(db::Connection& c, bool pg)
 {
-    const auto serie = [&](qint64 n) {
-        return pg ? QStringLiteral(" FROM generate_series(0, %1 - 1) AS x").arg(n) : QStringLiteral(" FROM n");
-    };
-    const auto com = [&](qint64 n) {
-        return pg ? QString()
-                  : QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x+1 FROM n WHERE x<%1-1) ").arg(n);
-    };
-    const auto codigo = [&](const QString& expr) {
-        return pg ? QStringLiteral("lpad((%1)::text, 6, '0')").arg(expr) : QStringLiteral("printf('%06d', %1)").arg(expr);
-    };
+    const nvx::bench::Gerador g{pg};
+    const auto serie = [&](qint64 n) { return g.serie(n); };
+    const auto com = [&](qint64 n) { return g.com(n); };
+    const auto codigo = [&](const QString& expr) { return g.codigo(expr); };
     const auto data = [&](const QString& dias) {
         return pg ? QStringLiteral("timestamp '2020-01-01' + (%1) * interval '1 day'").arg(dias)
                   : QStringLiteral("datetime('2020-01-01', '+' || (%1) || ' days')").arg(dias);
