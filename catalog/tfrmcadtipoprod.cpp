@@ -482,7 +482,6 @@ void TFrmCadTipoProd::Excluir()
 
 void TFrmCadTipoProd::BtnRecalcClick()
 {
-    db::DataSet& t = DM->Tipo_Produto;
     if (tipo("MARGEM").asFloat() == 0 || CbArred->currentIndex() < 0) {
         ui::warning(u8("Digite o markup e a qtde casas decimais antes de continuar"), u8(Atencao));
         DBMargem->setFocus();
@@ -495,7 +494,6 @@ void TFrmCadTipoProd::BtnRecalcClick()
         return;
     core::Ampulheta ampulheta;
     AplicaMarkup(tipo("CODIGO").asString(), tipo("MARGEM").asFloat(), CbArred->currentIndex());
-    (void)t;
 }
 
 void TFrmCadTipoProd::BtnAtIBPTClick()

@@ -298,9 +298,11 @@ QString TFrmVisProduto::Isbn2(const QString& isbn)
 
 void AbreFichaProduto(const TextosFicha& textos, QWidget* parent)
 {
+    db::Query& lv = DM->LvEst;
+    if (!lv.active() || lv.isEmpty())
+        return;
     core::Ampulheta ampulheta;
     TFrmVisProduto f(parent);
-    db::Query& lv = DM->LvEst;
     const QString isbn = lv[QStringLiteral("ISBN1")].asString();
     f.Acha_LinkImg(isbn, lv[QStringLiteral("STATCD")].asString().trimmed(), lv[QStringLiteral("NBOOK")].asString());
     if (!f.MostraImg()) {

@@ -13,6 +13,7 @@
 #include "platform/testing/scriptedui.h"
 
 #include <QDateEdit>
+#include <QDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -155,6 +156,30 @@ TEST_P(FichaLvTest, TelaFiltraPorTipoEPeriodoComSaldoAnterior)
     drv::click(f, QStringLiteral("BtnFiltrar2"));
     EXPECT_EQ(f.FichaLv.recordCount(), 4);
     EXPECT_EQ(drv::text(f, QStringLiteral("LblSdoAnt")), QStringLiteral("0"));
+    EXPECT_TRUE(u.texts().isEmpty());
+}
+
+// The search: several products go through the picker, the chosen one fills the
+// fields and its barcode line.
+TEST_P(FichaLvTest, PesquisaPeloSeletor)
+{
+    exec(QStringLiteral("INSERT INTO LIVROS (NBOOK, ISBN1, AUTHOR, TITLE, ATIVO) VALUES ('000002', '', 'ASSIS', 'DOM QUIXOTE', ?)"),
+         {true});
+    exec(QStringLiteral("UPDATE LIVROS SET ATIVO=? WHERE NBOOK='000001'"), {true});
+    ScopedUi u;
+    u.onModal([](QDialog& d) {
+        auto* grade = d.findChild<QTableView*>(QStringLiteral("Grd"));
+        EXPECT_EQ(grade->model()->rowCount(), 2);
+        core::DM->PesqLv.locate(QStringLiteral("nbook"), QStringLiteral("000001"));
+        return int(nvx::ui::mrOk);
+    });
+    TFrmFichaLv f;
+    f.show();
+    drv::setText(f, QStringLiteral("EdtTit"), QStringLiteral("DOM"));
+    drv::click(f, QStringLiteral("BtnPesq"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("EdtCod")), QStringLiteral("000001"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("EdtTit")), QStringLiteral("DOM CASMURRO"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblISBN")), QStringLiteral("Cod Barras: 9788535902778"));
     EXPECT_TRUE(u.texts().isEmpty());
 }
 

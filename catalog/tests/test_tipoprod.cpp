@@ -1,5 +1,6 @@
 #include "catalog/registrocatalogo.h"
 #include "catalog/tabelasimpostos.h"
+#include "catalog/tfrmcadprod.h"
 #include "catalog/tfrmcadtipoprod.h"
 #include "core/forms/telas.h"
 #include "core/sistema/principal.h"
@@ -16,6 +17,8 @@
 #include "platform/testing/servidorlocal.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QToolButton>
 #include <QStackedWidget>
 #include <QLocale>
 #include <QTabWidget>
@@ -216,6 +219,29 @@ TEST_P(TipoProdTest, MarkupDoTipoEMarcasDeExportacao)
     drv::setText(f, QStringLiteral("DBMargem"), QString());
     drv::click(f, QStringLiteral("BtnRecalc"));
     EXPECT_EQ(u.lastText(), u8("Digite o markup e a qtde casas decimais antes de continuar"));
+}
+
+// The product registries pick a type through this screen in selection mode.
+TEST_P(TipoProdTest, RegistroDeProdutosEscolheOTipo)
+{
+    catalog::registraTelas();
+    tipo(QStringLiteral("001"));
+    exec(QStringLiteral("UPDATE TIPO_PRODUTO SET NOME='CANETAS' WHERE CODIGO='001'"));
+    ScopedUi u;
+    u.onModal([](QDialog& d) {
+        auto& t = static_cast<TFrmCadTipoProd&>(d);
+        EXPECT_FALSE(t.BtnAlterar->isVisible());
+        EXPECT_TRUE(DM->Tipo_Produto.locate(QStringLiteral("CODIGO"), QStringLiteral("001")));
+        drv::click(t, QStringLiteral("BtnSelecionar"));
+        return 0;
+    });
+    catalog::TFrmCadProd f;
+    f.show();
+    drv::click(f, QStringLiteral("BtnIncluir"));
+    drv::click(f, QStringLiteral("BtnTipoProd"));
+    EXPECT_EQ(DM->LV[QStringLiteral("TPPROD")].asString(), QStringLiteral("001"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblTipoProd")), QStringLiteral("CANETAS"));
+    drv::click(f, QStringLiteral("BtnCancelar"));
 }
 
 TEST_P(TipoProdTest, TipoEmUsoNaoEExcluido)
