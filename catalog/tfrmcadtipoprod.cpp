@@ -31,6 +31,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace nvx::catalog {
@@ -506,8 +507,10 @@ void TFrmCadTipoProd::BtnAtIBPTClick()
 void TFrmCadTipoProd::Atualiza_Aliq(const QString& ncm, const QString& modo)
 {
     db::DataSet& t = DM->Tipo_Produto;
+    // While editing, the origin is the one chosen on the screen, not yet written back.
+    const int origem = t.editing() ? std::max(0, CbOrigem->currentIndex()) : tipo("ORIGEM").asInteger();
     AliquotasNcm a;
-    if (!LeAliquotasNcm(ncm, tipo("ORIGEM").isNull() ? CbOrigem->currentIndex() : tipo("ORIGEM").asInteger(), a))
+    if (!LeAliquotasNcm(ncm, origem, a))
         return;
     if (modo == QLatin1String("Atualiza"))
         t.edit();

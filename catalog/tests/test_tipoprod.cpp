@@ -244,6 +244,26 @@ TEST_P(TipoProdTest, RegistroDeProdutosEscolheOTipo)
     drv::click(f, QStringLiteral("BtnCancelar"));
 }
 
+// The NCM typed brings its name (for a type without one), CEST and burdens, by the
+// origin chosen on the screen.
+TEST_P(TipoProdTest, NcmDigitadoTrazAliquotas)
+{
+    exec(QStringLiteral("INSERT INTO IBPT (NCM, CEST, DESCRICAO, NAC_FED, IMP_FED, EST, MUN) "
+                        "VALUES ('96081000', '1900900', 'Canetas esferográficas', 13.45, 17.2, 18, 0)"));
+    ScopedUi u;
+    TFrmCadTipoProd f;
+    f.show();
+    drv::click(f, QStringLiteral("BtnIncluir"));
+    drv::setText(f, QStringLiteral("CbOrigem"), u8("1 - Estrangeira - Importado direto"));
+    drv::setText(f, QStringLiteral("DBNCM"), QStringLiteral("96081000"));
+    drv::click(f, QStringLiteral("BtnAtIBPT"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("DBNome")), u8("Canetas esferográficas"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("DBCest")), QStringLiteral("1900900"));
+    EXPECT_DOUBLE_EQ(DM->Tipo_Produto[QStringLiteral("IBPT_FED")].asFloat(), 17.2);
+    EXPECT_DOUBLE_EQ(DM->Tipo_Produto[QStringLiteral("IBPT")].asFloat(), 18.0);
+    drv::click(f, QStringLiteral("BtnCancelar"));
+}
+
 TEST_P(TipoProdTest, TipoEmUsoNaoEExcluido)
 {
     tipo(QStringLiteral("003"));
