@@ -19,7 +19,7 @@ void MostraEstoqueFiliais(nvx::db::DataSet& produto, QWidget* pai);
 void MostraEstoqueFornecedores(const QString& nbook, const QString& isbn, const QString& titulo);
 
 // The product card of the current row of DM->LvEst, with the opener's message for a
-// cover that cannot be fetched and, unless given, the publisher, first speciality,
+// cover that cannot be fetched and, unless given, the publisher, the first subject (SUBJ1),
 // status, stock line and selling price of the row.
 struct TextosFicha;
 void MostraFicha(const QString& mensagem, QWidget* pai, const TextosFicha* textos = nullptr, bool comStatus = true);
