@@ -1,4 +1,5 @@
 #include "catalog/tfrmpesq.h"
+#include "catalog/tfrmvisproduto.h"
 #include "core/principal/contextooperacao.h"
 #include "catalog/acoesproduto.h"
 #include "core/bib/bib_busca.h"
@@ -596,7 +597,16 @@ void TFrmPesq::BtnEstFFExtClick()
 
 void TFrmPesq::BtnFichaClick()
 {
-    MostraFicha();
+    // The card shows this page's texts.
+    TextosFicha t;
+    t.editora = LblNomeEditora->text();
+    t.estoque = LblEstoque->text();
+    t.espec = LblNomeEspec->text();
+    t.status = LblStatus->text();
+    t.preco = formatNumber(Bib::ConverteMoeda(DM->LvEst[QStringLiteral("MOEDA")].asString(),
+                                              DM->LvEst[QStringLiteral("SELLPR")].asFloat()),
+                           2);
+    MostraFicha(u8("Não foi possível acessar a internet para obter imagem/sinopse."), this, &t);
 }
 
 void TFrmPesq::BtnCopiaISBNClick()

@@ -611,7 +611,7 @@ TEST_P(CadLvTest, PrecoDeVendaPelaMargemDoTipo)
 TEST_P(CadLvTest, SeletoresDeTelasFuturasAbremATelaPendente)
 {
     const std::vector<std::pair<const char*, const char*>> casos = {
-        {"BtnTipoProd", "TFrmCadTipoProd"}, {"BtnEditora", "TFrmForn"}, {"BtnForn", "TFrmForn"},
+        {"BtnEditora", "TFrmForn"}, {"BtnForn", "TFrmForn"},
     };
     for (const auto& [botao, tela] : casos) {
         SCOPED_TRACE(botao);

@@ -166,7 +166,7 @@ def smtp(mode, certdir, out, user, password, cert="server"):
     asyncio.run(main())
 
 
-def http(certdir, cert):
+def http(certdir, cert, root=None):
     import ssl
     import time
     from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -185,6 +185,21 @@ def http(certdir, cert):
 
         def do_GET(self):
             port = self.server.server_address[1]
+            if root is not None:
+                # A folder of files: every path asked for is written to requests.log;
+                # a file NAME.stall makes the server hold the answer to NAME.
+                with open(os.path.join(root, "requests.log"), "a") as log:
+                    log.write(self.path + "\n")
+                local = os.path.normpath(os.path.join(root, self.path.lstrip("/")))
+                if os.path.exists(local + ".stall"):
+                    time.sleep(30)
+                    return
+                if local.startswith(os.path.normpath(root) + os.sep) and os.path.isfile(local):
+                    with open(local, "rb") as f:
+                        self.reply(200, f.read())
+                else:
+                    self.reply(404)
+                return
             if self.path == "/ok":
                 self.reply(200, ("ok " + self.headers.get("X-Token", "")).encode())
             elif self.path == "/stall":
