@@ -35,6 +35,9 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
+#include <iterator>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -292,11 +295,34 @@ void TFrmCadLv::monta()
         });
     });
 
-    // The grid shows the chosen columns of the list.
-    Modelo()->setColumns({u8("nbook"), u8("isbn1"), u8("author"), u8("title"), u8("edition"), u8("ano"),
-                          u8("statcd"), u8("moeda"), u8("sellpr")},
-                         {u8("nbook"), u8("isbn1"), u8("author"), u8("title"), u8("Ed"), u8("ano"), u8("St"),
-                          u8("$"), u8("sellpr")});
+    // The grid shows the chosen columns of the list under readable captions, each
+    // column as wide as its caption and the widest value it holds (the codes whole,
+    // the author's 20 characters); the title takes what is left.
+    struct Coluna {
+        const char* campo;
+        const char* titulo;
+        const char* amostra;
+    };
+    const Coluna colunas[] = {{"nbook", "Código", "WWW999"},      {"isbn1", "ISBN", "9999999999999"},
+                              {"author", "Autor", "MMMMMMMMMMMMMMMMMMMM"}, {"title", "Título", ""},
+                              {"edition", "Ed", "999"},           {"ano", "Ano", "9999"},
+                              {"statcd", "St", "WW"},             {"moeda", "$", "R$"},
+                              {"sellpr", "Preço", "99.999,99"}};
+    QStringList campos, titulos;
+    for (const Coluna& c : colunas) {
+        campos << u8(c.campo);
+        titulos << u8(c.titulo);
+    }
+    Modelo()->setColumns(campos, titulos);
+    const QFontMetrics fmGrade = GrdManutencao->fontMetrics();
+    const QFontMetrics fmCabecalho = GrdManutencao->horizontalHeader()->fontMetrics();
+    for (int i = 0; i < int(std::size(colunas)); ++i) {
+        if (!*colunas[i].amostra)
+            continue;
+        GrdManutencao->setColumnWidth(i, qMax(fmCabecalho.horizontalAdvance(u8(colunas[i].titulo)) + 16,
+                                              fmGrade.horizontalAdvance(u8(colunas[i].amostra)) + 12));
+    }
+    GrdManutencao->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
 
     Liga(BtnFiltrar, [this] { BtnFiltrarClick(); });
     Liga(BtnLimpar, [this] { BtnLimparClick(); });
