@@ -1,4 +1,5 @@
 #include "fiscal/nfe_services/tdfewebservice.h"
+#include "fiscal/nfe_services/componenteencerrado.h"
 #include "fiscal/nfe_model/envdfeexception.h"
 #include "fiscal/nfe_model/ttimezoneconf.h"
 #include "fiscal/nfe_services/tconfiguracoes.h"
@@ -103,6 +104,8 @@ bool TDFeWebService::Executar()
             GravarArquivosRetorno();
             if (falha)
                 std::rethrow_exception(falha);
+        } catch (const EComponenteEncerrado&) {
+            throw; // the component went during the send: nothing of it is touched
         } catch (const std::exception& e) {
             resultado = false;
             // What came back is kept, also when the exchange itself failed.
@@ -114,6 +117,8 @@ bool TDFeWebService::Executar()
             const QString causa = CausaDe(e);
             LevantarErro(TextoFalha(causa), causa);
         }
+    } catch (const EComponenteEncerrado&) {
+        throw;
     } catch (...) {
         EncerrarServico();
         throw;

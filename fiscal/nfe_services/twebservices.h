@@ -1,4 +1,5 @@
 #pragma once
+#include "fiscal/nfe_services/componenteencerrado.h"
 // The service objects of the NF-e component, one per service, and the two
 // driven calls: the authorisation of a batch (with its result query) and the
 // voiding of a number range.
@@ -57,16 +58,6 @@ private:
     std::unique_ptr<TNFeEnvEvento> envEvento_;
 };
 
-// Raised by a wait after which the component no longer exists (its window was
-// closed meanwhile); nothing of the component is touched on the way out.
-class EComponenteEncerrado : public ENvDFeException {
-public:
-    EComponenteEncerrado()
-        : ENvDFeException(QString::fromUtf8("O documento fiscal foi fechado antes do resultado do lote; "
-                                            "consulte a nota para saber se foi autorizada."))
-    {
-    }
-};
 
 // The program's wait: the event loop keeps running (windows are painted) with
 // the busy cursor on, until the time has passed.
