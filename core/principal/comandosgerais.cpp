@@ -3,6 +3,8 @@
 #include "core/admin/direitos.h"
 #include "core/admin/tfrmaltsen.h"
 #include "core/admin/tfrmdirus.h"
+#include "core/admin/tfrmferiado.h"
+#include "core/admin/tfrmsql.h"
 #include "core/forms/telas.h"
 #include "core/principal/comandos.h"
 #include "core/principal/menuprincipal.h"
@@ -181,6 +183,11 @@ void registraComandosGerais()
     for (const auto& c : comandos)
         registraComando(QString::fromLatin1(c.nome), c.f);
     registraTela(QStringLiteral("TFrmAltSen"), [](const PresetTela&) { TFrmAltSen::Executa(); });
+    registraTela(QStringLiteral("TFrmSQL"), [](const PresetTela&) { TFrmSQL::Instancia().showModal(); });
+    registraTela(QStringLiteral("TFrmFeriado"), [](const PresetTela&) {
+        TFrmFeriado f;
+        f.showModal();
+    });
     registraTela(QStringLiteral("TFrmSobre"), [](const PresetTela&) {
         TFrmSobre f;
         f.showModal();

@@ -20,4 +20,9 @@ bool criaBancoServidor(const QString& pasta, QString* erro);
 // nvx.key in the folder, readable by its owner only; refuses to replace one.
 bool criaChave(const QString& pasta, QString* erro);
 
+// Stores the support password of the SQL console as a salted hash in the setting
+// Suporte/SenhaConsole of the folder's nvx.ini, keeping the file's other settings.
+// The console compares what is typed lower-cased and trimmed, and so is `senha`.
+bool gravaSenhaConsole(const QString& pasta, const QString& senha, QString* erro);
+
 } // namespace nvx::instalacao

@@ -18,9 +18,10 @@ int main(int argc, char* argv[])
         "Prepara a pasta do nvx.\n"
         "  nvinstala cfg --pasta P --servidor HOST[:PORTA] --pasta-servidor S [--banco NOME]  (senha pela entrada padrão)\n"
         "  nvinstala banco --pasta P [--postgresql]\n"
-        "  nvinstala chave --pasta P  (a chave que protege as senhas gravadas)"));
+        "  nvinstala chave --pasta P  (a chave que protege as senhas gravadas)\n"
+        "  nvinstala senha-console --pasta P  (senha de suporte do console SQL pela entrada padrão)"));
     cli.addHelpOption();
-    cli.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("cfg, banco ou chave"));
+    cli.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("cfg, banco, chave ou senha-console"));
     const QCommandLineOption pasta(QStringLiteral("pasta"), QStringLiteral("Pasta do programa."), QStringLiteral("pasta"));
     const QCommandLineOption servidor(QStringLiteral("servidor"),
                                       QStringLiteral("Servidor do banco (host ou host:porta)."),
@@ -35,7 +36,8 @@ int main(int argc, char* argv[])
 
     const QStringList args = cli.positionalArguments();
     const QString comando = args.value(0);
-    if (!cli.isSet(pasta) || (comando != QLatin1String("cfg") && comando != QLatin1String("banco") && comando != QLatin1String("chave"))) {
+    if (!cli.isSet(pasta) || (comando != QLatin1String("cfg") && comando != QLatin1String("banco") && comando != QLatin1String("chave")
+                            && comando != QLatin1String("senha-console"))) {
         err << cli.helpText() << Qt::endl;
         return 2;
     }
@@ -53,6 +55,9 @@ int main(int argc, char* argv[])
         cfg.banco = cli.value(banco);
         cfg.senha = in.readLine();
         ok = nvx::instalacao::gravaCfg(cli.value(pasta), cfg, &erro);
+    } else if (comando == QLatin1String("senha-console")) {
+        QTextStream in(stdin);
+        ok = nvx::instalacao::gravaSenhaConsole(cli.value(pasta), in.readLine(), &erro);
     } else if (comando == QLatin1String("chave")) {
         ok = nvx::instalacao::criaChave(cli.value(pasta), &erro);
     } else if (cli.isSet(postgres)) {
