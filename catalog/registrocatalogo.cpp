@@ -1,5 +1,6 @@
 #include "catalog/registrocatalogo.h"
 #include "catalog/tfrmcons.h"
+#include "catalog/tfrmexpexcel.h"
 #include "catalog/tfrmpesq.h"
 #include "core/forms/telas.h"
 #include "sales/pedido/telapedido.h"
@@ -34,6 +35,10 @@ void registraTelas()
         const QVariant caption = preset.valor(QString(), QStringLiteral("Caption"));
         if (caption.isValid())
             f.setWindowTitle(caption.toString());
+        f.showModal();
+    });
+    nvx::core::registraTela(QStringLiteral("TFrmExpExcel"), [](const PresetTela&) {
+        TFrmExpExcel f;
         f.showModal();
     });
 }
