@@ -1,5 +1,9 @@
 #include "catalog/registrocatalogo.h"
 #include "catalog/tfrmcons.h"
+#include "catalog/tfrmconserv.h"
+#include "catalog/tfrmdolar.h"
+#include "catalog/tfrmeditoras_ev.h"
+#include "catalog/tfrmestantes.h"
 #include "catalog/tfrmexpexcel.h"
 #include "catalog/tfrmpesq.h"
 #include "core/forms/telas.h"
@@ -15,6 +19,16 @@ void avisaPedido()
 {
     if (nvx::sales::TelaPedido* pedido = nvx::sales::TelaPedidoAberta())
         pedido->ItemIncluido();
+}
+
+// A screen the command opens as it is: created, shown modally, freed.
+template<class Tela>
+void registraSimples(const char* nome)
+{
+    nvx::core::registraTela(QString::fromLatin1(nome), [](const nvx::core::PresetTela&) {
+        Tela f;
+        f.showModal();
+    });
 }
 
 } // namespace
@@ -37,10 +51,11 @@ void registraTelas()
             f.setWindowTitle(caption.toString());
         f.showModal();
     });
-    nvx::core::registraTela(QStringLiteral("TFrmExpExcel"), [](const PresetTela&) {
-        TFrmExpExcel f;
-        f.showModal();
-    });
+    registraSimples<TFrmExpExcel>("TFrmExpExcel");
+    registraSimples<TFrmDolar>("TFrmDolar");
+    registraSimples<TFrmConserv>("TFrmConserv");
+    registraSimples<TFrmEstantes>("TFrmEstantes");
+    registraSimples<TFrmEditoras_EV>("TFrmEditoras_EV");
 }
 
 } // namespace nvx::catalog

@@ -9,7 +9,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -93,19 +92,13 @@ void TFrmFeriado::Confirmar()
 
 void TFrmFeriado::DBDataExit()
 {
-    static const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-    LblDsemana->setText(br.dayName(DBData->date().dayOfWeek(), QLocale::LongFormat));
+    LblDsemana->setText(Bib::DiaDaSemana(DBData->date()));
 }
 
 void TFrmFeriado::EdtPesquisaChange()
 {
-    // Only a date typed to its last digit: the mask shows the missing ones as blanks.
-    const QString texto = EdtPesquisa->text();
-    int digitos = 0;
-    for (QChar c : texto)
-        digitos += c.isDigit() ? 1 : 0;
     QDate data;
-    if (digitos < 6 || !Bib::TentaConverteData(texto, &data))
+    if (!Bib::DataDigitadaCompleta(EdtPesquisa->text(), &data))
         return;
     DM->Feriados.locate(QStringLiteral("DTFERIADO"), data);
 }
