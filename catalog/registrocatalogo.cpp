@@ -5,6 +5,7 @@
 #include "catalog/tfrmeditoras_ev.h"
 #include "catalog/tfrmestantes.h"
 #include "catalog/tfrmexpexcel.h"
+#include "catalog/tfrmlvativo.h"
 #include "catalog/tfrmpesq.h"
 #include "core/forms/telas.h"
 #include "sales/pedido/telapedido.h"
@@ -56,6 +57,7 @@ void registraTelas()
     registraSimples<TFrmConserv>("TFrmConserv");
     registraSimples<TFrmEstantes>("TFrmEstantes");
     registraSimples<TFrmEditoras_EV>("TFrmEditoras_EV");
+    registraSimples<TFrmLvAtivo>("TFrmLvAtivo");
 }
 
 } // namespace nvx::catalog

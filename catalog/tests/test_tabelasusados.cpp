@@ -2,6 +2,8 @@
 #include "catalog/tfrmdolar.h"
 #include "catalog/tfrmeditoras_ev.h"
 #include "catalog/tfrmestantes.h"
+#include "catalog/tfrmlvativo.h"
+#include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
 #include "platform/base/utf8.h"
@@ -9,6 +11,7 @@
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -168,6 +171,62 @@ TEST_P(TabelasUsadosTest, AMarketplaceNameRenamesThePublishersUsedCopies)
     EXPECT_EQ(scalar("select nome_ev from cliforn where codigo = 'ED0001'").toString(), QStringLiteral("ED. UM"));
     EXPECT_EQ(scalar("select editora from cad_ev where cod_ev = 1").toString(), QStringLiteral("ED. UM"));
     EXPECT_EQ(scalar("select editora from cad_ev where cod_ev = 2").toString(), QStringLiteral("OUTRA"));
+}
+
+TEST_P(TabelasUsadosTest, ActivationFlipsInTheListAndStoresOnlyWhatChanged)
+{
+    for (const char* nb : {"000001", "000002", "000003", "000004", "000005"})
+        exec("INSERT INTO LIVROS (NBOOK, TITLE, AUTHOR, ATIVO, DI, CADLOCAL) VALUES (?, ?, 'ASSIS', ?, 'D', 'N')",
+             {u8(nb), QString(QStringLiteral("T") + u8(nb)), QByteArray(nb) != "000005"});
+    exec("INSERT INTO ESTOQUE (NBOOK, FILIAL, DISP) VALUES ('000001', ?, 1)", {nvx::core::principal().vFilial});
+    cat::TFrmLvAtivo f;
+    {
+        ScopedUi ui;
+        drv::click(f, QStringLiteral("BtnFiltrar"));
+        EXPECT_EQ(ui.texts(), QStringList{u8("É necessário preencher pelo menos 1 campo de pesquisa.")});
+    }
+    // A search by code ignores "Mostrar:".
+    drv::setText(f, QStringLiteral("EdtCod"), QStringLiteral("000005"));
+    f.CbMostrar->setCurrentIndex(1);
+    drv::click(f, QStringLiteral("BtnFiltrar"));
+    EXPECT_EQ(f.Lista.recordCount(), 1);
+    drv::click(f, QStringLiteral("BtnLimpar"));
+    EXPECT_EQ(f.CbMostrar->currentIndex(), 0);
+    EXPECT_EQ(f.LblStatus->text(), QStringLiteral("Todos os status"));
+
+    drv::setText(f, QStringLiteral("EdtAutor"), QStringLiteral("ASSIS"));
+    f.CbMostrar->setCurrentIndex(2);
+    drv::click(f, QStringLiteral("BtnFiltrar"));
+    EXPECT_EQ(f.Lista.recordCount(), 1);
+    f.CbMostrar->setCurrentIndex(0);
+    drv::click(f, QStringLiteral("BtnFiltrar"));
+    ASSERT_EQ(f.Lista.recordCount(), 5);
+    EXPECT_EQ(f.LblQtde->text(), QStringLiteral("Qtde: 5"));
+    const auto flip = [&](int linha) {
+        f.Lista.setRecNo(linha);
+        f.GrdManutencaoDblClick();
+    };
+    flip(1);
+    flip(2);
+    flip(5);
+    flip(3);
+    flip(3); // twice: back as stored
+    EXPECT_EQ(conta("select count(*) from livros where ativo = ?", {false}), 1);
+    ScopedUi ui;
+    ui.onModal([&](QDialog&) {
+        drv::click(f, QStringLiteral("BtnVis"));
+        return -1;
+    });
+    EXPECT_EQ(f.showModal(), int(nvx::ui::mrOk));
+    EXPECT_FALSE(f.Lista.active());
+    const auto ativo = [&](const char* nb) { return conn().scalar("select ativo from livros where nbook = ?", {u8(nb)}).toBool(); };
+    EXPECT_FALSE(ativo("000001"));
+    EXPECT_FALSE(ativo("000002"));
+    EXPECT_TRUE(ativo("000003"));
+    EXPECT_TRUE(ativo("000005"));
+    EXPECT_EQ(conta("select count(*) from livros where cadlocal = 'S' and dtatual is not null"), 3);
+    EXPECT_EQ(scalar("select cadlocal from livros where nbook = '000003'").toString(), QStringLiteral("N"));
+    EXPECT_EQ(scalar("select atualizar from estoque where nbook = '000001'").toString(), QStringLiteral("S"));
 }
 
 NVX_INSTANTIATE_DB_TEST(TabelasUsadosTest);
