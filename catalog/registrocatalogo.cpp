@@ -1,5 +1,6 @@
 #include "catalog/registrocatalogo.h"
 #include "catalog/tfrmcons.h"
+#include "catalog/tfrmcadev.h"
 #include "catalog/tfrmconserv.h"
 #include "catalog/tfrmdolar.h"
 #include "catalog/tfrmeditoras_ev.h"
@@ -58,6 +59,7 @@ void registraTelas()
     registraSimples<TFrmEstantes>("TFrmEstantes");
     registraSimples<TFrmEditoras_EV>("TFrmEditoras_EV");
     registraSimples<TFrmLvAtivo>("TFrmLvAtivo");
+    registraSimples<TFrmCadEV>("TFrmCadEV");
 }
 
 } // namespace nvx::catalog

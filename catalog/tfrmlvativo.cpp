@@ -1,6 +1,7 @@
 #include "catalog/tfrmlvativo.h"
 
 #include "catalog/ativacaoprodutos.h"
+#include "catalog/listacadastro.h"
 #include "core/bib/bib_busca.h"
 #include "core/bib/bib_lookups.h"
 #include "core/forms/componentes.h"
@@ -190,18 +191,7 @@ void TFrmLvAtivo::BtnFiltrarClick()
         else if (CbMostrar->currentIndex() == 2)
             ativo = QStringLiteral(" and (lv.ativo = ") + d.vFalse() + QStringLiteral(" or lv.ativo is null)");
     }
-    const Bib::CondicaoLivros c = Bib::CondicaoProdutos(DM->connection().dialect(), k);
-    {
-        core::Ampulheta ampulheta;
-        Bib::AbreComCondicao(Lista,
-                             QStringLiteral("select lv.*, ed.shortn, ed.status, estoque.disp from livros lv "
-                                            "left join cliforn ed on (ed.codigo = lv.publisher and ed.tipo = 'F')")
-                                 + c.juncao
-                                 + QStringLiteral(" estoque on (lv.nbook=estoque.nbook and estoque.filial=:filial)")
-                                 + c.sql + ativo + (porCodigo ? QString() : QStringLiteral(" order by lv.title")),
-                             c, core::principal().vFilial);
-    }
-    const int n = Lista.recordCount();
+    const int n = AbreListaCadastro(Lista, k, ativo, QStringLiteral("lv.title"));
     LblQtde->setText(QStringLiteral("Qtde: ") + formatMoney(n, 0));
     if (n == 0)
         falha(EdtCod, porCodigo ? QStringLiteral("Código não cadastrado")
