@@ -311,7 +311,7 @@ void ImportacaoUsados::exclui(int nreg)
     conn_.exec(QStringLiteral("delete from auxplan where sessao = ? and nreg = ?"), {sessao_, nreg});
 }
 
-QString ImportacaoUsados::gravaItem(const QVariantMap& r)
+QString ImportacaoUsados::gravaItem(const QVariantMap& r, const QString& codigoNovo, const QDateTime& agora)
 {
     const auto s = [&r](const char* c) { return r.value(QString::fromLatin1(c)).toString().trimmed(); };
     const auto n = [&r](const char* c) { return r.value(QString::fromLatin1(c)).toDouble(); };
@@ -320,7 +320,7 @@ QString ImportacaoUsados::gravaItem(const QVariantMap& r)
     // The product's values where the row has none.
     QVariantMap atual;
     if (novo) {
-        nbook = Bib::ProximoNbook(conn_);
+        nbook = codigoNovo;
     } else {
         db::Query q(&conn_);
         q.setSql(QStringLiteral("select * from livros where nbook = :nbook"));
@@ -334,26 +334,35 @@ QString ImportacaoUsados::gravaItem(const QVariantMap& r)
     const auto ou = [&](const char* coluna, const QString& daLinha) {
         return daLinha.isEmpty() ? atual.value(QString::fromLatin1(coluna)) : QVariant(daLinha);
     };
-    const auto positivo = [&](const char* coluna, double v) {
-        return v > 0 ? QVariant(v) : atual.value(QString::fromLatin1(coluna));
+    const auto positivo = [&](const char* coluna, const QVariant& v) {
+        return v.toDouble() > 0 ? v : atual.value(QString::fromLatin1(coluna));
     };
+    const auto t = [](const QVariant& v) { return v.toString().trimmed(); };
     const QString publisher = s("PUBLISHER");
-    const QString fornecedor = atual.value(QStringLiteral("SUPPLIER")).toString().trimmed();
-    const QVariant supplier = fornecedor.isEmpty() ? textoOuNulo(publisher) : QVariant(fornecedor);
-    const QVariantList valores{ou("AUTHOR", corta(s("AUTHOR"), 20)), ou("AUTOR", s("AUTOR")),
-                               ou("TITLE", corta(s("TITULO"), 75)), ou("PUBLISHER", publisher), ou("SUBJ1", s("SUBJ1")),
-                               ou("BINDING", s("BINDING")), positivo("PESO", n("PESO")), n("QTPAG") > 0 ? QVariant(int(n("QTPAG"))) : atual.value(QStringLiteral("QTPAG")),
-                               ou("ANO", s("ANO")), ou("EDITION", s("EDICAO")), supplier, textoOuNulo(s("SINOPSE")),
-                               n("PRCUSTO"), n("PRECO"), n("PR_MKT"), agora()};
+    const QString fornecedor = t(atual.value(QStringLiteral("SUPPLIER")));
+    const QVariant author = ou("AUTHOR", corta(s("AUTHOR"), 20)), autor = ou("AUTOR", s("AUTOR")),
+                   title = ou("TITLE", corta(s("TITULO"), 75)), pub = ou("PUBLISHER", publisher),
+                   subj1 = ou("SUBJ1", s("SUBJ1")), binding = ou("BINDING", s("BINDING")),
+                   peso = positivo("PESO", n("PESO")),
+                   qtpag = positivo("QTPAG", n("QTPAG") > 0 ? QVariant(int(n("QTPAG"))) : QVariant()),
+                   ano = ou("ANO", s("ANO")), edition = ou("EDITION", s("EDICAO")),
+                   supplier = fornecedor.isEmpty() ? textoOuNulo(publisher) : QVariant(fornecedor),
+                   conservacao = textoOuNulo(s("SINOPSE"));
+    const double prcusto = n("PRCUSTO"), list = n("PRECO"), sellpr = n("PR_MKT");
+    const QVariantList valores{author, autor, title, pub, subj1, binding, peso, qtpag, ano, edition, supplier,
+                               conservacao, prcusto, list, sellpr, agora};
+    QString isbn1;
     if (novo) {
-        QVariantList v{nbook, textoOuNulo(s("ISBN")), core::principal().fDataHoraServidor->pegaData()};
-        v << valores;
+        isbn1 = s("ISBN");
+        QVariantList v{nbook, textoOuNulo(isbn1), agora.date()};
+        v << valores << true;
         conn_.exec(QStringLiteral("insert into livros (nbook, isbn1, dtcad, author, autor, title, publisher, subj1, "
                                   "binding, peso, qtpag, ano, edition, supplier, conservacao, prcusto, list, sellpr, "
                                   "dtatual, statcd, tpprod, cst, ativo, di, moeda, cadlocal) values (?, ?, ?, ?, ?, ?, ?, "
                                   "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'U', 'L', '1', ?, 'D', 'R$', 'S')"),
-                   v << true);
+                   v);
     } else {
+        isbn1 = t(atual.value(QStringLiteral("ISBN1")));
         QVariantList v = valores;
         v << true << nbook;
         conn_.exec(QStringLiteral("update livros set author = ?, autor = ?, title = ?, publisher = ?, subj1 = ?, "
@@ -361,39 +370,45 @@ QString ImportacaoUsados::gravaItem(const QVariantMap& r)
                                   "prcusto = ?, list = ?, sellpr = ?, dtatual = ?, statcd = 'U', tpprod = 'L', cst = '1', "
                                   "ativo = ?, di = 'D', moeda = 'R$', cadlocal = 'S' where nbook = ?"),
                    v);
+        if (conn_.scalar(QStringLiteral("select count(*) from cad_ev where nbook = ? and ativo = ?"), {nbook, true})
+                .toInt()
+            > 0)
+            return nbook;
     }
-    const bool temEV = !novo
-        && conn_.scalar(QStringLiteral("select count(*) from cad_ev where nbook = ? and ativo = ?"), {nbook, true}).toInt()
-               > 0;
-    if (!temEV) {
-        db::Query lv(&conn_);
-        lv.setSql(QStringLiteral("select * from livros where nbook = :nbook"));
-        lv.setParam(QStringLiteral("nbook"), nbook);
-        lv.open();
-        const auto c = [&lv](const char* col) { return lv.fieldByName(QString::fromLatin1(col)).asString().trimmed(); };
-        const QString autorEV = c("AUTOR").isEmpty() ? c("AUTHOR") : c("AUTOR");
-        const double sellpr = lv.fieldByName(QStringLiteral("SELLPR")).asFloat();
-        const db::Field& peso = lv.fieldByName(QStringLiteral("PESO"));
-        const int codEV = int(Bib::ProximoRegistro(conn_, QStringLiteral("CAD_EV"), QStringLiteral("COD_EV")));
-        conn_.exec(QStringLiteral("insert into cad_ev (cod_ev, nbook, isbn, autor, titulo, editora, ano, estante, preco, "
-                                  "conservacao, peso, statcd, edicao, volume, binding, local, idioma, ativo, dtatual) "
-                                  "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {codEV, nbook, textoOuNulo(c("ISBN1")), corta(Bib::CapitalizaPalavras(autorEV), 100),
-                    corta(Bib::CapitalizaPalavras(c("TITLE")), 100),
-                    corta(Bib::CapitalizaPalavras(Bib::NomeEditoraEV(c("PUBLISHER"))), 60), textoOuNulo(c("ANO")),
-                    corta(Bib::EstanteEspec(c("SUBJ1")), 50),
-                    sellpr != 0 ? sellpr : lv.fieldByName(QStringLiteral("LIST")).asFloat(),
-                    textoOuNulo(lv.fieldByName(QStringLiteral("CONSERVACAO")).asString()),
-                    peso.isNull() ? QVariant() : QVariant(std::round(peso.asFloat())), c("STATCD"), textoOuNulo(c("EDITION")),
-                    textoOuNulo(c("VOLUME")), textoOuNulo(c("BINDING")), textoOuNulo(s("LOCAL")), textoOuNulo(s("IDIOMA")),
-                    true, agora()});
+    // The marketplace row, from the product as just written.
+    const QString autorEV = t(autor).isEmpty() ? t(author) : t(autor);
+    const QString codPub = t(pub);
+    auto ed = editorasEV_.constFind(codPub);
+    if (ed == editorasEV_.constEnd())
+        ed = editorasEV_.insert(codPub, corta(Bib::CapitalizaPalavras(Bib::NomeEditoraEV(codPub)), 60));
+    const QString codEsp = t(subj1);
+    auto es = estantes_.constFind(codEsp);
+    if (es == estantes_.constEnd())
+        es = estantes_.insert(codEsp, corta(Bib::EstanteEspec(codEsp), 50));
+    if (proximoEV_ > ultimoEV_) {
+        // Marketplace numbers are taken in blocks: one step on their counter per block.
+        constexpr int kBloco = 1000;
+        proximoEV_ = Bib::ReservaRegistros(conn_, QStringLiteral("CAD_EV"), QStringLiteral("COD_EV"), kBloco);
+        ultimoEV_ = proximoEV_ + kBloco - 1;
     }
+    const qint64 codEV = proximoEV_++;
+    conn_.exec(QStringLiteral("insert into cad_ev (cod_ev, nbook, isbn, autor, titulo, editora, ano, estante, preco, "
+                              "conservacao, peso, statcd, edicao, volume, binding, local, idioma, ativo, dtatual) "
+                              "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'U', ?, ?, ?, ?, ?, ?, ?)"),
+               {codEV, nbook, textoOuNulo(isbn1), corta(Bib::CapitalizaPalavras(autorEV), 100),
+                corta(Bib::CapitalizaPalavras(t(title)), 100), *ed, ano, *es, sellpr != 0 ? sellpr : list, conservacao,
+                peso.isNull() ? QVariant() : QVariant(std::round(peso.toDouble())), edition,
+                atual.value(QStringLiteral("VOLUME")), binding, textoOuNulo(s("LOCAL")), textoOuNulo(s("IDIOMA")), true,
+                agora});
     return nbook;
 }
 
 ImportacaoUsados::Gravacao ImportacaoUsados::gravaAjuste(const std::function<void(int)>& progresso)
 {
     Gravacao g;
+    // A block left from a run that failed went back with its transaction.
+    proximoEV_ = 1;
+    ultimoEV_ = 0;
     db::Query linhas(&conn_);
     linhas.setSql(QStringLiteral("select * from auxplan where sessao = :s and nbook is not null and nbook <> '' "
                                  "order by nreg"));
@@ -408,9 +423,16 @@ ImportacaoUsados::Gravacao ImportacaoUsados::gravaAjuste(const std::function<voi
         rows.push_back(std::move(r));
     }
     linhas.close();
+    int novos = 0;
+    for (const QVariantMap& r : rows)
+        novos += r.value(QStringLiteral("NBOOK")).toString().trimmed() == QLatin1String("GERAR") ? 1 : 0;
+    const QStringList codigos = Bib::ReservaNbooks(conn_, novos);
+    int proximo = 0;
+    const QDateTime momento = agora();
     stock::EntradaEstoque entrada(conn_, QStringLiteral("INCLUSÃO DE USADOS VIA PLANILHA"));
     for (const QVariantMap& r : rows) {
-        const QString nbook = gravaItem(r);
+        const bool novo = r.value(QStringLiteral("NBOOK")).toString().trimmed() == QLatin1String("GERAR");
+        const QString nbook = gravaItem(r, novo ? codigos.at(proximo++) : QString(), momento);
         if (nbook.isEmpty())
             continue;
         const stock::ProdutoEstoque p{nbook, QStringLiteral("D"), QStringLiteral("L"), QStringLiteral("R$"),

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/sheet/leitorplanilha.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -83,13 +84,16 @@ private:
     void carregaEdicoes(const PlanilhaUsados& p);
     QString editoraDe(const QString& nome);
     QString especDe(const QString& texto);
-    QString gravaItem(const QVariantMap& linha);
+    // The product of a row (`codigoNovo` for "GERAR") and its marketplace row.
+    QString gravaItem(const QVariantMap& linha, const QString& codigoNovo, const QDateTime& agora);
 
     db::Connection& conn_;
     QString sessao_;
     QStringList criados_;
     QHash<QString, Edicao> edicoes_;
-    QHash<QString, QString> editoras_, especs_;
+    QHash<QString, QString> editoras_, especs_, editorasEV_, estantes_;
+    // The marketplace numbers of the block taken and not used yet.
+    qint64 proximoEV_ = 1, ultimoEV_ = 0;
 };
 
 } // namespace nvx::catalog

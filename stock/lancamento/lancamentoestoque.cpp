@@ -19,28 +19,28 @@ QDateTime agora()
     return core::principal().fDataHoraServidor->pegaDataHora();
 }
 
-int criaCabecalho(db::Connection& c, const QString& op, const QString& es, const QString& obs)
+int criaCabecalho(db::Connection& c, const QString& op, const QString& es, const QString& obs, const QDateTime& t)
 {
     const core::Principal& p = core::principal();
     const int nped = int(Bib::ProximoRegistro(c, QStringLiteral("CTR"), QStringLiteral("NPED")));
-    const QDateTime t = agora();
     c.exec(QStringLiteral("insert into ctr (nped, op, es, cliforn, tipo, filial, usuario, hora, dtped, dt_docto, obs, "
                           "vlped) values (?, ?, ?, ?, 'X', ?, ?, ?, ?, ?, ?, 0)"),
            {nped, op, es, p.vFilial, p.vFilial, p.vUsuario, t.toString(QStringLiteral("hh:mm")), t, t, obs});
     return nped;
 }
 
-// Moves DISP of the branch's row by `delta`, creating the row first when missing.
-void moveDisp(db::Connection& c, const ProdutoEstoque& p, int delta, const QString& local)
+// Moves DISP of the branch's row by `delta`, creating the row when missing, and flags it for export.
+void moveDisp(db::Connection& c, const ProdutoEstoque& p, int delta, const QString& local, const QDateTime& t,
+              const QStringList& marketplaces)
 {
     const QString filial = core::principal().vFilial;
-    c.exec(QStringLiteral("insert into estoque (nbook, filial, disp, reserva, exame, consig, qtped, di) "
-                          "values (?, ?, 0, 0, 0, 0, 0, ?) on conflict (nbook, filial) do nothing"),
-           {p.nbook, filial, p.di});
-    c.exec(QStringLiteral("update estoque set disp = coalesce(disp, 0) + ?, dtatu = ?, atualizar = 'S', di = ?, "
-                          "locest = coalesce(?, locest) where nbook = ? and filial = ?"),
-           {delta, agora(), p.di, local.isEmpty() ? QVariant() : QVariant(local), p.nbook, filial});
-    Bib::LimpaMarketplacesEstoque(p.nbook, filial);
+    // One statement creates the row or moves its quantity where it stands.
+    c.exec(QStringLiteral("insert into estoque (nbook, filial, disp, reserva, exame, consig, qtped, di, dtatu, atualizar, "
+                          "locest) values (?, ?, ?, 0, 0, 0, 0, ?, ?, 'S', ?) on conflict (nbook, filial) do update set "
+                          "disp = coalesce(estoque.disp, 0) + excluded.disp, dtatu = excluded.dtatu, atualizar = 'S', "
+                          "di = excluded.di, locest = coalesce(excluded.locest, estoque.locest)"),
+           {p.nbook, filial, delta, p.di, t, local.isEmpty() ? QVariant() : QVariant(local)});
+    Bib::LimpaMarketplacesEstoque(p.nbook, filial, marketplaces);
 }
 
 double item(db::Connection& c, int nped, const ProdutoEstoque& p, const QString& es, int qtde)
@@ -54,7 +54,8 @@ double item(db::Connection& c, int nped, const ProdutoEstoque& p, const QString&
 } // namespace
 
 EntradaEstoque::EntradaEstoque(db::Connection& conn, const QString& obs)
-    : conn_(conn), nped_(criaCabecalho(conn, QStringLiteral("G"), QStringLiteral("E"), obs))
+    : conn_(conn), agora_(agora()), marketplaces_(Bib::CodigosMarketplace()),
+      nped_(criaCabecalho(conn, QStringLiteral("G"), QStringLiteral("E"), obs, agora_))
 {
 }
 
@@ -67,7 +68,7 @@ double EntradaEstoque::soma(const ProdutoEstoque& p, const QString& modo, const 
                               .toInt();
         somar = qMax(0, qtde - atual);
     }
-    moveDisp(conn_, p, somar, local);
+    moveDisp(conn_, p, somar, local, agora_, marketplaces_);
     return somar > 0 ? item(conn_, nped_, p, QStringLiteral("E"), somar) : 0.0;
 }
 
@@ -82,11 +83,12 @@ int AjustaEstoque(db::Connection& conn, const ProdutoEstoque& p, int qtde, const
     const QString es = entrada ? QStringLiteral("E") : QStringLiteral("S");
     const int q = std::abs(qtde);
     db::Transaction t(conn);
-    const int nped = criaCabecalho(conn, entrada ? QStringLiteral("G") : QStringLiteral("H"), es, obs);
+    const QDateTime momento = agora();
+    const int nped = criaCabecalho(conn, entrada ? QStringLiteral("G") : QStringLiteral("H"), es, obs, momento);
     item(conn, nped, p, es, q);
     const double valor = Bib::ConverteMoeda(p.moeda, q * p.sellpr);
     conn.exec(QStringLiteral("update ctr set vlped = ? where nped = ?"), {valor, nped});
-    moveDisp(conn, p, entrada ? q : -q, QString());
+    moveDisp(conn, p, entrada ? q : -q, QString(), momento, Bib::CodigosMarketplace());
     t.commit();
     return nped;
 }

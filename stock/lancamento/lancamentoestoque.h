@@ -1,5 +1,7 @@
 #pragma once
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace nvx::db {
 class Connection;
@@ -38,6 +40,9 @@ public:
 
 private:
     db::Connection& conn_;
+    // The server time of the entry and the marketplace codes, read once for all items.
+    QDateTime agora_;
+    QStringList marketplaces_;
     int nped_ = 0;
 };
 
