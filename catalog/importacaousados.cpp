@@ -406,27 +406,9 @@ QString ImportacaoUsados::gravaItem(const QVariantMap& r, const QString& codigoN
 ImportacaoUsados::Gravacao ImportacaoUsados::gravaAjuste(const std::function<void(int)>& progresso)
 {
     Gravacao g;
-    // A block left from a run that failed went back with its transaction.
-    proximoEV_ = 1;
-    ultimoEV_ = 0;
-    db::Query linhas(&conn_);
-    linhas.setSql(QStringLiteral("select * from auxplan where sessao = :s and nbook is not null and nbook <> '' "
-                                 "order by nreg"));
-    linhas.setParam(QStringLiteral("s"), sessao_);
     db::Transaction t(conn_);
-    linhas.open();
-    std::vector<QVariantMap> rows;
-    for (; !linhas.eof(); linhas.next()) {
-        QVariantMap r;
-        for (int i = 0; i < linhas.fieldCount(); ++i)
-            r.insert(linhas.field(i).name().toUpper(), linhas.field(i).value());
-        rows.push_back(std::move(r));
-    }
-    linhas.close();
-    int novos = 0;
-    for (const QVariantMap& r : rows)
-        novos += r.value(QStringLiteral("NBOOK")).toString().trimmed() == QLatin1String("GERAR") ? 1 : 0;
-    const QStringList codigos = Bib::ReservaNbooks(conn_, novos);
+    std::vector<QVariantMap> rows = linhasComCodigo();
+    QStringList codigos = reservaCodigos(rows);
     int proximo = 0;
     const QDateTime momento = agora();
     stock::EntradaEstoque entrada(conn_, QStringLiteral("INCLUSÃO DE USADOS VIA PLANILHA"));
@@ -450,6 +432,69 @@ ImportacaoUsados::Gravacao ImportacaoUsados::gravaAjuste(const std::function<voi
     t.commit();
     criados_.clear();
     return g;
+}
+
+std::vector<QVariantMap> ImportacaoUsados::linhasComCodigo()
+{
+    db::Query linhas(&conn_);
+    linhas.setSql(QStringLiteral("select * from auxplan where sessao = :s and nbook is not null and nbook <> '' "
+                                 "order by nreg"));
+    linhas.setParam(QStringLiteral("s"), sessao_);
+    linhas.open();
+    std::vector<QVariantMap> rows;
+    for (; !linhas.eof(); linhas.next()) {
+        QVariantMap r;
+        for (int i = 0; i < linhas.fieldCount(); ++i)
+            r.insert(linhas.field(i).name().toUpper(), linhas.field(i).value());
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+QStringList ImportacaoUsados::reservaCodigos(const std::vector<QVariantMap>& rows)
+{
+    // A block left from a run that failed went back with its transaction.
+    proximoEV_ = 1;
+    ultimoEV_ = 0;
+    int novos = 0;
+    for (const QVariantMap& r : rows)
+        novos += r.value(QStringLiteral("NBOOK")).toString().trimmed() == QLatin1String("GERAR") ? 1 : 0;
+    return Bib::ReservaNbooks(conn_, novos);
+}
+
+std::vector<QVariantMap> ImportacaoUsados::gravaProdutos()
+{
+    db::Transaction t(conn_);
+    std::vector<QVariantMap> rows = linhasComCodigo();
+    const QStringList codigos = reservaCodigos(rows);
+    int proximo = 0;
+    const QDateTime momento = agora();
+    QStringList criados;
+    for (QVariantMap& r : rows) {
+        const bool novo = r.value(QStringLiteral("NBOOK")).toString().trimmed() == QLatin1String("GERAR");
+        const QString nbook = gravaItem(r, novo ? codigos.at(proximo++) : QString(), momento);
+        if (nbook.isEmpty())
+            continue;
+        if (novo)
+            criados << nbook;
+        r.insert(QStringLiteral("NBOOK"), nbook);
+        conn_.exec(QStringLiteral("update auxplan set nbook = ? where sessao = ? and nreg = ?"),
+                   {nbook, sessao_, r.value(QStringLiteral("NREG"))});
+        stock::GravaLocalEstoque(conn_, {nbook, QStringLiteral("D"), QStringLiteral("L"), QStringLiteral("R$"),
+                                         r.value(QStringLiteral("PRECO")).toDouble(),
+                                         r.value(QStringLiteral("PR_MKT")).toDouble(),
+                                         r.value(QStringLiteral("PRCUSTO")).toDouble()},
+                                 r.value(QStringLiteral("LOCAL")).toString().trimmed());
+    }
+    t.commit();
+    criados_ << criados;
+    return rows;
+}
+
+void ImportacaoUsados::concluiCompra()
+{
+    conn_.exec(QStringLiteral("delete from auxplan where sessao = ?"), {sessao_});
+    criados_.clear();
 }
 
 void ImportacaoUsados::encerra()

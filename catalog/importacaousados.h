@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace nvx::db {
 class Connection;
@@ -70,6 +71,14 @@ public:
     // PLANILHA"; all of it one transaction. The rows are then gone.
     Gravacao gravaAjuste(const std::function<void(int)>& progresso = {});
 
+    // Purchase mode: the products and their CAD_EV rows of every row with a code, and
+    // each location recorded at the branch, in one transaction, before the order
+    // screen opens. Answers the rows as saved (with their product codes), for the
+    // order's items; the products count as this import's until the order is saved.
+    std::vector<QVariantMap> gravaProdutos();
+    // The order was saved: the run is finished.
+    void concluiCompra();
+
     // Leaving without saving: the session's rows go, and so do the products this
     // import registered on its own (never one in use elsewhere).
     void encerra();
@@ -82,6 +91,9 @@ private:
         double peso = 0;
     };
     void carregaEdicoes(const PlanilhaUsados& p);
+    std::vector<QVariantMap> linhasComCodigo();
+    // New product codes for the rows "GERAR", taken in one step.
+    QStringList reservaCodigos(const std::vector<QVariantMap>& rows);
     QString editoraDe(const QString& nome);
     QString especDe(const QString& texto);
     // The product of a row (`codigoNovo` for "GERAR") and its marketplace row.

@@ -6,6 +6,7 @@
 #include "catalog/tfrmeditoras_ev.h"
 #include "catalog/tfrmestantes.h"
 #include "catalog/tfrmexpexcel.h"
+#include "catalog/tfrmimpxlsusados.h"
 #include "catalog/tfrmlvativo.h"
 #include "catalog/tfrmpesq.h"
 #include "core/forms/telas.h"
@@ -60,6 +61,7 @@ void registraTelas()
     registraSimples<TFrmEditoras_EV>("TFrmEditoras_EV");
     registraSimples<TFrmLvAtivo>("TFrmLvAtivo");
     registraSimples<TFrmCadEV>("TFrmCadEV");
+    registraSimples<TFrmImpXLSUsados>("TFrmImpXLSUsados");
 }
 
 } // namespace nvx::catalog

@@ -1,4 +1,10 @@
 #include "catalog/importacaousados.h"
+#include "catalog/tfrmimpxlsusados.h"
+#include "platform/testing/screendriver.h"
+#include "platform/testing/scriptedui.h"
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
@@ -219,6 +225,61 @@ TEST_P(ImpUsadosTest, AnXlsSheetAndTheModelAreRead)
     ASSERT_FALSE(linhas.isEmpty());
     EXPECT_EQ(linhas[0].size(), 17);
     EXPECT_EQ(linhas[0].value(16).toString(), QStringLiteral("CONSERVACAO"));
+}
+
+TEST_P(ImpUsadosTest, TheScreenImportsSavesInAdjustmentModeOrLeavesNothingBehind)
+{
+    namespace drv = nvx::testing;
+    drv::ensureApplication();
+    const QString arquivo = xlsx({
+        {"9788525056009", "Dom Casmurro", "", "", "", "", 20.0, "", "", 2.0, ""},
+        {"", "Sem Nada", "", "", "", "", 10.0, "", "", 1.0, ""},
+        {"", "Helena", "", "Globo", "", "", 12.5, "E1", "", 1.0, ""},
+    });
+    {
+        // Abandoned after importing: nothing of it stays.
+        nvx::catalog::TFrmImpXLSUsados f;
+        nvx::testing::ScopedUi ui;
+        ui.answerFile(arquivo);
+        ui.answer(nvx::ui::Yes);
+        ui.onModal([&](QDialog&) {
+            drv::click(f, QStringLiteral("BtnSelArq"));
+            EXPECT_EQ(f.Total->text(), QStringLiteral("Total: 3"));
+            drv::click(f, QStringLiteral("BtnImpXLS"));
+            EXPECT_EQ(nvx::core::DM->AuxPlan.recordCount(), 3);
+            EXPECT_EQ(f.NaoCad->text(), u8("Sem Cadastro: 1"));
+            drv::click(f, QStringLiteral("BtnSair"));
+            return -1;
+        });
+        f.showModal();
+        EXPECT_EQ(ui.texts(), QStringList{u8("Deseja abandonar os dados e sair?")});
+    }
+    EXPECT_EQ(conta("select count(*) from auxplan"), 0);
+
+    nvx::catalog::TFrmImpXLSUsados f;
+    nvx::testing::ScopedUi ui;
+    ui.answerFile(arquivo);
+    ui.answer(nvx::ui::Yes); // the row without code goes
+    ui.answer(nvx::ui::Yes); // saving without the rows that cannot be registered, twice
+    ui.answer(nvx::ui::Yes);
+    ui.onModal([&](QDialog&) {
+        drv::click(f, QStringLiteral("BtnSelArq"));
+        drv::click(f, QStringLiteral("BtnImpXLS"));
+        EXPECT_TRUE(nvx::core::DM->AuxPlan.locate(QStringLiteral("TITULO"), QStringLiteral("Helena")));
+        drv::click(f, QStringLiteral("BtnExcluir"));
+        EXPECT_EQ(nvx::core::DM->AuxPlan.recordCount(), 2);
+        // A purchase needs its supplier.
+        f.TpCompra->setChecked(true);
+        drv::click(f, QStringLiteral("BtnImp"));
+        f.TpAjEst->setChecked(true);
+        drv::click(f, QStringLiteral("BtnImp"));
+        return -1;
+    });
+    EXPECT_EQ(f.showModal(), int(nvx::ui::mrOk));
+    EXPECT_TRUE(ui.texts().contains(u8("Cadastre ou selecione o fornecedor para continuar")));
+    EXPECT_EQ(conta("select count(*) from livros where statcd = 'U'"), 1);
+    EXPECT_EQ(conta("select count(*) from cad_ev where ativo = ?", {true}), 1);
+    EXPECT_EQ(conta("select count(*) from auxplan"), 0);
 }
 
 NVX_INSTANTIATE_DB_TEST(ImpUsadosTest);

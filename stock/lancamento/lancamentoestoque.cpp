@@ -77,6 +77,11 @@ void EntradaEstoque::fecha(double valor)
     conn_.exec(QStringLiteral("update ctr set vlped = ? where nped = ?"), {valor, nped_});
 }
 
+void GravaLocalEstoque(db::Connection& conn, const ProdutoEstoque& p, const QString& local)
+{
+    moveDisp(conn, p, 0, local, agora(), Bib::CodigosMarketplace());
+}
+
 int AjustaEstoque(db::Connection& conn, const ProdutoEstoque& p, int qtde, const QString& obs)
 {
     const bool entrada = qtde > 0;

@@ -46,6 +46,10 @@ private:
     int nped_ = 0;
 };
 
+// Records the product's location at the working branch without moving its quantity
+// (the stock row created when missing and flagged for export).
+void GravaLocalEstoque(db::Connection& conn, const ProdutoEstoque& p, const QString& local);
+
 // One stock adjustment at the working branch in one transaction: a header "G"/"E"
 // for a positive quantity or "H"/"S" for a negative one, valued at quantity times
 // sale price in reais, one MOVFIL item, DISP moved in the statement. Answers the
