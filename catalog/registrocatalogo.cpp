@@ -2,6 +2,7 @@
 #include "catalog/tfrmcons.h"
 #include "catalog/tfrmcadev.h"
 #include "catalog/tfrmconserv.h"
+#include "catalog/tfrmctdiraut.h"
 #include "catalog/tfrmdolar.h"
 #include "catalog/tfrmeditoras_ev.h"
 #include "catalog/tfrmestantes.h"
@@ -62,6 +63,7 @@ void registraTelas()
     registraSimples<TFrmLvAtivo>("TFrmLvAtivo");
     registraSimples<TFrmCadEV>("TFrmCadEV");
     registraSimples<TFrmImpXLSUsados>("TFrmImpXLSUsados");
+    registraSimples<TFrmCtDirAut>("TFrmCtDirAut");
 }
 
 } // namespace nvx::catalog
