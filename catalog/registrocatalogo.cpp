@@ -3,7 +3,16 @@
 #include "catalog/tfrmcadprod.h"
 #include "catalog/tfrmcadtipoprod.h"
 #include "catalog/tfrmcons.h"
+#include "catalog/tfrmcadev.h"
+#include "catalog/tfrmconserv.h"
+#include "catalog/tfrmctdiraut.h"
+#include "catalog/tfrmdolar.h"
+#include "catalog/tfrmeditoras_ev.h"
+#include "catalog/tfrmestantes.h"
+#include "catalog/tfrmexpexcel.h"
 #include "catalog/tfrmfichalv.h"
+#include "catalog/tfrmimpxlsusados.h"
+#include "catalog/tfrmlvativo.h"
 #include "catalog/tfrmlvdupl.h"
 #include "catalog/tfrmpesq.h"
 #include "catalog/tfrmvisproduto.h"
@@ -20,6 +29,16 @@ void avisaPedido()
 {
     if (nvx::sales::TelaPedido* pedido = nvx::sales::TelaPedidoAberta())
         pedido->ItemIncluido();
+}
+
+// A screen the command opens as it is: created, shown modally, freed.
+template<class Tela>
+void registraSimples(const char* nome)
+{
+    nvx::core::registraTela(QString::fromLatin1(nome), [](const nvx::core::PresetTela&) {
+        Tela f;
+        f.showModal();
+    });
 }
 
 } // namespace
@@ -87,6 +106,15 @@ void registraTelas()
     });
     nvx::core::registraEscolha(QStringLiteral("TFrmCadTipoProd"),
                                [](const PresetTela&, QWidget* parent) { return TFrmCadTipoProd::Escolhe(parent); });
+    registraSimples<TFrmExpExcel>("TFrmExpExcel");
+    registraSimples<TFrmDolar>("TFrmDolar");
+    registraSimples<TFrmConserv>("TFrmConserv");
+    registraSimples<TFrmEstantes>("TFrmEstantes");
+    registraSimples<TFrmEditoras_EV>("TFrmEditoras_EV");
+    registraSimples<TFrmLvAtivo>("TFrmLvAtivo");
+    registraSimples<TFrmCadEV>("TFrmCadEV");
+    registraSimples<TFrmImpXLSUsados>("TFrmImpXLSUsados");
+    registraSimples<TFrmCtDirAut>("TFrmCtDirAut");
 }
 
 } // namespace nvx::catalog

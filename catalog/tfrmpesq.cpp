@@ -1,4 +1,5 @@
 #include "catalog/tfrmpesq.h"
+#include "catalog/listaespecialidades.h"
 #include "catalog/tfrmvisproduto.h"
 #include "core/principal/contextooperacao.h"
 #include "catalog/acoesproduto.h"
@@ -185,16 +186,7 @@ TFrmPesq::TFrmPesq(QWidget* parent) : TFrmBase(parent)
     BtnIncluir->setEnabled(DireitoUsuario("VCLI") || DireitoUsuario("RESERVA") || DireitoUsuario("ORC"));
     BtnEstFFExt->setVisible(principal().UsaEstFornecedor);
     BtnEstoque->setVisible(true);
-    EdtEspec->addItem(QString(), QString());
-    if (DM) {
-        if (!DM->ESPEC.active())
-            DM->ESPEC.open();
-        for (DM->ESPEC.first(); !DM->ESPEC.eof(); DM->ESPEC.next())
-            EdtEspec->addItem(DM->ESPEC[QStringLiteral("CODIGO")].asString() + QStringLiteral(" - ")
-                                  + DM->ESPEC[QStringLiteral("NOME")].asString(),
-                              DM->ESPEC[QStringLiteral("CODIGO")].asString());
-    }
-    EdtEspec->setCurrentIndex(0);
+    PreencheEspecialidades(EdtEspec);
 
     connect(BtnPesq, &QPushButton::clicked, this, [this] { BtnPesqClick(); });
     connect(BtnLimpar, &QPushButton::clicked, this, [this] { BtnLimparClick(); });

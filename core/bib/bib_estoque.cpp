@@ -105,7 +105,7 @@ void GravaEstoque(const QString& nbook, const QString& filial, const QString& di
     LimpaMarketplacesEstoque(nbook, filial);
 }
 
-void LimpaMarketplacesEstoque(const QString& nbook, const QString& filial)
+QStringList CodigosMarketplace()
 {
     QStringList codigos;
     try {
@@ -115,8 +115,18 @@ void LimpaMarketplacesEstoque(const QString& nbook, const QString& filial)
         for (; !q.eof(); q.next())
             codigos << q.field(0).asString().trimmed();
     } catch (const nvx::db::DbError&) {
-        return;
+        return {};
     }
+    return codigos;
+}
+
+void LimpaMarketplacesEstoque(const QString& nbook, const QString& filial)
+{
+    LimpaMarketplacesEstoque(nbook, filial, CodigosMarketplace());
+}
+
+void LimpaMarketplacesEstoque(const QString& nbook, const QString& filial, const QStringList& codigos)
+{
     for (const QString& mp : codigos) {
         // A code is a column name of ESTOQUE: only plain identifiers go into a statement.
         if (!nvx::db::isPlainIdentifier(mp))
