@@ -6,12 +6,9 @@ namespace nvx::sales {
 
 namespace {
 
-struct Tabela {
-    const char* nome;
-    const char* chave;
-};
+} // namespace
 
-Tabela tabelaDe(RegraComissao r)
+TabelaRegra TabelaDaRegra(RegraComissao r)
 {
     switch (r) {
     case RegraComissao::Secao:
@@ -26,16 +23,18 @@ Tabela tabelaDe(RegraComissao r)
     return {"comcli", "cliente"};
 }
 
+namespace {
+
 // The rate of the one band holding the discount; 0 when none or several do.
 double nivel(db::Connection& c, RegraComissao regra, const QString& vendedor, const QString& chave, double desconto)
 {
     if (chave.trimmed().isEmpty())
         return 0;
-    const Tabela t = tabelaDe(regra);
+    const TabelaRegra t = TabelaDaRegra(regra);
     db::Query q(&c);
     q.setSql(QStringLiteral("select comissao from %1 where vendedor=:v and %2=:k and coalesce(descmin,0)<=:d"
                             " and descmax>=:d")
-                 .arg(QString::fromLatin1(t.nome), QString::fromLatin1(t.chave)));
+                 .arg(QString::fromLatin1(t.tabela), QString::fromLatin1(t.chave)));
     q.setParam(QStringLiteral("v"), vendedor);
     q.setParam(QStringLiteral("k"), chave);
     q.setParam(QStringLiteral("d"), desconto);
@@ -71,11 +70,11 @@ double ComissaoItem(db::Connection& c, const ItemComissao& item)
 bool FaixaSobreposta(db::Connection& c, RegraComissao regra, const QString& vendedor, const QString& chave,
                      double descmin, double descmax, double excetoMin, double excetoMax)
 {
-    const Tabela t = tabelaDe(regra);
+    const TabelaRegra t = TabelaDaRegra(regra);
     db::Query q(&c);
     q.setSql(QStringLiteral("select coalesce(descmin,0) as descmin, descmax from %1 where vendedor=:v and %2=:k"
                             " and coalesce(descmin,0)<=:hi and descmax>=:lo")
-                 .arg(QString::fromLatin1(t.nome), QString::fromLatin1(t.chave)));
+                 .arg(QString::fromLatin1(t.tabela), QString::fromLatin1(t.chave)));
     q.setParam(QStringLiteral("v"), vendedor);
     q.setParam(QStringLiteral("k"), chave);
     q.setParam(QStringLiteral("hi"), descmax);

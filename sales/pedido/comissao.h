@@ -35,6 +35,13 @@ double ComissaoItem(db::Connection& conexao, const ItemComissao& item);
 // The rule tables and their key columns, for the registry's checks.
 enum class RegraComissao { Secao, Editora, Produto, Cliente };
 
+// The table of a rule level and its key column (lower case).
+struct TabelaRegra {
+    const char* tabela;
+    const char* chave;
+};
+TabelaRegra TabelaDaRegra(RegraComissao regra);
+
 // True when another band of the same salesperson and key in the table shares part of
 // [descmin, descmax]; `exceto` is the key's band being changed (its old DESCMIN and
 // DESCMAX), ignored when negative.
