@@ -4,6 +4,8 @@
 #include "parties/tfrmcad.h"
 #include "parties/tfrmcliforn.h"
 #include "parties/tfrmpaises.h"
+#include "parties/tfrmselalunos.h"
+#include "platform/db/query.h"
 
 #include <QTabWidget>
 
@@ -46,6 +48,19 @@ void registraTelas()
         return QVariantMap{{QStringLiteral("CODIGO"), nvx::core::DM->Clientes[QStringLiteral("CODIGO")].asString()},
                            {QStringLiteral("NOME"), nvx::core::DM->Clientes[QStringLiteral("NOME")].asString()},
                            {QStringLiteral("vEntrega"), f.vEntrega}};
+    });
+    // The student of an order: the customer's students (preset "vCF"), the chosen one's NREG.
+    nvx::core::registraEscolha(QStringLiteral("TFrmSelAlunos"), [](const nvx::core::PresetTela& preset, QWidget* parent) {
+        nvx::db::Query& a = nvx::core::DM->Alunos;
+        a.close();
+        a.setCachedUpdates(false);
+        a.setSql(QStringLiteral("select * from alunos where codigo=:c order by nome"));
+        a.setParam(QStringLiteral("c"), preset.valor(QString(), QStringLiteral("vCF")).toString());
+        a.open();
+        TFrmSelAlunos f(parent);
+        if (f.showModal() != nvx::ui::mrOk || a.isEmpty())
+            return QVariantMap();
+        return QVariantMap{{QStringLiteral("NREG"), a[QStringLiteral("NREG")].asInteger()}};
     });
     nvx::core::registraEscolha(QStringLiteral("TFrmPaises"), [](const nvx::core::PresetTela&, QWidget* parent) {
         int codigo = 0;

@@ -18,7 +18,7 @@ TFrmSelEntrega::TFrmSelEntrega(QWidget* parent) : TFrmBase(parent)
     setObjectName(QStringLiteral("FrmSelEntrega"));
     setWindowTitle(QStringLiteral("Selecione o Endereço de Entrega"));
     auto* lay = new QVBoxLayout(this);
-    Grid = GradeDialogo(this, &DM->Entrega,
+    Grid = core::CriaGradeLista(this, &DM->Entrega,
                  {QStringLiteral("CONTATOE"), QStringLiteral("ENDE"), QStringLiteral("CIDE"), QStringLiteral("UFE")},
                  {QStringLiteral("Contato"), QStringLiteral("Endereço"), QStringLiteral("Cidade"), QStringLiteral("UF")});
     lay->addWidget(Grid);

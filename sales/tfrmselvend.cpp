@@ -17,7 +17,7 @@ TFrmSelVend::TFrmSelVend(QWidget* parent) : TFrmPerg(parent)
     setObjectName(QStringLiteral("FrmSelVend"));
     setWindowTitle(QStringLiteral("Selecione o Vendedor"));
     auto* lay = new QVBoxLayout(this);
-    Grid = GradeDialogo(this, &DM->Vendedor, {QStringLiteral("CODIGO"), QStringLiteral("NOME")},
+    Grid = core::CriaGradeLista(this, &DM->Vendedor, {QStringLiteral("CODIGO"), QStringLiteral("NOME")},
                  {QStringLiteral("Código"), QStringLiteral("Nome")});
     lay->addWidget(Grid);
     lay->addWidget(Panel1);
