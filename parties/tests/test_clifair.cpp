@@ -5,18 +5,21 @@
 #include "core/testing/sistematest.h"
 #include "core/forms/telas.h"
 #include "parties/registropartes.h"
+#include "parties/tfrmalunos.h"
 #include "parties/tfrmclifair.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <gtest/gtest.h>
 
 using namespace nvx;
 using nvx::core::DM;
+using nvx::parties::TFrmAlunos;
 using nvx::parties::TFrmClifair;
 using nvx::testing::ScopedUi;
 namespace drv = nvx::testing;
@@ -137,6 +140,43 @@ TEST_P(ClifairTest, OSeletorDeAlunosDaOAlunoEscolhido)
                                               nullptr, QStringLiteral("teste"));
     EXPECT_EQ(r.value(QStringLiteral("NREG")).toInt(), 7); // ANA, ZECA by name: the second is ZECA
     core::limpaTelas();
+}
+
+TEST_P(ClifairTest, ListaDeAlunosPorEscolaSerieENome)
+{
+    exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, tipo_cli) values ('ESC002','C','ESCOLA LUA','I')"));
+    exec(QStringLiteral("insert into alunos (nreg, codigo, escola, nome, serie) values (1,'X','ESC001','ANA MARIA','1A'),"
+                        " (2,'X','ESC001','BIA','2B'), (3,'X','ESC002','ANA LUIZA','1A'), (4,'X','ESC001','CAIO ANA','2B')"));
+    TFrmAlunos f;
+    f.show();
+    const auto nomes = [] {
+        QStringList r;
+        for (DM->Alunos.first(); !DM->Alunos.eof(); DM->Alunos.next())
+            r << DM->Alunos[QStringLiteral("NOME")].asString();
+        return r;
+    };
+    struct Caso {
+        const char* escola;
+        const char* serie;
+        const char* nome;
+        QStringList esperado;
+    };
+    const std::vector<Caso> casos{
+        {"", "", "", {"ANA LUIZA", "ANA MARIA", "BIA", "CAIO ANA"}},
+        {"", "", "ANA", {"ANA LUIZA", "ANA MARIA", "CAIO ANA"}},
+        {"ESC001", "", "", {"ANA MARIA", "BIA", "CAIO ANA"}},
+        {"ESC001", "2B", "", {"BIA", "CAIO ANA"}},
+        {"ESC001", "2B", "ana", {"CAIO ANA"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.escola) + "/" + c.serie + "/" + c.nome);
+        f.EdtEscola->setText(QString::fromLatin1(c.escola));
+        EXPECT_EQ(f.LblEscola->text(), *c.escola ? QStringLiteral("ESCOLA SOL") : QStringLiteral("Todas as escolas"));
+        f.CbSerie->setCurrentText(QString::fromLatin1(c.serie));
+        f.EdtPesquisa->setText(QString::fromLatin1(c.nome));
+        f.Filtra();
+        EXPECT_EQ(nomes(), c.esperado);
+    }
 }
 
 NVX_INSTANTIATE_DB_TEST(ClifairTest);
