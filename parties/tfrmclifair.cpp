@@ -411,6 +411,8 @@ void TFrmClifair::Confirmar()
             return;
         }
     }
+    if (!achaMunicipio())
+        return;
     QString cgc = valor(c, "CGC");
     if (!ValidaDocumentosParte(valor(c, "FJ"), cgc, valor(c, "ESTADO"), valor(c, "INSCR")))
         return;
@@ -453,6 +455,33 @@ void TFrmClifair::Confirmar()
         Selecionado = true;
         close();
     }
+}
+
+bool TFrmClifair::achaMunicipio()
+{
+    db::DataSet& c = DM->Clientes;
+    const QString uf = valor(c, "ESTADO");
+    const QString cidade = valor(c, "CIDADE");
+    if (uf == QLatin1String("EX") || uf.isEmpty() || cidade.isEmpty())
+        return true;
+    db::Connection& conexao = DM->connection();
+    // Without the state's municipalities loaded there is nothing to match against.
+    if (conexao.scalar(QStringLiteral("select count(*) from municipios where uf=?"), {uf}).toInt() == 0)
+        return true;
+    db::Query q(&conexao);
+    q.setSql(QStringLiteral("select codmun, municipio from municipios where uf=:u and upper(municipio)=:m"));
+    q.setParam(QStringLiteral("u"), uf);
+    q.setParam(QStringLiteral("m"), cidade.toUpper());
+    q.open();
+    if (q.eof()) {
+        ui::showMessage(cidade + QStringLiteral(" não foi encontrada na tabela de cidades. Selecione o registro correspondente"),
+                        kAtencao);
+        DBCidade->setFocus();
+        return false;
+    }
+    c[QStringLiteral("CIDADE")] = q[QStringLiteral("MUNICIPIO")].asString();
+    c[QStringLiteral("CODMUN")] = q[QStringLiteral("CODMUN")].value();
+    return true;
 }
 
 void TFrmClifair::Cancelar()

@@ -65,6 +65,8 @@ protected:
 private:
     void abreAlunos(const QString& codigo, bool novo);
     void mostraFicha();
+    // The city typed matched to the state's municipality (its exact name and IBGE code).
+    bool achaMunicipio();
     void mostraEscola();
     void carregaSeries();
     QString camposFaltando();

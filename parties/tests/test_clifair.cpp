@@ -8,6 +8,7 @@
 #include "parties/tfrmalunos.h"
 #include "parties/tfrmclifair.h"
 #include "platform/testing/screendriver.h"
+#include "platform/db/query.h"
 #include "platform/testing/scriptedui.h"
 
 #include <QComboBox>
@@ -43,6 +44,13 @@ protected:
         drv::setText(f, QStringLiteral("DBCidade"), QStringLiteral("SANTOS"));
         f.DBEstado->setCurrentText(QStringLiteral("SP"));
     }
+    QString linhaCidade()
+    {
+        db::Query q(&conn());
+        q.setSql(QStringLiteral("select cidade, codmun from cliforn where nome='INCOMPLETO'"));
+        q.open();
+        return q.eof() ? QString() : q["CIDADE"].asString() + QLatin1Char('|') + q["CODMUN"].asString();
+    }
     static void aluno(TFrmClifair& f, const QString& nome)
     {
         f.PgCliente->setCurrentIndex(0);
@@ -75,6 +83,29 @@ TEST_P(ClifairTest, CodigosGeradosEDigitados)
     f.Alterar();
     EXPECT_EQ(f.DBCGC->text(), QStringLiteral("123.456.789-09"));
     EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_P(ClifairTest, CadastroCompletoECidadeDaTabela)
+{
+    exec(QStringLiteral("insert into empresa (filial, cadcfcompleto) values ('001', ?)"), {true});
+    exec(QStringLiteral("insert into municipios (codmun, uf, municipio) values (3548500, 'SP', 'SANTOS')"));
+    dm_->Empr.open();
+    TFrmClifair f;
+    f.show();
+    ScopedUi ui;
+    novo(f, QStringLiteral("INCOMPLETO"));
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Campos obrigatórios não preenchidos: TELEFONE RAZÃO SOCIAL ENDEREÇO NÚMERO "
+                                            "BAIRRO CEP CPF/CNPJ EMAIL "));
+    exec(QStringLiteral("update empresa set cadcfcompleto=?"), {false});
+    dm_->Empr.close();
+    dm_->Empr.open();
+    drv::setText(f, QStringLiteral("DBCidade"), QStringLiteral("SANTOZ"));
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_EQ(ui.lastText(), QStringLiteral("SANTOZ não foi encontrada na tabela de cidades. Selecione o registro correspondente"));
+    drv::setText(f, QStringLiteral("DBCidade"), QStringLiteral("santos"));
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_EQ(linhaCidade(), QStringLiteral("SANTOS|3548500"));
 }
 
 TEST_P(ClifairTest, AlunosDeUmClienteNovoSoComEle)

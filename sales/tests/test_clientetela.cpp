@@ -245,6 +245,28 @@ TEST_P(ClienteTelaTest, UmEnderecoDeEntregaSoNaSaida)
     EXPECT_TRUE(DM->AuxCtr[QStringLiteral("ENTREGA")].asInteger() == 0);
 }
 
+TEST_P(ClienteTelaTest, ONomeDoAlunoVaiParaAsObservacoesDaNota)
+{
+    exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, tipo_cli) values ('ESC001','C','ESCOLA SOL','I')"));
+    exec(QStringLiteral("insert into alunos (nreg, codigo, escola, nome, serie) values (5,'300001','ESC001','JOAO','2B')"));
+    for (const char* op : {"Venda", "Orçamento"}) {
+        SCOPED_TRACE(op);
+        operacao(QString::fromUtf8(op), QStringLiteral("CL"));
+        TFrmPed f;
+        f.vCF = QStringLiteral("300001");
+        nvx::sales::GravaCampoAuxCtr(QStringLiteral("ALUNO"), QStringLiteral("5"), QStringLiteral("I"));
+        ScopedUi ui;
+        ASSERT_TRUE(f.SelecionaCli(QStringLiteral("VISUALIZAR")));
+        EXPECT_EQ(f.LblEntrega->text(), QStringLiteral("JOAO / ESCOLA SOL / 2B"));
+        EXPECT_EQ(DM->AuxCtr[QStringLiteral("INSTITUICAO")].asString(), QStringLiteral("ESC001"));
+        f.IncluiObsAluno();
+        f.IncluiObsAluno();
+        EXPECT_EQ(f.vOBSNF, QString::fromUtf8(op) == QLatin1String("Venda")
+                                ? QStringLiteral("ALUNO: JOAO / ESCOLA SOL / 2B; ALUNO: JOAO / ESCOLA SOL / 2B")
+                                : QString());
+    }
+}
+
 NVX_INSTANTIATE_DB_TEST(ClienteTelaTest);
 
 } // namespace
