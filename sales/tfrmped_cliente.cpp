@@ -212,7 +212,7 @@ bool TFrmPed::SelecionaCli(const QString& modo)
         for (QLabel* l : {UltVd, DtUltVd, VlUltvd})
             l->show();
     }
-    // 16. Special discounts.
+    // 16. The customer's own discounts by publisher and by product.
     for (db::Query* q : {&DM->CFDesc, &DM->CFLV}) {
         q->close();
         q->setParam(QStringLiteral("cliforn"), vCF);
