@@ -23,6 +23,7 @@
 #include "fiscal_export/fiscalexportschema.h"
 #include "invoicing/invoicingschema.h"
 #include "invoicing/tfrmnfe.h"
+#include "mail/tfrmperfil.h"
 #include "orders/ordersschema.h"
 #include "parties/partiesschema.h"
 #include "parties/registropartes.h"
@@ -76,6 +77,10 @@ void registraServicos()
     shipping::registraTelas();
     catalog::registraTelas();
     sales::registraTelas();
+    core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
+        mail::TFrmPerfil f;
+        f.showModal();
+    });
     core::servicosTelas().MostrarEstFFExt = [](const QString& isbn) {
         return exchange::FrmSincAPI ? exchange::FrmSincAPI->MostrarEstFFExt(isbn) : QString();
     };

@@ -38,6 +38,19 @@ void Maiusculas(QLineEdit* edit)
     });
 }
 
+QLineEdit* Minusculas(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        const QString lower = text.toLower();
+        if (lower == text)
+            return;
+        const int pos = edit->cursorPosition();
+        edit->setText(lower);
+        edit->setCursorPosition(pos);
+    });
+    return edit;
+}
+
 bool DireitoUsuario(const char* coluna)
 {
     if (!DM || !DM->US.active())
