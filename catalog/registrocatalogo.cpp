@@ -1,6 +1,9 @@
 #include "catalog/registrocatalogo.h"
 #include "catalog/tfrmcons.h"
 #include "catalog/tfrmpesq.h"
+#include "catalog/tfrmpesqtit.h"
+#include "core/sistema/tdm.h"
+#include "platform/ui/form.h"
 #include "core/forms/telas.h"
 #include "sales/pedido/telapedido.h"
 
@@ -37,6 +40,16 @@ void registraTelas()
         if (caption.isValid())
             f.setWindowTitle(caption.toString());
         f.showModal();
+    });
+    // The found-products list as a picker: the chosen product of DM->PesqLv.
+    nvx::core::registraEscolha(QStringLiteral("TfrmPesqTit"), [](const PresetTela&, QWidget* parent) {
+        TfrmPesqTit f(QString(), parent);
+        if (f.showModal() != nvx::ui::mrOk)
+            return QVariantMap();
+        auto& p = nvx::core::DM->PesqLv;
+        return QVariantMap{{QStringLiteral("nbook"), p[QStringLiteral("nbook")].asString()},
+                           {QStringLiteral("author"), p[QStringLiteral("author")].asString()},
+                           {QStringLiteral("title"), p[QStringLiteral("title")].asString()}};
     });
 }
 

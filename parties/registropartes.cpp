@@ -3,6 +3,7 @@
 #include "core/sistema/tdm.h"
 #include "parties/tfrmcad.h"
 #include "parties/tfrmcliforn.h"
+#include "parties/tfrmfichacl.h"
 #include "parties/tfrmpaises.h"
 
 #include <QTabWidget>
@@ -29,6 +30,10 @@ void ajustaCliforn(TFrmCliforn& f, const nvx::core::PresetTela& preset)
 
 void registraTelas()
 {
+    nvx::core::registraTela(QStringLiteral("TFrmFichacl"), [](const nvx::core::PresetTela&) {
+        TFrmFichacl f;
+        f.showModal();
+    });
     nvx::core::registraTela(QStringLiteral("TFrmCliforn"), [](const nvx::core::PresetTela& preset) {
         TFrmCliforn f;
         ajustaCliforn(f, preset);

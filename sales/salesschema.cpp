@@ -35,6 +35,7 @@ db::TableDef& itensDeOperacao(db::Schema& schema, const char* tabela)
         .integer("NF_ANT")
         .integer("NPED")
         .integer("NREGANT")
+        .text("OP", 1) // the item's own operation: "0" once the movement is cancelled
         .text("OPANT", 1)
         .text("ORIG", 1)
         .real("PIS")
