@@ -105,6 +105,17 @@ void AbreListaDeTrabalho(db::Query& lista, const QString& tabela)
     lista.open();
 }
 
+void FiltraProdutosFicha(db::DataSet& lista, const QString& produto, const QString& vista)
+{
+    lista.setFilterRecord([produto, vista](db::DataSet& d) {
+        if (!vista.isEmpty() &&
+            (d[QStringLiteral("OP")].asString() != vista || d[QStringLiteral("BAIXA")].asBoolean()))
+            return false;
+        return produto.isEmpty() || d[QStringLiteral("NBOOK")].asString() == produto;
+    });
+    lista.setFiltered(!produto.isEmpty() || !vista.isEmpty());
+}
+
 QString OperacaoFichaCl(const QString& op, const QString& opant, const QString& baixa, const QString& bx,
                         const QString& obs)
 {

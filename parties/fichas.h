@@ -7,6 +7,7 @@
 
 namespace nvx::db {
 class Connection;
+class DataSet;
 class MemDataSet;
 class Query;
 } // namespace nvx::db
@@ -16,6 +17,10 @@ namespace nvx::parties {
 // Opens `lista` empty on the column layout of the work table (FICHACL, FICHACF,
 // MALADIR): rows appended to it stay in memory.
 void AbreListaDeTrabalho(db::Query& lista, const QString& tabela);
+
+// Restricts a card's product list to one product (empty: any) and, with `vista`, to
+// its open rows of that name ("Exame", "EnvCongr", "Consig"); both empty lift it.
+void FiltraProdutosFicha(db::DataSet& lista, const QString& produto, const QString& vista);
 
 // What the customer card counts of the products: open quantity and value of the
 // books on exam, sent to events and sold.

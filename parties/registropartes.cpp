@@ -4,6 +4,7 @@
 #include "parties/tfrmcad.h"
 #include "parties/tfrmcliforn.h"
 #include "parties/tfrmfichacl.h"
+#include "parties/tfrmfichaff.h"
 #include "parties/tfrmpaises.h"
 
 #include <QTabWidget>
@@ -32,6 +33,10 @@ void registraTelas()
 {
     nvx::core::registraTela(QStringLiteral("TFrmFichacl"), [](const nvx::core::PresetTela&) {
         TFrmFichacl f;
+        f.showModal();
+    });
+    nvx::core::registraTela(QStringLiteral("TFrmFichaFF"), [](const nvx::core::PresetTela&) {
+        TFrmFichaFF f;
         f.showModal();
     });
     nvx::core::registraTela(QStringLiteral("TFrmCliforn"), [](const nvx::core::PresetTela& preset) {

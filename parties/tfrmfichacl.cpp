@@ -1,6 +1,5 @@
 #include "parties/tfrmfichacl.h"
 
-#include "core/bib/bib_busca.h"
 #include "core/bib/bib_lookups.h"
 #include "core/forms/componentes.h"
 #include "core/forms/telas.h"
@@ -8,6 +7,7 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
+#include "parties/componentesficha.h"
 #include "parties/tfrmrelficha.h"
 #include "platform/base/formats.h"
 #include "platform/base/utf8.h"
@@ -36,20 +36,6 @@ namespace nvx::parties {
 using core::DM;
 
 namespace {
-
-QTableView* grade(QWidget* pai, const char* nome, db::DataSet& ds, const QStringList& campos,
-                  const QStringList& titulos)
-{
-    auto* g = new QTableView(pai);
-    g->setObjectName(QString::fromLatin1(nome));
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    auto* m = new db::DataSetModel(&ds, g);
-    m->setColumns(campos, titulos);
-    g->setModel(m);
-    return g;
-}
 
 QLabel* valor(QWidget* pai, const char* nome, const char* texto)
 {
@@ -95,7 +81,6 @@ TFrmFichacl::TFrmFichacl(QWidget* parent) : TFrmModFiltro(parent)
     AxReserva.close();
     criaComponentes();
     Liga(BtnImp, [this] { BtnVisClick(BtnImp); });
-    EdtInicio->setDate(QDate::currentDate().addDays(-365));
     PG->setCurrentWidget(TabProdutos);
     for (QWidget* aba : {OBS, Contatos, TabEscola})
         PG->setTabVisible(PG->indexOf(aba), false);
@@ -133,11 +118,7 @@ void TFrmFichacl::criaComponentes()
     LbSPC->setStyleSheet(QStringLiteral("color: red"));
     LbSPC->setVisible(false);
     topo->addWidget(LbSPC);
-    topo->addWidget(new QLabel(QStringLiteral("Dt Inicial:"), corpo));
-    EdtInicio = new QDateEdit(corpo);
-    EdtInicio->setObjectName(QStringLiteral("EdtInicio"));
-    EdtInicio->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    topo->addWidget(EdtInicio);
+    EdtInicio = DataInicialFicha(corpo, topo);
     BtnFiltrar = core::CriaBotao(corpo, "BtnFiltrar", "&Filtrar");
     BtnFiltrar->setAutoDefault(false);
     topo->addWidget(BtnFiltrar);
@@ -146,12 +127,7 @@ void TFrmFichacl::criaComponentes()
     PG = new QTabWidget(corpo);
     PG->setObjectName(QStringLiteral("PG"));
     lay->addWidget(PG, 1);
-    const auto aba = [this](const char* nome, const char* titulo) {
-        auto* w = new QWidget;
-        w->setObjectName(QString::fromLatin1(nome));
-        PG->addTab(w, QString::fromUtf8(titulo));
-        return w;
-    };
+    const auto aba = [this](const char* nome, const char* titulo) { return AbaFicha(PG, nome, titulo); };
     Financ = aba("Financ", "&Financeiro");
     TabProdutos = aba("TabProdutos", "&Produtos");
     TabRec = aba("TabRec", "&A Receber");
@@ -164,7 +140,7 @@ void TFrmFichacl::criaComponentes()
     // Financeiro
     {
         auto* l = new QVBoxLayout(Financ);
-        GrdFin = grade(Financ, "GrdFin", FichaFin,
+        GrdFin = GradeFicha(Financ, "GrdFin", FichaFin,
                        {"DATA", "FILIAL", "DESCRICAO", "NDOCTO", "DTVENCTO", "DEB", "CRED", "SALDO"},
                        {"Data", "Fi", "DESCRICAO", "NDOCTO", "Dt Vencto", u8("Débitos"), u8("Créditos"), "Saldo"});
         l->addWidget(GrdFin, 1);
@@ -201,7 +177,7 @@ void TFrmFichacl::criaComponentes()
         FiltraExa->setEnabled(false);
         FiltraEv->setEnabled(false);
         l->addLayout(busca);
-        GrdLv = grade(TabProdutos, "GrdLv", FichaLv,
+        GrdLv = GradeFicha(TabProdutos, "GrdLv", FichaLv,
                       {"DATA", "FILIAL", "NBOOK", "NOME", "NF", "OP", "QTDE", "QTBAIXA", "USUARIO"},
                       {"Data", "Fi", "#Livro", u8("Descrição"), "NFiscal", u8("Operação"), "Qtde", "Baixa", "Operador"});
         l->addWidget(GrdLv, 1);
@@ -221,7 +197,7 @@ void TFrmFichacl::criaComponentes()
     // A Receber
     {
         auto* l = new QVBoxLayout(TabRec);
-        GrdRec = grade(TabRec, "GrdRec", MovFin,
+        GrdRec = GradeFicha(TabRec, "GrdRec", MovFin,
                        {"DTPGTO", "FILIAL", "NPED", "NF", "SERIE", "FPG", "BANCO", "NROBANCO", "VLVENCTO", "VLACRESC",
                         "VLDESC", "VLPGTO", "COBRANCA"},
                        {"DTPGTO", "Fi", "NPED", "Nfiscal", "S", "Pgt", "Bco/Cart", "Boleto", "Vl Vencto",
@@ -242,7 +218,7 @@ void TFrmFichacl::criaComponentes()
     // Reservas
     {
         auto* l = new QVBoxLayout(Reservas);
-        GrdRes = grade(Reservas, "GrdRes", AxReserva,
+        GrdRes = GradeFicha(Reservas, "GrdRes", AxReserva,
                        {"dtped", "filial", "NPED", "nbook", "title", "qtde", "prunit", "DtPedFF", "Fornec", "usuario"},
                        {"Data", "Fi", "Reserva", "#Livro", u8("Título"), "Qtde", u8("Preço"), "DtPed", "Fornec",
                         "Operador"});
@@ -286,7 +262,7 @@ void TFrmFichacl::criaComponentes()
         PgContatos->setObjectName(QStringLiteral("PgContatos"));
         auto* lista = new QWidget;
         auto* ll = new QVBoxLayout(lista);
-        GrdContatos = grade(lista, "GrdContatos", DM->Contatos, {"NOME", "DEPTO", "CARGO", "TELEFONE", "CELULAR"}, {});
+        GrdContatos = GradeFicha(lista, "GrdContatos", DM->Contatos, {"NOME", "DEPTO", "CARGO", "TELEFONE", "CELULAR"}, {});
         ll->addWidget(GrdContatos, 1);
         BtnAltContatos = core::CriaBotao(lista, "BtnAltContatos", "&Ver dados completos");
         ll->addWidget(BtnAltContatos);
@@ -311,14 +287,14 @@ void TFrmFichacl::criaComponentes()
         auto* l = new QVBoxLayout(TabEscola);
         LblEscola = valor(TabEscola, "LblEscola", "");
         l->addWidget(LblEscola);
-        GrdAlunos = grade(TabEscola, "GrdAlunos", DM->Alunos, {"NOME", "SERIE", "CELULAR"},
+        GrdAlunos = GradeFicha(TabEscola, "GrdAlunos", DM->Alunos, {"NOME", "SERIE", "CELULAR"},
                           {"Nome do Aluno", u8("Série"), "Celular"});
         l->addWidget(GrdAlunos, 1);
     }
     // Créditos
     {
         auto* l = new QVBoxLayout(TabCredCli);
-        GrdCred = grade(TabCredCli, "GrdCred", CredCl,
+        GrdCred = GradeFicha(TabCredCli, "GrdCred", CredCl,
                         {"DTPED", "FILIAL", "NPED", "NF", "VLNF", "DESCRICAO", "USUARIO", "CREDITO", "VLBAIXA"},
                         {"Data", "Fil", "Pedido", "N.Fiscal", "Valor NF", u8("Descrição"), u8("Usuário"), u8("Crédito"),
                          "Empenhado"});
@@ -511,13 +487,7 @@ void TFrmFichacl::aplicaFiltro()
     // The product typed restricts every view; the exam or event view adds its open rows.
     const QString produto = EdtCod->text().trimmed();
     const QString vista = filtroExame_ ? QStringLiteral("Exame") : filtroEvento_ ? QStringLiteral("EnvCongr") : QString();
-    FichaLv.setFilterRecord([produto, vista](db::DataSet& d) {
-        if (!vista.isEmpty() &&
-            (d[QStringLiteral("OP")].asString() != vista || d[QStringLiteral("BAIXA")].asBoolean()))
-            return false;
-        return produto.isEmpty() || d[QStringLiteral("NBOOK")].asString() == produto;
-    });
-    FichaLv.setFiltered(!produto.isEmpty() || !vista.isEmpty());
+    FiltraProdutosFicha(FichaLv, produto, vista);
     GrdLv->setColumnHidden(7, vista.isEmpty());
 }
 
@@ -592,23 +562,9 @@ void TFrmFichacl::FiltraEvClick()
 
 void TFrmFichacl::BtnPesqClick()
 {
-    if (!Bib::PesquisaLivros(EdtCod->text(), EdtAutor->text(), EdtTit->text(), QStringLiteral("H"), false)) {
+    if (!PesquisaProdutoFicha(EdtCod, EdtAutor, EdtTit, this)) {
         EdtCod->setFocus();
         return;
-    }
-    auto& p = DM->PesqLv;
-    if (p.recordCount() == 1) {
-        EdtCod->setText(p[QStringLiteral("nbook")].asString());
-        EdtAutor->setText(p[QStringLiteral("author")].asString());
-        EdtTit->setText(p[QStringLiteral("title")].asString());
-    } else {
-        const QVariantMap e =
-            core::escolheEmTela({QStringLiteral("TfrmPesqTit"), {}}, this, QStringLiteral("BtnPesqClick"));
-        if (!e.isEmpty()) {
-            EdtCod->setText(e.value(QStringLiteral("nbook")).toString());
-            EdtAutor->setText(e.value(QStringLiteral("author")).toString());
-            EdtTit->setText(e.value(QStringLiteral("title")).toString());
-        }
     }
     BtnFiltrarLv->setFocus();
 }
@@ -703,17 +659,7 @@ std::unique_ptr<TFrmRelFicha> TFrmFichacl::CriaRelatorio()
 
 void TFrmFichacl::BtnVisClick(QObject* Sender)
 {
-    std::unique_ptr<TFrmRelFicha> r;
-    {
-        core::Ampulheta ampulheta;
-        r = CriaRelatorio();
-    }
-    if (!r)
-        return;
-    if (Sender == BtnVis)
-        r->QRPreview();
-    else
-        r->Imprime();
+    ImprimeFicha([this] { return CriaRelatorio(); }, Sender == BtnVis);
 }
 
 } // namespace nvx::parties

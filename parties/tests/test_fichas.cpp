@@ -3,6 +3,7 @@
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
 #include "parties/tfrmfichacl.h"
+#include "parties/tfrmfichaff.h"
 #include "parties/tfrmrelficha.h"
 #include "platform/base/utf8.h"
 #include "platform/testing/screendriver.h"
@@ -48,11 +49,11 @@ protected:
                    const char* opant, int qtde, int qtbaixa, double prunit, const char* nbook = "000001",
                    const QVariantMap& cab = {}, const char* baixa = "")
     {
-        exec(QStringLiteral("INSERT INTO CTR (NPED, DTPED, CLIFORN, CGR, TIPO, BX, OBS, NF, FILIAL, USUARIO, VENDEDOR) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '001', 'MARIA', ?)"),
+        exec(QStringLiteral("INSERT INTO CTR (NPED, DTPED, CLIFORN, CGR, TIPO, BX, OBS, NF, FILIAL, USUARIO, VENDEDOR, FPG) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '001', 'MARIA', ?, ?)"),
              {nped, data, QString::fromLatin1(cliforn), cab.value(QStringLiteral("CGR")), QString::fromLatin1(tipo),
               cab.value(QStringLiteral("BX")), cab.value(QStringLiteral("OBS")), cab.value(QStringLiteral("NF"), 0),
-              cab.value(QStringLiteral("VENDEDOR"))});
+              cab.value(QStringLiteral("VENDEDOR")), cab.value(QStringLiteral("FPG"))});
         exec(QStringLiteral("INSERT INTO %1 (NPED, NBOOK, OP, OPANT, QTDE, QTBAIXA, PRUNIT, BAIXA) VALUES "
                             "(?, ?, ?, ?, ?, ?, ?, ?)")
                  .arg(QLatin1String(*tipo == 'C' ? "MOVCLI" : "MOVFOR")),
@@ -83,7 +84,8 @@ protected:
         p.waitForFinished(60000);
         return QString::fromUtf8(p.readAllStandardOutput());
     }
-    bool visivel(TFrmFichacl& f, QWidget* aba) { return f.PG->isTabVisible(f.PG->indexOf(aba)); }
+    template<class F>
+    static bool visivel(F& f, QWidget* aba) { return f.PG->isTabVisible(f.PG->indexOf(aba)); }
 };
 
 } // namespace
@@ -308,6 +310,67 @@ TEST_P(FichaTest, MensagensEObservacao)
     drv::setText(f, QStringLiteral("Memo2"), QStringLiteral("nada"));
     drv::click(f, QStringLiteral("BtnGravar"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE OBS LIKE '%nada%'")), 0);
+}
+
+// The supplier card: symbolic purchases, cancellations, consignment totals, only
+// products still in the catalog, payables, and what prints.
+TEST_P(FichaTest, FichaDoFornecedor)
+{
+    const QDate d = kInicio.addDays(3);
+    const auto cab = [](const char* fpg, int nf, const char* bx = "") {
+        return QVariantMap{{QStringLiteral("FPG"), QString::fromLatin1(fpg)}, {QStringLiteral("NF"), nf},
+                           {QStringLiteral("BX"), QString::fromLatin1(bx)}};
+    };
+    movimento(20, d, "ED0001", "F", "6", "", 6, 0, 10, "000001", cab("", 123));
+    movimento(21, d, "ED0001", "F", "6", "", 2, 0, 10, "000001", cab("R$", 124));
+    movimento(22, d, "ED0001", "F", "6", "", 1, 0, 10, "000002", cab("R$", 125, "0"));
+    movimento(23, d, "ED0001", "F", "5", "", 10, 4, 5, "000002", cab("R$", 0));
+    movimento(24, d, "ED0001", "F", "6", "", 1, 0, 10, "999999", cab("R$", 126));
+    movimento(25, d, "ED0001", "F", "0", "6", 1, 0, 10, "000001", cab("R$", 127));
+    movimento(26, kInicio, "ED0001", "F", "6", "", 1, 0, 10, "000001", cab("R$", 128));
+    exec(QStringLiteral("INSERT INTO MOVFIN (CLIFORN, TIPO, BAIXA, FPG, DTPGTO, VLPGTO, DESCRICAO) VALUES "
+                        "('ED0001', 'F', 'N', 'BR', ?, 70, 'Duplicata'), ('ED0002', 'F', 'N', 'BR', ?, 9, 'Outra')"),
+         {QDate(2024, 5, 1), QDate(2024, 5, 1)});
+    exec(QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME) VALUES ('ED0002', 'F', 'EDITORA Y')"));
+
+    ScopedUi ui;
+    nvx::parties::TFrmFichaFF f;
+    f.show();
+    drv::click(f, QStringLiteral("BtnFiltrarLv"));
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Selecione e filtre o fornecedor antes de continuar")});
+    drv::setText(f, QStringLiteral("DBCF"), QStringLiteral("ED0001"));
+    EXPECT_EQ(f.LblCF->text(), QStringLiteral("EDITORA X"));
+    f.EdtInicio->setDate(kInicio);
+    drv::click(f, QStringLiteral("BtnFiltrar"));
+    const QMap<int, QString> esperado{{20, "CompraSimb"}, {21, "Compra"}, {22, "CompraCanc"}, {23, "Consig"},
+                                      {25, "CancCompra"}};
+    EXPECT_EQ(nomes(f.FichaLv), esperado);
+    EXPECT_EQ(f.LblqtConsig->text(), QStringLiteral("6"));
+    EXPECT_EQ(f.LblConsig->text(), QStringLiteral("30,00"));
+    EXPECT_EQ(f.lblqtCompras->text(), QStringLiteral("9"));
+    EXPECT_EQ(f.LblTPagar->text(), QStringLiteral("70,00"));
+    EXPECT_TRUE(visivel(f, f.APagar));
+    EXPECT_FALSE(visivel(f, f.Pedidos));
+
+    drv::click(f, QStringLiteral("FiltraCsg"));
+    EXPECT_EQ(nomes(f.FichaLv).keys(), QList<int>{23});
+    auto r = f.CriaRelatorio();
+    ASSERT_TRUE(r);
+    const QString texto = pdfTexto(*r);
+    for (const char* t : {"Ficha de Fornecedor - Produtos Consignados", "EDITORA X", "IRACEMA", "Consignados: 6"})
+        EXPECT_TRUE(texto.contains(u8(t))) << t;
+    drv::click(f, QStringLiteral("FiltraCsg"));
+    f.PG->setCurrentWidget(f.APagar);
+    r = f.CriaRelatorio();
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(pdfTexto(*r).contains(QStringLiteral("Total a Pagar: 70,00")));
+
+    // Payables alone print nothing.
+    drv::setText(f, QStringLiteral("DBCF"), QStringLiteral("ED0002"));
+    drv::click(f, QStringLiteral("BtnFiltrar"));
+    EXPECT_EQ(f.LblTPagar->text(), QStringLiteral("9,00"));
+    f.PG->setCurrentWidget(f.APagar);
+    EXPECT_FALSE(f.CriaRelatorio());
 }
 
 NVX_INSTANTIATE_DB_TEST(FichaTest);
