@@ -151,15 +151,14 @@ TotaisProdutosCl CarregaProdutosCl(db::Connection& conn, const QString& codigo, 
                                    db::Query& fichaLv)
 {
     AbreListaDeTrabalho(fichaLv, QStringLiteral("FICHACL"));
-    // The customer's headers as buyer and as the party of a school order, each found
-    // by its own index.
+    // The customer's headers as buyer and as the party of a school order (each column
+    // with its own index).
     db::Query q(&conn);
     q.setSql(QStringLiteral(
         "select c.DTPED, c.FILIAL, c.NPED, c.USUARIO, c.VENDEDOR, c.OBS, c.BX, c.NF, m.NBOOK, m.QTDE, m.OP, m.OPANT, "
         "m.PRUNIT, m.QTBAIXA, m.BAIXA, l.AUTHOR, l.TITLE, l.EDITION "
         "from CTR c join MOVCLI m on m.NPED = c.NPED left join LIVROS l on l.NBOOK = m.NBOOK "
-        "where c.NPED in (select NPED from CTR where CLIFORN = :cod union select NPED from CTR where CGR = :cod) "
-        "and c.DTPED > :inicio and c.TIPO = 'C' order by c.NPED, m.NREG"));
+        "where (c.CLIFORN = :cod or c.CGR = :cod) and c.DTPED > :inicio and c.TIPO = 'C' order by c.NPED, m.NREG"));
     q.setParam(QStringLiteral("cod"), codigo);
     q.setParam(QStringLiteral("inicio"), inicio);
     TotaisProdutosCl t;

@@ -160,6 +160,7 @@ void registerSchema(db::Schema& schema)
         .primaryKey({"NPED"})
         .index("DTPED", {"DTPED"})
         .index("CLIFORN", {"CLIFORN", "TIPO"})
+        .index("CGR", {"CGR"})
         .index("NF", {"NF"});
 
     // Headers of orders, quotes, reservations, supplier and branch orders, web-shop orders.
