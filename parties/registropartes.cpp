@@ -2,6 +2,7 @@
 #include "core/forms/telas.h"
 #include "core/sistema/tdm.h"
 #include "parties/tfrmcad.h"
+#include "parties/tfrmcldupl.h"
 #include "parties/tfrmcliforn.h"
 #include "parties/tfrmfichacl.h"
 #include "parties/tfrmfichaff.h"
@@ -33,6 +34,10 @@ void registraTelas()
 {
     nvx::core::registraTela(QStringLiteral("TFrmFichacl"), [](const nvx::core::PresetTela&) {
         TFrmFichacl f;
+        f.showModal();
+    });
+    nvx::core::registraTela(QStringLiteral("TFrmClDupl"), [](const nvx::core::PresetTela&) {
+        TFrmClDupl f;
         f.showModal();
     });
     nvx::core::registraTela(QStringLiteral("TFrmFichaFF"), [](const nvx::core::PresetTela&) {
