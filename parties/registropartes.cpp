@@ -6,8 +6,11 @@
 #include "parties/tfrmcliforn.h"
 #include "parties/tfrmfichacl.h"
 #include "parties/tfrmfichaff.h"
+#include "parties/tfrmmaladir.h"
 #include "parties/tfrmpaises.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 
 namespace nvx::parties {
@@ -38,6 +41,19 @@ void registraTelas()
     });
     nvx::core::registraTela(QStringLiteral("TFrmClDupl"), [](const nvx::core::PresetTela&) {
         TFrmClDupl f;
+        f.showModal();
+    });
+    // The mailing selection in the mode its command asks for: caption, period label
+    // and dates.
+    nvx::core::registraTela(QStringLiteral("TFrmMaladir"), [](const nvx::core::PresetTela& preset) {
+        TFrmMaladir f;
+        if (const QVariant c = preset.valor(QString(), QStringLiteral("Caption")); c.isValid())
+            f.setWindowTitle(c.toString());
+        if (const QVariant c = preset.valor(QStringLiteral("LbPeriodo"), QStringLiteral("Caption")); c.isValid())
+            f.LbPeriodo->setText(c.toString());
+        for (auto [nome, edit] : {std::pair{"dtInicio", f.dtInicio}, std::pair{"dtFim", f.dtFim}})
+            if (const QVariant d = preset.valor(QLatin1String(nome), QStringLiteral("Date")); d.isValid())
+                edit->setText(d.toDate().toString(QStringLiteral("dd/MM/yyyy")));
         f.showModal();
     });
     nvx::core::registraTela(QStringLiteral("TFrmFichaFF"), [](const nvx::core::PresetTela&) {
