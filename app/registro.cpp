@@ -26,6 +26,7 @@
 #include "invoicing/invoicingschema.h"
 #include "invoicing/tfrmnfe.h"
 #include "mail/tfrmemail.h"
+#include "mail/tfrmperfil.h"
 #include "orders/ordersschema.h"
 #include "parties/partiesschema.h"
 #include "parties/registropartes.h"
@@ -80,6 +81,10 @@ void registraServicos()
     consignment::registraTelas();
     catalog::registraTelas();
     sales::registraTelas();
+    core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
+        mail::TFrmPerfil f;
+        f.showModal();
+    });
     core::servicosTelas().MostrarEstFFExt = [](const QString& isbn) {
         return exchange::FrmSincAPI ? exchange::FrmSincAPI->MostrarEstFFExt(isbn) : QString();
     };
