@@ -1,5 +1,6 @@
 #include "catalog/registrocatalogo.h"
 #include "catalog/tfrmcons.h"
+#include "catalog/tfrmimpaut.h"
 #include "catalog/tfrmpesq.h"
 #include "core/forms/telas.h"
 #include "sales/pedido/telapedido.h"
@@ -38,6 +39,7 @@ void registraTelas()
             f.setWindowTitle(caption.toString());
         f.showModal();
     });
+    nvx::core::registraTela(QStringLiteral("TFrmImpAut"), [](const PresetTela&) { AbreImpAut(); });
 }
 
 } // namespace nvx::catalog
