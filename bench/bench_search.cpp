@@ -13,6 +13,7 @@
 // the search indexes dropped, then the schema update that puts them back (its time
 // goes to the standard error output).
 #include "app/registro.h"
+#include "catalog/catalogodemo.h"
 #include "catalog/tfrmpesq.h"
 #include "bench/basebench.h"
 #include "core/bib/bib_busca.h"
@@ -42,35 +43,6 @@ const int Produtos = qEnvironmentVariableIntValue("NVX_BENCH_PRODUTOS") > 0
                          ? qEnvironmentVariableIntValue("NVX_BENCH_PRODUTOS")
                          : 1000000;
 
-// The words of the generated catalog: three syllables of 20, so 8000 words of six
-// letters; surnames use consonant-vowel syllables and first names vowel-consonant
-// ones, so that no surname is found inside a first name.
-const char* const Silabas = "BACEDIFOGULAMENIPORUSATEVIZOCADEMANORELU";
-const char* const SilabasNome = "ABECIDOFUGALEMINOPURASETIVOZACEDAMONEREL";
-
-QString palavra(const char* silabas, quint64 k)
-{
-    QString w;
-    for (quint64 d : {k % 20, (k / 20) % 20, (k / 400) % 20})
-        w += QLatin1String(silabas + 2 * d, 2);
-    return w;
-}
-
-// The same word as an SQL expression of `k` (an integer expression).
-QString palavraSql(const char* silabas, const QString& k, bool pg)
-{
-    QStringList partes;
-    for (const QString& digito : {QStringLiteral("(%1) % 20"), QStringLiteral("((%1) / 20) % 20"),
-                                  QStringLiteral("((%1) / 400) % 20")}) {
-        QString pos = QStringLiteral("1 + 2 * (") + digito.arg(k) + QLatin1Char(')');
-        if (pg)
-            pos = QLatin1Char('(') + pos + QStringLiteral(")::int");
-        partes << QStringLiteral("substr('") + QLatin1String(silabas) + QStringLiteral("', ") + pos
-                      + QStringLiteral(", 2)");
-    }
-    return partes.join(QStringLiteral(" || "));
-}
-
 // Row x of the catalog, as the generator writes it.
 quint64 hash(quint64 x)
 {
@@ -79,55 +51,14 @@ quint64 hash(quint64 x)
 QString tituloPalavra(quint64 x, int i)
 {
     const quint64 h = hash(x);
-    return palavra(Silabas, i == 0 ? h % 8000 : i == 1 ? (h / 8000) % 8000 : (x * 7 + 3) % 8000);
+    return catalogodemo::palavra(catalogodemo::Silabas, i == 0 ? h % 8000 : i == 1 ? (h / 8000) % 8000 : (x * 7 + 3) % 8000);
 }
 QString sobrenome(quint64 x)
 {
-    return palavra(Silabas, (x * 31 + 7) % 8000);
+    return catalogodemo::palavra(catalogodemo::Silabas, (x * 31 + 7) % 8000);
 }
 
 using Catalogo = nvx::bench::BaseBench;
-
-void geraLinhas(db::Connection& c, bool pg)
-{
-    const QString x = pg ? QStringLiteral("x::bigint") : QStringLiteral("x");
-    const QString h = QStringLiteral("((%1 * 2654435761) % 4294967296)").arg(x);
-    const QString titulo = palavraSql(Silabas, h + QStringLiteral(" % 8000"), pg) + QStringLiteral(" || ' ' || ")
-                           + palavraSql(Silabas, QStringLiteral("(%1 / 8000) % 8000").arg(h), pg)
-                           + QStringLiteral(" || ' ' || ")
-                           + palavraSql(Silabas, QStringLiteral("(%1 * 7 + 3) % 8000").arg(x), pg);
-    const QString sobrenomeSql = palavraSql(Silabas, QStringLiteral("(%1 * 31 + 7) % 8000").arg(x), pg);
-    const QString nomeSql = palavraSql(SilabasNome, QStringLiteral("(%1 * 17 + 5) % 8000").arg(x), pg);
-    // Zero-padded codes (written without arg(): "%06d" would read as a placeholder).
-    auto digitos = [pg](const QString& expr, int n) -> QString {
-        const QString w = QString::number(n);
-        if (pg)
-            return QStringLiteral("lpad((") + expr + QStringLiteral(")::text, ") + w + QStringLiteral(", '0')");
-        return QStringLiteral("printf('%0") + w + QStringLiteral("d', ") + expr + QLatin1Char(')');
-    };
-    const QString colunas = QStringLiteral(
-        "SELECT %1, '978' || %2, %3, %4, %5 || ' ' || %4, %6, "
-        "CASE WHEN x % 50 = 0 THEN 'X' WHEN x % 97 = 0 THEN 'U' ELSE '' END, x % 200 <> 0, "
-        "10 + x % 90, 10 + x % 90, 'R$', 'D', 'L'")
-                                .arg(digitos(QStringLiteral("x"), 6), digitos(QStringLiteral("x"), 10), titulo, sobrenomeSql,
-                                     nomeSql, digitos(QStringLiteral("100 + x % 300"), 6));
-    const QString livros = QStringLiteral("INSERT INTO LIVROS (NBOOK, ISBN1, TITLE, AUTHOR, AUTOR, PUBLISHER, STATCD, "
-                                          "ATIVO, LIST, SELLPR, MOEDA, DI, TPPROD) ");
-    const QString estoque = QStringLiteral("INSERT INTO ESTOQUE (NBOOK, FILIAL, DI, DISP, RESERVA, EXAME, EV, QTPED, "
-                                           "CONSIG, DP, LOCEST) SELECT %1, '001', 'D', x % 5, x % 3, 0, 0, 0, 0, 0, "
-                                           "'E' || (x % 100) ")
-                                .arg(digitos(QStringLiteral("x"), 6));
-    if (pg) {
-        const QString serie = QStringLiteral(" FROM generate_series(0, %1 - 1) AS x").arg(Produtos);
-        c.exec(livros + colunas + serie);
-        c.exec(estoque + serie);
-    } else {
-        const QString serie =
-            QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x+1 FROM n WHERE x<%1-1) ").arg(Produtos);
-        c.exec(serie + livros + colunas + QStringLiteral(" FROM n"));
-        c.exec(serie + estoque + QStringLiteral(" FROM n"));
-    }
-}
 
 // One catalog per engine, built on first use and freed before the program ends (the
 // connections must close while the SQL layer is still there).
@@ -142,31 +73,12 @@ Catalogo* catalogo(db::Backend backend)
         k.conn = std::make_unique<db::Connection>();
         k.conn->open(k.db->params());
         k.conn->setSchema(&esquemaCompleto());
-        QElapsedTimer t;
-        t.start();
-        // The rows go in without the search indexes, which the schema update then
-        // builds over them as it would on an installation upgraded to them.
-        if (pg) {
-            for (const char* i : {"LIVROS_TITLE_CI", "LIVROS_AUTHOR_CI", "LIVROS_TITLE_TRGM", "LIVROS_AUTOR_TRGM"})
-                k.conn->exec(QStringLiteral("DROP INDEX %1").arg(QLatin1String(i)));
-        } else {
-            for (const char* t : {"LIVROS_BUSCA_TITULO", "LIVROS_BUSCA_AUTOR"}) {
-                k.conn->exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(t)));
-                for (const char* evento : {"AI", "AD", "AU"})
-                    k.conn->exec(QStringLiteral("DROP TRIGGER %1_%2").arg(QLatin1String(t), QLatin1String(evento)));
-            }
-        }
-        k.conn->beginTransaction();
-        geraLinhas(*k.conn, pg);
-        k.conn->commit();
-        const double carga = t.restart() / 1000.0;
-        db::SchemaUpdater(*k.conn, esquemaCompleto()).apply();
-        const double indices = t.restart() / 1000.0;
+        const catalogodemo::Tempos t = catalogodemo::geraCatalogo(*k.conn, Produtos, esquemaCompleto());
         // The server's statistics, as its autovacuum keeps them; SQLite runs without any.
         if (pg)
             k.conn->exec(QStringLiteral("ANALYZE"));
         std::fprintf(stderr, "%s: %d products and stock rows in %.1f s; search indexes built in %.1f s\n",
-                     pg ? "PostgreSQL" : "SQLite", Produtos, carga, indices);
+                     pg ? "PostgreSQL" : "SQLite", Produtos, t.carga, t.indices);
         k.dm = std::make_unique<core::TDM>(*k.conn);
     }
     core::DM = k.dm.get();

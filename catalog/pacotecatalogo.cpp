@@ -6,6 +6,7 @@
 #include "core/bib/bib_estoque.h"
 #include "core/bib/bib_logs.h"
 #include "core/bib/bib_produtos.h"
+#include "core/bib/bib_sql.h"
 #include "core/forms/tfrmstatus.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
@@ -69,21 +70,56 @@ QChar tipoDe(const QString& linha)
     return linha.isEmpty() ? QChar() : linha.front();
 }
 
-// The product of a code with the columns the lines decide by; false when none.
-bool PesqNBook(db::Query& pesq, const QString& nbook)
-{
-    pesq.setSql(QStringLiteral("select flagpr, flagdados, publisher, di from livros where nbook=:n"));
-    pesq.setParam(QStringLiteral("n"), nbook);
-    pesq.open();
-    return !pesq.isEmpty();
-}
-
 bool linhaDeProduto(QChar tipo)
 {
     return QStringLiteral("IAPDEQ").contains(tipo);
 }
 
 } // namespace
+
+PacoteCatalogo::PacoteCatalogo() = default;
+PacoteCatalogo::~PacoteCatalogo() = default;
+
+PacoteCatalogo::Produto PacoteCatalogo::PesqNBook(const QString& nbook, const QString& isbn)
+{
+    if (!pesq_) {
+        pesq_ = std::make_unique<db::Query>(&conexao());
+        pesq_->setSql(QStringLiteral("select nbook, flagpr, flagdados, publisher, di, statcd, "
+                                     "(select count(*) from estoque e where e.nbook=livros.nbook) as estoques "
+                                     "from livros where nbook=:n or isbn1=:i or isbn1=:o"));
+    }
+    db::Query& q = *pesq_;
+    const QString outra = isbn.isEmpty() ? QString() : outraForma(isbn);
+    q.close();
+    q.setParam(QStringLiteral("n"), nbook);
+    q.setParam(QStringLiteral("i"), ouNulo(isbn));
+    q.setParam(QStringLiteral("o"), ouNulo(outra.isEmpty() ? isbn : outra));
+    Produto p;
+    for (q.open(); !q.eof(); q.next()) {
+        const QString codigo = q[QStringLiteral("NBOOK")].asString().trimmed();
+        if (codigo == nbook) {
+            p.existe = true;
+            p.flagPr = q[QStringLiteral("FLAGPR")].asBoolean();
+            p.flagDados = q[QStringLiteral("FLAGDADOS")].asBoolean();
+            p.publisher = q[QStringLiteral("PUBLISHER")].asString();
+            p.di = q[QStringLiteral("DI")].asString();
+            p.estoques = q[QStringLiteral("ESTOQUES")].asInteger();
+            continue;
+        }
+        const QString statcd = q[QStringLiteral("STATCD")].asString().trimmed();
+        if (statcd != QLatin1String("U") && statcd != QLatin1String("S") && (p.duplicado.isEmpty() || codigo < p.duplicado))
+            p.duplicado = codigo;
+    }
+    q.close();
+    return p;
+}
+
+void PacoteCatalogo::verificaMercados()
+{
+    // Without marketplaces the status routine has nothing to change.
+    mercados_ = true;
+    Bib::TentaPasso([&] { mercados_ = conexao().scalar(QStringLiteral("select count(*) from tab_mp")).toInt() > 0; });
+}
 
 QString PacoteCatalogo::campo(const QString& linha, int de, int ate)
 {
@@ -168,6 +204,7 @@ void PacoteCatalogo::aplica(int numero, const std::function<void(int)>& progress
     db::Transaction t(c);
     nsuppl_ = c.scalar(QStringLiteral("select count(*) from base where codigo='3282'")).toInt() > 0;
     carregaEditoras();
+    verificaMercados();
     for (int i = 1; i < quantidade_; ++i) {
         const QString& linha = linhas_[i];
         try {
@@ -215,6 +252,7 @@ void PacoteCatalogo::aplicaLinha(const QString& linha)
         return;
     case 'Q':
         conexao().exec(campo(linha, 2, int(linha.size())));
+        verificaMercados();
         return;
     case 'J':
         junta(nbook, editoraMP);
@@ -233,7 +271,8 @@ void PacoteCatalogo::aplicaLinha(const QString& linha)
     default:
         return;
     }
-    Bib::AtualizaStatusMP(nbook, editoraMP.trimmed(), status);
+    if (mercados_)
+        Bib::AtualizaStatusMP(nbook, editoraMP.trimmed(), status);
 }
 
 void PacoteCatalogo::EdLv(const QString&, const QString& linha)
@@ -243,14 +282,8 @@ void PacoteCatalogo::EdLv(const QString&, const QString& linha)
     const QString publisher = campo(linha, 8, 13);
     const QString isbn = linha.size() >= 185 ? campo(linha, 185, 197) : campo(linha, 14, 23);
 
-    QString duplicado;
-    if (!isbn.isEmpty()) {
-        const QString outra = outraForma(isbn);
-        duplicado = c.scalar(QStringLiteral("select min(nbook) from livros where (isbn1=? or isbn1=?) and nbook<>? "
-                                            "and (statcd is null or statcd not in ('U','S'))"),
-                             {isbn, outra.isEmpty() ? isbn : outra, nbook})
-                        .toString();
-    }
+    const Produto p = PesqNBook(nbook, isbn);
+    const QString& duplicado = p.duplicado;
 
     const std::optional<Editora> ed = editora(publisher);
     const double lista = preco(campo(linha, 146, 150), campo(linha, 152, 153));
@@ -269,8 +302,7 @@ void PacoteCatalogo::EdLv(const QString&, const QString& linha)
     const QString edition = campo(linha, 119, 122), volume = campo(linha, 127, 132), binding = campo(linha, 133, 133),
                   subj1 = campo(linha, 134, 136);
 
-    db::Query pesq(&c);
-    if (!PesqNBook(pesq, nbook)) {
+    if (!p.existe) {
         c.exec(QStringLiteral("insert into livros (nbook, publisher, isbn1, author, title, edition, ano, volume, binding, "
                               "subj1, statcd, statdt, list, tpprod, di, supplier, qtpag, nsuppl, moeda, sellpr, cst, "
                               "dtcad, dtatual, flagpr, ativo) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'1',?,?,?,?)"),
@@ -278,8 +310,7 @@ void PacoteCatalogo::EdLv(const QString&, const QString& linha)
                 tpprod, di, supplier, qtpag, nsuppl_ ? ouNulo(campo(linha, 166, 175)) : ouNulo(QString()), moeda, sellpr,
                 data_, data_, false, ativo});
     } else {
-        const bool flagPr = pesq[QStringLiteral("FLAGPR")].asBoolean();
-        const bool flagDados = pesq[QStringLiteral("FLAGDADOS")].asBoolean();
+        const bool flagPr = p.flagPr, flagDados = p.flagDados;
         if (flagPr && flagDados)
             return;
         QStringList colunas;
@@ -300,7 +331,6 @@ void PacoteCatalogo::EdLv(const QString&, const QString& linha)
         c.exec(QStringLiteral("update livros set ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" where nbook=?"),
                valores);
     }
-    pesq.close();
 
     if (!duplicado.isEmpty()) {
         core::TfrmStatus* j = janela_;
@@ -311,22 +341,22 @@ void PacoteCatalogo::EdLv(const QString&, const QString& linha)
         JuntarEExcluir(duplicado, nbook, j);
         if (j)
             j->hide();
+        // The merge may have brought stock rows.
+        AtualizaEst(nbook, di);
+    } else {
+        atualizaEst(nbook, di, p.estoques);
     }
-    AtualizaEst(nbook, di);
 }
 
 void PacoteCatalogo::AltPrSt(const QString& vop, const QString& linha)
 {
     db::Connection& c = conexao();
     const QString nbook = campo(linha, 2, 7);
-    db::Query pesq(&c);
-    const bool existe = PesqNBook(pesq, nbook);
-    editoraRegistrada_ = existe ? pesq[QStringLiteral("PUBLISHER")].asString() : QString();
-    if (!existe || pesq[QStringLiteral("FLAGPR")].asBoolean())
+    const Produto p = PesqNBook(nbook);
+    editoraRegistrada_ = p.publisher;
+    if (!p.existe || p.flagPr)
         return;
-    const QString& publisher = editoraRegistrada_;
-    const QString di = pesq[QStringLiteral("DI")].asString();
-    pesq.close();
+    const QString& publisher = p.publisher;
     const double lista = preco(campo(linha, 8, 12), campo(linha, 14, 15));
     const double valores[2] = {trunca2(lista), trunca2(venda(lista, publisher))};
     if (vop == QLatin1String("P"))
@@ -335,23 +365,27 @@ void PacoteCatalogo::AltPrSt(const QString& vop, const QString& linha)
     else
         c.exec(QStringLiteral("update livros set dtatual=?, list=?, sellpr=? where nbook=?"),
                {data_, valores[0], valores[1], nbook});
-    AtualizaEst(nbook, di);
+    atualizaEst(nbook, p.di, p.estoques);
 }
 
 void PacoteCatalogo::AtualizaEst(const QString& vNbook, const QString& vDI)
 {
-    if (conexao().scalar(QStringLiteral("select count(*) from estoque where nbook=?"), {vNbook}).toInt() > 0)
-        Bib::RecalculaEstoque(vNbook, vDI);
+    atualizaEst(vNbook, vDI, conexao().scalar(QStringLiteral("select count(*) from estoque where nbook=?"), {vNbook}).toInt());
+}
+
+void PacoteCatalogo::atualizaEst(const QString& nbook, const QString& di, int estoques)
+{
+    if (estoques > 0)
+        Bib::RecalculaEstoque(nbook, di);
 }
 
 void PacoteCatalogo::ExcluiLv(const QString& linha)
 {
     db::Connection& c = conexao();
     const QString nbook = campo(linha, 2, 7);
-    db::Query pesq(&c);
-    if (!PesqNBook(pesq, nbook) || !pesq[QStringLiteral("FLAGDADOS")].asBoolean() || pesq[QStringLiteral("FLAGPR")].asBoolean())
+    const Produto p = PesqNBook(nbook);
+    if (!p.existe || !p.flagDados || p.flagPr)
         return;
-    pesq.close();
     if (Bib::ProdutoEmUso(nbook))
         c.exec(QStringLiteral("update livros set statcd='X', ativo=? where nbook=?"), {false, nbook});
     else

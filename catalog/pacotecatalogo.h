@@ -5,11 +5,15 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
 namespace nvx::core {
 class TfrmStatus;
+}
+namespace nvx::db {
+class Query;
 }
 
 namespace nvx::catalog {
@@ -24,6 +28,9 @@ namespace nvx::catalog {
 // line runs its own text, which only a signed package may carry.
 class PacoteCatalogo {
 public:
+    PacoteCatalogo();
+    ~PacoteCatalogo();
+
     // Raised for a statement that failed while applying a product, price, removal or
     // statement line: `linha` is the gauge position (lines done, the header counted).
     struct ErroLinha : std::runtime_error {
@@ -64,6 +71,17 @@ public:
     static double trunca2(double valor);
 
 private:
+    // The product of a code and, given an ISBN, the first other product of the same
+    // book that is not a used copy.
+    struct Produto {
+        bool existe = false, flagPr = false, flagDados = false;
+        QString publisher, di, duplicado;
+        int estoques = 0; // its stock rows
+    };
+    Produto PesqNBook(const QString& nbook, const QString& isbn = QString());
+    void atualizaEst(const QString& nbook, const QString& di, int estoques);
+    void verificaMercados();
+
     struct Editora {
         double fator = 0;
         QString distrib;
@@ -86,6 +104,8 @@ private:
     core::TfrmStatus* janela_ = nullptr;
     int ignoradas_ = 0;
     QString editoraRegistrada_; // PUBLISHER of the product of the last price line
+    std::unique_ptr<db::Query> pesq_; // prepared once, reopened for every line
+    bool mercados_ = true;            // marketplaces are set up: their status follows the lines
 };
 
 } // namespace nvx::catalog
