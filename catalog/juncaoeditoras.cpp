@@ -11,17 +11,18 @@ namespace nvx::catalog {
 
 namespace {
 
-// The references of a party code that move to the kept code: table, column and the
-// condition that picks the publisher's or supplier's rows.
+// The references of a party code that move to the kept code: table, column, and the
+// column and value that pick the publisher's or supplier's rows (none for CREDFF).
 const struct {
     const char* tabela;
     const char* coluna;
-    const char* condicao;
+    const char* filtro;
+    const char* valor;
 } kReferencias[] = {
-    {"CTRPED", "CLIFORN", " and op='P'"},   {"CTR", "CLIFORN", " and tipo='F'"},
-    {"MOVFIN", "CLIFORN", " and tipo='F'"}, {"AGRFIN", "CLIFORN", " and tipo='F'"},
-    {"NFISCAL", "CLIFORN", " and tipocf='FF'"}, {"ENTREGA", "CODIGO", " and tipo='F'"},
-    {"CONTATOS", "CODIGO", " and tipo='F'"}, {"CREDFF", "CLIFORN", ""},
+    {"CTRPED", "CLIFORN", "OP", "P"},       {"CTR", "CLIFORN", "TIPO", "F"},
+    {"MOVFIN", "CLIFORN", "TIPO", "F"},     {"AGRFIN", "CLIFORN", "TIPO", "F"},
+    {"NFISCAL", "CLIFORN", "TIPOCF", "FF"}, {"ENTREGA", "CODIGO", "TIPO", "F"},
+    {"CONTATOS", "CODIGO", "TIPO", "F"},    {"CREDFF", "CLIFORN", nullptr, nullptr},
 };
 
 } // namespace
@@ -35,9 +36,17 @@ void JuntarEd(const QString& edAntigaTexto, const QString& edNovaTexto)
         const QString tabela = QString::fromLatin1(r.tabela);
         if (!Bib::TabelaExiste(tabela))
             continue;
-        c.exec(QStringLiteral("update %1 set %2=? where %2=?%3")
-                   .arg(tabela, QString::fromLatin1(r.coluna), QString::fromLatin1(r.condicao)),
-               {nova, antiga});
+        const QString coluna = QString::fromLatin1(r.coluna);
+        // A table without the column that tells suppliers from customers is left
+        // alone: a customer may carry the same code.
+        const QStringList colunas = c.columnNames(tabela);
+        if (!colunas.contains(coluna) || (r.filtro && !colunas.contains(QLatin1String(r.filtro))))
+            continue;
+        if (r.filtro)
+            c.exec(QStringLiteral("update %1 set %2=? where %2=? and %3=?").arg(tabela, coluna, QLatin1String(r.filtro)),
+                   {nova, antiga, QString::fromLatin1(r.valor)});
+        else
+            c.exec(QStringLiteral("update %1 set %2=? where %2=?").arg(tabela, coluna), {nova, antiga});
     }
     c.exec(QStringLiteral("update livros set publisher=?, cadlocal='S' where publisher=?"), {nova, antiga});
     c.exec(QStringLiteral("update livros set supplier=?, cadlocal='S' where supplier=?"), {nova, antiga});

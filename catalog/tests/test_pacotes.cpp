@@ -12,6 +12,7 @@
 #include "platform/base/installsettings.h"
 #include "platform/base/utf8.h"
 #include "platform/base/windows1252.h"
+#include "platform/db/backend.h"
 #include "platform/db/field.h"
 #include "platform/testing/arquivoteste.h"
 #include "platform/testing/screendriver.h"
@@ -348,6 +349,8 @@ TEST_P(PacotesTest, PublisherSpecialtyAndMergeLines)
                   QStringLiteral("SLIT      "),
                   QStringLiteral("J000010000010"),
                   QStringLiteral("J000012000011"),
+                  QStringLiteral("UED0002ED0001"),
+                  QStringLiteral("UED0001ED0001"),
               }));
     ScopedUi ui;
     catalog::TFrmImpAut f;
@@ -367,6 +370,36 @@ TEST_P(PacotesTest, PublisherSpecialtyAndMergeLines)
     EXPECT_EQ(conta(QStringLiteral("select count(*) from movcli where nbook='000011'")), 1);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from livros where nbook in ('000011','000012')")), 2);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from logus where op='JuntarLv'")), 1);
+    // "U": the products of the old publisher move to the kept one and the old record
+    // goes; a publisher merged into itself stays.
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from livros where publisher='ED0002'")), 0);
+    EXPECT_EQ(lv("publisher", "000013").toString(), QStringLiteral("ED0001"));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cliforn where codigo in ('ED0001','ED0002')")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from logus where op='JuntarEd' and cliforn='ED0002' and nbook='ED0001'")), 1);
+}
+
+// The marketplace status after each line: "7" for a product line, "6" for a price
+// and status line, for the marketplaces enabled for the product's publisher.
+TEST_P(PacotesTest, TheMarketplaceStatusFollowsTheLines)
+{
+    exec(QStringLiteral("alter table edit_mp add ML %1").arg(conn().backend() == db::Backend::PostgreSQL
+                                                                  ? QStringLiteral("boolean") : QStringLiteral("integer")));
+    exec(QStringLiteral("alter table st_mp add ML integer"));
+    exec(QStringLiteral("insert into tab_mp (cod_mp, filial) values ('ML', '001')"));
+    exec(QStringLiteral("insert into edit_mp (codigo, filial, ml) values ('ED0001', '001', ?)"), {true});
+    for (const char* nb : {"000010", "000011", "000020"})
+        exec(QStringLiteral("insert into st_mp (nbook, filial, ml) values (?, '001', 1)"), {QString::fromLatin1(nb)});
+    local(42, pacote({preco("P", "000010", "00012,99", "N01022024"), preco("D", "000011", "00012,99"),
+                      produto("I", "000020", "ED0001", "", QStringLiteral("NOVO"), "00010,00")}));
+    ScopedUi ui;
+    catalog::TFrmImpAut f;
+    ASSERT_TRUE(f.importa(42)) << ui.texts().join('|').toStdString();
+    const auto status = [&](const char* nb) {
+        return conta(QStringLiteral("select ml from st_mp where nbook=?"), {QString::fromLatin1(nb)});
+    };
+    EXPECT_EQ(status("000010"), 6);
+    EXPECT_EQ(status("000011"), 1); // its publisher is not on the marketplace
+    EXPECT_EQ(status("000020"), 7);
 }
 
 // A header counting 1 is recorded with nothing applied; a short package or a header
