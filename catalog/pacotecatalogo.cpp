@@ -205,6 +205,13 @@ void PacoteCatalogo::aplica(int numero, const std::function<void(int)>& progress
     nsuppl_ = c.scalar(QStringLiteral("select count(*) from base where codigo='3282'")).toInt() > 0;
     carregaEditoras();
     verificaMercados();
+    emPacote_ = true;
+    estoques_.clear();
+    estoquesVistos_.clear();
+    struct FimDoPacote {
+        bool& emPacote;
+        ~FimDoPacote() { emPacote = false; }
+    } fim{emPacote_};
     for (int i = 1; i < quantidade_; ++i) {
         const QString& linha = linhas_[i];
         try {
@@ -219,6 +226,7 @@ void PacoteCatalogo::aplica(int numero, const std::function<void(int)>& progress
         if (progresso)
             progresso(i + 1);
     }
+    marcaEstoques();
     c.exec(QStringLiteral("update base set ultarq=?, bdatual=?"), {numero, data_});
     t.commit();
 }
@@ -375,8 +383,38 @@ void PacoteCatalogo::AtualizaEst(const QString& vNbook, const QString& vDI)
 
 void PacoteCatalogo::atualizaEst(const QString& nbook, const QString& di, int estoques)
 {
-    if (estoques > 0)
+    if (estoques <= 0)
+        return;
+    if (!emPacote_) {
         Bib::RecalculaEstoque(nbook, di);
+        return;
+    }
+    if (!estoquesVistos_.contains(nbook)) {
+        estoquesVistos_.insert(nbook);
+        estoques_ << nbook;
+    }
+}
+
+void PacoteCatalogo::marcaEstoques()
+{
+    // The rows exist, so recomputing them is flagging them for the stock export, as
+    // RecalculaEstoque does one product at a time; here by groups of products, all
+    // stamped with one server time.
+    constexpr int Grupo = 500;
+    db::Connection& c = conexao();
+    const QDateTime agora = core::principal().fDataHoraServidor ? core::principal().fDataHoraServidor->pegaDataHora()
+                                                                : core::TDataHoraServidor(c).pegaDataHora();
+    for (qsizetype i = 0; i < estoques_.size(); i += Grupo) {
+        const QStringList grupo = estoques_.mid(i, Grupo);
+        QVariantList valores{agora};
+        for (const QString& nbook : grupo)
+            valores << nbook;
+        c.exec(QStringLiteral("update estoque set dtatu=?, atualizar='S' where nbook in (%1)")
+                   .arg(QStringList(grupo.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+               valores);
+    }
+    estoques_.clear();
+    estoquesVistos_.clear();
 }
 
 void PacoteCatalogo::ExcluiLv(const QString& linha)

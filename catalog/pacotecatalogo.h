@@ -2,6 +2,7 @@
 // A catalog update package of the publisher: its text read and its lines applied to the catalog.
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -80,6 +81,7 @@ private:
     };
     Produto PesqNBook(const QString& nbook, const QString& isbn = QString());
     void atualizaEst(const QString& nbook, const QString& di, int estoques);
+    void marcaEstoques();
     void verificaMercados();
 
     struct Editora {
@@ -106,6 +108,11 @@ private:
     QString editoraRegistrada_; // PUBLISHER of the product of the last price line
     std::unique_ptr<db::Query> pesq_; // prepared once, reopened for every line
     bool mercados_ = true;            // marketplaces are set up: their status follows the lines
+    // While a package applies, the products whose stock rows go out with the next
+    // export, flagged together at its end.
+    bool emPacote_ = false;
+    QStringList estoques_;
+    QSet<QString> estoquesVistos_;
 };
 
 } // namespace nvx::catalog

@@ -321,15 +321,18 @@ TEST_P(PacotesTest, ProductPriceAndRemovalLines)
     EXPECT_EQ(ultArq(), 42);
 }
 
-// "P" with the point-written factor 1.15 on 12,99: 14.9385 cut to 14.93.
+// "P" with the point-written factor 1.15 on 12,99: 14.9385 cut to 14.93; the
+// product's stock rows go out with the next stock export.
 TEST_P(PacotesTest, APriceIsCutToTwoDecimalsWhateverTheFactorsSeparator)
 {
+    exec(QStringLiteral("insert into estoque (nbook, filial, di, disp, atualizar) values ('000013','002','D',1,'N')"));
     local(42, pacote({preco("P", "000013", "00012,99", "N01022024")}));
     ScopedUi ui;
     catalog::TFrmImpAut f;
     ASSERT_TRUE(f.importa(42));
     EXPECT_DOUBLE_EQ(lv("sellpr", "000013").toDouble(), 14.93);
     EXPECT_DOUBLE_EQ(lv("list", "000013").toDouble(), 12.99);
+    EXPECT_EQ(scalar(QStringLiteral("select atualizar from estoque where nbook='000013'")).toString(), QStringLiteral("S"));
 }
 
 // Publishers, specialties and merges; a merge naming one code twice is skipped.
