@@ -335,8 +335,8 @@ TEST_P(PacotesTest, APriceIsCutToTwoDecimalsWhateverTheFactorsSeparator)
     EXPECT_EQ(scalar(QStringLiteral("select atualizar from estoque where nbook='000013'")).toString(), QStringLiteral("S"));
 }
 
-// Publishers, specialties and merges; a merge naming one code twice is skipped.
-TEST_P(PacotesTest, PublisherSpecialtyAndMergeLines)
+// Publishers, subjects and merges; a merge naming one code twice is skipped.
+TEST_P(PacotesTest, PublisherSubjectAndMergeLines)
 {
     QString longa = QStringLiteral("FED0003NOVA  EDITORA TRES");
     poe(longa, 44, QStringLiteral("01,25"));
