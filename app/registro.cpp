@@ -116,10 +116,7 @@ void registraServicos()
         if (invoicing::FrmNFE)
             invoicing::FrmNFE->FormaEmissao = forma;
     };
-    s.AtualizacaoCatalogo = [] {
-        catalog::TFrmImpAut atualizacao;
-        atualizacao.AtualizaAutomatico();
-    };
+    s.AtualizacaoCatalogo = [] { catalog::AbreImpAut(); };
     s.CriaYandeh = [] { return std::unique_ptr<core::ExportacaoDiaria>(new exchange::TFrmYandeh); };
     s.CriaEsphera = [] { return std::unique_ptr<core::ExportacaoDiaria>(new exchange::TFrmEsphera); };
 }

@@ -11,6 +11,7 @@
 #include "catalog/tfrmestantes.h"
 #include "catalog/tfrmexpexcel.h"
 #include "catalog/tfrmfichalv.h"
+#include "catalog/tfrmimpaut.h"
 #include "catalog/tfrmimpxlsusados.h"
 #include "catalog/tfrmlvativo.h"
 #include "catalog/tfrmlvdupl.h"
@@ -128,6 +129,7 @@ void registraTelas()
                            {QStringLiteral("author"), p[QStringLiteral("author")].asString()},
                            {QStringLiteral("title"), p[QStringLiteral("title")].asString()}};
     });
+    nvx::core::registraTela(QStringLiteral("TFrmImpAut"), [](const PresetTela&) { AbreImpAut(); });
 }
 
 } // namespace nvx::catalog
