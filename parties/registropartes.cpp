@@ -5,6 +5,7 @@
 #include "parties/tfrmalunos.h"
 #include "parties/tfrmcldupl.h"
 #include "parties/tfrmclifair.h"
+#include "parties/tfrmcadaut.h"
 #include "parties/tfrmcliforn.h"
 #include "parties/tfrmfichacl.h"
 #include "parties/tfrmfichaff.h"
@@ -81,6 +82,21 @@ void registraTelas()
         return QVariantMap{{QStringLiteral("CODIGO"), nvx::core::DM->Clientes[QStringLiteral("CODIGO")].asString()},
                            {QStringLiteral("NOME"), nvx::core::DM->Clientes[QStringLiteral("NOME")].asString()},
                            {QStringLiteral("vEntrega"), f.vEntrega}};
+    });
+    // The authors of the author-rights contracts: the registry, and the picker with
+    // insertion allowed answering the chosen author's CODIGO and NOME.
+    nvx::core::registraTela(QStringLiteral("TFrmCadAut"), [](const nvx::core::PresetTela&) {
+        TFrmCadAut f;
+        f.showModal();
+    });
+    nvx::core::registraEscolha(QStringLiteral("TFrmCadAut"), [](const nvx::core::PresetTela&, QWidget* parent) {
+        TFrmCadAut f(parent);
+        f.DefinirBotoes(true);
+        f.showModal();
+        if (!f.Selecionado)
+            return QVariantMap();
+        return QVariantMap{{QStringLiteral("CODIGO"), nvx::core::DM->Clientes[QStringLiteral("CODIGO")].asString()},
+                           {QStringLiteral("NOME"), nvx::core::DM->Clientes[QStringLiteral("NOME")].asString()}};
     });
     // The student of an order: the customer's students (preset "vCF"), the chosen one's NREG.
     nvx::core::registraEscolha(QStringLiteral("TFrmSelAlunos"), [](const nvx::core::PresetTela& preset, QWidget* parent) {

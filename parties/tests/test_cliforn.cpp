@@ -1,6 +1,7 @@
 // The customer registry driven offscreen: saving a new customer with its addresses,
 // the checks of a save in their order, the picker, the billing right and deleting.
 #include "parties/tfrmcliforn.h"
+#include "parties/tfrmcadaut.h"
 #include "core/forms/telas.h"
 #include "parties/registropartes.h"
 #include "platform/base/installsettings.h"
@@ -437,5 +438,47 @@ TEST_P(ClifornTest, ComandoDeClientesHabilitaAsAbasPeloDireito)
 }
 
 } // namespace
+
+// The authors' registry: the list shows authors only, a new row is an author, the
+// record page keeps three tabs, and the picker answers the chosen author.
+TEST_P(ClifornTest, CadastroDeAutoresSoComAutores)
+{
+    cliente("100010", "ASSIS MACHADO");
+    cliente("100011", "ASSIS LIVRARIA");
+    exec(QStringLiteral("UPDATE CLIFORN SET TIPO_CLI = 'A' WHERE CODIGO = '100010'"));
+    ScopedUi ui;
+    {
+        nvx::parties::TFrmCadAut f;
+        f.show();
+        drv::setText(f, QStringLiteral("EdtPesquisa"), QStringLiteral("ASSIS"));
+        drv::click(f, QStringLiteral("BtnFiltrar"));
+        EXPECT_EQ(f.Tabela()->recordCount(), 1);
+        EXPECT_EQ((*f.Tabela())[QStringLiteral("CODIGO")].asString(), QStringLiteral("100010"));
+        novo(f, QStringLiteral("LYGIA TELLES"));
+        QStringList abas;
+        for (int i = 0; i < f.PG->count(); ++i)
+            if (f.PG->isTabVisible(i))
+                abas << f.PG->tabText(i);
+        EXPECT_EQ(abas, (QStringList{u8("Cadastro"), u8("Observações"), u8("Contatos")}));
+        EXPECT_FALSE(f.DBTipoCLi->isVisibleTo(&f));
+        drv::click(f, QStringLiteral("BtnConfirmar"));
+        EXPECT_TRUE(ui.messages().empty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE NOME='LYGIA TELLES' AND TIPO='C' AND TIPO_CLI='A'")),
+              1);
+
+    nvx::parties::registraTelas();
+    struct Limpa {
+        ~Limpa() { nvx::core::limpaTelas(); }
+    } limpa;
+    ui.onModal([](QDialog& d) {
+        drv::setText(d, QStringLiteral("EdtPesquisa"), QStringLiteral("100010"));
+        drv::click(d, QStringLiteral("BtnFiltrar")); // exactly one: chosen at once
+        return -1;
+    });
+    const QVariantMap autor = nvx::core::escolheEmTela({QStringLiteral("TFrmCadAut"), {}}, nullptr, QStringLiteral("teste"));
+    EXPECT_EQ(autor.value(QStringLiteral("CODIGO")).toString(), QStringLiteral("100010"));
+    EXPECT_EQ(autor.value(QStringLiteral("NOME")).toString(), QStringLiteral("ASSIS MACHADO"));
+}
 
 NVX_INSTANTIATE_DB_TEST(ClifornTest);
