@@ -224,7 +224,7 @@ void BaixaOperacaoAnterior(const QString& op, const QString& tabelaMov, Atendime
     }
 
     // A transfer out that serves an order.
-    if (opNome == QLatin1String("Transf.Saída") && !opAnt.isEmpty()) {
+    if (opNome == QStringLiteral("Transf.Saída") && !opAnt.isEmpty()) {
         if (opAnt == QLatin1String("P")) {
             c.exec(QStringLiteral("update pedfor set env=true where nreg=?"), {nregAnt});
             return;
