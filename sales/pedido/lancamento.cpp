@@ -447,7 +447,7 @@ std::optional<FalhaLancamento> LancaOperacao(const ArgumentosLancamento& a)
             l.executa();
             break;
         } catch (const db::DbError& e) {
-            falha = FalhaLancamento{l.etapa, e.message()};
+            falha = FalhaLancamento{l.etapa, e.message(), e.kind() == db::DbError::Kind::Locked};
             restauraCustos(custos);
             if (!ehDeadlock(e))
                 break;
@@ -468,6 +468,7 @@ std::optional<FalhaLancamento> LancaOperacao(const ArgumentosLancamento& a)
 QString MensagemFalhaLancamento(const FalhaLancamento& f)
 {
     return QStringLiteral("Não foi possível gravar o pedido na operação: ") + f.etapa
+        + (f.emUso ? QStringLiteral(" (registro em uso por outra estação)") : QString())
         + QStringLiteral("\n\nVerifique as informações utilizadas e tente novamente.\nSe necessário, entre em contato"
                          " com o suporte técnico da Norvane.");
 }

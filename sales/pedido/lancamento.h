@@ -31,10 +31,12 @@ PassosFinanceiros& passosFinanceiros();
 // counter cannot be read. A number taken and never posted is skipped.
 int CriaCtr(const QString& op);
 
-// Why a posting failed: the step's name and the cause.
+// Why a posting failed: the step's name and the cause; `emUso` when another
+// workstation held a row beyond the lock-wait limit.
 struct FalhaLancamento {
     QString etapa;
     QString causa;
+    bool emUso = false;
 };
 
 // The arguments of a posting.
@@ -55,7 +57,7 @@ struct ArgumentosLancamento {
 // A deadlock between workstations is tried once more.
 std::optional<FalhaLancamento> LancaOperacao(const ArgumentosLancamento& a);
 
-// The message of a failed posting.
+// The message of a failed posting, naming the step (and a row held elsewhere).
 QString MensagemFalhaLancamento(const FalhaLancamento& f);
 
 // LancaOperacao; after a failure its message ("Não foi possível gravar o pedido na

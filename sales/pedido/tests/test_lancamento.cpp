@@ -2,7 +2,9 @@
 #include "platform/testing/scriptedui.h"
 #include "sales/pedido/rateio.h"
 
+#include <QProcess>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace nvx::sales;
 using nvx::testing::ScopedUi;
@@ -250,6 +252,66 @@ TEST_P(GravaOperacaoTest, ASaleWithoutPaymentsFailsAtTheFinancialStepUnlessDonat
     cabecalho("FPG", QStringLiteral("DO"));
     EXPECT_TRUE(posta());
     EXPECT_TRUE(financeiros_.empty());
+}
+
+TEST_P(GravaOperacaoTest, ARowHeldByAnotherWorkstationFailsThePostingWithItsStep)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "row locks between workstations are the server engine's";
+    ScopedUi ui;
+    item("000002", 1, 10, 10);
+    pagamento("R$", 10);
+    nvx::db::Connection outra;
+    outra.open(tempDb().params());
+    outra.beginTransaction();
+    outra.exec(QStringLiteral("update estoque set disp=disp where nbook='000002'"));
+    exec(QStringLiteral("set lock_timeout = '300ms'"));
+    EXPECT_FALSE(posta());
+    exec(QStringLiteral("set lock_timeout = '10s'"));
+    outra.rollback();
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_TRUE(ui.messages()[0].text.contains(QString::fromUtf8("ÍTENS DO PEDIDO (registro em uso por outra estação)")))
+        << ui.messages()[0].text.toStdString();
+    EXPECT_EQ(conta("select count(*) from ctr"), 0);
+    EXPECT_EQ(estoqueDe("000002", "disp"), 10);
+}
+
+// Two workstations posting sales of overlapping products at once: every sale
+// posted, no number twice, and each product's stock its start less what was sold.
+TEST_P(GravaOperacaoTest, TwoWorkstationsPostingAtOnceKeepNumbersDistinctAndStockExact)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "several workstations share the server engine only";
+    for (int i = 3; i <= 12; ++i) {
+        const QString nbook = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+        exec(QStringLiteral("insert into livros (nbook, title) values (?, 'T')"), {nbook});
+        exec(QStringLiteral("insert into estoque (nbook, filial, disp) values (?, '001', 1000)"), {nbook});
+    }
+    exec(QStringLiteral("update estoque set disp=1000"));
+    pagamento("R$", 100);
+    QProcess p1, p2;
+    for (QProcess* p : {&p1, &p2})
+        p->start(QStringLiteral(NVX_POSTO_LANCAMENTO),
+                 {QStringLiteral("pg"), tempDb().databaseName(), QStringLiteral("12"), QStringLiteral("10"),
+                  QStringLiteral("12"), QString::number(p == &p1 ? 7 : 11)});
+    std::set<int> numeros;
+    int total = 0;
+    for (QProcess* p : {&p1, &p2}) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        for (const QByteArray& linha : p->readAllStandardOutput().split('\n'))
+            if (!linha.trimmed().isEmpty()) {
+                numeros.insert(linha.trimmed().toInt());
+                ++total;
+            }
+    }
+    EXPECT_EQ(total, 24);
+    EXPECT_EQ(int(numeros.size()), total);
+    EXPECT_EQ(conta("select count(*) from ctr"), 24);
+    EXPECT_EQ(conta("select count(*) from estoque e where disp <> 1000 - (select coalesce(sum(qtde),0) from movcli m"
+                    " where m.nbook=e.nbook)"),
+              0);
+    EXPECT_EQ(conta("select sum(qtde) from movcli"), 240);
 }
 
 class RateioTest : public LancamentoTest {
