@@ -105,24 +105,29 @@ void GravaEstoque(const QString& nbook, const QString& filial, const QString& di
     LimpaMarketplacesEstoque(nbook, filial);
 }
 
-void LimpaMarketplacesEstoque(const QString& nbook, const QString& filial)
+QStringList ColunasMarketplaceEstoque()
 {
     QStringList codigos;
     try {
         Query q(&DM->connection());
         q.setSql(QStringLiteral("select distinct cod_mp from tab_mp"));
         q.open();
-        for (; !q.eof(); q.next())
-            codigos << q.field(0).asString().trimmed();
+        for (; !q.eof(); q.next()) {
+            // A code is a column name of ESTOQUE: only plain identifiers go into a statement.
+            const QString mp = q.field(0).asString().trimmed();
+            if (nvx::db::isPlainIdentifier(mp))
+                codigos << mp;
+        }
     } catch (const nvx::db::DbError&) {
-        return;
+        return {};
     }
-    for (const QString& mp : codigos) {
-        // A code is a column name of ESTOQUE: only plain identifiers go into a statement.
-        if (!nvx::db::isPlainIdentifier(mp))
-            continue;
+    return codigos;
+}
+
+void LimpaMarketplacesEstoque(const QString& nbook, const QString& filial)
+{
+    for (const QString& mp : ColunasMarketplaceEstoque())
         ExecutaSQL(QStringLiteral("update estoque set %1=null where (nbook=?) and (filial=?)").arg(mp), {nbook, filial});
-    }
 }
 
 int QtdeComprometida(const QString& nbook, int npedExcluido, const QDateTime& data)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Shared routine unit Bib, theme "stock rows": the ESTOQUE row of a book in a
@@ -30,6 +31,9 @@ void GravaEstoque(const QString& nbook, const QString& filial, const QString& di
 // code of TAB_MP; failures are ignored (the supplier-API service does this after a
 // quantity changed).
 void LimpaMarketplacesEstoque(const QString& nbook, const QString& filial);
+// The marketplace columns of ESTOQUE (the codes of TAB_MP that are plain column
+// names); empty when the table cannot be read.
+QStringList ColunasMarketplaceEstoque();
 
 // The quantity of the book committed in the working branch by orders authorised
 // before `data`, leaving out the order `npedExcluido`: open quote and order items,

@@ -1,4 +1,5 @@
 #include "sales/pedido/baixas.h"
+#include "sales/pedido/estoquelancamento.h"
 #include "core/bib/bib_logs.h"
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/principal.h"
@@ -129,11 +130,17 @@ int baixaEmOrdem(const QString& tabela, const std::vector<Linha>& linhas, int n,
     return total;
 }
 
-void baixaPedidoEstoque(const QString& nbook, int qtde)
+// The stock change of a write-off: gathered for the posting, or written at once.
+template <typename F>
+void ajustaEstoque(AtendimentosBaixa& a, F ajuste)
 {
-    conexao().exec(QStringLiteral("update estoque set qtped=case when coalesce(qtped,0)-?<0 then 0"
-                                  " else coalesce(qtped,0)-? end where nbook=? and filial=?"),
-                   {qtde, qtde, nbook, core::principal().vFilial});
+    if (a.estoque) {
+        ajuste(*a.estoque);
+        return;
+    }
+    EstoqueLancamento e;
+    ajuste(e);
+    e.aplica(conexao(), core::principal().vFilial);
 }
 
 QString texto(const char* c)
@@ -199,8 +206,10 @@ void BaixaOperacaoAnterior(const QString& op, const QString& tabelaMov, Atendime
         } else {
             linhas = pedidosFornecedorAbertos(nbook, true);
         }
-        if (!linhas.empty())
-            baixaPedidoEstoque(nbook, baixaEmOrdem(QStringLiteral("pedfor"), linhas, n, op));
+        if (!linhas.empty()) {
+            const int tomado = baixaEmOrdem(QStringLiteral("pedfor"), linhas, n, op);
+            ajustaEstoque(atendidos, [&](EstoqueLancamento& e) { e.baixaPedido(nbook, tomado); });
+        }
         return;
     }
 
@@ -266,7 +275,7 @@ void BaixaOperacaoAnterior(const QString& op, const QString& tabelaMov, Atendime
         }
         const int tomado = baixaEmOrdem(QStringLiteral("pedfil"), linhas, n, op);
         if (tomado > 0)
-            baixaPedidoEstoque(nbook, tomado);
+            ajustaEstoque(atendidos, [&](EstoqueLancamento& e) { e.baixaPedido(nbook, tomado); });
         return;
     }
 
@@ -298,8 +307,7 @@ void BaixaOperacaoAnterior(const QString& op, const QString& tabelaMov, Atendime
     if (opAnt == QLatin1String("O") && l->qtsep > 0) {
         const int separado = std::min(l->qtsep, n);
         c.exec(QStringLiteral("update orc set qtsep=qtsep-? where nreg=?"), {separado, l->nreg});
-        c.exec(QStringLiteral("update estoque set qtsep=coalesce(qtsep,0)-? where nbook=? and filial=?"),
-               {separado, nbook, core::principal().vFilial});
+        ajustaEstoque(atendidos, [&](EstoqueLancamento& e) { e.baixaSeparado(nbook, separado); });
     }
     if (opAnt == QLatin1String("O") || opAnt == QLatin1String("X"))
         c.exec(QStringLiteral("update ctrped set conf=null where nped=?"), {l->nped});

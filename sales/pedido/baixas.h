@@ -11,10 +11,15 @@
 // caller's transaction and raise on failure.
 namespace nvx::sales {
 
-// Set when the write-offs served a quote or a reservation.
+class EstoqueLancamento;
+
+// Set when the write-offs served a quote or a reservation. With `estoque`, the stock
+// changes of the write-offs (QTPED, QTSEP) are gathered there for the posting to write
+// with its own; without it they are written at once.
 struct AtendimentosBaixa {
     bool orcamento = false;
     bool reserva = false;
+    EstoqueLancamento* estoque = nullptr;
 };
 
 // Writes off what the current item of DM->AuxPed settles for operation `op`;

@@ -33,7 +33,7 @@ QString doisDecimais(double v)
 
 } // namespace
 
-void AtualizaCustoCompra(double cambio)
+void AtualizaCustoCompra(double cambio, int pendente)
 {
     const QString opNome = core::contexto().Op;
     if (!opNome.startsWith(QLatin1String("Compra")) && !opNome.startsWith(QLatin1String("Consig"))
@@ -50,8 +50,8 @@ void AtualizaCustoCompra(double cambio)
     est.setParam(QStringLiteral("nbook"), nbook);
     est.setParam(QStringLiteral("filial"), core::principal().vFilial);
     est.open();
-    // The stock held before this purchase: the row already counts the item.
-    const int antes = (est.isEmpty() ? 0 : est.field(0).asInteger()) - qtde;
+    // The stock held before this purchase: the row and what is still to be written of it count the item.
+    const int antes = (est.isEmpty() ? 0 : est.field(0).asInteger()) + pendente - qtde;
 
     db::Query lv(&c);
     lv.setSql(QStringLiteral("select list, sellpr, prcusto, flagpr, publisher, cadlocal from livros where nbook=:nbook"));

@@ -1,5 +1,5 @@
 #include "sales/pedido/estoqueoperacao.h"
-#include "core/bib/bib_estoque.h"
+#include "sales/pedido/estoquelancamento.h"
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
@@ -25,13 +25,6 @@ QString partidoDoCabecalho()
     if (!DM || !DM->AuxCtr.active() || DM->AuxCtr.isEmpty())
         return {};
     return DM->AuxCtr[QStringLiteral("CLIFORN")].asString().trimmed();
-}
-
-void criaLinha(db::Connection& c, const QString& nbook, const QString& filial, const QString& di)
-{
-    c.exec(QStringLiteral("insert into estoque (nbook, filial, di, disp, reserva, qtped, exame, consig, dp, ev, qtsep)"
-                          " values (?,?,?,0,0,0,0,0,0,0,0) on conflict (nbook, filial) do nothing"),
-           {nbook, filial, di});
 }
 
 } // namespace
@@ -71,36 +64,12 @@ void AtualizaEstoque(const QString& nbook, const QString& op, const QString& opA
     const DeltasEstoque d = MovimentoEstoque(op, opAnt, ctx.vES, ctx.vTipoCF, partidoDoCabecalho());
     if (d.nada)
         return;
+    EstoqueLancamento estoque;
+    estoque.movimenta(nbook, op, di, qtde, d);
     db::Connection& c = core::DM->connection();
     db::Transaction t(c);
-    criaLinha(c, nbook, filial, di);
-    // A first entry of a product out of stock puts it back into the catalog export.
-    if (umDe(op, {"5", "6"}))
-        c.exec(QStringLiteral("update livros set cadlocal='S' where nbook=? and exists (select 1 from estoque"
-                              " where nbook=? and filial=? and coalesce(disp,0)=0)"),
-               {nbook, nbook, filial});
-    c.exec(QStringLiteral("update estoque set disp=coalesce(disp,0)+?, dp=coalesce(dp,0)+?, exame=coalesce(exame,0)+?,"
-                          " ev=coalesce(ev,0)+?, consig=coalesce(consig,0)+?,"
-                          " qtped=case when coalesce(qtped,0)+?<0 then 0 else coalesce(qtped,0)+? end,"
-                          " reserva=case when coalesce(reserva,0)+?<0 then 0 else coalesce(reserva,0)+? end,"
-                          " dtatu=?, atualizar='S', di=? where nbook=? and filial=?"),
-           {d.disp * qtde, d.dp * qtde, d.exame * qtde, d.ev * qtde, d.consig * qtde, d.qtped * qtde, d.qtped * qtde,
-            d.reserva * qtde, d.reserva * qtde, core::agoraServidor(), di, nbook, filial});
-    Bib::LimpaMarketplacesEstoque(nbook, filial);
+    estoque.aplica(c, filial);
     t.commit();
-}
-
-void TravaEstoqueProdutos(QStringList nbooks, const QString& filial)
-{
-    nbooks.sort();
-    nbooks.removeDuplicates();
-    db::Connection& c = core::DM->connection();
-    for (const QString& nbook : nbooks) {
-        criaLinha(c, nbook, filial, QString());
-        c.exec(QStringLiteral("update estoque set nbook=nbook where nbook=? and filial=?"), {nbook, filial});
-    }
-    for (const QString& nbook : nbooks)
-        c.exec(QStringLiteral("update livros set nbook=nbook where nbook=?"), {nbook});
 }
 
 } // namespace nvx::sales

@@ -1,6 +1,5 @@
 #pragma once
 #include <QString>
-#include <QStringList>
 
 // How an operation moves the stock row (ESTOQUE) of a product in a branch. The change
 // of each quantity column is worked out once, as a pure function of the operation,
@@ -31,10 +30,5 @@ DeltasEstoque MovimentoEstoque(const QString& op, const QString& opAnt, const QS
 // inside the caller's transaction); a failure raises.
 void AtualizaEstoque(const QString& nbook, const QString& op, const QString& opAnt, const QString& di,
                      const QString& filial, int qtde);
-
-// Takes the locks of the stock rows (creating the missing ones) and then of the
-// product rows of `nbooks` in the branch, in product-code order, so that two
-// postings of overlapping products wait for each other instead of deadlocking.
-void TravaEstoqueProdutos(QStringList nbooks, const QString& filial);
 
 } // namespace nvx::sales

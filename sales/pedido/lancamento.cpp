@@ -12,7 +12,7 @@
 #include "platform/db/transaction.h"
 #include "platform/ui/ui.h"
 #include "sales/pedido/copiaimpostos.h"
-#include "sales/pedido/estoqueoperacao.h"
+#include "sales/pedido/estoquelancamento.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -106,6 +106,7 @@ private:
     int nped_ = 0;
     int tpComissao_ = 0;
     AtendimentosBaixa atendidos_;
+    EstoqueLancamento estoque_;
     QString obsFinal_;
 };
 
@@ -124,6 +125,7 @@ void Lancamento::executa()
     etapa = QStringLiteral("DIFERENÇA NO PEDIDO");
     diferencas();
     atendidos_ = {};
+    atendidos_.estoque = &estoque_;
     etapa = QStringLiteral("PEDIDO COM OPERAÇÃO ANTERIOR");
     baixas();
     etapa = QStringLiteral("ORÇAMENTO DO PEDIDO");
@@ -138,6 +140,9 @@ void Lancamento::executa()
     comissao();
     etapa = QStringLiteral("CRÉDITO CLIENTE/FORNECEDOR");
     credito();
+    // The stock last, so that its rows are held only while the posting ends.
+    etapa = QStringLiteral("ÍTENS DO PEDIDO");
+    estoque_.aplica(c_, core::principal().vFilial);
     etapa.clear();
     t.commit();
 }
@@ -266,6 +271,7 @@ void Lancamento::insereMovimento()
 
 void Lancamento::itens()
 {
+    const core::ContextoOperacao& ctx = core::contexto();
     const QString filial = core::principal().vFilial;
     db::DataSet& ped = DM->AuxPed;
     if (!DM->DifPed.active()) {
@@ -273,22 +279,32 @@ void Lancamento::itens()
         DM->DifPed.setCachedUpdates(true);
         DM->DifPed.open();
     }
-    QStringList produtos;
-    for (ped.first(); !ped.eof(); ped.next())
-        produtos << item("NBOOK");
-    TravaEstoqueProdutos(produtos, filial);
+    // A purchase reads the stock and product rows before it writes them: they are
+    // held from the start, in product order.
+    const QString opNome = ctx.Op;
+    if (opNome.startsWith(QLatin1String("Compra")) || opNome.startsWith(QLatin1String("Consig"))
+        || opNome == QLatin1String("Vale/Compra") || umDe(a_.op, {"5", "6", "E"})) {
+        QStringList produtos;
+        for (ped.first(); !ped.eof(); ped.next())
+            produtos << item("NBOOK");
+        TravaEstoqueProdutos(produtos, filial);
+    }
     const bool moveEstoque = obsFinal_ != kRetornoSimbolico;
+    const QString cliforn = cab("CLIFORN");
+    const bool importacao = ctx.vES == QLatin1String("E") && ehExportacaoOuImportacao() && DM->DI.active();
     for (ped.first(); !ped.eof(); ped.next()) {
-        etapa = QStringLiteral("ITEM DO PEDIDO - ") + item("NBOOK");
+        const QString nbook = item("NBOOK");
+        etapa = QStringLiteral("ITEM DO PEDIDO - ") + nbook;
         insereMovimento();
-        const qint64 nreg = c_.lastInsertId(mov_, QStringLiteral("NREG")).toLongLong();
         if (moveEstoque)
-            AtualizaEstoque(item("NBOOK"), a_.op, item("OPANT"), item("DI"), filial, ped[QStringLiteral("QTDE")].asInteger());
-        AtualizaCustoCompra(a_.cambio);
+            estoque_.movimenta(nbook, a_.op, item("DI"), ped[QStringLiteral("QTDE")].asInteger(),
+                               MovimentoEstoque(a_.op, item("OPANT"), ctx.vES, ctx.vTipoCF, cliforn));
+        AtualizaCustoCompra(a_.cambio, estoque_.pendente(nbook));
         GravaDiferencaPedido();
-        VinculaDIMovimento(nreg);
+        if (importacao)
+            VinculaDIMovimento(c_.lastInsertId(mov_, QStringLiteral("NREG")).toLongLong());
         if (a_.op == QLatin1String("E"))
-            c_.exec(QStringLiteral("update livros set cadlocal='S' where nbook=?"), {item("NBOOK")});
+            c_.exec(QStringLiteral("update livros set cadlocal='S' where nbook=?"), {nbook});
     }
 }
 

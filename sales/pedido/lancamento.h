@@ -41,12 +41,12 @@ struct FalhaLancamento {
 
 // The arguments of a posting.
 struct ArgumentosLancamento {
-    QString op;        // operation code
-    QString cfop;
-    QString natOp;
-    QString tabelaMov; // "movcli", "movfor" or "movfil"
-    QString ufEmbarque;
-    QString localEmbarque;
+    QString op{};        // operation code
+    QString cfop{};
+    QString natOp{};
+    QString tabelaMov{}; // "movcli", "movfor" or "movfil"
+    QString ufEmbarque{};
+    QString localEmbarque{};
     bool quitadoNoSinal = false;
     bool numeroNFDepois = false;
     double cambio = 1.0;
@@ -73,7 +73,9 @@ bool PostaOperacao(const ArgumentosLancamento& a);
 // For the current item of a purchase (contexto().Op beginning with "Compra" or
 // "Consig", or "Vale/Compra"): the book's list and selling prices when its list price
 // rose, its average cost and discount; the item's PRCUSTO takes the new cost.
-void AtualizaCustoCompra(double cambio);
+// `pendente` is what the posting has moved of the product's stock (DISP + EXAME + DP +
+// EV) and not written yet, this item included: the cost weighs the stock held before it.
+void AtualizaCustoCompra(double cambio, int pendente = 0);
 
 // The purchase-difference row of the current item, kept in the cached DM->DifPed
 // until the posting writes it (purchases "Compra", "Vale/Compra" and "Consig").

@@ -75,8 +75,8 @@ int main(int argc, char** argv)
                 ++falhas;
                 continue;
             }
-            const auto falha = sales::LancaOperacao({QStringLiteral("2"), QStringLiteral("5102"), QStringLiteral("VENDA"),
-                                                     QStringLiteral("movcli")});
+            const auto falha = sales::LancaOperacao({.op = QStringLiteral("2"), .cfop = QStringLiteral("5102"),
+                                                     .natOp = QStringLiteral("VENDA"), .tabelaMov = QStringLiteral("movcli")});
             if (falha) {
                 std::fprintf(stderr, "%s: %s\n", qPrintable(falha->etapa), qPrintable(falha->causa));
                 ++falhas;

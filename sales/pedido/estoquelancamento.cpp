@@ -1,0 +1,123 @@
+#include "sales/pedido/estoquelancamento.h"
+#include "core/bib/bib_estoque.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
+#include "platform/db/connection.h"
+
+namespace nvx::sales {
+
+namespace {
+
+const QString kCriaLinha = QStringLiteral("insert into estoque (nbook, filial, di, disp, reserva, qtped, exame, consig,"
+                                          " dp, ev, qtsep) values %1 on conflict (nbook, filial) do nothing");
+const QString kLinhaVazia = QStringLiteral("(?,?,?,0,0,0,0,0,0,0,0)");
+
+} // namespace
+
+void EstoqueLancamento::movimenta(const QString& nbook, const QString& op, const QString& di, int qtde,
+                                  const DeltasEstoque& d)
+{
+    if (d.nada)
+        return;
+    Produto& p = produtos_[nbook];
+    p.soma.disp += d.disp * qtde;
+    p.soma.dp += d.dp * qtde;
+    p.soma.exame += d.exame * qtde;
+    p.soma.ev += d.ev * qtde;
+    p.soma.consig += d.consig * qtde;
+    p.soma.qtped += d.qtped * qtde;
+    p.soma.reserva += d.reserva * qtde;
+    p.di = di;
+    p.movido = true;
+    p.entradaCompra = p.entradaCompra || op == QLatin1String("5") || op == QLatin1String("6");
+}
+
+void EstoqueLancamento::baixaPedido(const QString& nbook, int qtde)
+{
+    produtos_[nbook].qtpedBaixado += qtde;
+}
+
+void EstoqueLancamento::baixaSeparado(const QString& nbook, int qtde)
+{
+    produtos_[nbook].separado += qtde;
+}
+
+int EstoqueLancamento::pendente(const QString& nbook) const
+{
+    const auto it = produtos_.find(nbook);
+    if (it == produtos_.end())
+        return 0;
+    const DeltasEstoque& s = it->second.soma;
+    return s.disp + s.exame + s.dp + s.ev;
+}
+
+void EstoqueLancamento::aplica(db::Connection& c, const QString& filial)
+{
+    if (produtos_.empty())
+        return;
+    QString limpa;
+    for (const QString& mp : Bib::ColunasMarketplaceEstoque())
+        limpa += QStringLiteral(", %1=null").arg(mp);
+    const QString sql =
+        QStringLiteral("update estoque set disp=coalesce(disp,0)+?, dp=coalesce(dp,0)+?, exame=coalesce(exame,0)+?,"
+                       " ev=coalesce(ev,0)+?, consig=coalesce(consig,0)+?,"
+                       " qtped=case when (case when coalesce(qtped,0)+?<0 then 0 else coalesce(qtped,0)+? end)-?<0 then 0"
+                       " else (case when coalesce(qtped,0)+?<0 then 0 else coalesce(qtped,0)+? end)-? end,"
+                       " reserva=case when coalesce(reserva,0)+?<0 then 0 else coalesce(reserva,0)+? end,"
+                       " qtsep=coalesce(qtsep,0)-?, dtatu=?, atualizar='S', di=coalesce(?,di)%1"
+                       " where nbook=? and filial=?");
+    // The marketplaces learn of a moved row again; a write-off alone leaves them.
+    const QString sqlMovido = sql.arg(limpa), sqlBaixa = sql.arg(QString());
+    const QDateTime agora = core::agoraServidor();
+    for (const auto& [nbook, p] : produtos_) {
+        c.exec(kCriaLinha.arg(kLinhaVazia), {nbook, filial, p.di});
+        // A first entry of a product out of stock puts it back into the catalog export.
+        if (p.entradaCompra)
+            c.exec(QStringLiteral("update livros set cadlocal='S' where nbook=? and exists (select 1 from estoque"
+                                  " where nbook=? and filial=? and coalesce(disp,0)=0)"),
+                   {nbook, nbook, filial});
+        const DeltasEstoque& s = p.soma;
+        QVariantList v{s.disp, s.dp, s.exame, s.ev, s.consig, s.qtped, s.qtped, p.qtpedBaixado, s.qtped, s.qtped,
+                       p.qtpedBaixado, s.reserva, s.reserva, p.separado, agora,
+                       p.movido ? QVariant(p.di) : QVariant(QMetaType::fromType<QString>())};
+        v << nbook << filial;
+        c.exec(p.movido ? sqlMovido : sqlBaixa, v);
+    }
+    produtos_.clear();
+}
+
+void TravaEstoqueProdutos(QStringList nbooks, const QString& filial)
+{
+    db::Connection& c = core::DM->connection();
+    if (!c.dialect().isPostgres())
+        return;
+    nbooks.sort();
+    nbooks.removeDuplicates();
+    constexpr int Lote = 200;
+    for (int i = 0; i < nbooks.size(); i += Lote) {
+        const QStringList lote = nbooks.mid(i, Lote);
+        QStringList linhas;
+        QVariantList v;
+        for (const QString& nbook : lote) {
+            linhas << kLinhaVazia;
+            v << nbook << filial << QString();
+        }
+        c.exec(kCriaLinha.arg(linhas.join(QLatin1Char(','))), v);
+    }
+    // Rows are locked in the order the sorted selection returns them.
+    const auto trava = [&](const QString& sql, bool comFilial) {
+        for (int i = 0; i < nbooks.size(); i += Lote) {
+            const QStringList lote = nbooks.mid(i, Lote);
+            QVariantList v;
+            if (comFilial)
+                v << filial;
+            for (const QString& nbook : lote)
+                v << nbook;
+            c.exec(sql.arg(QStringList(lote.size(), QStringLiteral("?")).join(QLatin1Char(','))), v);
+        }
+    };
+    trava(QStringLiteral("select nbook from estoque where filial=? and nbook in (%1) order by nbook for update"), true);
+    trava(QStringLiteral("select nbook from livros where nbook in (%1) order by nbook for update"), false);
+}
+
+} // namespace nvx::sales
