@@ -44,21 +44,18 @@ void AtualizaCustoCompra(double cambio, int pendente)
     const QString nbook = it[QStringLiteral("NBOOK")].asString().trimmed();
     const int qtde = it[QStringLiteral("QTDE")].asInteger();
 
-    db::Query est(&c);
-    est.setSql(QStringLiteral("select coalesce(disp,0)+coalesce(exame,0)+coalesce(dp,0)+coalesce(ev,0) as s from estoque"
-                              " where nbook=:nbook and filial=:filial"));
-    est.setParam(QStringLiteral("nbook"), nbook);
-    est.setParam(QStringLiteral("filial"), core::principal().vFilial);
-    est.open();
-    // The stock held before this purchase: the row and what is still to be written of it count the item.
-    const int antes = (est.isEmpty() ? 0 : est.field(0).asInteger()) + pendente - qtde;
-
     db::Query lv(&c);
-    lv.setSql(QStringLiteral("select list, sellpr, prcusto, flagpr, publisher, cadlocal from livros where nbook=:nbook"));
+    lv.setSql(QStringLiteral("select l.list, l.sellpr, l.prcusto, l.flagpr, l.publisher, l.cadlocal,"
+                             " coalesce(e.disp,0)+coalesce(e.exame,0)+coalesce(e.dp,0)+coalesce(e.ev,0) as estoque"
+                             " from livros l left join estoque e on e.nbook=l.nbook and e.filial=:filial"
+                             " where l.nbook=:nbook"));
     lv.setParam(QStringLiteral("nbook"), nbook);
+    lv.setParam(QStringLiteral("filial"), core::principal().vFilial);
     lv.open();
     if (lv.isEmpty())
         return;
+    // The stock held before this purchase: the row and what is still to be written of it count the item.
+    const int antes = lv[QStringLiteral("ESTOQUE")].asInteger() + pendente - qtde;
     double lista = lv[QStringLiteral("LIST")].asFloat();
     double venda = lv[QStringLiteral("SELLPR")].asFloat();
     QVariant cadlocal = lv[QStringLiteral("CADLOCAL")].value();

@@ -4,6 +4,9 @@
 #include "core/sistema/tdm.h"
 #include "platform/db/connection.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace nvx::sales {
 
 namespace {
@@ -69,13 +72,32 @@ void EstoqueLancamento::aplica(db::Connection& c, const QString& filial)
     // The marketplaces learn of a moved row again; a write-off alone leaves them.
     const QString sqlMovido = sql.arg(limpa), sqlBaixa = sql.arg(QString());
     const QDateTime agora = core::agoraServidor();
+    // Missing rows first, and the catalog mark of entries of products out of stock
+    // (read before this posting's movement), a batch of products per statement.
+    std::vector<const std::pair<const QString, Produto>*> todos;
+    for (const auto& par : produtos_)
+        todos.push_back(&par);
+    constexpr size_t Lote = 200;
+    for (size_t i = 0; i < todos.size(); i += Lote) {
+        QStringList linhas, entradas;
+        QVariantList v, e{filial};
+        for (size_t j = i; j < std::min(todos.size(), i + Lote); ++j) {
+            linhas << kLinhaVazia;
+            v << todos[j]->first << filial << todos[j]->second.di;
+            if (todos[j]->second.entradaCompra) {
+                entradas << QStringLiteral("?");
+                e << todos[j]->first;
+            }
+        }
+        c.exec(kCriaLinha.arg(linhas.join(QLatin1Char(','))), v);
+        if (!entradas.isEmpty())
+            c.exec(QStringLiteral("update livros set cadlocal='S' where exists (select 1 from estoque where"
+                                  " estoque.nbook=livros.nbook and estoque.filial=? and coalesce(estoque.disp,0)=0)"
+                                  " and nbook in (%1)")
+                       .arg(entradas.join(QLatin1Char(','))),
+                   e);
+    }
     for (const auto& [nbook, p] : produtos_) {
-        c.exec(kCriaLinha.arg(kLinhaVazia), {nbook, filial, p.di});
-        // A first entry of a product out of stock puts it back into the catalog export.
-        if (p.entradaCompra)
-            c.exec(QStringLiteral("update livros set cadlocal='S' where nbook=? and exists (select 1 from estoque"
-                                  " where nbook=? and filial=? and coalesce(disp,0)=0)"),
-                   {nbook, nbook, filial});
         const DeltasEstoque& s = p.soma;
         QVariantList v{s.disp, s.dp, s.exame, s.ev, s.consig, s.qtped, s.qtped, p.qtpedBaixado, s.qtped, s.qtped,
                        p.qtpedBaixado, s.reserva, s.reserva, p.separado, agora,
