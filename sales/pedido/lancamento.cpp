@@ -312,6 +312,9 @@ void Lancamento::itens()
 void gravaCache(db::Connection& c, db::Query& q, const QString& tabela)
 {
     const QStringList colunas = c.columnNames(tabela);
+    // A table that cannot be read must fail the posting, not drop the rows.
+    if (colunas.isEmpty() && !q.isEmpty())
+        throw db::DbError(db::DbError::Kind::Other, QStringLiteral("Tabela %1 não encontrada.").arg(tabela));
     for (q.first(); !q.eof(); q.next()) {
         Valores v;
         for (int i = 0; i < q.fieldCount(); ++i) {

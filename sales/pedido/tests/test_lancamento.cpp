@@ -175,22 +175,26 @@ TEST_P(GravaOperacaoTest, AFailureAtAnyStepLeavesEveryTableAsBefore)
         const char* tabela; // renamed for the posting, or empty
         int falhaPasso;     // 1 financial, 2 commission, 3 credit
         const char* op;
+        const char* uf = "SP";
     };
     const Caso casos[] = {
         {"CABEÇALHO DO PEDIDO", "ctr", 0, "2"},
         {"ÍTENS DO PEDIDO", "estoque", 0, "2"},
         {"ITEM DO PEDIDO - 000001", "movcli", 0, "2"},
+        {"DADOS DA NOTA DE EXPORTAÇÃO", "nfexp", 0, "2", "EX"},
         {"PEDIDO COM OPERAÇÃO ANTERIOR", "reserva", 0, "2"},
         {"RESERVA DO PEDIDO", "ctrped", 0, "2"},
         {"FINANCEIRO DO PEDIDO", "", 1, "2"},
         {"COMISSÃO DO VENDEDOR DO PEDIDO", "", 2, "2"},
         {"CRÉDITO CLIENTE/FORNECEDOR", "", 3, "4"},
+        {"DIFERENÇA NO PEDIDO", "difped", 0, "6"},
     };
     exec(QStringLiteral("insert into reserva (nped, nbook, qtde, qtbaixa) values (90, '000001', 5, 0)"));
     const qint64 reserva = ultimoNreg("reserva");
     const auto retrato = [&] {
         QStringList r;
-        for (const char* sql : {"select count(*) from ctr", "select count(*) from movcli", "select count(*) from caixa",
+        for (const char* sql : {"select count(*) from ctr", "select count(*) from movcli", "select count(*) from movfor",
+                                "select count(*) from caixa", "select sum(list) from livros", "select sum(prcusto) from livros",
                                 "select sum(disp) from estoque", "select sum(exame) from estoque",
                                 "select sum(qtbaixa) from reserva", "select count(*) from ctrped"})
             r << scalar(QString::fromLatin1(sql)).toString();
@@ -200,16 +204,27 @@ TEST_P(GravaOperacaoTest, AFailureAtAnyStepLeavesEveryTableAsBefore)
         SCOPED_TRACE(c.etapa);
         dm_->AuxPed.createDataSet();
         IniciaAuxCtr();
-        operacao(c.op == QLatin1String("4") ? "Dev.Venda" : "Venda", c.op == QLatin1String("4") ? "E" : "S", "CL",
-                 c.op, "C00001");
+        const bool entrada = c.op != QLatin1String("2");
+        const bool compra = c.op == QLatin1String("6");
+        operacao(compra ? "Compra" : entrada ? "Dev.Venda" : "Venda", entrada ? "E" : "S", compra ? "FF" : "CL", c.op,
+                 compra ? "F00001" : "C00001");
         cabecalho("VENDEDOR", QStringLiteral("V1"));
-        item("000001", 2, 10, 8, "R", reserva);
+        cabecalho("UF", QString::fromLatin1(c.uf));
+        item("000001", 2, 10, 8, compra ? "" : "R", compra ? 0 : reserva);
         pagamento("R$", 16);
         const QStringList antes = retrato();
         const int numero = CriaCtr(QString::fromLatin1(c.op));
         ASSERT_GT(numero, 0);
-        if (*c.tabela)
-            exec(QStringLiteral("alter table %1 rename to %1_fora").arg(QString::fromLatin1(c.tabela)));
+        const QString tabela = QString::fromLatin1(c.tabela);
+        // The purchase differences wait in their dataset, opened before the posting
+        // as the item dialog does, until the step writes them.
+        if (tabela == QLatin1String("difped")) {
+            dm_->DifPed.setSql(QStringLiteral("select * from difped where 1=0"));
+            dm_->DifPed.setCachedUpdates(true);
+            dm_->DifPed.open();
+        }
+        if (!tabela.isEmpty())
+            exec(QStringLiteral("alter table %1 rename to %1_fora").arg(tabela));
         PassosFinanceiros salvo = passosFinanceiros();
         const auto falha = [] { throw std::runtime_error("Erro"); };
         if (c.falhaPasso == 1)
@@ -226,10 +241,11 @@ TEST_P(GravaOperacaoTest, AFailureAtAnyStepLeavesEveryTableAsBefore)
             passosFinanceiros().credito = [&](int, const QString&, const QString&, double) { falha(); };
         ScopedUi ui;
         EXPECT_FALSE(GravaOperacao(QString::fromLatin1(c.op), QStringLiteral("5102"), QStringLiteral("VENDA"),
-                                   QStringLiteral("movcli"), {}, {}, false, false, 1.0));
+                                   compra ? QStringLiteral("movfor") : QStringLiteral("movcli"), {}, {}, false, false,
+                                   1.0));
         passosFinanceiros() = salvo;
-        if (*c.tabela)
-            exec(QStringLiteral("alter table %1_fora rename to %1").arg(QString::fromLatin1(c.tabela)));
+        if (!tabela.isEmpty())
+            exec(QStringLiteral("alter table %1_fora rename to %1").arg(tabela));
         EXPECT_EQ(nvx::core::contexto().vNPED, numero);
         EXPECT_EQ(retrato(), antes);
         EXPECT_EQ(conta("select count(*) from ctr where nped=?", {numero}), 0);
