@@ -14,6 +14,7 @@
 #include "core/principal/comandostelas.h"
 #include "core/principal/comandosoperacao.h"
 #include "core/principal/servicos.h"
+#include "core/relatorios/tfrmrorc.h"
 #include "core/sistema/coreschema.h"
 #include "exchange/exchangeschema.h"
 #include "exchange/ftp/tfrmftp.h"
@@ -24,6 +25,7 @@
 #include "fiscal_export/fiscalexportschema.h"
 #include "invoicing/invoicingschema.h"
 #include "invoicing/tfrmnfe.h"
+#include "mail/tfrmemail.h"
 #include "orders/ordersschema.h"
 #include "parties/partiesschema.h"
 #include "parties/registropartes.h"
@@ -89,6 +91,9 @@ void registraServicos()
         catalog::TFrmCadLv f;
         f.showModal();
     });
+    mail::TFrmEmail::GeraPdfOrcamento = [](mail::TFrmEmail&, const QString& pdf) {
+        return core::TFrmROrc::PdfDoOrcamento(pdf);
+    };
     core::ServicosInicio& s = core::servicosInicio();
     s.CriaFormsServico = [] {
         // The long-lived service forms: created once, living until the program ends.

@@ -43,6 +43,33 @@ bool abreBase(benchmark::State& state, db::Backend backend, std::span<BaseBench>
     return true;
 }
 
+// A size from the environment variable, or the default.
+inline int tamanho(const char* variavel, int padrao)
+{
+    const int v = qEnvironmentVariableIntValue(variavel);
+    return v > 0 ? v : padrao;
+}
+
+// The pieces of a fill statement that generates rows x = 0 .. n-1: the prefix
+// (a recursive table on SQLite), the FROM clause, and a six-digit code of an
+// expression.
+struct Gerador {
+    bool pg = false;
+    QString com(qint64 n) const
+    {
+        return pg ? QString()
+                  : QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x+1 FROM n WHERE x<%1-1) ").arg(n);
+    }
+    QString serie(qint64 n) const
+    {
+        return pg ? QStringLiteral(" FROM generate_series(0, %1 - 1) AS x").arg(n) : QStringLiteral(" FROM n");
+    }
+    QString codigo(const QString& expr) const
+    {
+        return pg ? QStringLiteral("lpad((%1)::text, 6, '0')").arg(expr) : QStringLiteral("printf('%06d', %1)").arg(expr);
+    }
+};
+
 inline int rodaBenchmarks(int argc, char** argv, std::span<BaseBench> bases)
 {
     nvx::testing::ensureApplication();

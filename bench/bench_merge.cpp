@@ -17,11 +17,7 @@ using namespace nvx;
 
 namespace {
 
-int tamanho(const char* variavel, int padrao)
-{
-    const int v = qEnvironmentVariableIntValue(variavel);
-    return v > 0 ? v : padrao;
-}
+using nvx::bench::tamanho;
 
 const int Produtos = tamanho("NVX_BENCH_PRODUTOS", 1000000);
 const int Movimentos = tamanho("NVX_BENCH_MOVIMENTOS", 5000000);
@@ -45,16 +41,10 @@ QString par(int i, char lado)
 
 void preenche(db::Connection& c, bool pg)
 {
-    const auto serie = [&](int n) {
-        return pg ? QStringLiteral(" FROM generate_series(0, %1 - 1) AS x").arg(n) : QStringLiteral(" FROM n");
-    };
-    const auto com = [&](int n) {
-        return pg ? QString()
-                  : QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x+1 FROM n WHERE x<%1-1) ").arg(n);
-    };
-    const auto codigo = [&](const QString& expr) {
-        return pg ? QStringLiteral("lpad((%1)::text, 6, '0')").arg(expr) : QStringLiteral("printf('%06d', %1)").arg(expr);
-    };
+    const nvx::bench::Gerador g{pg};
+    const auto serie = [&](qint64 n) { return g.serie(n); };
+    const auto com = [&](qint64 n) { return g.com(n); };
+    const auto codigo = [&](const QString& expr) { return g.codigo(expr); };
     c.beginTransaction();
     c.exec(com(Produtos) + QStringLiteral("INSERT INTO LIVROS (NBOOK, TITLE, LIST, SELLPR) SELECT ") + codigo(QStringLiteral("x"))
            + QStringLiteral(", 'TITULO ' || x, 10, 9") + serie(Produtos));

@@ -124,7 +124,6 @@ void posting(benchmark::State& state, db::Backend backend, bool compra)
     ctx.Op = compra ? QStringLiteral("Compra") : QStringLiteral("Venda");
     ctx.vES = compra ? QStringLiteral("E") : QStringLiteral("S");
     ctx.vTipoCF = compra ? QStringLiteral("FF") : QStringLiteral("CL");
-    sales::passosFinanceiros().taxaComissao = [](const QString&, const QString&, const QString&, double) { return 1.5; };
     core::DM->AxPgto.close();
     core::DM->AxPgto.open();
     const sales::ArgumentosLancamento a{.op = compra ? QStringLiteral("6") : QStringLiteral("2"),
@@ -147,7 +146,6 @@ void posting(benchmark::State& state, db::Backend backend, bool compra)
             break;
         }
     }
-    sales::passosFinanceiros() = {};
 }
 
 // Workstations in processes of their own on a fresh server database.

@@ -1,5 +1,12 @@
 #include "catalog/acoesproduto.h"
 #include "catalog/tfrmposest.h"
+#include "catalog/tfrmvisproduto.h"
+#include "core/bib/bib_estoque.h"
+#include "core/bib/bib_lookups.h"
+#include "core/bib/bib_produtos.h"
+#include "platform/base/formats.h"
+#include "platform/db/connection.h"
+#include "platform/db/field.h"
 #include "core/bib/bib_busca.h"
 #include "core/forms/telas.h"
 #include "core/principal/servicos.h"
@@ -26,10 +33,30 @@ void MostraEstoqueFornecedores(const QString& nbook, const QString& isbn, const 
                          + (estoque.trimmed().isEmpty() ? QStringLiteral("Não disponível") : estoque));
 }
 
-void MostraFicha()
+void MostraFicha(const QString& mensagem, QWidget* pai, const TextosFicha* textos, bool comStatus)
 {
-    // The card with cover and synopsis is a screen of its own, opened by name.
-    nvx::core::abreTela({QStringLiteral("TFrmVisProduto"), {}}, QStringLiteral("BtnFichaClick"));
+    if (textos) {
+        TextosFicha t = *textos;
+        t.mensagem = mensagem;
+        AbreFichaProduto(t, pai);
+        return;
+    }
+    nvx::db::DataSet& lv = DM->LvEst;
+    const auto c = [&lv](const char* n) { return lv[QString::fromLatin1(n)].asString(); };
+    TextosFicha t;
+    t.mensagem = mensagem;
+    if (!c("PUBLISHER").trimmed().isEmpty())
+        t.editora = Bib::NomeFornecedor(c("PUBLISHER"));
+    if (!c("SUBJ1").trimmed().isEmpty()) {
+        const QVariant espec =
+            DM->connection().scalar(QStringLiteral("select nome from espec where codigo=:c"), {c("SUBJ1")});
+        t.espec = nvx::db::Field::isBlank(espec) ? QString() : espec.toString();
+    }
+    if (comStatus && !c("STATCD").trimmed().isEmpty())
+        t.status = Bib::TextoStatusProduto(c("STATCD"));
+    t.estoque = Bib::TextoEstoque();
+    t.preco = formatNumber(Bib::ConverteMoeda(c("MOEDA"), lv[QStringLiteral("SELLPR")].asFloat()), 2);
+    AbreFichaProduto(t, pai);
 }
 
 void AbreLvEstProduto(const QString& nbook)

@@ -18,8 +18,11 @@ void MostraEstoqueFiliais(nvx::db::DataSet& produto, QWidget* pai);
 // The stock that the online suppliers report for the product, in a message box.
 void MostraEstoqueFornecedores(const QString& nbook, const QString& isbn, const QString& titulo);
 
-// The product card of the current row of DM->LvEst.
-void MostraFicha();
+// The product card of the current row of DM->LvEst, with the opener's message for a
+// cover that cannot be fetched and, unless given, the publisher, the first subject (SUBJ1),
+// status, stock line and selling price of the row.
+struct TextosFicha;
+void MostraFicha(const QString& mensagem, QWidget* pai, const TextosFicha* textos = nullptr, bool comStatus = true);
 
 // Reopens DM->LvEst on one product, with the working branch's stock columns.
 void AbreLvEstProduto(const QString& nbook);

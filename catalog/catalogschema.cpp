@@ -58,6 +58,9 @@ void registerSchema(db::Schema& schema)
         .text("PUBLISHER", 6)
         .integer("QTDE")
         .integer("QTPAG")
+        // The import the row belongs to: the workstation and the start of the import,
+        // so that imports on several workstations never touch each other's rows.
+        .text("SESSAO", 40)
         .integer("SINC")
         .memo("SINOPSE")
         .text("STATCD", 1)
@@ -65,7 +68,8 @@ void registerSchema(db::Schema& schema)
         .text("SUBJ1", 3)
         .text("SUBJ2", 3)
         .text("SUBJ3", 3)
-        .text("TITULO", 100);
+        .text("TITULO", 100)
+        .index("SESSAO", {"SESSAO", "NREG"});
 
     // Condition texts offered for used books.
     schema.table("CONSERVACAO")

@@ -192,21 +192,28 @@ void ExcluirProdDupl(const QString& excluido, const QString& mantido, bool flagD
 
 void JuntarEExcluir(const QString& excluidoTexto, const QString& mantidoTexto, core::TfrmStatus* janela)
 {
-    const QString excluido = excluidoTexto.trimmed(), mantido = mantidoTexto.trimmed();
+    const QString excluido = excluidoTexto.trimmed();
     db::Connection& c = DM->connection();
     db::Transaction t(c);
     db::Query lv(&c);
     lv.setSql(QStringLiteral("select flagdados, flagpr, list, sellpr from livros where nbook=:n"));
     lv.setParam(QStringLiteral("n"), excluido);
     lv.open();
-    const bool flagDados = lv[QStringLiteral("FLAGDADOS")].asBoolean();
-    const bool flagPr = lv[QStringLiteral("FLAGPR")].asBoolean();
-    const double lista = lv[QStringLiteral("LIST")].asFloat();
-    const double venda = lv[QStringLiteral("SELLPR")].asFloat();
+    const DadosExcluido dados{lv[QStringLiteral("FLAGDADOS")].asBoolean(), lv[QStringLiteral("FLAGPR")].asBoolean(),
+                              lv[QStringLiteral("LIST")].asFloat(), lv[QStringLiteral("SELLPR")].asFloat()};
     lv.close();
+    JuntarEExcluir(excluido, mantidoTexto, dados, janela);
+    t.commit();
+}
+
+void JuntarEExcluir(const QString& excluidoTexto, const QString& mantidoTexto, const DadosExcluido& dados,
+                    core::TfrmStatus* janela)
+{
+    const QString excluido = excluidoTexto.trimmed(), mantido = mantidoTexto.trimmed();
+    db::Transaction t(DM->connection());
     JuntarLv(excluido, mantido, janela);
     naTabela(QStringLiteral("LOGUS"), [&] { Bib::GravaLogUS(QStringLiteral("JuntarLv"), excluido, mantido, 0); });
-    ExcluirProdDupl(excluido, mantido, flagDados, flagPr, lista, venda);
+    ExcluirProdDupl(excluido, mantido, dados.flagDados, dados.flagPr, dados.prLista, dados.prVenda);
     t.commit();
 }
 

@@ -31,4 +31,12 @@ void ExcluirProdDupl(const QString& excluido, const QString& mantido, bool flagD
 // and ExcluirProdDupl with the excluded product's FLAGDADOS, FLAGPR, LIST and SELLPR.
 void JuntarEExcluir(const QString& excluido, const QString& mantido, core::TfrmStatus* janela = nullptr);
 
+// The same with the excluded product's flags and prices as the caller read them.
+struct DadosExcluido {
+    bool flagDados = false, flagPr = false;
+    double prLista = 0, prVenda = 0;
+};
+void JuntarEExcluir(const QString& excluido, const QString& mantido, const DadosExcluido& dados,
+                    core::TfrmStatus* janela = nullptr);
+
 } // namespace nvx::catalog

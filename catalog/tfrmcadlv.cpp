@@ -35,6 +35,9 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
+#include <iterator>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,14 +52,6 @@ namespace {
 
 const char* const Atencao = "Atenção:";
 
-void protegido(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        core::TrataExcecao(std::current_exception());
-    }
-}
 
 db::Field& lv(const char* coluna)
 {
@@ -117,7 +112,7 @@ QLineEdit* criterio(QWidget* pai, const char* nome, int x, int y, int largura)
 } // namespace
 
 TFrmCadLv::TFrmCadLv(QWidget* parent)
-    : TFrmManPageControl(&DM->PesqLv, parent)
+    : TFrmManPageControl(&DM->PesqLv, parent), campos_(DM->LV)
 {
     monta();
     // FormCreate: the list starts closed; the product types and sections open.
@@ -290,21 +285,44 @@ void TFrmCadLv::monta()
                          {u8("Descrição"), u8("Incluir")});
     Grd->setModel(detalhes);
     connect(Grd, &QTableView::doubleClicked, this,
-            [this](const QModelIndex& i) { protegido([this, &i] { GrdDblClick(i.row()); }); });
+            [this](const QModelIndex& i) { core::Protegido([this, &i] { GrdDblClick(i.row()); }); });
     connect(DBConservacao, &QPlainTextEdit::textChanged, this, [this] {
         if (carregando_ || !DM->LV.editing())
             return;
-        protegido([this] {
+        core::Protegido([this] {
             DM->LV.fieldByName(QStringLiteral("CONSERVACAO")) = DBConservacao->toPlainText();
             digitado_ = true;
         });
     });
 
-    // The grid shows the chosen columns of the list.
-    Modelo()->setColumns({u8("nbook"), u8("isbn1"), u8("author"), u8("title"), u8("edition"), u8("ano"),
-                          u8("statcd"), u8("moeda"), u8("sellpr")},
-                         {u8("nbook"), u8("isbn1"), u8("author"), u8("title"), u8("Ed"), u8("ano"), u8("St"),
-                          u8("$"), u8("sellpr")});
+    // The grid shows the chosen columns of the list under readable captions, each
+    // column as wide as its caption and the widest value it holds (the codes whole,
+    // the author's 20 characters); the title takes what is left.
+    struct Coluna {
+        const char* campo;
+        const char* titulo;
+        const char* amostra;
+    };
+    const Coluna colunas[] = {{"nbook", "Código", "WWW999"},      {"isbn1", "ISBN", "9999999999999"},
+                              {"author", "Autor", "MMMMMMMMMMMMMMMMMMMM"}, {"title", "Título", ""},
+                              {"edition", "Ed", "999"},           {"ano", "Ano", "9999"},
+                              {"statcd", "St", "WW"},             {"moeda", "$", "R$"},
+                              {"sellpr", "Preço", "99.999,99"}};
+    QStringList campos, titulos;
+    for (const Coluna& c : colunas) {
+        campos << u8(c.campo);
+        titulos << u8(c.titulo);
+    }
+    Modelo()->setColumns(campos, titulos);
+    const QFontMetrics fmGrade = GrdManutencao->fontMetrics();
+    const QFontMetrics fmCabecalho = GrdManutencao->horizontalHeader()->fontMetrics();
+    for (int i = 0; i < int(std::size(colunas)); ++i) {
+        if (!*colunas[i].amostra)
+            continue;
+        GrdManutencao->setColumnWidth(i, qMax(fmCabecalho.horizontalAdvance(u8(colunas[i].titulo)) + 16,
+                                              fmGrade.horizontalAdvance(u8(colunas[i].amostra)) + 12));
+    }
+    GrdManutencao->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
 
     Liga(BtnFiltrar, [this] { BtnFiltrarClick(); });
     Liga(BtnLimpar, [this] { BtnLimparClick(); });
@@ -313,15 +331,15 @@ void TFrmCadLv::monta()
     Liga(BtnCalcPrVenda, [this] { BtnCalcPrVendaClick(); });
     Liga(BtnTipoProd, [this] { BtnTipoProdClick(); });
     Liga(BtnConservacao, [this] { BtnConservacaoClick(); });
-    connect(EdtEdit, &QLineEdit::textChanged, this, [this] { protegido([this] { EdtEditChange(); }); });
-    connect(EdtPesqST, &QLineEdit::textChanged, this, [this] { protegido([this] { EdtPesqStChange(); }); });
-    connect(EdtEspec, &QLineEdit::textChanged, this, [this] { protegido([this] { EdtEspecChange(); }); });
+    connect(EdtEdit, &QLineEdit::textChanged, this, [this] { core::Protegido([this] { EdtEditChange(); }); });
+    connect(EdtPesqST, &QLineEdit::textChanged, this, [this] { core::Protegido([this] { EdtPesqStChange(); }); });
+    connect(EdtEspec, &QLineEdit::textChanged, this, [this] { core::Protegido([this] { EdtEspecChange(); }); });
     connect(RGTipo, &QComboBox::currentIndexChanged, this, [this] {
         if (!carregando_)
-            protegido([this] { RGTipoClick(); });
+            core::Protegido([this] { RGTipoClick(); });
     });
     for (QLineEdit* e : {DBEdit, DbForn, DBEspec, DbEspec2, DbEspec3, DBStatus, DBTipoProd})
-        connect(e, &QLineEdit::textChanged, this, [this] { protegido([this] { atualizaRotulos(); }); });
+        connect(e, &QLineEdit::textChanged, this, [this] { core::Protegido([this] { atualizaRotulos(); }); });
     DBCod->installEventFilter(this);
     DBISBN->installEventFilter(this);
 }
@@ -331,9 +349,8 @@ QLineEdit* TFrmCadLv::campo(QWidget* pai, const char* nome, const QString& colun
     auto* e = new QLineEdit(pai);
     e->setObjectName(QString::fromLatin1(nome));
     e->setGeometry(x, y, largura, 22);
-    e->setReadOnly(true);
-    campos_.emplace_back(e, coluna);
-    connect(e, &QLineEdit::textEdited, this, [this, e] { protegido([this, e] { grava(e); }); });
+    campos_.adiciona(e, coluna);
+    connect(e, &QLineEdit::textEdited, this, [this, e] { core::Protegido([this, e] { grava(e); }); });
     return e;
 }
 
@@ -354,24 +371,8 @@ void TFrmCadLv::escolheCodigo(QLineEdit* destino, CadCodigos cadastro)
 
 void TFrmCadLv::grava(QLineEdit* edit)
 {
-    if (carregando_ || !DM->LV.editing())
-        return;
-    for (const auto& [e, coluna] : campos_) {
-        if (e != edit)
-            continue;
-        db::Field& f = DM->LV.fieldByName(coluna);
-        const QString t = edit->text().trimmed();
-        if (f.type() == db::FieldType::Float || f.type() == db::FieldType::Currency) {
-            double v = 0;
-            if (t.isEmpty() || !Bib::TentaConverteFloat(t, &v))
-                f.clear();
-            else
-                f = v;
-        } else {
-            f = edit->text();
-        }
+    if (!carregando_ && campos_.grava(edit))
         digitado_ = true;
-    }
 }
 
 void TFrmCadLv::carregaFicha()
@@ -379,18 +380,7 @@ void TFrmCadLv::carregaFicha()
     carregando_ = true;
     const bool ativo = DM->LV.active() && !DM->LV.isEmpty();
     const bool editando = DM->LV.editing();
-    for (const auto& [e, coluna] : campos_) {
-        QString t;
-        if (ativo || editando) {
-            const db::Field& f = DM->LV.fieldByName(coluna);
-            if (!f.isNull())
-                t = (f.type() == db::FieldType::Float || f.type() == db::FieldType::Currency)
-                    ? formatNumber(f.asFloat(), 2)
-                    : f.asString();
-        }
-        e->setText(t);
-        e->setReadOnly(!editando);
-    }
+    campos_.carrega();
     DBConservacao->setPlainText((ativo || editando) ? texto("CONSERVACAO") : QString());
     DBConservacao->setReadOnly(!editando);
     carregando_ = false;
@@ -425,11 +415,11 @@ bool TFrmCadLv::eventFilter(QObject* watched, QEvent* event)
         auto* tecla = static_cast<QKeyEvent*>(event);
         const bool enter = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
         if (enter && watched == DBISBN) {
-            protegido([this] { DBISBNExit(); });
+            core::Protegido([this] { DBISBNExit(); });
             return true;
         }
         if (enter && (watched == EdtAutor || watched == EdtTitulo)) {
-            protegido([this] {
+            core::Protegido([this] {
                 BtnFiltrarClick();
                 if (DM->PesqLv.active() && !DM->PesqLv.isEmpty())
                     GrdManutencao->setFocus();
@@ -438,11 +428,11 @@ bool TFrmCadLv::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (event->type() == QEvent::FocusOut) {
         if (watched == DBCod)
-            protegido([this] { DBCodExit(); });
+            core::Protegido([this] { DBCodExit(); });
         else if (watched == DBISBN)
-            protegido([this] { DBISBNExit(); });
+            core::Protegido([this] { DBISBNExit(); });
         else if (watched == EdtPesquisa && !EdtPesquisa->text().trimmed().isEmpty())
-            protegido([this] { BtnFiltrarClick(); });
+            core::Protegido([this] { BtnFiltrarClick(); });
     }
     return TFrmManPageControl::eventFilter(watched, event);
 }
@@ -460,7 +450,7 @@ void TFrmCadLv::showEvent(QShowEvent* event)
     if (mostrado_)
         return;
     mostrado_ = true;
-    protegido([this] {
+    core::Protegido([this] {
         if (SoIncluir)
             Incluir();
         else if (SoAlterar)
@@ -946,7 +936,12 @@ void TFrmCadLv::BtnCalcPrVendaClick()
 
 void TFrmCadLv::BtnTipoProdClick()
 {
-    core::AbreTelaPendente(QStringLiteral("TFrmCadTipoProd"), QStringLiteral("BtnTipoProdClick"));
+    const QVariantMap escolhido =
+        core::escolheEmTela({QStringLiteral("TFrmCadTipoProd"), {}}, this, QStringLiteral("BtnTipoProdClick"));
+    if (escolhido.isEmpty() || !DM->LV.editing())
+        return;
+    DBTipoProd->setText(escolhido.value(QStringLiteral("CODIGO")).toString());
+    grava(DBTipoProd);
 }
 
 // ---------------------------------------------------------------------------

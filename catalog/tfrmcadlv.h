@@ -1,4 +1,5 @@
 #pragma once
+#include "catalog/camposficha.h"
 #include "core/forms/tfrmmanpagecontrol.h"
 
 #include <QString>
@@ -159,7 +160,7 @@ private:
     void encerraFicha();
     void focaErro(QWidget* controle, const QString& mensagem);
 
-    std::vector<std::pair<QLineEdit*, QString>> campos_;
+    CamposFicha campos_;
     bool carregando_ = false;
     bool digitado_ = false;
     bool visualizando_ = false;

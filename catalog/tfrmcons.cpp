@@ -1,5 +1,6 @@
 #include "catalog/tfrmcons.h"
 #include "catalog/acoesproduto.h"
+#include "platform/base/utf8.h"
 #include "catalog/listaprodutos.h"
 #include "catalog/tfrmpesq.h"
 #include "catalog/tfrmrcons.h"
@@ -330,7 +331,7 @@ void TFrmCons::BtnEstFFExtClick()
 void TFrmCons::BtnFichaClick()
 {
     if (posicionaLinhaAtual())
-        MostraFicha();
+        MostraFicha(u8("Não foi possível acessar a internet ou a imagem/sinopse não foi encontrada."), this);
 }
 
 bool TFrmCons::posicionaLinhaAtual()

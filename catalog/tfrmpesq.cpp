@@ -1,4 +1,6 @@
 #include "catalog/tfrmpesq.h"
+#include "catalog/listaespecialidades.h"
+#include "catalog/tfrmvisproduto.h"
 #include "core/principal/contextooperacao.h"
 #include "catalog/acoesproduto.h"
 #include "core/bib/bib_busca.h"
@@ -184,16 +186,7 @@ TFrmPesq::TFrmPesq(QWidget* parent) : TFrmBase(parent)
     BtnIncluir->setEnabled(DireitoUsuario("VCLI") || DireitoUsuario("RESERVA") || DireitoUsuario("ORC"));
     BtnEstFFExt->setVisible(principal().UsaEstFornecedor);
     BtnEstoque->setVisible(true);
-    EdtEspec->addItem(QString(), QString());
-    if (DM) {
-        if (!DM->ESPEC.active())
-            DM->ESPEC.open();
-        for (DM->ESPEC.first(); !DM->ESPEC.eof(); DM->ESPEC.next())
-            EdtEspec->addItem(DM->ESPEC[QStringLiteral("CODIGO")].asString() + QStringLiteral(" - ")
-                                  + DM->ESPEC[QStringLiteral("NOME")].asString(),
-                              DM->ESPEC[QStringLiteral("CODIGO")].asString());
-    }
-    EdtEspec->setCurrentIndex(0);
+    PreencheEspecialidades(EdtEspec);
 
     connect(BtnPesq, &QPushButton::clicked, this, [this] { BtnPesqClick(); });
     connect(BtnLimpar, &QPushButton::clicked, this, [this] { BtnLimparClick(); });
@@ -596,7 +589,16 @@ void TFrmPesq::BtnEstFFExtClick()
 
 void TFrmPesq::BtnFichaClick()
 {
-    MostraFicha();
+    // The card shows this page's texts.
+    TextosFicha t;
+    t.editora = LblNomeEditora->text();
+    t.estoque = LblEstoque->text();
+    t.espec = LblNomeEspec->text();
+    t.status = LblStatus->text();
+    t.preco = formatNumber(Bib::ConverteMoeda(DM->LvEst[QStringLiteral("MOEDA")].asString(),
+                                              DM->LvEst[QStringLiteral("SELLPR")].asFloat()),
+                           2);
+    MostraFicha(u8("Não foi possível acessar a internet para obter imagem/sinopse."), this, &t);
 }
 
 void TFrmPesq::BtnCopiaISBNClick()

@@ -1,6 +1,7 @@
 #include "catalog/tfrmpesqtit.h"
 
 #include "catalog/acoesproduto.h"
+#include "platform/base/utf8.h"
 #include "core/bib/bib_lookups.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
@@ -251,7 +252,8 @@ void TfrmPesqTit::BtnFichaClick()
         return;
     // The card reads its product from LvEst, which then holds the row's product.
     AbreLvEstProduto(DM->PesqLv[QStringLiteral("nbook")].asString());
-    MostraFicha();
+    // The picker's card keeps its empty status line.
+    MostraFicha(u8("Não foi possível acessar a internet para obter imagem/sinopse."), this, nullptr, false);
 }
 
 void TfrmPesqTit::BtnTodosClick()

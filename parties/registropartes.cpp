@@ -2,8 +2,12 @@
 #include "core/forms/telas.h"
 #include "core/sistema/tdm.h"
 #include "parties/tfrmcad.h"
+#include "parties/tfrmalunos.h"
+#include "parties/tfrmclifair.h"
 #include "parties/tfrmcliforn.h"
 #include "parties/tfrmpaises.h"
+#include "parties/tfrmselalunos.h"
+#include "platform/db/query.h"
 
 #include <QTabWidget>
 
@@ -46,6 +50,45 @@ void registraTelas()
         return QVariantMap{{QStringLiteral("CODIGO"), nvx::core::DM->Clientes[QStringLiteral("CODIGO")].asString()},
                            {QStringLiteral("NOME"), nvx::core::DM->Clientes[QStringLiteral("NOME")].asString()},
                            {QStringLiteral("vEntrega"), f.vEntrega}};
+    });
+    // The student of an order: the customer's students (preset "vCF"), the chosen one's NREG.
+    nvx::core::registraEscolha(QStringLiteral("TFrmSelAlunos"), [](const nvx::core::PresetTela& preset, QWidget* parent) {
+        nvx::db::Query& a = nvx::core::DM->Alunos;
+        a.close();
+        a.setCachedUpdates(false);
+        a.setSql(QStringLiteral("select * from alunos where codigo=:c order by nome"));
+        a.setParam(QStringLiteral("c"), preset.valor(QString(), QStringLiteral("vCF")).toString());
+        a.open();
+        TFrmSelAlunos f(parent);
+        if (f.showModal() != nvx::ui::mrOk || a.isEmpty())
+            return QVariantMap();
+        return QVariantMap{{QStringLiteral("NREG"), a[QStringLiteral("NREG")].asInteger()}};
+    });
+    // The student list as a picker: the chosen student's name and number.
+    nvx::core::registraEscolha(QStringLiteral("TFrmAlunos"), [](const nvx::core::PresetTela&, QWidget* parent) {
+        TFrmAlunos f(parent);
+        f.DefinirBotoes(false);
+        f.showModal();
+        if (!f.Selecionado)
+            return QVariantMap();
+        return QVariantMap{{QStringLiteral("NOME"), nvx::core::DM->Alunos[QStringLiteral("NOME")].asString()},
+                           {QStringLiteral("NREG"), nvx::core::DM->Alunos[QStringLiteral("NREG")].asInteger()}};
+    });
+    // The fair-customer registry, and as a customer picker like the customer registry.
+    nvx::core::registraTela(QStringLiteral("TFrmClifair"), [](const nvx::core::PresetTela& preset) {
+        TFrmClifair f;
+        f.SoAlterar = preset.valor(QString(), QStringLiteral("SoAlterar")).toBool();
+        f.showModal();
+    });
+    nvx::core::registraEscolha(QStringLiteral("TFrmClifair"), [](const nvx::core::PresetTela& preset, QWidget* parent) {
+        TFrmClifair f(parent);
+        f.DefinirBotoes(preset.valor(QString(), QStringLiteral("AbIncluir")).toBool());
+        f.SoAlterar = preset.valor(QString(), QStringLiteral("SoAlterar")).toBool();
+        f.showModal();
+        if (!f.Selecionado)
+            return QVariantMap();
+        return QVariantMap{{QStringLiteral("CODIGO"), nvx::core::DM->Clientes[QStringLiteral("CODIGO")].asString()},
+                           {QStringLiteral("NOME"), nvx::core::DM->Clientes[QStringLiteral("NOME")].asString()}};
     });
     nvx::core::registraEscolha(QStringLiteral("TFrmPaises"), [](const nvx::core::PresetTela&, QWidget* parent) {
         int codigo = 0;

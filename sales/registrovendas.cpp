@@ -2,6 +2,12 @@
 #include "core/forms/telas.h"
 #include "sales/tfrmped.h"
 #include "sales/tfrmpedorc.h"
+#include "sales/tfrmvend.h"
+#include "sales/tfrmselentrega.h"
+#include "sales/tfrmselvend.h"
+#include "platform/db/query.h"
+#include "platform/ui/form.h"
+#include "core/sistema/tdm.h"
 
 namespace nvx::sales {
 
@@ -11,6 +17,49 @@ void registraTelas()
     nvx::core::registraTela(QStringLiteral("TFrmPedOrc"), [](const PresetTela&) {
         TFrmPedOrc f;
         f.showModal();
+    });
+    nvx::core::registraTela(QStringLiteral("TFrmVend"), [](const PresetTela&) {
+        TFrmVend f;
+        f.showModal();
+    });
+    // The salesperson picker: the active salespeople of the branch, the chosen one's
+    // code and name.
+    const auto escolheVendedor = [](const PresetTela& preset, QWidget* parent) {
+        TFrmVend f(parent);
+        const QVariant caption = preset.valor(QString(), QStringLiteral("Caption"));
+        if (caption.isValid())
+            f.setWindowTitle(caption.toString());
+        f.DefinirBotoes(false);
+        const QString atual = preset.valor(QString(), QStringLiteral("Codigo")).toString();
+        if (!atual.isEmpty())
+            nvx::core::DM->Vendedor.locate(QStringLiteral("CODIGO"), atual);
+        f.showModal();
+        if (!f.Selecionado)
+            return QVariantMap();
+        return QVariantMap{{QStringLiteral("CODIGO"), nvx::core::DM->Vendedor[QStringLiteral("CODIGO")].asString()},
+                           {QStringLiteral("NOME"), nvx::core::DM->Vendedor[QStringLiteral("NOME")].asString()}};
+    };
+    nvx::core::registraEscolha(QStringLiteral("TFrmVend"), escolheVendedor);
+    nvx::core::registraEscolha(QStringLiteral("TFrmSelVend"), [](const PresetTela& preset, QWidget* parent) {
+        db::Query& v = nvx::core::DM->Vendedor;
+        if (!v.active())
+            v.open();
+        const QString atual = preset.valor(QString(), QStringLiteral("Codigo")).toString();
+        if (!atual.isEmpty())
+            v.locate(QStringLiteral("CODIGO"), atual);
+        TFrmSelVend f(parent);
+        if (f.showModal() != nvx::ui::mrOk)
+            return QVariantMap();
+        return QVariantMap{{QStringLiteral("CODIGO"), v[QStringLiteral("CODIGO")].asString()},
+                           {QStringLiteral("NOME"), v[QStringLiteral("NOME")].asString()}};
+    });
+    // The delivery address: the current row of DM->Entrega, which the caller opened on
+    // the party's addresses.
+    nvx::core::registraEscolha(QStringLiteral("TFrmSelEntrega"), [](const PresetTela&, QWidget* parent) {
+        TFrmSelEntrega f(parent);
+        if (f.showModal() != nvx::ui::mrOk || nvx::core::DM->Entrega.isEmpty())
+            return QVariantMap();
+        return QVariantMap{{QStringLiteral("NREG"), nvx::core::DM->Entrega[QStringLiteral("NREG")].asInteger()}};
     });
     registraFabricaTelaPedido([](QWidget* parent) { return std::make_unique<TFrmPed>(parent); });
     nvx::core::registraTela(QStringLiteral("TFrmPed"), [](const PresetTela& preset) {

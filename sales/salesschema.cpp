@@ -65,6 +65,8 @@ db::TableDef& itensDeOperacao(db::Schema& schema, const char* tabela)
 
 void registerSchema(db::Schema& schema)
 {
+    // Commission rules: one row per discount band of a salesperson and a key, so a key
+    // may have several bands and the tables have no unique key.
     // Commission and discount limits of a salesperson per customer.
     schema.table("COMCLI")
         .text("VENDEDOR", 10)
@@ -72,7 +74,7 @@ void registerSchema(db::Schema& schema)
         .real("COMISSAO")
         .real("DESCMAX")
         .real("DESCMIN")
-        .primaryKey({"VENDEDOR", "CLIENTE"});
+        .index("VENDEDOR", {"VENDEDOR", "CLIENTE"});
 
     // Commission and discount limits of a salesperson per publisher.
     schema.table("COMEDITORA")
@@ -81,7 +83,7 @@ void registerSchema(db::Schema& schema)
         .real("COMISSAO")
         .real("DESCMAX")
         .real("DESCMIN")
-        .primaryKey({"VENDEDOR", "EDITORA"});
+        .index("VENDEDOR", {"VENDEDOR", "EDITORA"});
 
     // Commission and discount limits of a salesperson per product.
     schema.table("COMPROD")
@@ -90,7 +92,7 @@ void registerSchema(db::Schema& schema)
         .real("COMISSAO")
         .real("DESCMAX")
         .real("DESCMIN")
-        .primaryKey({"VENDEDOR", "NBOOK"});
+        .index("VENDEDOR", {"VENDEDOR", "NBOOK"});
 
     // Commission and discount limits of a salesperson per store section.
     schema.table("COMSECAO")
@@ -99,7 +101,7 @@ void registerSchema(db::Schema& schema)
         .real("COMISSAO")
         .real("DESCMAX")
         .real("DESCMIN")
-        .primaryKey({"VENDEDOR", "SECAO"});
+        .index("VENDEDOR", {"VENDEDOR", "SECAO"});
 
     // Headers of commercial operations (sales, purchases, returns, transfers, exams ...).
     schema.table("CTR")

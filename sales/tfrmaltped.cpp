@@ -1,5 +1,6 @@
 #include "sales/tfrmaltped.h"
 #include "catalog/acoesproduto.h"
+#include "catalog/tfrmvisproduto.h"
 #include "core/bib/bib_cadastro_checks.h"
 #include "core/bib/bib_estoque.h"
 #include "core/bib/bib_lookups.h"
@@ -304,7 +305,19 @@ void TFrmAltPed::criaComponentes()
 
     connect(BtnCopiaISBN, &QPushButton::clicked, this,
             [this] { QGuiApplication::clipboard()->setText(ISBN->text()); });
-    connect(BtnFicha, &QPushButton::clicked, this, [] { catalog::MostraFicha(); });
+    // The card of the product in LvEst, with this dialog's publisher, subject, status
+    // and stock texts and the row's selling price in the national currency.
+    connect(BtnFicha, &QPushButton::clicked, this, [this] {
+        catalog::TextosFicha t;
+        t.editora = Editora->text();
+        t.espec = Espec->text();
+        t.status = Status->text();
+        t.estoque = Estoque->text();
+        t.preco = formatNumber(Bib::ConverteMoeda(DM->LvEst[QStringLiteral("MOEDA")].asString(),
+                                                  DM->LvEst[QStringLiteral("SELLPR")].asFloat()),
+                               2);
+        catalog::MostraFicha(QStringLiteral("Não foi possível acessar a internet para obter imagem/sinopse."), this, &t);
+    });
     connect(BtnEstoque, &QPushButton::clicked, this, [this] { catalog::MostraEstoqueFiliais(DM->LvEst, this); });
     connect(BtnEstFFExt, &QPushButton::clicked, this, [this] {
         catalog::MostraEstoqueFornecedores(Nbook->text(), ISBN->text(), Titulo->text().section(QLatin1Char('\n'), 0, 0));

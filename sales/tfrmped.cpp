@@ -15,6 +15,7 @@
 #include "platform/db/datasetmodel.h"
 #include "platform/ui/ui.h"
 #include "sales/pedido/utilpedidos.h"
+#include "sales/tfrmped_comum.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,32 +43,11 @@ namespace {
 
 using core::DM;
 using nvx::u8;
+using namespace tela;
 
 core::ContextoOperacao& ctx()
 {
     return core::contexto();
-}
-
-QDate dataServidor()
-{
-    auto& relogio = core::principal().fDataHoraServidor;
-    return relogio ? relogio->pegaData() : QDate::currentDate();
-}
-
-QString dinheiro(double valor)
-{
-    return formatMoney(valor, 2);
-}
-
-QString empr(const char* coluna)
-{
-    return DM && DM->Empr.active() ? DM->Empr[QString::fromLatin1(coluna)].asString() : QString();
-}
-
-QString texto(db::DataSet& ds, const char* coluna)
-{
-    const db::Field* f = ds.findField(QString::fromLatin1(coluna));
-    return f ? f->asString().trimmed() : QString();
 }
 
 // Street, number, complement, postal code, city and state separated by blanks.
@@ -99,10 +79,6 @@ void habilita(std::initializer_list<QWidget*> ws, bool habilitado)
         w->setEnabled(habilitado);
 }
 
-bool temLinhas(db::DataSet& ds)
-{
-    return ds.active() && !ds.isEmpty();
-}
 
 bool pedidoNaoFaturado(const QString& op)
 {
@@ -391,6 +367,9 @@ void TFrmPed::criaComponentes()
     for (QPushButton* b : {BtnCsg, BtnPed, BtnDev, BtnRes})
         QObject::connect(b, &QPushButton::clicked, this, [this, b] { BtnAuxClick(b->objectName()); });
     QObject::connect(BtnSair, &QPushButton::clicked, this, [this] { BtnSairClick(); });
+    QObject::connect(BtnCF, &QPushButton::clicked, this, [this] { BtnCFClick(); });
+    QObject::connect(BtnAluno, &QPushButton::clicked, this, [this] { BtnAlunoClick(); });
+    QObject::connect(BtnVendedor, &QPushButton::clicked, this, [this] { BtnVendedorClick(); });
     QObject::connect(DBFpg, &QComboBox::textActivated, this, [this] { DBFpgChange(); });
     ligaItens();
 }

@@ -60,6 +60,18 @@ public:
     // A general discount was given.
     bool DescGeral = false;
 
+    // The customer of the order: checks, balances and defaults ("CHECAR" checks,
+    // any other mode only shows); the "&Cliente" button; delivery address, student
+    // and salesperson.
+    bool SelecionaCli(const QString& modo) override;
+    void BtnCFClick();
+    bool SelEntrega() override;
+    bool SelEntregaDe(const QString& tipo);
+    void BtnAlunoClick();
+    bool IncluiObsAluno() override;
+    bool SelVendedor() override;
+    void BtnVendedorClick();
+
     void ConfiguraBotoesConsumidor();
     void BtnSairClick();
     // The presets of the command that opened the screen: its caption, public fields,
@@ -111,6 +123,10 @@ private:
     void copiaPedido();
     bool inclusaoPermitida(const QString& nbook);
     void limpaEntrada();
+    bool recusaCliente(const QString& modo);
+    void carregaExame(const QString& onde, bool todasFiliais);
+    void reconciliaItens(const QString& anterior);
+    QString linhaAluno();
 
     // The operation context as creation read it; the header's number (vNPED) is read
     // and written in the live context.

@@ -20,6 +20,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
+#include <QHeaderView>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -352,6 +353,30 @@ TEST_P(CadLvTest, NovoCodigoPelasLetrasDoAutor)
     }
 }
 
+// The list shows readable captions, each whole, and the codes whole.
+TEST_P(CadLvTest, ListaComTitulosLegiveisECodigosInteiros)
+{
+    livro(QStringLiteral("DEA001"), QStringLiteral("9788535902778"), QStringLiteral("DOM CASMURRO"));
+    ScopedUi u;
+    TFrmCadLv f;
+    f.resize(1000, 600);
+    f.show();
+    drv::setText(f, QStringLiteral("EdtTitulo"), QStringLiteral("DOM"));
+    drv::click(f, QStringLiteral("BtnFiltrar"));
+    auto& grade = drv::child<QTableView>(f, QStringLiteral("GrdManutencao"));
+    QStringList titulos;
+    for (int c = 0; c < grade.model()->columnCount(); ++c) {
+        const QString t = grade.model()->headerData(c, Qt::Horizontal).toString();
+        titulos << t;
+        EXPECT_GE(grade.columnWidth(c), grade.horizontalHeader()->fontMetrics().horizontalAdvance(t)) << c;
+    }
+    EXPECT_EQ(titulos, (QStringList{u8("Código"), u8("ISBN"), u8("Autor"), u8("Título"), u8("Ed"), u8("Ano"),
+                                    u8("St"), u8("$"), u8("Preço")}));
+    const QModelIndex isbn = grade.model()->index(0, 1);
+    EXPECT_EQ(isbn.data().toString(), QStringLiteral("9788535902778"));
+    EXPECT_GE(grade.columnWidth(1), grade.fontMetrics().horizontalAdvance(isbn.data().toString()));
+}
+
 TEST_P(CadLvTest, PesquisaPorCodigoIsbnECriterios)
 {
     livro(QStringLiteral("DEA001"), QStringLiteral("9788535902778"), QStringLiteral("DOM CASMURRO"));
@@ -611,7 +636,7 @@ TEST_P(CadLvTest, PrecoDeVendaPelaMargemDoTipo)
 TEST_P(CadLvTest, SeletoresDeTelasFuturasAbremATelaPendente)
 {
     const std::vector<std::pair<const char*, const char*>> casos = {
-        {"BtnTipoProd", "TFrmCadTipoProd"}, {"BtnEditora", "TFrmForn"}, {"BtnForn", "TFrmForn"},
+        {"BtnEditora", "TFrmForn"}, {"BtnForn", "TFrmForn"},
     };
     for (const auto& [botao, tela] : casos) {
         SCOPED_TRACE(botao);

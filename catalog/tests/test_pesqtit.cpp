@@ -218,12 +218,10 @@ TEST_P(PesqTitTest, EstoqueFiliaisFornecedoresEFichaDaLinhaAtual)
     drv::click(f, QStringLiteral("BtnEstFFExt"));
     EXPECT_EQ(ui_.lastText(), u8("Produto: 000002 978000002 CONTOS B\rEstoque nos fornecedores: Não disponível"));
 
-    // The card reads the row's product from LvEst, with the branch's stock.
-    ui_.onModal([](QDialog& d) {
-        EXPECT_EQ(d.property("Tela").toString(), QStringLiteral("TFrmVisProduto"));
-        return int(nvx::ui::mrOk);
-    });
+    // The card reads the row's product from LvEst, with the branch's stock; without
+    // the catalog web host's address it asks nothing and says so.
     drv::click(f, QStringLiteral("BtnFicha"));
+    EXPECT_EQ(ui_.lastText(), u8("Não foi possível acessar a internet para obter imagem/sinopse."));
     auto& lv = nvx::core::DM->LvEst;
     ASSERT_TRUE(lv.active());
     EXPECT_EQ(lv.recordCount(), 1);

@@ -112,6 +112,35 @@ QString ProximoNbook(nvx::db::Connection& c)
     throw std::runtime_error("Todas as séries de códigos de produto estão completas");
 }
 
+QStringList ReservaNbooks(nvx::db::Connection& c, int quantos)
+{
+    QStringList codigos;
+    if (quantos <= 0)
+        return codigos;
+    for (int s = 0; s <= 9; ++s) {
+        const QString serie = QString::number(s);
+        qint64 primeiro = 0;
+        const std::optional<qint64> ultimo =
+            tomaNumero(c, QStringLiteral("NBOOK") + serie, [&](qint64 ultimo) -> std::optional<qint64> {
+                const qint64 base = qint64(s) * 100000;
+                const QString maior = texto(c, QStringLiteral("select max(nbook) from livros where nbook like ?"),
+                                            {QString(serie + QLatin1Char('%'))});
+                if (maior.mid(1, 5) == QStringLiteral("99999"))
+                    return std::nullopt;
+                primeiro = std::max({ultimo, base, maior.isEmpty() ? base : numero(maior)}) + 1;
+                if (primeiro + quantos - 1 > base + 99999)
+                    return std::nullopt;
+                return primeiro + quantos - 1;
+            });
+        if (!ultimo)
+            continue;
+        for (qint64 n = primeiro; n <= *ultimo; ++n)
+            codigos << QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
+        return codigos;
+    }
+    throw std::runtime_error("Todas as séries de códigos de produto estão completas");
+}
+
 QString ProximoNbookLetras(const QString& letras)
 {
     return ProximoNbookLetras(DM->connection(), letras);
@@ -205,13 +234,18 @@ QString ProximoCodigoSerie(nvx::db::Connection& c, const QString& tipo, const QS
 
 qint64 ProximoRegistro(nvx::db::Connection& c, const QString& tabela, const QString& coluna)
 {
+    return ReservaRegistros(c, tabela, coluna, 1);
+}
+
+qint64 ReservaRegistros(nvx::db::Connection& c, const QString& tabela, const QString& coluna, int quantos)
+{
     if (!nvx::db::isPlainIdentifier(tabela) || !nvx::db::isPlainIdentifier(coluna))
         throw std::invalid_argument("Nome de tabela ou coluna inválido");
-    const std::optional<qint64> n = tomaNumero(c, tabela.toUpper(), [&](qint64 ultimo) {
+    const std::optional<qint64> ultimo = tomaNumero(c, tabela.toUpper(), [&](qint64 ultimo) {
         const qint64 maior = c.scalar(QStringLiteral("select max(%1) from %2").arg(coluna, tabela)).toLongLong();
-        return std::optional<qint64>(std::max(ultimo, maior) + 1);
+        return std::optional<qint64>(std::max(ultimo, maior) + qMax(1, quantos));
     });
-    return *n;
+    return *ultimo - qMax(1, quantos) + 1;
 }
 
 QString GeraCodigoBarras()

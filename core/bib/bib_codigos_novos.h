@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace nvx::db {
 class Connection;
@@ -22,6 +23,11 @@ namespace Bib {
 QString ProximoNbook();
 // The same on a connection of its own (a thread other than the program's).
 QString ProximoNbook(nvx::db::Connection& conexao);
+
+// `quantos` consecutive book codes of one series, taken in one step (a batch of new
+// products), in the order of ProximoNbook. Throws std::runtime_error when no series
+// has room for all of them.
+QStringList ReservaNbooks(nvx::db::Connection& conexao, int quantos);
 
 // The next product code of three letters and three digits ("ABC001" ... "ABC999")
 // for the author's letters: above every such code with digits in the last three
@@ -61,5 +67,7 @@ QString ProximoCodigoBarras();
 // the counter is named after the table, so one such column per table):
 // above both the counter of the table and its highest key, taken for good.
 qint64 ProximoRegistro(nvx::db::Connection& conexao, const QString& tabela, const QString& coluna);
+// `quantos` consecutive row numbers taken in one step; answers the first of them.
+qint64 ReservaRegistros(nvx::db::Connection& conexao, const QString& tabela, const QString& coluna, int quantos);
 
 } // namespace Bib

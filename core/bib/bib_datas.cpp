@@ -1,4 +1,5 @@
 #include "core/bib/bib_datas.h"
+#include <QLocale>
 
 #include "core/bib/bib_numeros.h"
 #include "core/sistema/tdm.h"
@@ -44,6 +45,12 @@ bool numeroDeData(QStringView parte, int* valor)
 }
 
 } // namespace
+
+QString DiaDaSemana(const QDate& data)
+{
+    static const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    return data.isValid() ? br.dayName(data.dayOfWeek(), QLocale::LongFormat) : QString();
+}
 
 QString MesIngles(const QDate& data)
 {
@@ -150,6 +157,14 @@ bool TentaConverteData(const QString& texto, QDate* data)
     if (data)
         *data = d;
     return true;
+}
+
+bool DataDigitadaCompleta(const QString& texto, QDate* data)
+{
+    int digitos = 0;
+    for (QChar c : texto)
+        digitos += c.isDigit() ? 1 : 0;
+    return digitos == 6 && TentaConverteData(texto, data);
 }
 
 } // namespace Bib

@@ -7,6 +7,10 @@
 // arithmetic and instalment due dates.
 namespace Bib {
 
+// The long Brazilian name of the date's weekday ("quinta-feira"); empty for an
+// invalid date.
+QString DiaDaSemana(const QDate& data);
+
 // English name of the date's month, "January" ... "December".
 QString MesIngles(const QDate& data);
 
@@ -35,5 +39,9 @@ QDate CalculaVencimento(const QString& codigo, const QString& formaPagamento, in
 // longer year is taken as written, and a text without the year takes the current
 // one. Surrounding blanks are allowed.
 bool TentaConverteData(const QString& texto, QDate* data = nullptr);
+
+// A date typed into a "99/99/99" mask (day, month, two-digit year): false until
+// all six digits are there, so a date whose year is still missing is no date yet.
+bool DataDigitadaCompleta(const QString& texto, QDate* data);
 
 } // namespace Bib

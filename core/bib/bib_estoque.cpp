@@ -105,19 +105,15 @@ void GravaEstoque(const QString& nbook, const QString& filial, const QString& di
     LimpaMarketplacesEstoque(nbook, filial);
 }
 
-QStringList ColunasMarketplaceEstoque()
+QStringList CodigosMarketplace()
 {
     QStringList codigos;
     try {
         Query q(&DM->connection());
         q.setSql(QStringLiteral("select distinct cod_mp from tab_mp"));
         q.open();
-        for (; !q.eof(); q.next()) {
-            // A code is a column name of ESTOQUE: only plain identifiers go into a statement.
-            const QString mp = q.field(0).asString().trimmed();
-            if (nvx::db::isPlainIdentifier(mp))
-                codigos << mp;
-        }
+        for (; !q.eof(); q.next())
+            codigos << q.field(0).asString().trimmed();
     } catch (const nvx::db::DbError&) {
         return {};
     }
@@ -126,8 +122,17 @@ QStringList ColunasMarketplaceEstoque()
 
 void LimpaMarketplacesEstoque(const QString& nbook, const QString& filial)
 {
-    for (const QString& mp : ColunasMarketplaceEstoque())
+    LimpaMarketplacesEstoque(nbook, filial, CodigosMarketplace());
+}
+
+void LimpaMarketplacesEstoque(const QString& nbook, const QString& filial, const QStringList& codigos)
+{
+    for (const QString& mp : codigos) {
+        // A code is a column name of ESTOQUE: only plain identifiers go into a statement.
+        if (!nvx::db::isPlainIdentifier(mp))
+            continue;
         ExecutaSQL(QStringLiteral("update estoque set %1=null where (nbook=?) and (filial=?)").arg(mp), {nbook, filial});
+    }
 }
 
 int QtdeComprometida(const QString& nbook, int npedExcluido, const QDateTime& data)

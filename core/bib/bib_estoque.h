@@ -31,9 +31,11 @@ void GravaEstoque(const QString& nbook, const QString& filial, const QString& di
 // code of TAB_MP; failures are ignored (the supplier-API service does this after a
 // quantity changed).
 void LimpaMarketplacesEstoque(const QString& nbook, const QString& filial);
-// The marketplace columns of ESTOQUE (the codes of TAB_MP that are plain column
-// names); empty when the table cannot be read.
-QStringList ColunasMarketplaceEstoque();
+// The same with the marketplace codes read once beforehand (CodigosMarketplace), for
+// a batch of books.
+void LimpaMarketplacesEstoque(const QString& nbook, const QString& filial, const QStringList& codigos);
+// The marketplace codes of TAB_MP; empty when they cannot be read.
+QStringList CodigosMarketplace();
 
 // The quantity of the book committed in the working branch by orders authorised
 // before `data`, leaving out the order `npedExcluido`: open quote and order items,

@@ -3,7 +3,10 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 
+#include "platform/db/dataset.h"
+#include "platform/db/datasetmodel.h"
 #include <QLabel>
+#include <QTableView>
 #include <QPushButton>
 
 namespace nvx::core {
@@ -49,6 +52,19 @@ bool DireitoUsuario(const char* coluna)
         return false;
     const nvx::db::Field* f = DM->US.findField(QString::fromLatin1(coluna));
     return f && f->asBoolean();
+}
+
+QTableView* CriaGradeLista(QWidget* pai, nvx::db::DataSet* ds, const QStringList& campos, const QStringList& titulos)
+{
+    auto* g = new QTableView(pai);
+    g->setObjectName(QStringLiteral("Grid"));
+    auto* m = new nvx::db::DataSetModel(ds, g);
+    m->setColumns(campos, titulos);
+    g->setModel(m);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QObject::connect(g, &QTableView::clicked, g, [ds](const QModelIndex& i) { ds->setRecNo(i.row() + 1); });
+    return g;
 }
 
 } // namespace nvx::core

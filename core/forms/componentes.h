@@ -1,9 +1,15 @@
 #pragma once
+#include <QStringList>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 class QWidget;
+
+namespace nvx::db {
+class DataSet;
+}
 
 namespace nvx::core {
 
@@ -13,6 +19,10 @@ namespace nvx::core {
 // A button with its glyph number in "Tag" (0: none) and its hint.
 QPushButton* CriaBotao(QWidget* pai, const char* nome, const char* texto, int tag = 0, const char* dica = nullptr);
 QLabel* CriaRotulo(QWidget* pai, const char* nome, const char* texto = "");
+
+// A read-only grid named "Grid" over `ds` with the columns given, whole rows
+// selected; clicking a row makes it the dataset's current row.
+QTableView* CriaGradeLista(QWidget* pai, nvx::db::DataSet* ds, const QStringList& campos, const QStringList& titulos);
 
 // Every letter typed (or pasted) into the edit shows in upper case.
 void Maiusculas(QLineEdit* edit);

@@ -1,4 +1,6 @@
 #include "core/forms/tfrmbase.h"
+#include "core/sistema/tratadorexcecoes.h"
+#include <QAbstractButton>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -7,6 +9,17 @@
 #include <QWindowStateChangeEvent>
 
 namespace nvx::core {
+
+void TFrmBase::Liga(QAbstractButton* botao, std::function<void()> handler)
+{
+    connect(botao, &QAbstractButton::clicked, botao, [handler = std::move(handler)] {
+        try {
+            handler();
+        } catch (...) {
+            TrataExcecao(std::current_exception());
+        }
+    });
+}
 
 void TFrmBase::TratarComandoSistema(ComandoSistema comando)
 {

@@ -2,6 +2,10 @@
 #include "core/forms/glifos.h"
 #include "platform/ui/form.h"
 
+#include <functional>
+
+class QAbstractButton;
+
 class QLabel;
 class QToolButton;
 
@@ -17,6 +21,10 @@ public:
     virtual void TratarComandoSistema(ComandoSistema comando);
 
 protected:
+    // Connects a button to a handler whose failures go to the application-wide
+    // handler, as every event handler's do.
+    static void Liga(QAbstractButton* botao, std::function<void()> handler);
+
     // The process header of the frames: the flat glyph button BtnProcesso and the
     // bold title LblProcesso beside it, at the top left of `pai`.
     static void CriaCabecalhoProcesso(QWidget* pai, int tag, const QString& titulo, QToolButton*& botao, QLabel*& rotulo);

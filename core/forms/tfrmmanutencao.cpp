@@ -149,17 +149,6 @@ void TFrmManutencao::formClose()
         tabela_->cancel();
 }
 
-void TFrmManutencao::Liga(QAbstractButton* botao, std::function<void()> handler)
-{
-    connect(botao, &QAbstractButton::clicked, botao, [handler = std::move(handler)] {
-        try {
-            handler();
-        } catch (...) {
-            TrataExcecao(std::current_exception());
-        }
-    });
-}
-
 // ---------------------------------------------------------------- bound controls
 
 void TFrmManutencao::VinculaCampo(QWidget* controle, const QString& campo)

@@ -73,10 +73,6 @@ protected:
     // fields in code).
     void CarregaCampos();
 
-    // Connects a button to a handler whose failures go to the application-wide
-    // handler, as every event handler's do.
-    static void Liga(QAbstractButton* botao, std::function<void()> handler);
-
     bool formCloseQuery() override;
     void formClose() override;
 

@@ -67,17 +67,6 @@ void TFrmModFiltro::BtnSairClick()
     close();
 }
 
-void TFrmModFiltro::Liga(QPushButton* botao, std::function<void()> handler)
-{
-    connect(botao, &QPushButton::clicked, botao, [handler = std::move(handler)] {
-        try {
-            handler();
-        } catch (...) {
-            TrataExcecao(std::current_exception());
-        }
-    });
-}
-
 void TFrmModFiltro::keyPressEvent(QKeyEvent* event)
 {
     // The buttons are not default buttons, so Enter on a focused one reaches the

@@ -34,10 +34,6 @@ protected:
     // Closes the form.
     virtual void BtnSairClick();
 
-    // Connects a button to a handler whose failures go to the application-wide
-    // handler, as every event handler's do.
-    static void Liga(QPushButton* botao, std::function<void()> handler);
-
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -17,19 +17,6 @@ namespace nvx::core {
 
 namespace {
 
-// A button's handler: a failure goes to the application-wide handler, as the
-// failure of any event handler does.
-void liga(QPushButton* botao, std::function<void()> handler)
-{
-    QObject::connect(botao, &QPushButton::clicked, botao, [handler = std::move(handler)] {
-        try {
-            handler();
-        } catch (...) {
-            TrataExcecao(std::current_exception());
-        }
-    });
-}
-
 QPushButton* botao(QWidget* parent, const char* nome, const char* texto, const char* dica, int tag, int left)
 {
     auto* b = new QPushButton(QString::fromUtf8(texto), parent);
@@ -62,8 +49,8 @@ TFrmPerg::TFrmPerg(QWidget* parent)
 
     BtnOK = botao(Panel1, "BtnOK", "OK", "Confirma operação", 9, 30);
     BtnCancelar = botao(Panel1, "BtnCancelar", "Cancelar", "Cancela operação", 10, 123);
-    liga(BtnOK, [this] { BtnOKClick(); });
-    liga(BtnCancelar, [this] { BtnCancelarClick(); });
+    Liga(BtnOK, [this] { BtnOKClick(); });
+    Liga(BtnCancelar, [this] { BtnCancelarClick(); });
 
     LISTA_IMAGENS(this);
 }

@@ -4,6 +4,8 @@
 #include "core/admin/tfrmaltsen.h"
 #include "core/admin/tfrmdirus.h"
 #include "core/admin/tfrmempr.h"
+#include "core/admin/tfrmferiado.h"
+#include "core/admin/tfrmsql.h"
 #include "core/forms/telas.h"
 #include "core/principal/comandos.h"
 #include "core/principal/menuprincipal.h"
@@ -212,6 +214,11 @@ void registraComandosGerais()
         f.showModal();
     });
     principal().abreParametrosEstacao = [] { TFrmEmpr::AbreDadosEssenciais(); };
+    registraTela(QStringLiteral("TFrmSQL"), [](const PresetTela&) { TFrmSQL::Instancia().showModal(); });
+    registraTela(QStringLiteral("TFrmFeriado"), [](const PresetTela&) {
+        TFrmFeriado f;
+        f.showModal();
+    });
     registraTela(QStringLiteral("TFrmSobre"), [](const PresetTela&) {
         TFrmSobre f;
         f.showModal();

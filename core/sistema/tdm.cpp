@@ -263,7 +263,7 @@ void TDM::defineBuffers()
     AuxLista.addCalcField(QStringLiteral("NF_ANT"), I); // declared for the readers, never filled
     defineCampos(AUXPEDFF, {{"PRLISTA", N},   {"PRUNIT", N},     {"NREG", I},       {"NBOOK", T, 6},
                             {"ISBN", T, 13},  {"TITULO", T, 75}, {"NREGANT", I},    {"SHORTN", T, 6},
-                            {"QTDE", I},      {"ST", T, 1},      {"NINT", I},       {"NPED", I},
+                            {"QTDE", I},      {"QTSEP", I},    {"ST", T, 1},      {"NINT", I},       {"NPED", I},
                             {"PRCUSTO", N},   {"DI", T, 1},      {"TPPROD", T, 3},  {"ORIGEM", T, 1},
                             {"OPANT", T, 1},  {"FILIAL", T, 2},  {"USUARIO", T, 10}, {"QTBAIXA", I},
                             {"DESCONTO", N},  {"VLVENDA", N},    {"NF_ANT", I}});

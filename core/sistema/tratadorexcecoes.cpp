@@ -51,4 +51,13 @@ void TrataExcecao(std::exception_ptr error)
     }
 }
 
+void Protegido(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        TrataExcecao(std::current_exception());
+    }
+}
+
 } // namespace nvx::core

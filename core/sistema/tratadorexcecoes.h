@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <exception>
+#include <functional>
 
 namespace nvx::core {
 
@@ -12,5 +13,8 @@ void MostraExcecao(const QString& message);
 // Shows the message of any exception (one that is not a standard exception gets a
 // plain Portuguese message); a silent abort shows nothing.
 void TrataExcecao(std::exception_ptr error);
+
+// Runs a handler of a control's signal; a failure goes to TrataExcecao.
+void Protegido(const std::function<void()>& handler);
 
 } // namespace nvx::core

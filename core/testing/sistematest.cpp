@@ -3,7 +3,10 @@
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/esquemas.h"
+#include "platform/db/connection.h"
 #include <exception>
+#include <latch>
+#include <thread>
 
 namespace nvx::testing {
 
@@ -32,6 +35,31 @@ QString SistemaTest::erroDe(const std::function<void()>& f)
         return QString::fromUtf8(e.what());
     }
     return QString();
+}
+
+std::vector<std::string> SistemaTest::aoMesmoTempo(int estacoes,
+                                                  const std::function<void(db::Connection&, int)>& trabalho)
+{
+    const db::ConnectionParams params = tempDb().params();
+    std::latch largada(estacoes);
+    std::vector<std::string> erros(estacoes);
+    std::vector<std::thread> threads;
+    for (int e = 0; e < estacoes; ++e) {
+        threads.emplace_back([&, e] {
+            try {
+                db::Connection c;
+                c.open(params);
+                largada.arrive_and_wait();
+                trabalho(c, e);
+                c.close();
+            } catch (const std::exception& x) {
+                erros[e] = x.what();
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    return erros;
 }
 
 void SistemaTest::TearDown()

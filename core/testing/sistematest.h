@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace nvx::core {
 class TDM;
@@ -24,6 +26,9 @@ protected:
     int conta(const QString& sql, const QVariantList& params = {}) { return scalar(sql, params).toInt(); }
     // The message of the exception `f` raises; empty when it raises none.
     static QString erroDe(const std::function<void()>& f);
+    // Runs `trabalho` on `estacoes` workstations at once, each on its own connection,
+    // started together; the errors met, one per workstation (empty for none).
+    std::vector<std::string> aoMesmoTempo(int estacoes, const std::function<void(db::Connection&, int)>& trabalho);
 
     std::unique_ptr<core::TDM> dm_;
 

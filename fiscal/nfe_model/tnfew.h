@@ -37,6 +37,9 @@ public:
     // The names and texts that tell the PIS writers from the COFINS writers.
     struct Contribuicao;
 
+    // Appends the document's protocol record as a protNFe element.
+    void GerarProtNFe();
+
 private:
     struct ValoresContribuicao;
     struct Municipio {
@@ -86,7 +89,6 @@ private:
     void GerarCana();
     void GerarinfRespTec();
     void GerarInfNFeSupl();
-    void GerarProtNFe();
 
     void EscreverICMS(int Index);
     void EscreverIPI(int Index);

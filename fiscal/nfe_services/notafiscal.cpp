@@ -18,16 +18,6 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-// The named references of accented letters that some issuers' programs write,
-// which XML itself does not define.
-const std::pair<const char*, const char*> ReferenciasAcentos[] = {
-    {"&aacute;", "á"}, {"&Aacute;", "Á"}, {"&acirc;", "â"},  {"&Acirc;", "Â"},  {"&atilde;", "ã"},
-    {"&Atilde;", "Ã"}, {"&agrave;", "à"}, {"&Agrave;", "À"}, {"&eacute;", "é"}, {"&Eacute;", "É"},
-    {"&ecirc;", "ê"},  {"&Ecirc;", "Ê"},  {"&iacute;", "í"}, {"&Iacute;", "Í"}, {"&oacute;", "ó"},
-    {"&Oacute;", "Ó"}, {"&otilde;", "õ"}, {"&Otilde;", "Õ"}, {"&ocirc;", "ô"},  {"&Ocirc;", "Ô"},
-    {"&uacute;", "ú"}, {"&Uacute;", "Ú"}, {"&uuml;", "ü"},   {"&Uuml;", "Ü"},   {"&ccedil;", "ç"},
-    {"&Ccedil;", "Ç"}, {"&apos;", "'"},
-};
 
 } // namespace
 
@@ -220,8 +210,7 @@ bool NotaFiscal::LerXML(const QString& texto)
     // The five references XML defines are decoded once, field by field, by the
     // reader: decoding them here too would turn an escaped "&amp;lt;" into "<".
     QString t = DecodificarXMLUTF8(texto);
-    for (const auto& [referencia, letra] : ReferenciasAcentos)
-        t.replace(QLatin1StringView(referencia), QString::fromUtf8(letra));
+    SubstituirReferenciasAcentos(t);
     const QString ns = QString(NamespaceNFe);
     t.remove(QStringLiteral(" xmlns=\"") + ns + u'"');
     t.remove(QStringLiteral(" xmlns='") + ns + u'\'');

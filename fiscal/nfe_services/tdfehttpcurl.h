@@ -8,6 +8,7 @@ namespace nvx::nfe {
 class TDFeHttpCurl : public TDFeSSLHttpClass {
 public:
     using TDFeSSLHttpClass::TDFeSSLHttpClass;
+    ~TDFeHttpCurl() override { AguardarTermino(); }
 
     // The Portuguese message of a failed transfer and the library's own text.
     QString LastErrorDesc() const override;

@@ -49,7 +49,12 @@ TDFeSSL::TDFeSSL()
 {
 }
 
-TDFeSSL::~TDFeSSL() = default;
+TDFeSSL::~TDFeSSL()
+{
+    // The transport first: it waits for a transfer still running on its worker.
+    http_.reset();
+    *vivo_ = false;
+}
 
 void TDFeSSL::SetSSLCryptLib(TSSLCryptLib valor)
 {
@@ -67,8 +72,7 @@ void TDFeSSL::SetSSLHttpLib(TSSLHttpLib valor)
 {
     if (valor == httpLib_)
         return;
-    std::unique_lock trava(envio_, std::try_to_lock);
-    if (!trava.owns_lock())
+    if (enviando_)
         throw ENvDFeException(QString::fromUtf8("Já existe um envio em andamento"));
     if (valor == httpNone)
         http_ = std::make_unique<TDFeSSLHttpClass>(*this);
@@ -233,15 +237,25 @@ bool TDFeSSL::VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, 
 QString TDFeSSL::Enviar(const QString& ConteudoXML, const QString& AURL, const QString& ASoapAction,
     const QString& AMimeType, const QString& AAuthorizationHeader)
 {
-    // Not a wait on the lock: the only other holder is a send further down this
+    // Not a wait on a lock: the only other sender is a send further down this
     // thread's stack, below the nested event loop, which would never let go.
-    std::unique_lock trava(envio_, std::try_to_lock);
-    if (!trava.owns_lock())
+    if (enviando_)
         throw ENvDFeException(QString::fromUtf8("Já existe um envio em andamento"));
     if (UseCertificateHTTP)
         CarregarCertificadoSeNecessario();
     const QString tipo = AMimeType.isEmpty() ? QStringLiteral("application/soap+xml; charset=utf-8") : AMimeType;
-    return QString::fromLatin1(http_->Enviar(Bytes(ConteudoXML), AURL, ASoapAction, tipo, AAuthorizationHeader));
+    const std::shared_ptr<bool> vivo = vivo_;
+    enviando_ = true;
+    try {
+        const QByteArray resposta = http_->Enviar(Bytes(ConteudoXML), AURL, ASoapAction, tipo, AAuthorizationHeader);
+        enviando_ = false;
+        return QString::fromLatin1(resposta);
+    } catch (...) {
+        // A facade destroyed during the wait is not touched again.
+        if (*vivo)
+            enviando_ = false;
+        throw;
+    }
 }
 
 } // namespace nvx::nfe

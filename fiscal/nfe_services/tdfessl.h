@@ -7,7 +7,7 @@
 #include "fiscal/nfe_services/tdfesslxmlsignclass.h"
 
 #include <memory>
-#include <mutex>
+#include <memory>
 
 namespace nvx::nfe {
 
@@ -98,7 +98,10 @@ private:
     std::unique_ptr<TDFeSSLCryptClass> crypt_;
     std::unique_ptr<TDFeSSLHttpClass> http_;
     std::unique_ptr<TDFeSSLXmlSignClass> xmlSign_;
-    std::mutex envio_;
+    // A send under way: a second one entered through the nested event loop of the
+    // first is refused (a lock would never be let go further down this stack).
+    bool enviando_ = false;
+    std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true); // false once destroyed
 };
 
 } // namespace nvx::nfe

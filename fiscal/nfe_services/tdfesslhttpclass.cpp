@@ -1,6 +1,7 @@
 #include "fiscal/nfe_services/tdfesslhttpclass.h"
 
 #include "fiscal/nfe_model/envdfeexception.h"
+#include "fiscal/nfe_services/componenteencerrado.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -16,7 +17,11 @@ namespace {
 // Runs `trabalho` on a worker thread; the caller's thread meanwhile runs a nested
 // event loop. Without an application object there is no loop to keep alive and the
 // work runs in place. A failure of the work is raised again on the caller's thread.
-void AguardarEmSegundoPlano(const std::function<void()>& trabalho)
+// `trabalhador` names the thread while it runs, so that a destructor entered from
+// the loop can wait for it; `vivo` turning false means that happened, and then
+// nothing of the owner is touched again.
+void AguardarEmSegundoPlano(const std::function<void()>& trabalho, std::thread*& trabalhador,
+                            const std::shared_ptr<bool>& vivo)
 {
     std::exception_ptr falha;
     const auto protegido = [&] {
@@ -35,7 +40,13 @@ void AguardarEmSegundoPlano(const std::function<void()>& trabalho)
             // Queued: delivered by the loop even when it starts after this.
             QMetaObject::invokeMethod(&laco, &QEventLoop::quit, Qt::QueuedConnection);
         });
+        trabalhador = &t;
         laco.exec();
+        if (!*vivo) {
+            // The owner waited for the thread in its destructor.
+            throw EComponenteEncerrado();
+        }
+        trabalhador = nullptr;
         t.join();
     }
     if (falha)
@@ -43,6 +54,18 @@ void AguardarEmSegundoPlano(const std::function<void()>& trabalho)
 }
 
 } // namespace
+
+TDFeSSLHttpClass::~TDFeSSLHttpClass()
+{
+    AguardarTermino();
+    *vivo_ = false;
+}
+
+void TDFeSSLHttpClass::AguardarTermino()
+{
+    if (trabalhador_ && trabalhador_->joinable())
+        trabalhador_->join();
+}
 
 void TDFeSSLHttpClass::PrepararRequisicao()
 {
@@ -55,7 +78,8 @@ void TDFeSSLHttpClass::PrepararRequisicao()
 void TDFeSSLHttpClass::Execute()
 {
     PrepararRequisicao();
-    AguardarEmSegundoPlano([this] { Transferir(); });
+    const std::shared_ptr<bool> vivo = vivo_;
+    AguardarEmSegundoPlano([this] { Transferir(); }, trabalhador_, vivo);
 }
 
 void TDFeSSLHttpClass::HTTPMethod(const QByteArray& metodo, const QString& url)
@@ -78,6 +102,8 @@ QByteArray TDFeSSLHttpClass::Enviar(const QByteArray& corpo, const QString& AURL
     try {
         HTTPMethod(corpo.isEmpty() ? QByteArrayLiteral("GET") : QByteArrayLiteral("POST"), AURL);
         ok = HTTPResultCode == 200 || HTTPResultCode == 201 || HTTPResultCode == 202;
+    } catch (const EComponenteEncerrado&) {
+        throw;
     } catch (const std::exception&) {
         // The transport's own text is replaced by the diagnostic below.
     }

@@ -7,8 +7,10 @@
 #include "fiscal/nfe_model/tprocnfe.h"
 #include "fiscal/nfe_model/ttimezoneconf.h"
 #include "fiscal/nfe_model/ufs.h"
+#include "fiscal/nfe_services/teventonfe.h"
 #include "fiscal/nfe_services/tnotasfiscais.h"
 #include "fiscal/nfe_services/tnvdfedanfereport.h"
+#include "fiscal/nfe_services/twebservices.h"
 
 #include <QCryptographicHash>
 
@@ -70,11 +72,15 @@ TNvNFe::TNvNFe() : TNvDFe([](TNvDFe* dono) { return std::make_unique<TConfigurac
 {
     SSL().NameSpaceURI = GetNameSpaceURI();
     notasFiscais_ = std::make_unique<TNotasFiscais>(this);
+    eventoNFe_ = std::make_unique<TEventoNFe>();
+    webServices_ = std::make_unique<TWebServices>(*this);
 }
 
 TNvNFe::~TNvNFe()
 {
-    // The documents go before the component they refer to; the printer keeps no dangling link.
+    // The services and documents go before the component they refer to; the printer keeps no dangling link.
+    webServices_.reset();
+    eventoNFe_.reset();
     notasFiscais_.reset();
     if (TNvDFeDANFeReport* printer = danfe_) {
         danfe_ = nullptr;

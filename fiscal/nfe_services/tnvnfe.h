@@ -13,9 +13,11 @@
 
 namespace nvx::nfe {
 
+class TEventoNFe;
 class TNFe;
 class TNotasFiscais;
 class TNvDFeDANFeReport;
+class TWebServices;
 
 class TNvNFe : public TNvDFe {
 public:
@@ -24,6 +26,22 @@ public:
 
     TConfiguracoesNFe& Configuracoes() { return static_cast<TConfiguracoesNFe&>(TNvDFe::Configuracoes()); }
     TNotasFiscais& NotasFiscais() { return *notasFiscais_; }
+    TEventoNFe& EventoNFe() { return *eventoNFe_; }
+    TWebServices& WebServices() { return *webServices_; }
+
+    // Signs, validates and sends the loaded documents (at most 50) as batch ALote.
+    bool Enviar(const QString& ALote, bool Sincrono = false);
+    bool Enviar(qint64 ALote, bool Sincrono = false) { return Enviar(QString::number(ALote), Sincrono); }
+    // Consults AChave, or every loaded document when it is empty.
+    bool Consultar(const QString& AChave = QString(), bool AExtrairEventos = false);
+    // Completes the loaded events (at most 20) from the loaded documents and sends them as batch idLote.
+    bool EnviarEvento(int idLote);
+    void ImprimirEvento();
+    void ImprimirEventoPDF();
+
+    // Expires when the component is destroyed: a call waiting in a nested event
+    // loop checks it before it touches the component again.
+    std::weak_ptr<void> Vida() const { return vida_; }
 
     // The associated printer (not owned). Setting it links both ways and frees
     // the previous printer of this component.
@@ -75,6 +93,9 @@ private:
     TNvDFeDANFeReport* danfe_ = nullptr;
     TStatusNvNFe status_ = stIdle;
     std::unique_ptr<TNotasFiscais> notasFiscais_;
+    std::unique_ptr<TEventoNFe> eventoNFe_;
+    std::unique_ptr<TWebServices> webServices_;
+    std::shared_ptr<void> vida_ = std::make_shared<int>(0);
 };
 
 } // namespace nvx::nfe

@@ -9,7 +9,37 @@ namespace {
 
 const QByteArray DeclaracaoUTF8 = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 
+// The named references of accented letters that some issuers' programs write,
+// which XML itself does not define.
+const std::pair<const char*, const char*> ReferenciasAcentos[] = {
+    {"&aacute;", "á"}, {"&Aacute;", "Á"}, {"&acirc;", "â"},  {"&Acirc;", "Â"},  {"&atilde;", "ã"},
+    {"&Atilde;", "Ã"}, {"&agrave;", "à"}, {"&Agrave;", "À"}, {"&eacute;", "é"}, {"&Eacute;", "É"},
+    {"&ecirc;", "ê"},  {"&Ecirc;", "Ê"},  {"&iacute;", "í"}, {"&Iacute;", "Í"}, {"&oacute;", "ó"},
+    {"&Oacute;", "Ó"}, {"&otilde;", "õ"}, {"&Otilde;", "Õ"}, {"&ocirc;", "ô"},  {"&Ocirc;", "Ô"},
+    {"&uacute;", "ú"}, {"&Uacute;", "Ú"}, {"&uuml;", "ü"},   {"&Uuml;", "Ü"},   {"&ccedil;", "ç"},
+    {"&Ccedil;", "Ç"}, {"&apos;", "'"},
+};
+
 } // namespace
+
+void SubstituirReferenciasAcentos(QString& texto)
+{
+    for (const auto& [referencia, letra] : ReferenciasAcentos)
+        texto.replace(QLatin1StringView(referencia), QString::fromUtf8(letra));
+}
+
+QString DecodificarResposta(const QString& resposta)
+{
+    const QByteArray bytes = resposta.toLatin1();
+    QString texto = QString::fromUtf8(bytes);
+    if (texto.isEmpty() || texto.contains(QChar::ReplacementCharacter))
+        texto = resposta;
+    for (const auto& [referencia, letra] : {std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"}, std::pair{"&quot;", "\""},
+                                            std::pair{"&#39;", "'"}})
+        texto.replace(QLatin1StringView(referencia), QLatin1StringView(letra));
+    SubstituirReferenciasAcentos(texto);
+    return texto.replace(QLatin1StringView("&amp;"), QLatin1StringView("&"));
+}
 
 QByteArray XMLEmUTF8(const QString& texto)
 {

@@ -18,4 +18,11 @@ QString DecodificarXMLUTF8(const QString& texto);
 // the text's declaration, for validation; empty when the text has none.
 QString RecortarElementoDFe(const QString& xml, const QString& elemento, const QString& ns);
 
+// Replaces the named references of accented letters (and &apos;) by their letters.
+void SubstituirReferenciasAcentos(QString& texto);
+// A reply text of the authority ready for the readers: its bytes (one per
+// character) decoded from UTF-8, when they are UTF-8, and the entities of XML
+// and of the accented letters replaced by their characters.
+QString DecodificarResposta(const QString& resposta);
+
 } // namespace nvx::nfe

@@ -129,7 +129,8 @@ void Connection::open(const ConnectionParams& params)
         registerOpen(this);
         if (sqlite) {
             db.setDatabaseName(params.file);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(lockMs));
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(lockMs)
+                                 + (params.readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
         } else {
             db.setHostName(params.host);
             db.setPort(params.port);

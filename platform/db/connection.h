@@ -27,6 +27,8 @@ struct ConnectionParams {
     // How long a statement waits for a row or table another workstation holds
     // before it fails as "in use" (SQLite's busy time-out, PostgreSQL's lock_timeout).
     int lockTimeoutSeconds = 10;
+    // SQLite: the file opened read-only (the engine refuses every change).
+    bool readOnly = false;
 };
 
 // The one connection of a workstation to its database, on either engine. It keeps

@@ -142,6 +142,13 @@ bool HttpsClient::requisita(const QByteArray& metodo, const QString& endereco, c
         }
         curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &cabecalho);
         curl_easy_setopt(h, CURLOPT_HEADERDATA, &resposta);
+        if (tempoConexao_ > 0)
+            curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, tempoConexao_);
+        if (guardaCookies_) {
+            curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
+            for (const QByteArray& c : cookies_)
+                curl_easy_setopt(h, CURLOPT_COOKIELIST, c.constData());
+        }
         Recepcao r{resposta.corpo, limite < 0 ? limites.limiteHttp : limite};
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &grava);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &r);
@@ -159,6 +166,15 @@ bool HttpsClient::requisita(const QByteArray& metodo, const QString& endereco, c
             curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(corpo.size()));
         }
         CURLcode code = s.executa();
+        if (guardaCookies_) {
+            curl_slist* lidos = nullptr;
+            if (curl_easy_getinfo(h, CURLINFO_COOKIELIST, &lidos) == CURLE_OK) {
+                cookies_.clear();
+                for (curl_slist* c = lidos; c; c = c->next)
+                    cookies_ << QByteArray(c->data);
+                curl_slist_free_all(lidos);
+            }
+        }
         if (r.excedeu)
             code = CURLE_FILESIZE_EXCEEDED;
         if (code != CURLE_OK) {
@@ -182,7 +198,7 @@ bool HttpsClient::requisita(const QByteArray& metodo, const QString& endereco, c
         }
         const QUrl proximo = url.resolved(QUrl(QString::fromUtf8(destino)));
         if (proximo.scheme() != QLatin1String("https") || proximo.host() != original.host()
-            || proximo.port(443) != original.port(443) || salto >= maxRedirecionamentos) {
+            || proximo.port(443) != original.port(443) || salto >= redirecionamentos_) {
             curl_slist_free_all(lista);
             if (erro)
                 *erro = ErroRede{u8("O servidor redirecionou para um endereço não permitido."),

@@ -46,6 +46,11 @@ public:
 
     void setRastreio(std::function<void(const QString&)> r) { rastreio_ = std::move(r); }
     static constexpr int maxRedirecionamentos = 5;
+    // Fewer redirects than the default, a shorter connection time-out (seconds) than
+    // the installation's, and cookies kept in memory from call to call of this client.
+    void setRedirecionamentos(int n) { redirecionamentos_ = n; }
+    void setTempoConexao(long segundos) { tempoConexao_ = segundos; }
+    void setGuardaCookies(bool guarda) { guardaCookies_ = guarda; }
 
     // The TLS client certificate (PEM, followed by its chain) and its key (PEM),
     // handed to the library from memory and never written to disk. The client
@@ -70,6 +75,10 @@ private:
     bool tls13_ = false;
     QString proxy_, proxyUsuario_, proxySenha_;
     long prazoMs_ = 0;
+    int redirecionamentos_ = maxRedirecionamentos;
+    long tempoConexao_ = 0;
+    bool guardaCookies_ = false;
+    QList<QByteArray> cookies_;
 };
 
 } // namespace nvx::net

@@ -6,11 +6,19 @@
 
 namespace nvx::sheet {
 
-EscritorXlsx::EscritorXlsx(const QString& caminho)
+EscritorXlsx::EscritorXlsx(const QString& caminho, bool memoriaConstante)
 {
-    livro_ = workbook_new(QFile::encodeName(caminho).constData());
+    lxw_workbook_options opcoes = {};
+    opcoes.constant_memory = memoriaConstante ? LXW_TRUE : LXW_FALSE;
+    livro_ = workbook_new_opt(QFile::encodeName(caminho).constData(), &opcoes);
     if (!livro_)
         return;
+    negrito_ = workbook_add_format(livro_);
+    format_set_bold(negrito_);
+    texto_ = workbook_add_format(livro_);
+    format_set_num_format(texto_, "@");
+    decimal2_ = workbook_add_format(livro_);
+    format_set_num_format(decimal2_, "0.00");
     formatoData_ = workbook_add_format(livro_);
     format_set_num_format(formatoData_, "dd/mm/yyyy");
     formatoDataHora_ = workbook_add_format(livro_);
@@ -30,7 +38,7 @@ bool EscritorXlsx::novaPlanilha(const QString& nome)
     return planilha_ != nullptr;
 }
 
-void EscritorXlsx::escreve(int linha, int coluna, const QVariant& v)
+void EscritorXlsx::escreve(int linha, int coluna, const QVariant& v, Estilo estilo)
 {
     if (!planilha_ && !novaPlanilha())
         return;
@@ -43,6 +51,12 @@ void EscritorXlsx::escreve(int linha, int coluna, const QVariant& v)
     };
     if (v.isNull())
         return;
+    lxw_format* formato = estilo == Estilo::Negrito ? negrito_ : estilo == Estilo::Decimal2 ? decimal2_ : nullptr;
+    if (estilo == Estilo::Texto) {
+        if (const QString s = v.toString(); !s.isEmpty())
+            worksheet_write_string(planilha_, r, c, s.toUtf8().constData(), texto_);
+        return;
+    }
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
@@ -50,10 +64,10 @@ void EscritorXlsx::escreve(int linha, int coluna, const QVariant& v)
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        worksheet_write_number(planilha_, r, c, v.toDouble(), nullptr);
+        worksheet_write_number(planilha_, r, c, v.toDouble(), formato);
         break;
     case QMetaType::Bool:
-        worksheet_write_boolean(planilha_, r, c, v.toBool(), nullptr);
+        worksheet_write_boolean(planilha_, r, c, v.toBool(), formato);
         break;
     case QMetaType::QDate:
         data(QDateTime(v.toDate(), QTime(0, 0)), formatoData_);
@@ -63,9 +77,15 @@ void EscritorXlsx::escreve(int linha, int coluna, const QVariant& v)
         break;
     default:
         if (const QString s = v.toString(); !s.isEmpty())
-            worksheet_write_string(planilha_, r, c, s.toUtf8().constData(), nullptr);
+            worksheet_write_string(planilha_, r, c, s.toUtf8().constData(), formato);
         break;
     }
+}
+
+void EscritorXlsx::larguraColuna(int coluna, double largura)
+{
+    if (planilha_ || novaPlanilha())
+        worksheet_set_column(planilha_, lxw_col_t(coluna), lxw_col_t(coluna), largura, nullptr);
 }
 
 void EscritorXlsx::defineNome(const QString& nome, const QString& formula)

@@ -11,7 +11,14 @@ namespace nvx::sheet {
 
 class EscritorXlsx {
 public:
-    explicit EscritorXlsx(const QString& caminho);
+    // How a cell is shown: bold, as text whatever it holds (codes with leading
+    // zeros), or as a number with two decimals.
+    enum class Estilo { Normal, Negrito, Texto, Decimal2 };
+
+    // With `memoriaConstante` each row goes to a temporary file as soon as the next
+    // one starts, so a sheet of any size takes little memory; rows must then be
+    // written in order.
+    explicit EscritorXlsx(const QString& caminho, bool memoriaConstante = false);
     // Closes the workbook if fecha() was not called (the file is still written).
     ~EscritorXlsx();
     EscritorXlsx(const EscritorXlsx&) = delete;
@@ -23,7 +30,9 @@ public:
     // Row and column from 0. Numbers as numbers, QDate and QDateTime as dates in
     // "dd/mm/yyyy" (and time), booleans, everything else as text; a null value
     // leaves the cell empty.
-    void escreve(int linha, int coluna, const QVariant& valor);
+    void escreve(int linha, int coluna, const QVariant& valor, Estilo estilo = Estilo::Normal);
+    // The width of a column, in characters.
+    void larguraColuna(int coluna, double largura);
     // A workbook-scope defined name, such as "DADOS" = "=Plan2!$A$1:$C$10".
     void defineNome(const QString& nome, const QString& formula);
     // Writes the file; false when it could not be written.
@@ -34,6 +43,9 @@ private:
     lxw_worksheet* planilha_ = nullptr;
     lxw_format* formatoData_ = nullptr;
     lxw_format* formatoDataHora_ = nullptr;
+    lxw_format* negrito_ = nullptr;
+    lxw_format* texto_ = nullptr;
+    lxw_format* decimal2_ = nullptr;
 };
 
 } // namespace nvx::sheet

@@ -19,4 +19,12 @@ QByteArray leArquivo(const QString& caminho)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
 }
 
+QString hexEmLinhas(const QByteArray& bytes)
+{
+    QString s;
+    for (qsizetype i = 0; i < bytes.size(); i += 16)
+        s += QString::fromLatin1(bytes.mid(i, 16).toHex(' ')) + QLatin1Char('\n');
+    return s;
+}
+
 } // namespace nvx::testing

@@ -9,5 +9,7 @@ namespace nvx::testing {
 bool gravaArquivo(const QString& caminho, const QByteArray& dados);
 // The bytes of the file; "<ausente>" when it cannot be read.
 QByteArray leArquivo(const QString& caminho);
+// The bytes in hexadecimal, 16 a line, for reference files a reviewer can read.
+QString hexEmLinhas(const QByteArray& bytes);
 
 } // namespace nvx::testing

@@ -1,4 +1,5 @@
 #include "sales/pedido/baixas.h"
+#include "sales/pedido/comissao.h"
 #include "sales/pedido/estoquelancamento.h"
 #include "core/bib/bib_logs.h"
 #include "core/principal/contextooperacao.h"
@@ -376,24 +377,25 @@ void FechaReservas()
                    {core::agoraServidor(), cabecalho("CLIFORN")});
 }
 
-void GravaComissaoItens(const QString& cliforn, const TaxaComissaoItem& taxa)
+void GravaComissaoItens(const QString& cliforn)
 {
-    if (!taxa)
-        return;
     db::Connection& c = conexao();
-    const QString vendedor = cabecalho("VENDEDOR");
     db::Query q(&c);
-    q.setSql(QStringLiteral("select nreg, nbook, prlista, prunit from movcli where nped=:nped order by nreg"));
+    q.setSql(QStringLiteral("select m.nreg, m.nbook, m.prlista, m.prunit, l.publisher, l.cst from movcli m"
+                            " left join livros l on l.nbook=m.nbook where m.nped=:nped order by m.nreg"));
     q.setParam(QStringLiteral("nped"), core::contexto().vNPED);
     q.open();
+    ItemComissao item;
+    item.vendedor = cabecalho("VENDEDOR");
+    item.cliente = cliforn;
     for (; !q.eof(); q.next()) {
-        const double lista = q[QStringLiteral("PRLISTA")].asFloat();
-        const double unit = q[QStringLiteral("PRUNIT")].asFloat();
-        // Without a list price there is no discount to measure: the item counts as sold at list.
-        const double desconto = lista > 0 ? (lista - unit) / lista * 100.0 : 0.0;
-        const double rate = taxa(vendedor, q[QStringLiteral("NBOOK")].asString().trimmed(), cliforn, desconto);
-        if (rate > 0)
-            c.exec(QStringLiteral("update movcli set comissaovd=? where nreg=?"), {rate, q[QStringLiteral("NREG")].value()});
+        item.nbook = q[QStringLiteral("NBOOK")].asString().trimmed();
+        item.editora = q[QStringLiteral("PUBLISHER")].asString().trimmed();
+        item.secao = q[QStringLiteral("CST")].asString().trimmed();
+        item.desconto = DescontoItem(q[QStringLiteral("PRLISTA")].asFloat(), q[QStringLiteral("PRUNIT")].asFloat());
+        const double taxa = ComissaoItem(c, item);
+        if (taxa > 0)
+            c.exec(QStringLiteral("update movcli set comissaovd=? where nreg=?"), {taxa, q[QStringLiteral("NREG")].value()});
     }
 }
 

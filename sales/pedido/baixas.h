@@ -1,6 +1,5 @@
 #pragma once
 #include <QString>
-#include <functional>
 
 // What a posted operation settles of the earlier ones: supplier and branch orders the
 // goods arrive for, quotes and reservations a sale serves, future-delivery sales a
@@ -33,14 +32,10 @@ void FechaOrcamentos();
 // Closes the party's order headers that have no open reservation item.
 void FechaReservas();
 
-// The commission rate of one item of a salesperson: product, publisher, section and
-// customer rules by discount band, then the salesperson's own rate.
-using TaxaComissaoItem = std::function<double(const QString& vendedor, const QString& nbook, const QString& cliforn,
-                                              double desconto)>;
-
 // Writes the commission rate of each MOVCLI row of contexto().vNPED, in row order, for
-// the header buffer's salesperson: the discount is taken off the list price (0 for an
-// item without a list price), and a rate above 0 is stored.
-void GravaComissaoItens(const QString& cliforn, const TaxaComissaoItem& taxa);
+// the header buffer's salesperson by the rule tables (ComissaoItem): the discount is
+// taken off the list price (0 for an item without a list price), and a rate above 0
+// is stored.
+void GravaComissaoItens(const QString& cliforn);
 
 } // namespace nvx::sales

@@ -3,6 +3,7 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "platform/db/connection.h"
+#include "platform/db/sqlparams.h"
 
 #include <algorithm>
 #include <vector>
@@ -59,8 +60,10 @@ void EstoqueLancamento::aplica(db::Connection& c, const QString& filial)
     if (produtos_.empty())
         return;
     QString limpa;
-    for (const QString& mp : Bib::ColunasMarketplaceEstoque())
-        limpa += QStringLiteral(", %1=null").arg(mp);
+    for (const QString& mp : Bib::CodigosMarketplace())
+        // A code is a column name of ESTOQUE: only plain identifiers go into a statement.
+        if (db::isPlainIdentifier(mp))
+            limpa += QStringLiteral(", %1=null").arg(mp);
     const QString sql =
         QStringLiteral("update estoque set disp=coalesce(disp,0)+?, dp=coalesce(dp,0)+?, exame=coalesce(exame,0)+?,"
                        " ev=coalesce(ev,0)+?, consig=coalesce(consig,0)+?,"

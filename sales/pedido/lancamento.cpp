@@ -11,7 +11,10 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/ui.h"
+#include "sales/pedido/baixas.h"
 #include "sales/pedido/copiaimpostos.h"
+#include "sales/pedido/creditos.h"
+#include "sales/pedido/financeiro.h"
 #include "sales/pedido/estoquelancamento.h"
 
 #include <QDateTime>
@@ -95,6 +98,7 @@ private:
     void exportacao();
     void diferencas();
     void baixas();
+    LancamentoFinanceiro lancamentoFinanceiro(bool soCaixa) const;
     void financeiro();
     void comissao();
     void credito();
@@ -369,14 +373,36 @@ void Lancamento::baixas()
             BaixaOperacaoAnterior(a_.op, mov_, atendidos_);
 }
 
+// What the cash and receivables units are told of this operation.
+LancamentoFinanceiro Lancamento::lancamentoFinanceiro(bool soCaixa) const
+{
+    const core::ContextoOperacao& ctx = core::contexto();
+    LancamentoFinanceiro l;
+    l.nped = nped_;
+    l.nsite = soCaixa ? 0 : DM->AuxCtr[QStringLiteral("NSITE")].asInteger();
+    l.cliforn = cab("CLIFORN");
+    l.valor = Currency::fromDouble(DM->AuxCtr[QStringLiteral("TOTALNF")].asFloat());
+    l.tipoCF = ctx.vTipoCF.left(1);
+    l.cgr = soCaixa ? QString() : cab("CGR");
+    l.op = a_.op;
+    l.fpg = cab("FPG");
+    l.nf = DM->AuxCtr[QStringLiteral("NF")].asInteger() > 0 ? cab("NF") : QString();
+    l.serie = cab("SERIE");
+    l.tpnf = cab("TPNF");
+    l.baixa = QStringLiteral("N");
+    l.data = core::agoraServidor();
+    l.numeroNFDepois = a_.numeroNFDepois;
+    l.vendedor = cab("VENDEDOR");
+    return l;
+}
+
 void Lancamento::financeiro()
 {
     const QString& op = a_.op;
     const QString opNome = core::contexto().Op;
-    const auto& passo = passosFinanceiros().financeiro;
     if (a_.quitadoNoSinal) {
-        if (DM->AuxCtr[QStringLiteral("NSITE")].asInteger() <= 0 && passo)
-            passo(nped_, true, a_.numeroNFDepois);
+        if (DM->AuxCtr[QStringLiteral("NSITE")].asInteger() <= 0)
+            GravaCaixa(lancamentoFinanceiro(true));
         return;
     }
     const bool movimentaDinheiro = umDe(op, {"2", "I", "L", "N", "M"})
@@ -385,23 +411,20 @@ void Lancamento::financeiro()
         return;
     if (!DM->AxPgto.active() || DM->AxPgto.isEmpty())
         throw ErroEtapa("Erro");
-    if (passo)
-        passo(nped_, false, a_.numeroNFDepois);
+    GravaFinanceiro(lancamentoFinanceiro(false));
 }
 
 void Lancamento::comissao()
 {
     if (umDe(a_.op, {"2", "I", "L", "4", "J", "N"}) && tpComissao_ == 1)
-        GravaComissaoItens(cab("CLIFORN"), passosFinanceiros().taxaComissao);
+        GravaComissaoItens(cab("CLIFORN"));
 }
 
 void Lancamento::credito()
 {
-    if (!umDe(a_.op, {"4", "8"}))
-        return;
-    if (const auto& passo = passosFinanceiros().credito)
-        passo(nped_, cab("CLIFORN"), DM->AuxCtr[QStringLiteral("NF")].asInteger() > 0 ? cab("NF") : QString(),
-              DM->AuxCtr[QStringLiteral("TOTALNF")].asFloat());
+    if (umDe(a_.op, {"4", "8"}))
+        GravaCredito(nped_, cab("CLIFORN"), DM->AuxCtr[QStringLiteral("NF")].asInteger() > 0 ? cab("NF") : QString(),
+                     QString(), Currency::fromDouble(DM->AuxCtr[QStringLiteral("TOTALNF")].asFloat()));
 }
 
 bool ehDeadlock(const db::DbError& e)
@@ -434,12 +457,6 @@ void restauraCustos(const std::vector<QVariant>& custos)
 }
 
 } // namespace
-
-PassosFinanceiros& passosFinanceiros()
-{
-    static PassosFinanceiros passos;
-    return passos;
-}
 
 int CriaCtr(const QString&)
 {

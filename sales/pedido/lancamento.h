@@ -1,7 +1,5 @@
 #pragma once
-#include "sales/pedido/baixas.h"
 #include <QString>
-#include <functional>
 #include <optional>
 
 // Posting an invoiced operation from the order buffers (DM->AuxCtr, DM->AuxPed,
@@ -11,20 +9,6 @@
 // transaction of the main connection. Nothing of an operation is kept unless all of
 // it is.
 namespace nvx::sales {
-
-// The steps of the posting that the cash and receivables units write. Each runs inside
-// the posting's transaction and raises to fail it; an empty one writes nothing.
-struct PassosFinanceiros {
-    // Cash and receivable or payable rows from the payment buffer (`soCaixa`: only the
-    // sale's cash row of an order paid by its down payment).
-    std::function<void(int nped, bool soCaixa, bool numeroNFDepois)> financeiro;
-    // The party's credit of a return, for the invoice total.
-    std::function<void(int nped, const QString& cliforn, const QString& nf, double valor)> credito;
-    // The rate of one item for a salesperson of commission type 1.
-    TaxaComissaoItem taxaComissao;
-};
-// The steps the program installed at start-up.
-PassosFinanceiros& passosFinanceiros();
 
 // Takes the next operation number from its counter, in a short transaction of its
 // own, and shows it in contexto().vNPED at once; 0 (and nothing taken) when the

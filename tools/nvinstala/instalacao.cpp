@@ -1,6 +1,8 @@
 #include "tools/nvinstala/instalacao.h"
 #include "app/registro.h"
 #include "catalog/catalogodemo.h"
+#include "core/admin/consultaprotegida.h"
+#include "core/principal/senhas.h"
 #include "core/sistema/nrhd.h"
 #include "core/sistema/semente.h"
 #include "platform/base/installsettings.h"
@@ -13,6 +15,7 @@
 #include "platform/db/sqlparams.h"
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 
 namespace nvx::instalacao {
 
@@ -29,6 +32,8 @@ bool criaEsquema(const db::ConnectionParams& params, QString* erro)
         db::SchemaUpdater(conn, schema).apply();
         // The first rows, with this workstation as the server.
         core::semeiaInstalacao(conn, core::PegaNrHD());
+        // The role of the console's read-only queries.
+        core::PreparaPapelConsulta(conn);
         return true;
     } catch (const db::DbError& e) {
         if (erro)
@@ -109,6 +114,25 @@ bool criaChave(const QString& pasta, QString* erro)
     if (arquivo.isEmpty())
         arquivo = QDir(pasta).filePath(QStringLiteral("nvx.key"));
     return Segredo::criaChave(arquivo, erro);
+}
+
+bool gravaSenhaConsole(const QString& pasta, const QString& senha, QString* erro)
+{
+    const QString limpa = senha.trimmed().toLower();
+    if (limpa.isEmpty()) {
+        if (erro)
+            *erro = QStringLiteral("Informe a senha pela entrada padrão.");
+        return false;
+    }
+    QSettings ini(QDir(pasta).filePath(QStringLiteral("nvx.ini")), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Suporte/SenhaConsole"), core::GeraHashSenha(limpa));
+    ini.sync();
+    if (ini.status() != QSettings::NoError) {
+        if (erro)
+            *erro = QStringLiteral("Não foi possível gravar %1").arg(ini.fileName());
+        return false;
+    }
+    return true;
 }
 
 bool criaBancoLocal(const QString& pasta, QString* erro)

@@ -27,5 +27,9 @@ bool criaChave(const QString& pasta, QString* erro);
 // when the database already has products. `etapa` hears what is being done.
 bool geraCatalogoDemo(const QString& pasta, int produtos, const std::function<void(const QString&)>& etapa,
                       QString* erro);
+// Stores the support password of the SQL console as a salted hash in the setting
+// Suporte/SenhaConsole of the folder's nvx.ini, keeping the file's other settings.
+// The console compares what is typed lower-cased and trimmed, and so is `senha`.
+bool gravaSenhaConsole(const QString& pasta, const QString& senha, QString* erro);
 
 } // namespace nvx::instalacao

@@ -23,9 +23,11 @@ int main(int argc, char* argv[])
         "  nvinstala chave --pasta P  (a chave que protege as senhas gravadas)\n"
         "  nvinstala gera-chaves --chave ARQUIVO  (par de chaves de publicação; mostra a chave pública)\n"
         "  nvinstala assina --chave ARQUIVO [--nome NOME] ARQUIVO...  (grava ARQUIVO.sig)\n"
-        "  nvinstala demo --pasta P [--produtos N]  (catálogo de demonstração, padrão 1000000 produtos)"));
+        "  nvinstala demo --pasta P [--produtos N]  (catálogo de demonstração, padrão 1000000 produtos)\n"
+        "  nvinstala senha-console --pasta P  (senha de suporte do console SQL pela entrada padrão)"));
     cli.addHelpOption();
-    cli.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("cfg, banco, chave, demo, gera-chaves ou assina"));
+    cli.addPositionalArgument(QStringLiteral("comando"),
+                              QStringLiteral("cfg, banco, chave, demo, senha-console, gera-chaves ou assina"));
     const QCommandLineOption pasta(QStringLiteral("pasta"), QStringLiteral("Pasta do programa."), QStringLiteral("pasta"));
     const QCommandLineOption servidor(QStringLiteral("servidor"),
                                       QStringLiteral("Servidor do banco (host ou host:porta)."),
@@ -74,7 +76,7 @@ int main(int argc, char* argv[])
         return 0;
     }
     if (!cli.isSet(pasta) || (comando != QLatin1String("cfg") && comando != QLatin1String("banco") && comando != QLatin1String("chave")
-                            && comando != QLatin1String("demo"))) {
+                            && comando != QLatin1String("demo") && comando != QLatin1String("senha-console"))) {
         err << cli.helpText() << Qt::endl;
         return 2;
     }
@@ -97,6 +99,9 @@ int main(int argc, char* argv[])
         const int n = cli.value(produtos).toInt(&numero);
         ok = nvx::instalacao::geraCatalogoDemo(cli.value(pasta), numero ? n : 0,
                                                [&err](const QString& etapa) { err << etapa << Qt::endl; }, &erro);
+    } else if (comando == QLatin1String("senha-console")) {
+        QTextStream in(stdin);
+        ok = nvx::instalacao::gravaSenhaConsole(cli.value(pasta), in.readLine(), &erro);
     } else if (comando == QLatin1String("chave")) {
         ok = nvx::instalacao::criaChave(cli.value(pasta), &erro);
     } else if (cli.isSet(postgres)) {

@@ -53,32 +53,6 @@ protected:
         exec(QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME) VALUES (?,?,?)"),
              {codigo, tipo, QString(QStringLiteral("N") + codigo)});
     }
-
-    // Runs `trabalho` on `estacoes` workstations at once, each on its own connection,
-    // started together; the errors met, one per workstation (empty for none).
-    std::vector<std::string> aoMesmoTempo(int estacoes, const std::function<void(db::Connection&, int)>& trabalho)
-    {
-        const db::ConnectionParams params = tempDb().params();
-        std::latch largada(estacoes);
-        std::vector<std::string> erros(estacoes);
-        std::vector<std::thread> threads;
-        for (int e = 0; e < estacoes; ++e) {
-            threads.emplace_back([&, e] {
-                try {
-                    db::Connection c;
-                    c.open(params);
-                    largada.arrive_and_wait();
-                    trabalho(c, e);
-                    c.close();
-                } catch (const std::exception& x) {
-                    erros[e] = x.what();
-                }
-            });
-        }
-        for (auto& t : threads)
-            t.join();
-        return erros;
-    }
 };
 
 // ---------------------------------------------------------------- logs

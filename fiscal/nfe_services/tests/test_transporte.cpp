@@ -4,6 +4,7 @@
 // certificate and a time-out, a second send while one waits, and the providers
 // refusing work until they are selected.
 #include "certificadosdeteste.h"
+#include "fiscal/nfe_services/componenteencerrado.h"
 #include "fiscal/nfe_services/tdfessl.h"
 #include "platform/base/installsettings.h"
 #include "platform/testing/printto.h"
@@ -157,6 +158,26 @@ TEST_F(Transporte, SegundoEnvioDuranteAEsperaERecusado)
     EXPECT_EQ(segunda, QString::fromUtf8("Já existe um envio em andamento"));
     EXPECT_TRUE(resposta.endsWith(kCorpo));
     // The lock was let go: the next send goes through.
+    EXPECT_NO_THROW(ssl.Enviar(kCorpo, Url(*servidor, "/200"), kAcao));
+}
+
+// The facade destroyed while its send waits (its window closed meanwhile): the
+// transfer is let finish, and the send ends with its own error without touching it.
+TEST_F(Transporte, FachadaDestruidaDuranteAEsperaEncerraOEnvio)
+{
+    auto fachada = std::make_unique<TDFeSSLDoSistema>();
+    fachada->SetArquivoPFX(empresa);
+    fachada->SetSenha(CertificadosDeTeste::senha);
+    bool destruida = false;
+    QTimer::singleShot(200, [&] {
+        fachada.reset();
+        destruida = true;
+    });
+    TDFeSSL* envia = fachada.get();
+    const QString erro = MensagemDeErro([&] { envia->Enviar(kCorpo, Url(*servidor, "/lento"), kAcao); });
+    EXPECT_TRUE(destruida);
+    EXPECT_EQ(erro, EComponenteEncerrado().mensagem());
+    // Another facade sends as before.
     EXPECT_NO_THROW(ssl.Enviar(kCorpo, Url(*servidor, "/200"), kAcao));
 }
 

@@ -21,6 +21,13 @@
       (1.2 or later) or "tls11" (only 1.1). A POST to /NNN answers status NNN with
       the request's Content-Type, SOAPAction, Accept-Charset and Authorization
       headers, the client's common name and the body; /lento answers after 1.5 s.
+  standins.py sefaz CERTS CLIENTCA SCHEMAS DIR
+      the state tax authority: SOAP 1.2 over HTTPS with a client certificate
+      signed by CLIENTCA. Each request is saved as DIR/pedido-N.xml and checked
+      (Content-Type, envelope, nfeDadosMsg namespace, the message against its
+      schema in SCHEMAS, every NFe, infInut and infEvento signature); a failed
+      check is appended to DIR/falhas.txt and answered 500. Otherwise the answer
+      is DIR/resposta-N: a first line "STATUS [SECONDS]" and then the body.
 
   standins.py parse FILE
       prints a message written by the SMTP sink as JSON: decoded headers, the
@@ -159,7 +166,7 @@ def smtp(mode, certdir, out, user, password, cert="server"):
     asyncio.run(main())
 
 
-def http(certdir, cert):
+def http(certdir, cert, root=None):
     import ssl
     import time
     from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -178,6 +185,21 @@ def http(certdir, cert):
 
         def do_GET(self):
             port = self.server.server_address[1]
+            if root is not None:
+                # A folder of files: every path asked for is written to requests.log;
+                # a file NAME.stall makes the server hold the answer to NAME.
+                with open(os.path.join(root, "requests.log"), "a") as log:
+                    log.write(self.path + "\n")
+                local = os.path.normpath(os.path.join(root, self.path.lstrip("/")))
+                if os.path.exists(local + ".stall"):
+                    time.sleep(30)
+                    return
+                if local.startswith(os.path.normpath(root) + os.sep) and os.path.isfile(local):
+                    with open(local, "rb") as f:
+                        self.reply(200, f.read())
+                else:
+                    self.reply(404)
+                return
             if self.path == "/ok":
                 self.reply(200, ("ok " + self.headers.get("X-Token", "")).encode())
             elif self.path == "/stall":
@@ -237,9 +259,10 @@ def http(certdir, cert):
     server.serve_forever()
 
 
-def soap(certdir, clientca, tls):
+def soap_server(certdir, clientca, tls, answer):
+    """Serves HTTPS POSTs that need a client certificate signed by CLIENTCA;
+    answer(handler, body) gives the status and the SOAP reply."""
     import ssl
-    import time
     from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
     class Handler(BaseHTTPRequestHandler):
@@ -250,13 +273,7 @@ def soap(certdir, clientca, tls):
 
         def do_POST(self):
             body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
-            if self.path == "/lento":
-                time.sleep(1.5)
-            code = int(self.path[1:]) if self.path[1:].isdigit() else 200
-            cn = dict(x[0] for x in self.connection.getpeercert()["subject"]).get("commonName", "")
-            lines = ["%s: %s" % (h, self.headers.get(h, "")) for h in
-                     ("Content-Type", "SOAPAction", "Accept-Charset", "Authorization")]
-            reply = ("\n".join(lines + ["Cliente: " + cn, ""])).encode() + body
+            code, reply = answer(self, body)
             self.send_response(code)
             self.send_header("Content-Type", "application/soap+xml; charset=utf-8")
             self.send_header("Content-Length", str(len(reply)))
@@ -276,6 +293,90 @@ def soap(certdir, clientca, tls):
     server.daemon_threads = True
     announce(server.server_address[1])
     server.serve_forever()
+
+
+def soap(certdir, clientca, tls):
+    import time
+
+    def answer(request, body):
+        if request.path == "/lento":
+            time.sleep(1.5)
+        code = int(request.path[1:]) if request.path[1:].isdigit() else 200
+        cn = dict(x[0] for x in request.connection.getpeercert()["subject"]).get("commonName", "")
+        lines = ["%s: %s" % (h, request.headers.get(h, "")) for h in
+                 ("Content-Type", "SOAPAction", "Accept-Charset", "Authorization")]
+        return code, ("\n".join(lines + ["Cliente: " + cn, ""])).encode() + body
+
+    soap_server(certdir, clientca, tls, answer)
+
+
+def sefaz(certdir, clientca, schemas, folder):
+    import re
+    import subprocess
+    import tempfile
+    import time
+    import xml.etree.ElementTree as ET
+
+    ns_env = "{http://www.w3.org/2003/05/soap-envelope}"
+    ns_nfe = "http://www.portalfiscal.inf.br/nfe"
+    schema_of = {"consStatServ": "consStatServ_v4.00.xsd", "enviNFe": "enviNFe_v4.00.xsd",
+                 "consReciNFe": "consReciNFe_v4.00.xsd", "consSitNFe": "consSitNFe_v4.00.xsd",
+                 "inutNFe": "inutNFe_v4.00.xsd", "envEvento": "envEvento_v1.00.xsd"}
+    detail_of = {b"110110": "e110110_v1.00.xsd", b"110111": "e110111_v1.00.xsd"}
+    signed = [(rb"<NFe[ >].*?</NFe>", "infNFe"), (rb"<inutNFe[ >].*?</inutNFe>", "infInut"),
+              (rb"<evento[ >].*?</evento>", "infEvento")]
+    count = [0]
+
+    def run(args, data):
+        with tempfile.NamedTemporaryFile(suffix=".xml") as f:
+            f.write(b'<?xml version="1.0" encoding="UTF-8"?>' + data)
+            f.flush()
+            r = subprocess.run(args + [f.name], capture_output=True)
+            return "" if r.returncode == 0 else (r.stderr or r.stdout).decode("utf-8", "replace")
+
+    def check(ctype, body):
+        if not ctype.startswith("application/soap+xml"):
+            return "Content-Type " + ctype
+        root = ET.fromstring(body)
+        dados = root.find(ns_env + "Body")[0] if root.tag == ns_env + "Envelope" else None
+        if dados is None or not re.fullmatch(r"\{%s/wsdl/\w+\}nfeDadosMsg" % ns_nfe, dados.tag):
+            return "envelope " + (dados.tag if dados is not None else root.tag)
+        msg = re.search(rb"<nfeDadosMsg[^>]*>(.*)</nfeDadosMsg>", body, re.S).group(1)
+        name = dados[0].tag.split("}")[1]
+        erro = run(["xmllint", "--noout", "--schema", os.path.join(schemas, schema_of[name])], msg)
+        for det in re.finditer(rb"<tpEvento>(\d+)</tpEvento>.*?(<detEvento.*?</detEvento>)", msg, re.S):
+            d = det.group(2).replace(b"<detEvento ", b'<detEvento xmlns="%s" ' % ns_nfe.encode(), 1)
+            erro += run(["xmllint", "--noout", "--schema", os.path.join(schemas, detail_of[det.group(1)])], d)
+        for pattern, element in signed:
+            for m in re.finditer(pattern, msg, re.S):
+                erro += run(["xmlsec1", "--verify", "--trusted-pem", clientca,
+                             "--id-attr:Id", ns_nfe + ":" + element], m.group(0))
+        return erro
+
+    def answer(request, body):
+        count[0] += 1
+        n = count[0]
+        with open(os.path.join(folder, "pedido-%d.xml" % n), "wb") as f:
+            f.write(body)
+        try:
+            erro = check(request.headers.get("Content-Type", ""), body)
+        except Exception as e:
+            erro = repr(e)
+        if erro:
+            with open(os.path.join(folder, "falhas.txt"), "a") as f:
+                f.write("pedido %d: %s\n" % (n, erro))
+            return 500, ("FALHA: " + erro).encode()
+        try:
+            with open(os.path.join(folder, "resposta-%d" % n), "rb") as f:
+                head, _, reply = f.read().partition(b"\n")
+        except OSError:
+            return 500, b"sem resposta"
+        parts = head.split()
+        if len(parts) > 1:
+            time.sleep(float(parts[1]))
+        return int(parts[0]), reply
+
+    soap_server(certdir, clientca, "tls12", answer)
 
 
 def parse(path):
@@ -301,4 +402,5 @@ def parse(path):
 
 if __name__ == "__main__":
     cmd, args = sys.argv[1], sys.argv[2:]
-    {"certs": certs, "ftp": ftp, "smtp": smtp, "http": http, "soap": soap, "parse": parse}[cmd](*args)
+    {"certs": certs, "ftp": ftp, "smtp": smtp, "http": http, "soap": soap, "sefaz": sefaz,
+     "parse": parse}[cmd](*args)

@@ -7,14 +7,13 @@
 #include "sales/pedido/utilpedidos.h"
 
 // An operation about to be posted: the context, the header buffer on a party and
-// items added to the buffers, with the posting's outside steps put back after.
+// items added to the buffers.
 class LancamentoTest : public nvx::testing::SistemaTest {
 protected:
     void SetUp() override
     {
         SistemaTest::SetUp();
         contexto_ = nvx::core::contexto();
-        passos_ = nvx::sales::passosFinanceiros();
         exec(QStringLiteral("insert into empresa (filial, nfe) values ('001', true)"));
         exec(QStringLiteral("insert into base (codigo) values ('1')"));
         dm_->AuxPed.createDataSet();
@@ -24,7 +23,6 @@ protected:
     void TearDown() override
     {
         nvx::core::contexto() = contexto_;
-        nvx::sales::passosFinanceiros() = passos_;
         SistemaTest::TearDown();
     }
     void operacao(const char* nome, const char* es, const char* tipoCF, const char* op, const char* cliforn)
@@ -92,6 +90,5 @@ protected:
     }
 
     nvx::core::ContextoOperacao contexto_;
-    nvx::sales::PassosFinanceiros passos_;
     QHash<QString, QString> ncm_;
 };

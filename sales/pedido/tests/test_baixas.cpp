@@ -148,29 +148,35 @@ TEST_P(BaixasTest, AServedQuoteReleasesItsSeparatedUnitsAndIsClosed)
     EXPECT_EQ(conta("select count(*) from logsite where nsite=777 and stsite=99"), 1);
 }
 
-// D is taken off the list price; an item without one counts as no discount instead of
-// stopping the posting, and only rates above 0 are stored.
-TEST_P(BaixasTest, CommissionRatesPerItemByDiscount)
+// The rate of each item by the salesperson's rules: a product level with two bands
+// holding the discount decides nothing and the publisher's decides; an item without a
+// list price counts as no discount instead of stopping the posting; without any rule,
+// the salesperson's own rate.
+TEST_P(BaixasTest, CommissionRatesPerItemByTheRules)
 {
+    exec(QStringLiteral("insert into vendedor (codigo, comissao, tpcomissao) values ('V1', 4, 1)"));
+    for (const char* nbook : {"000001", "000002", "000003"})
+        produto(nbook);
+    exec(QStringLiteral("insert into livros (nbook, title, publisher) values ('000004', 'T', 'ED0002')"));
+    exec(QStringLiteral("insert into comprod (vendedor, nbook, descmin, descmax, comissao) values"
+                        " ('V1', '000001', 0, 10, 3), ('V1', '000001', 10.01, 30, 1.5),"
+                        " ('V1', '000003', 0, 10, 9), ('V1', '000003', 5, 20, 8)"));
+    exec(QStringLiteral("insert into comeditora (vendedor, editora, descmin, descmax, comissao) values"
+                        " ('V1', 'ED0001', 0, 10, 2)"));
     cabecalho("VENDEDOR", QStringLiteral("V1"));
     nvx::core::contexto().vNPED = 60;
-    const qint64 a = linha("movcli", 60, "000001", 1, 0, ", prlista, prunit", {10.0, 8.0});
-    const qint64 b = linha("movcli", 60, "000002", 1, 0, ", prlista, prunit", {0.0, 8.0});
-    const qint64 c = linha("movcli", 60, "000003", 1, 0, ", prlista, prunit", {10.0, 10.0});
-    std::vector<double> descontos;
-    GravaComissaoItens(QStringLiteral("C00001"),
-                       [&](const QString& vendedor, const QString& nbook, const QString& cliforn, double d) {
-                           EXPECT_EQ(vendedor, QStringLiteral("V1"));
-                           EXPECT_EQ(cliforn, QStringLiteral("C00001"));
-                           descontos.push_back(d);
-                           return nbook == QLatin1String("000003") ? 0.0 : 2.5;
-                       });
-    ASSERT_EQ(descontos.size(), 3u);
-    EXPECT_DOUBLE_EQ(descontos[0], 20.0);
-    EXPECT_DOUBLE_EQ(descontos[1], 0.0);
-    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select comissaovd from movcli where nreg=?"), {a}).toDouble(), 2.5);
-    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select comissaovd from movcli where nreg=?"), {b}).toDouble(), 2.5);
-    EXPECT_TRUE(scalar(QStringLiteral("select comissaovd from movcli where nreg=?"), {c}).isNull());
+    const struct {
+        const char* nbook;
+        double prlista, prunit, taxa;
+    } casos[] = {{"000001", 10, 8, 1.5}, {"000002", 0, 8, 2}, {"000003", 10, 9.5, 2}, {"000004", 10, 10, 4}};
+    for (const auto& c : casos)
+        linha("movcli", 60, c.nbook, 1, 0, ", prlista, prunit", {c.prlista, c.prunit});
+    GravaComissaoItens(QStringLiteral("C00001"));
+    for (const auto& c : casos)
+        EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select comissaovd from movcli where nbook=?"), {QString::fromLatin1(c.nbook)})
+                             .toDouble(),
+                         c.taxa)
+            << c.nbook;
 }
 
 NVX_INSTANTIATE_DB_TEST(BaixasTest);

@@ -23,13 +23,11 @@ protected:
         exec(QStringLiteral("insert into vendedor (codigo, comissao, tpcomissao) values ('V1', 4, 1)"));
         cabecalho("VENDEDOR", QStringLiteral("V1"));
         cabecalho("FPG", QStringLiteral("R$"));
-        passosFinanceiros().financeiro = [this](int nped, bool soCaixa, bool) {
-            financeiros_.push_back({nped, soCaixa});
-            exec(QStringLiteral("insert into caixa (nped, dc, descricao) values (?, 'D', 'Venda')"), {nped});
-        };
-        passosFinanceiros().taxaComissao = [](const QString&, const QString&, const QString&, double d) {
-            return d > 10 ? 1.5 : 3.0;
-        };
+        // Product rates by discount band; the publisher's for what they leave.
+        exec(QStringLiteral("insert into comprod (vendedor, nbook, descmin, descmax, comissao) values"
+                            " ('V1', '000001', 0, 10, 3), ('V1', '000001', 10.01, 30, 1.5)"));
+        exec(QStringLiteral("insert into comeditora (vendedor, editora, descmin, descmax, comissao) values"
+                            " ('V1', 'ED0001', 0, 10, 2)"));
     }
     // A sale of two items, one settling an exam row; paid in cash.
     qint64 vendaComExame()
@@ -54,7 +52,6 @@ protected:
         a.tabelaMov = QString::fromLatin1(tabela);
         return PostaOperacao(a);
     }
-    std::vector<std::pair<int, bool>> financeiros_;
 };
 
 TEST_P(GravaOperacaoTest, ASaleWritesHeaderItemsStockWriteOffsCashAndCommissions)
@@ -78,15 +75,17 @@ TEST_P(GravaOperacaoTest, ASaleWritesHeaderItemsStockWriteOffsCashAndCommissions
     EXPECT_EQ(estoqueDe("000001", "exame"), 1);
     EXPECT_EQ(estoqueDe("000002", "disp"), 9);
     EXPECT_EQ(conta("select qtbaixa from movcli where nreg=?", {exame}), 2);
-    ASSERT_EQ(financeiros_.size(), 1u);
-    EXPECT_EQ(financeiros_[0], std::make_pair(nped, false));
-    // 20% off gives the lower band; the item without a list price counts as no discount.
+    // The sale's cash row and the payment's.
+    EXPECT_EQ(conta("select count(*) from caixa where nped=? and dc='D'", {nped}), 1);
+    EXPECT_EQ(conta("select count(*) from caixa where nped=? and dc='C'", {nped}), 1);
+    // 20% off falls in the product's second band; the item without a list price counts
+    // as no discount and, without a product band, takes the publisher's.
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select comissaovd from movcli where nped=? and nbook='000001'"), {nped})
                          .toDouble(),
                      1.5);
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select comissaovd from movcli where nped=? and nbook='000002'"), {nped})
                          .toDouble(),
-                     3.0);
+                     2.0);
 }
 
 TEST_P(GravaOperacaoTest, HeaderRulesOfEventSalesCouponsAndSymbolicReturns)
@@ -173,21 +172,20 @@ TEST_P(GravaOperacaoTest, AFailureAtAnyStepLeavesEveryTableAsBefore)
     struct Caso {
         const char* etapa;
         const char* tabela; // renamed for the posting, or empty
-        int falhaPasso;     // 1 financial, 2 commission, 3 credit
         const char* op;
         const char* uf = "SP";
     };
     const Caso casos[] = {
-        {"CABEÇALHO DO PEDIDO", "ctr", 0, "2"},
-        {"ÍTENS DO PEDIDO", "estoque", 0, "2"},
-        {"ITEM DO PEDIDO - 000001", "movcli", 0, "2"},
-        {"DADOS DA NOTA DE EXPORTAÇÃO", "nfexp", 0, "2", "EX"},
-        {"PEDIDO COM OPERAÇÃO ANTERIOR", "reserva", 0, "2"},
-        {"RESERVA DO PEDIDO", "ctrped", 0, "2"},
-        {"FINANCEIRO DO PEDIDO", "", 1, "2"},
-        {"COMISSÃO DO VENDEDOR DO PEDIDO", "", 2, "2"},
-        {"CRÉDITO CLIENTE/FORNECEDOR", "", 3, "4"},
-        {"DIFERENÇA NO PEDIDO", "difped", 0, "6"},
+        {"CABEÇALHO DO PEDIDO", "ctr", "2"},
+        {"ÍTENS DO PEDIDO", "estoque", "2"},
+        {"ITEM DO PEDIDO - 000001", "movcli", "2"},
+        {"DADOS DA NOTA DE EXPORTAÇÃO", "nfexp", "2", "EX"},
+        {"PEDIDO COM OPERAÇÃO ANTERIOR", "reserva", "2"},
+        {"RESERVA DO PEDIDO", "ctrped", "2"},
+        {"FINANCEIRO DO PEDIDO", "caixa", "2"},
+        {"COMISSÃO DO VENDEDOR DO PEDIDO", "comprod", "2"},
+        {"CRÉDITO CLIENTE/FORNECEDOR", "credcl", "4"},
+        {"DIFERENÇA NO PEDIDO", "difped", "6"},
     };
     exec(QStringLiteral("insert into reserva (nped, nbook, qtde, qtbaixa) values (90, '000001', 5, 0)"));
     const qint64 reserva = ultimoNreg("reserva");
@@ -196,7 +194,8 @@ TEST_P(GravaOperacaoTest, AFailureAtAnyStepLeavesEveryTableAsBefore)
         for (const char* sql : {"select count(*) from ctr", "select count(*) from movcli", "select count(*) from movfor",
                                 "select count(*) from caixa", "select sum(list) from livros", "select sum(prcusto) from livros",
                                 "select sum(disp) from estoque", "select sum(exame) from estoque",
-                                "select sum(qtbaixa) from reserva", "select count(*) from ctrped"})
+                                "select sum(qtbaixa) from reserva", "select count(*) from ctrped",
+                                "select count(*) from credcl"})
             r << scalar(QString::fromLatin1(sql)).toString();
         return r;
     };
@@ -225,25 +224,10 @@ TEST_P(GravaOperacaoTest, AFailureAtAnyStepLeavesEveryTableAsBefore)
         }
         if (!tabela.isEmpty())
             exec(QStringLiteral("alter table %1 rename to %1_fora").arg(tabela));
-        PassosFinanceiros salvo = passosFinanceiros();
-        const auto falha = [] { throw std::runtime_error("Erro"); };
-        if (c.falhaPasso == 1)
-            passosFinanceiros().financeiro = [&](int nped, bool, bool) {
-                exec(QStringLiteral("insert into caixa (nped, dc) values (?, 'D')"), {nped});
-                falha();
-            };
-        if (c.falhaPasso == 2)
-            passosFinanceiros().taxaComissao = [&](const QString&, const QString&, const QString&, double) -> double {
-                falha();
-                return 0;
-            };
-        if (c.falhaPasso == 3)
-            passosFinanceiros().credito = [&](int, const QString&, const QString&, double) { falha(); };
         ScopedUi ui;
         EXPECT_FALSE(GravaOperacao(QString::fromLatin1(c.op), QStringLiteral("5102"), QStringLiteral("VENDA"),
                                    compra ? QStringLiteral("movfor") : QStringLiteral("movcli"), {}, {}, false, false,
                                    1.0));
-        passosFinanceiros() = salvo;
         if (!tabela.isEmpty())
             exec(QStringLiteral("alter table %1_fora rename to %1").arg(tabela));
         EXPECT_EQ(nvx::core::contexto().vNPED, numero);
@@ -267,7 +251,7 @@ TEST_P(GravaOperacaoTest, ASaleWithoutPaymentsFailsAtTheFinancialStepUnlessDonat
     EXPECT_EQ(conta("select count(*) from ctr"), 0);
     cabecalho("FPG", QStringLiteral("DO"));
     EXPECT_TRUE(posta());
-    EXPECT_TRUE(financeiros_.empty());
+    EXPECT_EQ(conta("select count(*) from caixa"), 0);
 }
 
 TEST_P(GravaOperacaoTest, ARowHeldByAnotherWorkstationFailsThePostingWithItsStep)

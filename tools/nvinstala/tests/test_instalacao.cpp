@@ -1,6 +1,7 @@
 #include "app/registro.h"
 #include "catalog/catalogodemo.h"
 #include "core/bib/bib_busca.h"
+#include "core/principal/senhas.h"
 #include "core/sistema/assinatura.h"
 #include "core/sistema/norvanecfg.h"
 #include "core/sistema/principal.h"
@@ -58,6 +59,33 @@ TEST(Instalacao, WritesNorvaneCfgAsTheProgramReadsIt)
     EXPECT_EQ(p.database, QStringLiteral("loja1"));
     EXPECT_EQ(p.user, QStringLiteral("loja"));
     EXPECT_EQ(dirBase, QStringLiteral("/srv/nvx/"));
+    installSettings().clear();
+}
+
+TEST(Instalacao, StoresTheConsolePasswordAsAHashBesideTheOtherSettings)
+{
+    QTemporaryDir dir;
+    QFile ini(dir.filePath(QStringLiteral("nvx.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Suporte]\nUsuario=TECNICO\n");
+    ini.close();
+    QProcess tool;
+    tool.start(QStringLiteral(NVINSTALA_PATH), {QStringLiteral("senha-console"), QStringLiteral("--pasta"), dir.path()});
+    ASSERT_TRUE(tool.waitForStarted());
+    tool.write("  Chave Forte \n");
+    tool.closeWriteChannel();
+    ASSERT_TRUE(tool.waitForFinished());
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(ini.readAll().toLower().contains("chave forte"));
+    ini.close();
+    installSettings().load(dir.path());
+    EXPECT_EQ(installSettings().value(QStringLiteral("Suporte/Usuario")), QStringLiteral("TECNICO"));
+    const QString hash = installSettings().value(QStringLiteral("Suporte/SenhaConsole"));
+    EXPECT_TRUE(hash.startsWith(QStringLiteral("$argon2id$"))) << hash.toStdString();
+    EXPECT_TRUE(core::ConfereSenha(QStringLiteral("chave forte"), hash));
+    EXPECT_FALSE(core::ConfereSenha(QStringLiteral("chave"), hash));
     installSettings().clear();
 }
 
@@ -193,6 +221,15 @@ TEST(Instalacao, CreatesTheServerDatabaseNamedInNorvaneCfg)
         db::Connection c;
         c.open(nvx::testing::postgresParams(name));
         EXPECT_TRUE(c.tableExists(QStringLiteral("AXLKP")));
+        // The console's read-only role reads the catalog but not the user table.
+        const auto pode = [&](const char* tabela) {
+            return c.scalar(QStringLiteral("select has_table_privilege('nvx_consulta', ?, 'SELECT')"),
+                            {QString::fromLatin1(tabela)}).toBool();
+        };
+        EXPECT_TRUE(pode("livros"));
+        EXPECT_FALSE(pode("us"));
+        EXPECT_FALSE(pode("empresa"));
+        EXPECT_FALSE(c.scalar(QStringLiteral("select has_table_privilege('nvx_consulta', 'livros', 'UPDATE')")).toBool());
     }
     EXPECT_FALSE(instalacao::criaBancoServidor(dir.path(), &erro));
     EXPECT_EQ(erro, QStringLiteral("O banco de dados %1 já existe no servidor.").arg(name));

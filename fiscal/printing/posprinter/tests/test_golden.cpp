@@ -1,5 +1,7 @@
 #include "fiscal/printing/posprinter/tests/impressorateste.h"
 
+#include "platform/testing/arquivoteste.h"
+
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -31,13 +33,6 @@ QString cupom(TNvPosPrinter& p)
                                "</beep></abre_gaveta><abre_gaveta>2</abre_gaveta></pular_linhas></corte_total>");
 }
 
-QString hexEmLinhas(const QByteArray& b)
-{
-    QString s;
-    for (qsizetype i = 0; i < b.size(); i += 16)
-        s += QString::fromLatin1(b.mid(i, 16).toHex(' ')) + QLatin1Char('\n');
-    return s;
-}
 
 } // namespace
 
@@ -55,7 +50,7 @@ TEST_P(Golden, SlipBytesMatchTheReviewedReference)
     i.ativaGravando();
     i.p.Imprimir(cupom(i.p));
     ASSERT_EQ(i.enviados.size(), 1);
-    const QString obtido = hexEmLinhas(i.enviados[0]);
+    const QString obtido = nvx::testing::hexEmLinhas(i.enviados[0]);
     const QString arquivo = QStringLiteral(NVX_POSPRINTER_DADOS "/cupom_%1.hex").arg(QLatin1String(nome));
     if (qEnvironmentVariableIsSet("NVX_GRAVAR_REFERENCIAS")) {
         QFile f(arquivo + ".novo");

@@ -1,0 +1,25 @@
+#include "catalog/listacadastro.h"
+
+#include "core/bib/bib_busca.h"
+#include "core/sistema/ampulheta.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+
+namespace nvx::catalog {
+
+int AbreListaCadastro(db::Query& q, const Bib::CriteriosProduto& k, const QString& extra, const QString& ordem)
+{
+    const Bib::CondicaoLivros c = Bib::CondicaoProdutos(core::DM->connection().dialect(), k);
+    core::Ampulheta ampulheta;
+    Bib::AbreComCondicao(q,
+                         QStringLiteral("select lv.*, ed.shortn, ed.status, estoque.disp from livros lv "
+                                        "left join cliforn ed on (ed.codigo = lv.publisher and ed.tipo = 'F')")
+                             + c.juncao + QStringLiteral(" estoque on (lv.nbook=estoque.nbook and estoque.filial=:filial)")
+                             + c.sql + extra + (k.codigo.isEmpty() ? QStringLiteral(" order by ") + ordem : QString()),
+                         c, core::principal().vFilial);
+    return q.recordCount();
+}
+
+} // namespace nvx::catalog

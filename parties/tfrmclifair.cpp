@@ -1,0 +1,622 @@
+#include "parties/tfrmclifair.h"
+#include "core/bib/bib_busca.h"
+#include "core/bib/bib_cadastro_checks.h"
+#include "core/bib/bib_codigos_novos.h"
+#include "core/bib/bib_lookups.h"
+#include "core/bib/bib_sql.h"
+#include "core/bib/bib_textos.h"
+#include "core/forms/componentes.h"
+#include "core/forms/telas.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdatahoraservidor.h"
+#include "core/sistema/tdm.h"
+#include "parties/codigoparte.h"
+#include "parties/documentosparte.h"
+#include "parties/exclusaoparte.h"
+#include "parties/gravaparte.h"
+#include "platform/base/abort.h"
+#include "platform/db/connection.h"
+#include "platform/db/datasetmodel.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/ui.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace nvx::parties {
+
+using core::DM;
+
+namespace {
+
+const QString kAtencao = QStringLiteral("Atenção!");
+
+QLineEdit* campo(QWidget* pai, const char* nome, int maximo)
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setMaxLength(maximo);
+    return e;
+}
+
+QString valor(db::DataSet& ds, const char* coluna)
+{
+    return ds[QString::fromLatin1(coluna)].asString().trimmed();
+}
+
+QDate hoje()
+{
+    auto& relogio = core::principal().fDataHoraServidor;
+    return relogio ? relogio->pegaData() : QDate::currentDate();
+}
+
+} // namespace
+
+TFrmClifair::TFrmClifair(QWidget* parent) : TFrmManPageControl(&DM->Clientes, parent)
+{
+    setObjectName(QStringLiteral("FrmClifair"));
+    setWindowTitle(QStringLiteral("Cadastro de Clientes em Eventos"));
+    Modelo()->setColumns({QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("TELRES"), QStringLiteral("TELCOM")},
+                         {QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Telefone 1"),
+                          QStringLiteral("Telefone 2")});
+    TipoPesq = new QComboBox(Painel);
+    TipoPesq->setObjectName(QStringLiteral("TipoPesq"));
+    TipoPesq->addItems({QStringLiteral("Cod/Nome"), QStringLiteral("CNPJ/CPF"), QStringLiteral("Raz Social")});
+    TipoPesq->setGeometry(376, 30, 100, 22);
+    BtnFiltrar = core::CriaBotao(Painel, "BtnFiltrar", "&Filtrar");
+    BtnFiltrar->setGeometry(480, 30, 75, 24);
+    Liga(BtnFiltrar, [this] { BtnFiltrarClick(); });
+    if (DM->SERIES.active())
+        DM->SERIES.close();
+
+    auto* lay = new QVBoxLayout(TbsFicha);
+    lay->setContentsMargins(8, 40, 8, 48);
+    auto* topo = new QFormLayout;
+    DBCodigo = campo(TbsFicha, "DBCodigo", 8);
+    DBCodigo->setToolTip(QStringLiteral("Digite o Código ou deixe em branco para GERAR"));
+    DBCodigo->setEnabled(false);
+    core::Maiusculas(DBCodigo);
+    topo->addRow(QStringLiteral("Código:"), DBCodigo);
+    DBNome = campo(TbsFicha, "DBNome", 60);
+    topo->addRow(QStringLiteral("Nome:"), DBNome);
+    RbFisica = new QRadioButton(QStringLiteral("&Física"), TbsFicha);
+    RbFisica->setObjectName(QStringLiteral("RbFisica"));
+    RbJuridica = new QRadioButton(QStringLiteral("&Jurídica"), TbsFicha);
+    RbJuridica->setObjectName(QStringLiteral("RbJuridica"));
+    auto* pessoa = new QHBoxLayout;
+    pessoa->addWidget(RbFisica);
+    pessoa->addWidget(RbJuridica);
+    topo->addRow(QStringLiteral("Pessoa"), pessoa);
+    lay->addLayout(topo);
+
+    PgCliente = new QTabWidget(TbsFicha);
+    PgCliente->setObjectName(QStringLiteral("PgCliente"));
+    lay->addWidget(PgCliente);
+    auto* cadastro = new QWidget;
+    cadastro->setObjectName(QStringLiteral("TbsCadastro"));
+    auto* form = new QFormLayout(cadastro);
+    DBEndereco = campo(cadastro, "DBEndereco", 60);
+    form->addRow(QStringLiteral("Endereço:"), DBEndereco);
+    DBNum = campo(cadastro, "DBNum", 10);
+    form->addRow(QStringLiteral("Número:"), DBNum);
+    DBComplemento = campo(cadastro, "DBComplemento", 30);
+    form->addRow(QStringLiteral("Complemento:"), DBComplemento);
+    DBBairro = campo(cadastro, "DBBairro", 30);
+    form->addRow(QStringLiteral("Bairro"), DBBairro);
+    DBCep = campo(cadastro, "DBCep", 9);
+    form->addRow(QStringLiteral("CEP:"), DBCep);
+    DBEstado = new QComboBox(cadastro);
+    DBEstado->setObjectName(QStringLiteral("DBEstado"));
+    DBEstado->addItems(QStringLiteral("AC AL AM AP BA CE DF ES EX GO MA MG MS MT PA PB PE PI PR RJ RN RO RR RS SC SE SP TO")
+                           .split(QLatin1Char(' ')));
+    form->addRow(QStringLiteral("Estado:"), DBEstado);
+    DBCidade = campo(cadastro, "DBCidade", 60);
+    form->addRow(QStringLiteral("Cidade:"), DBCidade);
+    DBTelRes = campo(cadastro, "DBTelRes", 20);
+    form->addRow(QStringLiteral("Telefone 1"), DBTelRes);
+    DBTelCom = campo(cadastro, "DBTelCom", 20);
+    form->addRow(QStringLiteral("Telefone 2"), DBTelCom);
+    DBCGC = campo(cadastro, "DBCGC", 18);
+    form->addRow(QStringLiteral("CNPJ/CPF:"), DBCGC);
+    DBInscr = campo(cadastro, "DBInscr", 20);
+    form->addRow(QStringLiteral("RG/IE:"), DBInscr);
+    DBRazSocial = campo(cadastro, "DBRazSocial", 60);
+    form->addRow(QStringLiteral("Raz.Social"), DBRazSocial);
+    DBContato = campo(cadastro, "DBContato", 40);
+    form->addRow(QStringLiteral("Contato:"), DBContato);
+    DBCargo = campo(cadastro, "DBCargo", 30);
+    form->addRow(QStringLiteral("Cargo:"), DBCargo);
+    DBEmail = campo(cadastro, "DBEmail", 60);
+    form->addRow(QStringLiteral("E-mail:"), DBEmail);
+    DBCelular = campo(cadastro, "DBCelular", 20);
+    form->addRow(QStringLiteral("Celular:"), DBCelular);
+    DBInstituicao = campo(cadastro, "DBInstituicao", 8);
+    BtnEscola = core::CriaBotao(cadastro, "BtnEscola", "&E", 0, "Cadastro de Escolas");
+    LblEscola = core::CriaRotulo(cadastro, "LblEscola");
+    auto* escola = new QHBoxLayout;
+    escola->addWidget(DBInstituicao);
+    escola->addWidget(BtnEscola);
+    escola->addWidget(LblEscola, 1);
+    form->addRow(QStringLiteral("Escola/Inst:"), escola);
+    PgCliente->addTab(cadastro, QStringLiteral("Cadastro"));
+    DBObs = new QPlainTextEdit;
+    DBObs->setObjectName(QStringLiteral("DBObs"));
+    PgCliente->addTab(DBObs, QStringLiteral("Observações"));
+
+    auto* alunos = new QWidget;
+    alunos->setObjectName(QStringLiteral("TbsAlunos"));
+    auto* la = new QVBoxLayout(alunos);
+    PgAlunos = new QStackedWidget(alunos);
+    la->addWidget(PgAlunos);
+    auto* lista = new QWidget;
+    auto* ll = new QVBoxLayout(lista);
+    GridAlunos = core::CriaGradeLista(lista, &DM->Alunos,
+                                      {QStringLiteral("NOME"), QStringLiteral("SERIE"), QStringLiteral("CELULAR")},
+                                      {QStringLiteral("Nome"), QStringLiteral("Série/Turma"), QStringLiteral("Celular")});
+    GridAlunos->setObjectName(QStringLiteral("GridAlunos"));
+    ll->addWidget(GridAlunos);
+    auto* botoes = new QHBoxLayout;
+    BtnIncAluno = core::CriaBotao(lista, "BtnIncAluno", "&Incluir");
+    BtnAltAluno = core::CriaBotao(lista, "BtnAltAluno", "&Alterar");
+    BtnExcAluno = core::CriaBotao(lista, "BtnExcAluno", "&Excluir");
+    for (QPushButton* b : {BtnIncAluno, BtnAltAluno, BtnExcAluno})
+        botoes->addWidget(b);
+    ll->addLayout(botoes);
+    PgAlunos->addWidget(lista);
+    auto* ficha = new QWidget;
+    auto* fa = new QFormLayout(ficha);
+    EdtAluno = campo(ficha, "EdtAluno", 60);
+    fa->addRow(QStringLiteral("Nome:"), EdtAluno);
+    CbSerie = new QComboBox(ficha);
+    CbSerie->setObjectName(QStringLiteral("CbSerie"));
+    fa->addRow(QStringLiteral("Série/Turma:"), CbSerie);
+    EdtEmailAluno = campo(ficha, "EdtEmailAluno", 60);
+    fa->addRow(QStringLiteral("E-mail:"), EdtEmailAluno);
+    EdtCelularAluno = campo(ficha, "EdtCelularAluno", 20);
+    fa->addRow(QStringLiteral("Celular:"), EdtCelularAluno);
+    BtnOkAluno = core::CriaBotao(ficha, "BtnOkAluno", "&OK");
+    BtnSaiAluno = core::CriaBotao(ficha, "BtnSaiAluno", "Sai&r");
+    auto* bf = new QHBoxLayout;
+    bf->addWidget(BtnOkAluno);
+    bf->addWidget(BtnSaiAluno);
+    fa->addRow(bf);
+    PgAlunos->addWidget(ficha);
+    PgCliente->addTab(alunos, QStringLiteral("Alunos"));
+
+    VinculaCampo(DBCodigo, QStringLiteral("CODIGO"));
+    VinculaCampo(DBNome, QStringLiteral("NOME"));
+    VinculaCampo(DBEndereco, QStringLiteral("ENDERECO"));
+    VinculaCampo(DBNum, QStringLiteral("NUM"));
+    VinculaCampo(DBComplemento, QStringLiteral("COMPLEMENTO"));
+    VinculaCampo(DBBairro, QStringLiteral("BAIRRO"));
+    VinculaCampo(DBCep, QStringLiteral("CEP"));
+    VinculaCampo(DBEstado, QStringLiteral("ESTADO"));
+    VinculaCampo(DBCidade, QStringLiteral("CIDADE"));
+    VinculaCampo(DBTelRes, QStringLiteral("TELRES"));
+    VinculaCampo(DBTelCom, QStringLiteral("TELCOM"));
+    VinculaCampo(DBCGC, QStringLiteral("CGC"));
+    VinculaCampo(DBInscr, QStringLiteral("INSCR"));
+    VinculaCampo(DBRazSocial, QStringLiteral("RAZSOCIAL"));
+    VinculaCampo(DBContato, QStringLiteral("CONTATO"));
+    VinculaCampo(DBCargo, QStringLiteral("CARGO"));
+    VinculaCampo(DBEmail, QStringLiteral("EMAIL"));
+    VinculaCampo(DBCelular, QStringLiteral("CELULAR"));
+    VinculaCampo(DBInstituicao, QStringLiteral("INSTITUICAO"));
+    VinculaCampo(DBObs, QStringLiteral("OBS"));
+
+    for (QRadioButton* rb : {RbFisica, RbJuridica})
+        connect(rb, &QRadioButton::toggled, this, [this, rb](bool ligado) {
+            if (ligado && DM->Clientes.editing())
+                DM->Clientes[QStringLiteral("FJ")] = rb == RbJuridica ? QStringLiteral("J") : QStringLiteral("F");
+        });
+    // Two characters typed in a new customer's code are a series: its next code.
+    connect(DBCodigo, &QLineEdit::textEdited, this, [this](const QString& texto) {
+        if (texto.size() != 2 || DM->Clientes.state() != db::DataSetState::Insert)
+            return;
+        const QString codigo = CompletaCodigo(DM->connection(), QStringLiteral("C"), texto);
+        DBCodigo->setText(codigo);
+        DM->Clientes[QStringLiteral("CODIGO")] = codigo;
+    });
+    connect(DBNome, &QLineEdit::editingFinished, this, [this] {
+        db::DataSet& c = DM->Clientes;
+        if (c.editing() && valor(c, "RAZSOCIAL").isEmpty() && !DBNome->text().trimmed().isEmpty()) {
+            c[QStringLiteral("RAZSOCIAL")] = DBNome->text().trimmed();
+            CarregaCampos();
+        }
+    });
+    connect(DBInstituicao, &QLineEdit::textChanged, this, [this] { mostraEscola(); });
+    Liga(BtnEscola, [this] {
+        QString codigo, nome;
+        if (core::escolheNoCadastro(QStringLiteral("Cadastro de Escolas"),
+                                    QStringLiteral("select codigo, nome from cliforn where tipo='C' and tipo_cli='I' order by nome"),
+                                    codigo, nome, this)
+            && DM->Clientes.editing()) {
+            DM->Clientes[QStringLiteral("INSTITUICAO")] = codigo;
+            CarregaCampos();
+        }
+    });
+    Liga(BtnIncAluno, [this] { IncluiAluno(); });
+    Liga(BtnAltAluno, [this] { AlteraAluno(); });
+    Liga(BtnExcAluno, [this] { ExcluiAluno(); });
+    Liga(BtnOkAluno, [this] { ConfirmaAluno(); });
+    Liga(BtnSaiAluno, [this] { SaiAluno(); });
+    connect(GridAlunos, &QTableView::doubleClicked, this, [this] { AlteraAluno(); });
+}
+
+TFrmClifair::~TFrmClifair() = default;
+
+void TFrmClifair::formShow()
+{
+    PgCliente->setCurrentIndex(0);
+    TFrmManPageControl::formShow();
+    EdtPesquisa->setFocus();
+    if (SoAlterar && !DM->Clientes.isEmpty())
+        core::DireitoUsuario("USEDITACLI") ? Alterar() : Visualizar();
+}
+
+void TFrmClifair::formClose()
+{
+    if (DM->Alunos.active()) {
+        if (DM->Alunos.editing())
+            DM->Alunos.cancel();
+        DM->Alunos.close();
+        DM->Alunos.setCachedUpdates(false);
+    }
+    TFrmManPageControl::formClose();
+    if (Selecionado)
+        Bib::AbreCliforn(QStringLiteral("C"), valor(DM->Clientes, "CODIGO"));
+}
+
+void TFrmClifair::DefinirBotoes(bool AbIncluir)
+{
+    TFrmManPageControl::DefinirBotoes(AbIncluir);
+    selecao_ = true;
+}
+
+void TFrmClifair::BtnFiltrarClick()
+{
+    const QString texto = EdtPesquisa->text().trimmed();
+    db::Query& c = DM->Clientes;
+    c.close();
+    QString onde;
+    switch (TipoPesq->currentIndex()) {
+    case 1:
+        onde = QStringLiteral("cgc=:t");
+        break;
+    case 2:
+        onde = QStringLiteral("razsocial like :t escape '\\'");
+        break;
+    default:
+        onde = texto.size() > 8 ? QStringLiteral("nome like :t escape '\\'")
+                                : QStringLiteral("(codigo like :t escape '\\' or nome like :t escape '\\')");
+    }
+    c.setSql(QStringLiteral("select * from cliforn where tipo='C' and ") + onde
+             + (selecao_ ? QStringLiteral(" and ativo='S'") : QString()) + QStringLiteral(" order by nome"));
+    c.setParam(QStringLiteral("t"), TipoPesq->currentIndex() == 1
+                                        ? QVariant(Bib::SoNumeros(texto))
+                                        : QVariant(QLatin1Char('%') + Bib::EscapaLike(texto) + QLatin1Char('%')));
+    c.open();
+    if (selecao_ && c.recordCount() == 1)
+        Selecionar();
+}
+
+void TFrmClifair::abreAlunos(const QString& codigo, bool novo)
+{
+    db::Query& a = DM->Alunos;
+    a.close();
+    // A new customer's students stay in the dataset until the customer is saved.
+    a.setCachedUpdates(novo);
+    a.setSql(QStringLiteral("select * from alunos where codigo=:c order by nome"));
+    a.setParam(QStringLiteral("c"), novo ? QString() : codigo);
+    a.open();
+}
+
+void TFrmClifair::Incluir()
+{
+    if (!DM->Clientes.active())
+        DM->Clientes.open();
+    TFrmManPageControl::Incluir();
+    if (!DM->Clientes.editing())
+        return;
+    db::DataSet& c = DM->Clientes;
+    c[QStringLiteral("CODIGO")] = kCodigoAGerar;
+    c[QStringLiteral("FJ")] = QStringLiteral("F");
+    c[QStringLiteral("ATIVO")] = QStringLiteral("S");
+    c[QStringLiteral("TIPO_CLI")] = QStringLiteral("V");
+    if (DM->Empr.active() && !DM->Empr.isEmpty()) {
+        c[QStringLiteral("ESTADO")] = DM->Empr[QStringLiteral("ESTADO")].value();
+        c[QStringLiteral("CIDADE")] = DM->Empr[QStringLiteral("CIDADE")].value();
+        c[QStringLiteral("CODMUN")] = DM->Empr[QStringLiteral("CODMUN")].value();
+    }
+    c[QStringLiteral("INSTITUICAO")] = core::principal().vInstituicao;
+    abreAlunos(QString(), true);
+    docAntes_.clear();
+    CarregaCampos();
+    DBCodigo->setEnabled(true);
+    PgCliente->setCurrentIndex(0);
+    DBNome->setFocus();
+}
+
+void TFrmClifair::Alterar()
+{
+    if (!DM->Clientes.active() || DM->Clientes.isEmpty())
+        return;
+    TFrmManPageControl::Alterar();
+    mostraFicha();
+}
+
+void TFrmClifair::Visualizar()
+{
+    if (!DM->Clientes.active() || DM->Clientes.isEmpty())
+        return;
+    TFrmManPageControl::Visualizar();
+    mostraFicha();
+}
+
+// A stored customer on the record page: its students, and its CPF/CNPJ punctuated
+// and remembered for the duplicate check.
+void TFrmClifair::mostraFicha()
+{
+    abreAlunos(valor(DM->Clientes, "CODIGO"), false);
+    docAntes_ = Bib::SoNumeros(valor(DM->Clientes, "CGC"));
+    DBCGC->setText(Bib::MascaraCNPJCPF(docAntes_));
+    PgCliente->setCurrentIndex(0);
+}
+
+QString TFrmClifair::camposFaltando()
+{
+    db::DataSet& c = DM->Clientes;
+    struct Obrigatorio {
+        const char* coluna;
+        const char* nome;
+    };
+    static const Obrigatorio campos[] = {{"NOME", "NOME "},       {"ESTADO", "ESTADO "},          {"CIDADE", "CIDADE "},
+                                         {"TELRES", "TELEFONE "}, {"RAZSOCIAL", "RAZÃO SOCIAL "}, {"ENDERECO", "ENDEREÇO "},
+                                         {"NUM", "NÚMERO "},      {"BAIRRO", "BAIRRO "},          {"CEP", "CEP "},
+                                         {"CGC", "CPF/CNPJ "},    {"INSCR", "IE "},               {"EMAIL", "EMAIL "}};
+    QString faltam;
+    for (const Obrigatorio& o : campos) {
+        if (QByteArray(o.coluna) == "INSCR" && valor(c, "FJ") != QLatin1String("J"))
+            continue;
+        if (valor(c, o.coluna).isEmpty())
+            faltam += QString::fromUtf8(o.nome);
+    }
+    return faltam;
+}
+
+void TFrmClifair::Confirmar()
+{
+    db::Query& c = DM->Clientes;
+    if (!c.editing())
+        return;
+    const bool inserindo = c.state() == db::DataSetState::Insert;
+    if (Bib::FlagEmpresa("CADCFCOMPLETO")) {
+        const QString faltam = camposFaltando();
+        if (!faltam.isEmpty()) {
+            ui::error(QStringLiteral("Campos obrigatórios não preenchidos: ") + faltam, kAtencao);
+            return;
+        }
+    }
+    if (!achaMunicipio())
+        return;
+    QString cgc = valor(c, "CGC");
+    if (!ValidaDocumentosParte(valor(c, "FJ"), cgc, valor(c, "ESTADO"), valor(c, "INSCR")))
+        return;
+    const QString digitos = Bib::SoNumeros(cgc);
+    if (docAntes_.isEmpty() && !digitos.isEmpty()) {
+        db::Query q(&DM->connection());
+        q.setSql(QStringLiteral("select codigo, nome from cliforn where tipo='C' and cgc=:cgc and codigo<>:codigo"));
+        q.setParam(QStringLiteral("cgc"), digitos);
+        q.setParam(QStringLiteral("codigo"), valor(c, "CODIGO"));
+        q.open();
+        if (!q.eof()
+            && !ui::confirm(QStringLiteral("CGC/CPF já cadastrado:\r") + q[QStringLiteral("CODIGO")].asString()
+                                + QStringLiteral(" - ") + q[QStringLiteral("NOME")].asString() + QStringLiteral("\rContinuar?"),
+                            QStringLiteral("Atenção:")))
+            return;
+    }
+    c[QStringLiteral("CGC")] = digitos;
+    c[inserindo ? QStringLiteral("DTCAD") : QStringLiteral("DTATUAL")] = hoje();
+    // The customer and the students typed for it are one step: a failure leaves
+    // neither, and the record stays as typed.
+    db::Connection& conexao = DM->connection();
+    {
+        db::Transaction t(conexao);
+        const QString codigo = GravaParte(conexao, c, QStringLiteral("C"), nullptr, nullptr);
+        db::Query& a = DM->Alunos;
+        if (inserindo && a.active() && a.cachedUpdates()) {
+            for (a.first(); !a.eof(); a.next())
+                conexao.exec(QStringLiteral("insert into alunos (nreg, codigo, escola, nome, serie, celular, email)"
+                                            " values (?,?,?,?,?,?,?)"),
+                             {Bib::ProximoRegistro(conexao, QStringLiteral("ALUNOS"), QStringLiteral("NREG")), codigo,
+                              a[QStringLiteral("ESCOLA")].value(), a[QStringLiteral("NOME")].value(),
+                              a[QStringLiteral("SERIE")].value(), a[QStringLiteral("CELULAR")].value(),
+                              a[QStringLiteral("EMAIL")].value()});
+        }
+        t.commit();
+    }
+    DBCodigo->setEnabled(false);
+    MostraLista();
+    if (SoAlterar) {
+        Selecionado = true;
+        close();
+    }
+}
+
+bool TFrmClifair::achaMunicipio()
+{
+    db::DataSet& c = DM->Clientes;
+    const QString uf = valor(c, "ESTADO");
+    const QString cidade = valor(c, "CIDADE");
+    if (uf == QLatin1String("EX") || uf.isEmpty() || cidade.isEmpty())
+        return true;
+    db::Connection& conexao = DM->connection();
+    // Without the state's municipalities loaded there is nothing to match against.
+    if (conexao.scalar(QStringLiteral("select count(*) from municipios where uf=?"), {uf}).toInt() == 0)
+        return true;
+    db::Query q(&conexao);
+    q.setSql(QStringLiteral("select codmun, municipio from municipios where uf=:u and upper(municipio)=:m"));
+    q.setParam(QStringLiteral("u"), uf);
+    q.setParam(QStringLiteral("m"), cidade.toUpper());
+    q.open();
+    if (q.eof()) {
+        ui::showMessage(cidade + QStringLiteral(" não foi encontrada na tabela de cidades. Selecione o registro correspondente"),
+                        kAtencao);
+        DBCidade->setFocus();
+        return false;
+    }
+    c[QStringLiteral("CIDADE")] = q[QStringLiteral("MUNICIPIO")].asString();
+    c[QStringLiteral("CODMUN")] = q[QStringLiteral("CODMUN")].value();
+    return true;
+}
+
+void TFrmClifair::Cancelar()
+{
+    TFrmManPageControl::Cancelar();
+    DBCodigo->setEnabled(false);
+    if (DM->Alunos.active() && DM->Alunos.cachedUpdates())
+        abreAlunos(QString(), true); // what was typed for the abandoned customer goes with it
+    if (SoAlterar)
+        close();
+}
+
+void TFrmClifair::Excluir()
+{
+    db::DataSet& c = DM->Clientes;
+    if (!c.active() || c.isEmpty())
+        return;
+    const QString codigo = valor(c, "CODIGO");
+    db::Connection& conexao = DM->connection();
+    QString emUso = ParteEmUso(conexao, QStringLiteral("C"), codigo, core::principal().vFilial);
+    if (emUso.isEmpty() && conexao.tableExists(QStringLiteral("ASSIN"))
+        && conexao.scalar(QStringLiteral("select count(*) from assin where cliente=?"), {codigo}).toInt() > 0)
+        emUso = QStringLiteral("Este cliente possui movimentação. Não é possível excluí-lo");
+    if (!emUso.isEmpty()) {
+        ui::warning(emUso, QStringLiteral("Atenção:"));
+        return;
+    }
+    if (!ui::confirm(QStringLiteral("Confirma a exclusão do registro?")))
+        return;
+    // The customer goes with its students, delivery addresses and discounts.
+    ExcluiParte(conexao, QStringLiteral("C"), codigo, core::principal().vFilial);
+    DM->Clientes.close();
+    DM->Clientes.open();
+}
+
+void TFrmClifair::mostraEscola()
+{
+    const QString codigo = DBInstituicao->text().trimmed();
+    LblEscola->setText(codigo.size() >= 6 && Bib::AchaEscola(codigo) ? DM->Escolas[QStringLiteral("NOME")].asString()
+                                                                       : QString());
+}
+
+void TFrmClifair::carregaSeries()
+{
+    db::Query& s = DM->SERIES;
+    s.close();
+    s.setSql(QStringLiteral("select * from series where instituicao=:i order by nome"));
+    s.setParam(QStringLiteral("i"), DBInstituicao->text().trimmed());
+    s.open();
+    CbSerie->clear();
+    for (s.first(); !s.eof(); s.next())
+        CbSerie->addItem(s[QStringLiteral("NOME")].asString());
+}
+
+void TFrmClifair::IncluiAluno()
+{
+    if (DBInstituicao->text().trimmed().isEmpty()) {
+        ui::showMessage(QStringLiteral("Selecione a escola para continuar"));
+        PgCliente->setCurrentIndex(0);
+        DBInstituicao->setFocus();
+        return;
+    }
+    carregaSeries();
+    DM->Alunos.append();
+    for (QLineEdit* e : {EdtAluno, EdtEmailAluno, EdtCelularAluno})
+        e->clear();
+    CbSerie->setCurrentIndex(-1);
+    PgAlunos->setCurrentIndex(1);
+    EdtAluno->setFocus();
+}
+
+void TFrmClifair::AlteraAluno()
+{
+    db::DataSet& a = DM->Alunos;
+    PgAlunos->setCurrentIndex(1);
+    if (!a.active() || a.isEmpty())
+        return;
+    carregaSeries();
+    a.edit();
+    EdtAluno->setText(a[QStringLiteral("NOME")].asString());
+    CbSerie->setCurrentText(a[QStringLiteral("SERIE")].asString());
+    EdtEmailAluno->setText(a[QStringLiteral("EMAIL")].asString());
+    EdtCelularAluno->setText(a[QStringLiteral("CELULAR")].asString());
+    EdtAluno->setFocus();
+}
+
+void TFrmClifair::ExcluiAluno()
+{
+    db::DataSet& a = DM->Alunos;
+    if (a.active() && !a.isEmpty()
+        && ui::ui().message(QStringLiteral("Alunos"), QStringLiteral("Excluir este registro?"), ui::Icon::Question,
+                            ui::Yes | ui::No)
+               == ui::Yes)
+        a.remove();
+}
+
+void TFrmClifair::ConfirmaAluno()
+{
+    db::Query& a = DM->Alunos;
+    if (EdtAluno->text().trimmed().isEmpty() || CbSerie->currentText().trimmed().isEmpty()) {
+        ui::showMessage(QStringLiteral("O nome e a série são obrigatórios"));
+        EdtAluno->setFocus();
+        return;
+    }
+    // A student of a saved customer is written at once, numbered from the table's
+    // counter; one of a new customer is numbered when the customer is saved.
+    if (a.state() == db::DataSetState::Insert && !a.cachedUpdates())
+        a[QStringLiteral("NREG")] = Bib::ProximoRegistro(DM->connection(), QStringLiteral("ALUNOS"), QStringLiteral("NREG"));
+    a[QStringLiteral("CODIGO")] = valor(DM->Clientes, "CODIGO");
+    a[QStringLiteral("ESCOLA")] = DBInstituicao->text().trimmed();
+    a[QStringLiteral("NOME")] = EdtAluno->text().trimmed();
+    a[QStringLiteral("SERIE")] = CbSerie->currentText();
+    a[QStringLiteral("EMAIL")] = EdtEmailAluno->text().trimmed();
+    a[QStringLiteral("CELULAR")] = EdtCelularAluno->text().trimmed();
+    a.post();
+    PgAlunos->setCurrentIndex(0);
+}
+
+void TFrmClifair::SaiAluno()
+{
+    if (DM->Alunos.editing())
+        DM->Alunos.cancel();
+    PgAlunos->setCurrentIndex(0);
+}
+
+void TFrmClifair::TabelaMudou(db::DataSetChange mudanca)
+{
+    TFrmManPageControl::TabelaMudou(mudanca);
+    db::DataSet& c = DM->Clientes;
+    if (!c.active() || c.isEmpty())
+        return;
+    const QSignalBlocker f(RbFisica), j(RbJuridica);
+    const bool juridica = valor(c, "FJ") == QLatin1String("J");
+    RbJuridica->setChecked(juridica);
+    RbFisica->setChecked(!juridica);
+}
+
+} // namespace nvx::parties

@@ -1,0 +1,112 @@
+#include "sales/pedido/parcelas.h"
+#include "core/bib/bib_datas.h"
+#include "core/sistema/tdm.h"
+#include "platform/db/query.h"
+#include <QSet>
+#include <utility>
+
+using nvx::core::DM;
+
+namespace nvx::sales {
+
+namespace {
+
+// The buffer opened empty, kept in the dataset's own rows.
+void reabreVazio(db::Query& pg)
+{
+    pg.close();
+    pg.setCachedUpdates(true);
+    pg.open();
+    while (!pg.isEmpty()) {
+        pg.first();
+        pg.remove();
+    }
+}
+
+void linha(db::DataSet& pg, const QString& tipo, const QString& ndocto, const QString& complemento, const QDate& data,
+           Currency valor)
+{
+    pg.append();
+    pg[QStringLiteral("TIPO")] = tipo;
+    pg[QStringLiteral("NDOCTO")] = ndocto;
+    if (!complemento.isEmpty())
+        pg[QStringLiteral("COMPL")] = complemento;
+    pg[QStringLiteral("DATA")] = QDateTime(data, QTime(0, 0));
+    pg[QStringLiteral("VALOR")] = valor.toDouble();
+    pg.post();
+}
+
+} // namespace
+
+void GeraParcelas(const QString& fpg, const QString& ndocto, const QDate& data, Currency valor, int parcelas)
+{
+    db::Query& pg = DM->AxPgto;
+    // The dialog's grid rules (no insert, due date from DIAS) do not apply to rows laid
+    // out here; they are put back afterwards.
+    const auto antesInsert = std::exchange(pg.beforeInsert, nullptr);
+    const auto antesPost = std::exchange(pg.beforePost, nullptr);
+    struct Repoe {
+        db::Query& pg;
+        db::DataSet::Handler insert, post;
+        ~Repoe() { pg.beforeInsert = insert; pg.beforePost = post; }
+    } repoe{pg, antesInsert, antesPost};
+    reabreVazio(pg);
+    if (fpg == QLatin1String("BR") || fpg == QLatin1String("BS")) {
+        linha(pg, fpg, ndocto, QString(), data, valor);
+        return;
+    }
+    db::Query forma(&DM->connection());
+    forma.setSql(QStringLiteral("select prazo1, prazo2 from fpg where codigo=:c"));
+    forma.setParam(QStringLiteral("c"), fpg);
+    forma.open();
+    const bool achou = !forma.eof();
+    const int p1 = achou && !forma[QStringLiteral("PRAZO1")].isNull() ? forma[QStringLiteral("PRAZO1")].asInteger() : 31;
+    const int p2 = achou && !forma[QStringLiteral("PRAZO2")].isNull() ? forma[QStringLiteral("PRAZO2")].asInteger() : 30;
+    const int n = std::max(parcelas, 1);
+    // Each later instalment truncated to the cent (raw units are ten-thousandths).
+    const Currency cada = Currency::fromRaw(valor.raw() / (qint64(n) * 100) * 100);
+    const Currency primeira = n == 1 ? valor : valor - cada * qint64(n - 1);
+    for (int i = 1; i <= n; ++i)
+        linha(pg, fpg, ndocto, QString::number(i), Bib::ProximoDiaUtil(data.addDays(p1 + qint64(i - 1) * p2)),
+              i == 1 ? primeira : cada);
+    pg.first();
+}
+
+bool ValidaFormasPagtoNFe()
+{
+    static const QSet<QString> validos{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"),
+                                       QStringLiteral("04"), QStringLiteral("05"), QStringLiteral("10"),
+                                       QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13"),
+                                       QStringLiteral("17"), QStringLiteral("99")};
+    db::DataSet& pg = DM->AxPgto;
+    if (!pg.active())
+        return true;
+    db::Query forma(&DM->connection());
+    forma.setSql(QStringLiteral("select tpag from fpg where codigo=:c"));
+    bool ok = true;
+    for (pg.first(); ok && !pg.eof(); pg.next()) {
+        forma.close();
+        forma.setParam(QStringLiteral("c"), pg[QStringLiteral("TIPO")].asString());
+        forma.open();
+        ok = !forma.eof() && validos.contains(forma[QStringLiteral("TPAG")].asString().trimmed());
+    }
+    pg.first();
+    return ok;
+}
+
+Currency TotalPagtoPrazo()
+{
+    db::DataSet& pg = DM->AxPgto;
+    Currency total;
+    if (!pg.active())
+        return total;
+    for (pg.first(); !pg.eof(); pg.next()) {
+        const QString tipo = pg[QStringLiteral("TIPO")].asString();
+        if (tipo == QLatin1String("RR") || tipo == QLatin1String("BR") || tipo == QLatin1String("DC"))
+            total += Currency::fromDouble(pg[QStringLiteral("VALOR")].asFloat());
+    }
+    pg.first();
+    return total;
+}
+
+} // namespace nvx::sales

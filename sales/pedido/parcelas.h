@@ -1,0 +1,27 @@
+#pragma once
+#include "platform/base/currency.h"
+#include <QDate>
+#include <QString>
+
+// The payment buffer DM->AxPgto as the posting reads it: instalments laid out for a
+// payment form, and two checks on the rows before a document is issued. The buffer
+// lives in memory only: its rows are never written to the table axpgto.
+namespace nvx::sales {
+
+// Empties the payment buffer and fills it with the instalments of `valor` in form
+// `fpg`. Boleto kinds "BR" and "BS" give one row due on `data`. Any other form gives
+// `parcelas` rows numbered 1, 2, ... in COMPL, due on the first working day from
+// `data` + PRAZO1 + (i - 1) x PRAZO2 (31 and 30 when the form leaves them empty);
+// every instalment after the first is the total divided and truncated to the cent,
+// and the first takes what is left. Database errors reach the caller.
+void GeraParcelas(const QString& fpg, const QString& ndocto, const QDate& data, Currency valor, int parcelas);
+
+// True when the form of every payment row carries an NF-e payment-means code (FPG.TPAG)
+// of 01, 02, 03, 04, 05, 10, 11, 12, 13, 17 or 99; the buffer is left on its first row.
+bool ValidaFormasPagtoNFe();
+
+// The sum of the deferred payment rows (kinds "RR", "BR" and "DC"); 0 when the buffer
+// is closed or empty.
+Currency TotalPagtoPrazo();
+
+} // namespace nvx::sales

@@ -1,0 +1,40 @@
+#pragma once
+// Small readings the two halves of the order screen share.
+#include "core/sistema/principal.h"
+#include "core/sistema/tdatahoraservidor.h"
+#include "core/sistema/tdm.h"
+#include "platform/base/formats.h"
+#include "platform/db/dataset.h"
+#include <QDate>
+#include <QString>
+
+namespace nvx::sales::tela {
+
+inline QDate dataServidor()
+{
+    auto& relogio = core::principal().fDataHoraServidor;
+    return relogio ? relogio->pegaData() : QDate::currentDate();
+}
+
+inline QString dinheiro(double valor)
+{
+    return formatMoney(valor, 2);
+}
+
+inline QString empr(const char* coluna)
+{
+    return core::DM && core::DM->Empr.active() ? core::DM->Empr[QString::fromLatin1(coluna)].asString() : QString();
+}
+
+inline QString texto(db::DataSet& ds, const char* coluna)
+{
+    const db::Field* f = ds.findField(QString::fromLatin1(coluna));
+    return f ? f->asString().trimmed() : QString();
+}
+
+inline bool temLinhas(db::DataSet& ds)
+{
+    return ds.active() && !ds.isEmpty();
+}
+
+} // namespace nvx::sales::tela

@@ -1,0 +1,101 @@
+#include "stock/lancamento/lancamentoestoque.h"
+
+#include "core/bib/bib_codigos_novos.h"
+#include "core/bib/bib_estoque.h"
+#include "core/bib/bib_lookups.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdatahoraservidor.h"
+#include "platform/db/connection.h"
+#include "platform/db/transaction.h"
+
+#include <cmath>
+
+namespace nvx::stock {
+
+namespace {
+
+QDateTime agora()
+{
+    return core::principal().fDataHoraServidor->pegaDataHora();
+}
+
+int criaCabecalho(db::Connection& c, const QString& op, const QString& es, const QString& obs, const QDateTime& t)
+{
+    const core::Principal& p = core::principal();
+    const int nped = int(Bib::ProximoRegistro(c, QStringLiteral("CTR"), QStringLiteral("NPED")));
+    c.exec(QStringLiteral("insert into ctr (nped, op, es, cliforn, tipo, filial, usuario, hora, dtped, dt_docto, obs, "
+                          "vlped) values (?, ?, ?, ?, 'X', ?, ?, ?, ?, ?, ?, 0)"),
+           {nped, op, es, p.vFilial, p.vFilial, p.vUsuario, t.toString(QStringLiteral("hh:mm")), t, t, obs});
+    return nped;
+}
+
+// Moves DISP of the branch's row by `delta`, creating the row when missing, and flags it for export.
+void moveDisp(db::Connection& c, const ProdutoEstoque& p, int delta, const QString& local, const QDateTime& t,
+              const QStringList& marketplaces)
+{
+    const QString filial = core::principal().vFilial;
+    // One statement creates the row or moves its quantity where it stands.
+    c.exec(QStringLiteral("insert into estoque (nbook, filial, disp, reserva, exame, consig, qtped, di, dtatu, atualizar, "
+                          "locest) values (?, ?, ?, 0, 0, 0, 0, ?, ?, 'S', ?) on conflict (nbook, filial) do update set "
+                          "disp = coalesce(estoque.disp, 0) + excluded.disp, dtatu = excluded.dtatu, atualizar = 'S', "
+                          "di = excluded.di, locest = coalesce(excluded.locest, estoque.locest)"),
+           {p.nbook, filial, delta, p.di, t, local.isEmpty() ? QVariant() : QVariant(local)});
+    Bib::LimpaMarketplacesEstoque(p.nbook, filial, marketplaces);
+}
+
+double item(db::Connection& c, int nped, const ProdutoEstoque& p, const QString& es, int qtde)
+{
+    c.exec(QStringLiteral("insert into movfil (nped, nbook, es, filial, qtde, qtbaixa, di, tpprod, prlista, prunit, "
+                          "prcusto, desconto) values (?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, 0)"),
+           {nped, p.nbook, es, core::principal().vFilial, qtde, p.di, p.tpprod, p.list, p.sellpr, p.prcusto});
+    return std::trunc(qtde * p.sellpr * 100.0 + 1e-6) / 100.0;
+}
+
+} // namespace
+
+EntradaEstoque::EntradaEstoque(db::Connection& conn, const QString& obs)
+    : conn_(conn), agora_(agora()), marketplaces_(Bib::CodigosMarketplace()),
+      nped_(criaCabecalho(conn, QStringLiteral("G"), QStringLiteral("E"), obs, agora_))
+{
+}
+
+double EntradaEstoque::soma(const ProdutoEstoque& p, const QString& modo, const QString& local, int qtde)
+{
+    int somar = qtde;
+    if (modo == QLatin1String("Acervo")) {
+        const int atual = conn_.scalar(QStringLiteral("select disp from estoque where nbook = ? and filial = ?"),
+                                       {p.nbook, core::principal().vFilial})
+                              .toInt();
+        somar = qMax(0, qtde - atual);
+    }
+    moveDisp(conn_, p, somar, local, agora_, marketplaces_);
+    return somar > 0 ? item(conn_, nped_, p, QStringLiteral("E"), somar) : 0.0;
+}
+
+void EntradaEstoque::fecha(double valor)
+{
+    conn_.exec(QStringLiteral("update ctr set vlped = ? where nped = ?"), {valor, nped_});
+}
+
+void GravaLocalEstoque(db::Connection& conn, const ProdutoEstoque& p, const QString& local)
+{
+    moveDisp(conn, p, 0, local, agora(), Bib::CodigosMarketplace());
+}
+
+int AjustaEstoque(db::Connection& conn, const ProdutoEstoque& p, int qtde, const QString& obs)
+{
+    const bool entrada = qtde > 0;
+    const QString es = entrada ? QStringLiteral("E") : QStringLiteral("S");
+    const int q = std::abs(qtde);
+    db::Transaction t(conn);
+    const QDateTime momento = agora();
+    const int nped = criaCabecalho(conn, entrada ? QStringLiteral("G") : QStringLiteral("H"), es, obs, momento);
+    item(conn, nped, p, es, q);
+    const double valor = Bib::ConverteMoeda(p.moeda, q * p.sellpr);
+    conn.exec(QStringLiteral("update ctr set vlped = ? where nped = ?"), {valor, nped});
+    moveDisp(conn, p, entrada ? q : -q, QString(), momento, Bib::CodigosMarketplace());
+    t.commit();
+    return nped;
+}
+
+} // namespace nvx::stock

@@ -1,0 +1,59 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace nvx::db {
+class Connection;
+}
+
+namespace nvx::stock {
+
+// The product as a stock posting sees it.
+struct ProdutoEstoque {
+    QString nbook;
+    QString di;
+    QString tpprod;
+    QString moeda;
+    double list = 0;
+    double sellpr = 0;
+    double prcusto = 0;
+};
+
+// A stock-entry operation at the working branch: the CTR header (operation "G",
+// direction "E", the branch as party, kind "X", the user, the server's date and
+// time, the note) numbered from the counter of CTR, its MOVFIL items one per
+// product added, and the value stored on the header by fecha(). It writes inside the
+// caller's transaction, so header, items and quantities are kept or dropped together.
+class EntradaEstoque {
+public:
+    EntradaEstoque(db::Connection& conn, const QString& obs);
+
+    int nped() const { return nped_; }
+    // Adds `qtde` of the product to DISP at the branch ("Acervo": only what is missing
+    // to reach `qtde`), creating the stock row when missing and flagging it for
+    // export, with the location when given; a quantity above 0 becomes an item.
+    // Answers the item's value (quantity times sale price, cut to cents), 0 without one.
+    double soma(const ProdutoEstoque& p, const QString& modo, const QString& local, int qtde);
+    // Stores the value on the header.
+    void fecha(double valor);
+
+private:
+    db::Connection& conn_;
+    // The server time of the entry and the marketplace codes, read once for all items.
+    QDateTime agora_;
+    QStringList marketplaces_;
+    int nped_ = 0;
+};
+
+// Records the product's location at the working branch without moving its quantity
+// (the stock row created when missing and flagged for export).
+void GravaLocalEstoque(db::Connection& conn, const ProdutoEstoque& p, const QString& local);
+
+// One stock adjustment at the working branch in one transaction: a header "G"/"E"
+// for a positive quantity or "H"/"S" for a negative one, valued at quantity times
+// sale price in reais, one MOVFIL item, DISP moved in the statement. Answers the
+// header's number.
+int AjustaEstoque(db::Connection& conn, const ProdutoEstoque& p, int qtde, const QString& obs);
+
+} // namespace nvx::stock
