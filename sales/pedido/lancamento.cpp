@@ -433,28 +433,37 @@ bool ehDeadlock(const db::DbError& e)
         && (e.detail().contains(QLatin1String("40P01")) || e.detail().contains(QLatin1String("deadlock"), Qt::CaseInsensitive));
 }
 
-// The item costs as they were before a posting, put back when it fails.
-std::vector<QVariant> custosDosItens()
-{
-    std::vector<QVariant> custos;
-    db::DataSet& ped = DM->AuxPed;
-    for (ped.first(); !ped.eof(); ped.next())
-        custos.push_back(ped[QStringLiteral("PRCUSTO")].value());
-    return custos;
-}
-
-void restauraCustos(const std::vector<QVariant>& custos)
-{
-    db::DataSet& ped = DM->AuxPed;
-    size_t i = 0;
-    for (ped.first(); !ped.eof() && i < custos.size(); ped.next(), ++i) {
-        if (ped[QStringLiteral("PRCUSTO")].value() == custos[i])
-            continue;
-        ped.edit();
-        ped[QStringLiteral("PRCUSTO")] = custos[i];
-        ped.post();
+// The columns of a buffer that a posting changes as they were before it, put back
+// when it fails: the item costs (purchase cost update) and the import declarations'
+// links to their movement rows.
+class Retrato {
+public:
+    Retrato(db::DataSet& ds, QStringList colunas) : ds_(ds), colunas_(std::move(colunas))
+    {
+        if (!ds_.active())
+            return;
+        for (ds_.first(); !ds_.eof(); ds_.next())
+            for (const QString& c : colunas_)
+                valores_.push_back(ds_[c].value());
     }
-}
+    void restaura()
+    {
+        if (!ds_.active() || valores_.empty())
+            return;
+        size_t i = 0;
+        for (ds_.first(); !ds_.eof() && i < valores_.size(); ds_.next()) {
+            ds_.edit();
+            for (const QString& c : colunas_)
+                ds_[c] = valores_[i++];
+            ds_.post();
+        }
+    }
+
+private:
+    db::DataSet& ds_;
+    QStringList colunas_;
+    std::vector<QVariant> valores_;
+};
 
 } // namespace
 
@@ -473,7 +482,8 @@ int CriaCtr(const QString&)
 std::optional<FalhaLancamento> LancaOperacao(const ArgumentosLancamento& a)
 {
     db::DataSet& ped = DM->AuxPed;
-    const std::vector<QVariant> custos = custosDosItens();
+    Retrato custos(ped, {QStringLiteral("PRCUSTO")});
+    Retrato declaracoes(DM->DI, {QStringLiteral("NREG"), QStringLiteral("NPED")});
     ped.disableControls();
     std::optional<FalhaLancamento> falha;
     for (int tentativa = 0; tentativa < 2; ++tentativa) {
@@ -484,12 +494,14 @@ std::optional<FalhaLancamento> LancaOperacao(const ArgumentosLancamento& a)
             break;
         } catch (const db::DbError& e) {
             falha = FalhaLancamento{l.etapa, e.message(), e.kind() == db::DbError::Kind::Locked};
-            restauraCustos(custos);
+            custos.restaura();
+            declaracoes.restaura();
             if (!ehDeadlock(e))
                 break;
         } catch (const std::exception& e) {
             falha = FalhaLancamento{l.etapa, QString::fromUtf8(e.what())};
-            restauraCustos(custos);
+            custos.restaura();
+            declaracoes.restaura();
             break;
         }
     }

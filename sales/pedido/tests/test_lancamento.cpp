@@ -165,6 +165,43 @@ TEST_P(GravaOperacaoTest, APurchaseUpdatesBookPricesAndTheAverageCost)
               QStringLiteral("BR"));
 }
 
+// An import: the declaration kept with the item reaches the table linked to the item's
+// movement row; a failed posting leaves it as it was, ready for the next try.
+TEST_P(GravaOperacaoTest, AnImportWritesItsDeclarationLinkedToTheMovementRow)
+{
+    ScopedUi ui;
+    operacao("Compra", "E", "FF", "6", "F00001");
+    cabecalho("UF", QStringLiteral("EX"));
+    dm_->AuxPed.createDataSet();
+    item("000002", 3, 10, 6);
+    pagamento("BR", 18);
+    const int nint = dm_->AuxPed[QStringLiteral("NINT")].asInteger();
+    dm_->DI.setSql(QStringLiteral("select * from di where 1=0"));
+    dm_->DI.setCachedUpdates(true);
+    dm_->DI.open();
+    dm_->DI.append();
+    dm_->DI[QStringLiteral("NREG")] = nint;
+    dm_->DI[QStringLiteral("DI")] = QStringLiteral("2412345678");
+    dm_->DI.post();
+    // Failing at the purchase differences, after the declaration was written.
+    dm_->DifPed.setSql(QStringLiteral("select * from difped where 1=0"));
+    dm_->DifPed.setCachedUpdates(true);
+    dm_->DifPed.open();
+    exec(QStringLiteral("alter table difped rename to difped_x"));
+    EXPECT_FALSE(posta("6", "movfor"));
+    exec(QStringLiteral("alter table difped_x rename to difped"));
+    EXPECT_EQ(conta("select count(*) from di"), 0);
+    dm_->DI.first();
+    EXPECT_EQ(dm_->DI[QStringLiteral("NREG")].asInteger(), nint);
+    EXPECT_TRUE(dm_->DI[QStringLiteral("NPED")].isNull());
+    ASSERT_TRUE(posta("6", "movfor"));
+    const int nped = nvx::core::contexto().vNPED;
+    EXPECT_EQ(conta("select count(*) from di d inner join movfor m on m.nreg=d.nreg where d.nped=? and m.nped=?"
+                    " and d.di='2412345678'",
+                    {nped, nped}),
+              1);
+}
+
 // Each step made to fail in turn: nothing of the operation stays, its number is not
 // used, the user is told the step, and the buffers are still there to post again.
 TEST_P(GravaOperacaoTest, AFailureAtAnyStepLeavesEveryTableAsBefore)
