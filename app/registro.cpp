@@ -26,6 +26,7 @@
 #include "invoicing/invoicingschema.h"
 #include "invoicing/tfrmnfe.h"
 #include "mail/tfrmemail.h"
+#include "mail/tfrmperfil.h"
 #include "orders/ordersschema.h"
 #include "parties/partiesschema.h"
 #include "parties/registropartes.h"
@@ -80,6 +81,10 @@ void registraServicos()
     consignment::registraTelas();
     catalog::registraTelas();
     sales::registraTelas();
+    core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
+        mail::TFrmPerfil f;
+        f.showModal();
+    });
     core::servicosTelas().MostrarEstFFExt = [](const QString& isbn) {
         return exchange::FrmSincAPI ? exchange::FrmSincAPI->MostrarEstFFExt(isbn) : QString();
     };
@@ -111,10 +116,7 @@ void registraServicos()
         if (invoicing::FrmNFE)
             invoicing::FrmNFE->FormaEmissao = forma;
     };
-    s.AtualizacaoCatalogo = [] {
-        catalog::TFrmImpAut atualizacao;
-        atualizacao.AtualizaAutomatico();
-    };
+    s.AtualizacaoCatalogo = [] { catalog::AbreImpAut(); };
     s.CriaYandeh = [] { return std::unique_ptr<core::ExportacaoDiaria>(new exchange::TFrmYandeh); };
     s.CriaEsphera = [] { return std::unique_ptr<core::ExportacaoDiaria>(new exchange::TFrmEsphera); };
 }

@@ -63,22 +63,12 @@ Catalogo* catalogo(db::Backend backend)
         k.conn = std::make_unique<db::Connection>();
         k.conn->open(k.db->params());
         k.conn->setSchema(&esquemaCompleto());
-        QElapsedTimer t;
-        t.start();
-        // The rows go in without the search indexes, which the schema update then
-        // builds over them as it would on an installation upgraded to them.
-        demo::descartaIndicesBusca(*k.conn);
-        k.conn->beginTransaction();
-        demo::geraLinhas(*k.conn, Produtos);
-        k.conn->commit();
-        const double carga = t.restart() / 1000.0;
-        db::SchemaUpdater(*k.conn, esquemaCompleto()).apply();
-        const double indices = t.restart() / 1000.0;
+        const demo::Tempos t = demo::geraCatalogo(*k.conn, Produtos, esquemaCompleto());
         // The server's statistics, as its autovacuum keeps them; SQLite runs without any.
         if (pg)
             k.conn->exec(QStringLiteral("ANALYZE"));
         std::fprintf(stderr, "%s: %d products and stock rows in %.1f s; search indexes built in %.1f s\n",
-                     pg ? "PostgreSQL" : "SQLite", Produtos, carga, indices);
+                     pg ? "PostgreSQL" : "SQLite", Produtos, t.carga, t.indices);
         k.dm = std::make_unique<core::TDM>(*k.conn);
     }
     core::DM = k.dm.get();

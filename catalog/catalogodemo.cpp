@@ -3,6 +3,7 @@
 #include "platform/db/dberror.h"
 #include "platform/db/schemaupdater.h"
 #include "platform/db/transaction.h"
+#include <QElapsedTimer>
 #include <QStringList>
 
 namespace nvx::catalog::catalogodemo {
@@ -54,6 +55,11 @@ QString palavraTitulo(quint64 x, int i)
 QString sobrenome(quint64 x)
 {
     return palavra(Silabas, (x * 31 + 7) % 8000);
+}
+
+QString palavra(quint64 k)
+{
+    return palavra(Silabas, k % 8000);
 }
 
 void descartaIndicesBusca(db::Connection& c)
@@ -113,6 +119,23 @@ void geraLinhas(db::Connection& c, int produtos)
     }
 }
 
+Tempos geraCatalogo(db::Connection& c, int produtos, const db::Schema& schema)
+{
+    Tempos t;
+    QElapsedTimer relogio;
+    relogio.start();
+    {
+        db::Transaction tr(c);
+        descartaIndicesBusca(c);
+        geraLinhas(c, produtos);
+        tr.commit();
+    }
+    t.carga = relogio.restart() / 1000.0;
+    db::SchemaUpdater(c, schema).apply();
+    t.indices = relogio.restart() / 1000.0;
+    return t;
+}
+
 bool preencheInstalacao(db::Connection& c, const db::Schema& schema, int produtos,
                         const std::function<void(const QString&)>& etapa, QString* erro)
 {
@@ -127,15 +150,8 @@ bool preencheInstalacao(db::Connection& c, const db::Schema& schema, int produto
                                        "só é gerado num banco sem produtos.");
             return false;
         }
-        diz(QStringLiteral("Gerando %1 produtos e seu estoque...").arg(produtos));
-        {
-            db::Transaction t(c);
-            descartaIndicesBusca(c);
-            geraLinhas(c, produtos);
-            t.commit();
-        }
-        diz(QStringLiteral("Criando os índices de pesquisa..."));
-        db::SchemaUpdater(c, schema).apply();
+        diz(QStringLiteral("Gerando %1 produtos, seu estoque e os índices de pesquisa...").arg(produtos));
+        geraCatalogo(c, produtos, schema);
         if (c.backend() == db::Backend::PostgreSQL)
             c.exec(QStringLiteral("ANALYZE"));
         return true;

@@ -20,6 +20,8 @@ namespace catalogodemo {
 // Word i (0 to 2) of the title of row x, and the surname of its author.
 QString palavraTitulo(quint64 x, int i);
 QString sobrenome(quint64 x);
+// Word k (0 to 7999) of the titles' and surnames' syllables.
+QString palavra(quint64 k);
 
 // Drops the search indexes of the products, so that many rows go in at full speed;
 // the schema update puts them back over the rows.
@@ -28,6 +30,14 @@ void descartaIndicesBusca(db::Connection& c);
 // Inserts the rows 0 to produtos - 1 (products and stock), in the caller's
 // transaction, in a few statements that the engine runs over a generated series.
 void geraLinhas(db::Connection& c, int produtos);
+
+// The whole catalog on a database of `schema`: the rows in one transaction with the
+// search indexes dropped, then the schema update that builds them over the rows, as
+// on an installation upgraded to them. The two times in seconds.
+struct Tempos {
+    double carga = 0, indices = 0;
+};
+Tempos geraCatalogo(db::Connection& c, int produtos, const db::Schema& schema);
 
 // Fills the database of an installation: refused when it already has products; the
 // rows in one transaction with the search indexes dropped, then the schema update

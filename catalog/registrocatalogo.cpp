@@ -11,11 +11,15 @@
 #include "catalog/tfrmestantes.h"
 #include "catalog/tfrmexpexcel.h"
 #include "catalog/tfrmfichalv.h"
+#include "catalog/tfrmimpaut.h"
 #include "catalog/tfrmimpxlsusados.h"
 #include "catalog/tfrmlvativo.h"
 #include "catalog/tfrmlvdupl.h"
 #include "catalog/tfrmpesq.h"
+#include "catalog/tfrmpesqtit.h"
 #include "catalog/tfrmvisproduto.h"
+#include "core/sistema/tdm.h"
+#include "platform/ui/form.h"
 #include "core/forms/telas.h"
 #include "sales/pedido/telapedido.h"
 
@@ -115,6 +119,17 @@ void registraTelas()
     registraSimples<TFrmCadEV>("TFrmCadEV");
     registraSimples<TFrmImpXLSUsados>("TFrmImpXLSUsados");
     registraSimples<TFrmCtDirAut>("TFrmCtDirAut");
+    // The found-products list as a picker: the chosen product of DM->PesqLv.
+    nvx::core::registraEscolha(QStringLiteral("TfrmPesqTit"), [](const PresetTela&, QWidget* parent) {
+        TfrmPesqTit f(QString(), parent);
+        if (f.showModal() != nvx::ui::mrOk)
+            return QVariantMap();
+        auto& p = nvx::core::DM->PesqLv;
+        return QVariantMap{{QStringLiteral("nbook"), p[QStringLiteral("nbook")].asString()},
+                           {QStringLiteral("author"), p[QStringLiteral("author")].asString()},
+                           {QStringLiteral("title"), p[QStringLiteral("title")].asString()}};
+    });
+    nvx::core::registraTela(QStringLiteral("TFrmImpAut"), [](const PresetTela&) { AbreImpAut(); });
 }
 
 } // namespace nvx::catalog

@@ -1,4 +1,5 @@
 #include "catalog/tfrmcadlv.h"
+#include "catalog/copiausado.h"
 #include "catalog/gravacaoproduto.h"
 #include "core/forms/telas.h"
 #include "core/sistema/ampulheta.h"
@@ -721,15 +722,10 @@ void TFrmCadLv::BtnUsadoClick()
     DM->LV.insert();
     lv("STATCD") = "U";
     lv("NBOOK") = "GERAR";
-    if (comLista) {
+    if (comLista)
         CopiaProduto(selecionado);
-    } else {
-        lv("BINDING") = "P";
-        lv("DI") = "D";
-        lv("MOEDA") = "R$";
-        lv("CST") = "1";
-        lv("TPPROD") = "L";
-    }
+    else
+        PadroesUsado(DM->LV);
     lv("FLAGPR") = true;
     lv("FLAGDADOS") = true;
     lv("ATIVO") = true;
@@ -747,16 +743,7 @@ void TFrmCadLv::BtnUsadoClick()
 
 void TFrmCadLv::CopiaProduto(const QString& nbook)
 {
-    db::Query origem(&DM->connection());
-    origem.setSql(QStringLiteral("select * from livros where nbook=:nbook"));
-    origem.setParam(QStringLiteral("nbook"), nbook);
-    origem.open();
-    if (origem.isEmpty())
-        return;
-    for (const char* c : {"PUBLISHER", "ISBN1", "AUTHOR", "TITLE", "SUPPLIER", "EDITION", "SUBJ1", "SUBJ2", "SUBJ3",
-                          "VOLUME", "BINDING", "TPPROD", "DI", "LIST", "CST", "MOEDA", "FORMATO", "QTPAG", "PESO",
-                          "ANO", "AUTOR", "CONSERVACAO"})
-        lv(c) = origem.fieldByName(QString::fromLatin1(c)).value();
+    CopiaCatalogoParaUsado(DM->LV, nbook);
     carregaFicha();
     DBSellPr->setFocus();
 }

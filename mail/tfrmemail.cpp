@@ -1,9 +1,10 @@
 #include "mail/tfrmemail.h"
+#include "core/forms/componentes.h"
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
-#include "platform/base/segredo.h"
+#include "mail/perfilemail.h"
 #include "platform/base/utf8.h"
 #include "platform/net/smtpclient.h"
 #include "platform/ui/ui.h"
@@ -31,18 +32,6 @@ namespace {
 QString campo(db::DataSet& ds, const char* nome)
 {
     return ds.active() && !ds.eof() ? ds[QString::fromLatin1(nome)].asString().trimmed() : QString();
-}
-
-QLineEdit* emMinusculas(QLineEdit* e)
-{
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        if (t == t.toLower())
-            return;
-        const int pos = e->cursorPosition();
-        e->setText(t.toLower());
-        e->setCursorPosition(pos);
-    });
-    return e;
 }
 
 } // namespace
@@ -81,9 +70,9 @@ TFrmEmail::TFrmEmail(QWidget* parent) : TFrmBase(parent)
     };
     LblOp = rotulo(u8("Operação:"), "LblOp");
     LblDescricao = rotulo(u8("Descrição"), "LblDescricao");
-    Emailto = emMinusculas(edit("Emailto"));
-    CopiaTo = emMinusculas(edit("CopiaTo"));
-    BccTo = emMinusculas(edit("BccTo"));
+    Emailto = core::Minusculas(edit("Emailto"));
+    CopiaTo = core::Minusculas(edit("CopiaTo"));
+    BccTo = core::Minusculas(edit("BccTo"));
     EdAssunto = edit("EdAssunto");
     cboPriority = new QComboBox(this);
     cboPriority->setObjectName(QStringLiteral("cboPriority"));
@@ -204,7 +193,14 @@ void TFrmEmail::EnviaEmail()
     smtp.porta = conta.porta;
     smtp.usuario = conta.usuario;
     smtp.tlsImplicito = conta.ssl;
-    bool senhaOk = Segredo::revela(conta.senha, smtp.senha);
+    if (!SenhaEmail(conta.senha, smtp.senha)) {
+        // Sealed under another installation's key, or this workstation has none:
+        // nothing is sent with a password that cannot be read.
+        volta();
+        if (MostraMsg)
+            ui::ui().message(QStringLiteral("Envio de email"), SenhaIlegivel(), ui::Icon::Error);
+        return;
+    }
 
     net::MensagemMime m;
     static const net::MensagemMime::Prioridade prioridades[] = {
@@ -240,7 +236,7 @@ void TFrmEmail::EnviaEmail()
     cliente.setRastreio(rastreio_);
     net::ErroRede erro;
     erro.naConexao = true;
-    if (senhaOk && cliente.envia(smtp, m, &erro))
+    if (cliente.envia(smtp, m, &erro))
         Enviou = true;
     volta();
     if (Enviou) {

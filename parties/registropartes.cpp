@@ -3,12 +3,18 @@
 #include "core/sistema/tdm.h"
 #include "parties/tfrmcad.h"
 #include "parties/tfrmalunos.h"
+#include "parties/tfrmcldupl.h"
 #include "parties/tfrmclifair.h"
 #include "parties/tfrmcliforn.h"
+#include "parties/tfrmfichacl.h"
+#include "parties/tfrmfichaff.h"
+#include "parties/tfrmmaladir.h"
 #include "parties/tfrmpaises.h"
 #include "parties/tfrmselalunos.h"
 #include "platform/db/query.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 
 namespace nvx::parties {
@@ -33,6 +39,31 @@ void ajustaCliforn(TFrmCliforn& f, const nvx::core::PresetTela& preset)
 
 void registraTelas()
 {
+    nvx::core::registraTela(QStringLiteral("TFrmFichacl"), [](const nvx::core::PresetTela&) {
+        TFrmFichacl f;
+        f.showModal();
+    });
+    nvx::core::registraTela(QStringLiteral("TFrmClDupl"), [](const nvx::core::PresetTela&) {
+        TFrmClDupl f;
+        f.showModal();
+    });
+    // The mailing selection in the mode its command asks for: caption, period label
+    // and dates.
+    nvx::core::registraTela(QStringLiteral("TFrmMaladir"), [](const nvx::core::PresetTela& preset) {
+        TFrmMaladir f;
+        if (const QVariant c = preset.valor(QString(), QStringLiteral("Caption")); c.isValid())
+            f.setWindowTitle(c.toString());
+        if (const QVariant c = preset.valor(QStringLiteral("LbPeriodo"), QStringLiteral("Caption")); c.isValid())
+            f.LbPeriodo->setText(c.toString());
+        for (auto [nome, edit] : {std::pair{"dtInicio", f.dtInicio}, std::pair{"dtFim", f.dtFim}})
+            if (const QVariant d = preset.valor(QLatin1String(nome), QStringLiteral("Date")); d.isValid())
+                edit->setText(d.toDate().toString(QStringLiteral("dd/MM/yyyy")));
+        f.showModal();
+    });
+    nvx::core::registraTela(QStringLiteral("TFrmFichaFF"), [](const nvx::core::PresetTela&) {
+        TFrmFichaFF f;
+        f.showModal();
+    });
     nvx::core::registraTela(QStringLiteral("TFrmCliforn"), [](const nvx::core::PresetTela& preset) {
         TFrmCliforn f;
         ajustaCliforn(f, preset);

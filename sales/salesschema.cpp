@@ -35,6 +35,7 @@ db::TableDef& itensDeOperacao(db::Schema& schema, const char* tabela)
         .integer("NF_ANT")
         .integer("NPED")
         .integer("NREGANT")
+        .text("OP", 1) // the item's own operation: "0" once the movement is cancelled
         .text("OPANT", 1)
         .text("ORIG", 1)
         .real("PIS")
@@ -161,6 +162,7 @@ void registerSchema(db::Schema& schema)
         .primaryKey({"NPED"})
         .index("DTPED", {"DTPED"})
         .index("CLIFORN", {"CLIFORN", "TIPO"})
+        .index("CGR", {"CGR"})
         .index("NF", {"NF"});
 
     // Headers of orders, quotes, reservations, supplier and branch orders, web-shop orders.

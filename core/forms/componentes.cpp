@@ -29,16 +29,32 @@ QLabel* CriaRotulo(QWidget* pai, const char* nome, const char* texto)
     return l;
 }
 
-void Maiusculas(QLineEdit* edit)
+namespace {
+
+// Keeps what is typed into the edit in one case, the cursor where it was.
+void MantemCaixa(QLineEdit* edit, QString (QString::*converte)() const&)
 {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper == text)
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, converte](const QString& text) {
+        const QString convertido = (text.*converte)();
+        if (convertido == text)
             return;
         const int pos = edit->cursorPosition();
-        edit->setText(upper);
+        edit->setText(convertido);
         edit->setCursorPosition(pos);
     });
+}
+
+} // namespace
+
+void Maiusculas(QLineEdit* edit)
+{
+    MantemCaixa(edit, &QString::toUpper);
+}
+
+QLineEdit* Minusculas(QLineEdit* edit)
+{
+    MantemCaixa(edit, &QString::toLower);
+    return edit;
 }
 
 bool DireitoUsuario(const char* coluna)

@@ -26,6 +26,8 @@ QTableView* CriaGradeLista(QWidget* pai, nvx::db::DataSet* ds, const QStringList
 
 // Every letter typed (or pasted) into the edit shows in upper case.
 void Maiusculas(QLineEdit* edit);
+// The same in lower case (e-mail addresses); answers the edit.
+QLineEdit* Minusculas(QLineEdit* edit);
 
 // The value of a right of the logged-in user (a boolean column of DM->US, the
 // logged-in user's row); false when no user row is open or no such column exists.

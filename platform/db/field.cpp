@@ -167,6 +167,41 @@ QDate Field::toDate(const QVariant& v)
     return d;
 }
 
+namespace {
+
+int digitos(const QString& s, int pos, int n)
+{
+    int v = 0;
+    for (int i = pos; i < pos + n; ++i) {
+        const QChar c = s.at(i);
+        if (!c.isDigit())
+            return -1;
+        v = v * 10 + c.digitValue();
+    }
+    return v;
+}
+
+QDateTime isoDateTime(const QString& s)
+{
+    const int n = int(s.size());
+    if (n != 10 && n != 16 && n != 19 && n != 23)
+        return {};
+    if (s.at(4) != QLatin1Char('-') || s.at(7) != QLatin1Char('-'))
+        return {};
+    const QDate d(digitos(s, 0, 4), digitos(s, 5, 2), digitos(s, 8, 2));
+    if (!d.isValid())
+        return {};
+    if (n == 10)
+        return QDateTime(d, QTime(0, 0));
+    if (s.at(10) != QLatin1Char(' ') || s.at(13) != QLatin1Char(':') || (n > 16 && s.at(16) != QLatin1Char(':'))
+        || (n > 19 && s.at(19) != QLatin1Char('.')))
+        return {};
+    const QTime t(digitos(s, 11, 2), digitos(s, 14, 2), n > 16 ? digitos(s, 17, 2) : 0, n > 19 ? digitos(s, 20, 3) : 0);
+    return t.isValid() ? QDateTime(d, t) : QDateTime();
+}
+
+} // namespace
+
 QDateTime Field::toDateTime(const QVariant& v)
 {
     if (isBlank(v))
@@ -178,6 +213,10 @@ QDateTime Field::toDateTime(const QVariant& v)
     QString s = v.toString().trimmed();
     if (s.size() > 10 && s.at(10) == QLatin1Char('T'))
         s[10] = QLatin1Char(' ');
+    // The stored forms ("yyyy-MM-dd", with " HH:mm", ":ss" and ".zzz") read by
+    // position: a format parse per value is what made long lists of dates slow.
+    if (const QDateTime dt = isoDateTime(s); dt.isValid())
+        return dt;
     for (const char* f : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "dd/MM/yyyy HH:mm:ss"}) {
         const QDateTime dt = QDateTime::fromString(s, QLatin1String(f));
         if (dt.isValid())

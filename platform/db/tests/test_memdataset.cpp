@@ -219,3 +219,24 @@ TEST(MemDataSet, EventsFireInOrderAndAppendFromCopiesByName)
 }
 
 } // namespace
+
+// The stored date and time forms, read by position, and the ones that are not dates.
+TEST(FieldDates, StoredFormsReadAsLocalDateTimes)
+{
+    const QDate d(2024, 3, 5);
+    struct Caso {
+        const char* texto;
+        QDateTime esperado;
+    };
+    const Caso casos[] = {
+        {"2024-03-05", QDateTime(d, QTime(0, 0))},
+        {"2024-03-05 14:30", QDateTime(d, QTime(14, 30))},
+        {"2024-03-05 14:30:15", QDateTime(d, QTime(14, 30, 15))},
+        {"2024-03-05T14:30:15.123", QDateTime(d, QTime(14, 30, 15, 123))},
+        {"05/03/2024 14:30:15", QDateTime(d, QTime(14, 30, 15))},
+        {"2024-13-05", QDateTime()},
+        {"abcd-ef-gh", QDateTime()},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(nvx::db::Field::toDateTime(QString::fromLatin1(c.texto)), c.esperado) << c.texto;
+}

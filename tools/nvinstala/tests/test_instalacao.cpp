@@ -168,7 +168,7 @@ TEST(Instalacao, TheDemoCatalogFillsANewFolderOnce)
     QStringList etapas;
     ASSERT_TRUE(instalacao::geraCatalogoDemo(dir.path(), 3000, [&](const QString& e) { etapas << e; }, &erro))
         << erro.toStdString();
-    EXPECT_EQ(etapas.size(), 2);
+    EXPECT_EQ(etapas.size(), 1);
 
     core::Principal& p = core::principal();
     p.Dirdados = dir.path() + QLatin1Char('/');
