@@ -220,6 +220,7 @@ void registerSchema(db::Schema& schema)
         .date("DTDI")
         .text("LOCDESEMB", 60)
         .integer("NDRAW")
+        .integer("NPED")
         .integer("NREG")
         .integer("SEQADICAO")
         .integer("TPINTERMEDIO")
@@ -234,8 +235,11 @@ void registerSchema(db::Schema& schema)
     schema.table("DIFPED")
         .text("NBOOK", 6)
         .integer("NPED")
+        .integer("NREGANT")
         .currency("PRLISTA")
         .currency("PRLISTAPED")
+        .currency("PRUNIT")
+        .currency("PRUNITPED")
         .integer("QTDE")
         .text("TIPO", 1)
         .index("NPED", {"NPED"});
@@ -244,7 +248,7 @@ void registerSchema(db::Schema& schema)
     itensDeOperacao(schema, "MOVCLI").text("BAIXA", 1).real("COMISSAOVD");
 
     // Items of branch operations (transfers).
-    itensDeOperacao(schema, "MOVFIL");
+    itensDeOperacao(schema, "MOVFIL").text("BAIXA", 1);
 
     // Items of supplier operations.
     itensDeOperacao(schema, "MOVFOR").text("BAIXA", 1);

@@ -92,4 +92,10 @@ bool Principal::ConectaBancoDados()
     return true;
 }
 
+QDateTime agoraServidor()
+{
+    auto& relogio = principal().fDataHoraServidor;
+    return relogio ? relogio->pegaDataHora() : QDateTime::currentDateTime();
+}
+
 } // namespace nvx::core

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"
 #include <QDate>
@@ -68,5 +69,8 @@ private:
 };
 
 inline Principal& principal() { return Principal::instance(); }
+
+// The server's date and time by the clock of the run; the workstation's before one exists.
+QDateTime agoraServidor();
 
 } // namespace nvx::core

@@ -3,14 +3,22 @@
 
 namespace nvx::sales {
 
+const QStringList& ColunasImpostosItem()
+{
+    static const QStringList colunas{
+        QStringLiteral("UN"),        QStringLiteral("NCM"),      QStringLiteral("ORIG"),   QStringLiteral("CFOP"),
+        QStringLiteral("CST"),       QStringLiteral("BASEICMS"), QStringLiteral("ALIQICMS"), QStringLiteral("VICMS"),
+        QStringLiteral("BASEICMSST"), QStringLiteral("MVA"),     QStringLiteral("ALIQICMSST"), QStringLiteral("VST"),
+        QStringLiteral("CSTIPI"),    QStringLiteral("BASEIPI"),  QStringLiteral("ALIQIPI"), QStringLiteral("VIPI"),
+        QStringLiteral("CSTPIS"),    QStringLiteral("PIS"),      QStringLiteral("VPIS"),   QStringLiteral("CSTCOFINS"),
+        QStringLiteral("COFINS"),    QStringLiteral("VCOFINS")};
+    return colunas;
+}
+
 void CopiaImpostosItem(db::DataSet& movimento)
 {
-    for (const char* c : {"UN", "NCM", "ORIG", "CFOP", "CST", "BASEICMS", "ALIQICMS", "VICMS", "BASEICMSST", "MVA",
-                          "ALIQICMSST", "VST", "CSTIPI", "BASEIPI", "ALIQIPI", "VIPI", "CSTPIS", "PIS", "VPIS",
-                          "CSTCOFINS", "COFINS", "VCOFINS"}) {
-        const QString coluna = QString::fromLatin1(c);
+    for (const QString& coluna : ColunasImpostosItem())
         movimento[coluna] = core::DM->AuxPed[coluna].value();
-    }
 }
 
 } // namespace nvx::sales

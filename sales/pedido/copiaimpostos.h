@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 
 // Copies the fiscal data of the current item of AuxPed to the movement row being posted.
 namespace nvx::db {
@@ -6,6 +7,9 @@ class DataSet;
 }
 
 namespace nvx::sales {
+
+// The fiscal columns an item carries to its movement row.
+const QStringList& ColunasImpostosItem();
 
 // Copies the unit, NCM, origin, CFOP, CST and the ICMS, ICMS-ST, IPI, PIS and
 // COFINS columns of the current AuxPed row to `movimento`, which the caller holds

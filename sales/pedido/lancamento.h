@@ -1,0 +1,72 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+// Posting an invoiced operation from the order buffers (DM->AuxCtr, DM->AuxPed,
+// DM->AxPgto): the header CTR, one movement row per item, the stock, purchase costs
+// and differences, import declarations and export data, the write-offs of earlier
+// operations, cash and receivables, commissions and the party's credit, all in one
+// transaction of the main connection. Nothing of an operation is kept unless all of
+// it is.
+namespace nvx::sales {
+
+// Takes the next operation number from its counter, in a short transaction of its
+// own, and shows it in contexto().vNPED at once; 0 (and nothing taken) when the
+// counter cannot be read. A number taken and never posted is skipped.
+int CriaCtr(const QString& op);
+
+// Why a posting failed: the step's name and the cause; `emUso` when another
+// workstation held a row beyond the lock-wait limit.
+struct FalhaLancamento {
+    QString etapa;
+    QString causa;
+    bool emUso = false;
+};
+
+// The arguments of a posting.
+struct ArgumentosLancamento {
+    QString op{};        // operation code
+    QString cfop{};
+    QString natOp{};
+    QString tabelaMov{}; // "movcli", "movfor" or "movfil"
+    QString ufEmbarque{};
+    QString localEmbarque{};
+    bool quitadoNoSinal = false;
+    bool numeroNFDepois = false;
+    double cambio = 1.0;
+};
+
+// Posts the operation contexto().vNPED from the buffers; no message. On failure
+// nothing of it is kept, the buffers are as before and the failure comes back.
+// A deadlock between workstations is tried once more.
+std::optional<FalhaLancamento> LancaOperacao(const ArgumentosLancamento& a);
+
+// The message of a failed posting, naming the step (and a row held elsewhere).
+QString MensagemFalhaLancamento(const FalhaLancamento& f);
+
+// LancaOperacao; after a failure its message ("Não foi possível gravar o pedido na
+// operação: " and the step) and false.
+bool GravaOperacao(const QString& op, const QString& cfop, const QString& natOp, const QString& tabelaMov,
+                   const QString& ufEmbarque, const QString& localEmbarque, bool quitadoNoSinal, bool numeroNFDepois,
+                   double cambio);
+
+// CriaCtr then GravaOperacao with nothing in between; false when either failed
+// ("Erro ao gerar número do pedido!" when no number could be taken).
+bool PostaOperacao(const ArgumentosLancamento& a);
+
+// For the current item of a purchase (contexto().Op beginning with "Compra" or
+// "Consig", or "Vale/Compra"): the book's list and selling prices when its list price
+// rose, its average cost and discount; the item's PRCUSTO takes the new cost.
+// `pendente` is what the posting has moved of the product's stock (DISP + EXAME + DP +
+// EV) and not written yet, this item included: the cost weighs the stock held before it.
+void AtualizaCustoCompra(double cambio, int pendente = 0);
+
+// The purchase-difference row of the current item, kept in the cached DM->DifPed
+// until the posting writes it (purchases "Compra", "Vale/Compra" and "Consig").
+void GravaDiferencaPedido();
+
+// Links the current item's import-declaration row of the cached DM->DI (NREG = the
+// item's NINT) to the movement row `nreg` of the operation, for an import.
+void VinculaDIMovimento(qint64 nreg);
+
+} // namespace nvx::sales
