@@ -8,6 +8,7 @@
 #include "parties/tfrmcliforn.h"
 #include "parties/tfrmfichacl.h"
 #include "parties/tfrmfichaff.h"
+#include "parties/tfrmfilial.h"
 #include "parties/tfrmforn.h"
 #include "parties/tfrmmaladir.h"
 #include "parties/tfrmpaises.h"
@@ -116,6 +117,22 @@ void registraTelas()
         nvx::db::Query& forn = nvx::core::DM->Fornec;
         return QVariantMap{{QStringLiteral("CODIGO"), forn[QStringLiteral("CODIGO")].asString()},
                            {QStringLiteral("NOME"), forn[QStringLiteral("NOME")].asString()}};
+    });
+    nvx::core::registraTela(QStringLiteral("TFrmFilial"), [](const nvx::core::PresetTela& preset) {
+        TFrmFilial f;
+        f.SoAlterar = preset.valor(QString(), QStringLiteral("SoAlterar")).toBool();
+        f.showModal();
+    });
+    // The branch picker: the chosen branch's code and name.
+    nvx::core::registraEscolha(QStringLiteral("TFrmFilial"), [](const nvx::core::PresetTela& preset, QWidget* parent) {
+        TFrmFilial f(parent);
+        f.DefinirBotoes(preset.valor(QString(), QStringLiteral("AbIncluir")).toBool());
+        f.SoAlterar = preset.valor(QString(), QStringLiteral("SoAlterar")).toBool();
+        f.showModal();
+        if (!f.Selecionado)
+            return QVariantMap();
+        return QVariantMap{{QStringLiteral("CODIGO"), nvx::core::DM->Filial[QStringLiteral("CODIGO")].asString()},
+                           {QStringLiteral("NOME"), nvx::core::DM->Filial[QStringLiteral("NOME")].asString()}};
     });
     // The student of an order: the customer's students (preset "vCF"), the chosen one's NREG.
     nvx::core::registraEscolha(QStringLiteral("TFrmSelAlunos"), [](const nvx::core::PresetTela& preset, QWidget* parent) {

@@ -1,7 +1,6 @@
 #include "parties/tfrmforn.h"
 #include "core/bib/bib_busca.h"
 #include "core/bib/bib_cadastro_checks.h"
-#include "core/bib/bib_estados.h"
 #include "core/bib/bib_logs.h"
 #include "core/bib/bib_lookups.h"
 #include "core/bib/bib_textos.h"
@@ -11,9 +10,11 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
+#include "parties/cidadesparte.h"
 #include "parties/codigoparte.h"
 #include "parties/condpg.h"
 #include "parties/documentosparte.h"
+#include "parties/fichaparte.h"
 #include "parties/exclusaoparte.h"
 #include "parties/gravaparte.h"
 #include "parties/tfrmpaises.h"
@@ -107,11 +108,11 @@ TFrmForn::TFrmForn(QWidget* parent) : TFrmManPageControl(&DM->Fornec, parent)
     Liga(BtnFiltrar, [this] { BtnFiltrarClick(); });
 
     QWidget* f = TbsFicha;
-    DBCod = texto(f, "DBCod", QStringLiteral("CODIGO"), 8, 40, "Código", 80);
+    DBCod = CampoRotulado(*this, f, "DBCod", "CODIGO", 8, 40, "Código", 80);
     DBCod->setToolTip(u8("Digite o código"));
     connect(DBCod, &QLineEdit::textEdited, this, [this] { DBCodChange(); });
-    DBNome = texto(f, "DBNome", QStringLiteral("NOME"), 96, 40, "Nome", 330);
-    texto(f, "DBShortN", QStringLiteral("SHORTN"), 434, 40, "Nome Curto:", 70);
+    DBNome = CampoRotulado(*this, f, "DBNome", "NOME", 96, 40, "Nome", 330);
+    CampoRotulado(*this, f, "DBShortN", "SHORTN", 434, 40, "Nome Curto:", 70);
     DBAtivo = new QComboBox(f);
     DBAtivo->setObjectName(QStringLiteral("DBAtivo"));
     DBAtivo->addItems({QStringLiteral("Ativo"), QStringLiteral("Inativo")});
@@ -150,35 +151,18 @@ TFrmForn::TFrmForn(QWidget* parent) : TFrmManPageControl(&DM->Fornec, parent)
 
 TFrmForn::~TFrmForn() = default;
 
-QLineEdit* TFrmForn::texto(QWidget* pai, const char* nome, const QString& campo, int x, int y, const char* rotulo,
-                           int largura)
-{
-    auto* r = new QLabel(QString::fromUtf8(rotulo), pai);
-    r->setGeometry(x, y, largura, 16);
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setGeometry(x, y + 16, largura, 22);
-    if (const nvx::db::Field* c = Tabela()->findField(campo); c && c->size() > 0)
-        e->setMaxLength(c->size());
-    VinculaCampo(e, campo);
-    return e;
-}
-
 QWidget* TFrmForn::montaCadastro()
 {
     auto* p = new QWidget;
     p->setObjectName(QStringLiteral("Cadastro"));
-    texto(p, "DBEndereco", QStringLiteral("ENDERECO"), 8, 4, "Endereço", 300);
-    texto(p, "DBNum", QStringLiteral("NUM"), 316, 4, "Número", 60);
-    texto(p, "DBComplemento", QStringLiteral("COMPLEMENTO"), 384, 4, "Complemento", 160);
-    texto(p, "DBBairro", QStringLiteral("BAIRRO"), 552, 4, "Bairro", 160);
-    texto(p, "DBCEP", QStringLiteral("CEP"), 8, 46, "CEP", 80);
+    CampoRotulado(*this, p, "DBEndereco", "ENDERECO", 8, 4, "Endereço", 300);
+    CampoRotulado(*this, p, "DBNum", "NUM", 316, 4, "Número", 60);
+    CampoRotulado(*this, p, "DBComplemento", "COMPLEMENTO", 384, 4, "Complemento", 160);
+    CampoRotulado(*this, p, "DBBairro", "BAIRRO", 552, 4, "Bairro", 160);
+    CampoRotulado(*this, p, "DBCEP", "CEP", 8, 46, "CEP", 80);
     DBESTADO = new QComboBox(p);
     DBESTADO->setObjectName(QStringLiteral("DBESTADO"));
-    QStringList ufs{QString()};
-    for (const char* uf : Bib::Estados)
-        ufs << QString::fromLatin1(uf);
-    DBESTADO->addItems(ufs << kEX);
+    DBESTADO->addItems(EstadosParte());
     DBESTADO->setGeometry(96, 62, 60, 22);
     VinculaCampo(DBESTADO, QStringLiteral("ESTADO"));
     connect(DBESTADO, &QComboBox::currentTextChanged, this, [this] {
@@ -194,7 +178,7 @@ QWidget* TFrmForn::montaCadastro()
         (*Tabela())[QStringLiteral("CODMUN")] = DBCidade->itemData(i);
         (*Tabela())[QStringLiteral("CIDADE")] = DBCidade->itemText(i);
     });
-    DBNOMECIDADE = texto(p, "DBNOMECIDADE", QStringLiteral("CIDADE"), 164, 46, "Cidade", 240);
+    DBNOMECIDADE = CampoRotulado(*this, p, "DBNOMECIDADE", "CIDADE", 164, 46, "Cidade", 240);
     DBNOMECIDADE->hide();
     DbPais = new QSpinBox(p);
     DbPais->setObjectName(QStringLiteral("DbPais"));
@@ -206,15 +190,15 @@ QWidget* TFrmForn::montaCadastro()
     Liga(bPais, [this] { BtnPaisClick(); });
     LblPais = nvx::core::CriaRotulo(p, "LblPais");
     LblPais->setGeometry(512, 64, 160, 16);
-    DBCGC = texto(p, "DBCGC", QStringLiteral("CGC"), 8, 88, "CNPJ/CPF:", 140);
-    texto(p, "DBINSCR", QStringLiteral("INSCR"), 156, 88, "RG/IE/Id. Estrang.:", 140);
-    texto(p, "DBTelCom", QStringLiteral("TELCOM"), 304, 88, "Telefone 1", 110);
-    texto(p, "DBTel2", QStringLiteral("TEL2"), 422, 88, "Telefone 2", 110);
-    texto(p, "DBFax", QStringLiteral("FAX"), 540, 88, "Fax", 110);
-    texto(p, "DBContato", QStringLiteral("CONTATO"), 8, 130, "Contato:", 200);
-    texto(p, "DBEmail", QStringLiteral("EMAIL"), 216, 130, "E-mail:", 240);
-    texto(p, "DBEmailNFe", QStringLiteral("EMAILNFE"), 464, 130, "E-mail NFe:", 240);
-    texto(p, "DBRazSocial", QStringLiteral("RAZSOCIAL"), 8, 172, "Razão Social", 400);
+    DBCGC = CampoRotulado(*this, p, "DBCGC", "CGC", 8, 88, "CNPJ/CPF:", 140);
+    CampoRotulado(*this, p, "DBINSCR", "INSCR", 156, 88, "RG/IE/Id. Estrang.:", 140);
+    CampoRotulado(*this, p, "DBTelCom", "TELCOM", 304, 88, "Telefone 1", 110);
+    CampoRotulado(*this, p, "DBTel2", "TEL2", 422, 88, "Telefone 2", 110);
+    CampoRotulado(*this, p, "DBFax", "FAX", 540, 88, "Fax", 110);
+    CampoRotulado(*this, p, "DBContato", "CONTATO", 8, 130, "Contato:", 200);
+    CampoRotulado(*this, p, "DBEmail", "EMAIL", 216, 130, "E-mail:", 240);
+    CampoRotulado(*this, p, "DBEmailNFe", "EMAILNFE", 464, 130, "E-mail NFe:", 240);
+    CampoRotulado(*this, p, "DBRazSocial", "RAZSOCIAL", 8, 172, "Razão Social", 400);
     auto* descCli = new QDoubleSpinBox(p);
     descCli->setObjectName(QStringLiteral("DBDescCli"));
     descCli->setRange(0, 100);
@@ -266,7 +250,7 @@ QWidget* TFrmForn::montaCompras()
         for (QSpinBox* s : Parc)
             s->setEnabled(!v);
     });
-    texto(p, "DBFPG", QStringLiteral("FPG"), 440, 4, "Tipo Pg", 60);
+    CampoRotulado(*this, p, "DBFPG", "FPG", 440, 4, "Tipo Pg", 60);
     const auto numero = [&](const char* nome, const char* campo, int x, const char* rotulo) {
         auto* s = new QDoubleSpinBox(p);
         s->setObjectName(QString::fromLatin1(nome));
@@ -282,7 +266,7 @@ QWidget* TFrmForn::montaCompras()
     BtnDesc = nvx::core::CriaBotao(p, "BtnDesc", "&Aplicar Desconto");
     BtnDesc->setGeometry(302, 128, 120, 24);
     Liga(BtnDesc, [this] { BtnDescClick(); });
-    DBDistrib = texto(p, "DBDistrib", QStringLiteral("DISTRIB"), 8, 160, "Distribuidor/Fornecedor:", 80);
+    DBDistrib = CampoRotulado(*this, p, "DBDistrib", "DISTRIB", 8, 160, "Distribuidor/Fornecedor:", 80);
     connect(DBDistrib, &QLineEdit::textEdited, this, [this] { DBDistribChange(); });
     BtnForn = nvx::core::CriaBotao(p, "BtnForn", "&F");
     BtnForn->setGeometry(92, 176, 24, 22);
@@ -311,13 +295,8 @@ void TFrmForn::formShow()
 {
     if (!DM->Fornec.active())
         Bib::AchaFornecedor(QString());
-    if (!selecao() && !edita_) {
-        BtnAlterar->hide();
-        BtnExcluir->hide();
-        BtnVisualizar->move(86, BtnVisualizar->y());
-        BtnVisualizar->show();
-        BtnSair->move(167, BtnSair->y());
-    }
+    if (!selecao() && !edita_)
+        SoVisualizacao(*this);
     TFrmManPageControl::formShow();
     if (SoAlterar) {
         if (edita_)
@@ -401,19 +380,8 @@ void TFrmForn::mostraCidadeLivre(bool exterior)
 
 void TFrmForn::carregaCidades()
 {
-    carregando_ = true;
-    DBCidade->clear();
-    nvx::db::Query& m = DM->Municipios;
-    if (m.active()) {
-        const int nome = m.fieldByName(QStringLiteral("MUNICIPIO")).index();
-        const int cod = m.fieldByName(QStringLiteral("CODMUN")).index();
-        for (int r = 0; r < m.recordCount(); ++r)
-            DBCidade->addItem(m.valueAt(r, nome).toString(), m.valueAt(r, cod));
-    }
-    const QVariant codmun = DM->Fornec.active() && (DM->Fornec.editing() || !DM->Fornec.isEmpty()) ? DM->Fornec[QStringLiteral("CODMUN")].value()
-                                                                          : QVariant();
-    DBCidade->setCurrentIndex(codmun.isNull() ? -1 : DBCidade->findData(codmun.toInt()));
-    carregando_ = false;
+    nvx::db::Query& f = DM->Fornec;
+    PreencheCidades(DBCidade, f.active() && (f.editing() || !f.isEmpty()) ? f[QStringLiteral("CODMUN")].value() : QVariant());
 }
 
 void TFrmForn::DBESTADOChange()

@@ -97,8 +97,6 @@ private:
     bool emissor() const { return !xRazSocial.isEmpty(); }
     QWidget* montaCadastro();
     QWidget* montaCompras();
-    QLineEdit* texto(QWidget* pai, const char* nome, const QString& campo, int x, int y, const char* rotulo,
-                     int largura);
     void mostraCampos();
     void mostraOpcoes();
     void carregaCidades();
