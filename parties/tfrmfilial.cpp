@@ -8,7 +8,6 @@
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "parties/cidadesparte.h"
-#include "parties/documentosparte.h"
 #include "parties/fichaparte.h"
 #include "parties/exclusaoparte.h"
 #include "platform/db/connection.h"
@@ -30,7 +29,6 @@ using nvx::core::DM;
 namespace {
 
 const QString kEX = QStringLiteral("EX");
-const QString kAtencao = QStringLiteral("Atenção!");
 const QString kAtencao2 = QStringLiteral("Atenção:");
 const QString kTelaEmpresa = QStringLiteral("TFrmEmpr");
 
@@ -221,21 +219,8 @@ void TFrmFilial::Confirmar()
 {
     nvx::db::Query& f = DM->Filial;
     if (f.editing()) {
-        const QString uf = campo("ESTADO");
-        if (uf.isEmpty()) {
-            nvx::ui::warning(QStringLiteral("O campo ESTADO é obrigatório"), kAtencao);
+        if (!ChecaEnderecoDocumentos(f, QStringLiteral("J"), QStringLiteral("O campo ESTADO é obrigatório"), DBCidade))
             return;
-        }
-        if (uf != kEX && f[QStringLiteral("CODMUN")].isNull()) {
-            nvx::ui::warning(QStringLiteral("O campo CIDADE não está preenchido!"), kAtencao);
-            return;
-        }
-        QString cgc = campo("CGC");
-        if (!ValidaDocumentosParte(QStringLiteral("J"), cgc, uf, campo("INSCR")))
-            return;
-        if (uf != kEX && DBCidade->currentIndex() >= 0)
-            f[QStringLiteral("CIDADE")] = DBCidade->currentText();
-        f[QStringLiteral("CGC")] = cgc;
         f[QStringLiteral("CADLOCAL")] = QStringLiteral("S");
         f[QStringLiteral("ATIVO")] = QStringLiteral("S");
         f[QStringLiteral("FJ")] = QStringLiteral("J");

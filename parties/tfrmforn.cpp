@@ -13,7 +13,6 @@
 #include "parties/cidadesparte.h"
 #include "parties/codigoparte.h"
 #include "parties/condpg.h"
-#include "parties/documentosparte.h"
 #include "parties/fichaparte.h"
 #include "parties/exclusaoparte.h"
 #include "parties/gravaparte.h"
@@ -621,17 +620,7 @@ void TFrmForn::Confirmar()
     if (f.editing()) {
         const bool inserindo = f.state() == nvx::db::DataSetState::Insert;
         const int produtos = perguntaStatus();
-        const QString uf = campoTexto("ESTADO");
-        if (uf.isEmpty()) {
-            nvx::ui::warning(QStringLiteral("O campo ESTADO é obrigatório."), kAtencao);
-            return;
-        }
-        if (uf != kEX && f[QStringLiteral("CODMUN")].isNull()) {
-            nvx::ui::warning(QStringLiteral("O campo CIDADE não está preenchido!"), kAtencao);
-            return;
-        }
-        QString cgc = campoTexto("CGC");
-        if (!ValidaDocumentosParte(campoTexto("FJ"), cgc, uf, campoTexto("INSCR")))
+        if (!ChecaEnderecoDocumentos(f, campoTexto("FJ"), QStringLiteral("O campo ESTADO é obrigatório."), DBCidade))
             return;
         CondicaoPagamento cp;
         cp.aVista = AVista->isChecked();
@@ -643,10 +632,7 @@ void TFrmForn::Confirmar()
             nvx::ui::warning(cond.erro, kAtencao2);
             return;
         }
-        if (uf != kEX && DBCidade->currentIndex() >= 0)
-            f[QStringLiteral("CIDADE")] = DBCidade->currentText();
         f[QStringLiteral("DDD")] = QString::number(DBFator->value(), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
-        f[QStringLiteral("CGC")] = cgc;
         f[QStringLiteral("CONDPG")] = cond.codigo;
         if (inserindo)
             f[QStringLiteral("DTCAD")] = hoje();
