@@ -22,13 +22,30 @@ QLineEdit* CampoRotulado(core::TFrmManPageControl& f, QWidget* pai, const char* 
     return e;
 }
 
-void SoVisualizacao(core::TFrmManPageControl& f)
+bool EmSelecao(const core::TFrmManPageControl& f)
 {
+    return !f.BtnSelecionar->isHidden();
+}
+
+void SoVisualizacao(core::TFrmManPageControl& f, bool edita)
+{
+    if (edita || EmSelecao(f))
+        return;
     f.BtnAlterar->hide();
     f.BtnExcluir->hide();
     f.BtnVisualizar->move(86, f.BtnVisualizar->y());
     f.BtnVisualizar->show();
     f.BtnSair->move(167, f.BtnSair->y());
+}
+
+void AbreRegistro(core::TFrmManPageControl& f, bool edita, bool soAlterar)
+{
+    if (!soAlterar)
+        f.EdtPesquisa->setFocus();
+    else if (edita)
+        f.Alterar();
+    else
+        f.Visualizar();
 }
 
 } // namespace nvx::parties

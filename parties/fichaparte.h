@@ -15,8 +15,16 @@ namespace nvx::parties {
 QLineEdit* CampoRotulado(core::TFrmManPageControl& f, QWidget* pai, const char* nome, const char* coluna, int x, int y,
                          const char* rotulo, int largura);
 
-// The list page of a user without the right to change the registry's rows, outside
-// selection mode: no "&Alterar" nor "&Excluir", "&Visualizar" and "&Sair" moved up.
-void SoVisualizacao(core::TFrmManPageControl& f);
+// Whether the registry was turned into a picker (DefinirBotoes).
+bool EmSelecao(const core::TFrmManPageControl& f);
+
+// The list page of a user without the right to change the registry's rows (`edita`
+// false), outside selection mode: no "&Alterar" nor "&Excluir", "&Visualizar" and
+// "&Sair" moved up.
+void SoVisualizacao(core::TFrmManPageControl& f, bool edita);
+
+// The registry once shown: with `soAlterar` the current row opened for change (with
+// the right) or for view; otherwise the search text takes the focus.
+void AbreRegistro(core::TFrmManPageControl& f, bool edita, bool soAlterar);
 
 } // namespace nvx::parties

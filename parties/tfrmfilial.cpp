@@ -96,24 +96,11 @@ TFrmFilial::TFrmFilial(QWidget* parent) : TFrmManPageControl(&DM->Filial, parent
     montado_ = true;
 }
 
-bool TFrmFilial::selecao() const
-{
-    return !BtnSelecionar->isHidden();
-}
-
 void TFrmFilial::formShow()
 {
-    if (!selecao() && !edita_)
-        SoVisualizacao(*this);
+    SoVisualizacao(*this, edita_);
     TFrmManPageControl::formShow();
-    if (SoAlterar) {
-        if (edita_)
-            Alterar();
-        else
-            Visualizar();
-    } else {
-        EdtPesquisa->setFocus();
-    }
+    AbreRegistro(*this, edita_, SoAlterar);
 }
 
 void TFrmFilial::formClose()
@@ -207,7 +194,7 @@ void TFrmFilial::Visualizar()
 
 void TFrmFilial::GrdManutencaoDblClick()
 {
-    if (selecao())
+    if (EmSelecao(*this))
         Selecionar();
     else if (edita_)
         Alterar();

@@ -42,7 +42,6 @@ protected:
     void TabelaMudou(nvx::db::DataSetChange mudanca) override;
 
 private:
-    bool selecao() const;
     // The company-parameters screen on the branch's EMPRESA row (`codigo` empty for a
     // new branch); false when that screen is not available here.
     bool parametrosEmpresa(const QString& codigo);

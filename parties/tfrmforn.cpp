@@ -285,29 +285,17 @@ QWidget* TFrmForn::montaCompras()
 
 // ---------------------------------------------------------------- showing and closing
 
-bool TFrmForn::selecao() const
-{
-    return !BtnSelecionar->isHidden();
-}
-
 void TFrmForn::formShow()
 {
     if (!DM->Fornec.active())
         Bib::AchaFornecedor(QString());
-    if (!selecao() && !edita_)
-        SoVisualizacao(*this);
+    SoVisualizacao(*this, edita_);
     TFrmManPageControl::formShow();
-    if (SoAlterar) {
-        if (edita_)
-            Alterar();
-        else
-            Visualizar();
+    AbreRegistro(*this, edita_, SoAlterar);
+    if (SoAlterar)
         for (QWidget* w : {static_cast<QWidget*>(DBDescN), static_cast<QWidget*>(DBDescI),
                            static_cast<QWidget*>(BtnDesc)})
             w->setEnabled(false);
-    } else {
-        EdtPesquisa->setFocus();
-    }
     if (emissor())
         Incluir();
 }
@@ -496,7 +484,7 @@ void TFrmForn::EdtPesquisaKeyPress(QChar& Key)
 
 void TFrmForn::GrdManutencaoDblClick()
 {
-    if (selecao() && !emissor()) {
+    if (EmSelecao(*this) && !emissor()) {
         TFrmManPageControl::Selecionar();
         return;
     }

@@ -93,7 +93,6 @@ protected:
     void TabelaMudou(nvx::db::DataSetChange mudanca) override;
 
 private:
-    bool selecao() const;
     bool emissor() const { return !xRazSocial.isEmpty(); }
     QWidget* montaCadastro();
     QWidget* montaCompras();
