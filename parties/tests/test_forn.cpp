@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QPushButton>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -290,6 +291,30 @@ TEST_P(FornTest, ExclusaoRecusaEditoraComLivrosERegistraALiberada)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE CODIGO IN ('800001', '800020')")), 1);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LOGUS WHERE OP='EdExcl' AND CLIFORN='800020' AND USUARIO='MARIA'")),
               1);
+}
+
+// Opened straight on the current supplier: changed with the discounts locked, and
+// OK saves and selects it.
+TEST_P(FornTest, SoAlterarAbreOFornecedorAtualESelecionaAoGravar)
+{
+    ScopedUi ui;
+    TFrmForn f;
+    f.SoAlterar = true;
+    ASSERT_TRUE(core::DM->Fornec.active());
+    core::DM->Fornec.close();
+    core::DM->Fornec.setSql(QStringLiteral("select * from cliforn where tipo='F' and codigo='800003'"));
+    core::DM->Fornec.open();
+    f.show();
+    ASSERT_TRUE(f.NaFicha());
+    EXPECT_TRUE(core::DM->Fornec.editing());
+    EXPECT_FALSE(f.DBDescN->isEnabled());
+    EXPECT_FALSE(f.BtnDesc->isEnabled());
+    drv::setText(f, QStringLiteral("DBNome"), QStringLiteral("EDITORA C NOVA"));
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_TRUE(f.Selecionado);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NOME FROM CLIFORN WHERE CODIGO='800003' AND TIPO='F'")).toString(),
+              QStringLiteral("EDITORA C NOVA"));
 }
 
 // Other screens pick a supplier by name through the registry; afterwards Fornec
