@@ -87,6 +87,8 @@ TEST_P(FornTest, NovoFornecedorTomaOProximoCodigoDaSerieEEContribuinte)
     f.show();
     drv::click(f, QStringLiteral("BtnIncluir"));
     EXPECT_EQ(drv::text(f, QStringLiteral("DBCod")), QStringLiteral("800004"));
+    drv::setText(f, QStringLiteral("DBCod"), QStringLiteral("81")); // another series typed
+    EXPECT_EQ(drv::text(f, QStringLiteral("DBCod")), QStringLiteral("810001"));
     drv::setText(f, QStringLiteral("DBNome"), QStringLiteral("EDITORA NOVA"));
     drv::setText(f, QStringLiteral("DBFJ"), u8("Física"));
     drv::setText(f, QStringLiteral("DBESTADO"), QString());
@@ -101,7 +103,7 @@ TEST_P(FornTest, NovoFornecedorTomaOProximoCodigoDaSerieEEContribuinte)
     drv::click(f, QStringLiteral("BtnConfirmar"));
     EXPECT_TRUE(ui.messages().empty()) << ui.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(f.NaFicha());
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE CODIGO='800004' AND TIPO='F' AND FJ='F' "
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE CODIGO='810001' AND TIPO='F' AND FJ='F' "
                                    "AND CONTRIBUINTE=? AND CODMUN=3509502 AND CIDADE='CAMPINAS' AND CONDPG='0' "
                                    "AND DTCAD IS NOT NULL"),
                     {true}),
