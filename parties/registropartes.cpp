@@ -9,6 +9,8 @@
 #include "parties/tfrmcliforn.h"
 #include "parties/tfrmfichacl.h"
 #include "parties/tfrmfichaff.h"
+#include "parties/tfrmfilial.h"
+#include "parties/tfrmforn.h"
 #include "parties/tfrmmaladir.h"
 #include "parties/tfrmpaises.h"
 #include "parties/tfrmselalunos.h"
@@ -34,6 +36,21 @@ void ajustaCliforn(TFrmCliforn& f, const nvx::core::PresetTela& preset)
     }
     f.vTipoCli = preset.valor(QString(), QStringLiteral("vTipoCli")).toString();
     f.SoAlterar = preset.valor(QString(), QStringLiteral("SoAlterar")).toBool();
+}
+
+// The supplier registry with what its opener set: straight to the current supplier,
+// or the issuer of an imported NF-e.
+void ajustaForn(TFrmForn& f, const nvx::core::PresetTela& preset)
+{
+    f.SoAlterar = preset.valor(QString(), QStringLiteral("SoAlterar")).toBool();
+    const std::pair<const char*, QString*> emissor[] = {
+        {"xRazSocial", &f.xRazSocial}, {"xEnd", &f.xEnd},   {"xNum", &f.xNum},   {"xCompl", &f.xCompl},
+        {"xBairro", &f.xBairro},       {"xCEP", &f.xCEP},   {"xUF", &f.xUF},     {"xCidade", &f.xCidade},
+        {"xTel", &f.xTel},             {"xCNPJ", &f.xCNPJ}, {"xIE", &f.xIE},
+    };
+    for (const auto& [nome, campo] : emissor)
+        *campo = preset.valor(QString(), QLatin1String(nome)).toString();
+    f.xCodMun = preset.valor(QString(), QStringLiteral("xCodMun")).toInt();
 }
 
 } // namespace
@@ -97,6 +114,41 @@ void registraTelas()
             return QVariantMap();
         return QVariantMap{{QStringLiteral("CODIGO"), nvx::core::DM->Clientes[QStringLiteral("CODIGO")].asString()},
                            {QStringLiteral("NOME"), nvx::core::DM->Clientes[QStringLiteral("NOME")].asString()}};
+    });
+    nvx::core::registraTela(QStringLiteral("TFrmForn"), [](const nvx::core::PresetTela& preset) {
+        TFrmForn f;
+        ajustaForn(f, preset);
+        f.showModal();
+    });
+    // The supplier picker: the chosen supplier's code and name. Its callers pass
+    // whether adding is allowed as "AbIncluir" or as the argument of "DefinirBotoes()".
+    nvx::core::registraEscolha(QStringLiteral("TFrmForn"), [](const nvx::core::PresetTela& preset, QWidget* parent) {
+        TFrmForn f(parent);
+        const QVariant inclui = preset.valor(QString(), QStringLiteral("DefinirBotoes()"));
+        f.DefinirBotoes(inclui.isValid() ? inclui.toBool() : preset.valor(QString(), QStringLiteral("AbIncluir")).toBool());
+        ajustaForn(f, preset);
+        f.showModal();
+        if (!f.Selecionado)
+            return QVariantMap();
+        nvx::db::Query& forn = nvx::core::DM->Fornec;
+        return QVariantMap{{QStringLiteral("CODIGO"), forn[QStringLiteral("CODIGO")].asString()},
+                           {QStringLiteral("NOME"), forn[QStringLiteral("NOME")].asString()}};
+    });
+    nvx::core::registraTela(QStringLiteral("TFrmFilial"), [](const nvx::core::PresetTela& preset) {
+        TFrmFilial f;
+        f.SoAlterar = preset.valor(QString(), QStringLiteral("SoAlterar")).toBool();
+        f.showModal();
+    });
+    // The branch picker: the chosen branch's code and name.
+    nvx::core::registraEscolha(QStringLiteral("TFrmFilial"), [](const nvx::core::PresetTela& preset, QWidget* parent) {
+        TFrmFilial f(parent);
+        f.DefinirBotoes(preset.valor(QString(), QStringLiteral("AbIncluir")).toBool());
+        f.SoAlterar = preset.valor(QString(), QStringLiteral("SoAlterar")).toBool();
+        f.showModal();
+        if (!f.Selecionado)
+            return QVariantMap();
+        return QVariantMap{{QStringLiteral("CODIGO"), nvx::core::DM->Filial[QStringLiteral("CODIGO")].asString()},
+                           {QStringLiteral("NOME"), nvx::core::DM->Filial[QStringLiteral("NOME")].asString()}};
     });
     // The student of an order: the customer's students (preset "vCF"), the chosen one's NREG.
     nvx::core::registraEscolha(QStringLiteral("TFrmSelAlunos"), [](const nvx::core::PresetTela& preset, QWidget* parent) {

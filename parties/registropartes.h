@@ -3,8 +3,8 @@
 namespace nvx::parties {
 
 // Registers the screens of customers, suppliers and branches that the main window
-// opens by name: the generic code registry, the customer registry and picker, and
-// the country picker.
+// opens by name: the generic code registry, the customer, supplier and branch
+// registries and their pickers, and the country picker.
 void registraTelas();
 
 } // namespace nvx::parties

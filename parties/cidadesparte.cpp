@@ -1,0 +1,56 @@
+#include "parties/cidadesparte.h"
+#include "core/bib/bib_estados.h"
+#include "core/sistema/tdm.h"
+#include "parties/documentosparte.h"
+#include "platform/ui/ui.h"
+#include "platform/db/query.h"
+
+#include <QComboBox>
+
+namespace nvx::parties {
+
+QStringList EstadosParte()
+{
+    QStringList ufs{QString()};
+    for (const char* uf : Bib::Estados)
+        ufs << QString::fromLatin1(uf);
+    return ufs << QStringLiteral("EX");
+}
+
+void PreencheCidades(QComboBox* cidades, const QVariant& codmun)
+{
+    const QSignalBlocker bloqueio(cidades);
+    cidades->clear();
+    nvx::db::Query& m = nvx::core::DM->Municipios;
+    if (m.active()) {
+        const int nome = m.fieldByName(QStringLiteral("MUNICIPIO")).index();
+        const int cod = m.fieldByName(QStringLiteral("CODMUN")).index();
+        for (int r = 0; r < m.recordCount(); ++r)
+            cidades->addItem(m.valueAt(r, nome).toString(), m.valueAt(r, cod));
+    }
+    cidades->setCurrentIndex(codmun.isNull() ? -1 : cidades->findData(codmun.toInt()));
+}
+
+bool ChecaEnderecoDocumentos(db::DataSet& parte, const QString& fj, const QString& semEstado, QComboBox* cidades)
+{
+    const QString aviso = QStringLiteral("Atenção!");
+    const QString uf = parte[QStringLiteral("ESTADO")].asString().trimmed();
+    if (uf.isEmpty()) {
+        nvx::ui::warning(semEstado, aviso);
+        return false;
+    }
+    const bool exterior = uf == QLatin1String("EX");
+    if (!exterior && parte[QStringLiteral("CODMUN")].isNull()) {
+        nvx::ui::warning(QStringLiteral("O campo CIDADE não está preenchido!"), aviso);
+        return false;
+    }
+    QString cgc = parte[QStringLiteral("CGC")].asString().trimmed();
+    if (!ValidaDocumentosParte(fj, cgc, uf, parte[QStringLiteral("INSCR")].asString().trimmed()))
+        return false;
+    if (!exterior && cidades->currentIndex() >= 0)
+        parte[QStringLiteral("CIDADE")] = cidades->currentText();
+    parte[QStringLiteral("CGC")] = cgc;
+    return true;
+}
+
+} // namespace nvx::parties

@@ -1,0 +1,30 @@
+#pragma once
+#include <QStringList>
+#include <QVariant>
+
+class QComboBox;
+
+namespace nvx::db {
+class DataSet;
+}
+
+// The state and city fields of the party registries.
+namespace nvx::parties {
+
+// The states a party can be in: none, the 27 and "EX" for abroad.
+QStringList EstadosParte();
+
+// The city list of a record page from the data module's Municipios (the cities of
+// the state last looked up), items carrying their CODMUN; `codmun` chosen, or no
+// item when it is not among them.
+void PreencheCidades(QComboBox* cidades, const QVariant& codmun);
+
+// The checks of a party's address and documents at saving, in their order: a state
+// (`semEstado` otherwise), a city chosen for a Brazilian state, the CPF/CNPJ and state
+// registration for the person type `fj`. When they pass, CIDADE takes the name of the
+// city chosen in `cidades` and CGC its digits; on refusal the message was shown (with
+// caption "Atenção!" and the warning icon for the state and the city) and the row is
+// left as typed.
+bool ChecaEnderecoDocumentos(db::DataSet& parte, const QString& fj, const QString& semEstado, QComboBox* cidades);
+
+} // namespace nvx::parties

@@ -1,0 +1,348 @@
+// The supplier registry driven offscreen: a new supplier, the bulk product updates
+// and the right they need, the status of the products, the issuer of an imported
+// NF-e, deleting, and the picker through the screen registry.
+#include "parties/tfrmforn.h"
+#include "core/forms/telas.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
+#include "core/testing/sistematest.h"
+#include "parties/registropartes.h"
+#include "platform/base/utf8.h"
+#include "platform/db/query.h"
+#include "platform/testing/screendriver.h"
+#include "platform/testing/scriptedui.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using nvx::u8;
+using nvx::parties::TFrmForn;
+using nvx::testing::ScopedUi;
+namespace drv = nvx::testing;
+namespace core = nvx::core;
+
+namespace {
+
+class FornTest : public nvx::testing::SistemaTest {
+protected:
+    void SetUp() override
+    {
+        SistemaTest::SetUp();
+        exec(QStringLiteral("INSERT INTO MUNICIPIOS (CODMUN, CODUF, MUNICIPIO, UF) VALUES (3550308, 35, 'SAO PAULO', 'SP'), "
+                             "(3509502, 35, 'CAMPINAS', 'SP')"));
+        core::principal().vFilial = QStringLiteral("001");
+        core::principal().vUsuario = QStringLiteral("MARIA");
+        direito(true);
+        fornecedor("800001", "EDITORA A");
+        fornecedor("800002", "DISTRIBUIDORA B");
+        fornecedor("800003", "EDITORA C");
+        // Products of A, one of C supplied through A, one of C alone.
+        livro("000001", "800001", "", "D", 39.90);
+        livro("000002", "800001", "", "I", 39.90);
+        livro("000003", "800003", "800001", "D", 39.90);
+        livro("000004", "800003", "", "D", 39.90);
+    }
+    void direito(bool edita)
+    {
+        exec(QStringLiteral("DELETE FROM US"));
+        exec(QStringLiteral("INSERT INTO US (NOME, EDITAFOR) VALUES ('MARIA', ?)"), {edita});
+        dm_->US.close();
+        dm_->US.open();
+    }
+    void fornecedor(const char* codigo, const char* nome, const char* cgc = "")
+    {
+        exec(QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME, FJ, ATIVO, CGC, INSCR, ESTADO, CIDADE, CODMUN) "
+                             "VALUES (?, 'F', ?, 'J', 'S', ?, 'ISENTO', 'SP', 'SAO PAULO', 3550308)"),
+             {QString::fromLatin1(codigo), QString::fromLatin1(nome), QString::fromLatin1(cgc)});
+    }
+    void livro(const char* nbook, const char* publisher, const char* supplier, const char* di, double lista)
+    {
+        exec(QStringLiteral("INSERT INTO LIVROS (NBOOK, PUBLISHER, SUPPLIER, DI, LIST, SELLPR, DISC, ATIVO) "
+                             "VALUES (?, ?, ?, ?, ?, 0, 0, ?)"),
+             {QString::fromLatin1(nbook), QString::fromLatin1(publisher), QString::fromLatin1(supplier),
+              QString::fromLatin1(di), lista, true});
+    }
+    // The supplier of `codigo` opened for change on a shown registry.
+    void abre(TFrmForn& f, const char* codigo)
+    {
+        drv::setText(f, QStringLiteral("EdtPesquisa"), QString::fromLatin1(codigo));
+        drv::click(f, QStringLiteral("BtnFiltrar"));
+        ASSERT_EQ(core::DM->Fornec.recordCount(), 1);
+        f.GrdManutencaoDblClick();
+    }
+    QVariant livroCol(const char* nbook, const char* coluna)
+    {
+        return scalar(QStringLiteral("SELECT ") + QString::fromLatin1(coluna) + QStringLiteral(" FROM LIVROS WHERE NBOOK=?"),
+                      {QString::fromLatin1(nbook)});
+    }
+};
+
+TEST_P(FornTest, NovoFornecedorTomaOProximoCodigoDaSerieEEContribuinte)
+{
+    ScopedUi ui;
+    TFrmForn f;
+    f.show();
+    drv::click(f, QStringLiteral("BtnIncluir"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("DBCod")), QStringLiteral("800004"));
+    drv::setText(f, QStringLiteral("DBCod"), QStringLiteral("81")); // another series typed
+    EXPECT_EQ(drv::text(f, QStringLiteral("DBCod")), QStringLiteral("810001"));
+    drv::setText(f, QStringLiteral("DBNome"), QStringLiteral("EDITORA NOVA"));
+    drv::setText(f, QStringLiteral("DBFJ"), u8("Física"));
+    drv::setText(f, QStringLiteral("DBESTADO"), QString());
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_EQ(ui.lastText(), u8("O campo ESTADO é obrigatório."));
+    EXPECT_TRUE(f.NaFicha());
+    drv::setText(f, QStringLiteral("DBESTADO"), QStringLiteral("SP"));
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_EQ(ui.lastText(), QStringLiteral("O campo CIDADE não está preenchido!"));
+    drv::setText(f, QStringLiteral("DBCidade"), QStringLiteral("CAMPINAS"));
+    ui.clearMessages();
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_TRUE(ui.messages().empty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(f.NaFicha());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE CODIGO='810001' AND TIPO='F' AND FJ='F' "
+                                   "AND CONTRIBUINTE=? AND CODMUN=3509502 AND CIDADE='CAMPINAS' AND CONDPG='0' "
+                                   "AND DTCAD IS NOT NULL"),
+                    {true}),
+              1);
+}
+
+// The factor reprices the products published or supplied through the supplier,
+// rounded to the chosen decimals; only the one who may change suppliers may run it.
+TEST_P(FornTest, FatorRecalculaOsProdutosDoFornecedorSoComODireito)
+{
+    {
+        ScopedUi ui;
+        TFrmForn f;
+        f.show();
+        abre(f, "800001");
+        drv::child<QDoubleSpinBox>(f, QStringLiteral("DBFator")).setValue(1.5);
+        drv::setText(f, QStringLiteral("DBArred"), QStringLiteral("0"));
+        ui.answer(nvx::ui::No);
+        drv::click(f, QStringLiteral("BtnFator"));
+        EXPECT_DOUBLE_EQ(livroCol("000001", "SELLPR").toDouble(), 0.0);
+        ui.answer(nvx::ui::Yes);
+        drv::click(f, QStringLiteral("BtnFator"));
+        for (const char* nbook : {"000001", "000002", "000003"}) {
+            SCOPED_TRACE(nbook);
+            EXPECT_DOUBLE_EQ(livroCol(nbook, "SELLPR").toDouble(), 60.0);
+            EXPECT_EQ(livroCol(nbook, "CADLOCAL").toString(), QStringLiteral("F"));
+        }
+        EXPECT_DOUBLE_EQ(livroCol("000004", "SELLPR").toDouble(), 0.0);
+        drv::child<QDoubleSpinBox>(f, QStringLiteral("DBFator")).setValue(1.5);
+        drv::setText(f, QStringLiteral("DBArred"), QStringLiteral("1"));
+        ui.answer(nvx::ui::Yes);
+        drv::click(f, QStringLiteral("BtnFator"));
+        EXPECT_NEAR(livroCol("000001", "SELLPR").toDouble(), 59.9, 1e-9); // 59.85 to one decimal
+        drv::click(f, QStringLiteral("BtnConfirmar"));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DDD FROM CLIFORN WHERE CODIGO='800001'")).toString(), QStringLiteral("1,50"));
+
+    exec(QStringLiteral("UPDATE LIVROS SET SELLPR=0, CADLOCAL=NULL"));
+    direito(false);
+    ScopedUi ui;
+    TFrmForn f;
+    f.show();
+    abre(f, "800001"); // viewed: no right to change
+    EXPECT_FALSE(drv::child<QWidget>(f, QStringLiteral("BtnFator")).isEnabled());
+    f.BtnFatorClick();
+    f.BtnDescClick();
+    EXPECT_EQ(ui.texts().size(), 2);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LIVROS WHERE SELLPR<>0 OR CADLOCAL='F'")), 0);
+}
+
+TEST_P(FornTest, DescontoSoDosImportadosQuandoSoHaDescI)
+{
+    ScopedUi ui;
+    TFrmForn f;
+    f.show();
+    abre(f, "800001");
+    f.Dados->setCurrentIndex(1);
+    drv::click(f, QStringLiteral("BtnDesc"));
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Selecione o fornecedor/distribuidor antes de continuar"));
+    drv::setText(f, QStringLiteral("DBDistrib"), QStringLiteral("800002"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblForn")), QStringLiteral("DISTRIBUIDORA B"));
+    drv::child<QDoubleSpinBox>(f, QStringLiteral("DBDescI")).setValue(35);
+    ui.answer(nvx::ui::Yes);
+    drv::click(f, QStringLiteral("BtnDesc"));
+    EXPECT_DOUBLE_EQ(livroCol("000002", "DISC").toDouble(), 35.0);
+    EXPECT_EQ(livroCol("000002", "SUPPLIER").toString(), QStringLiteral("800002"));
+    for (const char* nbook : {"000001", "000003"}) {
+        SCOPED_TRACE(nbook);
+        EXPECT_DOUBLE_EQ(livroCol(nbook, "DISC").toDouble(), 0.0);
+        EXPECT_NE(livroCol(nbook, "SUPPLIER").toString(), QStringLiteral("800002"));
+    }
+}
+
+// The products follow the status only when the supplier is saved; No saves it all
+// the same, and a refused save leaves the products as they were.
+TEST_P(FornTest, StatusDoFornecedorEOsProdutos)
+{
+    const auto inativos = [this] {
+        return conta(QStringLiteral("SELECT COUNT(*) FROM LIVROS WHERE PUBLISHER='800001' AND ATIVO=?"), {false});
+    };
+    ScopedUi ui;
+    TFrmForn f;
+    f.show();
+    abre(f, "800001");
+    drv::click(f, QStringLiteral("BtnConfirmar")); // status untouched: no question
+    EXPECT_TRUE(ui.messages().empty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+
+    abre(f, "800001");
+    drv::setText(f, QStringLiteral("DBAtivo"), QStringLiteral("Inativo"));
+    drv::setText(f, QStringLiteral("DBESTADO"), QString());
+    ui.answer(nvx::ui::Yes);
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_EQ(ui.lastText(), u8("O campo ESTADO é obrigatório."));
+    EXPECT_EQ(inativos(), 0);
+
+    drv::setText(f, QStringLiteral("DBESTADO"), QStringLiteral("SP"));
+    drv::setText(f, QStringLiteral("DBCidade"), QStringLiteral("SAO PAULO"));
+    ui.clearMessages();
+    ui.answer(nvx::ui::No);
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_EQ(ui.texts(), QStringList{u8("Você irá desativar todos os produtos deste fornecedor. Continuar?")});
+    EXPECT_FALSE(f.NaFicha());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ATIVO FROM CLIFORN WHERE CODIGO='800001' AND TIPO='F'")).toString(),
+              QStringLiteral("N"));
+    EXPECT_EQ(inativos(), 0);
+
+    abre(f, "800001");
+    drv::setText(f, QStringLiteral("DBAtivo"), QStringLiteral("Ativo"));
+    ui.answer(nvx::ui::No);
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    abre(f, "800001");
+    drv::setText(f, QStringLiteral("DBAtivo"), QStringLiteral("Inativo"));
+    ui.answer(nvx::ui::Yes);
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_EQ(inativos(), 2);
+}
+
+// Issuer mode: a new supplier from the issuer's data; cancelled, an existing
+// supplier with a CNPJ is refused and one without is completed and picked.
+TEST_P(FornTest, ModoEmitenteDaNFe)
+{
+    fornecedor("800010", "EDITORA COM CNPJ", "11222333000181");
+    fornecedor("800011", "EDITORA SEM CNPJ");
+    const auto emissor = [](TFrmForn& f) {
+        f.xRazSocial = QStringLiteral("EDITORA XML LTDA");
+        f.xEnd = QStringLiteral("RUA DO XML");
+        f.xUF = QStringLiteral("SP");
+        f.xCodMun = 3509502;
+        f.xCidade = QStringLiteral("CAMPINAS");
+        f.xCNPJ = QStringLiteral("11444777000161");
+        f.xIE = QStringLiteral("ISENTO");
+        f.DefinirBotoes(true);
+    };
+    {
+        ScopedUi ui;
+        TFrmForn f;
+        emissor(f);
+        f.show();
+        ASSERT_TRUE(f.NaFicha());
+        EXPECT_EQ(drv::text(f, QStringLiteral("DBNome")), QStringLiteral("EDITORA XML LTDA"));
+        EXPECT_EQ(drv::text(f, QStringLiteral("DBCidade")), QStringLiteral("CAMPINAS"));
+        drv::click(f, QStringLiteral("BtnConfirmar"));
+        EXPECT_TRUE(ui.messages().empty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(f.Selecionado);
+    }
+    EXPECT_EQ(core::DM->Fornec[QStringLiteral("CODIGO")].asString(), QStringLiteral("800012"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE CODIGO='800012' AND CGC='11444777000161' "
+                                   "AND RAZSOCIAL='EDITORA XML LTDA' AND ENDERECO='RUA DO XML'")),
+              1);
+
+    ScopedUi ui;
+    TFrmForn f;
+    emissor(f);
+    f.show();
+    drv::click(f, QStringLiteral("BtnCancelar"));
+    drv::setText(f, QStringLiteral("EdtPesquisa"), QStringLiteral("800010"));
+    drv::click(f, QStringLiteral("BtnFiltrar"));
+    f.GrdManutencaoDblClick();
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Este fornecedor tem CNPJ cadastrado, diferente da NFe"));
+    EXPECT_FALSE(f.NaFicha());
+    drv::setText(f, QStringLiteral("EdtPesquisa"), QStringLiteral("800011"));
+    drv::click(f, QStringLiteral("BtnFiltrar"));
+    drv::click(f, QStringLiteral("BtnSelecionar"));
+    ASSERT_TRUE(f.NaFicha());
+    EXPECT_EQ(drv::text(f, QStringLiteral("DBCGC")), QStringLiteral("11.444.777/0001-61"));
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_TRUE(f.Selecionado);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE CODIGO='800011' AND NOME='EDITORA SEM CNPJ' "
+                                   "AND CGC='11444777000161' AND CIDADE='CAMPINAS'")),
+              1);
+}
+
+TEST_P(FornTest, ExclusaoRecusaEditoraComLivrosERegistraALiberada)
+{
+    fornecedor("800020", "SEM USO");
+    ScopedUi ui;
+    TFrmForn f;
+    f.show();
+    drv::setText(f, QStringLiteral("EdtPesquisa"), QStringLiteral("800001"));
+    drv::click(f, QStringLiteral("BtnFiltrar"));
+    drv::click(f, QStringLiteral("BtnExcluir"));
+    EXPECT_EQ(ui.lastText(), u8("Esta Editora possui livros cadastrados. Não é possível excluí-la"));
+    drv::setText(f, QStringLiteral("EdtPesquisa"), QStringLiteral("800020"));
+    drv::click(f, QStringLiteral("BtnFiltrar"));
+    ui.answer(nvx::ui::Yes);
+    drv::click(f, QStringLiteral("BtnExcluir"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE CODIGO IN ('800001', '800020')")), 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LOGUS WHERE OP='EdExcl' AND CLIFORN='800020' AND USUARIO='MARIA'")),
+              1);
+}
+
+// Opened straight on the current supplier: changed with the discounts locked, and
+// OK saves and selects it.
+TEST_P(FornTest, SoAlterarAbreOFornecedorAtualESelecionaAoGravar)
+{
+    ScopedUi ui;
+    TFrmForn f;
+    f.SoAlterar = true;
+    ASSERT_TRUE(core::DM->Fornec.active());
+    core::DM->Fornec.close();
+    core::DM->Fornec.setSql(QStringLiteral("select * from cliforn where tipo='F' and codigo='800003'"));
+    core::DM->Fornec.open();
+    f.show();
+    ASSERT_TRUE(f.NaFicha());
+    EXPECT_TRUE(core::DM->Fornec.editing());
+    EXPECT_FALSE(f.DBDescN->isEnabled());
+    EXPECT_FALSE(f.BtnDesc->isEnabled());
+    drv::setText(f, QStringLiteral("DBNome"), QStringLiteral("EDITORA C NOVA"));
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_TRUE(f.Selecionado);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NOME FROM CLIFORN WHERE CODIGO='800003' AND TIPO='F'")).toString(),
+              QStringLiteral("EDITORA C NOVA"));
+}
+
+// Other screens pick a supplier by name through the registry; afterwards Fornec
+// holds the chosen supplier alone.
+TEST_P(FornTest, EscolhaPeloRegistroDeTelas)
+{
+    nvx::parties::registraTelas();
+    ScopedUi ui;
+    ui.onModal([](QDialog& d) {
+        drv::setText(d, QStringLiteral("TipoPesq"), QStringLiteral("Raz Social"));
+        drv::setText(d, QStringLiteral("EdtPesquisa"), QStringLiteral("distrib"));
+        drv::click(d, QStringLiteral("BtnFiltrar"));
+        EXPECT_TRUE(drv::child<QWidget>(d, QStringLiteral("BtnAlterar")).isHidden());
+        drv::click(d, QStringLiteral("BtnSelecionar"));
+        return -1;
+    });
+    exec(QStringLiteral("UPDATE CLIFORN SET RAZSOCIAL='DISTRIBUIDORA B LTDA' WHERE CODIGO='800002'"));
+    const QVariantMap escolha =
+        core::escolheEmTela({QStringLiteral("TFrmForn"), {{QString(), QStringLiteral("AbIncluir"), false}}}, nullptr,
+                            QStringLiteral("BtnFFClick"));
+    EXPECT_EQ(escolha.value(QStringLiteral("CODIGO")).toString(), QStringLiteral("800002"));
+    EXPECT_EQ(escolha.value(QStringLiteral("NOME")).toString(), QStringLiteral("DISTRIBUIDORA B"));
+    EXPECT_EQ(core::DM->Fornec.recordCount(), 1);
+    core::limpaTelas();
+}
+
+} // namespace
+
+NVX_INSTANTIATE_DB_TEST(FornTest);
