@@ -1,5 +1,5 @@
 #include "catalog/pacotecatalogo.h"
-#include "catalog/juncaoeditoras.h"
+#include "parties/juncaoeditoras.h"
 #include "catalog/juncaoprodutos.h"
 #include "core/bib/bib_codigos.h"
 #include "core/bib/bib_esgotado.h"
@@ -271,8 +271,16 @@ void PacoteCatalogo::aplicaLinha(const QString& linha)
             ++ignoradas_;
             return;
         }
-        Bib::GravaLogUS(QStringLiteral("JuntarEd"), antiga, nova, 0);
-        JuntarEd(antiga, nova);
+        // A publisher already merged here, or never registered, is passed over.
+        try {
+            db::Transaction t(conexao());
+            parties::JuntarEd(conexao(), antiga, nova);
+            Bib::GravaLogUS(QStringLiteral("JuntarEd"), antiga, nova, 0);
+            t.commit();
+        } catch (const parties::RecusaJuncao&) {
+            ++ignoradas_;
+            return;
+        }
         carregaEditoras();
         return;
     }

@@ -5,15 +5,12 @@
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QVariantMap>
 
 namespace nvx::parties {
 
-const std::vector<ReferenciaCliente>& ReferenciasCliente()
+const std::vector<ReferenciaParte>& ReferenciasCliente()
 {
-    static const std::vector<ReferenciaCliente> lista = {
+    static const std::vector<ReferenciaParte> lista = {
         {"CTRPED", "CLIFORN", "OP in ('R', 'O')", ""},
         {"CTR", "CLIFORN", "TIPO = 'C'", ""},
         {"CTR", "CGR", "", ""},
@@ -77,40 +74,6 @@ const std::vector<ColunaIgnorada>& ColunasIgnoradasCliente()
 
 namespace {
 
-// The record's columns taken from the duplicate where the kept customer lacks them
-// (code and kind excepted), by their type.
-enum class Tipo { Texto, Numero };
-struct Coluna {
-    const char* nome;
-    Tipo tipo;
-};
-constexpr Coluna kColunas[] = {
-    {"ARRED", Tipo::Numero},      {"ATIVO", Tipo::Texto},       {"AT_COBRANCA", Tipo::Texto},
-    {"BAIRRO", Tipo::Texto},      {"CADLOCAL", Tipo::Texto},    {"CARGO", Tipo::Texto},
-    {"CELULAR", Tipo::Texto},     {"CEP", Tipo::Texto},         {"CEPC", Tipo::Texto},
-    {"CGC", Tipo::Texto},         {"CIDADE", Tipo::Texto},      {"CIDC", Tipo::Texto},
-    {"CODMUN", Tipo::Numero},     {"CODVORLA", Tipo::Texto},    {"COMPLEMENTO", Tipo::Texto},
-    {"COMPRADIR", Tipo::Numero},  {"CONDPG", Tipo::Texto},      {"CONTATO", Tipo::Texto},
-    {"CONTATOC", Tipo::Texto},    {"CONTRIBUINTE", Tipo::Numero}, {"DDD", Tipo::Texto},
-    {"DESCCLI", Tipo::Numero},    {"DESCI", Tipo::Numero},      {"DESCN", Tipo::Numero},
-    {"DISTRIB", Tipo::Texto},     {"DTATUAL", Tipo::Numero},    {"DTCAD", Tipo::Numero},
-    {"DTNASC", Tipo::Numero},     {"EMAIL", Tipo::Texto},       {"EMAILBOL", Tipo::Texto},
-    {"EMAILNFE", Tipo::Texto},    {"ENDC", Tipo::Texto},        {"ENDERECO", Tipo::Texto},
-    {"ESTADO", Tipo::Texto},      {"ESTRANGEIRO", Tipo::Numero}, {"FATMIN", Tipo::Numero},
-    {"FAX", Tipo::Texto},         {"FILIACAO", Tipo::Texto},    {"FJ", Tipo::Texto},
-    {"FPG", Tipo::Texto},         {"FRETECTA", Tipo::Texto},    {"IM", Tipo::Texto},
-    {"INSCR", Tipo::Texto},       {"INSTITUICAO", Tipo::Texto}, {"IPI", Tipo::Numero},
-    {"LIMITE", Tipo::Numero},     {"NOME", Tipo::Texto},        {"NOME_EV", Tipo::Texto},
-    {"NUM", Tipo::Texto},         {"OBS", Tipo::Texto},         {"PAIS", Tipo::Numero},
-    {"PAISC", Tipo::Numero},      {"RAMAL", Tipo::Texto},       {"RAZSOCIAL", Tipo::Texto},
-    {"SETBOL", Tipo::Texto},      {"SHORTN", Tipo::Texto},      {"SIMPLES", Tipo::Numero},
-    {"SPC", Tipo::Numero},        {"STATUS", Tipo::Texto},      {"SUBJ1", Tipo::Texto},
-    {"SUBJ2", Tipo::Texto},       {"SUFRAMA", Tipo::Texto},     {"TEL2", Tipo::Texto},
-    {"TELC", Tipo::Texto},        {"TELCOM", Tipo::Texto},      {"TELRES", Tipo::Texto},
-    {"TIPO_CLI", Tipo::Texto},    {"TP_COBRANCA", Tipo::Numero}, {"TRANSP", Tipo::Texto},
-    {"UFC", Tipo::Texto},         {"VENDEDOR", Tipo::Texto},    {"VORLACARD", Tipo::Numero},
-};
-
 // "Greater than 0" of a number, a flag or a date (any date counts).
 bool positivo(const QVariant& v)
 {
@@ -141,68 +104,21 @@ bool vazioOuZero(const QVariant& v)
     return v.toDouble() == 0;
 }
 
-QString listaColunas()
-{
-    QStringList nomes;
-    for (const Coluna& c : kColunas)
-        nomes << QString::fromLatin1(c.nome);
-    return nomes.join(QStringLiteral(", "));
-}
-
-QVariantMap registro(db::Connection& conn, const QString& codigo)
-{
-    QSqlQuery q(conn.database());
-    q.prepare(QStringLiteral("select ") + listaColunas() +
-              QStringLiteral(" from CLIFORN where CODIGO = ? and TIPO = 'C'"));
-    q.addBindValue(codigo);
-    if (!q.exec() || !q.next())
-        return {};
-    QVariantMap m;
-    for (const Coluna& c : kColunas)
-        m.insert(QString::fromLatin1(c.nome), q.value(QString::fromLatin1(c.nome)));
-    return m;
-}
-
 void preencheLacunas(db::Connection& conn, const QString& antigo, const QString& novo)
 {
-    const QVariantMap velho = registro(conn, antigo), mantido = registro(conn, novo);
-    QStringList sets;
-    QVariantList valores;
-    for (const Coluna& c : kColunas) {
+    const QString tipo = QStringLiteral("C");
+    const QVariantMap velho = RegistroParte(conn, antigo, tipo), mantido = RegistroParte(conn, novo, tipo);
+    QVariantMap toma;
+    for (const ColunaRegistro& c : ColunasRegistroParte()) {
         const QString nome = QString::fromLatin1(c.nome);
         const QVariant v = velho.value(nome), k = mantido.value(nome);
         if (v.isNull())
             continue;
-        const bool toma = c.tipo == Tipo::Texto ? !v.toString().trimmed().isEmpty() && k.toString().trimmed().isEmpty()
-                                                : positivo(v) && vazioOuZero(k);
-        if (toma) {
-            sets << nome + QStringLiteral(" = ?");
-            valores << v;
-        }
+        if (c.texto ? !v.toString().trimmed().isEmpty() && k.toString().trimmed().isEmpty()
+                    : positivo(v) && vazioOuZero(k))
+            toma.insert(nome, v);
     }
-    if (sets.isEmpty())
-        return;
-    valores << novo;
-    conn.exec(QStringLiteral("update CLIFORN set ") + sets.join(QStringLiteral(", ")) +
-                  QStringLiteral(" where CODIGO = ? and TIPO = 'C'"),
-              valores);
-}
-
-void repointa(db::Connection& conn, const ReferenciaCliente& r, const QString& antigo, const QString& novo)
-{
-    const QString tabela = QString::fromLatin1(r.tabela), coluna = QString::fromLatin1(r.coluna);
-    const QString condicao = *r.condicao ? QStringLiteral(" and ") + QString::fromLatin1(r.condicao) : QString();
-    if (*r.chave) {
-        // The kept customer's own row of the same key stays; the duplicate's goes.
-        QString mesma = QStringLiteral("k.") + coluna + QStringLiteral(" = ?");
-        if (QLatin1String(r.chave) != QLatin1String("-"))
-            for (const QString& c : QString::fromLatin1(r.chave).split(QLatin1Char(',')))
-                mesma += QStringLiteral(" and k.%1 = %2.%1").arg(c.trimmed(), tabela);
-        conn.exec(QStringLiteral("delete from %1 where %2 = ?%3 and exists (select 1 from %1 k where %4)")
-                      .arg(tabela, coluna, condicao, mesma),
-                  {antigo, novo});
-    }
-    conn.exec(QStringLiteral("update %1 set %2 = ? where %2 = ?%3").arg(tabela, coluna, condicao), {novo, antigo});
+    GravaColunasParte(conn, novo, tipo, toma);
 }
 
 } // namespace
@@ -217,8 +133,8 @@ void JuntarCl(db::Connection& conn, const QString& antigo, const QString& novo)
     for (const QString& c : {antigo, novo})
         if (conn.scalar(QStringLiteral("select count(*) from CLIFORN where CODIGO = ? and TIPO = 'C'"), {c}).toInt() != 1)
             throw RecusaJuncao(u8("Cliente não encontrado: ") + c);
-    for (const ReferenciaCliente& r : ReferenciasCliente())
-        repointa(conn, r, antigo, novo);
+    for (const ReferenciaParte& r : ReferenciasCliente())
+        RepointaReferencia(conn, r, antigo, novo);
     preencheLacunas(conn, antigo, novo);
     conn.exec(QStringLiteral("delete from CLIFORN where CODIGO = ? and TIPO = 'C'"), {antigo});
     Bib::GravaLogUS(QStringLiteral("JuntarCL"), antigo, novo, 0);

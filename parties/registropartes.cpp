@@ -4,6 +4,7 @@
 #include "parties/tfrmcad.h"
 #include "parties/tfrmalunos.h"
 #include "parties/tfrmcldupl.h"
+#include "parties/tfrmeddupl.h"
 #include "parties/tfrmclifair.h"
 #include "parties/tfrmcadaut.h"
 #include "parties/tfrmcliforn.h"
@@ -63,6 +64,10 @@ void registraTelas()
     });
     nvx::core::registraTela(QStringLiteral("TFrmClDupl"), [](const nvx::core::PresetTela&) {
         TFrmClDupl f;
+        f.showModal();
+    });
+    nvx::core::registraTela(QStringLiteral("TFrmEdDupl"), [](const nvx::core::PresetTela&) {
+        TFrmEdDupl f;
         f.showModal();
     });
     // The mailing selection in the mode its command asks for: caption, period label

@@ -1,27 +1,17 @@
 #pragma once
-#include "core/forms/tfrmbase.h"
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "parties/tfrmdupl.h"
 
 namespace nvx::parties {
 
-// "Cliente Duplicado": moves everything recorded under one customer code to another
-// and deletes the first customer (JuntarCl). The kept customer stays on the dialog,
-// ready for another merge into it.
-class TFrmClDupl : public nvx::core::TFrmBase {
+// "Cliente Duplicado": moves everything recorded under one customer code to
+// another and deletes the first customer (JuntarCl).
+class TFrmClDupl : public TFrmDupl {
 public:
     explicit TFrmClDupl(QWidget* parent = nullptr);
 
-    QLineEdit *Edit1, *Edit2;
-    QPushButton *BtnEditora, *BtnEditora2, *BtnOK, *BtnCancelar;
-    QLabel *LblEditora, *LblEditora2;
-
-    void BtnOKClick();
-
-private:
-    void escolhe(QLineEdit* edit, QLabel* nome, QWidget* proximo);
+protected:
+    QString nomeDigitado(const QString& codigo) override;
+    void junta(const QString& antigo, const QString& novo) override;
 };
 
 } // namespace nvx::parties

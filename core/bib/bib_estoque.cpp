@@ -83,6 +83,24 @@ void RecalculaEstoque(nvx::db::Connection& c, const QString& nbook, const QStrin
         c.exec(marca, {quando, nbook});
 }
 
+void RecalculaEstoqueFornecedor(nvx::db::Connection& c, const QString& fornecedor)
+{
+    const QDateTime quando = agora();
+    const QString livros = QStringLiteral("select NBOOK from LIVROS where PUBLISHER = ? or SUPPLIER = ?");
+    c.exec(QStringLiteral("update ESTOQUE set DTATU = ?, ATUALIZAR = 'S' where NBOOK in (") + livros + QLatin1Char(')'),
+           {quando, fornecedor, fornecedor});
+    QStringList colunas, zeros;
+    for (const char* q : Quantidades) {
+        colunas << QString::fromLatin1(q);
+        zeros << QStringLiteral("0");
+    }
+    c.exec(QStringLiteral("insert into ESTOQUE (NBOOK, FILIAL, DI, DTATU, ATUALIZAR, %1) select L.NBOOK, ?, L.DI, ?, 'S', "
+                          "%2 from LIVROS L where (L.PUBLISHER = ? or L.SUPPLIER = ?) and not exists "
+                          "(select 1 from ESTOQUE E where E.NBOOK = L.NBOOK) on conflict (NBOOK, FILIAL) do nothing")
+               .arg(colunas.join(QLatin1Char(',')), zeros.join(QLatin1Char(','))),
+           {principal().vFilial, quando, fornecedor, fornecedor});
+}
+
 void GravaEstoque(const QString& nbook, const QString& filial, const QString& di, const QString& coluna, int qtde)
 {
     abreEst(nbook, filial);

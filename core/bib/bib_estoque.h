@@ -21,6 +21,9 @@ namespace Bib {
 void RecalculaEstoque(const QString& nbook, const QString& di);
 // The same on a connection of its own (a thread other than the program's).
 void RecalculaEstoque(nvx::db::Connection& conexao, const QString& nbook, const QString& di);
+// RecalculaEstoque of every book whose publisher or supplier is `fornecedor`, in two
+// set-based statements.
+void RecalculaEstoqueFornecedor(nvx::db::Connection& conexao, const QString& fornecedor);
 
 // Sets one quantity column of the book's row in the branch through DM->Est, creating
 // the row with zero quantities when missing, flags it for export and clears its

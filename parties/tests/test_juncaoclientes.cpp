@@ -1,17 +1,15 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
-#include "core/testing/esquemas.h"
 #include "core/testing/sistematest.h"
+#include "parties/tests/juncaotest.h"
 #include "parties/juncaoclientes.h"
 #include "parties/tfrmcldupl.h"
 #include "platform/base/utf8.h"
-#include "platform/db/schema.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace nvx;
@@ -67,24 +65,10 @@ protected:
                      .replace(QStringLiteral(":n"), QStringLiteral("'000200'")));
     }
     // Rows still under the duplicate's code in the merge's columns, by its conditions.
-    int restantes()
-    {
-        int n = 0;
-        for (const auto& r : parties::ReferenciasCliente())
-            n += conta(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?%3")
-                           .arg(QLatin1String(r.tabela), QLatin1String(r.coluna),
-                                *r.condicao ? QStringLiteral(" AND ") + QLatin1String(r.condicao) : QString()),
-                       {kVelho});
-        return n;
-    }
-    // A fingerprint of the rows the merge may touch.
+    int restantes() { return nvx::testing::SomaReferencias(conn(), parties::ReferenciasCliente(), kVelho); }
     QString retrato()
     {
-        QStringList partes;
-        for (const auto& r : parties::ReferenciasCliente())
-            partes << QString::number(conta(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
-                                                .arg(QLatin1String(r.tabela), QLatin1String(r.coluna)),
-                                            {kVelho}));
+        QStringList partes = nvx::testing::ContaReferencias(conn(), parties::ReferenciasCliente(), kVelho, true);
         partes << QString::number(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN"))) <<
             scalar(QStringLiteral("SELECT EMAIL FROM CLIFORN WHERE CODIGO = ? AND TIPO = 'C'"), {kNovo}).toString();
         return partes.join(QLatin1Char(','));
@@ -148,19 +132,13 @@ TEST_P(JuncaoClientesTest, FalhaNoMeioNadaMuda)
 TEST_P(JuncaoClientesTest, CadaColunaDeClienteEstaNaLista)
 {
     static const QSet<QString> nomes = {"CLIFORN", "CLIENTE", "COD_CLIENTE", "INSTITUICAO", "ESCOLA", "CGR"};
-    QSet<QString> conhecidas;
-    for (const auto& r : parties::ReferenciasCliente())
-        conhecidas << QLatin1String(r.tabela) + QLatin1Char('.') + QLatin1String(r.coluna);
-    for (const auto& i : parties::ColunasIgnoradasCliente())
-        conhecidas << QLatin1String(i.tabela) + QLatin1Char('.') + QLatin1String(i.coluna);
-    for (const db::TableDef& t : nvx::testing::esquemaCompleto().tables())
-        for (const db::ColumnDef& c : t.columns())
-            if (nomes.contains(c.name.toUpper()))
-                EXPECT_TRUE(conhecidas.contains(t.name().toUpper() + QLatin1Char('.') + c.name.toUpper()))
-                    << t.name().toStdString() << "." << c.name.toStdString();
+    EXPECT_EQ(nvx::testing::ColunasSemDestino(nomes, parties::ReferenciasCliente(), parties::ColunasIgnoradasCliente()), QStringList());
     // Where the one-code-per-party tables sit: ALUNOS.CODIGO, ENTREGA and CONTATOS by kind.
+    QStringList listadas;
+    for (const auto& r : parties::ReferenciasCliente())
+        listadas << QLatin1String(r.tabela) + QLatin1Char('.') + QLatin1String(r.coluna);
     for (const char* r : {"ALUNOS.CODIGO", "ENTREGA.CODIGO", "CONTATOS.CODIGO"})
-        EXPECT_TRUE(conhecidas.contains(QLatin1String(r))) << r;
+        EXPECT_TRUE(listadas.contains(QLatin1String(r))) << r;
 }
 
 TEST_P(JuncaoClientesTest, DialogoPerguntaJuntaEMantemOSegundo)

@@ -19,6 +19,13 @@ QDateTime agora()
     return core::principal().fDataHoraServidor->pegaDataHora();
 }
 
+// Entries made by the spreadsheet imports are dated by the workstation's clock.
+QDateTime agoraEstacao()
+{
+    const QDateTime t = QDateTime::currentDateTime();
+    return t.addMSecs(-t.time().msec());
+}
+
 int criaCabecalho(db::Connection& c, const QString& op, const QString& es, const QString& obs, const QDateTime& t)
 {
     const core::Principal& p = core::principal();
@@ -35,8 +42,8 @@ void moveDisp(db::Connection& c, const ProdutoEstoque& p, int delta, const QStri
 {
     const QString filial = core::principal().vFilial;
     // One statement creates the row or moves its quantity where it stands.
-    c.exec(QStringLiteral("insert into estoque (nbook, filial, disp, reserva, exame, consig, qtped, di, dtatu, atualizar, "
-                          "locest) values (?, ?, ?, 0, 0, 0, 0, ?, ?, 'S', ?) on conflict (nbook, filial) do update set "
+    c.exec(QStringLiteral("insert into estoque (nbook, filial, disp, dp, reserva, exame, consig, qtped, ev, qtsep, di, "
+                          "dtatu, atualizar, locest) values (?, ?, ?, 0, 0, 0, 0, 0, 0, 0, ?, ?, 'S', ?) on conflict (nbook, filial) do update set "
                           "disp = coalesce(estoque.disp, 0) + excluded.disp, dtatu = excluded.dtatu, atualizar = 'S', "
                           "di = excluded.di, locest = coalesce(excluded.locest, estoque.locest)"),
            {p.nbook, filial, delta, p.di, t, local.isEmpty() ? QVariant() : QVariant(local)});
@@ -51,10 +58,21 @@ double item(db::Connection& c, int nped, const ProdutoEstoque& p, const QString&
     return std::trunc(qtde * p.sellpr * 100.0 + 1e-6) / 100.0;
 }
 
+// An entry item: list price the product's sale price, unit price its list price, the
+// value the quantity at the unit price cut (not rounded) to cents.
+double itemEntrada(db::Connection& c, int nped, const ProdutoEstoque& p, int qtde)
+{
+    const double valor = std::trunc(qtde * p.list * 100.0 + 1e-6) / 100.0;
+    c.exec(QStringLiteral("insert into movfil (nped, nbook, es, filial, qtde, qtbaixa, di, tpprod, prlista, prunit, "
+                          "prcusto, desconto, vlvenda) values (?, ?, 'E', ?, ?, 0, ?, ?, ?, ?, ?, 0, ?)"),
+           {nped, p.nbook, core::principal().vFilial, qtde, p.di, p.tpprod, p.sellpr, p.list, p.prcusto, valor});
+    return valor;
+}
+
 } // namespace
 
 EntradaEstoque::EntradaEstoque(db::Connection& conn, const QString& obs)
-    : conn_(conn), agora_(agora()), marketplaces_(Bib::CodigosMarketplace()),
+    : conn_(conn), transacao_(conn), agora_(agoraEstacao()), marketplaces_(Bib::CodigosMarketplace()),
       nped_(criaCabecalho(conn, QStringLiteral("G"), QStringLiteral("E"), obs, agora_))
 {
 }
@@ -69,17 +87,18 @@ double EntradaEstoque::soma(const ProdutoEstoque& p, const QString& modo, const 
         somar = qMax(0, qtde - atual);
     }
     moveDisp(conn_, p, somar, local, agora_, marketplaces_);
-    return somar > 0 ? item(conn_, nped_, p, QStringLiteral("E"), somar) : 0.0;
+    return somar > 0 ? itemEntrada(conn_, nped_, p, somar) : 0.0;
 }
 
 void EntradaEstoque::fecha(double valor)
 {
     conn_.exec(QStringLiteral("update ctr set vlped = ? where nped = ?"), {valor, nped_});
+    transacao_.commit();
 }
 
 void GravaLocalEstoque(db::Connection& conn, const ProdutoEstoque& p, const QString& local)
 {
-    moveDisp(conn, p, 0, local, agora(), Bib::CodigosMarketplace());
+    moveDisp(conn, p, 0, local, agoraEstacao(), Bib::CodigosMarketplace());
 }
 
 int AjustaEstoque(db::Connection& conn, const ProdutoEstoque& p, int qtde, const QString& obs)

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/transaction.h"
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -21,25 +22,28 @@ struct ProdutoEstoque {
 };
 
 // A stock-entry operation at the working branch: the CTR header (operation "G",
-// direction "E", the branch as party, kind "X", the user, the server's date and
+// direction "E", the branch as party, kind "X", the user, the workstation's date and
 // time, the note) numbered from the counter of CTR, its MOVFIL items one per
-// product added, and the value stored on the header by fecha(). It writes inside the
-// caller's transaction, so header, items and quantities are kept or dropped together.
+// product added, and the value stored on the header by fecha(). One business step:
+// it opens its own transaction (a savepoint inside the caller's), fecha() commits
+// it, and an entry dropped before fecha() or a failure leaves nothing of it.
 class EntradaEstoque {
 public:
     EntradaEstoque(db::Connection& conn, const QString& obs);
 
     int nped() const { return nped_; }
     // Adds `qtde` of the product to DISP at the branch ("Acervo": only what is missing
-    // to reach `qtde`), creating the stock row when missing and flagging it for
-    // export, with the location when given; a quantity above 0 becomes an item.
-    // Answers the item's value (quantity times sale price, cut to cents), 0 without one.
+    // to reach `qtde`), creating the stock row with every quantity 0 when missing and
+    // flagging it for export, with the location when given; a quantity above 0 becomes
+    // an item. Answers the item's value (quantity times list price, cut to cents), 0
+    // without one.
     double soma(const ProdutoEstoque& p, const QString& modo, const QString& local, int qtde);
-    // Stores the value on the header.
+    // Stores the value on the header and commits the entry.
     void fecha(double valor);
 
 private:
     db::Connection& conn_;
+    db::Transaction transacao_;
     // The server time of the entry and the marketplace codes, read once for all items.
     QDateTime agora_;
     QStringList marketplaces_;

@@ -6,6 +6,7 @@
 #include "stock/lancamento/lancamentoestoque.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 
 using nvx::core::principal;
 using nvx::stock::ProdutoEstoque;
@@ -40,26 +41,86 @@ TEST_P(LancamentoEstoqueTest, AnAdjustmentIsOneHeaderOneItemAndTheQuantityMovedI
     EXPECT_EQ(scalar("select atualizar from estoque where nbook = '000001'").toString(), QStringLiteral("S"));
 }
 
+TEST_P(LancamentoEstoqueTest, AnEntryAddsWhatEachModeAsksAndValuesItsItems)
+{
+    struct Caso {
+        const char* nome;
+        int disp;          // available before; -1 for no stock row
+        const char* modo;
+        int qtde;
+        const char* local;
+        int somado;        // the item's quantity; 0 for no item
+    };
+    const Caso casos[] = {
+        {"collection short of the count", 7, "Acervo", 10, "", 3},
+        {"collection above the count", 12, "Acervo", 10, "", 0},
+        {"used books add it all", 5, "Usados", 4, "", 4},
+        {"no stock row yet", -1, "Usados", 3, "", 3},
+        {"only a new shelf", 2, "Usados", 0, "B7", 0},
+    };
+    ProdutoEstoque p = p_;
+    p.list = 19.999; // 3 units are worth 59.99: cut, not rounded
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const char* t : {"ctr", "movfil", "estoque"})
+            exec(QStringLiteral("delete from %1").arg(QString::fromLatin1(t)));
+        if (c.disp >= 0)
+            exec("insert into estoque (nbook, filial, disp, reserva, locest) values ('000001', ?, ?, 1, 'A1')",
+                 {principal().vFilial, c.disp});
+        nvx::stock::EntradaEstoque e(conn(), QStringLiteral("IMPORTACAO"));
+        const double valor = e.soma(p, QString::fromLatin1(c.modo), QString::fromLatin1(c.local), c.qtde);
+        e.fecha(valor);
+        EXPECT_EQ(disp(), qMax(c.disp, 0) + c.somado);
+        EXPECT_DOUBLE_EQ(valor, c.somado == 3 ? 59.99 : std::trunc(c.somado * 1999.9) / 100.0);
+        EXPECT_EQ(conta("select count(*) from movfil where nped = ?", {e.nped()}), c.somado > 0 ? 1 : 0);
+        EXPECT_DOUBLE_EQ(scalar("select vlped from ctr where nped = ?", {e.nped()}).toDouble(), valor);
+        EXPECT_EQ(scalar("select locest from estoque").toString(),
+                  QString::fromLatin1(*c.local ? c.local : (c.disp >= 0 ? "A1" : "")));
+        if (c.disp < 0)
+            EXPECT_EQ(conta("select count(*) from estoque where reserva = 0 and dp = 0 and exame = 0 and consig = 0 "
+                            "and qtped = 0 and ev = 0 and qtsep = 0"),
+                      1);
+    }
+    EXPECT_EQ(scalar("select op || es || tipo || cliforn from ctr").toString(), QStringLiteral("GEX") + principal().vFilial);
+}
+
+TEST_P(LancamentoEstoqueTest, TheHeaderTotalIsTheSumOfTheItemsAndTheItemCarriesThePrices)
+{
+    nvx::stock::EntradaEstoque e(conn(), QStringLiteral("IMPORTACAO"));
+    ProdutoEstoque outro = p_;
+    outro.nbook = QStringLiteral("000002");
+    outro.list = 7.5;
+    const double total = e.soma(p_, QStringLiteral("Usados"), QString(), 2) + e.soma(outro, QStringLiteral("Usados"), QString(), 3);
+    e.fecha(total);
+    EXPECT_DOUBLE_EQ(total, 62.5);
+    EXPECT_DOUBLE_EQ(scalar("select vlped from ctr where nped = ?", {e.nped()}).toDouble(),
+                     scalar("select sum(vlvenda) from movfil where nped = ?", {e.nped()}).toDouble());
+    EXPECT_EQ(conta("select count(*) from movfil where nbook = '000001' and prlista = 10 and prunit = 20 and prcusto = 4"),
+              1);
+}
+
 TEST_P(LancamentoEstoqueTest, AnEntryKeepsNothingWhenALaterStepFails)
 {
     {
-        nvx::db::Transaction t(conn());
         nvx::stock::EntradaEstoque e(conn(), QStringLiteral("IMPORTACAO"));
-        EXPECT_DOUBLE_EQ(e.soma(p_, QString(), QStringLiteral("E1"), 2), 20.0);
-        ProdutoEstoque outro = p_;
-        outro.nbook = QStringLiteral("000002");
-        // The collection mode adds only what is missing.
-        e.soma(outro, QStringLiteral("Acervo"), QString(), 1);
-        EXPECT_DOUBLE_EQ(e.soma(outro, QStringLiteral("Acervo"), QString(), 1), 0.0);
-        e.fecha(30);
+        EXPECT_DOUBLE_EQ(e.soma(p_, QString(), QStringLiteral("E1"), 2), 40.0);
         EXPECT_EQ(disp(), 2);
-        EXPECT_EQ(scalar("select locest from estoque where nbook = '000001'").toString(), QStringLiteral("E1"));
-        EXPECT_EQ(conta("select count(*) from movfil where nped = ?", {e.nped()}), 2);
-        // Not committed: the transaction ends here as if a later step had failed.
+        ProdutoEstoque longo = p_;
+        longo.nbook = QStringLiteral("0000022"); // too long for a product code: the second item fails
+        EXPECT_FALSE(erroDe([&] { e.soma(longo, QString(), QString(), 1); }).isEmpty());
+        // The importer stops: the entry is dropped without being closed.
     }
     EXPECT_EQ(conta("select count(*) from ctr"), 0);
     EXPECT_EQ(conta("select count(*) from movfil"), 0);
     EXPECT_EQ(conta("select count(*) from estoque"), 0);
+
+    // Closed inside the importer's own transaction, it still goes when that one does.
+    {
+        nvx::db::Transaction t(conn());
+        nvx::stock::EntradaEstoque e(conn(), QStringLiteral("IMPORTACAO"));
+        e.fecha(e.soma(p_, QString(), QString(), 1));
+    }
+    EXPECT_EQ(conta("select count(*) from ctr"), 0);
 }
 
 NVX_INSTANTIATE_DB_TEST(LancamentoEstoqueTest);

@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+
+namespace nvx::db {
+class Connection;
+}
+
+namespace nvx::sales {
+
+// Adds `qtde` to RESERVA of the product at the logged-in branch (a negative quantity
+// releases it), creating the stock row with every quantity 0 when missing; stamps the
+// server time, flags the row for export with the origin flag given and clears its
+// marketplace marks. The reserve is moved in the statement, so workstations reserving
+// the same product at once add up.
+void AtualizaReserva(db::Connection& conn, const QString& nbook, const QString& di, int qtde);
+
+} // namespace nvx::sales
