@@ -14,6 +14,7 @@
 #include "exchange/tfrmsincapi.h"
 #include "parties/codigoparte.h"
 #include "parties/condpg.h"
+#include "parties/descontoscliente.h"
 #include "parties/documentosparte.h"
 #include "parties/exclusaoparte.h"
 #include "parties/gravaparte.h"
@@ -270,10 +271,9 @@ void TFrmCliforn::montaFicha()
     PG->addTab(montaFaturamento(), QStringLiteral("Faturamento"));
     PG->addTab(montaCobranca(), QStringLiteral("Cobrança"));
     PG->addTab(montaEntrega(), QStringLiteral("Entrega"));
-    PG->addTab(montaDescontos("DescFF", DM->CFDesc, {QStringLiteral("FORNEC"), QStringLiteral("DESCCF")}),
-               QStringLiteral("Desc p/Editora"));
-    PG->addTab(montaDescontos("DescLV", DM->CFLV, {QStringLiteral("NBOOK"), QStringLiteral("DESCCF")}),
-               QStringLiteral("Desc p/Livro"));
+    descontos_ = std::make_unique<DescontosCliente>(this, DBCod);
+    PG->addTab(descontos_->PaginaEditora(), QStringLiteral("Desc p/Editora"));
+    PG->addTab(descontos_->PaginaLivro(), QStringLiteral("Desc p/Livro"));
     PG->addTab(montaObservacoes(), QStringLiteral("Observações"));
     PG->addTab(montaContatos(), QStringLiteral("Contatos"));
     // Disabled unless the opener enables them.
@@ -659,19 +659,6 @@ QWidget* TFrmCliforn::montaContatos()
     return p;
 }
 
-QWidget* TFrmCliforn::montaDescontos(const char* nome, nvx::db::DataSet& ds, const QStringList& colunas)
-{
-    auto* p = new QWidget;
-    p->setObjectName(QString::fromLatin1(nome));
-    auto* g = new QTableView(p);
-    g->setObjectName(QStringLiteral("Grid") + QString::fromLatin1(nome));
-    g->setGeometry(8, 8, 830, 320);
-    auto* m = new nvx::db::DataSetModel(&ds, g);
-    m->setColumns(colunas);
-    g->setModel(m);
-    return p;
-}
-
 QWidget* TFrmCliforn::montaObservacoes()
 {
     auto* p = new QWidget;
@@ -1038,6 +1025,7 @@ void TFrmCliforn::limpaSatelites()
         }
     PCEntrega->setCurrentWidget(ListaEntrega);
     PCContatos->setCurrentWidget(ListaContatos);
+    descontos_->Cancela();
 }
 
 void TFrmCliforn::Excluir()

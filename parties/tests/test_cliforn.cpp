@@ -1,6 +1,7 @@
 // The customer registry driven offscreen: saving a new customer with its addresses,
 // the checks of a save in their order, the picker, the billing right and deleting.
 #include "parties/tfrmcliforn.h"
+#include "parties/descontoscliente.h"
 #include "core/forms/telas.h"
 #include "parties/registropartes.h"
 #include "platform/base/installsettings.h"
@@ -437,5 +438,76 @@ TEST_P(ClifornTest, ComandoDeClientesHabilitaAsAbasPeloDireito)
 }
 
 } // namespace
+
+TEST_P(ClifornTest, DescontosSoParaClienteGravadoSemZeroEComFornecedorEProdutoAchados)
+{
+    cliente("100007", "LIVRARIA");
+    exec(QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME) VALUES ('ED0001', 'F', 'EDITORA UM')"));
+    exec(QStringLiteral("INSERT INTO LIVROS (NBOOK, AUTHOR, TITLE, ATIVO) VALUES ('000123', 'MACHADO', 'DOM CASMURRO', ?)"),
+         {true});
+    ScopedUi ui;
+    TFrmCliforn f;
+    for (int i : {4, 5})
+        f.PG->setTabEnabled(i, true);
+    f.show();
+    auto& d = f.Descontos();
+    const QString grave = QStringLiteral("Grave o cliente antes de incluir o desconto");
+
+    // A customer never saved: both tabs refuse, the entry pages keep what was typed.
+    novo(f, QStringLiteral("NOVO"));
+    aba(f, "DescFF");
+    drv::click(f, QStringLiteral("BtIncFF"));
+    drv::setText(f, QStringLiteral("DBEdit"), QStringLiteral("ED000"));
+    EXPECT_TRUE(d.Lbledit->text().isEmpty());
+    drv::setText(f, QStringLiteral("DBEdit"), QStringLiteral("ED0001"));
+    EXPECT_EQ(d.Lbledit->text(), QStringLiteral("EDITORA UM"));
+    d.DBDescFF->setValue(10);
+    drv::click(f, QStringLiteral("BtnOK2"));
+    EXPECT_EQ(ui.lastText(), grave);
+    EXPECT_EQ(d.PCDescFF->currentWidget(), d.FichaDescFF);
+    aba(f, "DescLV");
+    drv::click(f, QStringLiteral("BtnIncLv"));
+    drv::setText(f, QStringLiteral("EdtCod"), QStringLiteral("000123"));
+    drv::pressKey(*d.EdtCod, Qt::Key_Return); // one product: filled without the search form
+    EXPECT_EQ(drv::text(f, QStringLiteral("EdtAutor")), QStringLiteral("MACHADO"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("EdtTit")), QStringLiteral("DOM CASMURRO"));
+    d.DBDescLv->setValue(5);
+    ui.clearMessages();
+    drv::click(f, QStringLiteral("BtnOK3"));
+    EXPECT_EQ(ui.lastText(), grave);
+    EXPECT_EQ(d.PCDescLv->currentWidget(), d.FichaDescLv);
+    drv::click(f, QStringLiteral("BtnCancelar"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CFDESC")) + conta(QStringLiteral("SELECT COUNT(*) FROM CFLV")), 0);
+
+    // A saved customer: a zero discount stays on the entry page, the others are saved.
+    drv::setText(f, QStringLiteral("EdtPesquisa"), QStringLiteral("100007"));
+    drv::click(f, QStringLiteral("BtnFiltrar"));
+    drv::click(f, QStringLiteral("BtnAlterar"));
+    aba(f, "DescFF");
+    drv::click(f, QStringLiteral("BtIncFF"));
+    drv::setText(f, QStringLiteral("DBEdit"), QStringLiteral("ED0001"));
+    drv::click(f, QStringLiteral("BtnOK2"));
+    EXPECT_EQ(d.PCDescFF->currentWidget(), d.FichaDescFF);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CFDESC")), 0);
+    d.DBDescFF->setValue(10);
+    drv::click(f, QStringLiteral("BtnOK2"));
+    EXPECT_EQ(d.PCDescFF->currentWidget(), d.ListaDescFF);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CFDESC WHERE CLIFORN='100007' AND FORNEC='ED0001' AND DESCCF=10")), 1);
+
+    aba(f, "DescLV");
+    drv::click(f, QStringLiteral("BtnIncLv"));
+    drv::setText(f, QStringLiteral("EdtCod"), QStringLiteral("000123"));
+    d.DBDescLv->setValue(5);
+    drv::click(f, QStringLiteral("BtnOK3"));
+    EXPECT_EQ(d.PCDescLv->currentWidget(), d.ListaDescLv);
+    // Changing keeps the product: the search runs on the row's code.
+    drv::click(f, QStringLiteral("BtnAltLv"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("EdtCod")), QStringLiteral("000123"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("EdtTit")), QStringLiteral("DOM CASMURRO"));
+    d.DBDescLv->setValue(7);
+    drv::click(f, QStringLiteral("BtnOK3"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CFLV WHERE CLIFORN='100007' AND NBOOK='000123' AND DESCCF=7")), 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CFLV")), 1);
+}
 
 NVX_INSTANTIATE_DB_TEST(ClifornTest);
