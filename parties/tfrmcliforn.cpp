@@ -16,6 +16,7 @@
 #include "parties/condpg.h"
 #include "parties/descontoscliente.h"
 #include "parties/documentosparte.h"
+#include "parties/enderecocep.h"
 #include "parties/exclusaoparte.h"
 #include "parties/gravaparte.h"
 #include "parties/tfrmpaises.h"
@@ -1144,14 +1145,7 @@ void TFrmCliforn::mostraCidadeLivre(bool exterior)
 void TFrmCliforn::carregaCidades()
 {
     carregando_ = true;
-    DBCidade->clear();
-    nvx::db::Query& m = DM->Municipios;
-    if (m.active()) {
-        const int nome = m.fieldByName(QStringLiteral("MUNICIPIO")).index();
-        const int cod = m.fieldByName(QStringLiteral("CODMUN")).index();
-        for (int r = 0; r < m.recordCount(); ++r)
-            DBCidade->addItem(m.valueAt(r, nome).toString(), m.valueAt(r, cod));
-    }
+    PreencheMunicipios(DBCidade);
     CarregaCampos();
     carregando_ = false;
 }
@@ -1281,25 +1275,8 @@ void TFrmCliforn::BtnCEPClick()
     nvx::db::Query& c = DM->Clientes;
     if (!c.editing())
         return;
-    exchange::TFrmSincAPI local;
-    exchange::TFrmSincAPI& api = exchange::FrmSincAPI ? *exchange::FrmSincAPI : local;
-    bool achou;
-    {
-        nvx::core::Ampulheta ampulheta;
-        achou = api.BuscaCEP(c[QStringLiteral("CEP")].asString());
-    }
-    if (!achou) {
-        nvx::ui::showMessage(QStringLiteral("CEP não encontrado. Verifique!"));
+    if (!PreencheEnderecoCEP(c, c[QStringLiteral("CEP")].asString()))
         return;
-    }
-    c[QStringLiteral("ENDERECO")] = api.Endereco;
-    c[QStringLiteral("BAIRRO")] = api.Bairro;
-    c[QStringLiteral("ESTADO")] = api.UF;
-    c[QStringLiteral("CODMUN")] = api.CodMUN;
-    c[QStringLiteral("CIDADE")] = Bib::RetiraAcentos(api.Cidade).toUpper();
-    if (c[QStringLiteral("TELRES")].asString().trimmed().isEmpty() && !api.DDD.isEmpty())
-        c[QStringLiteral("TELRES")] = QStringLiteral("(") + api.DDD + QStringLiteral(")");
-    Bib::AchaMunicipioCodigo(api.UF, QString::number(api.CodMUN));
     mostraCidadeLivre(false);
     carregaCidades();
     DBNum->setFocus();

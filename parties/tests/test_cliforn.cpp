@@ -1,5 +1,6 @@
 // The customer registry driven offscreen: saving a new customer with its addresses,
 // the checks of a save in their order, the picker, the billing right and deleting.
+#include "parties/tests/servicoceplocal.h"
 #include "parties/tfrmcliforn.h"
 #include "parties/descontoscliente.h"
 #include "core/forms/telas.h"
@@ -387,13 +388,8 @@ TEST_P(ClifornTest, EstadoECidadeDoEnderecoPrincipal)
 
 TEST_P(ClifornTest, CEPPreencheOEnderecoPeloServico)
 {
-    QTemporaryDir pasta;
-    nvx::testing::ServidorLocal::preparaRede(pasta.path());
-    nvx::testing::ServidorLocal s;
-    ASSERT_TRUE(s.inicia({QStringLiteral("http"), nvx::testing::ServidorLocal::certificados(), QStringLiteral("server")}));
-    nvx::installSettings().set(QStringLiteral("CEP/Servico"), QString(QStringLiteral("https://127.0.0.1:")
-                                                                      + QString::number(s.porta())
-                                                                      + QStringLiteral("/cep/{cep}/json")));
+    ServicoCEPLocal cep;
+    ASSERT_TRUE(cep.iniciado);
     ScopedUi ui;
     TFrmCliforn f;
     f.show();
@@ -411,7 +407,6 @@ TEST_P(ClifornTest, CEPPreencheOEnderecoPeloServico)
     EXPECT_EQ(ui.lastText(), u8("CEP não encontrado. Verifique!"));
     EXPECT_EQ(c[QStringLiteral("ENDERECO")].asString(), u8("Praça da Sé"));
     drv::click(f, QStringLiteral("BtnCancelar"));
-    nvx::installSettings().clear();
 }
 
 TEST_P(ClifornTest, ComandoDeClientesHabilitaAsAbasPeloDireito)
