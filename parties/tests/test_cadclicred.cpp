@@ -139,6 +139,34 @@ TEST_P(CadCliCredTest, CEPPreencheOTelefoneSoQuandoVazio)
     EXPECT_EQ(ui.lastText(), u8("CEP não encontrado. Verifique!"));
 }
 
+// Opened by the store-credit sale: the CPF given read-only, OK closes the form with
+// the new row; Cancelar asks first.
+TEST_P(CadCliCredTest, AbertoPelaVendaFechaAposGravar)
+{
+    ScopedUi ui;
+    TFrmCadCliCred f;
+    f.Tag = 2;
+    f.EdCPF->setText(QStringLiteral("52998224725"));
+    f.EdCPF->setReadOnly(true);
+    f.vUltimoCPF = QStringLiteral("52998224725");
+    dm_->Clientes.close();
+    dm_->Clientes.setSql(QStringLiteral("select * from cliforn where (tipo='C') and (cgc=:cgc)"));
+    dm_->Clientes.setParam(QStringLiteral("cgc"), QStringLiteral("52998224725"));
+    dm_->Clientes.open();
+    f.IncluiCliente();
+    f.show();
+    ui.answer(nvx::ui::No);
+    drv::click(f, QStringLiteral("BtnCancelar"));
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Deseja realmente sair ?"));
+    EXPECT_TRUE(dm_->Clientes.editing());
+    drv::setText(f, QStringLiteral("DBNome"), QStringLiteral("MARIA"));
+    drv::setText(f, QStringLiteral("DBDtNasc"), QStringLiteral("10/10/1990"));
+    drv::click(f, QStringLiteral("BtnOK"));
+    EXPECT_EQ(f.modalResult(), nvx::ui::mrOk);
+    EXPECT_EQ(dm_->Clientes[QStringLiteral("CODIGO")].asString(), QStringLiteral("124"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE CODIGO='124' AND CGC='52998224725' AND NOME='MARIA'")), 1);
+}
+
 // Workstations registering customers at once each get codes of their own.
 TEST_P(CadCliCredTest, CodigosDistintosEmVariasEstacoesAoMesmoTempo)
 {
