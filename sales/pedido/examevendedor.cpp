@@ -93,6 +93,15 @@ void vincula(db::DataSet& i, const LinhaExame& l, int qtde, bool doacao)
     i[QStringLiteral("VALOR")] = qtde * i[QStringLiteral("PRUNIT")].asFloat();
 }
 
+// The item's amounts that go with its quantity (freight, insurance, other costs and
+// taxes): a part of a split item carries its share, so the parts add up to the whole.
+void reparteValores(db::DataSet& i, int parte, int total)
+{
+    for (const char* nome : {"VFRETE", "VSEG", "VOUTRO", "BASEICMS", "VICMS", "VIPI", "VPIS", "VCOFINS", "BASEICMSST", "VST"})
+        if (db::Field* f = i.findField(QLatin1String(nome)); f && !f->isNull())
+            *f = f->asFloat() * parte / total;
+}
+
 } // namespace
 
 bool QtdeExameVendedor(const QString& caption, const QString& nbook, int qtde)
@@ -149,6 +158,8 @@ bool BaixaExameVendedor(const QString& modo)
         const double listaAnterior = qtdeAnterior * i[QStringLiteral("PRLISTA")].asFloat();
         i.edit();
         vincula(i, *partes.front().first, partes.front().second, doacao);
+        if (partes.size() > 1)
+            reparteValores(i, partes.front().second, qtdeAnterior);
         i.post();
         AjustaItemAuxCtr(qtdeAnterior, valorAnterior, listaAnterior);
         for (size_t p = 1; p < partes.size(); ++p) {
@@ -158,6 +169,7 @@ bool BaixaExameVendedor(const QString& modo)
                     && !original.at(c).isNull())
                     i.field(c) = original.at(c);
             vincula(i, *partes[p].first, partes[p].second, doacao);
+            reparteValores(i, partes[p].second, qtdeAnterior);
             i.post();
             AjustaItemAuxCtr(0, 0, 0);
         }

@@ -44,6 +44,7 @@ protected:
         i[QStringLiteral("PRUNIT")] = 27.0;
         i[QStringLiteral("DESCONTO")] = 10.0;
         i[QStringLiteral("VALOR")] = qtde * 27.0;
+        i[QStringLiteral("VICMS")] = qtde * 3.0;
         i.post();
         SomaItemAuxCtr();
     }
@@ -123,10 +124,13 @@ TEST_P(ExameVendedorTest, ItensVinculadosAsLinhasDeExameEDivididosQuandoPrecisam
         EXPECT_TRUE(BaixaExameVendedor(c.modo));
         EXPECT_EQ(itens(), c.esperado);
         // The header follows the items' quantities and values.
-        double valor = 0;
+        double valor = 0, icms = 0;
         auto& i = dm_->AuxPed;
-        for (i.first(); !i.eof(); i.next())
+        for (i.first(); !i.eof(); i.next()) {
             valor += i[QStringLiteral("VALOR")].asFloat();
+            icms += i[QStringLiteral("VICMS")].asFloat();
+        }
+        EXPECT_DOUBLE_EQ(icms, qtde * 3.0); // split items share the item's tax
         i.first();
         EXPECT_EQ(dm_->AuxCtr[QStringLiteral("QTDE")].asInteger(), qtde);
         EXPECT_DOUBLE_EQ(dm_->AuxCtr[QStringLiteral("TOTALLIQ")].asFloat(), valor);
