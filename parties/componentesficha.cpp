@@ -65,9 +65,9 @@ QTableView* GradeFicha(QWidget* pai, const char* nome, db::DataSet& ds, const QS
     return g;
 }
 
-bool PesquisaProdutoFicha(QLineEdit* cod, QLineEdit* autor, QLineEdit* titulo, QWidget* pai)
+bool PesquisaProdutoFicha(QLineEdit* cod, QLineEdit* autor, QLineEdit* titulo, QWidget* pai, const QString& modo)
 {
-    if (!Bib::PesquisaLivros(cod->text(), autor->text(), titulo->text(), QStringLiteral("H"), false))
+    if (!Bib::PesquisaLivros(cod->text(), autor->text(), titulo->text(), modo, false))
         return false;
     auto& p = core::DM->PesqLv;
     QVariantMap escolhido;

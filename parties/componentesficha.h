@@ -30,9 +30,11 @@ void ImprimeFicha(const std::function<std::unique_ptr<TFrmRelFicha>()>& cria, bo
 QTableView* GradeFicha(QWidget* pai, const char* nome, db::DataSet& ds, const QStringList& campos,
                        const QStringList& titulos);
 
-// Searches the products by the three edits (code, author, title) over every book;
-// one found, or one chosen in the found-products list, fills the edits. False when
-// the search found nothing (after its message) or was refused.
-bool PesquisaProdutoFicha(QLineEdit* cod, QLineEdit* autor, QLineEdit* titulo, QWidget* pai);
+// Searches the products by the three edits (code, author, title) in the search mode
+// of PesquisaLivros (every book by default); one found, or one chosen in the
+// found-products list, fills the edits. False when the search found nothing (after
+// its message) or was refused.
+bool PesquisaProdutoFicha(QLineEdit* cod, QLineEdit* autor, QLineEdit* titulo, QWidget* pai,
+                          const QString& modo = QStringLiteral("H"));
 
 } // namespace nvx::parties

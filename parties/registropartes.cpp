@@ -3,6 +3,7 @@
 #include "core/sistema/tdm.h"
 #include "parties/tfrmcad.h"
 #include "parties/tfrmalunos.h"
+#include "parties/tfrmcadclicred.h"
 #include "parties/tfrmcldupl.h"
 #include "parties/tfrmeddupl.h"
 #include "parties/tfrmclifair.h"
@@ -81,6 +82,11 @@ void registraTelas()
         for (auto [nome, edit] : {std::pair{"dtInicio", f.dtInicio}, std::pair{"dtFim", f.dtFim}})
             if (const QVariant d = preset.valor(QLatin1String(nome), QStringLiteral("Date")); d.isValid())
                 edit->setText(d.toDate().toString(QStringLiteral("dd/MM/yyyy")));
+        f.showModal();
+    });
+    // The store-credit customer registry of the menu: a CPF at a time.
+    nvx::core::registraTela(QStringLiteral("TFrmCadCliCred"), [](const nvx::core::PresetTela&) {
+        TFrmCadCliCred f;
         f.showModal();
     });
     nvx::core::registraTela(QStringLiteral("TFrmFichaFF"), [](const nvx::core::PresetTela&) {

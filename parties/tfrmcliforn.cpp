@@ -14,7 +14,9 @@
 #include "exchange/tfrmsincapi.h"
 #include "parties/codigoparte.h"
 #include "parties/condpg.h"
+#include "parties/descontoscliente.h"
 #include "parties/documentosparte.h"
+#include "parties/enderecocep.h"
 #include "parties/exclusaoparte.h"
 #include "parties/gravaparte.h"
 #include "parties/tfrmpaises.h"
@@ -270,10 +272,9 @@ void TFrmCliforn::montaFicha()
     PG->addTab(montaFaturamento(), QStringLiteral("Faturamento"));
     PG->addTab(montaCobranca(), QStringLiteral("Cobrança"));
     PG->addTab(montaEntrega(), QStringLiteral("Entrega"));
-    PG->addTab(montaDescontos("DescFF", DM->CFDesc, {QStringLiteral("FORNEC"), QStringLiteral("DESCCF")}),
-               QStringLiteral("Desc p/Editora"));
-    PG->addTab(montaDescontos("DescLV", DM->CFLV, {QStringLiteral("NBOOK"), QStringLiteral("DESCCF")}),
-               QStringLiteral("Desc p/Livro"));
+    descontos_ = std::make_unique<DescontosCliente>(this, DBCod);
+    PG->addTab(descontos_->PaginaEditora(), QStringLiteral("Desc p/Editora"));
+    PG->addTab(descontos_->PaginaLivro(), QStringLiteral("Desc p/Livro"));
     PG->addTab(montaObservacoes(), QStringLiteral("Observações"));
     PG->addTab(montaContatos(), QStringLiteral("Contatos"));
     // Disabled unless the opener enables them.
@@ -659,19 +660,6 @@ QWidget* TFrmCliforn::montaContatos()
     return p;
 }
 
-QWidget* TFrmCliforn::montaDescontos(const char* nome, nvx::db::DataSet& ds, const QStringList& colunas)
-{
-    auto* p = new QWidget;
-    p->setObjectName(QString::fromLatin1(nome));
-    auto* g = new QTableView(p);
-    g->setObjectName(QStringLiteral("Grid") + QString::fromLatin1(nome));
-    g->setGeometry(8, 8, 830, 320);
-    auto* m = new nvx::db::DataSetModel(&ds, g);
-    m->setColumns(colunas);
-    g->setModel(m);
-    return p;
-}
-
 QWidget* TFrmCliforn::montaObservacoes()
 {
     auto* p = new QWidget;
@@ -1038,6 +1026,7 @@ void TFrmCliforn::limpaSatelites()
         }
     PCEntrega->setCurrentWidget(ListaEntrega);
     PCContatos->setCurrentWidget(ListaContatos);
+    descontos_->Cancela();
 }
 
 void TFrmCliforn::Excluir()
@@ -1156,14 +1145,7 @@ void TFrmCliforn::mostraCidadeLivre(bool exterior)
 void TFrmCliforn::carregaCidades()
 {
     carregando_ = true;
-    DBCidade->clear();
-    nvx::db::Query& m = DM->Municipios;
-    if (m.active()) {
-        const int nome = m.fieldByName(QStringLiteral("MUNICIPIO")).index();
-        const int cod = m.fieldByName(QStringLiteral("CODMUN")).index();
-        for (int r = 0; r < m.recordCount(); ++r)
-            DBCidade->addItem(m.valueAt(r, nome).toString(), m.valueAt(r, cod));
-    }
+    PreencheMunicipios(DBCidade);
     CarregaCampos();
     carregando_ = false;
 }
@@ -1293,25 +1275,8 @@ void TFrmCliforn::BtnCEPClick()
     nvx::db::Query& c = DM->Clientes;
     if (!c.editing())
         return;
-    exchange::TFrmSincAPI local;
-    exchange::TFrmSincAPI& api = exchange::FrmSincAPI ? *exchange::FrmSincAPI : local;
-    bool achou;
-    {
-        nvx::core::Ampulheta ampulheta;
-        achou = api.BuscaCEP(c[QStringLiteral("CEP")].asString());
-    }
-    if (!achou) {
-        nvx::ui::showMessage(QStringLiteral("CEP não encontrado. Verifique!"));
+    if (!PreencheEnderecoCEP(c, c[QStringLiteral("CEP")].asString()))
         return;
-    }
-    c[QStringLiteral("ENDERECO")] = api.Endereco;
-    c[QStringLiteral("BAIRRO")] = api.Bairro;
-    c[QStringLiteral("ESTADO")] = api.UF;
-    c[QStringLiteral("CODMUN")] = api.CodMUN;
-    c[QStringLiteral("CIDADE")] = Bib::RetiraAcentos(api.Cidade).toUpper();
-    if (c[QStringLiteral("TELRES")].asString().trimmed().isEmpty() && !api.DDD.isEmpty())
-        c[QStringLiteral("TELRES")] = QStringLiteral("(") + api.DDD + QStringLiteral(")");
-    Bib::AchaMunicipioCodigo(api.UF, QString::number(api.CodMUN));
     mostraCidadeLivre(false);
     carregaCidades();
     DBNum->setFocus();

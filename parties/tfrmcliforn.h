@@ -28,6 +28,8 @@ class Query;
 
 namespace nvx::parties {
 
+class DescontosCliente;
+
 // "Cadastro de Clientes": the customers of CLIFORN over the data module's Clientes,
 // with their delivery addresses, contacts and payment terms, and the customer picker
 // of the other screens (DefinirBotoes; SoAlterar opens straight on the current
@@ -165,6 +167,8 @@ public:
     QWidget* FichaContatos;
     QTableView* GridContatos;
     QLabel* LblContatos;
+    // "Desc p/Editora" and "Desc p/Livro".
+    DescontosCliente& Descontos() { return *descontos_; }
 
 protected:
     void formShow() override;
@@ -186,7 +190,6 @@ private:
                              const QStringList& colunas, const QStringList& titulos);
     QWidget* montaEntrega();
     QWidget* montaContatos();
-    QWidget* montaDescontos(const char* nome, nvx::db::DataSet& ds, const QStringList& colunas);
     QWidget* montaObservacoes();
 
     bool selecao() const;
@@ -215,6 +218,7 @@ private:
     std::vector<std::unique_ptr<Opcoes>> opcoes_;
     std::unique_ptr<Entrada> entrega_;
     std::unique_ptr<Entrada> contato_;
+    std::unique_ptr<DescontosCliente> descontos_;
     std::unique_ptr<nvx::db::Query> MUNE;
     QString docArquivado_;
     std::vector<QVariant> faturamento_;

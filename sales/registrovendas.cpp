@@ -5,6 +5,7 @@
 #include "sales/tfrmvend.h"
 #include "sales/tfrmselentrega.h"
 #include "sales/tfrmselvend.h"
+#include "sales/tfrmsubstlv.h"
 #include "platform/db/query.h"
 #include "platform/ui/form.h"
 #include "core/sistema/tdm.h"
@@ -16,6 +17,14 @@ void registraTelas()
     using nvx::core::PresetTela;
     nvx::core::registraTela(QStringLiteral("TFrmPedOrc"), [](const PresetTela&) {
         TFrmPedOrc f;
+        f.showModal();
+    });
+    // Product substitution: from the menu, or with the new product and the party set by
+    // the exam settlement ("vNbook", "vCF").
+    nvx::core::registraTela(QStringLiteral("TFrmSubstLv"), [](const PresetTela& preset) {
+        TFrmSubstLv f;
+        f.vNbook = preset.valor(QString(), QStringLiteral("vNbook")).toString();
+        f.vCF = preset.valor(QString(), QStringLiteral("vCF")).toString();
         f.showModal();
     });
     nvx::core::registraTela(QStringLiteral("TFrmVend"), [](const PresetTela&) {

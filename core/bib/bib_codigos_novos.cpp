@@ -232,6 +232,22 @@ QString ProximoCodigoSerie(nvx::db::Connection& c, const QString& tipo, const QS
     }
 }
 
+QString ProximoCodigoCrediarista(nvx::db::Connection& c)
+{
+    // The code with every digit removed is empty only for an all-digit code.
+    QString semDigitos = QStringLiteral("trim(codigo)");
+    for (char d = '0'; d <= '9'; ++d)
+        semDigitos = QStringLiteral("replace(%1,'%2','')").arg(semDigitos).arg(QLatin1Char(d));
+    const std::optional<qint64> n = tomaNumero(c, QStringLiteral("CLICRED"), [&](qint64 ultimo) {
+        const qint64 maior = c.scalar(QStringLiteral("select max(cast(trim(codigo) as bigint)) from cliforn "
+                                                     "where (tipo='C') and (trim(codigo)<>'') and (%1='')")
+                                          .arg(semDigitos))
+                                 .toLongLong();
+        return std::optional<qint64>(std::max(ultimo, maior) + 1);
+    });
+    return QString::number(*n);
+}
+
 qint64 ProximoRegistro(nvx::db::Connection& c, const QString& tabela, const QString& coluna)
 {
     return ReservaRegistros(c, tabela, coluna, 1);

@@ -47,6 +47,11 @@ QString ProximoCodigoCliente();
 QString ProximoCodigoCliforn(const QString& tipo);
 QString ProximoCodigoCliforn(nvx::db::Connection& conexao, const QString& tipo);
 
+// The next code of a store-credit customer: a whole number without leading zeros,
+// above both its counter and the highest customer code made of digits only (codes
+// with letters, such as a series "AB0001", are ignored).
+QString ProximoCodigoCrediarista(nvx::db::Connection& conexao);
+
 // The next code of a two-character series of kind "C" or "F": the series followed by
 // four digits, above both the counter of the series and the highest six-character
 // code of the kind in it. A full supplier series moves on to the next prefix (after

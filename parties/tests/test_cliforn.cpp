@@ -1,6 +1,8 @@
 // The customer registry driven offscreen: saving a new customer with its addresses,
 // the checks of a save in their order, the picker, the billing right and deleting.
+#include "parties/tests/servicoceplocal.h"
 #include "parties/tfrmcliforn.h"
+#include "parties/descontoscliente.h"
 #include "parties/tfrmcadaut.h"
 #include "core/forms/telas.h"
 #include "parties/registropartes.h"
@@ -387,13 +389,8 @@ TEST_P(ClifornTest, EstadoECidadeDoEnderecoPrincipal)
 
 TEST_P(ClifornTest, CEPPreencheOEnderecoPeloServico)
 {
-    QTemporaryDir pasta;
-    nvx::testing::ServidorLocal::preparaRede(pasta.path());
-    nvx::testing::ServidorLocal s;
-    ASSERT_TRUE(s.inicia({QStringLiteral("http"), nvx::testing::ServidorLocal::certificados(), QStringLiteral("server")}));
-    nvx::installSettings().set(QStringLiteral("CEP/Servico"), QString(QStringLiteral("https://127.0.0.1:")
-                                                                      + QString::number(s.porta())
-                                                                      + QStringLiteral("/cep/{cep}/json")));
+    ServicoCEPLocal cep;
+    ASSERT_TRUE(cep.iniciado);
     ScopedUi ui;
     TFrmCliforn f;
     f.show();
@@ -411,7 +408,6 @@ TEST_P(ClifornTest, CEPPreencheOEnderecoPeloServico)
     EXPECT_EQ(ui.lastText(), u8("CEP não encontrado. Verifique!"));
     EXPECT_EQ(c[QStringLiteral("ENDERECO")].asString(), u8("Praça da Sé"));
     drv::click(f, QStringLiteral("BtnCancelar"));
-    nvx::installSettings().clear();
 }
 
 TEST_P(ClifornTest, ComandoDeClientesHabilitaAsAbasPeloDireito)
@@ -479,6 +475,75 @@ TEST_P(ClifornTest, CadastroDeAutoresSoComAutores)
     const QVariantMap autor = nvx::core::escolheEmTela({QStringLiteral("TFrmCadAut"), {}}, nullptr, QStringLiteral("teste"));
     EXPECT_EQ(autor.value(QStringLiteral("CODIGO")).toString(), QStringLiteral("100010"));
     EXPECT_EQ(autor.value(QStringLiteral("NOME")).toString(), QStringLiteral("ASSIS MACHADO"));
+TEST_P(ClifornTest, DescontosSoParaClienteGravadoSemZeroEComFornecedorEProdutoAchados)
+{
+    cliente("100007", "LIVRARIA");
+    exec(QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME) VALUES ('ED0001', 'F', 'EDITORA UM')"));
+    exec(QStringLiteral("INSERT INTO LIVROS (NBOOK, AUTHOR, TITLE, ATIVO) VALUES ('000123', 'MACHADO', 'DOM CASMURRO', ?)"),
+         {true});
+    ScopedUi ui;
+    TFrmCliforn f;
+    for (int i : {4, 5})
+        f.PG->setTabEnabled(i, true);
+    f.show();
+    auto& d = f.Descontos();
+    const QString grave = QStringLiteral("Grave o cliente antes de incluir o desconto");
+
+    // A customer never saved: both tabs refuse, the entry pages keep what was typed.
+    novo(f, QStringLiteral("NOVO"));
+    aba(f, "DescFF");
+    drv::click(f, QStringLiteral("BtIncFF"));
+    drv::setText(f, QStringLiteral("DBEdit"), QStringLiteral("ED000"));
+    EXPECT_TRUE(d.Lbledit->text().isEmpty());
+    drv::setText(f, QStringLiteral("DBEdit"), QStringLiteral("ED0001"));
+    EXPECT_EQ(d.Lbledit->text(), QStringLiteral("EDITORA UM"));
+    d.DBDescFF->setValue(10);
+    drv::click(f, QStringLiteral("BtnOK2"));
+    EXPECT_EQ(ui.lastText(), grave);
+    EXPECT_EQ(d.PCDescFF->currentWidget(), d.FichaDescFF);
+    aba(f, "DescLV");
+    drv::click(f, QStringLiteral("BtnIncLv"));
+    drv::setText(f, QStringLiteral("EdtCod"), QStringLiteral("000123"));
+    drv::pressKey(*d.EdtCod, Qt::Key_Return); // one product: filled without the search form
+    EXPECT_EQ(drv::text(f, QStringLiteral("EdtAutor")), QStringLiteral("MACHADO"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("EdtTit")), QStringLiteral("DOM CASMURRO"));
+    d.DBDescLv->setValue(5);
+    ui.clearMessages();
+    drv::click(f, QStringLiteral("BtnOK3"));
+    EXPECT_EQ(ui.lastText(), grave);
+    EXPECT_EQ(d.PCDescLv->currentWidget(), d.FichaDescLv);
+    drv::click(f, QStringLiteral("BtnCancelar"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CFDESC")) + conta(QStringLiteral("SELECT COUNT(*) FROM CFLV")), 0);
+
+    // A saved customer: a zero discount stays on the entry page, the others are saved.
+    drv::setText(f, QStringLiteral("EdtPesquisa"), QStringLiteral("100007"));
+    drv::click(f, QStringLiteral("BtnFiltrar"));
+    drv::click(f, QStringLiteral("BtnAlterar"));
+    aba(f, "DescFF");
+    drv::click(f, QStringLiteral("BtIncFF"));
+    drv::setText(f, QStringLiteral("DBEdit"), QStringLiteral("ED0001"));
+    drv::click(f, QStringLiteral("BtnOK2"));
+    EXPECT_EQ(d.PCDescFF->currentWidget(), d.FichaDescFF);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CFDESC")), 0);
+    d.DBDescFF->setValue(10);
+    drv::click(f, QStringLiteral("BtnOK2"));
+    EXPECT_EQ(d.PCDescFF->currentWidget(), d.ListaDescFF);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CFDESC WHERE CLIFORN='100007' AND FORNEC='ED0001' AND DESCCF=10")), 1);
+
+    aba(f, "DescLV");
+    drv::click(f, QStringLiteral("BtnIncLv"));
+    drv::setText(f, QStringLiteral("EdtCod"), QStringLiteral("000123"));
+    d.DBDescLv->setValue(5);
+    drv::click(f, QStringLiteral("BtnOK3"));
+    EXPECT_EQ(d.PCDescLv->currentWidget(), d.ListaDescLv);
+    // Changing keeps the product: the search runs on the row's code.
+    drv::click(f, QStringLiteral("BtnAltLv"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("EdtCod")), QStringLiteral("000123"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("EdtTit")), QStringLiteral("DOM CASMURRO"));
+    d.DBDescLv->setValue(7);
+    drv::click(f, QStringLiteral("BtnOK3"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CFLV WHERE CLIFORN='100007' AND NBOOK='000123' AND DESCCF=7")), 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CFLV")), 1);
 }
 
 NVX_INSTANTIATE_DB_TEST(ClifornTest);

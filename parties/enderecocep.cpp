@@ -1,0 +1,50 @@
+#include "parties/enderecocep.h"
+#include "core/bib/bib_lookups.h"
+#include "core/bib/bib_textos.h"
+#include "core/sistema/ampulheta.h"
+#include "core/sistema/tdm.h"
+#include "exchange/tfrmsincapi.h"
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+
+#include <QComboBox>
+
+namespace nvx::parties {
+
+bool PreencheEnderecoCEP(db::DataSet& c, const QString& cep)
+{
+    exchange::TFrmSincAPI local;
+    exchange::TFrmSincAPI& api = exchange::FrmSincAPI ? *exchange::FrmSincAPI : local;
+    bool achou;
+    {
+        core::Ampulheta ampulheta;
+        achou = api.BuscaCEP(cep);
+    }
+    if (!achou) {
+        ui::showMessage(QStringLiteral("CEP não encontrado. Verifique!"));
+        return false;
+    }
+    c[QStringLiteral("ENDERECO")] = api.Endereco;
+    c[QStringLiteral("BAIRRO")] = api.Bairro;
+    c[QStringLiteral("ESTADO")] = api.UF;
+    c[QStringLiteral("CODMUN")] = api.CodMUN;
+    c[QStringLiteral("CIDADE")] = Bib::RetiraAcentos(api.Cidade).toUpper();
+    if (c[QStringLiteral("TELRES")].asString().trimmed().isEmpty() && !api.DDD.isEmpty())
+        c[QStringLiteral("TELRES")] = QStringLiteral("(") + api.DDD + QStringLiteral(")");
+    Bib::AchaMunicipioCodigo(api.UF, QString::number(api.CodMUN));
+    return true;
+}
+
+void PreencheMunicipios(QComboBox* lista)
+{
+    lista->clear();
+    db::Query& m = core::DM->Municipios;
+    if (!m.active())
+        return;
+    const int nome = m.fieldByName(QStringLiteral("MUNICIPIO")).index();
+    const int cod = m.fieldByName(QStringLiteral("CODMUN")).index();
+    for (int r = 0; r < m.recordCount(); ++r)
+        lista->addItem(m.valueAt(r, nome).toString().trimmed(), m.valueAt(r, cod));
+}
+
+} // namespace nvx::parties
