@@ -475,6 +475,8 @@ TEST_P(ClifornTest, CadastroDeAutoresSoComAutores)
     const QVariantMap autor = nvx::core::escolheEmTela({QStringLiteral("TFrmCadAut"), {}}, nullptr, QStringLiteral("teste"));
     EXPECT_EQ(autor.value(QStringLiteral("CODIGO")).toString(), QStringLiteral("100010"));
     EXPECT_EQ(autor.value(QStringLiteral("NOME")).toString(), QStringLiteral("ASSIS MACHADO"));
+}
+
 TEST_P(ClifornTest, DescontosSoParaClienteGravadoSemZeroEComFornecedorEProdutoAchados)
 {
     cliente("100007", "LIVRARIA");
