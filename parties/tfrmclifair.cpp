@@ -89,19 +89,23 @@ TFrmClifair::TFrmClifair(QWidget* parent) : TFrmManPageControl(&DM->Clientes, pa
     if (DM->SERIES.active())
         DM->SERIES.close();
 
-    auto* lay = new QVBoxLayout(TbsFicha);
-    lay->setContentsMargins(8, 40, 8, 48);
+    // The record page's fields go above its OK and Cancel panel, below the header.
+    auto* corpo = new QWidget(TbsFicha);
+    auto* lay = new QVBoxLayout(corpo);
+    lay->setContentsMargins(8, 0, 8, 0);
+    static_cast<QVBoxLayout*>(TbsFicha->layout())->insertWidget(0, corpo, 1);
+    static_cast<QVBoxLayout*>(TbsFicha->layout())->insertSpacing(0, 40);
     auto* topo = new QFormLayout;
-    DBCodigo = campo(TbsFicha, "DBCodigo", 8);
+    DBCodigo = campo(corpo, "DBCodigo", 8);
     DBCodigo->setToolTip(QStringLiteral("Digite o Código ou deixe em branco para GERAR"));
     DBCodigo->setEnabled(false);
     core::Maiusculas(DBCodigo);
     topo->addRow(QStringLiteral("Código:"), DBCodigo);
-    DBNome = campo(TbsFicha, "DBNome", 60);
+    DBNome = campo(corpo, "DBNome", 60);
     topo->addRow(QStringLiteral("Nome:"), DBNome);
-    RbFisica = new QRadioButton(QStringLiteral("&Física"), TbsFicha);
+    RbFisica = new QRadioButton(QStringLiteral("&Física"), corpo);
     RbFisica->setObjectName(QStringLiteral("RbFisica"));
-    RbJuridica = new QRadioButton(QStringLiteral("&Jurídica"), TbsFicha);
+    RbJuridica = new QRadioButton(QStringLiteral("&Jurídica"), corpo);
     RbJuridica->setObjectName(QStringLiteral("RbJuridica"));
     auto* pessoa = new QHBoxLayout;
     pessoa->addWidget(RbFisica);
@@ -109,7 +113,7 @@ TFrmClifair::TFrmClifair(QWidget* parent) : TFrmManPageControl(&DM->Clientes, pa
     topo->addRow(QStringLiteral("Pessoa"), pessoa);
     lay->addLayout(topo);
 
-    PgCliente = new QTabWidget(TbsFicha);
+    PgCliente = new QTabWidget(corpo);
     PgCliente->setObjectName(QStringLiteral("PgCliente"));
     lay->addWidget(PgCliente);
     auto* cadastro = new QWidget;

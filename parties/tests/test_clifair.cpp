@@ -100,6 +100,10 @@ TEST_P(ClifairTest, CodigosGeradosEDigitados)
     ScopedUi ui;
     novo(f, QStringLiteral("PRIMEIRO"));
     EXPECT_EQ(f.DBCodigo->text(), QStringLiteral("GERAR"));
+    // The fields are laid out below the page's header, one under the other.
+    const int yCodigo = f.DBCodigo->mapTo(f.TbsFicha, QPoint()).y();
+    EXPECT_GE(yCodigo, 40);
+    EXPECT_GT(f.DBNome->mapTo(f.TbsFicha, QPoint()).y(), yCodigo);
     drv::click(f, QStringLiteral("BtnConfirmar"));
     EXPECT_EQ(scalar(QStringLiteral("select codigo from cliforn where nome='PRIMEIRO'")).toString(), QStringLiteral("100001"));
 
