@@ -10,10 +10,13 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
+#include "core/sistema/tratadorexcecoes.h"
+#include "parties/cidadesparte.h"
 #include "parties/codigoparte.h"
 #include "parties/documentosparte.h"
 #include "parties/exclusaoparte.h"
 #include "parties/gravaparte.h"
+#include "parties/tfrmpaises.h"
 #include "platform/base/abort.h"
 #include "platform/db/connection.h"
 #include "platform/db/datasetmodel.h"
@@ -22,6 +25,7 @@
 #include "platform/ui/ui.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -44,6 +49,7 @@ using core::DM;
 namespace {
 
 const QString kAtencao = QStringLiteral("Atenção!");
+const QString kEX = QStringLiteral("EX");
 
 QLineEdit* campo(QWidget* pai, const char* nome, int maximo)
 {
@@ -83,19 +89,23 @@ TFrmClifair::TFrmClifair(QWidget* parent) : TFrmManPageControl(&DM->Clientes, pa
     if (DM->SERIES.active())
         DM->SERIES.close();
 
-    auto* lay = new QVBoxLayout(TbsFicha);
-    lay->setContentsMargins(8, 40, 8, 48);
+    // The record page's fields go above its OK and Cancel panel, below the header.
+    auto* corpo = new QWidget(TbsFicha);
+    auto* lay = new QVBoxLayout(corpo);
+    lay->setContentsMargins(8, 0, 8, 0);
+    static_cast<QVBoxLayout*>(TbsFicha->layout())->insertWidget(0, corpo, 1);
+    static_cast<QVBoxLayout*>(TbsFicha->layout())->insertSpacing(0, 40);
     auto* topo = new QFormLayout;
-    DBCodigo = campo(TbsFicha, "DBCodigo", 8);
+    DBCodigo = campo(corpo, "DBCodigo", 8);
     DBCodigo->setToolTip(QStringLiteral("Digite o Código ou deixe em branco para GERAR"));
     DBCodigo->setEnabled(false);
     core::Maiusculas(DBCodigo);
     topo->addRow(QStringLiteral("Código:"), DBCodigo);
-    DBNome = campo(TbsFicha, "DBNome", 60);
+    DBNome = campo(corpo, "DBNome", 60);
     topo->addRow(QStringLiteral("Nome:"), DBNome);
-    RbFisica = new QRadioButton(QStringLiteral("&Física"), TbsFicha);
+    RbFisica = new QRadioButton(QStringLiteral("&Física"), corpo);
     RbFisica->setObjectName(QStringLiteral("RbFisica"));
-    RbJuridica = new QRadioButton(QStringLiteral("&Jurídica"), TbsFicha);
+    RbJuridica = new QRadioButton(QStringLiteral("&Jurídica"), corpo);
     RbJuridica->setObjectName(QStringLiteral("RbJuridica"));
     auto* pessoa = new QHBoxLayout;
     pessoa->addWidget(RbFisica);
@@ -103,7 +113,7 @@ TFrmClifair::TFrmClifair(QWidget* parent) : TFrmManPageControl(&DM->Clientes, pa
     topo->addRow(QStringLiteral("Pessoa"), pessoa);
     lay->addLayout(topo);
 
-    PgCliente = new QTabWidget(TbsFicha);
+    PgCliente = new QTabWidget(corpo);
     PgCliente->setObjectName(QStringLiteral("PgCliente"));
     lay->addWidget(PgCliente);
     auto* cadastro = new QWidget;
@@ -121,11 +131,26 @@ TFrmClifair::TFrmClifair(QWidget* parent) : TFrmManPageControl(&DM->Clientes, pa
     form->addRow(QStringLiteral("CEP:"), DBCep);
     DBEstado = new QComboBox(cadastro);
     DBEstado->setObjectName(QStringLiteral("DBEstado"));
-    DBEstado->addItems(QStringLiteral("AC AL AM AP BA CE DF ES EX GO MA MG MS MT PA PB PE PI PR RJ RN RO RR RS SC SE SP TO")
-                           .split(QLatin1Char(' ')));
+    DBEstado->addItems(EstadosParte());
     form->addRow(QStringLiteral("Estado:"), DBEstado);
-    DBCidade = campo(cadastro, "DBCidade", 60);
-    form->addRow(QStringLiteral("Cidade:"), DBCidade);
+    DBCidade = new QComboBox(cadastro);
+    DBCidade->setObjectName(QStringLiteral("DBCidade"));
+    DBNomeCidade = campo(cadastro, "DBNomeCidade", 60);
+    DBNomeCidade->hide();
+    auto* cidade = new QHBoxLayout;
+    cidade->addWidget(DBCidade, 1);
+    cidade->addWidget(DBNomeCidade, 1);
+    form->addRow(QStringLiteral("Cidade:"), cidade);
+    DbPais = new QSpinBox(cadastro);
+    DbPais->setObjectName(QStringLiteral("DbPais"));
+    DbPais->setRange(0, 99999);
+    BtnPais = core::CriaBotao(cadastro, "BtnPais", "&P");
+    LblPais = core::CriaRotulo(cadastro, "LblPais");
+    auto* pais = new QHBoxLayout;
+    pais->addWidget(DbPais);
+    pais->addWidget(BtnPais);
+    pais->addWidget(LblPais, 1);
+    form->addRow(QStringLiteral("País"), pais);
     DBTelRes = campo(cadastro, "DBTelRes", 20);
     form->addRow(QStringLiteral("Telefone 1"), DBTelRes);
     DBTelCom = campo(cadastro, "DBTelCom", 20);
@@ -205,7 +230,8 @@ TFrmClifair::TFrmClifair(QWidget* parent) : TFrmManPageControl(&DM->Clientes, pa
     VinculaCampo(DBBairro, QStringLiteral("BAIRRO"));
     VinculaCampo(DBCep, QStringLiteral("CEP"));
     VinculaCampo(DBEstado, QStringLiteral("ESTADO"));
-    VinculaCampo(DBCidade, QStringLiteral("CIDADE"));
+    VinculaCampo(DBNomeCidade, QStringLiteral("CIDADE"));
+    VinculaCampo(DbPais, QStringLiteral("PAIS"));
     VinculaCampo(DBTelRes, QStringLiteral("TELRES"));
     VinculaCampo(DBTelCom, QStringLiteral("TELCOM"));
     VinculaCampo(DBCGC, QStringLiteral("CGC"));
@@ -235,10 +261,23 @@ TFrmClifair::TFrmClifair(QWidget* parent) : TFrmManPageControl(&DM->Clientes, pa
         db::DataSet& c = DM->Clientes;
         if (c.editing() && valor(c, "RAZSOCIAL").isEmpty() && !DBNome->text().trimmed().isEmpty()) {
             c[QStringLiteral("RAZSOCIAL")] = DBNome->text().trimmed();
-            CarregaCampos();
+            recarrega();
         }
     });
     connect(DBInstituicao, &QLineEdit::textChanged, this, [this] { mostraEscola(); });
+    // After the binding, which has written the state into the row by then.
+    connect(DBEstado, &QComboBox::currentTextChanged, this, [this] {
+        if (!carregando_ && DM->Clientes.editing())
+            core::Protegido([this] { DBEstadoChange(); });
+    });
+    connect(DBCidade, &QComboBox::currentIndexChanged, this, [this] {
+        if (!carregando_)
+            DBCidadeExit();
+    });
+    connect(DbPais, &QSpinBox::valueChanged, this, [this] { mostraPais(); });
+    Liga(BtnPais, [this] { BtnPaisClick(); });
+    for (QWidget* w : {static_cast<QWidget*>(DBEstado), static_cast<QWidget*>(DBCidade)})
+        w->installEventFilter(this);
     Liga(BtnEscola, [this] {
         QString codigo, nome;
         if (core::escolheNoCadastro(QStringLiteral("Cadastro de Escolas"),
@@ -246,7 +285,7 @@ TFrmClifair::TFrmClifair(QWidget* parent) : TFrmManPageControl(&DM->Clientes, pa
                                     codigo, nome, this)
             && DM->Clientes.editing()) {
             DM->Clientes[QStringLiteral("INSTITUICAO")] = codigo;
-            CarregaCampos();
+            recarrega();
         }
     });
     Liga(BtnIncAluno, [this] { IncluiAluno(); });
@@ -262,10 +301,23 @@ TFrmClifair::~TFrmClifair() = default;
 void TFrmClifair::formShow()
 {
     PgCliente->setCurrentIndex(0);
+    // Without the right to change customers the list only views them.
+    if (!selecao_ && !core::DireitoUsuario("EDITACLI")) {
+        BtnAlterar->hide();
+        BtnExcluir->hide();
+        BtnVisualizar->move(86, BtnVisualizar->y());
+        BtnVisualizar->show();
+        BtnSair->move(167, BtnSair->y());
+    }
     TFrmManPageControl::formShow();
     EdtPesquisa->setFocus();
     if (SoAlterar && !DM->Clientes.isEmpty())
-        core::DireitoUsuario("USEDITACLI") ? Alterar() : Visualizar();
+        core::DireitoUsuario("EDITACLI") ? Alterar() : Visualizar();
+    if (DM->Clientes.active() && !DM->Clientes.isEmpty()) {
+        const QString uf = valor(DM->Clientes, "ESTADO");
+        if (!uf.isEmpty() && uf != kEX)
+            Bib::AchaMunicipio(uf, QString());
+    }
 }
 
 void TFrmClifair::formClose()
@@ -277,6 +329,7 @@ void TFrmClifair::formClose()
         DM->Alunos.setCachedUpdates(false);
     }
     TFrmManPageControl::formClose();
+    DM->Municipios.close();
     if (Selecionado)
         Bib::AbreCliforn(QStringLiteral("C"), valor(DM->Clientes, "CODIGO"));
 }
@@ -285,6 +338,23 @@ void TFrmClifair::DefinirBotoes(bool AbIncluir)
 {
     TFrmManPageControl::DefinirBotoes(AbIncluir);
     selecao_ = true;
+    if (core::DireitoUsuario("EDITACLI")) {
+        BtnAlterar->move(86, BtnAlterar->y());
+        BtnAlterar->show();
+    } else {
+        BtnVisualizar->move(86, BtnVisualizar->y());
+        BtnVisualizar->show();
+    }
+    BtnSelecionar->move(167, BtnSelecionar->y());
+    BtnCancelar2->move(248, BtnCancelar2->y());
+}
+
+void TFrmClifair::GrdManutencaoDblClick()
+{
+    if (selecao_ || core::DireitoUsuario("EDITACLI"))
+        TFrmManPageControl::GrdManutencaoDblClick();
+    else
+        Visualizar();
 }
 
 void TFrmClifair::BtnFiltrarClick()
@@ -327,6 +397,7 @@ void TFrmClifair::abreAlunos(const QString& codigo, bool novo)
 
 void TFrmClifair::Incluir()
 {
+    DM->Municipios.close();
     if (!DM->Clientes.active())
         DM->Clientes.open();
     TFrmManPageControl::Incluir();
@@ -341,11 +412,16 @@ void TFrmClifair::Incluir()
         c[QStringLiteral("ESTADO")] = DM->Empr[QStringLiteral("ESTADO")].value();
         c[QStringLiteral("CIDADE")] = DM->Empr[QStringLiteral("CIDADE")].value();
         c[QStringLiteral("CODMUN")] = DM->Empr[QStringLiteral("CODMUN")].value();
+        if (!valor(c, "ESTADO").isEmpty())
+            Bib::AchaMunicipio(valor(c, "ESTADO"), QString());
     }
     c[QStringLiteral("INSTITUICAO")] = core::principal().vInstituicao;
     abreAlunos(QString(), true);
     docAntes_.clear();
-    CarregaCampos();
+    recarrega();
+    mostraCidadeLivre(false);
+    carregaCidades();
+    mostraPais();
     DBCodigo->setEnabled(true);
     PgCliente->setCurrentIndex(0);
     DBNome->setFocus();
@@ -375,6 +451,136 @@ void TFrmClifair::mostraFicha()
     docAntes_ = Bib::SoNumeros(valor(DM->Clientes, "CGC"));
     DBCGC->setText(Bib::MascaraCNPJCPF(docAntes_));
     PgCliente->setCurrentIndex(0);
+    mostraCidade();
+    mostraPais();
+}
+
+void TFrmClifair::recarrega()
+{
+    const bool antes = carregando_;
+    carregando_ = true;
+    CarregaCampos();
+    carregando_ = antes;
+}
+
+void TFrmClifair::mostraCidadeLivre(bool exterior)
+{
+    DBNomeCidade->setVisible(exterior);
+    DBCidade->setVisible(!exterior);
+}
+
+void TFrmClifair::carregaCidades()
+{
+    db::DataSet& c = DM->Clientes;
+    const bool antes = carregando_;
+    carregando_ = true;
+    PreencheCidades(DBCidade, c.active() && (c.editing() || !c.isEmpty()) ? c[QStringLiteral("CODMUN")].value() : QVariant());
+    DBCidade->setEnabled(c.editing());
+    carregando_ = antes;
+}
+
+void TFrmClifair::mostraCidade()
+{
+    db::DataSet& c = DM->Clientes;
+    const QString uf = valor(c, "ESTADO");
+    const QString cidade = valor(c, "CIDADE");
+    mostraCidadeLivre(uf == kEX);
+    if (uf.isEmpty() || uf == kEX) {
+        DM->Municipios.close();
+    } else {
+        Bib::AchaMunicipio(uf, QString());
+        if (c[QStringLiteral("CODMUN")].isNull() && !cidade.isEmpty()) {
+            db::Query& m = DM->Municipios;
+            if (m.active() && m.locate(QStringLiteral("MUNICIPIO"), cidade.toUpper())) {
+                if (c.editing()) {
+                    c[QStringLiteral("CIDADE")] = m[QStringLiteral("MUNICIPIO")].value();
+                    c[QStringLiteral("CODMUN")] = m[QStringLiteral("CODMUN")].value();
+                }
+            } else {
+                ui::showMessage(cidade
+                                    + QStringLiteral(" não foi encontrada na tabela de cidades. Selecione o registro correspondente"),
+                                kAtencao);
+                DBCidade->setFocus();
+            }
+        }
+    }
+    carregaCidades();
+}
+
+void TFrmClifair::DBEstadoChange()
+{
+    db::DataSet& c = DM->Clientes;
+    const QString uf = DBEstado->currentText();
+    mostraCidadeLivre(uf == kEX);
+    if (uf.isEmpty() || uf == kEX)
+        return;
+    if (!Bib::AchaMunicipio(uf, QString())) {
+        ui::error(QStringLiteral("Digite um estado válido."), kAtencao);
+        c[QStringLiteral("ESTADO")] = QString();
+        recarrega();
+        DBEstado->setFocus();
+        return;
+    }
+    // A city of another state no longer fits.
+    DBCidade->setToolTip(QStringLiteral("Selecione a cidade desejada"));
+    c[QStringLiteral("CIDADE")] = QVariant();
+    c[QStringLiteral("CODMUN")] = QVariant();
+    recarrega();
+    carregaCidades();
+}
+
+bool TFrmClifair::DBEstadoExit()
+{
+    const QString uf = DBEstado->currentText();
+    if (!DM->Clientes.editing() || uf.isEmpty() || uf == kEX)
+        return true;
+    if (DM->connection().scalar(QStringLiteral("select count(*) from tabicms where codigo=?"), {uf}).toInt() > 0)
+        return true;
+    ui::showMessage(QStringLiteral("Estado não cadastrado"));
+    DBEstado->setFocus();
+    return false;
+}
+
+void TFrmClifair::DBCidadeExit()
+{
+    db::DataSet& c = DM->Clientes;
+    const int i = DBCidade->currentIndex();
+    if (!c.editing() || i < 0 || DBEstado->currentText() == kEX)
+        return;
+    c[QStringLiteral("CODMUN")] = DBCidade->itemData(i);
+    c[QStringLiteral("CIDADE")] = DBCidade->itemText(i);
+}
+
+void TFrmClifair::mostraPais()
+{
+    const int codigo = DbPais->value();
+    db::DataSet& p = DM->PAISES;
+    if (codigo > 0 && !p.active())
+        p.open();
+    LblPais->setText(codigo > 0 ? p.lookup(QStringLiteral("CODIGO"), {codigo}, QStringLiteral("NOME")).toString() : QString());
+}
+
+void TFrmClifair::BtnPaisClick()
+{
+    int codigo = 0;
+    QString nome;
+    if (!DM->Clientes.editing() || !TFrmPaises::Escolhe(codigo, nome, this))
+        return;
+    DM->Clientes[QStringLiteral("PAIS")] = codigo;
+    recarrega();
+    LblPais->setText(nome);
+    DbPais->setFocus();
+}
+
+bool TFrmClifair::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == DBEstado)
+            core::Protegido([this] { DBEstadoExit(); });
+        else if (watched == DBCidade)
+            core::Protegido([this] { DBCidadeExit(); });
+    }
+    return TFrmManPageControl::eventFilter(watched, event);
 }
 
 QString TFrmClifair::camposFaltando()
@@ -401,8 +607,14 @@ QString TFrmClifair::camposFaltando()
 void TFrmClifair::Confirmar()
 {
     db::Query& c = DM->Clientes;
-    if (!c.editing())
+    if (!c.editing()) {
+        // Viewing: OK leads back to the list.
+        TFrmManPageControl::Confirmar();
+        DM->Municipios.close();
+        if (SoAlterar)
+            close();
         return;
+    }
     const bool inserindo = c.state() == db::DataSetState::Insert;
     if (Bib::FlagEmpresa("CADCFCOMPLETO")) {
         const QString faltam = camposFaltando();
@@ -411,8 +623,6 @@ void TFrmClifair::Confirmar()
             return;
         }
     }
-    if (!achaMunicipio())
-        return;
     QString cgc = valor(c, "CGC");
     if (!ValidaDocumentosParte(valor(c, "FJ"), cgc, valor(c, "ESTADO"), valor(c, "INSCR")))
         return;
@@ -450,6 +660,7 @@ void TFrmClifair::Confirmar()
         t.commit();
     }
     DBCodigo->setEnabled(false);
+    DM->Municipios.close();
     MostraLista();
     if (SoAlterar) {
         Selecionado = true;
@@ -457,37 +668,11 @@ void TFrmClifair::Confirmar()
     }
 }
 
-bool TFrmClifair::achaMunicipio()
-{
-    db::DataSet& c = DM->Clientes;
-    const QString uf = valor(c, "ESTADO");
-    const QString cidade = valor(c, "CIDADE");
-    if (uf == QLatin1String("EX") || uf.isEmpty() || cidade.isEmpty())
-        return true;
-    db::Connection& conexao = DM->connection();
-    // Without the state's municipalities loaded there is nothing to match against.
-    if (conexao.scalar(QStringLiteral("select count(*) from municipios where uf=?"), {uf}).toInt() == 0)
-        return true;
-    db::Query q(&conexao);
-    q.setSql(QStringLiteral("select codmun, municipio from municipios where uf=:u and upper(municipio)=:m"));
-    q.setParam(QStringLiteral("u"), uf);
-    q.setParam(QStringLiteral("m"), cidade.toUpper());
-    q.open();
-    if (q.eof()) {
-        ui::showMessage(cidade + QStringLiteral(" não foi encontrada na tabela de cidades. Selecione o registro correspondente"),
-                        kAtencao);
-        DBCidade->setFocus();
-        return false;
-    }
-    c[QStringLiteral("CIDADE")] = q[QStringLiteral("MUNICIPIO")].asString();
-    c[QStringLiteral("CODMUN")] = q[QStringLiteral("CODMUN")].value();
-    return true;
-}
-
 void TFrmClifair::Cancelar()
 {
     TFrmManPageControl::Cancelar();
     DBCodigo->setEnabled(false);
+    DM->Municipios.close();
     if (DM->Alunos.active() && DM->Alunos.cachedUpdates())
         abreAlunos(QString(), true); // what was typed for the abandoned customer goes with it
     if (SoAlterar)
@@ -609,7 +794,10 @@ void TFrmClifair::SaiAluno()
 
 void TFrmClifair::TabelaMudou(db::DataSetChange mudanca)
 {
+    const bool antes = carregando_;
+    carregando_ = true;
     TFrmManPageControl::TabelaMudou(mudanca);
+    carregando_ = antes;
     db::DataSet& c = DM->Clientes;
     if (!c.active() || c.isEmpty())
         return;

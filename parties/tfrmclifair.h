@@ -7,6 +7,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QStackedWidget;
 class QTabWidget;
 class QTableView;
@@ -33,6 +34,18 @@ public:
     void Excluir() override;
     void DefinirBotoes(bool AbIncluir) override;
     void BtnFiltrarClick();
+    // In list mode: the grid's double click edits with the right to change customers,
+    // else views.
+    void GrdManutencaoDblClick() override;
+
+    // The state and the city: outside "EX" the city is one of the state's
+    // municipalities (with its IBGE code), in "EX" free text.
+    void DBEstadoChange();
+    // False, with the focus kept, for a state missing from TABICMS.
+    bool DBEstadoExit();
+    void DBCidadeExit();
+    // The country picked in the country registry.
+    void BtnPaisClick();
 
     // The students tab.
     void IncluiAluno();
@@ -43,12 +56,13 @@ public:
 
     bool SoAlterar = false;
 
-    QLineEdit *DBCodigo, *DBNome, *DBEndereco, *DBNum, *DBComplemento, *DBBairro, *DBCep, *DBCidade, *DBTelRes,
+    QLineEdit *DBCodigo, *DBNome, *DBEndereco, *DBNum, *DBComplemento, *DBBairro, *DBCep, *DBNomeCidade, *DBTelRes,
         *DBTelCom, *DBCGC, *DBInscr, *DBRazSocial, *DBContato, *DBCargo, *DBEmail, *DBCelular, *DBInstituicao;
-    QComboBox *DBEstado, *TipoPesq;
+    QComboBox *DBEstado, *DBCidade, *TipoPesq;
+    QSpinBox* DbPais;
     QRadioButton *RbFisica, *RbJuridica;
-    QLabel* LblEscola;
-    QPushButton *BtnFiltrar, *BtnEscola;
+    QLabel *LblEscola, *LblPais;
+    QPushButton *BtnFiltrar, *BtnEscola, *BtnPais;
     QPlainTextEdit* DBObs;
     QTabWidget* PgCliente;
     QStackedWidget* PgAlunos;
@@ -61,16 +75,25 @@ protected:
     void formShow() override;
     void formClose() override;
     void TabelaMudou(nvx::db::DataSetChange mudanca) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void abreAlunos(const QString& codigo, bool novo);
     void mostraFicha();
-    // The city typed matched to the state's municipality (its exact name and IBGE code).
-    bool achaMunicipio();
+    // The bound controls reloaded without their changes reaching the row.
+    void recarrega();
+    void mostraCidadeLivre(bool exterior);
+    // The list of the municipalities open on DM->Municipios, on the row's CODMUN.
+    void carregaCidades();
+    // The city of a stored customer: a city without CODMUN is matched by name to the
+    // state's municipality; the state's list is loaded.
+    void mostraCidade();
+    void mostraPais();
     void mostraEscola();
     void carregaSeries();
     QString camposFaltando();
     bool selecao_ = false;
+    bool carregando_ = false;
     QString docAntes_;
 };
 

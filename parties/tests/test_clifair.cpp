@@ -1,5 +1,6 @@
 // The fair-customer registry offscreen: generated and typed codes, the CPF kept as
-// digits, students written only with their customer, and deletion. Both engines.
+// digits, the state, city and country, the right to change customers, students
+// written only with their customer, and deletion. Both engines.
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
@@ -11,10 +12,13 @@
 #include "platform/db/query.h"
 #include "platform/testing/scriptedui.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -35,21 +39,47 @@ protected:
         exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, tipo_cli) values ('ESC001','C','ESCOLA SOL','I'),"
                             " ('AB0041','C','ANTIGO','V')"));
         exec(QStringLiteral("insert into series (nome, instituicao) values ('1A', 'ESC001'), ('2B', 'ESC001')"));
+        exec(QStringLiteral("insert into municipios (codmun, uf, municipio) values (3548500, 'SP', 'SANTOS'),"
+                            " (3509502, 'SP', 'CAMPINAS'), (3304557, 'RJ', 'RIO DE JANEIRO')"));
+        exec(QStringLiteral("insert into tabicms (codigo, nome) values ('SP', 'SAO PAULO')"));
+        direito(true);
+    }
+    // The logged-in user, with or without the right to change customers.
+    void direito(bool edita)
+    {
+        exec(QStringLiteral("delete from us"));
+        exec(QStringLiteral("insert into us (nome, editacli) values ('MARIA', ?)"), {edita});
+        dm_->US.close();
+        dm_->US.open();
     }
     // A new customer typed on the record page.
     static void novo(TFrmClifair& f, const QString& nome)
     {
         drv::click(f, QStringLiteral("BtnIncluir"));
         drv::setText(f, QStringLiteral("DBNome"), nome);
+        drv::setText(f, QStringLiteral("DBEstado"), QStringLiteral("SP"));
         drv::setText(f, QStringLiteral("DBCidade"), QStringLiteral("SANTOS"));
-        f.DBEstado->setCurrentText(QStringLiteral("SP"));
     }
-    QString linhaCidade()
+    QString linhaCidade(const QString& nome)
     {
         db::Query q(&conn());
-        q.setSql(QStringLiteral("select cidade, codmun from cliforn where nome='INCOMPLETO'"));
+        q.setSql(QStringLiteral("select cidade, codmun from cliforn where nome=:n"));
+        q.setParam(QStringLiteral("n"), nome);
         q.open();
-        return q.eof() ? QString() : q["CIDADE"].asString() + QLatin1Char('|') + q["CODMUN"].asString();
+        return q.eof() ? QString() : q["CIDADE"].asString().trimmed() + QLatin1Char('|') + q["CODMUN"].asString();
+    }
+    // The focus moved from `de` to `para` in the active screen, as a person tabbing.
+    static void sai(TFrmClifair& f, QWidget* de, QWidget* para)
+    {
+        QApplication::setActiveWindow(&f);
+        de->setFocus();
+        para->setFocus();
+    }
+    static void abre(TFrmClifair& f, const QString& codigo, const char* botao)
+    {
+        drv::setText(f, QStringLiteral("EdtPesquisa"), codigo);
+        drv::click(f, QStringLiteral("BtnFiltrar"));
+        drv::click(f, QString::fromLatin1(botao));
     }
     static void aluno(TFrmClifair& f, const QString& nome)
     {
@@ -70,6 +100,10 @@ TEST_P(ClifairTest, CodigosGeradosEDigitados)
     ScopedUi ui;
     novo(f, QStringLiteral("PRIMEIRO"));
     EXPECT_EQ(f.DBCodigo->text(), QStringLiteral("GERAR"));
+    // The fields are laid out below the page's header, one under the other.
+    const int yCodigo = f.DBCodigo->mapTo(f.TbsFicha, QPoint()).y();
+    EXPECT_GE(yCodigo, 40);
+    EXPECT_GT(f.DBNome->mapTo(f.TbsFicha, QPoint()).y(), yCodigo);
     drv::click(f, QStringLiteral("BtnConfirmar"));
     EXPECT_EQ(scalar(QStringLiteral("select codigo from cliforn where nome='PRIMEIRO'")).toString(), QStringLiteral("100001"));
 
@@ -85,27 +119,140 @@ TEST_P(ClifairTest, CodigosGeradosEDigitados)
     EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(QLatin1Char('|')).toStdString();
 }
 
-TEST_P(ClifairTest, CadastroCompletoECidadeDaTabela)
+TEST_P(ClifairTest, CadastroCompletoECidadeDaListaDoEstado)
 {
-    exec(QStringLiteral("insert into empresa (filial, cadcfcompleto) values ('001', ?)"), {true});
-    exec(QStringLiteral("insert into municipios (codmun, uf, municipio) values (3548500, 'SP', 'SANTOS')"));
+    exec(QStringLiteral("insert into empresa (filial, cadcfcompleto, estado, cidade, codmun) values ('001', ?, 'SP', 'SANTOS', 3548500)"),
+         {true});
     dm_->Empr.open();
     TFrmClifair f;
     f.show();
     ScopedUi ui;
-    novo(f, QStringLiteral("INCOMPLETO"));
+    // A new customer starts in the company's city, among its state's municipalities.
+    drv::click(f, QStringLiteral("BtnIncluir"));
+    EXPECT_EQ(f.DBCidade->count(), 2);
+    EXPECT_EQ(drv::text(f, QStringLiteral("DBCidade")), QStringLiteral("SANTOS"));
+    EXPECT_TRUE(f.DBNomeCidade->isHidden());
+    drv::setText(f, QStringLiteral("DBNome"), QStringLiteral("INCOMPLETO"));
     drv::click(f, QStringLiteral("BtnConfirmar"));
     EXPECT_EQ(ui.lastText(), QStringLiteral("Campos obrigatórios não preenchidos: TELEFONE RAZÃO SOCIAL ENDEREÇO NÚMERO "
                                             "BAIRRO CEP CPF/CNPJ EMAIL "));
     exec(QStringLiteral("update empresa set cadcfcompleto=?"), {false});
     dm_->Empr.close();
     dm_->Empr.open();
-    drv::setText(f, QStringLiteral("DBCidade"), QStringLiteral("SANTOZ"));
+    drv::setText(f, QStringLiteral("DBCidade"), QStringLiteral("CAMPINAS"));
+    sai(f, f.DBCidade, f.DBTelRes);
+    EXPECT_EQ(dm_->Clientes["CODMUN"].asInteger(), 3509502);
     drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_EQ(linhaCidade(QStringLiteral("INCOMPLETO")), QStringLiteral("CAMPINAS|3509502"));
+
+    // Abroad the city is free text.
+    novo(f, QStringLiteral("DE FORA"));
+    drv::setText(f, QStringLiteral("DBEstado"), QStringLiteral("EX"));
+    EXPECT_FALSE(f.DBNomeCidade->isHidden());
+    EXPECT_TRUE(f.DBCidade->isHidden());
+    drv::setText(f, QStringLiteral("DBNomeCidade"), QStringLiteral("LISBOA"));
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_EQ(scalar(QStringLiteral("select cidade from cliforn where nome='DE FORA'")).toString().trimmed(),
+              QStringLiteral("LISBOA"));
+}
+
+TEST_P(ClifairTest, CidadeGuardadaSemCodigoAchadaPeloNome)
+{
+    exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, estado, cidade) values ('100001','C','ACHA','SP','santos'),"
+                        " ('100002','C','NAO ACHA','SP','SANTOZ')"));
+    TFrmClifair f;
+    f.show();
+    ScopedUi ui;
+    // Viewing leaves the row as it is; changing takes the municipality's name and code.
+    abre(f, QStringLiteral("100001"), "BtnVisualizar");
+    EXPECT_TRUE(dm_->Clientes["CODMUN"].isNull());
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    drv::click(f, QStringLiteral("BtnAlterar"));
+    EXPECT_EQ(dm_->Clientes["CODMUN"].asInteger(), 3548500);
+    EXPECT_EQ(drv::text(f, QStringLiteral("DBCidade")), QStringLiteral("SANTOS"));
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_EQ(linhaCidade(QStringLiteral("ACHA")), QStringLiteral("SANTOS|3548500"));
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+
+    abre(f, QStringLiteral("100002"), "BtnAlterar");
+    ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.lastText(), QStringLiteral("SANTOZ não foi encontrada na tabela de cidades. Selecione o registro correspondente"));
-    drv::setText(f, QStringLiteral("DBCidade"), QStringLiteral("santos"));
+    EXPECT_EQ(ui.messages().back().caption, QStringLiteral("Atenção!"));
+    EXPECT_EQ(f.DBCidade->count(), 2);
+    EXPECT_EQ(f.DBCidade->currentIndex(), -1);
+    drv::click(f, QStringLiteral("BtnCancelar"));
+}
+
+TEST_P(ClifairTest, EstadoSemCidadesOuForaDaTabelaDeICMS)
+{
+    TFrmClifair f;
+    f.show();
+    ScopedUi ui;
+    novo(f, QStringLiteral("ESTADOS"));
+    EXPECT_EQ(f.DBCidade->toolTip(), QStringLiteral("Selecione a cidade desejada"));
+    // A state without municipalities is refused and cleared.
+    drv::setText(f, QStringLiteral("DBEstado"), QStringLiteral("AC"));
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Digite um estado válido."));
+    EXPECT_EQ(ui.messages().back().caption, QStringLiteral("Atenção!"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("DBEstado")), QString());
+    EXPECT_EQ(dm_->Clientes["ESTADO"].asString().trimmed(), QString());
+    // Cities but no tax row: leaving the state says so and keeps the focus there.
+    drv::setText(f, QStringLiteral("DBEstado"), QStringLiteral("RJ"));
+    EXPECT_EQ(f.DBCidade->count(), 1);
+    sai(f, f.DBEstado, f.DBTelRes);
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Estado não cadastrado"));
+    EXPECT_EQ(QApplication::focusWidget(), f.DBEstado);
+    ui.clearMessages();
+    for (const char* uf : {"SP", "EX"}) {
+        drv::setText(f, QStringLiteral("DBEstado"), QString::fromLatin1(uf));
+        sai(f, f.DBEstado, f.DBTelRes);
+    }
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+    drv::click(f, QStringLiteral("BtnCancelar"));
+}
+
+TEST_P(ClifairTest, PaisPeloCadastroDePaises)
+{
+    exec(QStringLiteral("insert into paises (codigo, nome) values (1058, 'BRASIL'), (6076, 'PORTUGAL')"));
+    TFrmClifair f;
+    f.show();
+    ScopedUi ui;
+    novo(f, QStringLiteral("VIAJANTE"));
+    ui.onModal([](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Cadastro de Países"));
+        auto& grade = drv::child<QTableView>(d, QStringLiteral("GrdManutencao"));
+        grade.setCurrentIndex(grade.model()->index(1, 0));
+        drv::click(d, QStringLiteral("BtnSelecionar"));
+        return -1;
+    });
+    drv::click(f, QStringLiteral("BtnPais"));
+    EXPECT_EQ(dm_->Clientes["PAIS"].asInteger(), 6076);
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblPais")), QStringLiteral("PORTUGAL"));
+    f.DbPais->setValue(1058);
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblPais")), QStringLiteral("BRASIL"));
+    f.DbPais->setValue(99);
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblPais")), QString());
+    f.DbPais->setValue(6076);
     drv::click(f, QStringLiteral("BtnConfirmar"));
-    EXPECT_EQ(linhaCidade(), QStringLiteral("SANTOS|3548500"));
+    // The record page shows the stored country's name.
+    abre(f, scalar(QStringLiteral("select codigo from cliforn where nome='VIAJANTE'")).toString(), "BtnVisualizar");
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblPais")), QStringLiteral("PORTUGAL"));
+}
+
+TEST_P(ClifairTest, SemDireitoDeAlterarClientesSoVisualiza)
+{
+    for (const bool edita : {true, false}) {
+        SCOPED_TRACE(edita);
+        direito(edita);
+        TFrmClifair f;
+        f.show();
+        EXPECT_EQ(!f.BtnAlterar->isHidden(), edita);
+        EXPECT_EQ(!f.BtnExcluir->isHidden(), edita);
+        EXPECT_FALSE(f.BtnVisualizar->isHidden());
+        EXPECT_EQ(f.BtnVisualizar->x(), edita ? 248 : 86);
+        f.close();
+    }
 }
 
 TEST_P(ClifairTest, AlunosDeUmClienteNovoSoComEle)
