@@ -14,36 +14,36 @@ namespace nvx::sales {
 
 namespace {
 
-// An item row counts while it is open (not written off).
-#define ABERTO(t) "(" t ".baixa is null or " t ".baixa = '')"
-#define ABERTA(t) "coalesce(" t ".qtde, 0) - coalesce(" t ".qtbaixa, 0)"
+// The open quantity of the product over the item rows of `tabela` joined to their
+// order headers, for the headers `onde` picks (open rows only with `aberto`); the
+// product is bound first, the branch second.
+QString soma(const char* tabela, const char* onde, bool aberto)
+{
+    return QStringLiteral("(select coalesce(sum(coalesce(i.qtde, 0) - coalesce(i.qtbaixa, 0)), 0) from %1 i "
+                          "join ctrped c on c.nped = i.nped where i.nbook = ? and %2%3)")
+        .arg(QLatin1String(tabela), QLatin1String(onde),
+             aberto ? QStringLiteral(" and (i.baixa is null or i.baixa = '')") : QString());
+}
 
-// The product's promised quantity less what is listed, unsent, in stock and on order
-// for the branch, in one statement: every sum is over the product (bound first in each
-// subquery) and the branch (bound second).
-const char* const kFalta =
-    // Promised: sent reservations, open branch orders placed with the branch, ordered quotes.
-    "select (select coalesce(sum(" ABERTA("i") "), 0) from reserva i join ctrped c on c.nped = i.nped "
-    "   where i.nbook = ? and c.filial = ? and c.env = 'E' and " ABERTO("i") ")"
-    " + (select coalesce(sum(" ABERTA("i") "), 0) from pedfil i join ctrped c on c.nped = i.nped "
-    "   where i.nbook = ? and c.cliforn = ? and c.env = 'E' and " ABERTO("i") ")"
-    " + (select coalesce(sum(" ABERTA("i") "), 0) from orc i join ctrped c on c.nped = i.nped "
-    "   where i.nbook = ? and c.filial = ? and i.baixa = 'R')"
-    // Already listed.
-    " - (select coalesce(sum(coalesce(i.qtde, 0)), 0) from pedfor i where i.nped = 0 and i.nbook = ? and i.filorigem = ?)"
-    // Not yet sent.
-    " - (select coalesce(sum(" ABERTA("i") "), 0) from pedfor i join ctrped c on c.nped = i.nped "
-    "   where i.nbook = ? and c.filial = ? and c.env is null)"
-    " - (select coalesce(sum(" ABERTA("i") "), 0) from pedfil i join ctrped c on c.nped = i.nped "
-    "   where i.nbook = ? and c.filial = ? and c.env is null)"
-    // On order.
-    " - (select coalesce(sum(" ABERTA("i") "), 0) from pedfor i join ctrped c on c.nped = i.nped "
-    "   where i.nbook = ? and c.filial = ? and c.env = 'E' and " ABERTO("i") ")"
-    " - (select coalesce(sum(" ABERTA("i") "), 0) from pedfil i join ctrped c on c.nped = i.nped "
-    "   where i.nbook = ? and c.filial = ? and c.env = 'E' and " ABERTO("i") ")";
-
-#undef ABERTO
-#undef ABERTA
+// The product's promised quantity less what is listed, unsent and on order for the
+// branch, in one statement of bound sums.
+QString faltaSemEstoque()
+{
+    return QStringLiteral("select ")
+           // Promised: sent reservations, branch orders placed with the branch, ordered quotes.
+           + soma("reserva", "c.filial = ? and c.env = 'E'", true) + QStringLiteral(" + ")
+           + soma("pedfil", "c.cliforn = ? and c.env = 'E'", true) + QStringLiteral(" + ")
+           + soma("orc", "c.filial = ? and i.baixa = 'R'", false)
+           // Already listed.
+           + QStringLiteral(" - (select coalesce(sum(coalesce(i.qtde, 0)), 0) from pedfor i "
+                            "where i.nped = 0 and i.nbook = ? and i.filorigem = ?)")
+           // Not yet sent.
+           + QStringLiteral(" - ") + soma("pedfor", "c.filial = ? and c.env is null", false)
+           + QStringLiteral(" - ") + soma("pedfil", "c.filial = ? and c.env is null", false)
+           // On order.
+           + QStringLiteral(" - ") + soma("pedfor", "c.filial = ? and c.env = 'E'", true)
+           + QStringLiteral(" - ") + soma("pedfil", "c.filial = ? and c.env = 'E'", true);
+}
 
 bool emReais(const QString& moeda)
 {
@@ -94,10 +94,11 @@ QString IncluiItemAPedir(db::Connection& conn, const QString& op, const QString&
     est.open();
     const int estoque = est[QStringLiteral("DISP")].asInteger() + est[QStringLiteral("DP")].asInteger();
 
+    static const QString sql = faltaSemEstoque();
     QVariantList params;
     for (int i = 0; i < 8; ++i)
         params << nbook << filEstoque;
-    const int falta = std::min(conn.scalar(QString::fromLatin1(kFalta), params).toInt() - estoque, qtde);
+    const int falta = std::min(conn.scalar(sql, params).toInt() - estoque, qtde);
     if (falta <= 0) {
         t.commit();
         return QString();
