@@ -7,7 +7,9 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/ui.h"
 #include "sales/pedido/financeiro.h"
+#include "sales/pedido/itemapedir.h"
 #include "sales/pedido/parcelas.h"
 #include "sales/pedido/reserva.h"
 #include <QDateTime>
@@ -44,7 +46,10 @@ std::vector<int> pedidosDoSite(db::Connection& c, const PedidoSite& p)
     return r;
 }
 
-void confirmaPedido(db::Connection& c, int nped, const QString& nroBanco)
+// Orders the quote `nped`: each item reserves its quantity in the logged-in branch and
+// what the branch lacks of it goes to the to-order list. The warnings of the list are
+// added to `avisos`, to be shown after the commit.
+void confirmaPedido(db::Connection& c, int nped, const QString& nroBanco, QStringList& avisos)
 {
     c.exec(QStringLiteral("update ctrped set env='P', stsite=3, ndocto=?, autoriza=?, dtautoriza=?, usautoriza=? "
                           "where nped=?"),
@@ -54,9 +59,15 @@ void confirmaPedido(db::Connection& c, int nped, const QString& nroBanco)
     itens.setSql(QStringLiteral("select nbook, di, qtde from orc where nped=:n order by nreg"));
     itens.setParam(QStringLiteral("n"), nped);
     itens.open();
-    for (; !itens.eof(); itens.next())
-        AtualizaReserva(c, itens[QStringLiteral("NBOOK")].asString(), itens[QStringLiteral("DI")].asString(),
-                        itens[QStringLiteral("QTDE")].asInteger());
+    const QString filial = principal().vFilial;
+    for (; !itens.eof(); itens.next()) {
+        const QString nbook = itens[QStringLiteral("NBOOK")].asString();
+        const int qtde = itens[QStringLiteral("QTDE")].asInteger();
+        AtualizaReserva(c, nbook, itens[QStringLiteral("DI")].asString(), qtde);
+        const QString aviso = IncluiItemAPedir(c, QStringLiteral("O"), filial, filial, nbook, QStringLiteral("R$"), qtde, nped);
+        if (!aviso.isEmpty())
+            avisos << aviso;
+    }
 }
 
 } // namespace
@@ -127,9 +138,12 @@ int ConfirmaPagamentoSite(const QString& nroBanco, const QDate& dtPgto, const QD
     }
 
     Bib::GravaLogSite(3, nsite, p.nped, QString(), QString(), QString(), p.vendedor);
+    QStringList avisos;
     for (int nped : pedidos)
-        confirmaPedido(c, nped, nroBanco);
+        confirmaPedido(c, nped, nroBanco, avisos);
     t.commit();
+    for (const QString& aviso : avisos)
+        ui::showMessage(aviso);
     return nsite;
 }
 

@@ -18,8 +18,8 @@ enum RespostaPagamentoSite {
 // settled cash and receivable rows of the amount paid on the credit date. When all
 // that was paid for the order covers its total (the sum of the orders it was split
 // into at import) plus the boleto fee, its quotes become ordered (ENV "P", web-shop
-// status 3, authorised by the bank number), their items reserve stock and the
-// web-shop log gets status 3; the answer is the web-shop order number. Otherwise the
+// status 3, authorised by the bank number), their items reserve stock, what the
+// branch lacks of them goes to the to-order list and the web-shop log gets status 3; the answer is the web-shop order number. Otherwise the
 // order stays waiting with its payment kept and the answer is SiteValorDiferente. A
 // line whose bank number was already recorded for the order writes nothing again.
 // One transaction: a database error raises and leaves nothing written.

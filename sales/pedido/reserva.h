@@ -11,7 +11,7 @@ namespace nvx::sales {
 // releases it), creating the stock row with every quantity 0 when missing; stamps the
 // server time, flags the row for export with the origin flag given and clears its
 // marketplace marks. The reserve is moved in the statement, so workstations reserving
-// the same product at once add up.
+// the same product at once add up. Runs in the caller's transaction when there is one.
 void AtualizaReserva(db::Connection& conn, const QString& nbook, const QString& di, int qtde);
 
 } // namespace nvx::sales

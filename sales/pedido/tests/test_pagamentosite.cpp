@@ -3,6 +3,7 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
+#include "platform/testing/scriptedui.h"
 #include "sales/pedido/pagamentosite.h"
 #include <gtest/gtest.h>
 #include <functional>
@@ -25,12 +26,16 @@ public:
              {true});
         exec(QStringLiteral("insert into cliforn (codigo, tipo, nome) values ('300001', 'C', 'ANA SOUZA')"));
         exec(QStringLiteral("insert into empresa (filial, vlbolsite) values ('001', 3.5)"));
+        for (const char* nbook : {"000001", "000002"})
+            exec(QStringLiteral("insert into livros (nbook, title, list, sellpr, disc, moeda, di) "
+                                "values (?, 'LIVRO', 40, 50, 0, 'R$', 'N')"),
+                 {QString::fromLatin1(nbook)});
     }
     // A quote header of the web order with one item of `qtde` units of `nbook`.
     void pedido(int nped, int nsite, double vlped, int stsite = 1, const char* nbook = "000001", int qtde = 2)
     {
-        exec(QStringLiteral("insert into ctrped (nped, op, cliforn, dtped, hora, vlped, fpg, nsite, stsite, vendedor) "
-                            "values (?, 'O', '300001', ?, '10:15', ?, 'BS', ?, ?, 'SITE')"),
+        exec(QStringLiteral("insert into ctrped (nped, op, filial, cliforn, dtped, hora, vlped, fpg, nsite, stsite, vendedor) "
+                            "values (?, 'O', '001', '300001', ?, '10:15', ?, 'BS', ?, ?, 'SITE')"),
              {nped, kPedido, vlped, nsite == 0 ? QVariant() : QVariant(nsite), stsite});
         exec(QStringLiteral("insert into orc (nped, nbook, di, qtde, qtbaixa, env) values (?, ?, 'N', ?, 0, ?)"),
              {nped, QString::fromLatin1(nbook), qtde, false});
@@ -146,6 +151,26 @@ TEST_P(PagamentoSiteTest, AFailureLeavesNothingWritten)
     EXPECT_EQ(linhas("caixa"), 0);
     EXPECT_EQ(linhas("logsite"), 0);
     EXPECT_EQ(conta(QStringLiteral("select stsite from ctrped")), 1);
+}
+
+TEST_P(PagamentoSiteTest, WhatTheBranchLacksGoesToTheToOrderList)
+{
+    nvx::testing::ScopedUi ui;
+    pedido(1, 12345, 60);
+    pedido(2, 0, 40, 1, "000002", 3);
+    exec(QStringLiteral("insert into estoque (nbook, filial, disp, dp, reserva) values ('000001', '001', 1, 0, 0)"));
+    exec(QStringLiteral("update livros set list=0 where nbook='000002'"));
+    EXPECT_EQ(confirma(103.5), 12345);
+    // Each quote's items, less what the branch has, listed under the quote's number.
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from pedfor where nped=0 and nbook='000001' and qtde=1 and norc=1 "
+                                   "and filial='001' and filorigem='001' and prlista=40")),
+              1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from pedfor where nped=0 and nbook='000002' and qtde=3 and norc=2 "
+                                   "and prlista=50")),
+              1);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, QString::fromUtf8("O produto 000002 está com preço de lista zerado. Corrija"));
+
 }
 
 NVX_INSTANTIATE_DB_TEST(PagamentoSiteTest);

@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+
+namespace nvx::db {
+class Connection;
+}
+
+namespace nvx::sales {
+
+// Adds to the to-order list (PEDFOR rows with NPED 0) what the stock branch `filEstoque`
+// lacks of the product to serve what it promised: sent reservations, branch orders
+// placed with it and ordered quotes, less what is already listed for it, its unsent
+// orders, its available and deposit stock and what it has on order, at most `qtde`.
+// The row is for the branch `filDestino`; an operation "O" (quote) records the quote
+// number `norc` and the workstation's date. The list price is converted to reais when
+// the product is priced in another currency and `moeda` is "R$"; a product without
+// list price (or an unknown code) is listed at its selling price.
+//
+// The shortfall is worked out under a lock of the product's stock row in the stock
+// branch (created with every quantity 0 when missing), so two workstations listing the
+// same product at once add one row between them. Runs in the caller's transaction when
+// there is one, otherwise in its own; a database error raises and lists nothing.
+// Answers the warning to show once the work is committed ("O produto ... está com
+// preço de lista zerado. Corrija"), empty when there is none.
+QString IncluiItemAPedir(db::Connection& conn, const QString& op, const QString& filEstoque,
+                         const QString& filDestino, const QString& nbook, const QString& moeda, int qtde, int norc);
+
+} // namespace nvx::sales
