@@ -1,12 +1,16 @@
 #include "catalog/acoesproduto.h"
 #include "catalog/tfrmposest.h"
 #include "catalog/tfrmvisproduto.h"
+#include "core/bib/bib_esgotado.h"
 #include "core/bib/bib_estoque.h"
+#include "core/bib/bib_logs.h"
 #include "core/bib/bib_lookups.h"
 #include "core/bib/bib_produtos.h"
 #include "platform/base/formats.h"
 #include "platform/db/connection.h"
 #include "platform/db/field.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "core/bib/bib_busca.h"
 #include "core/forms/telas.h"
 #include "core/principal/servicos.h"
@@ -57,6 +61,36 @@ void MostraFicha(const QString& mensagem, QWidget* pai, const TextosFicha* texto
     t.estoque = Bib::TextoEstoque();
     t.preco = formatNumber(Bib::ConverteMoeda(c("MOEDA"), lv[QStringLiteral("SELLPR")].asFloat()), 2);
     AbreFichaProduto(t, pai);
+}
+
+bool ExcluiProdutoDaLista(nvx::db::DataSet& lista, const QString& tipoLog)
+{
+    if (!lista.active() || lista.isEmpty())
+        return false;
+    const QString atencao = QString::fromUtf8("Atenção:");
+    const QString nbook = lista[QStringLiteral("nbook")].asString();
+    if (nvx::ui::ui().message(atencao,
+                              QStringLiteral("produto: ") + nbook + QStringLiteral(" - ")
+                                  + lista[QStringLiteral("title")].asString()
+                                  + QString::fromUtf8("\rConfirma a exclusão?"),
+                              nvx::ui::Icon::Question, nvx::ui::Yes | nvx::ui::No)
+        != nvx::ui::Yes)
+        return false;
+    // Every table that refers to a product keeps it: movements, reservations, quotes,
+    // supplier and branch orders, import invoices and school lists.
+    if (Bib::ProdutoEmUso(nbook)) {
+        nvx::ui::warning(QString::fromUtf8("Este produto possui movimentação. Não é possível excluí-lo"), atencao);
+        return false;
+    }
+    {
+        nvx::db::Transaction t(DM->connection());
+        if (!tipoLog.isEmpty())
+            Bib::GravaLogUS(tipoLog, QString(), nbook, 0);
+        DM->connection().exec(QStringLiteral("delete from livros where nbook=:nbook"), {nbook});
+        t.commit();
+    }
+    lista.refresh();
+    return true;
 }
 
 void AbreLvEstProduto(const QString& nbook)

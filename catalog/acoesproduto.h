@@ -24,6 +24,12 @@ void MostraEstoqueFornecedores(const QString& nbook, const QString& isbn, const 
 struct TextosFicha;
 void MostraFicha(const QString& mensagem, QWidget* pai, const TextosFicha* textos = nullptr, bool comStatus = true);
 
+// "Excluir" of the product registries for the current row of `lista` (columns
+// nbook and title): asks, refuses a product that ProdutoEmUso finds, then writes the
+// log row of kind `tipoLog` (none when empty) and deletes the LIVROS row in one
+// transaction, and refreshes the list. True when the product was deleted.
+bool ExcluiProdutoDaLista(nvx::db::DataSet& lista, const QString& tipoLog);
+
 // Reopens DM->LvEst on one product, with the working branch's stock columns.
 void AbreLvEstProduto(const QString& nbook);
 

@@ -9,7 +9,7 @@
 
 namespace nvx::catalog {
 
-int AbreListaCadastro(db::Query& q, const Bib::CriteriosProduto& k, const QString& extra, const QString& ordem)
+void AbreListaCadastro(db::Query& q, const Bib::CriteriosProduto& k, const QString& extra, const QString& ordem)
 {
     const Bib::CondicaoLivros c = Bib::CondicaoProdutos(core::DM->connection().dialect(), k);
     core::Ampulheta ampulheta;
@@ -19,7 +19,6 @@ int AbreListaCadastro(db::Query& q, const Bib::CriteriosProduto& k, const QStrin
                              + c.juncao + QStringLiteral(" estoque on (lv.nbook=estoque.nbook and estoque.filial=:filial)")
                              + c.sql + extra + (k.codigo.isEmpty() ? QStringLiteral(" order by ") + ordem : QString()),
                          c, core::principal().vFilial);
-    return q.recordCount();
 }
 
 } // namespace nvx::catalog

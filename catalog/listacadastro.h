@@ -12,8 +12,8 @@ namespace nvx::catalog {
 
 // The list of a registry's search: every LIVROS column, the publisher's SHORTN and
 // STATUS and the working branch's DISP, for the criteria, with `extra` added to the
-// condition (" and ..."), ordered by `ordem` unless the search is by code. Answers
-// the number of rows.
-int AbreListaCadastro(db::Query& q, const Bib::CriteriosProduto& k, const QString& extra, const QString& ordem);
+// condition (" and ..."), ordered by `ordem` unless the search is by code. Rows are
+// fetched as the grid shows them; a caller that shows the count asks the query.
+void AbreListaCadastro(db::Query& q, const Bib::CriteriosProduto& k, const QString& extra, const QString& ordem);
 
 } // namespace nvx::catalog

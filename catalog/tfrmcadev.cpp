@@ -422,7 +422,8 @@ void TFrmCadEV::BtnFiltrarClick()
             k.editora = DM->Fornec[QStringLiteral("CODIGO")].asString();
         }
     }
-    const int n = AbreListaCadastro(q, k, QString(), QStringLiteral("lv.author, lv.title"));
+    AbreListaCadastro(q, k, QString(), QStringLiteral("lv.author, lv.title"));
+    const int n = q.recordCount();
     LblQtde->setText(QStringLiteral("Qtde: ") + formatMoney(n, 0));
     if (n == 0) {
         focaErro(EdtPesquisa, porCodigo ? QStringLiteral("Código não cadastrado")

@@ -1,4 +1,6 @@
 #include "catalog/tfrmcadlv.h"
+#include "catalog/acoesproduto.h"
+#include "catalog/listacadastro.h"
 #include "catalog/copiausado.h"
 #include "catalog/gravacaoproduto.h"
 #include "core/forms/telas.h"
@@ -501,15 +503,7 @@ void TFrmCadLv::BtnFiltrarClick()
             k.editora = DM->Fornec[QStringLiteral("CODIGO")].asString();
         }
     }
-    const Bib::CondicaoLivros c = Bib::CondicaoProdutos(DM->connection().dialect(), k);
-    {
-        nvx::core::Ampulheta ampulheta;
-        Bib::AbreComCondicao(q,
-                             QStringLiteral("select lv.*, estoque.disp from livros lv") + c.juncao
-                                 + QStringLiteral(" estoque on (lv.nbook=estoque.nbook and estoque.filial=:filial)")
-                                 + c.sql + (porCodigo ? QString() : QStringLiteral(" order by lv.author, lv.title")),
-                             c, core::principal().vFilial);
-    }
+    AbreListaCadastro(q, k, QString(), QStringLiteral("lv.author, lv.title"));
     if (q.isEmpty()) {
         focaErro(EdtPesquisa, porCodigo ? u8("Código não cadastrado") : u8("Não existem produtos com estes critérios"));
         return;
@@ -1042,23 +1036,7 @@ void TFrmCadLv::Cancelar()
 
 void TFrmCadLv::Excluir()
 {
-    db::Query& q = DM->PesqLv;
-    if (!q.active() || q.isEmpty())
-        return;
-    const QString nbook = q[QStringLiteral("nbook")].asString();
-    if (ui::ui().message(u8(Atencao),
-                         u8("produto: ") + nbook + u8(" - ") + q[QStringLiteral("title")].asString()
-                             + u8("\rConfirma a exclusão?"),
-                         ui::Icon::Question, ui::Yes | ui::No)
-        != ui::Yes)
-        return;
-    if (Bib::ProdutoEmUso(nbook)) {
-        ui::warning(u8("Este produto possui movimentação. Não é possível excluí-lo"), u8(Atencao));
-        return;
-    }
-    Bib::GravaLogUS(QStringLiteral("LvExcl"), QString(), nbook, 0);
-    DM->connection().exec(QStringLiteral("delete from livros where nbook=:nbook"), {nbook});
-    q.refresh();
+    ExcluiProdutoDaLista(DM->PesqLv, QStringLiteral("LvExcl"));
 }
 
 } // namespace nvx::catalog

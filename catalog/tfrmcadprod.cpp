@@ -1,4 +1,6 @@
 #include "catalog/tfrmcadprod.h"
+#include "catalog/acoesproduto.h"
+#include "catalog/listacadastro.h"
 #include "catalog/gravacaoproduto.h"
 #include "core/bib/bib_busca.h"
 #include "core/bib/bib_esgotado.h"
@@ -294,17 +296,7 @@ void TFrmCadProd::BtnFiltrarClick()
             k.editora = DM->Fornec[QStringLiteral("CODIGO")].asString();
         }
     }
-    const Bib::CondicaoLivros c = Bib::CondicaoProdutos(DM->connection().dialect(), k);
-    {
-        core::Ampulheta ampulheta;
-        Bib::AbreComCondicao(
-            q,
-            QStringLiteral("select lv.*, f.shortn, f.status, estoque.disp from livros lv"
-                           " left join cliforn f on (f.codigo=lv.publisher and f.tipo='F')")
-                + c.juncao + QStringLiteral(" estoque on (lv.nbook=estoque.nbook and estoque.filial=:filial)") + c.sql
-                + (porCodigo ? QString() : QStringLiteral(" order by lv.author, lv.title")),
-            c, core::principal().vFilial);
-    }
+    AbreListaCadastro(q, k, QString(), QStringLiteral("lv.author, lv.title"));
     if (q.isEmpty())
         return focaErro(EdtPesquisa,
                         porCodigo ? u8("Código não cadastrado") : u8("Não existem produtos com estes critérios"));
@@ -514,25 +506,8 @@ void TFrmCadProd::Cancelar()
 
 void TFrmCadProd::Excluir()
 {
-    db::Query& q = DM->PesqLv;
-    if (!q.active() || q.isEmpty())
-        return;
-    const QString nbook = q[QStringLiteral("nbook")].asString();
-    if (ui::ui().message(u8(Atencao),
-                         u8("produto: ") + nbook + u8(" - ") + q[QStringLiteral("title")].asString()
-                             + u8("\rConfirma a exclusão?"),
-                         ui::Icon::Question, ui::Yes | ui::No)
-        != ui::Yes)
-        return;
-    // Every table that refers to a product keeps it: movements, reservations, quotes,
-    // supplier and branch orders, import invoices and school lists.
-    if (Bib::ProdutoEmUso(nbook)) {
-        ui::warning(u8("Este produto possui movimentação. Não é possível excluí-lo"), u8(Atencao));
-        return;
-    }
-    DM->connection().exec(QStringLiteral("delete from livros where nbook=:nbook"), {nbook});
-    DM->LV.close();
-    q.refresh();
+    if (ExcluiProdutoDaLista(DM->PesqLv, QString()))
+        DM->LV.close();
 }
 
 } // namespace nvx::catalog

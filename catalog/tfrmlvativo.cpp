@@ -191,7 +191,8 @@ void TFrmLvAtivo::BtnFiltrarClick()
         else if (CbMostrar->currentIndex() == 2)
             ativo = QStringLiteral(" and (lv.ativo = ") + d.vFalse() + QStringLiteral(" or lv.ativo is null)");
     }
-    const int n = AbreListaCadastro(Lista, k, ativo, QStringLiteral("lv.title"));
+    AbreListaCadastro(Lista, k, ativo, QStringLiteral("lv.title"));
+    const int n = Lista.recordCount();
     LblQtde->setText(QStringLiteral("Qtde: ") + formatMoney(n, 0));
     if (n == 0)
         falha(EdtCod, porCodigo ? QStringLiteral("Código não cadastrado")
