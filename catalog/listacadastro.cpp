@@ -14,7 +14,9 @@ void AbreListaCadastro(db::Query& q, const Bib::CriteriosProduto& k, const QStri
     const Bib::CondicaoLivros c = Bib::CondicaoProdutos(core::DM->connection().dialect(), k);
     core::Ampulheta ampulheta;
     Bib::AbreComCondicao(q,
-                         QStringLiteral("select lv.*, ed.shortn, ed.status, estoque.disp from livros lv "
+                         QStringLiteral("select lv.nbook, lv.isbn1, lv.author, lv.title, lv.edition, lv.ano, lv.statcd, "
+                                        "lv.moeda, lv.sellpr, lv.ativo, lv.di, lv.publisher, ed.shortn, ed.status, estoque.disp "
+                                        "from livros lv "
                                         "left join cliforn ed on (ed.codigo = lv.publisher and ed.tipo = 'F')")
                              + c.juncao + QStringLiteral(" estoque on (lv.nbook=estoque.nbook and estoque.filial=:filial)")
                              + c.sql + extra + (k.codigo.isEmpty() ? QStringLiteral(" order by ") + ordem : QString()),

@@ -173,6 +173,7 @@ void TFrmCons::formShow()
     if (!modelo_) {
         modelo_ = new ListaProdutos(DM->LvEst, MostraLista ? QStringLiteral("LIST") : QStringLiteral("SELLPR"), this);
         Grd->setModel(modelo_);
+        connect(modelo_, &QAbstractItemModel::modelReset, this, [this] { listaRecarregada(); });
         auto* pintor = new PintorLista(modelo_, Grd);
         Grd->setItemDelegate(pintor);
         Grd->verticalHeader()->setMinimumSectionSize(1);
@@ -196,13 +197,20 @@ void TFrmCons::formShow()
         if (modelo_->rowCount() > 0)
             Grd->selectRow(0);
     }
+    listaRecarregada();
+}
+
+void TFrmCons::listaRecarregada()
+{
+    qtdeLista_ = DM->LvEst.active() && DM->qtlv.active() && !DM->qtlv.isEmpty()
+                     ? DM->qtlv[QStringLiteral("qtde")].asInteger()
+                     : 0;
     mostraQtde();
 }
 
 void TFrmCons::mostraQtde()
 {
-    const int qtde = DM->qtlv.active() && !DM->qtlv.isEmpty() ? DM->qtlv[QStringLiteral("qtde")].asInteger() : 0;
-    LblQtde->setText(qtde == 0 ? QString() : nvx::formatMoney(qtde, 0));
+    LblQtde->setText(qtdeLista_ == 0 ? QString() : nvx::formatMoney(qtdeLista_, 0));
     Qtmarcados = 0;
     LblQtMarcados->setText(QStringLiteral("0"));
 }

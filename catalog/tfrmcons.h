@@ -46,7 +46,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The count beside the list is the one of the search that filled it, taken each
+    // time the list is reloaded: a search running in the dialog in front, or one
+    // answered "No" at its question, never leaves another search's count beside the
+    // rows. Reloading also clears the marks.
+    void listaRecarregada();
     void mostraQtde();
+    int qtdeLista_ = 0;
     int linhaAtual() const;
     // DM->LvEst on the grid's current row; false when the list is empty.
     bool posicionaLinhaAtual();

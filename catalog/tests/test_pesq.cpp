@@ -536,6 +536,26 @@ TEST_P(ConsTest, MarcarDesmarcarEContar)
     EXPECT_TRUE(f.Grd->model()->index(1, 3).data().toString().isEmpty());
 }
 
+// A search that finds one product shows it in the dialog in front of the list: the
+// count beside the list is already the new search's, not the old list's.
+TEST_P(ConsTest, ContagemDaNovaBuscaComOResultadoUnico)
+{
+    abreLvEst({QStringLiteral("000001"), QStringLiteral("000002"), QStringLiteral("000004")});
+    ScopedUi ui;
+    TFrmCons f;
+    f.show();
+    ASSERT_EQ(drv::text(f, QStringLiteral("LblQtde")), QStringLiteral("3"));
+    ui.onModal([&f](QDialog& d) {
+        drv::setText(d, QStringLiteral("EdtCod"), QStringLiteral("000002"));
+        drv::click(d, QStringLiteral("BtnPesq"));
+        EXPECT_EQ(f.Grd->model()->rowCount(), 1);
+        EXPECT_EQ(drv::text(f, QStringLiteral("LblQtde")), QStringLiteral("1"));
+        return -1;
+    });
+    drv::click(f, QStringLiteral("BtnPesq"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblQtde")), QStringLiteral("1"));
+}
+
 TEST_P(ConsTest, LinhasDaGradeENovidades)
 {
     const QString ano = QString::number(QDate::currentDate().year());
