@@ -42,7 +42,7 @@ QString enderecoParte(db::DataSet& ds)
 bool temInscricao(db::DataSet& cf)
 {
     const QString ie = texto(cf, "INSCR");
-    return !ie.isEmpty() && ie.toUpper() != QLatin1String("ISENTO");
+    return !ie.isEmpty() && ie != QLatin1String("ISENTO");
 }
 
 bool devolucaoCompra(const QString& op)
@@ -202,15 +202,15 @@ bool TFrmPed::BtnPedidoAnteriorClick()
     for (const QChar c : PedidoAnterior->text())
         if (c.isDigit())
             digitos += c;
-    bool numero = false;
-    const int nped = digitos.toInt(&numero);
-    if (!numero) {
+    if (digitos.isEmpty()) {
         ui::showMessage(u8("Digite o número do Pedido de Devolução anterior para continuar"));
         PedidoAnterior->setFocus();
         return false;
     }
+    bool cabe = false;
+    const int nped = digitos.toInt(&cabe); // too many digits for an order number: none matches
     db::Connection& conn = DM->connection();
-    if (!EhPedidoDevolucaoAnterior(conn, nped, vCF, vOp)) {
+    if (!cabe || !EhPedidoDevolucaoAnterior(conn, nped, vCF, vOp)) {
         ui::showMessage(u8("Pedido não corresponde a um Pedido de Devolução anterior"));
         PedidoAnterior->setFocus();
         return false;

@@ -310,6 +310,7 @@ TEST_P(FornecedorTelaTest, OPedidoDeDevolucaoAnteriorCopiaOQueAindaEstaPendente)
         {"", false, {QStringLiteral("Digite o número do Pedido de Devolução anterior para continuar")}},
         {"11", false, {QStringLiteral("Pedido não corresponde a um Pedido de Devolução anterior")}},
         {"91", false, {QStringLiteral("Pedido não corresponde a um Pedido de Devolução anterior")}},
+        {"90000000000000", false, {QStringLiteral("Pedido não corresponde a um Pedido de Devolução anterior")}},
         {"Nº 90", true, {QStringLiteral("000040 - LIVRO 000040\rProduto não possui Compra") + pendente}},
     };
     for (const Caso& c : casos) {
