@@ -372,6 +372,7 @@ void TFrmPed::criaComponentes()
     QObject::connect(BtnVendedor, &QPushButton::clicked, this, [this] { BtnVendedorClick(); });
     QObject::connect(DBFpg, &QComboBox::textActivated, this, [this] { DBFpgChange(); });
     ligaItens();
+    ligaFornecedor();
 }
 
 void TFrmPed::FormCreate()

@@ -72,6 +72,18 @@ public:
     bool SelVendedor() override;
     void BtnVendedorClick();
 
+    // The supplier or branch of the order ("&Fornec", "&Filial", with the branch orders
+    // an outgoing transfer serves), the purchase lists a return to a supplier draws on
+    // from the start date in DtLimite, and the copy of an earlier return order's items.
+    void BtnFFClick();
+    void BtnFilialClick();
+    bool FiltraDevFF() override;
+    bool FiltraDevSimbFF() override;
+    void DtLimiteChange();
+    bool BtnPedidoAnteriorClick() override;
+    // Connects the components of this part; called once at creation.
+    void ligaFornecedor();
+
     void ConfiguraBotoesConsumidor();
     void BtnSairClick();
     // The presets of the command that opened the screen: its caption, public fields,

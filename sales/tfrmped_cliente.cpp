@@ -7,6 +7,7 @@
 #include "core/bib/bib_lookups.h"
 #include "core/forms/telas.h"
 #include "core/principal/contextooperacao.h"
+#include "core/principal/pendencias.h"
 #include "core/sistema/ampulheta.h"
 #include "platform/base/utf8.h"
 #include "platform/db/connection.h"
@@ -56,16 +57,6 @@ QString enderecoDe(db::DataSet& ds, std::initializer_list<const char*> colunas)
     for (const char* c : colunas)
         partes << texto(ds, c);
     return partes.join(QLatin1Char(' '));
-}
-
-// Reopens a header query with its bound values; its opening fills the pending list.
-void abreCabecalhos(db::Query& q, const QString& sql, const QVariantMap& valores)
-{
-    q.close();
-    q.setSql(sql);
-    for (auto it = valores.begin(); it != valores.end(); ++it)
-        q.setParam(it.key(), it.value());
-    q.open();
 }
 
 } // namespace
@@ -130,7 +121,7 @@ void TFrmPed::carregaExame(const QString& onde, bool todasFiliais)
         sql += QStringLiteral(" and filial=:f");
         valores.insert(QStringLiteral("f"), core::principal().vFilial);
     }
-    abreCabecalhos(DM->AxExame1, sql + QStringLiteral(" order by dtped, nped"), valores);
+    core::AbreCabecalhos(DM->AxExame1, sql + QStringLiteral(" order by dtped, nped"), valores);
 }
 
 bool TFrmPed::SelecionaCli(const QString& modo)
@@ -319,7 +310,7 @@ void TFrmPed::reconciliaItens(const QString&)
     // Reservations and open quotes of the customer.
     if (umaDe(vOp, "12IEK") && !vendaCgr()) {
         DM->vOp = vOp;
-        abreCabecalhos(DM->AxReserva1,
+        core::AbreCabecalhos(DM->AxReserva1,
                        QStringLiteral("select * from ctrped where cliforn=:c and ((op='O' and env='P') or (op='R' and env='E'))"
                                       " and filial=:f and (fpg is null or fpg in ('EX','EV','DO')) order by dtped"),
                        {{QStringLiteral("c"), vCF}, {QStringLiteral("f"), core::principal().vFilial}});

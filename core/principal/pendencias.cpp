@@ -262,6 +262,15 @@ void PreencheAxMovFil(DataSet& itens)
     itens.close();
 }
 
+void AbreCabecalhos(Query& q, const QString& sql, const QVariantMap& valores)
+{
+    q.close();
+    q.setSql(sql);
+    for (auto it = valores.begin(); it != valores.end(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+}
+
 void InstalaPendencias(TDM& dm)
 {
     dm.AxExame1.afterOpen = [](DataSet& ds) { PreencheAxExame(ds); };

@@ -1,7 +1,11 @@
 #pragma once
 // The four pending-item buffers of the data module, filled when their header queries open.
+#include <QString>
+#include <QVariantMap>
+
 namespace nvx::db {
 class DataSet;
+class Query;
 }
 
 namespace nvx::core {
@@ -19,5 +23,9 @@ void PreencheAxExame(db::DataSet& cabecalhos);
 void PreencheAxReserva(db::DataSet& cabecalhos);
 void PreencheAxDevFF(db::DataSet& cabecalhos);
 void PreencheAxMovFil(db::DataSet& itens);
+
+// Reopens a header query on `sql` with its values bound by name; its opening fills
+// its pending list.
+void AbreCabecalhos(db::Query& cabecalhos, const QString& sql, const QVariantMap& valores);
 
 } // namespace nvx::core
