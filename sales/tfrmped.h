@@ -84,6 +84,11 @@ public:
     // Connects the components of this part; called once at creation.
     void ligaFornecedor();
 
+    // The payment steps that validation runs: the sale's through TFrmFat, the
+    // purchase's through TFrmFatFF; true when the dialog ended with OK.
+    bool Faturamento();
+    bool FatForn();
+
     void ConfiguraBotoesConsumidor();
     void BtnSairClick();
     // The presets of the command that opened the screen: its caption, public fields,

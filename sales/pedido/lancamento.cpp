@@ -147,6 +147,10 @@ void Lancamento::executa()
     // The stock last, so that its rows are held only while the posting ends.
     etapa = QStringLiteral("ÍTENS DO PEDIDO");
     estoque_.aplica(c_, core::principal().vFilial);
+    if (a_.seguimento) {
+        etapa = a_.etapaSeguimento;
+        a_.seguimento();
+    }
     etapa.clear();
     t.commit();
 }
@@ -521,20 +525,25 @@ QString MensagemFalhaLancamento(const FalhaLancamento& f)
                          " com o suporte técnico da Norvane.");
 }
 
-bool GravaOperacao(const QString& op, const QString& cfop, const QString& natOp, const QString& tabelaMov,
-                   const QString& ufEmbarque, const QString& localEmbarque, bool quitadoNoSinal, bool numeroNFDepois,
-                   double cambio)
+bool GravaOperacao(const ArgumentosLancamento& a)
 {
     std::optional<FalhaLancamento> falha;
     {
         core::Ampulheta ampulheta;
-        falha = LancaOperacao({op, cfop, natOp, tabelaMov, ufEmbarque, localEmbarque, quitadoNoSinal, numeroNFDepois,
-                               cambio});
+        falha = LancaOperacao(a);
     }
     if (!falha)
         return true;
     ui::ui().message(QStringLiteral("Atenção"), MensagemFalhaLancamento(*falha), ui::Icon::Error);
     return false;
+}
+
+bool GravaOperacao(const QString& op, const QString& cfop, const QString& natOp, const QString& tabelaMov,
+                   const QString& ufEmbarque, const QString& localEmbarque, bool quitadoNoSinal, bool numeroNFDepois,
+                   double cambio)
+{
+    return GravaOperacao(
+        ArgumentosLancamento{op, cfop, natOp, tabelaMov, ufEmbarque, localEmbarque, quitadoNoSinal, numeroNFDepois, cambio});
 }
 
 bool PostaOperacao(const ArgumentosLancamento& a)
@@ -543,8 +552,7 @@ bool PostaOperacao(const ArgumentosLancamento& a)
         ui::ui().message(QStringLiteral("Atenção"), QStringLiteral("Erro ao gerar número do pedido!"), ui::Icon::Error);
         return false;
     }
-    return GravaOperacao(a.op, a.cfop, a.natOp, a.tabelaMov, a.ufEmbarque, a.localEmbarque, a.quitadoNoSinal,
-                         a.numeroNFDepois, a.cambio);
+    return GravaOperacao(a);
 }
 
 } // namespace nvx::sales

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <optional>
 
 // Posting an invoiced operation from the order buffers (DM->AuxCtr, DM->AuxPed,
@@ -34,6 +35,12 @@ struct ArgumentosLancamento {
     bool quitadoNoSinal = false;
     bool numeroNFDepois = false;
     double cambio = 1.0;
+    // The steps of the saving that belong with the operation (the invoice row of a
+    // typed number, a supplier's vouchers, a price complement, a symbolic purchase's
+    // adjustment): run last, in the posting's transaction, so that the operation and
+    // they are recorded together or not at all. Named in a failure by `etapaSeguimento`.
+    std::function<void()> seguimento{};
+    QString etapaSeguimento{};
 };
 
 // Posts the operation contexto().vNPED from the buffers; no message. On failure
@@ -46,6 +53,8 @@ QString MensagemFalhaLancamento(const FalhaLancamento& f);
 
 // LancaOperacao; after a failure its message ("Não foi possível gravar o pedido na
 // operação: " and the step) and false.
+bool GravaOperacao(const ArgumentosLancamento& a);
+// The same, from the arguments one by one (no follow-up steps).
 bool GravaOperacao(const QString& op, const QString& cfop, const QString& natOp, const QString& tabelaMov,
                    const QString& ufEmbarque, const QString& localEmbarque, bool quitadoNoSinal, bool numeroNFDepois,
                    double cambio);
