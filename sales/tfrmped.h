@@ -88,6 +88,8 @@ public:
     // purchase's through TFrmFatFF; true when the dialog ended with OK.
     bool Faturamento();
     bool FatForn();
+    // Prints the order document of the saved order on the workstation's order printer.
+    void ImpPed();
 
     void ConfiguraBotoesConsumidor();
     void BtnSairClick();
