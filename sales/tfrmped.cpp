@@ -80,11 +80,6 @@ void habilita(std::initializer_list<QWidget*> ws, bool habilitado)
 }
 
 
-bool pedidoNaoFaturado(const QString& op)
-{
-    return op == QLatin1String("O") || op == QLatin1String("R") || op == QLatin1String("P") || op == QLatin1String("X");
-}
-
 QLabel* rotuloEm(QWidget* pai, QLayout* lay, const char* nome, const char* texto = "")
 {
     QLabel* l = core::CriaRotulo(pai, nome, texto);
@@ -362,6 +357,8 @@ void TFrmPed::criaComponentes()
     // Routines built with the rest of the screen answer through the placeholder.
     QObject::connect(BtnGravar, &QPushButton::clicked, this, [this] { BtnGravarClick(); });
     QObject::connect(BtnNF, &QPushButton::clicked, this, [this] { BtnNFClick(); });
+    QObject::connect(btnNFCe, &QPushButton::clicked, this, [this] { btnNFCeClick(); });
+    QObject::connect(BtnCupom, &QPushButton::clicked, this, [this] { BtnCupomClick(); });
     QObject::connect(BtnX, &QPushButton::clicked, this, [this] { BtnXClick(); });
     QObject::connect(BtnPedidoAnterior, &QPushButton::clicked, this, [this] { BtnPedidoAnteriorClick(); });
     for (QPushButton* b : {BtnCsg, BtnPed, BtnDev, BtnRes})

@@ -84,10 +84,27 @@ public:
     // Connects the components of this part; called once at creation.
     void ligaFornecedor();
 
+    // "&Gravar": validates and records the order, without issuing a document; closes
+    // the screen after an invoiced operation or a sent order. False when nothing was
+    // recorded (the user was told why), and while a save runs or after one succeeded.
+    bool BtnGravarClick() override;
     // The payment steps that validation runs: the sale's through TFrmFat, the
     // purchase's through TFrmFatFF; true when the dialog ended with OK.
     bool Faturamento();
     bool FatForn();
+    // After the saved order was printed or e-mailed: asks whether it is to be
+    // considered sent and marks it; true when marked.
+    bool ConsideraEnviado() override;
+    // "Exame", "&Devolver", "Pedidos" and "Reser&va" (by object name): the pending-items
+    // dialog on the list of the button and the operation.
+    bool BtnAuxClick(const QString& botao) override;
+    // "&NFe", "N&FCe" and "&CF-e": validate for issuing and record the operation; while
+    // this installation issues no document, its number is left for a posterior
+    // invoice and the user is told so.
+    bool BtnNFClick() override;
+    void btnNFCeClick();
+    void BtnCupomClick();
+    bool EmiteNota(const QString& tpNF) override;
     // Prints the order document of the saved order on the workstation's order printer.
     void ImpPed();
 
@@ -146,6 +163,13 @@ private:
     void carregaExame(const QString& onde, bool todasFiliais);
     void reconciliaItens(const QString& anterior);
     QString linhaAluno();
+    bool gravaAlteracaoDevolucao();
+    bool gravaFaturado();
+    bool gravaNaoFaturado();
+    bool gravaSemDocumento(const QString& tpNF);
+    bool emiteDoBotao(QPushButton* botao, const QString& tpNF);
+    void concluiGravacao(int nped);
+    void imprimeGravado(int nped);
 
     // The operation context as creation read it; the header's number (vNPED) is read
     // and written in the live context.
@@ -153,6 +177,9 @@ private:
     nvx::db::DataSetModel* modelo_ = nullptr;
     int colunaTitulo_ = 452;
     bool fechada_ = false;
+    // A save is running; a save succeeded (nothing more is saved from this screen).
+    bool gravando_ = false;
+    bool gravado_ = false;
 };
 
 } // namespace nvx::sales

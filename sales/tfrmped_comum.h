@@ -37,4 +37,10 @@ inline bool temLinhas(db::DataSet& ds)
     return ds.active() && !ds.isEmpty();
 }
 
+// Quotes, reservations, supplier and branch orders: recorded in CTRPED, not invoiced.
+inline bool pedidoNaoFaturado(const QString& op)
+{
+    return op == QLatin1String("O") || op == QLatin1String("R") || op == QLatin1String("P") || op == QLatin1String("X");
+}
+
 } // namespace nvx::sales::tela

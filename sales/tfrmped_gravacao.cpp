@@ -1,11 +1,509 @@
 // Saving the order: "&Gravar", the payment steps, the marking of a saved order as
-// sent and the buttons that take earlier items into the order.
+// sent, the buttons that take earlier items into the order, and the issuing buttons
+// while this installation issues no document.
+#include "core/bib/bib_cadastro_checks.h"
+#include "core/bib/bib_datas.h"
+#include "core/bib/bib_lookups.h"
+#include "core/forms/telas.h"
+#include "core/forms/tfrmpergimp.h"
+#include "core/sistema/ampulheta.h"
+#include "invoicing/emissaodocumento.h"
+#include "platform/base/utf8.h"
+#include "platform/db/field.h"
+#include "platform/ui/ui.h"
+#include "sales/pedido/gravapedido.h"
+#include "sales/pedido/lancamento.h"
+#include "sales/pedido/parcelas.h"
+#include "sales/pedido/pedidoenviado.h"
+#include "sales/pedido/regrasvenda.h"
+#include "sales/pedido/seguimentogravacao.h"
+#include "sales/pedido/utilpedidos.h"
 #include "sales/tfrmped.h"
+#include "sales/tfrmped_comum.h"
+
+#include <QLineEdit>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace nvx::sales {
 
-bool TFrmPed::Faturamento() { return pendente("Faturamento"); }
+namespace {
 
-bool TFrmPed::FatForn() { return pendente("FatForn"); }
+using core::DM;
+using nvx::u8;
+using namespace tela;
+
+core::ContextoOperacao& ctx()
+{
+    return core::contexto();
+}
+
+const QString kFalhaGravacao = QStringLiteral("Ocorreu um problema durante a gravação. Aguarde um pouco e tente novamente");
+
+void erroNumero()
+{
+    ui::error(QStringLiteral("Erro ao gerar número do pedido!"));
+}
+
+void avisa(const QStringList& avisos)
+{
+    for (const QString& a : avisos)
+        ui::showMessage(a);
+}
+
+// One save at a time: "&Gravar" is off while it runs and comes back as it was unless
+// something was saved.
+class EmGravacao {
+public:
+    EmGravacao(bool& gravando, const bool& gravado, QPushButton* gravar)
+        : gravando_(gravando), gravado_(gravado), gravar_(gravar), habilitado_(gravar->isEnabled())
+    {
+        gravando_ = true;
+        gravar_->setEnabled(false);
+    }
+    ~EmGravacao()
+    {
+        gravando_ = false;
+        gravar_->setEnabled(habilitado_ && !gravado_);
+    }
+    EmGravacao(const EmGravacao&) = delete;
+    EmGravacao& operator=(const EmGravacao&) = delete;
+
+private:
+    bool& gravando_;
+    const bool& gravado_;
+    QPushButton* gravar_;
+    bool habilitado_;
+};
+
+// The pending-items dialog of each auxiliary button: the list it works on, its kind
+// and caption.
+struct DialogoAuxiliar {
+    const char* lista;
+    const char* ver;
+    const char* titulo;
+};
+
+DialogoAuxiliar dialogoAuxiliar(const QString& botao, const QString& op)
+{
+    const auto eh = [&op](const char* c) { return op == QLatin1String(c); };
+    if (botao == QLatin1String("BtnCsg"))
+        return eh("M") ? DialogoAuxiliar{"AxDevFF", "C", "Produtos Consignados"}
+                       : DialogoAuxiliar{"AxExame", "E", "Produtos em Exame"};
+    if (botao == QLatin1String("BtnPed"))
+        return {"AxReserva", "P", "Produtos Pedidos"};
+    if (botao == QLatin1String("BtnRes"))
+        return eh("6") ? DialogoAuxiliar{"AxDevFF", "6", "Produtos Comprados"}
+                       : DialogoAuxiliar{"AxReserva", "R", "Produtos Reservados"};
+    // "&Devolver": the customer's exam list below "5" and for "F" and "J", the supplier's otherwise.
+    const char* lista = (op < QLatin1String("5") || eh("F") || eh("J")) ? "AxExame" : "AxDevFF";
+    if (eh("3"))
+        return {lista, "E", "Devolução de Exame"};
+    if (eh("4"))
+        return {lista, "V", "Devolução de Venda"};
+    if (eh("7") || eh("Q"))
+        return {lista, "C", "Devolução de Consignação"};
+    if (eh("8"))
+        return {lista, "C", "Devolução de Compra"};
+    if (eh("F"))
+        return {lista, "E", "Retorno de Congresso"};
+    if (eh("2"))
+        return {lista, "E", "Venda de Congresso/Evento"};
+    if (eh("J"))
+        return {lista, "V", "Remessa Entrega Futura"};
+    return {lista, "", ""};
+}
+
+db::DataSet* listaPendente(const char* nome)
+{
+    const QString n = QString::fromLatin1(nome);
+    if (n == QLatin1String("AxExame"))
+        return &DM->AxExame;
+    if (n == QLatin1String("AxReserva"))
+        return &DM->AxReserva;
+    return &DM->AxDevFF;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- "&Gravar"
+
+bool TFrmPed::BtnGravarClick()
+{
+    if (gravando_ || gravado_ || !DM)
+        return false;
+    EmGravacao emCurso(gravando_, gravado_, BtnGravar);
+    try {
+        if (vTipoUtilizacao == QLatin1String("AltPedDev"))
+            return gravaAlteracaoDevolucao();
+        const bool naoFaturado = pedidoNaoFaturado(vOp);
+        if (!ValidaPedido(naoFaturado ? QStringLiteral("GravarPed") : QStringLiteral("GravarNF")))
+            return false;
+        return naoFaturado ? gravaNaoFaturado() : gravaFaturado();
+    } catch (const std::exception& e) {
+        ui::error(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool TFrmPed::gravaAlteracaoDevolucao()
+{
+    bool gravou = false;
+    try {
+        gravou = GravaAlteracaoDevolucao(vOp);
+    } catch (const std::exception& e) {
+        ui::error(QString::fromUtf8(e.what()));
+    }
+    if (!gravou)
+        return false; // rolled back: the return can be saved again
+    gravado_ = true;
+    setModalResult(ui::mrOk);
+    return true;
+}
+
+bool TFrmPed::gravaFaturado()
+{
+    core::ContextoOperacao& c = ctx();
+    bool imprimir = false;
+    if (!c.RotImpNFe) {
+        core::TFrmPergImp pergunta(this);
+        const int r = pergunta.showModal();
+        if (r != ui::mrYes && r != ui::mrNo)
+            return false;
+        QtCopias = pergunta.copias();
+        imprimir = r == ui::mrYes;
+    }
+    if (CriaCtr(vOp) == 0) {
+        erroNumero();
+        return false;
+    }
+    const int nped = c.vNPED;
+    ArgumentosLancamento a{vOp,     vCFOP,  vNatOP, vNomeArq, UFEmb, LocEmb, Autorizado,
+                           false,   vCambio.toDouble()};
+    std::optional<NotaDigitada> nota;
+    if (!vNF.trimmed().isEmpty())
+        nota = NotaDigitada{XML, vChaveNFe, vUF, vFJ, QDateTime(vDtEmissao, QTime(0, 0)), c.vES == QLatin1String("S")};
+    DefineSeguimentosGravacao(a, nota);
+    if (!GravaOperacao(a)) {
+        ui::error(kFalhaGravacao);
+        return false;
+    }
+    concluiGravacao(nped);
+    if (imprimir)
+        imprimeGravado(nped);
+    setModalResult(ui::mrOk);
+    return true;
+}
+
+bool TFrmPed::gravaNaoFaturado()
+{
+    vPedEnviado = false;
+    if ((vOp == QLatin1String("R") || vOp == QLatin1String("X"))
+        && ui::ui().message(QStringLiteral("Atenção!"), QStringLiteral("Considerar Enviado?"), ui::Icon::Question,
+                            ui::Yes | ui::No)
+               == ui::Yes)
+        vPedEnviado = true;
+    const PedidoNaoFaturado pedido{vOp, vFPG, vNomeArq.toLower(), Memo1->toPlainText(), vParc, vSinal, vPedEnviado};
+    QStringList avisos;
+    QString motivo;
+    bool gravou = false;
+    try {
+        core::Ampulheta ampulheta;
+        gravou = GravaPedidoNaoFaturado(pedido, avisos);
+    } catch (const std::exception& e) {
+        motivo = QString::fromUtf8(e.what());
+    }
+    if (!gravou) {
+        vPedEnviado = false;
+        unsetCursor();
+        ui::error(motivo.isEmpty() ? kFalhaGravacao : kFalhaGravacao + QLatin1Char('\n') + motivo);
+        return false;
+    }
+    const int nped = ctx().vNPED;
+    concluiGravacao(nped);
+    avisa(avisos);
+    if (!vPedEnviado)
+        return true; // stays open: the saved order may be printed or e-mailed
+    if (vOp == QLatin1String("R"))
+        ui::showMessage(QStringLiteral("Reserva gerada: ") + QString::number(nped));
+    vPedEnviado = false;
+    setModalResult(ui::mrOk);
+    return true;
+}
+
+void TFrmPed::concluiGravacao(int nped)
+{
+    gravado_ = true;
+    BtnGravar->setEnabled(false);
+    LblNPed->setText(QString::number(nped));
+}
+
+void TFrmPed::imprimeGravado(int nped)
+{
+    try {
+        ImpPed();
+    } catch (const std::exception& e) {
+        ui::warning(QStringLiteral("O pedido %1 foi gravado, mas não foi possível imprimir: %2")
+                        .arg(nped)
+                        .arg(QString::fromUtf8(e.what())));
+    }
+}
+
+// ---------------------------------------------------------------- payment steps
+
+bool TFrmPed::Faturamento()
+{
+    db::DataSet& cab = DM->AuxCtr;
+    // 1. The payment form of the box when none is chosen yet.
+    if (vFPG.isEmpty() || texto(cab, "FPG").isEmpty()) {
+        vFPG = DBFpg->currentText();
+        GravaCampoAuxCtr(QStringLiteral("FPG"), vFPG, QStringLiteral("T"));
+    }
+    // 2. No receivables for the consumer.
+    if (vCF == QLatin1String("000001")
+        && DM->connection().scalar(QStringLiteral("select ctarec from fpg where codigo=?"), {vFPG}).toBool()) {
+        ui::error(QStringLiteral("Não é possível vender a prazo para CONSUMIDOR"));
+        DBFpg->setFocus();
+        return false;
+    }
+    // 3. The company's instalment limit, for everyone but administrators and the
+    // customers with a standard discount.
+    const int parcelas = DBParc->text().trimmed().toInt();
+    const int parcMax = empr("PARCMAX").toInt();
+    const bool semDesconto = vCF == QLatin1String("000001") || !DM->CF.active() || DM->CF.isEmpty()
+                             || DM->CF[QStringLiteral("DESCN")].asFloat() == 0;
+    if (parcMax > 0 && !UsuarioAdministrador() && semDesconto && parcelas > parcMax) {
+        ui::error(QStringLiteral("Parcelamento acima do permitido"));
+        DBParc->setFocus();
+        return false;
+    }
+    // 4. The sale finalisation dialog; confirmed without being shown for the import of
+    // emitted documents.
+    core::PresetTela fat{QStringLiteral("TFrmFat"),
+                         {{QString(), QStringLiteral("Configura()"),
+                           QVariantList{vFPG, vCF, texto(cab, "VENDEDOR"), vNSite, parcelas > 0 ? parcelas : vParc,
+                                        cab[QStringLiteral("TOTALNF")].asFloat(), vSinal.toDouble(),
+                                        cab[QStringLiteral("VLICMSST")].asFloat(), vDtEmissao}}}};
+    if (ctx().RotImpNFe)
+        fat.ajustes.push_back({QString(), QStringLiteral("ConfirmaSemMostrar"), true});
+    const QVariantMap r = core::escolheEmTela(fat, this, QStringLiteral("Faturamento"));
+    if (r.value(QStringLiteral("ModalResult")).toInt() != ui::mrOk)
+        return false;
+    // 5. The first due date, the salesperson, the change and the boleto flag; the
+    // change comes off the cash rows unless the consumer document carries it.
+    db::DataSet& pg = DM->AxPgto;
+    vBoleto = false;
+    if (pg.active() && !pg.isEmpty()) {
+        pg.first();
+        vDtFat = formatShortDate(pg[QStringLiteral("DATA")].asDateTime().date());
+        for (; !pg.eof(); pg.next())
+            vBoleto = vBoleto || pg[QStringLiteral("TIPO")].asString() == QLatin1String("BR");
+        pg.first();
+    }
+    if (r.contains(QStringLiteral("EdtVendedor")))
+        GravaCampoAuxCtr(QStringLiteral("VENDEDOR"), r.value(QStringLiteral("EdtVendedor")).toString(),
+                         QStringLiteral("T"));
+    const bool documentoComTroco = vTpNF == QLatin1String("NC") || vTpNF == QLatin1String("CE");
+    vlTroco = TiraTrocoDoDinheiro(Currency::fromDouble(db::Field::toDouble(r.value(QStringLiteral("vlTroco")))),
+                                  documentoComTroco);
+    // 6. A down payment already recorded joins the payments.
+    if (vSinal > Currency()) {
+        IncluiPagamentoSinal(dataServidor(), vSinal);
+        vFPG = QStringLiteral("OU");
+        DBFpg->setCurrentText(vFPG);
+        GravaCampoAuxCtr(QStringLiteral("FPG"), vFPG, QStringLiteral("T"));
+        DBParc->setText(QString::number(pg.recordCount()));
+        DBParcChange();
+        pg.first();
+    }
+    return true;
+}
+
+bool TFrmPed::FatForn()
+{
+    db::DataSet& cab = DM->AuxCtr;
+    EsvaziaPagamentos();
+    // 2.-3. The supplier's payment form and condition.
+    QString fpg = QStringLiteral("BL");
+    QString condicao;
+    if (Bib::AchaFornecedor(vCF)) {
+        if (!texto(DM->Fornec, "FPG").isEmpty())
+            fpg = texto(DM->Fornec, "FPG");
+        condicao = texto(DM->Fornec, "CONDPG");
+    }
+    int parcelas = 1;
+    QDate vencimento = dataServidor();
+    if (!condicao.isEmpty() && condicao.at(0) > QLatin1Char('0') && condicao.at(0).isDigit()) {
+        parcelas = condicao.at(0).digitValue();
+        vencimento = Bib::CalculaVencimento(condicao, DBFpg->currentText(), 1, vDtEmissao);
+    }
+    // 4. The purchase finalisation dialog.
+    const core::PresetTela dialogo{
+        QStringLiteral("TFrmFatFF"),
+        {{QString(), QStringLiteral("Configura()"),
+          QVariantList{fpg, parcelas, vencimento, cab[QStringLiteral("TOTALNF")].asFloat(), vDtEmissao, condicao}}}};
+    const QVariantMap r = core::escolheEmTela(dialogo, this, QStringLiteral("FatForn"));
+    // 5. The dialog's payment form, whatever the answer.
+    const QString escolhida = r.value(QStringLiteral("FPG")).toString();
+    vFPG = escolhida.isEmpty() ? fpg : escolhida;
+    GravaCampoAuxCtr(QStringLiteral("FPG"), vFPG, QStringLiteral("T"));
+    if (DM->AxPgto.active())
+        DM->AxPgto.first();
+    return r.value(QStringLiteral("ModalResult")).toInt() == ui::mrOk;
+}
+
+// ---------------------------------------------------------------- sent orders
+
+bool TFrmPed::ConsideraEnviado()
+{
+    const int nped = ctx().vNPED;
+    if (!DM || !pedidoNaoFaturado(vOp) || nped == 0)
+        return false;
+    const QString env =
+        DM->connection().scalar(QStringLiteral("select env from ctrped where nped=?"), {nped}).toString().trimmed();
+    if (!env.isEmpty())
+        return false;
+    if (ui::ui().message(QStringLiteral("Atenção!"), QStringLiteral("Considerar Enviado?"), ui::Icon::Question,
+                         ui::Yes | ui::No)
+        != ui::Yes)
+        return false;
+    QStringList avisos;
+    bool marcou = false;
+    try {
+        core::Ampulheta ampulheta;
+        marcou = MarcaPedidoEnviado(vOp, vCF, avisos);
+    } catch (const std::exception& e) {
+        unsetCursor();
+        ui::error(u8("Não foi possível considerar o pedido enviado:\n") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    unsetCursor();
+    if (!marcou) {
+        ui::showMessage(QStringLiteral("O pedido ") + QString::number(nped) + QStringLiteral(" já foi considerado enviado."));
+        return false;
+    }
+    avisa(avisos);
+    return true;
+}
+
+// ---------------------------------------------------------------- auxiliary buttons
+
+bool TFrmPed::BtnAuxClick(const QString& botao)
+{
+    if (!DM)
+        return false;
+    const DialogoAuxiliar d = dialogoAuxiliar(botao, vOp);
+    const QString titulo = u8(d.titulo);
+    core::PresetTela dialogo{QStringLiteral("TFrmAuxER"),
+                             {{QString(), QStringLiteral("DtsAux"), QString::fromLatin1(d.lista)},
+                              {QString(), QStringLiteral("vER"), QString::fromLatin1(d.ver)},
+                              {QString(), QStringLiteral("Caption"), titulo},
+                              {QString(), QStringLiteral("Hint"), titulo},
+                              {QStringLiteral("Panel1"), QStringLiteral("Hint"), titulo},
+                              {QStringLiteral("Panel2"), QStringLiteral("Hint"), titulo}}};
+    const auto mostra = [&dialogo](const char* componente) {
+        dialogo.ajustes.push_back({QString::fromLatin1(componente), QStringLiteral("Visible"), true});
+    };
+    if (botao == QLatin1String("BtnDev")) {
+        if (vOp == QLatin1String("7") || vOp == QLatin1String("Q")) {
+            mostra("BtnImp");
+            mostra("DevTrocaNF");
+            dialogo.ajustes.push_back({QStringLiteral("DevTrocaNF"), QStringLiteral("Checked"), false});
+        } else if (vOp == QLatin1String("8")) {
+            mostra("BtnImp");
+        }
+    } else if (botao == QLatin1String("BtnPed") && operacao_.vTipoCF == QLatin1String("FI")) {
+        mostra("BtnFichaLv");
+        mostra("BtnEstoque");
+    }
+    core::abreTela(dialogo, QStringLiteral("BtnAuxClick"));
+    // Each button stays on while its list still has rows.
+    const char* contada = d.lista;
+    if (botao == QLatin1String("BtnRes"))
+        contada = operacao_.Op == QLatin1String("NFP Compra") ? "AxDevFF" : "AxReserva";
+    if (QPushButton* b = findChild<QPushButton*>(botao))
+        b->setEnabled(temLinhas(*listaPendente(contada)));
+    if (EdtCod->isEnabled())
+        (vOp == QLatin1String("O") ? EdtTit : EdtCod)->setFocus();
+    return true;
+}
+
+// ---------------------------------------------------------------- issuing
+
+bool TFrmPed::BtnNFClick()
+{
+    return emiteDoBotao(BtnNF, QStringLiteral("NE"));
+}
+
+void TFrmPed::btnNFCeClick()
+{
+    emiteDoBotao(btnNFCe, QStringLiteral("NC"));
+}
+
+void TFrmPed::BtnCupomClick()
+{
+    emiteDoBotao(BtnCupom, QStringLiteral("CE"));
+}
+
+bool TFrmPed::emiteDoBotao(QPushButton* botao, const QString& tpNF)
+{
+    if (!DM || !temLinhas(DM->AuxPed))
+        return false;
+    botao->setEnabled(false);
+    vTpNF = tpNF;
+    bool emitiu = false;
+    try {
+        emitiu = EmiteNota(tpNF);
+    } catch (const std::exception& e) {
+        ui::error(QString::fromUtf8(e.what()));
+    }
+    botao->setEnabled(!gravado_);
+    return emitiu;
+}
+
+bool TFrmPed::EmiteNota(const QString& tpNF)
+{
+    if (gravando_ || gravado_ || !DM)
+        return false;
+    EmGravacao emCurso(gravando_, gravado_, BtnGravar);
+    if (Bib::FaltaDadosEmpresa())
+        return false;
+    core::ContextoOperacao& c = ctx();
+    vTpNF = tpNF;
+    c.vTipoNF = tpNF;
+    if (tpNF != QLatin1String("NE"))
+        c.CPFCupom.clear();
+    Bib::AbreCliforn(texto(DM->AuxCtr, "TIPO"), vCF);
+    if (!ValidaPedido(QStringLiteral("EmitirNF")))
+        return false;
+    if (invoicing::EmissaoConfigurada(tpNF))
+        return pendente("EmiteNota");
+    return gravaSemDocumento(tpNF);
+}
+
+// The operation recorded as "&Gravar" records it, with the document's number left for
+// the posterior invoice.
+bool TFrmPed::gravaSemDocumento(const QString& tpNF)
+{
+    // No document carries the change: it comes off the cash rows before they are written.
+    if (tpNF != QLatin1String("NE") && vlTroco > Currency())
+        vlTroco = TiraTrocoDoDinheiro(vlTroco, false);
+    if (CriaCtr(vOp) == 0) {
+        erroNumero();
+        return false;
+    }
+    const int nped = ctx().vNPED;
+    if (!GravaOperacao(ArgumentosLancamento{vOp, vCFOP, vNatOP, vNomeArq, UFEmb, LocEmb, Autorizado, true,
+                                            vCambio.toDouble()})) {
+        ui::error(QStringLiteral("Atenção! O pedido não foi gravado. Verifique"));
+        return false;
+    }
+    concluiGravacao(nped);
+    ui::warning(invoicing::MensagemEmissaoNaoConfigurada(tpNF), QStringLiteral("Atenção!"));
+    setModalResult(ui::mrOk);
+    return true;
+}
 
 } // namespace nvx::sales

@@ -23,6 +23,27 @@ void reabreVazio(db::Query& pg)
     }
 }
 
+// The dialog's grid rules (no insert, due date from DIAS) do not apply to rows laid
+// out by these routines; they are put back afterwards.
+class SemRegrasDoDialogo {
+public:
+    explicit SemRegrasDoDialogo(db::Query& pg)
+        : pg_(pg), insert_(std::exchange(pg.beforeInsert, nullptr)), post_(std::exchange(pg.beforePost, nullptr))
+    {
+    }
+    ~SemRegrasDoDialogo()
+    {
+        pg_.beforeInsert = insert_;
+        pg_.beforePost = post_;
+    }
+    SemRegrasDoDialogo(const SemRegrasDoDialogo&) = delete;
+    SemRegrasDoDialogo& operator=(const SemRegrasDoDialogo&) = delete;
+
+private:
+    db::Query& pg_;
+    db::DataSet::Handler insert_, post_;
+};
+
 void linha(db::DataSet& pg, const QString& tipo, const QString& ndocto, const QString& complemento, const QDate& data,
            Currency valor)
 {
@@ -41,15 +62,7 @@ void linha(db::DataSet& pg, const QString& tipo, const QString& ndocto, const QS
 void GeraParcelas(const QString& fpg, const QString& ndocto, const QDate& data, Currency valor, int parcelas)
 {
     db::Query& pg = DM->AxPgto;
-    // The dialog's grid rules (no insert, due date from DIAS) do not apply to rows laid
-    // out here; they are put back afterwards.
-    const auto antesInsert = std::exchange(pg.beforeInsert, nullptr);
-    const auto antesPost = std::exchange(pg.beforePost, nullptr);
-    struct Repoe {
-        db::Query& pg;
-        db::DataSet::Handler insert, post;
-        ~Repoe() { pg.beforeInsert = insert; pg.beforePost = post; }
-    } repoe{pg, antesInsert, antesPost};
+    SemRegrasDoDialogo semRegras(pg);
     reabreVazio(pg);
     if (fpg == QLatin1String("BR") || fpg == QLatin1String("BS")) {
         linha(pg, fpg, ndocto, QString(), data, valor);
@@ -107,6 +120,59 @@ Currency TotalPagtoPrazo()
     }
     pg.first();
     return total;
+}
+
+void EsvaziaPagamentos()
+{
+    db::Query& pg = DM->AxPgto;
+    SemRegrasDoDialogo semRegras(pg);
+    reabreVazio(pg);
+}
+
+Currency TiraTrocoDoDinheiro(Currency troco, bool manterMaiores)
+{
+    db::Query& pg = DM->AxPgto;
+    if (!pg.active())
+        return troco;
+    SemRegrasDoDialogo semRegras(pg);
+    pg.first();
+    while (troco > Currency() && !pg.eof()) {
+        if (pg[QStringLiteral("TIPO")].asString() != QLatin1String("R$")) {
+            pg.next();
+            continue;
+        }
+        const Currency valor = Currency::fromDouble(pg[QStringLiteral("VALOR")].asFloat());
+        if (valor <= troco) {
+            troco -= valor;
+            pg.remove();
+            continue;
+        }
+        if (!manterMaiores) {
+            pg.edit();
+            pg[QStringLiteral("VALOR")] = (valor - troco).toDouble();
+            pg.post();
+            troco = Currency();
+        }
+        pg.next();
+    }
+    pg.first();
+    return troco;
+}
+
+void IncluiPagamentoSinal(const QDate& data, Currency sinal)
+{
+    db::Query& pg = DM->AxPgto;
+    SemRegrasDoDialogo semRegras(pg);
+    if (!pg.active()) {
+        pg.setCachedUpdates(true);
+        pg.open();
+    }
+    pg.append();
+    pg[QStringLiteral("TIPO")] = QStringLiteral("SN");
+    pg[QStringLiteral("DATA")] = QDateTime(data, QTime(0, 0));
+    pg[QStringLiteral("DIAS")] = 0;
+    pg[QStringLiteral("VALOR")] = sinal.toDouble();
+    pg.post();
 }
 
 } // namespace nvx::sales

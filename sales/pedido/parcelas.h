@@ -24,4 +24,16 @@ bool ValidaFormasPagtoNFe();
 // is closed or empty.
 Currency TotalPagtoPrazo();
 
+// Opens the payment buffer empty.
+void EsvaziaPagamentos();
+
+// Takes the change given back off the cash rows ("R$"), in their order, while change
+// remains: a row not above the change is removed and its value counted off; a larger
+// row is lowered by what remains, unless `manterMaiores` (the document itself carries
+// the change: NFC-e and SAT), when it keeps its value. Answers the change left.
+Currency TiraTrocoDoDinheiro(Currency troco, bool manterMaiores);
+
+// Adds the row of a down payment already recorded (kind "SN", due on `data`, 0 days).
+void IncluiPagamentoSinal(const QDate& data, Currency sinal);
+
 } // namespace nvx::sales

@@ -1,0 +1,103 @@
+#include "sales/pedido/seguimentogravacao.h"
+#include "core/principal/contextooperacao.h"
+#include "core/sistema/tdm.h"
+#include "sales/pedido/gravapedido.h"
+#include "sales/pedido/notafiscal.h"
+#include "sales/pedido/pedidoanterior.h"
+#include "sales/pedido/retratobuffer.h"
+#include "sales/pedido/utilpedidos.h"
+
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+using nvx::core::DM;
+
+namespace nvx::sales {
+
+namespace {
+
+// The operation context and the header buffer as the purchase left them, put back
+// once its adjustment is posted or has failed.
+class VoltaACompra {
+public:
+    VoltaACompra() : ctx_(core::contexto()), nped_(ctx_.vNPED), es_(ctx_.vES), cabecalho_(DM->AuxCtr) {}
+    ~VoltaACompra()
+    {
+        cabecalho_.restaura();
+        ctx_.vNPED = nped_;
+        ctx_.vES = es_;
+    }
+    VoltaACompra(const VoltaACompra&) = delete;
+    VoltaACompra& operator=(const VoltaACompra&) = delete;
+
+private:
+    core::ContextoOperacao& ctx_;
+    int nped_;
+    QString es_;
+    RetratoBuffer cabecalho_;
+};
+
+} // namespace
+
+void LancaAjusteCompraSimbolica(const ArgumentosLancamento& compra)
+{
+    VoltaACompra volta;
+    core::ContextoOperacao& ctx = core::contexto();
+    ctx.vNPED = 0;
+    ctx.vES = QStringLiteral("S");
+    GravaCampoAuxCtr(QStringLiteral("OP"), QStringLiteral("C"), QStringLiteral("T"));
+    DefineNFAuxCtr(QString(), QString(), QString(), QString());
+    if (CriaCtr(QStringLiteral("C")) == 0)
+        throw std::runtime_error("Erro ao gerar número do pedido!");
+    ArgumentosLancamento ajuste = compra;
+    ajuste.op = QStringLiteral("C");
+    ajuste.cfop = QStringLiteral("5949");
+    ajuste.natOp = QStringLiteral("Ajuste de Compra Simbolica");
+    ajuste.seguimento = {};
+    ajuste.etapaSeguimento.clear();
+    if (const std::optional<FalhaLancamento> falha = LancaOperacao(ajuste))
+        throw std::runtime_error(QString(falha->etapa + QStringLiteral(": ") + falha->causa).toStdString());
+}
+
+void DefineSeguimentosGravacao(ArgumentosLancamento& a, const std::optional<NotaDigitada>& nota)
+{
+    const QString& nome = core::contexto().Op;
+    std::vector<std::function<void()>> passos;
+    QStringList etapas;
+    // The steps keep copies of what they need: `a` may be copied or moved afterwards.
+    ArgumentosLancamento compra = a;
+    compra.seguimento = {};
+    compra.etapaSeguimento.clear();
+    if (nota) {
+        passos.push_back([compra, n = *nota] {
+            GravaNFiscal(compra.op, compra.cfop, compra.natOp, n.arquivoXML, n.chaveNFe, n.uf, n.pessoaFJ, QString(),
+                         QString(), n.emissao, n.nossaNF, 0);
+        });
+        etapas << QStringLiteral("NOTA FISCAL DO PEDIDO");
+    }
+    if (nome == QLatin1String("NFP Compra")) {
+        passos.push_back(
+            [] { BxPedAntCompra(DM->connection(), DM->AuxCtr[QStringLiteral("CLIFORN")].asString().trimmed()); });
+        etapas << QStringLiteral("VALES DO FORNECEDOR");
+    } else if (nome == QLatin1String("Complementar")) {
+        passos.push_back([] { AplicaComplementoPreco(); });
+        etapas << QStringLiteral("COMPLEMENTO DE PREÇO");
+    } else if (nome == QLatin1String("Compra Simb")) {
+        passos.push_back([compra] { LancaAjusteCompraSimbolica(compra); });
+        etapas << QStringLiteral("AJUSTE DA COMPRA SIMBÓLICA");
+    }
+    if (passos.empty()) {
+        a.seguimento = {};
+        a.etapaSeguimento.clear();
+        return;
+    }
+    a.seguimento = [passos = std::move(passos)] {
+        for (const auto& passo : passos)
+            passo();
+    };
+    a.etapaSeguimento = etapas.join(QStringLiteral(" / "));
+}
+
+} // namespace nvx::sales
