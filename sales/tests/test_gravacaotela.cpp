@@ -1,0 +1,543 @@
+// Saving from the order screen, offscreen on both engines: "&Gravar" with and without
+// the print question, the change of a cash payment by document type, a symbolic
+// purchase and its adjustment as one step, follow-ups that fail, the issuing buttons
+// while this installation issues no document, a saved order considered sent, and the
+// pending-items dialog of the auxiliary buttons.
+#include "core/forms/telapendente.h"
+#include "core/forms/telas.h"
+#include "core/principal/contextooperacao.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
+#include "invoicing/emissaodocumento.h"
+#include "platform/base/utf8.h"
+#include "platform/testing/screendriver.h"
+#include "platform/testing/scriptedui.h"
+#include "sales/pedido/lancamento.h"
+#include "sales/pedido/parcelas.h"
+#include "sales/pedido/utilpedidos.h"
+#include "sales/tests/telapedidotest.h"
+#include "sales/tfrmped.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+using namespace nvx;
+using nvx::core::contexto;
+using nvx::core::DM;
+using nvx::sales::TFrmPed;
+using nvx::testing::ScopedUi;
+namespace drv = nvx::testing;
+
+namespace {
+
+const QString kFalha = u8("Ocorreu um problema durante a gravação. Aguarde um pouco e tente novamente");
+
+// The order screen with the validation reduced to what it runs of the saving: the
+// payment step of a sale or of a purchase.
+class TelaValidada : public TFrmPed {
+public:
+    bool ValidaPedido(const QString& acao) override
+    {
+        acoes << acao;
+        if ((vOp == QLatin1String("2") || vOp == QLatin1String("I") || vOp == QLatin1String("L")) && !Autorizado)
+            return Faturamento();
+        if ((vOp == QLatin1String("6") && contexto().Op != QLatin1String("Vale/Compra")) || vOp == QLatin1String("M"))
+            return FatForn();
+        return true;
+    }
+    QStringList acoes;
+};
+
+class GravacaoTelaTest : public nvx::sales::teste::TelaPedidoTest {
+protected:
+    void SetUp() override
+    {
+        TelaPedidoTest::SetUp();
+        exec(QStringLiteral("insert into empresa (filial, nfe, estado, razsocial, endereco, num, bairro, cep, codmun,"
+                            " cgc, inscr, email, parcmax) values ('001', ?, 'SP', 'LIVRARIA', 'RUA A', '1', 'CENTRO',"
+                            " '01000000', 3550308, '11222333000181', '123', 'loja@livraria.com.br', 0)"),
+             {true});
+        exec(QStringLiteral("insert into base (codigo) values ('1')"));
+        exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, estado, fj) values"
+                            " ('000001', 'C', 'CONSUMIDOR', 'SP', 'F'), ('ED0001', 'F', 'EDITORA UM', 'SP', 'J'),"
+                            " ('002', 'X', 'FILIAL CENTRO', 'SP', 'J')"));
+        exec(QStringLiteral("insert into fpg (codigo, nome, ctarec, tipopg, tpag, dc, ativo, parc) values"
+                            " ('R$', 'Dinheiro', ?, 'R$', '01', 'C', ?, 'N'), ('BL', 'Boleto', ?, 'OU', '15', 'D', ?, 'S')"),
+             {false, true, true, true});
+        for (const char* nbook : {"000010", "000020"}) {
+            exec(QStringLiteral("insert into livros (nbook, title, list, sellpr, prcusto, publisher, tpprod) values"
+                                " (?, 'LIVRO', 10, 10, 5, 'ED0001', 'L')"),
+                 {QString::fromLatin1(nbook)});
+            exec(QStringLiteral("insert into estoque (nbook, filial, disp, exame, qtped, reserva, dp, ev, consig, qtsep)"
+                                " values (?, '001', 10, 0, 0, 0, 0, 0, 0, 0)"),
+                 {QString::fromLatin1(nbook)});
+        }
+        for (db::DataSet* q : std::initializer_list<db::DataSet*>{&dm_->Empr, &dm_->Base, &dm_->FPG, &dm_->Filial}) {
+            q->close();
+            q->open();
+        }
+        core::telasPendentes().clear();
+        // The sale finalisation dialog: the payment rows typed and the change given.
+        core::registraEscolha(QStringLiteral("TFrmFat"), [this](const core::PresetTela& p, QWidget*) {
+            fat_.push_back(p);
+            nvx::sales::EsvaziaPagamentos();
+            for (const auto& [tipo, valor] : pagamentos_) {
+                DM->AxPgto.append();
+                DM->AxPgto[QStringLiteral("TIPO")] = tipo;
+                DM->AxPgto[QStringLiteral("DATA")] = QDateTime(QDate(2026, 12, 17), QTime(0, 0));
+                DM->AxPgto[QStringLiteral("VALOR")] = valor;
+                DM->AxPgto.post();
+            }
+            return QVariantMap{{QStringLiteral("ModalResult"), 1}, {QStringLiteral("vlTroco"), troco_}};
+        });
+        // The purchase finalisation dialog, confirmed with one boleto of the total.
+        core::registraEscolha(QStringLiteral("TFrmFatFF"), [this](const core::PresetTela& p, QWidget*) {
+            fat_.push_back(p);
+            DM->AxPgto.append();
+            DM->AxPgto[QStringLiteral("TIPO")] = QStringLiteral("BL");
+            DM->AxPgto[QStringLiteral("DATA")] = QDateTime(QDate(2026, 12, 17), QTime(0, 0));
+            DM->AxPgto[QStringLiteral("VALOR")] = p.valor(QString(), QStringLiteral("Configura()")).toList().value(3);
+            DM->AxPgto.post();
+            return QVariantMap{{QStringLiteral("ModalResult"), 1}, {QStringLiteral("FPG"), QStringLiteral("BL")}};
+        });
+    }
+    void TearDown() override
+    {
+        core::telasPendentes().clear();
+        TelaPedidoTest::TearDown();
+    }
+    // One item on the screen, as the item dialog adds it.
+    static void item(TFrmPed& f, const char* nbook, int qtde, double preco = 10)
+    {
+        db::DataSet& i = DM->AuxPed;
+        i.append();
+        i[QStringLiteral("NBOOK")] = QString::fromLatin1(nbook);
+        i[QStringLiteral("TITULO")] = QStringLiteral("LIVRO");
+        i[QStringLiteral("QTDE")] = qtde;
+        i[QStringLiteral("PRLISTA")] = preco;
+        i[QStringLiteral("PRUNIT")] = preco;
+        i[QStringLiteral("VALOR")] = preco * qtde;
+        i[QStringLiteral("DESCONTO")] = 0.0;
+        i[QStringLiteral("PRCUSTO")] = 5.0;
+        i[QStringLiteral("TPPROD")] = QStringLiteral("L");
+        i[QStringLiteral("NCM")] = QStringLiteral("49019900");
+        i[QStringLiteral("ST")] = QStringLiteral("I");
+        i.post();
+        f.ItemIncluido();
+    }
+    // A purchase from the publisher on the screen `f`.
+    static void fornecedor(TFrmPed& f)
+    {
+        f.vCF = QStringLiteral("ED0001");
+        nvx::sales::GravaCampoAuxCtr(QStringLiteral("CLIFORN"), f.vCF, QStringLiteral("T"));
+        nvx::sales::GravaCampoAuxCtr(QStringLiteral("TIPO"), QStringLiteral("F"), QStringLiteral("T"));
+    }
+    // The print question answered with `botao`, asking for `copias` copies.
+    static void pergunta(ScopedUi& ui, const char* botao, int copias = 1)
+    {
+        ui.onModal([botao, copias](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), u8("Impressão"));
+            drv::child<QSpinBox>(d, QStringLiteral("QtCopias")).setValue(copias);
+            drv::click(d, QString::fromLatin1(botao));
+            return -1;
+        });
+    }
+    int estoque(const char* nbook, const char* coluna, const char* filial = "001")
+    {
+        return conta(QStringLiteral("select coalesce(%1, 0) from estoque where nbook=? and filial=?").arg(QLatin1String(coluna)),
+                     {QString::fromLatin1(nbook), QString::fromLatin1(filial)});
+    }
+    double caixa(int nped)
+    {
+        return scalar(QStringLiteral("select sum(valor) from caixa where nped=? and dc='C'"), {nped}).toDouble();
+    }
+    static double pagoEmDinheiro()
+    {
+        double soma = 0;
+        db::DataSet& pg = DM->AxPgto;
+        for (pg.first(); !pg.eof(); pg.next())
+            if (pg[QStringLiteral("TIPO")].asString() == QLatin1String("R$"))
+                soma += pg[QStringLiteral("VALOR")].asFloat();
+        return soma;
+    }
+
+    std::vector<std::pair<QString, double>> pagamentos_{{QStringLiteral("R$"), 20.0}};
+    double troco_ = 0;
+    std::vector<core::PresetTela> fat_;
+};
+
+// The import of emitted documents saves a sale without any dialog: no print question,
+// the payment confirmed without being shown, nothing printed.
+TEST_P(GravacaoTelaTest, RotImpNFeGravaSemDialogo)
+{
+    operacao(QStringLiteral("Venda"), QStringLiteral("CL"));
+    contexto().RotImpNFe = true;
+    ScopedUi ui;
+    TelaValidada f;
+    item(f, "000010", 2);
+    ASSERT_TRUE(f.BtnGravarClick());
+    EXPECT_TRUE(ui.messages().empty());
+    ASSERT_EQ(fat_.size(), 1u);
+    EXPECT_EQ(fat_[0].valor(QString(), QStringLiteral("ConfirmaSemMostrar")), QVariant(true));
+    EXPECT_EQ(f.acoes, QStringList{QStringLiteral("GravarNF")});
+    const int nped = contexto().vNPED;
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where nped=? and op='2'"), {nped}), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from movcli where nped=?"), {nped}), 1);
+    EXPECT_DOUBLE_EQ(caixa(nped), 20.0);
+    EXPECT_EQ(estoque("000010", "disp"), 8);
+    EXPECT_EQ(f.numeroPedido(), QString::number(nped));
+    EXPECT_FALSE(f.gravarHabilitado());
+    EXPECT_EQ(f.modalResult(), ui::mrOk);
+    EXPECT_TRUE(core::telasPendentes().empty());
+    // Saved once: a second save records nothing more.
+    EXPECT_FALSE(f.BtnGravarClick());
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), 1);
+}
+
+// The print question: Cancel saves nothing and leaves "&Gravar" on; "Só &Gravar"
+// saves without printing; "&Imprimir" prints once the operation is committed.
+TEST_P(GravacaoTelaTest, PerguntaDeImpressaoDecideSeGravaEImprime)
+{
+    struct Caso {
+        const char* botao;
+        bool grava;
+        bool imprime;
+    };
+    for (const Caso& c : {Caso{"BtnCancelar", false, false}, Caso{"BtnOK", true, false}, Caso{"BtnImp", true, true}}) {
+        SCOPED_TRACE(c.botao);
+        exec(QStringLiteral("delete from ctr"));
+        exec(QStringLiteral("delete from caixa"));
+        core::telasPendentes().clear();
+        operacao(QStringLiteral("Venda"), QStringLiteral("CL"));
+        ScopedUi ui;
+        TelaValidada f;
+        item(f, "000010", 2);
+        pergunta(ui, c.botao, 3);
+        bool impressoForaDaTransacao = false;
+        if (c.imprime)
+            ui.onModal([&](QDialog&) {
+                impressoForaDaTransacao = !DM->connection().inTransaction()
+                                          && conta(QStringLiteral("select count(*) from ctr")) == 1;
+                return int(ui::mrOk);
+            });
+        EXPECT_EQ(f.BtnGravarClick(), c.grava);
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), c.grava ? 1 : 0);
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa")), c.grava ? 2 : 0);
+        EXPECT_EQ(f.gravarHabilitado(), !c.grava);
+        EXPECT_EQ(f.numeroPedido(), c.grava ? QString::number(contexto().vNPED) : QStringLiteral("Gerar"));
+        const bool imprimiu = !core::telasPendentes().empty()
+                              && core::telasPendentes().back().comando == QLatin1String("ImpPed");
+        EXPECT_EQ(imprimiu, c.imprime);
+        EXPECT_EQ(impressoForaDaTransacao, c.imprime);
+        if (c.grava)
+            EXPECT_EQ(f.QtCopias, 3);
+    }
+}
+
+// Cash of 50.00 with 30.00 change: on an NF-e the change comes off the cash rows at
+// once; an NFC-e or SAT keeps the rows and the change for the document. A cash row not
+// above the change goes either way.
+TEST_P(GravacaoTelaTest, TrocoSaiDoDinheiroConformeODocumento)
+{
+    struct Caso {
+        const char* tpnf;
+        std::vector<double> dinheiro;
+        double troco;
+        double pago;      // cash rows left
+        double trocoFica; // change kept for the document
+    };
+    const Caso casos[] = {
+        {"NE", {50.0}, 30.0, 20.0, 0.0},  {"", {50.0}, 30.0, 20.0, 0.0},       {"NC", {50.0}, 30.0, 50.0, 30.0},
+        {"CE", {50.0}, 30.0, 50.0, 30.0}, {"NE", {10.0, 50.0}, 30.0, 30.0, 0.0}, {"NC", {10.0, 50.0}, 30.0, 50.0, 20.0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tpnf);
+        operacao(QStringLiteral("Venda"), QStringLiteral("CL"));
+        ScopedUi ui;
+        TelaValidada f;
+        item(f, "000010", 2);
+        f.vTpNF = QString::fromLatin1(c.tpnf);
+        pagamentos_.clear();
+        for (double v : c.dinheiro)
+            pagamentos_.push_back({QStringLiteral("R$"), v});
+        troco_ = c.troco;
+        ASSERT_TRUE(f.Faturamento());
+        EXPECT_DOUBLE_EQ(pagoEmDinheiro(), c.pago);
+        EXPECT_DOUBLE_EQ(f.vlTroco.toDouble(), c.trocoFica);
+    }
+    // Saved from "&Gravar", the NF-e case stores 20.00 received.
+    operacao(QStringLiteral("Venda"), QStringLiteral("CL"));
+    ScopedUi ui;
+    TelaValidada f;
+    item(f, "000010", 2);
+    pagamentos_ = {{QStringLiteral("R$"), 50.0}};
+    troco_ = 30.0;
+    pergunta(ui, "BtnOK");
+    ASSERT_TRUE(f.BtnGravarClick());
+    EXPECT_DOUBLE_EQ(caixa(contexto().vNPED), 20.0);
+}
+
+// A symbolic purchase is recorded with its "C" adjustment out of the same stock, or not
+// at all.
+TEST_P(GravacaoTelaTest, CompraSimbolicaEAjusteNumSoPasso)
+{
+    QString opAntes;
+    const auto compra = [&](ScopedUi& ui, TelaValidada& f) {
+        fornecedor(f);
+        item(f, "000010", 2);
+        opAntes = DM->AuxCtr[QStringLiteral("OP")].asString();
+        pergunta(ui, "BtnOK");
+        return f.BtnGravarClick();
+    };
+    {
+        operacao(QStringLiteral("Compra Simb"), QStringLiteral("FF"));
+        contexto().vES = QStringLiteral("E");
+        ScopedUi ui;
+        TelaValidada f;
+        ASSERT_TRUE(compra(ui, f));
+        const int nped = f.numeroPedido().toInt();
+        EXPECT_EQ(contexto().vNPED, nped);
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), 2);
+        EXPECT_EQ(scalar(QStringLiteral("select obs from ctr where nped=? and op='6'"), {nped}).toString(),
+                  u8("Compra Simbólica"));
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where op='C' and obs1='5949' and nped<>?"
+                                       " and obs='Ajuste de Compra Simbolica'"),
+                        {nped}),
+                  1);
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from movfor")), 2);
+        EXPECT_EQ(estoque("000010", "disp"), 10);
+        EXPECT_EQ(DM->AuxCtr[QStringLiteral("OP")].asString(), opAntes);
+        EXPECT_EQ(contexto().vES, QStringLiteral("E"));
+    }
+    exec(QStringLiteral("delete from ctr"));
+    exec(QStringLiteral("delete from movfor"));
+    // An adjustment that cannot be posted takes the purchase with it.
+    if (isPostgres()) {
+        exec(QStringLiteral("create function recusa_ajuste() returns trigger as $$ begin"
+                            " raise exception 'ajuste recusado'; end $$ language plpgsql"));
+        exec(QStringLiteral("create trigger recusa_ajuste before insert on ctr for each row when (new.op = 'C')"
+                            " execute function recusa_ajuste()"));
+    } else {
+        exec(QStringLiteral("create trigger recusa_ajuste before insert on ctr when new.op = 'C'"
+                            " begin select raise(abort, 'ajuste recusado'); end"));
+    }
+    operacao(QStringLiteral("Compra Simb"), QStringLiteral("FF"));
+    contexto().vES = QStringLiteral("E");
+    ScopedUi ui;
+    TelaValidada f;
+    EXPECT_FALSE(compra(ui, f));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from movfor")), 0);
+    EXPECT_EQ(estoque("000010", "disp"), 10);
+    EXPECT_TRUE(ui.texts().value(0).contains(u8("AJUSTE DA COMPRA SIMBÓLICA"))) << ui.texts().join('|').toStdString();
+    EXPECT_EQ(ui.lastText(), kFalha);
+    EXPECT_TRUE(f.gravarHabilitado());
+    EXPECT_EQ(f.numeroPedido(), QStringLiteral("Gerar"));
+    EXPECT_EQ(DM->AuxCtr[QStringLiteral("OP")].asString(), opAntes);
+    EXPECT_EQ(contexto().vES, QStringLiteral("E"));
+}
+
+// The invoice row of a typed number is written with the operation: when it fails,
+// nothing of the operation stays, and the same order saves once it can.
+TEST_P(GravacaoTelaTest, NotaDigitadaQueFalhaNaoDeixaNada)
+{
+    operacao(QStringLiteral("Compra"), QStringLiteral("FF"));
+    contexto().vES = QStringLiteral("E");
+    ScopedUi ui;
+    TelaValidada f;
+    fornecedor(f);
+    item(f, "000010", 2);
+    f.vNF = QStringLiteral("4521");
+    f.vChaveNFe = QStringLiteral("35261211222333000181550010000045211000045210");
+    nvx::sales::DefineNFAuxCtr(f.vNF, QStringLiteral("NE"), QStringLiteral("1"), QString());
+    exec(QStringLiteral("alter table nfiscal rename to nfiscal_fora"));
+    pergunta(ui, "BtnOK");
+    EXPECT_FALSE(f.BtnGravarClick());
+    exec(QStringLiteral("alter table nfiscal_fora rename to nfiscal"));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from movfor")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from movfin")), 0);
+    EXPECT_EQ(estoque("000010", "disp"), 10);
+    EXPECT_TRUE(ui.texts().value(0).contains(QStringLiteral("NOTA FISCAL DO PEDIDO")));
+    EXPECT_EQ(ui.lastText(), kFalha);
+    ASSERT_TRUE(f.gravarHabilitado());
+
+    pergunta(ui, "BtnOK");
+    ASSERT_TRUE(f.BtnGravarClick());
+    const int nped = f.numeroPedido().toInt();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from nfiscal where nped=? and nf=4521 and xml=?"), {nped, f.vChaveNFe}), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where nped=? and nf=4521"), {nped}), 1);
+    EXPECT_EQ(estoque("000010", "disp"), 12);
+}
+
+// "&NFe", "N&FCe" and "&CF-e" while no document is issued: validated for issuing,
+// recorded without a number, the change out of the cash rows, and the user told.
+TEST_P(GravacaoTelaTest, EmissaoNaoConfiguradaGravaSemNumero)
+{
+    struct Caso {
+        const char* tpnf;
+        bool (*clica)(TFrmPed&);
+    };
+    const Caso casos[] = {{"NE", [](TFrmPed& f) { return f.BtnNFClick(); }},
+                          {"NC", [](TFrmPed& f) { f.btnNFCe->click(); return !f.gravarHabilitado(); }},
+                          {"CE", [](TFrmPed& f) { f.BtnCupom->click(); return !f.gravarHabilitado(); }}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tpnf);
+        const QString tpnf = QString::fromLatin1(c.tpnf);
+        operacao(QStringLiteral("Venda"), QStringLiteral("CL"));
+        ScopedUi ui;
+        TelaValidada f;
+        item(f, "000010", 2);
+        f.btnNFCe->setEnabled(true);
+        f.BtnCupom->setEnabled(true);
+        pagamentos_ = {{QStringLiteral("R$"), 50.0}};
+        troco_ = 30.0;
+        ASSERT_TRUE(c.clica(f));
+        const int nped = f.numeroPedido().toInt();
+        EXPECT_EQ(f.acoes, QStringList{QStringLiteral("EmitirNF")});
+        EXPECT_EQ(f.vTpNF, tpnf);
+        EXPECT_EQ(contexto().vTipoNF, tpnf);
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where nped=? and coalesce(nf, 0)=0"
+                                       " and coalesce(tpnf, '')=''"),
+                        {nped}),
+                  1);
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from nfiscal")), 0);
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrdfe")), 0);
+        EXPECT_DOUBLE_EQ(caixa(nped), 20.0);
+        EXPECT_EQ(ui.lastText(), invoicing::MensagemEmissaoNaoConfigurada(tpnf));
+        EXPECT_FALSE(f.gravarHabilitado());
+        EXPECT_EQ(f.modalResult(), ui::mrOk);
+        EXPECT_FALSE(f.BtnNFClick());
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where nped=?"), {nped}), 1);
+        exec(QStringLiteral("delete from ctr"));
+        exec(QStringLiteral("delete from caixa"));
+    }
+    EXPECT_EQ(invoicing::MensagemEmissaoNaoConfigurada(QStringLiteral("NE")),
+              u8("A emissão de NF-e não está configurada nesta instalação.\rO pedido foi gravado e a nota poderá ser"
+                 " emitida em NF Posterior"));
+}
+
+// A branch order considered sent: stock on order here and reserved in the ordering
+// branch, and each product's summed quantity in the to-order list of that branch.
+TEST_P(GravacaoTelaTest, PedidoDeFilialConsideradoEnviadoMovimentaEstoqueDuasVezes)
+{
+    exec(QStringLiteral("insert into ctrped (nped, op, cliforn, filial) values (50, 'X', '002', '001')"));
+    for (const auto& [nbook, qtde] : std::initializer_list<std::pair<const char*, int>>{{"000010", 3}, {"000010", 2}, {"000020", 1}})
+        exec(QStringLiteral("insert into pedfil (nped, nbook, qtde, qtbaixa, filial) values (50, ?, ?, 0, '001')"),
+             {QString::fromLatin1(nbook), qtde});
+    operacao(QStringLiteral("Ped Filial"), QStringLiteral("FI"), 50);
+    ScopedUi ui;
+    TelaValidada f;
+    f.vCF = QStringLiteral("002");
+    nvx::sales::GravaCampoAuxCtr(QStringLiteral("CLIFORN"), f.vCF, QStringLiteral("T"));
+    item(f, "000010", 3);
+    item(f, "000020", 1);
+    item(f, "000010", 2);
+
+    ui.answer(ui::No);
+    EXPECT_FALSE(f.ConsideraEnviado());
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped where nped=50 and env is null")), 1);
+
+    ui.answer(ui::Yes);
+    ASSERT_TRUE(f.ConsideraEnviado());
+    EXPECT_EQ(ui.messages().back().caption, QStringLiteral("Atenção!"));
+    EXPECT_EQ(ui.messages().back().text, QStringLiteral("Considerar Enviado?"));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped where nped=50 and env='E' and atualizar='S'"
+                                   " and usautoriza=? and dtautoriza is not null and dtatual is not null"),
+                    {core::principal().vUsuario}),
+              1);
+    EXPECT_EQ(estoque("000010", "qtped"), 5);
+    EXPECT_EQ(estoque("000020", "qtped"), 1);
+    EXPECT_EQ(estoque("000010", "reserva", "002"), 5);
+    EXPECT_EQ(estoque("000020", "reserva", "002"), 1);
+    EXPECT_EQ(estoque("000010", "disp"), 10);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from pedfor where nped=0 and nbook='000010' and qtde=5"
+                                   " and filial='001' and filorigem='002'")),
+              1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from pedfor where nped=0")), 2);
+
+    // Sent already: neither asked nor moved again.
+    EXPECT_FALSE(f.ConsideraEnviado());
+    EXPECT_EQ(estoque("000010", "qtped"), 5);
+}
+
+// The auxiliary buttons: the list, kind, caption and extras the pending-items dialog
+// gets, and the button left on only while the list it counts keeps rows.
+TEST_P(GravacaoTelaTest, BotoesAuxiliaresAbremOsItensPendentes)
+{
+    struct Caso {
+        const char* op;
+        const char* tipoCF;
+        const char* botao;
+        const char* lista;
+        const char* ver;
+        const char* titulo;
+        const char* extras; // components shown
+        bool ligado;        // after the dialog emptied its list
+    };
+    const Caso casos[] = {
+        {"Venda Exame", "CL", "BtnCsg", "AxExame", "E", "Produtos em Exame", "", false},
+        {"Compra Csg", "FF", "BtnCsg", "AxDevFF", "C", "Produtos Consignados", "", false},
+        {"Dev.Exame", "CL", "BtnDev", "AxExame", "E", "Devolução de Exame", "", false},
+        {"Dev.Venda", "CL", "BtnDev", "AxExame", "V", "Devolução de Venda", "", false},
+        {"Dev.Consig", "FF", "BtnDev", "AxDevFF", "C", "Devolução de Consignação", "BtnImp DevTrocaNF", false},
+        {"Dev S Csg", "FF", "BtnDev", "AxDevFF", "C", "Devolução de Consignação", "BtnImp DevTrocaNF", false},
+        {"Dev.Compra", "FF", "BtnDev", "AxDevFF", "C", "Devolução de Compra", "BtnImp", false},
+        {"Retorno Cgr", "CL", "BtnDev", "AxExame", "E", "Retorno de Congresso", "", false},
+        {"Venda Cgr", "CL", "BtnDev", "AxExame", "E", "Venda de Congresso/Evento", "", false},
+        {"Remessa EF", "CL", "BtnDev", "AxExame", "V", "Remessa Entrega Futura", "", false},
+        {"Transf.Saída", "FI", "BtnPed", "AxReserva", "P", "Produtos Pedidos", "BtnFichaLv BtnEstoque", false},
+        {"Compra", "FF", "BtnPed", "AxReserva", "P", "Produtos Pedidos", "", false},
+        {"NFP Compra", "FF", "BtnRes", "AxDevFF", "6", "Produtos Comprados", "", false},
+        {"Compra", "FF", "BtnRes", "AxDevFF", "6", "Produtos Comprados", "", true},
+        {"Venda", "CL", "BtnRes", "AxReserva", "R", "Produtos Reservados", "", false},
+    };
+    std::vector<core::PresetTela> dialogos;
+    core::registraTela(QStringLiteral("TFrmAuxER"), [&dialogos](const core::PresetTela& p) {
+        dialogos.push_back(p);
+        const QString lista = p.valor(QString(), QStringLiteral("DtsAux")).toString();
+        db::MemDataSet& ds = lista == QLatin1String("AxExame")     ? DM->AxExame
+                             : lista == QLatin1String("AxReserva") ? DM->AxReserva
+                                                                   : DM->AxDevFF;
+        ds.emptyDataSet();
+    });
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QString(QString::fromLatin1(c.op) + QLatin1Char(' ') + QString::fromLatin1(c.botao)).toStdString());
+        operacao(u8(c.op), QString::fromLatin1(c.tipoCF));
+        ScopedUi ui;
+        TelaValidada f;
+        for (db::MemDataSet* ds : {&DM->AxExame, &DM->AxReserva, &DM->AxDevFF}) {
+            if (!ds->active())
+                ds->createDataSet();
+            ds->append();
+            (*ds)[QStringLiteral("nbook")] = QStringLiteral("000010");
+            (*ds)[QStringLiteral("qtde")] = 1;
+            (*ds)[QStringLiteral("disp")] = 1;
+            ds->post();
+        }
+        dialogos.clear();
+        ASSERT_TRUE(f.BtnAuxClick(QString::fromLatin1(c.botao)));
+        ASSERT_EQ(dialogos.size(), 1u);
+        const core::PresetTela& d = dialogos[0];
+        const QString titulo = u8(c.titulo);
+        EXPECT_EQ(d.valor(QString(), QStringLiteral("DtsAux")).toString(), QString::fromLatin1(c.lista));
+        EXPECT_EQ(d.valor(QString(), QStringLiteral("vER")).toString(), QString::fromLatin1(c.ver));
+        EXPECT_EQ(d.valor(QString(), QStringLiteral("Caption")).toString(), titulo);
+        for (const char* dica : {"", "Panel1", "Panel2"})
+            EXPECT_EQ(d.valor(QString::fromLatin1(dica), QStringLiteral("Hint")).toString(), titulo);
+        QStringList extras;
+        for (const core::Ajuste& a : d.ajustes)
+            if (a.propriedade == QLatin1String("Visible") && a.valor.toBool())
+                extras << a.componente;
+        EXPECT_EQ(extras.join(QLatin1Char(' ')), QString::fromLatin1(c.extras));
+        if (d.tem(QStringLiteral("DevTrocaNF"), QStringLiteral("Checked")))
+            EXPECT_FALSE(d.valor(QStringLiteral("DevTrocaNF"), QStringLiteral("Checked")).toBool());
+        EXPECT_EQ(f.findChild<QPushButton*>(QString::fromLatin1(c.botao))->isEnabled(), c.ligado);
+    }
+}
+
+NVX_INSTANTIATE_DB_TEST(GravacaoTelaTest);
+
+} // namespace
