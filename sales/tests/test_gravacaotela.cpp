@@ -7,6 +7,7 @@
 #include "core/forms/telas.h"
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/principal.h"
+#include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "invoicing/emissaodocumento.h"
 #include "platform/base/utf8.h"
@@ -18,7 +19,9 @@
 #include "sales/tests/telapedidotest.h"
 #include "sales/tfrmped.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <gtest/gtest.h>
@@ -90,7 +93,8 @@ protected:
                 DM->AxPgto[QStringLiteral("VALOR")] = valor;
                 DM->AxPgto.post();
             }
-            return QVariantMap{{QStringLiteral("ModalResult"), 1}, {QStringLiteral("vlTroco"), troco_}};
+            return QVariantMap{{QStringLiteral("ModalResult"), fatOk_ ? 1 : 2}, {QStringLiteral("vlTroco"), troco_},
+                               {QStringLiteral("EdtVendedor"), QStringLiteral("ANA")}};
         });
         // The purchase finalisation dialog, confirmed with one boleto of the total.
         core::registraEscolha(QStringLiteral("TFrmFatFF"), [this](const core::PresetTela& p, QWidget*) {
@@ -165,6 +169,7 @@ protected:
 
     std::vector<std::pair<QString, double>> pagamentos_{{QStringLiteral("R$"), 20.0}};
     double troco_ = 0;
+    bool fatOk_ = true;
     std::vector<core::PresetTela> fat_;
 };
 
@@ -233,6 +238,104 @@ TEST_P(GravacaoTelaTest, PerguntaDeImpressaoDecideSeGravaEImprime)
         EXPECT_EQ(impressoForaDaTransacao, c.imprime);
         if (c.grava)
             EXPECT_EQ(f.QtCopias, 3);
+    }
+}
+
+// The sale's payment step refuses before its dialog: deferred payment for the
+// consumer, and more instalments than the company allows for a user who is no
+// administrator; a cancelled dialog refuses too. Each refusal leaves "&Gravar" on and
+// nothing saved.
+TEST_P(GravacaoTelaTest, PagamentoDaVendaRecusa)
+{
+    exec(QStringLiteral("insert into fpg (codigo, nome, ctarec, tipopg, tpag, dc, ativo, parc) values"
+                        " ('BR', 'Boleto', ?, 'OU', '15', 'C', ?, 'S')"),
+         {true, true});
+    exec(QStringLiteral("insert into us (nome, admin) values (?, ?)"), {core::principal().vUsuario, false});
+    exec(QStringLiteral("update empresa set parcmax=3"));
+    for (db::DataSet* q : std::initializer_list<db::DataSet*>{&dm_->Empr, &dm_->FPG, &dm_->US}) {
+        q->close();
+        q->open();
+    }
+    struct Caso {
+        const char* fpg;
+        const char* parcelas;
+        bool admin;
+        bool confirma;      // the payment dialog ends with OK
+        const char* recusa; // the message, empty when it passes
+    };
+    const Caso casos[] = {
+        {"BR", "1", false, true, "Não é possível vender a prazo para CONSUMIDOR"},
+        {"R$", "4", false, true, "Parcelamento acima do permitido"},
+        {"R$", "4", true, true, ""},
+        {"R$", "3", false, true, ""},
+        {"R$", "1", false, false, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QString(QString::fromLatin1(c.fpg) + QLatin1Char(' ') + QString::fromLatin1(c.parcelas)).toStdString());
+        exec(QStringLiteral("update us set admin=?"), {c.admin});
+        dm_->US.close();
+        dm_->US.open();
+        operacao(QStringLiteral("Venda"), QStringLiteral("CL"));
+        ScopedUi ui;
+        TelaValidada f;
+        item(f, "000010", 2);
+        f.DBFpg->setCurrentText(QString::fromLatin1(c.fpg));
+        f.DBFpgChange();
+        f.DBParc->setText(QString::fromLatin1(c.parcelas));
+        fat_.clear();
+        fatOk_ = c.confirma;
+        const bool passa = !*c.recusa && c.confirma;
+        if (passa)
+            pergunta(ui, "BtnOK");
+        EXPECT_EQ(f.BtnGravarClick(), passa);
+        EXPECT_EQ(ui.lastText(), u8(c.recusa));
+        EXPECT_EQ(fat_.size(), *c.recusa ? 0u : 1u);
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), passa ? 1 : 0);
+        EXPECT_EQ(f.gravarHabilitado(), !passa);
+        if (passa) {
+            EXPECT_EQ(scalar(QStringLiteral("select vendedor from ctr")).toString(), QStringLiteral("ANA"));
+            EXPECT_EQ(fat_[0].valor(QString(), QStringLiteral("Configura()")).toList().value(4).toInt(),
+                      QString::fromLatin1(c.parcelas).toInt());
+        }
+        exec(QStringLiteral("delete from ctr"));
+    }
+}
+
+// The purchase's payment step: the supplier's payment form and condition, or a boleto
+// in one instalment due today; the dialog's payment form goes to the order.
+TEST_P(GravacaoTelaTest, PagamentoDaCompraDoFornecedor)
+{
+    exec(QStringLiteral("update cliforn set fpg='BR', condpg='3N030060090' where codigo='ED0001'"));
+    exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, estado) values ('ED0002', 'F', 'EDITORA DOIS', 'SP')"));
+    struct Caso {
+        const char* fornecedor;
+        const char* fpg;
+        int parcelas;
+        QDate vencimento;
+    };
+    const QDate emissao(2026, 12, 1);
+    const QDate hoje = core::principal().fDataHoraServidor->pegaData();
+    for (const Caso& c : {Caso{"ED0001", "BR", 3, QDate(2026, 12, 31)}, Caso{"ED0002", "BL", 1, hoje}}) {
+        SCOPED_TRACE(c.fornecedor);
+        operacao(QStringLiteral("Compra"), QStringLiteral("FF"));
+        ScopedUi ui;
+        TelaValidada f;
+        f.vCF = QString::fromLatin1(c.fornecedor);
+        nvx::sales::GravaCampoAuxCtr(QStringLiteral("CLIFORN"), f.vCF, QStringLiteral("T"));
+        item(f, "000010", 3);
+        f.vDtEmissao = emissao;
+        fat_.clear();
+        ASSERT_TRUE(f.FatForn());
+        ASSERT_EQ(fat_.size(), 1u);
+        const QVariantList cfg = fat_[0].valor(QString(), QStringLiteral("Configura()")).toList();
+        EXPECT_EQ(cfg.value(0).toString(), QString::fromLatin1(c.fpg));
+        EXPECT_EQ(cfg.value(1).toInt(), c.parcelas);
+        EXPECT_EQ(cfg.value(2).toDate(), c.vencimento);
+        EXPECT_DOUBLE_EQ(cfg.value(3).toDouble(), 30.0);
+        EXPECT_EQ(cfg.value(4).toDate(), emissao);
+        EXPECT_EQ(f.vFPG, QStringLiteral("BL"));
+        EXPECT_EQ(DM->AuxCtr[QStringLiteral("FPG")].asString(), QStringLiteral("BL"));
+        EXPECT_EQ(DM->AxPgto.recordCount(), 1);
     }
 }
 
