@@ -273,8 +273,11 @@ bool TFrmPed::FaltaDi()
     db::DataSet& di = DM->DI;
     db::DataSet& itens = DM->AuxPed;
     bool falta = !di.active();
-    for (itens.first(); !falta && !itens.eof(); itens.next())
+    for (itens.first(); !falta && !itens.eof();) {
         falta = !di.locate(QStringLiteral("NREG"), itens[QStringLiteral("NINT")].asInteger());
+        if (!falta)
+            itens.next();
+    }
     if (falta) {
         ui::showMessage(QStringLiteral("Está faltando DI"));
         return true;
