@@ -79,14 +79,9 @@ bool conferemReferencias(const QString& op, const QString& uf, const QString& tp
         if (!chave.isEmpty())
             itens[QStringLiteral("USUARIO")] = chave.mid(2, 2);
         const QString data = nf->value(QStringLiteral("DTEMISSAO")).toDate().toString(QStringLiteral("dd/MM/yy"));
-        QString titulo = itens[QStringLiteral("TITULO")].asString().trimmed();
-        if (titulo.right(8) != data) {
-            // The date goes after the title, which gives way to it within the column.
-            const int largura = itens[QStringLiteral("TITULO")].size();
-            if (largura > 0 && titulo.size() + 1 + data.size() > largura)
-                titulo = titulo.left(largura - 1 - data.size()).trimmed();
+        const QString titulo = itens[QStringLiteral("TITULO")].asString().trimmed();
+        if (!data.isEmpty() && titulo.right(8) != data)
             itens[QStringLiteral("TITULO")] = titulo + QLatin1Char(' ') + data;
-        }
         itens.post();
     }
     if (semReferencia > 0
