@@ -125,7 +125,7 @@ bool TFrmPed::ValidaPedido(const QString& acao)
         ui::showMessage(u8("Não é possível fazer essa operação para si mesmo!"));
         return false;
     }
-    // 3. TemNegativo tells which item.
+    // 3. TemNegativo says why.
     if (TemLista && TemNegativo())
         return false;
     // 4. Nothing to save: no message.
