@@ -84,6 +84,15 @@ public:
     // Connects the components of this part; called once at creation.
     void ligaFornecedor();
 
+    // Validation before a save, issue or print ("GravarPed", "GravarNF", "EmitirNF",
+    // "EmitirPed"); the typed invoice totals against the computed ones; true, after
+    // "Está faltando DI", when an import item lacks its declaration; the checks after
+    // the sale's payment step (NFC-e payment codes, store credit, credit limit).
+    bool ValidaPedido(const QString& acao) override;
+    bool ValidaTotaisNF(bool NossaNF);
+    bool FaltaDi();
+    bool ConferePagamentoVenda();
+
     // "&Gravar": validates and records the order, without issuing a document; closes
     // the screen after an invoiced operation or a sent order. False when nothing was
     // recorded (the user was told why), and while a save runs or after one succeeded.

@@ -37,18 +37,13 @@ namespace {
 
 const QString kFalha = u8("Ocorreu um problema durante a gravação. Aguarde um pouco e tente novamente");
 
-// The order screen with the validation reduced to what it runs of the saving: the
-// payment step of a sale or of a purchase.
+// The order screen, recording what its saving asked the validation for.
 class TelaValidada : public TFrmPed {
 public:
     bool ValidaPedido(const QString& acao) override
     {
         acoes << acao;
-        if ((vOp == QLatin1String("2") || vOp == QLatin1String("I") || vOp == QLatin1String("L")) && !Autorizado)
-            return Faturamento();
-        if ((vOp == QLatin1String("6") && contexto().Op != QLatin1String("Vale/Compra")) || vOp == QLatin1String("M"))
-            return FatForn();
-        return true;
+        return TFrmPed::ValidaPedido(acao);
     }
     QStringList acoes;
 };
@@ -69,6 +64,10 @@ protected:
         exec(QStringLiteral("insert into fpg (codigo, nome, ctarec, tipopg, tpag, dc, ativo, parc) values"
                             " ('R$', 'Dinheiro', ?, 'R$', '01', 'C', ?, 'N'), ('BL', 'Boleto', ?, 'OU', '15', 'D', ?, 'S')"),
              {false, true, true, true});
+        exec(QStringLiteral("insert into tabicms (codigo, nome, aliq, aliqint) values ('SP', 'SAO PAULO', 7, 18)"));
+        exec(QStringLiteral("insert into tipo_produto (codigo, nome, classfisc, cstnac, csosn, un, origem, cstipis, cstipie,"
+                            " cstpis, cstcofins, cstpise, cstcofinse, icms, pis, cofins) values ('L', 'LIVRO', '49019900',"
+                            " '00', '102', 'UN', 0, '53', '03', '01', '01', '50', '50', 18, 1.65, 7.6)"));
         for (const char* nbook : {"000010", "000020"}) {
             exec(QStringLiteral("insert into livros (nbook, title, list, sellpr, prcusto, publisher, tpprod) values"
                                 " (?, 'LIVRO', 10, 10, 5, 'ED0001', 'L')"),
@@ -77,7 +76,7 @@ protected:
                                 " values (?, '001', 10, 0, 0, 0, 0, 0, 0, 0)"),
                  {QString::fromLatin1(nbook)});
         }
-        for (db::DataSet* q : std::initializer_list<db::DataSet*>{&dm_->Empr, &dm_->Base, &dm_->FPG, &dm_->Filial}) {
+        for (db::DataSet* q : std::initializer_list<db::DataSet*>{&dm_->Empr, &dm_->Base, &dm_->FPG, &dm_->Filial, &dm_->Tipo_Produto}) {
             q->close();
             q->open();
         }
@@ -119,6 +118,7 @@ protected:
         i.append();
         i[QStringLiteral("NBOOK")] = QString::fromLatin1(nbook);
         i[QStringLiteral("TITULO")] = QStringLiteral("LIVRO");
+        i[QStringLiteral("ISBN")] = QStringLiteral("9788535902778");
         i[QStringLiteral("QTDE")] = qtde;
         i[QStringLiteral("PRLISTA")] = preco;
         i[QStringLiteral("PRUNIT")] = preco;

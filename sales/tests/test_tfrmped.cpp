@@ -310,8 +310,7 @@ TEST_P(PedTest, ClosingAsksBeforeLosingWorkAndLeavesTheBuffersEmpty)
         DM->AuxPed.post();
         ui.onModal([&](QDialog&) {
             f.BtnGravar->setEnabled(true);
-            ui.answer(nvx::ui::Yes);
-            ui.onModal([](QDialog&) { return int(nvx::ui::mrOk); }); // the save, not built yet
+            ui.answer(nvx::ui::Yes); // the save refuses an order without quantity, silently
             drv::click(f, QStringLiteral("BtnSair"));
             EXPECT_TRUE(f.isVisible());
             ui.answer(nvx::ui::Cancel);
