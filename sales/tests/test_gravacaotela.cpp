@@ -382,6 +382,33 @@ TEST_P(GravacaoTelaTest, TrocoSaiDoDinheiroConformeODocumento)
     EXPECT_DOUBLE_EQ(caixa(contexto().vNPED), 20.0);
 }
 
+// A down payment already recorded joins the payment rows as "SN" of today, and the
+// order's payment becomes "OU" in as many instalments as rows.
+TEST_P(GravacaoTelaTest, SinalJaRecebidoEntraNosPagamentos)
+{
+    operacao(QStringLiteral("Venda"), QStringLiteral("CL"));
+    ScopedUi ui;
+    TelaValidada f;
+    item(f, "000010", 2);
+    f.vSinal = Currency::fromUnits(5);
+    pagamentos_ = {{QStringLiteral("R$"), 15.0}};
+    ASSERT_TRUE(f.Faturamento());
+    EXPECT_DOUBLE_EQ(fat_.back().valor(QString(), QStringLiteral("Configura()")).toList().value(6).toDouble(), 5.0);
+    db::DataSet& pg = DM->AxPgto;
+    ASSERT_EQ(pg.recordCount(), 2);
+    ASSERT_TRUE(pg.locate(QStringLiteral("TIPO"), QStringLiteral("SN")));
+    EXPECT_DOUBLE_EQ(pg[QStringLiteral("VALOR")].asFloat(), 5.0);
+    EXPECT_EQ(pg[QStringLiteral("DATA")].asDateTime().date(), core::principal().fDataHoraServidor->pegaData());
+    EXPECT_EQ(pg[QStringLiteral("DIAS")].asInteger(), 0);
+    EXPECT_EQ(f.vFPG, QStringLiteral("OU"));
+    EXPECT_EQ(f.DBFpg->currentText(), QStringLiteral("OU"));
+    EXPECT_EQ(f.DBParc->text(), QStringLiteral("2"));
+    EXPECT_EQ(DM->AuxCtr[QStringLiteral("FPG")].asString(), QStringLiteral("OU"));
+    EXPECT_EQ(DM->AuxCtr[QStringLiteral("PARC")].asInteger(), 2);
+    EXPECT_EQ(DM->AuxCtr[QStringLiteral("VENDEDOR")].asString(), QStringLiteral("ANA"));
+    EXPECT_EQ(f.vDtFat, QStringLiteral("17/12/26"));
+}
+
 // A symbolic purchase is recorded with its "C" adjustment out of the same stock, or not
 // at all.
 TEST_P(GravacaoTelaTest, CompraSimbolicaEAjusteNumSoPasso)
@@ -520,6 +547,45 @@ TEST_P(GravacaoTelaTest, EmissaoNaoConfiguradaGravaSemNumero)
     EXPECT_EQ(invoicing::MensagemEmissaoNaoConfigurada(QStringLiteral("NE")),
               u8("A emissão de NF-e não está configurada nesta instalação.\rO pedido foi gravado e a nota poderá ser"
                  " emitida em NF Posterior"));
+}
+
+// A reservation saved as sent whose down payment cannot be written leaves nothing: no
+// order, no stock reserved, no to-order row, and the same order on screen to save again.
+TEST_P(GravacaoTelaTest, ReservaQueFalhaNaoDeixaNada)
+{
+    exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, estado, fj, limite) values ('C00001', 'C', 'ANA', 'SP', 'F', 0)"));
+    core::registraEscolha(QStringLiteral("TFrmSelVend"), [](const core::PresetTela&, QWidget*) {
+        return QVariantMap{{QStringLiteral("CODIGO"), QStringLiteral("ANA")}};
+    });
+    operacao(QStringLiteral("Reserva"), QStringLiteral("CL"));
+    ScopedUi ui;
+    TelaValidada f;
+    f.vCF = QStringLiteral("C00001");
+    nvx::sales::GravaCampoAuxCtr(QStringLiteral("CLIFORN"), f.vCF, QStringLiteral("T"));
+    item(f, "000010", 12);
+    f.vSinal = Currency::fromUnits(10);
+    nvx::sales::EsvaziaPagamentos();
+    DM->AxPgto.append();
+    DM->AxPgto[QStringLiteral("TIPO")] = QStringLiteral("R$");
+    DM->AxPgto[QStringLiteral("VALOR")] = 10.0;
+    DM->AxPgto.post();
+    exec(QStringLiteral("alter table caixa rename to caixa_fora"));
+    ui.answer(ui::Yes);
+    EXPECT_FALSE(f.BtnGravarClick());
+    exec(QStringLiteral("alter table caixa_fora rename to caixa"));
+    EXPECT_EQ(f.acoes, QStringList{QStringLiteral("GravarPed")});
+    EXPECT_TRUE(ui.lastText().startsWith(kFalha)) << ui.lastText().toStdString();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from reserva")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from pedfor")), 0);
+    EXPECT_EQ(estoque("000010", "reserva"), 0);
+    EXPECT_EQ(contexto().vNPED, 0);
+    EXPECT_FALSE(f.vPedEnviado);
+    EXPECT_TRUE(f.gravarHabilitado());
+    EXPECT_EQ(f.numeroPedido(), QStringLiteral("Gerar"));
+    DM->AuxPed.first();
+    EXPECT_EQ(DM->AuxPed[QStringLiteral("NPED")].asInteger(), 0);
+    EXPECT_EQ(DM->AuxPed[QStringLiteral("ST")].asString(), QStringLiteral("I"));
 }
 
 // A branch order considered sent: stock on order here and reserved in the ordering
