@@ -354,7 +354,7 @@ void TFrmPed::criaComponentes()
     habilita({BtnImp, BtnEmail, BtnGravar}, false);
     lay->addWidget(Panel2);
 
-    // Routines built with the rest of the screen answer through the placeholder.
+    // The buttons and their handlers.
     QObject::connect(BtnGravar, &QPushButton::clicked, this, [this] { BtnGravarClick(); });
     QObject::connect(BtnNF, &QPushButton::clicked, this, [this] { BtnNFClick(); });
     QObject::connect(btnNFCe, &QPushButton::clicked, this, [this] { btnNFCeClick(); });
