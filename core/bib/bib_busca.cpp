@@ -378,7 +378,8 @@ void AbreComCondicao(nvx::db::Query& q, const QString& sql, const CondicaoLivros
     // The same text again keeps the statement the engine has prepared and planned.
     if (q.sql() != sql)
         q.setSql(sql);
-    q.setParam(QStringLiteral("filial"), filial);
+    if (sql.contains(QLatin1String(":filial")))
+        q.setParam(QStringLiteral("filial"), filial);
     for (auto it = c.params.constBegin(); it != c.params.constEnd(); ++it)
         q.setParam(it.key(), it.value());
     q.open();
@@ -412,7 +413,14 @@ bool PesquisaLivros(const QString& codigo, const QString& autor, const QString& 
     const QString juncao =
         QStringLiteral(" left join estoque on (lv.nbook=estoque.nbook and estoque.filial=:filial)");
 
-    AbreComCondicao(dm.qtlv, QStringLiteral("select count(*) as qtde from livros lv") + juncao + c.sql, c, filial);
+    // A product has at most one stock row per branch, so the count needs the stock
+    // only when the condition reads it; without it the engine counts from the
+    // search index alone.
+    const bool contaComEstoque = c.sql.contains(QLatin1String("estoque."), Qt::CaseInsensitive);
+    AbreComCondicao(dm.qtlv,
+                    QStringLiteral("select count(*) as qtde from livros lv") + (contaComEstoque ? juncao : QString())
+                        + c.sql,
+                    c, filial);
     const int qtde = dm.qtlv[QStringLiteral("qtde")].asInteger();
     if (qtde == 0) {
         ampulheta.desliga();
