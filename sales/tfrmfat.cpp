@@ -534,6 +534,10 @@ void TFrmFat::BtnOKClick()
     // 4. One form: the rows laid out, then confirmed or reviewed.
     if (PGC->currentWidget() == pg1) {
         const Currency valorParc = valorCampo(EdtValor);
+        if (valorParc <= Currency()) {
+            Recusa(QStringLiteral("O Valor não pode ser negativo ou zerado!"), EdtValor, false);
+            return;
+        }
         const Currency comST = Parc > 1 ? valorParc + ST : valorParc;
         if (TruncaCentavos(comST) > TruncaCentavos(TotalNF)) {
             Recusa(QStringLiteral("Valor do pagamento maior do que o valor do pedido/nota. Corrija"), EdtValor, false);

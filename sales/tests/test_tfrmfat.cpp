@@ -170,6 +170,18 @@ TEST_P(FinalizacaoTest, DinheiroComTroco)
         EXPECT_EQ(linhas[0].data, Emissao);
         EXPECT_DOUBLE_EQ(linhas[0].valor, c.pago);
     }
+    // The receipt not confirmed: the dialog stays.
+    {
+        TFrmFat f;
+        f.Configura(QStringLiteral("R$"), QStringLiteral("300001"), QStringLiteral("ANA"), 0, 1, 100.0, 0, 0, Emissao);
+        ScopedUi ui;
+        ui.onModal([](QDialog& d) {
+            drv::click(d, QStringLiteral("BtnCancelar"));
+            return -1;
+        });
+        drv::click(f, QStringLiteral("BtnOK"));
+        EXPECT_EQ(f.modalResult(), ui::mrNone);
+    }
     // The save without dialogs takes the amount at once.
     core::contexto().RotImpNFe = true;
     TFrmFat f;
@@ -214,6 +226,13 @@ TEST_P(FinalizacaoTest, ParcelasDeUmaFormaRevistasNaGrade)
         }
         if (QLatin1String(c.fpg) == QLatin1String("CC")) {
             EXPECT_EQ(f.EdtVencto->date(), QDate(2024, 6, 10));
+            EXPECT_EQ(drv::text(f, QStringLiteral("EdtDias")), QStringLiteral("31"));
+            // The days typed move the due date; back to the card's.
+            drv::setText(f, QStringLiteral("EdtDias"), QStringLiteral("45"));
+            f.EdtDias->setFocus();
+            drv::pressKey(*f.EdtDias, Qt::Key_Return);
+            EXPECT_EQ(f.EdtVencto->date(), Emissao.addDays(45));
+            f.EdtVencto->setDate(QDate(2024, 6, 10));
         }
         drv::click(f, QStringLiteral("BtnOK"));
         EXPECT_EQ(f.modalResult(), ui::mrNone);
@@ -284,6 +303,8 @@ TEST_P(FinalizacaoTest, RecusasMantemODialogoNoCampo)
          "Digite o número do cheque (somente números)", "Atenção", "EdtNDocto"},
         {"DC", [](TFrmFat& f) { f.EdtValor->setText(QStringLiteral("100,01")); },
          "Valor do pagamento maior do que o valor do pedido/nota. Corrija", "Atenção", "EdtValor"},
+        {"DC", [](TFrmFat& f) { f.EdtValor->setText(QStringLiteral("-10")); }, "O Valor não pode ser negativo ou zerado!",
+         "Atenção", "EdtValor"},
         // One instalment below the value: what is missing is said, pg1 stays.
         {"CC", [](TFrmFat& f) { f.EdtValor->setText(QStringLiteral("90")); },
          "Valor inferior ao total do pedido em R$10,00", "Atenção", "EdtValor"},
@@ -349,8 +370,10 @@ TEST_P(FinalizacaoTest, VariasFormas)
     drv::setText(f, QStringLiteral("ValorOu"), QStringLiteral("0"));
     drv::click(f, QStringLiteral("BtnIncluir"));
     EXPECT_EQ(ui.lastText(), QStringLiteral("O Valor não pode ser negativo ou zerado!"));
+    // Enter in the value box includes it.
     drv::setText(f, QStringLiteral("ValorOu"), QStringLiteral("90"));
-    drv::click(f, QStringLiteral("BtnIncluir"));
+    f.ValorOu->setFocus();
+    drv::pressKey(*f.ValorOu, Qt::Key_Return);
     EXPECT_EQ(valores(), (QStringList{"30.0000", "30.0000", "90.0000"}));
     QStringList docs;
     for (const Linha& l : pagamentos())
@@ -367,6 +390,11 @@ TEST_P(FinalizacaoTest, VariasFormas)
     EXPECT_FALSE(m->setData(m->index(0, 5), 0.0));
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("O Valor não pode ser negativo ou zerado!")});
     EXPECT_EQ(valores()[0], QStringLiteral("30.0000"));
+    // Days typed in the grid give the date on leaving the column.
+    f.Grid->setCurrentIndex(m->index(0, 3));
+    ASSERT_TRUE(m->setData(m->index(0, 3), 15.0));
+    f.Grid->setCurrentIndex(m->index(0, 4));
+    EXPECT_EQ(pagamentos()[0].data, Emissao.addDays(15));
     // A cheque raised by 10: the change follows.
     EXPECT_TRUE(m->setData(m->index(1, 5), 40.0));
     EXPECT_EQ(f.LblTroco->text(), QStringLiteral("Troco: 60,00"));
