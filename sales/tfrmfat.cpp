@@ -279,12 +279,7 @@ TFrmFat::TFrmFat(QWidget* parent) : TFrmBase(parent)
                     && m->dataSet()->field(campo).name().compare(QLatin1String("DIAS"), Qt::CaseInsensitive) == 0)
                     core::Protegido([this] { GridColExit(); });
             });
-    connect(EdtVendedor, &QComboBox::currentTextChanged, this, [this](const QString& codigo) {
-        const QVariant taxa = DM->Vendedor.active()
-                                  ? DM->Vendedor.lookup(QStringLiteral("CODIGO"), {codigo}, QStringLiteral("COMISSAO"))
-                                  : QVariant();
-        MostraValor(CEComissao, db::Field::toDouble(taxa), 2);
-    });
+    connect(EdtVendedor, &QComboBox::currentTextChanged, this, [this] { MostraComissao(); });
 
     core::LISTA_IMAGENS(this);
 
@@ -317,10 +312,13 @@ void TFrmFat::Configura(const QString& vFpg, const QString& vCliforn, const QStr
     db::Query& vendedores = DM->Vendedor;
     if (!vendedores.active())
         vendedores.open();
-    EdtVendedor->clear();
-    EdtVendedor->addItem(QString());
-    for (vendedores.first(); !vendedores.eof(); vendedores.next())
-        EdtVendedor->addItem(vendedores[QStringLiteral("CODIGO")].asString());
+    {
+        const QSignalBlocker semAviso(EdtVendedor);
+        EdtVendedor->clear();
+        EdtVendedor->addItem(QString());
+        for (vendedores.first(); !vendedores.eof(); vendedores.next())
+            EdtVendedor->addItem(vendedores[QStringLiteral("CODIGO")].asString());
+    }
     const auto ehVendedor = [](const QString& codigo) {
         if (codigo.trimmed().isEmpty())
             return false;
@@ -345,7 +343,11 @@ void TFrmFat::Configura(const QString& vFpg, const QString& vCliforn, const QStr
         vendedor = core::principal().vUsuario;
     if (!vendedor.isEmpty() && EdtVendedor->findText(vendedor) < 0)
         EdtVendedor->addItem(vendedor);
-    EdtVendedor->setCurrentText(vendedor);
+    {
+        const QSignalBlocker semAviso(EdtVendedor);
+        EdtVendedor->setCurrentText(vendedor);
+    }
+    MostraComissao();
 
     // 3.
     if (vNsite > 0 && DM->AuxCtr.active() && !DM->AuxCtr.isEmpty()) {
@@ -453,6 +455,15 @@ QDate TFrmFat::DataCartaoDe(const QString& fpg) const
     if (forma.prazo1)
         return DtEmissao.addDays(*forma.prazo1);
     return DtEmissao.addDays(forma.parc == QLatin1String("S") ? 1 : 31);
+}
+
+// The salesperson chosen is the positioned one of the shared list, with his rate.
+void TFrmFat::MostraComissao()
+{
+    db::Query& v = DM->Vendedor;
+    const QString codigo = EdtVendedor->currentText();
+    const bool achou = v.active() && !codigo.isEmpty() && v.locate(QStringLiteral("CODIGO"), codigo);
+    MostraValor(CEComissao, achou ? v[QStringLiteral("COMISSAO")].asFloat() : 0.0, 2);
 }
 
 void TFrmFat::MostraDiasPg1()

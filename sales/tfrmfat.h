@@ -120,6 +120,7 @@ private:
     // The first due date of a card form from the issue date.
     QDate DataCartaoDe(const QString& fpg) const;
     void MostraDiasPg1();
+    void MostraComissao();
     void AnexaEventos(db::DataSet::Handler beforeInsert, db::DataSet::Handler beforeEdit,
                       db::DataSet::Handler beforePost, db::DataSet::Handler afterPost);
     void SoltaEventos();

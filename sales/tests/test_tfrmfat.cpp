@@ -148,8 +148,10 @@ TEST_P(FinalizacaoTest, DinheiroComTroco)
         EXPECT_EQ(pagina(f), f.Reais);
         EXPECT_EQ(f.LblPg->text(), QStringLiteral("Forma Pgto: Reais"));
         EXPECT_EQ(drv::text(f, QStringLiteral("VlReais")), QStringLiteral("100,00"));
-        // The customer's own salesperson.
+        // The customer's own salesperson, positioned with his rate.
         EXPECT_EQ(f.EdtVendedor->currentText(), QStringLiteral("ANA"));
+        EXPECT_EQ(drv::text(f, QStringLiteral("CEComissao")), QStringLiteral("2,50"));
+        EXPECT_EQ(DM->Vendedor[QStringLiteral("CODIGO")].asString(), QStringLiteral("ANA"));
         ScopedUi ui;
         f.VlReais->setText(QString::number(c.pago, 'f', 4).replace(QLatin1Char('.'), QLatin1Char(',')));
         if (c.ok)
