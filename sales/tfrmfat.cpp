@@ -301,13 +301,13 @@ bool TFrmFat::Consumidor() const
 void TFrmFat::Configura(const QString& vFpg, const QString& vCliforn, const QString& vVendedor, int vNsite, int vParc,
                         double vVenda, double vSinal, double vlST, const QDate& vDtEmissao)
 {
-    // 1.
+    // The issue date, and no payment rows yet.
     if (vDtEmissao.isValid())
         DtEmissao = vDtEmissao;
     SoltaEventos();
     EsvaziaPagamentos();
 
-    // 2. The salesperson: the order's, else the customer's own, else the user when
+    // The salesperson: the order's, else the customer's own, else the user when
     // he sells.
     db::Query& vendedores = DM->Vendedor;
     if (!vendedores.active())
@@ -349,20 +349,19 @@ void TFrmFat::Configura(const QString& vFpg, const QString& vCliforn, const QStr
     }
     MostraComissao();
 
-    // 3.
+    // A web-shop order brings its document and complement.
     if (vNsite > 0 && DM->AuxCtr.active() && !DM->AuxCtr.isEmpty()) {
         EdtNDocto->setText(DM->AuxCtr[QStringLiteral("NDOCTO")].asString());
         EdtCompl->setText(DM->AuxCtr[QStringLiteral("COMPL")].asString());
     }
 
-    // 4.
+    // The value to pay.
     TotalNF = Currency::fromDouble(vVenda) - Currency::fromDouble(vSinal);
     ST = Currency::fromDouble(vlST);
     Fpg = vFpg;
     vCF = vCliforn;
     Parc = std::max(vParc, 1);
 
-    // 5.
     if (vSinal != 0)
         LblValor->setText(QStringLiteral("Valor: ") + formatMoney(vVenda) + QStringLiteral(" - Sinal: ")
                           + formatMoney(vSinal) + QStringLiteral(" = Saldo: ") + dinheiro(TotalNF));
@@ -370,7 +369,7 @@ void TFrmFat::Configura(const QString& vFpg, const QString& vCliforn, const QStr
         LblValor->setText(QStringLiteral("Valor: ") + formatMoney(vVenda));
     LblPg->setText(QStringLiteral("Forma Pgto: ") + QString::number(Parc) + QLatin1Char(' ') + Fpg);
 
-    // 8. The fields of the one-form page, which the checks of OK read on every page.
+    // The fields of the one-form page, which the checks of OK read on every page.
     const FormaPagamento forma = leForma(Fpg);
     QDate vencimento = DtEmissao;
     const bool cheque = forma.tipoPg == QLatin1String("CH");
@@ -392,7 +391,7 @@ void TFrmFat::Configura(const QString& vFpg, const QString& vCliforn, const QStr
     const Currency semST = ST > Currency() ? TotalNF - ST : TotalNF;
     MostraValor(EdtValor, (Parc == 1 ? TotalNF : ParcelaTruncada(semST, Parc)).toDouble(), 2);
 
-    // 6. The page of the form.
+    // The page of the form.
     if (Fpg == QLatin1String("R$")) {
         PGC->setCurrentWidget(Reais);
         LblPg->setText(QStringLiteral("Forma Pgto: Reais"));
@@ -405,7 +404,7 @@ void TFrmFat::Configura(const QString& vFpg, const QString& vCliforn, const QStr
         SaldoOU = TotalNF;
         BtnExcluir->show();
     } else if (forma.ctarec && GeraPelaCondicao(condicao)) {
-        // 7. is done there.
+        // The rows come from the condition, the remainder on the first.
         PGC->setCurrentWidget(PgOutros);
         MostraRevisao();
     } else {
@@ -478,7 +477,7 @@ void TFrmFat::formShow()
 
 void TFrmFat::FormShow()
 {
-    // 1. The forms offered on the several-payments line.
+    // The forms offered on the several-payments line.
     if (Fpg == QLatin1String("OU")) {
         QString filtro = QStringLiteral("(DC='C') AND (CODIGO<>'OU') and (ATIVO=")
                          + DM->connection().dialect().vTrue() + QLatin1Char(')');
@@ -496,10 +495,10 @@ void TFrmFat::FormShow()
         LimpaOU();
         TotaisOutros();
     }
-    // 2.
+    // The salesperson first.
     if (EdtVendedor->isEnabled())
         EdtVendedor->setFocus();
-    // 3. The single payment with discount.
+    // The single payment with discount.
     db::Query base(&DM->connection());
     base.setSql(QStringLiteral("select parc_unica from base"));
     base.open();
@@ -525,24 +524,21 @@ void TFrmFat::Recusa(const QString& texto, QWidget* campo, bool atencao)
 void TFrmFat::BtnOKClick()
 {
     const FormaPagamento forma = leForma(Fpg);
-    // 1.
     if (EdtVendedor->currentText().trimmed().isEmpty()) {
         Recusa(QStringLiteral("Selecione o Vendedor antes de continuar"), EdtVendedor, true);
         return;
     }
-    // 2.
     if (EdtVencto->date() < DtEmissao) {
         Recusa(u8("Data de vencimento inferior a data de emissão."), EdtVencto, true);
         return;
     }
-    // 3.
     if (forma.tipoPg == QLatin1String("CH") && !Bib::EhInteiro(EdtNDocto->text().trimmed())) {
         Recusa(QStringLiteral("Digite o número do cheque (somente números)"), EdtNDocto, false);
         return;
     }
     db::DataSet& pg = DM->AxPgto;
 
-    // 4. One form: the rows laid out, then confirmed or reviewed.
+    // One form: the rows laid out, then confirmed or reviewed.
     if (PGC->currentWidget() == pg1) {
         const Currency valorParc = valorCampo(EdtValor);
         if (valorParc <= Currency()) {
@@ -582,7 +578,7 @@ void TFrmFat::BtnOKClick()
         return;
     }
 
-    // 5. The rows of the grid.
+    // The rows of the grid.
     if (PGC->currentWidget() == PgOutros) {
         if (pg.editing())
             pg.post();
@@ -625,7 +621,7 @@ void TFrmFat::BtnOKClick()
         return;
     }
 
-    // 6. Cash.
+    // Cash.
     const Currency pago = valorCampo(VlReais);
     if (TotalNF - pago > Tolerancia) {
         Recusa(QStringLiteral("Valor inferior ao total do pedido em R$") + dinheiro(TotalNF - pago), VlReais, false);
