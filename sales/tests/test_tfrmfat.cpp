@@ -3,6 +3,7 @@
 // refusals, and both opened by name as the order screen and the quote down payment
 // open them. Both engines.
 #include "core/bib/bib_datas.h"
+#include "core/principal/sinalorc.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "platform/base/utf8.h"
@@ -478,6 +479,11 @@ TEST_P(FinalizacaoTest, ParcelasDaCondicaoDoCliente)
     TFrmFat g;
     g.Configura(QStringLiteral("CC"), QStringLiteral("300001"), QStringLiteral("ANA"), 0, 2, 100.0, 0, 0, Emissao);
     EXPECT_EQ(pagina(g), g.pg1);
+    // Nor does a condition short of day groups.
+    exec(QStringLiteral("update cliforn set condpg='3D030' where codigo='300001'"));
+    TFrmFat h;
+    h.Configura(QStringLiteral("CC"), QStringLiteral("300001"), QStringLiteral("ANA"), 0, 3, 100.0, 0, 0, Emissao);
+    EXPECT_EQ(pagina(h), h.pg1);
 }
 
 // The purchase: the total split into instalments reviewed in the grid, their dates
@@ -499,6 +505,8 @@ TEST_P(FinalizacaoTest, CompraEmParcelas)
           Bib::CalculaVencimento(condicao, QStringLiteral("DP"), 3, d)},
          {"333.3400", "333.3300", "333.3300"}},
         {condicao, 2, {d.addDays(5), d.addDays(35)}, {"500.0000", "500.0000"}},
+        // A condition short of day groups.
+        {QStringLiteral("3D030"), 3, {d.addDays(5), d.addDays(35), d.addDays(65)}, {"333.3400", "333.3300", "333.3300"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.condpg.toStdString() + " " + std::to_string(c.parc));
@@ -644,6 +652,27 @@ TEST_P(FinalizacaoTest, AbertosPeloNome)
     EXPECT_EQ(r.value(QStringLiteral("ModalResult")).toInt(), 1);
     EXPECT_EQ(r.value(QStringLiteral("FPG")).toString(), QStringLiteral("CP"));
     EXPECT_EQ(valores(), (QStringList{"150.0000", "150.0000"}));
+}
+
+// The quote's down payment takes its cash through this dialog: the change comes off
+// the cash row, the code names the amount agreed.
+TEST_P(FinalizacaoTest, SinalDoOrcamentoPagoEmDinheiro)
+{
+    core::registraEscolha(QStringLiteral("TFrmSinal"), [](const core::PresetTela&, QWidget*) {
+        return QVariantMap{{"ModalResult", 1}, {"valor", 150.0}, {"DBFpg", "R$"}, {"DBParc", 1}};
+    });
+    ScopedUi ui;
+    ui.onModal([](QDialog& d) {
+        EXPECT_EQ(drv::text(d, QStringLiteral("LblValor")), QStringLiteral("Valor: 150,00"));
+        drv::setText(d, QStringLiteral("VlReais"), QStringLiteral("170"));
+        drv::click(d, QStringLiteral("BtnOK"));
+        return -1;
+    });
+    confirmaRecebimento(ui, "ImgReais");
+    EXPECT_EQ(core::SinalOrc(QStringLiteral("300001"), QStringLiteral("BR"), QStringLiteral("ANA"),
+                             QStringLiteral("ESCOLA X"), QStringLiteral("123"), QStringLiteral("ORC"), 3, 900.0, 900.0),
+              QStringLiteral("R$0100015000"));
+    EXPECT_EQ(valores(), QStringList{QStringLiteral("150.0000")});
 }
 
 NVX_INSTANTIATE_DB_TEST(FinalizacaoTest);
