@@ -280,10 +280,11 @@ bool TFrmPed::Faturamento()
         return false;
     }
     // 4. The sale finalisation dialog; confirmed without being shown for the import of
-    // emitted documents.
+    // emitted documents. "Vendedor" while no salesperson is chosen.
+    const QString vendedor = texto(cab, "VENDEDOR").isEmpty() ? LblVendedor->text() : texto(cab, "VENDEDOR");
     core::PresetTela fat{QStringLiteral("TFrmFat"),
                          {{QString(), QStringLiteral("Configura()"),
-                           QVariantList{vFPG, vCF, texto(cab, "VENDEDOR"), vNSite, parcelas > 0 ? parcelas : vParc,
+                           QVariantList{vFPG, vCF, vendedor, vNSite, parcelas > 0 ? parcelas : vParc,
                                         cab[QStringLiteral("TOTALNF")].asFloat(), vSinal.toDouble(),
                                         cab[QStringLiteral("VLICMSST")].asFloat(), vDtEmissao}}}};
     if (ctx().RotImpNFe)

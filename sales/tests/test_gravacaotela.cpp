@@ -16,6 +16,7 @@
 #include "sales/pedido/lancamento.h"
 #include "sales/pedido/parcelas.h"
 #include "sales/pedido/utilpedidos.h"
+#include "sales/registrovendas.h"
 #include "sales/tests/telapedidotest.h"
 #include "sales/tfrmped.h"
 
@@ -370,16 +371,43 @@ TEST_P(GravacaoTelaTest, TrocoSaiDoDinheiroConformeODocumento)
         EXPECT_DOUBLE_EQ(pagoEmDinheiro(), c.pago);
         EXPECT_DOUBLE_EQ(f.vlTroco.toDouble(), c.trocoFica);
     }
-    // Saved from "&Gravar", the NF-e case stores 20.00 received.
-    operacao(QStringLiteral("Venda"), QStringLiteral("CL"));
-    ScopedUi ui;
-    TelaValidada f;
-    item(f, "000010", 2);
-    pagamentos_ = {{QStringLiteral("R$"), 50.0}};
-    troco_ = 30.0;
-    pergunta(ui, "BtnOK");
-    ASSERT_TRUE(f.BtnGravarClick());
-    EXPECT_DOUBLE_EQ(caixa(contexto().vNPED), 20.0);
+    // Through the sale finalisation dialog itself: 50.00 received for 20.00. Saved from
+    // "&Gravar" (an NF-e later) and from "N&FCe" while no document is issued, the cash
+    // book holds the 20.00 kept.
+    exec(QStringLiteral("insert into vendedor (codigo, nome, ativo, filial, comissao) values (?, 'CAIXA', ?, '001', 0)"),
+         {core::principal().vUsuario, true});
+    dm_->Vendedor.close();
+    dm_->Vendedor.open();
+    nvx::sales::registraTelas();
+    for (const bool nfce : {false, true}) {
+        SCOPED_TRACE(nfce);
+        operacao(QStringLiteral("Venda"), QStringLiteral("CL"));
+        ScopedUi ui;
+        TelaValidada f;
+        item(f, "000010", 2);
+        ui.onModal([](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), u8("Finalização da Venda"));
+            drv::setText(d, QStringLiteral("VlReais"), QStringLiteral("50"));
+            drv::click(d, QStringLiteral("BtnOK"));
+            return -1;
+        });
+        ui.onModal([](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Recebimento do Pedido"));
+            drv::click(d, QStringLiteral("BtnOK"));
+            return -1;
+        });
+        if (nfce) {
+            f.btnNFCe->setEnabled(true);
+            f.btnNFCe->click();
+        } else {
+            pergunta(ui, "BtnOK");
+            f.BtnGravarClick();
+        }
+        ASSERT_FALSE(f.gravarHabilitado()) << ui.texts().join('|').toStdString();
+        const int nped = f.numeroPedido().toInt();
+        EXPECT_DOUBLE_EQ(caixa(nped), 20.0);
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa where nped=? and dc='C'"), {nped}), 1);
+    }
 }
 
 // A down payment already recorded joins the payment rows as "SN" of today, and the
