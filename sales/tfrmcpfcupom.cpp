@@ -19,7 +19,6 @@ TFrmCPFCupom::TFrmCPFCupom(QWidget* parent) : TFrmPerg(parent)
 {
     setObjectName(QStringLiteral("FrmCPFCupom"));
     setWindowTitle(QStringLiteral("Impressão de Cupom Fiscal"));
-    setFixedSize(380, 170);
     QFormLayout* form = FormularioDialogo(*this);
     lbInformacao = new QLabel(this);
     lbInformacao->setObjectName(QStringLiteral("lbInformacao"));
