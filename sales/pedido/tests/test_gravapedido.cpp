@@ -322,6 +322,29 @@ TEST_P(GravaPedidoTest, AFailureAtTheThirdItemLeavesTheOrderAndTheBuffersAsBefor
     EXPECT_EQ(linhas("orc"), antes);
 }
 
+// The order counter held by another workstation past the lock wait: no number, false,
+// nothing written.
+TEST_P(GravaPedidoTest, WithoutANumberNothingIsWritten)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the file engine serves one workstation";
+    item("000001", 1, 10, 10);
+    const QStringList antes = buffer();
+    exec(QStringLiteral("insert into proxcod (serie, ultimo) values ('CTRPED', 0)"));
+    db::Connection outra;
+    outra.open(tempDb().params());
+    outra.beginTransaction();
+    outra.exec(QStringLiteral("update proxcod set ultimo=ultimo where serie='CTRPED'"));
+    exec(QStringLiteral("set lock_timeout = '300ms'"));
+    EXPECT_FALSE(grava("O", "orc", true));
+    exec(QStringLiteral("set lock_timeout = '10s'"));
+    outra.rollback();
+    EXPECT_EQ(nped(), 0);
+    EXPECT_EQ(buffer(), antes);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from orc")), 0);
+}
+
 TEST_P(GravaPedidoTest, ACallerPutsTheBuffersBackWhenItsOwnStepFails)
 {
     item("000001", 1, 10, 10);
