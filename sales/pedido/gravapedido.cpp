@@ -58,7 +58,7 @@ void criaCabecalho(db::Connection& c, int nped, const QString& op, bool travaPre
                           " values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
            {nped, texto(DM->AuxCtr, "CLIFORN"), QDateTime(agora.date(), QTime(0, 0)), op, p.vUsuario,
             agora.time().toString(QStringLiteral("hh:mm")), travaPreco, p.vFilial,
-            op == QLatin1String("O") ? QVariant(0) : QVariant(QMetaType::fromType<int>())});
+            op == QLatin1String("O") ? QVariant(0) : QVariant()});
 }
 
 // The header's values of this save; the first save as sent also stamps who sent it,

@@ -136,6 +136,7 @@ TEST_P(GravaPedidoTest, SentOrdersTakeTheirStateAndHoldStock)
         EXPECT_EQ(h[QStringLiteral("OBS")].asString(), QStringLiteral("NOTAS"));
         EXPECT_EQ(h[QStringLiteral("VENDEDOR")].asString(), QStringLiteral("BIA"));
         EXPECT_EQ(h[QStringLiteral("ATUALIZAR")].asString(), QStringLiteral("S"));
+        EXPECT_EQ(h[QStringLiteral("PRIORI")].isNull(), c.op != std::string("O"));
         EXPECT_DOUBLE_EQ(h[QStringLiteral("VLPED")].asFloat(), 46);
         EXPECT_EQ(h[QStringLiteral("ENV")].asString(), QString::fromLatin1(c.env ? c.env : ""));
         EXPECT_EQ(h[QStringLiteral("DTAUTORIZA")].isNull(), !c.enviado);
