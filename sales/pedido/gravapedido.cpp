@@ -81,17 +81,19 @@ void atualizaCabecalho(db::Connection& c, int nped, const QString& op, const QSt
         return;
     const bool pagamento = sinal > 0 || fpg == QLatin1String("EX") || fpg == QLatin1String("EV")
         || fpg == QLatin1String("DO");
+    QVariantList v{op == QLatin1String("O") ? QStringLiteral("P") : QStringLiteral("E"), agora, p.vUsuario,
+                   valor(cab, "VLFRETE"), valor(cab, "TRANSP")};
+    if (pagamento)
+        v << fpg << parc;
+    v << nped;
     c.exec(QStringLiteral("update ctrped set env=?, dtautoriza=?, usautoriza=?, vloutros=?, transp=?%1"
                           " where nped=? and dtautoriza is null")
                .arg(pagamento ? QStringLiteral(", fpg=?, parc=?") : QString()),
-           pagamento ? QVariantList{op == QLatin1String("O") ? QStringLiteral("P") : QStringLiteral("E"), agora,
-                                    p.vUsuario, valor(cab, "VLFRETE"), valor(cab, "TRANSP"), fpg, parc, nped}
-                     : QVariantList{op == QLatin1String("O") ? QStringLiteral("P") : QStringLiteral("E"), agora,
-                                    p.vUsuario, valor(cab, "VLFRETE"), valor(cab, "TRANSP"), nped});
+           v);
 }
 
 // The current item of the buffer written as a row of order `nped`: the stored row
-// `nreg` while it still belongs to `dono` (the order, or 0 for a row of the to-order
+// `nreg` while it still belongs to `dono` (this order, or 0 for a row of the to-order
 // list), otherwise a new row. Answers the stored row's number.
 qint64 gravaItem(db::Connection& c, const QString& tabela, int nped, qint64 nreg, int dono, bool orcamentoEnviado)
 {
@@ -146,8 +148,10 @@ void gravaItens(db::Connection& c, const QString& op, const QString& tabela, int
         const int npedItem = ped[QStringLiteral("NPED")].asInteger();
         const qint64 nreg = ped[QStringLiteral("NREG")].asInteger();
         if (texto(ped, "ST") == QLatin1String("E")) {
+            // Only a row of this order: a buffer row copied from another order never
+            // deletes or moves that order's row.
             if (npedItem > 0)
-                c.exec(QStringLiteral("delete from %1 where nreg=? and nped=?").arg(tabela), {nreg, npedItem});
+                c.exec(QStringLiteral("delete from %1 where nreg=? and nped=?").arg(tabela), {nreg, nped});
             const bool ultimo = ped.recNo() == ped.recordCount();
             ped.remove();
             if (ultimo)
@@ -157,7 +161,7 @@ void gravaItens(db::Connection& c, const QString& op, const QString& tabela, int
         const bool novo = npedItem <= 0;
         qint64 gravado = 0;
         if (!novo)
-            gravado = gravaItem(c, tabela, nped, nreg, npedItem, orcamentoEnviado);
+            gravado = gravaItem(c, tabela, nped, nreg, nped, orcamentoEnviado);
         else if (nreg > 0 && !pedidoFilial)
             // A row of the to-order list becomes a row of this supplier order.
             gravado = gravaItem(c, tabela, nped, nreg, 0, orcamentoEnviado);

@@ -215,6 +215,25 @@ TEST_P(GravaPedidoTest, SavingAgainDeletesRemovedRowsUpdatesTheOthersAndAddsNewO
     EXPECT_EQ(buffer()[2], QStringLiteral("000004 A 4 %1 %2").arg(n).arg(depois[2].section(' ', 3)));
 }
 
+// Buffer rows that still carry another order's number and row (copied from it) give
+// this order rows of its own: the other order's rows are neither moved nor deleted.
+TEST_P(GravaPedidoTest, RowsOfAnotherOrderAreNeverTakenOrDeleted)
+{
+    item("000001", 1, 10, 10);
+    item("000002", 2, 10, 10);
+    ASSERT_TRUE(grava("O", "orc", false));
+    const int outro = nped();
+    const QStringList antes = linhas("orc");
+    core::contexto().vNPED = 0;
+    remove(2);
+    ASSERT_TRUE(grava("O", "orc", false));
+    EXPECT_NE(nped(), outro);
+    const QStringList depois = linhas("orc");
+    ASSERT_EQ(depois.size(), 3);
+    EXPECT_EQ(depois.mid(0, 2), antes);
+    EXPECT_TRUE(depois[2].startsWith(QStringLiteral("000001 1 %1 ").arg(nped())));
+}
+
 TEST_P(GravaPedidoTest, ToOrderRowsBecomeSupplierOrderRowsOrGiveWayToBranchOrderRows)
 {
     const qint64 a = listaAPedir("000001", 3), b = listaAPedir("000002", 4);
