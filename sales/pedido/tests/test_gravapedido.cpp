@@ -553,6 +553,11 @@ TEST_P(AlteracaoDevolucaoTest, AComplementCarriesItsPricesIntoTheEarlierPurchase
     EXPECT_NEAR(l[QStringLiteral("SELLPR")].asFloat(), 10.5, 1e-9);
     EXPECT_EQ(l[QStringLiteral("CADLOCAL")].asString(), QStringLiteral("S"));
     EXPECT_EQ(l[QStringLiteral("DTATUAL")].asDate(), QDate::currentDate());
+
+    // An earlier row without quantity has nothing to share the amounts over.
+    exec(QStringLiteral("update movfor set qtde=0 where nreg=?"), {compra_});
+    EXPECT_EQ(erroDe([] { sales::AplicaComplementoPreco(); }), QString());
+    EXPECT_NEAR(scalar(QStringLiteral("select prlista from movfor where nreg=?"), {compra_}).toDouble(), 10.5, 1e-9);
 }
 
 NVX_INSTANTIATE_DB_TEST(GravaPedidoTest);
