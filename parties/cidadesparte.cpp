@@ -11,10 +11,14 @@ namespace nvx::parties {
 
 QStringList EstadosParte()
 {
+    // In alphabetical order: "EX" after "ES".
     QStringList ufs{QString()};
-    for (const char* uf : Bib::Estados)
+    for (const char* uf : Bib::Estados) {
         ufs << QString::fromLatin1(uf);
-    return ufs << QStringLiteral("EX");
+        if (ufs.last() == QLatin1String("ES"))
+            ufs << QStringLiteral("EX");
+    }
+    return ufs;
 }
 
 void PreencheCidades(QComboBox* cidades, const QVariant& codmun)

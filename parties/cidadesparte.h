@@ -11,7 +11,8 @@ class DataSet;
 // The state and city fields of the party registries.
 namespace nvx::parties {
 
-// The states a party can be in: none, the 27 and "EX" for abroad.
+// The states a party can be in: none, then the 27 and "EX" for abroad in
+// alphabetical order.
 QStringList EstadosParte();
 
 // The city list of a record page from the data module's Municipios (the cities of

@@ -3,6 +3,7 @@
 #include "parties/tests/servicoceplocal.h"
 #include "parties/tfrmcliforn.h"
 #include "parties/descontoscliente.h"
+#include "parties/entregascontatos.h"
 #include "parties/tfrmcadaut.h"
 #include "core/forms/telas.h"
 #include "parties/registropartes.h"
@@ -147,7 +148,7 @@ TEST_P(ClifornTest, RecusasDaGravacaoMantemAFichaComOQueFoiDigitado)
     drv::click(f, QStringLiteral("BtnIncEntrega"));
     drv::click(f, QStringLiteral("BtnOKEntrega"));
     EXPECT_EQ(ui.lastText(), u8("O endereço é obrigatório"));
-    EXPECT_EQ(f.PCEntrega->currentWidget(), f.FichaEntrega);
+    EXPECT_EQ(f.Satelites().PCEntrega->currentWidget(), f.Satelites().FichaEntrega);
     drv::click(f, QStringLiteral("BtnCancEntrega"));
 
     // The document of another customer asks; No keeps the record page.
@@ -327,7 +328,7 @@ TEST_P(ClifornTest, EnderecoDeCidadeDesconhecidaContatoSemNomePaisECartao)
     aba(f, "Entrega");
     drv::click(f, QStringLiteral("BtnAltEntrega"));
     EXPECT_EQ(ui.lastText(), u8("ITU não foi encontrada na tabela de cidades. Selecione o registro correspondente"));
-    EXPECT_EQ(f.DBCODMUNE->count(), 2);
+    EXPECT_EQ(f.Satelites().DBCODMUNE->count(), 2);
     drv::setText(f, QStringLiteral("DBCODMUNE"), QStringLiteral("CAMPINAS"));
     drv::click(f, QStringLiteral("BtnOKEntrega")); // an existing customer's address is written at once
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ENTREGA WHERE CIDE='CAMPINAS' AND CODMUNE=3509502")), 1);
@@ -337,7 +338,7 @@ TEST_P(ClifornTest, EnderecoDeCidadeDesconhecidaContatoSemNomePaisECartao)
     drv::click(f, QStringLiteral("BtnIncContatos"));
     drv::click(f, QStringLiteral("BtnOKContatos"));
     EXPECT_EQ(ui.lastText(), u8("O nome é obrigatório"));
-    EXPECT_EQ(f.PCContatos->currentWidget(), f.FichaContatos);
+    EXPECT_EQ(f.Satelites().PCContatos->currentWidget(), f.Satelites().FichaContatos);
     drv::click(f, QStringLiteral("BtnCancContatos"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CONTATOS")), 0);
 
