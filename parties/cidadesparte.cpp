@@ -1,5 +1,6 @@
 #include "parties/cidadesparte.h"
 #include "core/bib/bib_estados.h"
+#include "core/bib/bib_lookups.h"
 #include "core/sistema/tdm.h"
 #include "parties/documentosparte.h"
 #include "platform/ui/ui.h"
@@ -35,6 +36,36 @@ void PreencheCidades(QComboBox* cidades, const QVariant& codmun)
     cidades->setCurrentIndex(codmun.isNull() ? -1 : cidades->findData(codmun.toInt()));
 }
 
+void MostraCidadeParte(db::DataSet& parte, QComboBox* cidades)
+{
+    nvx::db::Query& m = nvx::core::DM->Municipios;
+    const QString uf = parte[QStringLiteral("ESTADO")].asString().trimmed();
+    const QString cidade = parte[QStringLiteral("CIDADE")].asString().trimmed();
+    if (uf.isEmpty() || uf == QLatin1String("EX")) {
+        m.close();
+        PreencheCidades(cidades, QVariant());
+        return;
+    }
+    const QVariant codmun = parte[QStringLiteral("CODMUN")].value();
+    bool procura = false;
+    if ((codmun.isNull() || codmun.toInt() == 0) && !cidade.isEmpty()) {
+        if (!Bib::AchaMunicipio(uf, cidade)) {
+            nvx::ui::showMessage(cidade + QStringLiteral(" não foi encontrada na tabela de cidades. Selecione o registro "
+                                                         "correspondente"),
+                                 QStringLiteral("Atenção!"));
+            procura = true;
+        } else if (parte.editing()) {
+            parte[QStringLiteral("CIDADE")] = m[QStringLiteral("MUNICIPIO")].value();
+            parte[QStringLiteral("CODMUN")] = m[QStringLiteral("CODMUN")].value();
+        }
+    }
+    // All the state's cities, so that another one can be chosen.
+    Bib::AchaMunicipio(uf, QString());
+    PreencheCidades(cidades, parte[QStringLiteral("CODMUN")].value());
+    if (procura)
+        cidades->setFocus();
+}
+
 bool ChecaEnderecoDocumentos(db::DataSet& parte, const QString& fj, const QString& semEstado, QComboBox* cidades)
 {
     const QString aviso = QStringLiteral("Atenção!");
@@ -44,7 +75,7 @@ bool ChecaEnderecoDocumentos(db::DataSet& parte, const QString& fj, const QStrin
         return false;
     }
     const bool exterior = uf == QLatin1String("EX");
-    if (!exterior && parte[QStringLiteral("CODMUN")].isNull()) {
+    if (!exterior && parte[QStringLiteral("CODMUN")].asInteger() == 0) {
         nvx::ui::warning(QStringLiteral("O campo CIDADE não está preenchido!"), aviso);
         return false;
     }

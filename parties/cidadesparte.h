@@ -20,6 +20,14 @@ QStringList EstadosParte();
 // item when it is not among them.
 void PreencheCidades(QComboBox* cidades, const QVariant& codmun);
 
+// The city of an opened supplier or branch: for a Brazilian state its cities listed
+// in `cidades` with the row's city chosen. A city without its code yet (CODMUN empty
+// or 0) is looked up among the state's cities beginning with CIDADE: found, the row
+// in edit takes the first one's name and code; not found, "<CIDADE> não foi
+// encontrada na tabela de cidades. Selecione o registro correspondente" is shown and
+// the list takes the focus. Abroad ("EX") or without state the list is empty.
+void MostraCidadeParte(db::DataSet& parte, QComboBox* cidades);
+
 // The checks of a party's address and documents at saving, in their order: a state
 // (`semEstado` otherwise), a city chosen for a Brazilian state, the CPF/CNPJ and state
 // registration for the person type `fj`. When they pass, CIDADE takes the name of the

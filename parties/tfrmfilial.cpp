@@ -124,11 +124,10 @@ void TFrmFilial::mostraFicha()
     const QString uf = campo("ESTADO");
     DBNomeCidade->setVisible(uf == kEX);
     DBCidade->setVisible(uf != kEX);
-    if (!uf.isEmpty() && uf != kEX)
-        Bib::AchaMunicipio(uf, QString());
+    if (f.editing() || !f.isEmpty())
+        MostraCidadeParte(f, DBCidade);
     else
-        DM->Municipios.close();
-    PreencheCidades(DBCidade, f.editing() || !f.isEmpty() ? f[QStringLiteral("CODMUN")].value() : QVariant());
+        PreencheCidades(DBCidade, QVariant());
     DBFiliacao->setVisible(campo("CODIGO") == QLatin1String("DP"));
 }
 

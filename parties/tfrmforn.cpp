@@ -399,23 +399,10 @@ void TFrmForn::DBESTADOChange()
     carregaCidades();
 }
 
-// The city of an opened supplier: its state's cities listed, the row's city chosen
-// (by its code, or by its name for a row without one).
 void TFrmForn::mostraCidade()
 {
-    nvx::db::Query& f = DM->Fornec;
-    const QString uf = campoTexto("ESTADO");
-    const QString cidade = campoTexto("CIDADE");
-    mostraCidadeLivre(uf == kEX);
-    if (uf.isEmpty() || uf == kEX) {
-        DM->Municipios.close();
-    } else if (Bib::AchaMunicipio(uf, QString()) && f.editing() && f[QStringLiteral("CODMUN")].isNull()
-               && !cidade.isEmpty()) {
-        const QVariant cod = DM->Municipios.lookup(QStringLiteral("MUNICIPIO"), {cidade}, QStringLiteral("CODMUN"));
-        if (cod.isValid() && !cod.isNull())
-            f[QStringLiteral("CODMUN")] = cod;
-    }
-    carregaCidades();
+    mostraCidadeLivre(campoTexto("ESTADO") == kEX);
+    MostraCidadeParte(DM->Fornec, DBCidade);
 }
 
 void TFrmForn::mostraPainel()

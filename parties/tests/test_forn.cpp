@@ -240,6 +240,33 @@ TEST_P(FornTest, EnderecosEContatosDeUmFornecedorGravado)
     drv::click(f, QStringLiteral("BtnCancelar"));
 }
 
+// A supplier whose city has no code yet takes, opened for change, the first city of
+// its state its name begins with; a city missing from the table is named.
+TEST_P(FornTest, CidadeSemCodigoAchadaPeloNomeAoAbrir)
+{
+    exec(QStringLiteral("UPDATE CLIFORN SET CIDADE='CAMP', CODMUN=NULL WHERE CODIGO='800001'"));
+    exec(QStringLiteral("UPDATE CLIFORN SET CIDADE='ITU', CODMUN=0 WHERE CODIGO='800002'"));
+    ScopedUi ui;
+    TFrmForn f;
+    f.show();
+    abre(f, "800001");
+    EXPECT_TRUE(ui.messages().empty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(core::DM->Fornec[QStringLiteral("CODMUN")].asInteger(), 3509502);
+    EXPECT_EQ(drv::text(f, QStringLiteral("DBCidade")), QStringLiteral("CAMPINAS"));
+    EXPECT_EQ(f.DBCidade->count(), 2); // another city of the state can be chosen
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE CODIGO='800001' AND CIDADE='CAMPINAS' "
+                                   "AND CODMUN=3509502")),
+              1);
+
+    abre(f, "800002");
+    EXPECT_EQ(ui.lastText(), u8("ITU não foi encontrada na tabela de cidades. Selecione o registro correspondente"));
+    EXPECT_EQ(f.DBCidade->currentIndex(), -1);
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_EQ(ui.lastText(), QStringLiteral("O campo CIDADE não está preenchido!"));
+    drv::click(f, QStringLiteral("BtnCancelar"));
+}
+
 TEST_P(FornTest, CEPPreencheOEnderecoPeloServico)
 {
     ServicoCEPLocal cep;
