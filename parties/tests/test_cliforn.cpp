@@ -1,5 +1,6 @@
 // The customer registry driven offscreen: saving a new customer with its addresses,
 // the checks of a save in their order, the picker, the billing right and deleting.
+#include "parties/tests/abasparte.h"
 #include "parties/tests/servicoceplocal.h"
 #include "parties/tfrmcliforn.h"
 #include "parties/descontoscliente.h"
@@ -77,19 +78,8 @@ protected:
                              "VALUES (?, 'C', ?, 'F', ?, ?, 'SP', 'SAO PAULO', 3550308)"),
              {QString::fromLatin1(codigo), QString::fromLatin1(nome), QString::fromLatin1(ativo), QString::fromLatin1(cgc)});
     }
-    void aba(TFrmCliforn& f, const char* nome)
-    {
-        f.PG->setCurrentWidget(f.PG->findChild<QWidget*>(QString::fromLatin1(nome)));
-    }
-    void endereco(TFrmCliforn& f, const char* rua)
-    {
-        aba(f, "Entrega");
-        drv::click(f, QStringLiteral("BtnIncEntrega"));
-        drv::setText(f, QStringLiteral("DBEndE"), QString::fromLatin1(rua));
-        drv::setText(f, QStringLiteral("DBUFE"), QStringLiteral("SP"));
-        drv::setText(f, QStringLiteral("DBCODMUNE"), QStringLiteral("CAMPINAS"));
-        drv::click(f, QStringLiteral("BtnOKEntrega"));
-    }
+    void aba(TFrmCliforn& f, const char* nome) { drv::VaiParaAba(f.PG, nome); }
+    void endereco(TFrmCliforn& f, const char* rua) { drv::IncluiEndereco(f, f.PG, rua); }
     // A new customer typed on the record page, not yet confirmed.
     void novo(TFrmCliforn& f, const QString& nome)
     {

@@ -3,6 +3,7 @@
 // need, the status of the products, the issuer of an imported NF-e, deleting, and the
 // picker through the screen registry.
 #include "parties/entregascontatos.h"
+#include "parties/tests/abasparte.h"
 #include "parties/tests/servicoceplocal.h"
 #include "parties/tfrmforn.h"
 #include "core/forms/telas.h"
@@ -80,19 +81,8 @@ protected:
         ASSERT_EQ(core::DM->Fornec.recordCount(), 1);
         f.GrdManutencaoDblClick();
     }
-    void aba(TFrmForn& f, const char* nome)
-    {
-        f.Dados->setCurrentWidget(f.Dados->findChild<QWidget*>(QString::fromLatin1(nome)));
-    }
-    void endereco(TFrmForn& f, const char* rua)
-    {
-        aba(f, "Entrega");
-        drv::click(f, QStringLiteral("BtnIncEntrega"));
-        drv::setText(f, QStringLiteral("DBEndE"), QString::fromLatin1(rua));
-        drv::setText(f, QStringLiteral("DBUFE"), QStringLiteral("SP"));
-        drv::setText(f, QStringLiteral("DBCODMUNE"), QStringLiteral("CAMPINAS"));
-        drv::click(f, QStringLiteral("BtnOKEntrega"));
-    }
+    void aba(TFrmForn& f, const char* nome) { drv::VaiParaAba(f.Dados, nome); }
+    void endereco(TFrmForn& f, const char* rua) { drv::IncluiEndereco(f, f.Dados, rua); }
     void contato(TFrmForn& f, const char* nome)
     {
         aba(f, "Contatos");
