@@ -7,6 +7,7 @@
 #include "parties/fichaparte.h"
 #include "parties/gravaparte.h"
 #include "parties/tfrmpaises.h"
+#include "platform/db/dataset.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 
@@ -76,13 +77,29 @@ EntregasContatos::Variante EntregasContatos::Fornecedor()
             QStringLiteral("Cadastro de Contatos - Alteração"), QStringLiteral("Cadastro de Contatos"), {}};
 }
 
-EntregasContatos::EntregasContatos(QWidget* dono, QLineEdit* codigo, Variante variante)
-    : dono_(dono), codigo_(codigo), variante_(std::move(variante))
+EntregasContatos::EntregasContatos(QWidget* dono, db::DataSet& parte, QLineEdit* codigo, Variante variante)
+    : dono_(dono), parte_(parte), codigo_(codigo), variante_(std::move(variante))
 {
     MUNE = std::make_unique<db::Query>(&DM->connection());
     MUNE->setSql(QStringLiteral("select codmun, municipio from municipios where uf=:uf order by municipio"));
     montaEntrega();
     montaContatos();
+    for (const char* nome : {"BtnIncEntrega", "BtnAltEntrega", "BtnExcEntrega"})
+        verbos_.push_back(ListaEntrega->findChild<QWidget*>(QString::fromLatin1(nome)));
+    for (const char* nome : {"BtnIncContatos", "BtnAltContatos", "BtnExcContatos"})
+        verbos_.push_back(ListaContatos->findChild<QWidget*>(QString::fromLatin1(nome)));
+    MostraVerbos();
+}
+
+bool EntregasContatos::editavel() const
+{
+    return parte_.active() && parte_.editing();
+}
+
+void EntregasContatos::MostraVerbos()
+{
+    for (QWidget* b : verbos_)
+        b->setEnabled(editavel());
 }
 
 EntregasContatos::~EntregasContatos() = default;
@@ -232,6 +249,8 @@ void EntregasContatos::Fecha()
 
 void EntregasContatos::entra(Entrada& e, bool inserindo)
 {
+    if (!editavel())
+        return;
     e.paginas->setCurrentWidget(e.ficha);
     db::Query& ds = *e.ds;
     if (!ds.active())
@@ -335,7 +354,7 @@ void EntregasContatos::BtnAltEntregaClick()
 
 void EntregasContatos::BtnExcEntregaClick()
 {
-    if (DM->Entrega.active() && !DM->Entrega.isEmpty()
+    if (editavel() && DM->Entrega.active() && !DM->Entrega.isEmpty()
         && nvx::ui::confirm(QStringLiteral("Excluir este registro?"), QStringLiteral("Endereço de Entrega")))
         DM->Entrega.remove();
 }
@@ -405,7 +424,7 @@ void EntregasContatos::BtnAltContatosClick()
 
 void EntregasContatos::BtnExcContatosClick()
 {
-    if (DM->Contatos.active() && !DM->Contatos.isEmpty()
+    if (editavel() && DM->Contatos.active() && !DM->Contatos.isEmpty()
         && nvx::ui::confirm(QStringLiteral("Excluir este registro?"), variante_.contatoExclusao))
         DM->Contatos.remove();
 }

@@ -2,6 +2,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -12,8 +13,9 @@ class QTableView;
 class QWidget;
 
 namespace nvx::db {
+class DataSet;
 class Query;
-}
+} // namespace nvx::db
 
 namespace nvx::parties {
 
@@ -22,7 +24,9 @@ namespace nvx::parties {
 // edited, each a grid page and an entry page. A row is written under the code shown
 // in the registry's code field and the party's kind; for a party not saved yet (Abre
 // with "GERAR") the rows are held in memory until GravaParte writes them under the
-// party's code, and a cancelled party takes them with it.
+// party's code, and a cancelled party takes them with it. Rows are added, changed and
+// deleted only while the party itself is being added or changed: a party only viewed
+// shows them read-only.
 class EntregasContatos {
 public:
     // Where the two registries' tabs differ.
@@ -40,8 +44,9 @@ public:
     static Variante Cliente(std::function<void(int)> entregaGravada);
     static Variante Fornecedor();
 
-    // `codigo` is the registry's party-code field; `dono` owns the pickers.
-    EntregasContatos(QWidget* dono, QLineEdit* codigo, Variante variante);
+    // `parte` is the registry's dataset, `codigo` its party-code field; `dono` owns the
+    // pickers.
+    EntregasContatos(QWidget* dono, db::DataSet& parte, QLineEdit* codigo, Variante variante);
     ~EntregasContatos();
 
     QWidget* PaginaEntrega() const { return entrega_; }
@@ -54,6 +59,9 @@ public:
     void Cancela();
     // The registry closes: a pending row cancelled and both datasets closed.
     void Fecha();
+    // The verbs of both tabs as the party's row allows them (the registry calls it on
+    // each change of the row's state).
+    void MostraVerbos();
 
     // Delivery addresses.
     void BtnIncEntregaClick();
@@ -99,8 +107,10 @@ private:
     void entra(Entrada& e, bool inserindo);
     void grava(Entrada& e);
     void carregaMune(const QString& uf);
+    bool editavel() const;
 
     QWidget* dono_;
+    db::DataSet& parte_;
     QLineEdit* codigo_;
     Variante variante_;
     QWidget* entrega_;
@@ -108,6 +118,7 @@ private:
     std::unique_ptr<Entrada> endereco_;
     std::unique_ptr<Entrada> contato_;
     std::unique_ptr<db::Query> MUNE;
+    std::vector<QWidget*> verbos_;
     bool carregando_ = false;
 };
 

@@ -232,7 +232,7 @@ void TFrmCliforn::montaFicha()
     PG->addTab(montaFaturamento(), QStringLiteral("Faturamento"));
     PG->addTab(montaCobranca(), QStringLiteral("Cobrança"));
     satelites_ = std::make_unique<EntregasContatos>(
-        this, DBCod, EntregasContatos::Cliente([this](int nreg) { vEntrega = nreg; }));
+        this, DM->Clientes, DBCod, EntregasContatos::Cliente([this](int nreg) { vEntrega = nreg; }));
     PG->addTab(satelites_->PaginaEntrega(), QStringLiteral("Entrega"));
     descontos_ = std::make_unique<DescontosCliente>(this, DBCod);
     PG->addTab(descontos_->PaginaEditora(), QStringLiteral("Desc p/Editora"));
@@ -584,6 +584,8 @@ void TFrmCliforn::TabelaMudou(nvx::db::DataSetChange mudanca)
     carregando_ = true;
     TFrmManPageControl::TabelaMudou(mudanca);
     carregaOpcoes();
+    if (satelites_)
+        satelites_->MostraVerbos();
     carregando_ = false;
 }
 

@@ -129,7 +129,7 @@ TFrmForn::TFrmForn(QWidget* parent) : TFrmManPageControl(&DM->Fornec, parent)
     Dados->setGeometry(8, 90, 860, 400);
     Dados->addTab(montaCadastro(), QStringLiteral("Dados Cadastrais"));
     Dados->addTab(montaCompras(), QStringLiteral("Compras"));
-    satelites_ = std::make_unique<EntregasContatos>(this, DBCod, EntregasContatos::Fornecedor());
+    satelites_ = std::make_unique<EntregasContatos>(this, DM->Fornec, DBCod, EntregasContatos::Fornecedor());
     Dados->addTab(satelites_->PaginaEntrega(), QStringLiteral("Entrega"));
     auto* obs = new QPlainTextEdit;
     obs->setObjectName(QStringLiteral("DBObs"));
@@ -335,6 +335,8 @@ void TFrmForn::TabelaMudou(nvx::db::DataSetChange mudanca)
     TFrmManPageControl::TabelaMudou(mudanca);
     carregando_ = false;
     mostraOpcoes();
+    if (satelites_)
+        satelites_->MostraVerbos();
 }
 
 void TFrmForn::mostraOpcoes()

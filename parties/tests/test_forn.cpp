@@ -198,12 +198,30 @@ TEST_P(FornTest, EnderecosEContatosDeUmFornecedorGravado)
     exec(QStringLiteral("INSERT INTO ENTREGA (TIPO, CODIGO, ENDE, UFE, CIDE) VALUES ('F', '800001', 'RUA A', 'SP', 'ITU'), "
                         "('C', '800001', 'RUA DO CLIENTE', 'SP', 'CAMPINAS')"));
     exec(QStringLiteral("INSERT INTO CONTATOS (TIPO, CODIGO, NOME) VALUES ('F', '800001', 'ANA'), ('C', '800001', 'CLIENTE')"));
+    {
+        // Viewed, the supplier's rows are shown and stay as they are.
+        direito(false);
+        ScopedUi ui;
+        TFrmForn f;
+        f.show();
+        abre(f, "800001");
+        EXPECT_EQ(f.Satelites().GridEntrega->model()->rowCount(), 1);
+        EXPECT_EQ(f.Satelites().GridContatos->model()->rowCount(), 1);
+        aba(f, "Contatos");
+        EXPECT_FALSE(drv::child<QWidget>(f, QStringLiteral("BtnExcContatos")).isEnabled());
+        f.Satelites().BtnExcContatosClick();
+        f.Satelites().BtnIncContatosClick();
+        EXPECT_TRUE(ui.messages().empty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(f.Satelites().PCContatos->currentWidget(), f.Satelites().ListaContatos);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CONTATOS WHERE CODIGO='800001' AND TIPO='F'")), 1);
+        drv::click(f, QStringLiteral("BtnConfirmar"));
+        direito(true);
+    }
     ScopedUi ui;
     TFrmForn f;
     f.show();
     abre(f, "800001");
-    EXPECT_EQ(f.Satelites().GridEntrega->model()->rowCount(), 1);
-    EXPECT_EQ(f.Satelites().GridContatos->model()->rowCount(), 1);
+    EXPECT_TRUE(drv::child<QWidget>(f, QStringLiteral("BtnExcContatos")).isEnabled());
 
     aba(f, "Entrega");
     drv::click(f, QStringLiteral("BtnAltEntrega"));
