@@ -4,6 +4,7 @@
 #include "core/sistema/tdm.h"
 #include "parties/documentosparte.h"
 #include "platform/ui/ui.h"
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
 
 #include <QComboBox>
@@ -20,6 +21,17 @@ QStringList EstadosParte()
             ufs << QStringLiteral("EX");
     }
     return ufs;
+}
+
+bool EstadoCadastrado(QComboBox* estado)
+{
+    const QString uf = estado->currentText().trimmed();
+    if (uf.isEmpty() || uf == QLatin1String("EX")
+        || nvx::core::DM->connection().scalar(QStringLiteral("select count(*) from tabicms where codigo=?"), {uf}).toInt() > 0)
+        return true;
+    nvx::ui::showMessage(QStringLiteral("Estado não cadastrado"));
+    estado->setFocus();
+    return false;
 }
 
 void PreencheCidades(QComboBox* cidades, const QVariant& codmun)

@@ -15,6 +15,10 @@ namespace nvx::parties {
 // alphabetical order.
 QStringList EstadosParte();
 
+// On leaving a state field: a state other than none and "EX" must be in TABICMS;
+// otherwise "Estado não cadastrado" is shown and the field takes the focus back.
+bool EstadoCadastrado(QComboBox* estado);
+
 // The city list of a record page from the data module's Municipios (the cities of
 // the state last looked up), items carrying their CODMUN; `codmun` chosen, or no
 // item when it is not among them.

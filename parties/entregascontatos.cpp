@@ -134,6 +134,7 @@ void EntregasContatos::montaEntrega()
         if (!carregando_)
             core::Protegido([this] { DBUFEChange(); });
     });
+    AoSair(DBUFE, [this] { DBUFEExit(); });
     DBCODMUNE = new QComboBox(fe);
     DBCODMUNE->setObjectName(QStringLiteral("DBCODMUNE"));
     ComRotulo(fe, 412, 66, "Cidade", DBCODMUNE, 240);
@@ -397,6 +398,11 @@ void EntregasContatos::DBUFEChange()
         DBUFE->setCurrentIndex(0);
         DBUFE->setFocus();
     }
+}
+
+bool EntregasContatos::DBUFEExit()
+{
+    return PCEntrega->currentWidget() != FichaEntrega || EstadoCadastrado(DBUFE);
 }
 
 void EntregasContatos::BtnPaisEClick()

@@ -70,8 +70,9 @@ public:
     void BtnOKEntregaClick();
     void BtnCancEntregaClick();
     // The state of the address: the cities of a Brazilian state, the free-text city
-    // abroad ("EX").
+    // abroad ("EX"). On leaving, a state missing from TABICMS is refused.
     void DBUFEChange();
+    bool DBUFEExit();
     void BtnPaisEClick();
     // Contacts.
     void BtnIncContatosClick();

@@ -6,6 +6,7 @@
 #include "platform/db/datasetmodel.h"
 
 #include <QAbstractButton>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +19,34 @@ namespace nvx::parties {
 void LigaBotao(QAbstractButton* b, std::function<void()> f)
 {
     QObject::connect(b, &QAbstractButton::clicked, b, [f = std::move(f)] { nvx::core::Protegido(f); });
+}
+
+namespace {
+
+class Saida : public QObject {
+public:
+    Saida(QWidget* campo, std::function<void()> acao) : QObject(campo), acao_(std::move(acao)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason motivo = static_cast<QFocusEvent*>(event)->reason();
+            if (motivo != Qt::PopupFocusReason && motivo != Qt::ActiveWindowFocusReason)
+                nvx::core::Protegido(acao_);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> acao_;
+};
+
+} // namespace
+
+void AoSair(QWidget* campo, std::function<void()> acao)
+{
+    campo->installEventFilter(new Saida(campo, std::move(acao)));
 }
 
 QWidget* ComRotulo(QWidget* pai, int x, int y, const char* rotulo, QWidget* campo, int largura)

@@ -24,6 +24,11 @@ namespace nvx::parties {
 // event handler's do.
 void LigaBotao(QAbstractButton* botao, std::function<void()> handler);
 
+// `acao` run each time the focus moves from `campo` to another control of its window
+// (not when a list drops down or another window comes up), its failures going to the
+// application-wide handler.
+void AoSair(QWidget* campo, std::function<void()> acao);
+
 // `campo` put on `pai` at (x, y + 16) with the label `rotulo` above it at (x, y);
 // answers the field.
 QWidget* ComRotulo(QWidget* pai, int x, int y, const char* rotulo, QWidget* campo, int largura);

@@ -276,6 +276,7 @@ QWidget* TFrmCliforn::montaCadastro()
         if (!carregando_ && Tabela()->editing())
             protegido([this] { DBESTADOChange(); });
     });
+    AoSair(DBESTADO, [this] { DBESTADOExit(); });
     DBCidade = new QComboBox(p);
     DBCidade->setObjectName(QStringLiteral("DBCidade"));
     linha(p, 188, 46, "Cidade", DBCidade, 240);
@@ -997,18 +998,7 @@ void TFrmCliforn::DBESTADOChange()
 
 bool TFrmCliforn::DBESTADOExit()
 {
-    const QString uf = DBESTADO->currentText();
-    if (uf.isEmpty() || uf == kEX)
-        return true;
-    nvx::db::Query q(&DM->connection());
-    q.setSql(QStringLiteral("select count(*) from tabicms where codigo=:uf"));
-    q.setParam(QStringLiteral("uf"), uf);
-    q.open();
-    if (q.field(0).asInteger() > 0)
-        return true;
-    nvx::ui::showMessage(QStringLiteral("Estado não cadastrado"));
-    DBESTADO->setFocus();
-    return false;
+    return !DM->Clientes.editing() || EstadoCadastrado(DBESTADO);
 }
 
 void TFrmCliforn::MostraCidade()

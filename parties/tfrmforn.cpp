@@ -178,6 +178,7 @@ QWidget* TFrmForn::montaCadastro()
         if (!carregando_ && Tabela()->editing())
             DBESTADOChange();
     });
+    AoSair(DBESTADO, [this] { DBESTADOExit(); });
     DBCidade = new QComboBox(p);
     DBCidade->setObjectName(QStringLiteral("DBCidade"));
     DBCidade->setGeometry(164, 62, 240, 22);
@@ -399,6 +400,11 @@ void TFrmForn::DBESTADOChange()
         mostraCampos();
     }
     carregaCidades();
+}
+
+bool TFrmForn::DBESTADOExit()
+{
+    return !DM->Fornec.editing() || EstadoCadastrado(DBESTADO);
 }
 
 void TFrmForn::mostraCidade()

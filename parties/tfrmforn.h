@@ -58,6 +58,8 @@ public:
     void BtnCEPClick();
     void DBCodChange();
     void DBESTADOChange();
+    // On leaving the state: one missing from TABICMS is refused.
+    bool DBESTADOExit();
     // The issuer's data written over the current row.
     void UsaDadosXML();
 

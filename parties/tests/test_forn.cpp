@@ -17,7 +17,9 @@
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
@@ -272,6 +274,39 @@ TEST_P(FornTest, CidadeSemCodigoAchadaPeloNomeAoAbrir)
     EXPECT_EQ(f.DBCidade->currentIndex(), -1);
     drv::click(f, QStringLiteral("BtnConfirmar"));
     EXPECT_EQ(ui.lastText(), QStringLiteral("O campo CIDADE não está preenchido!"));
+    drv::click(f, QStringLiteral("BtnCancelar"));
+}
+
+// Leaving the state of the address or of a delivery address for another control
+// refuses a state missing from TABICMS; a list dropping down is not leaving it.
+TEST_P(FornTest, EstadoForaDaTabelaDeICMSRecusadoAoSair)
+{
+    const auto sai = [](QWidget* campo, Qt::FocusReason motivo) {
+        QFocusEvent saida(QEvent::FocusOut, motivo);
+        QApplication::sendEvent(campo, &saida);
+    };
+    ScopedUi ui;
+    TFrmForn f;
+    f.show();
+    drv::click(f, QStringLiteral("BtnIncluir"));
+    drv::setText(f, QStringLiteral("DBESTADO"), QStringLiteral("SP"));
+    aba(f, "Entrega");
+    drv::click(f, QStringLiteral("BtnIncEntrega"));
+    drv::setText(f, QStringLiteral("DBUFE"), QStringLiteral("SP"));
+    for (QWidget* campo : {static_cast<QWidget*>(f.DBESTADO), static_cast<QWidget*>(f.Satelites().DBUFE)}) {
+        SCOPED_TRACE(campo->objectName().toStdString());
+        ui.clearMessages();
+        sai(campo, Qt::PopupFocusReason);
+        EXPECT_TRUE(ui.messages().empty());
+        sai(campo, Qt::TabFocusReason);
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Estado não cadastrado")});
+    }
+    exec(QStringLiteral("INSERT INTO TABICMS (CODIGO, NOME) VALUES ('SP', 'SAO PAULO')"));
+    ui.clearMessages();
+    EXPECT_TRUE(f.DBESTADOExit());
+    EXPECT_TRUE(f.Satelites().DBUFEExit());
+    EXPECT_TRUE(ui.messages().empty());
+    drv::click(f, QStringLiteral("BtnCancEntrega"));
     drv::click(f, QStringLiteral("BtnCancelar"));
 }
 
