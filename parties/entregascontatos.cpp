@@ -134,7 +134,7 @@ void EntregasContatos::montaEntrega()
         if (!carregando_)
             core::Protegido([this] { DBUFEChange(); });
     });
-    AoSair(DBUFE, [this] { DBUFEExit(); });
+    saidaUFE_ = AoSair(DBUFE, [this] { DBUFEExit(); });
     DBCODMUNE = new QComboBox(fe);
     DBCODMUNE->setObjectName(QStringLiteral("DBCODMUNE"));
     ComRotulo(fe, 412, 66, "Cidade", DBCODMUNE, 240);

@@ -7,6 +7,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QObject;
 class QSpinBox;
 class QStackedWidget;
 class QTableView;
@@ -120,6 +121,7 @@ private:
     std::unique_ptr<Entrada> contato_;
     std::unique_ptr<db::Query> MUNE;
     std::vector<QWidget*> verbos_;
+    std::unique_ptr<QObject> saidaUFE_;
     bool carregando_ = false;
 };
 

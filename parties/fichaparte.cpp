@@ -25,7 +25,7 @@ namespace {
 
 class Saida : public QObject {
 public:
-    Saida(QWidget* campo, std::function<void()> acao) : QObject(campo), acao_(std::move(acao)) {}
+    explicit Saida(std::function<void()> acao) : acao_(std::move(acao)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -44,9 +44,11 @@ private:
 
 } // namespace
 
-void AoSair(QWidget* campo, std::function<void()> acao)
+std::unique_ptr<QObject> AoSair(QWidget* campo, std::function<void()> acao)
 {
-    campo->installEventFilter(new Saida(campo, std::move(acao)));
+    auto saida = std::make_unique<Saida>(std::move(acao));
+    campo->installEventFilter(saida.get());
+    return saida;
 }
 
 QWidget* ComRotulo(QWidget* pai, int x, int y, const char* rotulo, QWidget* campo, int largura)

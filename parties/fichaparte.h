@@ -2,9 +2,11 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QLineEdit;
+class QObject;
 class QStackedWidget;
 class QTableView;
 class QWidget;
@@ -26,8 +28,9 @@ void LigaBotao(QAbstractButton* botao, std::function<void()> handler);
 
 // `acao` run each time the focus moves from `campo` to another control of its window
 // (not when a list drops down or another window comes up), its failures going to the
-// application-wide handler.
-void AoSair(QWidget* campo, std::function<void()> acao);
+// application-wide handler, for as long as the answer lives: the screen keeps it
+// among its members, so that nothing runs once the screen is being destroyed.
+std::unique_ptr<QObject> AoSair(QWidget* campo, std::function<void()> acao);
 
 // `campo` put on `pai` at (x, y + 16) with the label `rotulo` above it at (x, y);
 // answers the field.

@@ -276,7 +276,7 @@ QWidget* TFrmCliforn::montaCadastro()
         if (!carregando_ && Tabela()->editing())
             protegido([this] { DBESTADOChange(); });
     });
-    AoSair(DBESTADO, [this] { DBESTADOExit(); });
+    saidaEstado_ = AoSair(DBESTADO, [this] { DBESTADOExit(); });
     DBCidade = new QComboBox(p);
     DBCidade->setObjectName(QStringLiteral("DBCidade"));
     linha(p, 188, 46, "Cidade", DBCidade, 240);

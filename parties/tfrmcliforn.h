@@ -167,6 +167,7 @@ private:
 
     std::vector<std::unique_ptr<Opcoes>> opcoes_;
     std::unique_ptr<EntregasContatos> satelites_;
+    std::unique_ptr<QObject> saidaEstado_;
     std::unique_ptr<DescontosCliente> descontos_;
     QString docArquivado_;
     std::vector<QVariant> faturamento_;

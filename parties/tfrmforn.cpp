@@ -178,7 +178,7 @@ QWidget* TFrmForn::montaCadastro()
         if (!carregando_ && Tabela()->editing())
             DBESTADOChange();
     });
-    AoSair(DBESTADO, [this] { DBESTADOExit(); });
+    saidaEstado_ = AoSair(DBESTADO, [this] { DBESTADOExit(); });
     DBCidade = new QComboBox(p);
     DBCidade->setObjectName(QStringLiteral("DBCidade"));
     DBCidade->setGeometry(164, 62, 240, 22);

@@ -121,6 +121,7 @@ private:
     int perguntaStatus() const;
 
     std::unique_ptr<EntregasContatos> satelites_;
+    std::unique_ptr<QObject> saidaEstado_;
     QString statusAberto_;
     bool edita_ = false;
     bool carregando_ = false;
