@@ -7,7 +7,6 @@
 #include "parties/codigoparte.h"
 #include "parties/componentesficha.h"
 #include "parties/fichaparte.h"
-#include "platform/db/datasetmodel.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 

@@ -184,9 +184,6 @@ void EntregasContatos::montaContatos()
                                  [this] { BtnExcContatosClick(); }});
     ListaContatos->setObjectName(QStringLiteral("ListaContatos"));
     FichaContatos->setObjectName(QStringLiteral("FichaContatos"));
-    // Room below for what the registry adds to the tab.
-    PCContatos->setGeometry(0, 0, 850, 200);
-    GridContatos->setGeometry(8, 34, 830, 160);
 
     auto* fc = FichaContatos;
     LblContatos = core::CriaRotulo(fc, "LblContatos");

@@ -476,6 +476,8 @@ QWidget* TFrmCliforn::montaContatos()
 {
     // The customer's main contact, below the list of the others.
     QWidget* p = satelites_->PaginaContatos();
+    satelites_->PCContatos->setGeometry(0, 0, 850, 200);
+    satelites_->GridContatos->setGeometry(8, 34, 830, 160);
     auto* g = new QGroupBox(QStringLiteral("Contato Principal"), p);
     g->setGeometry(8, 204, 830, 110);
     linha(g, 8, 18, "Contato", texto(g, "DBContato", QStringLiteral("CONTATO")), 240);
