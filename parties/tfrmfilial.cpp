@@ -68,6 +68,7 @@ TFrmFilial::TFrmFilial(QWidget* parent) : TFrmManPageControl(&DM->Filial, parent
         if (montado_ && Tabela()->editing())
             DBEstadoChange();
     });
+    saidaEstado_ = AoSair(DBEstado, [this] { DBEstadoExit(); });
     (new QLabel(QStringLiteral("Cidade:"), f))->setGeometry(76, 92, 60, 16);
     DBCidade = new QComboBox(f);
     DBCidade->setObjectName(QStringLiteral("DBCidade"));
@@ -95,6 +96,8 @@ TFrmFilial::TFrmFilial(QWidget* parent) : TFrmManPageControl(&DM->Filial, parent
     EdtPesquisa->clear();
     montado_ = true;
 }
+
+TFrmFilial::~TFrmFilial() = default;
 
 void TFrmFilial::formShow()
 {
@@ -139,6 +142,11 @@ void TFrmFilial::DBEstadoChange()
     if (uf != kEX)
         f[QStringLiteral("CIDADE")] = QVariant();
     mostraFicha();
+}
+
+bool TFrmFilial::DBEstadoExit()
+{
+    return !DM->Filial.editing() || EstadoCadastrado(DBEstado);
 }
 
 bool TFrmFilial::parametrosEmpresa(const QString& codigo)

@@ -97,6 +97,10 @@ TEST_P(FilialTest, FichaGravaAFilialComSuasColunasFixas)
     drv::click(f, QStringLiteral("BtnConfirmar"));
     EXPECT_EQ(ui.lastText(), u8("O campo ESTADO é obrigatório"));
     drv::setText(f, QStringLiteral("DBEstado"), QStringLiteral("SP"));
+    EXPECT_FALSE(f.DBEstadoExit()); // not in TABICMS
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Estado não cadastrado"));
+    exec(QStringLiteral("INSERT INTO TABICMS (CODIGO, NOME) VALUES ('SP', 'SAO PAULO')"));
+    EXPECT_TRUE(f.DBEstadoExit());
     drv::click(f, QStringLiteral("BtnConfirmar"));
     EXPECT_EQ(ui.lastText(), u8("O campo CIDADE não está preenchido!"));
     drv::setText(f, QStringLiteral("DBCidade"), QStringLiteral("SAO PAULO"));
