@@ -1,6 +1,7 @@
 #include "sales/registrovendas.h"
 #include "core/forms/telas.h"
 #include "sales/tfrmped.h"
+#include "sales/tfrmpedcred.h"
 #include "sales/tfrmpedorc.h"
 #include "sales/tfrmvend.h"
 #include "sales/tfrmselentrega.h"
@@ -25,6 +26,11 @@ void registraTelas()
         TFrmSubstLv f;
         f.vNbook = preset.valor(QString(), QStringLiteral("vNbook")).toString();
         f.vCF = preset.valor(QString(), QStringLiteral("vCF")).toString();
+        f.showModal();
+    });
+    // The store-credit sale, from the store-credit menu's "&Venda".
+    nvx::core::registraTela(QStringLiteral("TFrmPedCred"), [](const PresetTela&) {
+        TFrmPedCred f;
         f.showModal();
     });
     nvx::core::registraTela(QStringLiteral("TFrmVend"), [](const PresetTela&) {
