@@ -128,6 +128,7 @@ private:
     // The product last found by the item search.
     QString nbook_;
     bool fechada_ = false;
+    bool localizando_ = false;
 };
 
 } // namespace nvx::sales

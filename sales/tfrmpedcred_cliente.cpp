@@ -56,12 +56,19 @@ void TFrmPedCred::MECPFCNPJExit()
     if (destino == BtnSair || destino == BtnCF)
         return;
     const QString digitos = Bib::SoNumeros(MECPFCNPJ->text());
-    if (digitos.isEmpty())
+    // The box loses the focus to the registry while a search runs: that is no new exit.
+    if (digitos.isEmpty() || localizando_)
         return;
-    if (digitos != ultimoCPF_)
+    if (digitos != ultimoCPF_) {
+        localizando_ = true;
+        struct Fim {
+            bool& b;
+            ~Fim() { b = false; }
+        } fim{localizando_};
         LocalizaCliente();
-    else
+    } else {
         mascara(digitos);
+    }
 }
 
 void TFrmPedCred::recusaDocumento(const QString& digitos)
