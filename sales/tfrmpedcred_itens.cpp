@@ -180,7 +180,6 @@ void TFrmPedCred::BtnAltClick()
         return;
     TFrmAltPed dlg(this);
     dlg.setWindowTitle(u8("Alteração"));
-    dlg.setFixedHeight(310);
     dlg.vCF = vCF;
     dlg.vUF = vUF;
     dlg.vOP = vOp;

@@ -390,6 +390,48 @@ TEST_P(PedCredTest, ANFeGravaAVendaSemNumeroQuandoAEmissaoNaoEstaConfigurada)
     EXPECT_TRUE(itens().isEmpty());
 }
 
+TEST_P(PedCredTest, ListaEscolarEntraNumPassoEItemExcluidoSaiDosTotais)
+{
+    exec(QStringLiteral("insert into lista (nreg, nped, nbook, qtde, di, shortn, filial, prlista, prunit) values "
+                        "(1, 7, '000001', 2, 'I', 'ED', '001', 50, 40), (2, 7, '000002', 1, 'I', 'ED', '001', 50, 50)"));
+    QVariantList pedidos;
+    core::registraEscolha(QStringLiteral("TFrmLista"), [&pedidos](const core::PresetTela& p, QWidget*) {
+        pedidos << p.valor(QStringLiteral("BtnIncluir"), QStringLiteral("Enabled"));
+        return QVariantMap{{QStringLiteral("NPED"), 7}};
+    });
+    TFrmPedCred f;
+    f.show();
+    ScopedUi ui;
+    f.EdtCod->setText(QStringLiteral(" lista "));
+    drv::pressKey(*f.EdtCod, Qt::Key_Return);
+    EXPECT_EQ(pedidos, QVariantList{false}); // picked with its "Incluir" off
+    EXPECT_EQ(itens(), (QStringList{QStringLiteral("000001:2@0:40"), QStringLiteral("000002:1@0:50")}));
+    EXPECT_EQ(f.TNF->text(), QStringLiteral("130,00"));
+    EXPECT_TRUE(f.EdtCod->text().isEmpty());
+
+    // Removed: hidden, out of the totals, its row kept marked "E".
+    DM->AuxPed.first();
+    ui.answer(ui::Yes);
+    drv::click(f, QStringLiteral("BtnExcluir"));
+    EXPECT_EQ(itens(), QStringList{QStringLiteral("000002:1@0:50")});
+    EXPECT_EQ(f.TNF->text(), QStringLiteral("50,00"));
+    EXPECT_EQ(f.TQtde->text(), QStringLiteral("1"));
+    DM->AuxPed.setFiltered(false);
+    EXPECT_EQ(DM->AuxPed.recordCount(), 2);
+    DM->AuxPed.setFiltered(true);
+
+    // Leaving with changes asks first; No keeps the sale.
+    ui.clearMessages();
+    ui.answer(ui::No);
+    f.close();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Abandonar esta operação sem gravar?")});
+    ui.answer(ui::Yes);
+    f.close();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(DM->AuxPed.isEmpty());
+}
+
 TEST_P(PedCredTest, OMenuAbreATelaPeloNome)
 {
     EXPECT_TRUE(core::telaRegistrada(QStringLiteral("TFrmPedCred")));
