@@ -19,6 +19,7 @@
 #include "sales/pedido/utilpedidos.h"
 #include "sales/tfrmped_comum.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -26,6 +27,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -311,6 +313,16 @@ void TFrmPedCred::ligaComponentes()
     Liga(BtnIncluir, [this] { BtnIncluirClick(); });
     Liga(BtnAlt, [this] { BtnAltClick(); });
     connect(Grid, &QTableView::doubleClicked, this, [this] { protegido([this] { BtnAltClick(); }); });
+    auto* enter = new QAction(Grid);
+    enter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    enter->setShortcutContext(Qt::WidgetShortcut);
+    Grid->addAction(enter);
+    connect(enter, &QAction::triggered, this, [this] { protegido([this] { BtnAltClick(); }); });
+    if (Grid->selectionModel())
+        connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [](const QModelIndex& atual) {
+            if (atual.isValid() && DM)
+                DM->AuxPed.setRecNo(atual.row() + 1);
+        });
     Liga(BtnExcluir, [this] { BtnExcluirClick(); });
     Liga(BtnDesc, [this] { BtnDescClick(); });
     Liga(BtnCompl, [] { core::abreTela({QStringLiteral("TFrmCompl"), {}}, QStringLiteral("BtnComplClick")); });
@@ -489,8 +501,11 @@ void TFrmPedCred::DBFpgChange()
 void TFrmPedCred::DBParcChange()
 {
     const QString t = DBParc->text().trimmed();
-    if (Bib::EhInteiro(t))
-        GravaCampoAuxCtr(QStringLiteral("PARC"), t, QStringLiteral("I"));
+    if (!Bib::EhInteiro(t))
+        return;
+    GravaCampoAuxCtr(QStringLiteral("PARC"), t, QStringLiteral("I"));
+    const QSignalBlocker programa(UpDnParc);
+    UpDnParc->setValue(t.toInt());
 }
 
 void TFrmPedCred::DBParcExit()

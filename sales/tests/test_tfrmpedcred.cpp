@@ -204,6 +204,23 @@ TEST_P(PedCredTest, OClienteAchadoEMostradoENaoEPesquisadoDeNovoSemMudarOCPF)
     EXPECT_TRUE(ui.messages().empty());
     EXPECT_EQ(f.vCF, QStringLiteral("300001"));
     EXPECT_EQ(f.MECPFCNPJ->text(), QStringLiteral("529.982.247-25"));
+
+    // "&C": the registry in alteration on the customer, its CPF read-only.
+    exec(QStringLiteral("update cliforn set cgc=? where codigo='300001'"), {kAna});
+    ui.onModal([&](QDialog& d) {
+        auto& cad = dynamic_cast<parties::TFrmCadCliCred&>(d);
+        EXPECT_EQ(cad.LblProcesso->text(), u8("Alteração de Cliente"));
+        EXPECT_EQ(cad.EdCPF->text(), kAna);
+        EXPECT_TRUE(cad.EdCPF->isReadOnly());
+        drv::setText(cad, QStringLiteral("DBNome"), QStringLiteral("ANA SOUZA LIMA"));
+        drv::setText(cad, QStringLiteral("DBDtNasc"), QStringLiteral("01/01/1980"));
+        drv::click(cad, QStringLiteral("BtnOK"));
+        return -1;
+    });
+    drv::click(f, QStringLiteral("BtnCF"));
+    EXPECT_EQ(f.LblNome->text(), QStringLiteral("ANA SOUZA LIMA"));
+    EXPECT_EQ(scalar(QStringLiteral("select nome from cliforn where codigo='300001'")).toString(),
+              QStringLiteral("ANA SOUZA LIMA"));
 }
 
 TEST_P(PedCredTest, ChecasAntesDaFinalizacao)
@@ -416,6 +433,17 @@ TEST_P(PedCredTest, ListaEscolarEntraNumPassoEItemExcluidoSaiDosTotais)
     EXPECT_EQ(itens(), QStringList{QStringLiteral("000002:1@0:50")});
     EXPECT_EQ(f.TNF->text(), QStringLiteral("50,00"));
     EXPECT_EQ(f.TQtde->text(), QStringLiteral("1"));
+    // Changed in the item dialog.
+    exec(QStringLiteral("insert into estoque (nbook, filial, disp, exame, qtped, reserva, dp, ev, consig, qtsep) "
+                        "values ('000002', '001', 10, 0, 0, 0, 0, 0, 0, 0)"));
+    ui.onModal([](QDialog& d) {
+        drv::setText(d, QStringLiteral("DBQtde"), QStringLiteral("3"));
+        drv::click(d, QStringLiteral("BtnOK"));
+        return -1;
+    });
+    drv::click(f, QStringLiteral("BtnAlt"));
+    EXPECT_EQ(itens(), QStringList{QStringLiteral("000002:3@0:50")});
+    EXPECT_EQ(f.TNF->text(), QStringLiteral("150,00"));
     DM->AuxPed.setFiltered(false);
     EXPECT_EQ(DM->AuxPed.recordCount(), 2);
     DM->AuxPed.setFiltered(true);
