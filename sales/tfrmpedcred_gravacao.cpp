@@ -123,8 +123,12 @@ bool TFrmPedCred::ValidaVendaCred(const QString& finalidade)
     // 12.
     if (finalidade == QLatin1String("EmitirNF"))
         return true;
-    if (Bib::FlagEmpresa("NFE"))
-        return core::ServicoNFeAtivo(vTPNF);
+    // A company that issues NF-e has its document service checked, once this
+    // installation issues documents at all.
+    if (Bib::FlagEmpresa("NFE")) {
+        const QString tipo = vTPNF.isEmpty() ? QStringLiteral("NE") : vTPNF;
+        return !invoicing::EmissaoConfigurada(tipo) || core::ServicoNFeAtivo(vTPNF);
+    }
     return ui::ui().message(QStringLiteral("Impressão de Nota Fiscal!"),
                             QStringLiteral("Verifique se a impressora está OK antes de continuar"), ui::Icon::Warning,
                             ui::Ok | ui::Cancel)

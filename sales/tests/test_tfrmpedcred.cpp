@@ -405,6 +405,16 @@ TEST_P(PedCredTest, ANFeGravaAVendaSemNumeroQuandoAEmissaoNaoEstaConfigurada)
                                    "and (tpnf is null or tpnf='')")),
               1);
     EXPECT_TRUE(itens().isEmpty());
+
+    // "Pedido (&Z)" of such a company needs no document service that is not there.
+    exec(QStringLiteral("update movcli set qtbaixa=0, baixa=null where nped=1"));
+    cabecalho(f);
+    item(f, "000001", 1);
+    ui.clearMessages();
+    ui.onModal([](QDialog&) { return int(ui::mrNo); });
+    drv::click(f, QStringLiteral("BtnX"));
+    EXPECT_EQ(vendas(), 2);
+    EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("Pedido gerado: "))) << ui.lastText().toStdString();
 }
 
 TEST_P(PedCredTest, ListaEscolarEntraNumPassoEItemExcluidoSaiDosTotais)
