@@ -16,6 +16,7 @@
 #include "platform/db/field.h"
 #include "platform/ui/ui.h"
 #include "sales/pedido/examevendedor.h"
+#include "sales/pedido/parcelas.h"
 #include "sales/pedido/rateio.h"
 #include "sales/pedido/utilpedidos.h"
 #include "sales/pedido/vendacrediario.h"
@@ -94,9 +95,13 @@ bool TFrmPedCred::ValidaVendaCred(const QString& finalidade)
         MECPFCNPJ->setFocus();
         return false;
     }
-    // 6. Every book sold is held on exam by the salesperson.
+    // 6. Every book sold is held on exam by the salesperson, and is sold at the price
+    // it was handed over at: the items take it now, so that the payment is taken on
+    // the total the sale is recorded with.
     if (!ChecaItensExameVendedor(windowTitle()))
         return false;
+    BaixaExameVendedor(QStringLiteral("Venda"));
+    MostraTotais();
     // 7.
     if (!finalizacao())
         return false;
@@ -167,9 +172,13 @@ bool TFrmPedCred::finalizacao()
     const QVariant comissao = r.value(QStringLiteral("CEComissao"));
     comissao_ = comissao.isValid() ? db::Field::toDouble(comissao)
                                    : DM->Vendedor[QStringLiteral("COMISSAO")].asFloat();
+    const bool ok = r.value(QStringLiteral("ModalResult")).toInt() == ui::mrOk;
+    // Cash received above the sale: the change is given back, not recorded.
+    if (ok)
+        TiraTrocoDoDinheiro(Currency::fromDouble(db::Field::toDouble(r.value(QStringLiteral("vlTroco")))));
     if (DM->AxPgto.active())
         DM->AxPgto.first();
-    return r.value(QStringLiteral("ModalResult")).toInt() == ui::mrOk;
+    return ok;
 }
 
 bool TFrmPedCred::GravarPedCred()

@@ -80,16 +80,17 @@ protected:
         core::registraEscolha(QStringLiteral("TFrmFat"), [this](const core::PresetTela& p, QWidget*) {
             const QVariantList a = p.valor(QString(), QStringLiteral("Configura()")).toList();
             ++finalizacoes_;
+            valorFinalizado_ = a.value(5).toDouble();
             db::Query& pg = DM->AxPgto;
             pg.close();
             pg.setCachedUpdates(true);
             pg.open();
             pg.append();
             pg[QStringLiteral("TIPO")] = a.value(0).toString();
-            pg[QStringLiteral("VALOR")] = a.value(5).toDouble();
+            pg[QStringLiteral("VALOR")] = a.value(5).toDouble() + troco_;
             pg[QStringLiteral("DATA")] = QDateTime(hoje().addDays(30), QTime(0, 0));
             pg.post();
-            return QVariantMap{{QStringLiteral("ModalResult"), 1}, {QStringLiteral("vlTroco"), 0.0},
+            return QVariantMap{{QStringLiteral("ModalResult"), 1}, {QStringLiteral("vlTroco"), troco_},
                                {QStringLiteral("EdtVendedor"), a.value(2)}, {QStringLiteral("CEComissao"), 7.5}};
         });
     }
@@ -136,6 +137,8 @@ protected:
                                + scalar(QStringLiteral("select cast(qtbaixa as varchar(4)) from movcli where nreg=11")).toString(); }
 
     int finalizacoes_ = 0;
+    double troco_ = 0; // cash received above the sale
+    double valorFinalizado_ = 0;
 };
 
 TEST_P(PedCredTest, UmCPFDesconhecidoAbreOCadastroEmInclusaoComOCPFSoParaLeitura)
@@ -293,7 +296,8 @@ TEST_P(PedCredTest, PedidoCanceladoNaPerguntaDeImpressaoNaoGravaNada)
     drv::click(f, QStringLiteral("BtnX"));
     EXPECT_EQ(vendas(), 0);
     EXPECT_EQ(baixas(), QStringLiteral("0/0"));
-    EXPECT_EQ(itens(), QStringList{QStringLiteral("000001:6@0:45")});
+    // The items stay, priced as the exam rows they draw on.
+    EXPECT_EQ(itens(), (QStringList{QStringLiteral("000001:2@10:20"), QStringLiteral("000001:4@11:20")}));
     EXPECT_EQ(core::contexto().vNPED, 0);
 }
 
@@ -351,6 +355,7 @@ TEST_P(PedCredTest, PedidoGravaAVendaDosExamesDoVendedor)
                           .arg(m[QStringLiteral("di")].asString());
         EXPECT_EQ(linhas, (QStringList{QStringLiteral("1/10:2@20 I"), QStringLiteral("1/11:4@20 I")}));
         EXPECT_DOUBLE_EQ(h[QStringLiteral("VLPED")].asFloat(), 120.0);
+        EXPECT_DOUBLE_EQ(valorFinalizado_, 120.0); // paid on the exam prices, not the 270 typed
         // Both exam rows written off by the posting.
         EXPECT_EQ(baixas(), QStringLiteral("2/4"));
         // The screen cleared for the next sale, the salesperson kept.
@@ -359,6 +364,26 @@ TEST_P(PedCredTest, PedidoGravaAVendaDosExamesDoVendedor)
         EXPECT_EQ(f.DBVendedor->currentText(), QStringLiteral("01"));
         EXPECT_FALSE(f.BtnGravar->isEnabled());
     }
+}
+
+TEST_P(PedCredTest, OTrocoSaiDoDinheiroRecebido)
+{
+    troco_ = 50;
+    TFrmPedCred f;
+    f.show();
+    ScopedUi ui;
+    cabecalho(f);
+    f.DBFpg->setCurrentText(QStringLiteral("R$"));
+    item(f, "000001", 2);
+    ui.clearMessages();
+    ui.answer(ui::Ok);
+    ui.onModal([](QDialog&) { return int(ui::mrNo); });
+    drv::click(f, QStringLiteral("BtnX"));
+    ASSERT_EQ(vendas(), 1) << ui.texts().join(QLatin1Char('|')).toStdString();
+    // Sold at the exam price of 20: 40 received, the 50 of change not recorded.
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select sum(vlpgto) from movfin where nped=(select max(nped) from ctr)"))
+                         .toDouble(),
+                     40.0);
 }
 
 TEST_P(PedCredTest, UmaGravacaoQueFalhaNaoDeixaNadaEOsItensFicam)
@@ -381,8 +406,8 @@ TEST_P(PedCredTest, UmaGravacaoQueFalhaNaoDeixaNadaEOsItensFicam)
     EXPECT_EQ(vendas(), 0);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from movcli where nped<>1")), 0);
     EXPECT_EQ(baixas(), QStringLiteral("0/0"));
-    EXPECT_EQ(itens(), QStringList{QStringLiteral("000001:6@0:45")});
-    EXPECT_DOUBLE_EQ(DM->AuxCtr[QStringLiteral("TOTALNF")].asFloat(), 270.0);
+    EXPECT_EQ(itens(), (QStringList{QStringLiteral("000001:2@10:20"), QStringLiteral("000001:4@11:20")}));
+    EXPECT_DOUBLE_EQ(DM->AuxCtr[QStringLiteral("TOTALNF")].asFloat(), 120.0);
     EXPECT_EQ(core::contexto().vNPED, 0);
 }
 
