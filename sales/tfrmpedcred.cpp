@@ -10,6 +10,7 @@
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
+#include "core/sistema/tratadorexcecoes.h"
 #include "platform/base/formats.h"
 #include "platform/base/utf8.h"
 #include "platform/db/datasetmodel.h"
@@ -77,18 +78,6 @@ QComboBox* lista(QWidget* pai, const char* nome)
     return c;
 }
 
-// Runs a handler of a component; a failure goes to the user as the program's other
-// handlers' do, instead of leaving the event loop.
-template <typename F>
-void protegido(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        ui::error(QString::fromUtf8(e.what()));
-    }
-}
-
 constexpr int kColunaEditora = 1;
 constexpr int kColunaTitulo = 2;
 
@@ -111,11 +100,10 @@ TFrmPedCred::~TFrmPedCred()
 
 void TFrmPedCred::criaComponentes()
 {
-    auto* lay = new QVBoxLayout(this);
+    new QVBoxLayout(this);
     criaCliente(this);
     criaItens(this);
     criaBotoes(this);
-    (void)lay;
 }
 
 void TFrmPedCred::criaCliente(QWidget* pai)
@@ -291,33 +279,33 @@ void TFrmPedCred::criaBotoes(QWidget* pai)
 
 void TFrmPedCred::ligaComponentes()
 {
-    connect(MECPFCNPJ, &QLineEdit::editingFinished, this, [this] { protegido([this] { MECPFCNPJExit(); }); });
+    connect(MECPFCNPJ, &QLineEdit::editingFinished, this, [this] { core::Protegido([this] { MECPFCNPJExit(); }); });
     Liga(BtnCF, [this] { BtnCFClick(); });
     Liga(BtnVendedor, [this] { BtnVendedorClick(); });
     Liga(BtnInstituicao, [this] { BtnInstituicaoClick(); });
-    connect(DBVendedor, &QComboBox::currentTextChanged, this, [this] { protegido([this] { DBVendedorChange(); }); });
+    connect(DBVendedor, &QComboBox::currentTextChanged, this, [this] { core::Protegido([this] { DBVendedorChange(); }); });
     connect(DBInstituicao, &QComboBox::currentTextChanged, this,
-            [this] { protegido([this] { DBInstituicaoChange(); }); });
-    connect(DBFpg, &QComboBox::currentTextChanged, this, [this] { protegido([this] { DBFpgChange(); }); });
-    connect(DBParc, &QLineEdit::textChanged, this, [this] { protegido([this] { DBParcChange(); }); });
+            [this] { core::Protegido([this] { DBInstituicaoChange(); }); });
+    connect(DBFpg, &QComboBox::currentTextChanged, this, [this] { core::Protegido([this] { DBFpgChange(); }); });
+    connect(DBParc, &QLineEdit::textChanged, this, [this] { core::Protegido([this] { DBParcChange(); }); });
     connect(DBParc, &QLineEdit::editingFinished, this, [this] { DBParcExit(); });
     connect(UpDnParc, &QSpinBox::valueChanged, this, [this](int v) { DBParc->setText(QString::number(v)); });
     for (QLineEdit* e : {EdtCod, EdtTit, EdtAutor})
-        connect(e, &QLineEdit::returnPressed, this, [this] { protegido([this] { PesquisaItem(); }); });
+        connect(e, &QLineEdit::returnPressed, this, [this] { core::Protegido([this] { PesquisaItem(); }); });
     for (QLineEdit* e : {EdtPrUnit, EdtDesc, EdtQtde})
-        connect(e, &QLineEdit::returnPressed, this, [this] { protegido([this] { BtnIncluirClick(); }); });
+        connect(e, &QLineEdit::returnPressed, this, [this] { core::Protegido([this] { BtnIncluirClick(); }); });
     connect(EdtQtde, &QLineEdit::editingFinished, this, [this] {
         if (EdtQtde->text().trimmed().isEmpty())
             EdtQtde->setText(QStringLiteral("1"));
     });
     Liga(BtnIncluir, [this] { BtnIncluirClick(); });
     Liga(BtnAlt, [this] { BtnAltClick(); });
-    connect(Grid, &QTableView::doubleClicked, this, [this] { protegido([this] { BtnAltClick(); }); });
+    connect(Grid, &QTableView::doubleClicked, this, [this] { core::Protegido([this] { BtnAltClick(); }); });
     auto* enter = new QAction(Grid);
     enter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     enter->setShortcutContext(Qt::WidgetShortcut);
     Grid->addAction(enter);
-    connect(enter, &QAction::triggered, this, [this] { protegido([this] { BtnAltClick(); }); });
+    connect(enter, &QAction::triggered, this, [this] { core::Protegido([this] { BtnAltClick(); }); });
     if (Grid->selectionModel())
         connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [](const QModelIndex& atual) {
             if (atual.isValid() && DM)
@@ -372,6 +360,8 @@ void TFrmPedCred::FormCreate()
                                          "and vendedor=:vendedor order by nome"));
     // 5.
     novaVenda();
+    limpaPainel();
+    MostraTotais();
     // 6.
     setWindowTitle(u8("Venda Crediário"));
     vSerie = core::principal().vSNFisc;

@@ -146,6 +146,11 @@ TEST_P(PedCredTest, UmCPFDesconhecidoAbreOCadastroEmInclusaoComOCPFSoParaLeitura
     TFrmPedCred f;
     f.show();
     ScopedUi ui;
+    EXPECT_EQ(f.windowTitle(), u8("Venda Crediário"));
+    EXPECT_TRUE(f.LblSPC->isHidden());
+    EXPECT_TRUE(f.LblCobranca->isHidden());
+    EXPECT_EQ(f.DBFpg->currentText(), QStringLiteral("BR"));
+    EXPECT_EQ(DM->AuxCtr[QStringLiteral("OP")].asString(), QStringLiteral("N"));
     // Wrong check digits: refused, no row opened.
     cpfDigitado(f, QStringLiteral("52998224724"));
     EXPECT_EQ(ui.texts(), (QStringList{u8("CNPJ/CPF inválido"), u8("CPF\\CNPJ inválido")}));
