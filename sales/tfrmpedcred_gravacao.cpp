@@ -159,9 +159,11 @@ bool TFrmPedCred::finalizacao()
                                         DM->AuxCtr[QStringLiteral("TOTALNF")].asFloat(), 0.0,
                                         DM->AuxCtr[QStringLiteral("VLICMSST")].asFloat(), DtDocto->date()}},
                           {QStringLiteral("EdtVendedor"), QStringLiteral("Enabled"), false},
-                          {QStringLiteral("CEComissao"), QStringLiteral("Visible"), true}}};
+                          {QStringLiteral("LblComissao"), QStringLiteral("Visible"), true},
+                          {QStringLiteral("CEComissao"), QStringLiteral("Visible"), true},
+                          {QStringLiteral("CEComissao"), QStringLiteral("ReadOnly"), false}}};
     if (umaDe(fpg, {"BR", "DC", "RR", "R$"}))
-        for (const char* c : {"EdtNDocto", "LblNDocto", "CBBanco", "LblBanco", "EdtCompl", "LblCompl"})
+        for (const char* c : {"EdtNDocto", "LblNDocto", "EdtBanco", "LblBanco", "EdtCompl", "LblCompl"})
             fat.ajustes.push_back({QString::fromLatin1(c), QStringLiteral("Enabled"), false});
     const QVariantMap r = core::escolheEmTela(fat, this, QStringLiteral("ValidaVendaCred"));
     // 4.

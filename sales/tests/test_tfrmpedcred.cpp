@@ -11,7 +11,9 @@
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 #include "sales/pedido/utilpedidos.h"
+#include "sales/camposnumericos.h"
 #include "sales/tests/telapedidotest.h"
+#include "sales/tfrmfat.h"
 #include "sales/tfrmpedcred.h"
 
 #include <QComboBox>
@@ -389,6 +391,39 @@ TEST_P(PedCredTest, OTrocoSaiDoDinheiroRecebido)
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select sum(vlpgto) from movfin where nped=(select max(nped) from ctr)"))
                          .toDouble(),
                      40.0);
+}
+
+TEST_P(PedCredTest, AFinalizacaoDeixaDigitarAComissaoQueVaiAoCabecalho)
+{
+    sales::registraTelas(); // the finalisation dialog itself
+    TFrmPedCred f;
+    f.show();
+    ScopedUi ui;
+    cabecalho(f);
+    f.DBFpg->setCurrentText(QStringLiteral("R$"));
+    item(f, "000001", 1);
+    ui.clearMessages();
+    ui.onModal([](QDialog& d) {
+        auto& fat = dynamic_cast<sales::TFrmFat&>(d);
+        EXPECT_FALSE(fat.EdtVendedor->isEnabled());
+        EXPECT_FALSE(fat.EdtNDocto->isEnabled());
+        EXPECT_FALSE(fat.CEComissao->isHidden());
+        EXPECT_FALSE(fat.CEComissao->isReadOnly());
+        EXPECT_DOUBLE_EQ(sales::ValorCampo(fat.CEComissao), 5.0); // the salesperson's own rate proposed
+        fat.CEComissao->setText(QStringLiteral("7,5"));
+        drv::click(fat, QStringLiteral("BtnOK"));
+        return -1;
+    });
+    ui.onModal([](QDialog&) { return int(ui::mrOk); }); // the cash received
+    ui.answer(ui::Ok);                                  // the printer is ready
+    ui.onModal([](QDialog&) { return int(ui::mrNo); }); // recorded without printing
+    drv::click(f, QStringLiteral("BtnX"));
+    ASSERT_EQ(vendas(), 1) << ui.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select comissao from ctr where op='N'")).toDouble(), 7.5);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select sum(valor) from caixa where nped=(select nped from ctr where op='N')"
+                                           " and dc='C'"))
+                         .toDouble(),
+                     20.0);
 }
 
 TEST_P(PedCredTest, UmaGravacaoQueFalhaNaoDeixaNadaEOsItensFicam)
