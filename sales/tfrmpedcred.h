@@ -57,8 +57,9 @@ public:
     void BtnDescClick();
     void MostraTotais();
 
-    // The checks before recording, with the finalisation; "EmitirNF" stops after the
-    // tax check.
+    // The checks before recording, with the finalisation; the items take the prices
+    // of the exam rows they draw on before the payment is taken. "EmitirNF" stops
+    // after the tax check.
     bool ValidaVendaCred(const QString& finalidade);
     bool GravarPedCred();
     void LimpaForm();
