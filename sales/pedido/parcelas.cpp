@@ -147,7 +147,7 @@ Currency TiraTrocoDoDinheiro(Currency troco, bool manterMaiores)
     SemRegrasDoDialogo semRegras(pg);
     pg.first();
     while (troco > Currency() && !pg.eof()) {
-        if (pg[QStringLiteral("TIPO")].asString() != QLatin1String("R$")) {
+        if (pg[QStringLiteral("TIPO")].asString().trimmed() != QLatin1String("R$")) {
             pg.next();
             continue;
         }

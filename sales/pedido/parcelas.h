@@ -37,10 +37,11 @@ bool ValidaFormasPagtoNFe();
 Currency TotalPagtoPrazo();
 
 // Takes the change given back off the cash rows ("R$"), in their order, while change
-// remains: a row not above the change is removed and its value counted off; a larger
-// row is lowered by what remains, unless `manterMaiores` (the document itself carries
-// the change: NFC-e and SAT), when it keeps its value. Answers the change left.
-Currency TiraTrocoDoDinheiro(Currency troco, bool manterMaiores);
+// remains, so that the rows add up to the sale: a row not above the change left is
+// removed and its value counted off; a larger row is lowered by what remains, unless
+// `manterMaiores` (the document itself carries the change: NFC-e and SAT), when it
+// keeps its value. Answers the change left; the buffer is left on its first row.
+Currency TiraTrocoDoDinheiro(Currency troco, bool manterMaiores = false);
 
 // Adds the row of a down payment already recorded (kind "SN", due on `data`, 0 days).
 void IncluiPagamentoSinal(const QDate& data, Currency sinal);

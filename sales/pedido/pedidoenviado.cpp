@@ -8,7 +8,7 @@
 #include "sales/pedido/financeiro.h"
 #include "sales/pedido/gravapedido.h"
 #include "sales/pedido/itemapedir.h"
-#include "sales/pedido/retratobuffer.h"
+#include "sales/pedido/retratopedido.h"
 
 using nvx::core::DM;
 
@@ -66,14 +66,12 @@ bool GravaPedidoNaoFaturado(const PedidoNaoFaturado& p, QStringList& avisos)
 {
     core::ContextoOperacao& ctx = core::contexto();
     db::Connection& c = DM->connection();
-    const int antes = ctx.vNPED;
-    RetratoBuffer itens(DM->AuxPed);
+    RetratoPedido retrato;
     QStringList novos;
     try {
         db::Transaction t(c);
         if (!GravaPedido(p.op, p.fpg, p.tabela, p.obs, p.parc, p.sinal.toDouble(), p.enviado, false)) {
-            ctx.vNPED = antes;
-            itens.restaura();
+            retrato.restaura();
             return false;
         }
         const int nped = ctx.vNPED;
@@ -95,8 +93,7 @@ bool GravaPedidoNaoFaturado(const PedidoNaoFaturado& p, QStringList& avisos)
         }
         t.commit();
     } catch (...) {
-        ctx.vNPED = antes;
-        itens.restaura();
+        retrato.restaura();
         throw;
     }
     avisos << novos;

@@ -4,7 +4,7 @@
 #include "sales/pedido/gravapedido.h"
 #include "sales/pedido/notafiscal.h"
 #include "sales/pedido/pedidoanterior.h"
-#include "sales/pedido/retratobuffer.h"
+#include "sales/pedido/retratopedido.h"
 #include "sales/pedido/utilpedidos.h"
 
 #include <QStringList>
@@ -18,25 +18,22 @@ namespace nvx::sales {
 
 namespace {
 
-// The operation context and the header buffer as the purchase left them, put back
+// The buffers, the direction and contexto().vNPED as the purchase left them, put back
 // once its adjustment is posted or has failed.
 class VoltaACompra {
 public:
-    VoltaACompra() : ctx_(core::contexto()), nped_(ctx_.vNPED), es_(ctx_.vES), cabecalho_(DM->AuxCtr) {}
+    VoltaACompra() : es_(core::contexto().vES) {}
     ~VoltaACompra()
     {
-        cabecalho_.restaura();
-        ctx_.vNPED = nped_;
-        ctx_.vES = es_;
+        retrato_.restaura();
+        core::contexto().vES = es_;
     }
     VoltaACompra(const VoltaACompra&) = delete;
     VoltaACompra& operator=(const VoltaACompra&) = delete;
 
 private:
-    core::ContextoOperacao& ctx_;
-    int nped_;
+    RetratoPedido retrato_;
     QString es_;
-    RetratoBuffer cabecalho_;
 };
 
 } // namespace
