@@ -61,7 +61,7 @@ protected:
         exec(QStringLiteral("insert into base (codigo) values ('1')"));
         exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, estado, fj) values"
                             " ('000001', 'C', 'CONSUMIDOR', 'SP', 'F'), ('ED0001', 'F', 'EDITORA UM', 'SP', 'J'),"
-                            " ('002', 'X', 'FILIAL CENTRO', 'SP', 'J')"));
+                            " ('002', 'X', 'FILIAL CENTRO', 'SP', 'J'), ('C00001', 'C', 'ANA', 'SP', 'F')"));
         exec(QStringLiteral("insert into fpg (codigo, nome, ctarec, tipopg, tpag, dc, ativo, parc) values"
                             " ('R$', 'Dinheiro', ?, 'R$', '01', 'C', ?, 'N'), ('BL', 'Boleto', ?, 'OU', '15', 'D', ?, 'S')"),
              {false, true, true, true});
@@ -82,6 +82,10 @@ protected:
             q->open();
         }
         core::telasPendentes().clear();
+        // The salesperson of a quote or reservation.
+        core::registraEscolha(QStringLiteral("TFrmSelVend"), [](const core::PresetTela&, QWidget*) {
+            return QVariantMap{{QStringLiteral("CODIGO"), QStringLiteral("ANA")}};
+        });
         // The sale finalisation dialog: the payment rows typed and the change given.
         core::registraEscolha(QStringLiteral("TFrmFat"), [this](const core::PresetTela& p, QWidget*) {
             fat_.push_back(p);
@@ -148,6 +152,12 @@ protected:
             drv::click(d, QString::fromLatin1(botao));
             return -1;
         });
+    }
+    // An order of the customer C00001 (or of the branch 002) on the screen `f`.
+    static void partido(TFrmPed& f, const char* codigo = "C00001")
+    {
+        f.vCF = QString::fromLatin1(codigo);
+        nvx::sales::GravaCampoAuxCtr(QStringLiteral("CLIFORN"), f.vCF, QStringLiteral("T"));
     }
     int estoque(const char* nbook, const char* coluna, const char* filial = "001")
     {
@@ -577,19 +587,44 @@ TEST_P(GravacaoTelaTest, EmissaoNaoConfiguradaGravaSemNumero)
                  " emitida em NF Posterior"));
 }
 
-// A reservation saved as sent whose down payment cannot be written leaves nothing: no
-// order, no stock reserved, no to-order row, and the same order on screen to save again.
-TEST_P(GravacaoTelaTest, ReservaQueFalhaNaoDeixaNada)
+// A reservation answered No to "Considerar Enviado?" is saved and stays on screen with
+// its number; considered sent afterwards, it reserves its stock.
+TEST_P(GravacaoTelaTest, ReservaNaoEnviadaFicaAbertaComONumero)
 {
-    exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, estado, fj, limite) values ('C00001', 'C', 'ANA', 'SP', 'F', 0)"));
-    core::registraEscolha(QStringLiteral("TFrmSelVend"), [](const core::PresetTela&, QWidget*) {
-        return QVariantMap{{QStringLiteral("CODIGO"), QStringLiteral("ANA")}};
-    });
     operacao(QStringLiteral("Reserva"), QStringLiteral("CL"));
     ScopedUi ui;
     TelaValidada f;
-    f.vCF = QStringLiteral("C00001");
-    nvx::sales::GravaCampoAuxCtr(QStringLiteral("CLIFORN"), f.vCF, QStringLiteral("T"));
+    partido(f);
+    item(f, "000010", 3);
+    ui.answer(ui::No);
+    ASSERT_TRUE(f.BtnGravarClick());
+    const int nped = contexto().vNPED;
+    ASSERT_GT(nped, 0);
+    EXPECT_EQ(f.acoes, QStringList{QStringLiteral("GravarPed")});
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped where nped=? and op='R' and env is null"), {nped}), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from reserva where nped=? and qtde=3"), {nped}), 1);
+    EXPECT_EQ(estoque("000010", "reserva"), 0);
+    EXPECT_EQ(f.numeroPedido(), QString::number(nped));
+    EXPECT_FALSE(f.gravarHabilitado());
+    EXPECT_EQ(f.modalResult(), ui::mrNone);
+    EXPECT_FALSE(f.BtnGravarClick());
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped")), 1);
+
+    ui.answer(ui::Yes);
+    ASSERT_TRUE(f.ConsideraEnviado());
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped where nped=? and env='E'"), {nped}), 1);
+    EXPECT_EQ(estoque("000010", "reserva"), 3);
+}
+
+// A reservation saved as sent whose down payment cannot be written leaves nothing: no
+// order, no stock reserved, no to-order row, and the same order on screen to save again;
+// saved again, the order, its down payment, its stock and its shortfall are one step.
+TEST_P(GravacaoTelaTest, ReservaEnviadaComSinalNumSoPasso)
+{
+    operacao(QStringLiteral("Reserva"), QStringLiteral("CL"));
+    ScopedUi ui;
+    TelaValidada f;
+    partido(f);
     item(f, "000010", 12);
     f.vSinal = Currency::fromUnits(10);
     nvx::sales::EsvaziaPagamentos();
@@ -601,7 +636,6 @@ TEST_P(GravacaoTelaTest, ReservaQueFalhaNaoDeixaNada)
     ui.answer(ui::Yes);
     EXPECT_FALSE(f.BtnGravarClick());
     exec(QStringLiteral("alter table caixa_fora rename to caixa"));
-    EXPECT_EQ(f.acoes, QStringList{QStringLiteral("GravarPed")});
     EXPECT_TRUE(ui.lastText().startsWith(kFalha)) << ui.lastText().toStdString();
     EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped")), 0);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from reserva")), 0);
@@ -614,6 +648,48 @@ TEST_P(GravacaoTelaTest, ReservaQueFalhaNaoDeixaNada)
     DM->AuxPed.first();
     EXPECT_EQ(DM->AuxPed[QStringLiteral("NPED")].asInteger(), 0);
     EXPECT_EQ(DM->AuxPed[QStringLiteral("ST")].asString(), QStringLiteral("I"));
+
+    ui.answer(ui::Yes);
+    ASSERT_TRUE(f.BtnGravarClick()) << ui.texts().join('|').toStdString();
+    const int nped = f.numeroPedido().toInt();
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Reserva gerada: ") + QString::number(nped));
+    EXPECT_EQ(f.modalResult(), ui::mrOk);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped where nped=? and env='E'"), {nped}), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from reserva where nped=?"), {nped}), 1);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select sum(valor) from caixa where norc=? and dc='C'"), {nped}).toDouble(), 10.0);
+    EXPECT_EQ(estoque("000010", "reserva"), 12);
+    // 12 promised, 10 available: 2 to order.
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from pedfor where nped=0 and nbook='000010' and qtde=2"
+                                   " and filial='001' and filorigem='001'")),
+              1);
+}
+
+// A branch order saved as sent moves the stock twice (on order here, reserved in the
+// ordering branch) and lists each product's summed shortfall of that branch; the screen
+// closes.
+TEST_P(GravacaoTelaTest, PedidoDeFilialEnviadoAoGravar)
+{
+    operacao(QStringLiteral("Ped Filial"), QStringLiteral("FI"));
+    ScopedUi ui;
+    TelaValidada f;
+    partido(f, "002");
+    item(f, "000010", 3);
+    item(f, "000020", 1);
+    item(f, "000010", 2);
+    ui.answer(ui::Yes);
+    ASSERT_TRUE(f.BtnGravarClick()) << ui.texts().join('|').toStdString();
+    const int nped = f.numeroPedido().toInt();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped where nped=? and op='X' and env='E'"), {nped}), 1);
+    EXPECT_EQ(estoque("000010", "qtped"), 5);
+    EXPECT_EQ(estoque("000020", "qtped"), 1);
+    EXPECT_EQ(estoque("000010", "reserva", "002"), 5);
+    EXPECT_EQ(estoque("000020", "reserva", "002"), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from pedfor where nped=0 and nbook='000010' and qtde=5"
+                                   " and filial='001' and filorigem='002'")),
+              1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from pedfor where nped=0")), 2);
+    EXPECT_FALSE(f.gravarHabilitado());
+    EXPECT_EQ(f.modalResult(), ui::mrOk);
 }
 
 // A branch order considered sent: stock on order here and reserved in the ordering
