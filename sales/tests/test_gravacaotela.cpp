@@ -540,6 +540,43 @@ TEST_P(GravacaoTelaTest, NotaDigitadaQueFalhaNaoDeixaNada)
     EXPECT_EQ(estoque("000010", "disp"), 12);
 }
 
+// A stored return altered on the screen is rewritten without validation and the screen
+// closes; a rewrite that fails keeps "&Gravar" on to try again.
+TEST_P(GravacaoTelaTest, DevolucaoAlteradaReescritaOuMantida)
+{
+    exec(QStringLiteral("insert into ctr (nped, op, cliforn, tipo, filial) values (60, '8', 'ED0001', 'F', '001')"));
+    exec(QStringLiteral("insert into movfor (nped, nbook, qtde, qtbaixa, prunit, prlista, vlvenda, filial)"
+                        " values (60, '000010', 5, 0, 10, 10, 50, '001')"));
+    const qint64 nreg = scalar(QStringLiteral("select max(nreg) from movfor")).toLongLong();
+    operacao(QStringLiteral("Dev.Compra"), QStringLiteral("FF"), 60);
+    ScopedUi ui;
+    TelaValidada f;
+    f.vTipoUtilizacao = QStringLiteral("AltPedDev");
+    fornecedor(f);
+    item(f, "000010", 3);
+    DM->AuxPed.edit();
+    DM->AuxPed[QStringLiteral("NREG")] = nreg;
+    DM->AuxPed[QStringLiteral("NPED")] = 60;
+    DM->AuxPed[QStringLiteral("ST")] = QStringLiteral("A");
+    DM->AuxPed.post();
+    f.BtnGravar->setEnabled(true);
+
+    exec(QStringLiteral("alter table movfor rename to movfor_fora"));
+    EXPECT_FALSE(f.BtnGravarClick());
+    exec(QStringLiteral("alter table movfor_fora rename to movfor"));
+    EXPECT_TRUE(ui.lastText().startsWith(u8("Não foi possível gravar o pedido na operação: "))) << ui.lastText().toStdString();
+    EXPECT_TRUE(f.gravarHabilitado());
+    EXPECT_EQ(f.modalResult(), ui::mrNone);
+    EXPECT_EQ(conta(QStringLiteral("select qtde from movfor where nreg=?"), {nreg}), 5);
+
+    ASSERT_TRUE(f.BtnGravarClick());
+    EXPECT_TRUE(f.acoes.isEmpty());
+    EXPECT_EQ(conta(QStringLiteral("select qtde from movfor where nreg=?"), {nreg}), 3);
+    EXPECT_EQ(estoque("000010", "disp"), 12);
+    EXPECT_FALSE(f.gravarHabilitado());
+    EXPECT_EQ(f.modalResult(), ui::mrOk);
+}
+
 // "&NFe", "N&FCe" and "&CF-e" while no document is issued: validated for issuing,
 // recorded without a number, the change out of the cash rows, and the user told.
 TEST_P(GravacaoTelaTest, EmissaoNaoConfiguradaGravaSemNumero)
