@@ -363,6 +363,7 @@ void TFrmPed::criaComponentes()
     QObject::connect(BtnGravar, &QPushButton::clicked, this, [this] { BtnGravarClick(); });
     QObject::connect(BtnNF, &QPushButton::clicked, this, [this] { BtnNFClick(); });
     QObject::connect(BtnX, &QPushButton::clicked, this, [this] { BtnXClick(); });
+    QObject::connect(BtnImp, &QPushButton::clicked, this, [this] { BtnImpClick(); });
     QObject::connect(BtnPedidoAnterior, &QPushButton::clicked, this, [this] { BtnPedidoAnteriorClick(); });
     for (QPushButton* b : {BtnCsg, BtnPed, BtnDev, BtnRes})
         QObject::connect(b, &QPushButton::clicked, this, [this, b] { BtnAuxClick(b->objectName()); });
