@@ -282,6 +282,8 @@ void TFrmPed::imprimeDocumento()
         if (!impresso)
             throw FalhaImpressao(u8("a impressora de pedidos não pôde ser ativada"));
     };
+    // A job the viewer's printer refuses is told as a failure after the saving.
+    const auto falhaNoVisualizador = [nped](const QString& motivo) { return MensagemFalhaImpressao(nped, motivo); };
     // The text and receipt printers raise their own reason instead of the viewer's message.
     posprinter::TFrmVisCupom::FalhaComoExcecao levanta;
 
@@ -316,6 +318,7 @@ void TFrmPed::imprimeDocumento()
                               ? SelImp(p.vImpPed)
                               : std::max(0, int(nvx::report::installedPrinters().indexOf(impressoraEscolhida_)));
         r->QR.copies = copiasEscolhidas_ > 0 ? copiasEscolhidas_ : QtCopias;
+        r->MensagemFalhaImpressao = falhaNoVisualizador;
         EnviaRelatorio(*r, true);
         return;
     }
@@ -357,6 +360,7 @@ void TFrmPed::imprimeDocumento()
         r->Toutros = TOutros->text();
     r->printerIndex = SelImp(p.vImpPed);
     r->QR.copies = QtCopias;
+    r->MensagemFalhaImpressao = falhaNoVisualizador;
     EnviaRelatorio(*r, direto);
 }
 
@@ -370,8 +374,11 @@ void TFrmPed::EnviaRelatorio(core::TFrmModRel& relatorio, bool direto)
         return;
     if (nvx::report::installedPrinters().isEmpty())
         throw FalhaImpressao(u8("não há impressora instalada nesta estação"));
-    if (!relatorio.Imprime())
-        throw FalhaImpressao(u8("a impressora \"%1\" não aceitou o trabalho").arg(relatorio.printerName()));
+    if (!relatorio.Imprime()) {
+        const QString motivo = relatorio.QR.printError();
+        throw FalhaImpressao(motivo.isEmpty() ? u8("a impressora \"%1\" não aceitou o trabalho").arg(relatorio.printerName())
+                                              : motivo);
+    }
 }
 
 bool TFrmPed::BtnXClick()

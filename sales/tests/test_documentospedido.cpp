@@ -9,6 +9,8 @@
 #include "core/sistema/tdm.h"
 #include "fiscal/printing/posprinter/paginacodigo.h"
 #include "platform/base/utf8.h"
+#include "platform/device/cupsfilas.h"
+#include "platform/device/enverror.h"
 #include "platform/report/printers.h"
 #include "platform/testing/arquivoteste.h"
 #include "platform/testing/screendriver.h"
@@ -36,6 +38,7 @@ using nvx::core::principal;
 using nvx::testing::ScopedUi;
 namespace pos = nvx::posprinter;
 namespace drv = nvx::testing;
+namespace device = nvx::device;
 
 namespace {
 
@@ -76,6 +79,7 @@ public:
     }
 
     QString pasta;
+    bool emPdf = true; // false: to the print queue or the viewer, as the program does
     QStringList validacoes;
     int consideraEnviado = 0;
     std::vector<Relatorio> relatorios;
@@ -83,6 +87,10 @@ public:
 protected:
     void EnviaRelatorio(core::TFrmModRel& r, bool direto) override
     {
+        if (!emPdf) {
+            TFrmPed::EnviaRelatorio(r, direto);
+            return;
+        }
         const QString pdf = pasta + QStringLiteral("/rel%1.pdf").arg(relatorios.size());
         ASSERT_TRUE(r.QR.exportPdf(pdf));
         relatorios.push_back({r.objectName(), direto, r.QR.copies, r.printerIndex, pdfEmTexto(pdf)});
@@ -532,6 +540,66 @@ TEST_P(DocumentosTest, APrintFailureIsToldWithTheOrderNumber)
     EXPECT_FALSE(f.ImpPed());
     EXPECT_EQ(ui.lastText(), u8("O pedido 91 foi gravado, mas não foi possível imprimir: não há impressora instalada "
                                 "nesta estação"));
+}
+
+
+// The page printer for real: the job goes to the print queue, and only the queue's
+// acceptance counts; a refusal, printed directly or from the viewer, names the order.
+TEST_P(DocumentosTest, PageJobsCountOnlyWhenTheQueueTakesThem)
+{
+    principal().vModImp = kLaser;
+    principal().vImpPed = QStringLiteral("Pedidos");
+    std::vector<std::pair<QString, int>> trabalhos;
+    bool recusa = false;
+    device::CupsServico cups;
+    cups.enviaDocumento = [&](const QString& fila, const QString&, const QByteArray& dados, const QString&, int copias) {
+        if (recusa)
+            throw device::ENvDevice(QStringLiteral("Erro ao enviar para a impressora %1: fila parada").arg(fila));
+        EXPECT_TRUE(dados.startsWith("%PDF"));
+        trabalhos.push_back({fila, copias});
+    };
+    device::setCupsServico(cups);
+    const QString recusado = u8("O pedido %1 foi gravado, mas não foi possível imprimir: Erro ao enviar para a "
+                                "impressora Laser_Pedidos: fila parada");
+    const auto pedido = [this](const char* op, int nped) {
+        operacao(u8(op), QStringLiteral("CL"));
+        auto f = std::make_unique<TelaDocumentos>();
+        f->emPdf = false;
+        db::DataSet& a = DM->AuxPed;
+        a.append();
+        a["NBOOK"] = QStringLiteral("100001");
+        a["QTDE"] = 1;
+        a["ST"] = QStringLiteral("I");
+        a.post();
+        contexto().vNPED = nped;
+        f->BtnGravar->setEnabled(false);
+        return f;
+    };
+    {
+        auto f = pedido("Venda", 95);
+        f->QtCopias = 2;
+        ScopedUi ui;
+        EXPECT_TRUE(f->ImpPed());
+        EXPECT_EQ(trabalhos, (std::vector<std::pair<QString, int>>{{QStringLiteral("Laser_Pedidos"), 2}}));
+        EXPECT_TRUE(ui.messages().empty());
+        recusa = true;
+        EXPECT_FALSE(f->ImpPed());
+        EXPECT_EQ(ui.lastText(), recusado.arg(95));
+    }
+    {
+        // A reservation is previewed; printing from the viewer is refused.
+        auto f = pedido("Reserva", 96);
+        ScopedUi ui;
+        ui.onModal([](QDialog& d) {
+            drv::click(d, QStringLiteral("Print"));
+            return int(ui::mrCancel);
+        });
+        EXPECT_TRUE(f->ImpPed());
+        ASSERT_EQ(ui.messages().size(), 2u);
+        EXPECT_EQ(ui.lastText(), recusado.arg(96));
+        EXPECT_EQ(f->consideraEnviado, 1);
+    }
+    device::setCupsServico({});
 }
 
 // ------------------------------------------------------------------ "Pedido (&Z)"
