@@ -70,7 +70,7 @@ public:
     bool ValidaPedido(const QString& acao) override
     {
         validacoes << acao;
-        return true;
+        return validacaoDaTela ? TFrmPed::ValidaPedido(acao) : true;
     }
     bool ConsideraEnviado() override
     {
@@ -79,7 +79,8 @@ public:
     }
 
     QString pasta;
-    bool emPdf = true; // false: to the print queue or the viewer, as the program does
+    bool emPdf = true;            // false: to the print queue or the viewer, as the program does
+    bool validacaoDaTela = false; // the screen's own validation instead of passing every order
     QStringList validacoes;
     int consideraEnviado = 0;
     std::vector<Relatorio> relatorios;
@@ -121,7 +122,7 @@ protected:
         exec(QStringLiteral("insert into cfg (nrohd, filial, largura, pagped) values ('1', '001', '95', '1')"));
         exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, endereco, num, cep, cidade, estado, cgc) values "
                             "('000123', 'C', 'Colegio Monte Azul', 'Rua das Acacias', '120', '01001-000', 'Sao Paulo', "
-                            "'SP', '12.345.678/0001-90'), ('000200', 'F', 'Editora Atica', 'Rua Barao', '1', "
+                            "'SP', '98.765.432/0001-10'), ('000200', 'F', 'Editora Atica', 'Rua Barao', '1', "
                             "'01002-000', 'Sao Paulo', 'SP', '61.000.000/0001-10')"));
         exec(u8("insert into transp (codigo, nome) values ('T01', 'Transportes Ágil')"));
         for (const char* nb : {"100001", "100002", "100003"}) {
@@ -683,6 +684,27 @@ TEST_P(DocumentosTest, PedidoZOfASaleListsThePaymentsAndTheDeliveryAddress)
                            QStringLiteral("Rua do Porto 12 Fundos Centro"), QStringLiteral("11010-000 Santos SP")}));
     EXPECT_FALSE(algoImpresso());
     EXPECT_TRUE(ui.messages().empty()) << ui.texts().join('|').toStdString();
+}
+
+
+// With the order screen's own validation: an order it refuses records nothing and asks
+// nothing; one it passes is recorded.
+TEST_P(DocumentosTest, PedidoZValidatesBeforeAnything)
+{
+    for (bool itens : {false, true}) {
+        SCOPED_TRACE(itens);
+        auto f = itens ? tela("Exame", "CL", "000123", {{"100001", 1}}) : tela("Exame", "CL", "000123", {});
+        f->validacaoDaTela = true;
+        ScopedUi ui;
+        if (itens)
+            ui.onModal([](QDialog& d) {
+                drv::click(d, QStringLiteral("BtnOK"));
+                return -1;
+            });
+        EXPECT_EQ(f->BtnXClick(), itens);
+        EXPECT_EQ(conta("select count(*) from ctr where op='1'"), itens ? 1 : 0);
+        EXPECT_EQ(ui.messages().size(), itens ? 1u : 0u) << ui.texts().join(QLatin1Char('|')).toStdString();
+    }
 }
 
 // The order is recorded before the printer is tried: a printer failure says so and
