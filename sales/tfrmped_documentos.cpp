@@ -385,12 +385,15 @@ bool TFrmPed::BtnXClick()
 {
     if (!temLinhas(DM->AuxPed) || naoFaturado(vOp))
         return false;
+    // Enabled again unless the operation was recorded: it is never posted twice.
     BtnX->setEnabled(false);
     struct Reabilita {
         QPushButton* b;
-        ~Reabilita() { b->setEnabled(true); }
+        bool gravado = false;
+        ~Reabilita() { b->setEnabled(!gravado); }
     } reabilita{BtnX};
-    return EmitePedido();
+    reabilita.gravado = EmitePedido();
+    return reabilita.gravado;
 }
 
 bool TFrmPed::EmitePedido()

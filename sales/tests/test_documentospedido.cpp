@@ -485,8 +485,12 @@ TEST_P(DocumentosTest, PagePrinterReportsByOperationAndCompany)
         if (c.resposta)
             ui.answer(ui::Button(c.resposta));
         ASSERT_TRUE(f->ImpPed());
-        if (c.resposta)
+        if (c.resposta) {
             EXPECT_EQ(ui.lastText(), u8("Utilizar Layout Padrão?"));
+            EXPECT_EQ(ui.messages().back().caption, u8("Atenção!!!"));
+        } else {
+            EXPECT_TRUE(ui.messages().empty());
+        }
         ASSERT_EQ(f->relatorios.size(), 1u);
         const auto& r = f->relatorios[0];
         EXPECT_EQ(r.nome, QString::fromLatin1(c.relatorio));
@@ -631,7 +635,7 @@ TEST_P(DocumentosTest, PedidoZRecordsTheOperationAndPrintsItsDocument)
     const QString t = impresso();
     EXPECT_EQ(t.count(QStringLiteral("Exame: %1").arg(nped)), 2) << t.toStdString();
     EXPECT_FALSE(f->BtnGravar->isEnabled());
-    EXPECT_TRUE(f->BtnX->isEnabled());
+    EXPECT_FALSE(f->BtnX->isEnabled()); // recorded: not a second time
     EXPECT_EQ(f->modalResult(), ui::mrOk);
     EXPECT_EQ(f->consideraEnviado, 0);
 }
@@ -651,6 +655,7 @@ TEST_P(DocumentosTest, PedidoZSavesOnlyWhenAskedAndNothingOnCancel)
         EXPECT_EQ(gravou, QLatin1String(botao) == QLatin1String("BtnOK"));
         EXPECT_EQ(conta("select count(*) from ctr"), gravou ? 1 : 0);
         EXPECT_EQ(f->modalResult() == ui::mrOk, gravou);
+        EXPECT_EQ(f->BtnX->isEnabled(), !gravou);
         if (gravou)
             EXPECT_FALSE(f->BtnGravar->isEnabled());
         EXPECT_FALSE(algoImpresso());
