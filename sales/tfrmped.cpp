@@ -80,11 +80,6 @@ void habilita(std::initializer_list<QWidget*> ws, bool habilitado)
 }
 
 
-bool pedidoNaoFaturado(const QString& op)
-{
-    return op == QLatin1String("O") || op == QLatin1String("R") || op == QLatin1String("P") || op == QLatin1String("X");
-}
-
 QLabel* rotuloEm(QWidget* pai, QLayout* lay, const char* nome, const char* texto = "")
 {
     QLabel* l = core::CriaRotulo(pai, nome, texto);

@@ -17,6 +17,7 @@
 #include "platform/ui/ui.h"
 #include "sales/pedido/falhaimpressao.h"
 #include "sales/pedido/lancamento.h"
+#include "sales/pedido/validacaopedido.h"
 #include "sales/tfrmped.h"
 #include "sales/tfrmped_comum.h"
 
@@ -40,16 +41,6 @@ using namespace tela;
 core::ContextoOperacao& ctx()
 {
     return core::contexto();
-}
-
-bool umDe(const QString& op, const char* codigos)
-{
-    return op.size() == 1 && QByteArray(codigos).contains(op.at(0).toLatin1());
-}
-
-bool naoFaturado(const QString& op)
-{
-    return umDe(op, "ORPX");
 }
 
 const QString kMatricial = QStringLiteral("Matricial (Texto)");
@@ -212,7 +203,7 @@ bool TFrmPed::ImpPed()
         falha = ImprimePedidoGravado(nped, [this] { imprimeDocumento(); });
         // 7.
         BtnGravar->setEnabled(false);
-        if (!falha && naoFaturado(vOp) && ConsideraEnviado())
+        if (!falha && pedidoNaoFaturado(vOp) && ConsideraEnviado())
             setModalResult(ui::mrOk);
         DM->AuxPed.setIndexFieldNames(QStringLiteral("NINT"));
         impressoraEscolhida_.clear();
@@ -249,7 +240,7 @@ void TFrmPed::imprimeDocumento()
     if (!vOBSNF.trimmed().isEmpty())
         acrescentaNotas(vOBSNF.split(QLatin1Char('\n')));
     // 2. Who served the order.
-    if (!umDe(vOp, "2I1L")) {
+    if (!CodigoEm(vOp, "2I1L")) {
         const QString vendedor = ctr[QStringLiteral("VENDEDOR")].asString().trimmed();
         const QString usuario = p.vUsuario.trimmed();
         if (vendedor.isEmpty())
@@ -336,7 +327,7 @@ void TFrmPed::imprimeDocumento()
         return;
     }
     std::unique_ptr<core::TFrmRelPedido> r;
-    bool direto = empr("VLNF") != QLatin1String("L") && umDe(vOp, "O2IL");
+    bool direto = empr("VLNF") != QLatin1String("L") && CodigoEm(vOp, "O2IL");
     if (direto) {
         r = std::make_unique<core::TFrmRPed2>(this);
     } else if (Bib::CodigoBase() == QLatin1String("3153")
@@ -383,7 +374,7 @@ void TFrmPed::EnviaRelatorio(core::TFrmModRel& relatorio, bool direto)
 
 bool TFrmPed::BtnXClick()
 {
-    if (!temLinhas(DM->AuxPed) || naoFaturado(vOp))
+    if (!temLinhas(DM->AuxPed) || pedidoNaoFaturado(vOp))
         return false;
     // Enabled again unless the operation was recorded: it is never posted twice.
     BtnX->setEnabled(false);
@@ -450,7 +441,7 @@ void TFrmPed::notasDoPedidoEmitido()
     const QString tres = QStringLiteral("   ");
     QStringList l;
     QString linha;
-    if (umDe(vOp, "2IL")) {
+    if (CodigoEm(vOp, "2IL")) {
         const QString vendedor = ctr[QStringLiteral("VENDEDOR")].asString().trimmed();
         linha = QStringLiteral("Vendedor: ") + vendedor + tres;
         if (vendedor.compare(usuario, Qt::CaseInsensitive) != 0)
@@ -461,7 +452,7 @@ void TFrmPed::notasDoPedidoEmitido()
     if (const auto nome = nomeTransportadora(ctr[QStringLiteral("TRANSP")].asString()))
         linha += QStringLiteral("Transp: ") + *nome;
     l << linha;
-    if (umDe(vOp, "2IL")) {
+    if (CodigoEm(vOp, "2IL")) {
         if (Autorizado) {
             l << QStringLiteral("Forma de Pagto: ") + QString::number(vParc) + QLatin1Char(' ') + vFPG;
         } else if (DM->AxPgto.active()) {
