@@ -14,6 +14,7 @@
 #include "platform/base/utf8.h"
 #include "platform/db/datasetmodel.h"
 #include "platform/ui/ui.h"
+#include "sales/complementonf.h"
 #include "sales/pedido/utilpedidos.h"
 #include "sales/tfrmped_comum.h"
 
@@ -359,6 +360,7 @@ void TFrmPed::criaComponentes()
     QObject::connect(BtnNF, &QPushButton::clicked, this, [this] { BtnNFClick(); });
     QObject::connect(BtnX, &QPushButton::clicked, this, [this] { BtnXClick(); });
     QObject::connect(BtnImp, &QPushButton::clicked, this, [this] { BtnImpClick(); });
+    QObject::connect(BtnCompl, &QPushButton::clicked, this, [] { EditaComplementoNF(); });
     QObject::connect(BtnPedidoAnterior, &QPushButton::clicked, this, [this] { BtnPedidoAnteriorClick(); });
     for (QPushButton* b : {BtnCsg, BtnPed, BtnDev, BtnRes})
         QObject::connect(b, &QPushButton::clicked, this, [this, b] { BtnAuxClick(b->objectName()); });
