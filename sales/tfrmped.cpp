@@ -361,6 +361,7 @@ void TFrmPed::criaComponentes()
     QObject::connect(btnNFCe, &QPushButton::clicked, this, [this] { btnNFCeClick(); });
     QObject::connect(BtnCupom, &QPushButton::clicked, this, [this] { BtnCupomClick(); });
     QObject::connect(BtnX, &QPushButton::clicked, this, [this] { BtnXClick(); });
+    QObject::connect(BtnImp, &QPushButton::clicked, this, [this] { BtnImpClick(); });
     QObject::connect(BtnCompl, &QPushButton::clicked, this, [] { EditaComplementoNF(); });
     QObject::connect(BtnPedidoAnterior, &QPushButton::clicked, this, [this] { BtnPedidoAnteriorClick(); });
     for (QPushButton* b : {BtnCsg, BtnPed, BtnDev, BtnRes})

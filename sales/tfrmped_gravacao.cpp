@@ -191,8 +191,9 @@ bool TFrmPed::gravaFaturado()
         return false;
     }
     concluiGravacao(nped);
+    // After the commit: a printing failure is told and the order stays recorded.
     if (imprimir)
-        imprimeGravado(nped);
+        ImpPed();
     setModalResult(ui::mrOk);
     return true;
 }
@@ -238,17 +239,6 @@ void TFrmPed::concluiGravacao(int nped)
     gravado_ = true;
     BtnGravar->setEnabled(false);
     LblNPed->setText(QString::number(nped));
-}
-
-void TFrmPed::imprimeGravado(int nped)
-{
-    try {
-        ImpPed();
-    } catch (const std::exception& e) {
-        ui::warning(QStringLiteral("O pedido %1 foi gravado, mas não foi possível imprimir: %2")
-                        .arg(nped)
-                        .arg(QString::fromUtf8(e.what())));
-    }
 }
 
 // ---------------------------------------------------------------- payment steps

@@ -13,6 +13,8 @@
 #include "platform/base/utf8.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
+#include "core/forms/tfrmmodrel.h"
+#include "sales/pedido/falhaimpressao.h"
 #include "sales/pedido/lancamento.h"
 #include "sales/pedido/parcelas.h"
 #include "sales/pedido/utilpedidos.h"
@@ -38,7 +40,8 @@ namespace {
 
 const QString kFalha = u8("Ocorreu um problema durante a gravação. Aguarde um pouco e tente novamente");
 
-// The order screen, recording what its saving asked the validation for.
+// The order screen, recording what its saving asked the validation for, and its page
+// reports taken at the printer's door (refused when `recusaImpressao`).
 class TelaValidada : public TFrmPed {
 public:
     bool ValidaPedido(const QString& acao) override
@@ -47,6 +50,21 @@ public:
         return TFrmPed::ValidaPedido(acao);
     }
     QStringList acoes;
+    int impressos = 0;
+    int copias = 0;
+    bool impressoForaDaTransacao = false;
+    bool recusaImpressao = false;
+
+protected:
+    void EnviaRelatorio(core::TFrmModRel& r, bool) override
+    {
+        copias = r.QR.copies;
+        impressoForaDaTransacao = !DM->connection().inTransaction()
+                                  && DM->connection().scalar(QStringLiteral("select count(*) from ctr")).toInt() == 1;
+        if (recusaImpressao)
+            throw nvx::sales::FalhaImpressao(QStringLiteral("a fila recusou o trabalho"));
+        ++impressos;
+    }
 };
 
 class GravacaoTelaTest : public nvx::sales::teste::TelaPedidoTest {
@@ -213,43 +231,47 @@ TEST_P(GravacaoTelaTest, RotImpNFeGravaSemDialogo)
 }
 
 // The print question: Cancel saves nothing and leaves "&Gravar" on; "Só &Gravar"
-// saves without printing; "&Imprimir" prints once the operation is committed.
+// saves without printing; "&Imprimir" prints once the operation is committed, and a
+// printer that refuses the job is told while the order stays recorded.
 TEST_P(GravacaoTelaTest, PerguntaDeImpressaoDecideSeGravaEImprime)
 {
     struct Caso {
         const char* botao;
+        bool recusa;
         bool grava;
-        bool imprime;
+        int impressos;
     };
-    for (const Caso& c : {Caso{"BtnCancelar", false, false}, Caso{"BtnOK", true, false}, Caso{"BtnImp", true, true}}) {
-        SCOPED_TRACE(c.botao);
+    const QString antes = core::principal().vModImp;
+    core::principal().vModImp = QStringLiteral("Deskjet/Laser");
+    for (const Caso& c : {Caso{"BtnCancelar", false, false, 0}, Caso{"BtnOK", false, true, 0},
+                          Caso{"BtnImp", false, true, 1}, Caso{"BtnImp", true, true, 0}}) {
+        SCOPED_TRACE(std::string(c.botao) + (c.recusa ? " recusada" : ""));
         exec(QStringLiteral("delete from ctr"));
         exec(QStringLiteral("delete from caixa"));
-        core::telasPendentes().clear();
         operacao(QStringLiteral("Venda"), QStringLiteral("CL"));
         ScopedUi ui;
         TelaValidada f;
+        f.recusaImpressao = c.recusa;
         item(f, "000010", 2);
         pergunta(ui, c.botao, 3);
-        bool impressoForaDaTransacao = false;
-        if (c.imprime)
-            ui.onModal([&](QDialog&) {
-                impressoForaDaTransacao = !DM->connection().inTransaction()
-                                          && conta(QStringLiteral("select count(*) from ctr")) == 1;
-                return int(ui::mrOk);
-            });
         EXPECT_EQ(f.BtnGravarClick(), c.grava);
         EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), c.grava ? 1 : 0);
         EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa")), c.grava ? 2 : 0);
         EXPECT_EQ(f.gravarHabilitado(), !c.grava);
         EXPECT_EQ(f.numeroPedido(), c.grava ? QString::number(contexto().vNPED) : QStringLiteral("Gerar"));
-        const bool imprimiu = !core::telasPendentes().empty()
-                              && core::telasPendentes().back().comando == QLatin1String("ImpPed");
-        EXPECT_EQ(imprimiu, c.imprime);
-        EXPECT_EQ(impressoForaDaTransacao, c.imprime);
-        if (c.grava)
-            EXPECT_EQ(f.QtCopias, 3);
+        EXPECT_EQ(f.impressos, c.impressos);
+        if (c.impressos > 0 || c.recusa) {
+            EXPECT_TRUE(f.impressoForaDaTransacao);
+            EXPECT_EQ(f.copias, 3);
+        }
+        if (c.recusa)
+            EXPECT_EQ(ui.lastText(), QStringLiteral("O pedido %1 foi gravado, mas não foi possível imprimir: a fila recusou"
+                                                    " o trabalho")
+                                         .arg(contexto().vNPED));
+        else
+            EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('|').toStdString();
     }
+    core::principal().vModImp = antes;
 }
 
 // The sale's payment step refuses before its dialog: deferred payment for the
