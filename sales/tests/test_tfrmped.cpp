@@ -421,10 +421,10 @@ TEST_P(PedTest, OneOrderScreenAtATime)
     // A routine not built yet says so and answers false.
     tela = sales::CriaTelaPedido();
     ui.onModal([](QDialog& d) {
-        EXPECT_EQ(d.property("Comando").toString(), QStringLiteral("EmiteNota"));
+        EXPECT_EQ(d.property("Comando").toString(), QStringLiteral("ImpEtiq"));
         return int(nvx::ui::mrOk);
     });
-    EXPECT_FALSE(tela->EmiteNota(QStringLiteral("NE")));
+    EXPECT_FALSE(tela->ImpEtiq());
 }
 
 TEST_P(PedTest, AProductIncludedOnTheSearchScreenMovesTheTotalsOfTheOpenOrder)
