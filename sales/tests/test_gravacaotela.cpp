@@ -274,6 +274,33 @@ TEST_P(GravacaoTelaTest, PerguntaDeImpressaoDecideSeGravaEImprime)
     core::principal().vModImp = antes;
 }
 
+// Without an operation number nothing is recorded, from "&Gravar" or "&NFe", and the
+// order stays to be saved again.
+TEST_P(GravacaoTelaTest, SemNumeroNadaSeGrava)
+{
+    exec(QStringLiteral("alter table proxcod rename to proxcod_fora"));
+    for (const bool nfe : {false, true}) {
+        SCOPED_TRACE(nfe);
+        operacao(QStringLiteral("Venda"), QStringLiteral("CL"));
+        ScopedUi ui;
+        TelaValidada f;
+        item(f, "000010", 2);
+        if (nfe) {
+            EXPECT_FALSE(f.BtnNFClick());
+            EXPECT_TRUE(f.BtnNF->isEnabled());
+        } else {
+            pergunta(ui, "BtnOK");
+            EXPECT_FALSE(f.BtnGravarClick());
+        }
+        EXPECT_EQ(ui.lastText(), QStringLiteral("Erro ao gerar número do pedido!"));
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), 0);
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa")), 0);
+        EXPECT_TRUE(f.gravarHabilitado());
+        EXPECT_EQ(f.modalResult(), ui::mrNone);
+    }
+    exec(QStringLiteral("alter table proxcod_fora rename to proxcod"));
+}
+
 // The sale's payment step refuses before its dialog: deferred payment for the
 // consumer, and more instalments than the company allows for a user who is no
 // administrator; a cancelled dialog refuses too. Each refusal leaves "&Gravar" on and
