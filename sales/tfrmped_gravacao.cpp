@@ -21,8 +21,8 @@
 #include "sales/tfrmped.h"
 #include "sales/tfrmped_comum.h"
 
-#include <QLineEdit>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -180,8 +180,7 @@ bool TFrmPed::gravaFaturado()
         return false;
     }
     const int nped = c.vNPED;
-    ArgumentosLancamento a{vOp,     vCFOP,  vNatOP, vNomeArq, UFEmb, LocEmb, Autorizado,
-                           false,   vCambio.toDouble()};
+    ArgumentosLancamento a{vOp, vCFOP, vNatOP, vNomeArq, UFEmb, LocEmb, Autorizado, false, vCambio.toDouble()};
     std::optional<NotaDigitada> nota;
     if (!vNF.trimmed().isEmpty())
         nota = NotaDigitada{XML, vChaveNFe, vUF, vFJ, QDateTime(vDtEmissao, QTime(0, 0)), c.vES == QLatin1String("S")};
