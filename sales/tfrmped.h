@@ -90,6 +90,10 @@ public:
     bool FatForn();
     // Prints the order document of the saved order on the workstation's order printer.
     void ImpPed();
+    // Prints the shipping label of the saved order by the workstation's label model;
+    // true when it printed, false for a model outside the table or after the message
+    // of a print failure.
+    bool ImpEtiq() override;
 
     void ConfiguraBotoesConsumidor();
     void BtnSairClick();
