@@ -161,7 +161,7 @@ void PreencheMalaDir(db::Query& malaDir, const EtiquetaPedido& e)
 
 QList<LinhaEtiqueta> LinhasEtiquetaTexto(const EtiquetaPedido& e)
 {
-    const auto dado = [](const QString& t) { return QStringLiteral("  ") + Bib::RetiraAcentos(t); };
+    const auto dado = [](const QString& t) -> QString { return QStringLiteral("  ") + Bib::RetiraAcentos(t); };
     QList<LinhaEtiqueta> linhas;
     for (int caixa = 1; caixa <= e.caixas; ++caixa) {
         const int b = 12 * (caixa - 1);
