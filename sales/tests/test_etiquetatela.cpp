@@ -131,18 +131,31 @@ TEST_P(EtiquetaTelaTest, ZebraUmArquivoPorCaixaNaPastaPrivadaSemProcesso)
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "no batch or shell started";
     EXPECT_EQ(errno, ECHILD);
 
-    // Any other Zebra model puts the recipient first.
+    // Any other Zebra model puts the recipient first; a name cannot end its field
+    // early nor start a command of its own.
     QFile::remove(saida());
     cabecalho("QTCOMPL", "1", "I");
     cabecalho("ALUNO", "0", "I");
+    exec(QStringLiteral("update entrega set contatoe = ? where nreg = 1"),
+         {nvx::u8("Maria \"MA\" \\ Conceição\r\nP9")});
     EXPECT_EQ(imprime(QStringLiteral("Zebra ZT230")), QStringList());
-    EXPECT_TRUE(leArquivo(saida()).contains("A710,280,2,4,1,1,N,\"80420.090  CURITIBA  PR\"\r\n"));
+    const QByteArray zt230 = leArquivo(saida());
+    EXPECT_TRUE(zt230.contains("\r\nA710,280,2,4,1,1,N,\"80420.090  CURITIBA  PR\"\r\n"));
+    EXPECT_TRUE(zt230.contains("\r\nA710,370,2,4,1,1,N,\"MARIA  MA  \\\\ CONCEICAO  P9\"\r\n"));
+    EXPECT_EQ(zt230.count("\nP"), 1) << "one print command";
 }
 
 TEST_P(EtiquetaTelaTest, ArgoxComRemetentePeloEscritorPpla)
 {
     EXPECT_EQ(imprime(QStringLiteral("Argox OS214 Plus")), QStringList());
     EXPECT_EQ(leArquivo(saida()), referencia("etiqueta_argoxp.ppla"));
+
+    // The OS214T through the driver's calls: texts drawn, the barcodes as records.
+    QFile::remove(saida());
+    EXPECT_EQ(imprime(QStringLiteral("Argox OS214T")), QStringList());
+    const QByteArray os214t = leArquivo(saida());
+    EXPECT_TRUE(os214t.contains("80010000"));
+    EXPECT_TRUE(os214t.contains("4321"));
 }
 
 TEST_P(EtiquetaTelaTest, ModeloForaDaTabelaNaoImprimeNada)
@@ -178,6 +191,8 @@ TEST_P(EtiquetaTelaTest, FalhaDeImpressaoDizQueOPedidoFoiGravado)
          [] { principal().vImpEtiq = QString(); }, nvx::u8("Impressora não encontrada []")},
         {"relatório sem impressora instalada", "Destinatário - 10x15cm",
          [] { nvx::report::setInstalledPrinters([] { return QStringList(); }); },
+         nvx::u8("nenhuma impressora instalada")},
+        {"etiqueta de caixa sem impressora instalada", "Etiquetas p/ Caixas (meia página)", [] {},
          nvx::u8("nenhuma impressora instalada")},
     };
     for (const Caso& c : casos) {
