@@ -2,6 +2,7 @@
 // label on a dot-matrix printer, the box or recipient label reports, or a thermal
 // label on an Argox or Zebra printer, chosen by the workstation's label model.
 #include "core/bib/bib_textos.h"
+#include "core/principal/contextooperacao.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
@@ -121,7 +122,9 @@ void imprimeDestinatario(const QString& modelo, const EtiquetaPedido& e, const Q
 bool TFrmPed::ImpEtiq()
 {
     const QString modelo = core::principal().vModEtiq.trimmed();
-    const PedidoEtiqueta pedido = PedidoDoCabecalho(DM->AuxCtr, vNF);
+    PedidoEtiqueta pedido = PedidoDoCabecalho(DM->AuxCtr, vNF);
+    if (pedido.nped <= 0)
+        pedido.nped = core::contexto().vNPED;
     QString falha;
     {
         core::Ampulheta ampulheta;
