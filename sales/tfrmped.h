@@ -84,6 +84,15 @@ public:
     // Connects the components of this part; called once at creation.
     void ligaFornecedor();
 
+    // Validation before a save, issue or print ("GravarPed", "GravarNF", "EmitirNF",
+    // "EmitirPed"); the typed invoice totals against the computed ones; true, after
+    // "Está faltando DI", when an import item lacks its declaration; the checks after
+    // the sale's payment step (NFC-e payment codes, store credit, credit limit).
+    bool ValidaPedido(const QString& acao) override;
+    bool ValidaTotaisNF(bool NossaNF);
+    bool FaltaDi();
+    bool ConferePagamentoVenda();
+
     // The payment steps that validation runs: the sale's through TFrmFat, the
     // purchase's through TFrmFatFF; true when the dialog ended with OK.
     bool Faturamento();
