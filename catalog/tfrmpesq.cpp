@@ -302,11 +302,7 @@ void TFrmPesq::BtnPesqClick()
     k.situacao = situacoes[qBound(0, RGStatus->currentIndex(), 3)];
     const Bib::CondicaoLivros c = Bib::CondicaoProdutos(DM->connection().dialect(), k);
     const QString filial = principal().vFilial;
-    Bib::AbreComCondicao(DM->qtlv,
-                         QStringLiteral("select count(*) as qtde from livros lv") + c.juncao
-                             + QStringLiteral(" estoque on (lv.nbook=estoque.nbook and estoque.filial=:filial)") + c.sql,
-                         c, filial);
-    const int qtde = DM->qtlv[QStringLiteral("qtde")].asInteger();
+    const int qtde = Bib::ContaProdutos(DM->qtlv, c, filial);
     if (qtde == 0) {
         ampulheta.desliga();
         nvx::ui::showMessage(QStringLiteral("Não existem Produtos com estes critérios"));

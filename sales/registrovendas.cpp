@@ -1,5 +1,7 @@
 #include "sales/registrovendas.h"
 #include "core/forms/telas.h"
+#include "sales/tfrmfat.h"
+#include "sales/tfrmfatff.h"
 #include "sales/tfrmped.h"
 #include "sales/tfrmpedorc.h"
 #include "sales/tfrmvend.h"
@@ -8,6 +10,7 @@
 #include "sales/tfrmsubstlv.h"
 #include "platform/db/query.h"
 #include "platform/ui/form.h"
+#include <QComboBox>
 #include "core/sistema/tdm.h"
 
 namespace nvx::sales {
@@ -69,6 +72,33 @@ void registraTelas()
         if (f.showModal() != nvx::ui::mrOk || nvx::core::DM->Entrega.isEmpty())
             return QVariantMap();
         return QVariantMap{{QStringLiteral("NREG"), nvx::core::DM->Entrega[QStringLiteral("NREG")].asInteger()}};
+    });
+    // The payment of a sale: Configura's arguments in its order; with
+    // "ConfirmaSemMostrar" confirmed on them without being shown. The rows are left
+    // in DM->AxPgto.
+    nvx::core::registraEscolha(QStringLiteral("TFrmFat"), [](const PresetTela& preset, QWidget* parent) {
+        TFrmFat f(parent);
+        const QVariantList a = preset.valor(QString(), QStringLiteral("Configura()")).toList();
+        f.Configura(a.value(0).toString(), a.value(1).toString(), a.value(2).toString(), a.value(3).toInt(),
+                    a.value(4).toInt(), a.value(5).toDouble(), a.value(6).toDouble(), a.value(7).toDouble(),
+                    a.value(8).toDate());
+        const bool ok = preset.valor(QString(), QStringLiteral("ConfirmaSemMostrar")).toBool()
+                            ? f.ConfirmaSemMostrar()
+                            : f.showModal() == nvx::ui::mrOk;
+        return QVariantMap{{QStringLiteral("ModalResult"), ok ? nvx::ui::mrOk : nvx::ui::mrCancel},
+                           {QStringLiteral("vlTroco"), f.vlTroco.toDouble()},
+                           {QStringLiteral("EdtVendedor"), f.EdtVendedor->currentText()}};
+    });
+    // The payables of a purchase: form, instalments, first due date, total, issue
+    // date and the supplier's payment condition.
+    nvx::core::registraEscolha(QStringLiteral("TFrmFatFF"), [](const PresetTela& preset, QWidget* parent) {
+        TFrmFatFF f(parent);
+        const QVariantList a = preset.valor(QString(), QStringLiteral("Configura()")).toList();
+        f.Configura(a.value(0).toString(), a.value(1).toInt(), a.value(2).toDate(), a.value(3).toDouble(),
+                    a.value(4).toDate(), a.value(5).toString());
+        const bool ok = f.showModal() == nvx::ui::mrOk;
+        return QVariantMap{{QStringLiteral("ModalResult"), ok ? nvx::ui::mrOk : nvx::ui::mrCancel},
+                           {QStringLiteral("FPG"), f.FormaPagamento()}};
     });
     registraFabricaTelaPedido([](QWidget* parent) { return std::make_unique<TFrmPed>(parent); });
     nvx::core::registraTela(QStringLiteral("TFrmPed"), [](const PresetTela& preset) {

@@ -332,8 +332,11 @@ CondicaoLivros CondicaoProdutos(const nvx::db::Dialect& d, const CriteriosProdut
         m.condicao(QStringLiteral("(LV.STATCD = 'U' or LV.STATCD = 'S')"));
         break;
     case CriteriosProduto::Situacao::Comercializaveis:
+        // The stock decides only for an out-of-print product: looked up for those
+        // alone, so that counting the others reads no stock row.
         m.condicao(ativo + QStringLiteral(" and (LV.STATCD <> 'X' or LV.STATCD is null or LV.STATCD = '' "
-                                          "or estoque.DISP > 0)"));
+                                          "or exists (select 1 from estoque ex where ex.nbook = lv.nbook and "
+                                          "ex.filial = :filial and ex.DISP > 0))"));
         break;
     case CriteriosProduto::Situacao::Ativos:
         m.condicao(ativo);
@@ -378,10 +381,25 @@ void AbreComCondicao(nvx::db::Query& q, const QString& sql, const CondicaoLivros
     // The same text again keeps the statement the engine has prepared and planned.
     if (q.sql() != sql)
         q.setSql(sql);
-    q.setParam(QStringLiteral("filial"), filial);
+    if (sql.contains(QLatin1String(":filial")))
+        q.setParam(QStringLiteral("filial"), filial);
     for (auto it = c.params.constBegin(); it != c.params.constEnd(); ++it)
         q.setParam(it.key(), it.value());
     q.open();
+}
+
+int ContaProdutos(nvx::db::Query& q, const CondicaoLivros& c, const QString& filial)
+{
+    // A product has at most one stock row per branch, so the count joins the stock
+    // only when the condition reads the joined row (or needs it to exist); otherwise
+    // the engine counts from the search index alone.
+    const bool comEstoque = c.juncao.contains(QLatin1String("inner"), Qt::CaseInsensitive)
+        || c.sql.contains(QLatin1String("estoque."), Qt::CaseInsensitive);
+    const QString juncao = comEstoque
+        ? c.juncao + QStringLiteral(" estoque on (lv.nbook=estoque.nbook and estoque.filial=:filial)")
+        : QString();
+    AbreComCondicao(q, QStringLiteral("select count(*) as qtde from livros lv") + juncao + c.sql, c, filial);
+    return q[QStringLiteral("qtde")].asInteger();
 }
 
 QString SelectLvEst(const QString& juncao)
@@ -412,8 +430,7 @@ bool PesquisaLivros(const QString& codigo, const QString& autor, const QString& 
     const QString juncao =
         QStringLiteral(" left join estoque on (lv.nbook=estoque.nbook and estoque.filial=:filial)");
 
-    AbreComCondicao(dm.qtlv, QStringLiteral("select count(*) as qtde from livros lv") + juncao + c.sql, c, filial);
-    const int qtde = dm.qtlv[QStringLiteral("qtde")].asInteger();
+    const int qtde = ContaProdutos(dm.qtlv, c, filial);
     if (qtde == 0) {
         ampulheta.desliga();
         nvx::ui::showMessage(QStringLiteral("Não foram encontrados itens com estes critérios!"));

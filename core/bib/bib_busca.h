@@ -96,6 +96,9 @@ QString SelectLvEst(const QString& juncao);
 // engine has prepared).
 void AbreComCondicao(nvx::db::Query& q, const QString& sql, const CondicaoLivros& c, const QString& filial);
 
+// How many products the condition selects in the branch `filial`, counted in `q`.
+int ContaProdutos(nvx::db::Query& q, const CondicaoLivros& c, const QString& filial);
+
 // A LIKE pattern that matches `texto` literally: "\" escapes "%", "_" and itself
 // (statements say ESCAPE '\').
 QString EscapaLike(const QString& texto);

@@ -11,18 +11,6 @@ namespace nvx::sales {
 
 namespace {
 
-// The buffer opened empty, kept in the dataset's own rows.
-void reabreVazio(db::Query& pg)
-{
-    pg.close();
-    pg.setCachedUpdates(true);
-    pg.open();
-    while (!pg.isEmpty()) {
-        pg.first();
-        pg.remove();
-    }
-}
-
 void linha(db::DataSet& pg, const QString& tipo, const QString& ndocto, const QString& complemento, const QDate& data,
            Currency valor)
 {
@@ -38,6 +26,35 @@ void linha(db::DataSet& pg, const QString& tipo, const QString& ndocto, const QS
 
 } // namespace
 
+void EsvaziaPagamentos()
+{
+    db::Query& pg = DM->AxPgto;
+    pg.close();
+    pg.setCachedUpdates(true);
+    pg.open();
+    while (!pg.isEmpty()) {
+        pg.first();
+        pg.remove();
+    }
+}
+
+Currency TruncaCentavos(Currency valor)
+{
+    // Raw units are ten-thousandths.
+    return Currency::fromRaw(valor.raw() / 100 * 100);
+}
+
+Currency ParcelaTruncada(Currency total, int n)
+{
+    return TruncaCentavos(Currency::fromRaw(total.raw() / std::max(n, 1)));
+}
+
+bool MesmoValor(Currency a, Currency b)
+{
+    const qint64 d = a.raw() - b.raw();
+    return d <= 10 && d >= -10;
+}
+
 void GeraParcelas(const QString& fpg, const QString& ndocto, const QDate& data, Currency valor, int parcelas)
 {
     db::Query& pg = DM->AxPgto;
@@ -50,7 +67,7 @@ void GeraParcelas(const QString& fpg, const QString& ndocto, const QDate& data, 
         db::DataSet::Handler insert, post;
         ~Repoe() { pg.beforeInsert = insert; pg.beforePost = post; }
     } repoe{pg, antesInsert, antesPost};
-    reabreVazio(pg);
+    EsvaziaPagamentos();
     if (fpg == QLatin1String("BR") || fpg == QLatin1String("BS")) {
         linha(pg, fpg, ndocto, QString(), data, valor);
         return;
@@ -63,8 +80,8 @@ void GeraParcelas(const QString& fpg, const QString& ndocto, const QDate& data, 
     const int p1 = achou && !forma[QStringLiteral("PRAZO1")].isNull() ? forma[QStringLiteral("PRAZO1")].asInteger() : 31;
     const int p2 = achou && !forma[QStringLiteral("PRAZO2")].isNull() ? forma[QStringLiteral("PRAZO2")].asInteger() : 30;
     const int n = std::max(parcelas, 1);
-    // Each later instalment truncated to the cent (raw units are ten-thousandths).
-    const Currency cada = Currency::fromRaw(valor.raw() / (qint64(n) * 100) * 100);
+    // Each later instalment truncated to the cent.
+    const Currency cada = ParcelaTruncada(valor, n);
     const Currency primeira = n == 1 ? valor : valor - cada * qint64(n - 1);
     for (int i = 1; i <= n; ++i)
         linha(pg, fpg, ndocto, QString::number(i), Bib::ProximoDiaUtil(data.addDays(p1 + qint64(i - 1) * p2)),

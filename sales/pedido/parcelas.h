@@ -8,6 +8,18 @@
 // lives in memory only: its rows are never written to the table axpgto.
 namespace nvx::sales {
 
+// The buffer closed and opened again without rows, its rows kept in memory.
+void EsvaziaPagamentos();
+
+// The amount truncated to the cent (towards zero).
+Currency TruncaCentavos(Currency valor);
+// Each of `n` instalments of `total` (at least one), truncated to the cent.
+Currency ParcelaTruncada(Currency total, int n);
+
+// Amounts typed by hand in the payment dialogs that differ by 0.001 or less count
+// as equal.
+bool MesmoValor(Currency a, Currency b);
+
 // Empties the payment buffer and fills it with the instalments of `valor` in form
 // `fpg`. Boleto kinds "BR" and "BS" give one row due on `data`. Any other form gives
 // `parcelas` rows numbered 1, 2, ... in COMPL, due on the first working day from
