@@ -6,7 +6,7 @@
 #include "core/sistema/tratadorexcecoes.h"
 #include "parties/codigoparte.h"
 #include "parties/componentesficha.h"
-#include "platform/db/datasetmodel.h"
+#include "parties/fichaparte.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 
@@ -25,11 +25,6 @@ using nvx::core::DM;
 namespace {
 
 const QString kGrave = QStringLiteral("Grave o cliente antes de incluir o desconto");
-
-void liga(QPushButton* b, std::function<void()> f)
-{
-    QObject::connect(b, &QPushButton::clicked, b, [f = std::move(f)] { nvx::core::Protegido(f); });
-}
 
 QDoubleSpinBox* campoDesconto(QWidget* pai, const char* nome, int x, int y)
 {
@@ -51,39 +46,6 @@ QLineEdit* campo(QWidget* pai, const char* nome, const char* rotulo, const char*
     e->setToolTip(QString::fromUtf8(dica));
     e->setGeometry(x, y + 16, largura, 22);
     return e;
-}
-
-// The grid page (three verbs over the grid, a double click alters) and the entry
-// page of one tab.
-QTableView* paginas(QWidget* tab, const char* sufixo, const char* grade, const char* titulo,
-                    QStackedWidget*& pc, QWidget*& lista, QWidget*& ficha, nvx::db::DataSet& ds,
-                    const QStringList& colunas, const QStringList& titulos, const std::array<const char*, 3>& botoes,
-                    const std::array<std::function<void()>, 3>& verbos)
-{
-    pc = new QStackedWidget(tab);
-    pc->setObjectName(QStringLiteral("PC") + QString::fromLatin1(sufixo));
-    pc->setGeometry(0, 0, 850, 350);
-    lista = new QWidget;
-    ficha = new QWidget;
-    pc->addWidget(lista);
-    pc->addWidget(ficha);
-    const char* rotulos[] = {"&Incluir", "&Alterar", "&Excluir"};
-    for (size_t i = 0; i < 3; ++i) {
-        auto* b = nvx::core::CriaBotao(lista, botoes[i], rotulos[i]);
-        b->setGeometry(8 + 80 * int(i), 4, 75, 24);
-        liga(b, verbos[i]);
-    }
-    nvx::core::CriaRotulo(lista, "", titulo)->setGeometry(260, 8, 240, 16);
-    auto* g = new QTableView(lista);
-    g->setObjectName(QString::fromLatin1(grade));
-    g->setGeometry(8, 34, 830, 300);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto* m = new nvx::db::DataSetModel(&ds, g);
-    m->setColumns(colunas, titulos);
-    g->setModel(m);
-    QObject::connect(g, &QTableView::doubleClicked, g, [f = verbos[1]] { nvx::core::Protegido(f); });
-    QObject::connect(g, &QTableView::clicked, g, [&ds](const QModelIndex& i) { ds.setRecNo(i.row() + 1); });
-    return g;
 }
 
 // Enter in a search field searches; it never reaches the registry's OK, which Enter
@@ -158,7 +120,7 @@ void DescontosCliente::montaEditora()
 {
     editora_ = new QWidget;
     editora_->setObjectName(QStringLiteral("DescFF"));
-    GridDesc = paginas(editora_, "DescFF", "GridDesc", "Desconto p/ Fornecedor", PCDescFF, ListaDescFF, FichaDescFF,
+    GridDesc = PaginasDaAba(editora_, "DescFF", "GridDesc", "Desconto p/ Fornecedor", PCDescFF, ListaDescFF, FichaDescFF,
                        DM->CFDesc, {QStringLiteral("FORNEC"), QStringLiteral("NOME"), QStringLiteral("DESCCF")},
                        {QStringLiteral("Fornec"), QStringLiteral("Nome"), QStringLiteral("Desconto")},
                        {"BtIncFF", "BtAltFF", "BtExcFF"},
@@ -171,23 +133,23 @@ void DescontosCliente::montaEditora()
     QObject::connect(DBEdit, &QLineEdit::textChanged, DBEdit, [this] { nvx::core::Protegido([this] { DBEditChange(); }); });
     BtnEdit = nvx::core::CriaBotao(f, "BtnEdit", "&E");
     BtnEdit->setGeometry(92, 40, 24, 22);
-    liga(BtnEdit, [this] { BtnEditClick(); });
+    LigaBotao(BtnEdit, [this] { BtnEditClick(); });
     Lbledit = nvx::core::CriaRotulo(f, "Lbledit");
     Lbledit->setGeometry(122, 42, 400, 16);
     DBDescFF = campoDesconto(f, "DBDescFF", 8, 66);
     auto* ok = nvx::core::CriaBotao(f, "BtnOK2", "&OK");
     ok->setGeometry(8, 120, 75, 24);
-    liga(ok, [this] { BtnOK2Click(); });
+    LigaBotao(ok, [this] { BtnOK2Click(); });
     auto* sair = nvx::core::CriaBotao(f, "BtnCanc2", "Sai&r");
     sair->setGeometry(90, 120, 75, 24);
-    liga(sair, [this] { BtnCanc2Click(); });
+    LigaBotao(sair, [this] { BtnCanc2Click(); });
 }
 
 void DescontosCliente::montaLivro()
 {
     livro_ = new QWidget;
     livro_->setObjectName(QStringLiteral("DescLV"));
-    GridDescLv = paginas(livro_, "DescLv", "GridDescLv", "Desconto por Livro", PCDescLv, ListaDescLv, FichaDescLv,
+    GridDescLv = PaginasDaAba(livro_, "DescLv", "GridDescLv", "Desconto por Livro", PCDescLv, ListaDescLv, FichaDescLv,
                          DM->CFLV, {QStringLiteral("NBOOK"), QStringLiteral("NOME"), QStringLiteral("DESCCF")},
                          {QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Desconto")},
                          {"BtnIncLv", "BtnAltLv", "BtnExcLv"},
@@ -200,17 +162,17 @@ void DescontosCliente::montaLivro()
     EdtTit = campo(f, "EdtTit", "Título", "Digite o título e tecle ENTER", 344, 24, 300);
     BtnPesq = nvx::core::CriaBotao(f, "BtnPesq", "&Pesquisar", 0, "Pesquisar por código, autor ou título");
     BtnPesq->setGeometry(652, 40, 80, 22);
-    liga(BtnPesq, [this] { BtnPesqClick(); });
+    LigaBotao(BtnPesq, [this] { BtnPesqClick(); });
     auto* enter = new EnterPesquisa(f, [this] { BtnPesqClick(); });
     for (QLineEdit* e : {EdtCod, EdtAutor, EdtTit})
         e->installEventFilter(enter);
     DBDescLv = campoDesconto(f, "DBDescLv", 8, 66);
     auto* ok = nvx::core::CriaBotao(f, "BtnOK3", "&OK");
     ok->setGeometry(8, 120, 75, 24);
-    liga(ok, [this] { BtnOK3Click(); });
+    LigaBotao(ok, [this] { BtnOK3Click(); });
     auto* sair = nvx::core::CriaBotao(f, "BtnCanc3", "Sai&r");
     sair->setGeometry(90, 120, 75, 24);
-    liga(sair, [this] { BtnCanc3Click(); });
+    LigaBotao(sair, [this] { BtnCanc3Click(); });
 }
 
 bool DescontosCliente::clienteGravado() const

@@ -11,7 +11,7 @@
 
 namespace nvx::parties {
 
-bool PreencheEnderecoCEP(db::DataSet& c, const QString& cep)
+bool PreencheEnderecoCEP(db::DataSet& c, const QString& cep, const QString& telefone)
 {
     exchange::TFrmSincAPI local;
     exchange::TFrmSincAPI& api = exchange::FrmSincAPI ? *exchange::FrmSincAPI : local;
@@ -29,8 +29,8 @@ bool PreencheEnderecoCEP(db::DataSet& c, const QString& cep)
     c[QStringLiteral("ESTADO")] = api.UF;
     c[QStringLiteral("CODMUN")] = api.CodMUN;
     c[QStringLiteral("CIDADE")] = Bib::RetiraAcentos(api.Cidade).toUpper();
-    if (c[QStringLiteral("TELRES")].asString().trimmed().isEmpty() && !api.DDD.isEmpty())
-        c[QStringLiteral("TELRES")] = QStringLiteral("(") + api.DDD + QStringLiteral(")");
+    if (c[telefone].asString().trimmed().isEmpty() && !api.DDD.isEmpty())
+        c[telefone] = QStringLiteral("(") + api.DDD + QStringLiteral(")");
     Bib::AchaMunicipioCodigo(api.UF, QString::number(api.CodMUN));
     return true;
 }

@@ -12,10 +12,10 @@ namespace nvx::parties {
 
 // Asks the postal-code service for `cep` and fills the party row in edit: street,
 // district, city (upper case, without accents), state, municipality code, and the
-// residential phone with the area code in brackets when it is empty; the state's
-// municipalities are opened on that code. False after "CEP não encontrado.
-// Verifique!".
-bool PreencheEnderecoCEP(db::DataSet& parte, const QString& cep);
+// first phone (`telefone`: TELRES of a customer, TELCOM of a supplier) with the area
+// code in brackets when it is empty; the state's municipalities are opened on that
+// code. False after "CEP não encontrado. Verifique!".
+bool PreencheEnderecoCEP(db::DataSet& parte, const QString& cep, const QString& telefone = QStringLiteral("TELRES"));
 
 // The municipalities open on DM->Municipios as a list of names carrying their codes.
 void PreencheMunicipios(QComboBox* lista);

@@ -7,9 +7,10 @@ namespace nvx::parties {
 
 namespace {
 
-// The invoice lines of a branch: the declared OUTNF has no FILIAL column yet, and
-// then this check finds nothing.
-const char* const kOutnfDaFilial = "select 1 from outnf where filial=?";
+// The free lines of the invoices a branch issued: an OUTNF row belongs to the branch
+// of its invoice (NFISCAL, by number and party).
+const char* const kOutnfDaFilial =
+    "select 1 from outnf o inner join nfiscal n on n.nf = o.nf and n.cliforn = o.cliforn where n.filial=?";
 
 // One in-use rule: the tables whose rows block the delete, each with the condition
 // on it (the code is its only parameter), and the message it gives.
@@ -44,8 +45,6 @@ const std::vector<Regra>& regras(const QString& tipo)
 
 bool existe(db::Connection& c, const char* consulta, const QString& codigo)
 {
-    if (consulta == kOutnfDaFilial && !c.columnNames(QStringLiteral("OUTNF")).contains(QStringLiteral("FILIAL")))
-        return false;
     return !c.scalar(QString::fromLatin1(consulta) + QStringLiteral(" limit 1"), {codigo}).isNull();
 }
 

@@ -1,14 +1,50 @@
 #pragma once
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
 
+class QAbstractButton;
 class QLineEdit;
+class QObject;
+class QStackedWidget;
+class QTableView;
 class QWidget;
 
 namespace nvx::core {
 class TFrmManPageControl;
 }
 
-// Pieces shared by the supplier and branch registries.
+namespace nvx::db {
+class DataSet;
+}
+
+// Pieces shared by the party registries.
 namespace nvx::parties {
+
+// A button whose handler's failures go to the application-wide handler, as every
+// event handler's do.
+void LigaBotao(QAbstractButton* botao, std::function<void()> handler);
+
+// `acao` run each time the focus moves from `campo` to another control of its window
+// (not when a list drops down or another window comes up), its failures going to the
+// application-wide handler, for as long as the answer lives: the screen keeps it
+// among its members, so that nothing runs once the screen is being destroyed.
+std::unique_ptr<QObject> AoSair(QWidget* campo, std::function<void()> acao);
+
+// `campo` put on `pai` at (x, y + 16) with the label `rotulo` above it at (x, y);
+// answers the field.
+QWidget* ComRotulo(QWidget* pai, int x, int y, const char* rotulo, QWidget* campo, int largura);
+
+// The two pages of a tab over rows that hang on the party: in `pc` (made on `tab`)
+// the list page `lista` with the three verbs "&Incluir", "&Alterar" and "&Excluir"
+// (buttons named by `botoes`), the title and the grid named `grade` over `ds`, and
+// the entry page `ficha`. A click on the grid moves `ds` to the row, a double click
+// alters. Answers the grid.
+QTableView* PaginasDaAba(QWidget* tab, const char* sufixo, const char* grade, const char* titulo, QStackedWidget*& pc,
+                         QWidget*& lista, QWidget*& ficha, db::DataSet& ds, const QStringList& colunas,
+                         const QStringList& titulos, const std::array<const char*, 3>& botoes,
+                         const std::array<std::function<void()>, 3>& verbos);
 
 // An edit bound to the column `coluna` of the registry's dataset, as wide as the
 // column allows, with its label above it at (x, y) on `pai`.

@@ -531,14 +531,7 @@ void TFrmClifair::DBEstadoChange()
 
 bool TFrmClifair::DBEstadoExit()
 {
-    const QString uf = DBEstado->currentText();
-    if (!DM->Clientes.editing() || uf.isEmpty() || uf == kEX)
-        return true;
-    if (DM->connection().scalar(QStringLiteral("select count(*) from tabicms where codigo=?"), {uf}).toInt() > 0)
-        return true;
-    ui::showMessage(QStringLiteral("Estado não cadastrado"));
-    DBEstado->setFocus();
-    return false;
+    return !DM->Clientes.editing() || EstadoCadastrado(DBEstado);
 }
 
 void TFrmClifair::DBCidadeExit()

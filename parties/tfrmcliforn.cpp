@@ -14,10 +14,13 @@
 #include "exchange/tfrmsincapi.h"
 #include "parties/codigoparte.h"
 #include "parties/condpg.h"
+#include "parties/cidadesparte.h"
 #include "parties/descontoscliente.h"
 #include "parties/documentosparte.h"
 #include "parties/enderecocep.h"
+#include "parties/entregascontatos.h"
 #include "parties/exclusaoparte.h"
+#include "parties/fichaparte.h"
 #include "parties/gravaparte.h"
 #include "parties/tfrmpaises.h"
 #include "platform/base/utf8.h"
@@ -57,18 +60,6 @@ const QString kAtencao = QStringLiteral("Atenção!");
 // The columns of the "Faturamento" tab, which only a user with the right to change
 // customers may change.
 const char* const kFaturamento[] = {"DESCN", "CONDPG", "FPG", "SPC", "LIMITE", "SETBOL", "SIMPLES", "EMAILBOL"};
-
-// The states of every party screen, in their order: the 27 and "EX" for abroad.
-QStringList estados()
-{
-    QStringList l{QString()};
-    for (const char* uf : Bib::Estados) {
-        l << QString::fromLatin1(uf);
-        if (l.last() == QLatin1String("ES"))
-            l << kEX;
-    }
-    return l;
-}
 
 void protegido(const std::function<void()>& f)
 {
@@ -130,28 +121,12 @@ struct TFrmCliforn::Opcoes {
     QStringList valores;
 };
 
-// The entry page of a delivery address or a contact: its controls stand for the
-// columns of the shared dataset, filled from the row and written back on OK.
-struct TFrmCliforn::Entrada {
-    nvx::db::Query* ds;
-    QString tabela;
-    QStackedWidget* paginas;
-    QWidget* lista;
-    QWidget* ficha;
-    QLabel* titulo;
-    QString inclusao, alteracao;
-    std::vector<std::pair<QWidget*, QString>> campos;
-    bool inserindo = false;
-};
-
 TFrmCliforn::TFrmCliforn(QWidget* parent) : TFrmManPageControl(&DM->Clientes, parent)
 {
     setObjectName(QStringLiteral("FrmCliforn"));
     setWindowTitle(QStringLiteral("Cadastro de Clientes"));
     setToolTip(QStringLiteral("Cadastro de Clientes"));
     edita_ = nvx::core::DireitoUsuario("EDITACLI");
-    MUNE = std::make_unique<nvx::db::Query>(&DM->connection());
-    MUNE->setSql(QStringLiteral("select codmun, municipio from municipios where uf=:uf order by municipio"));
 
     Modelo()->setColumns({QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("TELRES"),
                           QStringLiteral("TELCOM")},
@@ -188,22 +163,7 @@ TFrmCliforn::~TFrmCliforn() = default;
 
 QWidget* TFrmCliforn::linha(QWidget* pai, int x, int y, const char* rotulo, QWidget* campo, int largura)
 {
-    auto* r = new QLabel(QString::fromUtf8(rotulo), pai);
-    r->setGeometry(x, y, largura, 16);
-    campo->setParent(pai);
-    campo->setGeometry(x, y + 16, largura, 22);
-    return campo;
-}
-
-QLineEdit* TFrmCliforn::livre(QWidget* pai, const char* nome, int maximo, int x, int y, const char* rotulo,
-                               int largura)
-{
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setMaxLength(maximo);
-    if (*rotulo)
-        linha(pai, x, y, rotulo, e, largura);
-    return e;
+    return ComRotulo(pai, x, y, rotulo, campo, largura);
 }
 
 QLineEdit* TFrmCliforn::texto(QWidget* pai, const char* nome, const QString& campo)
@@ -271,7 +231,9 @@ void TFrmCliforn::montaFicha()
     PG->addTab(montaCadastro(), QStringLiteral("Cadastro"));
     PG->addTab(montaFaturamento(), QStringLiteral("Faturamento"));
     PG->addTab(montaCobranca(), QStringLiteral("Cobrança"));
-    PG->addTab(montaEntrega(), QStringLiteral("Entrega"));
+    satelites_ = std::make_unique<EntregasContatos>(
+        this, DM->Clientes, DBCod, EntregasContatos::Cliente([this](int nreg) { vEntrega = nreg; }));
+    PG->addTab(satelites_->PaginaEntrega(), QStringLiteral("Entrega"));
     descontos_ = std::make_unique<DescontosCliente>(this, DBCod);
     PG->addTab(descontos_->PaginaEditora(), QStringLiteral("Desc p/Editora"));
     PG->addTab(descontos_->PaginaLivro(), QStringLiteral("Desc p/Livro"));
@@ -306,7 +268,7 @@ QWidget* TFrmCliforn::montaCadastro()
     Liga(BtnCEP, [this] { BtnCEPClick(); });
     DBESTADO = new QComboBox(p);
     DBESTADO->setObjectName(QStringLiteral("DBESTADO"));
-    DBESTADO->addItems(estados());
+    DBESTADO->addItems(EstadosParte());
     linha(p, 120, 46, "Estado", DBESTADO, 60);
     VinculaCampo(DBESTADO, QStringLiteral("ESTADO"));
     // After the binding, which has written the state into the row by then.
@@ -314,6 +276,7 @@ QWidget* TFrmCliforn::montaCadastro()
         if (!carregando_ && Tabela()->editing())
             protegido([this] { DBESTADOChange(); });
     });
+    saidaEstado_ = AoSair(DBESTADO, [this] { DBESTADOExit(); });
     DBCidade = new QComboBox(p);
     DBCidade->setObjectName(QStringLiteral("DBCidade"));
     linha(p, 188, 46, "Cidade", DBCidade, 240);
@@ -509,140 +472,12 @@ QWidget* TFrmCliforn::montaCobranca()
     return p;
 }
 
-QTableView* TFrmCliforn::montaPaginas(QWidget* p, const char* nome, QStackedWidget*& paginas, QWidget*& lista,
-                                      QWidget*& ficha, const std::array<void (TFrmCliforn::*)(), 3>& verbos,
-                                      nvx::db::DataSet& ds, const QStringList& colunas, const QStringList& titulos)
-{
-    const QString n = QString::fromLatin1(nome);
-    paginas = new QStackedWidget(p);
-    paginas->setObjectName(QStringLiteral("PC") + n);
-    paginas->setGeometry(0, 0, 850, 350);
-    lista = new QWidget;
-    lista->setObjectName(QStringLiteral("Lista") + n);
-    ficha = new QWidget;
-    ficha->setObjectName(QStringLiteral("Ficha") + n);
-    paginas->addWidget(lista);
-    paginas->addWidget(ficha);
-    const char* rotulos[] = {"&Incluir", "&Alterar", "&Excluir"};
-    const char* prefixos[] = {"BtnInc", "BtnAlt", "BtnExc"};
-    for (int i = 0; i < 3; ++i) {
-        const QByteArray botao = QByteArray(prefixos[i]) + nome;
-        auto* b = nvx::core::CriaBotao(lista, botao.constData(), rotulos[i]);
-        b->setGeometry(8 + 80 * i, 4, 75, 24);
-        Liga(b, [this, f = verbos[size_t(i)]] { (this->*f)(); });
-    }
-    auto* grade = new QTableView(lista);
-    grade->setObjectName(QStringLiteral("Grid") + n);
-    grade->setGeometry(8, 34, 830, 300);
-    auto* m = new nvx::db::DataSetModel(&ds, grade);
-    m->setColumns(colunas, titulos);
-    grade->setModel(m);
-    // A double click alters; a click moves the dataset to the row.
-    connect(grade, &QTableView::doubleClicked, this, [this, f = verbos[1]] { protegido([this, f] { (this->*f)(); }); });
-    connect(grade, &QTableView::clicked, this, [&ds](const QModelIndex& i) { ds.setRecNo(i.row() + 1); });
-    return grade;
-}
-
-QWidget* TFrmCliforn::montaEntrega()
-{
-    auto* p = new QWidget;
-    p->setObjectName(QStringLiteral("Entrega"));
-    GridEntrega = montaPaginas(p, "Entrega", PCEntrega, ListaEntrega, FichaEntrega,
-                               {&TFrmCliforn::BtnIncEntregaClick, &TFrmCliforn::BtnAltEntregaClick,
-                                &TFrmCliforn::BtnExcEntregaClick},
-                               DM->Entrega, {QStringLiteral("CONTATOE"), QStringLiteral("ENDE"), QStringLiteral("CIDE")},
-                               {QStringLiteral("Contato"), QStringLiteral("Endereço"), QStringLiteral("Cidade")});
-    nvx::core::CriaRotulo(ListaEntrega, "LblTituloEntrega", "Endereço de Entrega")->setGeometry(260, 8, 200, 16);
-
-    auto* fe = FichaEntrega;
-    LblEntrega = nvx::core::CriaRotulo(fe, "LblEntrega");
-    LblEntrega->setGeometry(8, 4, 300, 16);
-    auto* contato = livre(fe, "DBContatoE", 50, 8, 24, "Contato", 300);
-    auto* end = livre(fe, "DBEndE", 70, 316, 24, "Endereço", 300);
-    auto* num = livre(fe, "DBNUME", 10, 624, 24, "Número", 60);
-    auto* compl_ = livre(fe, "DBCOMPLE", 20, 8, 66, "Complemento", 160);
-    auto* bairro = livre(fe, "DBBairroE", 20, 176, 66, "Bairro", 160);
-    DBUFE = new QComboBox(fe);
-    DBUFE->setObjectName(QStringLiteral("DBUFE"));
-    DBUFE->addItems(estados());
-    linha(fe, 344, 66, "Estado", DBUFE, 60);
-    connect(DBUFE, &QComboBox::currentIndexChanged, this, [this] {
-        if (!carregando_)
-            protegido([this] { DBUFEChange(); });
-    });
-    DBCODMUNE = new QComboBox(fe);
-    DBCODMUNE->setObjectName(QStringLiteral("DBCODMUNE"));
-    linha(fe, 412, 66, "Cidade", DBCODMUNE, 240);
-    DBCidE = livre(fe, "DBCidE", 50, 412, 66, "", 240);
-    DBCidE->setGeometry(412, 82, 240, 22);
-    DBCidE->hide();
-    auto* cep = livre(fe, "DBCepE", 9, 8, 108, "CEP", 80);
-    auto* tel = livre(fe, "DBTelE", 20, 96, 108, "Telefone", 120);
-    DBPaisE = new QSpinBox(fe);
-    DBPaisE->setObjectName(QStringLiteral("DBPaisE"));
-    DBPaisE->setRange(0, 99999);
-    linha(fe, 224, 108, "País", DBPaisE, 70);
-    auto* bp = nvx::core::CriaBotao(fe, "BtnPaisE", "&P");
-    bp->setGeometry(296, 124, 24, 22);
-    Liga(bp, [this] { BtnPaisClick(2); });
-    LblPaisE = nvx::core::CriaRotulo(fe, "LblPaisE");
-    LblPaisE->setGeometry(324, 126, 160, 16);
-    auto* ok = nvx::core::CriaBotao(fe, "BtnOKEntrega", "&OK");
-    ok->setGeometry(8, 160, 75, 24);
-    Liga(ok, [this] { BtnOKEntregaClick(); });
-    auto* sair = nvx::core::CriaBotao(fe, "BtnCancEntrega", "Sai&r");
-    sair->setGeometry(90, 160, 75, 24);
-    Liga(sair, [this] { BtnCancEntregaClick(); });
-
-    entrega_ = std::make_unique<Entrada>(Entrada{
-        &DM->Entrega, QStringLiteral("ENTREGA"), PCEntrega, ListaEntrega, FichaEntrega, LblEntrega,
-        QStringLiteral("Endereço de Entrega - Inclusão"), QStringLiteral("Endereço de Entrega - Alteração"),
-        {{contato, QStringLiteral("CONTATOE")}, {end, QStringLiteral("ENDE")}, {num, QStringLiteral("NUME")},
-         {compl_, QStringLiteral("COMPLE")}, {bairro, QStringLiteral("BAIRROE")}, {DBUFE, QStringLiteral("UFE")},
-         {DBCidE, QStringLiteral("CIDE")}, {DBCODMUNE, QStringLiteral("CODMUNE")}, {cep, QStringLiteral("CEPE")}, {tel, QStringLiteral("TELE")},
-         {DBPaisE, QStringLiteral("PAISE")}}});
-    return p;
-}
-
 QWidget* TFrmCliforn::montaContatos()
 {
-    auto* p = new QWidget;
-    p->setObjectName(QStringLiteral("Contatos"));
-    GridContatos = montaPaginas(p, "Contatos", PCContatos, ListaContatos, FichaContatos,
-                                {&TFrmCliforn::BtnIncContatosClick, &TFrmCliforn::BtnAltContatosClick,
-                                 &TFrmCliforn::BtnExcContatosClick},
-                                DM->Contatos, {QStringLiteral("NOME"), QStringLiteral("TELEFONE"), QStringLiteral("CELULAR")},
-                                {QStringLiteral("Nome"), QStringLiteral("Telefone"), QStringLiteral("Celular")});
-    PCContatos->setGeometry(0, 0, 850, 200);
-    GridContatos->setGeometry(8, 34, 830, 160);
-
-    auto* fc = FichaContatos;
-    LblContatos = nvx::core::CriaRotulo(fc, "LblContatos");
-    LblContatos->setGeometry(8, 4, 300, 16);
-    auto* nome = livre(fc, "DBNomeContatos", 50, 8, 24, "Nome", 300);
-    auto* depto = livre(fc, "DBDeptoContatos", 30, 316, 24, "Depto", 160);
-    auto* email = livre(fc, "DBEmailContatos", 70, 484, 24, "E-mail", 240);
-    auto* cargo = livre(fc, "DBCargoContatos", 30, 8, 66, "Cargo", 160);
-    auto* tel = livre(fc, "DBTelContatos", 20, 176, 66, "Telefone", 120);
-    auto* cel = livre(fc, "DBCelContatos", 20, 304, 66, "Celular", 120);
-    auto* nasc = new QDateEdit(fc);
-    nasc->setObjectName(QStringLiteral("DBDtNascContatos"));
-    nasc->setMinimumDate(QDate(1900, 1, 1));
-    nasc->setSpecialValueText(QStringLiteral(" "));
-    linha(fc, 432, 66, "Dt Nasc", nasc, 110);
-    auto* ok = nvx::core::CriaBotao(fc, "BtnOKContatos", "&OK");
-    ok->setGeometry(8, 110, 75, 24);
-    Liga(ok, [this] { BtnOKContatosClick(); });
-    auto* sair = nvx::core::CriaBotao(fc, "BtnCancContatos", "Sai&r");
-    sair->setGeometry(90, 110, 75, 24);
-    Liga(sair, [this] { BtnCancContatosClick(); });
-    contato_ = std::make_unique<Entrada>(Entrada{
-        &DM->Contatos, QStringLiteral("CONTATOS"), PCContatos, ListaContatos, FichaContatos, LblContatos, QStringLiteral("Inclusão"),
-        QStringLiteral("Alteração"),
-        {{nome, QStringLiteral("NOME")}, {depto, QStringLiteral("DEPTO")}, {email, QStringLiteral("EMAIL")},
-         {cargo, QStringLiteral("CARGO")}, {tel, QStringLiteral("TELEFONE")}, {cel, QStringLiteral("CELULAR")},
-         {nasc, QStringLiteral("DTNASC")}}});
-
+    // The customer's main contact, below the list of the others.
+    QWidget* p = satelites_->PaginaContatos();
+    satelites_->PCContatos->setGeometry(0, 0, 850, 200);
+    satelites_->GridContatos->setGeometry(8, 34, 830, 160);
     auto* g = new QGroupBox(QStringLiteral("Contato Principal"), p);
     g->setGeometry(8, 204, 830, 110);
     linha(g, 8, 18, "Contato", texto(g, "DBContato", QStringLiteral("CONTATO")), 240);
@@ -717,12 +552,12 @@ void TFrmCliforn::formClose()
     nvx::core::Ampulheta ampulheta;
     if (Selecionado)
         Bib::AbreCliforn(kC, DM->Clientes[QStringLiteral("CODIGO")].asString());
-    for (nvx::db::Query* q : {&DM->CFDesc, &DM->CFLV, &DM->Entrega, &DM->Contatos}) {
+    for (nvx::db::Query* q : {&DM->CFDesc, &DM->CFLV}) {
         if (q->editing())
             q->cancel();
         q->close();
-        q->setCachedUpdates(false);
     }
+    satelites_->Fecha();
     DM->Tipo_Cliente.close();
     DM->Vendedor.close();
     DM->Vendedor.setSql(QStringLiteral("select * from vendedor where ativo=:ativo and filial=:filial order by codigo"));
@@ -752,6 +587,8 @@ void TFrmCliforn::TabelaMudou(nvx::db::DataSetChange mudanca)
     carregando_ = true;
     TFrmManPageControl::TabelaMudou(mudanca);
     carregaOpcoes();
+    if (satelites_)
+        satelites_->MostraVerbos();
     carregando_ = false;
 }
 
@@ -849,8 +686,7 @@ void TFrmCliforn::Incluir()
         c.setSql(QStringLiteral("select * from cliforn where tipo='C' and codigo='000000' order by nome"));
         c.open();
     }
-    AbreSatelite(DM->Entrega, QStringLiteral("ENTREGA"), kC, kCodigoAGerar);
-    AbreSatelite(DM->Contatos, QStringLiteral("CONTATOS"), kC, kCodigoAGerar);
+    satelites_->Abre(kCodigoAGerar);
     TFrmManPageControl::Incluir();
     PG->setCurrentIndex(0);
     c[QStringLiteral("CODIGO")] = kCodigoAGerar;
@@ -894,8 +730,7 @@ void TFrmCliforn::Alterar()
         q->setParam(QStringLiteral("cliforn"), codigo);
         q->open();
     }
-    AbreSatelite(DM->Entrega, QStringLiteral("ENTREGA"), kC, codigo);
-    AbreSatelite(DM->Contatos, QStringLiteral("CONTATOS"), kC, codigo);
+    satelites_->Abre(codigo);
     PG->setCurrentIndex(0);
     ChCondPg();
     lembraFaturamento();
@@ -911,8 +746,7 @@ void TFrmCliforn::Visualizar()
     if (!DM->Clientes.active() || DM->Clientes.isEmpty())
         return;
     const QString codigo = DM->Clientes[QStringLiteral("CODIGO")].asString();
-    AbreSatelite(DM->Entrega, QStringLiteral("ENTREGA"), kC, codigo);
-    AbreSatelite(DM->Contatos, QStringLiteral("CONTATOS"), kC, codigo);
+    satelites_->Abre(codigo);
     TFrmManPageControl::Visualizar();
     docArquivado_ = Bib::SoNumeros(DM->Clientes[QStringLiteral("CGC")].asString());
     DBCGC->setText(Bib::MascaraCNPJCPF(docArquivado_));
@@ -995,10 +829,8 @@ void TFrmCliforn::Confirmar()
         c[QStringLiteral("CGC")] = digitos;
         c[QStringLiteral("SETBOL")] = DBSetBol->currentText();
         const QString codigo = GravaParte(DM->connection(), c, kC, &DM->Entrega, &DM->Contatos);
-        if (inserindo) {
-            AbreSatelite(DM->Entrega, QStringLiteral("ENTREGA"), kC, codigo);
-            AbreSatelite(DM->Contatos, QStringLiteral("CONTATOS"), kC, codigo);
-        }
+        if (inserindo)
+            satelites_->Abre(codigo);
     }
     DBCod->setEnabled(false);
     TFrmManPageControl::Confirmar();
@@ -1019,13 +851,7 @@ void TFrmCliforn::Cancelar()
 void TFrmCliforn::limpaSatelites()
 {
     // Addresses and contacts typed for a customer never saved go with it.
-    for (nvx::db::Query* q : {&DM->Entrega, &DM->Contatos})
-        if (q->cachedUpdates()) {
-            q->close();
-            q->setCachedUpdates(false);
-        }
-    PCEntrega->setCurrentWidget(ListaEntrega);
-    PCContatos->setCurrentWidget(ListaContatos);
+    satelites_->Cancela();
     descontos_->Cancela();
 }
 
@@ -1174,18 +1000,7 @@ void TFrmCliforn::DBESTADOChange()
 
 bool TFrmCliforn::DBESTADOExit()
 {
-    const QString uf = DBESTADO->currentText();
-    if (uf.isEmpty() || uf == kEX)
-        return true;
-    nvx::db::Query q(&DM->connection());
-    q.setSql(QStringLiteral("select count(*) from tabicms where codigo=:uf"));
-    q.setParam(QStringLiteral("uf"), uf);
-    q.open();
-    if (q.field(0).asInteger() > 0)
-        return true;
-    nvx::ui::showMessage(QStringLiteral("Estado não cadastrado"));
-    DBESTADO->setFocus();
-    return false;
+    return !DM->Clientes.editing() || EstadoCadastrado(DBESTADO);
 }
 
 void TFrmCliforn::MostraCidade()
@@ -1334,12 +1149,6 @@ void TFrmCliforn::BtnPaisClick(int qual)
     QString nome;
     if (!TFrmPaises::Escolhe(codigo, nome, this))
         return;
-    if (qual == 2) {
-        DBPaisE->setValue(codigo);
-        LblPaisE->setText(nome);
-        DBPaisE->setFocus();
-        return;
-    }
     nvx::db::Query& c = DM->Clientes;
     if (!c.editing())
         return;
@@ -1347,186 +1156,6 @@ void TFrmCliforn::BtnPaisClick(int qual)
     mostraCampos();
     (qual == 1 ? LblPaisC : LblPais)->setText(nome);
     (qual == 1 ? DBPaisC : DbPais)->setFocus();
-}
-
-// ---------------------------------------------------------------- addresses and contacts
-
-void TFrmCliforn::entra(Entrada& e, bool inserindo)
-{
-    e.paginas->setCurrentWidget(e.ficha);
-    nvx::db::Query& ds = *e.ds;
-    if (!ds.active())
-        AbreSatelite(ds, e.tabela, kC, DM->Clientes[QStringLiteral("CODIGO")].asString());
-    if (!inserindo && ds.isEmpty()) {
-        e.paginas->setCurrentWidget(e.lista);
-        return;
-    }
-    e.inserindo = inserindo;
-    e.titulo->setText(inserindo ? e.inclusao : e.alteracao);
-    carregando_ = true;
-    for (auto& [w, campo] : e.campos) {
-        const QVariant v = inserindo ? QVariant() : ds[campo].value();
-        if (auto* l = qobject_cast<QLineEdit*>(w))
-            l->setText(v.toString());
-        else if (auto* cb = qobject_cast<QComboBox*>(w))
-            cb->setCurrentIndex(std::max(0, cb->findText(v.toString().trimmed())));
-        else if (auto* s = qobject_cast<QSpinBox*>(w))
-            s->setValue(v.toInt());
-        else if (auto* d = qobject_cast<QDateEdit*>(w))
-            d->setDate(v.toDate().isValid() ? v.toDate() : d->minimumDate());
-    }
-    carregando_ = false;
-    e.campos.front().first->setFocus();
-}
-
-void TFrmCliforn::grava(Entrada& e)
-{
-    nvx::db::Query& ds = *e.ds;
-    if (e.inserindo)
-        ds.append();
-    else
-        ds.edit();
-    try {
-        for (auto& [w, campo] : e.campos) {
-            if (auto* l = qobject_cast<QLineEdit*>(w))
-                ds[campo] = l->text();
-            else if (auto* cb = qobject_cast<QComboBox*>(w))
-                ds[campo] = cb->itemData(0).isValid() || cb->count() == 0 ? cb->currentData() : QVariant(cb->currentText());
-            else if (auto* s = qobject_cast<QSpinBox*>(w))
-                ds[campo] = s->value();
-            else if (auto* d = qobject_cast<QDateEdit*>(w))
-                ds[campo] = d->date() == d->minimumDate() ? QVariant() : QVariant(d->date());
-        }
-        ds[QStringLiteral("CODIGO")] = DBCod->text();
-        ds[QStringLiteral("TIPO")] = kC;
-        ds.post();
-    } catch (...) {
-        if (ds.editing())
-            ds.cancel();
-        throw;
-    }
-    e.paginas->setCurrentWidget(e.lista);
-}
-
-void TFrmCliforn::carregaMune(const QString& uf)
-{
-    MUNE->close();
-    MUNE->setParam(QStringLiteral("uf"), uf);
-    MUNE->open();
-    DBCODMUNE->clear();
-    for (int r = 0; r < MUNE->recordCount(); ++r)
-        DBCODMUNE->addItem(MUNE->valueAt(r, 1).toString(), MUNE->valueAt(r, 0));
-}
-
-void TFrmCliforn::BtnIncEntregaClick()
-{
-    entra(*entrega_, true);
-    DBCidE->hide();
-    DBCODMUNE->show();
-    LblPaisE->clear();
-}
-
-void TFrmCliforn::BtnAltEntregaClick()
-{
-    entra(*entrega_, false);
-    if (PCEntrega->currentWidget() != FichaEntrega)
-        return;
-    nvx::db::Query& e = DM->Entrega;
-    const QString uf = e[QStringLiteral("UFE")].asString().trimmed();
-    const QString cidade = e[QStringLiteral("CIDE")].asString().trimmed();
-    DBCidE->setVisible(uf == kEX);
-    DBCODMUNE->setVisible(uf != kEX);
-    LblPaisE->setText(nomePais(e[QStringLiteral("PAISE")].asInteger()));
-    if (uf == kEX || uf.isEmpty())
-        return;
-    carregaMune(uf);
-    const int i = DBCODMUNE->findText(cidade, Qt::MatchFixedString);
-    if (i >= 0) {
-        DBCODMUNE->setCurrentIndex(i);
-    } else if (!cidade.isEmpty()) {
-        nvx::ui::showMessage(cidade + QStringLiteral(" não foi encontrada na tabela de cidades. Selecione o registro "
-                                                     "correspondente"),
-                             kAtencao);
-    }
-}
-
-void TFrmCliforn::BtnExcEntregaClick()
-{
-    if (DM->Entrega.active() && !DM->Entrega.isEmpty()
-        && nvx::ui::confirm(QStringLiteral("Excluir este registro?"), QStringLiteral("Endereço de Entrega")))
-        DM->Entrega.remove();
-}
-
-void TFrmCliforn::BtnOKEntregaClick()
-{
-    auto* rua = FichaEntrega->findChild<QLineEdit*>(QStringLiteral("DBEndE"));
-    if (rua->text().trimmed().isEmpty()) {
-        nvx::ui::showMessage(QStringLiteral("O endereço é obrigatório"));
-        rua->setFocus();
-        return;
-    }
-    // The city of a Brazilian state is the one chosen in the list; abroad it has no code.
-    if (DBUFE->currentText() == kEX)
-        DBCODMUNE->clear();
-    else if (DBCODMUNE->currentIndex() >= 0)
-        DBCidE->setText(DBCODMUNE->currentText());
-    grava(*entrega_);
-    vEntrega = DM->Entrega[QStringLiteral("NREG")].asInteger();
-}
-
-void TFrmCliforn::BtnCancEntregaClick()
-{
-    PCEntrega->setCurrentWidget(ListaEntrega);
-}
-
-void TFrmCliforn::DBUFEChange()
-{
-    const QString uf = DBUFE->currentText();
-    DBCidE->setVisible(uf == kEX);
-    DBCODMUNE->setVisible(uf != kEX);
-    if (uf == kEX || uf.isEmpty())
-        return;
-    carregaMune(uf);
-    if (DBCODMUNE->count() > 0) {
-        DBCODMUNE->setToolTip(QStringLiteral("Selecione a cidade desejada"));
-    } else {
-        nvx::ui::error(QStringLiteral("Digite um estado válido."), kAtencao);
-        DBUFE->setCurrentIndex(0);
-        DBUFE->setFocus();
-    }
-}
-
-void TFrmCliforn::BtnIncContatosClick()
-{
-    entra(*contato_, true);
-}
-
-void TFrmCliforn::BtnAltContatosClick()
-{
-    entra(*contato_, false);
-}
-
-void TFrmCliforn::BtnExcContatosClick()
-{
-    if (DM->Contatos.active() && !DM->Contatos.isEmpty()
-        && nvx::ui::confirm(QStringLiteral("Excluir este registro?"), QStringLiteral("Contatos")))
-        DM->Contatos.remove();
-}
-
-void TFrmCliforn::BtnOKContatosClick()
-{
-    auto* nome = FichaContatos->findChild<QLineEdit*>(QStringLiteral("DBNomeContatos"));
-    if (nome->text().trimmed().isEmpty()) {
-        nvx::ui::showMessage(QStringLiteral("O nome é obrigatório"));
-        nome->setFocus();
-        return;
-    }
-    grava(*contato_);
-}
-
-void TFrmCliforn::BtnCancContatosClick()
-{
-    PCContatos->setCurrentWidget(ListaContatos);
 }
 
 } // namespace nvx::parties

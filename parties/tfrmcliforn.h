@@ -3,32 +3,23 @@
 
 #include <QString>
 #include <QVariant>
-#include <array>
 #include <memory>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QRadioButton;
 class QSpinBox;
-class QStackedWidget;
 class QTabWidget;
-class QTableView;
-
-namespace nvx::db {
-class DataSet;
-class Query;
-} // namespace nvx::db
 
 namespace nvx::parties {
 
 class DescontosCliente;
+class EntregasContatos;
 
 // "Cadastro de Clientes": the customers of CLIFORN over the data module's Clientes,
 // with their delivery addresses, contacts and payment terms, and the customer picker
@@ -74,22 +65,8 @@ public:
     void ChCondPg();
     void AVistaClick();
 
-    // Delivery addresses.
-    void BtnIncEntregaClick();
-    void BtnAltEntregaClick();
-    void BtnExcEntregaClick();
-    void BtnOKEntregaClick();
-    void BtnCancEntregaClick();
-    void DBUFEChange();
-    // Contacts.
-    void BtnIncContatosClick();
-    void BtnAltContatosClick();
-    void BtnExcContatosClick();
-    void BtnOKContatosClick();
-    void BtnCancContatosClick();
-
     // Pickers of the record page: specialities (1 or 2), customer type, carrier and
-    // country (0 main, 1 billing, 2 delivery).
+    // country (0 main, 1 billing).
     void BtnEspecClick(int qual);
     void BtnTipoCliClick();
     void BtnTranspClick();
@@ -150,23 +127,8 @@ public:
     QComboBox* DBTpCobranca;
     QSpinBox* DBPaisC;
     QLabel* LblPaisC;
-    // "Entrega".
-    QStackedWidget* PCEntrega;
-    QWidget* ListaEntrega;
-    QWidget* FichaEntrega;
-    QTableView* GridEntrega;
-    QLabel* LblEntrega;
-    QComboBox* DBUFE;
-    QComboBox* DBCODMUNE;
-    QLineEdit* DBCidE;
-    QSpinBox* DBPaisE;
-    QLabel* LblPaisE;
-    // "Contatos".
-    QStackedWidget* PCContatos;
-    QWidget* ListaContatos;
-    QWidget* FichaContatos;
-    QTableView* GridContatos;
-    QLabel* LblContatos;
+    // "Entrega" and "Contatos".
+    EntregasContatos& Satelites() { return *satelites_; }
     // "Desc p/Editora" and "Desc p/Livro".
     DescontosCliente& Descontos() { return *descontos_; }
 
@@ -177,18 +139,11 @@ protected:
 
 private:
     struct Opcoes;
-    struct Entrada;
 
     void montaFicha();
     QWidget* montaCadastro();
     QWidget* montaFaturamento();
     QWidget* montaCobranca();
-    // The list and entry pages of the addresses or the contacts: the three verbs over
-    // the grid of `ds`; answers the grid.
-    QTableView* montaPaginas(QWidget* p, const char* nome, QStackedWidget*& paginas, QWidget*& lista, QWidget*& ficha,
-                             const std::array<void (TFrmCliforn::*)(), 3>& verbos, nvx::db::DataSet& ds,
-                             const QStringList& colunas, const QStringList& titulos);
-    QWidget* montaEntrega();
     QWidget* montaContatos();
     QWidget* montaObservacoes();
 
@@ -206,20 +161,14 @@ private:
     bool faturamentoMudou() const;
     void carregaOpcoes();
     void limpaSatelites();
-    void entra(Entrada& e, bool inserindo);
-    void grava(Entrada& e);
-    void carregaMune(const QString& uf);
     QWidget* linha(QWidget* pai, int x, int y, const char* rotulo, QWidget* campo, int largura);
-    // An edit of an entry page, not bound: its label above it when it has one.
-    QLineEdit* livre(QWidget* pai, const char* nome, int maximo, int x, int y, const char* rotulo, int largura);
     // An edit bound to a column of the customer row, as wide as the column allows.
     QLineEdit* texto(QWidget* pai, const char* nome, const QString& campo);
 
     std::vector<std::unique_ptr<Opcoes>> opcoes_;
-    std::unique_ptr<Entrada> entrega_;
-    std::unique_ptr<Entrada> contato_;
+    std::unique_ptr<EntregasContatos> satelites_;
+    std::unique_ptr<QObject> saidaEstado_;
     std::unique_ptr<DescontosCliente> descontos_;
-    std::unique_ptr<nvx::db::Query> MUNE;
     QString docArquivado_;
     std::vector<QVariant> faturamento_;
     bool edita_ = false;

@@ -68,6 +68,7 @@ TFrmFilial::TFrmFilial(QWidget* parent) : TFrmManPageControl(&DM->Filial, parent
         if (montado_ && Tabela()->editing())
             DBEstadoChange();
     });
+    saidaEstado_ = AoSair(DBEstado, [this] { DBEstadoExit(); });
     (new QLabel(QStringLiteral("Cidade:"), f))->setGeometry(76, 92, 60, 16);
     DBCidade = new QComboBox(f);
     DBCidade->setObjectName(QStringLiteral("DBCidade"));
@@ -95,6 +96,8 @@ TFrmFilial::TFrmFilial(QWidget* parent) : TFrmManPageControl(&DM->Filial, parent
     EdtPesquisa->clear();
     montado_ = true;
 }
+
+TFrmFilial::~TFrmFilial() = default;
 
 void TFrmFilial::formShow()
 {
@@ -124,11 +127,10 @@ void TFrmFilial::mostraFicha()
     const QString uf = campo("ESTADO");
     DBNomeCidade->setVisible(uf == kEX);
     DBCidade->setVisible(uf != kEX);
-    if (!uf.isEmpty() && uf != kEX)
-        Bib::AchaMunicipio(uf, QString());
+    if (f.editing() || !f.isEmpty())
+        MostraCidadeParte(f, DBCidade);
     else
-        DM->Municipios.close();
-    PreencheCidades(DBCidade, f.editing() || !f.isEmpty() ? f[QStringLiteral("CODMUN")].value() : QVariant());
+        PreencheCidades(DBCidade, QVariant());
     DBFiliacao->setVisible(campo("CODIGO") == QLatin1String("DP"));
 }
 
@@ -140,6 +142,11 @@ void TFrmFilial::DBEstadoChange()
     if (uf != kEX)
         f[QStringLiteral("CIDADE")] = QVariant();
     mostraFicha();
+}
+
+bool TFrmFilial::DBEstadoExit()
+{
+    return !DM->Filial.editing() || EstadoCadastrado(DBEstado);
 }
 
 bool TFrmFilial::parametrosEmpresa(const QString& codigo)

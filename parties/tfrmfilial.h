@@ -1,6 +1,8 @@
 #pragma once
 #include "core/forms/tfrmmanpagecontrol.h"
 
+#include <memory>
+
 class QComboBox;
 class QLineEdit;
 
@@ -14,6 +16,7 @@ namespace nvx::parties {
 class TFrmFilial : public nvx::core::TFrmManPageControl {
 public:
     explicit TFrmFilial(QWidget* parent = nullptr);
+    ~TFrmFilial() override;
 
     void Incluir() override;
     void Alterar() override;
@@ -27,6 +30,8 @@ public:
     void Excluir() override;
     void GrdManutencaoDblClick() override;
     void DBEstadoChange();
+    // On leaving the state: one missing from TABICMS is refused.
+    bool DBEstadoExit();
 
     bool SoAlterar = false;
 
@@ -47,6 +52,7 @@ private:
     bool parametrosEmpresa(const QString& codigo);
     void mostraFicha();
 
+    std::unique_ptr<QObject> saidaEstado_;
     bool edita_ = false;
     bool montado_ = false;
 };

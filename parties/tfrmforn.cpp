@@ -10,9 +10,12 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
+#include "core/sistema/tratadorexcecoes.h"
 #include "parties/cidadesparte.h"
 #include "parties/codigoparte.h"
 #include "parties/condpg.h"
+#include "parties/enderecocep.h"
+#include "parties/entregascontatos.h"
 #include "parties/fichaparte.h"
 #include "parties/exclusaoparte.h"
 #include "parties/gravaparte.h"
@@ -126,10 +129,13 @@ TFrmForn::TFrmForn(QWidget* parent) : TFrmManPageControl(&DM->Fornec, parent)
     Dados->setGeometry(8, 90, 860, 400);
     Dados->addTab(montaCadastro(), QStringLiteral("Dados Cadastrais"));
     Dados->addTab(montaCompras(), QStringLiteral("Compras"));
+    satelites_ = std::make_unique<EntregasContatos>(this, DM->Fornec, DBCod, EntregasContatos::Fornecedor());
+    Dados->addTab(satelites_->PaginaEntrega(), QStringLiteral("Entrega"));
     auto* obs = new QPlainTextEdit;
     obs->setObjectName(QStringLiteral("DBObs"));
     VinculaCampo(obs, QStringLiteral("OBS"));
     Dados->addTab(obs, QStringLiteral("Observações"));
+    Dados->addTab(satelites_->PaginaContatos(), QStringLiteral("Contatos"));
 
     // The combo boxes that stand for codes of a column.
     const std::vector<std::pair<QComboBox*, Opcao>> opcoes = {
@@ -155,19 +161,24 @@ QWidget* TFrmForn::montaCadastro()
     auto* p = new QWidget;
     p->setObjectName(QStringLiteral("Cadastro"));
     CampoRotulado(*this, p, "DBEndereco", "ENDERECO", 8, 4, "Endereço", 300);
-    CampoRotulado(*this, p, "DBNum", "NUM", 316, 4, "Número", 60);
+    DBNum = CampoRotulado(*this, p, "DBNum", "NUM", 316, 4, "Número", 60);
     CampoRotulado(*this, p, "DBComplemento", "COMPLEMENTO", 384, 4, "Complemento", 160);
     CampoRotulado(*this, p, "DBBairro", "BAIRRO", 552, 4, "Bairro", 160);
-    CampoRotulado(*this, p, "DBCEP", "CEP", 8, 46, "CEP", 80);
+    DBCEP = CampoRotulado(*this, p, "DBCEP", "CEP", 8, 46, "CEP", 70);
+    connect(DBCEP, &QLineEdit::returnPressed, this, [this] { nvx::core::Protegido([this] { BtnCEPClick(); }); });
+    BtnCEP = nvx::core::CriaBotao(p, "BtnCEP", "&C");
+    BtnCEP->setGeometry(80, 62, 24, 22);
+    Liga(BtnCEP, [this] { BtnCEPClick(); });
     DBESTADO = new QComboBox(p);
     DBESTADO->setObjectName(QStringLiteral("DBESTADO"));
     DBESTADO->addItems(EstadosParte());
-    DBESTADO->setGeometry(96, 62, 60, 22);
+    DBESTADO->setGeometry(108, 62, 52, 22);
     VinculaCampo(DBESTADO, QStringLiteral("ESTADO"));
     connect(DBESTADO, &QComboBox::currentTextChanged, this, [this] {
         if (!carregando_ && Tabela()->editing())
             DBESTADOChange();
     });
+    saidaEstado_ = AoSair(DBESTADO, [this] { DBESTADOExit(); });
     DBCidade = new QComboBox(p);
     DBCidade->setObjectName(QStringLiteral("DBCidade"));
     DBCidade->setGeometry(164, 62, 240, 22);
@@ -306,6 +317,7 @@ void TFrmForn::formClose()
     const QString codigo = Selecionado && f.active() && !f.isEmpty() ? campoTexto("CODIGO") : QString();
     if (f.editing())
         f.cancel();
+    satelites_->Fecha();
     Bib::AchaFornecedor(codigo);
     TFrmManPageControl::formClose();
     DM->Municipios.close();
@@ -324,6 +336,8 @@ void TFrmForn::TabelaMudou(nvx::db::DataSetChange mudanca)
     TFrmManPageControl::TabelaMudou(mudanca);
     carregando_ = false;
     mostraOpcoes();
+    if (satelites_)
+        satelites_->MostraVerbos();
 }
 
 void TFrmForn::mostraOpcoes()
@@ -388,23 +402,15 @@ void TFrmForn::DBESTADOChange()
     carregaCidades();
 }
 
-// The city of an opened supplier: its state's cities listed, the row's city chosen
-// (by its code, or by its name for a row without one).
+bool TFrmForn::DBESTADOExit()
+{
+    return !DM->Fornec.editing() || EstadoCadastrado(DBESTADO);
+}
+
 void TFrmForn::mostraCidade()
 {
-    nvx::db::Query& f = DM->Fornec;
-    const QString uf = campoTexto("ESTADO");
-    const QString cidade = campoTexto("CIDADE");
-    mostraCidadeLivre(uf == kEX);
-    if (uf.isEmpty() || uf == kEX) {
-        DM->Municipios.close();
-    } else if (Bib::AchaMunicipio(uf, QString()) && f.editing() && f[QStringLiteral("CODMUN")].isNull()
-               && !cidade.isEmpty()) {
-        const QVariant cod = DM->Municipios.lookup(QStringLiteral("MUNICIPIO"), {cidade}, QStringLiteral("CODMUN"));
-        if (cod.isValid() && !cod.isNull())
-            f[QStringLiteral("CODMUN")] = cod;
-    }
-    carregaCidades();
+    mostraCidadeLivre(campoTexto("ESTADO") == kEX);
+    MostraCidadeParte(DM->Fornec, DBCidade);
 }
 
 void TFrmForn::mostraPainel()
@@ -519,6 +525,8 @@ void TFrmForn::Incluir()
         Bib::AchaFornecedor(QString());
     GravaEmCliforn(f);
     DM->Municipios.close();
+    // What is typed on the two tabs waits for the supplier's code.
+    satelites_->Abre(kCodigoAGerar);
     TFrmManPageControl::Incluir();
     if (!f.editing())
         return;
@@ -565,6 +573,7 @@ void TFrmForn::Alterar()
     if (!f.editing())
         return;
     statusAberto_ = campoTexto("ATIVO");
+    satelites_->Abre(campoTexto("CODIGO"));
     if (emissor())
         UsaDadosXML();
     mostraFator();
@@ -582,6 +591,7 @@ void TFrmForn::Visualizar()
     if (!f.active() || f.isEmpty())
         return;
     TFrmManPageControl::Visualizar();
+    satelites_->Abre(campoTexto("CODIGO"));
     mostraFator();
     mostraPainel();
     refazRotulos();
@@ -631,8 +641,10 @@ void TFrmForn::Confirmar()
         if (produtos >= 0)
             DM->connection().exec(QStringLiteral("update livros set ativo=? where publisher=?"),
                                   {produtos == 1, campoTexto("CODIGO")});
-        GravaParte(DM->connection(), f, kF, nullptr, nullptr);
+        const QString codigo = GravaParte(DM->connection(), f, kF, &DM->Entrega, &DM->Contatos);
         t.commit();
+        if (inserindo)
+            satelites_->Abre(codigo);
     }
     LblForn->clear();
     TFrmManPageControl::Confirmar();
@@ -644,6 +656,8 @@ void TFrmForn::Confirmar()
 void TFrmForn::Cancelar()
 {
     TFrmManPageControl::Cancelar();
+    // The addresses and contacts typed for a supplier never saved go with it.
+    satelites_->Cancela();
     LblForn->clear();
     DM->Municipios.close();
     if (SoAlterar)
@@ -773,6 +787,17 @@ void TFrmForn::BtnPaisClick()
     f[QStringLiteral("PAIS")] = codigo;
     mostraCampos();
     LblPais->setText(nome);
+}
+
+void TFrmForn::BtnCEPClick()
+{
+    nvx::db::Query& f = DM->Fornec;
+    if (!f.editing() || !PreencheEnderecoCEP(f, campoTexto("CEP"), QStringLiteral("TELCOM")))
+        return;
+    mostraCampos();
+    mostraCidadeLivre(false);
+    carregaCidades();
+    DBNum->setFocus();
 }
 
 void TFrmForn::DBCodChange()

@@ -2,6 +2,7 @@
 #include "core/forms/tfrmmanpagecontrol.h"
 
 #include <QString>
+#include <memory>
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -12,6 +13,8 @@ class QSpinBox;
 class QTabWidget;
 
 namespace nvx::parties {
+
+class EntregasContatos;
 
 // "Cadastro de Fornecedores": the suppliers (publishers, distributors, manufacturers)
 // of CLIFORN over the data module's Fornec, and the supplier picker of the other
@@ -51,8 +54,12 @@ public:
     void BtnFornClick();
     void DBDistribChange();
     void BtnPaisClick();
+    // "&C", or Enter in the postal code: the address from the postal-code service.
+    void BtnCEPClick();
     void DBCodChange();
     void DBESTADOChange();
+    // On leaving the state: one missing from TABICMS is refused.
+    bool DBESTADOExit();
     // The issuer's data written over the current row.
     void UsaDadosXML();
 
@@ -67,6 +74,9 @@ public:
     QComboBox* DBAtivo;
     QComboBox* DBFJ;
     QTabWidget* Dados;
+    QLineEdit* DBNum;
+    QLineEdit* DBCEP;
+    QPushButton* BtnCEP;
     QComboBox* DBESTADO;
     QComboBox* DBCidade;
     QLineEdit* DBNOMECIDADE;
@@ -86,6 +96,8 @@ public:
     QRadioButton* Parcelado;
     QSpinBox* Parc[4];
     QComboBox* Fora;
+    // "Entrega" and "Contatos".
+    EntregasContatos& Satelites() { return *satelites_; }
 
 protected:
     void formShow() override;
@@ -108,6 +120,8 @@ private:
     // saving, applied inside the save.
     int perguntaStatus() const;
 
+    std::unique_ptr<EntregasContatos> satelites_;
+    std::unique_ptr<QObject> saidaEstado_;
     QString statusAberto_;
     bool edita_ = false;
     bool carregando_ = false;

@@ -19,8 +19,15 @@ QLineEdit* LinhaDialogo(QWidget* pai, const char* nome, int maximo)
 
 QFormLayout* FormularioDialogo(nvx::core::TFrmPerg& f)
 {
-    auto* lay = new QVBoxLayout(&f);
+    // The base dialog's own layout holds the button panel: the rows go above it, and
+    // the dialog takes the size its rows need.
     auto* form = new QFormLayout;
+    if (auto* lay = qobject_cast<QBoxLayout*>(f.layout())) {
+        lay->insertLayout(0, form);
+        lay->setSizeConstraint(QLayout::SetFixedSize);
+        return form;
+    }
+    auto* lay = new QVBoxLayout(&f);
     lay->addLayout(form);
     lay->addWidget(f.Panel1);
     return form;

@@ -1,8 +1,10 @@
 #include "sales/registrovendas.h"
 #include "core/forms/telas.h"
+#include "sales/camposnumericos.h"
 #include "sales/tfrmfat.h"
 #include "sales/tfrmfatff.h"
 #include "sales/tfrmped.h"
+#include "sales/tfrmpedcred.h"
 #include "sales/tfrmpedorc.h"
 #include "sales/tfrmvend.h"
 #include "sales/tfrmselentrega.h"
@@ -11,6 +13,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/form.h"
 #include <QComboBox>
+#include <QLineEdit>
 #include "core/sistema/tdm.h"
 
 namespace nvx::sales {
@@ -28,6 +31,11 @@ void registraTelas()
         TFrmSubstLv f;
         f.vNbook = preset.valor(QString(), QStringLiteral("vNbook")).toString();
         f.vCF = preset.valor(QString(), QStringLiteral("vCF")).toString();
+        f.showModal();
+    });
+    // The store-credit sale, from the store-credit menu's "&Venda".
+    nvx::core::registraTela(QStringLiteral("TFrmPedCred"), [](const PresetTela&) {
+        TFrmPedCred f;
         f.showModal();
     });
     nvx::core::registraTela(QStringLiteral("TFrmVend"), [](const PresetTela&) {
@@ -82,12 +90,26 @@ void registraTelas()
         f.Configura(a.value(0).toString(), a.value(1).toString(), a.value(2).toString(), a.value(3).toInt(),
                     a.value(4).toInt(), a.value(5).toDouble(), a.value(6).toDouble(), a.value(7).toDouble(),
                     a.value(8).toDate());
+        // Components the caller sets after Configura: enabled, shown, editable (the
+        // store-credit sale shows the commission for typing and fixes the salesperson).
+        for (const nvx::core::Ajuste& ajuste : preset.ajustes) {
+            QWidget* w = ajuste.componente.isEmpty() ? nullptr : f.findChild<QWidget*>(ajuste.componente);
+            if (!w)
+                continue;
+            if (ajuste.propriedade == QLatin1String("Enabled"))
+                w->setEnabled(ajuste.valor.toBool());
+            else if (ajuste.propriedade == QLatin1String("Visible"))
+                w->setVisible(ajuste.valor.toBool());
+            else if (auto* e = qobject_cast<QLineEdit*>(w); e && ajuste.propriedade == QLatin1String("ReadOnly"))
+                e->setReadOnly(ajuste.valor.toBool());
+        }
         const bool ok = preset.valor(QString(), QStringLiteral("ConfirmaSemMostrar")).toBool()
                             ? f.ConfirmaSemMostrar()
                             : f.showModal() == nvx::ui::mrOk;
         return QVariantMap{{QStringLiteral("ModalResult"), ok ? nvx::ui::mrOk : nvx::ui::mrCancel},
                            {QStringLiteral("vlTroco"), f.vlTroco.toDouble()},
-                           {QStringLiteral("EdtVendedor"), f.EdtVendedor->currentText()}};
+                           {QStringLiteral("EdtVendedor"), f.EdtVendedor->currentText()},
+                           {QStringLiteral("CEComissao"), ValorCampo(f.CEComissao)}};
     });
     // The payables of a purchase: form, instalments, first due date, total, issue
     // date and the supplier's payment condition.

@@ -14,6 +14,7 @@
 #include "platform/base/utf8.h"
 #include "platform/db/datasetmodel.h"
 #include "platform/ui/ui.h"
+#include "sales/complementonf.h"
 #include "sales/pedido/utilpedidos.h"
 #include "sales/tfrmped_comum.h"
 
@@ -79,11 +80,6 @@ void habilita(std::initializer_list<QWidget*> ws, bool habilitado)
         w->setEnabled(habilitado);
 }
 
-
-bool pedidoNaoFaturado(const QString& op)
-{
-    return op == QLatin1String("O") || op == QLatin1String("R") || op == QLatin1String("P") || op == QLatin1String("X");
-}
 
 QLabel* rotuloEm(QWidget* pai, QLayout* lay, const char* nome, const char* texto = "")
 {
@@ -363,6 +359,8 @@ void TFrmPed::criaComponentes()
     QObject::connect(BtnGravar, &QPushButton::clicked, this, [this] { BtnGravarClick(); });
     QObject::connect(BtnNF, &QPushButton::clicked, this, [this] { BtnNFClick(); });
     QObject::connect(BtnX, &QPushButton::clicked, this, [this] { BtnXClick(); });
+    QObject::connect(BtnImp, &QPushButton::clicked, this, [this] { BtnImpClick(); });
+    QObject::connect(BtnCompl, &QPushButton::clicked, this, [] { EditaComplementoNF(); });
     QObject::connect(BtnPedidoAnterior, &QPushButton::clicked, this, [this] { BtnPedidoAnteriorClick(); });
     for (QPushButton* b : {BtnCsg, BtnPed, BtnDev, BtnRes})
         QObject::connect(b, &QPushButton::clicked, this, [this, b] { BtnAuxClick(b->objectName()); });

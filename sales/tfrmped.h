@@ -3,6 +3,8 @@
 #include "core/principal/contextooperacao.h"
 #include "sales/pedido/telapedido.h"
 
+#include <QStringList>
+
 class QComboBox;
 class QDateEdit;
 class QFrame;
@@ -17,6 +19,7 @@ class QTableView;
 
 namespace nvx::core {
 struct PresetTela;
+class TFrmModRel;
 }
 namespace nvx::db {
 class DataSetModel;
@@ -97,8 +100,20 @@ public:
     // purchase's through TFrmFatFF; true when the dialog ended with OK.
     bool Faturamento();
     bool FatForn();
-    // Prints the order document of the saved order on the workstation's order printer.
-    void ImpPed();
+    // The order documents. "Imprimi&r": the saved order's document, after the print
+    // dialog (page printer, reservations and supplier orders) or the printer check.
+    void BtnImpClick();
+    // Prints the order document of the saved order on the workstation's order printer
+    // (vModImp): text pages, a receipt or a page report. False when it could not be
+    // printed, after "O pedido <n> foi gravado, mas não foi possível imprimir: ...".
+    bool ImpPed();
+    // "Pedido (&Z)": posts the invoiced operation without a fiscal document and prints
+    // its order document (EmitePedido); true when posted.
+    bool BtnXClick() override;
+    bool EmitePedido() override;
+    // The index of the installed printer for the printer setting `vImp`: the last one
+    // whose name contains it, else 0.
+    static int SelImp(const QString& vImp);
     // Prints the shipping label of the saved order by the workstation's label model;
     // true when it printed, false for a model outside the table or after the message
     // of a print failure.
@@ -141,6 +156,10 @@ public:
 
 protected:
     void formShow() override;
+    // The page printer's two ways out for a report of ImpPed: printed on its printer
+    // (`direto`) or shown in the viewer. A printer that does not take the job raises
+    // FalhaImpressao.
+    virtual void EnviaRelatorio(nvx::core::TFrmModRel& relatorio, bool direto);
     bool formCloseQuery() override;
     void formClose() override;
 
@@ -159,6 +178,10 @@ private:
     void carregaExame(const QString& onde, bool todasFiliais);
     void reconciliaItens(const QString& anterior);
     QString linhaAluno();
+    void imprimeDocumento();
+    void acrescentaNotas(const QStringList& linhas);
+    QStringList notas() const;
+    void notasDoPedidoEmitido();
 
     // The operation context as creation read it; the header's number (vNPED) is read
     // and written in the live context.
@@ -166,6 +189,10 @@ private:
     nvx::db::DataSetModel* modelo_ = nullptr;
     int colunaTitulo_ = 452;
     bool fechada_ = false;
+    // The printer and copies of the print dialog of "Imprimi&r" (a supplier order on
+    // the page printer); empty: the order printer setting.
+    QString impressoraEscolhida_;
+    int copiasEscolhidas_ = 0;
 };
 
 } // namespace nvx::sales

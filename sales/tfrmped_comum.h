@@ -32,6 +32,12 @@ inline QString texto(db::DataSet& ds, const char* coluna)
     return f ? f->asString().trimmed() : QString();
 }
 
+// Quotes, reservations, supplier and branch orders: recorded in CTRPED, never invoiced.
+inline bool pedidoNaoFaturado(const QString& op)
+{
+    return op == QLatin1String("O") || op == QLatin1String("R") || op == QLatin1String("P") || op == QLatin1String("X");
+}
+
 inline bool temLinhas(db::DataSet& ds)
 {
     return ds.active() && !ds.isEmpty();

@@ -7,13 +7,12 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "platform/base/utf8.h"
-#include "platform/db/dberror.h"
 #include "platform/ui/ui.h"
 #include "sales/pedido/etiquetapedido.h"
+#include "sales/pedido/falhaimpressao.h"
 #include "sales/tfrmped.h"
 #include "shipping/labels/bibargox.h"
 #include "shipping/labels/bibzebra.h"
-#include "shipping/labels/envetq.h"
 #include "shipping/labels/tfrmnvetq.h"
 #include "shipping/labels/trawprint.h"
 #include "shipping/tfrmetiqcx1.h"
@@ -23,7 +22,6 @@
 namespace nvx::sales {
 
 using core::DM;
-using labels::ENvETQ;
 
 namespace {
 
@@ -34,7 +32,7 @@ void imprimeTexto(const EtiquetaPedido& e)
     raw.PrinterName = core::principal().vImpEtiq;
     raw.Document = QStringLiteral("Etiquetas NVBOOKS");
     if (!raw.Open())
-        throw ENvETQ(QStringLiteral("Ocorreu um problema ao acessar a impressora. Verifique"));
+        throw FalhaImpressao(QStringLiteral("Ocorreu um problema ao acessar a impressora. Verifique"));
     raw.setMatrixPrinter(true);
     raw.InitPrinter();
     raw.Write(QStringLiteral("\x1bM"));
@@ -43,7 +41,7 @@ void imprimeTexto(const EtiquetaPedido& e)
     const QString escrita = raw.Erro();
     // A print queue takes the document at Close: printed only once it accepted it.
     if (!raw.Close() || !escrita.isEmpty())
-        throw ENvETQ(escrita.isEmpty() ? raw.Erro() : escrita);
+        throw FalhaImpressao(escrita.isEmpty() ? raw.Erro() : escrita);
 }
 
 // One EPL2 file per box, written into a private folder of the run and sent in box
@@ -80,18 +78,11 @@ void imprimeArgox(const QString& modelo, const EtiquetaPedido& e)
                           e.vNF, e.vTransp, e.vPeso, e.vCodigo, e.nomeAluno);
 }
 
-// A label report straight to its printer.
-void imprimeRelatorio(core::TFrmModRel& relatorio)
-{
-    const QString impressora = relatorio.printerName();
-    if (impressora.isEmpty())
-        throw ENvETQ(u8("nenhuma impressora instalada"));
-    if (!relatorio.Imprime())
-        throw ENvETQ(u8("a impressora %1 não pôde ser aberta").arg(impressora));
-}
+// A label report straight to the printer.
+using EnviaRelatorio = std::function<void(core::TFrmModRel&)>;
 
 // The half-page box label with the sender block.
-void imprimeCaixa(const EtiquetaPedido& e)
+void imprimeCaixa(const EtiquetaPedido& e, const EnviaRelatorio& envia)
 {
     PreencheMalaDir(DM->MalaDir, e);
     shipping::TFrmEtiqCx1 r(DM->MalaDir);
@@ -102,10 +93,11 @@ void imprimeCaixa(const EtiquetaPedido& e)
     r.LblEnd = e.vEndEmpr;
     r.LblCepCidUF = e.vCepEmpr;
     r.NFISCAL = QStringLiteral("NF: ") + e.vNF;
-    imprimeRelatorio(r);
+    envia(r);
 }
 
-void imprimeDestinatario(const QString& modelo, const EtiquetaPedido& e, const QString& titulo)
+void imprimeDestinatario(const QString& modelo, const EtiquetaPedido& e, const QString& titulo,
+                         const EnviaRelatorio& envia)
 {
     PreencheMalaDir(DM->MalaDir, e);
     std::unique_ptr<shipping::TFrmEtiqDest> r;
@@ -114,48 +106,47 @@ void imprimeDestinatario(const QString& modelo, const EtiquetaPedido& e, const Q
     else
         r = std::make_unique<shipping::TFrmEtiqDest2>(DM->MalaDir);
     r->QR.title = titulo;
-    imprimeRelatorio(*r);
+    envia(*r);
+}
+
+// The output of the label model; empty for a model outside the table.
+std::function<void(const EtiquetaPedido&)> saidaDoModelo(const QString& modelo, const QString& titulo,
+                                                         const EnviaRelatorio& envia)
+{
+    if (modelo == QLatin1String("Matricial 1 Coluna - PIMACO 58906"))
+        return imprimeTexto;
+    if (modelo == u8("Etiquetas p/ Caixas (meia página)"))
+        return [envia](const EtiquetaPedido& e) { imprimeCaixa(e, envia); };
+    if (modelo.startsWith(QLatin1String("Argox")))
+        return [modelo](const EtiquetaPedido& e) { imprimeArgox(modelo, e); };
+    if (modelo.startsWith(QLatin1String("Zebra")))
+        return [modelo](const EtiquetaPedido& e) { imprimeZebra(e, modelo == QLatin1String("Zebra TLP 2844") ? 2 : 1); };
+    if (modelo.startsWith(u8("Destinatário")))
+        return [=](const EtiquetaPedido& e) { imprimeDestinatario(modelo, e, titulo, envia); };
+    return {};
 }
 
 } // namespace
 
 bool TFrmPed::ImpEtiq()
 {
-    const QString modelo = core::principal().vModEtiq.trimmed();
+    const auto saida = saidaDoModelo(core::principal().vModEtiq.trimmed(), windowTitle(),
+                                     [this](core::TFrmModRel& r) { EnviaRelatorio(r, true); });
+    if (!saida)
+        return false;
     PedidoEtiqueta pedido = PedidoDoCabecalho(DM->AuxCtr, vNF);
     if (pedido.nped <= 0)
         pedido.nped = core::contexto().vNPED;
-    QString falha;
+    std::optional<QString> falha;
     {
         core::Ampulheta ampulheta;
-        try {
-            const EtiquetaPedido e = MontaEtiquetaPedido(DM->connection(), pedido);
-            if (modelo == QLatin1String("Matricial 1 Coluna - PIMACO 58906"))
-                imprimeTexto(e);
-            else if (modelo == u8("Etiquetas p/ Caixas (meia página)"))
-                imprimeCaixa(e);
-            else if (modelo.startsWith(QLatin1String("Argox")))
-                imprimeArgox(modelo, e);
-            else if (modelo.startsWith(QLatin1String("Zebra")))
-                imprimeZebra(e, modelo == QLatin1String("Zebra TLP 2844") ? 2 : 1);
-            else if (modelo.startsWith(u8("Destinatário")))
-                imprimeDestinatario(modelo, e, windowTitle());
-            else
-                return false;
-        } catch (const ENvETQ& erro) {
-            falha = erro.message();
-        } catch (const db::DbError& erro) {
-            falha = erro.message();
-        }
+        falha = ImprimePedidoGravado(pedido.nped, [&] { saida(MontaEtiquetaPedido(DM->connection(), pedido)); });
         if (DM->MalaDir.active())
             DM->MalaDir.close();
     }
-    if (falha.isEmpty())
-        return true;
-    ui::ui().message(QString::fromUtf8("Atenção!!!"),
-                     u8("O pedido %1 foi gravado, mas não foi possível imprimir: %2").arg(pedido.nped).arg(falha),
-                     ui::Icon::Warning);
-    return false;
+    if (falha)
+        ui::ui().message(u8("Atenção!"), *falha, ui::Icon::Error);
+    return !falha;
 }
 
 } // namespace nvx::sales

@@ -118,6 +118,7 @@ void TFrmModRel::QRPreview()
     TFrmPreview preview;
     preview.setReport(&QR, printerName());
     preview.TituloRelatorio = QR.title;
+    preview.MensagemFalhaImpressao = MensagemFalhaImpressao;
     preview.showModal();
 }
 

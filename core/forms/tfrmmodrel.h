@@ -3,6 +3,7 @@
 #include "platform/ui/form.h"
 
 #include <QStringList>
+#include <functional>
 
 namespace nvx::core {
 
@@ -41,8 +42,10 @@ public:
     int SelImp() const;
     static int SelImp(const QStringList& printers, const QString& orderPrinter);
 
-    // Opens the report viewer on the report, modally.
+    // Opens the report viewer on the report, modally; a job its printer refuses is
+    // told by MensagemFalhaImpressao when set.
     virtual void QRPreview();
+    std::function<QString(const QString& motivo)> MensagemFalhaImpressao;
     // Prints the report on its printer with QR.copies copies; false when the
     // printer could not be opened.
     bool Imprime();

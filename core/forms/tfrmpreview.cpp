@@ -269,8 +269,13 @@ void TFrmPreview::BtnSetupClick()
 
 void TFrmPreview::PrintClick()
 {
-    if (report_)
-        report_->print(printerName_, report_->copies);
+    if (!report_ || report_->print(printerName_, report_->copies))
+        return;
+    const QString motivo = report_->printError();
+    nvx::ui::ui().message(u8("Atenção!"),
+                          MensagemFalhaImpressao ? MensagemFalhaImpressao(motivo)
+                                                 : u8("Não foi possível imprimir: ") + motivo,
+                          nvx::ui::Icon::Error);
 }
 
 void TFrmPreview::pdfClick()

@@ -2,6 +2,7 @@
 #include "platform/ui/form.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -38,6 +39,9 @@ public:
 
     int LastProgress = 0;
     QString TituloRelatorio;
+    // The message of a print job the queue refused, from the print system's reason;
+    // "Não foi possível imprimir: " and the reason unless the caller says more.
+    std::function<QString(const QString& motivo)> MensagemFalhaImpressao;
 
     // The report shown and the printer it prints on.
     void setReport(nvx::report::Report* report, const QString& printerName);

@@ -22,7 +22,9 @@ db::TableDef& itensDePedido(db::Schema& schema, const char* tabela)
         .currency("VLVENDA")
         .primaryKey({"NREG"})
         .index("NPED", {"NPED"})
-        .index("NBOOK", {"NBOOK"});
+        // The open quantities of a product (the to-order list's sums) read by product
+        // and write-off mark.
+        .index("NBOOK_BAIXA", {"NBOOK", "BAIXA"});
 }
 
 void registerSchema(db::Schema& schema)

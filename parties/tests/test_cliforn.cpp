@@ -1,8 +1,10 @@
 // The customer registry driven offscreen: saving a new customer with its addresses,
 // the checks of a save in their order, the picker, the billing right and deleting.
+#include "parties/tests/abasparte.h"
 #include "parties/tests/servicoceplocal.h"
 #include "parties/tfrmcliforn.h"
 #include "parties/descontoscliente.h"
+#include "parties/entregascontatos.h"
 #include "parties/tfrmcadaut.h"
 #include "core/forms/telas.h"
 #include "parties/registropartes.h"
@@ -76,19 +78,8 @@ protected:
                              "VALUES (?, 'C', ?, 'F', ?, ?, 'SP', 'SAO PAULO', 3550308)"),
              {QString::fromLatin1(codigo), QString::fromLatin1(nome), QString::fromLatin1(ativo), QString::fromLatin1(cgc)});
     }
-    void aba(TFrmCliforn& f, const char* nome)
-    {
-        f.PG->setCurrentWidget(f.PG->findChild<QWidget*>(QString::fromLatin1(nome)));
-    }
-    void endereco(TFrmCliforn& f, const char* rua)
-    {
-        aba(f, "Entrega");
-        drv::click(f, QStringLiteral("BtnIncEntrega"));
-        drv::setText(f, QStringLiteral("DBEndE"), QString::fromLatin1(rua));
-        drv::setText(f, QStringLiteral("DBUFE"), QStringLiteral("SP"));
-        drv::setText(f, QStringLiteral("DBCODMUNE"), QStringLiteral("CAMPINAS"));
-        drv::click(f, QStringLiteral("BtnOKEntrega"));
-    }
+    void aba(TFrmCliforn& f, const char* nome) { drv::VaiParaAba(f.PG, nome); }
+    void endereco(TFrmCliforn& f, const char* rua) { drv::IncluiEndereco(f, f.PG, rua); }
     // A new customer typed on the record page, not yet confirmed.
     void novo(TFrmCliforn& f, const QString& nome)
     {
@@ -147,7 +138,7 @@ TEST_P(ClifornTest, RecusasDaGravacaoMantemAFichaComOQueFoiDigitado)
     drv::click(f, QStringLiteral("BtnIncEntrega"));
     drv::click(f, QStringLiteral("BtnOKEntrega"));
     EXPECT_EQ(ui.lastText(), u8("O endereço é obrigatório"));
-    EXPECT_EQ(f.PCEntrega->currentWidget(), f.FichaEntrega);
+    EXPECT_EQ(f.Satelites().PCEntrega->currentWidget(), f.Satelites().FichaEntrega);
     drv::click(f, QStringLiteral("BtnCancEntrega"));
 
     // The document of another customer asks; No keeps the record page.
@@ -327,7 +318,7 @@ TEST_P(ClifornTest, EnderecoDeCidadeDesconhecidaContatoSemNomePaisECartao)
     aba(f, "Entrega");
     drv::click(f, QStringLiteral("BtnAltEntrega"));
     EXPECT_EQ(ui.lastText(), u8("ITU não foi encontrada na tabela de cidades. Selecione o registro correspondente"));
-    EXPECT_EQ(f.DBCODMUNE->count(), 2);
+    EXPECT_EQ(f.Satelites().DBCODMUNE->count(), 2);
     drv::setText(f, QStringLiteral("DBCODMUNE"), QStringLiteral("CAMPINAS"));
     drv::click(f, QStringLiteral("BtnOKEntrega")); // an existing customer's address is written at once
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ENTREGA WHERE CIDE='CAMPINAS' AND CODMUNE=3509502")), 1);
@@ -337,7 +328,7 @@ TEST_P(ClifornTest, EnderecoDeCidadeDesconhecidaContatoSemNomePaisECartao)
     drv::click(f, QStringLiteral("BtnIncContatos"));
     drv::click(f, QStringLiteral("BtnOKContatos"));
     EXPECT_EQ(ui.lastText(), u8("O nome é obrigatório"));
-    EXPECT_EQ(f.PCContatos->currentWidget(), f.FichaContatos);
+    EXPECT_EQ(f.Satelites().PCContatos->currentWidget(), f.Satelites().FichaContatos);
     drv::click(f, QStringLiteral("BtnCancContatos"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CONTATOS")), 0);
 

@@ -56,6 +56,10 @@ protected:
 TEST_P(FilialTest, ExclusaoRecusaAFilialEmUsoEAComMovimento)
 {
     exec(QStringLiteral("INSERT INTO CTR (NPED, FILIAL) VALUES (1, '002')"));
+    // Branch 004's only movement: a free line of an invoice it issued.
+    exec(QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME) VALUES ('004', 'X', 'LOJA 004')"));
+    exec(QStringLiteral("INSERT INTO NFISCAL (NPED, NF, CLIFORN, FILIAL) VALUES (7, 120, '100001', '004')"));
+    exec(QStringLiteral("INSERT INTO OUTNF (NF, CLIFORN, TIPO, DESCRICAO) VALUES (120, '100001', 'CL', 'FRETE')"));
     ScopedUi ui;
     TFrmFilial f;
     f.show();
@@ -63,19 +67,22 @@ TEST_P(FilialTest, ExclusaoRecusaAFilialEmUsoEAComMovimento)
     drv::click(f, QStringLiteral("BtnExcluir"));
     EXPECT_EQ(ui.lastText(), u8("Não é possível excluir a filial em uso.\rEntre no sistema novamente, usando outra "
                                 "filial,\r para fazer esta operação"));
-    vaiPara(f, "002");
-    drv::click(f, QStringLiteral("BtnExcluir"));
-    EXPECT_EQ(ui.lastText(), u8("Esta filial possui movimentação. Não é possível excluí-la"));
+    for (const char* codigo : {"002", "004"}) {
+        SCOPED_TRACE(codigo);
+        vaiPara(f, codigo);
+        drv::click(f, QStringLiteral("BtnExcluir"));
+        EXPECT_EQ(ui.lastText(), u8("Esta filial possui movimentação. Não é possível excluí-la"));
+    }
     vaiPara(f, "003");
     ui.answer(nvx::ui::No);
     drv::click(f, QStringLiteral("BtnExcluir"));
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE TIPO='X'")), 3);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE TIPO='X'")), 4);
     ui.answer(nvx::ui::Yes);
     drv::click(f, QStringLiteral("BtnExcluir"));
     EXPECT_EQ(ui.lastText(), QStringLiteral("Deseja realmente excluir esta filial?"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE TIPO='X' AND CODIGO='003'")), 0);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM EMPRESA WHERE FILIAL='003'")), 0);
-    EXPECT_EQ(core::DM->Filial.recordCount(), 2);
+    EXPECT_EQ(core::DM->Filial.recordCount(), 3);
 }
 
 // Without the company-parameters screen the record page edits the branch row.
@@ -90,6 +97,10 @@ TEST_P(FilialTest, FichaGravaAFilialComSuasColunasFixas)
     drv::click(f, QStringLiteral("BtnConfirmar"));
     EXPECT_EQ(ui.lastText(), u8("O campo ESTADO é obrigatório"));
     drv::setText(f, QStringLiteral("DBEstado"), QStringLiteral("SP"));
+    EXPECT_FALSE(f.DBEstadoExit()); // not in TABICMS
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Estado não cadastrado"));
+    exec(QStringLiteral("INSERT INTO TABICMS (CODIGO, NOME) VALUES ('SP', 'SAO PAULO')"));
+    EXPECT_TRUE(f.DBEstadoExit());
     drv::click(f, QStringLiteral("BtnConfirmar"));
     EXPECT_EQ(ui.lastText(), u8("O campo CIDADE não está preenchido!"));
     drv::setText(f, QStringLiteral("DBCidade"), QStringLiteral("SAO PAULO"));

@@ -1,6 +1,10 @@
-// The supplier registry driven offscreen: a new supplier, the bulk product updates
-// and the right they need, the status of the products, the issuer of an imported
-// NF-e, deleting, and the picker through the screen registry.
+// The supplier registry driven offscreen: a new supplier with its delivery addresses
+// and contacts, the postal-code lookup, the bulk product updates and the right they
+// need, the status of the products, the issuer of an imported NF-e, deleting, and the
+// picker through the screen registry.
+#include "parties/entregascontatos.h"
+#include "parties/tests/abasparte.h"
+#include "parties/tests/servicoceplocal.h"
 #include "parties/tfrmforn.h"
 #include "core/forms/telas.h"
 #include "core/sistema/principal.h"
@@ -8,13 +12,19 @@
 #include "core/testing/sistematest.h"
 #include "parties/registropartes.h"
 #include "platform/base/utf8.h"
+#include "platform/db/dberror.h"
 #include "platform/db/query.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -73,6 +83,21 @@ protected:
         ASSERT_EQ(core::DM->Fornec.recordCount(), 1);
         f.GrdManutencaoDblClick();
     }
+    void aba(TFrmForn& f, const char* nome) { drv::VaiParaAba(f.Dados, nome); }
+    void endereco(TFrmForn& f, const char* rua) { drv::IncluiEndereco(f, f.Dados, rua); }
+    void contato(TFrmForn& f, const char* nome)
+    {
+        aba(f, "Contatos");
+        drv::click(f, QStringLiteral("BtnIncContatos"));
+        EXPECT_EQ(f.Satelites().LblContatos->text(), u8("Cadastro de Contatos - Inclusão"));
+        drv::setText(f, QStringLiteral("DBNomeContatos"), QString::fromLatin1(nome));
+        drv::click(f, QStringLiteral("BtnOKContatos"));
+    }
+    int satelites(const char* condicao)
+    {
+        return conta(QStringLiteral("SELECT COUNT(*) FROM ENTREGA WHERE ") + QString::fromLatin1(condicao))
+               + conta(QStringLiteral("SELECT COUNT(*) FROM CONTATOS WHERE ") + QString::fromLatin1(condicao));
+    }
     QVariant livroCol(const char* nbook, const char* coluna)
     {
         return scalar(QStringLiteral("SELECT ") + QString::fromLatin1(coluna) + QStringLiteral(" FROM LIVROS WHERE NBOOK=?"),
@@ -107,6 +132,211 @@ TEST_P(FornTest, NovoFornecedorTomaOProximoCodigoDaSerieEEContribuinte)
                                    "AND CONTRIBUINTE=? AND CODMUN=3509502 AND CIDADE='CAMPINAS' AND CONDPG='0' "
                                    "AND DTCAD IS NOT NULL"),
                     {true}),
+              1);
+}
+
+// The tabs of a new supplier hold what is typed until it is saved, then write it
+// under its code; a save the database refuses writes none of it, and a cancelled
+// supplier takes it with it.
+TEST_P(FornTest, EnderecosEContatosDoNovoFornecedorGravadosComEle)
+{
+    ScopedUi ui;
+    {
+        TFrmForn f;
+        f.show();
+        drv::click(f, QStringLiteral("BtnIncluir"));
+        drv::setText(f, QStringLiteral("DBNome"), QStringLiteral("EDITORA NOVA"));
+        drv::setText(f, QStringLiteral("DBESTADO"), QStringLiteral("SP"));
+        drv::setText(f, QStringLiteral("DBCidade"), QStringLiteral("CAMPINAS"));
+        // An address without street stays open and writes nothing, without a word.
+        aba(f, "Entrega");
+        drv::click(f, QStringLiteral("BtnIncEntrega"));
+        EXPECT_EQ(f.Satelites().LblEntrega->text(), u8("Endereço de Entrega - Inclusão"));
+        drv::click(f, QStringLiteral("BtnOKEntrega"));
+        EXPECT_EQ(f.Satelites().PCEntrega->currentWidget(), f.Satelites().FichaEntrega);
+        EXPECT_TRUE(ui.messages().empty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+        drv::click(f, QStringLiteral("BtnCancEntrega"));
+        endereco(f, "RUA A");
+        endereco(f, "RUA B");
+        contato(f, "ANA");
+        EXPECT_EQ(f.Satelites().GridEntrega->model()->rowCount(), 2);
+        EXPECT_EQ(satelites("1=1"), 0); // held until the supplier is saved
+
+        // A code another supplier has: the database refuses the row and the rows
+        // typed for it with it.
+        aba(f, "Cadastro");
+        drv::setText(f, QStringLiteral("DBCod"), QStringLiteral("800001"));
+        drv::click(f, QStringLiteral("BtnConfirmar"));
+        EXPECT_EQ(ui.lastText(), nvx::db::DbError::messageOf(nvx::db::DbError::Kind::KeyViolation));
+        EXPECT_TRUE(f.NaFicha());
+        EXPECT_EQ(satelites("1=1"), 0);
+        drv::setText(f, QStringLiteral("DBCod"), QStringLiteral("800009"));
+        ui.clearMessages();
+        drv::click(f, QStringLiteral("BtnConfirmar"));
+        EXPECT_TRUE(ui.messages().empty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(f.NaFicha());
+    }
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ENTREGA WHERE CODIGO='800009' AND TIPO='F' AND CIDE='CAMPINAS' "
+                                   "AND CODMUNE=3509502")),
+              2);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CONTATOS WHERE CODIGO='800009' AND TIPO='F' AND NOME='ANA'")), 1);
+    EXPECT_EQ(satelites("CODIGO<>'800009'"), 0);
+
+    TFrmForn f;
+    f.show();
+    drv::click(f, QStringLiteral("BtnIncluir"));
+    drv::setText(f, QStringLiteral("DBNome"), QStringLiteral("DESISTENTE"));
+    endereco(f, "RUA C");
+    contato(f, "BIA");
+    drv::click(f, QStringLiteral("BtnCancelar"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE TIPO='F'")), 4);
+    EXPECT_EQ(satelites("1=1"), 3);
+}
+
+// An existing supplier's tabs show its own rows (not a customer's under the same
+// code), and what is changed there is written at once.
+TEST_P(FornTest, EnderecosEContatosDeUmFornecedorGravado)
+{
+    exec(QStringLiteral("INSERT INTO ENTREGA (TIPO, CODIGO, ENDE, UFE, CIDE) VALUES ('F', '800001', 'RUA A', 'SP', 'ITU'), "
+                        "('C', '800001', 'RUA DO CLIENTE', 'SP', 'CAMPINAS')"));
+    exec(QStringLiteral("INSERT INTO CONTATOS (TIPO, CODIGO, NOME) VALUES ('F', '800001', 'ANA'), ('C', '800001', 'CLIENTE')"));
+    {
+        // Viewed, the supplier's rows are shown and stay as they are.
+        direito(false);
+        ScopedUi ui;
+        TFrmForn f;
+        f.show();
+        abre(f, "800001");
+        EXPECT_EQ(f.Satelites().GridEntrega->model()->rowCount(), 1);
+        EXPECT_EQ(f.Satelites().GridContatos->model()->rowCount(), 1);
+        aba(f, "Contatos");
+        EXPECT_FALSE(drv::child<QWidget>(f, QStringLiteral("BtnExcContatos")).isEnabled());
+        f.Satelites().BtnExcContatosClick();
+        f.Satelites().BtnIncContatosClick();
+        EXPECT_TRUE(ui.messages().empty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(f.Satelites().PCContatos->currentWidget(), f.Satelites().ListaContatos);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CONTATOS WHERE CODIGO='800001' AND TIPO='F'")), 1);
+        drv::click(f, QStringLiteral("BtnConfirmar"));
+        direito(true);
+    }
+    ScopedUi ui;
+    TFrmForn f;
+    f.show();
+    abre(f, "800001");
+    EXPECT_TRUE(drv::child<QWidget>(f, QStringLiteral("BtnExcContatos")).isEnabled());
+
+    aba(f, "Entrega");
+    drv::click(f, QStringLiteral("BtnAltEntrega"));
+    EXPECT_EQ(ui.lastText(), u8("ITU não foi encontrada na tabela de cidades. Selecione o registro correspondente"));
+    drv::setText(f, QStringLiteral("DBCODMUNE"), QStringLiteral("CAMPINAS"));
+    drv::click(f, QStringLiteral("BtnOKEntrega"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ENTREGA WHERE TIPO='F' AND CODIGO='800001' AND CIDE='CAMPINAS' "
+                                   "AND CODMUNE=3509502")),
+              1);
+
+    aba(f, "Contatos");
+    drv::click(f, QStringLiteral("BtnAltContatos"));
+    EXPECT_EQ(f.Satelites().LblContatos->text(), u8("Cadastro de Contatos - Alteração"));
+    drv::setText(f, QStringLiteral("DBNomeContatos"), QString());
+    drv::click(f, QStringLiteral("BtnOKContatos"));
+    EXPECT_EQ(ui.lastText(), u8("O nome é obrigatório"));
+    drv::click(f, QStringLiteral("BtnCancContatos"));
+    ui.answer(nvx::ui::Yes);
+    drv::click(f, QStringLiteral("BtnExcContatos"));
+    ASSERT_FALSE(ui.messages().empty());
+    EXPECT_EQ(ui.messages().back().caption, QStringLiteral("Cadastro de Contatos"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CONTATOS WHERE CODIGO='800001'")), 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CONTATOS WHERE TIPO='C'")), 1);
+    drv::click(f, QStringLiteral("BtnCancelar"));
+}
+
+// A supplier whose city has no code yet takes, opened for change, the first city of
+// its state its name begins with; a city missing from the table is named.
+TEST_P(FornTest, CidadeSemCodigoAchadaPeloNomeAoAbrir)
+{
+    exec(QStringLiteral("UPDATE CLIFORN SET CIDADE='CAMP', CODMUN=NULL WHERE CODIGO='800001'"));
+    exec(QStringLiteral("UPDATE CLIFORN SET CIDADE='ITU', CODMUN=0 WHERE CODIGO='800002'"));
+    ScopedUi ui;
+    TFrmForn f;
+    f.show();
+    abre(f, "800001");
+    EXPECT_TRUE(ui.messages().empty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(core::DM->Fornec[QStringLiteral("CODMUN")].asInteger(), 3509502);
+    EXPECT_EQ(drv::text(f, QStringLiteral("DBCidade")), QStringLiteral("CAMPINAS"));
+    EXPECT_EQ(f.DBCidade->count(), 2); // another city of the state can be chosen
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE CODIGO='800001' AND CIDADE='CAMPINAS' "
+                                   "AND CODMUN=3509502")),
+              1);
+
+    abre(f, "800002");
+    EXPECT_EQ(ui.lastText(), u8("ITU não foi encontrada na tabela de cidades. Selecione o registro correspondente"));
+    EXPECT_EQ(f.DBCidade->currentIndex(), -1);
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_EQ(ui.lastText(), QStringLiteral("O campo CIDADE não está preenchido!"));
+    drv::click(f, QStringLiteral("BtnCancelar"));
+}
+
+// Leaving the state of the address or of a delivery address for another control
+// refuses a state missing from TABICMS; a list dropping down is not leaving it.
+TEST_P(FornTest, EstadoForaDaTabelaDeICMSRecusadoAoSair)
+{
+    const auto sai = [](QWidget* campo, Qt::FocusReason motivo) {
+        QFocusEvent saida(QEvent::FocusOut, motivo);
+        QApplication::sendEvent(campo, &saida);
+    };
+    ScopedUi ui;
+    TFrmForn f;
+    f.show();
+    drv::click(f, QStringLiteral("BtnIncluir"));
+    drv::setText(f, QStringLiteral("DBESTADO"), QStringLiteral("SP"));
+    aba(f, "Entrega");
+    drv::click(f, QStringLiteral("BtnIncEntrega"));
+    drv::setText(f, QStringLiteral("DBUFE"), QStringLiteral("SP"));
+    for (QWidget* campo : {static_cast<QWidget*>(f.DBESTADO), static_cast<QWidget*>(f.Satelites().DBUFE)}) {
+        SCOPED_TRACE(campo->objectName().toStdString());
+        ui.clearMessages();
+        sai(campo, Qt::PopupFocusReason);
+        EXPECT_TRUE(ui.messages().empty());
+        sai(campo, Qt::TabFocusReason);
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Estado não cadastrado")});
+    }
+    exec(QStringLiteral("INSERT INTO TABICMS (CODIGO, NOME) VALUES ('SP', 'SAO PAULO')"));
+    ui.clearMessages();
+    EXPECT_TRUE(f.DBESTADOExit());
+    EXPECT_TRUE(f.Satelites().DBUFEExit());
+    EXPECT_TRUE(ui.messages().empty());
+    drv::click(f, QStringLiteral("BtnCancEntrega"));
+    drv::click(f, QStringLiteral("BtnCancelar"));
+}
+
+TEST_P(FornTest, CEPPreencheOEnderecoPeloServico)
+{
+    ServicoCEPLocal cep;
+    ASSERT_TRUE(cep.iniciado);
+    ScopedUi ui;
+    TFrmForn f;
+    f.show();
+    drv::click(f, QStringLiteral("BtnIncluir"));
+    drv::setText(f, QStringLiteral("DBNome"), QStringLiteral("EDITORA"));
+    drv::setText(f, QStringLiteral("DBCEP"), QStringLiteral("01001-000"));
+    drv::click(f, QStringLiteral("BtnCEP"));
+    auto& fornec = core::DM->Fornec;
+    EXPECT_EQ(fornec[QStringLiteral("ENDERECO")].asString(), u8("Praça da Sé"));
+    EXPECT_EQ(fornec[QStringLiteral("BAIRRO")].asString(), u8("Sé"));
+    EXPECT_EQ(fornec[QStringLiteral("CODMUN")].asInteger(), 3550308);
+    EXPECT_EQ(fornec[QStringLiteral("TELCOM")].asString(), QStringLiteral("(11)"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("DBCidade")), QStringLiteral("SAO PAULO"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("DBEndereco")), u8("Praça da Sé"));
+    drv::setText(f, QStringLiteral("DBCEP"), QStringLiteral("09999-999"));
+    drv::click(f, QStringLiteral("BtnCEP"));
+    EXPECT_EQ(ui.lastText(), u8("CEP não encontrado. Verifique!"));
+    EXPECT_EQ(fornec[QStringLiteral("ENDERECO")].asString(), u8("Praça da Sé"));
+    ui.clearMessages();
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_TRUE(ui.messages().empty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE CODIGO='800004' AND CODMUN=3550308 "
+                                   "AND CIDADE='SAO PAULO' AND TELCOM='(11)'")),
               1);
 }
 

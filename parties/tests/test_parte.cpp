@@ -102,10 +102,21 @@ TEST_P(ParteTest, EmUsoNaoExclui)
          "Não é possível excluir a filial em uso.\rEntre no sistema novamente, usando outra filial,\r para fazer esta operação"},
         {"X", "002", {"insert into ctrped (nped, filial) values (1,'002')"}, "Esta filial possui movimentação. Não é possível excluí-la"},
         {"X", "003", {"insert into ctr (nped, cliforn, filial) values (1,'003','001')"}, ""},
+        // A free line of an invoice the branch issued; one of another branch's invoice
+        // under the same number does not count.
+        {"X", "002",
+         {"insert into nfiscal (nped, nf, cliforn, filial) values (1, 55, '100001', '002')",
+          "insert into outnf (nf, cliforn, tipo) values (55, '100001', 'CL')"},
+         "Esta filial possui movimentação. Não é possível excluí-la"},
+        {"X", "003",
+         {"insert into nfiscal (nped, nf, cliforn, filial) values (1, 55, '100001', '003')",
+          "insert into nfiscal (nped, nf, cliforn, filial) values (2, 55, '100002', '002')",
+          "insert into outnf (nf, cliforn, tipo) values (55, '100002', 'CL')"},
+         ""},
     };
     for (const CasoUso& c : casos) {
         SCOPED_TRACE(std::string(c.tipo) + c.codigo + " " + (c.movimento.empty() ? "" : c.movimento.front()));
-        for (const char* t : {"cliforn", "ctr", "ctrped", "outnf", "ctrinv", "livros"})
+        for (const char* t : {"cliforn", "ctr", "ctrped", "outnf", "nfiscal", "ctrinv", "livros"})
             exec(QStringLiteral("delete from %1").arg(QString::fromLatin1(t)));
         parte(c.tipo, c.codigo);
         for (const char* sql : c.movimento)

@@ -3,7 +3,10 @@
 #include "platform/base/utf8.h"
 #include "platform/device/enverror.h"
 
+#include <algorithm>
 #include <cups/cups.h>
+#include <initializer_list>
+#include <utility>
 
 namespace nvx::device {
 
@@ -34,6 +37,36 @@ struct Conexao {
 QString erroCups()
 {
     return QString::fromUtf8(cupsLastErrorString());
+}
+
+// One job of `dados` on the queue, with its options; raises ENvDevice (`prefixo` and
+// the reason) unless the queue accepted all of it.
+void enviaTrabalho(const QString& prefixo, const QString& fila, const QString& titulo, const QByteArray& dados,
+                   const char* formato, std::initializer_list<std::pair<const char*, QByteArray>> opcoesJob,
+                   int timeoutMs)
+{
+    const auto falha = [&](const QString& detalhe) { return ENvDevice(prefixo + detalhe); };
+    Conexao c(timeoutMs);
+    if (!c.http)
+        throw falha(u8("servidor de impressão não responde"));
+    const QByteArray f = fila.toUtf8();
+    const QByteArray t = titulo.toUtf8();
+    cups_option_t* opcoes = nullptr;
+    int nOpcoes = 0;
+    for (const auto& [nome, valor] : opcoesJob)
+        nOpcoes = cupsAddOption(nome, valor.constData(), nOpcoes, &opcoes);
+    const int job = cupsCreateJob(c.http, f.constData(), t.constData(), nOpcoes, opcoes);
+    cupsFreeOptions(nOpcoes, opcoes);
+    if (job <= 0)
+        throw falha(erroCups());
+    if (cupsStartDocument(c.http, f.constData(), job, t.constData(), formato, 1) != HTTP_STATUS_CONTINUE
+        || cupsWriteRequestData(c.http, dados.constData(), size_t(dados.size())) != HTTP_STATUS_CONTINUE) {
+        cupsFinishDocument(c.http, f.constData());
+        cupsCancelJob2(c.http, f.constData(), job, 0);
+        throw falha(erroCups());
+    }
+    if (cupsFinishDocument(c.http, f.constData()) != IPP_STATUS_OK)
+        throw falha(erroCups());
 }
 
 } // namespace
@@ -99,28 +132,20 @@ void enviaTrabalhoRaw(const QString& porta, const QString& fila, const QString& 
         servico().enviaRaw(fila, titulo, dados);
         return;
     }
-    auto falha = [&](const QString& detalhe) {
-        return ENvDevice(u8("Erro ao enviar para a impressora %1 (porta %2): %3").arg(fila, porta, detalhe));
-    };
-    Conexao c(timeoutMs);
-    if (!c.http)
-        throw falha(u8("servidor de impressão não responde"));
-    const QByteArray f = fila.toUtf8();
-    const QByteArray t = titulo.toUtf8();
-    cups_option_t* opcoes = nullptr;
-    const int nOpcoes = cupsAddOption("raw", "true", 0, &opcoes);
-    const int job = cupsCreateJob(c.http, f.constData(), t.constData(), nOpcoes, opcoes);
-    cupsFreeOptions(nOpcoes, opcoes);
-    if (job <= 0)
-        throw falha(erroCups());
-    if (cupsStartDocument(c.http, f.constData(), job, t.constData(), CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE
-        || cupsWriteRequestData(c.http, dados.constData(), size_t(dados.size())) != HTTP_STATUS_CONTINUE) {
-        cupsFinishDocument(c.http, f.constData());
-        cupsCancelJob2(c.http, f.constData(), job, 0);
-        throw falha(erroCups());
+    const QString prefixo = u8("Erro ao enviar para a impressora %1 (porta %2): ").arg(fila, porta);
+    enviaTrabalho(prefixo, fila, titulo, dados, CUPS_FORMAT_RAW, {{"raw", "true"}}, timeoutMs);
+}
+
+void enviaDocumento(const QString& fila, const QString& titulo, const QByteArray& dados, const QString& formato,
+                    int copias, int timeoutMs)
+{
+    if (servico().enviaDocumento) {
+        servico().enviaDocumento(fila, titulo, dados, formato, copias);
+        return;
     }
-    if (cupsFinishDocument(c.http, f.constData()) != IPP_STATUS_OK)
-        throw falha(erroCups());
+    const QString prefixo = u8("Erro ao enviar para a impressora %1: ").arg(fila);
+    enviaTrabalho(prefixo, fila, titulo, dados, formato.toUtf8().constData(),
+                  {{"copies", QByteArray::number(std::max(1, copias))}, {"sides", "one-sided"}}, timeoutMs);
 }
 
 } // namespace nvx::device

@@ -12,6 +12,9 @@ struct CupsServico {
     std::function<QStringList()> filas;
     std::function<QString()> filaPadrao;
     std::function<void(const QString& fila, const QString& titulo, const QByteArray& dados)> enviaRaw;
+    std::function<void(const QString& fila, const QString& titulo, const QByteArray& dados, const QString& formato,
+                       int copias)>
+        enviaDocumento;
 };
 
 // Replaces the members given (tests); an empty service goes back to CUPS.
@@ -27,5 +30,12 @@ QString procuraFilaCups(const QString& nome, int timeoutMs);
 // Sends `dados` as one raw job; throws ENvDevice naming `porta`.
 void enviaTrabalhoRaw(const QString& porta, const QString& fila, const QString& titulo, const QByteArray& dados,
                       int timeoutMs);
+
+// Sends `dados`, a document of MIME type `formato` ("application/pdf"), as one job of
+// `copias` copies printed one-sided, for the queue's filters to render. Returns only
+// once the queue accepted the whole job; otherwise throws ENvDevice with the print
+// system's reason.
+void enviaDocumento(const QString& fila, const QString& titulo, const QByteArray& dados, const QString& formato,
+                    int copias, int timeoutMs);
 
 } // namespace nvx::device

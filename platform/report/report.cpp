@@ -1,13 +1,14 @@
 #include "platform/report/report.h"
 
 #include "platform/db/dataset.h"
+#include "platform/device/cupsfilas.h"
 #include "platform/sheet/escritorxlsx.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QBuffer>
 #include <QPdfWriter>
-#include <QPrinter>
 
 
 #include <algorithm>
@@ -347,20 +348,37 @@ bool Report::exportPdf(const QString& path)
 
 bool Report::print(const QString& printer, int copies)
 {
-    QPrinter out(QPrinter::HighResolution);
-    out.setPrinterName(printer);
-    if (!out.isValid())
+    constexpr int TempoLimiteMs = 30000;
+    printError_.clear();
+    const QString fila = printer.isEmpty() ? device::cupsFilaPadrao(TempoLimiteMs) : printer;
+    if (fila.isEmpty()) {
+        printError_ = QString::fromUtf8("não há impressora instalada");
         return false;
-    out.setCopyCount(std::max(1, copies));
-    out.setDuplex(QPrinter::DuplexNone);
-    out.setFullPage(true);
-    out.setDocName(title);
-    out.setPageLayout(QPageLayout(pageSizeOf(pageSize), QPageLayout::Portrait, QMarginsF()));
-    QPainter painter;
-    if (!painter.begin(&out))
+    }
+    // The pages as a PDF document, handed to the queue whole: the print system
+    // answers whether it took the job, which Qt's own printing does not pass on.
+    QBuffer documento;
+    documento.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&documento);
+        writer.setResolution(300);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("nvx"));
+        writer.setPageLayout(QPageLayout(pageSizeOf(pageSize), QPageLayout::Portrait, QMarginsF()));
+        QPainter painter;
+        if (!painter.begin(&writer) || (render(painter, writer), !painter.end())) {
+            printError_ = QString::fromUtf8("não foi possível compor as páginas");
+            return false;
+        }
+    }
+    try {
+        device::enviaDocumento(fila, title, documento.data(), QStringLiteral("application/pdf"), std::max(1, copies),
+                               TempoLimiteMs);
+    } catch (const std::exception& e) {
+        printError_ = QString::fromUtf8(e.what());
         return false;
-    render(painter, out);
-    return painter.end();
+    }
+    return true;
 }
 
 bool Report::exportXlsx(const QString& path)

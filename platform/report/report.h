@@ -93,7 +93,11 @@ public:
     void render(QPainter& painter, QPagedPaintDevice& device);
     // Output. False when the file or printer cannot be opened.
     bool exportPdf(const QString& path);
+    // Sends the pages as one job to the print queue `printer` (empty: the default
+    // queue). True only once the queue accepted the job; otherwise false, and
+    // printError() says why.
     bool print(const QString& printer, int copies);
+    QString printError() const { return printError_; }
     // The printed texts and numbers, one row per printed band and one cell per
     // element, left to right, in the order they print.
     bool exportXlsx(const QString& path);
@@ -110,6 +114,7 @@ private:
     void resetTotals(int group);
 
     int pageCount_ = 0;
+    QString printError_;
     nvx::db::DataSet* data_ = nullptr;
     std::vector<std::unique_ptr<ReportBand>> bands_;
     std::vector<std::unique_ptr<ReportBand>> groupBands_;

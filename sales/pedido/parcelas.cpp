@@ -126,4 +126,30 @@ Currency TotalPagtoPrazo()
     return total;
 }
 
+void TiraTrocoDoDinheiro(Currency troco)
+{
+    db::DataSet& pg = DM->AxPgto;
+    if (!pg.active())
+        return;
+    pg.first();
+    while (troco > Currency() && !pg.eof()) {
+        if (pg[QStringLiteral("TIPO")].asString().trimmed() != QLatin1String("R$")) {
+            pg.next();
+            continue;
+        }
+        const Currency valor = Currency::fromDouble(pg[QStringLiteral("VALOR")].asFloat());
+        if (valor <= troco) {
+            troco -= valor;
+            pg.remove();
+            pg.first();
+        } else {
+            pg.edit();
+            pg[QStringLiteral("VALOR")] = (valor - troco).toDouble();
+            pg.post();
+            troco = Currency();
+        }
+    }
+    pg.first();
+}
+
 } // namespace nvx::sales

@@ -36,4 +36,9 @@ bool ValidaFormasPagtoNFe();
 // is closed or empty.
 Currency TotalPagtoPrazo();
 
+// Takes the change given back out of the cash rows ("R$"), so that the rows add up to
+// the sale: a row not above the change left is removed, a larger one lowered by it.
+// The buffer is left on its first row.
+void TiraTrocoDoDinheiro(Currency troco);
+
 } // namespace nvx::sales

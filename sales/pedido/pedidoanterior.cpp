@@ -1,7 +1,6 @@
 #include "sales/pedido/pedidoanterior.h"
 #include "core/principal/pendencias.h"
 #include "core/sistema/tdm.h"
-#include "platform/base/currency.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
@@ -113,32 +112,25 @@ std::vector<std::pair<QString, int>> ItensPedidoAnterior(db::Connection& conn, i
 void BxPedAntCompra(db::Connection& conn, const QString& fornecedor)
 {
     db::Transaction t(conn);
-    // Headers with items whose value is not their items' sum take the sum.
-    db::Query q(&conn);
-    q.setSql(QStringLiteral("select c.nped, c.vlped, (select sum(m.qtde * m.prunit) from movfor m where m.nped = c.nped)"
-                            " as vlitens from ctr c where c.cliforn = :c and c.op = '6' and ")
-             + kSemNota + QStringLiteral(" order by c.nped"));
-    q.setParam(QStringLiteral("c"), fornecedor);
-    q.open();
-    std::vector<std::pair<int, Currency>> realinhar;
-    for (q.first(); !q.eof(); q.next()) {
-        if (q[QStringLiteral("vlitens")].isNull())
-            continue; // no items: the delete below
-        const Currency itens = Currency::fromDouble(q[QStringLiteral("vlitens")].asFloat());
-        if (Currency::fromDouble(q[QStringLiteral("vlped")].asFloat()) != itens)
-            realinhar.emplace_back(q[QStringLiteral("nped")].asInteger(), itens);
-    }
-    q.close();
-    for (const auto& [nped, valor] : realinhar)
-        conn.exec(QStringLiteral("update ctr set vlped = ? where nped = ?"), {QVariant::fromValue(valor), nped});
+    // Each statement works out the items as they stand when it runs and, on the
+    // server, leaves a header another workstation holds (rewriting or posting it) to
+    // that workstation, instead of waiting for it and then writing a stale sum.
+    const QString livres = conn.dialect().isPostgres() ? QStringLiteral(" for update of c skip locked") : QString();
+    const QString vales = QStringLiteral("select c.nped from ctr c where c.cliforn = ? and c.op = '6' and ") + kSemNota;
+    const QString comItens = QStringLiteral(" and exists (select 1 from movfor m where m.nped = c.nped)");
+    const QString semItens = QStringLiteral(" and not exists (select 1 from movfor m where m.nped = c.nped)");
+    const QString soma = QStringLiteral("(select sum(m.qtde * m.prunit) from movfor m where m.nped = %1.nped)");
 
-    // Headers with a value and no item left go. The items are looked at by the
-    // statement itself; a header another workstation holds is left to it.
-    const QString vazios = QStringLiteral("select c.nped from ctr c where c.cliforn = ? and c.op = '6'"
-                                          " and coalesce(c.vlped, 0) <> 0 and ")
-                           + kSemNota + QStringLiteral(" and not exists (select 1 from movfor m where m.nped = c.nped)");
-    conn.exec(QStringLiteral("delete from ctr where nped in (") + vazios
-                  + (conn.dialect().isPostgres() ? QStringLiteral(" for update of c skip locked)") : QStringLiteral(")")),
+    // Headers with items whose value is not their items' sum (to the ten-thousandth)
+    // take the sum.
+    conn.exec(QStringLiteral("update ctr set vlped = round(cast(") + soma.arg(QStringLiteral("ctr"))
+                  + QStringLiteral(" as numeric), 4) where nped in (") + vales + comItens
+                  + QStringLiteral(" and abs(coalesce(c.vlped, 0) - ") + soma.arg(QLatin1Char('c'))
+                  + QStringLiteral(") >= 0.00005") + livres + QLatin1Char(')'),
+              {fornecedor});
+    // Headers with a value and no item left go.
+    conn.exec(QStringLiteral("delete from ctr where nped in (") + vales + semItens
+                  + QStringLiteral(" and coalesce(c.vlped, 0) <> 0") + livres + QLatin1Char(')'),
               {fornecedor});
     t.commit();
 }

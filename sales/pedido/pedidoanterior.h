@@ -53,9 +53,9 @@ std::vector<std::pair<QString, int>> ItensPedidoAnterior(db::Connection& conn, i
 
 // Brings the supplier's purchases without invoice (operation "6", no NFISCAL row) in
 // line with their items: a header whose value differs from its items' quantity times
-// unit price takes that sum; a header with a value and no item left is deleted, in one
-// statement that sees the items as they stand then and, on PostgreSQL, skips the
-// headers another transaction holds (a workstation writing them).
+// unit price takes that sum; a header with a value and no item left is deleted. Each
+// is one statement that sees the items as they stand then and, on PostgreSQL, skips
+// the headers another transaction holds (a workstation writing them).
 void BxPedAntCompra(db::Connection& conn, const QString& fornecedor);
 
 } // namespace nvx::sales

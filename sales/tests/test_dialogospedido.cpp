@@ -6,13 +6,17 @@
 #include "core/sistema/tdm.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
+#include "sales/complementonf.h"
 #include "sales/tfrmcompl.h"
+#include "sales/tfrmcpfcupom.h"
 #include "sales/tfrmnfexp.h"
 #include "sales/pedido/utilpedidos.h"
 #include "sales/tests/telapedidotest.h"
 #include "sales/tfrmped.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,6 +142,125 @@ TEST_P(DialogosTest, EnderecoEVendedorEscolhidosNaTelaDoPedido)
     EXPECT_EQ(DM->AuxCtr[QStringLiteral("VENDEDOR")].asString(), QStringLiteral("BIA"));
     EXPECT_EQ(f.LblVendedor->text(), QStringLiteral("BIA"));
     EXPECT_TRUE(f.BtnGravar->isEnabled());
+}
+
+TEST_P(DialogosTest, ComplementoTrocaAsDespesasDoTotal)
+{
+    operacao(QStringLiteral("Venda"), QStringLiteral("CL"));
+    sales::IniciaAuxCtr();
+    const auto cab = [](const char* c, const QVariant& v) {
+        DM->AuxCtr.edit();
+        DM->AuxCtr[QString::fromLatin1(c)] = v;
+        DM->AuxCtr.post();
+    };
+    cab("VLFRETE", 1.0);
+    cab("VLSEG", 1.0);
+    cab("VLACESS", 1.0);
+    cab("TOTALOUTROS", 3.0);
+    cab("TOTALNF", 103.0);
+    cab("FRETECTA", QStringLiteral("2"));
+    cab("TRANSP", QStringLiteral("T0001"));
+    cab("NPEDCLI", QStringLiteral("PC-7"));
+    cab("OBSNF", QStringLiteral("ENTREGAR DE MANHA"));
+    ScopedUi ui;
+    // Cancel changes nothing.
+    ui.onModal([](QDialog& d) {
+        drv::setText(d, QStringLiteral("Vlfrete"), QStringLiteral("50"));
+        drv::click(d, QStringLiteral("BtnCancelar"));
+        return -1;
+    });
+    sales::EditaComplementoNF();
+    EXPECT_DOUBLE_EQ(DM->AuxCtr[QStringLiteral("TOTALNF")].asFloat(), 103);
+    EXPECT_DOUBLE_EQ(DM->AuxCtr[QStringLiteral("VLFRETE")].asFloat(), 1);
+
+    ui.onModal([](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Complemento da Nota Fiscal"));
+        EXPECT_EQ(drv::child<QComboBox>(d, QStringLiteral("DBTransp")).currentText(), QStringLiteral("T0001"));
+        EXPECT_EQ(drv::child<QComboBox>(d, QStringLiteral("FreteCta")).currentIndex(), 1);
+        EXPECT_EQ(drv::child<QLineEdit>(d, QStringLiteral("NPEDCLI")).text(), QStringLiteral("PC-7"));
+        EXPECT_EQ(drv::child<QPlainTextEdit>(d, QStringLiteral("MemoObs")).toPlainText(), QStringLiteral("ENTREGAR DE MANHA"));
+        drv::setText(d, QStringLiteral("Vlfrete"), QStringLiteral("10"));
+        drv::setText(d, QStringLiteral("VlSeguro"), QStringLiteral("5"));
+        drv::setText(d, QStringLiteral("VlAcess"), QStringLiteral("2"));
+        drv::setText(d, QStringLiteral("Qtde"), QStringLiteral("3"));
+        drv::child<QComboBox>(d, QStringLiteral("FreteCta")).setCurrentIndex(3);
+        drv::click(d, QStringLiteral("BtnOK"));
+        return -1;
+    });
+    sales::EditaComplementoNF();
+    EXPECT_DOUBLE_EQ(DM->AuxCtr[QStringLiteral("TOTALNF")].asFloat(), 117);
+    EXPECT_DOUBLE_EQ(DM->AuxCtr[QStringLiteral("TOTALOUTROS")].asFloat(), 17);
+    EXPECT_DOUBLE_EQ(DM->AuxCtr[QStringLiteral("VLSEG")].asFloat(), 5);
+    EXPECT_EQ(DM->AuxCtr[QStringLiteral("QTCOMPL")].asInteger(), 3);
+    EXPECT_EQ(DM->AuxCtr[QStringLiteral("FRETECTA")].asString(), QStringLiteral("4"));
+    EXPECT_EQ(DM->AuxCtr[QStringLiteral("TRANSP")].asString(), QStringLiteral("T0001"));
+    EXPECT_EQ(DM->AuxCtr[QStringLiteral("NPEDCLI")].asString(), QStringLiteral("PC-7"));
+
+    // For a supplier the customer's order number is neither shown nor kept.
+    operacao(QStringLiteral("Pedido"), QStringLiteral("FF"));
+    ui.onModal([](QDialog& d) {
+        EXPECT_FALSE(drv::child<QLineEdit>(d, QStringLiteral("NPEDCLI")).isEnabled());
+        EXPECT_EQ(drv::child<QLineEdit>(d, QStringLiteral("NPEDCLI")).text(), QString());
+        drv::click(d, QStringLiteral("BtnOK"));
+        return -1;
+    });
+    sales::EditaComplementoNF();
+    EXPECT_EQ(DM->AuxCtr[QStringLiteral("NPEDCLI")].asString(), QString());
+
+    // The order screen's button opens it.
+    operacao(QStringLiteral("Venda"), QStringLiteral("CL"));
+    sales::TFrmPed f;
+    f.ConfiguraTela();
+    bool aberto = false;
+    ui.onModal([&aberto](QDialog& d) {
+        aberto = d.windowTitle() == QStringLiteral("Complemento da Nota Fiscal");
+        drv::click(d, QStringLiteral("BtnCancelar"));
+        return -1;
+    });
+    drv::click(f, QStringLiteral("BtnCompl"));
+    EXPECT_TRUE(aberto);
+}
+
+TEST_P(DialogosTest, CPFDoCupomFicaNaJanelaPrincipalSoComSim)
+{
+    exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, cgc) values ('300001','C','ANA','123.456.789-09')"));
+    core::contexto().CPFCupom.clear();
+    ScopedUi ui;
+    ui.onModal([&ui](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Impressão de Cupom Fiscal"));
+        EXPECT_EQ(drv::child<QLabel>(d, QStringLiteral("lbInformacao")).text(), QStringLiteral("Informar CPF/CNPJ no NFCe?"));
+        EXPECT_EQ(drv::child<QLabel>(d, QStringLiteral("LblNome")).text(), QStringLiteral("CONSUMIDOR"));
+        EXPECT_FALSE(drv::child<QCheckBox>(d, QStringLiteral("chkbxDadosCompletos")).isHidden());
+        EXPECT_EQ(drv::child<QPushButton>(d, QStringLiteral("BtnOK")).text(), QStringLiteral("&Sim"));
+        // A document with wrong check digits keeps the dialog open.
+        drv::setText(d, QStringLiteral("NDOCTO"), QStringLiteral("111.444.777-00"));
+        drv::click(d, QStringLiteral("BtnOK"));
+        EXPECT_EQ(ui.lastText(), QString::fromUtf8("CNPJ/CPF inválido"));
+        EXPECT_TRUE(d.isVisible());
+        drv::setText(d, QStringLiteral("NDOCTO"), QStringLiteral("111.444.777-35"));
+        drv::click(d, QStringLiteral("BtnOK"));
+        return -1;
+    });
+    sales::PerguntaCPFCupom(QStringLiteral("000001"), QStringLiteral("NFCe"));
+    EXPECT_EQ(core::contexto().CPFCupom, QStringLiteral("11144477735"));
+
+    // Another customer: its name and document shown, the box hidden; "&Não" keeps
+    // what the main window had.
+    ui.onModal([](QDialog& d) {
+        EXPECT_EQ(drv::child<QLabel>(d, QStringLiteral("LblNome")).text(), QStringLiteral("ANA"));
+        EXPECT_EQ(drv::child<QLineEdit>(d, QStringLiteral("NDOCTO")).text(), QStringLiteral("12345678909"));
+        EXPECT_TRUE(drv::child<QCheckBox>(d, QStringLiteral("chkbxDadosCompletos")).isHidden());
+        drv::click(d, QStringLiteral("BtnCancelar"));
+        return -1;
+    });
+    sales::PerguntaCPFCupom(QStringLiteral("300001"), QStringLiteral("NFCe"));
+    EXPECT_EQ(core::contexto().CPFCupom, QStringLiteral("11144477735"));
+    ui.onModal([](QDialog& d) {
+        drv::click(d, QStringLiteral("BtnOK"));
+        return -1;
+    });
+    sales::PerguntaCPFCupom(QStringLiteral("300001"), QStringLiteral("NFCe"));
+    EXPECT_EQ(core::contexto().CPFCupom, QStringLiteral("12345678909"));
 }
 
 NVX_INSTANTIATE_DB_TEST(DialogosTest);

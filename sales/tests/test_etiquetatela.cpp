@@ -191,9 +191,9 @@ TEST_P(EtiquetaTelaTest, FalhaDeImpressaoDizQueOPedidoFoiGravado)
          [] { principal().vImpEtiq = QString(); }, nvx::u8("Impressora não encontrada []")},
         {"relatório sem impressora instalada", "Destinatário - 10x15cm",
          [] { nvx::report::setInstalledPrinters([] { return QStringList(); }); },
-         nvx::u8("nenhuma impressora instalada")},
+         nvx::u8("não há impressora instalada nesta estação")},
         {"etiqueta de caixa sem impressora instalada", "Etiquetas p/ Caixas (meia página)", [] {},
-         nvx::u8("nenhuma impressora instalada")},
+         nvx::u8("não há impressora instalada nesta estação")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

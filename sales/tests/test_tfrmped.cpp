@@ -422,10 +422,10 @@ TEST_P(PedTest, OneOrderScreenAtATime)
     // A routine not built yet says so and answers false.
     tela = sales::CriaTelaPedido();
     ui.onModal([](QDialog& d) {
-        EXPECT_EQ(d.property("Comando").toString(), QStringLiteral("EmitePedido"));
+        EXPECT_EQ(d.property("Comando").toString(), QStringLiteral("EmiteNota"));
         return int(nvx::ui::mrOk);
     });
-    EXPECT_FALSE(tela->EmitePedido());
+    EXPECT_FALSE(tela->EmiteNota(QStringLiteral("NE")));
 }
 
 TEST_P(PedTest, AProductIncludedOnTheSearchScreenMovesTheTotalsOfTheOpenOrder)

@@ -1,6 +1,7 @@
 #include "catalog/tfrmrcons.h"
 #include "core/bib/bib_lookups.h"
 #include "core/relatorios/tfrmrdev.h"
+#include "core/relatorios/tfrmritsep.h"
 #include "core/relatorios/tfrmrorc.h"
 #include "core/relatorios/tfrmrped.h"
 #include "core/relatorios/tfrmrped2.h"
@@ -279,6 +280,54 @@ TEST_P(RelatoriosPedido, ProductQueryConvertsTheCurrency)
     const auto linhas = roda(r).de("DetailBand1");
     ASSERT_EQ(linhas.size(), 1u);
     EXPECT_EQ(linhas[0].textos.value(QStringLiteral("PRECO")), QStringLiteral("52,00"));
+}
+
+// The separation list: "ASep" only where something is left to separate, its total the
+// sum of the positive quantities alone, the branch's shelf of each product.
+TEST_P(RelatoriosPedido, SeparationListSumsOnlyWhatIsLeftToSeparate)
+{
+    nvx::db::DataSet& ff = DM->AUXPEDFF;
+    const std::pair<const char*, int> separar[] = {{"100001", 5}, {"100002", -2}, {"100003", 3}};
+    for (const auto& [nbook, qtsep] : separar) {
+        ASSERT_TRUE(ff.locate(QStringLiteral("NBOOK"), QString::fromLatin1(nbook)));
+        ff.edit();
+        ff["QTSEP"] = qtsep;
+        ff.post();
+    }
+    ff.first();
+    TFrmRItSep r;
+    r.titulo = QString::fromUtf8("Nº: 15");
+    r.DtEmissao = QStringLiteral("Data: 16/12/2026");
+    r.Vendedor = QStringLiteral("JOAO");
+    r.Transp = QStringLiteral("Transportadora: T01 - RAPIDO SUL");
+    r.Memo = {QStringLiteral("Separar ate sexta")};
+    const Captura c = roda(r);
+    const auto linhas = c.de("DetailBand1");
+    ASSERT_EQ(linhas.size(), 3u);
+    EXPECT_EQ(linhas[0].textos.value(QStringLiteral("ColASep")), QStringLiteral("5"));
+    EXPECT_EQ(linhas[1].textos.value(QStringLiteral("ColASep")), QString());
+    EXPECT_EQ(linhas[2].textos.value(QStringLiteral("ColASep")), QStringLiteral("3"));
+    EXPECT_EQ(linhas[0].textos.value(QStringLiteral("ColLocal")), QStringLiteral("A-12"));
+    EXPECT_EQ(linhas[1].textos.value(QStringLiteral("ColLocal")), QString());
+    EXPECT_DOUBLE_EQ(r.totalQtde(), 6);
+    EXPECT_DOUBLE_EQ(r.totalSeparar(), 8);
+    EXPECT_TRUE(c.resumo().contains(QStringLiteral("Total:")));
+    EXPECT_TRUE(c.resumo().contains(QStringLiteral("8")));
+    // A second run starts its sums again.
+    roda(r);
+    EXPECT_DOUBLE_EQ(r.totalSeparar(), 8);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sep.pdf"));
+    ASSERT_TRUE(r.QR.exportPdf(pdf));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* esperado : {"Itens a Separar", "Nº: 15", "Data: 16/12/2026", "Colegio Monte Azul", "Vendedor:", "JOAO",
+                                 "#Livro", "ASep", "Local", "Observações:", "Separar ate sexta",
+                                 "Transportadora: T01 - RAPIDO SUL"})
+        EXPECT_TRUE(texto.contains(u8(esperado))) << esperado << "\n" << texto.toStdString();
 }
 
 NVX_INSTANTIATE_DB_TEST(RelatoriosPedido);

@@ -7,11 +7,26 @@
 #include "platform/ui/ui.h"
 
 #include <QRegularExpression>
+#include <stdexcept>
 
 namespace nvx::posprinter {
 
 using nvx::core::DM;
 using nvx::core::principal;
+
+namespace {
+bool levantaFalha = false;
+}
+
+TFrmVisCupom::FalhaComoExcecao::FalhaComoExcecao() : antes_(levantaFalha)
+{
+    levantaFalha = true;
+}
+
+TFrmVisCupom::FalhaComoExcecao::~FalhaComoExcecao()
+{
+    levantaFalha = antes_;
+}
 
 TFrmVisCupom::TFrmVisCupom()
 {
@@ -50,9 +65,15 @@ bool TFrmVisCupom::AtivaMiniImpressora()
         ACBrPosPrinter1.setModelo(ModeloMiniImpressora(principal().vMiniImpPed));
         ACBrPosPrinter1.Ativar();
     } catch (const std::exception&) {
+        if (levantaFalha)
+            throw;
         ui::showMessage(u8("Ocorreu um problema ao ativar a mini-impressora. Verifique"));
         return false;
     }
+    if (!ACBrPosPrinter1.Ativo() && levantaFalha)
+        throw std::runtime_error(u8("a impressora de pedidos não foi ativada (porta \"%1\")")
+                                     .arg(principal().vImpPed)
+                                     .toStdString());
     return ACBrPosPrinter1.Ativo();
 }
 

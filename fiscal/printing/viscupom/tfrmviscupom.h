@@ -27,8 +27,22 @@ public:
     TNvPosPrinter ACBrPosPrinter1;
 
     // Opens the workstation's order printer (port vImpPed, model from vMiniImpPed);
-    // false after the message when it cannot.
+    // false after the message when it cannot. While a FalhaComoExcecao lives it
+    // raises the reason instead, for callers that tell the failure themselves.
     bool AtivaMiniImpressora();
+
+    // For its scope, a printer that cannot be activated raises instead of showing
+    // the viewer's message (the printing after a recorded order says it once).
+    class FalhaComoExcecao {
+    public:
+        FalhaComoExcecao();
+        ~FalhaComoExcecao();
+        FalhaComoExcecao(const FalhaComoExcecao&) = delete;
+        FalhaComoExcecao& operator=(const FalhaComoExcecao&) = delete;
+
+    private:
+        bool antes_;
+    };
     // A half page (33 lines, 28 usable) when the workstation prints half pages
     // (CFG.PAGPED "2") and the items are fewer than 26, else a full page (66, 58).
     void DefinePagina(int linhasItens);

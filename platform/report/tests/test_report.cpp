@@ -1,5 +1,7 @@
 #include "platform/db/memdataset.h"
 #include "platform/base/utf8.h"
+#include "platform/device/cupsfilas.h"
+#include "platform/device/enverror.h"
 #include "platform/report/report.h"
 
 #include <QGuiApplication>
@@ -15,6 +17,7 @@
 
 using namespace nvx::report;
 namespace db = nvx::db;
+namespace device = nvx::device;
 
 using nvx::u8;
 
@@ -285,6 +288,43 @@ TEST_F(ReportTest, PrintingToAPrinterThatDoesNotExistFails)
 {
     Vendas v;
     EXPECT_FALSE(v.report.print(QStringLiteral("Impressora que não existe"), 2));
+    EXPECT_FALSE(v.report.printError().isEmpty());
+}
+
+// A job counts as printed only once its queue took it; a refusal gives the reason.
+TEST_F(ReportTest, PrintingHandsThePagesToTheQueueAndReportsItsRefusal)
+{
+    Vendas v;
+    v.report.title = QStringLiteral("Vendas");
+    QString fila, titulo, formato;
+    QByteArray dados;
+    int copias = 0;
+    device::CupsServico s;
+    s.enviaDocumento = [&](const QString& f, const QString& t, const QByteArray& d, const QString& fmt, int c) {
+        fila = f;
+        titulo = t;
+        dados = d;
+        formato = fmt;
+        copias = c;
+    };
+    device::setCupsServico(s);
+    EXPECT_TRUE(v.report.print(QStringLiteral("Laser_Pedidos"), 3));
+    EXPECT_TRUE(v.report.printError().isEmpty());
+    EXPECT_EQ(fila, QStringLiteral("Laser_Pedidos"));
+    EXPECT_EQ(titulo, QStringLiteral("Vendas"));
+    EXPECT_EQ(formato, QStringLiteral("application/pdf"));
+    EXPECT_EQ(copias, 3);
+    EXPECT_TRUE(dados.startsWith("%PDF")) << dados.left(16).toStdString();
+    EXPECT_TRUE(v.report.print(QStringLiteral("Laser_Pedidos"), 0));
+    EXPECT_EQ(copias, 1);
+
+    s.enviaDocumento = [](const QString&, const QString&, const QByteArray&, const QString&, int) {
+        throw device::ENvDevice(u8("Erro ao enviar para a impressora Laser_Pedidos: fila parada"));
+    };
+    device::setCupsServico(s);
+    EXPECT_FALSE(v.report.print(QStringLiteral("Laser_Pedidos"), 1));
+    EXPECT_EQ(v.report.printError(), u8("Erro ao enviar para a impressora Laser_Pedidos: fila parada"));
+    device::setCupsServico({});
 }
 
 TEST_F(ReportTest, StretchingMemoGrowsItsBandAndPushesTheNextRowsDown)

@@ -1,9 +1,10 @@
 // A workstation posting sales, in a process of its own, for the tests and the
 // benchmark of several workstations at once:
-//   posto_lancamento pg|sqlite BASE VENDAS ITENS PRODUTOS SEMENTE
+//   posto_lancamento pg|sqlite BASE VENDAS ITENS PRODUTOS SEMENTE [pedido]
 // posts VENDAS sales of ITENS units each, of products drawn from the first PRODUTOS
 // codes, and prints the number of each sale posted; a failed posting goes to the
-// error output and counts in the exit code.
+// error output and counts in the exit code. With "pedido" it saves quotes of ITENS
+// items each instead (GravaPedido).
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
@@ -11,12 +12,14 @@
 #include "core/testing/esquemas.h"
 #include "platform/db/connection.h"
 #include "platform/testing/dbfixture.h"
+#include "sales/pedido/gravapedido.h"
 #include "sales/pedido/lancamento.h"
 #include "sales/pedido/utilpedidos.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <cstdio>
+#include <stdexcept>
 
 using namespace nvx;
 
@@ -36,6 +39,7 @@ int main(int argc, char** argv)
         params.file = a[2];
     }
     const int vendas = a[3].toInt(), itens = a[4].toInt(), produtos = a[5].toInt();
+    const bool pedidos = a.size() > 7 && a[7] == QLatin1String("pedido");
     QRandomGenerator sorteio(a[6].toUInt());
     int falhas = 0;
     {
@@ -69,6 +73,20 @@ int main(int argc, char** argv)
                 dm.AuxPed[QStringLiteral("ST")] = QStringLiteral("I");
                 dm.AuxPed.post();
                 sales::SomaItemAuxCtr();
+            }
+            if (pedidos) {
+                ctx.vNPED = 0;
+                try {
+                    if (!sales::GravaPedido(QStringLiteral("O"), QStringLiteral("R$"), QStringLiteral("orc"), QString(), 1,
+                                            0, false, false))
+                        throw std::runtime_error("sem número");
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "%s\n", e.what());
+                    ++falhas;
+                    continue;
+                }
+                std::printf("%d\n", ctx.vNPED);
+                continue;
             }
             if (sales::CriaCtr(QStringLiteral("2")) == 0) {
                 std::fprintf(stderr, "sem número\n");

@@ -1,10 +1,12 @@
 // The stock a salesperson holds on exam: the check of the items summed per product,
 // and the items linked to (and split over) the exam rows they draw on.
+#include "core/principal/contextooperacao.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
 #include "platform/base/utf8.h"
 #include "platform/testing/scriptedui.h"
 #include "sales/pedido/examevendedor.h"
+#include "sales/pedido/lancamento.h"
 #include "sales/pedido/utilpedidos.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +140,37 @@ TEST_P(ExameVendedorTest, ItensVinculadosAsLinhasDeExameEDivididosQuandoPrecisam
         if (c.modo.isEmpty())
             EXPECT_DOUBLE_EQ(i[QStringLiteral("DESCONTO")].asFloat(), 50);
     }
+}
+
+TEST_P(ExameVendedorTest, OLancamentoBaixaAsLinhasDeExameDeUmItemDividido)
+{
+    const nvx::core::ContextoOperacao antes = nvx::core::contexto();
+    auto& ctx = nvx::core::contexto();
+    ctx.Op = QStringLiteral("Venda");
+    ctx.vES = QStringLiteral("S");
+    ctx.vTipoCF = QStringLiteral("CL");
+    exec(QStringLiteral("INSERT INTO EMPRESA (FILIAL, NFE) VALUES ('001', ?)"), {false});
+    exec(QStringLiteral("INSERT INTO ESTOQUE (NBOOK, FILIAL, DISP, EXAME, QTPED, RESERVA, DP, EV, CONSIG, QTSEP) "
+                        "VALUES ('000001', '001', 0, 7, 0, 0, 0, 0, 0, 0)"));
+    exame(10, "000001", 2);
+    exame(11, "000001", 5);
+    DefineAuxCtr(QStringLiteral("N"), QStringLiteral("300001"), QStringLiteral("C"), QStringLiteral("01"));
+    GravaCampoAuxCtr(QStringLiteral("FPG"), QStringLiteral("DO"), QStringLiteral("T")); // no payment rows
+    item("000001", 6);
+    ASSERT_TRUE(BaixaExameVendedor(QStringLiteral("Venda")));
+    ASSERT_GT(CriaCtr(QStringLiteral("N")), 0);
+    ArgumentosLancamento a;
+    a.op = QStringLiteral("N");
+    a.tabelaMov = QStringLiteral("movcli");
+    a.numeroNFDepois = true;
+    const auto falha = LancaOperacao(a);
+    ASSERT_FALSE(falha) << falha->etapa.toStdString() << ": " << falha->causa.toStdString();
+    // Both exam rows settled by the parts of the item that drew on them.
+    EXPECT_EQ(conta(QStringLiteral("SELECT QTBAIXA FROM MOVCLI WHERE NREG=10")), 2);
+    EXPECT_EQ(conta(QStringLiteral("SELECT QTBAIXA FROM MOVCLI WHERE NREG=11")), 4);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MOVCLI WHERE NPED=? AND OPANT='1'"), {ctx.vNPED}), 2);
+    EXPECT_EQ(conta(QStringLiteral("SELECT EXAME FROM ESTOQUE WHERE NBOOK='000001' AND FILIAL='001'")), 1);
+    nvx::core::contexto() = antes;
 }
 
 } // namespace

@@ -164,6 +164,30 @@ TEST_P(FinanceiroTest, TotaisEFormasNFeDasLinhasDePagamento)
     EXPECT_EQ(TotalPagtoPrazo(), Currency());
 }
 
+TEST_P(FinanceiroTest, OTrocoSaiDasLinhasEmDinheiro)
+{
+    struct Caso {
+        double troco;
+        QStringList linhas; // kind:value, in buffer order
+    };
+    const Caso casos[] = {
+        {0, {"R$:30", "CH:50", "R$:100"}},
+        {20, {"R$:10", "CH:50", "R$:100"}},
+        {60, {"CH:50", "R$:70"}}, // the first cash row spent whole, the second lowered
+        {130, {"CH:50"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.troco);
+        pagamentos({{"R$", 30}, {"CH", 50}, {"R$", 100}});
+        TiraTrocoDoDinheiro(Currency::fromDouble(c.troco));
+        QStringList linhas;
+        db::DataSet& pg = DM->AxPgto;
+        for (pg.first(); !pg.eof(); pg.next())
+            linhas << pg["TIPO"].asString() + QLatin1Char(':') + QString::number(pg["VALOR"].asFloat());
+        EXPECT_EQ(linhas, c.linhas);
+    }
+}
+
 TEST_P(FinanceiroTest, GravaFinanceiroEscreveCaixaEContasConformeAOperacao)
 {
     struct Caso {

@@ -77,24 +77,33 @@ TEST_P(PedidoAnteriorTest, NaTransacaoDoLancamentoVaiOuVoltaComEle)
     EXPECT_DOUBLE_EQ(valor(1).toDouble(), 90);
 }
 
-TEST_P(PedidoAnteriorTest, NuncaApagaUmCabecalhoQueOutraEstacaoEstaGravando)
+TEST_P(PedidoAnteriorTest, NuncaMexeNumCabecalhoQueOutraEstacaoEstaGravando)
 {
     if (!isPostgres())
         GTEST_SKIP() << "SQLite has one writer at a time";
     cabecalho(3, 50);
     cabecalho(4, 20);
-    // Another workstation rewrites voucher 3: it holds the header and adds its items.
+    cabecalho(5, 90);
+    item(5, 2, 50);
+    cabecalho(6, 90);
+    item(6, 2, 50);
+    // Another workstation rewrites voucher 3 (it holds the header and adds its items)
+    // and voucher 5 (new items, new value).
     db::Connection outra;
     outra.open(tempDb().params());
     outra.beginTransaction();
-    outra.exec(QStringLiteral("update ctr set vlped = 60 where nped = 3"));
+    outra.exec(QStringLiteral("update ctr set vlped = 60 where nped in (3, 5)"));
     outra.exec(QStringLiteral("insert into movfor (nped, nbook, qtde, qtbaixa, prunit) values (3, '000010', 2, 0, 30)"));
+    outra.exec(QStringLiteral("delete from movfor where nped = 5"));
+    outra.exec(QStringLiteral("insert into movfor (nped, nbook, qtde, qtbaixa, prunit) values (5, '000010', 2, 0, 30)"));
 
-    // The realignment neither waits for it nor takes the header it holds.
+    // The realignment neither waits for it nor writes over what it writes.
     BxPedAntCompra(conn(), QStringLiteral("ED0001"));
     EXPECT_FALSE(valor(4).isValid());
+    EXPECT_DOUBLE_EQ(valor(6).toDouble(), 100);
     outra.commit();
     EXPECT_DOUBLE_EQ(valor(3).toDouble(), 60);
+    EXPECT_DOUBLE_EQ(valor(5).toDouble(), 60);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from movfor where nped = 3")), 1);
     outra.close();
 }

@@ -1,0 +1,736 @@
+// The order documents of the order screen, driven offscreen: the text and receipt
+// documents captured from the viewer's transport pointed at a file, the page reports
+// as PDF read back by pdftotext, the posting of "Pedido (&Z)" on both engines.
+#include "core/bib/bib_lookups.h"
+#include "core/forms/tfrmmodrel.h"
+#include "core/impressao/impressaotexto.h"
+#include "core/principal/contextooperacao.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
+#include "fiscal/printing/posprinter/paginacodigo.h"
+#include "platform/base/utf8.h"
+#include "platform/device/cupsfilas.h"
+#include "platform/device/enverror.h"
+#include "platform/report/printers.h"
+#include "platform/testing/arquivoteste.h"
+#include "platform/testing/screendriver.h"
+#include "platform/testing/scriptedui.h"
+#include "sales/pedido/falhaimpressao.h"
+#include "sales/pedido/utilpedidos.h"
+#include "sales/tests/telapedidotest.h"
+#include "sales/tfrmped.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace nvx;
+using nvx::core::contexto;
+using nvx::core::DM;
+using nvx::core::principal;
+using nvx::testing::ScopedUi;
+namespace pos = nvx::posprinter;
+namespace drv = nvx::testing;
+namespace device = nvx::device;
+
+namespace {
+
+const QString kMatricial = QStringLiteral("Matricial (Texto)");
+const QString kMini = QStringLiteral("Mini Impressora");
+const QString kLaser = QStringLiteral("Deskjet/Laser");
+
+QString pdfEmTexto(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The order screen with validation passing (built elsewhere), the "sent" question
+// counted, and the page reports exported as PDF instead of reaching a printer.
+class TelaDocumentos : public sales::TFrmPed {
+public:
+    struct Relatorio {
+        QString nome;
+        bool direto;
+        int copias;
+        int impressora;
+        QString texto;
+    };
+
+    bool ValidaPedido(const QString& acao) override
+    {
+        validacoes << acao;
+        return validacaoDaTela ? TFrmPed::ValidaPedido(acao) : true;
+    }
+    bool ConsideraEnviado() override
+    {
+        ++consideraEnviado;
+        return false;
+    }
+
+    QString pasta;
+    bool emPdf = true;            // false: to the print queue or the viewer, as the program does
+    bool validacaoDaTela = false; // the screen's own validation instead of passing every order
+    QStringList validacoes;
+    int consideraEnviado = 0;
+    std::vector<Relatorio> relatorios;
+
+protected:
+    void EnviaRelatorio(core::TFrmModRel& r, bool direto) override
+    {
+        if (!emPdf) {
+            TFrmPed::EnviaRelatorio(r, direto);
+            return;
+        }
+        const QString pdf = pasta + QStringLiteral("/rel%1.pdf").arg(relatorios.size());
+        ASSERT_TRUE(r.QR.exportPdf(pdf));
+        relatorios.push_back({r.objectName(), direto, r.QR.copies, r.printerIndex, pdfEmTexto(pdf)});
+    }
+};
+
+class DocumentosTest : public sales::teste::TelaPedidoTest {
+protected:
+    void SetUp() override
+    {
+        TelaPedidoTest::SetUp();
+        ASSERT_TRUE(dir_.isValid());
+        saida_ = dir_.filePath(QStringLiteral("pedidos.prn"));
+        core::Principal& p = principal();
+        antes_ = {p.vImpPed, p.vMiniImpPed, p.vModImp};
+        p.vImpPed = QStringLiteral("FILE:") + saida_;
+        p.vMiniImpPed = QStringLiteral("Epson");
+        p.vModImp = kMatricial;
+        Bib::DefineRelogioImpressao([] { return QDateTime(QDate(2026, 12, 17), QTime(10, 30)); });
+        report::setInstalledPrinters([] { return QStringList{QStringLiteral("PDF_Escritorio"), QStringLiteral("Laser_Pedidos")}; });
+
+        exec(u8("insert into empresa (filial, nome, razsocial, cgc, inscr, endereco, num, complemento, cep, cidade, "
+                "estado, contato, telcom, telres, fax, vlnf, descnf, pedff, ordemped) values ('001', 'Livraria Norvane', "
+                "'Norvane Distribuidora de Livros Ltda', '12.345.678/0001-90', '111.222.333.444', 'Rua Augusta', '900', "
+                "'Loja 2', '01304-000', 'São Paulo', 'SP', 'Carla', '11 3000-1000', '11 3000-1001', '11 3000-1002', "
+                "'N', 'N', 'N', 'T')"));
+        exec(QStringLiteral("insert into base (codigo, imp_localizador) values ('NV', ?)"), {false});
+        exec(QStringLiteral("insert into cfg (nrohd, filial, largura, pagped) values ('1', '001', '95', '1')"));
+        exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, endereco, num, cep, cidade, estado, cgc) values "
+                            "('000123', 'C', 'Colegio Monte Azul', 'Rua das Acacias', '120', '01001-000', 'Sao Paulo', "
+                            "'SP', '98.765.432/0001-10'), ('000200', 'F', 'Editora Atica', 'Rua Barao', '1', "
+                            "'01002-000', 'Sao Paulo', 'SP', '61.000.000/0001-10')"));
+        exec(u8("insert into transp (codigo, nome) values ('T01', 'Transportes Ágil')"));
+        for (const char* nb : {"100001", "100002", "100003"}) {
+            exec(QStringLiteral("insert into livros (nbook, title, list, sellpr, prcusto, publisher, tpprod) values "
+                                "(?, 'TITULO', 50, 50, 20, '000200', 'L')"),
+                 {QString::fromLatin1(nb)});
+            exec(QStringLiteral("insert into estoque (nbook, filial, disp, exame, qtped, reserva, dp, ev, consig, qtsep) "
+                                "values (?, '001', 10, 0, 0, 0, 0, 0, 0, 0)"),
+                 {QString::fromLatin1(nb)});
+        }
+        DM->CFG.setSql(QStringLiteral("select * from cfg"));
+        reabreEmpresa();
+    }
+    void TearDown() override
+    {
+        report::setInstalledPrinters({});
+        Bib::DefineRelogioImpressao({});
+        core::Principal& p = principal();
+        p.vImpPed = antes_.value(0);
+        p.vMiniImpPed = antes_.value(1);
+        p.vModImp = antes_.value(2);
+        TelaPedidoTest::TearDown();
+    }
+    void reabreEmpresa()
+    {
+        for (db::DataSet* ds : std::initializer_list<db::DataSet*>{&DM->CFG, &DM->Empr, &DM->Base}) {
+            ds->close();
+            ds->open();
+        }
+    }
+    void empresa(const char* coluna, const char* valor)
+    {
+        exec(QStringLiteral("update empresa set %1=?").arg(QString::fromLatin1(coluna)), {QString::fromUtf8(valor)});
+        reabreEmpresa();
+    }
+
+    // The screen of operation `op` on party `cliforn`, with items of (product, quantity)
+    // in entry order.
+    std::unique_ptr<TelaDocumentos> tela(const char* op, const char* tipoCF, const char* cliforn,
+                                         std::initializer_list<std::pair<const char*, int>> itens)
+    {
+        operacao(u8(op), QString::fromLatin1(tipoCF));
+        auto f = std::make_unique<TelaDocumentos>();
+        f->pasta = dir_.path();
+        f->vCF = QString::fromLatin1(cliforn);
+        sales::GravaCampoAuxCtr(QStringLiteral("CLIFORN"), f->vCF, QStringLiteral("T"));
+        db::DataSet& a = DM->AuxPed;
+        for (const auto& [nbook, qtde] : itens) {
+            a.append();
+            a["NBOOK"] = QString::fromLatin1(nbook);
+            a["ISBN"] = QStringLiteral("9788508") + QString::fromLatin1(nbook);
+            a["TITULO"] = QStringLiteral("Livro ") + QString::fromLatin1(nbook).right(1);
+            a["SHORTN"] = QStringLiteral("ATICA");
+            a["QTDE"] = qtde;
+            a["PRLISTA"] = 50.0;
+            a["PRUNIT"] = 40.0;
+            a["DESCONTO"] = 20.0;
+            a["VALOR"] = 40.0 * qtde;
+            a["PRCUSTO"] = 20.0;
+            a["TPPROD"] = QStringLiteral("L");
+            a["NCM"] = QStringLiteral("49019900");
+            a["ST"] = QStringLiteral("I");
+            a.post();
+            sales::SomaItemAuxCtr();
+        }
+        f->ConfiguraTela();
+        return f;
+    }
+    // A saved order, as "&Gravar" leaves it: number shown, nothing left to save.
+    static void gravado(TelaDocumentos& f, int nped)
+    {
+        contexto().vNPED = nped;
+        f.LblNPed->setText(QString::number(nped));
+        f.BtnGravar->setEnabled(false);
+    }
+
+    // What reached the printer's file, as text.
+    QString impresso() const
+    {
+        return pos::textoDaPagina(nvx::testing::leArquivo(saida_), pos::pc850);
+    }
+    bool algoImpresso() const { return QFile::exists(saida_) && QFileInfo(saida_).size() > 0; }
+
+    QTemporaryDir dir_;
+    QString saida_;
+    QStringList antes_;
+};
+
+} // namespace
+
+// ------------------------------------------------------------------ failure message
+
+TEST(FalhaImpressao, TheMessageKeepsTheOrderAndGivesTheReason)
+{
+    EXPECT_EQ(sales::MensagemFalhaImpressao(15, QStringLiteral("fila recusou")),
+              u8("O pedido 15 foi gravado, mas não foi possível imprimir: fila recusou"));
+    EXPECT_FALSE(sales::ImprimePedidoGravado(15, [] {}));
+    EXPECT_EQ(sales::ImprimePedidoGravado(15, [] { throw sales::FalhaImpressao(QStringLiteral("sem papel")); }).value_or(QString()),
+              u8("O pedido 15 foi gravado, mas não foi possível imprimir: sem papel"));
+    EXPECT_EQ(sales::ImprimePedidoGravado(7, [] { throw std::runtime_error("porta fechada"); }).value_or(QString()),
+              u8("O pedido 7 foi gravado, mas não foi possível imprimir: porta fechada"));
+}
+
+TEST(SelImp, TheLastPrinterWhoseNameHoldsTheTextElseTheFirst)
+{
+    report::setInstalledPrinters([] {
+        return QStringList{QStringLiteral("HP_Escritorio"), QStringLiteral("Pedidos_Balcao"), QStringLiteral("HP_Balcao")};
+    });
+    struct Caso {
+        const char* impressora;
+        int indice;
+    };
+    for (const Caso& c : {Caso{"HP", 2}, Caso{"Balcao", 2}, Caso{"Pedidos", 1}, Caso{"Escritorio", 0},
+                          Caso{"Epson", 0}, Caso{"", 0}, Caso{"hp", 0}})
+        EXPECT_EQ(sales::TFrmPed::SelImp(QString::fromLatin1(c.impressora)), c.indice) << c.impressora;
+    report::setInstalledPrinters([] { return QStringList(); });
+    EXPECT_EQ(sales::TFrmPed::SelImp(QStringLiteral("HP")), 0);
+    report::setInstalledPrinters({});
+}
+
+// ------------------------------------------------------------------ "Imprimi&r"
+
+TEST_P(DocumentosTest, PrintingBeforeSavingOnlyWarnsAndEachCheckCanStopIt)
+{
+    auto f = tela("Orçamento", "CL", "000123", {{"100001", 2}});
+    {
+        ScopedUi ui;
+        EXPECT_TRUE(f->BtnGravar->isEnabled());
+        drv::click(*f, QStringLiteral("BtnImp"));
+        ASSERT_EQ(ui.texts(), QStringList{u8("Você deve gravar os dados antes de imprimir")});
+        EXPECT_EQ(ui.messages()[0].caption, u8("Atenção!"));
+        EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Warning);
+    }
+    gravado(*f, 41);
+    {
+        // Text printer: the printer check answered Cancel.
+        ScopedUi ui;
+        ui.answer(ui::Cancel);
+        f->BtnImpClick();
+        EXPECT_EQ(ui.lastText(), u8("Verifique se a impressora está OK antes de continuar"));
+    }
+    EXPECT_FALSE(algoImpresso());
+    EXPECT_TRUE(f->relatorios.empty());
+    EXPECT_EQ(f->consideraEnviado, 0);
+    {
+        // Page printer: a reservation asks the print dialog first; cancelled, nothing.
+        principal().vModImp = kLaser;
+        auto r = tela("Reserva", "CL", "000123", {{"100001", 1}});
+        gravado(*r, 42);
+        ScopedUi ui;
+        ui.answerPrinter(QString());
+        r->BtnImpClick();
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_EQ(ui.messages()[0].kind, QStringLiteral("printer"));
+        EXPECT_TRUE(r->relatorios.empty());
+    }
+    {
+        // An empty order prints nothing and asks nothing.
+        auto r = tela("Reserva", "CL", "000123", {});
+        gravado(*r, 43);
+        ScopedUi ui;
+        r->BtnImpClick();
+        EXPECT_TRUE(ui.messages().empty());
+    }
+}
+
+TEST_P(DocumentosTest, ThePrintDialogOfASupplierOrderGivesPrinterAndCopies)
+{
+    principal().vModImp = kLaser;
+    empresa("pedff", "V");
+    auto f = tela("Pedido", "FF", "000200", {{"100001", 2}, {"100002", 1}});
+    gravado(*f, 43);
+    {
+        ScopedUi ui;
+        ui.answerPrinter(QString());
+        f->BtnImpClick();
+        EXPECT_TRUE(f->relatorios.empty());
+    }
+    ScopedUi ui;
+    ui.answerPrinter(QStringLiteral("PDF_Escritorio"), 3);
+    f->BtnImpClick();
+    ASSERT_EQ(f->relatorios.size(), 1u);
+    const auto& r = f->relatorios[0];
+    EXPECT_EQ(r.nome, QStringLiteral("FrmRPedFF"));
+    EXPECT_TRUE(r.direto);
+    EXPECT_EQ(r.copias, 3);
+    EXPECT_EQ(r.impressora, 0);
+    // The company's billing block joins the notes, and the report prints them.
+    const QStringList bloco{QStringLiteral("Operador: MARIA"), QStringLiteral("Entrega/Faturamento:"),
+                            QStringLiteral("Norvane Distribuidora de Livros Ltda"), QStringLiteral("Rua Augusta  900  Loja 2"),
+                            u8("01304-000  São Paulo  SP"), QStringLiteral("CNPJ: 12.345.678/0001-90  INSCR: 111.222.333.444"),
+                            QStringLiteral("Contato: Carla  Tel: 11 3000-1000 11 3000-1001  Fax: 11 3000-1002")};
+    EXPECT_EQ(f->Memo1->toPlainText().split(QLatin1Char('\n')), bloco);
+    for (const QString& t : bloco + QStringList{u8("Pedido ao Fornecedor Nº: 43"), QStringLiteral("Editora Atica")})
+        EXPECT_TRUE(r.texto.contains(QString(t).replace(QStringLiteral("  "), QStringLiteral(" "))))
+            << t.toStdString() << "\n" << r.texto.toStdString();
+    EXPECT_EQ(f->consideraEnviado, 1); // a supplier order may be marked sent once printed
+    EXPECT_FALSE(f->BtnGravar->isEnabled());
+}
+
+// ------------------------------------------------------------------ ImpPed by model
+
+// The notes lines ImpPed adds before printing, by operation and salesperson.
+TEST_P(DocumentosTest, TheNotesNameWhoServedTheWebShopOrderAndTheCarrier)
+{
+    struct Caso {
+        const char* op;
+        const char* tipoCF;
+        const char* cliforn;
+        const char* vendedor;
+        const char* linha; // null: none
+    };
+    const Caso casos[] = {
+        {"Orçamento", "CL", "000123", "", "Operador: MARIA"},
+        {"Reserva", "CL", "000123", "MARIA", "Vendedor: MARIA"},
+        {"Orçamento", "CL", "000123", "JOAO", "Operador: MARIA - Vendedor: JOAO"},
+        {"Venda", "CL", "000123", "JOAO", nullptr},
+        {"Exame", "CL", "000123", "JOAO", nullptr},
+        {"Transf.Saída", "FI", "01", "", "Operador: MARIA"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.op + std::string(" ") + c.vendedor);
+        auto f = tela(c.op, c.tipoCF, c.cliforn, {{"100001", 1}});
+        f->Memo1->clear();
+        sales::GravaCampoAuxCtr(QStringLiteral("VENDEDOR"), QString::fromLatin1(c.vendedor), QStringLiteral("T"));
+        sales::GravaCampoAuxCtr(QStringLiteral("TRANSP"), QStringLiteral("T01"), QStringLiteral("T"));
+        f->vNSite = 5150;
+        f->vOBSNF = QStringLiteral("Pedido do site");
+        gravado(*f, 50);
+        ScopedUi ui;
+        ASSERT_TRUE(f->ImpPed());
+        QStringList esperadas{QStringLiteral("Pedido do site")};
+        if (c.linha)
+            esperadas << QString::fromLatin1(c.linha);
+        esperadas << QStringLiteral("NSite: 5150") << QStringLiteral("Transportadora: T01 - TRANSPORTES AGIL");
+        EXPECT_EQ(f->Memo1->toPlainText().split(QLatin1Char('\n')), esperadas);
+        for (const QString& l : esperadas)
+            EXPECT_TRUE(impresso().contains(l)) << l.toStdString();
+        // A reprint adds nothing the notes hold already.
+        QFile::remove(saida_);
+        ASSERT_TRUE(f->ImpPed());
+        EXPECT_EQ(f->Memo1->toPlainText().split(QLatin1Char('\n')), esperadas);
+        QFile::remove(saida_);
+        EXPECT_TRUE(ui.messages().empty());
+    }
+}
+
+TEST_P(DocumentosTest, TextAndReceiptPrintersPrintEachCopyAndZeroCopiesNothing)
+{
+    struct Caso {
+        const QString& modelo;
+        const char* op;
+        const char* tipoCF;
+        const char* cliforn;
+        const char* marca; // a text only that layout prints
+    };
+    const Caso casos[] = {
+        {kMatricial, "Venda", "CL", "000123", "Venda: 60"},
+        {kMatricial, "Orçamento", "CL", "000123", "Orcamento: 60"},
+        {kMini, "Venda", "CL", "000123", "DOCUMENTO SEM VALOR FISCAL"},
+        {kMini, "Reserva", "CL", "000123", "DOCUMENTO SEM VALOR FISCAL"},
+        {kMatricial, "Pedido", "FF", "000200", "ATENCAO: Enviar sempre a ultima edicao do produto pedido."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.modelo.toStdString() + " " + c.op);
+        principal().vModImp = c.modelo;
+        for (int copias : {0, 1, 2}) {
+            auto f = tela(c.op, c.tipoCF, c.cliforn, {{"100001", 2}, {"100002", 1}});
+            gravado(*f, 60);
+            f->QtCopias = copias;
+            ScopedUi ui;
+            ASSERT_TRUE(f->ImpPed());
+            if (copias == 0) {
+                EXPECT_FALSE(algoImpresso());
+                continue;
+            }
+            const QString t = impresso();
+            EXPECT_EQ(t.count(u8(c.marca)), copias);
+            EXPECT_TRUE(t.contains(QStringLiteral("Colegio Monte Azul")) || t.contains(QStringLiteral("Editora Atica")));
+            EXPECT_TRUE(f->relatorios.empty());
+            QFile::remove(saida_);
+        }
+    }
+}
+
+// Two rows of one product in a row print one line; the same product in two separated
+// runs, two.
+TEST_P(DocumentosTest, ASupplierOrderGroupsConsecutiveRowsOfOneProduct)
+{
+    empresa("ordemped", "E");
+    struct Caso {
+        std::initializer_list<std::pair<const char*, int>> itens;
+        QStringList linhas; // NBOOK=QTDE in AUXPEDFF's order
+    };
+    const Caso casos[] = {
+        {{{"100001", 2}, {"100001", 3}, {"100002", 1}}, {QStringLiteral("100001=5"), QStringLiteral("100002=1")}},
+        {{{"100001", 2}, {"100002", 1}, {"100001", 3}},
+         {QStringLiteral("100001=2"), QStringLiteral("100001=3"), QStringLiteral("100002=1")}},
+    };
+    for (const Caso& c : casos) {
+        auto f = tela("Pedido", "FF", "000200", c.itens);
+        gravado(*f, 70);
+        ScopedUi ui;
+        ASSERT_TRUE(f->ImpPed());
+        QStringList linhas;
+        db::DataSet& ff = DM->AUXPEDFF;
+        for (ff.first(); !ff.eof(); ff.next())
+            linhas << ff["NBOOK"].asString() + QLatin1Char('=') + ff["QTDE"].asString();
+        EXPECT_EQ(linhas, c.linhas);
+        const QString t = impresso();
+        EXPECT_TRUE(t.contains(QStringLiteral("Entrega/Faturamento:")));
+        EXPECT_EQ(t.count(QStringLiteral("9788508100001")), c.linhas.size() - 1);
+        QFile::remove(saida_);
+    }
+    // With the company's delivery address the block says where to deliver.
+    empresa("ende", "Av. do Estado 5000");
+    empresa("contatoe", "Paulo");
+    empresa("cide", "Sao Paulo");
+    auto f = tela("Pedido", "FF", "000200", {{"100001", 1}});
+    gravado(*f, 71);
+    ScopedUi ui;
+    ASSERT_TRUE(f->ImpPed());
+    const QStringList notas = f->Memo1->toPlainText().split(QLatin1Char('\n'));
+    for (const char* l : {"Faturamento:", "", "Endereço de Entrega:", "Contato: Paulo  Tel: ", "Av. do Estado 5000"})
+        EXPECT_TRUE(notas.contains(u8(l))) << l;
+}
+
+// The page printer: which report, printed or previewed, with what labels.
+TEST_P(DocumentosTest, PagePrinterReportsByOperationAndCompany)
+{
+    principal().vModImp = kLaser;
+    principal().vImpPed = QStringLiteral("Pedidos");
+    struct Caso {
+        const char* op;
+        const char* vlnf;
+        const char* base;
+        int resposta; // the layout question, 0 when not asked
+        const char* relatorio;
+        bool direto;
+    };
+    const Caso casos[] = {
+        {"Venda", "N", "NV", 0, "FrmRPed2", true},
+        {"Orçamento", "N", "3153", 0, "FrmRPed2", true},
+        {"Venda", "L", "NV", 0, "FrmRPed", false},
+        {"Reserva", "N", "NV", 0, "FrmRPed", false},
+        {"Exame", "N", "3153", ui::Yes, "FrmRPed", false},
+        {"Exame", "N", "3153", ui::No, "FrmROrc", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.op) + " " + c.vlnf + " " + c.base);
+        empresa("vlnf", c.vlnf);
+        exec(QStringLiteral("update base set codigo=?"), {QString::fromLatin1(c.base)});
+        reabreEmpresa();
+        auto f = tela(c.op, "CL", "000123", {{"100001", 2}, {"100002", 1}});
+        f->vNF = QStringLiteral("7788");
+        f->vSerie = QStringLiteral("1");
+        f->QtCopias = 2;
+        gravado(*f, 80);
+        ScopedUi ui;
+        if (c.resposta)
+            ui.answer(ui::Button(c.resposta));
+        ASSERT_TRUE(f->ImpPed());
+        if (c.resposta) {
+            EXPECT_EQ(ui.lastText(), u8("Utilizar Layout Padrão?"));
+            EXPECT_EQ(ui.messages().back().caption, u8("Atenção!!!"));
+        } else {
+            EXPECT_TRUE(ui.messages().empty());
+        }
+        ASSERT_EQ(f->relatorios.size(), 1u);
+        const auto& r = f->relatorios[0];
+        EXPECT_EQ(r.nome, QString::fromLatin1(c.relatorio));
+        EXPECT_EQ(r.direto, c.direto);
+        EXPECT_EQ(r.copias, 2);
+        EXPECT_EQ(r.impressora, 1);
+        for (const QString& t : {u8("Nº: 80"), u8("N.Fiscal: 7788 Série: 1"),
+                                 QStringLiteral("Colegio Monte Azul"), QStringLiteral("120,00")})
+            EXPECT_TRUE(r.texto.contains(t)) << t.toStdString() << "\n" << r.texto.toStdString();
+    }
+    // The printer setting picks the installed printer.
+    principal().vImpPed = QStringLiteral("Escritorio");
+    empresa("vlnf", "N");
+    auto f = tela("Venda", "CL", "000123", {{"100001", 1}});
+    gravado(*f, 81);
+    ScopedUi ui;
+    ASSERT_TRUE(f->ImpPed());
+    ASSERT_EQ(f->relatorios.size(), 1u);
+    EXPECT_EQ(f->relatorios[0].impressora, 0);
+}
+
+// A printer that cannot take the job: the message names the order and the reason;
+// the order can be printed again.
+TEST_P(DocumentosTest, APrintFailureIsToldWithTheOrderNumber)
+{
+    principal().vImpPed = QStringLiteral("FILE:") + dir_.filePath(QStringLiteral("falta/pedidos.prn"));
+    for (const QString& modelo : {kMatricial, kMini}) {
+        principal().vModImp = modelo;
+        auto f = tela("Venda", "CL", "000123", {{"100001", 1}});
+        gravado(*f, 90);
+        ScopedUi ui;
+        EXPECT_FALSE(f->ImpPed());
+        ASSERT_EQ(ui.messages().size(), 1u) << ui.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(ui.lastText().startsWith(u8("O pedido 90 foi gravado, mas não foi possível imprimir: ")))
+            << ui.lastText().toStdString();
+        EXPECT_GT(ui.lastText().size(), 60);
+    }
+    // No page printer installed.
+    report::setInstalledPrinters([] { return QStringList(); });
+    principal().vModImp = kLaser;
+    operacao(QStringLiteral("Venda"), QStringLiteral("CL"));
+    sales::TFrmPed f;
+    db::DataSet& a = DM->AuxPed;
+    a.append();
+    a["NBOOK"] = QStringLiteral("100001");
+    a["QTDE"] = 1;
+    a["ST"] = QStringLiteral("I");
+    a.post();
+    contexto().vNPED = 91;
+    f.BtnGravar->setEnabled(false);
+    ScopedUi ui;
+    EXPECT_FALSE(f.ImpPed());
+    EXPECT_EQ(ui.lastText(), u8("O pedido 91 foi gravado, mas não foi possível imprimir: não há impressora instalada "
+                                "nesta estação"));
+}
+
+
+// The page printer for real: the job goes to the print queue, and only the queue's
+// acceptance counts; a refusal, printed directly or from the viewer, names the order.
+TEST_P(DocumentosTest, PageJobsCountOnlyWhenTheQueueTakesThem)
+{
+    principal().vModImp = kLaser;
+    principal().vImpPed = QStringLiteral("Pedidos");
+    std::vector<std::pair<QString, int>> trabalhos;
+    bool recusa = false;
+    device::CupsServico cups;
+    cups.enviaDocumento = [&](const QString& fila, const QString&, const QByteArray& dados, const QString&, int copias) {
+        if (recusa)
+            throw device::ENvDevice(QStringLiteral("Erro ao enviar para a impressora %1: fila parada").arg(fila));
+        EXPECT_TRUE(dados.startsWith("%PDF"));
+        trabalhos.push_back({fila, copias});
+    };
+    device::setCupsServico(cups);
+    const QString recusado = u8("O pedido %1 foi gravado, mas não foi possível imprimir: Erro ao enviar para a "
+                                "impressora Laser_Pedidos: fila parada");
+    const auto pedido = [this](const char* op, int nped) {
+        operacao(u8(op), QStringLiteral("CL"));
+        auto f = std::make_unique<TelaDocumentos>();
+        f->emPdf = false;
+        db::DataSet& a = DM->AuxPed;
+        a.append();
+        a["NBOOK"] = QStringLiteral("100001");
+        a["QTDE"] = 1;
+        a["ST"] = QStringLiteral("I");
+        a.post();
+        contexto().vNPED = nped;
+        f->BtnGravar->setEnabled(false);
+        return f;
+    };
+    {
+        auto f = pedido("Venda", 95);
+        f->QtCopias = 2;
+        ScopedUi ui;
+        EXPECT_TRUE(f->ImpPed());
+        EXPECT_EQ(trabalhos, (std::vector<std::pair<QString, int>>{{QStringLiteral("Laser_Pedidos"), 2}}));
+        EXPECT_TRUE(ui.messages().empty());
+        recusa = true;
+        EXPECT_FALSE(f->ImpPed());
+        EXPECT_EQ(ui.lastText(), recusado.arg(95));
+    }
+    {
+        // A reservation is previewed; printing from the viewer is refused.
+        auto f = pedido("Reserva", 96);
+        ScopedUi ui;
+        ui.onModal([](QDialog& d) {
+            drv::click(d, QStringLiteral("Print"));
+            return int(ui::mrCancel);
+        });
+        EXPECT_TRUE(f->ImpPed());
+        ASSERT_EQ(ui.messages().size(), 2u);
+        EXPECT_EQ(ui.lastText(), recusado.arg(96));
+        EXPECT_EQ(f->consideraEnviado, 1);
+    }
+    device::setCupsServico({});
+}
+
+// ------------------------------------------------------------------ "Pedido (&Z)"
+
+TEST_P(DocumentosTest, PedidoZRecordsTheOperationAndPrintsItsDocument)
+{
+    principal().vModImp = kMatricial;
+    auto f = tela("Exame", "CL", "000123", {{"100001", 2}, {"100002", 1}});
+    sales::GravaCampoAuxCtr(QStringLiteral("TRANSP"), QStringLiteral("T01"), QStringLiteral("T"));
+    f->Memo1->setPlainText(QStringLiteral("nota digitada"));
+    ScopedUi ui;
+    ui.onModal([](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), u8("Impressão"));
+        drv::child<QSpinBox>(d, QStringLiteral("QtCopias")).setValue(2);
+        drv::click(d, QStringLiteral("BtnImp"));
+        return -1;
+    });
+    drv::click(*f, QStringLiteral("BtnX"));
+    EXPECT_EQ(f->validacoes, QStringList{QStringLiteral("EmitirPed")});
+    const int nped = contexto().vNPED;
+    ASSERT_GT(nped, 0);
+    EXPECT_TRUE(ui.messages().size() == 1 && ui.messages()[0].kind == QLatin1String("modal")) << ui.texts().join('|').toStdString();
+    EXPECT_EQ(conta("select count(*) from ctr where nped=? and op='1' and cliforn='000123'", {nped}), 1);
+    EXPECT_EQ(conta("select count(*) from movcli where nped=?", {nped}), 2);
+    EXPECT_EQ(f->LblNPed->text(), QString::number(nped));
+    EXPECT_EQ(f->Memo1->toPlainText().split(QLatin1Char('\n')),
+              (QStringList{u8("Operador: MARIA   Transp: Transportes Ágil"), QStringLiteral("Transportadora: T01 - TRANSPORTES AGIL")}));
+    const QString t = impresso();
+    EXPECT_EQ(t.count(QStringLiteral("Exame: %1").arg(nped)), 2) << t.toStdString();
+    EXPECT_FALSE(f->BtnGravar->isEnabled());
+    EXPECT_FALSE(f->BtnX->isEnabled()); // recorded: not a second time
+    EXPECT_EQ(f->modalResult(), ui::mrOk);
+    EXPECT_EQ(f->consideraEnviado, 0);
+}
+
+TEST_P(DocumentosTest, PedidoZSavesOnlyWhenAskedAndNothingOnCancel)
+{
+    for (const char* botao : {"BtnCancelar", "BtnOK"}) {
+        SCOPED_TRACE(botao);
+        contexto().vNPED = 0;
+        auto f = tela("Exame", "CL", "000123", {{"100001", 1}});
+        ScopedUi ui;
+        ui.onModal([botao](QDialog& d) {
+            drv::click(d, QString::fromLatin1(botao));
+            return -1;
+        });
+        const bool gravou = f->BtnXClick();
+        EXPECT_EQ(gravou, QLatin1String(botao) == QLatin1String("BtnOK"));
+        EXPECT_EQ(conta("select count(*) from ctr"), gravou ? 1 : 0);
+        EXPECT_EQ(f->modalResult() == ui::mrOk, gravou);
+        EXPECT_EQ(f->BtnX->isEnabled(), !gravou);
+        if (gravou)
+            EXPECT_FALSE(f->BtnGravar->isEnabled());
+        EXPECT_FALSE(algoImpresso());
+    }
+    // Not for the operations saved by "&Gravar" alone.
+    auto f = tela("Orçamento", "CL", "000123", {{"100001", 1}});
+    ScopedUi ui;
+    EXPECT_FALSE(f->BtnXClick());
+    EXPECT_TRUE(f->validacoes.isEmpty());
+}
+
+TEST_P(DocumentosTest, PedidoZOfASaleListsThePaymentsAndTheDeliveryAddress)
+{
+    exec(QStringLiteral("insert into entrega (nreg, codigo, tipo, ende, nume, comple, bairroe, cepe, cide, ufe) values "
+                        "(7, '000123', 'C', 'Rua do Porto', '12', 'Fundos', 'Centro', '11010-000', 'Santos', 'SP')"));
+    exec(QStringLiteral("insert into axpgto (tipo, ndocto, compl, data, valor) values ('R$', '', '1', ?, 120), "
+                        "('CH', '001-55', '2', ?, 1234.5)"),
+         {QDateTime(QDate(2026, 12, 17), QTime()), QDateTime(QDate(2027, 1, 17), QTime())});
+    DM->AxPgto.close();
+    DM->AxPgto.open();
+    contexto().RotImpNFe = true; // saved without the print question, not printed
+    auto f = tela("Venda", "CL", "000123", {{"100001", 3}});
+    sales::GravaCampoAuxCtr(QStringLiteral("VENDEDOR"), QStringLiteral("JOAO"), QStringLiteral("T"));
+    sales::GravaCampoAuxCtr(QStringLiteral("ENTREGA"), QStringLiteral("7"), QStringLiteral("I"));
+    ScopedUi ui;
+    ASSERT_TRUE(f->EmitePedido());
+    contexto().RotImpNFe = false;
+    EXPECT_EQ(f->Memo1->toPlainText().split(QLatin1Char('\n')),
+              (QStringList{QStringLiteral("Vendedor: JOAO   Operador: MARIA   "), QStringLiteral("R$    1  17/12/26  120,00"),
+                           QStringLiteral("CH  001-55  2  17/01/27  1.234,50"), QString(), QStringLiteral("LOCAL DE ENTREGA:"),
+                           QStringLiteral("Rua do Porto 12 Fundos Centro"), QStringLiteral("11010-000 Santos SP")}));
+    EXPECT_FALSE(algoImpresso());
+    EXPECT_TRUE(ui.messages().empty()) << ui.texts().join('|').toStdString();
+}
+
+
+// With the order screen's own validation: an order it refuses records nothing and asks
+// nothing; one it passes is recorded.
+TEST_P(DocumentosTest, PedidoZValidatesBeforeAnything)
+{
+    for (bool itens : {false, true}) {
+        SCOPED_TRACE(itens);
+        auto f = itens ? tela("Exame", "CL", "000123", {{"100001", 1}}) : tela("Exame", "CL", "000123", {});
+        f->validacaoDaTela = true;
+        ScopedUi ui;
+        if (itens)
+            ui.onModal([](QDialog& d) {
+                drv::click(d, QStringLiteral("BtnOK"));
+                return -1;
+            });
+        EXPECT_EQ(f->BtnXClick(), itens);
+        EXPECT_EQ(conta("select count(*) from ctr where op='1'"), itens ? 1 : 0);
+        EXPECT_EQ(ui.messages().size(), itens ? 1u : 0u) << ui.texts().join(QLatin1Char('|')).toStdString();
+    }
+}
+
+// The order is recorded before the printer is tried: a printer failure says so and
+// keeps it.
+TEST_P(DocumentosTest, APrintFailureAfterPedidoZKeepsTheOrder)
+{
+    principal().vModImp = kMini;
+    principal().vImpPed = QStringLiteral("FILE:") + dir_.filePath(QStringLiteral("falta/pedidos.prn"));
+    auto f = tela("Exame", "CL", "000123", {{"100001", 1}});
+    ScopedUi ui;
+    ui.onModal([](QDialog& d) {
+        drv::click(d, QStringLiteral("BtnImp"));
+        return -1;
+    });
+    ASSERT_TRUE(f->BtnXClick());
+    const int nped = contexto().vNPED;
+    EXPECT_EQ(conta("select count(*) from ctr where nped=?", {nped}), 1);
+    EXPECT_EQ(conta("select count(*) from movcli where nped=?", {nped}), 1);
+    EXPECT_TRUE(ui.lastText().startsWith(u8("O pedido %1 foi gravado, mas não foi possível imprimir: ").arg(nped)))
+        << ui.lastText().toStdString();
+    EXPECT_EQ(f->modalResult(), ui::mrOk);
+}
+
+NVX_INSTANTIATE_DB_TEST(DocumentosTest);
