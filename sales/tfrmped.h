@@ -118,6 +118,10 @@ public:
     // The index of the installed printer for the printer setting `vImp`: the last one
     // whose name contains it, else 0.
     static int SelImp(const QString& vImp);
+    // Prints the shipping label of the saved order by the workstation's label model;
+    // true when it printed, false for a model outside the table or after the message
+    // of a print failure.
+    bool ImpEtiq() override;
     // After the saved order was printed or e-mailed: asks whether it is to be
     // considered sent and marks it; true when marked.
     bool ConsideraEnviado() override;

@@ -418,13 +418,6 @@ TEST_P(PedTest, OneOrderScreenAtATime)
     EXPECT_EQ(ui.messages().size(), 1u);
     tela.reset();
     EXPECT_EQ(sales::TelaPedidoAberta(), nullptr);
-    // A routine not built yet says so and answers false.
-    tela = sales::CriaTelaPedido();
-    ui.onModal([](QDialog& d) {
-        EXPECT_EQ(d.property("Comando").toString(), QStringLiteral("ImpEtiq"));
-        return int(nvx::ui::mrOk);
-    });
-    EXPECT_FALSE(tela->ImpEtiq());
 }
 
 TEST_P(PedTest, AProductIncludedOnTheSearchScreenMovesTheTotalsOfTheOpenOrder)

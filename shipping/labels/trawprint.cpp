@@ -1,4 +1,5 @@
 #include "shipping/labels/trawprint.h"
+#include "platform/base/utf8.h"
 #include "platform/base/windows1252.h"
 #include "platform/device/enverror.h"
 #include "shipping/labels/portaimpressora.h"
@@ -14,15 +15,19 @@ void TRawPrint::setMatrixPrinter(bool matriz)
 
 bool TRawPrint::Open()
 {
-    if (xIsOpen || PrinterName.trimmed().isEmpty())
+    erro_.clear();
+    if (xIsOpen || PrinterName.trimmed().isEmpty()) {
+        erro_ = xIsOpen ? u8("o documento já foi aberto") : u8("nenhuma impressora definida");
         return false;
+    }
     if (Document.isEmpty())
         Document = QStringLiteral("nvbooks");
     try {
         device_.setPorta(PortaImpressora(PrinterName));
         device_.setNomeDocumento(Document);
         device_.ativar();
-    } catch (const device::ENvDevice&) {
+    } catch (const device::ENvDevice& e) {
+        erro_ = e.message();
         return false;
     }
     const device::TNvDeviceType tipo = device_.tipo();
@@ -37,6 +42,7 @@ bool TRawPrint::Open()
 
 bool TRawPrint::Close()
 {
+    erro_.clear();
     if (!aberta_)
         return false;
     aberta_ = false;
@@ -44,7 +50,8 @@ bool TRawPrint::Close()
         if (fila_)
             device_.enviaString(documento_);
         device_.desativar();
-    } catch (const device::ENvDevice&) {
+    } catch (const device::ENvDevice& e) {
+        erro_ = e.message();
         return false;
     }
     return true;
@@ -60,7 +67,8 @@ bool TRawPrint::escreve(const QByteArray& dados)
     } else {
         try {
             device_.enviaString(dados);
-        } catch (const device::ENvDevice&) {
+        } catch (const device::ENvDevice& e) {
+            erro_ = e.message();
             return false;
         }
     }

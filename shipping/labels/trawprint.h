@@ -39,6 +39,9 @@ public:
     // Moves the head to the line and column with line feeds, a carriage return and
     // blanks, then writes the text.
     void Print(int xRow, int xCol, const QString& xText);
+    // Why an operation failed, in Portuguese: Open and Close start it empty, a failed
+    // Write keeps its reason until the next of them.
+    QString Erro() const { return erro_; }
 
 private:
     void vaiParaLinha(int linha);
@@ -50,6 +53,7 @@ private:
     bool aberta_ = false;   // the printer handle is held
     bool fila_ = false;     // a print queue: the document goes as one job at Close
     QByteArray documento_;
+    QString erro_;
     device::TNvDevice device_;
 };
 
