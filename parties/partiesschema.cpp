@@ -112,7 +112,12 @@ void registerSchema(db::Schema& schema)
         .integer("VORLACARD")
         .primaryKey({"CODIGO", "TIPO"})
         .index("NOME", {"NOME"})
-        .index("CGC", {"CGC"});
+        .index("CGC", {"CGC"})
+        // The product searches join their rows to the publisher comparing the codes as
+        // plain texts (Bib::CodigoIgual), cheaper on PostgreSQL than its case-insensitive
+        // texts.
+        .extra(db::Backend::PostgreSQL, "CLIFORN_CODIGO_TEXTO",
+               {"CREATE INDEX IF NOT EXISTS CLIFORN_CODIGO_TEXTO ON CLIFORN ((CODIGO::text), TIPO)"});
 
     // Contacts of customers and suppliers.
     schema.table("CONTATOS")

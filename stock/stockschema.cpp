@@ -84,7 +84,12 @@ void registerSchema(db::Schema& schema)
         .integer("QTPED")
         .integer("QTSEP")
         .integer("RESERVA")
-        .primaryKey({"NBOOK", "FILIAL"});
+        .primaryKey({"NBOOK", "FILIAL"})
+        // The product searches join their rows to the branch's stock row comparing the
+        // codes as plain texts (Bib::CodigoIgual), cheaper on PostgreSQL than its
+        // case-insensitive texts.
+        .extra(db::Backend::PostgreSQL, "ESTOQUE_CHAVE_TEXTO",
+               {"CREATE INDEX IF NOT EXISTS ESTOQUE_CHAVE_TEXTO ON ESTOQUE ((NBOOK::text), (FILIAL::text))"});
 
     // Yearly inventory per branch and product.
     saldosDoPeriodo(schema, "EST_ANUAL").primaryKey({"FILIAL", "NBOOK"});

@@ -335,8 +335,10 @@ CondicaoLivros CondicaoProdutos(const nvx::db::Dialect& d, const CriteriosProdut
         // The stock decides only for an out-of-print product: looked up for those
         // alone, so that counting the others reads no stock row.
         m.condicao(ativo + QStringLiteral(" and (LV.STATCD <> 'X' or LV.STATCD is null or LV.STATCD = '' "
-                                          "or exists (select 1 from estoque ex where ex.nbook = lv.nbook and "
-                                          "ex.filial = :filial and ex.DISP > 0))"));
+                                          "or exists (select 1 from estoque ex where ")
+                   + CodigoIgual(d, QStringLiteral("ex.nbook"), QStringLiteral("lv.nbook")) + QStringLiteral(" and ")
+                   + CodigoIgual(d, QStringLiteral("ex.filial"), QStringLiteral(":filial"))
+                   + QStringLiteral(" and ex.DISP > 0))"));
         break;
     case CriteriosProduto::Situacao::Ativos:
         m.condicao(ativo);
@@ -395,24 +397,36 @@ int ContaProdutos(nvx::db::Query& q, const CondicaoLivros& c, const QString& fil
     // the engine counts from the search index alone.
     const bool comEstoque = c.juncao.contains(QLatin1String("inner"), Qt::CaseInsensitive)
         || c.sql.contains(QLatin1String("estoque."), Qt::CaseInsensitive);
-    const QString juncao = comEstoque
-        ? c.juncao + QStringLiteral(" estoque on (lv.nbook=estoque.nbook and estoque.filial=:filial)")
-        : QString();
+    const QString juncao = comEstoque ? JuncaoEstoque(DM->connection().dialect(), c.juncao) : QString();
     AbreComCondicao(q, QStringLiteral("select count(*) as qtde from livros lv") + juncao + c.sql, c, filial);
     return q[QStringLiteral("qtde")].asInteger();
 }
 
+QString CodigoIgual(const nvx::db::Dialect& d, const QString& a, const QString& b)
+{
+    if (d.isPostgres())
+        return a + QStringLiteral("::text = ") + b + QStringLiteral("::text");
+    return a + QStringLiteral(" = ") + b;
+}
+
+QString JuncaoEstoque(const nvx::db::Dialect& d, const QString& juncao)
+{
+    return juncao + QStringLiteral(" estoque on (") + CodigoIgual(d, QStringLiteral("lv.nbook"), QStringLiteral("estoque.nbook"))
+        + QStringLiteral(" and ") + CodigoIgual(d, QStringLiteral("estoque.filial"), QStringLiteral(":filial"))
+        + QLatin1Char(')');
+}
+
 QString SelectLvEst(const QString& juncao)
 {
+    const nvx::db::Dialect& d = DM->connection().dialect();
     return QStringLiteral("select lv.nbook, lv.publisher, lv.isbn1, lv.author, lv.title, lv.edition, lv.volume, "
                           "lv.binding, lv.disc, lv.qtpag, lv.peso, lv.supplier, lv.moeda, lv.ativo, lv.autor, "
                           "lv.colecao, lv.subj1, lv.subj2, lv.subj3, lv.statcd, lv.statdt, lv.ano, lv.di, lv.sellpr, "
                           "lv.desccli, lv.list, lv.prcusto, lv.marca, lv.tpprod, estoque.locest, estoque.disp, "
                           "estoque.reserva, estoque.consig, estoque.qtped, estoque.exame, estoque.ev, estoque.dp, "
                           "ed.status as edstatus from livros lv")
-           + juncao
-           + QStringLiteral(" estoque on (lv.nbook=estoque.nbook and estoque.filial=:filial)"
-                            " left join editoras ed on (ed.codigo=lv.publisher)");
+        + JuncaoEstoque(d, juncao) + QStringLiteral(" left join editoras ed on (")
+        + CodigoIgual(d, QStringLiteral("ed.codigo"), QStringLiteral("lv.publisher")) + QLatin1Char(')');
 }
 
 bool PesquisaLivros(const QString& codigo, const QString& autor, const QString& titulo, const QString& modo,
@@ -427,8 +441,7 @@ bool PesquisaLivros(const QString& codigo, const QString& autor, const QString& 
     const QString filial = nvx::core::principal().vFilial;
     const CondicaoLivros c =
         CondicaoPesquisaLivros(dm.connection().dialect(), codigo, autor, titulo, modo, porPalavras);
-    const QString juncao =
-        QStringLiteral(" left join estoque on (lv.nbook=estoque.nbook and estoque.filial=:filial)");
+    const QString juncao = JuncaoEstoque(dm.connection().dialect(), QStringLiteral(" left join"));
 
     const int qtde = ContaProdutos(dm.qtlv, c, filial);
     if (qtde == 0) {

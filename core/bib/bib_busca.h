@@ -85,6 +85,18 @@ CondicaoLivros CondicaoPesquisaLivros(const nvx::db::Dialect& dialeto, const QSt
                                       const QString& titulo, const QString& modo, bool porPalavras,
                                       bool comIndices = true);
 
+// "`a` = `b`" for two product, branch or party codes. On PostgreSQL the code columns
+// are case-insensitive texts, whose every comparison lower-cases both sides: the
+// search lists join thousands of rows to their stock row and publisher, so there the
+// codes are compared as plain texts, through the indexes of the codes as texts that
+// ESTOQUE and CLIFORN have. The program writes each code in one form, so the rows
+// matched are the same.
+QString CodigoIgual(const nvx::db::Dialect& d, const QString& a, const QString& b);
+
+// The working branch's ESTOQUE row (parameter :filial) joined to LIVROS lv by
+// `juncao` (" left join" or " inner join").
+QString JuncaoEstoque(const nvx::db::Dialect& d, const QString& juncao);
+
 // The head of the statement of the found products DM->LvEst: the product columns of
 // LIVROS (alias lv), the working branch's ESTOQUE row (parameter :filial) joined by
 // `juncao` (" left join" or " inner join"), and the publisher's status from the view
