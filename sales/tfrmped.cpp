@@ -46,11 +46,6 @@ using core::DM;
 using nvx::u8;
 using namespace tela;
 
-core::ContextoOperacao& ctx()
-{
-    return core::contexto();
-}
-
 // Street, number, complement, postal code, city and state separated by blanks.
 QString endereco(db::DataSet& ds)
 {

@@ -38,11 +38,6 @@ using core::DM;
 using nvx::u8;
 using namespace tela;
 
-core::ContextoOperacao& ctx()
-{
-    return core::contexto();
-}
-
 const QString kMatricial = QStringLiteral("Matricial (Texto)");
 const QString kMini = QStringLiteral("Mini Impressora");
 
@@ -394,14 +389,8 @@ bool TFrmPed::EmitePedido()
         return false;
     // 2.
     bool imprimir = false;
-    if (!ctx().RotImpNFe) {
-        core::TFrmPergImp pergunta(this);
-        const int r = pergunta.showModal();
-        if (r != ui::mrYes && r != ui::mrNo)
-            return false;
-        imprimir = r == ui::mrYes;
-        QtCopias = pergunta.copias();
-    }
+    if (!perguntaImpressao(imprimir))
+        return false;
     // 3.
     {
         core::Ampulheta ampulheta;
@@ -418,8 +407,8 @@ bool TFrmPed::EmitePedido()
         if (!PostaOperacao(a))
             return false;
     }
-    // 4. The operation is recorded: nothing from here undoes it.
-    LblNPed->setText(QString::number(ctx().vNPED));
+    // 4. The operation is recorded: nothing from here undoes it, nor saves it again.
+    concluiGravacao(ctx().vNPED);
     try {
         notasDoPedidoEmitido();
     } catch (const std::exception& e) {
@@ -428,8 +417,21 @@ bool TFrmPed::EmitePedido()
     // 5. The e-mail, boletos and labels after the order are not offered here yet.
     if (imprimir)
         ImpPed();
-    BtnGravar->setEnabled(false);
     setModalResult(ui::mrOk);
+    return true;
+}
+
+bool TFrmPed::perguntaImpressao(bool& imprimir)
+{
+    imprimir = false;
+    if (ctx().RotImpNFe)
+        return true;
+    core::TFrmPergImp pergunta(this);
+    const int r = pergunta.showModal();
+    if (r != ui::mrYes && r != ui::mrNo)
+        return false;
+    imprimir = r == ui::mrYes;
+    QtCopias = pergunta.copias();
     return true;
 }
 

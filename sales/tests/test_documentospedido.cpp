@@ -656,9 +656,13 @@ TEST_P(DocumentosTest, PedidoZSavesOnlyWhenAskedAndNothingOnCancel)
         EXPECT_EQ(conta("select count(*) from ctr"), gravou ? 1 : 0);
         EXPECT_EQ(f->modalResult() == ui::mrOk, gravou);
         EXPECT_EQ(f->BtnX->isEnabled(), !gravou);
-        if (gravou)
-            EXPECT_FALSE(f->BtnGravar->isEnabled());
         EXPECT_FALSE(algoImpresso());
+        if (gravou) {
+            // Recorded: "&Gravar" saves nothing more, not even when called directly.
+            EXPECT_FALSE(f->BtnGravar->isEnabled());
+            EXPECT_FALSE(f->BtnGravarClick());
+            EXPECT_EQ(conta("select count(*) from ctr"), 1);
+        }
     }
     // Not for the operations saved by "&Gravar" alone.
     auto f = tela("Orçamento", "CL", "000123", {{"100001", 1}});
