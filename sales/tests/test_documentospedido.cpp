@@ -148,10 +148,7 @@ protected:
     }
     void reabreEmpresa()
     {
-        for (db::DataSet* ds : std::initializer_list<db::DataSet*>{&DM->CFG, &DM->Empr, &DM->Base}) {
-            ds->close();
-            ds->open();
-        }
+        reabre({&DM->CFG, &DM->Empr, &DM->Base});
     }
     void empresa(const char* coluna, const char* valor)
     {

@@ -74,10 +74,7 @@ protected:
         exec(QStringLiteral("insert into ctr (nped, op, cliforn, tipo, filial) values (1, '1', '200001', 'C', '001')"));
         exec(QStringLiteral("insert into movcli (nreg, nped, nbook, qtde, qtbaixa, prlista, prunit, desconto, filial) "
                             "values (10, 1, '000001', 2, 0, 40, 20, 50, '001'), (11, 1, '000001', 5, 0, 40, 20, 50, '001')"));
-        for (db::DataSet* q : std::initializer_list<db::DataSet*>{&dm_->Empr, &dm_->FPG, &dm_->Vendedor}) {
-            q->close();
-            q->open();
-        }
+        reabre({&dm_->Empr, &dm_->FPG, &dm_->Vendedor});
         // The finalisation dialog: the whole sale in one payment of the sale's form.
         core::registraEscolha(QStringLiteral("TFrmFat"), [this](const core::PresetTela& p, QWidget*) {
             const QVariantList a = p.valor(QString(), QStringLiteral("Configura()")).toList();
