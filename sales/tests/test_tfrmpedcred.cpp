@@ -10,6 +10,7 @@
 #include "platform/base/utf8.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
+#include "sales/pedido/tests/itensexame.h"
 #include "sales/pedido/utilpedidos.h"
 #include "sales/camposnumericos.h"
 #include "sales/tests/telapedidotest.h"
@@ -117,19 +118,7 @@ protected:
         f.EdtQtde->setText(QString::number(qtde));
         drv::click(f, QStringLiteral("BtnIncluir"));
     }
-    // Each item of the buffer as "product:quantity@earlier row:unit price".
-    static QStringList itens()
-    {
-        QStringList l;
-        db::DataSet& i = DM->AuxPed;
-        for (i.first(); !i.eof(); i.next())
-            l << QStringLiteral("%1:%2@%3:%4")
-                     .arg(i[QStringLiteral("NBOOK")].asString())
-                     .arg(i[QStringLiteral("QTDE")].asInteger())
-                     .arg(i[QStringLiteral("NREGANT")].asInteger())
-                     .arg(i[QStringLiteral("PRUNIT")].asFloat());
-        return l;
-    }
+    static QStringList itens() { return nvx::sales::teste::itensContraExame(); }
     int vendas() { return conta(QStringLiteral("select count(*) from ctr where op='N'")); }
     QString baixas() { return scalar(QStringLiteral("select cast(qtbaixa as varchar(4)) from movcli where nreg=10")).toString()
                                + QLatin1Char('/')
