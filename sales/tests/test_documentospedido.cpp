@@ -188,6 +188,18 @@ protected:
         f->ConfiguraTela();
         return f;
     }
+    // One item of an order saved as `nped` in the buffer, "&Gravar" off on `f`.
+    static void umItemGravado(sales::TFrmPed& f, int nped)
+    {
+        db::DataSet& a = DM->AuxPed;
+        a.append();
+        a["NBOOK"] = QStringLiteral("100001");
+        a["QTDE"] = 1;
+        a["ST"] = QStringLiteral("I");
+        a.post();
+        contexto().vNPED = nped;
+        f.BtnGravar->setEnabled(false);
+    }
     // A saved order, as "&Gravar" leaves it: number shown, nothing left to save.
     static void gravado(TelaDocumentos& f, int nped)
     {
@@ -530,14 +542,7 @@ TEST_P(DocumentosTest, APrintFailureIsToldWithTheOrderNumber)
     principal().vModImp = kLaser;
     operacao(QStringLiteral("Venda"), QStringLiteral("CL"));
     sales::TFrmPed f;
-    db::DataSet& a = DM->AuxPed;
-    a.append();
-    a["NBOOK"] = QStringLiteral("100001");
-    a["QTDE"] = 1;
-    a["ST"] = QStringLiteral("I");
-    a.post();
-    contexto().vNPED = 91;
-    f.BtnGravar->setEnabled(false);
+    umItemGravado(f, 91);
     ScopedUi ui;
     EXPECT_FALSE(f.ImpPed());
     EXPECT_EQ(ui.lastText(), u8("O pedido 91 foi gravado, mas não foi possível imprimir: não há impressora instalada "
@@ -567,14 +572,7 @@ TEST_P(DocumentosTest, PageJobsCountOnlyWhenTheQueueTakesThem)
         operacao(u8(op), QStringLiteral("CL"));
         auto f = std::make_unique<TelaDocumentos>();
         f->emPdf = false;
-        db::DataSet& a = DM->AuxPed;
-        a.append();
-        a["NBOOK"] = QStringLiteral("100001");
-        a["QTDE"] = 1;
-        a["ST"] = QStringLiteral("I");
-        a.post();
-        contexto().vNPED = nped;
-        f->BtnGravar->setEnabled(false);
+        umItemGravado(*f, nped);
         return f;
     };
     {
