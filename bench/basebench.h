@@ -2,6 +2,8 @@
 // What the benchmarks over a generated database share: the database with its
 // connection and data module, and the main routine that frees them before the
 // program ends (the connections must close while the SQL layer is still there).
+#include "core/sistema/principal.h"
+#include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "platform/db/connection.h"
 #include "platform/testing/dbfixture.h"
@@ -9,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <span>
+#include <utility>
 
 namespace nvx::bench {
 
@@ -40,6 +43,21 @@ bool abreBase(benchmark::State& state, db::Backend backend, std::span<BaseBench>
         b.dm = std::make_unique<core::TDM>(*b.conn);
     }
     core::DM = b.dm.get();
+    return true;
+}
+
+// abreBase, with the program working on that base as a workstation of branch "001":
+// user BENCH and the server's clock.
+template <class Preenche>
+bool abreBaseNaEstacao(benchmark::State& state, db::Backend backend, std::span<BaseBench> bases,
+                       const db::Schema& schema, Preenche&& preenche)
+{
+    if (!abreBase(state, backend, bases, schema, std::forward<Preenche>(preenche)))
+        return false;
+    core::Principal& p = core::principal();
+    p.vFilial = QStringLiteral("001");
+    p.vUsuario = QStringLiteral("BENCH");
+    p.fDataHoraServidor = std::make_unique<core::TDataHoraServidor>(core::DM->connection());
     return true;
 }
 

@@ -8,8 +8,6 @@
 //   products, beside its statement run alone on the raw driver.
 // Sizes: NVX_BENCH_ITENS (order-item rows), NVX_BENCH_PRODUTOS.
 #include "bench/basebench.h"
-#include "core/sistema/principal.h"
-#include "core/sistema/tdatahoraservidor.h"
 #include "core/testing/esquemas.h"
 #include "parties/tfrmforn.h"
 #include "platform/testing/scriptedui.h"
@@ -76,12 +74,8 @@ void preenche(db::Connection& c)
 
 bool prepara(benchmark::State& state, db::Backend backend)
 {
-    if (!nvx::bench::abreBase(state, backend, bases, nvx::testing::esquemaCompleto(), preenche))
+    if (!nvx::bench::abreBaseNaEstacao(state, backend, bases, nvx::testing::esquemaCompleto(), preenche))
         return false;
-    core::Principal& p = core::principal();
-    p.vFilial = QStringLiteral("001");
-    p.vUsuario = QStringLiteral("BENCH");
-    p.fDataHoraServidor = std::make_unique<core::TDataHoraServidor>(core::DM->connection());
     core::DM->US.close();
     core::DM->US.open();
     return true;

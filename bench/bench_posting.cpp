@@ -10,8 +10,6 @@
 //   number twice, every stock row its start less what was sold, no failed posting.
 #include "bench/basebench.h"
 #include "core/principal/contextooperacao.h"
-#include "core/sistema/principal.h"
-#include "core/sistema/tdatahoraservidor.h"
 #include "core/testing/esquemas.h"
 #include "sales/pedido/lancamento.h"
 #include "sales/pedido/utilpedidos.h"
@@ -55,13 +53,7 @@ void preenche(db::Connection& c)
 
 bool prepara(benchmark::State& state, db::Backend backend)
 {
-    if (!nvx::bench::abreBase(state, backend, bases, nvx::testing::esquemaCompleto(), preenche))
-        return false;
-    core::Principal& p = core::principal();
-    p.vFilial = QStringLiteral("001");
-    p.vUsuario = QStringLiteral("BENCH");
-    p.fDataHoraServidor = std::make_unique<core::TDataHoraServidor>(core::DM->connection());
-    return true;
+    return nvx::bench::abreBaseNaEstacao(state, backend, bases, nvx::testing::esquemaCompleto(), preenche);
 }
 
 void exige(QSqlQuery& q, const QVariantList& valores)

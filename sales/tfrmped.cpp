@@ -15,6 +15,7 @@
 #include "platform/db/datasetmodel.h"
 #include "platform/ui/ui.h"
 #include "sales/complementonf.h"
+#include "sales/pedido/bufferspedido.h"
 #include "sales/pedido/utilpedidos.h"
 #include "sales/tfrmped_comum.h"
 
@@ -45,11 +46,6 @@ namespace {
 using core::DM;
 using nvx::u8;
 using namespace tela;
-
-core::ContextoOperacao& ctx()
-{
-    return core::contexto();
-}
 
 // Street, number, complement, postal code, city and state separated by blanks.
 QString endereco(db::DataSet& ds)
@@ -389,9 +385,7 @@ void TFrmPed::FormCreate()
                                                                                            : QStringLiteral("Direta");
     // 4. Active payment forms of the credit side.
     if (DM) {
-        const QString verdadeiro = core::principal().vTrue.isEmpty() ? QStringLiteral("true") : core::principal().vTrue;
-        DM->FPG.setFilter(QStringLiteral("(DC='C') and (ATIVO=") + verdadeiro + QStringLiteral(")"));
-        DM->FPG.setFiltered(true);
+        FiltraFormasPagamentoVenda();
         if (DM->FPG.active()) {
             DM->FPG.first();
             for (; !DM->FPG.eof(); DM->FPG.next())
@@ -806,34 +800,26 @@ void TFrmPed::esvaziaBuffers()
 {
     if (!DM)
         return;
-    // Each step on its own, so that one failing never leaves the rest for the next
-    // operation.
-    const auto passo = [](auto&& f) {
-        try {
-            f();
-        } catch (const std::exception&) {
-        }
-    };
-    passo([] {
+    PassoDeLimpeza([] {
         DM->AuxPed.setFiltered(false);
         DM->AuxPed.enableControls();
         DM->AuxPed.createDataSet();
     });
-    passo([] {
+    PassoDeLimpeza([] {
         if (DM->DI.active())
             DM->DI.close();
     });
     for (db::DataSet* ds : std::initializer_list<db::DataSet*>{&DM->LvEst, &DM->AxReserva, &DM->AxExame, &DM->Entrega})
-        passo([ds] { ds->close(); });
-    passo([] {
+        PassoDeLimpeza([ds] { ds->close(); });
+    PassoDeLimpeza([] {
         if (DM->DifPed.active() && DM->DifPed.editing())
             DM->DifPed.cancel();
     });
-    passo([] {
+    PassoDeLimpeza([] {
         if (DM->AxPgto.active())
             DM->AxPgto.close();
     });
-    passo([] {
+    PassoDeLimpeza([] {
         DM->FPG.setFiltered(false);
         DM->AxReserva.setFiltered(false);
     });

@@ -204,6 +204,11 @@ private:
     bool gravaNaoFaturado();
     bool gravaSemDocumento(const QString& tpNF);
     bool emiteDoBotao(QPushButton* botao, const QString& tpNF);
+    // The print question of a posting the document service does not print (RotImpNFe
+    // off): false after Cancel; otherwise `imprimir` tells whether the order document
+    // is to be printed, its copies in QtCopias.
+    bool perguntaImpressao(bool& imprimir);
+    // The operation `nped` is recorded: nothing more is saved from this screen.
     void concluiGravacao(int nped);
 
     // The operation context as creation read it; the header's number (vNPED) is read

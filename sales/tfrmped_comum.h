@@ -1,5 +1,6 @@
 #pragma once
 // Small readings the two halves of the order screen share.
+#include "core/principal/contextooperacao.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
@@ -9,6 +10,11 @@
 #include <QString>
 
 namespace nvx::sales::tela {
+
+inline core::ContextoOperacao& ctx()
+{
+    return core::contexto();
+}
 
 inline QDate dataServidor()
 {

@@ -16,6 +16,7 @@
 #include "platform/report/printers.h"
 #include "platform/ui/ui.h"
 #include "sales/pedido/falhaimpressao.h"
+#include "sales/pedido/juntapartes.h"
 #include "sales/pedido/lancamento.h"
 #include "sales/pedido/validacaopedido.h"
 #include "sales/tfrmped.h"
@@ -37,11 +38,6 @@ namespace {
 using core::DM;
 using nvx::u8;
 using namespace tela;
-
-core::ContextoOperacao& ctx()
-{
-    return core::contexto();
-}
 
 const QString kMatricial = QStringLiteral("Matricial (Texto)");
 const QString kMini = QStringLiteral("Mini Impressora");
@@ -91,15 +87,6 @@ QString tipoParte(const QString& tipoCF)
                                                                                             : QStringLiteral("C");
 }
 
-QString junta(std::initializer_list<QString> partes, const QString& separador)
-{
-    QStringList l;
-    for (const QString& p : partes)
-        if (!p.trimmed().isEmpty())
-            l << p.trimmed();
-    return l.join(separador);
-}
-
 // The company's billing block of a supplier order, with its delivery address when it
 // has one.
 QStringList blocoFaturamento()
@@ -109,17 +96,17 @@ QStringList blocoFaturamento()
     QStringList b;
     b << (entrega ? QStringLiteral("Faturamento:") : QStringLiteral("Entrega/Faturamento:"));
     b << empr("RAZSOCIAL").trimmed();
-    b << junta({empr("ENDERECO"), empr("NUM"), empr("COMPLEMENTO")}, dois);
-    b << junta({empr("CEP"), empr("CIDADE"), empr("ESTADO")}, dois);
+    b << JuntaPartes({empr("ENDERECO"), empr("NUM"), empr("COMPLEMENTO")}, dois);
+    b << JuntaPartes({empr("CEP"), empr("CIDADE"), empr("ESTADO")}, dois);
     b << QStringLiteral("CNPJ: ") + empr("CGC").trimmed() + QStringLiteral("  INSCR: ") + empr("INSCR").trimmed();
     b << QStringLiteral("Contato: ") + empr("CONTATO").trimmed() + QStringLiteral("  Tel: ") +
-             junta({empr("TELCOM"), empr("TELRES")}, QStringLiteral(" ")) + QStringLiteral("  Fax: ") +
+             JuntaPartes({empr("TELCOM"), empr("TELRES")}, QStringLiteral(" ")) + QStringLiteral("  Fax: ") +
              empr("FAX").trimmed();
     if (entrega) {
         b << QString() << u8("Endereço de Entrega:");
         b << QStringLiteral("Contato: ") + empr("CONTATOE").trimmed() + QStringLiteral("  Tel: ") + empr("TELE").trimmed();
         b << empr("ENDE").trimmed();
-        b << junta({empr("CEPE"), empr("CIDE"), empr("UFE")}, dois);
+        b << JuntaPartes({empr("CEPE"), empr("CIDE"), empr("UFE")}, dois);
     }
     return b;
 }
@@ -394,14 +381,8 @@ bool TFrmPed::EmitePedido()
         return false;
     // 2.
     bool imprimir = false;
-    if (!ctx().RotImpNFe) {
-        core::TFrmPergImp pergunta(this);
-        const int r = pergunta.showModal();
-        if (r != ui::mrYes && r != ui::mrNo)
-            return false;
-        imprimir = r == ui::mrYes;
-        QtCopias = pergunta.copias();
-    }
+    if (!perguntaImpressao(imprimir))
+        return false;
     // 3.
     {
         core::Ampulheta ampulheta;
@@ -418,8 +399,8 @@ bool TFrmPed::EmitePedido()
         if (!PostaOperacao(a))
             return false;
     }
-    // 4. The operation is recorded: nothing from here undoes it.
-    LblNPed->setText(QString::number(ctx().vNPED));
+    // 4. The operation is recorded: nothing from here undoes it, nor saves it again.
+    concluiGravacao(ctx().vNPED);
     try {
         notasDoPedidoEmitido();
     } catch (const std::exception& e) {
@@ -428,8 +409,21 @@ bool TFrmPed::EmitePedido()
     // 5. The e-mail, boletos and labels after the order are not offered here yet.
     if (imprimir)
         ImpPed();
-    BtnGravar->setEnabled(false);
     setModalResult(ui::mrOk);
+    return true;
+}
+
+bool TFrmPed::perguntaImpressao(bool& imprimir)
+{
+    imprimir = false;
+    if (ctx().RotImpNFe)
+        return true;
+    core::TFrmPergImp pergunta(this);
+    const int r = pergunta.showModal();
+    if (r != ui::mrYes && r != ui::mrNo)
+        return false;
+    imprimir = r == ui::mrYes;
+    QtCopias = pergunta.copias();
     return true;
 }
 
@@ -470,8 +464,9 @@ void TFrmPed::notasDoPedidoEmitido()
     if (vCF != QLatin1String("000001") && entrega > 0 && Bib::AchaEntrega(entrega)) {
         db::DataSet& e = DM->Entrega;
         l << QString() << QStringLiteral("LOCAL DE ENTREGA:");
-        l << junta({texto(e, "ENDE"), texto(e, "NUME"), texto(e, "COMPLE"), texto(e, "BAIRROE")}, QStringLiteral(" "));
-        l << junta({texto(e, "CEPE"), texto(e, "CIDE"), texto(e, "UFE")}, QStringLiteral(" "));
+        l << JuntaPartes({texto(e, "ENDE"), texto(e, "NUME"), texto(e, "COMPLE"), texto(e, "BAIRROE")},
+                         QStringLiteral(" "));
+        l << JuntaPartes({texto(e, "CEPE"), texto(e, "CIDE"), texto(e, "UFE")}, QStringLiteral(" "));
     }
     const QSignalBlocker programa(Memo1);
     Memo1->setPlainText(l.join(QLatin1Char('\n')));

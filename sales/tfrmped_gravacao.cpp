@@ -5,7 +5,6 @@
 #include "core/bib/bib_datas.h"
 #include "core/bib/bib_lookups.h"
 #include "core/forms/telas.h"
-#include "core/forms/tfrmpergimp.h"
 #include "core/sistema/ampulheta.h"
 #include "invoicing/emissaodocumento.h"
 #include "platform/base/utf8.h"
@@ -34,11 +33,6 @@ namespace {
 using core::DM;
 using nvx::u8;
 using namespace tela;
-
-core::ContextoOperacao& ctx()
-{
-    return core::contexto();
-}
 
 const QString kFalhaGravacao = QStringLiteral("Ocorreu um problema durante a gravação. Aguarde um pouco e tente novamente");
 
@@ -167,14 +161,8 @@ bool TFrmPed::gravaFaturado()
 {
     core::ContextoOperacao& c = ctx();
     bool imprimir = false;
-    if (!c.RotImpNFe) {
-        core::TFrmPergImp pergunta(this);
-        const int r = pergunta.showModal();
-        if (r != ui::mrYes && r != ui::mrNo)
-            return false;
-        QtCopias = pergunta.copias();
-        imprimir = r == ui::mrYes;
-    }
+    if (!perguntaImpressao(imprimir))
+        return false;
     if (CriaCtr(vOp) == 0) {
         erroNumero();
         return false;

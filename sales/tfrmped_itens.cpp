@@ -15,6 +15,7 @@
 #include "platform/db/datasetmodel.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
+#include "sales/pedido/bufferspedido.h"
 #include "sales/pedido/carregaauxped.h"
 #include "sales/pedido/regrasvenda.h"
 #include "sales/pedido/utilpedidos.h"
@@ -378,12 +379,7 @@ void TFrmPed::BtnExcluirClick()
 {
     if (!temItens() || !nvx::ui::confirm(QStringLiteral("Excluir este registro?"), QStringLiteral("Atenção!")))
         return;
-    db::DataSet& i = DM->AuxPed;
-    SubtraiItemAuxCtr();
-    // The row stays in the buffer, hidden, for the posting to delete its stored row.
-    i.edit();
-    i[QStringLiteral("ST")] = QStringLiteral("E");
-    i.post();
+    ExcluiItemAuxPed();
     MostraTotais();
     ChecaAutorizado(vSinal.toDouble(), DM->AuxCtr[QStringLiteral("TOTALNF")].asFloat());
     BtnGravar->setEnabled(true);

@@ -17,6 +17,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 #include "sales/camposnumericos.h"
+#include "sales/pedido/bufferspedido.h"
 #include "sales/pedido/utilpedidos.h"
 #include "sales/tfrmped_comum.h"
 
@@ -343,9 +344,7 @@ void TFrmPedCred::FormCreate()
     if (!DM)
         return;
     // 4. Active payment forms of the credit side.
-    const QString verdadeiro = core::principal().vTrue.isEmpty() ? QStringLiteral("true") : core::principal().vTrue;
-    DM->FPG.setFilter(QStringLiteral("(DC='C') and (ATIVO=") + verdadeiro + QStringLiteral(")"));
-    DM->FPG.setFiltered(true);
+    FiltraFormasPagamentoVenda();
     {
         const QSignalBlocker programa(DBFpg);
         if (!DM->FPG.active())
@@ -436,19 +435,13 @@ void TFrmPedCred::formClose()
     fechada_ = true;
     if (!DM)
         return;
-    const auto passo = [](auto&& f) {
-        try {
-            f();
-        } catch (const std::exception&) {
-        }
-    };
-    passo([] {
+    PassoDeLimpeza([] {
         DM->AuxPed.setFiltered(false);
         DM->AuxPed.createDataSet();
     });
     for (db::DataSet* ds : std::initializer_list<db::DataSet*>{&DM->LvEst, &DM->Entrega, instituicoes_.get(), &DM->Clientes})
         if (ds)
-            passo([ds] {
+            PassoDeLimpeza([ds] {
                 if (ds->editing())
                     ds->cancel();
                 ds->close();

@@ -14,6 +14,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 #include "sales/camposnumericos.h"
+#include "sales/pedido/bufferspedido.h"
 #include "sales/pedido/carregaauxped.h"
 #include "sales/pedido/regrasvenda.h"
 #include "sales/pedido/utilpedidos.h"
@@ -196,12 +197,7 @@ void TFrmPedCred::BtnExcluirClick()
                             ui::Yes | ui::No)
             != ui::Yes)
         return;
-    db::DataSet& i = DM->AuxPed;
-    SubtraiItemAuxCtr();
-    // The row stays, hidden by the buffer's filter.
-    i.edit();
-    i[QStringLiteral("ST")] = QStringLiteral("E");
-    i.post();
+    ExcluiItemAuxPed();
     MostraTotais();
     BtnGravar->setEnabled(true);
 }

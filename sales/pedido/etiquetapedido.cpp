@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
+#include "sales/pedido/juntapartes.h"
 
 namespace nvx::sales {
 
@@ -21,16 +22,6 @@ int inteiro(db::DataSet& ds, const char* nome)
 {
     const db::Field* f = ds.findField(QString::fromLatin1(nome));
     return f && !f->isNull() ? f->asInteger() : 0;
-}
-
-// The non-blank pieces, `separador` between them.
-QString junta(std::initializer_list<QString> partes, const QString& separador)
-{
-    QStringList l;
-    for (const QString& p : partes)
-        if (!p.trimmed().isEmpty())
-            l << p.trimmed();
-    return l.join(separador);
 }
 
 // The one row the statement finds, on `q`; false when there is none.
@@ -53,7 +44,7 @@ QString nomePais(db::Connection& conn, int codigo)
 
 QString cidadeEstadoPais(const QString& cep, const QString& cidade, const QString& estado, const QString& pais)
 {
-    return junta({cep, cidade, estado, pais}, QStringLiteral("  "));
+    return JuntaPartes({cep, cidade, estado, pais}, QStringLiteral("  "));
 }
 
 } // namespace
@@ -83,9 +74,9 @@ EtiquetaPedido MontaEtiquetaPedido(db::Connection& conn, const PedidoEtiqueta& p
                             "from cliforn where codigo = :codigo and tipo = 'C'"),
              {pedido.cliforn})) {
         e.vNome = coluna(q, "RAZSOCIAL").isEmpty() ? coluna(q, "NOME") : coluna(q, "RAZSOCIAL");
-        e.vEnd = junta({coluna(q, "ENDERECO"), coluna(q, "NUM")}, QStringLiteral(" "));
+        e.vEnd = JuntaPartes({coluna(q, "ENDERECO"), coluna(q, "NUM")}, QStringLiteral(" "));
         // The complement heads the district line, so that the street line keeps to one line of the label.
-        e.vBairro = junta({coluna(q, "COMPLEMENTO"), coluna(q, "BAIRRO")}, QStringLiteral(" - "));
+        e.vBairro = JuntaPartes({coluna(q, "COMPLEMENTO"), coluna(q, "BAIRRO")}, QStringLiteral(" - "));
         e.cidade = coluna(q, "CIDADE");
         e.estado = coluna(q, "ESTADO");
         e.cep = coluna(q, "CEP");
@@ -97,7 +88,7 @@ EtiquetaPedido MontaEtiquetaPedido(db::Connection& conn, const PedidoEtiqueta& p
                                "from entrega where nreg = :nreg"),
                 {pedido.entrega})) {
         e.vNome = coluna(q, "CONTATOE");
-        e.vEnd = junta({coluna(q, "ENDE"), coluna(q, "NUME"), coluna(q, "COMPLE")}, QStringLiteral(" "));
+        e.vEnd = JuntaPartes({coluna(q, "ENDE"), coluna(q, "NUME"), coluna(q, "COMPLE")}, QStringLiteral(" "));
         e.vBairro = coluna(q, "BAIRROE");
         e.cidade = coluna(q, "CIDE");
         e.estado = coluna(q, "UFE");
@@ -109,11 +100,11 @@ EtiquetaPedido MontaEtiquetaPedido(db::Connection& conn, const PedidoEtiqueta& p
     if (DM && DM->Empr.active() && !DM->Empr.isEmpty()) {
         db::DataSet& empr = DM->Empr;
         e.vNomeEmpr = coluna(empr, "NOME");
-        e.vEndEmpr = junta({coluna(empr, "ENDERECO"), coluna(empr, "NUM"), coluna(empr, "COMPLEMENTO")},
-                           QStringLiteral("  "));
-        e.vCepEmpr = junta({coluna(empr, "CEP"), junta({coluna(empr, "CIDADE"), coluna(empr, "ESTADO")},
-                                                       QStringLiteral(" - "))},
-                           QStringLiteral("  "));
+        e.vEndEmpr = JuntaPartes({coluna(empr, "ENDERECO"), coluna(empr, "NUM"), coluna(empr, "COMPLEMENTO")},
+                                 QStringLiteral("  "));
+        e.vCepEmpr = JuntaPartes(
+            {coluna(empr, "CEP"), JuntaPartes({coluna(empr, "CIDADE"), coluna(empr, "ESTADO")}, QStringLiteral(" - "))},
+            QStringLiteral("  "));
     }
     if (!pedido.transp.isEmpty())
         e.vTransp = conn.scalar(QStringLiteral("select nome from transp where codigo = ?"), {pedido.transp})

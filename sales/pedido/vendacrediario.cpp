@@ -6,9 +6,9 @@
 #include "platform/db/memdataset.h"
 #include "sales/pedido/examevendedor.h"
 #include "sales/pedido/lancamento.h"
+#include "sales/pedido/retratopedido.h"
 
 #include <QDateTime>
-#include <vector>
 
 namespace nvx::sales {
 
@@ -23,52 +23,6 @@ QString digitos(db::DataSet& ds, const char* coluna)
     const db::Field* f = ds.findField(QString::fromLatin1(coluna));
     return f ? Bib::SoNumeros(f->asString()) : QString();
 }
-
-// The rows of a buffer as they were, hidden ones included, put back whole when the
-// recording fails (the items linked, repriced and split for the exam rows).
-class RetratoBuffer {
-public:
-    explicit RetratoBuffer(db::MemDataSet& ds) : ds_(ds)
-    {
-        if (!ds_.active())
-            return;
-        filtrado_ = ds_.filtered();
-        ds_.setFiltered(false);
-        for (ds_.first(); !ds_.eof(); ds_.next()) {
-            QVariantList linha;
-            for (int c = 0; c < ds_.fieldCount(); ++c)
-                if (ds_.field(c).kind() == db::Field::Kind::Data)
-                    linha << ds_.field(c).value();
-            linhas_.push_back(linha);
-        }
-        ds_.setFiltered(filtrado_);
-        ds_.first();
-    }
-    void restaura()
-    {
-        if (!ds_.active())
-            return;
-        ds_.disableControls();
-        ds_.setFiltered(false);
-        ds_.emptyDataSet();
-        for (const QVariantList& linha : linhas_) {
-            ds_.append();
-            int i = 0;
-            for (int c = 0; c < ds_.fieldCount(); ++c)
-                if (ds_.field(c).kind() == db::Field::Kind::Data)
-                    ds_.field(c).setValue(linha.at(i++));
-            ds_.post();
-        }
-        ds_.setFiltered(filtrado_);
-        ds_.first();
-        ds_.enableControls();
-    }
-
-private:
-    db::MemDataSet& ds_;
-    bool filtrado_ = false;
-    std::vector<QVariantList> linhas_;
-};
 
 } // namespace
 
@@ -104,11 +58,14 @@ int PagamentosAcimaDoCredito(Currency credito)
 std::optional<QString> GravaVendaCrediario(const VendaCrediario& venda)
 {
     core::ContextoOperacao& ctx = core::contexto();
-    RetratoBuffer itens(DM->AuxPed);
-    RetratoBuffer cabecalho(DM->AuxCtr);
+    // Put back when the recording fails: the items linked, repriced and split for the
+    // exam rows, the header, and the item filter as the screen had it.
+    RetratoPedido retrato;
+    const bool filtrado = DM->AuxPed.filtered();
     const auto desfaz = [&](const QString& mensagem) {
-        itens.restaura();
-        cabecalho.restaura();
+        retrato.restaura();
+        DM->AuxPed.setFiltered(filtrado);
+        DM->AuxPed.first();
         ctx.vNPED = 0;
         return std::optional<QString>(mensagem);
     };

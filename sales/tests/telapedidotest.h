@@ -6,6 +6,8 @@
 #include "core/testing/sistematest.h"
 #include "sales/registrovendas.h"
 
+#include <initializer_list>
+
 namespace nvx::sales::teste {
 
 // The base of the order screen's tests: the shared lookups open, the sales screens
@@ -35,6 +37,14 @@ protected:
         core::contexto().Op = op;
         core::contexto().vTipoCF = tipoCF;
         core::contexto().vNPED = nped;
+    }
+    // The tables read again, with the rows the test inserted.
+    static void reabre(std::initializer_list<db::DataSet*> tabelas)
+    {
+        for (db::DataSet* t : tabelas) {
+            t->close();
+            t->open();
+        }
     }
 
     core::ContextoOperacao antes_;

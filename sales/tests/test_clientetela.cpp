@@ -41,10 +41,7 @@ protected:
                             " ('300002','C','BIA LIMA','','RJ','3','J','123', ?),"
                             " ('300003','C','CAIO SPC','','SP','',  'F','', ?)"),
              {false, false, false, true});
-        for (db::Query* q : {&dm_->Empr, &dm_->FPG}) {
-            q->close();
-            q->open();
-        }
+        reabre({&dm_->Empr, &dm_->FPG});
     }
     static QDate hoje() { return core::principal().fDataHoraServidor->pegaData(); }
     void parcela(const char* cliforn, int diasAtras)

@@ -148,10 +148,7 @@ protected:
     }
     void reabreEmpresa()
     {
-        for (db::DataSet* ds : std::initializer_list<db::DataSet*>{&DM->CFG, &DM->Empr, &DM->Base}) {
-            ds->close();
-            ds->open();
-        }
+        reabre({&DM->CFG, &DM->Empr, &DM->Base});
     }
     void empresa(const char* coluna, const char* valor)
     {
@@ -190,6 +187,18 @@ protected:
         }
         f->ConfiguraTela();
         return f;
+    }
+    // One item of an order saved as `nped` in the buffer, "&Gravar" off on `f`.
+    static void umItemGravado(sales::TFrmPed& f, int nped)
+    {
+        db::DataSet& a = DM->AuxPed;
+        a.append();
+        a["NBOOK"] = QStringLiteral("100001");
+        a["QTDE"] = 1;
+        a["ST"] = QStringLiteral("I");
+        a.post();
+        contexto().vNPED = nped;
+        f.BtnGravar->setEnabled(false);
     }
     // A saved order, as "&Gravar" leaves it: number shown, nothing left to save.
     static void gravado(TelaDocumentos& f, int nped)
@@ -533,14 +542,7 @@ TEST_P(DocumentosTest, APrintFailureIsToldWithTheOrderNumber)
     principal().vModImp = kLaser;
     operacao(QStringLiteral("Venda"), QStringLiteral("CL"));
     sales::TFrmPed f;
-    db::DataSet& a = DM->AuxPed;
-    a.append();
-    a["NBOOK"] = QStringLiteral("100001");
-    a["QTDE"] = 1;
-    a["ST"] = QStringLiteral("I");
-    a.post();
-    contexto().vNPED = 91;
-    f.BtnGravar->setEnabled(false);
+    umItemGravado(f, 91);
     ScopedUi ui;
     EXPECT_FALSE(f.ImpPed());
     EXPECT_EQ(ui.lastText(), u8("O pedido 91 foi gravado, mas não foi possível imprimir: não há impressora instalada "
@@ -570,14 +572,7 @@ TEST_P(DocumentosTest, PageJobsCountOnlyWhenTheQueueTakesThem)
         operacao(u8(op), QStringLiteral("CL"));
         auto f = std::make_unique<TelaDocumentos>();
         f->emPdf = false;
-        db::DataSet& a = DM->AuxPed;
-        a.append();
-        a["NBOOK"] = QStringLiteral("100001");
-        a["QTDE"] = 1;
-        a["ST"] = QStringLiteral("I");
-        a.post();
-        contexto().vNPED = nped;
-        f->BtnGravar->setEnabled(false);
+        umItemGravado(*f, nped);
         return f;
     };
     {
@@ -656,9 +651,13 @@ TEST_P(DocumentosTest, PedidoZSavesOnlyWhenAskedAndNothingOnCancel)
         EXPECT_EQ(conta("select count(*) from ctr"), gravou ? 1 : 0);
         EXPECT_EQ(f->modalResult() == ui::mrOk, gravou);
         EXPECT_EQ(f->BtnX->isEnabled(), !gravou);
-        if (gravou)
-            EXPECT_FALSE(f->BtnGravar->isEnabled());
         EXPECT_FALSE(algoImpresso());
+        if (gravou) {
+            // Recorded: "&Gravar" saves nothing more, not even when called directly.
+            EXPECT_FALSE(f->BtnGravar->isEnabled());
+            EXPECT_FALSE(f->BtnGravarClick());
+            EXPECT_EQ(conta("select count(*) from ctr"), 1);
+        }
     }
     // Not for the operations saved by "&Gravar" alone.
     auto f = tela("Orçamento", "CL", "000123", {{"100001", 1}});

@@ -48,10 +48,7 @@ protected:
         for (const char* nbook : {"000010", "000020", "000030", "000040"})
             exec(QStringLiteral("insert into livros (nbook, title) values (?, ?)"),
                  {QString::fromLatin1(nbook), QString(QStringLiteral("LIVRO ") + QString::fromLatin1(nbook))});
-        for (db::DataSet* q : std::initializer_list<db::DataSet*>{&dm_->Empr, &dm_->Filial}) {
-            q->close();
-            q->open();
-        }
+        reabre({&dm_->Empr, &dm_->Filial});
         // The pending-items dialog, until its screen registers: what it was told, and
         // its include lowering the list as the dialog does.
         core::registraTela(QStringLiteral("TFrmAuxER"), [this](const core::PresetTela& p) {

@@ -95,10 +95,7 @@ protected:
                                 " values (?, '001', 10, 0, 0, 0, 0, 0, 0, 0)"),
                  {QString::fromLatin1(nbook)});
         }
-        for (db::DataSet* q : std::initializer_list<db::DataSet*>{&dm_->Empr, &dm_->Base, &dm_->FPG, &dm_->Filial, &dm_->Tipo_Produto}) {
-            q->close();
-            q->open();
-        }
+        reabre({&dm_->Empr, &dm_->Base, &dm_->FPG, &dm_->Filial, &dm_->Tipo_Produto});
         core::telasPendentes().clear();
         // The salesperson of a quote or reservation.
         core::registraEscolha(QStringLiteral("TFrmSelVend"), [](const core::PresetTela&, QWidget*) {
@@ -312,10 +309,7 @@ TEST_P(GravacaoTelaTest, PagamentoDaVendaRecusa)
          {true, true});
     exec(QStringLiteral("insert into us (nome, admin) values (?, ?)"), {core::principal().vUsuario, false});
     exec(QStringLiteral("update empresa set parcmax=3"));
-    for (db::DataSet* q : std::initializer_list<db::DataSet*>{&dm_->Empr, &dm_->FPG, &dm_->US}) {
-        q->close();
-        q->open();
-    }
+    reabre({&dm_->Empr, &dm_->FPG, &dm_->US});
     struct Caso {
         const char* fpg;
         const char* parcelas;

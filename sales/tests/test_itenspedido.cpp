@@ -59,10 +59,7 @@ protected:
                             "'D', 'R$', ?, 0)"),
              {true, true, true});
         estoque("000001", 5, 0, 0);
-        for (db::Query* q : std::initializer_list<db::Query*>{&dm_->US, &dm_->Moedas}) {
-            q->close();
-            q->open();
-        }
+        reabre({&dm_->US, &dm_->Moedas});
         dm_->Empr.open();
         dm_->Base.open();
     }

@@ -113,10 +113,7 @@ protected:
         exec(QStringLiteral("insert into base (codigo, parc_unica) values ('1', ?)"), {false});
         // 9 July is a holiday.
         exec(QStringLiteral("insert into feriados (dtferiado, nome) values (?, 'FERIADO')"), {QDate(2024, 7, 9)});
-        for (db::DataSet* ds : std::initializer_list<db::DataSet*>{&dm_->FPG, &dm_->Vendedor, &dm_->Conta, &dm_->Feriados}) {
-            ds->close();
-            ds->open();
-        }
+        reabre({&dm_->FPG, &dm_->Vendedor, &dm_->Conta, &dm_->Feriados});
     }
     void TearDown() override
     {

@@ -10,6 +10,7 @@
 #include "platform/base/utf8.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
+#include "sales/pedido/tests/itensexame.h"
 #include "sales/pedido/utilpedidos.h"
 #include "sales/camposnumericos.h"
 #include "sales/tests/telapedidotest.h"
@@ -74,10 +75,7 @@ protected:
         exec(QStringLiteral("insert into ctr (nped, op, cliforn, tipo, filial) values (1, '1', '200001', 'C', '001')"));
         exec(QStringLiteral("insert into movcli (nreg, nped, nbook, qtde, qtbaixa, prlista, prunit, desconto, filial) "
                             "values (10, 1, '000001', 2, 0, 40, 20, 50, '001'), (11, 1, '000001', 5, 0, 40, 20, 50, '001')"));
-        for (db::DataSet* q : std::initializer_list<db::DataSet*>{&dm_->Empr, &dm_->FPG, &dm_->Vendedor}) {
-            q->close();
-            q->open();
-        }
+        reabre({&dm_->Empr, &dm_->FPG, &dm_->Vendedor});
         // The finalisation dialog: the whole sale in one payment of the sale's form.
         core::registraEscolha(QStringLiteral("TFrmFat"), [this](const core::PresetTela& p, QWidget*) {
             const QVariantList a = p.valor(QString(), QStringLiteral("Configura()")).toList();
@@ -120,19 +118,7 @@ protected:
         f.EdtQtde->setText(QString::number(qtde));
         drv::click(f, QStringLiteral("BtnIncluir"));
     }
-    // Each item of the buffer as "product:quantity@earlier row:unit price".
-    static QStringList itens()
-    {
-        QStringList l;
-        db::DataSet& i = DM->AuxPed;
-        for (i.first(); !i.eof(); i.next())
-            l << QStringLiteral("%1:%2@%3:%4")
-                     .arg(i[QStringLiteral("NBOOK")].asString())
-                     .arg(i[QStringLiteral("QTDE")].asInteger())
-                     .arg(i[QStringLiteral("NREGANT")].asInteger())
-                     .arg(i[QStringLiteral("PRUNIT")].asFloat());
-        return l;
-    }
+    static QStringList itens() { return nvx::sales::teste::itensContraExame(); }
     int vendas() { return conta(QStringLiteral("select count(*) from ctr where op='N'")); }
     QString baixas() { return scalar(QStringLiteral("select cast(qtbaixa as varchar(4)) from movcli where nreg=10")).toString()
                                + QLatin1Char('/')

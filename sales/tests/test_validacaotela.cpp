@@ -73,10 +73,7 @@ protected:
         notaAnterior(5019, "300003", 2019);
         notaAnterior(6017, "300001", 2017);
         notaAnterior(6018, "300001", 2018);
-        for (db::DataSet* q : std::initializer_list<db::DataSet*>{&dm_->Empr, &dm_->FPG, &dm_->Filial}) {
-            q->close();
-            q->open();
-        }
+        reabre({&dm_->Empr, &dm_->FPG, &dm_->Filial});
     }
     // A sale of `cliforn` invoiced on 10 March of `ano`; its item is row `nreg` of MOVCLI.
     void notaAnterior(int nreg, const char* cliforn, int ano)

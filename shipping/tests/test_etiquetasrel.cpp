@@ -7,11 +7,11 @@
 #include "platform/db/field.h"
 #include "platform/report/printers.h"
 #include "platform/testing/printto.h"
+#include "platform/testing/saidaprograma.h"
 #include "shipping/tfrmetiqcx1.h"
 #include "shipping/tfrmetiqdest.h"
 #include "shipping/tfrmetiqdest2.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -20,17 +20,10 @@ using namespace nvx;
 using nvx::shipping::TFrmEtiqCx1;
 using nvx::shipping::TFrmEtiqDest;
 using nvx::shipping::TFrmEtiqDest2;
+using nvx::testing::saidaPrograma;
 using nvx::u8;
 
 namespace {
-
-QString executa(const QString& programa, const QStringList& argumentos)
-{
-    QProcess p;
-    p.start(programa, argumentos);
-    EXPECT_TRUE(p.waitForFinished(60000)) << programa.toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 struct Pdf {
     QString texto;      // runs of blanks as one
@@ -45,19 +38,20 @@ Pdf le(nvx::core::TFrmModRel& relatorio, const QTemporaryDir& pasta)
     EXPECT_TRUE(relatorio.QR.exportPdf(arquivo));
     Pdf r;
     // The layout of the page with the runs of blanks taken as one, as pdftotext gives them.
-    r.texto = executa(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+    r.texto = saidaPrograma(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
     r.texto.replace(QRegularExpression(QStringLiteral(" {2,}")), QStringLiteral(" "));
-    for (const QString& l : executa(QStringLiteral("pdfinfo"), {arquivo}).split(QLatin1Char('\n'))) {
+    for (const QString& l : saidaPrograma(QStringLiteral("pdfinfo"), {arquivo}).split(QLatin1Char('\n'))) {
         if (l.startsWith(QLatin1String("Pages:")))
             r.paginas = l.mid(6).trimmed().toInt();
         if (l.startsWith(QLatin1String("Page size:")))
             r.tamanho = l.mid(10).trimmed().section(QLatin1Char(' '), 0, 2);
     }
     const QString imagem = pasta.filePath(QStringLiteral("pagina"));
-    executa(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"),
-                                          QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-                                          QStringLiteral("-png"), QStringLiteral("-singlefile"), arquivo, imagem});
-    r.barras = executa(QStringLiteral("zbarimg"), {QStringLiteral("-q"), imagem + QStringLiteral(".png")})
+    saidaPrograma(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"), QStringLiteral("1"),
+                   QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                   arquivo, imagem});
+    r.barras = saidaPrograma(QStringLiteral("zbarimg"), {QStringLiteral("-q"), imagem + QStringLiteral(".png")})
                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     r.barras.sort();
     return r;

@@ -9,13 +9,13 @@
 #include "platform/base/utf8.h"
 #include "platform/report/reportsink.h"
 #include "platform/testing/printto.h"
+#include "platform/testing/saidaprograma.h"
 #include "platform/testing/scriptedui.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <zint.h>
@@ -25,22 +25,14 @@
 using namespace nvx::boleto;
 using boletoteste::CodigoValido;
 using boletoteste::Mensagem;
+using nvx::testing::saidaPrograma;
 using nvx::u8;
 
 namespace {
 
-// Runs a tool of poppler or zbar and gives its standard output.
-QString executa(const QString& programa, const QStringList& argumentos)
-{
-    QProcess p;
-    p.start(programa, argumentos);
-    EXPECT_TRUE(p.waitForFinished(60000)) << programa.toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 int paginas(const QString& pdf)
 {
-    const QString info = executa(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = saidaPrograma(QStringLiteral("pdfinfo"), {pdf});
     for (const QString& l : info.split(QLatin1Char('\n')))
         if (l.startsWith(QLatin1String("Pages:")))
             return l.mid(6).trimmed().toInt();
@@ -49,17 +41,18 @@ int paginas(const QString& pdf)
 
 QString textoPdf(const QString& pdf)
 {
-    return executa(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    return saidaPrograma(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
 // The barcodes zbar reads on the first page rendered at 300 dpi.
 QString barrasLidas(const QString& pdf, const QString& pasta)
 {
     const QString prefixo = pasta + QStringLiteral("/pagina");
-    executa(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"),
-                                          QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-                                          QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, prefixo});
-    return executa(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), prefixo + ".png"})
+    saidaPrograma(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"), QStringLiteral("1"),
+                   QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                   pdf, prefixo});
+    return saidaPrograma(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), prefixo + ".png"})
         .trimmed();
 }
 
@@ -257,8 +250,8 @@ TEST_F(BoletoPdf, PaginaPadraoLidaDeVolta)
     EXPECT_EQ(lote.fc.PrinterName, QStringLiteral("Balcao"));
     EXPECT_EQ(lote.fc.Filtro, TNvBoletoFCFiltro::fiNenhum);
     EXPECT_EQ(paginas(pdf), 2);
-    EXPECT_NE(executa(QStringLiteral("pdfinfo"), {pdf}).indexOf(
-                  QStringLiteral("Boleto - Banco do Brasil Ag:1234-5 Conta:000000012345-6")),
+    EXPECT_NE(saidaPrograma(QStringLiteral("pdfinfo"), {pdf})
+                  .indexOf(QStringLiteral("Boleto - Banco do Brasil Ag:1234-5 Conta:000000012345-6")),
               -1);
     const QString texto = textoPdf(pdf);
     EXPECT_NE(texto.indexOf(QStringLiteral("001-9")), -1);

@@ -6,6 +6,11 @@
 #include "sales/pedido/lancamento.h"
 #include "sales/pedido/utilpedidos.h"
 
+#include <QProcess>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
 // An operation about to be posted: the context, the header buffer on a party and
 // items added to the buffers.
 class LancamentoTest : public nvx::testing::SistemaTest {
@@ -88,6 +93,24 @@ protected:
     {
         return scalar(QStringLiteral("select max(nreg) from %1").arg(QString::fromLatin1(tabela))).toLongLong();
     }
+#ifdef NVX_POSTO_LANCAMENTO
+    // Two workstations at once, each a posto_lancamento process with the arguments
+    // `argumentos` gives for it (0 or 1); `numeros` takes the numbers they wrote, one
+    // a line. Fails when one does not end within two minutes or ends with an error.
+    static void duasEstacoes(const std::function<QStringList(int)>& argumentos, std::vector<int>& numeros)
+    {
+        QProcess estacoes[2];
+        for (int e = 0; e < 2; ++e)
+            estacoes[e].start(QStringLiteral(NVX_POSTO_LANCAMENTO), argumentos(e));
+        for (QProcess& p : estacoes) {
+            ASSERT_TRUE(p.waitForFinished(120000));
+            EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+            for (const QByteArray& linha : p.readAllStandardOutput().split('\n'))
+                if (!linha.trimmed().isEmpty())
+                    numeros.push_back(linha.trimmed().toInt());
+        }
+    }
+#endif
 
     nvx::core::ContextoOperacao contexto_;
     QHash<QString, QString> ncm_;

@@ -7,6 +7,7 @@
 #include "platform/testing/scriptedui.h"
 #include "sales/pedido/examevendedor.h"
 #include "sales/pedido/lancamento.h"
+#include "sales/pedido/tests/itensexame.h"
 #include "sales/pedido/utilpedidos.h"
 
 #include <gtest/gtest.h>
@@ -50,19 +51,7 @@ protected:
         i.post();
         SomaItemAuxCtr();
     }
-    // Each item as "product:quantity@exam row:unit price", in buffer order.
-    QStringList itens()
-    {
-        QStringList l;
-        auto& i = dm_->AuxPed;
-        for (i.first(); !i.eof(); i.next())
-            l << QStringLiteral("%1:%2@%3:%4")
-                     .arg(i[QStringLiteral("NBOOK")].asString())
-                     .arg(i[QStringLiteral("QTDE")].asInteger())
-                     .arg(i[QStringLiteral("NREGANT")].asInteger())
-                     .arg(i[QStringLiteral("PRUNIT")].asFloat());
-        return l;
-    }
+    static QStringList itens() { return teste::itensContraExame(); }
 };
 
 TEST_P(ExameVendedorTest, ItensSomadosPorProdutoContraOQueOVendedorTemEmExame)

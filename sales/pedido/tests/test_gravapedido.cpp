@@ -9,7 +9,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QProcess>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -386,25 +385,17 @@ TEST_P(GravaPedidoTest, ACallerPutsTheBuffersBackWhenItsOwnStepFails)
 // its own rows.
 TEST_P(GravaPedidoTest, TwoWorkstationsCreatingOrdersAtOnceGetDistinctNumbers)
 {
-    QProcess p1, p2;
     const QString base = isPostgres() ? tempDb().databaseName() : tempDb().params().file;
-    for (QProcess* p : {&p1, &p2})
-        p->start(QStringLiteral(NVX_POSTO_LANCAMENTO),
-                 {isPostgres() ? QStringLiteral("pg") : QStringLiteral("sqlite"), base, QStringLiteral("15"),
-                  QStringLiteral("3"), QStringLiteral("4"), QString::number(p == &p1 ? 3 : 5), QStringLiteral("pedido")});
-    std::set<int> numeros;
-    int total = 0;
-    for (QProcess* p : {&p1, &p2}) {
-        ASSERT_TRUE(p->waitForFinished(120000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
-        for (const QByteArray& linha : p->readAllStandardOutput().split('\n'))
-            if (!linha.trimmed().isEmpty()) {
-                numeros.insert(linha.trimmed().toInt());
-                ++total;
-            }
-    }
-    EXPECT_EQ(total, 30);
-    EXPECT_EQ(int(numeros.size()), total);
+    std::vector<int> numeros;
+    ASSERT_NO_FATAL_FAILURE(duasEstacoes(
+        [&](int estacao) {
+            return QStringList{isPostgres() ? QStringLiteral("pg") : QStringLiteral("sqlite"), base, QStringLiteral("15"),
+                               QStringLiteral("3"), QStringLiteral("4"), QString::number(estacao == 0 ? 3 : 5),
+                               QStringLiteral("pedido")};
+        },
+        numeros));
+    EXPECT_EQ(numeros.size(), 30u);
+    EXPECT_EQ(std::set<int>(numeros.begin(), numeros.end()).size(), numeros.size());
     EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped")), 30);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from orc")), 90);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped c where (select count(*) from orc o where o.nped=c.nped)<>3")),

@@ -2,7 +2,6 @@
 #include "platform/testing/scriptedui.h"
 #include "sales/pedido/rateio.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -326,24 +325,15 @@ TEST_P(GravaOperacaoTest, TwoWorkstationsPostingAtOnceKeepNumbersDistinctAndStoc
     }
     exec(QStringLiteral("update estoque set disp=1000"));
     pagamento("R$", 100);
-    QProcess p1, p2;
-    for (QProcess* p : {&p1, &p2})
-        p->start(QStringLiteral(NVX_POSTO_LANCAMENTO),
-                 {QStringLiteral("pg"), tempDb().databaseName(), QStringLiteral("12"), QStringLiteral("10"),
-                  QStringLiteral("12"), QString::number(p == &p1 ? 7 : 11)});
-    std::set<int> numeros;
-    int total = 0;
-    for (QProcess* p : {&p1, &p2}) {
-        ASSERT_TRUE(p->waitForFinished(120000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
-        for (const QByteArray& linha : p->readAllStandardOutput().split('\n'))
-            if (!linha.trimmed().isEmpty()) {
-                numeros.insert(linha.trimmed().toInt());
-                ++total;
-            }
-    }
-    EXPECT_EQ(total, 24);
-    EXPECT_EQ(int(numeros.size()), total);
+    std::vector<int> numeros;
+    ASSERT_NO_FATAL_FAILURE(duasEstacoes(
+        [this](int estacao) {
+            return QStringList{QStringLiteral("pg"), tempDb().databaseName(), QStringLiteral("12"), QStringLiteral("10"),
+                               QStringLiteral("12"), QString::number(estacao == 0 ? 7 : 11)};
+        },
+        numeros));
+    EXPECT_EQ(numeros.size(), 24u);
+    EXPECT_EQ(std::set<int>(numeros.begin(), numeros.end()).size(), numeros.size());
     EXPECT_EQ(conta("select count(*) from ctr"), 24);
     EXPECT_EQ(conta("select count(*) from estoque e where disp <> 1000 - (select coalesce(sum(qtde),0) from movcli m"
                     " where m.nbook=e.nbook)"),
