@@ -116,15 +116,11 @@ void PreencheAxExame(DataSet& cab)
                                : tipo == QLatin1String("F") ? QStringLiteral("movfor")
                                                             : QStringLiteral("movfil");
         const bool retorno = retornoCongresso();
-        // A table without write-off marks (the branch items) has every item open.
-        const QString aberto = DM->connection().columnNames(tabela).contains(QStringLiteral("BAIXA"))
-                                   ? kAberto
-                                   : QStringLiteral(" order by nbook");
         const QString sql = retorno ? QString(QStringLiteral("select nreg,nbook,shortn,qtde,prunit,prlista,opant,nregant from ")
                                               + tabela + QStringLiteral(" where (nped=:nped) order by nbook"))
                                     : QString(QStringLiteral("select nreg,nbook,shortn,(qtde-coalesce(qtbaixa,0)) as qtde,"
                                                              "prunit,prlista,opant,nregant from ")
-                                              + tabela + QStringLiteral(" where (nped=:nped)") + aberto);
+                                              + tabela + QStringLiteral(" where (nped=:nped)") + kAberto);
         Query itens(&DM->connection());
         for (; !cab.eof(); cab.next()) {
             abreItens(itens, sql, de(cab, "nped"));
