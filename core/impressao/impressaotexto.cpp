@@ -1,5 +1,5 @@
 #include "core/impressao/impressaotexto.h"
-#include "core/bib/bib_estoque.h"
+#include "core/bib/bib_dadositens.h"
 #include "core/bib/bib_textos.h"
 #include "core/bib/bib_formato.h"
 #include "core/principal/contextooperacao.h"
@@ -284,11 +284,13 @@ bool ImprimePedidoMatricial(const QString& operacao, const QString& nf, const QS
     cabecalho();
 
     const bool loc = imprimeLocalizador();
+    // The branch's shelf of every product, read once for the whole buffer.
+    const QHash<QString, QString> locais = loc ? LocaisDosItens(it) : QHash<QString, QString>();
     const bool longa = formaLonga(operacao);
     double qtde = 0, bruto = 0, produtos = 0;
     ItensEmPaginas(*v, it, obs.size(), cabecalho, [&] {
         const QString nbook = texto(it, "NBOOK");
-        QString s = Formato("%-7s", nbook) + Formato("%-8s", loc ? LocalEstoque(nbook) : texto(it, "SHORTN"));
+        QString s = Formato("%-7s", nbook) + Formato("%-8s", loc ? locais.value(nbook) : texto(it, "SHORTN"));
         const QString titulo = RetiraAcentos(texto(it, "TITULO"));
         if (longa)
             s += Ajusta(titulo, L - 45) + Formato("%5s", texto(it, "QTDE")) +

@@ -1,5 +1,5 @@
 #include "core/relatorios/tfrmrdev.h"
-#include "core/relatorios/dadositens.h"
+#include "core/bib/bib_dadositens.h"
 #include "core/sistema/tdm.h"
 #include "platform/db/dataset.h"
 #include "platform/report/reportcontext.h"
@@ -23,7 +23,7 @@ TFrmRDev::TFrmRDev(QWidget* parent)
     forn.alignment = Qt::AlignCenter;
 
     aoComecar = [this] {
-        locais_ = LocaisDosItens(itens_, QStringLiteral("nbook"));
+        locais_ = Bib::LocaisDosItens(itens_, QStringLiteral("nbook"));
         qtde_ = 0;
     };
     antesDoItem = [this] {

@@ -1,5 +1,5 @@
 #include "core/relatorios/tfrmritsep.h"
-#include "core/relatorios/dadositens.h"
+#include "core/bib/bib_dadositens.h"
 #include "core/sistema/tdm.h"
 #include "platform/db/dataset.h"
 #include "platform/report/reportcontext.h"
@@ -49,7 +49,7 @@ TFrmRItSep::TFrmRItSep(QWidget* parent)
 void TFrmRItSep::QRBeforePrint()
 {
     qtde_ = separar_ = 0;
-    locais_ = LocaisDosItens(itens_);
+    locais_ = Bib::LocaisDosItens(itens_);
     if (ENDERECO.isEmpty() && DM->CF.active() && !DM->CF.isEmpty()) {
         QStringList partes;
         for (const char* c : {"ENDERECO", "NUM", "COMPLEMENTO", "BAIRRO", "CEP", "CIDADE", "ESTADO"})

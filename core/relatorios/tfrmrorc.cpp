@@ -13,7 +13,7 @@ TFrmROrc::TFrmROrc(QWidget* parent)
 {
     setObjectName(QStringLiteral("FrmROrc"));
     aoComecar = [this] {
-        produtos_ = ProdutosDosItens(itens_);
+        produtos_ = Bib::ProdutosDosItens(itens_);
         qtde_ = valor_ = 0;
     };
     antesDoItem = [this] {

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/relatorios/dadositens.h"
+#include "core/bib/bib_dadositens.h"
 #include "core/relatorios/tfrmrelpedido.h"
 
 namespace nvx::core {
@@ -20,8 +20,8 @@ public:
     static QString ArquivoPDF(int numero);
 
 private:
-    QHash<QString, ProdutoItem> produtos_;
-    ProdutoItem atual_;
+    QHash<QString, Bib::ProdutoItem> produtos_;
+    Bib::ProdutoItem atual_;
     double qtde_ = 0, valor_ = 0;
 };
 

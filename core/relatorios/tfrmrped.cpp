@@ -1,5 +1,5 @@
 #include "core/relatorios/tfrmrped.h"
-#include "core/relatorios/dadositens.h"
+#include "core/bib/bib_dadositens.h"
 #include "core/sistema/tdm.h"
 #include "platform/db/dataset.h"
 
@@ -14,7 +14,7 @@ TFrmRPed::TFrmRPed(bool precoLiquido, QWidget* parent)
     aoComecar = [this] {
         localizador_ = DM->Base.active() && !DM->Base.isEmpty() &&
                        DM->Base[QStringLiteral("IMP_LOCALIZADOR")].asBoolean();
-        locais_ = localizador_ ? LocaisDosItens(itens_) : QHash<QString, QString>();
+        locais_ = localizador_ ? Bib::LocaisDosItens(itens_) : QHash<QString, QString>();
         qtde_ = valor_ = 0;
     };
     antesDoItem = [this] {

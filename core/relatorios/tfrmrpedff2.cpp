@@ -9,7 +9,7 @@ TFrmRPedFF2::TFrmRPedFF2(QWidget* parent)
 {
     setObjectName(QStringLiteral("FrmRPedFF2"));
     aoComecar = [this] {
-        produtos_ = ProdutosDosItens(itens_);
+        produtos_ = Bib::ProdutosDosItens(itens_);
         qtde_ = 0;
     };
     antesDoItem = [this] {

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/relatorios/dadositens.h"
+#include "core/bib/bib_dadositens.h"
 #include "core/relatorios/tfrmrelpedido.h"
 
 namespace nvx::core {
@@ -10,7 +10,7 @@ public:
     explicit TFrmRPedFF2(QWidget* parent = nullptr);
 
 private:
-    QHash<QString, ProdutoItem> produtos_;
+    QHash<QString, Bib::ProdutoItem> produtos_;
     QString editora_;
     double qtde_ = 0;
 };

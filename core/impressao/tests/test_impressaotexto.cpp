@@ -345,6 +345,24 @@ TEST_P(ImpressaoTexto, OrderTotalsAndClosingLinesFollowTheDocument)
     EXPECT_FALSE(l.filter(QStringLiteral("Qtde   PrUnit Desc%     Valor")).isEmpty());
 }
 
+// With the locator setting, the item lines carry the working branch's shelf of each
+// product in place of the publisher; a product without a stock row there has none.
+TEST_P(ImpressaoTexto, MatrixOrderPrintsTheShelfOfTheWorkingBranch)
+{
+    itensPedido(3);
+    exec(QStringLiteral("update base set imp_localizador=?"), {true});
+    exec(QStringLiteral("insert into estoque (nbook, filial, locest) values ('100001', '001', 'A-12'), "
+                        "('100001', '002', 'Z-99'), ('100003', '001', 'C-3')"));
+    abre();
+    ASSERT_TRUE(Bib::ImprimePedidoMatricial(QStringLiteral("Venda"), QString(), QString(), 0, {}, 1, QDate(2026, 12, 16),
+                                            QStringLiteral("09:15"), QStringLiteral("000123")));
+    const QStringList l = linhas();
+    EXPECT_FALSE(l.filter(QStringLiteral("Codigo Localiz Descricao")).isEmpty());
+    EXPECT_EQ(l.filter(QStringLiteral("100001 ")).value(0).left(15), QStringLiteral("100001 A-12    "));
+    EXPECT_EQ(l.filter(QStringLiteral("100002 ")).value(0).left(16), QStringLiteral("100002         L"));
+    EXPECT_EQ(l.filter(QStringLiteral("100003 ")).value(0).left(15), QStringLiteral("100003 C-3     "));
+}
+
 // Pages: half pages only below 26 items, a continuation line and the next header
 // with the page counter when the items overflow.
 TEST_P(ImpressaoTexto, PageSizeAndBreaks)

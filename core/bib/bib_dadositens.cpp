@@ -1,4 +1,4 @@
-#include "core/relatorios/dadositens.h"
+#include "core/bib/bib_dadositens.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "platform/db/dataset.h"
@@ -6,12 +6,15 @@
 
 #include <QStringList>
 
-namespace nvx::core {
+namespace Bib {
+
+using nvx::core::DM;
+using nvx::core::principal;
 
 namespace {
 
 // The distinct codes of a column; the buffer's position is kept.
-QStringList codigos(db::DataSet& itens, const QString& campo)
+QStringList codigos(nvx::db::DataSet& itens, const QString& campo)
 {
     QStringList out;
     if (!itens.active())
@@ -38,7 +41,7 @@ void porFatias(const QString& sql, const QStringList& todos, F linha)
         QStringList marcas;
         for (int p = 0; p < parte.size(); ++p)
             marcas << QStringLiteral(":c%1").arg(p);
-        db::Query q(&DM->connection());
+        nvx::db::Query q(&DM->connection());
         q.setSql(sql.arg(marcas.join(QLatin1Char(','))));
         for (int p = 0; p < parte.size(); ++p)
             q.setParam(QStringLiteral("c%1").arg(p), parte[p]);
@@ -52,14 +55,14 @@ void porFatias(const QString& sql, const QStringList& todos, F linha)
 
 } // namespace
 
-QHash<QString, ProdutoItem> ProdutosDosItens(db::DataSet& itens)
+QHash<QString, ProdutoItem> ProdutosDosItens(nvx::db::DataSet& itens)
 {
     QHash<QString, ProdutoItem> out;
     porFatias(QStringLiteral("select l.nbook, l.title, l.edition, l.ano, l.autor, l.author, "
                              "(select max(f.nome) from fornec f where f.codigo = l.publisher "
                              "having count(*) = 1) as editora "
                              "from livros l where l.nbook in (%1)"),
-              codigos(itens, QStringLiteral("NBOOK")), [&](db::Query& q) {
+              codigos(itens, QStringLiteral("NBOOK")), [&](nvx::db::Query& q) {
                   ProdutoItem p;
                   p.title = q[QStringLiteral("title")].asString();
                   p.edition = q[QStringLiteral("edition")].asString();
@@ -72,13 +75,13 @@ QHash<QString, ProdutoItem> ProdutosDosItens(db::DataSet& itens)
     return out;
 }
 
-QHash<QString, QString> LocaisDosItens(db::DataSet& itens, const QString& campo)
+QHash<QString, QString> LocaisDosItens(nvx::db::DataSet& itens, const QString& campo)
 {
     QHash<QString, QString> out;
     porFatias(QStringLiteral("select nbook, locest from estoque where filial = :filial and nbook in (%1)"),
               codigos(itens, campo),
-              [&](db::Query& q) { out.insert(q[QStringLiteral("nbook")].asString(), q[QStringLiteral("locest")].asString()); });
+              [&](nvx::db::Query& q) { out.insert(q[QStringLiteral("nbook")].asString(), q[QStringLiteral("locest")].asString()); });
     return out;
 }
 
-} // namespace nvx::core
+} // namespace Bib
