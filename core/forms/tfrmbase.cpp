@@ -12,13 +12,7 @@ namespace nvx::core {
 
 void TFrmBase::Liga(QAbstractButton* botao, std::function<void()> handler)
 {
-    connect(botao, &QAbstractButton::clicked, botao, [handler = std::move(handler)] {
-        try {
-            handler();
-        } catch (...) {
-            TrataExcecao(std::current_exception());
-        }
-    });
+    connect(botao, &QAbstractButton::clicked, botao, [handler = std::move(handler)] { Protegido(handler); });
 }
 
 void TFrmBase::TratarComandoSistema(ComandoSistema comando)

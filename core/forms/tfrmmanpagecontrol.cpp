@@ -18,21 +18,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <exception>
-
 namespace nvx::core {
 
 namespace {
-
-// Runs a handler of a control's signal; a failure goes to the application-wide handler.
-void protegido(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        TrataExcecao(std::current_exception());
-    }
-}
 
 // The flat buttons of the list page, glyph above the caption.
 constexpr int TopoBotoes = 4;
@@ -180,9 +168,9 @@ void TFrmManPageControl::monta()
         EdtPesquisa->setText(maiusculo);
         EdtPesquisa->setCursorPosition(pos);
     });
-    connect(EdtPesquisa, &QLineEdit::textChanged, this, [this] { protegido([this] { EdtPesquisaChange(); }); });
+    connect(EdtPesquisa, &QLineEdit::textChanged, this, [this] { Protegido([this] { EdtPesquisaChange(); }); });
     connect(GrdManutencao, &QTableView::doubleClicked, this,
-            [this] { protegido([this] { GrdManutencaoDblClick(); }); });
+            [this] { Protegido([this] { GrdManutencaoDblClick(); }); });
 
     // The grid's current row and Tabela's cursor are one: a click moves the cursor, a
     // move of the cursor (a search, a new row) moves the grid.
@@ -191,7 +179,7 @@ void TFrmManPageControl::monta()
                 db::DataSet* t = Tabela();
                 if (sincronizando_ || !atual.isValid() || !t->active() || t->editing() || t->recNo() == atual.row() + 1)
                     return;
-                protegido([t, &atual] { t->setRecNo(atual.row() + 1); });
+                Protegido([t, &atual] { t->setRecNo(atual.row() + 1); });
             });
     ouvinteGrade_ = Tabela()->addListener([this](db::DataSetChange mudanca, int) {
         if (mudanca != db::DataSetChange::RowsFetched)
@@ -336,7 +324,7 @@ bool TFrmManPageControl::eventFilter(QObject* watched, QEvent* event)
         const QString texto = enter ? QStringLiteral("\r") : tecla->text();
         if (texto.size() == 1 && (enter || texto.at(0).isPrint())) {
             QChar key = texto.at(0);
-            protegido([this, &key] { EdtPesquisaKeyPress(key); });
+            Protegido([this, &key] { EdtPesquisaKeyPress(key); });
             // Enter belongs to the search: it never reaches the record page's OK.
             return enter || key.isNull();
         }

@@ -22,24 +22,9 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <exception>
 #include <functional>
 
 namespace nvx::core {
-
-namespace {
-
-// Runs a handler; its failures go to the application-wide handler.
-void protegido(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        TrataExcecao(std::current_exception());
-    }
-}
-
-} // namespace
 
 TFrmPreview::TFrmPreview(QWidget* parent)
     : Form(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
@@ -65,7 +50,7 @@ TFrmPreview::TFrmPreview(QWidget* parent)
         b->setAutoRaise(true);
         barra->addWidget(b);
         if (handler)
-            connect(b, &QToolButton::clicked, this, [this, handler] { protegido([&] { (this->*handler)(); }); });
+            connect(b, &QToolButton::clicked, this, [this, handler] { Protegido([&] { (this->*handler)(); }); });
         return b;
     };
     ZoomFit = botao("ZoomFit", "Página inteira na tela", "Inteira", &TFrmPreview::ZoomFitClick);
@@ -97,7 +82,7 @@ TFrmPreview::TFrmPreview(QWidget* parent)
     for (int z = 50; z <= 200; z += 10) {
         QAction* a = Zoommenu->addAction(QString::number(z) + QLatin1Char('%'));
         a->setObjectName(QStringLiteral("N") + QString::number(z));
-        connect(a, &QAction::triggered, this, [this, a] { protegido([&] { N50Click(a); }); });
+        connect(a, &QAction::triggered, this, [this, a] { Protegido([&] { N50Click(a); }); });
     }
 
     QRPreview = new QPrintPreviewWidget(printer_.get(), this);
