@@ -15,7 +15,6 @@
 #include "platform/db/sqlparams.h"
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 
 namespace nvx::instalacao {
 
@@ -124,12 +123,10 @@ bool gravaSenhaConsole(const QString& pasta, const QString& senha, QString* erro
             *erro = QStringLiteral("Informe a senha pela entrada padrão.");
         return false;
     }
-    QSettings ini(QDir(pasta).filePath(QStringLiteral("nvx.ini")), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Suporte/SenhaConsole"), core::GeraHashSenha(limpa));
-    ini.sync();
-    if (ini.status() != QSettings::NoError) {
+    installSettings().load(pasta);
+    if (!installSettings().store(QStringLiteral("Suporte/SenhaConsole"), core::GeraHashSenha(limpa))) {
         if (erro)
-            *erro = QStringLiteral("Não foi possível gravar %1").arg(ini.fileName());
+            *erro = QStringLiteral("Não foi possível gravar %1").arg(QDir(pasta).filePath(QStringLiteral("nvx.ini")));
         return false;
     }
     return true;
