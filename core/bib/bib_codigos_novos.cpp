@@ -93,23 +93,7 @@ QString ProximoNbook()
 
 QString ProximoNbook(nvx::db::Connection& c)
 {
-    for (int s = 0; s <= 9; ++s) {
-        const QString serie = QString::number(s);
-        const std::optional<qint64> n = tomaNumero(c, QStringLiteral("NBOOK") + serie, [&](qint64 ultimo) -> std::optional<qint64> {
-            const qint64 base = qint64(s) * 100000;
-            const QString maior = texto(c, QStringLiteral("select max(nbook) from livros where nbook like ?"),
-                                        {QString(serie + QLatin1Char('%'))});
-            if (maior.mid(1, 5) == QStringLiteral("99999"))
-                return std::nullopt;
-            const qint64 proximo = std::max({ultimo, base, maior.isEmpty() ? base : numero(maior)}) + 1;
-            if (proximo > base + 99999)
-                return std::nullopt;
-            return proximo;
-        });
-        if (n)
-            return QStringLiteral("%1").arg(*n, 6, 10, QLatin1Char('0'));
-    }
-    throw std::runtime_error("Todas as séries de códigos de produto estão completas");
+    return ReservaNbooks(c, 1).front();
 }
 
 QStringList ReservaNbooks(nvx::db::Connection& c, int quantos)
