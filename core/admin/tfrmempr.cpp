@@ -2,6 +2,7 @@
 
 #include "core/admin/gravaparametros.h"
 #include "core/admin/tfrmselcertificado.h"
+#include "core/bib/bib_estados.h"
 #include "core/bib/bib_lookups.h"
 #include "core/bib/bib_numeros.h"
 #include "core/bib/bib_pastas.h"
@@ -55,8 +56,6 @@ namespace nvx::core {
 
 namespace {
 
-const char* const kUFs[] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
-                            "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
 const char* const kModelosMini[] = {"Bematech", "Daruma", "Diebold", "Elgin", "Epson"};
 const char* const kModelosEtiqueta[] = {"Matricial 1 Coluna - PIMACO 58906",
                                         "Etiquetas p/ Caixas (meia página)",
@@ -280,7 +279,7 @@ QComboBox* listaUFs(QWidget* pai, const QString& nome)
     auto* cb = new QComboBox(pai);
     cb->setObjectName(nome);
     cb->addItem(QString());
-    for (const char* uf : kUFs)
+    for (const char* uf : Bib::Estados)
         cb->addItem(QString::fromLatin1(uf));
     return cb;
 }
