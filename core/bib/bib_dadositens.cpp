@@ -4,6 +4,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
 
+#include <QSet>
 #include <QStringList>
 
 namespace Bib {
@@ -19,11 +20,14 @@ QStringList codigos(nvx::db::DataSet& itens, const QString& campo)
     QStringList out;
     if (!itens.active())
         return out;
+    QSet<QString> vistos;
     const int antes = itens.recNo();
     for (itens.first(); !itens.eof(); itens.next()) {
         const QString c = itens[campo].asString();
-        if (!c.isEmpty() && !out.contains(c))
+        if (!c.isEmpty() && !vistos.contains(c)) {
+            vistos.insert(c);
             out << c;
+        }
     }
     if (antes > 0)
         itens.setRecNo(antes);
