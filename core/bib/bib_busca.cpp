@@ -348,8 +348,10 @@ CondicaoLivros CondicaoProdutos(const nvx::db::Dialect& d, const CriteriosProdut
         break;
     }
     CondicaoLivros c = m.fim();
-    if (k.situacao == CriteriosProduto::Situacao::ComEstoque)
+    if (k.situacao == CriteriosProduto::Situacao::ComEstoque) {
         c.juncao = QStringLiteral(" inner join");
+        c.leEstoque = true;
+    }
     return c;
 }
 
@@ -393,11 +395,9 @@ void AbreComCondicao(nvx::db::Query& q, const QString& sql, const CondicaoLivros
 int ContaProdutos(nvx::db::Query& q, const CondicaoLivros& c, const QString& filial)
 {
     // A product has at most one stock row per branch, so the count joins the stock
-    // only when the condition reads the joined row (or needs it to exist); otherwise
-    // the engine counts from the search index alone.
-    const bool comEstoque = c.juncao.contains(QLatin1String("inner"), Qt::CaseInsensitive)
-        || c.sql.contains(QLatin1String("estoque."), Qt::CaseInsensitive);
-    const QString juncao = comEstoque ? JuncaoEstoque(DM->connection().dialect(), c.juncao) : QString();
+    // only when the condition reads the joined row; otherwise the engine counts from
+    // the search index alone.
+    const QString juncao = c.leEstoque ? JuncaoEstoque(DM->connection().dialect(), c.juncao) : QString();
     AbreComCondicao(q, QStringLiteral("select count(*) as qtde from livros lv") + juncao + c.sql, c, filial);
     return q[QStringLiteral("qtde")].asInteger();
 }

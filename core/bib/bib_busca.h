@@ -75,6 +75,8 @@ struct CondicaoLivros {
     QString sql;
     QVariantMap params;
     QString juncao = QStringLiteral(" left join");
+    // The condition reads the joined stock row (a count then joins it too).
+    bool leEstoque = false;
 };
 CondicaoLivros CondicaoProdutos(const nvx::db::Dialect& dialeto, const CriteriosProduto& criterios);
 
