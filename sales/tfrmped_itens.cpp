@@ -23,10 +23,8 @@
 #include "sales/tfrmdesc.h"
 #include "sales/tfrmped.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -85,20 +83,8 @@ void TFrmPed::ligaItens()
     QObject::connect(BtnAlt, &QPushButton::clicked, this, [this] { BtnAltClick(); });
     QObject::connect(BtnExcluir, &QPushButton::clicked, this, [this] { BtnExcluirClick(); });
     QObject::connect(BtnDesc, &QPushButton::clicked, this, [this] { BtnDescClick(); });
-    QObject::connect(Grid, &QTableView::doubleClicked, this, [this] { BtnAltClick(); });
-    auto* enter = new QAction(Grid);
-    enter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    enter->setShortcutContext(Qt::WidgetShortcut);
-    Grid->addAction(enter);
-    QObject::connect(enter, &QAction::triggered, this, [this] { BtnAltClick(); });
     QObject::connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
                      [this](int coluna) { GridTitleClick(coluna); });
-    if (Grid->selectionModel())
-        QObject::connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                         [](const QModelIndex& atual) {
-                             if (atual.isValid() && DM)
-                                 DM->AuxPed.setRecNo(atual.row() + 1);
-                         });
     QObject::connect(DBParc, &QLineEdit::textChanged, this, [this] { DBParcChange(); });
     QObject::connect(DBParc, &QLineEdit::editingFinished, this, [this] { DBParcExit(); });
     QObject::connect(UpDnParc, &QSpinBox::valueChanged, this,
