@@ -14,6 +14,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 #include "sales/pedido/creditos.h"
+#include "sales/pedido/regrasvenda.h"
 #include "sales/pedido/utilpedidos.h"
 #include "sales/tfrmped.h"
 #include "sales/tfrmped_comum.h"
@@ -204,11 +205,7 @@ bool TFrmPed::SelecionaCli(const QString& modo)
             l->show();
     }
     // 16. The customer's own discounts by publisher and by product.
-    for (db::Query* q : {&DM->CFDesc, &DM->CFLV}) {
-        q->close();
-        q->setParam(QStringLiteral("cliforn"), vCF);
-        q->open();
-    }
+    AbreDescontosCliente(vCF);
     // 17. Tax position.
     vUF = texto(cf, "ESTADO").isEmpty() ? empr("ESTADO") : texto(cf, "ESTADO");
     vFJ = texto(cf, "FJ").isEmpty() ? QStringLiteral("F") : texto(cf, "FJ");

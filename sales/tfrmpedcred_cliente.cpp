@@ -11,6 +11,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
+#include "sales/pedido/regrasvenda.h"
 #include "sales/pedido/utilpedidos.h"
 #include "sales/tfrmped_comum.h"
 #include "sales/tfrmpedcred.h"
@@ -200,11 +201,7 @@ void TFrmPedCred::MostraCliente()
     // 5.
     Bib::AbreCliforn(QStringLiteral("C"), vCF);
     vNatOP = QStringLiteral("VENDA DE MERCADORIA");
-    for (db::Query* q : {&DM->CFDesc, &DM->CFLV}) {
-        q->close();
-        q->setParam(QStringLiteral("cliforn"), vCF);
-        q->open();
-    }
+    AbreDescontosCliente(vCF);
     // 6.
     db::DataSet& cf = DM->CF;
     GravaCampoAuxCtr(QStringLiteral("CLIFORN"), vCF, QStringLiteral("T"));
