@@ -184,13 +184,7 @@ void TFrmPed::criaComponentes()
     EdtCod = new QLineEdit(PnOrc);
     EdtCod->setObjectName(QStringLiteral("EdtCod"));
     EdtCod->setToolTip(u8("Digite o código/ISBN e tecle ENTER ou utilize o scanner/leitora de código de barras"));
-    QObject::connect(EdtCod, &QLineEdit::textEdited, EdtCod, [this](const QString& t) {
-        if (t != t.toUpper()) {
-            const int pos = EdtCod->cursorPosition();
-            EdtCod->setText(t.toUpper());
-            EdtCod->setCursorPosition(pos);
-        }
-    });
+    core::Maiusculas(EdtCod);
     entrada->addWidget(EdtCod);
     entrada->addWidget(new QLabel(QStringLiteral("Autor"), PnOrc));
     EdtAutor = new QLineEdit(PnOrc);
