@@ -18,6 +18,7 @@
 #include "sales/pedido/utilpedidos.h"
 #include "sales/tfrmped.h"
 #include "sales/tfrmped_comum.h"
+#include "sales/ultimavenda.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -192,15 +193,9 @@ bool TFrmPed::SelecionaCli(const QString& modo)
             GravaCampoAuxCtr(QStringLiteral("FRETECTA"), texto(cf, "FRETECTA"), QStringLiteral("T"));
     }
     // 15. The last sale.
-    db::Connection& c = DM->connection();
-    const QVariant ultima =
-        c.scalar(QStringLiteral("select max(dtped) from ctr where cliforn=? and op in ('2','I','L')"), {vCF});
-    const QDateTime data = ultima.toDateTime();
-    if (data.isValid()) {
-        const double valor =
-            c.scalar(QStringLiteral("select max(vlped) from ctr where cliforn=? and dtped=?"), {vCF, data}).toDouble();
-        DtUltVd->setText(formatShortDate(data.date()));
-        VlUltvd->setText(dinheiro(valor));
+    if (const auto ultima = UltimaVendaCliente(vCF, {QStringLiteral("2"), QStringLiteral("I"), QStringLiteral("L")})) {
+        DtUltVd->setText(formatShortDate(ultima->data));
+        VlUltvd->setText(dinheiro(ultima->valor));
         for (QLabel* l : {UltVd, DtUltVd, VlUltvd})
             l->show();
     }
