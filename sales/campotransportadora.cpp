@@ -2,6 +2,7 @@
 #include "core/forms/componentes.h"
 #include "core/forms/telas.h"
 #include "core/sistema/tdm.h"
+#include "platform/db/connection.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -54,18 +55,13 @@ void CampoTransportadora::cria(QWidget* pai, QFormLayout* form)
     });
 }
 
-// Read in the carrier table the field lists, not by a query on every key typed.
+
 void CampoTransportadora::mostraNome()
 {
     const QString codigo = box->currentText().trimmed();
-    if (codigo.isEmpty()) {
-        nome->clear();
-        return;
-    }
-    db::DataSet& tr = DM->TRANSP;
-    if (!tr.active())
-        tr.open();
-    nome->setText(tr.lookup(QStringLiteral("CODIGO"), {codigo}, QStringLiteral("NOME")).toString());
+    nome->setText(codigo.isEmpty()
+                      ? QString()
+                      : DM->connection().scalar(QStringLiteral("select nome from transp where codigo=?"), {codigo}).toString());
 }
 
 } // namespace nvx::sales
