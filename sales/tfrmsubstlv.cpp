@@ -1,5 +1,5 @@
 #include "sales/tfrmsubstlv.h"
-#include "core/bib/bib_busca.h"
+#include "core/bib/bib_codigos.h"
 #include "core/bib/bib_lookups.h"
 #include "core/forms/componentes.h"
 #include "core/forms/telas.h"
@@ -33,6 +33,17 @@ QLineEdit* campo(QWidget* pai, const char* nome, const char* rotulo, int x, int 
     e->setObjectName(QString::fromLatin1(nome));
     e->setGeometry(x, y + 16, largura, 22);
     return e;
+}
+
+// The other form of a typed ISBN or EAN: the ISBN-10 of a 13-character code, else
+// the EAN-13 of "978" and the code; empty when the code is not made of digits.
+QString outraForma(const QString& codigo)
+{
+    try {
+        return codigo.size() == 13 ? Bib::FormataISBN10(codigo.mid(3, 9)) : Bib::FormataEAN13(QStringLiteral("978") + codigo);
+    } catch (const std::invalid_argument&) {
+        return QString();
+    }
 }
 
 QString dados(db::DataSet& d, const char* isbn, const char* valor)
@@ -145,28 +156,41 @@ void TFrmSubstLv::BtnPesqClick()
         + (Bib::FlagEmpresa("SODISP") ? QStringLiteral("(e.disp - e.reserva) as disp, ")
                                                       : QStringLiteral("e.disp, "))
         + QStringLiteral("lv.list, lv.sellpr, lv.desccli, lv.di, lv.tpprod, lv.ativo, lv.prcusto, lv.disc, lv.moeda ");
-    // The product search's own condition: the code also in its other ISBN or EAN form,
-    // or the author and the beginning of the title.
-    Bib::CriteriosProduto criterios;
-    criterios.codigo = cod;
-    criterios.outraFormaSempre = true;
-    criterios.autor = autor;
-    criterios.titulo = tit;
-    Bib::CondicaoLivros condicao = Bib::CondicaoProdutos(DM->connection().dialect(), criterios);
     QString sql = vCF.isEmpty()
-                      ? colunas + QStringLiteral("from livros lv")
+                      ? colunas + QStringLiteral("from livros lv ")
                       : colunas + QStringLiteral("from pedfor p join ctrped c on c.nped = p.nped "
-                                                 "join livros lv on lv.nbook = p.nbook");
-    sql += condicao.juncao + QStringLiteral(" estoque e on e.nbook = lv.nbook and e.filial = :filial") + condicao.sql;
-    if (!vCF.isEmpty()) {
-        sql += QStringLiteral(" and c.cliforn = :cf and c.op = 'P' and c.env = 'E' and p.baixa is null");
-        condicao.params.insert(QStringLiteral("cf"), vCF);
+                                                 "join livros lv on lv.nbook = p.nbook ");
+    sql += QStringLiteral("left join estoque e on e.nbook = lv.nbook and e.filial = :filial where (1=1) ");
+    if (!vCF.isEmpty())
+        sql += QStringLiteral("and c.cliforn = :cf and c.op = 'P' and c.env = 'E' and p.baixa is null ");
+    QVariantMap params{{QStringLiteral("filial"), core::principal().vFilial}, {QStringLiteral("cf"), vCF}};
+    if (cod.size() > 6) {
+        sql += QStringLiteral("and (lv.isbn1 = :cod or lv.isbn1 = :outra) ");
+        params.insert(QStringLiteral("cod"), cod);
+        params.insert(QStringLiteral("outra"), outraForma(cod));
+    } else if (!cod.isEmpty()) {
+        sql += vCF.isEmpty() ? QStringLiteral("and lv.nbook = :cod ") : QStringLiteral("and p.nbook = :cod ");
+        params.insert(QStringLiteral("cod"), cod);
+    } else {
+        if (!autor.isEmpty()) {
+            sql += QStringLiteral("and (lv.author like :autor or lv.autor like :autor2) ");
+            params.insert(QStringLiteral("autor"), QString(autor + QLatin1Char('%')));
+            params.insert(QStringLiteral("autor2"), QString(QLatin1Char('%') + autor + QLatin1Char('%')));
+        }
+        if (!tit.isEmpty()) {
+            sql += QStringLiteral("and lv.title like :titulo ");
+            params.insert(QStringLiteral("titulo"), QString(tit + QLatin1Char('%')));
+        }
     }
-    sql += QStringLiteral(" order by lv.title");
+    sql += QStringLiteral("order by lv.title");
     db::Query& p = DM->PesqLv;
+    p.close();
+    p.setSql(sql);
+    for (const QString& n : p.paramNames())
+        p.setParam(n, params.value(n.toLower()));
     {
         core::Ampulheta ampulheta;
-        Bib::AbreComCondicao(p, sql, condicao, core::principal().vFilial);
+        p.open();
     }
     if (p.isEmpty()) {
         p.close();
