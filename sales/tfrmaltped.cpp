@@ -10,6 +10,7 @@
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
+#include "platform/base/digitos.h"
 #include "platform/base/formats.h"
 #include "platform/base/utf8.h"
 #include "platform/db/query.h"
@@ -85,15 +86,6 @@ QString dinheiro(double v)
 QDate dataCampo(const QLineEdit* e)
 {
     return QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
-}
-
-QString digitos(const QString& t)
-{
-    QString d;
-    for (QChar c : t)
-        if (c.isDigit())
-            d += c;
-    return d;
 }
 
 QLabel* rotulo(QWidget* pai, const char* nome)
@@ -785,9 +777,9 @@ void TFrmAltPed::gravaDeclaracao(int nint)
     di[QStringLiteral("TPVIATRANSP")] = cmbxViaTranspDI->currentIndex() + 1;
     di[QStringLiteral("VAFRMM")] = ValorCampo(crnydtVARMM);
     di[QStringLiteral("TPINTERMEDIO")] = cmbxTipoIntermedio->currentIndex() + 1;
-    di[QStringLiteral("CNPJ")] = digitos(edtCNPJAdquirente->text());
+    di[QStringLiteral("CNPJ")] = SoDigitos(edtCNPJAdquirente->text());
     di[QStringLiteral("UFTERCEIRO")] = dblkpcmxUFAdquirente->currentText();
-    const QString drawback = digitos(edtNrDrawback->text());
+    const QString drawback = SoDigitos(edtNrDrawback->text());
     di[QStringLiteral("NDRAW")] = drawback.isEmpty() ? 0 : drawback.toInt();
     di.post();
 }

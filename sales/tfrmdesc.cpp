@@ -28,6 +28,25 @@ double total(const char* campo)
     return DM->AuxCtr[QString::fromLatin1(campo)].asFloat();
 }
 
+// A product's cost fields and its publisher's resale discount.
+const QString kCustoProduto =
+    QStringLiteral("select l.prcusto, l.list, l.disc, f.descn from livros l left join cliforn f"
+                   " on f.codigo=l.publisher and f.tipo='F' where l.nbook=:nbook");
+
+// The minimum-margin check of one product at `prunit`, read through `custo` (the
+// query of kCustoProduto); a product outside the table passes.
+bool margemOK(db::Query& custo, const QString& nbook, double prunit, double minima)
+{
+    custo.close();
+    custo.setParam(QStringLiteral("nbook"), nbook);
+    custo.open();
+    if (custo.isEmpty())
+        return true;
+    const double base = CustoMargem(custo[QStringLiteral("prcusto")].asFloat(), custo[QStringLiteral("list")].asFloat(),
+                                    custo[QStringLiteral("disc")].asFloat(), custo[QStringLiteral("descn")].asFloat());
+    return !AbaixoDaMargem(prunit, base, minima) || AceitaAbaixoDaMargem();
+}
+
 } // namespace
 
 TFrmDesc::TFrmDesc(const QString& cliforn, QWidget* parent) : TFrmPerg(parent), vCF(cliforn)
@@ -106,11 +125,15 @@ void TFrmDesc::BtnOKClick()
         return;
     }
     db::DataSet& itens = DM->AuxPed;
-    // 3. Every margin before any item changes.
-    if (cliente && MargemMinima() > 0) {
+    // 3. Every margin before any item changes, through one query of the product's
+    // cost and its publisher's discount.
+    const double minima = cliente ? MargemMinima() : 0;
+    if (minima > 0) {
+        db::Query custo(&DM->connection());
+        custo.setSql(kCustoProduto);
         for (itens.first(); !itens.eof(); itens.next())
-            if (!MargemOK(itens[QStringLiteral("NBOOK")].asString(),
-                          (1 - perc / 100) * itens[QStringLiteral("PRLISTA")].asFloat()))
+            if (!margemOK(custo, itens[QStringLiteral("NBOOK")].asString(),
+                          (1 - perc / 100) * itens[QStringLiteral("PRLISTA")].asFloat(), minima))
                 return;
     }
     // 4.
@@ -137,24 +160,6 @@ void TFrmDesc::BtnOKClick()
         if (QWidget* gravar = pedido->componente(QStringLiteral("BtnGravar")))
             gravar->setEnabled(true);
     setModalResult(nvx::ui::mrOk);
-}
-
-bool TFrmDesc::MargemOK(const QString& nbook, double prunit)
-{
-    db::Query lv(&DM->connection());
-    lv.setSql(QStringLiteral("select publisher, prcusto, list, disc from livros where nbook=:nbook"));
-    lv.setParam(QStringLiteral("nbook"), nbook);
-    lv.open();
-    if (lv.isEmpty())
-        return true;
-    db::Query fornec(&DM->connection());
-    fornec.setSql(QStringLiteral("select descn from cliforn where codigo=:codigo and tipo='F'"));
-    fornec.setParam(QStringLiteral("codigo"), lv[QStringLiteral("publisher")].asString());
-    fornec.open();
-    const double descN = fornec.isEmpty() ? 0 : fornec[QStringLiteral("descn")].asFloat();
-    const double custo = CustoMargem(lv[QStringLiteral("prcusto")].asFloat(), lv[QStringLiteral("list")].asFloat(),
-                                     lv[QStringLiteral("disc")].asFloat(), descN);
-    return !AbaixoDaMargem(prunit, custo, MargemMinima()) || AceitaAbaixoDaMargem();
 }
 
 } // namespace nvx::sales

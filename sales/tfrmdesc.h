@@ -18,8 +18,6 @@ public:
     void DescPercExit();
     void DescvlExit();
     void BtnOKClick() override;
-    // The minimum-margin check of one product at the unit price given.
-    bool MargemOK(const QString& nbook, double prunit);
 
     QString vCF;
     double vTotalLista = 0;

@@ -90,13 +90,6 @@ Currency centavos(double v)
     return Currency::fromDouble(Bib::Arredonda(-2, v));
 }
 
-// The same day `meses` months after `data`, lowered to the month's last day.
-QDate mesesDepois(const QDate& data, int meses)
-{
-    const int m = data.month() - 1 + meses;
-    return Bib::MontaData(data.day(), m % 12 + 1, data.year() + m / 12);
-}
-
 QDateEdit* campoData(QWidget* pai, const char* nome)
 {
     auto* d = new QDateEdit(pai);
@@ -384,7 +377,7 @@ void TFrmFat::Configura(const QString& vFpg, const QString& vCliforn, const QStr
         DataCartao = DataCartaoDe(Fpg);
         vencimento = Bib::ProximoDiaUtil(DataCartao);
     } else if (Fpg == QLatin1String("BR")) {
-        vencimento = mesesDepois(DtEmissao, 1);
+        vencimento = DtEmissao.addMonths(1);
     }
     EdtVencto->setDate(vencimento);
     MostraDiasPg1();
@@ -674,7 +667,7 @@ Currency TFrmFat::IncluiParcelas(const QString& vFPG, const QString& NDocto, con
             if (cartao)
                 vencto = Bib::ProximoDiaUtil(DataCartao.addDays(qint64(i - 1) * forma.prazo2.value_or(30)));
             else
-                vencto = mesesDepois(vDtVencto, i - 1);
+                vencto = vDtVencto.addMonths(i - 1);
         }
         pg.append();
         pg[QStringLiteral("TIPO")] = vFPG;

@@ -17,6 +17,7 @@
 #include "sales/complementonf.h"
 #include "sales/pedido/bufferspedido.h"
 #include "sales/pedido/utilpedidos.h"
+#include "sales/gradeitens.h"
 #include "sales/tfrmped_comum.h"
 
 #include <QApplication>
@@ -183,13 +184,7 @@ void TFrmPed::criaComponentes()
     EdtCod = new QLineEdit(PnOrc);
     EdtCod->setObjectName(QStringLiteral("EdtCod"));
     EdtCod->setToolTip(u8("Digite o código/ISBN e tecle ENTER ou utilize o scanner/leitora de código de barras"));
-    QObject::connect(EdtCod, &QLineEdit::textEdited, EdtCod, [this](const QString& t) {
-        if (t != t.toUpper()) {
-            const int pos = EdtCod->cursorPosition();
-            EdtCod->setText(t.toUpper());
-            EdtCod->setCursorPosition(pos);
-        }
-    });
+    core::Maiusculas(EdtCod);
     entrada->addWidget(EdtCod);
     entrada->addWidget(new QLabel(QStringLiteral("Autor"), PnOrc));
     EdtAutor = new QLineEdit(PnOrc);
@@ -215,20 +210,16 @@ void TFrmPed::criaComponentes()
     lay->addWidget(PnOrc);
 
     // Item grid on the item buffer.
-    Grid = new QTableView(this);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid = CriaGradeItens(this,
+                          {QStringLiteral("NBOOK"), QStringLiteral("SHORTN"), QStringLiteral("TITULO"),
+                           QStringLiteral("FILIAL"), QStringLiteral("QTDE"), QStringLiteral("PRLISTA"),
+                           QStringLiteral("DESCONTO"), QStringLiteral("VALOR")},
+                          {u8("Código"), QStringLiteral("Editora"), u8("Título"), QStringLiteral("Fil"),
+                           QStringLiteral("Qtde"), u8("Preço"), QStringLiteral("Desc%"), QStringLiteral("Valor")},
+                          [this] { BtnAltClick(); });
     Grid->setToolTip(u8("Clique 2 vezes na linha para alterar a quantidade ou o preço.\r\n"
                         "Clique no título da coluna para mudar a ordem dos ítens."));
-    if (DM) {
-        modelo_ = new db::DataSetModel(&DM->AuxPed, Grid);
-        modelo_->setColumns({QStringLiteral("NBOOK"), QStringLiteral("SHORTN"), QStringLiteral("TITULO"),
-                             QStringLiteral("FILIAL"), QStringLiteral("QTDE"), QStringLiteral("PRLISTA"),
-                             QStringLiteral("DESCONTO"), QStringLiteral("VALOR")},
-                            {u8("Código"), QStringLiteral("Editora"), u8("Título"), QStringLiteral("Fil"),
-                             QStringLiteral("Qtde"), u8("Preço"), QStringLiteral("Desc%"), QStringLiteral("Valor")});
-        Grid->setModel(modelo_);
-    }
+    modelo_ = dynamic_cast<db::DataSetModel*>(Grid->model());
     lay->addWidget(Grid, 1);
 
     // Invoice panel.

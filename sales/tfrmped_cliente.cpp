@@ -14,9 +14,11 @@
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 #include "sales/pedido/creditos.h"
+#include "sales/pedido/regrasvenda.h"
 #include "sales/pedido/utilpedidos.h"
 #include "sales/tfrmped.h"
 #include "sales/tfrmped_comum.h"
+#include "sales/ultimavenda.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -191,24 +193,14 @@ bool TFrmPed::SelecionaCli(const QString& modo)
             GravaCampoAuxCtr(QStringLiteral("FRETECTA"), texto(cf, "FRETECTA"), QStringLiteral("T"));
     }
     // 15. The last sale.
-    db::Connection& c = DM->connection();
-    const QVariant ultima =
-        c.scalar(QStringLiteral("select max(dtped) from ctr where cliforn=? and op in ('2','I','L')"), {vCF});
-    const QDateTime data = ultima.toDateTime();
-    if (data.isValid()) {
-        const double valor =
-            c.scalar(QStringLiteral("select max(vlped) from ctr where cliforn=? and dtped=?"), {vCF, data}).toDouble();
-        DtUltVd->setText(formatShortDate(data.date()));
-        VlUltvd->setText(dinheiro(valor));
+    if (const auto ultima = UltimaVendaCliente(vCF, {QStringLiteral("2"), QStringLiteral("I"), QStringLiteral("L")})) {
+        DtUltVd->setText(formatShortDate(ultima->data));
+        VlUltvd->setText(dinheiro(ultima->valor));
         for (QLabel* l : {UltVd, DtUltVd, VlUltvd})
             l->show();
     }
     // 16. The customer's own discounts by publisher and by product.
-    for (db::Query* q : {&DM->CFDesc, &DM->CFLV}) {
-        q->close();
-        q->setParam(QStringLiteral("cliforn"), vCF);
-        q->open();
-    }
+    AbreDescontosCliente(vCF);
     // 17. Tax position.
     vUF = texto(cf, "ESTADO").isEmpty() ? empr("ESTADO") : texto(cf, "ESTADO");
     vFJ = texto(cf, "FJ").isEmpty() ? QStringLiteral("F") : texto(cf, "FJ");

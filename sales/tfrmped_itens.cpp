@@ -22,11 +22,10 @@
 #include "sales/tfrmaltped.h"
 #include "sales/tfrmdesc.h"
 #include "sales/tfrmped.h"
+#include "sales/tfrmped_comum.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -41,21 +40,7 @@ namespace {
 
 using core::DM;
 using nvx::u8;
-
-
-
-QString txt(db::DataSet& ds, const char* coluna)
-{
-    if (!ds.active() || ds.isEmpty())
-        return {};
-    const db::Field* f = ds.findField(QString::fromLatin1(coluna));
-    return f ? f->asString().trimmed() : QString();
-}
-
-bool temItens()
-{
-    return DM->AuxPed.active() && !DM->AuxPed.isEmpty();
-}
+using namespace tela;
 
 // The operation codes under which a special word of the product entry acts.
 bool palavraAtiva(const QString& op, const char* codigos)
@@ -85,20 +70,8 @@ void TFrmPed::ligaItens()
     QObject::connect(BtnAlt, &QPushButton::clicked, this, [this] { BtnAltClick(); });
     QObject::connect(BtnExcluir, &QPushButton::clicked, this, [this] { BtnExcluirClick(); });
     QObject::connect(BtnDesc, &QPushButton::clicked, this, [this] { BtnDescClick(); });
-    QObject::connect(Grid, &QTableView::doubleClicked, this, [this] { BtnAltClick(); });
-    auto* enter = new QAction(Grid);
-    enter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    enter->setShortcutContext(Qt::WidgetShortcut);
-    Grid->addAction(enter);
-    QObject::connect(enter, &QAction::triggered, this, [this] { BtnAltClick(); });
     QObject::connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
                      [this](int coluna) { GridTitleClick(coluna); });
-    if (Grid->selectionModel())
-        QObject::connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                         [](const QModelIndex& atual) {
-                             if (atual.isValid() && DM)
-                                 DM->AuxPed.setRecNo(atual.row() + 1);
-                         });
     QObject::connect(DBParc, &QLineEdit::textChanged, this, [this] { DBParcChange(); });
     QObject::connect(DBParc, &QLineEdit::editingFinished, this, [this] { DBParcExit(); });
     QObject::connect(UpDnParc, &QSpinBox::valueChanged, this,
@@ -127,7 +100,7 @@ void TFrmPed::BtnPesqtitClick()
                                 {{QString(), QStringLiteral("DefinirBotoes"), true},
                                  {QStringLiteral("BtnIncluir"), QStringLiteral("Enabled"), false},
                                  {QStringLiteral("BtnImpEscola"), QStringLiteral("Visible"), false}}};
-        const QString instituicao = txt(DM->Empr, "INSTITUICAO");
+        const QString instituicao = texto(DM->Empr, "INSTITUICAO");
         if (!instituicao.isEmpty())
             preset.ajustes.push_back({QStringLiteral("DBCF"), QStringLiteral("Text"), instituicao});
         const QVariantMap lista = core::escolheEmTela(preset, this, QStringLiteral("BtnPesqtitClick"));
@@ -157,7 +130,7 @@ void TFrmPed::BtnPesqtitClick()
     db::DataSet& lv = DM->PesqLv;
     if (DM->qtlv[QStringLiteral("qtde")].asInteger() == 1) {
         lv.first();
-        IncAltPed(u8("Inclusão"), txt(lv, "tpprod"), txt(lv, "nbook"));
+        IncAltPed(u8("Inclusão"), texto(lv, "tpprod"), texto(lv, "nbook"));
         return;
     }
     catalog::TfrmPesqTit pesquisa(c.vTipoNF, this);
@@ -165,7 +138,7 @@ void TFrmPed::BtnPesqtitClick()
     if (c.vTipoCF == QLatin1String("FF"))
         pesquisa.MostraPrecoLista();
     if (pesquisa.showModal() == nvx::ui::mrOk)
-        IncAltPed(u8("Inclusão"), txt(lv, "tpprod"), txt(lv, "nbook"));
+        IncAltPed(u8("Inclusão"), texto(lv, "tpprod"), texto(lv, "nbook"));
 }
 
 void TFrmPed::copiaPedido()
@@ -177,7 +150,7 @@ void TFrmPed::copiaPedido()
     const int nped = pedido.value(QStringLiteral("NPED")).toInt();
     if (nped > 0) {
         int ultimo = 0;
-        if (temItens()) {
+        if (temLinhas(DM->AuxPed)) {
             itens.setIndexFieldNames(QStringLiteral("NINT"));
             itens.last();
             ultimo = itens[QStringLiteral("NINT")].asInteger();
@@ -205,7 +178,7 @@ bool TFrmPed::inclusaoPermitida(const QString& nbook)
     // 1. An imported product without the exchange rate.
     const bool compra = c.Op.startsWith(QLatin1String("Compra")) || c.Op == QLatin1String("Vale/Compra")
                         || c.Op.startsWith(QLatin1String("Consig"));
-    const QString moeda = txt(lv, "moeda");
+    const QString moeda = texto(lv, "moeda");
     if (compra && c.vTipoCF == QLatin1String("FF") && !moeda.isEmpty() && moeda != QLatin1String("R$")
         && vCambio == Currency::fromUnits(1)
         && !nvx::ui::confirm(u8("Você vai incluir um produto importado sem ter digitado\ro valor do câmbio na entrada da "
@@ -228,7 +201,7 @@ bool TFrmPed::inclusaoPermitida(const QString& nbook)
     // 3. An item of the product that settles an earlier movement.
     db::DataSet& itens = DM->AuxPed;
     bool repetido = false;
-    if (temItens()) {
+    if (temLinhas(DM->AuxPed)) {
         const int atual = itens.recNo();
         for (itens.first(); !itens.eof() && !repetido; itens.next())
             repetido = itens[QStringLiteral("NBOOK")].asString() == nbook
@@ -238,7 +211,7 @@ bool TFrmPed::inclusaoPermitida(const QString& nbook)
     if (repetido && !nvx::ui::confirm(u8("Este produto já foi incluído nesta operação. Incluir novamente?"), QStringLiteral("Atenção!")))
         return false;
     // 4. Sold out.
-    const QString statcd = txt(lv, "statcd");
+    const QString statcd = texto(lv, "statcd");
     const bool pedido = c.Op == QLatin1String("Reserva") || c.Op == u8("Orçamento") || c.Op == QLatin1String("Pedido");
     if (pedido && (statcd == QLatin1String("X") || statcd == QLatin1String("D"))
         && !nvx::ui::confirm(u8("Este produto está esgotado ou fora de estoque. Incluir?"), QStringLiteral("Atenção!")))
@@ -298,7 +271,7 @@ bool TFrmPed::Inclui_Lista(int numPed)
     lista.setParam(QStringLiteral("nped"), numPed);
     lista.open();
     if (!lista.isEmpty()) {
-        const QString linha = QStringLiteral("LISTA: ") + txt(lista, "NOME") + QStringLiteral(" - ") + txt(lista, "SERIE");
+        const QString linha = QStringLiteral("LISTA: ") + texto(lista, "NOME") + QStringLiteral(" - ") + texto(lista, "SERIE");
         const QString obs = lista[QStringLiteral("OBS")].asString();
         if (pedido) {
             const QSignalBlocker programa(Memo1);
@@ -369,7 +342,7 @@ bool TFrmPed::ChecaIncSemEstoque()
 
 void TFrmPed::BtnAltClick()
 {
-    if (!temItens())
+    if (!temLinhas(DM->AuxPed))
         return;
     db::DataSet& i = DM->AuxPed;
     IncAltPed(u8("Alteração"), i[QStringLiteral("TPPROD")].asString(), i[QStringLiteral("NBOOK")].asString());
@@ -377,7 +350,7 @@ void TFrmPed::BtnAltClick()
 
 void TFrmPed::BtnExcluirClick()
 {
-    if (!temItens() || !nvx::ui::confirm(QStringLiteral("Excluir este registro?"), QStringLiteral("Atenção!")))
+    if (!temLinhas(DM->AuxPed) || !nvx::ui::confirm(QStringLiteral("Excluir este registro?"), QStringLiteral("Atenção!")))
         return;
     ExcluiItemAuxPed();
     MostraTotais();

@@ -13,15 +13,14 @@
 #include "core/sistema/tratadorexcecoes.h"
 #include "platform/base/formats.h"
 #include "platform/base/utf8.h"
-#include "platform/db/datasetmodel.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 #include "sales/camposnumericos.h"
 #include "sales/pedido/bufferspedido.h"
 #include "sales/pedido/utilpedidos.h"
+#include "sales/gradeitens.h"
 #include "sales/tfrmped_comum.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -29,7 +28,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -229,18 +227,13 @@ void TFrmPedCred::criaItens(QWidget* pai)
     valores->addStretch();
     lay->addLayout(valores);
 
-    Grid = new QTableView(pai);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    if (DM) {
-        modelo_ = new db::DataSetModel(&DM->AuxPed, Grid);
-        modelo_->setColumns({QStringLiteral("NBOOK"), QStringLiteral("SHORTN"), QStringLiteral("TITULO"),
-                             QStringLiteral("QTDE"), QStringLiteral("PRLISTA"), QStringLiteral("DESCONTO"),
-                             QStringLiteral("VALOR")},
-                            {u8("Código"), QStringLiteral("Ed"), u8("Título"), QStringLiteral("Qtde"), u8("Preço"),
-                             QStringLiteral("Desc%"), QStringLiteral("Valor")});
-        Grid->setModel(modelo_);
-    }
+    Grid = CriaGradeItens(pai,
+                          {QStringLiteral("NBOOK"), QStringLiteral("SHORTN"), QStringLiteral("TITULO"),
+                           QStringLiteral("QTDE"), QStringLiteral("PRLISTA"), QStringLiteral("DESCONTO"),
+                           QStringLiteral("VALOR")},
+                          {u8("Código"), QStringLiteral("Ed"), u8("Título"), QStringLiteral("Qtde"), u8("Preço"),
+                           QStringLiteral("Desc%"), QStringLiteral("Valor")},
+                          [this] { core::Protegido([this] { BtnAltClick(); }); });
     lay->addWidget(Grid, 1);
 
     auto* totais = new QHBoxLayout;
@@ -301,17 +294,6 @@ void TFrmPedCred::ligaComponentes()
     });
     Liga(BtnIncluir, [this] { BtnIncluirClick(); });
     Liga(BtnAlt, [this] { BtnAltClick(); });
-    connect(Grid, &QTableView::doubleClicked, this, [this] { core::Protegido([this] { BtnAltClick(); }); });
-    auto* enter = new QAction(Grid);
-    enter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    enter->setShortcutContext(Qt::WidgetShortcut);
-    Grid->addAction(enter);
-    connect(enter, &QAction::triggered, this, [this] { core::Protegido([this] { BtnAltClick(); }); });
-    if (Grid->selectionModel())
-        connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [](const QModelIndex& atual) {
-            if (atual.isValid() && DM)
-                DM->AuxPed.setRecNo(atual.row() + 1);
-        });
     Liga(BtnExcluir, [this] { BtnExcluirClick(); });
     Liga(BtnDesc, [this] { BtnDescClick(); });
     Liga(BtnCompl, [] { core::abreTela({QStringLiteral("TFrmCompl"), {}}, QStringLiteral("BtnComplClick")); });

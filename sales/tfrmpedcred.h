@@ -16,7 +16,6 @@ class QSpinBox;
 class QTableView;
 
 namespace nvx::db {
-class DataSetModel;
 class Query;
 }
 
@@ -120,7 +119,6 @@ private:
     QString vendedor() const;
     QString instituicao() const;
 
-    nvx::db::DataSetModel* modelo_ = nullptr;
     std::unique_ptr<nvx::db::Query> instituicoes_;
     // The digits of the last customer located, and the commission typed at the
     // finalisation.

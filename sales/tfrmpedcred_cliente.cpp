@@ -11,9 +11,11 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
+#include "sales/pedido/regrasvenda.h"
 #include "sales/pedido/utilpedidos.h"
 #include "sales/tfrmped_comum.h"
 #include "sales/tfrmpedcred.h"
+#include "sales/ultimavenda.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -200,11 +202,7 @@ void TFrmPedCred::MostraCliente()
     // 5.
     Bib::AbreCliforn(QStringLiteral("C"), vCF);
     vNatOP = QStringLiteral("VENDA DE MERCADORIA");
-    for (db::Query* q : {&DM->CFDesc, &DM->CFLV}) {
-        q->close();
-        q->setParam(QStringLiteral("cliforn"), vCF);
-        q->open();
-    }
+    AbreDescontosCliente(vCF);
     // 6.
     db::DataSet& cf = DM->CF;
     GravaCampoAuxCtr(QStringLiteral("CLIFORN"), vCF, QStringLiteral("T"));
@@ -250,16 +248,12 @@ void TFrmPedCred::mostraUltimaVenda()
 {
     // Only shown: a failure here never stops the sale.
     try {
-        db::Connection& c = DM->connection();
-        const QDateTime data =
-            c.scalar(QStringLiteral("select max(dtped) from ctr where cliforn=? and op in ('2','I','L','N')"), {vCF})
-                .toDateTime();
-        if (!data.isValid())
+        const auto ultima = UltimaVendaCliente(
+            vCF, {QStringLiteral("2"), QStringLiteral("I"), QStringLiteral("L"), QStringLiteral("N")});
+        if (!ultima)
             return;
-        const double valor =
-            c.scalar(QStringLiteral("select max(vlped) from ctr where cliforn=? and dtped=?"), {vCF, data}).toDouble();
-        DtUltVd->setText(formatShortDate(data.date()));
-        VlUltVd->setText(dinheiro(valor));
+        DtUltVd->setText(formatShortDate(ultima->data));
+        VlUltVd->setText(dinheiro(ultima->valor));
         UltVd->show();
     } catch (const std::exception&) {
     }

@@ -1,4 +1,5 @@
 #include "sales/tfrmvend.h"
+#include "core/bib/bib_lookups.h"
 #include "core/forms/componentes.h"
 #include "core/forms/telas.h"
 #include "core/sistema/principal.h"
@@ -242,22 +243,22 @@ void TFrmVend::MostraAba(int indice)
 void TFrmVend::mostraNome(AbaRegra& a)
 {
     const QString codigo = a.chave->text().trimmed();
-    db::Connection& c = DM->connection();
     QString nome;
     switch (a.regra) {
     case RegraComissao::Secao:
-        nome = c.scalar(QStringLiteral("select nome from secao where codigo=?"), {codigo}).toString();
+        // The sections the screen opened at its creation.
+        nome = DM->Secao.lookup(QStringLiteral("CODIGO"), {codigo}, QStringLiteral("NOME")).toString();
         break;
     case RegraComissao::Editora:
         if (codigo.size() == 6)
-            nome = c.scalar(QStringLiteral("select nome from cliforn where tipo='F' and codigo=?"), {codigo}).toString();
+            nome = Bib::NomeCliforn(codigo, QStringLiteral("F"));
         break;
     case RegraComissao::Produto:
-        nome = c.scalar(QStringLiteral("select title from livros where nbook=?"), {codigo}).toString();
+        nome = DM->connection().scalar(QStringLiteral("select title from livros where nbook=?"), {codigo}).toString();
         break;
     case RegraComissao::Cliente:
         if (codigo.size() >= 6)
-            nome = c.scalar(QStringLiteral("select nome from cliforn where tipo='C' and codigo=?"), {codigo}).toString();
+            nome = Bib::BuscaNomeCliente(codigo);
         break;
     }
     a.nome->setText(nome);

@@ -28,6 +28,15 @@ double descontoPadrao(const QString& cliente)
 
 } // namespace
 
+void AbreDescontosCliente(const QString& cliente)
+{
+    for (db::Query* q : {&DM->CFDesc, &DM->CFLV}) {
+        q->close();
+        q->setParam(QStringLiteral("cliforn"), cliente);
+        q->open();
+    }
+}
+
 bool UsuarioAdministrador()
 {
     return core::DireitoUsuario("ADMIN");

@@ -11,6 +11,10 @@ namespace nvx::sales {
 // The logged-in user is an administrator (US.ADMIN).
 bool UsuarioAdministrador();
 
+// Opens DM->CFDesc and DM->CFLV on the customer `cliente`: its own discounts by
+// publisher and by product, which DescontoCliente reads.
+void AbreDescontosCliente(const QString& cliente);
+
 // The discount percent of a registered customer with a standard discount (`DescN`
 // above 0 in CF): the first of its discount for the product (CFLV), the product's
 // own customer discount when above 0, its discount for the product's publisher

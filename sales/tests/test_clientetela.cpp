@@ -6,6 +6,7 @@
 #include "core/principal/pendencias.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
+#include "platform/base/formats.h"
 #include "platform/testing/scriptedui.h"
 #include "sales/pedido/utilpedidos.h"
 #include "sales/tests/telapedidotest.h"
@@ -145,8 +146,18 @@ TEST_P(ClienteTelaTest, OClienteTrazSuaCondicaoDePagamentoESuaPosicaoFiscal)
     EXPECT_EQ(f.vUF, QStringLiteral("MG"));
     EXPECT_FALSE(f.Contribuinte);
 
+    // Its last sale: the latest sale header (a store-credit sale "N" is not one of the
+    // screen's), with the largest value of that moment.
+    const QDateTime ultima(hoje().addDays(-10), QTime(9, 0));
+    exec(QStringLiteral("insert into ctr (nped, cliforn, tipo, op, filial, dtped, vlped) values"
+                        " (60, '300002', 'C', '2', '001', ?, 50), (61, '300002', 'C', 'I', '001', ?, 70),"
+                        " (62, '300002', 'C', 'I', '001', ?, 40), (63, '300002', 'C', 'N', '001', ?, 999)"),
+         {QDateTime(hoje().addDays(-30), QTime(9, 0)), ultima, ultima, QDateTime(hoje().addDays(-2), QTime(9, 0))});
     f.vCF = QStringLiteral("300002"); // condition "3" without a form: "BR" in 3
     ASSERT_TRUE(f.SelecionaCli(QStringLiteral("CHECAR")));
+    EXPECT_EQ(f.DtUltVd->text(), formatShortDate(ultima.date()));
+    EXPECT_EQ(f.VlUltvd->text(), QStringLiteral("70,00"));
+    EXPECT_FALSE(f.VlUltvd->isHidden());
     EXPECT_EQ(f.vFPG, QStringLiteral("BR"));
     EXPECT_EQ(f.DBFpg->currentText(), QStringLiteral("BR"));
     EXPECT_EQ(f.vParc, 3);

@@ -1,5 +1,6 @@
-// The salesperson registry offscreen: the record, the rule tabs with their checks,
-// deletion while the salesperson is referred to, and the picker. Both engines.
+// The salesperson registry offscreen: the record, the rule tabs with their checks and
+// the names of the keys typed, deletion while the salesperson is referred to, and the
+// picker. Both engines.
 #include "core/forms/telas.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
@@ -9,6 +10,7 @@
 #include "sales/tfrmvend.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -93,6 +95,34 @@ TEST_P(VendTest, UmVendedorNovoComSuasRegras)
     EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("Esta faixa de desconto cruza outra")));
     EXPECT_EQ(regras("comprod"), (QStringList{"DAVI|000010|0|10", "DAVI|000010|8|20"}));
     EXPECT_EQ(DM->ComProd.recordCount(), 2);
+}
+
+TEST_P(VendTest, AChaveDigitadaMostraONomeDaSecaoEditoraProdutoOuCliente)
+{
+    exec(QStringLiteral("insert into secao (codigo, nome) values ('1', 'LIVROS')"));
+    exec(QStringLiteral("insert into cliforn (codigo, tipo, nome) values ('ED0001','F','EDITORA UM'),"
+                        " ('300001','C','ANA CLIENTE'), ('300002','F','FORNECEDOR')"));
+    exec(QStringLiteral("insert into livros (nbook, title) values ('000010', 'DOM CASMURRO')"));
+    TFrmVend f;
+    f.show();
+    ASSERT_TRUE(DM->Vendedor.locate(QStringLiteral("CODIGO"), QStringLiteral("ANA")));
+    struct Caso {
+        int aba;
+        const char* chave;
+        const char* nome;
+    };
+    // A publisher's name only for its whole code, a customer's only of kind "C".
+    for (const Caso& c : {Caso{0, "1", "LIVROS"}, Caso{0, "9", ""}, Caso{1, "ED0001", "EDITORA UM"},
+                          Caso{1, "ED000", ""}, Caso{2, "000010", "DOM CASMURRO"}, Caso{3, "300001", "ANA CLIENTE"},
+                          Caso{3, "300002", ""}}) {
+        SCOPED_TRACE(c.chave);
+        TFrmVend::AbaRegra& a = f.Abas[size_t(c.aba)];
+        f.MostraAba(c.aba + 1);
+        a.incluir->click();
+        drv::setText(*a.aba, QStringLiteral("EdtChave"), QString::fromLatin1(c.chave));
+        EXPECT_EQ(a.nome->text(), QString::fromLatin1(c.nome));
+        a.sair->click();
+    }
 }
 
 TEST_P(VendTest, NaoExcluiOVendedorComMovimento)
