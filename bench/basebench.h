@@ -46,16 +46,25 @@ bool abreBase(benchmark::State& state, db::Backend backend, std::span<BaseBench>
     return true;
 }
 
-// abreBase, with the program working on that base as a workstation of branch "001":
-// user BENCH and the server's clock.
+// abreBase, with the program working for branch "001".
+template <class Preenche>
+bool abreBaseNaFilial(benchmark::State& state, db::Backend backend, std::span<BaseBench> bases,
+                      const db::Schema& schema, Preenche&& preenche)
+{
+    if (!abreBase(state, backend, bases, schema, std::forward<Preenche>(preenche)))
+        return false;
+    core::principal().vFilial = QStringLiteral("001");
+    return true;
+}
+
+// abreBaseNaFilial, as a workstation of that branch: user BENCH and the server's clock.
 template <class Preenche>
 bool abreBaseNaEstacao(benchmark::State& state, db::Backend backend, std::span<BaseBench> bases,
                        const db::Schema& schema, Preenche&& preenche)
 {
-    if (!abreBase(state, backend, bases, schema, std::forward<Preenche>(preenche)))
+    if (!abreBaseNaFilial(state, backend, bases, schema, std::forward<Preenche>(preenche)))
         return false;
     core::Principal& p = core::principal();
-    p.vFilial = QStringLiteral("001");
     p.vUsuario = QStringLiteral("BENCH");
     p.fDataHoraServidor = std::make_unique<core::TDataHoraServidor>(core::DM->connection());
     return true;

@@ -25,8 +25,9 @@ const QDate Inicio(2020, 1, 1);
 using Base = nvx::bench::BaseBench;
 Base bases[2];
 
-void preenche(db::Connection& c, bool pg)
+void preenche(db::Connection& c)
 {
+    const bool pg = c.backend() == db::Backend::PostgreSQL;
     // "x" runs from 0 to n - 1 in each generated insert.
     const auto gera = [&](int n, const QString& insercao, const QString& selecao) {
         const QString com =
@@ -74,12 +75,7 @@ void preenche(db::Connection& c, bool pg)
 
 bool prepara(benchmark::State& state, db::Backend backend)
 {
-    if (!nvx::bench::abreBase(state, backend, bases, nvx::testing::esquemaCompleto(), [&](db::Connection& c) {
-            preenche(c, backend == db::Backend::PostgreSQL);
-        }))
-        return false;
-    core::principal().vFilial = QStringLiteral("001");
-    return true;
+    return nvx::bench::abreBaseNaFilial(state, backend, bases, nvx::testing::esquemaCompleto(), preenche);
 }
 
 void le(QSqlQuery& q, const QString& sql)

@@ -87,10 +87,7 @@ QString texto(const LinhaA& a)
 
 bool prepara(benchmark::State& state, db::Backend backend)
 {
-    if (!nvx::bench::abreBase(state, backend, bases, nvx::testing::esquemaCompleto(), preenche))
-        return false;
-    core::principal().vFilial = QStringLiteral("001");
-    return true;
+    return nvx::bench::abreBaseNaFilial(state, backend, bases, nvx::testing::esquemaCompleto(), preenche);
 }
 
 void exige(QSqlQuery& q)

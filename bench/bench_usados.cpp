@@ -78,9 +78,8 @@ void preenche(db::Connection& c)
 
 bool prepara(benchmark::State& state, db::Backend backend)
 {
-    if (!nvx::bench::abreBase(state, backend, bases, nvx::testing::esquemaCompleto(), preenche))
+    if (!nvx::bench::abreBaseNaFilial(state, backend, bases, nvx::testing::esquemaCompleto(), preenche))
         return false;
-    core::principal().vFilial = QStringLiteral("001");
     core::principal().vUsuario = QStringLiteral("BENCH");
     return true;
 }
