@@ -639,12 +639,8 @@ bool TFrmCadEV::ExisteProd(const QString& coluna, const QString& valor)
     QString outra;
     if (coluna.compare(QLatin1String("isbn1"), Qt::CaseInsensitive) == 0
         && (valor.size() == 10 || valor.size() == 13)
-        && (valor.startsWith(QLatin1String("978")) || valor.startsWith(QLatin1String("85")))) {
-        try {
-            outra = valor.size() == 13 ? Bib::FormataISBN10(valor.mid(3, 9)) : Bib::FormataEAN13(QStringLiteral("978") + valor);
-        } catch (const std::invalid_argument&) {
-        }
-    }
+        && (valor.startsWith(QLatin1String("978")) || valor.startsWith(QLatin1String("85"))))
+        outra = Bib::OutraFormaISBN(valor);
     db::Query q(&DM->connection());
     q.setSql(QStringLiteral("select nbook, isbn1, author, title, ano, edition from livros where %1 = :v or %1 = :o")
                  .arg(coluna));
