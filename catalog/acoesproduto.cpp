@@ -63,6 +63,15 @@ void MostraFicha(const QString& mensagem, QWidget* pai, const TextosFicha* texto
     AbreFichaProduto(t, pai);
 }
 
+void AvisaProdutoCadastrado(const nvx::db::DataSet& produto)
+{
+    const auto c = [&produto](const char* n) { return produto[QString::fromLatin1(n)].asString(); };
+    nvx::ui::warning(QStringLiteral("Produto já cadastrado:\rCódigo: ") + c("nbook") + QStringLiteral("   ISBN: ")
+                         + c("isbn1") + QStringLiteral("   Autor: ") + c("author") + QLatin1Char('\r') + c("title")
+                         + QStringLiteral("\rEdição: ") + c("edition") + QStringLiteral("   Ano: ") + c("ano"),
+                     QStringLiteral("Atenção:"));
+}
+
 bool ExcluiProdutoDaLista(nvx::db::DataSet& lista, const QString& tipoLog)
 {
     if (!lista.active() || lista.isEmpty())

@@ -1,5 +1,6 @@
 #include "catalog/tfrmcadev.h"
 
+#include "catalog/acoesproduto.h"
 #include "catalog/copiausado.h"
 #include "catalog/gravacaoproduto.h"
 #include "catalog/listacadastro.h"
@@ -649,11 +650,7 @@ bool TFrmCadEV::ExisteProd(const QString& coluna, const QString& valor)
     q.open();
     if (q.isEmpty())
         return false;
-    const auto s = [&q](const char* c) { return q.fieldByName(QString::fromLatin1(c)).asString(); };
-    ui::warning(QStringLiteral("Produto já cadastrado:\rCódigo: ") + s("nbook") + QStringLiteral("   ISBN: ") + s("isbn1")
-                    + QStringLiteral("   Autor: ") + s("author") + QLatin1Char('\r') + s("title") + QLatin1Char('\r')
-                    + QStringLiteral("Edição: ") + s("edition") + QStringLiteral("   Ano: ") + s("ano"),
-                QStringLiteral("Atenção:"));
+    AvisaProdutoCadastrado(q);
     return true;
 }
 

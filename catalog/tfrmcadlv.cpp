@@ -857,13 +857,7 @@ void TFrmCadLv::DBISBNExit()
         CopiaProduto(t[QStringLiteral("nbook")].asString());
         return;
     }
-    ui::ui().message(u8(Atencao),
-                     u8("Produto já cadastrado:\rCódigo: ") + t[QStringLiteral("nbook")].asString() + u8("   ISBN: ")
-                         + t[QStringLiteral("isbn1")].asString() + u8("   Autor: ")
-                         + t[QStringLiteral("author")].asString() + u8("\r") + t[QStringLiteral("title")].asString()
-                         + u8("\rEdição: ") + t[QStringLiteral("edition")].asString() + u8("   Ano: ")
-                         + t[QStringLiteral("ano")].asString(),
-                     ui::Icon::Warning);
+    AvisaProdutoCadastrado(t);
     DBISBN->setFocus();
 }
 

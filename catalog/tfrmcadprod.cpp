@@ -425,12 +425,7 @@ bool TFrmCadProd::ExisteLv(const QString& coluna, const QString& valor)
     t.open();
     if (t.isEmpty())
         return false;
-    const auto c = [&t](const char* n) { return t[QString::fromLatin1(n)].asString(); };
-    ui::ui().message(u8(Atencao),
-                     u8("Produto já cadastrado:\rCódigo: ") + c("nbook") + u8("   ISBN: ") + c("isbn1")
-                         + u8("   Autor: ") + c("author") + u8("\r") + c("title") + u8("\rEdição: ") + c("edition")
-                         + u8("   Ano: ") + c("ano"),
-                     ui::Icon::Warning);
+    AvisaProdutoCadastrado(t);
     return true;
 }
 
