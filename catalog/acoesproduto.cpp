@@ -1,4 +1,5 @@
 #include "catalog/acoesproduto.h"
+#include "catalog/nomecodigo.h"
 #include "catalog/tfrmposest.h"
 #include "catalog/tfrmvisproduto.h"
 #include "core/bib/bib_esgotado.h"
@@ -51,11 +52,7 @@ void MostraFicha(const QString& mensagem, QWidget* pai, const TextosFicha* texto
     t.mensagem = mensagem;
     if (!c("PUBLISHER").trimmed().isEmpty())
         t.editora = Bib::NomeFornecedor(c("PUBLISHER"));
-    if (!c("SUBJ1").trimmed().isEmpty()) {
-        const QVariant espec =
-            DM->connection().scalar(QStringLiteral("select nome from espec where codigo=:c"), {c("SUBJ1")});
-        t.espec = nvx::db::Field::isBlank(espec) ? QString() : espec.toString();
-    }
+    t.espec = NomeDoCodigo("espec", c("SUBJ1"));
     if (comStatus && !c("STATCD").trimmed().isEmpty())
         t.status = Bib::TextoStatusProduto(c("STATCD"));
     t.estoque = Bib::TextoEstoque();

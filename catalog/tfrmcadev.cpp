@@ -4,6 +4,7 @@
 #include "catalog/copiausado.h"
 #include "catalog/gravacaoproduto.h"
 #include "catalog/listacadastro.h"
+#include "catalog/nomecodigo.h"
 #include "core/bib/bib_busca.h"
 #include "core/bib/bib_codigos.h"
 #include "core/bib/bib_codigos_novos.h"
@@ -78,13 +79,6 @@ QVariant numero(const QString& s)
     bool ok = false;
     const double v = t.toDouble(&ok);
     return ok ? QVariant(v) : QVariant();
-}
-
-QString nome(const char* sql, const QString& codigo)
-{
-    if (codigo.isEmpty())
-        return {};
-    return DM->connection().scalar(QString::fromLatin1(sql), {codigo}).toString();
 }
 
 } // namespace
@@ -354,7 +348,7 @@ void TFrmCadEV::atualizaRotulos()
     LblForn->setText(ff.isEmpty() ? QString() : Bib::NomeFornecedor(ff));
     const QString es = DBEspec->text().trimmed();
     LblEspec1->setText(es.isEmpty() ? QString() : Bib::NomeEspec(es) + QStringLiteral("/") + Bib::EstanteEspec(es));
-    LblStatus->setText(nome("select nome from status where codigo = ?", DBStatus->text().trimmed()));
+    LblStatus->setText(NomeDoCodigo("status", DBStatus->text().trimmed()));
 }
 
 // The condition catalogue with every tick cleared: the ticks are this screen's own.
@@ -454,7 +448,7 @@ void TFrmCadEV::EdtEditChange()
 
 void TFrmCadEV::EdtEspecChange()
 {
-    LblEspec->setText(nome("select nome from espec where codigo = ?", EdtEspec->text().trimmed()));
+    LblEspec->setText(NomeDoCodigo("espec", EdtEspec->text().trimmed()));
 }
 
 void TFrmCadEV::EdtPesquisaKeyPress(QChar& Key)

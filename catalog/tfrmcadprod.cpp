@@ -1,6 +1,7 @@
 #include "catalog/tfrmcadprod.h"
 #include "catalog/acoesproduto.h"
 #include "catalog/listacadastro.h"
+#include "catalog/nomecodigo.h"
 #include "catalog/gravacaoproduto.h"
 #include "core/bib/bib_busca.h"
 #include "core/bib/bib_esgotado.h"
@@ -52,15 +53,6 @@ db::Field& lv(const char* coluna)
 QString texto(const char* coluna)
 {
     return lv(coluna).asString();
-}
-
-QString nomeDe(const char* tabela, const QString& codigo)
-{
-    if (codigo.trimmed().isEmpty())
-        return QString();
-    const QVariant v = DM->connection().scalar(
-        QStringLiteral("select nome from %1 where codigo=:c").arg(QLatin1String(tabela)), {codigo.trimmed()});
-    return db::Field::isBlank(v) ? QString() : v.toString();
 }
 
 // A barcode of 12 to 14 digits whose last one is its EAN check digit.
@@ -349,9 +341,9 @@ void TFrmCadProd::atualizaRotulos()
         return;
     LblEditora->setText(DBEdit->text().trimmed().isEmpty() ? QString() : Bib::NomeFornecedor(DBEdit->text()));
     LblForn->setText(DbForn->text().trimmed().isEmpty() ? QString() : Bib::NomeFornecedor(DbForn->text()));
-    LblEspec->setText(nomeDe("espec", DBEspec->text()));
-    LblStatus->setText(nomeDe("status", DBStatus->text()));
-    LblTipoProd->setText(nomeDe("tipo_produto", DBTipoProd->text()));
+    LblEspec->setText(NomeDoCodigo("espec", DBEspec->text().trimmed()));
+    LblStatus->setText(NomeDoCodigo("status", DBStatus->text().trimmed()));
+    LblTipoProd->setText(NomeDoCodigo("tipo_produto", DBTipoProd->text().trimmed()));
 }
 
 void TFrmCadProd::Incluir()
