@@ -8,9 +8,12 @@
 #include "platform/db/connection.h"
 #include "platform/testing/dbfixture.h"
 #include "platform/testing/screendriver.h"
+#include <QSqlError>
+#include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <utility>
 
 namespace nvx::bench {
@@ -96,6 +99,16 @@ struct Gerador {
         return pg ? QStringLiteral("lpad((%1)::text, 6, '0')").arg(expr) : QStringLiteral("printf('%06d', %1)").arg(expr);
     }
 };
+
+// Runs the prepared `q` straight through the driver with `valores` bound by
+// position; throws with the driver's message when it fails.
+inline void exige(QSqlQuery& q, const QVariantList& valores = {})
+{
+    for (int i = 0; i < valores.size(); ++i)
+        q.bindValue(i, valores[i]);
+    if (!q.exec())
+        throw std::runtime_error(q.lastError().text().toStdString());
+}
 
 inline int rodaBenchmarks(int argc, char** argv, std::span<BaseBench> bases)
 {

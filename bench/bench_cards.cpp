@@ -81,8 +81,7 @@ void le(QSqlQuery& q, const QString& sql)
     q.bindValue(QStringLiteral(":cod"), QStringLiteral("C00001"));
     if (sql.contains(QLatin1String(":inicio")))
         q.bindValue(QStringLiteral(":inicio"), Inicio);
-    if (!q.exec())
-        throw std::runtime_error(q.lastError().text().toStdString());
+    nvx::bench::exige(q);
     int n = 0;
     while (q.next())
         n += q.value(0).isValid();

@@ -114,12 +114,8 @@ void fichaDriver(benchmark::State& state, db::Backend backend)
         QSqlQuery q(c.database());
         q.setForwardOnly(true);
         q.prepare(sql);
-        for (int i = 0; i < 3; ++i) {
-            q.bindValue(2 * i, Produto);
-            q.bindValue(2 * i + 1, QStringLiteral("001"));
-        }
-        if (!q.exec())
-            throw std::runtime_error(q.lastError().text().toStdString());
+        nvx::bench::exige(q, {Produto, QStringLiteral("001"), Produto, QStringLiteral("001"), Produto,
+                              QStringLiteral("001")});
         linhas = 0;
         while (q.next()) {
             for (int i = 0; i < 18; ++i)

@@ -83,10 +83,7 @@ bool prepara(benchmark::State& state, db::Backend backend)
 void exige(QSqlQuery& q, const QString& sql, const QVariantList& valores)
 {
     q.prepare(sql);
-    for (int i = 0; i < valores.size(); ++i)
-        q.bindValue(i, valores[i]);
-    if (!q.exec())
-        throw std::runtime_error(q.lastError().text().toStdString());
+    nvx::bench::exige(q, valores);
 }
 
 // The merge's own statements for this data, straight through the driver.

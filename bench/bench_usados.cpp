@@ -25,6 +25,7 @@ const int Linhas = [] {
 }();
 
 using Base = nvx::bench::BaseBench;
+using nvx::bench::exige;
 Base bases[2];
 QTemporaryDir pasta;
 
@@ -82,14 +83,6 @@ bool prepara(benchmark::State& state, db::Backend backend)
         return false;
     core::principal().vUsuario = QStringLiteral("BENCH");
     return true;
-}
-
-void exige(QSqlQuery& q, const QVariantList& valores)
-{
-    for (int i = 0; i < valores.size(); ++i)
-        q.bindValue(i, valores[i]);
-    if (!q.exec())
-        throw std::runtime_error(q.lastError().text().toStdString());
 }
 
 // The rows the import writes, straight through the driver in one transaction.
