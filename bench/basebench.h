@@ -8,9 +8,12 @@
 #include "platform/db/connection.h"
 #include "platform/testing/dbfixture.h"
 #include "platform/testing/screendriver.h"
+#include <QSqlError>
+#include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <utility>
 
 namespace nvx::bench {
@@ -46,16 +49,25 @@ bool abreBase(benchmark::State& state, db::Backend backend, std::span<BaseBench>
     return true;
 }
 
-// abreBase, with the program working on that base as a workstation of branch "001":
-// user BENCH and the server's clock.
+// abreBase, with the program working for branch "001".
+template <class Preenche>
+bool abreBaseNaFilial(benchmark::State& state, db::Backend backend, std::span<BaseBench> bases,
+                      const db::Schema& schema, Preenche&& preenche)
+{
+    if (!abreBase(state, backend, bases, schema, std::forward<Preenche>(preenche)))
+        return false;
+    core::principal().vFilial = QStringLiteral("001");
+    return true;
+}
+
+// abreBaseNaFilial, as a workstation of that branch: user BENCH and the server's clock.
 template <class Preenche>
 bool abreBaseNaEstacao(benchmark::State& state, db::Backend backend, std::span<BaseBench> bases,
                        const db::Schema& schema, Preenche&& preenche)
 {
-    if (!abreBase(state, backend, bases, schema, std::forward<Preenche>(preenche)))
+    if (!abreBaseNaFilial(state, backend, bases, schema, std::forward<Preenche>(preenche)))
         return false;
     core::Principal& p = core::principal();
-    p.vFilial = QStringLiteral("001");
     p.vUsuario = QStringLiteral("BENCH");
     p.fDataHoraServidor = std::make_unique<core::TDataHoraServidor>(core::DM->connection());
     return true;
@@ -87,6 +99,16 @@ struct Gerador {
         return pg ? QStringLiteral("lpad((%1)::text, 6, '0')").arg(expr) : QStringLiteral("printf('%06d', %1)").arg(expr);
     }
 };
+
+// Runs the prepared `q` straight through the driver with `valores` bound by
+// position; throws with the driver's message when it fails.
+inline void exige(QSqlQuery& q, const QVariantList& valores = {})
+{
+    for (int i = 0; i < valores.size(); ++i)
+        q.bindValue(i, valores[i]);
+    if (!q.exec())
+        throw std::runtime_error(q.lastError().text().toStdString());
+}
 
 inline int rodaBenchmarks(int argc, char** argv, std::span<BaseBench> bases)
 {

@@ -25,25 +25,22 @@ const QDate Inicio(2020, 1, 1);
 using Base = nvx::bench::BaseBench;
 Base bases[2];
 
-void preenche(db::Connection& c, bool pg)
+void preenche(db::Connection& c)
 {
+    const bool pg = c.backend() == db::Backend::PostgreSQL;
+    const nvx::bench::Gerador g{pg};
     // "x" runs from 0 to n - 1 in each generated insert.
     const auto gera = [&](int n, const QString& insercao, const QString& selecao) {
-        const QString com =
-            pg ? QString() : QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x+1 FROM n WHERE x<%1-1) ").arg(n);
-        const QString de = pg ? QStringLiteral(" FROM generate_series(0, %1 - 1) AS x").arg(n) : QStringLiteral(" FROM n");
-        c.exec(com + insercao + QStringLiteral(" SELECT ") + selecao + de);
+        c.exec(g.com(n) + insercao + QStringLiteral(" SELECT ") + selecao + g.serie(n));
     };
-    const QString livro = pg ? QStringLiteral("lpad(((x * 7919) % 20000)::text, 6, '0')")
-                             : QStringLiteral("printf('%06d', (x * 7919) % 20000)");
+    const QString livro = g.codigo(QStringLiteral("(x * 7919) % 20000"));
     const QString cliente = pg ? QStringLiteral("'O' || lpad((x % 5000)::text, 5, '0')")
                                : QStringLiteral("printf('O%05d', x % 5000)");
     const QString dia = pg ? QStringLiteral("date '2020-06-01' + (x % 1500)")
                            : QStringLiteral("date('2020-06-01', '+' || (x % 1500) || ' days')");
     c.beginTransaction();
     gera(20000, QStringLiteral("INSERT INTO LIVROS (NBOOK, AUTHOR, TITLE, EDITION)"),
-         (pg ? QStringLiteral("lpad(x::text, 6, '0')") : QStringLiteral("printf('%06d', x)")) +
-             QStringLiteral(", 'AUTOR ' || x, 'TITULO ' || x, '1'"));
+         g.codigo(QStringLiteral("x")) + QStringLiteral(", 'AUTOR ' || x, 'TITULO ' || x, '1'"));
     c.exec(QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME, OBS) VALUES ('C00001', 'C', 'CLIENTE', 'obs'), "
                           "('F00001', 'F', 'EDITORA', NULL)"));
     // The customer's headers (1..2000) and the others' (2001..).
@@ -74,12 +71,7 @@ void preenche(db::Connection& c, bool pg)
 
 bool prepara(benchmark::State& state, db::Backend backend)
 {
-    if (!nvx::bench::abreBase(state, backend, bases, nvx::testing::esquemaCompleto(), [&](db::Connection& c) {
-            preenche(c, backend == db::Backend::PostgreSQL);
-        }))
-        return false;
-    core::principal().vFilial = QStringLiteral("001");
-    return true;
+    return nvx::bench::abreBaseNaFilial(state, backend, bases, nvx::testing::esquemaCompleto(), preenche);
 }
 
 void le(QSqlQuery& q, const QString& sql)
@@ -89,8 +81,7 @@ void le(QSqlQuery& q, const QString& sql)
     q.bindValue(QStringLiteral(":cod"), QStringLiteral("C00001"));
     if (sql.contains(QLatin1String(":inicio")))
         q.bindValue(QStringLiteral(":inicio"), Inicio);
-    if (!q.exec())
-        throw std::runtime_error(q.lastError().text().toStdString());
+    nvx::bench::exige(q);
     int n = 0;
     while (q.next())
         n += q.value(0).isValid();

@@ -37,8 +37,9 @@ Base bases[2];
 
 // Items: 60 % customer, 25 % supplier, 15 % branch; every tenth of the product.
 // Headers: one per ten items of each kind, over five years, nine in ten of branch 001.
-void preenche(db::Connection& c, bool pg)
+void preenche(db::Connection& c)
 {
+    const bool pg = c.backend() == db::Backend::PostgreSQL;
     const nvx::bench::Gerador g{pg};
     const auto serie = [&](qint64 n) { return g.serie(n); };
     const auto com = [&](qint64 n) { return g.com(n); };
@@ -87,12 +88,7 @@ void preenche(db::Connection& c, bool pg)
 
 bool prepara(benchmark::State& state, db::Backend backend)
 {
-    if (!nvx::bench::abreBase(state, backend, bases, nvx::testing::esquemaCompleto(), [&](db::Connection& c) {
-            preenche(c, backend == db::Backend::PostgreSQL);
-        }))
-        return false;
-    core::principal().vFilial = QStringLiteral("001");
-    return true;
+    return nvx::bench::abreBaseNaFilial(state, backend, bases, nvx::testing::esquemaCompleto(), preenche);
 }
 
 void ficha(benchmark::State& state, db::Backend backend)
@@ -118,12 +114,8 @@ void fichaDriver(benchmark::State& state, db::Backend backend)
         QSqlQuery q(c.database());
         q.setForwardOnly(true);
         q.prepare(sql);
-        for (int i = 0; i < 3; ++i) {
-            q.bindValue(2 * i, Produto);
-            q.bindValue(2 * i + 1, QStringLiteral("001"));
-        }
-        if (!q.exec())
-            throw std::runtime_error(q.lastError().text().toStdString());
+        nvx::bench::exige(q, {Produto, QStringLiteral("001"), Produto, QStringLiteral("001"), Produto,
+                              QStringLiteral("001")});
         linhas = 0;
         while (q.next()) {
             for (int i = 0; i < 18; ++i)

@@ -39,8 +39,9 @@ QString par(int i, char lado)
     return QStringLiteral("%1%2").arg(QLatin1Char(lado)).arg(i, 5, 10, QLatin1Char('0'));
 }
 
-void preenche(db::Connection& c, bool pg)
+void preenche(db::Connection& c)
 {
+    const bool pg = c.backend() == db::Backend::PostgreSQL;
     const nvx::bench::Gerador g{pg};
     const auto serie = [&](qint64 n) { return g.serie(n); };
     const auto com = [&](qint64 n) { return g.com(n); };
@@ -76,21 +77,13 @@ void preenche(db::Connection& c, bool pg)
 
 bool prepara(benchmark::State& state, db::Backend backend)
 {
-    if (!nvx::bench::abreBase(state, backend, bases, nvx::testing::esquemaCompleto(), [&](db::Connection& c) {
-            preenche(c, backend == db::Backend::PostgreSQL);
-        }))
-        return false;
-    core::principal().vFilial = QStringLiteral("001");
-    return true;
+    return nvx::bench::abreBaseNaFilial(state, backend, bases, nvx::testing::esquemaCompleto(), preenche);
 }
 
 void exige(QSqlQuery& q, const QString& sql, const QVariantList& valores)
 {
     q.prepare(sql);
-    for (int i = 0; i < valores.size(); ++i)
-        q.bindValue(i, valores[i]);
-    if (!q.exec())
-        throw std::runtime_error(q.lastError().text().toStdString());
+    nvx::bench::exige(q, valores);
 }
 
 // The merge's own statements for this data, straight through the driver.

@@ -32,6 +32,7 @@ const int Produtos = tamanho("NVX_BENCH_PRODUTOS", 1000000);
 const int Linhas = tamanho("NVX_BENCH_LINHAS", 100000);
 
 using Base = nvx::bench::BaseBench;
+using nvx::bench::exige;
 Base bases[2];
 int rodada[2];
 
@@ -87,16 +88,7 @@ QString texto(const LinhaA& a)
 
 bool prepara(benchmark::State& state, db::Backend backend)
 {
-    if (!nvx::bench::abreBase(state, backend, bases, nvx::testing::esquemaCompleto(), preenche))
-        return false;
-    core::principal().vFilial = QStringLiteral("001");
-    return true;
-}
-
-void exige(QSqlQuery& q)
-{
-    if (!q.exec())
-        throw std::runtime_error(q.lastError().text().toStdString());
+    return nvx::bench::abreBaseNaFilial(state, backend, bases, nvx::testing::esquemaCompleto(), preenche);
 }
 
 void aplica(benchmark::State& state, db::Backend backend, bool cru)

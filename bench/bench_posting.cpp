@@ -26,6 +26,7 @@ namespace {
 
 constexpr int Itens = 650;
 using Base = nvx::bench::BaseBench;
+using nvx::bench::exige;
 Base bases[2];
 
 QString codigo(int i)
@@ -54,14 +55,6 @@ void preenche(db::Connection& c)
 bool prepara(benchmark::State& state, db::Backend backend)
 {
     return nvx::bench::abreBaseNaEstacao(state, backend, bases, nvx::testing::esquemaCompleto(), preenche);
-}
-
-void exige(QSqlQuery& q, const QVariantList& valores)
-{
-    for (int i = 0; i < valores.size(); ++i)
-        q.bindValue(i, valores[i]);
-    if (!q.exec())
-        throw std::runtime_error(q.lastError().text().toStdString());
 }
 
 void baseline(benchmark::State& state, db::Backend backend)

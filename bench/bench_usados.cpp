@@ -25,6 +25,7 @@ const int Linhas = [] {
 }();
 
 using Base = nvx::bench::BaseBench;
+using nvx::bench::exige;
 Base bases[2];
 QTemporaryDir pasta;
 
@@ -78,19 +79,10 @@ void preenche(db::Connection& c)
 
 bool prepara(benchmark::State& state, db::Backend backend)
 {
-    if (!nvx::bench::abreBase(state, backend, bases, nvx::testing::esquemaCompleto(), preenche))
+    if (!nvx::bench::abreBaseNaFilial(state, backend, bases, nvx::testing::esquemaCompleto(), preenche))
         return false;
-    core::principal().vFilial = QStringLiteral("001");
     core::principal().vUsuario = QStringLiteral("BENCH");
     return true;
-}
-
-void exige(QSqlQuery& q, const QVariantList& valores)
-{
-    for (int i = 0; i < valores.size(); ++i)
-        q.bindValue(i, valores[i]);
-    if (!q.exec())
-        throw std::runtime_error(q.lastError().text().toStdString());
 }
 
 // The rows the import writes, straight through the driver in one transaction.

@@ -1,4 +1,5 @@
 #include "catalog/acoesproduto.h"
+#include "catalog/nomecodigo.h"
 #include "catalog/tfrmposest.h"
 #include "catalog/tfrmvisproduto.h"
 #include "core/bib/bib_esgotado.h"
@@ -51,16 +52,21 @@ void MostraFicha(const QString& mensagem, QWidget* pai, const TextosFicha* texto
     t.mensagem = mensagem;
     if (!c("PUBLISHER").trimmed().isEmpty())
         t.editora = Bib::NomeFornecedor(c("PUBLISHER"));
-    if (!c("SUBJ1").trimmed().isEmpty()) {
-        const QVariant espec =
-            DM->connection().scalar(QStringLiteral("select nome from espec where codigo=:c"), {c("SUBJ1")});
-        t.espec = nvx::db::Field::isBlank(espec) ? QString() : espec.toString();
-    }
+    t.espec = NomeDoCodigo("espec", c("SUBJ1"));
     if (comStatus && !c("STATCD").trimmed().isEmpty())
         t.status = Bib::TextoStatusProduto(c("STATCD"));
     t.estoque = Bib::TextoEstoque();
     t.preco = formatNumber(Bib::ConverteMoeda(c("MOEDA"), lv[QStringLiteral("SELLPR")].asFloat()), 2);
     AbreFichaProduto(t, pai);
+}
+
+void AvisaProdutoCadastrado(const nvx::db::DataSet& produto)
+{
+    const auto c = [&produto](const char* n) { return produto[QString::fromLatin1(n)].asString(); };
+    nvx::ui::warning(QStringLiteral("Produto já cadastrado:\rCódigo: ") + c("nbook") + QStringLiteral("   ISBN: ")
+                         + c("isbn1") + QStringLiteral("   Autor: ") + c("author") + QLatin1Char('\r') + c("title")
+                         + QStringLiteral("\rEdição: ") + c("edition") + QStringLiteral("   Ano: ") + c("ano"),
+                     QStringLiteral("Atenção:"));
 }
 
 bool ExcluiProdutoDaLista(nvx::db::DataSet& lista, const QString& tipoLog)

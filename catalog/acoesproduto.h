@@ -30,6 +30,11 @@ void MostraFicha(const QString& mensagem, QWidget* pai, const TextosFicha* texto
 // transaction, and refreshes the list. True when the product was deleted.
 bool ExcluiProdutoDaLista(nvx::db::DataSet& lista, const QString& tipoLog);
 
+// "Produto já cadastrado" with the code, ISBN, author, title, edition and year of
+// the current row of `produto` (columns nbook, isbn1, author, title, edition, ano):
+// the warning of the product registries when a new product repeats one.
+void AvisaProdutoCadastrado(const nvx::db::DataSet& produto);
+
 // Reopens DM->LvEst on one product, with the working branch's stock columns.
 void AbreLvEstProduto(const QString& nbook);
 

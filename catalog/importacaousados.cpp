@@ -42,14 +42,7 @@ QVariant textoOuNulo(const QString& s)
 // when there is none.
 QString outraForma(const QString& isbn)
 {
-    try {
-        if (isbn.size() == 13)
-            return Bib::FormataISBN10(isbn.mid(3, 9));
-        if (isbn.size() == 10)
-            return Bib::FormataEAN13(QStringLiteral("978") + isbn);
-    } catch (const std::invalid_argument&) {
-    }
-    return {};
+    return isbn.size() == 10 || isbn.size() == 13 ? Bib::OutraFormaISBN(isbn) : QString();
 }
 
 QDateTime agora()

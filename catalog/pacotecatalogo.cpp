@@ -19,7 +19,6 @@
 
 #include <QLabel>
 #include <cmath>
-#include <stdexcept>
 
 namespace nvx::catalog {
 
@@ -54,17 +53,6 @@ QDate dataDoCabecalho(const QString& texto)
     return QDate(ano, m, d);
 }
 
-// The other form of a book code: the ISBN-10 of a 13-character code, the EAN-13 of
-// any other; empty when the code's digits do not allow it.
-QString outraForma(const QString& isbn)
-{
-    try {
-        return isbn.size() == 13 ? Bib::FormataISBN10(isbn.mid(3, 9)) : Bib::FormataEAN13(QStringLiteral("978") + isbn);
-    } catch (const std::invalid_argument&) {
-        return {};
-    }
-}
-
 QChar tipoDe(const QString& linha)
 {
     return linha.isEmpty() ? QChar() : linha.front();
@@ -89,7 +77,7 @@ PacoteCatalogo::Produto PacoteCatalogo::PesqNBook(const QString& nbook, const QS
                                      "from livros where nbook=:n or isbn1=:i or isbn1=:o"));
     }
     db::Query& q = *pesq_;
-    const QString outra = isbn.isEmpty() ? QString() : outraForma(isbn);
+    const QString outra = isbn.isEmpty() ? QString() : Bib::OutraFormaISBN(isbn);
     q.close();
     q.setParam(QStringLiteral("n"), nbook);
     q.setParam(QStringLiteral("i"), ouNulo(isbn));

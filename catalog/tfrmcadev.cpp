@@ -1,8 +1,10 @@
 #include "catalog/tfrmcadev.h"
 
+#include "catalog/acoesproduto.h"
 #include "catalog/copiausado.h"
 #include "catalog/gravacaoproduto.h"
 #include "catalog/listacadastro.h"
+#include "catalog/nomecodigo.h"
 #include "core/bib/bib_busca.h"
 #include "core/bib/bib_codigos.h"
 #include "core/bib/bib_codigos_novos.h"
@@ -77,13 +79,6 @@ QVariant numero(const QString& s)
     bool ok = false;
     const double v = t.toDouble(&ok);
     return ok ? QVariant(v) : QVariant();
-}
-
-QString nome(const char* sql, const QString& codigo)
-{
-    if (codigo.isEmpty())
-        return {};
-    return DM->connection().scalar(QString::fromLatin1(sql), {codigo}).toString();
 }
 
 } // namespace
@@ -353,7 +348,7 @@ void TFrmCadEV::atualizaRotulos()
     LblForn->setText(ff.isEmpty() ? QString() : Bib::NomeFornecedor(ff));
     const QString es = DBEspec->text().trimmed();
     LblEspec1->setText(es.isEmpty() ? QString() : Bib::NomeEspec(es) + QStringLiteral("/") + Bib::EstanteEspec(es));
-    LblStatus->setText(nome("select nome from status where codigo = ?", DBStatus->text().trimmed()));
+    LblStatus->setText(NomeDoCodigo("status", DBStatus->text().trimmed()));
 }
 
 // The condition catalogue with every tick cleared: the ticks are this screen's own.
@@ -453,7 +448,7 @@ void TFrmCadEV::EdtEditChange()
 
 void TFrmCadEV::EdtEspecChange()
 {
-    LblEspec->setText(nome("select nome from espec where codigo = ?", EdtEspec->text().trimmed()));
+    LblEspec->setText(NomeDoCodigo("espec", EdtEspec->text().trimmed()));
 }
 
 void TFrmCadEV::EdtPesquisaKeyPress(QChar& Key)
@@ -639,12 +634,8 @@ bool TFrmCadEV::ExisteProd(const QString& coluna, const QString& valor)
     QString outra;
     if (coluna.compare(QLatin1String("isbn1"), Qt::CaseInsensitive) == 0
         && (valor.size() == 10 || valor.size() == 13)
-        && (valor.startsWith(QLatin1String("978")) || valor.startsWith(QLatin1String("85")))) {
-        try {
-            outra = valor.size() == 13 ? Bib::FormataISBN10(valor.mid(3, 9)) : Bib::FormataEAN13(QStringLiteral("978") + valor);
-        } catch (const std::invalid_argument&) {
-        }
-    }
+        && (valor.startsWith(QLatin1String("978")) || valor.startsWith(QLatin1String("85"))))
+        outra = Bib::OutraFormaISBN(valor);
     db::Query q(&DM->connection());
     q.setSql(QStringLiteral("select nbook, isbn1, author, title, ano, edition from livros where %1 = :v or %1 = :o")
                  .arg(coluna));
@@ -653,11 +644,7 @@ bool TFrmCadEV::ExisteProd(const QString& coluna, const QString& valor)
     q.open();
     if (q.isEmpty())
         return false;
-    const auto s = [&q](const char* c) { return q.fieldByName(QString::fromLatin1(c)).asString(); };
-    ui::warning(QStringLiteral("Produto já cadastrado:\rCódigo: ") + s("nbook") + QStringLiteral("   ISBN: ") + s("isbn1")
-                    + QStringLiteral("   Autor: ") + s("author") + QLatin1Char('\r') + s("title") + QLatin1Char('\r')
-                    + QStringLiteral("Edição: ") + s("edition") + QStringLiteral("   Ano: ") + s("ano"),
-                QStringLiteral("Atenção:"));
+    AvisaProdutoCadastrado(q);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "catalog/tfrmcadlv.h"
 #include "catalog/acoesproduto.h"
 #include "catalog/listacadastro.h"
+#include "catalog/nomecodigo.h"
 #include "catalog/copiausado.h"
 #include "catalog/gravacaoproduto.h"
 #include "core/forms/telas.h"
@@ -394,22 +395,13 @@ void TFrmCadLv::atualizaRotulos()
 {
     if (!DM->LV.active())
         return;
-    const auto nomeEspec = [](const QString& codigo) {
-        return codigo.isEmpty() ? QString()
-                                : consulta(QStringLiteral("select nome from espec where codigo=:c"), {codigo});
-    };
     LblEditora->setText(DBEdit->text().isEmpty() ? QString() : Bib::NomeFornecedor(DBEdit->text()));
     LblForn->setText(DbForn->text().isEmpty() ? QString() : Bib::NomeFornecedor(DbForn->text()));
-    LblEspec1->setText(nomeEspec(DBEspec->text()));
-    LblEspec2->setText(nomeEspec(DbEspec2->text()));
-    LblEspec3->setText(nomeEspec(DbEspec3->text()));
-    LblStatus->setText(DBStatus->text().isEmpty()
-                           ? QString()
-                           : consulta(QStringLiteral("select nome from status where codigo=:c"), {DBStatus->text()}));
-    LblTipoProd->setText(
-        DBTipoProd->text().isEmpty()
-            ? QString()
-            : consulta(QStringLiteral("select nome from tipo_produto where codigo=:c"), {DBTipoProd->text()}));
+    LblEspec1->setText(NomeDoCodigo("espec", DBEspec->text()));
+    LblEspec2->setText(NomeDoCodigo("espec", DbEspec2->text()));
+    LblEspec3->setText(NomeDoCodigo("espec", DbEspec3->text()));
+    LblStatus->setText(NomeDoCodigo("status", DBStatus->text()));
+    LblTipoProd->setText(NomeDoCodigo("tipo_produto", DBTipoProd->text()));
 }
 
 bool TFrmCadLv::eventFilter(QObject* watched, QEvent* event)
@@ -531,14 +523,12 @@ void TFrmCadLv::EdtEditChange()
 
 void TFrmCadLv::EdtPesqStChange()
 {
-    LblPesqSt->setText(consulta(QStringLiteral("select nome from status where codigo=:c"),
-                                {EdtPesqST->text().trimmed().toUpper()}));
+    LblPesqSt->setText(NomeDoCodigo("status", EdtPesqST->text().trimmed().toUpper()));
 }
 
 void TFrmCadLv::EdtEspecChange()
 {
-    LblEspec->setText(
-        consulta(QStringLiteral("select nome from espec where codigo=:c"), {EdtEspec->text().trimmed().toUpper()}));
+    LblEspec->setText(NomeDoCodigo("espec", EdtEspec->text().trimmed().toUpper()));
 }
 
 // ---------------------------------------------------------------------------
@@ -857,13 +847,7 @@ void TFrmCadLv::DBISBNExit()
         CopiaProduto(t[QStringLiteral("nbook")].asString());
         return;
     }
-    ui::ui().message(u8(Atencao),
-                     u8("Produto já cadastrado:\rCódigo: ") + t[QStringLiteral("nbook")].asString() + u8("   ISBN: ")
-                         + t[QStringLiteral("isbn1")].asString() + u8("   Autor: ")
-                         + t[QStringLiteral("author")].asString() + u8("\r") + t[QStringLiteral("title")].asString()
-                         + u8("\rEdição: ") + t[QStringLiteral("edition")].asString() + u8("   Ano: ")
-                         + t[QStringLiteral("ano")].asString(),
-                     ui::Icon::Warning);
+    AvisaProdutoCadastrado(t);
     DBISBN->setFocus();
 }
 

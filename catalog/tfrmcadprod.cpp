@@ -1,6 +1,7 @@
 #include "catalog/tfrmcadprod.h"
 #include "catalog/acoesproduto.h"
 #include "catalog/listacadastro.h"
+#include "catalog/nomecodigo.h"
 #include "catalog/gravacaoproduto.h"
 #include "core/bib/bib_busca.h"
 #include "core/bib/bib_esgotado.h"
@@ -52,15 +53,6 @@ db::Field& lv(const char* coluna)
 QString texto(const char* coluna)
 {
     return lv(coluna).asString();
-}
-
-QString nomeDe(const char* tabela, const QString& codigo)
-{
-    if (codigo.trimmed().isEmpty())
-        return QString();
-    const QVariant v = DM->connection().scalar(
-        QStringLiteral("select nome from %1 where codigo=:c").arg(QLatin1String(tabela)), {codigo.trimmed()});
-    return db::Field::isBlank(v) ? QString() : v.toString();
 }
 
 // A barcode of 12 to 14 digits whose last one is its EAN check digit.
@@ -349,9 +341,9 @@ void TFrmCadProd::atualizaRotulos()
         return;
     LblEditora->setText(DBEdit->text().trimmed().isEmpty() ? QString() : Bib::NomeFornecedor(DBEdit->text()));
     LblForn->setText(DbForn->text().trimmed().isEmpty() ? QString() : Bib::NomeFornecedor(DbForn->text()));
-    LblEspec->setText(nomeDe("espec", DBEspec->text()));
-    LblStatus->setText(nomeDe("status", DBStatus->text()));
-    LblTipoProd->setText(nomeDe("tipo_produto", DBTipoProd->text()));
+    LblEspec->setText(NomeDoCodigo("espec", DBEspec->text().trimmed()));
+    LblStatus->setText(NomeDoCodigo("status", DBStatus->text().trimmed()));
+    LblTipoProd->setText(NomeDoCodigo("tipo_produto", DBTipoProd->text().trimmed()));
 }
 
 void TFrmCadProd::Incluir()
@@ -425,12 +417,7 @@ bool TFrmCadProd::ExisteLv(const QString& coluna, const QString& valor)
     t.open();
     if (t.isEmpty())
         return false;
-    const auto c = [&t](const char* n) { return t[QString::fromLatin1(n)].asString(); };
-    ui::ui().message(u8(Atencao),
-                     u8("Produto já cadastrado:\rCódigo: ") + c("nbook") + u8("   ISBN: ") + c("isbn1")
-                         + u8("   Autor: ") + c("author") + u8("\r") + c("title") + u8("\rEdição: ") + c("edition")
-                         + u8("   Ano: ") + c("ano"),
-                     ui::Icon::Warning);
+    AvisaProdutoCadastrado(t);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "catalog/tfrmcadtipoprod.h"
+#include "catalog/nomecodigo.h"
 #include "catalog/tabelasimpostos.h"
 #include "core/bib/bib_cadastro_checks.h"
 #include "core/forms/componentes.h"
@@ -299,11 +300,8 @@ void TFrmCadTipoProd::monta()
     Liga(BtnAtIBPT, [this] { BtnAtIBPTClick(); });
     Liga(BtnRecalc, [this] { BtnRecalcClick(); });
     connect(CbCST, &QComboBox::currentIndexChanged, this, [this] { CSTChange(); });
-    connect(DBSecao, &QLineEdit::textChanged, this, [this](const QString& t) {
-        const QVariant nome = t.trimmed().isEmpty() ? QVariant()
-            : DM->connection().scalar(QStringLiteral("select nome from secao where codigo=:c"), {t.trimmed()});
-        LblSecao->setText(db::Field::isBlank(nome) ? QString() : nome.toString());
-    });
+    connect(DBSecao, &QLineEdit::textChanged, this,
+            [this](const QString& t) { LblSecao->setText(NomeDoCodigo("secao", t.trimmed())); });
     DBNCM->installEventFilter(this);
 }
 

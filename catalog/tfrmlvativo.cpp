@@ -2,6 +2,7 @@
 
 #include "catalog/ativacaoprodutos.h"
 #include "catalog/listacadastro.h"
+#include "catalog/nomecodigo.h"
 #include "core/bib/bib_busca.h"
 #include "core/bib/bib_lookups.h"
 #include "core/forms/componentes.h"
@@ -51,13 +52,6 @@ public:
         p->drawPixmap(r, core::glifo(ativo ? 9 : 10).pixmap(16, 16));
     }
 };
-
-QString nomeDe(const char* sql, const QString& codigo)
-{
-    if (codigo.isEmpty())
-        return {};
-    return DM->connection().scalar(QString::fromLatin1(sql), {codigo}).toString();
-}
 
 } // namespace
 
@@ -252,12 +246,12 @@ void TFrmLvAtivo::EdtEditChange()
 
 void TFrmLvAtivo::EdtEspecChange()
 {
-    LblEspec->setText(nomeDe("select nome from espec where codigo = ?", EdtEspec->text().trimmed()));
+    LblEspec->setText(NomeDoCodigo("espec", EdtEspec->text().trimmed()));
 }
 
 void TFrmLvAtivo::EdtPesqSTChange()
 {
-    LblStatus->setText(nomeDe("select nome from status where codigo = ?", EdtPesqST->text().trimmed()));
+    LblStatus->setText(NomeDoCodigo("status", EdtPesqST->text().trimmed()));
 }
 
 void TFrmLvAtivo::BtnEditoraClick()

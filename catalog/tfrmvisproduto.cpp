@@ -286,14 +286,7 @@ void TFrmVisProduto::IncluiSinopse(const QString& isbn)
 
 QString TFrmVisProduto::Isbn2(const QString& isbn)
 {
-    try {
-        if (isbn.size() == 10)
-            return Bib::FormataEAN13(QStringLiteral("978") + isbn);
-        if (isbn.size() == 13)
-            return Bib::FormataISBN10(isbn.mid(3, 9));
-    } catch (const std::exception&) {
-    }
-    return QString();
+    return isbn.size() == 10 || isbn.size() == 13 ? Bib::OutraFormaISBN(isbn) : QString();
 }
 
 void AbreFichaProduto(const TextosFicha& textos, QWidget* parent)

@@ -9,7 +9,6 @@
 #include "platform/ui/ui.h"
 #include <QCursor>
 #include <QGuiApplication>
-#include <stdexcept>
 
 using nvx::core::DM;
 
@@ -195,14 +194,7 @@ void condicaoCodigo(Montagem& m, const QString& codigo, bool outraFormaSempre)
         m.condicao(QStringLiteral("lv.NBOOK = :codigo"));
         return;
     }
-    QString outra;
-    if (l == 10 || l == 13 || outraFormaSempre) {
-        try {
-            outra = l == 13 ? FormataISBN10(codigo.mid(3, 9)) : FormataEAN13(QStringLiteral("978") + codigo);
-        } catch (const std::invalid_argument&) {
-            // Not digits: no other form to look for.
-        }
-    }
+    const QString outra = l == 10 || l == 13 || outraFormaSempre ? OutraFormaISBN(codigo) : QString();
     if (outra.isEmpty() || outra == codigo) {
         m.condicao(QStringLiteral("lv.isbn1 = :codigo"));
     } else {

@@ -2,6 +2,8 @@
 
 #include "core/bib/dvs.h"
 
+#include <stdexcept>
+
 namespace Bib {
 
 QString FormataISBN10(const QString& codigo)
@@ -32,6 +34,15 @@ QString ISBN10DeEAN13(const QString& ean)
     if (!ean.startsWith(QLatin1String("978")))
         return ean;
     return FormataISBN10(ean.mid(3, 9));
+}
+
+QString OutraFormaISBN(const QString& codigo)
+{
+    try {
+        return codigo.size() == 13 ? FormataISBN10(codigo.mid(3, 9)) : EAN13DeISBN10(codigo);
+    } catch (const std::invalid_argument&) {
+        return QString();
+    }
 }
 
 } // namespace Bib

@@ -28,4 +28,9 @@ QString EAN13DeISBN10(const QString& isbn10);
 // "9780306406157" -> "0306406152".
 QString ISBN10DeEAN13(const QString& ean);
 
+// The other form of a book code, as the searches look for it: the ISBN-10 of a
+// 13-character code (FormataISBN10 of its positions 4 to 12), the EAN-13 of "978"
+// followed by any other code; empty when the code's digits do not allow it.
+QString OutraFormaISBN(const QString& codigo);
+
 } // namespace Bib

@@ -434,6 +434,22 @@ TEST(BibCodigos, ISBN10DeEAN13)
     }
 }
 
+TEST(BibCodigos, OutraFormaISBN)
+{
+    const std::vector<CasoTexto> casos = {
+        {"9780306406157", "0306406152"},
+        {"9788535902778", "8535902775"},
+        {"0306406152", "9780306406157"},
+        {"080442957X", "9780804429573"},
+        {"97803064A6157", ""}, // a letter in the body: no other form
+        {"85359A2775", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.entrada);
+        EXPECT_EQ(Bib::OutraFormaISBN(q(c.entrada)), q(c.esperado));
+    }
+}
+
 TEST(BibCodigos, RoundTrip)
 {
     for (const char* isbn : {"0306406152", "080442957X", "8535902775", "0000000000"}) {
