@@ -61,15 +61,6 @@ const QString kAtencao = QStringLiteral("Atenção!");
 // customers may change.
 const char* const kFaturamento[] = {"DESCN", "CONDPG", "FPG", "SPC", "LIMITE", "SETBOL", "SIMPLES", "EMAILBOL"};
 
-void protegido(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (...) {
-        nvx::core::TrataExcecao(std::current_exception());
-    }
-}
-
 QDate hoje()
 {
     auto& p = nvx::core::principal();
@@ -187,10 +178,10 @@ void TFrmCliforn::montaFicha()
     DBCod = texto(f, "DBCod", QStringLiteral("CODIGO"));
     DBCod->setToolTip(QStringLiteral("Digite o Código ou deixe em branco para GERAR"));
     linha(f, 8, 40, "Código", DBCod, 80);
-    connect(DBCod, &QLineEdit::textEdited, this, [this] { protegido([this] { DBCodChange(); }); });
+    connect(DBCod, &QLineEdit::textEdited, this, [this] { nvx::core::Protegido([this] { DBCodChange(); }); });
     DBNome = texto(f, "DBNome", QStringLiteral("NOME"));
     linha(f, 96, 40, "Nome", DBNome, 360);
-    connect(DBNome, &QLineEdit::editingFinished, this, [this] { protegido([this] { DBNomeExit(); }); });
+    connect(DBNome, &QLineEdit::editingFinished, this, [this] { nvx::core::Protegido([this] { DBNomeExit(); }); });
     DBFJ = new QComboBox(f);
     DBFJ->setObjectName(QStringLiteral("DBFJ"));
     DBFJ->addItems({QStringLiteral("Física"), QStringLiteral("Jurídica")});
@@ -222,7 +213,7 @@ void TFrmCliforn::montaFicha()
     CodVorla->hide();
     connect(DBFJ, &QComboBox::currentIndexChanged, this, [this] {
         if (!carregando_)
-            protegido([this] { DBFJChange(); });
+            nvx::core::Protegido([this] { DBFJChange(); });
     });
 
     PG = new QTabWidget(f);
@@ -262,7 +253,7 @@ QWidget* TFrmCliforn::montaCadastro()
     linha(p, 552, 4, "Bairro", texto(p, "DBBairro", QStringLiteral("BAIRRO")), 160);
     DBCEP = texto(p, "DBCEP", QStringLiteral("CEP"));
     linha(p, 8, 46, "CEP", DBCEP, 80);
-    connect(DBCEP, &QLineEdit::returnPressed, this, [this] { protegido([this] { BtnCEPClick(); }); });
+    connect(DBCEP, &QLineEdit::returnPressed, this, [this] { nvx::core::Protegido([this] { BtnCEPClick(); }); });
     BtnCEP = nvx::core::CriaBotao(p, "BtnCEP", "&C");
     BtnCEP->setGeometry(90, 62, 24, 22);
     Liga(BtnCEP, [this] { BtnCEPClick(); });
@@ -274,7 +265,7 @@ QWidget* TFrmCliforn::montaCadastro()
     // After the binding, which has written the state into the row by then.
     connect(DBESTADO, &QComboBox::currentTextChanged, this, [this] {
         if (!carregando_ && Tabela()->editing())
-            protegido([this] { DBESTADOChange(); });
+            nvx::core::Protegido([this] { DBESTADOChange(); });
     });
     saidaEstado_ = AoSair(DBESTADO, [this] { DBESTADOExit(); });
     DBCidade = new QComboBox(p);
@@ -533,7 +524,7 @@ void TFrmCliforn::formShow()
     }
     TFrmManPageControl::formShow();
     if (SoAlterar) {
-        protegido([this] {
+        nvx::core::Protegido([this] {
             if (edita_)
                 Alterar();
             else
