@@ -11,6 +11,7 @@
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "core/sistema/tratadorexcecoes.h"
+#include "parties/cidadesparte.h"
 #include "parties/enderecocep.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
@@ -258,9 +259,9 @@ void TFrmCadCliCred::escreve()
 void TFrmCadCliCred::carregaCidades(const QString& codmun)
 {
     carregando_ = true;
-    PreencheMunicipios(DBCidade);
-    const int i = DBCidade->findData(codmun.toLongLong());
-    DBCidade->setCurrentIndex(i >= 0 ? i : (DBCidade->count() > 0 ? 0 : -1));
+    PreencheCidades(DBCidade, codmun.toLongLong());
+    if (DBCidade->currentIndex() < 0 && DBCidade->count() > 0)
+        DBCidade->setCurrentIndex(0);
     carregando_ = false;
 }
 

@@ -962,7 +962,7 @@ void TFrmCliforn::mostraCidadeLivre(bool exterior)
 void TFrmCliforn::carregaCidades()
 {
     carregando_ = true;
-    PreencheMunicipios(DBCidade);
+    PreencheCidades(DBCidade, QVariant());
     CarregaCampos();
     carregando_ = false;
 }
