@@ -8,7 +8,6 @@
 #include "core/forms/telas.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
-#include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "core/sistema/tratadorexcecoes.h"
 #include "parties/cidadesparte.h"
@@ -33,12 +32,6 @@ namespace {
 
 const QString kEX = QStringLiteral("EX");
 const QString kAtencao = QStringLiteral("Atenção!");
-
-QDate hoje()
-{
-    auto& p = nvx::core::principal();
-    return p.fDataHoraServidor ? p.fDataHoraServidor->pegaData() : QDate::currentDate();
-}
 
 } // namespace
 
@@ -436,7 +429,7 @@ void TFrmCadCliCred::BtnOKClick()
         DBDtNasc->setFocus();
         return;
     }
-    const QDate hojeServidor = hoje();
+    const QDate hojeServidor = nvx::core::agoraServidor().date();
     if (!MaiorDeIdade(QDate::fromString(DBDtNasc->text(), QStringLiteral("dd/MM/yyyy")), hojeServidor)) {
         nvx::ui::showMessage(QStringLiteral("Cliente menor de idade."), kAtencao);
         return;

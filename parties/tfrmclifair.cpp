@@ -8,7 +8,6 @@
 #include "core/forms/componentes.h"
 #include "core/forms/telas.h"
 #include "core/sistema/principal.h"
-#include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "core/sistema/tratadorexcecoes.h"
 #include "parties/cidadesparte.h"
@@ -62,12 +61,6 @@ QLineEdit* campo(QWidget* pai, const char* nome, int maximo)
 QString valor(db::DataSet& ds, const char* coluna)
 {
     return ds[QString::fromLatin1(coluna)].asString().trimmed();
-}
-
-QDate hoje()
-{
-    auto& relogio = core::principal().fDataHoraServidor;
-    return relogio ? relogio->pegaData() : QDate::currentDate();
 }
 
 } // namespace
@@ -633,7 +626,7 @@ void TFrmClifair::Confirmar()
             return;
     }
     c[QStringLiteral("CGC")] = digitos;
-    c[inserindo ? QStringLiteral("DTCAD") : QStringLiteral("DTATUAL")] = hoje();
+    c[inserindo ? QStringLiteral("DTCAD") : QStringLiteral("DTATUAL")] = core::agoraServidor().date();
     // The customer and the students typed for it are one step: a failure leaves
     // neither, and the record stays as typed.
     db::Connection& conexao = DM->connection();

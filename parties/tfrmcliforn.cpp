@@ -8,7 +8,6 @@
 #include "core/forms/telas.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
-#include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "core/sistema/tratadorexcecoes.h"
 #include "exchange/tfrmsincapi.h"
@@ -60,12 +59,6 @@ const QString kAtencao = QStringLiteral("Atenção!");
 // The columns of the "Faturamento" tab, which only a user with the right to change
 // customers may change.
 const char* const kFaturamento[] = {"DESCN", "CONDPG", "FPG", "SPC", "LIMITE", "SETBOL", "SIMPLES", "EMAILBOL"};
-
-QDate hoje()
-{
-    auto& p = nvx::core::principal();
-    return p.fDataHoraServidor ? p.fDataHoraServidor->pegaData() : QDate::currentDate();
-}
 
 // The name of the row of a code in a lookup dataset, or nothing.
 QString nomeEm(nvx::db::DataSet& ds, const QString& codigo)
@@ -800,9 +793,9 @@ void TFrmCliforn::Confirmar()
     }
     if (editando) {
         if (inserindo)
-            c[QStringLiteral("DTCAD")] = hoje();
+            c[QStringLiteral("DTCAD")] = nvx::core::agoraServidor().date();
         else
-            c[QStringLiteral("DTATUAL")] = hoje();
+            c[QStringLiteral("DTATUAL")] = nvx::core::agoraServidor().date();
         if (edita_) {
             CondicaoPagamento cp;
             cp.aVista = AVista->isChecked();
