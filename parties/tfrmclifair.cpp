@@ -539,11 +539,7 @@ void TFrmClifair::DBCidadeExit()
 
 void TFrmClifair::mostraPais()
 {
-    const int codigo = DbPais->value();
-    db::DataSet& p = DM->PAISES;
-    if (codigo > 0 && !p.active())
-        p.open();
-    LblPais->setText(codigo > 0 ? p.lookup(QStringLiteral("CODIGO"), {codigo}, QStringLiteral("NOME")).toString() : QString());
+    LblPais->setText(TFrmPaises::Nome(DbPais->value()));
 }
 
 void TFrmClifair::BtnPaisClick()

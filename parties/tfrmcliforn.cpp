@@ -79,11 +79,6 @@ QString comoTexto(const QVariant& v)
     return t == QLatin1String("0") || t == QLatin1String("false") ? QString() : t;
 }
 
-QString nomePais(int codigo)
-{
-    return codigo > 0 ? nomeEm(DM->PAISES, QString::number(codigo)) : QString();
-}
-
 // A combo box of the codes of a lookup dataset (an empty first item: no code).
 void preencheCodigos(QComboBox* combo, nvx::db::DataSet& ds)
 {
@@ -1042,8 +1037,8 @@ void TFrmCliforn::refazRotulos()
     LblEspec2->setText(Bib::NomeEspec(c[QStringLiteral("SUBJ2")].asString()));
     LbTipoCli->setText(nomeEm(DM->Tipo_Cliente, c[QStringLiteral("TIPO_CLI")].asString()));
     LblVendedor->setText(nomeEm(DM->Vendedor, c[QStringLiteral("VENDEDOR")].asString()));
-    LblPais->setText(nomePais(c[QStringLiteral("PAIS")].asInteger()));
-    LblPaisC->setText(nomePais(c[QStringLiteral("PAISC")].asInteger()));
+    LblPais->setText(TFrmPaises::Nome(c[QStringLiteral("PAIS")].asInteger()));
+    LblPaisC->setText(TFrmPaises::Nome(c[QStringLiteral("PAISC")].asInteger()));
     LblTransp->setText(nomeEm(DM->TRANSP, c[QStringLiteral("TRANSP")].asString()));
 }
 
