@@ -43,7 +43,7 @@ void PreencheCidades(QComboBox* cidades, const QVariant& codmun)
         const int nome = m.fieldByName(QStringLiteral("MUNICIPIO")).index();
         const int cod = m.fieldByName(QStringLiteral("CODMUN")).index();
         for (int r = 0; r < m.recordCount(); ++r)
-            cidades->addItem(m.valueAt(r, nome).toString(), m.valueAt(r, cod));
+            cidades->addItem(m.valueAt(r, nome).toString().trimmed(), m.valueAt(r, cod));
     }
     cidades->setCurrentIndex(codmun.isNull() ? -1 : cidades->findData(codmun.toInt()));
 }

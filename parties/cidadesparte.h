@@ -20,8 +20,8 @@ QStringList EstadosParte();
 bool EstadoCadastrado(QComboBox* estado);
 
 // The city list of a record page from the data module's Municipios (the cities of
-// the state last looked up), items carrying their CODMUN; `codmun` chosen, or no
-// item when it is not among them.
+// the state last looked up), their names trimmed, items carrying their CODMUN;
+// `codmun` chosen, or no item when it is not among them.
 void PreencheCidades(QComboBox* cidades, const QVariant& codmun);
 
 // The city of an opened supplier or branch: for a Brazilian state its cities listed

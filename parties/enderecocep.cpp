@@ -7,8 +7,6 @@
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 
-#include <QComboBox>
-
 namespace nvx::parties {
 
 bool PreencheEnderecoCEP(db::DataSet& c, const QString& cep, const QString& telefone)
@@ -33,18 +31,6 @@ bool PreencheEnderecoCEP(db::DataSet& c, const QString& cep, const QString& tele
         c[telefone] = QStringLiteral("(") + api.DDD + QStringLiteral(")");
     Bib::AchaMunicipioCodigo(api.UF, QString::number(api.CodMUN));
     return true;
-}
-
-void PreencheMunicipios(QComboBox* lista)
-{
-    lista->clear();
-    db::Query& m = core::DM->Municipios;
-    if (!m.active())
-        return;
-    const int nome = m.fieldByName(QStringLiteral("MUNICIPIO")).index();
-    const int cod = m.fieldByName(QStringLiteral("CODMUN")).index();
-    for (int r = 0; r < m.recordCount(); ++r)
-        lista->addItem(m.valueAt(r, nome).toString().trimmed(), m.valueAt(r, cod));
 }
 
 } // namespace nvx::parties

@@ -1,8 +1,6 @@
 #pragma once
 #include <QString>
 
-class QComboBox;
-
 namespace nvx::db {
 class DataSet;
 }
@@ -16,8 +14,5 @@ namespace nvx::parties {
 // code in brackets when it is empty; the state's municipalities are opened on that
 // code. False after "CEP não encontrado. Verifique!".
 bool PreencheEnderecoCEP(db::DataSet& parte, const QString& cep, const QString& telefone = QStringLiteral("TELRES"));
-
-// The municipalities open on DM->Municipios as a list of names carrying their codes.
-void PreencheMunicipios(QComboBox* lista);
 
 } // namespace nvx::parties

@@ -40,15 +40,6 @@ QLineEdit* livre(QWidget* pai, const char* nome, int maximo, int x, int y, const
     return e;
 }
 
-QString nomePais(int codigo)
-{
-    if (codigo <= 0)
-        return QString();
-    if (!DM->PAISES.active())
-        DM->PAISES.open();
-    return DM->PAISES.lookup(QStringLiteral("CODIGO"), {codigo}, QStringLiteral("NOME")).toString();
-}
-
 } // namespace
 
 // The entry page of a delivery address or a contact: its controls stand for the
@@ -336,7 +327,7 @@ void EntregasContatos::BtnAltEntregaClick()
     DBCidE->setVisible(uf == kEX);
     DBCODMUNE->setVisible(uf != kEX);
     if (LblPaisE)
-        LblPaisE->setText(nomePais(e[QStringLiteral("PAISE")].asInteger()));
+        LblPaisE->setText(TFrmPaises::Nome(e[QStringLiteral("PAISE")].asInteger()));
     if (uf == kEX || uf.isEmpty())
         return;
     carregaMune(uf);

@@ -22,16 +22,12 @@ Selecao monta(db::Connection& conn, const CriteriosMala& c)
     const db::Dialect& d = conn.dialect();
     QStringList cond;
     QVariantList v;
-    // Each value gets a parameter of its own, named in the order it appears.
-    int proximo = 0;
-    const auto se = [&](bool quando, QString texto, std::initializer_list<QVariant> valores) {
+    const auto se = [&](bool quando, const QString& texto, std::initializer_list<QVariant> valores) {
         if (!quando)
             return;
-        for (const QVariant& x : valores) {
-            texto.replace(texto.indexOf(QLatin1Char('?')), 1, QStringLiteral(":p%1").arg(proximo++));
-            v << x;
-        }
         cond << texto;
+        for (const QVariant& x : valores)
+            v << x;
     };
     se(!c.codInicio.isEmpty(), QStringLiteral("c.CODIGO >= ?"), {c.codInicio.toUpper()});
     se(!c.codFim.isEmpty(), QStringLiteral("c.CODIGO <= ?"), {c.codFim.toUpper()});
@@ -50,11 +46,6 @@ Selecao monta(db::Connection& conn, const CriteriosMala& c)
     cond << QStringLiteral("c.ATIVO = 'S'") << QStringLiteral("c.TIPO = 'C'");
 
     Selecao s;
-    const auto nomeia = [&](QString texto) {
-        for (int i = texto.indexOf(QLatin1Char('?')); i >= 0; i = texto.indexOf(QLatin1Char('?')))
-            texto.replace(i, 1, QStringLiteral(":f%1").arg(proximo++));
-        return texto;
-    };
     const QString vendedor = c.vendedor.isEmpty() ? QString() : QStringLiteral(" and h.VENDEDOR = ?");
     if (c.emDia) {
         // Up to date: every credit title due before the reference date and not
@@ -79,9 +70,13 @@ Selecao monta(db::Connection& conn, const CriteriosMala& c)
     } else {
         s.sql = QStringLiteral("from CLIFORN c where 1 = 1");
     }
-    s.sql = nomeia(s.sql) + QStringLiteral(" and ") + cond.join(QStringLiteral(" and "));
-    // The source's values come first in the text, the conditions' after.
+    s.sql += QStringLiteral(" and ") + cond.join(QStringLiteral(" and "));
+    // The source's values come first in the text, the conditions' after; each "?"
+    // becomes a parameter of its own, named in the order it appears.
     s.valores += v;
+    int n = 0;
+    for (int i = s.sql.indexOf(QLatin1Char('?')); i >= 0; i = s.sql.indexOf(QLatin1Char('?'), i))
+        s.sql.replace(i, 1, QStringLiteral(":p%1").arg(n++));
     return s;
 }
 

@@ -55,6 +55,13 @@ void ajustaForn(TFrmForn& f, const nvx::core::PresetTela& preset)
     f.xCodMun = preset.valor(QString(), QStringLiteral("xCodMun")).toInt();
 }
 
+// The code and name of the row a picker chose.
+QVariantMap codigoENome(nvx::db::DataSet& ds)
+{
+    return QVariantMap{{QStringLiteral("CODIGO"), ds[QStringLiteral("CODIGO")].asString()},
+                       {QStringLiteral("NOME"), ds[QStringLiteral("NOME")].asString()}};
+}
+
 } // namespace
 
 void registraTelas()
@@ -107,9 +114,9 @@ void registraTelas()
         f.showModal();
         if (!f.Selecionado)
             return QVariantMap();
-        return QVariantMap{{QStringLiteral("CODIGO"), nvx::core::DM->Clientes[QStringLiteral("CODIGO")].asString()},
-                           {QStringLiteral("NOME"), nvx::core::DM->Clientes[QStringLiteral("NOME")].asString()},
-                           {QStringLiteral("vEntrega"), f.vEntrega}};
+        QVariantMap escolhido = codigoENome(nvx::core::DM->Clientes);
+        escolhido.insert(QStringLiteral("vEntrega"), f.vEntrega);
+        return escolhido;
     });
     // The authors of the author-rights contracts: the registry, and the picker with
     // insertion allowed answering the chosen author's CODIGO and NOME.
@@ -123,8 +130,7 @@ void registraTelas()
         f.showModal();
         if (!f.Selecionado)
             return QVariantMap();
-        return QVariantMap{{QStringLiteral("CODIGO"), nvx::core::DM->Clientes[QStringLiteral("CODIGO")].asString()},
-                           {QStringLiteral("NOME"), nvx::core::DM->Clientes[QStringLiteral("NOME")].asString()}};
+        return codigoENome(nvx::core::DM->Clientes);
     });
     nvx::core::registraTela(QStringLiteral("TFrmForn"), [](const nvx::core::PresetTela& preset) {
         TFrmForn f;
@@ -141,9 +147,7 @@ void registraTelas()
         f.showModal();
         if (!f.Selecionado)
             return QVariantMap();
-        nvx::db::Query& forn = nvx::core::DM->Fornec;
-        return QVariantMap{{QStringLiteral("CODIGO"), forn[QStringLiteral("CODIGO")].asString()},
-                           {QStringLiteral("NOME"), forn[QStringLiteral("NOME")].asString()}};
+        return codigoENome(nvx::core::DM->Fornec);
     });
     nvx::core::registraTela(QStringLiteral("TFrmFilial"), [](const nvx::core::PresetTela& preset) {
         TFrmFilial f;
@@ -158,8 +162,7 @@ void registraTelas()
         f.showModal();
         if (!f.Selecionado)
             return QVariantMap();
-        return QVariantMap{{QStringLiteral("CODIGO"), nvx::core::DM->Filial[QStringLiteral("CODIGO")].asString()},
-                           {QStringLiteral("NOME"), nvx::core::DM->Filial[QStringLiteral("NOME")].asString()}};
+        return codigoENome(nvx::core::DM->Filial);
     });
     // The student of an order: the customer's students (preset "vCF"), the chosen one's NREG.
     nvx::core::registraEscolha(QStringLiteral("TFrmSelAlunos"), [](const nvx::core::PresetTela& preset, QWidget* parent) {
@@ -197,8 +200,7 @@ void registraTelas()
         f.showModal();
         if (!f.Selecionado)
             return QVariantMap();
-        return QVariantMap{{QStringLiteral("CODIGO"), nvx::core::DM->Clientes[QStringLiteral("CODIGO")].asString()},
-                           {QStringLiteral("NOME"), nvx::core::DM->Clientes[QStringLiteral("NOME")].asString()}};
+        return codigoENome(nvx::core::DM->Clientes);
     });
     nvx::core::registraEscolha(QStringLiteral("TFrmPaises"), [](const nvx::core::PresetTela&, QWidget* parent) {
         int codigo = 0;

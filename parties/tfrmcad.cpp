@@ -3,7 +3,6 @@
 #include "core/forms/componentes.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
-#include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "parties/gravaparte.h"
 #include "platform/db/datasetmodel.h"
@@ -243,10 +242,9 @@ void TFrmCad::Confirmar()
             nvx::ui::warning(QStringLiteral("Digite o código e o nome."), QStringLiteral("Atenção:"));
             return;
         }
-        auto& p = nvx::core::principal();
         const QString novo = IncluiParteResumida(
             DM->connection(), caption.endsWith(QLatin1String("Fornecedores")) ? QStringLiteral("F") : QStringLiteral("C"),
-            codigo, nome, p.fDataHoraServidor ? p.fDataHoraServidor->pegaData() : QDate::currentDate());
+            codigo, nome, nvx::core::agoraServidor().date());
         cad.cancel();
         cad.refresh();
         cad.locate(QStringLiteral("CODIGO"), novo);

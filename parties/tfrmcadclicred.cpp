@@ -8,9 +8,9 @@
 #include "core/forms/telas.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
-#include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "core/sistema/tratadorexcecoes.h"
+#include "parties/cidadesparte.h"
 #include "parties/enderecocep.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
@@ -32,12 +32,6 @@ namespace {
 
 const QString kEX = QStringLiteral("EX");
 const QString kAtencao = QStringLiteral("Atenção!");
-
-QDate hoje()
-{
-    auto& p = nvx::core::principal();
-    return p.fDataHoraServidor ? p.fDataHoraServidor->pegaData() : QDate::currentDate();
-}
 
 } // namespace
 
@@ -258,9 +252,9 @@ void TFrmCadCliCred::escreve()
 void TFrmCadCliCred::carregaCidades(const QString& codmun)
 {
     carregando_ = true;
-    PreencheMunicipios(DBCidade);
-    const int i = DBCidade->findData(codmun.toLongLong());
-    DBCidade->setCurrentIndex(i >= 0 ? i : (DBCidade->count() > 0 ? 0 : -1));
+    PreencheCidades(DBCidade, codmun.toLongLong());
+    if (DBCidade->currentIndex() < 0 && DBCidade->count() > 0)
+        DBCidade->setCurrentIndex(0);
     carregando_ = false;
 }
 
@@ -435,7 +429,7 @@ void TFrmCadCliCred::BtnOKClick()
         DBDtNasc->setFocus();
         return;
     }
-    const QDate hojeServidor = hoje();
+    const QDate hojeServidor = nvx::core::agoraServidor().date();
     if (!MaiorDeIdade(QDate::fromString(DBDtNasc->text(), QStringLiteral("dd/MM/yyyy")), hojeServidor)) {
         nvx::ui::showMessage(QStringLiteral("Cliente menor de idade."), kAtencao);
         return;

@@ -8,7 +8,6 @@
 #include "core/forms/componentes.h"
 #include "core/forms/telas.h"
 #include "core/sistema/principal.h"
-#include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "core/sistema/tratadorexcecoes.h"
 #include "parties/cidadesparte.h"
@@ -62,12 +61,6 @@ QLineEdit* campo(QWidget* pai, const char* nome, int maximo)
 QString valor(db::DataSet& ds, const char* coluna)
 {
     return ds[QString::fromLatin1(coluna)].asString().trimmed();
-}
-
-QDate hoje()
-{
-    auto& relogio = core::principal().fDataHoraServidor;
-    return relogio ? relogio->pegaData() : QDate::currentDate();
 }
 
 } // namespace
@@ -546,11 +539,7 @@ void TFrmClifair::DBCidadeExit()
 
 void TFrmClifair::mostraPais()
 {
-    const int codigo = DbPais->value();
-    db::DataSet& p = DM->PAISES;
-    if (codigo > 0 && !p.active())
-        p.open();
-    LblPais->setText(codigo > 0 ? p.lookup(QStringLiteral("CODIGO"), {codigo}, QStringLiteral("NOME")).toString() : QString());
+    LblPais->setText(TFrmPaises::Nome(DbPais->value()));
 }
 
 void TFrmClifair::BtnPaisClick()
@@ -633,7 +622,7 @@ void TFrmClifair::Confirmar()
             return;
     }
     c[QStringLiteral("CGC")] = digitos;
-    c[inserindo ? QStringLiteral("DTCAD") : QStringLiteral("DTATUAL")] = hoje();
+    c[inserindo ? QStringLiteral("DTCAD") : QStringLiteral("DTATUAL")] = core::agoraServidor().date();
     // The customer and the students typed for it are one step: a failure leaves
     // neither, and the record stays as typed.
     db::Connection& conexao = DM->connection();

@@ -8,7 +8,6 @@
 #include "core/forms/telas.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
-#include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "core/sistema/tratadorexcecoes.h"
 #include "exchange/tfrmsincapi.h"
@@ -61,21 +60,6 @@ const QString kAtencao = QStringLiteral("Atenção!");
 // customers may change.
 const char* const kFaturamento[] = {"DESCN", "CONDPG", "FPG", "SPC", "LIMITE", "SETBOL", "SIMPLES", "EMAILBOL"};
 
-void protegido(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (...) {
-        nvx::core::TrataExcecao(std::current_exception());
-    }
-}
-
-QDate hoje()
-{
-    auto& p = nvx::core::principal();
-    return p.fDataHoraServidor ? p.fDataHoraServidor->pegaData() : QDate::currentDate();
-}
-
 // The name of the row of a code in a lookup dataset, or nothing.
 QString nomeEm(nvx::db::DataSet& ds, const QString& codigo)
 {
@@ -93,11 +77,6 @@ QString comoTexto(const QVariant& v)
         return QString();
     const QString t = v.toString().trimmed();
     return t == QLatin1String("0") || t == QLatin1String("false") ? QString() : t;
-}
-
-QString nomePais(int codigo)
-{
-    return codigo > 0 ? nomeEm(DM->PAISES, QString::number(codigo)) : QString();
 }
 
 // A combo box of the codes of a lookup dataset (an empty first item: no code).
@@ -187,10 +166,10 @@ void TFrmCliforn::montaFicha()
     DBCod = texto(f, "DBCod", QStringLiteral("CODIGO"));
     DBCod->setToolTip(QStringLiteral("Digite o Código ou deixe em branco para GERAR"));
     linha(f, 8, 40, "Código", DBCod, 80);
-    connect(DBCod, &QLineEdit::textEdited, this, [this] { protegido([this] { DBCodChange(); }); });
+    connect(DBCod, &QLineEdit::textEdited, this, [this] { nvx::core::Protegido([this] { DBCodChange(); }); });
     DBNome = texto(f, "DBNome", QStringLiteral("NOME"));
     linha(f, 96, 40, "Nome", DBNome, 360);
-    connect(DBNome, &QLineEdit::editingFinished, this, [this] { protegido([this] { DBNomeExit(); }); });
+    connect(DBNome, &QLineEdit::editingFinished, this, [this] { nvx::core::Protegido([this] { DBNomeExit(); }); });
     DBFJ = new QComboBox(f);
     DBFJ->setObjectName(QStringLiteral("DBFJ"));
     DBFJ->addItems({QStringLiteral("Física"), QStringLiteral("Jurídica")});
@@ -222,7 +201,7 @@ void TFrmCliforn::montaFicha()
     CodVorla->hide();
     connect(DBFJ, &QComboBox::currentIndexChanged, this, [this] {
         if (!carregando_)
-            protegido([this] { DBFJChange(); });
+            nvx::core::Protegido([this] { DBFJChange(); });
     });
 
     PG = new QTabWidget(f);
@@ -262,7 +241,7 @@ QWidget* TFrmCliforn::montaCadastro()
     linha(p, 552, 4, "Bairro", texto(p, "DBBairro", QStringLiteral("BAIRRO")), 160);
     DBCEP = texto(p, "DBCEP", QStringLiteral("CEP"));
     linha(p, 8, 46, "CEP", DBCEP, 80);
-    connect(DBCEP, &QLineEdit::returnPressed, this, [this] { protegido([this] { BtnCEPClick(); }); });
+    connect(DBCEP, &QLineEdit::returnPressed, this, [this] { nvx::core::Protegido([this] { BtnCEPClick(); }); });
     BtnCEP = nvx::core::CriaBotao(p, "BtnCEP", "&C");
     BtnCEP->setGeometry(90, 62, 24, 22);
     Liga(BtnCEP, [this] { BtnCEPClick(); });
@@ -274,7 +253,7 @@ QWidget* TFrmCliforn::montaCadastro()
     // After the binding, which has written the state into the row by then.
     connect(DBESTADO, &QComboBox::currentTextChanged, this, [this] {
         if (!carregando_ && Tabela()->editing())
-            protegido([this] { DBESTADOChange(); });
+            nvx::core::Protegido([this] { DBESTADOChange(); });
     });
     saidaEstado_ = AoSair(DBESTADO, [this] { DBESTADOExit(); });
     DBCidade = new QComboBox(p);
@@ -533,7 +512,7 @@ void TFrmCliforn::formShow()
     }
     TFrmManPageControl::formShow();
     if (SoAlterar) {
-        protegido([this] {
+        nvx::core::Protegido([this] {
             if (edita_)
                 Alterar();
             else
@@ -809,9 +788,9 @@ void TFrmCliforn::Confirmar()
     }
     if (editando) {
         if (inserindo)
-            c[QStringLiteral("DTCAD")] = hoje();
+            c[QStringLiteral("DTCAD")] = nvx::core::agoraServidor().date();
         else
-            c[QStringLiteral("DTATUAL")] = hoje();
+            c[QStringLiteral("DTATUAL")] = nvx::core::agoraServidor().date();
         if (edita_) {
             CondicaoPagamento cp;
             cp.aVista = AVista->isChecked();
@@ -971,7 +950,7 @@ void TFrmCliforn::mostraCidadeLivre(bool exterior)
 void TFrmCliforn::carregaCidades()
 {
     carregando_ = true;
-    PreencheMunicipios(DBCidade);
+    PreencheCidades(DBCidade, QVariant());
     CarregaCampos();
     carregando_ = false;
 }
@@ -1058,8 +1037,8 @@ void TFrmCliforn::refazRotulos()
     LblEspec2->setText(Bib::NomeEspec(c[QStringLiteral("SUBJ2")].asString()));
     LbTipoCli->setText(nomeEm(DM->Tipo_Cliente, c[QStringLiteral("TIPO_CLI")].asString()));
     LblVendedor->setText(nomeEm(DM->Vendedor, c[QStringLiteral("VENDEDOR")].asString()));
-    LblPais->setText(nomePais(c[QStringLiteral("PAIS")].asInteger()));
-    LblPaisC->setText(nomePais(c[QStringLiteral("PAISC")].asInteger()));
+    LblPais->setText(TFrmPaises::Nome(c[QStringLiteral("PAIS")].asInteger()));
+    LblPaisC->setText(TFrmPaises::Nome(c[QStringLiteral("PAISC")].asInteger()));
     LblTransp->setText(nomeEm(DM->TRANSP, c[QStringLiteral("TRANSP")].asString()));
 }
 

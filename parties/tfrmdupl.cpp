@@ -62,19 +62,10 @@ TFrmDupl::TFrmDupl(QWidget* parent, const Textos& textos) : TFrmBase(parent), te
     lay->addLayout(botoes);
     LISTA_IMAGENS(this);
 
-    const auto liga = [this](QPushButton* b, std::function<void()> f) {
-        connect(b, &QPushButton::clicked, this, [f = std::move(f)] {
-            try {
-                f();
-            } catch (...) {
-                core::TrataExcecao(std::current_exception());
-            }
-        });
-    };
-    liga(BtnEditora, [this] { escolhe(Edit1, LblEditora, Edit2); });
-    liga(BtnEditora2, [this] { escolhe(Edit2, LblEditora2, BtnOK); });
-    liga(BtnOK, [this] { BtnOKClick(); });
-    liga(BtnCancelar, [this] { setModalResult(ui::mrCancel); });
+    Liga(BtnEditora, [this] { escolhe(Edit1, LblEditora, Edit2); });
+    Liga(BtnEditora2, [this] { escolhe(Edit2, LblEditora2, BtnOK); });
+    Liga(BtnOK, [this] { BtnOKClick(); });
+    Liga(BtnCancelar, [this] { setModalResult(ui::mrCancel); });
 }
 
 void TFrmDupl::escolhe(QLineEdit* edit, QLabel* nome, QWidget* proximo)

@@ -5,7 +5,6 @@
 #include "core/forms/componentes.h"
 #include "core/forms/telas.h"
 #include "core/sistema/principal.h"
-#include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "parties/cidadesparte.h"
 #include "parties/fichaparte.h"
@@ -220,9 +219,8 @@ void TFrmFilial::Confirmar()
         f[QStringLiteral("FJ")] = QStringLiteral("J");
         f[QStringLiteral("CONTRIBUINTE")] = true;
         f[QStringLiteral("TIPO")] = QStringLiteral("X");
-        auto& p = nvx::core::principal();
-        const QDate hoje = p.fDataHoraServidor ? p.fDataHoraServidor->pegaData() : QDate::currentDate();
-        f[f.state() == nvx::db::DataSetState::Insert ? QStringLiteral("DTCAD") : QStringLiteral("DTATUAL")] = hoje;
+        f[f.state() == nvx::db::DataSetState::Insert ? QStringLiteral("DTCAD") : QStringLiteral("DTATUAL")] =
+            nvx::core::agoraServidor().date();
     }
     TFrmManPageControl::Confirmar();
     DM->Municipios.close();

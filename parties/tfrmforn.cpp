@@ -8,7 +8,6 @@
 #include "core/forms/telas.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
-#include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "core/sistema/tratadorexcecoes.h"
 #include "parties/cidadesparte.h"
@@ -57,12 +56,6 @@ const QString kAtencao2 = QStringLiteral("Atenção:");
 QString campoTexto(const char* c)
 {
     return DM->Fornec[QString::fromLatin1(c)].asString().trimmed();
-}
-
-QDate hoje()
-{
-    auto& p = nvx::core::principal();
-    return p.fDataHoraServidor ? p.fDataHoraServidor->pegaData() : QDate::currentDate();
 }
 
 // The factor kept in DDD as typed ("1,50" or "1.50"); 0 when empty.
@@ -633,7 +626,7 @@ void TFrmForn::Confirmar()
         f[QStringLiteral("DDD")] = QString::number(DBFator->value(), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
         f[QStringLiteral("CONDPG")] = cond.codigo;
         if (inserindo)
-            f[QStringLiteral("DTCAD")] = hoje();
+            f[QStringLiteral("DTCAD")] = nvx::core::agoraServidor().date();
         GravaEmCliforn(f);
         // The products follow the status in the save's transaction: a refused save
         // changes none of them.

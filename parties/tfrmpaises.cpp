@@ -55,4 +55,13 @@ bool TFrmPaises::Escolhe(int& codigo, QString& nome, QWidget* parent)
     return true;
 }
 
+QString TFrmPaises::Nome(int codigo)
+{
+    if (codigo <= 0)
+        return QString();
+    if (!DM->PAISES.active())
+        DM->PAISES.open();
+    return DM->PAISES.lookup(QStringLiteral("CODIGO"), {codigo}, QStringLiteral("NOME")).toString();
+}
+
 } // namespace nvx::parties

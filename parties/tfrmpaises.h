@@ -12,6 +12,9 @@ public:
     // The picker in one call, with no insertion: true when a country was picked; its
     // code and name are then in `codigo` and `nome`.
     static bool Escolhe(int& codigo, QString& nome, QWidget* parent = nullptr);
+    // The name of the country of `codigo` in the data module's PAISES; empty for
+    // none (0 or less) or a code not listed.
+    static QString Nome(int codigo);
 };
 
 } // namespace nvx::parties

@@ -10,6 +10,15 @@
 
 namespace nvx::testing {
 
+// Runs each statement with ":v" standing for the duplicate's code and ":n" for the
+// kept one, both quoted.
+inline void InsereSobCodigos(db::Connection& c, const QStringList& linhas, const QString& velho, const QString& novo)
+{
+    const QString v = QLatin1Char('\'') + velho + QLatin1Char('\''), n = QLatin1Char('\'') + novo + QLatin1Char('\'');
+    for (const QString& l : linhas)
+        c.exec(QString(l).replace(QStringLiteral(":v"), v).replace(QStringLiteral(":n"), n));
+}
+
 // Rows holding `codigo` in the listed columns: under each column's condition,
 // or in the whole column when `todas`; one count per column.
 inline QStringList ContaReferencias(db::Connection& c, const std::vector<parties::ReferenciaParte>& refs,

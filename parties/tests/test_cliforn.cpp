@@ -11,7 +11,7 @@
 #include "platform/base/installsettings.h"
 #include "platform/testing/servidorlocal.h"
 #include "core/sistema/tdm.h"
-#include "core/testing/sistematest.h"
+#include "parties/tests/registrotest.h"
 #include "platform/base/utf8.h"
 #include "platform/db/dberror.h"
 #include "platform/testing/printto.h"
@@ -53,8 +53,9 @@ std::function<int(QDialog&)> escolheLinha(int linha, const QString& caption)
     };
 }
 
-class ClifornTest : public nvx::testing::SistemaTest {
+class ClifornTest : public nvx::testing::RegistroTest {
 protected:
+    ClifornTest() : RegistroTest("EDITACLI") { }
     void SetUp() override
     {
         SistemaTest::SetUp();
@@ -63,14 +64,6 @@ protected:
         exec(QStringLiteral("INSERT INTO TABICMS (CODIGO, NOME) VALUES ('SP', 'SAO PAULO'), ('RJ', 'RIO DE JANEIRO')"));
         exec(QStringLiteral("INSERT INTO EMPRESA (FILIAL, ESTADO, CIDADE, CODMUN) VALUES ('001', 'SP', 'SAO PAULO', 3550308)"));
         direito(true);
-    }
-    // The logged-in user, with or without the right to change customers.
-    void direito(bool edita)
-    {
-        exec(QStringLiteral("DELETE FROM US"));
-        exec(QStringLiteral("INSERT INTO US (NOME, EDITACLI) VALUES ('MARIA', ?)"), {edita});
-        dm_->US.close();
-        dm_->US.open();
     }
     void cliente(const char* codigo, const char* nome, const char* cgc = "", const char* ativo = "S")
     {

@@ -5,7 +5,7 @@
 #include "core/forms/telas.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
-#include "core/testing/sistematest.h"
+#include "parties/tests/registrotest.h"
 #include "platform/base/utf8.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
@@ -24,8 +24,9 @@ namespace core = nvx::core;
 
 namespace {
 
-class FilialTest : public nvx::testing::SistemaTest {
+class FilialTest : public nvx::testing::RegistroTest {
 protected:
+    FilialTest() : RegistroTest("EDITAFIL") { }
     void SetUp() override
     {
         SistemaTest::SetUp();
@@ -39,13 +40,6 @@ protected:
         }
         exec(QStringLiteral("INSERT INTO EMPRESA (FILIAL) VALUES ('001'), ('002'), ('003')"));
         dm_->Filial.close();
-    }
-    void direito(bool edita)
-    {
-        exec(QStringLiteral("DELETE FROM US"));
-        exec(QStringLiteral("INSERT INTO US (NOME, EDITAFIL) VALUES ('MARIA', ?)"), {edita});
-        dm_->US.close();
-        dm_->US.open();
     }
     void vaiPara(TFrmFilial&, const char* codigo)
     {

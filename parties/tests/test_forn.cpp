@@ -9,7 +9,7 @@
 #include "core/forms/telas.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
-#include "core/testing/sistematest.h"
+#include "parties/tests/registrotest.h"
 #include "parties/registropartes.h"
 #include "platform/base/utf8.h"
 #include "platform/db/dberror.h"
@@ -36,8 +36,9 @@ namespace core = nvx::core;
 
 namespace {
 
-class FornTest : public nvx::testing::SistemaTest {
+class FornTest : public nvx::testing::RegistroTest {
 protected:
+    FornTest() : RegistroTest("EDITAFOR") { }
     void SetUp() override
     {
         SistemaTest::SetUp();
@@ -54,13 +55,6 @@ protected:
         livro("000002", "800001", "", "I", 39.90);
         livro("000003", "800003", "800001", "D", 39.90);
         livro("000004", "800003", "", "D", 39.90);
-    }
-    void direito(bool edita)
-    {
-        exec(QStringLiteral("DELETE FROM US"));
-        exec(QStringLiteral("INSERT INTO US (NOME, EDITAFOR) VALUES ('MARIA', ?)"), {edita});
-        dm_->US.close();
-        dm_->US.open();
     }
     void fornecedor(const char* codigo, const char* nome, const char* cgc = "")
     {

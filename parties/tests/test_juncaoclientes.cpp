@@ -60,9 +60,7 @@ protected:
             "INSERT INTO CTRLISTA (NPED, CLIFORN) VALUES (1, :v)",
             "INSERT INTO ETIQUETAS (NPED, CLIFORN) VALUES (1, :v)",
         };
-        for (const QString& l : linhas)
-            exec(QString(l).replace(QStringLiteral(":v"), QStringLiteral("'000100'"))
-                     .replace(QStringLiteral(":n"), QStringLiteral("'000200'")));
+        nvx::testing::InsereSobCodigos(conn(), linhas, kVelho, kNovo);
     }
     // Rows still under the duplicate's code in the merge's columns, by its conditions.
     int restantes() { return nvx::testing::SomaReferencias(conn(), parties::ReferenciasCliente(), kVelho); }

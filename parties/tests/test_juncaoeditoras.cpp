@@ -60,10 +60,7 @@ protected:
             "INSERT INTO ESTOQUE (NBOOK, FILIAL, DISP, ATUALIZAR) VALUES "
             "('000001', '001', 1, 'N'), ('000003', '002', 4, 'N'), ('000004', '001', 2, 'N')",
         };
-        for (const QString& l : linhas)
-            exec(QString(l)
-                     .replace(QStringLiteral(":v"), QStringLiteral("'ED0001'"))
-                     .replace(QStringLiteral(":n"), QStringLiteral("'ED0002'")));
+        nvx::testing::InsereSobCodigos(conn(), linhas, kVelha, kNova);
     }
     int restantes()
     {
