@@ -292,6 +292,9 @@ void reescreveDevolucao(db::Connection& c, const QString& op, int nped, QString&
     db::DataSet& ped = DM->AuxPed;
     ped.setFiltered(false);
     const QString trava = c.dialect().isPostgres() ? QStringLiteral(" for update") : QString();
+    // The stored row of an item, prepared once for all of them.
+    db::Query linha(&c);
+    linha.setSql(QStringLiteral("select qtde, nregant from movfor where nreg=:nreg and nped=:nped") + trava);
     for (ped.first(); !ped.eof(); ped.next()) {
         const QString nbook = texto(ped, "NBOOK");
         etapa = QStringLiteral("ITEM DO PEDIDO - ") + nbook;
@@ -306,8 +309,7 @@ void reescreveDevolucao(db::Connection& c, const QString& op, int nped, QString&
                 diferenca = qtde;
             }
         } else {
-            db::Query linha(&c);
-            linha.setSql(QStringLiteral("select qtde, nregant from movfor where nreg=:nreg and nped=:nped") + trava);
+            linha.close();
             linha.setParam(QStringLiteral("nreg"), nreg);
             linha.setParam(QStringLiteral("nped"), nped);
             linha.open();
