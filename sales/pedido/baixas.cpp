@@ -380,20 +380,24 @@ void FechaReservas()
 void GravaComissaoItens(const QString& cliforn)
 {
     db::Connection& c = conexao();
+    ItemComissao item;
+    item.vendedor = cabecalho("VENDEDOR");
+    item.cliente = cliforn;
+    // The salesperson's row once for all the items: only a salesperson of type 1 has rates per item.
+    const std::optional<double> geral = ComissaoGeralPerfil(c, item.vendedor);
+    if (!geral)
+        return;
     db::Query q(&c);
     q.setSql(QStringLiteral("select m.nreg, m.nbook, m.prlista, m.prunit, l.publisher, l.cst from movcli m"
                             " left join livros l on l.nbook=m.nbook where m.nped=:nped order by m.nreg"));
     q.setParam(QStringLiteral("nped"), core::contexto().vNPED);
     q.open();
-    ItemComissao item;
-    item.vendedor = cabecalho("VENDEDOR");
-    item.cliente = cliforn;
     for (; !q.eof(); q.next()) {
         item.nbook = q[QStringLiteral("NBOOK")].asString().trimmed();
         item.editora = q[QStringLiteral("PUBLISHER")].asString().trimmed();
         item.secao = q[QStringLiteral("CST")].asString().trimmed();
         item.desconto = DescontoItem(q[QStringLiteral("PRLISTA")].asFloat(), q[QStringLiteral("PRUNIT")].asFloat());
-        const double taxa = ComissaoItem(c, item);
+        const double taxa = ComissaoPerfil(c, item, *geral);
         if (taxa > 0)
             c.exec(QStringLiteral("update movcli set comissaovd=? where nreg=?"), {taxa, q[QStringLiteral("NREG")].value()});
     }

@@ -4,10 +4,6 @@
 
 namespace nvx::sales {
 
-namespace {
-
-} // namespace
-
 TabelaRegra TabelaDaRegra(RegraComissao r)
 {
     switch (r) {
@@ -31,15 +27,12 @@ double nivel(db::Connection& c, RegraComissao regra, const QString& vendedor, co
     if (chave.trimmed().isEmpty())
         return 0;
     const TabelaRegra t = TabelaDaRegra(regra);
-    db::Query q(&c);
-    q.setSql(QStringLiteral("select comissao from %1 where vendedor=:v and %2=:k and coalesce(descmin,0)<=:d"
-                            " and descmax>=:d")
-                 .arg(QString::fromLatin1(t.tabela), QString::fromLatin1(t.chave)));
-    q.setParam(QStringLiteral("v"), vendedor);
-    q.setParam(QStringLiteral("k"), chave);
-    q.setParam(QStringLiteral("d"), desconto);
-    q.open();
-    return q.recordCount() == 1 ? q[QStringLiteral("COMISSAO")].asFloat() : 0.0;
+    return c
+        .scalar(QStringLiteral("select case when count(*)=1 then max(comissao) end from %1 where vendedor=? and %2=?"
+                               " and coalesce(descmin,0)<=? and descmax>=?")
+                    .arg(QString::fromLatin1(t.tabela), QString::fromLatin1(t.chave)),
+                {vendedor, chave, desconto, desconto})
+        .toDouble();
 }
 
 } // namespace
@@ -49,14 +42,19 @@ double DescontoItem(double prlista, double prunit)
     return prlista == 0 ? 0.0 : (prlista - prunit) / prlista * 100.0;
 }
 
-double ComissaoItem(db::Connection& c, const ItemComissao& item)
+std::optional<double> ComissaoGeralPerfil(db::Connection& c, const QString& vendedor)
 {
     db::Query v(&c);
     v.setSql(QStringLiteral("select comissao, tpcomissao from vendedor where codigo=:c"));
-    v.setParam(QStringLiteral("c"), item.vendedor);
+    v.setParam(QStringLiteral("c"), vendedor);
     v.open();
     if (v.eof() || v[QStringLiteral("TPCOMISSAO")].asInteger() != 1)
-        return 0;
+        return std::nullopt;
+    return v[QStringLiteral("COMISSAO")].asFloat();
+}
+
+double ComissaoPerfil(db::Connection& c, const ItemComissao& item, double geral)
+{
     const std::pair<RegraComissao, QString> niveis[] = {{RegraComissao::Produto, item.nbook},
                                                         {RegraComissao::Editora, item.editora},
                                                         {RegraComissao::Secao, item.secao},
@@ -64,7 +62,13 @@ double ComissaoItem(db::Connection& c, const ItemComissao& item)
     for (const auto& [regra, chave] : niveis)
         if (const double taxa = nivel(c, regra, item.vendedor, chave, item.desconto); taxa > 0)
             return taxa;
-    return v[QStringLiteral("COMISSAO")].asFloat();
+    return geral;
+}
+
+double ComissaoItem(db::Connection& c, const ItemComissao& item)
+{
+    const std::optional<double> geral = ComissaoGeralPerfil(c, item.vendedor);
+    return geral ? ComissaoPerfil(c, item, *geral) : 0.0;
 }
 
 bool FaixaSobreposta(db::Connection& c, RegraComissao regra, const QString& vendedor, const QString& chave,

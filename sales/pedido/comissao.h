@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 
 namespace nvx::db {
 class Connection;
@@ -31,6 +32,12 @@ double DescontoItem(double prlista, double prunit);
 // such bands gives nothing, like a level with none. Without any, the salesperson's
 // general COMISSAO.
 double ComissaoItem(db::Connection& conexao, const ItemComissao& item);
+
+// The two halves of ComissaoItem, for the items of one operation with the salesperson
+// read once: his general COMISSAO when he is of type 1, none otherwise; and an item's
+// rate by the rule levels, `geral` when no level gives one.
+std::optional<double> ComissaoGeralPerfil(db::Connection& conexao, const QString& vendedor);
+double ComissaoPerfil(db::Connection& conexao, const ItemComissao& item, double geral);
 
 // The rule tables and their key columns, for the registry's checks.
 enum class RegraComissao { Secao, Editora, Produto, Cliente };

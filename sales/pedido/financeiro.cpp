@@ -8,6 +8,7 @@
 #include "platform/base/installsettings.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include <QHash>
 #include <QtDebug>
 #include <stdexcept>
 #include <utility>
@@ -150,8 +151,16 @@ bool movimentaDinheiro(const LancamentoFinanceiro& l)
 void GravaFinanceiro(const LancamentoFinanceiro& l)
 {
     db::Connection& c = DM->connection();
+    // Each payment form read once, however many rows are paid with it.
+    QHash<QString, Forma> formas;
+    const auto formaDe = [&](const QString& codigo) -> const Forma& {
+        auto it = formas.find(codigo);
+        if (it == formas.end())
+            it = formas.insert(codigo, leForma(c, codigo));
+        return *it;
+    };
     if (l.nsite == 0 && umaDe(l.op, "2ILN")) {
-        const Forma forma = leForma(c, l.fpg);
+        const Forma forma = formaDe(l.fpg);
         naTabela("CAIXA", [&] { return gravaLinhaVenda(c, l, forma, false); });
     }
     if (!movimentaDinheiro(l))
@@ -183,7 +192,7 @@ void GravaFinanceiro(const LancamentoFinanceiro& l)
         const QString tipo = pg[QStringLiteral("TIPO")].asString();
         if (tipo == QLatin1String("SN"))
             continue;
-        const Forma forma = leForma(c, tipo);
+        const Forma forma = formaDe(tipo);
         ++contador;
         const Currency valor = Currency::fromDouble(pg[QStringLiteral("VALOR")].asFloat());
         const QDate vencto = pg[QStringLiteral("DATA")].asDate();

@@ -9,7 +9,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/ui.h"
-#include "sales/pedido/estoquelancamento.h"
+#include "sales/pedido/estoquepedidoenviado.h"
 #include "sales/pedido/lancamento.h"
 #include "sales/pedido/retratopedido.h"
 
@@ -135,12 +135,10 @@ qint64 gravaItem(db::Connection& c, const QString& tabela, int nped, qint64 nreg
 // last, one statement per product in code order.
 void gravaItens(db::Connection& c, const QString& op, const QString& tabela, int nped, bool enviado)
 {
-    const core::ContextoOperacao& ctx = core::contexto();
-    const QString filial = core::principal().vFilial;
     const QString parte = texto(DM->AuxCtr, "CLIFORN");
     const bool pedidoFilial = op == QLatin1String("X");
     const bool orcamentoEnviado = enviado && op == QLatin1String("O");
-    EstoqueLancamento estoque, reservaFilial;
+    EstoquePedidoEnviado estoque(op, parte);
     db::DataSet& ped = DM->AuxPed;
     ped.setFiltered(false);
     ped.first();
@@ -167,15 +165,9 @@ void gravaItens(db::Connection& c, const QString& op, const QString& tabela, int
             gravado = gravaItem(c, tabela, nped, nreg, 0, orcamentoEnviado);
         else
             gravado = gravaItem(c, tabela, nped, 0, 0, orcamentoEnviado);
-        const QString nbook = texto(ped, "NBOOK");
-        const int qtde = ped[QStringLiteral("QTDE")].asInteger();
-        if (enviado) {
-            const QString opAnt = texto(ped, "OPANT"), di = texto(ped, "DI");
-            estoque.movimenta(nbook, op, di, qtde, MovimentoEstoque(op, opAnt, ctx.vES, ctx.vTipoCF, parte));
-            if (pedidoFilial)
-                reservaFilial.movimenta(nbook, QStringLiteral("R"), di, qtde,
-                                        MovimentoEstoque(QStringLiteral("R"), opAnt, ctx.vES, ctx.vTipoCF, parte));
-        }
+        if (enviado)
+            estoque.movimenta(texto(ped, "NBOOK"), texto(ped, "OPANT"), texto(ped, "DI"),
+                              ped[QStringLiteral("QTDE")].asInteger());
         // A branch order replaces the to-order row its item came from.
         if (pedidoFilial && novo && nreg > 0)
             c.exec(QStringLiteral("delete from pedfor where nreg=? and nped=0"), {nreg});
@@ -186,8 +178,7 @@ void gravaItens(db::Connection& c, const QString& op, const QString& tabela, int
         ped.post();
         ped.next();
     }
-    estoque.aplica(c, filial);
-    reservaFilial.aplica(c, parte);
+    estoque.aplica(c, core::principal().vFilial, parte);
 }
 
 } // namespace
@@ -301,6 +292,9 @@ void reescreveDevolucao(db::Connection& c, const QString& op, int nped, QString&
     db::DataSet& ped = DM->AuxPed;
     ped.setFiltered(false);
     const QString trava = c.dialect().isPostgres() ? QStringLiteral(" for update") : QString();
+    // The stored row of an item, prepared once for all of them.
+    db::Query linha(&c);
+    linha.setSql(QStringLiteral("select qtde, nregant from movfor where nreg=:nreg and nped=:nped") + trava);
     for (ped.first(); !ped.eof(); ped.next()) {
         const QString nbook = texto(ped, "NBOOK");
         etapa = QStringLiteral("ITEM DO PEDIDO - ") + nbook;
@@ -315,8 +309,7 @@ void reescreveDevolucao(db::Connection& c, const QString& op, int nped, QString&
                 diferenca = qtde;
             }
         } else {
-            db::Query linha(&c);
-            linha.setSql(QStringLiteral("select qtde, nregant from movfor where nreg=:nreg and nped=:nped") + trava);
+            linha.close();
             linha.setParam(QStringLiteral("nreg"), nreg);
             linha.setParam(QStringLiteral("nped"), nped);
             linha.open();

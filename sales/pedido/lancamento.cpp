@@ -282,11 +282,6 @@ void Lancamento::itens()
     const core::ContextoOperacao& ctx = core::contexto();
     const QString filial = core::principal().vFilial;
     db::DataSet& ped = DM->AuxPed;
-    if (!DM->DifPed.active()) {
-        DM->DifPed.setSql(QStringLiteral("select * from difped where 1=0"));
-        DM->DifPed.setCachedUpdates(true);
-        DM->DifPed.open();
-    }
     // A purchase reads the stock and product rows before it writes them: they are
     // held from the start, in product order.
     const QString opNome = ctx.Op;

@@ -8,10 +8,10 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/ui.h"
+#include "sales/pedido/estoquelancamento.h"
 #include "sales/pedido/financeiro.h"
 #include "sales/pedido/itemapedir.h"
 #include "sales/pedido/parcelas.h"
-#include "sales/pedido/reserva.h"
 #include <QDateTime>
 #include <vector>
 
@@ -46,10 +46,11 @@ std::vector<int> pedidosDoSite(db::Connection& c, const PedidoSite& p)
     return r;
 }
 
-// Orders the quote `nped`: each item reserves its quantity in the logged-in branch and
-// what the branch lacks of it goes to the to-order list. The warnings of the list are
-// added to `avisos`, to be shown after the commit.
-void confirmaPedido(db::Connection& c, int nped, const QString& nroBanco, QStringList& avisos)
+// Orders the quote `nped`: each item reserves its quantity in the logged-in branch
+// (gathered in `reservas`) and what the branch lacks of it goes to the to-order list.
+// The warnings of the list are added to `avisos`, to be shown after the commit.
+void confirmaPedido(db::Connection& c, int nped, const QString& nroBanco, EstoqueLancamento& reservas,
+                    QStringList& avisos)
 {
     c.exec(QStringLiteral("update ctrped set env='P', stsite=3, ndocto=?, autoriza=?, dtautoriza=?, usautoriza=? "
                           "where nped=?"),
@@ -60,10 +61,12 @@ void confirmaPedido(db::Connection& c, int nped, const QString& nroBanco, QStrin
     itens.setParam(QStringLiteral("n"), nped);
     itens.open();
     const QString filial = principal().vFilial;
+    DeltasEstoque reserva;
+    reserva.reserva = 1;
     for (; !itens.eof(); itens.next()) {
         const QString nbook = itens[QStringLiteral("NBOOK")].asString();
         const int qtde = itens[QStringLiteral("QTDE")].asInteger();
-        AtualizaReserva(c, nbook, itens[QStringLiteral("DI")].asString(), qtde);
+        reservas.movimenta(nbook, QStringLiteral("R"), itens[QStringLiteral("DI")].asString(), qtde, reserva);
         const QString aviso = IncluiItemAPedir(c, QStringLiteral("O"), filial, filial, nbook, QStringLiteral("R$"), qtde, nped);
         if (!aviso.isEmpty())
             avisos << aviso;
@@ -139,8 +142,10 @@ int ConfirmaPagamentoSite(const QString& nroBanco, const QDate& dtPgto, const QD
 
     Bib::GravaLogSite(3, nsite, p.nped, QString(), QString(), QString(), p.vendedor);
     QStringList avisos;
+    EstoqueLancamento reservas;
     for (int nped : pedidos)
-        confirmaPedido(c, nped, nroBanco, avisos);
+        confirmaPedido(c, nped, nroBanco, reservas, avisos);
+    reservas.aplica(c, principal().vFilial);
     t.commit();
     for (const QString& aviso : avisos)
         ui::showMessage(aviso);

@@ -4,7 +4,7 @@
 #include "core/sistema/tdm.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
-#include "sales/pedido/estoqueoperacao.h"
+#include "sales/pedido/estoquepedidoenviado.h"
 #include "sales/pedido/financeiro.h"
 #include "sales/pedido/gravapedido.h"
 #include "sales/pedido/itemapedir.h"
@@ -119,14 +119,14 @@ bool MarcaPedidoEnviado(const QString& op, const QString& partido, QStringList& 
     if (marcados == 0)
         return false;
     if (op != QLatin1String("O")) {
+        db::DataSet& cab = DM->AuxCtr;
+        EstoquePedidoEnviado estoque(op, cab.active() && !cab.isEmpty() ? cab[QStringLiteral("CLIFORN")].asString().trimmed()
+                                                                        : QString());
         db::DataSet& ped = DM->AuxPed;
-        for (ped.first(); !ped.eof(); ped.next()) {
-            const int qtde = ped[QStringLiteral("QTDE")].asInteger();
-            AtualizaEstoque(item("NBOOK"), op, item("OPANT"), item("DI"), pr.vFilial, qtde);
-            if (op == QLatin1String("X"))
-                AtualizaEstoque(item("NBOOK"), QStringLiteral("R"), item("OPANT"), item("DI"), partido, qtde);
-        }
+        for (ped.first(); !ped.eof(); ped.next())
+            estoque.movimenta(item("NBOOK"), item("OPANT"), item("DI"), ped[QStringLiteral("QTDE")].asInteger());
         ped.first();
+        estoque.aplica(c, pr.vFilial, partido);
     }
     if (autoriza)
         IncluiNaListaAPedir(c, op, partido, 0, novos);

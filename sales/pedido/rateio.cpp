@@ -85,16 +85,17 @@ bool ValidaImpostosItens(const QString& op, const QString& uf, const QString& tp
         const QString nbook = ped[QStringLiteral("NBOOK")].asString().trimmed();
         const QString titulo = ped[QStringLiteral("TITULO")].asString().trimmed();
         const QString veredito = CalculaImpostosItem(QStringLiteral("AUX"), p);
-        const QString tp = ped[QStringLiteral("TPPROD")].asString().trimmed();
-        const QString linha = nbook + QLatin1Char(' ') + titulo + QStringLiteral(" - Tipo: ") + tp + QLatin1Char(' ')
-            + DM->connection().scalar(QStringLiteral("select nome from tipo_produto where codigo=?"), {tp}).toString().trimmed()
-            + QLatin1Char('\r');
-        if (veredito == QLatin1String("ERRO"))
-            erros += linha;
-        else if (veredito == QLatin1String("TPPROD"))
-            tipos += linha;
-        else if (veredito == QLatin1String("CEST"))
-            cest += linha;
+        // Only an item reported reads its product type's name.
+        QString* lista = veredito == QLatin1String("ERRO") ? &erros
+            : veredito == QLatin1String("TPPROD")           ? &tipos
+            : veredito == QLatin1String("CEST")             ? &cest
+                                                            : nullptr;
+        if (lista) {
+            const QString tp = ped[QStringLiteral("TPPROD")].asString().trimmed();
+            *lista += nbook + QLatin1Char(' ') + titulo + QStringLiteral(" - Tipo: ") + tp + QLatin1Char(' ')
+                + DM->connection().scalar(QStringLiteral("select nome from tipo_produto where codigo=?"), {tp}).toString().trimmed()
+                + QLatin1Char('\r');
+        }
         const QString isbn = ped[QStringLiteral("ISBN")].asString().trimmed();
         if (Bib::EhCodigoISBN(isbn)) {
             const QString ean = isbn.size() == 13 ? isbn : Bib::EAN13DeISBN10(isbn);
