@@ -11,6 +11,7 @@
 #include "fiscal/nfe_services/tnvdfedanfereport.h"
 #include "fiscal/nfe_services/tnvnfe.h"
 #include "fiscal/nfe_services/xmlutf8.h"
+#include "platform/base/programfolder.h"
 
 namespace nvx::nfe {
 
@@ -245,9 +246,7 @@ QString NotaFiscal::CalcularNomeArquivoCompleto(QString NomeArquivo, QString Pat
     } else if (PathArquivo.isEmpty()) {
         PathArquivo = PastaArquivoPadrao();
     } else {
-        PathArquivo = PathArquivo.trimmed();
-        if (!PathArquivo.endsWith(u'/'))
-            PathArquivo += u'/';
+        PathArquivo = withTrailingSlash(PathArquivo.trimmed());
     }
     return PathArquivo + NomeArquivo;
 }

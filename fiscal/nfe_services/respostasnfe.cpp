@@ -32,12 +32,7 @@ bool TRetConsStatServ::LerXml()
         TLeitor& l = Leitor;
         if (l.rExtrai(1, QString(u"retConsStatServ" + grupo_)).isEmpty())
             return false;
-        versao = Atributo(l, "versao");
-        tpAmb = Ambiente(l);
-        verAplic = Texto(l, "verAplic");
-        cStat = Inteiro(l, "cStat");
-        xMotivo = Texto(l, "xMotivo");
-        cUF = Inteiro(l, "cUF");
+        LerCabecalho();
         dhRecbto = DataHora(l, "dhRecbto");
         tMed = Inteiro(l, "tMed");
         dhRetorno = DataHora(l, "dhRetorno");
@@ -52,12 +47,7 @@ bool TretEnvNFe::LerXml()
         TLeitor& l = Leitor;
         if (l.rExtrai(1, u"retEnviNFe").isEmpty())
             return false;
-        versao = Atributo(l, "versao");
-        tpAmb = Ambiente(l);
-        verAplic = Texto(l, "verAplic");
-        cStat = Inteiro(l, "cStat");
-        xMotivo = Texto(l, "xMotivo");
-        cUF = Inteiro(l, "cUF");
+        LerCabecalho();
         infRec.nRec = Texto(l, "nRec");
         infRec.dhRecbto = DataHora(l, "dhRecbto");
         infRec.tMed = Inteiro(l, "tMed");
@@ -71,13 +61,8 @@ bool TRetConsReciDFe::LerXML()
         TLeitor& l = Leitor;
         if (l.rExtrai(1, QString(u"retConsReci" + grupo_)).isEmpty())
             return false;
-        versao = Atributo(l, "versao");
-        tpAmb = Ambiente(l);
-        verAplic = Texto(l, "verAplic");
+        LerCabecalho();
         nRec = Texto(l, "nRec");
-        cStat = Inteiro(l, "cStat");
-        xMotivo = Texto(l, "xMotivo");
-        cUF = Inteiro(l, "cUF");
         cMsg = Inteiro(l, "cMsg");
         xMsg = Texto(l, "xMsg");
         if (cStat != 104)
@@ -114,13 +99,8 @@ bool TRetConsSitNFe::LerXml()
         TLeitor& l = Leitor;
         if (l.rExtrai(1, u"retConsSitNFe").isEmpty())
             return false;
-        versao = Atributo(l, "versao");
-        tpAmb = Ambiente(l);
-        verAplic = Texto(l, "verAplic");
+        LerCabecalho();
         nRec = Texto(l, "nRec");
-        cStat = Inteiro(l, "cStat");
-        xMotivo = Texto(l, "xMotivo");
-        cUF = Inteiro(l, "cUF");
         dhRecbto = DataHora(l, "dhRecbto");
         chNfe = Texto(l, "chNFe");
         if (Pertence(cStat, {100, 101, 104, 110, 150, 151, 155, 301, 302, 303})) {
@@ -175,12 +155,7 @@ bool TRetInutNFe::LerXml()
             Id = Atributo(l, "Id", "infInut");
         if (l.rExtrai(1, u"retInutNFe").isEmpty() && l.rExtrai(1, u"infInut").isEmpty())
             return false;
-        versao = Atributo(l, "versao");
-        tpAmb = Ambiente(l);
-        verAplic = Texto(l, "verAplic");
-        cStat = Inteiro(l, "cStat");
-        xMotivo = Texto(l, "xMotivo");
-        cUF = Inteiro(l, "cUF");
+        LerCabecalho();
         ano = Inteiro(l, "ano");
         CNPJ = Texto(l, "CNPJ");
         Modelo = Inteiro(l, "mod");

@@ -8,23 +8,17 @@
 #include "fiscal/nfe_model/tleitor.h"
 #include "fiscal/nfe_model/tprocnfe.h"
 #include "fiscal/nfe_services/teventonfe.h"
+#include "fiscal/nfe_services/tretornonfe.h"
 
 #include <QString>
 
 namespace nvx::nfe {
 
-class TRetConsStatServ {
+class TRetConsStatServ : public TRetornoNFe {
 public:
     explicit TRetConsStatServ(const QString& AtagGrupoMsg = QString()) : grupo_(AtagGrupoMsg) { }
     bool LerXml();
 
-    TLeitor Leitor;
-    QString versao;
-    TdfTipoAmbiente tpAmb = taProducao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
     TDateTime dhRecbto;
     int tMed = 0;
     TDateTime dhRetorno;
@@ -40,17 +34,10 @@ struct TInfREC {
     int tMed = 0;
 };
 
-class TretEnvNFe {
+class TretEnvNFe : public TRetornoNFe {
 public:
     bool LerXml();
 
-    TLeitor Leitor;
-    QString versao;
-    TdfTipoAmbiente tpAmb = taProducao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
     TInfREC infRec;
 };
 
@@ -69,19 +56,14 @@ struct TProtDFeCollectionItem {
 };
 using TProtDFeCollection = TListaPropria<TProtDFeCollectionItem>;
 
-class TRetConsReciDFe {
+class TRetConsReciDFe : public TRetornoNFe {
 public:
     explicit TRetConsReciDFe(const QString& AtagGrupoMsg) : grupo_(AtagGrupoMsg) { }
     // Reads the protocols only of a processed batch (cStat 104).
     bool LerXML();
 
-    TLeitor Leitor;
-    QString versao;
-    TdfTipoAmbiente tpAmb = taProducao;
-    QString verAplic, nRec;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0, cMsg = 0;
+    QString nRec;
+    int cMsg = 0;
     QString xMsg;
     TProtDFeCollection ProtDFe;
 
@@ -107,17 +89,10 @@ struct TRetEventoNFeCollectionItem {
 };
 using TRetEventoNFeCollection = TListaPropria<TRetEventoNFeCollectionItem>;
 
-class TRetConsSitNFe {
+class TRetConsSitNFe : public TRetornoNFe {
 public:
     bool LerXml();
 
-    TLeitor Leitor;
-    QString versao;
-    TdfTipoAmbiente tpAmb = taProducao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
     TDateTime dhRecbto;
     QString chNfe, nRec;
     // The protocol element as received, before any entity decoding by the caller.
@@ -127,17 +102,13 @@ public:
     std::unique_ptr<TRetEventoNFeCollection> procEventoNFe;
 };
 
-class TRetInutNFe {
+class TRetInutNFe : public TRetornoNFe {
 public:
     bool LerXml();
 
-    TLeitor Leitor;
-    QString versao, Id;
-    TdfTipoAmbiente tpAmb = taProducao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo, xJust;
-    int cUF = 0, ano = 0;
+    QString Id;
+    QString xJust;
+    int ano = 0;
     QString CNPJ;
     int Modelo = 0, Serie = 0, nNFIni = 0, nNFFin = 0;
     TDateTime dhRecbto;

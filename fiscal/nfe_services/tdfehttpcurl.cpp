@@ -1,19 +1,13 @@
 #include "fiscal/nfe_services/tdfehttpcurl.h"
 
+#include "fiscal/nfe_services/arquivoinstalacao.h"
 #include "fiscal/nfe_services/tdfessl.h"
-#include "platform/base/installsettings.h"
-#include "platform/base/programfolder.h"
-
-#include <QDir>
 
 namespace nvx::nfe {
 
 QString TDFeHttpCurl::ArquivoCA()
 {
-    const QString arquivo = installSettings().value(QStringLiteral("NFe/ArquivoCA")).trimmed();
-    if (arquivo.isEmpty() || QDir::isAbsolutePath(arquivo))
-        return arquivo;
-    return programFolder() + arquivo;
+    return ArquivoDaInstalacao(QStringLiteral("NFe/ArquivoCA"));
 }
 
 void TDFeHttpCurl::PrepararRequisicao()

@@ -1,11 +1,9 @@
 #include "fiscal/nfe_services/tdfeopenssl.h"
 
 #include "fiscal/nfe_model/envdfeexception.h"
-#include "platform/base/installsettings.h"
-#include "platform/base/programfolder.h"
+#include "fiscal/nfe_services/arquivoinstalacao.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 
 #include <openssl/asn1.h>
@@ -174,10 +172,7 @@ TDFeOpenSSL::~TDFeOpenSSL()
 
 QString TDFeOpenSSL::ArquivoStore()
 {
-    const QString arquivo = installSettings().value(QStringLiteral("Certificado/Arquivo")).trimmed();
-    if (arquivo.isEmpty() || QDir::isAbsolutePath(arquivo))
-        return arquivo;
-    return programFolder() + arquivo;
+    return ArquivoDaInstalacao(QStringLiteral("Certificado/Arquivo"));
 }
 
 void TDFeOpenSSL::CarregarCertificadoDeDadosPFX(const QByteArray& pfx, const QByteArray& senha, const QString& origem)

@@ -120,23 +120,17 @@ bool TNFeConsulta::TratarResposta()
     p.Versao = lido.Versao;
     p.cMsg = lido.cMsg;
     p.xMsg = lido.xMsg;
-    procEventoNFe_ = std::make_unique<TRetEventoNFeCollection>();
-    if (r.procEventoNFe) {
-        for (int i = 0; i < r.procEventoNFe->Count(); ++i) {
-            const QString xml = r.procEventoNFe->Items(i).XML;
-            TRetEventoNFeCollectionItem& item = procEventoNFe_->New();
-            item.XML = xml;
-            item.RetEventoNFe.XML = xml;
-            item.RetEventoNFe.Leitor.SetArquivo(xml);
-            item.RetEventoNFe.LerXml();
-            for (int j = 0; j < item.RetEventoNFe.retEvento.Count(); ++j) {
-                const TRetInfEvento& ret = item.RetEventoNFe.retEvento[j];
-                if (ret.tpEvento == teCancelamento || ret.tpEvento == teCancSubst) {
-                    cancelada = true;
-                    Protocolo = ret.nProt;
-                    DhRecbto = ret.dhRegEvento;
-                    Msg = ret.xMotivo;
-                }
+    // The reply's reader has read every event already: its list is taken over.
+    procEventoNFe_ = r.procEventoNFe ? std::move(r.procEventoNFe) : std::make_unique<TRetEventoNFeCollection>();
+    for (int i = 0; i < procEventoNFe_->Count(); ++i) {
+        TRetEventoNFe& evento = (*procEventoNFe_)[i].RetEventoNFe;
+        for (int j = 0; j < evento.retEvento.Count(); ++j) {
+            const TRetInfEvento& ret = evento.retEvento[j];
+            if (ret.tpEvento == teCancelamento || ret.tpEvento == teCancSubst) {
+                cancelada = true;
+                Protocolo = ret.nProt;
+                DhRecbto = ret.dhRegEvento;
+                Msg = ret.xMotivo;
             }
         }
     }

@@ -7,6 +7,7 @@
 #include "fiscal/nfe_model/ufs.h"
 #include "fiscal/nfe_services/tnvnfe.h"
 #include "fiscal/nfe_services/xmlutf8.h"
+#include "platform/base/programfolder.h"
 
 #include <QRegularExpression>
 
@@ -195,9 +196,8 @@ bool TNFeEnvEvento::TratarResposta()
                 + grupo("SignatureValue") + grupo("KeyInfo") + u"</Signature></evento>" + u"<retEvento versao=\"" + v
                 + u"\">" + resultado + u"</retEvento></procEventoNFe>";
             if (arquivos.Salvar) {
-                QString pasta = arquivos.GetPathEvento(eventos_.Evento[0].InfEvento.tpEvento, ev.CNPJ, ie_);
-                if (!pasta.endsWith(u'/'))
-                    pasta += u'/';
+                const QString pasta =
+                    withTrailingSlash(arquivos.GetPathEvento(eventos_.Evento[0].InfEvento.tpEvento, ev.CNPJ, ie_));
                 const QString nome = ApenasDigitos(ev.id) + QStringLiteral("-procEventoNFe.xml");
                 nfe_.Gravar(nome, proc, pasta);
                 res.NomeArquivo = pasta + nome;

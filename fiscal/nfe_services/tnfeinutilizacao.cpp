@@ -7,6 +7,7 @@
 #include "fiscal/nfe_services/respostasnfe.h"
 #include "fiscal/nfe_services/tnvnfe.h"
 #include "fiscal/nfe_services/xmlutf8.h"
+#include "platform/base/programfolder.h"
 
 namespace nvx::nfe {
 
@@ -110,9 +111,7 @@ bool TNFeInutilizacao::TratarResposta()
         XML_ProcInutNFe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutNFe versao=\"")
             + VersaoServico + u"\" xmlns=\"" + QString(NamespaceNFe) + u"\">" + pedido + RetWS + u"</ProcInutNFe>";
         TArquivosConfNFe& arquivos = ConfNFe().Arquivos();
-        QString pasta = arquivos.GetPathInu(arquivos.SepararPorCNPJ ? CNPJ : QString());
-        if (!pasta.endsWith(u'/'))
-            pasta += u'/';
+        const QString pasta = withTrailingSlash(arquivos.GetPathInu(arquivos.SepararPorCNPJ ? CNPJ : QString()));
         NomeArquivo = pasta + PrefixoArquivo() + QStringLiteral("-procInutNFe.xml");
         if (arquivos.Salvar)
             nfe_.Gravar(NomeArquivo, XML_ProcInutNFe);

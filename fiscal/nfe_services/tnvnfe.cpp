@@ -184,11 +184,10 @@ QString TNvNFe::GerarNomeArqSchemaEvento(TSchemaNFe ASchemaEventoNFe, double Ver
 {
     if (VersaoServico == 0)
         return QString();
-    QString pasta = Configuracoes().Arquivos().PathSchemas();
-    if (!pasta.endsWith(u'/'))
-        pasta += u'/';
-    return pasta + SchemaEventoParaTexto(ASchemaEventoNFe) + (ASchemaEventoNFe == schEnvEPEC ? GetNomeModeloDFe() : QString())
-           + QStringLiteral("_v") + QString::number(VersaoServico, 'f', 2) + QStringLiteral(".xsd");
+    // The schema folder carries its trailing "/".
+    return Configuracoes().Arquivos().PathSchemas() + SchemaEventoParaTexto(ASchemaEventoNFe)
+           + (ASchemaEventoNFe == schEnvEPEC ? GetNomeModeloDFe() : QString()) + QStringLiteral("_v")
+           + QString::number(VersaoServico, 'f', 2) + QStringLiteral(".xsd");
 }
 
 TdfVersaoQrCode TNvNFe::AjustarVersaoQRCode(TdfVersaoQrCode AVersaoQRCode, TdfVersaoDF AVersaoXML)

@@ -332,9 +332,8 @@ void Report::render(QPainter& painter, QPagedPaintDevice& device)
         onProgress(100);
 }
 
-bool Report::exportPdf(const QString& path)
+bool Report::renderPdf(QPdfWriter& writer)
 {
-    QPdfWriter writer(path);
     writer.setResolution(300);
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("nvx"));
@@ -344,6 +343,12 @@ bool Report::exportPdf(const QString& path)
         return false;
     render(painter, writer);
     return painter.end();
+}
+
+bool Report::exportPdf(const QString& path)
+{
+    QPdfWriter writer(path);
+    return renderPdf(writer);
 }
 
 bool Report::print(const QString& printer, int copies)
@@ -361,12 +366,7 @@ bool Report::print(const QString& printer, int copies)
     documento.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&documento);
-        writer.setResolution(300);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("nvx"));
-        writer.setPageLayout(QPageLayout(pageSizeOf(pageSize), QPageLayout::Portrait, QMarginsF()));
-        QPainter painter;
-        if (!painter.begin(&writer) || (render(painter, writer), !painter.end())) {
+        if (!renderPdf(writer)) {
             printError_ = QString::fromUtf8("não foi possível compor as páginas");
             return false;
         }

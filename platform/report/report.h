@@ -13,6 +13,7 @@
 
 class QPainter;
 class QPagedPaintDevice;
+class QPdfWriter;
 
 namespace nvx::db {
 class DataSet;
@@ -112,6 +113,9 @@ private:
         double value = 0;
     };
     void resetTotals(int group);
+    // Sets up `writer` for the report's pages and draws them all on it; false when
+    // the painter cannot start or finish on it.
+    bool renderPdf(QPdfWriter& writer);
 
     int pageCount_ = 0;
     QString printError_;

@@ -23,11 +23,11 @@
 #include "platform/base/installsettings.h"
 #include "platform/testing/printto.h"
 #include "platform/testing/scriptedui.h"
+#include "platform/testing/screendriver.h"
 #include "platform/testing/servidorlocal.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -79,11 +79,7 @@ class Servicos : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char nome[] = "test_servicos";
-        static char* argv[] = {nome, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
+        nvx::testing::ensureApplication();
         certs = std::make_unique<CertificadosDeTeste>();
         empresa = certs->empresa();
     }

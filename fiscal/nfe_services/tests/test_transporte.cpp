@@ -8,11 +8,11 @@
 #include "fiscal/nfe_services/tdfessl.h"
 #include "platform/base/installsettings.h"
 #include "platform/testing/printto.h"
+#include "platform/testing/screendriver.h"
 #include "platform/testing/servidorlocal.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QTimer>
 
 #include <memory>
@@ -33,11 +33,7 @@ protected:
     static void SetUpTestSuite()
     {
         // The nested event loop of a send needs the application object.
-        static int argc = 1;
-        static char nome[] = "test_transporte";
-        static char* argv[] = {nome, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
+        nvx::testing::ensureApplication();
         certs = std::make_unique<CertificadosDeTeste>();
         empresa = certs->empresa();
         servidor = std::make_unique<ServidorLocal>();
