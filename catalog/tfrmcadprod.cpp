@@ -199,8 +199,8 @@ void TFrmCadProd::monta()
         campos_.grava(destino);
         destino->setFocus();
     };
-    Liga(btnEspec, [=] { escolhe(DBEspec, "Cadastro de Especialidades", "select * from espec order by nome"); });
-    Liga(btnStatus, [=] { escolhe(DBStatus, "Cadastro de Status", "select * from status order by nome"); });
+    Liga(btnEspec, [=, this] { escolhe(DBEspec, "Cadastro de Especialidades", "select * from espec order by nome"); });
+    Liga(btnStatus, [=, this] { escolhe(DBStatus, "Cadastro de Status", "select * from status order by nome"); });
     Liga(btnTipo, [this] { BtnTipoProdClick(); });
     for (const char* b : {"BtnEditoraLista", "BtnEditora", "BtnForn"}) {
         auto* botao = core::CriaBotao(QByteArray(b) == "BtnEditoraLista" ? Painel : c, b,
