@@ -116,7 +116,7 @@ void registraServicos()
         if (invoicing::FrmNFE)
             invoicing::FrmNFE->FormaEmissao = forma;
     };
-    s.AtualizacaoCatalogo = [] { catalog::AbreImpAut(); };
+    s.AtualizacaoCatalogo = [] { catalog::AtualizacaoCatalogoInicio(); };
     s.CriaYandeh = [] { return std::unique_ptr<core::ExportacaoDiaria>(new exchange::TFrmYandeh); };
     s.CriaEsphera = [] { return std::unique_ptr<core::ExportacaoDiaria>(new exchange::TFrmEsphera); };
 }

@@ -15,6 +15,7 @@
 #include "platform/ui/ui.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace nvx::catalog {
@@ -238,6 +240,27 @@ void AbreImpAut()
 {
     TFrmImpAut f;
     f.showModal();
+}
+
+bool PacoteCatalogoAguardando()
+{
+    std::unique_ptr<core::ConexaoFtp> ftp = core::servicosInicio().CriaFtp();
+    if (!ftp || !ftp->Conectar(QStringLiteral("VP")))
+        return false;
+    // The signature, a few bytes published beside each package, tells whether it is there.
+    const int proximo = DM->connection().scalar(QStringLiteral("select ultarq from base")).toInt() + 1;
+    QTemporaryDir dir;
+    const bool aguardando = dir.isValid() && ftp->Baixar(dir.path(), nome(proximo, ".zip") + QStringLiteral(".sig"));
+    ftp->Desconectar();
+    return aguardando;
+}
+
+void AtualizacaoCatalogoInicio()
+{
+    if (PacoteCatalogoAguardando())
+        AbreImpAut();
+    else
+        qInfo().noquote() << u8("Atualização do catálogo: nenhum pacote novo no servidor.");
 }
 
 } // namespace nvx::catalog

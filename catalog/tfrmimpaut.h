@@ -55,4 +55,11 @@ private:
 // the start-up check of the server workstation.
 void AbreImpAut();
 
+// Whether the package after BASE.ULTARQ is on the update server (its signature
+// file, a few bytes, is looked for; nothing is applied).
+bool PacoteCatalogoAguardando();
+// The server workstation's start-up check: the screen opens only when a package is
+// waiting, so that the start-up never asks about an update there is not.
+void AtualizacaoCatalogoInicio();
+
 } // namespace nvx::catalog

@@ -197,6 +197,27 @@ TEST_P(PacotesTest, ThePackagesAfterTheLastAppliedAreAppliedInOrder)
     EXPECT_TRUE(arquivosLocais().isEmpty()) << arquivosLocais().join(' ').toStdString();
 }
 
+// The start-up opens the screen only when the next package is on the server; with
+// none waiting it asks nothing.
+TEST_P(PacotesTest, TheStartUpOffersTheUpdateOnlyWhenAPackageIsWaiting)
+{
+    servidor();
+    publica(41, pacote({}));  // already applied: not a reason to ask
+    {
+        ScopedUi ui;
+        catalog::AtualizacaoCatalogoInicio();
+        EXPECT_TRUE(ui.messages().empty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+    }
+    publica(42, pacote({produto("I", "000020", "ED0001", "", QStringLiteral("LIVRO NOVO"), "00050,00")}));
+    ScopedUi ui;
+    ui.onModal([](QDialog&) { return int(ui::mrCancel); }); // "Lembre-me depois"
+    catalog::AtualizacaoCatalogoInicio();
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages().front().text, QStringLiteral("FrmImpAut"));
+    EXPECT_EQ(ultArq(), 41); // nothing applied by the check
+    EXPECT_TRUE(arquivosLocais().isEmpty()) << arquivosLocais().join(' ').toStdString();
+}
+
 // A package altered after signing, one without its signature and one whose entry
 // leaves the folder are deleted unapplied, and the run stops at them.
 TEST_P(PacotesTest, AnUntrustedOrHostilePackageAppliesNothing)

@@ -1,9 +1,11 @@
 #include "core/principal/atualizaexecutavel.h"
 #include "core/sistema/assinatura.h"
 #include "core/sistema/principal.h"
+#include "platform/base/programfolder.h"
 #include "platform/base/utf8.h"
 #include "platform/ui/ui.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -66,6 +68,21 @@ Copia substitui(const QString& mestre, const QString& local, const QString& velh
     return Copia::Feita;
 }
 
+// The program folder is its own server folder: always on the embedded database, and
+// on the workstation that works in the server folder.
+bool servidorNaPastaDoPrograma()
+{
+    const Principal& p = principal();
+    return (p.ADODB && p.ADODB->backend() == db::Backend::SQLite) || sameFolder(p.Dirdados, p.DirBase);
+}
+
+QString executavelEmUso()
+{
+    const QString arquivo = ExecutavelLocal().isEmpty() ? QCoreApplication::applicationFilePath() : ExecutavelLocal();
+    const QString resolvido = QFileInfo(arquivo).canonicalFilePath();
+    return resolvido.isEmpty() ? arquivo : resolvido;
+}
+
 bool maisNovo(const QFileInfo& mestre, const QFileInfo& local)
 {
     return !local.exists() || mestre.lastModified() > local.lastModified();
@@ -73,23 +90,36 @@ bool maisNovo(const QFileInfo& mestre, const QFileInfo& local)
 
 } // namespace
 
+QString& ExecutavelLocal()
+{
+    static QString arquivo;
+    return arquivo;
+}
+
 bool AtualizaExecutavel()
 {
     Principal& p = principal();
+    // The program folder that is its own server folder holds the master itself:
+    // there is nothing to compare it with.
+    if (servidorNaPastaDoPrograma())
+        return true;
     const QString caption = QStringLiteral("Atualização de Executável");
     auto mensagem = [&](const QString& texto) {
         ui::ui().message(caption, texto, ui::Icon::Error);
         return false;
     };
     const QString titulo = p.vSfw;
-    const QFileInfo local(p.Dirdados + titulo);
+    // The copy compared is the one running, wherever the program folder's link to it
+    // leads; the previous one is kept beside it.
+    const QFileInfo local(executavelEmUso());
     const QFileInfo mestre(p.DirBase + titulo);
     if (!mestre.isFile() || !mestre.isReadable())
         return mensagem(u8("Seu programa não está checando as atualizações.\rA aplicação será encerrada. Entre em "
                            "contato com o suporte."));
-    if (maisNovo(mestre, local) && local.absoluteFilePath() != mestre.absoluteFilePath()) {
+    if (maisNovo(mestre, local) && local.absoluteFilePath() != mestre.canonicalFilePath()) {
         QString erro;
-        switch (substitui(mestre.absoluteFilePath(), local.absoluteFilePath(), p.Dirdados + titulo + QStringLiteral(".old"), titulo, erro)) {
+        switch (substitui(mestre.absoluteFilePath(), local.absoluteFilePath(),
+                          local.absolutePath() + QLatin1Char('/') + titulo + QStringLiteral(".old"), titulo, erro)) {
         case Copia::Feita:
             return mensagem(u8("O sistema foi atualizado e será fechado\rEntre novamente para utilizar."));
         case Copia::FalhaCopia:

@@ -28,7 +28,14 @@ struct PerfilServidor {
     QString pasta;
     ServidorPerfil servidores[3];
 
-    bool configurado() const { return !hosts.isEmpty(); }
+    // A server of the profile is set, in Hosts or in any slot.
+    bool configurado() const
+    {
+        for (const ServidorPerfil& s : servidores)
+            if (!s.host.isEmpty())
+                return true;
+        return false;
+    }
 };
 
 QStringList nomesPerfisServidor();

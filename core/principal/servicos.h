@@ -27,7 +27,8 @@ public:
 // its own in at registration; until then each answers as a service with nothing
 // to do would.
 struct ServicosInicio {
-    // The catalog update screen, opened modally on the server workstation.
+    // The catalog update check of the server workstation: the screen, opened
+    // modally when a package is waiting on the update server.
     std::function<void()> AtualizacaoCatalogo = [] {};
     // The daily export forms of the catalog services.
     std::function<std::unique_ptr<ExportacaoDiaria>()> CriaYandeh = [] { return nullptr; };

@@ -351,11 +351,9 @@ QString erroBaixar(const QString& zip)
 
 bool TFrmCtrVersao::atualizaDlls()
 {
-    if (QFile::exists(DirExe + QStringLiteral("DelZip192.dll")))
-        return true;
-    Ampulheta ampulheta;
-    const QString zip = QStringLiteral("dlls.zip");
-    return pacote(QStringLiteral("Atualização Dlls"), DirDownload, zip, QString(), erroBaixar(zip));
+    // The support-library package holds Windows libraries only; here the program's
+    // libraries come with the system's packages, so there is nothing to look for.
+    return true;
 }
 
 bool TFrmCtrVersao::atualizaSchemasReport(bool automatico)

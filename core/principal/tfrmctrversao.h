@@ -35,6 +35,7 @@ public:
     bool SincronizaHistoricoVersao(const QString& versaoAtual, const QString& tipo = QStringLiteral("Normal"));
     // Installs the version package of `pacote` (the title) into the server folder.
     bool BaixaVersao(const QString& pacote);
+    // The support libraries: nothing to fetch on this platform (true).
     bool atualizaDlls();
     bool atualizaSchemasReport(bool automatico);
     bool atualizaBoletos();

@@ -6,11 +6,13 @@
 #include "core/principal/servicos.h"
 #include "core/principal/atualizaexecutavel.h"
 #include "core/principal/pendencias.h"
+#include "core/principal/perfisservidor.h"
 #include "core/principal/tfrmctrversao.h"
 #include "core/principal/tfrmlogo.h"
 #include "core/principal/tfrmsenha.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/nrhd.h"
+#include "core/sistema/pastaprograma.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
@@ -18,11 +20,13 @@
 #include "platform/base/formats.h"
 #include "platform/base/installsettings.h"
 #include "platform/base/programfolder.h"
+#include "platform/base/utf8.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/ui.h"
 #include <QCoreApplication>
 #include <QShortcut>
 #include <QCursor>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -73,6 +77,41 @@ bool criaExportacao(ExportacaoDiaria& f, const QDate& fim, const QDate& inicio)
     ui::warning(motivo.isEmpty() ? QStringLiteral("O arquivo de integração do período não foi gerado.") : motivo,
                 QStringLiteral("Atenção"));
     return false;
+}
+
+// A start-up step that works with the maker's update server runs only when a
+// server of its profile is set in nvx.ini; a new installation has none, and each
+// step left out says so in one line of the log instead of asking or failing.
+bool temServidor(const QString& perfil, const QStringList& etapas)
+{
+    if (perfilServidor(perfil).configurado())
+        return true;
+    for (const QString& etapa : etapas)
+        qInfo().noquote() << etapa + u8(": nenhum servidor de atualização em ServidorAtualizacao/") + perfil
+                + u8(" do nvx.ini; etapa não executada.");
+    return false;
+}
+
+// The marker files that the support packages would have brought into the server
+// folder; without an update server each must already be there. A missing one is
+// named, with the command that lays the folder out, and the start-up ends.
+bool conferePastaServidor()
+{
+    Principal& p = principal();
+    for (const QString& marcador : MarcadoresPastaPrograma()) {
+        if (QFile::exists(p.DirBase + marcador))
+            continue;
+        QString pasta = QDir::cleanPath(p.Dirdados);
+        if (pasta.contains(QLatin1Char(' ')))
+            pasta = QLatin1Char('"') + pasta + QLatin1Char('"');
+        const bool servidor = p.ADODB && p.ADODB->backend() == db::Backend::PostgreSQL;
+        ui::error(u8("Está faltando o arquivo ") + marcador + u8(" na pasta ") + QDir::cleanPath(p.DirBase)
+                      + u8(".\rPrepare a pasta do programa com o comando:\rnvinstala banco --pasta ") + pasta
+                      + (servidor ? QStringLiteral(" --postgresql") : QString()),
+                  QStringLiteral("Atenção!"));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -221,6 +260,7 @@ bool TFrmPrincipal::FormCreate()
         DM->CTRVER.open();
         const QDate verificado = DM->CTRVER[QStringLiteral("DTATUAL")].asDate();
         if ((!verificado.isValid() || verificado.daysTo(p.fDataHoraServidor->pegaData()) >= 7)
+            && temServidor(QStringLiteral("Sistema"), {u8("Verificação de versão"), u8("Arquivos de instruções")})
             && !AtualizaVersao(QStringLiteral("Normal")))
             return false;
         DM->AbreTabelasAuxiliares();
@@ -248,7 +288,7 @@ bool TFrmPrincipal::AtualizaPasta(const QString& marcador, const QStringList& pa
         return true;
     for (const QString& pasta : pastas) {
         QDir().mkpath(p.Dirdados + pasta);
-        if (QDir(p.DirBase).absolutePath() == QDir(p.Dirdados).absolutePath())
+        if (sameFolder(p.DirBase, p.Dirdados))
             continue;
         const QDir origem(p.DirBase + pasta);
         for (const QString& f : origem.entryList(QDir::Files)) {
@@ -351,7 +391,10 @@ bool TFrmPrincipal::FormShow()
         {
             Ampulheta ampulheta;
             TFrmCtrVersao versoes;
-            const bool pacotes = versoes.atualizaDlls() && versoes.atualizaSchemasReport(true) && versoes.atualizaBoletos();
+            const bool pacotes = versoes.atualizaDlls()
+                && (temServidor(QStringLiteral("Sistema"), {u8("Pacotes de Schemas, Report e Boletos")})
+                        ? versoes.atualizaSchemasReport(true) && versoes.atualizaBoletos()
+                        : conferePastaServidor());
             if (pacotes) {
                 ok = AtualizaPasta(QStringLiteral("Schemas/atualizado40149.txt"), {QStringLiteral("Schemas")},
                                    QStringLiteral("O sistema não conseguiu atualizar Schemas e será fechado\rVerifique "
@@ -367,7 +410,8 @@ bool TFrmPrincipal::FormShow()
         }
         if (p.HDServidor && DM->Base.active()) {
             const QDate ultima = DM->Base[QStringLiteral("BDATUAL")].asDate();
-            if (!ultima.isValid() || DiaUtilAnterior(QDate::currentDate()) > ultima)
+            if ((!ultima.isValid() || DiaUtilAnterior(QDate::currentDate()) > ultima)
+                && temServidor(QStringLiteral("VP"), {u8("Pacotes de atualização do catálogo")}))
                 servicosInicio().AtualizacaoCatalogo();
         }
         if (ok) {

@@ -15,7 +15,26 @@ QString programFolder()
     const QString home = qEnvironmentVariable("NVX_HOME");
     if (!home.isEmpty())
         return withTrailingSlash(QDir(home).absolutePath());
-    return withTrailingSlash(QCoreApplication::applicationDirPath());
+    return withTrailingSlash(
+        executableFolder(QCoreApplication::arguments().value(0), QCoreApplication::applicationDirPath()));
+}
+
+QString executableFolder(const QString& chamado, const QString& pastaArquivo)
+{
+    const QFileInfo link(chamado);
+    if (chamado.contains(QLatin1Char('/')) && link.isSymLink())
+        return link.absolutePath();
+    return pastaArquivo;
+}
+
+bool sameFolder(const QString& a, const QString& b)
+{
+    const auto caminho = [](const QString& p) {
+        const QFileInfo f(p);
+        const QString canonico = f.canonicalFilePath();
+        return canonico.isEmpty() ? QDir::cleanPath(f.absoluteFilePath()) : canonico;
+    };
+    return caminho(a) == caminho(b);
 }
 
 QString findFileNoCase(const QString& folder, const QString& name)

@@ -4,6 +4,7 @@
 #include "core/admin/consultaprotegida.h"
 #include "core/principal/senhas.h"
 #include "core/sistema/nrhd.h"
+#include "core/sistema/pastaprograma.h"
 #include "core/sistema/semente.h"
 #include "platform/base/installsettings.h"
 #include "platform/base/programfolder.h"
@@ -13,8 +14,11 @@
 #include "platform/db/schema.h"
 #include "platform/db/schemaupdater.h"
 #include "platform/db/sqlparams.h"
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 namespace nvx::instalacao {
 
@@ -41,39 +45,60 @@ bool criaEsquema(const db::ConnectionParams& params, QString* erro)
     }
 }
 
-// The support folders that every workstation checks at start-up by their marker
-// files: the XML schemas and the boleto layouts. Their contents arrive with the
-// support packages of the update server; a new installation starts with the folders
-// and their markers in place.
-bool preparaPastasSuporte(const QString& pasta, QString* erro)
+// Makes the folder the tool writes into when it is not there yet.
+bool criaPasta(const QString& pasta, QString* erro)
 {
-    const QDir base(pasta);
-    struct Marcador {
-        const char* pasta;
-        const char* arquivo;
-    };
-    for (const Marcador& m : {Marcador{"Schemas", "atualizado40149.txt"}, Marcador{"Boletos/Report", "Boleto.fr3"},
-                              Marcador{"Boletos/Logos", nullptr}}) {
-        const QString dir = base.filePath(QLatin1String(m.pasta));
-        if (!QDir().mkpath(dir)) {
-            if (erro)
-                *erro = QStringLiteral("Não foi possível criar a pasta %1").arg(dir);
-            return false;
-        }
-        if (!m.arquivo)
+    if (QDir().mkpath(pasta))
+        return true;
+    if (erro)
+        *erro = QStringLiteral("Não foi possível criar a pasta %1").arg(pasta);
+    return false;
+}
+
+// Copies into `destino` every file of the folder `origem` (and of its sub-folders)
+// that `destino` does not have yet; what is there already is kept.
+bool copiaFaltantes(const QString& origem, const QString& destino, QString* erro)
+{
+    const QDir de(origem);
+    QDirIterator it(origem, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString arquivo = it.next();
+        const QString alvo = QDir(destino).filePath(de.relativeFilePath(arquivo));
+        if (QFileInfo::exists(alvo))
             continue;
-        QFile f(QDir(dir).filePath(QLatin1String(m.arquivo)));
-        if (!f.exists() && !f.open(QIODevice::WriteOnly)) {
+        if (!QDir().mkpath(QFileInfo(alvo).path()) || !QFile::copy(arquivo, alvo)) {
             if (erro)
-                *erro = QStringLiteral("Não foi possível gravar %1").arg(f.fileName());
+                *erro = QStringLiteral("Não foi possível gravar %1").arg(alvo);
             return false;
         }
     }
     return true;
 }
 
+// The built program whose folder the tool lays out from: the one beside the tool
+// when there is one, else the build's.
+QString programaConstruido()
+{
+    if (QCoreApplication::instance()) {
+        const QString aoLado = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("nvx"));
+        if (QFileInfo(aoLado).isFile())
+            return aoLado;
+    }
+    return QStringLiteral(NVX_PROGRAMA);
+}
+
+// The program folder, and the server folder that norvane.cfg names when it is
+// another one: the executable (a link to the built program) that is the master the
+// workstations compare themselves with, and the support folders.
+bool preparaPastas(const QString& pasta, const QString& servidor, QString* erro)
+{
+    if (!preparaPasta(pasta, programaConstruido(), erro))
+        return false;
+    return servidor.isEmpty() || sameFolder(servidor, pasta) || preparaPasta(servidor, programaConstruido(), erro);
+}
+
 // The server connection that the folder's norvane.cfg names.
-bool parametrosDoServidor(const QString& pasta, db::ConnectionParams& p, QString* erro)
+bool parametrosDoServidor(const QString& pasta, db::ConnectionParams& p, QString* erro, QString* servidor = nullptr)
 {
     QString dirBase;
     const QString arquivo = findFileNoCase(pasta, QStringLiteral("norvane.cfg"));
@@ -83,6 +108,8 @@ bool parametrosDoServidor(const QString& pasta, db::ConnectionParams& p, QString
                                       : QStringLiteral("O arquivo norvane.cfg está incompleto ou danificado.");
         return false;
     }
+    if (servidor)
+        *servidor = dirBase;
     return true;
 }
 
@@ -100,14 +127,58 @@ bool parametrosDaPasta(const QString& pasta, db::ConnectionParams& p, QString* e
 
 } // namespace
 
+bool preparaPasta(const QString& pasta, const QString& programa, QString* erro)
+{
+    const QFileInfo exe(programa);
+    if (!exe.isFile()) {
+        if (erro)
+            *erro = QStringLiteral("O programa nvx não foi encontrado em %1. Construa-o antes: scripts/build.sh nvx nvinstala")
+                        .arg(programa);
+        return false;
+    }
+    if (!criaPasta(pasta, erro))
+        return false;
+    const QString origem = exe.canonicalPath();
+    if (!sameFolder(pasta, origem)) {
+        const QString link = QDir(pasta).filePath(exe.fileName());
+        if (!QFileInfo::exists(link)) {
+            QFile::remove(link); // a link left dangling by a build that moved
+            if (!QFile::link(exe.canonicalFilePath(), link)) {
+                if (erro)
+                    *erro = QStringLiteral("Não foi possível criar %1").arg(link);
+                return false;
+            }
+        }
+        for (const QString& sub : core::PastasSuporte())
+            if (!copiaFaltantes(QDir(origem).filePath(sub), QDir(pasta).filePath(sub), erro))
+                return false;
+    }
+    for (const QString& sub : core::PastasSuporte())
+        if (!criaPasta(QDir(pasta).filePath(sub), erro))
+            return false;
+    for (const QString& marcador : core::MarcadoresPastaPrograma()) {
+        if (!QFile::exists(QDir(pasta).filePath(marcador))) {
+            if (erro)
+                *erro = QStringLiteral("Está faltando o arquivo %1 em %2. Construa o programa: scripts/build.sh nvx nvinstala")
+                            .arg(marcador, origem);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool gravaCfg(const QString& pasta, const core::NorvaneCfg& cfg, QString* erro)
 {
+    if (!criaPasta(pasta, erro))
+        return false;
     installSettings().load(pasta);
     return cfg.grava(QDir(pasta).filePath(QStringLiteral("norvane.cfg")), erro);
 }
 
 bool criaChave(const QString& pasta, QString* erro)
 {
+    if (!criaPasta(pasta, erro))
+        return false;
     installSettings().load(pasta);
     QString arquivo = installSettings().value(QStringLiteral("Segredo/ArquivoChave"));
     if (arquivo.isEmpty())
@@ -123,6 +194,8 @@ bool gravaSenhaConsole(const QString& pasta, const QString& senha, QString* erro
             *erro = QStringLiteral("Informe a senha pela entrada padrão.");
         return false;
     }
+    if (!criaPasta(pasta, erro))
+        return false;
     installSettings().load(pasta);
     if (!installSettings().store(QStringLiteral("Suporte/SenhaConsole"), core::GeraHashSenha(limpa))) {
         if (erro)
@@ -132,10 +205,19 @@ bool gravaSenhaConsole(const QString& pasta, const QString& senha, QString* erro
     return true;
 }
 
-bool criaBancoLocal(const QString& pasta, QString* erro)
+bool criaBancoLocal(const QString& pasta, QString* erro, bool* existente)
 {
+    if (existente)
+        *existente = false;
+    if (!criaPasta(pasta, erro))
+        return false;
     installSettings().load(pasta);
+    // The folder first: a database is never left without what the program needs beside it.
+    if (!preparaPastas(pasta, QString(), erro))
+        return false;
     if (!findFileNoCase(pasta, QStringLiteral("nvdados.db")).isEmpty()) {
+        if (existente)
+            *existente = true;
         if (erro)
             *erro = QStringLiteral("Já existe um banco de dados nesta pasta.");
         return false;
@@ -150,14 +232,19 @@ bool criaBancoLocal(const QString& pasta, QString* erro)
             QFile::remove(arquivo + QLatin1String(suffix));
         return false;
     }
-    return preparaPastasSuporte(pasta, erro);
+    return true;
 }
 
-bool criaBancoServidor(const QString& pasta, QString* erro)
+bool criaBancoServidor(const QString& pasta, QString* erro, bool* existente)
 {
+    if (existente)
+        *existente = false;
+    if (!criaPasta(pasta, erro))
+        return false;
     installSettings().load(pasta);
     db::ConnectionParams p;
-    if (!parametrosDoServidor(pasta, p, erro))
+    QString servidor;
+    if (!parametrosDoServidor(pasta, p, erro, &servidor) || !preparaPastas(pasta, servidor, erro))
         return false;
     const QString banco = p.database;
     if (!db::isPlainIdentifier(banco)) {
@@ -170,6 +257,8 @@ bool criaBancoServidor(const QString& pasta, QString* erro)
         db::Connection admin;
         admin.open(p);
         if (admin.scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname=lower(?)"), {banco}).toInt() > 0) {
+            if (existente)
+                *existente = true;
             if (erro)
                 *erro = QStringLiteral("O banco de dados %1 já existe no servidor.").arg(banco);
             return false;
@@ -193,7 +282,7 @@ bool criaBancoServidor(const QString& pasta, QString* erro)
         }
         return false;
     }
-    return preparaPastasSuporte(pasta, erro);
+    return true;
 }
 
 bool geraCatalogoDemo(const QString& pasta, int produtos, const std::function<void(const QString&)>& etapa,

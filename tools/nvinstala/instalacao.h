@@ -5,16 +5,29 @@
 
 namespace nvx::instalacao {
 
+// Each command that writes into the program folder makes the folder when it is not
+// there yet.
+
 // Writes norvane.cfg in the program folder, coded as the program reads it.
 bool gravaCfg(const QString& pasta, const core::NorvaneCfg& cfg, QString* erro);
 
-// Creates the embedded database nvdados.db in the program folder with the whole
-// schema; refuses when one is already there.
-bool criaBancoLocal(const QString& pasta, QString* erro);
+// Lays out the program folder `pasta` (made when missing) from the built program
+// `programa`: a link to the executable, and the support folders that the build
+// copies beside it ("Schemas", "Report", "Boletos" with "Boletos/Report" and
+// "Boletos/Logos") with their marker files. Files already there are kept.
+bool preparaPasta(const QString& pasta, const QString& programa, QString* erro);
 
-// Creates the server database that the folder's norvane.cfg names, with the whole
-// schema, connecting with the folder's login setting; refuses when it exists.
-bool criaBancoServidor(const QString& pasta, QString* erro);
+// Lays out the program folder (made when missing) and creates the embedded database
+// nvdados.db in it with the whole schema. When one is already there it is kept: the
+// folder is still completed, the answer is false with the message and `existente`
+// is set.
+bool criaBancoLocal(const QString& pasta, QString* erro, bool* existente = nullptr);
+
+// Lays out the program folder, and the server folder of norvane.cfg when it is
+// another one, and creates the server database that norvane.cfg names, with the
+// whole schema, connecting with the folder's login setting. An existing database is
+// kept as with criaBancoLocal.
+bool criaBancoServidor(const QString& pasta, QString* erro, bool* existente = nullptr);
 
 // Creates the installation's secret key (the one that protects the stored
 // passwords) where the folder's setting Segredo/ArquivoChave names it, by default

@@ -2,7 +2,10 @@
 // connection, with the password read from the standard input, never from the
 // command line), creates a new database, embedded or on the server, and can fill it
 // with a generated demo catalog for trying the screens on a shop-sized database.
+// A program folder it writes into is made when missing; "banco" lays the folder out
+// as the program expects it (the executable and its support folders).
 #include "core/sistema/assinatura.h"
+#include "platform/base/umalinha.h"
 #include "tools/nvinstala/instalacao.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -19,7 +22,7 @@ int main(int argc, char* argv[])
     cli.setApplicationDescription(QStringLiteral(
         "Prepara a pasta do nvx.\n"
         "  nvinstala cfg --pasta P --servidor HOST[:PORTA] --pasta-servidor S [--banco NOME]  (senha pela entrada padrão)\n"
-        "  nvinstala banco --pasta P [--postgresql]\n"
+        "  nvinstala banco --pasta P [--postgresql]  (e a pasta do programa; um banco existente é mantido)\n"
         "  nvinstala chave --pasta P  (a chave que protege as senhas gravadas)\n"
         "  nvinstala gera-chaves --chave ARQUIVO  (par de chaves de publicação; mostra a chave pública)\n"
         "  nvinstala assina --chave ARQUIVO [--nome NOME] ARQUIVO...  (grava ARQUIVO.sig)\n"
@@ -61,7 +64,7 @@ int main(int argc, char* argv[])
         if (comando == QLatin1String("gera-chaves")) {
             const QString publica = nvx::core::GeraChaves(cli.value(chaveSecreta), &erro);
             if (publica.isEmpty()) {
-                err << erro << Qt::endl;
+                err << nvx::umaLinha(erro) << Qt::endl;
                 return 1;
             }
             QTextStream(stdout) << publica << Qt::endl;
@@ -69,7 +72,7 @@ int main(int argc, char* argv[])
         }
         for (const QString& arquivo : args.mid(1)) {
             if (!nvx::core::AssinaArquivo(cli.value(chaveSecreta), arquivo, cli.value(nomePublicado), &erro)) {
-                err << erro << Qt::endl;
+                err << nvx::umaLinha(erro) << Qt::endl;
                 return 1;
             }
         }
@@ -104,13 +107,20 @@ int main(int argc, char* argv[])
         ok = nvx::instalacao::gravaSenhaConsole(cli.value(pasta), in.readLine(), &erro);
     } else if (comando == QLatin1String("chave")) {
         ok = nvx::instalacao::criaChave(cli.value(pasta), &erro);
-    } else if (cli.isSet(postgres)) {
-        ok = nvx::instalacao::criaBancoServidor(cli.value(pasta), &erro);
     } else {
-        ok = nvx::instalacao::criaBancoLocal(cli.value(pasta), &erro);
+        bool existente = false;
+        ok = cli.isSet(postgres) ? nvx::instalacao::criaBancoServidor(cli.value(pasta), &erro, &existente)
+                                 : nvx::instalacao::criaBancoLocal(cli.value(pasta), &erro, &existente);
+        // The database already there is kept; the folder around it was completed.
+        if (existente) {
+            err << nvx::umaLinha(erro) << QStringLiteral(" O banco de dados foi mantido e a pasta do programa foi completada.")
+                << Qt::endl;
+            return 0;
+        }
     }
     if (!ok) {
-        err << erro << Qt::endl;
+        // One line on the terminal: the message's line breaks become blanks.
+        err << nvx::umaLinha(erro) << Qt::endl;
         return 1;
     }
     return 0;

@@ -18,6 +18,7 @@
 #include "platform/testing/servidorlocal.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -478,6 +479,17 @@ TEST_P(AtualizacaoTest, TheBackupIsWholeOrNotAtAll)
 
 class AutoAtualizacaoTest : public AtualizacaoTest {
 protected:
+    // The program runs from the program folder's own copy.
+    void SetUp() override
+    {
+        AtualizacaoTest::SetUp();
+        ExecutavelLocal() = localNvx();
+    }
+    void TearDown() override
+    {
+        ExecutavelLocal().clear();
+        AtualizacaoTest::TearDown();
+    }
     void mestre(const QByteArray& dados, const QDateTime& quando, bool assina = true)
     {
         const QString m = baixados(QStringLiteral("nvx"));
@@ -550,6 +562,49 @@ TEST_P(AutoAtualizacaoTest, AnUnsignedOrTamperedMasterIsNotCopied)
     EXPECT_FALSE(AtualizaExecutavel());
     EXPECT_EQ(ui.texts(), QStringList{u8("Seu programa não está checando as atualizações.\rA aplicação será encerrada. "
                                          "Entre em contato com o suporte.")});
+}
+
+// The copy compared is the one running, wherever the program folder's link leads:
+// the built file is replaced and the link left as it is.
+TEST_P(AutoAtualizacaoTest, TheRunningCopyIsTheOneComparedThroughTheFoldersLink)
+{
+    QTemporaryDir construcao;
+    const QString construido = construcao.path() + QStringLiteral("/nvx");
+    ASSERT_TRUE(gravaArquivo(construido, "velho"));
+    QFile f(construido);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(ontem, QFileDevice::FileModificationTime));
+    f.close();
+    ASSERT_TRUE(QFile::link(construido, localNvx()));
+    mestre("novo", hoje);
+    ScopedUi ui;
+    EXPECT_FALSE(AtualizaExecutavel());
+    EXPECT_EQ(ui.texts(), QStringList{kAtualizado});
+    EXPECT_EQ(leArquivo(construido), QByteArray("novo"));
+    EXPECT_EQ(leArquivo(construido + QStringLiteral(".old")), QByteArray("velho"));
+    EXPECT_TRUE(QFileInfo(localNvx()).isSymLink());
+}
+
+// A program folder that is its own server folder has no master to compare: the
+// program goes on without a word, even with no executable in the folder.
+TEST_P(AutoAtualizacaoTest, AFolderThatIsItsOwnServerHasNoMasterToCompare)
+{
+    principal().DirBase = principal().Dirdados;
+    ExecutavelLocal() = QCoreApplication::applicationFilePath();
+    ScopedUi ui;
+    EXPECT_TRUE(AtualizaExecutavel());
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(QFile::exists(QCoreApplication::applicationFilePath() + QStringLiteral(".old")));
+}
+
+// The support-library package is Windows libraries: nothing is looked for, nothing
+// fetched, whatever the server folder holds.
+TEST_P(AtualizacaoTest, TheSupportLibrariesAreNotLookedFor)
+{
+    ScopedUi ui;
+    TFrmCtrVersao f;
+    EXPECT_TRUE(f.atualizaDlls());
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(QDir(servidor_.path()).entryList(QDir::Files).isEmpty());
 }
 
 NVX_INSTANTIATE_DB_TEST(AtualizacaoTest);

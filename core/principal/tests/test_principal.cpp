@@ -100,6 +100,7 @@ TEST(PerfisServidor, ProfilesAreInstallationSettingsWithTheirSecretHidden)
 
 // ---------------------------------------------------------------- start-up
 
+#include "core/principal/atualizaexecutavel.h"
 #include "core/principal/comandos.h"
 #include "core/principal/parametrosmaquina.h"
 #include "core/principal/senhas.h"
@@ -117,6 +118,7 @@ TEST(PerfisServidor, ProfilesAreInstallationSettingsWithTheirSecretHidden)
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 
 namespace {
@@ -149,7 +151,6 @@ protected:
             touch(d + QStringLiteral("Schemas/atualizado40149.txt"));
             touch(d + QStringLiteral("Boletos/Report/Boleto.fr3"));
             touch(d + QStringLiteral("Report/atualizado4.txt"));
-            touch(d + QStringLiteral("DelZip192.dll"));
         }
         if (isPostgres()) {
             const db::ConnectionParams p = tempDb().params();
@@ -164,6 +165,7 @@ protected:
             const QDateTime quando = QFileInfo(servidor + QStringLiteral("nvx")).lastModified();
             QFile local(pasta + QStringLiteral("nvx"));
             ASSERT_TRUE(local.open(QIODevice::ReadWrite) && local.setFileTime(quando, QFileDevice::FileModificationTime));
+            core::ExecutavelLocal() = pasta + QStringLiteral("nvx"); // the copy the program runs
             core::NorvaneCfg cfg{p.host + QLatin1Char(':') + QString::number(p.port), servidor, p.password, p.database};
             ASSERT_TRUE(cfg.grava(pasta + QStringLiteral("norvane.cfg")));
         } else {
@@ -179,6 +181,7 @@ protected:
     {
         core::principal().desconecta();
         core::principal().vUsuario.clear();
+        core::ExecutavelLocal().clear();
         qunsetenv("NVX_HOME");
         installSettings().clear();
         DbTest::TearDown();
@@ -207,6 +210,13 @@ protected:
         });
         ui.answerInput(QStringLiteral("segredo"));
         ui.answerInput(QStringLiteral("segredo"));
+    }
+    // An update server of the profile set in the folder's nvx.ini (never reached: no
+    // test here says yes to it).
+    void servidorAtualizacao(const char* perfil)
+    {
+        QSettings ini(pasta + QStringLiteral("nvx.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("ServidorAtualizacao/%1/Host1").arg(QLatin1String(perfil)), QStringLiteral("127.0.0.1:1"));
     }
     void exec(const QString& sql, const QVariantList& params = {}) { conn().exec(sql, params); }
     QString versao() { return conn().scalar(QStringLiteral("SELECT VERSAO FROM CTRVER WHERE CODIGO='NVX'")).toString(); }
@@ -278,6 +288,7 @@ TEST_P(Inicio, VersionCases)
         {"4.01.63", QDate(2021, 1, 1), true, "4.02.00", true},   // upgraded
         {"4.03.00", QDate(2030, 1, 1), true, "4.03.00", false},  // newer database left alone
     };
+    servidorAtualizacao("Sistema");
     for (const Case& c : cases) {
         exec(QStringLiteral("UPDATE CTRVER SET VERSAO=?, DTVERSAO=?, DTATUAL=?"), {QString::fromLatin1(c.versao), c.dtVersao, antiga});
         nt::ScopedUi ui;
@@ -289,6 +300,90 @@ TEST_P(Inicio, VersionCases)
         const QDate dtAtual = db::Field::toDate(conn().scalar(QStringLiteral("SELECT DTATUAL FROM CTRVER")));
         EXPECT_EQ(dtAtual != antiga, c.dtAtualMuda) << c.versao;
         core::principal().desconecta();
+    }
+}
+
+// The log lines of the start-up, caught while it runs.
+struct LogInicio {
+    static QStringList& linhas()
+    {
+        static QStringList l;
+        return l;
+    }
+    static void grava(QtMsgType, const QMessageLogContext&, const QString& m) { linhas() << m; }
+    QtMessageHandler antes;
+    LogInicio() : antes(qInstallMessageHandler(&grava)) { linhas().clear(); }
+    ~LogInicio() { qInstallMessageHandler(antes); }
+};
+
+// A new installation has no update server: the weekly version check, the
+// instruction files, the support packages and the catalog packages are left out
+// with one line each in the log, and nothing is asked.
+TEST_P(Inicio, WithoutUpdateServersTheStartUpAsksNothing)
+{
+    exec(QStringLiteral("UPDATE CTRVER SET DTATUAL=?"), {QDate::currentDate().addDays(-30)});
+    exec(QStringLiteral("UPDATE BASE SET BDATUAL=NULL"));
+    int catalogo = 0;
+    core::ServicosInicio antes = core::servicosInicio();
+    core::servicosInicio().AtualizacaoCatalogo = [&] { ++catalogo; };
+    struct Volta {
+        core::ServicosInicio s;
+        ~Volta() { core::servicosInicio() = s; }
+    } volta{antes};
+    LogInicio log;
+    {
+        nt::ScopedUi ui;
+        scriptFirstLogin(ui);
+        core::TFrmPrincipal w;
+        ASSERT_TRUE(w.FormCreate());
+        ASSERT_TRUE(w.FormShow());
+        EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+        int modais = 0;
+        for (const auto& m : ui.messages())
+            modais += m.kind == QLatin1String("modal");
+        EXPECT_EQ(modais, 1); // the login alone
+    }
+    EXPECT_EQ(catalogo, 0);
+    const QStringList puladas = log.linhas().filter(QStringLiteral("etapa não executada"));
+    ASSERT_EQ(puladas.size(), 4) << log.linhas().join(QLatin1Char('|')).toStdString();
+    for (const char* etapa : {"Verificação de versão", "Arquivos de instruções", "Pacotes de Schemas", "catálogo"})
+        EXPECT_EQ(puladas.filter(QString::fromUtf8(etapa)).size(), 1) << etapa;
+    core::principal().desconecta();
+
+    // With the catalog's server set, the check is made (it opens the screen only
+    // when a package is waiting).
+    servidorAtualizacao("VP");
+    exec(QStringLiteral("UPDATE US SET SENHA=NULL")); // a first login again
+    nt::ScopedUi ui;
+    scriptFirstLogin(ui);
+    core::TFrmPrincipal w;
+    ASSERT_TRUE(w.FormCreate());
+    ASSERT_TRUE(w.FormShow());
+    EXPECT_EQ(catalogo, 1);
+}
+
+// A server folder that lacks a file of its support folders, with no update server
+// to fetch it from, ends the start-up with a message that names the file and the
+// command that lays the folder out.
+TEST_P(Inicio, AMissingSupportFileIsNamedWithTheCommandThatMakesIt)
+{
+    const QString cmd = QStringLiteral("nvinstala banco --pasta ") + QDir::cleanPath(pasta)
+        + (isPostgres() ? QStringLiteral(" --postgresql") : QString());
+    for (const char* marcador : {"Report/atualizado4.txt", "Schemas/atualizado40149.txt", "Boletos/Report/Boleto.fr3"}) {
+        const QString arquivo = servidor + QString::fromLatin1(marcador);
+        ASSERT_TRUE(QFile::remove(arquivo)) << marcador;
+        nt::ScopedUi ui;
+        scriptFirstLogin(ui);
+        core::TFrmPrincipal w;
+        ASSERT_TRUE(w.FormCreate()) << marcador;
+        EXPECT_FALSE(w.FormShow()) << marcador;
+        ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(ui.texts().first(), QStringLiteral("Está faltando o arquivo ") + QString::fromLatin1(marcador)
+                                          + QStringLiteral(" na pasta ") + QDir::cleanPath(servidor)
+                                          + QStringLiteral(".\rPrepare a pasta do programa com o comando:\r") + cmd);
+        core::principal().desconecta();
+        exec(QStringLiteral("UPDATE US SET SENHA=NULL")); // the next start is a first login again
+        touch(arquivo);
     }
 }
 

@@ -2,7 +2,9 @@
 #include "platform/base/formats.h"
 #include "platform/base/installsettings.h"
 #include "platform/base/programfolder.h"
+#include "platform/base/umalinha.h"
 #include "platform/base/windows1252.h"
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -77,6 +79,31 @@ TEST(ProgramFolder, FindsFilesWithoutRegardToCase)
     qputenv("NVX_HOME", dir.path().toUtf8());
     EXPECT_EQ(programFolder(), dir.path() + QLatin1Char('/'));
     qunsetenv("NVX_HOME");
+    // Started through a link in a program folder, the program works in the link's folder.
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("build"))) && QDir().mkpath(dir.filePath(QStringLiteral("loja"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("build/nvx")), dir.filePath(QStringLiteral("loja/nvx"))));
+    const QString build = dir.filePath(QStringLiteral("build"));
+    EXPECT_EQ(executableFolder(dir.filePath(QStringLiteral("loja/nvx")), build), dir.filePath(QStringLiteral("loja")));
+    EXPECT_EQ(executableFolder(dir.filePath(QStringLiteral("build/nvx")), build), build);
+    EXPECT_EQ(executableFolder(QStringLiteral("nvx"), build), build); // found through PATH
+    EXPECT_TRUE(sameFolder(build + QStringLiteral("/"), build + QStringLiteral("/../build")));
+    EXPECT_TRUE(sameFolder(dir.filePath(QStringLiteral("nova/")), dir.filePath(QStringLiteral("nova")))); // not made yet
+    EXPECT_FALSE(sameFolder(build, dir.filePath(QStringLiteral("loja"))));
+}
+
+TEST(UmaLinha, LineBreaksBecomeOneBlank)
+{
+    const struct {
+        const char* texto;
+        const char* linha;
+    } casos[] = {
+        {"A conexão não está disponível.\rVerifique a rede.", "A conexão não está disponível. Verifique a rede."},
+        {"Linha um.\r\nLinha dois.\nTrês", "Linha um. Linha dois. Três"},
+        {"Fim. \r  Outra\r\r", "Fim. Outra"},
+        {"Sem quebra", "Sem quebra"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(umaLinha(QString::fromUtf8(c.texto)), QString::fromUtf8(c.linha)) << c.texto;
 }
 
 } // namespace

@@ -4,16 +4,20 @@
 #include "core/principal/senhas.h"
 #include "core/sistema/assinatura.h"
 #include "core/sistema/norvanecfg.h"
+#include "core/sistema/pastaprograma.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "platform/db/schemaupdater.h"
 #include "platform/testing/scriptedui.h"
 #include "platform/testing/screendriver.h"
 #include "platform/base/installsettings.h"
+#include "platform/base/programfolder.h"
 #include "platform/db/connection.h"
 #include "platform/testing/dbfixture.h"
 #include "tools/nvinstala/instalacao.h"
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -209,7 +213,9 @@ TEST(Instalacao, CreatesTheServerDatabaseNamedInNorvaneCfg)
     const db::ConnectionParams sp = nvx::testing::postgresParams(QString());
     const QString name = QStringLiteral("nvx_inst_%1").arg(QCoreApplication::applicationPid());
     installSettings().clear();
-    core::NorvaneCfg cfg{sp.host + QLatin1Char(':') + QString::number(sp.port), QStringLiteral("/srv"), sp.password, name};
+    // The workstations' server folder, another one than the program folder.
+    const QString servidor = dir.filePath(QStringLiteral("servidor"));
+    core::NorvaneCfg cfg{sp.host + QLatin1Char(':') + QString::number(sp.port), servidor, sp.password, name};
     QFile ini(dir.filePath(QStringLiteral("nvx.ini")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write(QStringLiteral("[Banco]\nLoginServidor=%1\n").arg(sp.user).toUtf8());
@@ -217,6 +223,12 @@ TEST(Instalacao, CreatesTheServerDatabaseNamedInNorvaneCfg)
     QString erro;
     ASSERT_TRUE(instalacao::gravaCfg(dir.path(), cfg, &erro)) << erro.toStdString();
     ASSERT_TRUE(instalacao::criaBancoServidor(dir.path(), &erro)) << erro.toStdString();
+    // Both folders laid out; the server folder holds the master the workstations compare.
+    for (const QString& pasta : {dir.path(), servidor}) {
+        EXPECT_TRUE(QFileInfo(pasta + QStringLiteral("/nvx")).isSymLink()) << pasta.toStdString();
+        for (const QString& marcador : core::MarcadoresPastaPrograma())
+            EXPECT_TRUE(QFile::exists(pasta + QLatin1Char('/') + marcador)) << marcador.toStdString();
+    }
     {
         db::Connection c;
         c.open(nvx::testing::postgresParams(name));
@@ -231,12 +243,134 @@ TEST(Instalacao, CreatesTheServerDatabaseNamedInNorvaneCfg)
         EXPECT_FALSE(pode("empresa"));
         EXPECT_FALSE(c.scalar(QStringLiteral("select has_table_privilege('nvx_consulta', 'livros', 'UPDATE')")).toBool());
     }
-    EXPECT_FALSE(instalacao::criaBancoServidor(dir.path(), &erro));
+    bool existente = false;
+    EXPECT_FALSE(instalacao::criaBancoServidor(dir.path(), &erro, &existente));
     EXPECT_EQ(erro, QStringLiteral("O banco de dados %1 já existe no servidor.").arg(name));
+    EXPECT_TRUE(existente);
     db::Connection admin;
     admin.open(nvx::testing::postgresParams(QStringLiteral("postgres")));
     admin.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name));
     installSettings().clear();
+}
+
+// Runs the tool; its exit code, and what it wrote on the standard error.
+int nvinstala(const QStringList& args, QString* saida = nullptr)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(NVINSTALA_PATH), args);
+    tool.waitForFinished(120000);
+    if (saida)
+        *saida = QString::fromUtf8(tool.readAllStandardError());
+    return tool.exitCode();
+}
+
+// "banco" on a folder that is not there yet lays out what the program needs: the
+// executable and the support folders the build ships, with every marker file the
+// start-up looks for. Run again it keeps the database and completes the folder; the
+// README's demo command works on it.
+TEST(Instalacao, BancoLaysOutTheProgramFolderEvenWhereNoneIsYet)
+{
+    QTemporaryDir dir;
+    const QString pasta = dir.filePath(QStringLiteral("nova/loja"));
+    QString saida;
+    ASSERT_EQ(nvinstala({QStringLiteral("banco"), QStringLiteral("--pasta"), pasta}, &saida), 0) << saida.toStdString();
+    const QFileInfo exe(pasta + QStringLiteral("/nvx"));
+    EXPECT_TRUE(exe.isSymLink());
+    EXPECT_EQ(exe.canonicalFilePath(), QFileInfo(QStringLiteral(NVX_PROGRAMA)).canonicalFilePath());
+    for (const QString& marcador : core::MarcadoresPastaPrograma())
+        EXPECT_TRUE(QFile::exists(pasta + QLatin1Char('/') + marcador)) << marcador.toStdString();
+    EXPECT_TRUE(QFileInfo(pasta + QStringLiteral("/Boletos/Logos")).isDir());
+    EXPECT_TRUE(QFile::exists(pasta + QStringLiteral("/Schemas/nfe_v4.00.xsd")));
+
+    QFile::remove(pasta + QStringLiteral("/Report/atualizado4.txt"));
+    const QDateTime criado = QFileInfo(pasta + QStringLiteral("/nvdados.db")).lastModified();
+    ASSERT_EQ(nvinstala({QStringLiteral("banco"), QStringLiteral("--pasta"), pasta}, &saida), 0) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("O banco de dados foi mantido"))) << saida.toStdString();
+    EXPECT_TRUE(QFile::exists(pasta + QStringLiteral("/Report/atualizado4.txt")));
+    EXPECT_EQ(QFileInfo(pasta + QStringLiteral("/nvdados.db")).lastModified(), criado);
+
+    EXPECT_EQ(nvinstala({QStringLiteral("demo"), QStringLiteral("--pasta"), pasta, QStringLiteral("--produtos"),
+                         QStringLiteral("5")}, &saida),
+              0)
+        << saida.toStdString();
+}
+
+// A message of several lines is one line on the terminal, each sentence keeping the
+// space after its full stop.
+TEST(Instalacao, MessagesReachTheTerminalAsOneLineWithTheirSpaces)
+{
+    QTemporaryDir dir;
+    installSettings().clear();
+    QString erro;
+    ASSERT_TRUE(instalacao::gravaCfg(dir.path(), core::NorvaneCfg{QStringLiteral("127.0.0.1:1"), dir.path(),
+                                                                  QStringLiteral("x"), QStringLiteral("nvdados")},
+                                     &erro))
+        << erro.toStdString();
+    installSettings().clear();
+    QString saida;
+    EXPECT_EQ(nvinstala({QStringLiteral("demo"), QStringLiteral("--pasta"), dir.path()}, &saida), 1);
+    EXPECT_TRUE(saida.contains(QStringLiteral("não está disponível. Verifique a rede"))) << saida.toStdString();
+    EXPECT_FALSE(saida.contains(QLatin1Char('\r')));
+    EXPECT_EQ(saida.trimmed().count(QLatin1Char('\n')), 0) << saida.toStdString();
+}
+
+// scripts/run.sh on a workstation folder with norvane.cfg prepares the server's
+// database and starts the program on it; the folder never gets an embedded database.
+TEST(Instalacao, RunShOnAServerFolderStartsTheProgramOnThatServer)
+{
+    if (!nvx::testing::postgresConfigured())
+        GTEST_SKIP() << "no PostgreSQL test server";
+    QTemporaryDir dir;
+    const QString pasta = dir.filePath(QStringLiteral("estacao"));
+    const db::ConnectionParams sp = nvx::testing::postgresParams(QString());
+    const QString name = QStringLiteral("nvx_run_%1").arg(QCoreApplication::applicationPid());
+    installSettings().clear();
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    QFile ini(pasta + QStringLiteral("/nvx.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[Banco]\nLoginServidor=%1\n").arg(sp.user).toUtf8());
+    ini.close();
+    QString erro;
+    ASSERT_TRUE(instalacao::gravaCfg(pasta, core::NorvaneCfg{sp.host + QLatin1Char(':') + QString::number(sp.port), pasta,
+                                                              sp.password, name},
+                                     &erro));
+    installSettings().clear();
+    // The build is there already: the script's own build step has nothing to do.
+    const QString semBuild = dir.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(semBuild));
+    QFile cmake(semBuild + QStringLiteral("/cmake"));
+    ASSERT_TRUE(cmake.open(QIODevice::WriteOnly));
+    cmake.write("#!/bin/sh\nexit 0\n");
+    cmake.close();
+    cmake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"), semBuild + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    env.insert(QStringLiteral("NVX_DADOS"), pasta);
+    env.insert(QStringLiteral("NVX_BUILD_DIR"), QFileInfo(QStringLiteral(NVINSTALA_PATH)).absolutePath() + QStringLiteral("/../.."));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QStringLiteral("bash"), {QStringLiteral(NVX_RUN_SCRIPT)});
+    ASSERT_TRUE(run.waitForStarted());
+    db::Connection admin;
+    admin.open(nvx::testing::postgresParams(QStringLiteral("postgres")));
+    // The program is up when it holds a connection on the database (it waits at the login).
+    bool conectado = false;
+    for (int i = 0; i < 600 && !conectado && run.state() == QProcess::Running; ++i) {
+        run.waitForFinished(100);
+        conectado = admin.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname=?"), {name}).toInt() > 0;
+    }
+    const bool rodando = run.state() == QProcess::Running;
+    run.kill();
+    run.waitForFinished();
+    const std::string saida = run.readAll().toStdString();
+    EXPECT_TRUE(conectado) << saida;
+    EXPECT_TRUE(rodando) << saida;
+    EXPECT_TRUE(findFileNoCase(pasta, QStringLiteral("nvdados.db")).isEmpty());
+    EXPECT_TRUE(QFileInfo(pasta + QStringLiteral("/nvx")).isSymLink());
+    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
 }
 
 } // namespace
