@@ -67,51 +67,51 @@ int insereFaltantes(db::Connection& conn, const QString& insercao, const QString
     return inseridas;
 }
 
-MunicipiosPaisesGravados carrega(db::Connection& conn)
+int carregaMunicipios(db::Connection& conn)
 {
-    const QString arqMunicipios = QStringLiteral(":/dados/municipios.tsv");
-    QList<QVariantList> municipios;
-    for (const QStringList& c : linhasDoArquivo(arqMunicipios, 3)) {
+    const QString arquivo = QStringLiteral(":/dados/municipios.tsv");
+    QList<QVariantList> linhas;
+    for (const QStringList& c : linhasDoArquivo(arquivo, 3)) {
         // ibge, nome, uf: the IBGE code begins with the two digits of its state.
-        const int codmun = numero(c.at(0), arqMunicipios);
-        municipios << QVariantList{codmun, codmun / 100000, c.at(1), c.at(2)};
+        const int codmun = numero(c.at(0), arquivo);
+        linhas << QVariantList{codmun, codmun / 100000, c.at(1), c.at(2)};
     }
-    const QString arqPaises = QStringLiteral(":/dados/paises.tsv");
-    QList<QVariantList> paises;
-    for (const QStringList& c : linhasDoArquivo(arqPaises, 3)) {
+    return insereFaltantes(conn, QStringLiteral("INSERT INTO MUNICIPIOS (CODMUN, CODUF, MUNICIPIO, UF)"),
+                           QStringLiteral("CODMUN"), 4, linhas);
+}
+
+int carregaPaises(db::Connection& conn)
+{
+    const QString arquivo = QStringLiteral(":/dados/paises.tsv");
+    QList<QVariantList> linhas;
+    for (const QStringList& c : linhasDoArquivo(arquivo, 3)) {
         // bacen, nome, iso2: the program's country code is the central bank's.
-        const int bacen = numero(c.at(0), arqPaises);
-        paises << QVariantList{bacen, bacen, c.at(1)};
+        const int bacen = numero(c.at(0), arquivo);
+        linhas << QVariantList{bacen, bacen, c.at(1)};
     }
-    MunicipiosPaisesGravados g;
-    g.municipios = insereFaltantes(conn, QStringLiteral("INSERT INTO MUNICIPIOS (CODMUN, CODUF, MUNICIPIO, UF)"),
-                                   QStringLiteral("CODMUN"), 4, municipios);
-    g.paises = insereFaltantes(conn, QStringLiteral("INSERT INTO PAISES (CODIGO, BACEN, NOME)"),
-                               QStringLiteral("CODIGO"), 3, paises);
-    return g;
+    return insereFaltantes(conn, QStringLiteral("INSERT INTO PAISES (CODIGO, BACEN, NOME)"), QStringLiteral("CODIGO"), 3,
+                           linhas);
 }
 
 } // namespace
 
-MunicipiosPaisesGravados CarregaMunicipiosPaises(db::Connection& conn)
+MunicipiosPaisesGravados CarregaMunicipiosPaises(db::Connection& conn, bool municipios, bool paises)
 {
     try {
         db::Transaction tr(conn);
-        const MunicipiosPaisesGravados g = carrega(conn);
+        MunicipiosPaisesGravados g;
+        if (municipios)
+            g.municipios = carregaMunicipios(conn);
+        if (paises)
+            g.paises = carregaPaises(conn);
         tr.commit();
         return g;
     } catch (const db::DbError& e) {
         throw db::DbError(e.kind(),
                           QStringLiteral("Não foi possível gravar as tabelas de municípios e países:\r%1")
-                              .arg(e.messageWithDetail()),
-                          e.sql());
+                              .arg(e.message()),
+                          e.sql(), e.detail());
     }
-}
-
-bool FaltamMunicipiosPaises(db::Connection& conn)
-{
-    return conn.scalar(QStringLiteral("SELECT count(*) FROM MUNICIPIOS")).toInt() == 0
-        || conn.scalar(QStringLiteral("SELECT count(*) FROM PAISES")).toInt() == 0;
 }
 
 } // namespace nvx::core

@@ -15,12 +15,10 @@ struct MunicipiosPaisesGravados {
 
 // Inserts every shipped municipality (by IBGE code) and country (by its central
 // bank code, which is also its CODIGO) that the tables lack; rows already there
-// are left as the installation keeps them, so a second run adds nothing. One
-// transaction (a savepoint inside the caller's): a failure leaves both tables as
-// they were and raises DbError with a Portuguese message. Answers what it added.
-MunicipiosPaisesGravados CarregaMunicipiosPaises(db::Connection& conn);
-
-// True when MUNICIPIOS or PAISES has no row yet.
-bool FaltamMunicipiosPaises(db::Connection& conn);
+// are left as the installation keeps them, so a second run adds nothing. Only the
+// tables asked for are filled. One transaction (a savepoint inside the caller's): a
+// failure leaves the tables as they were and raises DbError with a Portuguese
+// message. Answers what it added.
+MunicipiosPaisesGravados CarregaMunicipiosPaises(db::Connection& conn, bool municipios = true, bool paises = true);
 
 } // namespace nvx::core

@@ -87,12 +87,17 @@ bool Migracao402()
     Ampulheta ampulheta;
     db::Connection& c = DM->connection();
     const db::Schema& esquema = principal().schema;
-    const bool tabelasGeograficas =
-        esquema.findTable(QStringLiteral("MUNICIPIOS")) && esquema.findTable(QStringLiteral("PAISES"));
+    // The municipalities and countries of a database made before the program shipped
+    // them: each table is filled when it has no row.
+    const auto vazia = [&](const QString& tabela) {
+        return esquema.findTable(tabela) && c.tableExists(tabela)
+            && c.scalar(QStringLiteral("SELECT count(*) FROM ") + tabela).toInt() == 0;
+    };
+    const bool semMunicipios = vazia(QStringLiteral("MUNICIPIOS"));
+    const bool semPaises = vazia(QStringLiteral("PAISES"));
     // An empty country table of an earlier build is made again at its declared width,
     // so that the longest names of the shipped table fit.
-    if (tabelasGeograficas && c.tableExists(QStringLiteral("PAISES"))
-        && c.scalar(QStringLiteral("SELECT count(*) FROM PAISES")).toInt() == 0)
+    if (semPaises)
         tenta(QStringLiteral("DROP TABLE PAISES"));
     db::SchemaChanges changes;
     try {
@@ -101,11 +106,10 @@ bool Migracao402()
         ui::error(e.message(), CaptionMigracao);
         return false;
     }
-    // The municipalities and countries of a database made before the program shipped
-    // them. A failure leaves them for the next start and the work goes on.
+    // A failure leaves them for the next start and the work goes on.
     try {
-        if (tabelasGeograficas && FaltamMunicipiosPaises(c))
-            CarregaMunicipiosPaises(c);
+        if (semMunicipios || semPaises)
+            CarregaMunicipiosPaises(c, semMunicipios, semPaises);
     } catch (const db::DbError& e) {
         ui::warning(e.message(), CaptionMigracao);
     }

@@ -101,7 +101,6 @@ TEST_P(MunicipiosPaisesTest, CarregaTodasAsLinhasComSeusNomesEUmaSegundaVezNadaA
     EXPECT_EQ(segunda.paises, 0);
     EXPECT_EQ(municipios(), 5571);
     EXPECT_EQ(paises(), 248);
-    EXPECT_FALSE(core::FaltamMunicipiosPaises(conn()));
 }
 
 TEST_P(MunicipiosPaisesTest, UmaFalhaNoMeioNadaDeixa)
@@ -144,14 +143,19 @@ TEST_P(MunicipiosPaisesTest, AAtualizacaoDoServidorPreencheTabelasVazias)
     EXPECT_EQ(scalar(QStringLiteral("SELECT NOME FROM PAISES WHERE CODIGO = 1504")).toString(),
               QStringLiteral("GUERNSEY, ILHA DO CANAL (INCLUI ALDERNEY E SARK)"));
 
-    // Tables that hold rows are not touched again: a name the users changed stays.
-    exec(QStringLiteral("UPDATE PAISES SET NOME = 'BRAZIL' WHERE CODIGO = 1058"));
-    exec(QStringLiteral("DELETE FROM MUNICIPIOS WHERE UF <> 'SP'"));
-    const int sp = municipios();
+    // A table that holds rows is not touched again, even when the other is filled: a
+    // name the users changed stays, and a country table of the earlier width keeps
+    // the municipalities from waiting on it.
+    exec(QStringLiteral("DELETE FROM MUNICIPIOS"));
+    exec(QStringLiteral("DROP TABLE PAISES"));
+    db::SchemaUpdater(conn(), antiga).apply();
+    exec(QStringLiteral("INSERT INTO PAISES (CODIGO, BACEN, NOME) VALUES (1058, 1058, 'BRAZIL')"));
     p.schema = nvx::testing::esquemaCompleto();
     EXPECT_TRUE(core::ChecaVersao());
     p.schema = antes;
-    EXPECT_EQ(municipios(), sp);
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(municipios(), 5571);
+    EXPECT_EQ(paises(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT NOME FROM PAISES WHERE CODIGO = 1058")).toString(), QStringLiteral("BRAZIL"));
 }
 
