@@ -18,7 +18,6 @@
 #include "core/bib/bib_produtos.h"
 #include "core/bib/bib_sql.h"
 #include "core/bib/dvs.h"
-#include "core/forms/telapendente.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "core/sistema/tratadorexcecoes.h"
@@ -81,6 +80,16 @@ QString OutraFormaISBN(const QString& isbn)
     if (isbn.size() == 13)
         return Bib::FormataISBN10(isbn.mid(3, 9));
     return Bib::FormataEAN13(QStringLiteral("978") + isbn);
+}
+
+// True when the code, as stored, is a supplier's (a publisher is one too).
+bool fornecedorCadastrado(const QString& codigo)
+{
+    return !codigo.trimmed().isEmpty()
+        && DM->connection()
+                   .scalar(QStringLiteral("select count(*) from cliforn where tipo='F' and codigo=?"), {codigo})
+                   .toInt()
+               > 0;
 }
 
 bool usado(const QString& status)
@@ -168,13 +177,13 @@ void TFrmCadLv::monta()
     BtnUsado = botao(Painel, "BtnUsado", "&Usado", 670, 119, 80);
     for (QLineEdit* e : {EdtAutor, EdtTitulo})
         e->installEventFilter(this);
-    // The criteria pickers: the supplier registry (a screen still to come) and the code
-    // registries of statuses and specialties.
+    // The criteria pickers: the supplier registry and the code registries of statuses
+    // and specialties.
     auto* pesqEditora = botao(Painel, "BtnPesqEditora", "...", 595, 59, 24);
     auto* pesqStatus = botao(Painel, "BtnPesqStatus", "...", 595, 89, 24);
     auto* pesqEspec = botao(Painel, "BtnPesqEspec", "...", 135, 119, 24);
     LblEspec->move(165, 122);
-    Liga(pesqEditora, [] { core::AbreTelaPendente(QStringLiteral("TFrmForn"), QStringLiteral("BtnEditoraClick")); });
+    Liga(pesqEditora, [this] { escolheFornecedor(EdtEdit); });
     Liga(pesqStatus, [this] { escolheCodigo(EdtPesqST, CadStatus); });
     Liga(pesqEspec, [this] { escolheCodigo(EdtEspec, CadEspec); });
 
@@ -210,7 +219,11 @@ void TFrmCadLv::monta()
     LblForn = rotulo(c, "LblForn", QString(), 595, 40, 180);
     rotulo(c, "LbAuthor", u8("Autor"), 8, 70, 60);
     DBAuthor = campo(c, "DBAuthor", QStringLiteral("AUTHOR"), 80, 68, 160);
+    DBAuthor->setMaxLength(20);
+    DBAuthor->setToolTip(u8("Autor Reduz"));
     DBAutor = campo(c, "DBAutor", QStringLiteral("AUTOR"), 250, 68, 400);
+    DBAutor->setMaxLength(100);
+    DBAutor->setToolTip(u8("Autor Compl"));
     rotulo(c, "LbTitle", u8("Título"), 8, 100, 60);
     DBTitle = campo(c, "DBTitle", QStringLiteral("TITLE"), 80, 98, 570);
     rotulo(c, "LbEdition", u8("Edição"), 8, 130, 60);
@@ -249,29 +262,31 @@ void TFrmCadLv::monta()
     rotulo(c, "LbNsuppl", u8("#ProdFornec"), 150, 250, 80);
     DBNsuppl = campo(c, "DBNsuppl", QStringLiteral("NSUPPL"), 235, 248, 100);
 
-    // Record pickers: suppliers (a screen still to come) and the code registries of
-    // statuses and specialties, which answer into the record column of the button.
+    // Record pickers: the supplier registry for publisher and supplier, and the code
+    // registries of statuses and specialties, which answer into the record column of
+    // the button.
+    enum Cadastro { Fornecedores, Especialidades, Status };
     struct Seletor {
         const char* nome;
         const char* texto;
-        QLineEdit* destino; // null: the supplier registry
-        CadCodigos cadastro;
+        QLineEdit* destino;
+        Cadastro cadastro;
         int x, y;
     };
     const Seletor seletores[] = {
-        {"BtnEditora", "&E", nullptr, CadEspec, 152, 38},   {"BtnForn", "&F", nullptr, CadEspec, 567, 38},
-        {"BtnEspec1", "&1", DBEspec, CadEspec, 122, 158},   {"BtnEspec2", "&2", DbEspec2, CadEspec, 322, 158},
-        {"BtnEspec3", "&3", DbEspec3, CadEspec, 522, 158},  {"BtnStatus", "&S", DBStatus, CadStatus, 112, 188},
+        {"BtnEditora", "&E", DBEdit, Fornecedores, 152, 38},     {"BtnForn", "&F", DbForn, Fornecedores, 567, 38},
+        {"BtnEspec1", "&1", DBEspec, Especialidades, 122, 158},  {"BtnEspec2", "&2", DbEspec2, Especialidades, 322, 158},
+        {"BtnEspec3", "&3", DbEspec3, Especialidades, 522, 158}, {"BtnStatus", "&S", DBStatus, Status, 112, 188},
     };
     for (const Seletor& sl : seletores) {
         auto* b = botao(c, sl.nome, sl.texto, sl.x, sl.y, 24);
-        if (!sl.destino) {
-            Liga(b, [] { core::AbreTelaPendente(QStringLiteral("TFrmForn"), QStringLiteral("BtnEditoraClick")); });
-            continue;
-        }
         Liga(b, [this, d = sl.destino, cad = sl.cadastro] {
-            if (DM->LV.editing())
-                escolheCodigo(d, cad);
+            if (!DM->LV.editing())
+                return;
+            if (cad == Fornecedores)
+                escolheFornecedor(d);
+            else
+                escolheCodigo(d, cad == Status ? CadStatus : CadEspec);
         });
     }
 
@@ -373,10 +388,34 @@ void TFrmCadLv::escolheCodigo(QLineEdit* destino, CadCodigos cadastro)
     destino->setFocus();
 }
 
+void TFrmCadLv::escolheFornecedor(QLineEdit* destino)
+{
+    // Suppliers may be added from the picker.
+    const QVariantMap escolhido =
+        core::escolheEmTela({QStringLiteral("TFrmForn"), {{QString(), QStringLiteral("DefinirBotoes()"), true}}}, this,
+                            QStringLiteral("BtnEditoraClick"));
+    if (escolhido.isEmpty())
+        return;
+    destino->setText(escolhido.value(QStringLiteral("CODIGO")).toString());
+    grava(destino);
+    destino->setFocus();
+}
+
 void TFrmCadLv::grava(QLineEdit* edit)
 {
-    if (!carregando_ && campos_.grava(edit))
-        digitado_ = true;
+    if (carregando_)
+        return;
+    // The full author follows the short one while it is empty or the same text, so
+    // that an author typed only in the first field is stored in both.
+    const bool autorSegue = edit == DBAuthor && DM->LV.editing()
+        && (texto("AUTOR").isEmpty() || texto("AUTOR") == texto("AUTHOR"));
+    if (!campos_.grava(edit))
+        return;
+    digitado_ = true;
+    if (autorSegue) {
+        DBAutor->setText(DBAuthor->text());
+        campos_.grava(DBAutor);
+    }
 }
 
 void TFrmCadLv::carregaFicha()
@@ -955,9 +994,10 @@ void TFrmCadLv::Confirmar()
             return focaErro(DBISBN, u8("ISBN inválido !!!"));
         }
     }
-    if (texto("PUBLISHER").trimmed().isEmpty())
+    // Publisher and supplier are codes of the supplier registry, typed or picked.
+    if (!fornecedorCadastrado(texto("PUBLISHER")))
         return focaErro(DBEdit, u8("Selecione a  EDITORA antes de continuar"));
-    if (texto("SUPPLIER").trimmed().isEmpty())
+    if (!fornecedorCadastrado(texto("SUPPLIER")))
         return focaErro(DbForn, u8("Selecione o FORNECEDOR antes de continuar"));
     if (texto("CST").trimmed().isEmpty())
         return focaErro(DBSecao, u8("Selecione a Seção antes de continuar"));

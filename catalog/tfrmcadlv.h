@@ -151,6 +151,9 @@ private:
     // into `destino` as if typed there, and the focus with it.
     enum CadCodigos { CadStatus, CadEspec };
     void escolheCodigo(QLineEdit* destino, CadCodigos cadastro);
+    // The supplier registry as a picker, insertion allowed; the code chosen goes into
+    // `destino` as if typed there, and the focus with it.
+    void escolheFornecedor(QLineEdit* destino);
     void atualizaRotulos();
     void preencheImportacao();
     void preencheEV();

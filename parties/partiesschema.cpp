@@ -218,11 +218,12 @@ void registerSchema(db::Schema& schema)
         .primaryKey({"CODMUN"})
         .index("UF", {"UF", "MUNICIPIO"});
 
-    // Countries.
+    // Countries: the central bank's table, whose longest names take 48 characters
+    // (the NF-e country name takes up to 60).
     schema.table("PAISES")
         .integer("CODIGO")
         .integer("BACEN")
-        .text("NOME", 30)
+        .text("NOME", 60)
         .primaryKey({"CODIGO"});
 
     // School grades and classes.

@@ -38,7 +38,7 @@ TFrmPaises::TFrmPaises(QWidget* parent) : TFrmManPageControl(&DM->PAISES, parent
     nvx::core::CriaRotulo(TbsFicha, "LblNome", "Nome")->setGeometry(16, 146, 60, 16);
     auto* nome = new QLineEdit(TbsFicha);
     nome->setObjectName(QStringLiteral("DBNome"));
-    nome->setMaxLength(30);
+    nome->setMaxLength(60);
     nome->setGeometry(16, 164, 300, 22);
     VinculaCampo(nome, QStringLiteral("NOME"));
 }

@@ -1,3 +1,4 @@
+#include "app/registro.h"
 #include "catalog/tfrmcadlv.h"
 #include "core/bib/bib_lookups.h"
 #include "core/sistema/principal.h"
@@ -5,7 +6,6 @@
 #include "core/sistema/tdm.h"
 #include "core/forms/telas.h"
 #include "core/testing/sistematest.h"
-#include "parties/registropartes.h"
 #include "platform/base/utf8.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -46,7 +46,8 @@ protected:
     void SetUp() override
     {
         SistemaTest::SetUp();
-        nvx::parties::registraTelas();
+        // The screens as the program registers them at start-up.
+        nvx::registraServicos();
         exec(QStringLiteral("INSERT INTO EMPRESA (FILIAL) VALUES ('001')"));
         exec(QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME) VALUES ('ED0001','F','EDITORA UM')"));
         exec(QStringLiteral("INSERT INTO STATUS (CODIGO, NOME) VALUES ('N','NORMAL')"));
@@ -219,12 +220,16 @@ struct Recusa {
 
 TEST_P(CadLvTest, RecusasDaGravacao)
 {
+    exec(QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME) VALUES ('000001','C','CONSUMIDOR')"));
     const Recusa casos[] = {
         {"ISBN-10 do grupo 85 com dígito errado", "DBISBN", "853590277X", "ISBN inválido !!!", "DBISBN"},
         {"EAN 978 com dígito errado", "DBISBN", "9788535902770", "ISBN inválido !!!", "DBISBN"},
         {"código de barras curto", "DBISBN", "123456789", "Cod Barras inválido !!!", "DBISBN"},
         {"sem editora", "DBEdit", "", "Selecione a  EDITORA antes de continuar", "DBEdit"},
         {"sem fornecedor", "DbForn", "", "Selecione o FORNECEDOR antes de continuar", "DbForn"},
+        {"editora que não é fornecedor", "DBEdit", "ED9999", "Selecione a  EDITORA antes de continuar", "DBEdit"},
+        {"fornecedor que não existe", "DbForn", "XYZ", "Selecione o FORNECEDOR antes de continuar", "DbForn"},
+        {"código de cliente como fornecedor", "DbForn", "000001", "Selecione o FORNECEDOR antes de continuar", "DbForn"},
         {"sem seção", "DBSecao", "", "Selecione a Seção antes de continuar", "DBSecao"},
         {"sem tipo", "DBTipoProd", "", "Selecione o Tipo de Produto antes de continuar", "DBTipoProd"},
         {"sem título", "DBTitle", "", "O preenchimento do campo TÍTULO é obrigatório", "DBTitle"},
@@ -633,25 +638,82 @@ TEST_P(CadLvTest, PrecoDeVendaPelaMargemDoTipo)
     drv::click(f, QStringLiteral("BtnCancelar"));
 }
 
-TEST_P(CadLvTest, SeletoresDeTelasFuturasAbremATelaPendente)
+// Publisher and supplier are picked in the supplier registry, as the program registers
+// it; the code goes into the field of the button pressed and its name beside it.
+TEST_P(CadLvTest, EditoraEFornecedorPeloCadastroDeFornecedores)
 {
-    const std::vector<std::pair<const char*, const char*>> casos = {
-        {"BtnEditora", "TFrmForn"}, {"BtnForn", "TFrmForn"},
-    };
-    for (const auto& [botao, tela] : casos) {
-        SCOPED_TRACE(botao);
-        ScopedUi u;
-        QString texto;
-        u.onModal([&](QDialog& d) {
-            texto = d.property("Tela").toString();
-            return 0;
+    exec(QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME) VALUES ('DI0002','F','DISTRIBUIDORA DOIS')"));
+    ScopedUi u;
+    // Searches the registry shown for the name and picks the supplier found.
+    auto escolhe = [&u](const char* nome) {
+        u.onModal([nome](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), u8("Cadastro de Fornecedores"));
+            EXPECT_FALSE(drv::child<QWidget>(d, QStringLiteral("BtnIncluir")).isHidden());
+            drv::setText(d, QStringLiteral("EdtPesquisa"), u8(nome));
+            drv::click(d, QStringLiteral("BtnFiltrar"));
+            drv::click(d, QStringLiteral("BtnSelecionar"));
+            return -1;
         });
+    };
+    TFrmCadLv f;
+    f.show();
+    escolhe("DOIS");
+    drv::click(f, QStringLiteral("BtnPesqEditora"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("EdtEdit")), QStringLiteral("DI0002"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblEdit")), QStringLiteral("DISTRIBUIDORA DOIS"));
+
+    preencheNovo(f);
+    drv::setText(f, QStringLiteral("DBEdit"), QString());
+    drv::setText(f, QStringLiteral("DbForn"), QString());
+    escolhe("EDITORA UM");
+    drv::click(f, QStringLiteral("BtnEditora"));
+    escolhe("DOIS");
+    drv::click(f, QStringLiteral("BtnForn"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("DBEdit")), QStringLiteral("ED0001"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblEditora")), QStringLiteral("EDITORA UM"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("DbForn")), QStringLiteral("DI0002"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblForn")), QStringLiteral("DISTRIBUIDORA DOIS"));
+    ASSERT_TRUE(f.focusWidget());
+    EXPECT_EQ(f.focusWidget()->objectName(), QStringLiteral("DbForn"));
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_EQ(u.texts(), QStringList{u8("Código do produto: DEA001")});
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from livros where nbook='DEA001' and publisher='ED0001' "
+                                   "and supplier='DI0002'")),
+              1);
+}
+
+// The author typed only in the first field is stored as the short and the full
+// author; a full author of its own is kept.
+TEST_P(CadLvTest, AutorDoPrimeiroCampoVaiParaAsDuasColunas)
+{
+    struct Caso {
+        const char* nome;
+        const char* reduzido;
+        const char* completo; // typed after the first field; null: left alone
+        const char* author;
+        const char* autor;
+    };
+    const Caso casos[] = {
+        {"só o primeiro campo", "MACHADO DE ASSIS", nullptr, "MACHADO DE ASSIS", "MACHADO DE ASSIS"},
+        {"os dois campos", "ASSIS", "JOAQUIM MARIA MACHADO DE ASSIS", "ASSIS", "JOAQUIM MARIA MACHADO DE ASSIS"},
+        {"reduzido mais longo que a coluna", "CARLOS DRUMMOND DE ANDRADE", nullptr, "CARLOS DRUMMOND DE A",
+         "CARLOS DRUMMOND DE A"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("DELETE FROM LIVROS"));
+        ScopedUi u;
         TFrmCadLv f;
         f.show();
-        drv::click(f, QStringLiteral("BtnIncluir"));
-        drv::click(f, QString::fromLatin1(botao));
-        EXPECT_EQ(texto, QLatin1String(tela));
-        drv::click(f, QStringLiteral("BtnCancelar"));
+        preencheNovo(f);
+        drv::setText(f, QStringLiteral("DBAuthor"), u8(c.reduzido));
+        if (c.completo)
+            drv::setText(f, QStringLiteral("DBAutor"), u8(c.completo));
+        EXPECT_EQ(drv::text(f, QStringLiteral("DBAutor")), u8(c.autor));
+        drv::click(f, QStringLiteral("BtnConfirmar"));
+        ASSERT_EQ(u.texts().size(), 1) << u.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("select author from livros")).toString(), u8(c.author));
+        EXPECT_EQ(scalar(QStringLiteral("select autor from livros")).toString(), u8(c.autor));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/sistema/semente.h"
 #include "core/sistema/coreschema.h"
+#include "core/sistema/municipiospaises.h"
 #include "core/sistema/nrhd.h"
 #include "core/sistema/versao.h"
 #include "platform/base/installsettings.h"
@@ -216,6 +217,8 @@ void semeia(db::Connection& conn, quint32 nrHD)
     for (const auto& uf : Estados)
         s.insere(QStringLiteral("TABICMS"), {{QStringLiteral("CODIGO"), QString::fromUtf8(uf[0])}},
                  {{QStringLiteral("NOME"), QString::fromUtf8(uf[1])}});
+    // Their municipalities with the IBGE codes, and the countries.
+    CarregaMunicipiosPaises(conn);
 
     // The one row the tax table updates compare their versions with; empty dates make
     // the first update load every table.

@@ -24,6 +24,7 @@ inline const QString SistemaVersao = QStringLiteral("NVX");     // CTRVER.CODIGO
 // Each row is inserted only when missing, so a second run adds nothing. All of it is
 // one transaction: a failure leaves the database as it was and raises DbError with a
 // Portuguese message. No row holds a password, key or token.
+// The municipalities and countries come from the tables the program ships.
 void semeiaInstalacao(db::Connection& conn, quint32 nrHD);
 
 } // namespace nvx::core

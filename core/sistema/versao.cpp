@@ -1,5 +1,6 @@
 #include "core/sistema/versao.h"
 #include "core/sistema/ampulheta.h"
+#include "core/sistema/municipiospaises.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "platform/db/dberror.h"
@@ -85,12 +86,32 @@ bool Migracao402()
 {
     Ampulheta ampulheta;
     db::Connection& c = DM->connection();
+    const db::Schema& esquema = principal().schema;
+    // The municipalities and countries of a database made before the program shipped
+    // them: each table is filled when it has no row.
+    const auto vazia = [&](const QString& tabela) {
+        return esquema.findTable(tabela) && c.tableExists(tabela)
+            && c.scalar(QStringLiteral("SELECT count(*) FROM ") + tabela).toInt() == 0;
+    };
+    const bool semMunicipios = vazia(QStringLiteral("MUNICIPIOS"));
+    const bool semPaises = vazia(QStringLiteral("PAISES"));
+    // An empty country table of an earlier build is made again at its declared width,
+    // so that the longest names of the shipped table fit.
+    if (semPaises)
+        tenta(QStringLiteral("DROP TABLE PAISES"));
     db::SchemaChanges changes;
     try {
-        changes = db::SchemaUpdater(c, principal().schema).apply();
+        changes = db::SchemaUpdater(c, esquema).apply();
     } catch (const db::DbError& e) {
         ui::error(e.message(), CaptionMigracao);
         return false;
+    }
+    // A failure leaves them for the next start and the work goes on.
+    try {
+        if (semMunicipios || semPaises)
+            CarregaMunicipiosPaises(c, semMunicipios, semPaises);
+    } catch (const db::DbError& e) {
+        ui::warning(e.message(), CaptionMigracao);
     }
     // Data carried into the columns that this version adds, only when they were just added.
     if (changes.columnsAdded.contains(QStringLiteral("LIVROS.CONSERVACAO")))

@@ -7,6 +7,7 @@
 #include "parties/entregascontatos.h"
 #include "parties/tfrmcadaut.h"
 #include "core/forms/telas.h"
+#include "core/sistema/semente.h"
 #include "parties/registropartes.h"
 #include "platform/base/installsettings.h"
 #include "platform/testing/servidorlocal.h"
@@ -116,6 +117,42 @@ TEST_P(ClifornTest, GerarGravaOsEnderecosSobONovoCodigoECancelarNaoGravaNada)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN")), 1);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ENTREGA")), 2);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CONTATOS")), 0);
+}
+
+// On a new installation's first rows every state lists its own cities: a customer of
+// a state other than the company's is saved with its city and IBGE code.
+TEST_P(ClifornTest, ClienteDeOutroEstadoComSuaCidadeNaInstalacaoNova)
+{
+    exec(QStringLiteral("DELETE FROM MUNICIPIOS"));
+    exec(QStringLiteral("DELETE FROM TABICMS"));
+    nvx::core::semeiaInstalacao(conn(), 7u);
+    struct Caso {
+        const char* uf;
+        const char* cidade;
+        int codmun;
+    };
+    const Caso casos[] = {
+        {"RS", "Sant'Ana do Livramento", 4317103},
+        {"RJ", "São José do Vale do Rio Preto", 3305158},
+        {"PI", "Bom Princípio do Piauí", 2201919},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.uf);
+        ScopedUi ui;
+        TFrmCliforn f;
+        f.show();
+        novo(f, QStringLiteral("LIVRARIA ") + QString::fromLatin1(c.uf));
+        drv::setText(f, QStringLiteral("DBESTADO"), QLatin1String(c.uf));
+        drv::setText(f, QStringLiteral("DBCidade"), u8(c.cidade));
+        drv::click(f, QStringLiteral("BtnConfirmar"));
+        EXPECT_TRUE(ui.messages().empty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(f.NaFicha());
+        const QString nome = QStringLiteral("LIVRARIA ") + QLatin1String(c.uf);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE TIPO='C' AND NOME=? AND ESTADO=? "
+                                       "AND CIDADE=? AND CODMUN=?"),
+                        {nome, QString::fromLatin1(c.uf), u8(c.cidade), c.codmun}),
+                  1);
+    }
 }
 
 TEST_P(ClifornTest, RecusasDaGravacaoMantemAFichaComOQueFoiDigitado)

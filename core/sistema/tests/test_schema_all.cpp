@@ -231,6 +231,8 @@ TEST_P(SchemaAllTest, SeedGivesTheFirstRowsOnceAndASecondRunAddsNone)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM STATUS WHERE CODIGO IN ('U','S','X','D','P')")), 5);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM FPG WHERE CODIGO IN ('R$','CL') AND ATIVO = true")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM TABICMS")), 28);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM MUNICIPIOS")), 5571);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM PAISES")), 248);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM VER_IMPOSTOS")), 1);
     // The support user: every right, no password until the first login sets it.
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM US WHERE NOME = 'TECNICO' AND SENHA IS NULL AND ADMIN = true "
