@@ -1,4 +1,5 @@
 #include "catalog/tfrmcadlv.h"
+#include "catalog/escolhafornecedor.h"
 #include "catalog/acoesproduto.h"
 #include "catalog/listacadastro.h"
 #include "catalog/nomecodigo.h"
@@ -390,13 +391,10 @@ void TFrmCadLv::escolheCodigo(QLineEdit* destino, CadCodigos cadastro)
 
 void TFrmCadLv::escolheFornecedor(QLineEdit* destino)
 {
-    // Suppliers may be added from the picker.
-    const QVariantMap escolhido =
-        core::escolheEmTela({QStringLiteral("TFrmForn"), {{QString(), QStringLiteral("DefinirBotoes()"), true}}}, this,
-                            QStringLiteral("BtnEditoraClick"));
-    if (escolhido.isEmpty())
+    const QString codigo = EscolheFornecedor(this);
+    if (codigo.isEmpty())
         return;
-    destino->setText(escolhido.value(QStringLiteral("CODIGO")).toString());
+    destino->setText(codigo);
     grava(destino);
     destino->setFocus();
 }

@@ -1,5 +1,6 @@
 #include "catalog/tfrmcadprod.h"
 #include "catalog/acoesproduto.h"
+#include "catalog/escolhafornecedor.h"
 #include "catalog/listacadastro.h"
 #include "catalog/nomecodigo.h"
 #include "catalog/gravacaoproduto.h"
@@ -8,7 +9,6 @@
 #include "core/bib/bib_lookups.h"
 #include "core/bib/dvs.h"
 #include "core/forms/componentes.h"
-#include "core/forms/telapendente.h"
 #include "core/forms/telas.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
@@ -209,7 +209,20 @@ void TFrmCadProd::monta()
             botao->setGeometry(535, 59, 24, 22);
         else
             botao->setGeometry(QByteArray(b) == "BtnForn" ? 392 : 80, 60, 24, 22);
-        Liga(botao, [] { core::AbreTelaPendente(QStringLiteral("TFrmForn"), QStringLiteral("BtnEditoraClick")); });
+        // The list's button fills the manufacturer criterion; the record's, while the
+        // record is edited, the manufacturer or supplier column, its name shown beside.
+        QLineEdit* destino = QByteArray(b) == "BtnEditoraLista" ? EdtEdit : QByteArray(b) == "BtnForn" ? DbForn : DBEdit;
+        Liga(botao, [this, destino] {
+            if (destino != EdtEdit && !DM->LV.editing())
+                return;
+            const QString codigo = EscolheFornecedor(this);
+            if (codigo.isEmpty())
+                return;
+            destino->setText(codigo);
+            if (destino != EdtEdit)
+                campos_.grava(destino);
+            destino->setFocus();
+        });
     }
 
     Liga(BtnFiltrar, [this] { BtnFiltrarClick(); });

@@ -1,3 +1,4 @@
+#include "app/registro.h"
 #include "catalog/registrocatalogo.h"
 #include "catalog/tfrmcadprod.h"
 #include "core/forms/telas.h"
@@ -165,6 +166,42 @@ TEST_P(CadProdTest, ProdutoComMovimentacaoNaoEExcluido)
     drv::click(f, QStringLiteral("BtnLimpar"));
     drv::click(f, QStringLiteral("BtnFiltrar"));
     EXPECT_EQ(u.lastText(), u8("É necessário preencher pelo menos 1 campo de pesquisa."));
+}
+
+// Manufacturer and supplier are picked in the supplier registry the program
+// registers, for the list's criterion and for the record.
+TEST_P(CadProdTest, FabricanteEDistribuidorPeloCadastroDeFornecedores)
+{
+    nvx::registraServicos();
+    exec(QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME) VALUES ('DI0002','F','DISTRIBUIDORA DOIS')"));
+    ScopedUi u;
+    auto escolhe = [&u](const char* nome) {
+        u.onModal([nome](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), u8("Cadastro de Fornecedores"));
+            drv::setText(d, QStringLiteral("EdtPesquisa"), u8(nome));
+            drv::click(d, QStringLiteral("BtnFiltrar"));
+            drv::click(d, QStringLiteral("BtnSelecionar"));
+            return -1;
+        });
+    };
+    TFrmCadProd f;
+    f.show();
+    escolhe("DOIS");
+    drv::click(f, QStringLiteral("BtnEditoraLista"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("EdtEdit")), QStringLiteral("DI0002"));
+
+    novo(f, QStringLiteral("7891234567895"));
+    drv::setText(f, QStringLiteral("DBEdit"), QString());
+    escolhe("FABRICA");
+    drv::click(f, QStringLiteral("BtnEditora"));
+    escolhe("DOIS");
+    drv::click(f, QStringLiteral("BtnForn"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("DBEdit")), QStringLiteral("FB0001"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblEditora")), QStringLiteral("FABRICA UM"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("DbForn")), QStringLiteral("DI0002"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblForn")), QStringLiteral("DISTRIBUIDORA DOIS"));
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from livros where publisher='FB0001' and supplier='DI0002'")), 1);
 }
 
 NVX_INSTANTIATE_DB_TEST(CadProdTest);
