@@ -26,6 +26,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -134,9 +136,22 @@ TFrmFat::TFrmFat(QWidget* parent) : TFrmBase(parent)
     t->addWidget(LblValor, 0, 0, 1, 4);
     t->addWidget(LblPg, 1, 0, 1, 4);
     t->addWidget(core::CriaRotulo(topo, "LblVendedor", "Vendedor:"), 2, 0);
+    // The list shows each salesperson's code and name; the box keeps the code, which
+    // the callers read, with the name beside it.
     EdtVendedor = new QComboBox(topo);
     EdtVendedor->setObjectName(QStringLiteral("EdtVendedor"));
-    t->addWidget(EdtVendedor, 2, 1);
+    auto* listaVendedores = new QTableView(EdtVendedor);
+    listaVendedores->horizontalHeader()->hide();
+    listaVendedores->verticalHeader()->hide();
+    listaVendedores->setSelectionBehavior(QAbstractItemView::SelectRows);
+    listaVendedores->setShowGrid(false);
+    listaVendedores->setMinimumWidth(300);
+    EdtVendedor->setView(listaVendedores);
+    LblNomeVendedor = core::CriaRotulo(topo, "LblNomeVendedor");
+    auto* vendedor = new QHBoxLayout;
+    vendedor->addWidget(EdtVendedor);
+    vendedor->addWidget(LblNomeVendedor, 1);
+    t->addLayout(vendedor, 2, 1);
     LblComissao = core::CriaRotulo(topo, "LblComissao", "Com %");
     CEComissao = CriaCampoNumero(topo, "CEComissao");
     CEComissao->setReadOnly(true);
@@ -308,19 +323,23 @@ void TFrmFat::Configura(const QString& vFpg, const QString& vCliforn, const QStr
     {
         const QSignalBlocker semAviso(EdtVendedor);
         EdtVendedor->clear();
-        EdtVendedor->addItem(QString());
+        listaVendedor(QString(), QString());
         for (vendedores.first(); !vendedores.eof(); vendedores.next())
-            EdtVendedor->addItem(vendedores[QStringLiteral("CODIGO")].asString());
+            listaVendedor(vendedores[QStringLiteral("CODIGO")].asString(), vendedores[QStringLiteral("NOME")].asString());
     }
-    const auto ehVendedor = [](const QString& codigo) {
+    // The name of a salesperson of the table, active or not; null when there is none.
+    const auto nomeVendedor = [](const QString& codigo) -> std::optional<QString> {
         if (codigo.trimmed().isEmpty())
-            return false;
+            return std::nullopt;
         db::Query q(&DM->connection());
-        q.setSql(QStringLiteral("select codigo from vendedor where codigo=:c"));
+        q.setSql(QStringLiteral("select nome from vendedor where codigo=:c"));
         q.setParam(QStringLiteral("c"), codigo);
         q.open();
-        return !q.eof();
+        if (q.eof())
+            return std::nullopt;
+        return q[QStringLiteral("NOME")].asString();
     };
+    const auto ehVendedor = [&nomeVendedor](const QString& codigo) { return nomeVendedor(codigo).has_value(); };
     db::Query cliente(&DM->connection());
     cliente.setSql(QStringLiteral("select vendedor, condpg from cliforn where codigo=:c and tipo='C'"));
     cliente.setParam(QStringLiteral("c"), vCliforn);
@@ -335,7 +354,7 @@ void TFrmFat::Configura(const QString& vFpg, const QString& vCliforn, const QStr
     else if (ehVendedor(core::principal().vUsuario))
         vendedor = core::principal().vUsuario;
     if (!vendedor.isEmpty() && EdtVendedor->findText(vendedor) < 0)
-        EdtVendedor->addItem(vendedor);
+        listaVendedor(vendedor, nomeVendedor(vendedor).value_or(QString()));
     {
         const QSignalBlocker semAviso(EdtVendedor);
         EdtVendedor->setCurrentText(vendedor);
@@ -449,13 +468,25 @@ QDate TFrmFat::DataCartaoDe(const QString& fpg) const
     return DtEmissao.addDays(forma.parc == QLatin1String("S") ? 1 : 31);
 }
 
-// The salesperson chosen is the positioned one of the shared list, with his rate.
+// The salesperson chosen is the positioned one of the shared list, with his rate;
+// his name shows beside the code.
 void TFrmFat::MostraComissao()
 {
     db::Query& v = DM->Vendedor;
     const QString codigo = EdtVendedor->currentText();
     const bool achou = v.active() && !codigo.isEmpty() && v.locate(QStringLiteral("CODIGO"), codigo);
     MostraValor(CEComissao, achou ? v[QStringLiteral("COMISSAO")].asFloat() : 0.0, 2);
+    const int linha = EdtVendedor->findText(codigo);
+    LblNomeVendedor->setText(linha < 0 ? QString() : EdtVendedor->model()->index(linha, 1).data().toString());
+}
+
+void TFrmFat::listaVendedor(const QString& codigo, const QString& nome)
+{
+    auto* m = static_cast<QStandardItemModel*>(EdtVendedor->model());
+    m->setColumnCount(2);
+    EdtVendedor->addItem(codigo);
+    m->setItem(m->rowCount() - 1, 1, new QStandardItem(nome));
+    static_cast<QTableView*>(EdtVendedor->view())->resizeColumnsToContents();
 }
 
 void TFrmFat::MostraDiasPg1()

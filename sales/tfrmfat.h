@@ -75,7 +75,9 @@ public:
 
     // Top panel.
     QLabel *LblValor, *LblPg, *LblComissao;
+    // The salesperson's code (the list shows code and name) and his name.
     QComboBox* EdtVendedor;
+    QLabel* LblNomeVendedor;
     QLineEdit* CEComissao;
     QStackedWidget* PGC;
     // One payment form.
@@ -121,6 +123,8 @@ private:
     QDate DataCartaoDe(const QString& fpg) const;
     void MostraDiasPg1();
     void MostraComissao();
+    // Appends a salesperson to the list of EdtVendedor.
+    void listaVendedor(const QString& codigo, const QString& nome);
     void AnexaEventos(db::DataSet::Handler beforeInsert, db::DataSet::Handler beforeEdit,
                       db::DataSet::Handler beforePost, db::DataSet::Handler afterPost);
     void SoltaEventos();

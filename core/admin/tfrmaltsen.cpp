@@ -31,13 +31,14 @@ QLineEdit* criaSenha(QWidget* pai, const char* nome)
 
 } // namespace
 
-TFrmAltSen::TFrmAltSen(QWidget* parent) : TFrmBase(parent)
+TFrmAltSen::TFrmAltSen(QWidget* parent, const QString& usuario)
+    : TFrmBase(parent), usuario_(usuario.isEmpty() ? principal().vUsuario : usuario)
 {
     setObjectName(QStringLiteral("FrmAltSen"));
     setWindowTitle(QStringLiteral("Alteração de Senha"));
     resize(345, 148);
     auto* form = new QFormLayout(this);
-    LblUsuario = new QLabel(principal().vUsuario, this);
+    LblUsuario = new QLabel(usuario_, this);
     LblUsuario->setObjectName(QStringLiteral("LblUsuario"));
     QFont negrito = LblUsuario->font();
     negrito.setBold(true);
@@ -62,7 +63,7 @@ TFrmAltSen::TFrmAltSen(QWidget* parent) : TFrmBase(parent)
     LISTA_IMAGENS(this);
 
     // The current password is asked only of a user who has one.
-    const QVariantMap linha = LeUsuario(DM->connection(), principal().vUsuario);
+    const QVariantMap linha = LeUsuario(DM->connection(), usuario_);
     const bool temSenha = !linha.value(QStringLiteral("SENHA")).toString().isEmpty();
     EdtAtual->setVisible(temSenha);
     form->labelForField(EdtAtual)->setVisible(temSenha);
@@ -90,11 +91,11 @@ void TFrmAltSen::BtOkClick()
     if (!SenhaDigitadaConfere(EdtSenha, EdtConf, true))
         return;
     try {
-        TrocaSenha(DM->connection(), principal().vUsuario, EdtAtual->text(), EdtSenha->text());
+        TrocaSenha(DM->connection(), usuario_, EdtAtual->text(), EdtSenha->text());
     } catch (const RecusaUsuario& r) {
         ui::warning(r.mensagem());
         EdtAtual->clear();
-        EdtAtual->setFocus();
+        (EdtAtual->isHidden() ? EdtSenha : EdtAtual)->setFocus();
         return;
     }
     setModalResult(ui::mrOk);
@@ -102,10 +103,15 @@ void TFrmAltSen::BtOkClick()
 
 void TFrmAltSen::keyPressEvent(QKeyEvent* event)
 {
-    // Enter moves to the next control; on a button it presses it.
+    // Enter moves to the next control; on a button it presses it, and in the
+    // confirmation, the last field, it confirms.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (auto* b = qobject_cast<QPushButton*>(focusWidget())) {
             b->click();
+            return;
+        }
+        if (focusWidget() == EdtConf) {
+            BtOk->click();
             return;
         }
         focusNextChild();

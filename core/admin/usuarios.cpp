@@ -165,7 +165,12 @@ void TrocaSenha(db::Connection& conn, const QString& nome, const QString& atual,
     const QString hash = row.value(QStringLiteral("SENHA")).toString();
     if (!hash.isEmpty() && !ConfereSenha(atual, hash))
         throw RecusaUsuario(QStringLiteral("Senha atual incorreta."));
-    conn.exec(QStringLiteral("update US set SENHA = ? where NOME = ?"), {GeraHashSenha(nova), nome});
+    // Only over the password read: another workstation may have set one meanwhile
+    // (two first logins of the support user at once).
+    if (conn.exec(QStringLiteral("update US set SENHA = ? where NOME = ? and coalesce(SENHA, '') = coalesce(?, '')"),
+                  {GeraHashSenha(nova), nome, hash})
+        == 0)
+        throw RecusaUsuario(QStringLiteral("A senha foi alterada em outra estação. Tente novamente."));
     t.commit();
 }
 

@@ -1,6 +1,7 @@
 #include "core/principal/tfrmsenha.h"
 #include "core/forms/componentes.h"
 
+#include "core/admin/tfrmaltsen.h"
 #include "core/bib/bib_sql.h"
 #include "core/principal/parametrosmaquina.h"
 #include "core/principal/senhas.h"
@@ -27,8 +28,6 @@ namespace {
 
 const char* const MsgUsuarioNaoEncontrado = "Usuário não encontrado";
 const char* const MsgSenhaIncorreta = "Senha incorreta! Digite novamente.";
-const char* const MsgSenhaEmBranco = "A senha não pode ficar em branco.";
-const char* const MsgSenhasNaoConferem = "As senhas digitadas não conferem.";
 const char* const TituloDefinicao = "Definição de Senha";
 
 // The dialog is 327 wide; the branch row lies below the buttons and only comes into
@@ -145,7 +144,10 @@ void TFrmSenha::formClose()
 void TFrmSenha::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (focusWidget() == BtOk)
+        // The password, and the branch once it is asked, are the last things typed:
+        // Enter there confirms, as it does on "OK".
+        QWidget* foco = focusWidget();
+        if (foco == BtOk || foco == EdtSenha || (etapa_ == Etapa::Filial && foco == EdtFilial))
             BtOk->click();
         else
             focusNextChild();
@@ -257,40 +259,21 @@ void TFrmSenha::BtOkClick()
     finaliza();
 }
 
+// The password typed twice on one dialog of the login's own: owned by it and modal
+// over it, so that it comes in front of the login window, which stays on top.
 bool TFrmSenha::definePrimeiraSenha(const QString& nome)
 {
-    const QString titulo = u8(TituloDefinicao);
-    QString nova;
-    if (!ui::ui().inputText(titulo, u8("Digite a nova senha do usuário ") + nome, nova, true))
-        return false;
-    nova = nova.toUpper();
-    if (nova.trimmed().isEmpty()) {
-        erro(MsgSenhaEmBranco);
-        return false;
-    }
-    QString confirmacao;
-    if (!ui::ui().inputText(titulo, QStringLiteral("Confirme a nova senha"), confirmacao, true))
-        return false;
-    if (confirmacao.toUpper() != nova) {
-        erro(MsgSenhasNaoConferem);
-        return false;
-    }
-
-    // Only a row still without a password takes it: another workstation may have
-    // set it meanwhile.
-    DM->connection().exec(
-        QStringLiteral("update US set SENHA = ? where NOME = ? and (SENHA is null or SENHA = '')"),
-        {GeraHashSenha(nova), nome});
-    db::DataSet& us = DM->US;
-    us.close();
-    us.open();
-    if (!us.locate(QStringLiteral("NOME"), nome)
-        || !ConfereSenha(nova, us.fieldByName(QStringLiteral("SENHA")).asString())) {
-        erro(MsgSenhaIncorreta);
+    TFrmAltSen definicao(this, nome);
+    definicao.setWindowTitle(u8(TituloDefinicao));
+    definicao.setWindowModality(Qt::WindowModal);
+    if (definicao.showModal() != ui::mrOk) {
         EdtSenha->setFocus();
         return false;
     }
-    return true;
+    db::DataSet& us = DM->US;
+    us.close();
+    us.open();
+    return us.locate(QStringLiteral("NOME"), nome);
 }
 
 void TFrmSenha::finaliza()

@@ -171,9 +171,19 @@ void semeia(db::Connection& conn, quint32 nrHD)
               {QStringLiteral("MARGEMDIREITAIMP"), 5},
               {QStringLiteral("PAGINACODIMP"), 65001}});
 
-    // The consumer, party of every counter sale.
+    // The counter's salesperson, so that the first sale can be finished; the shop
+    // renames it or adds its own people in the salesperson registry.
+    s.insere(QStringLiteral("VENDEDOR"), {{QStringLiteral("CODIGO"), VendedorBalcao}},
+             {{QStringLiteral("NOME"), QStringLiteral("BALCÃO")},
+              {QStringLiteral("ATIVO"), true},
+              {QStringLiteral("FILIAL"), FilialInicial},
+              {QStringLiteral("COMISSAO"), 0.0},
+              {QStringLiteral("TPCOMISSAO"), 0}});
+
+    // The consumer, party of every counter sale, sold by the counter.
     s.insere(QStringLiteral("CLIFORN"), {{QStringLiteral("CODIGO"), CodigoConsumidor}, {QStringLiteral("TIPO"), QStringLiteral("C")}},
              {{QStringLiteral("NOME"), QStringLiteral("CONSUMIDOR")},
+              {QStringLiteral("VENDEDOR"), VendedorBalcao},
               {QStringLiteral("FJ"), QStringLiteral("F")},
               {QStringLiteral("ATIVO"), QStringLiteral("S")},
               {QStringLiteral("ESTRANGEIRO"), false},

@@ -36,9 +36,22 @@ QString withLineBreaks(const QString& text)
     return out;
 }
 
+// A dialog belongs to the modal window in front (a login waiting for its answer has
+// no focus while a prompt of its own is coming up), else to the active window.
 QWidget* dialogParent()
 {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
     return QApplication::activeWindow();
+}
+
+// A dialog over a window kept on top is kept on top too: otherwise the window
+// manager leaves it behind its owner.
+void keepAboveOwner(QWidget& dialog)
+{
+    const QWidget* owner = dialog.parentWidget();
+    if (owner && owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
 struct ButtonText {
@@ -104,6 +117,7 @@ QString fileDialog(const QString& caption, const QString& folder, const QString&
                                               ? QStringLiteral("Selecionar")
                                               : QStringLiteral("Abrir"));
     dlg.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+    keepAboveOwner(dlg);
     if (dlg.exec() != QDialog::Accepted)
         return {};
     const QStringList chosen = dlg.selectedFiles();
@@ -137,6 +151,7 @@ Button WidgetUi::message(const QString& caption, const QString& text, Icon icon,
             box.setEscapeButton(widget);
     }
 
+    keepAboveOwner(box);
     box.exec();
     for (const auto& [widget, button] : added) {
         if (widget == box.clickedButton())
@@ -147,6 +162,7 @@ Button WidgetUi::message(const QString& caption, const QString& text, Icon icon,
 
 int WidgetUi::runModal(QDialog& form)
 {
+    keepAboveOwner(form);
     return form.exec();
 }
 
@@ -161,6 +177,7 @@ bool WidgetUi::inputText(const QString& caption, const QString& prompt, QString&
     dlg.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
     dlg.setOkButtonText(QStringLiteral("OK"));
     dlg.setCancelButtonText(QStringLiteral("Cancelar"));
+    keepAboveOwner(dlg);
     if (dlg.exec() != QDialog::Accepted)
         return false;
     value = dlg.textValue();
@@ -223,6 +240,7 @@ QString WidgetUi::choosePrinter(const QString& caption, const QString& current, 
     QObject::connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     QObject::connect(list, &QListWidget::itemDoubleClicked, &dlg, &QDialog::accept);
+    keepAboveOwner(dlg);
     if (dlg.exec() != QDialog::Accepted || !list->currentItem())
         return {};
     if (count)

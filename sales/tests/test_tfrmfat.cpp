@@ -193,6 +193,35 @@ TEST_P(FinalizacaoTest, DinheiroComTroco)
     EXPECT_EQ(valores(), QStringList{QStringLiteral("80.0000")});
 }
 
+// The salesperson list shows code and name; the box keeps the code the callers read,
+// the name beside it follows the choice. A salesperson named by the order but no
+// longer active is listed with his name too.
+TEST_P(FinalizacaoTest, VendedoresListadosComONome)
+{
+    exec(QStringLiteral("update vendedor set nome = 'MARIA SOUZA' where codigo = 'MARIA'"));
+    exec(QStringLiteral("insert into vendedor (codigo, nome, ativo, filial) values ('JOAO', ?, ?, '001')"),
+         {u8("JOÃO LIMA"), false});
+    // The active salespeople, as the login leaves the list.
+    dm_->Vendedor.close();
+    dm_->Vendedor.setSql(QStringLiteral("select * from vendedor where ativo = ") + conn().dialect().vTrue());
+    dm_->Vendedor.open();
+    TFrmFat f;
+    f.Configura(QStringLiteral("R$"), QStringLiteral("000001"), QStringLiteral("JOAO"), 0, 1, 10.0, 0, 0, Emissao);
+    QStringList lista;
+    for (int i = 0; i < f.EdtVendedor->count(); ++i)
+        lista << f.EdtVendedor->model()->index(i, 0).data().toString() + QLatin1Char('=')
+                     + f.EdtVendedor->model()->index(i, 1).data().toString();
+    EXPECT_EQ(lista, (QStringList{QStringLiteral("="), QStringLiteral("ANA=ANA"), QStringLiteral("MARIA=MARIA SOUZA"),
+                                  u8("JOAO=JOÃO LIMA")}));
+    EXPECT_EQ(f.EdtVendedor->currentText(), QStringLiteral("JOAO"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblNomeVendedor")), u8("JOÃO LIMA"));
+    drv::setText(f, QStringLiteral("EdtVendedor"), QStringLiteral("MARIA"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("LblNomeVendedor")), QStringLiteral("MARIA SOUZA"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("CEComissao")), QStringLiteral("1,00"));
+    drv::setText(f, QStringLiteral("EdtVendedor"), QString());
+    EXPECT_TRUE(drv::text(f, QStringLiteral("LblNomeVendedor")).isEmpty());
+}
+
 // One form in several instalments: laid out on OK, reviewed in the grid without the
 // entry line, confirmed with a second OK. Card instalments fall due PRAZO1 and PRAZO2
 // days apart on working days, cheques count up from the first number, other forms

@@ -1,4 +1,5 @@
 #include "core/testing/esquemas.h"
+#include "core/testing/primeirologin.h"
 #include "core/principal/senhas.h"
 #include "core/principal/tfrmsenha.h"
 #include "core/sistema/principal.h"
@@ -13,12 +14,17 @@
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -318,28 +324,48 @@ TEST_P(LoginTest, FromTheDialogToTheLoginState)
     }
 }
 
-TEST_P(LoginTest, EnterMovesThroughTheFieldsAndConfirmsOnOk)
+// Enter in the user name moves to the password; Enter in the password confirms, and
+// so does Enter in the branch once it is asked.
+TEST_P(LoginTest, EnterConfirmsFromThePasswordAndFromTheBranch)
 {
-    ScopedUi ui;
-    ui.onModal([](QDialog& d) {
-        auto& usuario = drv::child<QLineEdit>(d, QStringLiteral("EdtUsuario"));
-        auto& senha = drv::child<QLineEdit>(d, QStringLiteral("EdtSenha"));
-        EXPECT_EQ(senha.echoMode(), QLineEdit::Password);
-        drv::setText(d, QStringLiteral("EdtUsuario"), QStringLiteral("ANA"));
-        usuario.setFocus();
-        drv::pressKey(usuario, Qt::Key_Return);
-        EXPECT_EQ(d.focusWidget(), &senha);
-        drv::setText(d, QStringLiteral("EdtSenha"), QStringLiteral("SEGREDO"));
-        drv::pressKey(senha, Qt::Key_Return);
-        QWidget& ok = drv::child<QWidget>(d, QStringLiteral("BtOk"));
-        EXPECT_EQ(d.focusWidget(), &ok);
-        EXPECT_TRUE(d.isVisible());
-        drv::pressKey(ok, Qt::Key_Return);
-        EXPECT_FALSE(d.isVisible());
-        return -1;
-    });
-    EXPECT_TRUE(ChecaSenha());
-    EXPECT_EQ(principal().vUsuario, QStringLiteral("ANA"));
+    const struct {
+        const char* usuario;
+        const char* senha;
+        bool escolheFilial;
+        const char* filial;
+    } casos[] = {
+        {"ANA", "SEGREDO", false, "001"},
+        {"BETO", "X9", true, "001"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.usuario);
+        ScopedUi ui;
+        ui.onModal([&c](QDialog& d) {
+            auto& usuario = drv::child<QLineEdit>(d, QStringLiteral("EdtUsuario"));
+            auto& senha = drv::child<QLineEdit>(d, QStringLiteral("EdtSenha"));
+            EXPECT_EQ(senha.echoMode(), QLineEdit::Password);
+            usuario.setFocus();
+            QTest::keyClicks(&usuario, QString::fromLatin1(c.usuario));
+            QTest::keyClick(&usuario, Qt::Key_Return);
+            EXPECT_EQ(d.focusWidget(), &senha);
+            QTest::keyClicks(&senha, QString::fromLatin1(c.senha));
+            QTest::keyClick(&senha, Qt::Key_Return);
+            if (c.escolheFilial) {
+                EXPECT_TRUE(d.isVisible());
+                auto& filial = drv::child<QComboBox>(d, QStringLiteral("EdtFilial"));
+                EXPECT_TRUE(filial.isVisibleTo(&d));
+                drv::setText(d, QStringLiteral("EdtFilial"), QStringLiteral("001 - MATRIZ"));
+                filial.setFocus();
+                QTest::keyClick(&filial, Qt::Key_Enter);
+            }
+            EXPECT_FALSE(d.isVisible());
+            return -1;
+        });
+        EXPECT_TRUE(ChecaSenha());
+        EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+        EXPECT_EQ(principal().vUsuario, QString::fromLatin1(c.usuario));
+        EXPECT_EQ(principal().vFilial, QString::fromLatin1(c.filial));
+    }
 }
 
 // The login loads the working branch's salespeople, boleto set-up and this
@@ -397,21 +423,21 @@ TEST_P(LoginTest, WithoutAWorkstationRowTheMenuIsBuiltFromNoRow)
 }
 
 // A user without a password (the support user of a new installation) chooses it at
-// the first login.
+// the first login, typed twice on one dialog owned by the login and modal over it.
 struct CasoPrimeiraSenha {
     const char* nome;
-    std::vector<const char*> digitadas; // answers to the prompts; nullptr cancels
-    const char* mensagem;               // nullptr when the password is set
+    const char* senha;
+    const char* confirmacao;
+    const char* mensagem; // nullptr when the password is set
 };
 
 TEST_P(LoginTest, FirstLoginSetsThePasswordTypedTwice)
 {
     const std::vector<CasoPrimeiraSenha> casos = {
-        {"two different texts", {"nova1", "nova2"}, "As senhas digitadas não conferem."},
-        {"a blank password", {"  "}, "A senha não pode ficar em branco."},
-        {"the first prompt cancelled", {nullptr}, nullptr},
-        {"the confirmation cancelled", {"nova1", nullptr}, nullptr},
-        {"the same text, differing only in case", {"nova1", "NOVA1"}, nullptr},
+        {"two different texts", "nova1", "nova2", "A senha e a confirmação são diferentes"},
+        {"a blank password", "  ", "  ", "A senha deve ser incluída"},
+        {"the dialog cancelled", nullptr, nullptr, nullptr},
+        {"the same text, typed in another case", "nova1", "NOVA1", nullptr},
     };
     for (const bool nulo : {true, false}) {
         for (const CasoPrimeiraSenha& c : casos) {
@@ -423,30 +449,37 @@ TEST_P(LoginTest, FirstLoginSetsThePasswordTypedTwice)
             DM->US.close();
             principal().vUsuario.clear();
 
-            bool cancelado = false;
+            const bool define = c.senha && !c.mensagem;
             ScopedUi ui;
-            for (const char* t : c.digitadas) {
-                if (t)
-                    ui.answerInput(u8(t));
-                else {
-                    ui.cancelInput();
-                    cancelado = true;
+            QDialog* login = nullptr;
+            ui.onModal([&](QDialog& d) {
+                login = &d;
+                drv::setText(d, QStringLiteral("EdtUsuario"), QStringLiteral("SUPORTE"));
+                drv::click(d, QStringLiteral("BtOk"));
+                // Back in the login: left without logging in when nothing was set.
+                if (d.isVisible())
+                    drv::click(d, QStringLiteral("BtCancela"));
+                return -1;
+            });
+            ui.onModal([&](QDialog& d) {
+                EXPECT_EQ(d.windowTitle(), u8("Definição de Senha"));
+                EXPECT_EQ(d.parentWidget(), login);
+                EXPECT_EQ(d.windowModality(), Qt::WindowModal);
+                EXPECT_TRUE(d.isVisible());
+                EXPECT_EQ(drv::text(d, QStringLiteral("LblUsuario")), QStringLiteral("SUPORTE"));
+                EXPECT_FALSE(drv::child<QWidget>(d, QStringLiteral("EdtAtual")).isVisibleTo(&d));
+                if (!c.senha) {
+                    drv::click(d, QStringLiteral("BtCancela"));
+                    return -1;
                 }
-            }
-            const bool define = !c.mensagem && !cancelado;
-            const bool ok = login(ui, {digita("EdtUsuario", "SUPORTE"), clica("BtOk"),
-                                       mostra("EdtUsuario", "SUPORTE"), oculto("EdtFilial")});
-
-            std::vector<QString> prompts;
-            for (const auto& m : ui.messages()) {
-                if (m.kind == QLatin1String("input")) {
-                    EXPECT_EQ(m.caption, u8("Definição de Senha"));
-                    EXPECT_TRUE(m.detail.isEmpty());
-                    prompts.push_back(m.text);
-                }
-            }
-            ASSERT_FALSE(prompts.empty());
-            EXPECT_EQ(prompts.front(), u8("Digite a nova senha do usuário SUPORTE"));
+                drv::setText(d, QStringLiteral("EdtSenha"), u8(c.senha));
+                drv::setText(d, QStringLiteral("EdtConf"), u8(c.confirmacao));
+                drv::click(d, QStringLiteral("BtOk"));
+                if (c.mensagem)
+                    drv::click(d, QStringLiteral("BtCancela"));
+                return -1;
+            });
+            const bool ok = ChecaSenha();
             EXPECT_EQ(ui.texts(), c.mensagem ? QStringList{u8(c.mensagem)} : QStringList{});
             EXPECT_EQ(ok, define);
 
@@ -463,17 +496,123 @@ TEST_P(LoginTest, FirstLoginSetsThePasswordTypedTwice)
         }
     }
 }
+// Steps run against the program's real dialogs, each once the window it expects is
+// the modal window in front. Every step is its own timer, so that a step that opens
+// a dialog (and waits in its modal run) leaves the next one free to run there. A
+// script that stalls closes every dialog left and fails.
+class Roteiro {
+public:
+    struct Passo {
+        std::function<bool(QWidget&)> pronto;
+        std::function<void(QWidget&)> acao;
+    };
+    explicit Roteiro(std::vector<Passo> passos) : passos_(std::move(passos)) { agenda(); }
+    bool cumprido() const { return proximo_ == passos_.size(); }
 
-// The password chosen through a prompt (which keeps the case typed) is the one the
-// upper-casing password field accepts from then on; no prompt at the next login.
+private:
+    void agenda()
+    {
+        QTimer::singleShot(10, &contexto_, [this] { tick(); });
+    }
+    void tick()
+    {
+        if (cumprido())
+            return;
+        QWidget* frente = QApplication::activeModalWidget();
+        if (++espera_ > 500) {
+            ADD_FAILURE() << "roteiro parado no passo " << proximo_;
+            proximo_ = passos_.size();
+            while (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                d->reject();
+            return;
+        }
+        if (!frente || !passos_[proximo_].pronto(*frente)) {
+            agenda();
+            return;
+        }
+        espera_ = 0;
+        Passo& p = passos_[proximo_++];
+        agenda();
+        p.acao(*frente);
+    }
+
+    std::vector<Passo> passos_;
+    size_t proximo_ = 0;
+    int espera_ = 0;
+    QObject contexto_; // the pending step dies with the script
+};
+
+void digitaEConfirma(QWidget& janela, const char* campo, const char* texto)
+{
+    auto& e = drv::child<QLineEdit>(janela, QString::fromLatin1(campo));
+    e.setFocus();
+    QTest::keyClicks(&e, QString::fromLatin1(texto));
+    QTest::keyClick(&e, Qt::Key_Return);
+}
+
+// The real modal runs: the definition dialog and its message come in front of the
+// login window, which is kept on top, belong to the window below them, are modal and
+// kept on top as well; Enter alone takes the user from the name to the password set.
+TEST_P(LoginTest, TheFirstLoginsDialogsComeInFrontOfTheLoginWindow)
+{
+    usuario("SUPORTE", nullptr, "001", false);
+    nvx::ui::setUi(nullptr);
+    const auto nome = [](QWidget& w, const char* n) { return w.objectName() == QLatin1String(n); };
+    const auto naFrente = [](QWidget& w, QWidget* dono) {
+        EXPECT_EQ(w.parentWidget(), dono) << w.objectName().toStdString();
+        EXPECT_NE(w.windowModality(), Qt::NonModal) << w.objectName().toStdString();
+        EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << w.objectName().toStdString();
+        EXPECT_TRUE(w.isVisible());
+    };
+    QWidget* login = nullptr;
+    QWidget* definicao = nullptr;
+    QString aviso;
+    Roteiro roteiro({
+        {[&](QWidget& w) { return nome(w, "FrmSenha"); },
+         [&](QWidget& w) {
+             login = &w;
+             EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+             digitaEConfirma(w, "EdtUsuario", "suporte");
+             EXPECT_EQ(w.focusWidget(), &drv::child<QWidget>(w, QStringLiteral("EdtSenha")));
+             QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+         }},
+        {[&](QWidget& w) { return nome(w, "FrmAltSen"); },
+         [&](QWidget& w) {
+             definicao = &w;
+             naFrente(w, login);
+             digitaEConfirma(w, "EdtSenha", "nova1");
+             EXPECT_EQ(w.focusWidget(), &drv::child<QWidget>(w, QStringLiteral("EdtConf")));
+             digitaEConfirma(w, "EdtConf", "nova2");
+         }},
+        {[&](QWidget& w) { return qobject_cast<QMessageBox*>(&w) != nullptr; },
+         [&](QWidget& w) {
+             naFrente(w, definicao);
+             auto& box = static_cast<QMessageBox&>(w);
+             aviso = box.text();
+             box.buttons().value(0)->click();
+         }},
+        {[&](QWidget& w) { return &w == definicao; },
+         [&](QWidget& w) {
+             digitaEConfirma(w, "EdtSenha", "nova1");
+             digitaEConfirma(w, "EdtConf", "nova1");
+         }},
+    });
+    EXPECT_TRUE(ChecaSenha());
+    EXPECT_TRUE(roteiro.cumprido());
+    EXPECT_EQ(aviso, u8("A senha e a confirmação são diferentes"));
+    EXPECT_EQ(principal().vUsuario, QStringLiteral("SUPORTE"));
+    EXPECT_TRUE(ConfereSenha(QStringLiteral("NOVA1"), senhaGravada("SUPORTE").toString()));
+}
+
+// The password chosen at the first login is the one asked from then on; no dialog
+// at the next login.
 TEST_P(LoginTest, APasswordSetAtFirstLoginIsTheOneAskedNextTime)
 {
     usuario("SUPORTE", nullptr, "001", false);
     {
         ScopedUi ui;
-        ui.answerInput(QStringLiteral("Abc7"));
-        ui.answerInput(QStringLiteral("Abc7"));
-        ASSERT_TRUE(login(ui, {digita("EdtUsuario", "SUPORTE"), clica("BtOk")}));
+        nvx::testing::roteiroPrimeiroLogin(ui, QStringLiteral("SUPORTE"), QStringLiteral("Abc7"));
+        ASSERT_TRUE(ChecaSenha());
     }
     DM->US.close();
     {

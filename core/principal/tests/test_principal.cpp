@@ -1,4 +1,5 @@
 #include "core/testing/esquemas.h"
+#include "core/testing/primeirologin.h"
 #include "core/principal/perfisservidor.h"
 #include "core/principal/tfrmprincipal.h"
 #include "core/sistema/principal.h"
@@ -197,19 +198,11 @@ protected:
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    // The support user's first login: the name, then the new password twice; the
+    // The support user's first login: the name, then the new password typed twice; the
     // support user may work on every branch, so a second OK confirms the branch.
     static void scriptFirstLogin(nt::ScriptedUi& ui)
     {
-        ui.onModal([](QDialog& d) {
-            nt::setText(d, QStringLiteral("EdtUsuario"), QStringLiteral("suporte"));
-            nt::click(d, QStringLiteral("BtOk"));
-            if (d.isVisible())
-                nt::click(d, QStringLiteral("BtOk"));
-            return -1;
-        });
-        ui.answerInput(QStringLiteral("segredo"));
-        ui.answerInput(QStringLiteral("segredo"));
+        nt::roteiroPrimeiroLogin(ui, QStringLiteral("suporte"), QStringLiteral("segredo"));
     }
     // An update server of the profile set in the folder's nvx.ini (never reached: no
     // test here says yes to it).

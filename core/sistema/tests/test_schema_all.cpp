@@ -227,6 +227,10 @@ TEST_P(SchemaAllTest, SeedGivesTheFirstRowsOnceAndASecondRunAddsNone)
     EXPECT_FALSE(conn().scalar(QStringLiteral("SELECT NCAIXA FROM CFG")).toString().trimmed().isEmpty());
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT NOME FROM CLIFORN WHERE CODIGO = '000001' AND TIPO = 'C'")).toString(),
               QStringLiteral("CONSUMIDOR"));
+    // The counter sells to the consumer: the first sale has its salesperson.
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM VENDEDOR v JOIN CLIFORN c ON c.VENDEDOR = v.CODIGO "
+                                   "WHERE c.CODIGO = '000001' AND v.ATIVO = true AND v.FILIAL = '001' AND v.NOME <> ''")),
+              1);
     EXPECT_DOUBLE_EQ(conn().scalar(QStringLiteral("SELECT VALOR FROM MOEDAS WHERE CODIGO = 'R$'")).toDouble(), 1.0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM STATUS WHERE CODIGO IN ('U','S','X','D','P')")), 5);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM FPG WHERE CODIGO IN ('R$','CL') AND ATIVO = true")), 2);

@@ -5,6 +5,7 @@
 #include "platform/ui/ui.h"
 #include "platform/ui/widgetui.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -333,6 +334,56 @@ TEST(WidgetUi, OlderFileFiltersBecomeQtFilters)
     };
     for (const auto& [older, qt] : rows)
         EXPECT_EQ(ui::WidgetUi::qtFileFilter(older), qt) << older.toStdString();
+}
+
+// The message boxes, prompts and forms asked for while a window kept on top waits in
+// its modal run belong to that window (the one in front, not whichever window has
+// the focus) and are kept on top too, so that none opens behind it.
+TEST(WidgetUi, DialogsOverAWindowKeptOnTopBelongToItAndStayOnTop)
+{
+    nvx::testing::ensureApplication();
+    ui::WidgetUi real;
+    QDialog dono;
+    dono.setObjectName("Dono");
+    dono.setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
+    ui::Form filho(&dono);
+    filho.setObjectName("Filho");
+    struct Visto {
+        QString tipo;
+        QWidget* parent;
+        bool noTopo;
+    };
+    std::vector<Visto> vistos;
+    // Each dialog that comes up is looked at and closed.
+    QTimer fecha;
+    fecha.setInterval(10);
+    QObject::connect(&fecha, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || d == &dono)
+            return;
+        vistos.push_back({QString::fromLatin1(d->metaObject()->className()), d->parentWidget(),
+                          d->windowFlags().testFlag(Qt::WindowStaysOnTopHint)});
+        d->reject();
+    });
+    QTimer::singleShot(0, &dono, [&] {
+        fecha.start();
+        real.message("Atenção", "Texto", ui::Icon::Warning);
+        QString valor;
+        real.inputText("Título", "Digite", valor);
+        real.runModal(filho);
+        fecha.stop();
+        dono.accept();
+    });
+    QTimer::singleShot(5000, &dono, [&] { dono.reject(); });
+    EXPECT_EQ(dono.exec(), QDialog::Accepted);
+    ASSERT_EQ(vistos.size(), 3u);
+    const char* tipos[] = {"QMessageBox", "QInputDialog", "QDialog"};
+    for (size_t i = 0; i < vistos.size(); ++i) {
+        SCOPED_TRACE(tipos[i]);
+        EXPECT_EQ(vistos[i].tipo, QString::fromLatin1(tipos[i]));
+        EXPECT_EQ(vistos[i].parent, &dono);
+        EXPECT_TRUE(vistos[i].noTopo);
+    }
 }
 
 } // namespace
