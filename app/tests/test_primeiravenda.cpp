@@ -53,7 +53,6 @@ struct Item {
 };
 const Item Venda[] = {{0, 1}, {1, 2}, {2, 1}};
 constexpr double Total = 39.90 + 2 * 54.50 + 27.30; // 176.20
-constexpr double Pago = 200.00;
 
 // The installation tool as the run script calls it; the test fails when it fails.
 void nvinstala(const QStringList& args, const QByteArray& entrada = {})
@@ -256,19 +255,26 @@ protected:
         }
         r.quando(QStringLiteral("FrmPed"), [](QWidget& w) {
             EXPECT_EQ(nt::text(w, QStringLiteral("TQtde")), QStringLiteral("4"));
-            nt::click(w, QStringLiteral("BtnGravar"));
+            // A counter sale without a fiscal document is recorded as an order.
+            EXPECT_EQ(nt::text(w, QStringLiteral("BtnX")), QStringLiteral("Pedido (&Z)"));
+            nt::click(w, QStringLiteral("BtnX"));
         });
         r.quando(QStringLiteral("FrmFat"), [](QWidget& w) {
-            // The salesperson is chosen by name.
+            // The salesperson of the counter, chosen by name.
             auto& vendedor = nt::child<QComboBox>(w, QStringLiteral("EdtVendedor"));
-            ASSERT_GT(vendedor.count(), 0) << "nenhum vendedor na lista";
-            vendedor.setCurrentIndex(0);
+            int escolhido = -1;
+            for (int i = 0; i < vendedor.count() && escolhido < 0; ++i)
+                if (!vendedor.itemText(i).trimmed().isEmpty())
+                    escolhido = i;
+            ASSERT_GE(escolhido, 0) << "nenhum vendedor na lista";
+            vendedor.setCurrentIndex(escolhido);
             bool soDigitos = true;
             for (const QChar c : vendedor.currentText().trimmed())
-                soDigitos = soDigitos && c.isDigit();
-            EXPECT_FALSE(soDigitos) << vendedor.currentText().toStdString();
+                soDigitos = soDigitos && !c.isLetter();
+            EXPECT_FALSE(soDigitos) << "o vendedor aparece sem nome: " << vendedor.currentText().toStdString();
             auto& pago = nt::child<QLineEdit>(w, QStringLiteral("VlReais"));
             pago.setFocus();
+            // 200,00 handed over for 176,20.
             nt::setText(w, QStringLiteral("VlReais"), QStringLiteral("200,00"));
             nt::pressKey(pago, Qt::Key_Return);
             EXPECT_EQ(nt::text(w, QStringLiteral("LblTrocoReais")), QStringLiteral("23,80"));
@@ -324,7 +330,7 @@ TEST_P(PrimeiraVenda, DoLoginAoRegistroDaVendaComTroco)
     EXPECT_EQ(valor(QStringLiteral("SELECT OP FROM CTR")).toString(), QStringLiteral("2"));
     EXPECT_EQ(valor(QStringLiteral("SELECT CLIFORN FROM CTR")).toString(), QStringLiteral("000001"));
     EXPECT_EQ(valor(QStringLiteral("SELECT FPG FROM CTR")).toString(), QStringLiteral("R$"));
-    EXPECT_FALSE(valor(QStringLiteral("SELECT VENDEDOR FROM CTR")).toString().trimmed().isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM CTR JOIN VENDEDOR ON VENDEDOR.CODIGO = CTR.VENDEDOR")).toInt(), 1);
     EXPECT_DOUBLE_EQ(dinheiro(QStringLiteral("SELECT VLPED FROM CTR")), Total);
 
     // The items, and the stock they took.
@@ -334,8 +340,7 @@ TEST_P(PrimeiraVenda, DoLoginAoRegistroDaVendaComTroco)
         SCOPED_TRACE(l.titulo);
         const QVariantList chave{nped, QString::fromLatin1(l.nbook)};
         EXPECT_EQ(valor(QStringLiteral("SELECT QTDE FROM MOVCLI WHERE NPED=? AND NBOOK=?"), chave).toInt(), i.qtde);
-        EXPECT_DOUBLE_EQ(dinheiro(QStringLiteral("SELECT VALOR FROM MOVCLI WHERE NPED=? AND NBOOK=?"), chave),
-                         arredonda(l.preco * i.qtde));
+        EXPECT_DOUBLE_EQ(dinheiro(QStringLiteral("SELECT PRUNIT FROM MOVCLI WHERE NPED=? AND NBOOK=?"), chave), l.preco);
     }
     for (const Livro& l : Livros) {
         int vendidos = 0;
@@ -349,15 +354,16 @@ TEST_P(PrimeiraVenda, DoLoginAoRegistroDaVendaComTroco)
             << l.titulo;
     }
 
-    // The cash book holds what stayed in the drawer: the sale, the change given back.
-    EXPECT_DOUBLE_EQ(dinheiro(QStringLiteral("SELECT sum(VALOR) FROM CAIXA WHERE NPED=? AND DC='C'"), {nped}), Total);
-    EXPECT_DOUBLE_EQ(dinheiro(QStringLiteral("SELECT coalesce(sum(VALOR), 0) FROM CAIXA WHERE NPED=? AND DC='D'"), {nped}),
-                     0.0);
-    EXPECT_EQ(valor(QStringLiteral("SELECT min(FPG) FROM CAIXA WHERE NPED=?"), {nped}).toString(), QStringLiteral("R$"));
+    // The cash book: the sale's line and its payment in cash, both of the sale's
+    // amount, since the change went back to the customer.
+    EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM CAIXA WHERE NPED=?"), {nped}).toInt(), 2);
+    EXPECT_DOUBLE_EQ(dinheiro(QStringLiteral("SELECT sum(VALOR) FROM CAIXA WHERE NPED=? AND DC='D'"), {nped}), Total);
+    EXPECT_DOUBLE_EQ(dinheiro(QStringLiteral("SELECT sum(VALOR) FROM CAIXA WHERE NPED=? AND DC='C' AND FPG='R$'"), {nped}),
+                     Total);
     // The receivable of the sale, settled in cash on the day.
+    EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM MOVFIN WHERE NPED=? AND FPG='R$' AND TIPO='C'"), {nped}).toInt(), 1);
     EXPECT_DOUBLE_EQ(dinheiro(QStringLiteral("SELECT sum(VLVENCTO) FROM MOVFIN WHERE NPED=?"), {nped}), Total);
     EXPECT_DOUBLE_EQ(dinheiro(QStringLiteral("SELECT sum(VLPGTO) FROM MOVFIN WHERE NPED=?"), {nped}), Total);
-    EXPECT_LT(Total, Pago);
 }
 
 NVX_INSTANTIATE_DB_TEST(PrimeiraVenda);
