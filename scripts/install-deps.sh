@@ -12,6 +12,7 @@ packages=(
   libcups2-dev socat
   fonts-liberation
   libcurl4-openssl-dev libzip-dev libfreexl-dev libssl-dev libxmlsec1-dev xmlsec1
+  xvfb x11-utils xdotool  # the executable tested on a virtual display
   python3 python3-pyftpdlib python3-openssl python3-cryptography python3-aiosmtpd python3-openpyxl python3-xlwt
 )
 missing=()

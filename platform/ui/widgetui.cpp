@@ -1,6 +1,7 @@
 #include "platform/ui/widgetui.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -152,6 +153,9 @@ Button WidgetUi::message(const QString& caption, const QString& text, Icon icon,
     }
 
     keepAboveOwner(box);
+    // What the person is told also goes to the log (standard error), so that a run
+    // that ended after a message can be understood afterwards.
+    qInfo().noquote() << caption + QStringLiteral(": ") + withLineBreaks(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
     box.exec();
     for (const auto& [widget, button] : added) {
         if (widget == box.clickedButton())
