@@ -86,6 +86,7 @@ QTableView* PaginasDaAba(QWidget* tab, const char* sufixo, const char* grade, co
     auto* m = new nvx::db::DataSetModel(&ds, g);
     m->setColumns(colunas, titulos);
     g->setModel(m);
+    nvx::core::LarguraColunas(g);
     QObject::connect(g, &QTableView::doubleClicked, g, [f = verbos[1]] { nvx::core::Protegido(f); });
     QObject::connect(g, &QTableView::clicked, g, [&ds](const QModelIndex& i) { ds.setRecNo(i.row() + 1); });
     return g;

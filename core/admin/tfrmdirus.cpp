@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QAbstractItemView>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 namespace nvx::core {
@@ -58,7 +59,11 @@ TFrmDirUS::TFrmDirUS(QWidget* parent) : TFrmManPageControl(&DM->US, parent)
     BtnVisualizar->setText(QStringLiteral("&Copiar"));
     BtnVisualizar->setToolTip(QStringLiteral("Inclui novo usuário, copiando os direitos do usuário selecionado"));
 
-    auto* grade = new QGridLayout(TbsFicha);
+    // The record's controls go above the base's bottom panel, under the title.
+    auto* corpo = new QWidget(TbsFicha);
+    auto* grade = new QGridLayout(corpo);
+    static_cast<QVBoxLayout*>(TbsFicha->layout())->insertWidget(0, corpo, 1);
+    static_cast<QVBoxLayout*>(TbsFicha->layout())->insertSpacing(0, 40);
     grade->addWidget(new QLabel(QStringLiteral("Nome:"), TbsFicha), 0, 0);
     EdtNome = criaEdit(TbsFicha, "EdtNome", "Digite o nome do usuário", false);
     EdtNome->setMaxLength(10);

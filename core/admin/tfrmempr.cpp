@@ -348,6 +348,7 @@ TFrmEmpr::TFrmEmpr(QWidget* parent) : TFrmBase(parent), c_(std::make_unique<Cont
     CriaAbaContador();
     CriaAbaConfiguracao(impressoras);
     CriaAbaTelaPrincipal();
+    RolaPaginas(PageControl1);
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();

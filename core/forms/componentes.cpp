@@ -5,7 +5,15 @@
 
 #include "platform/db/dataset.h"
 #include "platform/db/datasetmodel.h"
+#include "platform/base/formats.h"
+#include "platform/db/field.h"
+#include <QHeaderView>
+#include <algorithm>
 #include <QLabel>
+#include <QStyle>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QTableView>
 #include <QPushButton>
 
@@ -20,6 +28,90 @@ QPushButton* CriaBotao(QWidget* pai, const char* nome, const char* texto, int ta
     if (dica)
         b->setToolTip(QString::fromUtf8(dica));
     return b;
+}
+
+void RolaPaginas(QTabWidget* abas)
+{
+    for (int i = 0; i < abas->count(); ++i) {
+        QWidget* pagina = abas->widget(i);
+        QLayout* layout = pagina->layout();
+        if (!layout)
+            continue;
+        auto* conteudo = new QWidget;
+        conteudo->setObjectName(pagina->objectName() + QStringLiteral("Conteudo"));
+        // Takes the layout and the widgets in it off the page.
+        conteudo->setLayout(layout);
+        auto* area = new QScrollArea(pagina);
+        area->setObjectName(pagina->objectName() + QStringLiteral("Rolagem"));
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setWidget(conteudo);
+        auto* v = new QVBoxLayout(pagina);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->addWidget(area);
+    }
+}
+
+namespace {
+
+// A typical value of the field, as the grid shows it.
+QString valorTipico(const db::Field& f)
+{
+    switch (f.type()) {
+    case db::FieldType::Currency:
+    case db::FieldType::Float: return formatMoney(99999.99);
+    case db::FieldType::Date: return QStringLiteral("00/00/00");
+    case db::FieldType::DateTime: return QStringLiteral("00/00/0000 00:00:00");
+    case db::FieldType::Integer: return QStringLiteral("9999999");
+    case db::FieldType::LargeInt: return QStringLiteral("9999999999999");
+    case db::FieldType::Boolean: return QStringLiteral("False");
+    case db::FieldType::String:
+    case db::FieldType::Memo: {
+        const QString nome = QStringLiteral("LIVRARIA E PAPELARIA CENTRAL");
+        return f.size() > 0 ? nome.left(f.size()) : nome;
+    }
+    default: return QString();
+    }
+}
+
+void ajustaColunas(QTableView* grade, const db::DataSetModel* m)
+{
+    const QFontMetrics fm(grade->font());
+    const QFontMetrics fmTitulo(grade->horizontalHeader()->font());
+    const int margem = 2 * (grade->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grade) + 1) + 4;
+    const int margemTitulo = 2 * grade->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grade) + 4;
+    const int padrao = grade->horizontalHeader()->defaultSectionSize();
+    // The widths set here before: a column at another width got it from the screen.
+    QVariantList postas = grade->property("LargurasPostas").toList();
+    db::DataSet* ds = m->dataSet();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const int antes = c < postas.size() ? postas.at(c).toInt() : 0;
+        if (grade->columnWidth(c) != padrao && grade->columnWidth(c) != antes)
+            continue;
+        const int i = m->fieldIndex(c);
+        // A field not known yet (the dataset still closed) waits for its opening.
+        if (!ds || i < 0 || i >= ds->fieldCount())
+            continue;
+        const int largura = std::max({fmTitulo.horizontalAdvance(m->headerData(c, Qt::Horizontal).toString()) + margemTitulo,
+                                  fm.horizontalAdvance(valorTipico(ds->field(i))) + margem, 40});
+        grade->setColumnWidth(c, largura);
+        while (postas.size() <= c)
+            postas << 0;
+        postas[c] = largura;
+    }
+    grade->setProperty("LargurasPostas", postas);
+}
+
+} // namespace
+
+void LarguraColunas(QTableView* grade)
+{
+    auto* m = dynamic_cast<db::DataSetModel*>(grade->model());
+    if (!m)
+        return;
+    ajustaColunas(grade, m);
+    QObject::connect(m, &QAbstractItemModel::modelReset, grade, [grade, m] { ajustaColunas(grade, m); });
+    QObject::connect(m, &QAbstractItemModel::columnsInserted, grade, [grade, m] { ajustaColunas(grade, m); });
 }
 
 QLabel* CriaRotulo(QWidget* pai, const char* nome, const char* texto)
@@ -77,6 +169,7 @@ QTableView* CriaGradeLista(QWidget* pai, nvx::db::DataSet* ds, const QStringList
     auto* m = new nvx::db::DataSetModel(ds, g);
     m->setColumns(campos, titulos);
     g->setModel(m);
+    LarguraColunas(g);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QObject::connect(g, &QTableView::clicked, g, [ds](const QModelIndex& i) { ds->setRecNo(i.row() + 1); });

@@ -4,6 +4,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 class QTableView;
 class QWidget;
 
@@ -23,6 +24,17 @@ QLabel* CriaRotulo(QWidget* pai, const char* nome, const char* texto = "");
 // A read-only grid named "Grid" over `ds` with the columns given, whole rows
 // selected; clicking a row makes it the dataset's current row.
 QTableView* CriaGradeLista(QWidget* pai, nvx::db::DataSet* ds, const QStringList& campos, const QStringList& titulos);
+
+// Each page of `abas` scrolls when the window is lower or narrower than what the
+// page holds: its layout moves into a scroll area that fills the page, so the page
+// itself (what the screen shows, hides and selects) stays the same widget.
+void RolaPaginas(QTabWidget* abas);
+
+// The grid's columns over a dataset as wide as their title and a typical value of
+// their field: whole prices, dates, names up to 28 letters (fewer when the field is
+// shorter); set again whenever the grid's columns change, except where the screen
+// gave a column a width of its own.
+void LarguraColunas(QTableView* grade);
 
 // Every letter typed (or pasted) into the edit shows in upper case.
 void Maiusculas(QLineEdit* edit);

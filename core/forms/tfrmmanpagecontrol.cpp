@@ -1,5 +1,7 @@
 #include "core/forms/tfrmmanpagecontrol.h"
 
+#include "core/forms/componentes.h"
+
 #include "core/sistema/tratadorexcecoes.h"
 #include "platform/base/utf8.h"
 #include "platform/db/dataset.h"
@@ -127,6 +129,7 @@ void TFrmManPageControl::monta()
     GrdManutencao->verticalHeader()->setVisible(true);
     modelo_ = new db::DataSetModel(Tabela());
     GrdManutencao->setModel(modelo_);
+    LarguraColunas(GrdManutencao);
 
     auto* lista = new QVBoxLayout(TbsLista);
     lista->setContentsMargins(0, 0, 0, 0);
@@ -330,6 +333,26 @@ bool TFrmManPageControl::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return TFrmManutencao::eventFilter(watched, event);
+}
+
+// The screens give the search label their own caption ("Código/ISBN:"): it takes
+// the width of its text, and the search field starts after it.
+// The record page's controls placed by position keep their place: the window opens
+// at least as large as they need, above the bottom panel.
+void TFrmManPageControl::showEvent(QShowEvent* event)
+{
+    LbPesquisa->resize(LbPesquisa->sizeHint().width(), LbPesquisa->height());
+    const int inicio = LbPesquisa->geometry().right() + 3;
+    if (EdtPesquisa->x() < inicio)
+        EdtPesquisa->move(inicio, EdtPesquisa->y());
+    QRect posicionados;
+    for (QWidget* c : TbsFicha->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!c->isHidden() && TbsFicha->layout()->indexOf(c) < 0)
+            posicionados |= c->geometry();
+    }
+    if (!posicionados.isEmpty())
+        resize(size().expandedTo(QSize(posicionados.right() + 9, posicionados.bottom() + 9 + Panel2->height())));
+    TFrmManutencao::showEvent(event);
 }
 
 void TFrmManPageControl::keyPressEvent(QKeyEvent* event)

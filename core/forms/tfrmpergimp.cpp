@@ -55,6 +55,8 @@ TFrmPergImp::TFrmPergImp(QWidget* parent) : TFrmPerg(parent)
     BtnCancelar->setGeometry(200, 8, 90, 25);
     QObject::connect(BtnImp, &QPushButton::clicked, this, [this] { setModalResult(ui::mrYes); });
     LISTA_IMAGENS(this);
+    // Wide enough for the printer reminder in the window's font.
+    setFixedSize(size().expandedTo(layout()->totalMinimumSize()));
 }
 
 int TFrmPergImp::copias() const
