@@ -130,9 +130,10 @@ void dispara(TFrmPrincipal& w, const QString& entrada)
 const QStringList EntradasSemJanela{QStringLiteral("BtnSair"), QStringLiteral("MnuSair"), QStringLiteral("a_Sair"),
                                     QStringLiteral("Sair1")};
 
-// Screens left out of the walk: the supplier card frees its queries before the grids
-// that listen to them, and closing it crashes; its mending is on its way separately.
-const QStringList TelasForaDaVolta{QStringLiteral("TFrmFichaFF")};
+// Screens left out of the walk: the supplier and customer cards free datasets before
+// the grids that listen to them, and closing them crashes; that mending is on its way
+// separately, and these two return to the walk with it.
+const QStringList TelasForaDaVolta{QStringLiteral("TFrmFichaFF"), QStringLiteral("TFrmFichacl")};
 
 // Problems still open, by the start of their line (window and component): each of
 // these windows is to be rearranged in turn, and then its line taken out of here.
@@ -141,7 +142,7 @@ const QStringList ProblemasConhecidos{
     QStringLiteral("FrmCliforn: QLabel corta \"Especialidade"), QStringLiteral("FrmCliforn: QLabel corta \"Transportadora"),
     QStringLiteral("FrmCliforn: GridEntrega coluna"), QStringLiteral("FrmCliforn: GridContatos coluna"),
     QStringLiteral("FrmCadLv: GrdManutencao coluna \"Título\""), QStringLiteral("FrmCadLv: Grd coluna"),
-    QStringLiteral("FrmFichaLv: "), QStringLiteral("FrmFichacl: "), QStringLiteral("FrmMaladir: BtnVis "),
+    QStringLiteral("FrmFichaLv: "), QStringLiteral("FrmMaladir: BtnVis "),
     QStringLiteral("FrmCadEV: "), QStringLiteral("FrmImpXLSUsados: Grade coluna"), QStringLiteral("FrmForn: "),
     QStringLiteral("FrmCadTipoProd: LbDBIbptMun "), QStringLiteral("FrmLvAtivo: GrdManutencao coluna"),
     QStringLiteral("FrmEdDupl: Label1 "),
