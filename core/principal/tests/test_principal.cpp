@@ -331,10 +331,12 @@ TEST_P(Inicio, WithoutUpdateServersTheStartUpAsksNothing)
         ASSERT_TRUE(w.FormCreate());
         ASSERT_TRUE(w.FormShow());
         EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(QLatin1Char('|')).toStdString();
-        int modais = 0;
+        // The login and its first-password dialog alone.
+        QStringList modais;
         for (const auto& m : ui.messages())
-            modais += m.kind == QLatin1String("modal");
-        EXPECT_EQ(modais, 1); // the login alone
+            if (m.kind == QLatin1String("modal"))
+                modais << m.text;
+        EXPECT_EQ(modais, (QStringList{QStringLiteral("FrmSenha"), QStringLiteral("FrmAltSen")}));
     }
     EXPECT_EQ(catalogo, 0);
     const QStringList puladas = log.linhas().filter(QStringLiteral("etapa não executada"));

@@ -179,7 +179,10 @@ TEST(Device, SerialPairBothWays)
     par.aparelho();
     d.enviaString("\x1b\xc7");
     EXPECT_EQ(par.recebe(200), "\x1b\xc7");
+    // Stale bytes, known to have arrived (the first one is read) before the buffer
+    // is cleared, however slow the relay is on a loaded machine.
     par.responde("lixo");
+    EXPECT_EQ(d.leString(1, 2000), "l");
     QThread::msleep(50);
     d.limpaBuffer();
     par.responde("A1234\r");
