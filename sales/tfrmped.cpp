@@ -28,6 +28,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -747,6 +748,19 @@ void TFrmPed::ItemIncluido()
     SomaItemAuxCtr();
     MostraTotais();
     BtnGravar->setEnabled(true);
+}
+
+void TFrmPed::keyPressEvent(QKeyEvent* event)
+{
+    // Enter that a field leaves to the screen presses no button. The screen names no
+    // default button, and the one that last had the focus (at first "&Cliente") would
+    // take it: after each book a scanner's Enter searched, the item dialog closed and
+    // then the customer registry opened. A focused button still takes its own Enter.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    TFrmBase::keyPressEvent(event);
 }
 
 void TFrmPed::BtnSairClick()

@@ -8,6 +8,7 @@
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QKeyEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -179,6 +180,7 @@ protected:
     virtual void EnviaRelatorio(nvx::core::TFrmModRel& relatorio, bool direto);
     bool formCloseQuery() override;
     void formClose() override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void criaComponentes();

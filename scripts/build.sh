@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Configures and builds nvx in build/ (or $NVX_BUILD_DIR): every target, or only the
-# targets named as arguments (scripts/build.sh nvx nvinstala).
+# targets named as arguments (scripts/build.sh nvx nvinstala). With NVX_ASAN=1 it builds
+# under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ instead.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${NVX_BUILD_DIR:-$root/build}"
+if [ "${NVX_ASAN:-0}" = 1 ]; then
+  build="${NVX_BUILD_DIR:-$root/build-asan}"
+  config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DNVX_ASAN=ON)
+else
+  build="${NVX_BUILD_DIR:-$root/build}"
+  config=(-DCMAKE_BUILD_TYPE=Release -DNVX_ASAN=OFF)
+fi
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 # Paths hashed relative to the checkout, so that two checkouts share the cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$root" -B "$build" -G Ninja "${config[@]}" >/dev/null
 if [ "$#" -gt 0 ]; then
   cmake --build "$build" --target "$@"
 else

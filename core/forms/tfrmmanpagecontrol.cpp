@@ -78,7 +78,7 @@ TFrmManPageControl::TFrmManPageControl(std::unique_ptr<db::DataSet> tabela, QWid
 TFrmManPageControl::~TFrmManPageControl()
 {
     // The grid lets go of Tabela before a dataset of the screen's own goes away.
-    Tabela()->removeListener(ouvinteGrade_);
+    ouvinteGrade_.reset();
     GrdManutencao->setModel(nullptr);
     delete modelo_;
 }
@@ -184,10 +184,10 @@ void TFrmManPageControl::monta()
                     return;
                 Protegido([t, &atual] { t->setRecNo(atual.row() + 1); });
             });
-    ouvinteGrade_ = Tabela()->addListener([this](db::DataSetChange mudanca, int) {
+    ouvinteGrade_ = std::make_unique<db::DataSetListener>(Tabela()->listen([this](db::DataSetChange mudanca, int) {
         if (mudanca != db::DataSetChange::RowsFetched)
             sincronizaGrade();
-    });
+    }));
     // The derived screen choosing its columns resets the grid too.
     connect(modelo_, &QAbstractItemModel::modelReset, this, [this] { sincronizaGrade(); });
 

@@ -90,7 +90,7 @@ private:
     void sincronizaGrade();
 
     nvx::db::DataSetModel* modelo_ = nullptr;
-    int ouvinteGrade_ = 0;
+    std::unique_ptr<nvx::db::DataSetListener> ouvinteGrade_;
     bool sincronizando_ = false;
 };
 

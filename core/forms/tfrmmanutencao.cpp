@@ -59,14 +59,16 @@ void TFrmManutencao::inicia()
         aviso("Tabela não definida\rContate o Suporte técnico");
         throw Abort();
     }
-    ouvinte_ = tabela_->addListener([this](db::DataSetChange mudanca, int) { TabelaMudou(mudanca); });
+    ouvinte_ = std::make_unique<db::DataSetListener>(
+        tabela_->listen([this](db::DataSetChange mudanca, int) { TabelaMudou(mudanca); }));
 }
 
 TFrmManutencao::~TFrmManutencao()
 {
-    if (!tabela_)
+    // A dataset of the data module freed before the screen is left alone.
+    if (!tabela_ || !ouvinte_->active())
         return;
-    tabela_->removeListener(ouvinte_);
+    ouvinte_->reset();
     // However the screen goes away, it leaves nothing half entered in the dataset.
     if (tabela_->editing()) {
         try {

@@ -13,6 +13,7 @@ class QAbstractButton;
 
 namespace nvx::db {
 class DataSet;
+class DataSetListener;
 enum class DataSetChange;
 } // namespace nvx::db
 
@@ -88,7 +89,7 @@ private:
 
     std::unique_ptr<nvx::db::DataSet> propria_;
     nvx::db::DataSet* tabela_ = nullptr;
-    int ouvinte_ = 0;
+    std::unique_ptr<nvx::db::DataSetListener> ouvinte_;
     std::vector<Vinculo> vinculos_;
     bool carregando_ = false;
     bool digitado_ = false;

@@ -1,7 +1,11 @@
 #include "core/forms/telas.h"
+#include "core/principal/comandos.h"
+#include "core/principal/comandostelas.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
+#include "parties/registropartes.h"
+#include "parties/tfrmcliforn.h"
 #include "parties/tfrmfichacl.h"
 #include "parties/tfrmfichaff.h"
 #include "parties/tfrmrelficha.h"
@@ -371,6 +375,60 @@ TEST_P(FichaTest, FichaDoFornecedor)
     EXPECT_EQ(f.LblTPagar->text(), QStringLiteral("9,00"));
     f.PG->setCurrentWidget(f.APagar);
     EXPECT_FALSE(f.CriaRelatorio());
+}
+
+// The customer card as the sales ribbon's "Histórico Cliente" opens it, its customer
+// picked in the customer registry, then the registries over the data module's tables
+// opened and closed in turn, and those tables moved once the screens are gone: no
+// screen leaves a view behind on a shared table, nor lets go of one that went first.
+TEST_P(FichaTest, TheCardAndTheRegistriesOverTheSharedTablesComeAndGoCleanly)
+{
+    movimento(1, kInicio.addDays(2), "000100", "C", "2", "", 2, 0, 10);
+    exec(QStringLiteral("INSERT INTO CONTATOS (CODIGO, TIPO, NOME) VALUES ('000100', 'C', 'RITA')"));
+    exec(QStringLiteral("UPDATE CLIFORN SET ATIVO = 'S' WHERE CODIGO = '000100'"));
+    core::limpaTelas();
+    core::limpaComandos();
+    core::registraComandosTelas();
+    parties::registraTelas();
+    ScopedUi ui;
+    ui.onModal([&ui](QDialog& ficha) {
+        auto& f = dynamic_cast<TFrmFichacl&>(ficha);
+        ui.onModal([](QDialog& clientes) {
+            drv::setText(clientes, QStringLiteral("EdtPesquisa"), QStringLiteral("ANA"));
+            // The one active customer found is chosen.
+            drv::pressKey(drv::child<QLineEdit>(clientes, QStringLiteral("EdtPesquisa")), Qt::Key_Return);
+            return -1;
+        });
+        drv::click(f, QStringLiteral("BtnCF"));
+        EXPECT_EQ(f.DBCF->text(), QStringLiteral("000100"));
+        f.EdtInicio->setDate(kInicio);
+        drv::click(f, QStringLiteral("BtnFiltrar"));
+        EXPECT_EQ(f.FichaLv.recordCount(), 1);
+        for (int i = 0; i < f.PG->count(); ++i)
+            f.PG->setCurrentIndex(i);
+        return int(nvx::ui::mrCancel);
+    });
+    core::executaComando(QStringLiteral("BtnFichaCliClick"));
+    for (const char* tela : {"TFrmCliforn", "TFrmForn", "TFrmFilial", "TFrmCadAut", "TFrmClifair", "TFrmFichaFF"}) {
+        SCOPED_TRACE(tela);
+        ui.onModal([](QDialog&) { return int(nvx::ui::mrCancel); });
+        core::abreTela({QString::fromLatin1(tela), {}}, QString());
+    }
+    EXPECT_TRUE(ui.pending().isEmpty()) << ui.pending().join(QLatin1Char('|')).toStdString();
+    for (db::Query* t : {&DM->Clientes, &DM->Fornec, &DM->Filial, &DM->Contatos, &DM->CF}) {
+        if (t->active()) {
+            t->refresh();
+            t->close();
+        }
+    }
+
+    // A registry still open when the data module goes: closing it afterwards touches
+    // none of the module's tables.
+    auto registro = std::make_unique<parties::TFrmCliforn>();
+    registro->show();
+    core::DM = nullptr;
+    dm_.reset();
+    registro.reset();
 }
 
 NVX_INSTANTIATE_DB_TEST(FichaTest);

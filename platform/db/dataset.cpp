@@ -2,6 +2,7 @@
 #include "platform/db/dberror.h"
 #include "platform/db/filterexpression.h"
 #include <algorithm>
+#include <utility>
 
 namespace nvx::db {
 
@@ -83,8 +84,83 @@ struct Restore {
 
 } // namespace
 
-DataSet::DataSet() = default;
-DataSet::~DataSet() = default;
+namespace detail {
+
+// The views registered with one dataset. The dataset owns it; the registrations see
+// it through weak pointers, so that one outliving the dataset finds it gone.
+struct Listeners {
+    struct Entry {
+        int id;
+        std::function<void(DataSetChange, int)> changed;
+        std::function<void()> gone;
+    };
+    std::vector<Entry> entries;
+    int nextId = 1;
+
+    const Entry* find(int id) const
+    {
+        for (const Entry& e : entries) {
+            if (e.id == id)
+                return &e;
+        }
+        return nullptr;
+    }
+    void remove(int id)
+    {
+        entries.erase(std::remove_if(entries.begin(), entries.end(), [id](const Entry& e) { return e.id == id; }),
+                      entries.end());
+    }
+};
+
+} // namespace detail
+
+DataSetListener::DataSetListener(DataSetListener&& other) noexcept
+    : listeners_(std::move(other.listeners_)), id_(std::exchange(other.id_, 0))
+{
+}
+
+DataSetListener& DataSetListener::operator=(DataSetListener&& other) noexcept
+{
+    if (this != &other) {
+        reset();
+        listeners_ = std::move(other.listeners_);
+        id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+}
+
+DataSetListener::~DataSetListener()
+{
+    reset();
+}
+
+void DataSetListener::reset()
+{
+    if (const std::shared_ptr<detail::Listeners> l = listeners_.lock())
+        l->remove(id_);
+    listeners_.reset();
+    id_ = 0;
+}
+
+bool DataSetListener::active() const
+{
+    const std::shared_ptr<detail::Listeners> l = listeners_.lock();
+    return l && l->find(id_);
+}
+
+DataSet::DataSet() : listeners_(std::make_shared<detail::Listeners>()) {}
+
+DataSet::~DataSet()
+{
+    // The views still registered learn that the dataset is gone; their registrations
+    // find nothing to remove from then on, and none once the registry is freed.
+    const std::vector<detail::Listeners::Entry> remaining = std::move(listeners_->entries);
+    listeners_->entries.clear();
+    for (const detail::Listeners::Entry& e : remaining) {
+        if (e.gone)
+            e.gone();
+    }
+}
 
 // ---------------------------------------------------------------- fields
 
@@ -846,16 +922,11 @@ void DataSet::rebuildView()
 
 // ---------------------------------------------------------------- views
 
-int DataSet::addListener(std::function<void(DataSetChange, int)> listener)
+DataSetListener DataSet::listen(std::function<void(DataSetChange, int)> changed, std::function<void()> gone)
 {
-    listeners_.emplace_back(nextListener_, std::move(listener));
-    return nextListener_++;
-}
-
-void DataSet::removeListener(int id)
-{
-    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](const auto& p) { return p.first == id; }),
-                     listeners_.end());
+    const int id = listeners_->nextId++;
+    listeners_->entries.push_back({id, std::move(changed), std::move(gone)});
+    return DataSetListener(listeners_, id);
 }
 
 void DataSet::enableControls()
@@ -868,9 +939,19 @@ void DataSet::notify(DataSetChange change, int row)
 {
     if (controlsDisabled_ > 0)
         return;
-    const auto copy = listeners_;
-    for (const auto& l : copy)
-        l.second(change, row);
+    // A view may unregister itself or another one while it is told: each is looked up
+    // again before it is called.
+    std::vector<int> ids;
+    ids.reserve(listeners_->entries.size());
+    for (const detail::Listeners::Entry& e : listeners_->entries)
+        ids.push_back(e.id);
+    for (const int id : ids) {
+        const detail::Listeners::Entry* e = listeners_->find(id);
+        if (!e)
+            continue;
+        const std::function<void(DataSetChange, int)> changed = e->changed;
+        changed(change, row);
+    }
 }
 
 } // namespace nvx::db

@@ -17,6 +17,37 @@ enum class DataSetState { Inactive, Browse, Edit, Insert };
 // What a dataset tells the grids and other views that watch it.
 enum class DataSetChange { Reset, RowChanged, RowInserted, RowRemoved, RowsFetched, Scrolled, StateChanged };
 
+class DataSet;
+
+namespace detail {
+struct Listeners;
+}
+
+// A view's registration with a dataset, made by DataSet::listen: the view is told of
+// every change for as long as the registration lives. Destroying or resetting it
+// unregisters the view; once the dataset is gone it does nothing, so a view and its
+// dataset may be freed in either order.
+class DataSetListener {
+public:
+    DataSetListener() = default;
+    DataSetListener(DataSetListener&& other) noexcept;
+    DataSetListener& operator=(DataSetListener&& other) noexcept;
+    DataSetListener(const DataSetListener&) = delete;
+    DataSetListener& operator=(const DataSetListener&) = delete;
+    ~DataSetListener();
+
+    void reset();
+    // The dataset still exists and this registration is in it.
+    bool active() const;
+
+private:
+    friend class DataSet;
+    DataSetListener(std::weak_ptr<detail::Listeners> listeners, int id) : listeners_(std::move(listeners)), id_(id) {}
+
+    std::weak_ptr<detail::Listeners> listeners_;
+    int id_ = 0;
+};
+
 struct LocateOptions {
     bool caseInsensitive = false;
     bool partialKey = false;
@@ -115,8 +146,10 @@ public:
     QVariant valueAt(int row, int fieldIndex);
     bool canFetchMore() const { return active() && !fetchedAll_; }
     void fetchMore(int rows = 256);
-    int addListener(std::function<void(DataSetChange, int row)> listener);
-    void removeListener(int id);
+    // Registers a view: `changed` runs on every change, `gone` once when the dataset is
+    // destroyed first (the view must not touch it from then on).
+    [[nodiscard]] DataSetListener listen(std::function<void(DataSetChange, int row)> changed,
+                                         std::function<void()> gone = {});
     // While controls are disabled, scrolling tells no view; enableControls resets them.
     void disableControls() { ++controlsDisabled_; }
     void enableControls();
@@ -202,8 +235,7 @@ private:
     QString indexText_;
     std::vector<int> indexSlots_;
 
-    std::vector<std::pair<int, std::function<void(DataSetChange, int)>>> listeners_;
-    int nextListener_ = 1;
+    std::shared_ptr<detail::Listeners> listeners_;
     int controlsDisabled_ = 0;
 };
 

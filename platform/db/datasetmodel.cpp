@@ -6,14 +6,20 @@ namespace nvx::db {
 
 DataSetModel::DataSetModel(DataSet* dataSet, QObject* parent) : QAbstractTableModel(parent), ds_(dataSet)
 {
-    listener_ = ds_->addListener([this](DataSetChange c, int row) { changed(int(c), row); });
+    listener_ = ds_->listen([this](DataSetChange c, int row) { changed(int(c), row); }, [this] { dataSetGone(); });
     resetColumns();
     shown_ = ds_->rowCount();
 }
 
-DataSetModel::~DataSetModel()
+DataSetModel::~DataSetModel() = default;
+
+void DataSetModel::dataSetGone()
 {
-    ds_->removeListener(listener_);
+    beginResetModel();
+    ds_ = nullptr;
+    map_.clear();
+    shown_ = 0;
+    endResetModel();
 }
 
 void DataSetModel::setColumns(const QStringList& fields, const QStringList& titles)
@@ -22,13 +28,15 @@ void DataSetModel::setColumns(const QStringList& fields, const QStringList& titl
     fields_ = fields;
     titles_ = titles;
     resetColumns();
-    shown_ = ds_->rowCount();
+    shown_ = ds_ ? ds_->rowCount() : 0;
     endResetModel();
 }
 
 void DataSetModel::resetColumns()
 {
     map_.clear();
+    if (!ds_)
+        return;
     if (fields_.isEmpty()) {
         for (int i = 0; i < ds_->fieldCount(); ++i)
             map_ << i;
@@ -142,7 +150,7 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
     if (section < titles_.size() && !titles_.at(section).isEmpty())
         return titles_.at(section);
     const int fi = fieldIndex(section);
-    return fi < 0 ? QVariant() : QVariant(ds_->field(fi).displayLabel());
+    return fi < 0 || !ds_ ? QVariant() : QVariant(ds_->field(fi).displayLabel());
 }
 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
@@ -159,7 +167,7 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (role != Qt::EditRole || !index.isValid() || !editable_)
         return false;
     const int fi = fieldIndex(index.column());
-    if (fi < 0)
+    if (fi < 0 || !ds_)
         return false;
     if (ds_->recNo() != index.row() + 1)
         ds_->setRecNo(index.row() + 1);
@@ -171,12 +179,12 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
 
 bool DataSetModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && ds_->canFetchMore();
+    return !parent.isValid() && ds_ && ds_->canFetchMore();
 }
 
 void DataSetModel::fetchMore(const QModelIndex& parent)
 {
-    if (!parent.isValid())
+    if (!parent.isValid() && ds_)
         ds_->fetchMore(256);
 }
 

@@ -1,14 +1,14 @@
 #pragma once
+#include "platform/db/dataset.h"
 #include <QAbstractTableModel>
 #include <QStringList>
 
 namespace nvx::db {
 
-class DataSet;
-
 // A grid's view of a dataset: one column per field (or the fields chosen), rows
 // read on demand straight from the dataset's rows, so a large result never costs a
 // query per painted row. Query results are fetched page by page as the grid scrolls.
+// A dataset freed before the model leaves it empty.
 class DataSetModel : public QAbstractTableModel {
 public:
     explicit DataSetModel(DataSet* dataSet, QObject* parent = nullptr);
@@ -17,6 +17,7 @@ public:
     // Fields shown, with their column titles (empty: every field, titled by name).
     void setColumns(const QStringList& fields, const QStringList& titles = {});
     void setEditable(bool editable) { editable_ = editable; }
+    // Null once the dataset is gone.
     DataSet* dataSet() const { return ds_; }
     // The dataset field shown in a column.
     int fieldIndex(int column) const;
@@ -33,9 +34,10 @@ public:
 private:
     void changed(int change, int row);
     void resetColumns();
+    void dataSetGone();
 
     DataSet* ds_;
-    int listener_ = 0;
+    DataSetListener listener_;
     int shown_ = 0;
     QStringList fields_;
     QStringList titles_;

@@ -4,7 +4,11 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
+#include "catalog/registrocatalogo.h"
 #include "catalog/tfrmcadlv.h"
+#include "consignment/tfrmlista.h"
+#include "parties/registropartes.h"
+#include "shipping/tfrmtransp.h"
 #include "platform/base/utf8.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
@@ -15,6 +19,7 @@
 #include "sales/tfrmped.h"
 #include "sales/tests/telapedidotest.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -722,6 +727,83 @@ TEST_P(ItensPedidoTest, TheSearchScreenHandsSeveralFoundProductsToTheFoundList)
     EXPECT_EQ(vistos, (QStringList{QStringLiteral("TFrmPesq PesqDir=false"),
                                    QStringLiteral("TFrmCons vCF=ED0001 MostraLista=true")}));
     EXPECT_FALSE(DM->LvEst.active());
+}
+
+// A barcode scanner types the code into the focused field and sends Enter, book after
+// book; the title field takes Enter the same way. Each Enter adds its item through the
+// item dialog, confirmed with Enter, and opens no other screen: with the program's own
+// screens registered, anything else opened would show up among the recorded runs.
+TEST_P(ItensPedidoTest, EnterInTheEntryFieldsAddsTheItemAndOpensNothingElse)
+{
+    constexpr int kLidos = 10;
+    for (int i = 0; i < kLidos; ++i) {
+        const QString nbook = QStringLiteral("1%1").arg(i, 5, 10, QLatin1Char('0'));
+        exec(QStringLiteral("INSERT INTO LIVROS (NBOOK, ISBN1, AUTHOR, TITLE, PUBLISHER, SUPPLIER, TPPROD, SELLPR, "
+                            "LIST, PRCUSTO, DISC, DESCCLI, STATCD, DI, MOEDA, ATIVO, PESO) VALUES "
+                            "(?, ?, 'AUTOR', ?, 'ED0001', 'ED0001', 'L', 10, 10, 5, 0, 0, 'N', 'D', 'R$', ?, 100)"),
+             {nbook, QStringLiteral("97885100000%1").arg(i, 2, 10, QLatin1Char('0')),
+              QStringLiteral("LEITURA %1").arg(i), true});
+        estoque(nbook.toLatin1().constData(), 5, 0, 0);
+    }
+    // The screens the program registers for the order screen to open by name.
+    core::limpaTelas();
+    parties::registraTelas();
+    catalog::registraTelas();
+    consignment::registraTelas();
+    shipping::registraTelas();
+    sales::registraTelas();
+    operacao(QStringLiteral("Venda"), QStringLiteral("CL"));
+    TFrmPed f;
+    ScopedUi ui;
+    // The scanner's keys go wherever the focus is: they must find the entry field.
+    const auto digita = [&f](const QString& texto) {
+        for (const QChar c : texto) {
+            QWidget* foco = f.focusWidget();
+            ASSERT_NE(foco, nullptr);
+            drv::pressKey(*foco, c.unicode());
+        }
+        drv::pressKey(*f.focusWidget(), Qt::Key_Return);
+    };
+    const auto confirmaItem = [&ui] {
+        ui.onModal([](QDialog& d) {
+            d.activateWindow();
+            QApplication::processEvents();
+            EXPECT_EQ(d.windowTitle(), u8("Inclusão"));
+            QWidget* foco = d.focusWidget();
+            EXPECT_NE(foco, nullptr);
+            if (foco)
+                drv::pressKey(*foco, Qt::Key_Return);
+            return -1;
+        });
+    };
+    ui.onModal([&](QDialog& d) {
+        d.activateWindow();
+        QApplication::processEvents();
+        f.EdtCod->setFocus();
+        for (int i = 0; i < kLidos; ++i) {
+            SCOPED_TRACE(i);
+            confirmaItem();
+            digita(QStringLiteral("97885100000%1").arg(i, 2, 10, QLatin1Char('0')));
+            EXPECT_EQ(f.focusWidget(), f.EdtCod);
+            EXPECT_TRUE(f.EdtCod->text().isEmpty());
+        }
+        // A title typed into its field, then Enter there.
+        f.EdtTit->setFocus();
+        confirmaItem();
+        digita(QStringLiteral("DOM CASMURRO"));
+        return int(nvx::ui::mrCancel);
+    });
+    f.showModal();
+    EXPECT_EQ(DM->AuxPed.recordCount(), kLidos + 1);
+    EXPECT_EQ(DM->AuxCtr[QStringLiteral("QTDE")].asInteger(), kLidos + 1);
+    // The order screen and one item dialog per book, nothing else.
+    QStringList abertas;
+    for (const auto& m : ui.messages())
+        abertas << m.kind + QLatin1Char(' ') + m.text;
+    QStringList esperadas{QStringLiteral("modal FrmPed")};
+    for (int i = 0; i <= kLidos; ++i)
+        esperadas << QStringLiteral("modal FrmAltPed");
+    EXPECT_EQ(abertas, esperadas);
 }
 
 NVX_INSTANTIATE_DB_TEST(ItensPedidoTest);

@@ -40,6 +40,55 @@ TEST(DataSetModel, ShowsRowsFormattedAndFollowsChanges)
     EXPECT_EQ(model.rowCount(), 0);
 }
 
+// A grid's model and its dataset belong to different owners (a screen and the data
+// module, or two members of one screen) and go away in either order.
+TEST(DataSetModel, ModelAndDataSetMayBeFreedInEitherOrder)
+{
+    auto ds = std::make_unique<MemDataSet>();
+    ds->addField("NOME", FieldType::String, 20);
+    ds->createDataSet();
+    ds->appendRecord({"Ana"});
+    {
+        DataSetModel antes(ds.get());
+        EXPECT_EQ(antes.rowCount(), 1);
+    }
+    // The model freed first is told nothing more.
+    ds->appendRecord({"Bia"});
+    ds->emptyDataSet();
+
+    auto model = std::make_unique<DataSetModel>(ds.get());
+    model->setColumns({"NOME"});
+    QSignalSpy reset(model.get(), &QAbstractItemModel::modelReset);
+    ds.reset();
+    // The dataset freed first leaves the model empty, and freeing it later is safe.
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(model->dataSet(), nullptr);
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_EQ(model->columnCount(), 0);
+    EXPECT_FALSE(model->canFetchMore(QModelIndex()));
+    model.reset();
+}
+
+// A view that unregisters another one while both are being told of a change.
+TEST(DataSetListener, ChangesDuringANotificationReachOnlyLiveViews)
+{
+    MemDataSet ds;
+    ds.addField("N", FieldType::Integer);
+    ds.createDataSet();
+    QStringList ouvidos;
+    DataSetListener segundo;
+    DataSetListener primeiro = ds.listen([&](DataSetChange, int) {
+        ouvidos << QStringLiteral("1");
+        segundo.reset();
+    });
+    segundo = ds.listen([&](DataSetChange, int) { ouvidos << QStringLiteral("2"); });
+    EXPECT_TRUE(segundo.active());
+    ds.appendRecord({1});
+    EXPECT_FALSE(segundo.active());
+    EXPECT_EQ(ouvidos.count(QStringLiteral("2")), 0);
+    EXPECT_TRUE(primeiro.active());
+}
+
 class DataSetModelQuery : public nvx::testing::DbTest {};
 
 TEST_P(DataSetModelQuery, FetchesMoreRowsAsTheGridAsks)
