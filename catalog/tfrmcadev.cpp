@@ -100,7 +100,8 @@ TFrmCadEV::TFrmCadEV(QWidget* parent) : TFrmManPageControl(&DM->PesqLv, parent)
                           QStringLiteral("Ed"), QStringLiteral("Ano"), QStringLiteral("St"), QStringLiteral("Pr Venda"),
                           QStringLiteral("Disp")});
 
-    // List criteria beside the search field (code or ISBN).
+    // List criteria in a row of their own below the search field (code or ISBN),
+    // clear of the verbs above, the selection ones included.
     LbPesquisa->setText(QStringLiteral("Código/ISBN:"));
     auto* criterios = new QWidget(Painel);
     auto* gc = new QGridLayout(criterios);
@@ -130,7 +131,8 @@ TFrmCadEV::TFrmCadEV(QWidget* parent) : TFrmManPageControl(&DM->PesqLv, parent)
     gc->addWidget(BtnLimpar, 1, 5);
     gc->addWidget(BtnUsado, 0, 6);
     gc->addWidget(LblQtde, 1, 6);
-    criterios->setGeometry(460, 4, 600, 60);
+    Painel->setFixedHeight(150);
+    criterios->setGeometry(8, 86, 780, 58);
     EdtPesquisa->installEventFilter(this);
 
     // Record page: two tabs.

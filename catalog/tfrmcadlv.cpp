@@ -5,6 +5,7 @@
 #include "catalog/nomecodigo.h"
 #include "catalog/copiausado.h"
 #include "catalog/gravacaoproduto.h"
+#include "core/forms/componentes.h"
 #include "core/forms/telas.h"
 #include "core/sistema/ampulheta.h"
 #include "platform/base/utf8.h"
@@ -153,7 +154,7 @@ void TFrmCadLv::monta()
 {
     setObjectName(QStringLiteral("FrmCadLv"));
     setWindowTitle(u8("Cadastro de Produtos"));
-    resize(780, 560);
+    resize(840, 560);
 
     // List page: the code/ISBN field is the base form's search field.
     Painel->setFixedHeight(150);
@@ -304,6 +305,7 @@ void TFrmCadLv::monta()
     detalhes->setColumns({QStringLiteral("DESCRICAO"), QStringLiteral("MARCA")},
                          {u8("Descrição"), u8("Incluir")});
     Grd->setModel(detalhes);
+    core::LarguraColunas(Grd);
     connect(Grd, &QTableView::doubleClicked, this,
             [this](const QModelIndex& i) { core::Protegido([this, &i] { GrdDblClick(i.row()); }); });
     connect(DBConservacao, &QPlainTextEdit::textChanged, this, [this] {

@@ -179,7 +179,7 @@ TFrmCadTipoProd::TFrmCadTipoProd(QWidget* parent)
 QLineEdit* TFrmCadTipoProd::edita(QWidget* pai, const char* nome, const char* coluna, const char* titulo, int x, int y,
                                   int w, bool numero)
 {
-    core::CriaRotulo(pai, QByteArray(QByteArray("Lb") + nome).constData(), titulo)->setGeometry(x, y, w + 20, 16);
+    core::CriaRotulo(pai, QByteArray(QByteArray("Lb") + nome).constData(), titulo, QRect(x, y, w + 20, 16));
     auto* e = new QLineEdit(pai);
     e->setObjectName(QString::fromLatin1(nome));
     e->setGeometry(x, y + 16, w, 22);

@@ -93,6 +93,7 @@ QTableView* grade(QWidget* pai, const char* nome, db::DataSet* ds, const QString
     auto* m = new db::DataSetModel(ds, g);
     m->setColumns(campos, titulos);
     g->setModel(m);
+    core::LarguraColunas(g);
     if (modelo)
         *modelo = m;
     return g;
@@ -100,7 +101,7 @@ QTableView* grade(QWidget* pai, const char* nome, db::DataSet* ds, const QString
 
 QLineEdit* edita(QWidget* pai, const char* nome, const char* titulo, int x, int y, int w)
 {
-    core::CriaRotulo(pai, QByteArray(QByteArray("Lb") + nome).constData(), titulo)->setGeometry(x, y, w, 16);
+    core::CriaRotulo(pai, QByteArray(QByteArray("Lb") + nome).constData(), titulo, QRect(x, y, w, 16));
     auto* e = new QLineEdit(pai);
     e->setObjectName(QString::fromLatin1(nome));
     e->setGeometry(x, y + 16, w, 22);
@@ -153,9 +154,9 @@ void TFrmFichaLv::monta()
     EdtCod->setToolTip(u8("Digite o código/ISBN e tecle ENTER ou utilize o scanner/leitora de código de barras"));
     EdtTit = edita(corpo, "EdtTit", "Título", 140, 0, 330);
     EdtAutor = edita(corpo, "EdtAutor", "Autor", 480, 0, 180);
-    BtnPesq = botao(corpo, "BtnPesq", "...", {665, 16, 28, 22}, 5);
-    BtnFiltrar = botao(corpo, "BtnFiltrar", "&Filtrar", {700, 16, 80, 22});
-    BtnLimpar = botao(corpo, "BtnLimpar", "&Limpar", {785, 16, 80, 22});
+    BtnPesq = botao(corpo, "BtnPesq", "...", {665, 16, 44, 22}, 5);
+    BtnFiltrar = botao(corpo, "BtnFiltrar", "&Filtrar", {714, 16, 80, 22});
+    BtnLimpar = botao(corpo, "BtnLimpar", "&Limpar", {799, 16, 80, 22});
     LblISBN = rotulo(corpo, "LblISBN", {8, 44, 200, 18});
     BtnCopiaISBN = botao(corpo, "BtnCopiaISBN", "C", {210, 42, 24, 22});
     core::CriaRotulo(corpo, "LbDisp", "Disponível")->setGeometry(300, 44, 70, 18);

@@ -104,6 +104,7 @@ TFrmImpXLSUsados::TFrmImpXLSUsados(QWidget* parent)
                        QStringLiteral("Pr Venda")});
     modelo_ = new TabelaImportacao(fonte, Grade);
     Grade->setModel(modelo_);
+    core::LarguraColunas(Grade);
     v->addWidget(Grade, 1);
     auto* linha = new QHBoxLayout;
     TpAjEst = new QRadioButton(QStringLiteral("Ajuste"), corpo);

@@ -123,6 +123,7 @@ TFrmLvAtivo::TFrmLvAtivo(QWidget* parent) : TFrmModFiltro(parent), Lista(&DM->co
                          QStringLiteral("Ed"), QStringLiteral("Ano"), QStringLiteral("St"), QStringLiteral("$"),
                          QStringLiteral("Preço"), QStringLiteral("Ativo")});
     GrdManutencao->setModel(modelo_);
+    core::LarguraColunas(GrdManutencao);
     GrdManutencao->setItemDelegateForColumn(9, new ColunaAtivo(GrdManutencao));
 
     auto* raiz = static_cast<QVBoxLayout*>(layout());

@@ -53,8 +53,7 @@ std::unique_ptr<QObject> AoSair(QWidget* campo, std::function<void()> acao)
 
 QWidget* ComRotulo(QWidget* pai, int x, int y, const char* rotulo, QWidget* campo, int largura)
 {
-    auto* r = new QLabel(QString::fromUtf8(rotulo), pai);
-    r->setGeometry(x, y, largura, 16);
+    core::CriaRotulo(pai, "", rotulo, QRect(x, y, largura, 16));
     campo->setParent(pai);
     campo->setGeometry(x, y + 16, largura, 22);
     return campo;

@@ -32,7 +32,8 @@ void LigaBotao(QAbstractButton* botao, std::function<void()> handler);
 // among its members, so that nothing runs once the screen is being destroyed.
 std::unique_ptr<QObject> AoSair(QWidget* campo, std::function<void()> acao);
 
-// `campo` put on `pai` at (x, y + 16) with the label `rotulo` above it at (x, y);
+// `campo` put on `pai` at (x, y + 16) with the label `rotulo` above it at (x, y), the
+// label as wide as the field or, when longer, as its text;
 // answers the field.
 QWidget* ComRotulo(QWidget* pai, int x, int y, const char* rotulo, QWidget* campo, int largura);
 

@@ -207,7 +207,7 @@ QWidget* TFrmForn::montaCadastro()
     descCli->setRange(0, 100);
     descCli->setGeometry(416, 188, 80, 22);
     VinculaCampo(descCli, QStringLiteral("DESCCLI"));
-    (new QLabel(QStringLiteral("Desconto p/Revenda"), p))->setGeometry(416, 172, 120, 16);
+    core::CriaRotulo(p, "", "Desconto p/Revenda", QRect(416, 172, 120, 16));
     DBFator = new QDoubleSpinBox(p);
     DBFator->setObjectName(QStringLiteral("DBFator"));
     DBFator->setRange(0, 9999);

@@ -109,7 +109,8 @@ struct Verificacao {
         }
         const bool rico = l->textFormat() == Qt::RichText
                           || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
-        const QString texto = textoVisivel(l->text(), rico || !l->buddy());
+        // Without a buddy a plain text shows as it is, '&' and line breaks included.
+        const QString texto = rico || l->buddy() ? textoVisivel(l->text(), rico) : l->text();
         cabe(l, texto, larguraTexto(l->fontMetrics(), texto), 2 * l->margin() + qMax(l->indent(), 0));
     }
 

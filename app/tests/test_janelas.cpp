@@ -135,27 +135,6 @@ const QStringList EntradasSemJanela{QStringLiteral("BtnSair"), QStringLiteral("M
 // separately, and these two return to the walk with it.
 const QStringList TelasForaDaVolta{QStringLiteral("TFrmFichaFF"), QStringLiteral("TFrmFichacl")};
 
-// Problems still open, by the start of their line (window and component): each of
-// these windows is to be rearranged in turn, and then its line taken out of here.
-const QStringList ProblemasConhecidos{
-    QStringLiteral("menu 0: FrmPrincipal: "), QStringLiteral("menu 1: FrmPrincipal: "),
-    QStringLiteral("FrmCliforn: QLabel corta \"Especialidade"), QStringLiteral("FrmCliforn: QLabel corta \"Transportadora"),
-    QStringLiteral("FrmCliforn: GridEntrega coluna"), QStringLiteral("FrmCliforn: GridContatos coluna"),
-    QStringLiteral("FrmCadLv: GrdManutencao coluna \"Título\""), QStringLiteral("FrmCadLv: Grd coluna"),
-    QStringLiteral("FrmFichaLv: "), QStringLiteral("FrmMaladir: BtnVis "),
-    QStringLiteral("FrmCadEV: "), QStringLiteral("FrmImpXLSUsados: Grade coluna"), QStringLiteral("FrmForn: "),
-    QStringLiteral("FrmCadTipoProd: LbDBIbptMun "), QStringLiteral("FrmLvAtivo: GrdManutencao coluna"),
-    QStringLiteral("FrmEdDupl: Label1 "),
-};
-
-bool conhecido(const QString& problema)
-{
-    for (const QString& p : ProblemasConhecidos)
-        if (problema.startsWith(p))
-            return true;
-    return false;
-}
-
 QStringList entradasForaDaVolta()
 {
     QStringList r = EntradasSemJanela;
@@ -204,7 +183,9 @@ TEST_P(JanelasTest, EveryWindowOfTheMainWindowFitsTheScreen)
         estacao(tipoMenu);
         auto w = janelaDe("SUPORTE");
         ASSERT_TRUE(principal().vUsuario == suporte);
-        w->resize(TamanhoAoAbrir(*w));
+        // The program shows its main window maximized: the whole screen measured for.
+        w->resize(nvx::testes::TelaUtil);
+        w->show();
         for (const QString& p : ProblemasDaJanela(*w))
             medidor.problemas << QStringLiteral("menu %1: ").arg(tipoMenu) + p;
         for (const QString& e : entradasOferecidas(*w)) {
@@ -223,11 +204,7 @@ TEST_P(JanelasTest, EveryWindowOfTheMainWindowFitsTheScreen)
     // The walk reached the screens the counter and the office use every day.
     for (const char* tela : {"FrmEmpr", "FrmTelaPendente", "FrmPesq", "FrmCadLv", "FrmPed", "FrmCliforn"})
         EXPECT_TRUE(medidas.count(QString::fromLatin1(tela))) << tela;
-    QStringList novos;
-    for (const QString& p : medidor.problemas)
-        if (!conhecido(p))
-            novos << p;
-    EXPECT_TRUE(novos.isEmpty()) << novos.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(medidor.problemas.isEmpty()) << medidor.problemas.join(QLatin1Char('\n')).toStdString();
 }
 
 // Windows opened from inside other screens, measured on their own.

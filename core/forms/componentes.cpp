@@ -8,6 +8,7 @@
 #include "platform/base/formats.h"
 #include "platform/db/field.h"
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <algorithm>
 #include <QLabel>
 #include <QStyle>
@@ -54,6 +55,8 @@ void RolaPaginas(QTabWidget* abas)
 
 namespace {
 
+const QString NomeTipico = QStringLiteral("LIVRARIA E PAPELARIA CENTRAL");
+
 // A typical value of the field, as the grid shows it.
 QString valorTipico(const db::Field& f)
 {
@@ -67,8 +70,7 @@ QString valorTipico(const db::Field& f)
     case db::FieldType::Boolean: return QStringLiteral("False");
     case db::FieldType::String:
     case db::FieldType::Memo: {
-        const QString nome = QStringLiteral("LIVRARIA E PAPELARIA CENTRAL");
-        return f.size() > 0 ? nome.left(f.size()) : nome;
+        return f.size() > 0 ? NomeTipico.left(f.size()) : NomeTipico;
     }
     default: return QString();
     }
@@ -89,11 +91,12 @@ void ajustaColunas(QTableView* grade, const db::DataSetModel* m)
         if (grade->columnWidth(c) != padrao && grade->columnWidth(c) != antes)
             continue;
         const int i = m->fieldIndex(c);
-        // A field not known yet (the dataset still closed) waits for its opening.
-        if (!ds || i < 0 || i >= ds->fieldCount())
-            continue;
+        // A field not known yet (its dataset not opened yet) is given the room of a
+        // name, the widest value a list usually shows, until the opening tells its type.
+        const bool conhecido = ds && i >= 0 && i < ds->fieldCount();
+        const QString tipico = conhecido ? valorTipico(ds->field(i)) : NomeTipico;
         const int largura = std::max({fmTitulo.horizontalAdvance(m->headerData(c, Qt::Horizontal).toString()) + margemTitulo,
-                                  fm.horizontalAdvance(valorTipico(ds->field(i))) + margem, 40});
+                                      fm.horizontalAdvance(tipico) + margem, 40});
         grade->setColumnWidth(c, largura);
         while (postas.size() <= c)
             postas << 0;
@@ -106,18 +109,30 @@ void ajustaColunas(QTableView* grade, const db::DataSetModel* m)
 
 void LarguraColunas(QTableView* grade)
 {
-    auto* m = dynamic_cast<db::DataSetModel*>(grade->model());
+    // The grid's model, or one that only changes how its cells look, column for column.
+    QAbstractItemModel* visto = grade->model();
+    QAbstractItemModel* fonte = visto;
+    while (auto* p = qobject_cast<QIdentityProxyModel*>(fonte))
+        fonte = p->sourceModel();
+    auto* m = dynamic_cast<db::DataSetModel*>(fonte);
     if (!m)
         return;
     ajustaColunas(grade, m);
-    QObject::connect(m, &QAbstractItemModel::modelReset, grade, [grade, m] { ajustaColunas(grade, m); });
-    QObject::connect(m, &QAbstractItemModel::columnsInserted, grade, [grade, m] { ajustaColunas(grade, m); });
+    QObject::connect(visto, &QAbstractItemModel::modelReset, grade, [grade, m] { ajustaColunas(grade, m); });
+    QObject::connect(visto, &QAbstractItemModel::columnsInserted, grade, [grade, m] { ajustaColunas(grade, m); });
 }
 
 QLabel* CriaRotulo(QWidget* pai, const char* nome, const char* texto)
 {
     auto* l = new QLabel(QString::fromUtf8(texto), pai);
     l->setObjectName(QString::fromLatin1(nome));
+    return l;
+}
+
+QLabel* CriaRotulo(QWidget* pai, const char* nome, const char* texto, const QRect& lugar)
+{
+    QLabel* l = CriaRotulo(pai, nome, texto);
+    l->setGeometry(lugar.x(), lugar.y(), qMax(lugar.width(), l->sizeHint().width()), lugar.height());
     return l;
 }
 

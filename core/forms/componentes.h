@@ -4,6 +4,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRect;
 class QTabWidget;
 class QTableView;
 class QWidget;
@@ -20,6 +21,9 @@ namespace nvx::core {
 // A button with its glyph number in "Tag" (0: none) and its hint.
 QPushButton* CriaBotao(QWidget* pai, const char* nome, const char* texto, int tag = 0, const char* dica = nullptr);
 QLabel* CriaRotulo(QWidget* pai, const char* nome, const char* texto = "");
+// The same placed at `lugar`, made wider when its text is longer: a caption runs on
+// to the right rather than be cut.
+QLabel* CriaRotulo(QWidget* pai, const char* nome, const char* texto, const QRect& lugar);
 
 // A read-only grid named "Grid" over `ds` with the columns given, whole rows
 // selected; clicking a row makes it the dataset's current row.
@@ -33,7 +37,8 @@ void RolaPaginas(QTabWidget* abas);
 // The grid's columns over a dataset as wide as their title and a typical value of
 // their field: whole prices, dates, names up to 28 letters (fewer when the field is
 // shorter); set again whenever the grid's columns change, except where the screen
-// gave a column a width of its own.
+// gave a column a width of its own. Before its dataset first opens a column has the
+// room of a name. The grid's model is a DataSetModel, or an identity proxy over one.
 void LarguraColunas(QTableView* grade);
 
 // Every letter typed (or pasted) into the edit shows in upper case.

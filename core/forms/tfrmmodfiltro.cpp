@@ -28,7 +28,7 @@ QPushButton* botao(QWidget* parent, const char* nome, const char* texto, const c
     b->setProperty("Tag", tag);
     // No button is the default one: Enter in a criteria field confirms nothing.
     b->setAutoDefault(false);
-    b->setGeometry(left, 8, 81, 25);
+    b->setGeometry(left, 8, 88, 25);
     return b;
 }
 

@@ -1076,6 +1076,13 @@ void dispara(const QString& entrada, const char* manipulador)
     executaComando(doManipulador ? handler : entrada, telaDoComando(handler));
 }
 
+// The width a tool button needs to show its caption whole.
+int larguraLegenda(const QToolButton& b)
+{
+    const int moldura = b.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &b);
+    return b.fontMetrics().size(Qt::TextShowMnemonic, b.text()).width() + 2 * moldura + 2;
+}
+
 QToolBar* barraFixa(QMainWindow& janela, const QString& nome, QWidget* conteudo)
 {
     auto* barra = new QToolBar(&janela);
@@ -1488,8 +1495,11 @@ void MenuPrincipal::MenuAntigo()
         b.botao->setVisible(mostra);
         b.botao->setEnabled(mostra);
         if (mostra) {
-            b.botao->setGeometry(x, 4, largura, altura);
-            x += largura;
+            // A caption longer than the usual width widens its button, by what the
+            // caption needs inside the button's frame.
+            const int w = qMax(largura, comTexto ? larguraLegenda(*b.botao) : 0);
+            b.botao->setGeometry(x, 4, w, altura);
+            x += w;
         }
     }
     d->painel->setMinimumWidth(x + 2);

@@ -771,3 +771,52 @@ TEST(TFrmPergImp, AnswersPrintSaveOrBackWithTheCopies)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- list columns
+
+#include "core/forms/componentes.h"
+#include "platform/base/formats.h"
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+
+namespace {
+
+// A grid opens before its rows: its columns have the room of a name until the
+// dataset opens, and then the width of their type; through a proxy that only
+// colours the cells as well.
+TEST(LarguraColunas, RoomOfANameBeforeTheRowsAndOfTheTypeAfter)
+{
+    drv::ensureApplication();
+    for (const bool comProxy : {false, true}) {
+        db::MemDataSet ds;
+        ds.addField(QStringLiteral("CODIGO"), db::FieldType::String, 6);
+        ds.addField(QStringLiteral("NOME"), db::FieldType::String, 50);
+        ds.addField(QStringLiteral("PRECO"), db::FieldType::Currency);
+        QTableView grade;
+        auto* m = new db::DataSetModel(&ds, &grade);
+        m->setColumns({QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("PRECO")},
+                      {u8("Código"), QStringLiteral("Nome"), u8("Preço")});
+        auto* proxy = new QIdentityProxyModel(&grade);
+        proxy->setSourceModel(m);
+        grade.setModel(comProxy ? static_cast<QAbstractItemModel*>(proxy) : m);
+        LarguraColunas(&grade);
+        const QFontMetrics fm(grade.font());
+        const int nome = fm.horizontalAdvance(QStringLiteral("LIVRARIA E PAPELARIA CENTRAL"));
+        for (int c = 0; c < 3; ++c)
+            EXPECT_GE(grade.columnWidth(c), nome) << comProxy << " " << c;
+
+        ds.createDataSet();
+        EXPECT_LT(grade.columnWidth(0), nome) << comProxy;
+        EXPECT_GE(grade.columnWidth(0), fm.horizontalAdvance(QStringLiteral("LIVRAR"))) << comProxy;
+        EXPECT_GE(grade.columnWidth(1), nome) << comProxy;
+        EXPECT_GE(grade.columnWidth(2), fm.horizontalAdvance(nvx::formatMoney(99999.99))) << comProxy;
+        EXPECT_LT(grade.columnWidth(2), nome) << comProxy;
+        // A width the screen gives a column stays through the next opening.
+        grade.setColumnWidth(1, 77);
+        ds.close();
+        ds.createDataSet();
+        EXPECT_EQ(grade.columnWidth(1), 77) << comProxy;
+    }
+}
+
+} // namespace
