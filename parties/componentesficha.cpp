@@ -1,4 +1,5 @@
 #include "parties/componentesficha.h"
+#include "core/forms/componentes.h"
 
 #include "core/bib/bib_busca.h"
 #include "core/forms/telas.h"
@@ -62,6 +63,7 @@ QTableView* GradeFicha(QWidget* pai, const char* nome, db::DataSet& ds, const QS
     auto* m = new db::DataSetModel(&ds, g);
     m->setColumns(campos, titulos);
     g->setModel(m);
+    core::LarguraColunas(g);
     return g;
 }
 

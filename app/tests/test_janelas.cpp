@@ -130,20 +130,6 @@ void dispara(TFrmPrincipal& w, const QString& entrada)
 const QStringList EntradasSemJanela{QStringLiteral("BtnSair"), QStringLiteral("MnuSair"), QStringLiteral("a_Sair"),
                                     QStringLiteral("Sair1")};
 
-// Screens left out of the walk: the supplier and customer cards free datasets before
-// the grids that listen to them, and closing them crashes; that mending is on its way
-// separately, and these two return to the walk with it.
-const QStringList TelasForaDaVolta{QStringLiteral("TFrmFichaFF"), QStringLiteral("TFrmFichacl")};
-
-QStringList entradasForaDaVolta()
-{
-    QStringList r = EntradasSemJanela;
-    for (const QString& c : comandosDeTela())
-        if (TelasForaDaVolta.contains(telaDoComando(c)))
-            r << MenuPrincipal::EntradasDoComando(c);
-    return r;
-}
-
 class JanelasTest : public testes::JanelaTest {
 protected:
     void SetUp() override
@@ -178,7 +164,7 @@ TEST_P(JanelasTest, EveryWindowOfTheMainWindowFitsTheScreen)
     MedidorUi medidor;
     UiInstalada instalada(medidor);
     std::set<QString> medidas;
-    const QStringList fora = entradasForaDaVolta();
+    const QStringList& fora = EntradasSemJanela;
     for (int tipoMenu : {1, 0}) {
         estacao(tipoMenu);
         auto w = janelaDe("SUPORTE");
