@@ -28,6 +28,7 @@
 #include "platform/testing/dbfixture.h"
 #include "platform/testing/screendriver.h"
 #include "platform/ui/ui.h"
+#include "platform/testing/uisemescolha.h"
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -77,19 +78,13 @@ Catalogo* catalogo(db::Backend backend)
 }
 
 // Above 200 matches the search asks; the benchmark always goes on.
-class SempreSim : public nvx::ui::Ui {
+class SempreSim : public nvx::testing::UiSemEscolha {
 public:
     nvx::ui::Button message(const QString&, const QString&, nvx::ui::Icon, int buttons, nvx::ui::Button) override
     {
         return buttons & nvx::ui::Yes ? nvx::ui::Yes : nvx::ui::Ok;
     }
     int runModal(QDialog&) override { return 0; }
-    bool inputText(const QString&, const QString&, QString&, bool) override { return false; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString existingFolder(const QString&, const QString&) override { return {}; }
-    QString choosePrinter(const QString&, const QString&, int*) override { return {}; }
-    QString chooseColor(const QString&, const QString&) override { return {}; }
 };
 
 struct Busca {

@@ -16,6 +16,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/ribbon.h"
 #include "platform/ui/ui.h"
+#include "platform/testing/uisemescolha.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,7 +37,7 @@ namespace {
 // modally is shown at the size it opens with and measured, then closed with
 // Cancel; every question is answered No or Cancel, every prompt and choice
 // cancelled, so that no command goes further than its first screen.
-class MedidorUi : public nvx::ui::Ui {
+class MedidorUi : public nvx::testing::UiSemEscolha {
 public:
     QStringList problemas;
     // objectName of every window measured, in order.
@@ -68,12 +69,6 @@ public:
             janela->hide();
         return nvx::ui::mrCancel;
     }
-    bool inputText(const QString&, const QString&, QString&, bool) override { return false; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString existingFolder(const QString&, const QString&) override { return {}; }
-    QString choosePrinter(const QString&, const QString&, int*) override { return {}; }
-    QString chooseColor(const QString&, const QString&) override { return {}; }
 };
 
 struct UiInstalada {
