@@ -83,7 +83,7 @@ protected:
     } antes_;
 };
 
-// One item: its ISBN searched, then the quantity and Enter in the item dialog.
+// One item: its ISBN typed with Enter, then the quantity and Enter in the item dialog.
 void item(ScopedUi& ui, QDialog& pedido, const char* isbn, const char* qtde)
 {
     ui.onModal([qtde](QDialog& d) {
@@ -92,7 +92,7 @@ void item(ScopedUi& ui, QDialog& pedido, const char* isbn, const char* qtde)
         return -1;
     });
     drv::setText(pedido, QStringLiteral("EdtCod"), QString::fromLatin1(isbn));
-    drv::click(pedido, QStringLiteral("BtnPesqtit"));
+    drv::pressKey(drv::child<QLineEdit>(pedido, QStringLiteral("EdtCod")), Qt::Key_Return);
 }
 
 TEST_P(PrimeiraVendaTest, AFreshInstallationFinishesItsFirstCounterSale)
