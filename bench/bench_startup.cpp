@@ -103,7 +103,8 @@ void removeInstalacoes()
 // from a progress update inside it does not count).
 class Marcos : public QObject {
 public:
-    Marcos() { relogio_.start(); }
+    // The program starts now.
+    void inicia() { relogio_.start(); }
 
     double agora() const { return relogio_.nsecsElapsed() / 1e9; }
 
@@ -219,6 +220,7 @@ void inicio(benchmark::State& state, db::Backend backend, int produtos, Trecho t
             nt::RoteiroTelas r;
             roteiro(r, m, i.senha);
             app.installEventFilter(&m);
+            m.inicia();
             rc = Programa(app);
             app.removeEventFilter(&m);
             concluido = r.concluido();
