@@ -21,7 +21,9 @@
 #include "exchange/tfrmesphera.h"
 #include "exchange/tfrmsincapi.h"
 #include "exchange/tfrmyandeh.h"
+#include "fiscal/nfe_services/tdfeopenssl.h"
 #include "fiscal/printing/printingschema.h"
+#include "fiscal/printing/viscupom/visualizadorcupom.h"
 #include "fiscal_export/fiscalexportschema.h"
 #include "invoicing/invoicingschema.h"
 #include "invoicing/tfrmnfe.h"
@@ -88,6 +90,19 @@ void registraServicos()
     core::servicosTelas().MostrarEstFFExt = [](const QString& isbn) {
         return exchange::FrmSincAPI ? exchange::FrmSincAPI->MostrarEstFFExt(isbn) : QString();
     };
+    core::servicosTelas().LeCertificadosPFX = [](const QByteArray& pfx, const QByteArray& senha, const QString& origem,
+                                                 std::vector<core::CertificadoLido>& certificados) {
+        nfe::TDFeOpenSSL ssl;
+        try {
+            ssl.LerCertificadosDeDadosPFX(pfx, senha, origem);
+        } catch (const std::exception&) {
+            return false;
+        }
+        for (const nfe::TDadosCertificado& d : ssl.ListaCertificados())
+            certificados.push_back({d.NumeroSerie, d.RazaoSocial(), d.CNPJ, d.DataVenc.date(), d.Certificadora()});
+        return true;
+    };
+    posprinter::registraVisualizadorCupom();
     core::servicosTelas().PublicaArquivo = [](const QString& perfil, const QString& local, const QString& remoto) {
         exchange::TFrmFtp ftp;
         return ftp.Publicar(perfil, local, remoto);

@@ -21,7 +21,7 @@
 #include "core/sistema/tdm.h"
 #include "platform/ui/form.h"
 #include "core/forms/telas.h"
-#include "sales/pedido/telapedido.h"
+#include "core/principal/servicos.h"
 
 namespace nvx::catalog {
 
@@ -31,8 +31,7 @@ namespace {
 // totals shown and the save button follow.
 void avisaPedido()
 {
-    if (nvx::sales::TelaPedido* pedido = nvx::sales::TelaPedidoAberta())
-        pedido->ItemIncluido();
+    nvx::core::servicosTelas().ItemIncluidoNoPedido();
 }
 
 // A screen the command opens as it is: created, shown modally, freed.

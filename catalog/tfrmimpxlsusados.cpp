@@ -7,16 +7,14 @@
 #include "core/forms/componentes.h"
 #include "core/forms/telas.h"
 #include "core/principal/contextooperacao.h"
+#include "core/principal/servicos.h"
 #include "core/sistema/principal.h"
-#include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "platform/base/formats.h"
 #include "platform/base/installsettings.h"
 #include "platform/db/connection.h"
 #include "platform/db/datasetmodel.h"
 #include "platform/ui/ui.h"
-#include "sales/pedido/telapedido.h"
-#include "sales/pedido/utilpedidos.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -390,47 +388,38 @@ bool TFrmImpXLSUsados::gravaCompra()
     ctx.vTipoCF = QStringLiteral("FF");
     ctx.Op = QStringLiteral("Compra");
     ctx.vES = QStringLiteral("E");
-    auto tela = sales::CriaTelaPedido(this);
-    if (!tela)
-        return false;
-    tela->vDtEmissao = core::principal().fDataHoraServidor->pegaData();
-    tela->vCF = vFornecedor;
-    sales::DefineAuxCtr(QStringLiteral("6"), vFornecedor, QStringLiteral("FF"));
-    const QString uf = DM->connection()
-                           .scalar(QStringLiteral("select uf from cliforn where codigo = ? and tipo = 'F'"), {vFornecedor})
-                           .toString();
-    sales::GravaCampoAuxCtr(QStringLiteral("UF"), uf, QStringLiteral("T"));
-    db::DataSet& ped = DM->AuxPed;
-    if (!ped.active())
-        ped.open();
-    while (!ped.isEmpty())
-        ped.remove();
-    for (const QVariantMap& r : linhas) {
-        const auto v = [&r](const char* c) { return r.value(QString::fromLatin1(c)); };
-        const double lista = v("PRECO").toDouble();
-        const double unit = v("PRCUSTO").toDouble();
-        const int qtde = v("QTDE").toInt();
-        ped.append();
-        ped[QStringLiteral("NBOOK")] = v("NBOOK").toString();
-        ped[QStringLiteral("QTDE")] = qtde;
-        ped[QStringLiteral("PRCUSTO")] = unit;
-        ped[QStringLiteral("PRLISTA")] = lista;
-        ped[QStringLiteral("PRUNIT")] = unit;
-        // A zero list price gives no discount rather than a division by zero.
-        ped[QStringLiteral("DESCONTO")] = lista > 0 ? (lista - unit) / lista * 100.0 : 0.0;
-        ped[QStringLiteral("VALOR")] = Bib::Arredonda(-2, qtde * unit);
-        ped[QStringLiteral("FILIAL")] = core::principal().vFilial;
-        ped[QStringLiteral("DI")] = "D";
-        ped[QStringLiteral("ST")] = "I";
-        ped[QStringLiteral("TPPROD")] = "L";
-        ped[QStringLiteral("TITULO")] = Bib::MontaDescricao(v("AUTOR").toString(), v("TITULO").toString(), QString(), QString());
-        ped[QStringLiteral("ISBN")] = v("ISBN").toString();
-        ped.post();
-        sales::SomaItemAuxCtr();
-    }
-    tela->ConfiguraTela();
-    tela->executa();
-    if (tela->gravarHabilitado())
+    const auto preenche = [&linhas](const std::function<void()>& itemIncluido) {
+        db::DataSet& ped = DM->AuxPed;
+        if (!ped.active())
+            ped.open();
+        while (!ped.isEmpty())
+            ped.remove();
+        for (const QVariantMap& r : linhas) {
+            const auto v = [&r](const char* c) { return r.value(QString::fromLatin1(c)); };
+            const double lista = v("PRECO").toDouble();
+            const double unit = v("PRCUSTO").toDouble();
+            const int qtde = v("QTDE").toInt();
+            ped.append();
+            ped[QStringLiteral("NBOOK")] = v("NBOOK").toString();
+            ped[QStringLiteral("QTDE")] = qtde;
+            ped[QStringLiteral("PRCUSTO")] = unit;
+            ped[QStringLiteral("PRLISTA")] = lista;
+            ped[QStringLiteral("PRUNIT")] = unit;
+            // A zero list price gives no discount rather than a division by zero.
+            ped[QStringLiteral("DESCONTO")] = lista > 0 ? (lista - unit) / lista * 100.0 : 0.0;
+            ped[QStringLiteral("VALOR")] = Bib::Arredonda(-2, qtde * unit);
+            ped[QStringLiteral("FILIAL")] = core::principal().vFilial;
+            ped[QStringLiteral("DI")] = "D";
+            ped[QStringLiteral("ST")] = "I";
+            ped[QStringLiteral("TPPROD")] = "L";
+            ped[QStringLiteral("TITULO")] =
+                Bib::MontaDescricao(v("AUTOR").toString(), v("TITULO").toString(), QString(), QString());
+            ped[QStringLiteral("ISBN")] = v("ISBN").toString();
+            ped.post();
+            itemIncluido();
+        }
+    };
+    if (!core::servicosTelas().PedidoDeCompra(this, vFornecedor, preenche))
         return false;
     imp_->concluiCompra();
     return true;

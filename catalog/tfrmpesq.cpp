@@ -2,6 +2,7 @@
 #include "catalog/listaespecialidades.h"
 #include "catalog/tfrmvisproduto.h"
 #include "core/principal/contextooperacao.h"
+#include "core/principal/servicos.h"
 #include "catalog/acoesproduto.h"
 #include "core/bib/bib_busca.h"
 #include "core/bib/bib_estoque.h"
@@ -21,7 +22,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/ui/ui.h"
-#include "sales/pedido/regrasvenda.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -512,7 +512,7 @@ TFrmPesq::Inclusao TFrmPesq::IncluiProduto(nvx::db::DataSet& lv, const QString& 
     if (contexto().vTipoCF == QLatin1String("FF")) {
         prUnit = prLista * (1 - f("DISC") / 100);
     } else if (contexto().vTipoCF == QLatin1String("CL")) {
-        if (const auto d = nvx::sales::DescontoCliente(cliente, nbook, f("DESCCLI"), s("PUBLISHER")))
+        if (const auto d = nvx::core::servicosTelas().DescontoCliente(cliente, nbook, f("DESCCLI"), s("PUBLISHER")))
             prUnit = prLista * (1 - *d / 100);
     }
 

@@ -1,5 +1,7 @@
 #include "sales/registrovendas.h"
 #include "core/forms/telas.h"
+#include "core/principal/servicos.h"
+#include "sales/pedido/regrasvenda.h"
 #include "sales/camposnumericos.h"
 #include "sales/tfrmfat.h"
 #include "sales/tfrmfatff.h"
@@ -123,6 +125,14 @@ void registraTelas()
                            {QStringLiteral("FPG"), f.FormaPagamento()}};
     });
     registraFabricaTelaPedido([](QWidget* parent) { return std::make_unique<TFrmPed>(parent); });
+    // What the catalog's screens ask of the order side.
+    nvx::core::ServicosTelas& servicos = nvx::core::servicosTelas();
+    servicos.DescontoCliente = DescontoCliente;
+    servicos.ItemIncluidoNoPedido = [] {
+        if (TelaPedido* pedido = TelaPedidoAberta())
+            pedido->ItemIncluido();
+    };
+    servicos.PedidoDeCompra = AbrePedidoDeCompra;
     nvx::core::registraTela(QStringLiteral("TFrmPed"), [](const PresetTela& preset) {
         std::unique_ptr<TelaPedido> tela = CriaTelaPedido();
         if (!tela)

@@ -8,6 +8,9 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
+#include "core/principal/contextooperacao.h"
+#include "sales/pedido/telapedido.h"
+#include "sales/registrovendas.h"
 #include "platform/base/utf8.h"
 #include "platform/sheet/escritorxlsx.h"
 #include "platform/testing/printto.h"
@@ -280,6 +283,68 @@ TEST_P(ImpUsadosTest, TheScreenImportsSavesInAdjustmentModeOrLeavesNothingBehind
     EXPECT_EQ(conta("select count(*) from livros where statcd = 'U'"), 1);
     EXPECT_EQ(conta("select count(*) from cad_ev where ativo = ?", {true}), 1);
     EXPECT_EQ(conta("select count(*) from auxplan"), 0);
+}
+
+// A purchase opens the order screen on the supplier with the imported items added up
+// in its header; leaving it unsaved keeps the import, and while another order screen
+// is open nothing reaches the order buffers.
+TEST_P(ImpUsadosTest, APurchaseOpensTheOrderScreenOnTheImportedItems)
+{
+    namespace drv = nvx::testing;
+    drv::ensureApplication();
+    nvx::sales::registraTelas();
+    exec("UPDATE CLIFORN SET ESTADO = 'SP' WHERE CODIGO = 'ED0001'");
+    dm_->AbreTabelasAuxiliares();
+    const QString arquivo = xlsx({{"9788525056009", "Dom Casmurro", "", "", "", "", 20.0, "", "", 2.0, ""}});
+    const auto compra = [&](nvx::catalog::TFrmImpXLSUsados& f) {
+        drv::click(f, QStringLiteral("BtnSelArq"));
+        drv::click(f, QStringLiteral("BtnImpXLS"));
+        f.TpCompra->setChecked(true);
+        f.vFornecedor = QStringLiteral("ED0001");
+        drv::click(f, QStringLiteral("BtnImp"));
+    };
+    {
+        nvx::catalog::TFrmImpXLSUsados f;
+        nvx::testing::ScopedUi ui;
+        ui.answerFile(arquivo);
+        const auto outra = nvx::sales::CriaTelaPedido();
+        ASSERT_TRUE(outra);
+        ui.onModal([&](QDialog&) {
+            compra(f);
+            EXPECT_FALSE(nvx::core::DM->AuxPed.active() && !nvx::core::DM->AuxPed.isEmpty());
+            drv::click(f, QStringLiteral("BtnSair"));
+            return -1;
+        });
+        ui.answer(nvx::ui::Yes); // abandoning the import
+        f.showModal();
+        EXPECT_TRUE(ui.texts().contains(u8("Já existe um atendimento aberto. Feche-o antes de iniciar outro.")));
+    }
+
+    nvx::catalog::TFrmImpXLSUsados f;
+    nvx::testing::ScopedUi ui;
+    ui.answerFile(arquivo);
+    QString naTela;
+    ui.onModal([&](QDialog&) {
+        compra(f);
+        EXPECT_GT(conta("select count(*) from auxplan"), 0); // not saved: the import stays
+        drv::click(f, QStringLiteral("BtnSair"));
+        return -1;
+    });
+    ui.onModal([&](QDialog& d) {
+        nvx::db::DataSet& c = nvx::core::DM->AuxCtr;
+        nvx::db::DataSet& i = nvx::core::DM->AuxPed;
+        naTela = d.objectName() + QLatin1Char(' ') + nvx::core::contexto().Op + QLatin1Char(' ') +
+                 c[QStringLiteral("CLIFORN")].asString() + QLatin1Char(' ') + c[QStringLiteral("UF")].asString() +
+                 QStringLiteral(" itens %1 qtde %2").arg(i.recordCount()).arg(c[QStringLiteral("QTDE")].asInteger());
+        i.first();
+        EXPECT_DOUBLE_EQ(c[QStringLiteral("TOTALLIQ")].asFloat(), i[QStringLiteral("VALOR")].asFloat());
+        ui.answer(nvx::ui::Yes); // "Abandonar esta operação sem gravar?"
+        drv::click(d, QStringLiteral("BtnSair"));
+        return -1;
+    });
+    ui.answer(nvx::ui::Yes); // abandoning the import
+    f.showModal();
+    EXPECT_EQ(naTela, QStringLiteral("FrmPed Compra ED0001 SP itens 1 qtde 2"));
 }
 
 NVX_INSTANTIATE_DB_TEST(ImpUsadosTest);

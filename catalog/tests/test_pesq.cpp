@@ -378,6 +378,7 @@ TEST_P(PesqTest, RegrasDaInclusao)
 
 TEST_P(PesqTest, DescontoDoClienteNoModoPedido)
 {
+    nvx::sales::registraTelas(); // the customer's discount is the order side's rule
     // 000001: list 50, product discount 0, publisher ED0001 with its own discount 5.
     exec(QStringLiteral("UPDATE CLIFORN SET DESCCLI=5 WHERE CODIGO='ED0001'"));
     exec(QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME, DESCN) VALUES ('C00001','C','CLIENTE',10)"));

@@ -15,7 +15,6 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
-#include "fiscal/nfe_services/tdfeopenssl.h"
 #include "platform/base/digitos.h"
 #include "platform/base/installsettings.h"
 #include "platform/base/segredo.h"
@@ -1283,18 +1282,13 @@ void TFrmEmpr::BtnCertificadoClick()
     QString senha;
     if (!ui::ui().inputText(u("Certificado Digital"), u("Senha do certificado:"), senha, true))
         return;
-    nfe::TDFeOpenSSL ssl;
+    std::vector<CertificadoLido> certificados;
     {
         QFile f(arquivo);
         QByteArray senhaBytes = senha.toUtf8();
-        bool ok = f.open(QIODevice::ReadOnly);
-        if (ok) {
-            try {
-                ssl.LerCertificadosDeDadosPFX(f.readAll(), senhaBytes, QFileInfo(arquivo).fileName());
-            } catch (const std::exception&) {
-                ok = false;
-            }
-        }
+        const bool ok = f.open(QIODevice::ReadOnly)
+                        && servicosTelas().LeCertificadosPFX(f.readAll(), senhaBytes, QFileInfo(arquivo).fileName(),
+                                                             certificados);
         senhaBytes.fill('\0');
         if (!ok) {
             senha.fill(QLatin1Char(' '));
@@ -1312,13 +1306,13 @@ void TFrmEmpr::BtnCertificadoClick()
         grade->setColumnWidth(i, colunas[i].second);
     }
     grade->setRowCount(0);
-    for (const nfe::TDadosCertificado& d : ssl.ListaCertificados()) {
-        if (d.CNPJ.isEmpty())
+    for (const CertificadoLido& d : certificados) {
+        if (d.cnpj.isEmpty())
             continue;
         const int r = grade->rowCount();
         grade->insertRow(r);
-        const QString valores[] = {d.NumeroSerie, d.RazaoSocial(), d.CNPJ, d.DataVenc.toString(QStringLiteral("dd/MM/yyyy")),
-                                   d.Certificadora()};
+        const QString valores[] = {d.numeroSerie, d.razaoSocial, d.cnpj, d.validade.toString(QStringLiteral("dd/MM/yyyy")),
+                                   d.certificadora};
         for (int i = 0; i < 5; ++i)
             grade->setItem(r, i, new QTableWidgetItem(valores[i]));
     }

@@ -1,4 +1,5 @@
 #include "core/impressao/impressaotexto.h"
+#include "core/impressao/visualizadortexto.h"
 #include "core/bib/bib_dadositens.h"
 #include "core/bib/bib_textos.h"
 #include "core/bib/bib_formato.h"
@@ -6,7 +7,6 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
-#include "fiscal/printing/viscupom/tfrmviscupom.h"
 #include "platform/base/utf8.h"
 
 #include <memory>
@@ -17,7 +17,6 @@ using nvx::u8;
 using nvx::core::contexto;
 using nvx::core::DM;
 using nvx::core::principal;
-using nvx::posprinter::TFrmVisCupom;
 
 namespace {
 
@@ -126,26 +125,26 @@ QString contador()
 }
 
 // The first line of a matrix page and its header down to the column headings.
-void CabecalhoPaginaTexto(TFrmVisCupom& v, const QString& operacao, const QString& nf, const QString& direita,
+void CabecalhoPaginaTexto(VisualizadorTexto& v, const QString& operacao, const QString& nf, const QString& direita,
                           const QString& titulo, int npedido, const QDate& data, const QString& hora)
 {
-    const int L = v.Largura;
+    const int L = v.Largura();
     nvx::db::DataSet& cf = DM->CF;
-    v.Lista.clear();
-    v.Lista << QStringLiteral("</zera><c>");
+    v.Lista().clear();
+    v.Lista() << QStringLiteral("</zera><c>");
     ++ContPagina;
 
     const QString documento = nomeNoCabecalho(operacao) + QStringLiteral(": ") + QString::number(npedido);
-    v.Lista << dataCurta(agora().date()) +
+    v.Lista() << dataCurta(agora().date()) +
                    Centraliza(empresa("NOME").trimmed(), larg(L - documento.size() - 8), QLatin1Char(' ')) + documento;
-    v.Lista << linha(QLatin1Char('='), L);
+    v.Lista() << linha(QLatin1Char('='), L);
     if (!titulo.isEmpty())
-        v.Lista << Centraliza(titulo, larg(L), QLatin1Char(' '));
-    v.Lista << prefixoParte() + texto(cf, "CODIGO") + QLatin1Char(' ') +
+        v.Lista() << Centraliza(titulo, larg(L), QLatin1Char(' '));
+    v.Lista() << prefixoParte() + texto(cf, "CODIGO") + QLatin1Char(' ') +
                    AlinhaEsquerda(texto(cf, "NOME"), larg(L - 22), QLatin1Char(' ')) + QStringLiteral("  Pag: ") +
                    contador();
-    v.Lista << QStringLiteral("End: ") + Ajusta(enderecoParte(true), L - 13) + dataCurta(data);
-    v.Lista << QStringLiteral("     ") + Ajusta(cidadeParte() + QStringLiteral("  ") + texto(cf, "CGC"), L - 15) +
+    v.Lista() << QStringLiteral("End: ") + Ajusta(enderecoParte(true), L - 13) + dataCurta(data);
+    v.Lista() << QStringLiteral("     ") + Ajusta(cidadeParte() + QStringLiteral("  ") + texto(cf, "CGC"), L - 15) +
                    QStringLiteral("  Hr ") + hora;
     QString tel = AlinhaEsquerda(QStringLiteral("Tel: ") + texto(cf, "CONTATO") + QLatin1Char(' ') + texto(cf, "TEL") +
                                      QStringLiteral(" Fax: ") + texto(cf, "FAX"),
@@ -154,7 +153,7 @@ void CabecalhoPaginaTexto(TFrmVisCupom& v, const QString& operacao, const QStrin
         tel += AlinhaDireita(direita, 10, QLatin1Char(' '));
     else if (!nf.isEmpty())
         tel += QStringLiteral("  NF") + nf;
-    v.Lista << tel;
+    v.Lista() << tel;
 
     const bool loc = imprimeLocalizador();
     QString cabecalho;
@@ -174,31 +173,31 @@ void CabecalhoPaginaTexto(TFrmVisCupom& v, const QString& operacao, const QStrin
         else
             cabecalho += espacos(31) + QStringLiteral("Qtde");
     }
-    v.Lista << linha(QLatin1Char('-'), L) << cabecalho << linha(QLatin1Char('-'), L);
+    v.Lista() << linha(QLatin1Char('-'), L) << cabecalho << linha(QLatin1Char('-'), L);
 }
 
 // The header of a receipt page; every line after the margin.
-void CabecalhoRecibo(TFrmVisCupom& v, const QString& recibo)
+void CabecalhoRecibo(VisualizadorTexto& v, const QString& recibo)
 {
     nvx::db::DataSet& cf = DM->CF;
-    const QString& m = v.Margem;
-    v.Lista.clear();
-    v.Lista << QStringLiteral("</zera>");
+    const QString& m = v.Margem();
+    v.Lista().clear();
+    v.Lista() << QStringLiteral("</zera>");
     ++ContPagina;
-    v.Lista << m + agora().date().toString(QStringLiteral("dd/MM/yy")) +
+    v.Lista() << m + agora().date().toString(QStringLiteral("dd/MM/yy")) +
                    Centraliza(empresa("NOME").trimmed().left(48), 48, QLatin1Char(' ')) +
                    AlinhaDireita(QStringLiteral("Recibo: ") + recibo, 14, QLatin1Char(' '));
-    v.Lista << m + linha(QLatin1Char('='), 70);
-    v.Lista << m + QStringLiteral("Cli: ") + texto(cf, "CODIGO") + QLatin1Char(' ') + Ajusta(texto(cf, "NOME"), 50) +
+    v.Lista() << m + linha(QLatin1Char('='), 70);
+    v.Lista() << m + QStringLiteral("Cli: ") + texto(cf, "CODIGO") + QLatin1Char(' ') + Ajusta(texto(cf, "NOME"), 50) +
                    QStringLiteral("Pag: ") + contador();
-    v.Lista << m + QStringLiteral("End: ") + Ajusta(enderecoParte(false), 55);
-    v.Lista << m + QStringLiteral("     ") +
+    v.Lista() << m + QStringLiteral("End: ") + Ajusta(enderecoParte(false), 55);
+    v.Lista() << m + QStringLiteral("     ") +
                    AlinhaEsquerda(cidadeParte().left(35) + QStringLiteral("  ") + texto(cf, "CGC"), 55, QLatin1Char(' '));
-    v.Lista << m + QStringLiteral("Tel: ") +
+    v.Lista() << m + QStringLiteral("Tel: ") +
                    AlinhaEsquerda(texto(cf, "CONTATO") + QLatin1Char(' ') + texto(cf, "TEL") + QStringLiteral(" Fax: ") +
                                       texto(cf, "FAX"),
                                   55, QLatin1Char(' '));
-    v.Lista << QString();
+    v.Lista() << QString();
 }
 
 // The two-part totals line of the priced pages: gross, quantity and products.
@@ -213,18 +212,18 @@ QString linhaTotais(int L, double bruto, double qtde, double produtos)
 // fills up while rows remain goes out with the continuation line and the next one
 // starts with its header; after the last row, a page without room for the totals
 // and the `notas` note lines goes out the same way.
-void ItensEmPaginas(TFrmVisCupom& v, nvx::db::DataSet& itens, qsizetype notas, const std::function<void()>& cabecalho,
+void ItensEmPaginas(VisualizadorTexto& v, nvx::db::DataSet& itens, qsizetype notas, const std::function<void()>& cabecalho,
                     const std::function<QString()>& linhaItem)
 {
     for (itens.first(); !itens.eof();) {
-        v.Lista << linhaItem();
+        v.Lista() << linhaItem();
         itens.next();
-        if (v.Lista.size() >= v.LimLinhas && !itens.eof()) {
+        if (v.Lista().size() >= v.LimLinhas() && !itens.eof()) {
             v.ImprimePagMatricial(true);
             cabecalho();
         }
     }
-    if (v.Lista.size() + notas + 4 >= v.LimLinhas + 3) {
+    if (v.Lista().size() + notas + 4 >= v.LimLinhas() + 3) {
         v.ImprimePagMatricial(true);
         cabecalho();
     }
@@ -232,9 +231,9 @@ void ItensEmPaginas(TFrmVisCupom& v, nvx::db::DataSet& itens, qsizetype notas, c
 
 // The viewer of one document with its printer activated; null after the viewer's
 // message when the printer could not be activated.
-std::unique_ptr<TFrmVisCupom> abreVisualizador()
+std::unique_ptr<VisualizadorTexto> abreVisualizador()
 {
-    auto v = std::make_unique<TFrmVisCupom>();
+    auto v = NovoVisualizadorTexto();
     if (!v->AtivaMiniImpressora())
         return nullptr;
     return v;
@@ -276,7 +275,7 @@ bool ImprimePedidoMatricial(const QString& operacao, const QString& nf, const QS
     const auto v = abreVisualizador();
     if (!v)
         return false;
-    const int L = v->Largura;
+    const int L = v->Largura();
     nvx::db::DataSet& it = DM->AuxPed;
     v->DefinePagina(it.recordCount());
     ContPagina = 0;
@@ -306,20 +305,20 @@ bool ImprimePedidoMatricial(const QString& operacao, const QString& nf, const QS
         return s;
     });
 
-    v->Lista << linha(QLatin1Char('-'), L) << linhaTotais(L, bruto, qtde, produtos);
+    v->Lista() << linha(QLatin1Char('-'), L) << linhaTotais(L, bruto, qtde, produtos);
     if (outros > 0)
-        v->Lista << Formato("%-15s", QStringLiteral("Frete/Outros: ")) +
+        v->Lista() << Formato("%-15s", QStringLiteral("Frete/Outros: ")) +
                         Formato("%10s", FormataNumero("###,###0.00", outros)) + espacos(L - 69) +
                         Formato("%34s", QStringLiteral("Total do Pedido: ")) +
                         Formato("%10s", FormataNumero("###,##0.00", produtos + outros));
-    v->Lista << linha(QLatin1Char('-'), L);
+    v->Lista() << linha(QLatin1Char('-'), L);
     for (const QString& o : obs)
         if (!o.trimmed().isEmpty())
-            v->Lista << o;
-    while (v->Lista.size() < v->LimLinhas + 1)
-        v->Lista << QString();
+            v->Lista() << o;
+    while (v->Lista().size() < v->LimLinhas() + 1)
+        v->Lista() << QString();
     if (operacaoSaida())
-        v->Lista << QStringLiteral(
+        v->Lista() << QStringLiteral(
             "Recebido por: ___________________________  Data: ___/___/___  Expedicao: ____________________");
     v->ImprimePagMatricial(false);
     return true;
@@ -332,7 +331,7 @@ bool ImprimeListaItens(const QString& operacao, const QString& nf, const QString
     const auto v = abreVisualizador();
     if (!v)
         return false;
-    const int L = v->Largura;
+    const int L = v->Largura();
     nvx::db::DataSet& it = DM->AUXPEDFF;
     v->DefinePagina(it.recordCount());
     ContPagina = 0;
@@ -368,25 +367,25 @@ bool ImprimeListaItens(const QString& operacao, const QString& nf, const QString
         return s;
     });
 
-    v->Lista << linha(QLatin1Char('-'), L);
+    v->Lista() << linha(QLatin1Char('-'), L);
     if (separacao)
-        v->Lista << AlinhaEsquerda(QStringLiteral("Total do pedido:"), larg(L - 10), QLatin1Char(' ')) +
+        v->Lista() << AlinhaEsquerda(QStringLiteral("Total do pedido:"), larg(L - 10), QLatin1Char(' ')) +
                         Formato("%4s", FormataNumero("###0", qtde)) + Formato("%6s", FormataNumero("###0", qtsep));
     else if (comPreco)
-        v->Lista << linhaTotais(L, bruto, qtde, produtos);
+        v->Lista() << linhaTotais(L, bruto, qtde, produtos);
     else
-        v->Lista << AlinhaEsquerda(QStringLiteral("Total do pedido:"), larg(L - 6), QLatin1Char(' ')) +
+        v->Lista() << AlinhaEsquerda(QStringLiteral("Total do pedido:"), larg(L - 6), QLatin1Char(' ')) +
                         Formato("%6s", FormataNumero("###0", qtde));
-    v->Lista << linha(QLatin1Char('-'), L) << QString();
+    v->Lista() << linha(QLatin1Char('-'), L) << QString();
     if (cliforn != QLatin1String("CL")) {
         if (comPreco)
-            v->Lista << QStringLiteral("ATENCAO: 1. O pedido devera ser enviado obedecendo os precos e descontos acima.")
+            v->Lista() << QStringLiteral("ATENCAO: 1. O pedido devera ser enviado obedecendo os precos e descontos acima.")
                      << QStringLiteral("         2. Em caso de divergencia, entrar em contato com nosso comprador.")
                      << QStringLiteral("         3. Enviar sempre a ultima edicao do produto pedido.");
         else
-            v->Lista << QStringLiteral("ATENCAO: Enviar sempre a ultima edicao do produto pedido.");
+            v->Lista() << QStringLiteral("ATENCAO: Enviar sempre a ultima edicao do produto pedido.");
     }
-    v->Lista << obs;
+    v->Lista() << obs;
     v->ImprimePagMatricial(false);
     return true;
 }
@@ -398,10 +397,10 @@ bool ImprimePedidoCupom(const QString& operacao, const QString& /*nf*/, const QS
     const auto v = abreVisualizador();
     if (!v)
         return true;
-    const int L = v->Largura;
+    const int L = v->Largura();
     nvx::db::DataSet& cf = DM->CF;
     nvx::db::DataSet& it = DM->AuxPed;
-    QStringList& c = v->Cupom;
+    QStringList& c = v->Cupom();
     const QDateTime momento = agora();
 
     c << QString() << linha(QLatin1Char('='), L) << nomeEmpresaCupom(L) << linha(QLatin1Char('='), L);
@@ -465,7 +464,7 @@ bool ImprimePedidoCupom(const QString& operacao, const QString& /*nf*/, const QS
     if (operacaoSaida())
         c << QString() << QStringLiteral("Recebido:____________ Exped:________________");
     c << Centraliza(QStringLiteral(" DOCUMENTO SEM VALOR FISCAL "), larg(L), QLatin1Char('*'));
-    v->BtnOKClick();
+    v->ImprimeCupom();
     return true;
 }
 
@@ -475,8 +474,8 @@ bool ImprimeComprovanteCaixa(const QString& titulo, const QString& caixa, const 
     const auto v = abreVisualizador();
     if (!v)
         return true;
-    const int L = v->Largura;
-    QStringList& c = v->Cupom;
+    const int L = v->Largura();
+    QStringList& c = v->Cupom();
     const QDateTime momento = agora();
     c << QString() << linha(QLatin1Char('='), L) << nomeEmpresaCupom(L) << linha(QLatin1Char('='), L);
     c << AlinhaEsquerda(titulo, larg(L - 15), QLatin1Char(' ')) + dataCurta(momento.date()) + QStringLiteral("  ") +
@@ -489,7 +488,7 @@ bool ImprimeComprovanteCaixa(const QString& titulo, const QString& caixa, const 
     c << AlinhaEsquerda(QStringLiteral("Valor: "), larg(L - 10), QLatin1Char(' ')) +
              AlinhaDireita(FormataNumero("###,##0.00", valor), 10, QLatin1Char(' '));
     c << linha(QLatin1Char('='), L);
-    v->BtnOKClick();
+    v->ImprimeCupom();
     return true;
 }
 
@@ -499,7 +498,7 @@ bool ImprimeRecibo(const QString& recibo, const QString& descricao)
     if (!v)
         return false;
     nvx::db::DataSet& r = DM->Recibos;
-    const QString& m = v->Margem;
+    const QString& m = v->Margem();
     const QString traco = m + linha(QLatin1Char('-'), 70);
     v->DefinePagina(r.recordCount());
     ContPagina = 0;
@@ -509,7 +508,7 @@ bool ImprimeRecibo(const QString& recibo, const QString& descricao)
     };
     CabecalhoRecibo(*v, recibo);
 
-    v->Lista << m + QStringLiteral("Recebemos deste cliente os seguintes valores:") << traco
+    v->Lista() << m + QStringLiteral("Recebemos deste cliente os seguintes valores:") << traco
              << m + QStringLiteral("Tp    NDocto              NFiscal       DtVencto                 Valor") << traco;
     r.first();
     const QDate dtcad = r[QStringLiteral("DTCAD")].asDate();
@@ -517,44 +516,44 @@ bool ImprimeRecibo(const QString& recibo, const QString& descricao)
     const auto recebido = [&] { return !r.eof() && texto(r, "DC") == QLatin1String("C"); };
     double total = 0;
     while (recebido()) {
-        v->Lista << m + Formato("%-6s", texto(r, "TIPO")) + Formato("%-21s", texto(r, "NDOCTO")) +
+        v->Lista() << m + Formato("%-6s", texto(r, "TIPO")) + Formato("%-21s", texto(r, "NDOCTO")) +
                         Formato("%-13s", texto(r, "NF")) + Formato("%-15s", vencimento()) +
                         Formato("%15s", FormataNumero("###,##0.00", numero(r, "VALOR")));
         total += numero(r, "VALOR");
         r.next();
-        if (v->Lista.size() >= v->LimLinhas && recebido())
+        if (v->Lista().size() >= v->LimLinhas() && recebido())
             quebra();
     }
-    if (v->Lista.size() >= v->LimLinhas + 3)
+    if (v->Lista().size() >= v->LimLinhas() + 3)
         quebra();
     const QString soma = Formato("%10s", FormataNumero("###,###0.00", total));
-    v->Lista << traco << m + AlinhaEsquerda(QStringLiteral("Total Recebido:"), 60, QLatin1Char(' ')) + soma << traco
+    v->Lista() << traco << m + AlinhaEsquerda(QStringLiteral("Total Recebido:"), 60, QLatin1Char(' ')) + soma << traco
              << QString() << QString();
 
-    v->Lista << m + QStringLiteral("para quitacao das notas fiscais/pedidos abaixo relacionados:") << traco
+    v->Lista() << m + QStringLiteral("para quitacao das notas fiscais/pedidos abaixo relacionados:") << traco
              << m + QStringLiteral("Tp NDocto       NFiscal DtVencto     Valor  VlBaixa Mul/Desc   Vl Pago") << traco;
     while (!r.eof()) {
         const double pago = numero(r, "VALORPG");
         const double juros = numero(r, "JUROS");
-        v->Lista << m + Formato("%-3s", texto(r, "TIPO")) + Formato("%-13s", texto(r, "NDOCTO")) +
+        v->Lista() << m + Formato("%-3s", texto(r, "TIPO")) + Formato("%-13s", texto(r, "NDOCTO")) +
                         Formato("%-8s", texto(r, "NF")) + Formato("%-9s", vencimento()) +
                         Formato("%9s", FormataNumero("##,##0.00", numero(r, "VALOR"))) +
                         Formato("%9s", FormataNumero("##,##0.00", pago)) +
                         Formato("%9s", FormataNumero("#,##0.00", juros)) +
                         Formato("%10s", FormataNumero("###,##0.00", pago + juros));
         r.next();
-        if (v->Lista.size() >= v->LimLinhas && !r.eof())
+        if (v->Lista().size() >= v->LimLinhas() && !r.eof())
             quebra();
     }
-    v->Lista << traco << m + AlinhaEsquerda(QStringLiteral("Total Baixado: "), 60, QLatin1Char(' ')) + soma << traco
+    v->Lista() << traco << m + AlinhaEsquerda(QStringLiteral("Total Baixado: "), 60, QLatin1Char(' ')) + soma << traco
              << m + QStringLiteral("OBS: Os titulos serao quitados apos a compensacao dos cheques");
     if (!descricao.isEmpty())
-        v->Lista << QString() << QString() << m + QStringLiteral("Descricao: ") + descricao;
-    v->Lista << QString() << QString() << QString();
-    v->Lista << m + empresa("CIDADE") + QStringLiteral(", ") + dataPorExtenso(dtcad);
-    v->Lista << QString() << QString() << QString();
+        v->Lista() << QString() << QString() << m + QStringLiteral("Descricao: ") + descricao;
+    v->Lista() << QString() << QString() << QString();
+    v->Lista() << m + empresa("CIDADE") + QStringLiteral(", ") + dataPorExtenso(dtcad);
+    v->Lista() << QString() << QString() << QString();
     const QString razao = empresa("RAZSOCIAL");
-    v->Lista << m + linha(QLatin1Char('_'), razao.trimmed().size()) << m + razao << m + QStringLiteral("CNPJ: ") + empresa("CGC");
+    v->Lista() << m + linha(QLatin1Char('_'), razao.trimmed().size()) << m + razao << m + QStringLiteral("CNPJ: ") + empresa("CGC");
     v->ImprimePagMatricial(false);
     return true;
 }

@@ -4,6 +4,10 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
+
+class QWidget;
 
 namespace nvx::core {
 
@@ -47,6 +51,19 @@ struct ServicosInicio {
 
 ServicosInicio& servicosInicio();
 
+// A certificate of a PKCS#12 file, as the company parameters list them to choose.
+struct CertificadoLido {
+    QString numeroSerie;
+    QString razaoSocial;
+    QString cnpj;
+    QDate validade;
+    QString certificadora;
+};
+
+// Writes the items of a new order into the order-item buffer AuxPed, calling
+// `itemIncluido` after each row is posted so that the header adds it up.
+using PreencheItensPedido = std::function<void(const std::function<void()>& itemIncluido)>;
+
 // The services of other subsystems that screens of the core and the catalog call
 // while they are open; as above, each answers as a service with nothing to do until
 // its subsystem puts its own in.
@@ -64,6 +81,26 @@ struct ServicosTelas {
     // service has said so itself).
     std::function<int(const QString& perfil, const QString& local, const QString& remoto)> PublicaArquivo =
         [](const QString&, const QString&, const QString&) { return -1; };
+    // The certificates of the bytes of a PKCS#12 file opened with `senha` (`origem` is
+    // its file name); false when the file does not open with that password.
+    std::function<bool(const QByteArray& pfx, const QByteArray& senha, const QString& origem,
+                       std::vector<CertificadoLido>& certificados)>
+        LeCertificadosPFX = [](const QByteArray&, const QByteArray&, const QString&, std::vector<CertificadoLido>&) {
+            return false;
+        };
+    // The discount percent of the registered customer `cliente` on the product `nbook`
+    // of the publisher `editora` (`descCliProduto` the product's own customer discount);
+    // none when the customer has no standard discount.
+    std::function<std::optional<double>(const QString& cliente, const QString& nbook, double descCliProduto,
+                                        const QString& editora)>
+        DescontoCliente = [](const QString&, const QString&, double, const QString&) { return std::nullopt; };
+    // A search screen added the current AuxPed row to the order that is open.
+    std::function<void()> ItemIncluidoNoPedido = [] {};
+    // The order screen on a new purchase from the supplier `fornecedor`, opened over
+    // `parent` with the items `preenche` writes; true when the user saved it. False
+    // also, after the order screen's message, when it could not open.
+    std::function<bool(QWidget* parent, const QString& fornecedor, const PreencheItensPedido& preenche)>
+        PedidoDeCompra = [](QWidget*, const QString&, const PreencheItensPedido&) { return false; };
 };
 
 ServicosTelas& servicosTelas();

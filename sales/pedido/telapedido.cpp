@@ -1,5 +1,10 @@
 #include "sales/pedido/telapedido.h"
 #include "core/forms/telapendente.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdatahoraservidor.h"
+#include "core/sistema/tdm.h"
+#include "platform/db/connection.h"
+#include "sales/pedido/utilpedidos.h"
 #include "platform/ui/form.h"
 #include "platform/ui/ui.h"
 
@@ -111,6 +116,26 @@ std::unique_ptr<TelaPedido> CriaTelaPedido(QWidget* parent)
 TelaPedido* TelaPedidoAberta()
 {
     return aberta;
+}
+
+bool AbrePedidoDeCompra(QWidget* parent, const QString& fornecedor,
+                        const std::function<void(const std::function<void()>& itemIncluido)>& preenche)
+{
+    std::unique_ptr<TelaPedido> tela = CriaTelaPedido(parent);
+    if (!tela)
+        return false;
+    tela->vDtEmissao = core::principal().fDataHoraServidor->pegaData();
+    tela->vCF = fornecedor;
+    DefineAuxCtr(QStringLiteral("6"), fornecedor, QStringLiteral("FF"));
+    // The supplier's state (CLIFORN.ESTADO) is the header's UF.
+    const QString uf = core::DM->connection()
+                           .scalar(QStringLiteral("select estado from cliforn where codigo = ? and tipo = 'F'"), {fornecedor})
+                           .toString();
+    GravaCampoAuxCtr(QStringLiteral("UF"), uf, QStringLiteral("T"));
+    preenche(SomaItemAuxCtr);
+    tela->ConfiguraTela();
+    tela->executa();
+    return !tela->gravarHabilitado();
 }
 
 } // namespace nvx::sales

@@ -111,4 +111,12 @@ std::unique_ptr<TelaPedido> CriaTelaPedido(QWidget* parent = nullptr);
 // The order screen that is open; null when none.
 TelaPedido* TelaPedidoAberta();
 
+// The order screen over `parent` on a new purchase from the supplier `fornecedor`,
+// dated today by the server, with the items `preenche` writes into AuxPed, each added
+// to the header. The operation context (Op "Compra", vTipoCF "FF", vES "E", vNPED 0)
+// is the caller's. True when the user saved the order; false when not, or when the
+// screen could not open (after its message).
+bool AbrePedidoDeCompra(QWidget* parent, const QString& fornecedor,
+                        const std::function<void(const std::function<void()>& itemIncluido)>& preenche);
+
 } // namespace nvx::sales

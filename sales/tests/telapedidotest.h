@@ -4,6 +4,7 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
+#include "fiscal/printing/viscupom/visualizadorcupom.h"
 #include "sales/registrovendas.h"
 
 #include <initializer_list>
@@ -11,7 +12,7 @@
 namespace nvx::sales::teste {
 
 // The base of the order screen's tests: the shared lookups open, the sales screens
-// registered, and the operation context and the main window's true value put back
+// and the coupon viewer registered, and the operation context and the main window's true value put back
 // after each test.
 class TelaPedidoTest : public nvx::testing::SistemaTest {
 protected:
@@ -24,6 +25,7 @@ protected:
         dm_->AbreTabelasAuxiliares();
         core::limpaTelas();
         registraTelas();
+        posprinter::registraVisualizadorCupom();
     }
     void TearDown() override
     {

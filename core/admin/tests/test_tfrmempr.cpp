@@ -530,6 +530,7 @@ TEST_P(EmprTest, PasswordsAreStoredProtectedNeverShownAndKeptWhenLeftEmpty)
 
 TEST_P(EmprTest, TheCertificateIsChosenFromItsPkcs12FileAndItsPasswordStoredProtected)
 {
+    nvx::registraServicos(); // the certificate reader of the fiscal services
     CertificadosDeTeste certs;
     const QString pfx = certs.pfx(QStringLiteral("empresa"), QStringLiteral("/C=BR/O=ICP-Brasil/CN=LIVRARIA TESTE LTDA"),
                                   QStringLiteral("0A1B2C"), 30, QStringLiteral("otherName:2.16.76.1.3.3;OCTETSTRING:11222333000181"));

@@ -8,6 +8,7 @@
 #include "platform/db/dberror.h"
 #include "fiscal/printing/posprinter/paginacodigo.h"
 #include "fiscal/printing/viscupom/tfrmviscupom.h"
+#include "fiscal/printing/viscupom/visualizadorcupom.h"
 #include "fiscal/printing/posprinter/tnvposprinter.h"
 #include "fiscal/printing/posprinter/tnvtagprocessor.h"
 #include "platform/base/utf8.h"
@@ -91,6 +92,7 @@ protected:
     void SetUp() override
     {
         SistemaTest::SetUp();
+        nvx::posprinter::registraVisualizadorCupom();
         try {
             prepara();
         } catch (const nvx::db::DbError& e) {
