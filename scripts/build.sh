@@ -14,6 +14,9 @@ fi
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 # Paths hashed relative to the checkout, so that two checkouts share the cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+# Units built on the precompiled headers are cached too: the header is hashed by its
+# content, not by its defines, time or the moment it was written.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 cmake -S "$root" -B "$build" -G Ninja "${config[@]}" >/dev/null
 if [ "$#" -gt 0 ]; then
   cmake --build "$build" --target "$@"
