@@ -5,7 +5,8 @@ The order is the "layers" block of docs/desenvolvimento.md: one layer a line, th
 lowest first, each with its folders. A source belongs to the longest folder of the
 order that holds it; it may include the headers of its own folder and of the folders
 of lower layers, never those of its own layer's other folders nor of a higher one.
-Tests aside: folders named tests or testing and the benchmarks are not checked.
+Tests aside: folders named tests or testing, the benchmarks and the build's own
+headers (cmake) are not checked.
 Prints each offending file:line and exits 1; a source in a folder the order does not
 name fails too, so that a new folder gets its place.
 """
@@ -16,7 +17,7 @@ import sys
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 FONTES = ('.cpp', '.h')
 FORA = {'tests', 'testing'}
-RAIZES_FORA = {'bench'}
+RAIZES_FORA = {'bench', 'cmake'}
 
 
 def le_camadas(doc):
@@ -39,7 +40,7 @@ def fontes(raiz):
     for pasta, subpastas, arquivos in os.walk(raiz):
         rel = os.path.relpath(pasta, raiz)
         partes = [] if rel == '.' else rel.split(os.sep)
-        # Hidden folders, build trees, tests and benchmarks are left out.
+        # Hidden folders, build trees, tests, benchmarks and the build's headers are left out.
         subpastas[:] = sorted(
             s for s in subpastas
             if not s.startswith('.') and s not in FORA
@@ -95,7 +96,7 @@ def main():
     for f in falhas:
         print(f)
     if falhas:
-        print(f'{len(falhas)} include(s) fora da ordem das camadas')
+        print(f'{len(falhas)} falha(s) na ordem das camadas')
         return 1
     print('Includes conforme a ordem das camadas')
     return 0
