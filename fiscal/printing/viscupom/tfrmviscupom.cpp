@@ -60,21 +60,21 @@ TNvPosPrinterModelo TFrmVisCupom::ModeloMiniImpressora(const QString& nome)
 bool TFrmVisCupom::AtivaMiniImpressora()
 {
     try {
-        ACBrPosPrinter1.Desativar();
-        ACBrPosPrinter1.setPorta(PortaDispositivo(principal().vImpPed));
-        ACBrPosPrinter1.setModelo(ModeloMiniImpressora(principal().vMiniImpPed));
-        ACBrPosPrinter1.Ativar();
+        MiniImpressora.Desativar();
+        MiniImpressora.setPorta(PortaDispositivo(principal().vImpPed));
+        MiniImpressora.setModelo(ModeloMiniImpressora(principal().vMiniImpPed));
+        MiniImpressora.Ativar();
     } catch (const std::exception&) {
         if (levantaFalha)
             throw;
         ui::showMessage(u8("Ocorreu um problema ao ativar a mini-impressora. Verifique"));
         return false;
     }
-    if (!ACBrPosPrinter1.Ativo() && levantaFalha)
+    if (!MiniImpressora.Ativo() && levantaFalha)
         throw std::runtime_error(u8("a impressora de pedidos não foi ativada (porta \"%1\")")
                                      .arg(principal().vImpPed)
                                      .toStdString());
-    return ACBrPosPrinter1.Ativo();
+    return MiniImpressora.Ativo();
 }
 
 void TFrmVisCupom::DefinePagina(int linhasItens)
@@ -97,7 +97,7 @@ void TFrmVisCupom::ImprimePagMatricial(bool continua)
     }
     while (Lista.size() < QtLinhasPag)
         Lista << QString();
-    ACBrPosPrinter1.Imprimir(Lista.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    MiniImpressora.Imprimir(Lista.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
 void TFrmVisCupom::BtnOKClick()
@@ -115,7 +115,7 @@ void TFrmVisCupom::BtnOKClick()
                 c[0] = QString();
         }
     } restaura{Cupom};
-    ACBrPosPrinter1.Imprimir(Cupom.join(QLatin1Char('\n')));
+    MiniImpressora.Imprimir(Cupom.join(QLatin1Char('\n')));
 }
 
 } // namespace nvx::posprinter

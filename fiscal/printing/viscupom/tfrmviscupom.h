@@ -24,7 +24,7 @@ public:
     QString Margem = QStringLiteral("     ");
     QStringList Cupom;       // the ticket sent to the receipt printer
 
-    TNvPosPrinter ACBrPosPrinter1;
+    TNvPosPrinter MiniImpressora;
 
     // Opens the workstation's order printer (port vImpPed, model from vMiniImpPed);
     // false after the message when it cannot. While a FalhaComoExcecao lives it
