@@ -38,6 +38,16 @@ struct Livro {
     double preco;
     int estoque;
 };
+// A command of the main window: the ribbon's action, or the classic menu's when the
+// workstation uses that one.
+QAction* comando(QWidget& w, const char* faixa, const char* classico)
+{
+    QAction* a = w.findChild<QAction*>(QLatin1String(faixa));
+    if (!a || !a->isEnabled())
+        a = w.findChild<QAction*>(QLatin1String(classico));
+    return a;
+}
+
 // Two books to scan, and two whose titles start alike, so that the title search
 // opens its list.
 const Livro Livros[] = {
@@ -213,10 +223,7 @@ protected:
             QStringLiteral("a janela principal"),
             emFrente,
             [](QWidget& w) {
-                // The ribbon's "Venda", or the classic menu's.
-                QAction* venda = w.findChild<QAction*>(QStringLiteral("aVenda"));
-                if (!venda || !venda->isEnabled())
-                    venda = w.findChild<QAction*>(QStringLiteral("MnuVCli"));
+                QAction* venda = comando(w, "aVenda", "MnuVCli");
                 ASSERT_TRUE(venda && venda->isEnabled()) << "sem o comando Venda";
                 venda->trigger();
             });
@@ -290,9 +297,7 @@ protected:
             QStringLiteral("a janela principal, depois da venda"),
             emFrente,
             [](QWidget& w) {
-                QAction* sair = w.findChild<QAction*>(QStringLiteral("a_Sair"));
-                if (!sair || !sair->isEnabled())
-                    sair = w.findChild<QAction*>(QStringLiteral("BtnSair"));
+                QAction* sair = comando(w, "a_Sair", "BtnSair");
                 ASSERT_TRUE(sair) << "sem o comando Sair";
                 sair->trigger();
                 if (w.isVisible())
