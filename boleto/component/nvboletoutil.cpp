@@ -49,10 +49,10 @@ QString ZerosEsquerda(const QString& texto, int n, TNvCampo campo)
 {
     QString saida;
     if (!preencher(texto, n, &saida))
-        throw ENvBoletoException(u8("%1 deve ter no máximo %2 dígitos (informado: %3)")
+        throw ENvBoletoException(u8("%1 deve ter no máximo %2 %3 (informado: %4)")
                                      .arg(NomeCampo(campo))
                                      .arg(n)
-                                     .arg(texto.trimmed()));
+                                     .arg(n == 1 ? u8("dígito") : u8("dígitos"), texto.trimmed()));
     return saida;
 }
 
