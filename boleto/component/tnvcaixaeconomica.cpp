@@ -94,8 +94,8 @@ QString TNvCaixaEconomica::MontarCampoCodigoCedente(const TNvTitulo&)
 {
     // The agency is kept in five digits; the bank prints its four.
     const QString& agencia = Cedente().Agencia();
-    return (agencia.size() > 4 ? ZerosEsquerda(agencia, 4, TNvCampo::Agencia) : agencia) + QLatin1Char('/') + Cedente().CodigoCedente + QLatin1Char('-')
-        + CalcularDVCedente();
+    return (agencia.size() > 4 ? ZerosEsquerda(agencia, 4, TNvCampo::Agencia) : agencia) + QLatin1Char('/')
+        + Cedente().CodigoCedente + QLatin1Char('-') + CalcularDVCedente();
 }
 
 } // namespace nvx::boleto
