@@ -264,8 +264,9 @@ TEST_F(BoletoPdf, PaginaPadraoLidaDeVolta)
         TNvTitulo& t = lote.titulo(i);
         const QString barras = lote.boleto.Banco().MontarCodigoBarras(t);
         EXPECT_NE(texto.indexOf(lote.boleto.Banco().MontarLinhaDigitavel(barras, t)), -1) << i;
-        if (i == 0)
+        if (i == 0) {
             EXPECT_EQ(barrasLidas(pdf, pasta.path()), barras);
+        }
     }
     EXPECT_EQ(QDir(pasta.path()).entryList({QStringLiteral(".boleto-*")}, QDir::Files | QDir::Hidden).size(), 0);
 }
