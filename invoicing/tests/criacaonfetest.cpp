@@ -51,6 +51,7 @@ void CriacaoNFeTest::SetUp()
                  .arg(QString::fromLatin1(f)));
     exec("INSERT INTO TIPO_PRODUTO (CODIGO, NOME, ICMS, IBPT, IBPT_FED, IBPT_MUN) VALUES ('A', 'LIVROS', 18, 10, 3.45, 0)");
     exec("INSERT INTO TABICMS (CODIGO, NOME, ALIQ, ALIQINT) VALUES ('RJ', 'RIO DE JANEIRO', 12, 20)");
+    exec("INSERT INTO TABICMS (CODIGO, NOME, ALIQ, ALIQINT) VALUES ('SP', 'SAO PAULO', 7, 18)");
     exec("INSERT INTO CONTADOR (CODIGO, CGC, AUTXML) VALUES ('CTD001', '22.333.444/0001-81', true)");
     exec("INSERT INTO CONTADOR (CODIGO, CGC, AUTXML) VALUES ('CTD002', '33.444.555/0001-81', true)");
     exec("INSERT INTO TRANSP (CODIGO, NOME, CGC, ENDERECO, BAIRRO, CIDADE, ESTADO, INSCR)"
@@ -169,6 +170,13 @@ void CriacaoNFeTest::totalNF(double total)
 void CriacaoNFeTest::parte(const QString& codigo, const QString& tipo)
 {
     ASSERT_TRUE(Bib::AbreCliforn(tipo, codigo)) << codigo.toStdString();
+}
+
+void CriacaoNFeTest::configuraNFCe()
+{
+    nfe_->Configuracoes().Geral().SetIdCSC(QStringLiteral("1"));
+    nfe_->Configuracoes().Geral().SetCSC(QStringLiteral("SEU-CODIGO-CSC-CONTRIBUINTE-36-CARACTERES"));
+    nfe_->Configuracoes().WebServices().SetUF(QStringLiteral("SP"));
 }
 
 QString CriacaoNFeTest::criar(const ArgumentosNFe& a)

@@ -49,6 +49,8 @@ protected:
     // Puts DM->CF on the party.
     void parte(const QString& codigo, const QString& tipo = QStringLiteral("C"));
 
+    // The component set for NFC-e of SP with the taxpayer's security code.
+    void configuraNFCe();
     // CriarXML on the fixture's component.
     QString criar(const ArgumentosNFe& a);
     // Signs the document built, checks it against the schema by xmllint and by the

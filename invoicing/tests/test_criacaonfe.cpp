@@ -11,6 +11,7 @@
 #include "invoicing/nfe_service/ajustavencimentos.h"
 #include "invoicing/nfe_service/criacaonfe.h"
 #include "platform/base/installsettings.h"
+#include "platform/testing/printto.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,7 +60,7 @@ TEST_P(CriacaoNFe_, ASaleIsWrittenSignedAndValidWithADrawnNumericCode)
     ASSERT_EQ(n.autXML.Count(), 1);
     EXPECT_EQ(n.autXML[0].CNPJCPF, QStringLiteral("22333444000181"));
     const int primeiro = n.Ide.cNF;
-    EXPECT_EQ(confere(), QString());
+    EXPECT_EQ(confere().toStdString(), "");
 
     criar(venda());
     EXPECT_NE(nota().Ide.cNF, primeiro) << "two runs, one code";
@@ -76,7 +77,7 @@ TEST_P(CriacaoNFe_, CashHandedOverAboveTheTotalGivesChange)
     EXPECT_EQ(n.pag[0].tPag, fpDinheiro);
     EXPECT_EQ(n.pag[0].vPag, Currency::fromUnits(100));
     EXPECT_EQ(n.pag.vTroco, Currency::fromDouble(12.5));
-    EXPECT_EQ(confere(), QString());
+    EXPECT_EQ(confere().toStdString(), "");
 }
 
 TEST_P(CriacaoNFe_, MixedPaymentRowsThatDoNotAddUpBecomeOneCashLine)
@@ -91,7 +92,7 @@ TEST_P(CriacaoNFe_, MixedPaymentRowsThatDoNotAddUpBecomeOneCashLine)
     ASSERT_EQ(nota().pag.Count(), 1);
     EXPECT_EQ(nota().pag[0].tPag, fpDinheiro);
     EXPECT_EQ(nota().pag[0].vPag, Currency::fromUnits(50));
-    EXPECT_EQ(confere(), QString());
+    EXPECT_EQ(confere().toStdString(), "");
 
     // Rows that add up: one line each, the card with its brand and processor.
     dm_->AxPgto.first();
@@ -103,7 +104,7 @@ TEST_P(CriacaoNFe_, MixedPaymentRowsThatDoNotAddUpBecomeOneCashLine)
     EXPECT_EQ(nota().pag[1].tPag, fpCartaoCredito);
     EXPECT_EQ(nota().pag[1].tBand, bcMasterCard);
     EXPECT_EQ(nota().pag[1].CNPJ, QStringLiteral("60701190000104"));
-    EXPECT_EQ(confere(), QString());
+    EXPECT_EQ(confere().toStdString(), "");
 }
 
 TEST_P(CriacaoNFe_, AnUnknownPaymentCodeStopsWithTheFormsName)
@@ -129,7 +130,7 @@ TEST_P(CriacaoNFe_, OnlyParcelaUnicaGivesTheBillingTotalsWithoutInstalments)
     EXPECT_EQ(nota().pag[0].tPag, fpDuplicataMercantil);
     EXPECT_EQ(nota().Cobr.Fat.vLiq, Currency::fromUnits(50));
     EXPECT_EQ(nota().Cobr.Dup.Count(), 0);
-    EXPECT_EQ(confere(), QString());
+    EXPECT_EQ(confere().toStdString(), "");
 
     // Two instalments are numbered 001 and 002.
     semPagamentos();
@@ -138,7 +139,7 @@ TEST_P(CriacaoNFe_, OnlyParcelaUnicaGivesTheBillingTotalsWithoutInstalments)
     ASSERT_FALSE(criar(a).startsWith(QLatin1String("Erro")));
     ASSERT_EQ(nota().Cobr.Dup.Count(), 2);
     EXPECT_EQ(nota().Cobr.Dup[1].nDup, QStringLiteral("002"));
-    EXPECT_EQ(confere(), QString());
+    EXPECT_EQ(confere().toStdString(), "");
 }
 
 TEST_P(CriacaoNFe_, MarketplaceSalesNameTheIntermediaryAndTheShopsOwnDoNot)
@@ -154,13 +155,13 @@ TEST_P(CriacaoNFe_, MarketplaceSalesNameTheIntermediaryAndTheShopsOwnDoNot)
     EXPECT_EQ(nota().Ide.indIntermed, iiOperacaoComIntermediador);
     EXPECT_EQ(nota().infIntermed.CNPJ, QStringLiteral("03007331000141"));
     EXPECT_EQ(nota().infIntermed.idCadIntTran, QStringLiteral("LOJA-987"));
-    EXPECT_EQ(confere(), QString());
+    EXPECT_EQ(confere().toStdString(), "");
 
     a.Vendedor = QStringLiteral("SITELOJA");
     ASSERT_FALSE(criar(a).startsWith(QLatin1String("Erro")));
     EXPECT_EQ(nota().Ide.indIntermed, iiOperacaoSemIntermediador);
     EXPECT_TRUE(nota().infIntermed.CNPJ.isEmpty());
-    EXPECT_EQ(confere(), QString());
+    EXPECT_EQ(confere().toStdString(), "");
 }
 
 TEST_P(CriacaoNFe_, HomologationReplacesTheRecipientOfAnNFeAndTheNFCeCarriesOnlyTheCPF)
@@ -171,14 +172,12 @@ TEST_P(CriacaoNFe_, HomologationReplacesTheRecipientOfAnNFeAndTheNFCeCarriesOnly
     ASSERT_FALSE(criar(venda()).startsWith(QLatin1String("Erro")));
     EXPECT_EQ(nota().Dest.CNPJCPF, QStringLiteral("99999999000191"));
     EXPECT_EQ(nota().Dest.xNome, QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"));
-    EXPECT_EQ(confere(), QString());
+    EXPECT_EQ(confere().toStdString(), "");
 
     core::contexto().CPFCupom = QStringLiteral("123.456.789-09");
     ArgumentosNFe a = venda();
     a.TPNF = QStringLiteral("NC");
-    nfe_->Configuracoes().Geral().SetIdCSC(QStringLiteral("1"));
-    nfe_->Configuracoes().Geral().SetCSC(QStringLiteral("SEU-CODIGO-CSC-CONTRIBUINTE-36-CARACTERES"));
-    nfe_->Configuracoes().WebServices().SetUF(QStringLiteral("SP"));
+    configuraNFCe();
     ASSERT_FALSE(criar(a).startsWith(QLatin1String("Erro")));
     EXPECT_EQ(nota().Ide.modelo, 65);
     EXPECT_EQ(nota().Dest.CNPJCPF, QStringLiteral("12345678909"));
@@ -186,7 +185,7 @@ TEST_P(CriacaoNFe_, HomologationReplacesTheRecipientOfAnNFeAndTheNFCeCarriesOnly
     EXPECT_EQ(nota().Det[0].Prod.xProd, QStringLiteral("NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"));
     EXPECT_TRUE(nota().InfAdic.infCpl.startsWith(QLatin1String("Lei 12.741/2012 Valor aproximado dos tributos: 6,72 (13,44%);")))
         << nota().InfAdic.infCpl.toStdString();
-    EXPECT_EQ(confere(), QString());
+    EXPECT_EQ(confere().toStdString(), "");
 }
 
 TEST_P(CriacaoNFe_, MissingOrBadRowsNameTheirStepAndWriteNothing)
@@ -234,7 +233,7 @@ TEST_P(CriacaoNFe_, TextsWithMarkupAndControlCharactersAreEscaped)
     ASSERT_EQ(nota().Transp.Vol.Count(), 1);
     EXPECT_EQ(nota().Transp.Vol[0].pesoB, Currency::fromDouble(1.5));
     EXPECT_EQ(nota().Transp.Vol[0].pesoL, Currency());
-    EXPECT_EQ(confere(), QString());
+    EXPECT_EQ(confere().toStdString(), "");
 }
 
 TEST_P(CriacaoNFe_, OnlyTheIssuingBranchsAccountantMayDownload)
@@ -255,7 +254,7 @@ TEST_P(CriacaoNFe_, OnlyTheIssuingBranchsAccountantMayDownload)
     exec("UPDATE EMPRESA SET FILIAL = '003' WHERE FILIAL = '002'");
     ASSERT_FALSE(criar(venda()).startsWith(QLatin1String("Erro")));
     EXPECT_EQ(nota().autXML.Count(), 0);
-    EXPECT_EQ(confere(), QString());
+    EXPECT_EQ(confere().toStdString(), "");
 }
 
 TEST_P(CriacaoNFe_, PastDueRowsMoveByTheServerDateAndGoBackWhenTheDocumentFails)
@@ -301,5 +300,98 @@ TEST_P(CriacaoNFe_, NotesShowAZeroShareWhenThereIsNoProductValue)
 }
 
 NVX_INSTANTIATE_DB_TEST(CriacaoNFe_);
+
+} // namespace
+
+namespace {
+
+class CriacaoNFeMais : public CriacaoNFeTest {};
+
+TEST_P(CriacaoNFeMais, TheAlternativeDescriptionIsAskedForAnNFeOnly)
+{
+    exec("UPDATE EMPRESA SET PADRAO_DESCRICAO_NFE = 1");
+    exec("INSERT INTO CLIFORN (CODIGO, TIPO, NOME) VALUES ('ED0001', 'F', 'EDITORA ALFA')");
+    exec("INSERT INTO LIVROS (NBOOK, TITLE, AUTHOR, EDITION, PUBLISHER) VALUES ('000101', 'DOM CASMURRO',"
+         " 'MACHADO DE ASSIS', '3', 'ED0001')");
+    item({});
+    totalNF(50);
+    ui_.answer(ui::Yes);
+    ASSERT_FALSE(criar(venda()).startsWith(QLatin1String("Erro")));
+    ASSERT_EQ(ui_.messages().size(), 1u);
+    EXPECT_EQ(ui_.messages()[0].text, QStringLiteral("Utilizar Layout alternativo na Descrição dos itens?"));
+    EXPECT_EQ(ui_.messages()[0].caption, QStringLiteral("Nota Fiscal Eletrônica"));
+    EXPECT_EQ(nota().Det[0].Prod.xProd, QStringLiteral("DOM CASMURRO | MACHADO DE ASSIS | EDITORA ALFA | Edição: 3"));
+    EXPECT_EQ(confere().toStdString(), "");
+
+    ui_.answer(ui::No);
+    ASSERT_FALSE(criar(venda()).startsWith(QLatin1String("Erro")));
+    EXPECT_EQ(nota().Det[0].Prod.xProd, QStringLiteral("DOM CASMURRO"));
+}
+
+TEST_P(CriacaoNFeMais, ContingencyFormsByTheCompanyRow)
+{
+    item({});
+    totalNF(50);
+    const struct {
+        const char* uf;
+        int contingencia;
+        TdfTipoEmissao forma;
+    } casos[] = {{"SP", 0, teNormal}, {"SP", 1, teSVCAN}, {"BA", 1, teSVCRS}, {"SP", 2, teFSDA}};
+    for (const auto& c : casos) {
+        exec(QStringLiteral("UPDATE EMPRESA SET ESTADO = '%1', CONTINGENCIA = %2")
+                 .arg(QString::fromLatin1(c.uf)).arg(c.contingencia));
+        ASSERT_FALSE(criar(venda()).startsWith(QLatin1String("Erro")));
+        EXPECT_EQ(nota().Ide.tpEmis, c.forma) << c.uf << c.contingencia;
+        EXPECT_EQ(nota().Ide.xJust.isEmpty(), c.contingencia == 0);
+        EXPECT_EQ(confere().toStdString(), "") << c.uf << c.contingencia;
+    }
+    exec("UPDATE EMPRESA SET ESTADO = 'SP', CONTINGENCIA = 0, CONT_NFCE = 1");
+    ArgumentosNFe a = venda();
+    a.TPNF = QStringLiteral("NC");
+    configuraNFCe();
+    ASSERT_FALSE(criar(a).startsWith(QLatin1String("Erro")));
+    EXPECT_EQ(nota().Ide.tpEmis, teOffLine);
+    EXPECT_EQ(nota().Ide.xJust, QStringLiteral("ERRO ACESSO WEBSERVICE"));
+    EXPECT_EQ(confere().toStdString(), "");
+}
+
+TEST_P(CriacaoNFeMais, AdjustmentKeyCouponDeliveryPlaceAndImportDeclaration)
+{
+    const QString chave = QStringLiteral("35240311222333000181550010000001001000001007");
+    exec("INSERT INTO ENTREGA (NREG, CODIGO, TIPO, CONTATOE, ENDE, NUME, BAIRROE, CODMUNE, CIDE, UFE, CEPE)"
+         " VALUES (7, '000123', 'C', 'ALMOXARIFADO', 'RUA B', '20', 'LAPA', 3550308, 'SAO PAULO', 'SP', '05050-000')");
+    exec("INSERT INTO DI (NREG, DI, DTDI, LOCDESEMB, UF, DTDESEMB, CODEXP, TPVIATRANSP, VAFRMM, TPINTERMEDIO,"
+         " ADICAO, SEQADICAO, CODFAB) VALUES (?, '2401234567', '2026-01-10', 'SANTOS', 'SP', '2026-01-12', 'EXP01',"
+         " 1, 12.5, 1, 1, 1, 'FAB01')",
+         {QVariant(1)});
+    item({});
+    dm_->AuxPed.first();
+    const int nint = dm_->AuxPed["NINT"].asInteger();
+    exec("UPDATE DI SET NREG = ?", {QVariant(nint)});
+    dm_->DI.open();
+    totalNF(50);
+    ArgumentosNFe a = venda();
+    a.cChaveEstorno = chave;
+    a.CupomRef = QStringLiteral("123");
+    a.nECFRef = QStringLiteral("2");
+    a.vEntrega = 7;
+    const QString r = criar(a);
+    dm_->DI.close();
+    ASSERT_FALSE(r.startsWith(QLatin1String("Erro"))) << r.toStdString();
+    const TNFe& n = nota();
+    EXPECT_EQ(n.Ide.finNFe, fnAjuste);
+    ASSERT_EQ(n.Ide.NFref.Count(), 2);
+    EXPECT_EQ(n.Ide.NFref[0].refNFe, chave);
+    EXPECT_EQ(n.Ide.NFref[1].RefECF.nCOO, QStringLiteral("123"));
+    EXPECT_EQ(n.Entrega.xNome, QStringLiteral("ALMOXARIFADO"));
+    EXPECT_EQ(n.Entrega.CEP, 5050000);
+    ASSERT_EQ(n.Det[0].Prod.DI.Count(), 1);
+    EXPECT_EQ(n.Det[0].Prod.DI[0].nDi, QStringLiteral("2401234567"));
+    EXPECT_EQ(n.Det[0].Prod.DI[0].tpViaTransp, tvMaritima);
+    EXPECT_EQ(n.Det[0].Prod.DI[0].adi[0].cFabricante, QStringLiteral("FAB01"));
+    EXPECT_EQ(confere().toStdString(), "");
+}
+
+NVX_INSTANTIATE_DB_TEST(CriacaoNFeMais);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "fiscal/nfe_model/tnfe.h"
 #include "invoicing/nfe_service/criacaonfe.h"
 #include "platform/base/installsettings.h"
+#include "platform/testing/printto.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,19 @@ protected:
     }
     const TDetCollectionItem& det(int i) { return nota().Det[i]; }
 
+    // The return "8" to the supplier of compraAnterior of its two received items.
+    QString devolve(ArgumentosNFe& a)
+    {
+        a = venda();
+        a.Op = QStringLiteral("8");
+        a.CFOP = QStringLiteral("6202");
+        a.ClienteFornecedor = QStringLiteral("F00001");
+        parte(QStringLiteral("F00001"), QStringLiteral("F"));
+        return vende({{.cfop = QStringLiteral("6202"), .nregant = 11},
+                      {.nbook = QStringLiteral("000102"), .cfop = QStringLiteral("6202"), .nregant = 12}},
+                     a);
+    }
+
     // A supplier, its earlier NF-e of `chave` for order 900 and two received items
     // (rows 11 and 12) of that order.
     void compraAnterior(const QString& chave)
@@ -59,7 +73,7 @@ TEST_P(ItensNFe_, BookCodesBecomeEAN13AndTheProductCode)
     EXPECT_EQ(det(0).Prod.cProd, QStringLiteral("9788535902778"));
     EXPECT_EQ(det(0).Prod.cEAN, QStringLiteral("9788535902778"));
     EXPECT_EQ(det(1).Prod.cProd, QStringLiteral("000102"));
-    EXPECT_EQ(confere(), QString());
+    EXPECT_EQ(confere().toStdString(), "");
 }
 
 TEST_P(ItensNFe_, ListPricingShowsTheDiscount)
@@ -70,7 +84,7 @@ TEST_P(ItensNFe_, ListPricingShowsTheDiscount)
     EXPECT_EQ(det(0).Prod.vProd, Currency::fromUnits(150));
     EXPECT_EQ(det(0).Prod.vDesc, Currency::fromUnits(15));
     EXPECT_EQ(nota().Total.ICMSTot.vNF, Currency::fromUnits(135));
-    EXPECT_EQ(confere(), QString());
+    EXPECT_EQ(confere().toStdString(), "");
 }
 
 TEST_P(ItensNFe_, InvalidItemsStopWithTheirOwnText)
@@ -103,7 +117,7 @@ TEST_P(ItensNFe_, AnUnknownIPICodeIsWrittenAs00)
     EXPECT_EQ(det(0).Imposto.IPI.vIPI, Currency::fromUnits(5));
     EXPECT_EQ(nota().Total.ICMSTot.vICMS, Currency::fromUnits(9));
     EXPECT_EQ(nota().Total.ICMSTot.vNF, Currency::fromUnits(55));
-    EXPECT_EQ(confere(), QString());
+    EXPECT_EQ(confere().toStdString(), "");
 }
 
 TEST_P(ItensNFe_, ApproximateTaxIsTruncated)
@@ -111,7 +125,7 @@ TEST_P(ItensNFe_, ApproximateTaxIsTruncated)
     ASSERT_FALSE(vende({{.prlista = 10.01, .prunit = 10.01, .valor = 10.01}}).startsWith(QLatin1String("Erro")));
     EXPECT_EQ(det(0).Imposto.vTotTrib, Currency::fromDouble(1.34));
     EXPECT_EQ(nota().Total.ICMSTot.vTotTrib, Currency::fromDouble(1.34));
-    EXPECT_EQ(confere(), QString());
+    EXPECT_EQ(confere().toStdString(), "");
 }
 
 TEST_P(ItensNFe_, BooksExportedGoByWeightWith500GramsWhenNoneIsKnown)
@@ -136,7 +150,7 @@ TEST_P(ItensNFe_, BooksExportedGoByWeightWith500GramsWhenNoneIsKnown)
     EXPECT_EQ(det(0).Imposto.IPI.cEnq, QStringLiteral("001"));
     EXPECT_EQ(nota().Dest.EnderDest.cPais, 2496);
     EXPECT_EQ(nota().exporta.xLocExporta, QStringLiteral("PORTO DE SANTOS"));
-    EXPECT_EQ(confere(), QString());
+    EXPECT_EQ(confere().toStdString(), "");
 }
 
 TEST_P(ItensNFe_, ParanaIssuersCarryBenefitCodesAndTheTechnicalResponsible)
@@ -160,7 +174,7 @@ TEST_P(ItensNFe_, ParanaIssuersCarryBenefitCodesAndTheTechnicalResponsible)
     EXPECT_EQ(det(2).Prod.cBenef, QStringLiteral("PR810000"));
     EXPECT_TRUE(det(3).Prod.cBenef.isEmpty());
     EXPECT_EQ(nota().infRespTec.CNPJ, QStringLiteral("11222333000181"));
-    EXPECT_EQ(confere(), QString());
+    EXPECT_EQ(confere().toStdString(), "");
 }
 
 TEST_P(ItensNFe_, SimplesNacionalSubstitutionAndReturnCodes)
@@ -191,24 +205,17 @@ TEST_P(ItensNFe_, SimplesNacionalSubstitutionAndReturnCodes)
     EXPECT_TRUE(obs.contains(QLatin1String("BASE ICMS PROPRIO: 50,00 ICMS PROPRIO: 9,00"))) << obs.toStdString();
     EXPECT_TRUE(obs.contains(QStringLiteral("Incluido em Despesas Acessórias: Subst Tributária 3,00  IPI: 2,00")));
     EXPECT_EQ(nota().Total.ICMSTot.vNF, Currency::fromUnits(105));
-    EXPECT_EQ(confere(), QString());
+    EXPECT_EQ(confere().toStdString(), "");
 }
 
 TEST_P(ItensNFe_, AReturnRefersOnceToTheDocumentOfItsItemsAndSharesByTheKeysYear)
 {
     const QString chave = QStringLiteral("35170333000167000101550010000003211000003212");
     compraAnterior(chave);
-    exec("UPDATE CLIFORN SET ESTADO = 'RJ', CODMUN = 3304557, CIDADE = 'RIO DE JANEIRO' WHERE CODIGO = '000123'");
-    ArgumentosNFe a = venda();
-    a.Op = QStringLiteral("8");
-    a.CFOP = QStringLiteral("6202");
-    a.ClienteFornecedor = QStringLiteral("F00001");
-    parte(QStringLiteral("F00001"), QStringLiteral("F"));
+    // A natural person in another state: the interstate share applies.
     exec("UPDATE CLIFORN SET FJ = 'F', CGC = '123.456.789-09' WHERE CODIGO = 'F00001'");
-    parte(QStringLiteral("F00001"), QStringLiteral("F"));
-    const QString r = vende({{.cfop = QStringLiteral("6202"), .nregant = 11},
-                             {.nbook = QStringLiteral("000102"), .cfop = QStringLiteral("6202"), .nregant = 12}},
-                            a);
+    ArgumentosNFe a;
+    const QString r = devolve(a);
     ASSERT_FALSE(r.startsWith(QLatin1String("Erro"))) << r.toStdString();
     EXPECT_EQ(nota().Ide.finNFe, fnDevolucao);
     ASSERT_EQ(nota().Ide.NFref.Count(), 1);
@@ -217,7 +224,7 @@ TEST_P(ItensNFe_, AReturnRefersOnceToTheDocumentOfItsItemsAndSharesByTheKeysYear
     EXPECT_EQ(nota().pag[0].tPag, fpSemPagamento);
     CriacaoNFe c(*nfe_, *dm_);
     EXPECT_EQ(c.pegaNotasReferenciadasXML(), QStringLiteral("(000000321)"));
-    EXPECT_EQ(confere(), QString());
+    EXPECT_EQ(confere().toStdString(), "");
 
     // The same return under CFOP 2904 is an ordinary document.
     a.CFOP = QStringLiteral("2904");
@@ -232,6 +239,37 @@ TEST_P(ItensNFe_, AReturnRefersOnceToTheDocumentOfItsItemsAndSharesByTheKeysYear
     dm_->AuxPed["NREGANT"] = 99;
     dm_->AuxPed.post();
     EXPECT_EQ(criar(a), QStringLiteral("Erro ao referenciar nota inexistente\rProduto: 000102"));
+}
+
+TEST_P(ItensNFe_, APaperInvoiceIsReferredAsModel1AndTheUserIsWarned)
+{
+    compraAnterior(QString());
+    exec("UPDATE CTR SET TPNF = 'NF' WHERE NPED = 900");
+    exec("UPDATE NFISCAL SET TPNF = 'NF', SERIE = '', XML = NULL, UF = 'RJ' WHERE NPED = 900");
+    exec("UPDATE CTR SET SERIE = '' WHERE NPED = 900");
+    ArgumentosNFe a;
+    const QString r = devolve(a);
+    ASSERT_FALSE(r.startsWith(QLatin1String("Erro"))) << r.toStdString();
+    ASSERT_EQ(nota().Ide.NFref.Count(), 1);
+    const TRefNF& ref = nota().Ide.NFref[0].RefNF;
+    EXPECT_EQ(ref.cUF, 33);
+    EXPECT_EQ(ref.AAMM, QStringLiteral("1703"));
+    EXPECT_EQ(ref.CNPJ, QStringLiteral("33000167000101"));
+    EXPECT_EQ(ref.modelo, 1);
+    EXPECT_EQ(ref.serie, 1);
+    EXPECT_EQ(ref.nNF, 321);
+    EXPECT_EQ(confere().toStdString(), "");
+    CriacaoNFe c(*nfe_, *dm_);
+    EXPECT_EQ(c.pegaNotasReferenciadasXML(), QStringLiteral("(321)"));
+    ASSERT_EQ(ui_.messages().size(), 1u);
+    EXPECT_EQ(ui_.messages()[0].text, QStringLiteral("Atenção, a nota 321 foi referenciada como nota modelo 1.\r"
+                                                     "Só prossiga se a informação estiver correta!"));
+
+    // An earlier NF-e row without its key stops the return.
+    exec("UPDATE CTR SET TPNF = 'NE', SERIE = '1' WHERE NPED = 900");
+    exec("UPDATE NFISCAL SET TPNF = 'NE', SERIE = '1' WHERE NPED = 900");
+    EXPECT_EQ(criar(a), QStringLiteral("Erro ao referenciar nota sem chave preenchida.\rNota a ser referenciada: 321\r"
+                                       "Cliente/Fornecedor: F00001 - EDITORA RJ\rData da emissão: 10/03/2017"));
 }
 
 NVX_INSTANTIATE_DB_TEST(ItensNFe_);
