@@ -1,6 +1,7 @@
 #include "platform/archive/arquivozip.h"
 #include "platform/base/utf8.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -77,8 +78,7 @@ public:
         limite_ = limite;
         if (!le())
             return false;
-        // The destination's targets are checked before anything is written, and again
-        // just before the moves, so that a refusal leaves the folder as it was.
+        // A destination made here goes away again when the archive is refused.
         const QStringList criadas = pastasQueFaltam(pasta);
         if (!criadas.isEmpty() && !QDir().mkpath(pasta))
             return falha(QString(), u8("não foi possível criar a pasta ") + pasta);
@@ -94,7 +94,10 @@ public:
         QString texto = u8("Não foi possível descompactar ") + arquivo_;
         if (!entrada.isEmpty())
             texto += u8(", entrada \"") + entrada + QLatin1Char('"');
-        return recusa(erro_, texto + u8(": ") + motivo);
+        texto += u8(": ") + motivo;
+        // The callers show their own message; the reason stays in the log.
+        qWarning().noquote() << texto;
+        return recusa(erro_, texto);
     }
 
 private:
@@ -159,6 +162,8 @@ private:
         Descritor destino(::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (destino.fd < 0)
             return falha(QString(), u8("não foi possível abrir a pasta ") + pasta);
+        // The destination's targets are checked before anything is written, and again
+        // just before the moves, so that a refusal leaves the folder as it was.
         if (!verificaDestino(destino.fd))
             return false;
         QTemporaryDir rascunho(QDir(pasta).filePath(QStringLiteral(".nvx-zip-XXXXXX")));

@@ -22,7 +22,8 @@ public:
     // first (an entry that yields more or fewer bytes than it declares, or a damaged
     // one, stops there), and only a complete unpacking moves them into place, every
     // folder of the way opened without following links. A refusal leaves `pasta` as
-    // it was. False with one message naming the archive and the entry in `erro`.
+    // it was. False with one message naming the archive and the entry in `erro` (and
+// in the log).
     static bool descompacta(const QString& zip, const QString& pasta, QString* erro = nullptr,
                             quint64 limite = limitePadrao);
     // The same for an archive already read into memory (a package whose signature was
