@@ -45,6 +45,20 @@ void repinta()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+// The package text `entrada` of the verified archive bytes, unpacked into a private
+// folder that goes away with it; false when it cannot be.
+bool desempacota(const QByteArray& zip, const QString& nomeZip, const QString& entrada, QByteArray& texto)
+{
+    QTemporaryDir privada;
+    if (!privada.isValid() || !archive::ArquivoZip::descompactaDados(zip, nomeZip, privada.path()))
+        return false;
+    QFile f(privada.filePath(entrada));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    texto = f.readAll();
+    return true;
+}
+
 } // namespace
 
 TFrmImpAut::TFrmImpAut(QWidget* parent) : TFrmBase(parent)
@@ -147,15 +161,17 @@ void TFrmImpAut::BtnOKClick()
             ftp_->Desconectar();
             status(QStringLiteral("Descompactando arquivo : ") + QString::number(n));
             // Only a package signed by the publisher is unpacked; its lines may run
-            // statements and merge or remove products.
-            const bool confiavel = temAssinatura && core::VerificaAssinatura(local, zip);
+            // statements and merge or remove products. The bytes verified are the
+            // ones unpacked, into a private folder: the downloaded file is not read
+            // again.
+            QByteArray bytes;
+            const bool confiavel = temAssinatura && core::LeArquivoAssinado(local, bytes, zip);
             QFile::remove(localSig);
-            bool ok = confiavel && archive::ArquivoZip::descompacta(local, Pasta);
-            if (!confiavel)
-                QFile::remove(local);
-            erroMostrado_ = false;
-            ok = ok && importa(n);
             QFile::remove(local);
+            QByteArray pacote;
+            bool ok = confiavel && desempacota(bytes, zip, nome(n, ".txt"), pacote);
+            erroMostrado_ = false;
+            ok = ok && importa(n, &pacote);
             QFile::remove(texto);
             if (!ok) {
                 if (!erroMostrado_) {
@@ -178,6 +194,11 @@ void TFrmImpAut::BtnOKClick()
 
 bool TFrmImpAut::importa(int vNumarq)
 {
+    return importa(vNumarq, nullptr);
+}
+
+bool TFrmImpAut::importa(int vNumarq, const QByteArray* verificado)
+{
     Barra1->setVisible(true);
     Qtde->setVisible(true);
     Arquivo->setText(nome(vNumarq, ".txt"));
@@ -190,11 +211,15 @@ bool TFrmImpAut::importa(int vNumarq)
     BtnCancelar->setEnabled(false);
 
     const QString texto = QDir(Pasta).filePath(nome(vNumarq, ".txt"));
-    QFile arquivo(texto);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = arquivo.readAll();
-    arquivo.close();
+    QByteArray bytes;
+    if (verificado) {
+        bytes = *verificado;
+    } else {
+        QFile arquivo(texto);
+        if (!arquivo.open(QIODevice::ReadOnly))
+            return false;
+        bytes = arquivo.readAll();
+    }
     QFile::remove(texto);
     QFile::remove(QDir(Pasta).filePath(nome(vNumarq, ".zip")));
 

@@ -3,6 +3,7 @@
 #include "core/forms/tfrmbase.h"
 #include <memory>
 
+class QByteArray;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -43,6 +44,9 @@ public:
     QString Pasta;
 
 private:
+    // importa with the package text already in memory (`verificado`, unpacked from
+    // the verified archive), or read from the package folder when null.
+    bool importa(int vNumarq, const QByteArray* verificado);
     void mostraBase();
     void status(const QString& texto);
 

@@ -116,6 +116,7 @@ protected:
     {
         core::principal().DirBase = antes_;
         core::servicosInicio().CriaFtp = [] { return std::unique_ptr<core::ConexaoFtp>(); };
+        core::AposVerificacao({});
         installSettings().clear();
         SistemaTest::TearDown();
     }
@@ -146,13 +147,17 @@ protected:
         const QString zip = noServidor(QStringLiteral("VP%1.zip").arg(n));
         if (entrada.isEmpty())
             entrada = QStringLiteral("VP%1.txt").arg(n);
-        // Written through libzip itself, which keeps hostile names as given.
+        zipa(zip, entrada, texto);
+        ASSERT_TRUE(core::AssinaArquivo(chave_, zip));
+    }
+    // Written through libzip itself, which keeps hostile names as given.
+    static void zipa(const QString& zip, const QString& entrada, const QByteArray& texto)
+    {
         int codigo = 0;
         zip_t* z = zip_open(QFile::encodeName(zip).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo);
         ASSERT_NE(z, nullptr);
         zip_file_add(z, entrada.toUtf8().constData(), zip_source_buffer(z, texto.constData(), zip_uint64_t(texto.size()), 0), 0);
         ASSERT_EQ(zip_close(z), 0);
-        ASSERT_TRUE(core::AssinaArquivo(chave_, zip));
     }
     // Writes package n unpacked into the package folder, as the download leaves it.
     void local(int n, const QByteArray& texto)
@@ -253,6 +258,31 @@ TEST_P(PacotesTest, AnUntrustedOrHostilePackageAppliesNothing)
         EXPECT_FALSE(QFile::exists(pasta_.path() + QStringLiteral("/../VP42.txt"))) << c.caso;
         EXPECT_TRUE(f.BtnOK->isEnabled()) << c.caso;
     }
+}
+
+// The package is verified on bytes read once: a file swapped on disk right after
+// the check (here for a package that empties the catalog) is never the one applied.
+TEST_P(PacotesTest, APackageSwappedAfterTheCheckAppliesTheVerifiedBytes)
+{
+    servidor();
+    publica(42, pacote({produto("I", "000020", "ED0001", "", QStringLiteral("LIVRO NOVO"), "00050,00")}));
+    const QString hostil = chaves_.path() + QStringLiteral("/hostil.zip");
+    zipa(hostil, QStringLiteral("VP42.txt"), pacote({QStringLiteral("Qdelete from livros")}));
+    int trocas = 0;
+    core::AposVerificacao([&](const QString& arquivo) {
+        ++trocas;
+        ASSERT_TRUE(QFile::remove(arquivo));
+        ASSERT_TRUE(QFile::copy(hostil, arquivo));
+    });
+    ScopedUi ui;
+    catalog::TFrmImpAut f;
+    nvx::testing::click(f, QStringLiteral("BtnOK"));
+    EXPECT_EQ(trocas, 1);
+    EXPECT_EQ(ui.texts(), QStringList{kConcluida});
+    EXPECT_EQ(ultArq(), 42);
+    EXPECT_EQ(livros(), 6);
+    EXPECT_EQ(lv("title", "000020").toString(), QStringLiteral("LIVRO NOVO"));
+    EXPECT_TRUE(arquivosLocais().isEmpty()) << arquivosLocais().join(' ').toStdString();
 }
 
 // A statement failing at line 5,000 of 10,000 leaves the catalog and ULTARQ as they

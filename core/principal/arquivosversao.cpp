@@ -1,20 +1,16 @@
 #include "core/principal/arquivosversao.h"
 
-#include <QFile>
+#include <QByteArray>
 #include <QStringList>
 
 namespace nvx::core {
 
 namespace {
 
-QStringList linhas(const QString& arquivo, bool* ok)
+QStringList linhas(const QByteArray& conteudo)
 {
-    QFile f(arquivo);
-    *ok = f.open(QIODevice::ReadOnly);
     QStringList r;
-    if (!*ok)
-        return r;
-    for (const QByteArray& l : f.readAll().split('\n')) {
+    for (const QByteArray& l : conteudo.split('\n')) {
         QString t = QString::fromLatin1(l);
         t.remove(QLatin1Char('\r'));
         r << t;
@@ -39,10 +35,9 @@ QDate DataArquivoVersao(const QString& texto)
     return QDate(2000 + y, m, d);
 }
 
-bool LeArquivoVersao(const QString& arquivo, const QString& sistema, ArquivoVersao& v)
+bool LeArquivoVersao(const QByteArray& conteudo, const QString& sistema, ArquivoVersao& v)
 {
-    bool ok = false;
-    const QStringList ls = linhas(arquivo, &ok);
+    const QStringList ls = linhas(conteudo);
     bool temSql = false, temSistema = false;
     const QString codigo = sistema.toUpper().left(10);
     for (const QString& l : ls) {
@@ -62,15 +57,14 @@ bool LeArquivoVersao(const QString& arquivo, const QString& sistema, ArquivoVers
             temSistema = true;
         }
     }
-    return ok && temSql && temSistema;
+    return temSql && temSistema;
 }
 
-QList<NotaVersao> NotasNovas(const QString& arquivo, const QString& palavra, const QString& ultima)
+QList<NotaVersao> NotasNovas(const QByteArray& conteudo, const QString& palavra, const QString& ultima)
 {
-    bool ok = false;
-    QStringList ls = linhas(arquivo, &ok);
+    QStringList ls = linhas(conteudo);
     QList<NotaVersao> r;
-    if (!ok || ls.isEmpty())
+    if (ls.isEmpty())
         return r;
     ls.removeLast();
     qsizetype i = 0;

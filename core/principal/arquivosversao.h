@@ -1,5 +1,6 @@
 #pragma once
 // The fixed-column files of the update server: the version file "CTRVERSAO" and the version-notes index "HISTVERSAO".
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -17,10 +18,10 @@ struct ArquivoVersao {
     bool backup = false;
 };
 
-// Reads the file for the system code `sistema` (upper case, cut to 10). False when
-// the file cannot be read, lacks the "ARQSQL" line or the system line, or one of
-// them is malformed.
-bool LeArquivoVersao(const QString& arquivo, const QString& sistema, ArquivoVersao& v);
+// Reads the file's bytes (as verified) for the system code `sistema` (upper case,
+// cut to 10). False when the file lacks the "ARQSQL" line or the system line, or
+// one of them is malformed.
+bool LeArquivoVersao(const QByteArray& conteudo, const QString& sistema, ArquivoVersao& v);
 
 // A date "dd/mm/yy" of the update server's files, its year read as 20yy; invalid
 // when malformed.
@@ -34,8 +35,9 @@ struct NotaVersao {
     QDate data;
 };
 
-// The entries of `palavra` newer than `ultima` (compared as text), in file order.
-QList<NotaVersao> NotasNovas(const QString& arquivo, const QString& palavra, const QString& ultima);
+// The entries of `palavra` newer than `ultima` (compared as text), in file order,
+// from the file's bytes (as verified).
+QList<NotaVersao> NotasNovas(const QByteArray& conteudo, const QString& palavra, const QString& ultima);
 
 // The notes file of a version: the word, the version's digits and ".TXT".
 QString ArquivoNotas(const QString& palavra, const QString& versao);

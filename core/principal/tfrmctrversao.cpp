@@ -33,21 +33,17 @@ QString caminho(const QString& pasta, const QString& arquivo)
 }
 
 // The text of a downloaded notes file: UTF-8 when it is, else the publisher's Latin-1.
-QString textoArquivo(const QString& arquivo)
+QString textoArquivo(const QByteArray& b)
 {
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray b = f.readAll();
     const QString t = QString::fromUtf8(b);
     return t.contains(QChar::ReplacementCharacter) ? QString::fromLatin1(b) : t;
 }
 
 // The statements of an instruction file: one per line, blank lines skipped.
-QStringList instrucoes(const QString& arquivo)
+QStringList instrucoes(const QByteArray& conteudo)
 {
     QStringList r;
-    for (const QString& l : textoArquivo(arquivo).split(QLatin1Char('\n'))) {
+    for (const QString& l : textoArquivo(conteudo).split(QLatin1Char('\n'))) {
         const QString t = QString(l).remove(QLatin1Char('\r')).trimmed();
         if (!t.isEmpty())
             r << t;
@@ -121,15 +117,17 @@ void TFrmCtrVersao::desconecta()
     perfil_.clear();
 }
 
-bool TFrmCtrVersao::BaixaVerificado(const QString& pasta, const QString& arquivo)
+bool TFrmCtrVersao::BaixaVerificado(const QString& pasta, const QString& arquivo, QByteArray& conteudo)
 {
     const QString local = caminho(pasta, arquivo);
     const QString sig = local + QStringLiteral(".sig");
     QFile::remove(local);
     QFile::remove(sig);
+    QByteArray bytes;
     if (ftp_ && ftp_->Baixar(pasta, arquivo) && ftp_->Baixar(pasta, arquivo + QStringLiteral(".sig"))
-        && VerificaAssinatura(local, arquivo)) {
+        && LeArquivoAssinado(local, bytes, arquivo)) {
         QFile::remove(sig);
+        conteudo = bytes;
         return true;
     }
     QFile::remove(local);
@@ -158,7 +156,8 @@ bool TFrmCtrVersao::SincronizaVersao(const QString&)
     if (!conecta(QStringLiteral("Sistema")))
         return false;
     ArquivoVersao v;
-    if (!BaixaVerificado(DirDownload, QStringLiteral("CTRVERSAO")) || !LeArquivoVersao(arquivo, p.vSfw, v)) {
+    QByteArray conteudo;
+    if (!BaixaVerificado(DirDownload, QStringLiteral("CTRVERSAO"), conteudo) || !LeArquivoVersao(conteudo, p.vSfw, v)) {
         ampulheta.desliga();
         ui::ui().message(kCaptionVersao, u8("Não foi possivel fazer atualização da versão.\rEntre em contato com a Norvane."),
                          ui::Icon::Error);
@@ -201,10 +200,11 @@ bool TFrmCtrVersao::SincronizaSQL(int ultimo)
     QFile::remove(caminho(DirDownload, QStringLiteral("SQL") + QString::number(arqSql + 1)));
     while (arqSql < ultimo) {
         const QString nome = QStringLiteral("SQL") + QString::number(arqSql + 1);
-        if (!conecta(QStringLiteral("Sistema")) || !BaixaVerificado(DirDownload, nome))
+        QByteArray conteudo;
+        if (!conecta(QStringLiteral("Sistema")) || !BaixaVerificado(DirDownload, nome, conteudo))
             break;
         const QString arquivo = caminho(DirDownload, nome);
-        const QStringList linhas = instrucoes(arquivo);
+        const QStringList linhas = instrucoes(conteudo);
         bool aplicado = false;
         try {
             // The system row locked first, so that two server workstations never
@@ -250,16 +250,18 @@ bool TFrmCtrVersao::SincronizaHistoricoVersao(const QString& versaoAtual, const 
         ultima = QStringLiteral("0.00.00");
     const QString indice = caminho(DirDownload, QStringLiteral("HISTVERSAO"));
     desconecta();
-    if (conecta(QStringLiteral("Historico")) && BaixaVerificado(DirDownload, QStringLiteral("HISTVERSAO"))) {
-        for (const NotaVersao& n : NotasNovas(indice, QStringLiteral("GESTAO"), ultima)) {
+    QByteArray conteudo;
+    if (conecta(QStringLiteral("Historico")) && BaixaVerificado(DirDownload, QStringLiteral("HISTVERSAO"), conteudo)) {
+        for (const NotaVersao& n : NotasNovas(conteudo, QStringLiteral("GESTAO"), ultima)) {
             if (!ftp_->Conectado() && !conecta(QStringLiteral("Historico")))
                 break;
             const QString nome = ArquivoNotas(QStringLiteral("GESTAO"), n.versao);
-            if (!BaixaVerificado(DirDownload, nome))
+            QByteArray notas;
+            if (!BaixaVerificado(DirDownload, nome, notas))
                 break;
             const QString local = caminho(DirDownload, nome);
             c.exec(QStringLiteral("insert into histver (sfw, versao, dtversao, historico) values (?, ?, ?, ?)"),
-                   {p.vSfw, n.versao, n.data, textoArquivo(local)});
+                   {p.vSfw, n.versao, n.data, textoArquivo(notas)});
             ultima = n.versao;
             QFile::remove(local);
         }
@@ -279,11 +281,12 @@ bool TFrmCtrVersao::BaixaVersao(const QString& pacote)
     const QString exe = DirExe + pacote;
     const QString velho = exe + QStringLiteral(".old");
     bool baixado = false;
+    QByteArray conteudo;
     {
         Ampulheta ampulheta;
         if (!conecta(QStringLiteral("Sistema")))
             return true;
-        baixado = BaixaVerificado(DirDownload, zip);
+        baixado = BaixaVerificado(DirDownload, zip, conteudo);
         desconecta();
     }
     // A package that cannot be trusted or unpacked leaves the server folder as it
@@ -299,7 +302,7 @@ bool TFrmCtrVersao::BaixaVersao(const QString& pacote)
     const bool tinha = QFile::rename(exe, velho);
     // The package carries the executable's own signature: the master that the
     // workstations copy must hold it, or the previous one comes back.
-    if (!archive::ArquivoZip::descompacta(caminho(DirDownload, zip), DirDownload) || !VerificaAssinatura(exe, pacote)) {
+    if (!archive::ArquivoZip::descompactaDados(conteudo, zip, DirDownload) || !VerificaAssinatura(exe, pacote)) {
         if (tinha) {
             QFile::remove(exe);
             QFile::rename(velho, exe);
@@ -333,9 +336,10 @@ bool TFrmCtrVersao::pacote(const QString& caption, const QString& pasta, const Q
         return erro(erroPasta);
     if (!conecta(QStringLiteral("Sistema")))
         return erro(kErroConexaoFtp);
-    if (!BaixaVerificado(pasta, zip))
+    QByteArray conteudo;
+    if (!BaixaVerificado(pasta, zip, conteudo))
         return erro(erroBaixa);
-    if (!archive::ArquivoZip::descompacta(caminho(pasta, zip), pasta))
+    if (!archive::ArquivoZip::descompactaDados(conteudo, zip, pasta))
         return erro(u8("Erro ao descompactar o arquivo ") + zip + QLatin1Char('.'));
     return true;
 }

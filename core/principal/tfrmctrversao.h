@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 
+class QByteArray;
 class QLabel;
 
 namespace nvx::core {
@@ -41,9 +42,10 @@ public:
     bool atualizaBoletos();
     bool DownloadSAT();
 
-    // Downloads `arquivo` and its signature into `pasta` and verifies it; false (and
-    // nothing left behind) when either download or the check fails.
-    bool BaixaVerificado(const QString& pasta, const QString& arquivo);
+    // Downloads `arquivo` and its signature into `pasta` and verifies it, answering
+    // the verified bytes in `conteudo`: the step uses them, never the file again.
+    // False (and nothing left behind) when either download or the check fails.
+    bool BaixaVerificado(const QString& pasta, const QString& arquivo, QByteArray& conteudo);
 
 private:
     void status(const QString& texto);

@@ -1,4 +1,5 @@
 #include "core/sistema/assinatura.h"
+#include "platform/base/arquivochave.h"
 #include "platform/base/installsettings.h"
 #include "platform/base/utf8.h"
 
@@ -28,31 +29,38 @@ bool falha(QString* erro, const QString& motivo)
 }
 
 // What is signed: the published name, a zero byte, the file's bytes.
-bool conteudoAssinado(const QString& arquivo, const QString& nomePublicado, QByteArray& dados, QString* erro)
+QByteArray conteudoAssinado(const QString& arquivo, const QString& nomePublicado, const QByteArray& bytes)
+{
+    const QString nome = nomePublicado.isEmpty() ? QFileInfo(arquivo).fileName() : nomePublicado;
+    QByteArray dados = nome.toUtf8();
+    dados.append('\0');
+    dados.append(bytes);
+    return dados;
+}
+
+bool leArquivo(const QString& arquivo, QByteArray& bytes, QString* erro)
 {
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly))
         return falha(erro, u8("Não foi possível ler o arquivo ") + arquivo);
-    const QString nome = nomePublicado.isEmpty() ? QFileInfo(arquivo).fileName() : nomePublicado;
-    dados = nome.toUtf8();
-    dados.append('\0');
-    dados.append(f.readAll());
+    bytes = f.readAll();
     return true;
+}
+
+std::function<void(const QString&)>& aposVerificacao()
+{
+    static std::function<void(const QString&)> f;
+    return f;
 }
 
 // The secret key file, base64 text, readable by its owner only.
 bool leChaveSecreta(const QString& arquivo, QByteArray& chave, QString* erro)
 {
-    const QByteArray nome = QFile::encodeName(arquivo);
-    struct stat st;
-    if (::stat(nome.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return falha(erro, u8("Arquivo de chave não encontrado: ") + arquivo);
-    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        return falha(erro, u8("O arquivo de chave ") + arquivo + u8(" não pode estar acessível a outros usuários."));
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return falha(erro, u8("Não foi possível ler o arquivo de chave ") + arquivo);
-    chave = QByteArray::fromBase64(f.readAll().trimmed());
+    QByteArray texto;
+    if (!LeArquivoChave(arquivo, 4096, texto, erro))
+        return false;
+    chave = QByteArray::fromBase64(texto.trimmed());
+    sodium_memzero(texto.data(), size_t(texto.size()));
     if (chave.size() != int(crypto_sign_SECRETKEYBYTES))
         return falha(erro, u8("Arquivo de chave inválido: ") + arquivo);
     return true;
@@ -74,6 +82,13 @@ QList<QByteArray> ChavesPublicas()
 
 bool VerificaAssinatura(const QString& arquivo, const QString& nomePublicado, QString* erro)
 {
+    QByteArray conteudo;
+    return LeArquivoAssinado(arquivo, conteudo, nomePublicado, erro);
+}
+
+bool LeArquivoAssinado(const QString& arquivo, QByteArray& conteudo, const QString& nomePublicado, QString* erro)
+{
+    conteudo.clear();
     if (!inicia())
         return falha(erro, u8("Biblioteca de assinaturas indisponível."));
     const QList<QByteArray> chaves = ChavesPublicas();
@@ -85,17 +100,27 @@ bool VerificaAssinatura(const QString& arquivo, const QString& nomePublicado, QS
     const QByteArray assinatura = sig.read(crypto_sign_BYTES + 1);
     if (assinatura.size() != int(crypto_sign_BYTES))
         return falha(erro, u8("Assinatura inválida: ") + sig.fileName());
-    QByteArray dados;
-    if (!conteudoAssinado(arquivo, nomePublicado, dados, erro))
+    QByteArray bytes;
+    if (!leArquivo(arquivo, bytes, erro))
         return false;
+    const QByteArray dados = conteudoAssinado(arquivo, nomePublicado, bytes);
     for (const QByteArray& chave : chaves) {
         if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(assinatura.constData()),
                                         reinterpret_cast<const unsigned char*>(dados.constData()),
                                         quint64(dados.size()), reinterpret_cast<const unsigned char*>(chave.constData()))
-            == 0)
+            == 0) {
+            conteudo = bytes;
+            if (aposVerificacao())
+                aposVerificacao()(arquivo);
             return true;
+        }
     }
     return falha(erro, u8("A assinatura não confere: ") + arquivo);
+}
+
+void AposVerificacao(std::function<void(const QString&)> verificado)
+{
+    aposVerificacao() = std::move(verificado);
 }
 
 QString GeraChaves(const QString& arquivoSecreto, QString* erro)
@@ -133,9 +158,10 @@ bool AssinaArquivo(const QString& arquivoSecreto, const QString& arquivo, const 
     QByteArray chave;
     if (!leChaveSecreta(arquivoSecreto, chave, erro))
         return false;
-    QByteArray dados;
-    if (!conteudoAssinado(arquivo, nomePublicado, dados, erro))
+    QByteArray bytes;
+    if (!leArquivo(arquivo, bytes, erro))
         return false;
+    const QByteArray dados = conteudoAssinado(arquivo, nomePublicado, bytes);
     unsigned char assinatura[crypto_sign_BYTES];
     crypto_sign_detached(assinatura, nullptr, reinterpret_cast<const unsigned char*>(dados.constData()),
                          quint64(dados.size()), reinterpret_cast<const unsigned char*>(chave.constData()));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace nvx::core {
 
@@ -17,6 +18,17 @@ namespace nvx::core {
 // False, with the reason, when a key is missing or invalid, the signature is absent
 // or it does not match.
 bool VerificaAssinatura(const QString& arquivo, const QString& nomePublicado = QString(), QString* erro = nullptr);
+
+// Reads `arquivo` into memory once and verifies the signature on those bytes, which
+// it answers in `conteudo`: the caller reads, runs or unpacks them and never the file
+// again, so that a file swapped after the check is not the one used. False (and
+// `conteudo` empty) as VerificaAssinatura.
+bool LeArquivoAssinado(const QString& arquivo, QByteArray& conteudo, const QString& nomePublicado = QString(),
+                       QString* erro = nullptr);
+
+// For the tests: called with the file's name once its bytes are verified, where
+// another program could swap the file. Cleared with an empty function.
+void AposVerificacao(std::function<void(const QString&)> verificado);
 
 // The trusted public keys of the setting; empty when none is valid.
 QList<QByteArray> ChavesPublicas();

@@ -1,11 +1,11 @@
 #include "platform/base/segredo.h"
+#include "platform/base/arquivochave.h"
 #include "platform/base/installsettings.h"
 #include "platform/base/programfolder.h"
 #include "platform/base/utf8.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -37,22 +37,14 @@ struct Chave {
 bool leChave(Chave& chave, QString* erro)
 {
     const QString arquivo = Segredo::arquivoChave();
-    const QByteArray nome = QFile::encodeName(arquivo);
-    struct stat st;
-    if (::stat(nome.constData(), &st) != 0)
-        return falha(erro, u8("Arquivo de chave não encontrado: ") + arquivo);
-    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0 || !S_ISREG(st.st_mode))
-        return falha(erro, u8("O arquivo de chave ") + arquivo + u8(" não pode estar acessível a outros usuários."));
-    const int fd = ::open(nome.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return falha(erro, u8("Não foi possível ler o arquivo de chave ") + arquivo);
-    const ssize_t n = ::read(fd, chave.bytes, sizeof chave.bytes);
-    char extra;
-    const ssize_t resto = ::read(fd, &extra, 1);
-    ::close(fd);
-    if (n != ssize_t(sizeof chave.bytes) || resto != 0)
-        return falha(erro, u8("Arquivo de chave inválido: ") + arquivo);
-    return true;
+    QByteArray bytes;
+    if (!LeArquivoChave(arquivo, qsizetype(sizeof chave.bytes), bytes, erro))
+        return false;
+    const bool ok = bytes.size() == qsizetype(sizeof chave.bytes);
+    if (ok)
+        memcpy(chave.bytes, bytes.constData(), sizeof chave.bytes);
+    sodium_memzero(bytes.data(), size_t(bytes.size()));
+    return ok || falha(erro, u8("Arquivo de chave inválido: ") + arquivo);
 }
 
 } // namespace

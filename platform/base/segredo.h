@@ -6,7 +6,8 @@ namespace nvx {
 
 // The stored form is "nvs1:" followed by the base64 of nonce and sealed box; a
 // value without that mark is a legacy one stored in clear, revealed as it is.
-// The key is 32 random bytes in a file that only its owner may read, named by the
+// The key is 32 random bytes in a file that only its owner (the program's user or
+// root) may read, checked and read through one open descriptor, named by the
 // installation setting "Segredo/ArquivoChave" (by default "nvx.key" in the program
 // folder): never in the program, never in the database.
 class Segredo {

@@ -30,6 +30,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 #include <zip.h>
 
 using namespace nvx;
@@ -99,6 +100,7 @@ protected:
     void TearDown() override
     {
         servicosInicio().CriaFtp = [] { return std::unique_ptr<ConexaoFtp>(); };
+        AposVerificacao({});
         Principal& p = principal();
         p.Dirdados = antes_[0];
         p.DirBase = antes_[1];
@@ -274,6 +276,53 @@ TEST_P(AtualizacaoTest, ASameVersionWithALaterDateInstallsThePackage)
     const QString backup = baixados(isPostgres() ? QStringLiteral("nvdados.bak") : QStringLiteral("nvdados_bkp.db"));
     EXPECT_GT(QFileInfo(backup).size(), 0);
     EXPECT_TRUE(db::Field::toBool(scalar(QStringLiteral("select ver_hist from cfg"))));
+    EXPECT_EQ(scalar(QStringLiteral("select historico from histver where versao='4.02.00'")).toString(),
+              QStringLiteral("Notas da 4.02.00"));
+}
+
+// Every file is used as verified, on bytes read once: the version file, an
+// instruction file, the version package and the notes swapped on disk right after
+// their checks are never the ones read, run or unpacked.
+TEST_P(AtualizacaoTest, FilesSwappedAfterTheirCheckAreUsedAsVerified)
+{
+    servidor();
+    ASSERT_TRUE(gravaArquivo(baixados(QStringLiteral("nvx")), "antigo"));
+    publica(QStringLiteral("CTRVERSAO"), linha("ARQSQL", "121") + linha("NVX", "4.02.00", "06/04/22"));
+    publicaSql(121);
+    publicaPacote("novo");
+    publica(QStringLiteral("HISTVERSAO"), "GESTAO     4.02.00" + QByteArray("06/04/22\r\n") + "FIM\r\n", "historico");
+    publica(QStringLiteral("GESTAO40200.TXT"), "Notas da 4.02.00", "historico");
+    const QString hostil = chaves_.path() + QStringLiteral("/hostil.zip");
+    criaZip(hostil, {{"nvx", "hostil"}, {"../fora.txt", "x"}});
+    const std::map<QString, QByteArray> outros{
+        {QStringLiteral("CTRVERSAO"), linha("ARQSQL", "999") + linha("NVX", "9.99.00", "01/01/23")},
+        {QStringLiteral("SQL121"), "delete from base"},
+        {QStringLiteral("nvx401.zip"), leArquivo(hostil)},
+        {QStringLiteral("HISTVERSAO"), "GESTAO     9.99.00" + QByteArray("01/01/23\r\n") + "FIM\r\n"},
+        {QStringLiteral("GESTAO40200.TXT"), "Notas trocadas"},
+    };
+    QStringList trocados;
+    AposVerificacao([&](const QString& arquivo) {
+        const auto o = outros.find(QFileInfo(arquivo).fileName());
+        if (o == outros.end())
+            return;
+        trocados << o->first;
+        ASSERT_TRUE(gravaArquivo(arquivo, o->second));
+    });
+    ScopedUi ui;
+    {
+        TFrmCtrVersao f;
+        EXPECT_FALSE(f.SincronizaVersao(QStringLiteral("Menu")));
+    }
+    AposVerificacao({});
+    trocados.sort();
+    EXPECT_EQ(trocados, (QStringList{QStringLiteral("CTRVERSAO"), QStringLiteral("GESTAO40200.TXT"), QStringLiteral("HISTVERSAO"),
+                                     QStringLiteral("SQL121"), QStringLiteral("nvx401.zip")}));
+    EXPECT_EQ(ui.texts(), QStringList{kAtualizado});
+    EXPECT_EQ(marcas(), QList<int>{121});
+    EXPECT_EQ(arqSql(), 121);
+    EXPECT_EQ(leArquivo(baixados(QStringLiteral("nvx"))), QByteArray("novo"));
+    EXPECT_FALSE(QFile::exists(servidor_.path() + QStringLiteral("/../fora.txt")));
     EXPECT_EQ(scalar(QStringLiteral("select historico from histver where versao='4.02.00'")).toString(),
               QStringLiteral("Notas da 4.02.00"));
 }

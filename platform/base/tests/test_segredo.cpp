@@ -1,3 +1,4 @@
+#include "platform/base/arquivochave.h"
 #include "platform/base/installsettings.h"
 #include "platform/base/segredo.h"
 
@@ -5,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace nvx;
 
@@ -75,4 +77,39 @@ TEST_F(SegredoTest, ChaveErradaAusenteOuAbertaAOutros)
     installSettings().set(QStringLiteral("Segredo/ArquivoChave"), QString(pasta_.path() + QStringLiteral("/nao-ha.key")));
     EXPECT_FALSE(Segredo::revela(guardado, claro, &erro));
     EXPECT_TRUE(erro.contains(QStringLiteral("nao-ha.key")));
+}
+
+// The key file owned by another user is refused even when its mode is right.
+TEST_F(SegredoTest, ChaveDeOutroUsuario)
+{
+    const QString guardado = Segredo::protege(QStringLiteral("segredo"));
+    ASSERT_FALSE(guardado.isEmpty());
+    if (::chown(QFile::encodeName(chave_).constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "chown para nobody impossível aqui (o teste não roda como root): dono não verificável";
+    QString claro, erro;
+    EXPECT_FALSE(Segredo::revela(guardado, claro, &erro));
+    EXPECT_TRUE(erro.contains(QStringLiteral("pertence a outro usuário"))) << erro.toStdString();
+    EXPECT_TRUE(claro.isEmpty());
+    EXPECT_TRUE(Segredo::protege(QStringLiteral("x"), &erro).isEmpty());
+}
+
+// A key file swapped for another (with another key) between the check and the
+// read: the swap is noticed and nothing is sealed or opened with either key.
+TEST_F(SegredoTest, ChaveTrocadaEntreAVerificacaoEALeitura)
+{
+    const QString guardado = Segredo::protege(QStringLiteral("segredo"));
+    ASSERT_FALSE(guardado.isEmpty());
+    const QString outra = pasta_.path() + QStringLiteral("/outra.key");
+    int trocas = 0;
+    IntervaloLeituraChave([&](const QString& arquivo) {
+        ++trocas;
+        ASSERT_TRUE(Segredo::criaChave(outra));
+        ASSERT_EQ(::rename(QFile::encodeName(outra).constData(), QFile::encodeName(arquivo).constData()), 0);
+    });
+    QString claro, erro;
+    EXPECT_FALSE(Segredo::revela(guardado, claro, &erro));
+    IntervaloLeituraChave({});
+    EXPECT_EQ(trocas, 1);
+    EXPECT_TRUE(erro.contains(QStringLiteral("foi substituído durante a leitura"))) << erro.toStdString();
+    EXPECT_TRUE(claro.isEmpty());
 }
