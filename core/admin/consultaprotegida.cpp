@@ -1,7 +1,12 @@
 #include "core/admin/consultaprotegida.h"
 
+#include "core/admin/leitorsql.h"
+#include "core/sistema/loginconsulta.h"
+#include "platform/base/installsettings.h"
+#include "platform/base/segredo.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
+#include "platform/db/enginenative.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 
@@ -14,6 +19,10 @@
 namespace nvx::core {
 
 namespace {
+
+// The names of the run's statements prepared on the server.
+const QString kInstrucao = QStringLiteral("nvx_consulta_instrucao");
+const QString kContagem = QStringLiteral("nvx_consulta_contagem");
 
 bool tabelaVedada(const char* tabela)
 {
@@ -30,9 +39,19 @@ bool tabelaVedada(const char* tabela)
 bool recusaDoServidor(const db::DbError& e)
 {
     static const QRegularExpression recusa(
-        QStringLiteral("permission denied|read-only transaction|permissão negada|somente leitura"),
+        QStringLiteral("permission denied|read-only transaction|must be superuser|multiple statements|"
+                       "permissão negada|somente leitura|deve ser superusuário"),
         QRegularExpression::CaseInsensitiveOption);
     return recusa.match(e.detail()).hasMatch();
+}
+
+// The count of the rows a query answers, without fetching them.
+QString textoContagem(const QString& sql)
+{
+    QString consulta = sql.trimmed();
+    while (consulta.endsWith(QLatin1Char(';')))
+        consulta.chop(1);
+    return QStringLiteral("select count(*) from (\n%1\n) consulta").arg(consulta);
 }
 
 } // namespace
@@ -80,11 +99,27 @@ void ConsultaProtegida::conecta()
     db::ConnectionParams p = principal_.params();
     const bool sqlite = p.backend == db::Backend::SQLite;
     p.readOnly = sqlite;
+    if (!sqlite) {
+        // The console's own login: the program's takes no part in the run.
+        const QString guardada = installSettings().value(QLatin1String(ChaveSenhaConsulta));
+        QString senha;
+        QString erro;
+        if (guardada.isEmpty() || !Segredo::protegido(guardada))
+            throw ConsultaNaoConfigurada();
+        if (!Segredo::revela(guardada, senha, &erro))
+            throw ConsultaNaoConfigurada(
+                QStringLiteral("A senha da consulta protegida não pôde ser aberta: %1").arg(erro));
+        p.user = QLatin1String(PapelConsulta);
+        p.password = senha;
+    }
     conn_ = std::make_unique<db::Connection>();
     conn_->open(p);
     conn_->setSchema(principal_.schema());
-    if (!sqlite)
+    if (!sqlite) {
+        // Texts read as the checks before the run read them.
+        conn_->exec(QStringLiteral("SET standard_conforming_strings = on"));
         return;
+    }
     // The schema-version statement the connection keeps is prepared before the
     // authorizer, which would refuse its PRAGMA.
     conn_->schemaGeneration();
@@ -101,12 +136,10 @@ void ConsultaProtegida::conecta()
 void ConsultaProtegida::abre(db::Query& consulta, const QString& sql, int* linhas)
 {
     encerra(consulta);
-    if (!UmaSoInstrucao(sql))
+    if (!UmaSoInstrucao(sql) || ChamaFuncaoVedada(sql))
         throw ComandoRecusado();
     conecta();
     const bool sqlite = conn_->backend() == db::Backend::SQLite;
-    consulta.setConnection(conn_.get());
-    consulta.setSql(sql);
     try {
         if (sqlite) {
             sqlite_->recusado = false;
@@ -114,23 +147,55 @@ void ConsultaProtegida::abre(db::Query& consulta, const QString& sql, int* linha
         } else {
             conn_->beginTransaction();
             conn_->exec(QStringLiteral("SET TRANSACTION READ ONLY"));
-            conn_->exec(QStringLiteral("SET LOCAL ROLE nvx_consulta"));
             conn_->exec(QStringLiteral("SET LOCAL statement_timeout = '%1s'").arg(qMax(1, tempoLimite)));
+            preparadas_ = true;
         }
+        // The engine itself takes the text as one statement, or refuses it.
+        db::prepareSingleStatement(*conn_, kInstrucao, sql);
         if (linhas)
-            *linhas = ContaLinhas(*conn_, sql);
+            *linhas = conta(sql);
         if (sqlite)
             sqlite_->recusado = false;
+        consulta.setConnection(conn_.get());
+        // On the server the statement that runs is the one prepared, never the text again.
+        consulta.setSql(sqlite ? sql : QStringLiteral("EXECUTE ") + kInstrucao);
         consulta.open();
         if (sqlite)
             sqlite_->prazo = QDeadlineTimer::Forever;
     } catch (const db::DbError& e) {
-        const bool recusado = sqlite ? sqlite_->recusado : recusaDoServidor(e);
+        const bool recusado = sqlite ? sqlite_->recusado || recusaDoServidor(e) : recusaDoServidor(e);
         encerra(consulta);
         if (recusado)
             throw ComandoRecusado();
         throw;
     }
+}
+
+// The rows of the run's query; on the server the count too is one prepared statement.
+int ConsultaProtegida::conta(const QString& sql)
+{
+    if (conn_->backend() == db::Backend::SQLite)
+        return ContaLinhas(*conn_, sql);
+    try {
+        // A failed count must not spoil the run.
+        db::Transaction t(*conn_);
+        db::prepareSingleStatement(*conn_, kContagem, textoContagem(sql));
+        const int n = conn_->scalar(QStringLiteral("EXECUTE ") + kContagem).toInt();
+        t.commit();
+        return n;
+    } catch (const db::DbError&) {
+        return -1;
+    }
+}
+
+// Lets the run's prepared statements go, once its transaction is over.
+void ConsultaProtegida::solta()
+{
+    if (!preparadas_ || !conn_ || conn_->inTransaction())
+        return;
+    preparadas_ = false;
+    for (const QString& nome : {kInstrucao, kContagem})
+        conn_->tryExec(QStringLiteral("DEALLOCATE ") + nome);
 }
 
 void ConsultaProtegida::encerra(db::Query& consulta)
@@ -140,6 +205,7 @@ void ConsultaProtegida::encerra(db::Query& consulta)
         sqlite_->prazo = QDeadlineTimer::Forever;
     if (conn_ && conn_->inTransaction())
         conn_->rollback();
+    solta();
 }
 
 void ConsultaProtegida::termina()
@@ -150,57 +216,9 @@ void ConsultaProtegida::termina()
     sqlite_.reset();
 }
 
-bool UmaSoInstrucao(const QString& sql)
-{
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            // Up to the closing quote; a doubled quote stays inside.
-            ++i;
-            while (i < n) {
-                if (sql.at(i) == c) {
-                    if (i + 1 < n && sql.at(i + 1) == c) {
-                        i += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++i;
-            }
-            ++i;
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
-            while (i < n && sql.at(i) != QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
-            const qsizetype fim = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = fim < 0 ? n : fim + 2;
-        } else if (c == QLatin1Char('$')) {
-            // A dollar-quoted text of the server: $tag$ ... $tag$.
-            static const QRegularExpression marca(QStringLiteral("\\G\\$[A-Za-z_]?[A-Za-z0-9_]*\\$"));
-            const QRegularExpressionMatch m = marca.match(sql, i);
-            if (m.hasMatch()) {
-                const qsizetype fim = sql.indexOf(m.captured(), i + m.capturedLength());
-                i = fim < 0 ? n : fim + m.capturedLength();
-            } else {
-                ++i;
-            }
-        } else if (c == QLatin1Char(';')) {
-            return sql.mid(i + 1).trimmed().isEmpty();
-        } else {
-            ++i;
-        }
-    }
-    return true;
-}
-
 int ContaLinhas(db::Connection& conn, const QString& sql)
 {
-    QString consulta = sql.trimmed();
-    while (consulta.endsWith(QLatin1Char(';')))
-        consulta.chop(1);
-    const QString contagem = QStringLiteral("select count(*) from (\n%1\n) consulta").arg(consulta);
+    const QString contagem = textoContagem(sql);
     try {
         if (!conn.inTransaction())
             return conn.scalar(contagem).toInt();
@@ -211,25 +229,6 @@ int ContaLinhas(db::Connection& conn, const QString& sql)
         return n;
     } catch (const db::DbError&) {
         return -1;
-    }
-}
-
-void PreparaPapelConsulta(db::Connection& conn)
-{
-    if (conn.backend() != db::Backend::PostgreSQL)
-        return;
-    conn.exec(QStringLiteral("DO $$ BEGIN CREATE ROLE nvx_consulta NOLOGIN; "
-                             "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$"));
-    conn.exec(QStringLiteral("DO $$ BEGIN IF NOT pg_has_role(current_user, 'nvx_consulta', 'MEMBER') THEN "
-                             "GRANT nvx_consulta TO CURRENT_USER; END IF; END $$"));
-    conn.exec(QStringLiteral("DO $$ BEGIN "
-                             "EXECUTE format('GRANT USAGE ON SCHEMA %I TO nvx_consulta', current_schema()); "
-                             "EXECUTE format('GRANT SELECT ON ALL TABLES IN SCHEMA %I TO nvx_consulta', current_schema()); "
-                             "EXECUTE format('ALTER DEFAULT PRIVILEGES IN SCHEMA %I GRANT SELECT ON TABLES TO nvx_consulta', "
-                             "current_schema()); END $$"));
-    for (const char* tabela : {"empresa", "base", "us"}) {
-        if (conn.tableExists(QLatin1String(tabela)))
-            conn.exec(QStringLiteral("REVOKE ALL ON %1 FROM nvx_consulta").arg(QLatin1String(tabela)));
     }
 }
 

@@ -279,6 +279,9 @@ void TFrmSQL::btnEditarClick()
         } catch (const ComandoRecusado&) {
             ui::warning(ComandoRecusado::mensagem());
             return;
+        } catch (const ConsultaNaoConfigurada& e) {
+            ui::warning(e.mensagem());
+            return;
         }
     }
     if (linhas < 0)

@@ -1,5 +1,6 @@
 #include "core/sistema/versao.h"
 #include "core/sistema/ampulheta.h"
+#include "core/sistema/loginconsulta.h"
 #include "core/sistema/municipiospaises.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
@@ -105,6 +106,12 @@ bool Migracao402()
     } catch (const db::DbError& e) {
         ui::error(e.message(), CaptionMigracao);
         return false;
+    }
+    // The console's read-only login reads the tables just made as it reads the others.
+    try {
+        ConcedeLeituraConsulta(c);
+    } catch (const db::DbError& e) {
+        ui::warning(e.message(), CaptionMigracao);
     }
     // A failure leaves them for the next start and the work goes on.
     try {

@@ -3,6 +3,7 @@
 #include "platform/testing/screendriver.h"
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include "platform/db/schemaupdater.h"
@@ -95,6 +96,15 @@ std::vector<db::Backend> testBackends()
     else if (qEnvironmentVariable("NVX_TEST_PG_REQUIRED") == QLatin1String("1"))
         ADD_FAILURE() << "NVX_TEST_PG_REQUIRED is set but no PostgreSQL test server is configured";
     return out;
+}
+
+std::unique_ptr<QLockFile> lockServerRoles()
+{
+    const QString name = QStringLiteral("%1/nvx-papeis-%2.lock").arg(QDir::tempPath()).arg(postgresParams(QString()).port);
+    auto lock = std::make_unique<QLockFile>(name);
+    lock->setStaleLockTime(0);
+    lock->lock();
+    return lock;
 }
 
 db::ConnectionParams postgresParams(const QString& database)

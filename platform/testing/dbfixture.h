@@ -2,6 +2,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"
 #include <QString>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -16,6 +17,9 @@ std::vector<db::Backend> testBackends();
 bool postgresConfigured();
 // Connection parameters of the test server for one database.
 db::ConnectionParams postgresParams(const QString& database);
+// Held while a test makes, changes or logs in as a role of the test server: roles
+// belong to the whole server, shared by the test programs that run at once.
+std::unique_ptr<QLockFile> lockServerRoles();
 
 // A fresh, empty database for one test: a SQLite file in a temporary folder, or a
 // new PostgreSQL database that is dropped afterwards.

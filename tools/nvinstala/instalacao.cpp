@@ -1,8 +1,8 @@
 #include "tools/nvinstala/instalacao.h"
 #include "app/registro.h"
 #include "catalog/catalogodemo.h"
-#include "core/admin/consultaprotegida.h"
 #include "core/principal/senhas.h"
+#include "core/sistema/loginconsulta.h"
 #include "core/sistema/nrhd.h"
 #include "core/sistema/pastaprograma.h"
 #include "core/sistema/semente.h"
@@ -24,7 +24,44 @@ namespace nvx::instalacao {
 
 namespace {
 
-bool criaEsquema(const db::ConnectionParams& params, QString* erro)
+// The installation's key file of the folder: the one its setting names, else
+// nvx.key in it.
+QString arquivoChave(const QString& pasta)
+{
+    const QString arquivo = installSettings().value(QStringLiteral("Segredo/ArquivoChave"));
+    return arquivo.isEmpty() ? QDir(pasta).filePath(QStringLiteral("nvx.key")) : arquivo;
+}
+
+// On the server: the console's own login, its password sealed with the folder's
+// key and kept in its nvx.ini (loaded). Without the key it is left out with a
+// warning in `aviso`; other failures throw DbError.
+bool gravaLoginConsulta(db::Connection& conn, const QString& pasta, QString* erro, QString* aviso)
+{
+    // Sealed with the key the program in this folder reads.
+    installSettings().set(QStringLiteral("Segredo/ArquivoChave"), arquivoChave(pasta));
+    QString motivo;
+    QStringList restantes;
+    const QString selada = core::CriaLoginConsulta(conn, &motivo, &restantes);
+    if (selada.isEmpty()) {
+        if (aviso)
+            *aviso = QStringLiteral("A consulta protegida não foi configurada: %1 Crie a chave (nvinstala chave) e "
+                                    "rode nvinstala consulta --pasta na pasta do programa.")
+                         .arg(motivo);
+        return true;
+    }
+    if (!installSettings().store(QLatin1String(core::ChaveSenhaConsulta), selada)) {
+        if (erro)
+            *erro = QStringLiteral("Não foi possível gravar %1").arg(installSettings().fileName());
+        return false;
+    }
+    if (aviso && !restantes.isEmpty())
+        *aviso = QStringLiteral("Aviso: o login %1 ainda pode executar %2; o login da instalação não pôde tirar "
+                                "esse direito. Rode nvinstala consulta com um login de superusuário.")
+                     .arg(QLatin1String(core::PapelConsulta), restantes.join(QStringLiteral(", ")));
+    return true;
+}
+
+bool criaEsquema(const db::ConnectionParams& params, const QString& pasta, QString* erro, QString* aviso = nullptr)
 {
     db::Schema schema;
     registraEsquemas(schema);
@@ -35,9 +72,7 @@ bool criaEsquema(const db::ConnectionParams& params, QString* erro)
         db::SchemaUpdater(conn, schema).apply();
         // The first rows, with this workstation as the server.
         core::semeiaInstalacao(conn, core::PegaNrHD());
-        // The role of the console's read-only queries.
-        core::PreparaPapelConsulta(conn);
-        return true;
+        return params.backend != db::Backend::PostgreSQL || gravaLoginConsulta(conn, pasta, erro, aviso);
     } catch (const db::DbError& e) {
         if (erro)
             *erro = e.messageWithDetail();
@@ -180,10 +215,7 @@ bool criaChave(const QString& pasta, QString* erro)
     if (!criaPasta(pasta, erro))
         return false;
     installSettings().load(pasta);
-    QString arquivo = installSettings().value(QStringLiteral("Segredo/ArquivoChave"));
-    if (arquivo.isEmpty())
-        arquivo = QDir(pasta).filePath(QStringLiteral("nvx.key"));
-    return Segredo::criaChave(arquivo, erro);
+    return Segredo::criaChave(arquivoChave(pasta), erro);
 }
 
 bool gravaSenhaConsole(const QString& pasta, const QString& senha, QString* erro)
@@ -226,7 +258,7 @@ bool criaBancoLocal(const QString& pasta, QString* erro, bool* existente)
     db::ConnectionParams p;
     p.backend = db::Backend::SQLite;
     p.file = arquivo;
-    if (!criaEsquema(p, erro)) {
+    if (!criaEsquema(p, pasta, erro)) {
         // Nothing half-made is left behind.
         for (const char* suffix : {"", "-wal", "-shm"})
             QFile::remove(arquivo + QLatin1String(suffix));
@@ -235,7 +267,7 @@ bool criaBancoLocal(const QString& pasta, QString* erro, bool* existente)
     return true;
 }
 
-bool criaBancoServidor(const QString& pasta, QString* erro, bool* existente)
+bool criaBancoServidor(const QString& pasta, QString* erro, bool* existente, QString* aviso)
 {
     if (existente)
         *existente = false;
@@ -272,7 +304,7 @@ bool criaBancoServidor(const QString& pasta, QString* erro, bool* existente)
         return false;
     }
     p.database = banco;
-    if (!criaEsquema(p, erro)) {
+    if (!criaEsquema(p, pasta, erro, aviso)) {
         try {
             p.database = QStringLiteral("postgres");
             db::Connection admin;
@@ -283,6 +315,28 @@ bool criaBancoServidor(const QString& pasta, QString* erro, bool* existente)
         return false;
     }
     return true;
+}
+
+bool configuraConsulta(const QString& pasta, QString* erro, QString* aviso)
+{
+    installSettings().load(pasta);
+    db::ConnectionParams p;
+    if (!parametrosDaPasta(pasta, p, erro))
+        return false;
+    if (p.backend != db::Backend::PostgreSQL) {
+        if (aviso)
+            *aviso = QStringLiteral("O banco embutido não usa login de consulta: nada foi alterado.");
+        return true;
+    }
+    try {
+        db::Connection conn;
+        conn.open(p);
+        return gravaLoginConsulta(conn, pasta, erro, aviso);
+    } catch (const db::DbError& e) {
+        if (erro)
+            *erro = e.messageWithDetail();
+        return false;
+    }
 }
 
 bool geraCatalogoDemo(const QString& pasta, int produtos, const std::function<void(const QString&)>& etapa,

@@ -26,8 +26,17 @@ bool criaBancoLocal(const QString& pasta, QString* erro, bool* existente = nullp
 // Lays out the program folder, and the server folder of norvane.cfg when it is
 // another one, and creates the server database that norvane.cfg names, with the
 // whole schema, connecting with the folder's login setting. An existing database is
-// kept as with criaBancoLocal.
-bool criaBancoServidor(const QString& pasta, QString* erro, bool* existente = nullptr);
+// kept as with criaBancoLocal. It also makes the SQL console's own login
+// (configuraConsulta); `aviso` receives what the user should know of it (no
+// installation key yet, functions whose right could not be taken).
+bool criaBancoServidor(const QString& pasta, QString* erro, bool* existente = nullptr, QString* aviso = nullptr);
+
+// On the server database of the folder: makes the SQL console's own login
+// nvx_consulta, or sets it again with a new random password, sealed with the
+// installation's key into Suporte/SenhaConsultaServidor of the folder's nvx.ini
+// (core::CriaLoginConsulta). On the embedded database nothing is done (`aviso`
+// says so).
+bool configuraConsulta(const QString& pasta, QString* erro, QString* aviso = nullptr);
 
 // Creates the installation's secret key (the one that protects the stored
 // passwords) where the folder's setting Segredo/ArquivoChave names it, by default

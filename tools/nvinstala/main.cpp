@@ -27,10 +27,11 @@ int main(int argc, char* argv[])
         "  nvinstala gera-chaves --chave ARQUIVO  (par de chaves de publicação; mostra a chave pública)\n"
         "  nvinstala assina --chave ARQUIVO [--nome NOME] ARQUIVO...  (grava ARQUIVO.sig)\n"
         "  nvinstala demo --pasta P [--produtos N]  (catálogo de demonstração, padrão 1000000 produtos)\n"
-        "  nvinstala senha-console --pasta P  (senha de suporte do console SQL pela entrada padrão)"));
+        "  nvinstala senha-console --pasta P  (senha de suporte do console SQL pela entrada padrão)\n"
+        "  nvinstala consulta --pasta P  (login próprio das consultas do console SQL num banco do servidor)"));
     cli.addHelpOption();
     cli.addPositionalArgument(QStringLiteral("comando"),
-                              QStringLiteral("cfg, banco, chave, demo, senha-console, gera-chaves ou assina"));
+                              QStringLiteral("cfg, banco, chave, demo, senha-console, consulta, gera-chaves ou assina"));
     const QCommandLineOption pasta(QStringLiteral("pasta"), QStringLiteral("Pasta do programa."), QStringLiteral("pasta"));
     const QCommandLineOption servidor(QStringLiteral("servidor"),
                                       QStringLiteral("Servidor do banco (host ou host:porta)."),
@@ -79,11 +80,13 @@ int main(int argc, char* argv[])
         return 0;
     }
     if (!cli.isSet(pasta) || (comando != QLatin1String("cfg") && comando != QLatin1String("banco") && comando != QLatin1String("chave")
-                            && comando != QLatin1String("demo") && comando != QLatin1String("senha-console"))) {
+                            && comando != QLatin1String("demo") && comando != QLatin1String("senha-console")
+                            && comando != QLatin1String("consulta"))) {
         err << cli.helpText() << Qt::endl;
         return 2;
     }
     QString erro;
+    QString aviso;
     bool ok = false;
     if (comando == QLatin1String("cfg")) {
         if (!cli.isSet(servidor) || !cli.isSet(pastaServidor)) {
@@ -107,9 +110,11 @@ int main(int argc, char* argv[])
         ok = nvx::instalacao::gravaSenhaConsole(cli.value(pasta), in.readLine(), &erro);
     } else if (comando == QLatin1String("chave")) {
         ok = nvx::instalacao::criaChave(cli.value(pasta), &erro);
+    } else if (comando == QLatin1String("consulta")) {
+        ok = nvx::instalacao::configuraConsulta(cli.value(pasta), &erro, &aviso);
     } else {
         bool existente = false;
-        ok = cli.isSet(postgres) ? nvx::instalacao::criaBancoServidor(cli.value(pasta), &erro, &existente)
+        ok = cli.isSet(postgres) ? nvx::instalacao::criaBancoServidor(cli.value(pasta), &erro, &existente, &aviso)
                                  : nvx::instalacao::criaBancoLocal(cli.value(pasta), &erro, &existente);
         // The database already there is kept; the folder around it was completed.
         if (existente) {
@@ -118,6 +123,8 @@ int main(int argc, char* argv[])
             return 0;
         }
     }
+    if (!aviso.isEmpty())
+        err << nvx::umaLinha(aviso) << Qt::endl;
     if (!ok) {
         // One line on the terminal: the message's line breaks become blanks.
         err << nvx::umaLinha(erro) << Qt::endl;

@@ -3,6 +3,7 @@
 #include "core/bib/bib_busca.h"
 #include "core/principal/senhas.h"
 #include "core/sistema/assinatura.h"
+#include "core/sistema/loginconsulta.h"
 #include "core/sistema/norvanecfg.h"
 #include "core/sistema/pastaprograma.h"
 #include "core/sistema/principal.h"
@@ -12,6 +13,7 @@
 #include "platform/testing/screendriver.h"
 #include "platform/base/installsettings.h"
 #include "platform/base/programfolder.h"
+#include "platform/base/segredo.h"
 #include "platform/db/connection.h"
 #include "platform/testing/dbfixture.h"
 #include "tools/nvinstala/instalacao.h"
@@ -205,10 +207,38 @@ TEST(Instalacao, TheDemoCatalogFillsANewFolderOnce)
     EXPECT_FALSE(instalacao::geraCatalogoDemo(dir.path(), 0, {}, &erro));
 }
 
+int nvinstala(const QStringList& args, QString* saida = nullptr);
+
+// The console's own login on a server database: it logs in with the password
+// sealed in the folder's nvx.ini, reads the catalog and not the user table, and
+// reaches no other role.
+void confereLoginConsulta(const QString& pasta, const QString& banco)
+{
+    installSettings().load(pasta);
+    installSettings().set(QStringLiteral("Segredo/ArquivoChave"), QDir(pasta).filePath(QStringLiteral("nvx.key")));
+    const QString selada = installSettings().value(QLatin1String(core::ChaveSenhaConsulta));
+    ASSERT_TRUE(Segredo::protegido(selada)) << selada.toStdString();
+    QString senha;
+    ASSERT_TRUE(Segredo::revela(selada, senha));
+    db::ConnectionParams p = nvx::testing::postgresParams(banco);
+    p.user = QLatin1String(core::PapelConsulta);
+    p.password = senha;
+    db::Connection c;
+    c.open(p);
+    EXPECT_TRUE(c.tryExec(QStringLiteral("select count(*) from livros")));
+    EXPECT_FALSE(c.tryExec(QStringLiteral("select * from us")));
+    EXPECT_FALSE(c.tryExec(QStringLiteral("select * from empresa")));
+    EXPECT_FALSE(c.tryExec(QStringLiteral("update livros set title = 'X'")));
+    EXPECT_FALSE(c.tryExec(QStringLiteral("set role %1").arg(nvx::testing::postgresParams(QString()).user)));
+    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from pg_auth_members a join pg_roles r on r.oid in (a.roleid, "
+                                      "a.member) where r.rolname = current_user")).toInt(), 0);
+}
+
 TEST(Instalacao, CreatesTheServerDatabaseNamedInNorvaneCfg)
 {
     if (!nvx::testing::postgresConfigured())
         GTEST_SKIP() << "no PostgreSQL test server";
+    const auto papeis = nvx::testing::lockServerRoles();
     QTemporaryDir dir;
     const db::ConnectionParams sp = nvx::testing::postgresParams(QString());
     const QString name = QStringLiteral("nvx_inst_%1").arg(QCoreApplication::applicationPid());
@@ -221,8 +251,11 @@ TEST(Instalacao, CreatesTheServerDatabaseNamedInNorvaneCfg)
     ini.write(QStringLiteral("[Banco]\nLoginServidor=%1\n").arg(sp.user).toUtf8());
     ini.close();
     QString erro;
+    QString aviso;
     ASSERT_TRUE(instalacao::gravaCfg(dir.path(), cfg, &erro)) << erro.toStdString();
-    ASSERT_TRUE(instalacao::criaBancoServidor(dir.path(), &erro)) << erro.toStdString();
+    ASSERT_TRUE(instalacao::criaChave(dir.path(), &erro)) << erro.toStdString();
+    ASSERT_TRUE(instalacao::criaBancoServidor(dir.path(), &erro, nullptr, &aviso)) << erro.toStdString();
+    EXPECT_TRUE(aviso.isEmpty()) << aviso.toStdString();
     // Both folders laid out; the server folder holds the master the workstations compare.
     for (const QString& pasta : {dir.path(), servidor}) {
         EXPECT_TRUE(QFileInfo(pasta + QStringLiteral("/nvx")).isSymLink()) << pasta.toStdString();
@@ -233,7 +266,7 @@ TEST(Instalacao, CreatesTheServerDatabaseNamedInNorvaneCfg)
         db::Connection c;
         c.open(nvx::testing::postgresParams(name));
         EXPECT_TRUE(c.tableExists(QStringLiteral("AXLKP")));
-        // The console's read-only role reads the catalog but not the user table.
+        // The console's read-only login reads the catalog but not the user table.
         const auto pode = [&](const char* tabela) {
             return c.scalar(QStringLiteral("select has_table_privilege('nvx_consulta', ?, 'SELECT')"),
                             {QString::fromLatin1(tabela)}).toBool();
@@ -243,6 +276,37 @@ TEST(Instalacao, CreatesTheServerDatabaseNamedInNorvaneCfg)
         EXPECT_FALSE(pode("empresa"));
         EXPECT_FALSE(c.scalar(QStringLiteral("select has_table_privilege('nvx_consulta', 'livros', 'UPDATE')")).toBool());
     }
+    confereLoginConsulta(dir.path(), name);
+    const QString primeira = installSettings().value(QLatin1String(core::ChaveSenhaConsulta));
+
+    // An installation of the earlier version: the role without login, granted to
+    // the program's login, with default privileges. "consulta" makes it the
+    // console's own login, with a new password.
+    {
+        db::Connection c;
+        c.open(nvx::testing::postgresParams(name));
+        c.exec(QStringLiteral("ALTER ROLE nvx_consulta NOLOGIN INHERIT"));
+        c.exec(QStringLiteral("GRANT nvx_consulta TO CURRENT_USER"));
+        c.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON TABLES TO nvx_consulta"));
+    }
+    QString saida;
+    ASSERT_EQ(nvinstala({QStringLiteral("consulta"), QStringLiteral("--pasta"), dir.path()}, &saida), 0)
+        << saida.toStdString();
+    confereLoginConsulta(dir.path(), name);
+    EXPECT_NE(installSettings().value(QLatin1String(core::ChaveSenhaConsulta)), primeira);
+    {
+        db::Connection c;
+        c.open(nvx::testing::postgresParams(name));
+        EXPECT_EQ(c.scalar(QStringLiteral("select rolcanlogin::text || rolinherit::text from pg_roles where rolname = "
+                                          "'nvx_consulta'")).toString(),
+                  QStringLiteral("truefalse"));
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from pg_default_acl where exists (select 1 from "
+                                          "aclexplode(defaclacl) x where x.grantee = 'nvx_consulta'::regrole)")).toInt(),
+                  0);
+        EXPECT_FALSE(c.scalar(QStringLiteral("select has_function_privilege('nvx_consulta', "
+                                             "'query_to_xml(text, boolean, boolean, text)', 'EXECUTE')")).toBool());
+    }
+
     bool existente = false;
     EXPECT_FALSE(instalacao::criaBancoServidor(dir.path(), &erro, &existente));
     EXPECT_EQ(erro, QStringLiteral("O banco de dados %1 já existe no servidor.").arg(name));
@@ -254,7 +318,7 @@ TEST(Instalacao, CreatesTheServerDatabaseNamedInNorvaneCfg)
 }
 
 // Runs the tool; its exit code, and what it wrote on the standard error.
-int nvinstala(const QStringList& args, QString* saida = nullptr)
+int nvinstala(const QStringList& args, QString* saida)
 {
     QProcess tool;
     tool.start(QStringLiteral(NVINSTALA_PATH), args);
