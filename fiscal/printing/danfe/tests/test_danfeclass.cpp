@@ -483,16 +483,25 @@ TEST(Danfce, OpcoesLinhasEPagamentos)
 
 TEST(Situacoes, CanceladasEDenegadas)
 {
+    const QString cancelamento = QString::fromUtf8("PROTOCOLO DE HOMOLOGAÇÃO DO CANCELAMENTO");
+    const QString denegacao = QString::fromUtf8("PROTOCOLO DE DENEGAÇÃO DE USO");
+    const QString autorizacao = QString::fromUtf8("PROTOCOLO DE AUTORIZAÇÃO DE USO");
     struct Caso {
         int cStat;
         bool cancelada, denegada;
-    } casos[] = {{100, false, false}, {101, true, false}, {135, true, false}, {151, true, false},
-                 {155, true, false},  {150, false, false}, {110, false, true}, {301, false, true},
-                 {302, false, true},  {303, false, true},  {304, false, false}, {0, false, false}};
+        const QString& legenda;
+    } casos[] = {{100, false, false, autorizacao}, {101, true, false, cancelamento}, {135, true, false, cancelamento},
+                 {151, true, false, cancelamento}, {155, true, false, cancelamento}, {150, false, false, autorizacao},
+                 {110, false, true, denegacao},    {301, false, true, denegacao},    {302, false, true, denegacao},
+                 {303, false, true, denegacao},    {304, false, false, autorizacao}, {0, false, false, autorizacao}};
     for (const Caso& c : casos) {
         EXPECT_EQ(StatusCancelado(c.cStat), c.cancelada) << c.cStat;
         EXPECT_EQ(StatusDenegado(c.cStat), c.denegada) << c.cStat;
+        EXPECT_EQ(DescricaoProtocolo(false, c.cStat), c.legenda) << c.cStat;
     }
+    // A document the caller marks as cancelled takes the cancellation's caption whatever its status.
+    EXPECT_EQ(DescricaoProtocolo(true, 100), cancelamento);
+    EXPECT_EQ(DescricaoProtocolo(true, 301), cancelamento);
 }
 
 } // namespace
