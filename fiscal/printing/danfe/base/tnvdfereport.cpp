@@ -64,6 +64,17 @@ QString TNvDFeReport::PathPDF() const
     return PathPDFComSeparador(pasta);
 }
 
+QString TNvDFeReport::NomeArquivoPDF(const QString& identificador, const QString& sufixo) const
+{
+    if (!nomeDocumento_.isEmpty())
+        return PathPDF() + nomeDocumento_;
+    QString digitos;
+    for (const QChar c : identificador)
+        if (c.isDigit())
+            digitos += c;
+    return PathPDF() + digitos + sufixo;
+}
+
 void TNvDFeReport::SetPathPDF(const QString& valor)
 {
     const QString caminho = NormalizarCaminho(valor);

@@ -74,6 +74,11 @@ public:
     // value leaves it unchanged.
     QString NomeDocumento() const { return nomeDocumento_; }
     void SetNomeDocumento(const QString& valor);
+    // The full name a PDF is written under: PathPDF + NomeDocumento when one is
+    // set, else + the digits of the document's identifier and the suffix
+    // ("NFe3520..." and "-nfe.pdf" give "3520...-nfe.pdf"). A batch in one
+    // file is named after its last document.
+    QString NomeArquivoPDF(const QString& identificador, const QString& sufixo) const;
     // The full name of the last PDF file written.
     QString ArquivoPDF() const { return arquivoPDF_; }
 

@@ -128,6 +128,17 @@ TEST(NomePDF, CaminhoENomeSeparadosComoEscritos)
     EXPECT_EQ(r.NomeDocumento(), QStringLiteral("danfe.PDF"));
     EXPECT_TRUE(r.ArquivoPDF().isEmpty());
     qunsetenv("NVX_HOME");
+
+    // The file: the name set, or the identifier's digits and the suffix.
+    const QString id = QStringLiteral("NFe35201212345678000195550010000001231000001234");
+    EXPECT_EQ(r.NomeArquivoPDF(id, QStringLiteral("-nfe.pdf")), QStringLiteral("/tmp/saida/danfe.PDF"));
+    Relatorio semNome;
+    semNome.SetPathPDF(QStringLiteral("/srv/pdf"));
+    EXPECT_EQ(semNome.NomeArquivoPDF(id, QStringLiteral("-nfe.pdf")),
+              QStringLiteral("/srv/pdf/35201212345678000195550010000001231000001234-nfe.pdf"));
+    EXPECT_EQ(semNome.NomeArquivoPDF(QStringLiteral("ID1101113520121234567800019555001000000123100000123401"),
+                                     QStringLiteral("-procEventoNFe.pdf")),
+              QStringLiteral("/srv/pdf/1101113520121234567800019555001000000123100000123401-procEventoNFe.pdf"));
 }
 
 TEST(Logo, ArquivoOuBytesDaFiguraENadaMais)
