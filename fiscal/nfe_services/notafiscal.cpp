@@ -34,7 +34,7 @@ NotaFiscal::NotaFiscal(TNotasFiscais& colecao)
     nfe_.Ide.tpAmb = conf.WebServices().Ambiente;
     nfe_.Ide.tpEmis = conf.Geral().FormaEmissao;
     if (componente_.DANFE())
-        nfe_.Ide.tpImp = componente_.DANFE()->TipoDANFE;
+        nfe_.Ide.tpImp = componente_.DANFE()->TipoDANFE();
     nfe_.Emit.EnderEmit.xPais = QStringLiteral("BRASIL");
     nfe_.Emit.EnderEmit.cPais = 1058;
     nfe_.Emit.EnderEmit.nro = QStringLiteral("SEM NUMERO");

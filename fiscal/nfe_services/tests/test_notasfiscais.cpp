@@ -111,7 +111,7 @@ TEST_F(Colecao, NovoDocumentoTomaOsPadroesDoComponente)
     TNvNFe c;
     Configurar(c, moNFCe);
     ImpressoraFalsa impressora;
-    impressora.TipoDANFE = tiNFCe;
+    impressora.SetTipoDANFE(tiNFCe);
     c.SetDANFE(&impressora);
     const TNFe& n = c.NotasFiscais().Add().NFe();
     EXPECT_EQ(n.Ide.modelo, 65);
