@@ -117,6 +117,7 @@ void TFrmNFE::FormCreate()
 
 void TFrmNFE::Conecta()
 {
+    configuracao_->DefinePastaPrograma(PastaPrograma());
     if (!core::DM)
         return;
     db::Connection* c = &Conexao();

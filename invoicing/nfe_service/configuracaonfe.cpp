@@ -102,11 +102,14 @@ QString PastaNotasFiscais(const QString& dirnfe, const QString& pastaPrograma)
     return QDir::cleanPath(pasta);
 }
 
-ConfiguracaoNFe::ConfiguracaoNFe(nfe::TNvNFe& nfe, QString pastaPrograma)
-    : nfe_(nfe), pastaPrograma_(std::move(pastaPrograma))
+ConfiguracaoNFe::ConfiguracaoNFe(nfe::TNvNFe& nfe, QString pastaPrograma) : nfe_(nfe)
 {
-    if (!pastaPrograma_.endsWith(QLatin1Char('/')))
-        pastaPrograma_ += QLatin1Char('/');
+    DefinePastaPrograma(pastaPrograma);
+}
+
+void ConfiguracaoNFe::DefinePastaPrograma(const QString& pasta)
+{
+    pastaPrograma_ = pasta.endsWith(QLatin1Char('/')) ? pasta : pasta + QLatin1Char('/');
 }
 
 void ConfiguracaoNFe::Configura(db::Connection& c, const QString& TpNF, const QString& Operacao, const QDate& vData,

@@ -71,6 +71,7 @@ public:
     bool Configurada() const { return configurada_; }
     bool ModeloNFCe() const { return nfce_; }
     const QString& PastaPrograma() const { return pastaPrograma_; }
+    void DefinePastaPrograma(const QString& pasta);
 
     TemposServicoNFe Tempos;
 

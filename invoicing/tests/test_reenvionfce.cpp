@@ -138,9 +138,11 @@ TEST_P(ReenvioTest, EstacaoMortaDuranteOEnvioDeixaODocumentoParaAConsulta)
     Regra(31, QStringLiteral("100"), 30);
     const QString xml = Documento(31);
     QProcess* estacao = Estacao(QStringLiteral("emissao"), xml);
-    for (int i = 0; i < 300 && Pedidos("enviNFe") == 0; ++i)
+    // Killed once the authority has decided and while its answer is still on the way.
+    for (int i = 0; i < 300 && !Ler(Servidor() + QStringLiteral("decisoes.txt")).contains(" 100"); ++i)
         QThread::msleep(100);
     ASSERT_EQ(Pedidos("enviNFe"), 1);
+    ASSERT_EQ(estacao->state(), QProcess::Running);
     ::kill(pid_t(estacao->processId()), SIGKILL);
     estacao->waitForFinished();
 

@@ -37,8 +37,9 @@
       request: lines "NNF STATUS [SECONDS]" (STATUS a status code, "500" for an
       HTTP 500 or "lixo" for a reply that is no XML; SECONDS a delay before the
       answer, the document being authorised already); 100 by default. A key
-      authorised before is answered 204 naming the key. Requests are saved
-      and checked as above; "rapido" skips the checks and the delays.
+      authorised before is answered 204 naming the key; each decision is
+      appended to DIR/decisoes.txt as "KEY STATUS" before any delay. Requests
+      are saved and checked as above; "rapido" skips the checks and the delays.
 
   standins.py parse FILE
       prints a message written by the SMTP sink as JSON: decoded headers, the
@@ -483,6 +484,8 @@ def sefaz(certdir, clientca, schemas, folder, autoriza=None):
                 p = prot(chave, digval, cstat, motivo, nprot)
                 if not anterior and cstat in finais:
                     autorizadas[chave] = (cstat, p)
+                with open(os.path.join(folder, "decisoes.txt"), "a") as f:
+                    f.write("%s %d\n" % (chave, cstat))
             prots.append(p)
         if demora and autoriza != "rapido":
             time.sleep(demora)
