@@ -69,7 +69,7 @@ TFrmNFE::TFrmNFE(QWidget* parent) : TFrmBase(parent), NvNFe(std::make_unique<nfe
     layout->addWidget(Memo, 1);
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
-    BtnOK = core::CriaBotao(this, "BtnOK", "&Histórico", 1);
+    BtnOK = core::CriaBotao(this, "BtnOK", "&Histórico", 9);
     BtnCancelar = core::CriaBotao(this, "BtnCancelar", "Sair", 2);
     botoes->addWidget(BtnOK);
     botoes->addWidget(BtnCancelar);
