@@ -25,7 +25,7 @@ void preencher(TNvBoleto& boleto, int titulos)
     c.setCNPJCPF(QStringLiteral("11222333000181"));
     c.setAgencia(QStringLiteral("57"));
     c.setConta(QStringLiteral("12345"));
-    c.ContaDigito = QStringLiteral("6");
+    c.ContaDigito = QStringLiteral("7");   // the bank's digit of agency 0057 and account 12345
     for (int i = 0; i < titulos; ++i) {
         TNvTitulo& t = boleto.CriarTituloNaLista();
         t.setCarteira(QStringLiteral("109"));

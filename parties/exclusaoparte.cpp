@@ -72,7 +72,8 @@ std::vector<Satelite> satelites(const QString& tipo)
 
 } // namespace
 
-QString ParteEmUso(db::Connection& c, const QString& tipo, const QString& codigo, const QString& filialEmUso)
+QString ParteEmUso(db::Connection& c, const QString& tipo, const QString& codigo, const QString& filialEmUso,
+                   bool contaAssinaturas)
 {
     if (tipo == QStringLiteral("X") && codigo == filialEmUso)
         return QStringLiteral("Não é possível excluir a filial em uso.\rEntre no sistema novamente, usando outra filial,\r"
@@ -81,16 +82,22 @@ QString ParteEmUso(db::Connection& c, const QString& tipo, const QString& codigo
         for (const char* consulta : r.consultas)
             if (existe(c, consulta, codigo))
                 return QString::fromUtf8(r.mensagem);
+    // The subscriptions are kept by another part of the system: without their table
+    // there is none.
+    if (contaAssinaturas && tipo == QStringLiteral("C") && c.tableExists(QStringLiteral("ASSIN"))
+        && existe(c, "select 1 from assin where cliente=?", codigo))
+        return QString::fromUtf8(regras(tipo).front().mensagem);
     return QString();
 }
 
-QString ExcluiParte(db::Connection& c, const QString& tipo, const QString& codigo, const QString& filialEmUso)
+QString ExcluiParte(db::Connection& c, const QString& tipo, const QString& codigo, const QString& filialEmUso,
+                    bool contaAssinaturas)
 {
     db::Transaction t(c);
     // Touching the row first holds it against a second workstation deleting or
     // changing it while the checks run.
     c.exec(QStringLiteral("update cliforn set tipo=tipo where tipo=? and codigo=?"), {tipo, codigo});
-    const QString motivo = ParteEmUso(c, tipo, codigo, filialEmUso);
+    const QString motivo = ParteEmUso(c, tipo, codigo, filialEmUso, contaAssinaturas);
     if (!motivo.isEmpty())
         return motivo;
     for (const Satelite& s : satelites(tipo))

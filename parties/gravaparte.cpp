@@ -60,7 +60,7 @@ void AbreSatelite(db::Query& satelite, const QString& tabela, const QString& tip
 }
 
 QString GravaParte(db::Connection& c, db::DataSet& parte, const QString& tipo, db::Query* entregas,
-                   db::Query* contatos)
+                   db::Query* contatos, const std::function<void(const QString& codigo)>& outrasLinhas)
 {
     const bool nova = parte.state() == db::DataSetState::Insert;
     const QString digitado = parte[QStringLiteral("CODIGO")].asString().trimmed();
@@ -74,6 +74,8 @@ QString GravaParte(db::Connection& c, db::DataSet& parte, const QString& tipo, d
             parte[QStringLiteral("CONTRIBUINTE")] = true;
         gravaPendentes(c, entregas, tipo, codigo);
         gravaPendentes(c, contatos, tipo, codigo);
+        if (outrasLinhas)
+            outrasLinhas(codigo);
         // The row last: when it is refused, the dataset keeps it in edit.
         parte.post();
         t.commit();

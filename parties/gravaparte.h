@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <functional>
 
 namespace nvx::db {
 class Connection;
@@ -28,12 +29,13 @@ void AbreSatelite(db::Query& satelite, const QString& tabela, const QString& tip
 // of the working branch's series; TIPO := `tipo`, CADLOCAL := "S"; a new supplier
 // is an ICMS contributor; the delivery addresses and contacts held in memory by
 // `entregas` and `contatos` (AbreSatelite for a new party; null or a dataset
-// that writes its own rows otherwise) are written under the row's code.
+// that writes its own rows otherwise) are written under the row's code, and so is
+// whatever `outrasLinhas` writes (given the code) in the same transaction.
 // Answers the code saved. Any failure (a repeated key, a row changed meanwhile by
 // another workstation) undoes all of it, leaves `parte` in its edit state with the
 // code as it was, and throws for the application's database-error handler.
 QString GravaParte(db::Connection& conexao, db::DataSet& parte, const QString& tipo, db::Query* entregas,
-                   db::Query* contatos);
+                   db::Query* contatos, const std::function<void(const QString& codigo)>& outrasLinhas = {});
 
 // Adds a party known only by its code and name, as the code-and-name pickers of
 // suppliers and customers add one: kind `tipo` ("F" a supplier, a legal person and ICMS

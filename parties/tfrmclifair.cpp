@@ -10,20 +10,22 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "core/sistema/tratadorexcecoes.h"
+#include "parties/campodata.h"
 #include "parties/cidadesparte.h"
 #include "parties/codigoparte.h"
 #include "parties/documentosparte.h"
 #include "parties/exclusaoparte.h"
-#include "parties/gravaparte.h"
+#include "parties/gravaclifair.h"
 #include "parties/tfrmpaises.h"
 #include "platform/base/abort.h"
 #include "platform/db/connection.h"
 #include "platform/db/datasetmodel.h"
+#include "platform/db/dberror.h"
 #include "platform/db/query.h"
-#include "platform/db/transaction.h"
 #include "platform/ui/ui.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -63,6 +65,9 @@ QString valor(db::DataSet& ds, const char* coluna)
     return ds[QString::fromLatin1(coluna)].asString().trimmed();
 }
 
+// Set when the registry closes: from then on it opens on an empty list.
+bool fechadoUmaVez = false;
+
 } // namespace
 
 TFrmClifair::TFrmClifair(QWidget* parent) : TFrmManPageControl(&DM->Clientes, parent)
@@ -79,8 +84,11 @@ TFrmClifair::TFrmClifair(QWidget* parent) : TFrmManPageControl(&DM->Clientes, pa
     BtnFiltrar = core::CriaBotao(Painel, "BtnFiltrar", "&Filtrar");
     BtnFiltrar->setGeometry(480, 30, 75, 24);
     Liga(BtnFiltrar, [this] { BtnFiltrarClick(); });
-    if (DM->SERIES.active())
-        DM->SERIES.close();
+    if (!DM->SERIES.active())
+        DM->SERIES.open();
+    EdtPesquisa->clear();
+    if (fechadoUmaVez)
+        DM->Clientes.close();
 
     // The record page's fields go above its OK and Cancel panel, below the header.
     auto* corpo = new QWidget(TbsFicha);
@@ -104,6 +112,20 @@ TFrmClifair::TFrmClifair(QWidget* parent) : TFrmManPageControl(&DM->Clientes, pa
     pessoa->addWidget(RbFisica);
     pessoa->addWidget(RbJuridica);
     topo->addRow(QStringLiteral("Pessoa"), pessoa);
+    DBDtCad = CriaCampoData(corpo, "DBDtCad");
+    DBDtAtual = CriaCampoData(corpo, "DBDtAtual");
+    for (QDateEdit* d : {DBDtCad, DBDtAtual})
+        d->setEnabled(false);
+    auto* datas = new QHBoxLayout;
+    datas->addWidget(DBDtCad);
+    auto* lblAtual = core::CriaRotulo(corpo, "LblDtAtual", "Ult Atualização:");
+    lblAtual->setBuddy(DBDtAtual);
+    datas->addWidget(lblAtual);
+    datas->addWidget(DBDtAtual);
+    datas->addStretch(1);
+    auto* lblCad = core::CriaRotulo(corpo, "LblDtCad", "Cadastro:");
+    lblCad->setBuddy(DBDtCad);
+    topo->addRow(lblCad, datas);
     lay->addLayout(topo);
 
     PgCliente = new QTabWidget(corpo);
@@ -162,6 +184,8 @@ TFrmClifair::TFrmClifair(QWidget* parent) : TFrmManPageControl(&DM->Clientes, pa
     form->addRow(QStringLiteral("E-mail:"), DBEmail);
     DBCelular = campo(cadastro, "DBCelular", 20);
     form->addRow(QStringLiteral("Celular:"), DBCelular);
+    DBDtNasc = CriaCampoData(cadastro, "DBDtNasc");
+    form->addRow(QStringLiteral("Dt Nasc"), DBDtNasc);
     DBInstituicao = campo(cadastro, "DBInstituicao", 8);
     BtnEscola = core::CriaBotao(cadastro, "BtnEscola", "&E", 0, "Cadastro de Escolas");
     LblEscola = core::CriaRotulo(cadastro, "LblEscola");
@@ -206,6 +230,8 @@ TFrmClifair::TFrmClifair(QWidget* parent) : TFrmManPageControl(&DM->Clientes, pa
     fa->addRow(QStringLiteral("E-mail:"), EdtEmailAluno);
     EdtCelularAluno = campo(ficha, "EdtCelularAluno", 20);
     fa->addRow(QStringLiteral("Celular:"), EdtCelularAluno);
+    EdtDtNascAluno = CriaCampoData(ficha, "EdtDtNascAluno");
+    fa->addRow(QStringLiteral("Dt Nascimento:"), EdtDtNascAluno);
     BtnOkAluno = core::CriaBotao(ficha, "BtnOkAluno", "&OK");
     BtnSaiAluno = core::CriaBotao(ficha, "BtnSaiAluno", "Sai&r");
     auto* bf = new QHBoxLayout;
@@ -234,6 +260,9 @@ TFrmClifair::TFrmClifair(QWidget* parent) : TFrmManPageControl(&DM->Clientes, pa
     VinculaCampo(DBCargo, QStringLiteral("CARGO"));
     VinculaCampo(DBEmail, QStringLiteral("EMAIL"));
     VinculaCampo(DBCelular, QStringLiteral("CELULAR"));
+    VinculaCampo(DBDtNasc, QStringLiteral("DTNASC"));
+    VinculaCampo(DBDtCad, QStringLiteral("DTCAD"));
+    VinculaCampo(DBDtAtual, QStringLiteral("DTATUAL"));
     VinculaCampo(DBInstituicao, QStringLiteral("INSTITUICAO"));
     VinculaCampo(DBObs, QStringLiteral("OBS"));
 
@@ -304,6 +333,7 @@ void TFrmClifair::formShow()
     }
     TFrmManPageControl::formShow();
     EdtPesquisa->setFocus();
+    Bib::AchaEscola(QString());
     if (SoAlterar && !DM->Clientes.isEmpty())
         core::DireitoUsuario("EDITACLI") ? Alterar() : Visualizar();
     if (DM->Clientes.active() && !DM->Clientes.isEmpty()) {
@@ -323,6 +353,7 @@ void TFrmClifair::formClose()
     }
     TFrmManPageControl::formClose();
     DM->Municipios.close();
+    fechadoUmaVez = true;
     if (Selecionado)
         Bib::AbreCliforn(QStringLiteral("C"), valor(DM->Clientes, "CODIGO"));
 }
@@ -348,6 +379,17 @@ void TFrmClifair::GrdManutencaoDblClick()
         TFrmManPageControl::GrdManutencaoDblClick();
     else
         Visualizar();
+}
+
+void TFrmClifair::EdtPesquisaKeyPress(QChar& Key)
+{
+    if (Key != QChar(13))
+        return;
+    Key = QChar(0);
+    if (DM->Clientes.active() && DM->Clientes.recordCount() > 1)
+        GrdManutencaoDblClick();
+    else
+        BtnFiltrarClick();
 }
 
 void TFrmClifair::BtnFiltrarClick()
@@ -625,22 +667,7 @@ void TFrmClifair::Confirmar()
     c[inserindo ? QStringLiteral("DTCAD") : QStringLiteral("DTATUAL")] = core::agoraServidor().date();
     // The customer and the students typed for it are one step: a failure leaves
     // neither, and the record stays as typed.
-    db::Connection& conexao = DM->connection();
-    {
-        db::Transaction t(conexao);
-        const QString codigo = GravaParte(conexao, c, QStringLiteral("C"), nullptr, nullptr);
-        db::Query& a = DM->Alunos;
-        if (inserindo && a.active() && a.cachedUpdates()) {
-            for (a.first(); !a.eof(); a.next())
-                conexao.exec(QStringLiteral("insert into alunos (nreg, codigo, escola, nome, serie, celular, email)"
-                                            " values (?,?,?,?,?,?,?)"),
-                             {Bib::ProximoRegistro(conexao, QStringLiteral("ALUNOS"), QStringLiteral("NREG")), codigo,
-                              a[QStringLiteral("ESCOLA")].value(), a[QStringLiteral("NOME")].value(),
-                              a[QStringLiteral("SERIE")].value(), a[QStringLiteral("CELULAR")].value(),
-                              a[QStringLiteral("EMAIL")].value()});
-        }
-        t.commit();
-    }
+    GravaClifair(DM->connection(), c, inserindo ? &DM->Alunos : nullptr);
     DBCodigo->setEnabled(false);
     DM->Municipios.close();
     MostraLista();
@@ -667,21 +694,27 @@ void TFrmClifair::Excluir()
     if (!c.active() || c.isEmpty())
         return;
     const QString codigo = valor(c, "CODIGO");
+    const QString filial = core::principal().vFilial;
     db::Connection& conexao = DM->connection();
-    QString emUso = ParteEmUso(conexao, QStringLiteral("C"), codigo, core::principal().vFilial);
-    if (emUso.isEmpty() && conexao.tableExists(QStringLiteral("ASSIN"))
-        && conexao.scalar(QStringLiteral("select count(*) from assin where cliente=?"), {codigo}).toInt() > 0)
-        emUso = QStringLiteral("Este cliente possui movimentação. Não é possível excluí-lo");
+    QString emUso = ParteEmUso(conexao, QStringLiteral("C"), codigo, filial, true);
+    if (emUso.isEmpty()) {
+        if (!ui::confirm(QStringLiteral("Confirma a exclusão do registro?"), QStringLiteral("Atenção")))
+            return;
+        // The customer goes with its students, delivery addresses and discounts; the
+        // checks run again in the delete's transaction, for what another workstation
+        // recorded while the question was on screen.
+        try {
+            emUso = ExcluiParte(conexao, QStringLiteral("C"), codigo, filial, true);
+        } catch (const db::DbError&) {
+            ui::warning(QStringLiteral("Registro não disponível para exclusão\rTente novamente mais tarde"));
+            return;
+        }
+    }
     if (!emUso.isEmpty()) {
         ui::warning(emUso, QStringLiteral("Atenção:"));
         return;
     }
-    if (!ui::confirm(QStringLiteral("Confirma a exclusão do registro?")))
-        return;
-    // The customer goes with its students, delivery addresses and discounts.
-    ExcluiParte(conexao, QStringLiteral("C"), codigo, core::principal().vFilial);
-    DM->Clientes.close();
-    DM->Clientes.open();
+    c.refresh();
 }
 
 void TFrmClifair::mostraEscola()
@@ -715,6 +748,7 @@ void TFrmClifair::IncluiAluno()
     DM->Alunos.append();
     for (QLineEdit* e : {EdtAluno, EdtEmailAluno, EdtCelularAluno})
         e->clear();
+    MostraData(EdtDtNascAluno, QVariant());
     CbSerie->setCurrentIndex(-1);
     PgAlunos->setCurrentIndex(1);
     EdtAluno->setFocus();
@@ -732,6 +766,7 @@ void TFrmClifair::AlteraAluno()
     CbSerie->setCurrentText(a[QStringLiteral("SERIE")].asString());
     EdtEmailAluno->setText(a[QStringLiteral("EMAIL")].asString());
     EdtCelularAluno->setText(a[QStringLiteral("CELULAR")].asString());
+    MostraData(EdtDtNascAluno, a[QStringLiteral("DTNASC")].value());
     EdtAluno->setFocus();
 }
 
@@ -763,6 +798,7 @@ void TFrmClifair::ConfirmaAluno()
     a[QStringLiteral("SERIE")] = CbSerie->currentText();
     a[QStringLiteral("EMAIL")] = EdtEmailAluno->text().trimmed();
     a[QStringLiteral("CELULAR")] = EdtCelularAluno->text().trimmed();
+    a[QStringLiteral("DTNASC")] = DataDoCampo(EdtDtNascAluno);
     a.post();
     PgAlunos->setCurrentIndex(0);
 }

@@ -2,6 +2,7 @@
 #include "core/forms/tfrmmanpagecontrol.h"
 
 class QComboBox;
+class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -18,8 +19,9 @@ namespace nvx::parties {
 // school sales, over the data module's Clientes, with their school and students.
 // Codes come from the working branch's series ("GERAR") or from a two-character
 // series typed in the code. The students typed for a new customer stay in memory and
-// are written with it, in the transaction that saves it; deleting a customer deletes
-// its students. As a picker (DefinirBotoes) it lists the active customers only.
+// are written with it, in the transaction that saves it (GravaClifair); deleting a
+// customer deletes its students. As a picker (DefinirBotoes) it lists the active
+// customers only. Once the registry has been closed, it opens again on an empty list.
 class TFrmClifair : public nvx::core::TFrmManPageControl {
 public:
     explicit TFrmClifair(QWidget* parent = nullptr);
@@ -30,13 +32,17 @@ public:
     void Visualizar() override;
     void Confirmar() override;
     void Cancelar() override;
-    // Refused while the customer has movements or a subscription.
+    // Refused while the customer has movements or a subscription, also when another
+    // workstation records one while the question is on screen.
     void Excluir() override;
     void DefinirBotoes(bool AbIncluir) override;
     void BtnFiltrarClick();
     // In list mode: the grid's double click edits with the right to change customers,
     // else views.
     void GrdManutencaoDblClick() override;
+    // Enter: with more than one customer listed, a double click on the current one;
+    // otherwise filters.
+    void EdtPesquisaKeyPress(QChar& Key) override;
 
     // The state and the city: outside "EX" the city is one of the state's
     // municipalities (with its IBGE code), in "EX" free text.
@@ -59,6 +65,8 @@ public:
     QLineEdit *DBCodigo, *DBNome, *DBEndereco, *DBNum, *DBComplemento, *DBBairro, *DBCep, *DBNomeCidade, *DBTelRes,
         *DBTelCom, *DBCGC, *DBInscr, *DBRazSocial, *DBContato, *DBCargo, *DBEmail, *DBCelular, *DBInstituicao;
     QComboBox *DBEstado, *DBCidade, *TipoPesq;
+    // DBDtCad and DBDtAtual only show the dates the registry stamps.
+    QDateEdit *DBDtNasc, *DBDtCad, *DBDtAtual, *EdtDtNascAluno;
     QSpinBox* DbPais;
     QRadioButton *RbFisica, *RbJuridica;
     QLabel *LblEscola, *LblPais;

@@ -1,12 +1,67 @@
 #include "boleto/component/nvboletoutil.h"
 
+#include "boleto/component/envboletoexception.h"
+#include "platform/base/utf8.h"
+
 namespace nvx::boleto {
 
-QString ZerosEsquerda(const QString& texto, int n)
+namespace {
+
+// The text in exactly n characters, or false when more than zeros would be dropped.
+bool preencher(const QString& texto, int n, QString* saida)
 {
-    if (texto.size() >= n)
-        return texto.left(n);
-    return QString(n - texto.size(), QLatin1Char('0')) + texto;
+    const qsizetype excesso = texto.size() - n;
+    if (excesso <= 0) {
+        *saida = QString(-excesso, QLatin1Char('0')) + texto;
+        return true;
+    }
+    for (qsizetype i = 0; i < excesso; ++i)
+        if (texto.at(i) != QLatin1Char('0'))
+            return false;
+    *saida = texto.right(n);
+    return true;
+}
+
+} // namespace
+
+QString NomeCampo(TNvCampo campo)
+{
+    switch (campo) {
+    case TNvCampo::Agencia:
+        return u8("Agência");
+    case TNvCampo::Conta:
+        return u8("Conta");
+    case TNvCampo::Convenio:
+        return u8("Convênio");
+    case TNvCampo::CodigoCedente:
+        return u8("Código do cedente");
+    case TNvCampo::Modalidade:
+        return u8("Modalidade");
+    case TNvCampo::Carteira:
+        return u8("Carteira");
+    case TNvCampo::Parcela:
+        return u8("Parcela");
+    }
+    return {};
+}
+
+QString ZerosEsquerda(const QString& texto, int n, TNvCampo campo)
+{
+    QString saida;
+    if (!preencher(texto, n, &saida))
+        throw ENvBoletoException(u8("%1 deve ter no máximo %2 %3 (informado: %4)")
+                                     .arg(NomeCampo(campo))
+                                     .arg(n)
+                                     .arg(n == 1 ? u8("dígito") : u8("dígitos"), texto.trimmed()));
+    return saida;
+}
+
+QString NossoNumeroComZeros(const QString& nossoNumero, int n)
+{
+    QString saida;
+    if (!preencher(nossoNumero, n, &saida))
+        throw ENvBoletoException(u8("Tamanho Máximo do Nosso Número é: ") + QString::number(n));
+    return saida;
 }
 
 QString Direita(const QString& texto, int n)

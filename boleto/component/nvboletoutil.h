@@ -9,8 +9,19 @@
 namespace nvx::boleto {
 
 using nvx::SoDigitos;
-// "0" in front up to n characters; a longer text keeps its first n characters.
-QString ZerosEsquerda(const QString& texto, int n);
+
+// The beneficiary and title fields the bank rules zero-fill, named in their refusals.
+enum class TNvCampo { Agencia, Conta, Convenio, CodigoCedente, Modalidade, Carteira, Parcela };
+// The field's name as the user knows it ("Agência", "Código do cedente", ...).
+QString NomeCampo(TNvCampo campo);
+
+// "0" in front up to n characters. A longer text loses only the zeros in front of
+// its last n characters; anything else there raises "<campo> deve ter no máximo n
+// dígitos (informado: texto)", so a typed value is never cut.
+QString ZerosEsquerda(const QString& texto, int n, TNvCampo campo);
+// The nosso número zero-filled to n the same way; more significant digits raise
+// "Tamanho Máximo do Nosso Número é: n".
+QString NossoNumeroComZeros(const QString& nossoNumero, int n);
 // The last n characters (the whole text when shorter).
 QString Direita(const QString& texto, int n);
 // True when the trimmed text is a whole number (optional sign, digits only).

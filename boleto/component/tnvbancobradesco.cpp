@@ -27,8 +27,9 @@ QString TNvBancoBradesco::ObterDigitoCalculado()
 
 QString TNvBancoBradesco::MontarCampoLivre(const TNvTitulo& titulo)
 {
-    return ZerosEsquerda(SoDigitos(Cedente().Agencia()), TamanhoAgencia) + titulo.Carteira() + titulo.NossoNumero()
-        + ZerosEsquerda(Direita(Cedente().Conta(), 7), 7) + QLatin1Char('0');
+    return ZerosEsquerda(SoDigitos(Cedente().Agencia()), TamanhoAgencia, TNvCampo::Agencia) + titulo.Carteira()
+        + NossoNumeroComZeros(titulo.NossoNumero(), TamanhoMaximoNossoNum)
+        + ZerosEsquerda(Cedente().Conta(), 7, TNvCampo::Conta) + QLatin1Char('0');
 }
 
 QString TNvBancoBradesco::MontarCampoNossoNumero(TNvTitulo& titulo)

@@ -64,14 +64,16 @@ QString TNvBancoBrasil::ComporNossoNumero(const TNvTitulo& titulo)
     const qsizetype l = convenio.size();
     const QString& nn = titulo.NossoNumero();
     const int m = tamanhoMaximo(titulo, nn);
+    // The title's own last digits follow the agreement; digits that do not fit are
+    // refused, never cut, so that two titles always get two numbers.
     if (carteira16ou18(titulo.Carteira()) && l == 6 && m == 17)
-        return ZerosEsquerda(nn, 17);
+        return NossoNumeroComZeros(nn, 17);
     if (l <= 4)
-        return ZerosEsquerda(convenio, 4) + ZerosEsquerda(nn, 7);
+        return ZerosEsquerda(convenio, 4, TNvCampo::Convenio) + NossoNumeroComZeros(nn, 7);
     if (l <= 6)
-        return ZerosEsquerda(convenio, 6) + ZerosEsquerda(nn, 5);
+        return ZerosEsquerda(convenio, 6, TNvCampo::Convenio) + NossoNumeroComZeros(nn, 5);
     if (l == 7)
-        return ZerosEsquerda(convenio, 7) + Direita(nn, 10);
+        return convenio + NossoNumeroComZeros(nn, 10);
     return nn;
 }
 
@@ -99,10 +101,8 @@ QString TNvBancoBrasil::MontarCodigoBarras(const TNvTitulo& titulo)
     else if (l == 7)
         campoLivre = QStringLiteral("000000") + composto + titulo.Carteira();
     else {
-        qint64 conta = 0;
-        LerInteiro(SoDigitos(Cedente().Conta()), &conta);
-        campoLivre = composto + ZerosEsquerda(SoDigitos(Cedente().Agencia()), 4)
-            + QStringLiteral("%1").arg(conta, 8, 10, QLatin1Char('0')) + titulo.Carteira();
+        campoLivre = composto + ZerosEsquerda(SoDigitos(Cedente().Agencia()), 4, TNvCampo::Agencia)
+            + ZerosEsquerda(SoDigitos(Cedente().Conta()), 8, TNvCampo::Conta) + titulo.Carteira();
     }
     return ComporCodigoBarras(titulo, campoLivre);
 }

@@ -18,7 +18,9 @@ public:
     QString MontarCampoCodigoCedente(const TNvTitulo& titulo) override;
     QString MontarCampoCarteira(const TNvTitulo& titulo) override;
 
-    // The nosso número as the bank reads it: agreement and number by the agreement's length.
+    // The nosso número as the bank reads it: agreement and the title's own last
+    // digits by the agreement's length; more significant digits than the form
+    // holds raise "Tamanho Máximo do Nosso Número é: n".
     QString ComporNossoNumero(const TNvTitulo& titulo);
 
 private:

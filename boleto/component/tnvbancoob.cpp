@@ -25,8 +25,9 @@ TNvBancoob::TNvBancoob(TNvBanco& banco) : TNvBancoClass(banco)
 QString TNvBancoob::CalcularDigitoVerificador(const TNvTitulo& titulo)
 {
     static const QString pesos = QStringLiteral("319731973197319731973");
-    const QString documento = ZerosEsquerda(Cedente().Agencia(), 4) + ZerosEsquerda(Cedente().CodigoCedente, 10)
-        + ZerosEsquerda(titulo.NossoNumero().trimmed(), 7);
+    const QString documento = ZerosEsquerda(Cedente().Agencia(), 4, TNvCampo::Agencia)
+        + ZerosEsquerda(Cedente().CodigoCedente, 10, TNvCampo::CodigoCedente)
+        + NossoNumeroComZeros(titulo.NossoNumero().trimmed(), TamanhoMaximoNossoNum);
     int soma = 0;
     for (qsizetype i = 0; i < documento.size() && i < pesos.size(); ++i) {
         const QChar c = documento.at(i);
@@ -44,10 +45,11 @@ QString TNvBancoob::MontarCodigoBarras(const TNvTitulo& titulo)
     if (titulo.Carteira() != QLatin1String("1") && titulo.Carteira() != QLatin1String("3"))
         throw ENvBoletoException(u8("Carteira Inválida.\r\nUtilize \"1\" ou \"3\"."));
     const TNvCedente& c = Cedente();
-    const QString campoLivre = titulo.Carteira() + ZerosEsquerda(SoDigitos(c.Agencia()), 4)
-        + ZerosEsquerda(c.Modalidade.trimmed(), 2) + ZerosEsquerda(c.CodigoCedente.trimmed(), 7)
-        + ZerosEsquerda(titulo.NossoNumero().left(8) + digito, 8)
-        + QStringLiteral("%1").arg(std::max(1, titulo.Parcela()), 3, 10, QLatin1Char('0'));
+    const QString campoLivre = titulo.Carteira() + ZerosEsquerda(SoDigitos(c.Agencia()), 4, TNvCampo::Agencia)
+        + ZerosEsquerda(c.Modalidade.trimmed(), 2, TNvCampo::Modalidade)
+        + ZerosEsquerda(c.CodigoCedente.trimmed(), 7, TNvCampo::CodigoCedente)
+        + NossoNumeroComZeros(titulo.NossoNumero(), TamanhoMaximoNossoNum) + digito
+        + ZerosEsquerda(QString::number(std::max(1, titulo.Parcela())), 3, TNvCampo::Parcela);
     return ComporCodigoBarras(titulo, campoLivre);
 }
 

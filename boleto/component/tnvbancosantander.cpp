@@ -1,8 +1,10 @@
 #include "boleto/component/tnvbancosantander.h"
 
+#include "boleto/component/envboletoexception.h"
 #include "boleto/component/nvboletoutil.h"
 #include "boleto/component/tnvcedente.h"
 #include "boleto/component/tnvtitulo.h"
+#include "platform/base/utf8.h"
 
 namespace nvx::boleto {
 
@@ -27,9 +29,12 @@ QString TNvBancoSantander::MontarDocumentoDigito(const TNvTitulo& titulo)
 QString TNvBancoSantander::MontarCampoLivre(const TNvTitulo& titulo)
 {
     const TNvCedente& c = Cedente();
-    return QLatin1Char('9') + ZerosEsquerda(c.CodigoCedente.trimmed(), 7)
-        + ZerosEsquerda(titulo.NossoNumero() + CalcularDigitoVerificador(titulo), 13) + QLatin1Char('0')
-        + ZerosEsquerda(c.Modalidade.trimmed(), 3);
+    // Positions 42-44 tell the bank the wallet; left blank they would read "000".
+    if (c.Modalidade.trimmed().isEmpty())
+        throw ENvBoletoException(u8("Santander requer que a Modalidade (carteira) do Cedente seja informada."));
+    return QLatin1Char('9') + ZerosEsquerda(c.CodigoCedente.trimmed(), 7, TNvCampo::CodigoCedente)
+        + NossoNumeroComZeros(titulo.NossoNumero(), TamanhoMaximoNossoNum) + CalcularDigitoVerificador(titulo)
+        + QLatin1Char('0') + ZerosEsquerda(c.Modalidade.trimmed(), 3, TNvCampo::Modalidade);
 }
 
 QString TNvBancoSantander::MontarCampoNossoNumero(TNvTitulo& titulo)
@@ -43,7 +48,8 @@ QString TNvBancoSantander::MontarCampoNossoNumero(TNvTitulo& titulo)
         else if (carteira == 6)
             titulo.setCarteira(QStringLiteral("201"));
     }
-    return ZerosEsquerda(titulo.NossoNumero(), 12) + QLatin1Char(' ') + CalcularDigitoVerificador(titulo);
+    return NossoNumeroComZeros(titulo.NossoNumero(), TamanhoMaximoNossoNum) + QLatin1Char(' ')
+        + CalcularDigitoVerificador(titulo);
 }
 
 QString TNvBancoSantander::MontarCampoCodigoCedente(const TNvTitulo&)

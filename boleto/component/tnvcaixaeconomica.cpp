@@ -46,7 +46,7 @@ QString TNvCaixaEconomica::ComporNossoNumero(const TNvTitulo& titulo)
         codigo = cedente ? QStringLiteral("24") : QStringLiteral("21");
     else
         throw ENvBoletoException(u8("Carteira Inválida.\r\nUtilize \"RG\" ou \"SR\""));
-    return codigo + ZerosEsquerda(SoDigitos(titulo.NossoNumero()), 15);
+    return codigo + NossoNumeroComZeros(SoDigitos(titulo.NossoNumero()), TamanhoMaximoNossoNum);
 }
 
 QString TNvCaixaEconomica::digitoResto(const QString& documento)
@@ -67,7 +67,7 @@ QString TNvCaixaEconomica::CalcularDigitoVerificador(const TNvTitulo& titulo)
 QString TNvCaixaEconomica::FormatarCodigoCedente()
 {
     const bool sete = LayoutVersaoArquivo == 7 || (LayoutVersaoArquivo == 107 && LayoutVersaoLote == 67);
-    return ZerosEsquerda(Cedente().CodigoCedente, sete ? 7 : 6);
+    return ZerosEsquerda(Cedente().CodigoCedente, sete ? 7 : 6, TNvCampo::CodigoCedente);
 }
 
 QString TNvCaixaEconomica::CalcularDVCedente()
@@ -92,8 +92,10 @@ QString TNvCaixaEconomica::MontarCampoNossoNumero(TNvTitulo& titulo)
 
 QString TNvCaixaEconomica::MontarCampoCodigoCedente(const TNvTitulo&)
 {
-    return Direita(Cedente().Agencia(), 4) + QLatin1Char('/') + Cedente().CodigoCedente + QLatin1Char('-')
-        + CalcularDVCedente();
+    // The agency is kept in five digits; the bank prints its four.
+    const QString& agencia = Cedente().Agencia();
+    return (agencia.size() > 4 ? ZerosEsquerda(agencia, 4, TNvCampo::Agencia) : agencia) + QLatin1Char('/')
+        + Cedente().CodigoCedente + QLatin1Char('-') + CalcularDVCedente();
 }
 
 } // namespace nvx::boleto

@@ -10,13 +10,13 @@ namespace nvx::boleto {
 namespace {
 
 // The value, or the number it holds zero-filled to the size when it is a
-// non-zero whole number.
-QString numeroPreenchido(const QString& valor, int tamanho)
+// non-zero whole number; a number longer than the size is refused.
+QString numeroPreenchido(const QString& valor, int tamanho, TNvCampo campo)
 {
     qint64 n = 0;
     if (!LerInteiro(valor, &n) || n == 0)
         return valor;
-    return ZerosEsquerda(QString::number(n), tamanho);
+    return ZerosEsquerda(QString::number(n), tamanho, campo);
 }
 
 } // namespace
@@ -37,13 +37,13 @@ void TNvCedente::setCNPJCPF(const QString& valor)
 void TNvCedente::setAgencia(const QString& valor)
 {
     if (valor != agencia_)
-        agencia_ = numeroPreenchido(valor, boleto_.Banco().TamanhoAgencia());
+        agencia_ = numeroPreenchido(valor, boleto_.Banco().TamanhoAgencia(), TNvCampo::Agencia);
 }
 
 void TNvCedente::setConta(const QString& valor)
 {
     if (valor != conta_)
-        conta_ = numeroPreenchido(valor, boleto_.Banco().TamanhoConta());
+        conta_ = numeroPreenchido(valor, boleto_.Banco().TamanhoConta(), TNvCampo::Conta);
 }
 
 } // namespace nvx::boleto

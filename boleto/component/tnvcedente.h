@@ -26,10 +26,12 @@ public:
     // accepted. An invalid number raises and keeps the stored one.
     void setCNPJCPF(const QString& valor);
     const QString& Agencia() const { return agencia_; }
-    // A non-zero whole number is zero-filled to the bank's agency size.
+    // A non-zero whole number is zero-filled to the bank's agency size; a longer
+    // one raises naming the field and keeps the stored agency.
     void setAgencia(const QString& valor);
     const QString& Conta() const { return conta_; }
-    // A non-zero whole number is zero-filled to the bank's account size.
+    // A non-zero whole number is zero-filled to the bank's account size; a longer
+    // one raises naming the field and keeps the stored account.
     void setConta(const QString& valor);
 
 private:

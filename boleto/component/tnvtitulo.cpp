@@ -33,16 +33,17 @@ void TNvTitulo::setNossoNumero(const QString& valor)
         boleto_.Banco().CalcularTamMaximoNossoNumero(carteira_, digitos, boleto_.Cedente().Convenio);
     if (digitos.size() > maximo)
         throw ENvBoletoException(u8("Tamanho Máximo do Nosso Número é: ") + QString::number(maximo));
-    nossoNumero_ = ZerosEsquerda(digitos, maximo);
+    nossoNumero_ = NossoNumeroComZeros(digitos, maximo);
 }
 
 void TNvTitulo::setCarteira(const QString& valor)
 {
-    carteira_ = valor;
     qint64 n = 0;
     const int tamanho = boleto_.Banco().TamanhoCarteira();
     if (LerInteiro(valor, &n) && n >= 1)
-        carteira_ = tamanho > 0 ? ZerosEsquerda(QString::number(n), tamanho) : QString::number(n);
+        carteira_ = tamanho > 0 ? ZerosEsquerda(QString::number(n), tamanho, TNvCampo::Carteira) : QString::number(n);
+    else
+        carteira_ = valor;
 }
 
 void TNvTitulo::setValorDocumento(Currency valor)

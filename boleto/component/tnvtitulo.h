@@ -42,7 +42,8 @@ public:
     // number raises "Tamanho Máximo do Nosso Número é: n" and keeps the old one.
     void setNossoNumero(const QString& valor);
     const QString& Carteira() const { return carteira_; }
-    // A whole number of 1 or more is zero-filled to the bank's wallet size.
+    // A whole number of 1 or more is zero-filled to the bank's wallet size; a
+    // longer one raises naming the field and keeps the stored wallet.
     void setCarteira(const QString& valor);
     Currency ValorDocumento() const { return valor_; }
     // Rounded to two decimals by ABNT NBR 5891.

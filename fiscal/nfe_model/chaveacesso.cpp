@@ -177,6 +177,28 @@ QString FormatarNumeroDocumento(const QString& numero)
     return t.left(3) + u'.' + t.mid(3, 3) + u'.' + t.mid(6, 3);
 }
 
+QString ChaveDosCampos(const TNFe& n)
+{
+    const QString emissor = Aparar(n.Avulsa.CNPJ).isEmpty() ? n.Emit.CNPJCPF : n.Avulsa.CNPJ;
+    return MontarChaveAcesso(n.Ide.cUF, emissor, n.Ide.serie, n.Ide.modelo, n.Ide.cNF,
+                             TipoEmissaoParaTexto(n.Ide.tpEmis).toInt(), n.Ide.nNF, n.Ide.dEmi);
+}
+
+QString AlertaChaveLida(const TNFe& n)
+{
+    const TInfNFe& i = n.infNFe;
+    const QString campos = QStringLiteral("NFe") + i.ChaveDosCamposLida;
+    const int digito = DigitoDaChave(i.ChaveDosCamposLida);
+    if (i.IDLido == campos && i.cDVLido == digito)
+        return QString();
+    return QString::fromUtf8("Chave de acesso %1 e cDV %2 do XML não conferem com os campos da nota, que dão "
+                             "a chave %3 e o cDV %4: mantidos como estão no XML")
+        .arg(i.IDLido)
+        .arg(i.cDVLido)
+        .arg(campos)
+        .arg(digito);
+}
+
 bool ChaveConfereComCampos(const TNFe& nfe)
 {
     const QString id = QStringLiteral("NFe") + ApenasDigitos(nfe.infNFe.ID);

@@ -48,6 +48,13 @@ QString FormatarChaveAcesso(const QString& chave);
 // 000.001.234
 QString FormatarNumeroDocumento(const QString& numero);
 
+// The key the document's fields give (the separate issuer's CNPJ when there
+// is one, else the issuer's document), as the writer builds it.
+QString ChaveDosCampos(const TNFe& nfe);
+// Empty when the key and check digit read from the document's XML agree with
+// its fields; otherwise the alert that names both.
+QString AlertaChaveLida(const TNFe& nfe);
+
 // True when the document's infNFe.ID agrees with its state, date, issuer,
 // model, series, number, emission type and numeric code.
 bool ChaveConfereComCampos(const TNFe& nfe);

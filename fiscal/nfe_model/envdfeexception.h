@@ -4,7 +4,8 @@
 #include <stdexcept>
 
 // The errors of the fiscal-document components, each carrying its Portuguese
-// message: the base, the NF-e component's, and the certificate that does not
+// message: the base, the NF-e component's, the document text that is not
+// whole XML, and the certificate that does not
 // let its private key out.
 namespace nvx::nfe {
 
@@ -23,6 +24,16 @@ private:
 class ENvNFeException : public ENvDFeException {
 public:
     using ENvDFeException::ENvDFeException;
+};
+
+// A document text that is not whole, well-formed XML: cut anywhere or damaged.
+// `detalhe` (where the parser stopped, which file) follows the fixed words.
+class EXMLIncompleto : public ENvNFeException {
+public:
+    explicit EXMLIncompleto(const QString& detalhe = QString())
+        : ENvNFeException(QString::fromUtf8("XML da NF-e incompleto") + detalhe)
+    {
+    }
 };
 
 class ENvDFeExceptionNoPrivateKey : public ENvDFeException {

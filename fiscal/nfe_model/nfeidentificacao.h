@@ -14,6 +14,13 @@ namespace nvx::nfe {
 class TInfNFe {
 public:
     QString ID; // "NFe" + the access key
+    // A document read from XML: its key and check digit as read, and the key
+    // its fields gave then. While the fields give that same key the writer
+    // keeps the key and digit as read (another issuer's document is written
+    // again as it was authorised); a changed field gives a new key.
+    QString IDLido;
+    int cDVLido = 0;
+    QString ChaveDosCamposLida;
     // The layout version: 2 while the stored value is 0 or less.
     double Versao() const { return FVersao <= 0 ? 2.0 : FVersao; }
     void SetVersao(double versao) { FVersao = versao; }

@@ -135,8 +135,10 @@ QString PrepararTextoXML(bool RetirarEspacos, const QString& texto, bool Retirar
 {
     if (jaPreparado(texto))
         return texto;
-    QString r = RetirarAcentos ? retirarAcentos(texto) : texto;
-    r = escapar(PassarPorCP1252(r));
+    QString r = PassarPorConjuntoXML(texto);
+    if (RetirarAcentos)
+        r = retirarAcentos(r);
+    r = escapar(r);
     if (RetirarEspacos)
         r = juntarBrancos(r);
     if (substituirQuebras && !r.trimmed().isEmpty()) {
@@ -146,6 +148,38 @@ QString PrepararTextoXML(bool RetirarEspacos, const QString& texto, bool Retirar
             r.replace(QStringLiteral("\n"), QuebraLinha);
     }
     return Aparar(r);
+}
+
+QString PassarPorConjuntoXML(const QString& texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar ch = texto[i];
+        const char16_t c = ch.unicode();
+        // A character beyond the basic plane is one blank, not two.
+        if (ch.isLowSurrogate() && i > 0 && texto[i - 1].isHighSurrogate())
+            continue;
+        if (c == u'\r' || c == u'\n' || (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF)) {
+            r += ch;
+            continue;
+        }
+        switch (c) {
+        case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212:
+            r += u'-';
+            break;
+        case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x2032:
+            r += u'\'';
+            break;
+        case 0x201C: case 0x201D: case 0x201E: case 0x201F: case 0x2033:
+            r += u'"';
+            break;
+        case 0x2026: r += u"..."; break;
+        case 0x20AC: r += u"EUR"; break;
+        default: r += u' ';
+        }
+    }
+    return r;
 }
 
 QString EscaparTextoXML(const QString& texto)

@@ -7,11 +7,16 @@
 // routines the writers, readers and services share.
 namespace nvx::nfe {
 
-// The text ready to be put between tags: accents removed (when asked), passed
-// through Windows-1252 and escaped, runs of blanks collapsed (when asked), line
+// The text ready to be put between tags: put in the schemas' character set,
+// accents removed (when asked), escaped, runs of blanks collapsed (when asked), line
 // breaks replaced by `QuebraLinha` (when asked), trimmed.
 QString PrepararTextoXML(bool RetirarEspacos, const QString& texto, bool RetirarAcentos,
                          bool substituirQuebras, const QString& QuebraLinha);
+// The text in the character set of the fiscal schemas' texts (blank to
+// U+00FF): dashes as "-", curly quotes as "'" and '"', the ellipsis as "...",
+// the euro sign as "EUR", anything else outside the set a blank. Line breaks
+// are kept for the line-break rule of the writer.
+QString PassarPorConjuntoXML(const QString& texto);
 // The text with "&", "<", ">" and '"' as entities and nothing else changed:
 // a value put verbatim into an element or a double-quoted attribute.
 QString EscaparTextoXML(const QString& texto);

@@ -133,6 +133,7 @@ void TGerador::IniciarArquivo()
 {
     ArquivoFormatoXML.truncate(0);
     FTagNivel.clear();
+    CamposVazios.clear();
     if (ArquivoFormatoXML.capacity() < CapacidadeInicial)
         ArquivoFormatoXML.reserve(CapacidadeInicial);
 }
@@ -292,6 +293,7 @@ void TGerador::wCampo(TdfTipoCampo Tipo, const QString& ID, const QString& TAG, 
         return;
     const QString attr = atributo.isEmpty() ? QString() : u' ' + atributo;
     if (ocorrencias == 1 && vazio) {
+        CamposVazios << (Aparar(Descricao).isEmpty() ? tag : Aparar(Descricao) + QStringLiteral(" (") + tag + u')');
         if (Opcoes.IdentarXML) {
             ArquivoFormatoXML += recuo()
                                  + (Opcoes.TagVaziaNoFormatoResumido ? QString(u'<' + tag + QStringLiteral("/>"))

@@ -48,6 +48,9 @@ public:
     // All text written so far; writers start a run with IniciarArquivo().
     QString ArquivoFormatoXML;
     QStringList ListaDeAlertas;
+    // The required fields of the run written as empty elements, each as its
+    // description and tag ("Número da fatura (nFat)"); emptied by IniciarArquivo.
+    QStringList CamposVazios;
     TGeradorOpcoes Opcoes;
     // Namespace prefix put before every element name.
     QString Prefixo;
@@ -55,7 +58,7 @@ public:
     QString IgnorarTagNivel;
     QString IgnorarTagIdentacao;
 
-    // Empties the output and the tag path, keeping (or first reserving) the
+    // Empties the output, the tag path and the empty fields, keeping (or first reserving) the
     // output's capacity.
     void IniciarArquivo();
 

@@ -1,7 +1,9 @@
 #include "fiscal/nfe_model/tnfer.h"
 
+#include "fiscal/nfe_model/chaveacesso.h"
 #include "fiscal/nfe_model/envdfeexception.h"
 #include "fiscal/nfe_model/leitorerros.h"
+#include "fiscal/nfe_model/xmlnormalizado.h"
 
 namespace nvx::nfe {
 
@@ -46,8 +48,12 @@ bool TNFeR::Extrai(int nivel, const char* tag, int item)
 
 bool TNFeR::LerXml()
 {
+    // Whatever form the text came in (white space inside tags, either quote,
+    // namespace prefixes), it is read in one form; a text that is not whole
+    // XML is refused before anything is read.
+    Alertas.clear();
+    Leitor.SetArquivo(XMLNormalizado(Leitor.Arquivo()));
     Leitor.SetGrupoVista(Leitor.ArquivoVista());
-    FAspas = Leitor.ArquivoVista().contains(u"versao=\"") ? u'"' : u'\'';
 
     NFe.infNFe.ID = Leitor.rAtributo(QStringLiteral("Id="), QStringLiteral("infNFe"));
     bool temDigito = false;
@@ -90,6 +96,15 @@ bool TNFeR::LerXml()
         NFe.infNFeSupl.urlChave = Str("urlChave");
     }
     LerProtocolo();
+
+    // The key and check digit stay as read; the writer keeps them while the
+    // fields that make the key are unchanged.
+    NFe.infNFe.IDLido = NFe.infNFe.ID;
+    NFe.infNFe.cDVLido = NFe.Ide.cDV;
+    NFe.infNFe.ChaveDosCamposLida = ChaveDosCampos(NFe);
+    const QString alerta = AlertaChaveLida(NFe);
+    if (!alerta.isEmpty())
+        Alertas << alerta;
     return true;
 }
 

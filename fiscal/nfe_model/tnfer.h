@@ -3,6 +3,7 @@
 #include "fiscal/nfe_model/tnfe.h"
 
 #include <QString>
+#include <QStringList>
 
 // The NF-e and NFC-e reader: the XML text of a bare NFe or of an nfeProc
 // (layouts 2.00 to 4.00) read back into the document model, with its
@@ -17,6 +18,8 @@ public:
 
     TLeitor Leitor;
     TNFe& NFe;
+    // The alerts of the last read (a key that disagrees with the document's fields).
+    QStringList Alertas;
 
     // Reads Leitor.Arquivo into NFe: true, or an exception (ENvNFeException
     // for a missing Id or version or a text cut before its totals,
@@ -61,7 +64,6 @@ private:
     void LerAssinatura();
     void LerProtocolo();
 
-    QChar FAspas = u'"';
     QString FItensSemQuebras; // the items part without its CR LF pairs, while it is walked
 };
 

@@ -9,16 +9,30 @@ namespace nvx::nfe {
 
 namespace {
 
-const QLatin1StringView InicioItem{"<det nItem="};
 const QLatin1StringView FimItem{"</det>"};
 
+// Where the first item of the normalised text opens: "<det" followed by a
+// blank, ">" or "/", whatever its attributes; -1 when none.
+qsizetype inicioItem(QStringView s, qsizetype de = 0)
+{
+    for (qsizetype p = s.indexOf(u"<det", de); p >= 0; p = s.indexOf(u"<det", p + 4)) {
+        const QChar c = p + 4 < s.size() ? s[p + 4] : QChar();
+        if (c == u' ' || c == u'>' || c == u'/')
+            return p;
+    }
+    return -1;
+}
+
 // The first item of the text, from its opening tag to the end of its closing
-// tag; empty when there is none.
+// tag (an empty item is its one tag); empty when there is none.
 QStringView cortarItem(QStringView s)
 {
-    const qsizetype inicio = s.indexOf(InicioItem);
+    const qsizetype inicio = inicioItem(s);
     if (inicio < 0)
         return {};
+    const qsizetype fimAbertura = s.indexOf(u'>', inicio);
+    if (fimAbertura > 0 && s[fimAbertura - 1] == u'/')
+        return s.sliced(inicio, fimAbertura + 1 - inicio);
     const qsizetype fim = s.indexOf(FimItem, inicio);
     if (fim < 0)
         return {};
@@ -47,10 +61,10 @@ E TNFeR::CodNumero(E (*conversao)(bool&, const QString&), const char* tag) const
 void TNFeR::LerItens()
 {
     const QStringView documento = Leitor.ArquivoVista();
-    const qsizetype inicio = documento.indexOf(InicioItem);
+    const qsizetype inicio = inicioItem(documento);
     const qsizetype total = documento.indexOf(QLatin1StringView("<total"));
-    if (total < 0 && documento.contains(QLatin1StringView("<det ")))
-        throw ENvNFeException(QString::fromUtf8("XML da NF-e incompleto: grupo total não encontrado"));
+    if (total < 0 && inicio >= 0)
+        throw EXMLIncompleto(QString::fromUtf8(": grupo total não encontrado"));
     QStringView s;
     if (inicio >= 0 && total > inicio)
         s = documento.sliced(inicio, total - inicio);
@@ -61,20 +75,21 @@ void TNFeR::LerItens()
     }
 
     NFe.Det.Clear();
-    const QString nItem = QStringLiteral("nItem=");
+    const QString nItem = QStringLiteral(" nItem=\"");
     for (QStringView c = cortarItem(s); !c.isEmpty(); c = cortarItem(s)) {
         Leitor.SetArquivoVista(c);
-        // The number runs from after the opening quote to the document's quote character.
-        const qsizetype p = c.indexOf(nItem) + nItem.size() + 1;
-        const qsizetype f = c.indexOf(FAspas, p);
+        // The number is the nItem attribute of the item's opening tag.
+        const QStringView abertura = c.first(c.indexOf(u'>') + 1);
+        const qsizetype p = abertura.indexOf(nItem);
+        const qsizetype f = p < 0 ? -1 : abertura.indexOf(u'"', p + nItem.size());
         if (f < 0)
             throw EConvertError(QString::fromUtf8("Número do item inválido na tag <det>: \"%1\"")
-                                    .arg(c.first(qMin<qsizetype>(c.size(), 40)).toString()));
-        const QString numero = c.sliced(p, f - p).toString();
+                                    .arg(abertura.toString()));
+        const QString numero = abertura.sliced(p + nItem.size(), f - p - nItem.size()).toString();
         const int n = inteiroOuErro(numero, QStringLiteral("det"), "Número do item");
         s = s.sliced(c.data() - s.data() + c.size());
 
-        Leitor.rExtrai(1, QString(u"det nItem=" + FAspas + numero + FAspas), u"det");
+        Leitor.rExtrai(1, u"det", u"det");
         TDetCollectionItem& item = NFe.Det.New();
         item.Prod.nItem = n;
         LerItem(item);

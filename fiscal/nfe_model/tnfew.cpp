@@ -103,12 +103,18 @@ bool TNFeW::GerarXml()
     FUsar_tcDe4 = versao() >= 3.10;
     FVersao = n.infNFe.VersaoStr().mid(8, 4);
 
-    const QString emissor = branco(n.Avulsa.CNPJ) ? n.Emit.CNPJCPF : n.Avulsa.CNPJ;
-    FChaveNFe = MontarChaveAcesso(n.Ide.cUF, emissor, n.Ide.serie, n.Ide.modelo, n.Ide.cNF,
-                                  TipoEmissaoParaTexto(n.Ide.tpEmis).toInt(), n.Ide.nNF, n.Ide.dEmi);
-    n.infNFe.ID = u"NFe"_s + FChaveNFe;
-    n.Ide.cDV = DigitoDaChave(n.infNFe.ID);
-    n.Ide.cNF = CodigoNumericoDaChave(n.infNFe.ID);
+    FChaveNFe = ChaveDosCampos(n);
+    if (!n.infNFe.IDLido.isEmpty() && FChaveNFe == n.infNFe.ChaveDosCamposLida) {
+        // A document read from XML whose fields are as read: its key is kept.
+        n.infNFe.ID = n.infNFe.IDLido;
+        n.Ide.cDV = n.infNFe.cDVLido;
+        FChaveNFe = ApenasDigitos(n.infNFe.ID);
+        FGerador.wAlerta(u"A03"_s, u"Id"_s, u"Chave de acesso"_s, AlertaChaveLida(n));
+    } else {
+        n.infNFe.ID = u"NFe"_s + FChaveNFe;
+        n.Ide.cDV = DigitoDaChave(n.infNFe.ID);
+        n.Ide.cNF = CodigoNumericoDaChave(n.infNFe.ID);
+    }
 
     FGerador.IniciarArquivo();
     FGerador.Opcoes.NivelIdentacao = 0;
@@ -168,6 +174,20 @@ bool TNFeW::GerarXml()
         FGerador.wGrupo(u"/nfeProc"_s);
     }
     return FGerador.ListaDeAlertas.isEmpty();
+}
+
+QStringList TNFeW::CamposObrigatoriosVazios() const
+{
+    // The schema lets these be empty: a foreigner without a document, an item
+    // without a barcode, and the recipient's IE of the older layouts.
+    QStringList campos;
+    for (const QString& campo : FGerador.CamposVazios) {
+        const bool permitido = campo.endsWith(u"(idEstrangeiro)") || campo.endsWith(u"(cEAN)")
+                               || campo.endsWith(u"(cEANTrib)") || (versao() < 4 && campo.endsWith(u"(IE)"));
+        if (!permitido)
+            campos << campo;
+    }
+    return campos;
 }
 
 void TNFeW::GerarInfNFeSupl()

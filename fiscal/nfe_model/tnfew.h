@@ -4,6 +4,7 @@
 #include "platform/base/currency.h"
 
 #include <QString>
+#include <QStringList>
 
 // The NF-e and NFC-e XML writer: one document model becomes the XML text of
 // its layout version (2.00, 3.00, 3.10 or 4.00), every problem an alert line
@@ -33,6 +34,10 @@ public:
     // Writes the whole document into Gerador().ArquivoFormatoXML; true when
     // the run raised no alert.
     bool GerarXml();
+
+    // The required fields of the last run written empty where the schema wants
+    // a value ("Número da fatura (nFat)"): a document with any is not signed.
+    QStringList CamposObrigatoriosVazios() const;
 
     // The names and texts that tell the PIS writers from the COFINS writers.
     struct Contribuicao;

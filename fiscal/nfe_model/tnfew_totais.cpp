@@ -189,7 +189,9 @@ void TNFeW::GerarCobr()
     if (fatura) {
         const int req = FOpcoes.CamposFatObrigatorios && v4 ? 1 : 0;
         g.wGrupo(u"fat"_s, u"Y02"_s);
-        g.wCampo(tcStr, u"Y03"_s, u"nFat"_s, 1, 60, req, c.Fat.nFat, u"Número da fatura"_s);
+        // The schema lets a bill go without its number, never with an empty one.
+        g.wCampo(tcStr, u"Y03"_s, u"nFat"_s, 1, 60, Aparar(c.Fat.nFat).isEmpty() ? 0 : req, c.Fat.nFat,
+                 u"Número da fatura"_s);
         wValor(u"Y04"_s, u"vOrig"_s, c.Fat.vOrig, u"Valor Original da Fatura"_s, req);
         wValor(u"Y05"_s, u"vDesc"_s, c.Fat.vDesc, u"Valor do desconto"_s, req);
         wValor(u"Y06"_s, u"vLiq"_s, c.Fat.vLiq, u"Valor Líquido da Fatura"_s, req);
@@ -198,8 +200,11 @@ void TNFeW::GerarCobr()
     for (int i = 0; i < c.Dup.Count(); ++i) {
         const TDupCollectionItem& d = c.Dup[i];
         g.wGrupo(u"dup"_s, u"Y07"_s);
-        g.wCampo(tcStr, u"Y08"_s, u"nDup"_s, 1, 60, v4 ? 1 : 0, d.nDup, u"Número da duplicata"_s);
-        g.wCampo(tcDat, u"Y09"_s, u"dVenc"_s, 10, 10, v4 ? 1 : 0, d.dVenc, u"Data de vencimento"_s);
+        // Number and due date may be left out, never written empty.
+        const bool semNumero = Aparar(d.nDup).isEmpty();
+        const bool semData = d.dVenc.date() == QDate(1899, 12, 30);
+        g.wCampo(tcStr, u"Y08"_s, u"nDup"_s, 1, 60, v4 && !semNumero ? 1 : 0, d.nDup, u"Número da duplicata"_s);
+        g.wCampo(tcDat, u"Y09"_s, u"dVenc"_s, 10, 10, v4 && !semData ? 1 : 0, d.dVenc, u"Data de vencimento"_s);
         wValor(u"Y10"_s, u"vDup"_s, d.vDup, u"Valor da duplicata"_s);
         g.wGrupo(u"/dup"_s);
     }

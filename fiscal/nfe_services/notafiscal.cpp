@@ -127,6 +127,12 @@ void NotaFiscal::Assinar()
         identar = false;
 
     const QByteArray xml = GerarXML();
+    // A required field left empty makes the document one the schema refuses:
+    // it is not signed.
+    const QStringList vazios = escritor_.CamposObrigatoriosVazios();
+    if (!vazios.isEmpty())
+        throw ENvNFeException(QString::fromUtf8("NF-e não assinada: campo obrigatório sem valor: ")
+                              + vazios.join(QStringLiteral("; ")));
     const TSignature anterior = nfe_.signature;
     const TinfNFeSupl suplAnterior = nfe_.infNFeSupl;
     ArmazenarXML(XMLEmUTF8(ssl.Assinar(QString::fromLatin1(xml), QStringLiteral("NFe"), QStringLiteral("infNFe"))));
@@ -216,7 +222,11 @@ bool NotaFiscal::LerXML(const QString& texto)
     t.remove(QStringLiteral(" xmlns=\"") + ns + u'"');
     t.remove(QStringLiteral(" xmlns='") + ns + u'\'');
     leitor_.Leitor.SetArquivo(t);
-    return leitor_.LerXml();
+    const bool lido = leitor_.LerXml();
+    alertas_.clear();
+    for (const QString& alerta : leitor_.Alertas)
+        alertas_ += alerta + CRLF;
+    return lido;
 }
 
 QString NotaFiscal::NomeArquivoPadrao() const

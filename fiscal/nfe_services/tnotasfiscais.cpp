@@ -1,7 +1,9 @@
 #include "fiscal/nfe_services/tnotasfiscais.h"
 
 #include "fiscal/nfe_model/envdfeexception.h"
+#include "fiscal/nfe_model/textoxml.h"
 #include "fiscal/nfe_model/tleitor.h"
+#include "fiscal/nfe_model/xmlnormalizado.h"
 #include "fiscal/nfe_services/acertarxmlassinado.h"
 #include "fiscal/nfe_services/tnvdfedanfereport.h"
 #include "fiscal/nfe_services/tnvnfe.h"
@@ -96,6 +98,11 @@ void TNotasFiscais::ImprimirPDF()
 
 bool TNotasFiscais::LoadFromString(const QString& AXMLString, bool AGerarNFe)
 {
+    return Carregar(AXMLString, AGerarNFe, QString());
+}
+
+bool TNotasFiscais::Carregar(const QString& AXMLString, bool AGerarNFe, const QString& origem)
+{
     QString texto = AXMLString;
     const bool decodificado = DeclaraUTF8(texto);
     if (decodificado)
@@ -116,6 +123,16 @@ bool TNotasFiscais::LoadFromString(const QString& AXMLString, bool AGerarNFe)
             if (AGerarNFe)
                 nota.GerarXML();
         }
+        // What is left holds no whole document: a document cut before its
+        // closing tag is refused, any other whole XML is no document of ours.
+        if (!Aparar(texto).isEmpty())
+            XMLNormalizado(texto);
+    } catch (const EXMLIncompleto& e) {
+        itens_.resize(antes);
+        if (origem.isEmpty())
+            throw;
+        const qsizetype fixas = EXMLIncompleto().mensagem().size();
+        throw EXMLIncompleto(QStringLiteral(": \"") + origem + u'"' + e.mensagem().mid(fixas));
     } catch (...) {
         itens_.resize(antes);
         throw;
@@ -128,7 +145,7 @@ bool TNotasFiscais::LoadFromFile(const QString& CaminhoArquivo, bool AGerarNFe)
     const QString texto = LerArquivoXML(CaminhoArquivo);
     const int antes = Count();
     // A text that declares UTF-8 travels as its bytes, one per character.
-    if (!LoadFromString(DeclaraUTF8(texto) ? QString::fromLatin1(texto.toUtf8()) : texto, AGerarNFe))
+    if (!Carregar(DeclaraUTF8(texto) ? QString::fromLatin1(texto.toUtf8()) : texto, AGerarNFe, CaminhoArquivo))
         return false;
     for (int i = antes; i < Count(); ++i)
         itens_[std::size_t(i)]->SetNomeArq(CaminhoArquivo);

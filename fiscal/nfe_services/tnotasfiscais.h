@@ -36,14 +36,18 @@ public:
     void ImprimirPDF();
 
     // Every NFe or nfeProc of the text becomes a document; true when the
-    // collection holds any. A document that cannot be read raises and none of
-    // this call's documents stays.
+    // collection holds any. A document that cannot be read, or a text that is
+    // not whole XML (EXMLIncompleto), raises and none of this call's documents
+    // stays.
     bool LoadFromString(const QString& AXMLString, bool AGerarNFe = false);
     // The file's documents, NomeArq set to the file; a missing or unreadable
     // file raises EArquivoError naming it.
     bool LoadFromFile(const QString& CaminhoArquivo, bool AGerarNFe = false);
 
 private:
+    // LoadFromString; `origem` (the file, or empty) is named when the text is not whole XML.
+    bool Carregar(const QString& AXMLString, bool AGerarNFe, const QString& origem);
+
     TNvNFe& nvNFe_;
     std::vector<std::unique_ptr<NotaFiscal>> itens_;
 };

@@ -1,4 +1,5 @@
 #include "invoicing/nfe_service/configuracaonfe.h"
+#include "invoicing/nfe_service/contingenciasvc.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "fiscal/nfe_model/envdfeexception.h"
@@ -17,13 +18,6 @@ namespace nvx::invoicing {
 namespace {
 
 const QString kFormatoAlerta = QStringLiteral("[ %TAGNIVEL%%TAG% ] %DESCRICAO% - %MSG%");
-
-// The states whose virtual contingency service is SVC-AN; every other one uses SVC-RS.
-bool ContingenciaSVCAN(const QString& uf)
-{
-    static const QStringList an = QStringLiteral("AC,AL,AP,MG,PB,RJ,RS,RO,RR,SC,SE,SP,TO,DF").split(QLatin1Char(','));
-    return an.contains(uf.trimmed().toUpper());
-}
 
 // Overwrites a clear secret before its memory is given back.
 void Apaga(QString& s)
@@ -157,7 +151,7 @@ void ConfiguracaoNFe::Configura(db::Connection& c, const QString& TpNF, const QS
         else if (formaSVC == QLatin1String("SVC-RS"))
             conf.Geral().FormaEmissao = nfe::teSVCRS;
         else
-            conf.Geral().FormaEmissao = ContingenciaSVCAN(empresa.estado) ? nfe::teSVCAN : nfe::teSVCRS;
+            conf.Geral().FormaEmissao = FormaContingenciaSVC(empresa.estado);
         break;
     case 2:
         conf.Geral().FormaEmissao = nfe::teFSDA;

@@ -203,7 +203,8 @@ TEST_P(EmissaoNFeTest, CertificadoOuSchemaQueFalhaNaoEnviaNada)
     // A text the schema refuses ends at the validation with the folder hint.
     const QString xml = Documento(610);
     QString texto = QString::fromUtf8(Ler(xml));
-    texto.replace(QRegularExpression(QStringLiteral("<natOp>[^<]*</natOp>")), QStringLiteral("<natOp></natOp>"));
+    texto.replace(QRegularExpression(QStringLiteral("<natOp>[^<]*</natOp>")),
+                  QStringLiteral("<natOp>") + QString(70, u'A') + QStringLiteral("</natOp>"));
     QFile f(xml);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(texto.toUtf8());

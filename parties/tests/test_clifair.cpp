@@ -1,19 +1,23 @@
 // The fair-customer registry offscreen: generated and typed codes, the CPF kept as
-// digits, the state, city and country, the right to change customers, students
-// written only with their customer, and deletion. Both engines.
+// digits, the state, city and country, the dates, the search, the right to change
+// customers, students written only with their customer (all or nothing), and
+// deletion, also against another workstation. Both engines.
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
 #include "core/forms/telas.h"
+#include "parties/gravaclifair.h"
 #include "parties/registropartes.h"
 #include "parties/tfrmalunos.h"
 #include "parties/tfrmclifair.h"
 #include "platform/testing/screendriver.h"
+#include "platform/db/dberror.h"
 #include "platform/db/query.h"
 #include "platform/testing/scriptedui.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +25,8 @@
 #include <QToolButton>
 #include <QTableView>
 #include <gtest/gtest.h>
+#include <functional>
+#include <utility>
 
 using namespace nvx;
 using nvx::core::DM;
@@ -81,7 +87,7 @@ protected:
         drv::click(f, QStringLiteral("BtnFiltrar"));
         drv::click(f, QString::fromLatin1(botao));
     }
-    static void aluno(TFrmClifair& f, const QString& nome)
+    static void aluno(TFrmClifair& f, const QString& nome, const QDate& nascimento = {})
     {
         f.PgCliente->setCurrentIndex(0);
         drv::setText(f, QStringLiteral("DBInstituicao"), QStringLiteral("ESC001"));
@@ -89,7 +95,31 @@ protected:
         f.IncluiAluno();
         drv::setText(f, QStringLiteral("EdtAluno"), nome);
         f.CbSerie->setCurrentText(QStringLiteral("2B"));
+        if (nascimento.isValid())
+            f.EdtDtNascAluno->setDate(nascimento);
         f.ConfirmaAluno();
+    }
+    // The caption the screen shows for `campo`.
+    static QString rotulo(QWidget& f, QWidget* campo)
+    {
+        for (QLabel* l : f.findChildren<QLabel*>())
+            if (l->buddy() == campo)
+                return l->text();
+        return QString();
+    }
+    QDate data(const char* sql, const QString& codigo) { return scalar(QString::fromLatin1(sql), {codigo}).toDate(); }
+};
+
+// A second workstation writes while a question is on screen.
+class UiComOutraEstacao : public ScopedUi {
+public:
+    std::function<void()> naPergunta;
+    ui::Button message(const QString& caption, const QString& text, ui::Icon icon, int buttons,
+                       ui::Button padrao) override
+    {
+        if (buttons != ui::Ok && naPergunta)
+            std::exchange(naPergunta, {})();
+        return ScopedUi::message(caption, text, icon, buttons, padrao);
     }
 };
 
@@ -355,6 +385,166 @@ TEST_P(ClifairTest, ListaDeAlunosPorEscolaSerieENome)
         f.Filtra();
         EXPECT_EQ(nomes(), c.esperado);
     }
+}
+
+TEST_P(ClifairTest, DatasDeNascimentoCadastroEAtualizacao)
+{
+    TFrmClifair f;
+    f.show();
+    ScopedUi ui;
+    EXPECT_EQ(rotulo(f, f.DBDtNasc), QStringLiteral("Dt Nasc"));
+    EXPECT_EQ(rotulo(f, f.DBDtCad), QStringLiteral("Cadastro:"));
+    EXPECT_EQ(rotulo(f, f.DBDtAtual), QStringLiteral("Ult Atualização:"));
+    EXPECT_EQ(rotulo(f, f.EdtDtNascAluno), QStringLiteral("Dt Nascimento:"));
+    const QDate hoje = core::agoraServidor().date();
+    novo(f, QStringLiteral("DATAS"));
+    f.DBDtNasc->setDate(QDate(1990, 4, 12));
+    aluno(f, QStringLiteral("LUCAS"), QDate(2015, 3, 9));
+    f.PgCliente->setCurrentIndex(0);
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    const QString codigo = scalar(QStringLiteral("select codigo from cliforn where nome='DATAS'")).toString();
+    EXPECT_EQ(data("select dtnasc from cliforn where codigo=?", codigo), QDate(1990, 4, 12));
+    EXPECT_EQ(data("select dtcad from cliforn where codigo=?", codigo), hoje);
+    EXPECT_TRUE(scalar(QStringLiteral("select dtatual from cliforn where codigo=?"), {codigo}).isNull());
+    EXPECT_EQ(data("select dtnasc from alunos where codigo=?", codigo), QDate(2015, 3, 9));
+
+    // Opened again the dates show; the registry's own stay out of reach; a change is dated.
+    abre(f, codigo, "BtnAlterar");
+    EXPECT_EQ(f.DBDtNasc->date(), QDate(1990, 4, 12));
+    EXPECT_EQ(f.DBDtCad->date(), hoje);
+    EXPECT_EQ(f.DBDtAtual->text().trimmed(), QString());
+    EXPECT_FALSE(f.DBDtCad->isEnabled());
+    EXPECT_FALSE(f.DBDtAtual->isEnabled());
+    f.PgCliente->setCurrentIndex(2);
+    f.AlteraAluno();
+    EXPECT_EQ(f.EdtDtNascAluno->date(), QDate(2015, 3, 9));
+    f.SaiAluno();
+    f.PgCliente->setCurrentIndex(0);
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_EQ(data("select dtatual from cliforn where codigo=?", codigo), hoje);
+    abre(f, codigo, "BtnVisualizar");
+    EXPECT_EQ(f.DBDtAtual->date(), hoje);
+    // A student typed without a date has none.
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    novo(f, QStringLiteral("SEM DATA"));
+    aluno(f, QStringLiteral("SEM DATA"));
+    f.PgCliente->setCurrentIndex(0);
+    drv::click(f, QStringLiteral("BtnConfirmar"));
+    EXPECT_TRUE(scalar(QStringLiteral("select dtnasc from alunos where nome='SEM DATA'")).isNull());
+    EXPECT_TRUE(scalar(QStringLiteral("select dtnasc from cliforn where nome='SEM DATA'")).isNull());
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_P(ClifairTest, EnterNaPesquisaFiltraOuAbreOCliente)
+{
+    exec(QStringLiteral("insert into cliforn (codigo, tipo, nome) values ('100001','C','ANTONIO'), ('100002','C','ANTONIA')"));
+    TFrmClifair f;
+    f.show();
+    ScopedUi ui;
+    // An empty list, then one customer: Enter filters.
+    drv::setText(f, QStringLiteral("EdtPesquisa"), QStringLiteral("ANTONIO"));
+    drv::pressKey(*f.EdtPesquisa, Qt::Key_Return);
+    EXPECT_EQ(DM->Clientes.recordCount(), 1);
+    drv::setText(f, QStringLiteral("EdtPesquisa"), QStringLiteral("ANT"));
+    drv::pressKey(*f.EdtPesquisa, Qt::Key_Return);
+    EXPECT_EQ(DM->Clientes.recordCount(), 3); // ANTIGO, ANTONIA, ANTONIO
+    EXPECT_FALSE(f.NaFicha());
+    // More than one: Enter opens the one the search stands on.
+    drv::setText(f, QStringLiteral("EdtPesquisa"), QStringLiteral("ANTONIO"));
+    drv::pressKey(*f.EdtPesquisa, Qt::Key_Return);
+    EXPECT_TRUE(f.NaFicha());
+    EXPECT_TRUE(DM->Clientes.editing());
+    EXPECT_EQ(f.DBNome->text(), QStringLiteral("ANTONIO"));
+    drv::click(f, QStringLiteral("BtnCancelar"));
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_P(ClifairTest, AbreEscolasESeriesEVoltaComAListaVazia)
+{
+    exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, tipo_cli) values ('ESC002','C','ESCOLA LUA','I')"));
+    {
+        TFrmClifair f;
+        EXPECT_TRUE(DM->SERIES.active());
+        f.show();
+        EXPECT_TRUE(DM->Escolas.active());
+        EXPECT_EQ(DM->Escolas.recordCount(), 2);
+        f.close();
+    }
+    DM->Clientes.open();
+    TFrmClifair f;
+    EXPECT_FALSE(DM->Clientes.active());
+    EXPECT_TRUE(f.EdtPesquisa->text().isEmpty());
+}
+
+// Another workstation records a sale or a subscription for the customer while the
+// delete's question is on screen: the delete says why it refuses and keeps it.
+TEST_P(ClifairTest, ExclusaoRecusadaPorMovimentoDeOutraEstacao)
+{
+    exec(QStringLiteral("create table assin (cliente varchar(8))"));
+    exec(QStringLiteral("insert into alunos (nreg, codigo, escola, nome) values (1,'AB0041','ESC001','JOAO')"));
+    for (const char* movimento : {"insert into ctr (nped, cliforn, filial) values (1,'AB0041','001')",
+                                  "insert into assin (cliente) values ('AB0041')"}) {
+        SCOPED_TRACE(movimento);
+        exec(QStringLiteral("delete from ctr"));
+        exec(QStringLiteral("delete from assin"));
+        TFrmClifair f;
+        f.show();
+        UiComOutraEstacao ui;
+        drv::setText(f, QStringLiteral("EdtPesquisa"), QStringLiteral("AB0041"));
+        drv::click(f, QStringLiteral("BtnFiltrar"));
+        ui.naPergunta = [this, movimento] {
+            db::Connection outra;
+            outra.open(tempDb().params());
+            outra.exec(QString::fromLatin1(movimento));
+        };
+        ui.answer(ui::Yes);
+        drv::click(f, QStringLiteral("BtnExcluir"));
+        ASSERT_EQ(ui.messages().size(), 2u);
+        EXPECT_EQ(ui.lastText(), QStringLiteral("Este cliente possui movimentação. Não é possível excluí-lo"));
+        EXPECT_EQ(ui.messages().back().caption, QStringLiteral("Atenção:"));
+        EXPECT_EQ(ui.messages().back().icon, ui::Icon::Warning);
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from cliforn where codigo='AB0041'")), 1);
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from alunos where codigo='AB0041'")), 1);
+        EXPECT_TRUE(DM->Clientes.locate(QStringLiteral("CODIGO"), QStringLiteral("AB0041")));
+    }
+}
+
+// A student that cannot be written leaves the customer unwritten too, still as typed,
+// and its students in memory; once the fault is gone the same save writes them all.
+TEST_P(ClifairTest, GravacaoDoClienteComAlunosTudoOuNada)
+{
+    exec(QStringLiteral("insert into alunos (nreg, codigo, escola, nome) values (1,'AB0041','ESC001','JOAO')"));
+    exec(QStringLiteral("create unique index alunos_nome_teste on alunos (nome)"));
+    db::Query cliente(&conn()), alunos(&conn());
+    cliente.setSql(QStringLiteral("select * from cliforn where tipo='C' and codigo='000000'"));
+    cliente.open();
+    cliente.append();
+    cliente[QStringLiteral("CODIGO")] = QStringLiteral("GERAR");
+    cliente[QStringLiteral("NOME")] = QStringLiteral("PAI NA FEIRA");
+    alunos.setCachedUpdates(true);
+    alunos.setSql(QStringLiteral("select * from alunos where 1=0"));
+    alunos.open();
+    for (const char* nome : {"ANA", "JOAO"}) {
+        alunos.append();
+        alunos[QStringLiteral("NOME")] = QString::fromLatin1(nome);
+        alunos[QStringLiteral("ESCOLA")] = QStringLiteral("ESC001");
+        alunos[QStringLiteral("DTNASC")] = QDate(2016, 1, 20);
+        alunos.post();
+    }
+    EXPECT_THROW(parties::GravaClifair(conn(), cliente, &alunos), db::DbError);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cliforn where nome='PAI NA FEIRA'")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from alunos")), 1);
+    EXPECT_EQ(cliente.state(), db::DataSetState::Insert);
+    EXPECT_EQ(cliente[QStringLiteral("CODIGO")].asString(), QStringLiteral("GERAR"));
+    EXPECT_EQ(alunos.rowCount(), 2);
+
+    exec(QStringLiteral("drop index alunos_nome_teste"));
+    EXPECT_EQ(parties::GravaClifair(conn(), cliente, &alunos), QStringLiteral("100001"));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cliforn where codigo='100001' and nome='PAI NA FEIRA'")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(distinct nreg) from alunos where codigo='100001' and escola='ESC001'"
+                                   " and dtnasc=?"),
+                    {QDate(2016, 1, 20)}),
+              2);
 }
 
 NVX_INSTANTIATE_DB_TEST(ClifairTest);

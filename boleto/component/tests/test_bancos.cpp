@@ -205,15 +205,28 @@ TEST(Bancos, BancoDoBrasilExigeConvenioECarteira)
 
 TEST(Bancos, Itau)
 {
-    auto agencia57 = [](TNvCedente& c) { c.setAgencia(QStringLiteral("57")); };
+    // Agency 0057 and account 12345: the bank's account digit is 7.
+    auto agencia57 = [](TNvCedente& c) {
+        c.setAgencia(QStringLiteral("57"));
+        c.ContaDigito = QStringLiteral("7");
+    };
     Caso listada(TNvTipoCobranca::cobItau, QStringLiteral("112"), QStringLiteral("12345678"), agencia57);
     EXPECT_EQ(listada.nossoNumero(), QStringLiteral("112/12345678-5"));
-    EXPECT_EQ(listada.campoLivre(), QStringLiteral("1121234567850057123456000"));
-    EXPECT_EQ(listada.codigoCedente(), QStringLiteral("0057/12345-6"));
+    EXPECT_EQ(listada.campoLivre(), QStringLiteral("1121234567850057123457000"));
+    EXPECT_EQ(listada.codigoCedente(), QStringLiteral("0057/12345-7"));
+    listada.boleto.Cedente().ContaDigito.clear();
+    EXPECT_EQ(listada.codigoCedente(), QStringLiteral("0057/12345-7"));
+    listada.boleto.Cedente().ContaDigito = QStringLiteral("6");
+    const QString recusa = u8("O dígito da conta informado (6) não confere com o da agência 0057 e conta 12345, que é 7");
+    EXPECT_EQ(Mensagem([&] { listada.codigoCedente(); }), recusa);
+    EXPECT_EQ(Mensagem([&] { listada.boleto.Banco().MontarCodigoBarras(*listada.titulo); }), recusa);
+    listada.boleto.Cedente().setConta(QStringLiteral("12A45"));
+    EXPECT_EQ(Mensagem([&] { listada.boleto.Banco().MontarCodigoBarras(*listada.titulo); }),
+              u8("Conta deve conter apenas dígitos (informado: 12A45)"));
 
     Caso outra(TNvTipoCobranca::cobItau, QStringLiteral("109"), QStringLiteral("12345678"), agencia57);
     EXPECT_EQ(outra.digito(), QStringLiteral("0"));
-    EXPECT_EQ(outra.campoLivre(), QStringLiteral("1091234567800057123456000"));
+    EXPECT_EQ(outra.campoLivre(), QStringLiteral("1091234567800057123457000"));
 }
 
 TEST(Bancos, CaixaEconomica)

@@ -43,23 +43,36 @@ TEST(BoletoSetters, AgenciaContaECarteiraPorTamanhoDoBanco)
 {
     TNvBoleto b;
     b.Banco().setTipoCobranca(TNvTipoCobranca::cobBradesco);   // agency 4, account 7, wallet 2
+    // A number longer than the size is refused naming the field and the stored
+    // value stays (the previous row's).
     struct Caso {
         const char* entrada;
         const char* agencia;
         const char* carteira;
     } casos[] = {
-        {"284", "0284", "28"}, {"0", "0", "0"}, {"ABC", "ABC", "ABC"}, {" 9 ", "0009", "09"},
-        {"RG", "RG", "RG"},     {"123456", "1234", "12"},
+        {"28", "0028", "28"},     {"284", "0284", "28"},   {"0", "0", "0"},       {"ABC", "ABC", "ABC"},
+        {" 9 ", "0009", "09"},    {"RG", "RG", "RG"},      {"123456", "RG", "RG"}, {"0000284", "0284", "RG"},
     };
     TNvTitulo& t = b.CriarTituloNaLista();
     for (const auto& c : casos) {
-        b.Cedente().setAgencia(QString::fromLatin1(c.entrada));
-        t.setCarteira(QString::fromLatin1(c.entrada));
+        const QString entrada = QString::fromLatin1(c.entrada);
+        const QString numero = QString::number(entrada.trimmed().toLongLong());
+        const QString agencia = Mensagem([&] { b.Cedente().setAgencia(entrada); });
+        const QString carteira = Mensagem([&] { t.setCarteira(entrada); });
+        EXPECT_EQ(agencia, numero.size() > 4 ? u8("Agência deve ter no máximo 4 dígitos (informado: ") + numero + ")"
+                                             : QStringLiteral("(nenhuma)"))
+            << c.entrada;
+        EXPECT_EQ(carteira, numero.size() > 2 ? u8("Carteira deve ter no máximo 2 dígitos (informado: ") + numero + ")"
+                                              : QStringLiteral("(nenhuma)"))
+            << c.entrada;
         EXPECT_EQ(b.Cedente().Agencia(), QString::fromLatin1(c.agencia)) << c.entrada;
         EXPECT_EQ(t.Carteira(), QString::fromLatin1(c.carteira)) << c.entrada;
     }
-    b.Cedente().setConta(QStringLiteral("12345"));
-    EXPECT_EQ(b.Cedente().Conta(), QStringLiteral("0012345"));
+    b.Cedente().setConta(QStringLiteral("1234567"));
+    EXPECT_EQ(b.Cedente().Conta(), QStringLiteral("1234567"));
+    EXPECT_EQ(Mensagem([&] { b.Cedente().setConta(QStringLiteral("12345678")); }),
+              u8("Conta deve ter no máximo 7 dígitos (informado: 12345678)"));
+    EXPECT_EQ(b.Cedente().Conta(), QStringLiteral("1234567"));
 }
 
 TEST(BoletoSetters, CnpjCpfValidadoEFormatado)

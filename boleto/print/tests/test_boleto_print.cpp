@@ -70,6 +70,8 @@ struct Lote {
         TNvCedente& c = boleto.Cedente();
         c.Convenio = QStringLiteral("1234");
         c.CodigoCedente = QStringLiteral("123456");
+        if (banco == TNvTipoCobranca::cobSantander)
+            c.Modalidade = QStringLiteral("101");
         c.Logradouro = QStringLiteral("Rua das Letras");
         c.NumeroRes = QStringLiteral("100");
         c.Cidade = u8("São Paulo");
@@ -77,7 +79,8 @@ struct Lote {
         for (int i = 0; i < titulos; ++i) {
             TNvTitulo& t = boleto.CriarTituloNaLista();
             t.setCarteira(banco == TNvTipoCobranca::cobCaixaEconomica ? QStringLiteral("RG")
-                                                                       : QStringLiteral("18"));
+                          : banco == TNvTipoCobranca::cobBancoob        ? QStringLiteral("1")
+                                                                        : QStringLiteral("18"));
             t.setNossoNumero(QString::number(i + 1));
             t.NumeroDocumento = QStringLiteral("DOC%1").arg(i + 1);
             t.DataDocumento = QDate(2026, 5, 20);
@@ -261,8 +264,9 @@ TEST_F(BoletoPdf, PaginaPadraoLidaDeVolta)
         TNvTitulo& t = lote.titulo(i);
         const QString barras = lote.boleto.Banco().MontarCodigoBarras(t);
         EXPECT_NE(texto.indexOf(lote.boleto.Banco().MontarLinhaDigitavel(barras, t)), -1) << i;
-        if (i == 0)
+        if (i == 0) {
             EXPECT_EQ(barrasLidas(pdf, pasta.path()), barras);
+        }
     }
     EXPECT_EQ(QDir(pasta.path()).entryList({QStringLiteral(".boleto-*")}, QDir::Files | QDir::Hidden).size(), 0);
 }
@@ -303,9 +307,9 @@ TEST_F(BoletoPdf, FalhaNaoDeixaArquivoPelaMetade)
         ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
         antigo.write("anterior");
     }
-    Lote lote(TNvTipoCobranca::cobItau, 2);
+    Lote lote(TNvTipoCobranca::cobBradesco, 2);
     lote.fc.setNomeArquivo(pdf);
-    lote.boleto.Cedente().setConta(QStringLiteral("12A45"));   // the free field comes out short
+    lote.boleto.Cedente().setConta(QStringLiteral("12A45"));   // a letter in the free field
     lote.fc.MostrarPreview = true;
     EXPECT_EQ(Mensagem([&] { lote.boleto.GerarPDF(); }),
               u8("O boleto do documento DOC1 tem código de barras ou linha digitável incompletos e não foi impresso"));
@@ -358,10 +362,6 @@ TEST_F(BoletoPdf, LogoDoBancoNaPastaDeLogos)
 TEST_F(BoletoPdf, PreviewEEscolhaDaImpressora)
 {
     Lote lote(TNvTipoCobranca::cobBancoob, 2);
-    for (int i = 0; i < 2; ++i) {
-        lote.titulo(i).setCarteira(QStringLiteral("1"));
-        lote.titulo(i).setNossoNumero(QString::number(i + 1));
-    }
     int paginasVistas = 0;
     ui.onModal([&](QDialog& d) {
         auto* preview = dynamic_cast<nvx::core::TFrmPreview*>(&d);

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -43,6 +45,23 @@ QString gerar(TNFe& nfe, QStringList* alertas, const std::function<void(TNFeW&)>
     if (ValidarXSD(xml.toUtf8(), SchemaNFe, &erros))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << txt(erros.join(u'\n'));
+}
+
+::testing::AssertionResult aceitoPeloXmllint(const QString& xml)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(u"nfe.xml"_s);
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(xml.toUtf8()) < 0)
+        return ::testing::AssertionFailure() << "arquivo temporário";
+    f.close();
+    QProcess p;
+    p.start(u"xmllint"_s, {u"--noout"_s, u"--nonet"_s, u"--schema"_s, SchemaNFe, arquivo});
+    if (!p.waitForFinished(60000))
+        return ::testing::AssertionFailure() << "xmllint não terminou";
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << p.readAllStandardError().toStdString();
 }
 
 void compararComReferencia(const QString& nome, const QString& texto)

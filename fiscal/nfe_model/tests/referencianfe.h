@@ -21,6 +21,8 @@ std::string txt(const QString& s);
 // Runs the writer with the invoicing service's alert format.
 QString gerar(TNFe& nfe, QStringList* alertas = nullptr, const std::function<void(TNFeW&)>& ajustar = {});
 ::testing::AssertionResult aceitoPeloSchema(const QString& xml);
+// The same check by xmllint --schema over the text written to a file, without network.
+::testing::AssertionResult aceitoPeloXmllint(const QString& xml);
 // A reviewed reference, one element per line, with %FUSO% for the zone
 // offset of the run; the writer's text is compared with its lines joined. A
 // missing or different reference fails, and the text written goes to the

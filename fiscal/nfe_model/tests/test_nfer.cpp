@@ -3,6 +3,7 @@
 #include "documentonfe.h"
 #include "referencianfe.h"
 
+#include "fiscal/nfe_model/chaveacesso.h"
 #include "fiscal/nfe_model/envdfeexception.h"
 #include "fiscal/nfe_model/leitorerros.h"
 #include "fiscal/nfe_model/tnfer.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -121,8 +123,8 @@ TEST(TNFeRArquivos, CodificacoesETruncado)
     try {
         lerArquivo(nfe, "truncado.xml");
         ADD_FAILURE();
-    } catch (const ENvNFeException& e) {
-        EXPECT_EQ(e.mensagem(), u8("XML da NF-e incompleto: grupo total não encontrado"));
+    } catch (const EXMLIncompleto& e) {
+        EXPECT_TRUE(e.mensagem().startsWith(u8("XML da NF-e incompleto"))) << e.what();
     }
     EXPECT_EQ(nfe.Det.Count(), 0);
 }
@@ -234,3 +236,128 @@ TEST(TNFeRIdaEVolta, AssinadoEEnvelope)
 }
 
 } // namespace
+
+namespace {
+
+QString fixture(const char* nome)
+{
+    return LerArquivoXML(dados(u8("nfer/") + u8(nome)));
+}
+
+const char* const Fixtures[] = {"nfe.xml", "nfeproc.xml", "nfce-qrcode.xml", "v310-dois-pag.xml", "v200.xml"};
+
+} // namespace
+
+// The same documents in other legal forms of XML read as the originals: the
+// model written again gives the same text, every item included.
+TEST(TNFeRFormas, QualquerFormaDoXMLLeOMesmo)
+{
+    struct Forma {
+        const char* nome;
+        std::function<QString(QString)> aplicar;
+    };
+    const Forma formas[] = {
+        {"quebra de linha dentro das tags",
+         [](QString x) { return x.replace(QRegularExpression(u8("<([A-Za-z]+) ")), u8("<\\1\r\n\t ")); }},
+        {"aspas simples",
+         [](QString x) { return x.replace(QRegularExpression(u8("(\\w+)=\"([^\"]*)\"")), u8("\\1='\\2'")); }},
+        {"outra ordem dos atributos e brancos",
+         [](QString x) {
+             return x.replace(QRegularExpression(u8("<infNFe (versao=\"[^\"]*\") (Id=\"[^\"]*\")>")),
+                              u8("<infNFe  \\2\n \\1 >"))
+                 .replace(QRegularExpression(u8("<det (nItem=\"[^\"]*\")>")), u8("<det xmlns:x=\"urn:x\" \\1 x:y=\"1\">"))
+                 .replace(QRegularExpression(u8("</([A-Za-z]+)>")), u8("</\\1 >"));
+         }},
+        {"prefixo do namespace",
+         [](QString x) {
+             x.replace(QRegularExpression(u8("<(/?)([A-Za-z])")), u8("<\\1nfe:\\2"));
+             return x.replace(u8(" xmlns=\"http://www.portalfiscal.inf.br/nfe\""),
+                              u8(" xmlns:nfe=\"http://www.portalfiscal.inf.br/nfe\""));
+         }},
+        {"comentários e CDATA",
+         [](QString x) {
+             return x.replace(u8("<cProd>"), u8("<!-- código --><cProd><![CDATA["))
+                 .replace(u8("</cProd>"), u8("]]></cProd>"));
+         }},
+    };
+    for (const char* nome : Fixtures) {
+        const QString original = fixture(nome);
+        TNFe esperado;
+        lerTexto(esperado, original);
+        const QString escrito = gerar(esperado);
+        for (const Forma& f : formas) {
+            SCOPED_TRACE(std::string(nome) + ": " + f.nome);
+            const QString outra = f.aplicar(original);
+            ASSERT_NE(outra, original);
+            TNFe nfe;
+            lerTexto(nfe, outra);
+            EXPECT_EQ(nfe.Det.Count(), esperado.Det.Count());
+            EXPECT_EQ(nfe.procNFe.nProt, esperado.procNFe.nProt);
+            EXPECT_EQ(nfe.infNFe.ID, esperado.infNFe.ID);
+            EXPECT_EQ(txt(gerar(nfe)), txt(escrito));
+        }
+    }
+}
+
+// A text cut anywhere is refused as incomplete, whatever the cut falls in.
+TEST(TNFeRFormas, TextoCortadoRecusado)
+{
+    for (const char* nome : Fixtures) {
+        const QString x = fixture(nome);
+        const qsizetype pontos[] = {x.size() / 4, x.size() / 2, x.indexOf(u8("<det")) + 3,
+                                    x.indexOf(u8("</det>")) + 2, x.indexOf(u8("</NFe>")),
+                                    x.indexOf(u8("</NFe>")) + 6, x.indexOf(u8("<protNFe")) + 20, x.size() - 1};
+        for (qsizetype p : pontos) {
+            if (p <= 6 || p >= x.size() || (p == x.indexOf(u8("</NFe>")) + 6 && !x.contains(u8("nfeProc"))))
+                continue;
+            SCOPED_TRACE(std::string(nome) + " cortado em " + std::to_string(p));
+            TNFe nfe;
+            try {
+                lerTexto(nfe, x.left(p));
+                ADD_FAILURE();
+            } catch (const EXMLIncompleto& e) {
+                EXPECT_TRUE(e.mensagem().startsWith(u8("XML da NF-e incompleto"))) << e.what();
+            }
+            EXPECT_EQ(nfe.Det.Count(), 0);
+        }
+    }
+    // A DTD is not read at all.
+    TNFe nfe;
+    EXPECT_THROW(lerTexto(nfe, u8("<!DOCTYPE NFe [<!ENTITY a \"b\">]>") + fixture("nfe.xml").mid(38)), ENvNFeException);
+}
+
+// Another issuer's key and check digit are kept as read, with an alert when
+// they disagree with the document's fields; a changed field gives a new key.
+TEST(TNFeRChave, ChaveDoFornecedorMantida)
+{
+    TNFe nfe;
+    TNFeR r(nfe);
+    r.Leitor.SetArquivo(fixture("nfe.xml").replace(u8("<cDV>5</cDV>"), u8("<cDV>4</cDV>")));
+    r.LerXml();
+    const QString lida = u8("NFe35260311222333000181550010000012341123456785");
+    ASSERT_EQ(r.Alertas.size(), 1);
+    EXPECT_TRUE(r.Alertas[0].contains(lida + u8(" e cDV 4"))) << txt(r.Alertas[0]);
+    EXPECT_TRUE(r.Alertas[0].contains(u8("a chave NFe") + ChaveDosCampos(nfe))) << txt(r.Alertas[0]);
+    for (int vez = 0; vez < 2; ++vez) {
+        QStringList alertas;
+        const QString xml = gerar(nfe, &alertas);
+        EXPECT_TRUE(xml.contains(u8("Id=\"") + lida + u8("\""))) << vez;
+        EXPECT_TRUE(xml.contains(u8("<cDV>4</cDV>")));
+        EXPECT_EQ(nfe.infNFe.ID, lida);
+        EXPECT_TRUE(alertas.join(u'\n').contains(lida + u8(" e cDV 4")));
+    }
+    nfe.Ide.nNF = 99;
+    const QString novo = gerar(nfe);
+    EXPECT_NE(nfe.infNFe.ID, lida);
+    EXPECT_TRUE(ChaveConfereComCampos(nfe));
+    EXPECT_TRUE(novo.contains(u8("<cDV>") + QString::number(nfe.Ide.cDV) + u8("</cDV>")));
+
+    // A key that agrees raises nothing.
+    TNFe propria;
+    PreencherNFe(propria);
+    TNFe lidaDeNovo;
+    TNFeR r2(lidaDeNovo);
+    r2.Leitor.SetArquivo(gerar(propria));
+    r2.LerXml();
+    EXPECT_TRUE(r2.Alertas.isEmpty()) << txt(r2.Alertas.join(u'\n'));
+}

@@ -5,6 +5,7 @@
 #include "documentonfe.h"
 #include "referencianfe.h"
 
+#include "fiscal/nfe_model/cp1252.h"
 #include "fiscal/nfe_model/tnfew.h"
 #include "fiscal/nfe_model/ttimezoneconf.h"
 #include "fiscal/nfe_model/validadorxsd.h"
@@ -389,8 +390,8 @@ TEST(TNFeW, AlertasDosCampos)
                  static_cast<TVeiculo&>(n.Transp.Reboque.New()) = {u"ABC1234"_s, u"SP"_s, QString()};
          },
          {u"[ <transp>reboque ] Reboque - "_s + ocorrencias + u"5"}},
-        {"fatura_so_com_liquido", [](TNFe& n, TNFeW&) { n.Cobr.Fat.vLiq = R(91); },
-         {u"[ <cobr><fat>nFat ] Número da fatura - Nenhum valor informado"_s}},
+        // A bill without a number goes without nFat, never with an empty one.
+        {"fatura_so_com_liquido", [](TNFe& n, TNFeW&) { n.Cobr.Fat.vLiq = R(91); }, {}},
         {"fatura_opcional", [](TNFe& n, TNFeW& w) {
              n.Cobr.Fat.vLiq = R(91);
              w.Opcoes().CamposFatObrigatorios = false;
@@ -535,4 +536,68 @@ TEST(TNFeW, ColecoesAcimaDoLimite)
     EXPECT_EQ(121, xml.count(u"<dup>"_s));
     EXPECT_EQ(101, xml.count(u"<detPag>"_s));
     EXPECT_TRUE(xml.contains(u"<det nItem=\"991\">"_s));
+}
+
+// Every class of character a user may type, written with accents kept and
+// removed into the texts of the document: the schema accepts both.
+TEST(TNFeWCaracteres, TextosNoConjuntoDoSchema)
+{
+    // The typographic characters of Windows-1252 (0x80 to 0x9F), and others.
+    const QByteArray cp1252 = [] {
+        QByteArray b;
+        for (int c = 0x80; c <= 0x9F; ++c)
+            b += char(c);
+        return b;
+    }();
+    const QString curto = u"Livro – “Dom” ‘Casmurro’… € • ™ — Ação ñ ü ÿ ¼"_s;
+    const QString todos = curto + u" \t\u0001\u0085 \U0001F600 "_s + DeCP1252(cp1252) + QString(QChar(0x2212))
+                          + u" & < > \" '"_s;
+    for (bool retirar : {false, true}) {
+        SCOPED_TRACE(retirar ? "acentos retirados" : "acentos mantidos");
+        TNFe nfe;
+        teste::PreencherNFe(nfe);
+        nfe.Emit.xNome = curto;
+        nfe.Dest.xNome = curto;
+        nfe.Det[0].Prod.xProd = curto;
+        nfe.Det[0].infAdProd = todos;
+        nfe.InfAdic.infCpl = todos + u"\r\nsegunda linha"_s;
+        nfe.InfAdic.obsCont.New().xCampo = u"Obs"_s;
+        nfe.InfAdic.obsCont[0].xTexto = curto;
+        const QString xml = gerar(nfe, nullptr, [&](TNFeW& w) { w.Gerador().Opcoes.RetirarAcentos = retirar; });
+        EXPECT_TRUE(teste::aceitoPeloXmllint(xml));
+        EXPECT_TRUE(aceitoPeloSchema(xml));
+        const QString xProd = trecho(xml, u"xProd"_s);
+        EXPECT_TRUE(xProd.startsWith(retirar ? u"<xProd>Livro - &quot;Dom&quot; &#39;Casmurro&#39;... EUR - Acao n u y"_s
+                                             : u"<xProd>Livro - &quot;Dom&quot; &#39;Casmurro&#39;... EUR - Ação ñ ü ÿ ¼<"_s))
+            << txt(xProd);
+    }
+}
+
+// A bill without its number is written without nFat, a duplicate without
+// number or due date without them; a bill with nothing at all is not written.
+TEST(TNFeWCamposVazios, FaturaEDuplicataSemElementoVazio)
+{
+    TNFe nfe;
+    teste::PreencherNFe(nfe);
+    nfe.Cobr.Fat.vOrig = R(20);
+    nfe.Cobr.Fat.vLiq = R(20);
+    nfe.Cobr.Dup.New().vDup = R(20);
+    TNFeW w(nfe);
+    w.Opcoes().CamposFatObrigatorios = true;
+    w.GerarXml();
+    const QString xml = w.Gerador().ArquivoFormatoXML;
+    EXPECT_TRUE(xml.contains(u"<fat><vOrig>20.00</vOrig><vDesc>0.00</vDesc><vLiq>20.00</vLiq></fat>"_s)) << txt(xml);
+    EXPECT_TRUE(xml.contains(u"<dup><vDup>20.00</vDup></dup>"_s)) << txt(xml);
+    EXPECT_TRUE(teste::aceitoPeloXmllint(xml));
+    EXPECT_TRUE(w.CamposObrigatoriosVazios().isEmpty());
+
+    nfe.Cobr.Fat = TFat();
+    nfe.Cobr.Dup.Clear();
+    w.GerarXml();
+    EXPECT_FALSE(w.Gerador().ArquivoFormatoXML.contains(u"<cobr>"_s));
+
+    // A required text left empty is named, with its description, for the refusal to sign.
+    nfe.Det[0].Prod.xProd.clear();
+    w.GerarXml();
+    EXPECT_EQ(w.CamposObrigatoriosVazios(), QStringList{u"Descrição do Produto ou Serviço (xProd)"_s});
 }

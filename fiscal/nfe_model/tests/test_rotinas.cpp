@@ -58,6 +58,36 @@ TEST(Ufs, TableBothWays)
     EXPECT_EQ(CodigoUFParaSigla(0), "");
 }
 
+// Every character the Windows-1252 code page puts at 0x80 to 0x9F, the same
+// code points taken as characters, and a sample of others: what each becomes
+// in the schemas' character set (blank to U+00FF).
+TEST(TextoXML, PassarPorConjuntoXML)
+{
+    const char* const cp1252[32] = {
+        "EUR", " ", "'", " ", "\"", "...", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ",
+        " ", "'", "'", "\"", "\"", " ", "-", "-", " ", " ", " ", " ", " ", " ", " ", " "};
+    for (int b = 0x80; b <= 0x9F; ++b) {
+        SCOPED_TRACE(b);
+        const QString c = DeCP1252(QByteArray(1, char(b)));
+        EXPECT_EQ(PassarPorConjuntoXML(c), u8(cp1252[b - 0x80]));
+        EXPECT_EQ(PassarPorConjuntoXML(QString(QChar(char16_t(b)))), u8(" ")); // C1 controls
+    }
+    const struct {
+        const char16_t* entrada;
+        const char* saida;
+    } outros[] = {
+        {u"Ação ÿ ¼ « » ° ª \u00A0", "Ação ÿ ¼ « » ° ª \u00A0"}, // Latin-1 stays
+        {u"a\tb\u0001c\u007Fd", "a b c d"},                   // controls and DEL
+        {u"1\r\n2\n", "1\r\n2\n"},                           // line breaks are left to the break rule
+        {u"\u2010\u2011\u2012\u2015\u2212", "-----"},
+        {u"\u201B\u201F\u2032\u2033", "'\"'\""},
+        {u"\u0160\u0153\u2022\u2122\u263A", "     "},
+        {u"x\U0001F600y", "x y"}, // one blank for a character beyond the basic plane
+    };
+    for (const auto& o : outros)
+        EXPECT_EQ(PassarPorConjuntoXML(QString::fromUtf16(o.entrada)), u8(o.saida));
+}
+
 TEST(TextoXML, PrepararTextoXML)
 {
     struct Caso {
@@ -69,8 +99,9 @@ TEST(TextoXML, PrepararTextoXML)
         {true, true, ";", "Ação  &  Cia\r\nLtda", "Acao &amp; Cia;Ltda"},
         {false, true, ";", "a  b", "a  b"},
         {true, false, "", "Ação <x> \"q\" 'a'", "Ação &lt;x&gt; &quot;q&quot; &#39;a&#39;"},
-        {true, false, "", "preço € ‘x’ ☃", "preço € ‘x’ ?"},
-        {true, true, "", "preço € Œ\tfim", "preco fim"},
+        // Only the schemas' character set goes out, accents kept or not.
+        {true, false, "", "preço € ‘x’ ☃", "preço EUR &#39;x&#39;"},
+        {true, true, "", "preço € Œ\tfim", "preco EUR fim"},
         {true, true, "\n", "a\rb\r\nc", "a\nb\nc"},
         {true, true, "", "a\nb", "ab"},
         {true, true, ";", "  \r\n ", ""},

@@ -201,6 +201,51 @@ TEST_F(Colecao, LoadFromStringSeparaOsDocumentos)
     EXPECT_EQ(notas.Count(), 0);
 }
 
+// A file cut anywhere is refused naming the file, and the collection keeps
+// exactly the documents it had: no document goes in without its protocol.
+TEST_F(Colecao, ArquivoCortadoRecusadoSemMudarAColecao)
+{
+    TNotasFiscais& notas = nfe.NotasFiscais();
+    notas.Clear();
+    ASSERT_TRUE(notas.LoadFromFile(Dados + QStringLiteral("nfe.xml")));
+    const QString caminho = pasta.filePath(QStringLiteral("cortado.xml"));
+    for (const char* arquivo : {"nfe.xml", "nfeproc.xml", "nfce-qrcode.xml", "v310-dois-pag.xml", "v200.xml",
+                                "duas-nfe.xml", "utf8-bom.xml", "cp1252-sem-declaracao.xml"}) {
+        const QByteArray x = Ler(Dados + QLatin1StringView(arquivo)).trimmed();
+        const qsizetype pontos[] = {x.size() / 3, x.indexOf("</NFe>"), x.indexOf("<protNFe") + 30,
+                                    x.indexOf("</det>") + 3, x.lastIndexOf("</NFe>") + 2, x.size() - 2};
+        for (qsizetype p : pontos) {
+            if (p <= 10 || p >= x.size())
+                continue;
+            SCOPED_TRACE(std::string(arquivo) + " cortado em " + std::to_string(p));
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(x.left(p));
+            f.close();
+            const QString mensagem = MensagemDeErro([&] { notas.LoadFromFile(caminho); });
+            EXPECT_TRUE(mensagem.startsWith(QString::fromUtf8("XML da NF-e incompleto: \"") + caminho + u'"'))
+                << mensagem.toStdString();
+            EXPECT_EQ(notas.Count(), 1);
+        }
+    }
+    // A text without a file name is refused with the same words.
+    const QByteArray proc = Ler(Dados + QStringLiteral("nfeproc.xml"));
+    EXPECT_TRUE(MensagemDeErro([&] {
+                    notas.LoadFromString(QString::fromLatin1(proc.left(proc.indexOf("</protNFe>"))));
+                }).startsWith(QString::fromUtf8("XML da NF-e incompleto")));
+    EXPECT_EQ(notas.Count(), 1);
+}
+
+// A document with a required field left empty is not signed, and says which field.
+TEST_F(Colecao, CampoObrigatorioVazioNaoAssina)
+{
+    NotaFiscal& n = NovaNFe();
+    n.NFe().Det[0].Prod.xProd.clear();
+    EXPECT_EQ(MensagemDeErro([&] { n.Assinar(); }),
+              QString::fromUtf8("NF-e não assinada: campo obrigatório sem valor: Descrição do Produto ou Serviço (xProd)"));
+    EXPECT_TRUE(n.NFe().signature.DigestValue.isEmpty());
+}
+
 TEST_F(Colecao, LoadFromFileEmCadaCodificacao)
 {
     for (const char* arquivo : {"nfe.xml", "cp1252-sem-declaracao.xml", "utf8-bom.xml", "utf16.xml"}) {
