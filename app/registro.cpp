@@ -40,6 +40,8 @@
 #include "shipping/shippingschema.h"
 #include "stock/stockschema.h"
 
+#include <QCoreApplication>
+
 namespace nvx {
 
 void registraEsquemas(db::Schema& schema)
@@ -117,10 +119,14 @@ void registraServicos()
     core::ServicosInicio& s = core::servicosInicio();
     s.CriaFormsServico = [] {
         // The long-lived service forms: created once, living until the program ends.
-        static invoicing::TFrmNFE nfe;
         static exchange::TFrmSincAPI sincApi;
-        invoicing::FrmNFE = &nfe;
         exchange::FrmSincAPI = &sincApi;
+        // The issuing service is a (hidden) window: it goes with the application,
+        // before the connection its queries use is closed.
+        if (!invoicing::FrmNFE) {
+            invoicing::FrmNFE = new invoicing::TFrmNFE;
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete invoicing::FrmNFE; });
+        }
     };
     s.EnviarNFCeOffLine = [] { return invoicing::FrmNFE && invoicing::FrmNFE->EnviarNFCeOffLine(); };
     s.CriaFtp = [] { return std::unique_ptr<core::ConexaoFtp>(new exchange::TFrmFtp); };

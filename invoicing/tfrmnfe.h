@@ -1,20 +1,98 @@
 #pragma once
+// The NF-e/NFC-e issuing service "Nota Fiscal Eletrônica": a hidden form created once
+// at start-up and kept for the run, owning the fiscal component; it configures the
+// component for each operation, issues the document files the invoicing screens
+// prepared, checks the state's service and resends what was issued in contingency.
+// Its history window (Memo, "&Histórico", "Sair") serves the XML import.
+#include "core/forms/tfrmbase.h"
+#include "platform/db/query.h"
+
+#include <QDate>
 #include <QString>
+
+#include <memory>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace nvx::nfe {
+class TNvNFe;
+}
 
 namespace nvx::invoicing {
 
-// The NF-e/NFC-e issuing service, created once at start-up and living for the run.
-// Until the invoicing subsystem is built it answers as a service with nothing to
-// do: the service is up and no NFC-e waits to be sent.
-class TFrmNFE {
+class ConfiguracaoNFe;
+class EmissaoNFe;
+struct TemposServicoNFe;
+
+class TFrmNFE : public core::TFrmBase {
 public:
-    TFrmNFE();
-    bool StatusServicoNFe(const QString& tipo);
+    explicit TFrmNFE(QWidget* parent = nullptr);
+    ~TFrmNFE() override;
+
+    void FormCreate();
+
+    // Prepares the component for one operation of the document kind `TpNF` ("NE"
+    // NF-e, anything else NFC-e) with the month folder of `vData`. Raises with a
+    // Portuguese message (a folder that cannot be used or created, a sealed
+    // password this workstation cannot open, an unknown state).
+    void ConfiguraNFe(const QString& TpNF, const QString& Operacao, const QDate& vData);
+    // The folders for `vData` (caminhoXML); raises as ConfiguraNFe does.
+    void DefineCaminho(const QDate& vData);
+
+    // Issues the file `XML` written for the document: true when authorised,
+    // simulated (homologation only), issued on security forms or off line; the
+    // outcome in MsgMotivo and MsgRetorno.
+    bool EmitirNFe(const QString& TpNF, const QString& XML, const QString& vOP);
+    bool EnviarNFe(const QString& TpNF, const QString& XML, const QString& vOP);
+    // Whether the state's service for the kind is in operation (through the
+    // contingency service of FormaEmissao when one is chosen); a failure is shown.
+    bool StatusServicoNFe(const QString& TpNF);
+    // The authorisation of the loaded document recovered by consulting its key.
+    bool RecuperaNFe(const QString& XML);
+    // Sends every NFC-e issued off line and then every NF-e issued on security
+    // forms, each under its row lock, with the progress window.
     bool EnviarNFCeOffLine();
 
-    // The emission form of the fiscal component: "Normal", or the contingency
-    // service "SVC-AN" or "SVC-RS" while the normal one is down; "Normal" at start.
+    void BtnOKClick();
+    void BtnCancelarClick();
+
+    // The waits of the web services of every operation.
+    TemposServicoNFe& Tempos();
+
+    std::unique_ptr<nfe::TNvNFe> NvNFe;
+    db::Query QryNFiscal;
+    db::Query QryDP;
+    db::Query LvTp;
+    db::Query Contador;
+
+    QPlainTextEdit* Memo = nullptr;
+    QLabel* lblStatus = nullptr;
+    QPushButton* BtnOK = nullptr;
+    QPushButton* BtnCancelar = nullptr;
+
+    QString caminhoXML;
+    QString NFiscal;
+    QString MsgMotivo;
+    QString MsgRetorno;
+    QString OBSXML;
+    double TotalProd = 0;
+    double vImpostos = 0;
+    double vlDesc = 0;
+    bool MostraMsg = true;
+
+    // The emission form the main window chose: "Normal", or the contingency service
+    // "SVC-AN" or "SVC-RS" while the normal one is down; "Normal" at start.
     QString FormaEmissao = QStringLiteral("Normal");
+
+private:
+    void Conecta();
+    EmissaoNFe NovaEmissao();
+    // Writes one line into the component's trace log in the program folder.
+    void Registra(const QString& texto);
+
+    std::unique_ptr<ConfiguracaoNFe> configuracao_;
 };
 
 // The instance of the run (null before start-up creates it).

@@ -28,6 +28,18 @@
       schema in SCHEMAS, every NFe, infInut and infEvento signature); a failed
       check is appended to DIR/falhas.txt and answered 500. Otherwise the answer
       is DIR/resposta-N: a first line "STATUS [SECONDS]" and then the body.
+  standins.py sefazauto CERTS CLIENTCA SCHEMAS DIR [rapido]
+      the same authority answering by itself: the service is in operation;
+      every NFe received gets a protNFe of its key and digest, at once for a
+      synchronous batch, otherwise a receipt and then the result to its query;
+      a consult answers the protocol given earlier to the key (217 for none).
+      The status of each document comes from DIR/regras.txt, read at every
+      request: lines "NNF STATUS [SECONDS]" (STATUS a status code, "500" for an
+      HTTP 500 or "lixo" for a reply that is no XML; SECONDS a delay before the
+      answer, the document being authorised already); 100 by default. A key
+      authorised before is answered 204 naming the key; each decision is
+      appended to DIR/decisoes.txt as "KEY STATUS" before any delay. Requests
+      are saved and checked as above; "rapido" skips the checks and the delays.
 
   standins.py parse FILE
       prints a message written by the SMTP sink as JSON: decoded headers, the
@@ -310,10 +322,11 @@ def soap(certdir, clientca, tls):
     soap_server(certdir, clientca, tls, answer)
 
 
-def sefaz(certdir, clientca, schemas, folder):
+def sefaz(certdir, clientca, schemas, folder, autoriza=None):
     import re
     import subprocess
     import tempfile
+    import threading
     import time
     import xml.etree.ElementTree as ET
 
@@ -326,6 +339,7 @@ def sefaz(certdir, clientca, schemas, folder):
     signed = [(rb"<NFe[ >].*?</NFe>", "infNFe"), (rb"<inutNFe[ >].*?</inutNFe>", "infInut"),
               (rb"<evento[ >].*?</evento>", "infEvento")]
     count = [0]
+    lock = threading.Lock()
 
     def run(args, data):
         with tempfile.NamedTemporaryFile(suffix=".xml") as f:
@@ -354,18 +368,21 @@ def sefaz(certdir, clientca, schemas, folder):
         return erro
 
     def answer(request, body):
-        count[0] += 1
-        n = count[0]
+        with lock:
+            count[0] += 1
+            n = count[0]
         with open(os.path.join(folder, "pedido-%d.xml" % n), "wb") as f:
             f.write(body)
         try:
-            erro = check(request.headers.get("Content-Type", ""), body)
+            erro = "" if autoriza == "rapido" else check(request.headers.get("Content-Type", ""), body)
         except Exception as e:
             erro = repr(e)
         if erro:
-            with open(os.path.join(folder, "falhas.txt"), "a") as f:
+            with lock, open(os.path.join(folder, "falhas.txt"), "a") as f:
                 f.write("pedido %d: %s\n" % (n, erro))
             return 500, ("FALHA: " + erro).encode()
+        if autoriza is not None:
+            return autoridade(body)
         try:
             with open(os.path.join(folder, "resposta-%d" % n), "rb") as f:
                 head, _, reply = f.read().partition(b"\n")
@@ -376,7 +393,124 @@ def sefaz(certdir, clientca, schemas, folder):
             time.sleep(float(parts[1]))
         return int(parts[0]), reply
 
+    autorizadas = {}   # key -> (status, protNFe)
+    lotes = {}         # receipt -> the protNFe of its batch
+    envelope = ('<soap:Envelope xmlns:soap="http://www.w3.org/2003/05/soap-envelope"><soap:Body>'
+                '<nfeResultMsg xmlns="%s/wsdl/NFeAutorizacao4">%%s</nfeResultMsg></soap:Body></soap:Envelope>' % ns_nfe)
+    motivos = {100: "Autorizado o uso da NF-e", 110: "Uso Denegado", 150: "Autorizado o uso da NF-e, autorizacao fora de prazo",
+               301: "Uso Denegado: Irregularidade fiscal do emitente",
+               302: "Uso Denegado: Irregularidade fiscal do destinatario",
+               303: "Uso Denegado: Destinatario nao habilitado a operar na UF"}
+    finais = set(motivos)
+
+    def agora():
+        return time.strftime("%Y-%m-%dT%H:%M:%S-03:00")
+
+    def regras():
+        r = {}
+        try:
+            with open(os.path.join(folder, "regras.txt")) as f:
+                for linha in f:
+                    p = linha.split()
+                    if len(p) >= 2:
+                        r[int(p[0])] = (p[1], float(p[2]) if len(p) > 2 else 0.0)
+        except OSError:
+            pass
+        return r
+
+    def campo(texto, nome):
+        m = re.search(rb"<%s>([^<]*)</%s>" % (nome, nome), texto)
+        return m.group(1).decode() if m else ""
+
+    def prot(chave, digval, cstat, motivo, nprot):
+        return ('<protNFe versao="4.00"><infProt><tpAmb>2</tpAmb><verAplic>SEFAZ-TESTE</verAplic><chNFe>%s</chNFe>'
+                '<dhRecbto>%s</dhRecbto>%s%s<cStat>%d</cStat><xMotivo>%s</xMotivo></infProt></protNFe>'
+                % (chave, agora(), "<nProt>%s</nProt>" % nprot if nprot else "",
+                   "<digVal>%s</digVal>" % digval if digval else "", cstat, motivo))
+
+    def autoridade(body):
+        msg = re.search(rb"<nfeDadosMsg[^>]*>(.*)</nfeDadosMsg>", body, re.S).group(1)
+        if b"<consStatServ" in msg:
+            return 200, (envelope % ('<retConsStatServ versao="4.00" xmlns="%s"><tpAmb>2</tpAmb><verAplic>SEFAZ-TESTE'
+                                     '</verAplic><cStat>107</cStat><xMotivo>Servico em Operacao</xMotivo><cUF>35</cUF>'
+                                     '<dhRecbto>%s</dhRecbto><tMed>1</tMed></retConsStatServ>' % (ns_nfe, agora()))).encode()
+        if b"<consSitNFe" in msg:
+            chave = campo(msg, b"chNFe")
+            with lock:
+                achada = autorizadas.get(chave)
+            if achada:
+                corpo = "<cStat>%d</cStat><xMotivo>%s</xMotivo><cUF>35</cUF><dhRecbto>%s</dhRecbto><chNFe>%s</chNFe>%s" % (
+                    achada[0], motivos[achada[0]], agora(), chave, achada[1])
+            else:
+                corpo = ("<cStat>217</cStat><xMotivo>Rejeicao: NF-e nao consta na base de dados da SEFAZ</xMotivo>"
+                         "<cUF>35</cUF><dhRecbto>%s</dhRecbto><chNFe>%s</chNFe>" % (agora(), chave))
+            return 200, (envelope % ('<retConsSitNFe versao="4.00" xmlns="%s"><tpAmb>2</tpAmb><verAplic>SEFAZ-TESTE'
+                                     '</verAplic>%s</retConsSitNFe>' % (ns_nfe, corpo))).encode()
+        if b"<consReciNFe" in msg:
+            recibo = campo(msg, b"nRec")
+            with lock:
+                prots = lotes.get(recibo)
+            corpo = ("<cStat>104</cStat><xMotivo>Lote processado</xMotivo><cUF>35</cUF><dhRecbto>%s</dhRecbto>%s"
+                     % (agora(), "".join(prots)) if prots is not None else
+                     "<cStat>106</cStat><xMotivo>Lote nao localizado</xMotivo><cUF>35</cUF><dhRecbto>%s</dhRecbto>" % agora())
+            return 200, (envelope % ('<retConsReciNFe versao="4.00" xmlns="%s"><tpAmb>2</tpAmb><verAplic>SEFAZ-TESTE'
+                                     '</verAplic><nRec>%s</nRec>%s</retConsReciNFe>' % (ns_nfe, recibo, corpo))).encode()
+        if b"<enviNFe" not in msg:
+            return 500, b"servico desconhecido"
+        r = regras()
+        prots, demora, http = [], 0.0, None
+        for m in re.finditer(rb"<NFe[ >].*?</NFe>", msg, re.S):
+            nfe = m.group(0)
+            chave = re.search(rb'Id="NFe(\d{44})"', nfe).group(1).decode()
+            digval = campo(nfe, b"DigestValue")
+            nnf = int(campo(nfe, b"nNF") or 0)
+            status, segundos = r.get(nnf, ("100", 0.0))
+            demora = max(demora, segundos)
+            if status in ("500", "lixo"):
+                http = status
+                continue
+            cstat = int(status)
+            with lock:
+                anterior = autorizadas.get(chave)
+                if anterior:
+                    cstat, motivo, nprot = 204, "Rejeicao: Duplicidade de NF-e [chNFe:%s]" % chave, ""
+                elif cstat in finais:
+                    motivo, nprot = motivos[cstat], "135%012d" % (len(autorizadas) + 1)
+                elif cstat == 539:
+                    motivo, nprot = ("Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso "
+                                     "[chNFe: 35000000000000000000550010000000011000000010]"), ""
+                else:
+                    motivo, nprot = "Rejeicao: motivo %d" % cstat, ""
+                p = prot(chave, digval, cstat, motivo, nprot)
+                if not anterior and cstat in finais:
+                    autorizadas[chave] = (cstat, p)
+                with open(os.path.join(folder, "decisoes.txt"), "a") as f:
+                    f.write("%s %d\n" % (chave, cstat))
+            prots.append(p)
+        if demora and autoriza != "rapido":
+            time.sleep(demora)
+        if http == "500":
+            return 500, b"Erro interno do servidor"
+        if http == "lixo":
+            return 200, b"isto nao e um XML <<<"
+        sincrono = campo(msg, b"indSinc") == "1"
+        if sincrono:
+            corpo = "<cStat>104</cStat><xMotivo>Lote processado</xMotivo><cUF>35</cUF><dhRecbto>%s</dhRecbto>%s" % (
+                agora(), "".join(prots))
+        else:
+            with lock:
+                recibo = "351%012d" % (len(lotes) + 1)
+                lotes[recibo] = prots
+            corpo = ("<cStat>103</cStat><xMotivo>Lote recebido com sucesso</xMotivo><cUF>35</cUF><dhRecbto>%s</dhRecbto>"
+                     "<infRec><nRec>%s</nRec><tMed>1</tMed></infRec>" % (agora(), recibo))
+        return 200, (envelope % ('<retEnviNFe versao="4.00" xmlns="%s"><tpAmb>2</tpAmb><verAplic>SEFAZ-TESTE</verAplic>'
+                                 '%s</retEnviNFe>' % (ns_nfe, corpo))).encode()
+
     soap_server(certdir, clientca, "tls12", answer)
+
+
+def sefazauto(certdir, clientca, schemas, folder, modo="confere"):
+    sefaz(certdir, clientca, schemas, folder, modo)
 
 
 def parse(path):
@@ -403,4 +537,4 @@ def parse(path):
 if __name__ == "__main__":
     cmd, args = sys.argv[1], sys.argv[2:]
     {"certs": certs, "ftp": ftp, "smtp": smtp, "http": http, "soap": soap, "sefaz": sefaz,
-     "parse": parse}[cmd](*args)
+     "sefazauto": sefazauto, "parse": parse}[cmd](*args)
