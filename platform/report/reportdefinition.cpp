@@ -16,6 +16,7 @@
 #include <QSizeF>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -342,6 +343,23 @@ void Reader::readPage(ReportDefinition::Layout& layout)
         readBand(band, 0);
         layout.bands.push_back(std::move(band));
     }
+    // A band that follows another is refused without it: it would never print.
+    auto has = [&](BandKind kind) {
+        return std::any_of(layout.bands.begin(), layout.bands.end(), [kind](const Band& b) { return b.kind == kind; });
+    };
+    struct Need {
+        BandKind kind, required;
+        const char *name, *requiredName;
+    };
+    const Need needs[] = {
+        {BandKind::SubDetail, BandKind::Detail, "detailData", "masterData"},
+        {BandKind::SubDetailFooter, BandKind::SubDetail, "detailFooter", "detailData"},
+        {BandKind::MasterFooter, BandKind::Detail, "masterFooter", "masterData"},
+    };
+    for (const Need& n : needs)
+        if (has(n.kind) && !has(n.required))
+            fail(QString::fromUtf8("a banda \"%1\" precisa de uma banda \"%2\"")
+                     .arg(QLatin1String(n.name), QLatin1String(n.requiredName)));
 }
 
 void Reader::readBand(Band& band, int depth)

@@ -327,6 +327,9 @@ TEST_F(DefinitionTest, WhatTheFormatLacksIsRefusedWithItsLine)
          Kind::Invalid, 3, "está fora da pasta da definição"},
         {"<!DOCTYPE nvxreport [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n<nvxreport version=\"1\"/>",
          Kind::Invalid, 1, "declaração de tipo de documento não permitida"},
+        {"<nvxreport version=\"1\"><page>\n<band type=\"detailData\" name=\"T\" height=\"5\" dataset=\"X\"/>\n"
+         "</page></nvxreport>",
+         Kind::Invalid, 3, "a banda \"detailData\" precisa de uma banda \"masterData\""},
         {"<nvxreport version=\"2\"><page/></nvxreport>", Kind::Invalid, 1, "versão \"2\" desconhecida"},
         {"<nvxreport version=\"1\">\n<page>\n<band type=\"title\" name=\"T\" height=\"5\">\n<memo name=\"M\">",
          Kind::Invalid, 4, "o arquivo termina antes do fim da definição"},
