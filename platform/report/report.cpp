@@ -2,20 +2,48 @@
 
 #include "platform/db/dataset.h"
 #include "platform/device/cupsfilas.h"
+#include "platform/report/pdfdocumentinfo.h"
 #include "platform/sheet/escritorxlsx.h"
 
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QBuffer>
 #include <QPdfWriter>
-
+#include <QSaveFile>
 
 #include <algorithm>
 
 namespace nvx::report {
 
+// A page laid out: its elements fixed, placed from the page's top left margin corner.
+struct Report::PreparedPage {
+    QSizeF size;
+    QMarginsF margins;
+    std::vector<std::pair<QPointF, ReportElement>> items;
+};
+
 namespace {
+
+// Keeps the pages of a run, every element resolved as it prints.
+class RecordSink : public ReportSink {
+public:
+    RecordSink(std::vector<Report::PreparedPage>& pages, const QSizeF& size, const QMarginsF& margins)
+        : pages_(pages), size_(size), margins_(margins) {}
+    void beginPage(int) override { pages_.push_back({size_, margins_, {}}); }
+    void band(const ReportBand& b, qreal top, const ReportContext& ctx) override
+    {
+        auto& items = pages_.back().items;
+        for (const auto& e : b.elements())
+            if (e->visible)
+                items.emplace_back(QPointF(0, top - margins_.top()), e->resolved(ctx));
+    }
+
+private:
+    std::vector<Report::PreparedPage>& pages_;
+    QSizeF size_;
+    QMarginsF margins_;
+};
 
 class CountSink : public ReportSink {
 public:
@@ -103,6 +131,62 @@ QPageSize pageSizeOf(const QSizeF& units)
 
 Report::Report() = default;
 Report::~Report() = default;
+
+void Report::registerDataSet(const QString& name, db::DataSet* data)
+{
+    dataSets_[name] = data;
+}
+
+db::DataSet* Report::dataSet(const QString& name) const
+{
+    const auto it = dataSets_.find(name);
+    return it == dataSets_.end() ? nullptr : it->second;
+}
+
+ReportBand* Report::findBand(const QString& name) const
+{
+    for (const auto* list : {&bands_, &groupBands_, &children_})
+        for (const auto& b : *list)
+            if (b->name() == name)
+                return b.get();
+    return nullptr;
+}
+
+ReportElement* Report::findElement(const QString& name) const
+{
+    for (const auto* list : {&bands_, &groupBands_, &children_})
+        for (const auto& b : *list)
+            if (ReportElement* e = b->find(name))
+                return e;
+    return nullptr;
+}
+
+ReportBand& Report::addChild(ReportBand& parent, const QString& name, qreal height)
+{
+    children_.push_back(std::make_unique<ReportBand>(BandKind::Child, name, height));
+    parent.child = children_.back().get();
+    return *parent.child;
+}
+
+void Report::clearLayout()
+{
+    bands_.clear();
+    groupBands_.clear();
+    children_.clear();
+    groups_.clear();
+    totals_.clear();
+    prepared_.clear();
+}
+
+void Report::clearPrepared()
+{
+    prepared_.clear();
+}
+
+int Report::preparedPageCount() const
+{
+    return int(prepared_.size());
+}
 
 ReportBand& Report::band(BandKind kind, const QString& name, qreal height)
 {
@@ -204,23 +288,28 @@ void Report::run(ReportSink& sink)
 {
     ReportContext ctx;
     ctx.report = this;
-    ctx.data = data_;
+    ReportBand* detail = findBand(BandKind::Detail);
+    db::DataSet* master = detail && !detail->dataSetName.isEmpty() ? dataSet(detail->dataSetName) : data_;
+    ctx.data = master;
     ctx.title = title;
     ctx.printedAt = QDateTime::currentDateTime();
     ctx.pageCount = pageCount_;
     for (auto& t : totals_)
         t.value = 0;
+    // Texts read the current row of the datasets they name: each starts on its first.
+    for (const auto& [name, ds] : dataSets_)
+        if (ds)
+            ds->first();
 
-    const bool hasRows = data_ && data_->active() && !data_->isEmpty();
+    const bool hasRows = master && master->active() && !master->isEmpty();
     if (!hasRows && !printIfEmpty)
         return;
 
     const qreal top = margins.top();
     const qreal bottom = pageSize.height() - margins.bottom();
-    ReportBand* footer = findBand(BandKind::PageFooter);
-    if (footer && !footer->visible)
-        footer = nullptr;
-    const qreal limit = bottom - (footer ? footer->height : 0);
+    ReportBand* footerBand = findBand(BandKind::PageFooter);
+    ReportBand* footer = nullptr;   // the footer of the current page
+    qreal limit = bottom;
     qreal y = top;
     qreal bodyTop = top;
 
@@ -228,16 +317,33 @@ void Report::run(ReportSink& sink)
     auto heightOf = [&](const ReportBand& b) {
         qreal h = b.height;
         for (const auto& e : b.elements())
-            if (e->stretch)
+            if (e->visible && e->stretch)
                 h = std::max(h, e->rect.top() + e->neededHeight(ctx));
         return h;
     };
+    // The band's and its elements' visibility for this print: their rules, then
+    // the caller's hook.
+    auto prepareBand = [&](ReportBand& b) {
+        if (b.visibleWhen)
+            b.visible = b.visibleWhen(ctx);
+        if (onBeforePrint)
+            onBeforePrint(b, nullptr, ctx);
+        if (!b.visible)
+            return false;
+        for (const auto& e : b.elements()) {
+            if (e->visibleWhen)
+                e->visible = e->visibleWhen(ctx);
+            if (onBeforePrint)
+                onBeforePrint(b, e.get(), ctx);
+        }
+        return true;
+    };
     std::function<void()> startPage, endPage;
-    // Prints a band at y. A band for the body that does not fit what is left of
-    // the page goes to a new page, unless the page is still empty (a band taller
-    // than the page prints cut).
-    auto place = [&](ReportBand* b, bool body) {
-        if (!b || !b->visible)
+    // Prints a band at y, then its child. A band for the body that does not fit
+    // what is left of the page goes to a new page, unless the page is still empty
+    // (a band taller than the page prints cut).
+    std::function<void(ReportBand*, bool)> place = [&](ReportBand* b, bool body) {
+        if (!b || !prepareBand(*b))
             return;
         if (b->beforePrint && !b->beforePrint(*b, ctx))
             return;
@@ -248,13 +354,20 @@ void Report::run(ReportSink& sink)
         }
         sink.band(*b, y, ctx);
         y += h;
+        place(b->child, body);
     };
-    auto put = [&](ReportBand* b) { place(b, false); };
+    auto put = [&](ReportBand* b) {
+        if (b && (!b->firstPageOnly || ctx.page == 1))
+            place(b, false);
+    };
     auto emit = [&](ReportBand* b) { place(b, true); };
     startPage = [&] {
         ++ctx.page;
         sink.beginPage(ctx.page);
         y = top;
+        footer = footerBand && footerBand->visible && (!footerBand->firstPageOnly || ctx.page == 1) ? footerBand
+                                                                                                    : nullptr;
+        limit = bottom - (footer ? footer->height : 0);
         if (onStartPage)
             onStartPage(ctx);
         if (ctx.page == 1)
@@ -269,16 +382,26 @@ void Report::run(ReportSink& sink)
             put(footer);
         }
     };
+    // Every row of the sub-detail's dataset, then its footer.
+    ReportBand* sub = findBand(BandKind::SubDetail);
+    db::DataSet* subData = sub ? dataSet(sub->dataSetName) : nullptr;
+    auto subDetail = [&] {
+        if (!subData || !subData->active())
+            return;
+        for (subData->first(); !subData->eof(); subData->next())
+            emit(sub);
+        emit(findBand(BandKind::SubDetailFooter));
+    };
 
     startPage();
     if (hasRows) {
         const size_t n = groups_.size();
         std::vector<int> slots;
         for (const auto& t : totals_)
-            slots.push_back(data_->findField(t.field) ? 1 : 0);
+            slots.push_back(master->findField(t.field) ? 1 : 0);
         bool firstRow = true;
-        data_->first();
-        while (!data_->eof()) {
+        master->first();
+        while (!master->eof()) {
             QVariantList keys;
             for (const auto& g : groups_)
                 keys.append(g.key(ctx));
@@ -299,14 +422,16 @@ void Report::run(ReportSink& sink)
             firstRow = false;
             for (size_t i = 0; i < totals_.size(); ++i)
                 if (slots[i])
-                    totals_[i].value += data_->fieldByName(totals_[i].field).value().toDouble();
-            emit(findBand(BandKind::Detail));
-            data_->next();
+                    totals_[i].value += master->fieldByName(totals_[i].field).value().toDouble();
+            emit(detail);
+            subDetail();
+            master->next();
         }
         for (size_t i = n; i-- > 0;) {
             emit(groups_[i].footer);
             resetTotals(int(i));
         }
+        emit(findBand(BandKind::MasterFooter));
     }
     emit(findBand(BandKind::Summary));
     endPage();
@@ -314,6 +439,8 @@ void Report::run(ReportSink& sink)
 
 int Report::pageCount()
 {
+    if (!prepared_.empty())
+        return int(prepared_.size());
     CountSink counter;
     pageCount_ = 0;
     run(counter);
@@ -321,13 +448,70 @@ int Report::pageCount()
     return pageCount_;
 }
 
+bool Report::prepare(bool append)
+{
+    if (!append)
+        prepared_.clear();
+    std::vector<PreparedPage> pages;
+    pages.swap(prepared_);   // counted as a fresh run, not as the pages kept
+    CountSink counter;
+    pageCount_ = 0;
+    run(counter);
+    pageCount_ = counter.pages;
+    RecordSink sink(pages, pageSize, margins);
+    const size_t before = pages.size();
+    run(sink);
+    pages.swap(prepared_);
+    return prepared_.size() > before;
+}
+
+void Report::setPreparedMargins(const QMarginsF& m)
+{
+    for (auto& page : prepared_) {
+        if (m.left() > 0)
+            page.margins.setLeft(m.left());
+        if (m.top() > 0)
+            page.margins.setTop(m.top());
+        if (m.right() > 0)
+            page.margins.setRight(m.right());
+        if (m.bottom() > 0)
+            page.margins.setBottom(m.bottom());
+    }
+}
+
+void Report::renderPrepared(QPainter& painter, QPagedPaintDevice& device)
+{
+    const qreal scale = device.logicalDpiX() / 96.0;
+    const int pages = int(prepared_.size());
+    ReportContext ctx;
+    ctx.report = this;
+    ctx.pageCount = pages;
+    for (int i = 0; i < pages; ++i) {
+        if (onProgress)
+            onProgress(i * 100 / pages);
+        if (i > 0)
+            device.newPage();
+        painter.resetTransform();
+        painter.scale(scale, scale);
+        const PreparedPage& page = prepared_[size_t(i)];
+        ctx.page = i + 1;
+        const QPointF corner(page.margins.left(), page.margins.top());
+        for (const auto& [at, e] : page.items)
+            e.paint(painter, corner + at, ctx);
+    }
+}
+
 void Report::render(QPainter& painter, QPagedPaintDevice& device)
 {
-    pageCount();
-    PainterSink sink(painter, device, margins);
-    sink.progress = onProgress;
-    sink.pages = pageCount_;
-    run(sink);
+    if (!prepared_.empty()) {
+        renderPrepared(painter, device);
+    } else {
+        pageCount();
+        PainterSink sink(painter, device, margins);
+        sink.progress = onProgress;
+        sink.pages = pageCount_;
+        run(sink);
+    }
     if (onProgress)
         onProgress(100);
 }
@@ -335,9 +519,10 @@ void Report::render(QPainter& painter, QPagedPaintDevice& device)
 bool Report::renderPdf(QPdfWriter& writer)
 {
     writer.setResolution(300);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("nvx"));
-    writer.setPageLayout(QPageLayout(pageSizeOf(pageSize), QPageLayout::Portrait, QMarginsF()));
+    writer.setTitle(pdfInfo.title.isEmpty() ? title : pdfInfo.title);
+    writer.setCreator(pdfInfo.creator.isEmpty() ? QStringLiteral("nvx") : pdfInfo.creator);
+    const QSizeF size = prepared_.empty() ? pageSize : prepared_.front().size;
+    writer.setPageLayout(QPageLayout(pageSizeOf(size), QPageLayout::Portrait, QMarginsF()));
     QPainter painter;
     if (!painter.begin(&writer))
         return false;
@@ -345,10 +530,34 @@ bool Report::renderPdf(QPdfWriter& writer)
     return painter.end();
 }
 
+QByteArray Report::pdfDocument()
+{
+    QBuffer document;
+    document.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&document);
+        if (!renderPdf(writer))
+            return {};
+    }
+    PdfInfo info = pdfInfo;
+    if (info.title.isEmpty())
+        info.title = title;
+    if (info.creator.isEmpty())
+        info.creator = QStringLiteral("nvx");
+    return withDocumentInfo(document.data(), info);
+}
+
 bool Report::exportPdf(const QString& path)
 {
-    QPdfWriter writer(path);
-    return renderPdf(writer);
+    const QByteArray pdf = pdfDocument();
+    if (pdf.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 bool Report::print(const QString& printer, int copies)
@@ -362,17 +571,13 @@ bool Report::print(const QString& printer, int copies)
     }
     // The pages as a PDF document, handed to the queue whole: the print system
     // answers whether it took the job, which Qt's own printing does not pass on.
-    QBuffer documento;
-    documento.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&documento);
-        if (!renderPdf(writer)) {
-            printError_ = QString::fromUtf8("não foi possível compor as páginas");
-            return false;
-        }
+    const QByteArray documento = pdfDocument();
+    if (documento.isEmpty()) {
+        printError_ = QString::fromUtf8("não foi possível compor as páginas");
+        return false;
     }
     try {
-        device::enviaDocumento(fila, title, documento.data(), QStringLiteral("application/pdf"), std::max(1, copies),
+        device::enviaDocumento(fila, title, documento, QStringLiteral("application/pdf"), std::max(1, copies),
                                TempoLimiteMs);
     } catch (const std::exception& e) {
         printError_ = QString::fromUtf8(e.what());

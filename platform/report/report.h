@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -39,13 +40,25 @@ namespace nvx::report {
 // what is left of the page starts a new one. Pages are counted before the first one
 // prints, so "page n of m" is known; rendering draws page after page straight onto
 // the device and keeps none of them.
+//
+// A report can also be prepared: its pages are laid out once and kept, with every
+// text, picture and code fixed. Preparing again with append adds the pages of the
+// next run (the same layout over refilled datasets) to the same job, each run
+// numbering its own pages. Once prepared, every output prints the prepared pages.
 class Report {
 public:
+    // The document information of the PDF; an empty title takes the report's.
+    struct PdfInfo {
+        QString title, author, subject, keywords, creator, producer;
+    };
+
     struct Group {
         std::function<QVariant(const ReportContext&)> key;
         ReportBand* header = nullptr;
         ReportBand* footer = nullptr;
     };
+
+    struct PreparedPage;   // a page laid out by prepare()
 
     Report();
     ~Report();
@@ -63,12 +76,29 @@ public:
     // While pages are drawn: the share done in percent, 100 at the end.
     std::function<void(int percent)> onProgress;
 
+    // Runs before each band about to print (element null), then before each of its
+    // elements, after their visibility rules: it may hide, show or change them.
+    std::function<void(ReportBand& band, ReportElement* element, const ReportContext&)> onBeforePrint;
+    PdfInfo pdfInfo;
+
     void setData(nvx::db::DataSet* data) { data_ = data; }
     nvx::db::DataSet* data() const { return data_; }
+
+    // Datasets the bands and texts name; a name registered again is replaced.
+    void registerDataSet(const QString& name, nvx::db::DataSet* data);
+    void clearDataSets() { dataSets_.clear(); }
+    nvx::db::DataSet* dataSet(const QString& name) const;
 
     // The band of a kind (created at first use); groups have their own.
     ReportBand& band(BandKind kind, const QString& name, qreal height);
     ReportBand* findBand(BandKind kind) const;
+    // A band (children included) or an element of any band, by its name.
+    ReportBand* findBand(const QString& name) const;
+    ReportElement* findElement(const QString& name) const;
+    // A band printed right after `parent`; a parent has one child.
+    ReportBand& addChild(ReportBand& parent, const QString& name, qreal height);
+    // Removes every band, group, total and prepared page; datasets and hooks stay.
+    void clearLayout();
     // A group on a field of the data (or on a key function), outermost first.
     Group& addGroup(const QString& field, qreal headerHeight, qreal footerHeight);
     Group& addGroup(std::function<QVariant(const ReportContext&)> key, qreal headerHeight, qreal footerHeight);
@@ -88,11 +118,21 @@ public:
     static ReportElement::ValueFn groupKey(int group);
     static ReportElement::ValueFn dateTime(const QString& format = QStringLiteral("dd/MM/yyyy hh:mm:ss"));
 
-    // The number of pages the report prints.
+    // Lays the pages out and keeps them; with append they follow the pages already
+    // prepared. False when this run gave no page.
+    bool prepare(bool append = false);
+    void clearPrepared();
+    int preparedPageCount() const;
+    // Sets each side above 0 as the margin of every prepared page (report units);
+    // the pages' content moves with the top and left margins.
+    void setPreparedMargins(const QMarginsF& margins);
+
+    // The number of pages the report prints (prepared: the pages kept).
     int pageCount();
     // Draws every page on `device` (a QPdfWriter, a QPrinter), `painter` active on it.
     void render(QPainter& painter, QPagedPaintDevice& device);
-    // Output. False when the file or printer cannot be opened.
+    // Output. False when the file or printer cannot be opened. The PDF is written
+    // whole to a temporary file put in the place of `path` only when complete.
     bool exportPdf(const QString& path);
     // Sends the pages as one job to the print queue `printer` (empty: the default
     // queue). True only once the queue accepted the job; otherwise false, and
@@ -116,6 +156,9 @@ private:
     // Sets up `writer` for the report's pages and draws them all on it; false when
     // the painter cannot start or finish on it.
     bool renderPdf(QPdfWriter& writer);
+    // The whole PDF document with its information; empty when it cannot be drawn.
+    QByteArray pdfDocument();
+    void renderPrepared(QPainter& painter, QPagedPaintDevice& device);
 
     int pageCount_ = 0;
     QString printError_;
@@ -124,6 +167,9 @@ private:
     std::vector<std::unique_ptr<ReportBand>> groupBands_;
     std::deque<Group> groups_;   // references to groups stay valid
     std::vector<Total> totals_;
+    std::vector<std::unique_ptr<ReportBand>> children_;
+    std::map<QString, nvx::db::DataSet*> dataSets_;
+    std::vector<PreparedPage> prepared_;
 };
 
 } // namespace nvx::report

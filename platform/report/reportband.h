@@ -8,7 +8,14 @@
 
 namespace nvx::report {
 
-enum class BandKind { Title, PageHeader, ColumnHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter };
+// Detail is the master data band (over the report's data or a dataset named by
+// dataSetName); SubDetail prints every row of its own dataset after each master
+// row, and SubDetailFooter after them; MasterFooter follows the last master row.
+// A Child band prints right after the band that holds it.
+enum class BandKind {
+    Title, PageHeader, ColumnHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter,
+    SubDetail, SubDetailFooter, MasterFooter, Child
+};
 
 // A horizontal strip of the page with its elements. A band not visible never
 // prints. beforePrint runs just before the band prints and may change its
@@ -24,6 +31,11 @@ public:
     qreal height;
     bool visible = true;
     std::function<bool(ReportBand&, const ReportContext&)> beforePrint;
+    // When set, gives `visible` anew each time the band is about to print.
+    std::function<bool(const ReportContext&)> visibleWhen;
+    QString dataSetName;         // Detail and SubDetail: the registered dataset they run over
+    bool firstPageOnly = false;  // page header, column header, page footer
+    ReportBand* child = nullptr; // printed right after this band (owned by the report)
 
     ReportElement& add(ReportElement::Kind kind, const QString& name, const QRectF& rect)
     {

@@ -1,5 +1,7 @@
 #include "platform/report/reportelement.h"
 
+#include "platform/db/field.h"
+
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
@@ -62,17 +64,7 @@ void paintQrCode(QPainter& p, const QRectF& r, const QByteArray& data)
 
 bool isNumber(const QVariant& v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    return db::Field::isNumeric(v);
 }
 
 } // namespace
@@ -122,6 +114,48 @@ void ReportElement::setImage(const QImage& picture)
         rect.setSize(picture.size());
 }
 
+namespace {
+QImage pictureOf(const ReportElement& e, const ReportContext& ctx)
+{
+    if (!e.value)
+        return e.image;
+    // Bytes that are no picture print nothing.
+    return QImage::fromData(e.value(ctx).toByteArray());
+}
+} // namespace
+
+ReportElement ReportElement::resolved(const ReportContext& ctx) const
+{
+    ReportElement r(*this);
+    r.visibleWhen = nullptr;
+    switch (kind_) {
+    case Kind::Text: {
+        const QString s = text(ctx);
+        if (stretch)
+            r.rect.setHeight(neededHeight(ctx));
+        r.stretch = false;
+        r.prefix.clear();
+        r.decimals = -1;
+        r.value = [s](const ReportContext&) { return QVariant(s); };
+        break;
+    }
+    case Kind::Image:
+        r.image = pictureOf(*this, ctx);
+        r.value = nullptr;
+        break;
+    case Kind::Barcode:
+    case Kind::QrCode:
+        if (value) {
+            const QString s = value(ctx).toString();
+            r.value = [s](const ReportContext&) { return QVariant(s); };
+        }
+        break;
+    default:
+        break;
+    }
+    return r;
+}
+
 qreal ReportElement::neededHeight(const ReportContext& ctx) const
 {
     if (!visible || !stretch || kind_ != Kind::Text)
@@ -167,18 +201,20 @@ void ReportElement::paint(QPainter& p, const QPointF& origin, const ReportContex
         p.restore();
         break;
     }
-    case Kind::Image:
-        if (image.isNull())
+    case Kind::Image: {
+        const QImage pic = pictureOf(*this, ctx);
+        if (pic.isNull())
             return;
         if (center) {
-            QSizeF s = image.size().scaled(r.size().toSize(), Qt::KeepAspectRatio);
-            if (image.width() <= r.width() && image.height() <= r.height())
-                s = image.size();
-            p.drawImage(QRectF(r.center() - QPointF(s.width() / 2, s.height() / 2), s), image);
+            QSizeF s = pic.size().scaled(r.size().toSize(), Qt::KeepAspectRatio);
+            if (pic.width() <= r.width() && pic.height() <= r.height())
+                s = pic.size();
+            p.drawImage(QRectF(r.center() - QPointF(s.width() / 2, s.height() / 2), s), pic);
         } else {
-            p.drawImage(r, image);
+            p.drawImage(r, pic);
         }
         break;
+    }
     case Kind::Line:
         p.setPen(QPen(color, penWidth));
         p.drawLine(r.topLeft(), r.bottomRight());

@@ -37,7 +37,9 @@ public:
     bool stretch = false;      // a memo grows downwards to hold its text, and its band with it
     int decimals = -1;         // numbers shown with this many decimals, Brazilian style
     QString prefix;            // text printed before the value ("Página: ")
-    ValueFn value;             // texts, barcodes and QR codes
+    ValueFn value;             // texts, barcodes and QR codes; images: the picture's bytes
+    // When set, gives `visible` anew each time the element's band is about to print.
+    std::function<bool(const ReportContext&)> visibleWhen;
     QImage image;              // images
     bool autoSize = false;     // an image takes the size of its picture
     bool center = false;       // an image is centred in its rectangle
@@ -56,6 +58,10 @@ public:
     // The height the element needs: its own, or for a stretching memo the height of
     // its wrapped text when that is more.
     qreal neededHeight(const ReportContext& ctx) const;
+
+    // A copy that prints the same thing for `ctx` with nothing left to look up:
+    // the text, picture or code fixed, a stretching memo given its height.
+    ReportElement resolved(const ReportContext& ctx) const;
 
     void paint(QPainter& p, const QPointF& origin, const ReportContext& ctx, qreal height = -1) const;
 

@@ -6,6 +6,8 @@
 #include "platform/base/utf8.h"
 #include "platform/db/memdataset.h"
 #include "platform/report/printers.h"
+#include "platform/report/report.h"
+#include "platform/report/reportdefinition.h"
 #include "platform/testing/dbfixture.h"
 #include "platform/testing/printto.h"
 #include "platform/testing/screendriver.h"
@@ -315,6 +317,31 @@ TEST(TFrmPreview, ProgressShowsInStepsOfFiveAndClearsAtTheEnds)
         EXPECT_EQ(painel(v, 0), QString::fromLatin1(p.painel)) << p.progresso;
         EXPECT_EQ(v.LastProgress, p.ultimo) << p.progresso;
     }
+}
+
+// A job of several documents prepared from a definition shows all its pages.
+TEST(TFrmPreview, ShowsEveryPageOfAPreparedJob)
+{
+    drv::ensureApplication();
+    db::MemDataSet linhas;
+    linhas.addField(QStringLiteral("Texto"), db::FieldType::String, 20);
+    rep::Report r;
+    r.registerDataSet(QStringLiteral("Linhas"), &linhas);
+    rep::ReportDefinition::fromText(QStringLiteral(R"(<nvxreport version="1" title="Notas"><page>
+        <band type="pageHeader" name="Cab" height="10"><memo name="F" width="60" height="6">FOLHA [Page]/[TotalPages]</memo></band>
+        <band type="masterData" name="Dados" height="10" dataset="Linhas"><memo name="T" width="60" height="6">[Linhas."Texto"]</memo></band>
+        </page></nvxreport>)"), {})->applyTo(r);
+    for (int rows : {60, 10}) {   // three pages, then one
+        linhas.createDataSet();
+        for (int i = 0; i < rows; ++i)
+            linhas.appendRecord({QStringLiteral("L%1").arg(i)});
+        ASSERT_TRUE(r.prepare(rows == 10));
+    }
+    ASSERT_EQ(r.preparedPageCount(), 4);
+    TFrmPreview v;
+    v.setReport(&r, QString());
+    EXPECT_EQ(v.pageCount(), 4);
+    EXPECT_EQ(painel(v, 1), u8("Página 1 de 4"));
 }
 
 TEST(TFrmPreview, ExportsProposeTheTitleAsFileNameAndReportSuccessOnly)

@@ -3,6 +3,7 @@
 #include "platform/device/cupsfilas.h"
 #include "platform/device/enverror.h"
 #include "platform/report/report.h"
+#include "platform/report/tests/reporttesting.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -20,21 +21,9 @@ namespace db = nvx::db;
 namespace device = nvx::device;
 
 using nvx::u8;
+using namespace nvx::report::testing;
 
 namespace {
-
-// The text of each page of a PDF, as poppler extracts it.
-QStringList pdfPages(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
 
 // A file of the spreadsheet (its XML parts), unzipped.
 QString xlsxPart(const QString& path, const QString& part)
@@ -100,39 +89,6 @@ struct Vendas {
         auto& foot = report.band(BandKind::PageFooter, QStringLiteral("Rodape"), 20);
         foot.addText(QStringLiteral("Pagina"), {500, 0, 200, 20}, Report::pageOfPages()).prefix = u8("Página ");
     }
-};
-
-// Positions of `needles` in `text` must be found and increasing.
-void expectInOrder(const QString& text, const QStringList& needles)
-{
-    qsizetype at = 0;
-    for (const QString& n : needles) {
-        const qsizetype found = text.indexOf(n, at);
-        ASSERT_GE(found, 0) << "falta \"" << n.toStdString() << "\" depois da posição " << at << " em:\n"
-                            << text.toStdString();
-        at = found + n.size();
-    }
-}
-
-QString simplified(const QString& s)
-{
-    return QString(s).replace(QRegularExpression(QStringLiteral("[ \t]+")), QStringLiteral(" "));
-}
-
-class ReportTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (!QGuiApplication::instance()) {
-            static int argc = 1;
-            static char arg0[] = "test_report";
-            static char* argv[] = {arg0, nullptr};
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            static QGuiApplication app(argc, argv);
-        }
-    }
-    QTemporaryDir dir;
-    QString file(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 };
 
 } // namespace
