@@ -8,7 +8,9 @@
 #include "fiscal/nfe_services/tnotasfiscais.h"
 #include "fiscal/nfe_services/tnvnfe.h"
 #include "fiscal/nfe_services/twebservices.h"
+#include "invoicing/nfe_service/argumentosnfe.h"
 #include "invoicing/nfe_service/configuracaonfe.h"
+#include "invoicing/nfe_service/criacaonfe.h"
 #include "invoicing/nfe_service/emissaonfe.h"
 #include "invoicing/nfe_service/reenvionfce.h"
 #include "platform/base/umalinha.h"
@@ -167,6 +169,24 @@ void TFrmNFE::DefineCaminho(const QDate& vData)
 {
     Conecta();
     caminhoXML = configuracao_->DefineCaminho(Conexao(), vData);
+}
+
+QString TFrmNFE::CriarXML(const ArgumentosNFe& a)
+{
+    TotalProd = vImpostos = vlDesc = Currency();
+    try {
+        ConfiguraNFe(a.TPNF, QStringLiteral("Nota"), a.DtEmissao);
+    } catch (const std::exception& e) {
+        // The step label, and why: a folder this workstation cannot use, a password
+        // it cannot open.
+        return u8("Erro ao criar o XML da Nota Fiscal:\rConfiguração NFe\r") + QString::fromUtf8(e.what());
+    }
+    CriacaoNFe criacao(*NvNFe, *core::DM);
+    const QString resultado = criacao.CriarXML(a);
+    TotalProd = criacao.TotalProd;
+    vImpostos = criacao.vImpostos;
+    vlDesc = criacao.vlDesc;
+    return resultado;
 }
 
 bool TFrmNFE::EmitirNFe(const QString& TpNF, const QString& XML, const QString& vOP)

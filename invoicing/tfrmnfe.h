@@ -5,6 +5,7 @@
 // prepared, checks the state's service and resends what was issued in contingency.
 // Its history window (Memo, "&Histórico", "Sair") serves the XML import.
 #include "core/forms/tfrmbase.h"
+#include "platform/base/currency.h"
 #include "platform/db/query.h"
 
 #include <QDate>
@@ -22,6 +23,7 @@ class TNvNFe;
 
 namespace nvx::invoicing {
 
+struct ArgumentosNFe;
 class ConfiguracaoNFe;
 class EmissaoNFe;
 struct TemposServicoNFe;
@@ -40,6 +42,12 @@ public:
     void ConfiguraNFe(const QString& TpNF, const QString& Operacao, const QDate& vData);
     // The folders for `vData` (caminhoXML); raises as ConfiguraNFe does.
     void DefineCaminho(const QDate& vData);
+
+    // Builds the document of the operation the invoicing screen prepared (its order
+    // buffers and the arguments) and writes it unsigned into its month folder:
+    // answers the file's full path, or an error text beginning "Erro". The
+    // document stays item 0 of the component's list.
+    QString CriarXML(const ArgumentosNFe& a);
 
     // Issues the file `XML` written for the document: true when authorised,
     // simulated (homologation only), issued on security forms or off line; the
@@ -77,9 +85,9 @@ public:
     QString MsgMotivo;
     QString MsgRetorno;
     QString OBSXML;
-    double TotalProd = 0;
-    double vImpostos = 0;
-    double vlDesc = 0;
+    Currency TotalProd;
+    Currency vImpostos;
+    Currency vlDesc;
     bool MostraMsg = true;
 
     // The emission form the main window chose: "Normal", or the contingency service

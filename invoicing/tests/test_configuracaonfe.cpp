@@ -6,7 +6,9 @@
 #include "emissaotest.h"
 #include "platform/testing/printto.h"
 #include "core/sistema/tdm.h"
+#include "fiscal/nfe_services/tnotasfiscais.h"
 #include "fiscal/nfe_services/tnvnfe.h"
+#include "invoicing/nfe_service/argumentosnfe.h"
 #include "invoicing/nfe_service/configuracaonfe.h"
 #include "invoicing/tfrmnfe.h"
 #include "platform/base/installsettings.h"
@@ -143,6 +145,12 @@ TEST_P(ConfiguraNFeTest, PastaVaziaPreenchidaSoNaFilialDoUsuario)
     Empresa(QStringLiteral("dirnfe=?"), {QStringLiteral("F:\\NFE")});
     EXPECT_EQ(erroDe([&] { form_->ConfiguraNFe(QStringLiteral("NE"), QStringLiteral("Nota"), QDate(2026, 3, 5)); }),
               QStringLiteral("A pasta das notas fiscais (DIRNFE) não é válida nesta estação: F:\\NFE"));
+    // Building a document stops at its first step, saying why, with no file written.
+    invoicing::ArgumentosNFe a;
+    a.DtEmissao = QDate(2026, 3, 5);
+    EXPECT_EQ(form_->CriarXML(a), QStringLiteral("Erro ao criar o XML da Nota Fiscal:\rConfiguração NFe\r"
+                                                 "A pasta das notas fiscais (DIRNFE) não é válida nesta estação: F:\\NFE"));
+    EXPECT_EQ(form_->NvNFe->NotasFiscais().Count(), 0);
     // A folder that cannot be created says which.
     Empresa(QStringLiteral("dirnfe=?"), {QStringLiteral("/proc/nvx-nao-pode")});
     EXPECT_EQ(erroDe([&] { form_->DefineCaminho(QDate(2026, 3, 5)); }),

@@ -361,3 +361,20 @@ TEST(TNFeRChave, ChaveDoFornecedorMantida)
     r2.LerXml();
     EXPECT_TRUE(r2.Alertas.isEmpty()) << txt(r2.Alertas.join(u'\n'));
 }
+
+// A document of another issuer read and written again (for the history or a
+// reprint) keeps its key and stays valid by the schema.
+TEST(TNFeRChave, DocumentoDoFornecedorReescritoValido)
+{
+    TNFe fornecedor;
+    PreencherNFe(fornecedor);
+    const QString original = gerar(fornecedor);
+    ASSERT_TRUE(teste::aceitoPeloXmllint(original));
+    TNFe lida;
+    TNFeR r(lida);
+    r.Leitor.SetArquivo(original);
+    r.LerXml();
+    const QString xml = gerar(lida);
+    EXPECT_TRUE(xml.contains(u8("Id=\"") + fornecedor.infNFe.ID + u8("\""))) << txt(xml);
+    EXPECT_TRUE(teste::aceitoPeloXmllint(xml));
+}
