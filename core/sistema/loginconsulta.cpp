@@ -41,14 +41,19 @@ void ConcedeLeituraConsulta(db::Connection& conn)
 {
     if (conn.backend() != db::Backend::PostgreSQL || !existePapel(conn))
         return;
+    // Runs at every start of the schema update: the catalogue changes only where a
+    // grant is missing or a closed table is open to the login or PUBLIC, so a start
+    // takes no lock on tables that other workstations are using.
     db::Transaction t(conn);
     conn.exec(QStringLiteral(
         "DO $$ DECLARE t record; BEGIN "
         "EXECUTE format('GRANT USAGE ON SCHEMA %I TO nvx_consulta', current_schema()); "
-        "FOR t IN SELECT c.oid::regclass AS nome, lower(c.relname) AS relname, c.oid FROM pg_class c "
+        "FOR t IN SELECT c.oid::regclass AS nome, lower(c.relname) AS relname, c.oid, "
+        "EXISTS (SELECT 1 FROM aclexplode(c.relacl) a WHERE a.grantee = 0 "
+        "OR a.grantee = (SELECT oid FROM pg_roles WHERE rolname = 'nvx_consulta')) AS aberta FROM pg_class c "
         "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p') LOOP "
         "IF t.relname IN ('empresa', 'base', 'us') THEN "
-        "EXECUTE format('REVOKE ALL ON %s FROM nvx_consulta, PUBLIC', t.nome); "
+        "IF t.aberta THEN EXECUTE format('REVOKE ALL ON %s FROM nvx_consulta, PUBLIC', t.nome); END IF; "
         "ELSIF NOT has_table_privilege('nvx_consulta', t.oid, 'SELECT') THEN "
         "EXECUTE format('GRANT SELECT ON %s TO nvx_consulta', t.nome); "
         "END IF; END LOOP; END $$"));
