@@ -4,6 +4,7 @@
 #include "core/bib/dvs.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
+#include "platform/base/digitos.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 
@@ -41,16 +42,6 @@ void avisa(bool mostrar, const QString& texto)
         nvx::ui::ui().message(QStringLiteral("Atenção"), texto, nvx::ui::Icon::Error);
 }
 
-QString pontua(const QString& d)
-{
-    if (d.size() == 14)
-        return d.mid(0, 2) + QLatin1Char('.') + d.mid(2, 3) + QLatin1Char('.') + d.mid(5, 3) + QLatin1Char('/')
-               + d.mid(8, 4) + QLatin1Char('-') + d.mid(12, 2);
-    if (d.size() == 11)
-        return d.mid(0, 3) + QLatin1Char('.') + d.mid(3, 3) + QLatin1Char('.') + d.mid(6, 3) + QLatin1Char('-')
-               + d.mid(9, 2);
-    return QString();
-}
 
 } // namespace
 
@@ -171,15 +162,12 @@ bool CSTComST(const QString& cst)
 
 QString FormataCNPJCPF(const QString& texto)
 {
-    const QString p = pontua(texto.trimmed());
-    return p.isEmpty() ? texto : p;
+    return nvx::FormataCNPJCPF(texto);
 }
 
 QString MascaraCNPJCPF(const QString& texto)
 {
-    const QString d = SoNumeros(texto);
-    const QString p = pontua(d);
-    return p.isEmpty() ? d : p;
+    return nvx::FormataCNPJCPF(SoNumeros(texto));
 }
 
 } // namespace Bib

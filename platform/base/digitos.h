@@ -1,5 +1,6 @@
 #pragma once
-// The digits of a text, for documents, codes and numbers typed with punctuation.
+// The digits of a text, for documents, codes and numbers typed with punctuation,
+// and the punctuation of a CNPJ or CPF.
 #include <QString>
 
 namespace nvx {
@@ -13,6 +14,18 @@ inline QString SoDigitos(const QString& texto)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             s += c;
     return s;
+}
+
+// A CNPJ of 14 digits as "12.345.678/0001-95", a CPF of 11 as "123.456.789-09";
+// any other text (trimmed) is answered as it was given.
+inline QString FormataCNPJCPF(const QString& texto)
+{
+    const QString d = texto.trimmed();
+    if (d.size() == 14)
+        return d.left(2) + u'.' + d.mid(2, 3) + u'.' + d.mid(5, 3) + u'/' + d.mid(8, 4) + u'-' + d.mid(12, 2);
+    if (d.size() == 11)
+        return d.left(3) + u'.' + d.mid(3, 3) + u'.' + d.mid(6, 3) + u'-' + d.mid(9, 2);
+    return texto;
 }
 
 } // namespace nvx

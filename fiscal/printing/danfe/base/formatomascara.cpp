@@ -1,4 +1,5 @@
 #include "fiscal/printing/danfe/base/formatomascara.h"
+#include "platform/base/digitos.h"
 
 #include <cmath>
 
@@ -51,12 +52,7 @@ QString MascaraDecimais(int casas)
 
 QString FormatarCNPJCPF(const QString& documento)
 {
-    const QString d = documento.trimmed();
-    if (d.size() == 14)
-        return d.left(2) + u'.' + d.mid(2, 3) + u'.' + d.mid(5, 3) + u'/' + d.mid(8, 4) + u'-' + d.mid(12, 2);
-    if (d.size() == 11)
-        return d.left(3) + u'.' + d.mid(3, 3) + u'.' + d.mid(6, 3) + u'-' + d.mid(9, 2);
-    return documento;
+    return FormataCNPJCPF(documento);
 }
 
 } // namespace nvx::danfe
