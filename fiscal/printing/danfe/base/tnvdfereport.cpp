@@ -32,18 +32,21 @@ QString TNvDFeReport::SistemaPadrao()
     return QStringLiteral("nvx - gestão comercial");
 }
 
-QImage TNvDFeReport::ImagemLogo() const
+QByteArray TNvDFeReport::DadosLogo() const
 {
     if (Logo.isEmpty())
+        return QByteArray();
+    if (!QFileInfo(Logo).isFile())
+        return Logo.toLatin1();
+    QFile arquivo(Logo);
+    return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
+}
+
+QImage TNvDFeReport::ImagemLogo() const
+{
+    const QByteArray dados = DadosLogo();
+    if (dados.isEmpty())
         return QImage();
-    QByteArray dados;
-    if (QFileInfo(Logo).isFile()) {
-        QFile arquivo(Logo);
-        if (arquivo.open(QIODevice::ReadOnly))
-            dados = arquivo.readAll();
-    } else {
-        dados = Logo.toLatin1();
-    }
     for (const char* formato : {"PNG", "JPEG", "BMP"}) {
         QImage imagem;
         if (imagem.loadFromData(dados, formato))

@@ -2,6 +2,7 @@
 #include "fiscal/printing/danfe/base/tcasasdecimais.h"
 #include "fiscal/printing/danfe/base/texpandelogomarcaconfig.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QImage;
@@ -37,6 +38,9 @@ public:
     int NovaEscala = 96;
     bool FormularioContinuo = false;
 
+    // The logo's bytes: those of the file Logo names, or else Logo's own text
+    // (one byte a character), which may carry the picture data.
+    QByteArray DadosLogo() const;
     // The logo's picture: the file Logo names, or else Logo's own text taken as
     // the picture's bytes (one byte a character). Only a PNG, JPEG or BMP
     // picture is taken; anything else gives a null image and the layout prints
