@@ -342,11 +342,14 @@ void Report::run(ReportSink& sink)
     // Prints a band at y, then its child. A band for the body that does not fit
     // what is left of the page goes to a new page, unless the page is still empty
     // (a band taller than the page prints cut).
-    std::function<void(ReportBand*, bool)> place = [&](ReportBand* b, bool body) {
-        if (!b || !prepareBand(*b))
-            return;
+    // A child over a dataset prints once for each of its rows (none when it has
+    // none) and the band it holds follows in either case; a child of the first page
+    // only ends the chain on the pages after it.
+    auto printOnce = [&](ReportBand* b, bool body) {
+        if (!prepareBand(*b))
+            return false;
         if (b->beforePrint && !b->beforePrint(*b, ctx))
-            return;
+            return false;
         const qreal h = heightOf(*b);
         if (body && y + h > limit && y > bodyTop) {
             endPage();
@@ -354,6 +357,22 @@ void Report::run(ReportSink& sink)
         }
         sink.band(*b, y, ctx);
         y += h;
+        return true;
+    };
+    std::function<void(ReportBand*, bool)> place = [&](ReportBand* b, bool body) {
+        if (!b)
+            return;
+        const bool child = b->kind() == BandKind::Child;
+        if (child && b->firstPageOnly && ctx.page != 1)
+            return;
+        if (child && !b->dataSetName.isEmpty()) {
+            db::DataSet* rows = dataSet(b->dataSetName);
+            if (rows && rows->active())
+                for (rows->first(); !rows->eof(); rows->next())
+                    printOnce(b, body);
+        } else if (!printOnce(b, body)) {
+            return;
+        }
         place(b->child, body);
     };
     auto put = [&](ReportBand* b) {

@@ -33,8 +33,8 @@ public:
     std::function<bool(ReportBand&, const ReportContext&)> beforePrint;
     // When set, gives `visible` anew each time the band is about to print.
     std::function<bool(const ReportContext&)> visibleWhen;
-    QString dataSetName;         // Detail and SubDetail: the registered dataset they run over
-    bool firstPageOnly = false;  // page header, column header, page footer
+    QString dataSetName;         // Detail, SubDetail and Child: the registered dataset they run over
+    bool firstPageOnly = false;  // page header, column header, page footer, child
     ReportBand* child = nullptr; // printed right after this band (owned by the report)
 
     ReportElement& add(ReportElement::Kind kind, const QString& name, const QRectF& rect)

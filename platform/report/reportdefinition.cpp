@@ -374,7 +374,7 @@ void Reader::readBand(Band& band, int depth)
         && (band.kind == BandKind::PageHeader || band.kind == BandKind::ColumnHeader
             || band.kind == BandKind::PageFooter);
     if (child)
-        allow({"name", "height", "visible", "showIf", "op", "value"});
+        allow({"name", "height", "visible", "showIf", "op", "value", "pages", "dataset"});
     else if (data)
         allow({"type", "name", "height", "visible", "showIf", "op", "value", "dataset"});
     else if (pages)
@@ -385,11 +385,10 @@ void Reader::readBand(Band& band, int depth)
     unique(band.name);
     band.height = number("height", 0);
     band.visible = flag("visible", true);
-    if (data) {
+    if (data || child)
         band.dataSet = text("dataset");
-        if (band.dataSet.isEmpty())
-            fail(QString::fromUtf8("a banda \"%1\" precisa do atributo \"dataset\"").arg(band.name));
-    }
+    if (data && band.dataSet.isEmpty())
+        fail(QString::fromUtf8("a banda \"%1\" precisa do atributo \"dataset\"").arg(band.name));
     const QString on = text("pages", QStringLiteral("every"));
     if (on != QLatin1String("every") && on != QLatin1String("first"))
         fail(QString::fromUtf8("o atributo \"pages\" vale \"first\" ou \"every\", não \"%1\"").arg(on));

@@ -440,6 +440,55 @@ TEST_F(DefinitionTest, AMasterBandOverAHundredRowsNumbersItsSheets)
     EXPECT_EQ(next, 101);
 }
 
+TEST_F(DefinitionTest, ChildrenOfTheFirstPageAndOverADataset)
+{
+    db::MemDataSet linhas, parcelas;
+    linhas.addField(QStringLiteral("Texto"), db::FieldType::String, 20);
+    parcelas.addField(QStringLiteral("Numero"), db::FieldType::String, 10);
+    linhas.createDataSet();
+    for (int i = 1; i <= 40; ++i)
+        linhas.appendRecord({QStringLiteral("LINHA%1").arg(i, 3, 10, QLatin1Char('0'))});
+    // The header's blocks of the first page: the instalments, one a row, then the
+    // totals, which print whether there are instalments or not.
+    const QString def = simple(QStringLiteral(R"(
+        <band type="pageHeader" name="Cab" height="10"><memo name="F" width="60" height="6">FOLHA [Page]/[TotalPages]</memo>
+          <child name="Dest" height="10" pages="first"><memo name="D" width="60" height="6">DESTINATARIO</memo>
+            <child name="Parc" height="6" dataset="Parcelas"><memo name="P" width="60" height="6">PARCELA [Parcelas."Numero"]</memo>
+              <child name="Tot" height="10"><memo name="T2" width="60" height="6">TOTAIS</memo></child>
+            </child>
+          </child>
+        </band>
+        <band type="masterData" name="Dados" height="10" dataset="Linhas"><memo name="T" width="60" height="6">[Linhas."Texto"]</memo></band>)"),
+                               QStringLiteral(R"(left="10" top="10" right="10" bottom="10")"));
+    Report r;
+    r.registerDataSet(QStringLiteral("Linhas"), &linhas);
+    r.registerDataSet(QStringLiteral("Parcelas"), &parcelas);
+    const auto definition = ReportDefinition::fromText(def, {});
+    definition->applyTo(r);
+    definition->checkDataSets(r);
+    EXPECT_TRUE(r.findBand(QStringLiteral("Dest"))->firstPageOnly);
+    EXPECT_EQ(r.findBand(QStringLiteral("Parc"))->dataSetName, QStringLiteral("Parcelas"));
+
+    for (int n : {3, 0}) {
+        SCOPED_TRACE(n);
+        parcelas.createDataSet();
+        for (int i = 1; i <= n; ++i)
+            parcelas.appendRecord({QStringLiteral("00%1").arg(i)});
+        ASSERT_TRUE(r.exportPdf(file("filhas.pdf")));
+        const QStringList pages = pdfPages(file("filhas.pdf"));
+        ASSERT_EQ(pages.size(), 2);
+        QStringList first{"FOLHA 1/2", "DESTINATARIO"};
+        for (int i = 1; i <= n; ++i)
+            first << QStringLiteral("PARCELA 00%1").arg(i);
+        first << "TOTAIS" << "LINHA001";
+        expectInOrder(pages[0], first);
+        EXPECT_EQ(pages[0].count(QStringLiteral("PARCELA")), n);
+        expectInOrder(pages[1], {"FOLHA 2/2", "LINHA040"});
+        for (const char* only : {"DESTINATARIO", "PARCELA", "TOTAIS"})
+            EXPECT_FALSE(pages[1].contains(QLatin1String(only))) << only;
+    }
+}
+
 // The fixture of the job tests: the complete definition filled for each document.
 class JobTest : public DefinitionTest {
 protected:
