@@ -2,6 +2,8 @@
 #include "boleto/component/tnvboleto.h"
 #include "boleto/component/tnvtitulo.h"
 #include "boleto/print/tnvboletofcfortes.h"
+#include "core/principal/contextooperacao.h"
+#include "mail/tfrmemail.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
@@ -13,6 +15,8 @@
 #include "receivables/utilboletos.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <set>
@@ -430,6 +434,42 @@ TEST_P(UtilBoletosTest, CarneOfTwelveAndA4PrintTheStoredNumbers)
     // Numbers drawn once, by the first run only.
     EXPECT_EQ(seq("237/09"), 212.0);
     EXPECT_EQ(titulos[0].NROBANCO, QStringLiteral("00000000201") + titulos[0].NROBANCO.right(1));
+}
+
+// The boleto e-mail: the boleto address unless it is blank, the company in the
+// subject, the PDF attached, the form reporting its outcome; an error raised while
+// the form is shown reaches the user.
+TEST_P(UtilBoletosTest, EmailGoesToTheBoletoAddressElseTheMainOneWithThePdf)
+{
+    TFrmUtilBoletos f;
+    core::contexto().Op = QStringLiteral("Venda");
+    QString para, assunto, op, descricao;
+    QStringList anexos;
+    bool mostra = false;
+    ui_.onModal([&](QDialog& d) {
+        auto& e = dynamic_cast<mail::TFrmEmail&>(d);
+        para = e.Emailto->text(), assunto = e.EdAssunto->text(), op = e.LblOp->text();
+        descricao = e.LblDescricao->text(), anexos = e.Anexos, mostra = e.MostraMsg;
+        return int(ui::mrCancel);
+    });
+    f.EnviarEmail(pagador_, QStringLiteral("/tmp/b.pdf"));
+    EXPECT_EQ(para, QStringLiteral("maria@ex.com"));
+    EXPECT_EQ(assunto, QStringLiteral("Boletos Livraria Norte"));
+    EXPECT_EQ(op, QStringLiteral("Boletos:"));
+    EXPECT_EQ(descricao, QStringLiteral("Maria Souza"));
+    EXPECT_EQ(anexos, QStringList{QStringLiteral("/tmp/b.pdf")});
+    EXPECT_TRUE(mostra);
+    EXPECT_EQ(core::contexto().Op, QStringLiteral("Outras"));
+
+    pagador_.EMAILBOL = QStringLiteral("boletos@ex.com");
+    ui_.onModal([&](QDialog& d) -> int {
+        para = dynamic_cast<mail::TFrmEmail&>(d).Emailto->text();
+        throw std::runtime_error("Falha ao abrir o formulário de e-mail.");
+    });
+    f.EnviarEmail(pagador_, QStringLiteral("/tmp/b.pdf"));
+    EXPECT_EQ(para, QStringLiteral("boletos@ex.com"));
+    EXPECT_EQ(ui_.lastText(), QStringLiteral("Falha ao abrir o formulário de e-mail."));
+    core::contexto().Op.clear();
 }
 
 NVX_INSTANTIATE_DB_TEST(UtilBoletosTest);
