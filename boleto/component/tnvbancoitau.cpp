@@ -26,17 +26,21 @@ TNvBancoItau::TNvBancoItau(TNvBanco& banco) : TNvBancoClass(banco)
     LayoutVersaoLote = 30;
 }
 
-QString TNvBancoItau::MontarDocumentoDigito(const TNvTitulo& titulo)
+bool TNvBancoItau::DigitoSoDaCarteira(const QString& carteira)
 {
-    // The wallets whose digit the bank computes over wallet and number alone.
     static const QStringList soCarteira{
         QStringLiteral("116"), QStringLiteral("117"), QStringLiteral("119"), QStringLiteral("134"),
         QStringLiteral("135"), QStringLiteral("136"), QStringLiteral("104"), QStringLiteral("147"),
         QStringLiteral("105"), QStringLiteral("112"), QStringLiteral("212"), QStringLiteral("166"),
         QStringLiteral("113"), QStringLiteral("126"), QStringLiteral("131"), QStringLiteral("145"),
         QStringLiteral("150"), QStringLiteral("168")};
+    return soCarteira.contains(carteira);
+}
+
+QString TNvBancoItau::MontarDocumentoDigito(const TNvTitulo& titulo)
+{
     const QString numero = NossoNumeroComZeros(titulo.NossoNumero(), TamanhoMaximoNossoNum);
-    const QString prefixo = soCarteira.contains(titulo.Carteira()) ? QString() : AgenciaConta();
+    const QString prefixo = DigitoSoDaCarteira(titulo.Carteira()) ? QString() : AgenciaConta();
     Modulo.FormulaDigito = TNvCalcDigito::TNvFormulaDigito::frModulo10;
     return prefixo + titulo.Carteira() + numero;
 }

@@ -14,6 +14,10 @@ public:
     QString MontarCampoNossoNumero(TNvTitulo& titulo) override;
     QString MontarCampoCodigoCedente(const TNvTitulo& titulo) override;
 
+    // True for the wallets whose nosso-número digit the bank computes over wallet
+    // and number alone (the others take agency and account too).
+    static bool DigitoSoDaCarteira(const QString& carteira);
+
     // Agency (4 digits) and account (5 digits) as the bank reads them; a longer or
     // non-numeric agency or account is refused naming it.
     QString AgenciaConta();

@@ -1,0 +1,160 @@
+#pragma once
+// The boleto facade: the one door through which the receivables screens reach the
+// boleto component. It sets the component up for one settings row, draws and
+// composes the bank numbers, records each boleto on its instalment, adds the titles
+// with their payer and instructions, prints or writes the PDF, and e-mails it.
+#include "core/forms/tfrmbase.h"
+#include "platform/base/currency.h"
+#include "receivables/configboleto.h"
+#include "receivables/pagadorboleto.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace nvx::boleto {
+class TNvBoleto;
+class TNvBoletoFCFortes;
+}
+
+namespace nvx::db {
+class Connection;
+class DataSet;
+}
+
+namespace nvx::receivables {
+
+// One instalment of a print run, as the print screen lists it. EmiteTitulos fills
+// NROBANCO, NDOCTO, COMPL, BANCO and NossoNumero of the titles it numbers.
+struct TituloBoleto {
+    int NREG = 0;        // the instalment's MOVFIN.NREG
+    QString NF, NPED, SERIE;
+    QString COMPL;       // instalment number, "0" or "00" for a single payment
+    QString NDOCTO;
+    QString BANCO;       // settings code of an issued boleto
+    QString NROBANCO;    // bank number of an issued boleto
+    QString CONTA;
+    QString DESCRICAO;
+    QDate DTLCTO, DTVENCTO, DTPGTO;
+    Currency VLPGTO;
+    int GRUPO = 0;
+    QString NossoNumero; // the nosso número printed (filled by EmiteTitulos)
+};
+
+// Not a visible screen: its operations are called by the screens that print,
+// preview, e-mail or remit boletos, and it speaks only through message boxes.
+class TFrmUtilBoletos : public core::TFrmBase {
+public:
+    explicit TFrmUtilBoletos(QWidget* parent = nullptr);
+    ~TFrmUtilBoletos() override;
+
+    // The three-digit bank code of the settings row in use (every per-bank rule)
+    // and the full settings code ("033/05").
+    QString vCodBanco;
+    QString vCodBol;
+    // The total of instalments printed on the titles of the run; reset by
+    // CriaBoletos, filled by the first IncluiTitulo.
+    int TParcelas = 0;
+    // Number and total value of the boletos of a remittance.
+    int vQtde = 0;
+    double vValor = 0;
+
+    // The settings row in use, given to CriaBoletos (the numbering reads it too).
+    ConfigBoleto SetBol;
+
+    // The boleto component (created with bank 756) and its print engine: preview
+    // and printer set-up off, output "boleto.pdf" until a run sets another.
+    std::unique_ptr<boleto::TNvBoleto> NvBoleto1;
+    std::unique_ptr<boleto::TNvBoletoFCFortes> BoletoFortes;
+    // The text buffer in which the instruction block of a title is assembled.
+    QStringList Memo1;
+
+    // Sets the component up for the settings row: layout ("Padrão" the standard
+    // sheet, anything else the carnê), logos, printer, bank rules and beneficiary;
+    // empties the title list. Sets vCodBanco and vCodBol from the row. False after
+    // a message when the row cannot print (malformed, a bank without print rules,
+    // a beneficiary that cannot be read, a beneficiary datum the component refuses):
+    // nothing is drawn or stored then.
+    bool CriaBoletos(const QString& Layout, const ConfigBoleto& config);
+
+    // Adds one title to the component's list (Rotina "Geral" for the issue screen,
+    // any other text for titles picked one by one). Raises the component's
+    // ENvBoletoException on a value it refuses (an invalid CNPJ/CPF, a nosso número
+    // too long, an instalment above the total of a carnê).
+    void IncluiTitulo(const PagadorBoleto& Clientes, const QString& Rotina, const QString& Operacao,
+                      const QString& NF, const QString& NPed, const QString& Compl, const QString& NDocto,
+                      const QString& vNossoNumero, const QDate& DtLcto, const QDate& DtVencto, const QDate& DtPgto,
+                      Currency VlPgto, int Grupo, int NReg, const QStringList& Memo);
+    // The reference lines of a title picked one by one, appended to Memo1.
+    void ObsAvulso(const PagadorBoleto& Clientes, const QString& NF, const QString& NPed, const QString& Compl,
+                   int Grupo, Currency Vlpgto);
+    // The reference lines of a title of the issue screen: AxBol on the work-list
+    // entry, Bol on its first instalment (left on the first row after the group).
+    void ObsGeral(const PagadorBoleto& Clientes, db::DataSet& AxBol, db::DataSet& Bol);
+    // True when the MOVFIN row is the single-payment boleto ("UNICA"); keeps its
+    // discount for the single-payment lines.
+    bool ParcelaUnica(int NReg);
+    // The highest instalment number of the order's live instalments of the party,
+    // compared as numbers; 0 when none or NPed is empty.
+    int MaiorParcela(const QString& NPed, const QString& vCF);
+    // "PDF" writes every title to NomeArq; "Visualizar" previews; anything else
+    // prints. Raises the component's ENvBoletoException when it cannot.
+    void FinalizaBoletos(const QString& Operacao, const QString& NomeArq);
+    // Records the boleto on its MOVFIN row; false when the database refuses it.
+    bool GravaBoleto(const QString& NroBanco, const QString& NDocto, const QString& Compl, const QString& Banco,
+                     const QString& Conta, const QString& Descricao, const QString& NReg);
+    // True for the twelve bank codes; otherwise a message and false.
+    static bool TemDriverBoleto(const QString& Bco);
+    // True for the six banks whose boletos the component prints.
+    static bool TemRegrasImpressao(const QString& Bco);
+
+    // Numbering. CriaNossoNumero draws the next value of the bank's sequence in the
+    // settings row's branch (none for 104) and builds the nosso número; empty after
+    // the message when the row in use could not take the value.
+    QString CriaNossoNumero(const QString& NDocto);
+    // The customer-specific number of "033/05": seven characters of the document
+    // number not yet used, checked under the lock of the "033/05" row.
+    QString CriaNossoNrKW(const QString& NDocto);
+    bool TemNossoNumero(const QString& NossoNumero);
+    QString DigVerificador_756(const QString& NossoNumero) const;
+    // The nosso número contained in a stored bank number.
+    QString AchaNossoNumero(const QString& NroBanco) const;
+    // The bank number stored for a nosso número: the number the component prints,
+    // with its check digit, composed by the bank's own rule.
+    QString NumeroBanco(const QString& NossoNumero) const;
+    // Fills NROBANCO, NDOCTO, BANCO and CONTA of the current row of the caller's list.
+    void AtualizaGrid(db::DataSet& Tabela, const QString& NossoNumero);
+    // Fills the current entry of the boleto work list, unless it has a bank number.
+    void AtualizaAxBol(db::DataSet& AxBol, const QString& NossoNumero, const QString& NDocto, const QString& vCompl);
+    // Stores SEQ on the settings row in use; true when exactly that row changed.
+    bool GravaNumBol(double vNumBol);
+
+    // The nosso número of one instalment: the stored one, else the customer-specific
+    // draw ("033/05" under system code "3104"; *Compl then takes characters 6 and 7),
+    // else the draw.
+    QString NossoNumeroDaParcela(const QString& NroBanco, const QString& NDocto, QString* Compl);
+
+    // The database side of a print run, in one transaction: each title without a
+    // bank number gets its nosso número and bank number, every title is recorded
+    // (GravaBoleto) and added to the component (IncluiTitulo). Any failure stores
+    // nothing and answers false after its message; then nothing may be printed.
+    bool EmiteTitulos(const PagadorBoleto& Clientes, const QString& Rotina, const QString& Operacao,
+                      std::vector<TituloBoleto>& titulos, const QStringList& Memo);
+
+    // Shows the e-mail form with the boleto PDF for the payer.
+    void EnviarEmail(const PagadorBoleto& Clientes, const QString& ArqPDF);
+
+private:
+    db::Connection& conexao() const;
+    qint64 sequencia();
+
+    QString descontoUnica_;
+};
+
+// The PDF of a customer's boletos: the program folder + "boletos/" + the customer
+// code + "_" + the file-name form of the name + ".pdf".
+QString NomeArquivoBoletos(const QString& Dirdados, const QString& codigo, const QString& nome);
+
+} // namespace nvx::receivables
