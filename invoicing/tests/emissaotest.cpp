@@ -12,7 +12,6 @@
 #include "invoicing/nfe_service/configuracaonfe.h"
 #include "invoicing/tfrmnfe.h"
 #include "platform/base/installsettings.h"
-#include "platform/base/segredo.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 
@@ -25,40 +24,6 @@
 namespace nvx::testing {
 
 namespace {
-
-void Escrever(const QString& caminho, const QByteArray& conteudo)
-{
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << caminho.toStdString();
-    f.write(conteudo);
-}
-
-// The built-in services table with the SP homologation services of NF-e and NFC-e
-// pointed at the stand-in.
-QByteArray TabelaServicos(int porta)
-{
-    QStringList linhas = nfe::TabelaServicos::Embutida(QStringLiteral("NvNFeServicos"));
-    QString secao;
-    for (QString& l : linhas) {
-        if (l.startsWith(u'['))
-            secao = l.trimmed();
-        const qsizetype igual = l.indexOf(u'=');
-        if ((secao != u"[NFe_SP_H]" && secao != u"[NFCe_SP_H]") || igual < 0 || l.startsWith(QLatin1String("URL-")))
-            continue;
-        l = l.left(igual) + QStringLiteral("=https://127.0.0.1:%1/ws/").arg(porta) + l.left(igual);
-    }
-    return linhas.join(u'\n').toUtf8();
-}
-
-// The installation settings a workstation of the tests runs with.
-void Instalacao(const QString& pasta, const QString& pfx)
-{
-    ServidorLocal::preparaRede(pasta);
-    InstallSettings& s = installSettings();
-    s.set(QStringLiteral("NFe/ArquivoCA"), QString(ServidorLocal::certificados() + "/ca.pem"));
-    s.set(QLatin1String(nfe::TabelaServicos::ChaveServidoresPermitidos), QStringLiteral("127.0.0.1"));
-    s.set(QStringLiteral("Certificado/Arquivo"), pfx);
-}
 
 // A key file made once per folder: the second workstation keeps the first one's.
 void InstalacaoEstacao(const QString& pasta, const QString& pfx, const QString& ca)
@@ -95,6 +60,16 @@ QByteArray Ler(const QString& caminho)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QString Campo(const QByteArray& xml, const char* nome)
+{
+    const QByteArray abre = QByteArray("<") + nome + '>';
+    const qsizetype i = xml.indexOf(abre);
+    if (i < 0)
+        return QString();
+    const qsizetype j = xml.indexOf("</", i);
+    return QString::fromUtf8(xml.mid(i + abre.size(), j - i - abre.size()));
+}
+
 void EmissaoTest::SetUpTestSuite()
 {
     ensureApplication();
@@ -110,30 +85,15 @@ void EmissaoTest::TearDownTestSuite()
 void EmissaoTest::SetUp()
 {
     SistemaTest::SetUp();
-    ASSERT_TRUE(programa_.isValid());
-    QDir().mkpath(Servidor());
-    ASSERT_TRUE(QFile::link(QStringLiteral(NVX_NFE_SCHEMAS), Pasta() + QStringLiteral("Schemas")));
-    ASSERT_TRUE(sefaz_.inicia({QStringLiteral("sefazauto"), ServidorLocal::certificados(), certs->caPem(),
-                               QStringLiteral(NVX_NFE_SCHEMAS), Servidor()}))
-        << sefaz_.erros().toStdString();
-    Escrever(Pasta() + QStringLiteral("NvNFeServicos.ini"), TabelaServicos(sefaz_.porta()));
-    Instalacao(Pasta(), empresa);
+    autoridade_ = std::make_unique<AutoridadeDeTeste>();
+    const QString erro = autoridade_->inicia(empresa, certs->caPem());
+    ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
     nfe::SubstituirRelogioServicos(RelogioDocumentos);
-
-    core::Principal& p = core::principal();
-    dirdadosAntes_ = p.Dirdados;
-    p.Dirdados = Pasta();
-    exec(QStringLiteral("insert into empresa (filial, nome, estado, homologacao, contingencia, cont_nfce, dirnfe) "
-                        "values ('001', 'LIVRARIA TESTE', 'SP', ?, 0, 0, ?)"),
-         {true, Notas()});
-    exec(QStringLiteral("insert into base (codigo, simulanfe) values ('77', ?)"), {false});
-    exec(QStringLiteral("insert into cfg (nrohd, filial, certificadodigital, senha_cert, idcsc, csc) "
-                        "values ('1', '001', '0A1B2C', ?, '1', ?)"),
-         {Segredo::protege(QString::fromLatin1(CertificadosDeTeste::senha)), Segredo::protege(CSCTeste)});
+    CadastraEmpresa();
+    Empresa(QStringLiteral("homologacao=?, contingencia=0, cont_nfce=0, dirnfe=?"), {true, Notas()});
+    autoridade_->Estacao(*dm_);
     dm_->Empr.open();
     dm_->Empr.locate(QStringLiteral("FILIAL"), QStringLiteral("001"));
-    dm_->CFG.setSql(QStringLiteral("select * from cfg"));
-    dm_->CFG.open();
     form_ = NovoServico();
 }
 
@@ -147,11 +107,15 @@ void EmissaoTest::TearDown()
     estacoes_.clear();
     form_.reset();
     nfe::SubstituirRelogioServicos({});
-    installSettings().clear();
-    core::principal().Dirdados = dirdadosAntes_;
     // No request ever failed the stand-in's checks.
     EXPECT_EQ(QString::fromUtf8(Ler(Servidor() + QStringLiteral("falhas.txt"))), QString());
+    autoridade_.reset();
     SistemaTest::TearDown();
+}
+
+void EmissaoTest::CadastraEmpresa()
+{
+    exec(QStringLiteral("insert into empresa (filial, nome, estado) values ('001', 'LIVRARIA TESTE', 'SP')"));
 }
 
 void EmissaoTest::Empresa(const QString& sets, const QVariantList& params)
@@ -213,7 +177,7 @@ QByteArray EmissaoTest::Pedido(int n) const
 QStringList EmissaoTest::ArquivosCom(const QByteArray& texto) const
 {
     QStringList achados;
-    QDirIterator it(programa_.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(Pasta(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString f = it.next();
         if (f.contains(QLatin1String("/Schemas/")))

@@ -1,13 +1,12 @@
 #pragma once
-// The issuing service on a database of the whole schema, a program folder with the
-// schemas and the services file pointed at the local authority stand-in (which
-// authorises by itself), the company's A1 certificate made at run time and the
-// workstation's sealed password and CSC.
+// The issuing service on a database of the whole schema, with the local authority
+// of AutoridadeDeTeste, the company's A1 certificate made at run time and a company
+// row in homologation whose documents go to the program folder's "NFE".
+#include "autoridadeteste.h"
 #include "certificadosdeteste.h"
 #include "core/testing/sistematest.h"
 #include "fiscal/nfe_model/dfconversao.h"
 #include "fiscal/nfe_model/dfconversaonfe.h"
-#include "platform/testing/servidorlocal.h"
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -22,8 +21,8 @@ namespace nvx::testing {
 
 // The bytes of a file; empty when it cannot be read.
 QByteArray Ler(const QString& caminho);
-
-inline const QString CSCTeste = QStringLiteral("SEU-CODIGO-CSC-CONTRIBUINTE-36-CARACTERES");
+// The text of the first element `nome` of the document; empty when there is none.
+QString Campo(const QByteArray& xml, const char* nome);
 
 class EmissaoTest : public SistemaTest {
 protected:
@@ -47,11 +46,13 @@ protected:
     // Every file under the program folder and the stand-in's folder whose bytes hold `texto`.
     QStringList ArquivosCom(const QByteArray& texto) const;
 
-    QString Pasta() const { return programa_.path() + QLatin1Char('/'); }
-    QString Notas() const { return Pasta() + QStringLiteral("NFE"); }
-    QString Servidor() const { return programa_.path() + QStringLiteral("/servidor/"); }
+    QString Pasta() const { return autoridade_->Pasta(); }
+    QString Notas() const { return autoridade_->Notas(); }
+    QString Servidor() const { return autoridade_->Servidor(); }
     QString MesDocumentos() const { return Notas() + QStringLiteral("/202603"); }
     void Empresa(const QString& sets, const QVariantList& params = {});
+    // The branch 001 row in SP, before it is put in homologation with its folder.
+    virtual void CadastraEmpresa();
 
     // Runs this test program again as a second workstation on the same database and
     // program folder: `modo` "reenvio" resends, "emissao" issues `arquivo`.
@@ -59,10 +60,8 @@ protected:
 
     static inline std::unique_ptr<CertificadosDeTeste> certs;
     static inline QString empresa;
-    QTemporaryDir programa_;
-    ServidorLocal sefaz_;
+    std::unique_ptr<AutoridadeDeTeste> autoridade_;
     std::unique_ptr<invoicing::TFrmNFE> form_;
-    QString dirdadosAntes_;
     std::vector<std::unique_ptr<QProcess>> estacoes_;
 };
 

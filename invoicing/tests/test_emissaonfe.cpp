@@ -19,20 +19,11 @@
 
 using namespace nvx;
 using namespace nvx::nfe;
+using nvx::testing::Campo;
 using nvx::testing::Ler;
 using nvx::testing::ScopedUi;
 
 namespace {
-
-QString Campo(const QByteArray& xml, const char* nome)
-{
-    const QByteArray abre = QByteArray("<") + nome + '>';
-    const qsizetype i = xml.indexOf(abre);
-    if (i < 0)
-        return QString();
-    const qsizetype j = xml.indexOf("</", i);
-    return QString::fromUtf8(xml.mid(i + abre.size(), j - i - abre.size()));
-}
 
 class EmissaoNFeTest : public nvx::testing::EmissaoTest {
 protected:
@@ -262,7 +253,7 @@ TEST_P(EmissaoNFeTest, StatusDoServicoDoTipoPedido)
                                    QStringLiteral("Vai assinar o XML"), QStringLiteral("Vai validar o XML"),
                                    QStringLiteral("Vai enviar para o webservices"),
                                    QStringLiteral("Vai salvar o XML com o retorno.")}));
-    sefaz_.para();
+    autoridade_->sefaz().para();
     {
         ScopedUi ui;
         EXPECT_FALSE(form_->StatusServicoNFe(QStringLiteral("NE")));

@@ -31,12 +31,24 @@ QVariant empresa(db::Connection& c, const char* coluna)
                     {core::principal().vFilial});
 }
 
-// The file name as the invoice row keeps it: what follows the company's NF-e folder
-// and the 8 characters after it, at most 60 characters.
-QString arquivoNaPasta(db::Connection& c, const QString& arquivo)
+// The file name as the invoice row keeps it: the path below the document's month
+// folder (the last folder of six digits, "yyyymm", on its way), whatever form the
+// company's NF-e folder was written in (separators "\", relative, a final "/"); the
+// file name alone when no month folder is named. At most 60 characters.
+QString arquivoNaPasta(const QString& arquivo)
 {
-    const int pasta = empresa(c, "dirnfe").toString().size();
-    return arquivo.mid(pasta + 8, 60);
+    static const QRegularExpression mes(QStringLiteral("^\\d{6}$"));
+    const QStringList partes = QString(arquivo).replace(QLatin1Char('\\'), QLatin1Char('/')).split(
+        QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (partes.isEmpty())
+        return QString();
+    qsizetype inicio = partes.size() - 1;
+    for (qsizetype i = partes.size() - 2; i >= 0; --i)
+        if (mes.match(partes[i]).hasMatch()) {
+            inicio = i + 1;
+            break;
+        }
+    return partes.mid(inicio).join(QLatin1Char('/')).left(60);
 }
 
 QString nomeDoPartido(db::Connection& c)
@@ -74,7 +86,7 @@ void GravaNFiscal(const QString& op, QString cfop, QString natOp, const QString&
     QString textoXml = xml;
     QVariant statusNF = status > 0 ? QVariant(status) : QVariant();
     if (nossaNF && DM->AuxCtr[QStringLiteral("TPNF")].asString().trimmed() == QLatin1String("CE")) {
-        textoXml = arquivoNaPasta(c, arquivoXML);
+        textoXml = arquivoNaPasta(arquivoXML);
         statusNF = empresa(c, "contingencia");
     }
     db::Transaction t(c);
@@ -208,7 +220,7 @@ void GravaRetornoNFe(const QString& nped, const QString& arquivoXML, const QStri
         return;
     const QDateTime ag = core::agoraServidor();
     c.exec(QStringLiteral("update nfiscal set xml=?, dtemissao=?, dtcad=?, dhemissao=? where nped=?"),
-           {arquivoNaPasta(c, arquivoXML), ag.date(), ag.date(), ag, nped.toInt()});
+           {arquivoNaPasta(arquivoXML), ag.date(), ag.date(), ag, nped.toInt()});
     const QString tipo = tpnf.toString().trimmed();
     const int contNFCe = empresa(c, "cont_nfce").toInt();
     if (tipo == QLatin1String("NC") && contNFCe == 2) {

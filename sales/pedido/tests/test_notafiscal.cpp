@@ -127,15 +127,43 @@ TEST_P(NumeroNFTest, TheAuthoritysAnswerSetsTheStatus)
     reserva();
     ASSERT_TRUE(grava(QStringLiteral("101"), etapa));
     exec(QStringLiteral("update empresa set dirnfe='/nfe/', contingencia=0"));
-    GravaRetornoNFe(QString::number(nped_), QStringLiteral("/nfe/12345678NFE3524.xml"), QStringLiteral("Rejeição"),
+    GravaRetornoNFe(QString::number(nped_), QStringLiteral("/nfe/202603/NFE3524.xml"), QStringLiteral("Rejeição"),
                     QString(300, QLatin1Char('R')));
     EXPECT_EQ(conta("select statusnf from nfiscal where nped=?", {nped_}), 9);
     EXPECT_EQ(texto("select retorno_sefaz from nfiscal where nped=?").size(), 255);
-    EXPECT_EQ(texto("select xml from nfiscal where nped=?"), QStringLiteral("NFE3524.xml"));
-    GravaRetornoNFe(QString::number(nped_), QStringLiteral("/nfe/12345678NFE3524.xml"), QStringLiteral("Autorizado o uso"),
+    GravaRetornoNFe(QString::number(nped_), QStringLiteral("/nfe/202603/NFE3524.xml"), QStringLiteral("Autorizado o uso"),
                     QStringLiteral("Autorizada"));
     EXPECT_EQ(conta("select statusnf from nfiscal where nped=?", {nped_}), 0);
     EXPECT_EQ(texto("select retorno_sefaz from nfiscal where nped=?"), QStringLiteral("Autorizado o uso"));
+}
+
+// The row keeps the file's name inside its month folder, however the company's
+// folder is written and whatever path form the caller hands.
+TEST_P(NumeroNFTest, TheFileIsKeptByItsNameInTheMonthFolder)
+{
+    QString etapa;
+    reserva();
+    ASSERT_TRUE(grava(QStringLiteral("101"), etapa));
+    const QString chave = QStringLiteral("35260311222333000181550010000012341000000017-nfe.xml");
+    const struct {
+        const char* dirnfe;
+        QString arquivo;
+        QString guardado;
+    } casos[] = {
+        {"/dados/NFE", QStringLiteral("/dados/NFE/202603/") + chave, chave},
+        {"/dados/NFE/", QStringLiteral("/dados/NFE/202603/") + chave, chave},
+        {"\\dados\\NFE", QStringLiteral("/dados/NFE/202603/") + chave, chave},
+        {"NFE", QStringLiteral("/opt/nvx/NFE/202603/") + chave, chave},
+        {"/dados/NFE", QStringLiteral("\\dados\\NFE\\202603\\") + chave, chave},
+        {"/arquivo/201901/NFE", QStringLiteral("/arquivo/201901/NFE/202603/") + chave, chave},
+        {"/dados/NFE", chave, chave},
+        {"/dados/NFE", QString(), QString()},
+    };
+    for (const auto& c : casos) {
+        exec(QStringLiteral("update empresa set dirnfe=?"), {QString::fromLatin1(c.dirnfe)});
+        GravaRetornoNFe(QString::number(nped_), c.arquivo, QStringLiteral("135260000000001"), QStringLiteral("Autorizada"));
+        EXPECT_EQ(texto("select xml from nfiscal where nped=?"), c.guardado) << c.dirnfe << " " << c.arquivo.toStdString();
+    }
 }
 
 NVX_INSTANTIATE_DB_TEST(NumeroNFTest);
