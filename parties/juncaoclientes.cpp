@@ -36,6 +36,10 @@ const std::vector<ReferenciaParte>& ReferenciasCliente()
         {"EMPRESA", "INSTITUICAO", "", ""},
         {"CAIXA", "CGR", "", ""},
         {"MOVFIN", "CGR", "", ""},
+        // Grouped boleto instalments are kept whole in AGRFIN and come back to
+        // MOVFIN when the group is undone, so they follow the customer too.
+        {"AGRFIN", "CLIFORN", "TIPO = 'C'", ""},
+        {"AGRFIN", "CGR", "", ""},
         {"CTRREC", "CLIENTE", "", ""},
         {"RECIBOS", "CLIENTE", "", ""},
         {"SDCLI", "CLIFORN", "", "-"},
@@ -54,7 +58,6 @@ const std::vector<ColunaIgnorada>& ColunasIgnoradasCliente()
         {"CCE", "CLIFORN", "correction letters as sent to the tax authority"},
         {"NFEMITIDAS", "CLIFORN", "imported invoices as issued"},
         {"NFINUTIL", "CLIFORN", "voided invoice numbers as sent to the tax authority"},
-        {"AGRFIN", "CLIFORN", "groups of supplier payables"},
         {"CREDFF", "CLIFORN", "supplier credits"},
         {"FFEXT", "COD_CLIENTE", "the company's own code at an outside supplier"},
         {"EMPRESA", "CLIENTE", "a flag, not a code"},

@@ -16,8 +16,9 @@ const std::vector<ReferenciaParte>& ReferenciasFornecedor()
         {"CTRPED", "CLIFORN", "OP = 'P'", ""},
         {"CTR", "CLIFORN", "TIPO = 'F'", ""},
         {"MOVFIN", "CLIFORN", "TIPO = 'F'", ""},
-        // Groups of payables: suppliers only, so no kind to tell them by.
-        {"AGRFIN", "CLIFORN", "", ""},
+        // Groups of payables; boleto groups of customers share the table and
+        // carry their kind, older supplier rows have none.
+        {"AGRFIN", "CLIFORN", "(TIPO = 'F' OR TIPO IS NULL)", ""},
         {"LIVROS", "PUBLISHER", "", "", "CADLOCAL = 'S'"},
         {"LIVROS", "SUPPLIER", "", "", "CADLOCAL = 'S'"},
         {"NFISCAL", "CLIFORN", "TIPOCF = 'FF'", ""},

@@ -40,7 +40,7 @@ protected:
             "INSERT INTO CTRPED (NPED, CLIFORN, OP) VALUES (1, :v, 'P'), (2, :v, 'O')",
             "INSERT INTO CTR (NPED, CLIFORN, TIPO) VALUES (1, :v, 'F'), (2, :v, 'C')",
             "INSERT INTO MOVFIN (CLIFORN, TIPO) VALUES (:v, 'F'), (:v, 'C')",
-            "INSERT INTO AGRFIN (NREG, CLIFORN) VALUES (1, :v)",
+            "INSERT INTO AGRFIN (NREG, CLIFORN, TIPO) VALUES (1, :v, NULL), (2, :v, 'F'), (3, :v, 'C')",
             "INSERT INTO LIVROS (NBOOK, TITLE, PUBLISHER, SUPPLIER, DI, CADLOCAL) VALUES "
             "('000001', 'A', :v, :v, 'N', 'N'), ('000002', 'B', :n, :v, 'I', 'N'), "
             "('000003', 'C', :n, :n, 'N', 'N'), ('000004', 'D', 'ED0009', 'ED0009', 'N', 'N')",
@@ -95,6 +95,7 @@ TEST_P(JuncaoEditorasTest, RepointsEverySupplierColumnFillsNullsAndFlagsTheStock
     for (const char* sql : {"SELECT COUNT(*) FROM CTRPED WHERE CLIFORN = 'ED0001' AND OP = 'O'",
                             "SELECT COUNT(*) FROM CTR WHERE CLIFORN = 'ED0001' AND TIPO = 'C'",
                             "SELECT COUNT(*) FROM MOVFIN WHERE CLIFORN = 'ED0001' AND TIPO = 'C'",
+                            "SELECT COUNT(*) FROM AGRFIN WHERE CLIFORN = 'ED0001' AND TIPO = 'C'",
                             "SELECT COUNT(*) FROM NFISCAL WHERE CLIFORN = 'ED0001' AND TIPOCF = 'CL'",
                             "SELECT COUNT(*) FROM ENTREGA WHERE CODIGO = 'ED0001' AND TIPO = 'C'",
                             "SELECT COUNT(*) FROM OUTNF WHERE CLIFORN = 'ED0001' AND TIPO = 'CL'",
