@@ -35,6 +35,7 @@
 #include "shipping/tfrmtransp.h"
 #include "platform/db/schema.h"
 #include "receivables/receivablesschema.h"
+#include "receivables/registroreceivables.h"
 #include "sales/registrovendas.h"
 #include "sales/salesschema.h"
 #include "shipping/shippingschema.h"
@@ -85,6 +86,7 @@ void registraServicos()
     consignment::registraTelas();
     catalog::registraTelas();
     sales::registraTelas();
+    receivables::registraTelas();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();

@@ -8,6 +8,7 @@
 #include "platform/db/sqlparams.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/ui.h"
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -246,6 +247,14 @@ qint64 ReservaRegistros(nvx::db::Connection& c, const QString& tabela, const QSt
         return std::optional<qint64>(std::max(ultimo, maior) + qMax(1, quantos));
     });
     return *ultimo - qMax(1, quantos) + 1;
+}
+
+qint64 ProximoNumeroSerie(nvx::db::Connection& c, const QString& serie,
+                          const std::function<qint64(nvx::db::Connection&)>& maiorUsado, qint64 primeiro)
+{
+    return *tomaNumero(c, serie, [&](qint64 ultimo) {
+        return std::optional<qint64>(std::max({ultimo + 1, maiorUsado(c) + 1, primeiro}));
+    });
 }
 
 QString GeraCodigoBarras()

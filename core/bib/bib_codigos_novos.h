@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace nvx::db {
 class Connection;
@@ -74,5 +75,11 @@ QString ProximoCodigoBarras();
 qint64 ProximoRegistro(nvx::db::Connection& conexao, const QString& tabela, const QString& coluna);
 // `quantos` consecutive row numbers taken in one step; answers the first of them.
 qint64 ReservaRegistros(nvx::db::Connection& conexao, const QString& tabela, const QString& coluna, int quantos);
+
+// The next number of a series that rows written before the counter existed also use:
+// above both the counter of `serie` and what `maiorUsado` reads (under the counter's
+// lock), and never below `primeiro`; taken for good.
+qint64 ProximoNumeroSerie(nvx::db::Connection& conexao, const QString& serie,
+                          const std::function<qint64(nvx::db::Connection&)>& maiorUsado, qint64 primeiro = 1);
 
 } // namespace Bib

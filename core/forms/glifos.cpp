@@ -9,6 +9,8 @@
 #include <QPolygonF>
 #include <QWidget>
 
+#include <iterator>
+
 namespace nvx::core {
 
 namespace {
@@ -144,6 +146,48 @@ void previa(QPainter& p)
     p.drawLine(QPointF(24.5, 24.5), QPointF(29, 29));
 }
 
+// The pictures of ImagemSN.
+void semGrupo(QPainter& p)
+{
+    // A single sheet, plain.
+    p.setPen(traco(Contorno, 1.5));
+    p.setBrush(QColor(245, 245, 245));
+    p.drawRect(QRectF(9, 5, 14, 22));
+}
+
+void emitido(QPainter& p)
+{
+    // A printed sheet: lines of text and a blue bar code at the foot.
+    semGrupo(p);
+    p.setPen(traco(QColor(150, 150, 150), 1.5));
+    for (double y = 10; y <= 16; y += 3)
+        p.drawLine(QPointF(12, y), QPointF(20, y));
+    p.setPen(traco(QColor(40, 100, 190), 1.5));
+    for (double x = 12; x <= 20; x += 2)
+        p.drawLine(QPointF(x, 20), QPointF(x, 24));
+}
+
+void retornado(QPainter& p)
+{
+    // A sheet with a green arrow coming back to it.
+    semGrupo(p);
+    p.setPen(traco(Verde, 3));
+    p.drawLine(QPointF(28, 16), QPointF(17, 16));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Verde);
+    p.drawPolygon(QPolygonF({QPointF(12, 16), QPointF(18, 10), QPointF(18, 22)}));
+}
+
+void agrupado(QPainter& p)
+{
+    // Three sheets stacked.
+    p.setPen(traco(Contorno, 1.5));
+    for (int i = 2; i >= 0; --i) {
+        p.setBrush(i == 0 ? QColor(255, 236, 160) : QColor(245, 245, 245));
+        p.drawRect(QRectF(6 + 4 * i, 4 + 3 * i, 14, 20));
+    }
+}
+
 using Desenho = void (*)(QPainter&);
 
 Desenho desenhoDe(int tag)
@@ -221,6 +265,22 @@ QIcon glifo(int tag)
             icone.addPixmap(pinta(desenho, lado));
     }
     feitos.insert(tag, icone);
+    return icone;
+}
+
+QIcon ImagemSN(int n)
+{
+    static QHash<int, QIcon> feitas;
+    const auto achada = feitas.constFind(n);
+    if (achada != feitas.constEnd())
+        return *achada;
+    constexpr Desenho desenhos[] = {ok, semGrupo, emitido, retornado, agrupado};
+    QIcon icone;
+    if (n >= 0 && n < int(std::size(desenhos))) {
+        for (int lado : {16, 24})
+            icone.addPixmap(pinta(desenhos[n], lado));
+    }
+    feitas.insert(n, icone);
     return icone;
 }
 

@@ -15,6 +15,12 @@ namespace nvx::core {
 // A number without a picture gives a null icon.
 QIcon glifo(int tag);
 
+// The yes/no pictures of the grids, by number: 0 the check mark of a chosen row in
+// the selection columns; for the boleto lists 1 a title without group, 2 a boleto
+// issued, 3 a boleto returned by the bank, 4 a grouped boleto. Another number gives
+// a null icon.
+QIcon ImagemSN(int n);
+
 // Gives every button of `form` whose "Tag" is above 0 the glyph of that number as
 // its only icon. Each base form calls it while it is created.
 void LISTA_IMAGENS(QWidget* form);

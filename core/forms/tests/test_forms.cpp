@@ -640,6 +640,26 @@ TEST(Glifos, CadaNumeroDaBaseTemSuaImagem)
     EXPECT_TRUE(glifo(6).isNull());
 }
 
+// The grid pictures: five distinct ones, the check mark being the confirm glyph's
+// drawing, and none past them.
+TEST(Glifos, ImagensSNDistintasComAMarcaDeEscolha)
+{
+    drv::ensureApplication();
+    std::vector<QImage> imagens;
+    for (int n = 0; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        const QIcon i = ImagemSN(n);
+        ASSERT_FALSE(i.isNull());
+        const QImage img = i.pixmap(16, 16).toImage();
+        for (const QImage& outra : imagens)
+            EXPECT_NE(img, outra);
+        imagens.push_back(img);
+    }
+    EXPECT_EQ(imagens.front(), glifo(9).pixmap(16, 16).toImage());
+    EXPECT_TRUE(ImagemSN(-1).isNull());
+    EXPECT_TRUE(ImagemSN(5).isNull());
+}
+
 TEST(Glifos, ListaImagensDaOGlifoDoTagACadaBotao)
 {
     drv::ensureApplication();

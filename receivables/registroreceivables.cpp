@@ -1,0 +1,33 @@
+#include "receivables/registroreceivables.h"
+#include "core/forms/telas.h"
+#include "receivables/tfrmconta.h"
+#include "receivables/tfrmimpbolav.h"
+#include "receivables/tfrmsetbol.h"
+
+namespace nvx::receivables {
+
+void registraTelas()
+{
+    nvx::core::registraTela(QStringLiteral("TFrmSetBol"), [](const nvx::core::PresetTela&) {
+        TFrmSetBol f;
+        f.showModal();
+    });
+    nvx::core::registraTela(QStringLiteral("TFrmConta"), [](const nvx::core::PresetTela&) {
+        TFrmConta f;
+        f.showModal();
+    });
+    // The boleto print screen: empty from the menu; with the order number given in
+    // "Ped" (the hand-over of the sale and invoice screens), that order's open boleto
+    // instalments, all marked, the criteria locked.
+    nvx::core::registraTela(QStringLiteral("TFrmImpBolAv"), [](const nvx::core::PresetTela& preset) {
+        const QVariant ped = preset.valor(QStringLiteral("Ped"), QStringLiteral("Text"));
+        if (ped.isValid()) {
+            TFrmImpBolAv::AbreBoletosDoPedido(ped.toInt());
+            return;
+        }
+        TFrmImpBolAv f;
+        f.showModal();
+    });
+}
+
+} // namespace nvx::receivables
