@@ -178,7 +178,10 @@ void registerSchema(db::Schema& schema)
         .index("CLIFORN", {"CLIFORN", "TIPO"})
         .index("DTPGTO", {"DTPGTO"})
         .index("NORC", {"NORC"})
-        .index("NSITE", {"NSITE"});
+        .index("NSITE", {"NSITE"})
+        // The cash closing's rows of a register and the day's movement of a branch.
+        .index("FECHA", {"FILIAL", "CAIXA", "NFECHA"})
+        .index("DTLCTO", {"FILIAL", "DTLCTO"});
 
     // Lines of receipts.
     schema.table("RECIBOS")
