@@ -2,6 +2,7 @@
 #include "core/testing/sistematest.h"
 
 #include <QDate>
+#include <QTemporaryDir>
 
 namespace nvx::cash::teste {
 
@@ -11,6 +12,7 @@ namespace nvx::cash::teste {
 class CaixaTest : public nvx::testing::SistemaTest {
 protected:
     void SetUp() override;
+    void TearDown() override;
 
     QDate hoje() const { return hoje_; }
     // A financial row of a customer (DC "C", TIPO "C", open) of branch 001.
@@ -21,7 +23,15 @@ protected:
     // The counts and sums that a step must leave as they were.
     QString retrato();
 
+    // What the receipt printer wrote (its port is a file of the test).
+    QString impresso();
+
     QDate hoje_;
+    QTemporaryDir dir_;
+    QString saida_;
+
+private:
+    QStringList antes_;
 };
 
 } // namespace nvx::cash::teste
