@@ -106,15 +106,16 @@ std::optional<Fechamento> leFechamento(db::Connection& c, const QString& filial,
     return f;
 }
 
-// The time a closing of `data` ends: for an earlier day the latest operation time of
-// the register up to that day, for today (or a later day) the server's time.
+// The time a closing of `data` ends: for an earlier day the time of the register's
+// last operation up to that day (the latest day first, not the latest time of day of
+// any day), for today (or a later day) the server's time.
 QTime horaDoFechamento(db::Connection& c, const QString& filial, const QString& caixa, const QDate& data,
                        const QDateTime& agora)
 {
     if (agora.date() > data) {
         const QString hora =
-            c.scalar(QStringLiteral("select max(hora) from ctr where dtped < ? and caixa = ? and tipo = 'C' "
-                                    "and filial = ?"),
+            c.scalar(QStringLiteral("select hora from ctr where dtped < ? and caixa = ? and tipo = 'C' and filial = ? "
+                                    "order by dtped desc, hora desc limit 1"),
                      {data.addDays(1), caixa, filial})
                 .toString()
                 .trimmed();

@@ -130,9 +130,11 @@ TEST_P(FechamentoTest, RecordingOnceKeepsValueAndFirstChecker)
 TEST_P(FechamentoTest, ClosingTimeOfAnEarlierDayAndOfToday)
 {
     const QDate ontem = hoje().addDays(-1);
+    // The last operation of that day, not a later time of an older day nor another register's.
     exec(QStringLiteral("insert into ctr (nped, dtped, hora, caixa, tipo, filial) values (1, ?, '17:42', '1', 'C', '001'), "
-                        "(2, ?, '09:10', '1', 'C', '001'), (3, ?, '23:59', '2', 'C', '001')"),
-         {QDateTime(ontem, QTime(0, 0)), QDateTime(ontem, QTime(0, 0)), QDateTime(ontem, QTime(0, 0))});
+                        "(2, ?, '09:10', '1', 'C', '001'), (3, ?, '23:59', '2', 'C', '001'), (4, ?, '23:30', '1', 'C', '001')"),
+         {QDateTime(ontem, QTime(0, 0)), QDateTime(ontem, QTime(0, 0)), QDateTime(ontem, QTime(0, 0)),
+          QDateTime(ontem.addDays(-3), QTime(0, 0))});
     movfin("1", "R$", 10, ontem);
     ASSERT_EQ(gera("1", "001", ontem), 1);
     EXPECT_EQ(LeFechamento(conn(), QStringLiteral("001"), QStringLiteral("1"), 1)->horaFim.time(), QTime(17, 42));
