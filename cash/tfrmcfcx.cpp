@@ -292,18 +292,15 @@ void TFrmCFCx::VisRelatorio(const QString& tipo)
         }
     }
     std::optional<Fechamento> f;
-    if (EdNFecha->isVisible() || !EdNFecha->text().trimmed().isEmpty()) {
-        const QString n = EdNFecha->text().trimmed();
-        if (!n.isEmpty()) {
-            bool ok = false;
-            const int numero = n.toInt(&ok);
-            if (ok)
-                f = LeFechamento(DM->connection(), filial, caixa, numero);
-            if (!f) {
-                ui::showMessage(u8(MsgFechamentoInexistente));
-                EdNFecha->setFocus();
-                return;
-            }
+    if (const QString n = EdNFecha->text().trimmed(); !n.isEmpty()) {
+        bool ok = false;
+        const int numero = n.toInt(&ok);
+        if (ok)
+            f = LeFechamento(DM->connection(), filial, caixa, numero);
+        if (!f) {
+            ui::showMessage(u8(MsgFechamentoInexistente));
+            EdNFecha->setFocus();
+            return;
         }
     }
     QDate data;
