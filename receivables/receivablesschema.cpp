@@ -179,9 +179,10 @@ void registerSchema(db::Schema& schema)
         .index("DTPGTO", {"DTPGTO"})
         .index("NORC", {"NORC"})
         .index("NSITE", {"NSITE"})
-        // The cash closing's rows of a register and the day's movement of a branch.
+        // The cash closing's rows of a register, and the day's movement of a branch
+        // (holding what the daily summary sums, so a year is read from the index alone).
         .index("FECHA", {"FILIAL", "CAIXA", "NFECHA"})
-        .index("DTLCTO", {"FILIAL", "DTLCTO"});
+        .index("DTLCTO", {"FILIAL", "DTLCTO", "DC", "BAIXA", "FPG", "VLPGTO"});
 
     // Lines of receipts.
     schema.table("RECIBOS")
