@@ -1,6 +1,7 @@
 #include "app/registro.h"
 #include "boleto/legacy/banks/registrobancos.h"
 #include "cash/cashschema.h"
+#include "cash/registrocaixa.h"
 #include "catalog/catalogschema.h"
 #include "catalog/registrocatalogo.h"
 #include "catalog/tfrmcadlv.h"
@@ -84,6 +85,7 @@ void registraServicos()
     parties::registraTelas();
     shipping::registraTelas();
     consignment::registraTelas();
+    cash::registraTelas();
     catalog::registraTelas();
     sales::registraTelas();
     receivables::registraTelas();

@@ -112,7 +112,7 @@ void registerSchema(db::Schema& schema)
         .integer("NFECHA")
         .text("OPERADOR", 50)
         .currency("VALOR")
-        .index("NFECHA", {"FILIAL", "CAIXA", "NFECHA"});
+        .unique("NFECHA", {"FILIAL", "CAIXA", "NFECHA"});
 
     // Payment forms.
     schema.table("FPG")
@@ -148,6 +148,14 @@ void registerSchema(db::Schema& schema)
         .text("CODIGO", 2)
         .text("NOME", 60)
         .primaryKey({"CODIGO"});
+
+    // The point-of-sale movement days of each register (written by the counter
+    // program; read here for the start of a register's open period).
+    schema.table("MOVCX")
+        .dateTime("DATA")
+        .text("CAIXA", 2)
+        .text("FILIAL", 3)
+        .index("CAIXA", {"FILIAL", "CAIXA", "DATA"});
 
     // Work table of customer balances.
     schema.table("SDCLI")

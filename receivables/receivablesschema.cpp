@@ -184,7 +184,11 @@ void registerSchema(db::Schema& schema)
         .index("NROBANCO", {"NROBANCO"})
         .index("BANCO_NROBANCO", {"BANCO", "NROBANCO"})
         .index("NF_FILIAL", {"NF", "FILIAL"})
-        .index("NDOCTO", {"NDOCTO"});
+        .index("NDOCTO", {"NDOCTO"})
+        // The cash closing's rows of a register, and the day's movement of a branch
+        // (holding what the daily summary sums, so a year is read from the index alone).
+        .index("FECHA", {"FILIAL", "CAIXA", "NFECHA"})
+        .index("DTLCTO", {"FILIAL", "DTLCTO", "DC", "BAIXA", "FPG", "VLPGTO"});
 
     // Lines of receipts.
     schema.table("RECIBOS")

@@ -45,13 +45,7 @@ template <class Decide>
 std::optional<qint64> tomaNumero(nvx::db::Connection& c, const QString& serie, Decide&& decide)
 {
     nvx::db::Transaction t(c);
-    c.exec(QStringLiteral("insert into proxcod (serie, ultimo) values (?, 0) on conflict (serie) do nothing"),
-           {serie});
-    // Writing the row takes its lock on the server engine; the file engine holds the
-    // whole database from the start of the transaction.
-    c.exec(QStringLiteral("update proxcod set ultimo=ultimo where serie=?"), {serie});
-    const qint64 ultimo = c.scalar(QStringLiteral("select ultimo from proxcod where serie=?"), {serie}).toLongLong();
-    const std::optional<qint64> n = decide(ultimo);
+    const std::optional<qint64> n = decide(TravaSerie(c, serie));
     if (n)
         c.exec(QStringLiteral("update proxcod set ultimo=? where serie=?"), {*n, serie});
     t.commit();
@@ -231,6 +225,18 @@ QString ProximoCodigoCrediarista(nvx::db::Connection& c)
         return std::optional<qint64>(std::max(ultimo, maior) + 1);
     });
     return QString::number(*n);
+}
+
+qint64 TravaSerie(nvx::db::Connection& c, const QString& serie)
+{
+    if (!c.inTransaction())
+        throw std::logic_error("TravaSerie fora de uma transação");
+    c.exec(QStringLiteral("insert into proxcod (serie, ultimo) values (?, 0) on conflict (serie) do nothing"),
+           {serie});
+    // Writing the row takes its lock on the server engine; the file engine holds the
+    // whole database from the start of the transaction.
+    c.exec(QStringLiteral("update proxcod set ultimo=ultimo where serie=?"), {serie});
+    return c.scalar(QStringLiteral("select ultimo from proxcod where serie=?"), {serie}).toLongLong();
 }
 
 qint64 ProximoRegistro(nvx::db::Connection& c, const QString& tabela, const QString& coluna)

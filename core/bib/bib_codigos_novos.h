@@ -69,6 +69,13 @@ QString GeraCodigoBarras();
 // The same code without asking, taken from the counter of the installation's series.
 QString ProximoCodigoBarras();
 
+// Locks the counter row of a series (created at 0 when missing) for the rest of the
+// caller's transaction and answers its last number. Two workstations serialise on
+// it: the second waits until the first commits or rolls back (or until the
+// lock-wait limit). Throws std::logic_error outside a transaction, where the lock
+// would end at once.
+qint64 TravaSerie(nvx::db::Connection& conexao, const QString& serie);
+
 // The next row number of a table whose key the program numbers itself (CREDCL.NREG;
 // the counter is named after the table, so one such column per table):
 // above both the counter of the table and its highest key, taken for good.

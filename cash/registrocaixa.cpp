@@ -1,0 +1,33 @@
+#include "cash/registrocaixa.h"
+#include "cash/tfrmcfcx.h"
+#include "cash/tfrmsgrsup.h"
+#include "core/forms/telas.h"
+
+#include <QLabel>
+
+namespace nvx::cash {
+
+void registraTelas()
+{
+    // With "ShowModal" false the screen runs its report without being shown: the
+    // event screen sets it up for "Movimento do dia" and calls BtnVisClick with no
+    // sender (printed).
+    core::registraTela(QStringLiteral("TFrmCFCx"), [](const core::PresetTela& preset) {
+        TFrmCFCx f;
+        f.AplicaPreset(preset);
+        const QVariant mostra = preset.valor(QString(), QStringLiteral("ShowModal"));
+        if (preset.tem(QString(), QStringLiteral("BtnVisClick()")))
+            f.BtnVisClick(nullptr);
+        if (!mostra.isValid() || mostra.toBool())
+            f.showModal();
+    });
+    core::registraTela(QStringLiteral("TFrmSgrSup"), [](const core::PresetTela& preset) {
+        TFrmSgrSup f;
+        for (const char* nome : {"LblProcesso", "LblCaixa"})
+            if (const QVariant v = preset.valor(QLatin1String(nome), QStringLiteral("Caption")); v.isValid())
+                f.findChild<QLabel*>(QLatin1String(nome))->setText(v.toString());
+        f.showModal();
+    });
+}
+
+} // namespace nvx::cash
