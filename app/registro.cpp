@@ -1,6 +1,7 @@
 #include "app/registro.h"
 #include "boleto/legacy/banks/registrobancos.h"
 #include "cash/cashschema.h"
+#include "cash/registrocaixa.h"
 #include "catalog/catalogschema.h"
 #include "catalog/registrocatalogo.h"
 #include "catalog/tfrmcadlv.h"
@@ -83,6 +84,7 @@ void registraServicos()
     parties::registraTelas();
     shipping::registraTelas();
     consignment::registraTelas();
+    cash::registraTelas();
     catalog::registraTelas();
     sales::registraTelas();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
