@@ -1,11 +1,27 @@
 #include "cash/registrocaixa.h"
+#include "cash/tfrmauditoria.h"
 #include "cash/tfrmcfcx.h"
+#include "cash/tfrmcheques.h"
 #include "cash/tfrmsgrsup.h"
 #include "core/forms/telas.h"
 
 #include <QLabel>
 
 namespace nvx::cash {
+
+namespace {
+
+// A screen the command opens as it is: created, shown modally, freed.
+template <class Tela>
+void registraSimples(const char* nome)
+{
+    core::registraTela(QString::fromLatin1(nome), [](const core::PresetTela&) {
+        Tela f;
+        f.showModal();
+    });
+}
+
+} // namespace
 
 void registraTelas()
 {
@@ -28,6 +44,8 @@ void registraTelas()
                 f.findChild<QLabel*>(QLatin1String(nome))->setText(v.toString());
         f.showModal();
     });
+    registraSimples<TFrmCheques>("TFrmCheques");
+    registraSimples<TFrmAuditoria>("TFrmAuditoria");
 }
 
 } // namespace nvx::cash

@@ -1,19 +1,20 @@
+#include "cash/tfrmauditoria.h"
 #include "cash/tfrmcfcx.h"
-#include "platform/base/utf8.h"
-#include "platform/ui/ui.h"
+#include "cash/tfrmcheques.h"
+
+#include <QLineEdit>
 
 namespace nvx::cash {
 
-// The cheque and audit lists of a day or a closing are built with their own screens;
-// until they are, the cash screen says so.
-void TFrmCFCx::VisCheques(const QString&)
+// The cheques and the audit events of the day, register and closing on the screen.
+void TFrmCFCx::VisCheques(const QString& tipo)
 {
-    ui::showMessage(u8("A relação de cheques ainda não está disponível nesta versão."));
+    TFrmCheques::ListaDoCaixa(EdData->text(), EdCaixa->text(), EdNFecha->text(), tipo);
 }
 
-void TFrmCFCx::VisAuditoria(const QString&)
+void TFrmCFCx::VisAuditoria(const QString& tipo)
 {
-    ui::showMessage(u8("A auditoria ainda não está disponível nesta versão."));
+    TFrmAuditoria::ListaDoCaixa(this, EdData->text(), EdCaixa->text(), EdNFecha->text(), tipo);
 }
 
 } // namespace nvx::cash

@@ -1,0 +1,52 @@
+#include "cash/relatoriolista.h"
+#include "core/forms/tfrmmodrel.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/ui.h"
+
+namespace nvx::cash {
+
+void TitulosLista(core::TFrmModRel& rel, const QString* titulo, const QString* subtitulo)
+{
+    const qreal largura = rel.QR.pageSize.width() - rel.QR.margins.left() - rel.QR.margins.right();
+    const qreal topo = rel.TitleBand1->height;
+    auto& t = rel.TitleBand1->addText(QStringLiteral("tit"), {0, topo, largura, 20},
+                                      [titulo](const report::ReportContext&) { return QVariant(*titulo); });
+    t.font.setPixelSize(15);
+    t.font.setBold(true);
+    t.alignment = Qt::AlignCenter;
+    auto& s = rel.TitleBand1->addText(QStringLiteral("Tit2"), {0, topo + 21, largura, 18},
+                                      [subtitulo](const report::ReportContext&) { return QVariant(*subtitulo); });
+    s.font.setPixelSize(12);
+    s.alignment = Qt::AlignCenter;
+    rel.TitleBand1->height = topo + 42;
+}
+
+report::ReportElement::ValueFn TextoDoCampo(db::DataSet* ds, const char* campo)
+{
+    return [ds, campo](const report::ReportContext&) {
+        return QVariant((*ds)[QString::fromLatin1(campo)].asString().trimmed());
+    };
+}
+
+void SaidaRelatorio(core::TFrmModRel& rel, const QString& tipo)
+{
+    if (tipo != QLatin1String("Imp")) {
+        rel.QRPreview();
+        return;
+    }
+    if (!rel.Imprime())
+        ui::error(QString::fromUtf8("Não foi possível imprimir: ") + rel.QR.printError(), QStringLiteral("Erro!"));
+}
+
+QString SubtituloCaixa(const QString& caixa, const QString& fechamento)
+{
+    if (!caixa.isEmpty() && !fechamento.isEmpty())
+        return QStringLiteral("Caixa: ") + caixa + QStringLiteral(" - Fechamento: ") + fechamento;
+    if (!caixa.isEmpty())
+        return QStringLiteral("Caixa: ") + caixa;
+    if (!fechamento.isEmpty())
+        return QStringLiteral("Fechamento: ") + fechamento;
+    return QString();
+}
+
+} // namespace nvx::cash

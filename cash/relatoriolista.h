@@ -1,0 +1,34 @@
+#pragma once
+#include "platform/report/reportelement.h"
+
+#include <QString>
+
+namespace nvx::core {
+class TFrmModRel;
+}
+
+namespace nvx::db {
+class DataSet;
+}
+
+namespace nvx::cash {
+
+// What the cash lists share as banded reports.
+
+// The title `titulo` (bold, centred) and the subtitle `subtitulo` of a cash list,
+// printed under the company's heading of the report on every page; both are read
+// when the page prints.
+void TitulosLista(core::TFrmModRel& rel, const QString* titulo, const QString* subtitulo);
+
+// The trimmed text of a column of the current row of `ds`, for a report element.
+report::ReportElement::ValueFn TextoDoCampo(db::DataSet* ds, const char* campo);
+
+// "Imp" prints the report at once on its printer, saying so when the printer refuses
+// it; any other kind shows it in the report viewer.
+void SaidaRelatorio(core::TFrmModRel& rel, const QString& tipo);
+
+// The subtitle of a list opened from the cash screen: "Caixa: " + register +
+// " - Fechamento: " + closing, either alone, or empty when neither is set.
+QString SubtituloCaixa(const QString& caixa, const QString& fechamento);
+
+} // namespace nvx::cash
