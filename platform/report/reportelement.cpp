@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <qrencode.h>
 #include <zint.h>
@@ -82,7 +83,78 @@ ReportElement::ReportElement(Kind kind, QString name, QRectF rect)
     font.setPixelSize(13);
 }
 
+namespace {
+
+// The whole lines of `s` that fit `box` in `font`, laid out as the painter lays
+// them (a carriage return prints as a blank, a line feed breaks the line), and
+// where the text that does not fit begins. A little width and height are kept in
+// reserve: the printer lays the text out at its own resolution. The lines shown
+// are broken where they were measured, so the printer cannot wrap them again.
+struct Fit {
+    QString shown;
+    qsizetype rest = -1;   // -1: everything fits
+};
+
+Fit fitLines(const QString& s, const QFont& font, const QSizeF& box, bool wrap)
+{
+    constexpr qreal Reserve = 0.97;
+    QString laid = s;
+    for (QChar& c : laid)
+        if (c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+        else if (c == QLatin1Char('\n'))
+            c = QChar::LineSeparator;
+    QTextLayout layout(laid, font);
+    QTextOption option;
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    const qreal pitch = QFontMetricsF(font).lineSpacing();
+    const int room = std::max(0, int(std::floor(box.height() * Reserve / pitch)));
+    Fit fit;
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.width() * Reserve);
+        if (lines.size() == room) {
+            fit.rest = line.textStart();
+            break;
+        }
+        QString piece = s.mid(line.textStart(), line.textLength());
+        while (!piece.isEmpty() && piece.back().isSpace())
+            piece.chop(1);
+        lines << piece;
+    }
+    layout.endLayout();
+    if (fit.rest < 0) {
+        fit.shown = s;
+        return fit;
+    }
+    while (fit.rest < s.size() && s[fit.rest].isSpace())
+        ++fit.rest;
+    if (fit.rest >= s.size())
+        fit.rest = -1;
+    fit.shown = lines.join(QLatin1Char('\n'));
+    return fit;
+}
+
+} // namespace
+
 QString ReportElement::text(const ReportContext& ctx) const
+{
+    const QString s = fullText(ctx);
+    return overflows && !s.isEmpty() ? fitLines(s, font, rect.size(), wordWrap).shown : s;
+}
+
+QString ReportElement::overflowText(const ReportContext& ctx) const
+{
+    const QString s = fullText(ctx);
+    if (s.isEmpty())
+        return {};
+    const Fit fit = fitLines(s, font, rect.size(), wordWrap);
+    return fit.rest < 0 ? QString() : s.mid(fit.rest);
+}
+
+QString ReportElement::fullText(const ReportContext& ctx) const
 {
     if (kind_ != Kind::Text || !value)
         return {};
@@ -134,6 +206,7 @@ ReportElement ReportElement::resolved(const ReportContext& ctx) const
         if (stretch)
             r.rect.setHeight(neededHeight(ctx));
         r.stretch = false;
+        r.overflows = false;
         r.prefix.clear();
         r.decimals = -1;
         r.value = [s](const ReportContext&) { return QVariant(s); };
