@@ -6,6 +6,7 @@
 #include "platform/sheet/escritorxlsx.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -538,6 +539,9 @@ void Report::setPreparedMargins(const QMarginsF& m)
 
 void Report::renderPrepared(QPainter& painter, QPagedPaintDevice& device)
 {
+    // Each font of the pages made once for the device: the painter then shares
+    // it, and finds its glyphs once, instead of making it again for every text.
+    QHash<QFont, QFont> fonts;
     const qreal scale = device.logicalDpiX() / 96.0;
     const int pages = int(prepared_.size());
     ReportContext ctx;
@@ -553,8 +557,15 @@ void Report::renderPrepared(QPainter& painter, QPagedPaintDevice& device)
         const PreparedPage& page = prepared_[size_t(i)];
         ctx.page = i + 1;
         const QPointF corner(page.margins.left(), page.margins.top());
-        for (const auto& [at, e] : page.items)
+        for (const auto& [at, e] : page.items) {
+            if (e.kind() == ReportElement::Kind::Text && painter.font() != e.font) {
+                auto f = fonts.find(e.font);
+                if (f == fonts.end())
+                    f = fonts.insert(e.font, QFont(e.font, &device));
+                painter.setFont(*f);
+            }
             e.paint(painter, corner + at, ctx);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QDir>
+#include <QFont>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 namespace nvx::report {
@@ -63,9 +65,8 @@ struct Object {
     Condition showIf;
     std::vector<Segment> text;
     Mask mask;
-    QString font = QStringLiteral("Arial");
-    qreal size = 8;
-    bool bold = false, italic = false;
+    QFont font;   // memos: the family, size, weight and slant; one object for equal ones
+
     QColor color = Qt::black;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     bool wrap = false, stretch = false;
@@ -175,6 +176,7 @@ private:
     QByteArray text_;
     QString path_, folder_;
     std::vector<QString> names_;
+    std::map<std::tuple<QString, int, bool, bool>, QFont> fonts_;
 };
 
 void Reader::failXml() const
@@ -522,12 +524,21 @@ void Reader::readObject(Object& o, const QString& tag)
     o.penWidth = number("penWidth", o.penWidth);
     o.filled = flag("filled", false);
     if (o.kind == K::Text) {
-        o.font = text("font", o.font);
-        o.size = number("size", o.size, false);
-        if (o.size <= 0)
+        const qreal size = number("size", 8, false);
+        if (size <= 0)
             fail(QString::fromUtf8("tamanho de fonte inválido"));
-        o.bold = flag("bold", false);
-        o.italic = flag("italic", false);
+        // Memos of one font share one: the font's glyphs are looked up once.
+        const auto key = std::make_tuple(text("font", QStringLiteral("Arial")), std::max(1, qRound(size * 96 / 72)),
+                                         flag("bold", false), flag("italic", false));
+        auto it = fonts_.find(key);
+        if (it == fonts_.end()) {
+            QFont f(std::get<0>(key));
+            f.setPixelSize(std::get<1>(key));
+            f.setBold(std::get<2>(key));
+            f.setItalic(std::get<3>(key));
+            it = fonts_.emplace(key, f).first;
+        }
+        o.font = it->second;
         o.wrap = flag("wrap", false);
         o.stretch = flag("stretch", false);
         o.rotation = number("rotation", 0, false);
@@ -774,10 +785,7 @@ void layBand(Report& report, ReportBand& rb, const Band& band, Placed& placed)
         e.filled = o.filled;
         switch (o.kind) {
         case ReportElement::Kind::Text:
-            e.font = QFont(o.font);
-            e.font.setPixelSize(std::max(1, qRound(o.size * 96 / 72)));
-            e.font.setBold(o.bold);
-            e.font.setItalic(o.italic);
+            e.font = o.font;
             e.alignment = o.align;
             e.wordWrap = o.wrap;
             e.stretch = o.stretch;

@@ -205,6 +205,7 @@ ReportElement ReportElement::resolved(const ReportContext& ctx) const
         const QString s = text(ctx);
         if (stretch)
             r.rect.setHeight(neededHeight(ctx));
+        r.fixed_ = true;
         r.stretch = false;
         r.overflows = false;
         r.prefix.clear();
@@ -236,10 +237,29 @@ qreal ReportElement::neededHeight(const ReportContext& ctx) const
     const QString s = text(ctx);
     if (s.isEmpty())
         return rect.height();
+    // The band asks before it prints and the page keeps the answer: the text is
+    // laid out once.
+    if (measuredHeight_ >= 0 && measuredText_ == s && measuredWidth_ == rect.width())
+        return std::max(rect.height(), measuredHeight_);
     const QFontMetricsF fm(font);
     const QRectF box = fm.boundingRect(QRectF(0, 0, rect.width(), 1e6), int(alignment) | Qt::TextWordWrap, s);
     // A line of slack: the printer lays the text out at its own resolution.
-    return std::max(rect.height(), std::ceil(box.height() + fm.height() * 0.5));
+    measuredText_ = s;
+    measuredWidth_ = rect.width();
+    measuredHeight_ = std::ceil(box.height() + fm.height() * 0.5);
+    return std::max(rect.height(), measuredHeight_);
+}
+
+bool ReportElement::fits(const QString& s, const QSizeF& size) const
+{
+    // A little room kept: the printer lays the text out at its own resolution.
+    constexpr qreal Reserve = 0.98;
+    const QFontMetricsF fm(font);
+    if (!wordWrap && !s.contains(QLatin1Char('\n')))
+        return fm.horizontalAdvance(s) <= size.width() * Reserve && fm.height() <= size.height() * Reserve;
+    const QRectF box = fm.boundingRect(QRectF(QPointF(0, 0), size * Reserve),
+                                                        int(alignment) | (wordWrap ? Qt::TextWordWrap : 0), s);
+    return box.width() <= size.width() * Reserve && box.height() <= size.height() * Reserve;
 }
 
 void ReportElement::paint(QPainter& p, const QPointF& origin, const ReportContext& ctx, qreal height) const
@@ -254,11 +274,22 @@ void ReportElement::paint(QPainter& p, const QPointF& origin, const ReportContex
         const QString s = text(ctx);
         if (s.isEmpty())
             return;
-        p.setFont(font);
-        p.setPen(color);
+        if (p.font() != font)
+            p.setFont(font);
+        if (p.pen() != QPen(color))
+            p.setPen(color);
         int flags = int(alignment);
         if (wordWrap)
             flags |= Qt::TextWordWrap;
+        // A text known to fit its rectangle is drawn as it is; any other is cut
+        // at the rectangle's edges.
+        // A fixed text is measured the first time it is drawn, and kept.
+        if (fixed_ && fits_ < 0)
+            fits_ = rotation == 0 && fits(s, rect.size()) ? 1 : 0;
+        if (fits_ == 1 && (height < 0 || height >= rect.height())) {
+            p.drawText(r, flags, s);
+            break;
+        }
         p.save();
         p.setClipRect(r);
         if (rotation != 0) {
@@ -289,12 +320,14 @@ void ReportElement::paint(QPainter& p, const QPointF& origin, const ReportContex
         break;
     }
     case Kind::Line:
-        p.setPen(QPen(color, penWidth));
+        if (p.pen() != QPen(color, penWidth))
+            p.setPen(QPen(color, penWidth));
         p.drawLine(r.topLeft(), r.bottomRight());
         break;
     case Kind::Rectangle:
     case Kind::Ellipse:
-        p.setPen(QPen(color, penWidth));
+        if (p.pen() != QPen(color, penWidth))
+            p.setPen(QPen(color, penWidth));
         p.setBrush(filled ? QBrush(color) : Qt::NoBrush);
         kind_ == Kind::Rectangle ? p.drawRect(r) : p.drawEllipse(r);
         p.setBrush(Qt::NoBrush);

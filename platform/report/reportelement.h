@@ -73,8 +73,18 @@ public:
 
 private:
     QString fullText(const ReportContext& ctx) const;
+    // Whether `s` lies inside a rectangle of `size` as the painter lays it out.
+    bool fits(const QString& s, const QSizeF& size) const;
 
     Kind kind_;
+    // The last text a stretching memo measured, at which width, and its height.
+    mutable QString measuredText_;
+    mutable qreal measuredWidth_ = 0;
+    mutable qreal measuredHeight_ = -1;
+    // A resolved text, fixed for good, and whether it was measured inside its
+    // rectangle (-1: not measured yet): such a text is drawn without cutting.
+    bool fixed_ = false;
+    mutable signed char fits_ = -1;
     QString name_;
 };
 
