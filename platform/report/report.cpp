@@ -6,6 +6,7 @@
 #include "platform/sheet/escritorxlsx.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -31,12 +32,13 @@ public:
     RecordSink(std::vector<Report::PreparedPage>& pages, const QSizeF& size, const QMarginsF& margins)
         : pages_(pages), size_(size), margins_(margins) {}
     void beginPage(int) override { pages_.push_back({size_, margins_, {}}); }
-    void band(const ReportBand& b, qreal top, const ReportContext& ctx) override
+    void band(const ReportBand& b, qreal top, const ReportContext& ctx) override { bandAt(b, 0, top, ctx); }
+    void bandAt(const ReportBand& b, qreal left, qreal top, const ReportContext& ctx) override
     {
         auto& items = pages_.back().items;
         for (const auto& e : b.elements())
             if (e->visible)
-                items.emplace_back(QPointF(0, top - margins_.top()), e->resolved(ctx));
+                items.emplace_back(QPointF(left, top - margins_.top()), e->resolved(ctx));
     }
 
 private:
@@ -67,9 +69,10 @@ public:
         p_.resetTransform();
         p_.scale(scale_, scale_);
     }
-    void band(const ReportBand& b, qreal top, const ReportContext& ctx) override
+    void band(const ReportBand& b, qreal top, const ReportContext& ctx) override { bandAt(b, 0, top, ctx); }
+    void bandAt(const ReportBand& b, qreal left, qreal top, const ReportContext& ctx) override
     {
-        const QPointF origin(margins_.left(), top);
+        const QPointF origin(margins_.left() + left, top);
         for (const auto& e : b.elements())
             e->paint(p_, origin, ctx, e->stretch ? e->neededHeight(ctx) : -1);
     }
@@ -323,6 +326,28 @@ void Report::run(ReportSink& sink)
     };
     // The band's and its elements' visibility for this print: their rules, then
     // the caller's hook.
+    // The height a page footer and the children that follow it take at the foot of
+    // the page, by their rules for the page about to start.
+    auto footerHeight = [&](ReportBand* b) {
+        qreal h = 0;
+        for (bool first = true; b; b = b->child, first = false) {
+            if (!first && b->firstPageOnly && ctx.page != 1)
+                break;
+            if (b->visibleWhen)
+                b->visible = b->visibleWhen(ctx);
+            if (!b->dataSetName.isEmpty()) {
+                db::DataSet* rows = dataSet(b->dataSetName);
+                const int n = rows && rows->active() ? rows->recordCount() : 0;
+                const int perLine = std::max(1, b->columns);
+                h += b->height * ((n + perLine - 1) / perLine);
+            } else if (b->visible) {
+                h += b->height;
+            } else {
+                break;
+            }
+        }
+        return h;
+    };
     auto prepareBand = [&](ReportBand& b) {
         if (b.visibleWhen)
             b.visible = b.visibleWhen(ctx);
@@ -345,16 +370,28 @@ void Report::run(ReportSink& sink)
     // A child over a dataset prints once for each of its rows (none when it has
     // none) and the band it holds follows in either case; a child of the first page
     // only ends the chain on the pages after it.
-    auto printOnce = [&](ReportBand* b, bool body) {
+    // A band of a later page only, reached on the first, starts a new page. A band
+    // printed in columns starts a line at column 0 and sits beside it in the others.
+    qreal lineTop = top;
+    auto printOnce = [&](ReportBand* b, bool body, int column = 0) {
         if (!prepareBand(*b))
             return false;
         if (b->beforePrint && !b->beforePrint(*b, ctx))
             return false;
         const qreal h = heightOf(*b);
-        if (body && y + h > limit && y > bodyTop) {
+        if (column > 0) {
+            const qreal width = b->columnWidth > 0
+                ? b->columnWidth
+                : (pageSize.width() - margins.left() - margins.right()) / b->columns;
+            sink.bandAt(*b, column * width, lineTop, ctx);
+            y = std::max(y, lineTop + h);
+            return true;
+        }
+        if (body && ((y + h > limit && y > bodyTop) || (b->laterPagesOnly && ctx.page == 1))) {
             endPage();
             startPage();
         }
+        lineTop = y;
         sink.band(*b, y, ctx);
         y += h;
         return true;
@@ -367,9 +404,11 @@ void Report::run(ReportSink& sink)
             return;
         if (child && !b->dataSetName.isEmpty()) {
             db::DataSet* rows = dataSet(b->dataSetName);
+            const int perLine = std::max(1, b->columns);
+            int row = 0;
             if (rows && rows->active())
                 for (rows->first(); !rows->eof(); rows->next())
-                    printOnce(b, body);
+                    printOnce(b, body, row++ % perLine);
         } else if (!printOnce(b, body)) {
             return;
         }
@@ -386,7 +425,7 @@ void Report::run(ReportSink& sink)
         y = top;
         footer = footerBand && footerBand->visible && (!footerBand->firstPageOnly || ctx.page == 1) ? footerBand
                                                                                                     : nullptr;
-        limit = bottom - (footer ? footer->height : 0);
+        limit = bottom - (footer ? footerHeight(footer) : 0);
         if (onStartPage)
             onStartPage(ctx);
         if (ctx.page == 1)
@@ -500,6 +539,9 @@ void Report::setPreparedMargins(const QMarginsF& m)
 
 void Report::renderPrepared(QPainter& painter, QPagedPaintDevice& device)
 {
+    // Each font of the pages made once for the device: the painter then shares
+    // it, and finds its glyphs once, instead of making it again for every text.
+    QHash<QFont, QFont> fonts;
     const qreal scale = device.logicalDpiX() / 96.0;
     const int pages = int(prepared_.size());
     ReportContext ctx;
@@ -515,8 +557,15 @@ void Report::renderPrepared(QPainter& painter, QPagedPaintDevice& device)
         const PreparedPage& page = prepared_[size_t(i)];
         ctx.page = i + 1;
         const QPointF corner(page.margins.left(), page.margins.top());
-        for (const auto& [at, e] : page.items)
+        for (const auto& [at, e] : page.items) {
+            if (e.kind() == ReportElement::Kind::Text && painter.font() != e.font) {
+                auto f = fonts.find(e.font);
+                if (f == fonts.end())
+                    f = fonts.insert(e.font, QFont(e.font, &device));
+                painter.setFont(*f);
+            }
             e.paint(painter, corner + at, ctx);
+        }
     }
 }
 

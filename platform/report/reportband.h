@@ -35,6 +35,13 @@ public:
     std::function<bool(const ReportContext&)> visibleWhen;
     QString dataSetName;         // Detail, SubDetail and Child: the registered dataset they run over
     bool firstPageOnly = false;  // page header, column header, page footer, child
+    // Summary and master footer: printed on a page after the first; reached on the
+    // first page, the band starts a new one.
+    bool laterPagesOnly = false;
+    // A child over a dataset: its rows side by side, `columns` to a line, each
+    // column `columnWidth` wide (0: the printable width shared out).
+    int columns = 1;
+    qreal columnWidth = 0;
     ReportBand* child = nullptr; // printed right after this band (owned by the report)
 
     ReportElement& add(ReportElement::Kind kind, const QString& name, const QRectF& rect)

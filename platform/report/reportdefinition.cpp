@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QDir>
+#include <QFont>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 namespace nvx::report {
@@ -63,13 +65,13 @@ struct Object {
     Condition showIf;
     std::vector<Segment> text;
     Mask mask;
-    QString font = QStringLiteral("Arial");
-    qreal size = 8;
-    bool bold = false, italic = false;
+    QFont font;   // memos: the family, size, weight and slant; one object for equal ones
+
     QColor color = Qt::black;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     bool wrap = false, stretch = false;
     qreal rotation = 0;
+    QString overflow;   // the memo the text that does not fit goes on in
     QImage image;
     FieldRef picture;
     bool center = false;
@@ -84,6 +86,9 @@ struct Band {
     qreal height = 0;
     QString dataSet;
     bool firstPageOnly = false;
+    bool laterPagesOnly = false;
+    int columns = 1;
+    qreal columnWidth = 0;
     bool visible = true;
     Condition showIf;
     std::vector<Object> objects;
@@ -165,11 +170,13 @@ private:
     Mask mask(const QString& text) const;
     QImage pictureFile(const QString& file) const;
     void unique(const QString& name);
+    void checkOverflows(const ReportDefinition::Layout& layout) const;
 
     QXmlStreamReader x_;
     QByteArray text_;
     QString path_, folder_;
     std::vector<QString> names_;
+    std::map<std::tuple<QString, int, bool, bool>, QFont> fonts_;
 };
 
 void Reader::failXml() const
@@ -255,6 +262,37 @@ bool Reader::nextChild()
     failXml();
 }
 
+// Each overflow names another memo, with no text of its own, that receives the
+// text of one memo only.
+void Reader::checkOverflows(const ReportDefinition::Layout& layout) const
+{
+    std::map<QString, const Object*> objects;
+    std::function<void(const Band&)> collect = [&](const Band& b) {
+        for (const Object& o : b.objects)
+            objects[o.name] = &o;
+        if (b.child)
+            collect(*b.child);
+    };
+    for (const Band& b : layout.bands)
+        collect(b);
+    std::vector<QString> targets;
+    for (const auto& [name, o] : objects) {
+        if (o->overflow.isEmpty())
+            continue;
+        const auto it = objects.find(o->overflow);
+        if (it == objects.end() || it->second->kind != ReportElement::Kind::Text || o->overflow == name)
+            fail(QString::fromUtf8("o memo \"%1\" continua em \"%2\", que não é outro memo da definição")
+                     .arg(name, o->overflow),
+                 o->line);
+        if (!it->second->text.empty())
+            fail(QString::fromUtf8("o memo \"%1\", onde \"%2\" continua, deve estar vazio").arg(o->overflow, name),
+                 it->second->line);
+        if (std::find(targets.begin(), targets.end(), o->overflow) != targets.end())
+            fail(QString::fromUtf8("o memo \"%1\" já recebe a continuação de outro memo").arg(o->overflow), o->line);
+        targets.push_back(o->overflow);
+    }
+}
+
 void Reader::unique(const QString& name)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -307,6 +345,7 @@ std::unique_ptr<ReportDefinition::Layout> Reader::read()
     }
     if (!page)
         fail(QString::fromUtf8("falta o elemento <page>"));
+    checkOverflows(*layout);
     // Nothing but comments and blanks after the root.
     while (!x_.atEnd()) {
         const auto token = x_.readNext();
@@ -373,8 +412,11 @@ void Reader::readBand(Band& band, int depth)
     const bool pages = !child
         && (band.kind == BandKind::PageHeader || band.kind == BandKind::ColumnHeader
             || band.kind == BandKind::PageFooter);
+    const bool later = band.kind == BandKind::MasterFooter || band.kind == BandKind::Summary;
     if (child)
-        allow({"name", "height", "visible", "showIf", "op", "value", "pages", "dataset"});
+        allow({"name", "height", "visible", "showIf", "op", "value", "pages", "dataset", "columns", "columnWidth"});
+    else if (later)
+        allow({"type", "name", "height", "visible", "showIf", "op", "value", "pages"});
     else if (data)
         allow({"type", "name", "height", "visible", "showIf", "op", "value", "dataset"});
     else if (pages)
@@ -390,9 +432,20 @@ void Reader::readBand(Band& band, int depth)
     if (data && band.dataSet.isEmpty())
         fail(QString::fromUtf8("a banda \"%1\" precisa do atributo \"dataset\"").arg(band.name));
     const QString on = text("pages", QStringLiteral("every"));
-    if (on != QLatin1String("every") && on != QLatin1String("first"))
-        fail(QString::fromUtf8("o atributo \"pages\" vale \"first\" ou \"every\", não \"%1\"").arg(on));
+    const QLatin1String other(later ? "later" : "first");
+    if (on != QLatin1String("every") && on != other)
+        fail(QString::fromUtf8("o atributo \"pages\" vale \"%1\" ou \"every\", não \"%2\"").arg(other, on));
     band.firstPageOnly = on == QLatin1String("first");
+    band.laterPagesOnly = on == QLatin1String("later");
+    if (const QString c = text("columns"); !c.isNull()) {
+        bool ok = false;
+        band.columns = c.toInt(&ok);
+        if (!ok || band.columns < 1 || band.columns > 20)
+            fail(QString::fromUtf8("valor \"%1\" inválido no atributo \"columns\" (de 1 a 20)").arg(c));
+    }
+    band.columnWidth = number("columnWidth", 0);
+    if ((band.columns > 1 || band.columnWidth > 0) && band.dataSet.isEmpty())
+        fail(QString::fromUtf8("colunas só valem numa banda filha com \"dataset\""));
     Object conditionOnly;
     readCommon(conditionOnly);   // the condition attributes, shared with objects
     band.showIf = conditionOnly.showIf;
@@ -439,7 +492,7 @@ void Reader::readObject(Object& o, const QString& tag)
     switch (o.kind) {
     case K::Text:
         allow({"name", "left", "top", "width", "height", "visible", "showIf", "op", "value", "font", "size", "bold",
-               "italic", "color", "align", "valign", "wrap", "stretch", "rotation", "mask"});
+               "italic", "color", "align", "valign", "wrap", "stretch", "rotation", "mask", "overflow"});
         break;
     case K::Image:
         allow({"name", "left", "top", "width", "height", "visible", "showIf", "op", "value", "file", "field", "center"});
@@ -471,16 +524,26 @@ void Reader::readObject(Object& o, const QString& tag)
     o.penWidth = number("penWidth", o.penWidth);
     o.filled = flag("filled", false);
     if (o.kind == K::Text) {
-        o.font = text("font", o.font);
-        o.size = number("size", o.size, false);
-        if (o.size <= 0)
+        const qreal size = number("size", 8, false);
+        if (size <= 0)
             fail(QString::fromUtf8("tamanho de fonte inválido"));
-        o.bold = flag("bold", false);
-        o.italic = flag("italic", false);
+        // Memos of one font share one: the font's glyphs are looked up once.
+        const auto key = std::make_tuple(text("font", QStringLiteral("Arial")), std::max(1, qRound(size * 96 / 72)),
+                                         flag("bold", false), flag("italic", false));
+        auto it = fonts_.find(key);
+        if (it == fonts_.end()) {
+            QFont f(std::get<0>(key));
+            f.setPixelSize(std::get<1>(key));
+            f.setBold(std::get<2>(key));
+            f.setItalic(std::get<3>(key));
+            it = fonts_.emplace(key, f).first;
+        }
+        o.font = it->second;
         o.wrap = flag("wrap", false);
         o.stretch = flag("stretch", false);
         o.rotation = number("rotation", 0, false);
         o.mask = mask(text("mask"));
+        o.overflow = text("overflow");
         const QString align = text("align", QStringLiteral("left"));
         const QString valign = text("valign", QStringLiteral("top"));
         static const std::map<QString, Qt::Alignment> h{{"left", Qt::AlignLeft}, {"center", Qt::AlignHCenter},
@@ -700,14 +763,21 @@ ReportElement::ValueFn textOf(const std::vector<Segment>& segments, const Mask& 
     };
 }
 
-void layBand(Report& report, ReportBand& rb, const Band& band)
+// Where each object of the definition was laid: its band and its element.
+using Placed = std::map<QString, std::pair<ReportBand*, ReportElement*>>;
+
+void layBand(Report& report, ReportBand& rb, const Band& band, Placed& placed)
 {
     rb.visible = band.visible;
     rb.visibleWhen = ruleOf(band.showIf);
     rb.dataSetName = band.dataSet;
     rb.firstPageOnly = band.firstPageOnly;
+    rb.laterPagesOnly = band.laterPagesOnly;
+    rb.columns = band.columns;
+    rb.columnWidth = band.columnWidth;
     for (const Object& o : band.objects) {
         ReportElement& e = rb.add(o.kind, o.name, o.rect);
+        placed[o.name] = {&rb, &e};
         e.visible = o.visible;
         e.visibleWhen = ruleOf(o.showIf);
         e.color = o.color;
@@ -715,10 +785,7 @@ void layBand(Report& report, ReportBand& rb, const Band& band)
         e.filled = o.filled;
         switch (o.kind) {
         case ReportElement::Kind::Text:
-            e.font = QFont(o.font);
-            e.font.setPixelSize(std::max(1, qRound(o.size * 96 / 72)));
-            e.font.setBold(o.bold);
-            e.font.setItalic(o.italic);
+            e.font = o.font;
             e.alignment = o.align;
             e.wordWrap = o.wrap;
             e.stretch = o.stretch;
@@ -743,7 +810,21 @@ void layBand(Report& report, ReportBand& rb, const Band& band)
         }
     }
     if (band.child)
-        layBand(report, report.addChild(rb, band.child->name, band.child->height), *band.child);
+        layBand(report, report.addChild(rb, band.child->name, band.child->height), *band.child, placed);
+}
+
+// The memo an overflow goes on in reads the rest of the text, grows to hold it,
+// and its band prints only when there is a rest.
+void linkOverflow(ReportElement& from, ReportBand& band, ReportElement& to)
+{
+    from.overflows = true;
+    const ReportElement* source = &from;
+    to.value = [source](const ReportContext& ctx) { return QVariant(source->overflowText(ctx)); };
+    to.stretch = true;
+    const ReportElement* target = &to;
+    band.visibleWhen = [rule = band.visibleWhen, fixed = band.visible, target](const ReportContext& ctx) {
+        return (rule ? rule(ctx) : fixed) && !target->value(ctx).toString().isEmpty();
+    };
 }
 
 // Every dataset and field a band names, with its line.
@@ -831,8 +912,23 @@ void ReportDefinition::applyTo(Report& report) const
     report.title = layout_->title;
     report.pageSize = layout_->page;
     report.margins = layout_->margins;
-    for (const Band& band : layout_->bands)
-        layBand(report, report.band(band.kind, band.name, band.height), band);
+    Placed placed;
+    std::vector<const Object*> overflows;
+    std::function<void(const Band&)> collect = [&](const Band& b) {
+        for (const Object& o : b.objects)
+            if (!o.overflow.isEmpty())
+                overflows.push_back(&o);
+        if (b.child)
+            collect(*b.child);
+    };
+    for (const Band& band : layout_->bands) {
+        layBand(report, report.band(band.kind, band.name, band.height), band, placed);
+        collect(band);
+    }
+    for (const Object* o : overflows) {
+        auto& [band, target] = placed.at(o->overflow);
+        linkOverflow(*placed.at(o->name).second, *band, *target);
+    }
 }
 
 void ReportDefinition::checkDataSets(const Report& report) const

@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <qrencode.h>
 #include <zint.h>
@@ -82,7 +83,78 @@ ReportElement::ReportElement(Kind kind, QString name, QRectF rect)
     font.setPixelSize(13);
 }
 
+namespace {
+
+// The whole lines of `s` that fit `box` in `font`, laid out as the painter lays
+// them (a carriage return prints as a blank, a line feed breaks the line), and
+// where the text that does not fit begins. A little width and height are kept in
+// reserve: the printer lays the text out at its own resolution. The lines shown
+// are broken where they were measured, so the printer cannot wrap them again.
+struct Fit {
+    QString shown;
+    qsizetype rest = -1;   // -1: everything fits
+};
+
+Fit fitLines(const QString& s, const QFont& font, const QSizeF& box, bool wrap)
+{
+    constexpr qreal Reserve = 0.97;
+    QString laid = s;
+    for (QChar& c : laid)
+        if (c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+        else if (c == QLatin1Char('\n'))
+            c = QChar::LineSeparator;
+    QTextLayout layout(laid, font);
+    QTextOption option;
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    const qreal pitch = QFontMetricsF(font).lineSpacing();
+    const int room = std::max(0, int(std::floor(box.height() * Reserve / pitch)));
+    Fit fit;
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.width() * Reserve);
+        if (lines.size() == room) {
+            fit.rest = line.textStart();
+            break;
+        }
+        QString piece = s.mid(line.textStart(), line.textLength());
+        while (!piece.isEmpty() && piece.back().isSpace())
+            piece.chop(1);
+        lines << piece;
+    }
+    layout.endLayout();
+    if (fit.rest < 0) {
+        fit.shown = s;
+        return fit;
+    }
+    while (fit.rest < s.size() && s[fit.rest].isSpace())
+        ++fit.rest;
+    if (fit.rest >= s.size())
+        fit.rest = -1;
+    fit.shown = lines.join(QLatin1Char('\n'));
+    return fit;
+}
+
+} // namespace
+
 QString ReportElement::text(const ReportContext& ctx) const
+{
+    const QString s = fullText(ctx);
+    return overflows && !s.isEmpty() ? fitLines(s, font, rect.size(), wordWrap).shown : s;
+}
+
+QString ReportElement::overflowText(const ReportContext& ctx) const
+{
+    const QString s = fullText(ctx);
+    if (s.isEmpty())
+        return {};
+    const Fit fit = fitLines(s, font, rect.size(), wordWrap);
+    return fit.rest < 0 ? QString() : s.mid(fit.rest);
+}
+
+QString ReportElement::fullText(const ReportContext& ctx) const
 {
     if (kind_ != Kind::Text || !value)
         return {};
@@ -133,7 +205,9 @@ ReportElement ReportElement::resolved(const ReportContext& ctx) const
         const QString s = text(ctx);
         if (stretch)
             r.rect.setHeight(neededHeight(ctx));
+        r.fixed_ = true;
         r.stretch = false;
+        r.overflows = false;
         r.prefix.clear();
         r.decimals = -1;
         r.value = [s](const ReportContext&) { return QVariant(s); };
@@ -163,10 +237,29 @@ qreal ReportElement::neededHeight(const ReportContext& ctx) const
     const QString s = text(ctx);
     if (s.isEmpty())
         return rect.height();
+    // The band asks before it prints and the page keeps the answer: the text is
+    // laid out once.
+    if (measuredHeight_ >= 0 && measuredText_ == s && measuredWidth_ == rect.width())
+        return std::max(rect.height(), measuredHeight_);
     const QFontMetricsF fm(font);
     const QRectF box = fm.boundingRect(QRectF(0, 0, rect.width(), 1e6), int(alignment) | Qt::TextWordWrap, s);
     // A line of slack: the printer lays the text out at its own resolution.
-    return std::max(rect.height(), std::ceil(box.height() + fm.height() * 0.5));
+    measuredText_ = s;
+    measuredWidth_ = rect.width();
+    measuredHeight_ = std::ceil(box.height() + fm.height() * 0.5);
+    return std::max(rect.height(), measuredHeight_);
+}
+
+bool ReportElement::fits(const QString& s, const QSizeF& size) const
+{
+    // A little room kept: the printer lays the text out at its own resolution.
+    constexpr qreal Reserve = 0.98;
+    const QFontMetricsF fm(font);
+    if (!wordWrap && !s.contains(QLatin1Char('\n')))
+        return fm.horizontalAdvance(s) <= size.width() * Reserve && fm.height() <= size.height() * Reserve;
+    const QRectF box = fm.boundingRect(QRectF(QPointF(0, 0), size * Reserve),
+                                                        int(alignment) | (wordWrap ? Qt::TextWordWrap : 0), s);
+    return box.width() <= size.width() * Reserve && box.height() <= size.height() * Reserve;
 }
 
 void ReportElement::paint(QPainter& p, const QPointF& origin, const ReportContext& ctx, qreal height) const
@@ -181,11 +274,22 @@ void ReportElement::paint(QPainter& p, const QPointF& origin, const ReportContex
         const QString s = text(ctx);
         if (s.isEmpty())
             return;
-        p.setFont(font);
-        p.setPen(color);
+        if (p.font() != font)
+            p.setFont(font);
+        if (p.pen() != QPen(color))
+            p.setPen(color);
         int flags = int(alignment);
         if (wordWrap)
             flags |= Qt::TextWordWrap;
+        // A text known to fit its rectangle is drawn as it is; any other is cut
+        // at the rectangle's edges.
+        // A fixed text is measured the first time it is drawn, and kept.
+        if (fixed_ && fits_ < 0)
+            fits_ = rotation == 0 && fits(s, rect.size()) ? 1 : 0;
+        if (fits_ == 1 && (height < 0 || height >= rect.height())) {
+            p.drawText(r, flags, s);
+            break;
+        }
         p.save();
         p.setClipRect(r);
         if (rotation != 0) {
@@ -216,12 +320,14 @@ void ReportElement::paint(QPainter& p, const QPointF& origin, const ReportContex
         break;
     }
     case Kind::Line:
-        p.setPen(QPen(color, penWidth));
+        if (p.pen() != QPen(color, penWidth))
+            p.setPen(QPen(color, penWidth));
         p.drawLine(r.topLeft(), r.bottomRight());
         break;
     case Kind::Rectangle:
     case Kind::Ellipse:
-        p.setPen(QPen(color, penWidth));
+        if (p.pen() != QPen(color, penWidth))
+            p.setPen(QPen(color, penWidth));
         p.setBrush(filled ? QBrush(color) : Qt::NoBrush);
         kind_ == Kind::Rectangle ? p.drawRect(r) : p.drawEllipse(r);
         p.setBrush(Qt::NoBrush);

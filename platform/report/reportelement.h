@@ -35,6 +35,9 @@ public:
     bool wordWrap = false;     // a memo
     qreal rotation = 0;        // texts: turned this many degrees anticlockwise about the centre
     bool stretch = false;      // a memo grows downwards to hold its text, and its band with it
+    // A memo whose text goes on elsewhere: it shows the whole lines that fit its
+    // rectangle, and overflowText() gives the rest.
+    bool overflows = false;
     int decimals = -1;         // numbers shown with this many decimals, Brazilian style
     QString prefix;            // text printed before the value ("Página: ")
     ValueFn value;             // texts, barcodes and QR codes; images: the picture's bytes
@@ -50,6 +53,9 @@ public:
     // The text printed for the context (prefix and formatted value); empty for
     // elements that print no text.
     QString text(const ReportContext& ctx) const;
+    // The text of an overflowing memo left over after the lines it shows; empty
+    // when all of it fits.
+    QString overflowText(const ReportContext& ctx) const;
     // The value as a spreadsheet cell takes it: numbers stay numbers.
     QVariant cell(const ReportContext& ctx) const;
     // Gives an image element its picture; with autoSize the rectangle follows it.
@@ -66,7 +72,19 @@ public:
     void paint(QPainter& p, const QPointF& origin, const ReportContext& ctx, qreal height = -1) const;
 
 private:
+    QString fullText(const ReportContext& ctx) const;
+    // Whether `s` lies inside a rectangle of `size` as the painter lays it out.
+    bool fits(const QString& s, const QSizeF& size) const;
+
     Kind kind_;
+    // The last text a stretching memo measured, at which width, and its height.
+    mutable QString measuredText_;
+    mutable qreal measuredWidth_ = 0;
+    mutable qreal measuredHeight_ = -1;
+    // A resolved text, fixed for good, and whether it was measured inside its
+    // rectangle (-1: not measured yet): such a text is drawn without cutting.
+    bool fixed_ = false;
+    mutable signed char fits_ = -1;
     QString name_;
 };
 

@@ -9,6 +9,9 @@ public:
     virtual ~ReportSink() = default;
     virtual void beginPage(int page) {}
     virtual void band(const ReportBand& band, qreal top, const ReportContext& ctx) {}
+    // A band printed `left` units to the right of the margin (a column of a child
+    // printed in columns); by default as band() at the margin.
+    virtual void bandAt(const ReportBand& b, qreal left, qreal top, const ReportContext& ctx) { band(b, top, ctx); }
 };
 
 } // namespace nvx::report

@@ -150,6 +150,16 @@ QString simple(const QString& bands, const QString& page = QStringLiteral(R"(lef
     return QStringLiteral(R"(<nvxreport version="1"><page %1>%2</page></nvxreport>)").arg(page, bands);
 }
 
+// `r` laid out by the definition `def` over the datasets named.
+void layOut(Report& r, const QString& def, std::initializer_list<std::pair<const char*, db::MemDataSet*>> sets)
+{
+    for (const auto& [name, data] : sets)
+        r.registerDataSet(QString::fromLatin1(name), data);
+    const auto definition = ReportDefinition::fromText(def, {});
+    definition->applyTo(r);
+    definition->checkDataSets(r);
+}
+
 // The error `step` throws; the test fails when it throws none.
 ReportDefinitionError refusal(const std::function<void()>& step)
 {
@@ -312,9 +322,24 @@ TEST_F(DefinitionTest, WhatTheFormatLacksIsRefusedWithItsLine)
         {"<nvxreport version=\"1\"><page>\n<band type=\"title\" name=\"T\" height=\"5\">\n"
          "<memo name=\"M\"><b>x</b></memo></band></page></nvxreport>",
          Kind::Invalid, 3, "elemento <b> não permitido em <memo>"},
-        {"<nvxreport version=\"1\"><page>\n<band type=\"summary\" name=\"T\" height=\"5\" pages=\"first\"/>"
+        {"<nvxreport version=\"1\"><page>\n<band type=\"title\" name=\"T\" height=\"5\" pages=\"first\"/>"
          "</page></nvxreport>",
          Kind::Invalid, 2, "atributo \"pages\" desconhecido em <band>"},
+        {"<nvxreport version=\"1\"><page>\n<band type=\"summary\" name=\"T\" height=\"5\" pages=\"first\"/>"
+         "</page></nvxreport>",
+         Kind::Invalid, 2, "o atributo \"pages\" vale \"later\" ou \"every\", não \"first\""},
+        {"<nvxreport version=\"1\"><page><band type=\"title\" name=\"T\" height=\"5\">\n"
+         "<child name=\"C\" height=\"5\" columns=\"4\"/></band></page></nvxreport>",
+         Kind::Invalid, 2, "colunas só valem numa banda filha com \"dataset\""},
+        {"<nvxreport version=\"1\"><page><band type=\"title\" name=\"T\" height=\"5\">\n"
+         "<child name=\"C\" height=\"5\" dataset=\"X\" columns=\"0\"/></band></page></nvxreport>",
+         Kind::Invalid, 2, "valor \"0\" inválido no atributo \"columns\""},
+        {"<nvxreport version=\"1\"><page><band type=\"title\" name=\"T\" height=\"5\">\n"
+         "<memo name=\"A\" overflow=\"Linha\">x</memo>\n<line name=\"Linha\"/></band></page></nvxreport>",
+         Kind::Invalid, 2, "o memo \"A\" continua em \"Linha\", que não é outro memo da definição"},
+        {"<nvxreport version=\"1\"><page><band type=\"title\" name=\"T\" height=\"5\">\n"
+         "<memo name=\"A\" overflow=\"B\">x</memo>\n<memo name=\"B\">y</memo></band></page></nvxreport>",
+         Kind::Invalid, 3, "o memo \"B\", onde \"A\" continua, deve estar vazio"},
         {"<nvxreport version=\"1\"><page>\n<band type=\"masterData\" name=\"T\" height=\"5\"/></page></nvxreport>",
          Kind::Invalid, 2, "precisa do atributo \"dataset\""},
         {"<nvxreport version=\"1\"><page>\n<band type=\"title\" name=\"T\" height=\"x\"/></page></nvxreport>",
@@ -486,6 +511,130 @@ TEST_F(DefinitionTest, ChildrenOfTheFirstPageAndOverADataset)
         expectInOrder(pages[1], {"FOLHA 2/2", "LINHA040"});
         for (const char* only : {"DESTINATARIO", "PARCELA", "TOTAIS"})
             EXPECT_FALSE(pages[1].contains(QLatin1String(only))) << only;
+    }
+}
+
+TEST_F(DefinitionTest, ATextTooLongForItsBoxGoesOnInTheMemoItNamesOnALaterPage)
+{
+    db::MemDataSet obs, linhas;
+    obs.addField(QStringLiteral("Texto"), db::FieldType::String, 8000);
+    linhas.addField(QStringLiteral("Texto"), db::FieldType::String, 20);
+    linhas.createDataSet();
+    linhas.appendRecord({QStringLiteral("ITEM")});
+    // The box of the first page's footer holds three lines; the rest goes on after
+    // the rows, on the second page.
+    const QString def = simple(QStringLiteral(R"(
+        <band type="masterData" name="Dados" height="6" dataset="Linhas"><memo name="T" width="60" height="6">[Linhas."Texto"]</memo></band>
+        <band type="summary" name="Continua" height="6" pages="later">
+          <memo name="Titulo" width="100" height="5">CONTINUACAO</memo>
+          <memo name="Resto" top="5" width="150" height="1" size="8" wrap="true"/>
+        </band>
+        <band type="pageFooter" name="Rodape" height="20" pages="first">
+          <memo name="Caixa" width="150" height="12" size="8" wrap="true" overflow="Resto">[Obs."Texto"]</memo>
+        </band>)"),
+                               QStringLiteral(R"(left="10" top="10" right="10" bottom="10")"));
+    Report r;
+    layOut(r, def, {{"Obs", &obs}, {"Linhas", &linhas}});
+
+    struct Case {
+        QString text;
+        int pages;
+    };
+    QStringList words, lines;
+    for (int i = 1; i <= 300; ++i)
+        words << QStringLiteral("palavra%1").arg(i, 3, 10, QLatin1Char('0'));
+    for (int i = 1; i <= 60; ++i)
+        lines << QStringLiteral("linha%1").arg(i, 2, 10, QLatin1Char('0'));
+    const Case cases[] = {
+        {QStringLiteral("curto;texto"), 1},
+        {words.join(QLatin1Char(' ')), 2},
+        {lines.join(QStringLiteral("\r\n")), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.left(40).toStdString());
+        obs.createDataSet();
+        obs.appendRecord({c.text});
+        ASSERT_TRUE(r.exportPdf(file("continua.pdf")));
+        const QStringList pages = pdfPages(file("continua.pdf"));
+        ASSERT_EQ(pages.size(), c.pages);
+        const QString all = simplified(pages.join(QLatin1Char('\n')));
+        // Every word once, in order; the first page ends with the box, the
+        // continuation is on the second.
+        const QStringList expected = c.text.split(QRegularExpression(QStringLiteral("\\s+")));
+        expectInOrder(all, expected);
+        for (const QString& w : expected)
+            EXPECT_EQ(all.count(w), 1) << w.toStdString();
+        EXPECT_EQ(all.contains(QLatin1String("CONTINUACAO")), c.pages == 2);
+        if (c.pages == 2) {
+            EXPECT_TRUE(pages[0].contains(expected.first()));
+            EXPECT_FALSE(pages[0].contains(expected.last()));
+            EXPECT_TRUE(pages[1].contains(expected.last()));
+            expectInOrder(pages[1], {"CONTINUACAO", expected.last()});
+        }
+    }
+}
+
+TEST_F(DefinitionTest, RowsOfAChildInColumnsAndAFooterKeptWithItsChildAtTheFoot)
+{
+    db::MemDataSet parcelas, params;
+    parcelas.addField(QStringLiteral("Numero"), db::FieldType::String, 10);
+    params.addField(QStringLiteral("Pos"), db::FieldType::String, 1);
+    const QString def = simple(QStringLiteral(R"(
+        <band type="pageHeader" name="Cab" height="10"><memo name="F" width="60" height="6">CABECALHO</memo>
+          <child name="Parc" height="6" dataset="Parcelas" columns="4" columnWidth="45">
+            <memo name="P" width="40" height="6">P[Parcelas."Numero"]</memo>
+            <child name="Tot" height="10"><memo name="T2" width="60" height="6">TOTAIS</memo></child>
+          </child>
+        </band>
+        <band type="pageFooter" name="Rodape" height="10">
+          <memo name="R" width="60" height="6">RODAPE</memo>
+          <child name="Canhoto" height="30" showIf="Params.Pos" value="1">
+            <memo name="C" top="20" width="60" height="6">CANHOTO</memo>
+          </child>
+        </band>)"),
+                               QStringLiteral(R"(left="10" top="10" right="10" bottom="10")"));
+    Report r;
+    layOut(r, def, {{"Parcelas", &parcelas}, {"Params", &params}});
+    const double mm = 72 / 25.4;
+    auto bottomOf = [&](const QString& word) {
+        const QString html = saidaPrograma(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file("colunas.pdf"),
+                                                                         QStringLiteral("-")});
+        const auto m = QRegularExpression(QStringLiteral("yMax=\"([0-9.]+)\">") + word + QStringLiteral("<")).match(html);
+        return m.hasMatch() ? m.captured(1).toDouble() / mm : -1.0;
+    };
+    for (int n : {1, 6, 9}) {
+        SCOPED_TRACE(n);
+        parcelas.createDataSet();
+        for (int i = 1; i <= n; ++i)
+            parcelas.appendRecord({QString::number(i)});
+        params.createDataSet();
+        params.appendRecord({QString::number(n % 2)});
+        ASSERT_TRUE(r.exportPdf(file("colunas.pdf")));
+        const QStringList pages = pdfPages(file("colunas.pdf"));
+        ASSERT_EQ(pages.size(), 1);
+        // Four to a line, left to right, the lines one under the other, then the totals.
+        const QStringList lines = pages[0].split(QLatin1Char('\n'));
+        for (int i = 1; i <= n; ++i) {
+            const QString p = QStringLiteral("P%1").arg(i);
+            const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) {
+                return l.contains(QRegularExpression(QStringLiteral("\\b") + p + QStringLiteral("\\b")));
+            });
+            ASSERT_NE(line, lines.end()) << p.toStdString();
+            const QStringList row = line->simplified().split(QLatin1Char(' '));
+            const int first = (i - 1) / 4 * 4 + 1;
+            EXPECT_EQ(row.indexOf(p), i - first) << line->toStdString();
+            EXPECT_EQ(row.size(), std::min(4, n - first + 1)) << line->toStdString();
+        }
+        expectInOrder(pages[0], {"CABECALHO", QStringLiteral("P%1").arg(n), "TOTAIS", "RODAPE"});
+        // The footer's child, when it prints, ends at the foot of the page with the
+        // footer above it (a text's foot is about 3 mm under its top).
+        if (n % 2) {
+            EXPECT_NEAR(bottomOf(QStringLiteral("CANHOTO")), 297 - 10 - 30 + 20 + 3, 1.5);
+            EXPECT_NEAR(bottomOf(QStringLiteral("RODAPE")), 297 - 10 - 30 - 10 + 3, 1.5);
+        } else {
+            EXPECT_FALSE(pages[0].contains(QLatin1String("CANHOTO")));
+            EXPECT_NEAR(bottomOf(QStringLiteral("RODAPE")), 297 - 10 - 10 + 3, 1.5);
+        }
     }
 }
 

@@ -85,6 +85,28 @@ int Paginas(const QString& pdf)
     return re.match(saidaPrograma(QStringLiteral("pdfinfo"), {pdf})).captured(1).toInt();
 }
 
+// Where the word `palavra` prints: its page (from 1) and its top in millimetres,
+// for each time it prints.
+struct Onde {
+    int pagina;
+    double topo;
+};
+std::vector<Onde> Posicoes(const QString& pdf, const QString& palavra)
+{
+    const QString html = saidaPrograma(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression re(QStringLiteral("<page |yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    std::vector<Onde> achadas;
+    int pagina = 0;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0).startsWith(QLatin1String("<page")))
+            ++pagina;
+        else if (m.captured(2) == palavra)
+            achadas.push_back({pagina, m.captured(1).toDouble() * 25.4 / 72});
+    }
+    return achadas;
+}
+
 QString Mensagem(const std::function<void()>& passo)
 {
     try {
@@ -132,7 +154,7 @@ TEST_F(DanfeFR, OPdfDeUmaNotaAutorizadaLidoDeVolta)
                              QStringLiteral("135260000012345 05/03/2026 14:10:00"), u8("Livraria Norvane Ltda"),
                              u8("Colégio Modelo S.A."), QStringLiteral("000.001.234"), QStringLiteral("LIVRO 0003"),
                              u8("Pedido 77 < urgente & frágil"), QStringLiteral("Entregar na portaria"),
-                             QStringLiteral("DUPLICATA 003"), QStringLiteral("FOLHA 1/1"), Sistema})
+                             QStringLiteral("05/06/2026"), QStringLiteral("FOLHA 1/1"), Sistema})
         EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("HOMOLOGA")));
 
@@ -335,6 +357,147 @@ TEST_F(DanfeFR, OPreviewFechadoLogoQueAbre)
     // The component prints again after the window went away.
     danfe.ImprimirDANFEPDF(&nfe);
     EXPECT_EQ(Paginas(danfe.ArquivoPDF()), paginas);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DanfeFR, DadosAdicionaisLongosContinuamSemPerderTexto)
+{
+    // 2,000 characters of words, and 60 lines separated by ";", with the fiscal
+    // text: every word prints once, in order; what the box of page 1 cannot hold
+    // continues on page 2.
+    QStringList palavras, linhas;
+    while (palavras.join(QLatin1Char(' ')).size() < 2000)
+        palavras << QStringLiteral("obs%1").arg(palavras.size() + 1, 3, 10, QLatin1Char('0'));
+    for (int i = 1; i <= 60; ++i)
+        linhas << QStringLiteral("linha%1").arg(i, 2, 10, QLatin1Char('0'));
+    struct Caso {
+        QString infCpl, infAdFisco;
+    };
+    for (const Caso& c : {Caso{palavras.join(QLatin1Char(' ')), QStringLiteral("fisco01 fisco02")},
+                          Caso{linhas.join(QLatin1Char(';')), QString()}}) {
+        SCOPED_TRACE(c.infCpl.left(30).toStdString());
+        nvnfe.NotasFiscais().Clear();
+        TNFe& nfe = Nova();
+        Preencher(nfe, 20, 3);
+        nfe.InfAdic.infCpl = c.infCpl;
+        nfe.InfAdic.infAdFisco = c.infAdFisco;
+        danfe.ImprimirDANFEPDF(&nfe);
+        ASSERT_EQ(Paginas(danfe.ArquivoPDF()), 2);
+        const QString texto = Texto(danfe.ArquivoPDF());
+        QStringList esperadas = QString(c.infAdFisco + QLatin1Char(' ') + c.infCpl)
+                                    .split(QRegularExpression(QStringLiteral("[ ;]")), Qt::SkipEmptyParts);
+        qsizetype depois = 0;
+        for (const QString& p : esperadas) {
+            const auto onde = Posicoes(danfe.ArquivoPDF(), p);
+            ASSERT_EQ(onde.size(), 1u) << p.toStdString();
+            const qsizetype em = texto.indexOf(p, depois);
+            ASSERT_GE(em, 0) << p.toStdString() << " fora de ordem";
+            depois = em + p.size();
+        }
+        EXPECT_EQ(Posicoes(danfe.ArquivoPDF(), esperadas.first())[0].pagina, 1);
+        EXPECT_EQ(Posicoes(danfe.ArquivoPDF(), esperadas.last())[0].pagina, 2);
+        EXPECT_EQ(Posicoes(danfe.ArquivoPDF(), u8("CONTINUAÇÃO"))[0].pagina, 2);
+    }
+    // A text that fits prints on one page, without the continuation block.
+    nvnfe.NotasFiscais().Clear();
+    TNFe& nfe = Nova();
+    Preencher(nfe, 21, 3);
+    danfe.ImprimirDANFEPDF(&nfe);
+    EXPECT_EQ(Paginas(danfe.ArquivoPDF()), 1);
+    EXPECT_FALSE(Texto(danfe.ArquivoPDF()).contains(u8("CONTINUAÇÃO")));
+}
+
+TEST_F(DanfeFR, CanhotoNaPosicaoDaOpcao)
+{
+    struct Caso {
+        TPosRecibo posicao;
+        double de, ate;   // where its first line lies on page 1, mm from the top
+    };
+    TNFe& nfe = Nova();
+    Preencher(nfe, 30, 2);
+    for (const Caso& c : {Caso{prCabecalho, 0, 20}, Caso{prRodape, 230, 297}, Caso{prEsquerda, 0, 20}}) {
+        SCOPED_TRACE(int(c.posicao));
+        danfe.PosCanhoto = c.posicao;
+        danfe.ImprimirDANFEPDF(&nfe);
+        const auto recebemos = Posicoes(danfe.ArquivoPDF(), QStringLiteral("RECEBEMOS"));
+        ASSERT_EQ(recebemos.size(), 1u);
+        EXPECT_EQ(recebemos[0].pagina, 1);
+        EXPECT_GT(recebemos[0].topo, c.de);
+        EXPECT_LT(recebemos[0].topo, c.ate);
+        // At the foot the stub comes after the additional data; at the top, before
+        // the issuer.
+        const double dados = Posicoes(danfe.ArquivoPDF(), QStringLiteral("ADICIONAIS"))[0].topo;
+        const double emitente = Posicoes(danfe.ArquivoPDF(), QStringLiteral("EMITENTE"))[0].topo;
+        EXPECT_EQ(recebemos[0].topo > dados, c.posicao == prRodape);
+        EXPECT_EQ(recebemos[0].topo < emitente, c.posicao != prRodape);
+    }
+}
+
+TEST_F(DanfeFR, DuplicatasEmColunasQuatroPorLinha)
+{
+    for (int n : {1, 6, 25}) {
+        SCOPED_TRACE(n);
+        nvnfe.NotasFiscais().Clear();
+        TNFe& nfe = Nova();
+        Preencher(nfe, 40, 2);
+        nfe.Cobr.Dup.Clear();
+        for (int p = 1; p <= n; ++p) {
+            TDupCollectionItem& d = nfe.Cobr.Dup.New();
+            d.nDup = QStringLiteral("D%1").arg(p, 2, 10, QLatin1Char('0'));
+            d.dVenc = TDateTime::fromParts(2026, 1 + (p - 1) % 12, 1 + p, 0, 0, 0);
+            d.vDup = Currency::fromUnits(1000 + p);
+        }
+        danfe.ImprimirDANFEPDF(&nfe);
+        const QStringList linhas = Texto(danfe.ArquivoPDF()).split(QLatin1Char('\n'));
+        // Each line holds the number, due date and value of four instalments, in order.
+        for (int p = 1; p <= n; ++p) {
+            const QString numero = QStringLiteral("D%1").arg(p, 2, 10, QLatin1Char('0'));
+            const auto linha = std::find_if(linhas.begin(), linhas.end(),
+                                            [&](const QString& l) { return l.contains(numero); });
+            ASSERT_NE(linha, linhas.end()) << numero.toStdString();
+            const QStringList celulas = linha->simplified().split(QLatin1Char(' '));
+            const int coluna = (p - 1) % 4;
+            ASSERT_EQ(celulas.size(), std::min(4, n - (p - 1) / 4 * 4) * 3) << linha->toStdString();
+            EXPECT_EQ(celulas[coluna * 3], numero);
+            EXPECT_EQ(celulas[coluna * 3 + 1],
+                      QStringLiteral("%1/%2/2026").arg(1 + p, 2, 10, QLatin1Char('0')).arg(1 + (p - 1) % 12, 2, 10,
+                                                                                          QLatin1Char('0')));
+            EXPECT_EQ(celulas[coluna * 3 + 2], QStringLiteral("1.%1,00").arg(p, 3, 10, QLatin1Char('0')));
+        }
+    }
+}
+
+TEST_F(DanfeFR, FaixaDeSituacaoSoOcupaEspacoComMensagem)
+{
+    // The recipient's block follows the issuer's rows right away when there is no
+    // status message, and leaves the message's lines between them when there is.
+    struct Caso {
+        TdfTipoAmbiente ambiente;
+        const char* mensagem;   // its first word, or empty
+    };
+    double semMensagem = 0;
+    for (const Caso& c : {Caso{taProducao, ""}, Caso{taHomologacao, "HOMOLOGAÇÃO"}}) {
+        SCOPED_TRACE(c.mensagem);
+        nvnfe.NotasFiscais().Clear();
+        TNFe& nfe = Nova();
+        Preencher(nfe, 50, 1, c.ambiente);
+        danfe.ImprimirDANFEPDF(&nfe);
+        const double cnpj = Posicoes(danfe.ArquivoPDF(), QStringLiteral("SUBST."))[0].topo;
+        const double destinatario = Posicoes(danfe.ArquivoPDF(), u8("DESTINATÁRIO"))[0].topo;
+        if (!*c.mensagem) {
+            semMensagem = destinatario - cnpj;
+            EXPECT_LT(semMensagem, 8.5);
+            continue;
+        }
+        const auto mensagem = Posicoes(danfe.ArquivoPDF(), u8(c.mensagem));
+        ASSERT_EQ(mensagem.size(), 1u);
+        EXPECT_GT(mensagem[0].topo, cnpj);
+        EXPECT_LT(mensagem[0].topo, destinatario);
+        EXPECT_GT(destinatario - cnpj, semMensagem + 3);
+    }
 }
 
 } // namespace
