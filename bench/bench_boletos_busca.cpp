@@ -5,6 +5,7 @@
 // customer, from the click to the filled list, and the same statement read through
 // the raw driver.
 #include "bench/basebench.h"
+#include "bench/movfinbench.h"
 #include "core/testing/esquemas.h"
 #include "platform/testing/scriptedui.h"
 #include "receivables/tfrmimpbolav.h"
@@ -25,20 +26,11 @@ const int Clientes = 50000;
 
 nvx::bench::BaseBench bases[2];
 
-// Order n holds rows 4n .. 4n+3, invoice 100000 + n, customer 1 + n % Clientes;
-// every other row a boleto, every third open, the bank number its row number.
+// The generated instalments (see movfinbench.h) and the customer 000004 of order 3.
 void preenche(db::Connection& c)
 {
-    const nvx::bench::Gerador g{c.backend() == db::Backend::PostgreSQL};
     c.beginTransaction();
-    c.exec(g.com(Linhas)
-           + QStringLiteral("INSERT INTO MOVFIN (TIPO, CLIFORN, FILIAL, NPED, NF, SERIE, COMPL, FPG, BAIXA, DC, VLVENCTO, "
-                            "VLPGTO, NROBANCO, BANCO, DESCRICAO) SELECT 'C', %1, '001', x / 4, 100000 + x / 4, '1', "
-                            "1 + x % 4, CASE WHEN x % 2 = 0 THEN 'BR' ELSE 'CH' END, CASE WHEN x % 3 = 0 THEN 'N' ELSE 'S' END, "
-                            "'C', 100, 100, %2, '237/09', 'VENDA'")
-                 .arg(g.codigo(QStringLiteral("1 + (x / 4) % %1").arg(Clientes)),
-                      g.pg ? QStringLiteral("lpad(x::text, 12, '0')") : QStringLiteral("printf('%012d', x)"))
-           + g.serie(Linhas));
+    nvx::bench::preencheMovfin(c, Linhas, Clientes);
     c.exec(QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME) VALUES ('000004', 'C', 'MARIA')"));
     c.commit();
     c.exec(QStringLiteral("ANALYZE"));

@@ -7,16 +7,26 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
+#include "platform/base/installsettings.h"
+#include "platform/base/segredo.h"
 #include "platform/base/utf8.h"
 #include "platform/db/query.h"
+#include "platform/testing/arquivoteste.h"
 #include "platform/testing/saidaprograma.h"
+#include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
+#include "platform/testing/servidorlocal.h"
 #include "receivables/numerobanco.h"
 #include "receivables/utilboletos.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <set>
@@ -470,6 +480,62 @@ TEST_P(UtilBoletosTest, EmailGoesToTheBoletoAddressElseTheMainOneWithThePdf)
     EXPECT_EQ(para, QStringLiteral("boletos@ex.com"));
     EXPECT_EQ(ui_.lastText(), QStringLiteral("Falha ao abrir o formulário de e-mail."));
     core::contexto().Op.clear();
+}
+
+// The boleto e-mail sent for real to the SMTP server on 127.0.0.1: the customer's
+// blank boleto address gives way to the main one, and the PDF written by the run
+// arrives attached under its own name with its bytes intact.
+TEST_P(UtilBoletosTest, EmailReachesTheServerWithTheBoletoPdfAttached)
+{
+    struct RedeDeTeste {
+        explicit RedeDeTeste(const QString& pasta) { nvx::testing::ServidorLocal::preparaRede(pasta); }
+        ~RedeDeTeste() { installSettings().clear(); }
+    } rede(pasta_.path());
+    const QString senha = QStringLiteral("Smtp#Boletos-3");
+    QTemporaryDir caixa;
+    nvx::testing::ServidorLocal servidor;
+    ASSERT_TRUE(servidor.inicia({QStringLiteral("smtp"), QStringLiteral("implicit"),
+                                 nvx::testing::ServidorLocal::certificados(), caixa.path(),
+                                 QStringLiteral("loja@norte.com.br"), senha, QStringLiteral("server")}))
+        << servidor.erros().toStdString();
+    exec(QStringLiteral("UPDATE EMPRESA SET EMAIL='loja@norte.com.br', SERVIDOR='127.0.0.1', USERID='loja@norte.com.br', "
+                        "SENHA=?, PORTASMTP=?, SSL=?"),
+         {Segredo::protege(senha), servidor.porta(), true});
+    recarrega();
+
+    const ConfigBoleto c = configura(QStringLiteral("237/09"));
+    std::vector<TituloBoleto> titulos{titulo(parcela(881, "1", 80, QDate(2024, 5, 2)), 881, "1", 80, QDate(2024, 5, 2))};
+    TFrmUtilBoletos f;
+    ASSERT_TRUE(f.CriaBoletos(QStringLiteral("Padrão"), c));
+    ASSERT_TRUE(f.EmiteTitulos(pagador_, QStringLiteral("Avulso"), QStringLiteral("PDF"), titulos, {}))
+        << ui_.lastText().toStdString();
+    const QString pdf = NomeArquivoBoletos(core::principal().Dirdados, pagador_.CODIGO, pagador_.NOME);
+    f.FinalizaBoletos(QStringLiteral("PDF"), pdf);
+    const QByteArray bytes = nvx::testing::leArquivo(pdf);
+    ASSERT_TRUE(bytes.startsWith("%PDF"));
+
+    ASSERT_EQ(pagador_.EMAILBOL.size(), 2); // two spaces, as stored
+    ui_.onModal([](QDialog& d) {
+        nvx::testing::click(d, QStringLiteral("BtnEmail"));
+        return -1;
+    });
+    f.EnviarEmail(pagador_, pdf);
+    EXPECT_EQ(ui_.lastText(), QStringLiteral("Email enviado com sucesso."));
+
+    QProcess leitor;
+    leitor.start(QStringLiteral("/usr/bin/python3"), {nvx::testing::ServidorLocal::script(), QStringLiteral("parse"),
+                                                     caixa.path() + QStringLiteral("/1.eml")});
+    ASSERT_TRUE(leitor.waitForFinished(10000));
+    const QJsonObject recebida = QJsonDocument::fromJson(leitor.readAllStandardOutput()).object();
+    const QJsonObject h = recebida[QStringLiteral("headers")].toObject();
+    EXPECT_EQ(h[QStringLiteral("To")].toString(), QStringLiteral("maria@ex.com"));
+    EXPECT_EQ(h[QStringLiteral("Subject")].toString(), QStringLiteral("Boletos Livraria Norte"));
+    EXPECT_EQ(nvx::testing::leArquivo(caixa.path() + QStringLiteral("/1.env")), "loja@norte.com.br\nmaria@ex.com\n");
+    const QJsonArray anexos = recebida[QStringLiteral("attachments")].toArray();
+    ASSERT_EQ(anexos.size(), 1);
+    EXPECT_EQ(anexos[0].toObject()[QStringLiteral("name")].toString(), QStringLiteral("000123_MARIA_SOUZA.pdf"));
+    EXPECT_EQ(anexos[0].toObject()[QStringLiteral("type")].toString(), QStringLiteral("application/pdf"));
+    EXPECT_EQ(QByteArray::fromBase64(anexos[0].toObject()[QStringLiteral("data")].toString().toLatin1()), bytes);
 }
 
 NVX_INSTANTIATE_DB_TEST(UtilBoletosTest);
