@@ -61,12 +61,12 @@ nvx::report::ReportElement::ValueFn CampoDaLinha(const char* campo, const QStrin
 
 nvx::report::ReportElement::ValueFn CidadeUF(const QString& sufixo)
 {
-    return TextoDaLinha([](const LeCampo& c) { return c("CIDADE") + QStringLiteral(" - ") + c("ESTADO"); }, sufixo);
+    return TextoDaLinha([](const LeCampo& c) -> QString { return c("CIDADE") + QStringLiteral(" - ") + c("ESTADO"); }, sufixo);
 }
 
 nvx::report::ReportElement::ValueFn CepCidadeUF()
 {
-    return TextoDaLinha([](const LeCampo& c) {
+    return TextoDaLinha([](const LeCampo& c) -> QString {
         return c("CEP") + QStringLiteral("  ") + c("CIDADE") + QStringLiteral(" - ") + c("ESTADO");
     });
 }
@@ -105,8 +105,13 @@ void DuasColunas(nvx::report::ReportBand& band, qreal passo,
     for (const ItemEtiqueta& i : itens(QString()))
         PoeItem(band, i);
     const QString direita = QStringLiteral("_D");
+    // The right-hand label of an odd last pair prints nothing, its fixed texts neither.
+    const auto haDireita = [](const nvx::report::ReportContext& ctx) {
+        const nvx::db::Field* f = ctx.data ? ctx.data->findField(QStringLiteral("ETIQUETA_D")) : nullptr;
+        return f && f->asString() == QLatin1String("S");
+    };
     for (const ItemEtiqueta& i : itens(direita))
-        PoeItem(band, i, passo, direita);
+        PoeItem(band, i, passo, direita).visibleWhen = haDireita;
 }
 
 void ParesEtiquetas(nvx::db::DataSet& malaDir, nvx::db::MemDataSet& pares)
@@ -114,12 +119,16 @@ void ParesEtiquetas(nvx::db::DataSet& malaDir, nvx::db::MemDataSet& pares)
     pares.close();
     pares.clearFields();
     QStringList nomes;
-    for (int i = 0; i < malaDir.fieldCount(); ++i)
-        nomes << malaDir.field(i).name();
-    for (const QString& n : nomes)
-        pares.addField(n, nvx::db::FieldType::String, 200);
-    for (const QString& n : nomes)
-        pares.addField(n + QStringLiteral("_D"), nvx::db::FieldType::String, 200);
+    for (int i = 0; i < malaDir.fieldCount(); ++i) {
+        const nvx::db::Field& f = malaDir.field(i);
+        nomes << f.name();
+        pares.addField(f.name(), f.type(), f.size());
+    }
+    for (int i = 0; i < malaDir.fieldCount(); ++i) {
+        const nvx::db::Field& f = malaDir.field(i);
+        pares.addField(f.name() + QStringLiteral("_D"), f.type(), f.size());
+    }
+    pares.addField(QStringLiteral("ETIQUETA_D"), nvx::db::FieldType::String, 1);
     pares.createDataSet();
     bool esquerda = true;
     for (malaDir.first(); !malaDir.eof(); malaDir.next()) {
@@ -127,10 +136,10 @@ void ParesEtiquetas(nvx::db::DataSet& malaDir, nvx::db::MemDataSet& pares)
             pares.append();
         else
             pares.edit();
-        for (const QString& n : nomes) {
-            const nvx::db::Field& f = malaDir[n];
-            pares[esquerda ? n : n + QStringLiteral("_D")].setValue(f.isNull() ? QVariant() : QVariant(f.asString()));
-        }
+        for (const QString& n : nomes)
+            pares[esquerda ? n : n + QStringLiteral("_D")].setValue(malaDir[n].value());
+        if (!esquerda)
+            pares[QStringLiteral("ETIQUETA_D")].setValue(QStringLiteral("S"));
         pares.post();
         esquerda = !esquerda;
     }

@@ -14,7 +14,7 @@ TFrmRExped2::TFrmRExped2(nvx::db::DataSet& malaDir, QWidget* parent) : TFrmModRe
         return std::vector<ItemEtiqueta>{
             {"QRDBText1", 6.1, 1.6, 90, 8, false, CampoDaLinha("NOME", s)},
             {"QRDBText2", 11.6, 1.6, 90, 8, false,
-             TextoDaLinha([](const LeCampo& c) { return c("ENDERECO") + QStringLiteral("  ") + c("BAIRRO"); }, s)},
+             TextoDaLinha([](const LeCampo& c) -> QString { return c("ENDERECO") + QStringLiteral("  ") + c("BAIRRO"); }, s)},
             {"QRDBText3", 17.2, 1.6, 20.9, 8, false, CampoDaLinha("CEP", s)},
             {"QRDBText4", 17.2, 25.7, 90 - 24.1, 8, false, CidadeUF(s)},
         };

@@ -1,6 +1,9 @@
 #include "shipping/tfrmrpimaco6183.h"
 #include "core/bib/bib_formato.h"
 #include "platform/base/utf8.h"
+#include "platform/db/dataset.h"
+#include "platform/db/field.h"
+#include "platform/report/reportcontext.h"
 #include "shipping/relatorioetiqueta.h"
 
 namespace nvx::shipping {
@@ -12,13 +15,11 @@ TFrmRPimaco6183::TFrmRPimaco6183(nvx::db::DataSet& malaDir, QWidget* parent) : T
     ParesEtiquetas(malaDir, pares_);
     QR.setData(&pares_);
     auto& b = PaginaEtiqueta(*this, 215.9, 279.4, QMarginsF(4.0, 12.7, 4.0, 12.7), 50.8);
-    const auto valor = [](const QString& s) {
-        return TextoDaLinha(
-            [](const LeCampo& c) {
-                const QString v = c("VALOR");
-                return v.isEmpty() ? QString() : Bib::FormataNumero("###,##0.00", v.toDouble());
-            },
-            s);
+    const auto valor = [](const QString& s) -> nvx::report::ReportElement::ValueFn {
+        return [campo = QString(QStringLiteral("VALOR") + s)](const nvx::report::ReportContext& ctx) -> QVariant {
+            const nvx::db::Field* f = ctx.data ? ctx.data->findField(campo) : nullptr;
+            return f && !f->isNull() ? Bib::FormataNumero("###,##0.00", f->asFloat()) : QString();
+        };
     };
     DuasColunas(b, 101.3 + 5.08, [&](const QString& s) {
         return std::vector<ItemEtiqueta>{
