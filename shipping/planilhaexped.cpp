@@ -81,7 +81,7 @@ QString AchaXML(qint64 nped)
 bool GravaPlanilhaExped(db::DataSet& malaDir, const QList<qint64>& pedidos, const QString& caminho)
 {
     const QHash<qint64, QString> chave = chaves(pedidos);
-    // Column widths from the longest text, taken before the rows are streamed out.
+    // Column widths from the longest text, known before the rows are streamed out.
     double largura[kColunas];
     for (int c = 0; c < kColunas; ++c)
         largura[c] = QString::fromLatin1(kTitulos[c]).size();
@@ -100,11 +100,14 @@ bool GravaPlanilhaExped(db::DataSet& malaDir, const QList<qint64>& pedidos, cons
         l.celulas[14] = i < pedidos.size() ? chave.value(pedidos[i]) : QString();
         return l;
     };
+    // The rows of the buffer as cells, once: their widths first, then the sheet.
+    std::vector<Linha> linhas;
+    linhas.reserve(size_t(malaDir.recordCount()));
     int i = 0;
     for (malaDir.first(); !malaDir.eof(); malaDir.next(), ++i) {
-        const Linha l = linha(i);
+        linhas.push_back(linha(i));
         for (int c = 0; c < kColunas; ++c)
-            largura[c] = std::max<double>(largura[c], l.celulas[c].toString().size());
+            largura[c] = std::max<double>(largura[c], linhas.back().celulas[c].toString().size());
     }
 
     const QFileInfo destino(caminho);
@@ -123,15 +126,14 @@ bool GravaPlanilhaExped(db::DataSet& malaDir, const QList<qint64>& pedidos, cons
                 p.larguraColuna(c, largura[c] + 2);
             for (int c = 0; c < kColunas; ++c)
                 p.escreve(0, c, QString::fromLatin1(kTitulos[c]));
-            i = 0;
-            for (malaDir.first(); !malaDir.eof(); malaDir.next(), ++i) {
-                const Linha l = linha(i);
+            for (size_t r = 0; r < linhas.size(); ++r) {
+                const Linha& l = linhas[r];
                 for (int c = 0; c < kColunas; ++c) {
                     const QVariant& v = l.celulas[c];
                     if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
                         continue;
                     const bool numero = c == 10 || c == 11;
-                    p.escreve(i + 1, c, v, numero && v.typeId() != QMetaType::QString ? Estilo::Normal : Estilo::Texto);
+                    p.escreve(int(r) + 1, c, v, numero && v.typeId() != QMetaType::QString ? Estilo::Normal : Estilo::Texto);
                 }
             }
             ok = p.fecha();
