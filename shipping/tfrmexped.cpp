@@ -46,6 +46,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QAbstractItemView>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -194,6 +195,7 @@ TFrmExped::TFrmExped(QWidget* parent) : TFrmModFiltro(parent), ctr_(std::make_un
     Transp->setObjectName(QStringLiteral("Transp"));
     Transp->setToolTip(QStringLiteral("Digite/Selecione a transportadora"));
     Transp->setMaxVisibleItems(8);
+    Transp->view()->setMinimumWidth(300);
     g->addWidget(Transp, 2, 1);
     BtnTransp = core::CriaBotao(corpo, "BtnTransp", "&T", 0, "Selecione a transportadora");
     g->addWidget(BtnTransp, 2, 2);

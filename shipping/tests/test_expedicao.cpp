@@ -127,6 +127,16 @@ TEST_P(ExpedicaoTest, MarksByToggleAllAndTypedNumber)
     tela->BtnExcelClick();
     EXPECT_TRUE(ui->messages().empty());
     EXPECT_FALSE(dm_->MalaDir.active());
+
+    // The carrier list needs its carrier; the empty last model prints nothing.
+    marcaTodos();
+    tela->Modelo->setCurrentIndex(kRelTransportadora);
+    tela->BtnImpClick();
+    EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("Selecione a transportadora antes de continuar")});
+    tela->Modelo->setCurrentIndex(tela->Modelo->count() - 1);
+    tela->BtnImpClick();
+    EXPECT_EQ(ui->texts().size(), 1);
+    EXPECT_FALSE(dm_->MalaDir.active());
 }
 
 TEST_P(ExpedicaoTest, BufferOneRowPerVolumeOrPerOrder)
