@@ -33,7 +33,7 @@
 #include "orders/ordersschema.h"
 #include "parties/partiesschema.h"
 #include "parties/registropartes.h"
-#include "shipping/tfrmtransp.h"
+#include "shipping/registrotelas.h"
 #include "platform/db/schema.h"
 #include "receivables/receivablesschema.h"
 #include "receivables/registroreceivables.h"

@@ -94,6 +94,11 @@ struct Gerador {
     {
         return pg ? QStringLiteral(" FROM generate_series(0, %1 - 1) AS x").arg(n) : QStringLiteral(" FROM n");
     }
+    // Runs `insercao` ("INSERT INTO T (A, B)") over the rows of `selecao` for x = 0 .. n-1.
+    void insere(db::Connection& c, qint64 n, const QString& insercao, const QString& selecao) const
+    {
+        c.exec(com(n) + insercao + QStringLiteral(" SELECT ") + selecao + serie(n));
+    }
     QString codigo(const QString& expr) const
     {
         return pg ? QStringLiteral("lpad((%1)::text, 6, '0')").arg(expr) : QStringLiteral("printf('%06d', %1)").arg(expr);

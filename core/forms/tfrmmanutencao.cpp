@@ -158,7 +158,8 @@ void TFrmManutencao::VinculaCampo(QWidget* controle, const QString& campo)
     vinculos_.push_back({controle, campo});
     const auto gravar = [this, campo](const QVariant& valor) { grava(campo, valor); };
     if (auto* e = qobject_cast<QLineEdit*>(controle)) {
-        connect(e, &QLineEdit::textEdited, this, [gravar](const QString& t) { gravar(t); });
+        // The edit's text as it stands, after a case rule connected before the binding.
+        connect(e, &QLineEdit::textEdited, this, [gravar, e](const QString&) { gravar(e->text()); });
     } else if (auto* e = qobject_cast<QPlainTextEdit*>(controle)) {
         connect(e, &QPlainTextEdit::textChanged, this, [gravar, e] { gravar(e->toPlainText()); });
     } else if (auto* e = qobject_cast<QComboBox*>(controle)) {

@@ -8,7 +8,7 @@
 #include "catalog/tfrmcadlv.h"
 #include "consignment/tfrmlista.h"
 #include "parties/registropartes.h"
-#include "shipping/tfrmtransp.h"
+#include "shipping/registrotelas.h"
 #include "platform/base/utf8.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"

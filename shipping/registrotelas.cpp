@@ -1,0 +1,36 @@
+#include "shipping/registrotelas.h"
+#include "core/forms/telas.h"
+#include "core/sistema/tdm.h"
+#include "platform/db/field.h"
+#include "platform/db/table.h"
+#include "shipping/tfrmexped.h"
+#include "shipping/tfrmtransp.h"
+
+namespace nvx::shipping {
+
+using nvx::core::DM;
+
+void registraTelas()
+{
+    nvx::core::registraTela(QStringLiteral("TFrmTransp"), [](const nvx::core::PresetTela&) {
+        TFrmTransp f;
+        f.showModal();
+    });
+    nvx::core::registraEscolha(QStringLiteral("TFrmTransp"), [](const nvx::core::PresetTela&, QWidget* parent) {
+        TFrmTransp f(parent);
+        f.DefinirBotoes(false);
+        f.showModal();
+        QVariantMap escolhido;
+        if (f.Selecionado && !DM->TRANSP.isEmpty())
+            escolhido = {{QStringLiteral("CODIGO"), DM->TRANSP[QStringLiteral("CODIGO")].asString()},
+                         {QStringLiteral("NOME"), DM->TRANSP[QStringLiteral("NOME")].asString()}};
+        DM->TRANSP.setFiltered(false);
+        return escolhido;
+    });
+    nvx::core::registraTela(QStringLiteral("TFrmExped"), [](const nvx::core::PresetTela&) {
+        TFrmExped f;
+        f.showModal();
+    });
+}
+
+} // namespace nvx::shipping
