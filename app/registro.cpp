@@ -33,12 +33,12 @@
 #include "orders/ordersschema.h"
 #include "parties/partiesschema.h"
 #include "parties/registropartes.h"
-#include "shipping/registrotelas.h"
 #include "platform/db/schema.h"
 #include "receivables/receivablesschema.h"
 #include "receivables/registroreceivables.h"
 #include "sales/registrovendas.h"
 #include "sales/salesschema.h"
+#include "shipping/registrotelas.h"
 #include "shipping/shippingschema.h"
 #include "stock/stockschema.h"
 
