@@ -228,6 +228,8 @@ TFrmExped::TFrmExped(QWidget* parent) : TFrmModFiltro(parent), ctr_(std::make_un
                         QStringLiteral("Vendedor"), QStringLiteral("Valor"), QStringLiteral("Qtde"),
                         QStringLiteral("Imp")});
     DBGrid1->setModel(modelo);
+    // Names and salespeople shown whole, as every list of the program shows them.
+    core::LarguraColunas(DBGrid1);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     DBGrid1->installEventFilter(this);
