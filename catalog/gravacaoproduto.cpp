@@ -24,13 +24,6 @@ namespace db = nvx::db;
 
 namespace {
 
-// The first column of the first row of a lookup, as text; empty when none.
-QString consulta(const QString& sql, const QVariantList& params)
-{
-    const QVariant v = DM->connection().scalar(sql, params);
-    return db::Field::isBlank(v) ? QString() : v.toString();
-}
-
 // The values of the data fields, and putting them back.
 QVariantList valores(db::Query& lv)
 {
@@ -74,7 +67,7 @@ QString NovoNbook(const QString& autor, QStringList& avisos)
     const QString l = LetrasAutor(autor);
     QString teto = l + QStringLiteral("ZZZ");
     for (;;) {
-        const QString codigo = consulta(
+        const QString codigo = Bib::ConsultaTexto(
             QStringLiteral("select nbook from livros where nbook like :l and nbook < :teto order by nbook desc"),
             {QString(l + QLatin1Char('%')), teto});
         int n = 0;
@@ -93,13 +86,13 @@ QString NovoNbook(const QString& autor, QStringList& avisos)
 
 void ChecaNovoISBN(db::Query& lv)
 {
-    const QString base = consulta(QStringLiteral("select codigo from base"), {}).trimmed();
+    const QString base = Bib::ConsultaTexto(QStringLiteral("select codigo from base"), {}).trimmed();
     const QString p = QStringLiteral("979") + base.rightJustified(4, QLatin1Char('0'));
     db::Field& isbn = lv.fieldByName(QStringLiteral("ISBN1"));
     if (isbn.asString().left(7) != p)
         return;
     const auto repetido = [&] {
-        return !consulta(QStringLiteral("select nbook from livros where isbn1=:i and nbook<>:n"),
+        return !Bib::ConsultaTexto(QStringLiteral("select nbook from livros where isbn1=:i and nbook<>:n"),
                          {isbn.asString(), lv.fieldByName(QStringLiteral("NBOOK")).asString()})
                     .isEmpty();
     };

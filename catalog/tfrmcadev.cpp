@@ -1,4 +1,5 @@
 #include "catalog/tfrmcadev.h"
+#include "catalog/textoscatalogo.h"
 
 #include "catalog/acoesproduto.h"
 #include "catalog/copiausado.h"
@@ -48,21 +49,19 @@ using nvx::core::DM;
 
 namespace {
 
-const QString kTodasEditoras = QStringLiteral("Todas as editoras");
-const QString kTodasEspec = QStringLiteral("Todas as especialidades");
 const QString kGerar = QStringLiteral("GERAR");
 
-db::Field& lv(const char* coluna)
+db::Field& campoLV(const char* coluna)
 {
     return DM->LV.fieldByName(QString::fromLatin1(coluna));
 }
 
-QString texto(const char* coluna)
+QString textoLV(const char* coluna)
 {
-    return lv(coluna).asString().trimmed();
+    return campoLV(coluna).asString().trimmed();
 }
 
-bool numerica(const db::Field& f)
+bool colunaNumerica(const db::Field& f)
 {
     return f.type() == db::FieldType::Float || f.type() == db::FieldType::Currency
            || f.type() == db::FieldType::Integer || f.type() == db::FieldType::LargeInt;
@@ -255,19 +254,19 @@ TFrmCadEV::TFrmCadEV(QWidget* parent) : TFrmManPageControl(&DM->PesqLv, parent)
     // What is typed or chosen goes into the record.
     connect(RGOrigem, &QComboBox::currentIndexChanged, this, [this] {
         if (!carregando_ && DM->LV.editing())
-            lv("DI") = RGOrigem->currentData().toString();
+            campoLV("DI") = RGOrigem->currentData().toString();
     });
     connect(RGEncad, &QComboBox::currentIndexChanged, this, [this] {
         if (!carregando_ && DM->LV.editing())
-            lv("BINDING") = RGEncad->currentData().toString();
+            campoLV("BINDING") = RGEncad->currentData().toString();
     });
     connect(CkAtivo, &QCheckBox::toggled, this, [this](bool b) {
         if (!carregando_ && DM->LV.editing())
-            lv("ATIVO") = b;
+            campoLV("ATIVO") = b;
     });
     connect(DBConservacao, &QPlainTextEdit::textChanged, this, [this] {
         if (!carregando_ && DM->LV.editing())
-            lv("CONSERVACAO") = DBConservacao->toPlainText();
+            campoLV("CONSERVACAO") = DBConservacao->toPlainText();
     });
     for (QLineEdit* e : {DBEdit, DbForn, DBEspec, DBStatus})
         connect(e, &QLineEdit::textChanged, this, [this] { atualizaRotulos(); });
@@ -305,7 +304,7 @@ QLineEdit* TFrmCadEV::campo(QWidget* pai, const char* nomeCampo, const char* col
         if (carregando_ || !DM->LV.editing())
             return;
         db::Field& f = DM->LV.fieldByName(c);
-        if (numerica(f))
+        if (colunaNumerica(f))
             f.setValue(numero(e->text()));
         else
             f.setValue(e->text());
@@ -332,11 +331,11 @@ void TFrmCadEV::carregaFicha()
             e->setText(f.asString());
     }
     if (aberto) {
-        RGOrigem->setCurrentIndex(qMax(0, RGOrigem->findData(texto("DI"))));
-        RGEncad->setCurrentIndex(qMax(0, RGEncad->findData(texto("BINDING"))));
-        CkAtivo->setChecked(!lv("ATIVO").isNull() && lv("ATIVO").asBoolean());
-        DBConservacao->setPlainText(lv("CONSERVACAO").asString());
-        LblList->setText(lv("LIST").isNull() ? QString() : formatNumber(lv("LIST").asFloat(), 2));
+        RGOrigem->setCurrentIndex(qMax(0, RGOrigem->findData(textoLV("DI"))));
+        RGEncad->setCurrentIndex(qMax(0, RGEncad->findData(textoLV("BINDING"))));
+        CkAtivo->setChecked(!campoLV("ATIVO").isNull() && campoLV("ATIVO").asBoolean());
+        DBConservacao->setPlainText(campoLV("CONSERVACAO").asString());
+        LblList->setText(campoLV("LIST").isNull() ? QString() : formatNumber(campoLV("LIST").asFloat(), 2));
     }
     carregando_ = false;
     atualizaRotulos();
@@ -499,7 +498,7 @@ void TFrmCadEV::AbreLv(const QString& nbook)
 void TFrmCadEV::MostraEstoque()
 {
     const QVariant disp = DM->connection().scalar(QStringLiteral("select disp from estoque where nbook = ? and filial = ?"),
-                                                  {texto("NBOOK"), core::principal().vFilial});
+                                                  {textoLV("NBOOK"), core::principal().vFilial});
     LblDisp->setText(QString::number(disp.toInt()));
     AjEstoque->setChecked(false);
     EdtQtde->setValue(0);
@@ -509,10 +508,10 @@ void TFrmCadEV::novaLinha(bool usado)
 {
     AbreLv(QStringLiteral("Nenhum"));
     DM->LV.insert();
-    lv("ATIVO") = true;
+    campoLV("ATIVO") = true;
     if (usado) {
-        lv("STATCD") = "U";
-        lv("NBOOK") = kGerar;
+        campoLV("STATCD") = "U";
+        campoLV("NBOOK") = kGerar;
     }
     DBCod->setEnabled(true);
     BtnCancelar->show();
@@ -539,8 +538,8 @@ void TFrmCadEV::BtnUsadoClick()
         CopiaCatalogoParaUsado(DM->LV, selecionado);
     else
         PadroesUsado(DM->LV);
-    lv("FLAGPR") = true;
-    lv("FLAGDADOS") = true;
+    campoLV("FLAGPR") = true;
+    campoLV("FLAGDADOS") = true;
     carregaFicha();
     BtnProcesso->setIcon(BtnIncluir->icon());
     LblProcesso->setText(QStringLiteral("Inclusão - Livro Usado"));
@@ -558,8 +557,8 @@ void TFrmCadEV::Alterar()
         return;
     }
     DM->LV.edit();
-    vStatus = texto("STATCD");
-    vPrecoAnt = lv("SELLPR").asFloat();
+    vStatus = textoLV("STATCD");
+    vPrecoAnt = campoLV("SELLPR").asFloat();
     DBCod->setEnabled(false);
     BtnCancelar->show();
     BtnProcesso->setIcon(BtnAlterar->icon());
@@ -600,7 +599,7 @@ void TFrmCadEV::DBCodExit()
         return;
     if (DBCod->text().trimmed().isEmpty()) {
         DBCod->setText(kGerar);
-        lv("NBOOK") = kGerar;
+        campoLV("NBOOK") = kGerar;
         return;
     }
     if (DM->LV.state() == db::DataSetState::Insert && DBCod->text().trimmed() != kGerar
@@ -623,13 +622,13 @@ void TFrmCadEV::BtnISBNClick()
     const QString codigo = Bib::GeraCodigoBarras();
     if (codigo.isEmpty())
         return;
-    lv("ISBN1") = codigo;
+    campoLV("ISBN1") = codigo;
     DBISBN->setText(codigo);
 }
 
 bool TFrmCadEV::ExisteProd(const QString& coluna, const QString& valor)
 {
-    if (DM->LV.active() && texto("STATCD") == QLatin1String("U"))
+    if (DM->LV.active() && textoLV("STATCD") == QLatin1String("U"))
         return false;
     if (!db::isPlainIdentifier(coluna))
         return false;
@@ -652,7 +651,7 @@ bool TFrmCadEV::ExisteProd(const QString& coluna, const QString& valor)
 
 bool TFrmCadEV::valida()
 {
-    const QString isbn = texto("ISBN1");
+    const QString isbn = textoLV("ISBN1");
     if (!isbn.isEmpty()) {
         bool ok = true;
         try {
@@ -689,7 +688,7 @@ bool TFrmCadEV::valida()
         {"TITLE", DBTitle, "O preenchimento do campo TÍTULO é obrigatório"},
     };
     for (const auto& o : obrigatorios) {
-        if (texto(o.coluna).isEmpty()) {
+        if (textoLV(o.coluna).isEmpty()) {
             focaErro(o.campo, QString::fromUtf8(o.mensagem));
             return false;
         }
@@ -706,7 +705,7 @@ void TFrmCadEV::Confirmar()
     if (!valida())
         return;
     const bool novo = DM->LV.state() == db::DataSetState::Insert;
-    const QString status = texto("STATCD");
+    const QString status = textoLV("STATCD");
     bool esgota = false;
     if (!novo && status != vStatus && (status == QLatin1String("X") || status == QLatin1String("D")))
         esgota = ui::ui().message(QStringLiteral("Atenção:"),
@@ -714,18 +713,18 @@ void TFrmCadEV::Confirmar()
                                                  "orçamentos e pedidos pendentes?"),
                                   ui::Icon::Question, ui::Yes | ui::No)
                  == ui::Yes;
-    const bool gerar = texto("NBOOK").isEmpty() || texto("NBOOK") == kGerar;
+    const bool gerar = textoLV("NBOOK").isEmpty() || textoLV("NBOOK") == kGerar;
     if (gerar)
-        lv("NBOOK") = Bib::ProximoNbook();
-    lv("FLAGPR") = true;
-    lv("FLAGDADOS") = true;
+        campoLV("NBOOK") = Bib::ProximoNbook();
+    campoLV("FLAGPR") = true;
+    campoLV("FLAGDADOS") = true;
     ProdutoGravado r;
     try {
         r = GravaProduto(DM->LV, GravacaoProduto{false, vStatus, vPrecoAnt});
     } catch (...) {
         // The record is back as it was typed, to be saved again.
         if (gerar && DM->LV.editing())
-            lv("NBOOK") = kGerar;
+            campoLV("NBOOK") = kGerar;
         carregaFicha();
         throw;
     }

@@ -1,4 +1,5 @@
 #include "catalog/tfrmcadlv.h"
+#include "catalog/textoscatalogo.h"
 #include "catalog/escolhafornecedor.h"
 #include "catalog/acoesproduto.h"
 #include "catalog/listacadastro.h"
@@ -55,9 +56,6 @@ namespace db = nvx::db;
 
 namespace {
 
-const char* const Atencao = "Atenção:";
-
-
 db::Field& lv(const char* coluna)
 {
     return DM->LV.fieldByName(QString::fromLatin1(coluna));
@@ -66,13 +64,6 @@ db::Field& lv(const char* coluna)
 QString texto(const char* coluna)
 {
     return lv(coluna).asString();
-}
-
-// The first column of the first row of a lookup, as text; empty when none.
-QString consulta(const QString& sql, const QVariantList& params)
-{
-    const QVariant v = DM->connection().scalar(sql, params);
-    return db::Field::isBlank(v) ? QString() : v.toString();
 }
 
 // The other form of an ISBN: the ISBN-10 of a 13-character code, otherwise the
@@ -659,7 +650,7 @@ void TFrmCadLv::editoraPorNome(const QString& nome)
 {
     if (nome.trimmed().isEmpty() || !Bib::ExisteFornecedor(nome))
         return;
-    const QString codigo = consulta(
+    const QString codigo = Bib::ConsultaTexto(
         QStringLiteral("select codigo from cliforn where tipo='F' and nome like :n order by codigo"),
         {QString(QLatin1Char('%') + nome.trimmed() + QLatin1Char('%'))});
     lv("PUBLISHER") = codigo;

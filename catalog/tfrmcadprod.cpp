@@ -1,4 +1,5 @@
 #include "catalog/tfrmcadprod.h"
+#include "catalog/textoscatalogo.h"
 #include "catalog/acoesproduto.h"
 #include "catalog/escolhafornecedor.h"
 #include "catalog/listacadastro.h"
@@ -43,16 +44,14 @@ namespace db = nvx::db;
 
 namespace {
 
-const char* const Atencao = "Atenção:";
-
-db::Field& lv(const char* coluna)
+db::Field& campoProduto(const char* coluna)
 {
     return DM->LV.fieldByName(QString::fromLatin1(coluna));
 }
 
-QString texto(const char* coluna)
+QString textoProduto(const char* coluna)
 {
-    return lv(coluna).asString();
+    return campoProduto(coluna).asString();
 }
 
 // A barcode of 12 to 14 digits whose last one is its EAN check digit.
@@ -61,7 +60,6 @@ bool codigoBarrasValido(const QString& codigo)
     static const QRegularExpression digitos(QStringLiteral("^[0-9]{12,14}$"));
     return digitos.match(codigo).hasMatch() && DVs::ValidaEAN(codigo);
 }
-
 
 } // namespace
 
@@ -185,7 +183,7 @@ void TFrmCadProd::monta()
     DBOrigem->setGeometry(420, 236, 110, 22);
     connect(DBOrigem, &QComboBox::activated, this, [this](int i) {
         if (DM->LV.editing()) {
-            lv("DI") = i == 1 ? QStringLiteral("I") : QStringLiteral("D");
+            campoProduto("DI") = i == 1 ? QStringLiteral("I") : QStringLiteral("D");
             digitado_ = true;
         }
     });
@@ -343,7 +341,7 @@ void TFrmCadProd::AbreLv()
 void TFrmCadProd::carregaFicha()
 {
     campos_.carrega();
-    DBOrigem->setCurrentIndex(DM->LV.active() && texto("DI") == QLatin1String("I") ? 1 : 0);
+    DBOrigem->setCurrentIndex(DM->LV.active() && textoProduto("DI") == QLatin1String("I") ? 1 : 0);
     DBOrigem->setEnabled(DM->LV.editing());
     atualizaRotulos();
 }
@@ -365,10 +363,10 @@ void TFrmCadProd::Incluir()
     AbreLv();
     digitado_ = false;
     DM->LV.insert();
-    lv("BINDING") = "P";
-    lv("DI") = "D";
-    lv("MOEDA") = "R$";
-    lv("TPPROD") = "L";
+    campoProduto("BINDING") = "P";
+    campoProduto("DI") = "D";
+    campoProduto("MOEDA") = "R$";
+    campoProduto("TPPROD") = "L";
     carregaFicha();
     LblEditora->clear();
     LblEspec->clear();
@@ -389,7 +387,7 @@ void TFrmCadProd::Alterar()
     digitado_ = false;
     carregaFicha();
     // Codes of five characters keep the list price they came with.
-    DBList->setReadOnly(texto("NBOOK").trimmed().size() == 5);
+    DBList->setReadOnly(textoProduto("NBOOK").trimmed().size() == 5);
     DBCod->setEnabled(false);
     BtnProcesso->setIcon(BtnAlterar->icon());
     LblProcesso->setText(u8("Alteração de Dados"));
@@ -411,7 +409,7 @@ void TFrmCadProd::DBCodExit()
         return;
     const QString cod = DBCod->text().trimmed().toUpper();
     if (cod.isEmpty()) {
-        lv("NBOOK") = "GERAR";
+        campoProduto("NBOOK") = "GERAR";
         carregaFicha();
         return;
     }
@@ -450,14 +448,14 @@ void TFrmCadProd::Confirmar()
 {
     if (!DM->LV.editing())
         return encerraFicha();
-    if (!codigoBarrasValido(texto("ISBN1").trimmed()))
+    if (!codigoBarrasValido(textoProduto("ISBN1").trimmed()))
         return focaErro(DBISBN, u8("Código de Barras inválido !!!"));
-    if (texto("PUBLISHER").trimmed().isEmpty())
+    if (textoProduto("PUBLISHER").trimmed().isEmpty())
         return focaErro(DBEdit, u8("Selecione a  EDITORA antes de continuar"));
-    if (texto("TITLE").trimmed().isEmpty())
+    if (textoProduto("TITLE").trimmed().isEmpty())
         return focaErro(DBTitle, u8("O prenchimento do campo TÍTULO é obrigatório"));
     const bool novo = DM->LV.state() == db::DataSetState::Insert;
-    const QString codigoDigitado = texto("NBOOK");
+    const QString codigoDigitado = textoProduto("NBOOK");
     // The registration and change dates of this registry are the workstation's.
     const QDate hoje = QDate::currentDate();
     QStringList avisos;
@@ -465,19 +463,19 @@ void TFrmCadProd::Confirmar()
         db::Transaction t(DM->connection());
         if (novo) {
             DBCod->setEnabled(false);
-            lv("DTCAD") = hoje;
+            campoProduto("DTCAD") = hoje;
         }
         if (codigoDigitado.trimmed().toUpper() == QLatin1String("GERAR") || codigoDigitado.trimmed().isEmpty())
-            lv("NBOOK") = NovoNbook(texto("AUTHOR"), avisos);
-        lv("DTATUAL") = hoje;
-        lv("CADLOCAL") = "S";
-        vNbook = texto("NBOOK");
+            campoProduto("NBOOK") = NovoNbook(textoProduto("AUTHOR"), avisos);
+        campoProduto("DTATUAL") = hoje;
+        campoProduto("CADLOCAL") = "S";
+        vNbook = textoProduto("NBOOK");
         DM->LV.post();
         t.commit();
     } catch (...) {
         // The row stays as typed, to be saved again with a fresh code.
         if (DM->LV.editing())
-            lv("NBOOK") = codigoDigitado;
+            campoProduto("NBOOK") = codigoDigitado;
         DBCod->setEnabled(novo);
         throw;
     }

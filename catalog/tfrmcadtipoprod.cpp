@@ -1,4 +1,5 @@
 #include "catalog/tfrmcadtipoprod.h"
+#include "catalog/textoscatalogo.h"
 #include "catalog/nomecodigo.h"
 #include "catalog/tabelasimpostos.h"
 #include "core/bib/bib_cadastro_checks.h"
@@ -42,7 +43,6 @@ namespace db = nvx::db;
 
 namespace {
 
-const char* const Atencao = "Atenção:";
 const char* const TituloIBPT = "Atualização IBPT/CEST";
 
 const std::vector<const char*> kOrigens = {"0 - Nacional", "1 - Estrangeira - Importado direto",
@@ -162,7 +162,6 @@ bool vazio(const char* coluna)
 {
     return tipo(coluna).isNull() || tipo(coluna).asString().trimmed().isEmpty();
 }
-
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "catalog/tfrmexpexcel.h"
+#include "catalog/textoscatalogo.h"
 
 #include "catalog/exportaprodutos.h"
 #include "catalog/listaespecialidades.h"
@@ -25,13 +26,6 @@
 namespace nvx::catalog {
 
 using nvx::core::DM;
-
-namespace {
-
-const QString kTodasEditoras = QStringLiteral("Todas as editoras");
-const QString kTodasEspec = QStringLiteral("Todas as especialidades");
-
-} // namespace
 
 TFrmExpExcel::TFrmExpExcel(QWidget* parent) : TFrmBase(parent)
 {

@@ -1,4 +1,5 @@
 #include "catalog/tfrmlvativo.h"
+#include "catalog/textoscatalogo.h"
 
 #include "catalog/ativacaoprodutos.h"
 #include "catalog/listacadastro.h"
@@ -33,9 +34,7 @@ using nvx::core::DM;
 
 namespace {
 
-const QString kTodasEditoras = QStringLiteral("Todas as editoras");
 const QString kTodosStatus = QStringLiteral("Todos os status");
-const QString kTodasEspec = QStringLiteral("Todas as especialidades");
 
 // The "Ativo" column: glyph 9 for an active product, 10 for an inactive one.
 class ColunaAtivo : public QStyledItemDelegate {

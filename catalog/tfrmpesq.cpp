@@ -1,4 +1,5 @@
 #include "catalog/tfrmpesq.h"
+#include "catalog/textoscatalogo.h"
 #include "catalog/listaespecialidades.h"
 #include "catalog/tfrmvisproduto.h"
 #include "core/principal/contextooperacao.h"
@@ -52,8 +53,7 @@ using nvx::core::DireitoUsuario;
 
 namespace {
 
-const QString kTodasEditoras = QStringLiteral("Todas as editoras/fornecedores");
-const QString kTodasEspec = QStringLiteral("Todas as especialidades");
+const QString kTodasEditorasFornecedores = QStringLiteral("Todas as editoras/fornecedores");
 
 QString reais(double v)
 {
@@ -336,7 +336,7 @@ void TFrmPesq::BtnLimparClick()
 {
     for (QLineEdit* e : {EdtCod, EdtAutor, EdtChaves, EdtEdit})
         e->clear();
-    LblEditora->setText(kTodasEditoras);
+    LblEditora->setText(kTodasEditorasFornecedores);
     EdtEspec->setCurrentIndex(0);
     LblEspec->setText(kTodasEspec);
     EdtCod->setFocus();

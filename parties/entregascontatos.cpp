@@ -1,4 +1,5 @@
 #include "parties/entregascontatos.h"
+#include "parties/constantesparte.h"
 #include "core/forms/componentes.h"
 #include "core/sistema/tdm.h"
 #include "core/sistema/tratadorexcecoes.h"
@@ -25,9 +26,6 @@ namespace nvx::parties {
 using nvx::core::DM;
 
 namespace {
-
-const QString kEX = QStringLiteral("EX");
-const QString kAtencao = QStringLiteral("Atenção!");
 
 // An edit of an entry page (not bound: the entry writes it on OK) with its label.
 QLineEdit* livre(QWidget* pai, const char* nome, int maximo, int x, int y, const char* rotulo, int largura)

@@ -5,7 +5,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 
-
 namespace nvx::parties {
 
 const std::vector<ReferenciaParte>& ReferenciasCliente()
@@ -107,7 +106,7 @@ bool vazioOuZero(const QVariant& v)
     return v.toDouble() == 0;
 }
 
-void preencheLacunas(db::Connection& conn, const QString& antigo, const QString& novo)
+void preencheLacunasCliente(db::Connection& conn, const QString& antigo, const QString& novo)
 {
     const QString tipo = QStringLiteral("C");
     const QVariantMap velho = RegistroParte(conn, antigo, tipo), mantido = RegistroParte(conn, novo, tipo);
@@ -138,7 +137,7 @@ void JuntarCl(db::Connection& conn, const QString& antigo, const QString& novo)
             throw RecusaJuncao(u8("Cliente não encontrado: ") + c);
     for (const ReferenciaParte& r : ReferenciasCliente())
         RepointaReferencia(conn, r, antigo, novo);
-    preencheLacunas(conn, antigo, novo);
+    preencheLacunasCliente(conn, antigo, novo);
     conn.exec(QStringLiteral("delete from CLIFORN where CODIGO = ? and TIPO = 'C'"), {antigo});
     Bib::GravaLogUS(QStringLiteral("JuntarCL"), antigo, novo, 0);
     t.commit();

@@ -104,7 +104,7 @@ void juntaMercados(db::Connection& c, const QString& antiga, const QString& nova
 
 // Where the kept record holds null, it takes the duplicate's value; its name
 // stays.
-void preencheLacunas(db::Connection& c, const QString& antiga, const QString& nova)
+void preencheLacunasFornecedor(db::Connection& c, const QString& antiga, const QString& nova)
 {
     const QString tipo = QStringLiteral("F");
     const QVariantMap velho = RegistroParte(c, antiga, tipo), mantido = RegistroParte(c, nova, tipo);
@@ -135,7 +135,7 @@ void JuntarEd(db::Connection& c, const QString& edAntiga, const QString& edNova)
         RepointaReferencia(c, r, antiga, nova);
     juntaMercados(c, antiga, nova);
     Bib::RecalculaEstoqueFornecedor(c, nova);
-    preencheLacunas(c, antiga, nova);
+    preencheLacunasFornecedor(c, antiga, nova);
     c.exec(QStringLiteral("delete from CLIFORN where CODIGO = ? and TIPO = 'F'"), {antiga});
     t.commit();
 }

@@ -1,4 +1,5 @@
 #include "parties/tfrmcadclicred.h"
+#include "parties/constantesparte.h"
 #include "core/bib/bib_cadastro_checks.h"
 #include "core/bib/bib_codigos_novos.h"
 #include "core/bib/bib_estados.h"
@@ -27,13 +28,6 @@
 namespace nvx::parties {
 
 using nvx::core::DM;
-
-namespace {
-
-const QString kEX = QStringLiteral("EX");
-const QString kAtencao = QStringLiteral("Atenção!");
-
-} // namespace
 
 // A text control standing for a column of the customer row.
 struct TFrmCadCliCred::Campo {

@@ -1,4 +1,5 @@
 #include "parties/tfrmclifair.h"
+#include "parties/constantesparte.h"
 #include "core/bib/bib_busca.h"
 #include "core/bib/bib_cadastro_checks.h"
 #include "core/bib/bib_codigos_novos.h"
@@ -48,9 +49,6 @@ namespace nvx::parties {
 using core::DM;
 
 namespace {
-
-const QString kAtencao = QStringLiteral("Atenção!");
-const QString kEX = QStringLiteral("EX");
 
 QLineEdit* campo(QWidget* pai, const char* nome, int maximo)
 {

@@ -1,4 +1,5 @@
 #include "parties/tfrmcliforn.h"
+#include "parties/constantesparte.h"
 #include "core/bib/bib_busca.h"
 #include "core/bib/bib_cadastro_checks.h"
 #include "core/bib/bib_estados.h"
@@ -53,8 +54,6 @@ using nvx::u8;
 namespace {
 
 const QString kC = QStringLiteral("C");
-const QString kEX = QStringLiteral("EX");
-const QString kAtencao = QStringLiteral("Atenção!");
 
 // The columns of the "Faturamento" tab, which only a user with the right to change
 // customers may change.

@@ -1,4 +1,5 @@
 #include "parties/tfrmfilial.h"
+#include "parties/constantesparte.h"
 #include "core/bib/bib_cadastro_checks.h"
 #include "core/bib/bib_lookups.h"
 #include "core/bib/bib_textos.h"
@@ -27,8 +28,6 @@ using nvx::core::DM;
 
 namespace {
 
-const QString kEX = QStringLiteral("EX");
-const QString kAtencao2 = QStringLiteral("Atenção:");
 const QString kTelaEmpresa = QStringLiteral("TFrmEmpr");
 
 QString campo(const char* c)

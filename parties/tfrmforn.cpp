@@ -1,4 +1,5 @@
 #include "parties/tfrmforn.h"
+#include "parties/constantesparte.h"
 #include "core/bib/bib_busca.h"
 #include "core/bib/bib_cadastro_checks.h"
 #include "core/bib/bib_logs.h"
@@ -49,9 +50,6 @@ using nvx::u8;
 namespace {
 
 const QString kF = QStringLiteral("F");
-const QString kEX = QStringLiteral("EX");
-const QString kAtencao = QStringLiteral("Atenção!");
-const QString kAtencao2 = QStringLiteral("Atenção:");
 
 QString campoTexto(const char* c)
 {

@@ -25,7 +25,7 @@ using core::DM;
 
 namespace {
 
-const QString kTodas = QStringLiteral("Todas as especialidades");
+const QString kTodasMalaDireta = QStringLiteral("Todas as especialidades");
 
 QDate dataDigitada(const QLineEdit* e)
 {
@@ -92,10 +92,10 @@ TFrmMaladir::TFrmMaladir(QWidget* parent) : TFrmModFiltro(parent)
     codigo("Espec:", Espec, "Espec", BtnEspec, "BtnEspec", "&E", LblEspec, "LblEspec", "ESPEC");
     codigo("Tipo:", DBTipoCLi, "DBTipoCLi", BtnTipoCli, "BtnTipoCli", "&T", LbTipoCli, "LbTipoCli", "TIPO_CLIENTE");
     codigo("Vendedor:", EdtVend, "EdtVend", nenhum, nullptr, nullptr, LblVend, "LblVend", "VENDEDOR");
-    LblEspec->setText(kTodas);
+    LblEspec->setText(kTodasMalaDireta);
     connect(Espec, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (t.trimmed().isEmpty())
-            LblEspec->setText(kTodas);
+            LblEspec->setText(kTodasMalaDireta);
     });
     g->addWidget(new QLabel(QStringLiteral("Cidade:"), corpo), linha, 0);
     Cidade = edit("Cidade");
@@ -168,7 +168,7 @@ void TFrmMaladir::Limpar()
     for (QLineEdit* e : {CodInicio, CodFim, NomeInicio, NomeFim, Cidade, UF, Espec, DBTipoCLi})
         e->clear();
     LbTipoCli->clear();
-    LblEspec->setText(kTodas);
+    LblEspec->setText(kTodasMalaDireta);
     if (!emDia()) {
         dtInicio->clear();
         dtFim->clear();

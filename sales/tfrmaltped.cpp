@@ -78,7 +78,7 @@ double r2(double v)
     return Bib::Arredonda(-2, v);
 }
 
-QString dinheiro(double v)
+QString dinheiroAlteracao(double v)
 {
     return formatMoney(v, 2);
 }
@@ -417,7 +417,7 @@ void TFrmAltPed::formShow()
         for (QLineEdit* e : {DBPrLista, DBDesc, DBPrUnit})
             e->setEnabled(false);
     // 10.
-    Total->setText(dinheiro(r2(ValorCampo(DBPrUnit) * ValorCampo(DBQtde))));
+    Total->setText(dinheiroAlteracao(r2(ValorCampo(DBPrUnit) * ValorCampo(DBQtde))));
     DBQtde->setFocus();
 }
 
@@ -542,8 +542,8 @@ void TFrmAltPed::mostraProduto()
     if (statcd == QLatin1String("P")) {
         const QString moeda = txt(lv, "MOEDA");
         const double taxa = moeda.isEmpty() || moeda == QLatin1String("R$") ? 1 : Bib::CotacaoMoeda(moeda);
-        Status->setText(u8("PROMOÇÃO!  De: ") + dinheiro(num(lv, "LIST") * taxa) + QStringLiteral(" por ")
-                        + dinheiro(num(lv, "SELLPR") * taxa));
+        Status->setText(u8("PROMOÇÃO!  De: ") + dinheiroAlteracao(num(lv, "LIST") * taxa) + QStringLiteral(" por ")
+                        + dinheiroAlteracao(num(lv, "SELLPR") * taxa));
         Status->setStyleSheet(QStringLiteral("color: red"));
     } else if (!statcd.isEmpty() && DM->Status.active() && DM->Status.locate(QStringLiteral("CODIGO"), statcd)) {
         Status->setText(txt(DM->Status, "NOME"));
@@ -561,7 +561,7 @@ void TFrmAltPed::CalcTotais(QLineEdit* campo)
         MostraValor(DBPrUnit, lista * (1 - ValorCampo(DBDesc) / 100), 2);
     if (campo == DBPrUnit && ValorCampo(DBPrUnit) != vPrunit && lista != 0)
         MostraValor(DBDesc, (lista - ValorCampo(DBPrUnit)) / lista * 100, 2);
-    Total->setText(dinheiro(r2(ValorCampo(DBPrUnit) * ValorCampo(DBQtde))));
+    Total->setText(dinheiroAlteracao(r2(ValorCampo(DBPrUnit) * ValorCampo(DBQtde))));
 }
 
 bool TFrmAltPed::declaracaoOK()

@@ -33,7 +33,6 @@ namespace {
 using core::DM;
 using namespace tela;
 
-const QString kConsumidor = QStringLiteral("000001");
 const QString kAtencao = QStringLiteral("Atenção!!!");
 
 bool umaDe(const QString& op, const char* codigos)

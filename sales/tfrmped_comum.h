@@ -11,6 +11,9 @@
 
 namespace nvx::sales::tela {
 
+// The code of the walk-in consumer, the customer of a sale with no registry.
+inline const QString kConsumidor = QStringLiteral("000001");
+
 inline core::ContextoOperacao& ctx()
 {
     return core::contexto();

@@ -30,7 +30,6 @@ namespace {
 using core::DM;
 using namespace tela;
 
-const QString kConsumidor = QStringLiteral("000001");
 constexpr int kLinhasNFe = 650;
 
 bool recusa(const QString& caption, const QString& texto)

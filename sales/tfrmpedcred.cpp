@@ -77,8 +77,8 @@ QComboBox* lista(QWidget* pai, const char* nome)
     return c;
 }
 
-constexpr int kColunaEditora = 1;
-constexpr int kColunaTitulo = 2;
+constexpr int kColunaEditoraCred = 1;
+constexpr int kColunaTituloCred = 2;
 
 } // namespace
 
@@ -311,8 +311,8 @@ void TFrmPedCred::FormCreate()
     ultimoCPF_.clear();
     // 2. The publisher column only when the company shows it on orders.
     if (!Bib::FlagEmpresa("SHORTNPED")) {
-        Grid->setColumnHidden(kColunaEditora, true);
-        Grid->setColumnWidth(kColunaTitulo, 368);
+        Grid->setColumnHidden(kColunaEditoraCred, true);
+        Grid->setColumnWidth(kColunaTituloCred, 368);
     }
     // 3.
     vDtEmissao = dataServidor();

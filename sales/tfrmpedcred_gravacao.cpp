@@ -37,12 +37,7 @@ using core::DM;
 using nvx::u8;
 using namespace tela;
 
-const QString kAtencao = QStringLiteral("Atenção!");
-
-bool umaDe(const QString& v, std::initializer_list<const char*> lista)
-{
-    return std::any_of(lista.begin(), lista.end(), [&](const char* c) { return v == QLatin1String(c); });
-}
+const QString kAtencaoVendaCred = QStringLiteral("Atenção!");
 
 } // namespace
 
@@ -72,7 +67,7 @@ bool TFrmPedCred::ValidaVendaCred(const QString& finalidade)
         ui::showMessage(u8("A data do documento não pode ser maior que hoje"));
         return false;
     case DataDocumento::MaisDe30Dias:
-        if (ui::ui().message(kAtencao, u8("Data do documento superior a 30 dias. Continuar?"), ui::Icon::Question,
+        if (ui::ui().message(kAtencaoVendaCred, u8("Data do documento superior a 30 dias. Continuar?"), ui::Icon::Question,
                              ui::Yes | ui::No)
             != ui::Yes)
             return false;
@@ -107,9 +102,9 @@ bool TFrmPedCred::ValidaVendaCred(const QString& finalidade)
         return false;
     // 8. Store credit asked beyond what the customer has.
     const QString fpg = texto(ctr, "FPG");
-    if (umaDe(fpg, {"OU", "CL"}))
+    if (Bib::UmDe(fpg, {"OU", "CL"}))
         for (int n = PagamentosAcimaDoCredito(vCredCliente); n > 0; --n)
-            if (ui::ui().message(kAtencao,
+            if (ui::ui().message(kAtencaoVendaCred,
                                  u8("Não existe crédito do cliente suficiente para esta operação\rContinuar?"),
                                  ui::Icon::Question, ui::Yes | ui::No)
                 != ui::Yes)
@@ -162,7 +157,7 @@ bool TFrmPedCred::finalizacao()
                           {QStringLiteral("LblComissao"), QStringLiteral("Visible"), true},
                           {QStringLiteral("CEComissao"), QStringLiteral("Visible"), true},
                           {QStringLiteral("CEComissao"), QStringLiteral("ReadOnly"), false}}};
-    if (umaDe(fpg, {"BR", "DC", "RR", "R$"}))
+    if (Bib::UmDe(fpg, {"BR", "DC", "RR", "R$"}))
         for (const char* c : {"EdtNDocto", "LblNDocto", "EdtBanco", "LblBanco", "EdtCompl", "LblCompl"})
             fat.ajustes.push_back({QString::fromLatin1(c), QStringLiteral("Enabled"), false});
     const QVariantMap r = core::escolheEmTela(fat, this, QStringLiteral("ValidaVendaCred"));
@@ -267,7 +262,7 @@ void TFrmPedCred::EmiteDocumento(const QString& tpnf)
     const bool gravado = ValidaVendaCred(QStringLiteral("EmitirNF")) && GravarPedCred();
     if (gravado) {
         BtnGravar->setEnabled(false);
-        ui::showMessage(invoicing::MensagemEmissaoNaoConfigurada(tpnf), kAtencao);
+        ui::showMessage(invoicing::MensagemEmissaoNaoConfigurada(tpnf), kAtencaoVendaCred);
         LimpaForm();
     }
     vTPNF.clear();

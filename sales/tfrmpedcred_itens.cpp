@@ -35,8 +35,6 @@ using core::DM;
 using nvx::u8;
 using namespace tela;
 
-const QString kConsumidor = QStringLiteral("000001");
-
 double real(db::DataSet& ds, const char* coluna)
 {
     const db::Field* f = ds.findField(QString::fromLatin1(coluna));

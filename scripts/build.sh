@@ -17,6 +17,9 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 # Units built on the precompiled headers are cached too: the header is hashed by its
 # content, not by its defines, time or the moment it was written.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+# Always the unity build: a clash between the file-local names of a folder's units
+# fails here (docs/desenvolvimento.md, "Building").
+config+=(-DCMAKE_UNITY_BUILD=ON)
 cmake -S "$root" -B "$build" -G Ninja "${config[@]}" >/dev/null
 if [ "$#" -gt 0 ]; then
   cmake --build "$build" --target "$@"

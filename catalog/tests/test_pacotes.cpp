@@ -35,7 +35,7 @@ using nvx::testing::ServidorLocal;
 
 namespace {
 
-const QString kSenha = QStringLiteral("Vp#Senha-3");
+const QString kSenhaPacotes = QStringLiteral("Vp#Senha-3");
 const QString kConcluida = u8("Operação concluída!");
 const QString kProblemas = u8("Ocorreram problemas na atualização do arquivo\rEntre em contato com o suporte técnico");
 
@@ -128,13 +128,13 @@ protected:
         chave_ = chaves_.path() + QStringLiteral("/vp.key");
         installSettings().set(QStringLiteral("Atualizacao/ChavePublica"), core::GeraChaves(chave_));
         QDir(raiz_.path()).mkpath(QStringLiteral("vp"));
-        ASSERT_TRUE(s_.inicia({QStringLiteral("ftp"), raiz_.path(), QStringLiteral("loja"), kSenha,
+        ASSERT_TRUE(s_.inicia({QStringLiteral("ftp"), raiz_.path(), QStringLiteral("loja"), kSenhaPacotes,
                                QStringLiteral("127.0.0.1"), QStringLiteral("none"), ServidorLocal::certificados()}))
             << s_.erros().toStdString();
         const QString base = QStringLiteral("ServidorAtualizacao/VP/");
         installSettings().set(base + QStringLiteral("Host1"), QString(QStringLiteral("127.0.0.1:") + QString::number(s_.porta())));
         installSettings().set(base + QStringLiteral("Usuario1"), QStringLiteral("loja"));
-        installSettings().set(base + QStringLiteral("Senha1"), kSenha);
+        installSettings().set(base + QStringLiteral("Senha1"), kSenhaPacotes);
         installSettings().set(base + QStringLiteral("Pasta1"), QStringLiteral("vp"));
         core::servicosInicio().CriaFtp = [] { return std::unique_ptr<core::ConexaoFtp>(new exchange::TFrmFtp); };
     }

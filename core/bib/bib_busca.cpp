@@ -80,17 +80,6 @@ QString consultaFts(const QStringList& trigramas)
     return frases.join(QStringLiteral(" AND "));
 }
 
-// LIKE patterns of a typed text taken literally.
-QString comecaCom(const QString& t)
-{
-    return EscapaLike(t) + QLatin1Char('%');
-}
-
-QString contem(const QString& t)
-{
-    return QLatin1Char('%') + EscapaLike(t) + QLatin1Char('%');
-}
-
 // Trigram indexes find nothing for shorter texts: those searches scan.
 constexpr int MinimoTrigrama = 3;
 
@@ -132,7 +121,7 @@ public:
         QStringList partes;
         for (int i = 0; i < tri.size(); ++i) {
             const QString p = nome + QStringLiteral("_t") + QString::number(i);
-            param(p, contem(tri.at(i)));
+            param(p, LikeContem(tri.at(i)));
             partes << QStringLiteral("lower(lv.%1) like lower(:%2) escape '\\'").arg(coluna, p);
         }
         return QLatin1Char('(') + partes.join(QStringLiteral(" and ")) + QLatin1Char(')');
@@ -163,6 +152,16 @@ QString EscapaLike(const QString& texto)
         out += c;
     }
     return out;
+}
+
+QString LikeComecaCom(const QString& texto)
+{
+    return EscapaLike(texto) + QLatin1Char('%');
+}
+
+QString LikeContem(const QString& texto)
+{
+    return QLatin1Char('%') + EscapaLike(texto) + QLatin1Char('%');
 }
 
 bool PalavraSignificativa(const QString& palavra)
@@ -221,7 +220,7 @@ void restringeATrigramas(Montagem& m, const nvx::db::Dialect& d, const QString& 
 void condicaoContem(Montagem& m, const nvx::db::Dialect& d, const QString& coluna, const QString& nome,
                     const QString& fts, const QString& texto, bool comIndices)
 {
-    m.param(nome, contem(texto));
+    m.param(nome, LikeContem(texto));
     m.condicao(QStringLiteral("lv.%1 like :%2 escape '\\'").arg(coluna, nome));
     if (comIndices && caracteres(texto) >= MinimoTrigrama)
         restringeATrigramas(m, d, coluna, nome, fts, trigramas(texto));
@@ -249,8 +248,8 @@ CondicaoLivros CondicaoProdutos(const nvx::db::Dialect& d, const CriteriosProdut
 
     if (!autor.isEmpty()) {
         // The short author begins with the text, or the full author contains it.
-        m.param(QStringLiteral("autor_ini"), comecaCom(autor));
-        m.param(QStringLiteral("autor_cont"), contem(autor));
+        m.param(QStringLiteral("autor_ini"), LikeComecaCom(autor));
+        m.param(QStringLiteral("autor_cont"), LikeContem(autor));
         m.condicao(QStringLiteral("(lv.author like :autor_ini escape '\\' or lv.autor like :autor_cont escape '\\')"));
         if (k.comIndices && caracteres(autor) >= MinimoTrigrama) {
             if (d.isPostgres()) {
@@ -299,7 +298,7 @@ CondicaoLivros CondicaoProdutos(const nvx::db::Dialect& d, const CriteriosProdut
             condicaoContem(m, d, QStringLiteral("title"), QStringLiteral("titulo"), tituloFts, titulo, k.comIndices);
             break;
         case CriteriosProduto::Titulo::Inicio:
-            m.param(QStringLiteral("titulo"), comecaCom(titulo));
+            m.param(QStringLiteral("titulo"), LikeComecaCom(titulo));
             m.condicao(QStringLiteral("lv.title like :titulo escape '\\'"));
             if (k.comIndices)
                 m.condicao(m.faixa(QStringLiteral("title"), QStringLiteral("titulo"), titulo));

@@ -117,4 +117,9 @@ int ContaProdutos(nvx::db::Query& q, const CondicaoLivros& c, const QString& fil
 // (statements say ESCAPE '\').
 QString EscapaLike(const QString& texto);
 
+// LIKE patterns of a typed text taken literally: the texts that begin with it, and
+// the texts that contain it.
+QString LikeComecaCom(const QString& texto);
+QString LikeContem(const QString& texto);
+
 } // namespace Bib

@@ -2,11 +2,15 @@
 #include <QLocale>
 
 #include "core/bib/bib_numeros.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "platform/base/formats.h"
+#include "platform/db/connection.h"
 #include "platform/db/field.h"
 
 using nvx::core::DM;
+using nvx::core::principal;
 
 namespace Bib {
 
@@ -45,6 +49,13 @@ bool numeroDeData(QStringView parte, int* valor)
 }
 
 } // namespace
+
+QDateTime DataHoraServidor()
+{
+    if (auto& relogio = principal().fDataHoraServidor)
+        return relogio->pegaDataHora();
+    return nvx::core::TDataHoraServidor(DM->connection()).pegaDataHora();
+}
 
 QString DiaDaSemana(const QDate& data)
 {

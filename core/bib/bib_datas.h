@@ -1,11 +1,17 @@
 #pragma once
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 // Shared routine unit Bib, theme "dates": month names for export files, working
 // days (skipping the holidays of the data module's open Feriados query), month
 // arithmetic and instalment due dates.
 namespace Bib {
+
+// The server's date and time: the run's server clock, or the server asked through
+// the data module's connection while the run has none (the workstation's when the
+// server cannot tell).
+QDateTime DataHoraServidor();
 
 // The long Brazilian name of the date's weekday ("quinta-feira"); empty for an
 // invalid date.

@@ -2,8 +2,8 @@
 #include "core/bib/bib_logs.h"
 #include "core/bib/bib_numeros.h"
 #include "core/sistema/ampulheta.h"
+#include "core/bib/bib_datas.h"
 #include "core/sistema/principal.h"
-#include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
@@ -21,13 +21,6 @@ namespace Bib {
 using nvx::core::Ampulheta;
 
 namespace {
-
-QDateTime agora()
-{
-    if (auto& relogio = principal().fDataHoraServidor)
-        return relogio->pegaDataHora();
-    return nvx::core::TDataHoraServidor(DM->connection()).pegaDataHora();
-}
 
 void abre(Query& q, const QString& sql, const QVariantMap& params)
 {
@@ -203,7 +196,7 @@ QString TentaEsgotarProduto(const QString& nbook)
         // Open reservations: their orders are touched, then they are closed.
         c.exec(QStringLiteral("update ctrped set dtatual=? where nped in (select nped from reserva"
                               " where (nbook=?) and (filial=?) and ((baixa is null) or (baixa='')))"),
-               {agora(), nbook, filial});
+               {DataHoraServidor(), nbook, filial});
         c.exec(QStringLiteral("update reserva set baixa='0', qtbaixa=qtde where (nbook=?) and (filial=?)"
                               " and ((baixa is null) or (baixa=''))"),
                {nbook, filial});
@@ -216,7 +209,7 @@ QString TentaEsgotarProduto(const QString& nbook)
     }
 
     c.exec(QStringLiteral("delete from pedfor where (nbook=?) and (nped=0)"), {nbook});
-    c.exec(QStringLiteral("update livros set statcd='X', dtatual=? where (nbook=?)"), {agora().date(), nbook});
+    c.exec(QStringLiteral("update livros set statcd='X', dtatual=? where (nbook=?)"), {DataHoraServidor().date(), nbook});
     GravaLogUS(QStringLiteral("AltStLv"), QStringLiteral("X"), nbook, 0);
     t.commit();
     return QString();

@@ -1,6 +1,7 @@
 #include "core/bib/bib_estoque.h"
 #include "core/bib/bib_lookups.h"
 #include "core/bib/bib_sql.h"
+#include "core/bib/bib_datas.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
@@ -17,14 +18,6 @@ using nvx::db::Query;
 namespace Bib {
 
 namespace {
-
-// The server's date and time (the workstation's when the server cannot tell).
-QDateTime agora()
-{
-    if (auto& relogio = principal().fDataHoraServidor)
-        return relogio->pegaDataHora();
-    return nvx::core::TDataHoraServidor(DM->connection()).pegaDataHora();
-}
 
 const char* const Quantidades[] = {"DISP", "RESERVA", "QTPED", "EXAME", "CONSIG", "DP", "EV", "QTSEP"};
 
@@ -62,7 +55,7 @@ void RecalculaEstoque(const QString& nbook, const QString& di)
 void RecalculaEstoque(nvx::db::Connection& c, const QString& nbook, const QString& di)
 {
     const QDateTime quando =
-        DM && &c == &DM->connection() ? agora() : nvx::core::TDataHoraServidor(c).pegaDataHora();
+        DM && &c == &DM->connection() ? DataHoraServidor() : nvx::core::TDataHoraServidor(c).pegaDataHora();
     const QString marca = QStringLiteral("update estoque set dtatu=?, atualizar='S' where nbook=?");
     if (c.exec(marca, {quando, nbook}) > 0)
         return;
@@ -85,7 +78,7 @@ void RecalculaEstoque(nvx::db::Connection& c, const QString& nbook, const QStrin
 
 void RecalculaEstoqueFornecedor(nvx::db::Connection& c, const QString& fornecedor)
 {
-    const QDateTime quando = agora();
+    const QDateTime quando = DataHoraServidor();
     const QString livros = QStringLiteral("select NBOOK from LIVROS where PUBLISHER = ? or SUPPLIER = ?");
     c.exec(QStringLiteral("update ESTOQUE set DTATU = ?, ATUALIZAR = 'S' where NBOOK in (") + livros + QLatin1Char(')'),
            {quando, fornecedor, fornecedor});
@@ -116,7 +109,7 @@ void GravaEstoque(const QString& nbook, const QString& filial, const QString& di
         est.edit();
     }
     est[coluna] = qtde;
-    est[QStringLiteral("DTATU")] = agora();
+    est[QStringLiteral("DTATU")] = DataHoraServidor();
     est[QStringLiteral("ATUALIZAR")] = QStringLiteral("S");
     est.post();
     est.close();

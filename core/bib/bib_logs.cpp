@@ -1,7 +1,7 @@
 #include "core/bib/bib_logs.h"
 #include "core/bib/bib_sql.h"
+#include "core/bib/bib_datas.h"
 #include "core/sistema/principal.h"
-#include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "platform/db/connection.h"
 
@@ -11,13 +11,6 @@ using nvx::core::principal;
 namespace Bib {
 
 namespace {
-
-QDateTime agora()
-{
-    if (auto& relogio = principal().fDataHoraServidor)
-        return relogio->pegaDataHora();
-    return nvx::core::TDataHoraServidor(DM->connection()).pegaDataHora();
-}
 
 // An invoice number as typed; false when it is not a number.
 bool numeroNota(const QString& nf, int& numero)
@@ -33,7 +26,7 @@ void GravaLogUS(const QString& op, const QString& cliforn, const QString& nbook,
 {
     DM->connection().exec(
         QStringLiteral("insert into logus (dtop, usuario, op, nped, nbook, cliforn) values (?,?,?,?,?,?)"),
-        {agora(), principal().vUsuario, op, nped, nbook, cliforn});
+        {DataHoraServidor(), principal().vUsuario, op, nped, nbook, cliforn});
 }
 
 void GravaLogSite(int stsite, int nsite, int nped, const QString& nf, const QString& serie, const QString& tpnf,
@@ -49,7 +42,7 @@ void GravaLogSite(int stsite, int nsite, int nped, const QString& nf, const QStr
     }
     DM->connection().exec(QStringLiteral("insert into logsite (dtstatus, stsite, nsite, nped, nf, serie, tpnf,"
                                          " vendedor, filial) values (?,?,?,?,?,?,?,?,?)"),
-                          {agora(), stsite, nsite, nped, numero, serieNota, tipoNota, vendedor, principal().vFilial});
+                          {DataHoraServidor(), stsite, nsite, nped, numero, serieNota, tipoNota, vendedor, principal().vFilial});
 }
 
 bool NotaAutorizada(const QString& nf, const QString& serie, const QString& tpnf)
@@ -88,7 +81,7 @@ void GravaEvento(const QString& tpev, const QString& tipo, const QString& clifor
                                                                  : QVariant(QMetaType::fromType<QString>());
     DM->connection().exec(QStringLiteral("insert into auditoria (dtev, tpev, nped, usuario, tipo, cliforn, nbook,"
                                          " nf, motivo, descricao, filial, caixa) values (?,?,?,?,?,?,?,?,?,?,?,?)"),
-                          {agora(), tipoEvento, nped, principal().vUsuario, tipo, cliforn, nbook, nf, motivo, desc,
+                          {DataHoraServidor(), tipoEvento, nped, principal().vUsuario, tipo, cliforn, nbook, nf, motivo, desc,
                            principal().vFilial, principal().vNCaixa});
 }
 

@@ -32,16 +32,6 @@ QString unico(Query& q, const QString& sql, Params params, const QString& coluna
     return abre(q, sql, params) == 1 ? q[coluna].asString() : QString();
 }
 
-QString comecaCom(const QString& t)
-{
-    return EscapaLike(t) + QLatin1Char('%');
-}
-
-QString contem(const QString& t)
-{
-    return QLatin1Char('%') + EscapaLike(t) + QLatin1Char('%');
-}
-
 } // namespace
 
 bool AbreCliforn(const QString& tipo, const QString& codigo)
@@ -106,7 +96,7 @@ QString NomeEditoraEV(const QString& codigo)
 bool ExisteFornecedor(const QString& texto)
 {
     return abre(DM->Editoras, QStringLiteral("select codigo,nome from fornec where nome like :nome escape '\\'"),
-                {{"nome", contem(texto)}})
+                {{"nome", LikeContem(texto)}})
         > 0;
 }
 
@@ -130,7 +120,7 @@ QString CodigoEspec(const QString& texto)
     abre(q,
          QStringLiteral("select codigo from espec where (estante=:estante) or (nome like :nome escape '\\') "
                         "order by codigo"),
-         {{"estante", texto}, {"nome", contem(texto)}});
+         {{"estante", texto}, {"nome", LikeContem(texto)}});
     return q.isEmpty() ? QString() : q[QStringLiteral("codigo")].asString();
 }
 
@@ -192,7 +182,7 @@ bool AchaMunicipio(const QString& uf, const QString& nome)
     return abre(DM->Municipios,
                 QStringLiteral("select * from municipios where (uf=:uf) and (municipio like :nome escape '\\') "
                                "order by municipio"),
-                {{"uf", uf.trimmed()}, {"nome", comecaCom(n)}})
+                {{"uf", uf.trimmed()}, {"nome", LikeComecaCom(n)}})
         > 0;
 }
 

@@ -1,6 +1,7 @@
 #include "core/bib/bib_numeros.h"
 
 #include "core/bib/bib_datas.h"
+#include "platform/base/digitos.h"
 #include "platform/base/formats.h"
 #include <cmath>
 #include <limits>
@@ -9,11 +10,6 @@
 namespace Bib {
 
 namespace {
-
-bool ehDigito(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
 
 long double potenciaDeDez(int expoente)
 {
@@ -58,7 +54,7 @@ bool TentaConverteInteiro(const QString& texto, int* valor)
     qint64 v = 0;
     for (; i < n; ++i) {
         const QChar c = texto.at(i);
-        if (!ehDigito(c))
+        if (!nvx::EhDigito(c))
             return false;
         v = v * 10 + (c.unicode() - u'0');
         if (v > qint64(std::numeric_limits<int>::max()) + 1)
@@ -92,11 +88,11 @@ bool TentaConverteFloat(const QString& texto, double* valor)
     if (i < n && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-')))
         c += s.at(i++);
     int digitos = 0;
-    for (; i < n && ehDigito(s.at(i)); ++i, ++digitos)
+    for (; i < n && nvx::EhDigito(s.at(i)); ++i, ++digitos)
         c += s.at(i);
     if (i < n && s.at(i) == separador) {
         c += QLatin1Char('.');
-        for (++i; i < n && ehDigito(s.at(i)); ++i, ++digitos)
+        for (++i; i < n && nvx::EhDigito(s.at(i)); ++i, ++digitos)
             c += s.at(i);
     }
     if (digitos == 0)
@@ -107,7 +103,7 @@ bool TentaConverteFloat(const QString& texto, double* valor)
         if (i < n && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-')))
             c += s.at(i++);
         int expoente = 0;
-        for (; i < n && ehDigito(s.at(i)); ++i, ++expoente)
+        for (; i < n && nvx::EhDigito(s.at(i)); ++i, ++expoente)
             c += s.at(i);
         if (expoente == 0)
             return false;

@@ -3,6 +3,7 @@
 #include "platform/base/formats.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
+#include "platform/db/field.h"
 #include "platform/db/sqlparams.h"
 #include "platform/db/transaction.h"
 
@@ -30,6 +31,12 @@ QString TrocaDecimalPonto(const QString& text)
 {
     QString s = text;
     return s.replace(nvx::formatSettings().decimalSeparator, QLatin1Char('.'));
+}
+
+QString ConsultaTexto(const QString& sql, const QVariantList& params)
+{
+    const QVariant v = DM->connection().scalar(sql, params);
+    return nvx::db::Field::isBlank(v) ? QString() : v.toString();
 }
 
 bool ExecutaSQL(const QString& sql, const QVariantList& params)

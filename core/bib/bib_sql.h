@@ -16,6 +16,8 @@ QString DataHoraSQL(const QDateTime& value);
 QString TrocaDecimalVirgula(const QString& text);
 QString TrocaDecimalPonto(const QString& text);
 
+// The first column of the first row of a lookup, as text; empty when none.
+QString ConsultaTexto(const QString& sql, const QVariantList& params = {});
 // Runs one statement; false when it failed. Shows nothing. Inside a transaction a
 // failing statement leaves the transaction usable.
 bool ExecutaSQL(const QString& sql, const QVariantList& params = {});

@@ -1,6 +1,8 @@
 #include "core/bib/bib_textos.h"
 #include "platform/base/digitos.h"
 
+#include <algorithm>
+
 namespace Bib {
 
 namespace {
@@ -21,11 +23,6 @@ QString minusculas(const QString& texto)
     for (QChar& c : s)
         c = c.toLower();
     return s;
-}
-
-bool ehDigito(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
 bool ehLetraAZ(QChar c)
@@ -57,6 +54,11 @@ QChar semAcento(QChar c)
 }
 
 } // namespace
+
+bool UmDe(const QString& texto, std::initializer_list<const char*> lista)
+{
+    return std::any_of(lista.begin(), lista.end(), [&](const char* c) { return texto == QLatin1String(c); });
+}
 
 QString Replica(QChar caractere, quint8 quantidade)
 {
@@ -117,7 +119,7 @@ QString RetiraAcentos(const QString& texto)
     static const QStringView pontuacao(u"`~@!#$%^&*()_-+=|/\\{}[]:;,.<>");
     QString s = maiusculas(texto).trimmed();
     for (QChar& c : s) {
-        if (c == QLatin1Char(' ') || ehDigito(c) || ehLetraAZ(c) || pontuacao.contains(c))
+        if (c == QLatin1Char(' ') || nvx::EhDigito(c) || ehLetraAZ(c) || pontuacao.contains(c))
             continue;
         const QChar plana = semAcento(c);
         c = plana.isNull() ? QLatin1Char(' ') : plana;
@@ -131,7 +133,7 @@ QString FormataNomeArquivo(const QString& texto)
     QString nome;
     nome.reserve(s.size());
     for (QChar c : s) {
-        if (!ehDigito(c) && !ehLetraAZ(c)) {
+        if (!nvx::EhDigito(c) && !ehLetraAZ(c)) {
             const QChar plana = semAcento(c);
             c = plana.isNull() ? QLatin1Char('_') : plana;
         }

@@ -2,6 +2,7 @@
 #include <QChar>
 #include <QString>
 #include <QtGlobal>
+#include <initializer_list>
 
 // Shared routine unit Bib, theme "texts": filling and centring for fixed-width
 // lines, digit filters, accent removal, file-name form, quote removal and word
@@ -25,6 +26,9 @@ QString ZerosEsquerda(const QString& texto, int largura);
 // The characters "0" to "9" of the text, in order (both the same filter).
 QString SoNumeros(const QString& texto);
 QString SoDigitos(const QString& texto);
+
+// True when the text is one of the codes of the list.
+bool UmDe(const QString& texto, std::initializer_list<const char*> lista);
 
 // True for a character that ends a word on a label: space ! ) + , - . : ; = ]
 bool EhSeparador(QChar caractere);

@@ -41,7 +41,7 @@ QToolButton* rapido(QWidget* parent, const char* nome, const char* texto, const 
     return b;
 }
 
-QPushButton* botao(QWidget* parent, const char* nome, const char* texto, const char* dica, int tag, int left)
+QPushButton* botaoEdicao(QWidget* parent, const char* nome, const char* texto, const char* dica, int tag, int left)
 {
     auto* b = new QPushButton(u8(texto), parent);
     b->setObjectName(u8(nome));
@@ -143,8 +143,8 @@ void TFrmManPageControl::monta()
     PgcManutencao->addWidget(TbsFicha);
     CriaCabecalhoProcesso(TbsFicha, 3, QStringLiteral("Processo"), BtnProcesso, LblProcesso);
     Panel2 = painel(TbsFicha, "Panel2", 41);
-    BtnConfirmar = botao(Panel2, "BtnConfirmar", "OK", "Confirma os dados digitados", 9, 148);
-    BtnCancelar = botao(Panel2, "BtnCancelar", "Cancelar", "Cancela os dados digitados", 10, 256);
+    BtnConfirmar = botaoEdicao(Panel2, "BtnConfirmar", "OK", "Confirma os dados digitados", 9, 148);
+    BtnCancelar = botaoEdicao(Panel2, "BtnCancelar", "Cancelar", "Cancela os dados digitados", 10, 256);
     // Enter anywhere on the record page confirms; Esc cancels (keyPressEvent).
     BtnConfirmar->setDefault(true);
     auto* ficha = new QVBoxLayout(TbsFicha);

@@ -20,7 +20,7 @@ namespace nvx::core {
 
 namespace {
 
-QPushButton* botao(QWidget* parent, const char* nome, const char* texto, const char* dica, int tag, int left)
+QPushButton* botaoFiltro(QWidget* parent, const char* nome, const char* texto, const char* dica, int tag, int left)
 {
     auto* b = new QPushButton(u8(texto), parent);
     b->setObjectName(u8(nome));
@@ -53,9 +53,9 @@ TFrmModFiltro::TFrmModFiltro(QWidget* parent)
     layout->addStretch();
     layout->addWidget(Panel1);
 
-    BtnVis = botao(Panel1, "BtnVis", "&Visualizar", "Visualizar Relatório", 16, 68);
-    BtnImp = botao(Panel1, "BtnImp", "&Imprimir", "Imprimir Relatório", 7, 160);
-    BtnSair = botao(Panel1, "BtnSair", "&Sair", "Sair da Rotina", 2, 252);
+    BtnVis = botaoFiltro(Panel1, "BtnVis", "&Visualizar", "Visualizar Relatório", 16, 68);
+    BtnImp = botaoFiltro(Panel1, "BtnImp", "&Imprimir", "Imprimir Relatório", 7, 160);
+    BtnSair = botaoFiltro(Panel1, "BtnSair", "&Sair", "Sair da Rotina", 2, 252);
     Liga(BtnVis, [this] { BtnVisClick(BtnVis); });
     Liga(BtnSair, [this] { BtnSairClick(); });
 

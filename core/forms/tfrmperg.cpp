@@ -17,7 +17,7 @@ namespace nvx::core {
 
 namespace {
 
-QPushButton* botao(QWidget* parent, const char* nome, const char* texto, const char* dica, int tag, int left)
+QPushButton* botaoPergunta(QWidget* parent, const char* nome, const char* texto, const char* dica, int tag, int left)
 {
     auto* b = new QPushButton(QString::fromUtf8(texto), parent);
     b->setObjectName(QString::fromUtf8(nome));
@@ -47,8 +47,8 @@ TFrmPerg::TFrmPerg(QWidget* parent)
     layout->addStretch();
     layout->addWidget(Panel1);
 
-    BtnOK = botao(Panel1, "BtnOK", "OK", "Confirma operação", 9, 30);
-    BtnCancelar = botao(Panel1, "BtnCancelar", "Cancelar", "Cancela operação", 10, 123);
+    BtnOK = botaoPergunta(Panel1, "BtnOK", "OK", "Confirma operação", 9, 30);
+    BtnCancelar = botaoPergunta(Panel1, "BtnCancelar", "Cancelar", "Cancela operação", 10, 123);
     Liga(BtnOK, [this] { BtnOKClick(); });
     Liga(BtnCancelar, [this] { BtnCancelarClick(); });
 

@@ -6,7 +6,7 @@
 namespace nvx::core {
 
 namespace {
-QHash<QString, Comando>& tabela()
+QHash<QString, Comando>& tabelaComandos()
 {
     static QHash<QString, Comando> t;
     return t;
@@ -21,12 +21,12 @@ GuardaComandos& guarda()
 
 void registraComando(const QString& nome, Comando handler)
 {
-    tabela().insert(nome, std::move(handler));
+    tabelaComandos().insert(nome, std::move(handler));
 }
 
 Comando comando(const QString& nome)
 {
-    return tabela().value(nome);
+    return tabelaComandos().value(nome);
 }
 
 void defineGuardaComandos(GuardaComandos g)
@@ -49,7 +49,7 @@ void executaComando(const QString& nome, const QString& tela)
 
 void limpaComandos()
 {
-    tabela().clear();
+    tabelaComandos().clear();
 }
 
 } // namespace nvx::core

@@ -35,7 +35,7 @@ QString quem()
     return remetente();
 }
 
-QVariant valorCfg(const char* campo)
+QVariant valorCfgGeral(const char* campo)
 {
     db::Query& cfg = DM->CFG;
     if (!cfg.active() || cfg.isEmpty())
@@ -81,7 +81,7 @@ void mntParametrosMaquinaClick()
 {
     if (!ExigeDireito(QStringLiteral("PARAM_MAQUINA")))
         return;
-    const int estilo = db::Field::toInt(valorCfg("ESTILO_MENU"));
+    const int estilo = db::Field::toInt(valorCfgGeral("ESTILO_MENU"));
     PresetTela p{QStringLiteral("TFrmEmpr"), {{QStringLiteral("LblProcesso"), QStringLiteral("Caption"),
                                                QStringLiteral("Parâmetros da Máquina")}}};
     escondePaginas(p, {"tbshCadastro", "tbshEmail", "tbshTimbre", "tbshGeral", "tbshDanfe", "tbshNFeNFCe",
@@ -91,8 +91,8 @@ void mntParametrosMaquinaClick()
     // What the screen saved, as stored.
     if (DM->CFG.active())
         DM->CFG.refresh();
-    if (db::Field::toInt(valorCfg("TIPO_MENU")) == principal().vTipoMenu
-        && db::Field::toInt(valorCfg("ESTILO_MENU")) == estilo)
+    if (db::Field::toInt(valorCfgGeral("TIPO_MENU")) == principal().vTipoMenu
+        && db::Field::toInt(valorCfgGeral("ESTILO_MENU")) == estilo)
         return;
     ReiniciaPrograma(QStringLiteral("O Layout/Estilo do menu foi alterado e o sistema será reiniciado."));
 }

@@ -958,7 +958,7 @@ const BarraRibbon BarrasRibbon[] = {
 
 // --- The tables read once -------------------------------------------------------
 
-QString texto(const char* s)
+QString textoCfgMenu(const char* s)
 {
     return s ? QString::fromUtf8(s) : QString();
 }
@@ -1151,7 +1151,7 @@ const Disparo& disparo()
             QStringList regras;
             for (const EntradaMenu* x = &e; x; x = x->pai ? menus.value(QString::fromLatin1(x->pai)) : nullptr) {
                 if (x->regra)
-                    regras << texto(x->regra);
+                    regras << textoCfgMenu(x->regra);
             }
             r.regras.insert(nome, regras);
             if (e.comando)
@@ -1159,13 +1159,13 @@ const Disparo& disparo()
         }
         for (const BotaoBarra& b : BotoesBarra) {
             const QString nome = QString::fromLatin1(b.nome);
-            r.regras.insert(nome, b.regra ? QStringList{texto(b.regra)} : QStringList{});
+            r.regras.insert(nome, b.regra ? QStringList{textoCfgMenu(b.regra)} : QStringList{});
             r.entradas[QString::fromLatin1(b.comando)] << nome;
         }
         QHash<QString, QString> regraAcao;
         for (const AcaoRibbon& a : AcoesRibbon) {
             const QString nome = QString::fromLatin1(a.nome);
-            const QString regra = texto(a.regra);
+            const QString regra = textoCfgMenu(a.regra);
             regraAcao.insert(nome, regra);
             r.regras.insert(nome, regra.isEmpty() || regra == QLatin1String("@lista") ? QStringList{}
                                                                                        : QStringList{regra});
@@ -1304,7 +1304,7 @@ void MenuPrincipal::Private::criaMenu()
             pai->addSeparator();
             continue;
         }
-        const QString titulo = texto(e.titulo);
+        const QString titulo = textoCfgMenu(e.titulo);
         QAction* a = nullptr;
         QMenu* sub = nullptr;
         if (!e.comando) {
@@ -1340,8 +1340,8 @@ void MenuPrincipal::Private::criaBarra()
         auto* botao = new QToolButton(painel);
         const QString nome = QString::fromLatin1(b.nome);
         botao->setObjectName(nome);
-        botao->setToolTip(texto(b.dica));
-        botao->setStatusTip(texto(b.dica));
+        botao->setToolTip(textoCfgMenu(b.dica));
+        botao->setStatusTip(textoCfgMenu(b.dica));
         botao->setIcon(janela.style()->standardIcon(b.glifo));
         botao->setAutoRaise(true);
         botao->setVisible(!b.regra);
@@ -1367,7 +1367,7 @@ void MenuPrincipal::Private::criaRibbon()
 
     for (const AcaoRibbon& a : AcoesRibbon) {
         const QString nome = QString::fromLatin1(a.nome);
-        auto* acao = new QAction(texto(a.titulo), ribbon);
+        auto* acao = new QAction(textoCfgMenu(a.titulo), ribbon);
         acao->setObjectName(nome);
         if (const char* comando = a.comando) {
             QObject::connect(acao, &QAction::triggered, acao, [this, acao, nome, comando] {
@@ -1382,10 +1382,10 @@ void MenuPrincipal::Private::criaRibbon()
         temComando.insert(QString::fromLatin1(a.nome), a.comando != nullptr);
 
     for (const PaginaRibbon& p : PaginasRibbon)
-        ribbon->addPage(QString::fromLatin1(p.nome), texto(p.titulo));
+        ribbon->addPage(QString::fromLatin1(p.nome), textoCfgMenu(p.titulo));
     for (const BarraLida& b : barras()) {
         const QString grupo = QString::fromLatin1(b.def->grupo);
-        ribbon->addGroup(QString::fromLatin1(b.def->pagina), grupo, texto(b.def->titulo));
+        ribbon->addGroup(QString::fromLatin1(b.def->pagina), grupo, textoCfgMenu(b.def->titulo));
         // A crowded group shows its plain entries as small buttons.
         const bool grandes = b.itens.size() <= 6;
         const QStyle::StandardPixmap glifoGrupo = grupo.endsWith(QLatin1String("_Op"))
@@ -1468,7 +1468,7 @@ void MenuPrincipal::MenuAntigo()
     d->painel->setFixedHeight(comTexto ? 63 : 43);
 
     for (const Private::Classico& c : d->classicos)
-        c.acao->setVisible(Permite(texto(c.def->regra)));
+        c.acao->setVisible(Permite(textoCfgMenu(c.def->regra)));
     // What the user cannot see cannot be reached either, not even by a shortcut;
     // a sub-menu left with nothing to offer is greyed.
     for (const Private::Classico& c : d->classicos) {
@@ -1489,8 +1489,8 @@ void MenuPrincipal::MenuAntigo()
 
     int x = 2;
     for (const Private::Botao& b : d->botoes) {
-        const bool mostra = Permite(texto(b.def->regra));
-        b.botao->setText(comTexto ? texto(b.def->titulo) : QString());
+        const bool mostra = Permite(textoCfgMenu(b.def->regra));
+        b.botao->setText(comTexto ? textoCfgMenu(b.def->titulo) : QString());
         b.botao->setToolButtonStyle(comTexto ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
         b.botao->setVisible(mostra);
         b.botao->setEnabled(mostra);
@@ -1535,14 +1535,14 @@ void MenuPrincipal::MenuNovo()
 
     const QString lista = QStringLiteral("@lista");
     for (const AcaoRibbon& a : AcoesRibbon) {
-        const QString regra = texto(a.regra);
+        const QString regra = textoCfgMenu(a.regra);
         if (!regra.isEmpty() && regra != lista)
             d->AtivaNovo(d->acao(a.nome), Permite(regra));
     }
     // The drop-downs without a right of their own go when nothing is left in their list.
     for (const AcaoRibbon& a : AcoesRibbon) {
         QAction* acao = d->acao(a.nome);
-        if (acao && texto(a.regra) == lista)
+        if (acao && textoCfgMenu(a.regra) == lista)
             d->AtivaNovo(acao, !r.dropDownItems(acao).isEmpty());
     }
 

@@ -1,5 +1,6 @@
 #include "core/sistema/assinatura.h"
 #include "platform/base/arquivochave.h"
+#include "platform/base/falha.h"
 #include "platform/base/installsettings.h"
 #include "platform/base/utf8.h"
 
@@ -19,13 +20,6 @@ bool inicia()
 {
     static const bool ok = sodium_init() >= 0;
     return ok;
-}
-
-bool falha(QString* erro, const QString& motivo)
-{
-    if (erro)
-        *erro = motivo;
-    return false;
 }
 
 // What is signed: the published name, a zero byte, the file's bytes.

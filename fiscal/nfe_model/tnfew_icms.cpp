@@ -8,13 +8,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace nvx::nfe {
 
-namespace {
-bool positivo(Currency v)
-{
-    return v.raw() > 0;
-}
-} // namespace
-
 void TNFeW::EscreverICMS(int Index)
 {
     const TICMS& icms = FNFe.Det[Index].Imposto.ICMS;

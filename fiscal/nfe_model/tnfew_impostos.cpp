@@ -12,11 +12,6 @@ namespace nvx::nfe {
 
 namespace {
 
-bool positivo(Currency v)
-{
-    return v.raw() > 0;
-}
-
 const QString DescricaoCST = u"Código da situação tributária "_s;
 const QString DescricaoBC = u"Valor da BC do ICMS"_s;
 

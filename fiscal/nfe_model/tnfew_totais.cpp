@@ -11,10 +11,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace nvx::nfe {
 
 namespace {
-bool positivo(Currency v)
-{
-    return v.raw() > 0;
-}
 const QString DescricaoServicos =
     u"Valor total dos Serviços sob não incidência ou não Tributados pelo ICMS  / Valor do Serviço"_s;
 } // namespace

@@ -17,7 +17,7 @@ namespace nvx::nfe {
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+const QString CRLFNota = QStringLiteral("\r\n");
 
 
 } // namespace
@@ -104,7 +104,7 @@ QByteArray NotaFiscal::GerarXML()
         nomeArq_ = CalcularNomeArquivoCompleto(QString(), nomeArq_.left(nomeArq_.lastIndexOf(u'/') + 1));
     alertas_.clear();
     for (const QString& alerta : escritor_.Gerador().ListaDeAlertas)
-        alertas_ += alerta + CRLF;
+        alertas_ += alerta + CRLFNota;
     return xmlOriginal_;
 }
 
@@ -195,8 +195,8 @@ void NotaFiscal::Validar()
     if (valido)
         return;
     erroValidacao_ = QString::fromUtf8("Falha na validação dos dados da nota: ") + QString::number(nfe_.Ide.nNF)
-                     + CRLF + alertas_;
-    erroValidacaoCompleto_ = erroValidacao_ + CRLF + mensagem;
+                     + CRLFNota + alertas_;
+    erroValidacaoCompleto_ = erroValidacao_ + CRLFNota + mensagem;
     throw ENvNFeException(componente_.Configuracoes().Geral().ExibirErroSchema ? erroValidacaoCompleto_
                                                                               : erroValidacao_);
 }
@@ -225,7 +225,7 @@ bool NotaFiscal::LerXML(const QString& texto)
     const bool lido = leitor_.LerXml();
     alertas_.clear();
     for (const QString& alerta : leitor_.Alertas)
-        alertas_ += alerta + CRLF;
+        alertas_ += alerta + CRLFNota;
     return lido;
 }
 

@@ -8,9 +8,9 @@ namespace nvx::nfe {
 
 namespace {
 
-const QString Ambiente = QString::fromUtf8("Identificação do Ambiente");
-const QString Servico = QString::fromUtf8("Descrição do serviço");
-const QString CodigoUF = QString::fromUtf8("Código do UF (Unidade da Federação)");
+const QString DescricaoAmbiente = QString::fromUtf8("Identificação do Ambiente");
+const QString DescricaoServico = QString::fromUtf8("Descrição do serviço");
+const QString DescricaoCodigoUF = QString::fromUtf8("Código do UF (Unidade da Federação)");
 
 QString AtributoNamespace()
 {
@@ -32,10 +32,10 @@ bool TConsStatServ::GerarXML()
     g.ListaDeAlertas.clear();
     g.IniciarArquivo();
     g.wGrupo(u"consStatServ" + grupo_ + u' ' + namespace_ + u" versao=\"" + versao_ + u'"');
-    g.wCampo(tcStr, QStringLiteral("FP03"), QStringLiteral("tpAmb"), 1, 1, 1, TipoAmbienteParaTexto(tpAmb), Ambiente);
+    g.wCampo(tcStr, QStringLiteral("FP03"), QStringLiteral("tpAmb"), 1, 1, 1, TipoAmbienteParaTexto(tpAmb), DescricaoAmbiente);
     if (gerarcUF_)
-        g.wCampo(tcInt, QStringLiteral("FP04"), QStringLiteral("cUF"), 2, 2, 1, cUF, CodigoUF);
-    g.wCampo(tcStr, QStringLiteral("FP05"), QStringLiteral("xServ"), 6, 6, 1, QStringLiteral("STATUS"), Servico);
+        g.wCampo(tcInt, QStringLiteral("FP04"), QStringLiteral("cUF"), 2, 2, 1, cUF, DescricaoCodigoUF);
+    g.wCampo(tcStr, QStringLiteral("FP05"), QStringLiteral("xServ"), 6, 6, 1, QStringLiteral("STATUS"), DescricaoServico);
     g.wGrupo(u"/consStatServ" + grupo_);
     return g.ListaDeAlertas.isEmpty();
 }
@@ -46,8 +46,8 @@ bool TConsSitNFe::GerarXML()
     g.ListaDeAlertas.clear();
     g.IniciarArquivo();
     g.wGrupo(u"consSitNFe " + AtributoNamespace() + u" versao=\"" + Versao + u'"');
-    g.wCampo(tcStr, QStringLiteral("EP03"), QStringLiteral("tpAmb"), 1, 1, 1, TipoAmbienteParaTexto(tpAmb), Ambiente);
-    g.wCampo(tcStr, QStringLiteral("EP04"), QStringLiteral("xServ"), 9, 9, 1, QStringLiteral("CONSULTAR"), Servico);
+    g.wCampo(tcStr, QStringLiteral("EP03"), QStringLiteral("tpAmb"), 1, 1, 1, TipoAmbienteParaTexto(tpAmb), DescricaoAmbiente);
+    g.wCampo(tcStr, QStringLiteral("EP04"), QStringLiteral("xServ"), 9, 9, 1, QStringLiteral("CONSULTAR"), DescricaoServico);
     g.wCampo(tcEsp, QStringLiteral("EP05"), QStringLiteral("chNFe"), 44, 44, 1, chNFe, QStringLiteral("Chave da NFe"));
     g.wGrupo(QStringLiteral("/consSitNFe"));
     return g.ListaDeAlertas.isEmpty();
@@ -59,7 +59,7 @@ bool TConsReciDFe::GerarXML()
     g.ListaDeAlertas.clear();
     g.IniciarArquivo();
     g.wGrupo(u"consReci" + grupo_ + u' ' + namespace_ + u" versao=\"" + versao_ + u'"');
-    g.wCampo(tcStr, QStringLiteral("BP03"), QStringLiteral("tpAmb"), 1, 1, 1, TipoAmbienteParaTexto(tpAmb), Ambiente);
+    g.wCampo(tcStr, QStringLiteral("BP03"), QStringLiteral("tpAmb"), 1, 1, 1, TipoAmbienteParaTexto(tpAmb), DescricaoAmbiente);
     g.wCampo(tcEsp, QStringLiteral("BP04"), QStringLiteral("nRec"), 15, 15, 1, nRec,
              QStringLiteral("Numero do recibo"));
     g.wGrupo(u"/consReci" + grupo_);
@@ -79,11 +79,11 @@ bool TinutNFe::GerarXML()
     if (ID.size() < 43)
         g.wAlerta(QStringLiteral("DP04"), QStringLiteral("ID"), QString(),
                   QString::fromUtf8("ID de inutilização inválido"));
-    g.wCampo(tcStr, QStringLiteral("DP05"), QStringLiteral("tpAmb"), 1, 1, 1, TipoAmbienteParaTexto(tpAmb), Ambiente);
-    g.wCampo(tcStr, QStringLiteral("DP06"), QStringLiteral("xServ"), 10, 10, 1, QStringLiteral("INUTILIZAR"), Servico);
-    g.wCampo(tcInt, QStringLiteral("DP07"), QStringLiteral("cUF"), 2, 2, 1, cUF, CodigoUF);
+    g.wCampo(tcStr, QStringLiteral("DP05"), QStringLiteral("tpAmb"), 1, 1, 1, TipoAmbienteParaTexto(tpAmb), DescricaoAmbiente);
+    g.wCampo(tcStr, QStringLiteral("DP06"), QStringLiteral("xServ"), 10, 10, 1, QStringLiteral("INUTILIZAR"), DescricaoServico);
+    g.wCampo(tcInt, QStringLiteral("DP07"), QStringLiteral("cUF"), 2, 2, 1, cUF, DescricaoCodigoUF);
     if (!CodigoUFValido(cUF))
-        g.wAlerta(QStringLiteral("DP07"), QStringLiteral("cUF"), CodigoUF, QString::fromUtf8("Conteúdo inválido"));
+        g.wAlerta(QStringLiteral("DP07"), QStringLiteral("cUF"), DescricaoCodigoUF, QString::fromUtf8("Conteúdo inválido"));
     if (ano > 2000)
         ano -= 2000;
     g.wCampo(tcInt, QStringLiteral("DP08"), QStringLiteral("ano"), 2, 2, 1, ano, QStringLiteral("Ano"));

@@ -19,7 +19,7 @@ template <class F> bool Protegido(F ler)
     }
 }
 
-bool Pertence(int valor, std::initializer_list<int> lista)
+bool PertenceResposta(int valor, std::initializer_list<int> lista)
 {
     return std::find(lista.begin(), lista.end(), valor) != lista.end();
 }
@@ -103,7 +103,7 @@ bool TRetConsSitNFe::LerXml()
         nRec = Texto(l, "nRec");
         dhRecbto = DataHora(l, "dhRecbto");
         chNfe = Texto(l, "chNFe");
-        if (Pertence(cStat, {100, 101, 104, 110, 150, 151, 155, 301, 302, 303})) {
+        if (PertenceResposta(cStat, {100, 101, 104, 110, 150, 151, 155, 301, 302, 303})) {
             const QStringView prot = l.rExtrai(1, u"protNFe");
             if (!prot.isEmpty()) {
                 XMLprotNFe = prot.toString();
@@ -122,7 +122,7 @@ bool TRetConsSitNFe::LerXml()
             }
         }
         retCancNFe.cStat = 0;
-        if (Pertence(cStat, {101, 151, 155}) && !l.rExtrai(1, u"infCanc").isEmpty()) {
+        if (PertenceResposta(cStat, {101, 151, 155}) && !l.rExtrai(1, u"infCanc").isEmpty()) {
             retCancNFe.tpAmb = Ambiente(l);
             retCancNFe.verAplic = Texto(l, "verAplic");
             retCancNFe.cStat = Inteiro(l, "cStat");

@@ -16,7 +16,7 @@ QString PastaOuPadrao(const QString& valor, const char* padrao)
     return withTrailingSlash(pasta);
 }
 
-QString Digitos(const QString& texto)
+QString DigitosConfiguracao(const QString& texto)
 {
     QString d;
     for (const QChar c : texto) {
@@ -73,11 +73,11 @@ QString TArquivosConf::GetPath(const QString& APath, const QString& ALiteral, co
     for (const TTagOrdenacaoPath nivel : OrdenacaoPath) {
         switch (nivel) {
         case opCNPJ:
-            if (const QString c = Digitos(CNPJ); !c.isEmpty())
+            if (const QString c = DigitosConfiguracao(CNPJ); !c.isEmpty())
                 Acrescentar(pasta, c);
             break;
         case opIE:
-            if (const QString c = Digitos(IE); !c.isEmpty())
+            if (const QString c = DigitosConfiguracao(IE); !c.isEmpty())
                 Acrescentar(pasta, c);
             break;
         case opModelo:

@@ -13,7 +13,7 @@ namespace nvx::nfe {
 
 namespace {
 
-QString Digitos(QString texto)
+QString DigitosCertificado(QString texto)
 {
     texto.removeIf([](QChar c) { return !c.isDigit(); });
     return texto;
@@ -190,10 +190,10 @@ QString TDFeSSL::CertCNPJ()
 
 void TDFeSSL::ValidarCNPJCertificado(const QString& cnpjDocumento)
 {
-    const QString documento = Digitos(cnpjDocumento);
+    const QString documento = DigitosCertificado(cnpjDocumento);
     if (documento.size() != 14)
         return;
-    const QString certificado = Digitos(CertCNPJ());
+    const QString certificado = DigitosCertificado(CertCNPJ());
     if (certificado.size() != 14)
         return;
     if (!CNPJValido(documento))

@@ -6,7 +6,7 @@ namespace nvx::nfe {
 
 namespace {
 
-[[noreturn]] void SemProvedor()
+[[noreturn]] void SemProvedorAssinatura()
 {
     throw ENvDFeException(QString::fromUtf8("Biblioteca de assinatura XML não selecionada (SSLXmlSignLib)"));
 }
@@ -16,17 +16,17 @@ namespace {
 QByteArray TDFeSSLXmlSignClass::Assinar(const QByteArray&, const QString&, const QString&, const QString&,
     const QString&, const QString&, const QString&, TSSLDgst, evp_pkey_st*, x509_st*) const
 {
-    SemProvedor();
+    SemProvedorAssinatura();
 }
 
 bool TDFeSSLXmlSignClass::Validar(const QByteArray&, const QString&, QString&) const
 {
-    SemProvedor();
+    SemProvedorAssinatura();
 }
 
 bool TDFeSSLXmlSignClass::VerificarAssinatura(const QByteArray&, QString&, const QString&) const
 {
-    SemProvedor();
+    SemProvedorAssinatura();
 }
 
 } // namespace nvx::nfe

@@ -13,7 +13,7 @@ namespace nvx::nfe {
 
 namespace {
 
-const DefinicaoServicoNFe Definicao{
+const DefinicaoServicoNFe DefinicaoConsulta{
     "TNFeConsulta",
     "NFeConsultaProtocolo4",
     "/nfeConsultaNF",
@@ -30,7 +30,7 @@ QString ProtocoloDoRegistro(TNFe& nfe)
 
 } // namespace
 
-TNFeConsulta::TNFeConsulta(TNvNFe& nfe, TNotasFiscais& notas) : TNFeWebService(nfe, Definicao), notas_(notas)
+TNFeConsulta::TNFeConsulta(TNvNFe& nfe, TNotasFiscais& notas) : TNFeWebService(nfe, DefinicaoConsulta), notas_(notas)
 {
     TNFeConsulta::Clear();
 }

@@ -15,7 +15,7 @@ namespace nvx::nfe {
 
 namespace {
 
-const DefinicaoServicoNFe Definicao{"TNFeEnvEvento",
+const DefinicaoServicoNFe DefinicaoEnvioEvento{"TNFeEnvEvento",
                                     "NFeRecepcaoEvento4",
                                     "/nfeRecepcaoEvento",
                                     {QStringLiteral("nfeRecepcaoEventoResult"),
@@ -29,7 +29,7 @@ QString Elemento(const QString& texto, const QString& nome, int i)
     return l.rExtrai(1, nome, {}, i).toString();
 }
 
-const QString DeclaracaoUTF8 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+const QString DeclaracaoUTF8Evento = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 
 bool Registrado(int cStat)
 {
@@ -38,7 +38,7 @@ bool Registrado(int cStat)
 
 } // namespace
 
-TNFeEnvEvento::TNFeEnvEvento(TNvNFe& nfe, TEventoNFe& eventos) : TNFeWebService(nfe, Definicao), eventos_(eventos)
+TNFeEnvEvento::TNFeEnvEvento(TNvNFe& nfe, TEventoNFe& eventos) : TNFeWebService(nfe, DefinicaoEnvioEvento), eventos_(eventos)
 {
     TNFeEnvEvento::Clear();
 }
@@ -109,7 +109,7 @@ void TNFeEnvEvento::DefinirDadosMsg()
     QString assinados;
     const QString fecha = QStringLiteral("</evento>");
     for (qsizetype fim; (fim = corpo.indexOf(fecha)) >= 0;) {
-        AssinarMensagem(DeclaracaoUTF8 + corpo.left(fim + fecha.size()), QStringLiteral("evento"),
+        AssinarMensagem(DeclaracaoUTF8Evento + corpo.left(fim + fecha.size()), QStringLiteral("evento"),
                         QStringLiteral("infEvento"), QStringLiteral("Falha ao assinar o Envio de Evento "));
         assinados += DadosMsg;
         corpo = corpo.mid(fim + fecha.size());
@@ -117,7 +117,7 @@ void TNFeEnvEvento::DefinirDadosMsg()
     // Each event went to the signer as UTF-8 behind its declaration; the batch
     // carries one declaration, before its head.
     assinados.replace(QRegularExpression(QStringLiteral("<\\?xml[^>]*\\?>")), QString());
-    DadosMsg = DeclaracaoUTF8 + cabeca + assinados + QStringLiteral("</envEvento>");
+    DadosMsg = DeclaracaoUTF8Evento + cabeca + assinados + QStringLiteral("</envEvento>");
 
     QString erro;
     const double versao = VersaoServico.toDouble();
@@ -137,7 +137,7 @@ void TNFeEnvEvento::DefinirDadosMsg()
         const QString det = Elemento(evento, QStringLiteral("detEvento"), 1);
         const qsizetype abre = det.indexOf(u'>') + 1;
         const qsizetype fechaDet = det.lastIndexOf(QLatin1String("</detEvento>"));
-        const QString detalhe = DeclaracaoUTF8 + QStringLiteral("<detEvento versao=\"") + VersaoServico + u"\" xmlns=\""
+        const QString detalhe = DeclaracaoUTF8Evento + QStringLiteral("<detEvento versao=\"") + VersaoServico + u"\" xmlns=\""
             + QString(NamespaceNFe) + u"\">" + det.mid(abre, fechaDet - abre) + QStringLiteral("</detEvento>");
         const TSchemaNFe doEvento = schemas[std::size_t(i - 1)] == schErro ? schema : schemas[std::size_t(i - 1)];
         if (!dono_.SSL().Validar(detalhe, nfe_.GerarNomeArqSchemaEvento(doEvento, versao), erro))

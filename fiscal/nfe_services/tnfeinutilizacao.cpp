@@ -13,7 +13,7 @@ namespace nvx::nfe {
 
 namespace {
 
-const DefinicaoServicoNFe Definicao{"TNFeInutilizacao",
+const DefinicaoServicoNFe DefinicaoInutilizacao{"TNFeInutilizacao",
                                     "NFeInutilizacao4",
                                     "/nfeInutilizacaoNF",
                                     {QStringLiteral("nfeInutilizacaoNF2Result"),
@@ -21,7 +21,7 @@ const DefinicaoServicoNFe Definicao{"TNFeInutilizacao",
 
 } // namespace
 
-TNFeInutilizacao::TNFeInutilizacao(TNvNFe& nfe) : TNFeWebService(nfe, Definicao)
+TNFeInutilizacao::TNFeInutilizacao(TNvNFe& nfe) : TNFeWebService(nfe, DefinicaoInutilizacao)
 {
     TNFeInutilizacao::Clear();
 }

@@ -14,7 +14,7 @@ namespace nvx::nfe {
 
 namespace {
 
-const DefinicaoServicoNFe Definicao{"TNFeRecepcao",
+const DefinicaoServicoNFe DefinicaoRecepcao{"TNFeRecepcao",
                                     "NFeAutorizacao4",
                                     "/nfeAutorizacaoLote",
                                     {QStringLiteral("nfeAutorizacaoLoteResult"), QStringLiteral("nfeAutorizacaoResult"),
@@ -23,7 +23,7 @@ const DefinicaoServicoNFe Definicao{"TNFeRecepcao",
 
 } // namespace
 
-TNFeRecepcao::TNFeRecepcao(TNvNFe& nfe, TNotasFiscais& notas) : TNFeWebService(nfe, Definicao), notas_(notas)
+TNFeRecepcao::TNFeRecepcao(TNvNFe& nfe, TNotasFiscais& notas) : TNFeWebService(nfe, DefinicaoRecepcao), notas_(notas)
 {
     TNFeRecepcao::Clear();
 }

@@ -13,7 +13,7 @@ namespace nvx::nfe {
 
 namespace {
 
-const DefinicaoServicoNFe Definicao{"TNFeRetRecepcao",
+const DefinicaoServicoNFe DefinicaoRetornoRecepcao{"TNFeRetRecepcao",
                                     "NFeRetAutorizacao4",
                                     "/nfeRetAutorizacaoLote",
                                     {QStringLiteral("nfeRetAutorizacaoResult"),
@@ -22,7 +22,7 @@ const DefinicaoServicoNFe Definicao{"TNFeRetRecepcao",
 
 } // namespace
 
-TNFeRetRecepcao::TNFeRetRecepcao(TNvNFe& nfe, TNotasFiscais& notas) : TNFeWebService(nfe, Definicao), notas_(notas)
+TNFeRetRecepcao::TNFeRetRecepcao(TNvNFe& nfe, TNotasFiscais& notas) : TNFeWebService(nfe, DefinicaoRetornoRecepcao), notas_(notas)
 {
     TNFeRetRecepcao::Clear();
 }

@@ -12,7 +12,7 @@ namespace nvx::nfe {
 
 namespace {
 
-const DefinicaoServicoNFe Definicao{"TNFeStatusServico",
+const DefinicaoServicoNFe DefinicaoStatusServico{"TNFeStatusServico",
                                     "NFeStatusServico4",
                                     "/nfeStatusServicoNF",
                                     {QStringLiteral("nfeStatusServicoNF2Result"),
@@ -20,7 +20,7 @@ const DefinicaoServicoNFe Definicao{"TNFeStatusServico",
 
 } // namespace
 
-TNFeStatusServico::TNFeStatusServico(TNvNFe& nfe) : TNFeWebService(nfe, Definicao)
+TNFeStatusServico::TNFeStatusServico(TNvNFe& nfe) : TNFeWebService(nfe, DefinicaoStatusServico)
 {
     TNFeStatusServico::Clear();
 }

@@ -26,12 +26,12 @@ using namespace nvx::nfe;
 
 namespace {
 
-QString Texto(db::DataSet& ds, const char* campo)
+QString TextoDoCampo(db::DataSet& ds, const char* campo)
 {
     return ds[QString::fromLatin1(campo)].asString();
 }
 
-Currency Valor(db::DataSet& ds, const char* campo)
+Currency ValorDoCampo(db::DataSet& ds, const char* campo)
 {
     return Currency::fromDouble(ds[QString::fromLatin1(campo)].asFloat());
 }
@@ -56,16 +56,16 @@ struct ColunasEndereco {
 
 void Endereco(TEndereco& e, db::DataSet& ds, const ColunasEndereco& c)
 {
-    e.xLgr = Texto(ds, c.lgr);
-    e.nro = Texto(ds, c.nro);
-    e.xCpl = Texto(ds, c.cpl);
-    e.xBairro = Texto(ds, c.bairro);
+    e.xLgr = TextoDoCampo(ds, c.lgr);
+    e.nro = TextoDoCampo(ds, c.nro);
+    e.xCpl = TextoDoCampo(ds, c.cpl);
+    e.xBairro = TextoDoCampo(ds, c.bairro);
     if (*c.cmun) {
         e.cMun = ds[QString::fromLatin1(c.cmun)].asInteger();
-        e.xMun = Texto(ds, c.xmun);
-        e.UF = Texto(ds, c.uf).trimmed();
+        e.xMun = TextoDoCampo(ds, c.xmun);
+        e.UF = TextoDoCampo(ds, c.uf).trimmed();
     }
-    e.CEP = Inteiro(Texto(ds, c.cep));
+    e.CEP = Inteiro(TextoDoCampo(ds, c.cep));
 }
 
 bool MesmoValor(Currency a, Currency b)
@@ -89,9 +89,9 @@ void DadosCartao(TpagCollectionItem& linha, db::DataSet& fpg)
     if (EhCartao(linha.tPag)) {
         linha.tpIntegra = tiPagNaoIntegrado;
         bool ok = false;
-        linha.tBand = TextoParaBandeiraCartao(ok, Texto(fpg, "TBAND").trimmed());
+        linha.tBand = TextoParaBandeiraCartao(ok, TextoDoCampo(fpg, "TBAND").trimmed());
     }
-    const QString credenciadora = SoDigitos(Texto(fpg, "CNPJ_CREDENCIADORA"));
+    const QString credenciadora = SoDigitos(TextoDoCampo(fpg, "CNPJ_CREDENCIADORA"));
     if (!credenciadora.isEmpty())
         linha.CNPJ = credenciadora;
 }
@@ -235,8 +235,8 @@ void CriacaoNFe::identificacao(TNFe& n, const ArgumentosNFe& a)
     db::Query& emp = empresa();
     db::DataSet& cf = dm_.CF;
     const QDateTime agora = core::agoraServidor();
-    const QString ufEmpresa = Texto(emp, "ESTADO").trimmed();
-    const QString ufParte = Texto(cf, "ESTADO").trimmed();
+    const QString ufEmpresa = TextoDoCampo(emp, "ESTADO").trimmed();
+    const QString ufParte = TextoDoCampo(cf, "ESTADO").trimmed();
     const bool nfce = a.TPNF == QLatin1String("NC");
     TIde& ide = n.Ide;
 
@@ -317,7 +317,7 @@ void CriacaoNFe::identificacao(TNFe& n, const ArgumentosNFe& a)
 
 void CriacaoNFe::responsavelTecnico(TNFe& n)
 {
-    if (Texto(empresa(), "ESTADO").trimmed() != QLatin1String("PR"))
+    if (TextoDoCampo(empresa(), "ESTADO").trimmed() != QLatin1String("PR"))
         return;
     const InstallSettings& conf = installSettings();
     TinfRespTec& r = n.infRespTec;
@@ -343,8 +343,8 @@ void CriacaoNFe::presenca(TNFe& n, const ArgumentosNFe& a)
     n.Ide.indIntermed = iiOperacaoComIntermediador;
     db::Query fpg(&dm_.connection());
     if (formaPagamento(fpg, a.FPG)) {
-        n.infIntermed.CNPJ = SoDigitos(Texto(fpg, "CNPJ_INTERMEDIADORA"));
-        n.infIntermed.idCadIntTran = Texto(fpg, "LOJA_MKT").trimmed();
+        n.infIntermed.CNPJ = SoDigitos(TextoDoCampo(fpg, "CNPJ_INTERMEDIADORA"));
+        n.infIntermed.idCadIntTran = TextoDoCampo(fpg, "LOJA_MKT").trimmed();
     }
 }
 
@@ -362,11 +362,11 @@ void CriacaoNFe::pagamento(TNFe& n, const ArgumentosNFe& a)
     Currency soma;
     if (aberto) {
         for (pg.first(); !pg.eof(); pg.next())
-            soma += Valor(pg, "VALOR");
+            soma += ValorDoCampo(pg, "VALOR");
         pg.setIndexFieldNames(QStringLiteral("DATA"));
         pg.first();
     }
-    const Currency total = Valor(dm_.AuxCtr, "TOTALNF");
+    const Currency total = ValorDoCampo(dm_.AuxCtr, "TOTALNF");
     const QString fpgCodigo = a.FPG.trimmed();
     const bool prazo = fpgCodigo == QLatin1String("DC") || fpgCodigo == QLatin1String("RR")
                        || fpgCodigo == QLatin1String("BR") || fpgCodigo == QLatin1String("BS");
@@ -382,17 +382,17 @@ void CriacaoNFe::pagamento(TNFe& n, const ArgumentosNFe& a)
             return;
         }
         for (pg.first(); !pg.eof(); pg.next()) {
-            const QString tipo = Texto(pg, "TIPO").trimmed();
+            const QString tipo = TextoDoCampo(pg, "TIPO").trimmed();
             const bool achou = formaPagamento(fpg, tipo);
             TpagCollectionItem& linha = pag.New();
             bool ok = true;
             if (tipo == QLatin1String("SN"))
                 linha.tPag = TextoParaFormaPagamento(ok, QStringLiteral("99"));
             else
-                linha.tPag = TextoParaFormaPagamento(ok, achou ? Texto(fpg, "TPAG").trimmed() : QString());
+                linha.tPag = TextoParaFormaPagamento(ok, achou ? TextoDoCampo(fpg, "TPAG").trimmed() : QString());
             if (!ok)
-                throw ErroFormaPagamento(Texto(pg, "TIPO"));
-            linha.vPag = Valor(pg, "VALOR");
+                throw ErroFormaPagamento(TextoDoCampo(pg, "TIPO"));
+            linha.vPag = ValorDoCampo(pg, "VALOR");
             if (achou)
                 DadosCartao(linha, fpg);
         }
@@ -417,13 +417,13 @@ void CriacaoNFe::pagamento(TNFe& n, const ArgumentosNFe& a)
         cobr.Fat.vLiq = total;
         cobr.Fat.vDesc = Currency();
         pg.first();
-        if (!pg.eof() && Texto(pg, "NDOCTO").trimmed() == QStringLiteral("PARCELA ÚNICA"))
+        if (!pg.eof() && TextoDoCampo(pg, "NDOCTO").trimmed() == QStringLiteral("PARCELA ÚNICA"))
             pg.next();
         for (int i = 1; !pg.eof(); pg.next(), ++i) {
             TDupCollectionItem& dup = cobr.Dup.New();
             dup.nDup = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
             dup.dVenc = TDateTime::fromDate(pg[QStringLiteral("DATA")].asDate());
-            dup.vDup = Valor(pg, "VALOR");
+            dup.vDup = ValorDoCampo(pg, "VALOR");
         }
         pg.first();
         return;
@@ -435,16 +435,16 @@ void CriacaoNFe::pagamento(TNFe& n, const ArgumentosNFe& a)
         linha.tPag = fpDinheiro;
     } else {
         bool ok = false;
-        linha.tPag = TextoParaFormaPagamento(ok, achou ? Texto(fpg, "TPAG").trimmed() : QString());
+        linha.tPag = TextoParaFormaPagamento(ok, achou ? TextoDoCampo(fpg, "TPAG").trimmed() : QString());
         if (!ok)
-            throw ErroFormaPagamento(aberto && !pg.isEmpty() ? Texto(pg, "TIPO") : a.FPG);
+            throw ErroFormaPagamento(aberto && !pg.isEmpty() ? TextoDoCampo(pg, "TIPO") : a.FPG);
     }
     if (achou)
         DadosCartao(linha, fpg);
     linha.vPag = total;
     if (fpgCodigo == QLatin1String("R$") && a.NSite == 0 && aberto && !pg.isEmpty()) {
         pg.first();
-        linha.vPag = Valor(pg, "VALOR");
+        linha.vPag = ValorDoCampo(pg, "VALOR");
         if (linha.vPag > total)
             pag.vTroco = linha.vPag - total;
     }
@@ -468,21 +468,21 @@ void CriacaoNFe::emitente(TNFe& n)
 {
     db::Query& emp = empresa();
     TEmit& e = n.Emit;
-    e.CNPJCPF = SoDigitos(Texto(emp, "CGC"));
-    e.IE = SoDigitos(Texto(emp, "INSCR"));
-    e.xNome = Texto(emp, "RAZSOCIAL");
-    e.xFant = Texto(emp, "NOME");
+    e.CNPJCPF = SoDigitos(TextoDoCampo(emp, "CGC"));
+    e.IE = SoDigitos(TextoDoCampo(emp, "INSCR"));
+    e.xNome = TextoDoCampo(emp, "RAZSOCIAL");
+    e.xFant = TextoDoCampo(emp, "NOME");
     const int crt = emp[QStringLiteral("CRT")].asInteger();
     e.CRT = crt == 1 ? crtSimplesNacional : crt == 2 ? crtSimplesExcessoReceita : crtRegimeNormal;
     TenderEmit& d = e.EnderEmit;
-    d.fone = SoDigitos(Texto(emp, "TELRES"));
+    d.fone = SoDigitos(TextoDoCampo(emp, "TELRES"));
     Endereco(d, emp, {"ENDERECO", "NUM", "COMPLEMENTO", "BAIRRO", "CODMUN", "CIDADE", "ESTADO", "CEP"});
     d.cPais = 1058;
     d.xPais = QStringLiteral("BRASIL");
     if (!emp[QStringLiteral("IM")].isNull())
-        e.IM = Texto(emp, "IM");
+        e.IM = TextoDoCampo(emp, "IM");
     if (!emp[QStringLiteral("CNAE")].isNull())
-        e.CNAE = Texto(emp, "CNAE");
+        e.CNAE = TextoDoCampo(emp, "CNAE");
 }
 
 void CriacaoNFe::destinatario(TNFe& n, const ArgumentosNFe& a)
@@ -497,33 +497,33 @@ void CriacaoNFe::destinatario(TNFe& n, const ArgumentosNFe& a)
     }
     db::DataSet& cf = dm_.CF;
     db::Query& emp = empresa();
-    d.xNome = Texto(cf, "RAZSOCIAL").left(60);
+    d.xNome = TextoDoCampo(cf, "RAZSOCIAL").left(60);
     TenderDest& e = d.EnderDest;
-    if (Texto(cf, "ESTADO").trimmed() != QLatin1String("EX")) {
+    if (TextoDoCampo(cf, "ESTADO").trimmed() != QLatin1String("EX")) {
         if (emp[QStringLiteral("HOMOLOGACAO")].asBoolean()) {
             d.CNPJCPF = QStringLiteral("99999999000191");
             d.xNome = QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
         } else {
-            const QString inscr = Texto(cf, "INSCR").trimmed();
+            const QString inscr = TextoDoCampo(cf, "INSCR").trimmed();
             if (cf[QStringLiteral("ESTRANGEIRO")].asBoolean())
                 d.idEstrangeiro = inscr;
             else
-                d.CNPJCPF = SoDigitos(Texto(cf, "CGC"));
-            if (Texto(cf, "FJ").trimmed() == QLatin1String("J") && !inscr.startsWith(QLatin1String("ISENT"))
+                d.CNPJCPF = SoDigitos(TextoDoCampo(cf, "CGC"));
+            if (TextoDoCampo(cf, "FJ").trimmed() == QLatin1String("J") && !inscr.startsWith(QLatin1String("ISENT"))
                 && (cf[QStringLiteral("CONTRIBUINTE")].isNull() || cf[QStringLiteral("CONTRIBUINTE")].asBoolean())) {
                 d.indIEDest = inContribuinte;
                 d.IE = SoDigitos(inscr);
             }
         }
         e.cMun = cf[QStringLiteral("CODMUN")].asInteger();
-        e.xMun = Texto(cf, "CIDADE");
-        e.UF = Texto(cf, "ESTADO").trimmed();
+        e.xMun = TextoDoCampo(cf, "CIDADE");
+        e.UF = TextoDoCampo(cf, "ESTADO").trimmed();
         e.cPais = 1058;
         e.xPais = QStringLiteral("BRASIL");
         db::Query s(&dm_.connection());
         s.setSql(QStringLiteral("select suframa from cliforn where codigo=:c and tipo=:t"));
-        s.setParam(QStringLiteral("c"), Texto(cf, "CODIGO"));
-        s.setParam(QStringLiteral("t"), Texto(cf, "TIPO"));
+        s.setParam(QStringLiteral("c"), TextoDoCampo(cf, "CODIGO"));
+        s.setParam(QStringLiteral("t"), TextoDoCampo(cf, "TIPO"));
         s.open();
         if (!s.eof() && !s[QStringLiteral("SUFRAMA")].isNull() && !s[QStringLiteral("SUFRAMA")].asString().trimmed().isEmpty())
             d.ISUF = s[QStringLiteral("SUFRAMA")].asString().trimmed();
@@ -532,7 +532,7 @@ void CriacaoNFe::destinatario(TNFe& n, const ArgumentosNFe& a)
             n.exporta.UFSaidaPais = a.UFEmb;
             n.exporta.xLocExporta = a.LocEmb.left(60);
         }
-        d.idEstrangeiro = Texto(cf, "INSCR").trimmed();
+        d.idEstrangeiro = TextoDoCampo(cf, "INSCR").trimmed();
         e.cMun = 9999999;
         e.xMun = QStringLiteral("EXTERIOR");
         e.UF = QStringLiteral("EX");
@@ -546,9 +546,9 @@ void CriacaoNFe::destinatario(TNFe& n, const ArgumentosNFe& a)
         e.xPais = p[QStringLiteral("NOME")].asString();
     }
     Endereco(e, cf, {"ENDERECO", "NUM", "COMPLEMENTO", "BAIRRO", "", "", "", "CEP"});
-    e.fone = SoDigitos(Texto(cf, "TEL"));
+    e.fone = SoDigitos(TextoDoCampo(cf, "TEL"));
     if (emp[QStringLiteral("EMAIL_NFE")].asBoolean())
-        d.Email = Texto(cf, "EMAIL").trimmed();
+        d.Email = TextoDoCampo(cf, "EMAIL").trimmed();
 }
 
 void CriacaoNFe::entrega(TNFe& n, const ArgumentosNFe& a)
@@ -558,7 +558,7 @@ void CriacaoNFe::entrega(TNFe& n, const ArgumentosNFe& a)
     db::DataSet& en = dm_.Entrega;
     TEntrega& e = n.Entrega;
     e.CNPJCPF = n.Dest.CNPJCPF;
-    e.xNome = Texto(en, "CONTATOE");
+    e.xNome = TextoDoCampo(en, "CONTATOE");
     Endereco(e, en, {"ENDE", "NUME", "COMPLE", "BAIRROE", "CODMUNE", "CIDE", "UFE", "CEPE"});
 }
 
@@ -599,18 +599,18 @@ void CriacaoNFe::transporte(TNFe& n, const ArgumentosNFe& a)
         if (q.eof())
             throw std::runtime_error("transportadora não cadastrada");
         TTransporta& t = tr.Transporta;
-        t.xNome = Texto(q, "NOME").left(60);
-        const QString cgc = SoDigitos(Texto(q, "CGC"));
+        t.xNome = TextoDoCampo(q, "NOME").left(60);
+        const QString cgc = SoDigitos(TextoDoCampo(q, "CGC"));
         if (!cgc.isEmpty())
             t.CNPJCPF = cgc;
-        const QString endereco = QString(Texto(q, "ENDERECO") + u' ' + Texto(q, "BAIRRO")).trimmed();
+        const QString endereco = QString(TextoDoCampo(q, "ENDERECO") + u' ' + TextoDoCampo(q, "BAIRRO")).trimmed();
         if (!endereco.isEmpty())
             t.xEnder = endereco;
-        if (!Texto(q, "CIDADE").trimmed().isEmpty())
-            t.xMun = Texto(q, "CIDADE").trimmed();
-        if (!Texto(q, "ESTADO").trimmed().isEmpty())
-            t.UF = Texto(q, "ESTADO").trimmed();
-        const QString ie = SoDigitos(Texto(q, "INSCR"));
+        if (!TextoDoCampo(q, "CIDADE").trimmed().isEmpty())
+            t.xMun = TextoDoCampo(q, "CIDADE").trimmed();
+        if (!TextoDoCampo(q, "ESTADO").trimmed().isEmpty())
+            t.UF = TextoDoCampo(q, "ESTADO").trimmed();
+        const QString ie = SoDigitos(TextoDoCampo(q, "INSCR"));
         if (!ie.isEmpty())
             t.IE = ie;
     }

@@ -13,12 +13,12 @@ namespace nvx::invoicing {
 
 namespace {
 
-QString F(Currency v)
+QString FormataValor(Currency v)
 {
     return Bib::FormataNumero("###,##0.00", v.toDouble());
 }
 
-QString Texto(db::DataSet& ds, const char* campo)
+QString TextoCampo(db::DataSet& ds, const char* campo)
 {
     return ds[QString::fromLatin1(campo)].asString();
 }
@@ -39,26 +39,26 @@ QString CriacaoNFe::OBSNFe(const QString& vcf, const QString& op, const QString&
                            Currency vlIPIDevSimples)
 {
     db::Query& emp = empresa();
-    QString t = QStringLiteral("Lei 12.741/2012 Valor aprox. tributos: ") + F(vImpostos) + QStringLiteral(" (")
+    QString t = QStringLiteral("Lei 12.741/2012 Valor aprox. tributos: ") + FormataValor(vImpostos) + QStringLiteral(" (")
                 + percentualTributos() + QStringLiteral(") Fonte IBPT;");
-    const QString fixa = Texto(emp, "OBSFIXANF");
+    const QString fixa = TextoCampo(emp, "OBSFIXANF");
     if (!fixa.trimmed().isEmpty())
         t += fixa + u';';
 
-    if (saida(op) && SoDigitos(Texto(dm_.CF, "CGC")).length() == 11 && emp[QStringLiteral("INFDP")].asBoolean()) {
+    if (saida(op) && SoDigitos(TextoCampo(dm_.CF, "CGC")).length() == 11 && emp[QStringLiteral("INFDP")].asBoolean()) {
         db::Query dp(&dm_.connection());
         dp.setSql(QStringLiteral("select * from cliforn where codigo='DP'"));
         dp.open();
         if (!dp.eof())
-            t += QStringLiteral("As mercadorias serão retiradas da ") + Texto(dp, "RAZSOCIAL") + u';'
-                 + Texto(dp, "ENDERECO") + u' ' + Texto(dp, "NUM") + u' ' + Texto(dp, "COMPLEMENTO") + u' '
-                 + Texto(dp, "BAIRRO") + u' ' + Texto(dp, "CIDADE") + u' ' + Texto(dp, "ESTADO") + u';'
-                 + QStringLiteral("CNPJ: ") + Texto(dp, "CGC") + QStringLiteral("  I.E: ") + Texto(dp, "INSCR")
+            t += QStringLiteral("As mercadorias serão retiradas da ") + TextoCampo(dp, "RAZSOCIAL") + u';'
+                 + TextoCampo(dp, "ENDERECO") + u' ' + TextoCampo(dp, "NUM") + u' ' + TextoCampo(dp, "COMPLEMENTO") + u' '
+                 + TextoCampo(dp, "BAIRRO") + u' ' + TextoCampo(dp, "CIDADE") + u' ' + TextoCampo(dp, "ESTADO") + u';'
+                 + QStringLiteral("CNPJ: ") + TextoCampo(dp, "CGC") + QStringLiteral("  I.E: ") + TextoCampo(dp, "INSCR")
                  + QStringLiteral(";;");
     }
 
     if (op == QLatin1String("2") || op == QLatin1String("I") || op == QLatin1String("L") || op == QLatin1String("N")) {
-        const QString frmpgto = Texto(emp, "FRMPGTO").trimmed();
+        const QString frmpgto = TextoCampo(emp, "FRMPGTO").trimmed();
         QString linha;
         if (emp[QStringLiteral("CLIENTE")].asBoolean())
             linha += QStringLiteral("Cod Cliente: ") + vcf;
@@ -80,11 +80,11 @@ QString CriacaoNFe::OBSNFe(const QString& vcf, const QString& op, const QString&
             t += QStringLiteral("Pagto: ");
             for (pg.first(); !pg.eof(); pg.next()) {
                 const Currency valor = Currency::fromDouble(pg[QStringLiteral("VALOR")].asFloat());
-                if (Texto(pg, "TIPO").trimmed() == QLatin1String("SN"))
-                    t += QStringLiteral("Sinal ") + F(valor) + QStringLiteral("  ");
+                if (TextoCampo(pg, "TIPO").trimmed() == QLatin1String("SN"))
+                    t += QStringLiteral("Sinal ") + FormataValor(valor) + QStringLiteral("  ");
                 else
-                    t += Texto(pg, "TIPO") + u' ' + Texto(pg, "NDOCTO") + u' '
-                         + pg[QStringLiteral("DATA")].asDate().toString(QStringLiteral("dd/MM/yyyy")) + u' ' + F(valor)
+                    t += TextoCampo(pg, "TIPO") + u' ' + TextoCampo(pg, "NDOCTO") + u' '
+                         + pg[QStringLiteral("DATA")].asDate().toString(QStringLiteral("dd/MM/yyyy")) + u' ' + FormataValor(valor)
                          + QStringLiteral("  ");
             }
             pg.first();
@@ -110,21 +110,21 @@ QString CriacaoNFe::OBSNFe(const QString& vcf, const QString& op, const QString&
 
     if (vlICMSProprio.raw() > 0)
         t += QStringLiteral("ICMS RETIDO NA FONTE CONFORME ART 313M E 313N DO RICMS/SP 2008;BASE ICMS PROPRIO: ")
-             + F(vlBaseICMSProprio) + QStringLiteral(" ICMS PROPRIO: ") + F(vlICMSProprio);
+             + FormataValor(vlBaseICMSProprio) + QStringLiteral(" ICMS PROPRIO: ") + FormataValor(vlICMSProprio);
     if ((vlSTDevSimples + vlIPIDevSimples).raw() > 0)
         t += QStringLiteral("Devolução de mercadoria efetuada pelo Simples Nacional;"
                             "nos termos do artigo 57, Parágrafo 7 da resolução CGSN 94/2011.;"
                             "Incluido em Despesas Acessórias: Subst Tributária ")
-             + F(vlSTDevSimples) + QStringLiteral("  IPI: ") + F(vlIPIDevSimples);
+             + FormataValor(vlSTDevSimples) + QStringLiteral("  IPI: ") + FormataValor(vlIPIDevSimples);
     return t;
 }
 
 QString CriacaoNFe::OBSNFCe(const QString& vVendedor, int vNPed)
 {
-    QString t = QStringLiteral("Lei 12.741/2012 Valor aproximado dos tributos: ") + F(vImpostos)
+    QString t = QStringLiteral("Lei 12.741/2012 Valor aproximado dos tributos: ") + FormataValor(vImpostos)
                 + QStringLiteral(" (") + percentualTributos() + QStringLiteral(");Fonte IBPT  Vendedor: ") + vVendedor
                 + QStringLiteral("   Pedido: ") + QString::number(vNPed) + u';';
-    const QString fixa = Texto(empresa(), "OBSFIXANFCE");
+    const QString fixa = TextoCampo(empresa(), "OBSFIXANFCE");
     if (!fixa.trimmed().isEmpty())
         t += fixa;
     return t;

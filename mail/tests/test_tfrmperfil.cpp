@@ -27,7 +27,7 @@ using nvx::testing::ServidorLocal;
 
 namespace {
 
-const QString kSenha = QStringLiteral("Perfil#Smtp-9");
+const QString kSenhaPerfil = QStringLiteral("Perfil#Smtp-9");
 
 // Every message the program logs while the test runs.
 QStringList* gLog = nullptr;
@@ -56,7 +56,7 @@ protected:
         qInstallMessageHandler(anterior_);
         gLog = nullptr;
         for (const QString& l : log_)
-            EXPECT_FALSE(l.contains(kSenha)) << l.toStdString();
+            EXPECT_FALSE(l.contains(kSenhaPerfil)) << l.toStdString();
         installSettings().clear();
         SistemaTest::TearDown();
     }
@@ -94,15 +94,15 @@ TEST_P(TFrmPerfilTest, GravaSoAsColunasDeEmailComASenhaSelada)
     ScopedUi ui;
     // Another workstation grants a right after this one read the users.
     exec(QStringLiteral("UPDATE US SET CAD = ? WHERE NOME = 'MARIA'"), {true});
-    salva(kSenha);
+    salva(kSenhaPerfil);
     EXPECT_TRUE(ui.texts().isEmpty()) << ui.lastText().toStdString();
     const QString primeira = guardada();
-    EXPECT_NE(primeira, kSenha);
-    EXPECT_FALSE(primeira.contains(kSenha));
+    EXPECT_NE(primeira, kSenhaPerfil);
+    EXPECT_FALSE(primeira.contains(kSenhaPerfil));
     EXPECT_TRUE(primeira.startsWith(QLatin1String(Segredo::marca)));
     QString clara;
     ASSERT_TRUE(mail::SenhaEmail(primeira, clara));
-    EXPECT_EQ(clara, kSenha);
+    EXPECT_EQ(clara, kSenhaPerfil);
     EXPECT_EQ(scalar(QStringLiteral("SELECT EMAIL FROM US WHERE NOME = 'MARIA'")).toString(),
               QStringLiteral("maria@livraria.com.br"));
     EXPECT_TRUE(scalar(QStringLiteral("SELECT CAD FROM US WHERE NOME = 'MARIA'")).toBool());
@@ -112,7 +112,7 @@ TEST_P(TFrmPerfilTest, GravaSoAsColunasDeEmailComASenhaSelada)
     EXPECT_EQ(DM->US[QStringLiteral("NOME_EMAIL")].asString(), QStringLiteral("Maria Souza"));
 
     // The same password sealed again is stored differently; an empty entry keeps it.
-    salva(kSenha);
+    salva(kSenhaPerfil);
     EXPECT_NE(guardada(), primeira);
     const QString segunda = guardada();
     salva(QString());
@@ -122,7 +122,7 @@ TEST_P(TFrmPerfilTest, GravaSoAsColunasDeEmailComASenhaSelada)
 TEST_P(TFrmPerfilTest, ChaveAusenteOuAbertaNadaGravaNemEnvia)
 {
     ScopedUi ui;
-    salva(kSenha);
+    salva(kSenhaPerfil);
     const QString selada = guardada();
 
     // A key file that others can read is refused: the dialog stays, nothing stored.
@@ -155,11 +155,11 @@ TEST_P(TFrmPerfilTest, OEnvioEntraNoServidorComASenhaDoPerfil)
 {
     ServidorLocal servidor;
     ASSERT_TRUE(servidor.inicia({QStringLiteral("smtp"), QStringLiteral("plain"), ServidorLocal::certificados(),
-                                 saida_.path(), QStringLiteral("maria@livraria.com.br"), kSenha,
+                                 saida_.path(), QStringLiteral("maria@livraria.com.br"), kSenhaPerfil,
                                  QStringLiteral("server")}))
         << servidor.erros().toStdString();
     ScopedUi ui;
-    salva(kSenha, servidor.porta());
+    salva(kSenhaPerfil, servidor.porta());
     recarrega();
     mail::TFrmEmail email;
     QStringList rastro;
@@ -170,7 +170,7 @@ TEST_P(TFrmPerfilTest, OEnvioEntraNoServidorComASenhaDoPerfil)
     EXPECT_TRUE(email.Enviou) << ui.lastText().toStdString() << servidor.erros().toStdString();
     EXPECT_FALSE(QDir(saida_.path()).entryList(QDir::Files).isEmpty());
     for (const QString& l : rastro)
-        EXPECT_FALSE(l.contains(kSenha)) << l.toStdString();
+        EXPECT_FALSE(l.contains(kSenhaPerfil)) << l.toStdString();
 }
 
 NVX_INSTANTIATE_DB_TEST(TFrmPerfilTest);

@@ -1,4 +1,5 @@
 #include "platform/base/arquivochave.h"
+#include "platform/base/falha.h"
 #include "platform/base/utf8.h"
 
 #include <QFile>
@@ -16,13 +17,6 @@ std::function<void(const QString&)>& intervalo()
 {
     static std::function<void(const QString&)> f;
     return f;
-}
-
-bool falha(QString* erro, const QString& motivo)
-{
-    if (erro)
-        *erro = motivo;
-    return false;
 }
 
 struct Aberto {

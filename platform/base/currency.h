@@ -37,6 +37,12 @@ private:
     qint64 raw_ = 0;
 };
 
+// True for an amount above zero.
+constexpr bool positivo(Currency v)
+{
+    return v.raw() > 0;
+}
+
 // An amount as a money column keeps it: rounded to the nearest ten-thousandth
 // (halves away from zero), the same double for the same four-decimal amount, so
 // that equal amounts stored on either engine compare equal.

@@ -5,13 +5,19 @@
 
 namespace nvx {
 
+// An ASCII digit, 0 to 9 (QChar::isDigit also takes the digits of other scripts).
+inline bool EhDigito(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
 // The ASCII digits of the text, in order ("12.345-6" gives "123456").
 inline QString SoDigitos(const QString& texto)
 {
     QString s;
     s.reserve(texto.size());
     for (const QChar c : texto)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        if (EhDigito(c))
             s += c;
     return s;
 }

@@ -19,11 +19,6 @@ QStringList splitNames(const QString& names)
     return out;
 }
 
-bool blank(const QVariant& v)
-{
-    return Field::isBlank(v);
-}
-
 bool isText(const QVariant& v)
 {
     return v.typeId() == QMetaType::QString;
@@ -38,7 +33,7 @@ bool isNumber(const QVariant& v)
 // texts without regard to case.
 int compareValues(const QVariant& a, const QVariant& b)
 {
-    const bool na = blank(a), nb = blank(b);
+    const bool na = Field::isBlank(a), nb = Field::isBlank(b);
     if (na || nb)
         return na == nb ? 0 : (na ? -1 : 1);
     if (isNumber(a) && isNumber(b)) {
@@ -55,9 +50,9 @@ int compareValues(const QVariant& a, const QVariant& b)
 
 bool keyMatches(const QVariant& stored, const QVariant& wanted, LocateOptions o)
 {
-    if (blank(wanted))
-        return blank(stored) || (isText(stored) && stored.toString().isEmpty());
-    if (blank(stored))
+    if (Field::isBlank(wanted))
+        return Field::isBlank(stored) || (isText(stored) && stored.toString().isEmpty());
+    if (Field::isBlank(stored))
         return isText(wanted) && wanted.toString().isEmpty();
     if (isText(wanted) || isText(stored)) {
         const QString s = isText(stored) ? stored.toString() : Field::toString(stored, FieldType::Unknown);
@@ -513,7 +508,7 @@ void DataSet::checkRequired() const
 {
     for (int i = 0; i < dataCount_; ++i) {
         const Field& f = *fields_[size_t(i)];
-        if (f.required_ && blank(buffer_.at(f.slot_)))
+        if (f.required_ && Field::isBlank(buffer_.at(f.slot_)))
             throw DbError::requiredField(f.name_);
     }
 }

@@ -294,11 +294,6 @@ std::unique_ptr<FilterExpression> FilterExpression::parse(const QString& text)
 
 namespace {
 
-bool blank(const QVariant& v)
-{
-    return Field::isBlank(v);
-}
-
 bool numeric(const QVariant& v)
 {
     return Field::isNumeric(v);
@@ -324,13 +319,13 @@ int compare(const QVariant& a, const QVariant& b, bool ci)
     }
     if (numeric(a) || numeric(b)) {
         bool okA = true, okB = true;
-        const double x = blank(a) ? 0.0 : (numeric(a) ? a.toDouble() : a.toString().trimmed().toDouble(&okA));
-        const double y = blank(b) ? 0.0 : (numeric(b) ? b.toDouble() : b.toString().trimmed().toDouble(&okB));
+        const double x = Field::isBlank(a) ? 0.0 : (numeric(a) ? a.toDouble() : a.toString().trimmed().toDouble(&okA));
+        const double y = Field::isBlank(b) ? 0.0 : (numeric(b) ? b.toDouble() : b.toString().trimmed().toDouble(&okB));
         if (okA && okB)
             return x < y ? -1 : (x > y ? 1 : 0);
     }
-    const QString x = blank(a) ? QString() : a.toString();
-    const QString y = blank(b) ? QString() : b.toString();
+    const QString x = Field::isBlank(a) ? QString() : a.toString();
+    const QString y = Field::isBlank(b) ? QString() : b.toString();
     return x.compare(y, ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
 }
 
@@ -372,11 +367,11 @@ bool FilterExpression::evaluate(const std::function<QVariant(int)>& valueOf, boo
             return Field::toBool(eval(n.args[0]));
         case Node::IsNull: {
             const QVariant v = eval(n.args[0]);
-            return blank(v) != n.negate;
+            return Field::isBlank(v) != n.negate;
         }
         case Node::Like: {
             const QVariant v = eval(n.args[0]);
-            const bool m = like(blank(v) ? QString() : v.toString(), eval(n.args[1]).toString(), ci);
+            const bool m = like(Field::isBlank(v) ? QString() : v.toString(), eval(n.args[1]).toString(), ci);
             return m != n.negate;
         }
         case Node::In: {

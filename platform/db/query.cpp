@@ -56,11 +56,6 @@ QString singleTableOf(const QString& sql)
     return m.captured(1);
 }
 
-bool blank(const QVariant& v)
-{
-    return Field::isBlank(v);
-}
-
 // The value a column gets from a declared default literal ("0", "'N'", "true"),
 // so that a posted row holds what the database stored; invalid for an expression.
 QVariant defaultValueOf(const ColumnDef& c)
@@ -252,7 +247,7 @@ int Query::doFetch(int max)
             QVariant v = query_->value(c);
             const FieldType t = convert_[size_t(c)];
             if (t == FieldType::Time)
-                v = blank(v) ? QVariant() : QVariant(QTime::fromString(v.toString().left(8), QStringLiteral("HH:mm:ss")));
+                v = Field::isBlank(v) ? QVariant() : QVariant(QTime::fromString(v.toString().left(8), QStringLiteral("HH:mm:ss")));
             else if (t != FieldType::Unknown)
                 v = Field::coerce(v, t, 0);
             values[c] = std::move(v);
@@ -310,7 +305,7 @@ QString Query::whereKey(const QVariantList& values, QVariantList& binds)
         if (!f)
             throw DbError(DbError::Kind::Other, QStringLiteral("O campo chave '%1' não está nos dados.").arg(k), sql_);
         const QVariant v = values.at(f->index());
-        if (blank(v)) {
+        if (Field::isBlank(v)) {
             parts << k + QStringLiteral(" IS NULL");
         } else {
             parts << k + QStringLiteral("=?");
@@ -328,7 +323,7 @@ QString Query::whereKey(const QVariantList& values, QVariantList& binds)
 QString Query::stillHolds(const Field& f, const QVariant& original, QVariantList& binds)
 {
     const QString col = f.name().toUpper();
-    if (blank(original))
+    if (Field::isBlank(original))
         return col + QStringLiteral(" IS NULL");
     binds << original;
     if (connection_->backend() == Backend::SQLite) {
@@ -350,7 +345,7 @@ QString Query::stillHolds(const Field& f, const QVariant& original, QVariantList
 
 QVariant Query::bound(const Field& f, const QVariant& v) const
 {
-    if (f.type() == FieldType::Currency && !blank(v))
+    if (f.type() == FieldType::Currency && !Field::isBlank(v))
         return roundMoney(Field::toDouble(v));
     return v;
 }
@@ -364,7 +359,7 @@ void Query::doInsert(QVariantList& values)
     QVariantList binds;
     for (int i = 0; i < dataFieldCount(); ++i) {
         const Field& f = field(i);
-        if (blank(values.at(i)) || !isTableColumn(f.name()))
+        if (Field::isBlank(values.at(i)) || !isTableColumn(f.name()))
             continue;
         cols << f.name();
         marks << QStringLiteral("?");
@@ -380,7 +375,7 @@ void Query::doInsert(QVariantList& values)
         if (const TableDef* t = schema->findTable(updateTable_)) {
             for (const ColumnDef& c : t->columns()) {
                 const Field* f = findField(c.name);
-                if (!f || f->kind() != Field::Kind::Data || !blank(values.at(f->index())))
+                if (!f || f->kind() != Field::Kind::Data || !Field::isBlank(values.at(f->index())))
                     continue;
                 if (c.type == ColType::AutoInc)
                     values[f->index()] = connection_->lastInsertId(updateTable_, c.name);
@@ -402,7 +397,7 @@ void Query::doUpdate(const QVariantList& before, QVariantList& after)
     QStringList sets, unchanged;
     QVariantList binds, checks;
     for (int i = 0; i < dataFieldCount(); ++i) {
-        if (before.at(i) == after.at(i) && blank(before.at(i)) == blank(after.at(i)))
+        if (before.at(i) == after.at(i) && Field::isBlank(before.at(i)) == Field::isBlank(after.at(i)))
             continue;
         const Field& f = field(i);
         if (!isTableColumn(f.name()))

@@ -11,16 +11,16 @@ namespace nvx::net {
 
 namespace {
 
-struct Recepcao {
+struct ArquivoRecebido {
     QSaveFile* arquivo;
     qint64 limite;
     qint64 recebido = 0;
     bool excedeu = false;
 };
 
-size_t grava(char* dados, size_t, size_t n, void* p)
+size_t gravaNoArquivo(char* dados, size_t, size_t n, void* p)
 {
-    auto* r = static_cast<Recepcao*>(p);
+    auto* r = static_cast<ArquivoRecebido*>(p);
     r->recebido += qint64(n);
     if (r->recebido > r->limite) {
         r->excedeu = true;
@@ -147,10 +147,10 @@ bool FtpClient::baixa(const QString& remoto, const QString& local, qint64 limite
         return false;
     }
     prepara();
-    Recepcao r{&arquivo, limite < 0 ? LimitesRede::daInstalacao().limiteDownload : limite};
+    ArquivoRecebido r{&arquivo, limite < 0 ? LimitesRede::daInstalacao().limiteDownload : limite};
     CURL* h = s_->h();
     curl_easy_setopt(h, CURLOPT_URL, url(remoto).toUtf8().constData());
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &grava);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &gravaNoArquivo);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &r);
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(r.limite));
     CURLcode code = s_->executa();

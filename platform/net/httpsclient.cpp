@@ -8,15 +8,15 @@ namespace nvx::net {
 
 namespace {
 
-struct Recepcao {
+struct CorpoRecebido {
     QByteArray& corpo;
     qint64 limite;
     bool excedeu = false;
 };
 
-size_t grava(char* dados, size_t, size_t n, void* p)
+size_t gravaNoCorpo(char* dados, size_t, size_t n, void* p)
 {
-    auto* r = static_cast<Recepcao*>(p);
+    auto* r = static_cast<CorpoRecebido*>(p);
     if (r->corpo.size() + qint64(n) > r->limite) {
         r->excedeu = true;
         return 0;
@@ -149,8 +149,8 @@ bool HttpsClient::requisita(const QByteArray& metodo, const QString& endereco, c
             for (const QByteArray& c : cookies_)
                 curl_easy_setopt(h, CURLOPT_COOKIELIST, c.constData());
         }
-        Recepcao r{resposta.corpo, limite < 0 ? limites.limiteHttp : limite};
-        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &grava);
+        CorpoRecebido r{resposta.corpo, limite < 0 ? limites.limiteHttp : limite};
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &gravaNoCorpo);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &r);
         curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(r.limite));
         if (metodoAtual == "GET") {

@@ -10,9 +10,9 @@ namespace nvx::sheet {
 
 namespace {
 
-struct Fecha {
+struct FechaXls {
     const void* h = nullptr;
-    ~Fecha()
+    ~FechaXls()
     {
         if (h)
             freexl_close(h);
@@ -39,7 +39,6 @@ QVariant valor(const FreeXL_CellValue& v)
         return QVariant();
     }
 }
-
 
 // ---- Defined names, which libfreexl does not read: the workbook stream is taken
 // out of the compound file and its NAME records are read for a single area of
@@ -204,7 +203,7 @@ bool areaNomeada(const QByteArray& w, const QString& nome, AreaNomeada& area)
 
 bool LeitorXls::le(const QString& arquivo, const QString& intervalo, QList<LinhaPlanilha>& linhas, QString& erro)
 {
-    Fecha f;
+    FechaXls f;
     if (freexl_open(QFile::encodeName(arquivo).constData(), &f.h) != FREEXL_OK) {
         erro = u8("Não foi possível ler a planilha ") + arquivo;
         return false;

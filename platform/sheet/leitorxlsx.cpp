@@ -111,9 +111,9 @@ private:
     bool falhou_ = false;
 };
 
-struct Fecha {
+struct FechaZip {
     zip_t* z;
-    ~Fecha()
+    ~FechaZip()
     {
         if (z)
             zip_discard(z);
@@ -232,7 +232,7 @@ bool LeitorXlsx::le(const QString& arquivo, const QString& intervalo, QList<Linh
     };
     const QString danificada = u8("Planilha danificada ou em formato desconhecido: ") + arquivo;
     int codigo = 0;
-    Fecha f{zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY, &codigo)};
+    FechaZip f{zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY, &codigo)};
     if (!f.z)
         return falha(danificada);
 

@@ -34,7 +34,7 @@ struct Linha {
     int aberto() const { return std::max(0, qtde - qtbaixa); }
 };
 
-db::Connection& conexao()
+db::Connection& conexaoBaixas()
 {
     return DM->connection();
 }
@@ -69,8 +69,8 @@ QString colunas(const QString& t, const QString& prefixo = {})
 std::vector<Linha> leLinhas(const QString& t, const QString& sql, const QVariantMap& params,
                             const QString& trava = QStringLiteral(" for update"))
 {
-    db::Query q(&conexao());
-    q.setSql(sql + (conexao().dialect().isPostgres() ? trava : QString()));
+    db::Query q(&conexaoBaixas());
+    q.setSql(sql + (conexaoBaixas().dialect().isPostgres() ? trava : QString()));
     for (auto it = params.begin(); it != params.end(); ++it)
         q.setParam(it.key(), it.value());
     q.open();
@@ -109,7 +109,7 @@ std::optional<Linha> leLinha(const QString& tabela, qint64 nreg)
 int baixa(const QString& tabela, const Linha& linha, int n, const QString& marca)
 {
     const int tomado = std::min(n, linha.aberto());
-    conexao().exec(QStringLiteral("update %1 set qtbaixa=coalesce(qtbaixa,0)+?, baixa=case when coalesce(qtbaixa,0)+?>=qtde"
+    conexaoBaixas().exec(QStringLiteral("update %1 set qtbaixa=coalesce(qtbaixa,0)+?, baixa=case when coalesce(qtbaixa,0)+?>=qtde"
                                   " then ? else baixa end where nreg=?")
                        .arg(tabelaValida(tabela)),
                    {tomado, tomado, marca, linha.nreg});
@@ -141,7 +141,7 @@ void ajustaEstoque(AtendimentosBaixa& a, F ajuste)
     }
     EstoqueLancamento e;
     ajuste(e);
-    e.aplica(conexao(), core::principal().vFilial);
+    e.aplica(conexaoBaixas(), core::principal().vFilial);
 }
 
 QString texto(const char* c)
@@ -175,7 +175,7 @@ void BaixaOperacaoAnterior(const QString& op, const QString& tabelaMov, Atendime
     const QString mov = tabelaValida(tabelaMov);
     if (!ehTabelaMov(mov))
         throw std::invalid_argument("Tabela de movimento inválida");
-    db::Connection& c = conexao();
+    db::Connection& c = conexaoBaixas();
     const QString nbook = texto("NBOOK");
     const QString opAnt = texto("OPANT");
     const qint64 nregAnt = DM->AuxPed[QStringLiteral("NREGANT")].asInteger();
@@ -325,7 +325,7 @@ void BaixaOperacaoAnterior(const QString& op, const QString& tabelaMov, Atendime
 
 void FechaOrcamentos()
 {
-    db::Connection& c = conexao();
+    db::Connection& c = conexaoBaixas();
     const QString cliforn = cabecalho("CLIFORN");
     const bool semSite = DM->AuxCtr[QStringLiteral("NSITE")].asInteger() <= 0;
     const int nped = core::contexto().vNPED;
@@ -371,7 +371,7 @@ void FechaOrcamentos()
 
 void FechaReservas()
 {
-    conexao().exec(QStringLiteral("update ctrped set env='F', atualizar='S', dtatual=? where cliforn=?"
+    conexaoBaixas().exec(QStringLiteral("update ctrped set env='F', atualizar='S', dtatual=? where cliforn=?"
                                   " and (env='E' or env='' or env is null) and not exists (select 1 from reserva r"
                                   " where r.nped=ctrped.nped and (r.baixa is null or r.baixa=''))"),
                    {core::agoraServidor(), cabecalho("CLIFORN")});
@@ -379,7 +379,7 @@ void FechaReservas()
 
 void GravaComissaoItens(const QString& cliforn)
 {
-    db::Connection& c = conexao();
+    db::Connection& c = conexaoBaixas();
     ItemComissao item;
     item.vendedor = cabecalho("VENDEDOR");
     item.cliente = cliforn;

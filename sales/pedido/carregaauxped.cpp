@@ -31,7 +31,7 @@ const QStringList& tabelasDeItens()
     return t;
 }
 
-QString tabelaDeItens(const QString& tabela)
+QString tabelaDeItensAux(const QString& tabela)
 {
     const QString t = tabela.trimmed().toLower();
     if (!tabelasDeItens().contains(t))
@@ -105,7 +105,7 @@ QString confirmaTipo(DataSet& linha, const QString& tabela, const QString& nbook
         != nvx::ui::Yes)
         return tipoNota;
     db::Query q(&DM->connection());
-    q.setSql(QStringLiteral("update ") + tabelaDeItens(tabela) + QStringLiteral(" set tpprod=:tp where nreg=:nreg"));
+    q.setSql(QStringLiteral("update ") + tabelaDeItensAux(tabela) + QStringLiteral(" set tpprod=:tp where nreg=:nreg"));
     q.setParam(QStringLiteral("tp"), tipoCadastro);
     q.setParam(QStringLiteral("nreg"), linha[QStringLiteral("NREG")].asInteger());
     q.execSql();
@@ -173,7 +173,7 @@ void CarregaAuxPed(const QString& op, const QString& st, const OrigemItens& orig
     db::Query propria(&DM->connection());
     db::Query* linhas = origem.consulta;
     if (!linhas) {
-        propria.setSql(QStringLiteral("select * from ") + tabelaDeItens(origem.tabela)
+        propria.setSql(QStringLiteral("select * from ") + tabelaDeItensAux(origem.tabela)
                        + QStringLiteral(" where nped=:nped order by nreg"));
         propria.setParam(QStringLiteral("nped"), origem.nped);
         linhas = &propria;

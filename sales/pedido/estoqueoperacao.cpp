@@ -1,4 +1,5 @@
 #include "sales/pedido/estoqueoperacao.h"
+#include "core/bib/bib_textos.h"
 #include "sales/pedido/estoquelancamento.h"
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/principal.h"
@@ -14,11 +15,6 @@ namespace nvx::sales {
 
 namespace {
 
-bool umDe(const QString& v, std::initializer_list<const char*> lista)
-{
-    return std::any_of(lista.begin(), lista.end(), [&](const char* c) { return v == QLatin1String(c); });
-}
-
 QString partidoDoCabecalho()
 {
     using core::DM;
@@ -33,7 +29,7 @@ DeltasEstoque MovimentoEstoque(const QString& op, const QString& opAnt, const QS
                                const QString& cliforn)
 {
     DeltasEstoque d;
-    if (umDe(op, {"I", "Q", "T", "S", "U", "V"})) {
+    if (Bib::UmDe(op, {"I", "Q", "T", "S", "U", "V"})) {
         d.nada = true;
         return d;
     }
@@ -41,19 +37,19 @@ DeltasEstoque MovimentoEstoque(const QString& op, const QString& opAnt, const QS
     const bool saida = es == QLatin1String("S");
     // The operations that only move goods between the other columns, and the sales
     // and purchases that settle goods already counted out or in.
-    const bool dispParado = umDe(op, {"L", "N", "M", "P", "O", "R", "X"})
-        || (op == QLatin1String("2") && umDe(opAnt, {"1", "E"}))
-        || (op == QLatin1String("6") && umDe(opAnt, {"5", "Q", "6"}));
+    const bool dispParado = Bib::UmDe(op, {"L", "N", "M", "P", "O", "R", "X"})
+        || (op == QLatin1String("2") && Bib::UmDe(opAnt, {"1", "E"}))
+        || (op == QLatin1String("6") && Bib::UmDe(opAnt, {"5", "Q", "6"}));
     if (!dispParado)
         d.disp = entrada ? 1 : (saida ? -1 : 0);
     if (tipoCF == QLatin1String("FI") && cliforn == QLatin1String("DP"))
         d.dp = saida ? 1 : (entrada ? -1 : 0);
     d.exame = (op == QLatin1String("1") ? 1 : 0) - (opAnt == QLatin1String("1") || op == QLatin1String("N") ? 1 : 0);
     d.ev = (op == QLatin1String("E") ? 1 : 0) - (opAnt == QLatin1String("E") ? 1 : 0);
-    d.consig = (op == QLatin1String("5") ? 1 : 0) - (umDe(opAnt, {"5", "Q"}) ? 1 : 0);
-    d.qtped = umDe(op, {"P", "X"}) ? 1 : 0;
-    d.reserva = (umDe(op, {"O", "R"}) ? 1 : 0) - (op == QLatin1String("9") && opAnt == QLatin1String("X") ? 1 : 0)
-        - (umDe(opAnt, {"R", "I", "O"}) ? 1 : 0);
+    d.consig = (op == QLatin1String("5") ? 1 : 0) - (Bib::UmDe(opAnt, {"5", "Q"}) ? 1 : 0);
+    d.qtped = Bib::UmDe(op, {"P", "X"}) ? 1 : 0;
+    d.reserva = (Bib::UmDe(op, {"O", "R"}) ? 1 : 0) - (op == QLatin1String("9") && opAnt == QLatin1String("X") ? 1 : 0)
+        - (Bib::UmDe(opAnt, {"R", "I", "O"}) ? 1 : 0);
     return d;
 }
 

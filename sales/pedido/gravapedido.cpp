@@ -33,7 +33,7 @@ QString tabelaPedidoValida(const QString& t)
     throw std::invalid_argument("Tabela de itens do pedido inválida");
 }
 
-QString texto(db::DataSet& ds, const char* c)
+QString textoCampo(db::DataSet& ds, const char* c)
 {
     return ds[QString::fromLatin1(c)].asString().trimmed();
 }
@@ -56,7 +56,7 @@ void criaCabecalho(db::Connection& c, int nped, const QString& op, bool travaPre
     const QDateTime agora = core::agoraServidor();
     c.exec(QStringLiteral("insert into ctrped (nped, cliforn, dtped, op, usuario, hora, travapr, filial, priori)"
                           " values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-           {nped, texto(DM->AuxCtr, "CLIFORN"), QDateTime(agora.date(), QTime(0, 0)), op, p.vUsuario,
+           {nped, textoCampo(DM->AuxCtr, "CLIFORN"), QDateTime(agora.date(), QTime(0, 0)), op, p.vUsuario,
             agora.time().toString(QStringLiteral("hh:mm")), travaPreco, p.vFilial,
             op == QLatin1String("O") ? QVariant(0) : QVariant()});
 }
@@ -69,7 +69,7 @@ void atualizaCabecalho(db::Connection& c, int nped, const QString& op, const QSt
     const core::Principal& p = core::principal();
     db::DataSet& cab = DM->AuxCtr;
     const QDateTime agora = core::agoraServidor();
-    const QString instituicao = !p.vInstituicao.isEmpty() ? p.vInstituicao : texto(cab, "INSTITUICAO");
+    const QString instituicao = !p.vInstituicao.isEmpty() ? p.vInstituicao : textoCampo(cab, "INSTITUICAO");
     // Writing the row takes its lock: a save of the same order elsewhere waits for this one.
     const int n = c.exec(QStringLiteral("update ctrped set vlped=?, obs=?, vendedor=?, dtatual=?, entrega=?, aluno=?,"
                                         " instituicao=?, atualizar='S' where nped=?"),
@@ -99,14 +99,14 @@ qint64 gravaItem(db::Connection& c, const QString& tabela, int nped, qint64 nreg
 {
     db::DataSet& ped = DM->AuxPed;
     QVariantList v{nped,
-                   texto(ped, "NBOOK"),
+                   textoCampo(ped, "NBOOK"),
                    ped[QStringLiteral("QTDE")].asInteger(),
                    valor(ped, "PRLISTA"),
                    valor(ped, "PRUNIT"),
                    valor(ped, "DESCONTO"),
-                   texto(ped, "DI"),
-                   texto(ped, "SHORTN"),
-                   texto(ped, "FILIAL"),
+                   textoCampo(ped, "DI"),
+                   textoCampo(ped, "SHORTN"),
+                   textoCampo(ped, "FILIAL"),
                    valor(ped, "VALOR"),
                    orcamentoEnviado};
     const QString baixa = orcamentoEnviado ? QStringLiteral(", baixa='R'") : QString();
@@ -135,7 +135,7 @@ qint64 gravaItem(db::Connection& c, const QString& tabela, int nped, qint64 nreg
 // last, one statement per product in code order.
 void gravaItens(db::Connection& c, const QString& op, const QString& tabela, int nped, bool enviado)
 {
-    const QString parte = texto(DM->AuxCtr, "CLIFORN");
+    const QString parte = textoCampo(DM->AuxCtr, "CLIFORN");
     const bool pedidoFilial = op == QLatin1String("X");
     const bool orcamentoEnviado = enviado && op == QLatin1String("O");
     EstoquePedidoEnviado estoque(op, parte);
@@ -145,7 +145,7 @@ void gravaItens(db::Connection& c, const QString& op, const QString& tabela, int
     while (!ped.eof()) {
         const int npedItem = ped[QStringLiteral("NPED")].asInteger();
         const qint64 nreg = ped[QStringLiteral("NREG")].asInteger();
-        if (texto(ped, "ST") == QLatin1String("E")) {
+        if (textoCampo(ped, "ST") == QLatin1String("E")) {
             // Only a row of this order: a buffer row copied from another order never
             // deletes or moves that order's row.
             if (npedItem > 0)
@@ -166,7 +166,7 @@ void gravaItens(db::Connection& c, const QString& op, const QString& tabela, int
         else
             gravado = gravaItem(c, tabela, nped, 0, 0, orcamentoEnviado);
         if (enviado)
-            estoque.movimenta(texto(ped, "NBOOK"), texto(ped, "OPANT"), texto(ped, "DI"),
+            estoque.movimenta(textoCampo(ped, "NBOOK"), textoCampo(ped, "OPANT"), textoCampo(ped, "DI"),
                               ped[QStringLiteral("QTDE")].asInteger());
         // A branch order replaces the to-order row its item came from.
         if (pedidoFilial && novo && nreg > 0)
@@ -264,10 +264,10 @@ void insereItemDevolucao(db::Connection& c, int nped)
     c.exec(QStringLiteral("insert into movfor (nped, nbook, di, tpprod, prcusto, nregant, opant, nf_ant, qtde, qtbaixa,"
                           " prlista, prunit, vlvenda, desconto, shortn, filial, vfrete, vseg, voutro)"
                           " values (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-           {nped, texto(ped, "NBOOK"), texto(ped, "DI"), texto(ped, "TPPROD"), valor(ped, "PRCUSTO"),
+           {nped, textoCampo(ped, "NBOOK"), textoCampo(ped, "DI"), textoCampo(ped, "TPPROD"), valor(ped, "PRCUSTO"),
             valor(ped, "NREGANT"), valor(ped, "OPANT"), valor(ped, "NF_ANT"), ped[QStringLiteral("QTDE")].asInteger(),
             valor(ped, "PRLISTA"), valor(ped, "PRUNIT"), valor(ped, "VALOR"), valor(ped, "DESCONTO"),
-            texto(ped, "SHORTN"), core::principal().vFilial, valor(ped, "VFRETE"), valor(ped, "VSEG"),
+            textoCampo(ped, "SHORTN"), core::principal().vFilial, valor(ped, "VFRETE"), valor(ped, "VSEG"),
             valor(ped, "VOUTRO")});
 }
 
@@ -296,9 +296,9 @@ void reescreveDevolucao(db::Connection& c, const QString& op, int nped, QString&
     db::Query linha(&c);
     linha.setSql(QStringLiteral("select qtde, nregant from movfor where nreg=:nreg and nped=:nped") + trava);
     for (ped.first(); !ped.eof(); ped.next()) {
-        const QString nbook = texto(ped, "NBOOK");
+        const QString nbook = textoCampo(ped, "NBOOK");
         etapa = QStringLiteral("ITEM DO PEDIDO - ") + nbook;
-        const bool removido = texto(ped, "ST") == QLatin1String("E");
+        const bool removido = textoCampo(ped, "ST") == QLatin1String("E");
         const qint64 nreg = ped[QStringLiteral("NREG")].asInteger();
         const int qtde = ped[QStringLiteral("QTDE")].asInteger();
         int diferenca = 0;
@@ -384,7 +384,7 @@ void AplicaComplementoPreco()
         c.exec(QStringLiteral("update livros set list=(select prlista from movfor where nreg=?),"
                               " sellpr=(select prlista from movfor where nreg=?), cadlocal='S', dtatual=?"
                               " where nbook=?"),
-               {nregAnt, nregAnt, QDate::currentDate(), texto(ped, "NBOOK")});
+               {nregAnt, nregAnt, QDate::currentDate(), textoCampo(ped, "NBOOK")});
     }
     ped.first();
     t.commit();

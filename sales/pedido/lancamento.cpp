@@ -1,4 +1,5 @@
 #include "sales/pedido/lancamento.h"
+#include "core/bib/bib_textos.h"
 #include "core/bib/bib_codigos_novos.h"
 #include "core/bib/bib_produtos.h"
 #include "core/principal/contextooperacao.h"
@@ -29,11 +30,6 @@ using core::DM;
 using Valores = std::vector<std::pair<QString, QVariant>>;
 
 const QString kRetornoSimbolico = QStringLiteral("Retorno Simbólico de Evento");
-
-bool umDe(const QString& v, std::initializer_list<const char*> lista)
-{
-    return std::any_of(lista.begin(), lista.end(), [&](const char* c) { return v == QLatin1String(c); });
-}
 
 QString cab(const char* c)
 {
@@ -196,7 +192,7 @@ void Lancamento::cabecalho()
     if (!DM->AuxCtr[QStringLiteral("VENDEDOR")].isNull())
         v.emplace_back(QStringLiteral("VENDEDOR"), vendedor);
 
-    if (umDe(op, {"2", "I", "L", "4", "J", "N"})) {
+    if (Bib::UmDe(op, {"2", "I", "L", "4", "J", "N"})) {
         db::Query vend(&c_);
         vend.setSql(QStringLiteral("select comissao, tpcomissao from vendedor where codigo=:codigo"));
         vend.setParam(QStringLiteral("codigo"), vendedor);
@@ -217,7 +213,7 @@ void Lancamento::cabecalho()
     const QString tpnf = cab("TPNF");
     const bool cupom = tpnf == QLatin1String("CE");
     const bool comNumero = DM->AuxCtr[QStringLiteral("NF")].asInteger() >= 1
-        && !(umDe(tpnf, {"NE", "NC"}) && a_.numeroNFDepois);
+        && !(Bib::UmDe(tpnf, {"NE", "NC"}) && a_.numeroNFDepois);
     if (cupom || comNumero)
         for (const char* col : {"NF", "TPNF", "SERIE", "CPFCNPJ"})
             v.emplace_back(QString::fromLatin1(col), col == QLatin1String("NF") && cupom
@@ -227,7 +223,7 @@ void Lancamento::cabecalho()
     QVariant obs1, obs2;
     if (cupom)
         obs2 = QString::number(p.NrHDLocal);
-    if (umDe(op, {"B", "C"}) || cliforn == QLatin1String("DP")) {
+    if (Bib::UmDe(op, {"B", "C"}) || cliforn == QLatin1String("DP")) {
         obs = a_.natOp;
         obs2 = a_.natOp.left(50);
         obs1 = a_.cfop.left(50);
@@ -286,7 +282,7 @@ void Lancamento::itens()
     // held from the start, in product order.
     const QString opNome = ctx.Op;
     if (opNome.startsWith(QLatin1String("Compra")) || opNome.startsWith(QLatin1String("Consig"))
-        || opNome == QLatin1String("Vale/Compra") || umDe(a_.op, {"5", "6", "E"})) {
+        || opNome == QLatin1String("Vale/Compra") || Bib::UmDe(a_.op, {"5", "6", "E"})) {
         QStringList produtos;
         for (ped.first(); !ped.eof(); ped.next())
             produtos << item("NBOOK");
@@ -363,9 +359,9 @@ void Lancamento::diferencas()
 
 void Lancamento::baixas()
 {
-    if (umDe(a_.op, {"I", "Q", "T"}) || cab("CLIFORN") == QLatin1String("DP"))
+    if (Bib::UmDe(a_.op, {"I", "Q", "T"}) || cab("CLIFORN") == QLatin1String("DP"))
         return;
-    const bool todos = umDe(a_.op, {"5", "6", "M", "A"});
+    const bool todos = Bib::UmDe(a_.op, {"5", "6", "M", "A"});
     db::DataSet& ped = DM->AuxPed;
     for (ped.first(); !ped.eof(); ped.next())
         if (todos || !item("OPANT").isEmpty())
@@ -404,7 +400,7 @@ void Lancamento::financeiro()
             GravaCaixa(lancamentoFinanceiro(true));
         return;
     }
-    const bool movimentaDinheiro = umDe(op, {"2", "I", "L", "N", "M"})
+    const bool movimentaDinheiro = Bib::UmDe(op, {"2", "I", "L", "N", "M"})
         || (op == QLatin1String("6") && opNome != QLatin1String("Vale/Compra") && opNome != QLatin1String("Compra Simb"));
     if (!movimentaDinheiro || cab("FPG") == QLatin1String("DO"))
         return;
@@ -415,13 +411,13 @@ void Lancamento::financeiro()
 
 void Lancamento::comissao()
 {
-    if (umDe(a_.op, {"2", "I", "L", "4", "J", "N"}) && tpComissao_ == 1)
+    if (Bib::UmDe(a_.op, {"2", "I", "L", "4", "J", "N"}) && tpComissao_ == 1)
         GravaComissaoItens(cab("CLIFORN"));
 }
 
 void Lancamento::credito()
 {
-    if (umDe(a_.op, {"4", "8"}))
+    if (Bib::UmDe(a_.op, {"4", "8"}))
         GravaCredito(nped_, cab("CLIFORN"), DM->AuxCtr[QStringLiteral("NF")].asInteger() > 0 ? cab("NF") : QString(),
                      QString(), Currency::fromDouble(DM->AuxCtr[QStringLiteral("TOTALNF")].asFloat()));
 }

@@ -16,7 +16,7 @@ namespace nvx::sales {
 
 namespace {
 
-QString item(const char* campo)
+QString itemEnviado(const char* campo)
 {
     return DM->AuxPed[QString::fromLatin1(campo)].asString().trimmed();
 }
@@ -41,7 +41,7 @@ void IncluiNaListaAPedir(db::Connection& c, const QString& op, const QString& pa
     QString produto;
     int soma = 0;
     for (ped.first(); !ped.eof(); ped.next()) {
-        const QString nbook = item("NBOOK");
+        const QString nbook = itemEnviado("NBOOK");
         if (nbook != produto && !produto.isEmpty())
             inclui(produto, soma);
         if (nbook != produto)
@@ -124,7 +124,7 @@ bool MarcaPedidoEnviado(const QString& op, const QString& partido, QStringList& 
                                                                         : QString());
         db::DataSet& ped = DM->AuxPed;
         for (ped.first(); !ped.eof(); ped.next())
-            estoque.movimenta(item("NBOOK"), item("OPANT"), item("DI"), ped[QStringLiteral("QTDE")].asInteger());
+            estoque.movimenta(itemEnviado("NBOOK"), itemEnviado("OPANT"), itemEnviado("DI"), ped[QStringLiteral("QTDE")].asInteger());
         ped.first();
         estoque.aplica(c, pr.vFilial, partido);
     }

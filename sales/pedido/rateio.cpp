@@ -17,7 +17,7 @@ namespace {
 
 using core::DM;
 
-double cab(const char* c)
+double cabRateio(const char* c)
 {
     return DM->AuxCtr[QString::fromLatin1(c)].asFloat();
 }
@@ -33,13 +33,13 @@ constexpr Despesa kDespesas[] = {{"VFRETE", "VLFRETE"}, {"VSEG", "VLSEG"}, {"VOU
 void RateiaDespesas()
 {
     db::DataSet& ped = DM->AuxPed;
-    const double total = cab("TOTALNF");
+    const double total = cabRateio("TOTALNF");
     double somas[3] = {0, 0, 0};
     for (ped.first(); !ped.eof(); ped.next()) {
         const double valor = ped[QStringLiteral("VALOR")].asFloat();
         ped.edit();
         for (int i = 0; i < 3; ++i) {
-            const double despesa = cab(kDespesas[i].cabecalho);
+            const double despesa = cabRateio(kDespesas[i].cabecalho);
             // Without a total there is nothing to share by: the first item takes it all below.
             const double parte = despesa > 0 && total != 0 ? Bib::Arredonda(-2, valor / total * despesa) : 0.0;
             ped[QString::fromLatin1(kDespesas[i].item)] = parte;
@@ -47,7 +47,7 @@ void RateiaDespesas()
         }
         ped.post();
     }
-    if (std::fabs(cab("TOTALOUTROS") - (somas[0] + somas[1] + somas[2])) <= 0.01)
+    if (std::fabs(cabRateio("TOTALOUTROS") - (somas[0] + somas[1] + somas[2])) <= 0.01)
         return;
     ped.first();
     if (ped.eof())
@@ -55,7 +55,7 @@ void RateiaDespesas()
     ped.edit();
     for (int i = 0; i < 3; ++i) {
         const QString campo = QString::fromLatin1(kDespesas[i].item);
-        ped[campo] = Bib::Arredonda(-2, cab(kDespesas[i].cabecalho) + ped[campo].asFloat() - somas[i]);
+        ped[campo] = Bib::Arredonda(-2, cabRateio(kDespesas[i].cabecalho) + ped[campo].asFloat() - somas[i]);
     }
     ped.post();
 }
@@ -125,10 +125,10 @@ bool ValidaImpostosItens(const QString& op, const QString& uf, const QString& tp
     }
     if (recusa)
         return false;
-    if (mostrar && barras.isEmpty() && cab("VLIPI") + cab("VLICMSST") > 0)
+    if (mostrar && barras.isEmpty() && cabRateio("VLIPI") + cabRateio("VLICMSST") > 0)
         ui::ui().message(QStringLiteral("Atenção!"),
                          QStringLiteral("Novo total da Nota, com impostos: ")
-                             + formatMoney(cab("TOTALNF")),
+                             + formatMoney(cabRateio("TOTALNF")),
                          ui::Icon::Warning);
     return true;
 }

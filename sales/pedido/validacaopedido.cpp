@@ -20,7 +20,7 @@ bool iguais(Currency a, Currency b)
     return unidades(a) == unidades(b);
 }
 
-Currency cabecalho(const char* coluna)
+Currency valorCabecalho(const char* coluna)
 {
     return Currency::fromDouble(core::DM->AuxCtr[QString::fromLatin1(coluna)].asFloat());
 }
@@ -64,10 +64,10 @@ bool AnosReferenciaMisturados(const QStringList& anosEmOrdem)
 
 TotaisNF TotaisCalculadosNF()
 {
-    const Currency lista = cabecalho("TOTALLISTA");
-    return TotaisNF{cabecalho("TOTALNF"),    lista - cabecalho("TOTALLIQ"), lista,
-                    cabecalho("BASEICMS"),   cabecalho("VLICMS"),           cabecalho("BASEICMSST"),
-                    cabecalho("VLICMSST"),   cabecalho("VLIPI")};
+    const Currency lista = valorCabecalho("TOTALLISTA");
+    return TotaisNF{valorCabecalho("TOTALNF"),    lista - valorCabecalho("TOTALLIQ"), lista,
+                    valorCabecalho("BASEICMS"),   valorCabecalho("VLICMS"),           valorCabecalho("BASEICMSST"),
+                    valorCabecalho("VLICMSST"),   valorCabecalho("VLIPI")};
 }
 
 QString DiferencaTotaisNF(const TotaisNF& lancados, const TotaisNF& calculados, bool valeCompra)

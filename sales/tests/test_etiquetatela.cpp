@@ -107,7 +107,7 @@ protected:
     std::unique_ptr<TFrmPed> tela_;
 };
 
-const QString kFalha = nvx::u8("O pedido 900 foi gravado, mas não foi possível imprimir: ");
+const QString kFalhaEtiqueta = nvx::u8("O pedido 900 foi gravado, mas não foi possível imprimir: ");
 
 } // namespace
 
@@ -198,7 +198,7 @@ TEST_P(EtiquetaTelaTest, FalhaDeImpressaoDizQueOPedidoFoiGravado)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         c.prepara();
-        EXPECT_EQ(imprime(nvx::u8(c.modelo), false), QStringList{kFalha + c.motivo});
+        EXPECT_EQ(imprime(nvx::u8(c.modelo), false), QStringList{kFalhaEtiqueta + c.motivo});
         EXPECT_EQ(restos(), QStringList());
         EXPECT_FALSE(dm_->MalaDir.active());
     }

@@ -8,7 +8,7 @@ namespace nvx::labels {
 
 namespace {
 
-QByteArray rotacao(TNvETQOrientacao o)
+QByteArray rotacaoEpl2(TNvETQOrientacao o)
 {
     switch (o) {
     case or270: return "3";
@@ -18,7 +18,7 @@ QByteArray rotacao(TNvETQOrientacao o)
     }
 }
 
-QByteArray multiplicador(int m)
+QByteArray multiplicadorEpl2(int m)
 {
     if (m < 1 || m > 24)
         throw ENvETQ(u8("Multiplicador deve ser de 1 a 24"));
@@ -103,8 +103,8 @@ QByteArray TNvETQEpl2::ComandoImprimirTexto(TNvETQOrientacao orientacao, const Q
     if (f == QLatin1Char('0'))
         f = QLatin1Char('3');
     const QByteArray dados = f == QLatin1Char('5') ? texto.toUpper() : texto;
-    return "A" + pontos(horizontal) + ',' + pontos(vertical) + ',' + rotacao(orientacao) + ','
-           + char(f.unicode()) + ',' + multiplicador(multiplicadorH) + ',' + multiplicador(multiplicadorV) + ','
+    return "A" + pontos(horizontal) + ',' + pontos(vertical) + ',' + rotacaoEpl2(orientacao) + ','
+           + char(f.unicode()) + ',' + multiplicadorEpl2(multiplicadorH) + ',' + multiplicadorEpl2(multiplicadorV) + ','
            + (imprimirReverso ? 'R' : 'N') + ',' + AspasEpl2(dados);
 }
 
@@ -120,7 +120,7 @@ QByteArray TNvETQEpl2::ComandoImprimirBarras(TNvETQOrientacao orientacao, const 
         throw ENvETQ(u8("Barra Larga deve ser de 2 a 30"));
     if (larguraBarraLarga < larguraBarraFina)
         throw ENvETQ(u8("Barra Fina deve ser inferior ou Igual a Barra Larga"));
-    return "B" + pontos(horizontal) + ',' + pontos(vertical) + ',' + rotacao(orientacao) + ','
+    return "B" + pontos(horizontal) + ',' + pontos(vertical) + ',' + rotacaoEpl2(orientacao) + ','
            + tipoBarras.toLatin1() + ',' + QByteArray::number(larguraBarraFina) + ','
            + QByteArray::number(larguraBarraLarga) + ',' + pontos(alturaCodBarras) + ','
            + (exibeCodigo == becSIM ? 'B' : 'N') + ',' + AspasEpl2(dados);

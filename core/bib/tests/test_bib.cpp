@@ -10,6 +10,7 @@
 #include "platform/base/formats.h"
 #include "platform/db/connection.h"
 #include "platform/testing/dbfixture.h"
+#include "core/bib/tests/casosbib.h"
 #include "platform/testing/printto.h"
 #include "platform/testing/scriptedui.h"
 
@@ -30,21 +31,6 @@ namespace {
 
 using namespace nvx;
 namespace nt = nvx::testing;
-
-QString q(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-struct CasoTexto {
-    const char* entrada;
-    const char* esperado;
-};
-
-struct CasoBool {
-    const char* entrada;
-    bool esperado;
-};
 
 // Runs a check under the process locales a workstation may have: Qt's default
 // locale and the C library's numeric and time locales, put back afterwards.

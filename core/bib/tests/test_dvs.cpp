@@ -1,6 +1,7 @@
 // Tests of unit DVs and of the book-code routines of Bib.
 #include "core/bib/bib_codigos.h"
 #include "core/bib/dvs.h"
+#include "core/bib/tests/casosbib.h"
 #include "platform/testing/printto.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +17,6 @@
 // Readable QString / QChar values in failure messages.
 
 namespace {
-
-QString q(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 // Expects the conversion error of a non-digit or missing character.
 #define EXPECT_CONVERSION_ERROR(statement)                                              \
@@ -38,16 +34,6 @@ QString q(const char* s)
 struct CasoChar {
     const char* entrada;
     char esperado;
-};
-
-struct CasoTexto {
-    const char* entrada;
-    const char* esperado;
-};
-
-struct CasoBool {
-    const char* entrada;
-    bool esperado;
 };
 
 // ---------------------------------------------------------------- digit values

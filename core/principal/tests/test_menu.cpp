@@ -28,16 +28,14 @@
 #include <QToolButton>
 #include <QtGui/qtguiglobal.h>
 #include <gtest/gtest.h>
+// qt_sendShortcutOverrideEvent: the entry through which QTest hands a key press to the
+// shortcut map, as the window system does before the key reaches any widget; true when
+// a shortcut took it.
+#include <QTest>
 
 #include <memory>
 #include <ostream>
 #include <vector>
-
-// The entry through which QTest hands a key press to the shortcut map, as the window
-// system does before the key reaches any widget; true when a shortcut took it.
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                               const QString& text = QString(), bool autorep = false,
-                                               ushort count = 1);
 
 using namespace nvx::core;
 using nvx::testing::ScopedUi;
@@ -146,10 +144,10 @@ void espera(int ms)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-struct Aberta {
+struct AbertaMenu {
     QString dialogo, tela, comando;
-    bool operator==(const Aberta&) const = default;
-    friend void PrintTo(const Aberta& a, std::ostream* os)
+    bool operator==(const AbertaMenu&) const = default;
+    friend void PrintTo(const AbertaMenu& a, std::ostream* os)
     {
         *os << a.dialogo.toStdString() << "(" << a.tela.toStdString() << ", " << a.comando.toStdString() << ")";
     }
@@ -157,7 +155,7 @@ struct Aberta {
 
 // Every modal run answered and recorded: the placeholder of screens not built yet
 // says which screen and which command it stands for.
-void gravaModais(ScopedUi& ui, std::vector<Aberta>& abertas, int quantas)
+void gravaModais(ScopedUi& ui, std::vector<AbertaMenu>& abertas, int quantas)
 {
     for (int i = 0; i < quantas; ++i) {
         ui.onModal([&abertas](QDialog& d) {
@@ -167,7 +165,7 @@ void gravaModais(ScopedUi& ui, std::vector<Aberta>& abertas, int quantas)
     }
 }
 
-Aberta pendente(const char* tela, const char* comando)
+AbertaMenu pendente(const char* tela, const char* comando)
 {
     return {QStringLiteral("FrmTelaPendente"), u8(tela), u8(comando)};
 }
@@ -251,7 +249,6 @@ TEST(Ribbon, ADestroyedActionLeavesEveryGroupListAndMenuAndTheGroupClosesRanks)
 
 class MenuTest : public nvx::core::testes::JanelaTest {};
 
-
 // One command on the three surfaces (no toolbar button: null).
 struct MesmoComando {
     const char* menu;
@@ -315,7 +312,7 @@ TEST_P(MenuTest, TwoUsersWithDifferentRightsSeeDifferentCommandsOnEverySurface)
 TEST_P(MenuTest, AnAllowedEntryRunsItsCommandWithItsNameAsSenderOrOpensThePlaceholder)
 {
     usuario("ANA", {"VENDAS", "VCLI", "RESERVA", "EXPED"});
-    std::vector<Aberta> abertas;
+    std::vector<AbertaMenu> abertas;
     ScopedUi ui;
 
     estacao(1);
@@ -333,7 +330,7 @@ TEST_P(MenuTest, AnAllowedEntryRunsItsCommandWithItsNameAsSenderOrOpensThePlaceh
     // A drop-down that only opens its list runs nothing.
     acaoRibbon(*fita, "aExped")->trigger();
 
-    EXPECT_EQ(abertas, (std::vector<Aberta>{pendente("TFrmPed", "MnuVCli"), pendente("TFrmPed", "BtnVcli"),
+    EXPECT_EQ(abertas, (std::vector<AbertaMenu>{pendente("TFrmPed", "MnuVCli"), pendente("TFrmPed", "BtnVcli"),
                                             pendente("TFrmPed", "aVenda"), pendente("TFrmEdPed", "aReserva_Cad"),
                                             pendente("TFrmSepPed", "aExped_SepPed")}));
 
@@ -357,7 +354,7 @@ TEST_P(MenuTest, HiddenAndRemovedCommandsAreReachedByNoShortcut)
     // their own governs.
     usuario("CIDA", {"VCLI", "CREDIARIO"});
     usuario("ANA", {"VENDAS", "PESQ"});
-    std::vector<Aberta> abertas;
+    std::vector<AbertaMenu> abertas;
     ScopedUi ui;
 
     estacao(1);
@@ -381,7 +378,7 @@ TEST_P(MenuTest, HiddenAndRemovedCommandsAreReachedByNoShortcut)
     espera(400);
     // "&Pesquisa" is hidden from CIDA.
     EXPECT_FALSE(atalho(*classico, Qt::Key_P, Qt::AltModifier));
-    EXPECT_EQ(abertas, (std::vector<Aberta>{pendente("TFrmSobre", "MnuSobre"), pendente("TFrmPed", "BtnVcli")}));
+    EXPECT_EQ(abertas, (std::vector<AbertaMenu>{pendente("TFrmSobre", "MnuSobre"), pendente("TFrmPed", "BtnVcli")}));
     classico.reset();
 
     // On a ribbon workstation the classic menu and the toolbar answer nothing, even

@@ -41,10 +41,10 @@ using nvx::testing::ServidorLocal;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
-const QString CSC = QStringLiteral("SEU-CODIGO-CSC-CONTRIBUINTE-36-CARACTERES");
+const QString CRLFServicos = QStringLiteral("\r\n");
+const QString CSCServicos = QStringLiteral("SEU-CODIGO-CSC-CONTRIBUINTE-36-CARACTERES");
 
-QByteArray Ler(const QString& caminho)
+QByteArray LerArquivoServicos(const QString& caminho)
 {
     QFile f(caminho);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -105,7 +105,7 @@ protected:
         SubstituirRelogioServicos({});
         installSettings().clear();
         // No request ever failed the stand-in's checks.
-        EXPECT_EQ(QString::fromUtf8(Ler(Servidor() + "falhas.txt")), QString());
+        EXPECT_EQ(QString::fromUtf8(LerArquivoServicos(Servidor() + "falhas.txt")), QString());
     }
 
     QString Servidor() const { return pasta.path() + QStringLiteral("/servidor/"); }
@@ -141,7 +141,7 @@ protected:
         TConfiguracoesNFe& conf = c.Configuracoes();
         conf.Geral().SetModeloDF(modelo);
         conf.Geral().SetIdCSC(QStringLiteral("1"));
-        conf.Geral().SetCSC(CSC);
+        conf.Geral().SetCSC(CSCServicos);
         conf.Geral().SetFormatoAlerta(QString::fromLatin1(teste::FormatoAlertaNotas));
         conf.Geral().SetSSLCryptLib(cryWinCrypt);
         conf.Geral().SetSSLHttpLib(httpWinHttp);
@@ -185,7 +185,7 @@ protected:
                  QByteArray::number(status) + ' ' + demora + '\n' + corpo);
     }
     int Pedidos() const { return int(QDir(Servidor()).entryList({QStringLiteral("pedido-*")}).size()); }
-    QByteArray Pedido(int n) const { return Ler(Servidor() + u"pedido-" + QString::number(n) + u".xml"); }
+    QByteArray Pedido(int n) const { return LerArquivoServicos(Servidor() + u"pedido-" + QString::number(n) + u".xml"); }
 
     static inline std::unique_ptr<CertificadosDeTeste> certs;
     static inline QString empresa;
@@ -341,7 +341,7 @@ TEST_F(Servicos, NFCeAutorizadaDeImediatoGuardadaComoNFeProc)
     EXPECT_EQ(nota.cStat(), 100);
     EXPECT_EQ(nota.NFe().procNFe.digVal, digest);
     EXPECT_EQ(nota.Msg(), QStringLiteral("Autorizado o uso da NF-e & ok"));
-    const QByteArray arquivo = Ler(nota.NomeArq());
+    const QByteArray arquivo = LerArquivoServicos(nota.NomeArq());
     EXPECT_TRUE(arquivo.contains("<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe xmlns"));
     EXPECT_TRUE(arquivo.contains("NF-e &amp; ok</xMotivo></infProt></protNFe></nfeProc>")) << arquivo.toStdString();
     EXPECT_EQ(certs->xmlsec1Verificar(arquivo), QString());
@@ -355,7 +355,7 @@ TEST_F(Servicos, NFCeRejeitadaOuAceitaParaDepois)
     Configurar(c, moNFCe);
     NotaFiscal& nota = NovaNota(78, moNFCe, &c);
     const QString chave = nota.NumID();
-    const QByteArray antes = Ler(nota.NomeArq());
+    const QByteArray antes = LerArquivoServicos(nota.NomeArq());
     Responder(1,
               RespostaSincrona(
                   104, ProtNFe(chave, 539, QStringLiteral("Rejeição: Duplicidade de NF-e"), QString(), QString())));
@@ -363,7 +363,7 @@ TEST_F(Servicos, NFCeRejeitadaOuAceitaParaDepois)
               QString::fromUtf8("Rejeição: Duplicidade de NF-e"));
     EXPECT_EQ(nota.cStat(), 0);
     EXPECT_TRUE(nota.NFe().procNFe.nProt.isEmpty());
-    EXPECT_EQ(Ler(nota.NomeArq()), antes);
+    EXPECT_EQ(LerArquivoServicos(nota.NomeArq()), antes);
 
     // Accepted for later (103 with a receipt): the result query brings the protocol.
     Responder(2, RespostaSincrona(103, QString(), QStringLiteral("351000000000001")));
@@ -377,7 +377,7 @@ TEST_F(Servicos, NFCeRejeitadaOuAceitaParaDepois)
         Pedido(3).contains("<consReciNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
                            "<nRec>351000000000001</nRec></consReciNFe>"));
     EXPECT_EQ(nota.cStat(), 100);
-    EXPECT_TRUE(Ler(nota.NomeArq()).contains("<nProt>135260000000002</nProt>"));
+    EXPECT_TRUE(LerArquivoServicos(nota.NomeArq()).contains("<nProt>135260000000002</nProt>"));
 }
 
 TEST_F(Servicos, NFeComConsultaDoRecibo)
@@ -398,9 +398,9 @@ TEST_F(Servicos, NFeComConsultaDoRecibo)
     EXPECT_EQ(Pedidos(), 4);
     EXPECT_EQ(esperas, (QList<int>{5000, 3000, 3000}));
     EXPECT_EQ(a.cStat(), 100);
-    EXPECT_TRUE(Ler(a.NomeArq()).contains("<nProt>135260000000010</nProt>"));
+    EXPECT_TRUE(LerArquivoServicos(a.NomeArq()).contains("<nProt>135260000000010</nProt>"));
     EXPECT_EQ(b.cStat(), 204);
-    EXPECT_FALSE(Ler(b.NomeArq()).contains("protNFe"));
+    EXPECT_FALSE(LerArquivoServicos(b.NomeArq()).contains("protNFe"));
     EXPECT_EQ(nfe.WebServices().Retorno().Msg,
               QString::fromUtf8("Nota(s) não confirmadas:\r\n102->204-Rejeição: Duplicidade\r\n"));
     for (const char* nome :
@@ -440,7 +440,7 @@ TEST_F(Servicos, ConsultaDoReciboEsgotadaEDigestQueNaoConfere)
                                          QStringLiteral("135260000000011"))));
     EXPECT_EQ(MensagemDeErro([&] { nfe.Enviar(QStringLiteral("22")); }),
               u"DigestValue do documento " + a.NumID() + QString::fromUtf8(" não confere."));
-    EXPECT_FALSE(Ler(a.NomeArq()).contains("nfeProc"));
+    EXPECT_FALSE(LerArquivoServicos(a.NomeArq()).contains("nfeProc"));
 }
 
 TEST_F(Servicos, LimitesRecusadosAntesDeQualquerPedido)
@@ -502,7 +502,7 @@ TEST_F(Servicos, ConsultaAtualizaODocumentoEOArquivo)
     EXPECT_TRUE(nfe.Consultar());
     EXPECT_EQ(nfe.WebServices().Consulta().Protocolo, QStringLiteral("135260000000020"));
     EXPECT_EQ(nota.cStat(), 100);
-    const QByteArray primeiro = Ler(nota.NomeArq());
+    const QByteArray primeiro = LerArquivoServicos(nota.NomeArq());
     EXPECT_TRUE(primeiro.contains("<nfeProc")) << primeiro.toStdString();
     EXPECT_EQ(certs->xmlsec1Verificar(primeiro), QString());
     const QByteArray consulta = QByteArray("<consSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
@@ -512,7 +512,7 @@ TEST_F(Servicos, ConsultaAtualizaODocumentoEOArquivo)
     // A second consult writes the same file.
     Responder(2, RespostaConsulta(100, chave, prot));
     nfe.Consultar();
-    EXPECT_EQ(Ler(nota.NomeArq()), primeiro);
+    EXPECT_EQ(LerArquivoServicos(nota.NomeArq()), primeiro);
 
     // Cancelled by an event: the protocol is the event's, and the document with its events is stored beside it.
     const QString evento =
@@ -537,7 +537,7 @@ TEST_F(Servicos, ConsultaAtualizaODocumentoEOArquivo)
     // Without AtualizarXMLCancelado the document keeps its authorisation protocol.
     EXPECT_EQ(nota.NFe().procNFe.nProt, QStringLiteral("135260000000020"));
     const QString pastaNFe = nfe.Configuracoes().Arquivos().GetPathNFe(QDateTime(), nota.NFe().Emit.CNPJCPF);
-    EXPECT_TRUE(Ler(QDir(pastaNFe).filePath(chave + "-NFeDFe.xml")).contains("<NFeDFe><procNFe versao=\"4.00\"><NFe"));
+    EXPECT_TRUE(LerArquivoServicos(QDir(pastaNFe).filePath(chave + "-NFeDFe.xml")).contains("<NFeDFe><procNFe versao=\"4.00\"><NFe"));
 
     // A key the authority does not hold.
     Responder(4, RespostaConsulta(217, chave, QString()));
@@ -561,7 +561,7 @@ TEST_F(Servicos, CanceladaComAtualizacaoMantemONFeAssinado)
     Responder(1, RespostaConsulta(101, chave, prot + canc));
     EXPECT_TRUE(nfe.Consultar());
     EXPECT_EQ(nota.NFe().procNFe.nProt, QStringLiteral("135260000000098"));
-    const QByteArray arquivo = Ler(nota.NomeArq());
+    const QByteArray arquivo = LerArquivoServicos(nota.NomeArq());
     EXPECT_TRUE(arquivo.contains("<nProt>135260000000098</nProt><digVal>")) << arquivo.toStdString();
     EXPECT_EQ(certs->xmlsec1Verificar(arquivo), QString());
 }
@@ -573,19 +573,19 @@ TEST_F(Servicos, EnvioSemRespostaRecuperadoPelaConsulta)
     c.Configuracoes().WebServices().SetTimeOut(500);
     NotaFiscal& nota = NovaNota(79, moNFCe, &c);
     const QString chave = nota.NumID();
-    const QByteArray antes = Ler(nota.NomeArq());
+    const QByteArray antes = LerArquivoServicos(nota.NomeArq());
     Responder(1, RespostaSincrona(104, QString()), 200, "1.5");
     const QString erro = MensagemDeErro([&] { c.Enviar(QStringLiteral("30"), true); });
     EXPECT_TRUE(erro.contains(QString::fromUtf8("O servidor não respondeu no tempo esperado."))) << erro.toStdString();
     EXPECT_EQ(nota.cStat(), 0);
-    EXPECT_EQ(Ler(nota.NomeArq()), antes);
+    EXPECT_EQ(LerArquivoServicos(nota.NomeArq()), antes);
     Responder(2,
               RespostaConsulta(100, chave,
                                ProtNFe(chave, 100, QStringLiteral("Autorizado"), nota.NFe().signature.DigestValue,
                                        QStringLiteral("135260000000030"))));
     EXPECT_TRUE(c.Consultar());
     EXPECT_EQ(nota.cStat(), 100);
-    EXPECT_TRUE(Ler(nota.NomeArq()).contains("<nProt>135260000000030</nProt>"));
+    EXPECT_TRUE(LerArquivoServicos(nota.NomeArq()).contains("<nProt>135260000000030</nProt>"));
 }
 
 // -------------------------------------------------------------- voiding
@@ -610,7 +610,7 @@ TEST_F(Servicos, InutilizacaoDeNumeracao)
     ws.Inutiliza(QStringLiteral("11.222.333/0001-81"), QStringLiteral("  Numeros pulados  "), 2026, 55, 1, 10, 20);
     EXPECT_EQ(ws.Inutilizacao().ID, id);
     EXPECT_EQ(ws.Inutilizacao().Protocolo, QStringLiteral("135260000000040"));
-    const QByteArray proc = Ler(arquivo);
+    const QByteArray proc = LerArquivoServicos(arquivo);
     EXPECT_TRUE(proc.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutNFe versao=\"4.00\" xmlns="))
         << proc.toStdString();
     EXPECT_EQ(certs->xmlsec1Verificar(proc, "infInut"), QString());
@@ -698,8 +698,8 @@ TEST_F(Servicos, CancelamentoECartaDeCorrecaoNoMesmoLote)
     EXPECT_EQ(rCanc.nProt, QStringLiteral("135260000000061"));
     EXPECT_TRUE(rCce.NomeArquivo.endsWith(u"110110" + chave + u"01-procEventoNFe.xml"))
         << rCce.NomeArquivo.toStdString();
-    const QByteArray procCce = Ler(rCce.NomeArquivo);
-    const QByteArray procCanc = Ler(rCanc.NomeArquivo);
+    const QByteArray procCce = LerArquivoServicos(rCce.NomeArquivo);
+    const QByteArray procCanc = LerArquivoServicos(rCanc.NomeArquivo);
     EXPECT_TRUE(procCce.contains("<descEvento>Carta de Correcao</descEvento>"));
     EXPECT_TRUE(procCanc.contains("<descEvento>Cancelamento</descEvento><nProt>135260000000050</nProt>"));
     EXPECT_TRUE(procCanc.contains("<nProt>135260000000061</nProt>"));
@@ -776,7 +776,7 @@ TEST_F(Servicos, FalhasDoTransporteEDaResposta)
         EXPECT_EQ(nfe.Status(), stIdle) << c.nome;
     }
     // What came back was saved, the SOAP fault too.
-    EXPECT_TRUE(Ler(Salvos() + "20260305141000-sta-soap.xml").size() > 0);
+    EXPECT_TRUE(LerArquivoServicos(Salvos() + "20260305141000-sta-soap.xml").size() > 0);
 
     // A client certificate the authority does not trust.
     TNvNFe outro;
@@ -805,9 +805,9 @@ TEST_F(Servicos, TracosSemSegredos)
         if (caminho.startsWith(Servidor()))
             continue;
         ++arquivos;
-        const QByteArray conteudo = Ler(caminho);
+        const QByteArray conteudo = LerArquivoServicos(caminho);
         for (const QByteArray segredo :
-             {QByteArray(CertificadosDeTeste::senha), CSC.toLatin1(), QByteArray("CSRT-SECRETO")})
+             {QByteArray(CertificadosDeTeste::senha), CSCServicos.toLatin1(), QByteArray("CSRT-SECRETO")})
             EXPECT_FALSE(conteudo.contains(segredo)) << caminho.toStdString() << ": " << segredo.toStdString();
     }
     EXPECT_GT(arquivos, 4);

@@ -61,7 +61,7 @@ public:
     int listado() { return conta(QStringLiteral("select coalesce(sum(qtde), 0) from pedfor where nped=0")); }
 };
 
-struct Caso {
+struct CasoItemAPedir {
     const char* nome;
     std::function<void(ItemAPedirTest&)> monta;
     int qtde;
@@ -70,7 +70,7 @@ struct Caso {
 
 TEST_P(ItemAPedirTest, ListsWhatTheBranchLacksOfWhatItPromised)
 {
-    const Caso casos[] = {
+    const CasoItemAPedir casos[] = {
         {"reservation of 5 with 2 available",
          [](ItemAPedirTest& t) {
              t.estoque("001", 2, 0);
@@ -139,7 +139,7 @@ TEST_P(ItemAPedirTest, ListsWhatTheBranchLacksOfWhatItPromised)
         {"another branch's commitments",
          [](ItemAPedirTest& t) { t.pedido(20, "reserva", "002", "300001", "E", 5); }, 5, 0},
     };
-    for (const Caso& c : casos) {
+    for (const CasoItemAPedir& c : casos) {
         SCOPED_TRACE(c.nome);
         for (const char* t : {"ctrped", "reserva", "orc", "pedfil", "pedfor", "estoque"})
             exec(QStringLiteral("delete from %1").arg(QString::fromLatin1(t)));

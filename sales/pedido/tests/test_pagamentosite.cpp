@@ -57,7 +57,7 @@ public:
     }
 };
 
-struct Caso {
+struct CasoPagamento {
     const char* nome;
     std::function<void(PagamentoSiteTest&)> monta;
     double pago;
@@ -68,7 +68,7 @@ struct Caso {
 
 TEST_P(PagamentoSiteTest, AnswersAndWritesByTheCaseOfTheLine)
 {
-    const Caso casos[] = {
+    const CasoPagamento casos[] = {
         {"no such order", [](PagamentoSiteTest& t) { t.pedido(1, 999, 100); }, 103.5, SiteNaoEncontrado, false, 0},
         {"two orders with the number",
          [](PagamentoSiteTest& t) {
@@ -92,7 +92,7 @@ TEST_P(PagamentoSiteTest, AnswersAndWritesByTheCaseOfTheLine)
          },
          63.5, SiteValorDiferente, false, 1},
     };
-    for (const Caso& c : casos) {
+    for (const CasoPagamento& c : casos) {
         SCOPED_TRACE(c.nome);
         for (const char* t : {"ctrped", "orc", "estoque", "caixa", "movfin", "logsite"})
             exec(QStringLiteral("delete from %1").arg(QString::fromLatin1(t)));
