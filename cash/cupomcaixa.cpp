@@ -29,7 +29,7 @@ QString centro(const QString& t, int n)
 
 enum class Tipo { Financeiro, Credito, SangriaSuprimento };
 
-struct Secao {
+struct SecaoCupom {
     db::DataSet* ds;
     const char* titulo;
     const char* total;
@@ -68,7 +68,7 @@ QString linhaDetalhe(db::DataSet& ds, Tipo tipo, int w)
     return l + direita(Valor(ds[QStringLiteral("VLPGTO")].asFloat()), 10);
 }
 
-void secao(QStringList& c, const Secao& s, int w, bool detalhado)
+void secao(QStringList& c, const SecaoCupom& s, int w, bool detalhado)
 {
     db::DataSet& ds = *s.ds;
     const QString traco(w, QLatin1Char('-'));
@@ -118,14 +118,14 @@ QStringList TextoFCaixa(MovimentoCaixa& m, int w, bool detalhado, bool mapa, con
     QStringList c = CabecalhoCupom(w, empresa);
     c << centro(t.titulo, w) << centro(t.detalhes, w);
     if (!mapa) {
-        const Secao secoes[] = {
+        const SecaoCupom secoes[] = {
             {&m.QryRecebimentos, "VENDA VISTA/RECEBIMENTOS", "Total Vendas a Vista/Recebimentos:", Tipo::Financeiro},
             {&m.QryVendasPrazo, "VENDAS A PRAZO", "Total Vendas a Prazo:", Tipo::Financeiro},
             {&m.QrySuprimentos, "SUPRIMENTOS", "Total Suprimentos:", Tipo::SangriaSuprimento},
             {&m.QrySangrias, "SANGRIAS", "Total Sangrias:", Tipo::SangriaSuprimento},
             {&m.QryCredCliente, "CREDITO CLIENTE", "Total Credito Cliente:", Tipo::Credito},
         };
-        for (const Secao& s : secoes)
+        for (const SecaoCupom& s : secoes)
             if (s.ds->active() && !s.ds->isEmpty())
                 secao(c, s, w, detalhado);
     }

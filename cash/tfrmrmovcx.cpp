@@ -19,7 +19,7 @@ namespace {
 
 constexpr qreal Largura = 718;
 
-enum Secao { Recebimentos = 1, VendasPrazo, Suprimentos, Sangrias, CredCliente };
+enum SecaoExtrato { Recebimentos = 1, VendasPrazo, Suprimentos, Sangrias, CredCliente };
 
 struct Coluna {
     const char* titulo;

@@ -42,11 +42,11 @@ const QString Sistema = u8("nvx - Gestão de Livrarias");
 // and, unless `autorizada` is false, its authorisation protocol.
 QString Preencher(TNFe& nfe, int numero, int itens, TdfTipoAmbiente ambiente = taProducao, bool autorizada = true)
 {
-    teste::PreencherNFe(nfe);
+    nfe::teste::PreencherNFe(nfe);
     nfe.Ide.nNF = numero;
     nfe.Ide.tpAmb = ambiente;
     for (int i = 2; i <= itens; ++i)
-        teste::AdicionarItem(nfe, i).Prod.xProd = QStringLiteral("LIVRO %1").arg(i, 4, 10, QLatin1Char('0'));
+        nfe::teste::AdicionarItem(nfe, i).Prod.xProd = QStringLiteral("LIVRO %1").arg(i, 4, 10, QLatin1Char('0'));
     const QString chave = MontarChaveAcesso(nfe.Ide.cUF, nfe.Emit.CNPJCPF, nfe.Ide.serie, nfe.Ide.modelo,
                                             nfe.Ide.cNF, int(nfe.Ide.tpEmis) + 1, numero, nfe.Ide.dEmi);
     nfe.infNFe.ID = QStringLiteral("NFe") + chave;

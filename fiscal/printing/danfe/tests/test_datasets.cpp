@@ -42,7 +42,7 @@ void Preparar(const char* nome, TNFe& nfe, TNvNFeDANFEClass& danfe)
     FAIL() << nome;
 }
 
-class Danfe : public TNvNFeDANFEClass {};
+class DanfeDosDados : public TNvNFeDANFEClass {};
 
 using F = TNvNFeFRClass;
 
@@ -65,7 +65,7 @@ struct Impressao {
     int Linhas(F::TTabela tabela) { return fr.Tabela(tabela).rowCount(); }
 
     TNvNFe componente;
-    Danfe danfe;
+    DanfeDosDados danfe;
     TNFe nfe;
     TNvNFeFRClass fr{&danfe};
 };
@@ -125,7 +125,7 @@ TEST(DanfeDatasets, DonoQueNaoEDanfe)
     } catch (const ENvNFeException& e) {
         EXPECT_EQ(e.mensagem(), u"AOwner deve ser do tipo TNvDFeDANFeReport"_s);
     }
-    Danfe d;
+    DanfeDosDados d;
     TNvNFeFRClass fr(&d);
     EXPECT_EQ(fr.DataSet(u"dadosprodutos"_s), &fr.Tabela(F::DadosProdutos));
     EXPECT_EQ(fr.DataSet(u"Outra"_s), nullptr);
