@@ -5,9 +5,18 @@
 
 namespace nvx::nfe {
 
+namespace {
+constexpr QLatin1StringView kAberturaAssinatura("<signature");
+}
+
 bool XmlAssinado(const QString& xml)
 {
-    return xml.toLower().contains(QStringLiteral("<signature"));
+    return xml.contains(kAberturaAssinatura, Qt::CaseInsensitive);
+}
+
+bool XmlAssinadoBytes(QByteArrayView xml)
+{
+    return QLatin1StringView(xml.data(), xml.size()).contains(kAberturaAssinatura, Qt::CaseInsensitive);
 }
 
 QString MontarModeloAssinatura(const QString& URI, bool comX509, const QString& IdSignature, TSSLDgst digest)

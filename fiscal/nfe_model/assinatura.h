@@ -9,8 +9,11 @@ namespace nvx::nfe {
 // The digest of new signatures.
 enum TSSLDgst { dgstMD2, dgstMD4, dgstMD5, dgstRMD160, dgstSHA, dgstSHA1, dgstSHA256, dgstSHA512 };
 
-// True when the text, lower-cased, holds "<signature" (an unprefixed element).
+// True when the text holds "<signature" in any case (an unprefixed element). The
+// byte form reads the bytes as they are (UTF-8 or Latin-1 alike: only ASCII
+// letters match), without copying a large document into a string first.
 bool XmlAssinado(const QString& xml);
+bool XmlAssinadoBytes(QByteArrayView xml);
 // An empty Signature element (no line breaks) referring to "#" + URI, with
 // the methods of the digest and, when asked, an empty X509 certificate.
 QString MontarModeloAssinatura(const QString& URI, bool comX509, const QString& IdSignature, TSSLDgst digest);

@@ -45,7 +45,7 @@ NotaFiscal::NotaFiscal(TNotasFiscais& colecao)
 void NotaFiscal::ArmazenarXML(const QByteArray& xml)
 {
     xmlOriginal_ = xml;
-    if (XmlAssinado(QString::fromLatin1(xml)))
+    if (XmlAssinadoBytes(xml))
         xmlAssinado_ = xml;
     else
         xmlAssinado_.clear();

@@ -185,7 +185,7 @@ QByteArray TDFeSSLXmlSignXmlSec::Assinar(const QByteArray& xml, const QString& d
     // Line breaks go before the digest is taken, so the signed text is the one kept.
     QByteArray texto = xml;
     texto.replace('\r', QByteArray()).replace('\n', QByteArray());
-    if (!XmlAssinado(QString::fromUtf8(texto)) || no != kNoPadrao)
+    if (!XmlAssinadoBytes(texto) || no != kNoPadrao)
         texto = InserirModeloAssinatura(texto, docElement, infElement, IdSignature, IdAttr, digest);
 
     Documento doc = Ler(texto);

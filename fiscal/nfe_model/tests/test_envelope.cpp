@@ -115,9 +115,23 @@ TEST(Assinatura, TemplateSignedTestAndReferenceId)
     EXPECT_TRUE(MontarModeloAssinatura("", false, "", dgstSHA512).contains(u"xmldsig-more#rsa-sha512"));
     EXPECT_TRUE(MontarModeloAssinatura("", false, "", dgstSHA512).contains(u"xmlenc#sha512"));
 
-    EXPECT_TRUE(XmlAssinado("<a><SIGNATURE xmlns=\"x\"/></a>"));
-    EXPECT_TRUE(XmlAssinado(NFeAssinada));
-    EXPECT_FALSE(XmlAssinado("<a><ds:Signature/></a>"));
+    // The text and the byte forms give the same answer, whatever the case and
+    // whatever accented text (as UTF-8 bytes) comes before.
+    const struct {
+        QString xml;
+        bool assinado;
+    } casos[] = {
+        {"<a><SIGNATURE xmlns=\"x\"/></a>", true},
+        {NFeAssinada, true},
+        {"<a><xNome>Ação Ç</xNome><SiGnAtUrE/></a>", true},
+        {"<a><ds:Signature/></a>", false},
+        {"<a><xNome>SIGNATURE</xNome></a>", false},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(XmlAssinado(c.xml), c.assinado) << c.xml.toStdString();
+        EXPECT_EQ(XmlAssinadoBytes(c.xml.toUtf8()), c.assinado) << c.xml.toStdString();
+        EXPECT_EQ(XmlAssinadoBytes(c.xml.toLatin1()), c.assinado) << c.xml.toStdString();
+    }
 
     EXPECT_EQ(ExtrairURI(NFeAssinada, "infNFe", "Id"), "NFe41180678393592000146558900000006041028190697");
     EXPECT_EQ(ExtrairURI("<a Id=\"x1\"><b Id=\"y2\"/></a>", "b"), "y2");
