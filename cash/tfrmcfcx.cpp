@@ -1,4 +1,5 @@
 #include "cash/tfrmcfcx.h"
+#include "cash/listacupom.h"
 #include "cash/cupomcaixa.h"
 #include "cash/passocaixa.h"
 #include "cash/tfrmresmovdiario.h"
@@ -199,7 +200,7 @@ bool TFrmCFCx::miniImpressora() const
 
 QString TFrmCFCx::empresa() const
 {
-    return DM->Empr.active() && !DM->Empr.isEmpty() ? DM->Empr[QStringLiteral("NOME")].asString() : QString();
+    return NomeEmpresa();
 }
 
 QDate TFrmCFCx::dataDe(QLineEdit* campo)
@@ -524,10 +525,7 @@ void TFrmCFCx::cupom(const QString& tipo, const std::function<QStringList(int la
     if (!v->AtivaMiniImpressora())
         return;
     v->Cupom() = texto(v->Largura());
-    if (tipo == QLatin1String("Vis"))
-        Bib::MostraCupom(*v);
-    else
-        v->ImprimeCupom();
+    SaidaCupom(*v, tipo);
 }
 
 void TFrmCFCx::ImpMini_FCaixa(const QString& tipo, const TextosFCaixa& textos)

@@ -2,6 +2,7 @@
 
 #include "boleto/component/tnvbancoitau.h"
 #include "boleto/legacy/cbutil.h"
+#include "core/bib/bib_textos.h"
 #include "receivables/configboleto.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
@@ -17,7 +18,7 @@ namespace {
 
 QString zeros(const QString& texto, int largura)
 {
-    return texto.size() >= largura ? texto : QString(largura - texto.size(), QLatin1Char('0')) + texto;
+    return Bib::AlinhaDireita(texto, quint8(largura), QLatin1Char('0'));
 }
 
 // 11 − the remainder of weights 2 to 9 from the right; "0" for remainders 0 and 1.

@@ -203,7 +203,7 @@ void ItensNFe::Gerar(TNFe& nfe, const ArgumentosNFe& a, int layout, const QDate&
         // A layout the book routine does not arrange leaves the plain description.
         const QString sn = Texto(it, "SHORTN").trimmed();
         p.xProd = shortn && !sn.isEmpty() ? sn + QStringLiteral(" - ") + Texto(it, "TITULO") : Texto(it, "TITULO");
-        if (layout > 0)
+        if (layout == 1)
             Bib::DadosLivro(nbook, layout, p.xProd);
         if (homologacao && nfe.Ide.modelo == 65 && n == 1)
             p.xProd = QStringLiteral("NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");

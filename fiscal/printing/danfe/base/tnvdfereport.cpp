@@ -1,5 +1,6 @@
 #include "fiscal/printing/danfe/base/tnvdfereport.h"
 
+#include "platform/base/digitos.h"
 #include "platform/base/programfolder.h"
 
 #include <QFile>
@@ -71,11 +72,7 @@ QString TNvDFeReport::NomeArquivoPDF(const QString& identificador, const QString
 {
     if (!nomeDocumento_.isEmpty())
         return PathPDF() + nomeDocumento_;
-    QString digitos;
-    for (const QChar c : identificador)
-        if (c.isDigit())
-            digitos += c;
-    return PathPDF() + digitos + sufixo;
+    return PathPDF() + nvx::SoDigitos(identificador) + sufixo;
 }
 
 void TNvDFeReport::SetPathPDF(const QString& valor)
