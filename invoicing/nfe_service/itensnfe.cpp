@@ -14,6 +14,7 @@
 #include "sales/pedido/aliquotas.h"
 #include "sales/pedido/utilpedidos.h"
 
+#include <optional>
 #include <cmath>
 
 namespace nvx::invoicing {
@@ -177,6 +178,9 @@ void ItensNFe::Gerar(TNFe& nfe, const ArgumentosNFe& a, int layout, const QDate&
                           && nfe.Dest.indIEDest == inNaoContribuinte;
     db::DataSet* di = dm_.DI.active() ? &dm_.DI : nullptr;
     ultimaChave_.clear();
+    // The recipient state's two rates, read from the rate table once per document
+    // at the first domestic item that shares the tax.
+    std::optional<std::pair<double, double>> aliquotasParte;
 
     int n = 0;
     for (it.first(); !it.eof(); it.next()) {
@@ -363,8 +367,11 @@ void ItensNFe::Gerar(TNFe& nfe, const ArgumentosNFe& a, int layout, const QDate&
                 u.pICMSUFDest = Currency::fromUnits(4);
                 u.pICMSInter = Currency::fromUnits(4);
             } else {
-                u.pICMSUFDest = Currency::fromDouble(sales::AliquotaICMS(QStringLiteral("Interna"), ufParte));
-                u.pICMSInter = Currency::fromDouble(sales::AliquotaICMS(QStringLiteral("InterEstadual"), ufParte));
+                if (!aliquotasParte)
+                    aliquotasParte.emplace(sales::AliquotaICMS(QStringLiteral("Interna"), ufParte),
+                                           sales::AliquotaICMS(QStringLiteral("InterEstadual"), ufParte));
+                u.pICMSUFDest = Currency::fromDouble(aliquotasParte->first);
+                u.pICMSInter = Currency::fromDouble(aliquotasParte->second);
             }
             int parte;
             if (devolucao)
