@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace nvx;
@@ -150,6 +152,7 @@ struct ReciboEscpos {
     {
         QStringList enviados;
         impressora.setPorta(u"NULL"_s);
+        impressora.Ativar(); // activation clears the sending hook
         impressora.OnEnviarStringDevice = [&](const QByteArray& b) {
             enviados << posprinter::textoDaPagina(b, impressora.PaginaDeCodigo);
             return true;
@@ -252,6 +255,354 @@ TEST(DanfeEscpos, RecibosIguaisAosDeReferencia)
             ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << "falta o arquivo de referência " << rotulo;
             EXPECT_EQ(bytes.toHex(' '), arquivo.readAll().toHex(' ')) << rotulo;
         }
+}
+
+// The layout rules, on a text printer: what each receipt prints and leaves out.
+TEST(DanfeEscpos, RegrasDoRecibo)
+{
+    using Preparo = std::function<void(TNFe&, TNvNFeDANFeESCPOS&)>;
+    struct Caso {
+        const char* nome;
+        Preparo preparar;
+        int colunas;
+        bool condensado;
+        std::vector<const char*> tem, naoTem;
+    } casos[] = {
+        {"sem consumidor", [](TNFe& n, auto&) { n.Dest = TDest(); }, 48, true,
+         {"\nCONSUMIDOR NÃO IDENTIFICADO\n"}, {"Maria da Silva", "Rua das Flores", "CONSUMIDOR -"}},
+        {"CPF", [](TNFe&, auto&) {}, 48, true,
+         {"CONSUMIDOR - CPF 123.456.789-09 \nMaria da Silva\nRua das Flores 45  Centro Campinas SP\n"}, {}},
+        {"CNPJ", [](TNFe& n, auto&) { n.Dest.CNPJCPF = u"11444777000161"_s; }, 48, true,
+         {"CONSUMIDOR - CNPJ 11.444.777/0001-61"}, {"CPF"}},
+        {"estrangeiro", [](TNFe& n, auto&) { n.Dest.idEstrangeiro = u"AR-30712345678"_s; }, 48, true,
+         {"CONSUMIDOR - Id. Estrangeiro AR-30712345678"}, {"CPF"}},
+        // 42 columns without condensed font: the short second item line.
+        {"42 colunas", [](TNFe&, auto&) {}, 42, false,
+         {"\n2             UN X 45,50             91,00\n", "\nValor a Pagar R$                    176,00\n"}, {}},
+        // 64 columns: the padded second item line and the totals at half the width.
+        {"64 colunas", [](TNFe&, auto&) {}, 64, false,
+         {"\n2               UN     X 45,50                             91,00\n",
+          "\nValor a Pagar R$          176,00\n"},
+         {}},
+        // Discount only: one line with the net value; discount and freight: the net on the freight line.
+        {"ajustes do item", [](TNFe&, auto&) {}, 42, false,
+         {"\nDesconto           -5,00                  \nFrete           +2,00                88,00\n",
+          "\nDesconto           -3,00             88,00\n"},
+         {}},
+        {"acréscimo do item", [](TNFe& n, auto&) { n.Det[1].Prod.vOutro = Currency::fromUnits(1); }, 42, false,
+         {"\nDesconto           -3,00                  \nAcréscimo           +1,00            89,00\n"}, {}},
+        {"sem ajustes no item",
+         [](TNFe&, TNvNFeDANFeESCPOS& d) { d.ImprimeDescAcrescItem = false; }, 42, false,
+         {"\nDesconto                             -8,00\n", "\nFrete                                +2,00\n"}, {"Desconto           -5,00", "Desconto total"}},
+        {"sem troco", [](TNFe& n, auto&) { n.pag.vTroco = Currency(); }, 48, true, {}, {"Troco"}},
+        {"troco do componente",
+         [](TNFe& n, TNvNFeDANFeESCPOS& d) {
+             n.pag.vTroco = Currency();
+             d.vTroco = 5;
+         },
+         42, false, {"\nTroco R$                              5,00\n"}, {}},
+        {"homologação", [](TNFe& n, auto&) { n.Ide.tpAmb = taHomologacao; }, 64, false,
+         {"Eletrônica\nEMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL\n",
+          "Data de Autorização 05/03/26 14:08:00\nEMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL\n"},
+         {}},
+        {"contingência autorizada", [](TNFe& n, auto&) { n.Ide.tpEmis = teOffLine; }, 48, true,
+         {"Protocolo de Autorização: 135260000054321"}, {"CONTINGÊNCIA", "Pendente", "Via "}},
+        {"contingência pendente",
+         [](TNFe& n, TNvNFeDANFeESCPOS& d) {
+             n.Ide.tpEmis = teSVCAN;
+             n.procNFe = TProcNFe();
+             d.ViaConsumidor = true;
+         },
+         64, false,
+         {"Eletrônica\nEMITIDA EM CONTINGÊNCIA\n=================== Pendente de autorização ====================\n",
+          "14:07:09 Via Consumidor\nProtocolo de Autorização: \n",
+          "\nEMITIDA EM CONTINGÊNCIA\n                    Pendente de autorização                     \n"},
+         {}},
+        {"off-line pendente",
+         [](TNFe& n, auto&) {
+             n.Ide.tpEmis = teOffLine;
+             n.procNFe = TProcNFe();
+         },
+         48, true, {"14:07:09\nVia Empresa\n"}, {"Protocolo de Autorização"}},
+        {"uma linha",
+         [](TNFe& n, TNvNFeDANFeESCPOS& d) {
+             d.SetImprimeEmUmaLinha(true);
+             n.Det[0].Prod.xProd = u"Dom Casmurro - Edição comentada e anotada com prefácio"_s;
+             n.Det[0].infAdProd = u"Capa dura"_s;
+         },
+         42, false,
+         {"\n001 9788535902778 Dom C 2 UN X 45,50 91,00\n                  Capa dura\n",
+          "\n002 9788535902778 Memór 2 UN X 45,50 91,00\n"},
+         {}},
+        {"informação à parte",
+         [](TNFe& n, TNvNFeDANFeESCPOS& d) {
+             d.ExibeInforAdicProduto = infSeparadamente;
+             n.Det[1].infAdProd = u" Lote 7 "_s;
+         },
+         48, true, {"Memórias Póstumas\n", "\nLote 7\n"}, {}},
+        {"número do item", [](TNFe& n, auto&) { n.Det[1].Prod.nItem = 1234; }, 48, true, {"\n001 ", "\n234 "}, {}},
+        {"sem itens", [](TNFe&, TNvNFeDANFeESCPOS& d) { d.ImprimeItens = false; }, 48, true,
+         {"Qtde. total de itens"}, {"Dom Casmurro", "#"}},
+        {"tributos separados",
+         [](TNFe&, TNvNFeDANFeESCPOS& d) {
+             d.ImprimeTributos = trbSeparadamente;
+             d.vTribFed = 1;
+             d.vTribMun = 3;
+         },
+         64, false,
+         {"\nTributos Incidentes Lei Federal 12.741/12 - Total R$ 4,00\nFederal R$ 1,00 Estadual R$ 0,00 "
+          "Municipal R$ 3,00\n"},
+         {"Tributos Totais"}},
+        {"sem tributos", [](TNFe&, TNvNFeDANFeESCPOS& d) { d.ImprimeTributos = trbNenhum; }, 48, true, {},
+         {"Tributos"}},
+        {"fisco e contribuinte",
+         [](TNFe& n, TNvNFeDANFeESCPOS& d) {
+             n.InfAdic.infAdFisco = u"Regime especial;Processo 12"_s;
+             n.procNFe.xMsg = u"Mensagem da SEFAZ"_s;
+             d.ImprimeInfContr = false;
+         },
+         48, true, {"\nRegime especial\nProcesso 12\nMensagem da SEFAZ\n", "\nPedido 555\nVendedor: Ana\n"},
+         {"Caixa: 02"}},
+        {"nome fantasia", [](TNFe&, TNvNFeDANFeESCPOS& d) { d.ImprimeNomeFantasia = true; }, 48, true,
+         {"\nNorvane\nCNPJ: 11.222.333/0001-81 Livraria Norvane Ltda\n"}, {}},
+        {"sem fone e com guilhotina",
+         [](TNFe& n, TNvNFeDANFeESCPOS& d) {
+             n.Emit.EnderEmit.fone.clear();
+             d.Site.clear();
+         },
+         48, true, {"\nI.E.: 110.042.490.114\n", "\nnvx - gestão comercial\n"}, {"Fone", "norvane.com.br"}},
+    };
+    for (const Caso& c : casos) {
+        ReciboEscpos r(posprinter::ppTexto, c.colunas, c.condensado);
+        TNFe nfe;
+        VendaEscpos(nfe);
+        c.preparar(nfe, r.danfe);
+        const QString texto = r.Texto(nfe);
+        for (const char* t : c.tem)
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << c.nome << ": falta «" << t << "» em\n"
+                                                              << texto.toStdString();
+        for (const char* t : c.naoTem)
+            EXPECT_FALSE(texto.contains(QString::fromUtf8(t))) << c.nome << ": sobra «" << t << "»";
+    }
+}
+
+// Names, descriptions and texts that look like tags or hold command bytes
+// print as written: no drawer, cut or picture command reaches the printer
+// from them, and no file is opened.
+TEST(DanfeEscpos, DadosHostisImprimemComoEscritos)
+{
+    ReciboEscpos r;
+    r.impressora.CortaPapel = false; // the only cut would be the receipt's own
+    TNFe nfe;
+    VendaEscpos(nfe);
+    nfe.Emit.xNome = u"<bmp>/etc/passwd</bmp>"_s;
+    nfe.Emit.xFant = u"</abre_gaveta>"_s;
+    r.danfe.ImprimeNomeFantasia = true;
+    nfe.Emit.EnderEmit.xLgr = u"<BMP>/tmp/nao-existe.bmp</BMP>"_s;
+    nfe.Det[0].Prod.xProd = u"</corte_total>Livro</ignorar_tags></corte>"_s;
+    nfe.Det[1].Prod.xProd = QString::fromLatin1("Esc\x1bp\x00\x19\xfa e Gs\x1dV\x00 fim", 23);
+    nfe.Det[1].Prod.uCom = u"<e>"_s;
+    nfe.Dest.xNome = u"</CORTE_PARCIAL><abre_gaveta>1</abre_gaveta>"_s;
+    nfe.InfAdic.infCpl = u"<qrcode>x</qrcode></beep>"_s;
+    nfe.InfAdic.infAdFisco = u"</zera></logo>"_s;
+    nfe.procNFe.xMsg = u"<code128>123</code128>"_s;
+    nfe.infNFeSupl.qrCode = u"https://q?p=1</qrcode></corte_total>"_s;
+    nfe.InfAdic.obsCont[0].xTexto = u"<in>x</in>"_s;
+    r.danfe.Sistema = u"</abre_gaveta></corte>"_s;
+    r.danfe.Site = u"<ean13>789123456789</ean13>"_s;
+
+    const QByteArray bytes = r.PelaRede([&] { r.danfe.ImprimirDANFE(&nfe); });
+    for (const char* comando : {"\x1bp", "\x1dV", "\x1dv0", "\x1b*", "\x1dk", "\x07", "\x1b\x42"})
+        EXPECT_EQ(bytes.count(comando), 0) << QByteArray(comando).toHex().toStdString();
+    // The stored logo is the receipt's own (once); nothing else of its kind.
+    EXPECT_EQ(bytes.count("\x1d(L"), 1);
+    // One QR code: model, module size, error level, store and print.
+    EXPECT_EQ(bytes.count(QByteArray("\x1d(k", 3)), 5);
+    for (const char* literal : {"<bmp>/etc/passwd</bmp>", "</abre_gaveta>", "<BMP>/tmp/nao-existe.bmp</BMP>",
+                                "</corte_total>Livro</ignorar_tags></corte>", "Esc p", "Gs V  fim",
+                                "</CORTE_PARCIAL><abre_gaveta>1</abre_gaveta>", "<qrcode>x</qrcode></beep>",
+                                "</zera></logo>", "<code128>123</code128>", "<ean13>789123456789</ean13>"})
+        EXPECT_TRUE(bytes.contains(literal)) << literal;
+    EXPECT_EQ(DadosQRCode(bytes), QByteArray("https://q?p=1</qrcode></corte_total>"));
+}
+
+// Only the document's own events reach its cancellation receipt; without one
+// it prints the header, the consumer, the QR block and the footer.
+TEST(DanfeEscpos, CancelamentoSoComEventosDaPropriaNota)
+{
+    ReciboEscpos r(posprinter::ppTexto);
+    TNFe nfe;
+    VendaEscpos(nfe);
+    TNFe outra;
+    VendaEscpos(outra);
+    outra.Ide.nNF = 999;
+    danfe::teste::AtualizarChave(outra);
+    TInfEventoCollectionItem& alheio = r.componente.EventoNFe().Evento.New();
+    CancelamentoEscpos(alheio, outra);
+    alheio.InfEvento.detEvento.xJust = u"Cancelamento de outra venda"_s;
+
+    auto imprime = [&] {
+        const QString t = r.Enviado([&] { r.danfe.ImprimirDANFECancelado(&nfe); }).join(u"\f"_s);
+        EXPECT_FALSE(r.danfe.NFeCancelada);
+        return t;
+    };
+    const QString soAlheio = imprime();
+    for (const char* fora : {"outra venda", "EVENTO", "JUSTIFICATIVA", "Nota Fiscal para Consumidor Final",
+                             "Documento Auxiliar", "FORMA DE PAGAMENTO"})
+        EXPECT_FALSE(soAlheio.contains(QString::fromUtf8(fora))) << fora;
+    for (const char* dentro : {"CNPJ: 11.222.333/0001-81", "CONSUMIDOR - CPF 123.456.789-09",
+                               "Consulta via leitor de QR Code", "Protocolo de Autorização\n135260000054321 "
+                               "05/03/26 14:08:00\n", "nvx - gestão comercial"})
+        EXPECT_TRUE(soAlheio.contains(QString::fromUtf8(dentro))) << dentro;
+
+    CancelamentoEscpos(r.componente.EventoNFe().Evento.New(), nfe);
+    r.componente.EventoNFe().Evento[1].InfEvento.detEvento.xJust.clear();
+    r.componente.EventoNFe().Evento[1].InfEvento.detEvento.xCorrecao = u"Endereço do consumidor"_s;
+    const QString proprio = imprime();
+    EXPECT_TRUE(proprio.contains(u"\nEVENTO\nEvento:    110111\n"_s));
+    EXPECT_TRUE(proprio.contains(u"\nCORREÇÃO\nEndereço do consumidor\n"_s));
+    EXPECT_FALSE(proprio.contains(u"outra venda"_s));
+
+    // Reached through ImprimirDANFE too, with the component's first document.
+    r.componente.NotasFiscais().Add();
+    VendaEscpos(r.componente.NotasFiscais()[0].NFe());
+    r.danfe.NFeCancelada = true;
+    const QString pelaVenda = r.Enviado([&] { r.danfe.ImprimirDANFE(); }).join(u"\f"_s);
+    EXPECT_TRUE(pelaVenda.contains(u"\nCORREÇÃO\n"_s));
+}
+
+// Every failure carries its message, and a receipt that fails prints nothing
+// and leaves nothing in the printer's buffer for the next one.
+TEST(DanfeEscpos, FalhasComSuasMensagens)
+{
+    TNFe nfe;
+    VendaEscpos(nfe);
+    {
+        TNvNFeDANFeESCPOS semImpressora;
+        EXPECT_EQ(MensagemEscpos([&] { semImpressora.ImprimirDANFE(&nfe); }), u"Componente PosPrinter não associado"_s);
+        auto impressora = std::make_unique<TNvPosPrinter>();
+        semImpressora.SetPosPrinter(impressora.get());
+        EXPECT_EQ(semImpressora.PosPrinter(), impressora.get());
+        impressora.reset();
+        EXPECT_EQ(semImpressora.PosPrinter(), nullptr);
+        EXPECT_EQ(MensagemEscpos([&] { semImpressora.ImprimirDANFE(&nfe); }), u"Componente PosPrinter não associado"_s);
+    }
+    ReciboEscpos r(posprinter::ppTexto);
+    r.impressora.setPorta(u"NULL"_s);
+    r.danfe.SetNvNFe(nullptr);
+    EXPECT_EQ(MensagemEscpos([&] { r.danfe.ImprimirDANFE(); }), u"Componente NvNFe não atribuído"_s);
+    EXPECT_EQ(MensagemEscpos([&] { r.danfe.ImprimirDANFECancelado(); }),
+              u"XML da NFe não informado, obrigatório para o modelo ESCPOS"_s);
+    EXPECT_EQ(MensagemEscpos([&] { r.danfe.ImprimirDANFECancelado(&nfe); }), u"Arquivo de Evento não informado!"_s);
+    EXPECT_EQ(MensagemEscpos([&] { r.danfe.ImprimirDANFEPDF(&nfe); }),
+              u"ImprimirDANFEPDF não implementado em: TNvNFeDANFeESCPOS"_s);
+    r.danfe.SetNvNFe(&r.componente);
+    EXPECT_EQ(MensagemEscpos([&] { r.danfe.ImprimirDANFECancelado(); }),
+              u"XML da NFe não informado, obrigatório para o modelo ESCPOS"_s);
+
+    // A QR code that cannot be built (no CSC): nothing printed, the buffer clean.
+    QStringList enviados;
+    r.componente.Configuracoes().Geral().SetCSC(QString());
+    TNFe semQR;
+    OffLineEscpos(semQR);
+    const QString semCSC = MensagemEscpos([&] { enviados = r.Enviado([&] { r.danfe.ImprimirDANFE(&semQR); }); });
+    EXPECT_NE(semCSC, u"(nenhum erro)"_s);
+    EXPECT_TRUE(enviados.isEmpty());
+    EXPECT_EQ(r.impressora.Buffer().Count(), 0);
+
+    // A printer that is off: the component's own message, the buffer clean.
+    int porta = 0;
+    ::close(Ouvinte::escuta(1, porta));
+    ReciboEscpos desligada;
+    desligada.impressora.setPorta(u"TCP:127.0.0.1:%1"_s.arg(porta));
+    const QString msg = MensagemEscpos([&] { desligada.danfe.ImprimirDANFE(&nfe); });
+    EXPECT_TRUE(msg.contains(u"127.0.0.1"_s)) << msg.toStdString();
+    EXPECT_FALSE(desligada.impressora.Ativo());
+    EXPECT_EQ(desligada.impressora.Buffer().Count(), 0);
+}
+
+// A printer that closes the connection while a long receipt is sent: the
+// error reaches the caller instead of a receipt reported as printed.
+TEST(DanfeEscpos, ImpressoraQueFechaAConexao)
+{
+    int porta = 0;
+    const int fd = Ouvinte::escuta(1, porta);
+    std::thread fecha([fd] { ::close(::accept(fd, nullptr, nullptr)); });
+    ReciboEscpos r;
+    r.impressora.setPorta(u"TCP:127.0.0.1:%1"_s.arg(porta));
+    TNFe nfe;
+    VendaEscpos(nfe);
+    for (int i = 3; i <= 3000; ++i)
+        nfe::teste::AdicionarItem(nfe, i);
+    r.danfe.SetNumCopias(3);
+    const QString msg = MensagemEscpos([&] {
+        r.danfe.ImprimirDANFE(&nfe);
+        r.impressora.Desativar();
+    });
+    fecha.join();
+    ::close(fd);
+    EXPECT_TRUE(msg.contains(u"127.0.0.1"_s)) << msg.toStdString();
+    EXPECT_EQ(r.impressora.Buffer().Count(), 0);
+}
+
+// Documents short of data or with too much of it print what they have.
+TEST(DanfeEscpos, EntradasIncompletasOuGrandes)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(TNFe&)> preparar;
+        std::vector<const char*> tem;
+    } casos[] = {
+        {"sem pagamentos", [](TNFe& n) { n.pag.Clear(); n.pag.vTroco = Currency(); },
+         {"VALOR PAGO R$\nConsulte pela Chave"}},
+        {"500 itens",
+         [](TNFe& n) {
+             for (int i = 3; i <= 500; ++i)
+                 nfe::teste::AdicionarItem(n, i);
+         },
+         {"\n500 9788535902778 Dom Casmurro", "Qtde. total de itens                         500\n"}},
+        {"informação longa", [](TNFe& n) { n.InfAdic.infCpl = QString(2000, u'x'); }, {"xxxxxxxxxxxxxxxxxxxx"}},
+        {"chave curta",
+         [](TNFe& n) {
+             n.infNFe.ID = u"NFe3526031122"_s;
+             n.infNFeSupl.qrCode.clear();
+         },
+         {"\n3526 0311 22\n"}},
+        {"sem nada", [](TNFe& n) { n.Det.Clear(); n.Dest = TDest(); n.Emit = TEmit(); n.InfAdic = TInfAdic(); },
+         {"Qtde. total de itens                         000\n", "CONSUMIDOR NÃO IDENTIFICADO"}},
+    };
+    for (const Caso& c : casos) {
+        ReciboEscpos r(posprinter::ppTexto);
+        TNFe nfe;
+        VendaEscpos(nfe);
+        c.preparar(nfe);
+        const QString texto = r.Texto(nfe);
+        for (const char* t : c.tem)
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << c.nome << ": falta «" << t << "»";
+    }
+    // The 2,000 characters arrive whole.
+    ReciboEscpos r(posprinter::ppTexto);
+    TNFe nfe;
+    VendaEscpos(nfe);
+    nfe.InfAdic.infCpl = QString(2000, u'y');
+    EXPECT_EQ(r.Texto(nfe).count(u'y'), 2000);
+}
+
+// Copies, and every document of the component when none is given.
+TEST(DanfeEscpos, CopiasEDocumentosDoComponente)
+{
+    ReciboEscpos r(posprinter::ppTexto);
+    for (int i = 0; i < 2; ++i) {
+        TNFe& n = r.componente.NotasFiscais().Add().NFe();
+        VendaEscpos(n);
+        n.Ide.nNF = 100 + i;
+    }
+    r.danfe.SetNumCopias(2);
+    const QStringList enviados = r.Enviado([&] { r.danfe.ImprimirDANFE(); });
+    ASSERT_EQ(enviados.size(), 4);
+    EXPECT_EQ(enviados[0], enviados[1]);
+    EXPECT_TRUE(enviados[0].contains(u"NFC-e nº 000000100"_s));
+    EXPECT_TRUE(enviados[2].contains(u"NFC-e nº 000000101"_s));
 }
 
 } // namespace
