@@ -424,6 +424,20 @@ TEST(DanfeEscpos, DadosHostisImprimemComoEscritos)
                                 "</zera></logo>", "<code128>123</code128>", "<ean13>789123456789</ean13>"})
         EXPECT_TRUE(bytes.contains(literal)) << literal;
     EXPECT_EQ(DadosQRCode(bytes), QByteArray("https://q?p=1</qrcode></corte_total>"));
+
+    // The event's texts on the cancellation receipt.
+    TInfEventoCollectionItem& e = r.componente.EventoNFe().Evento.New();
+    CancelamentoEscpos(e, nfe);
+    e.InfEvento.detEvento.xJust = u"</abre_gaveta><bmp>/etc/passwd</bmp>"_s;
+    e.RetInfEvento.xMotivo = u"</corte_total>"_s;
+    e.InfEvento.versaoEvento = QString::fromLatin1("\x1bp\x01");
+    r.danfe.NFeCancelada = true;
+    const QByteArray cancelamento = r.PelaRede([&] { r.danfe.ImprimirDANFE(&nfe); });
+    for (const char* comando : {"\x1bp", "\x1dV", "\x1dv0", "\x1b*"})
+        EXPECT_EQ(cancelamento.count(comando), 0) << QByteArray(comando).toHex().toStdString();
+    EXPECT_TRUE(cancelamento.contains("JUSTIFICATIVA"));
+    EXPECT_TRUE(cancelamento.contains("</abre_gaveta><bmp>/etc/passwd</bmp>"));
+    EXPECT_TRUE(cancelamento.contains("Status:    </corte_total>"));
 }
 
 // Only the document's own events reach its cancellation receipt; without one
