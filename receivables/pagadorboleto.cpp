@@ -30,6 +30,10 @@ bool PagadorBoleto::le(db::Connection& conexao, const QString& tipo, const QStri
     p.CEP = texto("CEP");
     p.EMAIL = texto("EMAIL");
     p.EMAILBOL = texto("EMAILBOL");
+    p.ENDC = texto("ENDC");
+    p.CEPC = texto("CEPC");
+    p.CIDC = texto("CIDC");
+    p.UFC = texto("UFC");
     q.next();
     if (!q.eof())
         return false;

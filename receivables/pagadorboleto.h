@@ -10,6 +10,8 @@ namespace nvx::receivables {
 
 struct PagadorBoleto {
     QString CODIGO, NOME, RAZSOCIAL, FJ, CGC, ENDERECO, NUM, COMPLEMENTO, BAIRRO, CIDADE, ESTADO, CEP, EMAIL, EMAILBOL;
+    // The collection address, used instead of the main one when ENDC is filled.
+    QString ENDC, CEPC, CIDC, UFC;
 
     // The party of that code and kind ("C" customer, "F" supplier); false when
     // there is not exactly one.
