@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace verificador {
@@ -60,6 +62,36 @@ QByteArray campo(const QByteArray& registro, int de, int ate)
     return registro.mid(de - 1, ate - de + 1);
 }
 
+namespace {
+
+// The file's size, and each line `largura` bytes of 32-126 followed by CR LF;
+// `cadaLinha` adds what else a sound line must hold.
+QStringList linhasDoArquivo(const QByteArray& arquivo, int largura, int esperadas,
+                            const std::function<void(const QByteArray&, int, QStringList&)>& cadaLinha)
+{
+    QStringList p;
+    const int passo = largura + 2;
+    if (arquivo.size() != esperadas * passo)
+        p << QStringLiteral("file has %1 bytes, expected %2").arg(arquivo.size()).arg(esperadas * passo);
+    for (int i = 0; i * passo < arquivo.size(); ++i) {
+        const QByteArray linha = arquivo.mid(i * passo, passo);
+        if (linha.size() != passo || !linha.endsWith("\r\n")) {
+            p << QStringLiteral("line %1 is not %2 bytes and CR LF").arg(i + 1).arg(largura);
+            continue;
+        }
+        for (int j = 0; j < largura; ++j) {
+            const auto b = static_cast<unsigned char>(linha.at(j));
+            if (b < 32 || b > 126)
+                p << QStringLiteral("line %1 byte %2 is %3").arg(i + 1).arg(j + 1).arg(b);
+        }
+        if (cadaLinha)
+            cadaLinha(linha, i, p);
+    }
+    return p;
+}
+
+} // namespace
+
 PosicoesTitulo posicoesTitulo(const QByteArray& banco)
 {
     if (banco == "033")
@@ -77,24 +109,11 @@ PosicoesTitulo posicoesTitulo(const QByteArray& banco)
 
 QStringList problemas(const QByteArray& arquivo, const QByteArray& banco, int titulos)
 {
-    QStringList p;
     const int esperadas = titulos + 2;
-    if (arquivo.size() != esperadas * 402)
-        p << QStringLiteral("file has %1 bytes, expected %2").arg(arquivo.size()).arg(esperadas * 402);
-    for (int i = 0; i * 402 < arquivo.size(); ++i) {
-        const QByteArray linha = arquivo.mid(i * 402, 402);
-        if (linha.size() != 402 || !linha.endsWith("\r\n")) {
-            p << QStringLiteral("line %1 is not 400 bytes and CR LF").arg(i + 1);
-            continue;
-        }
-        for (int j = 0; j < 400; ++j) {
-            const auto b = static_cast<unsigned char>(linha.at(j));
-            if (b < 32 || b > 126)
-                p << QStringLiteral("line %1 byte %2 is %3").arg(i + 1).arg(j + 1).arg(b);
-        }
+    QStringList p = linhasDoArquivo(arquivo, 400, esperadas, [&](const QByteArray& linha, int i, QStringList& q) {
         if (campo(linha, 395, 400) != QByteArray::number(i + 1).rightJustified(6, '0'))
-            p << QStringLiteral("line %1 has sequence %2").arg(i + 1).arg(QString::fromLatin1(campo(linha, 395, 400)));
-    }
+            q << QStringLiteral("line %1 has sequence %2").arg(i + 1).arg(QString::fromLatin1(campo(linha, 395, 400)));
+    });
     if (!p.isEmpty())
         return p;
 
@@ -133,22 +152,8 @@ QStringList problemas(const QByteArray& arquivo, const QByteArray& banco, int ti
 
 QStringList problemas500(const QByteArray& arquivo, int titulos)
 {
-    QStringList p;
     const int esperadas = titulos + 2;
-    if (arquivo.size() != esperadas * 502)
-        p << QStringLiteral("file has %1 bytes, expected %2").arg(arquivo.size()).arg(esperadas * 502);
-    for (int i = 0; i * 502 < arquivo.size(); ++i) {
-        const QByteArray linha = arquivo.mid(i * 502, 502);
-        if (linha.size() != 502 || !linha.endsWith("\r\n")) {
-            p << QStringLiteral("line %1 is not 500 bytes and CR LF").arg(i + 1);
-            continue;
-        }
-        for (int j = 0; j < 500; ++j) {
-            const auto b = static_cast<unsigned char>(linha.at(j));
-            if (b < 32 || b > 126)
-                p << QStringLiteral("line %1 byte %2 is %3").arg(i + 1).arg(j + 1).arg(b);
-        }
-    }
+    QStringList p = linhasDoArquivo(arquivo, 500, esperadas, {});
     if (!p.isEmpty())
         return p;
     const QList<QByteArray> r = registros(arquivo);
