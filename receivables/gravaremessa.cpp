@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace nvx::receivables {
@@ -34,10 +35,24 @@ int NumeroArquivoRemessa(db::Connection& conexao, const QString& codigo, const Q
 
 void MarcaRemessa(db::Connection& conexao, const std::vector<int>& nregs)
 {
-    for (const int nreg : nregs)
-        if (conexao.exec(QStringLiteral("update movfin set rem_banco=? where nreg=?"), {true, nreg}) != 1)
-            throw std::runtime_error(
-                u8("O título de registro %1 não foi encontrado para marcar a remessa.").arg(nreg).toStdString());
+    // In blocks of bound keys: one statement per block rather than per title.
+    constexpr size_t bloco = 500;
+    for (size_t inicio = 0; inicio < nregs.size(); inicio += bloco) {
+        const size_t fim = std::min(nregs.size(), inicio + bloco);
+        QVariantList valores{true};
+        for (size_t i = inicio; i < fim; ++i)
+            valores << nregs[i];
+        const QString marcas = QStringList(qsizetype(fim - inicio), QStringLiteral("?")).join(QLatin1Char(','));
+        const int feitas =
+            conexao.exec(QStringLiteral("update movfin set rem_banco=? where nreg in (%1)").arg(marcas), valores);
+        if (feitas == int(fim - inicio))
+            continue;
+        for (size_t i = inicio; i < fim; ++i)
+            if (conexao.scalar(QStringLiteral("select count(*) from movfin where nreg=?"), {nregs[i]}).toInt() != 1)
+                throw std::runtime_error(
+                    u8("O título de registro %1 não foi encontrado para marcar a remessa.").arg(nregs[i]).toStdString());
+        throw std::runtime_error(u8("A remessa lista um título mais de uma vez.").toStdString());
+    }
 }
 
 } // namespace nvx::receivables

@@ -747,10 +747,8 @@ void TFrmUtilBoletos::avancaBarra()
 
 void TFrmUtilBoletos::GravaRemessa(const std::vector<int>& nregs)
 {
-    for (const int nreg : nregs) {
-        MarcaRemessa(conexao(), {nreg});
-        avancaBarra();
-    }
+    MarcaRemessa(conexao(), nregs);
+    Barra1->setValue(Barra1->value() + int(nregs.size()));
 }
 
 std::vector<EntradaRemessa> TFrmUtilBoletos::EntradasRemessa()

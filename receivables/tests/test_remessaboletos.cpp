@@ -285,7 +285,7 @@ TEST_P(RemessaBoletosTest, RecusasEFalhasNaoDeixamArquivoContadorNemMarca)
         const char* nome;
         std::function<void(TFrmUtilBoletos&)> antes;
         int modelo;
-        QString mensagem; // empty: no message
+        QString mensagem; // the message, or its beginning; empty: no message
         int resultado;
     };
     const QDate dia(2024, 4, 10);
@@ -302,14 +302,19 @@ TEST_P(RemessaBoletosTest, RecusasEFalhasNaoDeixamArquivoContadorNemMarca)
         {"seven-digit agreement in 500 columns",
          [this](TFrmUtilBoletos&) { exec(QStringLiteral("UPDATE CONFIGBOL SET CONVENIO='1234567'")); }, 0,
          u8("O modelo de 500 colunas não comporta convênio de 7 dígitos; use CNAB 400."), ui::mrCancel},
+        {"instalment gone before its number is stored",
+         [this](TFrmUtilBoletos&) { exec(QStringLiteral("DELETE FROM MOVFIN WHERE NF=21")); }, 1,
+         u8("Não foi possível gravar o número do boleto do título 2101."), ui::mrCancel},
         {"instalment gone before the marks",
-         [this](TFrmUtilBoletos&) {
-             exec(QStringLiteral("DELETE FROM MOVFIN WHERE NF=21"));
-         },
-         1, u8("Não foi possível gravar o número do boleto do título 2101."), ui::mrCancel},
+         [this](TFrmUtilBoletos&) { exec(QStringLiteral("DELETE FROM MOVFIN WHERE NF=10")); }, 1,
+         u8("O título de registro "), ui::mrCancel},
         {"a value that does not fit",
-         [this](TFrmUtilBoletos&) { exec(QStringLiteral("UPDATE MOVFIN SET VLPGTO=1e12 WHERE NF=21")); },
-         1, QString(), ui::mrCancel},
+         [this](TFrmUtilBoletos& f) {
+             exec(QStringLiteral("UPDATE MOVFIN SET VLPGTO=1e12 WHERE NF=21"));
+             prepara(f, QStringLiteral("001/17"));
+         },
+         1, u8("O valor \"1000000000000.00\" não cabe no campo Valor (posições 127 a 139) do título 2101."),
+         ui::mrCancel},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -330,17 +335,12 @@ TEST_P(RemessaBoletosTest, RecusasEFalhasNaoDeixamArquivoContadorNemMarca)
         ui_.clearMessages();
         if (c.antes)
             c.antes(f);
-        // The value refused is read after the listing: the list is filled again.
-        if (QLatin1String(c.nome) == QLatin1String("a value that does not fit"))
-            prepara(f, QStringLiteral("001/17"));
         EXPECT_EQ(grava(f, c.modelo), c.resultado);
-        QStringList textos = ui_.texts();
-        if (c.mensagem.isEmpty() && QLatin1String(c.nome) == QLatin1String("a value that does not fit"))
-            EXPECT_TRUE(textos.size() == 1 && textos.front().contains(QStringLiteral("Valor"))) << textos.join('|').toStdString();
-        else if (c.mensagem.isEmpty())
+        const QStringList textos = ui_.texts();
+        if (c.mensagem.isEmpty())
             EXPECT_EQ(textos, QStringList());
         else
-            EXPECT_EQ(textos, QStringList{c.mensagem});
+            EXPECT_TRUE(textos.size() == 1 && textos.front().startsWith(c.mensagem)) << textos.join('|').toStdString();
         nadaGravado();
         EXPECT_TRUE(f.BtnOK->isEnabled());
     }
