@@ -215,6 +215,30 @@ TEST_P(RemessaBoletosTest, TelaMostraBancoTotalENomeProposto)
     EXPECT_EQ(f.vQtde, 1);
     EXPECT_TRUE(TFrmUtilBoletos::ArqManual(QStringLiteral("479")));
     EXPECT_FALSE(TFrmUtilBoletos::ArqManual(QStringLiteral("237")));
+
+    // The picker with its three filters; a name without extension takes ".txt".
+    ui_.answerFile(pasta_.filePath(QStringLiteral("banco")));
+    f.BtnPastaClick();
+    EXPECT_EQ(ui_.messages().back().detail,
+              QStringLiteral("Arquivo de remessa (.rem)|*.rem|Arquivo texto (.txt)|*.txt|Arquivo de retorno (.ret)|*.ret"));
+    EXPECT_EQ(f.NomeArq->text(), pasta_.filePath(QStringLiteral("banco.txt")));
+    EXPECT_EQ(drv::text(f, QStringLiteral("BtnOK")), QStringLiteral("&Gravar"));
+    EXPECT_EQ(drv::text(f, QStringLiteral("BtnSair")), QStringLiteral("&Sair"));
+
+    TFrmRemBB bb;
+    EXPECT_EQ(bb.windowTitle(), QStringLiteral("Remessa - Boleto Banco do Brasil"));
+    EXPECT_EQ(bb.ModArq->title(), QStringLiteral("Modelo de arquivo a ser gerado"));
+    EXPECT_EQ(bb.ModArq->currentText(), u8("Arq texto BB Cobrança"));
+    EXPECT_EQ(bb.TpCarteira->title(), QStringLiteral("Tipo de Carteira (para carteiras 11 ou 17)"));
+    const char* const tipos[][2] = {{"Simples", "01"}, {"Descontada", "04"}, {"BBVendor", "08"}, {"Vinculada", "02"}};
+    for (int i = 0; i < 4; ++i) {
+        bb.TpCarteira->setCurrentIndex(i);
+        EXPECT_EQ(bb.TpCarteira->currentText(), QLatin1String(tipos[i][0]));
+        EXPECT_EQ(bb.tipoCarteira(), QLatin1String(tipos[i][1]));
+    }
+    bb.ModArq->setCurrentIndex(2);
+    EXPECT_EQ(bb.ModArq->currentText(), QStringLiteral("CNAB 500"));
+    EXPECT_TRUE(bb.modelo() == ModeloBB::CNAB500);
 }
 
 // The file, the numbers drawn for the titles without one, the counter of every
