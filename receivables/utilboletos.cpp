@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QSet>
 #include <QPushButton>
 
 #include <map>
@@ -756,7 +757,21 @@ std::vector<EntradaRemessa> TFrmUtilBoletos::EntradasRemessa()
     db::DataSet& AxBol = core::DM->AxBol;
     db::DataSet& Bol = core::DM->Bol;
     std::vector<EntradaRemessa> entradas;
-    std::map<QString, PagadorBoleto> lidos;
+    if (AxBol.eof())
+        return entradas;
+    // The payers of the entries, read together.
+    const int inicio = AxBol.recNo();
+    QStringList codigos;
+    QSet<QString> vistos;
+    for (; !AxBol.eof(); AxBol.next()) {
+        const QString codigo = texto(AxBol, "CLIFORN");
+        if (!vistos.contains(codigo)) {
+            vistos.insert(codigo);
+            codigos << codigo;
+        }
+    }
+    const std::map<QString, PagadorBoleto> lidos = PagadorBoleto::leVarios(conexao(), QStringLiteral("C"), codigos);
+    AxBol.setRecNo(inicio);
     for (; !AxBol.eof(); AxBol.next()) {
         EntradaRemessa e;
         e.linhaLista = AxBol.recNo();
@@ -765,13 +780,9 @@ std::vector<EntradaRemessa> TFrmUtilBoletos::EntradasRemessa()
         e.CLIFORN = texto(AxBol, "CLIFORN");
         e.DTVENCTO = AxBol[QStringLiteral("DTVENCTO")].asDate();
         e.VALOR = AxBol[QStringLiteral("VALOR")].asCurrency();
-        auto achado = lidos.find(e.CLIFORN);
-        if (achado == lidos.end()) {
-            PagadorBoleto p;
-            if (!PagadorBoleto::le(conexao(), QStringLiteral("C"), e.CLIFORN, &p))
-                recusaRemessa(u8("Cliente %1 do título %2 não encontrado.").arg(e.CLIFORN, tituloDaEntrada(AxBol)));
-            achado = lidos.emplace(e.CLIFORN, p).first;
-        }
+        const auto achado = lidos.find(e.CLIFORN);
+        if (achado == lidos.end())
+            recusaRemessa(u8("Cliente %1 do título %2 não encontrado.").arg(e.CLIFORN, tituloDaEntrada(AxBol)));
         e.pagador = achado->second;
         e.nregs = LinhasDaEntrada(AxBol, Bol);
         entradas.push_back(std::move(e));
