@@ -10,7 +10,10 @@
 #include "platform/testing/screendriver.h"
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QString>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <exception>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -115,6 +118,45 @@ inline void exige(QSqlQuery& q, const QVariantList& valores = {})
         throw std::runtime_error(q.lastError().text().toStdString());
 }
 
+// Times `passo` once an iteration, after the untimed `antes`; the mean in seconds.
+// A step that fails (a message or an exception) skips the benchmark with it.
+template <class Antes, class Passo>
+double mede(benchmark::State& state, Antes&& antes, Passo&& passo)
+{
+    double total = 0;
+    for (auto _ : state) {
+        antes();
+        QString erro;
+        const auto inicio = std::chrono::steady_clock::now();
+        try {
+            erro = passo();
+        } catch (const std::exception& e) {
+            erro = QString::fromUtf8(e.what());
+        }
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+        if (!erro.isEmpty()) {
+            state.SkipWithError(erro.toStdString().c_str());
+            return 0;
+        }
+        state.SetIterationTime(s);
+        total += s;
+    }
+    return total / double(state.iterations());
+}
+
+// 0 for SQLite, 1 for PostgreSQL: the index of an engine's figures.
+inline int motor(db::Backend backend)
+{
+    return backend == db::Backend::PostgreSQL ? 1 : 0;
+}
+
+// The whole run's mean over the part's, as the counter `nome`, once both are known.
+inline void razao(benchmark::State& state, const char* nome, double todo, double parte)
+{
+    if (parte > 0 && todo > 0)
+        state.counters[nome] = todo / parte;
+}
+
 inline int rodaBenchmarks(int argc, char** argv, std::span<BaseBench> bases)
 {
     nvx::testing::ensureApplication();
@@ -131,3 +173,9 @@ inline int rodaBenchmarks(int argc, char** argv, std::span<BaseBench> bases)
 }
 
 } // namespace nvx::bench
+
+// A comparison on one engine: the part alone (`n1` iterations), then the whole run
+// (`n2`), timed by hand in milliseconds, the run reading the part's figure.
+#define NVX_BENCH_COMPARA(Parte, Todo, motor, n1, n2)                                                                \
+    BENCHMARK_CAPTURE(Parte, motor, db::Backend::motor)->Iterations(n1)->UseManualTime()->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(Todo, motor, db::Backend::motor)->Iterations(n2)->UseManualTime()->Unit(benchmark::kMillisecond)

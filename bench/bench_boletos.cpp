@@ -142,36 +142,7 @@ QString emite(TFrmUtilBoletos& f, std::vector<TituloBoleto>& titulos, const nvx:
     return QString();
 }
 
-// Times `passo` once an iteration, after the untimed `antes`; the mean in seconds.
-// A step that fails (a message or an exception) skips the benchmark with it.
-template <class Antes, class Passo>
-double mede(benchmark::State& state, Antes&& antes, Passo&& passo)
-{
-    double total = 0;
-    for (auto _ : state) {
-        antes();
-        QString erro;
-        const auto inicio = std::chrono::steady_clock::now();
-        try {
-            erro = passo();
-        } catch (const std::exception& e) {
-            erro = QString::fromUtf8(e.what());
-        }
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-        if (!erro.isEmpty()) {
-            state.SkipWithError(erro.toStdString().c_str());
-            return 0;
-        }
-        state.SetIterationTime(s);
-        total += s;
-    }
-    return total / double(state.iterations());
-}
-
-int motor(db::Backend backend)
-{
-    return backend == db::Backend::PostgreSQL ? 1 : 0;
-}
+using nvx::bench::mede;
 
 // GerarPDF alone, over the 24 titles a run of the facade has listed.
 void BM_Componente(benchmark::State& state, db::Backend backend)
@@ -185,7 +156,7 @@ void BM_Componente(benchmark::State& state, db::Backend backend)
         return;
     }
     b.f.BoletoFortes->setNomeArquivo(b.pasta.filePath(QStringLiteral("componente.pdf")));
-    componente[motor(backend)] = mede(state, [] {}, [&] {
+    componente[nvx::bench::motor(backend)] = mede(state, [] {}, [&] {
         b.f.NvBoleto1->GerarPDF();
         return QString();
     });
@@ -205,18 +176,13 @@ void BM_Carne(benchmark::State& state, db::Backend backend)
                                      .scalar(QStringLiteral("SELECT COUNT(*) FROM MOVFIN WHERE NPED=? AND NROBANCO IS NOT NULL"),
                                              {Pedido})
                                      .toInt();
-    if (componente[motor(backend)] > 0 && media > 0)
-        state.counters["x_componente"] = media / componente[motor(backend)];
+    nvx::bench::razao(state, "x_componente", media, componente[nvx::bench::motor(backend)]);
 }
 
 } // namespace
 
-#define NVX_CARNE(motor)                                                                                                \
-    BENCHMARK_CAPTURE(BM_Componente, motor, db::Backend::motor)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond); \
-    BENCHMARK_CAPTURE(BM_Carne, motor, db::Backend::motor)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond)
-
-NVX_CARNE(SQLite);
-NVX_CARNE(PostgreSQL);
+NVX_BENCH_COMPARA(BM_Componente, BM_Carne, SQLite, 20, 20);
+NVX_BENCH_COMPARA(BM_Componente, BM_Carne, PostgreSQL, 20, 20);
 
 int main(int argc, char** argv)
 {
