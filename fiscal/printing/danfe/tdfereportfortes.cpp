@@ -2,6 +2,7 @@
 
 #include "fiscal/nfe_model/envdfeexception.h"
 #include "fiscal/printing/danfe/base/texpandelogomarcaconfig.h"
+#include "fiscal/printing/danfe/bandasrl.h"
 #include "fiscal/printing/danfe/base/tnvdfereport.h"
 #include "fiscal/printing/danfe/regraslinha.h"
 #include "fiscal/printing/danfe/trlreport.h"
@@ -83,8 +84,8 @@ void TDFeReportFortes::DiminuirFonteSeNecessario(report::ReportElement& memo, in
 {
     const int minimo = std::max(1, tamanhoMinimo);
     const QString texto = memo.text(ctx);
-    while (memo.font.pointSize() > minimo && LarguraTexto(texto, memo.font) > memo.rect.width())
-        memo.font.setPointSize(memo.font.pointSize() - 1);
+    while (PontosRL(memo.font) > minimo && LarguraTexto(texto, memo.font) > memo.rect.width())
+        DefinirPontosRL(memo.font, PontosRL(memo.font) - 1);
 }
 
 QString TDFeReportFortes::EspacejarTextoGrafico(const QString& texto, int largura, const QFont& fonte)

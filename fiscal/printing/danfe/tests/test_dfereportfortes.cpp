@@ -1,5 +1,6 @@
 // The routines that apply the report options to the banded fiscal layouts.
 #include "fiscal/nfe_model/envdfeexception.h"
+#include "fiscal/printing/danfe/bandasrl.h"
 #include "fiscal/printing/danfe/base/tnvdfereport.h"
 #include "fiscal/printing/danfe/tdfereportfortes.h"
 #include "fiscal/printing/danfe/trlreport.h"
@@ -185,20 +186,19 @@ TEST_F(DFeReportFortes, DiminuirFonteSeNecessario)
     for (const Caso& c : casos) {
         report::ReportElement memo(report::ReportElement::Kind::Text, QStringLiteral("m"),
                                    QRectF(0, 0, c.largura, 12));
-        memo.font = QFont(QStringLiteral("Liberation Sans"));
-        memo.font.setPointSize(9);
+        memo.font = FonteSans(9);
         const QString texto = c.texto;
         memo.value = [texto](const report::ReportContext&) { return QVariant(texto); };
         TDFeReportFortes::DiminuirFonteSeNecessario(memo, c.minimo, ctx);
         if (c.esperado > 0) {
-            EXPECT_EQ(memo.font.pointSize(), c.esperado) << c.nome;
+            EXPECT_EQ(PontosRL(memo.font), c.esperado) << c.nome;
             continue;
         }
         // The first size that fits: one point more did not.
-        EXPECT_LT(memo.font.pointSize(), 9) << c.nome;
+        EXPECT_LT(PontosRL(memo.font), 9) << c.nome;
         EXPECT_LE(QFontMetricsF(memo.font).horizontalAdvance(longo), c.largura) << c.nome;
         QFont maior = memo.font;
-        maior.setPointSize(memo.font.pointSize() + 1);
+        DefinirPontosRL(maior, PontosRL(memo.font) + 1);
         EXPECT_GT(QFontMetricsF(maior).horizontalAdvance(longo), c.largura) << c.nome;
     }
 }
