@@ -1,6 +1,29 @@
 #include "fiscal/printing/danfe/bandasrl.h"
 
+#include "platform/db/memdataset.h"
+#include "platform/report/report.h"
+
 namespace nvx::danfe {
+
+report::ReportBand& EncadearRL(report::Report& relatorio, report::ReportBand& anterior, const QString& nome,
+                               qreal altura)
+{
+    anterior.childWhenHidden = true;
+    report::ReportBand& b = relatorio.addChild(anterior, nome, altura);
+    b.childWhenHidden = true;
+    return b;
+}
+
+void LinhasRL(db::MemDataSet& linhas, int quantas)
+{
+    if (!linhas.findField(QStringLiteral("INDICE"))) {
+        linhas.addField(QStringLiteral("INDICE"), db::FieldType::Integer);
+        linhas.createDataSet();
+    }
+    linhas.emptyDataSet();
+    for (int i = 0; i < quantas; ++i)
+        linhas.appendRecord({i});
+}
 
 QFont FonteRL(const QString& familia, int pontos, bool negrito)
 {

@@ -5,6 +5,13 @@
 #include <QString>
 #include <functional>
 
+namespace nvx::db {
+class MemDataSet;
+}
+namespace nvx::report {
+class Report;
+}
+
 namespace nvx::danfe {
 
 // The building blocks of the banded fiscal layouts. Fonts are the Liberation
@@ -25,6 +32,13 @@ report::ReportElement& TextoRL(report::ReportBand& banda, const QString& nome, c
 // A memo that wraps its words and grows downwards to hold them.
 report::ReportElement& MemoRL(report::ReportBand& banda, const QString& nome, const QRectF& area, const QFont& fonte,
                               Qt::Alignment alinhamento, std::function<QString()> valor);
+
+// A band printed after `anterior`, each of the two on its own condition: one
+// left out lets the next print.
+report::ReportBand& EncadearRL(report::Report& relatorio, report::ReportBand& anterior, const QString& nome,
+                               qreal altura);
+// The rows a band prints once each: one a record, numbered from 0 in INDICE.
+void LinhasRL(db::MemDataSet& linhas, int quantas);
 
 // Lays the band's elements one under the other in their order, from the top:
 // a text left blank is hidden, a memo takes the height of its text, and the

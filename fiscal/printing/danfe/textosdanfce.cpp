@@ -96,6 +96,15 @@ QString TributosDANFCe(const TNvDFeDANFeReport& danfe, const TNFe& NFe)
     return QString();
 }
 
+QString JuntarPartesDANFCe(const QString& inicio, std::initializer_list<std::pair<QString, QString>> partes)
+{
+    QString s = inicio.trimmed();
+    for (const auto& [separador, parte] : partes)
+        if (!parte.trimmed().isEmpty())
+            s += separador + parte.trimmed();
+    return s;
+}
+
 bool TemProtocolo(const TNFe& NFe)
 {
     return !NFe.procNFe.nProt.trimmed().isEmpty();

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 
+#include <initializer_list>
+#include <utility>
+
 namespace nvx::nfe {
 class TNFe;
 class TNvDFeDANFeReport;
@@ -37,6 +40,9 @@ QString EnderecoConsumidorDANFCe(const nfe::TNFe& NFe);
 // trbSeparadamente and a positive sum, else (unless trbNenhum) the total one
 // when the document's approximate tax is above 0; empty otherwise.
 QString TributosDANFCe(const nfe::TNvDFeDANFeReport& danfe, const nfe::TNFe& NFe);
+// The trimmed start followed by each trimmed part not blank, with the
+// separator given before it (an address line).
+QString JuntarPartesDANFCe(const QString& inicio, std::initializer_list<std::pair<QString, QString>> partes);
 // Whether the document has its authorisation protocol.
 bool TemProtocolo(const nfe::TNFe& NFe);
 

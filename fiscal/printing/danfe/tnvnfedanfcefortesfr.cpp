@@ -45,21 +45,14 @@ double D(const Currency& c)
 QString EnderecoEmitente(const TNFe& n)
 {
     const TenderEmit& e = n.Emit.EnderEmit;
-    QString s = e.xLgr.trimmed();
-    auto junta = [&s](const QString& separador, const QString& parte) {
-        if (!parte.trimmed().isEmpty())
-            s += separador + parte.trimmed();
-    };
-    junta(QStringLiteral(", "), e.nro);
-    junta(QStringLiteral(" "), e.xCpl);
-    junta(QStringLiteral(" "), e.xBairro);
-    junta(QStringLiteral(" - "), e.xMun);
-    junta(QStringLiteral(" - "), e.UF);
-    if (e.CEP > 0)
-        junta(QStringLiteral(" "), MascaraCEP(e.CEP));
-    junta(QStringLiteral(" Fone: "), MascaraFone(e.fone));
-    junta(QStringLiteral(" I.E.: "), n.Emit.IE);
-    return s;
+    return JuntarPartesDANFCe(e.xLgr, {{QStringLiteral(", "), e.nro},
+                                       {QStringLiteral(" "), e.xCpl},
+                                       {QStringLiteral(" "), e.xBairro},
+                                       {QStringLiteral(" - "), e.xMun},
+                                       {QStringLiteral(" - "), e.UF},
+                                       {QStringLiteral(" "), e.CEP > 0 ? MascaraCEP(e.CEP) : QString()},
+                                       {QStringLiteral(" Fone: "), MascaraFone(e.fone)},
+                                       {QStringLiteral(" I.E.: "), n.Emit.IE}});
 }
 
 bool Homologacao(const TNFe& n)
@@ -76,23 +69,11 @@ bool Contingencia(const TNFe& n)
 
 TNvNFeDANFCeFortesFr::TNvNFeDANFCeFortesFr(TNvNFeDANFCeFortes& componente) : componente_(componente)
 {
-    for (auto* ds : {&itens_, &pagamentos_}) {
-        ds->addField(QStringLiteral("INDICE"), db::FieldType::Integer);
-        ds->createDataSet();
-    }
     rlVenda.registerDataSet(QStringLiteral("Itens"), &itens_);
     rlVenda.registerDataSet(QStringLiteral("Pagamentos"), &pagamentos_);
 }
 
 TNvNFeDANFCeFortesFr::~TNvNFeDANFCeFortesFr() = default;
-
-ReportBand& TNvNFeDANFCeFortesFr::Banda(ReportBand& anterior, const QString& nome, qreal altura)
-{
-    anterior.childWhenHidden = true;
-    ReportBand& b = rlVenda.addChild(anterior, nome, altura);
-    b.childWhenHidden = true;
-    return b;
-}
 
 void TNvNFeDANFCeFortesFr::Executar(const TNFe& NFe, TNvNFeDANFCeFiltro filtro, bool resumido)
 {
@@ -102,11 +83,7 @@ void TNvNFeDANFCeFortesFr::Executar(const TNFe& NFe, TNvNFeDANFCeFiltro filtro, 
     filtro_ = filtro;
     resumido_ = resumido || !c.ImprimeItens;
     // 3 and 5. Copies, printer, progress window and printer dialog.
-    if (c.NumCopias() > 0)
-        rlVenda.copies = c.NumCopias();
-    if (!c.Impressora.trimmed().isEmpty())
-        rlVenda.printerName = c.Impressora.trimmed();
-    rlVenda.ShowProgress = c.MostraStatus;
+    TDFeReportFortes::AjustarReport(rlVenda, c);
     rlVenda.PrintDialog = !c.MostraPreview && c.Impressora.trimmed().isEmpty();
     // 4. The job title.
     rlVenda.title = TituloDANFCe(c, NFe, false);
@@ -117,27 +94,10 @@ void TNvNFeDANFCeFortesFr::Executar(const TNFe& NFe, TNvNFeDANFCeFiltro filtro, 
     rlVenda.pageSize = QSizeF(mm * PixelsPorMm, 100);
     Desenhar();
     rlVendaBeforePrint();
-    // 7. Printed, previewed or written as PDF.
-    if (filtro_ == fiNenhum) {
-        if (!rlVenda.Preparar())
-            return;
-        if (c.MostraPreview)
-            rlVenda.Visualizar();
-        else
-            rlVenda.Imprimir();
-        return;
-    }
-    if (!rlVenda.Preparar())
-        return;
-    TRLPDFFilter pdf;
-    TDFeReportFortes::AjustarFiltroPDF(pdf, c, ArquivoPDFDANFCe(c, rlVenda.title));
-    pdf.ShowProgress = c.MostraStatus;
-    rlVenda.pdfInfo.title = rlVenda.title;
-    rlVenda.pdfInfo.creator = c.Sistema;
-    rlVenda.pdfInfo.producer = c.Sistema;
-    rlVenda.pdfInfo.author = c.Sistema;
-    pdf.Gerar(rlVenda);
-    c.SetArquivoPDFGerado(pdf.FileName);
+    // 7. Printed, previewed or written as PDF, once the pages are laid out.
+    const QString pdf = EmitirRL(rlVenda, c, filtro_ != fiNenhum, ArquivoPDFDANFCe(c, rlVenda.title));
+    if (!pdf.isEmpty())
+        c.SetArquivoPDFGerado(pdf);
 }
 
 void TNvNFeDANFCeFortesFr::Desenhar()
@@ -173,12 +133,12 @@ void TNvNFeDANFCeFortesFr::Cabecalho(qreal largura)
         return true;
     };
 
-    ReportBand& titulo = Banda(cliche, QStringLiteral("rlbMsgDANFe"), 0);
+    ReportBand& titulo = EncadearRL(rlVenda, cliche, QStringLiteral("rlbMsgDANFe"), 0);
     MemoRL(titulo, QStringLiteral("lMsgDANFCe"), {0, 0, largura, Linha}, FonteSans(7, true), Centro,
            []() -> QString { return u8("DOCUMENTO AUXILIAR DA NOTA FISCAL DE CONSUMIDOR ELETRÔNICA"); });
     titulo.beforePrint = cliche.beforePrint;
 
-    ReportBand& avisos = Banda(titulo, QStringLiteral("rlbMsgContingencia"), 0);
+    ReportBand& avisos = EncadearRL(rlVenda, titulo, QStringLiteral("rlbMsgContingencia"), 0);
     avisos.visibleWhen = [this](const ReportContext&) { return Nota().Ide.tpEmis != teNormal || Homologacao(Nota()); };
     MemoRL(avisos, QStringLiteral("lMsgContingencia1"), {0, 0, largura, Linha}, FonteSans(7, true), Centro, [this]() -> QString {
         return Homologacao(Nota()) ? u8("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO")
@@ -198,7 +158,7 @@ void TNvNFeDANFCeFortesFr::Cabecalho(qreal largura)
     });
     avisos.beforePrint = cliche.beforePrint;
 
-    ReportBand& legenda = Banda(avisos, QStringLiteral("rlbLegenda"), Linha);
+    ReportBand& legenda = EncadearRL(rlVenda, avisos, QStringLiteral("rlbLegenda"), Linha);
     legenda.visibleWhen = [this](const ReportContext&) { return !resumido_; };
     TextoRL(legenda, QStringLiteral("lTitItens"), {0, 0, largura, Linha}, c.FonteLinhaItem, Esquerda,
             [largura, &c]() -> QString {
@@ -255,9 +215,7 @@ void TNvNFeDANFCeFortesFr::Itens(qreal largura)
     };
     ReportBand* anterior = &item;
     for (const Ajuste& a : ajustes) {
-        ReportBand& b = anterior == &item ? rlVenda.addChild(item, QString::fromUtf8(a.banda), 24)
-                                          : Banda(*anterior, QString::fromUtf8(a.banda), 24);
-        b.childWhenHidden = true;
+        ReportBand& b = EncadearRL(rlVenda, *anterior, QString::fromUtf8(a.banda), 24);
         anterior = &b;
         const auto valor = a.valor;
         const auto seguido = a.seguido;
@@ -303,39 +261,39 @@ void TNvNFeDANFCeFortesFr::Totais(qreal largura)
     ReportBand& gap = rlVenda.band(BandKind::Summary, QStringLiteral("rlbGap"), 6);
     gap.visibleWhen = [this](const ReportContext&) { return !resumido_; };
 
-    ReportBand& tot = Banda(gap, QStringLiteral("rlbTotal"), 2 * Linha);
+    ReportBand& tot = EncadearRL(rlVenda, gap, QStringLiteral("rlbTotal"), 2 * Linha);
     linha(tot, QStringLiteral("lQtdItens"), 0, FonteSans(7), u8("QTD. TOTAL DE ITENS"),
           [this]() -> QString { return QStringLiteral("%1").arg(Nota().Det.Count(), 3, 10, QLatin1Char('0')); });
     linha(tot, QStringLiteral("lTotal"), Linha, FonteSans(7, true), u8("VALOR TOTAL R$"),
           [this, total]() -> QString { return Valor(D(total().vProd) + D(Nota().Total.ISSQNtot.vServ)); });
 
-    ReportBand& desc = Banda(tot, QStringLiteral("rlbTotalDesconto"), Linha);
+    ReportBand& desc = EncadearRL(rlVenda, tot, QStringLiteral("rlbTotalDesconto"), Linha);
     desc.visibleWhen = [total](const ReportContext&) { return D(total().vDesc) > 0; };
     linha(desc, QStringLiteral("lDescontos"), 0, FonteSans(7), u8("Descontos R$"),
           [total]() -> QString { return QLatin1Char('-') + Valor(D(total().vDesc)); });
 
-    ReportBand& frete = Banda(desc, QStringLiteral("rlbTotalFrete"), Linha);
+    ReportBand& frete = EncadearRL(rlVenda, desc, QStringLiteral("rlbTotalFrete"), Linha);
     frete.visibleWhen = [total](const ReportContext&) { return D(total().vFrete) > 0; };
     linha(frete, QStringLiteral("lFrete"), 0, FonteSans(7), u8("Frete R$"),
           [total]() -> QString { return QLatin1Char('+') + Valor(D(total().vFrete)); });
 
-    ReportBand& acrescimo = Banda(frete, QStringLiteral("rlbTotalAcrescimo"), Linha);
+    ReportBand& acrescimo = EncadearRL(rlVenda, frete, QStringLiteral("rlbTotalAcrescimo"), Linha);
     acrescimo.visibleWhen = [total](const ReportContext&) { return D(total().vSeg) + D(total().vOutro) > 0; };
     linha(acrescimo, QStringLiteral("lAcrescimo"), 0, FonteSans(7), u8("Acréscimos R$"),
           [total]() -> QString { return QLatin1Char('+') + Valor(D(total().vSeg) + D(total().vOutro)); });
 
-    ReportBand& pagar = Banda(acrescimo, QStringLiteral("rlbTotalAPagar"), Linha);
+    ReportBand& pagar = EncadearRL(rlVenda, acrescimo, QStringLiteral("rlbTotalAPagar"), Linha);
     pagar.visibleWhen = [total](const ReportContext&) {
         return D(total().vFrete) + D(total().vSeg) + D(total().vOutro) > 0 || D(total().vDesc) > 0;
     };
     linha(pagar, QStringLiteral("lTotalAPagar"), 0, FonteSans(7, true), u8("VALOR A PAGAR R$"),
           [total]() -> QString { return Valor(D(total().vNF)); });
 
-    ReportBand& titulo = Banda(pagar, QStringLiteral("rlbPagamentoTitulo"), Linha);
+    ReportBand& titulo = EncadearRL(rlVenda, pagar, QStringLiteral("rlbPagamentoTitulo"), Linha);
     linha(titulo, QStringLiteral("lTitValorPago"), 0, FonteSans(7, true), u8("FORMA DE PAGAMENTO"),
           []() -> QString { return u8("Valor Pago"); });
 
-    ReportBand& pagamento = Banda(titulo, QStringLiteral("rlbPagamento"), Linha);
+    ReportBand& pagamento = EncadearRL(rlVenda, titulo, QStringLiteral("rlbPagamento"), Linha);
     pagamento.dataSetName = QStringLiteral("Pagamentos");
     TextoRL(pagamento, QStringLiteral("lPagamento"), {0, 0, largura * 0.6, Linha}, FonteSans(7), Esquerda,
             [this, &c]() -> QString { return c.ManterDescricaoPagamentos(Nota().pag[Pagamento()]).trimmed(); });
@@ -347,7 +305,7 @@ void TNvNFeDANFCeFortesFr::Totais(qreal largura)
         return true;
     };
 
-    ReportBand& troco = Banda(pagamento, QStringLiteral("rlbTroco"), Linha);
+    ReportBand& troco = EncadearRL(rlVenda, pagamento, QStringLiteral("rlbTroco"), Linha);
     troco.visibleWhen = [this, &c](const ReportContext&) { return TrocoDANFCe(c, Nota()) > 0; };
     linha(troco, QStringLiteral("lTroco"), 0, FonteSans(7), u8("Troco R$"),
           [this, &c]() -> QString { return Valor(TrocoDANFCe(c, Nota())); });
@@ -362,7 +320,7 @@ void TNvNFeDANFCeFortesFr::Fechamento(qreal largura)
         return true;
     };
 
-    ReportBand& chave = Banda(*troco, QStringLiteral("rlbChaveDeAcesso"), 0);
+    ReportBand& chave = EncadearRL(rlVenda, *troco, QStringLiteral("rlbChaveDeAcesso"), 0);
     MemoRL(chave, QStringLiteral("lTitConsulteChave"), {0, 0, largura, Linha}, FonteSans(7, true), Centro,
            []() -> QString { return u8("Consulte pela Chave de Acesso em"); });
     // One line: its font is made smaller until the address fits.
@@ -383,7 +341,7 @@ void TNvNFeDANFCeFortesFr::Fechamento(qreal largura)
         return true;
     };
 
-    ReportBand& consumidor = Banda(chave, QStringLiteral("rlbConsumidor"), 0);
+    ReportBand& consumidor = EncadearRL(rlVenda, chave, QStringLiteral("rlbConsumidor"), 0);
     MemoRL(consumidor, QStringLiteral("lConsumidor"), {0, 0, largura, Linha}, FonteSans(7, true), Centro, [this]() -> QString {
         const TDest& d = Nota().Dest;
         if (!d.idEstrangeiro.trimmed().isEmpty())
@@ -425,7 +383,7 @@ void TNvNFeDANFCeFortesFr::Fechamento(qreal largura)
     });
     consumidor.beforePrint = empilhar;
 
-    ReportBand& fiscal = Banda(consumidor, QStringLiteral("rlbMensagemFiscal"), 0);
+    ReportBand& fiscal = EncadearRL(rlVenda, consumidor, QStringLiteral("rlbMensagemFiscal"), 0);
     auto& cancelada = MemoRL(fiscal, QStringLiteral("lCancelada"), {0, 0, largura, 2 * Linha}, FonteSans(12, true),
                              Centro, []() -> QString { return u8("NFC-e CANCELADA"); });
     cancelada.visibleWhen = [&c](const ReportContext&) { return c.NFeCancelada; };
@@ -439,12 +397,12 @@ void TNvNFeDANFCeFortesFr::Fechamento(qreal largura)
 
     // The QR code centred, scaled to the band.
     const qreal lado = std::min<qreal>(largura, 132);
-    ReportBand& qr = Banda(fiscal, QStringLiteral("rlbQRCode"), lado + 4);
+    ReportBand& qr = EncadearRL(rlVenda, fiscal, QStringLiteral("rlbQRCode"), lado + 4);
     auto& imagem = qr.add(ReportElement::Kind::Image, QStringLiteral("imgQRCode"),
                           QRectF((largura - lado) / 2, 2, lado, lado));
     imagem.visibleWhen = [this](const ReportContext&) { return !qrCode_.isNull(); };
 
-    ReportBand& rodape = Banda(qr, QStringLiteral("rlbRodape"), 0);
+    ReportBand& rodape = EncadearRL(rlVenda, qr, QStringLiteral("rlbRodape"), 0);
     MemoRL(rodape, QStringLiteral("lTributos"), {0, 0, largura, Linha}, FonteSans(7), Centro,
            [this, &c]() -> QString { return TributosDANFCe(c, Nota()); });
     MemoRL(rodape, QStringLiteral("lObservacoes"), {0, 0, largura, Linha}, FonteSans(7), Esquerda, [this, &c]() -> QString {
@@ -475,12 +433,8 @@ void TNvNFeDANFCeFortesFr::rlVendaBeforePrint()
     indexItem_ = 0;
     indexPagto_ = 0;
     totalPago_ = 0;
-    itens_.emptyDataSet();
-    for (int i = 0; i < n.Det.Count(); ++i)
-        itens_.appendRecord({i});
-    pagamentos_.emptyDataSet();
-    for (int i = 0; i < n.pag.Count(); ++i)
-        pagamentos_.appendRecord({i});
+    LinhasRL(itens_, n.Det.Count());
+    LinhasRL(pagamentos_, n.pag.Count());
 
     // The issuer block: the logo above the texts, which are then left-aligned.
     ReportElement* imgLogo = rlVenda.findElement(QStringLiteral("imgLogo"));

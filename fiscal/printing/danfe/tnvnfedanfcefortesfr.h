@@ -45,8 +45,6 @@ private:
     void Itens(qreal largura);
     void Totais(qreal largura);
     void Fechamento(qreal largura);
-    // A band of the chain, printed after `anterior` on its own condition.
-    report::ReportBand& Banda(report::ReportBand& anterior, const QString& nome, qreal altura);
     const nfe::TNFe& Nota() const { return *nfe_; }
     int Item() const { return itens_.recNo() - 1; }
     int Pagamento() const { return pagamentos_.recNo() - 1; }

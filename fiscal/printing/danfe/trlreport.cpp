@@ -2,7 +2,9 @@
 
 #include "core/forms/tfrmpreview.h"
 #include "fiscal/nfe_model/envdfeexception.h"
+#include "fiscal/printing/danfe/base/tnvdfereport.h"
 #include "fiscal/printing/danfe/janelaprogresso.h"
+#include "fiscal/printing/danfe/tdfereportfortes.h"
 #include "platform/base/utf8.h"
 #include "platform/ui/ui.h"
 
@@ -42,6 +44,27 @@ void TRLPDFFilter::Gerar(TRLReport& relatorio) const
     // Drawn whole into a temporary file put in place only when complete.
     if (!relatorio.exportPdf(FileName))
         throw nfe::ENvDFeException(u8("Erro ao gerar PDF. Não foi possível gravar o arquivo %1").arg(FileName));
+}
+
+QString EmitirRL(TRLReport& relatorio, const TNvDFeReport& opcoes, bool pdf, const QString& arquivo)
+{
+    if (!relatorio.Preparar())
+        return QString();
+    if (!pdf) {
+        if (opcoes.MostraPreview)
+            relatorio.Visualizar();
+        else
+            relatorio.Imprimir();
+        return QString();
+    }
+    TRLPDFFilter filtro;
+    TDFeReportFortes::AjustarFiltroPDF(filtro, opcoes, arquivo);
+    relatorio.pdfInfo.title = relatorio.title;
+    relatorio.pdfInfo.author = opcoes.Sistema;
+    relatorio.pdfInfo.creator = opcoes.Sistema;
+    relatorio.pdfInfo.producer = opcoes.Sistema;
+    filtro.Gerar(relatorio);
+    return filtro.FileName;
 }
 
 } // namespace nvx::danfe

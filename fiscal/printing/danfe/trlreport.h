@@ -37,4 +37,13 @@ struct TRLPDFFilter {
     void Gerar(TRLReport& relatorio) const;
 };
 
+class TNvDFeReport;
+
+// A fiscal print's pages laid out and put out as its options ask: previewed
+// (MostraPreview) or printed; or, with `pdf`, written to `arquivo` by the rules
+// of TDFeReportFortes::AjustarFiltroPDF with the rendering's credit as the
+// document's author. Answers the full name of the PDF written; empty when
+// nothing was (no page laid out, or no PDF asked for).
+QString EmitirRL(TRLReport& relatorio, const TNvDFeReport& opcoes, bool pdf, const QString& arquivo);
+
 } // namespace nvx::danfe

@@ -22,30 +22,7 @@ using namespace nvx::nfe;
 
 namespace {
 
-class DanfceFortes : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { nvx::testing::ensureApplication(); }
-    QTemporaryDir dir;
-    TNFe nfe;
-    TNvNFeDANFCeFortes danfce;
-
-    void SetUp() override
-    {
-        PreencherNFCe(nfe);
-        danfce.MostraPreview = false;
-        danfce.MostraStatus = false;
-        danfce.SetPathPDF(dir.path());
-        danfce.Sistema = u8("nvx - gestão comercial");
-    }
-    QString Chave() const { return nfe.infNFe.ID.mid(3); }
-    // The PDF of the document, its file checked, and its text.
-    QString Texto()
-    {
-        danfce.ImprimirDANFEPDF(&nfe);
-        EXPECT_TRUE(QFile::exists(danfce.ArquivoPDF())) << danfce.ArquivoPDF().toStdString();
-        return TextoPdf(danfce.ArquivoPDF());
-    }
-};
+using DanfceFortes = TesteDANFCe<TNvNFeDANFCeFortes>;
 
 TEST_F(DanfceFortes, PapelDaLarguraDaBobinaEUmaSoPagina)
 {
@@ -152,9 +129,7 @@ TEST_F(DanfceFortes, SituacoesDoDocumento)
         TNFe n;
         PreencherNFCe(n);
         TNvNFeDANFCeFortes d;
-        d.MostraPreview = false;
-        d.MostraStatus = false;
-        d.SetPathPDF(dir.path());
+        ConfigurarDANFCe(d, dir.path());
         c.preparar(n, d);
         d.ImprimirDANFEPDF(&n);
         const QString texto = TextoPdf(d.ArquivoPDF());
@@ -239,39 +214,13 @@ TEST_F(DanfceFortes, LogoETextoDoEmitente)
 // Each prints what it has and never stops; data prints as text, never as markup.
 TEST_F(DanfceFortes, DadosRuinsImprimemOQueHa)
 {
-    struct Caso {
-        const char* nome;
-        std::function<void(TNFe&)> estragar;
-        const char* procurado;
-    } casos[] = {
-        {"sem pagamentos", [](TNFe& n) { n.pag.Clear(); }, "FORMA DE PAGAMENTO"},
-        {"sem consumidor", [](TNFe& n) { n.Dest = TDest(); }, "CONSUMIDOR NÃO IDENTIFICADO"},
-        {"500 itens",
-         [](TNFe& n) {
-             for (int i = 3; i <= 500; ++i)
-                 nfe::teste::AdicionarItem(n, i);
-         },
-         "QTD. TOTAL DE ITENS 500"},
-        {"infCpl de 2.000 caracteres",
-         [](TNFe& n) { n.InfAdic.infCpl = QString(1990, QLatin1Char('x')) + QStringLiteral(" FIM;linha"); },
-         "FIM"},
-        {"etiquetas e bytes de controle",
-         [](TNFe& n) {
-             n.Det[0].Prod.xProd = QStringLiteral("</corte_total><bmp>/etc/passwd</bmp>\x1b\x70\x00<b>x");
-         },
-         "</corte_total><bmp>/etc/"},
-        {"nome com marcação", [](TNFe& n) { n.Emit.xNome = QStringLiteral("<n>Emitente & Cia</n>"); },
-         "<n>Emitente & Cia</n>"},
-        {"chave curta", [](TNFe& n) { n.infNFe.ID = QStringLiteral("NFe3526031122"); }, "3526 0311 22"},
-        {"sem QR code nem componente", [](TNFe& n) { n.infNFeSupl.qrCode.clear(); }, "Consulte pela Chave"},
-    };
-    for (const Caso& c : casos) {
+    for (const DadoRuim& c : DadosRuins()) {
         TNFe n;
         PreencherNFCe(n);
         c.estragar(n);
         danfce.ImprimirDANFEPDF(&n);
         const QString texto = TextoPdf(danfce.ArquivoPDF());
-        EXPECT_TRUE(texto.contains(u8(c.procurado))) << c.nome << "\n" << texto.left(3000).toStdString();
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(c.procurado))) << c.nome << "\n" << texto.left(3000).toStdString();
         EXPECT_EQ(PaginasPdf(danfce.ArquivoPDF()), 1) << c.nome;
     }
 }
