@@ -90,20 +90,22 @@ void TDFeReportFortes::DiminuirFonteSeNecessario(report::ReportElement& memo, in
 
 QString TDFeReportFortes::EspacejarTextoGrafico(const QString& texto, int largura, const QFont& fonte)
 {
-    // The line grows one character at a time while its drawing stays narrower
-    // than the room; the last count that fitted is the one printed.
-    int colunas = int(texto.size());
-    QString resultado = Justifica(texto, colunas, QLatin1Char('|'));
-    if (largura <= 0)
-        return resultado;
-    for (;;) {
-        const QString maior = Justifica(texto, colunas + 1, QLatin1Char('|'));
-        if (LarguraTexto(maior, fonte) >= largura)
-            break;
-        resultado = maior;
+    // The widest count of characters whose line stays narrower than the room;
+    // the line starts at the text's own length. Each character more adds about
+    // one blank's width, so the count is first guessed from that width and then
+    // moved one character at a time to the last one that fits.
+    const int inicio = int(texto.size());
+    auto linha = [&](int colunas) { return Justifica(texto, colunas, QLatin1Char('|')); };
+    auto cabe = [&](int colunas) { return LarguraTexto(linha(colunas), fonte) < largura; };
+    if (largura <= 0 || !cabe(inicio + 1))
+        return linha(inicio);
+    const qreal branco = std::max<qreal>(1, QFontMetricsF(fonte).horizontalAdvance(QLatin1Char(' ')));
+    int colunas = std::max(inicio + 1, inicio + int((largura - LarguraTexto(linha(inicio), fonte)) / branco));
+    while (colunas > inicio + 1 && !cabe(colunas))
+        --colunas;
+    while (cabe(colunas + 1))
         ++colunas;
-    }
-    return resultado;
+    return linha(colunas);
 }
 
 void TDFeReportFortes::AjustarLogo(report::ReportElement& imagem, const TExpandeLogoMarcaConfig& config)

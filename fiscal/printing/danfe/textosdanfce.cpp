@@ -5,6 +5,7 @@
 #include "fiscal/nfe_services/tnotasfiscais.h"
 #include "fiscal/nfe_services/tnvnfe.h"
 #include "fiscal/printing/danfe/base/formatomascara.h"
+#include "fiscal/printing/danfe/formatosrecibo.h"
 #include "fiscal/printing/danfe/tnvnfedanfceclass.h"
 #include "platform/base/digitos.h"
 #include "platform/base/utf8.h"
@@ -25,11 +26,6 @@ const TNFe& DocumentoDANFCe(const TNvDFeDANFeReport& danfe, const TNFe* NFe)
     return danfe.NvNFe()->NotasFiscais().Items(0).NFe();
 }
 
-QString ChaveDANFCe(const TNFe& NFe)
-{
-    return SoDigitos(NFe.infNFe.ID);
-}
-
 QString UrlConsultaDANFCe(const TNvDFeDANFeReport& danfe, const TNFe& NFe)
 {
     if (!NFe.infNFeSupl.urlChave.trimmed().isEmpty())
@@ -47,7 +43,7 @@ QString TextoQRCodeDANFCe(const TNvDFeDANFeReport& danfe, const TNFe& NFe)
         return QString();
     const QString consumidor =
         NFe.Dest.idEstrangeiro.isEmpty() ? SoDigitos(NFe.Dest.CNPJCPF) : NFe.Dest.idEstrangeiro;
-    return danfe.NvNFe()->GetURLQRCode(NFe.Ide.cUF, NFe.Ide.tpAmb, ChaveDANFCe(NFe), consumidor, NFe.Ide.dEmi,
+    return danfe.NvNFe()->GetURLQRCode(NFe.Ide.cUF, NFe.Ide.tpAmb, ChaveRecibo(NFe), consumidor, NFe.Ide.dEmi,
                                        NFe.Total.ICMSTot.vNF, NFe.Total.ICMSTot.vICMS,
                                        NFe.signature.DigestValue, NFe.infNFe.Versao());
 }
@@ -56,7 +52,7 @@ QString TituloDANFCe(const TNvDFeDANFeReport& danfe, const TNFe& NFe, bool cance
 {
     if (!danfe.NomeDocumento().isEmpty())
         return danfe.NomeDocumento();
-    return ChaveDANFCe(NFe) + (cancelado ? QStringLiteral("-cancelado") : QString()) + QStringLiteral("-nfe.xml");
+    return ChaveRecibo(NFe) + (cancelado ? QStringLiteral("-cancelado") : QString()) + QStringLiteral("-nfe.xml");
 }
 
 QString ArquivoPDFDANFCe(const TNvDFeDANFeReport& danfe, const QString& titulo)
@@ -103,11 +99,6 @@ QString JuntarPartesDANFCe(const QString& inicio, std::initializer_list<std::pai
         if (!parte.trimmed().isEmpty())
             s += separador + parte.trimmed();
     return s;
-}
-
-bool TemProtocolo(const TNFe& NFe)
-{
-    return !NFe.procNFe.nProt.trimmed().isEmpty();
 }
 
 } // namespace nvx::danfe

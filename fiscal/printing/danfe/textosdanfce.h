@@ -13,13 +13,12 @@ namespace nvx::danfe {
 
 class TNvNFeDANFCEClass;
 
-// What the banded DANFC-e layouts (80 mm and A4) read of the document alike.
+// What the banded DANFC-e layouts (80 mm and A4) read of the document alike
+// (the key's digits and the protocol's presence are the receipt's, formatosrecibo.h).
 // The document printed: the one given, or the first of the linked fiscal
 // component; raises ENvNFeException "Componente NvNFe não atribuído" without
 // either.
 const nfe::TNFe& DocumentoDANFCe(const nfe::TNvDFeDANFeReport& danfe, const nfe::TNFe* NFe);
-// The access key's digits, as long as the document has them.
-QString ChaveDANFCe(const nfe::TNFe& NFe);
 // The consult address: the document's own, or the one of its state and
 // environment from the linked component; empty without either.
 QString UrlConsultaDANFCe(const nfe::TNvDFeDANFeReport& danfe, const nfe::TNFe& NFe);
@@ -43,7 +42,5 @@ QString TributosDANFCe(const nfe::TNvDFeDANFeReport& danfe, const nfe::TNFe& NFe
 // The trimmed start followed by each trimmed part not blank, with the
 // separator given before it (an address line).
 QString JuntarPartesDANFCe(const QString& inicio, std::initializer_list<std::pair<QString, QString>> partes);
-// Whether the document has its authorisation protocol.
-bool TemProtocolo(const nfe::TNFe& NFe);
 
 } // namespace nvx::danfe

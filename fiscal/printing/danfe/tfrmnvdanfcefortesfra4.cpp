@@ -7,6 +7,7 @@
 #include "fiscal/printing/danfe/base/formatomascara.h"
 #include "fiscal/printing/danfe/base/rotinasdfereport.h"
 #include "fiscal/printing/danfe/formatosdanfe.h"
+#include "fiscal/printing/danfe/formatosrecibo.h"
 #include "fiscal/printing/danfe/tdfereportfortes.h"
 #include "fiscal/printing/danfe/textosdanfce.h"
 #include "fiscal/printing/danfe/tnvnfedanfcefortesa4.h"
@@ -432,7 +433,7 @@ void TfrmNvDANFCeFortesFrA4::Areas(qreal largura)
         const TNFe& n = Nota();
         if (n.Ide.tpEmis == teNormal && n.procNFe.cStat == 0)
             return u8("NFC-E NÃO ENVIADA PARA SEFAZ");
-        return FormatarChaveAcesso(ChaveDANFCe(n));
+        return FormatarChaveAcesso(ChaveRecibo(n));
     });
     auto& cancelada = MemoRL(fiscal, QStringLiteral("rllCancelada"), {0, 0, largura, 2 * LinhaA4},
                              FonteSans(14, true), ACentro, []() -> QString { return u8("NF-e CANCELADA"); });

@@ -6,6 +6,7 @@
 #include "fiscal/printing/danfe/base/formatomascara.h"
 #include "fiscal/printing/danfe/base/rotinasdfereport.h"
 #include "fiscal/printing/danfe/formatosdanfe.h"
+#include "fiscal/printing/danfe/formatosrecibo.h"
 #include "fiscal/printing/danfe/tdfereportfortes.h"
 #include "fiscal/printing/danfe/textosdanfce.h"
 #include "fiscal/printing/danfe/tnvnfedanfcefortes.h"
@@ -62,7 +63,7 @@ bool Homologacao(const TNFe& n)
 
 bool Contingencia(const TNFe& n)
 {
-    return n.Ide.tpEmis != teNormal && !TemProtocolo(n);
+    return n.Ide.tpEmis != teNormal && SemProtocolo(n);
 }
 
 } // namespace
@@ -331,7 +332,7 @@ void TNvNFeDANFCeFortesFr::Fechamento(qreal largura)
                               const TNFe& n = Nota();
                               if (n.Ide.tpEmis == teNormal && n.procNFe.cStat == 0)
                                   return u8("NFC-E NÃO ENVIADA PARA SEFAZ");
-                              return FormatarChaveAcesso(ChaveDANFCe(n));
+                              return FormatarChaveAcesso(ChaveRecibo(n));
                           });
     chave.beforePrint = [this, &lChave](ReportBand& b, const ReportContext& ctx) {
         const bool naoEnviada = Nota().Ide.tpEmis == teNormal && Nota().procNFe.cStat == 0;
@@ -364,7 +365,7 @@ void TNvNFeDANFCeFortesFr::Fechamento(qreal largura)
                QString s = u8("NFC-e nº ") + QStringLiteral("%1").arg(n.Ide.nNF, 9, 10, QLatin1Char('0'))
                            + QLatin1Char(' ') + u8("Série ") + QStringLiteral("%1").arg(n.Ide.serie, 3, 10, QLatin1Char('0'))
                            + QLatin1Char(' ') + FormatoDataHora(n.Ide.dEmi);
-               if (!TemProtocolo(n))
+               if (SemProtocolo(n))
                    s += QStringLiteral(" Via ") + (c.ViaConsumidor ? u8("Consumidor") : u8("Empresa"));
                return s;
            });
@@ -373,11 +374,11 @@ void TNvNFeDANFCeFortesFr::Fechamento(qreal largura)
     MemoRL(consumidor, QStringLiteral("lContingencia2"), {0, 0, largura, Linha}, FonteSans(7, true), Centro,
            [this]() -> QString { return Contingencia(Nota()) ? u8("Pendente de Autorização") : QString(); });
     MemoRL(consumidor, QStringLiteral("lProtocolo"), {0, 0, largura, Linha}, FonteSans(7), Centro, [this]() -> QString {
-        return TemProtocolo(Nota()) ? u8("Protocolo de Autorização: ") + Nota().procNFe.nProt.trimmed() : QString();
+        return !SemProtocolo(Nota()) ? u8("Protocolo de Autorização: ") + Nota().procNFe.nProt.trimmed() : QString();
     });
     MemoRL(consumidor, QStringLiteral("lDataAutorizacao"), {0, 0, largura, Linha}, FonteSans(7), Centro, [this]() -> QString {
         const TProcNFe& p = Nota().procNFe;
-        return TemProtocolo(Nota()) && !p.dhRecbto.isZero()
+        return !SemProtocolo(Nota()) && !p.dhRecbto.isZero()
                    ? u8("Data de Autorização ") + FormatoDataHora(p.dhRecbto)
                    : QString();
     });
