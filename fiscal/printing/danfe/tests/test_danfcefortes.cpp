@@ -6,9 +6,12 @@
 #include "fiscal/printing/danfe/tests/pdfdanfce.h"
 #include "fiscal/printing/danfe/tnvnfedanfcefortes.h"
 #include "platform/base/utf8.h"
-#include "platform/testing/screendriver.h"
+#include "platform/device/cupsfilas.h"
+#include "platform/device/enverror.h"
+#include "platform/testing/scriptedui.h"
 
 #include <QBuffer>
+#include <QDialog>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -209,6 +212,73 @@ TEST_F(DanfceFortes, LogoETextoDoEmitente)
         EXPECT_TRUE(texto.contains(QStringLiteral("Norvane"))) << texto.toStdString();
         EXPECT_TRUE(texto.contains(QStringLiteral("CNPJ: 11.222.333/0001-81")));
     }
+}
+
+// On the print system: the printer named, or the one chosen in the printer
+// dialog (none chosen: nothing printed), the copies, a refused job's reason,
+// and the preview.
+TEST_F(DanfceFortes, ImpressaoNaFilaDialogoEPreview)
+{
+    nvx::testing::ScopedUi ui;
+    QString fila;
+    int copias = 0;
+    QByteArray documento;
+    device::CupsServico s;
+    s.filaPadrao = [] { return QStringLiteral("Padrao"); };
+    s.enviaDocumento = [&](const QString& f, const QString&, const QByteArray& dados, const QString&, int n) {
+        fila = f;
+        copias = n;
+        documento = dados;
+    };
+    device::setCupsServico(s);
+
+    danfce.Impressora = QStringLiteral("Balcao");
+    danfce.SetNumCopias(2);
+    danfce.ImprimirDANFE(&nfe);
+    EXPECT_EQ(fila, QStringLiteral("Balcao"));
+    EXPECT_EQ(copias, 2);
+    // The job is the roll itself.
+    const QString job = dir.filePath(QStringLiteral("job.pdf"));
+    QFile f(job);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(documento);
+    f.close();
+    EXPECT_NEAR(TamanhoPaginaMm(job).width(), 80, 0.2);
+    EXPECT_TRUE(TextoPdf(job).contains(FormatarChaveAcesso(Chave())));
+
+    danfce.Impressora.clear();
+    ui.answerPrinter(QStringLiteral("Escolhida"), 3);
+    danfce.ImprimirDANFE(&nfe);
+    EXPECT_EQ(fila, QStringLiteral("Escolhida"));
+    EXPECT_EQ(copias, 3);
+    fila.clear();
+    ui.answerPrinter(QString());
+    danfce.ImprimirDANFE(&nfe);
+    EXPECT_TRUE(fila.isEmpty());
+
+    s.enviaDocumento = [](const QString&, const QString&, const QByteArray&, const QString&, int) {
+        throw device::ENvDevice(u8("Erro ao enviar para a impressora Balcao: fila parada"));
+    };
+    device::setCupsServico(s);
+    danfce.Impressora = QStringLiteral("Balcao");
+    QString mensagem;
+    try {
+        danfce.ImprimirDANFE(&nfe);
+    } catch (const ENvDFeException& e) {
+        mensagem = e.mensagem();
+    }
+    EXPECT_EQ(mensagem, u8("Erro ao enviar para a impressora Balcao: fila parada"));
+
+    danfce.MostraPreview = true;
+    bool previa = false;
+    ui.onModal([&](QDialog& d) {
+        previa = d.findChild<QObject*>(QStringLiteral("QRPreview")) != nullptr;
+        d.close();
+        return 0;
+    });
+    danfce.ImprimirDANFE(&nfe);
+    EXPECT_TRUE(previa);
+    device::setCupsServico({});
 }
 
 // Each prints what it has and never stops; data prints as text, never as markup.

@@ -4,6 +4,7 @@
 #include "fiscal/printing/danfe/base/tnvdfereport.h"
 #include "fiscal/printing/danfe/tdfereportfortes.h"
 #include "fiscal/printing/danfe/trlreport.h"
+#include "platform/report/report.h"
 #include "platform/report/reportelement.h"
 #include "platform/testing/screendriver.h"
 
@@ -121,6 +122,28 @@ TEST_F(DFeReportFortes, FiltroPDFRecusaNomeEmBrancoEPastaQueNaoSeCria)
     EXPECT_EQ(filtro.FileName, nome);
     EXPECT_FALSE(filtro.ShowProgress);
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("novo/pasta"))).isDir());
+}
+
+// The pages go to the file whole or not at all: a name that cannot take the
+// file raises, and leaves nothing behind in the folder.
+TEST_F(DFeReportFortes, PDFQueNaoSeGravaNaoDeixaNada)
+{
+    QTemporaryDir dir;
+    TRLReport r;
+    r.band(report::BandKind::Title, QStringLiteral("T"), 20).addLabel(QStringLiteral("L"), {0, 0, 100, 20},
+                                                                     QStringLiteral("Nota"));
+    ASSERT_TRUE(r.Preparar());
+    TRLPDFFilter filtro;
+    filtro.ShowProgress = false;
+    filtro.FileName = dir.filePath(QStringLiteral("nota.pdf"));
+    filtro.Gerar(r);
+    EXPECT_TRUE(QFile(filtro.FileName).size() > 0);
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("pasta.pdf")));
+    filtro.FileName = dir.filePath(QStringLiteral("pasta.pdf"));
+    EXPECT_EQ(MensagemDe([&] { filtro.Gerar(r); }),
+              QString::fromUtf8("Erro ao gerar PDF. Não foi possível gravar o arquivo %1").arg(filtro.FileName));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("nota.pdf")});
 }
 
 TEST_F(DFeReportFortes, FiltroPDFSemPastaVaiParaAPastaDoPrograma)
