@@ -41,8 +41,8 @@ QString TextoQRCodeDANFCe(const TNvDFeDANFeReport& danfe, const TNFe& NFe)
         return NFe.infNFeSupl.qrCode.trimmed();
     if (!danfe.NvNFe())
         return QString();
-    const QString consumidor =
-        NFe.Dest.idEstrangeiro.isEmpty() ? SoDigitos(NFe.Dest.CNPJCPF) : NFe.Dest.idEstrangeiro;
+    const QString estrangeiro = NFe.Dest.idEstrangeiro.trimmed();
+    const QString consumidor = estrangeiro.isEmpty() ? SoDigitos(NFe.Dest.CNPJCPF) : estrangeiro;
     return danfe.NvNFe()->GetURLQRCode(NFe.Ide.cUF, NFe.Ide.tpAmb, ChaveRecibo(NFe), consumidor, NFe.Ide.dEmi,
                                        NFe.Total.ICMSTot.vNF, NFe.Total.ICMSTot.vICMS,
                                        NFe.signature.DigestValue, NFe.infNFe.Versao());
@@ -80,15 +80,17 @@ QString EnderecoConsumidorDANFCe(const TNFe& NFe)
 
 QString TributosDANFCe(const TNvDFeDANFeReport& danfe, const TNFe& NFe)
 {
-    const double soma = danfe.vTribFed + danfe.vTribEst + danfe.vTribMun;
-    auto valor = [](double v) { return FormatarComMascara(v, QStringLiteral(",0.00")); };
-    if (danfe.ImprimeTributos == trbSeparadamente && soma > 0)
+    const Currency federal = Currency::fromDouble(danfe.vTribFed);
+    const Currency estadual = Currency::fromDouble(danfe.vTribEst);
+    const Currency municipal = Currency::fromDouble(danfe.vTribMun);
+    const Currency soma = federal + estadual + municipal;
+    if (danfe.ImprimeTributos == trbSeparadamente && soma > Currency())
         return u8("Tributos Incidentes Lei Federal 12.741/12 - Total R$ %1 Federal R$ %2 Estadual R$ %3 "
                   "Municipal R$ %4")
-            .arg(valor(soma), valor(danfe.vTribFed), valor(danfe.vTribEst), valor(danfe.vTribMun));
-    const double total = NFe.Total.ICMSTot.vTotTrib.toDouble();
-    if (danfe.ImprimeTributos != trbNenhum && total > 0)
-        return u8("Tributos Totais Incidentes(Lei Federal 12.741/12): R$ %1").arg(valor(total));
+            .arg(DinheiroRecibo(soma), DinheiroRecibo(federal), DinheiroRecibo(estadual), DinheiroRecibo(municipal));
+    const Currency total = NFe.Total.ICMSTot.vTotTrib;
+    if (danfe.ImprimeTributos != trbNenhum && total > Currency())
+        return u8("Tributos Totais Incidentes(Lei Federal 12.741/12): R$ %1").arg(DinheiroRecibo(total));
     return QString();
 }
 

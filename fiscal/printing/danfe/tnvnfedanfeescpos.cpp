@@ -10,6 +10,7 @@
 #include "fiscal/printing/danfe/formatosrecibo.h"
 #include "fiscal/printing/danfe/formatosdanfe.h"
 #include "fiscal/printing/danfe/regraslinha.h"
+#include "fiscal/printing/danfe/textosdanfce.h"
 #include "fiscal/printing/danfe/textorecibo.h"
 #include "fiscal/printing/posprinter/textoliteral.h"
 #include "fiscal/printing/posprinter/tnvposprinter.h"
@@ -241,15 +242,7 @@ void TNvNFeDANFeESCPOS::Consumidor(Recibo& r) const
 
 QString TNvNFeDANFeESCPOS::LinhaQRCode(const Recibo& r) const
 {
-    const TNFe& NFe = r.nfe;
-    QString qr = NFe.infNFeSupl.qrCode.trimmed();
-    if (qr.isEmpty() && NvNFe()) {
-        const QString destinatario =
-            NFe.Dest.idEstrangeiro.trimmed().isEmpty() ? SoDigitos(NFe.Dest.CNPJCPF) : NFe.Dest.idEstrangeiro.trimmed();
-        qr = NvNFe()->GetURLQRCode(NFe.Ide.cUF, NFe.Ide.tpAmb, ChaveRecibo(NFe), destinatario, NFe.Ide.dEmi,
-                                   NFe.Total.ICMSTot.vNF, NFe.Total.ICMSTot.vICMS, NFe.signature.DigestValue,
-                                   NFe.infNFe.Versao());
-    }
+    const QString qr = TextoQRCodeDANFCe(*this, r.nfe);
     return QStringLiteral("<qrcode_tipo>2</qrcode_tipo><qrcode_error>0</qrcode_error><qrcode_largura>") +
            QString::number(r.impressora.ConfigQRCode.LarguraModulo()) + QStringLiteral("</qrcode_largura><qrcode>") +
            textoLiteral(qr) + QStringLiteral("</qrcode>");

@@ -4,6 +4,7 @@
 #include "fiscal/printing/danfe/formatosrecibo.h"
 #include "fiscal/printing/danfe/regraslinha.h"
 #include "fiscal/printing/danfe/textorecibo.h"
+#include "fiscal/printing/danfe/textosdanfce.h"
 #include "fiscal/printing/danfe/tnvnfedanfeescpos.h"
 #include "fiscal/printing/posprinter/textoliteral.h"
 #include "fiscal/printing/posprinter/tnvposprinter.h"
@@ -201,19 +202,7 @@ void TNvNFeDANFeESCPOS::InformacoesContribuinte(Recibo& r) const
 
 void TNvNFeDANFeESCPOS::Tributos(Recibo& r) const
 {
-    const Currency federal = Currency::fromDouble(vTribFed);
-    const Currency estadual = Currency::fromDouble(vTribEst);
-    const Currency municipal = Currency::fromDouble(vTribMun);
-    const Currency soma = federal + estadual + municipal;
-    QString texto;
-    if (ImprimeTributos == trbSeparadamente && positivo(soma))
-        texto = QStringLiteral("Tributos Incidentes Lei Federal 12.741/12 - Total R$ %1 Federal R$ %2 Estadual R$ %3 "
-                               "Municipal R$ %4")
-                    .arg(DinheiroRecibo(soma), DinheiroRecibo(federal), DinheiroRecibo(estadual),
-                         DinheiroRecibo(municipal));
-    else if (ImprimeTributos != trbNenhum && positivo(r.nfe.Total.ICMSTot.vTotTrib))
-        texto = QStringLiteral("Tributos Totais Incidentes(Lei Federal 12.741/12): R$ %1")
-                    .arg(DinheiroRecibo(r.nfe.Total.ICMSTot.vTotTrib));
+    const QString texto = TributosDANFCe(*this, r.nfe);
     if (!texto.isEmpty())
         r.linhas << r.c + QuebraLinhas(texto, r.colunas);
 }
