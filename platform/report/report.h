@@ -68,6 +68,9 @@ public:
     QString title;
     QSizeF pageSize{794, 1123};            // A4 in report units (1/96 inch)
     QMarginsF margins{38, 38, 38, 38};
+    // A paper roll: one page as long as its content, never broken; pageSize
+    // gives its width, and its height is the bands' plus the two margins.
+    bool rollPaper = false;
     bool printIfEmpty = true;
     int copies = 1;
     QString printerName;                   // empty: the first installed printer
@@ -165,7 +168,11 @@ private:
     QByteArray pdfDocument();
     void renderPrepared(QPainter& painter, QPagedPaintDevice& device);
 
+    // The size of the pages as they print: a roll's as long as its content.
+    QSizeF printedPageSize();
+
     int pageCount_ = 0;
+    qreal contentBottom_ = 0;   // where the last band of the last run ended
     QString printError_;
     nvx::db::DataSet* data_ = nullptr;
     std::vector<std::unique_ptr<ReportBand>> bands_;

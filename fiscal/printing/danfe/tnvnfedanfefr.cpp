@@ -5,6 +5,7 @@
 #include "fiscal/nfe_services/tnotasfiscais.h"
 #include "fiscal/nfe_services/tnvnfe.h"
 #include "fiscal/printing/danfe/envnfedanfefr.h"
+#include "fiscal/printing/danfe/janelaprogresso.h"
 #include "fiscal/printing/danfe/tnvnfefrclass.h"
 #include "platform/base/utf8.h"
 #include "platform/db/memdataset.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMarginsF>
-#include <QProgressDialog>
 #include <QToolButton>
 
 namespace nvx::danfe {
@@ -70,17 +70,6 @@ QString ArquivoExistente(const QString& caminho)
     const QString onde = e.line() > 0 ? QStringLiteral("linha %1: ").arg(e.line()) : QString();
     throw ENvNFeDANFEFR(
         u8("O arquivo de impressão do %1 \"%2\" não é válido: %3%4").arg(relatorio, nome, onde, e.reason()));
-}
-
-// The pack's progress window while pages are laid out, when there is a screen.
-std::unique_ptr<QProgressDialog> Progresso(bool mostrar)
-{
-    if (!mostrar || !qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return nullptr;
-    auto janela = std::make_unique<QProgressDialog>(u8("Gerando DANFE..."), QString(), 0, 0);
-    janela->setWindowTitle(u8("Aguarde"));
-    janela->setMinimumDuration(500);
-    return janela;
 }
 
 } // namespace
@@ -169,7 +158,7 @@ bool TNvNFeDANFEFR::PrepararRelatorio(const QString& arquivo, const TNFe* NFe)
             documentos.push_back(&notas.Items(i).NFe());
     }
 
-    auto janela = Progresso(MostraStatus);
+    auto janela = JanelaProgresso(MostraStatus);
     bool preparado = false;
     atual_ = nullptr;
     for (size_t i = 0; i < documentos.size(); ++i) {
@@ -216,7 +205,7 @@ bool TNvNFeDANFEFR::PrepararRelatorioEvento(const TNFe* NFe)
 
     AplicarDefinicao(*definicao, FastFileEvento, RelatorioEvento);
     AplicarOpcoes();
-    auto janela = Progresso(MostraStatus);
+    auto janela = JanelaProgresso(MostraStatus);
     const bool preparado = r.prepare();
     r.setPreparedMargins(QMarginsF(MargemEsquerda() * UnidadesPorMm, MargemSuperior() * UnidadesPorMm,
                                    MargemDireita() * UnidadesPorMm, MargemInferior() * UnidadesPorMm));
