@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+namespace nvx::nfe {
+class TEventoNFe;
+}
+
 namespace nvx::danfe::teste {
 
 // The shipped definitions, reached through a folder name of another case, as
@@ -19,6 +23,13 @@ namespace nvx::danfe::teste {
 extern const QString DefinicaoDanfe;
 extern const QString DefinicaoEventos;
 extern const QString SistemaTeste;
+// The access key of the stored events of the tests' data folder.
+extern const QString ChaveEventos;
+
+// Appends to the list the stored event `arquivo` of the tests' data folder
+// (cce- or canc-procEventoNFe.xml), once it validates against the event
+// schema the program ships.
+::testing::AssertionResult LerEventoValidado(nfe::TEventoNFe& lista, const char* arquivo);
 
 // The component with both definitions, the test credit line, no progress
 // window and its PDFs in a folder of its own, linked to a fiscal component;
@@ -41,5 +52,9 @@ QString TextoDoPdf(const QString& pdf);
 // The codes zbar finds on the first page rendered at 300 dpi into `pasta`
 // ("CODE-128:3524..."), one a line.
 QString CodigosDoPdf(const QString& pdf, const QString& pasta);
+
+// Whether the text read back shows the correction letter's conditions of use
+// with the clauses after "com:" one a line.
+bool CondicoesDeUsoEmLinhas(const QString& texto);
 
 } // namespace nvx::danfe::teste

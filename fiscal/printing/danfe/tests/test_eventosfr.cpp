@@ -1,7 +1,6 @@
 // The printouts of NF-e events from the report definition: the Eventos
 // dataset against reviewed files, the PDF read back, the errors, and no data
 // of another document on an event printed without one.
-#include "fiscal/nfe_model/validadorxsd.h"
 #include "fiscal/nfe_services/teventonfe.h"
 #include "fiscal/nfe_services/tnotasfiscais.h"
 #include "fiscal/nfe_services/tnvnfe.h"
@@ -36,27 +35,6 @@ namespace dt = nvx::danfe::teste;
 namespace {
 
 using dt::DefinicaoEventos;
-const QString ChaveFixture = u"35240311222333000181550010000012341000012346"_s;
-
-QString Fixture(const char* nome)
-{
-    return QDir(QStringLiteral(NVX_DANFE_DADOS)).filePath(QString::fromLatin1(nome));
-}
-
-// The conditions of use as the PDF prints them: the list of clauses after
-// "com:", one clause a line.
-bool CondicoesEmLinhas(const QString& texto)
-{
-    QStringList linhas;
-    for (const QString& l : texto.split(QLatin1Char('\n')))
-        linhas << l.trimmed();
-    const auto comeca = [&](const char* inicio) {
-        return std::any_of(linhas.begin(), linhas.end(), [&](const QString& l) { return l.startsWith(QLatin1String(inicio)); });
-    };
-    return std::any_of(linhas.begin(), linhas.end(), [](const QString& l) { return l.endsWith(u"relacionado com:"_s); })
-           && comeca("I - as variaveis") && comeca("II - a correcao de dados") && comeca("III - a data de emissao");
-}
-
 class EventosFR : public dt::ImpressaoFR {
 protected:
     void SetUp() override
@@ -64,15 +42,7 @@ protected:
         dt::ConfigurarComoEmissor(danfe);
         ImpressaoFR::SetUp();
     }
-    void Ler(const char* fixture)
-    {
-        QFile f(Fixture(fixture));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        QStringList erros;
-        ASSERT_TRUE(ValidarXSD(f.readAll(), QStringLiteral(NVX_SCHEMAS "/procEventoNFe_v1.00.xsd"), &erros))
-            << erros.join(u'\n').toStdString();
-        ASSERT_TRUE(nvnfe.EventoNFe().LerXML(Fixture(fixture)));
-    }
+    void Ler(const char* fixture) { ASSERT_TRUE(dt::LerEventoValidado(nvnfe.EventoNFe(), fixture)); }
     TNFe& Documento()
     {
         TNFe& nfe = nvnfe.NotasFiscais().Add().NFe();
@@ -118,7 +88,7 @@ TEST_F(EventosFR, ChaveCurtaSemOrgaoESemJustificativa)
     ciencia.tpAmb = taProducao;
     ciencia.nSeqEvento = 1;
     TInfEvento& cce = nvnfe.EventoNFe().Evento.New().InfEvento;
-    cce.chNFe = ChaveFixture;
+    cce.chNFe = dt::ChaveEventos;
     cce.tpEvento = teCCe;
     cce.detEvento.xCorrecao = u"primeira#segunda|mesma"_s;
     ASSERT_NE(danfe.PreparedReportEvento(), nullptr);
@@ -155,9 +125,9 @@ TEST_F(EventosFR, PdfsDaCartaEDoCancelamentoLidosDeVolta)
         const QString texto = dt::TextoDoPdf(danfe.ArquivoPDF());
         for (const char* t : c.textos)
             EXPECT_TRUE(texto.contains(u8(t))) << t << "\n" << texto.toStdString();
-        EXPECT_EQ(CondicoesEmLinhas(texto), c.comNFe);
+        EXPECT_EQ(dt::CondicoesDeUsoEmLinhas(texto), c.comNFe);
         EXPECT_EQ(texto.contains(u8("EMITENTE")), c.comNFe);
-        EXPECT_EQ(dt::CodigosDoPdf(danfe.ArquivoPDF(), dir.path()), u"CODE-128:"_s + ChaveFixture);
+        EXPECT_EQ(dt::CodigosDoPdf(danfe.ArquivoPDF(), dir.path()), u"CODE-128:"_s + dt::ChaveEventos);
         const QString info = nvx::testing::saidaPrograma(u"pdfinfo"_s, {danfe.ArquivoPDF()});
         EXPECT_TRUE(info.contains(u8("Title:           Eventos Nota Fiscal Eletrônica"))) << info.toStdString();
         EXPECT_TRUE(info.contains(u8("Keywords:        Eventos Nota Fiscal Eletrônica"))) << info.toStdString();
