@@ -147,6 +147,12 @@ db::DataSet* Report::dataSet(const QString& name) const
     return it == dataSets_.end() ? nullptr : it->second;
 }
 
+QVariant Report::variable(const QString& name) const
+{
+    const auto it = variables_.find(name);
+    return it == variables_.end() ? QVariant() : it->second;
+}
+
 ReportBand* Report::findBand(const QString& name) const
 {
     for (const auto* list : {&bands_, &groupBands_, &children_})

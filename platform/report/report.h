@@ -91,6 +91,11 @@ public:
     void registerDataSet(const QString& name, nvx::db::DataSet* data);
     void clearDataSets() { dataSets_.clear(); }
     nvx::db::DataSet* dataSet(const QString& name) const;
+    // Named values a definition reads beside the datasets ("[PossuiNFe]",
+    // showIf="PossuiNFe"); one set again is replaced, and the layout's clearing
+    // keeps them. An unset name reads as nothing.
+    void setVariable(const QString& name, const QVariant& value) { variables_[name] = value; }
+    QVariant variable(const QString& name) const;
 
     // The band of a kind (created at first use); groups have their own.
     ReportBand& band(BandKind kind, const QString& name, qreal height);
@@ -176,6 +181,7 @@ private:
     std::vector<Total> totals_;
     std::vector<std::unique_ptr<ReportBand>> children_;
     std::map<QString, nvx::db::DataSet*> dataSets_;
+    std::map<QString, QVariant> variables_;
     std::vector<PreparedPage> prepared_;
 };
 
