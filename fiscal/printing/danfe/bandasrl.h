@@ -26,6 +26,11 @@ void DefinirPontosRL(QFont& fonte, int pontos);
 inline QFont FonteSans(int pontos, bool negrito = false) { return FonteRL(QStringLiteral("Liberation Sans"), pontos, negrito); }
 inline QFont FonteMono(int pontos, bool negrito = false) { return FonteRL(QStringLiteral("Liberation Mono"), pontos, negrito); }
 
+// The alignments of the layouts' texts: vertically centred in their boxes.
+constexpr Qt::Alignment AEsquerda = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment ACentro = Qt::AlignHCenter | Qt::AlignVCenter;
+constexpr Qt::Alignment ADireita = Qt::AlignRight | Qt::AlignVCenter;
+
 // A text of the band whose value is asked for each time it prints.
 report::ReportElement& TextoRL(report::ReportBand& banda, const QString& nome, const QRectF& area, const QFont& fonte,
                                Qt::Alignment alinhamento, std::function<QString()> valor);

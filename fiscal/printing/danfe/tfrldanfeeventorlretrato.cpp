@@ -26,9 +26,6 @@ namespace {
 
 constexpr qreal Largura = 741;            // the A4 width inside the design margins of 7 mm
 constexpr qreal MargemDesenho = 26.46;    // 7 mm
-constexpr Qt::Alignment AEsquerda = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment AoCentro = Qt::AlignHCenter | Qt::AlignVCenter;
-constexpr Qt::Alignment ADireita = Qt::AlignRight | Qt::AlignVCenter;
 const QString FimDeLinha = QStringLiteral("\r\n");
 
 // The bands in design order with their heights: the watermark is placed from
@@ -159,10 +156,10 @@ void TfrlDANFeEventoRLRetrato::Partes(ReportBand& banda, const QString& prefixo,
     Caixa(banda, prefixo + u"CNPJ"_s, u8("CNPJ / CPF"), {540, 22, 201, 33});
     Caixa(banda, prefixo + u"Endereco"_s, u8("ENDEREÇO"), {0, 56, 380, 33});
     Caixa(banda, prefixo + u"Bairro"_s, u8("BAIRRO / DISTRITO"), {380, 56, 240, 33});
-    Caixa(banda, prefixo + u"CEP"_s, u8("CEP"), {620, 56, 121, 33}, AoCentro);
+    Caixa(banda, prefixo + u"CEP"_s, u8("CEP"), {620, 56, 121, 33}, ACentro);
     Caixa(banda, prefixo + u"Municipio"_s, u8("MUNICÍPIO"), {0, 90, 380, 33});
     Caixa(banda, prefixo + u"Fone"_s, u8("FONE / FAX"), {380, 90, 200, 33});
-    Caixa(banda, prefixo + u"UF"_s, u8("UF"), {580, 90, 50, 33}, AoCentro);
+    Caixa(banda, prefixo + u"UF"_s, u8("UF"), {580, 90, 50, 33}, ACentro);
     Caixa(banda, prefixo + u"IE"_s, u8("INSCRIÇÃO ESTADUAL"), {630, 90, 111, 33});
 }
 
@@ -178,10 +175,10 @@ void TfrlDANFeEventoRLRetrato::Desenhar()
     moldura.penWidth = 1;
     auto& logo = cabecalho.add(ReportElement::Kind::Image, u"rliLogo"_s, {4, 4, 78, 86});
     logo.center = true;
-    TextoRL(cabecalho, u"rllTituloEvento"_s, {8, 8, 730, 24}, FonteSans(12, true), AoCentro, [] { return QString(); });
-    TextoRL(cabecalho, u"rllMsg1"_s, {8, 40, 730, 18}, FonteSans(9), AoCentro,
+    TextoRL(cabecalho, u"rllTituloEvento"_s, {8, 8, 730, 24}, FonteSans(12, true), ACentro, [] { return QString(); });
+    TextoRL(cabecalho, u"rllMsg1"_s, {8, 40, 730, 18}, FonteSans(9), ACentro,
             [] { return u8("Não possui valor fiscal. Simples representação do evento indicado abaixo."); });
-    TextoRL(cabecalho, u"rllMsg2"_s, {8, 62, 730, 18}, FonteSans(9), AoCentro,
+    TextoRL(cabecalho, u"rllMsg2"_s, {8, 62, 730, 18}, FonteSans(9), ACentro,
             [] { return u8("CONSULTE A AUTENTICIDADE NO SITE DA SEFAZ AUTORIZADORA."); });
 
     // The engine prints a title above the page header: the body starts under
@@ -190,11 +187,11 @@ void TfrlDANFeEventoRLRetrato::Desenhar()
     nota.firstPageOnly = true;
     bandas_.push_back(&nota);
     Titulo(nota, u"rllTituloNFe"_s, u8("NOTA FISCAL ELETRÔNICA"));
-    Caixa(nota, u"rllModelo"_s, u8("MODELO"), {0, 22, 70, 33}, AoCentro);
-    Caixa(nota, u"rllSerie"_s, u8("SÉRIE"), {70, 22, 70, 33}, AoCentro);
-    Caixa(nota, u"rllNumNF"_s, u8("NÚMERO"), {140, 22, 130, 33}, AoCentro);
-    Caixa(nota, u"rllEmissao"_s, u8("MÊS / ANO DA EMISSÃO"), {270, 22, 130, 33}, AoCentro);
-    Caixa(nota, u"rllChave"_s, u8("CHAVE DE ACESSO"), {0, 56, 400, 33}, AoCentro);
+    Caixa(nota, u"rllModelo"_s, u8("MODELO"), {0, 22, 70, 33}, ACentro);
+    Caixa(nota, u"rllSerie"_s, u8("SÉRIE"), {70, 22, 70, 33}, ACentro);
+    Caixa(nota, u"rllNumNF"_s, u8("NÚMERO"), {140, 22, 130, 33}, ACentro);
+    Caixa(nota, u"rllEmissao"_s, u8("MÊS / ANO DA EMISSÃO"), {270, 22, 130, 33}, ACentro);
+    Caixa(nota, u"rllChave"_s, u8("CHAVE DE ACESSO"), {0, 56, 400, 33}, ACentro);
     auto& caixaBarras = nota.add(ReportElement::Kind::Rectangle, u"BoxBarras"_s, {400, 22, 341, 67});
     caixaBarras.penWidth = 1;
     // Code 128 of the key, with room on both sides for the reader.
@@ -204,16 +201,16 @@ void TfrlDANFeEventoRLRetrato::Desenhar()
 
     ReportBand& evento = Seguinte(nota, u"rlbEvento"_s, 111);
     Titulo(evento, u"rllDescricaoEvento"_s, QString());
-    Caixa(evento, u"rllOrgao"_s, u8("ORGAO"), {0, 22, 80, 28}, AoCentro);
+    Caixa(evento, u"rllOrgao"_s, u8("ORGAO"), {0, 22, 80, 28}, ACentro);
     Caixa(evento, u"rllTipoAmbiente"_s, u8("AMBIENTE"), {80, 22, 300, 28});
-    Caixa(evento, u"rllEmissaoEvento"_s, u8("DATA / HORA DO EVENTO"), {380, 22, 180, 28}, AoCentro);
-    Caixa(evento, u"rllTipoEvento"_s, u8("EVENTO"), {560, 22, 181, 28}, AoCentro);
+    Caixa(evento, u"rllEmissaoEvento"_s, u8("DATA / HORA DO EVENTO"), {380, 22, 180, 28}, ACentro);
+    Caixa(evento, u"rllTipoEvento"_s, u8("EVENTO"), {560, 22, 181, 28}, ACentro);
     Caixa(evento, u"rllDescricao"_s, u8("DESCRIÇÃO DO EVENTO"), {0, 51, 380, 28});
-    Caixa(evento, u"rllSequencia"_s, u8("SEQUÊNCIA DO EVENTO"), {380, 51, 180, 28}, AoCentro);
-    Caixa(evento, u"rllVersaoEvento"_s, u8("VERSÃO DO EVENTO"), {560, 51, 181, 28}, AoCentro);
+    Caixa(evento, u"rllSequencia"_s, u8("SEQUÊNCIA DO EVENTO"), {380, 51, 180, 28}, ACentro);
+    Caixa(evento, u"rllVersaoEvento"_s, u8("VERSÃO DO EVENTO"), {560, 51, 181, 28}, ACentro);
     Caixa(evento, u"rllStatus"_s, u8("STATUS"), {0, 80, 380, 28});
-    Caixa(evento, u"rllProtocolo"_s, u8("PROTOCOLO"), {380, 80, 180, 28}, AoCentro);
-    Caixa(evento, u"rllDataHoraRegistro"_s, u8("DATA / HORA DO REGISTRO"), {560, 80, 181, 28}, AoCentro);
+    Caixa(evento, u"rllProtocolo"_s, u8("PROTOCOLO"), {380, 80, 180, 28}, ACentro);
+    Caixa(evento, u"rllDataHoraRegistro"_s, u8("DATA / HORA DO REGISTRO"), {560, 80, 181, 28}, ACentro);
 
     ReportBand& justificativa = Seguinte(evento, u"rlbJustificativa"_s, 47);
     Titulo(justificativa, u"rllTituloJustificativa"_s, u8("JUSTIFICATIVA"));

@@ -26,9 +26,6 @@ using report::ReportElement;
 namespace {
 
 constexpr qreal LinhaA4 = 14;   // one line of the 8-point texts
-constexpr Qt::Alignment AEsquerda = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment ADireita = Qt::AlignRight | Qt::AlignVCenter;
-constexpr Qt::Alignment ACentro = Qt::AlignHCenter | Qt::AlignVCenter;
 
 double Val(const Currency& c)
 {

@@ -28,9 +28,6 @@ namespace {
 
 constexpr qreal PixelsPorMm = 3.7795275590551181103;
 constexpr qreal Linha = 12;   // one line of the 7-point texts
-constexpr Qt::Alignment Esquerda = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment Direita = Qt::AlignRight | Qt::AlignVCenter;
-constexpr Qt::Alignment Centro = Qt::AlignHCenter | Qt::AlignVCenter;
 
 QString Valor(double v)
 {
@@ -121,13 +118,13 @@ void TNvNFeDANFCeFortesFr::Cabecalho(qreal largura)
     auto& logo = cliche.add(ReportElement::Kind::Image, QStringLiteral("imgLogo"),
                             QRectF((largura - c.TamanhoLogoWidth) / 2, 0, c.TamanhoLogoWidth, c.TamanhoLogoHeight));
     logo.visibleWhen = [this](const ReportContext&) { return !logo_.isNull(); };
-    MemoRL(cliche, QStringLiteral("lNomeFantasia"), {0, 0, largura, Linha}, FonteSans(10, true), Centro, [this, &c]() -> QString {
+    MemoRL(cliche, QStringLiteral("lNomeFantasia"), {0, 0, largura, Linha}, FonteSans(10, true), ACentro, [this, &c]() -> QString {
         return c.ImprimeNomeFantasia ? Nota().Emit.xFant.trimmed() : QString();
     });
-    MemoRL(cliche, QStringLiteral("lRazaoSocial"), {0, 0, largura, Linha}, FonteSans(7), Centro, [this]() -> QString {
+    MemoRL(cliche, QStringLiteral("lRazaoSocial"), {0, 0, largura, Linha}, FonteSans(7), ACentro, [this]() -> QString {
         return QStringLiteral("CNPJ: ") + FormatarCNPJCPF(Nota().Emit.CNPJCPF) + QLatin1Char(' ') + Nota().Emit.xNome;
     });
-    MemoRL(cliche, QStringLiteral("lEndereco"), {0, 0, largura, Linha}, FonteSans(7), Centro,
+    MemoRL(cliche, QStringLiteral("lEndereco"), {0, 0, largura, Linha}, FonteSans(7), ACentro,
            [this]() -> QString { return EnderecoEmitente(Nota()); });
     cliche.beforePrint = [](ReportBand& b, const ReportContext& ctx) {
         EmpilharRL(b, ctx);
@@ -135,33 +132,33 @@ void TNvNFeDANFCeFortesFr::Cabecalho(qreal largura)
     };
 
     ReportBand& titulo = EncadearRL(rlVenda, cliche, QStringLiteral("rlbMsgDANFe"), 0);
-    MemoRL(titulo, QStringLiteral("lMsgDANFCe"), {0, 0, largura, Linha}, FonteSans(7, true), Centro,
+    MemoRL(titulo, QStringLiteral("lMsgDANFCe"), {0, 0, largura, Linha}, FonteSans(7, true), ACentro,
            []() -> QString { return u8("DOCUMENTO AUXILIAR DA NOTA FISCAL DE CONSUMIDOR ELETRÔNICA"); });
     titulo.beforePrint = cliche.beforePrint;
 
     ReportBand& avisos = EncadearRL(rlVenda, titulo, QStringLiteral("rlbMsgContingencia"), 0);
     avisos.visibleWhen = [this](const ReportContext&) { return Nota().Ide.tpEmis != teNormal || Homologacao(Nota()); };
-    MemoRL(avisos, QStringLiteral("lMsgContingencia1"), {0, 0, largura, Linha}, FonteSans(7, true), Centro, [this]() -> QString {
+    MemoRL(avisos, QStringLiteral("lMsgContingencia1"), {0, 0, largura, Linha}, FonteSans(7, true), ACentro, [this]() -> QString {
         return Homologacao(Nota()) ? u8("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO")
                : Contingencia(Nota()) ? u8("EMITIDA EM CONTINGÊNCIA")
                                       : QString();
     });
-    MemoRL(avisos, QStringLiteral("lMsgContingencia2"), {0, 0, largura, Linha}, FonteSans(7, true), Centro, [this]() -> QString {
+    MemoRL(avisos, QStringLiteral("lMsgContingencia2"), {0, 0, largura, Linha}, FonteSans(7, true), ACentro, [this]() -> QString {
         return Homologacao(Nota()) ? u8("SEM VALOR FISCAL")
                : Contingencia(Nota()) ? u8("Pendente de Autorização")
                                       : QString();
     });
-    MemoRL(avisos, QStringLiteral("lMsgContingencia3"), {0, 0, largura, Linha}, FonteSans(7, true), Centro, [this]() -> QString {
+    MemoRL(avisos, QStringLiteral("lMsgContingencia3"), {0, 0, largura, Linha}, FonteSans(7, true), ACentro, [this]() -> QString {
         return Homologacao(Nota()) && Contingencia(Nota()) ? u8("EMITIDA EM CONTINGÊNCIA") : QString();
     });
-    MemoRL(avisos, QStringLiteral("lMsgContingencia4"), {0, 0, largura, Linha}, FonteSans(7, true), Centro, [this]() -> QString {
+    MemoRL(avisos, QStringLiteral("lMsgContingencia4"), {0, 0, largura, Linha}, FonteSans(7, true), ACentro, [this]() -> QString {
         return Homologacao(Nota()) && Contingencia(Nota()) ? u8("Pendente de Autorização") : QString();
     });
     avisos.beforePrint = cliche.beforePrint;
 
     ReportBand& legenda = EncadearRL(rlVenda, avisos, QStringLiteral("rlbLegenda"), Linha);
     legenda.visibleWhen = [this](const ReportContext&) { return !resumido_; };
-    TextoRL(legenda, QStringLiteral("lTitItens"), {0, 0, largura, Linha}, c.FonteLinhaItem, Esquerda,
+    TextoRL(legenda, QStringLiteral("lTitItens"), {0, 0, largura, Linha}, c.FonteLinhaItem, AEsquerda,
             [largura, &c]() -> QString {
                 return TDFeReportFortes::EspacejarTextoGrafico(
                     u8("#|Cód|Descrição|Qtd|Un|Vl Unit.|Vl Total"), int(largura), c.FonteLinhaItem);
@@ -175,7 +172,7 @@ void TNvNFeDANFCeFortesFr::Itens(qreal largura)
     ReportBand& item = rlVenda.band(BandKind::Detail, QStringLiteral("rlbDetItem"), 0);
     item.dataSetName = QStringLiteral("Itens");
     item.visibleWhen = [this](const ReportContext&) { return !resumido_; };
-    MemoRL(item, QStringLiteral("mLinhaItem"), {0, 0, largura, Linha}, c.FonteLinhaItem, Esquerda, [this, &c]() -> QString {
+    MemoRL(item, QStringLiteral("mLinhaItem"), {0, 0, largura, Linha}, c.FonteLinhaItem, AEsquerda, [this, &c]() -> QString {
         const TProd& p = Nota().Det[Item()].Prod;
         const int numero = p.nItem > 0 ? p.nItem : Item() + 1;
         QString s = QStringLiteral("%1").arg(numero, 3, 10, QLatin1Char('0')) + QLatin1Char(' ')
@@ -185,7 +182,7 @@ void TNvNFeDANFCeFortesFr::Itens(qreal largura)
             s += adicional;
         return QuebrasRL(s);
     });
-    TextoRL(item, QStringLiteral("mLinhaTotal"), {0, 0, largura, Linha}, c.FonteLinhaItem, Direita, [this, &c]() -> QString {
+    TextoRL(item, QStringLiteral("mLinhaTotal"), {0, 0, largura, Linha}, c.FonteLinhaItem, ADireita, [this, &c]() -> QString {
         const TProd& p = Nota().Det[Item()].Prod;
         const QString linha = QLatin1Char('|') + c.FormatarQuantidade(D(p.qCom), false) + QLatin1Char('|')
                               + p.uCom.trimmed() + QStringLiteral(" X ") + c.FormatarValorUnitario(p.vUnCom)
@@ -225,14 +222,14 @@ void TNvNFeDANFCeFortesFr::Itens(qreal largura)
         b.visibleWhen = [this, &c, valor](const ReportContext&) {
             return !resumido_ && c.ImprimeDescAcrescItem && valor(Nota().Det[Item()].Prod) > 0;
         };
-        TextoRL(b, titulo + QStringLiteral("Titulo"), {0, 0, largura / 2, Linha}, c.FonteLinhaItem, Esquerda,
+        TextoRL(b, titulo + QStringLiteral("Titulo"), {0, 0, largura / 2, Linha}, c.FonteLinhaItem, AEsquerda,
                 [titulo]() -> QString { return titulo; });
-        TextoRL(b, titulo + QStringLiteral("Valor"), {largura / 2, 0, largura / 2, Linha}, c.FonteLinhaItem, Direita,
+        TextoRL(b, titulo + QStringLiteral("Valor"), {largura / 2, 0, largura / 2, Linha}, c.FonteLinhaItem, ADireita,
                 [this, valor, sinal]() -> QString { return sinal + Valor(valor(Nota().Det[Item()].Prod)); });
         auto& tLiquido = TextoRL(b, titulo + QStringLiteral("TitLiquido"), {0, Linha, largura / 2, Linha},
-                                 c.FonteLinhaItem, Esquerda, []() -> QString { return u8("Valor Líquido"); });
+                                 c.FonteLinhaItem, AEsquerda, []() -> QString { return u8("Valor Líquido"); });
         auto& liquido = TextoRL(b, titulo + QStringLiteral("Liquido"), {largura / 2, Linha, largura / 2, Linha},
-                                c.FonteLinhaItem, Direita, [this]() -> QString {
+                                c.FonteLinhaItem, ADireita, [this]() -> QString {
                                     const TProd& p = Nota().Det[Item()].Prod;
                                     return Valor(D(p.vProd) + D(p.vFrete) + D(p.vSeg) + D(p.vOutro) - D(p.vDesc));
                                 });
@@ -254,9 +251,9 @@ void TNvNFeDANFCeFortesFr::Totais(qreal largura)
     // A line of a title on the left and its value on the right.
     auto linha = [largura](ReportBand& b, const QString& nome, qreal topo, const QFont& fonte, const QString& titulo,
                            std::function<QString()> valor) {
-        TextoRL(b, nome + QStringLiteral("Titulo"), {0, topo, largura * 0.6, Linha}, fonte, Esquerda,
+        TextoRL(b, nome + QStringLiteral("Titulo"), {0, topo, largura * 0.6, Linha}, fonte, AEsquerda,
                 [titulo]() -> QString { return titulo; });
-        TextoRL(b, nome, {largura * 0.6, topo, largura * 0.4, Linha}, fonte, Direita, std::move(valor));
+        TextoRL(b, nome, {largura * 0.6, topo, largura * 0.4, Linha}, fonte, ADireita, std::move(valor));
     };
 
     ReportBand& gap = rlVenda.band(BandKind::Summary, QStringLiteral("rlbGap"), 6);
@@ -296,9 +293,9 @@ void TNvNFeDANFCeFortesFr::Totais(qreal largura)
 
     ReportBand& pagamento = EncadearRL(rlVenda, titulo, QStringLiteral("rlbPagamento"), Linha);
     pagamento.dataSetName = QStringLiteral("Pagamentos");
-    TextoRL(pagamento, QStringLiteral("lPagamento"), {0, 0, largura * 0.6, Linha}, FonteSans(7), Esquerda,
+    TextoRL(pagamento, QStringLiteral("lPagamento"), {0, 0, largura * 0.6, Linha}, FonteSans(7), AEsquerda,
             [this, &c]() -> QString { return c.ManterDescricaoPagamentos(Nota().pag[Pagamento()]).trimmed(); });
-    TextoRL(pagamento, QStringLiteral("lValorPago"), {largura * 0.6, 0, largura * 0.4, Linha}, FonteSans(7), Direita,
+    TextoRL(pagamento, QStringLiteral("lValorPago"), {largura * 0.6, 0, largura * 0.4, Linha}, FonteSans(7), ADireita,
             [this]() -> QString { return Valor(D(Nota().pag[Pagamento()].vPag)); });
     pagamento.beforePrint = [this](ReportBand&, const ReportContext&) {
         indexPagto_ = Pagamento();
@@ -322,12 +319,12 @@ void TNvNFeDANFCeFortesFr::Fechamento(qreal largura)
     };
 
     ReportBand& chave = EncadearRL(rlVenda, *troco, QStringLiteral("rlbChaveDeAcesso"), 0);
-    MemoRL(chave, QStringLiteral("lTitConsulteChave"), {0, 0, largura, Linha}, FonteSans(7, true), Centro,
+    MemoRL(chave, QStringLiteral("lTitConsulteChave"), {0, 0, largura, Linha}, FonteSans(7, true), ACentro,
            []() -> QString { return u8("Consulte pela Chave de Acesso em"); });
     // One line: its font is made smaller until the address fits.
-    TextoRL(chave, QStringLiteral("lURLConsulta"), {0, 0, largura, Linha}, FonteSans(7), Centro,
+    TextoRL(chave, QStringLiteral("lURLConsulta"), {0, 0, largura, Linha}, FonteSans(7), ACentro,
             [this, &c]() -> QString { return UrlConsultaDANFCe(c, Nota()); });
-    auto& lChave = MemoRL(chave, QStringLiteral("lChaveDeAcesso"), {0, 0, largura, Linha}, FonteSans(7), Centro,
+    auto& lChave = MemoRL(chave, QStringLiteral("lChaveDeAcesso"), {0, 0, largura, Linha}, FonteSans(7), ACentro,
                           [this]() -> QString {
                               const TNFe& n = Nota();
                               if (n.Ide.tpEmis == teNormal && n.procNFe.cStat == 0)
@@ -343,7 +340,7 @@ void TNvNFeDANFCeFortesFr::Fechamento(qreal largura)
     };
 
     ReportBand& consumidor = EncadearRL(rlVenda, chave, QStringLiteral("rlbConsumidor"), 0);
-    MemoRL(consumidor, QStringLiteral("lConsumidor"), {0, 0, largura, Linha}, FonteSans(7, true), Centro, [this]() -> QString {
+    MemoRL(consumidor, QStringLiteral("lConsumidor"), {0, 0, largura, Linha}, FonteSans(7, true), ACentro, [this]() -> QString {
         const TDest& d = Nota().Dest;
         if (!d.idEstrangeiro.trimmed().isEmpty())
             return u8("CONSUMIDOR Id. Estrangeiro: ") + d.idEstrangeiro.trimmed();
@@ -352,14 +349,14 @@ void TNvNFeDANFCeFortesFr::Fechamento(qreal largura)
                    + FormatarCNPJCPF(d.CNPJCPF.trimmed());
         return u8("CONSUMIDOR NÃO IDENTIFICADO");
     });
-    MemoRL(consumidor, QStringLiteral("lNomeConsumidor"), {0, 0, largura, Linha}, FonteSans(7), Centro, [this]() -> QString {
+    MemoRL(consumidor, QStringLiteral("lNomeConsumidor"), {0, 0, largura, Linha}, FonteSans(7), ACentro, [this]() -> QString {
         const TDest& d = Nota().Dest;
         const bool identificado = !d.idEstrangeiro.trimmed().isEmpty() || !d.CNPJCPF.trimmed().isEmpty();
         return identificado ? d.xNome.trimmed() : QString();
     });
-    MemoRL(consumidor, QStringLiteral("lEnderecoConsumidor"), {0, 0, largura, Linha}, FonteSans(7), Centro,
+    MemoRL(consumidor, QStringLiteral("lEnderecoConsumidor"), {0, 0, largura, Linha}, FonteSans(7), ACentro,
            [this]() -> QString { return EnderecoConsumidorDANFCe(Nota()); });
-    MemoRL(consumidor, QStringLiteral("lNumeroSerie"), {0, 0, largura, Linha}, FonteSans(7, true), Centro,
+    MemoRL(consumidor, QStringLiteral("lNumeroSerie"), {0, 0, largura, Linha}, FonteSans(7, true), ACentro,
            [this, &c]() -> QString {
                const TNFe& n = Nota();
                QString s = u8("NFC-e nº ") + QStringLiteral("%1").arg(n.Ide.nNF, 9, 10, QLatin1Char('0'))
@@ -369,14 +366,14 @@ void TNvNFeDANFCeFortesFr::Fechamento(qreal largura)
                    s += QStringLiteral(" Via ") + (c.ViaConsumidor ? u8("Consumidor") : u8("Empresa"));
                return s;
            });
-    MemoRL(consumidor, QStringLiteral("lContingencia1"), {0, 0, largura, Linha}, FonteSans(7, true), Centro,
+    MemoRL(consumidor, QStringLiteral("lContingencia1"), {0, 0, largura, Linha}, FonteSans(7, true), ACentro,
            [this]() -> QString { return Contingencia(Nota()) ? u8("EMITIDA EM CONTINGÊNCIA") : QString(); });
-    MemoRL(consumidor, QStringLiteral("lContingencia2"), {0, 0, largura, Linha}, FonteSans(7, true), Centro,
+    MemoRL(consumidor, QStringLiteral("lContingencia2"), {0, 0, largura, Linha}, FonteSans(7, true), ACentro,
            [this]() -> QString { return Contingencia(Nota()) ? u8("Pendente de Autorização") : QString(); });
-    MemoRL(consumidor, QStringLiteral("lProtocolo"), {0, 0, largura, Linha}, FonteSans(7), Centro, [this]() -> QString {
+    MemoRL(consumidor, QStringLiteral("lProtocolo"), {0, 0, largura, Linha}, FonteSans(7), ACentro, [this]() -> QString {
         return !SemProtocolo(Nota()) ? u8("Protocolo de Autorização: ") + Nota().procNFe.nProt.trimmed() : QString();
     });
-    MemoRL(consumidor, QStringLiteral("lDataAutorizacao"), {0, 0, largura, Linha}, FonteSans(7), Centro, [this]() -> QString {
+    MemoRL(consumidor, QStringLiteral("lDataAutorizacao"), {0, 0, largura, Linha}, FonteSans(7), ACentro, [this]() -> QString {
         const TProcNFe& p = Nota().procNFe;
         return !SemProtocolo(Nota()) && !p.dhRecbto.isZero()
                    ? u8("Data de Autorização ") + FormatoDataHora(p.dhRecbto)
@@ -386,13 +383,13 @@ void TNvNFeDANFCeFortesFr::Fechamento(qreal largura)
 
     ReportBand& fiscal = EncadearRL(rlVenda, consumidor, QStringLiteral("rlbMensagemFiscal"), 0);
     auto& cancelada = MemoRL(fiscal, QStringLiteral("lCancelada"), {0, 0, largura, 2 * Linha}, FonteSans(12, true),
-                             Centro, []() -> QString { return u8("NFC-e CANCELADA"); });
+                             ACentro, []() -> QString { return u8("NFC-e CANCELADA"); });
     cancelada.visibleWhen = [&c](const ReportContext&) { return c.NFeCancelada; };
-    MemoRL(fiscal, QStringLiteral("lMsgFiscal1"), {0, 0, largura, Linha}, FonteSans(7, true), Centro,
+    MemoRL(fiscal, QStringLiteral("lMsgFiscal1"), {0, 0, largura, Linha}, FonteSans(7, true), ACentro,
            [this]() -> QString { return Homologacao(Nota()) ? u8("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO") : QString(); });
-    MemoRL(fiscal, QStringLiteral("lMsgFiscal2"), {0, 0, largura, Linha}, FonteSans(7, true), Centro,
+    MemoRL(fiscal, QStringLiteral("lMsgFiscal2"), {0, 0, largura, Linha}, FonteSans(7, true), ACentro,
            [this]() -> QString { return Homologacao(Nota()) ? u8("SEM VALOR FISCAL") : QString(); });
-    MemoRL(fiscal, QStringLiteral("lMsgProtocolo"), {0, 0, largura, Linha}, FonteSans(7), Centro,
+    MemoRL(fiscal, QStringLiteral("lMsgProtocolo"), {0, 0, largura, Linha}, FonteSans(7), ACentro,
            [this]() -> QString { return QuebrasRL(Nota().procNFe.xMsg); });
     fiscal.beforePrint = empilhar;
 
@@ -404,9 +401,9 @@ void TNvNFeDANFCeFortesFr::Fechamento(qreal largura)
     imagem.visibleWhen = [this](const ReportContext&) { return !qrCode_.isNull(); };
 
     ReportBand& rodape = EncadearRL(rlVenda, qr, QStringLiteral("rlbRodape"), 0);
-    MemoRL(rodape, QStringLiteral("lTributos"), {0, 0, largura, Linha}, FonteSans(7), Centro,
+    MemoRL(rodape, QStringLiteral("lTributos"), {0, 0, largura, Linha}, FonteSans(7), ACentro,
            [this, &c]() -> QString { return TributosDANFCe(c, Nota()); });
-    MemoRL(rodape, QStringLiteral("lObservacoes"), {0, 0, largura, Linha}, FonteSans(7), Esquerda, [this, &c]() -> QString {
+    MemoRL(rodape, QStringLiteral("lObservacoes"), {0, 0, largura, Linha}, FonteSans(7), AEsquerda, [this, &c]() -> QString {
         QStringList partes;
         if (c.ImprimeInfContr)
             for (int i = 0; i < Nota().InfAdic.obsCont.Count(); ++i) {
@@ -417,7 +414,7 @@ void TNvNFeDANFCeFortesFr::Fechamento(qreal largura)
             partes << Nota().InfAdic.infCpl;
         return QuebrasRL(partes.join(QLatin1Char('\n')), true);
     });
-    MemoRL(rodape, QStringLiteral("lSistema"), {0, 0, largura, Linha}, FonteSans(6), Direita, [&c]() -> QString {
+    MemoRL(rodape, QStringLiteral("lSistema"), {0, 0, largura, Linha}, FonteSans(6), ADireita, [&c]() -> QString {
         return c.Sistema.isEmpty() ? QString() : c.Sistema + QString(8, QLatin1Char(' '));
     });
     rodape.beforePrint = [&c](ReportBand& b, const ReportContext& ctx) {
