@@ -75,6 +75,54 @@ protected:
         dm_->AxPgto.open();
     }
 
+    // The sale's buffers: the exam rows its even items settle, the header, the items.
+    void venda()
+    {
+        conn().beginTransaction();
+        std::vector<qint64> exames(Itens + 1, 0);
+        for (int i = 2; i <= Itens; i += 2) {
+            exec(QStringLiteral("insert into movcli (nped, nbook, qtde, qtbaixa) values (900, ?, ?, 0)"),
+                 {codigo(i), 2 + i % 2});
+            exames[i] = ultimoNreg("movcli");
+        }
+        conn().commit();
+        cabecalho("VENDEDOR", QStringLiteral("V1"));
+        cabecalho("FPG", QStringLiteral("BR"));
+        itens(exames, "1");
+    }
+    // The purchase's: the supplier-order rows of every third item, the header, the items.
+    void compra()
+    {
+        conn().beginTransaction();
+        exec(QStringLiteral("insert into ctrped (nped, cliforn, env) values (70, 'F00001', 'E')"));
+        std::vector<qint64> pedidos(Itens + 1, 0);
+        for (int i = 3; i <= Itens; i += 3) {
+            exec(QStringLiteral("insert into pedfor (nped, nbook, qtde, qtbaixa, prlista, prunit) values (70, ?, 5, 0, ?, ?)"),
+                 {codigo(i), i % 2 ? lista(i) : 10.0, unitario(i) + (i % 4 == 1 ? 1 : 0)});
+            pedidos[i] = ultimoNreg("pedfor");
+        }
+        conn().commit();
+        operacao("Compra", "E", "FF", "6", "F00001");
+        dm_->AuxPed.createDataSet();
+        cabecalho("FPG", QStringLiteral("BR"));
+        itens(pedidos, "P");
+    }
+    // The database refuses the movement row of `nbook` in `tabela`, as it would a row
+    // beyond a column's limits.
+    void recusa(const char* tabela, const char* nbook)
+    {
+        const QString t = QString::fromLatin1(tabela), n = QString::fromLatin1(nbook);
+        if (isPostgres()) {
+            exec(QStringLiteral("create or replace function recusa() returns trigger language plpgsql as $$ begin"
+                                " if new.nbook = '%1' then raise exception 'recusado'; end if; return new; end $$")
+                     .arg(n));
+            exec(QStringLiteral("create trigger recusa before insert on %1 for each row execute function recusa()").arg(t));
+        } else {
+            exec(QStringLiteral("create trigger recusa before insert on %1 when new.nbook = '%2' begin"
+                                " select raise(abort, 'recusado'); end")
+                     .arg(t, n));
+        }
+    }
     // The items 1 .. Itens, those with an earlier row (`anteriores[i]`) settling it
     // under `opant`; then the instalments.
     void itens(const std::vector<qint64>& anteriores, const char* opant)
@@ -89,11 +137,11 @@ protected:
     {
         return ui.messages().empty() ? std::string() : ui.messages()[0].text.toStdString();
     }
-    static bool posta(const char* op, const char* tabela)
+    static ArgumentosLancamento argumentos(const char* op, const char* tabela)
     {
-        return PostaOperacao({QString::fromLatin1(op), QStringLiteral("5102"), QStringLiteral("VENDA"),
-                              QString::fromLatin1(tabela)});
+        return {QString::fromLatin1(op), QStringLiteral("5102"), QStringLiteral("VENDA"), QString::fromLatin1(tabela)};
     }
+    static bool posta(const char* op, const char* tabela) { return PostaOperacao(argumentos(op, tabela)); }
 
     // Every row of every table holding any, one line a row, sorted.
     QString conteudo()
@@ -189,17 +237,7 @@ protected:
 TEST_P(LancamentoGravadoTest, ASaleWritesTheRecordedRows)
 {
     ScopedUi ui;
-    conn().beginTransaction();
-    std::vector<qint64> exames(Itens + 1, 0);
-    for (int i = 2; i <= Itens; i += 2) {
-        exec(QStringLiteral("insert into movcli (nped, nbook, qtde, qtbaixa) values (900, ?, ?, 0)"),
-             {codigo(i), 2 + i % 2});
-        exames[i] = ultimoNreg("movcli");
-    }
-    conn().commit();
-    cabecalho("VENDEDOR", QStringLiteral("V1"));
-    cabecalho("FPG", QStringLiteral("BR"));
-    itens(exames, "1");
+    venda();
     ASSERT_TRUE(posta("2", "movcli")) << primeira(ui);
     confere("lancamento_venda650");
 }
@@ -209,21 +247,42 @@ TEST_P(LancamentoGravadoTest, ASaleWritesTheRecordedRows)
 TEST_P(LancamentoGravadoTest, APurchaseWritesTheRecordedRows)
 {
     ScopedUi ui;
-    conn().beginTransaction();
-    exec(QStringLiteral("insert into ctrped (nped, cliforn, env) values (70, 'F00001', 'E')"));
-    std::vector<qint64> pedidos(Itens + 1, 0);
-    for (int i = 3; i <= Itens; i += 3) {
-        exec(QStringLiteral("insert into pedfor (nped, nbook, qtde, qtbaixa, prlista, prunit) values (70, ?, 5, 0, ?, ?)"),
-             {codigo(i), i % 2 ? lista(i) : 10.0, unitario(i) + (i % 4 == 1 ? 1 : 0)});
-        pedidos[i] = ultimoNreg("pedfor");
-    }
-    conn().commit();
-    operacao("Compra", "E", "FF", "6", "F00001");
-    dm_->AuxPed.createDataSet();
-    cabecalho("FPG", QStringLiteral("BR"));
-    itens(pedidos, "P");
+    compra();
     ASSERT_TRUE(posta("6", "movfor")) << primeira(ui);
     confere("lancamento_compra650");
+}
+
+// The 400th item's movement row refused by the database (a text beyond its column):
+// nothing of the posting stays, in any table, and the item costs in the buffer are
+// those from before it.
+TEST_P(LancamentoGravadoTest, AFailureAtThe400thItemKeepsNothingOfThePosting)
+{
+    for (const bool ehCompra : {false, true}) {
+        SCOPED_TRACE(ehCompra ? "compra" : "venda");
+        dm_->AuxPed.createDataSet();
+        IniciaAuxCtr();
+        operacao("Venda", "S", "CL", "2", "C00001");
+        ehCompra ? compra() : venda();
+        recusa(ehCompra ? "movfor" : "movcli", "000400");
+        nvx::db::DataSet& ped = dm_->AuxPed;
+        std::vector<double> custos;
+        for (ped.first(); !ped.eof(); ped.next())
+            custos.push_back(ped[QStringLiteral("PRCUSTO")].asFloat());
+        // The number is taken for good before the posting.
+        ASSERT_GT(CriaCtr(QStringLiteral("2")), 0);
+        const QString antes = conteudo();
+        ScopedUi ui;
+        EXPECT_FALSE(GravaOperacao(argumentos(ehCompra ? "6" : "2", ehCompra ? "movfor" : "movcli")));
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_TRUE(ui.messages()[0].text.contains(QStringLiteral("ITEM DO PEDIDO - 000400"))) << primeira(ui);
+        EXPECT_TRUE(conteudo() == antes);
+        std::vector<double> depois;
+        for (ped.first(); !ped.eof(); ped.next())
+            depois.push_back(ped[QStringLiteral("PRCUSTO")].asFloat());
+        EXPECT_EQ(depois, custos);
+        exec(isPostgres() ? QStringLiteral("drop trigger recusa on %1").arg(QLatin1String(ehCompra ? "movfor" : "movcli"))
+                          : QStringLiteral("drop trigger recusa"));
+    }
 }
 
 NVX_INSTANTIATE_DB_TEST(LancamentoGravadoTest);
