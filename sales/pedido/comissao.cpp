@@ -31,20 +31,28 @@ constexpr RegraComissao Niveis[] = {RegraComissao::Produto, RegraComissao::Edito
                                     RegraComissao::Cliente};
 
 // One statement giving, for each level, the rate of the one band holding the
-// discount (null when none or several do): a posting asks it once per item.
-const QString& sqlNiveis()
+// discount (null when none or several do): a posting asks it once per item, with the
+// salesperson, the four keys and the discount bound once each.
+const QString& sqlNiveis(bool pg)
 {
-    static const QString sql = []() -> QString {
+    static const auto texto = [](bool pg) -> QString {
         QStringList niveis;
+        int k = 0;
         for (RegraComissao r : Niveis) {
             const TabelaRegra t = TabelaDaRegra(r);
-            niveis << QStringLiteral("(select case when count(*)=1 then max(comissao) end from %1 where vendedor=?"
-                                     " and %2=? and coalesce(descmin,0)<=? and descmax>=?)")
-                          .arg(QString::fromLatin1(t.tabela), QString::fromLatin1(t.chave));
+            niveis << QStringLiteral("(select case when count(*)=1 then max(r.comissao) end from %1 r where r.vendedor=p.v"
+                                     " and r.%2=p.k%3 and coalesce(r.descmin,0)<=p.d and r.descmax>=p.d)")
+                          .arg(QString::fromLatin1(t.tabela), QString::fromLatin1(t.chave))
+                          .arg(++k);
         }
-        return QStringLiteral("select ") + niveis.join(QLatin1Char(','));
-    }();
-    return sql;
+        // The server engine is told the types the columns compare with.
+        const QString txt = pg ? QStringLiteral("cast(? as citext)") : QStringLiteral("?");
+        const QString num = pg ? QStringLiteral("cast(? as double precision)") : QStringLiteral("?");
+        return QStringLiteral("select ") + niveis.join(QLatin1Char(','))
+            + QStringLiteral(" from (select %1 as v, %1 as k1, %1 as k2, %1 as k3, %1 as k4, %2 as d) p").arg(txt, num);
+    };
+    static const QString sqlite = texto(false), postgres = texto(true);
+    return pg ? postgres : sqlite;
 }
 
 } // namespace
@@ -68,13 +76,12 @@ std::optional<double> ComissaoGeralPerfil(db::Connection& c, const QString& vend
 double ComissaoPerfil(db::Connection& c, const ItemComissao& item, double geral)
 {
     const QString* chaves[] = {&item.nbook, &item.editora, &item.secao, &item.cliente};
-    QVariantList p;
-    for (const QString* chave : chaves) {
-        // A blank key has no band: bound as null, its level matches nothing.
-        const QVariant k = chave->trimmed().isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(*chave);
-        p << item.vendedor << k << item.desconto << item.desconto;
-    }
-    QSqlQuery& q = c.select(sqlNiveis(), p);
+    QVariantList p{item.vendedor};
+    // A blank key has no band: bound as null, its level matches nothing.
+    for (const QString* chave : chaves)
+        p << (chave->trimmed().isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(*chave));
+    p << item.desconto;
+    QSqlQuery& q = c.select(sqlNiveis(c.dialect().isPostgres()), p);
     double taxa = 0;
     if (q.next())
         for (int i = 0; i < int(std::size(Niveis)) && taxa <= 0; ++i)
