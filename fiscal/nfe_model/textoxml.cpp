@@ -128,13 +128,47 @@ bool jaPreparado(const QString& texto)
     return true;
 }
 
-} // namespace
-
-QString PrepararTextoXML(bool RetirarEspacos, const QString& texto, bool RetirarAcentos,
-                         bool substituirQuebras, const QString& QuebraLinha)
+// Characters of the schemas' set other than line breaks and blanks (with accents
+// only when they are kept or have a plain letter), no blank at an edge or after
+// another, and so no step below but the accents and the escapes changes it: the
+// text is then written in one pass.
+bool deUmaPassada(const QString& texto, bool retirarAcentos)
 {
-    if (jaPreparado(texto))
-        return texto;
+    const qsizetype n = texto.size();
+    const char16_t* d = reinterpret_cast<const char16_t*>(texto.constData());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = d[i];
+        if (c == u' ') {
+            if (i == 0 || i == n - 1 || d[i - 1] == u' ')
+                return false;
+        } else if (c < 0x21 || (c > 0x7E && c < (retirarAcentos ? 0xC0 : 0xA0)) || c > 0xFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Appends a text for which deUmaPassada holds, its accents removed when asked and
+// escaped.
+void escreverDeUmaPassada(QString& saida, const QString& texto, bool retirarAcentos)
+{
+    saida.reserve(saida.size() + texto.size() + 16);
+    for (QChar ch : texto) {
+        const char16_t c = ch.unicode();
+        switch (c) {
+        case u'&': saida += QLatin1StringView("&amp;"); break;
+        case u'<': saida += QLatin1StringView("&lt;"); break;
+        case u'>': saida += QLatin1StringView("&gt;"); break;
+        case u'"': saida += QLatin1StringView("&quot;"); break;
+        case u'\'': saida += QLatin1StringView("&#39;"); break;
+        default: saida += retirarAcentos && c >= 0xC0 ? QChar(semAcento(c)) : ch;
+        }
+    }
+}
+
+QString prepararPorEtapas(bool RetirarEspacos, const QString& texto, bool RetirarAcentos, bool substituirQuebras,
+                          const QString& QuebraLinha)
+{
     QString r = PassarPorConjuntoXML(texto);
     if (RetirarAcentos)
         r = retirarAcentos(r);
@@ -148,6 +182,30 @@ QString PrepararTextoXML(bool RetirarEspacos, const QString& texto, bool Retirar
             r.replace(QStringLiteral("\n"), QuebraLinha);
     }
     return Aparar(r);
+}
+
+} // namespace
+
+QString PrepararTextoXML(bool RetirarEspacos, const QString& texto, bool RetirarAcentos,
+                         bool substituirQuebras, const QString& QuebraLinha)
+{
+    if (jaPreparado(texto))
+        return texto;
+    if (deUmaPassada(texto, RetirarAcentos)) {
+        QString r;
+        escreverDeUmaPassada(r, texto, RetirarAcentos);
+        return r;
+    }
+    return prepararPorEtapas(RetirarEspacos, texto, RetirarAcentos, substituirQuebras, QuebraLinha);
+}
+
+void AcrescentarTextoXML(QString& saida, bool RetirarEspacos, const QString& texto, bool RetirarAcentos,
+                         bool substituirQuebras, const QString& QuebraLinha)
+{
+    if (deUmaPassada(texto, RetirarAcentos))
+        escreverDeUmaPassada(saida, texto, RetirarAcentos);
+    else
+        saida += prepararPorEtapas(RetirarEspacos, texto, RetirarAcentos, substituirQuebras, QuebraLinha);
 }
 
 QString PassarPorConjuntoXML(const QString& texto)
