@@ -5,6 +5,8 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace nvx::nfe {
@@ -101,11 +103,17 @@ QString Aparar(const QString& texto)
         ++a;
     while (b > a && ehAparavel(texto.at(b - 1)))
         --b;
+    // Nothing to take away: the text itself, shared.
+    if (a == 0 && b == texto.size())
+        return texto;
     return texto.mid(a, b - a);
 }
 
 QString ApenasDigitos(const QString& texto)
 {
+    // Digits only already (codes, NCM, CFOP): the text itself, shared.
+    if (std::all_of(texto.begin(), texto.end(), [](QChar c) { return EhDigito(c); }))
+        return texto;
     return SoDigitos(texto);
 }
 
@@ -152,18 +160,30 @@ bool deUmaPassada(const QString& texto, bool retirarAcentos)
 // escaped.
 void escreverDeUmaPassada(QString& saida, const QString& texto, bool retirarAcentos)
 {
-    saida.reserve(saida.size() + texto.size() + 16);
+    // Gathered on the stack and appended in pieces: at most six characters
+    // ("&quot;") for each one read.
+    char16_t buf[512];
+    qsizetype n = 0;
+    const auto poe = [&](QLatin1StringView e) {
+        for (char c : e)
+            buf[n++] = char16_t(c);
+    };
     for (QChar ch : texto) {
+        if (n > qsizetype(std::size(buf)) - 6) {
+            saida.append(reinterpret_cast<const QChar*>(buf), n);
+            n = 0;
+        }
         const char16_t c = ch.unicode();
         switch (c) {
-        case u'&': saida += QLatin1StringView("&amp;"); break;
-        case u'<': saida += QLatin1StringView("&lt;"); break;
-        case u'>': saida += QLatin1StringView("&gt;"); break;
-        case u'"': saida += QLatin1StringView("&quot;"); break;
-        case u'\'': saida += QLatin1StringView("&#39;"); break;
-        default: saida += retirarAcentos && c >= 0xC0 ? QChar(semAcento(c)) : ch;
+        case u'&': poe(QLatin1StringView("&amp;")); break;
+        case u'<': poe(QLatin1StringView("&lt;")); break;
+        case u'>': poe(QLatin1StringView("&gt;")); break;
+        case u'"': poe(QLatin1StringView("&quot;")); break;
+        case u'\'': poe(QLatin1StringView("&#39;")); break;
+        default: buf[n++] = retirarAcentos && c >= 0xC0 ? semAcento(c) : c;
         }
     }
+    saida.append(reinterpret_cast<const QChar*>(buf), n);
 }
 
 QString prepararPorEtapas(bool RetirarEspacos, const QString& texto, bool RetirarAcentos, bool substituirQuebras,

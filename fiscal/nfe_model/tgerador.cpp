@@ -166,12 +166,18 @@ bool TGerador::ListaDeTags::contem(const QString& tag, const QString& lista)
     if (lista != texto) {
         texto = lista;
         entradas.clear();
-        for (const QStringView e : QStringView(texto).split(u'|', Qt::SkipEmptyParts))
+        iniciais.clear();
+        for (const QStringView e : QStringView(texto).split(u'|', Qt::SkipEmptyParts)) {
             entradas.push_back(e.toString());
+            iniciais += e.front();
+        }
     }
     if (entradas.empty())
         return false;
     const bool barraNaTag = tag.contains(u'|');
+    // Most tags begin with no entry's first character.
+    if (!barraNaTag && (tag.isEmpty() || !iniciais.contains(tag.front())))
+        return false;
     for (const QString& e : entradas)
         if (tag.startsWith(e) || (barraNaTag && tag.contains(u'|' + e)))
             return true;

@@ -96,6 +96,7 @@ private:
     struct ListaDeTags {
         QString texto;
         std::vector<QString> entradas;
+        QString iniciais; // the first character of each entry
         bool contem(const QString& tag, const QString& lista);
     };
     ListaDeTags FIgnorarNivel, FIgnorarIdentacao;
