@@ -395,6 +395,7 @@ void GravaComissaoItens(const QString& cliforn)
                             " left join livros l on l.nbook=m.nbook where m.nped=:nped order by m.nreg"));
     q.setParam(QStringLiteral("nped"), core::contexto().vNPED);
     q.open();
+    std::vector<std::pair<QVariant, double>> taxas;
     for (; !q.eof(); q.next()) {
         item.nbook = q[QStringLiteral("NBOOK")].asString().trimmed();
         item.editora = q[QStringLiteral("PUBLISHER")].asString().trimmed();
@@ -402,7 +403,25 @@ void GravaComissaoItens(const QString& cliforn)
         item.desconto = DescontoItem(q[QStringLiteral("PRLISTA")].asFloat(), q[QStringLiteral("PRUNIT")].asFloat());
         const double taxa = ComissaoPerfil(c, item, *geral);
         if (taxa > 0)
-            c.exec(QStringLiteral("update movcli set comissaovd=? where nreg=?"), {taxa, q[QStringLiteral("NREG")].value()});
+            taxas.emplace_back(q[QStringLiteral("NREG")].value(), taxa);
+    }
+    if (!c.dialect().isPostgres()) {
+        for (const auto& [nreg, taxa] : taxas)
+            c.exec(QStringLiteral("update movcli set comissaovd=? where nreg=?"), {taxa, nreg});
+        return;
+    }
+    // The server engine takes the rates of a batch of rows in one statement.
+    constexpr size_t Lote = 500;
+    for (size_t i = 0; i < taxas.size(); i += Lote) {
+        QStringList linhas;
+        QVariantList v;
+        for (size_t j = i; j < std::min(taxas.size(), i + Lote); ++j) {
+            linhas << QStringLiteral("(cast(? as integer),cast(? as double precision))");
+            v << taxas[j].first << taxas[j].second;
+        }
+        c.exec(QStringLiteral("update movcli set comissaovd=v.taxa from (values %1) v(nreg, taxa) where movcli.nreg=v.nreg")
+                   .arg(linhas.join(QLatin1Char(','))),
+               v);
     }
 }
 
