@@ -12,7 +12,7 @@ namespace {
 // Rounds the plain decimal text [inicio, fim) (digits and at most one ".", no sign)
 // to `casas` decimals, halves away from zero (by the first digit dropped), and
 // writes the sign back unless the result is zero. Works in a buffer on the stack.
-QString arredondar(bool negativo, const char* inicio, const char* fim, int casas)
+void arredondar(QString& saida, bool negativo, const char* inicio, const char* fim, int casas)
 {
     const char* ponto = std::find(inicio, fim, '.');
     const char* fracao = ponto == fim ? fim : ponto + 1;
@@ -44,7 +44,11 @@ QString arredondar(bool negativo, const char* inicio, const char* fim, int casas
         *t++ = '.';
         t = std::copy(static_cast<const char*>(n) - casas, static_cast<const char*>(n), t);
     }
-    return QString::fromLatin1(texto, t - texto);
+    // Into the caller's text: its buffer is reused when nobody else holds it.
+    saida.resize(t - texto);
+    QChar* d = saida.data();
+    for (const char* c = texto; c != t; ++c)
+        *d++ = QLatin1Char(*c);
 }
 
 // The shortest fixed text of a finite double, in `buf`; its end.
@@ -55,7 +59,7 @@ char* textoCurto(char* buf, char* fim, double valor)
 
 } // namespace
 
-QString TextoDecimal(Currency valor, int casas)
+void TextoDecimalEm(QString& saida, Currency valor, int casas)
 {
     const qint64 raw = valor.raw();
     const quint64 abs = raw < 0 ? quint64(-(raw + 1)) + 1 : quint64(raw);
@@ -65,15 +69,29 @@ QString TextoDecimal(Currency valor, int casas)
     *fim++ = '.';
     for (quint64 d = 1000; d > 0; d /= 10)
         *fim++ = char('0' + fracao / d % 10);
-    return arredondar(raw < 0, buf, fim, casas);
+    arredondar(saida, raw < 0, buf, fim, casas);
 }
 
-QString TextoDecimal(double valor, int casas)
+void TextoDecimalEm(QString& saida, double valor, int casas)
 {
     if (!std::isfinite(valor))
         valor = 0;
     char buf[400];
-    return arredondar(std::signbit(valor), buf, textoCurto(buf, buf + sizeof buf, std::fabs(valor)), casas);
+    arredondar(saida, std::signbit(valor), buf, textoCurto(buf, buf + sizeof buf, std::fabs(valor)), casas);
+}
+
+QString TextoDecimal(Currency valor, int casas)
+{
+    QString r;
+    TextoDecimalEm(r, valor, casas);
+    return r;
+}
+
+QString TextoDecimal(double valor, int casas)
+{
+    QString r;
+    TextoDecimalEm(r, valor, casas);
+    return r;
 }
 
 QString TextoDouble(double valor)

@@ -69,37 +69,40 @@ TDateTime comoData(const ValorCampo& v)
     return TDateTime();
 }
 
-// The text of a decimal kind and whether the value is zero; a value that does
-// not convert reads as 0 with the text "0.00".
-QString textoDecimal(const ValorCampo& v, int casas, bool suprimir, bool* zero)
+// The text of a decimal kind, into `t`, and whether the value is zero; a value that
+// does not convert reads as 0 with the text "0.00".
+void textoDecimal(QString& t, const ValorCampo& v, int casas, bool suprimir, bool* zero)
 {
     double d = 0;
     switch (v.tipo) {
     case ValorCampo::Moeda:
         *zero = v.moeda.raw() == 0;
-        if (suprimir && v.moeda.raw() % Currency::Scale == 0)
-            return TextoDecimal(v.moeda, 0);
-        return TextoDecimal(v.moeda, casas);
+        TextoDecimalEm(t, v.moeda, suprimir && v.moeda.raw() % Currency::Scale == 0 ? 0 : casas);
+        return;
     case ValorCampo::Inteiro:
         *zero = v.inteiro == 0;
-        return suprimir ? QString::number(v.inteiro) : TextoDecimal(double(v.inteiro), casas);
+        if (suprimir)
+            t = QString::number(v.inteiro);
+        else
+            TextoDecimalEm(t, double(v.inteiro), casas);
+        return;
     case ValorCampo::Decimal:
         d = v.decimal;
         break;
     case ValorCampo::Texto:
         if (!LerDouble(v.texto, &d)) {
             *zero = true;
-            return QStringLiteral("0.00");
+            t = QStringLiteral("0.00");
+            return;
         }
         break;
     default:
         *zero = true;
-        return QStringLiteral("0.00");
+        t = QStringLiteral("0.00");
+        return;
     }
     *zero = d == 0;
-    if (suprimir && std::isfinite(d) && d == std::trunc(d))
-        return TextoDecimal(d, 0);
-    return TextoDecimal(d, casas);
+    TextoDecimalEm(t, d, suprimir && std::isfinite(d) && d == std::trunc(d) ? 0 : casas);
 }
 
 QString zerosEsquerda(const QString& t, int min)
@@ -274,7 +277,8 @@ void TGerador::wCampo(TdfTipoCampo Tipo, const QString& ID, const QString& TAG, 
             ++maximo;
         }
         bool zero = false;
-        texto = textoDecimal(valor, casasDecimais(Tipo), Opcoes.SuprimirDecimais, &zero);
+        textoDecimal(FNumero, valor, casasDecimais(Tipo), Opcoes.SuprimirDecimais, &zero);
+        texto = FNumero;
         if (Opcoes.DecimalChar != u'.')
             texto.replace(u'.', Opcoes.DecimalChar);
         texto = zerosEsquerda(texto, minimo);

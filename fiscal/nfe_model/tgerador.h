@@ -91,6 +91,8 @@ private:
     QString recuo() const;
 
     QString FTagNivel;
+    // The text of the decimal field being written, its buffer kept from field to field.
+    QString FNumero;
     // A bar-separated list of tag beginnings, split once for every group written
     // while it stays the same (TagNaLista's rule).
     struct ListaDeTags {
