@@ -34,6 +34,14 @@ void LinhasEstoque::movimenta(const QString& nbook, const QString& di, const Del
                                                d.ev, d.qtsep, agora_});
 }
 
+void LinhasEstoque::garante(const QString& nbook, const QString& di)
+{
+    conexao_.exec(QStringLiteral("insert into estoque (nbook, filial, di, disp, dp, reserva, qtped, exame, consig, ev, "
+                                 "qtsep, dtatu, atualizar) values (?,?,?,0,0,0,0,0,0,0,0,?,'S') "
+                                 "on conflict (nbook, filial) do nothing"),
+                  {nbook, filial_, di, agora_});
+}
+
 void MovimentaEstoque(db::Connection& conexao, const QString& filial, const QString& nbook, const QString& di,
                       const DeltasEstoque& d)
 {

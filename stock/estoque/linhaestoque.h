@@ -27,6 +27,9 @@ public:
     // over zero and the product's DI; an existing one adds them. DTATU is stamped,
     // ATUALIZAR set to "S" and the marketplace columns cleared in the same statement.
     void movimenta(const QString& nbook, const QString& di, const DeltasEstoque& d);
+    // Creates the product's row with every quantity 0 and the DI when missing; an
+    // existing row is left as it is.
+    void garante(const QString& nbook, const QString& di);
 
 private:
     db::Connection& conexao_;
