@@ -8,6 +8,7 @@ namespace nvx::exchange {
 // With no online supplier configured it has nothing to report.
 class TFrmSincAPI {
 public:
+    virtual ~TFrmSincAPI() = default;
     QString MostrarEstFFExt(const QString& isbn);
     void Limpa_SincEstoque(const QString& nbook, const QString& filial);
     // True when the supplier of the code is an active on-line supplier; FFExt is then
@@ -23,11 +24,11 @@ public:
     QString TpSinc;
     // Asks the supplier for the stock of the barcodes (each in double quotes, comma
     // separated) and stores it in ESTOQUE; false when the supplier was not asked.
-    bool Checar_Estoque_API(const QString& fornecedor, const QString& codigos);
+    virtual bool Checar_Estoque_API(const QString& fornecedor, const QString& codigos);
     // The supplier stock stored for the product; -1 when there is none.
-    int Estoque_FFExt(const QString& fornecedor, const QString& nbook);
+    virtual int Estoque_FFExt(const QString& fornecedor, const QString& nbook);
     // The product's stock at the supplier; -1 when the supplier cannot be asked.
-    int Pesq_Estoque_BDExt(const QString& fornecedor, const QString& isbn);
+    virtual int Pesq_Estoque_BDExt(const QString& fornecedor, const QString& isbn);
 
     QString Endereco, Complemento, Bairro, Cidade, UF, DDD;
     int CodMUN = 0;

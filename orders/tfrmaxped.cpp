@@ -90,7 +90,6 @@ TFrmAxPed::TFrmAxPed(QWidget* parent) : TFrmBase(parent), Ped(&DM->connection())
     criterios->addWidget(core::CriaRotulo(this, "", "Editora/Forn:"));
     EdtEdit = new QLineEdit(this);
     EdtEdit->setObjectName(QStringLiteral("EdtEdit"));
-    EdtEdit->setMaxLength(6);
     criterios->addWidget(EdtEdit);
     BtnEditora = core::CriaBotao(this, "BtnEditora", "&E", 5, "Selecione a editora/fornecedor");
     criterios->addWidget(BtnEditora);
@@ -147,7 +146,6 @@ TFrmAxPed::TFrmAxPed(QWidget* parent) : TFrmBase(parent), Ped(&DM->connection())
     rodape->addWidget(core::CriaRotulo(this, "", "Pedir para:"));
     EdtForn = new QLineEdit(this);
     EdtForn->setObjectName(QStringLiteral("EdtForn"));
-    EdtForn->setMaxLength(6);
     rodape->addWidget(EdtForn);
     EdtFil = new QLineEdit(this);
     EdtFil->setObjectName(QStringLiteral("EdtFil"));

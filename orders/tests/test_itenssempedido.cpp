@@ -6,6 +6,7 @@
 #include "core/forms/telas.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
+#include "exchange/tfrmsincapi.h"
 #include "orders/itenssempedido.h"
 #include "orders/registroitenssempedido.h"
 #include "orders/tfrmaxped.h"
@@ -15,11 +16,14 @@
 #include "sales/pedido/telapedido.h"
 #include "sales/tests/telapedidotest.h"
 
+#include <QAbstractItemModel>
+#include <QColor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace nvx;
 using nvx::core::DM;
@@ -75,9 +79,9 @@ protected:
                        QStringLiteral("MnuItPendClick"));
     }
     // The order screen's next run: the buffers as it got them, then saved or left.
-    void naTelaDoPedido(bool grava)
+    void naTelaDoPedido(bool grava, std::optional<ui::Button> enviado = std::nullopt)
     {
-        ui_.onModal([this, grava](QDialog& d) {
+        ui_.onModal([this, grava, enviado](QDialog& d) {
             itens_.clear();
             for (DM->AuxPed.first(); !DM->AuxPed.eof(); DM->AuxPed.next())
                 itens_.push_back({DM->AuxPed[QStringLiteral("NBOOK")].asString(), DM->AuxPed[QStringLiteral("ST")].asString(),
@@ -86,6 +90,8 @@ protected:
                                   DM->AuxPed[QStringLiteral("FILIAL")].asString()});
             gravarHabilitado_ = sales::TelaPedidoAberta()->gravarHabilitado();
             if (grava) {
+                if (enviado)
+                    ui_.answer(*enviado); // "Considerar Enviado?"
                 EXPECT_TRUE(sales::TelaPedidoAberta()->BtnGravarClick()) << ui_.texts().join('|').toStdString();
             }
             (void)d;
@@ -187,6 +193,245 @@ TEST_P(ItensSemPedidoTest, MarkedRowsBecomeASupplierOrder)
     EXPECT_EQ(conta("select count(*) from pedfor where nped = ? and prunit = 85", {nped}), 2);
     EXPECT_EQ(conta("select count(*) from pedfor where nped = 0"), 1);
     EXPECT_EQ(core::contexto().vNPED, 0);
+}
+
+// "&Todos" marks every row and sums quantity x price, "&Desm." clears; Enter and a double
+// click toggle one row; urgent rows are red and the other branches' stock shows above 0 only.
+TEST_P(ItensSemPedidoTest, MarkingAllOneAndTheGridsLook)
+{
+    linha("000010", 2, "001", 100, 1);
+    linha("000020", 3, "001", 50);
+    abre("P", [&](TFrmAxPed& f) {
+        QTableView& g = drv::child<QTableView>(f, QStringLiteral("DBGrid1"));
+        const QAbstractItemModel* m = g.model();
+        EXPECT_EQ(m->columnCount(), 11);
+        EXPECT_EQ(m->data(m->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        EXPECT_EQ(m->data(m->index(1, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+        EXPECT_EQ(m->data(m->index(0, 8)).toString(), QString()); // no stock elsewhere
+        drv::click(f, QStringLiteral("BtnMTodos"));
+        EXPECT_EQ(f.Lista->BtnMTodos->text(), QStringLiteral("&Desm."));
+        EXPECT_EQ(f.Lista->Qtde->text(), QStringLiteral("5"));
+        EXPECT_EQ(f.Lista->Total->text(), QStringLiteral("350,00"));
+        EXPECT_FALSE(m->data(m->index(0, 10), Qt::DecorationRole).isNull());
+        EXPECT_TRUE(m->data(m->index(0, 10), Qt::DisplayRole).isNull());
+        drv::click(f, QStringLiteral("BtnMTodos"));
+        EXPECT_EQ(f.Lista->BtnMTodos->text(), QStringLiteral("&Todos"));
+        EXPECT_EQ(f.Lista->qtde(), 0);
+        g.setCurrentIndex(m->index(1, 0));
+        drv::pressKey(g, Qt::Key_Return);
+        EXPECT_EQ(f.Lista->qtde(), 3);
+        EXPECT_DOUBLE_EQ(f.Lista->total(), 150);
+        drv::pressKey(g, Qt::Key_Return);
+        EXPECT_EQ(f.Lista->qtde(), 0);
+    });
+}
+
+// Only a six-character code names a supplier, in the criterion and in the order's party.
+TEST_P(ItensSemPedidoTest, OnlySixCharacterCodesAreLookedUp)
+{
+    abre("P", [&](TFrmAxPed& f) {
+        for (const char* campo : {"EdtEdit", "EdtForn"}) {
+            QLabel* nome = QByteArray(campo) == "EdtEdit" ? f.LblEditora : f.LblForn;
+            for (const char* codigo : {"ED000", "ED00011"}) {
+                drv::setText(f, QString::fromLatin1(campo), QString::fromLatin1(codigo));
+                EXPECT_TRUE(nome->text().isEmpty()) << campo << " " << codigo;
+            }
+            drv::setText(f, QString::fromLatin1(campo), QStringLiteral("ED0001"));
+            EXPECT_EQ(nome->text(), QStringLiteral("EDITORA UM")) << campo;
+        }
+    });
+}
+
+// The open order of the party: Cancel stops, No makes a second open order, Yes adds the
+// new items to the stored ones, which are saved once each.
+TEST_P(ItensSemPedidoTest, AnOpenOrderOfThePartyIsOfferedFirst)
+{
+    exec("insert into ctrped (nped, op, cliforn, filial, dtped) values (40, 'P', 'ED0001', '001', ?)",
+         {QDate(2026, 1, 5)});
+    exec("insert into pedfor (nped, nbook, qtde, qtbaixa, prlista, prunit, desconto, vlvenda, di, filial, filorigem) "
+         "values (40, '000020', 7, 0, 50, 50, 0, 350, 'D', '001', '001')");
+    for (int i = 0; i < 3; ++i)
+        linha("000010", 1 + i);
+    abre("P", [&](TFrmAxPed& f) {
+        drv::setText(f, QStringLiteral("EdtForn"), QStringLiteral("ED0001"));
+        marca(f, "000010");
+        ui_.answer(ui::Cancel);
+        drv::click(f, QStringLiteral("BtnPed"));
+        EXPECT_EQ(ui_.lastText(), QStringLiteral("Este fornecedor/filial possui pedido aberto\rAdicionar os itens?"));
+        EXPECT_EQ(conta("select count(*) from ctrped"), 1);
+
+        ui_.answer(ui::No);
+        naTelaDoPedido(true);
+        drv::click(f, QStringLiteral("BtnPed"));
+        ASSERT_EQ(itens_.size(), 1u);
+        EXPECT_EQ(conta("select count(*) from ctrped where op = 'P' and cliforn = 'ED0001' and env is null"), 2);
+
+        drv::setText(f, QStringLiteral("EdtForn"), QStringLiteral("ED0001"));
+        marca(f, "000010");
+        ui_.answer(ui::Yes);
+        naTelaDoPedido(true);
+        drv::click(f, QStringLiteral("BtnPed"));
+        ASSERT_EQ(itens_.size(), 2u);
+        EXPECT_EQ(itens_[0].st, QStringLiteral("A"));
+        EXPECT_EQ(itens_[0].nbook, QStringLiteral("000020"));
+        EXPECT_EQ(itens_[1].st, QStringLiteral("I"));
+    });
+    EXPECT_EQ(conta("select count(*) from pedfor where nped = 40"), 2);
+    EXPECT_EQ(conta("select count(*) from pedfor where nped = 40 and nbook = '000020' and qtde = 7"), 1);
+    EXPECT_EQ(conta("select count(*) from pedfor where nped = 0"), 1);
+}
+
+// A branch order: the party is another branch, prices are the list prices, and the
+// stored PEDFIL items of its open order are shown with the new ones and kept once.
+TEST_P(ItensSemPedidoTest, AnOpenBranchOrderShowsItsStoredItems)
+{
+    exec("insert into ctrped (nped, op, cliforn, filial, dtped) values (41, 'X', '002', '001', ?)", {QDate(2026, 1, 5)});
+    exec("insert into pedfil (nped, nbook, qtde, qtbaixa, prlista, prunit, desconto, vlvenda, di, filial) "
+         "values (41, '000020', 4, 0, 50, 50, 0, 200, 'D', '001')");
+    const int nreg = linha("000010", 2);
+    abre("X", [&](TFrmAxPed& f) {
+        EXPECT_FALSE(f.EdtForn->isVisible());
+        EXPECT_TRUE(f.EdtFil->isVisible());
+        EXPECT_FALSE(f.EdtFilial->isEnabled());
+        marca(f, "000010");
+        drv::click(f, QStringLiteral("BtnPed"));
+        EXPECT_EQ(ui_.lastText(), QStringLiteral("Selecione a filial antes de continuar"));
+        drv::setText(f, QStringLiteral("EdtFil"), QStringLiteral("002"));
+        EXPECT_EQ(f.LblForn->text(), QStringLiteral("FILIAL CENTRO"));
+        ui_.answer(ui::Yes);
+        naTelaDoPedido(true, ui::No);
+        drv::click(f, QStringLiteral("BtnPed"));
+        ASSERT_EQ(itens_.size(), 2u);
+        EXPECT_EQ(itens_[0].nbook, QStringLiteral("000020"));
+        EXPECT_EQ(itens_[0].st, QStringLiteral("A"));
+        EXPECT_DOUBLE_EQ(itens_[1].prunit, 100);
+        EXPECT_DOUBLE_EQ(itens_[1].desconto, 0);
+        EXPECT_EQ(f.Lista->Lista.recordCount(), 0);
+    });
+    EXPECT_EQ(conta("select count(*) from pedfil where nped = 41"), 2);
+    EXPECT_EQ(conta("select count(*) from pedfil where nped = 41 and nbook = '000020'"), 1);
+    EXPECT_EQ(conta("select count(*) from pedfor where nreg = ?", {nreg}), 0);
+}
+
+// Rows another workstation ordered while they were marked here leave the list with
+// their codes; only the others reach the order screen. A deletion of such a row says so.
+TEST_P(ItensSemPedidoTest, RowsOrderedElsewhereLeaveTheList)
+{
+    const int tomada = linha("000010", 2);
+    linha("000020", 3);
+    const int apagar = linha("000040", 1);
+    abre("P", [&](TFrmAxPed& f) {
+        drv::setText(f, QStringLiteral("EdtForn"), QStringLiteral("ED0001"));
+        marca(f, "000010");
+        marca(f, "000020");
+        exec("update pedfor set nped = 77 where nreg = ?", {tomada});
+        naTelaDoPedido(false);
+        drv::click(f, QStringLiteral("BtnPed"));
+        EXPECT_EQ(ui_.texts().first(),
+                  QStringLiteral("Os itens a seguir já foram pedidos em outra estação e saíram da lista:\r000010"));
+        ASSERT_EQ(itens_.size(), 1u);
+        EXPECT_EQ(itens_[0].nbook, QStringLiteral("000020"));
+        // Left without saving: the list and the marks stay.
+        EXPECT_EQ(f.Lista->qtde(), 3);
+        EXPECT_EQ(f.Lista->Lista.recordCount(), 2);
+
+        exec("update pedfor set nped = 78 where nreg = ?", {apagar});
+        f.Lista->Lista.locate(QStringLiteral("nreg"), apagar);
+        ui_.answer(ui::Yes);
+        drv::click(f, QStringLiteral("BtnExcluir"));
+        EXPECT_EQ(ui_.lastText(), QStringLiteral("Este ítem já foi pedido ou excluído em outra estação e saiu da lista."));
+        EXPECT_EQ(f.Lista->Lista.recordCount(), 1);
+        EXPECT_EQ(f.Lista->qtde(), 0); // reloaded
+    });
+    EXPECT_EQ(conta("select count(*) from pedfor where nreg = ?", {apagar}), 1);
+    EXPECT_EQ(conta("select count(*) from logus where op = 'ExcItSPed'"), 0);
+}
+
+// A deletion confirmed takes the row, its totals and writes the log; a manual row is
+// refused for a bad quantity, and otherwise stored with its stock row and log.
+TEST_P(ItensSemPedidoTest, ManualRowsAndDeletions)
+{
+    linha("000020", 3);
+    abre("P", [&](TFrmAxPed& f) {
+        marca(f, "000020");
+        ui_.answer(ui::No);
+        drv::click(f, QStringLiteral("BtnExcluir"));
+        EXPECT_EQ(ui_.lastText(), QStringLiteral("Confirma a exclusão deste ítem?"));
+        EXPECT_EQ(f.Lista->Lista.recordCount(), 1);
+        ui_.answer(ui::Yes);
+        drv::click(f, QStringLiteral("BtnExcluir"));
+        EXPECT_EQ(f.Lista->Lista.recordCount(), 0);
+        EXPECT_EQ(f.Lista->qtde(), 0);
+        EXPECT_EQ(f.Lista->total(), 0);
+
+        drv::setText(f, QStringLiteral("EdtCod"), QStringLiteral("000030"));
+        drv::pressKey(*f.EdtCod, Qt::Key_Return);
+        EXPECT_EQ(f.EdtTit->text(), QStringLiteral("LIVRO 000030"));
+        EXPECT_EQ(f.EdtPrUnit->text(), QStringLiteral("100,00")); // 20 dollars at 5
+        for (const char* q : {"0", "-1", "x"}) {
+            drv::setText(f, QStringLiteral("EdtQtde"), QString::fromLatin1(q));
+            drv::click(f, QStringLiteral("BtnIncluir"));
+            EXPECT_EQ(ui_.lastText(), QStringLiteral("Quantidade inválida")) << q;
+        }
+        EXPECT_EQ(conta("select count(*) from pedfor"), 0);
+        drv::setText(f, QStringLiteral("EdtQtde"), QStringLiteral("4"));
+        drv::click(f, QStringLiteral("BtnIncluir"));
+        EXPECT_EQ(f.Lista->Lista.recordCount(), 1);
+        EXPECT_EQ(f.EdtQtde->text(), QStringLiteral("1"));
+        EXPECT_TRUE(f.EdtCod->text().isEmpty());
+    });
+    EXPECT_EQ(conta("select count(*) from logus where op = 'ExcItSPed' and cliforn = '3' and nbook = '000020'"), 1);
+    EXPECT_EQ(conta("select count(*) from pedfor where nped = 0 and nbook = '000030' and qtde = 4 and di = 'I' "
+                    "and prlista = 100 and prunit = 100 and vlvenda = 400 and filial = '001' and filorigem = '001'"),
+              1);
+    EXPECT_EQ(conta("select count(*) from estoque where nbook = '000030' and filial = '001' and disp = 0 and di = 'I'"), 1);
+    EXPECT_EQ(conta("select count(*) from logus where op = 'IncItSPed' and cliforn = '4' and nbook = '000030'"), 1);
+}
+
+// The outside supplier's stock: a row is marked when the supplier has at least its
+// quantity; only plain barcodes go into the one request, each once; a failed request
+// changes no mark.
+class SincTeste : public exchange::TFrmSincAPI {
+public:
+    bool Checar_Estoque_API(const QString&, const QString& codigos) override
+    {
+        pedido = codigos;
+        return responde;
+    }
+    int Estoque_FFExt(const QString&, const QString& nbook) override { return estoque.value(nbook, -1); }
+    int Pesq_Estoque_BDExt(const QString&, const QString&) override { return -1; }
+    QString pedido;
+    bool responde = true;
+    QMap<QString, int> estoque;
+};
+
+TEST_P(ItensSemPedidoTest, TheOutsideSuppliersStockMarksTheRowsItCovers)
+{
+    exec("insert into ffext (codigo, nome, ativo, prioridade) values ('ED0001', 'DISTRIB', ?, 1)", {true});
+    exec("update livros set isbn1 = '12\",\"34' where nbook = '000040'");
+    linha("000010", 3);
+    linha("000020", 3);
+    linha("000040", 1);
+    SincTeste api;
+    api.estoque = {{QStringLiteral("000010"), 3}, {QStringLiteral("000020"), 2}, {QStringLiteral("000040"), 9}};
+    exchange::TFrmSincAPI* antes = exchange::FrmSincAPI;
+    exchange::FrmSincAPI = &api;
+    core::principal().UsaEstFornecedor = true;
+    abre("P", [&](TFrmAxPed& f) {
+        api.responde = false;
+        drv::click(f, QStringLiteral("BtnEstForn"));
+        EXPECT_EQ(f.Lista->qtde(), 0);
+        EXPECT_EQ(f.Lista->Lista.recordCount(), 3);
+        api.responde = true;
+        drv::click(f, QStringLiteral("BtnEstForn"));
+        EXPECT_EQ(api.pedido, QStringLiteral("\"9788535902778\",\"9788535902779\""));
+        EXPECT_EQ(f.Lista->qtde(), 3);
+        ASSERT_EQ(f.Lista->Lista.recordCount(), 1); // only the marked rows
+        EXPECT_EQ(f.Lista->Lista[QStringLiteral("nbook")].asString(), QStringLiteral("000010"));
+        EXPECT_EQ(f.EdtForn->text(), QStringLiteral("ED0001"));
+    });
+    exchange::FrmSincAPI = antes;
+    core::principal().UsaEstFornecedor = false;
 }
 
 NVX_INSTANTIATE_DB_TEST(ItensSemPedidoTest);
