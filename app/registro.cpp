@@ -7,6 +7,7 @@
 #include "catalog/tfrmcadlv.h"
 #include "catalog/tfrmimpaut.h"
 #include "consignment/consignmentschema.h"
+#include "consignment/registroauxer.h"
 #include "consignment/tfrmlista.h"
 #include "core/principal/comandos.h"
 #include "core/principal/comandoscadastros.h"
@@ -86,6 +87,7 @@ void registraServicos()
     parties::registraTelas();
     shipping::registraTelas();
     consignment::registraTelas();
+    consignment::registraAuxER();
     cash::registraTelas();
     catalog::registraTelas();
     sales::registraTelas();

@@ -55,11 +55,6 @@ QLineEdit* caixaAxPed(QWidget* pai, QGridLayout* g, const char* nome, const char
     return e;
 }
 
-void enterAxPed(QLineEdit* e, std::function<void()> f)
-{
-    QObject::connect(e, &QLineEdit::returnPressed, e, [f = std::move(f)] { core::Protegido(f); });
-}
-
 QString textoAxPed(db::DataSet& ds, const char* campo)
 {
     return ds[QString::fromLatin1(campo)].asString().trimmed();
@@ -191,10 +186,10 @@ TFrmAxPed::TFrmAxPed(QWidget* parent) : TFrmBase(parent), Ped(&DM->connection())
     connect(EdtEdit, &QLineEdit::textChanged, this, [this] { core::Protegido([this] { EdtEditChange(); }); });
     connect(EdtForn, &QLineEdit::textChanged, this, [this] { core::Protegido([this] { EdtFornChange(); }); });
     connect(EdtFil, &QLineEdit::textChanged, this, [this] { core::Protegido([this] { EdtFilChange(); }); });
-    enterAxPed(EdtEdit, [this] { BtnFiltrarClick(); });
+    core::AoEnter(EdtEdit, [this] { BtnFiltrarClick(); });
     for (QLineEdit* e : {EdtCod, EdtAutor, EdtTit})
-        enterAxPed(e, [this] { BtnPesqtitClick(); });
-    enterAxPed(EdtQtde, [this] { BtnIncluirClick(); });
+        core::AoEnter(e, [this] { BtnPesqtitClick(); });
+    core::AoEnter(EdtQtde, [this] { BtnIncluirClick(); });
     limpaEntrada();
 }
 
