@@ -13,6 +13,7 @@
 #include "platform/testing/saidaprograma.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
+#include "sales/pedido/lancamento.h"
 #include "sales/pedido/telapedido.h"
 #include "sales/tests/telapedidotest.h"
 
@@ -420,6 +421,66 @@ TEST_P(AuxERTest, IncludeAllOfEveryKind)
         EXPECT_EQ(itens().size(), 2u);
         EXPECT_EQ(lista(nome).recordCount(), 0);
         tela_.reset();
+    }
+}
+
+// Operations built through the dialog and posted: each earlier row is written off by
+// the quantity picked.
+TEST_P(AuxERTest, APostedOperationWritesTheEarlierRowsOff)
+{
+    exec("insert into base (codigo) values ('1')");
+    estoque("000010", 20);
+    struct Caso {
+        const char* nome;
+        const char* op;
+        const char* tipoCF;
+        const char* es;
+        const char* codigo;
+        const char* botao;
+        const char* lista;
+        const char* tabela;     // the earlier row's table
+        const char* opAnterior;
+        const char* movimento;  // the posting's item table
+    };
+    const Caso casos[] = {
+        {"exam return", "Dev.Exame", "CL", "E", "3", "BtnDev", "AxExame", "movcli", "1", "movcli"},
+        {"purchase return", "Dev.Compra", "FF", "S", "8", "BtnDev", "AxDevFF", "movfor", "6", "movfor"},
+        {"reservation sold", "Venda", "CL", "S", "2", "BtnRes", "AxReserva", "reserva", "R", "movcli"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("insert into %1 (nped, nbook, qtde, qtbaixa, prlista, prunit) values (900, '000010', 5, 0, 50, 45)")
+                 .arg(QString::fromLatin1(c.tabela)));
+        const int nreg = conta(QStringLiteral("select max(nreg) from %1").arg(QString::fromLatin1(c.tabela)));
+        tela(c.op, c.tipoCF, c.es);
+        DM->AuxCtr.edit();
+        DM->AuxCtr[QStringLiteral("CLIFORN")] = QStringLiteral("C00001");
+        DM->AuxCtr[QStringLiteral("FPG")] = QStringLiteral("R$");
+        DM->AuxCtr.post();
+        pendente(c.lista, {"000010", 5, 20, 50, 45, 50, 50, nreg, c.opAnterior});
+        abre(c.botao, [&](TFrmAuxER& f) {
+            lista(c.lista).first();
+            drv::setText(f, QStringLiteral("EdtQtde"), QStringLiteral("3"));
+            drv::click(f, QStringLiteral("BtnOK"));
+        });
+        ASSERT_EQ(itens().size(), 1u) << ui_.texts().join('|').toStdString();
+        exec("delete from axpgto");
+        exec("insert into axpgto (tipo, valor) values ('R$', 135)");
+        DM->AxPgto.close();
+        DM->AxPgto.open();
+        sales::ArgumentosLancamento a;
+        a.op = QString::fromLatin1(c.codigo);
+        a.cfop = QStringLiteral("5102");
+        a.natOp = QStringLiteral("OPERACAO");
+        a.tabelaMov = QString::fromLatin1(c.movimento);
+        ASSERT_GT(sales::CriaCtr(a.op), 0);
+        const auto falha = sales::LancaOperacao(a);
+        ASSERT_FALSE(falha) << falha->etapa.toStdString() << ": " << falha->causa.toStdString();
+        EXPECT_EQ(conta(QStringLiteral("select qtbaixa from %1 where nreg = ?").arg(QString::fromLatin1(c.tabela)), {nreg}), 3);
+        tela_.reset();
+        ui_.clearMessages();
+        for (const char* nome : {"AxExame", "AxReserva", "AxDevFF"})
+            lista(nome).close();
     }
 }
 
