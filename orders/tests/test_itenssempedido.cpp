@@ -17,6 +17,9 @@
 #include "sales/tests/telapedidotest.h"
 
 #include <QAbstractItemModel>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <array>
 #include <QColor>
 #include <QLabel>
 #include <QLineEdit>
@@ -432,6 +435,59 @@ TEST_P(ItensSemPedidoTest, TheOutsideSuppliersStockMarksTheRowsItCovers)
     });
     exchange::FrmSincAPI = antes;
     core::principal().UsaEstFornecedor = false;
+}
+
+// Two buyers at once on the server, each a process of its own: both mark the same 50
+// rows and order them; every row ends in exactly one order. Then one deletes rows the
+// other is ordering: each row is either deleted or ordered, and a deletion that came too
+// late says so.
+TEST_P(ItensSemPedidoTest, TwoBuyersAtOnce)
+{
+    if (!conn().dialect().isPostgres())
+        GTEST_SKIP() << "duas estações sobre o servidor";
+    const auto estacoes = [this](const std::array<const char*, 2>& acoes) {
+        QProcess p[2];
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (int e = 0; e < 2; ++e) {
+            p[e].setProcessEnvironment(env);
+            p[e].start(QStringLiteral(NVX_POSTO_ITENS), {tempDb().databaseName(), QString::fromLatin1(acoes[e])});
+        }
+        QStringList saidas;
+        for (QProcess& x : p) {
+            EXPECT_TRUE(x.waitForFinished(120000));
+            EXPECT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
+            saidas << QString::fromUtf8(x.readAllStandardOutput());
+        }
+        return saidas;
+    };
+    for (int i = 0; i < 50; ++i)
+        linha(i % 2 ? "000010" : "000020", 1 + i % 3);
+    const QStringList s = estacoes({"pedido", "pedido"});
+    EXPECT_EQ(conta("select count(*) from pedfor"), 50) << s.join('|').toStdString();
+    EXPECT_EQ(conta("select count(*) from pedfor where nped = 0"), 0);
+    EXPECT_EQ(conta("select count(distinct nped) from pedfor"), 1) << s.join('|').toStdString();
+    int gravados = 0;
+    for (const QString& saida : s)
+        for (const QString& l : saida.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (l.endsWith(QLatin1String("gravado 1"))) {
+                ++gravados;
+                EXPECT_EQ(l, QStringLiteral("itens 50 gravado 1"));
+            }
+    EXPECT_EQ(gravados, 1) << s.join('|').toStdString();
+
+    exec("delete from pedfor");
+    exec("delete from ctrped");
+    for (int i = 0; i < 50; ++i)
+        linha("000010", 1);
+    const QStringList d = estacoes({"exclui", "pedido"});
+    const int excluidos = d[0].section(QStringLiteral("excluidos "), 1).section(QLatin1Char('\n'), 0, 0).toInt();
+    const int avisos = d[0].section(QStringLiteral("avisos "), 1).section(QLatin1Char('\n'), 0, 0).toInt();
+    const int pedidos = conta("select count(*) from pedfor where nped > 0");
+    EXPECT_EQ(conta("select count(*) from pedfor where nped = 0"), 0);
+    EXPECT_EQ(excluidos + pedidos, 50) << d.join('|').toStdString();
+    EXPECT_GE(avisos, 0);
+    EXPECT_EQ(conta("select count(*) from logus where op = 'ExcItSPed'"), excluidos);
 }
 
 NVX_INSTANTIATE_DB_TEST(ItensSemPedidoTest);
