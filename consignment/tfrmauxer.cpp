@@ -228,7 +228,8 @@ void TFrmAuxER::Prepara()
     mostraColunas();
     l.enableControls();
     l.first();
-    AssumeQtde();
+    // The first row's pending quantity, whatever the kind.
+    EdtQtde->setText(l.active() && !l.isEmpty() ? QString::number(l[QStringLiteral("qtde")].asInteger()) : QString());
     BtnFiltraPedidoClick();
     EdtCod->setFocus();
 }
@@ -654,6 +655,8 @@ void TFrmAuxER::ChTrocaItem()
     }
     l.enableControls();
     l.first();
+    DM->PesqLv.close();
+    DM->LV.close();
 }
 
 void TFrmAuxER::BtnFiltraPedidoClick()

@@ -207,6 +207,7 @@ TEST_P(AuxERTest, SupplierReturnsFollowTheCurrentStock)
         {"exchanging the invoices", "Dev.Consig", true, 4, 10},
         {"nothing in stock", "Dev.Consig", false, 0, 0},
         {"symbolic return", "Dev S Csg", false, 4, 6},
+        {"purchase return short of stock", "Dev.Compra", false, 4, 0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -215,13 +216,16 @@ TEST_P(AuxERTest, SupplierReturnsFollowTheCurrentStock)
         tela(c.op, "FF", "S");
         pendente("AxDevFF", {"000010", 10, 10, 50, 40, 50, 50, 7, "5"});
         abre("BtnDev", [&](TFrmAuxER& f) {
-            EXPECT_TRUE(f.DevTrocaNF->isVisible() || QByteArray(c.op) == "Dev S Csg");
+            EXPECT_EQ(f.DevTrocaNF->isVisible(), QByteArray(c.op) == "Dev.Consig" || QByteArray(c.op) == "Dev S Csg");
             f.DevTrocaNF->setChecked(c.troca);
             DM->AxDevFF.first();
             f.GridIncluiClick();
         });
         if (c.somado == 0) {
-            EXPECT_EQ(ui_.lastText(), QStringLiteral("000010 - LIVRO 000010\rProduto sem estoque disponível para devolução."));
+            EXPECT_EQ(ui_.lastText(), c.estoque == 0
+                                          ? QStringLiteral("000010 - LIVRO 000010\rProduto sem estoque disponível para devolução.")
+                                          : QStringLiteral("000010 AUTOR -  LIVRO 000010\rNão existe estoque disponível para "
+                                                           "atender esta operação"));
             EXPECT_TRUE(itens().empty());
             EXPECT_EQ(pendenteDe("AxDevFF"), 10);
         } else {

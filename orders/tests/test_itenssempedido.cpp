@@ -421,10 +421,26 @@ TEST_P(ItensSemPedidoTest, TheOutsideSuppliersStockMarksTheRowsItCovers)
     exchange::FrmSincAPI = &api;
     core::principal().UsaEstFornecedor = true;
     abre("P", [&](TFrmAxPed& f) {
+        // With two active outside suppliers the buyer picks one; cancelling asks nobody.
+        exec("insert into ffext (codigo, nome, ativo, prioridade) values ('ED0002', 'OUTRO', ?, 2)", {true});
+        ui_.onModal([](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Selecione o Fornecedor"));
+            return int(ui::mrCancel);
+        });
+        drv::click(f, QStringLiteral("BtnEstForn"));
+        EXPECT_TRUE(api.pedido.isEmpty());
+        ui_.onModal([](QDialog& d) {
+            QTableView& g = drv::child<QTableView>(d, QStringLiteral("Grid"));
+            EXPECT_EQ(g.model()->rowCount(), 2);
+            DM->FFExt.first();
+            drv::click(d, QStringLiteral("BtnOK"));
+            return -1;
+        });
         api.responde = false;
         drv::click(f, QStringLiteral("BtnEstForn"));
         EXPECT_EQ(f.Lista->qtde(), 0);
         EXPECT_EQ(f.Lista->Lista.recordCount(), 3);
+        exec("delete from ffext where codigo = 'ED0002'");
         api.responde = true;
         drv::click(f, QStringLiteral("BtnEstForn"));
         EXPECT_EQ(api.pedido, QStringLiteral("\"9788535902778\",\"9788535902779\""));
