@@ -224,6 +224,7 @@ void TFrmAuxER::Prepara()
             campos[cDesc] = QStringLiteral("prlista");
         modelo_->setColumns(campos, titulos);
         Grid->setModel(modelo_);
+        core::LarguraColunas(Grid);
     }
     mostraColunas();
     l.enableControls();

@@ -5,7 +5,6 @@
 #include "platform/db/datasetmodel.h"
 
 #include <QHBoxLayout>
-#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -17,39 +16,38 @@ namespace nvx::core {
 namespace {
 
 // The mark column as the check picture, the number formats and the row colours.
-class GradeMarcacao : public QIdentityProxyModel {
+class ModeloMarcacao : public db::DataSetModel {
 public:
-    GradeMarcacao(db::DataSetModel* fonte, const QString& marca, const std::vector<ListaMarcacao::Coluna>& colunas,
-                  const std::function<QColor(db::DataSet&, int)>& cor, QObject* pai)
-        : QIdentityProxyModel(pai), fonte_(fonte), marca_(marca), colunas_(colunas), cor_(cor)
+    ModeloMarcacao(db::DataSet* ds, const QString& marca, const std::vector<ListaMarcacao::Coluna>& colunas,
+                   const std::function<QColor(db::DataSet&, int)>& cor, QObject* pai)
+        : DataSetModel(ds, pai), marca_(marca), colunas_(colunas), cor_(cor)
     {
-        setSourceModel(fonte);
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        db::DataSet* ds = fonte_->dataSet();
+        db::DataSet* ds = dataSet();
         const int coluna = index.column();
-        if (!ds || coluna < 0 || coluna >= int(colunas_.size()))
-            return QIdentityProxyModel::data(index, role);
+        if (!ds || !index.isValid() || coluna >= int(colunas_.size()))
+            return DataSetModel::data(index, role);
         const ListaMarcacao::Coluna& c = colunas_[size_t(coluna)];
         if (role == Qt::ForegroundRole && cor_) {
             const QColor cor = cor_(*ds, index.row());
             return cor.isValid() ? QVariant(cor) : QVariant();
         }
-        const QVariant v = ds->valueAt(index.row(), fonte_->fieldIndex(coluna));
+        const QVariant v = ds->valueAt(index.row(), fieldIndex(coluna));
         if (c.campo.compare(marca_, Qt::CaseInsensitive) == 0) {
             if (role == Qt::DisplayRole)
                 return QVariant();
             if (role == Qt::DecorationRole && v.toString() == QLatin1String("S"))
                 return ImagemSN(0);
-            return QIdentityProxyModel::data(index, role);
+            return DataSetModel::data(index, role);
         }
         if (c.formato == ListaMarcacao::Formato::Texto)
-            return QIdentityProxyModel::data(index, role);
+            return DataSetModel::data(index, role);
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         if (role != Qt::DisplayRole)
-            return QIdentityProxyModel::data(index, role);
+            return DataSetModel::data(index, role);
         switch (c.formato) {
         case ListaMarcacao::Formato::Valor:
             return formatMoney(v.toDouble(), 2);
@@ -63,7 +61,6 @@ public:
     }
 
 private:
-    db::DataSetModel* fonte_;
     QString marca_;
     const std::vector<ListaMarcacao::Coluna>& colunas_;
     const std::function<QColor(db::DataSet&, int)>& cor_;
@@ -82,8 +79,8 @@ ListaMarcacao::ListaMarcacao(QWidget* pai, const QString& grade, const QString& 
     Grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grade->setSelectionMode(QAbstractItemView::SingleSelection);
     Grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    modelo_ = new db::DataSetModel(&Lista, this);
-    Grade->setModel(new GradeMarcacao(modelo_, marca_, colunas_, corLinha, this));
+    modelo_ = new ModeloMarcacao(&Lista, marca_, colunas_, corLinha, this);
+    Grade->setModel(modelo_);
     Grade->installEventFilter(this);
     v->addWidget(Grade, 1);
     auto* h = new QHBoxLayout;
@@ -121,6 +118,7 @@ void ListaMarcacao::setColunas(const std::vector<Coluna>& colunas)
         titulos << c.titulo;
     }
     modelo_->setColumns(campos, titulos);
+    LarguraColunas(Grade);
 }
 
 void ListaMarcacao::carrega(db::DataSet& origem)
