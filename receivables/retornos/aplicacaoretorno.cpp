@@ -79,9 +79,9 @@ AplicacaoRetorno::Passo AplicacaoRetorno::tenta(db::Query& q, const QString& doc
     q.close();
     q.setParam(QStringLiteral("b"), bancoLike_);
     const QStringList nomes = q.paramNames();
-    if (nomes.contains(QStringLiteral("d")))
+    if (nomes.contains(QStringLiteral("D")))
         q.setParam(QStringLiteral("d"), documento);
-    if (nomes.contains(QStringLiteral("n")))
+    if (nomes.contains(QStringLiteral("N")))
         q.setParam(QStringLiteral("n"), nroBanco);
     q.open();
     *achados = 0;
