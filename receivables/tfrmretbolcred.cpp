@@ -21,12 +21,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -54,6 +57,16 @@ TFrmRetBolCred::TFrmRetBolCred(QWidget* parent) : TFrmPerg(parent)
     DBSetBol = new QComboBox(this);
     DBSetBol->setObjectName(QStringLiteral("DBSetBol"));
     DBSetBol->setGeometry(16, 60, 110, 22);
+    // The list shows code and name, 8 rows, 300 pixels wide; the control shows the code.
+    auto* lista = new QTableView(DBSetBol);
+    lista->horizontalHeader()->hide();
+    lista->verticalHeader()->hide();
+    lista->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lista->setShowGrid(false);
+    lista->setMinimumWidth(300);
+    lista->horizontalHeader()->setStretchLastSection(true);
+    DBSetBol->setModel(new QStandardItemModel(0, 2, DBSetBol));
+    DBSetBol->setView(lista);
     DBSetBol->setMaxVisibleItems(8);
     LblSetBol = nvx::core::CriaRotulo(this, "LblSetBol", "", QRect(134, 63, 450, 16));
 
@@ -106,10 +119,15 @@ TFrmRetBolCred::TFrmRetBolCred(QWidget* parent) : TFrmPerg(parent)
     setbol.setParam(QStringLiteral("f"), nvx::core::principal().vFilial);
     setbol.open();
     const QSignalBlocker quieto(DBSetBol);
-    for (setbol.first(); !setbol.eof(); setbol.next())
-        DBSetBol->addItem(setbol[QStringLiteral("CODIGO")].asString(),
-                          QVariantList{setbol[QStringLiteral("NOME")].asString(), setbol[QStringLiteral("CONTA")].asString(),
-                                       setbol[QStringLiteral("CONVENIO")].asString()});
+    auto* linhas = static_cast<QStandardItemModel*>(DBSetBol->model());
+    for (setbol.first(); !setbol.eof(); setbol.next()) {
+        auto* codigo = new QStandardItem(setbol[QStringLiteral("CODIGO")].asString());
+        codigo->setData(QVariantList{setbol[QStringLiteral("NOME")].asString(), setbol[QStringLiteral("CONTA")].asString(),
+                                     setbol[QStringLiteral("CONVENIO")].asString()},
+                        Qt::UserRole);
+        linhas->appendRow({codigo, new QStandardItem(setbol[QStringLiteral("NOME")].asString())});
+    }
+    lista->resizeColumnToContents(0);
     DBSetBol->setCurrentIndex(-1);
     LISTA_IMAGENS(this);
 }
@@ -264,15 +282,15 @@ void TFrmRetBolCred::processa(const QString& caminho, const QString& codigo)
         ctx.quando = nvx::core::principal().fDataHoraServidor->pegaDataHora();
         ctx.parcelaUnica = nvx::db::Field::toBool(c.scalar(QStringLiteral("select parc_unica from base")));
         r = AplicaRetorno(c, lido, ctx, [this](int linha) {
-            if (linha % 200 != 0)
+            if (linha % 500 != 0)
                 return;
             Barra1->setValue(linha);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
     }
     // The history of the titles, once the whole file is kept.
-    for (const QString& linha : r.historico)
-        historico(linha);
+    if (!r.historico.isEmpty())
+        historico(r.historico.join(QLatin1Char('\n')));
     Barra1->setValue(Barra1->maximum());
     fim();
     LblOK->show();

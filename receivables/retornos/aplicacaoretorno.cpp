@@ -8,6 +8,8 @@
 #include "platform/db/transaction.h"
 
 #include <QCryptographicHash>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -16,16 +18,13 @@ namespace nvx::receivables {
 namespace {
 
 // Boleto titles of the chosen bank (or sent unprinted, with no bank yet), never a
-// cancelled one: what a return line may match.
-const char* const kTitulosDoBanco = "select nreg, baixa, dtpgto, ndocto, vlvencto, vldesc, nominal, compl, cliforn, "
-                                    "filial, nped from movfin where fpg in ('BR','BS') and baixa<>'E' and "
-                                    "(banco like :b or banco is null or banco='') and ";
-
-std::unique_ptr<db::Query> consultaTitulos(db::Connection& c, const char* condicao)
+// cancelled one: what a return line may match. The bank's pattern is the first value.
+QString consultaTitulos(const char* condicao)
 {
-    auto q = std::make_unique<db::Query>(&c);
-    q->setSql(QLatin1String(kTitulosDoBanco) + QLatin1String(condicao) + QStringLiteral(" order by nreg"));
-    return q;
+    return QStringLiteral("select nreg, baixa, dtpgto, ndocto, vlvencto, vldesc, nominal, compl, cliforn, filial, nped "
+                          "from movfin where fpg in ('BR','BS') and baixa<>'E' and "
+                          "(banco like ? or banco is null or banco='') and ")
+        + QLatin1String(condicao) + QStringLiteral(" order by nreg");
 }
 
 // The document read as a whole number (leading zeros dropped); empty when it is not one.
@@ -61,49 +60,46 @@ QString RetornoJaProcessado(db::Connection& conexao, const QByteArray& conteudo)
 
 AplicacaoRetorno::AplicacaoRetorno(db::Connection& conexao, const ContextoRetorno& ctx)
     : c_(conexao), ctx_(ctx), bancoLike_(ctx.codigoSetBol.left(3) + QLatin1Char('%')),
-      porDocumento_(consultaTitulos(conexao, "ndocto=:d")),
-      porDocumentoOuBanco_(consultaTitulos(conexao, "(ndocto=:d or nrobanco=:n)")),
-      porBanco_(consultaTitulos(conexao, "nrobanco=:n")),
-      porNumero_(consultaTitulos(conexao, "ndocto=:d and baixa='N'"))
+      porDocumento_(consultaTitulos("ndocto=?")), porDocumentoOuBanco_(consultaTitulos("(ndocto=? or nrobanco=?)")),
+      porBanco_(consultaTitulos("nrobanco=?")), porNumero_(consultaTitulos("ndocto=? and baixa='N'"))
 {
 }
 
 AplicacaoRetorno::~AplicacaoRetorno() = default;
 
-// Opens `q` on the document and bank number it asks for; taken when it has rows and, with a due date, the first row
-// is due on it. `achados` is how many rows (up to 2) it took.
-AplicacaoRetorno::Passo AplicacaoRetorno::tenta(db::Query& q, const QString& documento, const QString& nroBanco,
-                                                const QDate& vencto,
+// Runs `sql` on `valores` (after the bank's pattern); taken when it has rows and,
+// with a due date, the first row is due on it. `achados` is how many rows (up to 2)
+// it took. One line of a return runs up to three of these, so they go straight to the
+// connection's prepared statements.
+AplicacaoRetorno::Passo AplicacaoRetorno::tenta(const QString& sql, const QVariantList& valores, const QDate& vencto,
                                                 int* achados, TituloFin* fin)
 {
-    q.close();
-    q.setParam(QStringLiteral("b"), bancoLike_);
-    const QStringList nomes = q.paramNames();
-    if (nomes.contains(QStringLiteral("D")))
-        q.setParam(QStringLiteral("d"), documento);
-    if (nomes.contains(QStringLiteral("N")))
-        q.setParam(QStringLiteral("n"), nroBanco);
-    q.open();
+    QSqlQuery& q = c_.prepared(sql);
+    q.setForwardOnly(true);
+    q.bindValue(0, bancoLike_);
+    for (int i = 0; i < valores.size(); ++i)
+        q.bindValue(i + 1, valores.at(i));
+    if (!q.exec())
+        throw c_.failure(q.lastError(), sql);
     *achados = 0;
-    if (q.eof())
-        return Passo::NaoTomado;
-    if (vencto.isValid() && q[QStringLiteral("DTPGTO")].asDate() != vencto)
-        return Passo::NaoTomado;
-    fin->nreg = q[QStringLiteral("NREG")].asInteger();
-    fin->baixa = q[QStringLiteral("BAIXA")].asString();
-    fin->ndocto = q[QStringLiteral("NDOCTO")].asString().trimmed();
-    fin->nominal = q[QStringLiteral("NOMINAL")].asString().trimmed();
-    fin->compl_ = q[QStringLiteral("COMPL")].asString().trimmed();
-    fin->cliforn = q[QStringLiteral("CLIFORN")].asString();
-    fin->filial = q[QStringLiteral("FILIAL")].asString();
-    fin->nped = q[QStringLiteral("NPED")].asInteger();
-    fin->dtpgto = q[QStringLiteral("DTPGTO")].asDate();
-    fin->vlvencto = q[QStringLiteral("VLVENCTO")].asCurrency();
-    fin->vldesc = q[QStringLiteral("VLDESC")].asCurrency();
-    q.next();
-    *achados = q.eof() ? 1 : 2;
-    q.close();
-    return Passo::Tomado;
+    Passo passo = Passo::NaoTomado;
+    if (q.next() && (!vencto.isValid() || q.value(2).toDate() == vencto)) {
+        passo = Passo::Tomado;
+        fin->nreg = q.value(0).toInt();
+        fin->baixa = q.value(1).toString();
+        fin->dtpgto = q.value(2).toDate();
+        fin->ndocto = q.value(3).toString().trimmed();
+        fin->vlvencto = Currency::fromDouble(q.value(4).toDouble());
+        fin->vldesc = Currency::fromDouble(q.value(5).toDouble());
+        fin->nominal = q.value(6).toString().trimmed();
+        fin->compl_ = q.value(7).toString().trimmed();
+        fin->cliforn = q.value(8).toString();
+        fin->filial = q.value(9).toString();
+        fin->nped = q.value(10).toInt();
+        *achados = q.next() ? 2 : 1;
+    }
+    q.finish();
+    return passo;
 }
 
 bool AplicacaoRetorno::Casa(const TituloRetorno& t, TituloFin* fin)
@@ -112,28 +108,29 @@ bool AplicacaoRetorno::Casa(const TituloRetorno& t, TituloFin* fin)
     const QString& doc = t.documento;
     if (t.casamento == CasamentoRetorno::DocumentoSenaoBanco) {
         if (!doc.isEmpty())
-            tenta(*porDocumento_, doc, {}, {}, &achados, fin);
+            tenta(porDocumento_, {doc}, {}, &achados, fin);
         else if (!t.nroBanco.isEmpty())
-            tenta(*porBanco_, {}, t.nroBanco, {}, &achados, fin);
+            tenta(porBanco_, {t.nroBanco}, {}, &achados, fin);
         return achados == 1;
     }
     // Steps 1 and 2: the document as sent, then its characters 3 to 10; bank 001 also
     // takes the bank number in the first step.
     const bool comBanco = t.casamento == CasamentoRetorno::DocumentoOuBanco && !t.nroBanco.isEmpty();
     if (comBanco) {
-        if (tenta(doc.isEmpty() ? *porBanco_ : *porDocumentoOuBanco_, doc, t.nroBanco, t.vencto, &achados, fin)
+        if (tenta(doc.isEmpty() ? porBanco_ : porDocumentoOuBanco_,
+                  doc.isEmpty() ? QVariantList{t.nroBanco} : QVariantList{doc, t.nroBanco}, t.vencto, &achados, fin)
             == Passo::Tomado)
             return achados == 1;
-    } else if (!doc.isEmpty() && tenta(*porDocumento_, doc, {}, t.vencto, &achados, fin) == Passo::Tomado) {
+    } else if (!doc.isEmpty() && tenta(porDocumento_, {doc}, t.vencto, &achados, fin) == Passo::Tomado) {
         return achados == 1;
     }
     const QString meio = doc.mid(2, 8);
-    if (!meio.isEmpty() && tenta(*porDocumento_, meio, {}, t.vencto, &achados, fin) == Passo::Tomado)
+    if (!meio.isEmpty() && tenta(porDocumento_, {meio}, t.vencto, &achados, fin) == Passo::Tomado)
         return achados == 1;
     // Step 3: the document as a number, among the bank's open titles, when exactly one has it.
     const QString numero = documentoNumerico(doc);
     if (!numero.isEmpty())
-        tenta(*porNumero_, numero, {}, {}, &achados, fin);
+        tenta(porNumero_, {numero}, {}, &achados, fin);
     return achados == 1;
 }
 
@@ -152,12 +149,15 @@ bool AplicacaoRetorno::BxRecebimento(const TituloFin& fin, const QString& vNDoct
         vldesc = fin.vlvencto - vValor;
         valores << vldesc.toDouble();
     }
-    const QDate dtpgto = fin.dtpgto.isValid() && fin.dtpgto > vDtCred ? vDtCred : fin.dtpgto;
-    valores << vData << QVariant(dtpgto.isValid() ? QVariant(dtpgto) : QVariant(QMetaType(QMetaType::QDate))) << vDtCred
-            << ctx_.conta << fin.nreg;
+    // A title paid before its due date takes the credit date as its payment date.
+    const bool antecipado = fin.dtpgto.isValid() && fin.dtpgto > vDtCred;
+    valores << vData;
+    if (antecipado)
+        valores << vDtCred;
+    valores << vDtCred << ctx_.conta << fin.nreg;
     const int mudou = c_.exec(QStringLiteral("update movfin set vlpgto=?, ") + ajuste
-                                  + QStringLiteral("baixa='S', dtbaixa=?, dtpgto=?, dtbanco=?, conta=?, ret=0 "
-                                                   "where nreg=? and baixa='N'"),
+                                  + QStringLiteral("baixa='S', dtbaixa=?, ") + (antecipado ? QStringLiteral("dtpgto=?, ") : QString())
+                                  + QStringLiteral("dtbanco=?, conta=?, ret=0 where nreg=? and baixa='N'"),
                               valores);
     if (mudou == 0)
         return false;

@@ -7,11 +7,10 @@
 #include <QDateTime>
 #include <QStringList>
 #include <functional>
-#include <memory>
+#include <QVariantList>
 
 namespace nvx::db {
 class Connection;
-class Query;
 }
 
 namespace nvx::receivables {
@@ -77,13 +76,12 @@ public:
 
 private:
     enum class Passo { NaoTomado, Tomado };
-    Passo tenta(db::Query& q, const QString& documento, const QString& nroBanco, const QDate& vencto, int* achados,
-                TituloFin* fin);
+    Passo tenta(const QString& sql, const QVariantList& valores, const QDate& vencto, int* achados, TituloFin* fin);
 
     db::Connection& c_;
     const ContextoRetorno& ctx_;
     QString bancoLike_;
-    std::unique_ptr<db::Query> porDocumento_, porDocumentoOuBanco_, porBanco_, porNumero_;
+    QString porDocumento_, porDocumentoOuBanco_, porBanco_, porNumero_;
 };
 
 } // namespace nvx::receivables

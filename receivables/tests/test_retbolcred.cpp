@@ -213,7 +213,9 @@ TEST_P(RetBolCredTest, Banco479PagaRegistraRecusaEContaNoHistorico)
     f.show();
     drv::setText(f, QStringLiteral("DBSetBol"), QStringLiteral("479/01"));
     EXPECT_EQ(f.LblSetBol->text(), u8("BOSTON    Conta: 11111    Convênio: "));
-    EXPECT_EQ(f.DBSetBol->count(), 5); // the working branch's settings only
+    EXPECT_EQ(f.DBSetBol->count(), 5); // the working branch's settings only, code and name in the list
+    EXPECT_EQ(f.DBSetBol->model()->index(4, 1).data().toString(), QStringLiteral("BOSTON"));
+    EXPECT_EQ(f.DBSetBol->currentText(), QStringLiteral("479/01"));
     roda(f, "479/01", "CNAB 400", grava(bytes, "cb120701.ret"));
     EXPECT_TRUE(ui.messages().empty()) << ui.texts().join(QLatin1Char('|')).toStdString();
     const QStringList memo = f.Memo->toPlainText().split(QLatin1Char('\n'));
