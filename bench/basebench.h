@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -113,6 +114,32 @@ inline void exige(QSqlQuery& q, const QVariantList& valores = {})
         q.bindValue(i, valores[i]);
     if (!q.exec())
         throw std::runtime_error(q.lastError().text().toStdString());
+}
+
+// Times `passo` once an iteration, after the untimed `antes`; the mean in seconds.
+// A step that fails (a message or an exception) skips the benchmark with it.
+template <class Antes, class Passo>
+double mede(benchmark::State& state, Antes&& antes, Passo&& passo)
+{
+    double total = 0;
+    for (auto _ : state) {
+        antes();
+        QString erro;
+        const auto inicio = std::chrono::steady_clock::now();
+        try {
+            erro = passo();
+        } catch (const std::exception& e) {
+            erro = QString::fromUtf8(e.what());
+        }
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+        if (!erro.isEmpty()) {
+            state.SkipWithError(erro.toStdString().c_str());
+            return 0;
+        }
+        state.SetIterationTime(s);
+        total += s;
+    }
+    return total / double(state.iterations());
 }
 
 inline int rodaBenchmarks(int argc, char** argv, std::span<BaseBench> bases)

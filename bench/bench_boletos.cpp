@@ -142,32 +142,6 @@ QString emite(TFrmUtilBoletos& f, std::vector<TituloBoleto>& titulos, const nvx:
     return QString();
 }
 
-// Times `passo` once an iteration, after the untimed `antes`; the mean in seconds.
-// A step that fails (a message or an exception) skips the benchmark with it.
-template <class Antes, class Passo>
-double mede(benchmark::State& state, Antes&& antes, Passo&& passo)
-{
-    double total = 0;
-    for (auto _ : state) {
-        antes();
-        QString erro;
-        const auto inicio = std::chrono::steady_clock::now();
-        try {
-            erro = passo();
-        } catch (const std::exception& e) {
-            erro = QString::fromUtf8(e.what());
-        }
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-        if (!erro.isEmpty()) {
-            state.SkipWithError(erro.toStdString().c_str());
-            return 0;
-        }
-        state.SetIterationTime(s);
-        total += s;
-    }
-    return total / double(state.iterations());
-}
-
 int motor(db::Backend backend)
 {
     return backend == db::Backend::PostgreSQL ? 1 : 0;
@@ -185,7 +159,7 @@ void BM_Componente(benchmark::State& state, db::Backend backend)
         return;
     }
     b.f.BoletoFortes->setNomeArquivo(b.pasta.filePath(QStringLiteral("componente.pdf")));
-    componente[motor(backend)] = mede(state, [] {}, [&] {
+    componente[motor(backend)] = nvx::bench::mede(state, [] {}, [&] {
         b.f.NvBoleto1->GerarPDF();
         return QString();
     });
@@ -199,7 +173,7 @@ void BM_Carne(benchmark::State& state, db::Backend backend)
     if (!prepara(state, backend, b.pasta))
         return;
     std::vector<TituloBoleto> titulos;
-    const double media = mede(
+    const double media = nvx::bench::mede(
         state, [&] { titulos = carne(core::DM->connection()); }, [&] { return emite(b.f, titulos, b.ui, true); });
     state.counters["gravados"] = core::DM->connection()
                                      .scalar(QStringLiteral("SELECT COUNT(*) FROM MOVFIN WHERE NPED=? AND NROBANCO IS NOT NULL"),

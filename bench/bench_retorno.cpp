@@ -21,7 +21,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 
 using namespace nvx;
 
@@ -113,30 +112,6 @@ bool prepara(benchmark::State& state, db::Backend backend)
     return true;
 }
 
-template <class Passo>
-double mede(benchmark::State& state, db::Connection& c, Passo&& passo)
-{
-    double total = 0;
-    for (auto _ : state) {
-        desfaz(c);
-        const auto inicio = std::chrono::steady_clock::now();
-        QString erro;
-        try {
-            erro = passo();
-        } catch (const std::exception& e) {
-            erro = QString::fromUtf8(e.what());
-        }
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-        if (!erro.isEmpty()) {
-            state.SkipWithError(erro.toStdString().c_str());
-            return 0;
-        }
-        state.SetIterationTime(s);
-        total += s;
-    }
-    return total / double(state.iterations());
-}
-
 // The same lookups, updates and cash inserts on the raw driver, in one transaction.
 void BM_RetornoBase(benchmark::State& state, db::Backend backend)
 {
@@ -145,7 +120,7 @@ void BM_RetornoBase(benchmark::State& state, db::Backend backend)
     db::Connection& c = core::DM->connection();
     const QVariant sim = c.toDb(true);
     const QVariant nao = c.toDb(false);
-    base[motor(backend)] = mede(state, c, [&] {
+    base[motor(backend)] = nvx::bench::mede(state, [&] { desfaz(c); }, [&] {
         QSqlDatabase d = c.database();
         QSqlQuery busca(d), paga(d), registra(d), recusa(d), caixa(d);
         busca.setForwardOnly(true);
@@ -197,7 +172,7 @@ void BM_Retorno(benchmark::State& state, db::Backend backend)
     f.close();
     nvx::testing::ScopedUi ui;
     db::Connection& c = core::DM->connection();
-    const double media = mede(state, c, [&] {
+    const double media = nvx::bench::mede(state, [&] { desfaz(c); }, [&] {
         receivables::TFrmRetBolCred tela;
         tela.show();
         nvx::testing::setText(tela, QStringLiteral("DBSetBol"), Codigo);
