@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -578,29 +579,38 @@ TEST_P(RetBolCredTest, FalhaNaMetadeDesfazTudo)
     EXPECT_FALSE(f.LblOK->isVisible());
 }
 
-// Two workstations applying one file at once: one applies it, the other is refused,
-// and the cash rows are not doubled.
+// Two workstations, each a process of its own, applying one file at once: one applies
+// it, the other is refused, and the cash rows are not doubled.
 TEST_P(RetBolCredTest, DuasEstacoesNoMesmoArquivo)
 {
-    for (int i = 1; i <= 50; ++i)
-        titulo(QString::number(i).rightJustified(10, QLatin1Char('0')).toLatin1().constData(), "479/01", 100);
     QList<ger::Titulo> ts;
-    for (int i = 1; i <= 50; ++i)
-        ts << linha("06", QString::number(i).rightJustified(10, QLatin1Char('0')).toLatin1().constData(), 100);
-    const QByteArray bytes = arquivo400("479", ger::detalhe479, ts);
-    const QStringList linhas = rcv::LinhasDoRetorno(bytes);
-    const rcv::ArquivoRetorno lido = rcv::LeRetorno(linhas, QStringLiteral("479"), rcv::LayoutRetorno::Cnab400);
-    const rcv::ContextoRetorno ctx = contexto("479/01", "11111", bytes);
-    const std::vector<std::string> erros = aoMesmoTempo(2, [&](nvx::db::Connection& c, int) { rcv::AplicaRetorno(c, lido, ctx); });
-    int refusals = 0;
-    for (const std::string& e : erros)
-        if (!e.empty()) {
-            ++refusals;
-            EXPECT_EQ(QString::fromStdString(e), u8("Este arquivo de retorno já foi processado em 16/07/2024 09:30 por MARIA."));
-        }
-    EXPECT_EQ(refusals, 1);
-    EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa")), 50);
-    EXPECT_EQ(conta(QStringLiteral("select count(*) from movfin where baixa='S'")), 50);
+    for (int i = 1; i <= 1000; ++i) {
+        const QByteArray doc = QString::number(i).rightJustified(10, QLatin1Char('0')).toLatin1();
+        titulo(doc.constData(), "479/01", 100);
+        ts << linha("06", doc.constData(), 100);
+    }
+    const QString caminho = grava(arquivo400("479", ger::detalhe479, ts));
+    const QStringList args{isPostgres() ? QStringLiteral("pg") : QStringLiteral("sqlite"),
+                           isPostgres() ? tempDb().databaseName() : tempDb().params().file, caminho,
+                           QStringLiteral("479/01"), QStringLiteral("11111")};
+    QProcess p1, p2;
+    p1.start(QStringLiteral(NVX_RETORNO_AUXILIAR), args + QStringList{QStringLiteral("ANA")});
+    p2.start(QStringLiteral(NVX_RETORNO_AUXILIAR), args + QStringList{QStringLiteral("JOSE")});
+    ASSERT_TRUE(p1.waitForFinished(120000));
+    ASSERT_TRUE(p2.waitForFinished(120000));
+    QStringList saidas;
+    for (QProcess* p : {&p1, &p2}) {
+        ASSERT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        saidas << QString::fromUtf8(p->readAllStandardOutput()).trimmed();
+    }
+    const QString quem = scalar(QStringLiteral("select usuario from retbanco")).toString();
+    saidas.sort();
+    EXPECT_EQ(saidas, (QStringList{QStringLiteral("aplicado 1000"),
+                                   u8("recusado Este arquivo de retorno já foi processado em 16/07/2024 09:30 por ") + quem
+                                       + QStringLiteral(".")}));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa")), 1000);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from movfin where baixa='S'")), 1000);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from retbanco")), 1);
 }
 
 // A return and a hand write-off of the same title at once: one write-off, no cash row
