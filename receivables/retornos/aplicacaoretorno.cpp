@@ -189,8 +189,9 @@ bool AplicacaoRetorno::BxRecebimento(const TituloFin& fin, const QString& vNDoct
                > 0)
         Bib::BaixaCreditoCaixa(c_, fin.nreg, vldesc.toDouble());
     // The single-payment boleto and the instalments are alternatives: paying one
-    // cancels the open boletos of the other kind.
-    if (ctx_.parcelaUnica)
+    // cancels the open boletos of the other kind of its order (a title of no order
+    // has no alternatives, and must not cancel the other titles without one).
+    if (ctx_.parcelaUnica && fin.nped > 0)
         Bib::CancelaBoletosPedido(c_, fin.nped, fin.nominal == QLatin1String("UNICA"));
     return true;
 }

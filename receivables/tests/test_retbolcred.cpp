@@ -387,6 +387,12 @@ TEST_P(RetBolCredTest, ParcelaUnicaCancelaOOutroTipo)
         EXPECT_EQ(movfin("BAIXA", p2).toString(), pagaUnica ? QStringLiteral("E") : QStringLiteral("N"));
         EXPECT_EQ(movfin("BAIXA", pago).toString(), QStringLiteral("S"));
     }
+    // A title of no order cancels nothing: the other titles without an order stay open.
+    exec(QStringLiteral("delete from movfin"));
+    titulo("A1", "001/17", 100, "2024-07-10", "NPED=0, NOMINAL='UNICA'");
+    const qint64 outro = titulo("A2", "001/17", 100, "2024-07-10", "NPED=0, NOMINAL=NULL");
+    EXPECT_TRUE(paga("A1", nvx::Currency::fromUnits(100), true));
+    EXPECT_EQ(movfin("BAIXA", outro).toString(), QStringLiteral("N"));
 }
 
 // Bank 356: an empty document matches by bank number and names the title found; a
