@@ -93,10 +93,10 @@ TFrmRetBolCred::TFrmRetBolCred(QWidget* parent) : TFrmPerg(parent)
     Memo->setGeometry(16, 198, 568, 210);
     Barra1 = new QProgressBar(this);
     Barra1->setObjectName(QStringLiteral("Barra1"));
-    Barra1->setGeometry(16, 414, 440, 18);
+    Barra1->setGeometry(16, 414, 420, 18);
     Barra1->setValue(0);
-    Qtde = nvx::core::CriaRotulo(this, "Qtde", "", QRect(464, 415, 40, 16));
-    LblOK = nvx::core::CriaRotulo(this, "LblOK", "Concluído!", QRect(504, 415, 80, 16));
+    Qtde = nvx::core::CriaRotulo(this, "Qtde", "", QRect(440, 415, 40, 16));
+    LblOK = nvx::core::CriaRotulo(this, "LblOK", "Concluído!", QRect(484, 415, 100, 16));
     LblOK->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     LblOK->hide();
 
