@@ -410,7 +410,13 @@ TEST_P(RetBolCredTest, Banco356PorDocumentoOuNumeroDoBanco)
     ScopedUi ui;
     TFrmRetBolCred f;
     f.show();
-    roda(f, "356/20", "CNAB 400", grava(arquivo400("356", ger::detalhe356, {pg, rc, linha("06", "", 100)})));
+    drv::setText(f, QStringLiteral("DBSetBol"), QStringLiteral("356/20"));
+    // The file chosen through the open dialog.
+    ui.answerFile(grava(arquivo400("356", ger::detalhe356, {pg, rc, linha("06", "", 100)})));
+    drv::click(f, QStringLiteral("BtnSelArq"));
+    EXPECT_TRUE(f.NomeArq->text().endsWith(QStringLiteral("/CB120701.RET")));
+    ui.clearMessages();
+    drv::click(f, QStringLiteral("BtnOK"));
     EXPECT_TRUE(ui.messages().empty()) << ui.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(historico(f), (QStringList{u8("2222222 - Recusado: 44"), u8(" - Título não encontrado")}));
     EXPECT_EQ(movfin("BAIXA", a).toString(), QStringLiteral("S"));
