@@ -10,8 +10,10 @@
 #include "platform/testing/screendriver.h"
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QString>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -142,6 +144,19 @@ double mede(benchmark::State& state, Antes&& antes, Passo&& passo)
     return total / double(state.iterations());
 }
 
+// 0 for SQLite, 1 for PostgreSQL: the index of an engine's figures.
+inline int motor(db::Backend backend)
+{
+    return backend == db::Backend::PostgreSQL ? 1 : 0;
+}
+
+// The whole run's mean over the part's, as the counter `nome`, once both are known.
+inline void razao(benchmark::State& state, const char* nome, double todo, double parte)
+{
+    if (parte > 0 && todo > 0)
+        state.counters[nome] = todo / parte;
+}
+
 inline int rodaBenchmarks(int argc, char** argv, std::span<BaseBench> bases)
 {
     nvx::testing::ensureApplication();
@@ -158,3 +173,9 @@ inline int rodaBenchmarks(int argc, char** argv, std::span<BaseBench> bases)
 }
 
 } // namespace nvx::bench
+
+// A comparison on one engine: the part alone (`n1` iterations), then the whole run
+// (`n2`), timed by hand in milliseconds, the run reading the part's figure.
+#define NVX_BENCH_COMPARA(Parte, Todo, motor, n1, n2)                                                                \
+    BENCHMARK_CAPTURE(Parte, motor, db::Backend::motor)->Iterations(n1)->UseManualTime()->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(Todo, motor, db::Backend::motor)->Iterations(n2)->UseManualTime()->Unit(benchmark::kMillisecond)

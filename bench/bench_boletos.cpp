@@ -142,10 +142,7 @@ QString emite(TFrmUtilBoletos& f, std::vector<TituloBoleto>& titulos, const nvx:
     return QString();
 }
 
-int motor(db::Backend backend)
-{
-    return backend == db::Backend::PostgreSQL ? 1 : 0;
-}
+using nvx::bench::mede;
 
 // GerarPDF alone, over the 24 titles a run of the facade has listed.
 void BM_Componente(benchmark::State& state, db::Backend backend)
@@ -159,7 +156,7 @@ void BM_Componente(benchmark::State& state, db::Backend backend)
         return;
     }
     b.f.BoletoFortes->setNomeArquivo(b.pasta.filePath(QStringLiteral("componente.pdf")));
-    componente[motor(backend)] = nvx::bench::mede(state, [] {}, [&] {
+    componente[nvx::bench::motor(backend)] = mede(state, [] {}, [&] {
         b.f.NvBoleto1->GerarPDF();
         return QString();
     });
@@ -173,24 +170,19 @@ void BM_Carne(benchmark::State& state, db::Backend backend)
     if (!prepara(state, backend, b.pasta))
         return;
     std::vector<TituloBoleto> titulos;
-    const double media = nvx::bench::mede(
+    const double media = mede(
         state, [&] { titulos = carne(core::DM->connection()); }, [&] { return emite(b.f, titulos, b.ui, true); });
     state.counters["gravados"] = core::DM->connection()
                                      .scalar(QStringLiteral("SELECT COUNT(*) FROM MOVFIN WHERE NPED=? AND NROBANCO IS NOT NULL"),
                                              {Pedido})
                                      .toInt();
-    if (componente[motor(backend)] > 0 && media > 0)
-        state.counters["x_componente"] = media / componente[motor(backend)];
+    nvx::bench::razao(state, "x_componente", media, componente[nvx::bench::motor(backend)]);
 }
 
 } // namespace
 
-#define NVX_CARNE(motor)                                                                                                \
-    BENCHMARK_CAPTURE(BM_Componente, motor, db::Backend::motor)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond); \
-    BENCHMARK_CAPTURE(BM_Carne, motor, db::Backend::motor)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond)
-
-NVX_CARNE(SQLite);
-NVX_CARNE(PostgreSQL);
+NVX_BENCH_COMPARA(BM_Componente, BM_Carne, SQLite, 20, 20);
+NVX_BENCH_COMPARA(BM_Componente, BM_Carne, PostgreSQL, 20, 20);
 
 int main(int argc, char** argv)
 {

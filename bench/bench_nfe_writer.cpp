@@ -2,14 +2,19 @@
 // written by the XML writer, beside libxml2 parsing the very text it wrote
 // (xmlReadMemory), with documents per second and bytes per second of each.
 // The goal: the writer no slower than the parse of its output, and the
-// 990-item document within 25 times the 50-item one.
+// 990-item document within 25 times the 50-item one; the ratios and whether each
+// goal is met are printed at the end.
 #include "fiscal/nfe_model/tests/documentonfe.h"
 #include "fiscal/nfe_model/tnfew.h"
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <utility>
 
 using namespace nvx::nfe;
 
@@ -31,6 +36,17 @@ std::unique_ptr<TNFe> documento(int itens)
     return n;
 }
 
+// Milliseconds per document: {written (not parsed), items}.
+std::map<std::pair<bool, int>, double> tempos;
+
+using Relogio = std::chrono::steady_clock;
+
+void registrar(benchmark::State& state, bool escrita, Relogio::time_point inicio)
+{
+    const double ms = std::chrono::duration<double, std::milli>(Relogio::now() - inicio).count();
+    tempos[{escrita, int(state.range(0))}] = ms / double(state.iterations());
+}
+
 void contar(benchmark::State& state, qint64 bytes)
 {
     state.SetItemsProcessed(state.iterations());
@@ -42,11 +58,13 @@ void BM_EscreverNFe(benchmark::State& state)
     auto n = documento(int(state.range(0)));
     TNFeW w(*n);
     QByteArray xml;
+    const auto inicio = Relogio::now();
     for (auto _ : state) {
         w.GerarXml();
         xml = w.Gerador().ArquivoFormatoXML.toUtf8();
         benchmark::DoNotOptimize(xml.data());
     }
+    registrar(state, true, inicio);
     contar(state, xml.size());
     state.counters["KB"] = double(xml.size()) / 1024;
 }
@@ -57,11 +75,13 @@ void BM_LerComLibxml2(benchmark::State& state)
     TNFeW w(*n);
     w.GerarXml();
     const QByteArray xml = w.Gerador().ArquivoFormatoXML.toUtf8();
+    const auto inicio = Relogio::now();
     for (auto _ : state) {
         xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), "nfe.xml", nullptr, XML_PARSE_NONET);
         benchmark::DoNotOptimize(doc);
         xmlFreeDoc(doc);
     }
+    registrar(state, false, inicio);
     contar(state, xml.size());
 }
 
@@ -70,6 +90,30 @@ BENCHMARK(BM_LerComLibxml2)->Arg(50)->Iterations(1000)->Unit(benchmark::kMillise
 BENCHMARK(BM_EscreverNFe)->Arg(990)->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LerComLibxml2)->Arg(990)->Iterations(50)->Unit(benchmark::kMillisecond);
 
+void resumo()
+{
+    for (const int itens : {50, 990}) {
+        const auto e = tempos.find({true, itens}), l = tempos.find({false, itens});
+        if (e == tempos.end() || l == tempos.end())
+            continue;
+        const double r = e->second / l->second;
+        std::printf("%3d itens: escrita %.3f ms, leitura pela libxml2 %.3f ms, razão %.2f (meta 1): %s\n", itens,
+                    e->second, l->second, r, r <= 1 ? "atingida" : "NÃO atingida");
+    }
+    const auto p = tempos.find({true, 50}), g = tempos.find({true, 990});
+    if (p != tempos.end() && g != tempos.end()) {
+        const double r = g->second / p->second;
+        std::printf("990 itens contra 50: razão %.1f (meta 25): %s\n", r, r <= 25 ? "atingida" : "NÃO atingida");
+    }
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    resumo();
+    return 0;
+}

@@ -35,11 +35,6 @@ const QString Codigo = QStringLiteral("001/17");
 nvx::bench::BaseBench bases[2];
 double base[2] = {0, 0};
 
-int motor(db::Backend backend)
-{
-    return backend == db::Backend::PostgreSQL ? 1 : 0;
-}
-
 QString documento(int i)
 {
     return QStringLiteral("9%1").arg(i, 9, 10, QLatin1Char('0'));
@@ -120,7 +115,7 @@ void BM_RetornoBase(benchmark::State& state, db::Backend backend)
     db::Connection& c = core::DM->connection();
     const QVariant sim = c.toDb(true);
     const QVariant nao = c.toDb(false);
-    base[motor(backend)] = nvx::bench::mede(state, [&] { desfaz(c); }, [&] {
+    base[nvx::bench::motor(backend)] = nvx::bench::mede(state, [&] { desfaz(c); }, [&] {
         QSqlDatabase d = c.database();
         QSqlQuery busca(d), paga(d), registra(d), recusa(d), caixa(d);
         busca.setForwardOnly(true);
@@ -184,8 +179,8 @@ void BM_Retorno(benchmark::State& state, db::Backend backend)
         return QString();
     });
     state.counters["pagos"] = c.scalar(QStringLiteral("SELECT COUNT(*) FROM CAIXA")).toInt();
-    if (base[motor(backend)] > 0 && media > 0) {
-        const double x = media / base[motor(backend)];
+    if (base[nvx::bench::motor(backend)] > 0 && media > 0) {
+        const double x = media / base[nvx::bench::motor(backend)];
         state.counters["x_base"] = x;
         state.counters["meta"] = x <= 2.0 && (backend != db::Backend::PostgreSQL || media < 15.0) ? 1 : 0;
     }

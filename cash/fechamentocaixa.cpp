@@ -1,5 +1,6 @@
 #include "cash/fechamentocaixa.h"
 #include "cash/travacaixa.h"
+#include "core/bib/bib_codigos_novos.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "platform/base/utf8.h"
 #include "platform/db/connection.h"
@@ -207,17 +208,16 @@ int GeraFechamento(db::Connection& c, const QString& filial, const QString& caix
     if (!data.isValid())
         throw RecusaCaixa(u8("Data inválida"));
     db::Transaction t(c);
-    const qint64 ultimo = TravaCaixa(c, filial, caixa);
+    TravaCaixa(c, filial, caixa);
     if (c.scalar(QStringLiteral("select count(*) from ctrcx where filial = ? and caixa = ? "
                                 "and (fechado is null or fechado = ?)"),
                  {filial, caixa, false})
             .toInt() > 0)
         throw RecusaCaixa(u8(MsgPrevia));
-    const int numero = int(std::max(ultimo, c.scalar(QStringLiteral("select max(nfecha) from ctrcx where filial = ? "
-                                                                     "and caixa = ?"),
-                                                     {filial, caixa})
-                                                .toLongLong())) +
-                       1;
+    const int numero = int(Bib::ProximoNumeroSerie(c, SerieCaixa(filial, caixa), [&](db::Connection& k) {
+        return k.scalar(QStringLiteral("select max(nfecha) from ctrcx where filial = ? and caixa = ?"), {filial, caixa})
+            .toLongLong();
+    }));
     const QDateTime agora = core::TDataHoraServidor(c).pegaDataHora();
     const QTime hora = horaDoFechamento(c, filial, caixa, data, agora);
     c.exec(QStringLiteral("insert into ctrcx (filial, caixa, nfecha, data, operador, horafim, fechado, valor) "
@@ -237,7 +237,6 @@ int GeraFechamento(db::Connection& c, const QString& filial, const QString& caix
         throw RecusaCaixa(u8(MsgSemMovimentoCaixa));
     c.exec(QStringLiteral("update ctrcx set valor = ? where filial = ? and caixa = ? and nfecha = ?"),
            {QVariant::fromValue(valor), filial, caixa, numero});
-    c.exec(QStringLiteral("update proxcod set ultimo = ? where serie = ?"), {numero, SerieCaixa(filial, caixa)});
     t.commit();
     return numero;
 }

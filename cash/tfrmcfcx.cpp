@@ -5,6 +5,7 @@
 #include "cash/tfrmresmovdiario.h"
 #include "cash/tfrmrmovcx.h"
 #include "core/admin/direitos.h"
+#include "core/bib/bib_datas.h"
 #include "core/forms/componentes.h"
 #include "core/forms/gruporadio.h"
 #include "core/forms/telas.h"
@@ -205,15 +206,9 @@ QString TFrmCFCx::empresa() const
 
 QDate TFrmCFCx::dataDe(QLineEdit* campo)
 {
-    const QString t = campo->text().trimmed();
-    for (const char* f : {"dd/MM/yyyy", "dd/MM/yy", "yyyy-MM-dd"}) {
-        QDate d = QDate::fromString(t, QLatin1String(f));
-        if (d.isValid()) {
-            if (QLatin1String(f) == QLatin1String("dd/MM/yy") && d.year() < 1950)
-                d = d.addYears(100);
-            return d;
-        }
-    }
+    QDate d;
+    if (Bib::TentaConverteData(campo->text(), &d))
+        return d;
     ui::error(u8("Data inválida"));
     campo->setFocus();
     return {};

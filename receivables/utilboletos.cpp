@@ -20,10 +20,28 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/ui.h"
+#include "boleto/legacy/banks/registrofixo.h"
+#include "boleto/legacy/tcbcobranca.h"
+#include "boleto/legacy/tcbtitulo.h"
+#include "core/forms/componentes.h"
+#include "core/sistema/tdatahoraservidor.h"
+#include "platform/db/memdataset.h"
+#include "receivables/arquivoremessa.h"
+#include "receivables/gravaremessa.h"
+#include "receivables/listaboletos.h"
 #include "receivables/numerobanco.h"
+#include "receivables/remessas/remessa001.h"
+#include "receivables/tfrmrembb.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QSet>
+#include <QPushButton>
+
+#include <map>
+#include <stdexcept>
 
 namespace nvx::receivables {
 
@@ -72,6 +90,45 @@ QString cnpjCpfValido(const QString& cgc)
                                 : boleto::TNvValidador::FormatarCNPJ(digitos);
 }
 
+// The lines of a single-payment boleto, with the discount already given.
+QStringList linhasParcelaUnica(const QString& desconto, const QString& NF, const QString& NPed)
+{
+    QStringList l;
+    l << u8("Sr(a) Caixa: Não receber após o vencimento. Não receber valor inferior ao do documento.")
+      << u8("Parcela única já calculada com  ") + desconto + QStringLiteral(" de desconto") << QString();
+    if (!preenchido(NF).isEmpty())
+        l << QStringLiteral("NF: ") + preenchido(NF) + u8(" - PARCELA ÚNICA");
+    else if (!preenchido(NPed).isEmpty())
+        l << QStringLiteral("PED: ") + preenchido(NPed) + u8(" - PARCELA ÚNICA");
+    else
+        l << u8("PARCELA ÚNICA");
+    return l;
+}
+
+// A failure of the remittance step, raised to leave its transaction.
+[[noreturn]] void recusaRemessa(const QString& mensagem)
+{
+    throw std::runtime_error(mensagem.toStdString());
+}
+
+QDate hojeServidor()
+{
+    return core::principal().fDataHoraServidor ? core::principal().fDataHoraServidor->pegaData() : QDate::currentDate();
+}
+
+QDateTime agoraServidor()
+{
+    return core::principal().fDataHoraServidor ? core::principal().fDataHoraServidor->pegaDataHora()
+                                               : QDateTime::currentDateTime();
+}
+
+// How a work-list entry is named in a refusal: its document number, else its row.
+QString tituloDaEntrada(const db::DataSet& AxBol)
+{
+    const QString ndocto = texto(AxBol, "NDOCTO");
+    return ndocto.isEmpty() ? texto(AxBol, "NREGEXT") : ndocto;
+}
+
 } // namespace
 
 TFrmUtilBoletos::TFrmUtilBoletos(QWidget* parent)
@@ -86,6 +143,36 @@ TFrmUtilBoletos::TFrmUtilBoletos(QWidget* parent)
     BoletoFortes->MostrarSetup = false;
     BoletoFortes->setNomeArquivo(QStringLiteral("boleto.pdf"));
     NvBoleto1->setNvBoletoFC(BoletoFortes.get());
+    criaDialogoRemessa();
+}
+
+void TFrmUtilBoletos::criaDialogoRemessa()
+{
+    cbCobranca1 = std::make_unique<cobranca::TcbCobranca>();
+    cbCobranca1->LayoutArquivo = cobranca::laCNAB400;
+    cbCobranca1->TipoMovimento = cobranca::tmRemessa;
+    cbTitulo1 = std::make_unique<cobranca::TcbTitulo>();
+
+    setFixedSize(420, 190);
+    LblBanco = core::CriaRotulo(this, "LblBanco", "Banco:", QRect(16, 12, 388, 16));
+    LblValor = core::CriaRotulo(this, "LblValor", "Boletos:", QRect(16, 34, 388, 16));
+    core::CriaRotulo(this, "Label1", "Arquivo:", QRect(16, 62, 80, 16));
+    NomeArq = new QLineEdit(this);
+    NomeArq->setObjectName(QStringLiteral("NomeArq"));
+    NomeArq->setGeometry(16, 80, 350, 22);
+    BtnPasta = core::CriaBotao(this, "BtnPasta", "...", 0, "Escolher o arquivo");
+    BtnPasta->setGeometry(372, 79, 32, 24);
+    Barra1 = new QProgressBar(this);
+    Barra1->setObjectName(QStringLiteral("Barra1"));
+    Barra1->setGeometry(16, 112, 388, 18);
+    Barra1->setValue(0);
+    BtnOK = core::CriaBotao(this, "BtnOK", "&Gravar");
+    BtnOK->setGeometry(120, 146, 82, 25);
+    BtnSair = core::CriaBotao(this, "BtnSair", "&Sair");
+    BtnSair->setGeometry(218, 146, 82, 25);
+    Liga(BtnPasta, [this] { BtnPastaClick(); });
+    Liga(BtnOK, [this] { BtnOKClick(); });
+    Liga(BtnSair, [this] { setModalResult(ui::mrCancel); });
 }
 
 TFrmUtilBoletos::~TFrmUtilBoletos() = default;
@@ -362,15 +449,7 @@ void TFrmUtilBoletos::IncluiTitulo(const PagadorBoleto& Clientes, const QString&
     const bool unica = !Compl.trimmed().isEmpty() && Compl.trimmed().toInt() == 0
         && core::DM->Base[QStringLiteral("PARC_UNICA")].asBoolean() && ParcelaUnica(NReg);
     if (unica) {
-        t.Mensagem << u8("Sr(a) Caixa: Não receber após o vencimento. Não receber valor inferior ao do documento.")
-                   << u8("Parcela única já calculada com  ") + descontoUnica_ + QStringLiteral(" de desconto")
-                   << QString();
-        if (!preenchido(NF).isEmpty())
-            t.Mensagem << QStringLiteral("NF: ") + preenchido(NF) + u8(" - PARCELA ÚNICA");
-        else if (!preenchido(NPed).isEmpty())
-            t.Mensagem << QStringLiteral("PED: ") + preenchido(NPed) + u8(" - PARCELA ÚNICA");
-        else
-            t.Mensagem << u8("PARCELA ÚNICA");
+        t.Mensagem << linhasParcelaUnica(descontoUnica_, NF, NPed);
         return;
     }
 
@@ -615,6 +694,381 @@ void TFrmUtilBoletos::EnviarEmail(const PagadorBoleto& Clientes, const QString& 
     } catch (const std::exception& e) {
         ui::error(QString::fromUtf8(e.what()));
     }
+}
+
+bool TFrmUtilBoletos::FiltraBoletos(const QString& vSQL, bool Agrupar)
+{
+    return receivables::FiltraBoletos(core::DM->Bol, vSQL, Agrupar);
+}
+
+void TFrmUtilBoletos::PreencheBoletos(const QString& Baixa)
+{
+    receivables::PreencheBoletos(core::DM->Bol, core::DM->AxBol, Baixa);
+}
+
+void TFrmUtilBoletos::AgrupaBoletos()
+{
+    receivables::AgrupaBoletos(core::DM->Bol, core::DM->AxBol, windowTitle().startsWith(u8("Carnê")));
+}
+
+void TFrmUtilBoletos::PreencheTela(const QString& NomeBanco, int Qtde, double Valor)
+{
+    LblBanco->setText(QStringLiteral("Banco: ") + vCodBol + QLatin1Char(' ') + NomeBanco);
+    LblValor->setText(QStringLiteral("Boletos: ") + QString::number(Qtde) + QStringLiteral("         Total: ")
+                      + Bib::FormataNumero("###,##0.00", Valor));
+    vQtde = Qtde;
+    vValor = Valor;
+    static const QStringList comData{QStringLiteral("399"), QStringLiteral("353"), QStringLiteral("001"),
+                                     QStringLiteral("356")};
+    if (comData.contains(vCodBanco))
+        NomeArq->setText(hojeServidor().toString(QStringLiteral("ddMM")) + QStringLiteral(".REM"));
+}
+
+void TFrmUtilBoletos::BtnPastaClick()
+{
+    const QString nome = ui::ui().saveFileName(
+        QString(), NomeArq->text(),
+        QStringLiteral("Arquivo de remessa (.rem)|*.rem|Arquivo texto (.txt)|*.txt|Arquivo de retorno (.ret)|*.ret"));
+    if (nome.isEmpty())
+        return;
+    NomeArq->setText(QFileInfo(nome).suffix().isEmpty() ? nome + QStringLiteral(".txt") : nome);
+}
+
+bool TFrmUtilBoletos::ArqManual(const QString& Bco)
+{
+    static const QStringList bancos{QStringLiteral("001"), QStringLiteral("104"), QStringLiteral("756"),
+                                    QStringLiteral("399"), QStringLiteral("422"), QStringLiteral("479")};
+    return bancos.contains(Bco.trimmed());
+}
+
+void TFrmUtilBoletos::avancaBarra()
+{
+    Barra1->setValue(Barra1->value() + 1);
+}
+
+void TFrmUtilBoletos::GravaRemessa(const std::vector<int>& nregs)
+{
+    MarcaRemessa(conexao(), nregs);
+    Barra1->setValue(Barra1->value() + int(nregs.size()));
+}
+
+std::vector<EntradaRemessa> TFrmUtilBoletos::EntradasRemessa()
+{
+    db::DataSet& AxBol = core::DM->AxBol;
+    db::DataSet& Bol = core::DM->Bol;
+    std::vector<EntradaRemessa> entradas;
+    if (AxBol.eof())
+        return entradas;
+    // The payers of the entries, read together.
+    const int inicio = AxBol.recNo();
+    QStringList codigos;
+    QSet<QString> vistos;
+    for (; !AxBol.eof(); AxBol.next()) {
+        const QString codigo = texto(AxBol, "CLIFORN");
+        if (!vistos.contains(codigo)) {
+            vistos.insert(codigo);
+            codigos << codigo;
+        }
+    }
+    const std::map<QString, PagadorBoleto> lidos = PagadorBoleto::leVarios(conexao(), QStringLiteral("C"), codigos);
+    AxBol.setRecNo(inicio);
+    for (; !AxBol.eof(); AxBol.next()) {
+        EntradaRemessa e;
+        e.linhaLista = AxBol.recNo();
+        e.NDOCTO = texto(AxBol, "NDOCTO");
+        e.NROBANCO = texto(AxBol, "NROBANCO");
+        e.CLIFORN = texto(AxBol, "CLIFORN");
+        e.DTVENCTO = AxBol[QStringLiteral("DTVENCTO")].asDate();
+        e.VALOR = AxBol[QStringLiteral("VALOR")].asCurrency();
+        const auto achado = lidos.find(e.CLIFORN);
+        if (achado == lidos.end())
+            recusaRemessa(u8("Cliente %1 do título %2 não encontrado.").arg(e.CLIFORN, tituloDaEntrada(AxBol)));
+        e.pagador = achado->second;
+        e.nregs = LinhasDaEntrada(AxBol, Bol);
+        entradas.push_back(std::move(e));
+        avancaBarra();
+    }
+    return entradas;
+}
+
+void TFrmUtilBoletos::NumeraEntradas(std::vector<EntradaRemessa>& entradas)
+{
+    db::DataSet& AxBol = core::DM->AxBol;
+    for (EntradaRemessa& e : entradas) {
+        if (!e.NROBANCO.isEmpty())
+            continue;
+        const QString nn = CriaNossoNumero(e.NDOCTO);
+        e.NROBANCO = NumeroBanco(nn);
+        for (const int nreg : e.nregs)
+            if (conexao().exec(QStringLiteral("update movfin set nrobanco=?, banco=?, conta=? where nreg=?"),
+                               {e.NROBANCO, vCodBol, SetBol.CONTA, nreg})
+                != 1)
+                recusaRemessa(u8("Não foi possível gravar o número do boleto do título %1.").arg(e.NDOCTO));
+        AxBol.setRecNo(e.linhaLista);
+        AtualizaAxBol(AxBol, nn, texto(AxBol, "NDOCTO"), texto(AxBol, "COMPL"));
+    }
+}
+
+void TFrmUtilBoletos::BtnOKClick()
+{
+    const QString nome = NomeArq->text().trimmed();
+    if (nome.isEmpty()) {
+        ui::showMessage(QStringLiteral("Digite o caminho e nome do arquivo antes de continuar"));
+        return;
+    }
+    core::Ampulheta ampulheta;
+    const bool manual = ArqManual(vCodBanco);
+    ConfigBoleto config;
+    if (!ConfigBoleto::le(conexao(), vCodBol, SetBol.FILIAL, &config)) {
+        ampulheta.desliga();
+        ui::showMessage(u8("A configuração de boleto %1 não foi encontrada.").arg(vCodBol));
+        return;
+    }
+    SetBol = config;
+    Barra1->setValue(0);
+    Barra1->setMaximum(std::max(vQtde * 2, 1));
+
+    // Bank 001: the model, the payers and the address warnings, before anything is written.
+    DadosRemessa001 dados;
+    std::vector<EntradaRemessa> entradas;
+    if (manual) {
+        if (vCodBanco != QLatin1String("001")) {
+            ampulheta.desliga();
+            ui::showMessage(u8("O arquivo de remessa do banco %1 ainda não é gerado por este sistema.").arg(vCodBanco));
+            return;
+        }
+        TFrmRemBB modelo(this);
+        ampulheta.desliga();
+        if (modelo.showModal() != ui::mrOk)
+            return;
+        ampulheta.liga();
+        dados.modelo = modelo.modelo();
+        dados.tipoCarteira = modelo.tipoCarteira();
+        dados.config = SetBol;
+        dados.cgcEmpresa = texto(core::DM->Empr, "CGC");
+        dados.razaoEmpresa = texto(core::DM->Empr, "RAZSOCIAL");
+        dados.hoje = hojeServidor();
+        QString recusa = RecusaModelo001(SetBol, dados.modelo);
+        if (recusa.isEmpty()) {
+            try {
+                entradas = EntradasRemessa();
+            } catch (const std::exception& e) {
+                recusa = QString::fromUtf8(e.what());
+            }
+        }
+        if (!recusa.isEmpty()) {
+            ampulheta.desliga();
+            Barra1->setValue(0);
+            ui::showMessage(recusa);
+            return;
+        }
+        const QStringList avisos = AvisosEndereco001(SetBol, dados.modelo, entradas);
+        if (!avisos.isEmpty()) {
+            ampulheta.desliga();
+            if (!ui::confirm(avisos.join(QStringLiteral("\r\r"))
+                             + u8("\r\rGravar o arquivo com os endereços cortados?"))) {
+                Barra1->setValue(0);
+                return;
+            }
+            ampulheta.liga();
+        }
+    }
+
+    ArquivoRemessa arquivo(nome);
+    if (!arquivo.cria()) {
+        ampulheta.desliga();
+        ui::showMessage(u8("Ocorreu um erro na criação do arquivo"));
+        return;
+    }
+    BtnOK->setEnabled(false);
+    BtnSair->setEnabled(false);
+    QString erro;
+    try {
+        db::Transaction t(conexao());
+        const int numero = NumeroArquivoRemessa(conexao(), vCodBol, SetBol.FILIAL, ContaArquivosRemessa(vCodBanco));
+        std::vector<int> marcas;
+        if (manual) {
+            if (LevaNossoNumero001(SetBol, dados.modelo))
+                NumeraEntradas(entradas);
+            const QList<QByteArray> linhas = RegistrosRemessa001(dados, entradas);
+            cobranca::ConferirRegistros(linhas, LarguraRemessa001(dados.modelo), vCodBanco);
+            arquivo.grava(cobranca::TextoArquivo(linhas));
+            for (const EntradaRemessa& e : entradas)
+                marcas.insert(marcas.end(), e.nregs.begin(), e.nregs.end());
+        } else {
+            marcas = RemessaGB(numero, arquivo.caminhoTemporario());
+        }
+        GravaRemessa(marcas);
+        arquivo.publica();
+        try {
+            t.commit();
+        } catch (...) {
+            arquivo.retira();
+            throw;
+        }
+    } catch (const std::exception& e) {
+        erro = QString::fromUtf8(e.what());
+    }
+    BtnOK->setEnabled(true);
+    BtnSair->setEnabled(true);
+    if (!erro.isEmpty()) {
+        Barra1->setValue(0);
+        ampulheta.desliga();
+        ui::showMessage(erro);
+        return;
+    }
+    ConfigBoleto::le(conexao(), vCodBol, SetBol.FILIAL, &SetBol);
+    setModalResult(ui::mrOk);
+}
+
+std::vector<int> TFrmUtilBoletos::RemessaGB(int NumeroArquivo, const QString& Arquivo)
+{
+    db::DataSet& AxBol = core::DM->AxBol;
+    db::DataSet& Bol = core::DM->Bol;
+    cobranca::TcbCobranca& c = *cbCobranca1;
+    c.Titulos.Clear();
+    c.DataArquivo = agoraServidor();
+    c.LayoutArquivo = cobranca::laCNAB400;
+    c.NomeArquivo = Arquivo;
+    c.NumeroArquivo = NumeroArquivo;
+    Fornecedor = PagadorBoleto();
+    if (!SetBol.BENEF.isEmpty() && !PagadorBoleto::le(conexao(), QStringLiteral("F"), SetBol.BENEF, &Fornecedor))
+        recusaRemessa(u8("O beneficiário %1 da configuração %2 não foi encontrado no cadastro de fornecedores.")
+                          .arg(SetBol.BENEF, SetBol.CODIGO));
+    std::vector<int> marcas;
+    for (; !AxBol.eof(); AxBol.next()) {
+        const std::vector<int> linhas = LinhasDaEntrada(AxBol, Bol);
+        if (linhas.empty() || !Bol.locate(QStringLiteral("NREG"), linhas.front()))
+            recusaRemessa(u8("O título %1 não está na lista de boletos.").arg(tituloDaEntrada(AxBol)));
+        PagadorBoleto cliente;
+        if (!PagadorBoleto::le(conexao(), QStringLiteral("C"), texto(Bol, "CLIFORN"), &cliente))
+            recusaRemessa(u8("Cliente %1 do título %2 não encontrado.").arg(texto(Bol, "CLIFORN"), tituloDaEntrada(AxBol)));
+        const QString nf = preenchido(texto(Bol, "NF"));
+        const QString ped = preenchido(texto(Bol, "NPED"));
+        QString complemento = texto(Bol, "COMPL");
+        const auto documentoDe = [&](const QString& parcela) {
+            return !nf.isEmpty() ? nf + parcela : !ped.isEmpty() ? ped + parcela : texto(Bol, "NDOCTO");
+        };
+        QString documento = Bib::AlinhaDireita(documentoDe(pad2(complemento)), 8, QLatin1Char('0'));
+        const QString nroBanco = texto(Bol, "NROBANCO");
+        QString parcela = complemento;
+        const QString nn = NossoNumeroDaParcela(nroBanco, documento, &parcela);
+        if (parcela != complemento) {
+            complemento = parcela;
+            documento = documentoDe(parcela);
+        }
+        const QString numeroBanco = nroBanco.isEmpty() ? NumeroBanco(nn) : nroBanco;
+        if (linhas.size() == 1) {
+            if (!GravaBoleto(numeroBanco, documento, complemento, vCodBol, SetBol.CONTA, texto(Bol, "DESCRICAO"),
+                             QString::number(linhas.front())))
+                recusaRemessa(u8("Não foi possível gravar o boleto do título %1.").arg(documento));
+        } else {
+            for (const int nreg : linhas)
+                if (conexao().exec(QStringLiteral("update movfin set nrobanco=?, banco=?, conta=? where nreg=?"),
+                                   {numeroBanco, vCodBol, SetBol.CONTA, nreg})
+                    != 1)
+                    recusaRemessa(u8("Não foi possível gravar o boleto do título %1.").arg(documento));
+        }
+        const int registro = Bol[QStringLiteral("NREG")].asInteger();
+        BoletoGB(cliente, nf, ped, complemento, documento, nn, Bol[QStringLiteral("DTLCTO")].asDate(),
+                 AxBol[QStringLiteral("DTVENCTO")].asDate(), AxBol[QStringLiteral("VALOR")].asCurrency(), registro,
+                 Memo1);
+        AtualizaAxBol(AxBol, nn, documento, complemento);
+        c.Titulos.Add(*cbTitulo1);
+        marcas.insert(marcas.end(), linhas.begin(), linhas.end());
+        avancaBarra();
+    }
+    if (!c.GerarRemessa())
+        recusaRemessa(u8("O arquivo de remessa do banco %1 não foi gerado.").arg(vCodBanco));
+    return marcas;
+}
+
+void TFrmUtilBoletos::BoletoGB(const PagadorBoleto& Clientes, const QString& NF, const QString& NPed,
+                               const QString& Compl, const QString& NDocto, const QString& NossoNumero,
+                               const QDate& DtLcto, const QDate& DtPgto, Currency VlPgto, int NReg,
+                               const QStringList& Memo)
+{
+    core::Ampulheta ampulheta;
+    cobranca::TcbTitulo t;
+    t.TipoOcorrencia = cobranca::toRemessaRegistrar;
+    t.AceiteDocumento = cobranca::adNao;
+    t.EspecieDocumento = cobranca::edDuplicataMercantil;
+    t.EmissaoBoleto = cobranca::ebClienteEmite;
+    t.LocalPagamento = u8("PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO");
+
+    cobranca::TcbCedente& ced = t.Cedente;
+    const db::DataSet& e = core::DM->Empr;
+    if (!SetBol.BENEF.isEmpty()) {
+        ced.Nome = Fornecedor.RAZSOCIAL;
+        ced.NumeroCPFCGC = Bib::SoNumeros(Fornecedor.CGC);
+    } else {
+        ced.Nome = texto(e, "RAZSOCIAL") + QStringLiteral("   ") + Bib::MascaraCNPJCPF(texto(e, "CGC"));
+        ced.NumeroCPFCGC = Bib::SoNumeros(texto(e, "CGC"));
+    }
+    ced.TipoInscricao = ced.NumeroCPFCGC.size() == 14 ? cobranca::tiPessoaJuridica : cobranca::tiPessoaFisica;
+    t.Carteira = SetBol.CARTEIRA;
+    cobranca::TcbContaBancaria& conta = ced.ContaBancaria;
+    conta.Banco.setCodigo(vCodBanco);
+    conta.CodigoAgencia = SetBol.AGENCIA.left(4);
+    conta.DigitoAgencia = SetBol.AGENCIA.mid(4, 1);
+    conta.NumeroConta = SetBol.CONTA.chopped(std::min<qsizetype>(1, SetBol.CONTA.size()));
+    conta.DigitoConta = SetBol.CONTA.right(1);
+    static const QStringList pelaConvenio{QStringLiteral("237"), QStringLiteral("104"), QStringLiteral("033"),
+                                          QStringLiteral("001")};
+    if (pelaConvenio.contains(vCodBanco)) {
+        ced.CodigoCedente = SetBol.CONVENIO;
+    } else {
+        ced.CodigoCedente = conta.NumeroConta;
+        ced.DigitoCodigoCedente = conta.DigitoConta;
+    }
+    if (!SetBol.LOCALPG.trimmed().isEmpty())
+        t.LocalPagamento = SetBol.LOCALPG;
+    t.NossoNumero = NossoNumero;
+    t.SeuNumero = t.NumeroDocumento = NDocto;
+
+    cobranca::TcbPessoa& s = t.Sacado;
+    s.Nome = Clientes.RAZSOCIAL.trimmed().isEmpty() ? Clientes.NOME : Clientes.RAZSOCIAL;
+    if (!Clientes.ENDC.trimmed().isEmpty()) {
+        s.Endereco.Rua = Clientes.ENDC;
+        s.Endereco.Cidade = Clientes.CIDC;
+        s.Endereco.setEstado(Clientes.UFC);
+        s.Endereco.setCEP(Bib::SoNumeros(Clientes.CEPC));
+    } else {
+        s.Endereco.Rua = Clientes.ENDERECO + QLatin1Char(' ') + Clientes.NUM + QLatin1Char(' ') + Clientes.COMPLEMENTO;
+        s.Endereco.Bairro = Clientes.BAIRRO;
+        s.Endereco.Cidade = Clientes.CIDADE;
+        s.Endereco.setEstado(Clientes.ESTADO);
+        s.Endereco.setCEP(Bib::SoNumeros(Clientes.CEP));
+    }
+    s.NumeroCPFCGC = Bib::SoNumeros(Clientes.CGC);
+    s.TipoInscricao = s.NumeroCPFCGC.size() >= 12 ? cobranca::tiPessoaJuridica : cobranca::tiPessoaFisica;
+
+    t.ValorDocumento = VlPgto;
+    t.DataDocumento = DtLcto;
+    t.DataProcessamento = hojeServidor();
+    t.DataVencimento = DtPgto;
+    if (SetBol.PROTESTAR && SetBol.DIASPROT > 0)
+        t.DataProtesto = DtPgto.addDays(SetBol.DIASPROT);
+    const double juros = SetBol.JUROS * VlPgto.toDouble() / 100;
+    t.ValorMoraJuros = Currency::fromDouble(juros);
+    t.ValorOutrasDespesas = Currency::fromDouble(SetBol.MULTA);
+
+    const bool unica = !Compl.trimmed().isEmpty() && Compl.trimmed().toInt() == 0
+        && core::DM->Base[QStringLiteral("PARC_UNICA")].asBoolean() && ParcelaUnica(NReg);
+    if (unica) {
+        t.Instrucoes = linhasParcelaUnica(descontoUnica_, NF, NPed);
+    } else {
+        Memo1 = Memo;
+        const QString valorJuros = QStringLiteral("R$ ") + Bib::FormataNumero("##,##0.00", juros);
+        if (SetBol.MULTA <= 0)
+            Memo1 << QStringLiteral("Cobrar por dia de atraso: ") + valorJuros;
+        else
+            Memo1 << QStringLiteral("Cobrar multa de ") + Bib::FormataNumero("0.00%", SetBol.MULTA)
+                    + u8(" após vencimento. Cobrar por dia de atraso: ") + valorJuros;
+        ObsGeral(Clientes, core::DM->AxBol, core::DM->Bol);
+        t.Instrucoes = QStringList{Memo1.join(QStringLiteral("\r\n"))};
+    }
+    *cbTitulo1 = t;
 }
 
 QString NomeArquivoBoletos(const QString& Dirdados, const QString& codigo, const QString& nome)

@@ -24,6 +24,16 @@ class Connection;
 class DataSet;
 }
 
+namespace nvx::cobranca {
+class TcbCobranca;
+class TcbTitulo;
+}
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
 namespace nvx::receivables {
 
 // One instalment of a print run, as the print screen lists it. EmiteTitulos fills
@@ -43,12 +53,24 @@ struct TituloBoleto {
     QString NossoNumero; // the nosso número printed (filled by EmiteTitulos)
 };
 
-// Not a visible screen: its operations are called by the screens that print,
-// preview, e-mail or remit boletos, and it speaks only through message boxes.
+struct EntradaRemessa;
+
+// Its operations are called by the screens that print, preview, e-mail or remit
+// boletos, without showing it; it speaks through message boxes. Shown modally it is
+// the remittance dialog "Boletos": the file name, "&Gravar" and "&Sair".
 class TFrmUtilBoletos : public core::TFrmBase {
 public:
     explicit TFrmUtilBoletos(QWidget* parent = nullptr);
     ~TFrmUtilBoletos() override;
+
+    // The remittance dialog.
+    QLabel* LblBanco;
+    QLabel* LblValor;
+    QLineEdit* NomeArq;
+    QPushButton* BtnPasta;
+    QProgressBar* Barra1;
+    QPushButton* BtnOK;
+    QPushButton* BtnSair;
 
     // The three-digit bank code of the settings row in use (every per-bank rule)
     // and the full settings code ("033/05").
@@ -146,9 +168,47 @@ public:
     // Shows the e-mail form with the boleto PDF for the payer.
     void EnviarEmail(const PagadorBoleto& Clientes, const QString& ArqPDF);
 
+    // The remittance. The calling screen runs FiltraBoletos, then PreencheBoletos
+    // or AgrupaBoletos, positions AxBol on the first entry to send, sets SetBol,
+    // vCodBanco and vCodBol, runs PreencheTela and shows the dialog; it closes
+    // with OK once the file is written and recorded. The work lists are the data
+    // module's Bol and AxBol, in memory only.
+    bool FiltraBoletos(const QString& vSQL, bool Agrupar);
+    void PreencheBoletos(const QString& Baixa);
+    void AgrupaBoletos();
+    void PreencheTela(const QString& NomeBanco, int Qtde, double Valor);
+    void BtnPastaClick();
+    // True for the banks whose file the dialog writes itself.
+    static bool ArqManual(const QString& Bco);
+    // Writes the file, takes its number and marks the instalments sent, all as one
+    // step: a failure anywhere leaves no file, no counter change and no mark.
+    void BtnOKClick();
+    // The marks of the instalments sent, advancing the gauge.
+    void GravaRemessa(const std::vector<int>& nregs);
+    // The older route: the titles through the legacy component, which writes the
+    // file `Arquivo` numbered `NumeroArquivo`.
+    // Answers the MOVFIN rows of the titles written.
+    std::vector<int> RemessaGB(int NumeroArquivo, const QString& Arquivo);
+    // Fills the legacy title template cbTitulo1.
+    void BoletoGB(const PagadorBoleto& Clientes, const QString& NF, const QString& NPed, const QString& Compl,
+                  const QString& NDocto, const QString& NossoNumero, const QDate& DtLcto, const QDate& DtPgto,
+                  Currency VlPgto, int NReg, const QStringList& Memo);
+    // The work-list entries from the current one to the end, with their payers;
+    // raises "Cliente X do título Y não encontrado." for a payer not found.
+    std::vector<EntradaRemessa> EntradasRemessa();
+
+    std::unique_ptr<cobranca::TcbCobranca> cbCobranca1;
+    std::unique_ptr<cobranca::TcbTitulo> cbTitulo1;
+    // The beneficiary of the legacy titles (BENEF), read by RemessaGB.
+    PagadorBoleto Fornecedor;
+
 private:
     db::Connection& conexao() const;
     qint64 sequencia();
+    void criaDialogoRemessa();
+    void avancaBarra();
+    // The nosso número of every entry that has none, drawn and stored on its rows.
+    void NumeraEntradas(std::vector<EntradaRemessa>& entradas);
 
     QString descontoUnica_;
 };

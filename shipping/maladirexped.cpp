@@ -1,5 +1,6 @@
 #include "shipping/maladirexped.h"
 #include "core/bib/bib_cadastro_checks.h"
+#include "core/bib/bib_dadositens.h"
 #include "core/bib/bib_formato.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
@@ -8,7 +9,6 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
-#include "shipping/leituraemlotes.h"
 
 #include <QHash>
 #include <QSet>
@@ -101,7 +101,7 @@ Consultas consulta(db::DataSet& ctr, int modelo)
     }
     if (modelo == kPimacoA4262) {
         c.vendedores = nomes("VENDEDOR");
-        LeEmLotes(QStringLiteral("select CLIFORN, DTPGTO, VLPGTO from MOVFIN where CLIFORN in (%1) and BAIXA = 'N' "
+        Bib::LeEmLotes(QStringLiteral("select CLIFORN, DTPGTO, VLPGTO from MOVFIN where CLIFORN in (%1) and BAIXA = 'N' "
                                "and FPG in ('RR', 'BR') order by CLIFORN, DTPGTO, NREG"),
                 partes, [&](db::DataSet& q) {
                     c.receber[q.field(0).asString().trimmed()]
@@ -112,13 +112,13 @@ Consultas consulta(db::DataSet& ctr, int modelo)
     }
     c.transportadoras = nomes("TRANSP");
     c.paises = nomes("PAISES");
-    LeEmLotes(QStringLiteral("select * from ENTREGA where NREG in (%1)"), entregas, [&](db::DataSet& q) {
+    Bib::LeEmLotes(QStringLiteral("select * from ENTREGA where NREG in (%1)"), entregas, [&](db::DataSet& q) {
         Entrega e{texto(q, "CONTATOE"), texto(q, "ENDE"), texto(q, "NUME"), texto(q, "COMPLE"), texto(q, "BAIRROE"),
                   texto(q, "CIDE"), texto(q, "UFE"), texto(q, "CEPE"), inteiro(q, "PAISE"), !nulo(q, "PAISE")};
         c.entregas.insert(inteiro(q, "NREG"), e);
     });
     if (modelo == kMinuta || modelo == kRelTransportadora)
-        LeEmLotes(QStringLiteral("select NPED, count(*), max(DTEMISSAO) from NFISCAL where NPED in (%1) group by NPED"),
+        Bib::LeEmLotes(QStringLiteral("select NPED, count(*), max(DTEMISSAO) from NFISCAL where NPED in (%1) group by NPED"),
                 pedidos, [&](db::DataSet& q) {
                     c.notas.insert(q.field(0).value().toLongLong(), {q.field(1).asInteger(), q.field(2).asDate()});
                 });
@@ -129,14 +129,14 @@ Consultas consulta(db::DataSet& ctr, int modelo)
         };
         QList<Aluno> lidos;
         QList<QVariant> escolas;
-        LeEmLotes(QStringLiteral("select NREG, CODIGO, NOME, ESCOLA, SERIE from ALUNOS where NREG in (%1)"), alunos,
+        Bib::LeEmLotes(QStringLiteral("select NREG, CODIGO, NOME, ESCOLA, SERIE from ALUNOS where NREG in (%1)"), alunos,
                 [&](db::DataSet& q) {
                     lidos << Aluno{texto(q, "CODIGO"), texto(q, "NOME"), texto(q, "ESCOLA"), texto(q, "SERIE"),
                                    inteiro(q, "NREG")};
                     escolas << texto(q, "ESCOLA");
                 });
         QHash<QString, QString> nomesEscolas;
-        LeEmLotes(QStringLiteral("select CODIGO, NOME from CLIFORN where TIPO = 'C' and CODIGO in (%1)"), escolas,
+        Bib::LeEmLotes(QStringLiteral("select CODIGO, NOME from CLIFORN where TIPO = 'C' and CODIGO in (%1)"), escolas,
                 [&](db::DataSet& q) { nomesEscolas.insert(texto(q, "CODIGO"), texto(q, "NOME")); });
         for (const Aluno& a : lidos)
             c.alunos.insert(chaveAluno(a.codigo, a.nreg), a.nome + QStringLiteral(" / ") + nomesEscolas.value(a.escola)

@@ -1,9 +1,9 @@
 #include "shipping/planilhaexped.h"
+#include "core/bib/bib_dadositens.h"
 #include "core/bib/bib_formato.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/sheet/escritorxlsx.h"
-#include "shipping/leituraemlotes.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +47,7 @@ QHash<qint64, QString> chaves(const QList<qint64>& pedidos)
     QList<QVariant> chavesLidas;
     for (qint64 p : unicos)
         chavesLidas << p;
-    LeEmLotes(QStringLiteral("select NPED, substr(XML, 1, 44) from NFISCAL where NPED in (%1) order by NPED"), chavesLidas,
+    Bib::LeEmLotes(QStringLiteral("select NPED, substr(XML, 1, 44) from NFISCAL where NPED in (%1) order by NPED"), chavesLidas,
               [&](db::DataSet& q) {
                   const qint64 nped = q.field(0).value().toLongLong();
                   if (!r.contains(nped))

@@ -1,4 +1,5 @@
 #include "shipping/tfrmexped.h"
+#include "core/bib/bib_datas.h"
 #include "core/bib/bib_lookups.h"
 #include "core/bib/bib_numeronf.h"
 #include "core/bib/bib_sql.h"
@@ -94,18 +95,6 @@ const TipoParte kTipos[] = {
     {"F", "Fornec", "&F", "Todos os fornecedores", "TFrmForn"},
     {"X", "Filial", "&F", "Todas as filiais", "TFrmFilial"},
 };
-
-QDate dataDigitada(const QString& texto)
-{
-    const QString t = texto.trimmed();
-    QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid()) {
-        d = QDate::fromString(t, QStringLiteral("dd/MM/yy"));
-        if (d.isValid())
-            d = d.addYears(100);
-    }
-    return d;
-}
 
 // The list in the grid: the eleven columns, the mark drawn as a check in "Imp", and
 // only the carrier, tracking code, salesperson and volumes open to typing.
@@ -319,8 +308,8 @@ void TFrmExped::mostraContador()
 
 void TFrmExped::BtnFiltrarClick()
 {
-    const QDate inicio = dataDigitada(EdtInicio->text());
-    if (!inicio.isValid() || inicio.year() < 1900) {
+    QDate inicio;
+    if (!Bib::TentaConverteData(EdtInicio->text(), &inicio) || inicio.year() < 1900) {
         nvx::ui::warning(u8("Data inválida"));
         EdtInicio->setFocus();
         return;

@@ -59,10 +59,8 @@ int valorDigito(const QString& digitos, qsizetype i)
 
 } // namespace
 
-QString FormatarCampo(const QString& texto, int largura, bool alinhadoEsquerda, QChar preenchimento)
+QByteArray DobrarTexto(const QString& texto)
 {
-    const char fill = letraOuDigitoAscii(preenchimento.unicode()) ? char(preenchimento.unicode()) : ' ';
-
     // Composed form first, so that a letter followed by a combining accent is
     // one character; then one upper-case character per character (a simple
     // mapping: "ß" stays one character and becomes one blank).
@@ -78,9 +76,15 @@ QString FormatarCampo(const QString& texto, int largura, bool alinhadoEsquerda, 
     dobrado.reserve(fim - inicio);
     for (qsizetype i = inicio; i < fim; ++i)
         dobrado.append(dobraCaractere(QChar::toUpper(char32_t(pontos.at(i)))));
+    return dobrado;
+}
 
+QString FormatarCampo(const QString& texto, int largura, bool alinhadoEsquerda, QChar preenchimento)
+{
+    const char fill = letraOuDigitoAscii(preenchimento.unicode()) ? char(preenchimento.unicode()) : ' ';
     if (largura <= 0)
         return QString();
+    const QByteArray dobrado = DobrarTexto(texto);
     const qsizetype falta = largura - dobrado.size();
     QByteArray campo;
     if (alinhadoEsquerda)

@@ -1,5 +1,6 @@
 #pragma once
 // The field formatter of the remittance records and the modulo-10/11 check digits.
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 
@@ -10,6 +11,10 @@ namespace nvx::cobranca {
 // characters; left aligned keeps the start, right aligned the end. A fill that is
 // not a digit or an ASCII letter becomes a blank. The result is plain ASCII.
 QString FormatarCampo(const QString& texto, int largura, bool alinhadoEsquerda, QChar preenchimento);
+
+// The text as FormatarCampo folds it (upper-cased, trimmed, accents removed,
+// anything else a blank), at its own length.
+QByteArray DobrarTexto(const QString& texto);
 
 // Modulo-10 digit, weights 2, 1, 2, ... from the last digit, the digits of the
 // products added. Throws std::invalid_argument for a non-digit.

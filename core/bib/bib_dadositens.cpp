@@ -15,9 +15,9 @@ using nvx::core::principal;
 namespace {
 
 // The distinct codes of a column; the buffer's position is kept.
-QStringList codigos(nvx::db::DataSet& itens, const QString& campo)
+QList<QVariant> codigos(nvx::db::DataSet& itens, const QString& campo)
 {
-    QStringList out;
+    QList<QVariant> out;
     if (!itens.active())
         return out;
     QSet<QString> vistos;
@@ -34,21 +34,20 @@ QStringList codigos(nvx::db::DataSet& itens, const QString& campo)
     return out;
 }
 
-// Runs `sql` (with "%1" for the parameters of an IN list) over the codes in
-// slices, with the branch as ":filial" when the text has it; `linha` gets each row.
-template <typename F>
-void porFatias(const QString& sql, const QStringList& todos, F linha)
+} // namespace
+
+void LeEmLotes(const QString& sql, const QList<QVariant>& chaves, const std::function<void(nvx::db::DataSet&)>& linha)
 {
-    constexpr int Fatia = 500;
-    for (int i = 0; i < todos.size(); i += Fatia) {
-        const QStringList parte = todos.mid(i, Fatia);
+    constexpr int kLote = 500;
+    for (int i = 0; i < chaves.size(); i += kLote) {
+        const int n = std::min<int>(kLote, int(chaves.size()) - i);
         QStringList marcas;
-        for (int p = 0; p < parte.size(); ++p)
-            marcas << QStringLiteral(":c%1").arg(p);
+        for (int k = 0; k < n; ++k)
+            marcas << QStringLiteral(":k%1").arg(k);
         nvx::db::Query q(&DM->connection());
         q.setSql(sql.arg(marcas.join(QLatin1Char(','))));
-        for (int p = 0; p < parte.size(); ++p)
-            q.setParam(QStringLiteral("c%1").arg(p), parte[p]);
+        for (int k = 0; k < n; ++k)
+            q.setParam(QStringLiteral("k%1").arg(k), chaves[i + k]);
         if (q.paramNames().contains(QStringLiteral("filial"), Qt::CaseInsensitive))
             q.setParam(QStringLiteral("filial"), principal().vFilial);
         q.open();
@@ -57,16 +56,14 @@ void porFatias(const QString& sql, const QStringList& todos, F linha)
     }
 }
 
-} // namespace
-
 QHash<QString, ProdutoItem> ProdutosDosItens(nvx::db::DataSet& itens)
 {
     QHash<QString, ProdutoItem> out;
-    porFatias(QStringLiteral("select l.nbook, l.title, l.edition, l.ano, l.autor, l.author, "
+    LeEmLotes(QStringLiteral("select l.nbook, l.title, l.edition, l.ano, l.autor, l.author, "
                              "(select max(f.nome) from fornec f where f.codigo = l.publisher "
                              "having count(*) = 1) as editora "
                              "from livros l where l.nbook in (%1)"),
-              codigos(itens, QStringLiteral("NBOOK")), [&](nvx::db::Query& q) {
+              codigos(itens, QStringLiteral("NBOOK")), [&](nvx::db::DataSet& q) {
                   ProdutoItem p;
                   p.title = q[QStringLiteral("title")].asString();
                   p.edition = q[QStringLiteral("edition")].asString();
@@ -82,9 +79,9 @@ QHash<QString, ProdutoItem> ProdutosDosItens(nvx::db::DataSet& itens)
 QHash<QString, QString> LocaisDosItens(nvx::db::DataSet& itens, const QString& campo)
 {
     QHash<QString, QString> out;
-    porFatias(QStringLiteral("select nbook, locest from estoque where filial = :filial and nbook in (%1)"),
+    LeEmLotes(QStringLiteral("select nbook, locest from estoque where filial = :filial and nbook in (%1)"),
               codigos(itens, campo),
-              [&](nvx::db::Query& q) { out.insert(q[QStringLiteral("nbook")].asString(), q[QStringLiteral("locest")].asString()); });
+              [&](nvx::db::DataSet& q) { out.insert(q[QStringLiteral("nbook")].asString(), q[QStringLiteral("locest")].asString()); });
     return out;
 }
 

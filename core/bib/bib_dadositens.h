@@ -1,6 +1,9 @@
 #pragma once
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <QVariant>
+#include <functional>
 
 namespace nvx::db {
 class DataSet;
@@ -15,6 +18,11 @@ struct ProdutoItem {
     QString title, edition, ano, autor, author;
     QString editora; // the supplier's name of PUBLISHER; empty unless exactly one supplier has the code
 };
+
+// Runs `sql`, whose "%1" takes a list of bound values, for every value of `chaves`,
+// a few hundred at a time on the data module's connection, handing each row read to
+// `linha`; a ":filial" in the text takes the working branch.
+void LeEmLotes(const QString& sql, const QList<QVariant>& chaves, const std::function<void(nvx::db::DataSet&)>& linha);
 
 // The products of the NBOOK values of `itens`, keyed by code.
 QHash<QString, ProdutoItem> ProdutosDosItens(nvx::db::DataSet& itens);

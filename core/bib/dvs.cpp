@@ -25,12 +25,11 @@ qint64 resto(qint64 soma, qint64 m)
 // position past the end (an empty text).
 int digitoLido(const QString& texto, qsizetype pos)
 {
-    const QString c = texto.mid(pos - 1, 1);
-    if (c.isEmpty())
-        falhaConversao(c);
-    const char16_t u = c.at(0).unicode();
+    if (pos < 1 || pos > texto.size())
+        falhaConversao(QString());
+    const char16_t u = texto.at(pos - 1).unicode();
     if (u < u'0' || u > u'9')
-        falhaConversao(c);
+        falhaConversao(QString(QChar(u)));
     return u - u'0';
 }
 

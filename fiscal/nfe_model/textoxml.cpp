@@ -5,6 +5,8 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace nvx::nfe {
@@ -101,11 +103,17 @@ QString Aparar(const QString& texto)
         ++a;
     while (b > a && ehAparavel(texto.at(b - 1)))
         --b;
+    // Nothing to take away: the text itself, shared.
+    if (a == 0 && b == texto.size())
+        return texto;
     return texto.mid(a, b - a);
 }
 
 QString ApenasDigitos(const QString& texto)
 {
+    // Digits only already (codes, NCM, CFOP): the text itself, shared.
+    if (std::all_of(texto.begin(), texto.end(), [](QChar c) { return EhDigito(c); }))
+        return texto;
     return SoDigitos(texto);
 }
 
@@ -128,13 +136,59 @@ bool jaPreparado(const QString& texto)
     return true;
 }
 
-} // namespace
-
-QString PrepararTextoXML(bool RetirarEspacos, const QString& texto, bool RetirarAcentos,
-                         bool substituirQuebras, const QString& QuebraLinha)
+// Characters of the schemas' set other than line breaks and blanks (with accents
+// only when they are kept or have a plain letter), no blank at an edge or after
+// another, and so no step below but the accents and the escapes changes it: the
+// text is then written in one pass.
+bool deUmaPassada(const QString& texto, bool retirarAcentos)
 {
-    if (jaPreparado(texto))
-        return texto;
+    const qsizetype n = texto.size();
+    const char16_t* d = reinterpret_cast<const char16_t*>(texto.constData());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = d[i];
+        if (c == u' ') {
+            if (i == 0 || i == n - 1 || d[i - 1] == u' ')
+                return false;
+        } else if (c < 0x21 || (c > 0x7E && c < (retirarAcentos ? 0xC0 : 0xA0)) || c > 0xFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Appends a text for which deUmaPassada holds, its accents removed when asked and
+// escaped.
+void escreverDeUmaPassada(QString& saida, const QString& texto, bool retirarAcentos)
+{
+    // Gathered on the stack and appended in pieces: at most six characters
+    // ("&quot;") for each one read.
+    char16_t buf[512];
+    qsizetype n = 0;
+    const auto poe = [&](QLatin1StringView e) {
+        for (char c : e)
+            buf[n++] = char16_t(c);
+    };
+    for (QChar ch : texto) {
+        if (n > qsizetype(std::size(buf)) - 6) {
+            saida.append(reinterpret_cast<const QChar*>(buf), n);
+            n = 0;
+        }
+        const char16_t c = ch.unicode();
+        switch (c) {
+        case u'&': poe(QLatin1StringView("&amp;")); break;
+        case u'<': poe(QLatin1StringView("&lt;")); break;
+        case u'>': poe(QLatin1StringView("&gt;")); break;
+        case u'"': poe(QLatin1StringView("&quot;")); break;
+        case u'\'': poe(QLatin1StringView("&#39;")); break;
+        default: buf[n++] = retirarAcentos && c >= 0xC0 ? semAcento(c) : c;
+        }
+    }
+    saida.append(reinterpret_cast<const QChar*>(buf), n);
+}
+
+QString prepararPorEtapas(bool RetirarEspacos, const QString& texto, bool RetirarAcentos, bool substituirQuebras,
+                          const QString& QuebraLinha)
+{
     QString r = PassarPorConjuntoXML(texto);
     if (RetirarAcentos)
         r = retirarAcentos(r);
@@ -148,6 +202,30 @@ QString PrepararTextoXML(bool RetirarEspacos, const QString& texto, bool Retirar
             r.replace(QStringLiteral("\n"), QuebraLinha);
     }
     return Aparar(r);
+}
+
+} // namespace
+
+QString PrepararTextoXML(bool RetirarEspacos, const QString& texto, bool RetirarAcentos,
+                         bool substituirQuebras, const QString& QuebraLinha)
+{
+    if (jaPreparado(texto))
+        return texto;
+    if (deUmaPassada(texto, RetirarAcentos)) {
+        QString r;
+        escreverDeUmaPassada(r, texto, RetirarAcentos);
+        return r;
+    }
+    return prepararPorEtapas(RetirarEspacos, texto, RetirarAcentos, substituirQuebras, QuebraLinha);
+}
+
+void AcrescentarTextoXML(QString& saida, bool RetirarEspacos, const QString& texto, bool RetirarAcentos,
+                         bool substituirQuebras, const QString& QuebraLinha)
+{
+    if (deUmaPassada(texto, RetirarAcentos))
+        escreverDeUmaPassada(saida, texto, RetirarAcentos);
+    else
+        saida += prepararPorEtapas(RetirarEspacos, texto, RetirarAcentos, substituirQuebras, QuebraLinha);
 }
 
 QString PassarPorConjuntoXML(const QString& texto)

@@ -12,6 +12,9 @@ namespace nvx::nfe {
 // breaks replaced by `QuebraLinha` (when asked), trimmed.
 QString PrepararTextoXML(bool RetirarEspacos, const QString& texto, bool RetirarAcentos,
                          bool substituirQuebras, const QString& QuebraLinha);
+// PrepararTextoXML's text appended to `saida`, in one pass when the text allows it.
+void AcrescentarTextoXML(QString& saida, bool RetirarEspacos, const QString& texto, bool RetirarAcentos,
+                         bool substituirQuebras, const QString& QuebraLinha);
 // The text in the character set of the fiscal schemas' texts (blank to
 // U+00FF): dashes as "-", curly quotes as "'" and '"', the ellipsis as "...",
 // the euro sign as "EUR", anything else outside the set a blank. Line breaks

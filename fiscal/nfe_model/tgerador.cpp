@@ -69,37 +69,40 @@ TDateTime comoData(const ValorCampo& v)
     return TDateTime();
 }
 
-// The text of a decimal kind and whether the value is zero; a value that does
-// not convert reads as 0 with the text "0.00".
-QString textoDecimal(const ValorCampo& v, int casas, bool suprimir, bool* zero)
+// The text of a decimal kind, into `t`, and whether the value is zero; a value that
+// does not convert reads as 0 with the text "0.00".
+void textoDecimal(QString& t, const ValorCampo& v, int casas, bool suprimir, bool* zero)
 {
     double d = 0;
     switch (v.tipo) {
     case ValorCampo::Moeda:
         *zero = v.moeda.raw() == 0;
-        if (suprimir && v.moeda.raw() % Currency::Scale == 0)
-            return TextoDecimal(v.moeda, 0);
-        return TextoDecimal(v.moeda, casas);
+        TextoDecimalEm(t, v.moeda, suprimir && v.moeda.raw() % Currency::Scale == 0 ? 0 : casas);
+        return;
     case ValorCampo::Inteiro:
         *zero = v.inteiro == 0;
-        return suprimir ? QString::number(v.inteiro) : TextoDecimal(double(v.inteiro), casas);
+        if (suprimir)
+            t = QString::number(v.inteiro);
+        else
+            TextoDecimalEm(t, double(v.inteiro), casas);
+        return;
     case ValorCampo::Decimal:
         d = v.decimal;
         break;
     case ValorCampo::Texto:
         if (!LerDouble(v.texto, &d)) {
             *zero = true;
-            return QStringLiteral("0.00");
+            t = QStringLiteral("0.00");
+            return;
         }
         break;
     default:
         *zero = true;
-        return QStringLiteral("0.00");
+        t = QStringLiteral("0.00");
+        return;
     }
     *zero = d == 0;
-    if (suprimir && std::isfinite(d) && d == std::trunc(d))
-        return TextoDecimal(d, 0);
-    return TextoDecimal(d, casas);
+    TextoDecimalEm(t, d, suprimir && std::isfinite(d) && d == std::trunc(d) ? 0 : casas);
 }
 
 QString zerosEsquerda(const QString& t, int min)
@@ -161,31 +164,64 @@ void TGerador::wTexto(const QString& Texto)
     ArquivoFormatoXML += Texto;
 }
 
+bool TGerador::ListaDeTags::contem(const QString& tag, const QString& lista)
+{
+    if (lista != texto) {
+        texto = lista;
+        entradas.clear();
+        iniciais.clear();
+        for (const QStringView e : QStringView(texto).split(u'|', Qt::SkipEmptyParts)) {
+            entradas.push_back(e.toString());
+            iniciais += e.front();
+        }
+    }
+    if (entradas.empty())
+        return false;
+    const bool barraNaTag = tag.contains(u'|');
+    // Most tags begin with no entry's first character.
+    if (!barraNaTag && (tag.isEmpty() || !iniciais.contains(tag.front())))
+        return false;
+    for (const QString& e : entradas)
+        if (tag.startsWith(e) || (barraNaTag && tag.contains(u'|' + e)))
+            return true;
+    return false;
+}
+
 void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
 {
     const bool fecha = TAG.startsWith(u'/');
     const QString nome = Prefixo.isEmpty() ? TAG
                          : fecha          ? QString(u'/' + Prefixo + TAG.mid(1))
                                           : QString(Prefixo + TAG);
-    if (!TagNaLista(nome, IgnorarTagNivel)) {
+    if (!FIgnorarNivel.contem(nome, IgnorarTagNivel)) {
         if (!fecha) {
             FTagNivel += u'<' + nome + u'>';
-        } else if (nome.mid(1, 3) == u"det") {
-            const qsizetype i = FTagNivel.indexOf(QStringLiteral("<det"));
+        } else if (QStringView(nome).mid(1, 3) == u"det") {
+            const qsizetype i = FTagNivel.indexOf(QLatin1StringView("<det"));
             FTagNivel.truncate(qMax<qsizetype>(i, 0));
         } else {
             // The last opening of the group, written with or without attributes.
-            const QString aberto = u'<' + nome.mid(1);
-            qsizetype i = FTagNivel.lastIndexOf(aberto + u'>');
+            const QStringView grupo = QStringView(nome).mid(1);
+            const auto ultima = [&](QChar depois) {
+                for (qsizetype i = FTagNivel.lastIndexOf(grupo); i > 0; i = FTagNivel.lastIndexOf(grupo, i - 1)) {
+                    const qsizetype f = i + grupo.size();
+                    if (FTagNivel.at(i - 1) == u'<' && f < FTagNivel.size() && FTagNivel.at(f) == depois)
+                        return i - 1;
+                    if (i == 1)
+                        break;
+                }
+                return qsizetype(-1);
+            };
+            qsizetype i = ultima(u'>');
             if (i < 0)
-                i = FTagNivel.lastIndexOf(aberto + u' ');
+                i = ultima(u' ');
             if (i >= 0)
                 FTagNivel.remove(i, FTagNivel.indexOf(u'>', i) - i + 1);
         }
     }
     if (Identar && fecha)
         --Opcoes.NivelIdentacao;
-    if (TagNaLista(nome, IgnorarTagIdentacao))
+    if (FIgnorarIdentacao.contem(nome, IgnorarTagIdentacao))
         --Opcoes.NivelIdentacao;
     if (Opcoes.IdentarXML)
         ArquivoFormatoXML += recuo() + u'<' + nome + u'>' + CRLF;
@@ -241,7 +277,8 @@ void TGerador::wCampo(TdfTipoCampo Tipo, const QString& ID, const QString& TAG, 
             ++maximo;
         }
         bool zero = false;
-        texto = textoDecimal(valor, casasDecimais(Tipo), Opcoes.SuprimirDecimais, &zero);
+        textoDecimal(FNumero, valor, casasDecimais(Tipo), Opcoes.SuprimirDecimais, &zero);
+        texto = FNumero;
         if (Opcoes.DecimalChar != u'.')
             texto.replace(u'.', Opcoes.DecimalChar);
         texto = zerosEsquerda(texto, minimo);
@@ -305,13 +342,18 @@ void TGerador::wCampo(TdfTipoCampo Tipo, const QString& ID, const QString& TAG, 
                                      : QString(u'<' + tag + attr + QStringLiteral("></") + tag + u'>');
         }
     } else if (!vazio) {
-        const QString conteudo = ParseTextoXML ? PrepararTextoXML(Opcoes.RetirarEspacos, texto, Opcoes.RetirarAcentos,
-                                                                  true, Opcoes.QuebraLinha)
-                                               : texto;
+        // The content goes straight into the output, escaped on the way.
         if (Opcoes.IdentarXML)
-            ArquivoFormatoXML += recuo() + u'<' + tag + attr + u'>' + conteudo + u"</" + tag + u'>' + CRLF;
+            ArquivoFormatoXML += recuo();
+        ArquivoFormatoXML += u'<' + tag + attr + u'>';
+        if (ParseTextoXML)
+            AcrescentarTextoXML(ArquivoFormatoXML, Opcoes.RetirarEspacos, texto, Opcoes.RetirarAcentos, true,
+                                Opcoes.QuebraLinha);
         else
-            ArquivoFormatoXML += u'<' + tag + attr + u'>' + conteudo + u"</" + tag + u'>';
+            ArquivoFormatoXML += texto;
+        ArquivoFormatoXML += u"</" + tag + u'>';
+        if (Opcoes.IdentarXML)
+            ArquivoFormatoXML += CRLF;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // The XML writer core under every fiscal XML writer: groups and fields
 // appended in document order to one output text, each field formatted by its
@@ -90,6 +91,17 @@ private:
     QString recuo() const;
 
     QString FTagNivel;
+    // The text of the decimal field being written, its buffer kept from field to field.
+    QString FNumero;
+    // A bar-separated list of tag beginnings, split once for every group written
+    // while it stays the same (TagNaLista's rule).
+    struct ListaDeTags {
+        QString texto;
+        std::vector<QString> entradas;
+        QString iniciais; // the first character of each entry
+        bool contem(const QString& tag, const QString& lista);
+    };
+    ListaDeTags FIgnorarNivel, FIgnorarIdentacao;
 };
 
 } // namespace nvx::nfe

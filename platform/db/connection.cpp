@@ -70,6 +70,7 @@ struct Connection::Cache {
     struct Entry {
         ParsedSql parsed;
         std::unique_ptr<QSqlQuery> query;
+        QList<int> order; // the parameter bound at each place
     };
     QHash<QString, Entry*> byText;
     std::deque<Entry> entries;
@@ -85,8 +86,9 @@ struct Connection::Cache {
             byText.clear();
             entries.clear();
         }
-        entries.push_back(Entry{ParsedSql::parse(sql), std::make_unique<QSqlQuery>(c.database())});
+        entries.push_back(Entry{ParsedSql::parse(sql), std::make_unique<QSqlQuery>(c.database()), {}});
         Entry& e = entries.back();
+        e.order = e.parsed.bindOrder();
         e.query->setForwardOnly(true);
         if (!e.query->prepare(e.parsed.text)) {
             const DbError err = c.failure(e.query->lastError(), sql);
@@ -321,7 +323,7 @@ QSqlQuery& Connection::runOnce(const QString& sql, const QVariantList& params)
     schemaGeneration();
     Cache::Entry& e = cache_->entry(*this, sql);
     QSqlQuery& q = *e.query;
-    const QList<int> order = e.parsed.bindOrder();
+    const QList<int>& order = e.order;
     for (int i = 0; i < order.size(); ++i) {
         const int src = order.at(i);
         q.bindValue(i, src < params.size() ? toDb(params.at(src)) : QVariant());
@@ -367,6 +369,11 @@ bool Connection::tryExec(const QString& sql, const QVariantList& params, QString
         }
         return false;
     }
+}
+
+QSqlQuery& Connection::select(const QString& sql, const QVariantList& params)
+{
+    return run(sql, params);
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& params)

@@ -14,6 +14,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <limits>
 
 namespace nvx::report {
 
@@ -144,6 +145,12 @@ db::DataSet* Report::dataSet(const QString& name) const
 {
     const auto it = dataSets_.find(name);
     return it == dataSets_.end() ? nullptr : it->second;
+}
+
+QVariant Report::variable(const QString& name) const
+{
+    const auto it = variables_.find(name);
+    return it == variables_.end() ? QVariant() : it->second;
 }
 
 ReportBand* Report::findBand(const QString& name) const
@@ -309,7 +316,8 @@ void Report::run(ReportSink& sink)
         return;
 
     const qreal top = margins.top();
-    const qreal bottom = pageSize.height() - margins.bottom();
+    // A roll has no foot: its bands follow one another to the end.
+    const qreal bottom = rollPaper ? std::numeric_limits<qreal>::max() / 4 : pageSize.height() - margins.bottom();
     ReportBand* footerBand = findBand(BandKind::PageFooter);
     ReportBand* footer = nullptr;   // the footer of the current page
     qreal limit = bottom;
@@ -409,7 +417,7 @@ void Report::run(ReportSink& sink)
             if (rows && rows->active())
                 for (rows->first(); !rows->eof(); rows->next())
                     printOnce(b, body, row++ % perLine);
-        } else if (!printOnce(b, body)) {
+        } else if (!printOnce(b, body) && !b->childWhenHidden) {
             return;
         }
         place(b->child, body);
@@ -436,7 +444,8 @@ void Report::run(ReportSink& sink)
     };
     endPage = [&] {
         if (footer) {
-            y = limit;
+            if (!rollPaper)
+                y = limit;
             put(footer);
         }
     };
@@ -493,6 +502,7 @@ void Report::run(ReportSink& sink)
     }
     emit(findBand(BandKind::Summary));
     endPage();
+    contentBottom_ = y;
 }
 
 int Report::pageCount()
@@ -520,6 +530,9 @@ bool Report::prepare(bool append)
     const size_t before = pages.size();
     run(sink);
     pages.swap(prepared_);
+    if (rollPaper)
+        for (size_t i = before; i < prepared_.size(); ++i)
+            prepared_[i].size.setHeight(contentBottom_ + margins.bottom());
     return prepared_.size() > before;
 }
 
@@ -584,12 +597,22 @@ void Report::render(QPainter& painter, QPagedPaintDevice& device)
         onProgress(100);
 }
 
+QSizeF Report::printedPageSize()
+{
+    if (!prepared_.empty())
+        return prepared_.front().size;
+    if (!rollPaper)
+        return pageSize;
+    pageCount();
+    return QSizeF(pageSize.width(), contentBottom_ + margins.bottom());
+}
+
 bool Report::renderPdf(QPdfWriter& writer)
 {
     writer.setResolution(300);
     writer.setTitle(pdfInfo.title.isEmpty() ? title : pdfInfo.title);
     writer.setCreator(pdfInfo.creator.isEmpty() ? QStringLiteral("nvx") : pdfInfo.creator);
-    const QSizeF size = prepared_.empty() ? pageSize : prepared_.front().size;
+    const QSizeF size = printedPageSize();
     writer.setPageLayout(QPageLayout(pageSizeOf(size), QPageLayout::Portrait, QMarginsF()));
     QPainter painter;
     if (!painter.begin(&writer))

@@ -68,6 +68,9 @@ public:
     QString title;
     QSizeF pageSize{794, 1123};            // A4 in report units (1/96 inch)
     QMarginsF margins{38, 38, 38, 38};
+    // A paper roll: one page as long as its content, never broken; pageSize
+    // gives its width, and its height is the bands' plus the two margins.
+    bool rollPaper = false;
     bool printIfEmpty = true;
     int copies = 1;
     QString printerName;                   // empty: the first installed printer
@@ -88,6 +91,11 @@ public:
     void registerDataSet(const QString& name, nvx::db::DataSet* data);
     void clearDataSets() { dataSets_.clear(); }
     nvx::db::DataSet* dataSet(const QString& name) const;
+    // Named values a definition reads beside the datasets ("[PossuiNFe]",
+    // showIf="PossuiNFe"); one set again is replaced, and the layout's clearing
+    // keeps them. An unset name reads as nothing.
+    void setVariable(const QString& name, const QVariant& value) { variables_[name] = value; }
+    QVariant variable(const QString& name) const;
 
     // The band of a kind (created at first use); groups have their own.
     ReportBand& band(BandKind kind, const QString& name, qreal height);
@@ -160,7 +168,11 @@ private:
     QByteArray pdfDocument();
     void renderPrepared(QPainter& painter, QPagedPaintDevice& device);
 
+    // The size of the pages as they print: a roll's as long as its content.
+    QSizeF printedPageSize();
+
     int pageCount_ = 0;
+    qreal contentBottom_ = 0;   // where the last band of the last run ended
     QString printError_;
     nvx::db::DataSet* data_ = nullptr;
     std::vector<std::unique_ptr<ReportBand>> bands_;
@@ -169,6 +181,7 @@ private:
     std::vector<Total> totals_;
     std::vector<std::unique_ptr<ReportBand>> children_;
     std::map<QString, nvx::db::DataSet*> dataSets_;
+    std::map<QString, QVariant> variables_;
     std::vector<PreparedPage> prepared_;
 };
 

@@ -43,6 +43,9 @@ public:
     int columns = 1;
     qreal columnWidth = 0;
     ReportBand* child = nullptr; // printed right after this band (owned by the report)
+    // The child prints even when this band is left out (hidden or refused by its
+    // beforePrint): a chain of bands each shown on its own condition.
+    bool childWhenHidden = false;
 
     ReportElement& add(ReportElement::Kind kind, const QString& name, const QRectF& rect)
     {

@@ -30,11 +30,13 @@ namespace {
 constexpr qreal UnitsPerMm = 96.0 / 25.4;
 const QString RootName = QStringLiteral("nvxreport");
 
-// A field of a registered dataset, named where the definition names it.
+// A field of a registered dataset, or (no dataset) a report variable, named
+// where the definition names it.
 struct FieldRef {
     QString dataSet, field;
     int line = 0;
-    bool set() const { return !dataSet.isEmpty(); }
+    bool set() const { return !dataSet.isEmpty() || !field.isEmpty(); }
+    bool variable() const { return dataSet.isEmpty() && !field.isEmpty(); }
 };
 
 // A piece of a text: literal, a field's value, the page number or the page count.
@@ -233,9 +235,12 @@ bool Reader::flag(const char* name, bool fallback) const
 FieldRef Reader::fieldRef(const QString& ref) const
 {
     static const QRegularExpression re(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\.([A-Za-z_][A-Za-z0-9_]*)$"));
+    static const QRegularExpression variable(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (variable.match(ref).hasMatch())
+        return {{}, ref, int(x_.lineNumber())};
     const auto m = re.match(ref);
     if (!m.hasMatch())
-        fail(QString::fromUtf8("campo \"%1\" inválido: escreva Conjunto.Campo").arg(ref));
+        fail(QString::fromUtf8("campo \"%1\" inválido: escreva Conjunto.Campo ou o nome de uma variável").arg(ref));
     return {m.captured(1), m.captured(2), int(x_.lineNumber())};
 }
 
@@ -604,7 +609,8 @@ QString Reader::readContent()
 }
 
 // "[Conjunto."Campo"]" is a field, "[Page]" and "[TotalPages]" the page and the
-// count of pages of the document, "[[" a "["; the rest is literal.
+// count of pages of the document, "[Nome]" a report variable, "[[" a "["; the
+// rest is literal.
 std::vector<Segment> Reader::segments(const QString& text) const
 {
     static const QRegularExpression field(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\.\"([^\"\\]]+)\"$"));
@@ -635,10 +641,14 @@ std::vector<Segment> Reader::segments(const QString& text) const
         } else if (inner == QLatin1String("TotalPages")) {
             out.push_back({Segment::TotalPages, {}, {}});
         } else {
+            static const QRegularExpression variable(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
             const auto m = field.match(inner);
-            if (!m.hasMatch())
-                fail(QString::fromUtf8("referência \"[%1]\" inválida: escreva [Conjunto.\"Campo\"]").arg(inner));
-            out.push_back({Segment::Field, {}, {m.captured(1), m.captured(2), 0}});
+            if (variable.match(inner).hasMatch())
+                out.push_back({Segment::Field, {}, {{}, inner, 0}});
+            else if (!m.hasMatch())
+                fail(QString::fromUtf8("referência \"[%1]\" inválida: escreva [Conjunto.\"Campo\"] ou [Variavel]").arg(inner));
+            else
+                out.push_back({Segment::Field, {}, {m.captured(1), m.captured(2), 0}});
         }
         i = end;
     }
@@ -694,9 +704,12 @@ QString display(const QVariant& v, const Mask& mask)
 }
 
 // The value of a field in the current row of its dataset (after the last row, the
-// last one's); nothing when the dataset is not registered, closed or empty.
+// last one's), or of a report variable; nothing when the dataset is not
+// registered, closed or empty, or the variable is not set.
 QVariant valueOf(const ReportContext& ctx, const FieldRef& ref)
 {
+    if (ref.variable())
+        return ctx.report ? ctx.report->variable(ref.field) : QVariant();
     db::DataSet* ds = ctx.report ? ctx.report->dataSet(ref.dataSet) : nullptr;
     if (!ds || !ds->active() || ds->isEmpty())
         return {};
@@ -937,6 +950,8 @@ void ReportDefinition::checkDataSets(const Report& report) const
     for (const Band& band : layout_->bands)
         collectRefs(band, refs);
     for (const FieldRef& ref : refs) {
+        if (ref.variable())
+            continue;   // a variable not set reads as nothing
         const db::DataSet* ds = report.dataSet(ref.dataSet);
         if (!ds)
             throw ReportDefinitionError(ReportDefinitionError::Kind::Invalid, layout_->path, ref.line,

@@ -166,6 +166,10 @@ QString ReportElement::fullText(const ReportContext& ctx) const
         s = v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     else
         s = v.toString();
+    // A CR on its own ends a line, as CR LF and LF do.
+    for (qsizetype i = s.indexOf(QLatin1Char('\r')); i >= 0; i = s.indexOf(QLatin1Char('\r'), i + 1))
+        if (i + 1 >= s.size() || s[i + 1] != QLatin1Char('\n'))
+            s[i] = QLatin1Char('\n');
     return prefix + s;
 }
 

@@ -7,9 +7,11 @@
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "platform/db/connection.h"
+#include "platform/db/field.h"
 #include "platform/db/query.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
@@ -64,41 +66,42 @@ QString colunas(const QString& t, const QString& prefixo = {})
     return s;
 }
 
-// The rows of `sql`, locked until the posting ends (the file engine holds the whole
-// database for the transaction already).
-std::vector<Linha> leLinhas(const QString& t, const QString& sql, const QVariantMap& params,
+// The rows of `sql` (its parameters `params` in order), locked until the posting ends
+// (the file engine holds the whole database for the transaction already). The
+// statement is the connection's prepared one for its text: a posting reads a row per
+// item with it.
+std::vector<Linha> leLinhas(const QString& t, const QString& sql, const QVariantList& params,
                             const QString& trava = QStringLiteral(" for update"))
 {
-    db::Query q(&conexaoBaixas());
-    q.setSql(sql + (conexaoBaixas().dialect().isPostgres() ? trava : QString()));
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.setParam(it.key(), it.value());
-    q.open();
+    db::Connection& c = conexaoBaixas();
+    QSqlQuery& q = c.select(sql + (c.dialect().isPostgres() ? trava : QString()), params);
     std::vector<Linha> linhas;
     const bool temSep = t == QLatin1String("orc") || t == QLatin1String("pedfil");
-    for (; !q.eof(); q.next()) {
+    // The columns in the order colunas() gives them.
+    const int mov = temSep ? 6 : 5;
+    while (q.next()) {
         Linha l;
-        l.nreg = q[QStringLiteral("NREG")].asInteger();
-        l.nped = q[QStringLiteral("NPED")].asInteger();
-        l.nbook = q[QStringLiteral("NBOOK")].asString().trimmed();
-        l.qtde = q[QStringLiteral("QTDE")].asInteger();
-        l.qtbaixa = q[QStringLiteral("QTBAIXA")].asInteger();
+        l.nreg = db::Field::toInt(q.value(0));
+        l.nped = db::Field::toInt(q.value(1));
+        l.nbook = q.value(2).toString().trimmed();
+        l.qtde = int(db::Field::toInt(q.value(3)));
+        l.qtbaixa = int(db::Field::toInt(q.value(4)));
         if (temSep)
-            l.qtsep = q[QStringLiteral("QTSEP")].asInteger();
+            l.qtsep = int(db::Field::toInt(q.value(5)));
         if (ehTabelaMov(t)) {
-            l.nregant = q[QStringLiteral("NREGANT")].asInteger();
-            l.opant = q[QStringLiteral("OPANT")].asString().trimmed();
+            l.nregant = db::Field::toInt(q.value(mov));
+            l.opant = q.value(mov + 1).toString().trimmed();
         }
         linhas.push_back(l);
     }
+    q.finish();
     return linhas;
 }
 
 std::optional<Linha> leLinha(const QString& tabela, qint64 nreg)
 {
     const QString t = tabelaValida(tabela);
-    auto l = leLinhas(t, QStringLiteral("select %1 from %2 where nreg=:nreg").arg(colunas(t), t),
-                      {{QStringLiteral("nreg"), nreg}});
+    auto l = leLinhas(t, QStringLiteral("select %1 from %2 where nreg=?").arg(colunas(t), t), {nreg});
     if (l.empty())
         return std::nullopt;
     return l.front();
@@ -164,7 +167,7 @@ std::vector<Linha> pedidosFornecedorAbertos(const QString& nbook, bool soEnviado
         : QStringLiteral("select %1 from pedfor where nbook=:nbook and (baixa is null or baixa='') and nped>0"
                          " order by nreg")
               .arg(colunas(QStringLiteral("pedfor")));
-    return leLinhas(QStringLiteral("pedfor"), sql, {{QStringLiteral("nbook"), nbook}},
+    return leLinhas(QStringLiteral("pedfor"), sql, {nbook},
                     soEnviados ? QStringLiteral(" for update of p") : QStringLiteral(" for update"));
 }
 
@@ -271,7 +274,7 @@ void BaixaOperacaoAnterior(const QString& op, const QString& tabelaMov, Atendime
                                              " where p.nbook=:nbook and (p.baixa is null or p.baixa='')"
                                              " and c.cliforn=:cliforn order by p.nreg")
                                   .arg(colunas(QStringLiteral("pedfil"), QStringLiteral("p."))),
-                              {{QStringLiteral("nbook"), nbook}, {QStringLiteral("cliforn"), cabecalho("CLIFORN")}},
+                              {nbook, cabecalho("CLIFORN")},
                               QStringLiteral(" for update of p"));
         }
         const int tomado = baixaEmOrdem(QStringLiteral("pedfil"), linhas, n, op);
@@ -392,6 +395,7 @@ void GravaComissaoItens(const QString& cliforn)
                             " left join livros l on l.nbook=m.nbook where m.nped=:nped order by m.nreg"));
     q.setParam(QStringLiteral("nped"), core::contexto().vNPED);
     q.open();
+    std::vector<std::pair<QVariant, double>> taxas;
     for (; !q.eof(); q.next()) {
         item.nbook = q[QStringLiteral("NBOOK")].asString().trimmed();
         item.editora = q[QStringLiteral("PUBLISHER")].asString().trimmed();
@@ -399,7 +403,25 @@ void GravaComissaoItens(const QString& cliforn)
         item.desconto = DescontoItem(q[QStringLiteral("PRLISTA")].asFloat(), q[QStringLiteral("PRUNIT")].asFloat());
         const double taxa = ComissaoPerfil(c, item, *geral);
         if (taxa > 0)
-            c.exec(QStringLiteral("update movcli set comissaovd=? where nreg=?"), {taxa, q[QStringLiteral("NREG")].value()});
+            taxas.emplace_back(q[QStringLiteral("NREG")].value(), taxa);
+    }
+    if (!c.dialect().isPostgres()) {
+        for (const auto& [nreg, taxa] : taxas)
+            c.exec(QStringLiteral("update movcli set comissaovd=? where nreg=?"), {taxa, nreg});
+        return;
+    }
+    // The server engine takes the rates of a batch of rows in one statement.
+    constexpr size_t Lote = 500;
+    for (size_t i = 0; i < taxas.size(); i += Lote) {
+        QStringList linhas;
+        QVariantList v;
+        for (size_t j = i; j < std::min(taxas.size(), i + Lote); ++j) {
+            linhas << QStringLiteral("(cast(? as integer),cast(? as double precision))");
+            v << taxas[j].first << taxas[j].second;
+        }
+        c.exec(QStringLiteral("update movcli set comissaovd=v.taxa from (values %1) v(nreg, taxa) where movcli.nreg=v.nreg")
+                   .arg(linhas.join(QLatin1Char(','))),
+               v);
     }
 }
 

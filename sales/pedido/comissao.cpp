@@ -1,6 +1,11 @@
 #include "sales/pedido/comissao.h"
 #include "platform/db/connection.h"
+#include "platform/db/field.h"
 #include "platform/db/query.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <iterator>
 
 namespace nvx::sales {
 
@@ -21,18 +26,33 @@ TabelaRegra TabelaDaRegra(RegraComissao r)
 
 namespace {
 
-// The rate of the one band holding the discount; 0 when none or several do.
-double nivel(db::Connection& c, RegraComissao regra, const QString& vendedor, const QString& chave, double desconto)
+// The levels of the rules, in the order they are tried.
+constexpr RegraComissao Niveis[] = {RegraComissao::Produto, RegraComissao::Editora, RegraComissao::Secao,
+                                    RegraComissao::Cliente};
+
+// One statement giving, for each level, the rate of the one band holding the
+// discount (null when none or several do): a posting asks it once per item, with the
+// salesperson, the four keys and the discount bound once each.
+const QString& sqlNiveis(bool pg)
 {
-    if (chave.trimmed().isEmpty())
-        return 0;
-    const TabelaRegra t = TabelaDaRegra(regra);
-    return c
-        .scalar(QStringLiteral("select case when count(*)=1 then max(comissao) end from %1 where vendedor=? and %2=?"
-                               " and coalesce(descmin,0)<=? and descmax>=?")
-                    .arg(QString::fromLatin1(t.tabela), QString::fromLatin1(t.chave)),
-                {vendedor, chave, desconto, desconto})
-        .toDouble();
+    static const auto texto = [](bool pg) -> QString {
+        QStringList niveis;
+        int k = 0;
+        for (RegraComissao r : Niveis) {
+            const TabelaRegra t = TabelaDaRegra(r);
+            niveis << QStringLiteral("(select case when count(*)=1 then max(r.comissao) end from %1 r where r.vendedor=p.v"
+                                     " and r.%2=p.k%3 and coalesce(r.descmin,0)<=p.d and r.descmax>=p.d)")
+                          .arg(QString::fromLatin1(t.tabela), QString::fromLatin1(t.chave))
+                          .arg(++k);
+        }
+        // The server engine is told the types the columns compare with.
+        const QString txt = pg ? QStringLiteral("cast(? as citext)") : QStringLiteral("?");
+        const QString num = pg ? QStringLiteral("cast(? as double precision)") : QStringLiteral("?");
+        return QStringLiteral("select ") + niveis.join(QLatin1Char(','))
+            + QStringLiteral(" from (select %1 as v, %1 as k1, %1 as k2, %1 as k3, %1 as k4, %2 as d) p").arg(txt, num);
+    };
+    static const QString sqlite = texto(false), postgres = texto(true);
+    return pg ? postgres : sqlite;
 }
 
 } // namespace
@@ -55,14 +75,19 @@ std::optional<double> ComissaoGeralPerfil(db::Connection& c, const QString& vend
 
 double ComissaoPerfil(db::Connection& c, const ItemComissao& item, double geral)
 {
-    const std::pair<RegraComissao, QString> niveis[] = {{RegraComissao::Produto, item.nbook},
-                                                        {RegraComissao::Editora, item.editora},
-                                                        {RegraComissao::Secao, item.secao},
-                                                        {RegraComissao::Cliente, item.cliente}};
-    for (const auto& [regra, chave] : niveis)
-        if (const double taxa = nivel(c, regra, item.vendedor, chave, item.desconto); taxa > 0)
-            return taxa;
-    return geral;
+    const QString* chaves[] = {&item.nbook, &item.editora, &item.secao, &item.cliente};
+    QVariantList p{item.vendedor};
+    // A blank key has no band: bound as null, its level matches nothing.
+    for (const QString* chave : chaves)
+        p << (chave->trimmed().isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(*chave));
+    p << item.desconto;
+    QSqlQuery& q = c.select(sqlNiveis(c.dialect().isPostgres()), p);
+    double taxa = 0;
+    if (q.next())
+        for (int i = 0; i < int(std::size(Niveis)) && taxa <= 0; ++i)
+            taxa = db::Field::toDouble(q.value(i));
+    q.finish();
+    return taxa > 0 ? taxa : geral;
 }
 
 double ComissaoItem(db::Connection& c, const ItemComissao& item)

@@ -3,8 +3,11 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "platform/db/connection.h"
+#include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "sales/pedido/lancamento.h"
+
+#include <QSqlQuery>
 
 namespace nvx::sales {
 
@@ -44,34 +47,36 @@ void AtualizaCustoCompra(double cambio, int pendente)
     const QString nbook = it[QStringLiteral("NBOOK")].asString().trimmed();
     const int qtde = it[QStringLiteral("QTDE")].asInteger();
 
-    db::Query lv(&c);
-    lv.setSql(QStringLiteral("select l.list, l.sellpr, l.prcusto, l.flagpr, l.publisher, l.cadlocal,"
-                             " coalesce(e.disp,0)+coalesce(e.exame,0)+coalesce(e.dp,0)+coalesce(e.ev,0) as estoque"
-                             " from livros l left join estoque e on e.nbook=l.nbook and e.filial=:filial"
-                             " where l.nbook=:nbook"));
-    lv.setParam(QStringLiteral("nbook"), nbook);
-    lv.setParam(QStringLiteral("filial"), core::principal().vFilial);
-    lv.open();
-    if (lv.isEmpty())
+    // Read through the connection's prepared statement: this runs for every item.
+    QSqlQuery& lv = c.select(QStringLiteral("select l.list, l.sellpr, l.prcusto, l.flagpr, l.publisher, l.cadlocal,"
+                                            " coalesce(e.disp,0)+coalesce(e.exame,0)+coalesce(e.dp,0)+coalesce(e.ev,0)"
+                                            " from livros l left join estoque e on e.nbook=l.nbook and e.filial=?"
+                                            " where l.nbook=?"),
+                             {core::principal().vFilial, nbook});
+    if (!lv.next()) {
+        lv.finish();
         return;
+    }
     // The stock held before this purchase: the row and what is still to be written of it count the item.
-    const int antes = lv[QStringLiteral("ESTOQUE")].asInteger() + pendente - qtde;
-    double lista = lv[QStringLiteral("LIST")].asFloat();
-    double venda = lv[QStringLiteral("SELLPR")].asFloat();
-    QVariant cadlocal = lv[QStringLiteral("CADLOCAL")].value();
-    const QString publisher = lv[QStringLiteral("PUBLISHER")].asString().trimmed();
+    const int antes = int(db::Field::toInt(lv.value(6))) + pendente - qtde;
+    double lista = db::Field::toDouble(lv.value(0));
+    double venda = db::Field::toDouble(lv.value(1));
+    const double custo = db::Field::toDouble(lv.value(2));
+    const bool precoFixo = db::Field::toBool(lv.value(3));
+    const QString publisher = lv.value(4).toString().trimmed();
+    QVariant cadlocal = lv.value(5);
+    lv.finish();
 
     const double novaLista = it[QStringLiteral("PRLISTA")].asFloat() / (cambio > 0 ? cambio : 1.0);
     // Printed books follow the publisher's price list; other goods keep their prices.
     const bool livro = it[QStringLiteral("NCM")].asString().trimmed().startsWith(QLatin1String("4901"));
     const bool subiu = novaLista > lista && livro;
     if (subiu) {
-        if (!lv[QStringLiteral("FLAGPR")].asBoolean())
+        if (!precoFixo)
             venda = novaLista * fatorEditora(c, publisher);
         lista = novaLista;
         cadlocal = QStringLiteral("S");
     }
-    const double custo = lv[QStringLiteral("PRCUSTO")].asFloat();
     const double novoCusto = custo > 0 && antes > 0
         ? (custo * antes + it[QStringLiteral("VALOR")].asFloat()) / (antes + qtde)
         : it[QStringLiteral("PRUNIT")].asFloat();
@@ -102,14 +107,15 @@ void GravaDiferencaPedido()
     QString tipo = QStringLiteral("I");
     QVariant listaPed, unitPed;
     if (nregAnt > 0) {
-        db::Query p(&DM->connection());
-        p.setSql(QStringLiteral("select prlista, prunit from pedfor where nreg=:nreg"));
-        p.setParam(QStringLiteral("nreg"), nregAnt);
-        p.open();
-        if (p.isEmpty())
+        QSqlQuery& p = DM->connection().select(QStringLiteral("select prlista, prunit from pedfor where nreg=?"), {nregAnt});
+        const bool achou = p.next();
+        if (achou) {
+            listaPed = p.value(0);
+            unitPed = p.value(1);
+        }
+        p.finish();
+        if (!achou)
             return;
-        listaPed = p[QStringLiteral("PRLISTA")].value();
-        unitPed = p[QStringLiteral("PRUNIT")].value();
         const bool listaDifere = doisDecimais(lista) != doisDecimais(listaPed.toDouble());
         if (!listaDifere && doisDecimais(unit) == doisDecimais(unitPed.toDouble()))
             return;

@@ -100,6 +100,11 @@ void EstoqueLancamento::aplica(db::Connection& c, const QString& filial)
                        .arg(entradas.join(QLatin1Char(','))),
                    e);
     }
+    if (c.dialect().isPostgres()) {
+        aplicaEmLotes(c, filial, agora);
+        produtos_.clear();
+        return;
+    }
     for (const auto& [nbook, p] : produtos_) {
         const DeltasEstoque& s = p.soma;
         QVariantList v{s.disp, s.dp, s.exame, s.ev, s.consig, s.qtped, s.qtped, p.qtpedBaixado, s.qtped, s.qtped,
@@ -109,6 +114,49 @@ void EstoqueLancamento::aplica(db::Connection& c, const QString& filial)
         c.exec(p.movido ? sqlMovido : sqlBaixa, v);
     }
     produtos_.clear();
+}
+
+// The server engine gets a batch of products per statement: their rows locked in
+// product-code order first (as the row-by-row updates take them), then one UPDATE
+// over the batch's values, with the very expressions of the row-by-row statement.
+void EstoqueLancamento::aplicaEmLotes(db::Connection& c, const QString& filial, const QDateTime& agora) const
+{
+    QString limpa;
+    for (const QString& mp : Bib::CodigosMarketplace())
+        if (db::isPlainIdentifier(mp))
+            limpa += QStringLiteral(", %1=case when v.movido then null else e.%1 end").arg(mp);
+    const QString sql = QStringLiteral(
+        "update estoque e set disp=coalesce(e.disp,0)+v.disp, dp=coalesce(e.dp,0)+v.dp, exame=coalesce(e.exame,0)+v.exame,"
+        " ev=coalesce(e.ev,0)+v.ev, consig=coalesce(e.consig,0)+v.consig,"
+        " qtped=case when (case when coalesce(e.qtped,0)+v.qtped<0 then 0 else coalesce(e.qtped,0)+v.qtped end)-v.baixado<0"
+        " then 0 else (case when coalesce(e.qtped,0)+v.qtped<0 then 0 else coalesce(e.qtped,0)+v.qtped end)-v.baixado end,"
+        " reserva=case when coalesce(e.reserva,0)+v.reserva<0 then 0 else coalesce(e.reserva,0)+v.reserva end,"
+        " qtsep=coalesce(e.qtsep,0)-v.separado, dtatu=?, atualizar='S', di=coalesce(v.di,e.di)%1"
+        " from (values %2) v(nbook, disp, dp, exame, ev, consig, qtped, baixado, reserva, separado, di, movido)"
+        " where e.nbook=v.nbook and e.filial=?");
+    const QString linha = QStringLiteral("(cast(? as citext),cast(? as integer),cast(? as integer),cast(? as integer),"
+                                         "cast(? as integer),cast(? as integer),cast(? as integer),cast(? as integer),"
+                                         "cast(? as integer),cast(? as integer),cast(? as citext),cast(? as boolean))");
+    constexpr int Lote = 200;
+    auto it = produtos_.begin();
+    while (it != produtos_.end()) {
+        QStringList linhas, marcas;
+        QVariantList trava{filial}, v{agora};
+        for (int n = 0; n < Lote && it != produtos_.end(); ++n, ++it) {
+            const auto& [nbook, p] = *it;
+            const DeltasEstoque& s = p.soma;
+            linhas << linha;
+            marcas << QStringLiteral("?");
+            trava << nbook;
+            v << nbook << s.disp << s.dp << s.exame << s.ev << s.consig << s.qtped << p.qtpedBaixado << s.reserva
+              << p.separado << (p.movido ? QVariant(p.di) : QVariant(QMetaType::fromType<QString>())) << p.movido;
+        }
+        v << filial;
+        c.exec(QStringLiteral("select nbook from estoque where filial=? and nbook in (%1) order by nbook for update")
+                   .arg(marcas.join(QLatin1Char(','))),
+               trava);
+        c.exec(sql.arg(limpa, linhas.join(QLatin1Char(','))), v);
+    }
 }
 
 void TravaEstoqueProdutos(QStringList nbooks, const QString& filial)

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <map>
 
+class QDateTime;
+
 namespace nvx::db {
 class Connection;
 }
@@ -34,6 +36,8 @@ public:
     void aplica(db::Connection& c, const QString& filial);
 
 private:
+    void aplicaEmLotes(db::Connection& c, const QString& filial, const QDateTime& agora) const;
+
     struct Produto {
         DeltasEstoque soma;
         int qtpedBaixado = 0;

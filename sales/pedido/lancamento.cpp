@@ -54,18 +54,30 @@ QString tabelaMovValida(const QString& t)
     throw std::invalid_argument("Tabela de movimento inválida");
 }
 
-void insere(db::Connection& c, const QString& tabela, const Valores& v)
+// The insert of the columns of `v` into `tabela`.
+QString textoInsercao(const QString& tabela, const Valores& v)
 {
     QStringList nomes, marcas;
-    QVariantList params;
     for (const auto& [nome, valor] : v) {
         nomes << nome;
         marcas << QStringLiteral("?");
-        params << valor;
     }
-    c.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabela, nomes.join(QLatin1Char(',')),
-                                                              marcas.join(QLatin1Char(','))),
-           params);
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(tabela, nomes.join(QLatin1Char(',')), marcas.join(QLatin1Char(',')));
+}
+
+QVariantList valoresDe(const Valores& v)
+{
+    QVariantList params;
+    params.reserve(qsizetype(v.size()));
+    for (const auto& par : v)
+        params << par.second;
+    return params;
+}
+
+void insere(db::Connection& c, const QString& tabela, const Valores& v)
+{
+    c.exec(textoInsercao(tabela, v), valoresDe(v));
 }
 
 bool ehExportacaoOuImportacao()
@@ -108,6 +120,8 @@ private:
     AtendimentosBaixa atendidos_;
     EstoqueLancamento estoque_;
     QString obsFinal_;
+    // The insert of the movement rows: every item has the same columns.
+    QString sqlMovimento_;
 };
 
 void Lancamento::executa()
@@ -270,7 +284,9 @@ void Lancamento::insereMovimento()
     if (comImpostos)
         for (const QString& col : ColunasImpostosItem())
             v.emplace_back(col, DM->AuxPed[col].value());
-    insere(c_, mov_, v);
+    if (sqlMovimento_.isEmpty())
+        sqlMovimento_ = textoInsercao(mov_, v);
+    c_.exec(sqlMovimento_, valoresDe(v));
 }
 
 void Lancamento::itens()

@@ -1,5 +1,6 @@
 #include "boleto/legacy/banks/registrocnab400.h"
 
+#include "boleto/legacy/banks/registrofixo.h"
 #include "boleto/legacy/cbutil.h"
 #include "boleto/legacy/ecbcobranca.h"
 #include "boleto/legacy/tcbcobranca.h"
@@ -34,19 +35,6 @@ void Acumular(qint64& total, qint64 centavos)
 {
     if (__builtin_add_overflow(total, centavos, &total))
         throw EcbCobranca(u8("Soma dos valores dos títulos grande demais para o arquivo remessa"));
-}
-
-// The value in cents (or hundredths of a percentage), halves to even.
-qint64 Centavos(Currency valor)
-{
-    const qint64 raw = valor.raw();
-    qint64 centavos = raw / 100;
-    const qint64 resto = raw % 100;
-    const qint64 sinal = raw < 0 ? -1 : 1;
-    const qint64 meio = resto * sinal; // 0..99
-    if (meio > 50 || (meio == 50 && centavos % 2 != 0))
-        centavos += sinal;
-    return centavos;
 }
 
 // The cents zero-filled to `largura` digits; a negative value or one that needs

@@ -25,41 +25,9 @@ namespace {
 
 const char* const bancos[] = {"033", "237", "341", "353", "409", "356"};
 
-// The reference file of a bank: blocks of "de-ate [valor]" lines ("[c]*" fills
-// the range), one block per record, each position checked as it is read.
 QByteArray referencia(const QString& banco)
 {
-    QFile f(fixturas::pastaDados() + QStringLiteral("/remessa_%1.txt").arg(banco));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
-    static const QRegularExpression linhaCampo(QStringLiteral("^(\\d+)-(\\d+) \\[(.*)\\](\\*?)$"));
-    QByteArray arquivo;
-    QByteArray registro;
-    const auto fechaRegistro = [&] {
-        EXPECT_EQ(registro.size(), 400) << banco.toStdString() << " record " << registro.toStdString();
-        arquivo += registro + "\r\n";
-        registro.clear();
-    };
-    for (const QByteArray& bruta : f.readAll().split('\n')) {
-        const QString linha = QString::fromLatin1(bruta);
-        if (linha.isEmpty() || linha.startsWith(QLatin1Char('#')))
-            continue;
-        if (linha == QLatin1String("--")) {
-            fechaRegistro();
-            continue;
-        }
-        const QRegularExpressionMatch m = linhaCampo.match(linha);
-        EXPECT_TRUE(m.hasMatch()) << linha.toStdString();
-        const int de = m.captured(1).toInt();
-        const int largura = m.captured(2).toInt() - de + 1;
-        QByteArray valor = m.captured(3).toLatin1();
-        if (!m.captured(4).isEmpty())
-            valor = valor.repeated(largura);
-        EXPECT_EQ(de, registro.size() + 1) << banco.toStdString() << ": " << linha.toStdString();
-        EXPECT_EQ(valor.size(), largura) << banco.toStdString() << ": " << linha.toStdString();
-        registro += valor;
-    }
-    fechaRegistro();
-    return arquivo;
+    return verificador::referencia(fixturas::pastaDados() + QStringLiteral("/remessa_%1.txt").arg(banco), 400);
 }
 
 // Runs the remittance and answers the message of its failure (empty on success).

@@ -1,6 +1,12 @@
 #include "boleto/legacy/tests/verificadorlayout.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QString>
+
+#include <functional>
+
+#include <gtest/gtest.h>
 
 namespace verificador {
 
@@ -15,10 +21,76 @@ QList<QByteArray> registros(const QByteArray& arquivo)
     return linhas;
 }
 
+QByteArray referencia(const QString& caminho, int largura)
+{
+    QFile f(caminho);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+    static const QRegularExpression linhaCampo(QStringLiteral("^(\\d+)-(\\d+) \\[(.*)\\](\\*?)$"));
+    const std::string nome = caminho.toStdString();
+    QByteArray arquivo;
+    QByteArray registro;
+    const auto fechaRegistro = [&] {
+        EXPECT_EQ(registro.size(), largura) << nome << " record " << registro.toStdString();
+        arquivo += registro + "\r\n";
+        registro.clear();
+    };
+    for (const QByteArray& bruta : f.readAll().split('\n')) {
+        const QString linha = QString::fromLatin1(bruta);
+        if (linha.isEmpty() || linha.startsWith(QLatin1Char('#')))
+            continue;
+        if (linha == QLatin1String("--")) {
+            fechaRegistro();
+            continue;
+        }
+        const QRegularExpressionMatch m = linhaCampo.match(linha);
+        EXPECT_TRUE(m.hasMatch()) << linha.toStdString();
+        const int de = m.captured(1).toInt();
+        const int tamanho = m.captured(2).toInt() - de + 1;
+        QByteArray valor = m.captured(3).toLatin1();
+        if (!m.captured(4).isEmpty())
+            valor = valor.repeated(tamanho);
+        EXPECT_EQ(de, registro.size() + 1) << nome << ": " << linha.toStdString();
+        EXPECT_EQ(valor.size(), tamanho) << nome << ": " << linha.toStdString();
+        registro += valor;
+    }
+    fechaRegistro();
+    return arquivo;
+}
+
 QByteArray campo(const QByteArray& registro, int de, int ate)
 {
     return registro.mid(de - 1, ate - de + 1);
 }
+
+namespace {
+
+// The file's size, and each line `largura` bytes of 32-126 followed by CR LF;
+// `cadaLinha` adds what else a sound line must hold.
+QStringList linhasDoArquivo(const QByteArray& arquivo, int largura, int esperadas,
+                            const std::function<void(const QByteArray&, int, QStringList&)>& cadaLinha)
+{
+    QStringList p;
+    const int passo = largura + 2;
+    if (arquivo.size() != esperadas * passo)
+        p << QStringLiteral("file has %1 bytes, expected %2").arg(arquivo.size()).arg(esperadas * passo);
+    for (int i = 0; i * passo < arquivo.size(); ++i) {
+        const QByteArray linha = arquivo.mid(i * passo, passo);
+        if (linha.size() != passo || !linha.endsWith("\r\n")) {
+            p << QStringLiteral("line %1 is not %2 bytes and CR LF").arg(i + 1).arg(largura);
+            continue;
+        }
+        for (int j = 0; j < largura; ++j) {
+            const auto b = static_cast<unsigned char>(linha.at(j));
+            if (b < 32 || b > 126)
+                p << QStringLiteral("line %1 byte %2 is %3").arg(i + 1).arg(j + 1).arg(b);
+        }
+        if (cadaLinha)
+            cadaLinha(linha, i, p);
+    }
+    return p;
+}
+
+} // namespace
 
 PosicoesTitulo posicoesTitulo(const QByteArray& banco)
 {
@@ -37,24 +109,11 @@ PosicoesTitulo posicoesTitulo(const QByteArray& banco)
 
 QStringList problemas(const QByteArray& arquivo, const QByteArray& banco, int titulos)
 {
-    QStringList p;
     const int esperadas = titulos + 2;
-    if (arquivo.size() != esperadas * 402)
-        p << QStringLiteral("file has %1 bytes, expected %2").arg(arquivo.size()).arg(esperadas * 402);
-    for (int i = 0; i * 402 < arquivo.size(); ++i) {
-        const QByteArray linha = arquivo.mid(i * 402, 402);
-        if (linha.size() != 402 || !linha.endsWith("\r\n")) {
-            p << QStringLiteral("line %1 is not 400 bytes and CR LF").arg(i + 1);
-            continue;
-        }
-        for (int j = 0; j < 400; ++j) {
-            const auto b = static_cast<unsigned char>(linha.at(j));
-            if (b < 32 || b > 126)
-                p << QStringLiteral("line %1 byte %2 is %3").arg(i + 1).arg(j + 1).arg(b);
-        }
+    QStringList p = linhasDoArquivo(arquivo, 400, esperadas, [&](const QByteArray& linha, int i, QStringList& q) {
         if (campo(linha, 395, 400) != QByteArray::number(i + 1).rightJustified(6, '0'))
-            p << QStringLiteral("line %1 has sequence %2").arg(i + 1).arg(QString::fromLatin1(campo(linha, 395, 400)));
-    }
+            q << QStringLiteral("line %1 has sequence %2").arg(i + 1).arg(QString::fromLatin1(campo(linha, 395, 400)));
+    });
     if (!p.isEmpty())
         return p;
 
@@ -63,9 +122,11 @@ QStringList problemas(const QByteArray& arquivo, const QByteArray& banco, int ti
         p << QStringLiteral("header does not start with 01REMESSA01");
     if (!r.last().startsWith('9'))
         p << QStringLiteral("trailer does not start with 9");
+    // Bank 001 writes type 7 details for a seven-digit agreement, one type per file.
+    const char tipo = banco == "001" && r.size() > 2 && r.at(1).startsWith('7') ? '7' : '1';
     for (int i = 1; i + 1 < r.size(); ++i)
-        if (!r.at(i).startsWith('1'))
-            p << QStringLiteral("detail %1 does not start with 1").arg(i);
+        if (!r.at(i).startsWith(tipo))
+            p << QStringLiteral("detail %1 does not start with %2").arg(i).arg(QLatin1Char(tipo));
 
     // The banks whose trailer carries a count and the sum of the values (127-139).
     int contagem = -1;
@@ -86,6 +147,27 @@ QStringList problemas(const QByteArray& arquivo, const QByteArray& banco, int ti
                      .arg(QString::fromLatin1(campo(r.last(), 8, 20)))
                      .arg(soma);
     }
+    return p;
+}
+
+QStringList problemas500(const QByteArray& arquivo, int titulos)
+{
+    const int esperadas = titulos + 2;
+    QStringList p = linhasDoArquivo(arquivo, 500, esperadas, {});
+    if (!p.isEmpty())
+        return p;
+    const QList<QByteArray> r = registros(arquivo);
+    if (!r.first().startsWith("0002"))
+        p << QStringLiteral("header does not start with 0002");
+    for (int i = 1; i + 1 < r.size(); ++i)
+        if (!r.at(i).startsWith("01"))
+            p << QStringLiteral("detail %1 does not start with 01").arg(i);
+    if (!r.last().startsWith("99"))
+        p << QStringLiteral("trailer does not start with 99");
+    else if (campo(r.last(), 3, 8) != QByteArray::number(esperadas - 1).rightJustified(6, '0'))
+        p << QStringLiteral("trailer count %1, expected %2")
+                 .arg(QString::fromLatin1(campo(r.last(), 3, 8)))
+                 .arg(esperadas - 1);
     return p;
 }
 

@@ -4,6 +4,7 @@
 #include "fiscal/nfe_model/cp1252.h"
 #include "fiscal/nfe_model/identificadores.h"
 #include "fiscal/nfe_model/municipios.h"
+#include "fiscal/nfe_model/textodecimal.h"
 #include "fiscal/nfe_model/textoxml.h"
 #include "fiscal/nfe_model/ttimezoneconf.h"
 #include "fiscal/nfe_model/ufs.h"
@@ -106,10 +107,39 @@ TEST(TextoXML, PrepararTextoXML)
         {true, true, "", "a\nb", "ab"},
         {true, true, ";", "  \r\n ", ""},
         {true, true, "", "ÀÆÇÐÑ×ØøÞþßæ÷ÿðÝ", "AACDNx00bbBa/yoY"},
+        // A sign without a plain letter is a blank once accents go, then joined or trimmed.
+        {true, true, "", "nº 5 ª", "n 5"},
+        {true, false, "", "nº 5 ª", "nº 5 ª"},
+        {false, true, "", "Dom Casmurro - Edição de bolso", "Dom Casmurro - Edicao de bolso"},
     };
-    for (const auto& c : casos)
+    for (const auto& c : casos) {
         EXPECT_EQ(PrepararTextoXML(c.espacos, u8(c.entrada), c.acentos, true, u8(c.quebra)), u8(c.saida))
             << c.entrada;
+        // Appended to what the writer holds, the same text.
+        QString saida = QStringLiteral("<x>");
+        AcrescentarTextoXML(saida, c.espacos, u8(c.entrada), c.acentos, true, u8(c.quebra));
+        EXPECT_EQ(saida, QStringLiteral("<x>") + u8(c.saida)) << c.entrada;
+    }
+}
+
+TEST(TextoXML, TextoDecimalRoundsHalvesAwayFromZeroWithCarries)
+{
+    const struct {
+        qint64 dezMilesimos;
+        int casas;
+        const char* texto;
+    } moedas[] = {{99999, 2, "10.00"}, {-40, 2, "0.00"}, {-50, 2, "-0.01"}, {12345000, 0, "1235"},
+                  {1, 10, "0.0001000000"}, {-99995, 3, "-10.000"}, {0, 0, "0"}};
+    for (const auto& m : moedas)
+        EXPECT_EQ(TextoDecimal(nvx::Currency::fromRaw(m.dezMilesimos), m.casas), QLatin1String(m.texto)) << m.texto;
+    const struct {
+        double valor;
+        int casas;
+        const char* texto;
+    } doubles[] = {{1.005, 2, "1.01"}, {-2.5, 0, "-3"}, {999.995, 2, "1000.00"}, {-0.0, 2, "0.00"},
+                   {1e-7, 4, "0.0000"}, {123456789012.5, 1, "123456789012.5"}, {0.5, 0, "1"}};
+    for (const auto& d : doubles)
+        EXPECT_EQ(TextoDecimal(d.valor, d.casas), QLatin1String(d.texto)) << d.texto;
 }
 
 TEST(TextoXML, DecodificarTextoXML)

@@ -124,7 +124,25 @@ constexpr CampoDanfe Parametros[] = {
     T("poscanhotolayout", 1),
 };
 
+// The texts of the event kept whole, as the definitions show them in memos.
+constexpr CampoDanfe M(const char* nome) { return {nome, FieldType::Memo, 0}; }
+constexpr CampoDanfe D(const char* nome) { return {nome, FieldType::DateTime, 0}; }
+
+constexpr CampoDanfe Eventos[] = {
+    T("DescricaoTipoEvento", 150), T("Modelo", 2),     T("Serie", 3),          T("Numero", 9),
+    T("MesAno", 5),                T("Barras", 44),    T("ChaveAcesso", 60),   I("cOrgao"),
+    T("tpAmb", 100),               D("dhEvento"),      T("TipoEvento", 6),     T("DescEvento", 100),
+    I("nSeqEvento"),               T("versaoEvento", 10), I("cStat"),          T("xMotivo", 100),
+    T("nProt", 20),                D("dhRegEvento"),   M("xJust"),             M("xCondUso"),
+    M("xCorrecao"),
+};
+
 } // namespace
+
+std::span<const CampoDanfe> CamposEventos()
+{
+    return Eventos;
+}
 
 std::span<const CampoDanfe> CamposDanfe(int tabela)
 {

@@ -16,5 +16,7 @@ struct CampoDanfe {
 // The fields of table `tabela` (an index of TNvNFeFRClass::TTabela); none for
 // Eventos and Inutilizacao, which get theirs when they are filled.
 std::span<const CampoDanfe> CamposDanfe(int tabela);
+// The fields of Eventos, defined each time it is filled.
+std::span<const CampoDanfe> CamposEventos();
 
 } // namespace nvx::danfe

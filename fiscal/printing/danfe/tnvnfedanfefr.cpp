@@ -5,6 +5,7 @@
 #include "fiscal/nfe_services/tnotasfiscais.h"
 #include "fiscal/nfe_services/tnvnfe.h"
 #include "fiscal/printing/danfe/envnfedanfefr.h"
+#include "fiscal/printing/danfe/janelaprogresso.h"
 #include "fiscal/printing/danfe/tnvnfefrclass.h"
 #include "platform/base/utf8.h"
 #include "platform/db/memdataset.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMarginsF>
-#include <QProgressDialog>
 #include <QToolButton>
 
 namespace nvx::danfe {
@@ -27,6 +27,9 @@ namespace {
 
 constexpr qreal UnidadesPorMm = 96.0 / 25.4;
 const QString TituloPdf = QStringLiteral("Nota Fiscal Eletrônica");
+const QString TituloPdfEvento = QStringLiteral("Eventos Nota Fiscal Eletrônica");
+const QString RelatorioDanfe = QStringLiteral("DANFE");
+const QString RelatorioEvento = QStringLiteral("EVENTO");
 
 // The path of a definition file as written, with "\" read as "/"; a file of the
 // program's folders is found whatever the case of its name and folder, as the
@@ -54,27 +57,19 @@ QString ArquivoExistente(const QString& caminho)
     return {};
 }
 
-// The message of a definition that cannot be used: the file named as set.
-[[noreturn]] void DefinicaoRecusada(const report::ReportDefinitionError& e, const QString& arquivo)
+// The message of a definition that cannot be used: the report and the file
+// named as set.
+[[noreturn]] void DefinicaoRecusada(const report::ReportDefinitionError& e, const QString& arquivo,
+                                    const QString& relatorio)
 {
     const QString nome = report::ReportDefinition::isInline(arquivo) ? u8("definição em texto") : arquivo;
     using Kind = report::ReportDefinitionError::Kind;
     if (e.kind() == Kind::NotADefinition)
-        throw ENvNFeDANFEFR(u8("O arquivo de impressão do DANFE \"%1\" não é uma definição de relatório deste programa.")
-                                .arg(nome));
+        throw ENvNFeDANFEFR(u8("O arquivo de impressão do %1 \"%2\" não é uma definição de relatório deste programa.")
+                                .arg(relatorio, nome));
     const QString onde = e.line() > 0 ? QStringLiteral("linha %1: ").arg(e.line()) : QString();
-    throw ENvNFeDANFEFR(u8("O arquivo de impressão do DANFE \"%1\" não é válido: %2%3").arg(nome, onde, e.reason()));
-}
-
-// The pack's progress window while pages are laid out, when there is a screen.
-std::unique_ptr<QProgressDialog> Progresso(bool mostrar)
-{
-    if (!mostrar || !qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return nullptr;
-    auto janela = std::make_unique<QProgressDialog>(u8("Gerando DANFE..."), QString(), 0, 0);
-    janela->setWindowTitle(u8("Aguarde"));
-    janela->setMinimumDuration(500);
-    return janela;
+    throw ENvNFeDANFEFR(
+        u8("O arquivo de impressão do %1 \"%2\" não é válido: %3%4").arg(relatorio, nome, onde, e.reason()));
 }
 
 } // namespace
@@ -94,32 +89,63 @@ TNvNFeDANFEFR::~TNvNFeDANFEFR()
     frClass_.reset();
 }
 
-std::shared_ptr<const report::ReportDefinition> TNvNFeDANFEFR::CarregarDefinicao(const QString& arquivo) const
+std::shared_ptr<const report::ReportDefinition> TNvNFeDANFEFR::CarregarDefinicao(const QString& arquivo,
+                                                                                 const QString& relatorio) const
 {
     if (arquivo.trimmed().isEmpty())
-        throw ENvNFeDANFEFR(u8("Caminho do arquivo de impressão do DANFE não assinalado."));
+        throw ENvNFeDANFEFR(u8("Caminho do arquivo de impressão do %1 não assinalado.").arg(relatorio));
     const bool emTexto = report::ReportDefinition::isInline(arquivo);
     const QString caminho = emTexto ? QString() : ArquivoExistente(arquivo.trimmed());
+    const QString invalido = u8("Caminho do arquivo de impressão do %1 \"%2\" inválido.").arg(relatorio, arquivo);
     if (!emTexto && caminho.isEmpty())
-        throw ENvNFeDANFEFR(u8("Caminho do arquivo de impressão do DANFE \"%1\" inválido.").arg(arquivo));
+        throw ENvNFeDANFEFR(invalido);
     try {
         if (emTexto)
             return report::ReportDefinition::parse(arquivo.trimmed().toUtf8(), QString(), QString());
         return report::ReportDefinition::load(caminho);
     } catch (const report::ReportDefinitionError& e) {
         if (e.kind() == report::ReportDefinitionError::Kind::Missing)
-            throw ENvNFeDANFEFR(u8("Caminho do arquivo de impressão do DANFE \"%1\" inválido.").arg(arquivo));
-        DefinicaoRecusada(e, arquivo);
+            throw ENvNFeDANFEFR(invalido);
+        DefinicaoRecusada(e, arquivo, relatorio);
     }
 }
 
-bool TNvNFeDANFEFR::PrepararRelatorio(const QString& arquivo, const TNFe* NFe)
+void TNvNFeDANFEFR::RegistrarDataSets()
 {
     report::Report& r = *relatorio_;
     r.clearDataSets();
     for (const QString& nome : TNvNFeFRClass::NomesRegistro())
         r.registerDataSet(nome, frClass_->DataSet(nome));
-    const auto definicao = CarregarDefinicao(arquivo);
+}
+
+void TNvNFeDANFEFR::AplicarDefinicao(const report::ReportDefinition& definicao, const QString& arquivo,
+                                     const QString& relatorio)
+{
+    report::Report& r = *relatorio_;
+    // The fields the definition names are checked against the filled datasets.
+    try {
+        definicao.applyTo(r);
+        definicao.checkDataSets(r);
+    } catch (const report::ReportDefinitionError& e) {
+        r.clearLayout();
+        DefinicaoRecusada(e, arquivo, relatorio);
+    }
+}
+
+void TNvNFeDANFEFR::AplicarOpcoes()
+{
+    report::Report& r = *relatorio_;
+    r.copies = NumCopias();
+    if (!NomeDocumento().trimmed().isEmpty())
+        r.title = NomeDocumento();
+    r.printerName = Impressora.trimmed();
+}
+
+bool TNvNFeDANFEFR::PrepararRelatorio(const QString& arquivo, const TNFe* NFe)
+{
+    report::Report& r = *relatorio_;
+    RegistrarDataSets();
+    const auto definicao = CarregarDefinicao(arquivo, RelatorioDanfe);
     r.clearLayout();
     std::vector<const TNFe*> documentos;
     if (NFe) {
@@ -132,7 +158,7 @@ bool TNvNFeDANFEFR::PrepararRelatorio(const QString& arquivo, const TNFe* NFe)
             documentos.push_back(&notas.Items(i).NFe());
     }
 
-    auto janela = Progresso(MostraStatus);
+    auto janela = JanelaProgresso(MostraStatus);
     bool preparado = false;
     atual_ = nullptr;
     for (size_t i = 0; i < documentos.size(); ++i) {
@@ -141,18 +167,8 @@ bool TNvNFeDANFEFR::PrepararRelatorio(const QString& arquivo, const TNFe* NFe)
         frClass_->MarcaDaguaMSG = MarcaDaguaMSG;
         frClass_->CarregarDados();
         if (i == 0) {
-            // The fields the definition names are checked against the filled datasets.
-            try {
-                definicao->applyTo(r);
-                definicao->checkDataSets(r);
-            } catch (const report::ReportDefinitionError& e) {
-                r.clearLayout();
-                DefinicaoRecusada(e, arquivo);
-            }
-            r.copies = NumCopias();
-            if (!NomeDocumento().trimmed().isEmpty())
-                r.title = NomeDocumento();
-            r.printerName = Impressora.trimmed();
+            AplicarDefinicao(*definicao, arquivo, RelatorioDanfe);
+            AplicarOpcoes();
         }
         preparado = r.prepare(i > 0);
         if (janela)
@@ -161,6 +177,38 @@ bool TNvNFeDANFEFR::PrepararRelatorio(const QString& arquivo, const TNFe* NFe)
     if (atual_)
         r.setPreparedMargins(QMarginsF(MargemEsquerda() * UnidadesPorMm, MargemSuperior() * UnidadesPorMm,
                                        MargemDireita() * UnidadesPorMm, MargemInferior() * UnidadesPorMm));
+    return preparado;
+}
+
+bool TNvNFeDANFEFR::PrepararRelatorioEvento(const TNFe* NFe)
+{
+    report::Report& r = *relatorio_;
+    RegistrarDataSets();
+    const auto definicao = CarregarDefinicao(FastFileEvento, RelatorioEvento);
+    r.clearLayout();
+    if (!NvNFe())
+        throw ENvNFeDANFEFR(u8("Propriedade NvNFe não assinalada."));
+    // The component always holds a list: one without events is none to print.
+    if (NvNFe()->EventoNFe().Evento.Count() == 0)
+        throw ENvNFeDANFEFR(u8("Evento não foi assinalado."));
+    frClass_->SetEventoNFe(&NvNFe()->EventoNFe());
+    frClass_->CarregaEventos();
+
+    TNotasFiscais& notas = NvNFe()->NotasFiscais();
+    atual_ = NFe ? NFe : notas.Count() > 0 ? &notas.Items(0).NFe() : nullptr;
+    // Without a document the document datasets are emptied, so that nothing
+    // of the document printed last shows on this event.
+    frClass_->SetNFe(atual_);
+    frClass_->MarcaDaguaMSG = MarcaDaguaMSG;
+    frClass_->CarregarDados();
+    r.setVariable(QStringLiteral("PossuiNFe"), atual_ ? QStringLiteral("S") : QStringLiteral("N"));
+
+    AplicarDefinicao(*definicao, FastFileEvento, RelatorioEvento);
+    AplicarOpcoes();
+    auto janela = JanelaProgresso(MostraStatus);
+    const bool preparado = r.prepare();
+    r.setPreparedMargins(QMarginsF(MargemEsquerda() * UnidadesPorMm, MargemSuperior() * UnidadesPorMm,
+                                   MargemDireita() * UnidadesPorMm, MargemInferior() * UnidadesPorMm));
     return preparado;
 }
 
@@ -220,17 +268,37 @@ void TNvNFeDANFEFR::ImprimirDANFEPDF(const TNFe* NFe)
         SetArquivoPDF(QString());
         return;
     }
+    GravarPDF(NomeArquivoPDF(atual_->infNFe.ID, QStringLiteral("-nfe.pdf")), TituloPdf);
+}
+
+void TNvNFeDANFEFR::ImprimirEVENTO(const TNFe*)
+{
+    if (PrepararRelatorioEvento(nullptr))
+        Mostrar();
+}
+
+void TNvNFeDANFEFR::ImprimirEVENTOPDF(const TNFe* NFe)
+{
+    if (!PrepararRelatorioEvento(NFe)) {
+        SetArquivoPDF(QString());
+        return;
+    }
+    GravarPDF(NomeArquivoPDF(NvNFe()->EventoNFe().Evento.Items(0).InfEvento.id, QStringLiteral("-procEventoNFe.pdf")),
+              TituloPdfEvento);
+}
+
+void TNvNFeDANFEFR::GravarPDF(const QString& arquivo, const QString& titulo)
+{
     report::Report& r = *relatorio_;
     r.pdfInfo.author = Sistema;
     r.pdfInfo.creator = Sistema;
     r.pdfInfo.producer = Sistema;
-    r.pdfInfo.title = TituloPdf;
-    r.pdfInfo.subject = TituloPdf;
-    r.pdfInfo.keywords = TituloPdf;
-    const QString arquivo = NomeArquivoPDF(atual_->infNFe.ID, QStringLiteral("-nfe.pdf"));
+    r.pdfInfo.title = titulo;
+    r.pdfInfo.subject = titulo;
+    r.pdfInfo.keywords = titulo;
     const QString pasta = QFileInfo(arquivo).path();
     if (!QDir().mkpath(pasta))
-        throw ENvNFeDANFEFR(u8("Não foi possível criar a pasta \"%1\".").arg(pasta));
+        throw ENvNFeDANFEFR(u8("Erro ao gerar PDF. Diretório: %1 não pode ser criado").arg(pasta));
     // Written whole to a temporary file and put in place only when complete: a
     // failure leaves an older file of that name as it was.
     if (!r.exportPdf(arquivo))
@@ -245,8 +313,7 @@ report::Report* TNvNFeDANFEFR::PreparedReport()
 
 report::Report* TNvNFeDANFEFR::PreparedReportEvento()
 {
-    return FastFileEvento.trimmed().isEmpty() || !PrepararRelatorio(FastFileEvento, nullptr) ? nullptr
-                                                                                              : relatorio_.get();
+    return FastFileEvento.trimmed().isEmpty() || !PrepararRelatorioEvento(nullptr) ? nullptr : relatorio_.get();
 }
 
 report::Report* TNvNFeDANFEFR::PreparedReportInutilizacao()

@@ -64,6 +64,15 @@ public:
     // prepared.
     void ImprimirDANFEPDF(const nfe::TNFe* NFe = nullptr) override;
 
+    // Previews or prints the events of the linked component's event list, with
+    // its first document, if any, for the issuer and recipient (the argument is
+    // not used).
+    void ImprimirEVENTO(const nfe::TNFe* NFe = nullptr) override;
+    // Writes the events' PDF, with the given document or the first of the
+    // list, under PathPDF, named NomeDocumento or after the first event's
+    // identifier + "-procEventoNFe.pdf".
+    void ImprimirEVENTOPDF(const nfe::TNFe* NFe = nullptr) override;
+
     // The report prepared from each file for every document of the linked
     // component; nothing when the file name is blank or nothing was prepared.
     report::Report* PreparedReport();
@@ -81,10 +90,25 @@ private:
     // options applied, the document (or every document) filled and prepared, the
     // margins set. False when nothing was prepared.
     bool PrepararRelatorio(const QString& arquivo, const nfe::TNFe* NFe);
+    // The event report: the definition laid out, the print options applied,
+    // Eventos filled, the document datasets filled for the document (or
+    // emptied without one: no other document's data prints) with PossuiNFe
+    // 'S' or 'N', prepared with the margins. False when nothing was prepared.
+    bool PrepararRelatorioEvento(const nfe::TNFe* NFe);
+    void RegistrarDataSets();
+    // The print options of the DANFE shared by the event report.
+    void AplicarOpcoes();
     // The definition of the file (or the inline text); raises when there is none
-    // or it cannot be used.
-    std::shared_ptr<const report::ReportDefinition> CarregarDefinicao(const QString& arquivo) const;
+    // or it cannot be used, naming the report ("DANFE", "EVENTO").
+    std::shared_ptr<const report::ReportDefinition> CarregarDefinicao(const QString& arquivo,
+                                                                      const QString& relatorio) const;
+    // Lays the definition into the report and checks the datasets it names.
+    void AplicarDefinicao(const report::ReportDefinition& definicao, const QString& arquivo,
+                          const QString& relatorio);
     void Mostrar();
+    // Writes the prepared report as the PDF `arquivo` with the title; raises
+    // when its folder cannot be created or the file cannot be written.
+    void GravarPDF(const QString& arquivo, const QString& titulo);
 
     std::unique_ptr<report::Report> relatorio_;
     std::unique_ptr<TNvNFeFRClass> frClass_;

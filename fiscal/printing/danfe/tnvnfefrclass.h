@@ -9,6 +9,7 @@ namespace nvx::db {
 class MemDataSet;
 }
 namespace nvx::nfe {
+class TEventoNFe;
 class TNFe;
 class TNvDFeDANFeReport;
 }
@@ -29,9 +30,9 @@ class TNvNFeDANFEClass;
 //
 // Eighteen in-memory tables, each under the name the definitions use, with
 // fixed typed fields (a text longer than its field is cut). Sixteen are
-// refilled for every document; Eventos and Inutilizacao stay closed and empty
-// here. Every table holds only the current document's rows, and keeps them
-// until the next fill.
+// refilled for every document; Eventos is defined and filled for an event
+// print, and Inutilizacao stays closed and empty. Every table holds only the
+// current document's rows, and keeps them until the next fill.
 //
 //   TNvNFeFRClass fr(&danfe);
 //   fr.SetNFe(&nota);
@@ -61,6 +62,10 @@ public:
     // The document being printed (not owned); none leaves only Parametros with values.
     const nfe::TNFe* NFe() const { return nfe_; }
     void SetNFe(const nfe::TNFe* NFe) { nfe_ = NFe; }
+
+    // The events being printed (not owned), the rows of Eventos.
+    const nfe::TEventoNFe* EventoNFe() const { return eventoNFe_; }
+    void SetEventoNFe(const nfe::TEventoNFe* eventos) { eventoNFe_ = eventos; }
 
     // The watermark message appended to Parametros.Mensagem0.
     QString MarcaDaguaMSG;
@@ -96,6 +101,10 @@ public:
     void CarregaDuplicatas();
     void CarregaPagamento();
     void CarregaInformacoesAdicionais();
+    // Defines Eventos afresh and fills one row per event, in list order; the
+    // correction text's line-break marker of the linked component's settings
+    // becomes CR.
+    void CarregaEventos();
 
     // The report's before-print hook: with a current document, shows or hides
     // the logo header ("PageHeader1" or "ReportTitle1" with "ImgLogo"), the
@@ -113,6 +122,7 @@ private:
 
     nfe::TNvDFeDANFeReport* owner_;
     const nfe::TNFe* nfe_ = nullptr;
+    const nfe::TEventoNFe* eventoNFe_ = nullptr;
     std::array<std::unique_ptr<db::MemDataSet>, QuantidadeTabelas> tabelas_;
 };
 

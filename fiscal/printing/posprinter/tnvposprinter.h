@@ -64,6 +64,9 @@ public:
     TNvPosTipoAlinhamento Alinhamento() const { return alinhamento_; }
     bool ModoPagina() const { return modoPagina_; }
     bool Inicializada() const { return inicializada_; }
+    // Expires when the printer is destroyed: whoever keeps a pointer to it
+    // checks this before using it again.
+    std::weak_ptr<void> Vida() const { return vida_; }
 
     int Colunas() const;
     int ColunasFonteCondensada() const;
@@ -104,6 +107,7 @@ private:
     bool inicializada_ = false;
     bool ativo_ = false;
     bool imprimindo_ = false;
+    std::shared_ptr<void> vida_ = std::make_shared<int>(0);
 };
 
 } // namespace nvx::posprinter

@@ -344,3 +344,62 @@ TEST_F(ReportTest, NestedGroupsCloseInnerFirstAndBreakWithTheOuterKey)
     EXPECT_EQ(t.count(QStringLiteral("Abre ")), 5);
     EXPECT_EQ(t.count(QStringLiteral("Fecha ")), 5);
 }
+
+// A paper roll: 300 rows on one page as long as they are, never broken, with
+// the margins at both ends, whether the pages were prepared or not.
+TEST_F(ReportTest, RollIsOnePageAsLongAsItsContent)
+{
+    Vendas v(300);
+    v.report.rollPaper = true;
+    v.report.pageSize = QSizeF(302, 100);
+    v.report.margins = QMarginsF(10, 20, 10, 30);
+    v.report.findBand(BandKind::PageFooter)->visible = false;
+    // Title 40, header 20, columns 20, group header 24 and footer 22, 300 rows
+    // of 20 and the summary 60.
+    const qreal content = 40 + 20 + 20 + 24 + 22 + 300 * 20 + 60;
+    EXPECT_EQ(v.report.pageCount(), 1);
+    for (bool prepared : {false, true}) {
+        if (prepared)
+            ASSERT_TRUE(v.report.prepare());
+        const QString pdf = file(prepared ? "preparado.pdf" : "rolo.pdf");
+        ASSERT_TRUE(v.report.exportPdf(pdf));
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        ASSERT_TRUE(info.waitForFinished(30000));
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        const auto m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(out);
+        ASSERT_TRUE(m.hasMatch()) << out.toStdString();
+        EXPECT_NEAR(m.captured(1).toDouble(), 302 * 0.75, 1);
+        EXPECT_NEAR(m.captured(2).toDouble(), (content + 50) * 0.75, 1);
+        const QStringList pages = pdfPages(pdf);
+        ASSERT_EQ(pages.size(), 1);
+        expectInOrder(pages[0], {QStringLiteral("Livro 0001"), QStringLiteral("Livro 0300"), QStringLiteral("Total geral")});
+    }
+}
+
+// A chain of children each shown on its own condition: a band left out passes
+// on to its child when asked to, and ends the chain otherwise.
+TEST_F(ReportTest, ChildrenOfABandLeftOutPrintWhenAsked)
+{
+    for (bool passa : {true, false}) {
+        Report r;
+        auto& titulo = r.band(BandKind::Title, QStringLiteral("Titulo"), 20);
+        titulo.addLabel(QStringLiteral("A"), {0, 0, 200, 20}, QStringLiteral("Primeira"));
+        auto& oculta = r.addChild(titulo, QStringLiteral("Oculta"), 20);
+        oculta.addLabel(QStringLiteral("B"), {0, 0, 200, 20}, QStringLiteral("Escondida"));
+        oculta.visible = false;
+        oculta.childWhenHidden = passa;
+        auto& recusada = r.addChild(oculta, QStringLiteral("Recusada"), 20);
+        recusada.addLabel(QStringLiteral("C"), {0, 0, 200, 20}, QStringLiteral("Recusada"));
+        recusada.beforePrint = [](ReportBand&, const ReportContext&) { return false; };
+        recusada.childWhenHidden = true;
+        auto& ultima = r.addChild(recusada, QStringLiteral("Ultima"), 20);
+        ultima.addLabel(QStringLiteral("D"), {0, 0, 200, 20}, QStringLiteral("Derradeira"));
+        ASSERT_TRUE(r.exportPdf(file("cadeia.pdf")));
+        const QString t = pdfPages(file("cadeia.pdf")).value(0);
+        EXPECT_TRUE(t.contains(QStringLiteral("Primeira")));
+        EXPECT_FALSE(t.contains(QStringLiteral("Escondida")));
+        EXPECT_FALSE(t.contains(QStringLiteral("Recusada")));
+        EXPECT_EQ(t.contains(QStringLiteral("Derradeira")), passa);
+    }
+}

@@ -256,6 +256,8 @@ TEST_F(DefinitionTest, TextsMasksAndConditionsReadTheCurrentRow)
         {"", R"(Em [T."D"]: [T."S"]!)", "Em 10/03/2024: abc!"},
         {"", R"(colchete [[ e ] sozinho)", "colchete [ e ] sozinho"},
         {"", "1 &lt; 2 &amp; 3\n<!-- nota -->fim", "1 < 2 & 3\nfim"},
+        {"", "[V] e [NaoDefinida].", "S e ."},
+        {"", "um&#13;dois&#13;&#10;tres", "um\ndois\r\ntres"},   // a CR alone ends its line
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
@@ -263,7 +265,9 @@ TEST_F(DefinitionTest, TextsMasksAndConditionsReadTheCurrentRow)
                                        .arg(QString::fromUtf8(c.attributes), QString::fromUtf8(c.content)));
         Report r;
         r.registerDataSet(QStringLiteral("T"), &t);
+        r.setVariable(QStringLiteral("V"), QStringLiteral("S"));
         ReportDefinition::fromText(def, {})->applyTo(r);
+        ReportDefinition::fromText(def, {})->checkDataSets(r);   // variables are no datasets
         t.first();
         ReportContext ctx;
         ctx.report = &r;
@@ -280,6 +284,7 @@ TEST_F(DefinitionTest, TextsMasksAndConditionsReadTheCurrentRow)
         {R"(showIf="T.I" op="ge" value="7")", true},      {R"(showIf="T.I" op="le" value="6")", false},
         {R"(showIf="T.S" op="eq" value="abc")", true},    {R"(showIf="T.S" op="ne" value="")", true},
         {R"(showIf="T.S" op="eq" value="")", false},      {R"(showIf="T.S" op="lt" value="abd")", true},
+        {R"(showIf="V" value="S")", true},                {R"(showIf="NaoDefinida" op="ne" value="")", false},
     };
     for (const Rule& rule : rules) {
         SCOPED_TRACE(rule.showIf);
@@ -287,7 +292,9 @@ TEST_F(DefinitionTest, TextsMasksAndConditionsReadTheCurrentRow)
                                        .arg(QString::fromUtf8(rule.showIf)));
         Report r;
         r.registerDataSet(QStringLiteral("T"), &t);
+        r.setVariable(QStringLiteral("V"), QStringLiteral("S"));
         ReportDefinition::fromText(def, {})->applyTo(r);
+        ReportDefinition::fromText(def, {})->checkDataSets(r);   // variables are no datasets
         t.first();
         ReportContext ctx;
         ctx.report = &r;

@@ -7,6 +7,7 @@
 #include "fiscal/nfe_services/tnotasfiscais.h"
 #include "fiscal/nfe_services/tnvnfe.h"
 #include "fiscal/printing/danfe/envnfedanfefr.h"
+#include "fiscal/printing/danfe/tests/apoiofr.h"
 #include "fiscal/printing/danfe/tnvnfedanfefr.h"
 #include "platform/base/utf8.h"
 #include "platform/device/cupsfilas.h"
@@ -33,10 +34,8 @@ using nvx::testing::saidaPrograma;
 
 namespace {
 
-// The shipped definition, reached through a folder name of another case, as the
-// issuing service names it.
-const QString Definicao = QStringLiteral(NVX_PASTA_PROGRAMA "/report/DANFeRetrato.fr3");
-const QString Sistema = u8("nvx - Gestão de Livrarias");
+const QString& Definicao = danfe::teste::DefinicaoDanfe;
+const QString& Sistema = danfe::teste::SistemaTeste;
 
 // A document of the test issuer numbered `numero`, with `itens` items, its key
 // and, unless `autorizada` is false, its authorisation protocol.
@@ -76,7 +75,7 @@ QString EmGrupos(const QString& chave)
 
 QString Texto(const QString& pdf)
 {
-    return saidaPrograma(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    return danfe::teste::TextoDoPdf(pdf);
 }
 
 int Paginas(const QString& pdf)
@@ -109,30 +108,11 @@ std::vector<Onde> Posicoes(const QString& pdf, const QString& palavra)
 
 QString Mensagem(const std::function<void()>& passo)
 {
-    try {
-        passo();
-    } catch (const ENvNFeDANFEFR& e) {
-        return e.mensagem();
-    }
-    return QStringLiteral("(nenhum erro)");
+    return danfe::teste::MensagemDoPasso(passo);
 }
 
-class DanfeFR : public ::testing::Test {
+class DanfeFR : public danfe::teste::ImpressaoFR {
 protected:
-    static void SetUpTestSuite() { nvx::testing::ensureApplication(); }
-    QTemporaryDir dir;
-    TNvNFe nvnfe;
-    TNvNFeDANFEFR danfe;
-    nvx::testing::ScopedUi ui;
-
-    void SetUp() override
-    {
-        danfe.FastFile = Definicao;
-        danfe.Sistema = Sistema;
-        danfe.MostraStatus = false;
-        danfe.SetPathPDF(dir.path());
-        nvnfe.SetDANFE(&danfe);
-    }
     void TearDown() override { device::setCupsServico({}); }
     TNFe& Nova() { return nvnfe.NotasFiscais().Add().NFe(); }
     QString Arquivo(const char* nome) const { return dir.filePath(QLatin1String(nome)); }
@@ -170,11 +150,7 @@ TEST_F(DanfeFR, OPdfDeUmaNotaAutorizadaLidoDeVolta)
     EXPECT_TRUE(saidaPrograma(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).count(QLatin1Char('\n')) <= 2);
 
     // The bars read back as the 44 digits of the key.
-    const QString png = dir.filePath(QStringLiteral("pagina"));
-    saidaPrograma(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
-                                               QStringLiteral("-singlefile"), pdf, png});
-    EXPECT_EQ(saidaPrograma(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png + QStringLiteral(".png")}).trimmed(),
-              QStringLiteral("CODE-128:") + chave);
+    EXPECT_EQ(danfe::teste::CodigosDoPdf(pdf, dir.path()), QStringLiteral("CODE-128:") + chave);
 }
 
 TEST_F(DanfeFR, HomologacaoEDocumentoSemAutorizacao)

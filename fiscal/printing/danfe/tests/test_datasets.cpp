@@ -2,6 +2,7 @@
 // protocol captions, the additional text, bad input, the report-time
 // adjustments and the whole of every table against reviewed JSON files.
 #include "documentosdanfe.h"
+#include "referencias.h"
 
 #include "fiscal/nfe_model/chaveacesso.h"
 #include "fiscal/nfe_model/tests/documentonfe.h"
@@ -632,13 +633,7 @@ TEST(DanfeAjustes, NFeSimplificadaESemDocumento)
     EXPECT_TRUE(memo.visible); // the NFC-e's boxes are not the simplified DANFE's
 }
 
-QString Golden(const char* nome)
-{
-    return QDir(QStringLiteral(NVX_DANFE_GOLDEN)).filePath(QString::fromLatin1(nome) + u".json"_s);
-}
-
-// Each document's tables against the reviewed file of the same name; a
-// missing file fails (NVX_GRAVAR_GOLDEN=1 writes it for review).
+// Each document's tables against the reviewed file of the same name.
 TEST(DanfeDatasets, DocumentosInteiros)
 {
     for (const dt::Documento& d : dt::Documentos()) {
@@ -647,16 +642,7 @@ TEST(DanfeDatasets, DocumentosInteiros)
         p.componente.Configuracoes().Geral().SetCSC(u"SEU-CODIGO-CSC-CONTRIBUINTE-36-CARACTERES"_s);
         p.danfe.SetNvNFe(&p.componente);
         d.preparar(p.nfe, p.danfe);
-        const QByteArray json = DataSetsJSON(p.Carregar());
-        QFile arquivo(Golden(d.nome));
-        if (!arquivo.exists()) {
-            if (qEnvironmentVariableIntValue("NVX_GRAVAR_GOLDEN") == 1 && arquivo.open(QIODevice::WriteOnly))
-                arquivo.write(json);
-            ADD_FAILURE() << "falta o arquivo de referência " << arquivo.fileName().toStdString();
-            continue;
-        }
-        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << d.nome;
-        EXPECT_EQ(QString::fromUtf8(json), QString::fromUtf8(arquivo.readAll())) << d.nome;
+        dt::CompararComReferencia(DataSetsJSON(p.Carregar()), d.nome);
     }
 }
 
