@@ -63,7 +63,10 @@ ConsultaPedidos MontaConsultaPedidos(const CriteriosPedidos& c)
         if (c.geral && !texto.isEmpty()) {
             switch (c.tipo) {
             case TipoPesquisa::Nome:
-                condicao(QStringLiteral("upper(cf.nome) like :texto escape '\\'"), "texto", Bib::LikeContem(texto.toUpper()));
+                // The parties of that name, each compared once rather than once a header.
+                condicao(QStringLiteral("p.cliforn in (select n.codigo from cliforn n where n.tipo=:tipo and"
+                                        " upper(n.nome) like :texto escape '\\')"),
+                         "texto", Bib::LikeContem(texto.toUpper()));
                 break;
             case TipoPesquisa::Codigo:
                 condicao(QStringLiteral("cf.codigo like :texto escape '\\'"), "texto", Bib::LikeContem(texto));

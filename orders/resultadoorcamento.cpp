@@ -37,24 +37,22 @@ bool statusVazio(const QString& s)
 QHash<QString, int> comprometidosDoOrcamento(int nped, const QDateTime& corte)
 {
     db::Query q(&DM->connection());
+    // Each part is read from the quote's products through the product index of its
+    // item table, then the header by its key ("cross join" keeps that order on SQLite;
+    // PostgreSQL plans it as the inner join it is).
     q.setSql(QStringLiteral(
         "select x.tipo, x.nbook, sum(x.qt) as qt from ("
-        " select 1 as tipo, orc.nbook, orc.qtde-coalesce(orc.qtbaixa,0) as qt from orc"
-        " inner join ctrped on orc.nped=ctrped.nped"
-        " where (orc.baixa='R') and (ctrped.filial=:filial) and (ctrped.env='P') and (ctrped.dtautoriza<:corte)"
-        " and (ctrped.nped<>:nped) and orc.nbook in (select nbook from orc where nped=:nped)"
+        " select 1 as tipo, i.nbook, i.qtde-coalesce(i.qtbaixa,0) as qt from orc i cross join ctrped c"
+        " where (c.nped=i.nped) and (i.baixa='R') and (c.filial=:filial) and (c.env='P') and (c.dtautoriza<:corte)"
+        " and (c.nped<>:nped) and i.nbook in (select nbook from orc where nped=:nped)"
         " union all"
-        " select 2, reserva.nbook, reserva.qtde-coalesce(reserva.qtbaixa,0) from reserva"
-        " inner join ctrped on reserva.nped=ctrped.nped"
-        " where ((reserva.baixa is null) or (reserva.baixa='')) and (ctrped.filial=:filial) and (ctrped.env='E')"
-        " and (ctrped.dtautoriza<:corte) and (ctrped.nped<>:nped)"
-        " and reserva.nbook in (select nbook from orc where nped=:nped)"
+        " select 2, i.nbook, i.qtde-coalesce(i.qtbaixa,0) from reserva i cross join ctrped c"
+        " where (c.nped=i.nped) and ((i.baixa is null) or (i.baixa='')) and (c.filial=:filial) and (c.env='E')"
+        " and (c.dtautoriza<:corte) and (c.nped<>:nped) and i.nbook in (select nbook from orc where nped=:nped)"
         " union all"
-        " select 3, pedfil.nbook, pedfil.qtde-coalesce(pedfil.qtbaixa,0) from pedfil"
-        " inner join ctrped on pedfil.nped=ctrped.nped"
-        " where ((pedfil.baixa is null) or (pedfil.baixa='')) and (ctrped.cliforn=:filial) and (ctrped.env='E')"
-        " and (ctrped.dtautoriza<:corte) and (ctrped.nped<>:nped)"
-        " and pedfil.nbook in (select nbook from orc where nped=:nped)"
+        " select 3, i.nbook, i.qtde-coalesce(i.qtbaixa,0) from pedfil i cross join ctrped c"
+        " where (c.nped=i.nped) and ((i.baixa is null) or (i.baixa='')) and (c.cliforn=:filial) and (c.env='E')"
+        " and (c.dtautoriza<:corte) and (c.nped<>:nped) and i.nbook in (select nbook from orc where nped=:nped)"
         ") x group by x.tipo, x.nbook"));
     q.setParam(QStringLiteral("filial"), principal().vFilial);
     q.setParam(QStringLiteral("corte"), corte);

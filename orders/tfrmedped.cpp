@@ -40,8 +40,9 @@ using nvx::core::DM;
 
 namespace {
 
-const char* const kPorPosicao[] = {"nped", "nsite", "VisNome", "estado", "dtped", "vlped", "fpg", "env", "vendedor"};
-enum ColunaPedidos { ColNped, ColSite, ColNome, ColUF, ColData, ColValor, ColPG, ColST, ColVendedor };
+const char* const kPorPosicao[] = {"nped", "nsite", "VisNome", "estado", "dtped", "vlped", "fpg", "env", "vendedor",
+                                   "VisDocto"};
+enum ColunaPedidos { ColNped, ColSite, ColNome, ColUF, ColData, ColValor, ColPG, ColST, ColVendedor, ColDocto };
 
 // The urgent headers (PRIORI 1) in red, every other row in black.
 class DelegatePrioridade : public QStyledItemDelegate {
@@ -224,11 +225,16 @@ void TFrmEdPed::montaGrade()
         campos << QString::fromLatin1(c);
     Modelo()->setColumns(campos, {u8("Nº Ped"), QStringLiteral("Site"), QStringLiteral("Nome"), QStringLiteral("UF "),
                                   QStringLiteral("Data"), QStringLiteral("Valor"), QStringLiteral("PG"),
-                                  QStringLiteral("ST"), QStringLiteral("Vendedor")});
+                                  QStringLiteral("ST"), QStringLiteral("Vendedor"), QStringLiteral("Nr Docto")});
     Pedidos().addCalcField(QStringLiteral("VisNome"), db::FieldType::String, 120);
-    Pedidos().onCalcFields = [this](db::DataSet& ds) { ds[QStringLiteral("VisNome")] = VisNome(); };
+    // The payment document of a web-shop order, a card number masked.
+    Pedidos().addCalcField(QStringLiteral("VisDocto"), db::FieldType::String, 19);
+    Pedidos().onCalcFields = [this](db::DataSet& ds) {
+        ds[QStringLiteral("VisNome")] = VisNome();
+        ds[QStringLiteral("VisDocto")] = MascaraDocumento(ds[QStringLiteral("ndocto")].asString());
+    };
     GrdManutencao->setItemDelegate(new DelegatePrioridade(Pedidos(), GrdManutencao));
-    for (int col : {ColSite, ColUF, ColPG})
+    for (int col : {ColSite, ColUF, ColPG, ColDocto})
         GrdManutencao->setColumnHidden(col, true);
 }
 
@@ -324,6 +330,7 @@ void TFrmEdPed::formShow()
             BtnPedido->show();
             GrdManutencao->setColumnHidden(ColSite, false);
             GrdManutencao->setColumnHidden(ColUF, false);
+            GrdManutencao->setColumnHidden(ColDocto, false);
             Filtrar(QStringLiteral("Rotina"));
         }
     }
@@ -348,6 +355,9 @@ void TFrmEdPed::FormActivate()
 void TFrmEdPed::formClose()
 {
     contexto().vNPED = 0;
+    // The criteria's scratch row is never stored.
+    if (DM->AxLkp.editing())
+        DM->AxLkp.cancel();
     TFrmManPageControl::formClose();
 }
 

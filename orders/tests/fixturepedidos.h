@@ -72,6 +72,20 @@ public:
              {nped, nbook, qtde, qtbaixa, baixa, env, prunit, prunit, filial});
     }
 
+    // Book 000001 with 5 in stock, of which quote 50 (authorised on day 1) holds 4 and
+    // quote 100 (day 2, recorded as an order) asks 3; the branch's fulfilment table
+    // holds quote 50's row.
+    void filaDeUmLivro()
+    {
+        livro(QStringLiteral("000001"), QStringLiteral("LIVRO UM"));
+        estoque(QStringLiteral("000001"), 5);
+        cabecalho(50, QStringLiteral("O"), QStringLiteral("P"), QStringLiteral("CL0002"), momento(1));
+        item("ORC", 50, QStringLiteral("000001"), 4, QStringLiteral("R"));
+        cabecalho(100, QStringLiteral("O"), QStringLiteral("P"), QStringLiteral("CL0001"), momento(2));
+        item("ORC", 100, QStringLiteral("000001"), 3, QStringLiteral("R"));
+        exec(QStringLiteral("INSERT INTO AXATPED (FILIAL, NPED, NBOOK, QTDE) VALUES ('001', 50, '000001', 4)"));
+    }
+
     static QDateTime momento(int dia, int hora = 10) { return QDateTime(QDate(2024, 3, dia), QTime(hora, 0)); }
 
 private:

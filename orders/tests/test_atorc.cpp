@@ -223,11 +223,9 @@ TEST_P(AtOrcTest, OrderModeControlsDownPaymentAndViews)
 TEST_P(AtOrcTest, QueueJumpFromTheScreen)
 {
     usuario(true, true);
-    cabecalho(50, QStringLiteral("O"), QStringLiteral("P"), QStringLiteral("CL0002"), momento(1));
-    item("ORC", 50, QStringLiteral("000001"), 4, QStringLiteral("R"));
-    cabecalho(100, QStringLiteral("O"), QStringLiteral("P"), QStringLiteral("CL0001"), momento(2));
-    item("ORC", 100, QStringLiteral("000001"), 3, QStringLiteral("R"));
-    exec(QStringLiteral("INSERT INTO AXATPED (FILIAL, NPED, NBOOK, QTDE) VALUES ('001', 50, '000001', 4)"));
+    exec(QStringLiteral("DELETE FROM LIVROS"));
+    exec(QStringLiteral("DELETE FROM ESTOQUE"));
+    filaDeUmLivro();
     abre(100, [this](TFrmAtOrc& f) {
         EXPECT_EQ(drv::text(f, QStringLiteral("Faturar")), QStringLiteral("1"));
         ui_.answer(nvx::ui::No);

@@ -69,6 +69,8 @@ protected:
         exec(QStringLiteral("UPDATE CTRPED SET NSITE=555 WHERE NPED=1002"));
         exec(QStringLiteral("UPDATE CTRPED SET INSTITUICAO='ES0001', NARQ=77 WHERE NPED=1001"));
         exec(QStringLiteral("UPDATE CTRPED SET ALUNO=5 WHERE NPED=1003"));
+        exec(QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME) VALUES ('ES0001', 'C', 'ESCOLA ALFA')"));
+        exec(QStringLiteral("UPDATE CTRPED SET NDOCTO='5500000000004444' WHERE NPED=1002"));
         exec(QStringLiteral("INSERT INTO ALUNOS (NREG, CODIGO, ESCOLA, NOME, SERIE) VALUES (5, 'PA0001', 'ES0001',"
                             " 'JOAO', '5 ANO')"));
     }
@@ -177,10 +179,19 @@ TEST_P(FiltroTest, QuoteSchoolStudentAndWebShop)
     drv::click(*f, QStringLiteral("BtnFiltrar"));
     EXPECT_EQ(lista(*f, 1000), std::vector<int>{3});
     drv::setText(*f, QStringLiteral("RGMostrar"), QStringLiteral("Todos"));
+    drv::click(*f, QStringLiteral("BtnFiltrar"));
+    // Typing a name sorts the list by name and goes to the first that begins with it.
+    drv::setText(*f, QStringLiteral("EdtNome"), QStringLiteral("BE"));
+    EXPECT_EQ(f->Pedidos()[QStringLiteral("nome")].asString(), QStringLiteral("BETA_X"));
+    EXPECT_EQ(f->Pedidos().recNo(), 4);
+    drv::setText(*f, QStringLiteral("EdtNome"), QString());
 
     drv::setText(*f, QStringLiteral("RGPesq"), QStringLiteral("Escola"));
     EXPECT_TRUE(drv::child<QWidget>(*f, QStringLiteral("nnvfair")).isVisible());
+    drv::setText(*f, QStringLiteral("EdtEscola"), QStringLiteral("ES000"));
+    EXPECT_EQ(drv::text(*f, QStringLiteral("LblEscola")), QString());
     drv::setText(*f, QStringLiteral("EdtEscola"), QStringLiteral("ES0001"));
+    EXPECT_EQ(drv::text(*f, QStringLiteral("LblEscola")), QStringLiteral("ESCOLA ALFA"));
     drv::click(*f, QStringLiteral("BtnFiltrar"));
     EXPECT_EQ(lista(*f, 1000), std::vector<int>{1});
     drv::setText(*f, QStringLiteral("nnvfair"), QStringLiteral("78"));
@@ -218,6 +229,10 @@ TEST_P(FiltroTest, QuoteSchoolStudentAndWebShop)
     std::unique_ptr<TFrmEdPed> donoSite(s);
     drv::click(*s, QStringLiteral("BtnFiltrar"));
     EXPECT_EQ(lista(*s, 1000), std::vector<int>{2});
+    // The card number of the payment is masked in the list.
+    auto& grade = drv::child<QTableView>(*s, QStringLiteral("GrdManutencao"));
+    EXPECT_FALSE(grade.isColumnHidden(9));
+    EXPECT_EQ(grade.model()->index(0, 9).data().toString(), QStringLiteral("************4444"));
     drv::setText(*s, QStringLiteral("EdtSite"), QStringLiteral("556"));
     drv::click(*s, QStringLiteral("BtnFiltrar"));
     EXPECT_EQ(lista(*s, 1000), std::vector<int>{});

@@ -1,5 +1,6 @@
 #include "orders/resultadoorcamento.h"
 #include "orders/tests/fixturepedidos.h"
+#include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 #include "platform/testing/printto.h"
 
@@ -274,14 +275,8 @@ TEST_P(ResultadoTest, MarkingMovesQuantityAndTotal)
 // stock; when the delete fails nothing changes, the counters included.
 TEST_P(ResultadoTest, QueueJumpRecomputesWithoutTheQueueOrChangesNothing)
 {
-    livro(QStringLiteral("000001"), QStringLiteral("LIVRO UM"));
-    estoque(QStringLiteral("000001"), 5);
-    cabecalho(50, QStringLiteral("O"), QStringLiteral("P"), QStringLiteral("CL0002"), momento(1));
-    item("ORC", 50, QStringLiteral("000001"), 4, QStringLiteral("R"));
-    cabecalho(100, QStringLiteral("O"), QStringLiteral("P"), QStringLiteral("CL0001"), momento(2));
-    item("ORC", 100, QStringLiteral("000001"), 3, QStringLiteral("R"));
-    exec(QStringLiteral("INSERT INTO AXATPED (FILIAL, NPED, NBOOK, QTDE) VALUES ('001', 50, '000001', 4),"
-                        " ('002', 51, '000001', 1)"));
+    filaDeUmLivro();
+    exec(QStringLiteral("INSERT INTO AXATPED (FILIAL, NPED, NBOOK, QTDE) VALUES ('002', 51, '000001', 1)"));
 
     ResultadoOrcamento falha;
     falha.MostraPedido(100, true, QStringLiteral("P"), momento(2), Currency(), Currency());
@@ -301,6 +296,42 @@ TEST_P(ResultadoTest, QueueJumpRecomputesWithoutTheQueueOrChangesNothing)
     EXPECT_EQ(falha.C.Res, 2);
     EXPECT_EQ(falha.PED[0].QTDISP, 1);
     exec(QStringLiteral("ALTER TABLE AXATPED_FORA RENAME TO AXATPED"));
+}
+
+// Another workstation holding the branch's fulfilment rows past the lock wait: the
+// queue jump gives up, nothing deleted, the counters as they were.
+TEST_P(ResultadoTest, QueueJumpGivesUpOnALockedQueue)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the file engine serves one workstation";
+    filaDeUmLivro();
+    ResultadoOrcamento r;
+    r.MostraPedido(100, true, QStringLiteral("P"), momento(2), Currency(), Currency());
+    nvx::db::Connection outra;
+    outra.open(tempDb().params());
+    outra.beginTransaction();
+    outra.exec(QStringLiteral("UPDATE AXATPED SET QTDE=QTDE WHERE FILIAL='001'"));
+    exec(QStringLiteral("set lock_timeout = '300ms'"));
+    EXPECT_FALSE(r.FuraFila());
+    exec(QStringLiteral("set lock_timeout = '10s'"));
+    outra.rollback();
+    EXPECT_EQ(r.C.Faturar, 1);
+    EXPECT_EQ(r.C.Res, 2);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM AXATPED")), 1);
+}
+
+// The headers are found by kind, branch and period (the lists) and by status, branch
+// and authorisation (the queue) through indexes of their own on both engines.
+TEST_P(ResultadoTest, HeaderIndexesOfListsAndQueue)
+{
+    for (const char* indice : {"CTRPED_OP_FILIAL_DTPED", "CTRPED_ENV_FILIAL_DTAUTORIZA"}) {
+        const QString nome = QString::fromLatin1(indice);
+        EXPECT_EQ(conta(isPostgres() ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE upper(indexname)=?")
+                                     : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND upper(name)=?"),
+                        {nome}),
+                  1)
+            << indice;
+    }
 }
 
 NVX_INSTANTIATE_DB_TEST(ResultadoTest);
