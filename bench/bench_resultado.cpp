@@ -3,7 +3,7 @@
 // orders), on SQLite and, when the test server is configured, PostgreSQL. Timed
 // where the user waits: opening a 500-item bid on the result screen (header, list,
 // availability against the queue, counters, painted), the queue jump, the list of 15
-// days of one salesperson and a name search (in those 15 days and over a year), each from the click to the filled list.
+// days of one salesperson and name searches (in those 15 days and over a year), each from the click to the filled list.
 // The baseline is the same rows read by one joined statement and the three committed
 // sums as plain statements, straight through the driver. At the end each ratio and
 // goal is printed.
@@ -66,7 +66,8 @@ void preenche(db::Connection& c, bool pg)
                  + QStringLiteral(", CASE WHEN x % 10 = 8 THEN '001' ELSE 'C' || ") + g.codigo(QStringLiteral("x % 20000"))
                  + QStringLiteral(" END, CASE WHEN x % 4 = 0 THEN '002' ELSE '001' END, ") + dia + QStringLiteral(", ") + dia
                  + QStringLiteral(", 'V' || (x % 50), 100, 0, 0, 0, 0, 0, 0, 0"));
-    // Ten items a header, in the table of its kind.
+    // Ten items a header, in the table of its kind; the products spread with a
+    // multiplier that keeps x * 997 inside a 32-bit integer.
     const int porCabecalho = qMax(1, Itens / Cabecalhos);
     for (const auto& [tabela, resto] : {std::pair{"ORC", "(x / %1) % 10 < 6"}, std::pair{"RESERVA", "(x / %1) % 10 IN (6, 7)"},
                                         std::pair{"PEDFIL", "(x / %1) % 10 = 8"}, std::pair{"PEDFOR", "(x / %1) % 10 = 9"}})
@@ -74,7 +75,7 @@ void preenche(db::Connection& c, bool pg)
                                              " SELECT x / %2 + 1, ")
                                   .arg(QString::fromLatin1(tabela))
                                   .arg(porCabecalho)
-               + g.codigo(QStringLiteral("(x * 7919) % ") + QString::number(Produtos))
+               + g.codigo(QStringLiteral("(x * 997) % ") + QString::number(Produtos))
                + QStringLiteral(", 1 + x % 3, 0, CASE WHEN x % 3 = 0 THEN 'R' WHEN x % 3 = 1 THEN '' ELSE 'F' END, true, 10, 10, '001'")
                + g.serie(Itens) + QStringLiteral(" WHERE ") + QString::fromLatin1(resto).arg(porCabecalho));
     // The bid: 500 books that other orders also wait for.
@@ -84,9 +85,13 @@ void preenche(db::Connection& c, bool pg)
            {Licitacao, QDateTime(Hoje, QTime(8, 0)), QDateTime(Hoje, QTime(8, 0))});
     g.insere(c, 500, QStringLiteral("INSERT INTO ORC (NPED, NBOOK, QTDE, QTBAIXA, BAIXA, ENV, PRUNIT, PRLISTA, FILIAL)"),
              QString::number(Licitacao) + QStringLiteral(", ")
-                 + g.codigo(QStringLiteral("(x * 7919 * 3) % ") + QString::number(Produtos))
+                 + g.codigo(QStringLiteral("(x * 997 * 3 + 1) % ") + QString::number(Produtos))
                  + QStringLiteral(", 2, 0, 'R', true, 10, 10, '001'"));
     c.commit();
+    // The statistics the server's autovacuum keeps on a working base (SQLite keeps none
+    // unless asked, and is measured without them).
+    if (pg)
+        c.exec(QStringLiteral("ANALYZE"));
 }
 
 bool prepara(benchmark::State& state, db::Backend backend)
@@ -197,7 +202,9 @@ void base(benchmark::State& state, db::Backend backend)
 }
 
 // The list of quotes, from "&Filtrar" to the painted grid.
-enum class Lista { Vendedor, Nome, NomeAno };
+// The salesperson's 15 days; in those days a customer's name, and a name that
+// half the customers share; a customer's name over a whole year.
+enum class Lista { Vendedor, Nome, NomeAmplo, NomeAno };
 
 void lista(benchmark::State& state, db::Backend backend, Lista tipo)
 {
@@ -208,20 +215,20 @@ void lista(benchmark::State& state, db::Backend backend, Lista tipo)
     core::contexto().vTipoCF = QStringLiteral("CL");
     std::unique_ptr<orders::TFrmEdPed> f;
     const bool porNome = tipo != Lista::Vendedor;
-    const char* chave = tipo == Lista::Vendedor ? "ListaVendedor" : tipo == Lista::Nome ? "ListaNome" : "ListaNomeAno";
+    const char* const chaves[] = {"ListaVendedor", "ListaNome", "ListaNomeAmplo", "ListaNomeAno"};
+    const char* chave = chaves[int(tipo)];
     mede(state, nome(chave, backend),
          [&] {
              f = std::make_unique<orders::TFrmEdPed>();
              f->resize(900, 560);
              f->show();
-             // The 15 days the list opens with; a name also over a whole year.
              nvx::testing::setText(*f, QStringLiteral("dtInicio"),
                                    Hoje.addDays(tipo == Lista::NomeAno ? -365 : -15).toString(QStringLiteral("dd/MM/yyyy")));
              nvx::testing::setText(*f, QStringLiteral("dtFim"), Hoje.toString(QStringLiteral("dd/MM/yyyy")));
              if (porNome) {
                  nvx::testing::setText(*f, QStringLiteral("DBVendedor"), QString());
-                 nvx::testing::setText(*f, QStringLiteral("EdtNome"),
-                                       tipo == Lista::Nome ? QStringLiteral("CLIENTE 1") : QStringLiteral("CLIENTE 1234"));
+                 const char* const nomes[] = {"", "CLIENTE 10007", "CLIENTE 1", "CLIENTE 1234"};
+                 nvx::testing::setText(*f, QStringLiteral("EdtNome"), QString::fromLatin1(nomes[int(tipo)]));
              }
          },
          [&] {
@@ -240,6 +247,7 @@ void lista(benchmark::State& state, db::Backend backend, Lista tipo)
 
 void listaVendedor(benchmark::State& s, db::Backend b) { lista(s, b, Lista::Vendedor); }
 void listaNome(benchmark::State& s, db::Backend b) { lista(s, b, Lista::Nome); }
+void listaNomeAmplo(benchmark::State& s, db::Backend b) { lista(s, b, Lista::NomeAmplo); }
 void listaNomeAno(benchmark::State& s, db::Backend b) { lista(s, b, Lista::NomeAno); }
 
 NVX_RESULTADO(Base, base)
@@ -247,6 +255,7 @@ NVX_RESULTADO(AbreLicitacao, abreLicitacao)
 NVX_RESULTADO(FuraFila, furaFila)
 NVX_RESULTADO(ListaVendedor, listaVendedor)
 NVX_RESULTADO(ListaNome, listaNome)
+NVX_RESULTADO(ListaNomeAmplo, listaNomeAmplo)
 NVX_RESULTADO(ListaNomeAno, listaNomeAno)
 
 void resumo()
@@ -264,6 +273,7 @@ void resumo()
         std::printf("%s: furar fila %.1f ms, razão à base %.2f\n", motor, m("FuraFila"), m("FuraFila") / base);
         for (const char* l : {"ListaVendedor", "ListaNome"})
             std::printf("%s: %s %.1f ms (meta < 200 ms): %s\n", motor, l, m(l), m(l) < 200 ? "atingida" : "NÃO atingida");
+        std::printf("%s: ListaNomeAmplo (metade dos clientes, sem meta) %.1f ms\n", motor, m("ListaNomeAmplo"));
         std::printf("%s: ListaNomeAno (um ano, sem meta) %.1f ms\n", motor, m("ListaNomeAno"));
     }
 }

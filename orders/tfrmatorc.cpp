@@ -142,6 +142,8 @@ TFrmAtOrc::TFrmAtOrc(const CabecalhoOrcamento& cabecalho, QWidget* parent) : TFr
         DBGrid1->setFixedHeight(225);
     }
     VlEstornoParcial = Currency();
+    // A fixed window with the system menu and nothing else on its title.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(sizeHint().expandedTo(QSize(780, 600)));
 }
 

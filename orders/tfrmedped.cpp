@@ -25,7 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
@@ -193,6 +193,10 @@ void TFrmEdPed::montaCriterios()
     BtnLimpar = nvx::core::CriaBotao(c, "BtnLimpar", "&Limpar", 10, "Limpa os critérios");
     g->addWidget(BtnLimpar, 3, 7);
     g->setColumnStretch(9, 1);
+    // The scratch text of a cancellation reason and of payment notes.
+    Memo1 = new QPlainTextEdit(c);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->hide();
 
     if (auto* l = qobject_cast<QBoxLayout*>(TbsLista->layout())) {
         l->insertWidget(1, acoes);

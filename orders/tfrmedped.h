@@ -5,6 +5,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QModelIndex;
+class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 
@@ -80,6 +81,7 @@ public:
     QPushButton* BtnVenda;
     QPushButton* BtnPagto;
     QPushButton* BtnImportar;
+    QPlainTextEdit* Memo1;
 
 protected:
     void formShow() override;
