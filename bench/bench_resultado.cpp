@@ -111,10 +111,13 @@ std::string nome(const char* passo, db::Backend b)
     return std::string(passo) + (b == db::Backend::PostgreSQL ? "/PostgreSQL" : "/SQLite");
 }
 
-// Runs `passo` per iteration, timing only it; records the mean.
+// Runs `passo` per iteration, timing only it; records the mean. One run first, not
+// timed, reads the base into the caches as a working server holds it.
 template <class Antes, class Passo>
 void mede(benchmark::State& state, const std::string& chave, Antes&& antes, Passo&& passo)
 {
+    antes();
+    passo();
     double total = 0;
     int n = 0;
     for (auto _ : state) {
@@ -227,7 +230,7 @@ void lista(benchmark::State& state, db::Backend backend, Lista tipo)
              nvx::testing::setText(*f, QStringLiteral("dtFim"), Hoje.toString(QStringLiteral("dd/MM/yyyy")));
              if (porNome) {
                  nvx::testing::setText(*f, QStringLiteral("DBVendedor"), QString());
-                 const char* const nomes[] = {"", "CLIENTE 10007", "CLIENTE 1", "CLIENTE 1234"};
+                 const char* const nomes[] = {"", "CLIENTE 10005", "CLIENTE 1", "CLIENTE 1234"};
                  nvx::testing::setText(*f, QStringLiteral("EdtNome"), QString::fromLatin1(nomes[int(tipo)]));
              }
          },
