@@ -32,7 +32,7 @@
 #include "mail/tfrmemail.h"
 #include "mail/tfrmperfil.h"
 #include "orders/ordersschema.h"
-#include "orders/registroitenssempedido.h"
+#include "orders/registroorders.h"
 #include "parties/partiesschema.h"
 #include "parties/registropartes.h"
 #include "platform/db/schema.h"
@@ -92,7 +92,7 @@ void registraServicos()
     catalog::registraTelas();
     sales::registraTelas();
     receivables::registraTelas();
-    orders::registraItensSemPedido();
+    orders::registraTelas();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();

@@ -13,7 +13,7 @@
 #include "core/sistema/tdm.h"
 #include "core/testing/esquemas.h"
 #include "fiscal/printing/viscupom/visualizadorcupom.h"
-#include "orders/registroitenssempedido.h"
+#include "orders/registroorders.h"
 #include "orders/tfrmaxped.h"
 #include "platform/db/connection.h"
 #include "platform/testing/dbfixture.h"
@@ -55,7 +55,7 @@ int main(int argc, char** argv)
         core::limpaTelas();
         sales::registraTelas();
         posprinter::registraVisualizadorCupom();
-        orders::registraItensSemPedido();
+        orders::registraTelas();
         nvx::testing::ScriptedUi ui;
         nvx::ui::setUi(&ui);
         try {

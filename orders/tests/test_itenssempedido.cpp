@@ -8,7 +8,7 @@
 #include "core/sistema/tdm.h"
 #include "exchange/tfrmsincapi.h"
 #include "orders/itenssempedido.h"
-#include "orders/registroitenssempedido.h"
+#include "orders/registroorders.h"
 #include "orders/tfrmaxped.h"
 #include "platform/testing/printto.h"
 #include "platform/testing/screendriver.h"
@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         TelaPedidoTest::SetUp();
-        orders::registraItensSemPedido();
+        orders::registraTelas();
         core::principal().vFilial = QStringLiteral("001");
         exec("insert into empresa (filial, nfe, estado) values ('001', ?, 'SP')", {true});
         exec("insert into cliforn (codigo, tipo, nome, shortn, descn, fatmin, estado) values "
