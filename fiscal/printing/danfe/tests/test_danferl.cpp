@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -304,6 +305,76 @@ TEST_F(DanfeRL, EtiquetaLidaDeVolta)
     const QString curta = Pdf(n);
     EXPECT_TRUE(dt::TextoPdf(curta).contains(u"3526 0311 22"_s));
     EXPECT_TRUE(dt::CodigosPdf(curta, dir.path()).isEmpty());
+}
+
+// The logo: the sender block's height and where its text starts follow it;
+// one that cannot be read (missing, empty, no picture, too large to decode)
+// is left out and the label prints.
+TEST_F(DanfeRL, LogoDaEtiquetaEArquivosQueNaoSaoImagem)
+{
+    const QString png = dir.filePath(u"logo.png"_s);
+    QImage(120, 80, QImage::Format_RGB32).save(png);
+    const QString vazio = dir.filePath(u"vazio.png"_s);
+    QFile(vazio).open(QIODevice::WriteOnly);
+    const QString texto = dir.filePath(u"texto.png"_s);
+    {
+        QFile f(texto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("isto nao e uma imagem");
+    }
+    const QString enorme = dir.filePath(u"enorme.png"_s);
+    {
+        QImage grande(20000, 20000, QImage::Format_Mono);
+        grande.fill(0);
+        ASSERT_TRUE(grande.save(enorme));
+    }
+    struct Caso {
+        QString logo;
+        bool expande;
+        bool impresso;
+        qreal altura, topoTexto;
+    };
+    const Caso casos[] = {
+        {u""_s, false, false, 85, 20},
+        {dir.filePath(u"nao-existe.png"_s), false, false, 85, 20},
+        {vazio, false, false, 85, 20},
+        {texto, false, false, 85, 20},
+        {enorme, false, false, 85, 20},
+        {png, false, true, 150, 88},
+        {png, true, true, 188, 124},
+    };
+    TNFe& n = Nota(1234);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.logo.toStdString() + (c.expande ? " expandido" : ""));
+        danfe.Logo = c.logo;
+        danfe.ExpandeLogoMarca = c.expande;
+        TfrlDANFeRLSimplificado layout(danfe, n);
+        ASSERT_TRUE(layout.Preparar());
+        EXPECT_EQ(layout.RLNFe.findElement(u"rliLogo"_s)->visible, c.impresso);
+        EXPECT_EQ(layout.RLNFe.findBand(u"rlb02_Emitente"_s)->height, c.altura);
+        EXPECT_EQ(layout.RLNFe.findElement(u"rlmEmitente"_s)->rect.top(), c.topoTexto);
+        EXPECT_TRUE(dt::TextoPdf(Pdf(n)).contains(u"Livraria Norvane Ltda"_s));
+    }
+}
+
+// Texts with markup characters, line breaks and control bytes print as text;
+// a note without recipient, protocol or emission date prints what it has.
+TEST_F(DanfeRL, EtiquetaComTextosEstranhosEDadosFaltando)
+{
+    TNFe& n = Nota(1234);
+    n.Dest.xNome = u"<b>Tom & Jerry</b>"_s + QChar(u'\x01') + u"\r\nLtda"_s;
+    const QString texto = dt::TextoPdf(Pdf(n));
+    EXPECT_TRUE(texto.contains(u"<b>Tom & Jerry</b>"_s)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u"Ltda"_s));
+
+    TNFe vazia;
+    vazia.Ide.nNF = 7;
+    const QString pdf = Pdf(vazia);
+    const QString resto = dt::TextoPdf(pdf);
+    for (const QString& trecho : {u"REMETENTE"_s, u8("DESTINATÁRIO"), u"Qtde Total de Itens 0"_s,
+                                  u8("Número: 000.000.007 - Série: 000"), u"Valor aprox. dos tributos: 0,00(0,00%)"_s})
+        EXPECT_TRUE(resto.contains(trecho)) << trecho.toStdString() << "\n" << resto.toStdString();
+    EXPECT_TRUE(dt::CodigosPdf(pdf, dir.path()).isEmpty());
 }
 
 // Three notes in one job, each its own label, on the queue the component
