@@ -18,6 +18,7 @@
 #include "fiscal/printing/danfe/tnvnfedanferl.h"
 #include "platform/base/utf8.h"
 #include "platform/device/cupsfilas.h"
+#include "platform/report/report.h"
 #include "platform/testing/saidaprograma.h"
 #include "platform/testing/scriptedui.h"
 #include "platform/testing/screendriver.h"
@@ -71,6 +72,83 @@ protected:
     TNvNFeDANFeRL danfe;
     nvx::testing::ScopedUi ui;
 };
+
+// A layout that prints its note's number and its page over a number of
+// pages, and tells what the base gave it; the note numbered 666 fails.
+class LayoutSonda : public TfrlDANFeRL {
+public:
+    LayoutSonda(const TNvNFeDANFeRL& danfe, const TNFe& NFe) : TfrlDANFeRL(danfe, NFe) { ++vivos; }
+    ~LayoutSonda() override { --vivos; }
+    static inline int vivos = 0;
+    static inline std::vector<int> diferencas;
+
+protected:
+    void RLNFeBeforePrint() override
+    {
+        diferencas.push_back(fpAuxDiferencaPDF);
+        if (fpNFe->Ide.nNF == 666)
+            throw ENvDFeException(u"falhou"_s);
+        const QString numero = QString::number(fpNFe->Ide.nNF);
+        auto& cabecalho = RLNFe.band(report::BandKind::PageHeader, u"Cabecalho"_s, 20);
+        cabecalho.addText(u"Folha"_s, {0, 0, 400, 20}, [numero](const report::ReportContext& ctx) {
+            return QVariant(u"nota "_s + numero + u" fl. "_s + QString::number(ctx.page) + u"/"_s +
+                            QString::number(ctx.pageCount));
+        });
+        auto& resumo = RLNFe.band(report::BandKind::Summary, u"Resumo"_s, 700);
+        RLNFe.addChild(resumo, u"Continuacao"_s, 700);   // on a second page
+    }
+};
+
+// The base: A4, the preview's caption, the shading colour; one job whose
+// pages restart their numbers with each document; 0 printing and 10 writing
+// a PDF for the labels' narrowing; every layout freed when one fails.
+TEST_F(DanfeRL, BaseDosLayouts)
+{
+    TNFe& a = Nota(1);
+    TNFe& b = Nota(2);
+    TNFe& c = Nota(3);
+    {
+        LayoutSonda sonda(danfe, a);
+        EXPECT_EQ(sonda.RLNFe.pageSize, QSizeF(794, 1123));
+        EXPECT_EQ(sonda.RLNFe.PreviewCaption, u"DANFe"_s);
+        EXPECT_EQ(sonda.fpCorDestaqueProdutos, QColor(0xE5, 0xE5, 0xE5));
+        EXPECT_EQ(sonda.fpNFe, &a);
+        EXPECT_EQ(sonda.fpDANFe, &danfe);
+    }
+    danfe.MostraPreview = false;
+    QByteArray documento;
+    int trabalhos = 0;
+    device::CupsServico servico;
+    servico.filaPadrao = [] { return u"Padrao"_s; };
+    servico.enviaDocumento = [&](const QString&, const QString&, const QByteArray& dados, const QString&, int) {
+        ++trabalhos;
+        documento = dados;
+    };
+    device::setCupsServico(servico);
+    LayoutSonda::diferencas.clear();
+    TfrlDANFeRL::Imprimir(&ClasseDANFeRL<LayoutSonda>, danfe, {&a, &b, &c});
+    EXPECT_EQ(trabalhos, 1);
+    QFile job(dir.filePath(u"job.pdf"_s));
+    ASSERT_TRUE(job.open(QIODevice::WriteOnly));
+    job.write(documento);
+    job.close();
+    const QString texto = dt::TextoPdf(job.fileName());
+    for (const char* folha : {"nota 1 fl. 1/2", "nota 1 fl. 2/2", "nota 2 fl. 1/2", "nota 3 fl. 2/2"})
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(folha))) << folha << "\n" << texto.toStdString();
+    EXPECT_EQ(LayoutSonda::diferencas, std::vector<int>({0, 0, 0}));
+
+    LayoutSonda::diferencas.clear();
+    TfrlDANFeRL::SalvarPDF(&ClasseDANFeRL<LayoutSonda>, danfe, a, dir.filePath(u"sonda.pdf"_s));
+    EXPECT_EQ(LayoutSonda::diferencas, std::vector<int>({10}));
+
+    TNFe& falha = Nota(666);
+    EXPECT_THROW(TfrlDANFeRL::Imprimir(&ClasseDANFeRL<LayoutSonda>, danfe, {&a, &falha, &c}), ENvDFeException);
+    EXPECT_THROW(TfrlDANFeRL::SalvarPDF(&ClasseDANFeRL<LayoutSonda>, danfe, falha, dir.filePath(u"f.pdf"_s)),
+                 ENvDFeException);
+    EXPECT_EQ(LayoutSonda::vivos, 0);
+    EXPECT_EQ(trabalhos, 1);
+    device::setCupsServico({});
+}
 
 TEST_F(DanfeRL, OpcoesEPadroesDoComponente)
 {
