@@ -57,9 +57,12 @@ QString LerArquivoCFe(const QString& caminho)
         throw nfe::EArquivoError(QString::fromUtf8("O arquivo do CF-e \"%1\" não foi encontrado").arg(caminho));
     if (!f.open(QIODevice::ReadOnly))
         throw nfe::EArquivoError(QString::fromUtf8("Não foi possível ler o arquivo do CF-e \"%1\"").arg(caminho));
-    // Read one byte past the limit, so that a file still growing is caught too.
-    const QByteArray bytes = f.read(TamanhoMaximoArquivoCFe + 1);
-    if (bytes.size() > TamanhoMaximoArquivoCFe)
+    // The size is checked before reading (nothing of a huge file is read) and
+    // after it (a file still growing meanwhile).
+    QByteArray bytes;
+    if (f.size() <= TamanhoMaximoArquivoCFe)
+        bytes = f.readAll();
+    if (f.size() > TamanhoMaximoArquivoCFe || bytes.size() > TamanhoMaximoArquivoCFe)
         throw nfe::EArquivoError(
             QString::fromUtf8("O arquivo do CF-e \"%1\" passa de 64 MB e não é um cupom").arg(caminho));
     return DecodificarCFe(bytes);

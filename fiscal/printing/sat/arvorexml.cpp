@@ -9,14 +9,22 @@ namespace nvx::cfe {
 bool TArvoreXML::Carregar(const QString& texto, qint64* linha)
 {
     nos_.clear();
+    atributos_.clear();
+    // Room for every element at once: a tag is at least "<" and ">".
+    nos_.reserve(std::size_t(texto.count(QLatin1Char('<'))) / 2 + 1);
     QXmlStreamReader r(texto);
     std::vector<int> abertos;
     while (!r.atEnd()) {
         switch (r.readNext()) {
-        case QXmlStreamReader::StartElement:
+        case QXmlStreamReader::StartElement: {
             abertos.push_back(int(nos_.size()));
-            nos_.push_back(No{r.name().toString(), QString(), r.attributes(), 0});
+            No& no = nos_.emplace_back(No{r.name().toString(), QString(), 0, -1});
+            if (!r.attributes().isEmpty()) {
+                no.atributos = int(atributos_.size());
+                atributos_.push_back(r.attributes());
+            }
             break;
+        }
         case QXmlStreamReader::EndElement:
             nos_[std::size_t(abertos.back())].fim = int(nos_.size());
             abertos.pop_back();
@@ -91,9 +99,10 @@ QString TArvoreXML::Texto(int grupo, QStringView nome) const
 
 QString TArvoreXML::Atributo(int grupo, QStringView nome) const
 {
-    if (grupo < 0)
+    if (grupo < 0 || nos_[std::size_t(grupo)].atributos < 0)
         return {};
-    return nos_[std::size_t(grupo)].atributos.value(nome.toString()).toString().trimmed();
+    const QXmlStreamAttributes& a = atributos_[std::size_t(nos_[std::size_t(grupo)].atributos)];
+    return a.value(nome.toString()).toString().trimmed();
 }
 
 int TArvoreXML::Inteiro(int grupo, QStringView nome) const

@@ -53,13 +53,14 @@ private:
     struct No {
         QString nome;
         QString texto;
-        QXmlStreamAttributes atributos;
-        int fim = 0; // one past the last element inside it
+        int fim = 0;        // one past the last element inside it
+        int atributos = -1; // its attributes in atributos_, when it has any
     };
     // The elements inside `dentro`: [inicio, fim).
     void Faixa(int dentro, int& inicio, int& fim) const;
 
     std::vector<No> nos_;
+    std::vector<QXmlStreamAttributes> atributos_;
 };
 
 } // namespace nvx::cfe

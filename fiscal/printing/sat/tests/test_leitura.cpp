@@ -372,6 +372,22 @@ TEST(LeituraCFe, ArquivoAusenteOuGrandeDemais)
               QString::fromUtf8("O arquivo do CF-e \"%1\" passa de 64 MB e não é um cupom").arg(grande).toStdString());
 }
 
+// A large file below the limit (50 MB, here of comments) reads whole.
+TEST(LeituraCFe, ArquivoDe50MBLidoPorInteiro)
+{
+    QByteArray bytes = DadoCFe("venda007.xml").toUtf8();
+    const QByteArray comentario = "<!--" + QByteArray(1024 * 1024 - 8, 'x') + "-->\n";
+    QByteArray enchimento;
+    for (int i = 0; i < 50; ++i)
+        enchimento += comentario;
+    bytes.insert(bytes.indexOf("<total>"), enchimento);
+    PastaCFe pasta;
+    cfe::TCFe c;
+    ASSERT_TRUE(c.LoadFromFile(pasta.Grava(QStringLiteral("grande.xml"), bytes)));
+    EXPECT_EQ(c.Det.Count(), 3);
+    EXPECT_EQ(c.Total.vCFe, C(68.95));
+}
+
 TEST(LeituraCFe, MilItensLidosPorInteiro)
 {
     const QString venda = DadoCFe("venda007.xml");

@@ -156,12 +156,16 @@ TEST(NvSAT, LigarDesligarELiberarEmQualquerOrdem)
             case 4: e1.reset(); break;
             case 5: if (s2) s2->SetExtrato(nullptr); break;
             }
-            for (TNvSAT* s : {s1.get(), s2.get()})
-                if (s && s->Extrato())
+            for (TNvSAT* s : {s1.get(), s2.get()}) {
+                if (s && s->Extrato()) {
                     ASSERT_EQ(s->Extrato()->NvSAT(), s);
-            for (ExtratoTeste* e : {e1.get(), e2.get()})
-                if (e && e->NvSAT())
+                }
+            }
+            for (ExtratoTeste* e : {e1.get(), e2.get()}) {
+                if (e && e->NvSAT()) {
                     ASSERT_EQ(e->NvSAT()->Extrato(), e);
+                }
+            }
         }
     } while (std::next_permutation(ordem.begin(), ordem.end()));
 }
