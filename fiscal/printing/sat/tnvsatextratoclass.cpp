@@ -1,0 +1,122 @@
+#include "fiscal/printing/sat/tnvsatextratoclass.h"
+
+#include "fiscal/nfe_model/envdfeexception.h"
+#include "fiscal/printing/sat/tcfe.h"
+#include "fiscal/printing/sat/tcfecanc.h"
+#if __has_include("fiscal/printing/sat/tnvsat.h")
+#include "fiscal/printing/sat/tnvsat.h"
+#define TEM_TNVSAT 1
+#endif
+#include "platform/base/installsettings.h"
+
+#include <QDateTime>
+
+namespace nvx::sat {
+
+TNvSATExtratoClass::TNvSATExtratoClass()
+{
+    Sistema = installSettings().value(QStringLiteral("NFe/TextoSistema"), SistemaPadrao());
+}
+
+TNvSATExtratoClass::~TNvSATExtratoClass()
+{
+#ifdef TEM_TNVSAT
+    if (TNvSAT* componente = nvSAT_) {
+        nvSAT_ = nullptr;
+        componente->SetExtrato(nullptr);
+    }
+#endif
+}
+
+void TNvSATExtratoClass::SetNvSAT(TNvSAT* componente)
+{
+#ifdef TEM_TNVSAT
+    if (componente == nvSAT_)
+        return;
+    TNvSAT* anterior = nvSAT_;
+    nvSAT_ = componente;
+    if (anterior && anterior->Extrato() == this)
+        anterior->SetExtrato(nullptr);
+    if (componente && componente->Extrato() != this)
+        componente->SetExtrato(this);
+#else
+    nvSAT_ = componente;
+#endif
+}
+
+QString TNvSATExtratoClass::MsgAppQRCodePadrao()
+{
+    return QStringLiteral("Consulte o QR Code pelo aplicativo  \"De olho na nota\", "
+                          "disponível na AppStore (Apple) e PlayStore (Android)");
+}
+
+namespace {
+
+[[noreturn]] void SemComponente()
+{
+    throw nfe::ENvDFeException(QStringLiteral("Componente NvSAT não atribuído"));
+}
+
+} // namespace
+
+void TNvSATExtratoClass::ImprimirExtrato(const cfe::TCFe* ACFe)
+{
+    if (!ACFe && !nvSAT_)
+        SemComponente();
+#ifdef TEM_TNVSAT
+    CFe = ACFe ? ACFe : &nvSAT_->CFe();
+#else
+    CFe = ACFe;
+#endif
+    LayOut = lCompleto;
+}
+
+void TNvSATExtratoClass::ImprimirExtratoResumido(const cfe::TCFe* ACFe)
+{
+    ImprimirExtrato(ACFe);
+    LayOut = lResumido;
+}
+
+void TNvSATExtratoClass::ImprimirExtratoCancelamento(const cfe::TCFe* ACFe, const cfecanc::TCFeCanc* ACFeCanc)
+{
+    if ((!ACFe || !ACFeCanc) && !nvSAT_)
+        SemComponente();
+#ifdef TEM_TNVSAT
+    CFe = ACFe ? ACFe : &nvSAT_->CFe();
+    CFeCanc = ACFeCanc ? ACFeCanc : &nvSAT_->CFeCanc();
+#else
+    CFe = ACFe;
+    CFeCanc = ACFeCanc;
+#endif
+    LayOut = lCancelamento;
+}
+
+QString TNvSATExtratoClass::CalcularConteudoQRCode(const QString& chave, const nfe::TDateTime& dataHora, double total,
+                                                   const QString& documento, const QString& assinatura)
+{
+    // The total always with a point and two decimals, whatever the workstation's language.
+    return chave + QLatin1Char('|') + dataHora.toDateTime().toString(QStringLiteral("yyyyMMddhhmmss")) +
+           QLatin1Char('|') + QString::number(total, 'f', 2) + QLatin1Char('|') + documento.trimmed() +
+           QLatin1Char('|') + assinatura;
+}
+
+QString TNvSATExtratoClass::ConteudoQRCode(const cfe::TCFe& ACFe)
+{
+    return CalcularConteudoQRCode(ACFe.infCFe.ID, ACFe.ide.dhEmi, ACFe.Total.vCFe.toDouble(), ACFe.Dest.CNPJCPF,
+                                  ACFe.ide.assinaturaQRCODE);
+}
+
+QString TNvSATExtratoClass::ConteudoQRCode(const cfecanc::TCFeCanc& ACFeCanc)
+{
+    return CalcularConteudoQRCode(ACFeCanc.infCFe.ID, ACFeCanc.ide.dhEmi, ACFeCanc.Total.vCFe.toDouble(),
+                                  ACFeCanc.Dest.CNPJCPF, ACFeCanc.ide.assinaturaQRCODE);
+}
+
+QString TNvSATExtratoClass::PathPDFComSeparador(const QString& pasta) const
+{
+    if (!UsaSeparadorPathPDF)
+        return pasta;
+    return pasta + QStringLiteral("SAT/");
+}
+
+} // namespace nvx::sat
