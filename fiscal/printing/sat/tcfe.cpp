@@ -1,4 +1,7 @@
 #include "fiscal/printing/sat/tcfe.h"
+#include "fiscal/printing/sat/arquivocfe.h"
+#include "fiscal/printing/sat/leituracfe.h"
+#include "fiscal/printing/sat/tcfer.h"
 
 namespace nvx::cfe {
 
@@ -25,6 +28,17 @@ void TCFe::Clear()
     infCFe = TInfCFe{};
     ide = Tide{};
     Emit = TEmit{};
+}
+
+bool TCFe::LoadFromFile(const QString& caminho)
+{
+    LerDocumentoCFe<TCFeR>(*this, LerArquivoCFe(caminho), caminho);
+    return true;
+}
+
+void TCFe::SetXMLString(const QString& texto)
+{
+    LerDocumentoCFe<TCFeR>(*this, texto, NomeArquivo);
 }
 
 } // namespace nvx::cfe

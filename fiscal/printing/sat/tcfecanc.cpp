@@ -1,4 +1,7 @@
 #include "fiscal/printing/sat/tcfecanc.h"
+#include "fiscal/printing/sat/arquivocfe.h"
+#include "fiscal/printing/sat/leituracfe.h"
+#include "fiscal/printing/sat/tcfecancr.h"
 
 namespace nvx::cfecanc {
 
@@ -19,6 +22,17 @@ void TCFeCanc::Clear()
     infCFe = TInfCFe{};
     ide = Tide{};
     Emit = TEmit{};
+}
+
+bool TCFeCanc::LoadFromFile(const QString& caminho)
+{
+    cfe::LerDocumentoCFe<TCFeCancR>(*this, cfe::LerArquivoCFe(caminho), caminho);
+    return true;
+}
+
+void TCFeCanc::SetXMLString(const QString& texto)
+{
+    cfe::LerDocumentoCFe<TCFeCancR>(*this, texto, NomeArquivo);
 }
 
 } // namespace nvx::cfecanc

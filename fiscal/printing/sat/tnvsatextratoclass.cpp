@@ -3,10 +3,7 @@
 #include "fiscal/nfe_model/envdfeexception.h"
 #include "fiscal/printing/sat/tcfe.h"
 #include "fiscal/printing/sat/tcfecanc.h"
-#if __has_include("fiscal/printing/sat/tnvsat.h")
 #include "fiscal/printing/sat/tnvsat.h"
-#define TEM_TNVSAT 1
-#endif
 #include "platform/base/installsettings.h"
 
 #include <QDateTime>
@@ -20,17 +17,14 @@ TNvSATExtratoClass::TNvSATExtratoClass()
 
 TNvSATExtratoClass::~TNvSATExtratoClass()
 {
-#ifdef TEM_TNVSAT
     if (TNvSAT* componente = nvSAT_) {
         nvSAT_ = nullptr;
         componente->SetExtrato(nullptr);
     }
-#endif
 }
 
 void TNvSATExtratoClass::SetNvSAT(TNvSAT* componente)
 {
-#ifdef TEM_TNVSAT
     if (componente == nvSAT_)
         return;
     TNvSAT* anterior = nvSAT_;
@@ -39,9 +33,6 @@ void TNvSATExtratoClass::SetNvSAT(TNvSAT* componente)
         anterior->SetExtrato(nullptr);
     if (componente && componente->Extrato() != this)
         componente->SetExtrato(this);
-#else
-    nvSAT_ = componente;
-#endif
 }
 
 QString TNvSATExtratoClass::MsgAppQRCodePadrao()
@@ -63,11 +54,7 @@ void TNvSATExtratoClass::ImprimirExtrato(const cfe::TCFe* ACFe)
 {
     if (!ACFe && !nvSAT_)
         SemComponente();
-#ifdef TEM_TNVSAT
     CFe = ACFe ? ACFe : &nvSAT_->CFe();
-#else
-    CFe = ACFe;
-#endif
     LayOut = lCompleto;
 }
 
@@ -81,13 +68,8 @@ void TNvSATExtratoClass::ImprimirExtratoCancelamento(const cfe::TCFe* ACFe, cons
 {
     if ((!ACFe || !ACFeCanc) && !nvSAT_)
         SemComponente();
-#ifdef TEM_TNVSAT
     CFe = ACFe ? ACFe : &nvSAT_->CFe();
     CFeCanc = ACFeCanc ? ACFeCanc : &nvSAT_->CFeCanc();
-#else
-    CFe = ACFe;
-    CFeCanc = ACFeCanc;
-#endif
     LayOut = lCancelamento;
 }
 

@@ -3,6 +3,7 @@
 // documents being printed, the link to the SAT component and the QR-code
 // content of a coupon.
 #include "fiscal/printing/danfe/base/tnvdfereport.h"
+#include "fiscal/printing/sat/tnvsatextratobase.h"
 
 #include <QImage>
 #include <QString>
@@ -19,14 +20,12 @@ class TCFeCanc;
 
 namespace nvx::sat {
 
-class TNvSAT;
-
 // Where the banded receipt's pages go besides the printer.
 enum TNvSATExtratoFiltro { fiNenhum, fiPDF, fiHTML };
 // The receipt being printed: the sale, its summary, or a cancellation.
 enum TNvSATExtratoLayOut { lCompleto, lResumido, lCancelamento };
 
-class TNvSATExtratoClass : public danfe::TNvDFeReport {
+class TNvSATExtratoClass : public danfe::TNvDFeReport, public TNvSATExtratoBase {
 public:
     // The credit line comes from the installation's setting.
     TNvSATExtratoClass();
@@ -35,8 +34,8 @@ public:
 
     // The SAT component (not owned), linked both ways: the previous component
     // loses this receipt, the new one gets it.
-    TNvSAT* NvSAT() const { return nvSAT_; }
-    void SetNvSAT(TNvSAT* componente);
+    TNvSAT* NvSAT() const override { return nvSAT_; }
+    void SetNvSAT(TNvSAT* componente) override;
 
     bool ImprimeQRCode = true;
     bool ImprimeMsgOlhoNoImposto = true;
@@ -57,13 +56,13 @@ public:
     static QString MsgAppQRCodePadrao();
 
     // The sale receipt of the coupon given, or of the SAT component's.
-    virtual void ImprimirExtrato(const cfe::TCFe* ACFe = nullptr);
+    void ImprimirExtrato(const cfe::TCFe* ACFe = nullptr) override;
     // The summary receipt (no items) of the coupon given, or of the component's.
     virtual void ImprimirExtratoResumido(const cfe::TCFe* ACFe = nullptr);
     // The cancellation receipt of the sale and the cancellation given, each
     // taken from the SAT component when not given.
-    virtual void ImprimirExtratoCancelamento(const cfe::TCFe* ACFe = nullptr,
-                                             const cfecanc::TCFeCanc* ACFeCanc = nullptr);
+    void ImprimirExtratoCancelamento(const cfe::TCFe* ACFe = nullptr,
+                                     const cfecanc::TCFeCanc* ACFeCanc = nullptr) override;
 
     // The QR-code content: key | yyyymmddhhmmss | total "0.00" | consumer | signature.
     static QString CalcularConteudoQRCode(const QString& chave, const nfe::TDateTime& dataHora, double total,

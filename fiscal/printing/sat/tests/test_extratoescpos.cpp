@@ -9,7 +9,10 @@
 #include "fiscal/printing/sat/tcfe.h"
 #include "fiscal/printing/sat/tcfecanc.h"
 #include "fiscal/printing/sat/tests/cupomsat.h"
+#include "fiscal/printing/sat/sequenciassat.h"
+#include "fiscal/printing/sat/tnvsat.h"
 #include "fiscal/printing/sat/tnvsatextratoescpos.h"
+#include "fiscal/printing/sat/tnvsatextratofortes.h"
 #include "platform/testing/printto.h"
 
 #include <QDir>
@@ -18,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace nvx;
@@ -395,4 +399,60 @@ TEST(ExtratoSAT, ImpressoraInacessivel)
     r.impressora.setPorta(u"TCP:127.0.0.1:%1"_s.arg(porta));
     EXPECT_NE(Mensagem([&] { r.Imprime(); }), u"(nenhum erro)"_s);
     EXPECT_EQ(r.impressora.Buffer().Count(), 0);
+}
+
+// The receipt and the SAT component linked both ways, whichever side links,
+// unlinks or goes away first; a print without a document takes the
+// component's.
+TEST(ExtratoSAT, LigacaoComOComponenteSAT)
+{
+    auto sat = std::make_unique<TNvSAT>();
+    auto primeiro = std::make_unique<TNvSATExtratoESCPOS>();
+    TNvSATExtratoFortes segundo;
+    primeiro->SetNvSAT(sat.get());
+    EXPECT_EQ(sat->Extrato(), primeiro.get());
+    sat->SetExtrato(&segundo);
+    EXPECT_EQ(primeiro->NvSAT(), nullptr);
+    EXPECT_EQ(segundo.NvSAT(), sat.get());
+    primeiro->SetNvSAT(sat.get());
+    EXPECT_EQ(segundo.NvSAT(), nullptr);
+    primeiro.reset();
+    EXPECT_EQ(sat->Extrato(), nullptr);
+    segundo.SetNvSAT(sat.get());
+    sat.reset();
+    EXPECT_EQ(segundo.NvSAT(), nullptr);
+    EXPECT_EQ(Mensagem([&] { segundo.ImprimirExtrato(); }), u"Componente NvSAT não atribuído"_s);
+
+    // Through the component: its sale, then its sale and cancellation.
+    ReciboSAT r;
+    TNvSAT componente;
+    r.extrato.SetNvSAT(&componente);
+    teste::VendaSAT(componente.CFe());
+    teste::CancelamentoSAT(componente.CFe(), componente.CFeCanc());
+    const QByteArray venda = BytesPelaRede(r.impressora, [&] { componente.ImprimirExtrato(); });
+    EXPECT_EQ(r.extrato.CFe, &componente.CFe());
+    EXPECT_EQ(DadosQRCodeEscPos(venda), QStringList{TNvSATExtratoClass::ConteudoQRCode(componente.CFe())});
+    const QByteArray canc = BytesPelaRede(r.impressora, [&] { componente.ImprimirExtratoCancelamento(); });
+    EXPECT_EQ(r.extrato.LayOut, lCancelamento);
+    EXPECT_EQ(DadosQRCodeEscPos(canc).value(1), TNvSATExtratoClass::ConteudoQRCode(componente.CFeCanc()));
+}
+
+// From the coupon file to the printer: the sale and its cancellation as the
+// issuing service prints them.
+TEST(ExtratoSAT, DoArquivoDoCupomAImpressora)
+{
+    ReciboSAT r;
+    TNvSAT sat;
+    const QString pasta = QStringLiteral(NVX_SAT_DADOS);
+    const QByteArray venda = BytesPelaRede(r.impressora, [&] {
+        ImprimirExtratoVendaSAT(sat, r.extrato, u"/opt/nvx/"_s, pasta + u"/venda008.xml"_s);
+    });
+    ASSERT_FALSE(sat.CFe().infCFe.ID.isEmpty());
+    EXPECT_TRUE(venda.contains(sat.CFe().infCFe.ID.left(22).toLatin1()));
+    EXPECT_EQ(DadosQRCodeEscPos(venda), QStringList{TNvSATExtratoClass::ConteudoQRCode(sat.CFe())});
+    const QByteArray canc = BytesPelaRede(r.impressora, [&] {
+        ImprimirExtratoCancelamentoSAT(sat, r.extrato, u"/opt/nvx/"_s, pasta + u"/venda008.xml"_s,
+                                       pasta + u"/cancelamento008.xml"_s);
+    });
+    EXPECT_EQ(DadosQRCodeEscPos(canc).size(), 2);
 }
