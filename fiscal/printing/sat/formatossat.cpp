@@ -35,6 +35,11 @@ QString FormatarMascaraSAT(double valor, const QString& mascara)
     return (negativo ? QStringLiteral("-") : QString()) + m.left(inicio) + numero + m.mid(fim);
 }
 
+QString DinheiroSAT(const Currency& valor, const QString& mascara)
+{
+    return FormatarMascaraSAT(valor.toDouble(), mascara);
+}
+
 QString DataHoraSAT(const nfe::TDateTime& dataHora)
 {
     const QDateTime dt = dataHora.toDateTime();

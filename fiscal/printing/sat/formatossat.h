@@ -2,6 +2,8 @@
 // The value forms of the SAT receipts, the same on every workstation whatever
 // its language: numbers after a mask, the moment of issue, the access key and
 // the masked registrations.
+#include "platform/base/currency.h"
+
 #include <QString>
 
 namespace nvx::nfe {
@@ -16,6 +18,8 @@ namespace nvx::sat {
 // The decimal separator is "," and the thousands one "."; an empty mask is
 // ",0.00". The sign of a negative value goes before the mask's own characters.
 QString FormatarMascaraSAT(double valor, const QString& mascara = QStringLiteral(",0.00"));
+// An amount after a mask, ",0.00" when none is given.
+QString DinheiroSAT(const Currency& valor, const QString& mascara = QStringLiteral(",0.00"));
 // "DD/MM/YYYY - hh:nn:ss".
 QString DataHoraSAT(const nfe::TDateTime& dataHora);
 // The issuer's CNPJ, its digits padded on the left with zeros to 14.

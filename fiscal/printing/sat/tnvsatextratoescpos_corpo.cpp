@@ -19,11 +19,6 @@ using posprinter::textoLiteral;
 
 namespace {
 
-QString Dinheiro(const Currency& valor, const QString& mascara = QStringLiteral(",0.00"))
-{
-    return FormatarMascaraSAT(valor.toDouble(), mascara);
-}
-
 bool Positivo(const Currency& valor)
 {
     return positivo(valor);
@@ -60,9 +55,9 @@ void TNvSATExtratoESCPOS::Item(Recibo& r, int indice) const
     const QString preco =
         FormatarMascaraSAT(p.vUnCom, p.EhCombustivel ? QStringLiteral(",0.000") : CasasDecimais().MaskvUnCom);
     const QString tributos = Positivo(det.Imposto.vItem12741)
-                                 ? QStringLiteral(" (") + Dinheiro(det.Imposto.vItem12741) + QStringLiteral(") ")
+                                 ? QStringLiteral(" (") + DinheiroSAT(det.Imposto.vItem12741) + QStringLiteral(") ")
                                  : QStringLiteral(" ");
-    const QString valor = Dinheiro(p.vProd);
+    const QString valor = DinheiroSAT(p.vProd);
 
     if (ImprimeEmUmaLinha) {
         const QString fim = QLatin1Char(' ') + quantidade + QLatin1Char(' ') + unidade + QStringLiteral(" X ") + preco +
@@ -91,18 +86,18 @@ void TNvSATExtratoESCPOS::Item(Recibo& r, int indice) const
     };
     if (ImprimeDescAcrescItem) {
         if (Positivo(p.vDesc))
-            extra(QStringLiteral("desconto sobre item|") + Dinheiro(p.vDesc, QStringLiteral("-,0.00")));
+            extra(QStringLiteral("desconto sobre item|") + DinheiroSAT(p.vDesc, QStringLiteral("-,0.00")));
         if (Positivo(p.vOutro))
-            extra(QStringLiteral("acréscimo sobre item|") + Dinheiro(p.vOutro, QStringLiteral("+,0.00")));
+            extra(QStringLiteral("acréscimo sobre item|") + DinheiroSAT(p.vOutro, QStringLiteral("+,0.00")));
         if (Positivo(p.vRatDesc))
-            extra(QStringLiteral("rateio de desconto sobre subtotal|") + Dinheiro(p.vRatDesc, QStringLiteral("-,0.00")));
+            extra(QStringLiteral("rateio de desconto sobre subtotal|") + DinheiroSAT(p.vRatDesc, QStringLiteral("-,0.00")));
         if (Positivo(p.vRatAcr))
-            extra(QStringLiteral("rateio de acréscimo sobre subtotal|") + Dinheiro(p.vRatAcr, QStringLiteral("+,0.00")));
+            extra(QStringLiteral("rateio de acréscimo sobre subtotal|") + DinheiroSAT(p.vRatAcr, QStringLiteral("+,0.00")));
     }
     const cfe::TISSQN& iss = det.Imposto.ISSQN;
     if (Positivo(iss.vDeducISSQN)) {
-        extra(QStringLiteral("dedução para ISSQN|") + Dinheiro(iss.vDeducISSQN, QStringLiteral("-,0.00")));
-        extra(QStringLiteral("base de cálculo ISSQN|") + Dinheiro(iss.vBC));
+        extra(QStringLiteral("dedução para ISSQN|") + DinheiroSAT(iss.vDeducISSQN, QStringLiteral("-,0.00")));
+        extra(QStringLiteral("base de cálculo ISSQN|") + DinheiroSAT(iss.vBC));
     }
     if (extras && indice < r.cfe.Det.Count() - 1)
         r.linhas << QStringLiteral(" ");
@@ -115,7 +110,7 @@ void TNvSATExtratoESCPOS::Totais(Recibo& r) const
     const bool ajusteItem = !Zero(d);
     r.linhas << QStringLiteral("</ae><c> ");
     if (ajusteItem || !Zero(t.DescAcrEntr.vDescSubtot) || !Zero(t.DescAcrEntr.vAcresSubtot))
-        r.linhas << Justifica(QStringLiteral("Total Bruto de Itens|") + Dinheiro(t.ICMSTot.vProd), r.C);
+        r.linhas << Justifica(QStringLiteral("Total Bruto de Itens|") + DinheiroSAT(t.ICMSTot.vProd), r.C);
     if (ajusteItem)
         r.linhas << Justifica(QStringLiteral("Total de descontos/acréscimos sobre item|") +
                                   FormatarMascaraSAT(std::fabs(d.toDouble()), d.toDouble() < 0 ? QStringLiteral("-,0.00")
@@ -123,13 +118,13 @@ void TNvSATExtratoESCPOS::Totais(Recibo& r) const
                               r.C);
     if (Positivo(t.DescAcrEntr.vDescSubtot))
         r.linhas << Justifica(QStringLiteral("Desconto sobre subtotal|") +
-                                  Dinheiro(t.DescAcrEntr.vDescSubtot, QStringLiteral("-,0.00")),
+                                  DinheiroSAT(t.DescAcrEntr.vDescSubtot, QStringLiteral("-,0.00")),
                               r.C);
     if (Positivo(t.DescAcrEntr.vAcresSubtot))
         r.linhas << Justifica(QStringLiteral("Acréscimo sobre subtotal|") +
-                                  Dinheiro(t.DescAcrEntr.vAcresSubtot, QStringLiteral("+,0.00")),
+                                  DinheiroSAT(t.DescAcrEntr.vAcresSubtot, QStringLiteral("+,0.00")),
                               r.C);
-    r.linhas << QStringLiteral("</ae></fn><e>") + Justifica(QStringLiteral("TOTAL R$|") + Dinheiro(t.vCFe), r.X) +
+    r.linhas << QStringLiteral("</ae></fn><e>") + Justifica(QStringLiteral("TOTAL R$|") + DinheiroSAT(t.vCFe), r.X) +
                     QStringLiteral("</e>");
 }
 
@@ -138,10 +133,10 @@ void TNvSATExtratoESCPOS::Pagamentos(Recibo& r) const
     r.linhas << QStringLiteral("</ae></fn> ");
     for (int i = 0; i < r.cfe.Pagto.Count(); ++i) {
         const cfe::TMPCollectionItem& mp = r.cfe.Pagto[i];
-        r.linhas << Justifica(nfe::CodigoMPParaDescricao(mp.cMP) + QLatin1Char('|') + Dinheiro(mp.vMP), r.W);
+        r.linhas << Justifica(nfe::CodigoMPParaDescricao(mp.cMP) + QLatin1Char('|') + DinheiroSAT(mp.vMP), r.W);
     }
     if (Positivo(r.cfe.Pagto.vTroco))
-        r.linhas << Justifica(QStringLiteral("Troco R$|") + Dinheiro(r.cfe.Pagto.vTroco), r.W);
+        r.linhas << Justifica(QStringLiteral("Troco R$|") + DinheiroSAT(r.cfe.Pagto.vTroco), r.W);
 }
 
 void TNvSATExtratoESCPOS::ObsFisco(Recibo& r) const
@@ -193,7 +188,7 @@ void TNvSATExtratoESCPOS::ObsContribuinte(Recibo& r) const
         r.linhas << QStringLiteral("<c>*Valor aproximado dos tributos do item");
     if (tributos) {
         const QString rotulo = QStringLiteral("Valor aproximado dos tributos deste cupom R$");
-        const QString valor = Dinheiro(r.cfe.Total.vCFeLei12741);
+        const QString valor = DinheiroSAT(r.cfe.Total.vCFeLei12741);
         const QString linha = rotulo + QStringLiteral("|<n>") + valor + QStringLiteral("</n>");
         // The tags count in the spreading; on a printer too narrow for the
         // line the value goes under its caption instead of being cut away

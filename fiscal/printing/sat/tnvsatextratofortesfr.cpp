@@ -34,48 +34,12 @@ namespace {
 constexpr qreal PixelsPorMm = 3.7795275590551181103;
 constexpr qreal AlturaQR = 135;
 
-// Stacks the band's visible elements from the top, each at its own left and
-// width; elements given the same row share it. The band takes their height.
-void EmpilharLinhas(ReportBand& banda, const ReportContext& ctx, qreal topo = 0)
-{
-    danfe::EmpilharRL(banda, ctx);
-    if (topo <= 0)
-        return;
-    for (const auto& e : banda.elements())
-        e->rect.translate(0, topo);
-    banda.height += topo;
-}
-
 // A rule across the band, solid or thin (the layout's dotted rules).
 ReportElement& Regua(ReportBand& banda, const QString& nome, qreal y, qreal largura, bool solida)
 {
     auto& linha = banda.add(ReportElement::Kind::Line, nome, {0, y, largura, 0});
     linha.penWidth = solida ? 1 : 0.5;
     return linha;
-}
-
-// A caption on the left and its value on the right, `valor` wide.
-void Par(ReportBand& banda, const QString& nome, qreal y, qreal largura, qreal valor, const QFont& fonte,
-         const QString& rotulo, std::function<QString()> texto)
-{
-    TextoRL(banda, nome + QStringLiteral("Titulo"), {0, y, largura - valor, 16}, fonte, AEsquerda,
-            [rotulo]() -> QString { return rotulo; });
-    TextoRL(banda, nome + QStringLiteral("Valor"), {largura - valor, y, valor, 16}, fonte, ADireita, std::move(texto));
-}
-
-QString Dinheiro(const Currency& valor, const QString& mascara = QStringLiteral(",0.00"))
-{
-    return FormatarMascaraSAT(valor.toDouble(), mascara);
-}
-
-bool Acima(const Currency& valor)
-{
-    return positivo(valor);
-}
-
-bool TemEntrega(const cfe::TEntrega& e)
-{
-    return !QString(e.xLgr + e.nro + e.xCpl + e.xBairro + e.xMun).trimmed().isEmpty();
 }
 
 // The parts of a text joined, each with its separator only when present.

@@ -34,11 +34,6 @@ using report::ReportElement;
 
 namespace {
 
-QString ValorVenda(const Currency& valor, const QString& mascara = QStringLiteral(",0.00"))
-{
-    return FormatarMascaraSAT(valor.toDouble(), mascara);
-}
-
 bool Empilhar(ReportBand& b, const ReportContext& ctx)
 {
     danfe::EmpilharRL(b, ctx);
@@ -69,7 +64,7 @@ QString TNvSATExtratoFortesFr::LinhaItem(int indice, int colunas) const
     const QString preco = p.EhCombustivel ? FormatarMascaraSAT(p.vUnCom, QStringLiteral(",0.000"))
                                           : FormatarMascaraSAT(p.vUnCom, c.CasasDecimais().MaskvUnCom);
     const QString tributos = positivo(det.Imposto.vItem12741)
-                                 ? QStringLiteral(" (") + ValorVenda(det.Imposto.vItem12741) + QStringLiteral(") ")
+                                 ? QStringLiteral(" (") + DinheiroSAT(det.Imposto.vItem12741) + QStringLiteral(") ")
                                  : QString();
     const QString unidade = p.uCom.trimmed();
     if (c.ImprimeEmUmaLinha) {
@@ -155,7 +150,7 @@ void TNvSATExtratoFortesFr::DesenharVenda(qreal largura)
     auto& memo = MemoRL(det, QStringLiteral("mLinhaItem"), {larguraNumero, 0, larguraMemo, 14}, fonteItem, AEsquerda,
                         [this, colunas]() -> QString { return LinhaItem(itens_.recNo() - 1, colunas); });
     auto& vProd = TextoRL(det, QStringLiteral("lTotalItem"), {largura - 44, 0, 44, 14}, fonteItem, ADireita,
-                          [item]() -> QString { return ValorVenda(item().Prod.vProd); });
+                          [item]() -> QString { return DinheiroSAT(item().Prod.vProd); });
     det.beforePrint = [this, &memo, &vProd](ReportBand& b, const ReportContext& ctx) {
         indexItem_ = itens_.recNo() - 1;
         b.height = std::max<qreal>(14, memo.neededHeight(ctx));
@@ -181,7 +176,7 @@ void TNvSATExtratoFortesFr::DesenharVenda(qreal largura)
         const QString mascara = QString::fromLatin1(a.mascara);
         ReportBand& b = LinhaValor(rlVenda, *anterior, QString::fromLatin1(a.banda), largura, 44, fonteItem,
                                    QString::fromUtf8(a.rotulo),
-                                   [item, campo, mascara]() -> QString { return ValorVenda(item().Prod.*campo, mascara); });
+                                   [item, campo, mascara]() -> QString { return DinheiroSAT(item().Prod.*campo, mascara); });
         b.visibleWhen = [this, &c, item, campo](const ReportContext&) {
             return c.ImprimeDescAcrescItem && !resumido_ && positivo(item().Prod.*campo);
         };
@@ -189,13 +184,13 @@ void TNvSATExtratoFortesFr::DesenharVenda(qreal largura)
     }
     ReportBand& deducao = LinhaValor(rlVenda, *anterior, QStringLiteral("rlbDeducISSQN"), largura, 44, fonteItem,
                                      QStringLiteral("Dedução para ISSQN"), [item]() -> QString {
-                                         return ValorVenda(item().Imposto.ISSQN.vDeducISSQN, QStringLiteral("-,0.00"));
+                                         return DinheiroSAT(item().Imposto.ISSQN.vDeducISSQN, QStringLiteral("-,0.00"));
                                      });
     deducao.height *= 2;
     TextoRL(deducao, QStringLiteral("lBaseCalcISSQNTitulo"), {0, deducao.height / 2, largura - 44, deducao.height / 2},
             fonteItem, AEsquerda, []() -> QString { return QStringLiteral("Base de cálculo ISSQN"); });
     TextoRL(deducao, QStringLiteral("lBaseCalcISSQN"), {largura - 44, deducao.height / 2, 44, deducao.height / 2},
-            fonteItem, ADireita, [item]() -> QString { return ValorVenda(item().Imposto.ISSQN.vBC); });
+            fonteItem, ADireita, [item]() -> QString { return DinheiroSAT(item().Imposto.ISSQN.vBC); });
     deducao.visibleWhen = [this, item](const ReportContext&) {
         return !resumido_ && positivo(item().Imposto.ISSQN.vDeducISSQN);
     };
@@ -216,7 +211,7 @@ void TNvSATExtratoFortesFr::DesenharVenda(qreal largura)
     auto d = [total]() { return total().ICMSTot.vOutro - total().ICMSTot.vDesc; };
     ReportBand& bruto = LinhaValor(rlVenda, gapTotal, QStringLiteral("rlbTotalBruto"), largura, largura / 3, FonteSans(11),
                                    QStringLiteral("Total Bruto de Itens"),
-                                   [total]() -> QString { return ValorVenda(total().ICMSTot.vProd); });
+                                   [total]() -> QString { return DinheiroSAT(total().ICMSTot.vProd); });
     bruto.visibleWhen = [total, d](const ReportContext&) {
         return d().raw() != 0 || total().DescAcrEntr.vDescSubtot.raw() != 0 || total().DescAcrEntr.vAcresSubtot.raw() != 0;
     };
@@ -230,21 +225,21 @@ void TNvSATExtratoFortesFr::DesenharVenda(qreal largura)
     subItem.visibleWhen = [d](const ReportContext&) { return d().raw() != 0; };
     ReportBand& descontos = LinhaValor(rlVenda, subItem, QStringLiteral("rlbDescontos"), largura, largura / 3,
                                        FonteSans(11), QStringLiteral("Desconto sobre subtotal"), [total]() -> QString {
-                                           return ValorVenda(total().DescAcrEntr.vDescSubtot, QStringLiteral("-,0.00"));
+                                           return DinheiroSAT(total().DescAcrEntr.vDescSubtot, QStringLiteral("-,0.00"));
                                        });
     descontos.visibleWhen = [total](const ReportContext&) { return positivo(total().DescAcrEntr.vDescSubtot); };
     ReportBand& acrescimos = LinhaValor(rlVenda, descontos, QStringLiteral("rlbAcrescimos"), largura, largura / 3,
                                         FonteSans(11), QStringLiteral("Acréscimo sobre subtotal"), [total]() -> QString {
-                                            return ValorVenda(total().DescAcrEntr.vAcresSubtot, QStringLiteral("+,0.00"));
+                                            return DinheiroSAT(total().DescAcrEntr.vAcresSubtot, QStringLiteral("+,0.00"));
                                         });
     acrescimos.visibleWhen = [total](const ReportContext&) { return positivo(total().DescAcrEntr.vAcresSubtot); };
     ReportBand& totalBanda = LinhaValor(rlVenda, acrescimos, QStringLiteral("rlbTotal"), largura, largura / 2,
                                         FonteSans(13, true), QStringLiteral("TOTAL R$"),
-                                        [total]() -> QString { return ValorVenda(total().vCFe); });
+                                        [total]() -> QString { return DinheiroSAT(total().vCFe); });
     ReportBand& gap1 = EncadearRL(rlVenda, totalBanda, QStringLiteral("rlbGap1"), 6);
     ReportBand& pagamento = LinhaValor(rlVenda, gap1, QStringLiteral("rlbPagamento"), largura, largura / 3, FonteSans(9),
                                        QString(), [this, cupom]() -> QString {
-                                           return ValorVenda(cupom().Pagto[pagamentos_.recNo() - 1].vMP);
+                                           return DinheiroSAT(cupom().Pagto[pagamentos_.recNo() - 1].vMP);
                                        });
     pagamento.dataSetName = QStringLiteral("Pagamentos");
     pagamento.find(QStringLiteral("rlbPagamentoTitulo"))->value = [this, cupom](const ReportContext&) {
@@ -256,7 +251,7 @@ void TNvSATExtratoFortesFr::DesenharVenda(qreal largura)
     };
     ReportBand& troco = LinhaValor(rlVenda, pagamento, QStringLiteral("rlbTroco"), largura, largura / 2, FonteSans(13),
                                    QStringLiteral("Troco R$"),
-                                   [cupom]() -> QString { return ValorVenda(cupom().Pagto.vTroco); });
+                                   [cupom]() -> QString { return DinheiroSAT(cupom().Pagto.vTroco); });
     troco.visibleWhen = [cupom](const ReportContext&) { return positivo(cupom().Pagto.vTroco); };
     ReportBand& obs = EncadearRL(rlVenda, troco, QStringLiteral("rlbObsFisco"), 0);
     obs.dataSetName = QStringLiteral("ObsFisco");
@@ -313,7 +308,7 @@ void TNvSATExtratoFortesFr::DesenharVenda(qreal largura)
     TextoRL(lei, QStringLiteral("lTitLei12742"), {0, 13, largura - 50, 14}, FonteSans(7), AEsquerda,
             []() -> QString { return QStringLiteral("(Conforme Lei Fed. 12.741/2012)"); });
     TextoRL(lei, QStringLiteral("lValLei12741"), {largura - 50, 0, 50, 27}, FonteSans(9, true), ADireita,
-            [cupom]() -> QString { return ValorVenda(cupom().Total.vCFeLei12741); });
+            [cupom]() -> QString { return DinheiroSAT(cupom().Total.vCFeLei12741); });
     ReportBand& asterisco = EncadearRL(rlVenda, lei, QStringLiteral("pAsterisco"), 14);
     asterisco.visibleWhen = [this, &c, contribuinte](const ReportContext&) {
         return contribuinte() && !c.ImprimeQRCodeLateral && !resumido_;

@@ -20,8 +20,6 @@ using namespace nvx;
 using namespace nvx::sat;
 using nvx::testing::saidaPrograma;
 
-namespace {
-
 class ExtratoSATFortes : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { nvx::testing::ensureApplication(); }
@@ -63,8 +61,6 @@ protected:
     cfecanc::TCFeCanc canc;
     TNvSATExtratoFortes extrato;
 };
-
-} // namespace
 
 TEST_F(ExtratoSATFortes, OpcoesPadrao)
 {
@@ -108,9 +104,10 @@ TEST_F(ExtratoSATFortes, VendaComQRCodeAoLado)
         << codigos.join(u'\n').toStdString();
 
     const QString fontes = saidaPrograma(u"pdffonts"_s, {pdf});
-    for (const QString& linha : fontes.split(u'\n').mid(2))
+    for (const QString& linha : fontes.split(u'\n').mid(2)) {
         if (!linha.trimmed().isEmpty())
             EXPECT_TRUE(linha.contains(u" yes "_s)) << linha.toStdString();
+    }
 }
 
 TEST_F(ExtratoSATFortes, VendaDeTesteSemLateral)
