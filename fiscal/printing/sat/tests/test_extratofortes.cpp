@@ -104,10 +104,10 @@ TEST_F(ExtratoSATFortes, VendaComQRCodeAoLado)
         << codigos.join(u'\n').toStdString();
 
     const QString fontes = saidaPrograma(u"pdffonts"_s, {pdf});
-    for (const QString& linha : fontes.split(u'\n').mid(2)) {
-        if (!linha.trimmed().isEmpty())
-            EXPECT_TRUE(linha.contains(u" yes "_s)) << linha.toStdString();
-    }
+    const QStringList linhas = fontes.split(u'\n', Qt::SkipEmptyParts).mid(2);
+    EXPECT_FALSE(linhas.isEmpty()) << fontes.toStdString();
+    for (const QString& linha : linhas)
+        EXPECT_TRUE(linha.contains(u" yes "_s)) << linha.toStdString();
 }
 
 TEST_F(ExtratoSATFortes, VendaDeTesteSemLateral)
