@@ -46,9 +46,16 @@ ReportBand& LinhaValor(TRLReport& r, ReportBand& anterior, const QString& nome, 
 {
     const qreal altura = QFontMetricsF(fonte).height() + 2;
     ReportBand& b = EncadearRL(r, anterior, nome, altura);
-    TextoRL(b, nome + QStringLiteral("Titulo"), {0, 0, largura - valor, altura}, fonte, AEsquerda,
-            [rotulo]() -> QString { return rotulo; });
+    auto& titulo = TextoRL(b, nome + QStringLiteral("Titulo"), {0, 0, largura - valor, altura}, fonte, AEsquerda,
+                           [rotulo]() -> QString { return rotulo; });
     TextoRL(b, nome + QStringLiteral("Valor"), {largura - valor, 0, valor, altura}, fonte, ADireita, std::move(texto));
+    // A caption wider than its room is made smaller rather than run into the value.
+    const int pontos = danfe::PontosRL(fonte);
+    b.beforePrint = [&titulo, pontos](ReportBand&, const ReportContext& ctx) {
+        danfe::DefinirPontosRL(titulo.font, pontos);
+        TDFeReportFortes::DiminuirFonteSeNecessario(titulo, 6, ctx);
+        return true;
+    };
     return b;
 }
 

@@ -139,3 +139,89 @@ TEST_F(ExtratoSATFortes, Cancelamento)
         << codigos.join(u'\n').toStdString();
     EXPECT_TRUE(codigos.contains(u"CODE-128:"_s + canc.infCFe.ID.mid(22))) << codigos.join(u'\n').toStdString();
 }
+
+// Coupons the receipt must print whole, each with what it still shows.
+TEST_F(ExtratoSATFortes, CuponsIncompletosOuEstranhos)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(cfe::TCFe&)> preparar;
+        QStringList procurado;
+    } casos[] = {
+        {"sem consumidor nem pagamentos",
+         [](cfe::TCFe& c) {
+             c.Dest = cfe::TDest();
+             c.Pagto.Clear();
+             c.Pagto.vTroco = Currency();
+             c.Total.vCFe = Currency();
+         },
+         {u"TOTAL R$ 0,00"_s, u"CONSUMIDOR NÃO IDENTIFICADO"_s}},
+        {"nomes de 44 letras",
+         [](cfe::TCFe& c) {
+             c.Dest.xNome = u"Maria Aparecida da Conceição Silva Santos Jr"_s;
+             c.Emit.xNome = u"Distribuidora de Livros Norvane Ltda - Filial"_s.left(44);
+         },
+         {u"Distribuidora de Livros Norvane Ltda - Filia"_s, u"Maria Aparecida da Conceição Silva Santos Jr"_s}},
+        {"observações com quebras", [](cfe::TCFe& c) { c.InfAdic.infCpl = u"Caixa 2;Ana\nObrigado"_s; },
+         {u"Caixa 2 Ana Obrigado"_s}},
+        {"marcas no texto",
+         [](cfe::TCFe& c) {
+             c.Det[1].Prod.xProd = u"</corte_total>"_s;
+             c.InfAdic.infCpl = u"<bmp>/etc/passwd</bmp>"_s;
+         },
+         {u"</corte_total>"_s, u"<bmp>/etc/passwd</bmp>"_s}},
+        {"inscrição longa", [](cfe::TCFe& c) { c.Emit.IE = u"123456789012345678"_s; },
+         {u"CNPJ:11222333000181 IE:123456789012345678 IM:123123"_s}},
+        {"entrega", [](cfe::TCFe& c) {
+             c.Entrega.xLgr = u"Avenida Paulista"_s;
+             c.Entrega.nro = u"1000"_s;
+             c.Entrega.xMun = u"São Paulo"_s;
+             c.Entrega.UF = u"SP"_s;
+         },
+         {u"ENDEREÇO DE ENTREGA: Avenida Paulista, 1000 São Paulo-SP"_s}},
+        {"simples com notas do fisco",
+         [](cfe::TCFe& c) {
+             c.Emit.cRegTrib = nfe::RTSimplesNacional;
+             cfe::TobsFiscoCollectionItem& o = c.obsFisco.New();
+             o.xCampo = u"Procon"_s;
+             o.xTexto = u"0800"_s;
+         },
+         {u"ICMS a ser recolhido conforme LC 123/2006 - Simples Nacional Procon-0800"_s}},
+        {"descontos", [](cfe::TCFe& c) {
+             c.Det[0].Prod.vDesc = Currency::fromUnits(5);
+             c.Total.ICMSTot.vDesc = Currency::fromUnits(5);
+             c.Total.DescAcrEntr.vDescSubtot = Currency::fromUnits(1);
+         },
+         {u"desconto sobre item -5,00"_s, u"Total Bruto de Itens 130,90"_s,
+          u"Total de descontos / acréscimos sobre item -5,00"_s, u"Desconto sobre subtotal -1,00"_s}},
+    };
+    for (const Caso& c : casos) {
+        teste::VendaSAT(cfe);
+        c.preparar(cfe);
+        const QString texto = Texto(Pdf());
+        for (const QString& t : c.procurado)
+            EXPECT_TRUE(texto.contains(t)) << c.nome << ": " << t.toStdString() << "\n" << texto.toStdString();
+    }
+}
+
+// The final space lengthens the roll by its pixels; a printer that does not
+// exist gives the print system's message.
+TEST_F(ExtratoSATFortes, EspacoFinalEImpressoraInexistente)
+{
+    auto altura = [this](int espaco) {
+        extrato.EspacoFinal = espaco;
+        const QString info = saidaPrograma(u"pdfinfo"_s, {Pdf()});
+        return QRegularExpression(u"Page size:\\s+[\\d.]+ x ([\\d.]+)"_s).match(info).captured(1).toDouble();
+    };
+    EXPECT_NEAR(altura(96) - altura(0), 72, 1);
+
+    extrato.Filtro = fiNenhum;
+    extrato.Impressora = u"Bobina-que-nao-existe"_s;
+    QString mensagem;
+    try {
+        extrato.ImprimirExtrato(&cfe);
+    } catch (const std::exception& e) {
+        mensagem = QString::fromUtf8(e.what());
+    }
+    EXPECT_FALSE(mensagem.isEmpty());
+}
