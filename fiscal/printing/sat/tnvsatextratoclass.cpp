@@ -50,18 +50,23 @@ namespace {
 
 } // namespace
 
-void TNvSATExtratoClass::ImprimirExtrato(const cfe::TCFe* ACFe)
+void TNvSATExtratoClass::ResolverCFe(const cfe::TCFe* ACFe, TNvSATExtratoLayOut layOut)
 {
     if (!ACFe && !nvSAT_)
         SemComponente();
     CFe = ACFe ? ACFe : &nvSAT_->CFe();
-    LayOut = lCompleto;
+    LayOut = layOut;
+}
+
+void TNvSATExtratoClass::ImprimirExtrato(const cfe::TCFe* ACFe)
+{
+    ResolverCFe(ACFe, lCompleto);
 }
 
 void TNvSATExtratoClass::ImprimirExtratoResumido(const cfe::TCFe* ACFe)
 {
-    ImprimirExtrato(ACFe);
-    LayOut = lResumido;
+    // Not through ImprimirExtrato: a receipt's override would print the sale.
+    ResolverCFe(ACFe, lResumido);
 }
 
 void TNvSATExtratoClass::ImprimirExtratoCancelamento(const cfe::TCFe* ACFe, const cfecanc::TCFeCanc* ACFeCanc)

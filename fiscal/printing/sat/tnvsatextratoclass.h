@@ -76,6 +76,9 @@ protected:
     QString PathPDFComSeparador(const QString& pasta) const override;
 
 private:
+    // The coupon given, or the SAT component's, for the layout.
+    void ResolverCFe(const cfe::TCFe* ACFe, TNvSATExtratoLayOut layOut);
+
     TNvSAT* nvSAT_ = nullptr;
 };
 

@@ -456,3 +456,24 @@ TEST(ExtratoSAT, DoArquivoDoCupomAImpressora)
     });
     EXPECT_EQ(DadosQRCodeEscPos(canc).size(), 2);
 }
+
+// The summary receipt: no items and no item tax note, the rest as the sale's.
+TEST(ExtratoSAT, ResumoSemItens)
+{
+    ReciboSAT r;
+    r.impressora.setPorta(u"NULL"_s);
+    r.impressora.Ativar();
+    QString texto;
+    r.impressora.OnEnviarStringDevice = [&](const QByteArray& b) {
+        texto += posprinter::textoDaPagina(b, r.impressora.PaginaDeCodigo);
+        return true;
+    };
+    r.extrato.ImprimeQRCodeLateral = false;
+    r.extrato.ImprimirExtratoResumido(&r.cfe);
+    EXPECT_EQ(r.extrato.LayOut, lResumido);
+    EXPECT_FALSE(texto.contains(u"Dom Casmurro"_s));
+    EXPECT_FALSE(texto.contains(u"#   COD"_s));
+    EXPECT_FALSE(texto.contains(u"*Valor aproximado dos tributos do item"_s));
+    EXPECT_TRUE(texto.contains(u"TOTAL R$"_s));
+    EXPECT_TRUE(texto.contains(u"OBSERVAÇÕES DO CONTRIBUINTE"_s));
+}
