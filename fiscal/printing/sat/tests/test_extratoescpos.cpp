@@ -13,6 +13,7 @@
 #include "fiscal/printing/sat/tnvsat.h"
 #include "fiscal/printing/sat/tnvsatextratoescpos.h"
 #include "fiscal/printing/sat/tnvsatextratofortes.h"
+#include "platform/base/installsettings.h"
 #include "platform/testing/printto.h"
 
 #include <QDir>
@@ -114,6 +115,17 @@ TEST(ExtratoSAT, OpcoesPadrao)
     EXPECT_EQ(e.MsgAppQRCode, u"Consulte o QR Code pelo aplicativo  \"De olho na nota\", disponível na AppStore "
                               u"(Apple) e PlayStore (Android)"_s);
     EXPECT_EQ(e.Sistema, danfe::TNvDFeReport::SistemaPadrao());
+
+    // The credit line is the installation's; the PDF folder gets its "SAT"
+    // sub-folder only when the separate folders are asked for.
+    installSettings().set(u"NFe/TextoSistema"_s, u"Livraria Norvane - www.norvane.com.br"_s);
+    TNvSATExtratoFortes f;
+    installSettings().set(u"NFe/TextoSistema"_s, danfe::TNvDFeReport::SistemaPadrao());
+    EXPECT_EQ(f.Sistema, u"Livraria Norvane - www.norvane.com.br"_s);
+    f.SetPathPDF(u"/tmp/cupons/"_s);
+    EXPECT_EQ(f.PathPDF(), u"/tmp/cupons/"_s);
+    f.UsaSeparadorPathPDF = true;
+    EXPECT_EQ(f.PathPDF(), u"/tmp/cupons/SAT/"_s);
 }
 
 TEST(ExtratoSAT, Erros)
