@@ -225,3 +225,18 @@ TEST_F(ExtratoSATFortes, EspacoFinalEImpressoraInexistente)
     }
     EXPECT_FALSE(mensagem.isEmpty());
 }
+
+// The logo beside the company texts or above them; a logo file that does not
+// load leaves the picture already held.
+TEST_F(ExtratoSATFortes, Logo)
+{
+    QImage logo(154, 100, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    extrato.PictureLogo = logo;
+    extrato.Logo = dir.path() + u"/nao-existe.png"_s;
+    for (bool lateral : {true, false}) {
+        extrato.ImprimeLogoLateral = lateral;
+        EXPECT_TRUE(Texto(Pdf()).contains(u"Livraria Norvane Ltda"_s)) << lateral;
+    }
+    EXPECT_FALSE(extrato.PictureLogo.isNull());
+}
