@@ -223,7 +223,7 @@ TEST_F(ExtratoSATFortes, EspacoFinalEImpressoraInexistente)
     } catch (const std::exception& e) {
         mensagem = QString::fromUtf8(e.what());
     }
-    EXPECT_FALSE(mensagem.isEmpty());
+    EXPECT_TRUE(mensagem.contains(u"Bobina-que-nao-existe"_s)) << mensagem.toStdString();
 }
 
 // The logo beside the company texts or above them; a logo file that does not
