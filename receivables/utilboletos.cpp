@@ -31,6 +31,8 @@
 #include "receivables/listaboletos.h"
 #include "receivables/numerobanco.h"
 #include "receivables/remessas/remessa001.h"
+#include "receivables/remessas/remessa104.h"
+#include "receivables/remessas/remessas400.h"
 #include "receivables/tfrmrembb.h"
 
 #include <QFileInfo>
@@ -828,27 +830,26 @@ void TFrmUtilBoletos::BtnOKClick()
     Barra1->setValue(0);
     Barra1->setMaximum(std::max(vQtde * 2, 1));
 
-    // Bank 001: the model, the payers and the address warnings, before anything is written.
+    // The own writers: bank 001's model, the payers and the address warnings,
+    // before anything is written.
+    const bool bb = vCodBanco == QLatin1String("001");
     DadosRemessa001 dados;
     std::vector<EntradaRemessa> entradas;
     if (manual) {
-        if (vCodBanco != QLatin1String("001")) {
+        if (bb) {
+            TFrmRemBB modelo(this);
             ampulheta.desliga();
-            ui::showMessage(u8("O arquivo de remessa do banco %1 ainda não é gerado por este sistema.").arg(vCodBanco));
-            return;
+            if (modelo.showModal() != ui::mrOk)
+                return;
+            ampulheta.liga();
+            dados.modelo = modelo.modelo();
+            dados.tipoCarteira = modelo.tipoCarteira();
         }
-        TFrmRemBB modelo(this);
-        ampulheta.desliga();
-        if (modelo.showModal() != ui::mrOk)
-            return;
-        ampulheta.liga();
-        dados.modelo = modelo.modelo();
-        dados.tipoCarteira = modelo.tipoCarteira();
         dados.config = SetBol;
         dados.cgcEmpresa = texto(core::DM->Empr, "CGC");
         dados.razaoEmpresa = texto(core::DM->Empr, "RAZSOCIAL");
         dados.hoje = hojeServidor();
-        QString recusa = RecusaModelo001(SetBol, dados.modelo);
+        QString recusa = bb ? RecusaModelo001(SetBol, dados.modelo) : QString();
         if (recusa.isEmpty()) {
             try {
                 entradas = EntradasRemessa();
@@ -862,7 +863,8 @@ void TFrmUtilBoletos::BtnOKClick()
             ui::showMessage(recusa);
             return;
         }
-        const QStringList avisos = AvisosEndereco001(SetBol, dados.modelo, entradas);
+        const QStringList avisos =
+            bb ? AvisosEndereco001(SetBol, dados.modelo, entradas) : AvisosRemessa400(vCodBanco, entradas);
         if (!avisos.isEmpty()) {
             ampulheta.desliga();
             if (!ui::confirm(avisos.join(QStringLiteral("\r\r"))
@@ -888,11 +890,20 @@ void TFrmUtilBoletos::BtnOKClick()
         const int numero = NumeroArquivoRemessa(conexao(), vCodBol, SetBol.FILIAL, ContaArquivosRemessa(vCodBanco));
         std::vector<int> marcas;
         if (manual) {
-            if (LevaNossoNumero001(SetBol, dados.modelo))
-                NumeraEntradas(entradas);
-            const QList<QByteArray> linhas = RegistrosRemessa001(dados, entradas);
-            cobranca::ConferirRegistros(linhas, LarguraRemessa001(dados.modelo), vCodBanco);
-            arquivo.grava(cobranca::TextoArquivo(linhas));
+            dados.numeroArquivo = numero;
+            if (bb) {
+                if (LevaNossoNumero001(SetBol, dados.modelo))
+                    NumeraEntradas(entradas);
+                const QList<QByteArray> linhas = RegistrosRemessa001(dados, entradas);
+                cobranca::ConferirRegistros(linhas, LarguraRemessa001(dados.modelo), vCodBanco);
+                arquivo.grava(cobranca::TextoArquivo(linhas));
+            } else {
+                // Bank 104's numbers for the work list, each title checked before the file.
+                if (vCodBanco == QLatin1String("104"))
+                    for (EntradaRemessa& e : entradas)
+                        e.NROBANCO = NumeroLista104(SetBol, e);
+                arquivo.grava(ArquivoRemessa400(vCodBanco, dados, entradas));
+            }
             for (const EntradaRemessa& e : entradas)
                 marcas.insert(marcas.end(), e.nregs.begin(), e.nregs.end());
         } else {
@@ -918,6 +929,16 @@ void TFrmUtilBoletos::BtnOKClick()
         return;
     }
     ConfigBoleto::le(conexao(), vCodBol, SetBol.FILIAL, &SetBol);
+    // Bank 104's work list shows the numbers the titles were sent with (in memory only).
+    if (vCodBanco == QLatin1String("104")) {
+        db::DataSet& AxBol = core::DM->AxBol;
+        for (const EntradaRemessa& e : entradas) {
+            AxBol.setRecNo(e.linhaLista);
+            AxBol.edit();
+            AxBol[QStringLiteral("NROBANCO")] = e.NROBANCO;
+            AxBol.post();
+        }
+    }
     setModalResult(ui::mrOk);
 }
 

@@ -1,5 +1,7 @@
 #include "receivables/remessas/remessa001.h"
 
+#include "receivables/remessas/camposremessa.h"
+
 #include "boleto/legacy/banks/registrofixo.h"
 #include "boleto/legacy/cbutil.h"
 #include "core/bib/bib_textos.h"
@@ -16,39 +18,9 @@ QString digitos(const QString& texto)
     return Bib::SoNumeros(texto);
 }
 
-// "01" for a CPF (11 digits), "02" otherwise.
-QByteArray tipoInscricao001(const PagadorBoleto& p)
-{
-    return digitos(p.CGC).size() == 11 ? "01" : "02";
-}
-
-QString rua(const PagadorBoleto& p)
-{
-    return p.ENDERECO + QLatin1Char(' ') + p.NUM + QLatin1Char(' ') + p.COMPLEMENTO;
-}
-
-// The address the record takes: the collection address when there is one. The
-// CNAB 400 model tests the collection street trimmed, the 500-column models as stored.
-struct Endereco001 {
-    QString rua, cep, cidade, uf;
-};
-Endereco001 endereco001(const PagadorBoleto& p, bool aparado)
-{
-    const bool cobranca = aparado ? !p.ENDC.trimmed().isEmpty() : !p.ENDC.isEmpty();
-    if (cobranca)
-        return {aparado ? p.ENDC.trimmed() : p.ENDC, p.CEPC, p.CIDC, p.UFC.trimmed()};
-    return {aparado ? rua(p).trimmed() : rua(p), p.CEP, p.CIDADE, p.ESTADO.trimmed()};
-}
-
 bool convenio7(const ConfigBoleto& c)
 {
     return c.CONVENIO.trimmed().size() == 7;
-}
-
-// Daily interest in cents: VALOR × JUROS / 100.
-Currency jurosDiarios(const EntradaRemessa& e, double juros)
-{
-    return Currency::fromDouble(e.VALOR.toDouble() * juros / 100);
 }
 
 QByteArray header500(const DadosRemessa001& d)
@@ -65,7 +37,7 @@ QByteArray detalhe500(const DadosRemessa001& d, const EntradaRemessa& e)
 {
     const ConfigBoleto& c = d.config;
     const PagadorBoleto& p = e.pagador;
-    const Endereco001 end = endereco001(p, false);
+    const EnderecoRemessa end = EnderecoDoPagador(p, false);
     const bool cnab500 = d.modelo == ModeloBB::CNAB500;
     return RegistroFixo(e.NDOCTO)
         .fixo(1, 2, "01")
@@ -84,13 +56,13 @@ QByteArray detalhe500(const DadosRemessa001& d, const EntradaRemessa& e)
         .fixo(103, 107, "09   ")
         .zeros(108, 120)
         .fixo(121, 121, "N")
-        .centavos(122, 134, QStringLiteral("Juros por dia"), jurosDiarios(e, c.JUROS))
+        .centavos(122, 134, QStringLiteral("Juros por dia"), JurosDiarios(e, c.JUROS))
         .brancos(135, 170)
         .L(171, 210, QStringLiteral("Instrução"), QStringLiteral("INCLUIR INSTRUCAO"))
         .brancos(211, 219)
         .brancos(220, 303)
         .fixo(304, 304, "S")
-        .fixo(305, 306, tipoInscricao001(p))
+        .fixo(305, 306, TipoInscricao(p))
         .L(307, 320, QStringLiteral("CPF/CNPJ do sacado"), digitos(p.CGC), cnab500 ? '0' : ' ')
         .primeiros(321, 357, p.RAZSOCIAL)
         .primeiros(358, 394, end.rua)
@@ -124,7 +96,7 @@ QByteArray header400(const DadosRemessa001& d)
         r.zeros(41, 46);
     else
         r.R(41, 46, u8("Convênio"), c.CONVENIO.trimmed());
-    r.primeiros(47, 76, d.razaoEmpresa).fixo(77, 94, "001BANCO DO BRASIL").data(95, 100, d.hoje);
+    EmpresaEBanco400(r, d, "001BANCO DO BRASIL");
     if (convenio7(c))
         r.R(101, 107, QStringLiteral("Sequencial"), qint64(c.SEQ) + 1)
             .brancos(108, 129)
@@ -141,7 +113,7 @@ QByteArray detalhe400(const DadosRemessa001& d, const EntradaRemessa& e, int seq
     const PagadorBoleto& p = e.pagador;
     const bool sete = convenio7(c);
     const bool bancoNumera = c.TIPOIMP.trimmed() == QLatin1String("B");
-    const Endereco001 end = endereco001(p, true);
+    const EnderecoRemessa end = EnderecoDoPagador(p, true);
     RegistroFixo r(e.NDOCTO);
     r.fixo(1, 1, sete ? "7" : "1")
         .fixo(2, 3, "02")
@@ -184,9 +156,9 @@ QByteArray detalhe400(const DadosRemessa001& d, const EntradaRemessa& e, int seq
     r.fixo(159, 160, "01")
         .centavos(161, 173, QStringLiteral("Juros"), Currency::fromDouble(c.JUROS))
         .zeros(174, 218)
-        .fixo(219, 220, tipoInscricao001(p))
+        .fixo(219, 220, TipoInscricao(p))
         .R(221, 234, QStringLiteral("CPF/CNPJ do sacado"), digitos(p.CGC))
-        .primeiros(235, 274, p.RAZSOCIAL.trimmed().isEmpty() ? p.NOME : p.RAZSOCIAL, 37);
+        .primeiros(235, 274, NomeDoPagador(p), 37);
     if (sete)
         r.primeiros(275, 311, end.rua).brancos(312, 326);
     else
@@ -195,15 +167,6 @@ QByteArray detalhe400(const DadosRemessa001& d, const EntradaRemessa& e, int seq
         .primeiros(335, 349, end.cidade)
         .L(350, 351, QStringLiteral("UF"), end.uf)
         .L(352, 394, u8("Instrução"), QStringLiteral("APOS VENCIMENTO SUJEITO A PROTESTO"))
-        .R(395, 400, QStringLiteral("Sequencial"), sequencia)
-        .bytes();
-}
-
-QByteArray trailer400(int sequencia)
-{
-    return RegistroFixo(QStringLiteral("trailer"))
-        .fixo(1, 1, "9")
-        .brancos(2, 394)
         .R(395, 400, QStringLiteral("Sequencial"), sequencia)
         .bytes();
 }
@@ -229,16 +192,11 @@ bool LevaNossoNumero001(const ConfigBoleto& config, ModeloBB modelo)
 
 QStringList AvisosEndereco001(const ConfigBoleto& config, ModeloBB modelo, const std::vector<EntradaRemessa>& entradas)
 {
-    QStringList avisos;
     if (modelo != ModeloBB::CNAB400)
-        return avisos;
+        return QStringList();
     const int limite = convenio7(config) ? 37 : 52;
-    for (const EntradaRemessa& e : entradas)
-        if (endereco001(e.pagador, true).rua.size() > limite)
-            avisos << u8("O cliente %1 %2\rtem endereço maior que %3 caracteres. Corrija antes de gravar o arquivo")
-                          .arg(e.pagador.CODIGO.trimmed(), e.pagador.NOME.trimmed())
-                          .arg(limite);
-    return avisos;
+    return AvisosEndereco(entradas, limite,
+                          u8("tem endereço maior que %1 caracteres. Corrija antes de gravar o arquivo").arg(limite));
 }
 
 QByteArray CodigoTipoCarteira(const QString& tipoCarteira)
@@ -254,19 +212,15 @@ QByteArray CodigoTipoCarteira(const QString& tipoCarteira)
 
 QList<QByteArray> RegistrosRemessa001(const DadosRemessa001& dados, const std::vector<EntradaRemessa>& entradas)
 {
+    if (dados.modelo == ModeloBB::CNAB400)
+        return Registros400(header400(dados), entradas,
+                            [&](const EntradaRemessa& e, int sequencia) { return detalhe400(dados, e, sequencia); });
     QList<QByteArray> linhas;
     linhas.reserve(qsizetype(entradas.size()) + 2);
-    if (dados.modelo == ModeloBB::CNAB400) {
-        linhas << header400(dados);
-        for (const EntradaRemessa& e : entradas)
-            linhas << detalhe400(dados, e, int(linhas.size()) + 1);
-        linhas << trailer400(int(linhas.size()) + 1);
-    } else {
-        linhas << header500(dados);
-        for (const EntradaRemessa& e : entradas)
-            linhas << detalhe500(dados, e);
-        linhas << trailer500(int(linhas.size()));
-    }
+    linhas << header500(dados);
+    for (const EntradaRemessa& e : entradas)
+        linhas << detalhe500(dados, e);
+    linhas << trailer500(int(linhas.size()));
     return linhas;
 }
 

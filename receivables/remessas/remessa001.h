@@ -4,11 +4,10 @@
 // agreement, type 1 otherwise) and the 500-column CNAB 500 file. The records are
 // built from values alone; the dialog reads the payers, draws the missing
 // numbers and writes the file.
-#include "receivables/configboleto.h"
+#include "receivables/remessas/dadosremessa.h"
 #include "receivables/remessas/entradaremessa.h"
 
 #include <QByteArray>
-#include <QDate>
 #include <QList>
 #include <QStringList>
 
@@ -16,11 +15,7 @@ namespace nvx::receivables {
 
 enum class ModeloBB { Texto, CNAB400, CNAB500 };
 
-struct DadosRemessa001 {
-    ConfigBoleto config;
-    QString cgcEmpresa;   // the company's CGC as stored
-    QString razaoEmpresa; // the company's RAZSOCIAL
-    QDate hoje;           // the server date
+struct DadosRemessa001 : DadosRemessa {
     ModeloBB modelo = ModeloBB::Texto;
     QString tipoCarteira = QStringLiteral("01"); // "01", "04", "08" or "02"
 };

@@ -6,10 +6,12 @@
 #include "boleto/legacy/banks/registrofixo.h"
 #include "platform/base/utf8.h"
 #include "receivables/remessas/remessa001.h"
+#include "receivables/tests/titulosremessa.h"
 
 #include <gtest/gtest.h>
 
 using namespace nvx::receivables;
+using namespace nvx::receivables::testes;
 using nvx::Currency;
 using nvx::u8;
 
@@ -18,56 +20,6 @@ namespace {
 QString referencia001(const char* nome)
 {
     return QStringLiteral(NVX_REMESSA001_DADOS "/") + QLatin1String(nome);
-}
-
-PagadorBoleto pagador(const QString& codigo, const QString& razao, const QString& cgc, const QString& rua,
-                      const QString& num, const QString& complemento, const QString& cep, const QString& cidade,
-                      const QString& uf)
-{
-    PagadorBoleto p;
-    p.CODIGO = codigo;
-    p.NOME = razao;
-    p.RAZSOCIAL = razao;
-    p.CGC = cgc;
-    p.ENDERECO = rua;
-    p.NUM = num;
-    p.COMPLEMENTO = complemento;
-    p.CEP = cep;
-    p.CIDADE = cidade;
-    p.ESTADO = uf;
-    return p;
-}
-
-EntradaRemessa entrada(const QString& ndocto, const QString& nrobanco, double valor, const QDate& vencto,
-                       const PagadorBoleto& p)
-{
-    EntradaRemessa e;
-    e.NDOCTO = ndocto;
-    e.NROBANCO = nrobanco;
-    e.VALOR = Currency::fromDouble(valor);
-    e.DTVENCTO = vencto;
-    e.pagador = p;
-    e.CLIFORN = p.CODIGO;
-    return e;
-}
-
-// The three titles of the references: an accented payer, a payer with a
-// collection address (digit "X"), a plain one.
-std::vector<EntradaRemessa> tresTitulos()
-{
-    PagadorBoleto cobranca = pagador("000200", u8("Editora Água Viva Ltda"), "11.444.777/0001-61", "Rua Longe", "1",
-                                     "", "90000-000", "Porto Alegre", "RS");
-    cobranca.ENDC = QStringLiteral("Caixa Postal 1234");
-    cobranca.CEPC = QStringLiteral("01000-000");
-    cobranca.CIDC = u8("São Paulo");
-    cobranca.UFC = QStringLiteral("SP");
-    return {entrada("00012301", "000427", 150.50, QDate(2024, 4, 10),
-                    pagador("000100", u8("José da Conceição"), "529.982.247-25", u8("Rua São João"), "45", "apto 2",
-                            "20500-100", "Rio de Janeiro", "RJ")),
-            entrada("00012302", "00043X", 1234.56, QDate(2024, 4, 15), cobranca),
-            entrada("00012303", "000445", 99.99, QDate(2024, 4, 20),
-                    pagador("000300", "Maria Souza", "123.456.789-09", "Av. Brasil", "1000", "", "20000-000",
-                            u8("Niterói"), "RJ"))};
 }
 
 DadosRemessa001 dados(ModeloBB modelo, const QString& convenio)

@@ -16,6 +16,7 @@
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 #include "receivables/gravaremessa.h"
+#include "receivables/remessas/remessa104.h"
 #include "receivables/tfrmrembb.h"
 #include "receivables/utilboletos.h"
 
@@ -92,6 +93,15 @@ protected:
               nrobanco.isEmpty() ? QVariant() : QVariant(nrobanco), nominal.isEmpty() ? QVariant() : QVariant(nominal),
               false});
         return scalar(QStringLiteral("SELECT MAX(NREG) FROM MOVFIN")).toInt();
+    }
+    // No titles, and a settings row of another bank in branch 001.
+    void banco(const QString& codigo, const QString& agencia, const QString& convenio, const QString& carteira,
+               int ultarq)
+    {
+        exec(QStringLiteral("DELETE FROM MOVFIN"));
+        exec(QStringLiteral("INSERT INTO CONFIGBOL (CODIGO, FILIAL, AGENCIA, CONTA, CONVENIO, CARTEIRA, JUROS, MULTA, "
+                            "SEQ, ULTARQ, DIASPROT) VALUES (?, '001', ?, '123456', ?, ?, 0.033, 2, 100, ?, 5)"),
+             {codigo, agencia, convenio, carteira, ultarq});
     }
     int ultarq(const QString& codigo, const QString& filial)
     {
@@ -411,10 +421,7 @@ TEST_P(RemessaBoletosTest, RotaAntiga237Conta341NaoEEmpresaPessoaJuridica)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.codigo);
         const QString codigo = QLatin1String(c.codigo);
-        exec(QStringLiteral("DELETE FROM MOVFIN"));
-        exec(QStringLiteral("INSERT INTO CONFIGBOL (CODIGO, FILIAL, AGENCIA, CONTA, CONVENIO, CARTEIRA, JUROS, MULTA, "
-                            "SEQ, ULTARQ) VALUES (?, '001', '12345', '123456', '1234567', ?, 0.033, 2, 100, 5)"),
-             {codigo, codigo.mid(4)});
+        banco(codigo, QStringLiteral("12345"), QStringLiteral("1234567"), codigo.mid(4), 5);
         const int a = parcela(QStringLiteral("000100"), 10, QStringLiteral("1"), 150.50, dia);
         parcela(QStringLiteral("000200"), 20, QStringLiteral("2"), 99.99, dia);
         TFrmUtilBoletos f;
@@ -449,6 +456,120 @@ TEST_P(RemessaBoletosTest, DuasEstacoesNuncaTomamOMesmoNumeroDeArquivo)
     EXPECT_NE(numeros[0], numeros[1]);
     EXPECT_EQ(std::max(numeros[0], numeros[1]), 9);
     EXPECT_EQ(ultarq(QStringLiteral("001/17"), QStringLiteral("002")), 5);
+}
+
+// Banks 104, 756, 399, 422 and 479 through their own writers: the file, the
+// counter of the banks that count (its number in 104's, 756's and 422's files),
+// the marks, and 104's numbers in the work list, from one press of "&Gravar".
+TEST_P(RemessaBoletosTest, RemessasProprias104756399422479NumPasso)
+{
+    struct Caso {
+        const char* codigo;
+        const char* carteira;
+        int ultarqDepois;
+        int numeroDe, numeroAte; // where the header carries the file number (0: none)
+    };
+    const Caso casos[] = {{"104/14", "14", 8, 390, 394},
+                          {"756/01", "01", 8, 101, 107},
+                          {"399/01", "01", 7, 0, 0},
+                          {"422/1", "1", 8, 392, 394},
+                          {"479/1", "1", 7, 0, 0}};
+    const QDate dia(2024, 4, 10);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        const QString codigo = QLatin1String(c.codigo);
+        banco(codigo, QStringLiteral("1234"), QStringLiteral("123456"), QLatin1String(c.carteira), 7);
+        parcela(QStringLiteral("000100"), 10, QStringLiteral("1"), 150.50, dia, QStringLiteral("000427"));
+        parcela(QStringLiteral("000200"), 20, QStringLiteral("2"), 99.99, dia);
+        TFrmUtilBoletos f;
+        prepara(f, codigo);
+        ASSERT_EQ(grava(f, -1), ui::mrOk) << ui_.texts().join('|').toStdString();
+        const QByteArray feito = lerTudo(arquivo());
+        const QByteArray banco = codigo.left(3).toLatin1();
+        EXPECT_EQ(verificador::problemas(feito, banco, 2), QStringList());
+        EXPECT_EQ(ultarq(codigo, QStringLiteral("001")), c.ultarqDepois);
+        EXPECT_EQ(marcadas(), 2);
+        const QList<QByteArray> r = verificador::registros(feito);
+        ASSERT_EQ(r.size(), 4);
+        if (c.numeroDe)
+            EXPECT_EQ(verificador::campo(r[0], c.numeroDe, c.numeroAte).toInt(), 8);
+        EXPECT_EQ(verificador::campo(r[0], 95, 100),
+                  core::principal().fDataHoraServidor->pegaData().toString(QStringLiteral("ddMMyy")).toLatin1());
+        DM->AxBol.first();
+        if (banco == "104") {
+            ConfigBoleto config;
+            ASSERT_TRUE(ConfigBoleto::le(conn(), codigo, QStringLiteral("001"), &config));
+            EntradaRemessa e;
+            e.NDOCTO = QStringLiteral("1001");
+            EXPECT_EQ(DM->AxBol[QStringLiteral("NROBANCO")].asString(), NumeroLista104(config, e));
+        } else {
+            EXPECT_EQ(DM->AxBol[QStringLiteral("NROBANCO")].asString(), QStringLiteral("000427"));
+        }
+        // Nothing stored on the titles: these banks number their own boletos or take the document.
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MOVFIN WHERE NROBANCO IS NOT NULL AND NROBANCO<>'000427'")), 0);
+    }
+}
+
+// A misfit setting, a document too long for 104's number, or 479's warnings
+// answered "No": one message, no file, no counter change, no mark; "Yes" to the
+// warnings writes the file with the addresses cut.
+TEST_P(RemessaBoletosTest, RemessasPropriasRecusadasNaoDeixamNada)
+{
+    struct Caso {
+        const char* nome;
+        const char* codigo;
+        const char* carteira;
+        const char* ndocto; // replaces the first title's document when set
+        const char* endereco; // the customers' street when set
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"422 with a two-character wallet", "422/1", "12", nullptr, nullptr,
+         u8("O valor \"12\" do campo Carteira (posições 108 a 108) do título 1001 deve ter 1 caracteres.")},
+        {"104 with a one-character wallet", "104/1", "1", nullptr, nullptr,
+         u8("O valor \"1\" do campo Carteira (posições 57 a 58) do título 1001 deve ter 2 caracteres.")},
+        {"104 with a ten-digit document", "104/14", "14", "1234567890", nullptr,
+         u8("O documento 1234567890 não cabe no número do banco de 10 posições.")},
+        {"479 with long addresses, answered No", "479/1", "1", nullptr, "Rua das Laranjeiras do Alto da Boa Vista 1",
+         u8("O cliente 000100 José da Conceição\rtem endereço maior que 37. Corrija antes de gravar o arquivo\r\r"
+            "O cliente 000200 Ana Lima\rtem endereço maior que 37. Corrija antes de gravar o arquivo\r\r"
+            "Gravar o arquivo com os endereços cortados?")},
+    };
+    const QDate dia(2024, 4, 10);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString codigo = QLatin1String(c.codigo);
+        exec(QStringLiteral("DELETE FROM MOVFIN"));
+        exec(QStringLiteral("DELETE FROM CONFIGBOL WHERE CODIGO=?"), {codigo});
+        exec(QStringLiteral("INSERT INTO CONFIGBOL (CODIGO, FILIAL, AGENCIA, CONTA, CONVENIO, CARTEIRA, ULTARQ) "
+                            "VALUES (?, '001', '1234', '123456', '123456', ?, 7)"),
+             {codigo, QLatin1String(c.carteira)});
+        if (c.endereco)
+            exec(QStringLiteral("UPDATE CLIFORN SET ENDERECO=?"), {QLatin1String(c.endereco)});
+        const int a = parcela(QStringLiteral("000100"), 10, QStringLiteral("1"), 150.50, dia);
+        parcela(QStringLiteral("000200"), 20, QStringLiteral("2"), 99.99, dia);
+        if (c.ndocto)
+            exec(QStringLiteral("UPDATE MOVFIN SET NDOCTO=? WHERE NREG=?"), {QLatin1String(c.ndocto), a});
+        TFrmUtilBoletos f;
+        prepara(f, codigo);
+        ui_.clearMessages();
+        if (c.endereco)
+            ui_.answer(ui::No);
+        EXPECT_EQ(grava(f, -1), ui::mrCancel);
+        EXPECT_EQ(ui_.texts(), QStringList{c.mensagem});
+        EXPECT_EQ(QDir(pasta_.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_EQ(ultarq(codigo, QStringLiteral("001")), 7);
+        EXPECT_EQ(marcadas(), 0);
+        EXPECT_TRUE(f.BtnOK->isEnabled());
+    }
+    TFrmUtilBoletos f;
+    prepara(f, QStringLiteral("479/1"));
+    ui_.answer(ui::Yes);
+    ASSERT_EQ(grava(f, -1), ui::mrOk);
+    const QList<QByteArray> r = verificador::registros(lerTudo(arquivo()));
+    ASSERT_EQ(r.size(), 4);
+    EXPECT_EQ(verificador::campo(r[1], 275, 311), QByteArray("RUA DAS LARANJEIRAS DO ALTO DA BOA VI"));
+    EXPECT_EQ(marcadas(), 2);
 }
 
 NVX_INSTANTIATE_DB_TEST(RemessaBoletosTest);

@@ -41,6 +41,24 @@ void RegistroFixo::recusa(int de, int ate, const QString& campo, const QString& 
                           .arg(titulo_.trimmed()));
 }
 
+void RegistroFixo::recusaTamanho(int de, int ate, const QString& campo, const QString& valor) const
+{
+    throw EcbCobranca(u8("O valor \"%1\" do campo %2 (posições %3 a %4) do título %5 deve ter %6 caracteres.")
+                          .arg(valor, campo)
+                          .arg(de)
+                          .arg(ate)
+                          .arg(titulo_.trimmed())
+                          .arg(ate - de + 1));
+}
+
+RegistroFixo& RegistroFixo::exato(int de, int ate, const QString& nome, const QString& valor)
+{
+    const QByteArray dobrado = DobrarTexto(valor);
+    if (dobrado.size() != ate - de + 1)
+        recusaTamanho(de, ate, nome, valor);
+    return campo(de, ate, dobrado);
+}
+
 RegistroFixo& RegistroFixo::L(int de, int ate, const QString& nome, const QString& valor, char preenchimento)
 {
     const QByteArray dobrado = DobrarTexto(valor);
@@ -107,7 +125,8 @@ qint64 Centavos(Currency valor)
     return centavos;
 }
 
-void ConferirRegistros(const QList<QByteArray>& linhas, int largura, const QString& codigoBanco)
+void ConferirRegistros(const QList<QByteArray>& linhas, int largura, const QString& codigoBanco,
+                       const ByteDoLeiaute& permitido)
 {
     for (qsizetype i = 0; i < linhas.size(); ++i) {
         const QByteArray& linha = linhas.at(i);
@@ -119,7 +138,8 @@ void ConferirRegistros(const QList<QByteArray>& linhas, int largura, const QStri
                                   .arg(largura));
         for (qsizetype p = 0; p < linha.size(); ++p) {
             const auto b = static_cast<unsigned char>(linha.at(p));
-            if (b < 32 || b > 126)
+            const bool doLeiaute = i + 1 == permitido.registro && p + 1 == permitido.posicao && linha.at(p) == permitido.byte;
+            if ((b < 32 || b > 126) && !doLeiaute)
                 throw EcbCobranca(
                     u8("Registro %1 do arquivo remessa do banco %2 com caractere inválido na posição %3")
                         .arg(i + 1)

@@ -27,6 +27,9 @@ public:
     // Right aligned: the fill, then the folded text.
     RegistroFixo& R(int de, int ate, const QString& campo, const QString& valor, char preenchimento = '0');
     RegistroFixo& R(int de, int ate, const QString& campo, qint64 numero);
+    // A setting the layout takes "as stored": the folded text must fill the
+    // field exactly; shorter or longer, it is refused naming the title and the field.
+    RegistroFixo& exato(int de, int ate, const QString& campo, const QString& valor);
     // The first `n` characters of the folded text (all that fit when n is 0),
     // left aligned and filled to the field.
     RegistroFixo& primeiros(int de, int ate, const QString& valor, int n = 0, char preenchimento = ' ');
@@ -48,6 +51,7 @@ public:
 private:
     RegistroFixo& campo(int de, int ate, const QByteArray& valor);
     [[noreturn]] void recusa(int de, int ate, const QString& campo, const QString& valor) const;
+    [[noreturn]] void recusaTamanho(int de, int ate, const QString& campo, const QString& valor) const;
 
     QString titulo_;
     QByteArray bytes_;
@@ -56,12 +60,23 @@ private:
 // A value in cents (or hundredths of a percentage), halves to even.
 qint64 Centavos(Currency valor);
 
+// A byte outside 32-126 that one layout writes at one place: bank 756 spells
+// "COBRANÇA" in its header with the Windows-1252 "Ç" (0xC7).
+struct ByteDoLeiaute {
+    int registro = 0; // 1-based
+    int posicao = 0;  // 1-based
+    char byte = 0;
+};
+
 // The last guard before a file: every record exactly `largura` bytes, each byte
-// within 32-126; otherwise EcbCobranca naming the record and the bank.
-void ConferirRegistros(const QList<QByteArray>& linhas, int largura, const QString& codigoBanco);
+// within 32-126 but the one `permitido`, if any; otherwise EcbCobranca naming
+// the record and the bank.
+void ConferirRegistros(const QList<QByteArray>& linhas, int largura, const QString& codigoBanco,
+                       const ByteDoLeiaute& permitido = {});
 
 // The file's bytes: every record followed by CR LF, the last one included. The
-// records hold ASCII only, which Windows-1252 writes unchanged.
+// records hold ASCII (and the one byte of a layout), written as they are: the
+// file is Windows-1252.
 QByteArray TextoArquivo(const QList<QByteArray>& linhas);
 
 } // namespace nvx::cobranca

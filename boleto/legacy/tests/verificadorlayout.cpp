@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,10 @@ QStringList linhasDoArquivo(const QByteArray& arquivo, int largura, int esperada
         }
         for (int j = 0; j < largura; ++j) {
             const auto b = static_cast<unsigned char>(linha.at(j));
-            if (b < 32 || b > 126)
+            // Bank 756 spells "COBRANÇA" in its header with the Windows-1252 "Ç".
+            const bool cedilha756 = i == 0 && j == 17 && b == 0xC7 && linha.mid(8, 3) == "A01"
+                                    && linha.mid(76, 3) == "756";
+            if ((b < 32 || b > 126) && !cedilha756)
                 p << QStringLiteral("line %1 byte %2 is %3").arg(i + 1).arg(j + 1).arg(b);
         }
         if (cadaLinha)
@@ -127,6 +131,60 @@ QStringList problemas(const QByteArray& arquivo, const QByteArray& banco, int ti
     for (int i = 1; i + 1 < r.size(); ++i)
         if (!r.at(i).startsWith(tipo))
             p << QStringLiteral("detail %1 does not start with %2").arg(i).arg(QLatin1Char(tipo));
+
+    // The literals of the layouts the program writes itself, position by position.
+    struct Literal {
+        int de;
+        const char* valor;
+    };
+    struct Leiaute {
+        const char* banco;
+        std::vector<Literal> header, detalhe;
+    };
+    static const Leiaute leiautes[] = {
+        {"104",
+         {{1, "01REMESSA01COBRANCA       "}, {77, "104C ECON FEDERAL "}, {395, "000001"}},
+         {{1, "102"}, {28, "2000"}, {109, "01"}, {140, "1040000001N"}, {390, "00"}, {394, "1"}}},
+        {"756",
+         {{1, "01REMESSA01COBRAN\xC7" "A       "}, {31, "0"}, {41, "000000"}, {77, "756BANCOOBCED     "}, {395, "000001"}},
+         {{1, "102"}, {22, "0"}, {32, "000000"}, {77, "00    01 0000000000000000    2"}, {109, "01"}, {140, "756"},
+          {147, "0010"}, {157, "0100"}, {173, " 000000000000000000090000000000000000000000000"}}},
+        {"399",
+         {{1, "01REMESSA01COBRANCA       0"}, {32, "55"}, {77, "399HSBC           "}, {101, "01600BPI  LANCV08"}},
+         {{1, "102"}, {18, "0"}, {23, "55"}, {63, "000000000000000000000000000000000000000000000101"},
+          {140, "3990000009N"}, {157, "7700"}, {391, " 109"}}},
+        {"422",
+         {{1, "01REMESSA01COBRANCA       "}, {77, "422BANCO SAFRA    "}, {395, "000001"}},
+         {{1, "102"}, {63, "000000000"}, {102, "000 "}, {109, "01"}, {140, "4220000001N"}, {157, "0110"}, {389, "422"}}},
+        {"479",
+         {{1, "01REMESSA01COBRANCA       001"}, {77, "479BANKBOSTON     "}, {101, "01600BPI"}, {395, "000001"}},
+         {{1, "102"}, {63, "00000000000000000000 R$  "}, {109, "01"}, {140, "479     DMN"}, {157, "01"}}},
+    };
+    for (const Leiaute& l : leiautes) {
+        if (banco != l.banco)
+            continue;
+        const auto confere = [&](const QByteArray& registro, const std::vector<Literal>& literais, const QString& qual) {
+            for (const Literal& x : literais) {
+                const QByteArray esperado(x.valor);
+                if (campo(registro, x.de, x.de + int(esperado.size()) - 1) != esperado)
+                    p << QStringLiteral("%1 at %2 has \"%3\", expected \"%4\"")
+                             .arg(qual)
+                             .arg(x.de)
+                             .arg(QString::fromLatin1(campo(registro, x.de, x.de + int(esperado.size()) - 1)),
+                                  QString::fromLatin1(esperado));
+            }
+        };
+        confere(r.first(), l.header, QStringLiteral("header"));
+        for (int i = 1; i + 1 < r.size(); ++i)
+            confere(r.at(i), l.detalhe, QStringLiteral("detail %1").arg(i));
+        // The file number of 422 again in every detail.
+        if (banco == "422")
+            for (int i = 1; i + 1 < r.size(); ++i)
+                if (campo(r.at(i), 392, 394) != campo(r.first(), 392, 394))
+                    p << QStringLiteral("detail %1 carries file %2, header %3")
+                             .arg(i)
+                             .arg(QString::fromLatin1(campo(r.at(i), 392, 394)), QString::fromLatin1(campo(r.first(), 392, 394)));
+    }
 
     // The banks whose trailer carries a count and the sum of the values (127-139).
     int contagem = -1;
