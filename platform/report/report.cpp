@@ -193,6 +193,15 @@ void Report::clearPrepared()
     prepared_.clear();
 }
 
+void Report::appendPrepared(Report& other)
+{
+    if (&other == this)
+        return;
+    for (auto& page : other.prepared_)
+        prepared_.push_back(std::move(page));
+    other.prepared_.clear();
+}
+
 int Report::preparedPageCount() const
 {
     return int(prepared_.size());
@@ -532,7 +541,7 @@ bool Report::prepare(bool append)
     pages.swap(prepared_);
     if (rollPaper)
         for (size_t i = before; i < prepared_.size(); ++i)
-            prepared_[i].size.setHeight(contentBottom_ + margins.bottom());
+            prepared_[i].size.setHeight(rollHeight());
     return prepared_.size() > before;
 }
 
@@ -563,11 +572,15 @@ void Report::renderPrepared(QPainter& painter, QPagedPaintDevice& device)
     for (int i = 0; i < pages; ++i) {
         if (onProgress)
             onProgress(i * 100 / pages);
-        if (i > 0)
+        const PreparedPage& page = prepared_[size_t(i)];
+        if (i > 0) {
+            // Pages of several reports in one job keep each their own size.
+            if (page.size != prepared_[size_t(i) - 1].size)
+                device.setPageSize(pageSizeOf(page.size));
             device.newPage();
+        }
         painter.resetTransform();
         painter.scale(scale, scale);
-        const PreparedPage& page = prepared_[size_t(i)];
         ctx.page = i + 1;
         const QPointF corner(page.margins.left(), page.margins.top());
         for (const auto& [at, e] : page.items) {
@@ -604,7 +617,12 @@ QSizeF Report::printedPageSize()
     if (!rollPaper)
         return pageSize;
     pageCount();
-    return QSizeF(pageSize.width(), contentBottom_ + margins.bottom());
+    return QSizeF(pageSize.width(), rollHeight());
+}
+
+qreal Report::rollHeight() const
+{
+    return std::max(rollMinimumHeight, contentBottom_ + margins.bottom());
 }
 
 bool Report::renderPdf(QPdfWriter& writer)

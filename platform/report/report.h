@@ -71,6 +71,9 @@ public:
     // A paper roll: one page as long as its content, never broken; pageSize
     // gives its width, and its height is the bands' plus the two margins.
     bool rollPaper = false;
+    // A roll's page is never shorter than this (report units): a label that
+    // grows with its content from a height of its own.
+    qreal rollMinimumHeight = 0;
     bool printIfEmpty = true;
     int copies = 1;
     QString printerName;                   // empty: the first installed printer
@@ -130,6 +133,9 @@ public:
     // prepared. False when this run gave no page.
     bool prepare(bool append = false);
     void clearPrepared();
+    // Moves the pages `other` prepared behind the pages kept here: several
+    // reports in one job, each with its own page numbers and page size.
+    void appendPrepared(Report& other);
     int preparedPageCount() const;
     // Sets each side above 0 as the margin of every prepared page (report units);
     // the pages' content moves with the top and left margins.
@@ -170,6 +176,8 @@ private:
 
     // The size of the pages as they print: a roll's as long as its content.
     QSizeF printedPageSize();
+    // The height of a roll's page after a run: its content, never under the minimum.
+    qreal rollHeight() const;
 
     int pageCount_ = 0;
     qreal contentBottom_ = 0;   // where the last band of the last run ended

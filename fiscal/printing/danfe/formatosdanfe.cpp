@@ -1,6 +1,8 @@
 #include "fiscal/printing/danfe/formatosdanfe.h"
 
+#include "fiscal/nfe_model/chaveacesso.h"
 #include "fiscal/nfe_model/tdatetime.h"
+#include "fiscal/nfe_model/tnfe.h"
 #include "fiscal/nfe_model/textoxml.h"
 #include "fiscal/printing/danfe/base/formatomascara.h"
 
@@ -14,6 +16,14 @@ QString FormatoF2(double valor)
 QString FormatoData(const nfe::TDateTime& data)
 {
     return data.date().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString PalavrasChavePdf(const nfe::TNFe& NFe, const QString& valorTotal)
+{
+    return QStringLiteral("Número:") + nfe::FormatarNumeroDocumento(QString::number(NFe.Ide.nNF)) +
+           QStringLiteral("; Data de emissão: ") + FormatoData(NFe.Ide.dEmi) + QStringLiteral("; Destinatário: ") +
+           NFe.Dest.xNome + QStringLiteral("; CNPJ: ") + NFe.Dest.CNPJCPF + QStringLiteral("; Valor total: ") +
+           valorTotal;
 }
 
 QString FormatoDataHora(const nfe::TDateTime& dataHora)

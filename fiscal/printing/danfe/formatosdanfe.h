@@ -6,6 +6,7 @@
 // every workstation whatever its language.
 namespace nvx::nfe {
 class TDateTime;
+class TNFe;
 }
 
 namespace nvx::danfe {
@@ -15,6 +16,11 @@ QString FormatoF2(double valor);
 // "DD/MM/YYYY"; and "DD/MM/YYYY hh:nn:ss".
 QString FormatoData(const nfe::TDateTime& data);
 QString FormatoDataHora(const nfe::TDateTime& dataHora);
+// The keywords of the PDF of a note's print: "Número:" and the number
+// (000.001.234), "; Data de emissão: " and the date, "; Destinatário: " and the
+// recipient's name, "; CNPJ: " and its CNPJ/CPF as stored, "; Valor total: "
+// and the total as the print gives it.
+QString PalavrasChavePdf(const nfe::TNFe& NFe, const QString& valorTotal);
 // The whole number without leading zeros.
 QString FormatoDec(int valor);
 // 14 digits as a CNPJ; any other count of digits brought to 11 (zeros on the

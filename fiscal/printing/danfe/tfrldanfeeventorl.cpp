@@ -44,11 +44,8 @@ void TfrlDANFeEventoRL::Executar(const nfe::TNFe* NFe, const QString& arquivo)
         // whatever the workstation's language.
         const QString numero = nfe::FormatarNumeroDocumento(QString::number(NFe->Ide.nNF));
         RLEvento.pdfInfo.title = QStringLiteral("Evento - Nota fiscal nº ") + numero;
-        RLEvento.pdfInfo.keywords =
-            QStringLiteral("Número:") + numero + QStringLiteral("; Data de emissão: ") + FormatoData(NFe->Ide.dEmi) +
-            QStringLiteral("; Destinatário: ") + NFe->Dest.xNome + QStringLiteral("; CNPJ: ") + NFe->Dest.CNPJCPF +
-            QStringLiteral("; Valor total: ") +
-            QString::number(NFe->Total.ICMSTot.vNF.toDouble(), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+        RLEvento.pdfInfo.keywords = PalavrasChavePdf(
+            *NFe, QString::number(NFe->Total.ICMSTot.vNF.toDouble(), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')));
     }
     RLEventoBeforePrint();
     if (!RLEvento.Preparar())

@@ -20,7 +20,7 @@ void TRLReport::Visualizar()
 {
     core::TFrmPreview preview;
     preview.TituloRelatorio = title;
-    preview.setWindowTitle(title);
+    preview.setWindowTitle(PreviewCaption.isEmpty() ? title : PreviewCaption);
     preview.setReport(this, printerName);
     ui::ui().runModal(preview);
 }

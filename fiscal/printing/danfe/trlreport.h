@@ -13,6 +13,8 @@ class TRLReport : public report::Report {
 public:
     bool ShowProgress = true;
     bool PrintDialog = false;
+    // The preview window's caption; empty: the report's title.
+    QString PreviewCaption;
 
     // Lays the pages out (with the progress window when asked and there is a
     // screen); false when nothing was laid out.

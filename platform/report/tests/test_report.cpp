@@ -377,6 +377,59 @@ TEST_F(ReportTest, RollIsOnePageAsLongAsItsContent)
     }
 }
 
+// A label: a roll that never prints shorter than its own height and grows
+// past it; and several prepared reports in one job, each numbering its own
+// pages and keeping its own page size.
+TEST_F(ReportTest, LabelsGrowFromTheirHeightAndReportsJoinInOneJob)
+{
+    auto label = [](int rows) {
+        auto v = std::make_unique<Vendas>(rows);
+        v->report.rollPaper = true;
+        v->report.rollMinimumHeight = 567;
+        v->report.pageSize = QSizeF(378, 567);
+        v->report.margins = QMarginsF(10, 10, 10, 10);
+        v->report.findBand(BandKind::PageFooter)->visible = false;
+        v->report.findBand(BandKind::PageHeader)->addText(QStringLiteral("Folha"), {300, 0, 70, 20},
+                                                          Report::pageOfPages());
+        return v;
+    };
+    auto curta = label(1), longa = label(100);
+    ASSERT_TRUE(curta->report.prepare());
+    ASSERT_TRUE(longa->report.prepare());
+    Vendas a4;
+    ASSERT_TRUE(a4.report.prepare());
+    const int paginasA4 = a4.report.preparedPageCount();
+    curta->report.appendPrepared(longa->report);
+    curta->report.appendPrepared(a4.report);
+    EXPECT_EQ(longa->report.preparedPageCount(), 0);
+    ASSERT_EQ(curta->report.preparedPageCount(), 2 + paginasA4);
+
+    const QString pdf = file("etiquetas.pdf");
+    ASSERT_TRUE(curta->report.exportPdf(pdf));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                           QStringLiteral("3"), pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    QList<QSizeF> sizes;
+    auto it = QRegularExpression(QStringLiteral("Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts")).globalMatch(out);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        sizes << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    ASSERT_EQ(sizes.size(), 3) << out.toStdString();
+    EXPECT_NEAR(sizes[0].width(), 283.5, 1);
+    EXPECT_NEAR(sizes[0].height(), 567 * 0.75, 1);       // short: the minimum
+    const qreal longo = 10 + 40 + 20 + 20 + 24 + 22 + 100 * 20 + 60 + 10;
+    EXPECT_NEAR(sizes[1].height(), longo * 0.75, 1);     // long: its content
+    EXPECT_NEAR(sizes[2].width(), 794 * 0.75, 1);        // the A4 report after them
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 2 + paginasA4);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("1 de 1")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("1 de 1")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Livro 0100")));
+}
+
 // A chain of children each shown on its own condition: a band left out passes
 // on to its child when asked to, and ends the chain otherwise.
 TEST_F(ReportTest, ChildrenOfABandLeftOutPrintWhenAsked)
