@@ -66,6 +66,8 @@ QStringList LinhasDoTexto(const QString& texto, const QFont& fonte, qreal largur
         for (QChar& ch : p)
             if (ch.category() == QChar::Other_Control)
                 ch = u' ';
+        // A little room kept, as the boxes keep it: the page is laid out at the
+        // printer's resolution.
         QTextLayout layout(p, fonte);
         QTextOption opcao;
         opcao.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -73,7 +75,7 @@ QStringList LinhasDoTexto(const QString& texto, const QFont& fonte, qreal largur
         layout.beginLayout();
         bool alguma = false;
         for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-            l.setLineWidth(largura);
+            l.setLineWidth(largura * 0.97);
             linhas << p.mid(l.textStart(), l.textLength()).trimmed();
             alguma = true;
         }
@@ -370,13 +372,13 @@ void TfrlDANFeRLRetrato::DividirInformacoes()
     const QString texto = fpDANFe->ManterInformacoesDadosAdicionais(NFe);
     ReportElement& info = Elemento(u"rlmDadosAdicionais"_s);
     Definir(u"rlmReservadoFisco"_s, NFe.procNFe.xMsg);
-    const qreal linha = AlturaDaLinha(info.font);
     QString visivel = texto, resto;
     if (!fpDANFe->ExpandirDadosAdicionaisAuto) {
-        const QFont fonte = info.font;
-        const qreal largura = info.rect.width();
-        const auto corte = CortarInformacoes(texto, [&](const QString& s) {
-            return LinhasDoTexto(s, fonte, largura).size() * linha <= AlturaInformacoes + 0.01;
+        // Measured as the box itself lays its whole lines out.
+        ReportElement medida = info;
+        const auto corte = CortarInformacoes(texto, [&medida](const QString& s) {
+            medida.value = [s](const ReportContext&) { return QVariant(s); };
+            return medida.overflowText({}).isEmpty();
         });
         visivel = corte.visivel;
         resto = corte.continuacao;
@@ -399,11 +401,11 @@ void TfrlDANFeRLRetrato::ExpandirInformacoes()
         return;
     // The cell grows to the whole text; the lines under it move below the frame.
     ReportElement& info = Elemento(u"rlmDadosAdicionais"_s);
-    const qreal altura = std::max<qreal>(
-        AlturaInformacoes,
-        LinhasDoTexto(info.text({}), info.font, info.rect.width()).size() * AlturaDaLinha(info.font));
-    info.rect.setHeight(altura);
     info.overflows = false;
+    info.stretch = true;
+    const qreal altura = info.neededHeight({});
+    info.stretch = false;
+    info.rect.setHeight(altura);
     const qreal caixa = altura + 10 + 12;
     Elemento(u"BoxDadosAdicionais"_s).rect.setHeight(caixa);
     Elemento(u"BoxReservadoFisco"_s).rect.setHeight(caixa);

@@ -160,4 +160,203 @@ TEST_F(DanfeRetrato, SituacaoEEmissaoLidasDoPdf)
     }
 }
 
+// The pages of the PDF in the order they print, folded to single blanks.
+QStringList PaginasJuntas(const QString& pdf)
+{
+    QStringList paginas = dt::TextoPaginasPdf(pdf).split(u'\f');
+    if (!paginas.isEmpty() && paginas.last().trimmed().isEmpty())
+        paginas.removeLast();
+    for (QString& p : paginas)
+        p = Junto(p);
+    return paginas;
+}
+
+// The codes zbarimg reads in a strip of page 1, `altura` millimetres from `topo`.
+QString CodigosNaFaixa(const QString& pdf, double topo, double altura)
+{
+    const QString png = pdf + u"-faixa"_s;
+    const auto px = [](double mm) { return QString::number(qRound(mm * 300 / 25.4)); };
+    nvx::testing::saidaPrograma(u"pdftoppm"_s, {u"-r"_s, u"300"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-x"_s, u"0"_s,
+                                                u"-y"_s, px(topo), u"-W"_s, px(210), u"-H"_s, px(altura), u"-png"_s,
+                                                u"-singlefile"_s, pdf, png});
+    return nvx::testing::saidaPrograma(u"zbarimg"_s, {u"-q"_s, png + u".png"_s});
+}
+
+// `n` words "w001", "w002"...
+QString Palavras(int n)
+{
+    QStringList p;
+    for (int i = 1; i <= n; ++i)
+        p << QStringLiteral("w%1").arg(i, 3, 10, QLatin1Char('0'));
+    return p.join(u' ');
+}
+
+TEST_F(DanfeRetrato, DuzentosItensEmPaginasDeContinuacao)
+{
+    Itens(200);
+    const QString pdf = Pdf();
+    const QStringList paginas = PaginasJuntas(pdf);
+    const int n = int(paginas.size());
+    ASSERT_GE(n, 4);
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i + 1);
+        const QString& p = paginas[i];
+        EXPECT_TRUE(p.contains(QStringLiteral("fl. %1/%2").arg(i + 1).arg(n)));
+        EXPECT_EQ(p.contains(u"DADOS ADICIONAIS"_s), i == 0);
+        EXPECT_EQ(p.contains(u8("DESTINATÁRIO / REMETENTE")), i == 0);
+        EXPECT_EQ(p.contains(u"RECEBEMOS DE"_s), i == 0);
+        EXPECT_EQ(p.contains(u8("CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS")), i > 0);
+        EXPECT_TRUE(p.contains(u8("DADOS DO PRODUTO / SERVIÇOS")));
+    }
+    // Every item once, in order, the last on the last page.
+    const QString tudo = paginas.join(u' ');
+    for (int i = 2; i <= 200; ++i)
+        ASSERT_EQ(dt::Ocorrencias(tudo, QStringLiteral(" PRODUTO %1 ").arg(i)), 1) << i;
+    EXPECT_TRUE(paginas.last().contains(u"PRODUTO 200 "_s));
+    // The continuation title heads the items of each later page, above them.
+    const auto titulos = dt::Posicoes(pdf, u8("CONTINUAÇÃO"));
+    const auto itens = dt::Posicoes(pdf, u"P60"_s);
+    ASSERT_EQ(int(titulos.size()), n - 1);
+    EXPECT_EQ(titulos[0].pagina, 2);
+    ASSERT_FALSE(itens.empty());
+    EXPECT_LT(titulos[size_t(itens[0].pagina - 2)].topo, itens[0].topo);
+    // The key's barcode reads on a continuation page as on the first.
+    EXPECT_TRUE(dt::CodigosPdf(pdf, dir.path()).contains(nfe.infNFe.ID.mid(3)));
+    const QString png = dir.filePath(u"pagina2"_s);
+    nvx::testing::saidaPrograma(u"pdftoppm"_s, {u"-r"_s, u"300"_s, u"-f"_s, u"2"_s, u"-l"_s, u"2"_s, u"-png"_s,
+                                                u"-singlefile"_s, pdf, png});
+    EXPECT_TRUE(nvx::testing::saidaPrograma(u"zbarimg"_s, {u"-q"_s, png + u".png"_s}).contains(nfe.infNFe.ID.mid(3)));
+}
+
+TEST_F(DanfeRetrato, InformacoesComplementaresEContinuacao)
+{
+    // Far more than the box holds: the box shows the first words, the rest goes
+    // on in the continuation block on page 2, nothing lost or repeated.
+    nfe.InfAdic.infCpl = Palavras(600);
+    QStringList paginas = PaginasJuntas(Pdf());
+    ASSERT_EQ(paginas.size(), 2);
+    EXPECT_FALSE(paginas[0].contains(u8("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES")));
+    EXPECT_TRUE(paginas[1].contains(u8("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES")));
+    static const QRegularExpression palavra(u"\\bw(\\d{3})\\b"_s);
+    int ultima = 0;
+    for (auto it = palavra.globalMatch(paginas[0]); it.hasNext();)
+        ultima = std::max(ultima, it.next().captured(1).toInt());
+    ASSERT_GT(ultima, 20);
+    ASSERT_LT(ultima, 600);
+    EXPECT_TRUE(paginas[1].contains(QStringLiteral("w%1").arg(ultima + 1, 3, 10, QLatin1Char('0'))));
+    EXPECT_EQ(dt::Ocorrencias(paginas.join(u' '), u"w600"_s), 1);
+
+    // Exactly what the box holds: one page, no continuation.
+    nfe.InfAdic.infCpl = Palavras(ultima);
+    paginas = PaginasJuntas(Pdf());
+    EXPECT_EQ(paginas.size(), 1);
+    EXPECT_FALSE(paginas.join(u' ').contains(u8("CONTINUAÇÃO DAS INFORMAÇÕES")));
+    // One word more: that word alone goes on, on page 2.
+    nfe.InfAdic.infCpl = Palavras(ultima + 1);
+    paginas = PaginasJuntas(Pdf());
+    ASSERT_EQ(paginas.size(), 2);
+    const QString mais = QStringLiteral("w%1").arg(ultima + 1, 3, 10, QLatin1Char('0'));
+    EXPECT_FALSE(paginas[0].contains(mais));
+    EXPECT_TRUE(paginas[1].contains(u8("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES ") + mais));
+
+    // With the option and few items the continuation follows the items on page 1.
+    danfe.ImprimeContinuacaoDadosAdicionaisPrimeiraPagina = true;
+    paginas = PaginasJuntas(Pdf());
+    ASSERT_EQ(paginas.size(), 1);
+    EXPECT_TRUE(paginas[0].contains(u8("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES ") + mais));
+
+    // Grown to the whole text: no continuation, the box holds every word.
+    danfe.ImprimeContinuacaoDadosAdicionaisPrimeiraPagina = false;
+    danfe.ExpandirDadosAdicionaisAuto = true;
+    nfe.InfAdic.infCpl = Palavras(ultima + 40);
+    paginas = PaginasJuntas(Pdf());
+    EXPECT_FALSE(paginas.join(u' ').contains(u8("CONTINUAÇÃO DAS INFORMAÇÕES")));
+    EXPECT_TRUE(paginas[0].contains(QStringLiteral("w%1").arg(ultima + 40, 3, 10, QLatin1Char('0'))));
+}
+
+TEST_F(DanfeRetrato, CanhotoNoTopoOuNoRodape)
+{
+    for (const TPosRecibo pos : {prCabecalho, prRodape}) {
+        for (const TPosReciboLayout layout : {prlPadrao, prlBarra}) {
+            SCOPED_TRACE(int(pos) * 10 + int(layout));
+            danfe.PosCanhoto = pos;
+            danfe.PosCanhotoLayout = layout;
+            Itens(70);
+            const QString pdf = Pdf();
+            const auto recebemos = dt::Posicoes(pdf, u"RECEBEMOS"_s);
+            const auto emitente = dt::Posicoes(pdf, u"EMITENTE"_s);
+            const auto dados = dt::Posicoes(pdf, u"ADICIONAIS"_s);
+            ASSERT_EQ(recebemos.size(), 1u);
+            EXPECT_EQ(recebemos[0].pagina, 1);
+            ASSERT_FALSE(dados.empty());
+            if (pos == prRodape) {
+                EXPECT_GT(recebemos[0].topo, dados[0].topo);
+                EXPECT_GT(recebemos[0].topo, 250.0);
+            } else {
+                EXPECT_LT(recebemos[0].topo, emitente[0].topo);
+            }
+            if (layout == prlBarra) {
+                // The stub's own barcode, read in the stub's strip of the page.
+                EXPECT_TRUE(CodigosNaFaixa(pdf, recebemos[0].topo - 2, 30).contains(nfe.infNFe.ID.mid(3)));
+            }
+        }
+    }
+}
+
+TEST_F(DanfeRetrato, ColunasDescontoEPercentual)
+{
+    // 10,00 of discount on 2 × 50,00, as a percentage: 10,00 (per cent) and the total 100,00.
+    auto& p = nfe.Det[0].Prod;
+    p.qCom = Currency::fromUnits(2);
+    p.vUnCom = 50;
+    p.vProd = Currency::fromUnits(100);
+    p.vDesc = Currency::fromUnits(10);
+    p.xProd = u"Item com desconto"_s;
+    QString texto = Junto(dt::TextoPaginasPdf(Pdf()));
+    EXPECT_TRUE(texto.contains(u"2,00 50,00 100,00 10,00"_s)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u"PERC.(%)"_s));
+    // The percentage switched the net total off for this print only.
+    EXPECT_TRUE(danfe.ImprimeTotalLiquido);
+
+    // Without percentages but with the net total: the total shows the discount
+    // and the discount column the net value.
+    danfe.ImprimeDescPorPercentual = false;
+    texto = Junto(dt::TextoPaginasPdf(Pdf()));
+    EXPECT_TRUE(texto.contains(u"2,00 50,00 10,00 90,00"_s)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u8("LÍQUIDO")));
+
+    // idaiNunca: no discount column; quantity, unit value and total share its width.
+    danfe.ImprimeDescPorPercentual = true;
+    danfe.ImprimeDescAcrescItem = idaiNunca;
+    texto = Junto(dt::TextoPaginasPdf(Pdf()));
+    EXPECT_FALSE(texto.contains(u"PERC.(%)"_s));
+    EXPECT_TRUE(texto.contains(u"2,00 50,00 100,00 0,00"_s)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u"QUANTIDADE"_s));
+}
+
+TEST_F(DanfeRetrato, ItensAlternadosSombreados)
+{
+    danfe.AlternaCoresProdutos = true;
+    Itens(4);
+    const QString pdf = Pdf();
+    const QString png = dir.filePath(u"sombras"_s);
+    nvx::testing::saidaPrograma(u"pdftoppm"_s, {u"-r"_s, u"96"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-png"_s,
+                                                u"-singlefile"_s, pdf, png});
+    const QImage pagina(png + u".png"_s);
+    ASSERT_FALSE(pagina.isNull());
+    const QColor sombra(0xE5, 0xE5, 0xE5);
+    // Between the description and the NCM column, at the middle of each row.
+    const int x = qRound(danfe.MargemEsquerda() * 96 / 25.4) + 226;
+    for (int i = 2; i <= 4; ++i) {
+        const auto onde = dt::Posicoes(pdf, QStringLiteral("P%1").arg(i));
+        ASSERT_EQ(onde.size(), 1u) << i;
+        const int y = qRound(onde[0].topo * 96 / 25.4) + 6;
+        EXPECT_EQ(pagina.pixelColor(x, y) == sombra, i % 2 == 0) << i << " " << pagina.pixelColor(x, y).name().toStdString();
+    }
+    // The first item, above the second.
+    const auto segundo = dt::Posicoes(pdf, u"P2"_s);
+    const int y1 = qRound(segundo[0].topo * 96 / 25.4) - 6;
+    EXPECT_EQ(pagina.pixelColor(x, y1), QColor(Qt::white));
+}
+
 } // namespace
