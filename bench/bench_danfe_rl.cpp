@@ -9,6 +9,7 @@
 #include "fiscal/nfe_model/tests/documentonfe.h"
 #include "fiscal/nfe_model/tnfe.h"
 #include "fiscal/printing/danfe/tnvnfedanferl.h"
+#include "bench/danfebench.h"
 #include "platform/testing/screendriver.h"
 
 #include <QPainter>
@@ -17,7 +18,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <map>
 
@@ -84,16 +84,8 @@ void DesenharQPainter(const TNFe& nfe, int paginas, const QString& arquivo)
         if (pg > 0)
             pdf.newPage();
         // The identification band on every page; the blocks and the foot on page 1.
-        const int caixas = pg == 0 ? 60 : 14;
-        for (int c = 0; c < caixas; ++c) {
-            const QRectF r(22 + (c % 6) * 124, 30 + (c / 6) * 30, 124, 30);
-            p.drawRect(r);
-            p.setFont(legenda);
-            p.drawText(r.adjusted(2, 1, -2, -18), QStringLiteral("LEGENDA DA CAIXA %1").arg(c));
-            p.setFont(valor);
-            p.drawText(r.adjusted(2, 12, -2, -1), Qt::AlignRight, QStringLiteral("1.234,%1").arg(c));
-        }
-        const int porPagina = pg == 0 ? (itens * 0 + 20) : (itens - 20 + paginas - 2) / std::max(1, paginas - 1);
+        bench::DesenharCaixas(p, pg == 0 ? 60 : 14, 6, {124, 30}, legenda, valor);
+        const int porPagina = pg == 0 ? 20 : (itens - 20 + paginas - 2) / std::max(1, paginas - 1);
         p.setFont(item);
         const qreal topo = pg == 0 ? 30 + 10 * 30 : 30 + 3 * 30;
         for (int r = 0; r < porPagina && i < itens; ++r, ++i) {
@@ -110,27 +102,13 @@ void DesenharQPainter(const TNFe& nfe, int paginas, const QString& arquivo)
 
 std::map<int, double> baseline;
 
-template <class Gera>
-double Medir(benchmark::State& state, Gera&& gera)
-{
-    double total = 0;
-    for (auto _ : state) {
-        const auto inicio = std::chrono::steady_clock::now();
-        gera();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-        state.SetIterationTime(s);
-        total += s;
-    }
-    return total / double(state.iterations());
-}
-
 void BM_BaselineQPainter(benchmark::State& state)
 {
     const int itens = int(state.range(0));
     Retrato r(itens);
     const int paginas = r.Paginas();
     const QString arquivo = r.dir.filePath(QStringLiteral("base.pdf"));
-    baseline[itens] = Medir(state, [&] { DesenharQPainter(r.nfe, paginas, arquivo); });
+    baseline[itens] = bench::MedirManual(state, [&] { DesenharQPainter(r.nfe, paginas, arquivo); });
     state.counters["paginas"] = paginas;
 }
 
@@ -139,7 +117,7 @@ void BM_RetratoPdf(benchmark::State& state)
     const int itens = int(state.range(0));
     Retrato r(itens);
     const int paginas = r.Paginas();
-    const double media = Medir(state, [&] { r.danfe.ImprimirDANFEPDF(&r.nfe); });
+    const double media = bench::MedirManual(state, [&] { r.danfe.ImprimirDANFEPDF(&r.nfe); });
     state.counters["paginas"] = paginas;
     if (baseline[itens] <= 0)
         return;
