@@ -71,6 +71,9 @@ std::array<ColunaItem, ColunasDeItens> ColunasItens(int larguraCodigo, bool comD
 // inside a word longer than the box.
 QStringList LinhasDoTexto(const QString& texto, const QFont& fonte, qreal largura);
 qreal AlturaDaLinha(const QFont& fonte);
+// The height a box needs to show `linhas` lines of the font whole, with the
+// room the boxes keep.
+qreal AlturaDasLinhas(qsizetype linhas, const QFont& fonte);
 
 // The texts and frames of the form that pre-printed paper already carries.
 const QStringList& ElementosDoFormulario();

@@ -58,6 +58,11 @@ qreal AlturaDaLinha(const QFont& fonte)
     return QFontMetricsF(fonte).lineSpacing();
 }
 
+qreal AlturaDasLinhas(qsizetype linhas, const QFont& fonte)
+{
+    return std::ceil(linhas * AlturaDaLinha(fonte) / 0.97) + 1;
+}
+
 QStringList LinhasDoTexto(const QString& texto, const QFont& fonte, qreal largura)
 {
     QStringList linhas;
@@ -186,7 +191,6 @@ void TfrlDANFeRLRetrato::DesenharItens(ReportBand*& anterior)
         auto& v = itens.add(ReportElement::Kind::Text, u"txtItem"_s + n, {col.esquerda + 1, 0, largura - 2, alturaLinhaItem_});
         v.font = FonteSans(8);
         v.alignment = alinhamento;
-        v.wordWrap = c <= 1;
         v.value = [this, c](const ReportContext&) { return QVariant(valoresItem_[c]); };
         Linha(itens, u"rlsItemColuna"_s + n, {c == 0 ? 0 : col.esquerda - 2, 0, 0, alturaLinhaItem_});
     }
@@ -198,15 +202,15 @@ void TfrlDANFeRLRetrato::DesenharItens(ReportBand*& anterior)
     ReportBand& info = RLNFe.addChild(itens, u"rlbInfAdProd"_s, alturaLinhaItem_);
     auto& memo = TextoRL(info, u"rlmInfAdProd"_s, {4, 0, LarguraUtil - 8, alturaLinhaItem_}, FonteSans(8),
                          Qt::AlignLeft | Qt::AlignTop, [this] { return infoItem_; });
-    memo.wordWrap = true;
     auto& contorno = info.add(ReportElement::Kind::Rectangle, u"BoxInfAdProd"_s, {0, 0, LarguraUtil, alturaLinhaItem_});
     contorno.penWidth = 1;
     info.visibleWhen = [this](const ReportContext&) {
         return !infoItem_.isEmpty() && fpDANFe->ExibeInforAdicProduto == infSeparadamente;
     };
     info.beforePrint = [this, &memo, &contorno](ReportBand& banda, const ReportContext&) {
-        const qreal altura = std::max(alturaLinhaItem_, LinhasDoTexto(infoItem_, memo.font, memo.rect.width()).size()
-                                                            * AlturaDaLinha(memo.font));
+        const QStringList linhas = LinhasDoTexto(infoItem_, memo.font, memo.rect.width());
+        infoItem_ = linhas.join(u'\n');
+        const qreal altura = std::max(alturaLinhaItem_, AlturaDasLinhas(linhas.size(), memo.font));
         memo.rect.setHeight(altura);
         contorno.rect.setHeight(altura);
         banda.height = altura;
@@ -274,12 +278,15 @@ void TfrlDANFeRLRetrato::PrepararItem(ReportBand& banda)
 
     // The row as high as its wrapped code or description, shaded on the
     // second, fourth ... item.
-    ReportElement* codigo = banda.find(u"txtItem0"_s);
-    ReportElement* descricao = banda.find(u"txtItem1"_s);
-    const qreal linha = AlturaDaLinha(codigo->font);
-    const qreal altura = std::max({alturaLinhaItem_,
-                                   LinhasDoTexto(v[0], codigo->font, codigo->rect.width()).size() * linha,
-                                   LinhasDoTexto(v[1], descricao->font, descricao->rect.width()).size() * linha});
+    // Code and description broken into their lines here, inside a word too.
+    qsizetype linhas = 1;
+    for (int c : {0, 1}) {
+        const ReportElement* e = banda.find(u"txtItem"_s + QString::number(c));
+        const QStringList partes = LinhasDoTexto(v[c], e->font, e->rect.width());
+        linhas = std::max(linhas, partes.size());
+        v[c] = partes.join(u'\n');
+    }
+    const qreal altura = std::max(alturaLinhaItem_, AlturaDasLinhas(linhas, banda.find(u"txtItem0"_s)->font));
     for (const auto& e : banda.elements())
         e->rect.setHeight(altura);
     banda.find(u"rlsFundoItem"_s)->visible = d.AlternaCoresProdutos && item_ % 2 == 1;
@@ -388,7 +395,7 @@ void TfrlDANFeRLRetrato::DividirInformacoes()
                                          : LinhasDoTexto(resto, Elemento(u"rlmContinuacao"_s).font, LarguraContinuacao);
     LinhasRL(continuacao_, int(linhasContinuacao_.size()));
     RLNFe.findBand(u"rlbContinuacaoInformacoesComplementares"_s)->visible = !linhasContinuacao_.isEmpty();
-    const qreal alturaContinuacao = AlturaDaLinha(Elemento(u"rlmContinuacao"_s).font);
+    const qreal alturaContinuacao = AlturaDasLinhas(1, Elemento(u"rlmContinuacao"_s).font);
     RLNFe.findBand(u"rlbContinuacaoLinhas"_s)->height = alturaContinuacao;
     Elemento(u"rlmContinuacao"_s).rect.setHeight(alturaContinuacao);
     Elemento(u"rlsContinuacaoEsquerda"_s).rect.setHeight(alturaContinuacao);

@@ -4,14 +4,17 @@
 // the top or the foot, the shading, the watermark, the fonts, the bad input
 // it prints anyway, and several notes in one job.
 #include "fiscal/nfe_model/chaveacesso.h"
+#include "fiscal/nfe_model/envdfeexception.h"
 #include "fiscal/nfe_model/tnfe.h"
 #include "fiscal/nfe_model/tests/documentonfe.h"
 #include "fiscal/nfe_services/tnvnfe.h"
 #include "fiscal/printing/danfe/tests/apoiofr.h"
 #include "fiscal/printing/danfe/tests/documentosdanfe.h"
 #include "fiscal/printing/danfe/tests/pdfdanfce.h"
+#include "fiscal/nfe_services/tnotasfiscais.h"
 #include "fiscal/printing/danfe/tnvnfedanferl.h"
 #include "platform/base/utf8.h"
+#include "platform/device/cupsfilas.h"
 #include "platform/testing/saidaprograma.h"
 #include "platform/testing/screendriver.h"
 
@@ -58,12 +61,18 @@ protected:
         EXPECT_TRUE(QFile::exists(danfe.ArquivoPDF())) << danfe.ArquivoPDF().toStdString();
         return danfe.ArquivoPDF();
     }
-    QStringList Paginas()
+    // The PDF of an authorised note and a component of its own, both as `preparar` leaves them.
+    QString PdfDe(const std::function<void(TNFe&, TNvNFeDANFeRL&)>& preparar)
     {
-        QStringList p = dt::TextoPaginasPdf(Pdf()).split(u'\f');
-        if (!p.isEmpty() && p.last().trimmed().isEmpty())
-            p.removeLast();
-        return p;
+        TNFe n;
+        dt::PreencherAutorizada(n);
+        TNvNFeDANFeRL d;
+        dt::ConfigurarComoEmissor(d);
+        d.MostraStatus = false;
+        d.SetPathPDF(dir.path());
+        preparar(n, d);
+        d.ImprimirDANFEPDF(&n);
+        return d.ArquivoPDF();
     }
     QTemporaryDir dir;
     TNFe nfe;
@@ -142,15 +151,7 @@ TEST_F(DanfeRetrato, SituacaoEEmissaoLidasDoPdf)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        TNFe n;
-        dt::PreencherAutorizada(n);
-        TNvNFeDANFeRL d;
-        dt::ConfigurarComoEmissor(d);
-        d.MostraStatus = false;
-        d.SetPathPDF(dir.path());
-        c.preparar(n, d);
-        d.ImprimirDANFEPDF(&n);
-        const QString texto = Junto(dt::TextoPaginasPdf(d.ArquivoPDF()));
+        const QString texto = Junto(dt::TextoPaginasPdf(PdfDe(c.preparar)));
         for (const QString& p : c.presentes)
             EXPECT_TRUE(texto.contains(p)) << p.toStdString() << "\n" << texto.toStdString();
         for (const QString& a : c.ausentes)
@@ -357,6 +358,245 @@ TEST_F(DanfeRetrato, ItensAlternadosSombreados)
     const auto segundo = dt::Posicoes(pdf, u"P2"_s);
     const int y1 = qRound(segundo[0].topo * 96 / 25.4) - 6;
     EXPECT_EQ(pagina.pixelColor(x, y1), QColor(Qt::white));
+}
+
+TEST_F(DanfeRetrato, DuplicatasVolumesEBlocosDaPrimeiraPagina)
+{
+    // 61 instalments print all, four to a line.
+    for (int i = 1; i <= 61; ++i) {
+        auto& d = nfe.Cobr.Dup.Add();
+        d.nDup = QStringLiteral("D%1").arg(i, 3, 10, QLatin1Char('0'));
+        d.dVenc = TDateTime::fromParts(2026, 4, 1);
+        d.vDup = Currency::fromDouble(10 + i);
+    }
+    nfe.Cobr.Fat.nFat = u"FAT-77"_s;
+    nfe.Cobr.Fat.vOrig = Currency::fromUnits(1500);
+    nfe.Cobr.Fat.vLiq = Currency::fromUnits(1500);
+    for (const char* esp : {"CAIXA", "PACOTE", "ENVELOPE"}) {
+        auto& v = nfe.Transp.Vol.Add();
+        v.qVol = 2;
+        v.esp = QString::fromLatin1(esp);
+        v.pesoB = Currency::fromDouble(1234.5);
+    }
+    nfe.Entrega.xLgr = u"Rua da Entrega"_s;
+    nfe.Entrega.nro = u"0"_s;
+    nfe.Entrega.xNome = u"Depósito Central"_s;
+    nfe.Emit.EnderEmit.nro = u"0"_s;
+    const QString pdf = Pdf();
+    const QString texto = Junto(dt::TextoPaginasPdf(pdf));
+    for (int i = 1; i <= 61; ++i)
+        ASSERT_TRUE(texto.contains(QStringLiteral("D%1 01/04/2026 %2,00").arg(i, 3, 10, QLatin1Char('0')).arg(10 + i)))
+            << i;
+    const auto d61 = dt::Posicoes(pdf, u"D061"_s), d57 = dt::Posicoes(pdf, u"D057"_s), d1 = dt::Posicoes(pdf, u"D001"_s);
+    ASSERT_EQ(d61.size(), 1u);
+    EXPECT_GT(d61[0].topo, d57[0].topo);   // the 16th line, alone
+    EXPECT_NEAR(d61[0].topo - d1[0].topo, 15 * 13 * 25.4 / 96, 0.5);
+    EXPECT_TRUE(texto.contains(u"DADOS DA FATURA FAT-77 1.500,00"_s));
+    // Three volume lines, weights with three decimals.
+    EXPECT_EQ(dt::Ocorrencias(texto, u"1.234,500"_s), 3);
+    for (const char* esp : {"2 CAIXA", "2 PACOTE", "2 ENVELOPE"})
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(esp))) << esp;
+    // The delivery place, and a street number "0" left out of every address.
+    EXPECT_TRUE(texto.contains(u8("INFORMAÇÕES DO LOCAL DE ENTREGA")));
+    EXPECT_FALSE(texto.contains(u8("INFORMAÇÕES DO LOCAL DE RETIRADA")));
+    EXPECT_TRUE(texto.contains(u"Rua da Entrega "_s));
+    EXPECT_FALSE(texto.contains(u"Rua da Entrega, 0"_s));
+    EXPECT_TRUE(texto.contains(u"Rua Augusta - "_s));
+}
+
+TEST_F(DanfeRetrato, ISSQNImpostosEHomologacao)
+{
+    nfe.Total.ISSQNtot.vServ = Currency::fromUnits(200);
+    nfe.Total.ISSQNtot.vISS = Currency::fromUnits(10);
+    nfe.Emit.IM.clear();
+    EXPECT_FALSE(Junto(dt::TextoPaginasPdf(Pdf())).contains(u8("CÁLCULO DO ISSQN")));
+    danfe.ExibeDadosISSQN = true;
+    EXPECT_TRUE(Junto(dt::TextoPaginasPdf(Pdf())).contains(u8("CÁLCULO DO ISSQN")));
+    danfe.ExibeDadosISSQN = false;
+    nfe.Emit.IM = u"1234567"_s;
+    nfe.Total.ICMSTot.vTotTrib = Currency::fromDouble(31.5);
+    nfe.Ide.tpAmb = taHomologacao;
+    danfe.Usuario = u"MARIA"_s;
+    const QString pdf = Pdf();
+    const QString texto = Junto(dt::TextoPaginasPdf(pdf));
+    EXPECT_TRUE(texto.contains(u8("CÁLCULO DO ISSQN")));
+    EXPECT_TRUE(texto.contains(u"1234567 200,00"_s));
+    EXPECT_TRUE(texto.contains(u"VALOR APROX. DOS TRIBUTOS"_s));
+    EXPECT_TRUE(texto.contains(u"31,50"_s));
+    EXPECT_TRUE(texto.contains(u8("AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL")));
+    EXPECT_TRUE(texto.contains(u8("DATA / HORA DA IMPRESSÃO: ")));
+    EXPECT_TRUE(texto.contains(u" - MARIA"_s));
+    // The ISSQN block above the additional data, both on page 1.
+    const auto issqn = dt::Posicoes(pdf, u"ISSQN"_s), dados = dt::Posicoes(pdf, u"ADICIONAIS"_s);
+    ASSERT_FALSE(issqn.empty());
+    EXPECT_LT(issqn[0].topo, dados[0].topo);
+}
+
+TEST_F(DanfeRetrato, MarcaDaguaLogoEFontesEmbutidas)
+{
+    QImage marca(654, 468, QImage::Format_RGB32);
+    marca.fill(QColor(200, 220, 255));
+    const QString arquivo = dir.filePath(u"marca.png"_s);
+    ASSERT_TRUE(marca.save(arquivo));
+    danfe.MarcadAgua = arquivo;
+    danfe.Logo = arquivo;
+    Itens(80);
+    nfe.InfAdic.infCpl = u"Pedido 4711"_s;
+    QString fontes = nvx::testing::saidaPrograma(u"pdffonts"_s, {Pdf()});
+    danfe.Fonte.Nome = nfCourierNew;
+    const QString pdf = Pdf();
+    const QString imagens = nvx::testing::saidaPrograma(u"pdfimages"_s, {u"-list"_s, pdf});
+    // The logo on every page, the watermark on every page.
+    EXPECT_GE(dt::Ocorrencias(imagens, u" image "_s), 2 * dt::PaginasPdf(pdf)) << imagens.toStdString();
+    fontes += nvx::testing::saidaPrograma(u"pdffonts"_s, {pdf});
+    for (const char* familia : {"LiberationMono", "LiberationSans", "LiberationSerif"})
+        EXPECT_TRUE(fontes.contains(QString::fromLatin1(familia))) << familia << "\n" << fontes.toStdString();
+    for (const QString& linha : fontes.split(u'\n'))
+        if (linha.startsWith(u"Liberation"_s))
+            EXPECT_TRUE(linha.contains(u" yes "_s)) << linha.toStdString();
+}
+
+TEST_F(DanfeRetrato, DadosRuinsImprimemSemCortarNemParar)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(TNFe&, TNvNFeDANFeRL&)> estragar;
+        QStringList procurados;
+        int paginasMinimas;
+    };
+    const QString semPicture = dir.filePath(u"nao-e-imagem.png"_s);
+    QFile lixo(semPicture);
+    ASSERT_TRUE(lixo.open(QIODevice::WriteOnly));
+    lixo.write("isto nao e uma imagem");
+    lixo.close();
+    const QString vazio = dir.filePath(u"vazio.png"_s);
+    QFile(vazio).open(QIODevice::WriteOnly);
+    const std::vector<Caso> casos = {
+        {"500 volumes",
+         [](TNFe& n, TNvNFeDANFeRL&) {
+             for (int i = 1; i <= 500; ++i)
+                 n.Transp.Vol.Add().nVol = QStringLiteral("V%1").arg(i, 3, 10, QLatin1Char('0'));
+         },
+         {u"V001"_s, u"V250"_s, u"V500"_s}, 3},
+        {"120 duplicatas",
+         [](TNFe& n, TNvNFeDANFeRL&) {
+             for (int i = 1; i <= 120; ++i)
+                 n.Cobr.Dup.Add().nDup = QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0'));
+         },
+         {u"N001"_s, u"N120"_s}, 1},
+        {"5.000 caracteres de continuacao",
+         [](TNFe& n, TNvNFeDANFeRL&) { n.InfAdic.infCpl = Palavras(999).repeated(1).left(5000) + u" fimdotexto"_s; },
+         {u"fimdotexto"_s}, 2},
+        {"descricao e informacao longas",
+         [](TNFe& n, TNvNFeDANFeRL& d) {
+             n.Det[0].Prod.xProd = u"DESCRICAO "_s.repeated(12);
+             n.Det[0].infAdProd = u"Lote 1234; validade 12/2027 "_s.repeated(17) + u"fiminfo"_s;
+             d.ExibeInforAdicProduto = infSeparadamente;
+         },
+         {u"fiminfo"_s}, 1},
+        {"marcacao e controle",
+         [](TNFe& n, TNvNFeDANFeRL&) {
+             n.Det[0].Prod.xProd = u"<b>Livro & Cia</b>\u0001\u0007 fim"_s;
+             n.Dest.xNome = u"A & B <Ltda>"_s;
+         },
+         {u"<b>Livro & Cia</b>"_s, u"A & B <Ltda>"_s}, 1},
+        {"palavra sem espacos",
+         [](TNFe& n, TNvNFeDANFeRL&) { n.Det[0].Prod.xProd = u"X"_s.repeated(150) + u"Y"_s; },
+         {u"XXXXXXXXXX"_s, u"Y"_s}, 1},
+        {"sem itens, destinatario, transporte nem protocolo",
+         [](TNFe& n, TNvNFeDANFeRL&) {
+             n.Det.Clear();
+             n.Dest = TDest();
+             n.Transp = TTransp();
+             n.Ide.dSaiEnt = TDateTime();
+             n.procNFe = TProcNFe();
+         },
+         {u8("DESTINATÁRIO / REMETENTE"), u8("NF-E NÃO ENVIADA PARA SEFAZ")}, 1},
+        {"chave curta",
+         [](TNFe& n, TNvNFeDANFeRL&) { n.infNFe.ID = u"NFe3526031122233300018155"_s; }, {u"3526 0311 2223"_s}, 1},
+        {"logo e marca ausentes", [](TNFe&, TNvNFeDANFeRL& d) { d.Logo = u"/nao/existe.png"_s; d.MarcadAgua = u"/nao/existe.png"_s; },
+         {u"DANFE"_s}, 1},
+        {"logo e marca que nao sao imagens",
+         [semPicture, vazio](TNFe&, TNvNFeDANFeRL& d) {
+             d.Logo = semPicture;
+             d.MarcadAgua = vazio;
+         },
+         {u"DANFE"_s}, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString pdf = PdfDe(c.estragar);
+        ASSERT_TRUE(QFile::exists(pdf));
+        const QStringList paginas = PaginasJuntas(pdf);
+        EXPECT_GE(paginas.size(), c.paginasMinimas);
+        const QString tudo = paginas.join(u' ');
+        for (const QString& p : c.procurados)
+            EXPECT_TRUE(tudo.contains(p)) << p.toStdString();
+        // Nothing of the body under the additional data of page 1.
+        const auto dados = dt::Posicoes(pdf, u"ADICIONAIS"_s);
+        ASSERT_FALSE(dados.empty());
+        for (const QString& p : c.procurados)
+            for (const auto& onde : dt::Posicoes(pdf, p))
+                if (onde.pagina == 1 && p != u"DANFE"_s)
+                    EXPECT_LT(onde.topo, dados[0].topo) << p.toStdString();
+    }
+    // The short key prints and no barcode stands for it.
+    TNFe curta;
+    dt::PreencherAutorizada(curta);
+    curta.infNFe.ID = u"NFe3526031122233300018155"_s;
+    danfe.ImprimirDANFEPDF(&curta);
+    EXPECT_EQ(dt::CodigosPdf(danfe.ArquivoPDF(), dir.path()), QString());
+}
+
+TEST_F(DanfeRetrato, TresNotasNumUmTrabalhoNaFila)
+{
+    TNvNFe nvnfe;
+    nvnfe.SetDANFE(&danfe);
+    for (int i : {1, 2, 3}) {
+        TNFe& n = nvnfe.NotasFiscais().Add().NFe();
+        dt::PreencherAutorizada(n);
+        n.Ide.nNF = 1233 + i;
+        dt::AtualizarChave(n);
+        if (i == 2)
+            for (int k = 2; k <= 60; ++k)
+                nfe::teste::AdicionarItem(n, k);
+    }
+    danfe.Impressora = u"Notas_Fiscais"_s;
+    QStringList trabalhos;
+    QByteArray documento;
+    device::CupsServico servico;
+    servico.filaPadrao = [] { return u"Padrao"_s; };
+    servico.enviaDocumento = [&](const QString& fila, const QString& titulo, const QByteArray& dados, const QString&,
+                                 int) {
+        trabalhos << fila + u" "_s + titulo;
+        documento = dados;
+    };
+    device::setCupsServico(servico);
+    danfe.ImprimirDANFE();
+    device::setCupsServico({});
+    ASSERT_EQ(trabalhos.size(), 1);
+    EXPECT_TRUE(trabalhos[0].startsWith(u"Notas_Fiscais "_s));
+    QFile job(dir.filePath(u"job.pdf"_s));
+    ASSERT_TRUE(job.open(QIODevice::WriteOnly));
+    job.write(documento);
+    job.close();
+    const QStringList paginas = PaginasJuntas(job.fileName());
+    // Note 2 has k pages of its own; each note counts its own from 1.
+    const int k = int(paginas.size()) - 2;
+    ASSERT_GE(k, 2);
+    EXPECT_TRUE(paginas[0].contains(u"fl. 1/1"_s));
+    for (int i = 1; i <= k; ++i)
+        EXPECT_TRUE(paginas[i].contains(QStringLiteral("fl. %1/%2").arg(i).arg(k))) << i;
+    EXPECT_TRUE(paginas.last().contains(u"fl. 1/1"_s));
+    EXPECT_TRUE(paginas.last().contains(u"000001236"_s));
+
+    // A queue that refuses: the print system's reason reaches the caller.
+    servico.enviaDocumento = [](const QString&, const QString&, const QByteArray&, const QString&, int) {
+        throw std::runtime_error("fila Notas_Fiscais recusou o trabalho");
+    };
+    device::setCupsServico(servico);
+    EXPECT_THROW(danfe.ImprimirDANFE(), ENvDFeException);
+    device::setCupsServico({});
 }
 
 } // namespace
