@@ -1,13 +1,16 @@
-// The banded portrait DANFE: ImprimirDANFEPDF of an NF-e of 200 and of 990
+// Banded DANFE figures. The portrait layout: ImprimirDANFEPDF of an NF-e of 200 and of 990
 // items, beside the same pages drawn by plain QPainter on a QPdfWriter (the
 // baseline: per page the boxes and texts of the identification band, on page 1
 // those of the first-page blocks and the foot, and a row of fifteen texts with
 // its dividers per item). Goals: within 2 times the baseline, the 990-item PDF
 // under 3 s. Each run's line shows the ratio ("x_qpainter") and whether the
-// goals are met ("meta" 1).
+// goals are met ("meta" 1). The label: ImprimirDANFEPDF of a 300-item NF-e on
+// the simplified DANFE label (the packer waits for it at the bench). Goal:
+// under 200 ms.
 #include "fiscal/nfe_model/chaveacesso.h"
 #include "fiscal/nfe_model/tests/documentonfe.h"
 #include "fiscal/nfe_model/tnfe.h"
+#include "fiscal/printing/danfe/tests/documentosdanfe.h"
 #include "fiscal/printing/danfe/tnvnfedanferl.h"
 #include "bench/danfebench.h"
 #include "platform/testing/screendriver.h"
@@ -130,8 +133,27 @@ void BM_RetratoPdf(benchmark::State& state)
                 meta ? "atingida" : "NÃO atingida");
 }
 
-BENCHMARK(BM_BaselineQPainter)->Arg(200)->Arg(990)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RetratoPdf)->Arg(200)->Arg(990)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_EtiquetaPdf(benchmark::State& state)
+{
+    QTemporaryDir pasta;
+    TNFe nfe;
+    danfe::teste::PreencherAutorizada(nfe);
+    for (int i = 2; i <= 300; ++i)
+        teste::AdicionarItem(nfe, i);
+    danfe::TNvNFeDANFeRL etiqueta;
+    etiqueta.SetTipoDANFE(tiSimplificado);
+    etiqueta.MostraStatus = false;
+    etiqueta.SetPathPDF(pasta.path());
+    const double media = bench::MedirManual(state, [&] { etiqueta.ImprimirDANFEPDF(&nfe); });
+    const bool meta = media < 0.2;
+    state.counters["meta"] = meta ? 1 : 0;
+    std::printf("Etiqueta DANFE simplificado de 300 itens: %.2f ms (meta 200 ms: %s)\n", media * 1000,
+                meta ? "atingida" : "NÃO atingida");
+}
+
+BENCHMARK(BM_BaselineQPainter)->Arg(200)->Arg(990)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RetratoPdf)->Arg(200)->Arg(990)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EtiquetaPdf)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -140,5 +162,6 @@ int main(int argc, char** argv)
     nvx::testing::ensureApplication();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     return 0;
 }

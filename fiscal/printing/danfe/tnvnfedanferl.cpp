@@ -113,12 +113,12 @@ namespace {
 
 // The document an event prints with: the one given, or else the first loaded
 // note whose key digits are the event's (none when no note has them).
-const nfe::TNFe* DocumentoDoEvento(const nfe::TNvNFe* nvnfe, const nfe::TNFe* NFe,
+const nfe::TNFe* DocumentoDoEvento(nfe::TNvNFe* nvnfe, const nfe::TNFe* NFe,
                                    const nfe::TInfEventoCollectionItem& evento)
 {
     if (NFe || !nvnfe)
         return NFe;
-    nfe::TNotasFiscais& notas = const_cast<nfe::TNvNFe*>(nvnfe)->NotasFiscais();
+    nfe::TNotasFiscais& notas = nvnfe->NotasFiscais();
     const QString chave = SoDigitos(evento.InfEvento.chNFe);
     for (int i = 0; i < notas.Count(); ++i)
         if (SoDigitos(notas.Items(i).NFe().infNFe.ID) == chave)

@@ -18,6 +18,7 @@
 #include "fiscal/printing/danfe/tnvnfedanferl.h"
 #include "platform/base/utf8.h"
 #include "platform/device/cupsfilas.h"
+#include "platform/report/report.h"
 #include "platform/testing/saidaprograma.h"
 #include "platform/testing/scriptedui.h"
 #include "platform/testing/screendriver.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -70,6 +72,83 @@ protected:
     TNvNFeDANFeRL danfe;
     nvx::testing::ScopedUi ui;
 };
+
+// A layout that prints its note's number and its page over a number of
+// pages, and tells what the base gave it; the note numbered 666 fails.
+class LayoutSonda : public TfrlDANFeRL {
+public:
+    LayoutSonda(const TNvNFeDANFeRL& danfe, const TNFe& NFe) : TfrlDANFeRL(danfe, NFe) { ++vivos; }
+    ~LayoutSonda() override { --vivos; }
+    static inline int vivos = 0;
+    static inline std::vector<int> diferencas;
+
+protected:
+    void RLNFeBeforePrint() override
+    {
+        diferencas.push_back(fpAuxDiferencaPDF);
+        if (fpNFe->Ide.nNF == 666)
+            throw ENvDFeException(u"falhou"_s);
+        const QString numero = QString::number(fpNFe->Ide.nNF);
+        auto& cabecalho = RLNFe.band(report::BandKind::PageHeader, u"Cabecalho"_s, 20);
+        cabecalho.addText(u"Folha"_s, {0, 0, 400, 20}, [numero](const report::ReportContext& ctx) {
+            return QVariant(u"nota "_s + numero + u" fl. "_s + QString::number(ctx.page) + u"/"_s +
+                            QString::number(ctx.pageCount));
+        });
+        auto& resumo = RLNFe.band(report::BandKind::Summary, u"Resumo"_s, 700);
+        RLNFe.addChild(resumo, u"Continuacao"_s, 700);   // on a second page
+    }
+};
+
+// The base: A4, the preview's caption, the shading colour; one job whose
+// pages restart their numbers with each document; 0 printing and 10 writing
+// a PDF for the labels' narrowing; every layout freed when one fails.
+TEST_F(DanfeRL, BaseDosLayouts)
+{
+    TNFe& a = Nota(1);
+    TNFe& b = Nota(2);
+    TNFe& c = Nota(3);
+    {
+        LayoutSonda sonda(danfe, a);
+        EXPECT_EQ(sonda.RLNFe.pageSize, QSizeF(794, 1123));
+        EXPECT_EQ(sonda.RLNFe.PreviewCaption, u"DANFe"_s);
+        EXPECT_EQ(sonda.fpCorDestaqueProdutos, QColor(0xE5, 0xE5, 0xE5));
+        EXPECT_EQ(sonda.fpNFe, &a);
+        EXPECT_EQ(sonda.fpDANFe, &danfe);
+    }
+    danfe.MostraPreview = false;
+    QByteArray documento;
+    int trabalhos = 0;
+    device::CupsServico servico;
+    servico.filaPadrao = [] { return u"Padrao"_s; };
+    servico.enviaDocumento = [&](const QString&, const QString&, const QByteArray& dados, const QString&, int) {
+        ++trabalhos;
+        documento = dados;
+    };
+    device::setCupsServico(servico);
+    LayoutSonda::diferencas.clear();
+    TfrlDANFeRL::Imprimir(&ClasseDANFeRL<LayoutSonda>, danfe, {&a, &b, &c});
+    EXPECT_EQ(trabalhos, 1);
+    QFile job(dir.filePath(u"job.pdf"_s));
+    ASSERT_TRUE(job.open(QIODevice::WriteOnly));
+    job.write(documento);
+    job.close();
+    const QString texto = dt::TextoPdf(job.fileName());
+    for (const char* folha : {"nota 1 fl. 1/2", "nota 1 fl. 2/2", "nota 2 fl. 1/2", "nota 3 fl. 2/2"})
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(folha))) << folha << "\n" << texto.toStdString();
+    EXPECT_EQ(LayoutSonda::diferencas, std::vector<int>({0, 0, 0}));
+
+    LayoutSonda::diferencas.clear();
+    TfrlDANFeRL::SalvarPDF(&ClasseDANFeRL<LayoutSonda>, danfe, a, dir.filePath(u"sonda.pdf"_s));
+    EXPECT_EQ(LayoutSonda::diferencas, std::vector<int>({10}));
+
+    TNFe& falha = Nota(666);
+    EXPECT_THROW(TfrlDANFeRL::Imprimir(&ClasseDANFeRL<LayoutSonda>, danfe, {&a, &falha, &c}), ENvDFeException);
+    EXPECT_THROW(TfrlDANFeRL::SalvarPDF(&ClasseDANFeRL<LayoutSonda>, danfe, falha, dir.filePath(u"f.pdf"_s)),
+                 ENvDFeException);
+    EXPECT_EQ(LayoutSonda::vivos, 0);
+    EXPECT_EQ(trabalhos, 1);
+    device::setCupsServico({});
+}
 
 TEST_F(DanfeRL, OpcoesEPadroesDoComponente)
 {
@@ -304,6 +383,76 @@ TEST_F(DanfeRL, EtiquetaLidaDeVolta)
     const QString curta = Pdf(n);
     EXPECT_TRUE(dt::TextoPdf(curta).contains(u"3526 0311 22"_s));
     EXPECT_TRUE(dt::CodigosPdf(curta, dir.path()).isEmpty());
+}
+
+// The logo: the sender block's height and where its text starts follow it;
+// one that cannot be read (missing, empty, no picture, too large to decode)
+// is left out and the label prints.
+TEST_F(DanfeRL, LogoDaEtiquetaEArquivosQueNaoSaoImagem)
+{
+    const QString png = dir.filePath(u"logo.png"_s);
+    QImage(120, 80, QImage::Format_RGB32).save(png);
+    const QString vazio = dir.filePath(u"vazio.png"_s);
+    QFile(vazio).open(QIODevice::WriteOnly);
+    const QString texto = dir.filePath(u"texto.png"_s);
+    {
+        QFile f(texto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("isto nao e uma imagem");
+    }
+    const QString enorme = dir.filePath(u"enorme.png"_s);
+    {
+        QImage grande(20000, 20000, QImage::Format_Mono);
+        grande.fill(0);
+        ASSERT_TRUE(grande.save(enorme));
+    }
+    struct Caso {
+        QString logo;
+        bool expande;
+        bool impresso;
+        qreal altura, topoTexto;
+    };
+    const Caso casos[] = {
+        {u""_s, false, false, 85, 20},
+        {dir.filePath(u"nao-existe.png"_s), false, false, 85, 20},
+        {vazio, false, false, 85, 20},
+        {texto, false, false, 85, 20},
+        {enorme, false, false, 85, 20},
+        {png, false, true, 150, 88},
+        {png, true, true, 188, 124},
+    };
+    TNFe& n = Nota(1234);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.logo.toStdString() + (c.expande ? " expandido" : ""));
+        danfe.Logo = c.logo;
+        danfe.ExpandeLogoMarca = c.expande;
+        TfrlDANFeRLSimplificado layout(danfe, n);
+        ASSERT_TRUE(layout.Preparar());
+        EXPECT_EQ(layout.RLNFe.findElement(u"rliLogo"_s)->visible, c.impresso);
+        EXPECT_EQ(layout.RLNFe.findBand(u"rlb02_Emitente"_s)->height, c.altura);
+        EXPECT_EQ(layout.RLNFe.findElement(u"rlmEmitente"_s)->rect.top(), c.topoTexto);
+        EXPECT_TRUE(dt::TextoPdf(Pdf(n)).contains(u"Livraria Norvane Ltda"_s));
+    }
+}
+
+// Texts with markup characters, line breaks and control bytes print as text;
+// a note without recipient, protocol or emission date prints what it has.
+TEST_F(DanfeRL, EtiquetaComTextosEstranhosEDadosFaltando)
+{
+    TNFe& n = Nota(1234);
+    n.Dest.xNome = u"<b>Tom & Jerry</b>"_s + QChar(u'\x01') + u"\r\nLtda"_s;
+    const QString texto = dt::TextoPdf(Pdf(n));
+    EXPECT_TRUE(texto.contains(u"<b>Tom & Jerry</b>"_s)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u"Ltda"_s));
+
+    TNFe vazia;
+    vazia.Ide.nNF = 7;
+    const QString pdf = Pdf(vazia);
+    const QString resto = dt::TextoPdf(pdf);
+    for (const QString& trecho : {u"REMETENTE"_s, u8("DESTINATÁRIO"), u"Qtde Total de Itens 0"_s,
+                                  u8("Número: 000.000.007 - Série: 000"), u"Valor aprox. dos tributos: 0,00(0,00%)"_s})
+        EXPECT_TRUE(resto.contains(trecho)) << trecho.toStdString() << "\n" << resto.toStdString();
+    EXPECT_TRUE(dt::CodigosPdf(pdf, dir.path()).isEmpty());
 }
 
 // Three notes in one job, each its own label, on the queue the component
