@@ -183,6 +183,39 @@ QString CodigosNaFaixa(const QString& pdf, double topo, double altura)
     return nvx::testing::saidaPrograma(u"zbarimg"_s, {u"-q"_s, png + u".png"_s});
 }
 
+// A PNG that says it is 20,000 × 20,000 pixels: its header alone, with the
+// checksums a reader verifies.
+QByteArray PngEnorme()
+{
+    const auto crc = [](const QByteArray& dados) {
+        quint32 c = 0xFFFFFFFFu;
+        for (const char ch : dados) {
+            c ^= quint8(ch);
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        }
+        return ~c;
+    };
+    const auto bloco = [&crc](const char* tipo, const QByteArray& corpo) {
+        QByteArray b;
+        const auto u32 = [&b](quint32 v) {
+            for (int s = 24; s >= 0; s -= 8)
+                b.append(char((v >> s) & 0xFF));
+        };
+        u32(quint32(corpo.size()));
+        const QByteArray conteudo = QByteArray(tipo) + corpo;
+        b.append(conteudo);
+        u32(crc(conteudo));
+        return b;
+    };
+    QByteArray ihdr;
+    for (const quint32 v : {20000u, 20000u})
+        for (int s = 24; s >= 0; s -= 8)
+            ihdr.append(char((v >> s) & 0xFF));
+    ihdr.append("\x08\x06\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + bloco("IHDR", ihdr) + bloco("IEND", {});
+}
+
 // `n` words "w001", "w002"...
 QString Palavras(int n)
 {
@@ -273,6 +306,15 @@ TEST_F(DanfeRetrato, InformacoesComplementaresEContinuacao)
     paginas = PaginasJuntas(Pdf());
     EXPECT_FALSE(paginas.join(u' ').contains(u8("CONTINUAÇÃO DAS INFORMAÇÕES")));
     EXPECT_TRUE(paginas[0].contains(QStringLiteral("w%1").arg(ultima + 40, 3, 10, QLatin1Char('0'))));
+}
+
+TEST_F(DanfeRetrato, ContingenciaFSDATrazASegundaChaveEmBarras)
+{
+    nfe.Ide.tpEmis = teFSDA;
+    dt::AtualizarChave(nfe);
+    const QString codigos = dt::CodigosPdf(Pdf(), dir.path());
+    EXPECT_TRUE(codigos.contains(nfe.infNFe.ID.mid(3))) << codigos.toStdString();
+    EXPECT_TRUE(codigos.contains(TNvNFe::GerarChaveContingencia(nfe))) << codigos.toStdString();
 }
 
 TEST_F(DanfeRetrato, CanhotoNoTopoOuNoRodape)
@@ -471,6 +513,11 @@ TEST_F(DanfeRetrato, DadosRuinsImprimemSemCortarNemParar)
     lixo.close();
     const QString vazio = dir.filePath(u"vazio.png"_s);
     QFile(vazio).open(QIODevice::WriteOnly);
+    const QString enorme = dir.filePath(u"enorme.png"_s);
+    QFile grande(enorme);
+    ASSERT_TRUE(grande.open(QIODevice::WriteOnly));
+    grande.write(PngEnorme());
+    grande.close();
     const std::vector<Caso> casos = {
         {"500 volumes",
          [](TNFe& n, TNvNFeDANFeRL&) {
@@ -520,6 +567,12 @@ TEST_F(DanfeRetrato, DadosRuinsImprimemSemCortarNemParar)
          [semPicture, vazio](TNFe&, TNvNFeDANFeRL& d) {
              d.Logo = semPicture;
              d.MarcadAgua = vazio;
+         },
+         {u"DANFE"_s}, 1},
+        {"logo e marca de 20.000 x 20.000",
+         [enorme](TNFe&, TNvNFeDANFeRL& d) {
+             d.Logo = enorme;
+             d.MarcadAgua = enorme;
          },
          {u"DANFE"_s}, 1},
     };
