@@ -101,10 +101,13 @@ void TfrlDANFeRLRetrato::RLNFeBeforePrint()
     PrepararSituacao();
     // 6. The columns were sized as the item table was drawn.
     // 7. Pre-printed paper: only the data values print.
-    if (fpDANFe->FormularioContinuo)
+    if (fpDANFe->FormularioContinuo) {
         for (const QString& nome : ElementosDoFormulario())
             if (ReportElement* e = RLNFe.findElement(nome))
                 e->visible = false;
+        for (const auto& ponto : RLNFe.findBand(u"rlbDivisaoRecibo"_s)->elements())
+            ponto->visible = false;
+    }
     // 8. The large logo.
     if (fpDANFe->ExpandeLogoMarca) {
         Elemento(u"rlmRazaoSocial"_s).visible = false;

@@ -373,7 +373,6 @@ void TfrlDANFeRLRetrato::PreencherFaturas()
         mostra = mostra && numero;
     } else if (NFe.Ide.indPag == ipVista) {
         pagamento = u"PAGAMENTO A VISTA"_s;
-        mostra = false;
     } else if (NFe.Ide.indPag == ipPrazo) {
         pagamento = u"PAGAMENTO A PRAZO"_s;
     } else {

@@ -12,6 +12,7 @@
 #include "fiscal/printing/danfe/tests/documentosdanfe.h"
 #include "fiscal/printing/danfe/tests/pdfdanfce.h"
 #include "fiscal/nfe_services/tnotasfiscais.h"
+#include "fiscal/printing/danfe/tfrldanferlretrato.h"
 #include "fiscal/printing/danfe/tnvnfedanferl.h"
 #include "platform/base/utf8.h"
 #include "platform/device/cupsfilas.h"
@@ -375,6 +376,50 @@ TEST_F(DanfeRetrato, ColunasDescontoEPercentual)
     EXPECT_FALSE(texto.contains(u"PERC.(%)"_s));
     EXPECT_TRUE(texto.contains(u"2,00 50,00 100,00 0,00"_s)) << texto.toStdString();
     EXPECT_TRUE(texto.contains(u"QUANTIDADE"_s));
+}
+
+TEST_F(DanfeRetrato, UnidadesPorImprimeValor)
+{
+    auto& p = nfe.Det[0].Prod;
+    p.uCom = u"CX"_s;
+    p.qCom = Currency::fromUnits(1);
+    p.vUnCom = 30;
+    p.uTrib = u"UN"_s;
+    p.qTrib = Currency::fromUnits(12);
+    p.vUnTrib = 2.5;
+    p.vProd = Currency::fromUnits(30);
+    p.vDesc = Currency();
+    danfe.ImprimeValor = iuComercial;
+    EXPECT_TRUE(Junto(dt::TextoPaginasPdf(Pdf())).contains(u"CX 1,00 30,00 30,00"_s));
+    danfe.ImprimeValor = iuTributavel;
+    EXPECT_TRUE(Junto(dt::TextoPaginasPdf(Pdf())).contains(u"UN 12,00 2,50 30,00"_s));
+    danfe.ImprimeValor = iuComercialETributavel;
+    const QString ambas = Junto(dt::TextoPaginasPdf(Pdf()));
+    for (const QString& t : {danfe.ManterUnidades(u"CX"_s, u"UN"_s), danfe.ManterQuantidades(1, 12),
+                             danfe.ManterValoresUnitarios(30, 2.5)})
+        for (const QString& parte : Junto(t).split(u' ', Qt::SkipEmptyParts))
+            EXPECT_TRUE(ambas.contains(parte)) << parte.toStdString();
+}
+
+TEST_F(DanfeRetrato, FormularioContinuoELarguraDoPdf)
+{
+    danfe.FormularioContinuo = true;
+    const QString texto = Junto(dt::TextoPaginasPdf(Pdf()));
+    for (const char* formulario : {"RECEBEMOS", "IDENTIFICAÇÃO DO EMITENTE", "DOCUMENTO AUXILIAR", "CHAVE DE ACESSO"})
+        EXPECT_FALSE(texto.contains(u8(formulario))) << formulario;
+    EXPECT_TRUE(texto.contains(u"VENDA DE MERCADORIA"_s));
+    EXPECT_TRUE(texto.contains(u"3526 0311"_s));
+    danfe.FormularioContinuo = false;
+
+    // A PDF narrows the left-aligned values by 10 units against the print.
+    const auto largura = [this](int diferenca, const char* nome) {
+        TfrlDANFeRLRetrato layout(danfe, nfe);
+        layout.fpAuxDiferencaPDF = diferenca;
+        layout.Preparar();
+        return layout.RLNFe.findElement(QString::fromLatin1(nome))->rect.width();
+    };
+    EXPECT_DOUBLE_EQ(largura(0, "rllDestNome") - largura(10, "rllDestNome"), 10);
+    EXPECT_DOUBLE_EQ(largura(0, "rllTotalNF"), largura(10, "rllTotalNF"));   // right-aligned
 }
 
 TEST_F(DanfeRetrato, ItensAlternadosSombreados)
