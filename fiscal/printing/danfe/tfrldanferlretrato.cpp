@@ -116,9 +116,9 @@ void TfrlDANFeRLRetrato::RLNFeBeforePrint()
         logo.rect = QRectF(2, 14, 268, 101);
         TDFeReportFortes::AjustarLogo(logo, fpDANFe->ExpandeLogoMarcaConfig());
     }
-    // 9. Fonts, then rows.
+    // 9. Fonts; the rows of every box were drawn AltLinhaComun high, and the
+    // transport box grows by a line per further volume as those print.
     AplicarFontes();
-    AplicarAlturas();
     // 10. The data, in the order of the form.
     PreencherIdentificacao();
     PreencherEmitente();

@@ -72,7 +72,6 @@ private:
     void PrepararLogoEMarca();
     void PrepararSituacao();
     void AplicarFontes();
-    void AplicarAlturas();
     void PreencherIdentificacao();
     void PreencherEmitente();
     void PreencherDestinatario();

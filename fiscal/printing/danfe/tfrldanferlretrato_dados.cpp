@@ -211,13 +211,6 @@ void TfrlDANFeRLRetrato::AplicarFontes()
     DefinirPontosRL(Elemento(u"rlmEndereco"_s).font, f.TamanhoEndereco());
 }
 
-void TfrlDANFeRLRetrato::AplicarAlturas()
-{
-    // Every box was drawn with rows of AltLinhaComun; the transport box grows
-    // a line per further volume, printed by its own band.
-    RLNFe.findBand(u"rlbVolumes"_s)->height = AlturaVolume;
-}
-
 void TfrlDANFeRLRetrato::PreencherIdentificacao()
 {
     const TNFe& NFe = *fpNFe;
