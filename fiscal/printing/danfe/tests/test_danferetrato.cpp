@@ -263,6 +263,22 @@ TEST_F(DanfeRetrato, DuzentosItensEmPaginasDeContinuacao)
     EXPECT_TRUE(nvx::testing::saidaPrograma(u"zbarimg"_s, {u"-q"_s, png + u".png"_s}).contains(nfe.infNFe.ID.mid(3)));
 }
 
+TEST_F(DanfeRetrato, FaixasCinzentasEmTodasAsPaginas)
+{
+    danfe.NFeCancelada = true;
+    nfe.Ide.tpEmis = teSVCAN;
+    dt::AtualizarChave(nfe);
+    Itens(120);
+    const QStringList paginas = PaginasJuntas(Pdf());
+    ASSERT_GE(paginas.size(), 3);
+    for (const QString& p : paginas) {
+        // The status in the key box and the grey band above the items.
+        EXPECT_EQ(dt::Ocorrencias(p, u"NF-e CANCELADA"_s), 2);
+        EXPECT_TRUE(p.contains(u8("DANFE em Contingência - Impresso em decorrência de problemas técnicos")));
+        EXPECT_LT(p.indexOf(u8("DANFE em Contingência")), p.indexOf(u8("DADOS DO PRODUTO / SERVIÇOS")));
+    }
+}
+
 TEST_F(DanfeRetrato, InformacoesComplementaresEContinuacao)
 {
     // Far more than the box holds: the box shows the first words, the rest goes
