@@ -7,6 +7,7 @@
 #include "catalog/tfrmcadlv.h"
 #include "catalog/tfrmimpaut.h"
 #include "consignment/consignmentschema.h"
+#include "consignment/registroauxer.h"
 #include "consignment/tfrmlista.h"
 #include "core/principal/comandos.h"
 #include "core/principal/comandoscadastros.h"
@@ -31,6 +32,7 @@
 #include "mail/tfrmemail.h"
 #include "mail/tfrmperfil.h"
 #include "orders/ordersschema.h"
+#include "orders/registroorders.h"
 #include "parties/partiesschema.h"
 #include "parties/registropartes.h"
 #include "platform/db/schema.h"
@@ -85,10 +87,12 @@ void registraServicos()
     parties::registraTelas();
     shipping::registraTelas();
     consignment::registraTelas();
+    consignment::registraAuxER();
     cash::registraTelas();
     catalog::registraTelas();
     sales::registraTelas();
     receivables::registraTelas();
+    orders::registraTelas();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();

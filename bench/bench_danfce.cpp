@@ -8,6 +8,7 @@
 // QPainter calls on a QPdfWriter (the same texts, fonts, page and QR picture).
 // Goal: within 2 times the plain drawing ("x_qpainter", "meta" 1).
 #include "bench/danfebench.h"
+#include "bench/impressorarede.h"
 #include "fiscal/nfe_model/tests/documentonfe.h"
 #include "fiscal/nfe_model/tnfe.h"
 #include "fiscal/nfe_services/tnvnfe.h"
@@ -17,7 +18,6 @@
 #include "fiscal/printing/danfe/tnvnfedanfcefortes.h"
 #include "fiscal/printing/danfe/tnvnfedanfeescpos.h"
 #include "fiscal/printing/posprinter/tnvposprinter.h"
-#include "platform/device/tests/ouvinte.h"
 #include "platform/testing/screendriver.h"
 
 #include <QFile>
@@ -40,43 +40,6 @@ using namespace nvx;
 using namespace nvx::nfe;
 
 namespace {
-
-// A network printer on 127.0.0.1: takes one connection and counts what arrives
-// (the tests' listener keeps the bytes instead, read only at the end).
-class ImpressoraRede {
-public:
-    ImpressoraRede()
-    {
-        fd_ = Ouvinte::escuta(1, porta_);
-        thread_ = std::thread([this] {
-            const int c = ::accept(fd_, nullptr, nullptr);
-            char buf[65536];
-            ssize_t n;
-            while ((n = ::read(c, buf, sizeof buf)) > 0)
-                recebidos_ += n;
-            ::close(c);
-        });
-    }
-    ~ImpressoraRede()
-    {
-        thread_.join();
-        ::close(fd_);
-    }
-    int porta() const { return porta_; }
-    qint64 recebidos() const { return recebidos_; }
-    // Waits until `total` bytes have arrived.
-    void espera(qint64 total) const
-    {
-        while (recebidos_ < total)
-            std::this_thread::yield();
-    }
-
-private:
-    int fd_ = -1;
-    int porta_ = 0;
-    std::atomic<qint64> recebidos_{0};
-    std::thread thread_;
-};
 
 // The counter's NFC-e: 30 books, authorised, with its QR code.
 void PreencherDanfce(TNFe& nfe)

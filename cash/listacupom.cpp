@@ -1,7 +1,6 @@
 #include "cash/listacupom.h"
 #include "core/bib/bib_textos.h"
 #include "cash/cupomcaixa.h"
-#include "core/impressao/mostracupom.h"
 #include "core/impressao/visualizadortexto.h"
 #include "core/sistema/tdm.h"
 #include "platform/db/query.h"
@@ -76,7 +75,7 @@ QString NomeEmpresa()
 void SaidaCupom(Bib::VisualizadorTexto& v, const QString& tipo)
 {
     if (tipo == QLatin1String("Vis"))
-        Bib::MostraCupom(v);
+        v.MostraCupom();
     else
         v.ImprimeCupom();
 }

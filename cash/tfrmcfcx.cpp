@@ -9,7 +9,6 @@
 #include "core/forms/componentes.h"
 #include "core/forms/gruporadio.h"
 #include "core/forms/telas.h"
-#include "core/impressao/mostracupom.h"
 #include "core/impressao/visualizadortexto.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"

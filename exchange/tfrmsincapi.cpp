@@ -25,6 +25,21 @@ bool TFrmSincAPI::FornecedorOnLine(const QString& codigo)
     return !codigo.trimmed().isEmpty() && ffext.locate(QStringLiteral("CODIGO"), codigo.trimmed());
 }
 
+bool TFrmSincAPI::Checar_Estoque_API(const QString&, const QString&)
+{
+    return false;
+}
+
+int TFrmSincAPI::Estoque_FFExt(const QString&, const QString&)
+{
+    return -1;
+}
+
+int TFrmSincAPI::Pesq_Estoque_BDExt(const QString&, const QString&)
+{
+    return -1;
+}
+
 bool TFrmSincAPI::BuscaCEP(const QString& cep)
 {
     EnderecoCEP e;

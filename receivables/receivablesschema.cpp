@@ -190,6 +190,17 @@ void registerSchema(db::Schema& schema)
         .index("FECHA", {"FILIAL", "CAIXA", "NFECHA"})
         .index("DTLCTO", {"FILIAL", "DTLCTO", "DC", "BAIXA", "FPG", "VLPGTO"});
 
+    // Bank return files applied: each file once, known by the digest of its bytes.
+    schema.table("RETBANCO")
+        .text("SHA256", 64)
+        .text("ARQUIVO", 100)
+        .text("CODIGO", 7)
+        .dateTime("DATAHORA")
+        .integer("LINHAS")
+        .currency("TOTALPAGO")
+        .text("USUARIO", 20)
+        .primaryKey({"SHA256"});
+
     // Lines of receipts.
     schema.table("RECIBOS")
         .integer("NREG")

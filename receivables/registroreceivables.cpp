@@ -2,6 +2,7 @@
 #include "core/forms/telas.h"
 #include "receivables/tfrmconta.h"
 #include "receivables/tfrmimpbolav.h"
+#include "receivables/tfrmretbolcred.h"
 #include "receivables/tfrmsetbol.h"
 
 namespace nvx::receivables {
@@ -26,6 +27,11 @@ void registraTelas()
             return;
         }
         TFrmImpBolAv f;
+        f.showModal();
+    });
+    // "Retorno B&oletos" and "Re&torno".
+    nvx::core::registraTela(QStringLiteral("TFrmRetBolCred"), [](const nvx::core::PresetTela&) {
+        TFrmRetBolCred f;
         f.showModal();
     });
 }

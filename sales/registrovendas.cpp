@@ -35,6 +35,21 @@ void registraTelas()
         f.vCF = preset.valor(QString(), QStringLiteral("vCF")).toString();
         f.showModal();
     });
+    // The same as a choice: on OK the product given up ("antigo") and the product given
+    // instead (its code, author, barcode, title, publisher, year and edition).
+    nvx::core::registraEscolha(QStringLiteral("TFrmSubstLv"), [](const PresetTela& preset, QWidget* parent) {
+        TFrmSubstLv f(parent);
+        f.vNbook = preset.valor(QString(), QStringLiteral("vNbook")).toString();
+        f.vCF = preset.valor(QString(), QStringLiteral("vCF")).toString();
+        QVariantMap troca;
+        if (f.showModal() != nvx::ui::mrOk)
+            return troca;
+        db::Query& lv = nvx::core::DM->LV;
+        troca[QStringLiteral("antigo")] = nvx::core::DM->PesqLv[QStringLiteral("nbook")].asString().trimmed();
+        for (const char* c : {"nbook", "author", "isbn1", "title", "publisher", "ano", "edition"})
+            troca[QString::fromLatin1(c)] = lv[QString::fromLatin1(c)].asString().trimmed();
+        return troca;
+    });
     // The store-credit sale, from the store-credit menu's "&Venda".
     nvx::core::registraTela(QStringLiteral("TFrmPedCred"), [](const PresetTela&) {
         TFrmPedCred f;

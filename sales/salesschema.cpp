@@ -207,7 +207,11 @@ void registerSchema(db::Schema& schema)
         .primaryKey({"NPED"})
         .index("DTPED", {"DTPED"})
         .index("CLIFORN", {"CLIFORN"})
-        .index("NSITE", {"NSITE"});
+        .index("NSITE", {"NSITE"})
+        // The order lists of one kind, branch and period; the orders waiting for stock
+        // by status, branch and authorisation moment.
+        .index("OP_FILIAL_DTPED", {"OP", "FILIAL", "DTPED"})
+        .index("ENV_FILIAL_DTAUTORIZA", {"ENV", "FILIAL", "DTAUTORIZA"});
 
     // Import declarations of imported items.
     schema.table("DI")

@@ -236,6 +236,10 @@ TEST_F(Executavel, MostraOLoginFicaNoArEEncerraNormalmente)
             FAIL() << "depois do login: " << naTela(novas).toStdString();
         digita(id, Senha);
         tecla(id, QStringLiteral("Return"));
+        // On a busy machine the prompt can still be up at the next look: give it time
+        // to take what was typed, so that nothing is typed into it twice.
+        for (int i = 0; i < 20 && janelas().count(id) > 0; ++i)
+            espera(250);
     }
     ASSERT_EQ(janelas().count(login), 0u) << "o login não terminou: " << naTela(janelas()).toStdString();
     ASSERT_FALSE(terminou());

@@ -149,7 +149,12 @@ void UtilizaCreditoCliente(nvx::db::Connection& c, const QString& cliforn, const
 int GravaCaixaCredito(int nped, const QString& cliforn, const QString& nf, const QString& descricao,
                       const QString& filial, double valor)
 {
-    nvx::db::Connection& c = DM->connection();
+    return GravaCaixaCredito(DM->connection(), nped, cliforn, nf, descricao, filial, valor);
+}
+
+int GravaCaixaCredito(nvx::db::Connection& c, int nped, const QString& cliforn, const QString& nf,
+                      const QString& descricao, const QString& filial, double valor)
+{
     const QDate hoje = principal().fDataHoraServidor->pegaData();
     int numeroNF = 0;
     const bool temNF = TentaConverteInteiro(nf, &numeroNF);
@@ -163,7 +168,11 @@ int GravaCaixaCredito(int nped, const QString& cliforn, const QString& nf, const
 
 void BaixaCreditoCaixa(int nregfin, double valor)
 {
-    nvx::db::Connection& c = DM->connection();
+    BaixaCreditoCaixa(DM->connection(), nregfin, valor);
+}
+
+void BaixaCreditoCaixa(nvx::db::Connection& c, int nregfin, double valor)
+{
     nvx::db::Transaction t(c);
     nvx::db::Query q(&c);
     q.setSql(QStringLiteral("select * from credcl where nregfin=:r and abs(vlbaixa-:v)<0.005 order by nreg"));
@@ -172,7 +181,7 @@ void BaixaCreditoCaixa(int nregfin, double valor)
     q.open();
     if (q.eof())
         throw std::runtime_error("Crédito do cliente não encontrado para a baixa no caixa.");
-    const int nregcx = GravaCaixaCredito(q[QStringLiteral("NPED")].asInteger(), q[QStringLiteral("CLIFORN")].asString(),
+    const int nregcx = GravaCaixaCredito(c, q[QStringLiteral("NPED")].asInteger(), q[QStringLiteral("CLIFORN")].asString(),
                                          q[QStringLiteral("NF")].asString(), q[QStringLiteral("DESCRICAO")].asString(),
                                          q[QStringLiteral("FILIAL")].asString(), q[QStringLiteral("VLBAIXA")].asFloat());
     c.exec(QStringLiteral("update credcl set nregcx=?, baixa='S' where nreg=?"), {nregcx, q[QStringLiteral("NREG")].asInteger()});
@@ -192,9 +201,14 @@ double TotalPedidoExame()
 
 void CancelaBoletosPedido(const QString& nped, bool avulsos)
 {
-    ExecutaSQL(QStringLiteral("update movfin set baixa='E', ret=0 where nped=? and baixa='N' and fpg='BR' and ")
-                   + (avulsos ? QStringLiteral("nominal is null") : QStringLiteral("nominal='UNICA'")),
-               {numeroPedido(nped)});
+    TentaPasso([&] { CancelaBoletosPedido(DM->connection(), numeroPedido(nped), avulsos); });
+}
+
+void CancelaBoletosPedido(nvx::db::Connection& conexao, int nped, bool avulsos)
+{
+    conexao.exec(QStringLiteral("update movfin set baixa='E', ret=0 where nped=? and baixa='N' and fpg='BR' and ")
+                     + (avulsos ? QStringLiteral("nominal is null") : QStringLiteral("nominal='UNICA'")),
+                 {nped});
 }
 
 void AbreMovFin(const QString& nped, const QString& nsite)

@@ -38,10 +38,13 @@ void UtilizaCreditoCliente(nvx::db::Connection& conexao, const QString& cliforn,
 // Inserts one CAIXA row of payment form "CL" dated with the server's date; its NREG.
 int GravaCaixaCredito(int nped, const QString& cliforn, const QString& nf, const QString& descricao,
                       const QString& filial, double valor);
+int GravaCaixaCredito(nvx::db::Connection& conexao, int nped, const QString& cliforn, const QString& nf,
+                      const QString& descricao, const QString& filial, double valor);
 // Posts the credit row spent by receivable `nregfin` for `valor` (matched to the
 // cent) into the cash book and marks it spent; raises "Crédito do cliente não
 // encontrado para a baixa no caixa." when there is none.
 void BaixaCreditoCaixa(int nregfin, double valor);
+void BaixaCreditoCaixa(nvx::db::Connection& conexao, int nregfin, double valor);
 
 // TOTALNF of the order being entered plus qtde times prunit of the books on exam.
 double TotalPedidoExame();
@@ -49,6 +52,8 @@ double TotalPedidoExame();
 // Cancels the open boleto receivables of the order (loose ones, or the single
 // "UNICA" boleto); a failure is silent.
 void CancelaBoletosPedido(const QString& nped, bool avulsos);
+// The same on `conexao`, inside the caller's step: a failure raises.
+void CancelaBoletosPedido(nvx::db::Connection& conexao, int nped, bool avulsos);
 // Opens DM->Fin on the open receivables of the order, of its quote, or of the
 // web-shop order (tried again without its first two characters).
 void AbreMovFin(const QString& nped, const QString& nsite);

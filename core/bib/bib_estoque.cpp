@@ -118,9 +118,14 @@ void GravaEstoque(const QString& nbook, const QString& filial, const QString& di
 
 QStringList CodigosMarketplace()
 {
+    return CodigosMarketplace(DM->connection());
+}
+
+QStringList CodigosMarketplace(nvx::db::Connection& conexao)
+{
     QStringList codigos;
     try {
-        Query q(&DM->connection());
+        Query q(&conexao);
         q.setSql(QStringLiteral("select distinct cod_mp from tab_mp"));
         q.open();
         for (; !q.eof(); q.next())

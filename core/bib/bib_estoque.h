@@ -39,6 +39,7 @@ void LimpaMarketplacesEstoque(const QString& nbook, const QString& filial);
 void LimpaMarketplacesEstoque(const QString& nbook, const QString& filial, const QStringList& codigos);
 // The marketplace codes of TAB_MP; empty when they cannot be read.
 QStringList CodigosMarketplace();
+QStringList CodigosMarketplace(nvx::db::Connection& conexao);
 
 // The quantity of the book committed in the working branch by orders authorised
 // before `data`, leaving out the order `npedExcluido`: open quote and order items,

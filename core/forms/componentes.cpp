@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
+#include "core/sistema/tratadorexcecoes.h"
 
 #include "platform/db/dataset.h"
 #include "platform/db/datasetmodel.h"
@@ -189,6 +190,11 @@ QTableView* CriaGradeLista(QWidget* pai, nvx::db::DataSet* ds, const QStringList
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QObject::connect(g, &QTableView::clicked, g, [ds](const QModelIndex& i) { ds->setRecNo(i.row() + 1); });
     return g;
+}
+
+void AoEnter(QLineEdit* edit, std::function<void()> handler)
+{
+    QObject::connect(edit, &QLineEdit::returnPressed, edit, [handler = std::move(handler)] { Protegido(handler); });
 }
 
 } // namespace nvx::core

@@ -1,5 +1,6 @@
 #pragma once
 #include <QStringList>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -45,6 +46,9 @@ void LarguraColunas(QTableView* grade);
 void Maiusculas(QLineEdit* edit);
 // The same in lower case (e-mail addresses); answers the edit.
 QLineEdit* Minusculas(QLineEdit* edit);
+
+// Enter in the edit runs `handler`, its failures going to the application-wide handler.
+void AoEnter(QLineEdit* edit, std::function<void()> handler);
 
 // The value of a right of the logged-in user (a boolean column of DM->US, the
 // logged-in user's row); false when no user row is open or no such column exists.

@@ -28,6 +28,9 @@ public:
     virtual void ImprimePagMatricial(bool continua) = 0;
     // Prints Cupom and cuts the paper.
     virtual void ImprimeCupom() = 0;
+    // Shows Cupom in the viewer's window modally: "Imprimir" prints it (as often
+    // as pressed), "Sair" closes.
+    virtual void MostraCupom() = 0;
 };
 
 using CriaVisualizadorTexto = std::function<std::unique_ptr<VisualizadorTexto>()>;

@@ -124,18 +124,12 @@ void TNvDFeDANFeReport::ImprimirINUTILIZACAOPDF(const TNFe*)
 
 QString TNvDFeDANFeReport::FormatarQuantidade(double valor, bool forcarDecimais) const
 {
-    if (!forcarDecimais && valor == std::trunc(valor))
-        return QString::number(static_cast<long long>(valor));
-    const danfe::TCasasDecimais& casas = CasasDecimais();
-    return danfe::FormatarComMascara(valor, casas.Formato == danfe::tdetMascara ? casas.MaskqCom
-                                                                                : danfe::MascaraDecimais(casas.qCom()));
+    return CasasDecimais().FormatarQuantidade(valor, forcarDecimais);
 }
 
 QString TNvDFeDANFeReport::FormatarValorUnitario(double valor) const
 {
-    const danfe::TCasasDecimais& casas = CasasDecimais();
-    return danfe::FormatarComMascara(valor, casas.Formato == danfe::tdetMascara ? casas.MaskvUnCom
-                                                                                : danfe::MascaraDecimais(casas.vUnCom()));
+    return CasasDecimais().FormatarValorUnitario(valor);
 }
 
 QString TNvDFeDANFeReport::SeparadorDetalhamentos() const

@@ -95,7 +95,8 @@ void atualizaCabecalho(db::Connection& c, int nped, const QString& op, const QSt
 // The current item of the buffer written as a row of order `nped`: the stored row
 // `nreg` while it still belongs to `dono` (this order, or 0 for a row of the to-order
 // list), otherwise a new row. Answers the stored row's number.
-qint64 gravaItem(db::Connection& c, const QString& tabela, int nped, qint64 nreg, int dono, bool orcamentoEnviado)
+qint64 gravaItem(db::Connection& c, const QString& tabela, int nped, qint64 nreg, int dono, bool orcamentoEnviado,
+                 bool soTomar = false)
 {
     db::DataSet& ped = DM->AuxPed;
     QVariantList v{nped,
@@ -119,6 +120,8 @@ qint64 gravaItem(db::Connection& c, const QString& tabela, int nped, qint64 nreg
                    u)
             == 1)
             return nreg;
+        if (soTomar)
+            return 0;
     }
     // A row another workstation removed from the order, or a to-order row another
     // order took over meanwhile: this order gets a row of its own.
@@ -139,6 +142,7 @@ void gravaItens(db::Connection& c, const QString& op, const QString& tabela, int
     const bool pedidoFilial = op == QLatin1String("X");
     const bool orcamentoEnviado = enviado && op == QLatin1String("O");
     EstoquePedidoEnviado estoque(op, parte);
+    QStringList jaPedidos;
     db::DataSet& ped = DM->AuxPed;
     ped.setFiltered(false);
     ped.first();
@@ -160,8 +164,13 @@ void gravaItens(db::Connection& c, const QString& op, const QString& tabela, int
         qint64 gravado = 0;
         if (!novo)
             gravado = gravaItem(c, tabela, nped, nreg, nped, orcamentoEnviado);
-        else if (nreg > 0 && !pedidoFilial)
-            // A row of the to-order list becomes a row of this supplier order.
+        else if (nreg > 0 && !pedidoFilial && tabela == QLatin1String("pedfor")) {
+            // A row of the to-order list becomes a row of this supplier order, while no
+            // other order has taken it.
+            gravado = gravaItem(c, tabela, nped, nreg, 0, orcamentoEnviado, true);
+            if (gravado == 0)
+                jaPedidos << textoCampo(ped, "NBOOK");
+        } else if (nreg > 0 && !pedidoFilial)
             gravado = gravaItem(c, tabela, nped, nreg, 0, orcamentoEnviado);
         else
             gravado = gravaItem(c, tabela, nped, 0, 0, orcamentoEnviado);
@@ -169,8 +178,8 @@ void gravaItens(db::Connection& c, const QString& op, const QString& tabela, int
             estoque.movimenta(textoCampo(ped, "NBOOK"), textoCampo(ped, "OPANT"), textoCampo(ped, "DI"),
                               ped[QStringLiteral("QTDE")].asInteger());
         // A branch order replaces the to-order row its item came from.
-        if (pedidoFilial && novo && nreg > 0)
-            c.exec(QStringLiteral("delete from pedfor where nreg=? and nped=0"), {nreg});
+        if (pedidoFilial && novo && nreg > 0 && c.exec(QStringLiteral("delete from pedfor where nreg=? and nped=0"), {nreg}) == 0)
+            jaPedidos << textoCampo(ped, "NBOOK");
         ped.edit();
         ped[QStringLiteral("ST")] = QStringLiteral("A");
         ped[QStringLiteral("NPED")] = nped;
@@ -178,6 +187,12 @@ void gravaItens(db::Connection& c, const QString& op, const QString& tabela, int
         ped.post();
         ped.next();
     }
+    // A to-order row another workstation ordered while this order was being entered is
+    // not ordered twice: nothing is kept and the user is told which products.
+    if (!jaPedidos.isEmpty())
+        throw std::runtime_error(
+            QString(QStringLiteral("Os itens a seguir já foram pedidos ou excluídos em outra estação: ") + jaPedidos.join(QLatin1Char(' ')))
+                .toStdString());
     estoque.aplica(c, core::principal().vFilial, parte);
 }
 

@@ -6,6 +6,7 @@
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
 #include "platform/db/dberror.h"
+#include "fiscal/printing/posprinter/eposprinterexception.h"
 #include "fiscal/printing/posprinter/paginacodigo.h"
 #include "fiscal/printing/viscupom/tfrmviscupom.h"
 #include "fiscal/printing/viscupom/visualizadorcupom.h"
@@ -13,9 +14,12 @@
 #include "fiscal/printing/posprinter/tnvtagprocessor.h"
 #include "platform/base/utf8.h"
 #include "platform/testing/arquivoteste.h"
+#include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -65,6 +69,121 @@ TEST(TFrmVisCupom, PortAndModelOfTheWorkstationsSettings)
     EXPECT_EQ(V::ModeloMiniImpressora(QStringLiteral("Diebold")), pos::ppEscDiebold);
     for (const char* m : {"Elgin", "Epson", ""})
         EXPECT_EQ(V::ModeloMiniImpressora(QString::fromLatin1(m)), pos::ppEscPosEpson) << m;
+}
+
+namespace {
+
+// A coupon viewer on an Epson printer whose sends are recorded; `falhaNoEnvio`
+// makes the printer fail while the ticket is being sent.
+struct VisualizadorGravando {
+    VisualizadorGravando()
+    {
+        v.MiniImpressora.setModelo(pos::ppEscPosEpson);
+        v.MiniImpressora.setPorta(QStringLiteral("NULL"));
+        v.MiniImpressora.Ativar();
+        v.MiniImpressora.OnEnviarStringDevice = [this](const QByteArray& b) {
+            if (falhaNoEnvio)
+                throw pos::EPosPrinterException(u8("Impressora desligada"));
+            enviados << b;
+            return true;
+        };
+    }
+    struct Aplicacao {
+        Aplicacao() { nvx::testing::ensureApplication(); }
+    } aplicacao; // before the form
+    pos::TFrmVisCupom v;
+    QList<QByteArray> enviados;
+    bool falhaNoEnvio = false;
+};
+
+// What the Epson printer sends first after being activated: line spacing and code page.
+const QByteArray inicioEpson("\x1b\x32\x1b\x74\x02");
+
+const QStringList textoCupom{QString(), QStringLiteral("LIVRARIA NORVANE"), QStringLiteral("Total:     10,00")};
+
+} // namespace
+
+TEST(TFrmVisCupom, TheFormAndItsComponents)
+{
+    VisualizadorGravando g;
+    EXPECT_EQ(g.v.windowTitle(), QStringLiteral("Visualizador de Cupons"));
+    EXPECT_TRUE(g.v.Cupom->isReadOnly());
+    EXPECT_EQ(g.v.Cupom->font().family(), QStringLiteral("Liberation Mono"));
+    EXPECT_EQ(g.v.Cupom->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_TRUE(g.v.Cupom->toPlainText().endsWith(QStringLiteral("</corte_total>"))) << "the tag language sample";
+    EXPECT_EQ(g.v.BtnOK->text(), QStringLiteral("Imprimir"));
+    EXPECT_EQ(g.v.BtnOK->toolTip(), QStringLiteral("Imprimir o Cupom"));
+    EXPECT_EQ(g.v.BtnCancelar->text(), QStringLiteral("Sair"));
+    EXPECT_EQ(g.v.BtnCancelar->toolTip(), u8("Cancela operação"));
+    EXPECT_EQ(g.v.BtnOK->parent(), g.v.Panel1);
+}
+
+// At 64 columns the ticket goes condensed and ends with the full cut, at 48 it
+// ends with the cut, at any other width it goes as it is; the memo shows the
+// caller's text again afterwards.
+TEST(TFrmVisCupom, PrintsTheMemoByItsWidthAndKeepsItsText)
+{
+    struct Caso {
+        int largura;
+        QByteArray inicio;
+        QByteArray fim;
+    };
+    const Caso casos[] = {
+        {64, QByteArray("\x1b\x21\x01\x0aLIVRARIA", 12), QByteArray("10,00\x0a\x1b\x21\x00\x1d\x56\x00", 12)},
+        {48, QByteArray("\x0aLIVRARIA"), QByteArray("10,00\x0a\x1d\x56\x00", 9)},
+        {40, QByteArray("\x0aLIVRARIA"), QByteArray("10,00")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.largura);
+        VisualizadorGravando g;
+        g.v.Largura = c.largura;
+        g.v.SetLinhasCupom(textoCupom);
+        g.v.BtnOKClick();
+        ASSERT_EQ(g.enviados.size(), 1);
+        EXPECT_TRUE(g.enviados[0].startsWith(QByteArray(inicioEpson + c.inicio))) << g.enviados[0].toHex(' ').toStdString();
+        EXPECT_TRUE(g.enviados[0].endsWith(c.fim)) << g.enviados[0].toHex(' ').toStdString();
+        EXPECT_EQ(g.v.LinhasCupom(), textoCupom);
+    }
+}
+
+TEST(TFrmVisCupom, TheMemoSurvivesAPrinterThatFailsMidPrint)
+{
+    VisualizadorGravando g;
+    g.v.Largura = 64;
+    g.v.SetLinhasCupom(textoCupom);
+    g.falhaNoEnvio = true;
+    EXPECT_THROW(g.v.BtnOKClick(), pos::EPosPrinterException);
+    EXPECT_EQ(g.v.LinhasCupom(), textoCupom);
+    g.falhaNoEnvio = false;
+    g.v.BtnOKClick();
+    EXPECT_EQ(g.enviados.size(), 1);
+}
+
+// In the preview "Imprimir" prints the same ticket as often as pressed, a
+// failing printer is told and the preview stays, and "Sair" closes with the
+// cancel result.
+TEST(TFrmVisCupom, ThePreviewPrintsAgainAndLeavesWithSair)
+{
+    VisualizadorGravando g;
+    nvx::testing::ScriptedUi ui;
+    nvx::ui::setUi(&ui);
+    g.v.Largura = 48;
+    g.v.SetLinhasCupom(textoCupom);
+    ui.onModal([&](QDialog& d) {
+        nvx::testing::click(d, QStringLiteral("BtnOK"));
+        nvx::testing::click(d, QStringLiteral("BtnOK"));
+        g.falhaNoEnvio = true;
+        nvx::testing::click(d, QStringLiteral("BtnOK"));
+        EXPECT_TRUE(d.isVisible());
+        nvx::testing::click(d, QStringLiteral("BtnCancelar"));
+        return -1;
+    });
+    EXPECT_EQ(g.v.showModal(), int(nvx::ui::mrCancel));
+    nvx::ui::setUi(nullptr);
+    ASSERT_EQ(g.enviados.size(), 2);
+    EXPECT_EQ(g.enviados[0], QByteArray(inicioEpson + g.enviados[1])) << "the same ticket, after the printer's set-up";
+    EXPECT_EQ(ui.texts().filter(u8("Impressora desligada")).size(), 1);
+    EXPECT_EQ(g.v.LinhasCupom(), textoCupom);
 }
 
 namespace {

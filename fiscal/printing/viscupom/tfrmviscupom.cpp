@@ -1,12 +1,23 @@
 #include "fiscal/printing/viscupom/tfrmviscupom.h"
 #include "core/bib/bib_textos.h"
+#include "core/forms/componentes.h"
+#include "core/forms/glifos.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
+#include "core/sistema/tratadorexcecoes.h"
 #include "platform/base/utf8.h"
 #include "platform/device/porta.h"
 #include "platform/ui/ui.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
 #include <stdexcept>
 
 namespace nvx::posprinter {
@@ -15,8 +26,22 @@ using nvx::core::DM;
 using nvx::core::principal;
 
 namespace {
+
 bool levantaFalha = false;
-}
+
+// What the memo holds until a caller fills it: the tag language at a glance.
+const char* const amostraTags = "</zera>\n"
+                                "</ce><e><n>Visualizador de Cupons</n></e>\n"
+                                "</linha_dupla>\n"
+                                "</ae>Fonte normal\n"
+                                "<c>Fonte condensada</c>\n"
+                                "<n>Negrito</n> <s>Sublinhado</s> <i>Itálico</i>\n"
+                                "<a>Altura dupla</a>\n"
+                                "</ad>Alinhado à direita\n"
+                                "</linha_simples>\n"
+                                "</corte_total>";
+
+} // namespace
 
 TFrmVisCupom::FalhaComoExcecao::FalhaComoExcecao() : antes_(levantaFalha)
 {
@@ -28,13 +53,62 @@ TFrmVisCupom::FalhaComoExcecao::~FalhaComoExcecao()
     levantaFalha = antes_;
 }
 
-TFrmVisCupom::TFrmVisCupom()
+TFrmVisCupom::TFrmVisCupom(QWidget* parent) : ui::Form(parent)
 {
+    setObjectName(QStringLiteral("FrmVisCupom"));
+    setWindowTitle(QStringLiteral("Visualizador de Cupons"));
+    auto* layout = new QVBoxLayout(this);
+    Cupom = new QPlainTextEdit(this);
+    Cupom->setObjectName(QStringLiteral("Cupom"));
+    Cupom->setReadOnly(true);
+    Cupom->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Cupom->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont fonte(QStringLiteral("Liberation Mono"));
+    fonte.setStyleHint(QFont::Monospace);
+    Cupom->setFont(fonte);
+    Cupom->setPlainText(QString::fromUtf8(amostraTags));
+    layout->addWidget(Cupom, 1);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* botoes = new QHBoxLayout(Panel1);
+    botoes->addStretch();
+    BtnOK = core::CriaBotao(Panel1, "BtnOK", "Imprimir", 7, "Imprimir o Cupom");
+    BtnCancelar = core::CriaBotao(Panel1, "BtnCancelar", "Sair", 2, "Cancela operação");
+    botoes->addWidget(BtnOK);
+    botoes->addWidget(BtnCancelar);
+    layout->addWidget(Panel1);
+    core::LISTA_IMAGENS(this);
+    // In the preview a failing printer is told and the memo stays as it was.
+    connect(BtnOK, &QPushButton::clicked, this, [this] { core::Protegido([this] { BtnOKClick(); }); });
+    connect(BtnCancelar, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
+
     if (DM && DM->CFG.active() && !DM->CFG.isEmpty()) {
         const int colunas = DM->CFG[QStringLiteral("LARGURA")].asString().trimmed().toInt();
         if (colunas > 0)
             Largura = colunas;
     }
+}
+
+TFrmVisCupom::~TFrmVisCupom() = default;
+
+void TFrmVisCupom::formShow()
+{
+    // Wide enough for the coupon's columns beside the scroll bar.
+    const int largura = Cupom->fontMetrics().horizontalAdvance(QString(Largura + 2, QLatin1Char('M')));
+    resize(largura + Cupom->verticalScrollBar()->sizeHint().width() + 40, 520);
+}
+
+QStringList TFrmVisCupom::LinhasCupom() const
+{
+    if (Cupom->document()->isEmpty())
+        return {};
+    return Cupom->toPlainText().split(QLatin1Char('\n'));
+}
+
+void TFrmVisCupom::SetLinhasCupom(const QStringList& linhas)
+{
+    Cupom->setPlainText(linhas.join(QLatin1Char('\n')));
 }
 
 QString TFrmVisCupom::PortaDispositivo(const QString& porta)
@@ -102,20 +176,29 @@ void TFrmVisCupom::ImprimePagMatricial(bool continua)
 
 void TFrmVisCupom::BtnOKClick()
 {
-    const bool condensado = Largura == 64;
-    if (!Cupom.isEmpty() && condensado)
-        Cupom[0] = QStringLiteral("<c>");
-    Cupom << (condensado ? QStringLiteral("</c></corte_total>") : QStringLiteral("</corte_total>"));
+    const QString antes = Cupom->toPlainText();
+    QStringList linhas = LinhasCupom();
+    if (Largura == 64) {
+        if (!linhas.isEmpty())
+            linhas[0] = QStringLiteral("<c>");
+        linhas << QStringLiteral("</c></corte_total>");
+    } else if (Largura == 48) {
+        linhas << QStringLiteral("</corte_total>");
+    }
+    const QString texto = linhas.join(QLatin1Char('\n'));
+    if (texto != antes)
+        Cupom->setPlainText(texto);
+    // The caller's text again on every way out, so that it can be printed again.
     struct Restaura {
-        QStringList& c;
+        QPlainTextEdit* memo;
+        const QString& antes;
         ~Restaura()
         {
-            c.removeLast();
-            if (!c.isEmpty())
-                c[0] = QString();
+            if (memo->toPlainText() != antes)
+                memo->setPlainText(antes);
         }
-    } restaura{Cupom};
-    MiniImpressora.Imprimir(Cupom.join(QLatin1Char('\n')));
+    } restaura{Cupom, antes};
+    MiniImpressora.Imprimir(texto);
 }
 
 } // namespace nvx::posprinter

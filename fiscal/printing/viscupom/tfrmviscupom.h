@@ -1,30 +1,45 @@
 #pragma once
 #include "fiscal/printing/posprinter/tnvposprinter.h"
+#include "platform/ui/form.h"
 
 #include <QString>
 #include <QStringList>
 
+class QFrame;
+class QPlainTextEdit;
+class QPushButton;
+
 namespace nvx::posprinter {
 
-// The coupon viewer "Visualizador de Cupons": holds the workstation's order or
-// receipt printer and the text being printed on it. A text-printing routine creates
-// it, activates the printer, composes either matrix pages in `Lista` (sent one page
-// at a time) or one ticket in `Cupom`, prints and frees it. The printer tags of the
-// text ("</zera>", "<c>", "</c>", "</corte_total>") become the model's own bytes in
-// the printer component.
-class TFrmVisCupom {
+// The coupon viewer "Visualizador de Cupons": the window that shows a slip in
+// the receipt printer's tag language and prints it ("Imprimir"), and the
+// workstation's order or receipt printer the slips go to. A text-printing
+// routine creates it, activates the printer, composes either matrix pages in
+// `Lista` (sent one page at a time) or one ticket in the memo `Cupom`, and
+// prints at once or shows it modally as a preview ("Sair" closes it).
+class TFrmVisCupom : public ui::Form {
 public:
-    // Largura from the workstation's parameter row (CFG.LARGURA), Margem five spaces.
-    TFrmVisCupom();
+    // Largura from the workstation's parameter row (CFG.LARGURA), Margem five
+    // spaces; the memo holds a sample of the tag language until filled.
+    explicit TFrmVisCupom(QWidget* parent = nullptr);
+    ~TFrmVisCupom() override;
+
+    QPlainTextEdit* Cupom;  // the ticket, one line per line of the memo
+    QFrame* Panel1;
+    QPushButton* BtnOK;      // "Imprimir"
+    QPushButton* BtnCancelar; // "Sair"
 
     int Largura = 48;        // columns
     int QtLinhasPag = 66;    // lines of a physical page
     int LimLinhas = 58;      // lines usable before a page break
     QStringList Lista;       // the matrix page being composed
     QString Margem = QStringLiteral("     ");
-    QStringList Cupom;       // the ticket sent to the receipt printer
 
     TNvPosPrinter MiniImpressora;
+
+    // The memo's lines (none for an empty memo), and the memo filled with them.
+    QStringList LinhasCupom() const;
+    void SetLinhasCupom(const QStringList& linhas);
 
     // Opens the workstation's order printer (port vImpPed, model from vMiniImpPed);
     // false after the message when it cannot. While a FalhaComoExcecao lives it
@@ -49,13 +64,19 @@ public:
     // Ends the page of Lista (with the continuation line when another follows),
     // fills it to QtLinhasPag lines and sends it in one piece.
     void ImprimePagMatricial(bool continua);
-    // Prints Cupom with the condensed print and the full cut of its width.
+    // Prints the memo: at 64 columns in the condensed font with the full cut,
+    // at 48 with the full cut, at any other width as it is. The memo shows the
+    // caller's text again afterwards, also when the printer fails (its error
+    // passes to the caller).
     void BtnOKClick();
 
     // The port as the device transport reads it: a bare "host:port" is a TCP printer.
     static QString PortaDispositivo(const QString& porta);
     // The component's model for the workstation's mini-printer setting.
     static TNvPosPrinterModelo ModeloMiniImpressora(const QString& nome);
+
+protected:
+    void formShow() override;
 };
 
 } // namespace nvx::posprinter

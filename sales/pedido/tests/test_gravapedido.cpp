@@ -236,19 +236,25 @@ TEST_P(GravaPedidoTest, RowsOfAnotherOrderAreNeverTakenOrDeleted)
 TEST_P(GravaPedidoTest, ToOrderRowsBecomeSupplierOrderRowsOrGiveWayToBranchOrderRows)
 {
     const qint64 a = listaAPedir("000001", 3), b = listaAPedir("000002", 4);
-    // A to-order row another supplier order took over meanwhile stays with that order.
+    // A to-order row another supplier order took over meanwhile is not ordered again:
+    // the save names it and keeps nothing.
     const qint64 tomada = listaAPedir("000003", 5, 900);
     pedido("Pedido", "P", "FF", "ED0001");
     itemDaLista("000001", 3, a);
     itemDaLista("000002", 6, b);
     itemDaLista("000003", 5, tomada);
+    const QStringList antes = linhas("pedfor");
+    EXPECT_EQ(erroDe([&] { grava("P", "pedfor", false); }),
+              QStringLiteral("Os itens a seguir já foram pedidos ou excluídos em outra estação: 000003"));
+    EXPECT_EQ(linhas("pedfor"), antes);
+    EXPECT_EQ(nped(), 0);
+    remove(3);
     ASSERT_TRUE(grava("P", "pedfor", false));
     const int n = nped();
     EXPECT_EQ(linhas("pedfor"), (QStringList{QStringLiteral("000001 3 %1 %2").arg(n).arg(a),
                                              QStringLiteral("000002 6 %1 %2").arg(n).arg(b),
-                                             QStringLiteral("000003 5 900 %1").arg(tomada),
-                                             QStringLiteral("000003 5 %1 %2").arg(n).arg(tomada + 1)}));
-    EXPECT_EQ(conta(QStringLiteral("select count(*) from pedfor where nped=? and filorigem='001'"), {n}), 3);
+                                             QStringLiteral("000003 5 900 %1").arg(tomada)}));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from pedfor where nped=? and filorigem='001'"), {n}), 2);
 
     // A branch order takes the listed quantities as rows of its own and deletes them.
     exec(QStringLiteral("delete from pedfor"));

@@ -15,6 +15,12 @@ public:
     QString MaskqCom = QStringLiteral(",0.00");
     QString MaskvUnCom = QStringLiteral(",0.00");
 
+    // A quantity: the plain number when it is whole and decimals are not
+    // forced; otherwise by the mask or the count of decimals.
+    QString FormatarQuantidade(double valor, bool forcarDecimais = true) const;
+    // A unit price by the mask or the count of decimals.
+    QString FormatarValorUnitario(double valor) const;
+
     int qCom() const { return qCom_; }
     void SetqCom(int valor);
     int vUnCom() const { return vUnCom_; }

@@ -1,0 +1,86 @@
+#pragma once
+#include "platform/db/memdataset.h"
+
+#include <QColor>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace nvx::db {
+class DataSetModel;
+}
+
+namespace nvx::core {
+
+// A selection list: a grid over a copy of the rows in memory whose one-letter mark
+// column ("S" marked) is never written anywhere, the check picture drawn in that
+// column, a double click or Enter toggling the current row, a "&Todos"/"&Desm." button
+// toggling all, and the running quantity and value of the marked rows under the grid.
+class ListaMarcacao : public QWidget {
+public:
+    // How a column shows its values: as stored, whole numbers ("#,##0", right
+    // aligned), money ("###,##0.00"), or whole numbers shown only above 0.
+    enum class Formato { Texto, Inteiro, Valor, InteiroPositivo };
+    struct Coluna {
+        QString campo;
+        QString titulo;
+        Formato formato = Formato::Texto;
+    };
+
+    // `grade` names the grid; `marca` and `qtde` are the mark and quantity fields of
+    // the rows; `valor` answers the value of the current row of the list.
+    ListaMarcacao(QWidget* pai, const QString& grade, const QString& marca, const QString& qtde,
+                  std::function<double(db::DataSet&)> valor);
+    ~ListaMarcacao() override;
+
+    void setColunas(const std::vector<Coluna>& colunas);
+    // The text colour of a row of the list (by its position); black when not given.
+    std::function<QColor(db::DataSet&, int linha)> corLinha;
+
+    // Replaces the rows by a copy of the visible rows of `origem` (its fields, plus the
+    // mark field when it has none), every row unmarked, the totals at 0.
+    void carrega(db::DataSet& origem);
+
+    // Toggles the current row and moves the totals by it.
+    void alterna();
+    // Marks every row ("&Todos") or clears every mark ("&Desm."), then goes to the first row.
+    void alternaTodos();
+    // Sets the current row's mark without touching the totals.
+    void marcaAtual(bool marcado);
+    bool marcada();
+    // Sums the marked rows again.
+    void recalcula();
+    // Totals at 0 and the button back to "&Todos" (the marks stay).
+    void zeraTotais();
+    // Shows only the marked rows (or every row again).
+    void soMarcadas(bool so);
+
+    int qtde() const { return qtde_; }
+    double total() const { return total_; }
+
+    db::MemDataSet Lista;
+    QTableView* Grade;
+    QPushButton* BtnMTodos;
+    QLabel* Qtde;
+    QLabel* Total;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void mostraTotais();
+    void moveTotais(int sinal);
+
+    QString marca_, campoQtde_;
+    std::function<double(db::DataSet&)> valor_;
+    db::DataSetModel* modelo_;
+    std::vector<Coluna> colunas_;
+    int qtde_ = 0;
+    double total_ = 0;
+};
+
+} // namespace nvx::core

@@ -1,0 +1,34 @@
+#include "orders/registroorders.h"
+#include "core/forms/telas.h"
+#include "orders/tfrmaxped.h"
+#include "orders/tfrmedped.h"
+
+#include <QLabel>
+
+namespace nvx::orders {
+
+void registraTelas()
+{
+    // The list in the mode of the main window's operation; the web shop's list by its
+    // caption. The product search asks for a new order ("Incluir()") before the list shows.
+    core::registraTela(QStringLiteral("TFrmEdPed"), [](const core::PresetTela& preset) {
+        TFrmEdPed f;
+        if (const QVariant c = preset.valor(QString(), QStringLiteral("Caption")); c.isValid())
+            f.setWindowTitle(c.toString());
+        if (preset.tem(QString(), QStringLiteral("Incluir()")))
+            f.Incluir();
+        f.showModal();
+    });
+    // The to-order list in the mode the command gives ("vOP" "P" supplier orders, "X"
+    // branch orders) with its heading.
+    core::registraTela(QStringLiteral("TFrmAxPed"), [](const core::PresetTela& preset) {
+        TFrmAxPed f;
+        if (const QVariant op = preset.valor(QString(), QStringLiteral("vOP")); op.isValid())
+            f.vOP = op.toString();
+        if (const QVariant t = preset.valor(QStringLiteral("LblProcesso"), QStringLiteral("Caption")); t.isValid())
+            f.LblProcesso->setText(t.toString());
+        f.showModal();
+    });
+}
+
+} // namespace nvx::orders

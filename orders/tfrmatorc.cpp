@@ -1,0 +1,559 @@
+#include "orders/tfrmatorc.h"
+#include "core/bib/bib_lookups.h"
+#include "core/forms/componentes.h"
+#include "core/forms/glifos.h"
+#include "core/forms/gruporadio.h"
+#include "core/forms/telapendente.h"
+#include "core/principal/contextooperacao.h"
+#include "core/sistema/ampulheta.h"
+#include "core/sistema/tdm.h"
+#include "core/sistema/tratadorexcecoes.h"
+#include "orders/filtropedidos.h"
+#include "platform/base/formats.h"
+#include "platform/base/utf8.h"
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+
+#include <QAbstractTableModel>
+#include <QButtonGroup>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace nvx::orders {
+
+using nvx::core::DM;
+
+// The result list as the grid shows it: the rows of the current view, in order.
+class ModeloResultado : public QAbstractTableModel {
+public:
+    enum Coluna { Marca, Livro, Titulo, Editora, Qtd, Fat, Disp, PrUnit, St, NumColunas };
+
+    explicit ModeloResultado(ResultadoOrcamento& r, QObject* pai) : QAbstractTableModel(pai), r_(r) {}
+
+    void mostra(const std::vector<int>& linhas)
+    {
+        beginResetModel();
+        linhas_ = linhas;
+        endResetModel();
+    }
+    void linhaMudou(int linha)
+    {
+        Q_EMIT dataChanged(index(linha, 0), index(linha, NumColunas - 1));
+    }
+    // The index into the result list of a grid row; -1 when none.
+    int item(int linha) const { return linha >= 0 && linha < int(linhas_.size()) ? linhas_[size_t(linha)] : -1; }
+
+    int rowCount(const QModelIndex& p = QModelIndex()) const override { return p.isValid() ? 0 : int(linhas_.size()); }
+    int columnCount(const QModelIndex& p = QModelIndex()) const override { return p.isValid() ? 0 : NumColunas; }
+
+    QVariant headerData(int secao, Qt::Orientation o, int papel) const override
+    {
+        static const char* const titulos[] = {"Marca", "#Livro", "Título", "Editora", "Qtde", "Fat", "Disp", "Pr Unit", "St"};
+        if (o == Qt::Horizontal && papel == Qt::DisplayRole && secao >= 0 && secao < NumColunas)
+            return u8(titulos[secao]);
+        return QAbstractTableModel::headerData(secao, o, papel);
+    }
+
+    QVariant data(const QModelIndex& i, int papel) const override
+    {
+        const int k = item(i.row());
+        if (k < 0)
+            return QVariant();
+        const ItemResultado& it = r_.PED[size_t(k)];
+        if (papel == Qt::DecorationRole && i.column() == Marca)
+            return it.ENV ? QVariant(nvx::core::ImagemSN(0)) : QVariant();
+        if (papel == Qt::TextAlignmentRole && i.column() >= Qtd && i.column() <= PrUnit)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (papel != Qt::DisplayRole)
+            return QVariant();
+        switch (i.column()) {
+        case Livro:
+            return it.NBOOK;
+        case Titulo:
+            return it.DESCRICAO;
+        case Editora:
+            return it.SHORTN;
+        case Qtd:
+            return it.QTDE;
+        case Fat:
+            return it.QTBAIXA;
+        case Disp:
+            return it.QTDISP;
+        case PrUnit:
+            return formatMoney(it.PRUNIT.toDouble());
+        case St:
+            return it.BX;
+        default:
+            return QVariant();
+        }
+    }
+
+private:
+    ResultadoOrcamento& r_;
+    std::vector<int> linhas_;
+};
+
+namespace {
+
+QString quantidade(int q)
+{
+    return formatNumber(q, 0);
+}
+
+QString valor(Currency v)
+{
+    return formatMoney(v.toDouble(), 2);
+}
+
+QString juntaComBrancos(const QStringList& partes)
+{
+    QStringList r;
+    for (const QString& p : partes)
+        if (!p.trimmed().isEmpty())
+            r << p.trimmed();
+    return r.join(QLatin1Char(' '));
+}
+
+void pendente(const char* rotina)
+{
+    nvx::core::AbreTelaPendente(QStringLiteral("TFrmAtOrc"), QString::fromLatin1(rotina));
+}
+
+} // namespace
+
+TFrmAtOrc::TFrmAtOrc(const CabecalhoOrcamento& cabecalho, QWidget* parent) : TFrmBase(parent), cab_(cabecalho)
+{
+    setObjectName(QStringLiteral("FrmAtOrc"));
+    setWindowTitle(u8("Resultado de Orçamento/Licitação"));
+    setToolTip(u8("Acompanhamento de Orçamento/Pedido"));
+    monta();
+    nvx::core::LISTA_IMAGENS(this);
+    if (cab_.NSITE < 1) {
+        PainelSite->hide();
+        DBGrid1->setFixedHeight(225);
+    }
+    VlEstornoParcial = Currency();
+    // A fixed window with the system menu and nothing else on its title.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(sizeHint().expandedTo(QSize(780, 600)));
+}
+
+TFrmAtOrc::~TFrmAtOrc() = default;
+
+void TFrmAtOrc::monta()
+{
+    auto* raiz = new QVBoxLayout(this);
+    auto* cab = new QFrame(this);
+    cab->setObjectName(QStringLiteral("PainelCab"));
+    auto* gc = new QGridLayout(cab);
+    NomeCliente = nvx::core::CriaRotulo(cab, "NomeCliente");
+    EndCliente = nvx::core::CriaRotulo(cab, "EndCliente");
+    Contato = nvx::core::CriaRotulo(cab, "Contato");
+    NOrc = nvx::core::CriaRotulo(cab, "NOrc");
+    LblEntregaT = nvx::core::CriaRotulo(cab, "LblEntregaT", "Entrega:");
+    LblEntrega = nvx::core::CriaRotulo(cab, "LblEntrega");
+    LblDtAutoriza = nvx::core::CriaRotulo(cab, "LblDtAutoriza");
+    nnvfair = nvx::core::CriaRotulo(cab, "nnvfair");
+    nnvfair->hide();
+    gc->addWidget(NomeCliente, 0, 0, 1, 2);
+    gc->addWidget(NOrc, 0, 2);
+    gc->addWidget(EndCliente, 1, 0, 1, 2);
+    gc->addWidget(LblDtAutoriza, 1, 2);
+    gc->addWidget(Contato, 2, 0, 1, 2);
+    gc->addWidget(nnvfair, 2, 2);
+    gc->addWidget(LblEntregaT, 3, 0);
+    gc->addWidget(LblEntrega, 3, 1, 1, 2);
+    gc->setColumnStretch(1, 1);
+    raiz->addWidget(cab);
+
+    PainelSite = new QFrame(this);
+    PainelSite->setObjectName(QStringLiteral("PainelSite"));
+    auto* gs = new QGridLayout(PainelSite);
+    const auto campoSite = [&](const char* titulo, const char* nome, int linha, int coluna) {
+        gs->addWidget(new QLabel(u8(titulo), PainelSite), linha, coluna * 2);
+        QLabel* l = nvx::core::CriaRotulo(PainelSite, nome);
+        gs->addWidget(l, linha, coluna * 2 + 1);
+        return l;
+    };
+    NSITE = campoSite("Ped Site:", "NSITE", 0, 0);
+    FPG = campoSite("Pagto:", "FPG", 0, 1);
+    NDOCTO = campoSite("Nr Docto:", "NDOCTO", 0, 2);
+    COMPL = campoSite("Compl:", "COMPL", 0, 3);
+    VALIDADE = campoSite("Val:", "VALIDADE", 1, 0);
+    STATUS = campoSite("Status:", "STATUS", 1, 1);
+    AUTORIZACAO = campoSite("Autoriz:", "AUTORIZACAO", 1, 2);
+    Transp = campoSite("Transp:", "Transp", 1, 3);
+    raiz->addWidget(PainelSite);
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setToolTip(u8("Clique 2 vezes ou tecle ENTER para Marcar/Desmarcar o ítem selecionado"));
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    modelo_ = new ModeloResultado(resultado_, DBGrid1);
+    DBGrid1->setModel(modelo_);
+    DBGrid1->setColumnHidden(ModeloResultado::Fat, true);
+    DBGrid1->setColumnWidth(ModeloResultado::Titulo, 300);
+    DBGrid1->installEventFilter(this);
+    raiz->addWidget(DBGrid1, 1);
+
+    auto* pe = new QFrame(this);
+    pe->setObjectName(QStringLiteral("PainelTotais"));
+    auto* gp = new QGridLayout(pe);
+    const auto contador = [&](const char* titulo, const char* nome, int linha, int coluna) {
+        gp->addWidget(new QLabel(u8(titulo), pe), linha, coluna);
+        QLabel* l = nvx::core::CriaRotulo(pe, nome);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        gp->addWidget(l, linha, coluna + 1);
+        return l;
+    };
+    Total = contador("Total:", "Total", 0, 0);
+    Qtde = contador("Qtde:", "Qtde", 1, 0);
+    Vendido = contador("Faturado:", "Vendido", 0, 2);
+    VlVendido = nvx::core::CriaRotulo(pe, "VlVendido");
+    gp->addWidget(VlVendido, 0, 4);
+    Faturar = contador("A faturar:", "Faturar", 1, 2);
+    VlFaturar = nvx::core::CriaRotulo(pe, "VlFaturar");
+    gp->addWidget(VlFaturar, 1, 4);
+    Res = contador("Res/Ped:", "Res", 2, 2);
+    VlRes = nvx::core::CriaRotulo(pe, "VlRes");
+    gp->addWidget(VlRes, 2, 4);
+    Nat = contador("Não Atend", "Nat", 3, 2);
+    VlNat = nvx::core::CriaRotulo(pe, "VlNat");
+    gp->addWidget(VlNat, 3, 4);
+    Frete = contador("Frete:", "Frete", 2, 0);
+    vlAcess = contador("Outros:", "vlAcess", 3, 0);
+    LblSinalT = nvx::core::CriaRotulo(pe, "LblSinalT", "Sinal:");
+    LblSinal = nvx::core::CriaRotulo(pe, "LblSinal");
+    LblFpgT = nvx::core::CriaRotulo(pe, "LblFpgT", "Forma Pg:");
+    LblFpg = nvx::core::CriaRotulo(pe, "LblFpg");
+    gp->addWidget(LblSinalT, 4, 0);
+    gp->addWidget(LblSinal, 4, 1);
+    gp->addWidget(LblFpgT, 4, 2);
+    gp->addWidget(LblFpg, 4, 3);
+    for (QLabel* l : {LblSinalT, LblSinal, LblFpgT, LblFpg})
+        l->hide();
+    Lblvis = nvx::core::CriaRotulo(pe, "Lblvis", "Visualizar:");
+    gp->addWidget(Lblvis, 0, 5);
+    VisAtOrc = new nvx::core::GrupoRadio(pe, "VisAtOrc", "",
+                                         {"Todos", "Res/Pedido", "A faturar", "Faturado", "Não Atendido"}, 0);
+    gp->addWidget(VisAtOrc, 1, 5, 3, 1);
+    gp->addWidget(nvx::core::CriaRotulo(pe, "LblObs", "Obs:"), 0, 6);
+    Memo1 = new QPlainTextEdit(pe);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setToolTip(u8("Digite as observações do orçamento/pedido"));
+    gp->addWidget(Memo1, 1, 6, 4, 1);
+    raiz->addWidget(pe);
+
+    auto* barra = new QFrame(this);
+    barra->setObjectName(QStringLiteral("PainelBotoes"));
+    auto* lb = new QHBoxLayout(barra);
+    const auto botao = [&](const char* nome, const char* texto, int tag, const char* dica) {
+        QPushButton* b = nvx::core::CriaBotao(barra, nome, texto, tag, dica);
+        lb->addWidget(b);
+        return b;
+    };
+    BtnMTodos = botao("BtnMTodos", "&Marca todos", 9, "Marca/Desmarca todos os livros");
+    BtnGravar = botao("BtnGravar", "&Gravar", 9, "Gravar o resultado do orçamento");
+    BtnFat = botao("BtnFat", "&Faturar", 9, "Fatura itens em estoque");
+    BtnNat = botao("BtnNat", "&Não Atend", 1, "Baixa o produto como Não Atendido");
+    BtnImp = botao("BtnImp", "&Imprimir", 7, "Imprime posição atual do orçamento");
+    BtnFuraFila = botao("BtnFuraFila", "&Furar Fila", 5,
+                        "Recalcula o estoque disponível para faturamento, ignorando a fila.");
+    BtnEmail = botao("BtnEmail", "&Email", 0, "Envia Email");
+    BtnFichaLv = botao("BtnFichaLv", "&Histórico", 4, "Histórico do Produto");
+    BtnCF = botao("BtnCF", "&Cliente", 3, "Seleciona/Inclui Cliente");
+    BtnFrete = botao("BtnFrete", "&Frete", 3, "Inclui Frete no Orçamento");
+    BtnSair = botao("BtnSair", "&Sair", 2, "Sai da rotina");
+    raiz->addWidget(barra);
+
+    // Quote mode.
+    BtnGravar->setEnabled(false);
+    BtnFat->setEnabled(false);
+    BtnNat->setEnabled(false);
+    BtnImp->setEnabled(false);
+    BtnFuraFila->hide();
+    Lblvis->setEnabled(false);
+    VisAtOrc->setEnabled(false);
+    BtnFrete->setEnabled(false);
+
+    Liga(BtnMTodos, [this] { BtnMTodosClick(); });
+    Liga(BtnFuraFila, [this] { BtnFuraFilaClick(); });
+    Liga(BtnGravar, [] { pendente("BtnGravarClick"); });
+    Liga(BtnFat, [] { pendente("BtnFatClick"); });
+    Liga(BtnNat, [] { pendente("BtnNatClick"); });
+    Liga(BtnImp, [] { pendente("BtnImpClick"); });
+    Liga(BtnEmail, [] { pendente("BtnEmailClick"); });
+    Liga(BtnFichaLv, [] { pendente("BtnFichaLvClick"); });
+    Liga(BtnCF, [] { pendente("BtnCFClick"); });
+    Liga(BtnFrete, [] { pendente("BtnFreteClick"); });
+    Liga(BtnSair, [this] { setModalResult(nvx::ui::mrCancel); });
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { nvx::core::Protegido([this] { Marcar(); }); });
+    connect(VisAtOrc->grupo(), &QButtonGroup::idClicked, this, [this] { nvx::core::Protegido([this] { VisAtOrcClick(); }); });
+}
+
+void TFrmAtOrc::ModoPedido()
+{
+    modoPedido_ = true;
+    setWindowTitle(QStringLiteral("Acompanhamento de Pedido de Cliente"));
+    BtnMTodos->setEnabled(false);
+    BtnMTodos->hide();
+    BtnGravar->hide();
+    BtnNat->setEnabled(vTipoEnv == QLatin1String("P"));
+    BtnImp->setEnabled(true);
+    BtnFuraFila->show();
+    BtnFuraFila->setEnabled(nvx::core::DireitoUsuario("ADMIN"));
+    Lblvis->setEnabled(true);
+    VisAtOrc->setEnabled(true);
+}
+
+void TFrmAtOrc::MostraSinal(Currency sinal)
+{
+    vSinal = sinal;
+    if (sinal.raw() == 0)
+        return;
+    vParc = cab_.PARC;
+    vFPG = cab_.FPG;
+    LblSinal->setText(valor(vSinal));
+    LblFpg->setText(QString::number(vParc) + QLatin1Char(' ') + vFPG);
+    for (QLabel* l : {LblSinalT, LblSinal, LblFpgT, LblFpg})
+        l->show();
+}
+
+void TFrmAtOrc::formShow()
+{
+    nvx::core::Ampulheta ampulheta;
+    mostraCabecalho();
+    resultado_.MostraPedido(vNPed, modoPedido_, vTipoEnv, cab_.DTAUTORIZA, vFrete, vAcess);
+    if (modoPedido_)
+        ConfiguraTelaPedido();
+    else
+        BtnGravar->setEnabled(resultado_.C.Qtde > 0);
+    mostraLista(resultado_.Ordem);
+    MostraTotais();
+    if (cab_.NSITE > 0)
+        mostraSite();
+    LblDtAutoriza->setText(cab_.DTAUTORIZA.isValid()
+                               ? QStringLiteral("Dt Pedido: ") + formatShortDate(cab_.DTAUTORIZA.date())
+                               : QString());
+    if (!resultado_.Ausentes.isEmpty())
+        nvx::ui::warning(u8("Produtos do orçamento que não estão mais cadastrados e não foram listados: ")
+                         + resultado_.Ausentes.join(QStringLiteral(", ")));
+}
+
+void TFrmAtOrc::mostraCabecalho()
+{
+    if (cab_.ALUNO > 0 && Bib::AchaAluno(vCF, cab_.ALUNO)) {
+        LblEntregaT->setText(QStringLiteral("Aluno:"));
+        db::Query& a = DM->Alunos;
+        LblEntrega->setText(a[QStringLiteral("NOME")].asString().trimmed() + QStringLiteral(" / ")
+                            + Bib::BuscaNomeCliente(a[QStringLiteral("ESCOLA")].asString()).trimmed()
+                            + QStringLiteral(" / ") + a[QStringLiteral("SERIE")].asString().trimmed());
+    }
+    if (Bib::AbreCliforn(QStringLiteral("C"), vCF)) {
+        db::Query& c = DM->CF;
+        const auto s = [&c](const char* campo) { return c[QString::fromLatin1(campo)].asString(); };
+        NomeCliente->setText(QStringLiteral("Cliente: ") + vCF.trimmed() + QLatin1Char(' ') + s("NOME").trimmed());
+        EndCliente->setText(u8("Endereço: ")
+                            + juntaComBrancos({s("ENDERECO"), s("NUM"), s("COMPLEMENTO"), s("CIDADE"), s("ESTADO")}));
+        Contato->setText(QStringLiteral("Contato: ") + juntaComBrancos({s("CONTATO"), s("TELRES"), s("TELCOM")}));
+    }
+    NOrc->setText(u8("Orçamento: ") + QString::number(vNPed) + QLatin1Char(' ') + vDtPed);
+    if (cab_.ENTREGA > 0 && Bib::AchaEntrega(cab_.ENTREGA)) {
+        db::Query& e = DM->Entrega;
+        const auto s = [&e](const char* campo) { return e[QString::fromLatin1(campo)].asString(); };
+        LblEntrega->setText(juntaComBrancos({s("ENDE"), s("NUME"), s("COMPLE"), s("CEPE"), s("CIDE"), s("UFE")}));
+    }
+    if (!cab_.INSTITUICAO.trimmed().isEmpty() && cab_.NARQ != 0) {
+        nnvfair->setText(QStringLiteral("#nvfair: ") + QString::number(cab_.NARQ));
+        nnvfair->show();
+    }
+}
+
+void TFrmAtOrc::mostraSite()
+{
+    NSITE->setText(QString::number(cab_.NSITE));
+    NDOCTO->setText(MascaraDocumento(cab_.NDOCTO));
+    FPG->setText(QString::number(cab_.PARC) + QLatin1Char(' ') + cab_.FPG);
+    COMPL->setText(cab_.COMPL);
+    VALIDADE->setText(cab_.VALIDADE);
+    vParc = cab_.PARC;
+    vFPG = cab_.FPG;
+    if (!vTransp.trimmed().isEmpty()) {
+        db::Query t(&DM->connection());
+        t.setSql(QStringLiteral("select nome from transp where codigo=:codigo"));
+        t.setParam(QStringLiteral("codigo"), vTransp.trimmed());
+        t.open();
+        if (!t.isEmpty())
+            Transp->setText(t[QStringLiteral("nome")].asString());
+    }
+    if (!cab_.AUTORIZA.trimmed().isEmpty()) {
+        vAutoriza = cab_.AUTORIZA;
+        AUTORIZACAO->setText(cab_.AUTORIZA.trimmed() + QLatin1Char(' ')
+                             + (cab_.DTAUTORIZA.isValid() ? formatShortDate(cab_.DTAUTORIZA.date()) : QString()));
+        vSinal = cab_.VLPED;
+    }
+    if (cab_.DTAUTORIZA.isValid())
+        vDtAutoriza = cab_.DTAUTORIZA;
+    if (cab_.STSITE > 0) {
+        db::Query s(&DM->connection());
+        s.setSql(QStringLiteral("select nome from stsite where codigo=:codigo"));
+        s.setParam(QStringLiteral("codigo"), cab_.STSITE);
+        s.open();
+        STATUS->setText(QString::number(cab_.STSITE) + QStringLiteral(" - ")
+                        + (s.isEmpty() ? QString() : s[QStringLiteral("nome")].asString()));
+    }
+}
+
+void TFrmAtOrc::mostraLista(const std::vector<int>& linhas)
+{
+    DBGrid1->setUpdatesEnabled(false);
+    modelo_->mostra(linhas);
+    if (!linhas.empty())
+        DBGrid1->setCurrentIndex(modelo_->index(0, 0));
+    DBGrid1->setUpdatesEnabled(true);
+}
+
+void TFrmAtOrc::ConfiguraTelaPedido()
+{
+    const QString ordem = DM->Empr.active() && !DM->Empr.isEmpty() && DM->Empr.findField(QStringLiteral("ORDEMPED"))
+                              ? DM->Empr[QStringLiteral("ORDEMPED")].asString()
+                              : QString();
+    resultado_.ConfiguraTelaPedido(ordem);
+    DBGrid1->horizontalHeader()->setSectionsClickable(false);
+    DBGrid1->setColumnHidden(ModeloResultado::Fat, false);
+    DBGrid1->setColumnWidth(ModeloResultado::Fat, 32);
+    DBGrid1->setColumnHidden(ModeloResultado::Marca, true);
+    BtnFat->setEnabled(resultado_.C.Faturar >= 1 && nvx::core::DireitoUsuario("VCLI"));
+}
+
+void TFrmAtOrc::MostraTotais()
+{
+    const ContadoresResultado& c = resultado_.C;
+    Res->setText(quantidade(c.Res));
+    VlRes->setText(valor(c.VlRes));
+    Faturar->setText(quantidade(c.Faturar));
+    VlFaturar->setText(valor(c.VlFaturar));
+    Vendido->setText(quantidade(c.Vendido));
+    VlVendido->setText(valor(c.VlVendido));
+    Nat->setText(quantidade(c.Nat));
+    VlNat->setText(valor(c.VlNat));
+    Qtde->setText(quantidade(c.Qtde));
+    Frete->setText(valor(vFrete));
+    vlAcess->setText(valor(vAcess));
+    Total->setText(valor(c.Total));
+    BtnFrete->setEnabled(cab_.NSITE == 0 && c.Vendido == 0);
+}
+
+void TFrmAtOrc::Marcar()
+{
+    if (modoPedido_)
+        return;
+    const int k = modelo_->item(DBGrid1->currentIndex().row());
+    if (k < 0)
+        return;
+    const int antes = resultado_.C.Qtde;
+    if (!resultado_.Marca(k)) {
+        nvx::ui::showMessage(u8("Ítens Reservados/Faturados não podem ser desmarcados"));
+        return;
+    }
+    modelo_->linhaMudou(DBGrid1->currentIndex().row());
+    Qtde->setText(quantidade(resultado_.C.Qtde));
+    Total->setText(valor(resultado_.C.Total));
+    if (resultado_.C.Qtde != antes)
+        BtnGravar->setEnabled(true);
+}
+
+void TFrmAtOrc::BtnMTodosClick()
+{
+    if (modoPedido_ || resultado_.PED.empty())
+        return;
+    const bool marcar = BtnMTodos->text() == QLatin1String("&Marca todos");
+    DBGrid1->setUpdatesEnabled(false);
+    const int mantidos = resultado_.MarcaTodos(marcar);
+    BtnMTodos->setText(marcar ? QStringLiteral("Des&marca") : QStringLiteral("&Marca todos"));
+    mostraLista(resultado_.Ordem);
+    Qtde->setText(quantidade(resultado_.C.Qtde));
+    Total->setText(valor(resultado_.C.Total));
+    BtnGravar->setEnabled(true);
+    if (mantidos > 0)
+        nvx::ui::showMessage(u8("Ítens Reservados/Faturados não podem ser desmarcados"));
+}
+
+void TFrmAtOrc::BtnFuraFilaClick()
+{
+    // The button's state is not the check: the right is read again here.
+    if (!modoPedido_ || !nvx::core::DireitoUsuario("ADMIN")) {
+        nvx::ui::showMessage(u8("Opção disponível somente para o administrador do sistema."));
+        return;
+    }
+    if (nvx::ui::ui().message(QStringLiteral("Ignorar Fila"),
+                              u8("Ao utilizar esta opção, o sistema irá:\r1. Excluir a fila atual, utilizada em "
+                                 "Atendimento de Orçamentos/Site.\r2. Recalcular o saldo disponível para este "
+                                 "orçamento, ignorando a fila\r3. Permitir o faturamento de todos os itens "
+                                 "disponíveis.\rConfirma a operação?"),
+                              nvx::ui::Icon::Warning, nvx::ui::Yes | nvx::ui::No)
+        != nvx::ui::Yes)
+        return;
+    nvx::core::Ampulheta ampulheta;
+    if (!resultado_.FuraFila()) {
+        nvx::ui::showMessage(u8("A rotina de Atendimento de Orçamentos está sendo utilizada. Verifique"));
+        return;
+    }
+    VisAtOrcClick();
+    MostraTotais();
+    BtnFat->setEnabled(resultado_.C.Faturar >= 1 && nvx::core::DireitoUsuario("VCLI"));
+}
+
+void TFrmAtOrc::VisAtOrcClick()
+{
+    mostraLista(resultado_.Visao(static_cast<VisaoResultado>(std::max(0, VisAtOrc->currentIndex()))));
+}
+
+bool TFrmAtOrc::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(event)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            nvx::core::Protegido([this] { Marcar(); });
+            return true;
+        }
+    }
+    return TFrmBase::eventFilter(watched, event);
+}
+
+Currency AbreResultadoOrcamento(int nped, QWidget* parent)
+{
+    const CabecalhoOrcamento cab = LeCabecalhoOrcamento(nped);
+    if (!cab.achado)
+        return Currency();
+    TFrmAtOrc f(cab, parent);
+    nvx::core::contexto().vNPED = nped;
+    f.vNPed = nped;
+    f.vCF = cab.CLIFORN;
+    f.vDtPed = cab.DTPED.isValid() ? formatShortDate(cab.DTPED.date()) : QString();
+    f.vTipoEnv = cab.ENV;
+    f.vFrete = cab.VLOUTROS;
+    f.vAcess = cab.VLACESS;
+    f.vTransp = cab.TRANSP;
+    if (cab.ENV == QLatin1String("P") || cab.ENV == QLatin1String("F") || cab.ENV == QLatin1String("C")) {
+        f.ModoPedido();
+        if (!cab.FPG.trimmed().isEmpty() && cab.NSITE < 1)
+            f.MostraSinal(SinalOrcamento(nped, cab.NDOCTO));
+    }
+    f.Memo1->setPlainText(cab.OBS);
+    f.showModal();
+    return f.VlEstornoParcial;
+}
+
+} // namespace nvx::orders

@@ -1,0 +1,98 @@
+#pragma once
+#include "core/forms/tfrmbase.h"
+#include "orders/resultadoorcamento.h"
+
+#include <QDateTime>
+#include <memory>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+class QFrame;
+
+namespace nvx::core {
+class GrupoRadio;
+}
+
+namespace nvx::orders {
+
+class ModeloResultado;
+
+// "Resultado de Orçamento/Licitação": the items of one quote or bid with what the
+// shop can deliver of each now, against its stock and the older orders waiting for
+// the same books. In quote mode the user marks what the customer accepted; in order
+// mode (the quote recorded as an order, finished or cancelled) the screen follows
+// the order: its views, the queue jump and the actions of the following steps.
+class TFrmAtOrc : public nvx::core::TFrmBase {
+public:
+    explicit TFrmAtOrc(const CabecalhoOrcamento& cabecalho, QWidget* parent = nullptr);
+    ~TFrmAtOrc() override;
+
+    // The controls of order mode, as the opener sets them for a quote whose status
+    // is "P", "F" or "C".
+    void ModoPedido();
+    // Shows the down payment received (hidden labels when there is none).
+    void MostraSinal(Currency sinal);
+
+    // Marks or unmarks the current row (quote mode).
+    void Marcar();
+    void BtnMTodosClick();
+    void BtnFuraFilaClick();
+    void VisAtOrcClick();
+    // The counters into the foot labels; "&Frete" only for a quote not from the web
+    // shop of which nothing was invoiced.
+    void MostraTotais();
+    // The order-mode arrangement of the list.
+    void ConfiguraTelaPedido();
+
+    bool EmModoPedido() const { return modoPedido_; }
+    ResultadoOrcamento& Resultado() { return resultado_; }
+
+    QString vCF;
+    QString vDtPed;
+    QString vTipoEnv;
+    Currency vFrete, vAcess;
+    QString vTransp;
+    Currency vSinal;
+    int vParc = 0;
+    QString vFPG;
+    QString vAutoriza;
+    QDateTime vDtAutoriza;
+    int vNPed = 0;
+    Currency VlEstornoParcial;
+
+    QLabel *NomeCliente, *EndCliente, *Contato, *NOrc, *LblEntregaT, *LblEntrega, *LblDtAutoriza, *nnvfair;
+    QFrame* PainelSite;
+    QLabel *NSITE, *FPG, *NDOCTO, *COMPL, *VALIDADE, *STATUS, *AUTORIZACAO, *Transp;
+    QTableView* DBGrid1;
+    QLabel *Total, *Qtde, *Vendido, *VlVendido, *Faturar, *VlFaturar, *Res, *VlRes, *Nat, *VlNat, *Frete, *vlAcess;
+    QLabel *LblSinalT, *LblSinal, *LblFpgT, *LblFpg;
+    QLabel* Lblvis;
+    nvx::core::GrupoRadio* VisAtOrc;
+    QPlainTextEdit* Memo1;
+    QPushButton *BtnMTodos, *BtnGravar, *BtnFat, *BtnNat, *BtnImp, *BtnFuraFila, *BtnEmail, *BtnFichaLv, *BtnCF,
+        *BtnFrete, *BtnSair;
+
+protected:
+    void formShow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void monta();
+    void mostraCabecalho();
+    void mostraSite();
+    void mostraLista(const std::vector<int>& linhas);
+
+    CabecalhoOrcamento cab_;
+    ResultadoOrcamento resultado_;
+    ModeloResultado* modelo_ = nullptr;
+    bool modoPedido_ = false;
+};
+
+// Opens the result screen of quote `nped`: reads its header and down payment, shows
+// the screen modally and answers the value written off as not served while it was
+// open (VlEstornoParcial). Nothing when there is no such quote.
+Currency AbreResultadoOrcamento(int nped, QWidget* parent = nullptr);
+
+} // namespace nvx::orders

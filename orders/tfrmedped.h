@@ -1,0 +1,100 @@
+#pragma once
+#include "core/forms/tfrmmanpagecontrol.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QModelIndex;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+namespace nvx::core {
+class GrupoRadio;
+}
+namespace nvx::db {
+class Query;
+}
+
+namespace nvx::orders {
+
+// "Orçamentos/Pedidos": the one list of the headers of one kind of order (customer
+// quotes, reservations, supplier orders, branch orders, or the web shop's quotes),
+// chosen by period, party, school, student, salesperson and status, and the buttons
+// of the actions on them. The kind is read from the main window's operation at every
+// action. The record page is not used: orders are edited on the order screen.
+class TFrmEdPed : public nvx::core::TFrmManPageControl {
+public:
+    explicit TFrmEdPed(QWidget* parent = nullptr);
+    ~TFrmEdPed() override;
+
+    // The working values of the mode, derived from the operation.
+    QString OperacaoCodigo() const;   // "O", "R", "P", "X"
+    QString TabelaItens() const;      // "Orc", "Reserva", "Pedfor", "Pedfil"
+    QString RotuloParte() const;      // "Cliente", "Fornec", "Filial"
+    int ContextoAjuda() const;
+    // The web shop's quotes: the caption begins with "Site".
+    bool ModoSite() const;
+
+    // Rebuilds and reopens the list. `Origem` "Geral" applies every criterion;
+    // "Rotina" (a refresh by an action or Enter) leaves out name, code, CPF/CNPJ,
+    // school and student.
+    void Filtrar(const QString& Origem);
+    // New order of the current mode; public for the product search.
+    void Incluir() override;
+    void Alterar() override;
+    void Excluir() override;
+    void Visualizar() override;
+    void GrdManutencaoDblClick() override;
+    // The order number field: no incremental search; Enter refreshes.
+    void EdtPesquisaChange() override {}
+    void EdtPesquisaKeyPress(QChar& Key) override;
+    void EdtNomeChange();
+    void RGPesqChange();
+    void EdtEscolaChange();
+    void BtnEscolaClick();
+    void BtnLimparClick();
+    void FormActivate();
+
+    // The list (one row per header) and the text the name cell shows for its
+    // current row.
+    nvx::db::Query& Pedidos() const;
+    QString VisNome() const;
+
+    QLineEdit* EdtSite;
+    QLabel* LblSite;
+    nvx::core::GrupoRadio* RGPesq;
+    QLineEdit* EdtNome;
+    QLineEdit* EdtEscola;
+    QPushButton* BtnEscola;
+    QLabel* LblEscola;
+    QLineEdit* nnvfair;
+    QLabel* Lblnvfair;
+    QLineEdit* dtInicio;
+    QLineEdit* dtFim;
+    QComboBox* DBVendedor;
+    nvx::core::GrupoRadio* RGMostrar;
+    QPushButton* BtnFiltrar;
+    QPushButton* BtnLimpar;
+    QPushButton* BtnCopiar;
+    QPushButton* BtnPedido;
+    QPushButton* BtnVenda;
+    QPushButton* BtnPagto;
+    QPushButton* BtnImportar;
+    QPlainTextEdit* Memo1;
+
+protected:
+    void formShow() override;
+    void formClose() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void montaCriterios();
+    void montaGrade();
+    void abreResultado();
+    QString ordem_ = QStringLiteral("nped");
+    // The student picked for the kind "Aluno" (the field shows its number).
+    int alunoEscolhido_ = 0;
+};
+
+} // namespace nvx::orders
