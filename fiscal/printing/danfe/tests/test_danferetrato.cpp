@@ -12,6 +12,7 @@
 #include "fiscal/printing/danfe/tests/documentosdanfe.h"
 #include "fiscal/printing/danfe/tests/pdfdanfce.h"
 #include "fiscal/nfe_services/tnotasfiscais.h"
+#include "fiscal/printing/danfe/bandasrl.h"
 #include "fiscal/printing/danfe/tfrldanferlretrato.h"
 #include "fiscal/printing/danfe/tnvnfedanferl.h"
 #include "platform/base/utf8.h"
@@ -426,6 +427,16 @@ TEST_F(DanfeRetrato, FormularioContinuoELarguraDoPdf)
     EXPECT_TRUE(texto.contains(u"VENDA DE MERCADORIA"_s));
     EXPECT_TRUE(texto.contains(u"3526 0311"_s));
     danfe.FormularioContinuo = false;
+
+    // A key in letters far too big shrinks until it fits its box, on one line.
+    danfe.Fonte.TamanhoFonteDemaisCampos = 60;
+    {
+        TfrlDANFeRLRetrato layout(danfe, nfe);
+        layout.Preparar();
+        EXPECT_LE(PontosRL(layout.RLNFe.findElement(u"rllChave"_s)->font), 12);
+    }
+    EXPECT_TRUE(Junto(dt::TextoPaginasPdf(Pdf())).contains(FormatarChaveAcesso(nfe.infNFe.ID.mid(3))));
+    danfe.Fonte.TamanhoFonteDemaisCampos = 8;
 
     // A PDF narrows the left-aligned values by 10 units against the print.
     const auto largura = [this](int diferenca, const char* nome) {
