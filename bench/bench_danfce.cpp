@@ -7,6 +7,7 @@
 // NFC-e on the 80 mm banded layout, beside the same receipt drawn by plain
 // QPainter calls on a QPdfWriter (the same texts, fonts, page and QR picture).
 // Goal: within 2 times the plain drawing ("x_qpainter", "meta" 1).
+#include "bench/danfebench.h"
 #include "bench/impressorarede.h"
 #include "fiscal/nfe_model/tests/documentonfe.h"
 #include "fiscal/nfe_model/tnfe.h"
@@ -231,33 +232,18 @@ void DesenharReciboQPainter(const TNFe& nfe, const danfe::TNvNFeDANFCeFortes& d,
 
 double pdfQPainter = 0;
 
-// Times one output: the mean in seconds.
-template <class Gera>
-double MedePdf(benchmark::State& state, Gera&& gera)
-{
-    double total = 0;
-    for (auto _ : state) {
-        const auto inicio = std::chrono::steady_clock::now();
-        gera();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-        state.SetIterationTime(s);
-        total += s;
-    }
-    return total / double(state.iterations());
-}
-
 void BM_PdfQPainter(benchmark::State& state)
 {
     ReciboPdf r;
     const QString arquivo = r.pasta.filePath(QStringLiteral("qpainter.pdf"));
-    pdfQPainter = MedePdf(state, [&] { DesenharReciboQPainter(r.nfe, r.danfce, arquivo); });
+    pdfQPainter = bench::MedirManual(state, [&] { DesenharReciboQPainter(r.nfe, r.danfce, arquivo); });
     state.counters["bytes"] = double(QFile(arquivo).size());
 }
 
 void BM_PdfDanfce80mm(benchmark::State& state)
 {
     ReciboPdf r;
-    const double media = MedePdf(state, [&] { r.danfce.ImprimirDANFEPDF(&r.nfe); });
+    const double media = bench::MedirManual(state, [&] { r.danfce.ImprimirDANFEPDF(&r.nfe); });
     state.counters["bytes"] = double(QFile(r.danfce.ArquivoPDF()).size());
     if (pdfQPainter <= 0 || media <= 0)
         return;

@@ -10,6 +10,7 @@
 #include "fiscal/nfe_services/tnotasfiscais.h"
 #include "fiscal/nfe_services/tnvnfe.h"
 #include "fiscal/printing/danfe/tnvnfedanfefr.h"
+#include "bench/danfebench.h"
 #include "platform/report/report.h"
 #include "platform/testing/screendriver.h"
 
@@ -84,15 +85,7 @@ void BM_BaselineQPainter(benchmark::State& state)
         for (int pg = 0; pg < paginas; ++pg) {
             if (pg > 0)
                 pdf.newPage();
-            const int caixas = pg == 0 ? 70 : 20;
-            for (int c = 0; c < caixas; ++c) {
-                const QRectF r(22 + (c % 8) * 93, 30 + (c / 8) * 26, 93, 26);
-                p.drawRect(r);
-                p.setFont(legenda);
-                p.drawText(r.adjusted(2, 1, -2, -16), QStringLiteral("LEGENDA DA CAIXA %1").arg(c));
-                p.setFont(valor);
-                p.drawText(r.adjusted(2, 10, -2, -1), Qt::AlignRight, QStringLiteral("1.234,%1").arg(c));
-            }
+            bench::DesenharCaixas(p, pg == 0 ? 70 : 20, 8, {93, 26}, legenda, valor);
             p.setFont(legenda);
             for (int i = 0; i < porPagina && item < itens; ++i, ++item) {
                 const qreal y = 330 + i * 13.6;

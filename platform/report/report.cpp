@@ -359,7 +359,7 @@ void Report::run(ReportSink& sink)
                 h += b->height * ((n + perLine - 1) / perLine);
             } else if (b->visible) {
                 h += b->height;
-            } else {
+            } else if (!b->childWhenHidden) {
                 break;
             }
         }

@@ -456,3 +456,44 @@ TEST_F(ReportTest, ChildrenOfABandLeftOutPrintWhenAsked)
         EXPECT_EQ(t.contains(QStringLiteral("Derradeira")), passa);
     }
 }
+
+// A page footer built of blocks each shown on its own condition: a hidden
+// block lets the next ones print, all kept together at the foot of the page,
+// and the body never runs into them.
+TEST_F(ReportTest, FooterChainSkipsHiddenBlocksAndStaysAtTheFoot)
+{
+    db::MemDataSet rows;
+    rows.addField(QStringLiteral("N"), db::FieldType::Integer);
+    rows.createDataSet();
+    for (int i = 0; i < 120; ++i)
+        rows.appendRecord({i});
+    Report report;
+    report.setData(&rows);
+    report.band(BandKind::Detail, QStringLiteral("Linha"), 20)
+        .addText(QStringLiteral("N"), {0, 0, 200, 20}, Report::field(QStringLiteral("N")))
+        .prefix = QStringLiteral("linha ");
+    auto& holder = report.band(BandKind::PageFooter, QStringLiteral("Rodape"), 0);
+    holder.firstPageOnly = true;
+    holder.childWhenHidden = true;
+    auto& hidden = report.addChild(holder, QStringLiteral("Oculto"), 100);
+    hidden.visible = false;
+    hidden.childWhenHidden = true;
+    hidden.addLabel(QStringLiteral("TextoOculto"), {0, 0, 300, 20}, QStringLiteral("bloco oculto"));
+    auto& shown = report.addChild(hidden, QStringLiteral("Visivel"), 60);
+    shown.addLabel(QStringLiteral("TextoVisivel"), {0, 40, 300, 20}, QStringLiteral("bloco do rodape"));
+
+    const QString pdf = file("rodape.pdf");
+    ASSERT_TRUE(report.exportPdf(pdf));
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("bloco oculto")));
+    ASSERT_TRUE(pages[0].contains(QStringLiteral("bloco do rodape")));
+    EXPECT_FALSE(pages[1].contains(QStringLiteral("bloco do rodape")));
+    // Page 1 holds (1047 - 60) / 20 rows: the 60 of the visible block are kept
+    // free, and it prints after the last of them, at the foot.
+    const QString first = simplified(pages[0]);
+    EXPECT_TRUE(first.contains(QStringLiteral("linha 48")));
+    EXPECT_FALSE(first.contains(QStringLiteral("linha 49")));
+    EXPECT_GT(first.indexOf(QStringLiteral("bloco do rodape")), first.indexOf(QStringLiteral("linha 48")));
+    EXPECT_TRUE(simplified(pages[1]).contains(QStringLiteral("linha 49")));
+}

@@ -44,6 +44,22 @@ QString CodigosPdf(const QString& pdf, const QString& pasta)
     return saidaPrograma(u"zbarimg"_s, {u"-q"_s, png + u".png"_s}).trimmed();
 }
 
+std::vector<Onde> Posicoes(const QString& pdf, const QString& palavra)
+{
+    const QString html = saidaPrograma(u"pdftotext"_s, {u"-bbox"_s, pdf, u"-"_s});
+    static const QRegularExpression re(u"<page |yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"_s);
+    std::vector<Onde> achadas;
+    int pagina = 0;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0).startsWith(QLatin1String("<page")))
+            ++pagina;
+        else if (m.captured(2) == palavra)
+            achadas.push_back({pagina, m.captured(1).toDouble() * 25.4 / 72});
+    }
+    return achadas;
+}
+
 int Ocorrencias(const QString& texto, const QString& trecho)
 {
     return int(texto.count(trecho));

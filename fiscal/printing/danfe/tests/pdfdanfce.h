@@ -28,6 +28,13 @@ QString TextoPdf(const QString& pdf);
 QString TextoPaginasPdf(const QString& pdf);
 // The codes zbarimg reads on the first page, one a line ("QR-Code:...").
 QString CodigosPdf(const QString& pdf, const QString& pasta);
+// Where the word `palavra` prints: its page (from 1) and its top in
+// millimetres, for each time it prints.
+struct Onde {
+    int pagina;
+    double topo;
+};
+std::vector<Onde> Posicoes(const QString& pdf, const QString& palavra);
 // How many times `trecho` occurs in `texto`.
 int Ocorrencias(const QString& texto, const QString& trecho);
 

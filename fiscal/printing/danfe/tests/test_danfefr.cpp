@@ -8,6 +8,7 @@
 #include "fiscal/nfe_services/tnvnfe.h"
 #include "fiscal/printing/danfe/envnfedanfefr.h"
 #include "fiscal/printing/danfe/tests/apoiofr.h"
+#include "fiscal/printing/danfe/tests/pdfdanfce.h"
 #include "fiscal/printing/danfe/tnvnfedanfefr.h"
 #include "platform/base/utf8.h"
 #include "platform/device/cupsfilas.h"
@@ -84,27 +85,7 @@ int Paginas(const QString& pdf)
     return re.match(saidaPrograma(QStringLiteral("pdfinfo"), {pdf})).captured(1).toInt();
 }
 
-// Where the word `palavra` prints: its page (from 1) and its top in millimetres,
-// for each time it prints.
-struct Onde {
-    int pagina;
-    double topo;
-};
-std::vector<Onde> Posicoes(const QString& pdf, const QString& palavra)
-{
-    const QString html = saidaPrograma(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    static const QRegularExpression re(QStringLiteral("<page |yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
-    std::vector<Onde> achadas;
-    int pagina = 0;
-    for (auto it = re.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        if (m.captured(0).startsWith(QLatin1String("<page")))
-            ++pagina;
-        else if (m.captured(2) == palavra)
-            achadas.push_back({pagina, m.captured(1).toDouble() * 25.4 / 72});
-    }
-    return achadas;
-}
+using danfe::teste::Posicoes;
 
 QString Mensagem(const std::function<void()>& passo)
 {
