@@ -7,16 +7,10 @@
 #include "fiscal/nfe_services/tnotasfiscais.h"
 #include "fiscal/nfe_services/tnvnfe.h"
 #include "fiscal/printing/danfe/tfrldanfeeventorl.h"
+#include "fiscal/printing/danfe/tfrldanferlretrato.h"
 #include "fiscal/printing/danfe/tfrldanferlsimplificado.h"
 #include "platform/base/digitos.h"
 #include "platform/base/utf8.h"
-
-// The portrait layout lives in its own unit; the component picks it as soon as
-// the unit is part of the library.
-#if __has_include("fiscal/printing/danfe/tfrldanferlretrato.h")
-#include "fiscal/printing/danfe/tfrldanferlretrato.h"
-#define NVX_DANFE_RETRATO 1
-#endif
 
 #include <QStringList>
 
@@ -34,11 +28,7 @@ TClasseDANFeRL TNvNFeDANFeRL::ClasseLayout() const
 {
     if (TipoDANFE() == nfe::tiSimplificado)
         return &ClasseDANFeRL<TfrlDANFeRLSimplificado>;
-#ifdef NVX_DANFE_RETRATO
     return &ClasseDANFeRL<TfrlDANFeRLRetrato>;
-#else
-    throw nfe::ENvDFeException(u8("Layout de DANFE retrato não disponível nesta versão"));
-#endif
 }
 
 TOpcoesEventoRL TNvNFeDANFeRL::OpcoesEvento() const
