@@ -3,6 +3,7 @@
 // titles settled by payments with the receipt, store credit used and given, a title
 // changed by another workstation, a failure at each step leaving every table as it
 // was, and the receipt read back from its PDF.
+#include "core/forms/tfrmpreview.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
@@ -28,6 +29,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using nvx::Currency;
 using nvx::u8;
@@ -415,6 +418,16 @@ TEST_P(BaixasTest, DuasEstacoesRecibosECreditosDistintos)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(DISTINCT RECIBO) FROM CTRREC")), 2);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(DISTINCT NREG) FROM CREDCL")), 2);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(DISTINCT NREG) FROM RECIBOS")), 6);
+
+    // Two write-offs of one title at once: one writes it off, the other is refused
+    // and writes nothing.
+    const int t3 = titulo(40);
+    const auto outra = aoMesmoTempo(2, [&](nvx::db::Connection& c, int) {
+        rcv::BaixaBoletos(c, {boleto(t3, 40, 40)}, ctxBoletos());
+    });
+    EXPECT_EQ(std::count(outra.begin(), outra.end(), std::string()), 1);
+    EXPECT_EQ(std::count(outra.begin(), outra.end(), rcv::TituloAlterado(QStringLiteral("00000501")).toStdString()), 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE NDOCTO='00000501' AND VALOR=40")), 1);
 }
 
 // The receipt as printed: both groups, the paid columns absent from the payments, the
@@ -635,9 +648,15 @@ TEST_P(BaixasTest, TelaBaixaDeTitulosEmCarteira)
     drv::click(f, QStringLiteral("BtnOK"));
     EXPECT_EQ(ui.lastText(), u8("Selecione a conta antes de continuar"));
     f.DBConta->setCurrentIndex(0);
-    ui.answer(nvx::ui::No);
+    ui.answer(nvx::ui::Yes);
+    QString visto;
+    ui.onModal([&visto](QDialog& d) {
+        visto = d.objectName() + QLatin1Char(' ') + dynamic_cast<nvx::core::TFrmPreview&>(d).TituloRelatorio;
+        return int(nvx::ui::mrCancel);
+    });
     drv::click(f, QStringLiteral("BtnOK"));
     EXPECT_EQ(ui.lastText(), QStringLiteral("Imprimir recibo?"));
+    EXPECT_EQ(visto, u8("FrmPreview Baixa de Títulos em Carteira"));
     EXPECT_EQ(linha("select nreg, baixa from movfin where nreg<=:p0 order by nreg", {t2}),
               QStringLiteral("%1|E\n%2|N").arg(t1).arg(t2));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM RECIBOS")), 3);
