@@ -8,7 +8,6 @@
 
 namespace nvx::receivables {
 
-using nvx::report::BandKind;
 using nvx::report::ReportBand;
 using nvx::report::ReportContext;
 using nvx::report::ReportElement;
@@ -48,7 +47,8 @@ TFrmRRec::TFrmRRec(QWidget* parent) : TFrmModRel(parent)
     };
     const auto c = [](db::Query& q, const char* n) { return q[QString::fromLatin1(n)].asString().trimmed(); };
 
-    auto& titulo = QR.band(BandKind::Title, QStringLiteral("TitleBand2"), 118);
+    // The receipt's own lines follow the company heading.
+    auto& titulo = QR.addChild(*TitleBand1, QStringLiteral("TitleBand2"), 118);
     titulo.addLabel(QStringLiteral("QRLabel1"), {200, 2, 320, 22}, u8("Recibo de Baixa de Títulos")).font.setBold(true);
     titulo.addText(QStringLiteral("NRec"), {560, 2, 160, 20}, [this](const ReportContext&) { return QVariant(NRec); });
     titulo.addText(QStringLiteral("LblCliente"), {0, 28, 700, 18}, doCliente([c](db::Query& q) -> QString {
@@ -88,13 +88,13 @@ TFrmRRec::TFrmRRec(QWidget* parent) : TFrmModRel(parent)
     const Coluna colunas[] = {
         {"Tp", 0, 30, texto("TIPO"), false, false},
         {"Nr.Docto", 32, 120, texto("NDOCTO"), false, false},
-        {"Compl/Bco", 154, 70,
+        {"Compl/Bco", 154, 78,
          [rec](const ReportContext&) {
              const int nf = (*rec)[QStringLiteral("NF")].asInteger();
              return QVariant(nf != 0 ? QString::number(nf) : QString());
          },
          false, false},
-        {"Dt Vencto", 226, 80,
+        {"Dt Vencto", 234, 72,
          [rec](const ReportContext&) {
              return QVariant((*rec)[QStringLiteral("DTVENCTO")].asDate().toString(QStringLiteral("dd/MM/yyyy")));
          },
