@@ -337,6 +337,7 @@ void TFrmBxTitCart::CalcSdo()
             DBFilial->setCurrentIndex(i);
     }
     baixado_ = {};
+    BtnMTodos->setText(QStringLiteral("Bx &Todos"));
     RecusaInsercao(AxRec, true);
     creditoDisponivel_ = Currency::fromDouble(Bib::SaldoCreditoCliente(codigo));
     LblCredCliente->setVisible(positivo(creditoDisponivel_));

@@ -3,6 +3,7 @@
 // titles settled by payments with the receipt, store credit used and given, a title
 // changed by another workstation, a failure at each step leaving every table as it
 // was, and the receipt read back from its PDF.
+#include "core/forms/telas.h"
 #include "core/forms/tfrmpreview.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
@@ -17,6 +18,7 @@
 #include "receivables/baixacarteira.h"
 #include "receivables/lancamentobaixa.h"
 #include "receivables/parcelasrecebimento.h"
+#include "receivables/registroreceivables.h"
 #include "receivables/tfrmbxbl.h"
 #include "receivables/tfrmbxtitcart.h"
 #include "receivables/tfrmjuros.h"
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -664,6 +667,58 @@ TEST_P(BaixasTest, TelaBaixaDeTitulosEmCarteira)
     EXPECT_EQ(f.Rec.recordCount(), 0);
     EXPECT_FALSE(f.BtnOK->isEnabled());
     EXPECT_TRUE(f.close());
+}
+
+// The screens are the program's own for "Baixa de &Boletos" and "Baixa de &Títulos
+// em Carteira"; the wallet screen takes the branch the main window preset.
+TEST_P(BaixasTest, RegistradasParaOsComandos)
+{
+    rcv::registraTelas();
+    ScopedUi ui;
+    QStringList vistos;
+    for (int i = 0; i < 2; ++i)
+        ui.onModal([&vistos](QDialog& d) {
+            vistos << d.windowTitle();
+            if (auto* filial = d.findChild<QComboBox*>(QStringLiteral("DBFilial")))
+                vistos << filial->currentText();
+            return 0;
+        });
+    nvx::core::principal().vFilial = QStringLiteral("007");
+    nvx::core::abreTela({QStringLiteral("TFrmBxbl"), {}}, QStringLiteral("MnuFinBxBlClick"));
+    nvx::core::abreTela({QStringLiteral("TFrmBxTitCart"), {}}, QStringLiteral("MnuFinBxClick"));
+    EXPECT_EQ(vistos, (QStringList{QStringLiteral("Baixa de Boletos"), u8("Baixa de Títulos em Carteira"),
+                                   QStringLiteral("007")}));
+    nvx::core::limpaTelas();
+}
+
+// Another branch reloads its titles and drops what was typed; "Bx &Todos" writes
+// off every title whole and "&Zera" undoes it.
+TEST_P(BaixasTest, TelaCarteiraOutraFilialETodos)
+{
+    exec(QStringLiteral("INSERT INTO CLIFORN (TIPO, CODIGO, NOME) VALUES ('X', '001', 'LOJA'), ('X', '002', 'DEPOSITO')"));
+    titulo(100);
+    titulo(20);
+    exec(QStringLiteral("UPDATE MOVFIN SET FILIAL='002' WHERE VLPGTO=20"));
+    ScopedUi ui;
+    rcv::TFrmBxTitCart f;
+    f.show();
+    f.EdtCF->setText(QStringLiteral("100001"));
+    ASSERT_EQ(f.AxRec.recordCount(), 1);
+    f.PageControl1->setCurrentWidget(f.TabBaixa);
+    nvx::testing::click(f, QStringLiteral("BtnMTodos"));
+    EXPECT_EQ(f.TotalBx->text(), QStringLiteral("Baixa: 100,00"));
+    EXPECT_EQ(f.BtnMTodos->text(), QStringLiteral("&Zera"));
+    f.DBFilial->setCurrentIndex(f.DBFilial->findText(QStringLiteral("002")));
+    Q_EMIT f.DBFilial->activated(f.DBFilial->currentIndex());
+    ASSERT_EQ(f.AxRec.recordCount(), 1);
+    EXPECT_EQ(f.AxRec[QStringLiteral("VALOR")].asCurrency(), r(20));
+    EXPECT_EQ(f.AxRec[QStringLiteral("VALORPG")].asCurrency(), Currency());
+    EXPECT_EQ(f.TotalBx->text(), QStringLiteral("Baixa: 0,00"));
+    EXPECT_EQ(f.LblSaldo->text(), QStringLiteral("Saldo: 20,00"));
+    EXPECT_EQ(f.BtnMTodos->text(), QStringLiteral("Bx &Todos"));
+    nvx::testing::click(f, QStringLiteral("BtnMTodos"));
+    nvx::testing::click(f, QStringLiteral("BtnMTodos"));
+    EXPECT_EQ(f.TotalBx->text(), QStringLiteral("Baixa: 0,00"));
 }
 
 // Instalments: three card payments of 100,00 at 30 days; three cheques.
