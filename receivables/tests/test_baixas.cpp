@@ -543,6 +543,10 @@ TEST_P(BaixasTest, TelaBaixaDeBoletos)
     drv::click(f, QStringLiteral("BtnFiltrar"));
     EXPECT_EQ(f.LblCF->text(), QStringLiteral("Ana Livros"));
     EXPECT_EQ(f.AxRec[QStringLiteral("NDOCTO")].asString(), QStringLiteral("123456789012"));
+    EXPECT_FALSE(f.LbSPC->isVisible());
+    exec(QStringLiteral("UPDATE CLIFORN SET SPC=? WHERE CODIGO='100001'"), {true});
+    drv::click(f, QStringLiteral("BtnFiltrar"));
+    EXPECT_TRUE(f.LbSPC->isVisible());
     // Above the value is refused and the edit stays open.
     f.AxRec.edit();
     f.AxRec[QStringLiteral("VALORPG")] = 100.01;
