@@ -431,6 +431,30 @@ TEST_P(BaixasTest, DuasEstacoesRecibosECreditosDistintos)
     EXPECT_EQ(std::count(outra.begin(), outra.end(), std::string()), 1);
     EXPECT_EQ(std::count(outra.begin(), outra.end(), rcv::TituloAlterado(QStringLiteral("00000501")).toStdString()), 1);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE NDOCTO='00000501' AND VALOR=40")), 1);
+
+    // Two postings spending one store credit: one spends it, the other is told and
+    // writes nothing.
+    exec(QStringLiteral("INSERT INTO CREDCL (NREG, CLIFORN, DTPED, CREDITO, VLBAIXA, DESCRICAO, BAIXA, FILIAL) VALUES "
+                        "(900, '100001', '2025-01-01', 30, 0, 'DEVOLUCAO', 'N', '001')"));
+    const int t4 = titulo(30);
+    const int t5 = titulo(30);
+    const int recibos = conta(QStringLiteral("SELECT COUNT(*) FROM CTRREC"));
+    const auto credito = aoMesmoTempo(2, [&](nvx::db::Connection& c, int i) {
+        auto b = carteira();
+        b.titulos = {tituloCarteira(i == 0 ? t4 : t5, 30, 30)};
+        b.pagamentos = {pagamento("CL", 30)};
+        rcv::PostaBaixaCarteira(c, b);
+    });
+    EXPECT_EQ(std::count(credito.begin(), credito.end(), std::string()), 1);
+    // Which of the two the second one hears depends on when it read the credit.
+    const QStringList recusas{u8("O crédito do cliente foi utilizado em outra estação. Refaça a operação."),
+                              u8("Não existe crédito do cliente suficiente para esta operação")};
+    EXPECT_EQ(std::count_if(credito.begin(), credito.end(),
+                            [&](const std::string& e) { return recusas.contains(QString::fromStdString(e)); }),
+              1)
+        << credito[0] << " / " << credito[1];
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CTRREC")), recibos + 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MOVFIN WHERE NREG IN (?, ?) AND BAIXA='E'"), {t4, t5}), 1);
 }
 
 // The receipt as printed: both groups, the paid columns absent from the payments, the
