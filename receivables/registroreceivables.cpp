@@ -1,5 +1,7 @@
 #include "receivables/registroreceivables.h"
 #include "core/forms/telas.h"
+#include "receivables/tfrmbxbl.h"
+#include "receivables/tfrmbxtitcart.h"
 #include "receivables/tfrmconta.h"
 #include "receivables/tfrmimpbolav.h"
 #include "receivables/tfrmretbolcred.h"
@@ -32,6 +34,16 @@ void registraTelas()
     // "Retorno B&oletos" and "Re&torno".
     nvx::core::registraTela(QStringLiteral("TFrmRetBolCred"), [](const nvx::core::PresetTela&) {
         TFrmRetBolCred f;
+        f.showModal();
+    });
+    // "Baixa de &Boletos".
+    nvx::core::registraTela(QStringLiteral("TFrmBxbl"), [](const nvx::core::PresetTela&) {
+        TFrmBxbl f;
+        f.showModal();
+    });
+    // "Baixa de &Títulos em Carteira": the main window has set the lookup row's branch.
+    nvx::core::registraTela(QStringLiteral("TFrmBxTitCart"), [](const nvx::core::PresetTela&) {
+        TFrmBxTitCart f;
         f.showModal();
     });
 }
