@@ -1,0 +1,180 @@
+#include "receivables/retornos/titulosdobanco.h"
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace nvx::receivables {
+
+namespace {
+
+// The prefix that bank 341's second step compares.
+constexpr int kPrefixo = 11;
+
+const QLatin1String kColunas("nreg, baixa, dtpgto, ndocto, vlvencto, vldesc, nominal, compl, cliforn, filial, nped, "
+                             "vlpgto, nrobanco");
+const QLatin1String kFiltro("fpg in ('BR','BS') and baixa<>'E' and (banco like ? or banco is null or banco='')");
+
+QSqlQuery& executa(db::Connection& conexao, const QString& sql, const QVariant& valor)
+{
+    QSqlQuery& q = conexao.prepared(sql);
+    q.setForwardOnly(true);
+    q.bindValue(0, valor);
+    if (!q.exec())
+        throw conexao.failure(q.lastError(), sql);
+    return q;
+}
+
+QList<int> ordenados(QList<int> l)
+{
+    std::sort(l.begin(), l.end());
+    l.erase(std::unique(l.begin(), l.end()), l.end());
+    return l;
+}
+
+} // namespace
+
+QString ConsultaTitulosRetorno(const QString& condicao)
+{
+    return QStringLiteral("select ") + kColunas + QStringLiteral(" from movfin where ") + kFiltro
+        + (condicao.isEmpty() ? QString() : QStringLiteral(" and ") + condicao) + QStringLiteral(" order by nreg");
+}
+
+TituloFin TituloDaConsulta(const QSqlQuery& q)
+{
+    TituloFin fin;
+    fin.nreg = q.value(0).toInt();
+    fin.baixa = q.value(1).toString().trimmed();
+    fin.dtpgto = q.value(2).toDate();
+    fin.ndocto = q.value(3).toString().trimmed();
+    fin.vlvencto = Currency::fromDouble(q.value(4).toDouble());
+    fin.vldesc = Currency::fromDouble(q.value(5).toDouble());
+    fin.nominal = q.value(6).toString().trimmed();
+    fin.compl_ = q.value(7).toString().trimmed();
+    fin.cliforn = q.value(8).toString();
+    fin.filial = q.value(9).toString();
+    fin.nped = q.value(10).toInt();
+    fin.vlpgto = Currency::fromDouble(q.value(11).toDouble());
+    fin.nrobanco = q.value(12).toString().trimmed();
+    return fin;
+}
+
+void TitulosDoBanco::carrega(db::Connection& conexao, const QString& banco)
+{
+    QSqlQuery& q = executa(conexao, QStringLiteral("select nreg, dtpgto, ndocto, nrobanco from movfin where ") + kFiltro
+                                        + QStringLiteral(" order by nreg"),
+                           QString(banco + QLatin1Char('%')));
+    while (q.next()) {
+        const QDate d = q.value(1).toDate();
+        chaves_.push_back({q.value(0).toInt(), d.isValid() ? d.toJulianDay() : 0, q.value(2).toString().trimmed(),
+                           q.value(3).toString().trimmed()});
+    }
+    q.finish();
+}
+
+TituloFin TitulosDoBanco::titulo(db::Connection& conexao, int i) const
+{
+    QSqlQuery& q = executa(conexao, QStringLiteral("select ") + kColunas + QStringLiteral(" from movfin where nreg=?"), nreg(i));
+    TituloFin fin;
+    if (q.next())
+        fin = TituloDaConsulta(q);
+    q.finish();
+    return fin;
+}
+
+QString TitulosDoBanco::chaveDe(Indice qual, const Chave& c)
+{
+    switch (qual) {
+    case PorDocumento:
+        return c.ndocto;
+    case PorNumero:
+        return c.nrobanco;
+    case PorMeio:
+        return c.nrobanco.mid(2, 10);
+    case PorPrefixo:
+        return c.nrobanco.size() >= kPrefixo ? c.nrobanco.left(kPrefixo) : QString();
+    }
+    return {};
+}
+
+QMultiHash<QString, int>& TitulosDoBanco::indice(Indice qual)
+{
+    auto achou = indices_.find(qual);
+    if (achou != indices_.end())
+        return *achou;
+    QMultiHash<QString, int> h;
+    h.reserve(qsizetype(chaves_.size()));
+    for (size_t i = 0; i < chaves_.size(); ++i) {
+        const QString k = chaveDe(qual, chaves_[i]);
+        if (!k.isEmpty())
+            h.insert(k, int(i));
+    }
+    return *indices_.insert(qual, h);
+}
+
+QList<int> TitulosDoBanco::porDocumento(const QString& ndocto)
+{
+    return ordenados(indice(PorDocumento).values(ndocto));
+}
+
+QList<int> TitulosDoBanco::porNumero(const QString& nrobanco)
+{
+    return ordenados(indice(PorNumero).values(nrobanco));
+}
+
+QList<int> TitulosDoBanco::porMeio(const QString& parte)
+{
+    return ordenados(indice(PorMeio).values(parte));
+}
+
+QList<int> TitulosDoBanco::comecandoCom(const QString& prefixo)
+{
+    if (prefixo.size() == kPrefixo)
+        return ordenados(indice(PorPrefixo).values(prefixo));
+    QList<int> r;
+    for (size_t i = 0; i < chaves_.size(); ++i)
+        if (!prefixo.isEmpty() && chaves_[i].nrobanco.startsWith(prefixo))
+            r << int(i);
+    return r;
+}
+
+QList<int> TitulosDoBanco::contendo(const QString& chave)
+{
+    if (chave.isEmpty())
+        return {};
+    const int n = int(chave.size());
+    auto achou = trechos_.find(n);
+    if (achou == trechos_.end()) {
+        QMultiHash<QString, int> h;
+        for (size_t i = 0; i < chaves_.size(); ++i) {
+            const QString& nb = chaves_[i].nrobanco;
+            for (int p = 0; p + n <= nb.size(); ++p)
+                h.insert(nb.mid(p, n), int(i));
+        }
+        achou = trechos_.insert(n, h);
+    }
+    return ordenados(achou->values(chave));
+}
+
+void TitulosDoBanco::registrado(int i, const QString& nrobanco)
+{
+    Chave& c = chaves_[size_t(i)];
+    for (auto it = indices_.begin(); it != indices_.end(); ++it) {
+        const QString antes = chaveDe(Indice(it.key()), c);
+        if (!antes.isEmpty())
+            it->remove(antes, i);
+    }
+    c.nrobanco = nrobanco.trimmed();
+    for (auto it = indices_.begin(); it != indices_.end(); ++it) {
+        const QString depois = chaveDe(Indice(it.key()), c);
+        if (!depois.isEmpty())
+            it->insert(depois, i);
+    }
+    trechos_.clear();
+}
+
+} // namespace nvx::receivables
