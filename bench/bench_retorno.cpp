@@ -199,6 +199,49 @@ bool prepara(benchmark::State& state, db::Backend backend)
     return true;
 }
 
+// The plain statements of the baselines, prepared on the raw driver: the keyed
+// lookup of a title by `chave` ("ndocto", "nrobanco"), its write-off with its cash
+// row, the registration and the release.
+struct SentencasBase {
+    SentencasBase(db::Connection& c, const char* chave)
+        : d(c.database()), busca(d), paga(d), registra(d), recusa(d), caixa(d), dia(c.toDb(QDate(2026, 7, 12))),
+          cred(c.toDb(QDate(2026, 7, 13))), hora(c.toDb(QDateTime(QDate(2026, 7, 12), QTime(0, 0))))
+    {
+        busca.setForwardOnly(true);
+        busca.prepare(QStringLiteral("select nreg, baixa, vlvencto, cliforn, filial from movfin where %1=? and "
+                                     "fpg in ('BR','BS') and baixa<>'E' and (banco like ? or banco is null or banco='')")
+                          .arg(QLatin1String(chave)));
+        paga.prepare(QStringLiteral("update movfin set vlpgto=?, baixa='S', dtbaixa=?, dtbanco=?, conta=?, ret=0 "
+                                    "where nreg=? and baixa='N'"));
+        registra.prepare(QStringLiteral("update movfin set nrobanco=?, banco=?, conta=? where nreg=? and baixa='N'"));
+        recusa.prepare(QStringLiteral("update movfin set rem_banco=? where nreg=? and baixa='N' and rem_banco=?"));
+        caixa.prepare(QStringLiteral("insert into caixa (data, dtvencto, dc, fpg, ndocto, cliforn, caixa, filial, valor, "
+                                     "descricao) values (?,?,'C','BR',?,?,?,?,?,?)"));
+    }
+    // The title of `valor` among the titles of bank pattern `padrao`; false when none.
+    bool acha(const QString& valor, const QString& padrao)
+    {
+        nvx::bench::exige(busca, {valor, padrao});
+        if (!busca.next())
+            return false;
+        nreg = busca.value(0);
+        cliforn = busca.value(3).toString();
+        filial = busca.value(4).toString();
+        busca.finish();
+        return true;
+    }
+    void baixa(const QString& conta, const QString& ndocto, const QString& descricao)
+    {
+        nvx::bench::exige(paga, {100.0, dia, cred, conta, nreg});
+        nvx::bench::exige(caixa, {hora, dia, ndocto, cliforn, QStringLiteral("01"), filial, 100.0, descricao});
+    }
+
+    QSqlDatabase d;
+    QSqlQuery busca, paga, registra, recusa, caixa;
+    QVariant dia, cred, hora, nreg;
+    QString cliforn, filial;
+};
+
 // The same lookups, updates and cash inserts on the raw driver, in one transaction.
 void BM_RetornoBase(benchmark::State& state, db::Backend backend)
 {
@@ -208,40 +251,19 @@ void BM_RetornoBase(benchmark::State& state, db::Backend backend)
     const QVariant sim = c.toDb(true);
     const QVariant nao = c.toDb(false);
     base[nvx::bench::motor(backend)] = nvx::bench::mede(state, [&] { desfaz(c); }, [&] {
-        QSqlDatabase d = c.database();
-        QSqlQuery busca(d), paga(d), registra(d), recusa(d), caixa(d);
-        busca.setForwardOnly(true);
-        busca.prepare(QStringLiteral("select nreg, baixa, vlvencto, cliforn, filial from movfin where ndocto=? and "
-                                     "fpg in ('BR','BS') and baixa<>'E' and (banco like ? or banco is null or banco='')"));
-        paga.prepare(QStringLiteral("update movfin set vlpgto=?, baixa='S', dtbaixa=?, dtbanco=?, conta=?, ret=0 "
-                                    "where nreg=? and baixa='N'"));
-        registra.prepare(QStringLiteral("update movfin set nrobanco=?, banco=?, conta=? where nreg=? and baixa='N'"));
-        recusa.prepare(QStringLiteral("update movfin set rem_banco=? where nreg=? and baixa='N' and rem_banco=?"));
-        caixa.prepare(QStringLiteral("insert into caixa (data, dtvencto, dc, fpg, ndocto, cliforn, caixa, filial, valor, "
-                                     "descricao) values (?,?,'C','BR',?,?,?,?,?,?)"));
-        const QVariant dia = c.toDb(QDate(2026, 7, 12));
-        const QVariant cred = c.toDb(QDate(2026, 7, 13));
-        const QVariant hora = c.toDb(QDateTime(QDate(2026, 7, 12), QTime(0, 0)));
-        d.transaction();
+        SentencasBase s(c, "ndocto");
+        s.d.transaction();
         for (int i = 0; i < Boletos; ++i) {
-            nvx::bench::exige(busca, {documento(i), QStringLiteral("001%")});
-            if (!busca.next())
+            if (!s.acha(documento(i), QStringLiteral("001%")))
                 return QStringLiteral("title %1 not found").arg(i);
-            const QVariant nreg = busca.value(0);
-            const QString cliforn = busca.value(3).toString();
-            const QString filial = busca.value(4).toString();
-            busca.finish();
-            if (i < Pagos) {
-                nvx::bench::exige(paga, {100.0, dia, cred, QStringLiteral("22222"), nreg});
-                nvx::bench::exige(caixa, {hora, dia, documento(i), cliforn, QStringLiteral("01"), filial, 100.0,
-                                          QStringLiteral("Boleto %1 Parcela 1 Bco/Cart 001/17").arg(documento(i))});
-            } else if (i < Pagos + Entradas) {
-                nvx::bench::exige(registra, {QVariant(documento(i) + QStringLiteral("00")), Codigo, QStringLiteral("22222"), nreg});
-            } else {
-                nvx::bench::exige(recusa, {nao, nreg, sim});
-            }
+            if (i < Pagos)
+                s.baixa(QStringLiteral("22222"), documento(i), QStringLiteral("Boleto %1 Parcela 1 Bco/Cart 001/17").arg(documento(i)));
+            else if (i < Pagos + Entradas)
+                nvx::bench::exige(s.registra, {QVariant(documento(i) + QStringLiteral("00")), Codigo, QStringLiteral("22222"), s.nreg});
+            else
+                nvx::bench::exige(s.recusa, {nao, s.nreg, sim});
         }
-        d.commit();
+        s.d.commit();
         return QString();
     });
 }
@@ -300,33 +322,16 @@ void BM_RetornoNumeroBase(benchmark::State& state, db::Backend backend, int banc
     const BancoNumero& b = Bancos[banco];
     db::Connection& c = core::DM->connection();
     baseNumero[nvx::bench::motor(backend)][banco] = nvx::bench::mede(state, [&] { desfaz(c); }, [&] {
-        QSqlDatabase d = c.database();
-        QSqlQuery busca(d), paga(d), caixa(d);
-        busca.setForwardOnly(true);
-        busca.prepare(QStringLiteral("select nreg, baixa, vlvencto, cliforn, filial from movfin where nrobanco=? and "
-                                     "fpg in ('BR','BS') and baixa<>'E' and (banco like ? or banco is null or banco='')"));
-        paga.prepare(QStringLiteral("update movfin set vlpgto=?, baixa='S', dtbaixa=?, dtbanco=?, conta=?, ret=0 "
-                                    "where nreg=? and baixa='N'"));
-        caixa.prepare(QStringLiteral("insert into caixa (data, dtvencto, dc, fpg, ndocto, cliforn, caixa, filial, valor, "
-                                     "descricao) values (?,?,'C','BR',?,?,?,?,?,?)"));
-        const QVariant dia = c.toDb(QDate(2026, 7, 12));
-        const QVariant cred = c.toDb(QDate(2026, 7, 13));
-        const QVariant hora = c.toDb(QDateTime(QDate(2026, 7, 12), QTime(0, 0)));
+        SentencasBase s(c, "nrobanco");
         const QString padrao = QString::fromLatin1(b.codigo).left(3) + QLatin1Char('%');
-        d.transaction();
+        s.d.transaction();
         for (int i = 0; i < Boletos; ++i) {
-            nvx::bench::exige(busca, {numeroBanco(b, i), padrao});
-            if (!busca.next())
+            if (!s.acha(numeroBanco(b, i), padrao))
                 return QStringLiteral("title %1 not found").arg(i);
-            const QVariant nreg = busca.value(0);
-            const QString cliforn = busca.value(3).toString();
-            const QString filial = busca.value(4).toString();
-            busca.finish();
-            nvx::bench::exige(paga, {100.0, dia, cred, QStringLiteral("33333"), nreg});
-            nvx::bench::exige(caixa, {hora, dia, documentoBanco(b, i), cliforn, QStringLiteral("01"), filial, 100.0,
-                                      QStringLiteral("Boleto %1 Parcela 1 Bco/Cart %2").arg(documentoBanco(b, i), QLatin1String(b.codigo))});
+            s.baixa(QStringLiteral("33333"), documentoBanco(b, i),
+                    QStringLiteral("Boleto %1 Parcela 1 Bco/Cart %2").arg(documentoBanco(b, i), QLatin1String(b.codigo)));
         }
-        d.commit();
+        s.d.commit();
         return QString();
     });
 }

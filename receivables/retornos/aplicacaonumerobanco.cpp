@@ -3,10 +3,6 @@
 #include "platform/base/digitos.h"
 #include "platform/base/utf8.h"
 #include "platform/db/connection.h"
-#include "platform/db/field.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -60,25 +56,13 @@ bool AplicacaoNumeroBanco::Aceita(const TituloRetorno& t)
     }
 }
 
-const AplicacaoNumeroBanco::Cliente& AplicacaoNumeroBanco::cliente(const QString& cliforn)
+AplicacaoNumeroBanco::Cliente AplicacaoNumeroBanco::cliente(const TituloFin& fin)
 {
-    auto achou = clientes_.find(cliforn);
-    if (achou != clientes_.end())
-        return *achou;
     Cliente cli;
-    cli.texto = cliforn.trimmed() + QLatin1Char(' ');
-    const QString sql = QStringLiteral("select codigo, nome, spc from cliforn where codigo=? and tipo='C'");
-    QSqlQuery& q = c_.prepared(sql);
-    q.setForwardOnly(true);
-    q.bindValue(0, cliforn);
-    if (!q.exec())
-        throw c_.failure(q.lastError(), sql);
-    if (q.next()) {
-        cli.texto = q.value(0).toString().trimmed() + QLatin1Char(' ') + q.value(1).toString().trimmed();
-        cli.spc = db::Field::toBool(q.value(2));
-    }
-    q.finish();
-    return *clientes_.insert(cliforn, cli);
+    // A title whose customer is not registered names the code it carries.
+    cli.texto = (fin.clienteCodigo.isEmpty() ? fin.cliforn.trimmed() : fin.clienteCodigo) + QLatin1Char(' ') + fin.clienteNome;
+    cli.spc = fin.clienteSpc;
+    return cli;
 }
 
 QList<int> AplicacaoNumeroBanco::casa(const TituloRetorno& t)
@@ -192,7 +176,7 @@ void AplicacaoNumeroBanco::cef(const TituloRetorno& t, const QList<int>& achados
     }
     // The customer of the first title found; when it is the only one, the match.
     const TituloFin fin = titulos_.titulo(c_, achados.first());
-    const Cliente& cli = cliente(fin.cliforn);
+    const Cliente cli = cliente(fin);
     if (achados.size() > 1) {
         r.historico << ref + u8(" - Título duplicado - ") + cli.texto;
         return;
@@ -237,7 +221,7 @@ void AplicacaoNumeroBanco::porDocumento(const TituloRetorno& t, const QList<int>
     }
     // The customer of the last title found; when it is the only one, the match.
     const TituloFin fin = titulos_.titulo(c_, achados.last());
-    const Cliente& cli = cliente(fin.cliforn);
+    const Cliente cli = cliente(fin);
     if (achados.size() > 1) {
         r.historico << doc + QStringLiteral(" - Boleto Duplicado - ") + cli.texto;
         r.jaBaixados = true;

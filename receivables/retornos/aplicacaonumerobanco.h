@@ -4,8 +4,6 @@
 // the bank's titles read once, with their customers checked.
 #include "receivables/retornos/aplicacaoretorno.h"
 
-#include <QHash>
-
 namespace nvx::receivables {
 
 class AplicacaoNumeroBanco {
@@ -24,7 +22,7 @@ private:
         QString texto; // code and name, as the history names the customer
         bool spc = false;
     };
-    const Cliente& cliente(const QString& cliforn);
+    static Cliente cliente(const TituloFin& fin);
     QList<int> casa(const TituloRetorno& t);
     // Writes title `i` off as paid; false when it was no longer open.
     bool paga(const TituloFin& fin, const QString& vNDocto, const TituloRetorno& t, ResultadoRetorno& r);
@@ -42,7 +40,6 @@ private:
     QString banco_;
     bool carregado_ = false;
     TitulosDoBanco titulos_;
-    QHash<QString, Cliente> clientes_;
 };
 
 } // namespace nvx::receivables

@@ -1,6 +1,9 @@
 #include "receivables/retornos/titulosdobanco.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
+#include "platform/db/field.h"
+
+#include <QStringList>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -78,10 +81,23 @@ void TitulosDoBanco::carrega(db::Connection& conexao, const QString& banco)
 
 TituloFin TitulosDoBanco::titulo(db::Connection& conexao, int i) const
 {
-    QSqlQuery& q = executa(conexao, QStringLiteral("select ") + kColunas + QStringLiteral(" from movfin where nreg=?"), nreg(i));
+    static const QString sql = []() -> QString {
+        QStringList colunas = QString(kColunas).split(QStringLiteral(", "));
+        for (QString& c : colunas)
+            c.prepend(QStringLiteral("m."));
+        return QStringLiteral("select ") + colunas.join(QStringLiteral(", "))
+            + QStringLiteral(", c.codigo, c.nome, c.spc from movfin m left join cliforn c on c.codigo=m.cliforn and "
+                             "c.tipo='C' where m.nreg=?");
+    }();
+    QSqlQuery& q = executa(conexao, sql, nreg(i));
     TituloFin fin;
-    if (q.next())
+    if (q.next()) {
         fin = TituloDaConsulta(q);
+        const int n = int(QString(kColunas).count(QLatin1Char(','))) + 1;
+        fin.clienteCodigo = q.value(n).toString().trimmed();
+        fin.clienteNome = q.value(n + 1).toString().trimmed();
+        fin.clienteSpc = db::Field::toBool(q.value(n + 2));
+    }
     q.finish();
     return fin;
 }

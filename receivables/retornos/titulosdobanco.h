@@ -25,6 +25,9 @@ struct TituloFin {
     int nped = 0;
     QDate dtpgto;
     Currency vlvencto, vldesc, vlpgto;
+    // The customer (CLIFORN of TIPO "C"), read with the title where a reader checks it.
+    QString clienteCodigo, clienteNome;
+    bool clienteSpc = false;
 };
 
 // The columns a return reads of a title, and the filter of the titles it may match:
@@ -50,7 +53,7 @@ public:
     QList<int> contendo(const QString& chave);        // NROBANCO holds this
 
     int nreg(int i) const { return chaves_[size_t(i)].nreg; }
-    // The title as it stands now in this connection's step.
+    // The title as it stands now in this connection's step, with its customer.
     TituloFin titulo(db::Connection& conexao, int i) const;
     QDate dtpgto(int i) const { return QDate::fromJulianDay(chaves_[size_t(i)].dtpgto); }
     // The title registered under a new bank number by this file.
