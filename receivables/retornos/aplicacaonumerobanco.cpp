@@ -33,12 +33,68 @@ bool soDigitos(const QString& s)
     return !s.isEmpty() && std::all_of(s.begin(), s.end(), EhDigito);
 }
 
+// 104's documents in the order its steps try them: as read, as a whole number, its
+// characters 3 to 10, shifted by one place.
+QStringList documentosCef(const TituloRetorno& t)
+{
+    const QString& doc = t.documento;
+    if (doc.isEmpty())
+        return {};
+    QString numero = doc;
+    while (numero.size() > 1 && numero.startsWith(QLatin1Char('0')))
+        numero.remove(0, 1);
+    return {doc, soDigitos(doc) ? numero : QString(), doc.mid(2, 8), t.deslocado};
+}
+
 } // namespace
 
 AplicacaoNumeroBanco::AplicacaoNumeroBanco(db::Connection& conexao, const ContextoRetorno& ctx, AplicacaoRetorno& ap,
-                                           const QString& banco)
+                                           const QString& banco, const ArquivoRetorno& arquivo)
     : c_(conexao), ctx_(ctx), ap_(ap), banco_(banco)
 {
+    for (const TituloRetorno& t : arquivo.titulos)
+        if (Aceita(t))
+            procura(t, procurados_);
+}
+
+void AplicacaoNumeroBanco::procura(const TituloRetorno& t, TitulosDoBanco::Procurados& p)
+{
+    const auto poe = [](QSet<QString>& s, const QString& k) {
+        if (!k.isEmpty())
+            s.insert(k);
+    };
+    const QString& nb = t.nroBanco;
+    switch (t.casamento) {
+    case CasamentoRetorno::Cef:
+        if (!nb.isEmpty())
+            p.trechos[int(nb.size())].insert(nb);
+        for (const QString& d : documentosCef(t))
+            poe(p.documentos, d);
+        break;
+    case CasamentoRetorno::Bradesco237:
+        poe(p.documentos, t.documento);
+        poe(p.meios, nb);
+        break;
+    case CasamentoRetorno::Bradesco399:
+        poe(p.documentos, t.documento);
+        poe(p.numeros, nb);
+        break;
+    case CasamentoRetorno::Santander:
+        poe(p.documentos, t.documento);
+        poe(p.documentos, t.empresa);
+        poe(p.numeros, nb);
+        break;
+    case CasamentoRetorno::Itau:
+        poe(p.documentos, t.documento);
+        poe(p.numeros, nb);
+        if (nb.size() >= 11)
+            p.prefixos.insert(nb.left(11));
+        else if (!nb.isEmpty())
+            p.todos = true;
+        break;
+    default:
+        break;
+    }
 }
 
 bool AplicacaoNumeroBanco::Aceita(const TituloRetorno& t)
@@ -68,7 +124,7 @@ AplicacaoNumeroBanco::Cliente AplicacaoNumeroBanco::cliente(const TituloFin& fin
 QList<int> AplicacaoNumeroBanco::casa(const TituloRetorno& t)
 {
     if (!carregado_) {
-        titulos_.carrega(c_, banco_);
+        titulos_.carrega(c_, banco_, procurados_);
         carregado_ = true;
     }
     const QString& doc = t.documento;
@@ -81,12 +137,9 @@ QList<int> AplicacaoNumeroBanco::casa(const TituloRetorno& t)
             l.erase(std::remove_if(l.begin(), l.end(), [&](int i) { return titulos_.dtpgto(i) != t.vencto; }), l.end());
             return l;
         }
-        if (!l.isEmpty() || doc.isEmpty())
+        if (!l.isEmpty())
             return l;
-        QString numero = doc;
-        while (numero.size() > 1 && numero.startsWith(QLatin1Char('0')))
-            numero.remove(0, 1);
-        for (const QString& d : {doc, soDigitos(doc) ? numero : QString(), doc.mid(2, 8), t.deslocado}) {
+        for (const QString& d : documentosCef(t)) {
             if (d.isEmpty())
                 continue;
             l = titulos_.porDocumento(d);

@@ -8,8 +8,9 @@ namespace nvx::receivables {
 
 class AplicacaoNumeroBanco {
 public:
-    // `banco`: the bank whose titles the lines may match.
-    AplicacaoNumeroBanco(db::Connection& conexao, const ContextoRetorno& ctx, AplicacaoRetorno& ap, const QString& banco);
+    // `banco`: the bank whose titles the lines of `arquivo` may match.
+    AplicacaoNumeroBanco(db::Connection& conexao, const ContextoRetorno& ctx, AplicacaoRetorno& ap, const QString& banco,
+                         const ArquivoRetorno& arquivo);
 
     // True for the lines this application takes.
     static bool Aceita(const TituloRetorno& t);
@@ -24,6 +25,8 @@ private:
     };
     static Cliente cliente(const TituloFin& fin);
     QList<int> casa(const TituloRetorno& t);
+    // What the line's title is looked up by, for the titles kept in memory.
+    static void procura(const TituloRetorno& t, TitulosDoBanco::Procurados& p);
     // Writes title `i` off as paid; false when it was no longer open.
     bool paga(const TituloFin& fin, const QString& vNDocto, const TituloRetorno& t, ResultadoRetorno& r);
     // The line of a payment below the title's value before it was written off.
@@ -39,6 +42,7 @@ private:
     AplicacaoRetorno& ap_;
     QString banco_;
     bool carregado_ = false;
+    TitulosDoBanco::Procurados procurados_;
     TitulosDoBanco titulos_;
 };
 

@@ -90,7 +90,7 @@ private:
 
     db::Connection& c_;
     const ContextoRetorno& ctx_;
-    QString bancoLike_;
+    QVariantList faixa_; // the bank's settings codes
     QString porDocumento_, porDocumentoOuBanco_, porBanco_, porNumero_;
 };
 

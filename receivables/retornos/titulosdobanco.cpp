@@ -20,13 +20,16 @@ constexpr int kPrefixo = 11;
 
 const QLatin1String kColunas("nreg, baixa, dtpgto, ndocto, vlvencto, vldesc, nominal, compl, cliforn, filial, nped, "
                              "vlpgto, nrobanco");
-const QLatin1String kFiltro("fpg in ('BR','BS') and baixa<>'E' and (banco like ? or banco is null or banco='')");
+// The settings codes beginning with the bank's code are those from the code up to the
+// code with its last character raised: a range that the index on BANCO serves.
+const QLatin1String kFiltro("fpg in ('BR','BS') and baixa<>'E' and ((banco>=? and banco<?) or banco is null or banco='')");
 
-QSqlQuery& executa(db::Connection& conexao, const QString& sql, const QVariant& valor)
+QSqlQuery& executa(db::Connection& conexao, const QString& sql, const QVariantList& valores)
 {
     QSqlQuery& q = conexao.prepared(sql);
     q.setForwardOnly(true);
-    q.bindValue(0, valor);
+    for (int i = 0; i < valores.size(); ++i)
+        q.bindValue(i, valores.at(i));
     if (!q.exec())
         throw conexao.failure(q.lastError(), sql);
     return q;
@@ -40,6 +43,14 @@ QList<int> ordenados(QList<int> l)
 }
 
 } // namespace
+
+QVariantList FaixaDoBanco(const QString& banco)
+{
+    QString fim = banco;
+    if (!fim.isEmpty())
+        fim[fim.size() - 1] = QChar(fim.at(fim.size() - 1).unicode() + 1);
+    return {banco, fim};
+}
 
 QString ConsultaTitulosRetorno(const QString& condicao)
 {
@@ -66,15 +77,18 @@ TituloFin TituloDaConsulta(const QSqlQuery& q)
     return fin;
 }
 
-void TitulosDoBanco::carrega(db::Connection& conexao, const QString& banco)
+void TitulosDoBanco::carrega(db::Connection& conexao, const QString& banco, const Procurados& procurados)
 {
     QSqlQuery& q = executa(conexao, QStringLiteral("select nreg, dtpgto, ndocto, nrobanco from movfin where ") + kFiltro
                                         + QStringLiteral(" order by nreg"),
-                           QString(banco + QLatin1Char('%')));
+                           FaixaDoBanco(banco));
     while (q.next()) {
+        Chave c{q.value(0).toInt(), 0, q.value(2).toString().trimmed(), q.value(3).toString().trimmed()};
+        if (!procurados.quer(c.ndocto, c.nrobanco))
+            continue;
         const QDate d = q.value(1).toDate();
-        chaves_.push_back({q.value(0).toInt(), d.isValid() ? d.toJulianDay() : 0, q.value(2).toString().trimmed(),
-                           q.value(3).toString().trimmed()});
+        c.dtpgto = d.isValid() ? d.toJulianDay() : 0;
+        chaves_.push_back(c);
     }
     q.finish();
 }
@@ -89,7 +103,7 @@ TituloFin TitulosDoBanco::titulo(db::Connection& conexao, int i) const
             + QStringLiteral(", c.codigo, c.nome, c.spc from movfin m left join cliforn c on c.codigo=m.cliforn and "
                              "c.tipo='C' where m.nreg=?");
     }();
-    QSqlQuery& q = executa(conexao, sql, nreg(i));
+    QSqlQuery& q = executa(conexao, sql, {nreg(i)});
     TituloFin fin;
     if (q.next()) {
         fin = TituloDaConsulta(q);
@@ -100,6 +114,18 @@ TituloFin TitulosDoBanco::titulo(db::Connection& conexao, int i) const
     }
     q.finish();
     return fin;
+}
+
+bool TitulosDoBanco::Procurados::quer(const QString& ndocto, const QString& nrobanco) const
+{
+    if (todos || documentos.contains(ndocto) || numeros.contains(nrobanco) || meios.contains(nrobanco.mid(2, 10))
+        || (nrobanco.size() >= kPrefixo && prefixos.contains(nrobanco.left(kPrefixo))))
+        return true;
+    for (auto it = trechos.begin(); it != trechos.end(); ++it)
+        for (int p = 0; p + it.key() <= nrobanco.size(); ++p)
+            if (it->contains(nrobanco.mid(p, it.key())))
+                return true;
+    return false;
 }
 
 QString TitulosDoBanco::chaveDe(Indice qual, const Chave& c)

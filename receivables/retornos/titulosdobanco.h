@@ -7,7 +7,9 @@
 #include <QHash>
 #include <QList>
 #include <QMultiHash>
+#include <QSet>
 #include <QString>
+#include <QVariantList>
 #include <vector>
 
 class QSqlQuery;
@@ -31,9 +33,11 @@ struct TituloFin {
 };
 
 // The columns a return reads of a title, and the filter of the titles it may match:
-// boleto titles ("BR", "BS") of the bank bound first (its code and "%"), or sent
+// boleto titles ("BR", "BS") of the bank whose FaixaDoBanco is bound first, or sent
 // unprinted with no bank yet, never a cancelled one.
 QString ConsultaTitulosRetorno(const QString& condicao);
+// The two values that bound the settings codes of bank `banco` ("237").
+QVariantList FaixaDoBanco(const QString& banco);
 // The title of the current row of a statement built by ConsultaTitulosRetorno.
 TituloFin TituloDaConsulta(const QSqlQuery& q);
 
@@ -42,8 +46,16 @@ TituloFin TituloDaConsulta(const QSqlQuery& q);
 // NREG when a line matches it.
 class TitulosDoBanco {
 public:
-    // Reads the keys of the titles of bank `banco` ("237") that a return of it may match.
-    void carrega(db::Connection& conexao, const QString& banco);
+    // The keys a file's lines will look up: only the titles holding one are kept.
+    struct Procurados {
+        QSet<QString> documentos, numeros, meios, prefixos;
+        QHash<int, QSet<QString>> trechos; // substrings of NROBANCO, by their length
+        bool todos = false;                // a key that only a scan of every title finds
+        bool quer(const QString& ndocto, const QString& nrobanco) const;
+    };
+    // Reads the keys of the titles of bank `banco` ("237") that a return of it may
+    // match and that hold one of the keys `procurados`.
+    void carrega(db::Connection& conexao, const QString& banco, const Procurados& procurados);
 
     // The titles (their positions, in the order of NREG) whose ...
     QList<int> porDocumento(const QString& ndocto);   // NDOCTO is this
