@@ -71,7 +71,7 @@ QString RetornoJaProcessado(db::Connection& conexao, const QByteArray& conteudo)
 }
 
 AplicacaoRetorno::AplicacaoRetorno(db::Connection& conexao, const ContextoRetorno& ctx, const QString& banco)
-    : c_(conexao), ctx_(ctx), faixa_(FaixaDoBanco(banco.isEmpty() ? ctx.codigoSetBol.left(3) : banco)),
+    : c_(conexao), ctx_(ctx), bancoLike_((banco.isEmpty() ? ctx.codigoSetBol.left(3) : banco) + QLatin1Char('%')),
       porDocumento_(consultaTitulos("ndocto=?")), porDocumentoOuBanco_(consultaTitulos("(ndocto=? or nrobanco=?)")),
       porBanco_(consultaTitulos("nrobanco=?")), porNumero_(consultaTitulos("ndocto=? and baixa='N'"))
 {
@@ -79,7 +79,7 @@ AplicacaoRetorno::AplicacaoRetorno(db::Connection& conexao, const ContextoRetorn
 
 AplicacaoRetorno::~AplicacaoRetorno() = default;
 
-// Runs `sql` on `valores` (after the bank's range); taken when it has rows and,
+// Runs `sql` on `valores` (after the bank's pattern); taken when it has rows and,
 // with a due date, the first row is due on it. `achados` is how many rows (up to 2)
 // it took. One line of a return runs up to three of these, so they go straight to the
 // connection's prepared statements.
@@ -88,10 +88,9 @@ AplicacaoRetorno::Passo AplicacaoRetorno::tenta(const QString& sql, const QVaria
 {
     QSqlQuery& q = c_.prepared(sql);
     q.setForwardOnly(true);
-    q.bindValue(0, faixa_.at(0));
-    q.bindValue(1, faixa_.at(1));
+    q.bindValue(0, bancoLike_);
     for (int i = 0; i < valores.size(); ++i)
-        q.bindValue(i + 2, valores.at(i));
+        q.bindValue(i + 1, valores.at(i));
     if (!q.exec())
         throw c_.failure(q.lastError(), sql);
     *achados = 0;

@@ -90,7 +90,7 @@ private:
 
     db::Connection& c_;
     const ContextoRetorno& ctx_;
-    QVariantList faixa_; // the bank's settings codes
+    QString bancoLike_;
     QString porDocumento_, porDocumentoOuBanco_, porBanco_, porNumero_;
 };
 

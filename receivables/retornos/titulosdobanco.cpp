@@ -20,9 +20,12 @@ constexpr int kPrefixo = 11;
 
 const QLatin1String kColunas("nreg, baixa, dtpgto, ndocto, vlvencto, vldesc, nominal, compl, cliforn, filial, nped, "
                              "vlpgto, nrobanco");
-// The settings codes beginning with the bank's code are those from the code up to the
-// code with its last character raised: a range that the index on BANCO serves.
-const QLatin1String kFiltro("fpg in ('BR','BS') and baixa<>'E' and ((banco>=? and banco<?) or banco is null or banco='')");
+// A keyed lookup takes the bank by its pattern (the code and "%"), so that the key's
+// index leads. Reading the whole bank takes, in two statements that the index on BANCO
+// serves, its settings codes as the range from the code up to the code with its last
+// character raised, and the titles with no bank yet.
+const QLatin1String kFiltro("fpg in ('BR','BS') and baixa<>'E' and (banco like ? or banco is null or banco='')");
+const QLatin1String kBoletos("fpg in ('BR','BS') and baixa<>'E' and ");
 
 QSqlQuery& executa(db::Connection& conexao, const QString& sql, const QVariantList& valores)
 {
@@ -43,14 +46,6 @@ QList<int> ordenados(QList<int> l)
 }
 
 } // namespace
-
-QVariantList FaixaDoBanco(const QString& banco)
-{
-    QString fim = banco;
-    if (!fim.isEmpty())
-        fim[fim.size() - 1] = QChar(fim.at(fim.size() - 1).unicode() + 1);
-    return {banco, fim};
-}
 
 QString ConsultaTitulosRetorno(const QString& condicao)
 {
@@ -79,18 +74,26 @@ TituloFin TituloDaConsulta(const QSqlQuery& q)
 
 void TitulosDoBanco::carrega(db::Connection& conexao, const QString& banco, const Procurados& procurados)
 {
-    QSqlQuery& q = executa(conexao, QStringLiteral("select nreg, dtpgto, ndocto, nrobanco from movfin where ") + kFiltro
-                                        + QStringLiteral(" order by nreg"),
-                           FaixaDoBanco(banco));
-    while (q.next()) {
-        Chave c{q.value(0).toInt(), 0, q.value(2).toString().trimmed(), q.value(3).toString().trimmed()};
-        if (!procurados.quer(c.ndocto, c.nrobanco))
-            continue;
-        const QDate d = q.value(1).toDate();
-        c.dtpgto = d.isValid() ? d.toJulianDay() : 0;
-        chaves_.push_back(c);
-    }
-    q.finish();
+    QString fim = banco;
+    if (!fim.isEmpty())
+        fim[fim.size() - 1] = QChar(fim.at(fim.size() - 1).unicode() + 1);
+    const QString colunas = QStringLiteral("select nreg, dtpgto, ndocto, nrobanco from movfin where ") + kBoletos;
+    const auto le = [&](const QString& sql, const QVariantList& valores) {
+        QSqlQuery& q = executa(conexao, sql, valores);
+        while (q.next()) {
+            Chave c{q.value(0).toInt(), 0, q.value(2).toString().trimmed(), q.value(3).toString().trimmed()};
+            if (!procurados.quer(c.ndocto, c.nrobanco))
+                continue;
+            const QDate d = q.value(1).toDate();
+            c.dtpgto = d.isValid() ? d.toJulianDay() : 0;
+            chaves_.push_back(c);
+        }
+        q.finish();
+    };
+    le(colunas + QStringLiteral("banco>=? and banco<?"), {banco, fim});
+    le(colunas + QStringLiteral("(banco is null or banco='')"), {});
+    // In the order of NREG, as the readers take "the first" and "the last" of several.
+    std::sort(chaves_.begin(), chaves_.end(), [](const Chave& a, const Chave& b) { return a.nreg < b.nreg; });
 }
 
 TituloFin TitulosDoBanco::titulo(db::Connection& conexao, int i) const

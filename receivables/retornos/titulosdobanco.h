@@ -33,11 +33,9 @@ struct TituloFin {
 };
 
 // The columns a return reads of a title, and the filter of the titles it may match:
-// boleto titles ("BR", "BS") of the bank whose FaixaDoBanco is bound first, or sent
+// boleto titles ("BR", "BS") of the bank bound first (its code and "%"), or sent
 // unprinted with no bank yet, never a cancelled one.
 QString ConsultaTitulosRetorno(const QString& condicao);
-// The two values that bound the settings codes of bank `banco` ("237").
-QVariantList FaixaDoBanco(const QString& banco);
 // The title of the current row of a statement built by ConsultaTitulosRetorno.
 TituloFin TituloDaConsulta(const QSqlQuery& q);
 
