@@ -38,6 +38,8 @@
 #include "platform/db/schema.h"
 #include "receivables/receivablesschema.h"
 #include "receivables/registroreceivables.h"
+#include "receivables/retornos/aplicacaoretorno.h"
+#include "sales/pedido/pagamentosite.h"
 #include "sales/registrovendas.h"
 #include "sales/salesschema.h"
 #include "shipping/registrotelas.h"
@@ -92,6 +94,8 @@ void registraServicos()
     catalog::registraTelas();
     sales::registraTelas();
     receivables::registraTelas();
+    // Bank 341's return lines that match no title settle the web-shop orders they pay.
+    receivables::ServicoPagamentoSite() = sales::ConfirmaPagamentoSite;
     orders::registraTelas();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;

@@ -1,4 +1,5 @@
 #include "receivables/tfrmretbolcred.h"
+#include "core/bib/bib_datas.h"
 #include "core/bib/bib_sql.h"
 #include "core/forms/componentes.h"
 #include "core/sistema/ampulheta.h"
@@ -270,7 +271,10 @@ void TFrmRetBolCred::processa(const QString& caminho, const QString& codigo)
         const QString feito = RetornoJaProcessado(c, conteudo);
         if (!feito.isEmpty())
             throw ErroRetorno(feito);
-        const ArquivoRetorno lido = LeRetorno(linhas, banco, tipo);
+        OpcoesRetorno opcoes;
+        opcoes.instalacao = c.scalar(QStringLiteral("select codigo from base")).toString().trimmed();
+        opcoes.proximoDiaUtil = [](const QDate& d) { return Bib::ProximoDiaUtil(d); };
+        const ArquivoRetorno lido = LeRetorno(linhas, banco, tipo, opcoes);
         ContextoRetorno ctx;
         ctx.codigoSetBol = codigo;
         ctx.conta = DBSetBol->currentData().toList().value(1).toString();
@@ -281,10 +285,12 @@ void TFrmRetBolCred::processa(const QString& caminho, const QString& codigo)
         ctx.caixa = nvx::core::principal().vNCaixa;
         ctx.quando = nvx::core::principal().fDataHoraServidor->pegaDataHora();
         ctx.parcelaUnica = nvx::db::Field::toBool(c.scalar(QStringLiteral("select parc_unica from base")));
+        ctx.confirmaSite = ServicoPagamentoSite();
         r = AplicaRetorno(c, lido, ctx, [this](int linha) {
             if (linha % 500 != 0)
                 return;
             Barra1->setValue(linha);
+            Qtde->setText(QString::number(linha));
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
     }
@@ -295,6 +301,8 @@ void TFrmRetBolCred::processa(const QString& caminho, const QString& codigo)
     fim();
     LblOK->show();
     NomeArq->clear();
+    for (const QString& aviso : AvisosRetorno(r))
+        nvx::ui::warning(aviso);
 }
 
 } // namespace nvx::receivables

@@ -1,4 +1,5 @@
 #include "receivables/retornos/aplicacaoretorno.h"
+#include "receivables/retornos/aplicacaonumerobanco.h"
 #include "core/bib/bib_credito.h"
 #include "platform/base/digitos.h"
 #include "platform/base/utf8.h"
@@ -17,14 +18,9 @@ namespace nvx::receivables {
 
 namespace {
 
-// Boleto titles of the chosen bank (or sent unprinted, with no bank yet), never a
-// cancelled one: what a return line may match. The bank's pattern is the first value.
 QString consultaTitulos(const char* condicao)
 {
-    return QStringLiteral("select nreg, baixa, dtpgto, ndocto, vlvencto, vldesc, nominal, compl, cliforn, filial, nped "
-                          "from movfin where fpg in ('BR','BS') and baixa<>'E' and "
-                          "(banco like ? or banco is null or banco='') and ")
-        + QLatin1String(condicao) + QStringLiteral(" order by nreg");
+    return ConsultaTitulosRetorno(QLatin1String(condicao));
 }
 
 // The document read as a whole number (leading zeros dropped); empty when it is not one.
@@ -39,6 +35,22 @@ QString documentoNumerico(const QString& documento)
 }
 
 } // namespace
+
+ConfirmaSiteRetorno& ServicoPagamentoSite()
+{
+    static ConfirmaSiteRetorno servico;
+    return servico;
+}
+
+QStringList AvisosRetorno(const ResultadoRetorno& r)
+{
+    QStringList l;
+    if (r.jaBaixados)
+        l << u8("Atenção: este arquivo contém boletos já baixados anteriormente. Verifique!");
+    if (r.clientesSpc)
+        l << u8("Atenção: este arquivo contém clientes com registro no SPC. Verifique!");
+    return l;
+}
 
 QString DigestoRetorno(const QByteArray& conteudo)
 {
@@ -58,8 +70,8 @@ QString RetornoJaProcessado(db::Connection& conexao, const QByteArray& conteudo)
         + q[QStringLiteral("USUARIO")].asString().trimmed() + QStringLiteral(".");
 }
 
-AplicacaoRetorno::AplicacaoRetorno(db::Connection& conexao, const ContextoRetorno& ctx)
-    : c_(conexao), ctx_(ctx), bancoLike_(ctx.codigoSetBol.left(3) + QLatin1Char('%')),
+AplicacaoRetorno::AplicacaoRetorno(db::Connection& conexao, const ContextoRetorno& ctx, const QString& banco)
+    : c_(conexao), ctx_(ctx), bancoLike_((banco.isEmpty() ? ctx.codigoSetBol.left(3) : banco) + QLatin1Char('%')),
       porDocumento_(consultaTitulos("ndocto=?")), porDocumentoOuBanco_(consultaTitulos("(ndocto=? or nrobanco=?)")),
       porBanco_(consultaTitulos("nrobanco=?")), porNumero_(consultaTitulos("ndocto=? and baixa='N'"))
 {
@@ -85,17 +97,7 @@ AplicacaoRetorno::Passo AplicacaoRetorno::tenta(const QString& sql, const QVaria
     Passo passo = Passo::NaoTomado;
     if (q.next() && (!vencto.isValid() || q.value(2).toDate() == vencto)) {
         passo = Passo::Tomado;
-        fin->nreg = q.value(0).toInt();
-        fin->baixa = q.value(1).toString();
-        fin->dtpgto = q.value(2).toDate();
-        fin->ndocto = q.value(3).toString().trimmed();
-        fin->vlvencto = Currency::fromDouble(q.value(4).toDouble());
-        fin->vldesc = Currency::fromDouble(q.value(5).toDouble());
-        fin->nominal = q.value(6).toString().trimmed();
-        fin->compl_ = q.value(7).toString().trimmed();
-        fin->cliforn = q.value(8).toString();
-        fin->filial = q.value(9).toString();
-        fin->nped = q.value(10).toInt();
+        *fin = TituloDaConsulta(q);
         *achados = q.next() ? 2 : 1;
     }
     q.finish();
@@ -218,10 +220,14 @@ ResultadoRetorno aplicaNaTransacao(db::Connection& c, const ArquivoRetorno& arqu
            {DigestoRetorno(ctx.conteudo), ctx.arquivo.left(100), ctx.codigoSetBol, ctx.quando, ctx.linhas,
             ctx.usuario.left(20)});
     ResultadoRetorno r;
-    AplicacaoRetorno ap(c, ctx);
+    const QString banco = arquivo.banco.isEmpty() ? ctx.codigoSetBol.left(3) : arquivo.banco;
+    AplicacaoRetorno ap(c, ctx, banco);
+    AplicacaoNumeroBanco porNumero(c, ctx, ap, banco, arquivo);
     for (const TituloRetorno& linha : arquivo.titulos) {
         TituloFin fin;
-        if (!ap.Casa(linha, &fin)) {
+        if (AplicacaoNumeroBanco::Aceita(linha)) {
+            porNumero.Aplica(linha, r);
+        } else if (!ap.Casa(linha, &fin)) {
             r.historico << linha.documento + u8(" - Título não encontrado");
         } else if (fin.baixa == QLatin1String("N")) {
             const QString nome = linha.nomePeloBanco ? linha.nroBanco : linha.nomeDoTitulo ? fin.ndocto : linha.documento;

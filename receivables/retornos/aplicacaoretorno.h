@@ -1,6 +1,7 @@
 #pragma once
 // A read return file applied to the receivables as one step: the file recorded once by
 // the digest of its bytes, then every write-off, release, registration and cash row.
+#include "receivables/retornos/titulosdobanco.h"
 #include "receivables/retornos/tituloretorno.h"
 
 #include <QByteArray>
@@ -15,6 +16,15 @@ class Connection;
 
 namespace nvx::receivables {
 
+// Confirms the web-shop order that a return line of bank 341 pays: bank number,
+// occurrence date, credit date, title value and value paid. 0: no such order; 1: the
+// order was already authorised or invoiced; 2: what was paid differs from the order;
+// otherwise the web-shop order's number.
+using ConfirmaSiteRetorno = std::function<int(const QString&, const QDate&, const QDate&, Currency, Currency)>;
+// The program's confirmation, put in by the sales subsystem at start-up; until then
+// every such line is an order not found.
+ConfirmaSiteRetorno& ServicoPagamentoSite();
+
 // Who applies which file, with which settings row.
 struct ContextoRetorno {
     QString codigoSetBol; // the settings code chosen ("001/17"); its first three characters the bank
@@ -26,13 +36,20 @@ struct ContextoRetorno {
     QString caixa;        // the workstation's cash register
     QDateTime quando;     // the date and time recorded
     bool parcelaUnica = false; // BASE.PARC_UNICA
+    ConfirmaSiteRetorno confirmaSite; // web-shop orders paid by boleto (341); none: not found
 };
 
 struct ResultadoRetorno {
     QStringList historico; // the history lines of the titles, in file order
     Currency totalPago;    // the sum of the titles written off
     int baixados = 0;
+    // The end-of-run warnings of the readers matched by bank number.
+    bool jaBaixados = false; // titles already written off, or found twice
+    bool clientesSpc = false; // customers registered with the SPC
 };
+
+// The end-of-run warnings of a result, in the order they are shown.
+QStringList AvisosRetorno(const ResultadoRetorno& r);
 
 // The SHA-256 of the bytes, in lower-case hexadecimal.
 QString DigestoRetorno(const QByteArray& conteudo);
@@ -48,19 +65,12 @@ QString RetornoJaProcessado(db::Connection& conexao, const QByteArray& conteudo)
 ResultadoRetorno AplicaRetorno(db::Connection& conexao, const ArquivoRetorno& arquivo, const ContextoRetorno& ctx,
                                const std::function<void(int)>& progresso = {});
 
-// The matched receivable of a title line, as the write-offs need it.
-struct TituloFin {
-    int nreg = 0;
-    QString baixa, ndocto, nominal, compl_, cliforn, filial;
-    int nped = 0;
-    QDate dtpgto;
-    Currency vlvencto, vldesc;
-};
-
 // The title lines' matching and actions on one connection, inside the caller's step.
 class AplicacaoRetorno {
 public:
-    AplicacaoRetorno(db::Connection& conexao, const ContextoRetorno& ctx);
+    // `banco` is the bank whose titles lines may match: the settings' bank unless the
+    // file is of another bank its reader reads (399 under 237).
+    AplicacaoRetorno(db::Connection& conexao, const ContextoRetorno& ctx, const QString& banco = {});
     ~AplicacaoRetorno();
 
     // The title of the line, found as its bank finds it; false when none or several.

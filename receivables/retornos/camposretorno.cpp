@@ -78,6 +78,18 @@ void CamposRetorno::falha(const QString& erro) const
     throw ErroRetorno(QStringLiteral("Linha %1: %2").arg(numero_).arg(erro));
 }
 
+QString MotivoRetorno(const QString& motivo)
+{
+    return motivo == QLatin1String("00") ? QString() : motivo;
+}
+
+QString TextoStatusRetorno(const QString& status, const QString& motivo)
+{
+    if (status == u8("Cartório"))
+        return u8(" - Título enviado a cartório ") + motivo;
+    return u8(" - Operação não prevista (Verificar Tabela do Banco) ") + motivo;
+}
+
 void LinhasCnab400(const QStringList& linhas, const char* leiaute, const std::function<void(const CamposRetorno& c)>& titulo,
                    const std::function<bool(const CamposRetorno& c)>& tambem)
 {

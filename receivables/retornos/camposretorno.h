@@ -43,6 +43,13 @@ private:
     int numero_;
 };
 
+// A reason code of the bank as the history shows it: "00" is no reason.
+QString MotivoRetorno(const QString& motivo);
+
+// The history text of a status word that banks 237 and 033 share: the notary and the
+// operation the reader does not foresee, each followed by the reason.
+QString TextoStatusRetorno(const QString& status, const QString& motivo);
+
 // The title lines of a one-line-per-title file (CNAB 400, BB CBR643): every line but
 // the header and the trailer, each checked to be 400 characters or more, unless
 // `tambem` (when given) passes it over.

@@ -16,20 +16,34 @@ ReconhecimentoRetorno ReconheceRetorno(const QStringList& linhas, LayoutRetorno 
 
 namespace {
 
-using LeitorRetorno = ArquivoRetorno (*)(const QStringList&, LayoutRetorno);
+using LeitorRetorno = std::function<ArquivoRetorno(const QStringList&, LayoutRetorno, const OpcoesRetorno&)>;
+
+// A reader that needs no installation option.
+LeitorRetorno semOpcoes(ArquivoRetorno (*leitor)(const QStringList&, LayoutRetorno))
+{
+    return [leitor](const QStringList& l, LayoutRetorno t, const OpcoesRetorno&) { return leitor(l, t); };
+}
 
 LeitorRetorno leitorDoBanco(const QString& banco)
 {
+    if (banco == QLatin1String("104"))
+        return RetCEF;
+    if (banco == QLatin1String("237"))
+        return semOpcoes(RetBradesco);
+    if (banco == QLatin1String("033") || banco == QLatin1String("353"))
+        return RetSantander;
+    if (banco == QLatin1String("341"))
+        return semOpcoes(RetItau);
     if (banco == QLatin1String("001"))
-        return RetBancoBrasil;
+        return semOpcoes(RetBancoBrasil);
     if (banco == QLatin1String("479"))
-        return RetBBoston;
+        return semOpcoes(RetBBoston);
     if (banco == QLatin1String("409"))
-        return RetUnibanco;
+        return semOpcoes(RetUnibanco);
     if (banco == QLatin1String("422"))
-        return RetSafra;
+        return semOpcoes(RetSafra);
     if (banco == QLatin1String("356"))
-        return RetReal;
+        return semOpcoes(RetReal);
     return nullptr;
 }
 
@@ -40,7 +54,8 @@ bool TemLeitorRetorno(const QString& banco)
     return leitorDoBanco(banco) != nullptr;
 }
 
-ArquivoRetorno LeRetorno(const QStringList& linhas, const QString& banco, LayoutRetorno layout)
+ArquivoRetorno LeRetorno(const QStringList& linhas, const QString& banco, LayoutRetorno layout,
+                         const OpcoesRetorno& opcoes)
 {
     const LeitorRetorno leitor = leitorDoBanco(banco);
     if (!leitor || linhas.isEmpty())
@@ -53,9 +68,11 @@ ArquivoRetorno LeRetorno(const QStringList& linhas, const QString& banco, Layout
     if (cnab240 ? tamanho != largura : tamanho < largura)
         throw ErroRetorno(u8("O arquivo não está no leiaute %1 escolhido.").arg(nomeLayout));
     const QString doArquivo = CamposRetorno(linhas.first(), 1).texto(cnab240 ? 1 : 77, cnab240 ? 3 : 79);
-    if (doArquivo != banco)
+    // Bank 237's reader also reads the files of bank 399, whose titles it then keeps to.
+    const bool bradesco399 = banco == QLatin1String("237") && doArquivo == QLatin1String("399") && !cnab240;
+    if (doArquivo != banco && !bradesco399)
         throw ErroRetorno(u8("O arquivo é do banco %1 e a configuração escolhida é do banco %2.").arg(doArquivo, banco));
-    ArquivoRetorno arq = leitor(linhas, layout);
+    ArquivoRetorno arq = leitor(linhas, layout, opcoes);
     arq.banco = doArquivo;
     return arq;
 }

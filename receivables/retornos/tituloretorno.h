@@ -25,7 +25,14 @@ enum class AcaoRetorno {
 enum class CasamentoRetorno {
     Documento,          // NDOCTO, then characters 3 to 10, then the number (479, 409, 422)
     DocumentoOuBanco,   // NDOCTO or NROBANCO, then the same two steps (001)
-    DocumentoSenaoBanco // NDOCTO, or NROBANCO when the document is blank (356)
+    DocumentoSenaoBanco, // NDOCTO, or NROBANCO when the document is blank (356)
+    // The readers that find the title chiefly by its bank number and check its customer:
+    Cef,         // 104: NROBANCO containing the key, then the document's steps
+    Bradesco237, // NDOCTO, or characters 3 to 12 of NROBANCO when the document is blank
+    Bradesco399, // NDOCTO, or NROBANCO when the document is blank
+    Santander,   // NDOCTO as the document or the company's number, or NROBANCO when blank (033, 353)
+    Itau,        // NROBANCO, then its first 11 characters, then NDOCTO (341)
+    Nenhum       // no title is searched: only the history line
 };
 
 struct TituloRetorno {
@@ -43,6 +50,13 @@ struct TituloRetorno {
     QString registro;        // the bank number stored on a registration
     bool nomeDoTitulo = false; // the matched title's NDOCTO names the line (356)
     bool nomePeloBanco = false; // the history line names the bank number (356's refusals)
+    // The readers matched by bank number:
+    QString referencia;      // the line's name in the history (104)
+    QString status;          // the status word of the occurrence (237, 399, 033, 353)
+    QString motivo;          // the reason shown after some texts
+    QString empresa;         // the company's number of the title (033, 353)
+    QString deslocado;       // 104's document shifted by one place (installation "3104"); empty: no such step
+    Currency valorTitulo;    // the title's value as the bank has it (341)
 };
 
 struct ArquivoRetorno {

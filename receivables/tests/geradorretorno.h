@@ -48,6 +48,9 @@ struct Titulo {
     QString nroBanco;
     QString motivo = QStringLiteral("00");
     QString registro;
+    QString empresa;        // the company's number (033)
+    double valorTitulo = 0; // the title's value as the bank has it (341)
+    double despesa = 0;     // the collection expense (341)
 };
 
 // CNAB 400 header ("02RETORNO", the bank at 77-79) and trailer.
@@ -100,6 +103,79 @@ inline QString detalheCbr643(const Titulo& t)
     if (!t.registro.isEmpty())
         l.replace(44, 10, t.registro.leftJustified(10, QLatin1Char(' '), true));
     return l;
+}
+
+// Bank 104 CNAB 400: the bank number key at 65-73, the reason at 80-82.
+inline QString detalhe104(const Titulo& t)
+{
+    return linha(400, {txt(1, 1, QStringLiteral("1")), txt(65, 73, t.nroBanco), txt(80, 82, t.motivo),
+                       txt(109, 110, t.ocorrencia), ddmmyy(111, t.data), txt(117, 126, t.documento), ddmmyy(147, t.vencto),
+                       centavos(254, 266, t.valor)});
+}
+// Bank 104 CNAB 240: segment T with the document at 47-56 (its 48-56 the key) and the
+// due date at 74-81, segment U as for the other banks.
+inline QStringList segmentosTU104(const Titulo& t)
+{
+    const QString tl = linha(240, {txt(1, 3, QStringLiteral("104")), txt(8, 8, QStringLiteral("3")), txt(14, 14, QStringLiteral("T")),
+                                   txt(16, 17, t.ocorrencia), txt(47, 56, t.documento), ddmmyyyy(74, t.vencto)});
+    const QString ul = linha(240, {txt(1, 3, QStringLiteral("104")), txt(8, 8, QStringLiteral("3")), txt(14, 14, QStringLiteral("U")),
+                                   txt(16, 17, t.ocorrencia), centavos(78, 92, t.valor), ddmmyyyy(138, t.data),
+                                   ddmmyyyy(146, t.credito)});
+    return {tl, ul};
+}
+// Banks 237 and 399: the header's credit date (380-385 for 237, 120-125 for 399).
+inline QString cabecalhoBradesco(const char* banco, const QDate& credito)
+{
+    QString l = cabecalho400(banco);
+    const int ini = QLatin1String(banco) == QLatin1String("399") ? 120 : 380;
+    l.replace(ini - 1, 6, credito.toString(QStringLiteral("ddMMyy")));
+    return l;
+}
+// Bank 237: document 38-47, bank number 73-82 (a registration's 71-82 written over it),
+// reason 87-88, write-off date 147-152.
+inline QString detalhe237(const Titulo& t)
+{
+    QString l = linha(400, {txt(1, 1, QStringLiteral("1")), txt(38, 47, t.documento), txt(73, 82, t.nroBanco),
+                            txt(87, 88, t.motivo), txt(109, 110, t.ocorrencia), ddmmyy(147, t.data),
+                            centavos(254, 266, t.valor)});
+    if (!t.registro.isEmpty())
+        l.replace(70, 12, t.registro.leftJustified(12, QLatin1Char(' '), true));
+    return l;
+}
+// Bank 399: bank number 127-137, reason 302-303 (a refusal's at 87-88).
+inline QString detalhe399(const Titulo& t)
+{
+    return linha(400, {txt(1, 1, QStringLiteral("1")), txt(38, 47, t.documento), txt(87, 88, t.motivo),
+                       txt(109, 110, t.ocorrencia), txt(127, 137, t.nroBanco), ddmmyy(147, t.data),
+                       centavos(254, 266, t.valor), txt(302, 303, t.motivo)});
+}
+// Banks 033 and 353: the header's date at 95-100; document 38-47, bank number 63-69,
+// occurrence date 111-116, company's number 116-125 (after the date), reason 137-139.
+inline QString cabecalhoSantander(const char* banco, const QDate& data)
+{
+    QString l = cabecalho400(banco);
+    l.replace(94, 6, data.toString(QStringLiteral("ddMMyy")));
+    return l;
+}
+inline QString detalhe033(const Titulo& t)
+{
+    QString l = linha(400, {txt(1, 1, QStringLiteral("1")), txt(38, 47, t.documento), txt(63, 69, t.nroBanco),
+                            txt(109, 110, t.ocorrencia), ddmmyy(111, t.data), txt(137, 139, t.motivo),
+                            centavos(254, 266, t.valor)});
+    // 116-125 begin on the occurrence date's last digit: the company's number is
+    // written only where a test gives one.
+    if (!t.empresa.isEmpty())
+        l.replace(115, 10, t.empresa.leftJustified(10, QLatin1Char(' '), true));
+    return l;
+}
+// Bank 341: bank number 83-94, title value 153-165, expense 176-188, value 254-266,
+// credit date 296-301, refusal reason 378-379.
+inline QString detalhe341(const Titulo& t)
+{
+    return linha(400, {txt(1, 1, QStringLiteral("1")), txt(83, 94, t.nroBanco), txt(109, 110, t.ocorrencia),
+                       ddmmyy(111, t.data), txt(117, 126, t.documento), centavos(153, 165, t.valorTitulo),
+                       centavos(176, 188, t.despesa), centavos(254, 266, t.valor), ddmmyy(296, t.credito),
+                       txt(378, 379, t.motivo)});
 }
 
 // CNAB 240: file header (the bank at 1-3), lot header, segments T and U, trailers.

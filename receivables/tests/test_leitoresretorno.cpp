@@ -59,6 +59,17 @@ TituloRetorno umaLinha(const char* banco, LayoutRetorno layout, const char* ocor
     return a.titulos.value(0);
 }
 
+// The message of the refusal of a file; empty when it is read.
+QString erro(const QStringList& linhas, const char* banco, LayoutRetorno layout)
+{
+    try {
+        LeRetorno(linhas, QString::fromLatin1(banco), layout);
+    } catch (const ErroRetorno& e) {
+        return e.mensagem();
+    }
+    return QString();
+}
+
 } // namespace
 
 // Every occurrence code of each bank and layout, with its action and history text.
@@ -234,14 +245,6 @@ TEST(LeitoresRetorno, RecusasNomeandoALinha)
     t.ocorrencia = QStringLiteral("06");
     t.documento = QStringLiteral("0000501001");
     t.valor = 10;
-    const auto erro = [](const QStringList& linhas, const char* banco, LayoutRetorno layout) {
-        try {
-            LeRetorno(linhas, QString::fromLatin1(banco), layout);
-        } catch (const ErroRetorno& e) {
-            return e.mensagem();
-        }
-        return QString();
-    };
     QStringList valor = arquivo400("479", ger::detalhe479, {t, t});
     valor[2].replace(260, 1, QLatin1Char('X'));
     QStringList data = arquivo400("479", ger::detalhe479, {t});
@@ -272,6 +275,263 @@ TEST(LeitoresRetorno, RecusasNomeandoALinha)
         {arquivo240("409", true, {t}), "409", LayoutRetorno::Cnab240, "Este banco envia retorno somente em CNAB 400."},
         {arquivo400("001", ger::detalhe001, {t}), "001", LayoutRetorno::Cnab240, "O arquivo não está no leiaute CNAB 240 escolhido."},
         {arquivo240("001", true, {t}), "001", LayoutRetorno::Cnab400, "O arquivo não está no leiaute CNAB 400 escolhido."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        EXPECT_EQ(erro(c.linhas, c.banco, c.layout), u8(c.mensagem));
+    }
+}
+
+namespace {
+
+// The one title line a reader of the banks matched by bank number gives for `t`.
+TituloRetorno linhaNumero(const char* banco, LayoutRetorno layout, const ger::Titulo& t, const OpcoesRetorno& opcoes = {})
+{
+    const QString b = QString::fromLatin1(banco);
+    QStringList l;
+    if (layout == LayoutRetorno::Cnab240) {
+        l << ger::cabecalho240(banco) << ger::lote240(banco) << ger::segmentosTU104(t) << ger::trailer240(banco, "9999");
+    } else if (b == QLatin1String("104")) {
+        l << ger::cabecalho400(banco) << ger::detalhe104(t) << ger::trailer400();
+    } else if (b == QLatin1String("237") || b == QLatin1String("399")) {
+        l << ger::cabecalhoBradesco(banco, QDate(2024, 7, 16)) << (b == QLatin1String("399") ? ger::detalhe399(t) : ger::detalhe237(t))
+          << ger::trailer400();
+    } else if (b == QLatin1String("341")) {
+        l << ger::cabecalho400(banco) << ger::detalhe341(t) << ger::trailer400();
+    } else {
+        l << ger::cabecalhoSantander(banco, QDate(2024, 7, 12)) << ger::detalhe033(t) << ger::trailer400();
+    }
+    const ArquivoRetorno a = LeRetorno(l, b == QLatin1String("399") ? QStringLiteral("237") : b, layout, opcoes);
+    EXPECT_EQ(a.banco, b);
+    EXPECT_EQ(a.titulos.size(), 1);
+    return a.titulos.value(0);
+}
+
+ger::Titulo tituloNumero(const char* ocorrencia)
+{
+    ger::Titulo t;
+    t.ocorrencia = QString::fromLatin1(ocorrencia);
+    t.documento = QStringLiteral("0000501001");
+    t.nroBanco = QStringLiteral("123456789");
+    t.motivo = QStringLiteral("17");
+    t.valor = 100;
+    t.valorTitulo = 100;
+    return t;
+}
+
+} // namespace
+
+// Every occurrence of the banks matched by bank number: its action, status word and
+// the text after the line's name.
+TEST(LeitoresRetorno, OcorrenciasDosBancosPorNumero)
+{
+    using A = AcaoRetorno;
+    const auto C4 = LayoutRetorno::Cnab400;
+    const auto C2 = LayoutRetorno::Cnab240;
+    struct Caso {
+        const char* banco;
+        LayoutRetorno layout;
+        const char* ocorrencia;
+        AcaoRetorno acao;
+        const char* status;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {"104", C4, "01", A::Registrar, "", ""},
+        {"104", C4, "21", A::Pagar, "", ""},
+        {"104", C4, "22", A::Pagar, "", ""},
+        {"104", C4, "99", A::Recusar, "", ""},
+        {"104", C4, "45", A::Historico, "", " - Verificar operação"},
+        {"104", C2, "02", A::Registrar, "", ""},
+        {"104", C2, "06", A::Pagar, "", ""},
+        {"104", C2, "03", A::Recusar, "", ""},
+        {"104", C2, "28", A::Historico, "", " - Verificar operação"},
+        {"237", C4, "02", A::Registrar, "Aceito", ""},
+        {"237", C4, "03", A::Recusar, "Recusado", " - Recusado: 17"},
+        {"237", C4, "06", A::Pagar, "Liquidado", ""},
+        {"237", C4, "07", A::Pagar, "Liquidado", ""},
+        {"237", C4, "16", A::Pagar, "Liquidado", ""},
+        {"237", C4, "15", A::Historico, "Operação não prevista - Verificar tabela do banco",
+         " - Operação não prevista (Verificar Tabela do Banco) 17"},
+        {"237", C4, "23", A::Historico, "Cartório", " - Título enviado a cartório 17"},
+        {"237", C4, "27", A::Historico, "Baixa Rejeitada", " - Baixa Rejeitada (Verificar) 17"},
+        {"237", C4, "09", A::Historico, "Baixa Solicitada", " - Baixa Banco/Solicitada 17"},
+        {"237", C4, "10", A::Historico, "Baixa Solicitada", " - Baixa Banco/Solicitada 17"},
+        {"399", C4, "15", A::Pagar, "Liquidado", ""},
+        {"399", C4, "36", A::Pagar, "Liquidado", ""},
+        {"399", C4, "17", A::Historico, "Cartório", " - Título enviado a cartório 17"},
+        {"399", C4, "23", A::Historico, "Operação não prevista - Verificar tabela do banco",
+         " - Operação não prevista (Verificar Tabela do Banco) 17"},
+        {"399", C4, "27", A::Historico, "Operação não prevista - Verificar tabela do banco",
+         " - Operação não prevista (Verificar Tabela do Banco) 17"},
+        {"033", C4, "02", A::Registrar, "Aceito", ""},
+        {"033", C4, "03", A::Recusar, "Recusado", " - Recusado: 17"},
+        {"033", C4, "08", A::Pagar, "Liquidado", ""},
+        {"353", C4, "21", A::Historico, "Cartório", " - Título enviado a cartório 17"},
+        {"353", C4, "10", A::Historico, "Baixa automática", " - Baixa automática após 29 dias ou Solicitada 17"},
+        {"033", C4, "99", A::Historico, "Operação não prevista - Verificar tabela do banco",
+         " - Operação não prevista (Verificar Tabela do Banco) 17"},
+        {"341", C4, "02", A::Registrar, "", ""},
+        {"341", C4, "03", A::Recusar, "", " - Recusado - Motivo 17"},
+        {"341", C4, "06", A::Pagar, "", ""},
+        {"341", C4, "07", A::Pagar, "", ""},
+        {"341", C4, "08", A::Pagar, "", ""},
+        {"341", C4, "09", A::Historico, "", " - BAIXA SIMPLES"},
+        {"341", C4, "22", A::Historico, "", " - 22"},
+        {"341", C4, "76", A::Historico, "", " - CHEQUE COMPENSADO"},
+        {"341", C4, "18", A::Historico, "", " - COBR CONTRATUAL - INSTR/ALT REJEITADAS/PENDENTES"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.banco) + " " + c.ocorrencia);
+        const TituloRetorno t = linhaNumero(c.banco, c.layout, tituloNumero(c.ocorrencia));
+        EXPECT_EQ(t.acao, c.acao);
+        EXPECT_EQ(t.status, u8(c.status));
+        EXPECT_EQ(t.texto, u8(c.texto));
+    }
+    // 104's other codes search no title and name their code.
+    const TituloRetorno outro = linhaNumero("104", C4, tituloNumero("45"));
+    EXPECT_EQ(outro.casamento, CasamentoRetorno::Nenhum);
+    EXPECT_EQ(outro.referencia, QStringLiteral("45"));
+}
+
+// The positions and dates of the banks matched by bank number.
+TEST(LeitoresRetorno, PosicoesDosBancosPorNumero)
+{
+    // 104: the key and the document; an empty or zero document takes 66-73 and the
+    // line is named by the key; the installation "3104" reads 119-126 and tries the
+    // document shifted.
+    ger::Titulo t = tituloNumero("21");
+    t.vencto = QDate(2024, 7, 9);
+    TituloRetorno l = linhaNumero("104", LayoutRetorno::Cnab400, t);
+    EXPECT_EQ(l.nroBanco, QStringLiteral("123456789"));
+    EXPECT_EQ(l.documento, QStringLiteral("0000501001"));
+    EXPECT_EQ(l.referencia, QStringLiteral("0000501001"));
+    EXPECT_EQ(l.vencto, QDate(2024, 7, 9));
+    EXPECT_EQ(l.dtCred, QDate(2024, 7, 13));
+    EXPECT_TRUE(l.deslocado.isEmpty());
+    t.documento = QStringLiteral("0000000000");
+    l = linhaNumero("104", LayoutRetorno::Cnab400, t);
+    EXPECT_EQ(l.documento, QStringLiteral("23456789"));
+    EXPECT_EQ(l.referencia, QStringLiteral("123456789"));
+    t.documento = QStringLiteral("XX12345670");
+    OpcoesRetorno o3104;
+    o3104.instalacao = QStringLiteral("3104");
+    l = linhaNumero("104", LayoutRetorno::Cnab400, t, o3104);
+    EXPECT_EQ(l.documento, QStringLiteral("12345670"));
+    EXPECT_EQ(l.deslocado, QStringLiteral("23456700"));
+    t.documento = QStringLiteral("0012345678");
+    EXPECT_EQ(linhaNumero("104", LayoutRetorno::Cnab400, t, o3104).deslocado, QStringLiteral("01234567"));
+    // An unreadable due date is today's.
+    QStringList sem{ger::cabecalho400("104"), ger::detalhe104(tituloNumero("21")), ger::trailer400()};
+    sem[1].replace(146, 6, QStringLiteral("      "));
+    EXPECT_EQ(LeRetorno(sem, QStringLiteral("104"), LayoutRetorno::Cnab400).titulos.value(0).vencto, QDate::currentDate());
+
+    // 104 CNAB 240: the key 48-56 inside the document 47-56; 3104 the eight characters
+    // from the first one other than "0" from 48 on; dates and value of segment U.
+    t = tituloNumero("06");
+    t.documento = QStringLiteral("9000123456");
+    t.valor = 55.5;
+    l = linhaNumero("104", LayoutRetorno::Cnab240, t);
+    EXPECT_EQ(l.nroBanco, QStringLiteral("000123456"));
+    EXPECT_EQ(l.documento, QStringLiteral("9000123456"));
+    EXPECT_EQ(l.vencto, QDate(2024, 7, 10));
+    EXPECT_EQ(l.data, QDate(2024, 7, 12));
+    EXPECT_EQ(l.dtCred, QDate(2024, 7, 15));
+    EXPECT_EQ(l.valor, nvx::Currency::fromDouble(55.5));
+    EXPECT_EQ(linhaNumero("104", LayoutRetorno::Cnab240, t, o3104).documento, QStringLiteral("123456"));
+    t.ocorrencia = QStringLiteral("02");
+    EXPECT_EQ(linhaNumero("104", LayoutRetorno::Cnab240, t).registro, QStringLiteral("000123456"));
+
+    // 237 and 399: the header's credit date, the bank number and the registration.
+    t = tituloNumero("06");
+    t.nroBanco = QStringLiteral("0912345678");
+    l = linhaNumero("237", LayoutRetorno::Cnab400, t);
+    EXPECT_EQ(l.casamento, CasamentoRetorno::Bradesco237);
+    EXPECT_EQ(l.nroBanco, QStringLiteral("0912345678"));
+    EXPECT_EQ(l.data, QDate(2024, 7, 12));
+    EXPECT_EQ(l.dtCred, QDate(2024, 7, 16));
+    t.nroBanco = QStringLiteral("12345678901");
+    l = linhaNumero("399", LayoutRetorno::Cnab400, t);
+    EXPECT_EQ(l.casamento, CasamentoRetorno::Bradesco399);
+    EXPECT_EQ(l.nroBanco, QStringLiteral("12345678901"));
+    EXPECT_EQ(l.dtCred, QDate(2024, 7, 16));
+    t = tituloNumero("02");
+    t.registro = QStringLiteral("090912345678");
+    EXPECT_EQ(linhaNumero("237", LayoutRetorno::Cnab400, t).registro, QStringLiteral("090912345678"));
+    t.motivo = QStringLiteral("00");
+    t.ocorrencia = QStringLiteral("09");
+    EXPECT_EQ(linhaNumero("237", LayoutRetorno::Cnab400, t).texto, QStringLiteral(" - Baixa Banco/Solicitada "));
+
+    // 033: the day after the header's date moved to the next business day, for every
+    // paid line; the company's number.
+    t = tituloNumero("06");
+    OpcoesRetorno feriado;
+    feriado.proximoDiaUtil = [](const QDate& d) {
+        QDate r = d;
+        while (r.dayOfWeek() > 5 || r == QDate(2024, 7, 15))
+            r = r.addDays(1);
+        return r;
+    };
+    EXPECT_EQ(linhaNumero("033", LayoutRetorno::Cnab400, t).dtCred, QDate(2024, 7, 15)); // Friday's file: Monday
+    EXPECT_EQ(linhaNumero("033", LayoutRetorno::Cnab400, t, feriado).dtCred, QDate(2024, 7, 16));
+    t = tituloNumero("02");
+    t.empresa = QStringLiteral("E501001");
+    t.nroBanco = QStringLiteral("7654321");
+    l = linhaNumero("033", LayoutRetorno::Cnab400, t);
+    EXPECT_EQ(l.empresa, QStringLiteral("E501001"));
+    EXPECT_EQ(l.registro, QStringLiteral("7654321"));
+
+    // 341: the value paid is the amount credited plus the expense; the credit date of
+    // "06" carried to later paid lines, a paid line before any "06" its own date.
+    ger::Titulo a = tituloNumero("07");
+    a.data = QDate(2024, 7, 11);
+    ger::Titulo b = tituloNumero("06");
+    b.valor = 98.5;
+    b.despesa = 1.5;
+    b.credito = QDate(2024, 7, 16);
+    ger::Titulo c = tituloNumero("08");
+    const ArquivoRetorno itau = LeRetorno({ger::cabecalho400("341"), ger::detalhe341(a), ger::detalhe341(b),
+                                           ger::detalhe341(c), ger::trailer400()},
+                                          QStringLiteral("341"), LayoutRetorno::Cnab400);
+    ASSERT_EQ(itau.titulos.size(), 3);
+    EXPECT_EQ(itau.titulos[0].dtCred, QDate(2024, 7, 11));
+    EXPECT_EQ(itau.titulos[1].dtCred, QDate(2024, 7, 16));
+    EXPECT_EQ(itau.titulos[2].dtCred, QDate(2024, 7, 16));
+    EXPECT_EQ(itau.titulos[1].valor, nvx::Currency::fromUnits(100));
+    EXPECT_EQ(itau.titulos[1].valorTitulo, nvx::Currency::fromUnits(100));
+}
+
+// The refusals of these readers: a layout they do not read, a header date a paid line
+// needs, a file of bank 399 under other settings than 237's.
+TEST(LeitoresRetorno, RecusasDosBancosPorNumero)
+{
+    const ger::Titulo t = tituloNumero("06");
+    QStringList semCredito{ger::cabecalho400("237"), ger::detalhe237(t), ger::trailer400()};
+    QStringList semData{ger::cabecalho400("033"), ger::detalhe033(t), ger::trailer400()};
+    QStringList valor{ger::cabecalho400("341"), ger::detalhe341(t), ger::trailer400()};
+    valor[1].replace(180, 1, QLatin1Char('X'));
+    QStringList cef240 = QStringList{ger::cabecalho240("104"), ger::lote240("104")} + ger::segmentosTU104(t);
+    cef240 << ger::trailer240("104", "9999");
+    cef240[3].replace(139, 2, QStringLiteral("99"));
+    struct Caso {
+        QStringList linhas;
+        const char* banco;
+        LayoutRetorno layout;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {semCredito, "237", LayoutRetorno::Cnab400, "Linha 1: data do crédito inválida"},
+        {semData, "033", LayoutRetorno::Cnab400, "Linha 1: data do arquivo inválida"},
+        {valor, "341", LayoutRetorno::Cnab400, "Linha 2: despesa de cobrança inválida"},
+        {cef240, "104", LayoutRetorno::Cnab240, "Linha 4: data da ocorrência inválida"},
+        {{ger::cabecalho240("237"), ger::trailer240("237", "9999")}, "237", LayoutRetorno::Cnab240,
+         "Este banco envia retorno somente em CNAB 400."},
+        {{ger::cabecalho240("341"), ger::trailer240("341", "9999")}, "341", LayoutRetorno::Cnab240,
+         "Este banco envia retorno somente em CNAB 400."},
+        {{ger::cabecalhoBradesco("399", QDate(2024, 7, 16)), ger::trailer400()}, "033", LayoutRetorno::Cnab400,
+         "O arquivo é do banco 399 e a configuração escolhida é do banco 033."},
+        {{ger::cabecalho400("237"), ger::trailer400()}, "341", LayoutRetorno::Cnab400,
+         "O arquivo é do banco 237 e a configuração escolhida é do banco 341."},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.mensagem);

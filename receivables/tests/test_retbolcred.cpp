@@ -664,6 +664,267 @@ TEST_P(RetBolCredTest, RetornoEBaixaManualAoMesmoTempo)
     EXPECT_EQ(movfin("BAIXA", n).toString(), QStringLiteral("S"));
 }
 
+// The banks matched by bank number, with their customers: the settings rows, a
+// customer and one registered with the SPC.
+class RetNumeroBancoTest : public RetBolCredTest {
+protected:
+    void SetUp() override
+    {
+        RetBolCredTest::SetUp();
+        exec(QStringLiteral("INSERT INTO CONFIGBOL (CODIGO, FILIAL, NOME, AGENCIA, CONTA, CONVENIO, SEQ) VALUES "
+                            "('104/01', '001', 'CAIXA', '1234', '77777', '', 0), "
+                            "('033/01', '001', 'SANTANDER', '1234', '88888', '', 0), "
+                            "('341/109', '001', 'ITAU', '1234', '99999', '', 0)"));
+        exec(QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME, SPC) VALUES ('100001', 'C', 'MARIA CLIENTE', ?), "
+                            "('100002', 'C', 'JOAO DEVEDOR', ?)"),
+             {false, true});
+    }
+    // The file read by the settings' bank and applied.
+    rcv::ResultadoRetorno aplica(const char* codigo, const char* conta, const QByteArray& bytes,
+                                 const rcv::OpcoesRetorno& opcoes = {}, const rcv::ConfirmaSiteRetorno& site = {})
+    {
+        const rcv::ArquivoRetorno lido = rcv::LeRetorno(rcv::LinhasDoRetorno(bytes), QString::fromLatin1(codigo).left(3),
+                                                        rcv::LayoutRetorno::Cnab400, opcoes);
+        rcv::ContextoRetorno ctx = contexto(codigo, conta, bytes);
+        ctx.confirmaSite = site;
+        return rcv::AplicaRetorno(conn(), lido, ctx);
+    }
+    static ger::Titulo linhaNb(const char* ocorrencia, const char* nroBanco, const char* documento, double valor)
+    {
+        ger::Titulo t = linha(ocorrencia, documento, valor);
+        t.nroBanco = QString::fromLatin1(nroBanco);
+        t.valorTitulo = valor;
+        t.motivo = QStringLiteral("017");
+        return t;
+    }
+    static QByteArray arquivoCom(const QString& cabecalho, QString (*detalhe)(const ger::Titulo&), const QList<ger::Titulo>& ts)
+    {
+        QStringList l{cabecalho};
+        for (const ger::Titulo& t : ts)
+            l << detalhe(t);
+        l << ger::trailer400();
+        return ger::arquivo(l);
+    }
+};
+
+// Bank 104 through the screen: the key told apart by due date, duplicates, a cancelled
+// and a written-off title, the discount line at 0,01 and not at 0,004, the single
+// payment of another value, the document steps, entry, refusal, the SPC customer and
+// the two warnings at the end.
+TEST_P(RetNumeroBancoTest, Banco104PelaTela)
+{
+    const qint64 cedo = titulo("0000501001", "104/01", 100, "2024-07-10", "NROBANCO='24123456789'");
+    const qint64 tarde = titulo("0000501002", "104/01", 100, "2024-07-20", "NROBANCO='25123456789'");
+    titulo("0000501003", "104/01", 100, "2024-07-10", "NROBANCO='1222222222'");
+    titulo("0000501004", "104/01", 100, "2024-07-10", "NROBANCO='2222222222'");
+    titulo("0000501005", "104/01", 100, "2024-07-10", "NROBANCO='333333333', BAIXA='E'");
+    titulo("0000501006", "104/01", 100, "2024-07-10", "NROBANCO='444444444', BAIXA='S'");
+    const qint64 quase = titulo("0000501007", "104/01", 100.004, "2024-07-10", "NROBANCO='555555555'");
+    const qint64 centavo = titulo("0000501008", "104/01", 100, "2024-07-10", "NROBANCO='666666666'");
+    const qint64 unica = titulo("0000501009", "104/01", 100, "2024-07-10", "NROBANCO='777777777', NOMINAL='UNICA'");
+    const qint64 porDoc = titulo("501010", "104/01", 100);
+    const qint64 entrada = titulo("0000501011", "", 100);
+    const qint64 recusa = titulo("0000501012", "104/01", 100, "2024-07-10", "NROBANCO='111111111'");
+    const qint64 spc = titulo("0000501013", "104/01", 100, "2024-07-10", "NROBANCO='121212121', CLIFORN='100002'");
+    const qint64 outroBanco = titulo("0000501014", "237/09", 100, "2024-07-10", "NROBANCO='131313131'");
+    ger::Titulo t2 = linhaNb("21", "123456789", "0000501002", 100);
+    t2.vencto = QDate(2024, 7, 20);
+    const QByteArray bytes = arquivoCom(ger::cabecalho400("104"), ger::detalhe104,
+                                        {t2, linhaNb("21", "222222222", "0000501003", 100),
+                                         linhaNb("21", "333333333", "0000501005", 100),
+                                         linhaNb("21", "444444444", "0000501006", 100),
+                                         linhaNb("21", "555555555", "0000501007", 100),
+                                         linhaNb("22", "666666666", "0000501008", 99.99),
+                                         linhaNb("21", "777777777", "0000501009", 90),
+                                         linhaNb("21", "999999999", "0000501010", 100),
+                                         linhaNb("01", "888888888", "0000501011", 0),
+                                         linhaNb("99", "111111111", "0000501012", 0),
+                                         linhaNb("21", "121212121", "0000501013", 100),
+                                         linhaNb("21", "131313131", "0000501014", 100),
+                                         linhaNb("45", "111111111", "0000501012", 0)});
+    ScopedUi ui;
+    TFrmRetBolCred f;
+    f.show();
+    roda(f, "104/01", "CNAB 400", grava(bytes));
+    EXPECT_EQ(historico(f),
+              (QStringList{u8("0000501003 - Título duplicado - 100001 MARIA CLIENTE"),
+                           u8("0000501005 - Título não encontrado"),
+                           u8("0000501006 - Boleto já baixado - 100001 MARIA CLIENTE"),
+                           u8("0000501008 - Título baixado com desconto (Verificar): Valor: 99,99 Desconto: 0,01"),
+                           u8("0000501009 - Parcela única paga com valor diferente. Baixar Manual: Valor Título: 100,00 "
+                              "Valor Pago: 90,00"),
+                           u8("0000501012 - Recusado: 017"), u8("Baixa de cliente no SPC - 100002 JOAO DEVEDOR"),
+                           u8("0000501014 - Título não encontrado"), u8("45 - Verificar operação")}));
+    EXPECT_EQ(ui.texts(), (QStringList{u8("Atenção: este arquivo contém boletos já baixados anteriormente. Verifique!"),
+                                       u8("Atenção: este arquivo contém clientes com registro no SPC. Verifique!")}));
+    for (const qint64 n : {tarde, quase, centavo, porDoc, spc})
+        EXPECT_EQ(movfin("BAIXA", n).toString(), QStringLiteral("S")) << n;
+    for (const qint64 n : {cedo, unica, entrada, recusa, outroBanco})
+        EXPECT_EQ(movfin("BAIXA", n).toString(), QStringLiteral("N")) << n;
+    EXPECT_EQ(movfin("DTBANCO", tarde).toDate(), QDate(2024, 7, 13));
+    EXPECT_EQ(movfin("NROBANCO", entrada).toString(), QStringLiteral("888888888"));
+    EXPECT_EQ(movfin("BANCO", entrada).toString(), QStringLiteral("104/01"));
+    EXPECT_FALSE(nvx::db::Field::toBool(movfin("REM_BANCO", recusa)));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa where descricao like 'Boleto 0000501007%'")), 1);
+}
+
+// Bank 237: by document, by characters 3 to 12 of the bank number when the document is
+// empty; duplicates arm the warning, titles already written off do not; a file of bank
+// 399 read under 237's settings keeps to the titles of a 399 settings code.
+TEST_P(RetNumeroBancoTest, Banco237E399)
+{
+    const qint64 doc = titulo("0000501001", "237/09", 100);
+    const qint64 meio = titulo("0000501002", "237/09", 100, "2024-07-10", "NROBANCO='090912345678'");
+    titulo("0000501003", "237/09", 100, "2024-07-10", "BAIXA='S'");
+    titulo("0000501004", "237/09", 100);
+    titulo("0000501004", "237/09", 100, "2024-07-10", "CLIFORN='100002'");
+    const qint64 registro = titulo("0000501005", "", 100);
+    ger::Titulo rg = linhaNb("02", "", "0000501005", 0);
+    rg.registro = QStringLiteral("090955555555");
+    const QDate credito(2024, 7, 16);
+    rcv::ResultadoRetorno r = aplica("237/09", "55555", arquivoCom(ger::cabecalhoBradesco("237", credito), ger::detalhe237,
+                                                                     {linhaNb("06", "", "0000501001", 100),
+                                                                      linhaNb("06", "0912345678", "", 99.99), rg,
+                                                                      linhaNb("06", "", "0000501003", 100),
+                                                                      linhaNb("23", "", "0000501001", 0),
+                                                                      linhaNb("06", "", "0000509999", 100)}));
+    EXPECT_EQ(r.historico, (QStringList{u8("0000501002 - Título baixado com desconto (Verificar): Valor: 99,99 Desconto: 0,01"),
+                                        u8("0000501003 - Boleto já baixado - 100001 MARIA CLIENTE"),
+                                        u8("0000501001 - Boleto já baixado - 100001 MARIA CLIENTE"),
+                                        u8("0000509999 - Título não encontrado - Liquidado")}));
+    EXPECT_FALSE(r.jaBaixados);
+    EXPECT_EQ(movfin("DTBANCO", doc).toDate(), credito);
+    EXPECT_EQ(movfin("DTBAIXA", meio).toDate(), QDate(2024, 7, 12));
+    EXPECT_EQ(movfin("NROBANCO", registro).toString(), QStringLiteral("090955555555"));
+
+    r = aplica("237/09", "55555", arquivoCom(ger::cabecalhoBradesco("237", credito), ger::detalhe237,
+                                             {linhaNb("09", "", "0000501004", 0)}));
+    EXPECT_EQ(r.historico, QStringList{u8("0000501004 - Boleto Duplicado - 100002 JOAO DEVEDOR")});
+    EXPECT_TRUE(r.jaBaixados);
+    EXPECT_FALSE(r.clientesSpc);
+
+    exec(QStringLiteral("INSERT INTO CONFIGBOL (CODIGO, FILIAL, NOME, AGENCIA, CONTA, CONVENIO, SEQ) VALUES "
+                         "('399/01', '001', 'HSBC', '1234', '39939', '', 0)"));
+    const qint64 hsbc = titulo("0000501004", "399/01", 100, "2024-07-10", "CLIFORN='100002'");
+    const qint64 hsbcNumero = titulo("0000501020", "399/01", 100, "2024-07-10", "NROBANCO='12345678901'");
+    r = aplica("237/09", "55555", arquivoCom(ger::cabecalhoBradesco("399", credito), ger::detalhe399,
+                                             {linhaNb("06", "", "0000501004", 100), linhaNb("15", "12345678901", "", 100)}));
+    EXPECT_EQ(r.historico, QStringList{QStringLiteral("Baixa de cliente no SPC - 100002 JOAO DEVEDOR")});
+    EXPECT_TRUE(r.clientesSpc);
+    EXPECT_EQ(movfin("BAIXA", hsbc).toString(), QStringLiteral("S"));
+    EXPECT_EQ(movfin("BAIXA", hsbcNumero).toString(), QStringLiteral("S"));
+}
+
+// Bank 033: the document or the company's number, the bank number when the document is
+// empty; the credit date the next business day after the header's; duplicates arm the
+// warning; the SPC check only on a write-off; "Baixa automática" not found.
+TEST_P(RetNumeroBancoTest, Banco033)
+{
+    const qint64 doc = titulo("0000501001", "033/01", 100, "2024-07-10", "CLIFORN='100002'");
+    const qint64 empresa = titulo("E501002", "033/01", 100);
+    const qint64 numero = titulo("0000501003", "033/01", 100, "2024-07-10", "NROBANCO='7654321'");
+    titulo("0000501004", "033/01", 100);
+    titulo("0000501004", "033/01", 100);
+    ger::Titulo pe = linhaNb("02", "1112223", "XXXX", 0);
+    pe.empresa = QStringLiteral("E501002");
+    rcv::OpcoesRetorno feriado;
+    feriado.proximoDiaUtil = [](const QDate& d) {
+        QDate r = d;
+        while (r.dayOfWeek() > 5 || r == QDate(2024, 7, 15))
+            r = r.addDays(1);
+        return r;
+    };
+    const rcv::ResultadoRetorno r =
+        aplica("033/01", "88888", arquivoCom(ger::cabecalhoSantander("033", QDate(2024, 7, 12)), ger::detalhe033,
+                                             {linhaNb("06", "", "0000501001", 100), pe, linhaNb("06", "7654321", "", 100),
+                                              linhaNb("03", "1112223", "0000501001", 0), linhaNb("21", "", "0000501004", 0),
+                                              linhaNb("09", "", "0000509999", 0)}),
+               feriado);
+    EXPECT_EQ(r.historico,
+              (QStringList{u8("Baixa de cliente no SPC - 100002 JOAO DEVEDOR"),
+                           u8("0000501001 - Boleto já baixado - 100002 JOAO DEVEDOR"),
+                           u8("0000501004 - Boleto Duplicado - 100001 MARIA CLIENTE"),
+                           u8("0000509999 - Não encontrado - Baixa automática após 29 dias ou Solicitada 017")}));
+    EXPECT_TRUE(r.jaBaixados);
+    EXPECT_TRUE(r.clientesSpc);
+    // Friday's file: Saturday, Sunday and the holiday on Monday passed over.
+    EXPECT_EQ(movfin("DTBANCO", doc).toDate(), QDate(2024, 7, 16));
+    EXPECT_EQ(movfin("NROBANCO", empresa).toString(), QStringLiteral("1112223"));
+    EXPECT_EQ(movfin("BAIXA", numero).toString(), QStringLiteral("S"));
+}
+
+// Bank 341: the bank number, its first 11 characters, the document; a value one cent
+// apart reported and not written off; a written-off title for every code but "02";
+// more than one title; the web-shop answers, asked inside the file's step.
+TEST_P(RetNumeroBancoTest, Banco341)
+{
+    const qint64 exato = titulo("0000501001", "341/109", 100, "2024-07-10", "NROBANCO='109123456785'");
+    const qint64 prefixo = titulo("0000501002", "341/109", 100, "2024-07-10", "NROBANCO='10912345679X'");
+    const qint64 porDoc = titulo("0000501003", "341/109", 1234.5);
+    const qint64 diferente = titulo("0000501004", "341/109", 100.01, "2024-07-10", "NROBANCO='109000005044'");
+    titulo("0000501005", "341/109", 100, "2024-07-10", "NROBANCO='109000000055', BAIXA='S'");
+    titulo("0000501006", "341/109", 100, "2024-07-10", "NROBANCO='109000000066'");
+    titulo("0000501007", "341/109", 100, "2024-07-10", "NROBANCO='109000000066'");
+    const qint64 outroBanco = titulo("0000501008", "237/09", 100, "2024-07-10", "NROBANCO='109000000088'");
+    exec(QStringLiteral("INSERT INTO CTRPED (NPED, NSITE, FPG, CLIFORN) VALUES (9001, 1, 'BS', '100001'), "
+                         "(9002, 2, 'BR', '100001'), (9003, 3, 'BS', '100001'), (9004, 4, 'BS', '100001')"));
+    QStringList perguntas;
+    const auto site = [&](const QString& nb, const QDate&, const QDate&, nvx::Currency, nvx::Currency) {
+        EXPECT_TRUE(conn().inTransaction());
+        perguntas << nb;
+        const int nsite = nb.mid(3, 8).toInt();
+        return nsite == 4 ? 77 : nsite == 3 ? 2 : nsite == 2 ? 1 : 0;
+    };
+    ger::Titulo pago = linhaNb("06", "109123456785", "", 100);
+    pago.valor = 98.5;
+    pago.despesa = 1.5;
+    QList<ger::Titulo> ts{pago, linhaNb("06", "109123456799", "", 100), linhaNb("06", "999999999999", "0000501003", 1234.5),
+                          linhaNb("06", "109000005044", "", 100)};
+    for (const char* o : {"02", "03", "06", "09"})
+        ts << linhaNb(o, "109000000055", "", 100);
+    ts << linhaNb("06", "109000000066", "", 100) << linhaNb("06", "109000000088", "", 100);
+    for (const char* nb : {"109000000019", "109000000029", "109000000039", "109000000049", "ABC00000004X"})
+        ts << linhaNb("06", nb, "", 100);
+    const rcv::ResultadoRetorno r = aplica("341/109", "99999", arquivoCom(ger::cabecalho400("341"), ger::detalhe341, ts), {}, site);
+    EXPECT_EQ(r.historico,
+              (QStringList{u8("109000005044 - Título encontrado com valor diferente - Vl Banco:100,00  Vl Original: 100,01"),
+                           u8("109000000055 - Título já baixado - Valor: 100,00"),
+                           u8("109000000055 - Título já baixado - Valor: 100,00"),
+                           u8("109000000055 - Título já baixado - Valor: 100,00"),
+                           u8("109000000066 - Foram encontrados mais de 1 boleto com este número"),
+                           u8("109000000088 - Título não encontrado - Valor: 100,00"),
+                           u8("109000000019 - Título não encontrado - Valor: 100,00"),
+                           u8("109000000029 - Pedido de site já autorizado ou faturado - Valor: 100,00"),
+                           u8("109000000039 - Boleto com valor diferente do Pedido do site - Valor: 100,00"),
+                           u8("109000000049 - Boleto do Site Baixado - Pedido: 77 - Valor: 100,00"),
+                           u8("ABC00000004X - Título não encontrado - Valor: 100,00")}))
+        << r.historico.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(perguntas, (QStringList{QStringLiteral("109000000019"), QStringLiteral("109000000029"),
+                                      QStringLiteral("109000000039"), QStringLiteral("109000000049")}));
+    for (const qint64 n : {exato, prefixo, porDoc})
+        EXPECT_EQ(movfin("BAIXA", n).toString(), QStringLiteral("S")) << n;
+    EXPECT_DOUBLE_EQ(movfin("VLPGTO", exato).toDouble(), 100);
+    for (const qint64 n : {diferente, outroBanco})
+        EXPECT_EQ(movfin("BAIXA", n).toString(), QStringLiteral("N")) << n;
+    EXPECT_FALSE(r.jaBaixados);
+}
+
+// A malformed line of these readers leaves every table as it was, through the screen.
+TEST_P(RetNumeroBancoTest, LinhaRuimNaoGravaNada)
+{
+    titulo("0000501001", "341/109", 100, "2024-07-10", "NROBANCO='109123456785'");
+    QStringList l{ger::cabecalho400("341"), ger::detalhe341(linhaNb("06", "109123456785", "", 100)),
+                  ger::detalhe341(linhaNb("06", "109123456785", "", 100)), ger::trailer400()};
+    l[2].replace(160, 1, QLatin1Char('X'));
+    const QString antes = tabelas();
+    ScopedUi ui;
+    TFrmRetBolCred f;
+    f.show();
+    roda(f, "341/109", "CNAB 400", grava(ger::arquivo(l)));
+    EXPECT_EQ(ui.texts(), QStringList{u8("Linha 3: valor do título inválido")});
+    EXPECT_EQ(tabelas(), antes);
+}
+
 // The screen is the program's own for "Retorno B&oletos" and "Re&torno".
 TEST_P(RetBolCredTest, RegistradaParaOsComandos)
 {
@@ -685,3 +946,4 @@ TEST_P(RetBolCredTest, RegistradaParaOsComandos)
 } // namespace
 
 NVX_INSTANTIATE_DB_TEST(RetBolCredTest);
+NVX_INSTANTIATE_DB_TEST(RetNumeroBancoTest);
