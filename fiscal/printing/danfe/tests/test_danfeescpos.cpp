@@ -13,6 +13,7 @@
 #include "fiscal/printing/danfe/tnvnfedanfeescpos.h"
 #include "fiscal/printing/posprinter/eposprinterexception.h"
 #include "fiscal/printing/posprinter/paginacodigo.h"
+#include "fiscal/printing/posprinter/tests/capturarede.h"
 #include "fiscal/printing/posprinter/tnvposprinter.h"
 #include "platform/device/tests/ouvinte.h"
 #include "platform/testing/printto.h"
@@ -133,20 +134,7 @@ struct ReciboEscpos {
         componente.Configuracoes().Geral().SetCSC(u"SEU-CODIGO-CSC-CONTRIBUINTE-36-CARACTERES"_s);
     }
     // The bytes that reached a network printer on 127.0.0.1 during `imprime`.
-    QByteArray PelaRede(const std::function<void()>& imprime)
-    {
-        Ouvinte ouvinte;
-        impressora.setPorta(u"TCP:127.0.0.1:%1"_s.arg(ouvinte.porta()));
-        try {
-            imprime();
-        } catch (...) {
-            impressora.Desativar();
-            ouvinte.recebido();
-            throw;
-        }
-        impressora.Desativar();
-        return ouvinte.recebido();
-    }
+    QByteArray PelaRede(const std::function<void()>& imprime) { return BytesPelaRede(impressora, imprime); }
     // What the printer would print, as text, each send kept apart.
     QStringList Enviado(const std::function<void()>& imprime)
     {
@@ -174,13 +162,8 @@ struct ReciboEscpos {
 // The data of the first GS ( k store command (function 180) of the bytes.
 QByteArray DadosQRCode(const QByteArray& bytes)
 {
-    const QByteArray inicio("\x1d\x28\x6b", 3);
-    for (qsizetype p = bytes.indexOf(inicio); p >= 0; p = bytes.indexOf(inicio, p + 1)) {
-        const int tamanho = quint8(bytes[p + 3]) + 256 * quint8(bytes[p + 4]);
-        if (bytes.mid(p + 5, 3) == QByteArray("\x31\x50\x30"))
-            return bytes.mid(p + 8, tamanho - 3);
-    }
-    return {};
+    const QStringList todos = DadosQRCodeEscPos(bytes);
+    return todos.isEmpty() ? QByteArray() : todos.first().toLatin1();
 }
 
 QString MensagemEscpos(const std::function<void()>& f)
