@@ -6,6 +6,8 @@
 #include "platform/ui/ui.h"
 
 #include <QDate>
+#include <QHash>
+#include <QPair>
 
 namespace nvx::receivables {
 
@@ -49,18 +51,20 @@ bool FiltraBoletos(db::Query& Bol, const QString& vSQL, bool Agrupar)
     for (Bol.first(); !Bol.eof(); Bol.next())
         linhas.push_back({campoTexto(Bol, "CLIFORN"), Bol[QStringLiteral("DTPGTO")].asDate(),
                           campoTexto(Bol, "NOMINAL") == QLatin1String("UNICA")});
-    // A row already taken into an earlier row's group keeps that group.
+    // Rows of one customer and due date share the group of the first of them; a
+    // "UNICA" row, or every row when not grouping, has a group of its own.
     std::vector<int> grupo(linhas.size(), 0);
+    QHash<QPair<QString, QDate>, int> grupoDaChave;
     for (size_t i = 0; i < linhas.size(); ++i) {
-        if (grupo[i] != 0)
-            continue;
         grupo[i] = int(i) + 1;
         if (!Agrupar || linhas[i].unica)
             continue;
-        for (size_t j = i + 1; j < linhas.size(); ++j)
-            if (grupo[j] == 0 && !linhas[j].unica && linhas[j].cliforn == linhas[i].cliforn
-                && linhas[j].dtpgto == linhas[i].dtpgto)
-                grupo[j] = grupo[i];
+        const auto chave = qMakePair(linhas[i].cliforn, linhas[i].dtpgto);
+        const auto primeiro = grupoDaChave.constFind(chave);
+        if (primeiro != grupoDaChave.constEnd())
+            grupo[i] = primeiro.value();
+        else
+            grupoDaChave.insert(chave, grupo[i]);
     }
     size_t i = 0;
     for (Bol.first(); !Bol.eof(); Bol.next(), ++i) {

@@ -40,10 +40,7 @@ QStringList documentosCef(const TituloRetorno& t)
     const QString& doc = t.documento;
     if (doc.isEmpty())
         return {};
-    QString numero = doc;
-    while (numero.size() > 1 && numero.startsWith(QLatin1Char('0')))
-        numero.remove(0, 1);
-    return {doc, soDigitos(doc) ? numero : QString(), doc.mid(2, 8), t.deslocado};
+    return {doc, DocumentoNumerico(doc), doc.mid(2, 8), t.deslocado};
 }
 
 } // namespace

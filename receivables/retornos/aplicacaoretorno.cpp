@@ -1,6 +1,8 @@
 #include "receivables/retornos/aplicacaoretorno.h"
 #include "receivables/retornos/aplicacaonumerobanco.h"
 #include "core/bib/bib_credito.h"
+#include "receivables/lancamentobaixa.h"
+#include "receivables/retornos/camposretorno.h"
 #include "platform/base/digitos.h"
 #include "platform/base/utf8.h"
 #include "platform/db/connection.h"
@@ -21,17 +23,6 @@ namespace {
 QString consultaTitulos(const char* condicao)
 {
     return ConsultaTitulosRetorno(QLatin1String(condicao));
-}
-
-// The document read as a whole number (leading zeros dropped); empty when it is not one.
-QString documentoNumerico(const QString& documento)
-{
-    if (documento.isEmpty() || !std::all_of(documento.begin(), documento.end(), EhDigito))
-        return {};
-    QString n = documento;
-    while (n.size() > 1 && n.startsWith(QLatin1Char('0')))
-        n.remove(0, 1);
-    return n;
 }
 
 } // namespace
@@ -130,7 +121,7 @@ bool AplicacaoRetorno::Casa(const TituloRetorno& t, TituloFin* fin)
     if (!meio.isEmpty() && tenta(porDocumento_, {meio}, t.vencto, &achados, fin) == Passo::Tomado)
         return achados == 1;
     // Step 3: the document as a number, among the bank's open titles, when exactly one has it.
-    const QString numero = documentoNumerico(doc);
+    const QString numero = DocumentoNumerico(doc);
     if (!numero.isEmpty())
         tenta(porNumero_, {numero}, {}, &achados, fin);
     return achados == 1;
@@ -184,12 +175,7 @@ bool AplicacaoRetorno::BxRecebimento(const TituloFin& fin, const QString& vNDoct
     caixa("C", vValor, QStringLiteral("Boleto ") + vNDocto + comParcela + QStringLiteral(" Bco/Cart ") + ctx_.codigoSetBol);
 
     // Store credit given as this title's discount goes to the cash book.
-    if (positivo(vldesc)
-        && c_.scalar(QStringLiteral("select count(*) from credcl where nregfin=? and abs(vlbaixa-?)<0.005"),
-                     {fin.nreg, vldesc.toDouble()})
-                   .toInt()
-               > 0)
-        Bib::BaixaCreditoCaixa(c_, fin.nreg, vldesc.toDouble());
+    BaixaCreditoDoTitulo(c_, fin.nreg, vldesc);
     // The single-payment boleto and the instalments are alternatives: paying one
     // cancels the open boletos of the other kind of its order (a title of no order
     // has no alternatives, and must not cancel the other titles without one).

@@ -119,4 +119,14 @@ void SegmentosTU(const QStringList& linhas,
     }
 }
 
+QString DocumentoNumerico(const QString& documento)
+{
+    if (documento.isEmpty() || !std::all_of(documento.begin(), documento.end(), EhDigito))
+        return {};
+    QString n = documento;
+    while (n.size() > 1 && n.startsWith(QLatin1Char('0')))
+        n.remove(0, 1);
+    return n;
+}
+
 } // namespace nvx::receivables

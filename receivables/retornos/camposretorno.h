@@ -43,6 +43,10 @@ private:
     int numero_;
 };
 
+// The document read as a whole number (leading zeros dropped, one zero kept); empty
+// when it is not one.
+QString DocumentoNumerico(const QString& documento);
+
 // A reason code of the bank as the history shows it: "00" is no reason.
 QString MotivoRetorno(const QString& motivo);
 

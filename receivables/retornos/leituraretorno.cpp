@@ -67,7 +67,7 @@ ArquivoRetorno LeRetorno(const QStringList& linhas, const QString& banco, Layout
     const int tamanho = int(linhas.first().size());
     if (cnab240 ? tamanho != largura : tamanho < largura)
         throw ErroRetorno(u8("O arquivo não está no leiaute %1 escolhido.").arg(nomeLayout));
-    const QString doArquivo = CamposRetorno(linhas.first(), 1).texto(cnab240 ? 1 : 77, cnab240 ? 3 : 79);
+    const QString doArquivo = cabecalho.texto(cnab240 ? 1 : 77, cnab240 ? 3 : 79);
     // Bank 237's reader also reads the files of bank 399, whose titles it then keeps to.
     const bool bradesco399 = banco == QLatin1String("237") && doArquivo == QLatin1String("399") && !cnab240;
     if (doArquivo != banco && !bradesco399)
