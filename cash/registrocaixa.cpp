@@ -9,20 +9,6 @@
 
 namespace nvx::cash {
 
-namespace {
-
-// A screen the command opens as it is: created, shown modally, freed.
-template <class Tela>
-void registraSimples(const char* nome)
-{
-    core::registraTela(QString::fromLatin1(nome), [](const core::PresetTela&) {
-        Tela f;
-        f.showModal();
-    });
-}
-
-} // namespace
-
 void registraTelas()
 {
     // With "ShowModal" false the screen runs its report without being shown: the
@@ -44,8 +30,8 @@ void registraTelas()
                 f.findChild<QLabel*>(QLatin1String(nome))->setText(v.toString());
         f.showModal();
     });
-    registraSimples<TFrmCheques>("TFrmCheques");
-    registraSimples<TFrmAuditoria>("TFrmAuditoria");
+    core::registraTelaSimples<TFrmCheques>(QStringLiteral("TFrmCheques"));
+    core::registraTelaSimples<TFrmAuditoria>(QStringLiteral("TFrmAuditoria"));
 }
 
 } // namespace nvx::cash

@@ -34,16 +34,6 @@ void avisaPedido()
     nvx::core::servicosTelas().ItemIncluidoNoPedido();
 }
 
-// A screen the command opens as it is: created, shown modally, freed.
-template<class Tela>
-void registraSimples(const char* nome)
-{
-    nvx::core::registraTela(QString::fromLatin1(nome), [](const nvx::core::PresetTela&) {
-        Tela f;
-        f.showModal();
-    });
-}
-
 } // namespace
 
 void registraTelas()
@@ -109,15 +99,15 @@ void registraTelas()
     });
     nvx::core::registraEscolha(QStringLiteral("TFrmCadTipoProd"),
                                [](const PresetTela&, QWidget* parent) { return TFrmCadTipoProd::Escolhe(parent); });
-    registraSimples<TFrmExpExcel>("TFrmExpExcel");
-    registraSimples<TFrmDolar>("TFrmDolar");
-    registraSimples<TFrmConserv>("TFrmConserv");
-    registraSimples<TFrmEstantes>("TFrmEstantes");
-    registraSimples<TFrmEditoras_EV>("TFrmEditoras_EV");
-    registraSimples<TFrmLvAtivo>("TFrmLvAtivo");
-    registraSimples<TFrmCadEV>("TFrmCadEV");
-    registraSimples<TFrmImpXLSUsados>("TFrmImpXLSUsados");
-    registraSimples<TFrmCtDirAut>("TFrmCtDirAut");
+    nvx::core::registraTelaSimples<TFrmExpExcel>(QStringLiteral("TFrmExpExcel"));
+    nvx::core::registraTelaSimples<TFrmDolar>(QStringLiteral("TFrmDolar"));
+    nvx::core::registraTelaSimples<TFrmConserv>(QStringLiteral("TFrmConserv"));
+    nvx::core::registraTelaSimples<TFrmEstantes>(QStringLiteral("TFrmEstantes"));
+    nvx::core::registraTelaSimples<TFrmEditoras_EV>(QStringLiteral("TFrmEditoras_EV"));
+    nvx::core::registraTelaSimples<TFrmLvAtivo>(QStringLiteral("TFrmLvAtivo"));
+    nvx::core::registraTelaSimples<TFrmCadEV>(QStringLiteral("TFrmCadEV"));
+    nvx::core::registraTelaSimples<TFrmImpXLSUsados>(QStringLiteral("TFrmImpXLSUsados"));
+    nvx::core::registraTelaSimples<TFrmCtDirAut>(QStringLiteral("TFrmCtDirAut"));
     // The found-products list as a picker: the chosen product of DM->PesqLv.
     nvx::core::registraEscolha(QStringLiteral("TfrmPesqTit"), [](const PresetTela&, QWidget* parent) {
         TfrmPesqTit f(QString(), parent);

@@ -12,10 +12,7 @@ using nvx::core::DM;
 
 void registraTelas()
 {
-    nvx::core::registraTela(QStringLiteral("TFrmTransp"), [](const nvx::core::PresetTela&) {
-        TFrmTransp f;
-        f.showModal();
-    });
+    nvx::core::registraTelaSimples<TFrmTransp>(QStringLiteral("TFrmTransp"));
     nvx::core::registraEscolha(QStringLiteral("TFrmTransp"), [](const nvx::core::PresetTela&, QWidget* parent) {
         TFrmTransp f(parent);
         f.DefinirBotoes(false);
@@ -27,10 +24,7 @@ void registraTelas()
         DM->TRANSP.setFiltered(false);
         return escolhido;
     });
-    nvx::core::registraTela(QStringLiteral("TFrmExped"), [](const nvx::core::PresetTela&) {
-        TFrmExped f;
-        f.showModal();
-    });
+    nvx::core::registraTelaSimples<TFrmExped>(QStringLiteral("TFrmExped"));
 }
 
 } // namespace nvx::shipping

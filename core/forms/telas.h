@@ -40,6 +40,15 @@ struct PresetTela {
 using AbreTela = std::function<void(const PresetTela&)>;
 
 void registraTela(const QString& tela, AbreTela abre);
+// A screen that takes no presets: created, shown modally and freed.
+template <class Tela>
+void registraTelaSimples(const QString& tela)
+{
+    registraTela(tela, [](const PresetTela&) {
+        Tela f;
+        f.showModal();
+    });
+}
 bool telaRegistrada(const QString& tela);
 // Opens the screen of the preset; a screen nobody registered opens the shared
 // placeholder, which names it and the command that asked for it.

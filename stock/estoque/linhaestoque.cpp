@@ -22,14 +22,19 @@ const QString kMovimento = QStringLiteral(
 LinhasEstoque::LinhasEstoque(db::Connection& conexao, const QString& filial)
     : conexao_(conexao), filial_(filial), agora_(core::TDataHoraServidor(conexao).pegaDataHora())
 {
-    for (const QString& mp : Bib::CodigosMarketplace(conexao))
-        // A code is a column name of ESTOQUE: only plain identifiers go into the statement.
-        if (db::isPlainIdentifier(mp))
-            marketplaces_ += QStringLiteral(", ") + mp + QStringLiteral(" = null");
 }
 
 void LinhasEstoque::movimenta(const QString& nbook, const QString& di, const DeltasEstoque& d)
 {
+    // The marketplace marks are read on the first movement only: a row merely made
+    // sure of clears none.
+    if (!marketplacesLidos_) {
+        for (const QString& mp : Bib::CodigosMarketplace(conexao_))
+            // A code is a column name of ESTOQUE: only plain identifiers go into the statement.
+            if (db::isPlainIdentifier(mp))
+                marketplaces_ += QStringLiteral(", ") + mp + QStringLiteral(" = null");
+        marketplacesLidos_ = true;
+    }
     conexao_.exec(kMovimento + marketplaces_, {nbook, filial_, di, d.disp, d.dp, d.reserva, d.qtped, d.exame, d.consig,
                                                d.ev, d.qtsep, agora_});
 }

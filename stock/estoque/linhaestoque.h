@@ -36,6 +36,7 @@ private:
     QString filial_;
     QDateTime agora_;
     QString marketplaces_; // ", COD = null" for each valid code
+    bool marketplacesLidos_ = false;
 };
 
 // One movement on its own.

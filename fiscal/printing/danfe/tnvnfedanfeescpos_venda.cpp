@@ -63,7 +63,8 @@ void TNvNFeDANFeESCPOS::Item(Recibo& r, int indice) const
         // of the line leaves; its further lines start under it.
         const QString fim = QLatin1Char(' ') + quantidade + QLatin1Char(' ') + unidade + QStringLiteral(" X ") +
                             preco + QLatin1Char(' ') + total;
-        const QStringList linhas = descricao.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+        static const QRegularExpression quebra(QStringLiteral("\r\n|\n|\r"));
+        const QStringList linhas = descricao.split(quebra);
         const int espaco = qMax(0, r.colunas - int(inicio.size()) - int(fim.size()));
         QString texto = inicio + PreencheDireita(linhas.first(), espaco) + fim;
         for (int l = 1; l < linhas.size(); ++l)

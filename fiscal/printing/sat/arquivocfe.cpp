@@ -1,4 +1,5 @@
 #include "fiscal/printing/sat/arquivocfe.h"
+#include "fiscal/nfe_model/tleitor.h"
 #include "fiscal/nfe_model/cp1252.h"
 #include "fiscal/nfe_model/leitorerros.h"
 
@@ -36,12 +37,9 @@ QString decodificar(QStringConverter::Encoding codificacao, QByteArrayView bytes
 
 QString DecodificarCFe(const QByteArray& bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return decodificar(QStringConverter::Utf8, QByteArrayView(bytes).sliced(3));
-    if (bytes.startsWith("\xFF\xFE"))
-        return decodificar(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(2));
-    if (bytes.startsWith("\xFE\xFF"))
-        return decodificar(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2));
+    // A byte-order mark names the encoding itself, as for any fiscal XML.
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return nfe::DecodificarBytesXML(bytes);
     const QByteArray nome = codificacaoDeclarada(bytes);
     if (nome == "utf-8" || nome == "utf8")
         return decodificar(QStringConverter::Utf8, bytes);
