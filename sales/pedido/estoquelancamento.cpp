@@ -59,11 +59,15 @@ void EstoqueLancamento::aplica(db::Connection& c, const QString& filial)
 {
     if (produtos_.empty())
         return;
-    QString limpa;
-    for (const QString& mp : Bib::CodigosMarketplace())
-        // A code is a column name of ESTOQUE: only plain identifiers go into a statement.
+    // The marketplace codes, read once for the posting. A code is a column name of
+    // ESTOQUE: only plain identifiers go into a statement.
+    QStringList marketplaces;
+    for (const QString& mp : Bib::CodigosMarketplace(c))
         if (db::isPlainIdentifier(mp))
-            limpa += QStringLiteral(", %1=null").arg(mp);
+            marketplaces << mp;
+    QString limpa;
+    for (const QString& mp : marketplaces)
+        limpa += QStringLiteral(", %1=null").arg(mp);
     const QString sql =
         QStringLiteral("update estoque set disp=coalesce(disp,0)+?, dp=coalesce(dp,0)+?, exame=coalesce(exame,0)+?,"
                        " ev=coalesce(ev,0)+?, consig=coalesce(consig,0)+?,"
@@ -101,7 +105,7 @@ void EstoqueLancamento::aplica(db::Connection& c, const QString& filial)
                    e);
     }
     if (c.dialect().isPostgres()) {
-        aplicaEmLotes(c, filial, agora);
+        aplicaEmLotes(c, filial, agora, marketplaces);
         produtos_.clear();
         return;
     }
@@ -119,12 +123,12 @@ void EstoqueLancamento::aplica(db::Connection& c, const QString& filial)
 // The server engine gets a batch of products per statement: their rows locked in
 // product-code order first (as the row-by-row updates take them), then one UPDATE
 // over the batch's values, with the very expressions of the row-by-row statement.
-void EstoqueLancamento::aplicaEmLotes(db::Connection& c, const QString& filial, const QDateTime& agora) const
+void EstoqueLancamento::aplicaEmLotes(db::Connection& c, const QString& filial, const QDateTime& agora,
+                                      const QStringList& marketplaces) const
 {
     QString limpa;
-    for (const QString& mp : Bib::CodigosMarketplace())
-        if (db::isPlainIdentifier(mp))
-            limpa += QStringLiteral(", %1=case when v.movido then null else e.%1 end").arg(mp);
+    for (const QString& mp : marketplaces)
+        limpa += QStringLiteral(", %1=case when v.movido then null else e.%1 end").arg(mp);
     const QString sql = QStringLiteral(
         "update estoque e set disp=coalesce(e.disp,0)+v.disp, dp=coalesce(e.dp,0)+v.dp, exame=coalesce(e.exame,0)+v.exame,"
         " ev=coalesce(e.ev,0)+v.ev, consig=coalesce(e.consig,0)+v.consig,"

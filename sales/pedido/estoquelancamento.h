@@ -36,7 +36,8 @@ public:
     void aplica(db::Connection& c, const QString& filial);
 
 private:
-    void aplicaEmLotes(db::Connection& c, const QString& filial, const QDateTime& agora) const;
+    void aplicaEmLotes(db::Connection& c, const QString& filial, const QDateTime& agora,
+                       const QStringList& marketplaces) const;
 
     struct Produto {
         DeltasEstoque soma;
