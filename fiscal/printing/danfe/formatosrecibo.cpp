@@ -2,6 +2,7 @@
 
 #include "fiscal/nfe_model/tnfe.h"
 #include "fiscal/printing/danfe/base/formatomascara.h"
+#include "fiscal/printing/danfe/formatosdanfe.h"
 #include "platform/base/digitos.h"
 #include "platform/base/formats.h"
 
@@ -9,7 +10,7 @@ namespace nvx::danfe {
 
 QString DinheiroRecibo(Currency valor)
 {
-    return FormatarComMascara(valor.toDouble(), QStringLiteral(",0.00"));
+    return FormatoF2(valor.toDouble());
 }
 
 QString DataHoraRecibo(const nfe::TDateTime& dataHora)

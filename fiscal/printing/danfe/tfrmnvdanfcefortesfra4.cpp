@@ -35,7 +35,7 @@ double Val(const Currency& c)
 // Amounts: "R$ ,0.00" (negatives with their sign after the currency).
 QString Reais(double v)
 {
-    return QStringLiteral("R$ ") + FormatarComMascara(v, QStringLiteral(",0.00"));
+    return QStringLiteral("R$ ") + FormatoF2(v);
 }
 
 QString Milhar(int v)
@@ -72,13 +72,12 @@ QString SentencaTributosA4(TdfTributos modo, double federal, double estadual, do
         return QString();
     const bool tres = estadual > 0 && municipal > 0;
     QString s = u8("Tributos aproximadamente R$:");
-    auto valor = [](double v) { return FormatarComMascara(v, QStringLiteral(",0.00")); };
     if (federal > 0)
-        s += QLatin1Char(' ') + valor(federal) + (tres ? QStringLiteral(" Federal, ") : QStringLiteral(" Federal e "));
+        s += QLatin1Char(' ') + FormatoF2(federal) + (tres ? QStringLiteral(" Federal, ") : QStringLiteral(" Federal e "));
     if (estadual > 0)
-        s += QLatin1Char(' ') + valor(estadual) + (tres ? QStringLiteral(" Estadual e ") : QStringLiteral(" Estadual"));
+        s += QLatin1Char(' ') + FormatoF2(estadual) + (tres ? QStringLiteral(" Estadual e ") : QStringLiteral(" Estadual"));
     if (municipal > 0)
-        s += QLatin1Char(' ') + valor(municipal) + QStringLiteral(" municipal");
+        s += QLatin1Char(' ') + FormatoF2(municipal) + QStringLiteral(" municipal");
     return s;
 }
 
@@ -157,7 +156,7 @@ void TfrmNvDANFCeFortesFrA4::Cabecalho(qreal largura)
         const TNFe& n = Nota();
         return u8("EMISSÃO: ") + FormatoData(n.Ide.dEmi) + QStringLiteral("  -  ") + u8("DEST. / REM.: ")
                + n.Dest.xNome.trimmed() + QStringLiteral("  -  ") + u8("VALOR TOTAL: R$ ")
-               + FormatarComMascara(Val(n.Total.ICMSTot.vNF), QStringLiteral(",0.00"));
+               + FormatoF2(Val(n.Total.ICMSTot.vNF));
     });
     // The dividing line follows the stub only: a child of a band left out does not print.
     ReportBand& divisao = rlReportA4.addChild(recibo, QStringLiteral("rlbDivisaoRecibo"), 10);

@@ -31,7 +31,7 @@ constexpr qreal Linha = 12;   // one line of the 7-point texts
 
 QString Valor(double v)
 {
-    return FormatarComMascara(v, QStringLiteral(",0.00"));
+    return FormatoF2(v);
 }
 
 double D(const Currency& c)
