@@ -347,6 +347,47 @@ bool TFrmNFE::EnviarNFCeOffLine()
     return true;
 }
 
+bool TFrmNFE::AtivarImpressora(const QString&, const QString&)
+{
+    return true;
+}
+
+bool TFrmNFE::ImprimirNFe(const QString&, const QString&, bool)
+{
+    return false;
+}
+
+bool TFrmNFE::CriarPDF(const QString&, const QString&)
+{
+    return false;
+}
+
+bool TFrmNFE::ImprimeEvento(const QString&, const QString&, const QString&, const QDate&)
+{
+    return false;
+}
+
+void TFrmNFE::ImprimeCupomCancNFCe(int, int, const QDateTime&, const QString&, const QString&, const QString&) {}
+
+bool TFrmNFE::EnviarEmail(const QString&, const QString&, const QString&, const QString&, const QString&,
+                          const QString&, const QString&, const QString&)
+{
+    return false;
+}
+
+bool TFrmNFE::EmailCarta(const QString&, const QString&, const QString&, const QString&, const QString&,
+                         const QString&, const QString&, const QDate&)
+{
+    return false;
+}
+
+bool TFrmNFE::EmailCanc(const QString&, const QString&, const QString&, const QString&, const QString&, const QDate&)
+{
+    return false;
+}
+
+void TFrmNFE::UploadXMLNFe(const QString&) {}
+
 void TFrmNFE::BtnOKClick()
 {
     const QString arquivo =

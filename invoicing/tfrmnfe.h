@@ -9,6 +9,7 @@
 #include "platform/db/query.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 #include <memory>
@@ -62,6 +63,38 @@ public:
     // Sends every NFC-e issued off line and then every NF-e issued on security
     // forms, each under its row lock, with the progress window.
     bool EnviarNFCeOffLine();
+
+    // Printing, PDF and e-mail of the documents. The rendering and printer are
+    // chosen by AtivarImpressora at every configuration; the others print on them.
+
+    // Links the rendering of the kind (`TpNF` "NE", "NC", or "CE" for a SAT coupon)
+    // and operation to the component and prepares its printer; true when ready.
+    bool AtivarImpressora(const QString& TpNF, const QString& Operacao);
+    // Prints the document whose full path is `XML` (marked cancelled with
+    // `Cancelada`); the PDF variant writes it beside the XML instead.
+    bool ImprimirNFe(const QString& TpNF, const QString& XML, bool Cancelada = false);
+    bool CriarPDF(const QString& TpNF, const QString& XML);
+    // The print of an event: `Acao` "Imprimir" prints and writes the PDF,
+    // "GravarPDF" only writes it; `TpEvento` "Carta" or "Cancelamento"; `XML` the
+    // event's base name (key + sequence + "-CCE", or key + "-Canc") in the month
+    // folder of `DtEmissao`.
+    bool ImprimeEvento(const QString& Acao, const QString& TpEvento, const QString& XML, const QDate& DtEmissao);
+    // The cancellation receipt of an NFC-e on the receipt printer (48 columns).
+    void ImprimeCupomCancNFCe(int Serie, int Numero, const QDateTime& DhRegEvento, const QString& NPed,
+                              const QString& Chave, const QString& nProt);
+    // Mails XML and PDF of a document (`XML` full path); true only when the
+    // message was sent. Without MostraMsg nothing is shown.
+    bool EnviarEmail(const QString& TpNF, const QString& XML, const QString& email, const QString& NF,
+                     const QString& Serie, const QString& EmailTransp, const QString& Nome, const QString& FJ);
+    // Mails a correction letter: `XML` its base name, `Arq` the full path of its
+    // files without extension.
+    bool EmailCarta(const QString& XML, const QString& Arq, const QString& email, const QString& NF,
+                    const QString& Serie, const QString& Correcao, const QString& Nome, const QDate& DtEmissao);
+    // Mails a cancellation: `XML` the document's key (or the event's base name).
+    bool EmailCanc(const QString& XML, const QString& email, const QString& NF, const QString& Serie,
+                   const QString& Nome, const QDate& DtEmissao);
+    // Uploads the XML of a web-shop sale for the carrier.
+    void UploadXMLNFe(const QString& XML);
 
     void BtnOKClick();
     void BtnCancelarClick();
