@@ -7,6 +7,7 @@
 #include "catalog/tfrmcadlv.h"
 #include "catalog/tfrmimpaut.h"
 #include "consignment/consignmentschema.h"
+#include "consignment/events/registroeventos.h"
 #include "consignment/registroauxer.h"
 #include "consignment/tfrmlista.h"
 #include "core/principal/comandos.h"
@@ -90,6 +91,7 @@ void registraServicos()
     shipping::registraTelas();
     consignment::registraTelas();
     consignment::registraAuxER();
+    consignment::registraEventos();
     cash::registraTelas();
     catalog::registraTelas();
     sales::registraTelas();

@@ -12,4 +12,8 @@ namespace nvx::parties {
 // left as typed.
 bool ValidaDocumentosParte(const QString& fj, QString& cgc, const QString& uf, const QString& ie);
 
+// The same checks without a message box, for documents read from a file: the message
+// of the check that failed, empty when the documents pass.
+QString ErroDocumentosParte(const QString& fj, const QString& cgc, const QString& uf, const QString& ie);
+
 } // namespace nvx::parties

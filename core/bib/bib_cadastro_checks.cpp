@@ -45,18 +45,24 @@ void avisa(bool mostrar, const QString& texto)
 
 } // namespace
 
-bool ValidaCNPJCPF(const QString& tipo, const QString& documento, const QString& uf)
+QString ErroCNPJCPF(const QString& tipo, const QString& documento, const QString& uf)
 {
     if (documento.trimmed().isEmpty() || uf.trimmed() == QLatin1String("EX"))
-        return true;
+        return {};
     const QString d = SoDigitos(documento);
-    if ((tipo == QLatin1String("F") && d.size() == 14) || (tipo == QLatin1String("J") && d.size() == 11)) {
-        nvx::ui::showMessage(QStringLiteral("Tipo (Física/Jurídica) incompatível com CNPJ/CPF"));
-        return false;
-    }
+    if ((tipo == QLatin1String("F") && d.size() == 14) || (tipo == QLatin1String("J") && d.size() == 11))
+        return QStringLiteral("Tipo (Física/Jurídica) incompatível com CNPJ/CPF");
     if (!repetido(d) && ((d.size() == 11 && DVs::ValidaCPF(d)) || (d.size() == 14 && DVs::ValidaCNPJ(d))))
+        return {};
+    return QStringLiteral("CNPJ/CPF inválido");
+}
+
+bool ValidaCNPJCPF(const QString& tipo, const QString& documento, const QString& uf)
+{
+    const QString erro = ErroCNPJCPF(tipo, documento, uf);
+    if (erro.isEmpty())
         return true;
-    nvx::ui::showMessage(QStringLiteral("CNPJ/CPF inválido"));
+    nvx::ui::showMessage(erro);
     return false;
 }
 

@@ -14,6 +14,8 @@ namespace Bib {
 // digit passes its check digits but is refused. False after "Tipo (Física/Jurídica)
 // incompatível com CNPJ/CPF" or "CNPJ/CPF inválido".
 bool ValidaCNPJCPF(const QString& tipo, const QString& documento, const QString& uf);
+// The same check without a message box: the message, empty when the document passes.
+QString ErroCNPJCPF(const QString& tipo, const QString& documento, const QString& uf);
 
 // True when the current customer row (or its delivery address `entrega`, 0 for none)
 // misses something an NF-e needs or its phone is wrong; the message ("Cadastro

@@ -33,6 +33,12 @@ DeltasEstoque MovimentoEstoque(const QString& op, const QString& opAnt, const QS
         d.nada = true;
         return d;
     }
+    // A return or cancellation at an event gives the units back to the sends they
+    // came from: they are counted at the event again, never in the shop as well.
+    if (Bib::UmDe(op, {"4", "0"}) && opAnt == QLatin1String("E")) {
+        d.ev = 1;
+        return d;
+    }
     const bool entrada = es == QLatin1String("E");
     const bool saida = es == QLatin1String("S");
     // The operations that only move goods between the other columns, and the sales

@@ -129,13 +129,17 @@ int gravaLinhaVenda(db::Connection& c, const LancamentoFinanceiro& l, const Form
     return insere(c, "CAIXA", col);
 }
 
-QString centroCusto(bool receber)
+} // namespace
+
+QString CentroCusto(bool receber)
 {
     const bool segundo = installSettings().value(QStringLiteral("Financeiro/PlanoCentroCusto")) == QLatin1String("2");
     if (segundo)
         return receber ? QStringLiteral("03.012") : QStringLiteral("18.075");
     return receber ? QStringLiteral("00.01") : QStringLiteral("07.01");
 }
+
+namespace {
 
 bool movimentaDinheiro(const LancamentoFinanceiro& l)
 {
@@ -264,7 +268,7 @@ void GravaFinanceiro(const LancamentoFinanceiro& l)
                     {"BAIXA", l.baixa},
                     {"NROBANCO", (boleto && !l.nossoNumero.isEmpty() ? l.nossoNumero : (boleto ? ndocto : QString())).left(12)},
                     {"CONTA", receber ? forma.conta : pg[QStringLiteral("CONTA")].asString()},
-                    {"CCUSTO", centroCusto(receber)},
+                    {"CCUSTO", CentroCusto(receber)},
                     {"CAIXA", caixa},
                     {"CGR", cgr},
                     {"REM", 0}};

@@ -47,6 +47,10 @@ struct LancamentoFinanceiro {
 // "00.01" for receivables and "07.01" for payables.
 void GravaFinanceiro(const LancamentoFinanceiro& l);
 
+// The cost centre of a receivable (`receber`) or a payable by the setting
+// "Financeiro/PlanoCentroCusto", as GravaFinanceiro books them.
+QString CentroCusto(bool receber);
+
 // The sale row alone, for an order already paid by its down payment, always on the
 // workstation's register. `norc` and `nossoNumero` are not used. A failure is logged
 // and raised like GravaFinanceiro's.

@@ -22,6 +22,9 @@ const CasoEstoque kCasos[] = {
     // Sales and purchases that settle goods counted out or in already leave DISP alone.
     {"2", "1", "S", "CL", "C00001", {0, 0, -1, 0, 0, 0, 0}},
     {"2", "E", "S", "CL", "C00001", {0, 0, 0, -1, 0, 0, 0}},
+    // A return or cancellation at an event puts the units back at the event only.
+    {"4", "E", "E", "CL", "C00001", {0, 0, 0, 1, 0, 0, 0}},
+    {"0", "E", "S", "CL", "C00001", {0, 0, 0, 1, 0, 0, 0}},
     {"6", "5", "E", "FF", "F00001", {0, 0, 0, 0, -1, 0, 0}},
     {"6", "Q", "E", "FF", "F00001", {0, 0, 0, 0, -1, 0, 0}},
     {"6", "6", "E", "FF", "F00001", {0, 0, 0, 0, 0, 0, 0}},
