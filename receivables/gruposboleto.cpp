@@ -133,6 +133,50 @@ qint64 SalvaGrupo(nvx::db::Connection& c, const NovoGrupo& g)
     return grupo;
 }
 
+qint64 GravaGrupoEmitido(nvx::db::Connection& c, const GrupoEmitido& g, qint64* numero)
+{
+    // The columns the boleto takes from its first instalment; the others are the
+    // boleto's own.
+    static const QStringList herdadas{
+        QStringLiteral("NPED"),     QStringLiteral("DTLCTO"),    QStringLiteral("FPG"),     QStringLiteral("DC"),
+        QStringLiteral("COMPL"),    QStringLiteral("CLIFORN"),   QStringLiteral("BAIXA"),   QStringLiteral("DTBAIXA"),
+        QStringLiteral("NF"),       QStringLiteral("SERIE"),     QStringLiteral("GRUPO"),   QStringLiteral("VENDEDOR"),
+        QStringLiteral("COBRANCA"), QStringLiteral("DT_DOCTO"),  QStringLiteral("COMISSAO"), QStringLiteral("FILIAL"),
+        QStringLiteral("PGCOBRANCA"), QStringLiteral("TIPO"),    QStringLiteral("NSITE"),   QStringLiteral("CCUSTO"),
+        QStringLiteral("NOMINAL"),  QStringLiteral("DESDOBRA"),  QStringLiteral("DTVENCTO"), QStringLiteral("DTBANCO"),
+        QStringLiteral("VLDESC"),   QStringLiteral("VLACRESC"),  QStringLiteral("NREGEXT"), QStringLiteral("TPNF"),
+        QStringLiteral("NFECHA"),   QStringLiteral("CAIXA"),     QStringLiteral("CGR"),     QStringLiteral("NORC"),
+        QStringLiteral("AGCHQ"),    QStringLiteral("CONTACHQ"),  QStringLiteral("CNPJCPFCHQ"), QStringLiteral("GNF"),
+        QStringLiteral("NPEDOUT")};
+    if (g.parcelas.empty())
+        throw GrupoAlterado();
+    const QStringList copiadas = colunasComuns(c, {QStringLiteral("BAIXA"), QStringLiteral("GRUPO")});
+    nvx::db::Transaction t(c);
+    const qint64 grupo = ProximoGrupoBoleto(c);
+    for (const qint64 nreg : g.parcelas) {
+        // The copy keeps the instalment as it is while open; the withdrawal takes the
+        // row's lock and fails when another workstation changed it since the search.
+        c.exec(QStringLiteral("insert into agrfin (%1,baixa,grupo) select %1,'N',? from movfin where nreg=?")
+                   .arg(copiadas.join(QLatin1Char(','))),
+               {grupo, nreg});
+        if (c.exec(QStringLiteral("update movfin set baixa='E', rem=0, ret=0 where nreg=? and baixa='N'"
+                                  " and coalesce(grupo,0)=0 and cliforn=?"),
+                   {nreg, g.cliforn})
+            != 1)
+            throw GrupoAlterado();
+    }
+    c.exec(QStringLiteral("insert into movfin (%1, vlpgto, vlvencto, banco, ndocto, descricao, dtpgto, nrobanco, conta, rem, ret)"
+                          " select %1, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0 from agrfin where grupo=? and nreg=?")
+               .arg(herdadas.join(QStringLiteral(", "))),
+           {g.valor.toDouble(), g.valor.toDouble(), g.codigo, g.ndocto, g.descricao.left(70), g.vencimento, g.nrobanco,
+            g.conta, grupo, g.parcelas.front()});
+    const qint64 novo = c.lastInsertId(QStringLiteral("MOVFIN"), QStringLiteral("NREG")).toLongLong();
+    t.commit();
+    if (numero)
+        *numero = grupo;
+    return novo;
+}
+
 void DesfazGrupo(nvx::db::Connection& c, qint64 grupo, qint64 nregBoleto)
 {
     const QStringList recriadas = colunasComuns(c, {QStringLiteral("NREG"), QStringLiteral("GRUPO")});

@@ -70,6 +70,24 @@ struct NovoGrupo {
 // number (the last one when none has).
 qint64 SalvaGrupo(nvx::db::Connection& conexao, const NovoGrupo& grupo);
 
+// A boleto of the period's issue joining several open instalments of one customer,
+// with the numbers it was issued (or typed) with.
+struct GrupoEmitido {
+    std::vector<qint64> parcelas; // MOVFIN.NREG of the instalments, in list order
+    QString cliforn;
+    QString codigo, conta; // the settings code and its account
+    QString ndocto, nrobanco, descricao;
+    QDate vencimento;
+    Currency valor;
+};
+
+// Writes the group under the next shared group number (*grupo): each instalment,
+// still open and in no group, is copied into AGRFIN and withdrawn, and one new
+// MOVFIN row is made from the first copy with the boleto's value, due date, numbers,
+// settings code and account. GrupoAlterado when an instalment is no longer so.
+// Answers the new row's NREG. Runs in the caller's transaction when there is one.
+qint64 GravaGrupoEmitido(nvx::db::Connection& conexao, const GrupoEmitido& grupo, qint64* numero);
+
 // Takes the group apart: each instalment saved in AGRFIN is reopened when its MOVFIN
 // row still exists (same NREG and order) and recreated from AGRFIN otherwise; the
 // group boleto `nregBoleto` is withdrawn and the group's AGRFIN rows deleted.

@@ -34,12 +34,14 @@ struct LinhaBol {
 
 } // namespace
 
-bool FiltraBoletos(db::Query& Bol, const QString& vSQL, bool Agrupar)
+bool FiltraBoletos(db::Query& Bol, const QString& vSQL, bool Agrupar, const QVariantMap& parametros)
 {
     core::Ampulheta ampulheta;
     Bol.close();
     Bol.setIndexFieldNames(QString());
     Bol.setSql(vSQL);
+    for (auto p = parametros.begin(); p != parametros.end(); ++p)
+        Bol.setParam(p.key(), p.value());
     Bol.setCachedUpdates(true);
     Bol.open();
     if (Bol.isEmpty()) {

@@ -3,6 +3,7 @@
 // into groups, and the entries of AxBol built from them. Both datasets are in
 // batch mode: what is written into them stays in memory, never in the database.
 #include <QString>
+#include <QVariantMap>
 #include <vector>
 
 namespace nvx::db {
@@ -16,8 +17,9 @@ namespace nvx::receivables {
 // the instalments of one customer due on one day share a number, a single-payment
 // row ("UNICA") always stands alone; then Bol is ordered by GRUPO on its first
 // row. False after "Não existem boletos sem impressão/remessa neste período"
-// when the statement gives no row.
-bool FiltraBoletos(db::Query& Bol, const QString& vSQL, bool Agrupar);
+// when the statement gives no row. The statement's values come bound from
+// `parametros`, by name.
+bool FiltraBoletos(db::Query& Bol, const QString& vSQL, bool Agrupar, const QVariantMap& parametros = {});
 
 // AxBol reopened empty on the layout of AXREC, in batch mode.
 void AbreListaBoletos(db::Query& AxBol);

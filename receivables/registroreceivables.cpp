@@ -1,5 +1,6 @@
 #include "receivables/registroreceivables.h"
 #include "core/forms/telas.h"
+#include "receivables/tfrmbol.h"
 #include "receivables/tfrmbxbl.h"
 #include "receivables/tfrmbxtitcart.h"
 #include "receivables/tfrmconta.h"
@@ -29,6 +30,18 @@ void registraTelas()
             return;
         }
         TFrmImpBolAv f;
+        f.showModal();
+    });
+    // The period's boletos: "Boleto Bancário", or with the caption "Carnê - Boleto
+    // Bancário" the carnê mode, each with its help context.
+    nvx::core::registraTela(QStringLiteral("TFrmBol"), [](const nvx::core::PresetTela& preset) {
+        TFrmBol f;
+        const QVariant titulo = preset.valor(QString(), QStringLiteral("Caption"));
+        if (titulo.isValid())
+            f.setWindowTitle(titulo.toString());
+        const QVariant ajuda = preset.valor(QString(), QStringLiteral("HelpContext"));
+        if (ajuda.isValid())
+            f.setProperty("HelpContext", ajuda);
         f.showModal();
     });
     // "Retorno B&oletos" and "Re&torno".

@@ -698,9 +698,9 @@ void TFrmUtilBoletos::EnviarEmail(const PagadorBoleto& Clientes, const QString& 
     }
 }
 
-bool TFrmUtilBoletos::FiltraBoletos(const QString& vSQL, bool Agrupar)
+bool TFrmUtilBoletos::FiltraBoletos(const QString& vSQL, bool Agrupar, const QVariantMap& parametros)
 {
-    return receivables::FiltraBoletos(core::DM->Bol, vSQL, Agrupar);
+    return receivables::FiltraBoletos(core::DM->Bol, vSQL, Agrupar, parametros);
 }
 
 void TFrmUtilBoletos::PreencheBoletos(const QString& Baixa)
@@ -909,6 +909,8 @@ void TFrmUtilBoletos::BtnOKClick()
         } else {
             marcas = RemessaGB(numero, arquivo.caminhoTemporario());
         }
+        if (GravaBoletosDaRemessa)
+            GravaBoletosDaRemessa(entradas, marcas);
         GravaRemessa(marcas);
         arquivo.publica();
         try {

@@ -11,6 +11,8 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -173,7 +175,7 @@ public:
     // vCodBanco and vCodBol, runs PreencheTela and shows the dialog; it closes
     // with OK once the file is written and recorded. The work lists are the data
     // module's Bol and AxBol, in memory only.
-    bool FiltraBoletos(const QString& vSQL, bool Agrupar);
+    bool FiltraBoletos(const QString& vSQL, bool Agrupar, const QVariantMap& parametros = {});
     void PreencheBoletos(const QString& Baixa);
     void AgrupaBoletos();
     void PreencheTela(const QString& NomeBanco, int Qtde, double Valor);
@@ -196,6 +198,11 @@ public:
     // The work-list entries from the current one to the end, with their payers;
     // raises "Cliente X do título Y não encontrado." for a payer not found.
     std::vector<EntradaRemessa> EntradasRemessa();
+    // Set by a screen whose boletos are recorded with the file (the issue screen):
+    // run inside the remittance's one step once the file is written and before the
+    // marks, with the entries sent; it records the boletos and adds to `marcas`
+    // the rows it created. Raising fails the whole step.
+    std::function<void(const std::vector<EntradaRemessa>& entradas, std::vector<int>& marcas)> GravaBoletosDaRemessa;
 
     std::unique_ptr<cobranca::TcbCobranca> cbCobranca1;
     std::unique_ptr<cobranca::TcbTitulo> cbTitulo1;

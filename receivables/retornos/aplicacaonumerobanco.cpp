@@ -1,5 +1,6 @@
 #include "receivables/retornos/aplicacaonumerobanco.h"
 #include "core/bib/bib_formato.h"
+#include "receivables/retornos/camposretorno.h"
 #include "platform/base/digitos.h"
 #include "platform/base/utf8.h"
 #include "platform/db/connection.h"

@@ -146,6 +146,14 @@ def smtp(mode, certdir, out, user, password, cert="server"):
     count = [0]
 
     class Sink:
+        # A recipient whose mailbox starts with "recusado" is refused, as a server
+        # refuses an unknown mailbox.
+        async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+            if address.lower().startswith("recusado"):
+                return "550 5.1.1 Mailbox unavailable"
+            envelope.rcpt_tos.append(address)
+            return "250 OK"
+
         async def handle_DATA(self, server, session, envelope):
             count[0] += 1
             stem = os.path.join(out, str(count[0]))
