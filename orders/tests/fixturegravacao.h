@@ -77,7 +77,8 @@ protected:
     // Quote 100 as it was before any recording, alone with its stock.
     void novoOrcamento()
     {
-        for (const char* t : {"CTRPED", "ORC", "MOVFIN", "CAIXA", "ESTOQUE", "PEDFOR", "LOGSITE", "AUDITORIA", "CREDCL"})
+        for (const char* t : {"CTRPED", "ORC", "RESERVA", "MOVFIN", "CAIXA", "ESTOQUE", "PEDFOR", "LOGSITE", "AUDITORIA",
+                              "CREDCL"})
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         estoque(QStringLiteral("000001"), 5);
         cabecalho(100, QStringLiteral("O"), QString());
