@@ -7,6 +7,8 @@
 #include "platform/testing/printto.h"
 #include "platform/testing/screendriver.h"
 
+#include <QDateTime>
+#include <QProcess>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -123,10 +125,13 @@ TEST_P(GravaResultadoTest, NothingMarkedRecordedOnceAndOneToOrderEntryPerProduct
 
     novoOrcamento();
     item("ORC", 100, QStringLiteral("000002"), 4);
+    // A product without list price is listed all the same, and the user told so.
+    exec(QStringLiteral("UPDATE LIVROS SET LIST=0 WHERE NBOOK='000002'"));
     abre(100, [&](TFrmAtOrc& f) {
         ui_.answer(nvx::ui::Yes);
         f.BtnGravarClick();
         ASSERT_TRUE(f.EmModoPedido()) << ui_.texts().join('|').toStdString();
+        EXPECT_EQ(ui_.lastText(), QStringLiteral("O produto 000002 está com preço de lista zerado. Corrija"));
         ui_.clearMessages();
         f.BtnGravarClick();
         EXPECT_TRUE(ui_.texts().isEmpty());
@@ -280,6 +285,36 @@ TEST_P(GravaResultadoTest, QuoteRecordedOrDeletedElsewhereIsRefused)
         EXPECT_EQ(ui_.lastText(), QStringLiteral("O orçamento foi alterado em outra estação. Abra-o novamente."));
         EXPECT_EQ(retrato(), antes);
     }
+}
+
+// Two workstations, each a process of its own, record the same quote at the same
+// moment on the server: one order, one reserve, one to-order entry; the other writes
+// nothing.
+TEST_P(GravaResultadoTest, TwoWorkstationsRecordingTheSameQuote)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "duas estações sobre o servidor";
+    exec(QStringLiteral("INSERT INTO US (NOME, VCLI) VALUES ('POSTO', ?)"), {true});
+    QProcess p[2];
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString instante = QString::number(QDateTime::currentMSecsSinceEpoch() + 3000);
+    for (QProcess& x : p) {
+        x.setProcessEnvironment(env);
+        x.start(QStringLiteral(NVX_POSTO_RESULTADO), {tempDb().databaseName(), QStringLiteral("100"), instante});
+    }
+    QStringList saidas;
+    for (QProcess& x : p) {
+        EXPECT_TRUE(x.waitForFinished(120000));
+        EXPECT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
+        saidas << QString::fromUtf8(x.readAllStandardOutput());
+    }
+    EXPECT_EQ(saidas.filter(QStringLiteral("gravado 1")).size(), 1) << saidas.join('|').toStdString();
+    EXPECT_EQ(ctrped("ENV"), QStringLiteral("P"));
+    EXPECT_EQ(reserva("000001"), 2);
+    EXPECT_EQ(reserva("000002"), 3);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PEDFOR WHERE NPED=0")), 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT QTDE FROM PEDFOR WHERE NPED=0")), 3);
 }
 
 // The closing status as a table: nothing recorded, the shop quote's three statuses,

@@ -171,6 +171,34 @@ TEST_P(VendaOrcamentoTest, NoSaleStoredIsNotCountedAndOtherFormsAreRefused)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CTR")), 0);
 }
 
+// "&Pedido" on an open quote whose list price rose: the user takes the new price, the
+// quote's value follows it before the result screen opens; afterwards the list is back
+// in quote mode on the same quote.
+TEST_P(VendaOrcamentoTest, QuoteValueCorrectedBeforeTheResultOpens)
+{
+    novoOrcamento();
+    exec(QStringLiteral("UPDATE ORC SET VLVENDA=QTDE*PRUNIT"));
+    exec(QStringLiteral("UPDATE CTRPED SET VLPED=50 WHERE NPED=100"));
+    exec(QStringLiteral("UPDATE LIVROS SET SELLPR=12 WHERE NBOOK='000001'"));
+    nvx::core::contexto().Op = QStringLiteral("Orçamento");
+    nvx::core::contexto().vTipoCF = QStringLiteral("CL");
+    nvx::orders::TFrmEdPed f;
+    f.show();
+    f.dtInicio->setText(QStringLiteral("01/01/2024"));
+    f.Filtrar(QStringLiteral("Geral"));
+    ASSERT_TRUE(f.Pedidos().locate(QStringLiteral("nped"), 100));
+    ui_.answer(nvx::ui::No); // not keeping the old price
+    double vlpedAberto = 0;
+    ui_.onModal([&](QDialog&) {
+        vlpedAberto = scalar(QStringLiteral("SELECT VLPED FROM CTRPED WHERE NPED=100")).toDouble();
+        return 2;
+    });
+    f.PedVenda();
+    EXPECT_DOUBLE_EQ(vlpedAberto, 54.0);
+    EXPECT_EQ(nvx::core::contexto().Op, QStringLiteral("Orçamento"));
+    EXPECT_EQ(f.Pedidos()[QStringLiteral("nped")].asInteger(), 100);
+}
+
 class VendaDiretaTest : public VendaOrcamentoTest {
 protected:
     // Reservation 200 of CL0001: book 000001 (2, 5 in stock) and book 000002 (3, none).
