@@ -141,6 +141,24 @@ TEST_P(GravaResultadoTest, NothingMarkedRecordedOnceAndOneToOrderEntryPerProduct
     EXPECT_EQ(reserva("000002"), 7);
 }
 
+// With the company's "record and leave" setting the screen closes once the quote is
+// an order, and nothing goes on the to-order list.
+TEST_P(GravaResultadoTest, RecordAndLeave)
+{
+    direitos(true, false);
+    empresa("GRAVAR_SAIR_ATORC", true);
+    int resultado = -1;
+    abre(100, [&](TFrmAtOrc& f) {
+        ui_.answer(nvx::ui::Yes);
+        f.BtnGravarClick();
+        resultado = f.modalResult();
+    });
+    EXPECT_EQ(resultado, int(nvx::ui::mrOk));
+    EXPECT_EQ(ctrped("ENV"), QStringLiteral("P"));
+    EXPECT_EQ(reserva("000002"), 3);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PEDFOR")), 0);
+}
+
 // The web-shop order, as a table: confirmed by card (2, the receivable of the order
 // value), by boleto (3, the fee added, settled, with its cash rows), without an
 // authorisation required (12, no payment rows); refused without the right to confirm

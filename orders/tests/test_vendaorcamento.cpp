@@ -5,6 +5,8 @@
 #include "orders/estornosinal.h"
 #include "orders/tests/fixturegravacao.h"
 #include "orders/tfrmedped.h"
+#include "orders/vendadireta.h"
+#include "sales/pedido/utilpedidos.h"
 #include "platform/base/utf8.h"
 #include "platform/db/transaction.h"
 #include "platform/testing/printto.h"
@@ -197,6 +199,60 @@ TEST_P(VendaOrcamentoTest, QuoteValueCorrectedBeforeTheResultOpens)
     EXPECT_DOUBLE_EQ(vlpedAberto, 54.0);
     EXPECT_EQ(nvx::core::contexto().Op, QStringLiteral("Orçamento"));
     EXPECT_EQ(f.Pedidos()[QStringLiteral("nped")].asInteger(), 100);
+}
+
+// One source item into the sale: the cost in reais for a product priced in another
+// currency, the discount its prices make (0 without list price), the value in cents,
+// the source branch kept when it has one, and the header's totals.
+TEST_P(VendaOrcamentoTest, OneSourceItemIntoTheSale)
+{
+    exec(QStringLiteral("INSERT INTO MOEDAS (CODIGO, NOME, VALOR) VALUES ('D', 'DOLAR', 5)"));
+    DM->Moedas.close();
+    DM->Moedas.open();
+    nvx::sales::IniciaAuxCtr();
+    DM->AuxPed.createDataSet();
+    struct Caso {
+        const char* moeda;
+        double custo, lista, unit;
+        int qtde;
+        const char* filial;
+        double custoVenda, desconto, valor;
+        const char* filialVenda;
+    };
+    const Caso casos[] = {
+        {"R$", 4, 10, 8, 3, "002", 4, 20, 24, "002"},
+        {"D", 4, 10, 10, 1, "", 20, 0, 10, "001"},
+        {"R$", 4, 0, 7.333, 3, "", 4, 0, 22, "001"},
+    };
+    double total = 0;
+    int qtde = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.moeda + std::to_string(c.lista));
+        nvx::orders::ItemVenda it;
+        it.NREG = 7;
+        it.NBOOK = QStringLiteral("000001");
+        it.QTDE = c.qtde;
+        it.PRLISTA = Currency::fromDouble(c.lista);
+        it.PRUNIT = Currency::fromDouble(c.unit);
+        it.FILIAL = QString::fromLatin1(c.filial);
+        it.PRCUSTO = c.custo;
+        it.MOEDA = QString::fromLatin1(c.moeda);
+        it.TITLE = QStringLiteral("LIVRO UM");
+        nvx::orders::IncluiItVenda(it, QStringLiteral("R"));
+        db::MemDataSet& i = DM->AuxPed;
+        EXPECT_DOUBLE_EQ(i[QStringLiteral("PRCUSTO")].asFloat(), c.custoVenda);
+        EXPECT_NEAR(i[QStringLiteral("DESCONTO")].asFloat(), c.desconto, 1e-9);
+        EXPECT_DOUBLE_EQ(i[QStringLiteral("VALOR")].asFloat(), c.valor);
+        EXPECT_EQ(i[QStringLiteral("OPANT")].asString(), QStringLiteral("R"));
+        EXPECT_EQ(i[QStringLiteral("NREGANT")].asInteger(), 7);
+        EXPECT_EQ(i[QStringLiteral("ST")].asString(), QStringLiteral("I"));
+        if (*c.filial)
+            EXPECT_EQ(i[QStringLiteral("FILIAL")].asString(), QString::fromLatin1(c.filialVenda));
+        total += c.valor;
+        qtde += c.qtde;
+    }
+    EXPECT_EQ(DM->AuxCtr[QStringLiteral("QTDE")].asInteger(), qtde);
+    EXPECT_NEAR(DM->AuxCtr[QStringLiteral("TOTALPROD")].asFloat(), total, 0.01);
 }
 
 class VendaDiretaTest : public VendaOrcamentoTest {
