@@ -125,6 +125,7 @@ CabecalhoOrcamento LeCabecalhoOrcamento(int nped)
     c.AUTORIZA = s("AUTORIZA");
     c.INSTITUICAO = s("INSTITUICAO");
     c.OBS = s("OBS");
+    c.VENDEDOR = s("VENDEDOR");
     c.DTPED = q[QStringLiteral("DTPED")].asDateTime();
     if (!q[QStringLiteral("DTAUTORIZA")].isNull())
         c.DTAUTORIZA = q[QStringLiteral("DTAUTORIZA")].asDateTime();

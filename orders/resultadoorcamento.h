@@ -59,7 +59,7 @@ bool NaVisao(const ItemResultado& item, VisaoResultado visao);
 struct CabecalhoOrcamento {
     bool achado = false;
     int NPED = 0;
-    QString CLIFORN, ENV, FPG, TRANSP, NDOCTO, COMPL, VALIDADE, AUTORIZA, INSTITUICAO, OBS;
+    QString CLIFORN, ENV, FPG, TRANSP, NDOCTO, COMPL, VALIDADE, AUTORIZA, INSTITUICAO, OBS, VENDEDOR;
     QDateTime DTPED, DTAUTORIZA;
     Currency VLPED, VLOUTROS, VLACESS;
     int PARC = 0, NSITE = 0, STSITE = 0, ALUNO = 0, ENTREGA = 0, NARQ = 0;

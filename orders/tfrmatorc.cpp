@@ -8,7 +8,16 @@
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/tdm.h"
 #include "core/sistema/tratadorexcecoes.h"
+#include "core/bib/bib_datas.h"
+#include "core/bib/bib_numeros.h"
+#include "core/principal/sinalorc.h"
+#include "core/sistema/principal.h"
 #include "orders/filtropedidos.h"
+#include "orders/gravaresultado.h"
+#include "orders/operacaovenda.h"
+#include "orders/vendadireta.h"
+#include "sales/pedido/telapedido.h"
+#include "sales/pedido/utilpedidos.h"
 #include "platform/base/formats.h"
 #include "platform/base/utf8.h"
 #include "platform/db/query.h"
@@ -289,8 +298,8 @@ void TFrmAtOrc::monta()
 
     Liga(BtnMTodos, [this] { BtnMTodosClick(); });
     Liga(BtnFuraFila, [this] { BtnFuraFilaClick(); });
-    Liga(BtnGravar, [] { pendente("BtnGravarClick"); });
-    Liga(BtnFat, [] { pendente("BtnFatClick"); });
+    Liga(BtnGravar, [this] { BtnGravarClick(); });
+    Liga(BtnFat, [this] { BtnFatClick(); });
     Liga(BtnNat, [] { pendente("BtnNatClick"); });
     Liga(BtnImp, [] { pendente("BtnImpClick"); });
     Liga(BtnEmail, [] { pendente("BtnEmailClick"); });
@@ -302,10 +311,10 @@ void TFrmAtOrc::monta()
     connect(VisAtOrc->grupo(), &QButtonGroup::idClicked, this, [this] { nvx::core::Protegido([this] { VisAtOrcClick(); }); });
 }
 
-void TFrmAtOrc::ModoPedido()
+void TFrmAtOrc::ModoPedido(const QString& titulo)
 {
     modoPedido_ = true;
-    setWindowTitle(QStringLiteral("Acompanhamento de Pedido de Cliente"));
+    setWindowTitle(titulo);
     BtnMTodos->setEnabled(false);
     BtnMTodos->hide();
     BtnGravar->hide();
@@ -530,6 +539,303 @@ bool TFrmAtOrc::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return TFrmBase::eventFilter(watched, event);
+}
+
+bool TFrmAtOrc::perguntaPagamento(GravacaoResultado& g)
+{
+    if (cab_.NSITE < 1) {
+        g.stsite = 0;
+        if (!Bib::FlagEmpresa("PEDIRSINAL"))
+            return true;
+        vSinal = Currency();
+        vParc = 0;
+        vFPG.clear();
+        const double valor = (resultado_.C.Total - resultado_.C.VlNat).toDouble();
+        const QString codigo = nvx::core::SinalOrc(vCF, QString(), cab_.VENDEDOR, Bib::BuscaNomeCliente(vCF).trimmed(),
+                                                   QString::number(vNPed), QStringLiteral("AtOrc"), 0, valor, valor);
+        if (codigo.isEmpty())
+            return false;
+        const std::optional<PagamentoSinal> p = LeCodigoPagamento(codigo);
+        if (!p) {
+            nvx::ui::error(u8("Pagamento inválido"));
+            return false;
+        }
+        vFPG = p->fpg;
+        vParc = p->parc;
+        vSinal = p->sinal;
+        g.sinal = *p;
+        return true;
+    }
+    if (!Bib::FlagEmpresa("AUTOBRIG")) {
+        g.stsite = 12;
+        return true;
+    }
+    QString autoriza = vAutoriza;
+    if (!nvx::ui::ui().inputText(u8("Confirmação de Pagamento"), u8("Autorização/Boleto:"), autoriza)
+        || autoriza.trimmed().isEmpty())
+        return false;
+    autoriza = autoriza.trimmed();
+    // Whatever is typed confirms a payment: only who may confirm web-shop payments.
+    if (!nvx::core::DireitoUsuario("BXRECSITE")) {
+        nvx::ui::error(u8("Usuário sem permissão para confirmar pagamentos do site."));
+        return false;
+    }
+    const QString fpg = cab_.FPG.trimmed();
+    const bool boleto = fpg == QLatin1String("BR") || fpg == QLatin1String("BS");
+    if (boleto) {
+        // The bank number of a web-shop boleto carries the order's number at 4 to 11.
+        const QString pedido = autoriza.mid(3, 8);
+        bool ok = pedido.size() == 8;
+        for (const QChar ch : pedido)
+            ok = ok && ch.isDigit();
+        if (!ok || pedido.toInt() != cab_.NSITE) {
+            nvx::ui::error(u8("O número do boleto não corresponde a este pedido do site."));
+            return false;
+        }
+    }
+    vAutoriza = autoriza;
+    g.autoriza = autoriza;
+    g.stsite = boleto ? 3 : 2;
+    return true;
+}
+
+void TFrmAtOrc::BtnGravarClick()
+{
+    if (modoPedido_ || gravado_ || resultado_.C.Qtde == 0)
+        return;
+    vTipoEnv.clear();
+    if (nvx::ui::ui().message(QStringLiteral("Atenção"),
+                              u8("Considerar este orçamento pedido e fazer reserva/pedido ao fornecedor?"),
+                              nvx::ui::Icon::Question, nvx::ui::Yes | nvx::ui::No)
+        != nvx::ui::Yes)
+        return;
+    vTipoEnv = QStringLiteral("P");
+    vAutoriza.clear();
+    GravacaoResultado g;
+    g.nped = vNPed;
+    g.cliforn = vCF;
+    g.vendedor = cab_.VENDEDOR;
+    g.nsite = cab_.NSITE;
+    g.fpgSite = cab_.FPG.trimmed();
+    g.parcSite = cab_.PARC;
+    g.vlpedSite = cab_.VLPED;
+    g.total = resultado_.C.Total;
+    g.frete = vFrete;
+    g.gravarSair = Bib::FlagEmpresa("GRAVAR_SAIR_ATORC");
+    if (!perguntaPagamento(g)) {
+        vTipoEnv.clear();
+        return;
+    }
+    ResultadoGravacao r;
+    try {
+        nvx::core::Ampulheta ampulheta;
+        r = GravaResultado(g, resultado_.PED);
+    } catch (const std::exception& e) {
+        vTipoEnv.clear();
+        nvx::ui::error(QString::fromUtf8(e.what()));
+        return;
+    }
+    gravado_ = true;
+    vDtAutoriza = r.dtAutoriza;
+    BtnGravar->setEnabled(false);
+    for (const QString& aviso : r.avisos)
+        nvx::ui::warning(aviso);
+    if (g.gravarSair) {
+        setModalResult(nvx::ui::mrOk);
+        return;
+    }
+    passaAModoPedido();
+    if (cab_.NSITE > 0) {
+        if (!vAutoriza.isEmpty())
+            AUTORIZACAO->setText(vAutoriza + QLatin1Char(' ') + formatShortDate(r.dtAutoriza.date()));
+        const QVariant nome = DM->connection().scalar(QStringLiteral("select nome from stsite where codigo=?"), {g.stsite});
+        STATUS->setText(QString::number(g.stsite) + QStringLiteral(" - ") + nome.toString());
+    }
+}
+
+void TFrmAtOrc::passaAModoPedido()
+{
+    ModoPedido(u8("Acompanhamento de Orçamento/Licitação"));
+    // What was just written: marked rows reserved, the order authorised now.
+    for (ItemResultado& it : resultado_.PED)
+        if (it.ENV)
+            it.BAIXA = QStringLiteral("R");
+    resultado_.vTipoEnv = vTipoEnv;
+    resultado_.vDtAutoriza = vDtAutoriza;
+    resultado_.CalculaPedido(true);
+    resultado_.AdicionaDespesas();
+    ConfiguraTelaPedido();
+    MostraTotais();
+    if (!vFPG.isEmpty()) {
+        LblSinal->setText(valor(vSinal));
+        LblFpg->setText(QString::number(vParc) + QLatin1Char(' ') + vFPG);
+        for (QLabel* l : {LblSinalT, LblSinal, LblFpgT, LblFpg})
+            l->show();
+    }
+    VisAtOrc->setCurrentIndex(0);
+    mostraLista(resultado_.Ordem);
+}
+
+int TFrmAtOrc::preparaVenda()
+{
+    db::MemDataSet& i = DM->AuxPed;
+    if (!i.active())
+        i.createDataSet();
+    int incluidos = 0;
+    for (int k : resultado_.Ordem) {
+        const ItemResultado& it = resultado_.PED[size_t(k)];
+        if (!it.ENV || it.BX == QLatin1String("F") || it.BX == QLatin1String("C") || it.BX == QLatin1String("E")
+            || it.QTDISP <= 0)
+            continue;
+        const int qtde = std::min(it.QTDISP, it.restante());
+        if (qtde <= 0)
+            continue;
+        i.append();
+        i[QStringLiteral("NBOOK")] = it.NBOOK;
+        i[QStringLiteral("OPANT")] = QStringLiteral("O");
+        i[QStringLiteral("NREGANT")] = it.NREG;
+        i[QStringLiteral("PRCUSTO")] = it.PrCusto.toDouble();
+        i[QStringLiteral("PRLISTA")] = it.PRLISTA.toDouble();
+        i[QStringLiteral("PRUNIT")] = it.PRUNIT.toDouble();
+        i[QStringLiteral("DESCONTO")] = it.Desconto;
+        i[QStringLiteral("QTDE")] = qtde;
+        i[QStringLiteral("VALOR")] = Bib::Arredonda(-2, it.PRUNIT.toDouble() * qtde);
+        i[QStringLiteral("FILIAL")] = it.FILIAL;
+        i[QStringLiteral("DI")] = it.DI;
+        i[QStringLiteral("ST")] = QStringLiteral("I");
+        i[QStringLiteral("TPPROD")] = it.TpProd;
+        i[QStringLiteral("TITULO")] = it.DESCRICAO;
+        i[QStringLiteral("ISBN")] = it.ISBN1;
+        i[QStringLiteral("SHORTN")] = it.SHORTN;
+        i.post();
+        nvx::sales::SomaItemAuxCtr();
+        ++incluidos;
+    }
+    return incluidos;
+}
+
+namespace {
+
+// What the quotes paid together with this one (same customer, the shared document
+// number) invoiced so far; nothing when the quote is not one of such a group.
+std::optional<Currency> faturadoNoGrupo(const CabecalhoOrcamento& cab)
+{
+    const QString ndocto = cab.NDOCTO.trimmed();
+    // A web-shop order's document is its payment (a card's last digits), not a group.
+    if (cab.NSITE > 0 || ndocto.isEmpty() || !Bib::NumeroValido(ndocto))
+        return std::nullopt;
+    const QVariant v = DM->connection().scalar(
+        QStringLiteral("select sum(o.vlvenda) from orc o inner join ctrped c on c.nped=o.nped"
+                       " where c.cliforn=? and trim(c.ndocto)=? and o.baixa='F'"),
+        {cab.CLIFORN, ndocto});
+    return Currency::fromDouble(v.isNull() ? 0.0 : Bib::Arredonda(-2, v.toDouble()));
+}
+
+} // namespace
+
+void TFrmAtOrc::BtnFatClick()
+{
+    if (!modoPedido_)
+        return;
+    const QString forma = vFPG.trimmed();
+    if (forma == QLatin1String("EX")) {
+        nvx::ui::showMessage(QStringLiteral("Utilize a rotina de Exame para faturar este orçamento"));
+        return;
+    }
+    if (forma == QLatin1String("EV")) {
+        nvx::ui::showMessage(QStringLiteral("Utilize a rotina de Envio para Congresso/Evento para faturar este orçamento"));
+        return;
+    }
+    if (forma == QLatin1String("DO")) {
+        nvx::ui::showMessage(u8("Utilize a rotina de Doação para faturar este orçamento"));
+        return;
+    }
+    bool salvo = false;
+    {
+        OperacaoVenda venda;
+        std::unique_ptr<nvx::sales::TelaPedido> tela = nvx::sales::CriaTelaPedido(this);
+        if (tela) {
+            tela->vDtEmissao = Bib::DataHoraServidor().date();
+            tela->vCF = vCF;
+            tela->vNSite = cab_.NSITE;
+            bool carregou = nvx::sales::CarregaAuxCtr(nvx::sales::TabelaPedido::CTRPED, vNPed,
+                                                      nvx::sales::FinalidadeCarga::AtOrc);
+            if (carregou) {
+                nvx::sales::GravaCampoAuxCtr(QStringLiteral("OP"), QStringLiteral("2"), QStringLiteral("T"));
+                tela->ConfiguraTela();
+                carregou = tela->SelecionaCli(QStringLiteral("CHECAR"));
+            }
+            if (!carregou) {
+                if (QWidget* b = tela->componente(QStringLiteral("BtnGravar")))
+                    b->setEnabled(false);
+            } else {
+                VisAtOrc->setCurrentIndex(0);
+                VisAtOrcClick();
+                preparaVenda();
+                const ContadoresResultado& c = resultado_.C;
+                if (!(c.Vendido > 0 && cab_.NSITE < 1 && vSinal <= Currency())) {
+                    if (!vFPG.isEmpty())
+                        tela->vFPG = vFPG;
+                    if (vParc > 0)
+                        tela->vParc = vParc;
+                    const Currency faturado = faturadoNoGrupo(cab_).value_or(c.VlVendido);
+                    Currency resto = vSinal;
+                    if (c.Vendido > 0) {
+                        resto = vSinal - Currency::fromDouble(Bib::Arredonda(-2, (faturado + vFrete + vAcess).toDouble()));
+                    } else {
+                        // The first invoice takes the freight and the other expenses.
+                        nvx::sales::DefineFreteAuxCtr(vFrete.toDouble(), vAcess.toDouble());
+                    }
+                    if (resto > Currency())
+                        tela->vSinal = resto;
+                    tela->ChecaAutorizado(vSinal.toDouble(), (c.VlFaturar + faturado + vFrete + vAcess).toDouble());
+                }
+                tela->MostraTotais();
+                if (QWidget* b = tela->componente(QStringLiteral("BtnGravar")))
+                    b->setEnabled(DM->AuxPed.active() && !DM->AuxPed.isEmpty());
+                tela->executa();
+                salvo = VendaGravada(*tela);
+                if (salvo) {
+                    db::MemDataSet& ctr = DM->AuxCtr;
+                    vendeu_ = true;
+                    resultado_.C.Vendido += ctr[QStringLiteral("QTDE")].asInteger();
+                    nfVenda_ = ctr[QStringLiteral("NF")].asString();
+                    serieVenda_ = ctr[QStringLiteral("SERIE")].asString();
+                    tpnfVenda_ = ctr[QStringLiteral("TPNF")].asString();
+                }
+            }
+        }
+    }
+    nvx::core::contexto().vNPED = vNPed;
+    VisAtOrc->setCurrentIndex(0);
+    VisAtOrcClick();
+    if (salvo)
+        setModalResult(nvx::ui::mrOk);
+}
+
+void TFrmAtOrc::formClose()
+{
+    FechamentoOrcamento f;
+    f.nped = vNPed;
+    f.nsite = cab_.NSITE;
+    f.vendedor = cab_.VENDEDOR;
+    f.tipoEnv = vTipoEnv;
+    f.qtde = resultado_.C.Qtde;
+    f.nat = resultado_.C.Nat;
+    f.vendido = resultado_.C.Vendido;
+    f.vendeu = vendeu_;
+    f.nf = nfVenda_;
+    f.serie = serieVenda_;
+    f.tpnf = tpnfVenda_;
+    f.motivos = motivos_;
+    f.status = cab_.NSITE > 0 ? STATUS->text() : QString();
+    f.autoriza = vAutoriza;
+    f.dtAutoriza = vDtAutoriza;
+    try {
+        GravaStatusFechamento(f);
+    } catch (const std::exception& e) {
+        nvx::ui::error(u8("Não foi possível atualizar a situação do orçamento:\n") + QString::fromUtf8(e.what()));
+    }
 }
 
 Currency AbreResultadoOrcamento(int nped, QWidget* parent)

@@ -18,6 +18,7 @@ class GrupoRadio;
 namespace nvx::orders {
 
 class ModeloResultado;
+struct GravacaoResultado;
 
 // "Resultado de Orçamento/Licitação": the items of one quote or bid with what the
 // shop can deliver of each now, against its stock and the older orders waiting for
@@ -30,8 +31,8 @@ public:
     ~TFrmAtOrc() override;
 
     // The controls of order mode, as the opener sets them for a quote whose status
-    // is "P", "F" or "C".
-    void ModoPedido();
+    // is "P", "F" or "C" (or recording sets them in place, with its own caption).
+    void ModoPedido(const QString& titulo = QStringLiteral("Acompanhamento de Pedido de Cliente"));
     // Shows the down payment received (hidden labels when there is none).
     void MostraSinal(Currency sinal);
 
@@ -45,6 +46,10 @@ public:
     void MostraTotais();
     // The order-mode arrangement of the list.
     void ConfiguraTelaPedido();
+    // "&Gravar": the quote recorded as the customer's order (quote mode).
+    void BtnGravarClick();
+    // "&Faturar": the available marked items into a sale on the order screen.
+    void BtnFatClick();
 
     bool EmModoPedido() const { return modoPedido_; }
     ResultadoOrcamento& Resultado() { return resultado_; }
@@ -76,6 +81,7 @@ public:
 
 protected:
     void formShow() override;
+    void formClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -83,11 +89,24 @@ private:
     void mostraCabecalho();
     void mostraSite();
     void mostraLista(const std::vector<int>& linhas);
+    // Asks what recording needs (down payment, web-shop authorisation); false when the
+    // user gave up or was refused.
+    bool perguntaPagamento(GravacaoResultado& g);
+    void passaAModoPedido();
+    // The available marked items into the item buffer; how many.
+    int preparaVenda();
 
     CabecalhoOrcamento cab_;
     ResultadoOrcamento resultado_;
     ModeloResultado* modelo_ = nullptr;
     bool modoPedido_ = false;
+    // Recording runs once per screen.
+    bool gravado_ = false;
+    // A sale invoiced while the screen was open, with its invoice.
+    bool vendeu_ = false;
+    QString nfVenda_, serieVenda_, tpnfVenda_;
+    // The not-served reasons given while the screen was open ("E", "C" or "A").
+    QString motivos_;
 };
 
 // Opens the result screen of quote `nped`: reads its header and down payment, shows

@@ -11,8 +11,16 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "core/sistema/tratadorexcecoes.h"
+#include "core/bib/bib_produtos.h"
+#include "orders/estornosinal.h"
 #include "orders/filtropedidos.h"
+#include "orders/operacaovenda.h"
 #include "orders/tfrmatorc.h"
+#include "orders/vendadireta.h"
+#include "platform/db/connection.h"
+#include "platform/db/transaction.h"
+#include "sales/pedido/telapedido.h"
+#include "sales/pedido/utilpedidos.h"
 #include "platform/base/utf8.h"
 #include "platform/db/datasetmodel.h"
 #include "platform/db/query.h"
@@ -207,8 +215,8 @@ void TFrmEdPed::montaCriterios()
     Liga(BtnLimpar, [this] { BtnLimparClick(); });
     Liga(BtnEscola, [this] { BtnEscolaClick(); });
     Liga(BtnCopiar, [] { nvx::core::AbreTelaPendente(QStringLiteral("TFrmEdPed"), QStringLiteral("Copiar")); });
-    Liga(BtnPedido, [] { nvx::core::AbreTelaPendente(QStringLiteral("TFrmEdPed"), QStringLiteral("PedVenda")); });
-    Liga(BtnVenda, [] { nvx::core::AbreTelaPendente(QStringLiteral("TFrmEdPed"), QStringLiteral("BtnVendaClick")); });
+    Liga(BtnPedido, [this] { PedVenda(); });
+    Liga(BtnVenda, [this] { BtnImpClick(); });
     Liga(BtnPagto, [] { nvx::core::AbreTelaPendente(QStringLiteral("TFrmEdPed"), QStringLiteral("BtnPagtoClick")); });
     Liga(BtnImportar, [] { nvx::core::AbreTelaPendente(QStringLiteral("TFrmEdPed"), QStringLiteral("BtnImportarClick")); });
     connect(EdtNome, &QLineEdit::textChanged, this, [this] { nvx::core::Protegido([this] { EdtNomeChange(); }); });
@@ -528,12 +536,12 @@ void TFrmEdPed::GrdManutencaoDblClick()
 {
     db::Query& p = Pedidos();
     if (ModoSite()) {
-        abreResultado();
+        PedVenda();
     } else if (!BtnAlterar->isHidden()) {
         if (!p.active() || p.isEmpty())
             return;
         if (OperacaoCodigo() == QLatin1String("O") && !p[QStringLiteral("env")].asString().trimmed().isEmpty())
-            abreResultado();
+            PedVenda();
         else
             Alterar();
     } else {
@@ -541,12 +549,117 @@ void TFrmEdPed::GrdManutencaoDblClick()
     }
 }
 
-void TFrmEdPed::abreResultado()
+void TFrmEdPed::PedVenda()
 {
     db::Query& p = Pedidos();
     if (!p.active() || p.isEmpty())
         return;
-    AbreResultadoOrcamento(p[QStringLiteral("nped")].asInteger(), this);
+    const int nped = p[QStringLiteral("nped")].asInteger();
+    db::Connection& c = DM->connection();
+    {
+        db::Query h(&c);
+        h.setSql(QStringLiteral("select nsite, env, travapr, vlped, vloutros, vlacess from ctrped where nped=:nped"));
+        h.setParam(QStringLiteral("nped"), nped);
+        h.open();
+        if (h.isEmpty())
+            return;
+        // An open quote is worth its items at today's prices (when the user takes them).
+        if (h[QStringLiteral("nsite")].asInteger() < 1 && h[QStringLiteral("env")].asString().trimmed().isEmpty()
+            && !h[QStringLiteral("travapr")].asBoolean()) {
+            const Currency valor = Bib::ChecaPrecoLista(nped, QStringLiteral("Checar")) + h[QStringLiteral("vloutros")].asCurrency()
+                                   + h[QStringLiteral("vlacess")].asCurrency();
+            if (valor != h[QStringLiteral("vlped")].asCurrency())
+                c.exec(QStringLiteral("update ctrped set vlped=? where nped=?"), {valor.toDouble(), nped});
+        }
+    }
+    const Currency estorno = AbreResultadoOrcamento(nped, this);
+    if (estorno > Currency()) {
+        const PedidoEstorno e{nped, p[QStringLiteral("ndocto")].asString(), p[QStringLiteral("fpg")].asString(),
+                              p[QStringLiteral("cliforn")].asString()};
+        Currency dado;
+        try {
+            db::Transaction t(c);
+            dado = EstornoParcial(e, estorno);
+            t.commit();
+        } catch (const std::exception& erro) {
+            nvx::ui::error(u8("Não foi possível conceder o crédito do sinal ao cliente:\n") + QString::fromUtf8(erro.what()));
+            dado = Currency();
+        }
+        if (dado > Currency()) {
+            Memo1->setPlainText(u8("Estorno Ref Canc Parcial Orçamento ") + QString::number(nped));
+            nvx::ui::warning(AvisoEstorno(dado), QStringLiteral("Atenção!"));
+        }
+    }
+    contexto().Op = u8("Orçamento");
+    mostraPedido(nped);
+    if (DM->AuxPed.active())
+        DM->AuxPed.createDataSet();
+}
+
+void TFrmEdPed::BtnImpClick()
+{
+    db::Query& p = Pedidos();
+    if (!p.active() || p.isEmpty())
+        return;
+    const QString env = p[QStringLiteral("env")].asString().trimmed();
+    if (env == QLatin1String("F") || env == QLatin1String("C")) {
+        nvx::ui::showMessage(u8("Pedido finalizado. Não é possível efetuar venda"));
+        return;
+    }
+    if (p[QStringLiteral("nsite")].asInteger() > 0) {
+        nvx::ui::showMessage(u8("Orçamentos vindos do Site não podem ser transformados em Venda Direta"));
+        return;
+    }
+    const int nped = p[QStringLiteral("nped")].asInteger();
+    // Read before the operation becomes the sale's.
+    const QString vOp = OperacaoCodigo();
+    bool vendido = false;
+    {
+        OperacaoVenda venda;
+        std::unique_ptr<sales::TelaPedido> tela = sales::CriaTelaPedido(this);
+        if (!tela)
+            return;
+        tela->vDtEmissao = Bib::DataHoraServidor().date();
+        tela->vCF = p[QStringLiteral("cliforn")].asString();
+        if (!sales::CarregaAuxCtr(sales::TabelaPedido::CTRPED, nped, sales::FinalidadeCarga::EdPed))
+            return;
+        sales::GravaCampoAuxCtr(QStringLiteral("OP"), QStringLiteral("2"), QStringLiteral("T"));
+        tela->ConfiguraTela();
+        if (!tela->SelecionaCli(QStringLiteral("CHECAR")))
+            return;
+        tela->DBFpgChange();
+        DM->AuxPed.createDataSet();
+        if (IncluiVenda(vOp, QStringLiteral("Normal"), nped) == 0) {
+            nvx::ui::error(u8("Nenhum ítem foi incluido para faturamento."));
+            return;
+        }
+        if (Bib::CodigoBase() == QLatin1String("3127") && DM->AxLkp.active()) {
+            if (!DM->AxLkp.editing())
+                DM->AxLkp.edit();
+            DM->AxLkp[QStringLiteral("FPG")] = QString();
+        }
+        tela->MostraTotais();
+        if (QWidget* b = tela->componente(QStringLiteral("BtnGravar")))
+            b->setEnabled(true);
+        tela->executa();
+        vendido = VendaGravada(*tela);
+    }
+    if (vendido) {
+        try {
+            FechaOrigemVenda(vOp, nped);
+        } catch (const std::exception& e) {
+            nvx::ui::error(QString::fromUtf8(e.what()));
+        }
+        mostraPedido(nped);
+    }
+}
+
+void TFrmEdPed::mostraPedido(int nped)
+{
+    Filtrar(QStringLiteral("Rotina"));
+    db::Query& p = Pedidos();
+    if (p.active())
+        p.locate(QStringLiteral("nped"), nped);
 }
 
 void TFrmEdPed::Incluir()

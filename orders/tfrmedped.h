@@ -55,6 +55,11 @@ public:
     void BtnEscolaClick();
     void BtnLimparClick();
     void FormActivate();
+    // "&Pedido": the selected quote on the result screen, its prices checked first and
+    // the down payment no longer needed given back as credit afterwards.
+    void PedVenda();
+    // "Ve&nda": the open items of the selected order sold directly on the order screen.
+    void BtnImpClick();
 
     // The list (one row per header) and the text the name cell shows for its
     // current row.
@@ -91,7 +96,8 @@ protected:
 private:
     void montaCriterios();
     void montaGrade();
-    void abreResultado();
+    // The list refreshed and positioned on order `nped`.
+    void mostraPedido(int nped);
     QString ordem_ = QStringLiteral("nped");
     // The student picked for the kind "Aluno" (the field shows its number).
     int alunoEscolhido_ = 0;

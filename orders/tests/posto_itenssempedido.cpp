@@ -8,20 +8,14 @@
 // (the rows another workstation had taken).
 #include "core/forms/listamarcacao.h"
 #include "core/principal/contextooperacao.h"
-#include "core/sistema/principal.h"
-#include "core/sistema/tdatahoraservidor.h"
-#include "core/sistema/tdm.h"
-#include "core/testing/esquemas.h"
 #include "fiscal/printing/viscupom/visualizadorcupom.h"
 #include "orders/registroorders.h"
+#include "orders/tests/postoteste.h"
 #include "orders/tfrmaxped.h"
-#include "platform/db/connection.h"
-#include "platform/testing/dbfixture.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 #include "sales/pedido/telapedido.h"
 #include "sales/registrovendas.h"
-#include "core/forms/telas.h"
 
 #include <QDialog>
 #include <cstdio>
@@ -41,23 +35,12 @@ int main(int argc, char** argv)
     const bool exclui = a[2] == QLatin1String("exclui");
     int falhas = 0;
     {
-        db::Connection c;
-        c.open(nvx::testing::postgresParams(a[1]));
-        c.setSchema(&nvx::testing::esquemaCompleto());
-        core::TDM dm(c);
-        core::DM = &dm;
-        core::Principal& p = core::principal();
-        p.vUsuario = QStringLiteral("POSTO");
-        p.vFilial = QStringLiteral("001");
-        p.vTrue = QStringLiteral("true");
-        p.fDataHoraServidor = std::make_unique<core::TDataHoraServidor>(c);
-        dm.AbreTabelasAuxiliares();
-        core::limpaTelas();
-        sales::registraTelas();
-        posprinter::registraVisualizadorCupom();
-        orders::registraTelas();
-        nvx::testing::ScriptedUi ui;
-        nvx::ui::setUi(&ui);
+        nvx::testing::PostoTeste posto(a[1], [] {
+            sales::registraTelas();
+            posprinter::registraVisualizadorCupom();
+            orders::registraTelas();
+        });
+        nvx::testing::ScriptedUi& ui = posto.ui;
         try {
             ui.onModal([&](QDialog& d) {
                 auto& f = dynamic_cast<orders::TFrmAxPed&>(d);
@@ -83,7 +66,7 @@ int main(int argc, char** argv)
                     ui.answer(nvx::ui::No); // a new order when the other buyer's is open
                     ui.onModal([&](QDialog&) {
                         rodou = true;
-                        const int itens = dm.AuxPed.recordCount();
+                        const int itens = posto.dm().AuxPed.recordCount();
                         const bool gravou = sales::TelaPedidoAberta()->BtnGravarClick();
                         std::printf("itens %d gravado %d\n", itens, gravou ? 1 : 0);
                         return int(nvx::ui::mrCancel);
@@ -100,13 +83,6 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", e.what());
             ++falhas;
         }
-        for (const QString& t : ui.texts())
-            std::fprintf(stderr, "%s\n", qPrintable(t));
-        std::fflush(stdout);
-        nvx::ui::setUi(nullptr);
-        core::limpaTelas();
-        p.fDataHoraServidor.reset();
-        core::DM = nullptr;
     }
     return falhas;
 }
