@@ -27,6 +27,7 @@
 #include "fiscal/printing/printingschema.h"
 #include "fiscal/printing/viscupom/visualizadorcupom.h"
 #include "fiscal_export/fiscalexportschema.h"
+#include "invoicing/cancellation/registrocancelamento.h"
 #include "invoicing/invoicingschema.h"
 #include "invoicing/tfrmnfe.h"
 #include "mail/tfrmemail.h"
@@ -97,6 +98,7 @@ void registraServicos()
     // Bank 341's return lines that match no title settle the web-shop orders they pay.
     receivables::ServicoPagamentoSite() = sales::ConfirmaPagamentoSite;
     orders::registraTelas();
+    invoicing::registraTelasCancelamento();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();
