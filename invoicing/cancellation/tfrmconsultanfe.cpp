@@ -266,9 +266,11 @@ QString TFrmConsultaNFe::pastaNFe(const QDate& mes) const
 
 void TFrmConsultaNFe::leCartas()
 {
+    // The note's own letters, found by its key: a note of the same number in another
+    // series has letters of its own.
     QSqlQuery& q = DM->connection().select(
-        QStringLiteral("select seq, dtemissao, correcao, xml from cce where filial=? and nf=? order by seq"),
-        {core::principal().vFilial, nota.nf});
+        QStringLiteral("select seq, dtemissao, correcao, xml from cce where filial=? and nf=? and xml like ? order by seq"),
+        {core::principal().vFilial, nota.nf, QString(nota.chave() + QStringLiteral("%"))});
     vSeq = 0;
     while (q.next()) {
         vSeq = int(db::Field::toInt(q.value(0)));
