@@ -272,6 +272,47 @@ TEST_P(EstornoTest, AFailureAtAnyStepLeavesEveryTableAsBefore)
     EXPECT_EQ(conta("select count(*) from credcl where nreg=1 and baixa='N' and vlbaixa=0 and nregcx=0"), 1);
 }
 
+#ifdef NVX_POSTO_CANCELAMENTO
+// Two workstations cancelling one invoice of two orders at once on the server: one
+// reversal, one set of records, the stock moved back once.
+TEST_P(EstornoTest, TwoWorkstationsCancellingAtOnceWriteOneReversal)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the file engine has one workstation";
+    ScopedUi ui;
+    std::vector<int> peds;
+    for (int i = 0; i < 2; ++i) {
+        dm_->AuxPed.createDataSet();
+        nvx::sales::IniciaAuxCtr();
+        operacao("Venda", "S", "CL", "2", "C00001");
+        cabecalho("FPG", QStringLiteral("R$"));
+        notaNoCabecalho(66, "NF");
+        item("000001", 2, 10, 8);
+        item("000002", 1, 10, 8);
+        exec(QStringLiteral("delete from axpgto"));
+        pagamento("R$", 24);
+        peds.push_back(posta("2"));
+        ASSERT_GT(peds.back(), 0);
+    }
+    QProcess estacoes[2];
+    for (int e = 0; e < 2; ++e)
+        estacoes[e].start(QStringLiteral(NVX_POSTO_CANCELAMENTO),
+                          {tempDb().databaseName(), QString::number(peds[size_t(e)])});
+    QStringList saidas;
+    for (QProcess& p : estacoes) {
+        ASSERT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        saidas << QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+    EXPECT_EQ(saidas.count(QStringLiteral("ok")), 1) << saidas.join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(conta("select count(*) from ctr where op='0'"), 2);
+    EXPECT_EQ(conta("select count(*) from auditoria where tpev='CANCPED'"), 1);
+    EXPECT_EQ(estoqueDe("000001", "disp"), 20);
+    EXPECT_EQ(estoqueDe("000002", "disp"), 20);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select sum(valor) from caixa")).toDouble(), 0.0);
+}
+#endif
+
 NVX_INSTANTIATE_DB_TEST(EstornoTest);
 
 } // namespace
