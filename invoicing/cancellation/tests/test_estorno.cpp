@@ -272,6 +272,38 @@ TEST_P(EstornoTest, AFailureAtAnyStepLeavesEveryTableAsBefore)
     EXPECT_EQ(conta("select count(*) from credcl where nreg=1 and baixa='N' and vlbaixa=0 and nregcx=0"), 1);
 }
 
+// A caller that skips the checks reverses an order whose instalment is in a boleto
+// group: the group's instalments become receivables again, the group boleto and its
+// discount's cash row go, and the group is gone.
+TEST_P(EstornoTest, TheBoletoGroupsOfTheInvoiceAreUndone)
+{
+    ScopedUi ui;
+    cabecalho("FPG", QStringLiteral("BR"));
+    item("000001", 1, 10, 10);
+    pagamento("BR", 10);
+    const int nped = posta("2");
+    ASSERT_GT(nped, 0) << ui.lastText().toStdString();
+    exec(QStringLiteral("insert into agrfin (nreg, nped, cliforn, filial, grupo, vlpgto, baixa, descricao) values"
+                        " (1, ?, 'C00001', '001', 9, 10, 'N', 'PARCELA DO PEDIDO'),"
+                        " (2, 555, 'C00001', '001', 9, 15, 'N', 'PARCELA DE OUTRO PEDIDO')"),
+         {nped});
+    exec(QStringLiteral("insert into movfin (nped, cliforn, filial, grupo, vlpgto, baixa, ndocto) values"
+                        " (555, 'C00001', '001', 9, 24, 'N', 'GRP9')"));
+    exec(QStringLiteral("insert into caixa (nped, valor, ndocto, filial) values (555, -1, 'GRP9', '001')"));
+    nvx::invoicing::CancelamentoNF c;
+    ASSERT_TRUE(c.AbreOperacao(nped, QStringLiteral("C")));
+    c.AxNF = c.CabecalhosDaNota();
+    c.vDesc = 1;
+    c.Memo = QStringLiteral("CANCELAMENTO COM GRUPO");
+    ASSERT_TRUE(c.CancelaNF()) << ui.lastText().toStdString();
+    EXPECT_EQ(conta("select count(*) from agrfin"), 0);
+    EXPECT_EQ(conta("select count(*) from movfin where nped=555 and baixa='N' and vlpgto=15 and grupo is null"), 1);
+    EXPECT_EQ(conta("select count(*) from movfin where grupo=9 and baixa<>'E'"), 0);
+    EXPECT_EQ(conta("select count(*) from caixa where ndocto='GRP9'"), 0);
+    // The order's own instalment, back from the group, is taken out with the order.
+    EXPECT_EQ(conta("select count(*) from movfin where nped=? and baixa<>'E'", {nped}), 0);
+}
+
 #ifdef NVX_POSTO_CANCELAMENTO
 // Two workstations cancelling one invoice of two orders at once on the server: one
 // reversal, one set of records, the stock moved back once.
