@@ -28,6 +28,8 @@
 #include "fiscal/printing/printingschema.h"
 #include "fiscal/printing/viscupom/visualizadorcupom.h"
 #include "fiscal_export/fiscalexportschema.h"
+#include "invoicing/cancellation/registrocancelamento.h"
+#include "invoicing/cancellation/servicosnfecancelamento.h"
 #include "invoicing/invoicingschema.h"
 #include "invoicing/tfrmnfe.h"
 #include "mail/tfrmemail.h"
@@ -99,6 +101,7 @@ void registraServicos()
     // Bank 341's return lines that match no title settle the web-shop orders they pay.
     receivables::ServicoPagamentoSite() = sales::ConfirmaPagamentoSite;
     orders::registraTelas();
+    invoicing::registraTelasCancelamento();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();
@@ -143,6 +146,19 @@ void registraServicos()
         }
     };
     s.EnviarNFCeOffLine = [] { return invoicing::FrmNFE && invoicing::FrmNFE->EnviarNFCeOffLine(); };
+    // The consult screen prints and mails events through the issuing service.
+    invoicing::ServicosNFeCancelamento& canc = invoicing::servicosNFeCancelamento();
+    canc.ImprimeEvento = [](const QString& acao, const QString& tpEvento, const QString& xml, const QDate& dt) {
+        return invoicing::FrmNFE && invoicing::FrmNFE->ImprimeEvento(acao, tpEvento, xml, dt);
+    };
+    canc.EmailCanc = [](const QString& xml, const QString& email, const QString& nf, const QString& serie,
+                        const QString& nome, const QDate& dt) {
+        return invoicing::FrmNFE && invoicing::FrmNFE->EmailCanc(xml, email, nf, serie, nome, dt);
+    };
+    canc.EmailCarta = [](const QString& xml, const QString& arq, const QString& email, const QString& nf,
+                         const QString& serie, const QString& correcao, const QString& nome, const QDate& dt) {
+        return invoicing::FrmNFE && invoicing::FrmNFE->EmailCarta(xml, arq, email, nf, serie, correcao, nome, dt);
+    };
     s.CriaFtp = [] { return std::unique_ptr<core::ConexaoFtp>(new exchange::TFrmFtp); };
     core::servicosTelas().StatusServicoNFe = [](const QString& tpnf) {
         return invoicing::FrmNFE && invoicing::FrmNFE->StatusServicoNFe(tpnf);

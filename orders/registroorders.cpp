@@ -2,8 +2,10 @@
 #include "core/forms/telas.h"
 #include "orders/tfrmaxped.h"
 #include "orders/tfrmedped.h"
+#include "orders/tfrmmotivocanc.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 
 namespace nvx::orders {
 
@@ -28,6 +30,18 @@ void registraTelas()
         if (const QVariant t = preset.valor(QStringLiteral("LblProcesso"), QStringLiteral("Caption")); t.isValid())
             f.LblProcesso->setText(t.toString());
         f.showModal();
+    });
+    // The reason of a cancellation, asked by the cancellation of orders and invoices:
+    // the order and party lines come from the caller, the reason goes back whole.
+    core::registraEscolha(QStringLiteral("TFrmMotivoCanc"), [](const core::PresetTela& preset, QWidget* parent) {
+        TFrmMotivoCanc f(parent);
+        for (auto [nome, rotulo] : {std::pair{"LblPed", f.LblPed}, std::pair{"LblCF", f.LblCF},
+                                    std::pair{"LblEstorno", f.LblEstorno}})
+            if (const QVariant c = preset.valor(QLatin1String(nome), QStringLiteral("Caption")); c.isValid())
+                rotulo->setText(c.toString());
+        if (f.showModal() != ui::mrOk)
+            return QVariantMap();
+        return QVariantMap{{QStringLiteral("Motivo"), f.Memo1->toPlainText()}};
     });
 }
 

@@ -1,0 +1,39 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <functional>
+
+namespace nvx::invoicing {
+
+// What the consult screen asks of the issuing service: the status of a document at the
+// state's authority, its cancellation and correction-letter events, the voiding of a
+// range, the e-mails and prints of events and the SAT cancellation receipt. Each is
+// one replaceable function, so that the screen reaches the service through this table
+// alone (and the tests through stand-ins). The events raise with the authority's code
+// and reason when refused.
+struct ServicosNFeCancelamento {
+    // Status text: "Autorizada", "Cancelada", "Inutilizada", "Denegada", "Inexistente",
+    // or a text beginning "Erro".
+    std::function<QString(const QDate& dtEmissao, const QString& xml, const QString& rotina, const QString& tpnf)>
+        ConsultarNFe;
+    std::function<bool(int nped, const QString& xml, const QString& nf, const QString& motivo)> EvCancelaNFe;
+    std::function<bool(const QString& xml, const QString& nf, const QString& nSeq, const QString& correcao)>
+        EvCartaCorrecao;
+    std::function<bool(const QString& emitente, const QString& motivo, const QString& serie, int ano, int modelo,
+                       int inicio, int fim)>
+        InutilizarNFe;
+    std::function<bool(const QString& xml, const QString& email, const QString& nf, const QString& serie,
+                       const QString& nome, const QDate& dtEmissao)>
+        EmailCanc;
+    std::function<bool(const QString& xml, const QString& arq, const QString& email, const QString& nf,
+                       const QString& serie, const QString& correcao, const QString& nome, const QDate& dtEmissao)>
+        EmailCarta;
+    std::function<bool(const QString& acao, const QString& tpEvento, const QString& xml, const QDate& dtEmissao)>
+        ImprimeEvento;
+    std::function<bool(const QString& xml, const QString& operacao, const QString& xmlCanc)> ImprimirSAT;
+};
+
+// The table in use: the issuing service's routines where it has them.
+ServicosNFeCancelamento& servicosNFeCancelamento();
+
+} // namespace nvx::invoicing

@@ -1,0 +1,105 @@
+#pragma once
+#include "core/forms/tfrmbase.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace nvx::invoicing {
+
+// "Nota Fiscal Eletrônica": one small screen, in the mode its title LbTitulo names, to
+// consult a document of the company at the state's authority, cancel an NF-e or NFC-e
+// within or after the legal term, cancel a SAT coupon through the coupon program, send
+// a correction letter or void a range of numbers.
+class TFrmConsultaNFe : public core::TFrmBase {
+public:
+    explicit TFrmConsultaNFe(QWidget* parent = nullptr);
+
+    void FormShow();
+    void cmbxTPNFChange();
+    void BtnPesqNFClick();
+    void BtnOKClick();
+    void BtnEmailClick();
+    void BtnPDFClick();
+    void BtnCancelarClick();
+
+    bool CaixaFechado();
+    void CancelaNFe();
+    void CancelaSAT();
+    void InutilizaNFe();
+    void CartaCorrecao();
+
+    // The legal term of cancellation of the company's state, in hours.
+    static int PrazoCancelamentoHoras(const QString& estado);
+
+    QLabel* LbTitulo;
+    QLabel* LblCancExtNFe;
+    QLabel* lbTPNF;
+    QComboBox* cmbxTPNF;
+    QLabel* lbSerie;
+    QComboBox* SerieNFe;
+    QLabel* LblInicio;
+    QLineEdit* NFe;
+    QLabel* LblFim;
+    QLineEdit* NFinal;
+    QPushButton* BtnPesqNF;
+    QLabel* LbMotivo;
+    QLineEdit* EdMotivo;
+    QLabel* LblCorrecao;
+    QPlainTextEdit* MemoObs;
+    QLabel* LblNome;
+    QLabel* LblPedido;
+    QPushButton* BtnOK;
+    QPushButton* BtnEmail;
+    QPushButton* BtnPDF;
+    QPushButton* BtnCancelar;
+
+    int vSeq = 0;
+    QString vTpNF = QStringLiteral("NE");
+    // The status text of the last consult.
+    QString vStatus;
+    // How long a SAT cancellation waits for the coupon program, and how often it reads
+    // the row again, in milliseconds.
+    int EsperaSAT = 20000;
+    int IntervaloSAT = 1000;
+
+    // The found note (the row of NFISCAL), until the end of the next action.
+    struct Nota {
+        bool achada = false;
+        int nf = 0, nped = 0, statusnf = 0;
+        QString serie, tpnf, es, cliforn, tipocf, xml, retorno;
+        QDate dtemissao;
+        QDateTime dhemissao;
+        double vlcontabil = 0;
+        QString chave() const { return xml.left(44); }
+    };
+    Nota nota;
+
+protected:
+    void formShow() override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QString titulo() const;
+    bool leNota(const QString& sql, const QVariantList& params);
+    void leCartas();
+    QString pastaNFe(const QDate& mes) const;
+    void semNota();
+
+    // What the search remembers for the actions and the e-mail.
+    QString vES_, vTipoReg_ = QStringLiteral("C"), vNomeArq_ = QStringLiteral("movcli");
+    QString emailParte_, nomeParte_;
+    QString serieEmail_, xmlEmail_;
+    QDate dtEmail_;
+    // The current correction letter.
+    QString xmlCarta_, correcaoCarta_;
+    QDate dtCarta_;
+};
+
+} // namespace nvx::invoicing
