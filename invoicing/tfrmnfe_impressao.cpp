@@ -406,7 +406,7 @@ void TFrmNFE::ImprimeCupomCancNFCe(int Serie, int Numero, const QDateTime& DhReg
     if (!v.AtivaMiniImpressora())
         return;
     // Aligned by the datum's own width; the datum goes in literally.
-    const auto alinhado = [](const QString& rotulo, const QString& dado, int largura, int alinhamento) {
+    const auto alinhado = [](const QString& rotulo, const QString& dado, int largura, int alinhamento) -> QString {
         const int sobra = std::max(0, largura - int(rotulo.size() + dado.size()));
         const int antes = alinhamento < 0 ? 0 : alinhamento > 0 ? sobra : sobra / 2;
         return QString(antes, QLatin1Char(' ')) + rotulo + textoLiteral(dado) + QString(sobra - antes, QLatin1Char(' '));

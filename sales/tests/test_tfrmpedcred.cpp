@@ -5,7 +5,6 @@
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
-#include "invoicing/emissaodocumento.h"
 #include "parties/tfrmcadclicred.h"
 #include "platform/base/utf8.h"
 #include "platform/testing/screendriver.h"
@@ -22,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace nvx;
@@ -437,25 +437,41 @@ TEST_P(PedCredTest, UmaGravacaoQueFalhaNaoDeixaNadaEOsItensFicam)
     EXPECT_EQ(core::contexto().vNPED, 0);
 }
 
-TEST_P(PedCredTest, ANFeGravaAVendaSemNumeroQuandoAEmissaoNaoEstaConfigurada)
+// An NF-e whose document cannot be built: the sale is recorded once, without number,
+// the number given back, and the screen cleared so that it is never recorded twice.
+TEST_P(PedCredTest, ANFeQueNaoSeConstroiGravaAVendaUmaVezELimpaATela)
 {
     exec(QStringLiteral("update empresa set nfe=?"), {true});
     dm_->Empr.close();
     dm_->Empr.open();
+    core::principal().vSNFisc = QStringLiteral("1");
+    // The document service answers from the company's existing NF-e folder.
+    QTemporaryDir notas;
+    exec(QStringLiteral("update empresa set dirnfe=?"), {notas.path()});
+    dm_->Empr.refresh();
+    exec(QStringLiteral("insert into ctrdfe (filial, tpnf, serie, numero, imp) values ('001', 'NE', '1', 100, ?)"),
+         {false});
     TFrmPedCred f;
     f.show();
     ScopedUi ui;
     EXPECT_FALSE(f.BtnNF->isHidden());
     cabecalho(f);
+    f.vSerie = QStringLiteral("1");
     item(f, "000001", 2);
     ui.clearMessages();
     drv::click(f, QStringLiteral("BtnNF"));
-    EXPECT_EQ(ui.lastText(), invoicing::MensagemEmissaoNaoConfigurada(QStringLiteral("NE")));
+    EXPECT_EQ(ui.lastText(), u8("Erro ao criar o XML da Nota Fiscal:\rServiço de emissão não iniciado\r"
+                                "A venda foi gravada e a nota poderá ser emitida em NF Posterior"));
     EXPECT_EQ(vendas(), 1);
-    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where op='N' and (nf is null or nf=0) "
-                                   "and (tpnf is null or tpnf='')")),
-              1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where op='N' and (nf is null or nf=0)")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select numero from ctrdfe where tpnf='NE'")), 100);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from nfiscal")), 0);
     EXPECT_TRUE(itens().isEmpty());
+    EXPECT_TRUE(f.BtnNF->isEnabled());
+    // A second press has nothing left to record.
+    ui.clearMessages();
+    drv::click(f, QStringLiteral("BtnNF"));
+    EXPECT_EQ(vendas(), 1);
 
     // "Pedido (&Z)" of such a company needs no document service that is not there.
     exec(QStringLiteral("update movcli set qtbaixa=0, baixa=null where nped=1"));
