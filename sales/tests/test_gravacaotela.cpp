@@ -9,6 +9,7 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
+#include "invoicing/tfrmnfe.h"
 #include "platform/base/utf8.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
@@ -22,6 +23,7 @@
 #include "sales/tfrmped.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -689,6 +691,79 @@ TEST_P(GravacaoTelaTest, NotaQueNaoSeConstroiNadaGravaEDevolveONumero)
         f.BtnCupom->click();
         EXPECT_FALSE(core::telasPendentes().empty());
         EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), 0);
+    }
+}
+
+// "&NFe" with the document built and issued (simulated, in homologation): the
+// operation and its invoice row are recorded in one step, the number kept, the
+// screen closed. When the invoice row cannot be written the operation is not kept
+// either: the number goes back and the screen stays with the Part's message.
+TEST_P(GravacaoTelaTest, NFeGravaAOperacaoComALinhaDaNotaOuNada)
+{
+    QTemporaryDir pasta;
+    const QString antes = core::principal().Dirdados;
+    core::principal().Dirdados = pasta.path() + QLatin1Char('/');
+    QDir(pasta.path()).mkpath(QStringLiteral("NFE"));
+    exec(QStringLiteral("update empresa set dirnfe=?, homologacao=?, contingencia=0"), {QString(pasta.path() + u"/NFE"), true});
+    exec(QStringLiteral("update base set simulanfe=?"), {true});
+    reabre({&dm_->Empr, &dm_->Base});
+    core::principal().vSNFisc = QStringLiteral("1");
+    exec(QStringLiteral("insert into ctrdfe (filial, tpnf, serie, numero, imp) values ('001', 'NE', '1', 100, ?)"), {false});
+    exec(QStringLiteral("update cliforn set cgc='52998224725', inscr='123456', razsocial='ANA SOUZA', cep='01001000',"
+                        " endereco='RUA B', num='2', bairro='SE', cidade='SAO PAULO', codmun=3550308 where codigo='C00001'"));
+    invoicing::TFrmNFE servico;
+    invoicing::FrmNFE = &servico;
+    struct Volta {
+        QString pasta;
+        ~Volta()
+        {
+            invoicing::FrmNFE = nullptr;
+            core::principal().Dirdados = pasta;
+        }
+    } volta{antes};
+    for (const bool falhaNaLinha : {true, false}) {
+        SCOPED_TRACE(falhaNaLinha);
+        // The invoice row refused by the database, after everything before it went through.
+        if (falhaNaLinha && isPostgres()) {
+            exec(QStringLiteral("create function nfiscal_falha() returns trigger as $$ begin raise exception 'falha';"
+                                " end $$ language plpgsql"));
+            exec(QStringLiteral("create trigger nfiscal_falha before insert on nfiscal for each row"
+                                " execute function nfiscal_falha()"));
+        } else if (falhaNaLinha) {
+            exec(QStringLiteral("create trigger nfiscal_falha before insert on nfiscal begin"
+                                " select raise(abort, 'falha'); end"));
+        }
+        operacao(QStringLiteral("Venda"), QStringLiteral("CL"));
+        ScopedUi ui;
+        TelaValidada f;
+        partido(f);
+        item(f, "000010", 2);
+        const bool gravou = f.BtnNFClick();
+        const QString textos = ui.texts().join(QLatin1Char('|'));
+        if (falhaNaLinha) {
+            exec(isPostgres() ? QStringLiteral("drop trigger nfiscal_falha on nfiscal") : QStringLiteral("drop trigger nfiscal_falha"));
+            EXPECT_FALSE(gravou) << textos.toUtf8().constData();
+            EXPECT_TRUE(ui.texts().contains(QStringLiteral("Atenção! O pedido não foi gravado. Verifique")))
+                << textos.toStdString();
+            EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), 0);
+            EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa")), 0);
+            EXPECT_EQ(conta(QStringLiteral("select count(*) from movcli")), 0);
+            EXPECT_EQ(conta(QStringLiteral("select numero from ctrdfe")), 100);
+            EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrdfe where imp=?"), {true}), 0);
+            EXPECT_EQ(estoque("000010", "disp"), 10);
+            EXPECT_NE(f.modalResult(), ui::mrOk);
+        } else {
+            ASSERT_TRUE(gravou) << textos.toUtf8().constData();
+            const int nped = f.numeroPedido().toInt();
+            EXPECT_EQ(conta(QStringLiteral("select nf from ctr where nped=? and tpnf='NE'"), {nped}), 101);
+            EXPECT_EQ(conta(QStringLiteral("select nf from nfiscal where nped=?"), {nped}), 101);
+            EXPECT_EQ(conta(QStringLiteral("select count(*) from nfiscal where nped=? and statusnf=0"), {nped}), 0)
+                << "a simulated document is never stored as authorised";
+            EXPECT_EQ(conta(QStringLiteral("select numero from ctrdfe")), 101);
+            EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrdfe where imp=?"), {true}), 0);
+            EXPECT_EQ(estoque("000010", "disp"), 8);
+            EXPECT_EQ(f.modalResult(), ui::mrOk);
+        }
     }
 }
 
