@@ -700,27 +700,9 @@ TEST_P(GravacaoTelaTest, NotaQueNaoSeConstroiNadaGravaEDevolveONumero)
 // either: the number goes back and the screen stays with the Part's message.
 TEST_P(GravacaoTelaTest, NFeGravaAOperacaoComALinhaDaNotaOuNada)
 {
-    QTemporaryDir pasta;
-    const QString antes = core::principal().Dirdados;
-    core::principal().Dirdados = pasta.path() + QLatin1Char('/');
-    QDir(pasta.path()).mkpath(QStringLiteral("NFE"));
-    exec(QStringLiteral("update empresa set dirnfe=?, homologacao=?, contingencia=0"), {QString(pasta.path() + u"/NFE"), true});
-    exec(QStringLiteral("update base set simulanfe=?"), {true});
-    reabre({&dm_->Empr, &dm_->Base});
-    core::principal().vSNFisc = QStringLiteral("1");
-    exec(QStringLiteral("insert into ctrdfe (filial, tpnf, serie, numero, imp) values ('001', 'NE', '1', 100, ?)"), {false});
     exec(QStringLiteral("update cliforn set cgc='52998224725', inscr='123456', razsocial='ANA SOUZA', cep='01001000',"
                         " endereco='RUA B', num='2', bairro='SE', cidade='SAO PAULO', codmun=3550308 where codigo='C00001'"));
-    invoicing::TFrmNFE servico;
-    invoicing::FrmNFE = &servico;
-    struct Volta {
-        QString pasta;
-        ~Volta()
-        {
-            invoicing::FrmNFE = nullptr;
-            core::principal().Dirdados = pasta;
-        }
-    } volta{antes};
+    nvx::sales::teste::EmissaoSimulada emissao(100);
     for (const bool falhaNaLinha : {true, false}) {
         SCOPED_TRACE(falhaNaLinha);
         // The invoice row refused by the database, after everything before it went through.

@@ -6,6 +6,7 @@
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "parties/tfrmcadclicred.h"
+#include "invoicing/tfrmnfe.h"
 #include "platform/base/utf8.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -482,6 +484,32 @@ TEST_P(PedCredTest, ANFeQueNaoSeConstroiGravaAVendaUmaVezELimpaATela)
     drv::click(f, QStringLiteral("BtnX"));
     EXPECT_EQ(vendas(), 2);
     EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("Pedido gerado: "))) << ui.lastText().toStdString();
+}
+
+// An NF-e issued (simulated, in homologation): the sale recorded first, its invoice
+// row written with the number, the number kept and the screen cleared.
+TEST_P(PedCredTest, ANFeEmitidaGravaVendaLinhaDaNotaELimpaATela)
+{
+    exec(QStringLiteral("update empresa set nfe=?, razsocial='LIVRARIA', endereco='RUA A', num='1', bairro='CENTRO',"
+                        " cep='01000000', inscr='123'"),
+         {true});
+    nvx::sales::teste::EmissaoSimulada emissao(100);
+    TFrmPedCred f;
+    f.show();
+    ScopedUi ui;
+    cabecalho(f);
+    f.vSerie = QStringLiteral("1");
+    item(f, "000001", 2);
+    ui.clearMessages();
+    drv::click(f, QStringLiteral("BtnNF"));
+    const QString textos = ui.texts().join(QLatin1Char('|'));
+    EXPECT_EQ(vendas(), 1) << textos.toUtf8().constData();
+    EXPECT_EQ(conta(QStringLiteral("select nf from ctr where op='N' and tpnf='NE'")), 101) << textos.toUtf8().constData();
+    EXPECT_EQ(conta(QStringLiteral("select nf from nfiscal")), 101) << textos.toUtf8().constData();
+    EXPECT_EQ(conta(QStringLiteral("select numero from ctrdfe")), 101);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrdfe where imp=?"), {true}), 0);
+    EXPECT_TRUE(itens().isEmpty());
+    EXPECT_TRUE(f.vNF.isEmpty());
 }
 
 TEST_P(PedCredTest, ListaEscolarEntraNumPassoEItemExcluidoSaiDosTotais)
