@@ -8,6 +8,7 @@
 #include "fiscal/nfe_services/tnotasfiscais.h"
 #include "fiscal/nfe_services/tnvnfe.h"
 #include "fiscal/nfe_services/twebservices.h"
+#include "invoicing/impressaonfe.h"
 #include "invoicing/nfe_service/argumentosnfe.h"
 #include "invoicing/nfe_service/configuracaonfe.h"
 #include "invoicing/nfe_service/criacaonfe.h"
@@ -58,7 +59,8 @@ bool Depuracao()
 
 } // namespace
 
-TFrmNFE::TFrmNFE(QWidget* parent) : TFrmBase(parent), NvNFe(std::make_unique<nfe::TNvNFe>())
+TFrmNFE::TFrmNFE(QWidget* parent)
+    : TFrmBase(parent), NvNFe(std::make_unique<nfe::TNvNFe>()), impressao_(std::make_unique<ImpressaoNFe>())
 {
     setObjectName(QStringLiteral("FrmNFE"));
     setWindowTitle(kNFe);
@@ -163,12 +165,17 @@ void TFrmNFE::ConfiguraNFe(const QString& TpNF, const QString& Operacao, const Q
     Conecta();
     configuracao_->Configura(Conexao(), TpNF, Operacao, vData, FormaEmissao);
     caminhoXML = configuracao_->caminhoXML();
+    // The rendering of the kind and operation, its PDFs in the month folder and the
+    // installation's credit line in place of whatever the routing put there.
+    AtivarImpressora(TpNF, Operacao);
+    AjustaRenderizacao(caminhoXML);
 }
 
 void TFrmNFE::DefineCaminho(const QDate& vData)
 {
     Conecta();
     caminhoXML = configuracao_->DefineCaminho(Conexao(), vData);
+    AjustaRenderizacao(caminhoXML);
 }
 
 QString TFrmNFE::CriarXML(const ArgumentosNFe& a)
@@ -346,47 +353,6 @@ bool TFrmNFE::EnviarNFCeOffLine()
     }
     return true;
 }
-
-bool TFrmNFE::AtivarImpressora(const QString&, const QString&)
-{
-    return true;
-}
-
-bool TFrmNFE::ImprimirNFe(const QString&, const QString&, bool)
-{
-    return false;
-}
-
-bool TFrmNFE::CriarPDF(const QString&, const QString&)
-{
-    return false;
-}
-
-bool TFrmNFE::ImprimeEvento(const QString&, const QString&, const QString&, const QDate&)
-{
-    return false;
-}
-
-void TFrmNFE::ImprimeCupomCancNFCe(int, int, const QDateTime&, const QString&, const QString&, const QString&) {}
-
-bool TFrmNFE::EnviarEmail(const QString&, const QString&, const QString&, const QString&, const QString&,
-                          const QString&, const QString&, const QString&)
-{
-    return false;
-}
-
-bool TFrmNFE::EmailCarta(const QString&, const QString&, const QString&, const QString&, const QString&,
-                         const QString&, const QString&, const QDate&)
-{
-    return false;
-}
-
-bool TFrmNFE::EmailCanc(const QString&, const QString&, const QString&, const QString&, const QString&, const QDate&)
-{
-    return false;
-}
-
-void TFrmNFE::UploadXMLNFe(const QString&) {}
 
 void TFrmNFE::BtnOKClick()
 {

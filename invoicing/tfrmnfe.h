@@ -26,6 +26,7 @@ namespace nvx::invoicing {
 
 struct ArgumentosNFe;
 class ConfiguracaoNFe;
+struct ImpressaoNFe;
 class EmissaoNFe;
 struct TemposServicoNFe;
 
@@ -96,6 +97,9 @@ public:
     // Uploads the XML of a web-shop sale for the carrier.
     void UploadXMLNFe(const QString& XML);
 
+    // The renderings, receipt printer and SAT component of the run.
+    ImpressaoNFe& Impressao() { return *impressao_; }
+
     void BtnOKClick();
     void BtnCancelarClick();
 
@@ -133,7 +137,18 @@ private:
     // Writes one line into the component's trace log in the program folder.
     void Registra(const QString& texto);
 
+    // The rendering linked to the component writes its PDFs into `pasta`, with the
+    // installation's credit line.
+    void AjustaRenderizacao(const QString& pasta);
+    // The receipt printer prepared by the workstation's settings; its active state.
+    bool PreparaImpressoraPos();
+    // One line into the history window and the trace log: why an operation failed.
+    void RegistraFalha(const QString& texto);
+    // The PDF of the loaded document written beside `XML`; its path, or empty.
+    QString GravaPDFAoLado(const QString& XML);
+
     std::unique_ptr<ConfiguracaoNFe> configuracao_;
+    std::unique_ptr<ImpressaoNFe> impressao_;
 };
 
 // The instance of the run (null before start-up creates it).

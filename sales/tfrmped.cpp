@@ -350,7 +350,8 @@ void TFrmPed::criaComponentes()
     QObject::connect(BtnCupom, &QPushButton::clicked, this, [this] { BtnCupomClick(); });
     QObject::connect(BtnX, &QPushButton::clicked, this, [this] { BtnXClick(); });
     QObject::connect(BtnImp, &QPushButton::clicked, this, [this] { BtnImpClick(); });
-    QObject::connect(BtnCompl, &QPushButton::clicked, this, [] { EditaComplementoNF(); });
+    QObject::connect(BtnCompl, &QPushButton::clicked, this, [this] { BtnComplClick(); });
+    QObject::connect(BtnEmail, &QPushButton::clicked, this, [this] { BtnEmailClick(); });
     QObject::connect(BtnPedidoAnterior, &QPushButton::clicked, this, [this] { BtnPedidoAnteriorClick(); });
     for (QPushButton* b : {BtnCsg, BtnPed, BtnDev, BtnRes})
         QObject::connect(b, &QPushButton::clicked, this, [this, b] { BtnAuxClick(b->objectName()); });

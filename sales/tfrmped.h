@@ -129,13 +129,19 @@ public:
     // "Exame", "&Devolver", "Pedidos" and "Reser&va" (by object name): the pending-items
     // dialog on the list of the button and the operation.
     bool BtnAuxClick(const QString& botao) override;
-    // "&NFe", "N&FCe" and "&CF-e": validate for issuing and record the operation; while
-    // this installation issues no document, its number is left for a posterior
-    // invoice and the user is told so.
+    // "&NFe", "N&FCe" and "&CF-e": validate for issuing, post the operation with its
+    // invoice row and have the document built, authorised, printed and mailed.
+    // True when the operation was posted, whether or not the document was authorised.
     bool BtnNFClick() override;
     void btnNFCeClick();
     void BtnCupomClick();
     bool EmiteNota(const QString& tpNF) override;
+    // "C&ompl": the invoice complement on the header, then the screen's copies of it.
+    void BtnComplClick();
+    // "&Email": the saved order or quote mailed to the party.
+    void BtnEmailClick();
+    // After an invoiced sale: the offers to print its boletos and its shipping label.
+    void EmailBoletoEtiqueta();
 
     void ConfiguraBotoesConsumidor();
     void BtnSairClick();
@@ -204,7 +210,6 @@ private:
     bool gravaAlteracaoDevolucao();
     bool gravaFaturado();
     bool gravaNaoFaturado();
-    bool gravaSemDocumento(const QString& tpNF);
     bool emiteDoBotao(QPushButton* botao, const QString& tpNF);
     // The print question of a posting the document service does not print (RotImpNFe
     // off): false after Cancel; otherwise `imprimir` tells whether the order document

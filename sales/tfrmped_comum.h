@@ -7,6 +7,7 @@
 #include "platform/base/formats.h"
 #include "platform/db/dataset.h"
 #include <QDate>
+#include <QPushButton>
 #include <QString>
 
 namespace nvx::sales::tela {
@@ -51,5 +52,32 @@ inline bool temLinhas(db::DataSet& ds)
 {
     return ds.active() && !ds.isEmpty();
 }
+
+// One save at a time: "&Gravar" is off while it runs and comes back as it was unless
+// something was saved.
+class EmGravacao {
+public:
+    EmGravacao(bool& gravando, const bool& gravado, QPushButton* gravar)
+        : gravando_(gravando), gravado_(gravado), gravar_(gravar), habilitado_(gravar->isEnabled())
+    {
+        gravando_ = true;
+        gravar_->setEnabled(false);
+    }
+    ~EmGravacao()
+    {
+        gravando_ = false;
+        gravar_->setEnabled(habilitado_ && !gravado_);
+    }
+    // "&Gravar" stays off on the way out (a document whose builder failed).
+    void desligaGravar() { habilitado_ = false; }
+    EmGravacao(const EmGravacao&) = delete;
+    EmGravacao& operator=(const EmGravacao&) = delete;
+
+private:
+    bool& gravando_;
+    const bool& gravado_;
+    QPushButton* gravar_;
+    bool habilitado_;
+};
 
 } // namespace nvx::sales::tela

@@ -1,12 +1,10 @@
 // Saving the order: "&Gravar", the payment steps, the marking of a saved order as
-// sent, the buttons that take earlier items into the order, and the issuing buttons
-// while this installation issues no document.
+// sent, the buttons that take earlier items into the order, and the issuing buttons.
 #include "core/bib/bib_cadastro_checks.h"
 #include "core/bib/bib_datas.h"
 #include "core/bib/bib_lookups.h"
 #include "core/forms/telas.h"
 #include "core/sistema/ampulheta.h"
-#include "invoicing/emissaodocumento.h"
 #include "platform/base/utf8.h"
 #include "platform/db/field.h"
 #include "platform/ui/ui.h"
@@ -46,31 +44,6 @@ void avisa(const QStringList& avisos)
     for (const QString& a : avisos)
         ui::showMessage(a);
 }
-
-// One save at a time: "&Gravar" is off while it runs and comes back as it was unless
-// something was saved.
-class EmGravacao {
-public:
-    EmGravacao(bool& gravando, const bool& gravado, QPushButton* gravar)
-        : gravando_(gravando), gravado_(gravado), gravar_(gravar), habilitado_(gravar->isEnabled())
-    {
-        gravando_ = true;
-        gravar_->setEnabled(false);
-    }
-    ~EmGravacao()
-    {
-        gravando_ = false;
-        gravar_->setEnabled(habilitado_ && !gravado_);
-    }
-    EmGravacao(const EmGravacao&) = delete;
-    EmGravacao& operator=(const EmGravacao&) = delete;
-
-private:
-    bool& gravando_;
-    const bool& gravado_;
-    QPushButton* gravar_;
-    bool habilitado_;
-};
 
 // The pending-items dialog of each auxiliary button: the list it works on, its kind
 // and caption.
@@ -439,49 +412,6 @@ bool TFrmPed::emiteDoBotao(QPushButton* botao, const QString& tpNF)
     }
     botao->setEnabled(!gravado_);
     return emitiu;
-}
-
-bool TFrmPed::EmiteNota(const QString& tpNF)
-{
-    if (gravando_ || gravado_ || !DM)
-        return false;
-    EmGravacao emCurso(gravando_, gravado_, BtnGravar);
-    if (Bib::FaltaDadosEmpresa())
-        return false;
-    core::ContextoOperacao& c = ctx();
-    vTpNF = tpNF;
-    c.vTipoNF = tpNF;
-    if (tpNF != QLatin1String("NE"))
-        c.CPFCupom.clear();
-    Bib::AbreCliforn(texto(DM->AuxCtr, "TIPO"), vCF);
-    if (!ValidaPedido(QStringLiteral("EmitirNF")))
-        return false;
-    if (invoicing::EmissaoConfigurada(tpNF))
-        return pendente("EmiteNota");
-    return gravaSemDocumento(tpNF);
-}
-
-// The operation recorded as "&Gravar" records it, with the document's number left for
-// the posterior invoice.
-bool TFrmPed::gravaSemDocumento(const QString& tpNF)
-{
-    // No document carries the change: it comes off the cash rows before they are written.
-    if (tpNF != QLatin1String("NE") && vlTroco > Currency())
-        vlTroco = TiraTrocoDoDinheiro(vlTroco, false);
-    if (CriaCtr(vOp) == 0) {
-        erroNumero();
-        return false;
-    }
-    const int nped = ctx().vNPED;
-    if (!GravaOperacao(ArgumentosLancamento{vOp, vCFOP, vNatOP, vNomeArq, UFEmb, LocEmb, Autorizado, true,
-                                            vCambio.toDouble()})) {
-        ui::error(QStringLiteral("Atenção! O pedido não foi gravado. Verifique"));
-        return false;
-    }
-    concluiGravacao(nped);
-    ui::warning(invoicing::MensagemEmissaoNaoConfigurada(tpNF), QStringLiteral("Atenção!"));
-    setModalResult(ui::mrOk);
-    return true;
 }
 
 } // namespace nvx::sales

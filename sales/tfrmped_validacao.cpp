@@ -6,7 +6,6 @@
 #include "core/bib/bib_credito.h"
 #include "core/bib/bib_lookups.h"
 #include "core/principal/comandosfiscais.h"
-#include "invoicing/emissaodocumento.h"
 #include "platform/base/utf8.h"
 #include "platform/db/connection.h"
 #include "platform/ui/ui.h"
@@ -224,10 +223,9 @@ bool TFrmPed::ValidaPedido(const QString& acao)
     // 18.
     if (CodigoEm(vOp, "2IL") && !Autorizado && !(Faturamento() && ConferePagamentoVenda()))
         return false;
-    // 19. The service is asked only where issuing is configured; otherwise the operation
-    // is recorded and its document issued later.
+    // 19. The state's service must be in operation.
     if (emitir) {
-        if (invoicing::EmissaoConfigurada(vTpNF) && !core::ServicoNFeAtivo(vTpNF))
+        if (!core::ServicoNFeAtivo(vTpNF))
             return false;
         if (itens.active() && itens.recordCount() > kLinhasNFe
             && ui::ui().message(u8("Nota Fiscal Eletrônica"),

@@ -6,6 +6,7 @@
 #include "core/bib/bib_sql.h"
 #include "core/forms/componentes.h"
 #include "core/forms/glifos.h"
+#include "core/forms/telapendente.h"
 #include "core/forms/telas.h"
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/principal.h"
@@ -296,10 +297,11 @@ void TFrmPedCred::ligaComponentes()
     Liga(BtnAlt, [this] { BtnAltClick(); });
     Liga(BtnExcluir, [this] { BtnExcluirClick(); });
     Liga(BtnDesc, [this] { BtnDescClick(); });
-    Liga(BtnCompl, [] { core::abreTela({QStringLiteral("TFrmCompl"), {}}, QStringLiteral("BtnComplClick")); });
-    Liga(BtnNF, [this] { EmiteDocumento(QStringLiteral("NE")); });
-    Liga(BtnNFCe, [this] { EmiteDocumento(QStringLiteral("NC")); });
-    Liga(BtnCupom, [this] { EmiteDocumento(QStringLiteral("CE")); });
+    Liga(BtnCompl, [this] { BtnComplClick(); });
+    Liga(BtnNF, [this] { BtnNFClick(QStringLiteral("NE")); });
+    Liga(BtnNFCe, [this] { BtnNFClick(QStringLiteral("NC")); });
+    // The SAT road hands the sale to the coupon program; it is not part of this screen yet.
+    Liga(BtnCupom, [] { core::AbreTelaPendente(QStringLiteral("TFrmPedCred"), QStringLiteral("EmiteSATCred")); });
     Liga(BtnX, [this] { BtnXClick(); });
     Liga(BtnSair, [this] { BtnSairClick(); });
 }

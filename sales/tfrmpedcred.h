@@ -66,12 +66,16 @@ public:
     void BtnXClick();
     // "N&Fe", "&NFCe", "&CF-e": this installation issues no document yet, so the sale
     // is recorded as "Pedido (&Z)" does, its invoice left for later.
-    void EmiteDocumento(const QString& tpnf);
+    // "N&Fe" ("NE") and "&NFCe" ("NC"): the sale recorded and its document issued.
+    void BtnNFClick(const QString& tpnf);
+    void EmiteNotaCred();
+    // "C&ompl": the invoice complement on the header buffer, then its notes and the totals.
+    void BtnComplClick();
     void BtnSairClick();
 
     // Working fields.
     QString vOp = QStringLiteral("N");
-    QString vCF, vFJ = QStringLiteral("F"), vUF, vNatOP, vCFOP, vTPNF, vNF, vSerie, vOBSNF;
+    QString vCF, vFJ = QStringLiteral("F"), vUF, vNatOP, vCFOP, vTPNF, vNF, vSerie, vOBSNF, XML;
     Currency vCredCliente, vSaldo_Aberto;
     QDate vDtEmissao;
     bool Contribuinte = false;

@@ -11,15 +11,22 @@
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
-#include "invoicing/emissaodocumento.h"
+#include "core/bib/bib_numeronf.h"
+#include "invoicing/nfe_service/ajustavencimentos.h"
+#include "invoicing/nfe_service/argumentosnfe.h"
+#include "invoicing/tfrmnfe.h"
 #include "platform/base/utf8.h"
 #include "platform/db/field.h"
 #include "platform/ui/ui.h"
+#include "sales/complementonf.h"
+#include "sales/emissaovenda.h"
 #include "sales/pedido/examevendedor.h"
+#include "sales/pedido/notafiscal.h"
 #include "sales/pedido/parcelas.h"
 #include "sales/pedido/rateio.h"
 #include "sales/pedido/utilpedidos.h"
 #include "sales/pedido/vendacrediario.h"
+#include "sales/tfrmcpfcupom.h"
 #include "sales/tfrmped_comum.h"
 #include "sales/tfrmpedcred.h"
 
@@ -126,8 +133,7 @@ bool TFrmPedCred::ValidaVendaCred(const QString& finalidade)
     // A company that issues NF-e has its document service checked, once this
     // installation issues documents at all.
     if (Bib::FlagEmpresa("NFE")) {
-        const QString tipo = vTPNF.isEmpty() ? QStringLiteral("NE") : vTPNF;
-        return !invoicing::EmissaoConfigurada(tipo) || core::ServicoNFeAtivo(vTPNF);
+        return core::ServicoNFeAtivo(vTPNF);
     }
     return ui::ui().message(QStringLiteral("Impressão de Nota Fiscal!"),
                             QStringLiteral("Verifique se a impressora está OK antes de continuar"), ui::Icon::Warning,
@@ -242,32 +248,123 @@ void TFrmPedCred::BtnXClick()
     LimpaForm();
 }
 
-void TFrmPedCred::EmiteDocumento(const QString& tpnf)
+void TFrmPedCred::BtnNFClick(const QString& tpnf)
 {
-    QPushButton* botao = tpnf == QLatin1String("CE") ? BtnCupom : BtnNF;
-    botao->setEnabled(false);
+    core::Ampulheta ampulheta;
+    // "&NFCe" turns "N&Fe" off and on, as "N&Fe" does itself.
+    BtnNF->setEnabled(false);
     struct Reabilita {
         QPushButton* b;
         ~Reabilita() { b->setEnabled(true); }
-    } reabilita{botao};
+    } reabilita{BtnNF};
     vTPNF = tpnf;
     core::contexto().vTipoNF = tpnf;
+    EmiteNotaCred();
+}
+
+void TFrmPedCred::BtnComplClick()
+{
+    EditaComplementoNF();
+    if (!DM->AuxCtr.active())
+        return;
+    vOBSNF = DM->AuxCtr[QStringLiteral("OBSNF")].asString();
+    MostraTotais();
+}
+
+void TFrmPedCred::EmiteNotaCred()
+{
+    core::ContextoOperacao& c = core::contexto();
+    // 1.-3.
     vDtEmissao = dataServidor();
-    if (tpnf == QLatin1String("NC"))
+    if (!ValidaVendaCred(QStringLiteral("EmitirNF")))
+        return;
+    if (empr("ORDEMPED") != QLatin1String("E"))
+        DM->AuxPed.setIndexFieldNames(QStringLiteral("TITULO"));
+    DM->AuxPed.first();
+    // 4.
+    const QString nome = NomeDocumentoVenda(vTPNF);
+    if (vTPNF == QLatin1String("NC")) {
         vSerie = core::principal().vSerieNFCe;
-    else if (tpnf == QLatin1String("CE"))
-        vSerie = core::principal().vSerieSAT;
-    // No document is issued: the checks stop before the document service, and the
-    // sale is recorded without number, its invoice issued later.
-    const bool gravado = ValidaVendaCred(QStringLiteral("EmitirNF")) && GravarPedCred();
-    if (gravado) {
-        BtnGravar->setEnabled(false);
-        ui::showMessage(invoicing::MensagemEmissaoNaoConfigurada(tpnf), kAtencaoVendaCred);
-        LimpaForm();
+        PerguntaCPFCupom(vCF, QStringLiteral("NFCe"));
     }
-    vTPNF.clear();
-    vNF.clear();
-    vSerie = core::principal().vSNFisc;
+    // 5.
+    vNF = Bib::ReservaNumeroNF(vTPNF, vSerie);
+    if (vNF.isEmpty()) {
+        ui::ui().message(kAtencaoVendaCred, QStringLiteral("Erro ao gerar número da nota!"), ui::Icon::Warning);
+        Bib::DevolveNumeroNF(vTPNF, vSerie, QString());
+        return;
+    }
+    // 6.-7. The due dates the document may not carry in the past move before the sale records.
+    DefineNFAuxCtr(vNF, vTPNF, vSerie, c.CPFCupom);
+    core::Ampulheta ampulheta;
+    XML.clear();
+    invoicing::AjustaVencimentosNFe(DM->AxPgto);
+    if (!GravarPedCred()) {
+        ampulheta.desliga();
+        Bib::DevolveNumeroNF(vTPNF, vSerie, QStringLiteral("Atenção! O pedido da ") + nome + QStringLiteral(" não foi gravado. Verifique"));
+        return;
+    }
+    const int nped = c.vNPED;
+    const auto encerra = [this] {
+        LimpaForm();
+        vNF.clear();
+        vTPNF.clear();
+        vSerie = core::principal().vSNFisc;
+    };
+    // The sale is recorded: the screen never keeps it for a second recording.
+    const auto gravadaSemNota = [&](const QString& motivo) {
+        ampulheta.desliga();
+        ui::ui().message(kAtencaoVendaCred,
+                         motivo + QStringLiteral("\r") + QStringLiteral("A venda foi gravada e a nota poderá ser emitida em NF Posterior"),
+                         ui::Icon::Warning);
+        encerra();
+    };
+    // 8.
+    db::DataSet& cab = DM->AuxCtr;
+    invoicing::ArgumentosNFe a = ArgumentosDoCabecalho(vOp, vCF, vNatOP, vCFOP, vOBSNF, vTPNF);
+    a.FPGRed = DBParc->text().trimmed() + QLatin1Char(' ') + DBFpg->currentText().trimmed();
+    a.FPG = DBFpg->currentText().trimmed();
+    a.NF = vNF.toInt();
+    a.Serie = vSerie.toInt();
+    a.Parcelas = DBParc->text().trimmed().toInt();
+    a.Nped = nped;
+    a.DtEmissao = vDtEmissao;
+    a.DtSaida = vDtEmissao;
+    invoicing::TFrmNFE* servico = invoicing::FrmNFE;
+    XML = CriaDocumentoVenda(a);
+    if (XML.left(4) == QLatin1String("Erro")) {
+        Bib::DevolveNumeroNF(vTPNF, vSerie, QString());
+        gravadaSemNota(XML);
+        return;
+    }
+    // 9.
+    QString etapa;
+    if (!GravaNumeroNF(vOp, vTPNF, vNF, vSerie, vCFOP, vNatOP, XML, QString(), vUF, vFJ, nome, QString(), QString(), true,
+                       QDateTime(vDtEmissao, QTime(0, 0)), 9, etapa)) {
+        gravadaSemNota(u8("Erro ao gravar a ") + nome + u8(" para emissão: ") + etapa);
+        return;
+    }
+    // 10.
+    bool autorizada = false;
+    try {
+        c.VendaOnLine = false;
+        autorizada = servico->EmitirNFe(vTPNF, XML, vOp);
+        GravaRetornoNFe(QString::number(nped), XML, servico->MsgRetorno, servico->MsgMotivo);
+    } catch (const std::exception& e) {
+        if (servico->MsgMotivo.isEmpty())
+            servico->MsgMotivo = QString::fromUtf8(e.what());
+        autorizada = false;
+    }
+    ampulheta.desliga();
+    // 11.-12.
+    if (autorizada)
+        EntregaDocumento(vTPNF, XML, vNF, vSerie, texto(cab, "TRANSP"), false);
+    else
+        ui::ui().message(kAtencaoVendaCred,
+                         MensagemNaoAutorizada(nome, servico->MsgMotivo, servico->MsgRetorno, QStringLiteral(" ")),
+                         ui::Icon::Warning);
+    // 13.
+    encerra();
 }
 
 } // namespace nvx::sales

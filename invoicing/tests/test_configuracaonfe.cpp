@@ -98,7 +98,13 @@ TEST_P(ConfiguraNFeTest, ComponentePreparadoParaOTipoDeDocumento)
     EXPECT_EQ(conf.WebServices().Ambiente, taProducao);
     EXPECT_EQ(conf.WebServices().UF(), QStringLiteral("BA"));
     EXPECT_EQ(conf.Geral().CSC(), QString());
-    f.ConfiguraNFe(QStringLiteral("CE"), QStringLiteral("SAT"), QDate(2026, 1, 2));
+    {
+        // The SAT page receipt of a workstation without its printer is told, and the
+        // configuration goes on.
+        nvx::testing::ScopedUi ui;
+        f.ConfiguraNFe(QStringLiteral("CE"), QStringLiteral("SAT"), QDate(2026, 1, 2));
+        EXPECT_EQ(ui.lastText(), QStringLiteral("Ocorreu um problema ao ativar a mini-impressora. Verifique"));
+    }
     EXPECT_EQ(conf.Geral().ModeloDF(), moNFCe);
 }
 

@@ -151,55 +151,66 @@ void GravaNFiscal(const QString& op, QString cfop, QString natOp, const QString&
     t.commit();
 }
 
-bool GravaNumeroNF(const QString& op, const QString& tpnf, const QString& nf, const QString& serie,
-                   const QString& cfop, const QString& natOp, const QString& arquivoXML, const QString& chaveNFe,
-                   const QString& uf, const QString& pessoaFJ, const QString& documento, const QString& obs1,
-                   const QString& obs2, bool mostrar, const QDateTime& dtEmissao, int status, QString& etapa)
+void GravaNumeroNFNaOperacao(const QString& op, const QString& tpnf, const QString& nf, const QString& serie,
+                             const QString& cfop, const QString& natOp, const QString& arquivoXML,
+                             const QString& chaveNFe, const QString& uf, const QString& pessoaFJ,
+                             const QString& documento, const QString& obs1, const QString& obs2,
+                             const QDateTime& dtEmissao, int status, QString& etapa)
 {
     db::Connection& c = DM->connection();
     const int nped = core::contexto().vNPED;
     const QVariant numero = nf.trimmed().toInt();
     const Bib::PostoNF posto = Bib::PostoAtual();
+    db::Transaction t(c);
+    etapa = QStringLiteral("Tabela de Nota Fiscal");
+    GravaNFiscal(op, cfop, natOp, arquivoXML, chaveNFe, uf, pessoaFJ, obs1, obs2, dtEmissao, true, status);
+    etapa = QStringLiteral("Tabela de Controle de Pedidos");
+    c.exec(QStringLiteral("update ctr set nf=?, serie=?, tpnf=? where nped=?"), {numero, serie, tpnf, nped});
+    etapa = QStringLiteral("Tabela de Caixa - Débito");
+    c.exec(QStringLiteral("update caixa set nf=?, serie=?, tpnf=? where nped=? and dc='D'"),
+           {numero, serie, tpnf, nped});
+    etapa = QStringLiteral("Tabela de Caixa - Crédito");
+    {
+        std::vector<std::pair<QVariant, QString>> linhas;
+        db::Query q(&c);
+        q.setSql(QStringLiteral("select nreg, descricao from caixa where nped=:nped and dc='C' order by nreg"));
+        q.setParam(QStringLiteral("nped"), nped);
+        q.open();
+        for (; !q.eof(); q.next())
+            linhas.emplace_back(q[QStringLiteral("NREG")].value(), q[QStringLiteral("DESCRICAO")].asString());
+        for (const auto& [nreg, descricao] : linhas)
+            c.exec(QStringLiteral("update caixa set nf=?, serie=?, tpnf=?, descricao=? where nreg=?"),
+                   {numero, serie, tpnf, DescricaoComDocumento(descricao, documento, nf.trimmed()), nreg});
+    }
+    etapa = QStringLiteral("Tabela de Movimentação Financeira");
+    const QString descricao = QString(documento.toUpper() + QLatin1Char(' ') + nf.trimmed() + QLatin1Char(' ')
+                                      + Bib::RetiraAcentos(nomeDoPartido(c)))
+                                  .left(60);
+    c.exec(QStringLiteral("update movfin set nf=?, serie=?, tpnf=?, descricao=? where nped=?"),
+           {numero, serie, tpnf, descricao, nped});
+    if (c.scalar(QStringLiteral("select parc_unica from base")).toBool())
+        c.exec(QStringLiteral("update movfin set descricao=substr(descricao || ' - PARCELA UNICA', 1, 70)"
+                              " where nped=? and nominal='UNICA'"),
+               {nped});
+    // Released last, so that a failure before it can still give the number back.
+    etapa = QStringLiteral("Tabela de Controle de Nota Fiscal");
+    Bib::LiberaImpressao(posto, tpnf, serie);
+    t.commit();
+    etapa.clear();
+}
+
+bool GravaNumeroNF(const QString& op, const QString& tpnf, const QString& nf, const QString& serie,
+                   const QString& cfop, const QString& natOp, const QString& arquivoXML, const QString& chaveNFe,
+                   const QString& uf, const QString& pessoaFJ, const QString& documento, const QString& obs1,
+                   const QString& obs2, bool mostrar, const QDateTime& dtEmissao, int status, QString& etapa)
+{
+    const int nped = core::contexto().vNPED;
     try {
-        db::Transaction t(c);
-        etapa = QStringLiteral("Tabela de Nota Fiscal");
-        GravaNFiscal(op, cfop, natOp, arquivoXML, chaveNFe, uf, pessoaFJ, obs1, obs2, dtEmissao, true, status);
-        etapa = QStringLiteral("Tabela de Controle de Pedidos");
-        c.exec(QStringLiteral("update ctr set nf=?, serie=?, tpnf=? where nped=?"), {numero, serie, tpnf, nped});
-        etapa = QStringLiteral("Tabela de Caixa - Débito");
-        c.exec(QStringLiteral("update caixa set nf=?, serie=?, tpnf=? where nped=? and dc='D'"),
-               {numero, serie, tpnf, nped});
-        etapa = QStringLiteral("Tabela de Caixa - Crédito");
-        {
-            std::vector<std::pair<QVariant, QString>> linhas;
-            db::Query q(&c);
-            q.setSql(QStringLiteral("select nreg, descricao from caixa where nped=:nped and dc='C' order by nreg"));
-            q.setParam(QStringLiteral("nped"), nped);
-            q.open();
-            for (; !q.eof(); q.next())
-                linhas.emplace_back(q[QStringLiteral("NREG")].value(), q[QStringLiteral("DESCRICAO")].asString());
-            for (const auto& [nreg, descricao] : linhas)
-                c.exec(QStringLiteral("update caixa set nf=?, serie=?, tpnf=?, descricao=? where nreg=?"),
-                       {numero, serie, tpnf, DescricaoComDocumento(descricao, documento, nf.trimmed()), nreg});
-        }
-        etapa = QStringLiteral("Tabela de Movimentação Financeira");
-        const QString descricao = QString(documento.toUpper() + QLatin1Char(' ') + nf.trimmed() + QLatin1Char(' ')
-                                   + Bib::RetiraAcentos(nomeDoPartido(c)))
-                                      .left(60);
-        c.exec(QStringLiteral("update movfin set nf=?, serie=?, tpnf=?, descricao=? where nped=?"),
-               {numero, serie, tpnf, descricao, nped});
-        if (c.scalar(QStringLiteral("select parc_unica from base")).toBool())
-            c.exec(QStringLiteral("update movfin set descricao=substr(descricao || ' - PARCELA UNICA', 1, 70)"
-                                  " where nped=? and nominal='UNICA'"),
-                   {nped});
-        // Released last, so that a failure before it can still give the number back.
-        etapa = QStringLiteral("Tabela de Controle de Nota Fiscal");
-        Bib::LiberaImpressao(posto, tpnf, serie);
-        t.commit();
-        etapa.clear();
+        GravaNumeroNFNaOperacao(op, tpnf, nf, serie, cfop, natOp, arquivoXML, chaveNFe, uf, pessoaFJ, documento, obs1,
+                                obs2, dtEmissao, status, etapa);
         return true;
     } catch (const std::exception&) {
-        Bib::DevolveNumero(posto, tpnf, serie);
+        Bib::DevolveNumero(Bib::PostoAtual(), tpnf, serie);
         if (mostrar)
             ui::ui().message(QStringLiteral("Inclusão da Nota Fiscal"),
                              QStringLiteral("Ocorreu um erro ao gravar: ") + etapa + QStringLiteral("\n Pedido: ")

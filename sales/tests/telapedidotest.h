@@ -5,9 +5,14 @@
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
 #include "fiscal/printing/viscupom/visualizadorcupom.h"
+#include "invoicing/tfrmnfe.h"
 #include "sales/registrovendas.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <initializer_list>
+#include <memory>
 
 namespace nvx::sales::teste {
 
@@ -51,6 +56,44 @@ protected:
 
     core::ContextoOperacao antes_;
     QString vTrue_;
+};
+
+// While it lives: the issuing service of the run on a program folder of its own,
+// the company (in homologation, its NF-e folder in that folder) issuing simulated
+// documents (BASE.SIMULANFE), and series "1" with its NF-e counter at `numero`.
+class EmissaoSimulada {
+public:
+    explicit EmissaoSimulada(int numero) : antes_(core::principal().Dirdados)
+    {
+        core::principal().Dirdados = pasta_.path() + QLatin1Char('/');
+        QDir(pasta_.path()).mkpath(QStringLiteral("NFE"));
+        db::Connection& c = core::DM->connection();
+        c.exec(QStringLiteral("update empresa set dirnfe=?, homologacao=?, contingencia=0"),
+               {QString(pasta_.path() + u"/NFE"), true});
+        c.exec(QStringLiteral("update base set simulanfe=?"), {true});
+        c.exec(QStringLiteral("insert into ctrdfe (filial, tpnf, serie, numero, imp) values ('001', 'NE', '1', ?, ?)"),
+               {numero, false});
+        for (db::DataSet* d : std::initializer_list<db::DataSet*>{&core::DM->Empr, &core::DM->Base}) {
+            d->close();
+            d->open();
+        }
+        core::principal().vSNFisc = QStringLiteral("1");
+        servico_ = std::make_unique<invoicing::TFrmNFE>();
+        invoicing::FrmNFE = servico_.get();
+    }
+    ~EmissaoSimulada()
+    {
+        invoicing::FrmNFE = nullptr;
+        servico_.reset();
+        core::principal().Dirdados = antes_;
+    }
+    EmissaoSimulada(const EmissaoSimulada&) = delete;
+    EmissaoSimulada& operator=(const EmissaoSimulada&) = delete;
+
+private:
+    QTemporaryDir pasta_;
+    QString antes_;
+    std::unique_ptr<invoicing::TFrmNFE> servico_;
 };
 
 } // namespace nvx::sales::teste

@@ -9,7 +9,7 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
-#include "invoicing/emissaodocumento.h"
+#include "invoicing/tfrmnfe.h"
 #include "platform/base/utf8.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
@@ -23,10 +23,12 @@
 #include "sales/tfrmped.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace nvx;
@@ -271,10 +273,15 @@ TEST_P(GravacaoTelaTest, PerguntaDeImpressaoDecideSeGravaEImprime)
     core::principal().vModImp = antes;
 }
 
-// Without an operation number nothing is recorded, from "&Gravar" or "&NFe", and the
-// order stays to be saved again.
+// Without an operation number nothing is recorded, from "&Gravar" or "&NFe", the
+// document's number is given back and the order stays to be saved again.
 TEST_P(GravacaoTelaTest, SemNumeroNadaSeGrava)
 {
+    QTemporaryDir notas;
+    exec(QStringLiteral("update empresa set dirnfe=?"), {notas.path()});
+    reabre({&dm_->Empr});
+    core::principal().vSNFisc = QStringLiteral("1");
+    exec(QStringLiteral("insert into ctrdfe (filial, tpnf, serie, numero, imp) values ('001', 'NE', '1', 100, ?)"), {false});
     exec(QStringLiteral("alter table proxcod rename to proxcod_fora"));
     for (const bool nfe : {false, true}) {
         SCOPED_TRACE(nfe);
@@ -290,6 +297,7 @@ TEST_P(GravacaoTelaTest, SemNumeroNadaSeGrava)
             EXPECT_FALSE(f.BtnGravarClick());
         }
         EXPECT_EQ(ui.lastText(), QStringLiteral("Erro ao gerar número do pedido!"));
+        EXPECT_EQ(conta(QStringLiteral("select numero from ctrdfe")), 100);
         EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), 0);
         EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa")), 0);
         EXPECT_TRUE(f.gravarHabilitado());
@@ -425,14 +433,13 @@ TEST_P(GravacaoTelaTest, TrocoSaiDoDinheiroConformeODocumento)
         EXPECT_DOUBLE_EQ(f.vlTroco.toDouble(), c.trocoFica);
     }
     // Through the sale finalisation dialog itself: 50.00 received for 20.00. Saved from
-    // "&Gravar" (an NF-e later) and from "N&FCe" while no document is issued, the cash
-    // book holds the 20.00 kept.
+    // "&Gravar" (an NF-e later), the cash book holds the 20.00 kept.
     exec(QStringLiteral("insert into vendedor (codigo, nome, ativo, filial, comissao) values (?, 'CAIXA', ?, '001', 0)"),
          {core::principal().vUsuario, true});
     dm_->Vendedor.close();
     dm_->Vendedor.open();
     nvx::sales::registraTelas();
-    for (const bool nfce : {false, true}) {
+    for (const bool nfce : {false}) {
         SCOPED_TRACE(nfce);
         operacao(QStringLiteral("Venda"), QStringLiteral("CL"));
         ScopedUi ui;
@@ -620,51 +627,126 @@ TEST_P(GravacaoTelaTest, DevolucaoAlteradaReescritaOuMantida)
     EXPECT_EQ(f.modalResult(), ui::mrOk);
 }
 
-// "&NFe", "N&FCe" and "&CF-e" while no document is issued: validated for issuing,
-// recorded without a number, the change out of the cash rows, and the user told.
-TEST_P(GravacaoTelaTest, EmissaoNaoConfiguradaGravaSemNumero)
+// "&NFe" and "N&FCe" whose document cannot be built: the number taken is given back,
+// no header, no invoice row, the due dates as they were and the screen open; a
+// series not registered takes nothing; "&CF-e" records nothing on this screen.
+TEST_P(GravacaoTelaTest, NotaQueNaoSeConstroiNadaGravaEDevolveONumero)
 {
+    QTemporaryDir notas;
+    exec(QStringLiteral("update empresa set dirnfe=?"), {notas.path()});
+    reabre({&dm_->Empr});
+    core::principal().vSNFisc = QStringLiteral("1");
+    core::principal().vSerieNFCe = QStringLiteral("2");
+    exec(QStringLiteral("insert into ctrdfe (filial, tpnf, serie, numero, imp) values ('001', 'NE', '1', 100, ?),"
+                        " ('001', 'NC', '2', 200, ?)"),
+         {false, false});
     struct Caso {
         const char* tpnf;
-        bool (*clica)(TFrmPed&);
+        const char* botao;
+        int numero;
     };
-    const Caso casos[] = {{"NE", [](TFrmPed& f) { return f.BtnNFClick(); }},
-                          {"NC", [](TFrmPed& f) { f.btnNFCe->click(); return !f.gravarHabilitado(); }},
-                          {"CE", [](TFrmPed& f) { f.BtnCupom->click(); return !f.gravarHabilitado(); }}};
-    for (const Caso& c : casos) {
+    for (const Caso& c : {Caso{"NE", "BtnNF", 100}, Caso{"NC", "btnNFCe", 200}}) {
         SCOPED_TRACE(c.tpnf);
-        const QString tpnf = QString::fromLatin1(c.tpnf);
         operacao(QStringLiteral("Venda"), QStringLiteral("CL"));
         ScopedUi ui;
+        if (c.numero == 200)
+            ui.onModal([](QDialog&) { return int(ui::mrNo); }); // no CPF on the NFC-e
         TelaValidada f;
         item(f, "000010", 2);
         f.btnNFCe->setEnabled(true);
-        f.BtnCupom->setEnabled(true);
-        pagamentos_ = {{QStringLiteral("R$"), 50.0}};
-        troco_ = 30.0;
-        ASSERT_TRUE(c.clica(f));
-        const int nped = f.numeroPedido().toInt();
+        pagamentos_ = {{QStringLiteral("R$"), 20.0}};
+        QPushButton& botao = drv::child<QPushButton>(f, QString::fromLatin1(c.botao));
+        botao.click();
         EXPECT_EQ(f.acoes, QStringList{QStringLiteral("EmitirNF")});
-        EXPECT_EQ(f.vTpNF, tpnf);
-        EXPECT_EQ(contexto().vTipoNF, tpnf);
-        EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where nped=? and coalesce(nf, 0)=0"
-                                       " and coalesce(tpnf, '')=''"),
-                        {nped}),
-                  1);
+        EXPECT_EQ(ui.lastText(), u8("Erro ao criar o XML da Nota Fiscal:\rServiço de emissão não iniciado"));
+        EXPECT_EQ(conta(QStringLiteral("select numero from ctrdfe where tpnf=?"), {QString::fromLatin1(c.tpnf)}),
+                  c.numero);
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrdfe where imp=?"), {true}), 0);
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), 0);
         EXPECT_EQ(conta(QStringLiteral("select count(*) from nfiscal")), 0);
-        EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrdfe")), 0);
-        EXPECT_DOUBLE_EQ(caixa(nped), 20.0);
-        EXPECT_EQ(ui.lastText(), invoicing::MensagemEmissaoNaoConfigurada(tpnf));
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa")), 0);
+        EXPECT_NE(f.modalResult(), ui::mrOk);
+        EXPECT_TRUE(botao.isEnabled());
         EXPECT_FALSE(f.gravarHabilitado());
-        EXPECT_EQ(f.modalResult(), ui::mrOk);
-        EXPECT_FALSE(f.BtnNFClick());
-        EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where nped=?"), {nped}), 1);
-        exec(QStringLiteral("delete from ctr"));
-        exec(QStringLiteral("delete from caixa"));
     }
-    EXPECT_EQ(invoicing::MensagemEmissaoNaoConfigurada(QStringLiteral("NE")),
-              u8("A emissão de NF-e não está configurada nesta instalação.\rO pedido foi gravado e a nota poderá ser"
-                 " emitida em NF Posterior"));
+    // A series not registered: told, nothing taken or written.
+    exec(QStringLiteral("delete from ctrdfe"));
+    {
+        ScopedUi ui;
+        TelaValidada f;
+        item(f, "000010", 2);
+        EXPECT_FALSE(f.BtnNFClick());
+        EXPECT_TRUE(ui.texts().contains(QStringLiteral("Erro ao gerar número da nota!")))
+            << ui.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), 0);
+    }
+    // The SAT road is not on this screen yet: its placeholder, nothing recorded.
+    {
+        ScopedUi ui;
+        TelaValidada f;
+        item(f, "000010", 2);
+        f.BtnCupom->setEnabled(true);
+        core::telasPendentes().clear();
+        ui.onModal([](QDialog&) { return -1; });
+        f.BtnCupom->click();
+        EXPECT_FALSE(core::telasPendentes().empty());
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), 0);
+    }
+}
+
+// "&NFe" with the document built and issued (simulated, in homologation): the
+// operation and its invoice row are recorded in one step, the number kept, the
+// screen closed. When the invoice row cannot be written the operation is not kept
+// either: the number goes back and the screen stays with the Part's message.
+TEST_P(GravacaoTelaTest, NFeGravaAOperacaoComALinhaDaNotaOuNada)
+{
+    exec(QStringLiteral("update cliforn set cgc='52998224725', inscr='123456', razsocial='ANA SOUZA', cep='01001000',"
+                        " endereco='RUA B', num='2', bairro='SE', cidade='SAO PAULO', codmun=3550308 where codigo='C00001'"));
+    nvx::sales::teste::EmissaoSimulada emissao(100);
+    for (const bool falhaNaLinha : {true, false}) {
+        SCOPED_TRACE(falhaNaLinha);
+        // The invoice row refused by the database, after everything before it went through.
+        if (falhaNaLinha && isPostgres()) {
+            exec(QStringLiteral("create function nfiscal_falha() returns trigger as $$ begin raise exception 'falha';"
+                                " end $$ language plpgsql"));
+            exec(QStringLiteral("create trigger nfiscal_falha before insert on nfiscal for each row"
+                                " execute function nfiscal_falha()"));
+        } else if (falhaNaLinha) {
+            exec(QStringLiteral("create trigger nfiscal_falha before insert on nfiscal begin"
+                                " select raise(abort, 'falha'); end"));
+        }
+        operacao(QStringLiteral("Venda"), QStringLiteral("CL"));
+        ScopedUi ui;
+        TelaValidada f;
+        partido(f);
+        item(f, "000010", 2);
+        const bool gravou = f.BtnNFClick();
+        const QString textos = ui.texts().join(QLatin1Char('|'));
+        if (falhaNaLinha) {
+            exec(isPostgres() ? QStringLiteral("drop trigger nfiscal_falha on nfiscal") : QStringLiteral("drop trigger nfiscal_falha"));
+            EXPECT_FALSE(gravou) << textos.toUtf8().constData();
+            EXPECT_TRUE(ui.texts().contains(QStringLiteral("Atenção! O pedido não foi gravado. Verifique")))
+                << textos.toStdString();
+            EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), 0);
+            EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa")), 0);
+            EXPECT_EQ(conta(QStringLiteral("select count(*) from movcli")), 0);
+            EXPECT_EQ(conta(QStringLiteral("select numero from ctrdfe")), 100);
+            EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrdfe where imp=?"), {true}), 0);
+            EXPECT_EQ(estoque("000010", "disp"), 10);
+            EXPECT_NE(f.modalResult(), ui::mrOk);
+        } else {
+            ASSERT_TRUE(gravou) << textos.toUtf8().constData();
+            const int nped = f.numeroPedido().toInt();
+            EXPECT_EQ(conta(QStringLiteral("select nf from ctr where nped=? and tpnf='NE'"), {nped}), 101);
+            EXPECT_EQ(conta(QStringLiteral("select nf from nfiscal where nped=?"), {nped}), 101);
+            EXPECT_EQ(conta(QStringLiteral("select count(*) from nfiscal where nped=? and statusnf=0"), {nped}), 0)
+                << "a simulated document is never stored as authorised";
+            EXPECT_EQ(conta(QStringLiteral("select numero from ctrdfe")), 101);
+            EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrdfe where imp=?"), {true}), 0);
+            EXPECT_EQ(estoque("000010", "disp"), 8);
+            EXPECT_EQ(f.modalResult(), ui::mrOk);
+        }
+    }
 }
 
 // A reservation answered No to "Considerar Enviado?" is saved and stays on screen with

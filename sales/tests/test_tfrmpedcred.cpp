@@ -5,8 +5,8 @@
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
-#include "invoicing/emissaodocumento.h"
 #include "parties/tfrmcadclicred.h"
+#include "invoicing/tfrmnfe.h"
 #include "platform/base/utf8.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace nvx;
@@ -437,25 +439,41 @@ TEST_P(PedCredTest, UmaGravacaoQueFalhaNaoDeixaNadaEOsItensFicam)
     EXPECT_EQ(core::contexto().vNPED, 0);
 }
 
-TEST_P(PedCredTest, ANFeGravaAVendaSemNumeroQuandoAEmissaoNaoEstaConfigurada)
+// An NF-e whose document cannot be built: the sale is recorded once, without number,
+// the number given back, and the screen cleared so that it is never recorded twice.
+TEST_P(PedCredTest, ANFeQueNaoSeConstroiGravaAVendaUmaVezELimpaATela)
 {
     exec(QStringLiteral("update empresa set nfe=?"), {true});
     dm_->Empr.close();
     dm_->Empr.open();
+    core::principal().vSNFisc = QStringLiteral("1");
+    // The document service answers from the company's existing NF-e folder.
+    QTemporaryDir notas;
+    exec(QStringLiteral("update empresa set dirnfe=?"), {notas.path()});
+    dm_->Empr.refresh();
+    exec(QStringLiteral("insert into ctrdfe (filial, tpnf, serie, numero, imp) values ('001', 'NE', '1', 100, ?)"),
+         {false});
     TFrmPedCred f;
     f.show();
     ScopedUi ui;
     EXPECT_FALSE(f.BtnNF->isHidden());
     cabecalho(f);
+    f.vSerie = QStringLiteral("1");
     item(f, "000001", 2);
     ui.clearMessages();
     drv::click(f, QStringLiteral("BtnNF"));
-    EXPECT_EQ(ui.lastText(), invoicing::MensagemEmissaoNaoConfigurada(QStringLiteral("NE")));
+    EXPECT_EQ(ui.lastText(), u8("Erro ao criar o XML da Nota Fiscal:\rServiço de emissão não iniciado\r"
+                                "A venda foi gravada e a nota poderá ser emitida em NF Posterior"));
     EXPECT_EQ(vendas(), 1);
-    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where op='N' and (nf is null or nf=0) "
-                                   "and (tpnf is null or tpnf='')")),
-              1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where op='N' and (nf is null or nf=0)")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select numero from ctrdfe where tpnf='NE'")), 100);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from nfiscal")), 0);
     EXPECT_TRUE(itens().isEmpty());
+    EXPECT_TRUE(f.BtnNF->isEnabled());
+    // A second press has nothing left to record.
+    ui.clearMessages();
+    drv::click(f, QStringLiteral("BtnNF"));
+    EXPECT_EQ(vendas(), 1);
 
     // "Pedido (&Z)" of such a company needs no document service that is not there.
     exec(QStringLiteral("update movcli set qtbaixa=0, baixa=null where nped=1"));
@@ -466,6 +484,32 @@ TEST_P(PedCredTest, ANFeGravaAVendaSemNumeroQuandoAEmissaoNaoEstaConfigurada)
     drv::click(f, QStringLiteral("BtnX"));
     EXPECT_EQ(vendas(), 2);
     EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("Pedido gerado: "))) << ui.lastText().toStdString();
+}
+
+// An NF-e issued (simulated, in homologation): the sale recorded first, its invoice
+// row written with the number, the number kept and the screen cleared.
+TEST_P(PedCredTest, ANFeEmitidaGravaVendaLinhaDaNotaELimpaATela)
+{
+    exec(QStringLiteral("update empresa set nfe=?, razsocial='LIVRARIA', endereco='RUA A', num='1', bairro='CENTRO',"
+                        " cep='01000000', inscr='123'"),
+         {true});
+    nvx::sales::teste::EmissaoSimulada emissao(100);
+    TFrmPedCred f;
+    f.show();
+    ScopedUi ui;
+    cabecalho(f);
+    f.vSerie = QStringLiteral("1");
+    item(f, "000001", 2);
+    ui.clearMessages();
+    drv::click(f, QStringLiteral("BtnNF"));
+    const QString textos = ui.texts().join(QLatin1Char('|'));
+    EXPECT_EQ(vendas(), 1) << textos.toUtf8().constData();
+    EXPECT_EQ(conta(QStringLiteral("select nf from ctr where op='N' and tpnf='NE'")), 101) << textos.toUtf8().constData();
+    EXPECT_EQ(conta(QStringLiteral("select nf from nfiscal")), 101) << textos.toUtf8().constData();
+    EXPECT_EQ(conta(QStringLiteral("select numero from ctrdfe")), 101);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrdfe where imp=?"), {true}), 0);
+    EXPECT_TRUE(itens().isEmpty());
+    EXPECT_TRUE(f.vNF.isEmpty());
 }
 
 TEST_P(PedCredTest, ListaEscolarEntraNumPassoEItemExcluidoSaiDosTotais)

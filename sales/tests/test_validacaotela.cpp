@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace nvx;
@@ -416,6 +417,9 @@ TEST_P(ValidacaoTelaTest, CadaPassoRecusaComSuaMensagem)
          {cancela}, false, {}},
         {"emitir 650 linhas", "Transf.Saída", "FI", "S", "002", "EmitirNF",
          [](TFrmPed& f) {
+             // The document service answers from an existing NF-e folder.
+             DM->connection().exec(QStringLiteral("update empresa set dirnfe=?"), {QDir::tempPath()});
+             DM->Empr.refresh();
              f.vTpNF = QStringLiteral("NE");
              f.vOrigemNF = QStringLiteral("XML");
              for (int i = 0; i < 650; ++i)
