@@ -1,0 +1,198 @@
+// The posterior-invoice details driven offscreen on both engines: the kinds offered
+// and what each sets, the series-"D" number reserved at once and given back on
+// leaving the kind and on closing, and the checks of "&Emitir" that stop before
+// anything is written.
+#include "core/principal/contextooperacao.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
+#include "core/testing/sistematest.h"
+#include "invoicing/posterior/tfrmnfpos2.h"
+#include "platform/testing/screendriver.h"
+#include "platform/testing/scriptedui.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using nvx::invoicing::EntradaNFPos2;
+using nvx::invoicing::TFrmNFPos2;
+using nvx::testing::ScopedUi;
+namespace drv = nvx::testing;
+
+namespace {
+
+class NFPos2Test : public nvx::testing::SistemaTest {
+protected:
+    void SetUp() override
+    {
+        SistemaTest::SetUp();
+        serie_ = nvx::core::principal().vSNFisc;
+        nvx::core::principal().vSNFisc = QStringLiteral("1");
+        exec(QStringLiteral("insert into empresa (filial, estado, cgc, nfe, contingencia) values"
+                            " ('001', 'SP', '11.222.333/0001-81', ?, 0)"),
+             {true});
+        exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, razsocial, estado, cgc, inscr, fj, codmun, cidade, cep,"
+                            " endereco, num, bairro, telres, email) values ('000123', 'C', 'COLEGIO MODELO',"
+                            " 'COLEGIO MODELO S.A.', 'SP', '11.444.777/0001-61', '110.042.490.114', 'J', 3550308,"
+                            " 'SAO PAULO', '01310-100', 'AV PAULISTA', '900', 'BELA VISTA', '1122223333', 'a@b.com.br')"));
+        exec(QStringLiteral("insert into tpop (codigo, es, nome, estado) values ('2', 'S', 'VENDA', '5102'),"
+                            " ('3', 'E', 'DEVOLUCAO', '1202'), ('9', 'S', 'TRANSFERENCIA', '5152')"));
+        exec(QStringLiteral("insert into ctrdfe (filial, tpnf, serie, numero, imp) values ('001', 'NF', 'D', 10, ?),"
+                            " ('001', 'NE', '1', 100, ?), ('001', 'NE', '900', 7, ?)"),
+             {false, false, false});
+        exec(QStringLiteral("insert into ctr (nped, op, es, cliforn, fpg, vlped, dtped, filial) values"
+                            " (800, '2', 'S', '000123', 'R$', 100, '2026-03-02', '001')"));
+    }
+    void TearDown() override
+    {
+        nvx::core::principal().vSNFisc = serie_;
+        SistemaTest::TearDown();
+    }
+    static EntradaNFPos2 entrada()
+    {
+        EntradaNFPos2 e;
+        e.pedidos = {800};
+        e.nomeOperacao = QStringLiteral("Venda");
+        e.textoPedidos = QStringLiteral("Ped 800 ");
+        e.vValor = 100;
+        return e;
+    }
+    static QStringList itens(QComboBox& c)
+    {
+        QStringList l;
+        for (int i = 0; i < c.count(); ++i)
+            l << c.itemText(i).left(2);
+        return l;
+    }
+    int numeroD() { return conta(QStringLiteral("select numero from ctrdfe where tpnf='NF' and serie='D'")); }
+    static void escolhe(TFrmNFPos2& f, const char* tipo)
+    {
+        f.TipoNF->setCurrentIndex(itens(*f.TipoNF).indexOf(QString::fromLatin1(tipo)));
+        f.TipoNFSelect();
+    }
+    QString serie_;
+};
+
+TEST_P(NFPos2Test, TiposOferecidosESeusCampos)
+{
+    const struct {
+        const char* op;
+        const char* es;
+        bool nfe;
+        int contingencia;
+        QStringList tipos;
+        const char* serieNE;
+    } casos[] = {
+        {"2", "S", true, 0, {"NE", "D1"}, "1"},
+        {"2", "E", true, 1, {"NE", "NF", "D1"}, "900"},
+        {"3", "S", false, 0, {"NE", "NF"}, "1"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.op + std::string(c.es));
+        exec(QStringLiteral("update ctr set op=?, es=?"), {QString::fromLatin1(c.op), QString::fromLatin1(c.es)});
+        exec(QStringLiteral("update empresa set nfe=?, contingencia=?"), {c.nfe, c.contingencia});
+        ScopedUi ui;
+        TFrmNFPos2 f(entrada());
+        f.FormShow();
+        EXPECT_EQ(itens(*f.TipoNF), c.tipos);
+        EXPECT_EQ(f.Serie->text(), QString::fromLatin1(c.serieNE));
+        EXPECT_TRUE(f.Serie->isReadOnly());
+        EXPECT_EQ(f.NumNF->text(), QStringLiteral("GERAR"));
+        EXPECT_TRUE(f.BtnImp->isEnabled());
+        EXPECT_EQ(f.LblPed->text(), QStringLiteral("Operação: Venda"));
+        EXPECT_EQ(f.MemoObs->toPlainText(), QStringLiteral("Ped 800 "));
+        if (c.tipos.contains(QStringLiteral("NF"))) {
+            escolhe(f, "NF");
+            EXPECT_FALSE(f.Serie->isReadOnly());
+            EXPECT_FALSE(f.DtEmissao->isReadOnly());
+            EXPECT_EQ(f.Serie->text(), QStringLiteral("1"));
+        }
+        f.FormClose();
+    }
+}
+
+TEST_P(NFPos2Test, D1ReservaNaHoraEDevolveAoSairDoTipoEAoFechar)
+{
+    ScopedUi ui;
+    {
+        TFrmNFPos2 f(entrada());
+        f.FormShow();
+        escolhe(f, "D1");
+        EXPECT_EQ(f.Serie->text(), QStringLiteral("D"));
+        EXPECT_EQ(f.NumNF->text(), QStringLiteral("11"));
+        EXPECT_FALSE(f.BtnImp->isEnabled());
+        EXPECT_FALSE(f.Peso->isEnabled());
+        EXPECT_EQ(f.CFOP->text(), QStringLiteral("5102"));
+        EXPECT_EQ(numeroD(), 11);
+        escolhe(f, "NE");
+        EXPECT_EQ(numeroD(), 10);
+        EXPECT_EQ(f.NumNF->text(), QStringLiteral("GERAR"));
+        EXPECT_TRUE(f.BtnImp->isEnabled());
+        escolhe(f, "D1");
+        EXPECT_EQ(numeroD(), 11);
+        f.FormClose();
+    }
+    EXPECT_EQ(numeroD(), 10);
+    // Closing on the NF-e kind has nothing to give back.
+    {
+        TFrmNFPos2 f(entrada());
+        f.FormShow();
+        f.FormClose();
+    }
+    EXPECT_EQ(numeroD(), 10);
+}
+
+TEST_P(NFPos2Test, ChecagensDoEmitirParamAntesDeGravar)
+{
+    exec(QStringLiteral("insert into transp (codigo, nome) values ('T1', 'TRANSPORTES RAPIDOS')"));
+    const struct {
+        const char* caso;
+        const char* op;
+        const char* cliforn;
+        const char* peso;
+        const char* transp;
+        int diasSaida;
+        const char* recusa; // the message expected, or the one that must not appear
+        bool recusado;
+    } casos[] = {
+        {"peso sem transportadora", "2", "000123", "1,500", "", 0, "Selecione a transportadora!", true},
+        {"peso com transportadora", "2", "000123", "1,500", "T1", 0, "Selecione a transportadora!", false},
+        {"saída 31 dias depois", "2", "000123", "", "", 31, "Data de saída inválida", true},
+        {"saída 30 dias depois", "2", "000123", "", "", 30, "Data de saída inválida", false},
+        {"saída antes da emissão", "2", "000123", "", "", -1, "Data de saída inválida", true},
+        {"transferência a outra raiz", "9", "000123", "", "", 0,
+         "Transferências entre Filiais só podem ser efetuadas\rquando Emitente e Destinatário tiverem mesma raiz de CNPJ", true},
+        {"transferência a DP", "9", "DP", "", "", 0,
+         "Transferências entre Filiais só podem ser efetuadas\rquando Emitente e Destinatário tiverem mesma raiz de CNPJ", false},
+    };
+    exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, razsocial, estado, cgc, inscr, fj, codmun, cidade, cep,"
+                        " endereco, num, bairro, telres) select 'DP', 'C', nome, razsocial, estado, cgc, inscr, fj, codmun,"
+                        " cidade, cep, endereco, num, bairro, telres from cliforn where codigo='000123'"));
+    // The company row as at login; the cases that pass their check stop at the
+    // service status, which this workstation has no folder for.
+    dm_->Empr.close();
+    dm_->Empr.open();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        exec(QStringLiteral("update ctr set op=?, cliforn=?"), {QString::fromLatin1(c.op), QString::fromLatin1(c.cliforn)});
+        ScopedUi ui;
+        TFrmNFPos2 f(entrada());
+        f.FormShow();
+        f.Peso->setText(QString::fromLatin1(c.peso));
+        f.Transp->setCurrentText(QString::fromLatin1(c.transp));
+        f.DtSaida->setDate(f.DtEmissao->date().addDays(c.diasSaida));
+        EXPECT_FALSE(f.NotaFiscal(QStringLiteral("Emitir")));
+        EXPECT_EQ(ui.texts().contains(QString::fromUtf8(c.recusa)), c.recusado) << ui.texts().join(QStringLiteral(" | ")).toStdString();
+        // Nothing reserved nor written.
+        EXPECT_EQ(f.NumNF->text(), QStringLiteral("GERAR"));
+        EXPECT_EQ(conta(QStringLiteral("select numero from ctrdfe where tpnf='NE' and serie='1'")), 100);
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from nfiscal")), 0);
+        f.FormClose();
+    }
+}
+
+} // namespace
+
+NVX_INSTANTIATE_DB_TEST(NFPos2Test);
