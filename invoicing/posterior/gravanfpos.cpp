@@ -99,7 +99,7 @@ void GravaCabecalhos(db::Connection& c, const NotaPosterior& n)
             Bib::AtualizaNFLogSite(nsite, numero, n.serie, n.tpnf);
         } else {
             QSqlQuery& q = c.select(QStringLiteral("select distinct p.nsite from %1 m join orc o on o.nreg=m.nregant"
-                                                   " join ctrped p on p.norc=o.nped where m.nped=? and p.nsite>0")
+                                                   " join ctrped p on p.nped=o.nped where m.nped=? and p.nsite>0")
                                         .arg(n.tabela),
                                     {nped});
             std::vector<int> sites;
@@ -209,6 +209,8 @@ bool GravaNFPos(const NotaPosterior& n)
         TravaPedidoSemNota(c, nped);
     GravaCabecalhos(c, n);
     GravaImpostosItens(c, n.tabela);
+    // The invoice row takes number, type and series from the header buffer.
+    sales::DefineNFAuxCtr(QString::number(n.numero), n.tpnf, n.serie, QString());
     sales::GravaNFiscal(n.vOP, n.cfop, n.natOp, n.xml, n.xml, n.uf, n.pessoaFJ, QString(), QString(), n.dtEmissao,
                         n.nossaNF, n.statusNF);
     if (n.vOP == QLatin1String("8") || n.vOP == QLatin1String("4"))

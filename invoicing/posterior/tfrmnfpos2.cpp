@@ -22,6 +22,7 @@
 #include "sales/pedido/carregaauxped.h"
 #include "sales/pedido/cfoppedido.h"
 #include "sales/pedido/notafiscal.h"
+#include "sales/pedido/parcelas.h"
 #include "sales/pedido/rateio.h"
 #include "sales/pedido/utilpedidos.h"
 
@@ -611,14 +612,8 @@ bool TFrmNFPos2::NotaFiscal(const QString& Acao)
     core::contexto().Op = Bib::NomeOperacao(vOP, ctr_.value(QStringLiteral("BX")).toString().trimmed(),
                                             ctr_.value(QStringLiteral("FPG")).toString().trimmed(), 0);
     if (vendaPosterior(vOP)) {
+        sales::EsvaziaPagamentos();
         db::Query& pg = DM->AxPgto;
-        pg.close();
-        pg.setCachedUpdates(true);
-        pg.open();
-        while (!pg.isEmpty()) {
-            pg.first();
-            pg.remove();
-        }
         const auto bloqueio = pg.beforeInsert;
         pg.beforeInsert = nullptr;
         const NotaPosterior previa = nota(numero);

@@ -2,18 +2,23 @@
 // and what each sets, the series-"D" number reserved at once and given back on
 // leaving the kind and on closing, and the checks of "&Emitir" that stop before
 // anything is written.
+#include "core/bib/bib_numeronf.h"
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
 #include "invoicing/posterior/tfrmnfpos2.h"
+#include "platform/db/connection.h"
 #include "platform/testing/screendriver.h"
+#include "sales/pedido/utilpedidos.h"
 #include "platform/testing/scriptedui.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using nvx::invoicing::EntradaNFPos2;
@@ -193,6 +198,153 @@ TEST_P(NFPos2Test, ChecagensDoEmitirParamAntesDeGravar)
     }
 }
 
+// The recording of two grouped orders, called as the details screen calls it.
+class GravaNFPosTest : public NFPos2Test {
+protected:
+    void SetUp() override
+    {
+        NFPos2Test::SetUp();
+        exec(QStringLiteral("update ctr set fpg='BR', vendedor='V07', comissao=2, caixa='03', cgr='EV1'"));
+        exec(QStringLiteral("insert into ctr (nped, op, es, cliforn, fpg, vlped, dtped, filial) values"
+                            " (801, '2', 'S', '000123', 'BR', 50, '2026-03-03', '001')"));
+        exec(QStringLiteral("insert into movcli (nped, nbook, qtde, vipi, vst, filial) values (800, '000101', 1, 3, 2, '001'),"
+                            " (801, '000102', 1, 0, 0, '001')"));
+        exec(QStringLiteral("insert into fpg (codigo, nome, dc, ctarec, conta) values ('BR', 'Boleto', 'C', ?, '1.1'),"
+                            " ('R$', 'Dinheiro', 'C', ?, '1.2')"),
+             {true, false});
+        exec(QStringLiteral("insert into caixa (nped, fpg, dc, valor, descricao, filial) values (800, 'BR', 'D', 150, 'Venda',"
+                            " '001')"));
+        for (const auto& [nped, valor, vencto] : {std::tuple{800, 100.0, "2026-04-02"}, std::tuple{801, 50.0, "2026-05-02"}}) {
+            exec(QStringLiteral("insert into movfin (tipo, dc, nped, cliforn, fpg, compl, baixa, vlpgto, vlvencto, dtpgto, dtvencto,"
+                                " filial, rem) values ('C', 'C', ?, '000123', 'BR', '1', 'N', ?, ?, ?, ?, '001', 1)"),
+                 {nped, valor, valor, QString::fromLatin1(vencto), QString::fromLatin1(vencto)});
+            parcelas_.push_back({scalar(QStringLiteral("select max(nreg) from movfin")).toLongLong(), QStringLiteral("BR"),
+                                 QString(), QDate::fromString(QString::fromLatin1(vencto), Qt::ISODate),
+                                 nvx::Currency::fromDouble(valor), QString(), 0});
+        }
+        nvx::core::contexto().vNPED = 800;
+        nvx::core::contexto().vES = QStringLiteral("S");
+        nvx::core::contexto().vTipoCF = QStringLiteral("CL");
+        dm_->AuxPed.createDataSet();
+        ASSERT_TRUE(nvx::sales::CarregaAuxCtr(nvx::sales::TabelaPedido::CTR, 800, nvx::sales::FinalidadeCarga::NFPos));
+    }
+    nvx::invoicing::NotaPosterior nota() const
+    {
+        nvx::invoicing::NotaPosterior n;
+        n.pedidos = {800, 801};
+        n.cliforn = QStringLiteral("000123");
+        n.nomeParte = QStringLiteral("COLEGIO MODELO");
+        n.vOP = QStringLiteral("2");
+        n.tpnf = QStringLiteral("NF");
+        n.serie = QStringLiteral("1");
+        n.numero = 55;
+        n.cfop = QStringLiteral("5102");
+        n.natOp = QStringLiteral("VENDA");
+        n.pessoaFJ = QStringLiteral("J");
+        n.uf = QStringLiteral("SP");
+        n.dtEmissao = QDateTime(QDate(2026, 3, 10), QTime(10, 0));
+        n.peso = QStringLiteral("2,000");
+        n.volumes = 2;
+        n.difImpostos = 5;
+        n.vendedor = QStringLiteral("V07");
+        n.comissao = 2;
+        n.caixa = QStringLiteral("03");
+        n.cgr = QStringLiteral("EV1");
+        n.dtPedido = QDate(2026, 3, 2);
+        n.parcelas = parcelas_;
+        return n;
+    }
+    QString pedidos()
+    {
+        QString s;
+        QSqlQuery& q = conn().select(QStringLiteral("select nped, nf, tpnf, vlped, peso, qtcompl from ctr order by nped"));
+        while (q.next())
+            for (int i = 0; i < 6; ++i)
+                s += q.value(i).toString() + QLatin1Char('|');
+        q.finish();
+        return s;
+    }
+    std::vector<nvx::invoicing::ParcelaPlano> parcelas_;
+};
+
+TEST_P(GravaNFPosTest, GrupoNumeradoComImpostosNoPrimeiroPedidoENaPrimeiraParcela)
+{
+    EXPECT_TRUE(nvx::invoicing::GravaNFPos(nota()));
+    EXPECT_EQ(pedidos(), QStringLiteral("800|55|NF|105|2,000|2|801|55|NF|50||0|"));
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select vlpgto from movfin where nreg=?"), {parcelas_[0].nreg}).toDouble(), 105);
+    EXPECT_EQ(scalar(QStringLiteral("select compl || '/' || descricao || '/' || rem from movfin where nreg=?"),
+                     {parcelas_[0].nreg}).toString(),
+              QStringLiteral("1/NF 55 COLEGIO MODELO/0"));
+    EXPECT_EQ(scalar(QStringLiteral("select compl from movfin where nreg=?"), {parcelas_[1].nreg}).toString(), QStringLiteral("2"));
+    EXPECT_EQ(scalar(QStringLiteral("select descricao from caixa where nped=800")).toString(), QStringLiteral("Venda NF 55"));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from nfiscal where nped=800 and nf=55 and tpnf='NF'")), 1);
+}
+
+TEST_P(GravaNFPosTest, PlanoRefeitoLevaVendedorCaixaECGRDoPrimeiroPedido)
+{
+    nvx::invoicing::NotaPosterior n = nota();
+    n.altFat = true;
+    n.difImpostos = 0;
+    n.parcelas = {{0, QStringLiteral("R$"), QString(), QDate(2026, 3, 10), nvx::Currency::fromUnits(30), QString(), 1},
+                  {0, QStringLiteral("BR"), QString(), QDate(2026, 4, 10), nvx::Currency::fromUnits(120), QString(), 1}};
+    EXPECT_TRUE(nvx::invoicing::GravaNFPos(n));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from movfin where baixa='E'")), 2);
+    QSqlQuery& q = conn().select(QStringLiteral("select fpg, compl, vendedor, comissao, caixa, tipo, conta from movfin"
+                                                " where baixa='N' order by dtvencto"));
+    QStringList l;
+    while (q.next())
+        l << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                         QString::number(q.value(3).toDouble()), q.value(5).toString(), q.value(6).toString()}
+                 .join(QLatin1Char('|'));
+    q.finish();
+    EXPECT_EQ(l, (QStringList{QStringLiteral("R$|1|V07|2|C|1.2"), QStringLiteral("BR|2|V07|2|C|1.1")}));
+    EXPECT_EQ(scalar(QStringLiteral("select caixa || '/' || cgr || '/' || descricao from caixa where dc='C'")).toString(),
+              QStringLiteral("03/EV1/Dinheiro 55 NF 55"));
+}
+
+TEST_P(GravaNFPosTest, FalhaOuPedidoFaturadoEmOutraEstacaoNaoDeixaNumeroNemNota)
+{
+    for (const bool outraEstacao : {false, true}) {
+        SCOPED_TRACE(outraEstacao ? "faturado em outra estação" : "nfiscal sem tabela");
+        ScopedUi ui;
+        const QString reservado = Bib::ReservaNumeroNF(QStringLiteral("NE"), QStringLiteral("1"));
+        ASSERT_EQ(reservado, QStringLiteral("101"));
+        nvx::invoicing::NotaPosterior n = nota();
+        n.tpnf = QStringLiteral("NE");
+        n.numero = reservado.toInt();
+        if (outraEstacao) {
+            nvx::db::Connection outra;
+            outra.open(tempDb().params());
+            outra.exec(QStringLiteral("update ctr set nf=77 where nped=801"));
+        } else {
+            exec(QStringLiteral("alter table nfiscal rename to nfiscal_fora"));
+        }
+        const QString antes = pedidos();
+        QString erro;
+        try {
+            nvx::invoicing::GravaNFPos(n);
+        } catch (const std::exception& e) {
+            erro = QString::fromUtf8(e.what());
+        }
+        ASSERT_FALSE(erro.isEmpty());
+        if (outraEstacao)
+            EXPECT_EQ(erro, QStringLiteral("Pedido 801 já foi faturado em outra estação."));
+        // As the screen does on failure: the number goes back while it is the series' last.
+        Bib::DevolveNumeroNF(QStringLiteral("NE"), QStringLiteral("1"), QString());
+        if (!outraEstacao) {
+            exec(QStringLiteral("alter table nfiscal_fora rename to nfiscal"));
+            conn().flushPrepared();
+        }
+        EXPECT_EQ(pedidos(), antes);
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where nf=101")), 0);
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from nfiscal")), 0);
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from movfin where nf=101")), 0);
+        EXPECT_EQ(conta(QStringLiteral("select numero from ctrdfe where tpnf='NE' and serie='1'")), 100);
+        exec(QStringLiteral("update ctr set nf=null"));
+    }
+}
+
 } // namespace
 
 NVX_INSTANTIATE_DB_TEST(NFPos2Test);
+NVX_INSTANTIATE_DB_TEST(GravaNFPosTest);
