@@ -28,6 +28,7 @@
 #include "fiscal/printing/viscupom/visualizadorcupom.h"
 #include "fiscal_export/fiscalexportschema.h"
 #include "invoicing/invoicingschema.h"
+#include "invoicing/posterior/registroposterior.h"
 #include "invoicing/tfrmnfe.h"
 #include "mail/tfrmemail.h"
 #include "mail/tfrmperfil.h"
@@ -97,6 +98,7 @@ void registraServicos()
     // Bank 341's return lines that match no title settle the web-shop orders they pay.
     receivables::ServicoPagamentoSite() = sales::ConfirmaPagamentoSite;
     orders::registraTelas();
+    invoicing::registraTelasPosterior();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();

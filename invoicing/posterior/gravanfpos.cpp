@@ -29,7 +29,8 @@ bool ehVenda(const QString& op)
     return op == QLatin1String("2") || op == QLatin1String("I") || op == QLatin1String("L") || op == QLatin1String("N");
 }
 
-// The marked order still to invoice, read under its lock.
+} // namespace
+
 void TravaPedidoSemNota(db::Connection& c, int nped)
 {
     QSqlQuery& q = c.select(QStringLiteral("select nf, bx from ctr where nped=?%1")
@@ -44,6 +45,8 @@ void TravaPedidoSemNota(db::Connection& c, int nped)
             QString(QStringLiteral("Pedido ") + QString::number(nped) + QStringLiteral(" já foi faturado em outra estação."))
                 .toStdString());
 }
+
+namespace {
 
 void GravaCabecalhos(db::Connection& c, const NotaPosterior& n)
 {
@@ -112,6 +115,8 @@ void GravaCabecalhos(db::Connection& c, const NotaPosterior& n)
     }
 }
 
+} // namespace
+
 void GravaImpostosItens(db::Connection& c, const QString& tabela)
 {
     db::DataSet& itens = DM->AuxPed;
@@ -128,6 +133,8 @@ void GravaImpostosItens(db::Connection& c, const QString& tabela)
     }
     itens.first();
 }
+
+namespace {
 
 // The plan the user changed (or merged) written again for the group.
 bool RefazParcelas(db::Connection& c, const NotaPosterior& n, const FormasPagamento& formas)

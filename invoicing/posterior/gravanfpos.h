@@ -9,6 +9,10 @@
 // The invoice of stored orders recorded later: one invoice for one order or for a
 // customer's group of orders, written in one transaction with the series' print lock
 // released in it.
+namespace nvx::db {
+class Connection;
+}
+
 namespace nvx::invoicing {
 
 struct NotaPosterior {
@@ -40,6 +44,12 @@ class PedidoJaFaturado : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The marked order, read under its lock, must still have no number and not be
+// cancelled; otherwise PedidoJaFaturado ("Pedido N já foi faturado em outra estação.").
+void TravaPedidoSemNota(db::Connection& c, int nped);
+// Each item of AuxPed gives its calculated taxes to its row (NREG) of the item table.
+void GravaImpostosItens(db::Connection& c, const QString& tabela);
 
 // Writes the invoice in one transaction: each marked CTR row locked and still without
 // number and not cancelled (else "Pedido N já foi faturado em outra estação."), its
