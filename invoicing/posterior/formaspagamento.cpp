@@ -1,6 +1,7 @@
 #include "invoicing/posterior/formaspagamento.h"
 #include "core/sistema/tdm.h"
 #include "platform/db/connection.h"
+#include "platform/db/table.h"
 
 #include <QSqlQuery>
 
@@ -15,6 +16,14 @@ FormasPagamento::FormasPagamento()
         formas_.insert(f.codigo, f);
     }
     q.finish();
+}
+
+void PosicionaFormaPagamento(const QString& codigo)
+{
+    db::Table& fpg = core::DM->FPG;
+    if (!fpg.active())
+        fpg.open();
+    fpg.locate(QStringLiteral("CODIGO"), codigo.trimmed());
 }
 
 } // namespace nvx::invoicing

@@ -22,4 +22,8 @@ private:
     QHash<QString, FormaPagamento> formas_;
 };
 
+// The data module's payment-form table (opened when closed) on `codigo`, as the
+// document builder reads the order's form.
+void PosicionaFormaPagamento(const QString& codigo);
+
 } // namespace nvx::invoicing

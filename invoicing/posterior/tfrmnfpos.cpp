@@ -249,6 +249,7 @@ void TFrmNFPos::BtnVisClick()
     const QString cliforn = campoLista(*Lista, "CLIFORN"), nop = campoLista(*Lista, "NOP"), fpg = campoLista(*Lista, "FPG");
     const QString op = campoLista(*Lista, "OP");
     const FormasPagamento formas;
+    PosicionaFormaPagamento(fpg);
     AbreParcelasVazias();
     if (grupo && OD->currentIndex() == 0 && vendaDoLote(op) && !formas.forma(fpg).ctarec) {
         ui::showMessage(QStringLiteral("Só é possível agrupar Vendas a prazo"));
@@ -462,6 +463,7 @@ bool TFrmNFPos::emiteNota(int nped, const QString& tpEmissao)
     core::contexto().vTipoCF = QStringLiteral("CL");
     if (!evento_)
         core::contexto().vES = QStringLiteral("S");
+    PosicionaFormaPagamento(fpg);
     sales::EsvaziaPagamentos();
     const QString cfop = sales::DefineCFOP(op, fj, uf, QString(), QStringLiteral("Comercial"), contribuinte, false);
     const QString natureza = sales::NaturezaZFM(op, fj);
@@ -563,6 +565,8 @@ bool TFrmNFPos::emiteNota(int nped, const QString& tpEmissao)
     a.ClienteFornecedor = parte;
     a.Vendedor = ctr.value(QStringLiteral("4")).toString().trimmed();
     a.FreteCta = QStringLiteral("1");
+    // The builder reads the payment lines' form from here.
+    a.FPG = fpg;
     a.NF = numero.toInt();
     a.Serie = serie.toInt();
     a.Nped = nped;
