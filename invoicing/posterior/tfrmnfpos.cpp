@@ -537,6 +537,8 @@ bool TFrmNFPos::emiteNota(int nped, const QString& tpEmissao)
     const QString rotulo = QStringLiteral("Pedido: ") + QString::number(nped) + QStringLiteral("  NF: ") + numero;
     // Item taxes and numbering are one step: the order keeps both or neither.
     QString etapa;
+    // The event screen marks the direction only when recording; the result is the same.
+    core::contexto().vES = QStringLiteral("S");
     try {
         db::Transaction t(c);
         TravaPedidoSemNota(c, nped);

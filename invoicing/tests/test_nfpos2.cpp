@@ -9,6 +9,7 @@
 #include "core/testing/sistematest.h"
 #include "invoicing/posterior/tfrmnfpos2.h"
 #include "platform/db/connection.h"
+#include "platform/db/transaction.h"
 #include "platform/testing/screendriver.h"
 #include "sales/pedido/utilpedidos.h"
 #include "platform/testing/scriptedui.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <algorithm>
 #include <tuple>
 #include <gtest/gtest.h>
 
@@ -342,6 +344,24 @@ TEST_P(GravaNFPosTest, FalhaOuPedidoFaturadoEmOutraEstacaoNaoDeixaNumeroNemNota)
         EXPECT_EQ(conta(QStringLiteral("select numero from ctrdfe where tpnf='NE' and serie='1'")), 100);
         exec(QStringLiteral("update ctr set nf=null"));
     }
+}
+
+TEST_P(GravaNFPosTest, DuasEstacoesNoMesmoPedidoSoUmaNumera)
+{
+    // Each workstation locks the order inside its step and numbers it only when still free.
+    const std::vector<std::string> erros = aoMesmoTempo(2, [](nvx::db::Connection& c, int estacao) {
+        nvx::db::Transaction t(c);
+        nvx::invoicing::TravaPedidoSemNota(c, 800);
+        c.exec(QStringLiteral("update ctr set nf=? where nped=800"), {1000 + estacao});
+        t.commit();
+    });
+    const int falhas = int(std::count_if(erros.begin(), erros.end(), [](const std::string& e) { return !e.empty(); }));
+    EXPECT_EQ(falhas, 1);
+    for (const std::string& e : erros)
+        if (!e.empty())
+            EXPECT_EQ(QString::fromStdString(e), QStringLiteral("Pedido 800 já foi faturado em outra estação."));
+    const int nf = conta(QStringLiteral("select nf from ctr where nped=800"));
+    EXPECT_TRUE(nf == 1000 || nf == 1001) << nf;
 }
 
 } // namespace
