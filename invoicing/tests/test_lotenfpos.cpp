@@ -1,5 +1,5 @@
-// Batches of the posterior-invoice picker against the authority stand-in, on both
-// engines: stored sales loaded, numbered and issued one by one with the log and its
+// Batches of the posterior-invoice picker and "&Emitir" of the details screen against
+// the authority stand-in, on both engines: stored sales loaded, numbered and issued one by one with the log and its
 // counters, a refusal in the middle that keeps its number and status 9, and the
 // service down holding the batch on a shortened timer until "&Parar" stops it.
 #include "emissaotest.h"
@@ -9,6 +9,7 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "invoicing/posterior/tfrmnfpos.h"
+#include "invoicing/posterior/tfrmnfpos2.h"
 #include "invoicing/tfrmnfe.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
@@ -116,6 +117,32 @@ TEST_P(LoteNFPosTest, ServicoForaRegistraEEsperaAtePararSemNumerar)
     EXPECT_EQ(f.BtnSair->text(), QStringLiteral("&Sair"));
     EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where nf>0")), 0);
     EXPECT_EQ(conta(QStringLiteral("select numero from ctrdfe where tpnf='NE' and serie='1'")), 2000);
+}
+
+TEST_P(LoteNFPosTest, EmitirDoDetalheAutorizadaOuRecusadaGuardaNumeroENota)
+{
+    Regra(2002, QStringLiteral("539"));
+    for (const int nped : {5001, 5002}) {
+        SCOPED_TRACE(nped);
+        const bool recusada = nped == 5002;
+        ScopedUi ui;
+        invoicing::EntradaNFPos2 e;
+        e.pedidos = {nped};
+        e.nomeOperacao = QStringLiteral("Venda");
+        e.textoPedidos = QStringLiteral("Ped %1 ").arg(nped);
+        e.vValor = 50;
+        invoicing::TFrmNFPos2 f(e);
+        f.FormShow();
+        drv::click(f, QStringLiteral("BtnImp"));
+        EXPECT_EQ(f.modalResult(), ui::mrOk) << ui.texts().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(conta(QStringLiteral("select nf from ctr where nped=?"), {nped}), nped - 3000);
+        EXPECT_EQ(conta(QStringLiteral("select statusnf from nfiscal where nped=?"), {nped}), recusada ? 9 : 0);
+        EXPECT_EQ(ui.lastText().startsWith(QStringLiteral("A NFe foi recusada/invalidada pelo motivo:")), recusada)
+            << ui.lastText().toStdString();
+        f.FormClose();
+    }
+    EXPECT_EQ(conta(QStringLiteral("select numero from ctrdfe where tpnf='NE' and serie='1'")), 2002);
+    EXPECT_EQ(Pedidos("enviNFe"), 2);
 }
 
 } // namespace
