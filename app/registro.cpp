@@ -31,6 +31,7 @@
 #include "invoicing/cancellation/registrocancelamento.h"
 #include "invoicing/cancellation/servicosnfecancelamento.h"
 #include "invoicing/invoicingschema.h"
+#include "invoicing/posterior/registroposterior.h"
 #include "invoicing/tfrmnfe.h"
 #include "mail/tfrmemail.h"
 #include "mail/tfrmperfil.h"
@@ -102,6 +103,7 @@ void registraServicos()
     receivables::ServicoPagamentoSite() = sales::ConfirmaPagamentoSite;
     orders::registraTelas();
     invoicing::registraTelasCancelamento();
+    invoicing::registraTelasPosterior();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();

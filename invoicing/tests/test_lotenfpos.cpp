@@ -1,0 +1,150 @@
+// Batches of the posterior-invoice picker and "&Emitir" of the details screen against
+// the authority stand-in, on both engines: stored sales loaded, numbered and issued one by one with the log and its
+// counters, a refusal in the middle that keeps its number and status 9, and the
+// service down holding the batch on a shortened timer until "&Parar" stops it.
+#include "emissaotest.h"
+#include "pedidoteste.h"
+
+#include "core/forms/listamarcacao.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
+#include "invoicing/posterior/tfrmnfpos.h"
+#include "invoicing/posterior/tfrmnfpos2.h"
+#include "invoicing/tfrmnfe.h"
+#include "platform/testing/screendriver.h"
+#include "platform/testing/scriptedui.h"
+
+#include <QDateEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace nvx;
+using namespace nvx::invoicing::teste;
+using nvx::invoicing::TFrmNFPos;
+using nvx::testing::ScopedUi;
+namespace drv = nvx::testing;
+
+namespace {
+
+class LoteNFPosTest : public nvx::testing::EmissaoTest, protected PedidoTeste {
+protected:
+    void CadastraEmpresa() override { PreparaPedido(*dm_); }
+    void SetUp() override
+    {
+        EmissaoTest::SetUp();
+        invoicing::FrmNFE = form_.get();
+        serie_ = core::principal().vSNFisc;
+        core::principal().vSNFisc = QStringLiteral("1");
+        exec(QStringLiteral("update tpop set estado='5102', fora='6102' where codigo='2'"));
+        // A book type with every fiscal datum, exempt from ICMS as the stored orders are.
+        exec(QStringLiteral("update tipo_produto set classfisc='49019900', cstnac='41', csosn='102', un='UN', origem=0,"
+                            " cstipis='53', cstipie='03', cstpis='01', cstcofins='01', cstpise='50', cstcofinse='50', pis=0, icms=0,"
+                            " cofins=0"));
+        exec(QStringLiteral("insert into livros (nbook, title, isbn1, tpprod, list, publisher) values"
+                            " ('000101', 'DOM CASMURRO', '9788535902778', 'A', 50, 'CIALET')"));
+        exec(QStringLiteral("insert into ctrdfe (filial, tpnf, serie, numero, imp) values ('001', 'NE', '1', 2000, ?)"), {false});
+        for (int nped : {5001, 5002}) {
+            exec(QStringLiteral("insert into ctr (nped, op, es, cliforn, fpg, vlped, dtped, filial, vendedor) values"
+                                " (?, '2', 'S', '000123', 'R$', 50, ?, '001', 'JOAO')"),
+                 {nped, QDate::currentDate()});
+            exec(QStringLiteral("insert into movcli (nped, nbook, qtde, prlista, prunit, filial, shortn) values"
+                                " (?, '000101', 1, 50, 50, '001', 'CIALET')"),
+                 {nped});
+            exec(QStringLiteral("insert into movfin (tipo, dc, nped, cliforn, fpg, baixa, vlpgto, vlvencto, dtpgto, dtvencto,"
+                                " dtlcto, filial) values ('C', 'C', ?, '000123', 'R$', 'N', 50, 50, ?, ?, ?, '001')"),
+                 {nped, QDate::currentDate(), QDate::currentDate(), QDate::currentDate()});
+        }
+    }
+    void TearDown() override
+    {
+        core::principal().vSNFisc = serie_;
+        invoicing::FrmNFE = nullptr;
+        EmissaoTest::TearDown();
+    }
+    // The picker with both sales listed and marked.
+    void marcaTodas(TFrmNFPos& f)
+    {
+        f.FormShow();
+        drv::click(f, QStringLiteral("BtnFiltrar"));
+        ASSERT_EQ(f.Lista->Lista.recordCount(), 2);
+        f.Lista->alternaTodos();
+    }
+    QString serie_;
+};
+
+TEST_P(LoteNFPosTest, LoteEmiteUmaARecusaNoMeioEContaNoResumo)
+{
+    Regra(2001, QStringLiteral("539"));
+    ScopedUi ui;
+    TFrmNFPos f;
+    marcaTodas(f);
+    ui.answer(ui::Yes);
+    drv::click(f, QStringLiteral("BtnLista"));
+    const QString log = f.Memo->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("NFe Recusada: 2001"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Notas Emitidas: 1  Não geradas: 0  Recusadas: 1  Total: 2"))) << log.toStdString();
+    EXPECT_EQ(f.NFEmitida, 1);
+    EXPECT_EQ(f.NFRecusada, 1);
+    // Each order with its own number; the refused one waits with status 9.
+    EXPECT_EQ(conta(QStringLiteral("select nf from ctr where nped=5001")), 2001);
+    EXPECT_EQ(conta(QStringLiteral("select nf from ctr where nped=5002")), 2002);
+    EXPECT_EQ(conta(QStringLiteral("select statusnf from nfiscal where nped=5001")), 9);
+    EXPECT_EQ(conta(QStringLiteral("select statusnf from nfiscal where nped=5002")), 0)
+        << scalar(QStringLiteral("select retorno_sefaz from nfiscal where nped=5002")).toString().toStdString();
+    EXPECT_EQ(conta(QStringLiteral("select numero from ctrdfe where tpnf='NE' and serie='1'")), 2002);
+    // Both left the list of orders without invoice.
+    EXPECT_EQ(f.Lista->Lista.recordCount(), 0);
+}
+
+TEST_P(LoteNFPosTest, ServicoForaRegistraEEsperaAtePararSemNumerar)
+{
+    autoridade_->sefaz().para();
+    ScopedUi ui;
+    TFrmNFPos f;
+    f.IntervaloServico = 30;
+    marcaTodas(f);
+    ui.answer(ui::Yes);
+    // "&Parar" pressed while the batch waits.
+    QTimer::singleShot(400, &f, [&f] {
+        EXPECT_EQ(f.BtnSair->text(), QStringLiteral("&Parar"));
+        drv::click(f, QStringLiteral("BtnSair"));
+    });
+    drv::click(f, QStringLiteral("BtnLista"));
+    const QString log = f.Memo->toPlainText();
+    EXPECT_GE(log.count(QStringLiteral("Serviço inativo ")), 2) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Lote interrompido pelo usuário"))) << log.toStdString();
+    EXPECT_EQ(f.BtnSair->text(), QStringLiteral("&Sair"));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where nf>0")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select numero from ctrdfe where tpnf='NE' and serie='1'")), 2000);
+}
+
+TEST_P(LoteNFPosTest, EmitirDoDetalheAutorizadaOuRecusadaGuardaNumeroENota)
+{
+    Regra(2002, QStringLiteral("539"));
+    for (const int nped : {5001, 5002}) {
+        SCOPED_TRACE(nped);
+        const bool recusada = nped == 5002;
+        ScopedUi ui;
+        invoicing::EntradaNFPos2 e;
+        e.pedidos = {nped};
+        e.nomeOperacao = QStringLiteral("Venda");
+        e.textoPedidos = QStringLiteral("Ped %1 ").arg(nped);
+        e.vValor = 50;
+        invoicing::TFrmNFPos2 f(e);
+        f.FormShow();
+        drv::click(f, QStringLiteral("BtnImp"));
+        EXPECT_EQ(f.modalResult(), ui::mrOk) << ui.texts().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(conta(QStringLiteral("select nf from ctr where nped=?"), {nped}), nped - 3000);
+        EXPECT_EQ(conta(QStringLiteral("select statusnf from nfiscal where nped=?"), {nped}), recusada ? 9 : 0);
+        EXPECT_EQ(ui.lastText().startsWith(QStringLiteral("A NFe foi recusada/invalidada pelo motivo:")), recusada)
+            << ui.lastText().toStdString();
+        f.FormClose();
+    }
+    EXPECT_EQ(conta(QStringLiteral("select numero from ctrdfe where tpnf='NE' and serie='1'")), 2002);
+    EXPECT_EQ(Pedidos("enviNFe"), 2);
+}
+
+} // namespace
+
+NVX_INSTANTIATE_DB_TEST(LoteNFPosTest);
