@@ -33,6 +33,7 @@
 #include "mail/tfrmperfil.h"
 #include "orders/ordersschema.h"
 #include "orders/registroorders.h"
+#include "orders/reservas/registroreservas.h"
 #include "parties/partiesschema.h"
 #include "parties/registropartes.h"
 #include "platform/db/schema.h"
@@ -97,6 +98,7 @@ void registraServicos()
     // Bank 341's return lines that match no title settle the web-shop orders they pay.
     receivables::ServicoPagamentoSite() = sales::ConfirmaPagamentoSite;
     orders::registraTelas();
+    orders::registraTelasReservas();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();
