@@ -1,9 +1,19 @@
 #include "orders/reservas/componentesreservas.h"
 #include "core/forms/componentes.h"
 #include "core/forms/telas.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdatahoraservidor.h"
+#include "core/sistema/tdm.h"
+#include "orders/itenssempedido.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/ui.h"
+#include "sales/pedido/abrepedido.h"
+#include "sales/pedido/carregaauxped.h"
+#include "sales/pedido/telapedido.h"
+#include "sales/pedido/utilpedidos.h"
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace nvx::orders {
@@ -11,6 +21,15 @@ namespace nvx::orders {
 QString textoLinha(db::DataSet& ds, const char* campo)
 {
     return ds[QString::fromLatin1(campo)].asString().trimmed();
+}
+
+QLabel* rotuloProcesso(QWidget* pai, const char* titulo)
+{
+    QLabel* l = core::CriaRotulo(pai, "LblProcesso", titulo);
+    QFont negrito = l->font();
+    negrito.setBold(true);
+    l->setFont(negrito);
+    return l;
 }
 
 QLineEdit* caixaRotulada(QWidget* pai, QGridLayout* g, const char* nome, const char* rotulo, int coluna)
@@ -31,6 +50,41 @@ void abreHistoricoProduto(db::DataSet& lista)
                      {QStringLiteral("EdtAutor"), QStringLiteral("Text"), textoLinha(lista, "author")},
                      {QStringLiteral("EdtTit"), QStringLiteral("Text"), textoLinha(lista, "title")}}},
                    QStringLiteral("BtnFichaLvClick"));
+}
+
+std::optional<sales::PedidoEntregue> PedidoAoFornecedor(QWidget* pai, const QString& fornecedor, const QString& pergunta,
+                                                        bool carregaItens,
+                                                        const std::function<void(sales::TelaPedido&)>& incluiItens)
+{
+    const QString filial = core::principal().vFilial;
+    std::optional<PedidoAbertoParte> aberto =
+        PedidoAbertoDaParte(core::DM->connection(), fornecedor, QStringLiteral("P"), filial);
+    if (aberto) {
+        const ui::Button r =
+            ui::ui().message(QStringLiteral("Atenção"), pergunta, ui::Icon::Question, ui::Yes | ui::No | ui::Cancel);
+        if (r == ui::Cancel)
+            return std::nullopt;
+        if (r == ui::No)
+            aberto.reset();
+    }
+    const int nped = aberto ? aberto->nped : 0;
+    return sales::EntregaPedido(
+        pai, {QStringLiteral("Pedido"), QStringLiteral("FF"), QStringLiteral("E"), nped}, [&](sales::TelaPedido& tela) {
+            tela.vDtEmissao = aberto ? aberto->dtped : core::principal().fDataHoraServidor->pegaData();
+            tela.vCF = fornecedor;
+            sales::IniciaAuxCtr();
+            if (aberto) {
+                sales::CarregaAuxCtr(sales::TabelaPedido::CTRPED, nped, sales::FinalidadeCarga::RepEst);
+                if (carregaItens)
+                    sales::CarregaAuxPed(QStringLiteral("P"), QStringLiteral("A"),
+                                         sales::OrigemItens::Pedido(QStringLiteral("pedfor"), nped), sales::FinalidadeItens::Ped);
+            } else {
+                sales::DefineAuxCtr(QStringLiteral("P"), fornecedor, QStringLiteral("F"));
+            }
+            incluiItens(tela);
+            tela.ConfiguraTela();
+            tela.MostraTotais();
+        });
 }
 
 } // namespace nvx::orders

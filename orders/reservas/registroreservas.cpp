@@ -3,6 +3,7 @@
 #include "core/principal/contextooperacao.h"
 #include "orders/reservas/tfrmatres.h"
 #include "orders/reservas/tfrmbxped.h"
+#include "orders/reservas/tfrmrepest.h"
 
 namespace nvx::orders {
 
@@ -14,6 +15,7 @@ void registraTelasReservas()
         f.showModal();
     });
     core::registraTelaSimples<TFrmAtRes>(QStringLiteral("TFrmAtRes"));
+    core::registraTelaSimples<TFrmRepEst>(QStringLiteral("TFrmRepEst"));
 }
 
 } // namespace nvx::orders

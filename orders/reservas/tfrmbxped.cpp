@@ -37,11 +37,7 @@ TFrmBxPed::TFrmBxPed(const QString& tipoCF, QWidget* parent)
     setProperty("HelpContext", fornecedor_ ? 2077 : 3011);
     resize(900, 560);
     auto* v = new QVBoxLayout(this);
-    LblProcesso = core::CriaRotulo(this, "LblProcesso",
-                                   fornecedor_ ? "Baixa/Cancelamento de Pedidos" : "Baixa/Cancelamento de Reservas");
-    QFont negrito = LblProcesso->font();
-    negrito.setBold(true);
-    LblProcesso->setFont(negrito);
+    LblProcesso = rotuloProcesso(this, fornecedor_ ? "Baixa/Cancelamento de Pedidos" : "Baixa/Cancelamento de Reservas");
     v->addWidget(LblProcesso);
 
     auto* g = new QGridLayout;

@@ -1,0 +1,306 @@
+#include "orders/reservas/tfrmrepest.h"
+#include "catalog/acoesproduto.h"
+#include "core/bib/bib_lookups.h"
+#include "core/bib/bib_numeros.h"
+#include "core/bib/bib_produtos.h"
+#include "core/forms/componentes.h"
+#include "core/forms/listamarcacao.h"
+#include "core/forms/telas.h"
+#include "core/principal/contextooperacao.h"
+#include "core/sistema/ampulheta.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
+#include "core/sistema/tratadorexcecoes.h"
+#include "orders/reservas/componentesreservas.h"
+#include "orders/reservas/tfrmrrepest.h"
+#include "platform/base/utf8.h"
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+#include "sales/pedido/abrepedido.h"
+#include "sales/pedido/comissao.h"
+#include "sales/pedido/utilpedidos.h"
+
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace nvx::orders {
+
+using core::DM;
+using core::principal;
+using nvx::u8;
+
+TFrmRepEst::TFrmRepEst(QWidget* parent) : TFrmBase(parent)
+{
+    setObjectName(QStringLiteral("FrmRepEst"));
+    setWindowTitle(QStringLiteral("Reposição de Estoque"));
+    setProperty("HelpContext", 2075);
+    resize(940, 600);
+    auto* v = new QVBoxLayout(this);
+    LblProcesso = rotuloProcesso(this, "Reposição de Estoque Mínimo");
+    v->addWidget(LblProcesso);
+    auto* criterios = new QHBoxLayout;
+    criterios->addWidget(core::CriaRotulo(this, "", "Editora/Forn:"));
+    EdtEdit = new QLineEdit(this);
+    EdtEdit->setObjectName(QStringLiteral("EdtEdit"));
+    criterios->addWidget(EdtEdit);
+    BtnEditora = core::CriaBotao(this, "BtnEditora", "&E", 5, "Selecione a editora/fornecedor");
+    criterios->addWidget(BtnEditora);
+    LblEditora = core::CriaRotulo(this, "LblEditora", "Todas as Editoras/Fornecedores");
+    criterios->addWidget(LblEditora, 1);
+    BtnFiltrar = core::CriaBotao(this, "BtnFiltrar", "&Filtrar", 5);
+    BtnLimpar = core::CriaBotao(this, "BtnLimpar", "&Limpar", 10);
+    BtnLimpar->setVisible(false);
+    criterios->addWidget(BtnFiltrar);
+    criterios->addWidget(BtnLimpar);
+    v->addLayout(criterios);
+
+    Lista = new core::ListaMarcacao(this, QStringLiteral("DBGrid1"), QStringLiteral("PED"), QStringLiteral("QTDE"),
+                                    [](db::DataSet& ds) { return ds[QStringLiteral("QTDE")].asInteger() *
+                                                                 ds[QStringLiteral("PRUNIT")].asFloat(); });
+    using C = core::ListaMarcacao::Coluna;
+    using F = core::ListaMarcacao::Formato;
+    Lista->setColunas({C{QStringLiteral("NBOOK"), QStringLiteral("#Livro")},
+                       C{QStringLiteral("TITLE"), u8("Descrição")},
+                       C{QStringLiteral("PUBLISHER"), QStringLiteral("Editora")},
+                       C{QStringLiteral("SUPPLIER"), QStringLiteral("Fornec")},
+                       C{QStringLiteral("PRUNIT"), u8("Preço"), F::Valor},
+                       C{QStringLiteral("DISP"), QStringLiteral("Disp"), F::Inteiro},
+                       C{QStringLiteral("QTPED"), QStringLiteral("QtPed"), F::Inteiro},
+                       C{QStringLiteral("ESTMIN"), QStringLiteral("Min"), F::Inteiro},
+                       C{QStringLiteral("QTDE"), QStringLiteral("Qtde"), F::Inteiro},
+                       C{QStringLiteral("PED"), QStringLiteral("Ped")}});
+    v->addWidget(Lista, 1);
+
+    auto* rodape = new QHBoxLayout;
+    rodape->addWidget(core::CriaRotulo(this, "", "Pedir para:"));
+    EdtForn = new QLineEdit(this);
+    EdtForn->setObjectName(QStringLiteral("EdtForn"));
+    rodape->addWidget(EdtForn);
+    BtnForn = core::CriaBotao(this, "BtnForn", "&F", 5);
+    rodape->addWidget(BtnForn);
+    LblForn = core::CriaRotulo(this, "LblForn");
+    rodape->addWidget(LblForn, 1);
+    BtnPed = core::CriaBotao(this, "BtnPed", "&Pedido", 9, "Gera o pedido dos itens marcados");
+    BtnLista = core::CriaBotao(this, "BtnLista", "L&ista", 4);
+    BtnFichaLv = core::CriaBotao(this, "BtnFichaLv", "&Histórico", 4, "Ficha/Histórico do produto");
+    BtnEstoque = core::CriaBotao(this, "BtnEstoque", "Est &Filiais", 4, "Estoque por filial");
+    BtnSair = core::CriaBotao(this, "BtnSair", "&Sair", 2);
+    for (QPushButton* b : {BtnPed, BtnLista, BtnFichaLv, BtnEstoque, BtnSair})
+        rodape->addWidget(b);
+    v->addLayout(rodape);
+    for (QPushButton* b : {BtnEditora, BtnFiltrar, BtnLimpar, BtnForn, BtnPed, BtnLista, BtnFichaLv, BtnEstoque, BtnSair})
+        b->setAutoDefault(false);
+
+    Liga(BtnFiltrar, [this] { BtnFiltrarClick(); });
+    Liga(BtnLimpar, [this] { BtnLimparClick(); });
+    Liga(BtnEditora, [this] {
+        const QVariantMap e = core::escolheEmTela({QStringLiteral("TFrmForn"), {{QString(), QStringLiteral("DefinirBotoes()"), false}}},
+                                                  this, QStringLiteral("BtnEditoraClick"));
+        if (!e.isEmpty())
+            EdtEdit->setText(e.value(QStringLiteral("CODIGO")).toString());
+    });
+    Liga(BtnForn, [this] {
+        const QVariantMap e = core::escolheEmTela({QStringLiteral("TFrmForn"), {{QString(), QStringLiteral("DefinirBotoes()"), false}}},
+                                                  this, QStringLiteral("BtnFornClick"));
+        if (!e.isEmpty())
+            EdtForn->setText(e.value(QStringLiteral("CODIGO")).toString());
+    });
+    Liga(BtnPed, [this] { BtnPedClick(); });
+    Liga(BtnLista, [this] { BtnListaClick(); });
+    Liga(BtnFichaLv, [this] { abreHistoricoProduto(Lista->Lista); });
+    Liga(BtnEstoque, [this] {
+        if (Lista->Lista.active() && !Lista->Lista.isEmpty())
+            catalog::MostraEstoqueFiliais(Lista->Lista, this);
+    });
+    Liga(BtnSair, [this] { close(); });
+    connect(EdtEdit, &QLineEdit::textChanged, this, [this] { core::Protegido([this] { EdtEditChange(); }); });
+    connect(EdtForn, &QLineEdit::textChanged, this, [this] { core::Protegido([this] { EdtFornChange(); }); });
+    core::Ampulheta ampulheta;
+    Carrega();
+}
+
+TFrmRepEst::~TFrmRepEst() = default;
+
+void TFrmRepEst::formClose()
+{
+    DM->AuxPed.close();
+    core::contexto().vNPED = 0;
+}
+
+void TFrmRepEst::Carrega()
+{
+    // Every product with a minimum stock whose need, with a missing stock row as
+    // zeros, is at least 1; the rows computed in the statement.
+    db::Query q(&DM->connection());
+    q.setSql(QStringLiteral(
+        "select l.nbook, l.author, l.title, l.edition, l.ano, l.list, l.disc, l.moeda, l.estmin, l.di, l.tpprod, l.isbn1, "
+        "l.publisher as codpub, l.supplier as codsup, "
+        "(select max(f.shortn) from cliforn f where f.tipo = 'F' and f.codigo = l.publisher) as pubshort, "
+        "(select case when count(*) = 1 then max(ed.shortn) end from editoras ed where ed.codigo = l.supplier) as supshort, "
+        "coalesce(e.disp, 0) as disp, coalesce(e.dp, 0) as dp, coalesce(e.exame, 0) as exame, coalesce(e.ev, 0) as ev, "
+        "coalesce(e.qtped, 0) as qtped "
+        "from livros l left join estoque e on e.nbook = l.nbook and e.filial = :filial "
+        "where l.estmin > 0 and l.estmin - coalesce(e.qtped, 0) - coalesce(e.disp, 0) - coalesce(e.dp, 0) "
+        "- coalesce(e.exame, 0) - coalesce(e.ev, 0) >= 1 order by l.nbook"));
+    q.setParam(QStringLiteral("filial"), principal().vFilial);
+    q.open();
+    db::MemDataSet rep;
+    for (const auto& [nome, tipo, tam] : {std::tuple{"NBOOK", db::FieldType::String, 6},
+                                          {"TITLE", db::FieldType::String, 200},
+                                          {"EDITION", db::FieldType::String, 10},
+                                          {"PUBLISHER", db::FieldType::String, 10},
+                                          {"SUPPLIER", db::FieldType::String, 10},
+                                          {"PRUNIT", db::FieldType::Float, 0},
+                                          {"PRLISTA", db::FieldType::Float, 0},
+                                          {"DISP", db::FieldType::Integer, 0},
+                                          {"QTPED", db::FieldType::Integer, 0},
+                                          {"ESTMIN", db::FieldType::Integer, 0},
+                                          {"QTDE", db::FieldType::Integer, 0},
+                                          {"DI", db::FieldType::String, 1},
+                                          {"TPPROD", db::FieldType::String, 4},
+                                          {"ISBN1", db::FieldType::String, 20},
+                                          {"AUTHOR", db::FieldType::String, 100}})
+        rep.addField(QString::fromLatin1(nome), tipo, tam);
+    rep.createDataSet();
+    QHash<QString, double> cotacoes;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString moeda = textoLinha(q, "moeda");
+        double cotacao = 1.0;
+        if (moeda != QLatin1String("R$")) {
+            if (!cotacoes.contains(moeda))
+                cotacoes[moeda] = Bib::CotacaoMoeda(moeda);
+            cotacao = cotacoes[moeda];
+        }
+        const double list = q[QStringLiteral("list")].asFloat();
+        const int disp = q[QStringLiteral("disp")].asInteger(), dp = q[QStringLiteral("dp")].asInteger(),
+                  exame = q[QStringLiteral("exame")].asInteger(), ev = q[QStringLiteral("ev")].asInteger(),
+                  qtped = q[QStringLiteral("qtped")].asInteger(), estmin = q[QStringLiteral("estmin")].asInteger();
+        rep.append();
+        rep[QStringLiteral("NBOOK")] = textoLinha(q, "nbook");
+        rep[QStringLiteral("TITLE")] = Bib::MontaDescricao(textoLinha(q, "author"), textoLinha(q, "title"),
+                                                          textoLinha(q, "edition"), textoLinha(q, "ano"));
+        rep[QStringLiteral("EDITION")] = textoLinha(q, "edition");
+        rep[QStringLiteral("PUBLISHER")] = textoLinha(q, "pubshort");
+        rep[QStringLiteral("SUPPLIER")] = textoLinha(q, "supshort");
+        rep[QStringLiteral("PRLISTA")] = list * cotacao;
+        rep[QStringLiteral("PRUNIT")] = list * (1 - q[QStringLiteral("disc")].asFloat() / 100.0) * cotacao;
+        rep[QStringLiteral("DISP")] = disp + exame + ev;
+        rep[QStringLiteral("QTPED")] = qtped;
+        rep[QStringLiteral("ESTMIN")] = estmin;
+        rep[QStringLiteral("QTDE")] = estmin - qtped - disp - dp - exame - ev;
+        rep[QStringLiteral("DI")] = textoLinha(q, "di");
+        rep[QStringLiteral("TPPROD")] = textoLinha(q, "tpprod");
+        rep[QStringLiteral("ISBN1")] = textoLinha(q, "isbn1");
+        rep[QStringLiteral("AUTHOR")] = textoLinha(q, "author");
+        rep.post();
+    }
+    rep.first();
+    Lista->carrega(rep);
+}
+
+void TFrmRepEst::EdtEditChange()
+{
+    const QString codigo = EdtEdit->text().trimmed();
+    if (codigo.size() == 6 && Bib::AchaFornecedor(codigo))
+        LblEditora->setText(textoLinha(DM->Fornec, "NOME"));
+}
+
+void TFrmRepEst::EdtFornChange()
+{
+    const QString codigo = EdtForn->text().trimmed();
+    LblForn->setText(codigo.size() == 6 && Bib::AchaFornecedor(codigo) ? textoLinha(DM->Fornec, "NOME") : QString());
+}
+
+void TFrmRepEst::BtnFiltrarClick()
+{
+    const QString codigo = EdtEdit->text().trimmed();
+    if (codigo.isEmpty())
+        return;
+    const QString shortn = Bib::AchaFornecedor(codigo) ? textoLinha(DM->Fornec, "SHORTN") : QString();
+    db::MemDataSet& l = Lista->Lista;
+    l.setFilterRecord([shortn](db::DataSet& ds) {
+        return !shortn.isEmpty() && (textoLinha(ds, "PUBLISHER") == shortn || textoLinha(ds, "SUPPLIER") == shortn);
+    });
+    l.setFiltered(true);
+    l.first();
+    BtnLimpar->setVisible(true);
+}
+
+void TFrmRepEst::BtnLimparClick()
+{
+    EdtEdit->clear();
+    LblEditora->setText(QStringLiteral("Todas as Editoras/Fornecedores"));
+    Lista->Lista.setFiltered(false);
+    Lista->Lista.first();
+    BtnLimpar->setVisible(false);
+}
+
+void TFrmRepEst::BtnPedClick()
+{
+    if (Lista->qtde() == 0)
+        return;
+    const QString fornecedor = EdtForn->text().trimmed();
+    if (fornecedor.isEmpty()) {
+        ui::showMessage(QStringLiteral("Selecione o fornecedor antes de continuar"));
+        EdtForn->setFocus();
+        return;
+    }
+    db::MemDataSet& l = Lista->Lista;
+    const std::optional<sales::PedidoEntregue> r = PedidoAoFornecedor(
+        this, fornecedor, u8("Este fornecedor possui pedido(s) aberto(s)\rAdicionar os itens?"), false,
+        [&](sales::TelaPedido&) {
+            db::MemDataSet& item = DM->AuxPed;
+            l.disableControls();
+            for (l.first(); !l.eof(); l.next()) {
+                if (!Lista->marcada())
+                    continue;
+                const int qtde = l[QStringLiteral("QTDE")].asInteger();
+                const double prlista = l[QStringLiteral("PRLISTA")].asFloat();
+                const double prunit = l[QStringLiteral("PRUNIT")].asFloat();
+                item.append();
+                item[QStringLiteral("NPED")] = 0;
+                item[QStringLiteral("NBOOK")] = l[QStringLiteral("NBOOK")].value();
+                item[QStringLiteral("QTDE")] = qtde;
+                item[QStringLiteral("PRLISTA")] = prlista;
+                item[QStringLiteral("PRUNIT")] = prunit;
+                item[QStringLiteral("DESCONTO")] = sales::DescontoItem(prlista, prunit);
+                item[QStringLiteral("VALOR")] = Bib::Arredonda(-2, prunit * qtde);
+                item[QStringLiteral("FILIAL")] = principal().vFilial;
+                item[QStringLiteral("DI")] = l[QStringLiteral("DI")].value();
+                item[QStringLiteral("TPPROD")] = l[QStringLiteral("TPPROD")].value();
+                item[QStringLiteral("ST")] = QStringLiteral("I");
+                item[QStringLiteral("TITULO")] = l[QStringLiteral("TITLE")].value();
+                item[QStringLiteral("SHORTN")] = l[QStringLiteral("PUBLISHER")].value();
+                item[QStringLiteral("ISBN")] = l[QStringLiteral("ISBN1")].value();
+                item.post();
+                sales::SomaItemAuxCtr();
+            }
+            l.enableControls();
+        });
+    if (r && r->gravado) {
+        Lista->zeraTotais();
+        EdtForn->clear();
+        LblForn->clear();
+        l.setFiltered(false);
+        l.emptyDataSet(); // empty until the screen opens again
+    }
+    l.first();
+}
+
+void TFrmRepEst::BtnListaClick()
+{
+    db::MemDataSet& l = Lista->Lista;
+    if (!l.active() || l.isEmpty()) {
+        ui::showMessage(u8("Não existem registros selecionados"));
+        return;
+    }
+    TFrmRRepEst rel(l, windowTitle(), this);
+    rel.QRPreview();
+    l.first();
+}
+
+} // namespace nvx::orders
