@@ -20,7 +20,7 @@ namespace {
 struct ItemLido {
     qint64 nreg = 0;
     int nped = 0;
-    QString nbook, di, filial, baixa;
+    QString nbook, di, filial, baixa, filialItem;
     int qtde = 0, qtbaixa = 0;
 };
 
@@ -44,14 +44,14 @@ QList<ItemLido> leItensTravados(db::Connection& c, const QString& tabela, QList<
         for (qint64 n : lote)
             v << n;
         QSqlQuery& q = c.select(
-            QStringLiteral("select i.nreg, i.nped, i.nbook, i.di, i.qtde, i.qtbaixa, i.baixa, h.filial"
+            QStringLiteral("select i.nreg, i.nped, i.nbook, i.di, i.qtde, i.qtbaixa, i.baixa, h.filial, i.filial"
                            " from %1 i join ctrped h on h.nped = i.nped where i.nreg in (%2) order by i.nreg%3")
                 .arg(tabela, QStringList(lote.size(), QStringLiteral("?")).join(QLatin1Char(',')), trava),
             v);
         while (q.next())
             itens.append({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toString().trimmed(),
                           q.value(3).toString().trimmed(), q.value(7).toString().trimmed(), q.value(6).toString().trimmed(),
-                          q.value(4).toInt(), q.value(5).toInt()});
+                          q.value(8).toString().trimmed(), q.value(4).toInt(), q.value(5).toInt()});
         q.finish();
     }
     return itens;
@@ -86,7 +86,7 @@ QString BaixaPedido(db::Connection& c, int nped, const QString& tabela)
     return estado;
 }
 
-ResultadoBaixa CancelaItensPedido(db::Connection& c, TipoBaixa tipo, const QList<qint64>& nregs)
+ResultadoBaixa CancelaItensPedido(db::Connection& c, TipoBaixa tipo, const QList<qint64>& nregs, EstadoPedido estado)
 {
     ResultadoBaixa r;
     if (nregs.isEmpty())
@@ -122,6 +122,7 @@ ResultadoBaixa CancelaItensPedido(db::Connection& c, TipoBaixa tipo, const QList
         }
         ++r.cancelados;
         const int aberto = i.qtde - i.qtbaixa;
+        r.itens.append({i.nbook, i.filialItem, aberto});
         stock::LinhasEstoque*& linhas = estoques[i.filial];
         if (!linhas) {
             donos.push_back(std::make_unique<stock::LinhasEstoque>(c, i.filial));
@@ -138,8 +139,15 @@ ResultadoBaixa CancelaItensPedido(db::Connection& c, TipoBaixa tipo, const QList
         if (!pedidos.contains(i.nped))
             pedidos << i.nped;
     }
-    for (int nped : pedidos)
-        BaixaPedido(c, nped, tabela);
+    for (int nped : pedidos) {
+        if (estado == EstadoPedido::Recalcula)
+            BaixaPedido(c, nped, tabela);
+        else
+            c.exec(QStringLiteral("update ctrped set env = 'C', dtatual = ? where nped = ? and not exists "
+                                  "(select 1 from %1 i where i.nped = ? and coalesce(i.baixa, '') <> '0')")
+                       .arg(tabela),
+                   {core::agoraServidor(), nped, nped});
+    }
     t.commit();
     return r;
 }

@@ -1,14 +1,18 @@
 #include "orders/reservas/componentesreservas.h"
 #include "core/forms/componentes.h"
 #include "core/forms/telas.h"
+#include "core/bib/bib_lookups.h"
+#include "core/bib/bib_numeros.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "orders/itenssempedido.h"
 #include "platform/db/dataset.h"
+#include "platform/db/memdataset.h"
 #include "platform/ui/ui.h"
 #include "sales/pedido/abrepedido.h"
 #include "sales/pedido/carregaauxped.h"
+#include "sales/pedido/comissao.h"
 #include "sales/pedido/telapedido.h"
 #include "sales/pedido/utilpedidos.h"
 
@@ -41,6 +45,14 @@ QLineEdit* caixaRotulada(QWidget* pai, QGridLayout* g, const char* nome, const c
     return e;
 }
 
+void escolheFornecedor(QWidget* pai, QLineEdit* destino, const char* remetente)
+{
+    const QVariantMap e = core::escolheEmTela({QStringLiteral("TFrmForn"), {{QString(), QStringLiteral("DefinirBotoes()"), false}}},
+                                              pai, QString::fromLatin1(remetente));
+    if (!e.isEmpty())
+        destino->setText(e.value(QStringLiteral("CODIGO")).toString());
+}
+
 void abreHistoricoProduto(db::DataSet& lista)
 {
     if (!lista.active() || lista.isEmpty())
@@ -50,6 +62,45 @@ void abreHistoricoProduto(db::DataSet& lista)
                      {QStringLiteral("EdtAutor"), QStringLiteral("Text"), textoLinha(lista, "author")},
                      {QStringLiteral("EdtTit"), QStringLiteral("Text"), textoLinha(lista, "title")}}},
                    QStringLiteral("BtnFichaLvClick"));
+}
+
+double Cotacoes::de(const QString& moeda)
+{
+    if (moeda == QLatin1String("R$"))
+        return 1.0;
+    auto it = lidas_.find(moeda);
+    if (it == lidas_.end())
+        it = lidas_.insert(moeda, Bib::CotacaoMoeda(moeda));
+    return *it;
+}
+
+void IncluiItemNovo(const ItemNovo& i)
+{
+    db::MemDataSet& item = core::DM->AuxPed;
+    item.append();
+    item[QStringLiteral("NPED")] = 0;
+    item[QStringLiteral("NBOOK")] = i.nbook;
+    item[QStringLiteral("QTDE")] = i.qtde;
+    item[QStringLiteral("PRLISTA")] = i.prlista;
+    item[QStringLiteral("PRUNIT")] = i.prunit;
+    if (i.prcusto.isValid())
+        item[QStringLiteral("PRCUSTO")] = i.prcusto;
+    item[QStringLiteral("DESCONTO")] = sales::DescontoItem(i.prlista, i.prunit);
+    item[QStringLiteral("VALOR")] = Bib::Arredonda(-2, i.prunit * i.qtde);
+    if (i.opant.isValid()) {
+        item[QStringLiteral("OPANT")] = i.opant;
+        item[QStringLiteral("NREGANT")] = i.nregant;
+    }
+    if (i.filial.isValid())
+        item[QStringLiteral("FILIAL")] = i.filial;
+    item[QStringLiteral("DI")] = i.di;
+    item[QStringLiteral("TPPROD")] = i.tpprod;
+    item[QStringLiteral("ST")] = QStringLiteral("I");
+    item[QStringLiteral("TITULO")] = i.titulo;
+    item[QStringLiteral("SHORTN")] = i.shortn;
+    item[QStringLiteral("ISBN")] = i.isbn;
+    item.post();
+    sales::SomaItemAuxCtr();
 }
 
 std::optional<sales::PedidoEntregue> PedidoAoFornecedor(QWidget* pai, const QString& fornecedor, const QString& pergunta,

@@ -3,6 +3,7 @@
 #include "core/principal/contextooperacao.h"
 #include "orders/reservas/tfrmatres.h"
 #include "orders/reservas/tfrmbxped.h"
+#include "orders/reservas/tfrmcpendff.h"
 #include "orders/reservas/tfrmrepest.h"
 
 namespace nvx::orders {
@@ -16,6 +17,7 @@ void registraTelasReservas()
     });
     core::registraTelaSimples<TFrmAtRes>(QStringLiteral("TFrmAtRes"));
     core::registraTelaSimples<TFrmRepEst>(QStringLiteral("TFrmRepEst"));
+    core::registraTelaSimples<TFrmCPendFF>(QStringLiteral("TFrmCPendFF"));
 }
 
 } // namespace nvx::orders

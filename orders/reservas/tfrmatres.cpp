@@ -305,44 +305,35 @@ void TFrmAtRes::BtnVendaClick(bool exame)
                             0, entrega);
         if (!tela.SelecionaCli(QStringLiteral("CHECAR")))
             return false;
-        db::MemDataSet& item = DM->AuxPed;
-        QHash<QString, double> cotacoes;
+        Cotacoes cotacoes;
         for (atuais.first(); !atuais.eof(); atuais.next()) {
             const QString moeda = textoLinha(atuais, "moeda");
-            const int qtde = atuais[QStringLiteral("qtres")].asInteger();
             const double prlistaRes = atuais[QStringLiteral("prlista")].asFloat();
             const double prunitRes = atuais[QStringLiteral("prunit")].asFloat();
             double prlista = prlistaRes, prunit = prunitRes, prcusto = atuais[QStringLiteral("prcusto")].asFloat();
             if (moeda != QLatin1String("R$")) {
-                if (!cotacoes.contains(moeda))
-                    cotacoes[moeda] = Bib::CotacaoMoeda(moeda);
-                const double cotacao = cotacoes[moeda];
+                const double cotacao = cotacoes.de(moeda);
                 prlista = atuais[QStringLiteral("sellpr")].asFloat() * cotacao;
                 // The reservation's price factor on today's converted price; without a
                 // list price on the reservation its unit price stays.
                 prunit = prlistaRes > 0 ? prlista * (prunitRes / prlistaRes) : prunitRes;
                 prcusto *= cotacao;
             }
-            item.append();
-            item[QStringLiteral("NPED")] = 0;
-            item[QStringLiteral("NBOOK")] = atuais[QStringLiteral("nbook")].value();
-            item[QStringLiteral("OPANT")] = atuais[QStringLiteral("op")].value();
-            item[QStringLiteral("NREGANT")] = atuais[QStringLiteral("nreg")].value();
-            item[QStringLiteral("TPPROD")] = atuais[QStringLiteral("tpprod")].value();
-            item[QStringLiteral("QTDE")] = qtde;
-            item[QStringLiteral("PRLISTA")] = prlista;
-            item[QStringLiteral("PRUNIT")] = prunit;
-            item[QStringLiteral("PRCUSTO")] = prcusto;
-            item[QStringLiteral("DESCONTO")] = sales::DescontoItem(prlista, prunit);
-            item[QStringLiteral("DI")] = atuais[QStringLiteral("di")].value();
-            item[QStringLiteral("ST")] = QStringLiteral("I");
-            item[QStringLiteral("TITULO")] = Bib::MontaDescricao(textoLinha(atuais, "author"), textoLinha(atuais, "title"),
-                                                                textoLinha(atuais, "edition"), textoLinha(atuais, "ano"));
-            item[QStringLiteral("SHORTN")] = atuais[QStringLiteral("shortn")].value();
-            item[QStringLiteral("ISBN")] = atuais[QStringLiteral("isbn1")].value();
-            item[QStringLiteral("VALOR")] = Bib::Arredonda(-2, qtde * prunit);
-            item.post();
-            sales::SomaItemAuxCtr();
+            ItemNovo i{atuais[QStringLiteral("nbook")].value(),
+                       atuais[QStringLiteral("qtres")].asInteger(),
+                       prlista,
+                       prunit,
+                       {},
+                       atuais[QStringLiteral("di")].value(),
+                       atuais[QStringLiteral("tpprod")].value(),
+                       Bib::MontaDescricao(textoLinha(atuais, "author"), textoLinha(atuais, "title"),
+                                           textoLinha(atuais, "edition"), textoLinha(atuais, "ano")),
+                       atuais[QStringLiteral("shortn")].value(),
+                       atuais[QStringLiteral("isbn1")].value()};
+            i.prcusto = prcusto;
+            i.opant = atuais[QStringLiteral("op")].value();
+            i.nregant = atuais[QStringLiteral("nreg")].value();
+            IncluiItemNovo(i);
         }
         tela.ConfiguraTela();
         tela.MostraTotais();

@@ -97,18 +97,8 @@ TFrmRepEst::TFrmRepEst(QWidget* parent) : TFrmBase(parent)
 
     Liga(BtnFiltrar, [this] { BtnFiltrarClick(); });
     Liga(BtnLimpar, [this] { BtnLimparClick(); });
-    Liga(BtnEditora, [this] {
-        const QVariantMap e = core::escolheEmTela({QStringLiteral("TFrmForn"), {{QString(), QStringLiteral("DefinirBotoes()"), false}}},
-                                                  this, QStringLiteral("BtnEditoraClick"));
-        if (!e.isEmpty())
-            EdtEdit->setText(e.value(QStringLiteral("CODIGO")).toString());
-    });
-    Liga(BtnForn, [this] {
-        const QVariantMap e = core::escolheEmTela({QStringLiteral("TFrmForn"), {{QString(), QStringLiteral("DefinirBotoes()"), false}}},
-                                                  this, QStringLiteral("BtnFornClick"));
-        if (!e.isEmpty())
-            EdtForn->setText(e.value(QStringLiteral("CODIGO")).toString());
-    });
+    Liga(BtnEditora, [this] { escolheFornecedor(this, EdtEdit, "BtnEditoraClick"); });
+    Liga(BtnForn, [this] { escolheFornecedor(this, EdtForn, "BtnFornClick"); });
     Liga(BtnPed, [this] { BtnPedClick(); });
     Liga(BtnLista, [this] { BtnListaClick(); });
     Liga(BtnFichaLv, [this] { abreHistoricoProduto(Lista->Lista); });
@@ -166,15 +156,9 @@ void TFrmRepEst::Carrega()
                                           {"AUTHOR", db::FieldType::String, 100}})
         rep.addField(QString::fromLatin1(nome), tipo, tam);
     rep.createDataSet();
-    QHash<QString, double> cotacoes;
+    Cotacoes cotacoes;
     for (q.first(); !q.eof(); q.next()) {
-        const QString moeda = textoLinha(q, "moeda");
-        double cotacao = 1.0;
-        if (moeda != QLatin1String("R$")) {
-            if (!cotacoes.contains(moeda))
-                cotacoes[moeda] = Bib::CotacaoMoeda(moeda);
-            cotacao = cotacoes[moeda];
-        }
+        const double cotacao = cotacoes.de(textoLinha(q, "moeda"));
         const double list = q[QStringLiteral("list")].asFloat();
         const int disp = q[QStringLiteral("disp")].asInteger(), dp = q[QStringLiteral("dp")].asInteger(),
                   exame = q[QStringLiteral("exame")].asInteger(), ev = q[QStringLiteral("ev")].asInteger(),
@@ -253,32 +237,14 @@ void TFrmRepEst::BtnPedClick()
     const std::optional<sales::PedidoEntregue> r = PedidoAoFornecedor(
         this, fornecedor, u8("Este fornecedor possui pedido(s) aberto(s)\rAdicionar os itens?"), false,
         [&](sales::TelaPedido&) {
-            db::MemDataSet& item = DM->AuxPed;
             l.disableControls();
-            for (l.first(); !l.eof(); l.next()) {
-                if (!Lista->marcada())
-                    continue;
-                const int qtde = l[QStringLiteral("QTDE")].asInteger();
-                const double prlista = l[QStringLiteral("PRLISTA")].asFloat();
-                const double prunit = l[QStringLiteral("PRUNIT")].asFloat();
-                item.append();
-                item[QStringLiteral("NPED")] = 0;
-                item[QStringLiteral("NBOOK")] = l[QStringLiteral("NBOOK")].value();
-                item[QStringLiteral("QTDE")] = qtde;
-                item[QStringLiteral("PRLISTA")] = prlista;
-                item[QStringLiteral("PRUNIT")] = prunit;
-                item[QStringLiteral("DESCONTO")] = sales::DescontoItem(prlista, prunit);
-                item[QStringLiteral("VALOR")] = Bib::Arredonda(-2, prunit * qtde);
-                item[QStringLiteral("FILIAL")] = principal().vFilial;
-                item[QStringLiteral("DI")] = l[QStringLiteral("DI")].value();
-                item[QStringLiteral("TPPROD")] = l[QStringLiteral("TPPROD")].value();
-                item[QStringLiteral("ST")] = QStringLiteral("I");
-                item[QStringLiteral("TITULO")] = l[QStringLiteral("TITLE")].value();
-                item[QStringLiteral("SHORTN")] = l[QStringLiteral("PUBLISHER")].value();
-                item[QStringLiteral("ISBN")] = l[QStringLiteral("ISBN1")].value();
-                item.post();
-                sales::SomaItemAuxCtr();
-            }
+            for (l.first(); !l.eof(); l.next())
+                if (Lista->marcada())
+                    IncluiItemNovo({l[QStringLiteral("NBOOK")].value(), l[QStringLiteral("QTDE")].asInteger(),
+                                    l[QStringLiteral("PRLISTA")].asFloat(), l[QStringLiteral("PRUNIT")].asFloat(),
+                                    principal().vFilial, l[QStringLiteral("DI")].value(), l[QStringLiteral("TPPROD")].value(),
+                                    l[QStringLiteral("TITLE")].value(), l[QStringLiteral("PUBLISHER")].value(),
+                                    l[QStringLiteral("ISBN1")].value()});
             l.enableControls();
         });
     if (r && r->gravado) {
