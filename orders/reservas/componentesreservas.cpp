@@ -85,12 +85,14 @@ void IncluiItemNovo(const ItemNovo& i)
     item[QStringLiteral("PRUNIT")] = i.prunit;
     if (i.prcusto.isValid())
         item[QStringLiteral("PRCUSTO")] = i.prcusto;
-    item[QStringLiteral("DESCONTO")] = sales::DescontoItem(i.prlista, i.prunit);
+    item[QStringLiteral("DESCONTO")] = i.desconto ? *i.desconto : sales::DescontoItem(i.prlista, i.prunit);
     item[QStringLiteral("VALOR")] = Bib::Arredonda(-2, i.prunit * i.qtde);
     if (i.opant.isValid()) {
         item[QStringLiteral("OPANT")] = i.opant;
         item[QStringLiteral("NREGANT")] = i.nregant;
     }
+    if (i.nfAnt.isValid())
+        item[QStringLiteral("NF_ANT")] = i.nfAnt;
     if (i.filial.isValid())
         item[QStringLiteral("FILIAL")] = i.filial;
     item[QStringLiteral("DI")] = i.di;

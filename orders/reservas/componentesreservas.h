@@ -55,7 +55,8 @@ struct ItemNovo {
     int qtde = 0;
     double prlista = 0, prunit = 0;
     QVariant filial, di, tpprod, titulo, shortn, isbn;
-    QVariant prcusto{}, opant{}, nregant{};
+    QVariant prcusto{}, opant{}, nregant{}, nfAnt{};
+    std::optional<double> desconto{}; // given, instead of the one of the two prices
 };
 void IncluiItemNovo(const ItemNovo& i);
 

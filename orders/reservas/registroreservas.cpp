@@ -4,6 +4,7 @@
 #include "orders/reservas/tfrmatres.h"
 #include "orders/reservas/tfrmbxped.h"
 #include "orders/reservas/tfrmcpendff.h"
+#include "orders/reservas/tfrmrepcsg.h"
 #include "orders/reservas/tfrmrepest.h"
 
 namespace nvx::orders {
@@ -18,6 +19,7 @@ void registraTelasReservas()
     core::registraTelaSimples<TFrmAtRes>(QStringLiteral("TFrmAtRes"));
     core::registraTelaSimples<TFrmRepEst>(QStringLiteral("TFrmRepEst"));
     core::registraTelaSimples<TFrmCPendFF>(QStringLiteral("TFrmCPendFF"));
+    core::registraTelaSimples<TFrmRepCsg>(QStringLiteral("TFrmRepCsg"));
 }
 
 } // namespace nvx::orders
