@@ -54,7 +54,7 @@ const char* const kSqlAtRes =
 
 } // namespace
 
-TFrmAtRes::TFrmAtRes(QWidget* parent) : TFrmBase(parent)
+TFrmAtRes::TFrmAtRes(QWidget* parent) : TFrmBase(parent), Ped(&DM->connection())
 {
     setObjectName(QStringLiteral("FrmAtRes"));
     setWindowTitle(QStringLiteral("Atendimento de Reservas"));
@@ -141,18 +141,12 @@ TFrmAtRes::~TFrmAtRes()
 
 void TFrmAtRes::Abre()
 {
-    db::Query q(&DM->connection());
-    q.setSql(QString::fromLatin1(kSqlAtRes) + QStringLiteral(" order by h.nped, r.nreg"));
-    q.setParam(QStringLiteral("filest"), principal().vFilial);
-    q.setParam(QStringLiteral("filial"), principal().vFilial);
-    q.open();
     const bool filtrado = Ped.filtered();
     Ped.close();
-    Ped.clearFields();
-    for (int i = 0; i < q.fieldCount(); ++i)
-        Ped.addField(q.field(i).name(), q.field(i).type(), q.field(i).size());
-    Ped.createDataSet();
-    Ped.appendFrom(q);
+    Ped.setSql(QString::fromLatin1(kSqlAtRes) + QStringLiteral(" order by h.nped, r.nreg"));
+    Ped.setParam(QStringLiteral("filest"), principal().vFilial);
+    Ped.setParam(QStringLiteral("filial"), principal().vFilial);
+    Ped.open();
     Ped.setFiltered(filtrado);
     modelo_->setColumns({QStringLiteral("dtped"), QStringLiteral("cliforn"), QStringLiteral("nbook"), QStringLiteral("title"),
                          QStringLiteral("edition"), QStringLiteral("prunit"), QStringLiteral("qtres"), QStringLiteral("disp")},

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/forms/tfrmbase.h"
-#include "platform/db/memdataset.h"
+#include "platform/db/query.h"
 
 class QLabel;
 class QLineEdit;
@@ -37,7 +37,7 @@ public:
     QPushButton* BtnExame;
     QPushButton* BtnSair;
 
-    db::MemDataSet Ped; // the list, as loaded (filtered on screen)
+    db::Query Ped; // the list, as loaded (filtered on screen)
 
     // Loads the list from the database.
     void Abre();

@@ -129,16 +129,20 @@ void TFrmRepEst::Carrega()
     q.setSql(QStringLiteral(
         "select l.nbook, l.author, l.title, l.edition, l.ano, l.list, l.disc, l.moeda, l.estmin, l.di, l.tpprod, l.isbn1, "
         "l.publisher as codpub, l.supplier as codsup, "
-        "(select max(f.shortn) from cliforn f where f.tipo = 'F' and f.codigo = l.publisher) as pubshort, "
-        "(select case when count(*) = 1 then max(ed.shortn) end from editoras ed where ed.codigo = l.supplier) as supshort, "
+        "fp.shortn as pubshort, fs.shortn as supshort, "
         "coalesce(e.disp, 0) as disp, coalesce(e.dp, 0) as dp, coalesce(e.exame, 0) as exame, coalesce(e.ev, 0) as ev, "
         "coalesce(e.qtped, 0) as qtped "
         "from livros l left join estoque e on e.nbook = l.nbook and e.filial = :filial "
+        "left join cliforn fp on fp.codigo = l.publisher and fp.tipo = 'F' "
+        "left join cliforn fs on fs.codigo = l.supplier and fs.tipo = 'F' "
         "where l.estmin > 0 and l.estmin - coalesce(e.qtped, 0) - coalesce(e.disp, 0) - coalesce(e.dp, 0) "
         "- coalesce(e.exame, 0) - coalesce(e.ev, 0) >= 1 order by l.nbook"));
     q.setParam(QStringLiteral("filial"), principal().vFilial);
     q.open();
-    db::MemDataSet rep;
+    // The rows go straight into the list (unmarked), each column by its field.
+    db::MemDataSet& rep = Lista->Lista;
+    rep.close();
+    rep.clearFields();
     for (const auto& [nome, tipo, tam] : {std::tuple{"NBOOK", db::FieldType::String, 6},
                                           {"TITLE", db::FieldType::String, 200},
                                           {"EDITION", db::FieldType::String, 10},
@@ -153,37 +157,50 @@ void TFrmRepEst::Carrega()
                                           {"DI", db::FieldType::String, 1},
                                           {"TPPROD", db::FieldType::String, 4},
                                           {"ISBN1", db::FieldType::String, 20},
-                                          {"AUTHOR", db::FieldType::String, 100}})
+                                          {"AUTHOR", db::FieldType::String, 100},
+                                          {"PED", db::FieldType::String, 1}})
         rep.addField(QString::fromLatin1(nome), tipo, tam);
     rep.createDataSet();
+    const auto campo = [](db::DataSet& ds, const char* nome) { return &ds[QString::fromLatin1(nome)]; };
+    db::Field *nbook = campo(q, "nbook"), *author = campo(q, "author"), *title = campo(q, "title"),
+              *edition = campo(q, "edition"), *ano = campo(q, "ano"), *list = campo(q, "list"), *disc = campo(q, "disc"),
+              *moeda = campo(q, "moeda"), *estmin = campo(q, "estmin"), *di = campo(q, "di"), *tpprod = campo(q, "tpprod"),
+              *isbn1 = campo(q, "isbn1"), *pub = campo(q, "pubshort"), *sup = campo(q, "supshort"), *disp = campo(q, "disp"),
+              *dp = campo(q, "dp"), *exame = campo(q, "exame"), *ev = campo(q, "ev"), *qtped = campo(q, "qtped");
+    db::Field* r[16];
+    for (int i = 0; i < 16; ++i)
+        r[i] = &rep.field(i);
     Cotacoes cotacoes;
+    rep.disableControls();
     for (q.first(); !q.eof(); q.next()) {
-        const double cotacao = cotacoes.de(textoLinha(q, "moeda"));
-        const double list = q[QStringLiteral("list")].asFloat();
-        const int disp = q[QStringLiteral("disp")].asInteger(), dp = q[QStringLiteral("dp")].asInteger(),
-                  exame = q[QStringLiteral("exame")].asInteger(), ev = q[QStringLiteral("ev")].asInteger(),
-                  qtped = q[QStringLiteral("qtped")].asInteger(), estmin = q[QStringLiteral("estmin")].asInteger();
+        const double cotacao = cotacoes.de(moeda->asString().trimmed());
+        const double preco = list->asFloat();
+        const int d = disp->asInteger(), p = dp->asInteger(), x = exame->asInteger(), e = ev->asInteger(),
+                  pedido = qtped->asInteger(), minimo = estmin->asInteger();
+        const QString ed = edition->asString().trimmed();
         rep.append();
-        rep[QStringLiteral("NBOOK")] = textoLinha(q, "nbook");
-        rep[QStringLiteral("TITLE")] = Bib::MontaDescricao(textoLinha(q, "author"), textoLinha(q, "title"),
-                                                          textoLinha(q, "edition"), textoLinha(q, "ano"));
-        rep[QStringLiteral("EDITION")] = textoLinha(q, "edition");
-        rep[QStringLiteral("PUBLISHER")] = textoLinha(q, "pubshort");
-        rep[QStringLiteral("SUPPLIER")] = textoLinha(q, "supshort");
-        rep[QStringLiteral("PRLISTA")] = list * cotacao;
-        rep[QStringLiteral("PRUNIT")] = list * (1 - q[QStringLiteral("disc")].asFloat() / 100.0) * cotacao;
-        rep[QStringLiteral("DISP")] = disp + exame + ev;
-        rep[QStringLiteral("QTPED")] = qtped;
-        rep[QStringLiteral("ESTMIN")] = estmin;
-        rep[QStringLiteral("QTDE")] = estmin - qtped - disp - dp - exame - ev;
-        rep[QStringLiteral("DI")] = textoLinha(q, "di");
-        rep[QStringLiteral("TPPROD")] = textoLinha(q, "tpprod");
-        rep[QStringLiteral("ISBN1")] = textoLinha(q, "isbn1");
-        rep[QStringLiteral("AUTHOR")] = textoLinha(q, "author");
+        r[0]->setValue(nbook->asString().trimmed());
+        r[1]->setValue(Bib::MontaDescricao(author->asString().trimmed(), title->asString().trimmed(), ed,
+                                           ano->asString().trimmed()));
+        r[2]->setValue(ed);
+        r[3]->setValue(pub->asString().trimmed());
+        r[4]->setValue(sup->asString().trimmed());
+        r[5]->setValue(preco * (1 - disc->asFloat() / 100.0) * cotacao);
+        r[6]->setValue(preco * cotacao);
+        r[7]->setValue(d + x + e);
+        r[8]->setValue(pedido);
+        r[9]->setValue(minimo);
+        r[10]->setValue(minimo - pedido - d - p - x - e);
+        r[11]->setValue(di->asString().trimmed());
+        r[12]->setValue(tpprod->asString().trimmed());
+        r[13]->setValue(isbn1->asString().trimmed());
+        r[14]->setValue(author->asString().trimmed());
+        r[15]->setValue(QString());
         rep.post();
     }
+    rep.enableControls();
     rep.first();
-    Lista->carrega(rep);
+    Lista->zeraTotais();
 }
 
 void TFrmRepEst::EdtEditChange()
