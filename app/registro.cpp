@@ -37,6 +37,7 @@
 #include "mail/tfrmperfil.h"
 #include "orders/ordersschema.h"
 #include "orders/registroorders.h"
+#include "orders/reservas/registroreservas.h"
 #include "parties/partiesschema.h"
 #include "parties/registropartes.h"
 #include "platform/db/schema.h"
@@ -104,6 +105,7 @@ void registraServicos()
     orders::registraTelas();
     invoicing::registraTelasCancelamento();
     invoicing::registraTelasPosterior();
+    orders::registraTelasReservas();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();

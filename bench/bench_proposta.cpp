@@ -6,6 +6,7 @@
 // through the driver; the screen opened to its first painted page; "&Todos" over the
 // list; 650 marked rows handed to the order screen's buffer; "Inclui &Todos" of 650
 // pending exam rows. Each figure is printed with its goal and whether it was met.
+#include "bench/medicao.h"
 #include "consignment/tfrmauxer.h"
 #include "core/forms/listamarcacao.h"
 #include "core/forms/telas.h"
@@ -55,35 +56,21 @@ QString codigoProposta(int i)
 }
 
 // Rows inserted in batches of bound multi-row statements, in one transaction.
-void insereEmLotes(db::Connection& c, const QString& insercao, int colunas, int linhas,
-                   const std::function<void(int, QVariantList&)>& valores)
-{
-    const int lote = std::max(1, 900 / colunas);
-    const QString tupla = QLatin1Char('(') + QStringList(colunas, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
-    QVariantList v;
-    for (int i = 0; i < linhas; i += lote) {
-        const int n = std::min(lote, linhas - i);
-        v.clear();
-        for (int k = 0; k < n; ++k)
-            valores(i + k, v);
-        c.exec(insercao + QStringLiteral(" values ") + QStringList(n, tupla).join(QLatin1Char(',')), v);
-    }
-}
 
 void preencheProposta(db::Connection& c)
 {
     db::Transaction t(c);
     c.exec(QStringLiteral("insert into empresa (filial, nfe, estado) values ('001', true, 'SP')"));
-    insereEmLotes(c, QStringLiteral("insert into cliforn (codigo, tipo, nome, shortn, descn, estado)"), 6, 300,
+    bench::insereEmLotes(c, QStringLiteral("insert into cliforn (codigo, tipo, nome, shortn, descn, estado)"), 6, 300,
                   [](int i, QVariantList& v) {
                       v << QStringLiteral("ED%1").arg(i, 4, 10, QLatin1Char('0')) << QStringLiteral("F")
                         << QStringLiteral("EDITORA %1").arg(i) << QStringLiteral("ED%1").arg(i) << 10.0 << QStringLiteral("SP");
                   });
-    insereEmLotes(c, QStringLiteral("insert into cliforn (codigo, tipo, nome, shortn, estado)"), 5, 4, [](int i, QVariantList& v) {
+    bench::insereEmLotes(c, QStringLiteral("insert into cliforn (codigo, tipo, nome, shortn, estado)"), 5, 4, [](int i, QVariantList& v) {
         v << QString::fromLatin1(Filiais[i]) << QStringLiteral("X") << QStringLiteral("FILIAL %1").arg(i)
           << QStringLiteral("FIL%1").arg(i) << QStringLiteral("SP");
     });
-    insereEmLotes(c,
+    bench::insereEmLotes(c,
                   QStringLiteral("insert into livros (nbook, isbn1, author, title, edition, ano, publisher, supplier, cst, "
                                  "sellpr, list, disc, moeda, di, tpprod)"),
                   15, Produtos, [](int i, QVariantList& v) {
@@ -94,13 +81,13 @@ void preencheProposta(db::Connection& c)
                         << QStringLiteral("R$") << QStringLiteral("D") << QStringLiteral("L");
                   });
     for (const char* f : Filiais)
-        insereEmLotes(c, QStringLiteral("insert into estoque (nbook, filial, disp, dp, reserva, qtped, exame, consig, ev, qtsep)"),
+        bench::insereEmLotes(c, QStringLiteral("insert into estoque (nbook, filial, disp, dp, reserva, qtped, exame, consig, ev, qtsep)"),
                       10, Produtos, [f](int i, QVariantList& v) {
                           v << codigoProposta(i) << QString::fromLatin1(f) << i % 7 << i % 2 << i % 3 << 0 << 0 << 0 << 0 << 0;
                       });
     // The to-order rows spread over the catalog.
     const int passo = std::max(1, Produtos / APedir);
-    insereEmLotes(c,
+    bench::insereEmLotes(c,
                   QStringLiteral("insert into pedfor (nped, nbook, qtde, qtbaixa, prlista, prunit, desconto, vlvenda, di, "
                                  "filial, filorigem, shortn, priori)"),
                   13, APedir, [passo](int i, QVariantList& v) {
@@ -111,18 +98,6 @@ void preencheProposta(db::Connection& c)
     t.commit();
 }
 
-double mediana(int vezes, const std::function<void()>& f)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < vezes; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
 
 void linhaProposta(const char* motor, const char* medida, double ms, const QString& meta, bool atendida)
 {
@@ -134,25 +109,10 @@ void mede(db::Backend backend)
 {
     const bool pg = backend == db::Backend::PostgreSQL;
     const char* motor = pg ? "PostgreSQL" : "SQLite";
-    QElapsedTimer geracao;
-    geracao.start();
-    nvx::testing::TempDatabase base(backend, nvx::testing::esquemaCompleto());
-    db::Connection c;
-    c.open(base.params());
-    c.setSchema(&nvx::testing::esquemaCompleto());
-    preencheProposta(c);
-    if (pg)
-        c.exec(QStringLiteral("analyze"));
-    std::printf("%-10s base gerada em %.1f s (%d produtos, %d linhas de estoque, %d a pedir)\n", motor,
-                geracao.elapsed() / 1000.0, Produtos, 4 * Produtos, APedir);
-    core::TDM dm(c);
-    core::DM = &dm;
-    core::Principal& p = core::principal();
-    p.vFilial = QStringLiteral("001");
-    p.vUsuario = QStringLiteral("BENCH");
-    p.vTrue = QStringLiteral("true");
-    p.fDataHoraServidor = std::make_unique<core::TDataHoraServidor>(c);
-    dm.AbreTabelasAuxiliares();
+    bench::BaseMedida base(backend, preencheProposta,
+                           QStringLiteral("%1 produtos, %2 linhas de estoque, %3 a pedir").arg(Produtos).arg(4 * Produtos).arg(APedir));
+    db::Connection& c = base.c;
+    core::TDM& dm = *base.dm;
     core::limpaTelas();
     sales::registraTelas();
     nvx::testing::ScriptedUi ui;
@@ -161,7 +121,7 @@ void mede(db::Backend backend)
     // The list statement: the program's query, every row read, and the driver alone.
     db::Query q(&c);
     int linhas = 0;
-    const double programa = mediana(5, [&] {
+    const double programa = bench::mediana(5, [&] {
         orders::AbreItensSemPedido(q, QStringLiteral("001"));
         linhas = q.recordCount();
         q.close();
@@ -170,7 +130,7 @@ void mede(db::Backend backend)
     QString sql = q.sql();
     q.close();
     sql.replace(QStringLiteral(":filial"), QStringLiteral("?"));
-    const double driver = mediana(5, [&] {
+    const double driver = bench::mediana(5, [&] {
         QSqlQuery r(c.database());
         r.setForwardOnly(true);
         r.prepare(sql);
@@ -188,7 +148,7 @@ void mede(db::Backend backend)
                   QStringLiteral("razão %1 <= 1,5 e < 500 ms").arg(razao, 0, 'f', 2), razao <= 1.5 && programa < 500);
 
     // The screen opened to its first painted page.
-    const double tela = mediana(3, [&] {
+    const double tela = bench::mediana(3, [&] {
         orders::TFrmAxPed f;
         f.show();
         f.Lista->Grade->viewport()->repaint();
@@ -202,7 +162,7 @@ void mede(db::Backend backend)
         orders::TFrmAxPed f;
         f.show();
         QApplication::processEvents();
-        const double todos = mediana(3, [&] {
+        const double todos = bench::mediana(3, [&] {
             nvx::testing::click(f, QStringLiteral("BtnMTodos"));
             nvx::testing::click(f, QStringLiteral("BtnMTodos"));
         });
@@ -213,7 +173,7 @@ void mede(db::Backend backend)
         for (l.first(); !l.eof() && i < Marcadas; l.next(), ++i)
             f.Lista->alterna();
         int itens = 0;
-        const double entrega = mediana(3, [&] {
+        const double entrega = bench::mediana(3, [&] {
             ui.onModal([&](QDialog&) {
                 itens = dm.AuxPed.recordCount();
                 return int(nvx::ui::mrCancel);
@@ -233,7 +193,7 @@ void mede(db::Backend backend)
         ctx.vES = QStringLiteral("E");
         ctx.vNPED = 0;
         int incluidos = 0;
-        const double todos = mediana(3, [&] {
+        const double todos = bench::mediana(3, [&] {
             std::unique_ptr<sales::TelaPedido> tp = sales::CriaTelaPedido();
             db::MemDataSet& ex = dm.AxExame;
             ex.createDataSet();
@@ -261,8 +221,6 @@ void mede(db::Backend backend)
     }
     nvx::ui::setUi(nullptr);
     core::limpaTelas();
-    p.fDataHoraServidor.reset();
-    core::DM = nullptr;
 }
 
 } // namespace
@@ -271,11 +229,5 @@ int main(int argc, char** argv)
 {
     (void)argc;
     (void)argv;
-    nvx::testing::ensureApplication();
-    mede(db::Backend::SQLite);
-    if (nvx::testing::postgresConfigured())
-        mede(db::Backend::PostgreSQL);
-    else
-        std::printf("PostgreSQL   sem servidor de teste configurado (NVX_TEST_PG_HOST)\n");
-    return 0;
+    return bench::nosDoisMotores(mede);
 }

@@ -166,7 +166,8 @@ bool TFrmPed::gravaNaoFaturado()
                             ui::Yes | ui::No)
                == ui::Yes)
         vPedEnviado = true;
-    const PedidoNaoFaturado pedido{vOp, vFPG, vNomeArq.toLower(), Memo1->toPlainText(), vParc, vSinal, vPedEnviado};
+    const PedidoNaoFaturado pedido{vOp,   vFPG,        vNomeArq.toLower(), Memo1->toPlainText(), vParc,
+                                   vSinal, vPedEnviado, seguimentoNaoFaturado};
     QStringList avisos;
     QString motivo;
     bool gravou = false;

@@ -29,6 +29,12 @@ void GravaLogUS(const QString& op, const QString& cliforn, const QString& nbook,
         {DataHoraServidor(), principal().vUsuario, op, nped, nbook, cliforn});
 }
 
+void GravaLogUS(nvx::db::Connection& c, const QString& op, const QString& cliforn, const QString& nbook, int nped)
+{
+    c.exec(QStringLiteral("insert into logus (dtop, usuario, op, nped, nbook, cliforn) values (?,?,?,?,?,?)"),
+           {nvx::core::agoraServidor(), principal().vUsuario, op, nped, nbook, cliforn});
+}
+
 void GravaLogSite(int stsite, int nsite, int nped, const QString& nf, const QString& serie, const QString& tpnf,
                   const QString& vendedor)
 {

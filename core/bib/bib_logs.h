@@ -1,6 +1,10 @@
 #pragma once
 #include <QString>
 
+namespace nvx::db {
+class Connection;
+}
+
 // Shared routine unit Bib, theme "logs": the append-only logs of who did what. The
 // user-operation log LOGUS, the web-shop status log LOGSITE (sent back to the shop
 // by the web-shop exchange) and the audit log AUDITORIA. Each append writes one row
@@ -12,6 +16,9 @@ namespace Bib {
 // supplier code (for a status change the new status), book code and order number (0
 // when none).
 void GravaLogUS(const QString& op, const QString& cliforn, const QString& nbook, int nped);
+// The same row written on `c` (a step running on a connection of its own), stamped
+// with the run's server clock.
+void GravaLogUS(nvx::db::Connection& c, const QString& op, const QString& cliforn, const QString& nbook, int nped);
 
 // One LOGSITE row of a web-shop order's status. The invoice (number, series, type,
 // each of them possibly empty) goes on the row only when the number is given and the

@@ -172,13 +172,15 @@ void ListaMarcacao::alterna()
     marcaAtual(marcar);
     moveTotais(marcar ? 1 : -1);
     mostraTotais();
+    if (aoAlternar)
+        aoAlternar();
 }
 
 void ListaMarcacao::alternaTodos()
 {
     if (!Lista.active())
         return;
-    const bool marcar = BtnMTodos->text() == QLatin1String("&Todos");
+    const bool marcar = BtnMTodos->text() == marcaTodos_;
     Lista.disableControls();
     for (Lista.first(); !Lista.eof(); Lista.next())
         marcaAtual(marcar);
@@ -190,8 +192,17 @@ void ListaMarcacao::alternaTodos()
         total_ = 0;
         mostraTotais();
     }
-    BtnMTodos->setText(marcar ? QStringLiteral("&Desm.") : QStringLiteral("&Todos"));
+    BtnMTodos->setText(marcar ? desmarca_ : marcaTodos_);
     Lista.first();
+    if (aoAlternar)
+        aoAlternar();
+}
+
+void ListaMarcacao::setLegendas(const QString& marcaTodos, const QString& desmarca)
+{
+    marcaTodos_ = marcaTodos;
+    desmarca_ = desmarca;
+    BtnMTodos->setText(marcaTodos_);
 }
 
 void ListaMarcacao::recalcula()
@@ -215,7 +226,7 @@ void ListaMarcacao::zeraTotais()
 {
     qtde_ = 0;
     total_ = 0;
-    BtnMTodos->setText(QStringLiteral("&Todos"));
+    BtnMTodos->setText(marcaTodos_);
     mostraTotais();
 }
 

@@ -40,6 +40,10 @@ public:
     void setColunas(const std::vector<Coluna>& colunas);
     // The text colour of a row of the list (by its position); black when not given.
     std::function<QColor(db::DataSet&, int linha)> corLinha;
+    // Run after the user toggled one row or all of them.
+    std::function<void()> aoAlternar;
+    // The two captions of the mark-all button ("&Todos"/"&Desm." unless given).
+    void setLegendas(const QString& marcaTodos, const QString& desmarca);
 
     // Replaces the rows by a copy of the visible rows of `origem` (its fields, plus the
     // mark field when it has none), every row unmarked, the totals at 0.
@@ -76,6 +80,7 @@ private:
     void moveTotais(int sinal);
 
     QString marca_, campoQtde_;
+    QString marcaTodos_ = QStringLiteral("&Todos"), desmarca_ = QStringLiteral("&Desm.");
     std::function<double(db::DataSet&)> valor_;
     db::DataSetModel* modelo_;
     std::vector<Coluna> colunas_;

@@ -9,6 +9,15 @@ namespace nvx::sales {
 PedidoEntregue EntregaPedido(QWidget* parent, const AberturaPedido& abertura,
                              const std::function<void(TelaPedido&)>& prepara)
 {
+    return EntregaPedidoSe(parent, abertura, [&prepara](TelaPedido& tela) {
+        prepara(tela);
+        return true;
+    });
+}
+
+PedidoEntregue EntregaPedidoSe(QWidget* parent, const AberturaPedido& abertura,
+                               const std::function<bool(TelaPedido&)>& prepara)
+{
     core::ContextoOperacao& ctx = core::contexto();
     ctx.Op = abertura.Op;
     ctx.vTipoCF = abertura.vTipoCF;
@@ -17,8 +26,7 @@ PedidoEntregue EntregaPedido(QWidget* parent, const AberturaPedido& abertura,
     PedidoEntregue r;
     {
         std::unique_ptr<TelaPedido> tela = CriaTelaPedido(parent);
-        if (tela) {
-            prepara(*tela);
+        if (tela && prepara(*tela)) {
             if (QWidget* gravar = tela->componente(QStringLiteral("BtnGravar")))
                 gravar->setEnabled(true);
             tela->executa();

@@ -29,5 +29,10 @@ struct PedidoEntregue {
 // (the user was told).
 PedidoEntregue EntregaPedido(QWidget* parent, const AberturaPedido& abertura,
                              const std::function<void(TelaPedido&)>& prepara);
+// The same, where `prepara` may refuse (false, say a customer the order screen's
+// checks turned down): the order screen then closes without being shown, nothing
+// recorded.
+PedidoEntregue EntregaPedidoSe(QWidget* parent, const AberturaPedido& abertura,
+                               const std::function<bool(TelaPedido&)>& prepara);
 
 } // namespace nvx::sales

@@ -291,6 +291,12 @@ void BaixaOperacaoAnterior(const QString& op, const QString& tabelaMov, Atendime
     const auto l = leLinha(t, nregAnt);
     if (!l || l->nbook != nbook)
         return;
+    // A reservation another workstation served or cancelled meanwhile is not sold again:
+    // the posting stops, nothing of it kept (the row is locked, so of two postings
+    // serving it at once the second sees it settled).
+    if (opAnt == QLatin1String("R") && l->aberto() == 0)
+        throw std::runtime_error(
+            QString(QStringLiteral("Reservas já atendidas ou sem estoque: ") + nbook).toStdString());
     if (opAnt == QLatin1String("R"))
         atendidos.reserva = true;
     if (opAnt == QLatin1String("O"))

@@ -91,6 +91,8 @@ bool GravaPedidoNaoFaturado(const PedidoNaoFaturado& p, QStringList& avisos)
             if (listaAPedir(p.op))
                 IncluiNaListaAPedir(c, p.op, DM->AuxCtr[QStringLiteral("CLIFORN")].asString().trimmed(), nped, novos);
         }
+        if (p.seguimento)
+            p.seguimento();
         t.commit();
     } catch (...) {
         retrato.restaura();

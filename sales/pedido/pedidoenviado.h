@@ -2,6 +2,7 @@
 #include "platform/base/currency.h"
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Saving a quote, reservation, supplier order or branch order from the order buffers
 // (DM->AuxCtr, DM->AuxPed, DM->AxPgto), and marking a saved one as sent: each one
@@ -18,6 +19,9 @@ struct PedidoNaoFaturado {
     int parc = 1;
     Currency sinal;  // down payment
     bool enviado = false;
+    // Run last in the same transaction (the caller's step recorded with the order); a
+    // failure it raises keeps nothing.
+    std::function<void()> seguimento{};
 };
 
 // GravaPedido and, for an order saved as sent, the cash and receivable rows of its

@@ -49,6 +49,10 @@ public:
     bool TravaAlteracao = false;
     bool TemLista = false;
     bool vBoleto = false, vPedEnviado = false, PrimPag = false;
+    // What the caller records with a quote, reservation or supplier or branch order:
+    // run by the save inside its transaction after the order was written, so that the
+    // order and this step are kept together or not at all; it raises to refuse the save.
+    std::function<void()> seguimentoNaoFaturado;
 
     // The screen itself: caption, modal run, components by name (EdtCod, Grid, DBFpg,
     // BtnGravar, LblNPed, ...).

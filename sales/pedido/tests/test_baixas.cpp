@@ -129,6 +129,18 @@ TEST_P(BaixasTest, AReservationPartlyOpenKeepsItsHeaderOpenUntilAllIsSold)
     EXPECT_EQ(scalar(QStringLiteral("select env from ctrped where nped=40")).toString(), QStringLiteral("F"));
 }
 
+// A reservation served whole elsewhere meanwhile: the second sale of it stops, its
+// row untouched.
+TEST_P(BaixasTest, AReservationAlreadyServedIsNotSoldAgain)
+{
+    pedido(41, "R", "E");
+    estoque("000001", 10, 0, 0, 0);
+    const qint64 r = linha("reserva", 41, "000001", 2, 2, ", baixa", {QStringLiteral("F")});
+    item("000001", 2, 10, 10, "R", r);
+    EXPECT_EQ(erroDe([&] { baixa("2"); }), QStringLiteral("Reservas já atendidas ou sem estoque: 000001"));
+    EXPECT_EQ(estado("reserva", r), Estado(2, QStringLiteral("F")));
+}
+
 // A quote with separated units gives them back to the shelf as it is served.
 TEST_P(BaixasTest, AServedQuoteReleasesItsSeparatedUnitsAndIsClosed)
 {

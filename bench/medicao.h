@@ -1,0 +1,109 @@
+#pragma once
+// What the benchmarks that print their own figures share: rows inserted in batches
+// of bound multi-row statements, and the median time of a few runs.
+#include "core/sistema/principal.h"
+#include "core/sistema/tdatahoraservidor.h"
+#include "core/sistema/tdm.h"
+#include "core/testing/esquemas.h"
+#include "platform/db/connection.h"
+#include "platform/testing/dbfixture.h"
+#include "platform/testing/screendriver.h"
+
+#include <QElapsedTimer>
+#include <cstdio>
+#include <memory>
+
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QVariantList>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace nvx::bench {
+
+// `linhas` rows of `colunas` values each, `valores` giving the values of row i.
+inline void insereEmLotes(db::Connection& c, const QString& insercao, int colunas, int linhas,
+                          const std::function<void(int, QVariantList&)>& valores)
+{
+    const int lote = std::max(1, 900 / colunas);
+    const QString tupla = QLatin1Char('(') + QStringList(colunas, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    QVariantList v;
+    for (int i = 0; i < linhas; i += lote) {
+        const int n = std::min(lote, linhas - i);
+        v.clear();
+        for (int k = 0; k < n; ++k)
+            valores(i + k, v);
+        c.exec(insercao + QStringLiteral(" values ") + QStringList(n, tupla).join(QLatin1Char(',')), v);
+    }
+}
+
+// The median of `vezes` runs of `f`, in milliseconds.
+inline double mediana(int vezes, const std::function<void()>& f)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < vezes; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+// A generated base of every table on `backend`, filled by `preenche` (its time
+// printed with `resumo`), with the data module on it and the logged-in user BENCH in
+// branch "001"; all put back when it goes.
+class BaseMedida {
+public:
+    BaseMedida(db::Backend backend, const std::function<void(db::Connection&)>& preenche, const QString& resumo)
+        : base_(backend, nvx::testing::esquemaCompleto())
+    {
+        QElapsedTimer geracao;
+        geracao.start();
+        c.open(base_.params());
+        c.setSchema(&nvx::testing::esquemaCompleto());
+        preenche(c);
+        if (backend == db::Backend::PostgreSQL)
+            c.exec(QStringLiteral("analyze"));
+        std::printf("%-10s base gerada em %.1f s (%s)\n", backend == db::Backend::PostgreSQL ? "PostgreSQL" : "SQLite",
+                    geracao.elapsed() / 1000.0, qPrintable(resumo));
+        dm = std::make_unique<core::TDM>(c);
+        core::DM = dm.get();
+        core::Principal& p = core::principal();
+        p.vFilial = QStringLiteral("001");
+        p.vUsuario = QStringLiteral("BENCH");
+        p.vTrue = QStringLiteral("true");
+        p.fDataHoraServidor = std::make_unique<core::TDataHoraServidor>(c);
+        dm->AbreTabelasAuxiliares();
+    }
+    ~BaseMedida()
+    {
+        core::principal().fDataHoraServidor.reset();
+        core::DM = nullptr;
+    }
+    BaseMedida(const BaseMedida&) = delete;
+    BaseMedida& operator=(const BaseMedida&) = delete;
+
+private:
+    nvx::testing::TempDatabase base_;
+
+public:
+    db::Connection c;
+    std::unique_ptr<core::TDM> dm;
+};
+
+// Runs `mede` on SQLite and, when the test server is configured, on PostgreSQL.
+inline int nosDoisMotores(const std::function<void(db::Backend)>& mede)
+{
+    nvx::testing::ensureApplication();
+    mede(db::Backend::SQLite);
+    if (nvx::testing::postgresConfigured())
+        mede(db::Backend::PostgreSQL);
+    else
+        std::printf("PostgreSQL   sem servidor de teste configurado (NVX_TEST_PG_HOST)\n");
+    return 0;
+}
+
+} // namespace nvx::bench

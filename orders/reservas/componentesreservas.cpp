@@ -1,0 +1,143 @@
+#include "orders/reservas/componentesreservas.h"
+#include "core/forms/componentes.h"
+#include "core/forms/telas.h"
+#include "core/bib/bib_lookups.h"
+#include "core/bib/bib_numeros.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdatahoraservidor.h"
+#include "core/sistema/tdm.h"
+#include "orders/itenssempedido.h"
+#include "platform/db/dataset.h"
+#include "platform/db/memdataset.h"
+#include "platform/ui/ui.h"
+#include "sales/pedido/abrepedido.h"
+#include "sales/pedido/carregaauxped.h"
+#include "sales/pedido/comissao.h"
+#include "sales/pedido/telapedido.h"
+#include "sales/pedido/utilpedidos.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace nvx::orders {
+
+QString textoLinha(db::DataSet& ds, const char* campo)
+{
+    return ds[QString::fromLatin1(campo)].asString().trimmed();
+}
+
+QLabel* rotuloProcesso(QWidget* pai, const char* titulo)
+{
+    QLabel* l = core::CriaRotulo(pai, "LblProcesso", titulo);
+    QFont negrito = l->font();
+    negrito.setBold(true);
+    l->setFont(negrito);
+    return l;
+}
+
+QLineEdit* caixaRotulada(QWidget* pai, QGridLayout* g, const char* nome, const char* rotulo, int coluna)
+{
+    g->addWidget(core::CriaRotulo(pai, "", rotulo), 0, coluna);
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    g->addWidget(e, 1, coluna);
+    return e;
+}
+
+void escolheFornecedor(QWidget* pai, QLineEdit* destino, const char* remetente)
+{
+    const QVariantMap e = core::escolheEmTela({QStringLiteral("TFrmForn"), {{QString(), QStringLiteral("DefinirBotoes()"), false}}},
+                                              pai, QString::fromLatin1(remetente));
+    if (!e.isEmpty())
+        destino->setText(e.value(QStringLiteral("CODIGO")).toString());
+}
+
+void abreHistoricoProduto(db::DataSet& lista)
+{
+    if (!lista.active() || lista.isEmpty())
+        return;
+    core::abreTela({QStringLiteral("TFrmFichaLv"),
+                    {{QStringLiteral("EdtCod"), QStringLiteral("Text"), textoLinha(lista, "nbook")},
+                     {QStringLiteral("EdtAutor"), QStringLiteral("Text"), textoLinha(lista, "author")},
+                     {QStringLiteral("EdtTit"), QStringLiteral("Text"), textoLinha(lista, "title")}}},
+                   QStringLiteral("BtnFichaLvClick"));
+}
+
+double Cotacoes::de(const QString& moeda)
+{
+    if (moeda == QLatin1String("R$"))
+        return 1.0;
+    auto it = lidas_.find(moeda);
+    if (it == lidas_.end())
+        it = lidas_.insert(moeda, Bib::CotacaoMoeda(moeda));
+    return *it;
+}
+
+void IncluiItemNovo(const ItemNovo& i)
+{
+    db::MemDataSet& item = core::DM->AuxPed;
+    item.append();
+    item[QStringLiteral("NPED")] = 0;
+    item[QStringLiteral("NBOOK")] = i.nbook;
+    item[QStringLiteral("QTDE")] = i.qtde;
+    item[QStringLiteral("PRLISTA")] = i.prlista;
+    item[QStringLiteral("PRUNIT")] = i.prunit;
+    if (i.prcusto.isValid())
+        item[QStringLiteral("PRCUSTO")] = i.prcusto;
+    item[QStringLiteral("DESCONTO")] = i.desconto ? *i.desconto : sales::DescontoItem(i.prlista, i.prunit);
+    item[QStringLiteral("VALOR")] = Bib::Arredonda(-2, i.prunit * i.qtde);
+    if (i.opant.isValid()) {
+        item[QStringLiteral("OPANT")] = i.opant;
+        item[QStringLiteral("NREGANT")] = i.nregant;
+    }
+    if (i.nfAnt.isValid())
+        item[QStringLiteral("NF_ANT")] = i.nfAnt;
+    if (i.filial.isValid())
+        item[QStringLiteral("FILIAL")] = i.filial;
+    item[QStringLiteral("DI")] = i.di;
+    item[QStringLiteral("TPPROD")] = i.tpprod;
+    item[QStringLiteral("ST")] = QStringLiteral("I");
+    item[QStringLiteral("TITULO")] = i.titulo;
+    item[QStringLiteral("SHORTN")] = i.shortn;
+    item[QStringLiteral("ISBN")] = i.isbn;
+    item.post();
+    sales::SomaItemAuxCtr();
+}
+
+std::optional<sales::PedidoEntregue> PedidoAoFornecedor(QWidget* pai, const QString& fornecedor, const QString& pergunta,
+                                                        bool carregaItens,
+                                                        const std::function<void(sales::TelaPedido&)>& incluiItens)
+{
+    const QString filial = core::principal().vFilial;
+    std::optional<PedidoAbertoParte> aberto =
+        PedidoAbertoDaParte(core::DM->connection(), fornecedor, QStringLiteral("P"), filial);
+    if (aberto) {
+        const ui::Button r =
+            ui::ui().message(QStringLiteral("Atenção"), pergunta, ui::Icon::Question, ui::Yes | ui::No | ui::Cancel);
+        if (r == ui::Cancel)
+            return std::nullopt;
+        if (r == ui::No)
+            aberto.reset();
+    }
+    const int nped = aberto ? aberto->nped : 0;
+    return sales::EntregaPedido(
+        pai, {QStringLiteral("Pedido"), QStringLiteral("FF"), QStringLiteral("E"), nped}, [&](sales::TelaPedido& tela) {
+            tela.vDtEmissao = aberto ? aberto->dtped : core::principal().fDataHoraServidor->pegaData();
+            tela.vCF = fornecedor;
+            sales::IniciaAuxCtr();
+            if (aberto) {
+                sales::CarregaAuxCtr(sales::TabelaPedido::CTRPED, nped, sales::FinalidadeCarga::RepEst);
+                if (carregaItens)
+                    sales::CarregaAuxPed(QStringLiteral("P"), QStringLiteral("A"),
+                                         sales::OrigemItens::Pedido(QStringLiteral("pedfor"), nped), sales::FinalidadeItens::Ped);
+            } else {
+                sales::DefineAuxCtr(QStringLiteral("P"), fornecedor, QStringLiteral("F"));
+            }
+            incluiItens(tela);
+            tela.ConfiguraTela();
+            tela.MostraTotais();
+        });
+}
+
+} // namespace nvx::orders

@@ -1,0 +1,72 @@
+#pragma once
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace nvx::db {
+class DataSet;
+}
+namespace nvx::sales {
+class TelaPedido;
+struct PedidoEntregue;
+}
+
+// What the follow-up screens of reservations and supplier orders build alike.
+namespace nvx::orders {
+
+// A text column of the current row, trimmed.
+QString textoLinha(db::DataSet& ds, const char* campo);
+
+// The screen's bold heading "LblProcesso".
+QLabel* rotuloProcesso(QWidget* pai, const char* titulo);
+
+// An edit named `nome` under its caption, in column `coluna` of rows 0 and 1 of `g`.
+QLineEdit* caixaRotulada(QWidget* pai, QGridLayout* g, const char* nome, const char* rotulo, int coluna);
+
+// The supplier registry as a picker; the chosen code goes into `destino`.
+void escolheFornecedor(QWidget* pai, QLineEdit* destino, const char* remetente);
+
+// The product card with its history for the current row's product (nbook, author,
+// title), when the list has rows.
+void abreHistoricoProduto(db::DataSet& lista);
+
+// Currency rates read once per currency: 1 for reais ("R$"), otherwise CotacaoMoeda
+// (1 for a code not registered).
+class Cotacoes {
+public:
+    double de(const QString& moeda);
+
+private:
+    QHash<QString, double> lidas_;
+};
+
+// A new item of the order buffer (DM->AuxPed, ST "I"): its discount from the two
+// prices (0 without a list price), its value rounded to cents, added to the header's
+// totals.
+struct ItemNovo {
+    QVariant nbook;
+    int qtde = 0;
+    double prlista = 0, prunit = 0;
+    QVariant filial, di, tpprod, titulo, shortn, isbn;
+    QVariant prcusto{}, opant{}, nregant{}, nfAnt{};
+    std::optional<double> desconto{}; // given, instead of the one of the two prices
+};
+void IncluiItemNovo(const ItemNovo& i);
+
+// A supplier order for `fornecedor` handed to the order screen: when the supplier has
+// an open order of the branch, `pergunta` (Yes/No/Cancel) decides whether the items go
+// into it (its header loaded, and its stored PEDFOR items too when `carregaItens`) or
+// into a new one; `incluiItens` then adds the new items to the buffer. Nothing when
+// the user cancelled.
+std::optional<sales::PedidoEntregue> PedidoAoFornecedor(QWidget* pai, const QString& fornecedor, const QString& pergunta,
+                                                        bool carregaItens,
+                                                        const std::function<void(sales::TelaPedido&)>& incluiItens);
+
+} // namespace nvx::orders

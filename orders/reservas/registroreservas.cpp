@@ -1,0 +1,25 @@
+#include "orders/reservas/registroreservas.h"
+#include "core/forms/telas.h"
+#include "core/principal/contextooperacao.h"
+#include "orders/reservas/tfrmatres.h"
+#include "orders/reservas/tfrmbxped.h"
+#include "orders/reservas/tfrmcpendff.h"
+#include "orders/reservas/tfrmrepcsg.h"
+#include "orders/reservas/tfrmrepest.h"
+
+namespace nvx::orders {
+
+void registraTelasReservas()
+{
+    // Supplier orders ("FF") or reservations ("CL"), as the command set vTipoCF.
+    core::registraTela(QStringLiteral("TFrmBxPed"), [](const core::PresetTela&) {
+        TFrmBxPed f(core::contexto().vTipoCF);
+        f.showModal();
+    });
+    core::registraTelaSimples<TFrmAtRes>(QStringLiteral("TFrmAtRes"));
+    core::registraTelaSimples<TFrmRepEst>(QStringLiteral("TFrmRepEst"));
+    core::registraTelaSimples<TFrmCPendFF>(QStringLiteral("TFrmCPendFF"));
+    core::registraTelaSimples<TFrmRepCsg>(QStringLiteral("TFrmRepCsg"));
+}
+
+} // namespace nvx::orders

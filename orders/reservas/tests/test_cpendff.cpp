@@ -1,0 +1,158 @@
+// Supplier pendencies, offscreen: the list, the cancellation with the to-order list
+// fed again, the re-order through the real order screen with the old items cancelled
+// in its save, and the refusals. Both engines.
+#include "orders/reservas/tfrmcpendff.h"
+#include "orders/reservas/tfrmnvpedff.h"
+#include "orders/reservas/tests/fixturereservas.h"
+#include "platform/testing/printto.h"
+#include "platform/testing/screendriver.h"
+#include "sales/pedido/telapedido.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace nvx;
+using nvx::core::DM;
+using nvx::orders::TFrmCPendFF;
+namespace drv = nvx::testing;
+
+namespace {
+
+class CPendFFTest : public nvx::testing::ReservasTest {
+protected:
+    void SetUp() override
+    {
+        ReservasTest::SetUp();
+        for (const char* n : {"000001", "000002", "000003"})
+            produto(QString::fromLatin1(n));
+        estoque("000001", "001", 0, 10);
+        estoque("000002", "001", 0, 10);
+        estoque("000003", "001", 0, 10);
+        // Order 100: three items, one received before; order 101: one item of 10 with 4 received.
+        cabecalhoHoje(100);
+        a_ = item("pedfor", 100, "000001", 2);
+        b_ = item("pedfor", 100, "000002", 3);
+        item("pedfor", 100, "000003", 1, 1, "6");
+        cabecalhoHoje(101);
+        c_ = item("pedfor", 101, "000003", 10, 4, {}, "002");
+    }
+    void cabecalhoHoje(int nped)
+    {
+        exec("insert into ctrped (nped, op, env, cliforn, filial, dtped, entrega, vloutros, vlacess, nsite, aluno, narq, priori) "
+             "values (?, 'P', 'E', 'ED0001', '001', ?, 0, 0, 0, 0, 0, 0, 0)",
+             {nped, QDateTime(QDate::currentDate(), QTime(8, 0))});
+    }
+    void abrePend(const std::function<void(TFrmCPendFF&)>& passos)
+    {
+        abre<TFrmCPendFF>(QStringLiteral("TFrmCPendFF"), [&](TFrmCPendFF& f) {
+            drv::click(f, QStringLiteral("BtnFiltrar"));
+            passos(f);
+        });
+    }
+    qint64 a_ = 0, b_ = 0, c_ = 0;
+};
+
+// The open quantities listed; cancelling gives them back; an order whose other item
+// was received keeps its state, one left with cancelled items only is "C"; the
+// to-order list fed again for what a reservation still needs.
+TEST_P(CPendFFTest, CancellingGivesBackTheOpenQuantityAndFeedsTheToOrderList)
+{
+    // A sent reservation still needs 2 of 000001.
+    exec("insert into ctrped (nped, op, env, cliforn, filial, dtped, entrega, vloutros, vlacess, nsite, aluno, narq, priori) "
+         "values (200, 'R', 'E', 'CL0001', '001', ?, 0, 0, 0, 0, 0, 0, 0)",
+         {QDateTime(QDate::currentDate(), QTime(8, 0))});
+    item("reserva", 200, "000001", 2);
+    abrePend([&](TFrmCPendFF& f) {
+        EXPECT_EQ(coluna(*f.Lista, QStringLiteral("qtde")), QStringList({"2", "3", "6"}));
+        drv::click(f, QStringLiteral("BtnVis"));
+        EXPECT_EQ(ui_.lastText(), QStringLiteral("Marque os ítens desejados antes de continuar"));
+        marcaLinha(*f.Lista, QStringLiteral("nreg"), a_);
+        marcaLinha(*f.Lista, QStringLiteral("nreg"), b_);
+        marcaLinha(*f.Lista, QStringLiteral("nreg"), c_);
+        ui_.answer(ui::Yes);
+        ui_.answer(ui::Yes); // feed the to-order list again
+        drv::click(f, QStringLiteral("BtnVis"));
+        EXPECT_EQ(f.Lista->Lista.recordCount(), 0);
+    });
+    EXPECT_EQ(env(100), QStringLiteral("E"));
+    EXPECT_EQ(env(101), QStringLiteral("C"));
+    EXPECT_EQ(estoqueDe("qtped", "000001"), 8);
+    EXPECT_EQ(estoqueDe("qtped", "000003"), 4); // the ordering branch's row, for an item meant for 002
+    EXPECT_EQ(conta("select qtbaixa from pedfor where nreg = ?", {c_}), 10);
+    EXPECT_EQ(conta("select count(*) from logus where op = 'ExcItPedFF'"), 3);
+    EXPECT_EQ(conta("select sum(qtde) from pedfor where nped = 0 and nbook = '000001'"), 2);
+    EXPECT_EQ(conta("select count(*) from pedfor where nped = 0 and nbook <> '000001'"), 0);
+}
+
+// Two items of two orders re-ordered from another supplier: one new order, the old
+// items cancelled in its save; the report and e-mail refuse to run without a supplier.
+TEST_P(CPendFFTest, ReorderingCancelsTheOldItemsWithTheNewOrder)
+{
+    abrePend([&](TFrmCPendFF& f) {
+        drv::click(f, QStringLiteral("BtnImp"));
+        EXPECT_EQ(ui_.lastText(), QStringLiteral("Selecione um fornecedor e filtre para utilizar esta rotina"));
+        drv::click(f, QStringLiteral("BtnEmail"));
+        EXPECT_EQ(ui_.lastText(), QStringLiteral("Selecione um fornecedor e filtre para utilizar esta rotina"));
+        marcaLinha(*f.Lista, QStringLiteral("nreg"), b_);
+        marcaLinha(*f.Lista, QStringLiteral("nreg"), c_);
+        ui_.onModal([this](QDialog& d) {
+            auto& dlg = dynamic_cast<orders::TFrmNvPedFF&>(d);
+            drv::click(dlg, QStringLiteral("BtnOK"));
+            EXPECT_EQ(ui_.lastText(), QStringLiteral("Selecione o fornecedor antes de continuar"));
+            drv::setText(dlg, QStringLiteral("EdtForn"), QStringLiteral("ED0002"));
+            EXPECT_EQ(dlg.LblForn->text(), QStringLiteral("EDITORA DOIS"));
+            drv::click(dlg, QStringLiteral("BtnOK"));
+            return dlg.result();
+        });
+        ui_.onModal([this](QDialog&) {
+            EXPECT_EQ(DM->AuxPed.recordCount(), 2);
+            EXPECT_TRUE(sales::TelaPedidoAberta()->BtnGravarClick()) << ui_.texts().join('|').toStdString();
+            return int(ui::mrCancel);
+        });
+        drv::click(f, QStringLiteral("BtnNovoPed"));
+        EXPECT_EQ(coluna(*f.Lista, QStringLiteral("nreg")), QStringList({QString::number(a_)}));
+    });
+    const int nped = conta("select max(nped) from ctrped where op = 'P' and cliforn = 'ED0002'");
+    ASSERT_GT(nped, 0);
+    EXPECT_EQ(conta("select count(*) from pedfor where nped = ?", {nped}), 2);
+    EXPECT_EQ(conta("select qtde from pedfor where nped = ? and nbook = '000003'", {nped}), 6);
+    EXPECT_EQ(scalar("select filial from pedfor where nped = ? and nbook = '000003'", {nped}).toString(), QStringLiteral("002"));
+    EXPECT_EQ(scalar("select baixa from pedfor where nreg = ?", {b_}).toString(), QStringLiteral("0"));
+    EXPECT_EQ(env(100), QStringLiteral("E"));
+    EXPECT_EQ(env(101), QStringLiteral("C"));
+    EXPECT_EQ(estoqueDe("qtped", "000002"), 7);
+}
+
+// An old item received at another workstation while the order screen was open: the
+// save stops naming it, and neither the new order nor any cancellation is kept.
+TEST_P(CPendFFTest, ReorderWhoseOldItemWasReceivedMeanwhileKeepsNothing)
+{
+    abrePend([&](TFrmCPendFF& f) {
+        marcaLinha(*f.Lista, QStringLiteral("nreg"), a_);
+        marcaLinha(*f.Lista, QStringLiteral("nreg"), b_);
+        ui_.onModal([this](QDialog& d) {
+            auto& dlg = dynamic_cast<orders::TFrmNvPedFF&>(d);
+            drv::setText(dlg, QStringLiteral("EdtForn"), QStringLiteral("ED0002"));
+            drv::click(dlg, QStringLiteral("BtnOK"));
+            return dlg.result();
+        });
+        ui_.onModal([this](QDialog&) {
+            exec("update pedfor set qtbaixa = 3, baixa = '6' where nreg = ?", {b_});
+            EXPECT_FALSE(sales::TelaPedidoAberta()->BtnGravarClick());
+            EXPECT_TRUE(ui_.lastText().contains(QStringLiteral("Itens já baixados em outra estação: 000002")))
+                << ui_.lastText().toStdString();
+            EXPECT_EQ(DM->AuxPed.recordCount(), 2);
+            return int(ui::mrCancel);
+        });
+        drv::click(f, QStringLiteral("BtnNovoPed"));
+    });
+    EXPECT_EQ(conta("select count(*) from ctrped where cliforn = 'ED0002'"), 0);
+    EXPECT_TRUE(scalar("select baixa from pedfor where nreg = ?", {a_}).toString().isEmpty());
+    EXPECT_EQ(estoqueDe("qtped", "000001"), 10);
+    EXPECT_EQ(conta("select count(*) from logus"), 0);
+}
+
+NVX_INSTANTIATE_DB_TEST(CPendFFTest);
+
+} // namespace

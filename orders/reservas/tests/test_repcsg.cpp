@@ -1,0 +1,180 @@
+// Consignment settlement, offscreen: the list of what each consigned product asks to
+// settle, the symbolic return handed to the real order screen against the entries
+// settled, and the report as PDF. Both engines.
+#include "orders/reservas/acertoconsignacao.h"
+#include "orders/reservas/tests/fixturereservas.h"
+#include "orders/reservas/tfrmrepcsg.h"
+#include "orders/reservas/tfrmrrepcsg.h"
+#include "platform/report/tests/reporttesting.h"
+#include "platform/testing/printto.h"
+#include "platform/testing/screendriver.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace nvx;
+using nvx::core::DM;
+using nvx::orders::TFrmRepCsg;
+namespace drv = nvx::testing;
+
+namespace {
+
+class RepCsgTest : public nvx::testing::ReservasTest {
+protected:
+    // A header of operation `op` of the party with one item per (product, quantity, settled).
+    struct Item {
+        const char* nbook;
+        int qtde, qtbaixa = 0;
+        double prlista = 100, prunit = 60;
+    };
+    int operacao(const char* op, const QString& cliforn, int nf, const std::vector<Item>& itens, int diasAtras = 10)
+    {
+        const int nped = conta("select coalesce(max(nped), 0) + 1 from ctr");
+        exec("insert into ctr (nped, op, tipo, cliforn, filial, dtped, nf) values (?, ?, 'F', ?, '001', ?, ?)",
+             {nped, QString::fromLatin1(op), cliforn, QDateTime(QDate::currentDate().addDays(-diasAtras), QTime(9, 0)), nf});
+        for (const Item& i : itens)
+            exec("insert into movfor (nped, nbook, qtde, qtbaixa, prlista, prunit, desconto, nf_ant, filial) "
+                 "values (?, ?, ?, ?, ?, ?, 0, ?, '001')",
+                 {nped, QString::fromLatin1(i.nbook), i.qtde, i.qtbaixa, i.prlista, i.prunit, nf});
+        return nped;
+    }
+    orders::CriteriosAcerto criterios(const char* fornecedor = "ED0001", bool total = false)
+    {
+        orders::CriteriosAcerto k;
+        k.fornecedor = QString::fromLatin1(fornecedor);
+        k.filial = QStringLiteral("001");
+        k.desde = QDate::currentDate().addDays(-183);
+        k.acertoTotal = total;
+        return k;
+    }
+    const orders::LinhaAcerto* linha(const orders::ResultadoAcerto& r, const char* nbook)
+    {
+        for (const orders::LinhaAcerto& l : r.linhas)
+            if (l.nbook == QLatin1String(nbook))
+                return &l;
+        return nullptr;
+    }
+};
+
+// The Part's cases: sold 5; 3 pending give 2; two suppliers; nothing sold with and
+// without "Pedir acerto total"; negative stock not reducing what is held; a product
+// without stock rows named.
+TEST_P(RepCsgTest, SettlementQuantities)
+{
+    for (const char* n : {"000001", "000002", "000003", "000004", "000005"})
+        produto(QString::fromLatin1(n));
+    operacao("5", "ED0001", 501, {{"000001", 10}, {"000002", 10}, {"000003", 10}, {"000004", 6}, {"000005", 2}});
+    operacao("5", "ED0002", 502, {{"000002", 5}});
+    estoque("000001", "001", 4, 0, 0, 0, 1);  // 4 held + 1 on exam: sold 5
+    estoque("000002", "001", 6);              // 15 consigned, 6 held: sold 9, this supplier's 10 caps it
+    estoque("000003", "001", 10);             // nothing sold
+    estoque("000004", "001", 3);
+    estoque("000004", "002", -2, 0, 0, 0, 1); // sums: DISP 1, EXAME 1, held 2; sold 4
+    operacao("Q", "ED0001", 0, {{"000001", 3}}, 1); // pending symbolic return of 3
+    db::Connection& c = conn();
+    const QHash<QString, int> dev = orders::DevolucoesSimbolicasPendentes(c, criterios());
+    EXPECT_EQ(dev.value(QStringLiteral("000001")), 3);
+    const orders::ResultadoAcerto r = orders::MontaAcerto(c, criterios(), dev);
+    ASSERT_TRUE(linha(r, "000001"));
+    EXPECT_EQ(linha(r, "000001")->qtde, 2);
+    EXPECT_EQ(linha(r, "000001")->devsimb, 3);
+    EXPECT_EQ(orders::MontaAcerto(c, criterios(), {}).linhas.first().qtde, 5); // without the pending return
+    ASSERT_TRUE(linha(r, "000002"));
+    EXPECT_EQ(linha(r, "000002")->tconsig, 15);
+    EXPECT_EQ(linha(r, "000002")->qtde, 9);
+    EXPECT_EQ(orders::MontaAcerto(c, criterios("ED0002"), {}).linhas.first().qtde, 5);
+    EXPECT_FALSE(linha(r, "000003"));
+    ASSERT_TRUE(linha(r, "000004"));
+    EXPECT_EQ(linha(r, "000004")->qtde, 4);
+    ASSERT_TRUE(linha(r, "000005")); // no stock row: everything consigned counts as sold
+    EXPECT_EQ(r.semEstoque, QStringList({"000005"}));
+    const orders::ResultadoAcerto t = orders::MontaAcerto(c, criterios("ED0001", true), dev);
+    ASSERT_TRUE(linha(t, "000003"));
+    EXPECT_EQ(linha(t, "000003")->qtde, 10);
+    EXPECT_EQ(linha(t, "000001")->qtde, 7);
+    auto so = criterios();
+    so.soFilial = true;
+    EXPECT_EQ(linha(orders::MontaAcerto(c, so, {}), "000004")->qtde, 3); // branch 001 alone holds 3
+}
+
+// The screen: the pending question, the product without stock (return disabled for
+// good), 7 marked over entries of 5 and 4 giving items of 5 and 2 with their links,
+// the earlier-return check, and the report.
+TEST_P(RepCsgTest, ScreenListReturnAndReport)
+{
+    produto("000001");
+    produto("000009");
+    const int e1 = operacao("5", "ED0001", 601, {{"000001", 5}}, 20);
+    const int e2 = operacao("5", "ED0001", 602, {{"000001", 4, 0, 0, 50}}, 10);
+    operacao("5", "ED0001", 603, {{"000009", 1}}, 5);
+    estoque("000001", "001", 2);
+    operacao("Q", "ED0002", 0, {{"000001", 1}}, 1); // another supplier's: asks nothing
+    abre<TFrmRepCsg>(QStringLiteral("TFrmRepCsg"), [&](TFrmRepCsg& f) {
+        drv::setText(f, QStringLiteral("EdtEdit"), QStringLiteral("ED0001"));
+        EXPECT_EQ(f.LblEditora->text(), QStringLiteral("EDITORA UM"));
+        drv::click(f, QStringLiteral("BtnFiltrar"));
+        EXPECT_EQ(ui_.lastText(), QStringLiteral("Encontrado erro no estoque do produto 000009\rFaça o recálculo deste produto antes de continuar"));
+        EXPECT_FALSE(f.BtnDevSimb->isEnabled());
+        ASSERT_EQ(f.Lista->Lista.recordCount(), 2);
+        estoque("000009", "001", 0);
+        drv::click(f, QStringLiteral("BtnFiltrar"));
+        EXPECT_FALSE(f.BtnDevSimb->isEnabled()); // for the screen's life
+        f.BtnDevSimb->setEnabled(true);
+        marcaLinha(*f.Lista, QStringLiteral("NBOOK"), QStringLiteral("000001"));
+        EXPECT_EQ(f.Lista->qtde(), 7);
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("csg.pdf"));
+        orders::TFrmRRepCsg rel(f.Lista->Lista, f.windowTitle(), f.LblEditora->text());
+        ASSERT_TRUE(rel.QR.exportPdf(pdf));
+        const QString texto = report::testing::simplified(report::testing::pdfPages(pdf).join('\n'));
+        report::testing::expectInOrder(texto, {"Acerto de Consignação - EDITORA UM", "Código", "Descrição", "Fornec", "Preço",
+                                               "T Csg", "Csg", "Disp", "Exa", "Cgr", "QtPed", "Pedir", "000001", "60,00",
+                                               "9", "9", "2", "7", "Totais:", "Qtde:", "8", "Valor:", "480,00"});
+
+        drv::setText(f, QStringLiteral("PedidoAnterior"), QStringLiteral("abc"));
+        drv::click(f, QStringLiteral("BtnDevSimb"));
+        EXPECT_EQ(ui_.lastText(), QStringLiteral("Pedido não corresponde a uma Devolução Simbólica anterior"));
+        drv::setText(f, QStringLiteral("PedidoAnterior"), QString::number(e1)); // a consignment, not a "Q"
+        drv::click(f, QStringLiteral("BtnDevSimb"));
+        EXPECT_EQ(ui_.lastText(), QStringLiteral("Pedido não corresponde a uma Devolução Simbólica anterior"));
+        drv::setText(f, QStringLiteral("PedidoAnterior"), QString());
+        struct Visto {
+            int qtde;
+            qint64 nregant;
+            QString opant;
+            double prunit, desconto;
+            QString titulo;
+        };
+        std::vector<Visto> vistos;
+        QString op;
+        ui_.onModal([&](QDialog&) {
+            op = DM->AuxCtr[QStringLiteral("OP")].asString();
+            db::DataSet& p = DM->AuxPed;
+            for (p.first(); !p.eof(); p.next())
+                vistos.push_back({p[QStringLiteral("QTDE")].asInteger(), p[QStringLiteral("NREGANT")].value().toLongLong(),
+                                  p[QStringLiteral("OPANT")].asString(), p[QStringLiteral("PRUNIT")].asFloat(),
+                                  p[QStringLiteral("DESCONTO")].asFloat(), p[QStringLiteral("TITULO")].asString()});
+            return int(ui::mrCancel);
+        });
+        drv::click(f, QStringLiteral("BtnDevSimb"));
+        EXPECT_EQ(op, QStringLiteral("Q"));
+        ASSERT_EQ(vistos.size(), 2u);
+        EXPECT_EQ(vistos[0].qtde, 5);
+        EXPECT_EQ(vistos[0].nregant, conta("select nreg from movfor where nped = ?", {e1}));
+        EXPECT_EQ(vistos[0].opant, QStringLiteral("5"));
+        EXPECT_TRUE(vistos[0].titulo.startsWith(QStringLiteral("LIVRO 000001 NF 601 - "))) << vistos[0].titulo.toStdString();
+        EXPECT_EQ(vistos[1].qtde, 2);
+        EXPECT_EQ(vistos[1].nregant, conta("select nreg from movfor where nped = ?", {e2}));
+        // The entry without a list price: its unit price, no discount.
+        EXPECT_DOUBLE_EQ(vistos[1].prunit, 50);
+        EXPECT_DOUBLE_EQ(vistos[1].desconto, 0);
+    });
+}
+
+NVX_INSTANTIATE_DB_TEST(RepCsgTest);
+
+} // namespace

@@ -1,0 +1,289 @@
+#include "orders/reservas/tfrmrepest.h"
+#include "catalog/acoesproduto.h"
+#include "core/bib/bib_lookups.h"
+#include "core/bib/bib_numeros.h"
+#include "core/bib/bib_produtos.h"
+#include "core/forms/componentes.h"
+#include "core/forms/listamarcacao.h"
+#include "core/forms/telas.h"
+#include "core/principal/contextooperacao.h"
+#include "core/sistema/ampulheta.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
+#include "core/sistema/tratadorexcecoes.h"
+#include "orders/reservas/componentesreservas.h"
+#include "orders/reservas/tfrmrrepest.h"
+#include "platform/base/utf8.h"
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+#include "sales/pedido/abrepedido.h"
+#include "sales/pedido/comissao.h"
+#include "sales/pedido/utilpedidos.h"
+
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace nvx::orders {
+
+using core::DM;
+using core::principal;
+using nvx::u8;
+
+TFrmRepEst::TFrmRepEst(QWidget* parent) : TFrmBase(parent)
+{
+    setObjectName(QStringLiteral("FrmRepEst"));
+    setWindowTitle(QStringLiteral("Reposição de Estoque"));
+    setProperty("HelpContext", 2075);
+    resize(940, 600);
+    auto* v = new QVBoxLayout(this);
+    LblProcesso = rotuloProcesso(this, "Reposição de Estoque Mínimo");
+    v->addWidget(LblProcesso);
+    auto* criterios = new QHBoxLayout;
+    criterios->addWidget(core::CriaRotulo(this, "", "Editora/Forn:"));
+    EdtEdit = new QLineEdit(this);
+    EdtEdit->setObjectName(QStringLiteral("EdtEdit"));
+    criterios->addWidget(EdtEdit);
+    BtnEditora = core::CriaBotao(this, "BtnEditora", "&E", 5, "Selecione a editora/fornecedor");
+    criterios->addWidget(BtnEditora);
+    LblEditora = core::CriaRotulo(this, "LblEditora", "Todas as Editoras/Fornecedores");
+    criterios->addWidget(LblEditora, 1);
+    BtnFiltrar = core::CriaBotao(this, "BtnFiltrar", "&Filtrar", 5);
+    BtnLimpar = core::CriaBotao(this, "BtnLimpar", "&Limpar", 10);
+    BtnLimpar->setVisible(false);
+    criterios->addWidget(BtnFiltrar);
+    criterios->addWidget(BtnLimpar);
+    v->addLayout(criterios);
+
+    Lista = new core::ListaMarcacao(this, QStringLiteral("DBGrid1"), QStringLiteral("PED"), QStringLiteral("QTDE"),
+                                    [](db::DataSet& ds) { return ds[QStringLiteral("QTDE")].asInteger() *
+                                                                 ds[QStringLiteral("PRUNIT")].asFloat(); });
+    using C = core::ListaMarcacao::Coluna;
+    using F = core::ListaMarcacao::Formato;
+    Lista->setColunas({C{QStringLiteral("NBOOK"), QStringLiteral("#Livro")},
+                       C{QStringLiteral("TITLE"), u8("Descrição")},
+                       C{QStringLiteral("PUBLISHER"), QStringLiteral("Editora")},
+                       C{QStringLiteral("SUPPLIER"), QStringLiteral("Fornec")},
+                       C{QStringLiteral("PRUNIT"), u8("Preço"), F::Valor},
+                       C{QStringLiteral("DISP"), QStringLiteral("Disp"), F::Inteiro},
+                       C{QStringLiteral("QTPED"), QStringLiteral("QtPed"), F::Inteiro},
+                       C{QStringLiteral("ESTMIN"), QStringLiteral("Min"), F::Inteiro},
+                       C{QStringLiteral("QTDE"), QStringLiteral("Qtde"), F::Inteiro},
+                       C{QStringLiteral("PED"), QStringLiteral("Ped")}});
+    v->addWidget(Lista, 1);
+
+    auto* rodape = new QHBoxLayout;
+    rodape->addWidget(core::CriaRotulo(this, "", "Pedir para:"));
+    EdtForn = new QLineEdit(this);
+    EdtForn->setObjectName(QStringLiteral("EdtForn"));
+    rodape->addWidget(EdtForn);
+    BtnForn = core::CriaBotao(this, "BtnForn", "&F", 5);
+    rodape->addWidget(BtnForn);
+    LblForn = core::CriaRotulo(this, "LblForn");
+    rodape->addWidget(LblForn, 1);
+    BtnPed = core::CriaBotao(this, "BtnPed", "&Pedido", 9, "Gera o pedido dos itens marcados");
+    BtnLista = core::CriaBotao(this, "BtnLista", "L&ista", 4);
+    BtnFichaLv = core::CriaBotao(this, "BtnFichaLv", "&Histórico", 4, "Ficha/Histórico do produto");
+    BtnEstoque = core::CriaBotao(this, "BtnEstoque", "Est &Filiais", 4, "Estoque por filial");
+    BtnSair = core::CriaBotao(this, "BtnSair", "&Sair", 2);
+    for (QPushButton* b : {BtnPed, BtnLista, BtnFichaLv, BtnEstoque, BtnSair})
+        rodape->addWidget(b);
+    v->addLayout(rodape);
+    for (QPushButton* b : {BtnEditora, BtnFiltrar, BtnLimpar, BtnForn, BtnPed, BtnLista, BtnFichaLv, BtnEstoque, BtnSair})
+        b->setAutoDefault(false);
+
+    Liga(BtnFiltrar, [this] { BtnFiltrarClick(); });
+    Liga(BtnLimpar, [this] { BtnLimparClick(); });
+    Liga(BtnEditora, [this] { escolheFornecedor(this, EdtEdit, "BtnEditoraClick"); });
+    Liga(BtnForn, [this] { escolheFornecedor(this, EdtForn, "BtnFornClick"); });
+    Liga(BtnPed, [this] { BtnPedClick(); });
+    Liga(BtnLista, [this] { BtnListaClick(); });
+    Liga(BtnFichaLv, [this] { abreHistoricoProduto(Lista->Lista); });
+    Liga(BtnEstoque, [this] {
+        if (Lista->Lista.active() && !Lista->Lista.isEmpty())
+            catalog::MostraEstoqueFiliais(Lista->Lista, this);
+    });
+    Liga(BtnSair, [this] { close(); });
+    connect(EdtEdit, &QLineEdit::textChanged, this, [this] { core::Protegido([this] { EdtEditChange(); }); });
+    connect(EdtForn, &QLineEdit::textChanged, this, [this] { core::Protegido([this] { EdtFornChange(); }); });
+    core::Ampulheta ampulheta;
+    Carrega();
+}
+
+TFrmRepEst::~TFrmRepEst() = default;
+
+void TFrmRepEst::formClose()
+{
+    DM->AuxPed.close();
+    core::contexto().vNPED = 0;
+}
+
+void TFrmRepEst::Carrega()
+{
+    // Every product with a minimum stock whose need, with a missing stock row as
+    // zeros, is at least 1; the rows computed in the statement.
+    db::Query q(&DM->connection());
+    q.setSql(QStringLiteral(
+        "select l.nbook, l.author, l.title, l.edition, l.ano, l.list, l.disc, l.moeda, l.estmin, l.di, l.tpprod, l.isbn1, "
+        "l.publisher as codpub, l.supplier as codsup, "
+        "fp.shortn as pubshort, fs.shortn as supshort, "
+        "coalesce(e.disp, 0) as disp, coalesce(e.dp, 0) as dp, coalesce(e.exame, 0) as exame, coalesce(e.ev, 0) as ev, "
+        "coalesce(e.qtped, 0) as qtped "
+        "from livros l left join estoque e on e.nbook = l.nbook and e.filial = :filial "
+        "left join cliforn fp on fp.codigo = l.publisher and fp.tipo = 'F' "
+        "left join cliforn fs on fs.codigo = l.supplier and fs.tipo = 'F' "
+        "where l.estmin > 0 and l.estmin - coalesce(e.qtped, 0) - coalesce(e.disp, 0) - coalesce(e.dp, 0) "
+        "- coalesce(e.exame, 0) - coalesce(e.ev, 0) >= 1 order by l.nbook"));
+    q.setParam(QStringLiteral("filial"), principal().vFilial);
+    q.open();
+    // The rows go straight into the list (unmarked), each column by its field.
+    db::MemDataSet& rep = Lista->Lista;
+    rep.close();
+    rep.clearFields();
+    for (const auto& [nome, tipo, tam] : {std::tuple{"NBOOK", db::FieldType::String, 6},
+                                          {"TITLE", db::FieldType::String, 200},
+                                          {"EDITION", db::FieldType::String, 10},
+                                          {"PUBLISHER", db::FieldType::String, 10},
+                                          {"SUPPLIER", db::FieldType::String, 10},
+                                          {"PRUNIT", db::FieldType::Float, 0},
+                                          {"PRLISTA", db::FieldType::Float, 0},
+                                          {"DISP", db::FieldType::Integer, 0},
+                                          {"QTPED", db::FieldType::Integer, 0},
+                                          {"ESTMIN", db::FieldType::Integer, 0},
+                                          {"QTDE", db::FieldType::Integer, 0},
+                                          {"DI", db::FieldType::String, 1},
+                                          {"TPPROD", db::FieldType::String, 4},
+                                          {"ISBN1", db::FieldType::String, 20},
+                                          {"AUTHOR", db::FieldType::String, 100},
+                                          {"PED", db::FieldType::String, 1}})
+        rep.addField(QString::fromLatin1(nome), tipo, tam);
+    rep.createDataSet();
+    const auto campo = [](db::DataSet& ds, const char* nome) { return &ds[QString::fromLatin1(nome)]; };
+    db::Field *nbook = campo(q, "nbook"), *author = campo(q, "author"), *title = campo(q, "title"),
+              *edition = campo(q, "edition"), *ano = campo(q, "ano"), *list = campo(q, "list"), *disc = campo(q, "disc"),
+              *moeda = campo(q, "moeda"), *estmin = campo(q, "estmin"), *di = campo(q, "di"), *tpprod = campo(q, "tpprod"),
+              *isbn1 = campo(q, "isbn1"), *pub = campo(q, "pubshort"), *sup = campo(q, "supshort"), *disp = campo(q, "disp"),
+              *dp = campo(q, "dp"), *exame = campo(q, "exame"), *ev = campo(q, "ev"), *qtped = campo(q, "qtped");
+    db::Field* r[16];
+    for (int i = 0; i < 16; ++i)
+        r[i] = &rep.field(i);
+    Cotacoes cotacoes;
+    rep.disableControls();
+    for (q.first(); !q.eof(); q.next()) {
+        const double cotacao = cotacoes.de(moeda->asString().trimmed());
+        const double preco = list->asFloat();
+        const int d = disp->asInteger(), p = dp->asInteger(), x = exame->asInteger(), e = ev->asInteger(),
+                  pedido = qtped->asInteger(), minimo = estmin->asInteger();
+        const QString ed = edition->asString().trimmed();
+        rep.append();
+        r[0]->setValue(nbook->asString().trimmed());
+        r[1]->setValue(Bib::MontaDescricao(author->asString().trimmed(), title->asString().trimmed(), ed,
+                                           ano->asString().trimmed()));
+        r[2]->setValue(ed);
+        r[3]->setValue(pub->asString().trimmed());
+        r[4]->setValue(sup->asString().trimmed());
+        r[5]->setValue(preco * (1 - disc->asFloat() / 100.0) * cotacao);
+        r[6]->setValue(preco * cotacao);
+        r[7]->setValue(d + x + e);
+        r[8]->setValue(pedido);
+        r[9]->setValue(minimo);
+        r[10]->setValue(minimo - pedido - d - p - x - e);
+        r[11]->setValue(di->asString().trimmed());
+        r[12]->setValue(tpprod->asString().trimmed());
+        r[13]->setValue(isbn1->asString().trimmed());
+        r[14]->setValue(author->asString().trimmed());
+        r[15]->setValue(QString());
+        rep.post();
+    }
+    rep.enableControls();
+    rep.first();
+    Lista->zeraTotais();
+}
+
+void TFrmRepEst::EdtEditChange()
+{
+    const QString codigo = EdtEdit->text().trimmed();
+    if (codigo.size() == 6 && Bib::AchaFornecedor(codigo))
+        LblEditora->setText(textoLinha(DM->Fornec, "NOME"));
+}
+
+void TFrmRepEst::EdtFornChange()
+{
+    const QString codigo = EdtForn->text().trimmed();
+    LblForn->setText(codigo.size() == 6 && Bib::AchaFornecedor(codigo) ? textoLinha(DM->Fornec, "NOME") : QString());
+}
+
+void TFrmRepEst::BtnFiltrarClick()
+{
+    const QString codigo = EdtEdit->text().trimmed();
+    if (codigo.isEmpty())
+        return;
+    const QString shortn = Bib::AchaFornecedor(codigo) ? textoLinha(DM->Fornec, "SHORTN") : QString();
+    db::MemDataSet& l = Lista->Lista;
+    l.setFilterRecord([shortn](db::DataSet& ds) {
+        return !shortn.isEmpty() && (textoLinha(ds, "PUBLISHER") == shortn || textoLinha(ds, "SUPPLIER") == shortn);
+    });
+    l.setFiltered(true);
+    l.first();
+    BtnLimpar->setVisible(true);
+}
+
+void TFrmRepEst::BtnLimparClick()
+{
+    EdtEdit->clear();
+    LblEditora->setText(QStringLiteral("Todas as Editoras/Fornecedores"));
+    Lista->Lista.setFiltered(false);
+    Lista->Lista.first();
+    BtnLimpar->setVisible(false);
+}
+
+void TFrmRepEst::BtnPedClick()
+{
+    if (Lista->qtde() == 0)
+        return;
+    const QString fornecedor = EdtForn->text().trimmed();
+    if (fornecedor.isEmpty()) {
+        ui::showMessage(QStringLiteral("Selecione o fornecedor antes de continuar"));
+        EdtForn->setFocus();
+        return;
+    }
+    db::MemDataSet& l = Lista->Lista;
+    const std::optional<sales::PedidoEntregue> r = PedidoAoFornecedor(
+        this, fornecedor, u8("Este fornecedor possui pedido(s) aberto(s)\rAdicionar os itens?"), false,
+        [&](sales::TelaPedido&) {
+            l.disableControls();
+            for (l.first(); !l.eof(); l.next())
+                if (Lista->marcada())
+                    IncluiItemNovo({l[QStringLiteral("NBOOK")].value(), l[QStringLiteral("QTDE")].asInteger(),
+                                    l[QStringLiteral("PRLISTA")].asFloat(), l[QStringLiteral("PRUNIT")].asFloat(),
+                                    principal().vFilial, l[QStringLiteral("DI")].value(), l[QStringLiteral("TPPROD")].value(),
+                                    l[QStringLiteral("TITLE")].value(), l[QStringLiteral("PUBLISHER")].value(),
+                                    l[QStringLiteral("ISBN1")].value()});
+            l.enableControls();
+        });
+    if (r && r->gravado) {
+        Lista->zeraTotais();
+        EdtForn->clear();
+        LblForn->clear();
+        l.setFiltered(false);
+        l.emptyDataSet(); // empty until the screen opens again
+    }
+    l.first();
+}
+
+void TFrmRepEst::BtnListaClick()
+{
+    db::MemDataSet& l = Lista->Lista;
+    if (!l.active() || l.isEmpty()) {
+        ui::showMessage(u8("Não existem registros selecionados"));
+        return;
+    }
+    TFrmRRepEst rel(l, windowTitle(), this);
+    rel.QRPreview();
+    l.first();
+}
+
+} // namespace nvx::orders
