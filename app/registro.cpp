@@ -44,6 +44,7 @@
 #include "sales/salesschema.h"
 #include "shipping/registrotelas.h"
 #include "shipping/shippingschema.h"
+#include "stock/recalculo/registrorecalculo.h"
 #include "stock/stockschema.h"
 
 #include <QCoreApplication>
@@ -97,6 +98,7 @@ void registraServicos()
     // Bank 341's return lines that match no title settle the web-shop orders they pay.
     receivables::ServicoPagamentoSite() = sales::ConfirmaPagamentoSite;
     orders::registraTelas();
+    stock::registraTelaRecalculo();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();
