@@ -27,34 +27,37 @@ const ParteOrdem kPartes[] = {
     {"pedfil", "coalesce(trim(i.baixa), '') in ('', 'T') and p.filial = ? and p.env = 'E' and p.dtped < ?", false},
 };
 
-// The open items of every kind as (nbook, reserva, qtped) rows; with `porProduto` each
-// part also takes the product.
-QString textoOrdens(bool porProduto, const QString& filial, const QDateTime& limite, const QString& nbook,
-                    QVariantList& p)
+} // namespace
+
+QString ListaMarcadores(int n)
+{
+    return QStringList(n, QStringLiteral("?")).join(QLatin1Char(','));
+}
+
+QString TextoOrdensAbertas(const QString& filial, const QDateTime& limite, const QStringList& produtos, QVariantList& p)
 {
     QStringList partes;
+    const QString aberto = QStringLiteral("i.qtde - coalesce(i.qtbaixa, 0)");
     for (const ParteOrdem& o : kPartes) {
-        const QString aberto = QStringLiteral("i.qtde - coalesce(i.qtbaixa, 0)");
         partes << QStringLiteral("select i.nbook, %1 as reserva, %2 as qtped from %3 i join ctrped p on p.nped = i.nped "
                                  "where %4%5")
                       .arg(o.reserva ? aberto : QStringLiteral("0"), o.reserva ? QStringLiteral("0") : aberto,
                            QLatin1String(o.tabela), QLatin1String(o.condicao),
-                           porProduto ? QStringLiteral(" and i.nbook = ?") : QString());
+                           produtos.isEmpty() ? QString()
+                                              : QStringLiteral(" and i.nbook in (%1)").arg(ListaMarcadores(int(produtos.size()))));
         p << filial << limite;
-        if (porProduto)
-            p << nbook;
+        for (const QString& n : produtos)
+            p << n;
     }
     return partes.join(QStringLiteral(" union all "));
 }
-
-} // namespace
 
 OrdensAbertas SomaOrdensAbertas(db::Connection& conexao, const QString& filial, const QString& nbook,
                                 const QDateTime& limite)
 {
     // The quote separation's subquery comes first in the text, so its values first.
     QVariantList p{nbook, filial};
-    const QString ordens = textoOrdens(true, filial, limite, nbook, p);
+    const QString ordens = TextoOrdensAbertas(filial, limite, {nbook}, p);
     QSqlQuery& q = conexao.select(
         QStringLiteral("select coalesce(sum(x.reserva), 0), coalesce(sum(x.qtped), 0), "
                        "(select coalesce(sum(o.qtsep), 0) from orc o where o.nbook = ? and o.filial = ?) from (%1) x")
@@ -91,7 +94,7 @@ int GravaSaldosConjunto(db::Connection& conexao, const QString& filial, const QD
         p << filial << limite;
     }
     partes << QStringLiteral("select o.nbook, 0, 0, o.reserva, o.qtped, 0, 0, 0, 0 from (%1) o")
-                  .arg(textoOrdens(false, filial, limite, QString(), p));
+                  .arg(TextoOrdensAbertas(filial, limite, {}, p));
     partes << QStringLiteral("select nbook, 0, 0, 0, 0, 0, 0, 0, coalesce(qtsep, 0) from orc where filial = ?");
     p << filial;
     return conexao.exec(QStringLiteral("insert into %1 (nbook, disp, dp, reserva, qtped, consig, exame, ev, qtsep) "

@@ -2,6 +2,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 namespace nvx::db {
 class Connection;
@@ -19,6 +21,12 @@ struct OrdensAbertas {
     int qtped = 0;
     int qtsep = 0;
 };
+
+// The open order items of the branch as rows (nbook, reserva, qtped), of the products
+// given (every product when none); the values the text takes are added to `p`.
+QString TextoOrdensAbertas(const QString& filial, const QDateTime& limite, const QStringList& produtos, QVariantList& p);
+// "?,?,...,?" with `n` marks.
+QString ListaMarcadores(int n);
 
 // Orders dated before `limite` (the first moment after the movement limit) count.
 OrdensAbertas SomaOrdensAbertas(db::Connection& conexao, const QString& filial, const QString& nbook,

@@ -5,11 +5,13 @@
 #include "platform/db/dberror.h"
 #include "platform/db/sqlparams.h"
 #include "platform/db/transaction.h"
+#include "stock/estoque/linhaestoque.h"
 #include "stock/recalculo/ordensabertas.h"
 #include "stock/recalculo/regrascontagem.h"
 #include "stock/recalculo/vinculos.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QSqlQuery>
 #include <vector>
 
@@ -19,13 +21,13 @@ namespace {
 
 // The product's items of one movement table with their header, for the branch either
 // as the item's branch (the links) or as the header's (the counts).
-QString textoItens(const char* tabela, bool comLimite)
+QString textoItens(const char* tabela)
 {
     return QStringLiteral(
                "select m.nreg, m.nped, m.qtde, m.qtbaixa, m.baixa, m.nregant, m.opant, m.nf_ant, m.filial, c.op, c.es, "
                "c.cliforn, c.cgr, c.obs, c.vendedor, c.nf, c.dtped, c.filial from %1 m join ctr c on c.nped = m.nped "
-               "where m.nbook = ? and (m.filial = ? or c.filial = ?)%2")
-        .arg(QLatin1String(tabela), comLimite ? QStringLiteral(" and c.dtped < ?") : QString());
+               "where m.nbook = ? and (m.filial = ? or c.filial = ?)")
+        .arg(QLatin1String(tabela));
 }
 
 QString texto(const QVariant& v)
@@ -88,61 +90,69 @@ struct RecalculoSaldo::Impl {
             dono->aoProgredir({barra, maximo, QString::fromUtf8(rotina), item, itens});
     }
 
-    // The product's stock row of the branch, created when missing, held until the
-    // commit: a posting of the product waits for the rebuild.
-    void trava(const QString& nbook)
+    // The products' stock rows of the branch, created when missing, held in code order
+    // until the commit: a posting of those products waits for the rebuild.
+    void trava(const QStringList& nbooks)
     {
-        c.exec(QStringLiteral("insert into estoque (nbook, filial, di, disp, dp, reserva, qtped, exame, consig, ev, "
-                              "qtsep, dtatu, atualizar) values (?, ?, (select di from livros where nbook = ?), "
-                              "0, 0, 0, 0, 0, 0, 0, 0, ?, 'S') on conflict (nbook, filial) do nothing"),
-               {nbook, filial, nbook, agora()});
-        if (c.dialect().isPostgres())
-            c.select(QStringLiteral("select nbook from estoque where nbook = ? and filial = ? for update"),
-                     {nbook, filial})
-                .finish();
+        QVariantList p{filial};
+        for (const QString& n : nbooks)
+            p << n;
+        QSet<QString> existentes;
+        QSqlQuery& q = c.select(QStringLiteral("select nbook from estoque where filial = ? and nbook in (%1) order by "
+                                               "nbook%2")
+                                    .arg(ListaMarcadores(int(nbooks.size())),
+                                         c.dialect().isPostgres() ? QStringLiteral(" for update") : QString()),
+                                p);
+        while (q.next())
+            existentes.insert(q.value(0).toString().trimmed());
+        q.finish();
+        QStringList criados;
+        for (const QString& n : nbooks)
+            if (!existentes.contains(n)) {
+                c.exec(QStringLiteral("insert into estoque (nbook, filial, di, disp, dp, reserva, qtped, exame, consig, "
+                                      "ev, qtsep, dtatu, atualizar) values (?, ?, (select di from livros where nbook = "
+                                      "?), 0, 0, 0, 0, 0, 0, 0, 0, ?, 'S') on conflict (nbook, filial) do nothing"),
+                       {n, filial, n, agora()});
+                criados << n;
+            }
+        // A row another workstation made meanwhile is held too.
+        TravaLinhasEstoque(c, filial, criados);
     }
 
-    std::vector<ItemMovimento> itens(const char* tabela, const QString& nbook, bool comLimite)
+    // An item from the columns of the item list, from `b` on.
+    ItemMovimento item(QSqlQuery& q, int b) const
     {
-        QVariantList p{nbook, filial, filial};
-        if (comLimite)
-            p << limite;
+        ItemMovimento i;
+        i.nreg = q.value(b).toLongLong();
+        i.nped = q.value(b + 1).toLongLong();
+        i.qtde = q.value(b + 2).toInt();
+        i.qtbaixa = i.qtbaixaLido = q.value(b + 3).toInt();
+        i.baixa = i.baixaLido = texto(q.value(b + 4));
+        i.nregant = i.nregantLido = q.value(b + 5).toLongLong();
+        i.opant = texto(q.value(b + 6)).trimmed();
+        i.nfAnt = q.value(b + 7).toLongLong();
+        i.doRamo = texto(q.value(b + 8)) == filial;
+        i.op = texto(q.value(b + 9)).trimmed();
+        i.es = texto(q.value(b + 10)).trimmed();
+        i.cliforn = texto(q.value(b + 11)).trimmed();
+        i.cgr = texto(q.value(b + 12)).trimmed();
+        i.obs = texto(q.value(b + 13));
+        i.vendedor = texto(q.value(b + 14)).trimmed();
+        i.nf = q.value(b + 15).toLongLong();
+        i.dtped = q.value(b + 16).toDateTime();
+        i.doCabecalho = texto(q.value(b + 17)) == filial;
+        return i;
+    }
+
+    // The product's items of one table, all dates.
+    std::vector<ItemMovimento> itens(const char* tabela, const QString& nbook)
+    {
         std::vector<ItemMovimento> v;
-        QSqlQuery& q = c.select(textoItens(tabela, comLimite), p);
-        while (q.next()) {
-            ItemMovimento i;
-            i.nreg = q.value(0).toLongLong();
-            i.nped = q.value(1).toLongLong();
-            i.qtde = q.value(2).toInt();
-            i.qtbaixa = i.qtbaixaLido = q.value(3).toInt();
-            i.baixa = i.baixaLido = texto(q.value(4));
-            i.nregant = i.nregantLido = q.value(5).toLongLong();
-            i.opant = texto(q.value(6)).trimmed();
-            i.nfAnt = q.value(7).toLongLong();
-            i.doRamo = texto(q.value(8)) == filial;
-            i.op = texto(q.value(9)).trimmed();
-            i.es = texto(q.value(10)).trimmed();
-            i.cliforn = texto(q.value(11)).trimmed();
-            i.cgr = texto(q.value(12)).trimmed();
-            i.obs = texto(q.value(13));
-            i.vendedor = texto(q.value(14)).trimmed();
-            i.nf = q.value(15).toLongLong();
-            i.dtped = q.value(16).toDateTime();
-            i.doCabecalho = texto(q.value(17)) == filial;
-            v.push_back(std::move(i));
-        }
+        QSqlQuery& q = c.select(textoItens(tabela), {nbook, filial, filial});
+        while (q.next())
+            v.push_back(item(q, 0));
         q.finish();
         return v;
-    }
-
-    // Writes the link columns of the items that changed.
-    void gravaVinculos(const char* tabela, const std::vector<ItemMovimento>& v)
-    {
-        const QString sql =
-            QStringLiteral("update %1 set baixa = ?, qtbaixa = ?, nregant = ? where nreg = ?").arg(QLatin1String(tabela));
-        for (const ItemMovimento& i : v)
-            if (i.alterado())
-                c.exec(sql, {i.baixa.isNull() ? QVariant() : QVariant(i.baixa), i.qtbaixa, i.nregant, i.nreg});
     }
 
     // Links rebuilt on the items of the item's branch; the others are read for the
@@ -173,13 +183,13 @@ struct RecalculoSaldo::Impl {
     }
 
     template <class Trabalho>
-    void produto(const QString& nbook, Trabalho trabalho)
+    void emTransacao(const QStringList& nbooks, Trabalho trabalho)
     {
         prepara();
         for (int tentativa = 0;; ++tentativa) {
             try {
                 db::Transaction t(c);
-                trava(nbook);
+                trava(nbooks);
                 const int d = trabalho();
                 t.commit();
                 diretos += d;
@@ -193,51 +203,138 @@ struct RecalculoSaldo::Impl {
         }
     }
 
-    int saldo(const QString& nbook)
+    // What one batch reads of each product.
+    struct Produto {
+        std::vector<ItemMovimento> forn, cli;
+        SomaColunas filiais;
+        int reserva = 0, qtped = 0, qtsep = 0;
+    };
+
+    // The products' items of the three movement tables, their open orders and quote
+    // separations, in one statement.
+    QHash<QString, Produto> le(const QStringList& nbooks)
     {
-        progresso(0, 2000, "Fornecedores");
-        std::vector<ItemMovimento> forn = itens("movfor", nbook, true);
-        vincula(forn, [](std::vector<ItemMovimento>& v) { VinculaFornecedores(v); });
-        gravaVinculos("movfor", forn);
-        progresso(200, 2000, "Clientes", int(forn.size()), int(forn.size()));
-        std::vector<ItemMovimento> cli = itens("movcli", nbook, true);
-        vincula(cli, [this](std::vector<ItemMovimento>& v) { VinculaClientes(v, clienteDoVendedor); });
-        gravaVinculos("movcli", cli);
-        progresso(1100, 2000, "Reservas", int(cli.size()), int(cli.size()));
-        Colunas s;
-        const OrdensAbertas ordens = SomaOrdensAbertas(c, filial, nbook, limite);
-        s.reserva = ordens.reserva;
-        progresso(1400, 2000, "Pedidos");
-        s.qtped = ordens.qtped;
-        progresso(1600, 2000, "Mov Fornecedores");
-        SomaColunas m;
-        for (const ItemMovimento& i : forn)
-            if (i.doCabecalho)
-                ContaItem(TabelaMovimento::Fornecedor, contado(i), m);
-        progresso(1700, 2000, "Mov Clientes");
-        for (const ItemMovimento& i : cli)
-            if (i.doCabecalho)
-                ContaItem(TabelaMovimento::Cliente, contado(i), m);
-        progresso(1800, 2000, "Mov Filiais");
-        QSqlQuery& q = c.select(QStringLiteral("select c.op, c.es, c.cliforn, m.qtde from movfil m join ctr c on "
-                                               "c.nped = m.nped where m.nbook = ? and c.filial = ? and c.dtped < ?"),
-                                {nbook, filial, limite});
+        const QString lista = ListaMarcadores(int(nbooks.size()));
+        QVariantList p;
+        QStringList partes;
+        const std::pair<const char*, const char*> tabelas[] = {{"F", "movfor"}, {"C", "movcli"}, {"L", "movfil"}};
+        for (const auto& [t, tab] : tabelas) {
+            partes << QStringLiteral(
+                          "select '%1' as t, m.nbook, m.nreg, m.nped, m.qtde, m.qtbaixa, m.baixa, m.nregant, m.opant, "
+                          "m.nf_ant, m.filial as ramo, c.op, c.es, c.cliforn, c.cgr, c.obs, c.vendedor, c.nf, c.dtped, "
+                          "c.filial from %2 m join ctr c on c.nped = m.nped where m.nbook in (%3) and "
+                          "(m.filial = ? or c.filial = ?) and c.dtped < ?")
+                          .arg(QLatin1String(t), QLatin1String(tab), lista);
+            for (const QString& n : nbooks)
+                p << n;
+            p << filial << filial << limite;
+        }
+        const QString nulos = QStringLiteral("null, 0, null, 0, null, null, null, null, null, null, null, 0, null, null");
+        partes << QStringLiteral("select 'O', x.nbook, 0, 0, sum(x.reserva), sum(x.qtped), %1 from (%2) x group by x.nbook")
+                      .arg(nulos, TextoOrdensAbertas(filial, limite, nbooks, p));
+        partes << QStringLiteral("select 'S', o.nbook, 0, 0, sum(o.qtsep), 0, %1 from orc o where o.filial = ? and "
+                                 "o.nbook in (%2) group by o.nbook")
+                      .arg(nulos, lista);
+        p << filial;
+        for (const QString& n : nbooks)
+            p << n;
+        QHash<QString, Produto> r;
+        QSqlQuery& q = c.select(partes.join(QStringLiteral(" union all ")), p);
         while (q.next()) {
-            ItemContado i;
-            i.op = texto(q.value(0)).trimmed();
-            i.es = texto(q.value(1)).trimmed();
-            i.cliforn = texto(q.value(2)).trimmed();
-            i.qtde = q.value(3).toInt();
-            ContaItem(TabelaMovimento::Filial, i, m);
+            const QString t = q.value(0).toString();
+            Produto& pr = r[q.value(1).toString().trimmed()];
+            if (t == QLatin1String("O")) {
+                pr.reserva = q.value(4).toInt();
+                pr.qtped = q.value(5).toInt();
+                continue;
+            }
+            if (t == QLatin1String("S")) {
+                pr.qtsep = q.value(4).toInt();
+                continue;
+            }
+            ItemMovimento i = item(q, 2);
+            if (t == QLatin1String("L")) {
+                if (i.doCabecalho)
+                    ContaItem(TabelaMovimento::Filial, contado(i), pr.filiais);
+                continue;
+            }
+            (t == QLatin1String("F") ? pr.forn : pr.cli).push_back(std::move(i));
         }
         q.finish();
-        s.qtsep = ordens.qtsep;
-        gravaColunas(nbook,
-                     {QStringLiteral("disp"), QStringLiteral("dp"), QStringLiteral("reserva"), QStringLiteral("qtped"),
-                      QStringLiteral("consig"), QStringLiteral("exame"), QStringLiteral("ev"), QStringLiteral("qtsep")},
-                     {m.disp, m.dp, s.reserva, s.qtped, m.consig, m.exame, m.ev, s.qtsep});
+        return r;
+    }
+
+    // Writes the link columns of the changed items, many rows a statement.
+    void gravaVinculos(const char* tabela, const QVariantList& valores)
+    {
+        constexpr int Colunas = 4, Lote = 200;
+        const QString tupla = QStringLiteral("(cast(? as integer), cast(? as varchar(1)), cast(? as integer), "
+                                             "cast(? as integer))");
+        for (int i = 0; i < valores.size(); i += Colunas * Lote) {
+            const QVariantList parte = valores.mid(i, Colunas * Lote);
+            c.exec(QStringLiteral("update %1 set baixa = v.column2, qtbaixa = v.column3, nregant = v.column4 from "
+                                  "(values %2) as v where %1.nreg = v.column1")
+                       .arg(QLatin1String(tabela), QStringList(int(parte.size()) / Colunas, tupla).join(QLatin1Char(','))),
+                   parte);
+        }
+    }
+
+    static void alterados(const std::vector<ItemMovimento>& v, QVariantList& valores)
+    {
+        for (const ItemMovimento& i : v)
+            if (i.alterado())
+                valores << i.nreg << (i.baixa.isNull() ? QVariant() : QVariant(i.baixa)) << i.qtbaixa << i.nregant;
+    }
+
+    int saldo(const QStringList& nbooks)
+    {
+        progresso(0, 2000, "Fornecedores");
+        QHash<QString, Produto> lidos = le(nbooks);
+        progresso(200, 2000, "Clientes");
+        QVariantList forn, cli, linhas;
+        for (const QString& nb : nbooks) {
+            Produto& pr = lidos[nb];
+            vincula(pr.forn, [](std::vector<ItemMovimento>& v) { VinculaFornecedores(v); });
+            vincula(pr.cli, [this](std::vector<ItemMovimento>& v) { VinculaClientes(v, clienteDoVendedor); });
+            alterados(pr.forn, forn);
+            alterados(pr.cli, cli);
+            SomaColunas m = pr.filiais;
+            for (const ItemMovimento& i : pr.forn)
+                if (i.doCabecalho)
+                    ContaItem(TabelaMovimento::Fornecedor, contado(i), m);
+            for (const ItemMovimento& i : pr.cli)
+                if (i.doCabecalho)
+                    ContaItem(TabelaMovimento::Cliente, contado(i), m);
+            linhas << nb << m.disp << m.dp << pr.reserva << pr.qtped << m.consig << m.exame << m.ev << pr.qtsep;
+        }
+        progresso(1100, 2000, "Reservas");
+        gravaVinculos("movfor", forn);
+        gravaVinculos("movcli", cli);
+        progresso(1800, 2000, "Mov Filiais");
+        gravaLinhas(linhas);
         progresso(2000, 2000, "");
         return 0;
+    }
+
+    // The rows of the products, with their computed columns, many a statement.
+    void gravaLinhas(const QVariantList& valores)
+    {
+        constexpr int Colunas = 9, Lote = 100;
+        const QString tupla = QStringLiteral("(cast(? as varchar(6)), ") +
+            QStringList(Colunas - 1, QStringLiteral("cast(? as integer)")).join(QStringLiteral(", ")) +
+            QLatin1Char(')');
+        for (int i = 0; i < valores.size(); i += Colunas * Lote) {
+            QVariantList p{agora()};
+            p << valores.mid(i, Colunas * Lote);
+            const int n = (int(p.size()) - 1) / Colunas;
+            p << filial;
+            c.exec(QStringLiteral("update estoque set disp = v.column2, dp = v.column3, reserva = v.column4, qtped = "
+                                  "v.column5, consig = v.column6, exame = v.column7, ev = v.column8, qtsep = v.column9, "
+                                  "dtatu = ?, atualizar = 'S'%1 from (values %2) as v where estoque.nbook = v.column1 "
+                                  "and estoque.filial = ?")
+                       .arg(limpaMarcas, QStringList(n, tupla).join(QLatin1Char(','))),
+                   p);
+        }
     }
 
     // The open part of a family's items whose header is of the branch, all dates.
@@ -253,10 +350,12 @@ struct RecalculoSaldo::Impl {
     int consignacao(const QString& nbook)
     {
         progresso(0, 500, "Fornecedores");
-        std::vector<ItemMovimento> v = itens("movfor", nbook, false);
+        std::vector<ItemMovimento> v = itens("movfor", nbook);
         int d = 0;
         vincula(v, [&d](std::vector<ItemMovimento>& r) { d = VinculaConsignacoes(r); });
-        gravaVinculos("movfor", v);
+        QVariantList alt;
+        alterados(v, alt);
+        gravaVinculos("movfor", alt);
         progresso(400, 500, "Fornecedores", int(v.size()), int(v.size()));
         gravaColunas(nbook, {QStringLiteral("consig")}, {aberto(v, "5")});
         progresso(500, 500, "");
@@ -266,10 +365,12 @@ struct RecalculoSaldo::Impl {
     int exame(const QString& nbook)
     {
         progresso(0, 300, "Clientes");
-        std::vector<ItemMovimento> v = itens("movcli", nbook, false);
+        std::vector<ItemMovimento> v = itens("movcli", nbook);
         int d = 0;
         vincula(v, [&d](std::vector<ItemMovimento>& r) { d = VinculaExames(r); });
-        gravaVinculos("movcli", v);
+        QVariantList alt;
+        alterados(v, alt);
+        gravaVinculos("movcli", alt);
         progresso(200, 300, "Clientes", int(v.size()), int(v.size()));
         gravaColunas(nbook, {QStringLiteral("exame")}, {aberto(v, "1")});
         progresso(300, 300, "");
@@ -287,23 +388,23 @@ RecalculoSaldo::~RecalculoSaldo() = default;
 
 void RecalculoSaldo::RecSdProduto(const QString& nbook)
 {
-    d_->produto(nbook, [&] { return d_->saldo(nbook); });
+    d_->emTransacao({nbook}, [&] { return d_->saldo({nbook}); });
 }
 
 void RecalculoSaldo::RecalcConsig(const QString& nbook)
 {
-    d_->produto(nbook, [&] { return d_->consignacao(nbook); });
+    d_->emTransacao({nbook}, [&] { return d_->consignacao(nbook); });
 }
 
 void RecalculoSaldo::RecalcExame(const QString& nbook)
 {
-    d_->produto(nbook, [&] { return d_->exame(nbook); });
+    d_->emTransacao({nbook}, [&] { return d_->exame(nbook); });
 }
 
 // The same open-order sum the general rebuild writes, so one rule holds the column.
 void RecalculoSaldo::RecalcReserva(const QString& nbook)
 {
-    d_->produto(nbook, [&] {
+    d_->emTransacao({nbook}, [&] {
         d_->progresso(0, 2000, "Reservas");
         d_->gravaColunas(nbook, {QStringLiteral("reserva")},
                          {SomaOrdensAbertas(d_->c, d_->filial, nbook, d_->limite).reserva});
@@ -314,7 +415,7 @@ void RecalculoSaldo::RecalcReserva(const QString& nbook)
 
 void RecalculoSaldo::RecalcPedFF(const QString& nbook)
 {
-    d_->produto(nbook, [&] {
+    d_->emTransacao({nbook}, [&] {
         d_->progresso(0, 2000, "Pedidos");
         d_->gravaColunas(nbook, {QStringLiteral("qtped")},
                          {SomaOrdensAbertas(d_->c, d_->filial, nbook, d_->limite).qtped});
@@ -338,21 +439,42 @@ ResultadoRecalculo RecalculoSaldo::executa(const QStringList& produtos, RotinaRe
 {
     ResultadoRecalculo r;
     const int diretosAntes = d_->diretos;
-    for (int i = 0; i < produtos.size(); ++i) {
+    const int lote = rotina == RotinaRecalculo::Saldo ? std::max(1, produtosPorTransacao) : 1;
+    int feitos = 0;
+    auto terminou = [&](const QString& nbook) {
+        ++feitos;
+        if (aoTerminarProduto)
+            aoTerminarProduto(feitos, nbook);
+    };
+    for (int i = 0; i < produtos.size(); i += lote) {
         if (interromper && interromper()) {
             r.interrompido = true;
             break;
         }
-        try {
-            recalcula(rotina, produtos[i]);
-            ++r.recalculados;
-        } catch (const db::DbError& e) {
-            r.falhas << produtos[i] + QStringLiteral(": ") + e.message();
-        } catch (const std::exception& e) {
-            r.falhas << produtos[i] + QStringLiteral(": ") + QString::fromUtf8(e.what());
+        const QStringList parte = produtos.mid(i, lote);
+        if (parte.size() > 1) {
+            try {
+                d_->emTransacao(parte, [&] { return d_->saldo(parte); });
+                r.recalculados += int(parte.size());
+                for (const QString& n : parte)
+                    terminou(n);
+                continue;
+            } catch (const std::exception&) {
+                // Rolled back whole: each product again on its own, so the one that fails
+                // is told apart and the others are rebuilt.
+            }
         }
-        if (aoTerminarProduto)
-            aoTerminarProduto(i + 1, produtos[i]);
+        for (const QString& n : parte) {
+            try {
+                recalcula(rotina, n);
+                ++r.recalculados;
+            } catch (const db::DbError& e) {
+                r.falhas << n + QStringLiteral(": ") + e.message();
+            } catch (const std::exception& e) {
+                r.falhas << n + QStringLiteral(": ") + QString::fromUtf8(e.what());
+            }
+            terminou(n);
+        }
     }
     r.vinculosDiretos = d_->diretos - diretosAntes;
     return r;

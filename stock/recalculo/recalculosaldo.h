@@ -66,6 +66,12 @@ public:
     void RecalcPedFF(const QString& nbook);
     void recalcula(RotinaRecalculo rotina, const QString& nbook);
 
+    // The general rebuild takes this many products a transaction: their rows are held
+    // together for the few milliseconds the batch takes. A batch that fails is rolled
+    // back and its products are rebuilt one a transaction, so only a product that
+    // fails on its own is left as it was.
+    int produtosPorTransacao = 100;
+
     // Every product in order; a failure is noted and the run goes on with the next.
     ResultadoRecalculo executa(const QStringList& produtos, RotinaRecalculo rotina);
 

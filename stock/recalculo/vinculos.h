@@ -14,7 +14,7 @@ struct ItemMovimento {
     qint64 nped = 0;
     int qtde = 0;
     int qtbaixa = 0;
-    QString baixa; // null and empty are kept apart, as stored
+    QString baixa; // null and empty are kept apart in memory, as the passes tell them apart
     qint64 nregant = 0;
     QString opant;
     // Header columns.
@@ -32,10 +32,10 @@ struct ItemMovimento {
     // A mark kept in memory only (a symbolic return's consignment taken).
     bool marcado = false;
 
+    // Null and empty BAIXA both mean open: a row is not rewritten for that alone.
     bool alterado() const
     {
-        return qtbaixa != qtbaixaLido || nregant != nregantLido || baixa.isNull() != baixaLido.isNull()
-            || baixa != baixaLido;
+        return qtbaixa != qtbaixaLido || nregant != nregantLido || baixa.trimmed() != baixaLido.trimmed();
     }
 };
 

@@ -407,6 +407,7 @@ TEST_P(RecalculoSaldoTest, AStoppedRunKeepsWhatWasDone)
     for (const QString& p : produtos)
         exec("insert into estoque (nbook, filial, disp) values (?, '001', 5)", {p});
     RecalculoSaldo rec(conn(), QStringLiteral("001"), hoje_);
+    rec.produtosPorTransacao = 1;
     int feitos = 0;
     rec.aoTerminarProduto = [&](int f, const QString&) { feitos = f; };
     rec.interromper = [&] { return feitos >= 1; };

@@ -198,11 +198,15 @@ TEST_P(TelaRecalculoTest, TheGeneralModeRebuildsEveryRowAndDeletesNone)
     EXPECT_EQ(f.Total->text(), QStringLiteral("Total: 3"));
 }
 
-// "&Sair" during a run asks, and Yes stops it after the product in course.
+// "&Sair" during a run asks, and Yes stops it after the products in course (a
+// transaction takes up to 100 of them).
 TEST_P(TelaRecalculoTest, SairStopsARunBetweenProducts)
 {
-    for (int p = 1; p <= 4; ++p)
+    for (int p = 1; p <= 150; ++p) {
+        if (p > 4)
+            produto(cod(p));
         vendido(p);
+    }
     TFrmRSdLv f;
     f.setTipoRec(8);
     f.ZerarTudo->setChecked(true);
@@ -216,9 +220,10 @@ TEST_P(TelaRecalculoTest, SairStopsARunBetweenProducts)
     f.BtnOK->click();
     EXPECT_TRUE(perguntas().contains(
         QStringLiteral("Interromper o recálculo? Os produtos já recalculados ficam gravados.")));
-    EXPECT_TRUE(ui_.lastText().startsWith(QStringLiteral("Recálculo interrompido: 1 de 4")));
+    EXPECT_TRUE(ui_.lastText().startsWith(QStringLiteral("Recálculo interrompido: 100 de 150"))) << ui_.lastText().toStdString();
     EXPECT_EQ(linha(cod(1)).disp, -2);
-    EXPECT_EQ(linha(cod(4)).disp, 40);
+    EXPECT_EQ(linha(cod(100)).disp, -2);
+    EXPECT_EQ(linha(cod(101)).disp, 40);
     EXPECT_FALSE(f.rodando());
     EXPECT_TRUE(f.BtnOK->isEnabled());
 }
