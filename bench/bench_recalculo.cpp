@@ -14,6 +14,8 @@
 #include "stock/recalculo/produtosrecalculo.h"
 #include "stock/recalculo/recalculosaldo.h"
 
+#include "platform/db/dberror.h"
+
 #include <QDate>
 #include <QElapsedTimer>
 #include <cstdio>
@@ -40,7 +42,7 @@ QString de(const char* formula, const QString& x)
     return QString::fromLatin1(formula).replace(QStringLiteral("{x}"), x);
 }
 
-// The base: products with their stock rows; headers of each movement table, ten
+// The base: products 000000 to 999999 with their stock rows; headers of each movement table, ten
 // items each spread over the products; the bestseller's own headers, one item each;
 // reservations and supplier orders.
 void preenche(db::Connection& c)
@@ -49,10 +51,10 @@ void preenche(db::Connection& c)
     db::Transaction t(c);
     const QDateTime quando(QDate::currentDate().addDays(-30), QTime(10, 0));
     insere(c, g, Produtos, QStringLiteral("insert into livros (nbook, title, di)"),
-           g.codigo(QStringLiteral("x + 1")) + QStringLiteral(", 'TITULO', 'D'"));
+           g.codigo(QStringLiteral("x")) + QStringLiteral(", 'TITULO', 'D'"));
     insere(c, g, Produtos,
            QStringLiteral("insert into estoque (nbook, filial, disp, dp, reserva, qtped, exame, consig, ev, qtsep)"),
-           g.codigo(QStringLiteral("x + 1")) + QStringLiteral(", '001', 5, 0, 0, 0, 0, 0, 0, 0"));
+           g.codigo(QStringLiteral("x")) + QStringLiteral(", '001', 5, 0, 0, 0, 0, 0, 0, 0"));
     // Customers 70%, suppliers 20%, branches 10% of the movements.
     const int cabCli = Movimentos * 7 / 10 / ItensPorCabecalho, cabFor = Movimentos * 2 / 10 / ItensPorCabecalho,
               cabFil = Movimentos / 10 / ItensPorCabecalho;
@@ -83,7 +85,7 @@ void preenche(db::Connection& c)
                QStringLiteral("%1 + %2, %3, 1 + x % 3, 0, %4, '001'")
                    .arg(h)
                    .arg(tb.primeiro)
-                   .arg(g.codigo(QStringLiteral("(x * 7919) % %1 + 1").arg(Produtos)), de(tb.opant, h)));
+                   .arg(g.codigo(QStringLiteral("(x % %1) * 1999 % %1").arg(Produtos)), de(tb.opant, h)));
     }
     // The bestseller: exams and their returns, sales and their returns, of 50 customers.
     const int primeiro = 1 + cabCli + cabFor + cabFil;
@@ -105,7 +107,7 @@ void preenche(db::Connection& c)
                QStringLiteral("2 * (x / %1) + %2, %3, 2, 0, '001'")
                    .arg(ItensPorCabecalho)
                    .arg(QLatin1String(tabela) == QLatin1String("reserva") ? 1 : 2)
-                   .arg(g.codigo(QStringLiteral("(x * 104729) % %1 + 1").arg(Produtos))));
+                   .arg(g.codigo(QStringLiteral("(x % %1) * 997 % %1").arg(Produtos))));
     t.commit();
     if (c.dialect().isPostgres())
         c.exec(QStringLiteral("analyze"));
@@ -181,10 +183,15 @@ int main(int argc, char** argv)
     (void)argc;
     (void)argv;
     nvx::testing::ensureApplication();
-    mede(db::Backend::SQLite);
-    if (nvx::testing::postgresConfigured())
-        mede(db::Backend::PostgreSQL);
-    else
-        std::printf("PostgreSQL   sem servidor de teste configurado (NVX_TEST_PG_HOST)\n");
+    try {
+        mede(db::Backend::SQLite);
+        if (nvx::testing::postgresConfigured())
+            mede(db::Backend::PostgreSQL);
+        else
+            std::printf("PostgreSQL   sem servidor de teste configurado (NVX_TEST_PG_HOST)\n");
+    } catch (const db::DbError& e) {
+        std::printf("falha: %s\n", qPrintable(e.messageWithDetail()));
+        return 1;
+    }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "platform/testing/printto.h"
 #include "stock/recalculo/ordensabertas.h"
+#include "stock/recalculo/produtosrecalculo.h"
 #include "stock/recalculo/recalculosaldo.h"
 #include "stock/recalculo/regrascontagem.h"
 #include "stock/recalculo/tests/recalculotest.h"
@@ -419,5 +420,77 @@ TEST_P(RecalculoSaldoTest, AStoppedRunKeepsWhatWasDone)
 }
 
 NVX_INSTANTIATE_DB_TEST(RecalculoSaldoTest);
+
+} // namespace
+
+namespace {
+
+using nvx::stock::CriterioRecalculo;
+using nvx::stock::ModoRecalculo;
+
+class ProdutosDoModoTest : public RecalculoTest {};
+
+// Each mode's products on one branch fixture: the family modes take the products with
+// open items of the family and those whose column is not 0 now.
+TEST_P(ProdutosDoModoTest, EachModeTakesItsProducts)
+{
+    for (int p = 1; p <= 9; ++p)
+        produto(QStringLiteral("%1").arg(p, 6, 10, QLatin1Char('0')));
+    const qint64 venda = cabecalho("2", "S", "C00001");
+    item("movcli", venda, "000001", 1);
+    item("movcli", venda, "000002", 1);
+    item("movcli", cabecalho("E", "S", "EV0001"), "000003", 2);
+    item("movfor", cabecalho("5", "E", "F00001"), "000004", 2);
+    item("movcli", cabecalho("1", "S", "C00001"), "000005", 2);
+    item("movfor", cabecalho("6", "E", "F00002"), "000006", 2);
+    item("movcli", cabecalho("1", "S", "C00001", 10, "", QString(), "", 0, "002"), "000009", 2, "", 0, 0, QVariant(),
+         0, "002");
+    ordem("reserva", "R", "E", "001", "C00001", "000007", 1);
+    ordem("pedfor", "P", "E", "001", "F00002", "000008", 1);
+    exec("insert into estoque (nbook, filial, reserva, consig, exame, qtped, dtatu) values "
+         "('000009', '001', 1, 1, 1, 1, ?)",
+         {QDateTime(hoje_.addDays(-40), QTime(8, 0))});
+    struct Caso {
+        ModoRecalculo modo;
+        CriterioRecalculo k;
+        QStringList produtos;
+    };
+    CriterioRecalculo pedido;
+    pedido.nped = venda;
+    pedido.tabelaPedido = QStringLiteral("movcli");
+    CriterioRecalculo injetado = pedido;
+    injetado.tabelaPedido = QStringLiteral("movcli where 1=1; --");
+    CriterioRecalculo evento;
+    evento.codigo = QStringLiteral("EV0001");
+    CriterioRecalculo fornecedor;
+    fornecedor.codigo = QStringLiteral("F00002");
+    CriterioRecalculo umProduto;
+    umProduto.nbook = QStringLiteral("000004");
+    CriterioRecalculo tudo;
+    tudo.zerarTudo = true;
+    CriterioRecalculo desde;
+    desde.inicio = hoje_.addDays(-50);
+    const Caso casos[] = {
+        {ModoRecalculo::Pedido, pedido, {"000001", "000002"}},
+        {ModoRecalculo::Pedido, injetado, {}},
+        {ModoRecalculo::Congresso, evento, {"000003"}},
+        {ModoRecalculo::Reservas, {}, {"000007", "000009"}},
+        {ModoRecalculo::Consignacoes, {}, {"000004", "000009"}},
+        {ModoRecalculo::Consignacoes, umProduto, {"000004"}},
+        {ModoRecalculo::Exames, {}, {"000005", "000009"}},
+        {ModoRecalculo::PedidosFornec, {}, {"000008", "000009"}},
+        {ModoRecalculo::Fornecedor, fornecedor, {"000006", "000008"}},
+        {ModoRecalculo::Geral, tudo, {"000001", "000002", "000003", "000004", "000005", "000006", "000007", "000008",
+                                      "000009"}},
+        // With rows in the branch and the box not ticked: the rows changed since the day.
+        {ModoRecalculo::Geral, desde, {"000009"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(int(c.modo));
+        EXPECT_EQ(nvx::stock::ProdutosDoModo(conn(), c.modo, QStringLiteral("001"), c.k), c.produtos);
+    }
+}
+
+NVX_INSTANTIATE_DB_TEST(ProdutosDoModoTest);
 
 } // namespace
