@@ -10,11 +10,12 @@ class Connection;
 }
 
 // The rebuild of the stock rows (ESTOQUE) of a branch from what was recorded: the
-// write-off links between movement items and the quantity columns, one product at a
-// time while the shop keeps selling. Each product is one transaction that first locks
-// its stock row (created when missing), so a posting of that product waits for the
-// rebuild and then adds its own movement to the rebuilt row; a failure leaves the
-// product exactly as it was.
+// write-off links between movement items and the quantity columns, while the shop
+// keeps selling. A transaction first locks the stock rows it rebuilds (created when
+// missing) in code order and only then reads the movements, so a posting of those
+// products waits for the rebuild and then adds its own movement to the rebuilt row;
+// the rows are written with the computed values at the end, never zeroed first, and
+// a failure leaves its products exactly as they were.
 namespace nvx::stock {
 
 // Where the work on one product stands, for the screen's gauge and labels.

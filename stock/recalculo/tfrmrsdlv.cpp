@@ -365,6 +365,12 @@ void TFrmRSdLv::BtnOKClick()
         const QString codigo = NPRODUTO->text().trimmed();
         if (codigo.isEmpty())
             return;
+        // A code that is no product would get a stock row of its own.
+        if (DM->connection().scalar(QStringLiteral("select count(*) from livros where nbook = ?"), {codigo}).toInt() == 0) {
+            ui::showMessage(QStringLiteral("Código não encontrado!"), kAtencao);
+            NPRODUTO->setFocus();
+            return;
+        }
         executa({codigo}, RotinaRecalculo::Saldo, true);
         return;
     }

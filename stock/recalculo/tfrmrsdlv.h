@@ -21,8 +21,8 @@ struct ResultadoRecalculo;
 // recorded, for one product, the products of an order, an event or a supplier, the
 // products with reservations, consignments, exams or supplier orders, every product
 // of the branch, or the products of a list file. The shop keeps selling meanwhile:
-// each product is rebuilt in a transaction of its own, and a run can be stopped
-// between products.
+// the products are rebuilt in short transactions of their own, and a run can be
+// stopped between them.
 class TFrmRSdLv : public core::TFrmPerg {
 public:
     explicit TFrmRSdLv(QWidget* parent = nullptr);

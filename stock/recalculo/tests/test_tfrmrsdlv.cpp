@@ -118,6 +118,10 @@ TEST_P(TelaRecalculoTest, OneProductIsLookedUpAndRebuilt)
     f.NPRODUTO->setText(QStringLiteral("999999"));
     f.BtnPesq->click();
     EXPECT_EQ(ui_.lastText(), QStringLiteral("Código não encontrado!"));
+    // Run without the lookup, an unknown code makes no row.
+    f.BtnOK->click();
+    EXPECT_EQ(ui_.lastText(), QStringLiteral("Código não encontrado!"));
+    EXPECT_EQ(conta("select count(*) from estoque where nbook = '999999'"), 0);
     f.NPRODUTO->setText(cod(1));
     f.BtnPesq->click();
     EXPECT_EQ(f.LblTitulo->text(), QStringLiteral("TITULO"));
