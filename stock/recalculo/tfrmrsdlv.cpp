@@ -117,8 +117,8 @@ TFrmRSdLv::TFrmRSdLv(QWidget* parent) : TFrmPerg(parent)
     BtnOK->setText(QStringLiteral("&Recalcular"));
     BtnCancelar->setText(QStringLiteral("&Sair"));
     setFixedSize(560, 470);
-    BtnCancelar->move(460, 8);
-    BtnOK->move(370, 8);
+    BtnOK->setGeometry(330, 8, 105, 25);
+    BtnCancelar->setGeometry(445, 8, 105, 25);
 
     auto* corpo = new QWidget(this);
     auto* lay = new QVBoxLayout(corpo);
@@ -205,7 +205,7 @@ TFrmRSdLv::TFrmRSdLv(QWidget* parent) : TFrmPerg(parent)
         l->setVisible(false);
     lay->addLayout(gl);
     BtnLista = core::CriaBotao(Panel1, "BtnLista", "&Lista TXT", 0, "Recalcula saldo dos produtos de um arquivo TXT");
-    BtnLista->setGeometry(10, 8, 90, 25);
+    BtnLista->setGeometry(10, 8, 105, 25);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, corpo, 1);
 
     Liga(BtnPesq, [this] { BtnPesqClick(); });
