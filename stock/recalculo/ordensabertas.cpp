@@ -38,13 +38,19 @@ QString TextoOrdensAbertas(const QString& filial, const QDateTime& limite, const
 {
     QStringList partes;
     const QString aberto = QStringLiteral("i.qtde - coalesce(i.qtbaixa, 0)");
+    // For a few products the items are found by product and then their headers: with
+    // "cross join" the file engine keeps that order (its planner, without statistics,
+    // would start from the branch's sent orders and read all of them each time); the
+    // server engine plans as it sees fit.
+    const QString juncao = produtos.isEmpty() ? QStringLiteral("join ctrped p on p.nped = i.nped where")
+                                              : QStringLiteral("cross join ctrped p where p.nped = i.nped and");
     for (const ParteOrdem& o : kPartes) {
-        partes << QStringLiteral("select i.nbook, %1 as reserva, %2 as qtped from %3 i join ctrped p on p.nped = i.nped "
-                                 "where %4%5")
+        partes << QStringLiteral("select i.nbook, %1 as reserva, %2 as qtped from %3 i %6 %4%5")
                       .arg(o.reserva ? aberto : QStringLiteral("0"), o.reserva ? QStringLiteral("0") : aberto,
                            QLatin1String(o.tabela), QLatin1String(o.condicao),
                            produtos.isEmpty() ? QString()
-                                              : QStringLiteral(" and i.nbook in (%1)").arg(ListaMarcadores(int(produtos.size()))));
+                                              : QStringLiteral(" and i.nbook in (%1)").arg(ListaMarcadores(int(produtos.size()))),
+                           juncao);
         p << filial << limite;
         for (const QString& n : produtos)
             p << n;

@@ -211,7 +211,9 @@ struct RecalculoSaldo::Impl {
     };
 
     // The products' items of the three movement tables, their open orders and quote
-    // separations, in one statement.
+    // separations, in one statement. The items are found by product, then their headers
+    // ("cross join" keeps the file engine from starting at the headers, see
+    // TextoOrdensAbertas).
     QHash<QString, Produto> le(const QStringList& nbooks)
     {
         const QString lista = ListaMarcadores(int(nbooks.size()));
@@ -222,7 +224,7 @@ struct RecalculoSaldo::Impl {
             partes << QStringLiteral(
                           "select '%1' as t, m.nbook, m.nreg, m.nped, m.qtde, m.qtbaixa, m.baixa, m.nregant, m.opant, "
                           "m.nf_ant, m.filial as ramo, c.op, c.es, c.cliforn, c.cgr, c.obs, c.vendedor, c.nf, c.dtped, "
-                          "c.filial from %2 m join ctr c on c.nped = m.nped where m.nbook in (%3) and "
+                          "c.filial from %2 m cross join ctr c where c.nped = m.nped and m.nbook in (%3) and "
                           "(m.filial = ? or c.filial = ?) and c.dtped < ?")
                           .arg(QLatin1String(t), QLatin1String(tab), lista);
             for (const QString& n : nbooks)
