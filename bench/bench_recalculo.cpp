@@ -2,7 +2,8 @@
 // configured, PostgreSQL, in one run: 1,000,000 products with a stock row each,
 // 2,000,000 movement rows (customers, suppliers, branches), 100,000 open order items,
 // and one bestseller with 200,000 movements of exams, sales and their returns (sizes
-// from NVX_BENCH_PRODUTOS, NVX_BENCH_MOVIMENTOS, NVX_BENCH_ORDENS, NVX_BENCH_CAMPEAO).
+// from NVX_BENCH_PRODUTOS, NVX_BENCH_MOVIMENTOS, NVX_BENCH_ORDENS, NVX_BENCH_CAMPEAO;
+// products a transaction from NVX_BENCH_LOTE).
 // Timed: the general mode over every product of the branch, side by side with the one
 // set-based statement that reckons the same sums for the whole branch into a scratch
 // table (which the rows are then compared with); the bestseller rebuilt alone. Each
@@ -147,6 +148,7 @@ void mede(db::Backend backend)
     const QStringList produtos = stock::ProdutosDoModo(c, stock::ModoRecalculo::Geral, filial, k);
     const double lista = segundos(t);
     stock::RecalculoSaldo rec(c, filial, hoje);
+    rec.produtosPorTransacao = bench::tamanho("NVX_BENCH_LOTE", rec.produtosPorTransacao);
     const stock::ResultadoRecalculo r = rec.executa(produtos, stock::RotinaRecalculo::Saldo);
     const double geral = segundos(t);
     // The oracle of the rebuilt rows: the same statement over the links as rebuilt.
