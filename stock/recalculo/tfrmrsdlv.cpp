@@ -447,15 +447,15 @@ void TFrmRSdLv::BtnListaClick()
 void TFrmRSdLv::emExecucao(bool sim)
 {
     rodando_ = sim;
-    // While a run goes on only "&Sair" answers, to stop it between products.
+    // While a run goes on only "&Sair" answers, to stop it between products; afterwards
+    // each control is as the mode left it.
     for (QWidget* w : std::initializer_list<QWidget*>{TipoRec, NPRODUTO, NPedido, NCongr, BtnPesq, BtnPesqPed,
                                                       BtnPesqCgr, DtLimite, DtFimMov, RefazerLink, ZerarTudo, BtnOK,
-                                                      BtnLista})
-        w->setProperty("nvxAntes", sim ? QVariant(w->isEnabled()) : w->property("nvxAntes"));
-    for (QWidget* w : std::initializer_list<QWidget*>{TipoRec, NPRODUTO, NPedido, NCongr, BtnPesq, BtnPesqPed,
-                                                      BtnPesqCgr, DtLimite, DtFimMov, RefazerLink, ZerarTudo, BtnOK,
-                                                      BtnLista})
-        w->setEnabled(sim ? false : w->property("nvxAntes").toBool());
+                                                      BtnLista}) {
+        if (sim)
+            w->setProperty("nvxAntes", w->isEnabled());
+        w->setEnabled(!sim && w->property("nvxAntes").toBool());
+    }
 }
 
 void TFrmRSdLv::executa(const QStringList& produtos, RotinaRecalculo rotina, bool umProduto,
