@@ -49,6 +49,7 @@
 #include "sales/salesschema.h"
 #include "shipping/registrotelas.h"
 #include "shipping/shippingschema.h"
+#include "stock/recalculo/registrorecalculo.h"
 #include "stock/stockschema.h"
 
 #include <QCoreApplication>
@@ -106,6 +107,7 @@ void registraServicos()
     invoicing::registraTelasCancelamento();
     invoicing::registraTelasPosterior();
     orders::registraTelasReservas();
+    stock::registraTelaRecalculo();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();

@@ -1,6 +1,7 @@
 #include "core/admin/direitos.h"
 
 #include "core/forms/componentes.h"
+#include "core/sistema/principal.h"
 #include "platform/base/installsettings.h"
 #include "platform/ui/ui.h"
 
@@ -19,6 +20,11 @@ bool EhUsuarioSuporte(const QString& nome)
 bool UsuarioTemDireito(const QString& coluna)
 {
     return DireitoUsuario(coluna.toLatin1().constData());
+}
+
+bool TemDireitoSuporte()
+{
+    return EhUsuarioSuporte(principal().vUsuario) || UsuarioTemDireito(QStringLiteral("SQL_"));
 }
 
 bool ExigeDireito(const QString& coluna)

@@ -1,0 +1,43 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace nvx::db {
+class Connection;
+}
+
+// What the open orders hold of a product in a branch: reserved (sent reservations,
+// quote items marked reserved, branch orders other branches addressed to this one),
+// on order (sent supplier orders and branch orders this branch placed) and separated
+// for quotes. One rule for each column, read by the general rebuild and by the
+// reservation and order modes alike.
+namespace nvx::stock {
+
+struct OrdensAbertas {
+    int reserva = 0;
+    int qtped = 0;
+    int qtsep = 0;
+};
+
+// The open order items of the branch as rows (nbook, reserva, qtped), of the products
+// given (every product when none); the values the text takes are added to `p`.
+QString TextoOrdensAbertas(const QString& filial, const QDateTime& limite, const QStringList& produtos, QVariantList& p);
+// "?,?,...,?" with `n` marks.
+QString ListaMarcadores(int n);
+
+// Orders dated before `limite` (the first moment after the movement limit) count.
+OrdensAbertas SomaOrdensAbertas(db::Connection& conexao, const QString& filial, const QString& nbook,
+                                const QDateTime& limite);
+
+// The set-based reckoning of every product of the branch: the open-order sums and the
+// movement counts of the counting rules, over the links as stored, written by one
+// insert ... select ... group by into `tabela` (NBOOK, DISP, DP, RESERVA, QTPED,
+// CONSIG, EXAME, EV, QTSEP), which must exist. Answers the rows written. The table
+// name must be a plain identifier.
+int GravaSaldosConjunto(db::Connection& conexao, const QString& filial, const QDate& fimMovimento,
+                        const QString& tabela);
+
+} // namespace nvx::stock

@@ -1,0 +1,490 @@
+#include "stock/recalculo/recalculosaldo.h"
+#include "core/bib/bib_estoque.h"
+#include "core/sistema/tdatahoraservidor.h"
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+#include "platform/db/sqlparams.h"
+#include "platform/db/transaction.h"
+#include "stock/estoque/linhaestoque.h"
+#include "stock/recalculo/ordensabertas.h"
+#include "stock/recalculo/regrascontagem.h"
+#include "stock/recalculo/vinculos.h"
+
+#include <QElapsedTimer>
+#include <QSet>
+#include <QSqlQuery>
+#include <vector>
+
+namespace nvx::stock {
+
+namespace {
+
+// The product's items of one movement table with their header, for the branch either
+// as the item's branch (the links) or as the header's (the counts).
+QString textoItens(const char* tabela)
+{
+    return QStringLiteral(
+               "select m.nreg, m.nped, m.qtde, m.qtbaixa, m.baixa, m.nregant, m.opant, m.nf_ant, m.filial, c.op, c.es, "
+               "c.cliforn, c.cgr, c.obs, c.vendedor, c.nf, c.dtped, c.filial from %1 m join ctr c on c.nped = m.nped "
+               "where m.nbook = ? and (m.filial = ? or c.filial = ?)")
+        .arg(QLatin1String(tabela));
+}
+
+QString texto(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+ItemContado contado(const ItemMovimento& i)
+{
+    return {i.op, i.opant, i.es, i.baixa, i.cliforn, i.cgr, i.obs, i.qtde, i.qtbaixa};
+}
+
+struct Colunas {
+    int disp = 0, dp = 0, reserva = 0, qtped = 0, consig = 0, exame = 0, ev = 0, qtsep = 0;
+};
+
+} // namespace
+
+struct RecalculoSaldo::Impl {
+    db::Connection& c;
+    QString filial;
+    QDateTime limite; // the first moment after the movement limit
+    bool preparado = false;
+    QDateTime inicioServidor;
+    QElapsedTimer relogio;
+    QString limpaMarcas; // ", COD = null" for each marketplace code
+    QHash<QString, QString> clienteDoVendedor;
+    int diretos = 0;
+    RecalculoSaldo* dono = nullptr;
+
+    Impl(db::Connection& conexao, const QString& f, const QDate& fim)
+        : c(conexao), filial(f), limite(QDateTime(fim.addDays(1), QTime(0, 0)))
+    {
+    }
+
+    // What a run reads once: the server time, the marketplace codes, the salespeople.
+    void prepara()
+    {
+        if (preparado)
+            return;
+        inicioServidor = core::TDataHoraServidor(c).pegaDataHora();
+        relogio.start();
+        for (const QString& mp : Bib::CodigosMarketplace(c))
+            // A code is a column name of ESTOQUE: only plain identifiers go into the statement.
+            if (db::isPlainIdentifier(mp))
+                limpaMarcas += QStringLiteral(", ") + mp + QStringLiteral(" = null");
+        QSqlQuery& q = c.select(QStringLiteral("select codigo, cod_cliente from vendedor"));
+        while (q.next())
+            if (!q.value(1).isNull() && !q.value(1).toString().trimmed().isEmpty())
+                clienteDoVendedor.insert(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
+        q.finish();
+        preparado = true;
+    }
+
+    QDateTime agora() const { return inicioServidor.addMSecs(relogio.elapsed()); }
+
+    void progresso(int barra, int maximo, const char* rotina, int item = 0, int itens = 0)
+    {
+        if (dono->aoProgredir)
+            dono->aoProgredir({barra, maximo, QString::fromUtf8(rotina), item, itens});
+    }
+
+    // The products' stock rows of the branch, created when missing, held in code order
+    // until the commit: a posting of those products waits for the rebuild.
+    void trava(const QStringList& nbooks)
+    {
+        QVariantList p{filial};
+        for (const QString& n : nbooks)
+            p << n;
+        QSet<QString> existentes;
+        QSqlQuery& q = c.select(QStringLiteral("select nbook from estoque where filial = ? and nbook in (%1) order by "
+                                               "nbook%2")
+                                    .arg(ListaMarcadores(int(nbooks.size())),
+                                         c.dialect().isPostgres() ? QStringLiteral(" for update") : QString()),
+                                p);
+        while (q.next())
+            existentes.insert(q.value(0).toString().trimmed());
+        q.finish();
+        QStringList criados;
+        for (const QString& n : nbooks)
+            if (!existentes.contains(n)) {
+                c.exec(QStringLiteral("insert into estoque (nbook, filial, di, disp, dp, reserva, qtped, exame, consig, "
+                                      "ev, qtsep, dtatu, atualizar) values (?, ?, (select di from livros where nbook = "
+                                      "?), 0, 0, 0, 0, 0, 0, 0, 0, ?, 'S') on conflict (nbook, filial) do nothing"),
+                       {n, filial, n, agora()});
+                criados << n;
+            }
+        // A row another workstation made meanwhile is held too.
+        TravaLinhasEstoque(c, filial, criados);
+    }
+
+    // An item from the columns of the item list, from `b` on.
+    ItemMovimento item(QSqlQuery& q, int b) const
+    {
+        ItemMovimento i;
+        i.nreg = q.value(b).toLongLong();
+        i.nped = q.value(b + 1).toLongLong();
+        i.qtde = q.value(b + 2).toInt();
+        i.qtbaixa = i.qtbaixaLido = q.value(b + 3).toInt();
+        i.baixa = i.baixaLido = texto(q.value(b + 4));
+        i.nregant = i.nregantLido = q.value(b + 5).toLongLong();
+        i.opant = texto(q.value(b + 6)).trimmed();
+        i.nfAnt = q.value(b + 7).toLongLong();
+        i.doRamo = texto(q.value(b + 8)) == filial;
+        i.op = texto(q.value(b + 9)).trimmed();
+        i.es = texto(q.value(b + 10)).trimmed();
+        i.cliforn = texto(q.value(b + 11)).trimmed();
+        i.cgr = texto(q.value(b + 12)).trimmed();
+        i.obs = texto(q.value(b + 13));
+        i.vendedor = texto(q.value(b + 14)).trimmed();
+        i.nf = q.value(b + 15).toLongLong();
+        i.dtped = q.value(b + 16).toDateTime();
+        i.doCabecalho = texto(q.value(b + 17)) == filial;
+        return i;
+    }
+
+    // The product's items of one table, all dates.
+    std::vector<ItemMovimento> itens(const char* tabela, const QString& nbook)
+    {
+        std::vector<ItemMovimento> v;
+        QSqlQuery& q = c.select(textoItens(tabela), {nbook, filial, filial});
+        while (q.next())
+            v.push_back(item(q, 0));
+        q.finish();
+        return v;
+    }
+
+    // Links rebuilt on the items of the item's branch; the others are read for the
+    // counts only.
+    template <class Vincula>
+    void vincula(std::vector<ItemMovimento>& todos, Vincula vincula)
+    {
+        std::vector<ItemMovimento> ramo;
+        std::vector<ItemMovimento> resto;
+        for (ItemMovimento& i : todos)
+            (i.doRamo ? ramo : resto).push_back(std::move(i));
+        vincula(ramo);
+        todos = std::move(ramo);
+        for (ItemMovimento& i : resto)
+            todos.push_back(std::move(i));
+    }
+
+    void gravaColunas(const QString& nbook, const QStringList& colunas, const QVariantList& valores)
+    {
+        QStringList sets;
+        for (const QString& col : colunas)
+            sets << col + QStringLiteral(" = ?");
+        QVariantList p = valores;
+        p << agora() << nbook << filial;
+        c.exec(QStringLiteral("update estoque set %1, dtatu = ?, atualizar = 'S'%2 where nbook = ? and filial = ?")
+                   .arg(sets.join(QStringLiteral(", ")), limpaMarcas),
+               p);
+    }
+
+    template <class Trabalho>
+    void emTransacao(const QStringList& nbooks, Trabalho trabalho)
+    {
+        prepara();
+        for (int tentativa = 0;; ++tentativa) {
+            try {
+                db::Transaction t(c);
+                trava(nbooks);
+                const int d = trabalho();
+                t.commit();
+                diretos += d;
+                return;
+            } catch (const db::DbError& e) {
+                // A deadlock with a posting (it holds earlier items and waits for the
+                // row this rebuild holds) is tried once more, on its own transaction.
+                if (e.kind() != db::DbError::Kind::Locked || tentativa > 0 || c.inTransaction())
+                    throw;
+            }
+        }
+    }
+
+    // What one batch reads of each product.
+    struct Produto {
+        std::vector<ItemMovimento> forn, cli;
+        SomaColunas filiais;
+        int reserva = 0, qtped = 0, qtsep = 0;
+    };
+
+    // The products' items of the three movement tables, their open orders and quote
+    // separations, in one statement. The items are found by product, then their headers
+    // ("cross join" keeps the file engine from starting at the headers, see
+    // TextoOrdensAbertas).
+    QHash<QString, Produto> le(const QStringList& nbooks)
+    {
+        const QString lista = ListaMarcadores(int(nbooks.size()));
+        QVariantList p;
+        QStringList partes;
+        const std::pair<const char*, const char*> tabelas[] = {{"F", "movfor"}, {"C", "movcli"}, {"L", "movfil"}};
+        for (const auto& [t, tab] : tabelas) {
+            partes << QStringLiteral(
+                          "select '%1' as t, m.nbook, m.nreg, m.nped, m.qtde, m.qtbaixa, m.baixa, m.nregant, m.opant, "
+                          "m.nf_ant, m.filial as ramo, c.op, c.es, c.cliforn, c.cgr, c.obs, c.vendedor, c.nf, c.dtped, "
+                          "c.filial from %2 m cross join ctr c where c.nped = m.nped and m.nbook in (%3) and "
+                          "(m.filial = ? or c.filial = ?) and c.dtped < ?")
+                          .arg(QLatin1String(t), QLatin1String(tab), lista);
+            for (const QString& n : nbooks)
+                p << n;
+            p << filial << filial << limite;
+        }
+        const QString nulos = QStringLiteral("null, 0, null, 0, null, null, null, null, null, null, null, 0, null, null");
+        partes << QStringLiteral("select 'O', x.nbook, 0, 0, sum(x.reserva), sum(x.qtped), %1 from (%2) x group by x.nbook")
+                      .arg(nulos, TextoOrdensAbertas(filial, limite, nbooks, p));
+        partes << QStringLiteral("select 'S', o.nbook, 0, 0, sum(o.qtsep), 0, %1 from orc o where o.filial = ? and "
+                                 "o.nbook in (%2) group by o.nbook")
+                      .arg(nulos, lista);
+        p << filial;
+        for (const QString& n : nbooks)
+            p << n;
+        QHash<QString, Produto> r;
+        QSqlQuery& q = c.select(partes.join(QStringLiteral(" union all ")), p);
+        while (q.next()) {
+            const QString t = q.value(0).toString();
+            Produto& pr = r[q.value(1).toString().trimmed()];
+            if (t == QLatin1String("O")) {
+                pr.reserva = q.value(4).toInt();
+                pr.qtped = q.value(5).toInt();
+                continue;
+            }
+            if (t == QLatin1String("S")) {
+                pr.qtsep = q.value(4).toInt();
+                continue;
+            }
+            ItemMovimento i = item(q, 2);
+            if (t == QLatin1String("L")) {
+                if (i.doCabecalho)
+                    ContaItem(TabelaMovimento::Filial, contado(i), pr.filiais);
+                continue;
+            }
+            (t == QLatin1String("F") ? pr.forn : pr.cli).push_back(std::move(i));
+        }
+        q.finish();
+        return r;
+    }
+
+    // Writes the link columns of the changed items, many rows a statement.
+    void gravaVinculos(const char* tabela, const QVariantList& valores)
+    {
+        constexpr int Colunas = 4, Lote = 200;
+        const QString tupla = QStringLiteral("(cast(? as integer), cast(? as varchar(1)), cast(? as integer), "
+                                             "cast(? as integer))");
+        for (int i = 0; i < valores.size(); i += Colunas * Lote) {
+            const QVariantList parte = valores.mid(i, Colunas * Lote);
+            c.exec(QStringLiteral("update %1 set baixa = v.column2, qtbaixa = v.column3, nregant = v.column4 from "
+                                  "(values %2) as v where %1.nreg = v.column1")
+                       .arg(QLatin1String(tabela), QStringList(int(parte.size()) / Colunas, tupla).join(QLatin1Char(','))),
+                   parte);
+        }
+    }
+
+    static void alterados(const std::vector<ItemMovimento>& v, QVariantList& valores)
+    {
+        for (const ItemMovimento& i : v)
+            if (i.alterado())
+                valores << i.nreg << (i.baixa.isNull() ? QVariant() : QVariant(i.baixa)) << i.qtbaixa << i.nregant;
+    }
+
+    int saldo(const QStringList& nbooks)
+    {
+        progresso(0, 2000, "Fornecedores");
+        QHash<QString, Produto> lidos = le(nbooks);
+        progresso(200, 2000, "Clientes");
+        QVariantList forn, cli, linhas;
+        for (const QString& nb : nbooks) {
+            Produto& pr = lidos[nb];
+            vincula(pr.forn, [](std::vector<ItemMovimento>& v) { VinculaFornecedores(v); });
+            vincula(pr.cli, [this](std::vector<ItemMovimento>& v) { VinculaClientes(v, clienteDoVendedor); });
+            alterados(pr.forn, forn);
+            alterados(pr.cli, cli);
+            SomaColunas m = pr.filiais;
+            for (const ItemMovimento& i : pr.forn)
+                if (i.doCabecalho)
+                    ContaItem(TabelaMovimento::Fornecedor, contado(i), m);
+            for (const ItemMovimento& i : pr.cli)
+                if (i.doCabecalho)
+                    ContaItem(TabelaMovimento::Cliente, contado(i), m);
+            linhas << nb << m.disp << m.dp << pr.reserva << pr.qtped << m.consig << m.exame << m.ev << pr.qtsep;
+        }
+        progresso(1100, 2000, "Reservas");
+        gravaVinculos("movfor", forn);
+        gravaVinculos("movcli", cli);
+        progresso(1800, 2000, "Mov Filiais");
+        gravaLinhas(linhas);
+        progresso(2000, 2000, "");
+        return 0;
+    }
+
+    // The rows of the products, with their computed columns, many a statement.
+    void gravaLinhas(const QVariantList& valores)
+    {
+        constexpr int Colunas = 9, Lote = 100;
+        const QString tupla = QStringLiteral("(cast(? as varchar(6)), ") +
+            QStringList(Colunas - 1, QStringLiteral("cast(? as integer)")).join(QStringLiteral(", ")) +
+            QLatin1Char(')');
+        for (int i = 0; i < valores.size(); i += Colunas * Lote) {
+            QVariantList p{agora()};
+            p << valores.mid(i, Colunas * Lote);
+            const int n = (int(p.size()) - 1) / Colunas;
+            p << filial;
+            c.exec(QStringLiteral("update estoque set disp = v.column2, dp = v.column3, reserva = v.column4, qtped = "
+                                  "v.column5, consig = v.column6, exame = v.column7, ev = v.column8, qtsep = v.column9, "
+                                  "dtatu = ?, atualizar = 'S'%1 from (values %2) as v where estoque.nbook = v.column1 "
+                                  "and estoque.filial = ?")
+                       .arg(limpaMarcas, QStringList(n, tupla).join(QLatin1Char(','))),
+                   p);
+        }
+    }
+
+    // The open part of a family's items whose header is of the branch, all dates.
+    static int aberto(const std::vector<ItemMovimento>& v, const char* op)
+    {
+        int soma = 0;
+        for (const ItemMovimento& i : v)
+            if (i.doCabecalho && i.op == QLatin1String(op))
+                soma += i.qtde - i.qtbaixa;
+        return soma;
+    }
+
+    int consignacao(const QString& nbook)
+    {
+        progresso(0, 500, "Fornecedores");
+        std::vector<ItemMovimento> v = itens("movfor", nbook);
+        int d = 0;
+        vincula(v, [&d](std::vector<ItemMovimento>& r) { d = VinculaConsignacoes(r); });
+        QVariantList alt;
+        alterados(v, alt);
+        gravaVinculos("movfor", alt);
+        progresso(400, 500, "Fornecedores", int(v.size()), int(v.size()));
+        gravaColunas(nbook, {QStringLiteral("consig")}, {aberto(v, "5")});
+        progresso(500, 500, "");
+        return d;
+    }
+
+    int exame(const QString& nbook)
+    {
+        progresso(0, 300, "Clientes");
+        std::vector<ItemMovimento> v = itens("movcli", nbook);
+        int d = 0;
+        vincula(v, [&d](std::vector<ItemMovimento>& r) { d = VinculaExames(r); });
+        QVariantList alt;
+        alterados(v, alt);
+        gravaVinculos("movcli", alt);
+        progresso(200, 300, "Clientes", int(v.size()), int(v.size()));
+        gravaColunas(nbook, {QStringLiteral("exame")}, {aberto(v, "1")});
+        progresso(300, 300, "");
+        return d;
+    }
+};
+
+RecalculoSaldo::RecalculoSaldo(db::Connection& conexao, const QString& filial, const QDate& fimMovimento)
+    : d_(std::make_unique<Impl>(conexao, filial, fimMovimento))
+{
+    d_->dono = this;
+}
+
+RecalculoSaldo::~RecalculoSaldo() = default;
+
+void RecalculoSaldo::RecSdProduto(const QString& nbook)
+{
+    d_->emTransacao({nbook}, [&] { return d_->saldo({nbook}); });
+}
+
+void RecalculoSaldo::RecalcConsig(const QString& nbook)
+{
+    d_->emTransacao({nbook}, [&] { return d_->consignacao(nbook); });
+}
+
+void RecalculoSaldo::RecalcExame(const QString& nbook)
+{
+    d_->emTransacao({nbook}, [&] { return d_->exame(nbook); });
+}
+
+// The same open-order sum the general rebuild writes, so one rule holds the column.
+void RecalculoSaldo::RecalcReserva(const QString& nbook)
+{
+    d_->emTransacao({nbook}, [&] {
+        d_->progresso(0, 2000, "Reservas");
+        d_->gravaColunas(nbook, {QStringLiteral("reserva")},
+                         {SomaOrdensAbertas(d_->c, d_->filial, nbook, d_->limite).reserva});
+        d_->progresso(2000, 2000, "");
+        return 0;
+    });
+}
+
+void RecalculoSaldo::RecalcPedFF(const QString& nbook)
+{
+    d_->emTransacao({nbook}, [&] {
+        d_->progresso(0, 2000, "Pedidos");
+        d_->gravaColunas(nbook, {QStringLiteral("qtped")},
+                         {SomaOrdensAbertas(d_->c, d_->filial, nbook, d_->limite).qtped});
+        d_->progresso(2000, 2000, "");
+        return 0;
+    });
+}
+
+void RecalculoSaldo::recalcula(RotinaRecalculo rotina, const QString& nbook)
+{
+    switch (rotina) {
+    case RotinaRecalculo::Saldo: RecSdProduto(nbook); break;
+    case RotinaRecalculo::Consignacao: RecalcConsig(nbook); break;
+    case RotinaRecalculo::Exame: RecalcExame(nbook); break;
+    case RotinaRecalculo::Reserva: RecalcReserva(nbook); break;
+    case RotinaRecalculo::PedidoFornecedor: RecalcPedFF(nbook); break;
+    }
+}
+
+ResultadoRecalculo RecalculoSaldo::executa(const QStringList& produtos, RotinaRecalculo rotina)
+{
+    ResultadoRecalculo r;
+    const int diretosAntes = d_->diretos;
+    const int lote = rotina == RotinaRecalculo::Saldo ? std::max(1, produtosPorTransacao) : 1;
+    int feitos = 0;
+    auto terminou = [&](const QString& nbook) {
+        ++feitos;
+        if (aoTerminarProduto)
+            aoTerminarProduto(feitos, nbook);
+    };
+    for (int i = 0; i < produtos.size(); i += lote) {
+        if (interromper && interromper()) {
+            r.interrompido = true;
+            break;
+        }
+        const QStringList parte = produtos.mid(i, lote);
+        if (parte.size() > 1) {
+            try {
+                d_->emTransacao(parte, [&] { return d_->saldo(parte); });
+                r.recalculados += int(parte.size());
+                for (const QString& n : parte)
+                    terminou(n);
+                continue;
+            } catch (const std::exception&) {
+                // Rolled back whole: each product again on its own, so the one that fails
+                // is told apart and the others are rebuilt.
+            }
+        }
+        for (const QString& n : parte) {
+            try {
+                recalcula(rotina, n);
+                ++r.recalculados;
+            } catch (const db::DbError& e) {
+                r.falhas << n + QStringLiteral(": ") + e.message();
+            } catch (const std::exception& e) {
+                r.falhas << n + QStringLiteral(": ") + QString::fromUtf8(e.what());
+            }
+            terminou(n);
+        }
+    }
+    r.vinculosDiretos = d_->diretos - diretosAntes;
+    return r;
+}
+
+int RecalculoSaldo::vinculosDiretos() const
+{
+    return d_->diretos;
+}
+
+} // namespace nvx::stock

@@ -1,0 +1,496 @@
+#include "platform/testing/printto.h"
+#include "stock/recalculo/ordensabertas.h"
+#include "stock/recalculo/produtosrecalculo.h"
+#include "stock/recalculo/recalculosaldo.h"
+#include "stock/recalculo/regrascontagem.h"
+#include "stock/recalculo/tests/recalculotest.h"
+
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <functional>
+
+using nvx::stock::RecalculoSaldo;
+using nvx::stock::RotinaRecalculo;
+
+namespace {
+
+const QString P1 = QStringLiteral("000001");
+
+class RecalculoSaldoTest : public RecalculoTest {
+protected:
+    void SetUp() override
+    {
+        RecalculoTest::SetUp();
+        produto(P1);
+    }
+    void recalcula(RotinaRecalculo r = RotinaRecalculo::Saldo, const QString& nbook = P1)
+    {
+        RecalculoSaldo rec(conn(), QStringLiteral("001"), hoje_);
+        rec.recalcula(r, nbook);
+        diretos_ = rec.vinculosDiretos();
+    }
+    int diretos_ = 0;
+};
+
+// One case of the rebuild: the movements written, the routine, the row it must leave
+// and the links it must leave on the items the case names.
+struct Caso {
+    const char* nome;
+    RotinaRecalculo rotina;
+    std::function<void(RecalculoTest&, std::map<std::string, qint64>&)> monta;
+    RecalculoTest::Linha esperada;
+    // item name, table, BAIXA, QTBAIXA, NREGANT as an item name ("" for 0)
+    struct Elo {
+        const char* item;
+        const char* tabela;
+        const char* baixa;
+        int qtbaixa;
+        const char* nregant;
+    };
+    std::vector<Elo> elos;
+    int diretos = 0;
+};
+
+using R = RotinaRecalculo;
+using L = RecalculoTest::Linha;
+
+std::vector<Caso> casos()
+{
+    return {
+        {"no movements: a row of zeros", R::Saldo, [](RecalculoTest&, auto&) {}, L{}, {}},
+        {"10 consigned then 4 returned",
+         R::Saldo,
+         [](RecalculoTest& t, auto& n) {
+             n["csg"] = t.item("movfor", t.cabecalho("5", "E", "F00001", 20), "000001", 10);
+             n["dev"] = t.item("movfor", t.cabecalho("7", "S", "F00001", 10), "000001", 4, "5");
+         },
+         L{6, 0, 0, 0, 6},
+         {{"csg", "movfor", "", 4, ""}, {"dev", "movfor", "", 0, "csg"}}},
+        {"12 returned against 10 and 5",
+         R::Saldo,
+         [](RecalculoTest& t, auto& n) {
+             n["a"] = t.item("movfor", t.cabecalho("5", "E", "F00001", 30), "000001", 10);
+             n["b"] = t.item("movfor", t.cabecalho("5", "E", "F00001", 20), "000001", 5);
+             n["dev"] = t.item("movfor", t.cabecalho("7", "S", "F00001", 10), "000001", 12, "5");
+         },
+         L{3, 0, 0, 0, 3},
+         {{"a", "movfor", "7", 10, ""}, {"b", "movfor", "", 2, ""}, {"dev", "movfor", "", 0, "b"}}},
+        {"a sale cancelled by -3",
+         R::Saldo,
+         [](RecalculoTest& t, auto& n) {
+             n["vd"] = t.item("movcli", t.cabecalho("2", "S", "C00001", 20), "000001", 3, "", 0, 0, "X", 1);
+             n["cn"] = t.item("movcli", t.cabecalho("0", "S", "C00001", 10), "000001", -3, "2", n["vd"]);
+         },
+         L{},
+         {{"vd", "movcli", "0", 3, ""}}},
+        {"a return closed by an event send counts nothing in",
+         R::Saldo,
+         [](RecalculoTest& t, auto& n) {
+             n["dv"] = t.item("movcli", t.cabecalho("4", "E", "C00001", 20), "000001", 2);
+             n["ev"] = t.item("movcli", t.cabecalho("E", "S", "C00001", 10), "000001", 2, "4");
+         },
+         L{-2, 0, 0, 0, 0, 0, 2},
+         {{"dv", "movcli", "E", 2, ""}, {"ev", "movcli", "", 0, "dv"}}},
+        {"a return closed by a sale counts in",
+         R::Saldo,
+         [](RecalculoTest& t, auto& n) {
+             n["dv"] = t.item("movcli", t.cabecalho("4", "E", "C00001", 20), "000001", 2);
+             t.item("movcli", t.cabecalho("2", "S", "C00001", 10), "000001", 2, "4");
+         },
+         L{},
+         {{"dv", "movcli", "2", 2, ""}}},
+        {"a return the day after the limit is neither linked nor counted",
+         R::Saldo,
+         [](RecalculoTest& t, auto& n) {
+             n["csg"] = t.item("movfor", t.cabecalho("5", "E", "F00001", 20), "000001", 10);
+             n["dev"] = t.item("movfor", t.cabecalho("7", "S", "F00001", -1), "000001", 4, "5");
+         },
+         L{10, 0, 0, 0, 10},
+         {{"csg", "movfor", "", 0, ""}, {"dev", "movfor", "", 0, ""}}},
+        {"to and from the deposit",
+         R::Saldo,
+         [](RecalculoTest& t, auto&) {
+             t.item("movfil", t.cabecalho("9", "S", "DP", 20), "000001", 5);
+             t.item("movfil", t.cabecalho("A", "E", "DP", 10), "000001", 2);
+             t.item("movfil", t.cabecalho("A", "E", "002", 10), "000001", 7);
+         },
+         L{4, 3}},
+        {"a settlement M against a symbolic return Q takes the consignment",
+         R::Saldo,
+         [](RecalculoTest& t, auto& n) {
+             n["csg"] = t.item("movfor", t.cabecalho("5", "E", "F00001", 20), "000001", 10);
+             n["m"] = t.item("movfor", t.cabecalho("M", "E", "F00001", 10), "000001", 10, "Q");
+         },
+         L{10, 0, 0, 0, 0},
+         {{"csg", "movfor", "M", 10, ""}, {"m", "movfor", "", 0, "csg"}}},
+        {"a credit sale settles the exam of its salesperson's customer",
+         R::Saldo,
+         [](RecalculoTest& t, auto& n) {
+             t.exec("insert into vendedor (codigo, cod_cliente) values ('V1', 'C00009')");
+             n["ex"] = t.item("movcli", t.cabecalho("1", "S", "C00009", 20), "000001", 3);
+             n["n"] = t.item("movcli", t.cabecalho("N", "S", "C00005", 10, "", QString(), "V1"), "000001", 3, "1");
+         },
+         L{-3},
+         {{"ex", "movcli", "N", 3, ""}, {"n", "movcli", "", 0, "ex"}}},
+        {"an event return settles the event's send",
+         R::Saldo,
+         [](RecalculoTest& t, auto& n) {
+             n["ev"] = t.item("movcli", t.cabecalho("E", "S", "EV0001", 20), "000001", 5);
+             t.item("movcli", t.cabecalho("F", "E", "C00001", 10, "EV0001"), "000001", 2, "E");
+         },
+         L{-3, 0, 0, 0, 0, 0, 3},
+         {{"ev", "movcli", "", 2, ""}}},
+        {"open orders and separations",
+         R::Saldo,
+         [](RecalculoTest& t, auto&) {
+             t.ordem("reserva", "R", "E", "001", "C00001", "000001", 4, 1);
+             t.ordem("reserva", "R", "", "001", "C00001", "000001", 9); // not sent
+             t.ordem("orc", "O", "P", "001", "C00001", "000001", 2, 0, QStringLiteral("R"), 2);
+             t.ordem("pedfil", "X", "E", "002", "001", "000001", 5);     // addressed here
+             t.ordem("pedfor", "P", "E", "001", "F00001", "000001", 6, 2);
+             t.ordem("pedfil", "X", "E", "001", "002", "000001", 3, 0, QStringLiteral("T")); // placed here
+             t.ordem("pedfor", "P", "E", "001", "F00001", "000001", 6, 6, QStringLiteral("6")); // served
+         },
+         L{0, 0, 10, 7, 0, 0, 0, 2}},
+        // The consignment and exam link rebuilds match by invoice.
+        {"7 returned against 5 and 5 under one invoice",
+         R::Consignacao,
+         [](RecalculoTest& t, auto& n) {
+             n["a"] = t.item("movfor", t.cabecalho("5", "E", "F00001", 30), "000001", 5, "", 0, 100);
+             n["b"] = t.item("movfor", t.cabecalho("5", "E", "F00001", 20), "000001", 5, "", 0, 100);
+             n["c"] = t.item("movfor", t.cabecalho("5", "E", "F00001", 20), "000001", 5, "", 0, 200);
+             n["dev"] = t.item("movfor", t.cabecalho("7", "S", "F00001", 10), "000001", 7, "5", 0, 100);
+         },
+         L{0, 0, 0, 0, 8},
+         {{"a", "movfor", "7", 5, ""}, {"b", "movfor", "", 2, ""}, {"c", "movfor", "", 0, ""},
+          {"dev", "movfor", "", 0, "b"}}},
+        {"a settlement and a symbolic return of 10",
+         R::Consignacao,
+         [](RecalculoTest& t, auto& n) {
+             n["csg"] = t.item("movfor", t.cabecalho("5", "E", "F00001", 30), "000001", 10, "", 0, 100);
+             n["q"] = t.item("movfor", t.cabecalho("Q", "S", "F00001", 20), "000001", 10, "5");
+             n["m"] = t.item("movfor", t.cabecalho("M", "E", "F00001", 10), "000001", 10, "5", 0, 100);
+         },
+         L{0, 0, 0, 0, 0},
+         {{"csg", "movfor", "6", 10, ""}, {"m", "movfor", "", 0, "csg"}, {"q", "movfor", "6", 10, "csg"}}},
+        {"a return without its invoice keeps its link and settles that item",
+         R::Consignacao,
+         [](RecalculoTest& t, auto& n) {
+             n["csg"] = t.item("movfor", t.cabecalho("5", "E", "F00001", 30), "000001", 10, "", 0, 100);
+             n["dev"] = t.item("movfor", t.cabecalho("7", "S", "F00001", 10), "000001", 4, "5", n["csg"], 999);
+         },
+         L{0, 0, 0, 0, 6},
+         {{"csg", "movfor", "", 4, ""}, {"dev", "movfor", "", 0, "csg"}},
+         1},
+        {"an exam sale cancelled reopens its exam",
+         R::Exame,
+         [](RecalculoTest& t, auto& n) {
+             n["ex"] = t.item("movcli", t.cabecalho("1", "S", "C00001", 30, "", QString(), "", 10), "000001", 5);
+             n["vd"] = t.item("movcli", t.cabecalho("L", "S", "C00001", 20, "", QString(), "", 20), "000001", 2, "1",
+                              0, 10);
+             t.item("movcli", t.cabecalho("0", "S", "C00001", 10), "000001", -2, "L", 0, 20);
+         },
+         L{0, 0, 0, 0, 0, 5},
+         {{"ex", "movcli", "", 0, ""}, {"vd", "movcli", "0", 2, "ex"}}},
+        {"no exam items", R::Exame, [](RecalculoTest&, auto&) {}, L{}, {}},
+    };
+}
+
+// Each case on a fresh product row that has drifted: the row and the links as the
+// case says, and a second rebuild changes nothing.
+TEST_P(RecalculoSaldoTest, EachCaseLeavesTheRowAndTheLinksItSays)
+{
+    for (const Caso& c : casos()) {
+        SCOPED_TRACE(c.nome);
+        for (const char* t : {"movcli", "movfor", "movfil", "ctr", "ctrped", "reserva", "orc", "pedfor", "pedfil",
+                              "estoque", "vendedor"})
+            exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        exec("insert into estoque (nbook, filial, disp, dp, reserva, qtped, consig, exame, ev, qtsep) "
+             "values ('000001', '001', 99, 99, 99, 99, 99, 99, 99, 99)");
+        std::map<std::string, qint64> n;
+        c.monta(*this, n);
+        recalcula(c.rotina);
+        Linha l = linha(P1);
+        if (c.rotina == R::Consignacao || c.rotina == R::Exame) {
+            // Only the family's column is rebuilt.
+            EXPECT_EQ(c.rotina == R::Consignacao ? l.consig : l.exame,
+                      c.rotina == R::Consignacao ? c.esperada.consig : c.esperada.exame);
+            EXPECT_EQ(l.disp, 99);
+        } else {
+            EXPECT_EQ(l, c.esperada);
+        }
+        EXPECT_EQ(diretos_, c.diretos);
+        for (const Caso::Elo& e : c.elos) {
+            SCOPED_TRACE(e.item);
+            const Vinculo v = vinculo(e.tabela, n[e.item]);
+            EXPECT_EQ(v.baixa, QLatin1String(e.baixa));
+            EXPECT_EQ(v.qtbaixa, e.qtbaixa);
+            EXPECT_EQ(v.nregant, *e.nregant ? n[e.nregant] : 0);
+        }
+        recalcula(c.rotina);
+        EXPECT_EQ(linha(P1), l);
+    }
+    EXPECT_EQ(conta("select count(*) from estoque where atualizar = 'S' and dtatu is not null"), 1);
+}
+
+// The row of a product without any stock row is created with its DI and stamped.
+TEST_P(RecalculoSaldoTest, AMissingRowIsCreated)
+{
+    item("movcli", cabecalho("2", "S", "C00001"), "000001", 2, "R");
+    recalcula();
+    EXPECT_EQ(linha(P1).disp, -2);
+    EXPECT_EQ(scalar("select di from estoque where nbook = '000001'").toString(), QStringLiteral("D"));
+    for (R r : {R::Reserva, R::PedidoFornecedor, R::Consignacao, R::Exame}) {
+        exec("delete from estoque");
+        recalcula(r);
+        EXPECT_EQ(conta("select count(*) from estoque"), 1);
+    }
+}
+
+// The reservation mode and the general rebuild count RESERVA and QTPED by one rule.
+TEST_P(RecalculoSaldoTest, ReservationAndOrderModesCountAsTheGeneralRebuild)
+{
+    ordem("reserva", "R", "E", "001", "C00001", "000001", 4, 1);
+    ordem("reserva", "R", "", "001", "C00001", "000001", 9);
+    ordem("pedfor", "P", "E", "001", "F00001", "000001", 6, 2);
+    exec("insert into estoque (nbook, filial, reserva, qtped, disp) values ('000001', '001', 50, 50, 7)");
+    recalcula(R::Reserva);
+    recalcula(R::PedidoFornecedor);
+    const Linha l = linha(P1);
+    EXPECT_EQ(l.reserva, 3);
+    EXPECT_EQ(l.qtped, 4);
+    EXPECT_EQ(l.disp, 7);
+    recalcula();
+    EXPECT_EQ(linha(P1).reserva, 3);
+    EXPECT_EQ(linha(P1).qtped, 4);
+}
+
+// Random movements of every kind on a few products, with links stored at random: each
+// product rebuilt, the rows equal the set-based reckoning of the same rules over the
+// rebuilt links, and a second rebuild changes no row and no link.
+TEST_P(RecalculoSaldoTest, RowsEqualTheSetBasedReckoning)
+{
+    QRandomGenerator r(42);
+    const char* ops[] = {"1", "2", "3", "4", "5", "6", "7", "8", "E", "F", "L", "M", "N", "Q", "T", "I", "0", "U"};
+    const char* opants[] = {"", "1", "2", "5", "E", "Q", "R", "O", "L", "6", "M", "4"};
+    const char* partes[] = {"C00001", "C00002", "F00001", "DP", "002"};
+    for (int p = 2; p <= 5; ++p)
+        produto(QStringLiteral("%1").arg(p, 6, 10, QLatin1Char('0')));
+    QList<qint64> nregs;
+    for (int i = 0; i < 400; ++i) {
+        const char* op = ops[r.bounded(int(std::size(ops)))];
+        const char* tab = r.bounded(3) == 0 ? "movfor" : (r.bounded(4) == 0 ? "movfil" : "movcli");
+        const char* es = r.bounded(2) ? "E" : "S";
+        const qint64 nped = cabecalho(op, es, partes[r.bounded(5)], r.bounded(40) - 2, r.bounded(6) == 0 ? "EV0001" : "",
+                                      r.bounded(20) == 0 ? QStringLiteral("Retorno Simbólico de Evento") : QString());
+        const QByteArray nbook = QStringLiteral("%1").arg(int(r.bounded(5)) + 1, 6, 10, QLatin1Char('0')).toLatin1();
+        const int qtde = (QLatin1String(op) == QLatin1String("0") ? -1 : 1) * (int(r.bounded(6)) + 1);
+        const qint64 ant = nregs.isEmpty() || r.bounded(2) ? 0 : nregs[r.bounded(int(nregs.size()))];
+        nregs << item(tab, nped, nbook.constData(), qtde, opants[r.bounded(int(std::size(opants)))], ant,
+                      r.bounded(3), r.bounded(3) ? QVariant() : QVariant(QStringLiteral("E")), int(r.bounded(3)));
+    }
+    for (int i = 0; i < 30; ++i) {
+        const QByteArray nbook = QStringLiteral("%1").arg(int(r.bounded(5)) + 1, 6, 10, QLatin1Char('0')).toLatin1();
+        const char* tabs[] = {"reserva", "orc", "pedfor", "pedfil"};
+        ordem(tabs[r.bounded(4)], "R", r.bounded(2) ? "E" : "", r.bounded(3) ? "001" : "002",
+              r.bounded(2) ? "001" : "C00001", nbook.constData(), int(r.bounded(5)) + 1, int(r.bounded(2)),
+              r.bounded(2) ? QVariant(QStringLiteral("R")) : QVariant(), int(r.bounded(3)));
+    }
+    RecalculoSaldo rec(conn(), QStringLiteral("001"), hoje_);
+    QStringList produtos;
+    for (int p = 1; p <= 5; ++p)
+        produtos << QStringLiteral("%1").arg(p, 6, 10, QLatin1Char('0'));
+    ASSERT_EQ(rec.executa(produtos, R::Saldo).falhas, QStringList());
+    exec("create table saldo_conjunto (nbook varchar(6), disp integer, dp integer, reserva integer, qtped integer, "
+         "consig integer, exame integer, ev integer, qtsep integer, filial varchar(3) default '001')");
+    nvx::stock::GravaSaldosConjunto(conn(), QStringLiteral("001"), hoje_, QStringLiteral("saldo_conjunto"));
+    const QString vinculos = QStringLiteral("select nreg, baixa, qtbaixa, nregant from movcli union all "
+                                            "select nreg, baixa, qtbaixa, nregant from movfor order by 1");
+    auto le = [this](const QString& sql) {
+        QStringList r;
+        QSqlQuery& q = conn().select(sql);
+        while (q.next())
+            r << q.value(0).toString() + q.value(1).toString().trimmed() + q.value(2).toString() + q.value(3).toString();
+        q.finish();
+        return r;
+    };
+    const QStringList antes = le(vinculos);
+    for (const QString& p : produtos) {
+        SCOPED_TRACE(p.toStdString());
+        EXPECT_EQ(linha(p), linha(p, "saldo_conjunto"));
+    }
+    rec.executa(produtos, R::Saldo);
+    EXPECT_EQ(le(vinculos), antes);
+}
+
+// The counting rules as the posting reads them where the two texts disagree.
+TEST_P(RecalculoSaldoTest, CountingRulesFollowThePostingWhereTheTextsDisagree)
+{
+    using nvx::stock::ItemContado;
+    using nvx::stock::SomaColunas;
+    using nvx::stock::TabelaMovimento;
+    struct Regra {
+        const char* nome;
+        TabelaMovimento t;
+        ItemContado i;
+        int disp;
+    };
+    const Regra regras[] = {
+        {"a purchase settling a consignment leaves DISP", TabelaMovimento::Fornecedor,
+         {QStringLiteral("6"), QStringLiteral("5"), QStringLiteral("E"), {}, {}, {}, {}, 4}, 0},
+        {"an exit settling a consignment counts once", TabelaMovimento::Fornecedor,
+         {QStringLiteral("8"), QStringLiteral("5"), QStringLiteral("S"), {}, {}, {}, {}, 4}, -4},
+        {"a settlement M leaves DISP", TabelaMovimento::Fornecedor,
+         {QStringLiteral("M"), QString(), QStringLiteral("E"), {}, {}, {}, {}, 4}, 0},
+        {"a purchase against a purchase leaves DISP", TabelaMovimento::Fornecedor,
+         {QStringLiteral("6"), QStringLiteral("6"), QStringLiteral("E"), {}, {}, {}, {}, 4}, 0},
+        {"a complementary invoice to a customer moves nothing", TabelaMovimento::Cliente,
+         {QStringLiteral("U"), QString(), QStringLiteral("S"), {}, {}, {}, {}, 4}, 0},
+        {"a plain purchase comes in", TabelaMovimento::Fornecedor,
+         {QStringLiteral("6"), QString(), QStringLiteral("E"), {}, {}, {}, {}, 4}, 4},
+        {"an exam sale through a sale leaves DISP", TabelaMovimento::Cliente,
+         {QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("S"), {}, {}, {}, {}, 4}, 0},
+    };
+    for (const Regra& g : regras) {
+        SCOPED_TRACE(g.nome);
+        SomaColunas s;
+        nvx::stock::ContaItem(g.t, g.i, s);
+        EXPECT_EQ(s.disp, g.disp);
+    }
+}
+
+// A trigger refusing the row of the third product of a run: the first two rebuilt, the
+// third exactly as it was (links and row), the rest rebuilt, the failure listed.
+TEST_P(RecalculoSaldoTest, AFailedProductIsLeftAsItWasAndTheRunGoesOn)
+{
+    QStringList produtos;
+    std::vector<qint64> consignacoes;
+    for (int p = 1; p <= 5; ++p) {
+        const QString nbook = QStringLiteral("%1").arg(p, 6, 10, QLatin1Char('0'));
+        if (p > 1)
+            produto(nbook);
+        produtos << nbook;
+        consignacoes.push_back(
+            item("movfor", cabecalho("5", "E", "F00001", 20), nbook.toLatin1().constData(), 10, "", 0, 0, "7", 10));
+        item("movfor", cabecalho("7", "S", "F00001", 10), nbook.toLatin1().constData(), 4, "5");
+        exec("insert into estoque (nbook, filial, disp, consig) values (?, '001', 50, 50)", {nbook});
+    }
+    if (isPostgres()) {
+        exec("create function falha_estoque() returns trigger as $$ begin "
+             "if new.nbook = '000003' then raise exception 'falha'; end if; return new; end $$ language plpgsql");
+        exec("create trigger falha_estoque before update on estoque for each row execute function falha_estoque()");
+    } else {
+        exec("create trigger falha_estoque before update on estoque when new.nbook = '000003' "
+             "begin select raise(abort, 'falha'); end");
+    }
+    RecalculoSaldo rec(conn(), QStringLiteral("001"), hoje_);
+    const nvx::stock::ResultadoRecalculo r = rec.executa(produtos, R::Saldo);
+    EXPECT_EQ(r.recalculados, 4);
+    ASSERT_EQ(r.falhas.size(), 1);
+    EXPECT_TRUE(r.falhas[0].startsWith(QStringLiteral("000003: ")));
+    for (int p = 0; p < 5; ++p) {
+        SCOPED_TRACE(p);
+        const bool falhou = p == 2;
+        EXPECT_EQ(linha(produtos[p]).disp, falhou ? 50 : 6);
+        EXPECT_EQ(linha(produtos[p]).consig, falhou ? 50 : 6);
+        const Vinculo v = vinculo("movfor", consignacoes[p]);
+        EXPECT_EQ(v.baixa, falhou ? QStringLiteral("7") : QString());
+        EXPECT_EQ(v.qtbaixa, falhou ? 10 : 4);
+    }
+    EXPECT_FALSE(conn().inTransaction());
+}
+
+// A run stopped between products keeps what was done and touches nothing after.
+TEST_P(RecalculoSaldoTest, AStoppedRunKeepsWhatWasDone)
+{
+    QStringList produtos{P1, QStringLiteral("000002")};
+    produto(QStringLiteral("000002"));
+    for (const QString& p : produtos)
+        exec("insert into estoque (nbook, filial, disp) values (?, '001', 5)", {p});
+    RecalculoSaldo rec(conn(), QStringLiteral("001"), hoje_);
+    rec.produtosPorTransacao = 1;
+    int feitos = 0;
+    rec.aoTerminarProduto = [&](int f, const QString&) { feitos = f; };
+    rec.interromper = [&] { return feitos >= 1; };
+    const auto r = rec.executa(produtos, R::Saldo);
+    EXPECT_TRUE(r.interrompido);
+    EXPECT_EQ(r.recalculados, 1);
+    EXPECT_EQ(linha(P1).disp, 0);
+    EXPECT_EQ(linha(QStringLiteral("000002")).disp, 5);
+}
+
+NVX_INSTANTIATE_DB_TEST(RecalculoSaldoTest);
+
+} // namespace
+
+namespace {
+
+using nvx::stock::CriterioRecalculo;
+using nvx::stock::ModoRecalculo;
+
+class ProdutosDoModoTest : public RecalculoTest {};
+
+// Each mode's products on one branch fixture: the family modes take the products with
+// open items of the family and those whose column is not 0 now.
+TEST_P(ProdutosDoModoTest, EachModeTakesItsProducts)
+{
+    for (int p = 1; p <= 9; ++p)
+        produto(QStringLiteral("%1").arg(p, 6, 10, QLatin1Char('0')));
+    const qint64 venda = cabecalho("2", "S", "C00001");
+    item("movcli", venda, "000001", 1);
+    item("movcli", venda, "000002", 1);
+    item("movcli", cabecalho("E", "S", "EV0001"), "000003", 2);
+    item("movfor", cabecalho("5", "E", "F00001"), "000004", 2);
+    item("movcli", cabecalho("1", "S", "C00001"), "000005", 2);
+    item("movfor", cabecalho("6", "E", "F00002"), "000006", 2);
+    item("movcli", cabecalho("1", "S", "C00001", 10, "", QString(), "", 0, "002"), "000009", 2, "", 0, 0, QVariant(),
+         0, "002");
+    ordem("reserva", "R", "E", "001", "C00001", "000007", 1);
+    ordem("pedfor", "P", "E", "001", "F00002", "000008", 1);
+    exec("insert into estoque (nbook, filial, reserva, consig, exame, qtped, dtatu) values "
+         "('000009', '001', 1, 1, 1, 1, ?)",
+         {QDateTime(hoje_.addDays(-40), QTime(8, 0))});
+    struct Caso {
+        ModoRecalculo modo;
+        CriterioRecalculo k;
+        QStringList produtos;
+    };
+    CriterioRecalculo pedido;
+    pedido.nped = venda;
+    pedido.tabelaPedido = QStringLiteral("movcli");
+    CriterioRecalculo injetado = pedido;
+    injetado.tabelaPedido = QStringLiteral("movcli where 1=1; --");
+    CriterioRecalculo evento;
+    evento.codigo = QStringLiteral("EV0001");
+    CriterioRecalculo fornecedor;
+    fornecedor.codigo = QStringLiteral("F00002");
+    CriterioRecalculo umProduto;
+    umProduto.nbook = QStringLiteral("000004");
+    CriterioRecalculo tudo;
+    tudo.zerarTudo = true;
+    CriterioRecalculo desde;
+    desde.inicio = hoje_.addDays(-50);
+    const Caso casos[] = {
+        {ModoRecalculo::Pedido, pedido, {"000001", "000002"}},
+        {ModoRecalculo::Pedido, injetado, {}},
+        {ModoRecalculo::Congresso, evento, {"000003"}},
+        {ModoRecalculo::Reservas, {}, {"000007", "000009"}},
+        {ModoRecalculo::Consignacoes, {}, {"000004", "000009"}},
+        {ModoRecalculo::Consignacoes, umProduto, {"000004"}},
+        {ModoRecalculo::Exames, {}, {"000005", "000009"}},
+        {ModoRecalculo::PedidosFornec, {}, {"000008", "000009"}},
+        {ModoRecalculo::Fornecedor, fornecedor, {"000006", "000008"}},
+        {ModoRecalculo::Geral, tudo, {"000001", "000002", "000003", "000004", "000005", "000006", "000007", "000008",
+                                      "000009"}},
+        // With rows in the branch and the box not ticked: the rows changed since the day.
+        {ModoRecalculo::Geral, desde, {"000009"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(int(c.modo));
+        EXPECT_EQ(nvx::stock::ProdutosDoModo(conn(), c.modo, QStringLiteral("001"), c.k), c.produtos);
+    }
+}
+
+NVX_INSTANTIATE_DB_TEST(ProdutosDoModoTest);
+
+} // namespace
