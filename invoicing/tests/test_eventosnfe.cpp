@@ -10,9 +10,11 @@
 #include "platform/testing/printto.h"
 #include "platform/testing/scriptedui.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 using namespace nvx;
@@ -24,6 +26,14 @@ namespace {
 
 class EventosNFeTest : public nvx::testing::EmissaoTest {
 protected:
+    void SetUp() override
+    {
+        EmissaoTest::SetUp();
+        // The event report of the installation, which the event prints render.
+        QDir().mkpath(Pasta() + QStringLiteral("report"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(NVX_PASTA_PROGRAMA "/Report/EVENTOS.fr3"),
+                                Pasta() + QStringLiteral("report/EVENTOS.fr3")));
+    }
     // A document numbered `nNF` authorised by the stand-in, with its invoice row of
     // order `nNF`; answers its file name (key + "-nfe.xml").
     QString Autorizada(int nNF, nfe::TdfModeloDF modelo = nfe::moNFe)
@@ -59,6 +69,12 @@ protected:
     }
 };
 
+// The print preview of an event, closed as the user would.
+int FechaPrevia(QDialog&)
+{
+    return 0;
+}
+
 const QString kCorrecao = QStringLiteral("Correção do endereço de entrega: Rua das Flores, 100");
 
 TEST_P(EventosNFeTest, CartaDeCorrecaoRegistradaRenomeadaERecusas)
@@ -67,6 +83,7 @@ TEST_P(EventosNFeTest, CartaDeCorrecaoRegistradaRenomeadaERecusas)
     const QString chave = nome.left(44);
     {
         ScopedUi ui;
+        ui.onModal(FechaPrevia);
         EXPECT_TRUE(form_->EvCartaCorrecao(nome, QStringLiteral("301"), QStringLiteral("3"), kCorrecao));
         EXPECT_TRUE(ui.texts().contains(QStringLiteral("Carta de correção registrada. Envie o email.")));
     }
@@ -77,6 +94,8 @@ TEST_P(EventosNFeTest, CartaDeCorrecaoRegistradaRenomeadaERecusas)
     EXPECT_TRUE(evento.contains("A Carta de Correcao e disciplinada pelo paragrafo 1o-A do art. 7o do Convenio S/N, de 15"
                                 " de dezembro de 1970"));
     EXPECT_FALSE(QFileInfo::exists(MesAtual() + QStringLiteral("110110") + chave + QStringLiteral("03-procEventoNFe.xml")));
+    EXPECT_TRUE(QFileInfo::exists(MesAtual() + chave + QStringLiteral("03-CCE.PDF")))
+        << form_->Memo->toPlainText().toStdString();
 
     // 136 (registered, not linked) is a success too; the authority's refusals and a
     // batch it did not process raise their texts and rename nothing.
@@ -84,6 +103,7 @@ TEST_P(EventosNFeTest, CartaDeCorrecaoRegistradaRenomeadaERecusas)
     const QString n302 = Autorizada(302);
     {
         ScopedUi ui;
+        ui.onModal(FechaPrevia);
         EXPECT_TRUE(form_->EvCartaCorrecao(n302, QString(), QStringLiteral("1"), kCorrecao));
         EXPECT_FALSE(Ler(MesAtual() + n302.left(44) + QStringLiteral("01-CCE.XML")).isEmpty());
     }
@@ -143,11 +163,13 @@ TEST_P(EventosNFeTest, CancelamentoDeNFeEDeNFCe)
     const QString chave = nome.left(44);
     {
         ScopedUi ui;
+        ui.onModal(FechaPrevia);
         EXPECT_TRUE(form_->EvCancelaNFe(401, nome, QStringLiteral("401"), motivo));
         EXPECT_TRUE(ui.texts().contains(QStringLiteral("Nota Fiscal cancelada com sucesso!")));
     }
     // In the month folder of the document's issue.
     EXPECT_TRUE(Ler(MesDocumentos() + QLatin1Char('/') + chave + QStringLiteral("-Canc.XML")).contains("<tpEvento>110111"));
+    EXPECT_TRUE(QFileInfo::exists(MesDocumentos() + QLatin1Char('/') + chave + QStringLiteral("-Canc.PDF")));
     // A second cancellation of the same document: the authority's duplicity, shown.
     {
         ScopedUi ui;
@@ -292,6 +314,7 @@ TEST_P(EventosNFeTest, ConsultaPorRotinaEDocumentoAntigo)
     // Denied and cancelled as the authority answers them now.
     {
         ScopedUi ui;
+        ui.onModal(FechaPrevia);
         EXPECT_EQ(form_->ConsultarNFe(emissao, denegada, QStringLiteral("Status"), QStringLiteral("NE")),
                   QStringLiteral("Denegada"));
         EXPECT_TRUE(form_->EvCancelaNFe(601, autorizada, QString(), QStringLiteral("Cancelamento por erro de digitação")));
