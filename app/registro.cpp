@@ -53,6 +53,7 @@
 #include "stock/stockschema.h"
 
 #include <QCoreApplication>
+#include <stdexcept>
 
 namespace nvx {
 
@@ -83,6 +84,19 @@ const db::Schema& esquemaCompleto()
     }();
     return schema;
 }
+
+namespace {
+
+// The issuing service of the run; an operation asked before start-up created it ends
+// with this message before anything is written.
+invoicing::TFrmNFE& ServicoNFe()
+{
+    if (!invoicing::FrmNFE)
+        throw std::runtime_error("Serviço de NF-e não iniciado.");
+    return *invoicing::FrmNFE;
+}
+
+} // namespace
 
 void registraServicos()
 {
@@ -164,6 +178,21 @@ void registraServicos()
     canc.EmailCarta = [](const QString& xml, const QString& arq, const QString& email, const QString& nf,
                          const QString& serie, const QString& correcao, const QString& nome, const QDate& dt) {
         return invoicing::FrmNFE && invoicing::FrmNFE->EmailCarta(xml, arq, email, nf, serie, correcao, nome, dt);
+    };
+    // ...and changes issued documents through it.
+    canc.ConsultarNFe = [](const QDate& dt, const QString& xml, const QString& rotina, const QString& tpnf) {
+        return invoicing::FrmNFE ? invoicing::FrmNFE->ConsultarNFe(dt, xml, rotina, tpnf)
+                                 : QStringLiteral("Erro - Serviço indisponível");
+    };
+    canc.EvCancelaNFe = [](int nped, const QString& xml, const QString& nf, const QString& motivo) {
+        return ServicoNFe().EvCancelaNFe(nped, xml, nf, motivo);
+    };
+    canc.EvCartaCorrecao = [](const QString& xml, const QString& nf, const QString& seq, const QString& correcao) {
+        return ServicoNFe().EvCartaCorrecao(xml, nf, seq, correcao);
+    };
+    canc.InutilizarNFe = [](const QString& emitente, const QString& motivo, const QString& serie, int ano, int modelo,
+                            int inicio, int fim) {
+        return ServicoNFe().InutilizarNFe(emitente, motivo, serie, ano, modelo, inicio, fim);
     };
     s.CriaFtp = [] { return std::unique_ptr<core::ConexaoFtp>(new exchange::TFrmFtp); };
     core::servicosTelas().StatusServicoNFe = [](const QString& tpnf) {

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -97,6 +98,35 @@ public:
     // Uploads the XML of a web-shop sale for the carrier.
     void UploadXMLNFe(const QString& XML);
 
+    // The changes to issued documents. The two events raise with the Portuguese
+    // message of the failure (nothing renamed); on success their XML and PDF are
+    // left under the event's base name in the month folder.
+    // A correction letter (sequence `nSeq`, 1..20) for the NF-e file `XML` (key + "-nfe.xml").
+    bool EvCartaCorrecao(const QString& XML, const QString& NF, const QString& nSeq, const QString& Correcao);
+    // The cancellation of the NF-e or NFC-e `XML` of order `NPed`.
+    bool EvCancelaNFe(int NPed, const QString& XML, const QString& NF, const QString& Motivo);
+    // Voids NInicio..NFinal of the series at the authority, records each number in
+    // NFINUTIL and moves the numbering forward; false after its message.
+    bool InutilizarNFe(const QString& Emitente, const QString& Motivo, const QString& Serie, int Ano, int Modelo,
+                       int NInicio, int NFinal);
+    // The document's status at the authority as the screens store it ("Autorizada",
+    // "Cancelada", "Inutilizada", "Denegada", "Inexistente", ...), or a text
+    // beginning "Erro"; never raises.
+    QString ConsultarNFe(const QDate& DtEmissao, const QString& XML, const QString& Rotina, const QString& Tpnf);
+    // The word of an authority's status code; any code that says nothing about the
+    // document answers "Erro - " + code + " " + MsgRetorno.
+    static QString AchaStatusNfe(int Status, const QString& MsgRetorno);
+
+    // The catalog search of an incoming NF-e item (its EAN, its code, the party
+    // `vCF`): the condition over the products aliased "l", its values in
+    // `Parametros` by name; `UsaCodFF` when it searches the supplier's own code.
+    static QString MontaPesqLv(const QString& vEan, const QString& vProd, const QString& vCF, bool& UsaCodFF,
+                               QVariantMap& Parametros);
+    // The number of the earlier invoice a description names after "NF ", or empty.
+    static QString AchaNFAntEmitida(const QString& Descricao);
+    // Whether the NCM is a book's (4901...) or the fiscal class of a product type.
+    static bool AchaTpProd(const QString& vNCM);
+
     // The renderings, receipt printer and SAT component of the run.
     ImpressaoNFe& Impressao() { return *impressao_; }
 
@@ -146,6 +176,9 @@ private:
     void RegistraFalha(const QString& texto);
     // The PDF of the loaded document written beside `XML`; its path, or empty.
     QString GravaPDFAoLado(const QString& XML);
+    // The issue date of the document `XML`: the invoice row the screen positioned,
+    // else its NFISCAL row, else today.
+    QDate EmissaoDoDocumento(const QString& XML);
 
     std::unique_ptr<ConfiguracaoNFe> configuracao_;
     std::unique_ptr<ImpressaoNFe> impressao_;

@@ -40,6 +40,12 @@
       authorised before is answered 204 naming the key; each decision is
       appended to DIR/decisoes.txt as "KEY STATUS" before any delay. Requests
       are saved and checked as above; "rapido" skips the checks and the delays.
+      Lines "evento NNF STATUS", "inut NNFINI STATUS" and "consulta NNF STATUS"
+      set the answer to the events of a document (135 by default; "L" + code
+      answers the whole batch with that code), to a voiding starting at NNFINI
+      (102 by default) and to the consult of a document (its protocol's status
+      by default). An event already registered for a key, type and sequence is
+      answered 573, a range voided before 563; a cancelled key is consulted 101.
 
   standins.py parse FILE
       prints a message written by the SMTP sink as JSON: decoded headers, the
@@ -420,7 +426,9 @@ def sefaz(certdir, clientca, schemas, folder, autoriza=None):
             with open(os.path.join(folder, "regras.txt")) as f:
                 for linha in f:
                     p = linha.split()
-                    if len(p) >= 2:
+                    if len(p) >= 3 and not p[0].isdigit():
+                        r[(p[0], int(p[1]))] = (p[2], float(p[3]) if len(p) > 3 else 0.0)
+                    elif len(p) >= 2:
                         r[int(p[0])] = (p[1], float(p[2]) if len(p) > 2 else 0.0)
         except OSError:
             pass
@@ -436,17 +444,92 @@ def sefaz(certdir, clientca, schemas, folder, autoriza=None):
                 % (chave, agora(), "<nProt>%s</nProt>" % nprot if nprot else "",
                    "<digVal>%s</digVal>" % digval if digval else "", cstat, motivo))
 
+    canceladas = set()
+    eventos = set()      # (key, type, sequence) registered
+    inutilizadas = set()  # (model, series, first, last) voided
+    ns_evento = '<nfeResultMsg xmlns="%s/wsdl/NFeRecepcaoEvento4">' % ns_nfe
+
+    def evento(msg):
+        r = regras()
+        lote = campo(msg, b"idLote")
+        resultados, lote_stat = [], "128"
+        for m in re.finditer(rb"<evento[ >].*?</evento>", msg, re.S):
+            ev = m.group(0)
+            chave, tipo, seq = campo(ev, b"chNFe"), campo(ev, b"tpEvento"), int(campo(ev, b"nSeqEvento") or 0)
+            status = r.get(("evento", int(chave[25:34] or 0)), ("135", 0.0))[0]
+            if status in ("500", "lixo"):
+                return (500, b"Erro interno do servidor") if status == "500" else (200, b"isto nao e um XML <<<")
+            if status.startswith("L"):
+                lote_stat = status[1:]
+                continue
+            with lock:
+                if (chave, tipo, seq) in eventos:
+                    status = "573"
+                elif status in ("135", "136", "155"):
+                    eventos.add((chave, tipo, seq))
+                    if tipo == "110111":
+                        canceladas.add(chave)
+                nprot = "135%012d" % (len(eventos) + 100) if status in ("135", "136", "155") else ""
+            motivo = {"135": "Evento registrado e vinculado a NF-e", "136": "Evento registrado, mas nao vinculado a NF-e",
+                      "155": "Cancelamento homologado fora de prazo",
+                      "573": "Rejeicao: Duplicidade de Evento"}.get(status, "Rejeicao: motivo " + status)
+            resultados.append('<retEvento versao="1.00"><infEvento><tpAmb>2</tpAmb><verAplic>SEFAZ-TESTE</verAplic>'
+                              '<cOrgao>35</cOrgao><cStat>%s</cStat><xMotivo>%s</xMotivo><chNFe>%s</chNFe>'
+                              '<tpEvento>%s</tpEvento><xEvento>Evento</xEvento><nSeqEvento>%d</nSeqEvento>'
+                              '<dhRegEvento>%s</dhRegEvento>%s</infEvento></retEvento>'
+                              % (status, motivo, chave, tipo, seq, agora(), "<nProt>%s</nProt>" % nprot if nprot else ""))
+        corpo = ('<retEnvEvento versao="1.00" xmlns="%s"><idLote>%s</idLote><tpAmb>2</tpAmb><verAplic>SEFAZ-TESTE'
+                 '</verAplic><cOrgao>35</cOrgao><cStat>%s</cStat><xMotivo>%s</xMotivo>%s</retEnvEvento>'
+                 % (ns_nfe, lote, lote_stat, "Lote de evento processado" if lote_stat == "128" else "Rejeicao: lote " + lote_stat,
+                    "".join(resultados) if lote_stat == "128" else ""))
+        return 200, (envelope.replace('<nfeResultMsg xmlns="%s/wsdl/NFeAutorizacao4">' % ns_nfe, ns_evento) % corpo).encode()
+
+    def inutiliza(msg):
+        ini, fim = int(campo(msg, b"nNFIni") or 0), int(campo(msg, b"nNFFin") or 0)
+        faixa = (campo(msg, b"mod"), campo(msg, b"serie"), ini, fim)
+        status = regras().get(("inut", ini), ("102", 0.0))[0]
+        if status in ("500", "lixo"):
+            return (500, b"Erro interno do servidor") if status == "500" else (200, b"isto nao e um XML <<<")
+        with lock:
+            if status == "102" and faixa in inutilizadas:
+                status = "563"
+            elif status == "102":
+                inutilizadas.add(faixa)
+        motivo = {"102": "Inutilizacao de numero homologado",
+                  "563": "Rejeicao: Ja existe pedido de Inutilizacao com a mesma faixa de inutilizacao",
+                  "241": "Rejeicao: Um numero da faixa ja foi utilizado"}.get(status, "Rejeicao: motivo " + status)
+        corpo = ('<retInutNFe versao="4.00" xmlns="%s"><infInut><tpAmb>2</tpAmb><verAplic>SEFAZ-TESTE</verAplic>'
+                 '<cStat>%s</cStat><xMotivo>%s</xMotivo><cUF>35</cUF><ano>%s</ano><CNPJ>%s</CNPJ><mod>%s</mod>'
+                 '<serie>%s</serie><nNFIni>%d</nNFIni><nNFFin>%d</nNFFin><dhRecbto>%s</dhRecbto>%s</infInut></retInutNFe>'
+                 % (ns_nfe, status, motivo, campo(msg, b"ano"), campo(msg, b"CNPJ"), faixa[0], faixa[1], ini, fim, agora(),
+                    "<nProt>135%012d</nProt>" % len(inutilizadas) if status in ("102", "563") else ""))
+        return 200, (envelope.replace("NFeAutorizacao4", "NFeInutilizacao4") % corpo).encode()
+
     def autoridade(body):
         msg = re.search(rb"<nfeDadosMsg[^>]*>(.*)</nfeDadosMsg>", body, re.S).group(1)
         if b"<consStatServ" in msg:
             return 200, (envelope % ('<retConsStatServ versao="4.00" xmlns="%s"><tpAmb>2</tpAmb><verAplic>SEFAZ-TESTE'
                                      '</verAplic><cStat>107</cStat><xMotivo>Servico em Operacao</xMotivo><cUF>35</cUF>'
                                      '<dhRecbto>%s</dhRecbto><tMed>1</tMed></retConsStatServ>' % (ns_nfe, agora()))).encode()
+        if b"<envEvento" in msg:
+            return evento(msg)
+        if b"<inutNFe" in msg:
+            return inutiliza(msg)
         if b"<consSitNFe" in msg:
             chave = campo(msg, b"chNFe")
+            regra = regras().get(("consulta", int(chave[25:34] or 0)))
             with lock:
                 achada = autorizadas.get(chave)
-            if achada:
+                cancelada = chave in canceladas
+            if regra:
+                if regra[0] in ("500", "lixo"):
+                    return (500, b"Erro interno do servidor") if regra[0] == "500" else (200, b"isto nao e um XML <<<")
+                corpo = "<cStat>%s</cStat><xMotivo>Situacao %s</xMotivo><cUF>35</cUF><dhRecbto>%s</dhRecbto><chNFe>%s</chNFe>" % (
+                    regra[0], regra[0], agora(), chave)
+            elif achada and cancelada:
+                corpo = "<cStat>101</cStat><xMotivo>Cancelamento de NF-e homologado</xMotivo><cUF>35</cUF><dhRecbto>%s</dhRecbto><chNFe>%s</chNFe>%s" % (
+                    agora(), chave, achada[1])
+            elif achada:
                 corpo = "<cStat>%d</cStat><xMotivo>%s</xMotivo><cUF>35</cUF><dhRecbto>%s</dhRecbto><chNFe>%s</chNFe>%s" % (
                     achada[0], motivos[achada[0]], agora(), chave, achada[1])
             else:
