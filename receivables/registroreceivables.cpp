@@ -5,6 +5,7 @@
 #include "receivables/tfrmbxtitcart.h"
 #include "receivables/tfrmconta.h"
 #include "receivables/tfrmimpbolav.h"
+#include "receivables/tfrmrembolcred.h"
 #include "receivables/tfrmretbolcred.h"
 #include "receivables/tfrmsetbol.h"
 
@@ -49,6 +50,8 @@ void registraTelas()
         TFrmRetBolCred f;
         f.showModal();
     });
+    // "&Parcelas": the store-credit instalments to the bank.
+    nvx::core::registraTelaSimples<TFrmRemBolCred>(QStringLiteral("TFrmRemBolCred"));
     // "Baixa de &Boletos".
     nvx::core::registraTela(QStringLiteral("TFrmBxbl"), [](const nvx::core::PresetTela&) {
         TFrmBxbl f;
