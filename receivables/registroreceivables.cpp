@@ -7,6 +7,7 @@
 #include "receivables/tfrmimpbolav.h"
 #include "receivables/tfrmrembolcred.h"
 #include "receivables/tfrmretbolcred.h"
+#include "receivables/tfrmretcobr.h"
 #include "receivables/tfrmsetbol.h"
 
 namespace nvx::receivables {
@@ -52,6 +53,8 @@ void registraTelas()
     });
     // "&Parcelas": the store-credit instalments to the bank.
     nvx::core::registraTelaSimples<TFrmRemBolCred>(QStringLiteral("TFrmRemBolCred"));
+    // "Re&torno de Cobrança": the collection agency's return.
+    nvx::core::registraTelaSimples<TFrmRetCobr>(QStringLiteral("TFrmRetCobr"));
     // "Baixa de &Boletos".
     nvx::core::registraTela(QStringLiteral("TFrmBxbl"), [](const nvx::core::PresetTela&) {
         TFrmBxbl f;

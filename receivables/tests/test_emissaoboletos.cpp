@@ -23,6 +23,7 @@
 #include "receivables/tfrmbol.h"
 #include "receivables/tfrmemailbol.h"
 #include "receivables/tfrmrelbol.h"
+#include "receivables/tests/pastaprograma.h"
 #include "receivables/utilboletos.h"
 
 #include <QCheckBox>
@@ -52,14 +53,11 @@ using core::DM;
 
 namespace {
 
-class EmissaoBoletosTest : public nvx::testing::SistemaTest {
+class EmissaoBoletosTest : public nvx::receivables::testes::TestePastaPrograma {
 protected:
     void SetUp() override
     {
-        SistemaTest::SetUp();
-        ASSERT_TRUE(pasta_.isValid());
-        dirdados_ = core::principal().Dirdados;
-        core::principal().Dirdados = pasta_.path() + QLatin1Char('/');
+        TestePastaPrograma::SetUp();
         QDir(pasta_.path()).mkpath(QStringLiteral("boletos/logos"));
         exec(QStringLiteral("DELETE FROM EMPRESA"));
         exec(QStringLiteral("INSERT INTO EMPRESA (FILIAL, NOME, RAZSOCIAL, CGC, ENDERECO, NUM, BAIRRO, CEP, CIDADE, ESTADO) "
@@ -81,9 +79,8 @@ protected:
     }
     void TearDown() override
     {
-        core::principal().Dirdados = dirdados_;
         core::limpaTelas();
-        SistemaTest::TearDown();
+        TestePastaPrograma::TearDown();
     }
     void recarrega()
     {
@@ -169,8 +166,6 @@ protected:
         return QDir(pasta_.path() + QStringLiteral("/boletos")).entryList({QStringLiteral("*.pdf"), QStringLiteral("*.PDF")});
     }
 
-    QTemporaryDir pasta_;
-    QString dirdados_;
 };
 
 // Every criterion of step 1 narrows the list, its values bound; instalments of one
