@@ -6,6 +6,7 @@
 #include "receivables/tfrmconta.h"
 #include "receivables/tfrmimpbolav.h"
 #include "receivables/tfrmrembolcred.h"
+#include "receivables/tfrmremcobr.h"
 #include "receivables/tfrmretbolcred.h"
 #include "receivables/tfrmretcobr.h"
 #include "receivables/tfrmsetbol.h"
@@ -53,6 +54,8 @@ void registraTelas()
     });
     // "&Parcelas": the store-credit instalments to the bank.
     nvx::core::registraTelaSimples<TFrmRemBolCred>(QStringLiteral("TFrmRemBolCred"));
+    // "&Remessa" of the collection menu: the overdue orders to the agency.
+    nvx::core::registraTelaSimples<TFrmRemCobr>(QStringLiteral("TFrmRemCobr"));
     // "Re&torno de Cobrança": the collection agency's return.
     nvx::core::registraTelaSimples<TFrmRetCobr>(QStringLiteral("TFrmRetCobr"));
     // "Baixa de &Boletos".

@@ -1,6 +1,5 @@
 #include "receivables/tfrmrembolcred.h"
 #include "boleto/legacy/banks/registrofixo.h"
-#include "boleto/legacy/ecbcobranca.h"
 #include "core/bib/bib_datas.h"
 #include "core/forms/componentes.h"
 #include "core/forms/gruporadio.h"
@@ -14,6 +13,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 #include "receivables/arquivoremessa.h"
+#include "receivables/etaparemessa.h"
 #include "receivables/configboleto.h"
 #include "receivables/pagadorboleto.h"
 #include "receivables/remessas/remessaparcelas.h"
@@ -354,7 +354,7 @@ void TFrmRemBolCred::BtnOKClick()
             clientes << p.cliforn;
         }
         const std::map<QString, PagadorBoleto> pagadores = PagadorBoleto::leVarios(c, QStringLiteral("C"), clientes);
-        try {
+        recusa = FalhaDaEtapa([&] {
             if (registros_.isEmpty())
                 novos << HeaderParcelas(banco, d, campos);
             int sequencia = int(registros_.size() + novos.size());
@@ -370,11 +370,7 @@ void TFrmRemBolCred::BtnOKClick()
                 if (!aviso.isEmpty() && !avisos.contains(aviso))
                     avisos << aviso;
             }
-        } catch (const cobranca::EcbCobranca& e) {
-            recusa = e.mensagem();
-        } catch (const std::exception& e) {
-            recusa = QString::fromUtf8(e.what());
-        }
+        });
     }
     if (!recusa.isEmpty()) {
         ui::showMessage(recusa);
@@ -426,15 +422,11 @@ void TFrmRemBolCred::BtnGravarClick()
     QString erro;
     {
         core::Ampulheta ampulheta;
-        try {
+        erro = FalhaDaEtapa([&] {
             cobranca::ConferirRegistros(linhas, 400, codigoArquivo_.left(3));
             GravaRemessaParcelasCred(DM->connection(), *arquivo_, cobranca::TextoArquivo(linhas), parcelas_, codigoArquivo_,
                                      contaArquivo_);
-        } catch (const cobranca::EcbCobranca& e) {
-            erro = e.mensagem();
-        } catch (const std::exception& e) {
-            erro = QString::fromUtf8(e.what());
-        }
+        });
     }
     if (!erro.isEmpty()) {
         ui::showMessage(erro);
@@ -449,7 +441,7 @@ bool TFrmRemBolCred::formCloseQuery()
 {
     if (gravado_ || qtArquivo_ == 0)
         return true;
-    if (!ui::confirm(u8("O arquivo gerado não foi gravado.\rSair sem gravar?"), QStringLiteral("Atenção!!!")))
+    if (!SaiSemGravar())
         return false;
     // The private file goes with the screen's changes.
     arquivo_.reset();

@@ -1,7 +1,9 @@
 #pragma once
-// The base of the receivables tests that write into the program folder: the folder
-// is a temporary one for the test, put back afterwards.
+// The base of the receivables tests that write files: a temporary folder (the
+// program folder for those that ask), put back afterwards, and the company row of
+// the remittance files.
 #include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
 
 #include <QTemporaryDir>
@@ -22,6 +24,16 @@ protected:
     {
         core::principal().Dirdados = dirdados_;
         SistemaTest::TearDown();
+    }
+
+    // The company of the files, read again by the data module.
+    void empresaNorte()
+    {
+        exec(QStringLiteral("DELETE FROM EMPRESA"));
+        exec(QStringLiteral("INSERT INTO EMPRESA (FILIAL, NOME, RAZSOCIAL, CGC) VALUES ('001', 'LIVRARIA NORTE', "
+                            "'LIVRARIA NORTE LTDA', '11222333000181')"));
+        core::DM->Empr.close();
+        core::DM->Empr.open();
     }
 
     QTemporaryDir pasta_;

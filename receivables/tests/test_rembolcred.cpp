@@ -10,6 +10,7 @@
 #include "platform/db/query.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
+#include "receivables/tests/pastaprograma.h"
 #include "receivables/tfrmrembolcred.h"
 
 #include <QComboBox>
@@ -30,17 +31,12 @@ namespace ui = nvx::ui;
 
 namespace {
 
-class RemBolCredTest : public nvx::testing::SistemaTest {
+class RemBolCredTest : public nvx::receivables::testes::TestePastaPrograma {
 protected:
     void SetUp() override
     {
-        SistemaTest::SetUp();
-        ASSERT_TRUE(pasta_.isValid());
-        exec(QStringLiteral("DELETE FROM EMPRESA"));
-        exec(QStringLiteral("INSERT INTO EMPRESA (FILIAL, NOME, RAZSOCIAL, CGC) VALUES ('001', 'LIVRARIA NORTE', "
-                            "'LIVRARIA NORTE LTDA', '11222333000181')"));
-        core::DM->Empr.close();
-        core::DM->Empr.open();
+        TestePastaPrograma::SetUp();
+        empresaNorte();
         exec(QStringLiteral("INSERT INTO CONFIGBOL (CODIGO, FILIAL, NOME, AGENCIA, CONTA, CONVENIO, CARTEIRA, VARIACAO, "
                             "DIASPROT, JUROS) VALUES ('001', '001', 'BANCO DO BRASIL', '1234', '123456', '1234567', '17', "
                             "'19', 10, 0.033), ('341-175', '001', 'ITAU', '1234', '12345', '', '175', '', 0, 0)"));
@@ -120,7 +116,6 @@ protected:
     QString arquivo() const { return pasta_.filePath(QStringLiteral("REMESSA.TXT")); }
     QStringList naPasta() const { return QDir(pasta_.path()).entryList(QDir::Files | QDir::Hidden); }
 
-    QTemporaryDir pasta_;
     QDate hoje_;
     qint64 em10_ = 0, em11_ = 0, at1_ = 0, at2_ = 0;
 };
