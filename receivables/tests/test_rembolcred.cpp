@@ -10,6 +10,8 @@
 #include "platform/db/query.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
+#include "receivables/arquivoremessa.h"
+#include "receivables/remessaparcelascred.h"
 #include "receivables/tests/pastaprograma.h"
 #include "receivables/tfrmrembolcred.h"
 
@@ -256,6 +258,30 @@ TEST_P(RemBolCredTest, RecusasEOutraEstacao)
     ASSERT_TRUE(ficou.open(QIODevice::ReadOnly));
     EXPECT_EQ(ficou.readAll(), QByteArray("anterior"));
     EXPECT_EQ(naPasta(), QStringList{QStringLiteral("REMESSA.TXT")});
+}
+
+// Two desks sending overlapping instalments at once: each instalment goes into one
+// file only, and the desk that loses writes no file.
+TEST_P(RemBolCredTest, DuasEstacoesCadaParcelaNumArquivo)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "estações simultâneas no servidor compartilhado";
+    std::vector<nvx::receivables::ParcelaCred> parcelas =
+        nvx::receivables::FiltraParcelasCred(conn(), hoje_.addDays(-30), hoje_.addDays(30), 0, hoje_);
+    ASSERT_EQ(parcelas.size(), 4u);
+    for (auto& p : parcelas) {
+        p.escrita = true;
+        p.ndocto = QStringLiteral("D") + QString::number(p.nreg);
+    }
+    const auto erros = aoMesmoTempo(2, [&](nvx::db::Connection& c, int e) {
+        nvx::receivables::ArquivoRemessa a(pasta_.filePath(QStringLiteral("EST%1.TXT").arg(e)));
+        if (!a.cria())
+            throw std::runtime_error("cria");
+        nvx::receivables::GravaRemessaParcelasCred(c, a, "conteudo\r\n", parcelas, QStringLiteral("001"), QStringLiteral("123456"));
+    });
+    EXPECT_EQ(int(erros[0].empty()) + int(erros[1].empty()), 1) << erros[0] << " | " << erros[1];
+    EXPECT_EQ(naPasta().size(), 1) << naPasta().join(' ').toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MOVFIN WHERE NDOCTO LIKE 'D%'")), 4);
 }
 
 } // namespace
