@@ -91,15 +91,7 @@ struct Bancada {
 
 bool prepara(benchmark::State& state, db::Backend backend, const QTemporaryDir& pasta)
 {
-    if (!nvx::bench::abreBaseNaEstacao(state, backend, bases, nvx::testing::esquemaCompleto(), preenche))
-        return false;
-    for (db::DataSet* t : {static_cast<db::DataSet*>(&core::DM->Empr), static_cast<db::DataSet*>(&core::DM->Base)}) {
-        t->close();
-        t->open();
-    }
-    core::principal().Dirdados = pasta.path() + QLatin1Char('/');
-    QDir(pasta.path()).mkpath(QStringLiteral("boletos"));
-    return true;
+    return nvx::bench::abreBaseDeBoletos(state, backend, bases, pasta, preenche);
 }
 
 // The carnê's instalments as the print screen lists them before the click, their

@@ -2,6 +2,10 @@
 // The receivables base of the boleto benchmarks: several years of a shop's
 // instalments in MOVFIN, generated in one statement.
 #include "bench/basebench.h"
+#include "core/testing/esquemas.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 namespace nvx::bench {
 
@@ -20,6 +24,24 @@ inline void preencheMovfin(db::Connection& c, qint64 linhas, int clientes)
                  .arg(g.codigo(QStringLiteral("1 + (x / 4) % %1").arg(clientes)),
                       g.pg ? QStringLiteral("lpad(x::text, 12, '0')") : QStringLiteral("printf('%012d', x)"))
            + g.serie(linhas));
+}
+
+// The generated base of `backend` opened as a workstation of branch "001", the
+// company and system rows read again, and the program folder in `pasta` with its
+// "boletos" folder (and "boletos/logos").
+template <class Preenche>
+bool abreBaseDeBoletos(benchmark::State& state, db::Backend backend, std::span<BaseBench> bases,
+                       const QTemporaryDir& pasta, Preenche&& preenche)
+{
+    if (!abreBaseNaEstacao(state, backend, bases, nvx::testing::esquemaCompleto(), std::forward<Preenche>(preenche)))
+        return false;
+    for (db::DataSet* t : {static_cast<db::DataSet*>(&core::DM->Empr), static_cast<db::DataSet*>(&core::DM->Base)}) {
+        t->close();
+        t->open();
+    }
+    core::principal().Dirdados = pasta.path() + QLatin1Char('/');
+    QDir(pasta.path()).mkpath(QStringLiteral("boletos/logos"));
+    return true;
 }
 
 } // namespace nvx::bench

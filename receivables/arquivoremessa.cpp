@@ -1,6 +1,7 @@
 #include "receivables/arquivoremessa.h"
 
 #include "platform/base/utf8.h"
+#include "platform/db/transaction.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -71,6 +72,17 @@ void ArquivoRemessa::retira()
     if (publicado_)
         QFile::remove(nome_);
     publicado_ = false;
+}
+
+void ArquivoRemessa::publicaECommita(db::Transaction& t)
+{
+    publica();
+    try {
+        t.commit();
+    } catch (...) {
+        retira();
+        throw;
+    }
 }
 
 } // namespace nvx::receivables

@@ -7,6 +7,10 @@
 
 class QTemporaryFile;
 
+namespace nvx::db {
+class Transaction;
+}
+
 namespace nvx::receivables {
 
 class ArquivoRemessa {
@@ -26,6 +30,9 @@ public:
     void publica();
     // Removes the published file again (the step failed after the rename).
     void retira();
+    // The end of the step: renames the file over its name, then commits `t`; a
+    // failing commit takes the file away again.
+    void publicaECommita(db::Transaction& t);
 
 private:
     QString nome_;

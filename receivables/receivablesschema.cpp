@@ -185,6 +185,8 @@ void registerSchema(db::Schema& schema)
         .index("BANCO_NROBANCO", {"BANCO", "NROBANCO"})
         .index("NF_FILIAL", {"NF", "FILIAL"})
         .index("NDOCTO", {"NDOCTO"})
+        // The highest group number, read for every group a boleto run makes.
+        .index("GRUPO", {"GRUPO"})
         // The cash closing's rows of a register, and the day's movement of a branch
         // (holding what the daily summary sums, so a year is read from the index alone).
         .index("FECHA", {"FILIAL", "CAIXA", "NFECHA"})

@@ -5,7 +5,10 @@
 #include "receivables/tfrmbxtitcart.h"
 #include "receivables/tfrmconta.h"
 #include "receivables/tfrmimpbolav.h"
+#include "receivables/tfrmrembolcred.h"
+#include "receivables/tfrmremcobr.h"
 #include "receivables/tfrmretbolcred.h"
+#include "receivables/tfrmretcobr.h"
 #include "receivables/tfrmsetbol.h"
 
 namespace nvx::receivables {
@@ -49,6 +52,12 @@ void registraTelas()
         TFrmRetBolCred f;
         f.showModal();
     });
+    // "&Parcelas": the store-credit instalments to the bank.
+    nvx::core::registraTelaSimples<TFrmRemBolCred>(QStringLiteral("TFrmRemBolCred"));
+    // "&Remessa" of the collection menu: the overdue orders to the agency.
+    nvx::core::registraTelaSimples<TFrmRemCobr>(QStringLiteral("TFrmRemCobr"));
+    // "Re&torno de Cobrança": the collection agency's return.
+    nvx::core::registraTelaSimples<TFrmRetCobr>(QStringLiteral("TFrmRetCobr"));
     // "Baixa de &Boletos".
     nvx::core::registraTela(QStringLiteral("TFrmBxbl"), [](const nvx::core::PresetTela&) {
         TFrmBxbl f;

@@ -912,13 +912,7 @@ void TFrmUtilBoletos::BtnOKClick()
         if (GravaBoletosDaRemessa)
             GravaBoletosDaRemessa(entradas, marcas);
         GravaRemessa(marcas);
-        arquivo.publica();
-        try {
-            t.commit();
-        } catch (...) {
-            arquivo.retira();
-            throw;
-        }
+        arquivo.publicaECommita(t);
     } catch (const std::exception& e) {
         erro = QString::fromUtf8(e.what());
     }

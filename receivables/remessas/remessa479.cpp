@@ -13,18 +13,6 @@ namespace {
 
 constexpr int kEndereco479 = 37;
 
-QByteArray header479(const DadosRemessa& d)
-{
-    RegistroFixo r(u8("cabeçalho"));
-    r.fixo(1, 29, "01REMESSA01COBRANCA       001")
-        .R(30, 37, u8("Convênio"), d.config.CONVENIO.trimmed())
-        .brancos(38, 46);
-    return EmpresaEBanco400(r, d, "479BANKBOSTON     ")
-        .fixo(101, 108, "01600BPI")
-        .brancos(109, 394)
-        .fixo(395, 400, "000001")
-        .bytes();
-}
 
 QByteArray detalhe479(const DadosRemessa& d, const EntradaRemessa& e, int sequencia)
 {
@@ -62,9 +50,22 @@ QByteArray detalhe479(const DadosRemessa& d, const EntradaRemessa& e, int sequen
 
 } // namespace
 
+QByteArray CabecalhoRemessa479(const DadosRemessa& d)
+{
+    RegistroFixo r(u8("cabeçalho"));
+    r.fixo(1, 29, "01REMESSA01COBRANCA       001")
+        .R(30, 37, u8("Convênio"), d.config.CONVENIO.trimmed())
+        .brancos(38, 46);
+    return EmpresaEBanco400(r, d, "479BANKBOSTON     ")
+        .fixo(101, 108, "01600BPI")
+        .brancos(109, 394)
+        .fixo(395, 400, "000001")
+        .bytes();
+}
+
 QList<QByteArray> RegistrosRemessa479(const DadosRemessa& dados, const std::vector<EntradaRemessa>& entradas)
 {
-    return Registros400(header479(dados), entradas,
+    return Registros400(CabecalhoRemessa479(dados), entradas,
                         [&](const EntradaRemessa& e, int sequencia) { return detalhe479(dados, e, sequencia); });
 }
 

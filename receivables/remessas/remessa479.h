@@ -10,6 +10,9 @@
 
 namespace nvx::receivables {
 
+// The header, which the instalment file of the bank shares.
+QByteArray CabecalhoRemessa479(const DadosRemessa& dados);
+
 // The header, one detail per entry and the trailer. A value that does not fit
 // its field is refused (cobranca::EcbCobranca) naming the title and the field.
 QList<QByteArray> RegistrosRemessa479(const DadosRemessa& dados, const std::vector<EntradaRemessa>& entradas);

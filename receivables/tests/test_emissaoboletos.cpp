@@ -12,14 +12,18 @@
 #include "platform/base/segredo.h"
 #include "platform/base/utf8.h"
 #include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "platform/testing/saidaprograma.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 #include "platform/testing/servidorlocal.h"
+#include "receivables/emissaoperiodo.h"
+#include "receivables/numerobanco.h"
 #include "receivables/registroreceivables.h"
 #include "receivables/tfrmbol.h"
 #include "receivables/tfrmemailbol.h"
 #include "receivables/tfrmrelbol.h"
+#include "receivables/tests/pastaprograma.h"
 #include "receivables/utilboletos.h"
 
 #include <QCheckBox>
@@ -49,14 +53,11 @@ using core::DM;
 
 namespace {
 
-class EmissaoBoletosTest : public nvx::testing::SistemaTest {
+class EmissaoBoletosTest : public nvx::receivables::testes::TestePastaPrograma {
 protected:
     void SetUp() override
     {
-        SistemaTest::SetUp();
-        ASSERT_TRUE(pasta_.isValid());
-        dirdados_ = core::principal().Dirdados;
-        core::principal().Dirdados = pasta_.path() + QLatin1Char('/');
+        TestePastaPrograma::SetUp();
         QDir(pasta_.path()).mkpath(QStringLiteral("boletos/logos"));
         exec(QStringLiteral("DELETE FROM EMPRESA"));
         exec(QStringLiteral("INSERT INTO EMPRESA (FILIAL, NOME, RAZSOCIAL, CGC, ENDERECO, NUM, BAIRRO, CEP, CIDADE, ESTADO) "
@@ -78,9 +79,8 @@ protected:
     }
     void TearDown() override
     {
-        core::principal().Dirdados = dirdados_;
         core::limpaTelas();
-        SistemaTest::TearDown();
+        TestePastaPrograma::TearDown();
     }
     void recarrega()
     {
@@ -166,8 +166,6 @@ protected:
         return QDir(pasta_.path() + QStringLiteral("/boletos")).entryList({QStringLiteral("*.pdf"), QStringLiteral("*.PDF")});
     }
 
-    QTemporaryDir pasta_;
-    QString dirdados_;
 };
 
 // Every criterion of step 1 narrows the list, its values bound; instalments of one
@@ -528,6 +526,149 @@ TEST_P(EmissaoBoletosTest, EmailsPorClienteComSeuPdf)
     }
     // The failed e-mails leave their boletos issued and recorded.
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MOVFIN WHERE NROBANCO IS NOT NULL AND BANCO='237/09'")), 5);
+}
+
+// "Re&messa" with a group and a single boleto to bank 104 through the dialog: the
+// file, its number, the marks, the group and the numbers sent are one step; the
+// recording failing leaves no file and nothing recorded.
+TEST_P(EmissaoBoletosTest, RemessaComGrupoGravaArquivoENumerosNumPasso)
+{
+    exec(QStringLiteral("INSERT INTO CONFIGBOL (CODIGO, FILIAL, NOME, AGENCIA, CONTA, CARTEIRA, CONVENIO, DIASPROT, MULTA, "
+                        "JUROS, SEQ, ULTARQ, TIPOIMP) VALUES ('104/14', '001', 'CAIXA', '1234', '123456', '14', '123456', "
+                        "0, 2, 0.033, 0, 7, 'B')"));
+    const qint64 a = parcela("100001", 501, 1234, "1", 100, "2024-07-10");
+    const qint64 b = parcela("100001", 501, 1234, "2", 50.5, "2024-07-10");
+    const qint64 c = parcela("100002", 502, 1300, "1", 70, "2024-07-20");
+    const QString arquivo = pasta_.filePath(QStringLiteral("CX0101.REM"));
+    const auto remessa = [&](ScopedUi& ui, TFrmBol& f, bool grava) {
+        periodo(f);
+        passo2(f, QStringLiteral("104/14"));
+        ui.onModal([&](QDialog& d) {
+            drv::setText(d, QStringLiteral("NomeArq"), arquivo);
+            drv::click(d, QStringLiteral("BtnOK"));
+            if (static_cast<ui::Form&>(d).modalResult() == ui::mrNone)
+                drv::click(d, QStringLiteral("BtnSair"));
+            return -1;
+        });
+        if (grava)
+            ui.onModal([](QDialog&) { return int(ui::mrCancel); }); // the list of the file's boletos
+        drv::click(f, QStringLiteral("BtnExp"));
+    };
+    const auto ultarq = [&] { return scalar(QStringLiteral("SELECT ULTARQ FROM CONFIGBOL WHERE CODIGO='104/14'")).toInt(); };
+    {
+        // The group's AGRFIN copies fail: nothing of the step remains.
+        if (isPostgres()) {
+            exec(QStringLiteral("create or replace function falha() returns trigger as $$ begin raise exception "
+                                "'falha injetada'; end $$ language plpgsql"));
+            exec(QStringLiteral("create trigger falha_agrfin before insert on agrfin for each row execute function falha()"));
+        } else {
+            exec(QStringLiteral("create trigger falha_agrfin before insert on agrfin begin select raise(abort, 'falha injetada'); end"));
+        }
+        const QString antes = tabelas();
+        ScopedUi ui;
+        TFrmBol f;
+        f.show();
+        remessa(ui, f, false);
+        EXPECT_EQ(ui.texts().size(), 1);
+        EXPECT_EQ(tabelas(), antes);
+        EXPECT_EQ(ultarq(), 7);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MOVFIN WHERE REM_BANCO=?"), {true}), 0);
+        EXPECT_EQ(QDir(pasta_.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_EQ(f.modalResult(), ui::mrNone);
+        exec(QStringLiteral("drop trigger falha_agrfin") + (isPostgres() ? QStringLiteral(" on agrfin") : QString()));
+    }
+    ScopedUi ui;
+    TFrmBol f;
+    f.show();
+    remessa(ui, f, true);
+    EXPECT_EQ(f.modalResult(), ui::mrOk) << ui.texts().join('|').toStdString();
+    QFile feito(arquivo);
+    ASSERT_TRUE(feito.open(QIODevice::ReadOnly));
+    const QList<QByteArray> linhas = feito.readAll().split('\n');
+    ASSERT_EQ(linhas.size(), 5); // header, two details, trailer and the end of the last line
+    EXPECT_EQ(linhas[0].mid(389, 5).toInt(), 8);
+    EXPECT_EQ(ultarq(), 8);
+    // The group: its two instalments copied and withdrawn, one new row sent with
+    // the total and the number of its detail; the single boleto sent on its row.
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM AGRFIN WHERE NREG IN (?, ?)"), {a, b}), 2);
+    EXPECT_EQ(movfin("BAIXA", a) + movfin("BAIXA", b), QStringLiteral("EE"));
+    const qint64 grupo = scalar(QStringLiteral("SELECT NREG FROM MOVFIN WHERE GRUPO>0 AND BAIXA='N'")).toLongLong();
+    ASSERT_GT(grupo, c);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT VLPGTO FROM MOVFIN WHERE NREG=?"), {grupo}).toDouble(), 150.5);
+    EXPECT_EQ(movfin("BANCO", grupo) + movfin("BANCO", c), QStringLiteral("104/14104/14"));
+    for (const qint64 nreg : {grupo, c}) {
+        SCOPED_TRACE(nreg);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MOVFIN WHERE NREG=? AND REM_BANCO=?"), {nreg, true}), 1);
+        EXPECT_FALSE(movfin("NROBANCO", nreg).isEmpty());
+        bool achado = false;
+        for (const QByteArray& l : linhas)
+            achado = achado || (l.startsWith('1') && l.contains(movfin("NDOCTO", nreg).toLatin1()));
+        EXPECT_TRUE(achado) << movfin("NDOCTO", nreg).toStdString();
+    }
+    EXPECT_NE(movfin("NROBANCO", grupo), movfin("NROBANCO", c));
+}
+
+// Two workstations issuing overlapping periods at once, as the print does: each
+// draws its numbers and records its boletos in one transaction. Round after round,
+// an instalment is never in two groups and no two boletos share a number; the
+// workstation that loses the race records nothing.
+TEST_P(EmissaoBoletosTest, DuasEstacoesComPeriodosSobrepostos)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "estações simultâneas no servidor compartilhado";
+    using nvx::receivables::BoletoDoPeriodo;
+    nvx::receivables::ConfigBoleto config;
+    ASSERT_TRUE(nvx::receivables::ConfigBoleto::le(conn(), QStringLiteral("237/09"), QStringLiteral("001"), &config));
+    for (int rodada = 0; rodada < 5; ++rodada) {
+        SCOPED_TRACE(rodada);
+        // Customer 100001's two instalments are in both periods; each workstation
+        // also has a single instalment of its own.
+        const int ped = 700 + 10 * rodada;
+        const qint64 a = parcela("100001", ped, 3000 + rodada, "1", 100, "2024-07-10");
+        const qint64 b = parcela("100001", ped, 3000 + rodada, "2", 50, "2024-07-10");
+        const qint64 proprias[2] = {parcela("100002", ped + 1, 3100 + rodada, "1", 70, "2024-07-20"),
+                                    parcela("100003", ped + 2, 3200 + rodada, "1", 80, "2024-07-20")};
+        const std::vector<std::string> erros = aoMesmoTempo(2, [&](nvx::db::Connection& c, int e) {
+            c.setSchema(schema());
+            nvx::db::Transaction t(c);
+            BoletoDoPeriodo grupo;
+            grupo.parcelas = {a, b};
+            grupo.agrupado = true;
+            grupo.CLIFORN = QStringLiteral("100001");
+            grupo.DTVENCTO = QDate(2024, 7, 10);
+            grupo.VALOR = Currency::fromDouble(150);
+            BoletoDoPeriodo sozinho;
+            sozinho.parcelas = {proprias[e]};
+            sozinho.CLIFORN = e == 0 ? QStringLiteral("100002") : QStringLiteral("100003");
+            std::vector<BoletoDoPeriodo> boletos{grupo, sozinho};
+            for (BoletoDoPeriodo& bol : boletos) {
+                const qint64 n = nvx::receivables::SorteiaSequencia(c, config);
+                ASSERT_GT(n, 0);
+                bol.NROBANCO = nvx::receivables::ComporNumeroBanco(config, nvx::receivables::MontaNossoNumero(config, n, QString()));
+                bol.NDOCTO = QString::number(n);
+            }
+            nvx::receivables::GravaBoletosDoPeriodo(c, QStringLiteral("237/09"), config.CONTA, boletos);
+            t.commit();
+        });
+        // One workstation recorded its boletos, the other failed and kept nothing.
+        const int falhas = int(!erros[0].empty()) + int(!erros[1].empty());
+        EXPECT_EQ(falhas, 1) << erros[0] << " | " << erros[1];
+        for (int e = 0; e < 2; ++e) {
+            const bool gravou = erros[size_t(e)].empty();
+            EXPECT_EQ(movfin("NROBANCO", proprias[e]).isEmpty(), !gravou) << e;
+            if (!gravou)
+                EXPECT_EQ(QString::fromStdString(erros[size_t(e)]),
+                          u8("Um dos boletos foi alterado em outra estação. Filtre novamente."));
+        }
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM AGRFIN WHERE NREG=?"), {a}), 1);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM AGRFIN WHERE NREG=?"), {b}), 1);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MOVFIN WHERE CLIFORN='100001' AND NPED=? AND BAIXA='N'"), {ped}), 1);
+    }
+    // No number was given to two boletos.
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM (SELECT NROBANCO FROM MOVFIN WHERE BAIXA='N' AND NROBANCO IS NOT NULL "
+                                   "GROUP BY NROBANCO HAVING COUNT(*) > 1) d")),
+              0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MOVFIN WHERE BAIXA='N' AND NROBANCO IS NOT NULL")), 10);
 }
 
 // "Carnê - Boleto Bancário" from the command: the carnê mode without the description.

@@ -16,6 +16,7 @@
 #include "receivables/tfrmagrupabol.h"
 #include "receivables/tfrmbolmanual.h"
 #include "receivables/tfrmimpbolav.h"
+#include "receivables/tests/pastaprograma.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -39,14 +40,11 @@ namespace core = nvx::core;
 
 namespace {
 
-class ImpBolAvTest : public nvx::testing::SistemaTest {
+class ImpBolAvTest : public nvx::receivables::testes::TestePastaPrograma {
 protected:
     void SetUp() override
     {
-        SistemaTest::SetUp();
-        ASSERT_TRUE(pasta_.isValid());
-        dirdados_ = core::principal().Dirdados;
-        core::principal().Dirdados = pasta_.path() + QLatin1Char('/');
+        TestePastaPrograma::SetUp();
         QDir(pasta_.path()).mkpath(QStringLiteral("boletos/logos"));
         exec(QStringLiteral("DELETE FROM EMPRESA"));
         exec(QStringLiteral("INSERT INTO EMPRESA (FILIAL, NOME, RAZSOCIAL, CGC, ENDERECO, NUM, BAIRRO, CEP, CIDADE, ESTADO) "
@@ -84,9 +82,8 @@ protected:
     }
     void TearDown() override
     {
-        core::principal().Dirdados = dirdados_;
         core::limpaTelas();
-        SistemaTest::TearDown();
+        TestePastaPrograma::TearDown();
     }
     qint64 parcela(const char* cliente, int nped, int nf, const char* compl_, double valor, const char* vencto,
                    const char* extra = "")
@@ -134,8 +131,6 @@ protected:
         return scalar(QStringLiteral("SELECT %1 FROM MOVFIN WHERE NREG=?").arg(QString::fromLatin1(coluna)), {nreg});
     }
 
-    QTemporaryDir pasta_;
-    QString dirdados_;
 };
 
 TEST_P(ImpBolAvTest, QuatroBuscasComOsValoresLigados)

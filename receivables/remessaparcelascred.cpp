@@ -1,0 +1,91 @@
+#include "receivables/remessaparcelascred.h"
+#include "platform/base/utf8.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "receivables/arquivoremessa.h"
+
+#include <QHash>
+#include <stdexcept>
+
+namespace nvx::receivables {
+
+namespace {
+
+// The selection, shared by the rows and the arrears count.
+QString selecao(int pessoa)
+{
+    QString sql = QStringLiteral(" from movfin m");
+    if (pessoa == 1 || pessoa == 2)
+        sql += QStringLiteral(" join cliforn c on c.codigo=m.cliforn and c.tipo='C' and c.fj=:fj");
+    return sql + QStringLiteral(" where m.dtpgto between :inicio and :fim and m.nped>0"
+                                " and (m.ndocto is null or trim(m.ndocto)='') and (m.cobranca is null or m.cobranca=:nao)"
+                                " and m.baixa='N' and m.fpg='BR'");
+}
+
+void parametros(db::Query& q, const QDate& inicio, const QDate& fim, int pessoa)
+{
+    q.setParam(QStringLiteral("inicio"), inicio);
+    q.setParam(QStringLiteral("fim"), fim);
+    q.setParam(QStringLiteral("nao"), false);
+    if (pessoa == 1 || pessoa == 2)
+        q.setParam(QStringLiteral("fj"), pessoa == 1 ? QStringLiteral("F") : QStringLiteral("J"));
+}
+
+} // namespace
+
+std::vector<ParcelaCred> FiltraParcelasCred(db::Connection& c, const QDate& inicio, const QDate& fim, int pessoa,
+                                            const QDate& hoje)
+{
+    QHash<QString, int> atrasadas;
+    db::Query a(&c);
+    a.setSql(QStringLiteral("select nped, count(*) as qt from movfin where dtpgto<:hoje and dtbaixa is null and nped in"
+                            " (select m.nped")
+             + selecao(pessoa) + QStringLiteral(") group by nped"));
+    parametros(a, inicio, fim, pessoa);
+    a.setParam(QStringLiteral("hoje"), hoje);
+    for (a.open(); !a.eof(); a.next())
+        atrasadas.insert(a[QStringLiteral("NPED")].asString().trimmed(), a[QStringLiteral("QT")].asInteger());
+
+    db::Query q(&c);
+    q.setSql(QStringLiteral("select m.nreg, m.nped, m.compl, m.cliforn, m.dtpgto, m.vlpgto") + selecao(pessoa)
+             + QStringLiteral(" order by m.nreg"));
+    parametros(q, inicio, fim, pessoa);
+    std::vector<ParcelaCred> parcelas;
+    for (q.open(); !q.eof(); q.next()) {
+        ParcelaCred p;
+        p.nreg = q[QStringLiteral("NREG")].asLargeInt();
+        p.nped = q[QStringLiteral("NPED")].asString().trimmed();
+        p.compl_ = q[QStringLiteral("COMPL")].asString().trimmed();
+        p.cliforn = q[QStringLiteral("CLIFORN")].asString().trimmed();
+        p.dtpgto = q[QStringLiteral("DTPGTO")].asDate();
+        p.valor = q[QStringLiteral("VLPGTO")].asCurrency();
+        p.parc = p.compl_.isEmpty() || p.compl_.toInt() < 2 ? 1 : p.compl_.toInt();
+        const int atraso = p.parc == 1 ? 0 : atrasadas.value(p.nped);
+        p.imp = atraso == 0 ? QStringLiteral("0") : atraso == 1 ? QStringLiteral("1") : QStringLiteral("2");
+        parcelas.push_back(std::move(p));
+    }
+    return parcelas;
+}
+
+void GravaRemessaParcelasCred(db::Connection& c, ArquivoRemessa& arquivo, const QByteArray& conteudo,
+                              const std::vector<ParcelaCred>& parcelas, const QString& codigo, const QString& conta)
+{
+    db::Transaction t(c);
+    for (const ParcelaCred& p : parcelas) {
+        if (!p.escrita) {
+            c.exec(QStringLiteral("update movfin set imp=? where nreg=?"), {p.imp, p.nreg});
+            continue;
+        }
+        // Still as it was selected: open, without document number, not in collection.
+        if (c.exec(QStringLiteral("update movfin set imp=?, ndocto=?, banco=?, conta=? where nreg=? and baixa='N'"
+                                  " and (ndocto is null or trim(ndocto)='') and (cobranca is null or cobranca=?)"),
+                   {p.imp, p.ndocto, codigo, conta, p.nreg, false})
+            != 1)
+            throw std::runtime_error(u8("Uma das parcelas foi alterada em outra estação. Filtre novamente.").toStdString());
+    }
+    arquivo.grava(conteudo);
+    arquivo.publicaECommita(t);
+}
+
+} // namespace nvx::receivables

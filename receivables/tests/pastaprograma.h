@@ -1,0 +1,43 @@
+#pragma once
+// The base of the receivables tests that write files: a temporary folder (the
+// program folder for those that ask), put back afterwards, and the company row of
+// the remittance files.
+#include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
+#include "core/testing/sistematest.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace nvx::receivables::testes {
+
+class TestePastaPrograma : public nvx::testing::SistemaTest {
+protected:
+    void SetUp() override
+    {
+        SistemaTest::SetUp();
+        ASSERT_TRUE(pasta_.isValid());
+        dirdados_ = core::principal().Dirdados;
+        core::principal().Dirdados = pasta_.path() + QLatin1Char('/');
+    }
+    void TearDown() override
+    {
+        core::principal().Dirdados = dirdados_;
+        SistemaTest::TearDown();
+    }
+
+    // The company of the files, read again by the data module.
+    void empresaNorte()
+    {
+        exec(QStringLiteral("DELETE FROM EMPRESA"));
+        exec(QStringLiteral("INSERT INTO EMPRESA (FILIAL, NOME, RAZSOCIAL, CGC) VALUES ('001', 'LIVRARIA NORTE', "
+                            "'LIVRARIA NORTE LTDA', '11222333000181')"));
+        core::DM->Empr.close();
+        core::DM->Empr.open();
+    }
+
+    QTemporaryDir pasta_;
+    QString dirdados_;
+};
+
+} // namespace nvx::receivables::testes
