@@ -46,6 +46,7 @@
 #include "shipping/registrotelas.h"
 #include "shipping/shippingschema.h"
 #include "stock/stockschema.h"
+#include "stock/transferencias/registrotransferencias.h"
 
 #include <QCoreApplication>
 
@@ -92,6 +93,7 @@ void registraServicos()
     consignment::registraTelas();
     consignment::registraAuxER();
     consignment::registraEventos();
+    stock::registraTransferencias();
     cash::registraTelas();
     catalog::registraTelas();
     sales::registraTelas();
