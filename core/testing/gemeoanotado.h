@@ -1,9 +1,12 @@
 #pragma once
 // The annotated twin of a fixed-width test file: the file typed field by field from
 // its layout, one "de-ate [valor]" (or "p [valor]") a field under a "linha N tamanho T"
-// heading; lines starting with "#" are comments. Tests rebuild each line from its
+// heading, optionally followed by where the field goes ("R04.VLPED centavos");
+// lines starting with "#" are comments. Tests rebuild each line from its
 // twin, compare it with the file byte for byte and check what a reader made of every
 // field against the values the twin gives.
+#include "core/bib/bib_arquivotexto.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QString>
@@ -16,6 +19,7 @@ namespace nvx::testing {
 struct CampoAnotado {
     int de = 0, ate = 0;
     QString valor;
+    QString destino; // the words after the value, empty when none
 };
 
 struct LinhaAnotada {
@@ -53,7 +57,7 @@ inline std::map<int, LinhaAnotada> LeGemeoAnotado(const QString& caminho, QStrin
         return {};
     }
     static const QRegularExpression cabeca(QStringLiteral("^linha (\\d+) tamanho (\\d+)$"));
-    static const QRegularExpression campo(QStringLiteral("^(\\d+)(?:-(\\d+))? \\[(.*)\\]$"));
+    static const QRegularExpression campo(QStringLiteral("^(\\d+)(?:-(\\d+))? \\[(.*)\\](?: (.+))?$"));
     LinhaAnotada* atual = nullptr;
     int n = 0;
     for (const QString& bruta : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
@@ -75,9 +79,32 @@ inline std::map<int, LinhaAnotada> LeGemeoAnotado(const QString& caminho, QStrin
                 *erro = QStringLiteral("%1:%2: %3").arg(caminho).arg(n).arg(l);
             return {};
         }
-        atual->campos.push_back({de, ate, m.captured(3)});
+        atual->campos.push_back({de, ate, m.captured(3), m.captured(4)});
     }
     return linhas;
+}
+
+// Reads the golden file `base` + ".TXT" (Windows-1252) into `linhas` and its twin
+// `base` + ".anotado.txt" into `gemeo`; answers what differs between them (the twin's
+// errors, a line count, the first line that is not its twin), empty when the file is
+// its twin.
+inline QString ConfereGemeo(const QString& base, QStringList& linhas, std::map<int, LinhaAnotada>& gemeo)
+{
+    QString erro;
+    const QString arquivo = base + QStringLiteral(".TXT");
+    gemeo = LeGemeoAnotado(base + QStringLiteral(".anotado.txt"), &erro);
+    if (gemeo.empty())
+        return erro.isEmpty() ? QStringLiteral("gêmeo vazio") : erro;
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("sem o arquivo ") + arquivo;
+    linhas = Bib::LinhasArquivoTexto(f.readAll());
+    if (size_t(linhas.size()) != gemeo.size())
+        return QStringLiteral("%1 linhas, o gêmeo tem %2").arg(linhas.size()).arg(gemeo.size());
+    for (const auto& [n, l] : gemeo)
+        if (n < 1 || n > linhas.size() || linhas[n - 1] != l.texto())
+            return QStringLiteral("linha %1 difere do gêmeo").arg(n);
+    return {};
 }
 
 } // namespace nvx::testing

@@ -68,13 +68,9 @@ TEST(ArquivoTransferencia, GoldenFilesAreTheirTwinsAndReadFieldByField)
 {
     for (const char* nome : {"TRF0020123", "PED0020456"}) {
         SCOPED_TRACE(nome);
-        QString erro;
-        const auto gemeo = nvx::testing::LeGemeoAnotado(kDados + QLatin1String(nome) + QStringLiteral(".anotado.txt"), &erro);
-        ASSERT_FALSE(gemeo.empty()) << erro.toStdString();
-        const QStringList linhas = linhasDe(kDados + QLatin1String(nome) + QStringLiteral(".TXT"));
-        ASSERT_EQ(size_t(linhas.size()), gemeo.size());
-        for (const auto& [n, l] : gemeo)
-            EXPECT_EQ(linhas[n - 1], l.texto()) << "linha " << n;
+        QStringList linhas;
+        std::map<int, nvx::testing::LinhaAnotada> gemeo;
+        ASSERT_EQ(nvx::testing::ConfereGemeo(kDados + QLatin1String(nome), linhas, gemeo), QString());
 
         const stock::ArquivoTransferencia a = stock::LeArquivoTransferencia(linhas);
         ASSERT_EQ(a.leitura, stock::LeituraTransferencia::Lida);
