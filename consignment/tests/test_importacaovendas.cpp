@@ -18,6 +18,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -332,6 +336,108 @@ TEST_P(ImportacaoVendasTest, TheScreenRunsTheReaderOfItsProcessLabel)
     EXPECT_EQ(ui.messages()[0].text, QStringLiteral("ARQUIVO COM PROBLEMAS!\r\rVerifique o arquivo MSG_VD150324.TXT\r"
                                                     "Corrija os erros antes de importar."));
     EXPECT_TRUE(f.BtnOK->isEnabled());
+}
+
+// A workstation of its own importing the file `caminho` on the test's database.
+void inicia(QProcess& p, const nvx::testing::TempDatabase& base, const QString& caminho)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(NVX_POSTO_VENDAS),
+            {base.backend() == db::Backend::PostgreSQL ? QStringLiteral("pg") : QStringLiteral("sqlite"),
+             base.databaseName(), caminho});
+    ASSERT_TRUE(p.waitForStarted());
+}
+
+// Two workstations importing the same day at once: each operation recorded once, the
+// sends written off and the event's stock moved exactly once.
+TEST_P(ImportacaoVendasTest, TwoWorkstationsAtOnceRecordEachOperationOnce)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "workstations share the PostgreSQL server";
+    exec("insert into livros (nbook, title, prcusto) values ('000030', 'LIVRO', 10)");
+    exec("insert into estoque (nbook, filial, disp, ev) values ('000030', '001', 50, 300)");
+    envio(102, 0, {{"000030", 300}});
+    QStringList linhas{QStringLiteral("VD150324")};
+    int vendido = 0, operacoes = 0;
+    for (int i = 1; i <= 80; ++i) {
+        const bool volta = i % 16 == 0;
+        const int qtde = volta ? -1 : 1 + i % 3;
+        linhas << ctrVD({.narq = i, .op = volta ? "4" : "2", .es = volta ? "E" : "S", .valor = 1000 * std::abs(qtde)})
+               << itemVD("000030", qtde, 1000 * std::abs(qtde));
+        vendido += qtde;
+        ++operacoes;
+    }
+    linhas << QStringLiteral("FIM");
+    QProcess p[2];
+    for (int e = 0; e < 2; ++e)
+        inicia(p[e], tempDb(), arquivo(linhas, QStringLiteral("VD150324_%1.TXT").arg(e)));
+    QStringList saidas;
+    for (QProcess& x : p) {
+        EXPECT_TRUE(x.waitForFinished(180000));
+        EXPECT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
+        saidas << QString::fromUtf8(x.readAllStandardOutput()).trimmed();
+    }
+    for (const QString& s : saidas)
+        EXPECT_TRUE(s.startsWith(QStringLiteral("situacao 0 "))) << saidas.join('|').toStdString();
+    EXPECT_EQ(importadas(), operacoes);
+    EXPECT_EQ(conta("select count(distinct narq) from ctr where cgr = 'CGR001'"), operacoes);
+    EXPECT_EQ(conta("select sum(m.qtde) from movcli m join ctr c on c.nped = m.nped where c.cgr = 'CGR001'"), vendido);
+    EXPECT_EQ(baixa(102, "000030"), vendido);
+    EXPECT_EQ(estoque("ev", "000030"), 300 - vendido);
+    EXPECT_EQ(estoque("disp", "000030"), 50);
+}
+
+// A workstation killed in the middle of an operation: the operations before it stay,
+// nothing of it does, the file is still there and a new run finishes the rest.
+TEST_P(ImportacaoVendasTest, AWorkstationKilledMidImportLeavesNoHalfOperation)
+{
+    // The return's item (the third operation) keeps its transaction open for a long
+    // time, long enough to kill the workstation inside it.
+    if (isPostgres()) {
+        exec("create function lento() returns trigger language plpgsql as $$ begin"
+             " perform pg_sleep(120); return new; end $$");
+        exec("create trigger lento before insert on movcli for each row when (new.qtde < 0) execute function lento()");
+    } else {
+        exec("create table lenta (x integer)");
+        exec("with recursive c(x) as (select 1 union all select x + 1 from c where x < 2000) insert into lenta select x from c");
+        exec("create trigger lento before insert on movcli when new.qtde < 0 begin"
+             " select count(*) from lenta a, lenta b, lenta c; end");
+    }
+    const QString caminho = arquivo(dia());
+    QProcess p;
+    inicia(p, tempDb(), caminho);
+    // Until the first two operations are in and the third is being written.
+    QElapsedTimer t;
+    t.start();
+    while (importadas() < 2 && t.elapsed() < 60000)
+        QThread::msleep(20);
+    ASSERT_EQ(importadas(), 2) << p.readAllStandardError().toStdString();
+    if (isPostgres())
+        while (conta("select count(*) from pg_stat_activity where wait_event = 'PgSleep'") == 0 && t.elapsed() < 60000)
+            QThread::msleep(20);
+    else
+        QThread::msleep(300);
+    p.kill();
+    p.waitForFinished();
+    // The server notices a dead workstation only when it next talks to it; its session
+    // is ended here as the server would end it then.
+    if (isPostgres())
+        exec("select pg_terminate_backend(pid) from pg_stat_activity where wait_event = 'PgSleep'");
+
+    EXPECT_EQ(importadas(), 2);
+    EXPECT_EQ(conta("select count(*) from ctr where narq = 3"), 0);
+    EXPECT_EQ(conta("select count(*) from movcli where qtde < 0"), 0);
+    EXPECT_TRUE(QFile::exists(caminho));
+    EXPECT_EQ(baixa(101, "000010"), 2);
+    EXPECT_EQ(estoque("ev", "000010"), 2);
+    exec(isPostgres() ? "drop trigger lento on movcli" : "drop trigger lento");
+    ASSERT_EQ(importa(caminho).situacao, SituacaoVendas::Importado);
+    EXPECT_EQ(importadas(), 3);
+    EXPECT_EQ(baixa(101, "000010"), 1);
+    EXPECT_EQ(estoque("ev", "000010"), 3);
+    EXPECT_FALSE(QFile::exists(caminho));
 }
 
 // The golden day file is its twin's fields at their positions, and every field the
