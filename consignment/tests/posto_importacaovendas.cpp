@@ -7,11 +7,7 @@
 #include "consignment/events/importacaovendas.h"
 #include "core/bib/bib_arquivotexto.h"
 #include "core/sistema/principal.h"
-#include "core/sistema/tdatahoraservidor.h"
-#include "core/sistema/tdm.h"
-#include "core/testing/esquemas.h"
-#include "platform/db/connection.h"
-#include "platform/testing/dbfixture.h"
+#include "core/testing/postoteste.h"
 #include "platform/testing/screendriver.h"
 
 #include <QFile>
@@ -26,25 +22,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "uso: sqlite|pg base arquivo\n");
         return 2;
     }
-    const QString motor = QString::fromLocal8Bit(argv[1]), base = QString::fromLocal8Bit(argv[2]);
+    nvx::testing::PostoTeste posto(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
     const QString caminho = QString::fromLocal8Bit(argv[3]);
-    db::ConnectionParams params;
-    if (motor == QLatin1String("pg")) {
-        params = nvx::testing::postgresParams(base);
-    } else {
-        params.backend = db::Backend::SQLite;
-        params.file = base;
-    }
-    params.lockTimeoutSeconds = 60;
-    db::Connection c;
-    c.open(params);
-    c.setSchema(&nvx::testing::esquemaCompleto());
-    core::TDM dm(c);
-    core::DM = &dm;
-    core::Principal& p = core::principal();
-    p.vUsuario = QStringLiteral("POSTO");
-    p.vFilial = QStringLiteral("001");
-    p.fDataHoraServidor = std::make_unique<core::TDataHoraServidor>(c);
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "sem o arquivo\n");
@@ -52,13 +31,12 @@ int main(int argc, char** argv)
     }
     const QStringList linhas = Bib::LinhasArquivoTexto(f.readAll());
     f.close();
-    consignment::ImportacaoVendas imp(c, p.vFilial, QStringLiteral("CGR001"), p.vUsuario);
+    const core::Principal& p = core::principal();
+    consignment::ImportacaoVendas imp(posto.conexao(), p.vFilial, QStringLiteral("CGR001"), p.vUsuario);
     const consignment::RetornoVendas r = imp.ImpArqVendas(caminho, linhas);
     std::printf("situacao %d importadas %d linha %d\n", int(r.situacao), r.importadas, r.linha);
     if (!r.erro.isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(r.erro));
     std::fflush(stdout);
-    p.fDataHoraServidor.reset();
-    core::DM = nullptr;
     return 0;
 }

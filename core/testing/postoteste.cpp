@@ -1,0 +1,39 @@
+#include "core/testing/postoteste.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdatahoraservidor.h"
+#include "core/sistema/tdm.h"
+#include "core/testing/esquemas.h"
+#include "platform/db/connection.h"
+#include "platform/testing/dbfixture.h"
+
+namespace nvx::testing {
+
+PostoTeste::PostoTeste(const QString& motor, const QString& base, const QString& usuario, const QString& filial)
+    : conexao_(std::make_unique<db::Connection>())
+{
+    db::ConnectionParams params;
+    if (motor == QLatin1String("pg")) {
+        params = postgresParams(base);
+    } else {
+        params.backend = db::Backend::SQLite;
+        params.file = base;
+    }
+    // Workstations of these tests wait for each other's rows rather than give up.
+    params.lockTimeoutSeconds = 60;
+    conexao_->open(params);
+    conexao_->setSchema(&esquemaCompleto());
+    dm_ = std::make_unique<core::TDM>(*conexao_);
+    core::DM = dm_.get();
+    core::Principal& p = core::principal();
+    p.vUsuario = usuario;
+    p.vFilial = filial;
+    p.fDataHoraServidor = std::make_unique<core::TDataHoraServidor>(*conexao_);
+}
+
+PostoTeste::~PostoTeste()
+{
+    core::principal().fDataHoraServidor.reset();
+    core::DM = nullptr;
+}
+
+} // namespace nvx::testing
