@@ -1,5 +1,7 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace nvx::db {
@@ -20,6 +22,12 @@ public:
     PostoTeste(const QString& motor, const QString& base, const QString& usuario = QStringLiteral("POSTO"),
                const QString& filial = QStringLiteral("001"));
     ~PostoTeste();
+    // The main routine of a workstation program called "ENGINE BASE FILE": the
+    // application made, the workstation opened and `corpo` given it with the file's
+    // path and lines (Windows-1252); 2, after printing the usage, without the three
+    // arguments, 3 when the file cannot be read, otherwise what `corpo` answers.
+    static int executa(int argc, char** argv,
+                       const std::function<int(PostoTeste& posto, const QString& arquivo, const QStringList& linhas)>& corpo);
     PostoTeste(const PostoTeste&) = delete;
     PostoTeste& operator=(const PostoTeste&) = delete;
 

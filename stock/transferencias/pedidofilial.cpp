@@ -5,8 +5,17 @@
 #include "platform/db/transaction.h"
 #include "sales/pedido/itemapedir.h"
 #include "stock/estoque/linhaestoque.h"
+#include "stock/transferencias/importacaotransferencia.h"
 
 namespace nvx::stock {
+
+PedidoFilialRecebido PedidoFilialDe(const TransferenciaRecebida& lida, const QString& filial)
+{
+    PedidoFilialRecebido p{lida.origem, lida.npedOrigem, lida.total(), {}};
+    for (const ItemRecebido& i : lida.itens)
+        p.itens.push_back({i.nbook, i.di, filial, i.shortn, i.qtde, i.prlista, i.prunit, i.desconto, i.valor});
+    return p;
+}
 
 GravacaoPedidoFilial GravaPedidoFilial(db::Connection& c, const QString& filial, const QString& usuario,
                                        const PedidoFilialRecebido& p)

@@ -25,6 +25,11 @@ struct PedidoFilialRecebido {
     std::vector<ItemPedidoFilial> itens;
 };
 
+struct TransferenciaRecebida;
+
+// The order as a branch order file read for the branch `filial` gives it.
+PedidoFilialRecebido PedidoFilialDe(const TransferenciaRecebida& lida, const QString& filial);
+
 struct GravacaoPedidoFilial {
     bool jaImportado = false; // "Este pedido de filial já foi importado": nothing written
     int nped = 0;

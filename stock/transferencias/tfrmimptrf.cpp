@@ -268,10 +268,8 @@ void TFrmImpTrf::carregaBuffers()
 
 bool TFrmImpTrf::GravaPedTrf()
 {
-    PedidoFilialRecebido pedido{lida_.origem, lida_.npedOrigem, lida_.total(), {}};
     const QString filial = core::principal().vFilial;
-    for (const ItemRecebido& i : lida_.itens)
-        pedido.itens.push_back({i.nbook, i.di, filial, i.shortn, i.qtde, i.prlista, i.prunit, i.desconto, i.valor});
+    const PedidoFilialRecebido pedido = PedidoFilialDe(lida_, filial);
     GravacaoPedidoFilial r;
     try {
         core::Ampulheta espera;

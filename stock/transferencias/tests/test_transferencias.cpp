@@ -26,6 +26,8 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -356,6 +358,33 @@ TEST_P(TransferenciasTest, ABranchOrderFileIsRecordedOnce)
     EXPECT_EQ(conta("select reserva from estoque where nbook = '000020' and filial = '001'"), 7);
 }
 
+// Two workstations taking in the same branch order at once record it once.
+TEST_P(TransferenciasTest, TwoWorkstationsRecordABranchOrderOnce)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "workstations share the PostgreSQL server";
+    QProcess p[2];
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (int e = 0; e < 2; ++e) {
+        p[e].setProcessEnvironment(env);
+        p[e].start(QStringLiteral(NVX_POSTO_PEDIDO),
+                   {QStringLiteral("pg"), tempDb().databaseName(), arquivo(linhasDe(kDados + QStringLiteral("PED0020456.TXT")),
+                                                                            QStringLiteral("PED_%1.TXT").arg(e))});
+    }
+    QStringList saidas;
+    for (QProcess& x : p) {
+        EXPECT_TRUE(x.waitForFinished(120000));
+        EXPECT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
+        saidas << QString::fromUtf8(x.readAllStandardOutput()).trimmed();
+    }
+    EXPECT_EQ(saidas.filter(QStringLiteral("gravado ")).size(), 1) << saidas.join('|').toStdString();
+    EXPECT_EQ(saidas.filter(QStringLiteral("ja importado")).size(), 1) << saidas.join('|').toStdString();
+    EXPECT_EQ(pedidos(), 1);
+    EXPECT_EQ(conta("select count(*) from pedfil"), 2);
+    EXPECT_EQ(conta("select reserva from estoque where nbook = '000020' and filial = '001'"), 4 + 3);
+}
+
 // A failure on an item keeps nothing of the order: no header, no item, no reservation.
 TEST_P(TransferenciasTest, ABranchOrderFailingOnAnItemLeavesNothing)
 {
@@ -472,6 +501,10 @@ TEST_P(TransferenciasCompartilhadasTest, TheEventsMenuReadsTheFile)
         EXPECT_TRUE(f.RBTipo->isHidden());
         EXPECT_FALSE(f.BancoCompartilhado);
         EXPECT_FALSE(f.BtnSelArq->isHidden());
+        ui_.answerFile(caminho);
+        drv::click(f, QStringLiteral("BtnSelArq"));
+        EXPECT_EQ(f.NomeArq->text(), caminho);
+        EXPECT_EQ(ui_.messages().back().detail, QStringLiteral("Arquivo texto|*.[tT][xX][tT]"));
         inicia(f, 0, "002", caminho);
     });
     EXPECT_EQ(itens_.size(), 2u);
