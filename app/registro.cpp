@@ -51,6 +51,7 @@
 #include "shipping/shippingschema.h"
 #include "stock/recalculo/registrorecalculo.h"
 #include "stock/stockschema.h"
+#include "stock/transferencias/registrotransferencias.h"
 
 #include <QCoreApplication>
 #include <stdexcept>
@@ -111,6 +112,7 @@ void registraServicos()
     consignment::registraTelas();
     consignment::registraAuxER();
     consignment::registraEventos();
+    stock::registraTransferencias();
     cash::registraTelas();
     catalog::registraTelas();
     sales::registraTelas();

@@ -2,9 +2,6 @@
 #include "consignment/tfrmauxer.h"
 #include "core/forms/telas.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
-
 namespace nvx::consignment {
 
 namespace {
@@ -27,17 +24,7 @@ void aplicaAjusteAuxER(TFrmAuxER& f, const core::Ajuste& a, bool& mostra)
             f.BtnOKClick();
         return;
     }
-    QWidget* w = f.findChild<QWidget*>(a.componente);
-    if (!w)
-        return;
-    if (a.propriedade == QLatin1String("Visible"))
-        w->setVisible(a.valor.toBool());
-    else if (a.propriedade == QLatin1String("Hint"))
-        w->setToolTip(a.valor.toString());
-    else if (auto* c = qobject_cast<QCheckBox*>(w); c && a.propriedade == QLatin1String("Checked"))
-        c->setChecked(a.valor.toBool());
-    else if (auto* e = qobject_cast<QLineEdit*>(w); e && a.propriedade == QLatin1String("Text"))
-        e->setText(a.valor.toString());
+    core::AplicaAjusteComponente(f, a);
 }
 
 } // namespace

@@ -163,6 +163,8 @@ void registerSchema(db::Schema& schema)
         .index("DTPED", {"DTPED"})
         .index("CLIFORN", {"CLIFORN", "TIPO"})
         .index("CGR", {"CGR"})
+        // An event's imported operations by their number on the event computer.
+        .index("CGR_NARQ", {"CGR", "NARQ"})
         .index("NF", {"NF"});
 
     // Headers of orders, quotes, reservations, supplier and branch orders, web-shop orders.

@@ -190,8 +190,9 @@ QString sqlRegistro(const Registro& r)
 // what its register says.
 bool valoresDaLinha(const Registro& r, const QString& linha, QVariantList& v, QString& erro)
 {
+    v.reserve(qsizetype(r.campos.size()));
     for (const CampoRegistro& c : r.campos) {
-        const QString bruto = Bib::CampoPosicao(linha, c.de, c.ate);
+        const QStringView bruto = Bib::VistaPosicao(linha, c.de, c.ate);
         if (bruto.size() < c.ate - c.de + 1) {
             erro = QStringLiteral("linha curta");
             return false;
@@ -199,10 +200,10 @@ bool valoresDaLinha(const Registro& r, const QString& linha, QVariantList& v, QS
         qint64 n = 0;
         switch (c.conv) {
         case Conv::Texto:
-            v << bruto;
+            v << bruto.toString();
             break;
         case Conv::Limpo:
-            v << bruto.trimmed();
+            v << bruto.trimmed().toString();
             break;
         case Conv::Numero:
         case Conv::Centavos:
@@ -252,6 +253,8 @@ RetornoRegistros ImpArqVCX(db::Connection& conexao, const QString& filial, const
         int numero;
     };
     std::vector<Linha> validas;
+    validas.reserve(size_t(linhas.size()));
+    const QString daFilial = filial.trimmed();
     for (int i = 1; i < linhas.size(); ++i) {
         if (progresso)
             progresso(i);
@@ -266,7 +269,7 @@ RetornoRegistros ImpArqVCX(db::Connection& conexao, const QString& filial, const
         QString erro;
         if (!valoresDaLinha(*reg, linhas[i], l.valores, erro))
             recusa(erro);
-        else if (l.valores.first().toString() != filial.trimmed())
+        else if (l.valores.first().toString() != daFilial)
             recusa(QStringLiteral("filial %1").arg(l.valores.first().toString()));
         else
             validas.push_back(std::move(l));

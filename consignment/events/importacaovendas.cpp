@@ -258,9 +258,14 @@ std::vector<EnvioEvento> ImportacaoVendas::enviosDoProduto(const QString& nbook,
 
 QString ImportacaoVendas::usuarioDe(const QString& doArquivo)
 {
-    if (!doArquivo.isEmpty() && c_.scalar(QStringLiteral("select count(*) from us where nome = ?"), {doArquivo}).toInt() > 0)
-        return doArquivo;
-    return usuario_;
+    // A day file names a handful of users over thousands of operations.
+    auto u = usuarios_.constFind(doArquivo);
+    if (u == usuarios_.constEnd())
+        u = usuarios_.insert(doArquivo, !doArquivo.isEmpty()
+                                            && c_.scalar(QStringLiteral("select count(*) from us where nome = ?"), {doArquivo})
+                                                       .toInt()
+                                                   > 0);
+    return *u ? doArquivo : usuario_;
 }
 
 bool ImportacaoVendas::checa(const QStringList& linhas, std::vector<Operacao>& ops, ArquivoMensagens& msg)

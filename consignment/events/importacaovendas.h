@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -85,6 +86,7 @@ private:
 
     db::Connection& c_;
     QString filial_, cgr_, usuario_;
+    QHash<QString, bool> usuarios_; // the file's user names, whether US has them
 };
 
 } // namespace nvx::consignment

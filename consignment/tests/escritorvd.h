@@ -10,6 +10,8 @@ namespace nvx::consignment::teste {
 class LinhaFixa {
 public:
     explicit LinhaFixa(int tamanho) : l_(tamanho, QLatin1Char(' ')) {}
+    // A line written already, for a variant that changes some of its fields.
+    explicit LinhaFixa(const QString& linha) : l_(linha) {}
     // Left-aligned text.
     LinhaFixa& t(int de, int ate, const QString& v)
     {

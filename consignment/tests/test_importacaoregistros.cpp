@@ -3,6 +3,7 @@
 #include "consignment/events/importacaoregistros.h"
 #include "consignment/tests/escritorvd.h"
 #include "core/sistema/principal.h"
+#include "core/testing/gemeoanotado.h"
 #include "core/testing/sistematest.h"
 #include "platform/base/windows1252.h"
 #include "platform/testing/printto.h"
@@ -109,6 +110,47 @@ TEST_P(ImportacaoRegistrosTest, ABadLineRefusesTheWholeFile)
         EXPECT_EQ(conta("select count(*) from r04"), 0);
         EXPECT_EQ(conta("select count(*) from r05"), 0);
     }
+}
+
+// The golden file is its twin's fields at their positions, and every field lands in
+// the column the twin names, converted as the layout says.
+TEST_P(ImportacaoRegistrosTest, TheGoldenFileFillsEveryColumnFromItsPositions)
+{
+    QStringList linhas;
+    std::map<int, nvx::testing::LinhaAnotada> gemeo;
+    ASSERT_EQ(nvx::testing::ConfereGemeo(QStringLiteral(NVX_DADOS_EVENTOS "/VCX150324"), linhas, gemeo), QString());
+
+    const RetornoRegistros r = importa(linhas);
+    EXPECT_FALSE(r.erros) << mensagens().toStdString();
+    EXPECT_EQ(r.gravadas, 7);
+    int campos = 0;
+    for (const auto& [n, l] : gemeo) {
+        for (const nvx::testing::CampoAnotado& c : l.campos) {
+            if (c.destino.isEmpty())
+                continue;
+            const QStringList d = c.destino.split(QLatin1Char(' '));
+            const QStringList tc = d[0].split(QLatin1Char('.'));
+            SCOPED_TRACE(QString(QStringLiteral("linha %1, %2-%3 ").arg(n).arg(c.de).arg(c.ate) + c.destino).toStdString());
+            EXPECT_EQ(conta(QStringLiteral("select count(*) from %1").arg(tc[0])), 1);
+            const QVariant v = scalar(QStringLiteral("select %1 from %2").arg(tc[1], tc[0]));
+            const QString conv = d.value(1);
+            if (conv == QLatin1String("limpo"))
+                EXPECT_EQ(v.toString(), c.valor.trimmed());
+            else if (conv == QLatin1String("texto"))
+                EXPECT_EQ(v.toString(), c.valor);
+            else if (conv == QLatin1String("numero"))
+                EXPECT_EQ(v.toLongLong(), c.valor.trimmed().toLongLong());
+            else if (conv == QLatin1String("centavos"))
+                EXPECT_DOUBLE_EQ(v.toDouble(), c.valor.toLongLong() / 100.0);
+            else if (conv == QLatin1String("data"))
+                EXPECT_EQ(v.toDate(), Bib::DataCampo(c.valor));
+            else
+                ADD_FAILURE() << "conversão desconhecida";
+            ++campos;
+        }
+    }
+    EXPECT_GT(campos, 0);
+    EXPECT_EQ(conta("select count(*) from r05 where stsinc = 0"), 1);
 }
 
 NVX_INSTANTIATE_DB_TEST(ImportacaoRegistrosTest);

@@ -1,6 +1,9 @@
 #include "core/forms/telas.h"
 #include "core/forms/telapendente.h"
+#include <QCheckBox>
 #include <QHash>
+#include <QLabel>
+#include <QLineEdit>
 
 namespace nvx::core {
 
@@ -76,6 +79,26 @@ void limpaTelas()
 {
     tabela().clear();
     escolhas().clear();
+}
+
+void AplicaAjusteComponente(QWidget& tela, const Ajuste& a)
+{
+    QWidget* w = a.componente.isEmpty() ? nullptr : tela.findChild<QWidget*>(a.componente);
+    if (!w)
+        return;
+    const QString& p = a.propriedade;
+    if (p == QLatin1String("Visible"))
+        w->setVisible(a.valor.toBool());
+    else if (p == QLatin1String("Hint"))
+        w->setToolTip(a.valor.toString());
+    else if (p == QLatin1String("Width"))
+        w->setFixedWidth(a.valor.toInt());
+    else if (auto* l = qobject_cast<QLabel*>(w); l && p == QLatin1String("Caption"))
+        l->setText(a.valor.toString());
+    else if (auto* c = qobject_cast<QCheckBox*>(w); c && p == QLatin1String("Checked"))
+        c->setChecked(a.valor.toBool());
+    else if (auto* e = qobject_cast<QLineEdit*>(w); e && p == QLatin1String("Text"))
+        e->setText(a.valor.toString());
 }
 
 } // namespace nvx::core

@@ -68,6 +68,12 @@ QVariantMap escolheEmTela(const PresetTela& preset, QWidget* parent, const QStri
 // of `sql`, under the registry's caption; false when nothing was picked.
 bool escolheNoCadastro(const QString& caption, const QString& sql, QString& codigo, QString& nome, QWidget* parent);
 
+// One preset of a component of `tela` (an Ajuste whose componente is not empty):
+// "Visible", "Hint", "Width", the "Caption" of a label, the "Text" of a line edit, the
+// "Checked" of a check box. A component the screen lacks, or another property, is
+// passed over.
+void AplicaAjusteComponente(QWidget& tela, const Ajuste& ajuste);
+
 void limpaTelas();
 
 } // namespace nvx::core

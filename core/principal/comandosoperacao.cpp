@@ -5,6 +5,7 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
+#include "platform/base/installsettings.h"
 #include "platform/base/utf8.h"
 #include <QColor>
 #include <QCursor>
@@ -266,15 +267,21 @@ void presetCabONF(PresetTela& p, const QString& op)
 
 void presetImpTrf(PresetTela& p, const char* legenda)
 {
+    // The event computer has a database of its own: from the events menu the transfer
+    // always comes from the file, whatever the installation.
+    const bool evento = u8(legenda) != u8("Transferência entre filiais");
+    if (!evento && !BancoCompartilhado())
+        return; // a file: products sent or a branch order, as chosen on the screen
     ajusta(p, "", "Caption", u8(legenda));
     mostra(p, {"RBTipo"}, false);
-    // From a branch the transfer is taken from the branch's order number and invoice.
-    if (u8(legenda) == u8("Transferência entre filiais")) {
-        ajusta(p, "LblNomeArq", "Caption", QStringLiteral("Pedido"));
-        ajusta(p, "NomeArq", "Width", 80);
-        mostra(p, {"EdtNF", "LblNF"}, true);
-        mostra(p, {"BtnSelArq"}, false);
-    }
+    if (evento)
+        return;
+    // Branches on one database: the transfer out is read by its order number or invoice.
+    ajusta(p, "", "BancoCompartilhado", true);
+    ajusta(p, "LblNomeArq", "Caption", QStringLiteral("Pedido"));
+    ajusta(p, "NomeArq", "Width", 80);
+    mostra(p, {"EdtNF", "LblNF"}, true);
+    mostra(p, {"BtnSelArq"}, false);
 }
 
 PresetTela preset(const Entrada& e, const QDate& data)
@@ -346,6 +353,11 @@ QString codigoOperacao(const QString& nome)
 {
     const Operacao* o = operacao(nome);
     return o ? QString(QLatin1Char(o->codigo)) : QString();
+}
+
+bool BancoCompartilhado()
+{
+    return installSettings().value(QStringLiteral("Filiais/BancoCompartilhado")).trimmed() == QLatin1String("1");
 }
 
 PresetTela presetTela(const QString& comando, const QDate& dataServidor)

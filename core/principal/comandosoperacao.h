@@ -50,6 +50,11 @@ QString codigoOperacao(const QString& nome);
 // manual entries and exits from `vSNFisc`.
 PresetTela presetTela(const QString& comando, const QDate& dataServidor);
 
+// The installation's branches share one database (setting `Filiais/BancoCompartilhado`
+// of nvx.ini, "1"); off by default, as on a standalone database such as an event
+// computer's. It decides where the branch transfer import reads a transfer.
+bool BancoCompartilhado();
+
 // ---------------------------------------------------------------------------------
 // The operation commands of the main window. Each writes the operation context of
 // the main window (`Op`, `vES`, `vTipoCF`, `vNPED`, `vOP`; only the fields it names,

@@ -4,6 +4,7 @@
 #include "core/principal/comandosoperacao.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
+#include "platform/base/installsettings.h"
 #include "platform/base/utf8.h"
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"
@@ -464,13 +465,26 @@ TEST_F(Operacoes, DepositReturnsComeFromTheDepositBranchOnly)
 
 TEST_F(Operacoes, OtherScreensGetTheCaptionsAndFieldsOfTheirCommand)
 {
-    // Transfer import: the event computer's file, or a branch's order and invoice.
-    const core::PresetTela evento = core::presetTela(QStringLiteral("aImpCgr_Estoque"), kServidor);
-    EXPECT_EQ(texto(evento, "", "Caption"), QStringLiteral("Congressos/Eventos"));
-    EXPECT_EQ(evento.valor(QStringLiteral("RBTipo"), QStringLiteral("Visible")), QVariant(false));
-    EXPECT_FALSE(evento.tem(QStringLiteral("BtnSelArq"), QStringLiteral("Visible")));
+    // Transfer import: the event computer's file whatever the installation; from the
+    // branch menu a file with the choice of operation, or, on one shared database, a
+    // branch's order and invoice.
+    for (const char* compartilhado : {"0", "1"}) {
+        SCOPED_TRACE(compartilhado);
+        installSettings().set(QStringLiteral("Filiais/BancoCompartilhado"), QString::fromLatin1(compartilhado));
+        const core::PresetTela evento = core::presetTela(QStringLiteral("aImpCgr_Estoque"), kServidor);
+        EXPECT_EQ(texto(evento, "", "Caption"), QStringLiteral("Congressos/Eventos"));
+        EXPECT_EQ(evento.valor(QStringLiteral("RBTipo"), QStringLiteral("Visible")), QVariant(false));
+        EXPECT_FALSE(evento.tem(QStringLiteral("BtnSelArq"), QStringLiteral("Visible")));
+        EXPECT_FALSE(evento.tem(QString(), QStringLiteral("BancoCompartilhado")));
+    }
+    installSettings().clear();
+    EXPECT_TRUE(core::presetTela(QStringLiteral("MnuImpFil"), kServidor).ajustes.empty());
+    installSettings().set(QStringLiteral("Filiais/BancoCompartilhado"), QStringLiteral("1"));
     const core::PresetTela filial = core::presetTela(QStringLiteral("MnuImpFil"), kServidor);
+    installSettings().clear();
     EXPECT_EQ(texto(filial, "", "Caption"), QStringLiteral("Transferência entre filiais"));
+    EXPECT_EQ(filial.valor(QString(), QStringLiteral("BancoCompartilhado")), QVariant(true));
+    EXPECT_EQ(filial.valor(QStringLiteral("RBTipo"), QStringLiteral("Visible")), QVariant(false));
     EXPECT_EQ(texto(filial, "LblNomeArq", "Caption"), QStringLiteral("Pedido"));
     EXPECT_EQ(filial.valor(QStringLiteral("NomeArq"), QStringLiteral("Width")), QVariant(80));
     EXPECT_EQ(filial.valor(QStringLiteral("EdtNF"), QStringLiteral("Visible")), QVariant(true));
