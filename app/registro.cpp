@@ -25,6 +25,8 @@
 #include "exchange/tfrmsincapi.h"
 #include "exchange/tfrmyandeh.h"
 #include "fiscal/nfe_services/tdfeopenssl.h"
+#include "fiscal/nfe_services/tnotasfiscais.h"
+#include "fiscal/nfe_services/tnvnfe.h"
 #include "fiscal/printing/printingschema.h"
 #include "fiscal/printing/viscupom/visualizadorcupom.h"
 #include "fiscal_export/fiscalexportschema.h"
@@ -50,6 +52,8 @@
 #include "stock/stockschema.h"
 
 #include <QCoreApplication>
+
+#include <stdexcept>
 
 namespace nvx {
 
@@ -158,6 +162,27 @@ void registraServicos()
     canc.EmailCarta = [](const QString& xml, const QString& arq, const QString& email, const QString& nf,
                          const QString& serie, const QString& correcao, const QString& nome, const QDate& dt) {
         return invoicing::FrmNFE && invoicing::FrmNFE->EmailCarta(xml, arq, email, nf, serie, correcao, nome, dt);
+    };
+    // The recovery of an authorisation reaches the component through the service.
+    canc.CaminhoXML = [](const QString& tpnf, const QDate& dt) {
+        if (!invoicing::FrmNFE)
+            throw std::runtime_error("Serviço de NF-e não iniciado");
+        invoicing::FrmNFE->ConfiguraNFe(tpnf, QStringLiteral("Nota"), dt);
+        return invoicing::FrmNFE->caminhoXML;
+    };
+    canc.RecuperaNFe = [](const QString&, const QString& arquivo) {
+        if (!invoicing::FrmNFE)
+            return false;
+        invoicing::FrmNFE->NvNFe->NotasFiscais().Clear();
+        invoicing::FrmNFE->NvNFe->NotasFiscais().LoadFromFile(arquivo);
+        return invoicing::FrmNFE->RecuperaNFe(arquivo);
+    };
+    canc.ImprimirNFe = [](const QString& tpnf, const QString& arquivo, bool cancelada) {
+        return invoicing::FrmNFE && invoicing::FrmNFE->ImprimirNFe(tpnf, arquivo, cancelada);
+    };
+    canc.EnviarEmail = [](const QString& tpnf, const QString& arquivo, const QString& email, const QString& nf,
+                          const QString& serie, const QString& emailTransp, const QString& nome, const QString& fj) {
+        return invoicing::FrmNFE && invoicing::FrmNFE->EnviarEmail(tpnf, arquivo, email, nf, serie, emailTransp, nome, fj);
     };
     s.CriaFtp = [] { return std::unique_ptr<core::ConexaoFtp>(new exchange::TFrmFtp); };
     core::servicosTelas().StatusServicoNFe = [](const QString& tpnf) {

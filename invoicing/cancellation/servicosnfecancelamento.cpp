@@ -32,6 +32,11 @@ ServicosNFeCancelamento servicosPadrao()
                       const QString&, const QDate&) -> bool { rotinaAusente("EmailCarta"); };
     s.ImprimeEvento = [](const QString&, const QString&, const QString&, const QDate&) -> bool { return false; };
     s.ImprimirSAT = [](const QString&, const QString&, const QString&) -> bool { return false; };
+    s.CaminhoXML = [](const QString&, const QDate&) -> QString { rotinaAusente("ConfiguraNFe"); };
+    s.RecuperaNFe = [](const QString&, const QString&) -> bool { rotinaAusente("RecuperaNFe"); };
+    s.ImprimirNFe = [](const QString&, const QString&, bool) -> bool { return false; };
+    s.EnviarEmail = [](const QString&, const QString&, const QString&, const QString&, const QString&, const QString&,
+                       const QString&, const QString&) -> bool { return false; };
     return s;
 }
 
