@@ -33,6 +33,9 @@
 #include "invoicing/cancellation/registrocancelamento.h"
 #include "invoicing/cancellation/servicosnfecancelamento.h"
 #include "invoicing/invoicingschema.h"
+#include "invoicing/nfe_service/argumentosnfe.h"
+#include "invoicing/not_authorised/registronaoautorizadas.h"
+#include "invoicing/not_authorised/servicosnaoautorizadas.h"
 #include "invoicing/tfrmnfe.h"
 #include "mail/tfrmemail.h"
 #include "mail/tfrmperfil.h"
@@ -106,6 +109,7 @@ void registraServicos()
     receivables::ServicoPagamentoSite() = sales::ConfirmaPagamentoSite;
     orders::registraTelas();
     invoicing::registraTelasCancelamento();
+    invoicing::registraTelasNaoAutorizadas();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();
@@ -183,6 +187,23 @@ void registraServicos()
     canc.EnviarEmail = [](const QString& tpnf, const QString& arquivo, const QString& email, const QString& nf,
                           const QString& serie, const QString& emailTransp, const QString& nome, const QString& fj) {
         return invoicing::FrmNFE && invoicing::FrmNFE->EnviarEmail(tpnf, arquivo, email, nf, serie, emailTransp, nome, fj);
+    };
+    // The not-authorised notes are issued again through the issuing service.
+    invoicing::ServicosNaoAutorizadas& naoAut = invoicing::servicosNaoAutorizadas();
+    naoAut.CriarXML = [](const invoicing::ArgumentosNFe& a) {
+        return invoicing::FrmNFE ? invoicing::FrmNFE->CriarXML(a) : QStringLiteral("Erro - Serviço de NF-e não iniciado");
+    };
+    naoAut.EmitirNFe = [](const QString& tpnf, const QString& xml, const QString& op, QString& motivo, QString& retorno) {
+        if (!invoicing::FrmNFE)
+            return false;
+        const bool ok = invoicing::FrmNFE->EmitirNFe(tpnf, xml, op);
+        motivo = invoicing::FrmNFE->MsgMotivo;
+        retorno = invoicing::FrmNFE->MsgRetorno;
+        return ok;
+    };
+    naoAut.UploadXMLNFe = [](const QString& xml) {
+        if (invoicing::FrmNFE)
+            invoicing::FrmNFE->UploadXMLNFe(xml);
     };
     s.CriaFtp = [] { return std::unique_ptr<core::ConexaoFtp>(new exchange::TFrmFtp); };
     core::servicosTelas().StatusServicoNFe = [](const QString& tpnf) {

@@ -37,11 +37,6 @@ using core::DM;
 
 const QString kAtencaoChave = QStringLiteral("Atenção!");
 
-void erroChave(const QString& texto)
-{
-    ui::ui().message(kAtencaoChave, texto, ui::Icon::Error);
-}
-
 // The folder of the last automatic import of this run; the user's home at first.
 QString& ultimaPastaImportacao()
 {
@@ -89,7 +84,7 @@ void TFrmConsultaNFe::pesquisaChave()
     const QString chave = NFe->text().trimmed();
     codigoChave_.clear();
     if (chave.size() != 44) {
-        erroChave(QStringLiteral("Chave Inválida!"));
+        ui::error(QStringLiteral("Chave Inválida!"));
         NFe->setFocus();
         return;
     }
@@ -113,7 +108,7 @@ void TFrmConsultaNFe::pesquisaChave()
             {q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed()});
     q.finish();
     if (cadastros.empty()) {
-        erroChave(QStringLiteral("Nenhum fornecedor encontrado com este CNPJ!"));
+        ui::error(QStringLiteral("Nenhum fornecedor encontrado com este CNPJ!"));
         NFe->setFocus();
         return;
     }
@@ -132,13 +127,13 @@ void TFrmConsultaNFe::pesquisaChave()
     leNota(QStringLiteral("nf=? and cliforn=? and tpnf='NE' and nossanf=? and filial=?"),
            {chave.mid(25, 9).toInt(), codigo, false, core::principal().vFilial});
     if (!nota.achada) {
-        erroChave(QStringLiteral("Nota Fiscal não encontrada."));
+        ui::error(QStringLiteral("Nota Fiscal não encontrada."));
         NFe->setFocus();
         return;
     }
     if (nota.statusnf == 9) {
         nota = Nota();
-        erroChave(QStringLiteral("Nota Fiscal não autorizada"));
+        ui::error(QStringLiteral("Nota Fiscal não autorizada"));
         NFe->setFocus();
         return;
     }
@@ -157,7 +152,7 @@ void TFrmConsultaNFe::IncluiChaveAcesso()
     const QString chave = NFe->text().trimmed();
     // The note found must be the note of the key still in the field.
     if (chave.size() != 44 || chave.mid(25, 9).toInt() != nota.nf) {
-        erroChave(QStringLiteral("Informe o número/chave da NFe/NFCe."));
+        ui::error(QStringLiteral("Informe o número/chave da NFe/NFCe."));
         NFe->setFocus();
         return;
     }
@@ -243,9 +238,9 @@ void TFrmConsultaNFe::btnImportacaoAutomaticaClick()
         if (arquivo.open(QIODevice::WriteOnly | QIODevice::Text)) {
             arquivo.write((log.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
             if (!arquivo.commit())
-                erroChave(QStringLiteral("Não foi possível gravar o arquivo de log: ") + arquivo.fileName());
+                ui::error(QStringLiteral("Não foi possível gravar o arquivo de log: ") + arquivo.fileName());
         } else {
-            erroChave(QStringLiteral("Não foi possível gravar o arquivo de log: ") + arquivo.fileName());
+            ui::error(QStringLiteral("Não foi possível gravar o arquivo de log: ") + arquivo.fileName());
         }
     }
 }
@@ -255,7 +250,7 @@ bool TFrmConsultaNFe::RecuperaXML(const QString& XML, const QString& TPNF, const
 {
     core::Ampulheta ampulheta;
     const auto recusa = [](const QString& motivo) {
-        erroChave(QStringLiteral("O XML da Nota Fiscal não foi recuperado.")
+        ui::error(QStringLiteral("O XML da Nota Fiscal não foi recuperado.")
                   + (motivo.isEmpty() ? QString() : QStringLiteral("\r") + motivo));
         return false;
     };

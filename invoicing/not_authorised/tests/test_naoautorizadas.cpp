@@ -1,0 +1,401 @@
+#include "cancelamentotest.h"
+#include "core/forms/telas.h"
+#include "core/principal/senhas.h"
+#include "core/sistema/principal.h"
+#include "invoicing/cancellation/servicosnfecancelamento.h"
+#include "invoicing/cancellation/tfrmconsultanfe.h"
+#include "invoicing/not_authorised/registronaoautorizadas.h"
+#include "invoicing/not_authorised/tfrmmsgrecuperanfe.h"
+#include "invoicing/not_authorised/tfrmnfenaoaut.h"
+#include "platform/testing/scriptedui.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace nvx::invoicing;
+using nvx::testing::ScopedUi;
+
+namespace {
+
+const QString kChave = QStringLiteral("35260312345678000199550010000005011000005018");
+
+// The list over sales posted with their NF-e left not authorised (status 9), the
+// authority and the issuing service stood in: the consult answers `status_`, the
+// voiding records what it was asked and the recovery writes `protocolo_`.
+class NaoAutorizadasTest : public CancelamentoTest {
+protected:
+    void SetUp() override
+    {
+        CancelamentoTest::SetUp();
+        registraTelasNaoAutorizadas();
+        antes_ = servicosNFeCancelamento();
+        auto& s = servicosNFeCancelamento();
+        s.ServicoNFeAtivo = [this](const QString&) { return ativo_; };
+        s.ConsultarNFe = [this](const QDate&, const QString&, const QString& rotina, const QString&) {
+            consultas_ << rotina;
+            return status_;
+        };
+        s.InutilizarNFe = [this](const QString&, const QString&, const QString& serie, int, int modelo, int ini, int fim) {
+            eventos_ << QStringLiteral("inut:%1:%2:%3-%4").arg(serie).arg(modelo).arg(ini).arg(fim);
+            return true;
+        };
+        s.CaminhoXML = [this](const QString&, const QDate&) { return pasta_.path(); };
+        s.RecuperaNFe = [this](const QString&, const QString& arquivo) {
+            QFile f(arquivo);
+            f.open(QIODevice::WriteOnly);
+            f.write(protocolo_);
+            return true;
+        };
+        exec(QStringLiteral("update empresa set cgc='12345678000199', dirnfe=?"), {pasta_.path()});
+        exec(QStringLiteral("update base set simulanfe=?"), {false});
+    }
+    void TearDown() override
+    {
+        servicosNFeCancelamento() = antes_;
+        CancelamentoTest::TearDown();
+    }
+    // A sale posted with its note `nf` of kind `tpnf`, left with status 9.
+    int vendaNaoAutorizada(int nf, const char* tpnf = "NE", const char* es = "S", const char* retorno = "Rejeicao: 539")
+    {
+        dm_->AuxPed.createDataSet();
+        nvx::sales::IniciaAuxCtr();
+        operacao("Venda", "S", "CL", "2", "C00001");
+        cabecalho("FPG", QStringLiteral("R$"));
+        notaNoCabecalho(nf, tpnf);
+        item("000001", 1, 10, 10);
+        exec(QStringLiteral("delete from axpgto"));
+        pagamento("R$", 10);
+        const int nped = posta("2");
+        exec(QStringLiteral("insert into nfiscal (nped, nf, serie, tpnf, es, filial, nossanf, cliforn, tipocf, statusnf,"
+                            " dtemissao, vlcontabil, xml, retorno_sefaz) values (?, ?, '1', ?, ?, '001', true, 'C00001',"
+                            " 'CL', 9, ?, 10, ?, ?)"),
+             {nped, nf, QString::fromLatin1(tpnf), QString::fromLatin1(es), QDate(2026, 3, 5),
+              QString(kChave + QStringLiteral("-nfe.xml")), QString::fromLatin1(retorno)});
+        return nped;
+    }
+    int conta(const char* sql, const QVariantList& p = {}) { return scalar(QString::fromLatin1(sql), p).toInt(); }
+    // Selects the listed row of `nped`.
+    void seleciona(TFrmNFENAOAUT& f, int nped)
+    {
+        for (int r = 0; r < int(f.NFE.size()); ++r)
+            if (f.NFE[std::size_t(r)].nped == nped)
+                f.Grid->setCurrentCell(r, 0);
+    }
+
+    ServicosNFeCancelamento antes_;
+    QTemporaryDir pasta_;
+    bool ativo_ = true;
+    QString status_ = QStringLiteral("Inexistente");
+    QByteArray protocolo_;
+    QStringList consultas_, eventos_;
+};
+
+// Which kinds each action refuses, and what each status answer means for the three
+// actions that ask the authority first.
+TEST(NaoAutorizadasTabelas, KindRefusalsAndStatusAnswers)
+{
+    const struct {
+        const char *acao, *tpnf, *es, *texto;
+    } recusas[] = {
+        {"Emitir", "NE", "C", "Nota Cancelada sem autorização deve ser inutilizada"},
+        {"Denegar", "NE", "C", "Nota Cancelada sem autorização deve ser inutilizada"},
+        {"Inutilizar", "NE", "C", ""},
+        {"XML", "NE", "C", ""},
+        {"Consultar", "CE", "S", "Só é possível CONSULTAR Notas Eletrônicas na SEFAZ"},
+        {"XML", "CE", "S", "Só é possível visualizar o XML de Notas Eletrônicas"},
+        {"Recuperar", "CE", "S", "Só é possível RECUPERAR Notas Eletrônicas"},
+        {"Denegar", "NC", "S", "Só é possível DENEGAR Nota Fiscal Eletrônica"},
+        {"Inutilizar", "CE", "S", "Só é possível inutilizar NFe/NFCe"},
+        {"CancSAT", "NE", "S", "Só é possível CANCELAR SAT nesta rotina"},
+        {"CancSAT", "CE", "S", ""},
+        {"Emitir", "CE", "S", ""},
+    };
+    for (const auto& r : recusas)
+        EXPECT_EQ(RecusaDaAcao(QString::fromLatin1(r.acao), QString::fromLatin1(r.tpnf), QString::fromLatin1(r.es)),
+                  QString::fromUtf8(r.texto))
+            << r.acao << " " << r.tpnf;
+
+    const struct {
+        AcaoStatus acao;
+        const char* resposta;
+        const char* texto; // nullptr: the action goes on
+    } status[] = {
+        {AcaoStatus::Emitir, "Inexistente", nullptr},
+        {AcaoStatus::Emitir, "Autorizada", "Nota já AUTORIZADA na SEFAZ. Clique no botão Recuperar"},
+        {AcaoStatus::Emitir, "Cancelada", "Nota CANCELADA na SEFAZ. Utilize a rotina Cancelar NFe"},
+        {AcaoStatus::Emitir, "Denegada", "Nota DENEGADA na SEFAZ. Clique no botão Denegar"},
+        {AcaoStatus::Emitir, "Inutilizada", "Nota INUTILIZADA na SEFAZ. Entre em contato com a Norvane"},
+        {AcaoStatus::Emitir, "Não verificada", "Não é possível emitir esta nota. Status: Não verificada"},
+        {AcaoStatus::Emitir, "Erro - timeout", ""},
+        {AcaoStatus::Denegar, "Denegada", nullptr},
+        {AcaoStatus::Denegar, "Autorizada", "Nota já AUTORIZADA na SEFAZ. Clique no botão Recuperar"},
+        {AcaoStatus::Denegar, "Cancelada", "Nota CANCELADA na SEFAZ. Utilize a rotina Cancelar NFe"},
+        {AcaoStatus::Denegar, "Inutilizada", "Nota INUTILIZADA na SEFAZ. Clique no botão Inutilizar"},
+        {AcaoStatus::Denegar, "Inexistente", "Não é possível denegar esta nota. Status: Inexistente"},
+        {AcaoStatus::Inutilizar, "Inexistente", nullptr},
+        {AcaoStatus::Inutilizar, "Autorizada", "Nota já AUTORIZADA na SEFAZ. Clique no botão Recuperar"},
+        {AcaoStatus::Inutilizar, "Cancelada", "Nota CANCELADA na SEFAZ. Utilize a rotina Cancelar NFe/NFCe"},
+        {AcaoStatus::Inutilizar, "Denegada", "Nota DENEGADA na SEFAZ. Clique no botão Denegar"},
+        {AcaoStatus::Inutilizar, "Inutilizada", "Não é possível inutilizar esta nota. Status: Inutilizada"},
+    };
+    for (const auto& s : status) {
+        QString mensagem;
+        EXPECT_EQ(StatusPermite(s.acao, QString::fromUtf8(s.resposta), mensagem), s.texto == nullptr) << s.resposta;
+        EXPECT_EQ(mensagem, s.texto ? QString::fromUtf8(s.texto) : QString()) << s.resposta;
+    }
+}
+
+TEST_P(NaoAutorizadasTest, AnEmptyListShowsItsMessageAndNoScreen)
+{
+    ScopedUi ui;
+    nvx::core::abreTela({QStringLiteral("TFrmNFENAOAUT"), {}}, QStringLiteral("MnuNFeNaoAutClick"));
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Não existem Notas não Autorizadas ou Denegadas")});
+    vendaNaoAutorizada(501);
+    ui.onModal([](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("FrmNFENAOAUT"));
+        return 0;
+    });
+    nvx::core::abreTela({QStringLiteral("TFrmNFENAOAUT"), {}}, QStringLiteral("MnuNFeNaoAutClick"));
+}
+
+// Denying through the screen: the question, then the status by the simulation switch,
+// by "denegada" in the reason or by the authority; an NF-e that invoiced two orders
+// leaves both without invoice, one NFISCAL row fewer and the denial row.
+TEST_P(NaoAutorizadasTest, DenialByEachWayOfKnowingTheStatus)
+{
+    struct Caso {
+        bool simula;
+        const char* retorno;
+        const char* status;
+        bool ativo;
+        bool denega;
+        int consultas;
+    };
+    const Caso casos[] = {
+        {true, "Rejeicao", "Autorizada", true, true, 0},
+        {false, "Uso Denegada: irregularidade", "Autorizada", true, true, 0},
+        {false, "Rejeicao", "Denegada", true, true, 1},
+        {false, "Rejeicao", "Autorizada", true, false, 1},
+        {false, "Rejeicao", "Denegada", false, false, 0},
+    };
+    int nf = 600;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.retorno) + " " + c.status);
+        exec(QStringLiteral("update base set simulanfe=?"), {c.simula});
+        status_ = QString::fromLatin1(c.status);
+        ativo_ = c.ativo;
+        consultas_.clear();
+        const int nped = vendaNaoAutorizada(++nf, "NE", "S", c.retorno);
+        // A second order of the same note.
+        const int outro = vendaNaoAutorizada(nf, "NE", "S", c.retorno);
+        exec(QStringLiteral("delete from nfiscal where nped=?"), {outro});
+        ScopedUi ui;
+        TFrmNFENAOAUT f;
+        seleciona(f, nped);
+        ui.answer(nvx::ui::Yes);
+        f.BtnDenegar->click();
+        EXPECT_EQ(consultas_.size(), c.consultas);
+        EXPECT_EQ(conta("select count(*) from nfiscal where nped=?", {nped}), c.denega ? 0 : 1);
+        EXPECT_EQ(conta("select count(*) from nfinutil where nf=? and status='D'", {nf}), c.denega ? 1 : 0);
+        EXPECT_EQ(conta("select count(*) from ctr where nf=? and nped in (?,?)", {nf, nped, outro}), c.denega ? 0 : 2);
+        if (c.denega)
+            EXPECT_EQ(scalar(QStringLiteral("select xml from nfinutil where nf=?"), {nf}).toString(), kChave);
+        else if (c.ativo)
+            EXPECT_EQ(ui.lastText(), QStringLiteral("Nota já AUTORIZADA na SEFAZ. Clique no botão Recuperar"));
+    }
+}
+
+// Voiding: the model by kind, one number, and a number already voided taken off
+// without a new request; the screen stays open with an empty list.
+TEST_P(NaoAutorizadasTest, VoidingAndAVoidingNotTakenOff)
+{
+    const int ne = vendaNaoAutorizada(701, "NE");
+    const int nc = vendaNaoAutorizada(702, "NC");
+    exec(QStringLiteral("update nfiscal set xml=null where nped=?"), {nc});
+    ScopedUi ui;
+    TFrmNFENAOAUT f;
+    for (const int nped : {ne, nc}) {
+        seleciona(f, nped);
+        ui.answer(nvx::ui::Yes);
+        f.BtnInutiliza->click();
+    }
+    // The NFC-e without XML counts as unknown to the authority without asking.
+    EXPECT_EQ(consultas_, QStringList{QStringLiteral("Inutilizar")});
+    EXPECT_EQ(eventos_, (QStringList{QStringLiteral("inut:1:55:701-701"), QStringLiteral("inut:1:65:702-702")}));
+    EXPECT_EQ(conta("select count(*) from nfiscal where statusnf=9"), 0);
+    EXPECT_TRUE(f.NFE.empty());
+
+    // The authority voided the number but the note stayed listed: taken off at once.
+    const int outra = vendaNaoAutorizada(703, "NE");
+    exec(QStringLiteral("insert into nfinutil (filial, nf, serie, status) values ('001', 703, '1', 'I')"));
+    f.AbreLista();
+    seleciona(f, outra);
+    eventos_.clear();
+    ui.answer(nvx::ui::Yes);
+    f.BtnInutiliza->click();
+    EXPECT_TRUE(eventos_.isEmpty());
+    EXPECT_EQ(conta("select count(*) from nfiscal where nped=?", {outra}), 0);
+}
+
+// A note whose order was cancelled can only be voided or have its XML seen.
+TEST_P(NaoAutorizadasTest, ANoteOfACancelledOrder)
+{
+    vendaNaoAutorizada(801, "NE", "C");
+    ScopedUi ui;
+    TFrmNFENAOAUT f;
+    for (QPushButton* b : {f.BtnVis, f.BtnImp, f.BtnConsulta, f.BtnDenegar, f.BtnRecuperarXML, f.BtnCancSAT}) {
+        ui.clearMessages();
+        b->click();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Nota Cancelada sem autorização deve ser inutilizada")})
+            << b->objectName().toStdString();
+    }
+    EXPECT_EQ(conta("select count(*) from nfiscal where statusnf=9"), 1);
+    // Its XML file is missing: the platform's error names it; a name with a folder is
+    // never followed.
+    ui.clearMessages();
+    f.BtnXML->click();
+    EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("Arquivo XML não encontrado: "))) << ui.lastText().toStdString();
+    exec(QStringLiteral("update nfiscal set xml='../../etc/passwd'"));
+    QDir(pasta_.path()).mkpath(QStringLiteral("202603"));
+    f.AbreLista();
+    f.BtnXML->click();
+    EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("Arquivo XML não encontrado: ")));
+    // The file in its month folder is shown.
+    exec(QStringLiteral("update nfiscal set xml=?"), {QString(kChave + QStringLiteral("-nfe.xml"))});
+    QFile x(QDir(pasta_.path()).filePath(QStringLiteral("202603/") + kChave + QStringLiteral("-nfe.xml")));
+    ASSERT_TRUE(x.open(QIODevice::WriteOnly));
+    x.write("<nfeProc/>");
+    x.close();
+    f.AbreLista();
+    ui.onModal([](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Visualização de XM"));
+        EXPECT_EQ(d.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText(), QStringLiteral("<nfeProc/>"));
+        return 1;
+    });
+    f.BtnXML->click();
+}
+
+// The take-off is one transaction under the note's lock: a failing step leaves the
+// note listed and the orders as they were; a note another workstation settled is
+// left alone with its message.
+TEST_P(NaoAutorizadasTest, TakeOffWholeOrNotAtAll)
+{
+    const int nped = vendaNaoAutorizada(901);
+    NotaNaoAutorizada n;
+    {
+        TFrmNFENAOAUT f;
+        n = *f.Atual();
+    }
+    AcoesNaoAutorizada acoes(conn(), QStringLiteral("001"));
+    exec(QStringLiteral("alter table caixa rename to caixa_fora"));
+    EXPECT_ANY_THROW(acoes.RetiraNota(n, true));
+    exec(QStringLiteral("alter table caixa_fora rename to caixa"));
+    EXPECT_EQ(conta("select count(*) from nfiscal where nped=? and statusnf=9", {nped}), 1);
+    EXPECT_EQ(conta("select count(*) from ctr where nped=? and nf=901", {nped}), 1);
+    EXPECT_EQ(conta("select count(*) from movfin where nped=? and nf=901", {nped}), conta("select count(*) from movfin where nped=?", {nped}));
+    EXPECT_EQ(conta("select count(*) from nfinutil"), 0);
+
+    exec(QStringLiteral("update nfiscal set statusnf=0 where nped=?"), {nped});
+    try {
+        acoes.RetiraNota(n);
+        ADD_FAILURE() << "taken off a note no longer listed";
+    } catch (const NotaAlterada& e) {
+        EXPECT_STREQ(e.what(), "Esta nota já foi alterada em outra estação. Atualize a lista.");
+    }
+    EXPECT_EQ(conta("select count(*) from nfiscal where nped=?", {nped}), 1);
+    EXPECT_EQ(conta("select count(*) from ctr where nped=? and nf=901", {nped}), 1);
+}
+
+// The recovery: the prompt checks the password when pressed, three times at most,
+// and is offered to administrators only; a protocol of the document's own key and
+// signature marks it authorised with its audit row, any other is refused and the
+// file put back.
+TEST_P(NaoAutorizadasTest, RecoveryAndItsPrompt)
+{
+    exec(QStringLiteral("insert into us (nome, filial, admin, senha) values ('ANA', '001', ?, ?), ('BIA', '001', ?, ?)"),
+         {true, nvx::core::GeraHashSenha(QStringLiteral("SEGREDO")), false,
+          nvx::core::GeraHashSenha(QStringLiteral("OUTRA"))});
+    dm_->US.close();
+    dm_->US.open();
+    nvx::core::principal().vUsuario = QStringLiteral("BIA");
+    {
+        TFrmMsgRecuperaNFe p;
+        EXPECT_FALSE(p.BtnOK->isEnabled());
+    }
+    nvx::core::principal().vUsuario = QStringLiteral("ANA");
+    {
+        ScopedUi ui;
+        TFrmMsgRecuperaNFe p;
+        EXPECT_TRUE(p.BtnOK->isEnabled());
+        EXPECT_EQ(p.LblUsuario->text(), QStringLiteral("ANA"));
+        for (int i = 0; i < 3; ++i) {
+            p.EdtSenha->setText(QStringLiteral("ERRADA"));
+            p.BtnOK->click();
+        }
+        EXPECT_EQ(ui.texts(), QStringList(3, QStringLiteral("Senha inválida")));
+        EXPECT_EQ(p.modalResult(), int(nvx::ui::mrCancel));
+    }
+
+    const int nped = vendaNaoAutorizada(511);
+    const QString nome = kChave + QStringLiteral("-nfe.xml");
+    const QByteArray original = "<NFe>original</NFe>";
+    const auto documento = [&](const QString& chProt, const QString& digVal) {
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+                              "<NFe><infNFe versao=\"4.00\" Id=\"NFe%1\"><ide><cUF>35</cUF><cNF>00000501</cNF><natOp>VENDA</natOp>"
+                              "<mod>55</mod><serie>1</serie><nNF>501</nNF><dhEmi>2026-03-05T10:00:00-03:00</dhEmi></ide>"
+                              "<total><ICMSTot><vNF>10.00</vNF></ICMSTot></total></infNFe>"
+                              "<Signature><SignedInfo><Reference URI=\"#NFe%1\"><DigestValue>ABCDEF=</DigestValue>"
+                              "</Reference></SignedInfo><SignatureValue>X</SignatureValue></Signature></NFe>"
+                              "<protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb><verAplic>SP</verAplic><chNFe>%2</chNFe>"
+                              "<dhRecbto>2026-03-05T10:05:00-03:00</dhRecbto><nProt>135260000000001</nProt>"
+                              "<digVal>%3</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo>"
+                              "</infProt></protNFe></nfeProc>")
+            .arg(kChave, chProt, digVal)
+            .toUtf8();
+    };
+    const auto recupera = [&](const QByteArray& protocolo) {
+        QFile f(QDir(pasta_.path()).filePath(nome));
+        f.open(QIODevice::WriteOnly);
+        f.write(original);
+        f.close();
+        protocolo_ = protocolo;
+        ScopedUi ui;
+        TFrmNFENAOAUT tela;
+        seleciona(tela, nped);
+        ui.onModal([](QDialog& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("EdtSenha"))->setText(QStringLiteral("segredo"));
+            d.findChild<QPushButton*>(QStringLiteral("BtnOK"))->click();
+            return -1;
+        });
+        tela.BtnRecuperarXML->click();
+        QFile r(QDir(pasta_.path()).filePath(nome));
+        r.open(QIODevice::ReadOnly);
+        return std::pair{ui.texts(), r.readAll()};
+    };
+    for (const auto& [protocolo, motivo] :
+         {std::pair{documento(QStringLiteral("35260399999999000199550010000005011000005010"), QStringLiteral("ABCDEF=")),
+                    "O protocolo recebido pertence a outra chave de acesso."},
+          std::pair{documento(kChave, QStringLiteral("OUTRO=")),
+                    "O protocolo recebido não corresponde à assinatura desta nota."}}) {
+        const auto [textos, arquivo] = recupera(protocolo);
+        EXPECT_EQ(textos, QStringList{QStringLiteral("O XML da Nota Fiscal não foi recuperado.\r") + QString::fromUtf8(motivo)});
+        EXPECT_EQ(arquivo, original);
+        EXPECT_EQ(conta("select statusnf from nfiscal where nped=?", {nped}), 9);
+        EXPECT_EQ(conta("select count(*) from auditoria"), 0);
+    }
+    const QByteArray bom = documento(kChave, QStringLiteral("ABCDEF="));
+    const auto [textos, arquivo] = recupera(bom);
+    EXPECT_EQ(arquivo, bom);
+    EXPECT_EQ(conta("select statusnf from nfiscal where nped=?", {nped}), 0);
+    EXPECT_EQ(conta("select count(*) from auditoria where tpev='RecupNFe' and nped=? and nf=511", {nped}), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select atualizar from ctr where nped=?"), {nped}).toString(), QStringLiteral("S"));
+}
+
+NVX_INSTANTIATE_DB_TEST(NaoAutorizadasTest);
+
+} // namespace
