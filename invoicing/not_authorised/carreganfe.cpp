@@ -250,7 +250,7 @@ void CarregaNFe::pagamentosENotas(const QString& operacao)
     const int nped = Pedidos.front();
     if (operacao == QLatin1String("Visualizar")) {
         if (venda()) {
-            Bib::AbreMovFin(QString::number(nped), QString::number(nsite_));
+            Bib::AbreMovFin(QString::number(nped), nsite_ > 0 ? QString::number(nsite_) : QString());
             db::DataSet& fin = DM->Fin;
             if (fin.isEmpty())
                 Memo << QStringLiteral("Financeiro não encontrado. Verificar");
@@ -271,7 +271,7 @@ void CarregaNFe::pagamentosENotas(const QString& operacao)
     }
     if (venda()) {
         sales::EsvaziaPagamentos();
-        Bib::AbreMovFin(QString::number(nped), QString::number(nsite_));
+        Bib::AbreMovFin(QString::number(nped), nsite_ > 0 ? QString::number(nsite_) : QString());
         db::DataSet& fin = DM->Fin;
         db::DataSet& pg = DM->AxPgto;
         for (fin.first(); !fin.eof(); fin.next()) {

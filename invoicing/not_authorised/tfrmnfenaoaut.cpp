@@ -252,7 +252,7 @@ bool TFrmNFENAOAUT::perguntaStatus(AcaoStatus acao)
     QString mensagem;
     if (StatusPermite(acao, resposta, mensagem))
         return true;
-    if (acao == AcaoStatus::Emitir && resposta == QLatin1String("Erro - NFe não carregada"))
+    if (acao == AcaoStatus::Emitir && resposta == QStringLiteral("Erro - NFe não carregada"))
         return ui::ui().message(kAtencaoNaoAut,
                                 QStringLiteral("Não foi possível consultar a Nota\rTentar emitir mesmo assim?"),
                                 ui::Icon::Question, ui::Yes | ui::No, ui::No)

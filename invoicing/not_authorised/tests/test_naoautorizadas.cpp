@@ -4,13 +4,17 @@
 #include "core/sistema/principal.h"
 #include "invoicing/cancellation/servicosnfecancelamento.h"
 #include "invoicing/cancellation/tfrmconsultanfe.h"
+#include "invoicing/nfe_service/argumentosnfe.h"
+#include "invoicing/not_authorised/carreganfe.h"
 #include "invoicing/not_authorised/registronaoautorizadas.h"
+#include "invoicing/not_authorised/servicosnaoautorizadas.h"
 #include "invoicing/not_authorised/tfrmmsgrecuperanfe.h"
 #include "invoicing/not_authorised/tfrmnfenaoaut.h"
 #include "platform/testing/scriptedui.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -397,5 +401,177 @@ TEST_P(NaoAutorizadasTest, RecoveryAndItsPrompt)
 }
 
 NVX_INSTANTIATE_DB_TEST(NaoAutorizadasTest);
+
+} // namespace
+
+namespace {
+
+// "Emitir" and "Visualizar" over a sale of 110,00 whose note was stored with 100,00 and
+// three open boleto titles: viewing writes nothing; the issue rescales the titles,
+// corrects the totals in one step, issues and writes the document back.
+class EmissaoNaoAutorizadaTest : public NaoAutorizadasTest {
+protected:
+    void SetUp() override
+    {
+        NaoAutorizadasTest::SetUp();
+        emissaoAntes_ = servicosNaoAutorizadas();
+        auto& e = servicosNaoAutorizadas();
+        e.CriarXML = [this](const ArgumentosNFe& a) {
+            argumentos_ << QString::number(a.NF) + QStringLiteral(":") + a.TPNF + QStringLiteral(":") + a.Op;
+            return criar_.isEmpty() ? QDir(pasta_.path()).filePath(QStringLiteral("202603/") + kChave + QStringLiteral("-nfe.xml"))
+                                    : criar_;
+        };
+        e.EmitirNFe = [this](const QString&, const QString&, const QString&, QString& motivo, QString& retorno) {
+            motivo = autoriza_ ? QStringLiteral("Autorizada") : QStringLiteral("Status: 539");
+            retorno = autoriza_ ? QStringLiteral("135260000000009") : QStringLiteral("Rejeicao: Duplicidade");
+            return autoriza_;
+        };
+        e.VisualizaPedido = [this](const CarregaNFe& c) { memo_ = c.Memo; };
+        e.EmitirSAT = [this](int nped) { sat_.push_back(nped); };
+        exec(QStringLiteral("delete from tipo_produto where codigo='L'"));
+        exec(QStringLiteral("insert into tipo_produto (codigo, nome, classfisc, cstnac, csosn, un, origem, cstipis, cstipie,"
+                            " cstpis, cstcofins, cstpise, cstcofinse, icms, pis, cofins) values ('L', 'LIVRO', '49019900',"
+                            " '00', '102', 'UN', 0, '53', '03', '01', '01', '50', '50', 18, 1.65, 7.6)"));
+    }
+    void TearDown() override
+    {
+        servicosNaoAutorizadas() = emissaoAntes_;
+        NaoAutorizadasTest::TearDown();
+    }
+    // The sale, its titles and its stored total; its order number.
+    int vendaComBoletos()
+    {
+        dm_->AuxPed.createDataSet();
+        nvx::sales::IniciaAuxCtr();
+        operacao("Venda", "S", "CL", "2", "C00001");
+        cabecalho("FPG", QStringLiteral("BR"));
+        notaNoCabecalho(511, "NE");
+        item("000001", 1, 110, 110);
+        exec(QStringLiteral("delete from axpgto"));
+        pagamento("R$", 110);
+        const int nped = posta("2");
+        exec(QStringLiteral("delete from movfin where nped=?"), {nped});
+        for (const double v : {33.33, 33.33, 33.34})
+            exec(QStringLiteral("insert into movfin (nped, filial, fpg, vlpgto, baixa, dtpgto, dc, tipo, cliforn)"
+                                " values (?, '001', 'BR', ?, 'N', ?, 'C', 'C', 'C00001')"),
+                 {nped, v, QDate(2026, 4, 5)});
+        exec(QStringLiteral("insert into nfiscal (nped, nf, serie, tpnf, es, filial, nossanf, cliforn, tipocf, statusnf,"
+                            " dtemissao, vlcontabil, xml, natop, retorno_sefaz) values (?, 511, '1', 'NE', 'S', '001', true,"
+                            " 'C00001', 'CL', 9, ?, 100, ?, 'VENDA', 'Rejeicao: 539')"),
+             {nped, QDate(2026, 3, 5), QString(kChave + QStringLiteral("-nfe.xml"))});
+        return nped;
+    }
+    QString titulos(int nped)
+    {
+        QStringList r;
+        QSqlQuery& q = conn().select(QStringLiteral("select vlpgto from movfin where nped=? order by nreg"), {nped});
+        while (q.next())
+            r << QString::number(q.value(0).toDouble(), 'f', 2);
+        q.finish();
+        return r.join(u'+');
+    }
+
+    ServicosNaoAutorizadas emissaoAntes_;
+    QString criar_;
+    bool autoriza_ = true;
+    QStringList argumentos_, memo_;
+    std::vector<int> sat_;
+};
+
+TEST_P(EmissaoNaoAutorizadaTest, ViewingWritesNothingAndTheIssueCorrectsTheTotals)
+{
+    const int nped = vendaComBoletos();
+    ScopedUi ui;
+    TFrmNFENAOAUT f;
+    seleciona(f, nped);
+    f.BtnVis->click();
+    EXPECT_EQ(titulos(nped), QStringLiteral("33.33+33.33+33.34")) << ui.texts().join(u'|').toStdString();
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select vlcontabil from nfiscal where nped=?"), {nped}).toDouble(), 100);
+    EXPECT_FALSE(memo_.isEmpty());
+    EXPECT_TRUE(memo_.join(u'\n').contains(QStringLiteral("difere do total gravado"))) << memo_.join(u'|').toStdString();
+
+    ui.clearMessages();
+    f.BtnImp->click();
+    EXPECT_EQ(argumentos_, QStringList{QStringLiteral("511:NE:2")}) << ui.texts().join(u'|').toStdString();
+    EXPECT_EQ(titulos(nped), QStringLiteral("36.67+36.66+36.67"));
+    EXPECT_TRUE(ui.texts().contains(
+        QStringLiteral("O valor total da NF foi alterado. Gere novamente os boletos, caso já tenham sido emitidos")));
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select vlcontabil from nfiscal where nped=?"), {nped}).toDouble(), 110);
+    EXPECT_EQ(conta("select statusnf from nfiscal where nped=?", {nped}), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select xml from nfiscal where nped=?"), {nped}).toString(),
+              kChave + QStringLiteral("-nfe.xml"));
+    EXPECT_EQ(scalar(QStringLiteral("select atualizar from ctr where nped=?"), {nped}).toString(), QStringLiteral("S"));
+}
+
+// What the authority answered decides; a refusal keeps the note listed with status 9.
+TEST_P(EmissaoNaoAutorizadaTest, TheIssueByTheAuthoritysAnswer)
+{
+    const int nped = vendaComBoletos();
+    ScopedUi ui;
+    TFrmNFENAOAUT f;
+    seleciona(f, nped);
+    status_ = QStringLiteral("Autorizada");
+    f.BtnImp->click();
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Nota já AUTORIZADA na SEFAZ. Clique no botão Recuperar"));
+    EXPECT_TRUE(argumentos_.isEmpty());
+    EXPECT_EQ(titulos(nped), QStringLiteral("33.33+33.33+33.34"));
+
+    // The file is not found: the user may issue anyway; refused, the note stays.
+    status_ = QStringLiteral("Erro - NFe não carregada");
+    autoriza_ = false;
+    ui.answer(nvx::ui::Yes);
+    f.BtnImp->click();
+    EXPECT_EQ(argumentos_.size(), 1);
+    EXPECT_EQ(ui.lastText(), QStringLiteral("A NFe foi recusada/invalidada pelo motivo:\rStatus: 539 Rejeicao: Duplicidade\r"
+                                            "O pedido foi gravado e poderá ser impresso em NFe não Autorizadas."));
+    EXPECT_EQ(conta("select statusnf from nfiscal where nped=?", {nped}), 9);
+    // A build that fails: its text, nothing sent.
+    status_ = QStringLiteral("Inexistente");
+    criar_ = QStringLiteral("Erro - Falha ao gerar o XML");
+    argumentos_.clear();
+    f.AbreLista();
+    seleciona(f, nped);
+    f.BtnImp->click();
+    EXPECT_EQ(ui.lastText(), criar_);
+    EXPECT_EQ(conta("select statusnf from nfiscal where nped=?", {nped}), 9);
+    // Signed in contingency: the write-back keeps status 2 for the resend, and the
+    // file name is the one of the path the service answered.
+    criar_ = QDir(pasta_.path()).filePath(QStringLiteral("CONTINGENCIA/202603/") + kChave + QStringLiteral("-nfe.xml"));
+    autoriza_ = true;
+    servicosNaoAutorizadas().GravaRetornoNFe = [this](int n, const QString&, const QString&, const QString&) {
+        exec(QStringLiteral("update nfiscal set statusnf=2 where nped=?"), {n});
+    };
+    f.BtnImp->click();
+    EXPECT_EQ(conta("select statusnf from nfiscal where nped=?", {nped}), 2);
+    EXPECT_EQ(scalar(QStringLiteral("select xml from nfiscal where nped=?"), {nped}).toString(),
+              kChave + QStringLiteral("-nfe.xml"));
+    EXPECT_TRUE(f.NFE.empty());
+}
+
+// "Canc SAT": the checks first; a coupon the coupon program did issue is refused;
+// otherwise the sale is reversed and the coupon taken off together.
+TEST_P(EmissaoNaoAutorizadaTest, SatCouponCancelledOrRefused)
+{
+    const int nped = vendaNaoAutorizada(0, "CE");
+    exec(QStringLiteral("update nfiscal set xml=? where nped=?"), {QStringLiteral("CFe35260312345678000199590001234"), nped});
+    nvx::core::principal().vSerieSAT = QStringLiteral("1");
+    const QString venda = QDir(pasta_.path()).filePath(QStringLiteral("SAT1/VENDAS/202603/ADCFe35260312345678000199590001234.xml"));
+    QDir().mkpath(QFileInfo(venda).path());
+    QFile(venda).open(QIODevice::WriteOnly);
+    ScopedUi ui;
+    {
+        TFrmNFENAOAUT f;
+        f.BtnCancSAT->click();
+        EXPECT_EQ(ui.lastText(), QStringLiteral("O cupom SAT foi emitido. Utilize Cancelar NF-e/NFC-e/SAT."));
+        EXPECT_EQ(conta("select count(*) from nfiscal where nped=?", {nped}), 1);
+    }
+    QFile::remove(venda);
+    TFrmNFENAOAUT f;
+    f.BtnCancSAT->click();
+    EXPECT_EQ(conta("select count(*) from nfiscal where nped=?", {nped}), 0) << ui.texts().join(u'|').toStdString();
+    EXPECT_EQ(conta("select count(*) from ctr where nped=? and bx='0'", {nped}), 1);
+}
+
+NVX_INSTANTIATE_DB_TEST(EmissaoNaoAutorizadaTest);
 
 } // namespace
