@@ -101,19 +101,15 @@ ImportacaoChaves::Desfecho ImportacaoChaves::aplica(const QString& chave, const 
         db::Transaction t(conexao_);
         // The full number first: a note of that number, keyed or not, is the note of
         // the file, and no other note of the same last digits is looked at.
-        int alterados = 0;
-        const int comNumero = conexao_.scalar(QStringLiteral("select count(*)") + kNotasDoEmitente, notaDoEmitente).toInt();
-        if (comNumero > 0) {
-            QVariantList p{chave};
-            p << notaDoEmitente;
-            alterados = conexao_.exec(QStringLiteral("update nfiscal set xml=? where nped in (select n.nped")
+        QVariantList p{chave};
+        p << notaDoEmitente;
+        int alterados = conexao_.exec(QStringLiteral("update nfiscal set xml=? where nped in (select n.nped")
                                           + kNotasDoEmitente + semChave + QStringLiteral(")"),
                                       p);
-        } else if (numero > 999999) {
+        if (alterados == 0 && numero > 999999
+            && conexao_.scalar(QStringLiteral("select count(*)") + kNotasDoEmitente, notaDoEmitente).toInt() == 0) {
             // Notes recorded with only the last six digits, within the key's month.
             const QDate mes(2000 + chave.mid(2, 2).toInt(), chave.mid(4, 2).toInt(), 1);
-            QVariantList p{chave};
-            p << notaDoEmitente;
             p[5] = seis.toInt();
             p << mes << mes.addMonths(1);
             alterados = conexao_.exec(QStringLiteral("update nfiscal set xml=? where nped in (select n.nped")
