@@ -79,6 +79,13 @@ void AcoesNaoAutorizada::Trava(int nped)
         throw NotaAlterada();
 }
 
+void AcoesNaoAutorizada::ConfereListada(int nped)
+{
+    db::Transaction t(c_);
+    Trava(nped);
+    t.rollback();
+}
+
 bool AcoesNaoAutorizada::JaInutilizada(const NotaNaoAutorizada& n)
 {
     return c_.scalar(QStringLiteral("select count(*) from nfinutil where filial=? and nf=? and serie=?"),

@@ -64,6 +64,9 @@ public:
     void MarcaAutorizada(const NotaNaoAutorizada& n, const QString& motivo);
     // A SAT coupon handed to the coupon program (status 5).
     void EntregaSAT(const NotaNaoAutorizada& n);
+    // Raises NotaAlterada unless the note is still listed, read under its lock (for
+    // the actions that go to the authority before they write).
+    void ConfereListada(int nped);
     // The note's row under its lock inside the caller's transaction; raises
     // NotaAlterada when it is no longer status 9 of the branch.
     void Trava(int nped);

@@ -342,17 +342,7 @@ void TFrmNFENAOAUT::BtnInutilizaClick()
     if (!perguntaStatus(AcaoStatus::Inutilizar))
         return;
     // Still listed here: a workstation that issued it meanwhile keeps its number.
-    {
-        db::Connection& c = DM->connection();
-        c.beginTransaction();
-        try {
-            acoes().Trava(n.nped);
-            c.rollback();
-        } catch (...) {
-            c.rollback();
-            throw;
-        }
-    }
+    acoes().ConfereListada(n.nped);
     const QString cnpj = DM->connection()
                              .scalar(QStringLiteral("select cgc from empresa where filial=?"), {core::principal().vFilial})
                              .toString()
@@ -461,6 +451,8 @@ void TFrmNFENAOAUT::BtnImpClick()
     if (!perguntaStatus(AcaoStatus::Emitir))
         return;
     ampulheta.emplace();
+    // A note another workstation settled meanwhile is not issued again.
+    acoes().ConfereListada(n.nped);
     if (!Carga->Carrega(n, QStringLiteral("Emitir")))
         return;
     Carga->CorrigeTotais();

@@ -525,6 +525,14 @@ TEST_P(EmissaoNaoAutorizadaTest, TheIssueByTheAuthoritysAnswer)
     EXPECT_EQ(ui.lastText(), QStringLiteral("A NFe foi recusada/invalidada pelo motivo:\rStatus: 539 Rejeicao: Duplicidade\r"
                                             "O pedido foi gravado e poderá ser impresso em NFe não Autorizadas."));
     EXPECT_EQ(conta("select statusnf from nfiscal where nped=?", {nped}), 9);
+    // Voided at another workstation since the list was read: its message, nothing built.
+    exec(QStringLiteral("update nfiscal set statusnf=0 where nped=?"), {nped});
+    argumentos_.clear();
+    ui.answer(nvx::ui::Yes);
+    f.BtnImp->click();
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Esta nota já foi alterada em outra estação. Atualize a lista."));
+    EXPECT_TRUE(argumentos_.isEmpty());
+    exec(QStringLiteral("update nfiscal set statusnf=9 where nped=?"), {nped});
     // A build that fails: its text, nothing sent.
     status_ = QStringLiteral("Inexistente");
     criar_ = QStringLiteral("Erro - Falha ao gerar o XML");
