@@ -10,6 +10,7 @@
 #include "consignment/events/registroeventos.h"
 #include "consignment/registroauxer.h"
 #include "consignment/tfrmlista.h"
+#include "core/forms/telas.h"
 #include "core/principal/comandos.h"
 #include "core/principal/comandoscadastros.h"
 #include "core/principal/comandosfiscais.h"
@@ -38,8 +39,10 @@
 #include "invoicing/not_authorised/servicosnaoautorizadas.h"
 #include "invoicing/tfrmnfe.h"
 #include "mail/tfrmemail.h"
+#include "sales/tfrmnfexp.h"
 #include "mail/tfrmperfil.h"
 #include "orders/ordersschema.h"
+#include "platform/ui/form.h"
 #include "orders/registroorders.h"
 #include "parties/partiesschema.h"
 #include "parties/registropartes.h"
@@ -188,6 +191,13 @@ void registraServicos()
                           const QString& serie, const QString& emailTransp, const QString& nome, const QString& fj) {
         return invoicing::FrmNFE && invoicing::FrmNFE->EnviarEmail(tpnf, arquivo, email, nf, serie, emailTransp, nome, fj);
     };
+    // The embarkation of an export asked where an invoice is issued again.
+    core::registraEscolha(QStringLiteral("TFrmNFExp"), [](const core::PresetTela&, QWidget* parent) {
+        sales::TFrmNFExp f(parent);
+        if (f.showModal() != ui::mrOk)
+            return QVariantMap();
+        return QVariantMap{{QStringLiteral("UFEMBARQ"), f.UFEmb}, {QStringLiteral("LOCEMBARQ"), f.LocEmb}};
+    });
     // The not-authorised notes are issued again through the issuing service.
     invoicing::ServicosNaoAutorizadas& naoAut = invoicing::servicosNaoAutorizadas();
     naoAut.CriarXML = [](const invoicing::ArgumentosNFe& a) {

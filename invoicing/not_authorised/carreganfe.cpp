@@ -5,6 +5,7 @@
 #include "core/bib/bib_numeros.h"
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/principal.h"
+#include "core/forms/telas.h"
 #include "core/sistema/tdm.h"
 #include "invoicing/nfe_service/argumentosnfe.h"
 #include "platform/base/currency.h"
@@ -64,7 +65,7 @@ void CarregaNFe::limpa()
     Nota = vazia;
     Letra.clear(), TabelaItens.clear(), Operacao.clear(), Finalidade.clear(), Uso.clear(), ClasseOperacao.clear();
     vNatOP.clear(), vCupomRef.clear(), vnECFRef.clear(), vObsFisco.clear(), ChaveEstornada.clear();
-    UFEmbarque.clear(), LocalEmbarque.clear(), Estado.clear(), PessoaFJ.clear(), NomeParte.clear();
+    UFEmbarque.clear(), LocalEmbarque.clear(), Aluno.clear(), Entrega.clear(), Estado.clear(), PessoaFJ.clear(), NomeParte.clear();
     EmailParte.clear(), EmailTransp.clear(), obsCtr_.clear(), obsNF_.clear();
     Contribuinte = totaisDiferem_ = false;
     nsite_ = 0;
@@ -207,9 +208,24 @@ bool CarregaNFe::carrega(const QString& operacao)
         if (linhas != 1) {
             UFEmbarque.clear();
             LocalEmbarque.clear();
-            ui::showMessage(
-                QStringLiteral("As informações de embarque para Exportação devem ser preenchidas para emissão da NFe"));
+            const QVariantMap e = core::escolheEmTela({QStringLiteral("TFrmNFExp"), {}}, nullptr, QStringLiteral("CarregaNFe"));
+            if (e.isEmpty()) {
+                ui::showMessage(
+                    QStringLiteral("As informações de embarque para Exportação devem ser preenchidas para emissão da NFe"));
+            } else {
+                UFEmbarque = e.value(QStringLiteral("UFEMBARQ")).toString();
+                LocalEmbarque = e.value(QStringLiteral("LOCEMBARQ")).toString();
+                c_.exec(QStringLiteral("insert into nfexp (nped, ufembarq, locembarq) values (?,?,?)"),
+                        {Pedidos.front(), UFEmbarque, LocalEmbarque});
+            }
         }
+    } else if (Estado == QLatin1String("EX")) {
+        // An import: its declarations for the issuing service.
+        db::Query& di = DM->DI;
+        di.close();
+        di.setSql(QStringLiteral("select * from di where nped=:nped order by nreg"));
+        di.setParam(QStringLiteral("nped"), Pedidos.front());
+        di.open();
     }
     const bool simNFe = Finalidade == QLatin1String("EstornaNFe");
     for (std::size_t i = 0; i < Pedidos.size(); ++i) {
@@ -223,6 +239,7 @@ bool CarregaNFe::carrega(const QString& operacao)
         return false;
     if (obsNF_.size() > 5)
         Memo << QStringLiteral("Observações da Nota Fiscal:") << obsNF_;
+    alunoEEntrega();
     if (c_.scalar(QStringLiteral("select ordemped from empresa where filial=?"), {filial_}).toString().trimmed()
         != QLatin1String("E"))
         DM->AuxPed.setIndexFieldNames(QStringLiteral("TITULO"));
@@ -243,6 +260,46 @@ bool CarregaNFe::carrega(const QString& operacao)
         Memo << QStringLiteral("O total recalculado da nota (") + formatMoney(total("TOTALNF").toDouble())
                 + QStringLiteral(") difere do total gravado (") + formatMoney(n.vlcontabil) + QStringLiteral(").");
     return true;
+}
+
+void CarregaNFe::alunoEEntrega()
+{
+    QString tipo, parte;
+    int aluno = 0, entrega = 0;
+    {
+        QSqlQuery& q = c_.select(QStringLiteral("select tipo, cliforn, aluno, entrega from ctr where nped=?"), {Pedidos.front()});
+        if (q.next()) {
+            tipo = q.value(0).toString().trimmed();
+            parte = q.value(1).toString().trimmed();
+            aluno = int(db::Field::toInt(q.value(2)));
+            entrega = int(db::Field::toInt(q.value(3)));
+        }
+        q.finish();
+    }
+    if (tipo != QLatin1String("C") || parte == QLatin1String("000001") || !Bib::AchaCliente(QStringLiteral("C"), parte))
+        return;
+    if (aluno > 0) {
+        QSqlQuery& q = c_.select(QStringLiteral("select nome, escola, serie from alunos where codigo=? and nreg=?"),
+                                 {parte, aluno});
+        QStringList achados;
+        while (q.next())
+            achados << q.value(0).toString().trimmed() + QStringLiteral(" / ")
+                    + Bib::BuscaNomeCliente(q.value(1).toString().trimmed()) + QStringLiteral(" / ")
+                    + q.value(2).toString().trimmed();
+        q.finish();
+        if (achados.size() == 1) {
+            Aluno = achados.front();
+            Memo << QStringLiteral("ALUNO: ") + Aluno;
+        }
+    }
+    if (entrega > 0 && Bib::AchaEntrega(entrega)) {
+        const db::DataSet& e = DM->Entrega;
+        Entrega = campoTexto(e, "ENDE") + QStringLiteral(" ") + campoTexto(e, "NUME") + QStringLiteral(" ")
+            + campoTexto(e, "COMPLE") + QStringLiteral(" ") + campoTexto(e, "BAIRROE");
+        Memo << QStringLiteral(" ") << QStringLiteral("LOCAL DE ENTREGA:") << Entrega
+             << campoTexto(e, "CEPE") + QStringLiteral(" ") + campoTexto(e, "CIDE") + QStringLiteral("  ")
+                    + campoTexto(e, "UFE");
+    }
 }
 
 void CarregaNFe::pagamentosENotas(const QString& operacao)

@@ -39,6 +39,8 @@ public:
     NotaNaoAutorizada Nota;
     QString Letra, TabelaItens, Operacao, Finalidade, Uso, ClasseOperacao;
     QString vNatOP, vCupomRef, vnECFRef, vObsFisco, ChaveEstornada, UFEmbarque, LocalEmbarque;
+    // The student's text (name / school / class) and the delivery address.
+    QString Aluno, Entrega;
     QString Estado, PessoaFJ, NomeParte, EmailParte, EmailTransp;
     bool Contribuinte = false;
     QStringList Memo;
@@ -49,6 +51,7 @@ private:
     void limpa();
     bool carrega(const QString& Operacao);
     void pagamentosENotas(const QString& Operacao);
+    void alunoEEntrega();
     bool venda() const;
     // `item` on the item row of the current AuxPed row, in edit; false when the row
     // is not there once.

@@ -580,6 +580,39 @@ TEST_P(EmissaoNaoAutorizadaTest, SatCouponCancelledOrRefused)
     EXPECT_EQ(conta("select count(*) from ctr where nped=? and bx='0'", {nped}), 1);
 }
 
+// One loader over two documents: the school sale's student and delivery lines, then
+// a substitute of a coupon that references it and carries none of them.
+TEST_P(EmissaoNaoAutorizadaTest, EachLoadingStartsEmpty)
+{
+    const int escolar = vendaComBoletos();
+    exec(QStringLiteral("insert into cliforn (codigo, tipo, nome) values ('E00001', 'C', 'COLEGIO MODELO')"));
+    exec(QStringLiteral("insert into alunos (nreg, codigo, nome, escola, serie) values (7, 'C00001', 'JOAO', 'E00001', '5A')"));
+    exec(QStringLiteral("insert into entrega (nreg, codigo, ende, nume, comple, bairroe, cepe, cide, ufe) values"
+                        " (3, 'C00001', 'RUA A', '10', 'AP 1', 'CENTRO', '01000-000', 'SAO PAULO', 'SP')"));
+    exec(QStringLiteral("update ctr set aluno=7, entrega=3 where nped=?"), {escolar});
+    const int substituta = vendaNaoAutorizada(512);
+    exec(QStringLiteral("update nfiscal set natop='nf substitutiva de cupom', obs1='001234', obs2='002' where nped=?"),
+         {substituta});
+    ScopedUi ui;
+    TFrmNFENAOAUT f;
+    CarregaNFe carga(conn(), QStringLiteral("001"));
+    seleciona(f, escolar);
+    ASSERT_TRUE(carga.Carrega(*f.Atual(), QStringLiteral("Visualizar"))) << ui.texts().join(u'|').toStdString();
+    EXPECT_EQ(carga.Aluno, QStringLiteral("JOAO / COLEGIO MODELO / 5A"));
+    EXPECT_TRUE(carga.Memo.contains(QStringLiteral("LOCAL DE ENTREGA:")));
+    EXPECT_TRUE(carga.Memo.contains(QStringLiteral("RUA A 10 AP 1 CENTRO")));
+    seleciona(f, substituta);
+    ASSERT_TRUE(carga.Carrega(*f.Atual(), QStringLiteral("Visualizar")));
+    EXPECT_EQ(carga.vCupomRef, QStringLiteral("001234"));
+    EXPECT_EQ(carga.vnECFRef, QStringLiteral("002"));
+    EXPECT_EQ(carga.vObsFisco, QStringLiteral("ESTA NF SUBSTITUI O CUPOM FISCAL 001234"));
+    EXPECT_TRUE(carga.Aluno.isEmpty());
+    EXPECT_TRUE(carga.Entrega.isEmpty());
+    EXPECT_TRUE(carga.ChaveEstornada.isEmpty());
+    EXPECT_FALSE(carga.Memo.contains(QStringLiteral("LOCAL DE ENTREGA:")));
+    EXPECT_EQ(dm_->AuxPed.recordCount(), 1);
+}
+
 NVX_INSTANTIATE_DB_TEST(EmissaoNaoAutorizadaTest);
 
 } // namespace
