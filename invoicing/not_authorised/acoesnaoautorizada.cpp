@@ -1,6 +1,7 @@
 #include "invoicing/not_authorised/acoesnaoautorizada.h"
 #include "core/bib/bib_logs.h"
 #include "platform/db/connection.h"
+#include "platform/db/dialect.h"
 #include "platform/db/field.h"
 #include "platform/db/transaction.h"
 
@@ -67,6 +68,30 @@ bool StatusPermite(AcaoStatus acao, const QString& resposta, QString& mensagem)
     else
         mensagem = QStringLiteral("Não é possível ") + nome + QStringLiteral(" esta nota. Status: ") + resposta;
     return false;
+}
+
+namespace {
+// The class of the server's session locks taken on not-authorised notes.
+constexpr int kClasseTravaNota = 9230;
+} // namespace
+
+AcaoNaNota::AcaoNaNota(db::Connection& conexao, int nped) : c_(conexao), nped_(nped)
+{
+    if (c_.dialect().isPostgres()) {
+        c_.scalar(QStringLiteral("select pg_advisory_lock(?, ?)"), {kClasseTravaNota, nped_});
+        travada_ = true;
+    }
+}
+
+AcaoNaNota::~AcaoNaNota()
+{
+    if (!travada_)
+        return;
+    try {
+        c_.scalar(QStringLiteral("select pg_advisory_unlock(?, ?)"), {kClasseTravaNota, nped_});
+    } catch (...) {
+        // A lost connection frees the session's locks with it.
+    }
 }
 
 void AcoesNaoAutorizada::Trava(int nped)

@@ -33,6 +33,24 @@ public:
     NotaAlterada();
 };
 
+// Held by an action that goes to the authority before it writes ("Emitir",
+// "Inutilizar", "Denegar"), for the whole action: a second workstation acting on the
+// same note waits for it and then finds the note settled. A session lock of the
+// server on PostgreSQL, kept across the transactions the action and the issuing
+// service run; nothing on the file engine, which serves one workstation.
+class AcaoNaNota {
+public:
+    AcaoNaNota(db::Connection& conexao, int nped);
+    ~AcaoNaNota();
+    AcaoNaNota(const AcaoNaNota&) = delete;
+    AcaoNaNota& operator=(const AcaoNaNota&) = delete;
+
+private:
+    db::Connection& c_;
+    int nped_;
+    bool travada_ = false;
+};
+
 // The actions that ask the authority first, and the answer each needs.
 enum class AcaoStatus { Emitir, Denegar, Inutilizar };
 

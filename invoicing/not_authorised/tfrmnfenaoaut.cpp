@@ -315,6 +315,8 @@ void TFrmNFENAOAUT::BtnDenegarClick()
                          ui::Icon::Warning, ui::Yes | ui::No, ui::No)
         != ui::Yes)
         return;
+    const AcaoNaNota acao(DM->connection(), Atual()->nped);
+    acoes().ConfereListada(Atual()->nped);
     if (acoes().JaInutilizada(*Atual()))
         RetiraNota();
     else if (perguntaStatus(AcaoStatus::Denegar))
@@ -334,6 +336,8 @@ void TFrmNFENAOAUT::BtnInutilizaClick()
         != ui::Yes)
         return;
     const NotaNaoAutorizada n = *Atual();
+    const AcaoNaNota acao(DM->connection(), n.nped);
+    acoes().ConfereListada(n.nped);
     // A number the authority voided earlier but that was not taken off goes now.
     if (acoes().JaInutilizada(n)) {
         RetiraNota();
@@ -341,8 +345,6 @@ void TFrmNFENAOAUT::BtnInutilizaClick()
     }
     if (!perguntaStatus(AcaoStatus::Inutilizar))
         return;
-    // Still listed here: a workstation that issued it meanwhile keeps its number.
-    acoes().ConfereListada(n.nped);
     const QString cnpj = DM->connection()
                              .scalar(QStringLiteral("select cgc from empresa where filial=?"), {core::principal().vFilial})
                              .toString()
@@ -447,12 +449,13 @@ void TFrmNFENAOAUT::BtnImpClick()
         fechaSeVazia();
         return;
     }
+    // A note another workstation settles meanwhile is not issued again.
+    const AcaoNaNota acao(DM->connection(), n.nped);
+    acoes().ConfereListada(n.nped);
     ampulheta.reset();
     if (!perguntaStatus(AcaoStatus::Emitir))
         return;
     ampulheta.emplace();
-    // A note another workstation settled meanwhile is not issued again.
-    acoes().ConfereListada(n.nped);
     if (!Carga->Carrega(n, QStringLiteral("Emitir")))
         return;
     Carga->CorrigeTotais();

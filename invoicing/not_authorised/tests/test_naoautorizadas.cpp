@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -400,6 +401,35 @@ TEST_P(NaoAutorizadasTest, RecoveryAndItsPrompt)
     EXPECT_EQ(scalar(QStringLiteral("select atualizar from ctr where nped=?"), {nped}).toString(), QStringLiteral("S"));
 }
 
+#ifdef NVX_POSTO_NAOAUTORIZADA
+// Two workstations, one issuing the note and the other voiding its number at once:
+// one acts, the other is told the note changed; the note ends issued or taken off.
+TEST_P(NaoAutorizadasTest, IssueAndVoidAtOnceOnTwoWorkstations)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the file engine has one workstation";
+    const int nped = vendaNaoAutorizada(521);
+    QProcess estacoes[2];
+    const char* acoes[] = {"Emitir", "Inutilizar"};
+    for (int e = 0; e < 2; ++e)
+        estacoes[e].start(QStringLiteral(NVX_POSTO_NAOAUTORIZADA),
+                          {tempDb().databaseName(), QString::number(nped), QString::fromLatin1(acoes[e])});
+    QStringList saidas;
+    for (QProcess& p : estacoes) {
+        ASSERT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        saidas << QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+    EXPECT_EQ(saidas.count(QStringLiteral("ok")), 1) << saidas.join(u'/').toStdString();
+    EXPECT_EQ(saidas.count(QStringLiteral("Esta nota já foi alterada em outra estação. Atualize a lista.")), 1)
+        << saidas.join(u'/').toStdString();
+    const bool emitida = saidas[0] == QLatin1String("ok");
+    EXPECT_EQ(conta("select count(*) from nfiscal where nped=? and statusnf=0", {nped}), emitida ? 1 : 0);
+    EXPECT_EQ(conta("select count(*) from nfiscal where nped=?", {nped}), emitida ? 1 : 0);
+    EXPECT_EQ(conta("select count(*) from ctr where nped=? and nf=521", {nped}), emitida ? 1 : 0);
+}
+#endif
+
 NVX_INSTANTIATE_DB_TEST(NaoAutorizadasTest);
 
 } // namespace
@@ -528,7 +558,6 @@ TEST_P(EmissaoNaoAutorizadaTest, TheIssueByTheAuthoritysAnswer)
     // Voided at another workstation since the list was read: its message, nothing built.
     exec(QStringLiteral("update nfiscal set statusnf=0 where nped=?"), {nped});
     argumentos_.clear();
-    ui.answer(nvx::ui::Yes);
     f.BtnImp->click();
     EXPECT_EQ(ui.lastText(), QStringLiteral("Esta nota já foi alterada em outra estação. Atualize a lista."));
     EXPECT_TRUE(argumentos_.isEmpty());
