@@ -609,6 +609,36 @@ TEST_P(EmissaoNaoAutorizadaTest, SatCouponCancelledOrRefused)
     EXPECT_EQ(conta("select count(*) from ctr where nped=? and bx='0'", {nped}), 1);
 }
 
+// The corrections before the issue are one step: a failing one leaves every title
+// and total as it was and nothing is built; a SAT coupon settled at another
+// workstation meanwhile leaves its sale unreversed.
+TEST_P(EmissaoNaoAutorizadaTest, CorrectionsAndSatReversalWholeOrNotAtAll)
+{
+    const int nped = vendaComBoletos();
+    {
+        ScopedUi ui;
+        TFrmNFENAOAUT f;
+        seleciona(f, nped);
+        exec(QStringLiteral("alter table caixa rename to caixa_fora"));
+        f.BtnImp->click();
+        exec(QStringLiteral("alter table caixa_fora rename to caixa"));
+        // It failed at the cash row, after the titles were rescaled in the same step.
+        EXPECT_EQ(ui.lastText(), QStringLiteral("Erro ao executar o comando no banco de dados."));
+        EXPECT_EQ(titulos(nped), QStringLiteral("33.33+33.33+33.34"));
+        EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select vlcontabil from nfiscal where nped=?"), {nped}).toDouble(), 100);
+        EXPECT_TRUE(argumentos_.isEmpty());
+        EXPECT_EQ(conta("select statusnf from nfiscal where nped=?", {nped}), 9);
+    }
+    const int sat = vendaNaoAutorizada(0, "CE");
+    ScopedUi ui;
+    TFrmNFENAOAUT f;
+    seleciona(f, sat);
+    exec(QStringLiteral("update nfiscal set statusnf=0 where nped=?"), {sat});
+    f.BtnCancSAT->click();
+    EXPECT_EQ(conta("select count(*) from ctr where nped=? and bx='0'", {sat}), 0) << ui.texts().join(u'|').toStdString();
+    EXPECT_EQ(conta("select count(*) from nfiscal where nped=?", {sat}), 1);
+}
+
 // One loader over two documents: the school sale's student and delivery lines, then
 // a substitute of a coupon that references it and carries none of them.
 TEST_P(EmissaoNaoAutorizadaTest, EachLoadingStartsEmpty)
