@@ -639,6 +639,25 @@ TEST_P(EmissaoNaoAutorizadaTest, CorrectionsAndSatReversalWholeOrNotAtAll)
     EXPECT_EQ(conta("select count(*) from nfiscal where nped=?", {sat}), 1);
 }
 
+// "troco incorreto": the first cash title takes the document's total at the issue,
+// not when the document is only looked at.
+TEST_P(EmissaoNaoAutorizadaTest, WrongChangeIsFixedAtTheIssue)
+{
+    const int nped = vendaNaoAutorizada(531, "NE", "S", "Rejeicao: Valor do troco incorreto");
+    exec(QStringLiteral("delete from movfin where nped=?"), {nped});
+    exec(QStringLiteral("insert into movfin (nped, filial, fpg, vlpgto, baixa, dtpgto, dc, tipo, cliforn)"
+                        " values (?, '001', 'R$', 12, 'N', ?, 'C', 'C', 'C00001')"),
+         {nped, QDate(2026, 3, 5)});
+    ScopedUi ui;
+    TFrmNFENAOAUT f;
+    seleciona(f, nped);
+    f.BtnVis->click();
+    EXPECT_EQ(titulos(nped), QStringLiteral("12.00"));
+    f.BtnImp->click();
+    EXPECT_EQ(titulos(nped), QStringLiteral("10.00")) << ui.texts().join(u'|').toStdString();
+    EXPECT_EQ(argumentos_.size(), 1);
+}
+
 // One loader over two documents: the school sale's student and delivery lines, then
 // a substitute of a coupon that references it and carries none of them.
 TEST_P(EmissaoNaoAutorizadaTest, EachLoadingStartsEmpty)
