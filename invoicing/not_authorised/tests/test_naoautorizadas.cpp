@@ -1,4 +1,5 @@
 #include "cancelamentotest.h"
+#include "core/bib/bib_lookups.h"
 #include "core/forms/telas.h"
 #include "core/principal/senhas.h"
 #include "core/sistema/principal.h"
@@ -28,6 +29,24 @@ using nvx::testing::ScopedUi;
 namespace {
 
 const QString kChave = QStringLiteral("35260312345678000199550010000005011000005018");
+
+// The recovered file as the authority's protocol leaves it: the note of kChave with
+// the signature digest "ABCDEF=" and a protocol of `chProt` and `digVal`.
+QByteArray documentoRecuperado(const QString& chProt, const QString& digVal)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+                          "<NFe><infNFe versao=\"4.00\" Id=\"NFe%1\"><ide><cUF>35</cUF><cNF>00000501</cNF><natOp>VENDA</natOp>"
+                          "<mod>55</mod><serie>1</serie><nNF>501</nNF><dhEmi>2026-03-05T10:00:00-03:00</dhEmi></ide>"
+                          "<total><ICMSTot><vNF>10.00</vNF></ICMSTot></total></infNFe>"
+                          "<Signature><SignedInfo><Reference URI=\"#NFe%1\"><DigestValue>ABCDEF=</DigestValue>"
+                          "</Reference></SignedInfo><SignatureValue>X</SignatureValue></Signature></NFe>"
+                          "<protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb><verAplic>SP</verAplic><chNFe>%2</chNFe>"
+                          "<dhRecbto>2026-03-05T10:05:00-03:00</dhRecbto><nProt>135260000000001</nProt>"
+                          "<digVal>%3</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo>"
+                          "</infProt></protNFe></nfeProc>")
+        .arg(kChave, chProt, digVal)
+        .toUtf8();
+}
 
 // The list over sales posted with their NF-e left not authorised (status 9), the
 // authority and the issuing service stood in: the consult answers `status_`, the
@@ -349,20 +368,6 @@ TEST_P(NaoAutorizadasTest, RecoveryAndItsPrompt)
     const int nped = vendaNaoAutorizada(511);
     const QString nome = kChave + QStringLiteral("-nfe.xml");
     const QByteArray original = "<NFe>original</NFe>";
-    const auto documento = [&](const QString& chProt, const QString& digVal) {
-        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
-                              "<NFe><infNFe versao=\"4.00\" Id=\"NFe%1\"><ide><cUF>35</cUF><cNF>00000501</cNF><natOp>VENDA</natOp>"
-                              "<mod>55</mod><serie>1</serie><nNF>501</nNF><dhEmi>2026-03-05T10:00:00-03:00</dhEmi></ide>"
-                              "<total><ICMSTot><vNF>10.00</vNF></ICMSTot></total></infNFe>"
-                              "<Signature><SignedInfo><Reference URI=\"#NFe%1\"><DigestValue>ABCDEF=</DigestValue>"
-                              "</Reference></SignedInfo><SignatureValue>X</SignatureValue></Signature></NFe>"
-                              "<protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb><verAplic>SP</verAplic><chNFe>%2</chNFe>"
-                              "<dhRecbto>2026-03-05T10:05:00-03:00</dhRecbto><nProt>135260000000001</nProt>"
-                              "<digVal>%3</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo>"
-                              "</infProt></protNFe></nfeProc>")
-            .arg(kChave, chProt, digVal)
-            .toUtf8();
-    };
     const auto recupera = [&](const QByteArray& protocolo) {
         QFile f(QDir(pasta_.path()).filePath(nome));
         f.open(QIODevice::WriteOnly);
@@ -383,9 +388,9 @@ TEST_P(NaoAutorizadasTest, RecoveryAndItsPrompt)
         return std::pair{ui.texts(), r.readAll()};
     };
     for (const auto& [protocolo, motivo] :
-         {std::pair{documento(QStringLiteral("35260399999999000199550010000005011000005010"), QStringLiteral("ABCDEF=")),
+         {std::pair{documentoRecuperado(QStringLiteral("35260399999999000199550010000005011000005010"), QStringLiteral("ABCDEF=")),
                     "O protocolo recebido pertence a outra chave de acesso."},
-          std::pair{documento(kChave, QStringLiteral("OUTRO=")),
+          std::pair{documentoRecuperado(kChave, QStringLiteral("OUTRO=")),
                     "O protocolo recebido não corresponde à assinatura desta nota."}}) {
         const auto [textos, arquivo] = recupera(protocolo);
         EXPECT_EQ(textos, QStringList{QStringLiteral("O XML da Nota Fiscal não foi recuperado.\r") + QString::fromUtf8(motivo)});
@@ -393,7 +398,7 @@ TEST_P(NaoAutorizadasTest, RecoveryAndItsPrompt)
         EXPECT_EQ(conta("select statusnf from nfiscal where nped=?", {nped}), 9);
         EXPECT_EQ(conta("select count(*) from auditoria"), 0);
     }
-    const QByteArray bom = documento(kChave, QStringLiteral("ABCDEF="));
+    const QByteArray bom = documentoRecuperado(kChave, QStringLiteral("ABCDEF="));
     const auto [textos, arquivo] = recupera(bom);
     EXPECT_EQ(arquivo, bom);
     EXPECT_EQ(conta("select statusnf from nfiscal where nped=?", {nped}), 0);
@@ -656,6 +661,56 @@ TEST_P(EmissaoNaoAutorizadaTest, WrongChangeIsFixedAtTheIssue)
     f.BtnImp->click();
     EXPECT_EQ(titulos(nped), QStringLiteral("10.00")) << ui.texts().join(u'|').toStdString();
     EXPECT_EQ(argumentos_.size(), 1);
+}
+
+// A SAT coupon goes to the coupon program (status 5) with its sale loaded first.
+TEST_P(EmissaoNaoAutorizadaTest, SatCouponHandedToTheCouponProgram)
+{
+    const int nped = vendaNaoAutorizada(0, "CE");
+    ScopedUi ui;
+    TFrmNFENAOAUT f;
+    seleciona(f, nped);
+    f.BtnImp->click();
+    EXPECT_EQ(sat_, std::vector<int>{nped}) << ui.texts().join(u'|').toStdString();
+    EXPECT_EQ(conta("select statusnf from nfiscal where nped=?", {nped}), 5);
+    EXPECT_TRUE(consultas_.isEmpty());
+}
+
+// The recovered document is printed and mailed for an NF-e only: to the party's
+// address without asking, or after the question when only its NF-e address is set.
+TEST_P(EmissaoNaoAutorizadaTest, RecoveredDocumentPrintedAndMailed)
+{
+    QStringList feitos;
+    auto& s = servicosNFeCancelamento();
+    s.RecuperaNFe = [](const QString&, const QString&) { return true; };
+    s.ImprimirNFe = [&](const QString& tpnf, const QString&, bool) {
+        feitos << QStringLiteral("imprime:") + tpnf;
+        return true;
+    };
+    s.EnviarEmail = [&](const QString& tpnf, const QString&, const QString& email, const QString&, const QString&,
+                        const QString&, const QString&, const QString&) {
+        feitos << QStringLiteral("email:") + tpnf + QStringLiteral(":") + email;
+        return true;
+    };
+    const QString nome = kChave + QStringLiteral("-nfe.xml");
+    const QByteArray doc = documentoRecuperado(kChave, QStringLiteral("ABCDEF="));
+    QFile f(QDir(pasta_.path()).filePath(nome));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(doc);
+    f.close();
+    const auto recupera = [&](const QString& tpnf) {
+        Bib::AbreCliforn(QStringLiteral("C"), QStringLiteral("C00001"));
+        TFrmConsultaNFe c;
+        return c.RecuperaXML(nome, tpnf, QStringLiteral("501"), QStringLiteral("1"), QDate(2026, 3, 5));
+    };
+    ScopedUi ui;
+    EXPECT_TRUE(recupera(QStringLiteral("NC")));
+    EXPECT_TRUE(feitos.isEmpty());
+    exec(QStringLiteral("update cliforn set email=null, emailnfe='nfe@cliente.com.br' where codigo='C00001'"));
+    ui.answer(nvx::ui::Yes);
+    EXPECT_TRUE(recupera(QStringLiteral("NE")));
+    EXPECT_EQ(ui.messages().back().text, QStringLiteral("Deseja enviar a Nota Fiscal Eletrônica por e-mail?"));
+    EXPECT_EQ(feitos, (QStringList{QStringLiteral("imprime:NE"), QStringLiteral("email:NE:nfe@cliente.com.br")}));
 }
 
 // One loader over two documents: the school sale's student and delivery lines, then
