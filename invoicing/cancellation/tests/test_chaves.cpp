@@ -1,5 +1,9 @@
 #include "cancelamentotest.h"
 #include "core/bib/dvs.h"
+#include "core/forms/telas.h"
+#include "core/principal/comandostelas.h"
+#include "core/sistema/principal.h"
+#include "invoicing/cancellation/registrocancelamento.h"
 #include "invoicing/cancellation/tfrmconsultanfe.h"
 #include "invoicing/cancellation/tfrmselcnpj.h"
 #include "notasfornecedor.h"
@@ -189,11 +193,13 @@ TEST_P(ChavesTest, FilesThatMustNotStampANote)
         peds.push_back(notaFornecedor(n, QDate(2026, 3, 5), "F00001", n == 307 ? "002" : "001", n == 308));
         arquivo(QString::fromLatin1(c.nome), c.nota);
     }
+    arquivoBruto(QStringLiteral("pedido.xml"), "<?xml version=\"1.0\"?><pedido><numero>1</numero></pedido>");
     ScopedUi ui;
     TFrmConsultaNFe f;
     modoChave(f);
     importa(ui, f);
     EXPECT_EQ(f.lbQtdImportadaAutomatica->text(), QStringLiteral("Qtd. Importada: 0"));
+    EXPECT_TRUE(log().contains(QStringLiteral("Erro ao carregar arquivo: ") + pasta_.path() + QStringLiteral("/pedido.xml")));
     for (int nped : peds)
         EXPECT_TRUE(chaveDe(nped).isEmpty()) << nped;
     const QStringList linhas = log();
@@ -304,6 +310,35 @@ TEST_P(ChavesTest, OneKeyTyped)
     f.BtnOK->click();
     EXPECT_EQ(ui.lastText(), QStringLiteral("Informe o número/chave da NFe/NFCe."));
     EXPECT_EQ(chaveDe(nped), outraValida);
+}
+
+// The main window's command opens the screen in this mode; the automatic import is
+// offered by the right IMPCHAVE.
+TEST_P(ChavesTest, TheCommandOpensTheKeyMode)
+{
+    nvx::invoicing::registraTelasCancelamento();
+    exec(QStringLiteral("insert into us (nome, filial, impchave) values ('FISCAL', '001', ?), ('BALCAO', '001', ?)"),
+         {true, false});
+    dm_->US.close();
+    dm_->US.open();
+    for (const auto& [usuario, importa] : {std::pair{"FISCAL", true}, std::pair{"BALCAO", false}}) {
+        nvx::core::principal().vUsuario = QString::fromLatin1(usuario);
+        ScopedUi ui;
+        ui.onModal([importa = importa](QDialog& d) {
+            auto& f = static_cast<TFrmConsultaNFe&>(d);
+            EXPECT_EQ(f.LbTitulo->text(), QStringLiteral("Inclusão de Chave de Acesso"));
+            EXPECT_EQ(f.LblInicio->text(), QStringLiteral("Chave:"));
+            EXPECT_EQ(f.BtnOK->text(), QStringLiteral("&Incluir"));
+            EXPECT_EQ(f.NFe->toolTip(), QStringLiteral("Digite a Chave de Acesso da NFe"));
+            EXPECT_FALSE(f.EdMotivo->isVisibleTo(&f));
+            EXPECT_EQ(f.grpbxImportaChaveAutomaticamente->isVisibleTo(&f), importa);
+            EXPECT_EQ(f.btnImportacaoAutomatica->isEnabled(), importa);
+            return 0;
+        });
+        nvx::core::abreTela(nvx::core::presetDoComando(QStringLiteral("MnuChaveAcessoClick"), QStringLiteral("MnuChaveAcesso"),
+                                                       QDate::currentDate()),
+                            QStringLiteral("MnuChaveAcessoClick"));
+    }
 }
 
 NVX_INSTANTIATE_DB_TEST(ChavesTest);
