@@ -1,6 +1,7 @@
 #include "cancelamentotest.h"
 #include "core/bib/bib_lookups.h"
 #include "core/forms/telas.h"
+#include "core/principal/comandostelas.h"
 #include "core/principal/senhas.h"
 #include "core/sistema/principal.h"
 #include "invoicing/cancellation/servicosnfecancelamento.h"
@@ -177,14 +178,18 @@ TEST(NaoAutorizadasTabelas, KindRefusalsAndStatusAnswers)
 TEST_P(NaoAutorizadasTest, AnEmptyListShowsItsMessageAndNoScreen)
 {
     ScopedUi ui;
-    nvx::core::abreTela({QStringLiteral("TFrmNFENAOAUT"), {}}, QStringLiteral("MnuNFeNaoAutClick"));
+    nvx::core::abreTela(nvx::core::presetDoComando(QStringLiteral("MnuNFeNaoAutClick"), QStringLiteral("MnuNFeNaoAut"),
+                                                   QDate::currentDate()),
+                        QStringLiteral("MnuNFeNaoAutClick"));
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Não existem Notas não Autorizadas ou Denegadas")});
     vendaNaoAutorizada(501);
     ui.onModal([](QDialog& d) {
         EXPECT_EQ(d.objectName(), QStringLiteral("FrmNFENAOAUT"));
         return 0;
     });
-    nvx::core::abreTela({QStringLiteral("TFrmNFENAOAUT"), {}}, QStringLiteral("MnuNFeNaoAutClick"));
+    nvx::core::abreTela(nvx::core::presetDoComando(QStringLiteral("MnuNFeNaoAutClick"), QStringLiteral("MnuNFeNaoAut"),
+                                                   QDate::currentDate()),
+                        QStringLiteral("MnuNFeNaoAutClick"));
 }
 
 // Denying through the screen: the question, then the status by the simulation switch,
