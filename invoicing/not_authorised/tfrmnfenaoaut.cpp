@@ -28,7 +28,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTableWidget>
+#include <QAbstractTableModel>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -64,17 +65,57 @@ QString dirNFe()
 
 } // namespace
 
+// The list's rows as the grid shows them, read from the screen's vectors.
+class TFrmNFENAOAUT::Modelo : public QAbstractTableModel {
+public:
+    explicit Modelo(TFrmNFENAOAUT& f) : QAbstractTableModel(&f), f_(f) {}
+    int rowCount(const QModelIndex& pai = {}) const override { return pai.isValid() ? 0 : int(f_.NFE.size()); }
+    int columnCount(const QModelIndex& pai = {}) const override { return pai.isValid() ? 0 : 9; }
+    QVariant data(const QModelIndex& i, int papel) const override
+    {
+        if (papel != Qt::DisplayRole || !i.isValid())
+            return {};
+        const NotaNaoAutorizada& n = f_.NFE[std::size_t(i.row())];
+        switch (i.column()) {
+        case 0: return n.dtemissao.toString(QStringLiteral("dd/MM/yyyy"));
+        case 1: return n.tpnf;
+        case 2: return f_.Nomes[std::size_t(i.row())];
+        case 3: return n.nped;
+        case 4: return n.nf;
+        case 5: return n.serie;
+        case 6: return formatMoney(n.vlcontabil);
+        case 7: return n.es;
+        default: return n.natop;
+        }
+    }
+    QVariant headerData(int secao, Qt::Orientation o, int papel) const override
+    {
+        static const char* const titulos[] = {"Data", "Tipo", "Nome", "Pedido", "NFiscal", "Serie", "Valor", "ES",
+                                              "Natureza da Operação"};
+        if (o == Qt::Horizontal && papel == Qt::DisplayRole && secao >= 0 && secao < 9)
+            return QString::fromUtf8(titulos[secao]);
+        return QAbstractTableModel::headerData(secao, o, papel);
+    }
+    void recarrega()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+
+private:
+    TFrmNFENAOAUT& f_;
+};
+
 TFrmNFENAOAUT::TFrmNFENAOAUT(QWidget* parent) : TFrmModFiltro(parent)
 {
     setObjectName(QStringLiteral("FrmNFENAOAUT"));
     setWindowTitle(QStringLiteral("Nota Fiscal Eletrônica"));
     LblProcesso->setText(QStringLiteral("Notas Não Autorizadas"));
     resize(1000, 520);
-    Grid = new QTableWidget(0, 9, this);
+    Grid = new QTableView(this);
     Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->setHorizontalHeaderLabels({QStringLiteral("Data"), QStringLiteral("Tipo"), QStringLiteral("Nome"),
-                                     QStringLiteral("Pedido"), QStringLiteral("NFiscal"), QStringLiteral("Serie"),
-                                     QStringLiteral("Valor"), QStringLiteral("ES"), QStringLiteral("Natureza da Operação")});
+    modelo_ = new Modelo(*this);
+    Grid->setModel(modelo_);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -113,8 +154,8 @@ TFrmNFENAOAUT::TFrmNFENAOAUT(QWidget* parent) : TFrmModFiltro(parent)
     Liga(BtnRecuperarXML, [this] { BtnRecuperarXMLClick(); });
     Liga(BtnCancSAT, [this] { BtnCancSATClick(); });
     Liga(btnAtualizar, [this] { btnAtualizarClick(); });
-    connect(Grid, &QTableWidget::cellDoubleClicked, this, [this] { core::Protegido([this] { BtnVisClick(Grid); }); });
-    connect(Grid, &QTableWidget::currentCellChanged, this, [this] { mostraRetorno(); });
+    connect(Grid, &QTableView::doubleClicked, this, [this] { core::Protegido([this] { BtnVisClick(Grid); }); });
+    connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { mostraRetorno(); });
     FormCreate();
 }
 
@@ -172,28 +213,29 @@ void TFrmNFENAOAUT::AbreLista()
         Nomes.push_back(q.value(12).toString().trimmed().left(50));
     }
     q.finish();
-    Grid->setUpdatesEnabled(false);
-    Grid->setRowCount(int(NFE.size()));
+    modelo_->recarrega();
     int atual = NFE.empty() ? -1 : 0;
-    for (int r = 0; r < int(NFE.size()); ++r) {
-        const NotaNaoAutorizada& n = NFE[std::size_t(r)];
-        const QString celulas[] = {n.dtemissao.toString(QStringLiteral("dd/MM/yyyy")), n.tpnf, Nomes[std::size_t(r)],
-                                   QString::number(n.nped), QString::number(n.nf), n.serie,
-                                   formatMoney(n.vlcontabil), n.es, n.natop};
-        for (int c = 0; c < 9; ++c)
-            Grid->setItem(r, c, new QTableWidgetItem(celulas[c]));
-        if (n.nped == nped)
+    for (int r = 0; r < int(NFE.size()); ++r)
+        if (NFE[std::size_t(r)].nped == nped)
             atual = r;
-    }
-    Grid->setUpdatesEnabled(true);
-    if (atual >= 0)
-        Grid->setCurrentCell(atual, 0);
+    SelecionaLinha(atual);
     mostraRetorno();
+}
+
+int TFrmNFENAOAUT::LinhaAtual() const
+{
+    return Grid ? Grid->currentIndex().row() : -1;
+}
+
+void TFrmNFENAOAUT::SelecionaLinha(int linha)
+{
+    if (linha >= 0)
+        Grid->setCurrentIndex(modelo_->index(linha, 0));
 }
 
 const NotaNaoAutorizada* TFrmNFENAOAUT::Atual() const
 {
-    const int r = Grid ? Grid->currentRow() : -1;
+    const int r = LinhaAtual();
     return r >= 0 && r < int(NFE.size()) ? &NFE[std::size_t(r)] : nullptr;
 }
 
@@ -298,7 +340,7 @@ void TFrmNFENAOAUT::BtnXMLClick()
     if (!simples || !f.open(QIODevice::ReadOnly))
         throw std::runtime_error(QString(QStringLiteral("Arquivo XML não encontrado: ") + arquivo).toStdString());
     TFrmVisXML vis(this);
-    vis.NomeNFe->setText(Nomes[std::size_t(Grid->currentRow())]);
+    vis.NomeNFe->setText(Nomes[std::size_t(LinhaAtual())]);
     vis.NumNFe->setText(QString::number(n.nf));
     vis.ValorNFe->setText(formatMoney(n.vlcontabil));
     vis.Memo1->setPlainText(QString::fromUtf8(f.readAll()));

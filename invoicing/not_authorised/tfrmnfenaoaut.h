@@ -7,7 +7,7 @@
 
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace nvx::invoicing {
 
@@ -49,7 +49,10 @@ public:
     std::vector<QString> Nomes;
     const NotaNaoAutorizada* Atual() const;
 
-    QTableWidget* Grid;
+    QTableView* Grid;
+    // The grid's current row (-1 when none) and the row made current.
+    int LinhaAtual() const;
+    void SelecionaLinha(int linha);
     QPlainTextEdit* DBMemo1;
     QPushButton* BtnConsulta;
     QPushButton* BtnXML;
@@ -75,6 +78,9 @@ private:
     void fechaSeVazia();
     AcoesNaoAutorizada acoes() const;
     void mostraRetorno();
+
+    class Modelo;
+    Modelo* modelo_;
 };
 
 } // namespace nvx::invoicing

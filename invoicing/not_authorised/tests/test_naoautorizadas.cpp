@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -109,7 +108,7 @@ protected:
     {
         for (int r = 0; r < int(f.NFE.size()); ++r)
             if (f.NFE[std::size_t(r)].nped == nped)
-                f.Grid->setCurrentCell(r, 0);
+                f.SelecionaLinha(r);
     }
 
     ServicosNFeCancelamento antes_;
