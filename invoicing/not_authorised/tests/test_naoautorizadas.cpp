@@ -542,6 +542,22 @@ TEST_P(EmissaoNaoAutorizadaTest, ViewingWritesNothingAndTheIssueCorrectsTheTotal
     EXPECT_EQ(scalar(QStringLiteral("select atualizar from ctr where nped=?"), {nped}).toString(), QStringLiteral("S"));
 }
 
+// With a title written off the titles stay as they are and the user is told to check.
+TEST_P(EmissaoNaoAutorizadaTest, AWrittenOffTitleIsLeftAlone)
+{
+    const int nped = vendaComBoletos();
+    exec(QStringLiteral("update movfin set baixa='S' where nreg=(select min(nreg) from movfin where nped=?)"), {nped});
+    ScopedUi ui;
+    TFrmNFENAOAUT f;
+    seleciona(f, nped);
+    f.BtnImp->click();
+    EXPECT_EQ(titulos(nped), QStringLiteral("33.33+33.33+33.34"));
+    EXPECT_TRUE(ui.texts().contains(
+        QStringLiteral("O valor total da NF foi alterado. Verificar o financeiro desta nota, se houver")))
+        << ui.texts().join(u'|').toStdString();
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select vlcontabil from nfiscal where nped=?"), {nped}).toDouble(), 110);
+}
+
 // What the authority answered decides; a refusal keeps the note listed with status 9.
 TEST_P(EmissaoNaoAutorizadaTest, TheIssueByTheAuthoritysAnswer)
 {
