@@ -238,6 +238,22 @@ TEST_P(NaoAutorizadasTest, DenialByEachWayOfKnowingTheStatus)
     }
 }
 
+// "Consultar" asks the authority and leaves the list as it is; without the service
+// for the kind nothing is asked.
+TEST_P(NaoAutorizadasTest, ConsultLeavesTheListAlone)
+{
+    vendaNaoAutorizada(751);
+    ScopedUi ui;
+    TFrmNFENAOAUT f;
+    f.BtnConsulta->click();
+    EXPECT_EQ(consultas_, QStringList{QStringLiteral("Consulta")});
+    ativo_ = false;
+    f.BtnConsulta->click();
+    EXPECT_EQ(consultas_.size(), 1);
+    EXPECT_EQ(conta("select count(*) from nfiscal where statusnf=9"), 1);
+    EXPECT_EQ(f.NFE.size(), 1u);
+}
+
 // Voiding: the model by kind, one number, and a number already voided taken off
 // without a new request; the screen stays open with an empty list.
 TEST_P(NaoAutorizadasTest, VoidingAndAVoidingNotTakenOff)
