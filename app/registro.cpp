@@ -10,6 +10,7 @@
 #include "consignment/events/registroeventos.h"
 #include "consignment/registroauxer.h"
 #include "consignment/tfrmlista.h"
+#include "core/forms/telas.h"
 #include "core/principal/comandos.h"
 #include "core/principal/comandoscadastros.h"
 #include "core/principal/comandosfiscais.h"
@@ -25,6 +26,8 @@
 #include "exchange/tfrmsincapi.h"
 #include "exchange/tfrmyandeh.h"
 #include "fiscal/nfe_services/tdfeopenssl.h"
+#include "fiscal/nfe_services/tnotasfiscais.h"
+#include "fiscal/nfe_services/tnvnfe.h"
 #include "fiscal/printing/printingschema.h"
 #include "fiscal/printing/viscupom/visualizadorcupom.h"
 #include "fiscal_export/fiscalexportschema.h"
@@ -32,10 +35,15 @@
 #include "invoicing/cancellation/servicosnfecancelamento.h"
 #include "invoicing/invoicingschema.h"
 #include "invoicing/posterior/registroposterior.h"
+#include "invoicing/nfe_service/argumentosnfe.h"
+#include "invoicing/not_authorised/registronaoautorizadas.h"
+#include "invoicing/not_authorised/servicosnaoautorizadas.h"
 #include "invoicing/tfrmnfe.h"
 #include "mail/tfrmemail.h"
+#include "sales/tfrmnfexp.h"
 #include "mail/tfrmperfil.h"
 #include "orders/ordersschema.h"
+#include "platform/ui/form.h"
 #include "orders/registroorders.h"
 #include "orders/reservas/registroreservas.h"
 #include "parties/partiesschema.h"
@@ -54,6 +62,8 @@
 #include "stock/transferencias/registrotransferencias.h"
 
 #include <QCoreApplication>
+#include <stdexcept>
+
 #include <stdexcept>
 
 namespace nvx {
@@ -124,6 +134,7 @@ void registraServicos()
     invoicing::registraTelasPosterior();
     orders::registraTelasReservas();
     stock::registraTelaRecalculo();
+    invoicing::registraTelasNaoAutorizadas();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();
@@ -195,6 +206,51 @@ void registraServicos()
     canc.InutilizarNFe = [](const QString& emitente, const QString& motivo, const QString& serie, int ano, int modelo,
                             int inicio, int fim) {
         return ServicoNFe().InutilizarNFe(emitente, motivo, serie, ano, modelo, inicio, fim);
+    };
+    // The recovery of an authorisation reaches the component through the service.
+    canc.CaminhoXML = [](const QString& tpnf, const QDate& dt) {
+        if (!invoicing::FrmNFE)
+            throw std::runtime_error("Serviço de NF-e não iniciado");
+        invoicing::FrmNFE->ConfiguraNFe(tpnf, QStringLiteral("Nota"), dt);
+        return invoicing::FrmNFE->caminhoXML;
+    };
+    canc.RecuperaNFe = [](const QString&, const QString& arquivo) {
+        if (!invoicing::FrmNFE)
+            return false;
+        invoicing::FrmNFE->NvNFe->NotasFiscais().Clear();
+        invoicing::FrmNFE->NvNFe->NotasFiscais().LoadFromFile(arquivo);
+        return invoicing::FrmNFE->RecuperaNFe(arquivo);
+    };
+    canc.ImprimirNFe = [](const QString& tpnf, const QString& arquivo, bool cancelada) {
+        return invoicing::FrmNFE && invoicing::FrmNFE->ImprimirNFe(tpnf, arquivo, cancelada);
+    };
+    canc.EnviarEmail = [](const QString& tpnf, const QString& arquivo, const QString& email, const QString& nf,
+                          const QString& serie, const QString& emailTransp, const QString& nome, const QString& fj) {
+        return invoicing::FrmNFE && invoicing::FrmNFE->EnviarEmail(tpnf, arquivo, email, nf, serie, emailTransp, nome, fj);
+    };
+    // The embarkation of an export asked where an invoice is issued again.
+    core::registraEscolha(QStringLiteral("TFrmNFExp"), [](const core::PresetTela&, QWidget* parent) {
+        sales::TFrmNFExp f(parent);
+        if (f.showModal() != ui::mrOk)
+            return QVariantMap();
+        return QVariantMap{{QStringLiteral("UFEMBARQ"), f.UFEmb}, {QStringLiteral("LOCEMBARQ"), f.LocEmb}};
+    });
+    // The not-authorised notes are issued again through the issuing service.
+    invoicing::ServicosNaoAutorizadas& naoAut = invoicing::servicosNaoAutorizadas();
+    naoAut.CriarXML = [](const invoicing::ArgumentosNFe& a) {
+        return invoicing::FrmNFE ? invoicing::FrmNFE->CriarXML(a) : QStringLiteral("Erro - Serviço de NF-e não iniciado");
+    };
+    naoAut.EmitirNFe = [](const QString& tpnf, const QString& xml, const QString& op, QString& motivo, QString& retorno) {
+        if (!invoicing::FrmNFE)
+            return false;
+        const bool ok = invoicing::FrmNFE->EmitirNFe(tpnf, xml, op);
+        motivo = invoicing::FrmNFE->MsgMotivo;
+        retorno = invoicing::FrmNFE->MsgRetorno;
+        return ok;
+    };
+    naoAut.UploadXMLNFe = [](const QString& xml) {
+        if (invoicing::FrmNFE)
+            invoicing::FrmNFE->UploadXMLNFe(xml);
     };
     s.CriaFtp = [] { return std::unique_ptr<core::ConexaoFtp>(new exchange::TFrmFtp); };
     core::servicosTelas().StatusServicoNFe = [](const QString& tpnf) {

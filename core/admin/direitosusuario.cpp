@@ -57,6 +57,7 @@ const Direito Direitos[] = {
     {"NFP", "Nota Fiscal Posterior", "Adm/Financeiro", false, false},
     {"INVOICE", "Invoices", "Adm/Financeiro", false, false},
     {"NFE", "Doctos Fiscais Eletrônicos", "Adm/Financeiro", false, false},
+    {"IMPCHAVE", "Importa Chave NFe", "Adm/Financeiro", false, false},
     {"ROTCX", "Rotinas de Caixa", "Adm/Financeiro", false, false},
     {"RENEG", "Renegociação", "Adm/Financeiro", false, false},
     {"DIRAUTORAIS", "Direitos Autorais", "Adm/Financeiro", false, true},

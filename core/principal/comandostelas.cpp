@@ -685,15 +685,15 @@ void abreComando(const QString& comando)
 }
 
 // The presets that depend on the run: the closing is of this workstation's register,
-// and only the support user imports access keys automatically.
+// and only a user with the right to import access keys sees the automatic import.
 void presetsDaEstacao(const QString& comando, PresetTela& p)
 {
     if (comando == QLatin1String("mnuFechaCaixaClick")) {
         p.ajustes.push_back({QStringLiteral("CxFecha"), QStringLiteral("Text"), principal().vNCaixa});
     } else if (comando == QLatin1String("MnuChaveAcessoClick")) {
-        const bool suporte = EhUsuarioSuporte(principal().vUsuario);
-        p.ajustes.push_back({QStringLiteral("grpbxImportaChaveAutomaticamente"), QStringLiteral("Visible"), suporte});
-        p.ajustes.push_back({QStringLiteral("btnImportacaoAutomatica"), QStringLiteral("Enabled"), suporte});
+        const bool importa = UsuarioTemDireito(QStringLiteral("IMPCHAVE"));
+        p.ajustes.push_back({QStringLiteral("grpbxImportaChaveAutomaticamente"), QStringLiteral("Visible"), importa});
+        p.ajustes.push_back({QStringLiteral("btnImportacaoAutomatica"), QStringLiteral("Enabled"), importa});
     }
 }
 

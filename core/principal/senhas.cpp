@@ -1,4 +1,7 @@
 #include "core/principal/senhas.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
+#include "platform/db/connection.h"
 
 #include <QByteArray>
 #include <sodium.h>
@@ -56,6 +59,16 @@ bool ConfereSenha(const QString& senha, const QString& hash)
     iniciaSodium();
     const SenhaBytes bytes(senha);
     return crypto_pwhash_str_verify(stored.constData(), bytes.data(), bytes.size()) == 0;
+}
+
+bool SenhaDoUsuarioLogado(const QString& senha)
+{
+    const QString usuario = principal().vUsuario.trimmed();
+    if (usuario.isEmpty() || !DM)
+        return false;
+    const QString hash =
+        DM->connection().scalar(QStringLiteral("select senha from us where nome=?"), {usuario}).toString().trimmed();
+    return ConfereSenha(senha, hash);
 }
 
 } // namespace nvx::core

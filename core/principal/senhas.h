@@ -19,4 +19,8 @@ QString GeraHashSenha(const QString& senha);
 // hash.
 bool ConfereSenha(const QString& senha, const QString& hash);
 
+// True when the typed text is the password of the logged-in user (upper-cased as at
+// login); false for a user without a row or without a password.
+bool SenhaDoUsuarioLogado(const QString& senha);
+
 } // namespace nvx::core

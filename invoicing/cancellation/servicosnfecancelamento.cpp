@@ -1,17 +1,16 @@
 #include "invoicing/cancellation/servicosnfecancelamento.h"
+#include "core/principal/comandosfiscais.h"
 
 #include <stdexcept>
 
 namespace nvx::invoicing {
 
-namespace {
-
-// A routine of the issuing service that this build does not have yet: the action
-// ends with its message before anything is written.
-[[noreturn]] void rotinaAusente(const char* nome)
+void RotinaNFeAusente(const char* nome)
 {
     throw std::runtime_error(std::string("Rotina do serviço de NF-e indisponível: ") + nome);
 }
+
+namespace {
 
 ServicosNFeCancelamento servicosPadrao()
 {
@@ -19,19 +18,25 @@ ServicosNFeCancelamento servicosPadrao()
     s.ConsultarNFe = [](const QDate&, const QString&, const QString&, const QString&) -> QString {
         return QStringLiteral("Erro - Serviço indisponível");
     };
-    s.EvCancelaNFe = [](int, const QString&, const QString&, const QString&) -> bool { rotinaAusente("EvCancelaNFe"); };
+    s.EvCancelaNFe = [](int, const QString&, const QString&, const QString&) -> bool { RotinaNFeAusente("EvCancelaNFe"); };
     s.EvCartaCorrecao = [](const QString&, const QString&, const QString&, const QString&) -> bool {
-        rotinaAusente("EvCartaCorrecao");
+        RotinaNFeAusente("EvCartaCorrecao");
     };
     s.InutilizarNFe = [](const QString&, const QString&, const QString&, int, int, int, int) -> bool {
-        rotinaAusente("InutilizarNFe");
+        RotinaNFeAusente("InutilizarNFe");
     };
     s.EmailCanc = [](const QString&, const QString&, const QString&, const QString&, const QString&,
-                     const QDate&) -> bool { rotinaAusente("EmailCanc"); };
+                     const QDate&) -> bool { RotinaNFeAusente("EmailCanc"); };
     s.EmailCarta = [](const QString&, const QString&, const QString&, const QString&, const QString&, const QString&,
-                      const QString&, const QDate&) -> bool { rotinaAusente("EmailCarta"); };
+                      const QString&, const QDate&) -> bool { RotinaNFeAusente("EmailCarta"); };
     s.ImprimeEvento = [](const QString&, const QString&, const QString&, const QDate&) -> bool { return false; };
     s.ImprimirSAT = [](const QString&, const QString&, const QString&) -> bool { return false; };
+    s.CaminhoXML = [](const QString&, const QDate&) -> QString { RotinaNFeAusente("ConfiguraNFe"); };
+    s.ServicoNFeAtivo = [](const QString& tpnf) { return core::ServicoNFeAtivo(tpnf); };
+    s.RecuperaNFe = [](const QString&, const QString&) -> bool { RotinaNFeAusente("RecuperaNFe"); };
+    s.ImprimirNFe = [](const QString&, const QString&, bool) -> bool { return false; };
+    s.EnviarEmail = [](const QString&, const QString&, const QString&, const QString&, const QString&, const QString&,
+                       const QString&, const QString&) -> bool { return false; };
     return s;
 }
 

@@ -31,7 +31,26 @@ struct ServicosNFeCancelamento {
     std::function<bool(const QString& acao, const QString& tpEvento, const QString& xml, const QDate& dtEmissao)>
         ImprimeEvento;
     std::function<bool(const QString& xml, const QString& operacao, const QString& xmlCanc)> ImprimirSAT;
+
+    // The recovery of a document of the company: the issuing service's XML folder for
+    // the kind and the emission date (the component configured for it), the file
+    // rewritten with the authorisation protocol the authority holds for its key (true
+    // when one came back), the DANFE printed and the document mailed.
+    std::function<QString(const QString& tpnf, const QDate& dtEmissao)> CaminhoXML;
+    // Whether a document of the kind may go to the authority now (the main window's
+    // check, which shows its own messages).
+    std::function<bool(const QString& tpnf)> ServicoNFeAtivo;
+    std::function<bool(const QString& tpnf, const QString& arquivo)> RecuperaNFe;
+    std::function<bool(const QString& tpnf, const QString& arquivo, bool cancelada)> ImprimirNFe;
+    std::function<bool(const QString& tpnf, const QString& arquivo, const QString& email, const QString& nf,
+                       const QString& serie, const QString& emailTransp, const QString& nome, const QString& fj)>
+        EnviarEmail;
 };
+
+// What a routine of the issuing service that this build does not have yet answers:
+// it raises with its name, and the action ends with that message before anything
+// is written.
+[[noreturn]] void RotinaNFeAusente(const char* nome);
 
 // The table in use: the issuing service's routines where it has them.
 ServicosNFeCancelamento& servicosNFeCancelamento();

@@ -40,6 +40,7 @@ const QString kCancelamento = QStringLiteral("Cancelamento");
 const QString kCancExt = QStringLiteral("Cancelamento Extemporâneo NFe");
 const QString kInutilizar = QStringLiteral("Inutilizar NFe/NFCe");
 const QString kCarta = QStringLiteral("Carta de Correção");
+const QString kChaveAcesso = QStringLiteral("Inclusão de Chave de Acesso");
 
 void erroNFe(const QString& texto)
 {
@@ -113,6 +114,9 @@ TFrmConsultaNFe::TFrmConsultaNFe(QWidget* parent) : TFrmBase(parent)
     BtnEmail = core::CriaBotao(this, "BtnEmail", "&Email", 0, "Envia email");
     BtnPDF = core::CriaBotao(this, "BtnPDF", "&PDF", 0, "Imprime PDF da carta de correção");
     BtnCancelar = core::CriaBotao(this, "BtnCancelar", "&Sair", 0, "Sai da rotina");
+    btnImportacaoAutomatica = core::CriaBotao(this, "btnImportacaoAutomatica", "Automático", 0,
+                                              "Inclui chave nas notas encontradas na pasta automaticamente");
+    btnImportacaoAutomatica->setEnabled(false);
     BtnEmail->setEnabled(false);
     BtnPDF->setVisible(false);
     BtnPDF->setEnabled(false);
@@ -141,15 +145,18 @@ TFrmConsultaNFe::TFrmConsultaNFe(QWidget* parent) : TFrmBase(parent)
     g->addWidget(LblPedido, 8, 0, 1, 5);
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();
-    for (QPushButton* b : {BtnOK, BtnEmail, BtnPDF, BtnCancelar})
+    for (QPushButton* b : {BtnOK, btnImportacaoAutomatica, BtnEmail, BtnPDF, BtnCancelar})
         botoes->addWidget(b);
     g->addLayout(botoes, 9, 0, 1, 5);
+    criaImportacaoAutomatica(g);
 
     Liga(BtnPesqNF, [this] { BtnPesqNFClick(); });
     Liga(BtnOK, [this] { BtnOKClick(); });
     Liga(BtnEmail, [this] { BtnEmailClick(); });
     Liga(BtnPDF, [this] { BtnPDFClick(); });
     Liga(BtnCancelar, [this] { BtnCancelarClick(); });
+    Liga(btnImportacaoAutomatica, [this] { btnImportacaoAutomaticaClick(); });
+    Liga(spdbtnPastaImportacaoAutomatica, [this] { spdbtnPastaImportacaoAutomaticaClick(); });
     connect(cmbxTPNF, &QComboBox::activated, this, [this] { cmbxTPNFChange(); });
 }
 
@@ -299,6 +306,10 @@ void TFrmConsultaNFe::BtnPesqNFClick()
         return;
     semNota();
     const QString t = titulo();
+    if (t == kChaveAcesso) {
+        pesquisaChave();
+        return;
+    }
     const QString filial = core::principal().vFilial;
     const QString serie = SerieNFe->currentText().trimmed();
     bool ok = false;
@@ -405,6 +416,8 @@ void TFrmConsultaNFe::BtnOKClick()
             InutilizaNFe();
         } else if (t == kCarta) {
             CartaCorrecao();
+        } else if (t == kChaveAcesso) {
+            IncluiChaveAcesso();
         } else if (t == kConsulta) {
             vStatus = servicosNFeCancelamento().ConsultarNFe(nota.dtemissao, nota.xml, QStringLiteral("Consulta"),
                                                              nota.tpnf);
@@ -769,6 +782,9 @@ void TFrmConsultaNFe::BtnPDFClick()
 
 void TFrmConsultaNFe::BtnCancelarClick()
 {
+    // An import interrupted in this mode leaves nothing half-applied on the way out.
+    if (titulo() == kChaveAcesso && DM->connection().inTransaction())
+        DM->connection().rollback();
     close();
 }
 

@@ -5,7 +5,9 @@
 #include <QDateTime>
 #include <QString>
 
+class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -16,7 +18,9 @@ namespace nvx::invoicing {
 // "Nota Fiscal Eletrônica": one small screen, in the mode its title LbTitulo names, to
 // consult a document of the company at the state's authority, cancel an NF-e or NFC-e
 // within or after the legal term, cancel a SAT coupon through the coupon program, send
-// a correction letter or void a range of numbers.
+// a correction letter or void a range of numbers; in the mode "Inclusão de Chave de
+// Acesso" it records the access keys of supplier notes, one typed or many from a
+// folder of XML files. Other screens create it unseen for RecuperaXML.
 class TFrmConsultaNFe : public core::TFrmBase {
 public:
     explicit TFrmConsultaNFe(QWidget* parent = nullptr);
@@ -28,12 +32,21 @@ public:
     void BtnEmailClick();
     void BtnPDFClick();
     void BtnCancelarClick();
+    void spdbtnPastaImportacaoAutomaticaClick();
+    void btnImportacaoAutomaticaClick();
 
     bool CaixaFechado();
     void CancelaNFe();
     void CancelaSAT();
     void InutilizaNFe();
     void CartaCorrecao();
+    void IncluiChaveAcesso();
+    // The authorisation of a document of the company recovered from the authority:
+    // `XML` the file name in the issuing service's folder, with the type, number,
+    // series and emission date of the note; the party's registry row is the one of
+    // DM->CF. True when the file now holds the document's own protocol.
+    bool RecuperaXML(const QString& XML, const QString& TPNF, const QString& NF, const QString& SERIE,
+                     const QDate& DtEmissao);
 
     // The legal term of cancellation of the company's state, in hours.
     static int PrazoCancelamentoHoras(const QString& estado);
@@ -59,6 +72,16 @@ public:
     QPushButton* BtnEmail;
     QPushButton* BtnPDF;
     QPushButton* BtnCancelar;
+    QPushButton* btnImportacaoAutomatica;
+    QGroupBox* grpbxImportaChaveAutomaticamente;
+    QLineEdit* edtPastaImportacaoAutomatica;
+    QPushButton* spdbtnPastaImportacaoAutomatica;
+    QLabel* lbQtdPastaImportacaoAutomatica;
+    QLabel* lbQtdImportadaAutomatica;
+    QLabel* lbQtdProcessada;
+    QCheckBox* chkbxGeraLog;
+    // XML files found in the chosen folder.
+    int vNumArquivos = 0;
 
     int vSeq = 0;
     QString vTpNF = QStringLiteral("NE");
@@ -91,6 +114,8 @@ private:
     void leCartas();
     QString pastaNFe(const QDate& mes) const;
     void semNota();
+    void criaImportacaoAutomatica(class QGridLayout* grade);
+    void pesquisaChave();
 
     // What the search remembers for the actions and the e-mail.
     QString vES_, vTipoReg_ = QStringLiteral("C"), vNomeArq_ = QStringLiteral("movcli");
@@ -100,6 +125,8 @@ private:
     // The current correction letter.
     QString xmlCarta_, correcaoCarta_;
     QDate dtCarta_;
+    // The party of the note found by its key.
+    QString codigoChave_;
 };
 
 } // namespace nvx::invoicing

@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     const bool exclui = a[2] == QLatin1String("exclui");
     int falhas = 0;
     {
-        nvx::testing::PostoTeste posto(a[1], [] {
+        nvx::testing::PostoComTelas posto(a[1], [] {
             sales::registraTelas();
             posprinter::registraVisualizadorCupom();
             orders::registraTelas();

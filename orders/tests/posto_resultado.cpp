@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     }
     int falhas = 0;
     {
-        nvx::testing::PostoTeste posto(a[1], [] { orders::registraTelas(); }, stdout);
+        nvx::testing::PostoComTelas posto(a[1], [] { orders::registraTelas(); }, stdout);
         nvx::testing::ScriptedUi& ui = posto.ui;
         try {
             ui.onModal([&](QDialog& d) {

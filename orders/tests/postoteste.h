@@ -1,62 +1,48 @@
 #pragma once
 #include "core/forms/telas.h"
 #include "core/sistema/principal.h"
-#include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
-#include "core/testing/esquemas.h"
-#include "platform/db/connection.h"
-#include "platform/testing/dbfixture.h"
+#include "core/testing/postoteste.h"
 #include "platform/testing/scriptedui.h"
 
 #include <QStringList>
 #include <cstdio>
-#include <memory>
 
 namespace nvx::testing {
 
-// A workstation of the tests of several at once, in a process of its own: the data
-// module on the PostgreSQL database `base`, the user POSTO in branch 001, the scripted
-// Ui, the screens as `registra` sets them; everything put back when it goes, after the
-// messages shown are written to `saida`.
-class PostoTeste {
+// A workstation of the tests of several at once that drives screens, in a process of
+// its own: the shared test workstation on the PostgreSQL database `base`, its
+// auxiliary tables open, the scripted Ui and the screens as `registra` sets them;
+// everything put back when it goes, after the messages shown are written to `saida`.
+class PostoComTelas {
 public:
-    PostoTeste(const QString& base, void (*registra)(), std::FILE* saida = stderr) : saida_(saida)
+    PostoComTelas(const QString& base, void (*registra)(), std::FILE* saida = stderr)
+        : posto_(QStringLiteral("pg"), base), saida_(saida)
     {
-        c_.open(postgresParams(base));
-        c_.setSchema(&esquemaCompleto());
-        dm_ = std::make_unique<core::TDM>(c_);
-        core::DM = dm_.get();
-        core::Principal& p = core::principal();
-        p.vUsuario = QStringLiteral("POSTO");
-        p.vFilial = QStringLiteral("001");
-        p.vTrue = QStringLiteral("true");
-        p.fDataHoraServidor = std::make_unique<core::TDataHoraServidor>(c_);
-        dm_->AbreTabelasAuxiliares();
+        core::principal().vTrue = QStringLiteral("true");
+        posto_.dm().AbreTabelasAuxiliares();
         core::limpaTelas();
         registra();
         nvx::ui::setUi(&ui);
     }
-    ~PostoTeste()
+    ~PostoComTelas()
     {
         for (const QString& t : ui.texts())
             std::fprintf(saida_, "%s\n", qPrintable(t));
         std::fflush(stdout);
         nvx::ui::setUi(nullptr);
         core::limpaTelas();
-        core::principal().fDataHoraServidor.reset();
-        core::DM = nullptr;
     }
-    PostoTeste(const PostoTeste&) = delete;
-    PostoTeste& operator=(const PostoTeste&) = delete;
+    PostoComTelas(const PostoComTelas&) = delete;
+    PostoComTelas& operator=(const PostoComTelas&) = delete;
 
-    core::TDM& dm() { return *dm_; }
+    core::TDM& dm() { return posto_.dm(); }
 
     ScriptedUi ui;
 
 private:
+    PostoTeste posto_;
     std::FILE* saida_;
-    db::Connection c_;
-    std::unique_ptr<core::TDM> dm_;
 };
 
 } // namespace nvx::testing

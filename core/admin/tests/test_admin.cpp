@@ -439,4 +439,24 @@ TEST_P(AdminTest, AboutBoxLinksOpenTheSupportAddressesFromTheSettings)
 
 } // namespace
 
+// The right to import access keys is a column of its own, false for a new user, on
+// the screen with the others; the password check of the logged-in user upper-cases
+// what is typed, as the login does.
+TEST_P(AdminTest, KeyImportRightAndTheLoggedInUsersPassword)
+{
+    entra("ANA");
+    {
+        TFrmDirUS f;
+        EXPECT_NE(caixa(f, "IMPCHAVE"), nullptr);
+    }
+    EXPECT_FALSE(coluna("CAIO", "IMPCHAVE").isNull());
+    EXPECT_FALSE(direito("CAIO", "IMPCHAVE"));
+    EXPECT_TRUE(SenhaDoUsuarioLogado(QStringLiteral("ana1")));
+    EXPECT_FALSE(SenhaDoUsuarioLogado(QStringLiteral("CAIO1")));
+    EXPECT_FALSE(SenhaDoUsuarioLogado(QString()));
+    entra("CAIO");
+    EXPECT_TRUE(SenhaDoUsuarioLogado(QStringLiteral("CAIO1")));
+    EXPECT_FALSE(SenhaDoUsuarioLogado(QStringLiteral("ANA1")));
+}
+
 NVX_INSTANTIATE_DB_TEST(AdminTest);

@@ -319,9 +319,18 @@ TEST_P(ComandosFiscaisTest, PresetTablesOfTheCashFiscalAndReportCommands)
         for (const QString& t : c.naoTem)
             EXPECT_FALSE(d.contains(t)) << c.entrada << ": " << t.toStdString();
     }
-    // The support user includes keys automatically.
-    principal().vUsuario = QStringLiteral("SUPORTE");
-    EXPECT_TRUE(preset("MnuChaveAcessoClick", "MnuChaveAcesso").contains(QStringLiteral("btnImportacaoAutomatica.Enabled=true")));
+    // The automatic key import follows the user's right IMPCHAVE, the support user's too.
+    exec(QStringLiteral("insert into US (NOME, FILIAL, IMPCHAVE) values ('FISCAL', '001', ?), ('SUPORTE', '001', ?)"),
+         {true, false});
+    DM->US.close();
+    DM->US.open();
+    for (const auto& [usuario, importa] : {std::pair{"FISCAL", true}, std::pair{"SUPORTE", false}}) {
+        principal().vUsuario = QString::fromLatin1(usuario);
+        const QString d = preset("MnuChaveAcessoClick", "MnuChaveAcesso");
+        const QString sim = importa ? QStringLiteral("true") : QStringLiteral("false");
+        EXPECT_TRUE(d.contains(QStringLiteral("btnImportacaoAutomatica.Enabled=") + sim)) << usuario;
+        EXPECT_TRUE(d.contains(QStringLiteral("grpbxImportaChaveAutomaticamente.Visible=") + sim)) << usuario;
+    }
 }
 
 NVX_INSTANTIATE_DB_TEST(ComandosFiscaisTest);

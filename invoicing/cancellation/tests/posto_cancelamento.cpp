@@ -5,12 +5,9 @@
 // orders and prints "ok", or the refusal or failure on one line.
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/principal.h"
-#include "core/sistema/tdatahoraservidor.h"
-#include "core/sistema/tdm.h"
-#include "core/testing/esquemas.h"
+#include "core/testing/postoteste.h"
 #include "invoicing/cancellation/cancelamentonf.h"
 #include "platform/db/connection.h"
-#include "platform/testing/dbfixture.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -25,15 +22,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "uso: base pedido\n");
         return 2;
     }
-    db::Connection c;
-    c.open(nvx::testing::postgresParams(a[1]));
-    c.setSchema(&nvx::testing::esquemaCompleto());
-    core::TDM dm(c);
-    core::DM = &dm;
-    core::Principal& p = core::principal();
-    p.vUsuario = QStringLiteral("POSTO");
-    p.vFilial = QStringLiteral("001");
-    p.fDataHoraServidor = std::make_unique<core::TDataHoraServidor>(c);
+    nvx::testing::PostoTeste posto(QStringLiteral("pg"), a[1]);
     invoicing::CancelamentoNF canc;
     if (!canc.AbreOperacao(a[2].toInt(), QStringLiteral("C"))) {
         std::printf("sem pedido\n");
@@ -46,6 +35,5 @@ int main(int argc, char** argv)
                                          : canc.Estorna();
     std::printf("%s\n", falha ? qPrintable(invoicing::CancelamentoNF::MensagemFalha(*falha).replace(QLatin1Char('\r'), QLatin1Char(' ')))
                               : "ok");
-    core::DM = nullptr;
     return 0;
 }
