@@ -70,6 +70,9 @@ double pressiona(int itens, QString& xml, bool& previa)
     QElapsedTimer t;
     double ms = -1;
     previa = false;
+    // Past 650 lines the screen asks whether to go on with a document that large.
+    if (itens > 650)
+        ui.answer(ui::Yes);
     if (itens == Itens)
         ui.onModal([&](QDialog&) {
             ms = double(t.nsecsElapsed()) / 1e6;
@@ -96,6 +99,9 @@ void mede(db::Backend backend)
             sales::teste::CadastraLoja(c, ItensMaximo);
             sales::teste::ClienteComDocumento(c);
             c.exec(QStringLiteral("update estoque set disp=100000"));
+            // The items in the order they were typed: sorted by title, the builder finds
+            // taxes missing on a sale whose titles are all alike.
+            c.exec(QStringLiteral("update empresa set ordemped='E'"));
         },
         QStringLiteral("loja de %1 livros").arg(ItensMaximo));
     sales::teste::EmissaoAutorizada emissao(*base.dm, pfx, certs.caPem(), 1000, QStringLiteral("rapido"));
