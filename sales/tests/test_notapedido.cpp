@@ -197,18 +197,18 @@ TEST_P(NotaPedidoTest, NFeAutorizadaImpressaEEnviadaComXMLEPDF)
 }
 
 // A web-shop parcel with the simplified DANFE: the label on the label printer and the
-// document's XML on the carrier's FTP server byte for byte.
+// document's XML on the carrier's FTP server (TLS offered, passive mode) byte for byte.
 TEST_P(NotaPedidoTest, VendaDoSiteImprimeEtiquetaESobeOXML)
 {
     QTemporaryDir raiz;
     ServidorLocal ftp;
     ASSERT_TRUE(ftp.inicia({QStringLiteral("ftp"), raiz.path(), QStringLiteral("loja"), QStringLiteral("ftp-segredo"),
-                            QStringLiteral("127.0.0.1"), QStringLiteral("none"), ServidorLocal::certificados()}))
+                            QStringLiteral("127.0.0.1"), QStringLiteral("offered"), ServidorLocal::certificados()}))
         << ftp.erros().toStdString();
     exec(QStringLiteral("update cliforn set email=null"));
     exec(QStringLiteral("update empresa set danfe_simplificado=?, ftp_site=?, userftp_site='loja',"
-                        " senhaftp_site='ftp-segredo'"),
-         {true, QStringLiteral("127.0.0.1:%1").arg(ftp.porta())});
+                        " senhaftp_site='ftp-segredo', ftppassivo_site=?"),
+         {true, QStringLiteral("127.0.0.1:%1").arg(ftp.porta()), true});
     reabre({&dm_->Empr});
     ScopedUi ui;
     ui.onModal([](QDialog& d) {
