@@ -4,9 +4,11 @@
 // its XML and PDF on the SMTP sink; then the outcomes the authority can give
 // instead (refusal 539, denial 301, no answer in time), each keeping the sale, its
 // number and its invoice row at 9 for the consult; on PostgreSQL two workstations
-// issuing at once in one series, and a workstation killed before the answer.
+// issuing at once in one series, and a workstation killed before the answer; the
+// boleto form and the label offered after an authorised sale in bank slips.
 #include "certificadosdeteste.h"
 #include "conferenciaxml.h"
+#include "core/forms/telapendente.h"
 #include "core/forms/telas.h"
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/principal.h"
@@ -232,6 +234,36 @@ TEST_P(NotaPedidoTest, VendaDoSiteImprimeEtiquetaESobeOXML)
     EXPECT_TRUE(local.fileName().startsWith(chave));
     EXPECT_EQ(subido.readAll(), ler(f.XML));
     EXPECT_TRUE(mensagens().isEmpty());
+}
+
+// After an authorised sale in bank slips: the boleto print form offered and opened
+// with the order's number, and the shipping label offered (declined here).
+TEST_P(NotaPedidoTest, BoletosEEtiquetaOferecidosDepoisDaVendaAutorizada)
+{
+    exec(QStringLiteral("update cliforn set email=null"));
+    exec(QStringLiteral("insert into fpg (codigo, nome, ctarec, tipopg, tpag, dc, ativo, parc) values"
+                        " ('BR', 'Boleto bancario', ?, 'BR', '15', 'D', ?, 'S')"),
+         {true, true});
+    exec(QStringLiteral("update empresa set impbolvd=?, impetiqvd=?"), {true, true});
+    reabre({&dm_->Empr, &dm_->FPG});
+    nvx::sales::teste::FaturaSozinho({{QStringLiteral("BR"), 10.0, 30}, {QStringLiteral("BR"), 10.0, 60}});
+    core::telasPendentes().clear();
+    ScopedUi ui;
+    ui.onModal([](QDialog&) { return 0; }); // the DANFE preview
+    ui.onModal([](QDialog&) { return 0; }); // the boleto form's placeholder until it is built
+    ui.answer(ui::Yes);                     // "Deseja imprimir o(s) Boleto(s)?"
+    ui.answer(ui::No);                      // "Deseja imprimir a etiqueta?"
+    nvx::sales::teste::ContextoDeVenda();
+    sales::TFrmPed f;
+    ASSERT_TRUE(vende(f)) << ui.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("Deseja imprimir o(s) Boleto(s)?"),
+                                       QStringLiteral("Deseja imprimir a etiqueta?")}));
+    ASSERT_EQ(core::telasPendentes().size(), 1u);
+    const core::PresetTela& boletos = core::telasPendentes()[0].preset;
+    EXPECT_EQ(boletos.tela, QStringLiteral("TFrmImpBolAv"));
+    EXPECT_EQ(boletos.valor(QStringLiteral("Ped"), QStringLiteral("Text")).toInt(), f.numeroPedido().toInt());
+    core::telasPendentes().clear();
+    EXPECT_EQ(conta("select count(*) from nfiscal where statusnf=0"), 1);
 }
 
 // The state table's rows after the posting: the authority refuses (539), denies (301)
