@@ -1,8 +1,9 @@
 // "&NFe" on the order screen against the local authority stand-in, offscreen on both
 // engines: the sale posted with its invoice row, authorised with key and protocol,
 // its DANFE previewed and printed on the workstation's queue, and one message with
-// its XML and PDF on the SMTP sink; then the outcomes the authority can give
-// instead (refusal 539, denial 301, no answer in time), each keeping the sale, its
+// its XML and PDF on the SMTP sink; a web-shop parcel with its label and carrier
+// upload; then the outcomes the authority can give
+// instead (refusal 539, denial 301, an answer that is no XML), each keeping the sale, its
 // number and its invoice row at 9 for the consult; on PostgreSQL two workstations
 // issuing at once in one series, and a workstation killed before the answer; the
 // boleto form and the label offered after an authorised sale in bank slips.
