@@ -71,6 +71,18 @@ QString AutoridadeDeTeste::inicia(const QString& pfx, const QString& caPem, cons
     return QString();
 }
 
+void AutoridadeDeTeste::InstalacaoDaEstacao(const QString& pasta, const QString& pfx, const QString& ca)
+{
+    InstallSettings& s = installSettings();
+    s.clear();
+    s.set(QStringLiteral("Rede/ArquivoCA"), ca);
+    s.set(QStringLiteral("Rede/TempoConexao"), 3);
+    s.set(QStringLiteral("Segredo/ArquivoChave"), QString(pasta + QStringLiteral("nvx.key")));
+    s.set(QStringLiteral("NFe/ArquivoCA"), ca);
+    s.set(QLatin1String(nfe::TabelaServicos::ChaveServidoresPermitidos), QStringLiteral("127.0.0.1"));
+    s.set(QStringLiteral("Certificado/Arquivo"), pfx);
+}
+
 void AutoridadeDeTeste::Estacao(core::TDM& dm) const
 {
     db::Connection& c = dm.connection();
@@ -80,6 +92,15 @@ void AutoridadeDeTeste::Estacao(core::TDM& dm) const
            {Segredo::protege(QString::fromLatin1(CertificadosDeTeste::senha)), Segredo::protege(CSCTeste)});
     dm.CFG.setSql(QStringLiteral("select * from cfg"));
     dm.CFG.open();
+}
+
+bool AutoridadeDeTeste::Regra(int nNF, const QString& status, double segundos) const
+{
+    QFile f(Servidor() + QStringLiteral("regras.txt"));
+    if (!f.open(QIODevice::Append | QIODevice::Text))
+        return false;
+    f.write(QStringLiteral("%1 %2 %3\n").arg(nNF).arg(status).arg(segundos).toUtf8());
+    return true;
 }
 
 } // namespace nvx::testing

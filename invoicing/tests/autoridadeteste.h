@@ -29,8 +29,16 @@ public:
     // sets the installation for the company's PKCS#12 `pfx`; the program folder
     // becomes this one. Empty when all went well, else what failed.
     QString inicia(const QString& pfx, const QString& caPem, const QString& modo = QStringLiteral("confere"));
+    // The installation settings of another workstation on the folder `pasta` laid out by
+    // a running instance: the stand-in's CA `ca` trusted, the key file of that folder,
+    // the company's PKCS#12 `pfx`.
+    static void InstalacaoDaEstacao(const QString& pasta, const QString& pfx, const QString& ca);
     // The workstation "1" of branch 001 with its sealed secrets, and BASE; DM->CFG opened on it.
     void Estacao(core::TDM& dm) const;
+
+    // The stand-in's rule for the document numbered `nNF`: a status code, "500" or
+    // "lixo", with a delay in seconds; false when the rules file cannot be written.
+    bool Regra(int nNF, const QString& status, double segundos = 0) const;
 
     QString Pasta() const { return programa_.path() + QLatin1Char('/'); }
     QString Notas() const { return Pasta() + QStringLiteral("NFE"); }

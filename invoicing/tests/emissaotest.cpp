@@ -4,14 +4,12 @@
 #include "core/sistema/tdm.h"
 #include "documentonfe.h"
 #include "fiscal/nfe_services/notafiscal.h"
-#include "fiscal/nfe_services/tabelaservicos.h"
 #include "fiscal/nfe_services/tdfewebservice.h"
 #include "fiscal/nfe_services/tnotasfiscais.h"
 #include "fiscal/nfe_services/tnvnfe.h"
 #include "fiscal/nfe_services/twebservices.h"
 #include "invoicing/nfe_service/configuracaonfe.h"
 #include "invoicing/tfrmnfe.h"
-#include "platform/base/installsettings.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 
@@ -24,19 +22,6 @@
 namespace nvx::testing {
 
 namespace {
-
-// A key file made once per folder: the second workstation keeps the first one's.
-void InstalacaoEstacao(const QString& pasta, const QString& pfx, const QString& ca)
-{
-    InstallSettings& s = installSettings();
-    s.clear();
-    s.set(QStringLiteral("Rede/ArquivoCA"), ca);
-    s.set(QStringLiteral("Rede/TempoConexao"), 3);
-    s.set(QStringLiteral("Segredo/ArquivoChave"), QString(pasta + QStringLiteral("nvx.key")));
-    s.set(QStringLiteral("NFe/ArquivoCA"), ca);
-    s.set(QLatin1String(nfe::TabelaServicos::ChaveServidoresPermitidos), QStringLiteral("127.0.0.1"));
-    s.set(QStringLiteral("Certificado/Arquivo"), pfx);
-}
 
 QDateTime RelogioDocumentos()
 {
@@ -125,9 +110,7 @@ void EmissaoTest::Empresa(const QString& sets, const QVariantList& params)
 
 void EmissaoTest::Regra(int nNF, const QString& status, double segundos)
 {
-    QFile f(Servidor() + QStringLiteral("regras.txt"));
-    ASSERT_TRUE(f.open(QIODevice::Append | QIODevice::Text));
-    f.write(QStringLiteral("%1 %2 %3\n").arg(nNF).arg(status).arg(segundos).toUtf8());
+    ASSERT_TRUE(autoridade_->Regra(nNF, status, segundos));
 }
 
 QString EmissaoTest::Documento(int nNF, nfe::TdfModeloDF modelo, nfe::TdfTipoEmissao tpEmis)
@@ -213,7 +196,7 @@ bool RodaEstacao()
 {
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString pasta = env.value(QStringLiteral("NVX_ESTACAO_PASTA"));
-    InstalacaoEstacao(pasta, env.value(QStringLiteral("NVX_ESTACAO_CERT")), env.value(QStringLiteral("NVX_ESTACAO_CA")));
+    AutoridadeDeTeste::InstalacaoDaEstacao(pasta, env.value(QStringLiteral("NVX_ESTACAO_CERT")), env.value(QStringLiteral("NVX_ESTACAO_CA")));
     nfe::SubstituirRelogioServicos(RelogioDocumentos);
     db::ConnectionParams params;
     if (env.value(QStringLiteral("NVX_ESTACAO_PG")) == QLatin1String("1")) {

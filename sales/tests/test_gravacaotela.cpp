@@ -19,6 +19,7 @@
 #include "sales/pedido/parcelas.h"
 #include "sales/pedido/utilpedidos.h"
 #include "sales/registrovendas.h"
+#include "sales/tests/lojateste.h"
 #include "sales/tests/telapedidotest.h"
 #include "sales/tfrmped.h"
 
@@ -74,29 +75,8 @@ protected:
     void SetUp() override
     {
         TelaPedidoTest::SetUp();
-        exec(QStringLiteral("insert into empresa (filial, nfe, estado, razsocial, endereco, num, bairro, cep, codmun,"
-                            " cgc, inscr, email, parcmax) values ('001', ?, 'SP', 'LIVRARIA', 'RUA A', '1', 'CENTRO',"
-                            " '01000000', 3550308, '11222333000181', '123', 'loja@livraria.com.br', 0)"),
-             {true});
+        nvx::sales::teste::CadastraLoja(dm_->connection());
         exec(QStringLiteral("insert into base (codigo) values ('1')"));
-        exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, estado, fj) values"
-                            " ('000001', 'C', 'CONSUMIDOR', 'SP', 'F'), ('ED0001', 'F', 'EDITORA UM', 'SP', 'J'),"
-                            " ('002', 'X', 'FILIAL CENTRO', 'SP', 'J'), ('C00001', 'C', 'ANA', 'SP', 'F')"));
-        exec(QStringLiteral("insert into fpg (codigo, nome, ctarec, tipopg, tpag, dc, ativo, parc) values"
-                            " ('R$', 'Dinheiro', ?, 'R$', '01', 'C', ?, 'N'), ('BL', 'Boleto', ?, 'OU', '15', 'D', ?, 'S')"),
-             {false, true, true, true});
-        exec(QStringLiteral("insert into tabicms (codigo, nome, aliq, aliqint) values ('SP', 'SAO PAULO', 7, 18)"));
-        exec(QStringLiteral("insert into tipo_produto (codigo, nome, classfisc, cstnac, csosn, un, origem, cstipis, cstipie,"
-                            " cstpis, cstcofins, cstpise, cstcofinse, icms, pis, cofins) values ('L', 'LIVRO', '49019900',"
-                            " '00', '102', 'UN', 0, '53', '03', '01', '01', '50', '50', 18, 1.65, 7.6)"));
-        for (const char* nbook : {"000010", "000020"}) {
-            exec(QStringLiteral("insert into livros (nbook, title, list, sellpr, prcusto, publisher, tpprod) values"
-                                " (?, 'LIVRO', 10, 10, 5, 'ED0001', 'L')"),
-                 {QString::fromLatin1(nbook)});
-            exec(QStringLiteral("insert into estoque (nbook, filial, disp, exame, qtped, reserva, dp, ev, consig, qtsep)"
-                                " values (?, '001', 10, 0, 0, 0, 0, 0, 0, 0)"),
-                 {QString::fromLatin1(nbook)});
-        }
         reabre({&dm_->Empr, &dm_->Base, &dm_->FPG, &dm_->Filial, &dm_->Tipo_Produto});
         core::telasPendentes().clear();
         // The salesperson of a quote or reservation.
@@ -136,22 +116,7 @@ protected:
     // One item on the screen, as the item dialog adds it.
     static void item(TFrmPed& f, const char* nbook, int qtde, double preco = 10)
     {
-        db::DataSet& i = DM->AuxPed;
-        i.append();
-        i[QStringLiteral("NBOOK")] = QString::fromLatin1(nbook);
-        i[QStringLiteral("TITULO")] = QStringLiteral("LIVRO");
-        i[QStringLiteral("ISBN")] = QStringLiteral("9788535902778");
-        i[QStringLiteral("QTDE")] = qtde;
-        i[QStringLiteral("PRLISTA")] = preco;
-        i[QStringLiteral("PRUNIT")] = preco;
-        i[QStringLiteral("VALOR")] = preco * qtde;
-        i[QStringLiteral("DESCONTO")] = 0.0;
-        i[QStringLiteral("PRCUSTO")] = 5.0;
-        i[QStringLiteral("TPPROD")] = QStringLiteral("L");
-        i[QStringLiteral("NCM")] = QStringLiteral("49019900");
-        i[QStringLiteral("ST")] = QStringLiteral("I");
-        i.post();
-        f.ItemIncluido();
+        nvx::sales::teste::ItemNaTela(f, QString::fromLatin1(nbook), qtde, preco);
     }
     // A purchase from the publisher on the screen `f`.
     static void fornecedor(TFrmPed& f)
@@ -700,8 +665,7 @@ TEST_P(GravacaoTelaTest, NotaQueNaoSeConstroiNadaGravaEDevolveONumero)
 // either: the number goes back and the screen stays with the Part's message.
 TEST_P(GravacaoTelaTest, NFeGravaAOperacaoComALinhaDaNotaOuNada)
 {
-    exec(QStringLiteral("update cliforn set cgc='52998224725', inscr='123456', razsocial='ANA SOUZA', cep='01001000',"
-                        " endereco='RUA B', num='2', bairro='SE', cidade='SAO PAULO', codmun=3550308 where codigo='C00001'"));
+    nvx::sales::teste::ClienteComDocumento(dm_->connection());
     nvx::sales::teste::EmissaoSimulada emissao(100);
     for (const bool falhaNaLinha : {true, false}) {
         SCOPED_TRACE(falhaNaLinha);
