@@ -3,6 +3,7 @@
 #include "cash/tfrmcfcx.h"
 #include "cash/tfrmcheques.h"
 #include "cash/tfrmsgrsup.h"
+#include "cash/tfrmtroca.h"
 #include "core/forms/telas.h"
 
 #include <QLabel>
@@ -32,6 +33,7 @@ void registraTelas()
     });
     core::registraTelaSimples<TFrmCheques>(QStringLiteral("TFrmCheques"));
     core::registraTelaSimples<TFrmAuditoria>(QStringLiteral("TFrmAuditoria"));
+    core::registraTelaSimples<TFrmTroca>(QStringLiteral("TFrmTroca"));
 }
 
 } // namespace nvx::cash
