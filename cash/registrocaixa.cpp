@@ -2,6 +2,7 @@
 #include "cash/tfrmauditoria.h"
 #include "cash/tfrmcfcx.h"
 #include "cash/tfrmcheques.h"
+#include "cash/tfrmdevdinheiro.h"
 #include "cash/tfrmsgrsup.h"
 #include "cash/tfrmtroca.h"
 #include "core/forms/telas.h"
@@ -34,6 +35,7 @@ void registraTelas()
     core::registraTelaSimples<TFrmCheques>(QStringLiteral("TFrmCheques"));
     core::registraTelaSimples<TFrmAuditoria>(QStringLiteral("TFrmAuditoria"));
     core::registraTelaSimples<TFrmTroca>(QStringLiteral("TFrmTroca"));
+    core::registraTelaSimples<TFrmDevDinheiro>(QStringLiteral("TFrmDevDinheiro"));
 }
 
 } // namespace nvx::cash
