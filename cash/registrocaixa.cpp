@@ -5,6 +5,7 @@
 #include "cash/tfrmdevdinheiro.h"
 #include "cash/tfrmsgrsup.h"
 #include "cash/tfrmtroca.h"
+#include "cash/tfrmtrocafpg.h"
 #include "core/forms/telas.h"
 
 #include <QLabel>
@@ -36,6 +37,7 @@ void registraTelas()
     core::registraTelaSimples<TFrmAuditoria>(QStringLiteral("TFrmAuditoria"));
     core::registraTelaSimples<TFrmTroca>(QStringLiteral("TFrmTroca"));
     core::registraTelaSimples<TFrmDevDinheiro>(QStringLiteral("TFrmDevDinheiro"));
+    core::registraTelaSimples<TFrmTrocaFPG>(QStringLiteral("TFrmTrocaFPG"));
 }
 
 } // namespace nvx::cash

@@ -1,4 +1,5 @@
 #include "cash/tfrmdevdinheiro.h"
+#include "cash/campobusca.h"
 #include "cash/fechamentocaixa.h"
 #include "core/forms/componentes.h"
 #include "core/forms/gruporadio.h"
@@ -38,15 +39,10 @@ TFrmDevDinheiro::TFrmDevDinheiro(QWidget* parent) : TFrmPerg(parent)
     RGTipo->setToolTip(QStringLiteral("Selecione tipo de Operação que gerou o estorno"));
     lay->addWidget(RGTipo);
     auto* form = new QFormLayout;
-    NDoc = new QLineEdit(corpo);
-    NDoc->setObjectName(QStringLiteral("NDoc"));
-    NDoc->setToolTip(QStringLiteral("Informe o nr do documento de crédito"));
-    core::Maiusculas(NDoc);
-    BtnPesqDoc = core::CriaBotao(corpo, "BtnPesqDoc", "...", 0, "Pesquisa Documento");
-    auto* linha = new QHBoxLayout;
-    linha->addWidget(NDoc);
-    linha->addWidget(BtnPesqDoc);
-    form->addRow(core::CriaRotulo(corpo, "LblNDoc", "Número Pedido/Orçamento:"), linha);
+    const CampoBusca doc = CriaCampoBusca(corpo, form, "Número Pedido/Orçamento:", "NDoc",
+                                          "Informe o nr do documento de crédito", "BtnPesqDoc", "Pesquisa Documento");
+    NDoc = doc.edit;
+    BtnPesqDoc = doc.botao;
     ValorCred = core::CriaRotulo(corpo, "ValorCred");
     form->addRow(core::CriaRotulo(corpo, "LblValorCred", "Valor:"), ValorCred);
     LblCliente = core::CriaRotulo(corpo, "LblCliente");

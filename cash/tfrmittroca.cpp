@@ -1,4 +1,5 @@
 #include "cash/tfrmittroca.h"
+#include "cash/campobusca.h"
 #include "core/bib/bib_codigos.h"
 #include "core/forms/componentes.h"
 #include "core/sistema/tdm.h"
@@ -40,15 +41,10 @@ TFrmItTroca::TFrmItTroca(const QString& nped, const QString& cliente, QWidget* p
     Operacao = core::CriaRotulo(corpo, "Operacao", "Devolução");
     lay->addWidget(Operacao);
     auto* form = new QFormLayout;
-    NLIVRO = new QLineEdit(corpo);
-    NLIVRO->setObjectName(QStringLiteral("NLIVRO"));
-    NLIVRO->setToolTip(QStringLiteral("Informe o CÓDIGO do livro"));
-    core::Maiusculas(NLIVRO);
-    BtnPesq = core::CriaBotao(corpo, "BtnPesq", "...", 0, "Pesquisa Código");
-    auto* linha = new QHBoxLayout;
-    linha->addWidget(NLIVRO);
-    linha->addWidget(BtnPesq);
-    form->addRow(core::CriaRotulo(corpo, "LblCodigo", "Código:"), linha);
+    const CampoBusca codigo =
+        CriaCampoBusca(corpo, form, "Código:", "NLIVRO", "Informe o CÓDIGO do livro", "BtnPesq", "Pesquisa Código");
+    NLIVRO = codigo.edit;
+    BtnPesq = codigo.botao;
     DBText2 = core::CriaRotulo(corpo, "DBText2");
     DBText3 = core::CriaRotulo(corpo, "DBText3");
     DBText4 = core::CriaRotulo(corpo, "DBText4");
