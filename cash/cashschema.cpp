@@ -81,7 +81,8 @@ void registerSchema(db::Schema& schema)
         .primaryKey({"NREG"})
         .index("DATA", {"FILIAL", "DATA"})
         .index("NPED", {"NPED"})
-        .index("CLIFORN", {"CLIFORN"});
+        .index("CLIFORN", {"CLIFORN"})
+        .index("CLIFORNDC", {"CLIFORN", "DC"});
 
     // Work table of the purchases against sales report.
     schema.table("CPVD")
@@ -157,14 +158,15 @@ void registerSchema(db::Schema& schema)
         .text("FILIAL", 3)
         .index("CAIXA", {"FILIAL", "CAIXA", "DATA"});
 
-    // Work table of customer balances.
+    // Work table of customer balances: the last balance audit of each workstation.
     schema.table("SDCLI")
+        .text("ESTACAO", 20)
         .text("CLIFORN", 8)
         .currency("CRED")
         .currency("DEB")
         .text("NOME", 60)
         .currency("SDFIN")
-        .primaryKey({"CLIFORN"});
+        .primaryKey({"ESTACAO", "CLIFORN"});
 
     // Withdrawals and supplies of cash registers.
     schema.table("SGRSUP")

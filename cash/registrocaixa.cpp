@@ -1,4 +1,5 @@
 #include "cash/registrocaixa.h"
+#include "cash/tfrmaudsdcli.h"
 #include "cash/tfrmauditoria.h"
 #include "cash/tfrmcfcx.h"
 #include "cash/tfrmcheques.h"
@@ -38,6 +39,7 @@ void registraTelas()
     core::registraTelaSimples<TFrmTroca>(QStringLiteral("TFrmTroca"));
     core::registraTelaSimples<TFrmDevDinheiro>(QStringLiteral("TFrmDevDinheiro"));
     core::registraTelaSimples<TFrmTrocaFPG>(QStringLiteral("TFrmTrocaFPG"));
+    core::registraTelaSimples<TFrmAudSdCli>(QStringLiteral("TFrmAudSdCli"));
 }
 
 } // namespace nvx::cash
