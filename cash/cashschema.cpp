@@ -25,6 +25,7 @@ db::TableDef& creditos(db::Schema& schema, const char* tabela)
         .currency("VLNF")
         .primaryKey({"NREG"})
         .index("CLIFORN", {"CLIFORN"})
+        .index("CLIFORNBAIXA", {"CLIFORN", "BAIXA"})
         .index("NPED", {"NPED"});
 }
 

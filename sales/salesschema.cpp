@@ -163,7 +163,8 @@ void registerSchema(db::Schema& schema)
         .index("DTPED", {"DTPED"})
         .index("CLIFORN", {"CLIFORN", "TIPO"})
         .index("CGR", {"CGR"})
-        .index("NF", {"NF"});
+        .index("NF", {"NF"})
+        .index("DOCUMENTO", {"NF", "SERIE", "TPNF"});
 
     // Headers of orders, quotes, reservations, supplier and branch orders, web-shop orders.
     schema.table("CTRPED")
