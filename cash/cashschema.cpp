@@ -25,6 +25,7 @@ db::TableDef& creditos(db::Schema& schema, const char* tabela)
         .currency("VLNF")
         .primaryKey({"NREG"})
         .index("CLIFORN", {"CLIFORN"})
+        .index("CLIFORNBAIXA", {"CLIFORN", "BAIXA"})
         .index("NPED", {"NPED"});
 }
 
@@ -81,7 +82,8 @@ void registerSchema(db::Schema& schema)
         .primaryKey({"NREG"})
         .index("DATA", {"FILIAL", "DATA"})
         .index("NPED", {"NPED"})
-        .index("CLIFORN", {"CLIFORN"});
+        .index("CLIFORN", {"CLIFORN"})
+        .index("CLIFORNDC", {"CLIFORN", "DC"});
 
     // Work table of the purchases against sales report.
     schema.table("CPVD")
@@ -157,14 +159,15 @@ void registerSchema(db::Schema& schema)
         .text("FILIAL", 3)
         .index("CAIXA", {"FILIAL", "CAIXA", "DATA"});
 
-    // Work table of customer balances.
+    // Work table of customer balances: the last balance audit of each workstation.
     schema.table("SDCLI")
+        .text("ESTACAO", 20)
         .text("CLIFORN", 8)
         .currency("CRED")
         .currency("DEB")
         .text("NOME", 60)
         .currency("SDFIN")
-        .primaryKey({"CLIFORN"});
+        .primaryKey({"ESTACAO", "CLIFORN"});
 
     // Withdrawals and supplies of cash registers.
     schema.table("SGRSUP")

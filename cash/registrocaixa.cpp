@@ -1,8 +1,12 @@
 #include "cash/registrocaixa.h"
+#include "cash/tfrmaudsdcli.h"
 #include "cash/tfrmauditoria.h"
 #include "cash/tfrmcfcx.h"
 #include "cash/tfrmcheques.h"
+#include "cash/tfrmdevdinheiro.h"
 #include "cash/tfrmsgrsup.h"
+#include "cash/tfrmtroca.h"
+#include "cash/tfrmtrocafpg.h"
 #include "core/forms/telas.h"
 
 #include <QLabel>
@@ -32,6 +36,10 @@ void registraTelas()
     });
     core::registraTelaSimples<TFrmCheques>(QStringLiteral("TFrmCheques"));
     core::registraTelaSimples<TFrmAuditoria>(QStringLiteral("TFrmAuditoria"));
+    core::registraTelaSimples<TFrmTroca>(QStringLiteral("TFrmTroca"));
+    core::registraTelaSimples<TFrmDevDinheiro>(QStringLiteral("TFrmDevDinheiro"));
+    core::registraTelaSimples<TFrmTrocaFPG>(QStringLiteral("TFrmTrocaFPG"));
+    core::registraTelaSimples<TFrmAudSdCli>(QStringLiteral("TFrmAudSdCli"));
 }
 
 } // namespace nvx::cash

@@ -165,7 +165,8 @@ void registerSchema(db::Schema& schema)
         .index("CGR", {"CGR"})
         // An event's imported operations by their number on the event computer.
         .index("CGR_NARQ", {"CGR", "NARQ"})
-        .index("NF", {"NF"});
+        .index("NF", {"NF"})
+        .index("DOCUMENTO", {"NF", "SERIE", "TPNF"});
 
     // Headers of orders, quotes, reservations, supplier and branch orders, web-shop orders.
     schema.table("CTRPED")

@@ -297,6 +297,13 @@ void BaixaOperacaoAnterior(const QString& op, const QString& tabelaMov, Atendime
     if (opAnt == QLatin1String("R") && l->aberto() == 0)
         throw std::runtime_error(
             QString(QStringLiteral("Reservas já atendidas ou sem estoque: ") + nbook).toStdString());
+    // A sale return takes back no more than is still open on the sale row: two
+    // workstations returning the same row at once cannot credit it twice (the row is
+    // locked, so the second reads what the first took).
+    if (op == QLatin1String("4") && opAnt == QLatin1String("2") && n > l->aberto())
+        throw std::runtime_error(QString(QStringLiteral("A quantidade devolvida do produto ") + nbook
+                                         + QStringLiteral(" é maior que a quantidade em aberto da venda. Refaça a operação."))
+                                     .toStdString());
     if (opAnt == QLatin1String("R"))
         atendidos.reserva = true;
     if (opAnt == QLatin1String("O"))

@@ -141,6 +141,24 @@ TEST_P(BaixasTest, AReservationAlreadyServedIsNotSoldAgain)
     EXPECT_EQ(estado("reserva", r), Estado(2, QStringLiteral("F")));
 }
 
+// A sale return takes back what is open on the sale row and no more: the last open
+// unit returned twice fails the second time, the row as the first left it.
+TEST_P(BaixasTest, ASaleReturnTakesNoMoreThanTheSaleRowHasOpen)
+{
+    const qint64 v = linha("movcli", 60, "000001", 10, 7);
+    item("000001", 2, 10, 10, "2", v);
+    baixa("4");
+    EXPECT_EQ(estado("movcli", v), Estado(9, QString()));
+    item("000001", 1, 10, 10, "2", v);
+    baixa("4");
+    EXPECT_EQ(estado("movcli", v), Estado(10, QStringLiteral("4")));
+    item("000001", 1, 10, 10, "2", v);
+    EXPECT_EQ(erroDe([&] { baixa("4"); }),
+              QStringLiteral("A quantidade devolvida do produto 000001 é maior que a quantidade em aberto da venda."
+                             " Refaça a operação."));
+    EXPECT_EQ(estado("movcli", v), Estado(10, QStringLiteral("4")));
+}
+
 // A quote with separated units gives them back to the shelf as it is served.
 TEST_P(BaixasTest, AServedQuoteReleasesItsSeparatedUnitsAndIsClosed)
 {
