@@ -49,6 +49,7 @@
 #include "sales/salesschema.h"
 #include "shipping/registrotelas.h"
 #include "shipping/shippingschema.h"
+#include "stock/ajustes/registroajustes.h"
 #include "stock/recalculo/registrorecalculo.h"
 #include "stock/stockschema.h"
 
@@ -108,6 +109,7 @@ void registraServicos()
     invoicing::registraTelasPosterior();
     orders::registraTelasReservas();
     stock::registraTelaRecalculo();
+    stock::registraTelasAjustes();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();

@@ -1,0 +1,14 @@
+#include "stock/ajustes/registroajustes.h"
+#include "core/forms/telas.h"
+#include "stock/ajustes/tfrmajest.h"
+#include "stock/ajustes/tfrmajneg.h"
+
+namespace nvx::stock {
+
+void registraTelasAjustes()
+{
+    core::registraTelaSimples<TFrmAjest>(QStringLiteral("TFrmAjest"));
+    core::registraTelaSimples<TFrmAjNeg>(QStringLiteral("TFrmAjNeg"));
+}
+
+} // namespace nvx::stock
