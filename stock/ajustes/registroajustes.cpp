@@ -2,6 +2,7 @@
 #include "core/forms/telas.h"
 #include "stock/ajustes/tfrmajest.h"
 #include "stock/ajustes/tfrmajneg.h"
+#include "stock/ajustes/tfrmcajest.h"
 
 namespace nvx::stock {
 
@@ -9,6 +10,7 @@ void registraTelasAjustes()
 {
     core::registraTelaSimples<TFrmAjest>(QStringLiteral("TFrmAjest"));
     core::registraTelaSimples<TFrmAjNeg>(QStringLiteral("TFrmAjNeg"));
+    core::registraTelaSimples<TFrmCAjest>(QStringLiteral("TFrmCAjest"));
 }
 
 } // namespace nvx::stock

@@ -7,6 +7,17 @@
 #include "stock/ajustes/ajustenegativo.h"
 #include "stock/ajustes/tfrmajest.h"
 #include "stock/ajustes/tfrmajneg.h"
+#include "stock/lancamento/lancamentoestoque.h"
+#include "stock/ajustes/tfrmcajest.h"
+#include "stock/ajustes/tfrmrajest.h"
+#include "core/forms/tfrmpreview.h"
+#include "core/sistema/tdatahoraservidor.h"
+#include "platform/db/query.h"
+#include "platform/testing/saidaprograma.h"
+
+#include <QDateEdit>
+#include <QDialog>
+#include <QTemporaryDir>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -214,6 +225,58 @@ TEST_P(AjustesTest, ASaleMovingTheRowWhileNegativeStockIsClearedIsKept)
     const int item = conta("select coalesce(sum(qtde), 0) from movfil where nbook = '000001'");
     EXPECT_EQ(disp("000001"), -4 - 5 + item);
     EXPECT_GE(item, 4);
+}
+
+TEST_P(AjustesTest, TheReportListsTheSingleAdjustmentsOfThePeriodWithTheirTotals)
+{
+    const QDate hoje = nvx::core::TDataHoraServidor(conn()).pegaData();
+    const auto p = [this](const char* nbook) {
+        return nvx::stock::ProdutoEstoque{QString::fromLatin1(nbook), QStringLiteral("D"), QStringLiteral("L"),
+                                          QStringLiteral("R$"), 1, 1, 1};
+    };
+    nvx::stock::AjustaEstoque(conn(), p("000001"), 1200, QStringLiteral("ACHADOS NO DEPOSITO"));
+    nvx::stock::AjustaEstoque(conn(), p("000002"), -3, QStringLiteral("AVARIA"));
+    estoque("000001", 0, QStringLiteral("999"));
+    exec("update estoque set disp = -2 where filial = '999'");
+    principal().vFilial = QStringLiteral("999"); // another branch's adjustment is listed too
+    nvx::stock::AjustaEstoqueNegativo(conn()); // a "B": not a single adjustment
+    nvx::stock::AjustaEstoque(conn(), p("000001"), 5, QStringLiteral("OUTRA LOJA"));
+    // Yesterday's is outside the period.
+    const int ontem = nvx::stock::AjustaEstoque(conn(), p("000002"), 9, QStringLiteral("ONTEM"));
+    exec("update ctr set dtped = ? where nped = ?", {QDateTime(hoje.addDays(-1), QTime(23, 59)), ontem});
+
+    nvx::db::Query q(&conn());
+    nvx::stock::AbreAjustesEfetuados(q, hoje, hoje);
+    EXPECT_EQ(q.recordCount(), 3);
+    nvx::stock::TFrmRAjest r(q);
+    r.Titulo = QStringLiteral("Ajustes Efetuados: 01/03/26 a 01/03/26");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("ajustes.pdf"));
+    ASSERT_TRUE(r.QR.exportPdf(pdf));
+    const QString t = nvx::testing::saidaPrograma(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).simplified();
+    for (const char* esperado : {"Ajustes Efetuados: 01/03/26 a 01/03/26", "Data", "Pedido", "#Livro", "Autor/Título", "Ed",
+                                 "Qtde", "Op", "Operador", "MACHADO/DOM CASMURRO", "Motivo:", "ACHADOS NO DEPOSITO",
+                                 "AVARIA", "OUTRA LOJA", "Entradas:", "1.205", "Saídas:"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado;
+    EXPECT_FALSE(t.contains(QStringLiteral("ONTEM")));
+    EXPECT_FALSE(t.contains(QStringLiteral("Negativo")));
+
+    // The screen previews it under its caption; an empty period says so.
+    nvx::stock::TFrmCAjest f;
+    EXPECT_EQ(f.EdtInicio->date(), hoje);
+    EXPECT_EQ(f.EdtFim->date(), hoje);
+    QString visto;
+    ui_.onModal([&visto](QDialog& d) {
+        visto = dynamic_cast<nvx::core::TFrmPreview&>(d).TituloRelatorio;
+        return int(nvx::ui::mrCancel);
+    });
+    f.BtnVis->click();
+    EXPECT_EQ(visto, QStringLiteral("Ajustes Efetuados"));
+    f.EdtInicio->setDate(hoje.addDays(-10));
+    f.EdtFim->setDate(hoje.addDays(-5));
+    ui_.clearMessages();
+    f.BtnVis->click();
+    EXPECT_EQ(mensagens(), QStringList{QStringLiteral("Não existem ajustes neste período")});
 }
 
 NVX_INSTANTIATE_DB_TEST(AjustesTest);
