@@ -27,13 +27,14 @@ QDateTime agoraEstacao()
     return t.addMSecs(-t.time().msec());
 }
 
-int criaCabecalho(db::Connection& c, const QString& op, const QString& es, const QString& obs, const QDateTime& t)
+int criaCabecalho(db::Connection& c, const QString& op, const QString& es, const QString& obs, const QDateTime& t,
+                  const QString& cliforn = QString())
 {
     const core::Principal& p = core::principal();
     const int nped = int(Bib::ProximoRegistro(c, QStringLiteral("CTR"), QStringLiteral("NPED")));
     c.exec(QStringLiteral("insert into ctr (nped, op, es, cliforn, tipo, filial, usuario, hora, dtped, dt_docto, obs, "
                           "vlped) values (?, ?, ?, ?, 'X', ?, ?, ?, ?, ?, ?, 0)"),
-           {nped, op, es, p.vFilial, p.vFilial, p.vUsuario, t.toString(QStringLiteral("hh:mm")), t, t, obs});
+           {nped, op, es, cliforn.isEmpty() ? p.vFilial : cliforn, p.vFilial, p.vUsuario, t.toString(QStringLiteral("hh:mm")), t, t, obs});
     return nped;
 }
 
@@ -64,9 +65,9 @@ double itemEntrada(db::Connection& c, int nped, const ProdutoEstoque& p, int qtd
 
 } // namespace
 
-int CabecalhoAjuste(db::Connection& conn, const QString& op, const QString& es, const QString& obs)
+int CabecalhoAjuste(db::Connection& conn, const QString& op, const QString& es, const QString& obs, const QString& cliforn)
 {
-    return criaCabecalho(conn, op, es, obs, agora());
+    return criaCabecalho(conn, op, es, obs, agora(), cliforn);
 }
 
 double ItemAjuste(db::Connection& c, int nped, const ProdutoEstoque& p, const QString& es, int qtde, double preco)

@@ -56,8 +56,10 @@ void GravaLocalEstoque(db::Connection& conn, const ProdutoEstoque& p, const QStr
 
 // The header of an adjustment at the working branch ("G"/"E", "H"/"S", "B"/"E", ...),
 // numbered from the counter of CTR, dated by the server, valued 0 until the caller
-// stores the total. Answers its number.
-int CabecalhoAjuste(db::Connection& conn, const QString& op, const QString& es, const QString& obs);
+// stores the total; the party is the branch unless `cliforn` is given ("DP", the
+// branch's deposit). Answers its number.
+int CabecalhoAjuste(db::Connection& conn, const QString& op, const QString& es, const QString& obs,
+                    const QString& cliforn = QString());
 // One adjustment item of the header: `preco` (in the product's currency) and the
 // cost converted to reais, list and unit price alike, the value cut to cents, the
 // publisher's short name. Answers quantity times unit price, not cut.

@@ -26,6 +26,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include "stock/tests/falhagravacao.h"
+
 #include <gtest/gtest.h>
 
 using nvx::core::principal;
@@ -188,20 +190,13 @@ TEST_P(AjustesTest, AFailingItemLeavesTheNegativeStockAsItWas)
 {
     estoque("000001", -4);
     estoque("000002", -1);
-    if (conn().dialect().isPostgres()) {
-        exec("create function falha_movfil() returns trigger language plpgsql as $$ begin "
-             "if new.nbook = '000002' then raise exception 'falha'; end if; return new; end $$");
-        exec("create trigger falha_movfil before insert on movfil for each row execute function falha_movfil()");
-    } else {
-        exec("create trigger falha_movfil before insert on movfil when new.nbook = '000002' "
-             "begin select raise(abort, 'falha'); end");
-    }
+    nvx::testing::FalhaItemMovfil(conn(), QStringLiteral("000002"));
     const int contador = conta("select count(*) from ctr");
     EXPECT_FALSE(erroDe([&] { nvx::stock::AjustaEstoqueNegativo(conn()); }).isEmpty());
     EXPECT_EQ(disp("000001"), -4);
     EXPECT_EQ(conta("select count(*) from ctr"), contador);
     EXPECT_EQ(conta("select count(*) from movfil"), 0);
-    exec("drop trigger falha_movfil" + QString::fromLatin1(conn().dialect().isPostgres() ? " on movfil" : ""));
+    nvx::testing::RemoveFalhaItemMovfil(conn());
 }
 
 TEST_P(AjustesTest, ASaleMovingTheRowWhileNegativeStockIsClearedIsKept)
