@@ -50,6 +50,7 @@
 #include "shipping/registrotelas.h"
 #include "shipping/shippingschema.h"
 #include "stock/ajustes/registroajustes.h"
+#include "stock/balanco/registrobalanco.h"
 #include "stock/recalculo/registrorecalculo.h"
 #include "stock/stockschema.h"
 
@@ -110,6 +111,7 @@ void registraServicos()
     orders::registraTelasReservas();
     stock::registraTelaRecalculo();
     stock::registraTelasAjustes();
+    stock::registraTelasBalanco();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();

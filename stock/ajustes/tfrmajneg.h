@@ -1,23 +1,15 @@
 #pragma once
-#include "core/forms/tfrmbase.h"
-
-class QLabel;
-class QProgressBar;
-class QPushButton;
+#include "stock/ajustes/tfrmrotinaestoque.h"
 
 namespace nvx::stock {
 
 // "Ajuste de Estoque Negativo": brings every negative available stock of the
 // working branch back to zero in one operation.
-class TFrmAjNeg : public core::TFrmBase {
+class TFrmAjNeg : public TFrmRotinaEstoque {
 public:
     explicit TFrmAjNeg(QWidget* parent = nullptr);
 
-    QProgressBar* Barra1;
-    QLabel* LblOK;
-    QPushButton *BtnOK, *BtnSair;
-
-    void BtnOKClick();
+    void BtnOKClick() override;
 };
 
 } // namespace nvx::stock

@@ -5,6 +5,13 @@
 #include "platform/db/schemaupdater.h"
 #include "stock/balanco/ajustebalanco.h"
 #include "stock/balanco/contagem.h"
+#include "stock/balanco/tfrmajbal.h"
+#include "platform/testing/scriptedui.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <QSqlQuery>
 #include "stock/tests/falhagravacao.h"
@@ -189,6 +196,36 @@ TEST_P(BalancoTest, ASalePostedDuringTheAdjustmentIsNeitherLostNorCountedTwice)
     // Set to the count, less what was sold after it.
     EXPECT_LE(col("disp", 1), 4);
     EXPECT_GE(col("disp", 1), -1);
+}
+
+TEST_P(BalancoTest, TheScreenSaysWhenThereIsNothingToAdjustAndShowsTheNumbersToSupport)
+{
+    nvx::testing::ScopedUi ui;
+    {
+        nvx::stock::TFrmAjBal f;
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Balanço - Ajuste de Estoque"));
+        EXPECT_TRUE(f.RbLoja->isChecked() && f.RbContagem1->isChecked());
+        EXPECT_FALSE(f.EdtPedido->isVisibleTo(&f));
+        f.BtnOK->click();
+        f.RbDeposito->setChecked(true);
+        f.BtnOK->click();
+        EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("Não existem ajustes a serem efetuados no estoque da LOJA"),
+                                           QStringLiteral("Não existem ajustes a serem efetuados no estoque do Depósito")}));
+        EXPECT_FALSE(f.LblOK->isVisibleTo(&f));
+    }
+    exec("update empresa set tp_bal = 2, gr_bal = 'ED1' where filial = ?", {f_});
+    estoque(1, 5);
+    conta_(5, false, 2, 1); // another publisher
+    principal().vUsuario = QStringLiteral("SUPORTE");
+    nvx::stock::TFrmAjBal f;
+    ASSERT_TRUE(f.EdtPedido->isVisibleTo(&f));
+    f.RbContagem2->setChecked(true);
+    ui.clearMessages();
+    f.BtnOK->click();
+    EXPECT_TRUE(f.LblOK->isVisibleTo(&f));
+    EXPECT_EQ(f.EdtPedido->text(), scalar("select max(nped) from ctr").toString());
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Produtos contados fora do balanço:\r") + cod(5)});
+    EXPECT_EQ(col("disp", 1), 0);
 }
 
 NVX_INSTANTIATE_DB_TEST(BalancoTest);
