@@ -1,11 +1,13 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
+#include "core/sistema/tdatahoraservidor.h"
 #include "core/testing/sistematest.h"
 #include "platform/db/connection.h"
 #include "platform/db/schemaupdater.h"
 #include "stock/balanco/ajustebalanco.h"
 #include "stock/balanco/contagem.h"
 #include "stock/balanco/tfrmajbal.h"
+#include "stock/recalculo/recalculosaldo.h"
 #include "platform/testing/scriptedui.h"
 
 #include <QLabel>
@@ -226,6 +228,30 @@ TEST_P(BalancoTest, TheScreenSaysWhenThereIsNothingToAdjustAndShowsTheNumbersToS
     EXPECT_EQ(f.EdtPedido->text(), scalar("select max(nped) from ctr").toString());
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Produtos contados fora do balanço:\r") + cod(5)});
     EXPECT_EQ(col("disp", 1), 0);
+}
+
+TEST_P(BalancoTest, TheRebuildFromTheMovementsArrivesAtTheAdjustedStock)
+{
+    estoque(1, 0, 0);
+    conta_(1, false, 1, 5);
+    conta_(1, true, 1, 3);
+    conta_(2, false, 1, 4); // counted only
+    const auto rebuild = [&](int p) {
+        const int disp = col("disp", p), dp = col("dp", p);
+        nvx::stock::RecalculoSaldo(conn(), f_, nvx::core::TDataHoraServidor(conn()).pegaData()).RecSdProduto(cod(p));
+        EXPECT_EQ(col("disp", p), disp) << cod(p).toStdString();
+        EXPECT_EQ(col("dp", p), dp) << cod(p).toStdString();
+    };
+    for (int passo = 0; passo < 2; ++passo) {
+        SCOPED_TRACE(passo ? "lowered" : "raised");
+        nvx::stock::AjusteBal(conn(), false, 1);
+        nvx::stock::AjusteBal(conn(), true, 1);
+        EXPECT_EQ(col("disp", 1), passo ? 1 : 5);
+        EXPECT_EQ(col("dp", 1), passo ? 0 : 3);
+        rebuild(1);
+        rebuild(2);
+        exec("update ctg set lj = 1, dep = 0 where nbook = ?", {cod(1)});
+    }
 }
 
 NVX_INSTANTIATE_DB_TEST(BalancoTest);
