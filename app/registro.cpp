@@ -57,6 +57,8 @@
 #include "sales/salesschema.h"
 #include "shipping/registrotelas.h"
 #include "shipping/shippingschema.h"
+#include "stock/ajustes/registroajustes.h"
+#include "stock/balanco/registrobalanco.h"
 #include "stock/recalculo/registrorecalculo.h"
 #include "stock/stockschema.h"
 #include "stock/transferencias/registrotransferencias.h"
@@ -135,6 +137,8 @@ void registraServicos()
     orders::registraTelasReservas();
     stock::registraTelaRecalculo();
     invoicing::registraTelasNaoAutorizadas();
+    stock::registraTelasAjustes();
+    stock::registraTelasBalanco();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();

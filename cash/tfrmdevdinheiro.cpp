@@ -62,7 +62,7 @@ TFrmDevDinheiro::TFrmDevDinheiro(QWidget* parent) : TFrmPerg(parent)
     connect(BtnPesqDoc, &QPushButton::clicked, this, [this] { BtnPesqDocClick(); });
     core::AoEnter(NDoc, [this] { BtnPesqDocClick(); });
     connect(RGTipo->grupo(), &QButtonGroup::idClicked, this, [this] { RGTipoClick(); });
-    resize(420, 320);
+    setFixedSize(460, 330);
 }
 
 void TFrmDevDinheiro::FormShow()

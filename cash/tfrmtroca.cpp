@@ -176,7 +176,7 @@ TFrmTroca::TFrmTroca(QWidget* parent) : TFrmPerg(parent)
     sales::IniciaAuxCtr();
     sales::DefineAuxCtr(QStringLiteral("4"), vcf, QStringLiteral("C"));
     Tipo->setCurrentIndex(0);
-    resize(760, 520);
+    setFixedSize(760, 520);
 }
 
 TFrmTroca::~TFrmTroca()

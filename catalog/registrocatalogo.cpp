@@ -4,6 +4,7 @@
 #include "catalog/tfrmcadtipoprod.h"
 #include "catalog/tfrmcons.h"
 #include "catalog/tfrmcadev.h"
+#include "catalog/tfrmcadlv.h"
 #include "catalog/tfrmconserv.h"
 #include "catalog/tfrmctdiraut.h"
 #include "catalog/tfrmdolar.h"
@@ -117,6 +118,15 @@ void registraTelas()
         return QVariantMap{{QStringLiteral("nbook"), p[QStringLiteral("nbook")].asString()},
                            {QStringLiteral("author"), p[QStringLiteral("author")].asString()},
                            {QStringLiteral("title"), p[QStringLiteral("title")].asString()}};
+    });
+    // The product registry opened to register one new product ("SoIncluir"): the new product's code.
+    nvx::core::registraEscolha(QStringLiteral("TFrmCadLv"), [](const PresetTela& preset, QWidget* parent) {
+        TFrmCadLv cad(parent);
+        cad.SoIncluir = preset.valor(QString(), QStringLiteral("SoIncluir")).toBool();
+        cad.showModal();
+        if (!cad.Selecionado || cad.vNbook.isEmpty())
+            return QVariantMap();
+        return QVariantMap{{QStringLiteral("nbook"), cad.vNbook}};
     });
     nvx::core::registraTela(QStringLiteral("TFrmImpAut"), [](const PresetTela&) { AbreImpAut(); });
 }

@@ -49,6 +49,21 @@ db::TableDef& consignadoPorParte(db::Schema& schema, const char* tabela)
         .primaryKey({"FILIAL", "NBOOK", "OP", "CLIFORN"});
 }
 
+// The statements that give CTG its key on a database made before it had one: the
+// counts of the rows of one product and branch summed into the first row (by the
+// engine's row address `linha`), the others deleted, then the unique index.
+QStringList chaveContagem(const char* linha)
+{
+    const QString mesmo = QStringLiteral("FROM CTG C WHERE C.NBOOK = CTG.NBOOK AND C.FILIAL = CTG.FILIAL");
+    QStringList soma;
+    for (const char* c : {"LJ", "LJ2", "DEP", "DEP2"})
+        soma << QStringLiteral("%1 = (SELECT SUM(C.%1) %2)").arg(QString::fromLatin1(c), mesmo);
+    const QString l = QString::fromLatin1(linha);
+    return {QStringLiteral("UPDATE CTG SET %1 WHERE EXISTS (SELECT 1 %2 AND C.%3 <> CTG.%3)").arg(soma.join(QStringLiteral(", ")), mesmo, l),
+            QStringLiteral("DELETE FROM CTG WHERE EXISTS (SELECT 1 %1 AND C.%2 < CTG.%2)").arg(mesmo, l),
+            QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS CTG_CHAVE ON CTG (NBOOK, FILIAL)")};
+}
+
 } // namespace
 
 void registerSchema(db::Schema& schema)
@@ -61,7 +76,12 @@ void registerSchema(db::Schema& schema)
         .integer("LJ")
         .integer("LJ2")
         .text("NBOOK", 6)
-        .index("NBOOK", {"FILIAL", "NBOOK"});
+        .index("NBOOK", {"FILIAL", "NBOOK"})
+        // One row per product and branch, so that a count adds to it in the statement.
+        // An older database may hold several rows of one product: their counts are
+        // summed into the first one before the key is made.
+        .extra(db::Backend::SQLite, "CTG_CHAVE", chaveContagem("ROWID"))
+        .extra(db::Backend::PostgreSQL, "CTG_CHAVE", chaveContagem("CTID"));
 
     // Stock of each product in each branch.
     // One boolean column per marketplace code of TAB_MP is added at run time.

@@ -57,7 +57,6 @@ protected:
                  {QString::fromLatin1(nb), QString::fromLatin1(filial), lj});
         };
         ctg("000001", "001", 4);
-        ctg("000001", "001", 6); // two count rows: neither moves for branch 001
         ctg("000001", "002", 2);
         ctg("000002", "002", 3);
         ctg("000001", "003", 9);
@@ -123,8 +122,10 @@ TEST_P(JuncaoTest, JuncaoCompletaMoveSomaEExcluiOProdutoRepetido)
     EXPECT_EQ(e["DI"].asString(), QStringLiteral("D"));
     EXPECT_EQ(e["ATUALIZAR"].asString(), QStringLiteral("S"));
 
-    // Counts: branch 001 had two rows of the excluded code and keeps them.
-    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctg where nbook='000001' and filial='001'")), 2);
+    // Counts: each branch's count of the excluded code moves to the kept one, added
+    // to its count where it has one (one count row per product and branch).
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctg where nbook='000001'")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select lj from ctg where nbook='000002' and filial='001'")), 4);
     EXPECT_EQ(conta(QStringLiteral("select lj from ctg where nbook='000002' and filial='002'")), 5);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from ctg where nbook='000002' and filial='002'")), 1);
     EXPECT_EQ(conta(QStringLiteral("select lj from ctg where nbook='000002' and filial='003'")), 9);

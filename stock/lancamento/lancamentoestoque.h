@@ -54,10 +54,24 @@ private:
 // (the stock row created when missing and flagged for export).
 void GravaLocalEstoque(db::Connection& conn, const ProdutoEstoque& p, const QString& local);
 
+// The header of an adjustment at the working branch ("G"/"E", "H"/"S", "B"/"E", ...),
+// numbered from the counter of CTR, dated by the server, valued 0 until the caller
+// stores the total; the party is the branch unless `cliforn` is given ("DP", the
+// branch's deposit). Answers its number.
+int CabecalhoAjuste(db::Connection& conn, const QString& op, const QString& es, const QString& obs,
+                    const QString& cliforn = QString());
+// One adjustment item of the header: `preco` (in the product's currency) and the
+// cost converted to reais, list and unit price alike, the value cut to cents, the
+// publisher's short name. Answers quantity times unit price, not cut.
+double ItemAjuste(db::Connection& conn, int nped, const ProdutoEstoque& p, const QString& es, int qtde, double preco);
+
+// Quantity times unit price cut (not rounded) to whole cents.
+double ValorCentavos(int qtde, double preco);
+
 // One stock adjustment at the working branch in one transaction: a header "G"/"E"
 // for a positive quantity or "H"/"S" for a negative one, valued at quantity times
-// sale price in reais, one MOVFIL item, DISP moved in the statement. Answers the
-// header's number.
+// sale price in reais, one MOVFIL item priced in reais, DISP moved in the statement
+// with the row's DI set by the product's currency. Answers the header's number.
 int AjustaEstoque(db::Connection& conn, const ProdutoEstoque& p, int qtde, const QString& obs);
 
 } // namespace nvx::stock

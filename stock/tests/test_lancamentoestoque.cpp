@@ -84,6 +84,58 @@ TEST_P(LancamentoEstoqueTest, AnEntryAddsWhatEachModeAsksAndValuesItsItems)
     EXPECT_EQ(scalar("select op || es || tipo || cliforn from ctr").toString(), QStringLiteral("GEX") + principal().vFilial);
 }
 
+TEST_P(LancamentoEstoqueTest, AnAdjustmentItemIsPricedInReaisCutToCentsAndSetsTheOriginByCurrency)
+{
+    exec("INSERT INTO MOEDAS (CODIGO, NOME, VALOR) VALUES ('D', 'DOLAR AMERICANO', 5.2)");
+    exec("INSERT INTO CLIFORN (CODIGO, TIPO, NOME, SHORTN) VALUES ('ED1', 'F', 'EDITORA UM', 'EDIT')");
+    exec("INSERT INTO LIVROS (NBOOK, TITLE, PUBLISHER) VALUES ('000001', 'LIVRO', 'ED1')");
+    struct Caso {
+        const char* nome;
+        const char* moeda;
+        double sellpr, prcusto;
+        int disp; // before; -1 for no stock row
+        int qtde;
+        double preco, custo, vlvenda, vlped;
+        const char* di;
+        int depois;
+    };
+    const Caso casos[] = {
+        {"dollars into reais", "D", 10, 2, 0, 3, 52, 10.4, 156, 156, "I", 3},
+        {"value cut, not rounded", "R$", 3.335, 1, 0, 3, 3.335, 1, 10.00, 10.005, "D", 3},
+        {"another currency is national", "USD", 1, 1, 0, 1, 5, 5, 5, 5, "D", 1},
+        {"exit below the stock", "R$", 2, 1, 1, -4, 2, 1, 8, 8, "D", -3},
+        {"exit with no stock row", "R$", 2, 1, -1, -2, 2, 1, 4, 4, "D", -2},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const char* t : {"ctr", "movfil", "estoque"})
+            exec(QStringLiteral("delete from %1").arg(QString::fromLatin1(t)));
+        if (c.disp >= 0)
+            exec("insert into estoque (nbook, filial, di, disp, dp, reserva, exame, consig, qtped, ev, qtsep) values ('000001', ?, 'X', ?, 7, 1, 0, 0, 0, 0, 0)",
+                 {principal().vFilial, c.disp});
+        ProdutoEstoque p = p_;
+        p.moeda = QString::fromLatin1(c.moeda);
+        p.sellpr = c.sellpr;
+        p.prcusto = c.prcusto;
+        const int nped = nvx::stock::AjustaEstoque(conn(), p, c.qtde, QStringLiteral("CONTAGEM"));
+        EXPECT_NEAR(scalar("select vlped from ctr where nped = ?", {nped}).toDouble(), c.vlped, 1e-9);
+        const auto m = [&](const char* coluna) {
+            return scalar(QStringLiteral("select %1 from movfil where nped = ?").arg(QString::fromLatin1(coluna)), {nped});
+        };
+        EXPECT_EQ(m("qtde").toInt(), std::abs(c.qtde));
+        EXPECT_NEAR(m("prlista").toDouble(), c.preco, 1e-9);
+        EXPECT_NEAR(m("prunit").toDouble(), c.preco, 1e-9);
+        EXPECT_NEAR(m("prcusto").toDouble(), c.custo, 1e-9);
+        EXPECT_NEAR(m("vlvenda").toDouble(), c.vlvenda, 1e-9);
+        EXPECT_EQ(m("shortn").toString(), QStringLiteral("EDIT"));
+        EXPECT_EQ(m("di").toString() + m("tpprod").toString(), QStringLiteral("IL")); // copied from the product
+        EXPECT_EQ(disp(), c.depois);
+        EXPECT_EQ(scalar("select di from estoque where nbook = '000001'").toString(), QString::fromLatin1(c.di));
+        // The other quantities stay as they were, or 0 on a row made now.
+        EXPECT_EQ(conta("select dp + reserva + exame + consig + qtped + ev + qtsep from estoque"), c.disp >= 0 ? 8 : 0);
+    }
+}
+
 TEST_P(LancamentoEstoqueTest, TheHeaderTotalIsTheSumOfTheItemsAndTheItemCarriesThePrices)
 {
     nvx::stock::EntradaEstoque e(conn(), QStringLiteral("IMPORTACAO"));
