@@ -259,20 +259,11 @@ TEST_P(GravaResultadoTest, AFailureAtEachWriteLeavesEverythingAsBefore)
         sinal_ = 20;
         fpgSinal_ = QStringLiteral("R$");
         pagamentos_ = {{QStringLiteral("R$"), 20.0}};
-        const QString tabela = QString::fromLatin1(c.tabela), evento = QString::fromLatin1(c.evento);
-        if (isPostgres()) {
-            exec(QStringLiteral("CREATE OR REPLACE FUNCTION falha_gravacao() RETURNS trigger AS $$ BEGIN RAISE"
-                                " EXCEPTION 'falha planejada'; END $$ LANGUAGE plpgsql"));
-            exec(QStringLiteral("CREATE TRIGGER falha BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION falha_gravacao()")
-                     .arg(evento, tabela));
-        } else {
-            exec(QStringLiteral("CREATE TRIGGER falha BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'falha planejada'); END")
-                     .arg(evento, tabela));
-        }
+        falhaEm(QString::fromLatin1(c.tabela), QString::fromLatin1(c.evento));
         const QStringList antes = retrato();
         ui_.clearMessages();
         const bool pedido = grava();
-        exec(isPostgres() ? QStringLiteral("DROP TRIGGER falha ON %1").arg(tabela) : QStringLiteral("DROP TRIGGER falha"));
+        semFalha();
         EXPECT_FALSE(pedido);
         EXPECT_EQ(retrato(), antes);
         EXPECT_FALSE(conn().inTransaction());
