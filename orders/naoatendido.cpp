@@ -35,7 +35,7 @@ int GravaNaoAtendido(const ItemOrc& item, const QString& motivo, const QString& 
     if (item.QTBAIXA != 0) {
         DivideItemParcial(c, item, motivo);
     } else if (c.exec(QStringLiteral("update orc set baixa=?, qtbaixa=0 where nreg=? and qtde=?"
-                                     " and coalesce(qtbaixa,0)=0 and coalesce(trim(baixa),'')=?"),
+                                     " and coalesce(qtbaixa,0)=0 and coalesce(trim(baixa),'')=coalesce(?,'')"),
                       {motivo, item.NREG, item.QTDE, item.BAIXA})
                != 1) {
         throw AlteradoEmOutraEstacao();

@@ -3,8 +3,11 @@
 #include "orders/tfrmaxped.h"
 #include "orders/tfrmedped.h"
 #include "orders/tfrmmotivocanc.h"
+#include "orders/tfrmsinal.h"
 
 #include <QLabel>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 
 namespace nvx::orders {
@@ -35,13 +38,35 @@ void registraTelas()
     // the order and party lines come from the caller, the reason goes back whole.
     core::registraEscolha(QStringLiteral("TFrmMotivoCanc"), [](const core::PresetTela& preset, QWidget* parent) {
         TFrmMotivoCanc f(parent);
+        if (const QVariant c = preset.valor(QString(), QStringLiteral("Caption")); c.isValid())
+            f.setWindowTitle(c.toString());
         for (auto [nome, rotulo] : {std::pair{"LblPed", f.LblPed}, std::pair{"LblCF", f.LblCF},
                                     std::pair{"LblEstorno", f.LblEstorno}})
             if (const QVariant c = preset.valor(QLatin1String(nome), QStringLiteral("Caption")); c.isValid())
                 rotulo->setText(c.toString());
+        f.LblEstorno->setVisible(!f.LblEstorno->text().isEmpty());
         if (f.showModal() != ui::mrOk)
             return QVariantMap();
         return QVariantMap{{QStringLiteral("Motivo"), f.Memo1->toPlainText()}};
+    });
+    // The down payment of quotes, asked by the main window's SinalOrc: the customer,
+    // quotes, total and credit from the caller; the amount, payment form and
+    // instalments go back with the modal result.
+    core::registraEscolha(QStringLiteral("TFrmSinal"), [](const core::PresetTela& preset, QWidget* parent) {
+        TFrmSinal f(parent);
+        for (auto [nome, rotulo] : {std::pair{"LblCli", f.LblCli}, std::pair{"LblOrc", f.LblOrc},
+                                    std::pair{"LblTotal", f.LblTotal}, std::pair{"CredCliente", f.CredCliente}})
+            if (const QVariant c = preset.valor(QLatin1String(nome), QStringLiteral("Caption")); c.isValid())
+                rotulo->setText(c.toString());
+        for (QLabel* l : {f.LblCredCli, f.CredCliente})
+            if (const QVariant v = preset.valor(l->objectName(), QStringLiteral("Visible")); v.isValid())
+                l->setVisible(v.toBool());
+        f.vFat = preset.valor(QString(), QStringLiteral("vFat")).toDouble();
+        const int r = f.showModal();
+        return QVariantMap{{QStringLiteral("ModalResult"), r},
+                           {QStringLiteral("valor"), f.Valor()},
+                           {QStringLiteral("DBFpg"), f.DBFpg->currentData().toStringList().value(0)},
+                           {QStringLiteral("DBParc"), f.DBParc->text().toInt()}};
     });
 }
 

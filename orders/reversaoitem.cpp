@@ -52,7 +52,7 @@ void DivideItemParcial(db::Connection& c, const ItemOrc& item, const QString& ba
 {
     const int aberto = item.QTDE - item.QTBAIXA;
     const int n = c.exec(QStringLiteral("update orc set baixa='F', qtde=qtbaixa where nreg=? and qtde=? and coalesce(qtbaixa,0)=?"
-                                        " and coalesce(trim(baixa),'')=?"),
+                                        " and coalesce(trim(baixa),'')=coalesce(?,'')"),
                          {item.NREG, item.QTDE, item.QTBAIXA, item.BAIXA});
     if (n != 1)
         throw AlteradoEmOutraEstacao();

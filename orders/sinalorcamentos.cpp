@@ -184,7 +184,7 @@ ResultadoSinal GravaSinalOrcamentos(const GrupoSinal& g, const PlanoSinal& p, co
     for (const OrcamentoSinal& o : p.orcamentos)
         for (const ItemOrc& i : o.itens) {
             if (c.exec(QStringLiteral("update orc set prunit=?, vlvenda=?, desconto=?, baixa='R', env=?, qtbaixa=0,"
-                                      " qtsep=0 where nreg=? and qtde=? and coalesce(trim(baixa),'')=?"),
+                                      " qtsep=0 where nreg=? and qtde=? and coalesce(trim(baixa),'')=coalesce(?,'')"),
                        {i.PRUNIT.toDouble(), valorItem(i).toDouble(), DescontoItem(i.PRLISTA, i.PRUNIT), true, i.NREG,
                         i.QTDE, i.BAIXA})
                 != 1)

@@ -1,8 +1,11 @@
 #pragma once
 #include "orders/tests/fixturegravacao.h"
+#include "orders/tfrmedped.h"
 #include "platform/db/query.h"
 
+#include <QLineEdit>
 #include <QStringList>
+#include <memory>
 
 namespace nvx::testing {
 
@@ -65,6 +68,39 @@ protected:
     QString status(int nped)
     {
         return scalar(QStringLiteral("SELECT ENV FROM CTRPED WHERE NPED=?"), {nped}).toString().trimmed();
+    }
+    // An open quote of CL0001 with its items (book, quantity, price; list price the
+    // same) and the value they make.
+    struct Item {
+        const char* nbook;
+        int qtde;
+        double preco;
+    };
+    void orcamento(int nped, std::initializer_list<Item> itensOrc)
+    {
+        cabecalho(nped, QStringLiteral("O"), QString());
+        double valor = 0;
+        for (const Item& i : itensOrc) {
+            item("ORC", nped, QString::fromLatin1(i.nbook), i.qtde, QString(), true, 0, i.preco);
+            valor += i.qtde * i.preco;
+        }
+        exec(QStringLiteral("UPDATE CTRPED SET VLPED=?, VENDEDOR='ANA', NDOCTO='' WHERE NPED=?"), {valor, nped});
+    }
+    // The list in the mode of operation `op` ("Orçamento", "Reserva", "Pedido", "Ped
+    // Filial"), shown, filtered from 2024 on and on order `nped`.
+    std::unique_ptr<orders::TFrmEdPed> lista(const char* op, int nped)
+    {
+        core::contexto().Op = QString::fromUtf8(op);
+        const QString o = core::contexto().Op;
+        core::contexto().vTipoCF = o == QLatin1String("Pedido") ? QStringLiteral("FF")
+                                   : o == QLatin1String("Ped Filial") ? QStringLiteral("FI")
+                                                                       : QStringLiteral("CL");
+        auto f = std::make_unique<orders::TFrmEdPed>();
+        f->show();
+        f->dtInicio->setText(QStringLiteral("01/01/2024"));
+        f->Filtrar(QStringLiteral("Geral"));
+        EXPECT_TRUE(f->Pedidos().locate(QStringLiteral("nped"), nped));
+        return f;
     }
     // A down payment of `valor` received for order `norc`.
     void pago(int norc, double valor, const QString& fpg = QStringLiteral("R$"))
