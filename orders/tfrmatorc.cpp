@@ -22,6 +22,8 @@
 #include "platform/base/utf8.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
+#include "orders/naoatendido.h"
+#include "orders/tfrmnaoatend.h"
 
 #include <QAbstractTableModel>
 #include <QButtonGroup>
@@ -300,7 +302,7 @@ void TFrmAtOrc::monta()
     Liga(BtnFuraFila, [this] { BtnFuraFilaClick(); });
     Liga(BtnGravar, [this] { BtnGravarClick(); });
     Liga(BtnFat, [this] { BtnFatClick(); });
-    Liga(BtnNat, [] { pendente("BtnNatClick"); });
+    Liga(BtnNat, [this] { BtnNatClick(); });
     Liga(BtnImp, [] { pendente("BtnImpClick"); });
     Liga(BtnEmail, [] { pendente("BtnEmailClick"); });
     Liga(BtnFichaLv, [] { pendente("BtnFichaLvClick"); });
@@ -522,6 +524,123 @@ void TFrmAtOrc::BtnFuraFilaClick()
     VisAtOrcClick();
     MostraTotais();
     BtnFat->setEnabled(resultado_.C.Faturar >= 1 && nvx::core::DireitoUsuario("VCLI"));
+}
+
+void TFrmAtOrc::BtnNatClick()
+{
+    const int k = modelo_->item(DBGrid1->currentIndex().row());
+    if (k < 0)
+        return;
+    const QString st = resultado_.PED[size_t(k)].BAIXA;
+    if (st.isEmpty() || st == QLatin1String("R"))
+        naoAtende(k);
+    else if (st == QLatin1String("C") || st == QLatin1String("E"))
+        reservaDeNovo(k);
+    modelo_->linhaMudou(DBGrid1->currentIndex().row());
+}
+
+namespace {
+
+ItemOrc itemGravado(const ItemResultado& it)
+{
+    ItemOrc i;
+    i.NREG = it.NREG;
+    i.NPED = it.NPED;
+    i.NBOOK = it.NBOOK;
+    i.DI = it.DI;
+    i.FILIAL = it.FILIAL;
+    i.SHORTN = it.SHORTN;
+    i.BAIXA = it.BAIXA;
+    i.QTDE = it.QTDE;
+    i.QTBAIXA = it.QTBAIXA;
+    i.QTSEP = it.QTSEP;
+    i.PRLISTA = it.PRLISTA;
+    i.PRUNIT = it.PRUNIT;
+    return i;
+}
+
+// Runs a write of the screen; false, after its message, when it failed.
+template <class F>
+bool grava(F&& f)
+{
+    try {
+        f();
+        return true;
+    } catch (const AlteradoEmOutraEstacao& e) {
+        nvx::ui::warning(QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        nvx::ui::error(QStringLiteral("Não foi possível gravar o item: ") + QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+Currency centavos(Currency preco, int qtde)
+{
+    return Currency::fromDouble(Bib::Arredonda(-2, preco.toDouble() * qtde));
+}
+
+} // namespace
+
+void TFrmAtOrc::naoAtende(int k)
+{
+    ItemResultado& it = resultado_.PED[size_t(k)];
+    if (it.QTSEP >= 1) {
+        nvx::ui::showMessage(QStringLiteral("Item já separado. Deve ser retirado da expedição antes de cancelar"));
+        return;
+    }
+    TFrmNaoAtend d(this);
+    if (d.showModal() != nvx::ui::mrOk)
+        return;
+    const QString motivo = d.Motivo();
+    const int f = it.restante();
+    if (!grava([&] { GravaNaoAtendido(itemGravado(it), motivo, vCF); }))
+        return;
+    motivos_ = ResumoMotivos(motivos_, motivo);
+    const Currency v = centavos(it.PRUNIT, f);
+    VlEstornoParcial += v;
+    ContadoresResultado& c = resultado_.C;
+    c.Res -= f;
+    c.VlRes -= v;
+    c.Nat += f;
+    c.VlNat += v;
+    if (it.QTBAIXA != 0) {
+        // The invoiced part stays on the row; the part not served is a row of its own.
+        it.BAIXA = QStringLiteral("F");
+        it.QTDE = it.QTBAIXA;
+    } else {
+        it.BAIXA = motivo;
+        it.QTBAIXA = 0;
+    }
+    it.BX = it.BAIXA;
+    MostraTotais();
+}
+
+void TFrmAtOrc::reservaDeNovo(int k)
+{
+    ItemResultado& it = resultado_.PED[size_t(k)];
+    if (vSinal > Currency()) {
+        nvx::ui::ui().message(QStringLiteral("Atenção"), QStringLiteral("Não é possível fazer nova reserva em pedidos com Sinal"),
+                              nvx::ui::Icon::Error);
+        return;
+    }
+    if (nvx::ui::ui().message(QStringLiteral("Atenção"), QStringLiteral("Fazer nova reserva deste ítem?"),
+                              nvx::ui::Icon::Question, nvx::ui::Yes | nvx::ui::No)
+        != nvx::ui::Yes)
+        return;
+    if (!grava([&] { GravaNovaReserva(itemGravado(it), vCF); }))
+        return;
+    it.QTBAIXA = 0;
+    it.BAIXA = QStringLiteral("R");
+    resultado_.PedCalcDisp(k, true);
+    it.BX = QStringLiteral("R");
+    const Currency v = centavos(it.PRUNIT, it.QTDE);
+    ContadoresResultado& c = resultado_.C;
+    c.Res += it.QTDE;
+    c.VlRes += v;
+    VlEstornoParcial -= v;
+    c.Nat -= it.QTDE;
+    c.VlNat -= v;
+    MostraTotais();
 }
 
 void TFrmAtOrc::VisAtOrcClick()

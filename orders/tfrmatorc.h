@@ -50,6 +50,9 @@ public:
     void BtnGravarClick();
     // "&Faturar": the available marked items into a sale on the order screen.
     void BtnFatClick();
+    // "&Não Atend": the current item written off as not served, with its reason; on an
+    // item already written off, reserved again.
+    void BtnNatClick();
 
     bool EmModoPedido() const { return modoPedido_; }
     ResultadoOrcamento& Resultado() { return resultado_; }
@@ -95,6 +98,8 @@ private:
     void passaAModoPedido();
     // The available marked items into the item buffer; how many.
     int preparaVenda();
+    void naoAtende(int k);
+    void reservaDeNovo(int k);
 
     CabecalhoOrcamento cab_;
     ResultadoOrcamento resultado_;
