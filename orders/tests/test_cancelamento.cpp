@@ -5,11 +5,18 @@
 #include "orders/reversaoitem.h"
 #include "orders/tests/fixtureciclo.h"
 
+#include "platform/testing/printto.h"
+#include "platform/testing/screendriver.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
 using nvx::orders::Cancelamento;
 using nvx::orders::CancelaPedido;
 using nvx::orders::LeCancelamento;
+namespace drv = nvx::testing;
 
 namespace {
 
@@ -206,6 +213,78 @@ TEST_P(CancelamentoTest, AFailureAtEachWriteLeavesEverythingAsBefore)
         EXPECT_EQ(foto(), antes);
         EXPECT_FALSE(conn().inTransaction());
     }
+}
+
+// "&Excluir" on the list: the reason dialog with the order, party, balance and credit
+// notice, a first line of 14 characters refused; the group question, whose No keeps
+// everything; a failure told with the order's number.
+TEST_P(CancelamentoTest, ExcluirOnTheList)
+{
+    tresPagosJuntos(QStringLiteral("R$"));
+    exec(QStringLiteral("UPDATE CTRPED SET VLPED=60"));
+    QStringList rotulos;
+    const auto motivo = [&](const QString& texto) {
+        ui_.onModal([&, texto](QDialog& d) {
+            rotulos = QStringList{d.windowTitle(), drv::child<QLabel>(d, QStringLiteral("LblPed")).text(),
+                                  drv::child<QLabel>(d, QStringLiteral("LblCF")).text(),
+                                  drv::child<QLabel>(d, QStringLiteral("LblEstorno")).text()};
+            auto& memo = drv::child<QPlainTextEdit>(d, QStringLiteral("Memo1"));
+            memo.setPlainText(QStringLiteral("Cliente desist\nu da compra"));
+            drv::click(d, QStringLiteral("BtnOK"));
+            EXPECT_EQ(ui_.lastText(), QStringLiteral("Digite o motivo do cancelamento com no mínimo 15 caracteres"));
+            memo.setPlainText(texto);
+            drv::click(d, QStringLiteral("BtnOK"));
+            return -1;
+        });
+    };
+    {
+        // The group declined: nothing changes, not even the event log.
+        auto f = lista("Orçamento", 101);
+        const QStringList antes = foto();
+        motivo(QStringLiteral("Cliente desistiu da compra"));
+        ui_.answer(nvx::ui::No);
+        drv::click(*f, QStringLiteral("BtnExcluir"));
+        EXPECT_EQ(rotulos, (QStringList{"Cancelamento de Orçamento",
+                                        "Orçamento: 101 Data: 01/03/24 Valor: 60,00 Sinal: 180,00",
+                                        "Cliente: CL0001 LIVRARIA CENTRAL",
+                                        "ATENÇÃO: Será concedido Crédito ao Cliente no valor de 180,00 que poderá ser"
+                                        " estornado (Cartão), devolvido (R$), baixado (Boleto) ou utilizado em outro"
+                                        " orçamento/venda"}));
+        EXPECT_EQ(ui_.lastText(), QStringLiteral("Os orçamentos 100,101,102 estão relacionados a esse cliente. Todos serão"
+                                                 " cancelados, deseja continuar?"));
+        EXPECT_EQ(foto(), antes);
+    }
+    {
+        // A failure: told with the number, nothing kept.
+        auto f = lista("Orçamento", 101);
+        const QStringList antes = foto();
+        falhaEm(QStringLiteral("CREDCL"), QStringLiteral("INSERT"));
+        motivo(QStringLiteral("Cliente desistiu da compra"));
+        ui_.answer(nvx::ui::Yes);
+        drv::click(*f, QStringLiteral("BtnExcluir"));
+        semFalha();
+        EXPECT_TRUE(ui_.lastText().startsWith(QStringLiteral("Não foi possível cancelar o pedido 101: ")))
+            << ui_.lastText().toStdString();
+        EXPECT_EQ(foto(), antes);
+    }
+    {
+        // Confirmed: all three cancelled, the event with the reason, the list refreshed.
+        auto f = lista("Orçamento", 101);
+        motivo(QStringLiteral("Cliente desistiu da compra"));
+        ui_.answer(nvx::ui::Yes);
+        drv::click(*f, QStringLiteral("BtnExcluir"));
+        for (int n : {100, 101, 102})
+            EXPECT_EQ(status(n), QStringLiteral("C"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT MOTIVO FROM AUDITORIA WHERE TPEV='CANCORC'")).toString(),
+                  QStringLiteral("Cliente desistiu da compra"));
+        ASSERT_TRUE(f->Pedidos().locate(QStringLiteral("nped"), 101));
+        EXPECT_EQ(f->Pedidos()[QStringLiteral("env")].asString().trimmed(), QStringLiteral("C"));
+    }
+    // A supplier order with a status is refused on the list.
+    cabecalho(300, QStringLiteral("P"), QStringLiteral("E"), QStringLiteral("FO0001"));
+    auto f = lista("Pedido", 300);
+    drv::click(*f, QStringLiteral("BtnExcluir"));
+    EXPECT_EQ(ui_.lastText(), QStringLiteral("Cancele este pedido em Pedidos ao Fornecedor/Pendências"));
 }
 
 NVX_INSTANTIATE_DB_TEST(CancelamentoTest);
