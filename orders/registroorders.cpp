@@ -4,11 +4,13 @@
 #include "orders/tfrmedped.h"
 #include "orders/tfrmmotivocanc.h"
 #include "orders/tfrmsinal.h"
+#include "orders/tfrmvisresped.h"
 
 #include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace nvx::orders {
 
@@ -22,6 +24,27 @@ void registraTelas()
             f.setWindowTitle(c.toString());
         if (preset.tem(QString(), QStringLiteral("Incluir()")))
             f.Incluir();
+        f.showModal();
+    });
+    // The read-only view of a recorded order (vNPED), its party open in DM->CF: the
+    // item table, operation letter and captions from the caller; the expedition screen
+    // hides printing and e-mail and moves "&Sair".
+    core::registraTela(QStringLiteral("TFrmVisResPed"), [](const core::PresetTela& preset) {
+        TFrmVisResPed f;
+        if (const QVariant c = preset.valor(QString(), QStringLiteral("Caption")); c.isValid())
+            f.setWindowTitle(c.toString());
+        f.vNomeArq = preset.valor(QString(), QStringLiteral("vNomeArq")).toString();
+        f.vOP = preset.valor(QString(), QStringLiteral("vOP")).toString();
+        for (auto [nome, rotulo] : {std::pair{"lblOP", f.lblOP}, std::pair{"LblNPed", f.LblNPed},
+                                    std::pair{"lblData", f.lblData}})
+            if (const QVariant c = preset.valor(QLatin1String(nome), QStringLiteral("Caption")); c.isValid())
+                rotulo->setText(c.toString());
+        for (QPushButton* b : {f.BtnImp, f.BtnEmail, f.BtnSair}) {
+            if (const QVariant v = preset.valor(b->objectName(), QStringLiteral("Visible")); v.isValid())
+                b->setVisible(v.toBool());
+            if (const QVariant l = preset.valor(b->objectName(), QStringLiteral("Left")); l.isValid())
+                b->move(l.toInt(), b->y());
+        }
         f.showModal();
     });
     // The to-order list in the mode the command gives ("vOP" "P" supplier orders, "X"
