@@ -1,6 +1,7 @@
 #include "orders/tfrmrvisresped.h"
 #include "core/bib/bib_formato.h"
 #include "core/sistema/tdm.h"
+#include "orders/camposrelatorio.h"
 #include "platform/report/reportcontext.h"
 
 namespace nvx::orders {
@@ -9,29 +10,6 @@ using nvx::core::DM;
 using nvx::report::ReportContext;
 using nvx::report::ReportElement;
 
-namespace {
-
-ReportElement::ValueFn texto(const QString* s)
-{
-    return [s](const ReportContext&) { return QVariant(*s); };
-}
-
-ReportElement::ValueFn daParte(const char* rotulo, std::initializer_list<const char*> colunas)
-{
-    QStringList nomes;
-    for (const char* c : colunas)
-        nomes << QString::fromLatin1(c);
-    const QString r = QString::fromUtf8(rotulo);
-    return [r, nomes](const ReportContext&) {
-        QStringList partes;
-        if (DM->CF.active() && !DM->CF.eof())
-            for (const QString& n : nomes)
-                partes << DM->CF[n].asString().trimmed();
-        return QVariant(r + partes.join(QLatin1Char(' ')));
-    };
-}
-
-} // namespace
 
 TFrmRVisResPed::TFrmRVisResPed(bool comFilial, QWidget* parent) : TFrmModRel(parent)
 {
@@ -40,16 +18,16 @@ TFrmRVisResPed::TFrmRVisResPed(bool comFilial, QWidget* parent) : TFrmModRel(par
     db::DataSet* itens = &DM->AUXPEDFF;
     QR.setData(itens);
     auto& cab = QR.addChild(*TitleBand1, QStringLiteral("TitleBand2"), 110);
-    cab.addText(QStringLiteral("Tit"), {0, 2, 420, 20}, texto(&Tit)).font.setBold(true);
-    cab.addText(QStringLiteral("titulo"), {430, 2, 140, 20}, texto(&titulo)).font.setBold(true);
-    cab.addText(QStringLiteral("DtEmissao"), {580, 2, 140, 20}, texto(&DtEmissao));
-    cab.addText(QStringLiteral("Nome"), {0, 24, 720, 18}, daParte("Nome: ", {"CODIGO", "NOME"}));
+    cab.addText(QStringLiteral("Tit"), {0, 2, 420, 20}, TextoDoRelatorio(&Tit)).font.setBold(true);
+    cab.addText(QStringLiteral("titulo"), {430, 2, 140, 20}, TextoDoRelatorio(&titulo)).font.setBold(true);
+    cab.addText(QStringLiteral("DtEmissao"), {580, 2, 140, 20}, TextoDoRelatorio(&DtEmissao));
+    cab.addText(QStringLiteral("Nome"), {0, 24, 720, 18}, DaParte("Nome: ", {"CODIGO", "NOME"}));
     cab.addText(QStringLiteral("ENDERECO"), {0, 42, 720, 18},
                 [this](const ReportContext&) { return QVariant(QStringLiteral("Endereço: ") + ENDERECO); });
-    cab.addText(QStringLiteral("Contato"), {0, 60, 300, 18}, daParte("Contato: ", {"CONTATO"}));
-    cab.addText(QStringLiteral("Tel"), {300, 60, 200, 18}, daParte("Tel: ", {"TELRES", "TELCOM"}));
-    cab.addText(QStringLiteral("Fax"), {500, 60, 220, 18}, daParte("Fax: ", {"TEL2"}));
-    cab.addText(QStringLiteral("CGC"), {0, 78, 300, 18}, daParte("", {"CGC"}));
+    cab.addText(QStringLiteral("Contato"), {0, 60, 300, 18}, DaParte("Contato: ", {"CONTATO"}));
+    cab.addText(QStringLiteral("Tel"), {300, 60, 200, 18}, DaParte("Tel: ", {"TELRES", "TELCOM"}));
+    cab.addText(QStringLiteral("Fax"), {500, 60, 220, 18}, DaParte("Fax: ", {"TEL2"}));
+    cab.addText(QStringLiteral("CGC"), {0, 78, 300, 18}, DaParte("", {"CGC"}));
 
     struct Coluna {
         const char* titulo;
@@ -84,15 +62,15 @@ TFrmRVisResPed::TFrmRVisResPed(bool comFilial, QWidget* parent) : TFrmModRel(par
     }
     QRBand1->height = 44;
     QRBand1->addLabel(QStringLiteral("LblTotal"), {0, 2, 60, 18}, QStringLiteral("Total:")).font.setBold(true);
-    QRBand1->addText(QStringLiteral("Qtde"), {60, 2, 80, 18}, texto(&Qtde));
-    QRBand1->addText(QStringLiteral("vltotal"), {140, 2, 120, 18}, texto(&vltotal));
+    QRBand1->addText(QStringLiteral("Qtde"), {60, 2, 80, 18}, TextoDoRelatorio(&Qtde));
+    QRBand1->addText(QStringLiteral("vltotal"), {140, 2, 120, 18}, TextoDoRelatorio(&vltotal));
     QRBand1->addLabel(QStringLiteral("LblFaturado"), {280, 2, 80, 18}, QStringLiteral("Faturado:")).font.setBold(true);
-    QRBand1->addText(QStringLiteral("Faturado"), {360, 2, 80, 18}, texto(&Faturado));
+    QRBand1->addText(QStringLiteral("Faturado"), {360, 2, 80, 18}, TextoDoRelatorio(&Faturado));
     QRBand1->addLabel(QStringLiteral("LblNat"), {460, 2, 110, 18}, QStringLiteral("Não Atendido:")).font.setBold(true);
-    QRBand1->addText(QStringLiteral("Nat"), {570, 2, 80, 18}, texto(&Nat));
+    QRBand1->addText(QStringLiteral("Nat"), {570, 2, 80, 18}, TextoDoRelatorio(&Nat));
     auto& obs = QR.addChild(*QRBand1, QStringLiteral("ChildBand1"), 60);
     obs.addLabel(QStringLiteral("LblObs"), {0, 2, 100, 18}, QStringLiteral("Observações:")).font.setBold(true);
-    auto& memo = obs.addText(QStringLiteral("Memo"), {100, 2, 620, 18}, texto(&Memo));
+    auto& memo = obs.addText(QStringLiteral("Memo"), {100, 2, 620, 18}, TextoDoRelatorio(&Memo));
     memo.wordWrap = true;
     memo.stretch = true;
     obs.addLabel(QStringLiteral("Legenda"), {0, 40, 720, 16},

@@ -8,6 +8,7 @@
 #include "core/sistema/tdm.h"
 #include "exchange/tfrmsincapi.h"
 #include "mail/tfrmemail.h"
+#include "orders/camposrelatorio.h"
 #include "orders/reversaoitem.h"
 #include "orders/tfrmrvisresped.h"
 #include "platform/base/formats.h"
@@ -27,8 +28,6 @@
 namespace nvx::orders {
 
 using nvx::core::DM;
-
-std::function<void(core::TFrmModRel&)> TFrmVisResPed::Apresenta;
 
 namespace {
 
@@ -234,10 +233,7 @@ void TFrmVisResPed::BtnImpClick()
     r.Qtde = TQtde->text();
     r.vltotal = Total->text();
     DM->AUXPEDFF.first();
-    if (Apresenta)
-        Apresenta(r);
-    else
-        r.QRPreview();
+    MostraRelatorio(r);
 }
 
 void TFrmVisResPed::BtnEmailClick()

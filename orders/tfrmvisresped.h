@@ -1,16 +1,10 @@
 #pragma once
 #include "core/forms/tfrmbase.h"
 
-#include <functional>
-
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
-
-namespace nvx::core {
-class TFrmModRel;
-}
 
 namespace nvx::orders {
 
@@ -35,9 +29,6 @@ public:
 
     // The state shown for an item's write-off mark.
     static QString StatusItem(const QString& baixa);
-
-    // Shows the report; the preview unless a test sets it.
-    static std::function<void(core::TFrmModRel&)> Apresenta;
 
     QLabel *lblOP, *LblNPed, *lblData, *LblCliente, *LblEndereco, *LblContato, *LblCGC;
     QTableView* Grid;

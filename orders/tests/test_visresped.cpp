@@ -4,6 +4,7 @@
 #include "core/forms/tfrmmodrel.h"
 #include "core/bib/bib_lookups.h"
 #include "exchange/tfrmsincapi.h"
+#include "orders/camposrelatorio.h"
 #include "orders/tests/fixtureciclo.h"
 #include "orders/tfrmvisresped.h"
 #include "platform/testing/printto.h"
@@ -86,7 +87,7 @@ TEST_P(VisResPedTest, ViewedFromTheListAndPrinted)
     pedido("R", "RESERVA");
     QTemporaryDir dir;
     QString texto;
-    TFrmVisResPed::Apresenta = [&](nvx::core::TFrmModRel& r) {
+    nvx::orders::ApresentaRelatorio = [&](nvx::core::TFrmModRel& r) {
         const QString pdf = dir.filePath(QStringLiteral("vis.pdf"));
         ASSERT_TRUE(r.QR.exportPdf(pdf));
         texto = drv::saidaPrograma(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -101,7 +102,7 @@ TEST_P(VisResPedTest, ViewedFromTheListAndPrinted)
         return 2;
     });
     drv::click(*f, QStringLiteral("BtnVisualizar"));
-    TFrmVisResPed::Apresenta = nullptr;
+    nvx::orders::ApresentaRelatorio = nullptr;
     EXPECT_EQ(visto, (QStringList{"Visualização de Reserva", "Reserva", "200", "CL0001 - LIVRARIA CENTRAL", "9"}));
     EXPECT_EQ(nvx::core::contexto().vNPED, 0);
     for (const char* t : {"Visualização de Pedido", "Nº: 200", "Nome: CL0001 LIVRARIA CENTRAL", "#Livro", "QtBaixa",
