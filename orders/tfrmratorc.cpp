@@ -1,6 +1,5 @@
 #include "orders/tfrmratorc.h"
 #include "core/bib/bib_formato.h"
-#include "core/bib/bib_cadastro_checks.h"
 #include "core/sistema/tdm.h"
 #include "orders/camposrelatorio.h"
 #include "platform/report/reportcontext.h"
@@ -28,52 +27,18 @@ TFrmRAtOrc::TFrmRAtOrc(QWidget* parent) : TFrmModRel(parent)
     PED.createDataSet();
     QR.setData(&PED);
 
-    auto& cab = QR.addChild(*TitleBand1, QStringLiteral("TitleBand2"), 132);
-    cab.addText(QStringLiteral("Tit"), {0, 2, 460, 20}, TextoDoRelatorio(&Tit)).font.setBold(true);
-    cab.addText(QStringLiteral("titulo"), {470, 2, 120, 20}, TextoDoRelatorio(&titulo)).font.setBold(true);
-    cab.addText(QStringLiteral("DtEmissao"), {600, 2, 120, 20}, TextoDoRelatorio(&DtEmissao));
-    cab.addText(QStringLiteral("Nome"), {0, 24, 720, 18}, DaParte("Nome: ", {"CODIGO", "NOME"}));
-    cab.addText(QStringLiteral("ENDERECO"), {0, 42, 720, 18},
-                [this](const ReportContext&) { return QVariant(QStringLiteral("Endereço: ") + ENDERECO); });
-    cab.addText(QStringLiteral("Contato"), {0, 60, 300, 18}, DaParte("Contato: ", {"CONTATO"}));
-    cab.addText(QStringLiteral("Tel"), {300, 60, 200, 18}, DaParte("Tel: ", {"TELRES", "TELCOM"}));
-    cab.addText(QStringLiteral("Fax"), {500, 60, 220, 18}, DaParte("Fax: ", {"TEL2"}));
-    cab.addText(QStringLiteral("CGC"), {0, 78, 300, 18}, [](const ReportContext&) {
-        const QString cgc = DM->CF.active() && !DM->CF.eof() ? DM->CF[QStringLiteral("CGC")].asString().trimmed() : QString();
-        return QVariant(QStringLiteral("CNPJ/CPF: ") + Bib::FormataCNPJCPF(cgc));
-    });
+    auto& cab = CabecalhoDaParte(*this, 132, &Tit, &titulo, &DtEmissao, &ENDERECO);
     cab.addText(QStringLiteral("TitEntrega"), {0, 96, 80, 18}, TextoDoRelatorio(&TitEntrega));
     cab.addText(QStringLiteral("LblEndEntrega"), {80, 96, 640, 18}, TextoDoRelatorio(&LblEndEntrega));
-
-    struct Coluna {
-        const char* titulo;
-        qreal x, largura;
-        ReportElement::ValueFn valor;
-        bool numero;
-    };
     const auto campo = [](const char* nome) { return report::Report::field(QString::fromLatin1(nome)); };
-    db::DataSet* ped = &PED;
-    const Coluna colunas[] = {
-        {"#Livro", 0, 56, campo("NBOOK"), false},
-        {"Descrição", 58, 380, campo("DESCR"), false},
-        {"Pr Unit", 440, 66, [ped](const ReportContext&) {
-             return QVariant(Bib::FormataNumero("###,##0.00", (*ped)[QStringLiteral("PRUNIT")].asFloat()));
-         }, true},
-        {"Qtde", 508, 40, campo("QTDE"), true},
-        {"Disp", 550, 40, campo("QTDISP"), true},
-        {"St", 594, 22, campo("bx"), false},
-        {"Vend", 618, 40, campo("QTBAIXA"), true},
-        {"Editora", 662, 58, campo("SHORTN"), false},
-    };
-    int i = 0;
-    for (const Coluna& c : colunas) {
-        ++i;
-        ColumnHeaderBand1->addLabel(QStringLiteral("TitCol%1").arg(i), {c.x, 2, c.largura, 18}, QString::fromUtf8(c.titulo))
-            .font.setBold(true);
-        auto& e = DetailBand1->addText(QStringLiteral("DetCol%1").arg(i), {c.x, 2, c.largura, 16}, c.valor);
-        if (c.numero)
-            e.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    }
+    ColunasDoRelatorio(*this, {{"#Livro", 0, 56, campo("NBOOK")},
+                               {"Descrição", 58, 380, campo("DESCR")},
+                               {"Pr Unit", 440, 66, NumeroDoCampo(&PED, "PRUNIT", "###,##0.00"), true},
+                               {"Qtde", 508, 40, campo("QTDE"), true},
+                               {"Disp", 550, 40, campo("QTDISP"), true},
+                               {"St", 594, 22, campo("bx")},
+                               {"Vend", 618, 40, campo("QTBAIXA"), true},
+                               {"Editora", 662, 58, campo("SHORTN")}});
     QRBand1->height = 62;
     struct Total {
         const char* rotulo;
