@@ -87,7 +87,7 @@ protected:
         exec(QStringLiteral("UPDATE CTRPED SET VLPED=?, VENDEDOR='ANA', NDOCTO='' WHERE NPED=?"), {valor, nped});
     }
     // The list in the mode of operation `op` ("Orçamento", "Reserva", "Pedido", "Ped
-    // Filial"), shown, filtered from 2024 on and on order `nped`.
+    // Filial"), shown, filtered from 2024 on and on order `nped` (0: anywhere).
     std::unique_ptr<orders::TFrmEdPed> lista(const char* op, int nped)
     {
         core::contexto().Op = QString::fromUtf8(op);
@@ -99,7 +99,8 @@ protected:
         f->show();
         f->dtInicio->setText(QStringLiteral("01/01/2024"));
         f->Filtrar(QStringLiteral("Geral"));
-        EXPECT_TRUE(f->Pedidos().locate(QStringLiteral("nped"), nped));
+        if (nped > 0)
+            EXPECT_TRUE(f->Pedidos().locate(QStringLiteral("nped"), nped));
         return f;
     }
     // A down payment of `valor` received for order `norc`.
