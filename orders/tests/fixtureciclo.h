@@ -3,7 +3,9 @@
 #include "orders/tfrmedped.h"
 #include "platform/db/query.h"
 
+#include <QDateTime>
 #include <QLineEdit>
+#include <QProcess>
 #include <QStringList>
 #include <memory>
 
@@ -102,6 +104,28 @@ protected:
         if (nped > 0)
             EXPECT_TRUE(f->Pedidos().locate(QStringLiteral("nped"), nped));
         return f;
+    }
+    // Two workstations, each a process of its own, doing `acao` ("cancela", "paga") on
+    // quote `nped` at the same moment on the server; what each printed.
+    QStringList duasEstacoes(const char* acao, int nped)
+    {
+        exec(QStringLiteral("INSERT INTO US (NOME, VCLI) VALUES ('POSTO', ?)"), {true});
+        QProcess p[2];
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const QString instante = QString::number(QDateTime::currentMSecsSinceEpoch() + 3000);
+        for (QProcess& x : p) {
+            x.setProcessEnvironment(env);
+            x.start(QStringLiteral(NVX_POSTO_CICLO),
+                    {tempDb().databaseName(), QString::fromLatin1(acao), QString::number(nped), instante});
+        }
+        QStringList saidas;
+        for (QProcess& x : p) {
+            EXPECT_TRUE(x.waitForFinished(120000));
+            EXPECT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
+            saidas << QString::fromUtf8(x.readAllStandardOutput());
+        }
+        return saidas;
     }
     // A down payment of `valor` received for order `norc`.
     void pago(int norc, double valor, const QString& fpg = QStringLiteral("R$"))

@@ -215,6 +215,28 @@ TEST_P(CancelamentoTest, AFailureAtEachWriteLeavesEverythingAsBefore)
     }
 }
 
+// Two workstations cancel the same three quotes paid together at once: one does it;
+// the reserve, the to-order list and the credit move once.
+TEST_P(CancelamentoTest, TwoWorkstationsCancellingTheSameQuotes)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "duas estações sobre o servidor";
+    tresPagosJuntos(QStringLiteral("R$"));
+    exec(QStringLiteral("UPDATE ESTOQUE SET RESERVA=3 WHERE NBOOK='000001'"));
+    aPedir(QStringLiteral("000001"), 1);
+    aPedir(QStringLiteral("000001"), 4);
+    const QStringList saidas = duasEstacoes("cancela", 101);
+    EXPECT_EQ(saidas.filter(QStringLiteral("feito 1")).size(), 1) << saidas.join('|').toStdString();
+    EXPECT_EQ(saidas.filter(QStringLiteral("outra estação")).size(), 1) << saidas.join('|').toStdString();
+    for (int n : {100, 101, 102})
+        EXPECT_EQ(status(n), QStringLiteral("C"));
+    EXPECT_EQ(reservado(QStringLiteral("000001")), 0);
+    EXPECT_EQ(listaAPedir(QStringLiteral("000001")), QStringList{"2"});
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CREDCL")), 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE DC='D'")), 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM AUDITORIA")), 1);
+}
+
 // "&Excluir" on the list: the reason dialog with the order, party, balance and credit
 // notice, a first line of 14 characters refused; the group question, whose No keeps
 // everything; a failure told with the order's number.

@@ -211,6 +211,22 @@ TEST_P(SinalOrcamentosTest, AnotherWorkstationPayingFirst)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ESTOQUE WHERE RESERVA>0")), 0);
 }
 
+// Two workstations pay the same quotes at once: one does it; the reserve and the
+// to-order list move once.
+TEST_P(SinalOrcamentosTest, TwoWorkstationsPayingTheSameQuotes)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "duas estações sobre o servidor";
+    exec(QStringLiteral("UPDATE ESTOQUE SET DISP=0"));
+    const QStringList saidas = duasEstacoes("paga", 101);
+    EXPECT_EQ(saidas.filter(QStringLiteral("feito 1")).size(), 1) << saidas.join('|').toStdString();
+    for (int n : {100, 101, 102})
+        EXPECT_EQ(status(n), QStringLiteral("P"));
+    EXPECT_EQ(reservado(QStringLiteral("000001")), 11);
+    EXPECT_EQ(reservado(QStringLiteral("000002")), 7);
+    EXPECT_EQ(conta(QStringLiteral("SELECT SUM(QTDE) FROM PEDFOR WHERE NPED=0 AND NBOOK='000001'")), 11);
+}
+
 // With GRAVAR_SAIR_ATORC the quotes become orders and nothing goes to the to-order
 // list nor to a sale; a single quote paid has no notes line and no invoice note.
 TEST_P(SinalOrcamentosTest, RecordAndLeaveAndASingleQuote)
