@@ -1,11 +1,11 @@
 #pragma once
 #include "orders/tests/fixturegravacao.h"
+#include "orders/tests/postoteste.h"
 #include "orders/tfrmedped.h"
 #include "platform/db/query.h"
 
 #include <QDateTime>
 #include <QLineEdit>
-#include <QProcess>
 #include <QStringList>
 #include <memory>
 
@@ -110,22 +110,9 @@ protected:
     QStringList duasEstacoes(const char* acao, int nped)
     {
         exec(QStringLiteral("INSERT INTO US (NOME, VCLI) VALUES ('POSTO', ?)"), {true});
-        QProcess p[2];
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         const QString instante = QString::number(QDateTime::currentMSecsSinceEpoch() + 3000);
-        for (QProcess& x : p) {
-            x.setProcessEnvironment(env);
-            x.start(QStringLiteral(NVX_POSTO_CICLO),
-                    {tempDb().databaseName(), QString::fromLatin1(acao), QString::number(nped), instante});
-        }
-        QStringList saidas;
-        for (QProcess& x : p) {
-            EXPECT_TRUE(x.waitForFinished(120000));
-            EXPECT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
-            saidas << QString::fromUtf8(x.readAllStandardOutput());
-        }
-        return saidas;
+        const QStringList argumentos{tempDb().databaseName(), QString::fromLatin1(acao), QString::number(nped), instante};
+        return RodaDuasEstacoes(QStringLiteral(NVX_POSTO_CICLO), {argumentos, argumentos});
     }
     // A down payment of `valor` received for order `norc`.
     void pago(int norc, double valor, const QString& fpg = QStringLiteral("R$"))

@@ -20,14 +20,9 @@ using namespace nvx;
 
 int main(int argc, char** argv)
 {
-    QStringList a;
-    for (int i = 0; i < argc; ++i)
-        a << QString::fromLocal8Bit(argv[i]);
-    nvx::testing::ensureApplication();
-    if (a.size() < 5) {
-        std::fprintf(stderr, "uso: base cancela|paga nped instante\n");
+    const QStringList a = nvx::testing::ArgumentosPosto(argc, argv, 5, "base cancela|paga nped instante");
+    if (a.isEmpty())
         return 2;
-    }
     nvx::testing::PostoTeste posto(a[1], [] { orders::registraTelas(); }, stdout);
     const int nped = a[3].toInt();
     std::function<void()> acao;

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QProcess>
 #include <QWidget>
+#include "orders/tests/postoteste.h"
 #include <gtest/gtest.h>
 
 using nvx::Currency;
@@ -304,20 +305,9 @@ TEST_P(GravaResultadoTest, TwoWorkstationsRecordingTheSameQuote)
     if (!isPostgres())
         GTEST_SKIP() << "duas estações sobre o servidor";
     exec(QStringLiteral("INSERT INTO US (NOME, VCLI) VALUES ('POSTO', ?)"), {true});
-    QProcess p[2];
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const QString instante = QString::number(QDateTime::currentMSecsSinceEpoch() + 3000);
-    for (QProcess& x : p) {
-        x.setProcessEnvironment(env);
-        x.start(QStringLiteral(NVX_POSTO_RESULTADO), {tempDb().databaseName(), QStringLiteral("100"), instante});
-    }
-    QStringList saidas;
-    for (QProcess& x : p) {
-        EXPECT_TRUE(x.waitForFinished(120000));
-        EXPECT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
-        saidas << QString::fromUtf8(x.readAllStandardOutput());
-    }
+    const QStringList argumentos{tempDb().databaseName(), QStringLiteral("100"), instante};
+    const QStringList saidas = nvx::testing::RodaDuasEstacoes(QStringLiteral(NVX_POSTO_RESULTADO), {argumentos, argumentos});
     EXPECT_EQ(saidas.filter(QStringLiteral("gravado 1")).size(), 1) << saidas.join('|').toStdString();
     EXPECT_EQ(ctrped("ENV"), QStringLiteral("P"));
     EXPECT_EQ(reserva("000001"), 2);
