@@ -14,9 +14,12 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <exception>
+#include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace nvx::bench {
@@ -157,12 +160,46 @@ inline void razao(benchmark::State& state, const char* nome, double todo, double
         state.counters[nome] = todo / parte;
 }
 
-inline int rodaBenchmarks(int argc, char** argv, std::span<BaseBench> bases)
+// The step `passo` with the engine it ran on: "Passo/SQLite", "Passo/PostgreSQL".
+inline std::string comMotor(const char* passo, db::Backend backend)
+{
+    return std::string(passo) + (backend == db::Backend::PostgreSQL ? "/PostgreSQL" : "/SQLite");
+}
+
+// Runs `passo` once an iteration after the untimed `antes`, timing only `passo`, and
+// records its mean in milliseconds as medidas[chave]. One run first, not timed, reads
+// the base into the caches as a working server holds it.
+template <class Antes, class Passo>
+void medeAquecido(benchmark::State& state, std::map<std::string, double>& medidas, const std::string& chave,
+                  Antes&& antes, Passo&& passo)
+{
+    antes();
+    passo();
+    double total = 0;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        antes();
+        const auto inicio = std::chrono::steady_clock::now();
+        state.ResumeTiming();
+        passo();
+        state.PauseTiming();
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
+        ++n;
+        state.ResumeTiming();
+    }
+    medidas[chave] = n ? total / n : 0;
+}
+
+// Runs the benchmarks, then `depois` (the closing figures), then frees the bases.
+inline int rodaBenchmarks(int argc, char** argv, std::span<BaseBench> bases, const std::function<void()>& depois = {})
 {
     nvx::testing::ensureApplication();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (depois)
+        depois();
     core::DM = nullptr;
     for (BaseBench& b : bases) {
         b.dm.reset();
@@ -179,3 +216,10 @@ inline int rodaBenchmarks(int argc, char** argv, std::span<BaseBench> bases)
 #define NVX_BENCH_COMPARA(Parte, Todo, motor, n1, n2)                                                                \
     BENCHMARK_CAPTURE(Parte, motor, db::Backend::motor)->Iterations(n1)->UseManualTime()->Unit(benchmark::kMillisecond); \
     BENCHMARK_CAPTURE(Todo, motor, db::Backend::motor)->Iterations(n2)->UseManualTime()->Unit(benchmark::kMillisecond)
+
+// `chamada(state, backend)` as BM_nome_SQLite and BM_nome_PostgreSQL, five iterations each.
+#define NVX_BENCH_MOTORES(nome, chamada)                                                                         \
+    void BM_##nome##_SQLite(benchmark::State& s) { chamada(s, db::Backend::SQLite); }                           \
+    void BM_##nome##_PostgreSQL(benchmark::State& s) { chamada(s, db::Backend::PostgreSQL); }                   \
+    BENCHMARK(BM_##nome##_SQLite)->Unit(benchmark::kMillisecond)->Iterations(5);                                 \
+    BENCHMARK(BM_##nome##_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(5)

@@ -7,8 +7,7 @@
 // The baseline is the same rows read by one joined statement and the three committed
 // sums as plain statements, straight through the driver. At the end each ratio and
 // goal is printed.
-#include "app/registro.h"
-#include "bench/basebench.h"
+#include "bench/basepedidos.h"
 #include "core/principal/contextooperacao.h"
 #include "orders/resultadoorcamento.h"
 #include "orders/tfrmatorc.h"
@@ -18,7 +17,6 @@
 #include "platform/testing/scriptedui.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTableView>
 #include <benchmark/benchmark.h>
@@ -40,44 +38,8 @@ nvx::bench::BaseBench bases[2];
 // Milliseconds per run of each benchmark, for the closing ratios.
 std::map<std::string, double> medidas;
 
-void preenche(db::Connection& c, bool pg)
+void preenche(db::Connection& c, const nvx::bench::Gerador& g)
 {
-    const nvx::bench::Gerador g{pg};
-    // x days before the last day of the base, at nine in the morning.
-    const QString dia = pg ? QStringLiteral("(DATE '2025-06-30' - (x % 400) * INTERVAL '1 day' + INTERVAL '9 hour')")
-                           : QStringLiteral("datetime('2025-06-30 09:00:00', '-' || (x % 400) || ' days')");
-    c.beginTransaction();
-    g.insere(c, Produtos, QStringLiteral("INSERT INTO LIVROS (NBOOK, ISBN1, AUTHOR, TITLE, EDITION, ANO, PUBLISHER, TPPROD, PRCUSTO)"),
-             g.codigo(QStringLiteral("x")) + QStringLiteral(", '978' || ") + g.codigo(QStringLiteral("x"))
-                 + QStringLiteral(", 'AUTOR ' || (x % 5000), 'TITULO ' || x, '1', '2001', 'ED0001', 'L', 10"));
-    g.insere(c, Produtos, QStringLiteral("INSERT INTO ESTOQUE (NBOOK, FILIAL, DISP, DP, RESERVA)"),
-             g.codigo(QStringLiteral("x")) + QStringLiteral(", '001', x % 9, x % 2, 0"));
-    g.insere(c, 20000, QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME, CGC)"),
-             QStringLiteral("'C' || ") + g.codigo(QStringLiteral("x")) + QStringLiteral(", 'C', 'CLIENTE ' || x, ")
-                 + (pg ? QStringLiteral("x::text") : QStringLiteral("x")));
-    // Kinds by x % 10: 0-5 quotes, 6-7 reservations, 8 branch orders, 9 supplier
-    // orders; statuses by x % 5; a quarter in another branch; 400 days of them.
-    const QString op = QStringLiteral("CASE WHEN x % 10 < 6 THEN 'O' WHEN x % 10 < 8 THEN 'R' WHEN x % 10 = 8 THEN 'X' ELSE 'P' END");
-    const QString env = QStringLiteral("CASE x % 5 WHEN 0 THEN '' WHEN 1 THEN 'E' WHEN 2 THEN 'P' WHEN 3 THEN 'F' ELSE 'C' END");
-    g.insere(c, Cabecalhos,
-             QStringLiteral("INSERT INTO CTRPED (NPED, OP, ENV, CLIFORN, FILIAL, DTPED, DTAUTORIZA, VENDEDOR, VLPED, "
-                            "VLOUTROS, VLACESS, NSITE, ALUNO, ENTREGA, NARQ, PRIORI)"),
-             QStringLiteral("x + 1, ") + op + QStringLiteral(", ") + env
-                 + QStringLiteral(", CASE WHEN x % 10 = 8 THEN '001' ELSE 'C' || ") + g.codigo(QStringLiteral("x % 20000"))
-                 + QStringLiteral(" END, CASE WHEN x % 4 = 0 THEN '002' ELSE '001' END, ") + dia + QStringLiteral(", ") + dia
-                 + QStringLiteral(", 'V' || (x % 50), 100, 0, 0, 0, 0, 0, 0, 0"));
-    // Ten items a header, in the table of its kind; the products spread with a
-    // multiplier that keeps x * 997 inside a 32-bit integer.
-    const int porCabecalho = qMax(1, Itens / Cabecalhos);
-    for (const auto& [tabela, resto] : {std::pair{"ORC", "(x / %1) % 10 < 6"}, std::pair{"RESERVA", "(x / %1) % 10 IN (6, 7)"},
-                                        std::pair{"PEDFIL", "(x / %1) % 10 = 8"}, std::pair{"PEDFOR", "(x / %1) % 10 = 9"}})
-        c.exec(g.com(Itens) + QStringLiteral("INSERT INTO %1 (NPED, NBOOK, QTDE, QTBAIXA, BAIXA, ENV, PRUNIT, PRLISTA, FILIAL)"
-                                             " SELECT x / %2 + 1, ")
-                                  .arg(QString::fromLatin1(tabela))
-                                  .arg(porCabecalho)
-               + g.codigo(QStringLiteral("(x * 997) % ") + QString::number(Produtos))
-               + QStringLiteral(", 1 + x % 3, 0, CASE WHEN x % 3 = 0 THEN 'R' WHEN x % 3 = 1 THEN '' ELSE 'F' END, true, 10, 10, '001'")
-               + g.serie(Itens) + QStringLiteral(" WHERE ") + QString::fromLatin1(resto).arg(porCabecalho));
     // The bid: 500 books that other orders also wait for.
     c.exec(QStringLiteral("INSERT INTO CTRPED (NPED, OP, ENV, CLIFORN, FILIAL, DTPED, DTAUTORIZA, VENDEDOR, VLPED, VLOUTROS,"
                           " VLACESS, NSITE, ALUNO, ENTREGA, NARQ, PRIORI) VALUES (?, 'O', 'P', 'C000001', '001', ?, ?,"
@@ -87,52 +49,15 @@ void preenche(db::Connection& c, bool pg)
              QString::number(Licitacao) + QStringLiteral(", ")
                  + g.codigo(QStringLiteral("(x * 997 * 3 + 1) % ") + QString::number(Produtos))
                  + QStringLiteral(", 2, 0, 'R', true, 10, 10, '001'"));
-    c.commit();
-    // The statistics the server's autovacuum keeps on a working base (SQLite keeps none
-    // unless asked, and is measured without them).
-    if (pg)
-        c.exec(QStringLiteral("ANALYZE"));
 }
 
 bool prepara(benchmark::State& state, db::Backend backend)
 {
-    const bool pg = backend == db::Backend::PostgreSQL;
-    if (!nvx::bench::abreBaseNaEstacao(state, backend, bases, esquemaCompleto(),
-                                       [pg](db::Connection& c) { preenche(c, pg); }))
+    if (!nvx::bench::abreBasePedidos(state, backend, bases, Produtos, Cabecalhos, Itens, preenche))
         return false;
-    core::principal().vUsuario = QStringLiteral("V1");
     core::DM->Empr.close();
     core::DM->Empr.open();
     return true;
-}
-
-std::string nome(const char* passo, db::Backend b)
-{
-    return std::string(passo) + (b == db::Backend::PostgreSQL ? "/PostgreSQL" : "/SQLite");
-}
-
-// Runs `passo` per iteration, timing only it; records the mean. One run first, not
-// timed, reads the base into the caches as a working server holds it.
-template <class Antes, class Passo>
-void mede(benchmark::State& state, const std::string& chave, Antes&& antes, Passo&& passo)
-{
-    antes();
-    passo();
-    double total = 0;
-    int n = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        antes();
-        QElapsedTimer t;
-        t.start();
-        state.ResumeTiming();
-        passo();
-        state.PauseTiming();
-        total += double(t.nsecsElapsed()) / 1e6;
-        ++n;
-        state.ResumeTiming();
-    }
-    medidas[chave] = n ? total / n : 0;
 }
 
 void abreLicitacao(benchmark::State& state, db::Backend backend)
@@ -140,7 +65,7 @@ void abreLicitacao(benchmark::State& state, db::Backend backend)
     if (!prepara(state, backend))
         return;
     nvx::testing::ScopedUi ui;
-    mede(state, nome("AbreLicitacao", backend), [] {}, [&ui] {
+    nvx::bench::medeAquecido(state, medidas, nvx::bench::comMotor("AbreLicitacao", backend), [] {}, [&ui] {
         ui.onModal([](QDialog& d) {
             auto* g = d.findChild<QTableView*>(QStringLiteral("DBGrid1"));
             benchmark::DoNotOptimize(g->viewport()->grab());
@@ -156,7 +81,7 @@ void furaFila(benchmark::State& state, db::Backend backend)
         return;
     orders::ResultadoOrcamento r;
     r.MostraPedido(Licitacao, true, QStringLiteral("P"), QDateTime(Hoje, QTime(8, 0)), Currency(), Currency());
-    mede(state, nome("FuraFila", backend),
+    nvx::bench::medeAquecido(state, medidas, nvx::bench::comMotor("FuraFila", backend),
          [] {
              core::DM->connection().exec(QStringLiteral("INSERT INTO AXATPED (FILIAL, NPED, NBOOK, QTDE) VALUES ('001', 1, '000001', 1)"));
          },
@@ -188,7 +113,7 @@ void base(benchmark::State& state, db::Backend backend)
             + noOrc + QStringLiteral(" group by i.nbook"),
     };
     const QDateTime corte(Hoje, QTime(8, 0));
-    mede(state, nome("Base", backend), [] {}, [&] {
+    nvx::bench::medeAquecido(state, medidas, nvx::bench::comMotor("Base", backend), [] {}, [&] {
         for (int k = 0; k < sqls.size(); ++k) {
             QSqlQuery q(core::DM->connection().database());
             q.setForwardOnly(true);
@@ -220,7 +145,7 @@ void lista(benchmark::State& state, db::Backend backend, Lista tipo)
     const bool porNome = tipo != Lista::Vendedor;
     const char* const chaves[] = {"ListaVendedor", "ListaNome", "ListaNomeAmplo", "ListaNomeAno"};
     const char* chave = chaves[int(tipo)];
-    mede(state, nome(chave, backend),
+    nvx::bench::medeAquecido(state, medidas, nvx::bench::comMotor(chave, backend),
          [&] {
              f = std::make_unique<orders::TFrmEdPed>();
              f->resize(900, 560);
@@ -242,24 +167,18 @@ void lista(benchmark::State& state, db::Backend backend, Lista tipo)
     f.reset();
 }
 
-#define NVX_RESULTADO(nome, chamada)                                                                             \
-    void BM_##nome##_SQLite(benchmark::State& s) { chamada(s, db::Backend::SQLite); }                           \
-    void BM_##nome##_PostgreSQL(benchmark::State& s) { chamada(s, db::Backend::PostgreSQL); }                   \
-    BENCHMARK(BM_##nome##_SQLite)->Unit(benchmark::kMillisecond)->Iterations(5);                                 \
-    BENCHMARK(BM_##nome##_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(5);
-
 void listaVendedor(benchmark::State& s, db::Backend b) { lista(s, b, Lista::Vendedor); }
 void listaNome(benchmark::State& s, db::Backend b) { lista(s, b, Lista::Nome); }
 void listaNomeAmplo(benchmark::State& s, db::Backend b) { lista(s, b, Lista::NomeAmplo); }
 void listaNomeAno(benchmark::State& s, db::Backend b) { lista(s, b, Lista::NomeAno); }
 
-NVX_RESULTADO(Base, base)
-NVX_RESULTADO(AbreLicitacao, abreLicitacao)
-NVX_RESULTADO(FuraFila, furaFila)
-NVX_RESULTADO(ListaVendedor, listaVendedor)
-NVX_RESULTADO(ListaNome, listaNome)
-NVX_RESULTADO(ListaNomeAmplo, listaNomeAmplo)
-NVX_RESULTADO(ListaNomeAno, listaNomeAno)
+NVX_BENCH_MOTORES(Base, base);
+NVX_BENCH_MOTORES(AbreLicitacao, abreLicitacao);
+NVX_BENCH_MOTORES(FuraFila, furaFila);
+NVX_BENCH_MOTORES(ListaVendedor, listaVendedor);
+NVX_BENCH_MOTORES(ListaNome, listaNome);
+NVX_BENCH_MOTORES(ListaNomeAmplo, listaNomeAmplo);
+NVX_BENCH_MOTORES(ListaNomeAno, listaNomeAno);
 
 void resumo()
 {
@@ -285,16 +204,5 @@ void resumo()
 
 int main(int argc, char** argv)
 {
-    nvx::testing::ensureApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    resumo();
-    core::DM = nullptr;
-    for (auto& b : bases) {
-        b.dm.reset();
-        b.conn.reset();
-        b.db.reset();
-    }
-    return 0;
+    return nvx::bench::rodaBenchmarks(argc, argv, bases, resumo);
 }

@@ -90,18 +90,23 @@ void pagamento(const GravacaoResultado& g, const QDateTime& agora)
     }
     if (g.sinal.sinal <= Currency())
         return;
+    GravaSinal(g.nped, QString::number(g.nped), g.cliforn, agora, g.sinal.fpg);
+}
+
+} // namespace
+
+void GravaSinal(int nped, const QString& norc, const QString& cliforn, const QDateTime& data, const QString& fpg)
+{
     sales::LancamentoFinanceiro l;
-    l.nped = g.nped;
-    l.norc = QString::number(g.nped);
-    l.cliforn = g.cliforn;
-    l.data = agora;
-    l.fpg = g.sinal.fpg;
+    l.nped = nped;
+    l.norc = norc;
+    l.cliforn = cliforn;
+    l.data = data;
+    l.fpg = fpg;
     l.op = QStringLiteral("O");
     l.tipoCF = QStringLiteral("C");
     sales::GravaFinanceiro(l);
 }
-
-} // namespace
 
 QString DocumentoGuardado(const QString& documento)
 {

@@ -29,6 +29,11 @@ struct PagamentoSinal {
 // instalments (2 digits) and the amount in cents (8 digits). Nothing for any other text.
 std::optional<PagamentoSinal> LeCodigoPagamento(const QString& codigo);
 
+// Books the down payment of the rows in DM->AxPgto against quote `nped` (for quotes
+// paid together the first one's number), `norc` the quote numbers named in the
+// descriptions. In the caller's transaction.
+void GravaSinal(int nped, const QString& norc, const QString& cliforn, const QDateTime& data, const QString& fpg);
+
 // Why recording or closing stopped: the message to show, the step named. Nothing of
 // the step was kept.
 class ErroGravacaoResultado : public std::runtime_error {

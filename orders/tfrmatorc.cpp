@@ -22,6 +22,15 @@
 #include "platform/base/utf8.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
+#include "orders/naoatendido.h"
+#include "orders/camposrelatorio.h"
+#include "orders/orcamentomini.h"
+#include "orders/tfrmratorc.h"
+#include "core/impressao/visualizadortexto.h"
+#include "core/bib/bib_formato.h"
+#include "core/bib/bib_produtos.h"
+#include "mail/tfrmemail.h"
+#include "orders/tfrmnaoatend.h"
 
 #include <QAbstractTableModel>
 #include <QButtonGroup>
@@ -300,9 +309,9 @@ void TFrmAtOrc::monta()
     Liga(BtnFuraFila, [this] { BtnFuraFilaClick(); });
     Liga(BtnGravar, [this] { BtnGravarClick(); });
     Liga(BtnFat, [this] { BtnFatClick(); });
-    Liga(BtnNat, [] { pendente("BtnNatClick"); });
-    Liga(BtnImp, [] { pendente("BtnImpClick"); });
-    Liga(BtnEmail, [] { pendente("BtnEmailClick"); });
+    Liga(BtnNat, [this] { BtnNatClick(); });
+    Liga(BtnImp, [this] { BtnImpClick(); });
+    Liga(BtnEmail, [this] { BtnEmailClick(); });
     Liga(BtnFichaLv, [] { pendente("BtnFichaLvClick"); });
     Liga(BtnCF, [] { pendente("BtnCFClick"); });
     Liga(BtnFrete, [] { pendente("BtnFreteClick"); });
@@ -522,6 +531,320 @@ void TFrmAtOrc::BtnFuraFilaClick()
     VisAtOrcClick();
     MostraTotais();
     BtnFat->setEnabled(resultado_.C.Faturar >= 1 && nvx::core::DireitoUsuario("VCLI"));
+}
+
+void TFrmAtOrc::BtnNatClick()
+{
+    const int k = modelo_->item(DBGrid1->currentIndex().row());
+    if (k < 0)
+        return;
+    const QString st = resultado_.PED[size_t(k)].BAIXA;
+    if (st.isEmpty() || st == QLatin1String("R"))
+        naoAtende(k);
+    else if (st == QLatin1String("C") || st == QLatin1String("E"))
+        reservaDeNovo(k);
+    modelo_->linhaMudou(DBGrid1->currentIndex().row());
+}
+
+namespace {
+
+ItemOrc itemGravado(const ItemResultado& it)
+{
+    ItemOrc i;
+    i.NREG = it.NREG;
+    i.NPED = it.NPED;
+    i.NBOOK = it.NBOOK;
+    i.DI = it.DI;
+    i.FILIAL = it.FILIAL;
+    i.SHORTN = it.SHORTN;
+    i.BAIXA = it.BAIXA;
+    i.QTDE = it.QTDE;
+    i.QTBAIXA = it.QTBAIXA;
+    i.QTSEP = it.QTSEP;
+    i.PRLISTA = it.PRLISTA;
+    i.PRUNIT = it.PRUNIT;
+    return i;
+}
+
+// Runs a write of the screen; false, after its message, when it failed.
+template <class F>
+bool grava(F&& f)
+{
+    try {
+        f();
+        return true;
+    } catch (const AlteradoEmOutraEstacao& e) {
+        nvx::ui::warning(QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        nvx::ui::error(QStringLiteral("Não foi possível gravar o item: ") + QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+Currency centavos(Currency preco, int qtde)
+{
+    return Currency::fromDouble(Bib::Arredonda(-2, preco.toDouble() * qtde));
+}
+
+} // namespace
+
+void TFrmAtOrc::naoAtende(int k)
+{
+    ItemResultado& it = resultado_.PED[size_t(k)];
+    if (it.QTSEP >= 1) {
+        nvx::ui::showMessage(QStringLiteral("Item já separado. Deve ser retirado da expedição antes de cancelar"));
+        return;
+    }
+    TFrmNaoAtend d(this);
+    if (d.showModal() != nvx::ui::mrOk)
+        return;
+    const QString motivo = d.Motivo();
+    const int f = it.restante();
+    if (!grava([&] { GravaNaoAtendido(itemGravado(it), motivo, vCF); }))
+        return;
+    motivos_ = ResumoMotivos(motivos_, motivo);
+    const Currency v = centavos(it.PRUNIT, f);
+    VlEstornoParcial += v;
+    ContadoresResultado& c = resultado_.C;
+    c.Res -= f;
+    c.VlRes -= v;
+    c.Nat += f;
+    c.VlNat += v;
+    if (it.QTBAIXA != 0) {
+        // The invoiced part stays on the row; the part not served is a row of its own.
+        it.BAIXA = QStringLiteral("F");
+        it.QTDE = it.QTBAIXA;
+    } else {
+        it.BAIXA = motivo;
+        it.QTBAIXA = 0;
+    }
+    it.BX = it.BAIXA;
+    MostraTotais();
+}
+
+void TFrmAtOrc::reservaDeNovo(int k)
+{
+    ItemResultado& it = resultado_.PED[size_t(k)];
+    if (vSinal > Currency()) {
+        nvx::ui::ui().message(QStringLiteral("Atenção"), QStringLiteral("Não é possível fazer nova reserva em pedidos com Sinal"),
+                              nvx::ui::Icon::Error);
+        return;
+    }
+    if (nvx::ui::ui().message(QStringLiteral("Atenção"), QStringLiteral("Fazer nova reserva deste ítem?"),
+                              nvx::ui::Icon::Question, nvx::ui::Yes | nvx::ui::No)
+        != nvx::ui::Yes)
+        return;
+    if (!grava([&] { GravaNovaReserva(itemGravado(it), vCF); }))
+        return;
+    it.QTBAIXA = 0;
+    it.BAIXA = QStringLiteral("R");
+    resultado_.PedCalcDisp(k, true);
+    it.BX = QStringLiteral("R");
+    const Currency v = centavos(it.PRUNIT, it.QTDE);
+    ContadoresResultado& c = resultado_.C;
+    c.Res += it.QTDE;
+    c.VlRes += v;
+    VlEstornoParcial -= v;
+    c.Nat -= it.QTDE;
+    c.VlNat -= v;
+    MostraTotais();
+}
+
+std::vector<int> TFrmAtOrc::linhasMostradas() const
+{
+    if (!modoPedido_) {
+        std::vector<int> todas;
+        for (int k = 0; k < int(resultado_.PED.size()); ++k)
+            todas.push_back(k);
+        return todas;
+    }
+    return resultado_.Visao(static_cast<VisaoResultado>(std::max(0, VisAtOrc->currentIndex())));
+}
+
+QString TFrmAtOrc::sufixoVisao(bool email) const
+{
+    static const char* const relatorio[] = {"", ": Itens Reservados/Pedidos", ": Itens a Faturar",
+                                            ": Itens Faturados/Entregues", ": Itens não Atendidos"};
+    static const char* const mensagem[] = {"", " - Itens Reservados/Pedidos", " - Itens a Faturar",
+                                           " - Itens Faturados/Entregues", " - Itens Não Atendidos"};
+    const int v = modoPedido_ ? std::clamp(VisAtOrc->currentIndex(), 0, 4) : 0;
+    return QString::fromUtf8(email ? mensagem[v] : relatorio[v]);
+}
+
+QString TFrmAtOrc::linhaSinal(const char* separador) const
+{
+    QString s = QStringLiteral("Sinal: ") + valor(vSinal) + QStringLiteral("  Forma Pgto: ") + QString::number(vParc)
+                + QLatin1Char(' ') + vFPG.trimmed();
+    if (cab_.NDOCTO.trimmed().isEmpty())
+        s += QString::fromLatin1(separador) + QStringLiteral("Saldo a receber: ")
+             + valor(resultado_.C.Total - vSinal - resultado_.C.VlNat);
+    return s;
+}
+
+void TFrmAtOrc::BtnImpClick()
+{
+    Bib::AbreCliforn(QStringLiteral("C"), vCF);
+    if (nvx::core::principal().vModImp == QLatin1String("Mini Impressora")) {
+        ImpMini_Orc();
+        return;
+    }
+    TFrmRAtOrc r(this);
+    int copias = 1;
+    if (nvx::ui::ui().choosePrinter(QStringLiteral("Imprimir"), r.printerName(), &copias).isEmpty())
+        return;
+    r.QR.title = windowTitle();
+    r.QR.copies = copias;
+    const bool site = cab_.NSITE > 0;
+    r.titulo = QStringLiteral("Nº: ") + QString::number(site ? cab_.NSITE : vNPed);
+    r.Tit = site ? QStringLiteral("Controle de Pedido do Site")
+            : vFPG.trimmed().isEmpty() ? QStringLiteral("Controle de Orçamento")
+                                       : QStringLiteral("Pedido de Cliente");
+    if (site)
+        r.StSite = QStringLiteral("Situação Atual: ") + STATUS->text();
+    if (!vTransp.trimmed().isEmpty()) {
+        db::Query t(&DM->connection());
+        t.setSql(QStringLiteral("select codigo, nome from transp where codigo=:codigo"));
+        t.setParam(QStringLiteral("codigo"), vTransp.trimmed());
+        t.open();
+        if (!t.isEmpty())
+            r.Transp = QStringLiteral("Transportadora: ") + t[QStringLiteral("codigo")].asString().trimmed()
+                       + QStringLiteral(" - ") + t[QStringLiteral("nome")].asString().trimmed();
+    }
+    if (!vFPG.trimmed().isEmpty())
+        r.StSite = linhaSinal("   ");
+    r.Tit += sufixoVisao(false);
+    r.DtEmissao = QStringLiteral("Data: ") + vDtPed;
+    const auto cf = [](const char* c) { return DM->CF.active() && !DM->CF.eof() ? DM->CF[QString::fromLatin1(c)].asString() : QString(); };
+    r.ENDERECO = juntaComBrancos({cf("ENDERECO"), cf("NUM"), cf("COMPLEMENTO"), cf("CIDADE"), cf("ESTADO")});
+    r.TitEntrega = LblEntregaT->text();
+    r.LblEndEntrega = LblEntrega->text();
+    r.Memo = Memo1->toPlainText() + QStringLiteral("\nAtenção: A nota fiscal será enviada para: ") + cf("EMAIL").trimmed();
+    const bool tituloPrimeiro = DM->Empr[QStringLiteral("ORDEMPED")].asString().trimmed() == QLatin1String("T");
+    for (int k : linhasMostradas()) {
+        const ItemResultado& it = resultado_.PED[size_t(k)];
+        const QString edicao = it.edition.trimmed().isEmpty() ? QString() : QLatin1Char(' ') + it.edition.trimmed() + QStringLiteral(" ED");
+        r.PED.append();
+        r.PED[QStringLiteral("NBOOK")] = it.NBOOK;
+        r.PED[QStringLiteral("DESCR")] = tituloPrimeiro ? it.title.trimmed() + QStringLiteral(" - ") + it.author.trimmed() + edicao
+                                                        : it.author.trimmed() + QStringLiteral(" - ") + it.title.trimmed() + edicao;
+        r.PED[QStringLiteral("PRUNIT")] = it.PRUNIT.toDouble();
+        r.PED[QStringLiteral("QTDE")] = it.QTDE;
+        r.PED[QStringLiteral("QTDISP")] = it.QTDISP;
+        r.PED[QStringLiteral("bx")] = it.BX;
+        r.PED[QStringLiteral("QTBAIXA")] = it.QTBAIXA;
+        r.PED[QStringLiteral("SHORTN")] = it.SHORTN;
+        r.PED.post();
+    }
+    r.PED.first();
+    const ContadoresResultado& c = resultado_.C;
+    const auto contagem = [](int n, Currency v) -> QString { return quantidade(n) + QStringLiteral("    ") + valor(v); };
+    r.Res = quantidade(c.Res);
+    r.Fat = contagem(c.Faturar, c.VlFaturar);
+    r.Vend = contagem(c.Vendido, c.VlVendido);
+    r.Nat = contagem(c.Nat, c.VlNat);
+    r.Frete = valor(vFrete);
+    r.vlAcess = valor(vAcess);
+    r.Qtde = Bib::FormataNumero("###,##0", c.Qtde);
+    r.vltotal = valor(c.Total);
+    MostraRelatorio(r);
+}
+
+void TFrmAtOrc::ImpMini_Orc()
+{
+    const std::unique_ptr<Bib::VisualizadorTexto> v = Bib::NovoVisualizadorTexto();
+    if (!v->AtivaMiniImpressora())
+        return;
+    const int largura = v->Largura();
+    if (largura < kColunasMinimasOrcamento) {
+        nvx::ui::error(QStringLiteral("A impressora tem %1 colunas; o orçamento precisa de %2.")
+                           .arg(largura)
+                           .arg(kColunasMinimasOrcamento));
+        return;
+    }
+    const auto cf = [](const char* c) { return DM->CF.active() && !DM->CF.eof() ? DM->CF[QString::fromLatin1(c)].asString().trimmed() : QString(); };
+    OrcamentoMini o;
+    o.empresa = DM->Empr[QStringLiteral("NOME")].asString().trimmed();
+    o.nped = vNPed;
+    o.agora = Bib::DataHoraServidor();
+    o.cliforn = vCF;
+    o.nome = cf("NOME");
+    o.contato = cf("CONTATO");
+    o.telefone = cf("TELRES");
+    o.listaComDesconto = DM->Empr[QStringLiteral("VLNF")].asString().trimmed() == QLatin1String("L");
+    o.comEditora = DM->Empr[QStringLiteral("SHORTNNF")].asBoolean();
+    for (int k : linhasMostradas()) {
+        const ItemResultado& it = resultado_.PED[size_t(k)];
+        o.linhas.push_back({it.NBOOK, it.SHORTN, it.title, it.QTDE, it.QTBAIXA, it.PRLISTA, it.PRUNIT});
+    }
+    o.frete = cab_.VLOUTROS;
+    o.fpg = vFPG;
+    o.parc = vParc;
+    o.sinal = vSinal;
+    o.total = resultado_.C.Total;
+    o.naoAtendido = resultado_.C.VlNat;
+    o.obs = Memo1->toPlainText();
+    o.usuario = nvx::core::principal().vUsuario;
+    o.vendedor = cab_.VENDEDOR;
+    v->Cupom() = TextoOrcamentoMini(o, largura);
+    v->ImprimeCupom();
+}
+
+void TFrmAtOrc::PreencheAxPedFF()
+{
+    db::MemDataSet& ax = DM->AUXPEDFF;
+    ax.createDataSet();
+    const bool aFaturar = modoPedido_ && VisAtOrc->currentIndex() == int(VisaoResultado::AFaturar);
+    struct Linha {
+        const ItemResultado* primeiro;
+        int qtde = 0, qtbaixa = 0;
+        QString titulo;
+    };
+    std::vector<Linha> linhas;
+    for (int k : linhasMostradas()) {
+        const ItemResultado& it = resultado_.PED[size_t(k)];
+        // What can be invoiced now of a reserved row, in the view of what is to invoice.
+        const int q = aFaturar && it.BX == QLatin1String("R") ? std::min(it.QTDISP, it.restante()) : it.QTDE;
+        if (linhas.empty() || linhas.back().primeiro->NBOOK != it.NBOOK)
+            linhas.push_back({&it, 0, 0, Bib::MontaDescricao(it.author, it.title, it.edition, it.ANO)});
+        linhas.back().qtde += q;
+        linhas.back().qtbaixa += it.QTBAIXA;
+    }
+    std::stable_sort(linhas.begin(), linhas.end(), [](const Linha& a, const Linha& b) {
+        return std::pair(a.primeiro->SHORTN, a.titulo) < std::pair(b.primeiro->SHORTN, b.titulo);
+    });
+    for (const Linha& l : linhas) {
+        const ItemResultado& it = *l.primeiro;
+        ax.append();
+        ax[QStringLiteral("NBOOK")] = it.NBOOK;
+        ax[QStringLiteral("TITULO")] = l.titulo;
+        ax[QStringLiteral("QTDE")] = l.qtde;
+        ax[QStringLiteral("QTBAIXA")] = l.qtbaixa;
+        ax[QStringLiteral("PRLISTA")] = it.PRLISTA.toDouble();
+        ax[QStringLiteral("PRUNIT")] = it.PRUNIT.toDouble();
+        ax[QStringLiteral("SHORTN")] = it.SHORTN;
+        ax[QStringLiteral("ISBN")] = it.ISBN1;
+        ax[QStringLiteral("ST")] = it.BX;
+        ax.post();
+    }
+    ax.first();
+}
+
+void TFrmAtOrc::BtnEmailClick()
+{
+    PreencheAxPedFF();
+    nvx::mail::TFrmEmail e(this);
+    const bool site = cab_.NSITE > 0;
+    e.LblOp->setText(site ? QStringLiteral("Ped Site: ") : QStringLiteral("Pedido: "));
+    e.LblDescricao->setText(QString::number(vNPed) + QStringLiteral("  ") + vDtPed + sufixoVisao(true));
+    if (cab_.ALUNO > 0)
+        e.Aluno = LblEntrega->text();
+    e.EdAssunto->setText(QStringLiteral("Pedido ") + QString::number(vNPed) + QStringLiteral(" - ")
+                         + DM->Empr[QStringLiteral("NOME")].asString().trimmed());
+    e.MemoEmail->setPlainText(Memo1->toPlainText());
+    if (!vFPG.trimmed().isEmpty())
+        e.MemoEmail->appendPlainText(linhaSinal("   "));
+    e.Corpo_AtPedido();
+    e.showModal();
 }
 
 void TFrmAtOrc::VisAtOrcClick()

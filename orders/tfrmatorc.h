@@ -50,6 +50,17 @@ public:
     void BtnGravarClick();
     // "&Faturar": the available marked items into a sale on the order screen.
     void BtnFatClick();
+    // "&Não Atend": the current item written off as not served, with its reason; on an
+    // item already written off, reserved again.
+    void BtnNatClick();
+    // "&Imprimir": the position printed as a report, or on the receipt printer.
+    void BtnImpClick();
+    // The short quote on the receipt printer; refused on fewer than 44 columns.
+    void ImpMini_Orc();
+    // "&Email": the position e-mailed to the customer.
+    void BtnEmailClick();
+    // The rows shown, one per run of the same product, into AUXPEDFF for the e-mail.
+    void PreencheAxPedFF();
 
     bool EmModoPedido() const { return modoPedido_; }
     ResultadoOrcamento& Resultado() { return resultado_; }
@@ -95,6 +106,14 @@ private:
     void passaAModoPedido();
     // The available marked items into the item buffer; how many.
     int preparaVenda();
+    void naoAtende(int k);
+    // The rows printed or sent: the current view in order mode, all in quote mode.
+    std::vector<int> linhasMostradas() const;
+    // The view's suffix for the report title and the e-mail description.
+    QString sufixoVisao(bool email) const;
+    // "Sinal: ...  Forma Pgto: ..." with the balance when the quote has no payment document.
+    QString linhaSinal(const char* separador) const;
+    void reservaDeNovo(int k);
 
     CabecalhoOrcamento cab_;
     ResultadoOrcamento resultado_;

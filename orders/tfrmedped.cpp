@@ -123,6 +123,9 @@ TFrmEdPed::TFrmEdPed(QWidget* parent) : TFrmManPageControl(std::make_unique<db::
     dtInicio->setText(hoje.addDays(-15).toString(QStringLiteral("dd/MM/yyyy")));
     dtFim->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
     ordem_ = QStringLiteral("nped");
+    // "&Incluir" empties the item buffer first; the product search calls Incluir itself.
+    disconnect(BtnIncluir, &QAbstractButton::clicked, nullptr, nullptr);
+    Liga(BtnIncluir, [this] { BtnIncluirClick(); });
     nvx::core::LISTA_IMAGENS(this);
 }
 
@@ -214,10 +217,10 @@ void TFrmEdPed::montaCriterios()
     Liga(BtnFiltrar, [this] { Filtrar(QStringLiteral("Geral")); });
     Liga(BtnLimpar, [this] { BtnLimparClick(); });
     Liga(BtnEscola, [this] { BtnEscolaClick(); });
-    Liga(BtnCopiar, [] { nvx::core::AbreTelaPendente(QStringLiteral("TFrmEdPed"), QStringLiteral("Copiar")); });
+    Liga(BtnCopiar, [this] { Copiar(); });
     Liga(BtnPedido, [this] { PedVenda(); });
     Liga(BtnVenda, [this] { BtnImpClick(); });
-    Liga(BtnPagto, [] { nvx::core::AbreTelaPendente(QStringLiteral("TFrmEdPed"), QStringLiteral("BtnPagtoClick")); });
+    Liga(BtnPagto, [this] { BtnSinalClick(); });
     Liga(BtnImportar, [] { nvx::core::AbreTelaPendente(QStringLiteral("TFrmEdPed"), QStringLiteral("BtnImportarClick")); });
     connect(EdtNome, &QLineEdit::textChanged, this, [this] { nvx::core::Protegido([this] { EdtNomeChange(); }); });
     connect(EdtEscola, &QLineEdit::textChanged, this, [this] { nvx::core::Protegido([this] { EdtEscolaChange(); }); });
@@ -660,26 +663,6 @@ void TFrmEdPed::mostraPedido(int nped)
     db::Query& p = Pedidos();
     if (p.active())
         p.locate(QStringLiteral("nped"), nped);
-}
-
-void TFrmEdPed::Incluir()
-{
-    nvx::core::AbreTelaPendente(QStringLiteral("TFrmEdPed"), QStringLiteral("Incluir"));
-}
-
-void TFrmEdPed::Alterar()
-{
-    nvx::core::AbreTelaPendente(QStringLiteral("TFrmEdPed"), QStringLiteral("Alterar"));
-}
-
-void TFrmEdPed::Excluir()
-{
-    nvx::core::AbreTelaPendente(QStringLiteral("TFrmEdPed"), QStringLiteral("Excluir"));
-}
-
-void TFrmEdPed::Visualizar()
-{
-    nvx::core::AbreTelaPendente(QStringLiteral("TFrmEdPed"), QStringLiteral("Visualizar"));
 }
 
 } // namespace nvx::orders

@@ -1,6 +1,8 @@
 #pragma once
 #include "core/forms/tfrmmanpagecontrol.h"
 
+#include <memory>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -16,7 +18,15 @@ namespace nvx::db {
 class Query;
 }
 
+namespace nvx::sales {
+class TelaPedido;
+}
+
 namespace nvx::orders {
+
+struct Cancelamento;
+struct GrupoSinal;
+struct PagamentoSinal;
 
 // "Orçamentos/Pedidos": the one list of the headers of one kind of order (customer
 // quotes, reservations, supplier orders, branch orders, or the web shop's quotes),
@@ -40,11 +50,27 @@ public:
     // "Rotina" (a refresh by an action or Enter) leaves out name, code, CPF/CNPJ,
     // school and student.
     void Filtrar(const QString& Origem);
-    // New order of the current mode; public for the product search.
+    // "&Incluir": the item buffer emptied, then a new order.
+    void BtnIncluirClick();
+    // New order of the current mode on the order screen, with the items the buffer
+    // holds; public for the product search.
     void Incluir() override;
+    // The selected order reopened on the order screen (refused from the web shop or
+    // with a status).
     void Alterar() override;
+    // "&Excluir": the selected order cancelled with a reason and its reversals.
     void Excluir() override;
+    // Quotes on the locked order screen, the other kinds on the read-only view.
     void Visualizar() override;
+    // "&Copiar": the selected order's items into a new one, its party chosen anew.
+    void Copiar();
+    // The reason dialog of cancellation `k`; false when the user left it.
+    bool MotivoCanc(Cancelamento& k);
+    // The quotes cancelled with `k` (those paid together), their numbers in
+    // `vPedidos`; false when the user declined.
+    bool RelacionaOrcamentos(Cancelamento& k, QString& vPedidos);
+    // "Pa&gto": one payment for the customer's open quotes, then the sale.
+    void BtnSinalClick();
     void GrdManutencaoDblClick() override;
     // The order number field: no incremental search; Enter refreshes.
     void EdtPesquisaChange() override {}
@@ -98,6 +124,12 @@ private:
     void montaGrade();
     // The list refreshed and positioned on order `nped`.
     void mostraPedido(int nped);
+    // After the order screen closed: the list shows the order it recorded, if any.
+    void depoisDaTela();
+    // The order screen on stored order `nped`, its buffers loaded; null when it
+    // could not open.
+    std::unique_ptr<sales::TelaPedido> abrePedidoGravado(int nped);
+    void vendaDosOrcamentos(const GrupoSinal& g, const PagamentoSinal& pg, const QString& obsNF);
     QString ordem_ = QStringLiteral("nped");
     // The student picked for the kind "Aluno" (the field shows its number).
     int alunoEscolhido_ = 0;

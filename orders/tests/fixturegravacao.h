@@ -6,12 +6,14 @@
 #include "fiscal/printing/viscupom/visualizadorcupom.h"
 #include "orders/tests/fixturepedidos.h"
 #include "orders/tfrmatorc.h"
+#include "platform/db/query.h"
 #include "platform/testing/scriptedui.h"
 #include "sales/pedido/parcelas.h"
 #include "sales/registrovendas.h"
 
 #include <QDialog>
 #include <functional>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -134,8 +136,12 @@ protected:
     // Every row of the tables recording may write, for comparing before and after.
     QStringList retrato()
     {
+        return retratoDe({"CTRPED", "ORC", "MOVFIN", "CAIXA", "ESTOQUE", "PEDFOR", "LOGSITE", "AUDITORIA"});
+    }
+    QStringList retratoDe(std::initializer_list<const char*> tabelas)
+    {
         QStringList r;
-        for (const char* t : {"CTRPED", "ORC", "MOVFIN", "CAIXA", "ESTOQUE", "PEDFOR", "LOGSITE", "AUDITORIA"}) {
+        for (const char* t : tabelas) {
             db::Query q(&conn());
             q.setSql(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
             q.open();
@@ -152,6 +158,25 @@ protected:
         return r;
     }
 
+    // Every `evento` ("INSERT", "UPDATE", "DELETE") on `tabela` fails until semFalha().
+    void falhaEm(const QString& tabela, const QString& evento)
+    {
+        tabelaFalha_ = tabela;
+        if (isPostgres()) {
+            exec(QStringLiteral("CREATE OR REPLACE FUNCTION falha_gravacao() RETURNS trigger AS $$ BEGIN RAISE"
+                                " EXCEPTION 'falha planejada'; END $$ LANGUAGE plpgsql"));
+            exec(QStringLiteral("CREATE TRIGGER falha BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION falha_gravacao()")
+                     .arg(evento, tabela));
+        } else {
+            exec(QStringLiteral("CREATE TRIGGER falha BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'falha planejada'); END")
+                     .arg(evento, tabela));
+        }
+    }
+    void semFalha()
+    {
+        exec(isPostgres() ? QStringLiteral("DROP TRIGGER falha ON %1").arg(tabelaFalha_) : QStringLiteral("DROP TRIGGER falha"));
+    }
+
     ScopedUi ui_;
     QString vTrue_;
     bool sinalOk_ = true;
@@ -161,6 +186,7 @@ protected:
     int dialogosSinal_ = 0;
     std::vector<std::pair<QString, double>> pagamentos_;
     std::vector<core::PresetTela> fat_;
+    QString tabelaFalha_;
 };
 
 } // namespace nvx::testing

@@ -24,14 +24,9 @@ using namespace nvx;
 
 int main(int argc, char** argv)
 {
-    QStringList a;
-    for (int i = 0; i < argc; ++i)
-        a << QString::fromLocal8Bit(argv[i]);
-    nvx::testing::ensureApplication();
-    if (a.size() < 3) {
-        std::fprintf(stderr, "uso: base pedido|exclui\n");
+    const QStringList a = nvx::testing::ArgumentosPosto(argc, argv, 3, "base pedido|exclui");
+    if (a.isEmpty())
         return 2;
-    }
     const bool exclui = a[2] == QLatin1String("exclui");
     int falhas = 0;
     {

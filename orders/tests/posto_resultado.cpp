@@ -20,14 +20,9 @@ using namespace nvx;
 
 int main(int argc, char** argv)
 {
-    QStringList a;
-    for (int i = 0; i < argc; ++i)
-        a << QString::fromLocal8Bit(argv[i]);
-    nvx::testing::ensureApplication();
-    if (a.size() < 4) {
-        std::fprintf(stderr, "uso: base nped instante\n");
+    const QStringList a = nvx::testing::ArgumentosPosto(argc, argv, 4, "base nped instante");
+    if (a.isEmpty())
         return 2;
-    }
     int falhas = 0;
     {
         nvx::testing::PostoComTelas posto(a[1], [] { orders::registraTelas(); }, stdout);

@@ -1,4 +1,5 @@
 #include "core/forms/telapendente.h"
+#include "sales/registrovendas.h"
 #include "core/principal/comandos.h"
 #include "core/principal/comandosoperacao.h"
 #include "core/sistema/principal.h"
@@ -70,7 +71,6 @@ TEST_P(EdPedTest, ButtonsCaptionAndHelpPerModeAndRight)
         {"Pedido", "FF", nullptr, true, "Pedidos ao Fornecedor", 2072, base + QStringList{"BtnSair"}},
         {"Ped Filial", "FI", nullptr, true, "Pedidos a Filial", 1051, base + QStringList{"BtnSair"}},
     };
-    bool primeiro = true;
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.op) + (c.caption ? " site" : "") + (c.vcli ? " VCLI" : ""));
         exec(QStringLiteral("DELETE FROM US"));
@@ -87,15 +87,6 @@ TEST_P(EdPedTest, ButtonsCaptionAndHelpPerModeAndRight)
         EXPECT_EQ(grade.isColumnHidden(8), fornecedor);
         EXPECT_EQ(grade.isColumnHidden(6), QString::fromUtf8(c.op) != QStringLiteral("Orçamento")); // "PG"
         EXPECT_EQ(grade.isColumnHidden(1), !site);
-        if (primeiro) {
-            // The actions of later steps answer with the placeholder named after them.
-            nvx::core::telasPendentes().clear();
-            ui.onModal([](QDialog&) { return 1; });
-            drv::click(*f, QStringLiteral("BtnIncluir"));
-            ASSERT_EQ(nvx::core::telasPendentes().size(), 1u);
-            EXPECT_EQ(nvx::core::telasPendentes()[0].comando, QStringLiteral("Incluir"));
-            primeiro = false;
-        }
     }
 }
 
@@ -148,10 +139,12 @@ TEST_P(EdPedTest, DoubleClickPerMode)
         const char* op;
         const char* caption;
         int nped;
-        const char* abre; // "FrmAtOrc" or the placeholder's routine
+        const char* abre; // the screen opened, or nothing after the refusal
     };
-    for (const Caso& c : {Caso{"Orçamento", nullptr, 2, "FrmAtOrc"}, Caso{"Orçamento", nullptr, 1, "Alterar"},
-                          Caso{"Reserva", nullptr, 3, "Alterar"},
+    dm_->AbreTabelasAuxiliares();
+    nvx::sales::registraTelas();
+    for (const Caso& c : {Caso{"Orçamento", nullptr, 2, "FrmAtOrc"}, Caso{"Orçamento", nullptr, 1, "FrmPed"},
+                          Caso{"Reserva", nullptr, 3, ""},
                           Caso{"Orçamento", "Site - Orçamentos/Pedidos", 4, "FrmAtOrc"}}) {
         SCOPED_TRACE(std::string(c.op) + " " + std::to_string(c.nped));
         auto f = abre(c.op, "CL", c.caption);
@@ -159,13 +152,18 @@ TEST_P(EdPedTest, DoubleClickPerMode)
         drv::click(*f, QStringLiteral("BtnFiltrar"));
         ASSERT_EQ(f->Pedidos().recordCount(), 1);
         QString aberta;
-        ui.onModal([&aberta](QDialog& d) {
-            aberta = d.objectName() == QLatin1String("FrmAtOrc") ? d.objectName() : d.property("Comando").toString();
-            return 2;
-        });
+        if (*c.abre)
+            ui.onModal([&aberta](QDialog& d) {
+                aberta = d.objectName();
+                return 2;
+            });
+        else
+            ui.clearMessages();
         auto& grade = drv::child<QTableView>(*f, QStringLiteral("GrdManutencao"));
         Q_EMIT grade.doubleClicked(grade.model()->index(0, 0));
         EXPECT_EQ(aberta, QString::fromLatin1(c.abre));
+        if (!*c.abre)
+            EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("Pedidos com status não podem ser alterados.")));
         if (aberta == QLatin1String("FrmAtOrc")) {
             EXPECT_EQ(contexto().vNPED, c.nped);
         }
@@ -198,10 +196,13 @@ TEST_P(EdPedTest, MainWindowEntriesOpenTheList)
         nvx::core::executaComando(QString::fromLatin1(c.comando));
         EXPECT_EQ(titulo, QString::fromUtf8(c.titulo));
     }
-    nvx::core::telasPendentes().clear();
+    // The product search's new order opens the order screen on a reservation first.
+    dm_->AbreTabelasAuxiliares();
+    nvx::sales::registraTelas();
     ui.onModal([](QDialog& d) {
-        EXPECT_EQ(d.property("Comando").toString(), QStringLiteral("Incluir"));
-        return 1;
+        EXPECT_EQ(d.objectName(), QStringLiteral("FrmPed"));
+        EXPECT_EQ(nvx::core::DM->AuxCtr[QStringLiteral("OP")].asString(), QStringLiteral("R"));
+        return 2;
     });
     ui.onModal([](QDialog& d) {
         EXPECT_EQ(d.objectName(), QStringLiteral("FrmEdPed"));

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QProcess>
 #include <QWidget>
+#include "orders/tests/postoteste.h"
 #include <gtest/gtest.h>
 
 using nvx::Currency;
@@ -259,20 +260,11 @@ TEST_P(GravaResultadoTest, AFailureAtEachWriteLeavesEverythingAsBefore)
         sinal_ = 20;
         fpgSinal_ = QStringLiteral("R$");
         pagamentos_ = {{QStringLiteral("R$"), 20.0}};
-        const QString tabela = QString::fromLatin1(c.tabela), evento = QString::fromLatin1(c.evento);
-        if (isPostgres()) {
-            exec(QStringLiteral("CREATE OR REPLACE FUNCTION falha_gravacao() RETURNS trigger AS $$ BEGIN RAISE"
-                                " EXCEPTION 'falha planejada'; END $$ LANGUAGE plpgsql"));
-            exec(QStringLiteral("CREATE TRIGGER falha BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION falha_gravacao()")
-                     .arg(evento, tabela));
-        } else {
-            exec(QStringLiteral("CREATE TRIGGER falha BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'falha planejada'); END")
-                     .arg(evento, tabela));
-        }
+        falhaEm(QString::fromLatin1(c.tabela), QString::fromLatin1(c.evento));
         const QStringList antes = retrato();
         ui_.clearMessages();
         const bool pedido = grava();
-        exec(isPostgres() ? QStringLiteral("DROP TRIGGER falha ON %1").arg(tabela) : QStringLiteral("DROP TRIGGER falha"));
+        semFalha();
         EXPECT_FALSE(pedido);
         EXPECT_EQ(retrato(), antes);
         EXPECT_FALSE(conn().inTransaction());
@@ -313,20 +305,9 @@ TEST_P(GravaResultadoTest, TwoWorkstationsRecordingTheSameQuote)
     if (!isPostgres())
         GTEST_SKIP() << "duas estações sobre o servidor";
     exec(QStringLiteral("INSERT INTO US (NOME, VCLI) VALUES ('POSTO', ?)"), {true});
-    QProcess p[2];
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const QString instante = QString::number(QDateTime::currentMSecsSinceEpoch() + 3000);
-    for (QProcess& x : p) {
-        x.setProcessEnvironment(env);
-        x.start(QStringLiteral(NVX_POSTO_RESULTADO), {tempDb().databaseName(), QStringLiteral("100"), instante});
-    }
-    QStringList saidas;
-    for (QProcess& x : p) {
-        EXPECT_TRUE(x.waitForFinished(120000));
-        EXPECT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
-        saidas << QString::fromUtf8(x.readAllStandardOutput());
-    }
+    const QStringList argumentos{tempDb().databaseName(), QStringLiteral("100"), instante};
+    const QStringList saidas = nvx::testing::RodaDuasEstacoes(QStringLiteral(NVX_POSTO_RESULTADO), {argumentos, argumentos});
     EXPECT_EQ(saidas.filter(QStringLiteral("gravado 1")).size(), 1) << saidas.join('|').toStdString();
     EXPECT_EQ(ctrped("ENV"), QStringLiteral("P"));
     EXPECT_EQ(reserva("000001"), 2);

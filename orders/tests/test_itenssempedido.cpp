@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include "orders/tests/postoteste.h"
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -462,20 +463,9 @@ TEST_P(ItensSemPedidoTest, TwoBuyersAtOnce)
     if (!conn().dialect().isPostgres())
         GTEST_SKIP() << "duas estações sobre o servidor";
     const auto estacoes = [this](const std::array<const char*, 2>& acoes) {
-        QProcess p[2];
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        for (int e = 0; e < 2; ++e) {
-            p[e].setProcessEnvironment(env);
-            p[e].start(QStringLiteral(NVX_POSTO_ITENS), {tempDb().databaseName(), QString::fromLatin1(acoes[e])});
-        }
-        QStringList saidas;
-        for (QProcess& x : p) {
-            EXPECT_TRUE(x.waitForFinished(120000));
-            EXPECT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
-            saidas << QString::fromUtf8(x.readAllStandardOutput());
-        }
-        return saidas;
+        return nvx::testing::RodaDuasEstacoes(QStringLiteral(NVX_POSTO_ITENS),
+                                              {QStringList{tempDb().databaseName(), QString::fromLatin1(acoes[0])},
+                                               QStringList{tempDb().databaseName(), QString::fromLatin1(acoes[1])}});
     };
     for (int i = 0; i < 50; ++i)
         linha(i % 2 ? "000010" : "000020", 1 + i % 3);
