@@ -554,7 +554,15 @@ void DataSet::post()
         buffer_.clear();
         modified_ = false;
         const bool visible = accepts(s);
-        if (!visible || !indexSlots_.empty()) {
+        // A row still in order between its neighbours keeps its place: a loop that
+        // edits rows of equal keys one after the other must not see them move ahead
+        // of the rows it has yet to visit.
+        const bool emOrdem = visible && !indexSlots_.empty()
+                             && (cur_ == 0 || !lessThan(s, view_[size_t(cur_ - 1)]))
+                             && (cur_ + 1 >= int(view_.size()) || !lessThan(view_[size_t(cur_ + 1)], s));
+        if (emOrdem) {
+            notify(DataSetChange::RowChanged, cur_);
+        } else if (!visible || !indexSlots_.empty()) {
             view_.erase(view_.begin() + cur_);
             if (visible) {
                 const int pos = sortedPosition(s, 0);

@@ -102,6 +102,31 @@ TEST(MemDataSet, OrderingPlacesPostedRowsAndEditsMoveThem)
     EXPECT_EQ(m.recNo(), 4);
 }
 
+// A loop over a buffer ordered by title that writes each row's taxes visits every
+// row once: a row edited without leaving its place among equal titles stays there.
+TEST(MemDataSet, EditingRowsOfEqualKeysInALoopVisitsEachOnce)
+{
+    MemDataSet m;
+    m.addField("TITULO", FieldType::String, 20);
+    m.addField("N", FieldType::Integer);
+    m.addField("CST", FieldType::String, 3);
+    m.setIndexFieldNames("TITULO");
+    m.createDataSet();
+    for (int n = 1; n <= 5; ++n)
+        m.appendRecord({QStringLiteral("LIVRO"), n, QString()});
+    m.appendRecord({QStringLiteral("ATLAS"), 6, QString()});
+    QList<int> visitados;
+    for (m.first(); !m.eof(); m.next()) {
+        visitados << m["N"].asInteger();
+        m.edit();
+        m["CST"] = "000";
+        m.post();
+    }
+    EXPECT_EQ(visitados, (QList<int>{6, 1, 2, 3, 4, 5}));
+    for (m.first(); !m.eof(); m.next())
+        EXPECT_EQ(m["CST"].asString(), QStringLiteral("000")) << m["N"].asInteger();
+}
+
 TEST(MemDataSet, LocateOptionsAndLookupWithoutMoving)
 {
     MemDataSet m;
