@@ -544,10 +544,11 @@ bool TFrmNFPos::emiteNota(int nped, const QString& tpEmissao)
         TravaPedidoSemNota(c, nped);
         etapa = QStringLiteral("Tabela Movimento de Cliente");
         GravaImpostosItens(c, QStringLiteral("movcli"));
-        if (!sales::GravaNumeroNF(op, tpEmissao, numero, serie, cfop, natureza, QString(), QString(), uf, fj,
-                                  tpEmissao == QLatin1String("NC") ? QStringLiteral("NFCE") : QStringLiteral("NFE"), QString(),
-                                  QString(), false, agora, 9, etapa))
-            throw std::runtime_error("numero");
+        // Raises without giving the number back: the rollback keeps this workstation's
+        // hold, so the number is given back by the handlers below.
+        sales::GravaNumeroNFNaOperacao(op, tpEmissao, numero, serie, cfop, natureza, QString(), QString(), uf, fj,
+                                       tpEmissao == QLatin1String("NC") ? QStringLiteral("NFCE") : QStringLiteral("NFE"),
+                                       QString(), QString(), agora, 9, etapa);
         t.commit();
     } catch (const PedidoJaFaturado& e) {
         Bib::DevolveNumeroNF(tpEmissao, serie, QString());
