@@ -66,7 +66,6 @@
 #include <QCoreApplication>
 #include <stdexcept>
 
-#include <stdexcept>
 
 namespace nvx {
 

@@ -11,9 +11,8 @@ int AuditaSaldosClientes(db::Connection& c, const QString& estacao, const QStrin
                          const std::function<void(int, int)>& progresso)
 {
     const bool porFilial = !filial.trimmed().isEmpty();
-    const auto daFilial = [&](const char* nome) {
-        return porFilial ? QStringLiteral(" and filial=:%1").arg(QLatin1String(nome)) : QString();
-    };
+    // One named parameter bound for the three places that limit the branch.
+    const QString daFilial = porFilial ? QStringLiteral(" and filial=:filial") : QString();
     // One grouped statement: every customer with a debit since the start, its sums of
     // every date, its open receivables; the difference compared in ten-thousandths.
     db::Query q(&c);
@@ -27,11 +26,10 @@ int AuditaSaldosClientes(db::Connection& c, const QString& estacao, const QStrin
                             " and fpg in ('BR','DC','RR') and nominal is null%3 group by cliforn) m on m.cliforn=x.cliforn"
                             " where abs(round((coalesce(m.saldo, 0) - (x.deb - x.cred)) * 10000)) > 100"
                             " order by f.nome")
-                 .arg(daFilial("f1"), daFilial("f2"), daFilial("f3")));
+                 .arg(daFilial, daFilial, daFilial));
     q.setParam(QStringLiteral("inicio"), inicio);
     if (porFilial)
-        for (const char* p : {"f1", "f2", "f3"})
-            q.setParam(QLatin1String(p), filial.trimmed());
+        q.setParam(QStringLiteral("filial"), filial.trimmed());
     q.open();
     struct Linha {
         QVariant cliforn, nome, deb, cred, sdfin;

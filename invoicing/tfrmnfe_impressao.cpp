@@ -279,8 +279,9 @@ QString TFrmNFE::GravaPDFAoLado(const QString& XML)
     r->SetPathPDF(QFileInfo(XML).absolutePath());
     NvNFe->NotasFiscais().ImprimirPDF();
     const QString escrito = PrimeiroArquivo(r->ArquivoPDF());
-    if (!AchaArquivo(alvo).isEmpty() && QFileInfo(escrito).fileName().compare(QFileInfo(alvo).fileName(), Qt::CaseInsensitive) == 0)
-        return AchaArquivo(alvo);
+    const QString achado = AchaArquivo(alvo);
+    if (!achado.isEmpty() && QFileInfo(escrito).fileName().compare(QFileInfo(alvo).fileName(), Qt::CaseInsensitive) == 0)
+        return achado;
     return RenomeiaArquivo(escrito, alvo) ? alvo : QString();
 }
 

@@ -3,6 +3,7 @@
 #include "core/bib/bib_logs.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
+#include "orders/estornosinal.h"
 #include "orders/reversaoitem.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -85,11 +86,8 @@ void estornoPedido(db::Connection& c, const Cancelamento& k, const QDate& hoje)
     const PedidoEstorno& p = k.pedido;
     const QString fpg = p.fpg.trimmed();
     const QString numero = QString::number(p.nped);
-    c.exec(QStringLiteral("insert into caixa (dc, data, dtvencto, fpg, norc, descricao, valor, cliforn, caixa, filial)"
-                          " values ('D',?,?,?,?,?,?,?,?,?)"),
-           {QDateTime(hoje, QTime(0, 0)), hoje, fpg, p.nped,
-            QString(QStringLiteral("Estorno Ref Cancelamento Orçamento ") + numero).left(70), k.saldo.toDouble(),
-            p.cliforn, principal().vNCaixa, principal().vFilial});
+    LancaEstornoCaixa(c, hoje, fpg, p.nped, QStringLiteral("Estorno Ref Cancelamento Orçamento ") + numero, k.saldo,
+                      p.cliforn);
     const QVariant conta = c.scalar(QStringLiteral("select conta from fpg where codigo=?"), {fpg});
     c.exec(QStringLiteral("insert into movfin (norc, dtlcto, dtpgto, dtvencto, fpg, dc, vlpgto, vlvencto, baixa, tipo,"
                           " cliforn, descricao, filial, conta, ccusto, rem, ret, caixa)"

@@ -77,6 +77,15 @@ Currency ObtemSaldoEstorno(const PedidoEstorno& p)
     return saldoDoGrupo(grupoDoPedido(p)).value_or(Currency());
 }
 
+void LancaEstornoCaixa(db::Connection& c, const QDate& hoje, const QString& fpg, int nped, const QString& descricao,
+                       Currency valor, const QString& cliforn)
+{
+    c.exec(QStringLiteral("insert into caixa (dc, data, dtvencto, fpg, norc, descricao, valor, cliforn, caixa, filial)"
+                          " values ('D',?,?,?,?,?,?,?,?,?)"),
+           {QDateTime(hoje, QTime(0, 0)), hoje, fpg, nped, descricao.left(70), valor.toDouble(), cliforn,
+            principal().vNCaixa, principal().vFilial});
+}
+
 void IncluiEstorno(const PedidoEstorno& p, const QString& Tipo, const QString& vPedidos, Currency valor)
 {
     db::Connection& c = DM->connection();
@@ -84,10 +93,7 @@ void IncluiEstorno(const PedidoEstorno& p, const QString& Tipo, const QString& v
     const QString descricao = (Tipo == QLatin1String("Parcial") ? QStringLiteral("Estorno Ref Canc Parcial Orçamento ")
                                                                 : QStringLiteral("Estorno Ref Cancelamento Orçamento "))
                               + vPedidos;
-    c.exec(QStringLiteral("insert into caixa (dc, data, dtvencto, fpg, norc, descricao, valor, cliforn, caixa, filial)"
-                          " values ('D',?,?,?,?,?,?,?,?,?)"),
-           {QDateTime(hoje, QTime(0, 0)), hoje, p.fpg, p.nped, descricao.left(70), valor.toDouble(), p.cliforn,
-            principal().vNCaixa, principal().vFilial});
+    LancaEstornoCaixa(c, hoje, p.fpg, p.nped, descricao, valor, p.cliforn);
     // A credit already given back for the order is rewritten by the credit routine:
     // it carries the earlier amount too, so nothing given before is lost.
     const Currency antes = dinheiro(

@@ -1,7 +1,12 @@
 #pragma once
 #include "platform/base/currency.h"
 
+#include <QDate>
 #include <QString>
+
+namespace nvx::db {
+class Connection;
+}
 
 // What is left of a quote's down payment once its invoices took their part, and its
 // return to the customer as store credit: a debit row in the cash book and a credit
@@ -29,6 +34,10 @@ Currency ObtemSaldoEstorno(const PedidoEstorno& p);
 // + `vPedidos` for "Total") and the store credit of kind "O" for the order. A credit
 // already given for the order keeps its value and grows by `valor`.
 void IncluiEstorno(const PedidoEstorno& p, const QString& Tipo, const QString& vPedidos, Currency valor);
+// The cash-book charge of a down payment given back (dated today at midnight, the
+// description cut to its column), in the caller's transaction.
+void LancaEstornoCaixa(db::Connection& c, const QDate& hoje, const QString& fpg, int nped, const QString& descricao,
+                       Currency valor, const QString& cliforn);
 
 // The partial reversal after items of a quote were not served: at most
 // `VlEstornoParcial`, and no more than the balance less what the group's reserved

@@ -68,11 +68,10 @@ void pagamentoSite(const GravacaoResultado& g, const QDateTime& agora)
             QStringLiteral("select vlbolsite from empresa where filial=?"), {principal().vFilial});
         l.valor = g.vlpedSite + Currency::fromDouble(taxa.isNull() ? 0.0 : taxa.toDouble());
         l.baixa = QStringLiteral("S");
-        sales::GeraParcelas(g.fpgSite, g.autoriza, agora.date(), l.valor, g.parcSite);
-        sales::GravaCaixa(l);
-    } else {
-        sales::GeraParcelas(g.fpgSite, g.autoriza, agora.date(), l.valor, g.parcSite);
     }
+    sales::GeraParcelas(g.fpgSite, g.autoriza, agora.date(), l.valor, g.parcSite);
+    if (ehBoleto(g.fpgSite))
+        sales::GravaCaixa(l);
     sales::GravaFinanceiro(l);
 }
 

@@ -1,4 +1,5 @@
 #include "orders/sinalorcamentos.h"
+#include <QSqlQuery>
 #include "core/bib/bib_datas.h"
 #include "core/bib/bib_numeros.h"
 #include "core/sistema/principal.h"
@@ -62,9 +63,12 @@ GrupoSinal LeGrupoSinal(const QString& cliforn, const QString& filial)
     q.close();
     for (OrcamentoSinal& o : g.orcamentos) {
         // A quote whose items lack list prices stops the whole group.
-        const QVariant nulos = c.scalar(
-            QStringLiteral("select count(*) - count(prlista) from orc where nped=?"), {o.nped});
-        const QVariant lista = c.scalar(QStringLiteral("select sum(qtde*prlista) from orc where nped=?"), {o.nped});
+        QSqlQuery& soma = c.select(
+            QStringLiteral("select count(*) - count(prlista), sum(qtde*prlista) from orc where nped=?"), {o.nped});
+        const bool lida = soma.next();
+        const QVariant nulos = lida ? soma.value(0) : QVariant();
+        const QVariant lista = lida ? soma.value(1) : QVariant();
+        soma.finish();
         if (lista.isNull() || nulos.toInt() > 0) {
             g.erro = QStringLiteral("Foram encontrados valores nulos no orçamento %1. Verifique o preço de lista dos"
                                     " produtos")

@@ -41,12 +41,6 @@ using namespace tela;
 
 const QString kAtencaoEmissao = QStringLiteral("Atenção!");
 
-QDateTime agoraDoServidor()
-{
-    auto& relogio = core::principal().fDataHoraServidor;
-    return relogio ? relogio->pegaDataHora() : QDateTime::currentDateTime();
-}
-
 } // namespace
 
 bool TFrmPed::EmiteNota(const QString& tpNF)
@@ -99,7 +93,7 @@ bool TFrmPed::EmiteNota(const QString& tpNF)
     const invoicing::VencimentosAjustados vencimentos = invoicing::AjustaVencimentosNFe(DM->AxPgto);
     // 10.
     db::DataSet& cab = DM->AuxCtr;
-    const QDateTime agora = agoraDoServidor();
+    const QDateTime agora = core::agoraServidor();
     invoicing::ArgumentosNFe a = ArgumentosDoCabecalho(vOp, vCF, vNatOP, vCFOP, vOBSNF, tpNF);
     a.vEntrega = texto(cab, "ENTREGA").toInt();
     a.Rastreamento = texto(cab, "RASTREAMENTO");

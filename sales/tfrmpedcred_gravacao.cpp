@@ -332,7 +332,7 @@ void TFrmPedCred::EmiteNotaCred()
     a.DtSaida = vDtEmissao;
     invoicing::TFrmNFE* servico = invoicing::FrmNFE;
     XML = CriaDocumentoVenda(a);
-    if (XML.left(4) == QLatin1String("Erro")) {
+    if (invoicing::RespostaDeErro(XML)) {
         Bib::DevolveNumeroNF(vTPNF, vSerie, QString());
         gravadaSemNota(XML);
         return;

@@ -27,9 +27,6 @@ bool GravaNumeroNF(const QString& op, const QString& tpnf, const QString& nf, co
                    const QString& uf, const QString& pessoaFJ, const QString& documento, const QString& obs1,
                    const QString& obs2, bool mostrar, const QDateTime& dtEmissao, int status, QString& etapa);
 
-// Keeps the answer of the tax authority for the invoice row of `nped` (nothing when
-// there is none): the file name, the server's dates and the status by the verdict
-// ("Autorizada" or a refusal, stored with its message).
 // The steps of GravaNumeroNF in a transaction of their own, or a savepoint of the
 // caller's (the follow-up step of a posting): raises on failure with `etapa` naming
 // the step, gives nothing back and shows nothing, so that the caller's rollback
@@ -40,6 +37,9 @@ void GravaNumeroNFNaOperacao(const QString& op, const QString& tpnf, const QStri
                              const QString& documento, const QString& obs1, const QString& obs2,
                              const QDateTime& dtEmissao, int status, QString& etapa);
 
+// Keeps the answer of the tax authority for the invoice row of `nped` (nothing when
+// there is none): the file name, the server's dates and the status by the verdict
+// ("Autorizada" or a refusal, stored with its message).
 void GravaRetornoNFe(const QString& nped, const QString& arquivoXML, const QString& msgRetorno,
                      const QString& situacao);
 

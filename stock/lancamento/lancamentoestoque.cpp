@@ -75,12 +75,12 @@ double ItemAjuste(db::Connection& c, int nped, const ProdutoEstoque& p, const QS
     const double taxa = Bib::ConverteMoeda(p.moeda, 1.0);
     const double unitario = preco * taxa;
     const double valor = ValorCentavos(qtde, unitario);
-    const QVariant shortn = c.scalar(QStringLiteral("select e.shortn from livros l join editoras e on e.codigo = l.publisher "
-                                                    "where l.nbook = ?"),
-                                     {p.nbook});
+    // The publisher's short name is read by the insert itself: one statement per item.
     c.exec(QStringLiteral("insert into movfil (nped, nbook, es, filial, qtde, qtbaixa, di, tpprod, shortn, prlista, "
-                          "prunit, prcusto, desconto, vlvenda) values (?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, 0, ?)"),
-           {nped, p.nbook, es, core::principal().vFilial, qtde, p.di, p.tpprod, shortn, unitario, unitario,
+                          "prunit, prcusto, desconto, vlvenda) values (?, ?, ?, ?, ?, 0, ?, ?, "
+                          "(select e.shortn from livros l join editoras e on e.codigo = l.publisher where l.nbook = ?), "
+                          "?, ?, ?, 0, ?)"),
+           {nped, p.nbook, es, core::principal().vFilial, qtde, p.di, p.tpprod, p.nbook, unitario, unitario,
             p.prcusto * taxa, valor});
     return qtde * unitario;
 }

@@ -122,6 +122,9 @@ ListaProdutos LeListaProdutos(db::Connection& c, const QByteArray& conteudo)
             const QChar depois = linha.at(6);
             ok = depois.isSpace() || depois == QLatin1Char(';') || depois == QLatin1Char(',');
         }
+        // A code already taken is a product: its repeat is skipped without asking again.
+        if (ok && vistos.contains(codigo))
+            continue;
         if (ok)
             ok = c.scalar(QStringLiteral("select count(*) from livros where nbook = ?"), {codigo}).toInt() > 0;
         if (!ok) {
