@@ -121,7 +121,7 @@ void ListaMarcacao::setColunas(const std::vector<Coluna>& colunas)
     LarguraColunas(Grade);
 }
 
-void ListaMarcacao::carrega(db::DataSet& origem)
+void ListaMarcacao::carrega(db::DataSet& origem, const std::function<void(db::DataSet&)>& cadaLinha)
 {
     Lista.close();
     Lista.clearFields();
@@ -134,14 +134,11 @@ void ListaMarcacao::carrega(db::DataSet& origem)
     if (!temMarca)
         Lista.addField(marca_, db::FieldType::String, 1);
     Lista.createDataSet();
-    Lista.appendFrom(origem);
-    Lista.disableControls();
-    for (Lista.first(); !Lista.eof(); Lista.next()) {
-        Lista.edit();
-        Lista[marca_] = QString();
-        Lista.post();
-    }
-    Lista.enableControls();
+    Lista.appendFrom(origem, [&](db::DataSet& linha) {
+        linha[marca_] = QString();
+        if (cadaLinha)
+            cadaLinha(linha);
+    });
     Lista.first();
     zeraTotais();
 }

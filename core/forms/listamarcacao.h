@@ -46,8 +46,9 @@ public:
     void setLegendas(const QString& marcaTodos, const QString& desmarca);
 
     // Replaces the rows by a copy of the visible rows of `origem` (its fields, plus the
-    // mark field when it has none), every row unmarked, the totals at 0.
-    void carrega(db::DataSet& origem);
+    // mark field when it has none), every row unmarked, the totals at 0; `cadaLinha`,
+    // when given, fills the list's own columns of each row as it is copied.
+    void carrega(db::DataSet& origem, const std::function<void(db::DataSet&)>& cadaLinha = {});
 
     // Toggles the current row and moves the totals by it.
     void alterna();

@@ -207,18 +207,12 @@ bool TFrmNFPos::Listar()
     for (auto it = params.begin(); it != params.end(); ++it)
         q.setParam(it.key(), it.value());
     q.open();
-    Lista->carrega(q);
-    db::DataSet& l = Lista->Lista;
-    l.disableControls();
-    for (l.first(); !l.eof(); l.next()) {
-        l.edit();
+    // Each row's operation name is filled as the row is copied into the list.
+    Lista->carrega(q, [this](db::DataSet& l) {
         l[QStringLiteral("NOP")] = Bib::NomeOperacao(campoLista(*Lista, "OP"), campoLista(*Lista, "BX"), campoLista(*Lista, "FPG"),
                                                      evento_ ? 0 : l[QStringLiteral("STATUSNF")].value().toInt());
-        l.post();
-    }
-    l.enableControls();
-    l.first();
-    if (l.isEmpty()) {
+    });
+    if (Lista->Lista.isEmpty()) {
         ui::showMessage(QStringLiteral("Não existem notas/pedidos com estes critérios"));
         return false;
     }

@@ -33,7 +33,7 @@ void MemDataSet::emptyDataSet()
         afterScroll(*this);
 }
 
-void MemDataSet::appendFrom(DataSet& source)
+void MemDataSet::appendFrom(DataSet& source, const std::function<void(DataSet&)>& cadaLinha)
 {
     std::vector<std::pair<Field*, Field*>> pairs;
     for (int i = 0; i < fieldCount(); ++i) {
@@ -49,6 +49,8 @@ void MemDataSet::appendFrom(DataSet& source)
             append();
             for (auto& [to, from] : pairs)
                 to->setValue(from->value());
+            if (cadaLinha)
+                cadaLinha(*this);
             post();
         }
     } catch (...) {

@@ -17,8 +17,9 @@ public:
     void createDataSet() { close(); open(); }
     // Removes every row, keeping the dataset open.
     void emptyDataSet();
-    // Appends every visible row of `source`, copying the fields of the same name.
-    void appendFrom(DataSet& source);
+    // Appends every visible row of `source`, copying the fields of the same name;
+    // `cadaLinha`, when given, fills the rest of each new row before it is posted.
+    void appendFrom(DataSet& source, const std::function<void(DataSet&)>& cadaLinha = {});
 
 protected:
     void doOpen() override;

@@ -579,6 +579,7 @@ TEST_F(Servicos, EnvioSemRespostaRecuperadoPelaConsulta)
     EXPECT_TRUE(erro.contains(QString::fromUtf8("O servidor não respondeu no tempo esperado."))) << erro.toStdString();
     EXPECT_EQ(nota.cStat(), 0);
     EXPECT_EQ(LerArquivoServicos(nota.NomeArq()), antes);
+    c.Configuracoes().WebServices().SetTimeOut(10000);
     Responder(2,
               RespostaConsulta(100, chave,
                                ProtNFe(chave, 100, QStringLiteral("Autorizado"), nota.NFe().signature.DigestValue,
@@ -767,9 +768,11 @@ TEST_F(Servicos, FalhasDoTransporteEDaResposta)
          falha + QString::fromUtf8("Resposta do webservice inválida")},
         {"lento", RespostaStatus(107, 1), 200, "1.5", falha + QString::fromUtf8("Erro Interno: ")},
     };
-    nfe.Configuracoes().WebServices().SetTimeOut(500);
     int n = 0;
     for (const Caso& c : casos) {
+        // A short wait only where the answer is meant to come late: on a busy machine the
+        // stand-in may need more than half a second for an answer it gives at once.
+        nfe.Configuracoes().WebServices().SetTimeOut(*c.demora ? 500 : 10000);
         Responder(++n, c.corpo, c.status, c.demora);
         const QString erro = MensagemDeErro([&] { nfe.WebServices().StatusServico().Executar(); });
         EXPECT_TRUE(erro.startsWith(c.esperado)) << c.nome << ": " << erro.toStdString();
