@@ -21,7 +21,8 @@ const QString kObs = QStringLiteral("Ajuste de Estoque");
 SelecaoBalanco SelecionaBalanco(db::Connection& conn, const QString& filial, bool deposito, int folha, bool trava)
 {
     const EstadoBalanco estado = LeEstadoBalanco(conn, filial);
-    const SelecaoSql sql = SqlSelecaoBalanco(estado, filial, deposito, folha,
+    const bool pg = conn.dialect().isPostgres();
+    const SelecaoSql sql = SqlSelecaoBalanco(estado, filial, deposito, folha, pg,
                                              QStringLiteral("l.nbook, l.di, l.tpprod, l.moeda, l.list, l.prcusto, "
                                                             "coalesce({S}, 0), coalesce({C}, 0)"));
     SelecaoBalanco r;
@@ -36,9 +37,7 @@ SelecaoBalanco SelecionaBalanco(db::Connection& conn, const QString& filial, boo
     };
     // On PostgreSQL the stock rows read are locked in code order by the read itself;
     // the file engine holds the whole database for the transaction already.
-    le(sql.diferencas,
-       QStringLiteral(" order by e.nbook") + (trava && conn.dialect().isPostgres() ? QStringLiteral(" for update of e") : QString()),
-       false);
+    le(sql.diferencas, QStringLiteral(" order by 1") + (trava && pg ? QStringLiteral(" for update of e") : QString()), false);
     le(sql.contadosSemLinha, QStringLiteral(" order by g.nbook"), true);
     // Counted products outside the kind: listed, left alone.
     ConsultaBalanco fora;

@@ -26,7 +26,7 @@ void ConsultaBalanco::abre(db::Query& q) const
 }
 
 SelecaoSql SqlSelecaoBalanco(const EstadoBalanco& estado, const QString& filial, bool deposito, int folha,
-                             const QString& colunas, const QString& juncao)
+                             bool postgres, const QString& colunas, const QString& juncao)
 {
     // The columns are fixed names chosen by the place and the sheet, never typed text.
     const QString c = QStringLiteral("g.") + ColunaContagem(deposito, folha);
@@ -36,11 +36,28 @@ SelecaoSql SqlSelecaoBalanco(const EstadoBalanco& estado, const QString& filial,
     QString lista = colunas;
     lista.replace(QStringLiteral("{S}"), s).replace(QStringLiteral("{C}"), c);
     SelecaoSql r;
-    r.diferencas = {QStringLiteral("select %1 from estoque e join livros l on l.nbook = e.nbook "
-                                   "left join ctg g on g.nbook = e.nbook and g.filial = e.filial%2 "
-                                   "where e.filial = :filial and %3 and coalesce(%4, 0) <> coalesce(%5, 0)")
-                        .arg(lista, juncao, tipo, s, c),
-                    params};
+    const QString juncoes = QStringLiteral("from estoque e join livros l on l.nbook = e.nbook "
+                                           "left join ctg g on g.nbook = e.nbook and g.filial = e.filial")
+                            + juncao;
+    if (postgres) {
+        r.diferencas = {QStringLiteral("select %1 %2 where e.filial = :filial and %3 and coalesce(%4, 0) <> coalesce(%5, 0)")
+                            .arg(lista, juncoes, tipo, s, c),
+                        params};
+    } else {
+        // The same rows in two parts, each led by the table it filters ("cross join"
+        // keeps the file engine's join order): the stock rows with stock, then the
+        // counted rows without. Led by the products, the file engine read the whole
+        // product table in code order.
+        r.diferencas = {QStringLiteral("select %1 from estoque e cross join livros l on l.nbook = e.nbook "
+                                       "left join ctg g on g.nbook = e.nbook and g.filial = e.filial%6 "
+                                       "where e.filial = :filial and coalesce(%4, 0) <> 0 and %3 "
+                                       "and coalesce(%4, 0) <> coalesce(%5, 0) union all "
+                                       "select %1 from ctg g cross join estoque e on e.nbook = g.nbook and e.filial = g.filial "
+                                       "cross join livros l on l.nbook = e.nbook%6 where g.filial = :filial "
+                                       "and coalesce(%5, 0) <> 0 and coalesce(%4, 0) = 0 and %3")
+                            .arg(lista, tipo, s, c, juncao),
+                        params};
+    }
     r.contadosSemLinha = {QStringLiteral("select %1 from ctg g join livros l on l.nbook = g.nbook "
                                          "left join estoque e on e.nbook = g.nbook and e.filial = g.filial%2 "
                                          "where g.filial = :filial and %3 > 0 and %4 and e.nbook is null")

@@ -26,7 +26,8 @@ struct ConsultaBalanco {
 // The two halves of what a stock-take adjustment changes, for the place and the
 // sheet, over ESTOQUE e, LIVROS l and CTG g of the branch (:filial):
 // - `diferencas`: the stock rows of the kind whose stock (S) is not the count (C, 0
-//   when not counted), in product-code order;
+//   when not counted): with `postgres` one statement (which can lock its rows), on
+//   the file engine two joined by "union all", each led by the table it filters;
 // - `contadosSemLinha`: the products of the kind counted above 0 without a stock row in
 //   the branch (their e columns null).
 // `colunas` is the select list, where "{S}" and "{C}" stand for the stock and the count
@@ -35,6 +36,6 @@ struct SelecaoSql {
     ConsultaBalanco diferencas, contadosSemLinha;
 };
 SelecaoSql SqlSelecaoBalanco(const EstadoBalanco& estado, const QString& filial, bool deposito, int folha,
-                             const QString& colunas, const QString& juncao = QString());
+                             bool postgres, const QString& colunas, const QString& juncao = QString());
 
 } // namespace nvx::stock

@@ -42,6 +42,7 @@ void AbreRelatorioBalanco(db::Query& q, const QString& filial, bool deposito, Re
     case RelatorioBalanco::EstoqueFolha2: {
         // The adjustment's own selection, so that the listing shows what it changes.
         const SelecaoSql s = SqlSelecaoBalanco(estado, filial, deposito, relatorio == RelatorioBalanco::EstoqueFolha1 ? 1 : 2,
+                                               q.connection()->dialect().isPostgres(),
                                                QStringLiteral("l.nbook, {S} as pos1, {C} as pos2, ") + kProduto, kEditora);
         consulta.sql = QStringLiteral("select * from (") + s.diferencas.sql + QStringLiteral(" union all ")
                        + s.contadosSemLinha.sql + QStringLiteral(") x") + ordem;
