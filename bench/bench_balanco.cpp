@@ -36,7 +36,7 @@ const int Diferentes = bench::tamanho("NVX_BENCH_DIFERENTES", 40000);
 const int SemLinha = bench::tamanho("NVX_BENCH_SEM_LINHA", 5000);
 constexpr int Entradas = 1000;
 
-// Products 000000 .. Produtos + SemLinha - 1; the first Contados have stock 5 in the
+// Products 000000 .. Produtos - 1 and X00000 .. (SemLinha of them); the first Contados have stock 5 in the
 // shop and 2 in the deposit and are counted, the first Diferentes of them one more or
 // one less; the rest of the stock rows hold nothing; the last SemLinha
 // products have no stock row and are counted 4 and 3.
@@ -45,9 +45,12 @@ void preenche(db::Connection& c)
     const bench::Gerador g{c.dialect().isPostgres()};
     db::Transaction t(c);
     const QString x = QStringLiteral("x");
-    g.insere(c, Produtos + SemLinha, QStringLiteral("insert into livros (nbook, title, author, isbn1, di, tpprod, list, prcusto, moeda, publisher, cst, ativo)"),
-             g.codigo(x) + QStringLiteral(", 'TITULO ' || x, 'AUTOR', '9788500' || ") + g.codigo(x)
-                 + QStringLiteral(", 'D', 'L', 10, 4, 'R$', 'ED' || (x % 50), 'S1', ") + (g.pg ? QStringLiteral("true") : QStringLiteral("1")));
+    // The products without a stock row are coded "X" and five digits.
+    const QString semLinha = g.pg ? QStringLiteral("'X' || lpad(x::text, 5, '0')") : QStringLiteral("'X' || printf('%05d', x)");
+    for (const auto& [n, codigo] : {std::pair{Produtos, g.codigo(x)}, std::pair{SemLinha, semLinha}})
+        g.insere(c, n, QStringLiteral("insert into livros (nbook, title, author, isbn1, di, tpprod, list, prcusto, moeda, publisher, cst, ativo)"),
+                 codigo + QStringLiteral(", 'TITULO ' || x, 'AUTOR', '9788500' || ") + codigo
+                     + QStringLiteral(", 'D', 'L', 10, 4, 'R$', 'ED' || (x % 50), 'S1', ") + (g.pg ? QStringLiteral("true") : QStringLiteral("1")));
     g.insere(c, Produtos,
              QStringLiteral("insert into estoque (nbook, filial, di, disp, dp, reserva, qtped, exame, consig, ev, qtsep, atualizar)"),
              g.codigo(x) + QStringLiteral(", '001', 'D', case when x < %1 then 5 else 0 end, case when x < %1 then 2 else 0 end, "
@@ -58,7 +61,7 @@ void preenche(db::Connection& c)
     g.insere(c, Contados, QStringLiteral("insert into ctg (nbook, filial, lj, dep, lj2, dep2)"),
              g.codigo(x) + QStringLiteral(", '001', 5 + %1, 2 + %1, 0, 0").arg(muda));
     g.insere(c, SemLinha, QStringLiteral("insert into ctg (nbook, filial, lj, dep, lj2, dep2)"),
-             g.codigo(QStringLiteral("x + %1").arg(Produtos)) + QStringLiteral(", '001', 4, 3, 0, 0"));
+             semLinha + QStringLiteral(", '001', 4, 3, 0, 0"));
     for (int i = 0; i < 50; ++i)
         c.exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, shortn) values (?, 'F', ?, ?)"),
                {QStringLiteral("ED%1").arg(i), QStringLiteral("EDITORA %1").arg(i), QStringLiteral("E%1").arg(i)});

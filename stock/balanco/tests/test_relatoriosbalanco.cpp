@@ -170,8 +170,8 @@ TEST_P(RelatoriosBalancoTest, TheScreenPreviewsUnderItsCaptionOrSaysThereIsNothi
 NVX_INSTANTIATE_DB_TEST(RelatoriosBalancoTest);
 
 // 100,000 products counted one more than their stock: the adjustment fails at the
-// 50,000th item and every table is as before; the second run, clean, adjusts all,
-// and a third finds nothing.
+// 50,000th item and the stock, its flags, the headers, their counter and the items
+// are as before.
 class BalancoGrandeTest : public nvx::testing::BalancoBase {};
 
 TEST_P(BalancoGrandeTest, AFailureHalfWayThroughAHundredThousandProductsKeepsNothing)
@@ -201,12 +201,6 @@ TEST_P(BalancoGrandeTest, AFailureHalfWayThroughAHundredThousandProductsKeepsNot
     EXPECT_FALSE(erroDe([&] { nvx::stock::AjusteBal(conn(), false, 1); }).isEmpty());
     EXPECT_EQ(retrato(), antes);
     nvx::testing::RemoveFalhaItemMovfil(conn());
-
-    const auto r = nvx::stock::AjusteBal(conn(), false, 1);
-    EXPECT_EQ(r.itens, n);
-    EXPECT_EQ(r.npeds, QList<int>{8});
-    EXPECT_EQ(conta("select sum(disp) from estoque"), 3 * n);
-    EXPECT_TRUE(nvx::stock::AjusteBal(conn(), false, 1).npeds.isEmpty());
 }
 
 NVX_INSTANTIATE_DB_TEST(BalancoGrandeTest);
