@@ -8,6 +8,7 @@
 #include "stock/balanco/tfrmbal.h"
 #include "stock/balanco/tfrmbalsetup.h"
 #include "stock/balanco/tfrmctg.h"
+#include "stock/balanco/tfrmdifbal.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -191,6 +192,15 @@ TEST_P(BalancoTelasTest, TheHubSumsEveryStockRowOfTheKindAndTheCurrentSheet)
     EXPECT_EQ(contagem(4, "dep2").toInt(), 5);
     EXPECT_EQ(f.CtDep->text(), QStringLiteral("11  "));
     EXPECT_EQ(f.DifDep->text(), QStringLiteral("1  "));
+
+    // The reports open with the hub's kind label.
+    QString rotulo;
+    ui_.onModal([&rotulo](QDialog& d) {
+        rotulo = dynamic_cast<nvx::stock::TFrmDifBal&>(d).LblTipoBal->text();
+        return int(nvx::ui::mrCancel);
+    });
+    f.BtnImp->click();
+    EXPECT_EQ(rotulo, QStringLiteral("Tipo: Geral"));
 }
 
 // One setup run from the hub: the action chosen (and the kind for a new stock-take),
