@@ -213,14 +213,15 @@ struct RecalculoSaldo::Impl {
     // The products' items of the three movement tables, their open orders and quote
     // separations, in one statement. The items are found by product, then their headers
     // by number: "cross join" keeps the file engine from starting at the headers (see
-    // TextoOrdensAbertas), and on PostgreSQL the header is read in a lateral subquery
-    // kept apart ("offset 0"), since its planner otherwise hashed every header of the
-    // table for each batch.
+    // TextoOrdensAbertas), and on PostgreSQL a batch of products reads each header in a
+    // lateral subquery kept apart ("offset 0"), since its planner otherwise hashed every
+    // header of the table for each batch; one product alone (a bestseller's many items)
+    // is left to the planner.
     QHash<QString, Produto> le(const QStringList& nbooks)
     {
         const QString lista = ListaMarcadores(int(nbooks.size()));
         const QString cabecalho =
-            c.dialect().isPostgres()
+            c.dialect().isPostgres() && nbooks.size() > 1
                 ? QStringLiteral("cross join lateral (select nped, op, es, cliforn, cgr, obs, vendedor, nf, dtped, filial "
                                  "from ctr where ctr.nped = m.nped offset 0) c")
                 : QStringLiteral("cross join ctr c");
