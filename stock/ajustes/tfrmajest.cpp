@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
+#include "stock/ajustes/produtonovo.h"
 #include "stock/lancamento/lancamentoestoque.h"
 
 #include <QGridLayout>
@@ -102,12 +103,7 @@ TFrmAjest::TFrmAjest(QWidget* parent)
 void TFrmAjest::BtnPesqClick()
 {
     produto_.clear();
-    if (EdtCod->text() == QLatin1String("GERAR")) {
-        const QVariantMap novo = core::escolheEmTela({QStringLiteral("TFrmCadLv"), {{QString(), QStringLiteral("SoIncluir"), true}}},
-                                                     this, QStringLiteral("BtnPesqClick"));
-        if (!novo.value(QStringLiteral("nbook")).toString().isEmpty())
-            EdtCod->setText(novo.value(QStringLiteral("nbook")).toString());
-    }
+    GeraProdutoNovo(EdtCod, this);
     if (!Bib::PesquisaLivros(EdtCod->text(), EdtAutor->text(), EdtTit->text(), QString(), false)) {
         EdtCod->setFocus();
         return;

@@ -2,7 +2,9 @@
 #include "core/sistema/principal.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
+#include "stock/balanco/consultabalanco.h"
 #include "stock/balanco/contagem.h"
+#include "stock/balanco/estadobalanco.h"
 #include "stock/estoque/linhaestoque.h"
 #include "stock/lancamento/lancamentoestoque.h"
 
@@ -14,60 +16,38 @@ namespace {
 
 const QString kObs = QStringLiteral("Ajuste de Estoque");
 
-// The products of the stock-take's kind, as a condition on LIVROS l.
-QString condicaoTipo(db::Connection& conn, const QString& filial, QVariantList& params)
-{
-    QSqlQuery& q = conn.select(QStringLiteral("select tp_bal, gr_bal from empresa where filial = ?"), {filial});
-    int tipo = 0;
-    QString grupo;
-    if (q.next()) {
-        tipo = q.value(0).toInt();
-        grupo = q.value(1).toString().trimmed();
-    }
-    q.finish();
-    if (tipo == 1 || tipo == 2) {
-        params << grupo;
-        return tipo == 1 ? QStringLiteral("l.cst = ?") : QStringLiteral("l.publisher = ?");
-    }
-    return QStringLiteral("1 = 1");
-}
-
 } // namespace
 
 SelecaoBalanco SelecionaBalanco(db::Connection& conn, const QString& filial, bool deposito, int folha, bool trava)
 {
-    const QString c = QStringLiteral("g.") + ColunaContagem(deposito, folha);
-    const QString s = deposito ? QStringLiteral("e.dp") : QStringLiteral("e.disp");
-    QVariantList tipoParams;
-    const QString tipo = condicaoTipo(conn, filial, tipoParams);
+    const EstadoBalanco estado = LeEstadoBalanco(conn, filial);
+    const bool pg = conn.dialect().isPostgres();
+    const SelecaoSql sql = SqlSelecaoBalanco(estado, filial, deposito, folha, pg,
+                                             QStringLiteral("l.nbook, l.di, l.tpprod, l.moeda, l.list, l.prcusto, "
+                                                            "coalesce({S}, 0), coalesce({C}, 0)"));
     SelecaoBalanco r;
-    const auto le = [&](const QString& sql, const QVariantList& params, bool semLinha) {
-        QSqlQuery& q = conn.select(sql, params);
+    const auto le = [&](ConsultaBalanco consulta, const QString& ordem, bool semLinha) {
+        consulta.sql += ordem;
+        QSqlQuery& q = consulta.abre(conn);
         while (q.next())
             r.linhas << LinhaBalanco{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                                      q.value(3).toString(), q.value(4).toDouble(), q.value(5).toDouble(),
                                      q.value(6).toInt(), q.value(7).toInt(), semLinha};
         q.finish();
     };
-    // The stock rows of the kind whose stock is not the count (a product not counted counts 0).
-    le(QStringLiteral("select e.nbook, l.di, l.tpprod, l.moeda, l.list, l.prcusto, coalesce(%1, 0), coalesce(%2, 0) "
-                      "from estoque e join livros l on l.nbook = e.nbook "
-                      "left join ctg g on g.nbook = e.nbook and g.filial = e.filial "
-                      "where e.filial = ? and %3 and coalesce(%1, 0) <> coalesce(%2, 0) order by e.nbook%4")
-           .arg(s, c, tipo, trava && conn.dialect().isPostgres() ? QStringLiteral(" for update of e") : QString()),
-       QVariantList{filial} + tipoParams, false);
-    // Counted products of the kind without a stock row in the branch.
-    le(QStringLiteral("select g.nbook, l.di, l.tpprod, l.moeda, l.list, l.prcusto, 0, %1 from ctg g "
-                      "join livros l on l.nbook = g.nbook where g.filial = ? and %1 > 0 and %2 and not exists "
-                      "(select 1 from estoque e where e.nbook = g.nbook and e.filial = g.filial) order by g.nbook")
-           .arg(c, tipo),
-       QVariantList{filial} + tipoParams, true);
+    // On PostgreSQL the stock rows read are locked in code order by the read itself;
+    // the file engine holds the whole database for the transaction already.
+    le(sql.diferencas, QStringLiteral(" order by 1") + (trava && pg ? QStringLiteral(" for update of e") : QString()), false);
+    le(sql.contadosSemLinha, QStringLiteral(" order by g.nbook"), true);
     // Counted products outside the kind: listed, left alone.
-    QSqlQuery& q = conn.select(QStringLiteral("select g.nbook from ctg g left join livros l on l.nbook = g.nbook "
-                                              "where g.filial = ? and coalesce(%1, 0) <> 0 and not (%2 and l.nbook is not null) "
-                                              "order by g.nbook")
-                                   .arg(c, tipo),
-                               QVariantList{filial} + tipoParams);
+    ConsultaBalanco fora;
+    fora.params.insert(QStringLiteral("filial"), filial);
+    const QString tipo = CondicaoTipoBalanco(estado, fora.params);
+    fora.sql = QStringLiteral("select g.nbook from ctg g left join livros l on l.nbook = g.nbook "
+                              "where g.filial = :filial and coalesce(g.%1, 0) <> 0 and not (%2 and l.nbook is not null) "
+                              "order by g.nbook")
+                   .arg(ColunaContagem(deposito, folha), tipo);
+    QSqlQuery& q = fora.abre(conn);
     while (q.next())
         r.foraDoBalanco << q.value(0).toString();
     q.finish();

@@ -212,11 +212,19 @@ struct RecalculoSaldo::Impl {
 
     // The products' items of the three movement tables, their open orders and quote
     // separations, in one statement. The items are found by product, then their headers
-    // ("cross join" keeps the file engine from starting at the headers, see
-    // TextoOrdensAbertas).
+    // by number: "cross join" keeps the file engine from starting at the headers (see
+    // TextoOrdensAbertas), and on PostgreSQL a batch of products reads each header in a
+    // lateral subquery kept apart ("offset 0"), since its planner otherwise hashed every
+    // header of the table for each batch; one product alone (a bestseller's many items)
+    // is left to the planner.
     QHash<QString, Produto> le(const QStringList& nbooks)
     {
         const QString lista = ListaMarcadores(int(nbooks.size()));
+        const QString cabecalho =
+            c.dialect().isPostgres() && nbooks.size() > 1
+                ? QStringLiteral("cross join lateral (select nped, op, es, cliforn, cgr, obs, vendedor, nf, dtped, filial "
+                                 "from ctr where ctr.nped = m.nped offset 0) c")
+                : QStringLiteral("cross join ctr c");
         QVariantList p;
         QStringList partes;
         const std::pair<const char*, const char*> tabelas[] = {{"F", "movfor"}, {"C", "movcli"}, {"L", "movfil"}};
@@ -224,9 +232,9 @@ struct RecalculoSaldo::Impl {
             partes << QStringLiteral(
                           "select '%1' as t, m.nbook, m.nreg, m.nped, m.qtde, m.qtbaixa, m.baixa, m.nregant, m.opant, "
                           "m.nf_ant, m.filial as ramo, c.op, c.es, c.cliforn, c.cgr, c.obs, c.vendedor, c.nf, c.dtped, "
-                          "c.filial from %2 m cross join ctr c where c.nped = m.nped and m.nbook in (%3) and "
+                          "c.filial from %2 m %4 where c.nped = m.nped and m.nbook in (%3) and "
                           "(m.filial = ? or c.filial = ?) and c.dtped < ?")
-                          .arg(QLatin1String(t), QLatin1String(tab), lista);
+                          .arg(QLatin1String(t), QLatin1String(tab), lista, cabecalho);
             for (const QString& n : nbooks)
                 p << n;
             p << filial << filial << limite;
