@@ -1,6 +1,7 @@
 #include "sales/pedido/seguimentogravacao.h"
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/tdm.h"
+#include "platform/db/connection.h"
 #include "sales/pedido/gravapedido.h"
 #include "sales/pedido/notafiscal.h"
 #include "sales/pedido/pedidoanterior.h"
@@ -58,6 +59,38 @@ void LancaAjusteCompraSimbolica(const ArgumentosLancamento& compra)
         throw std::runtime_error(QString(falha->etapa + QStringLiteral(": ") + falha->causa).toStdString());
 }
 
+bool NotaEntradaCadastrada(const QString& cliforn, int nf, const QString& tpnf, const QString& filial,
+                           const QString& serie)
+{
+    return DM->connection()
+               .scalar(QStringLiteral("select count(*) from nfiscal where cliforn=? and nf=? and tpnf=? and filial=?"
+                                      " and serie=? and es='E'"),
+                       {cliforn, nf, tpnf, filial, serie})
+               .toInt()
+           > 0;
+}
+
+namespace {
+
+// The typed incoming note once more, now that the party's row is held until the
+// posting commits: two workstations entering the same note cannot both pass.
+void RecusaNotaEntradaRepetida()
+{
+    db::MemDataSet& ctr = DM->AuxCtr;
+    const int nf = ctr[QStringLiteral("NF")].asInteger();
+    if (nf <= 0)
+        return;
+    const QString cliforn = ctr[QStringLiteral("CLIFORN")].asString().trimmed();
+    DM->connection().exec(QStringLiteral("update cliforn set tipo=tipo where codigo=? and tipo=?"),
+                          {cliforn, ctr[QStringLiteral("TIPO")].asString().trimmed()});
+    if (NotaEntradaCadastrada(cliforn, nf, ctr[QStringLiteral("TPNF")].asString().trimmed(),
+                              ctr[QStringLiteral("FILIAL")].asString().trimmed(),
+                              ctr[QStringLiteral("SERIE")].asString().trimmed()))
+        throw std::runtime_error("Nota fiscal já cadastrada!");
+}
+
+} // namespace
+
 void DefineSeguimentosGravacao(ArgumentosLancamento& a, const std::optional<NotaDigitada>& nota)
 {
     const QString& nome = core::contexto().Op;
@@ -68,6 +101,8 @@ void DefineSeguimentosGravacao(ArgumentosLancamento& a, const std::optional<Nota
     compra.seguimento = {};
     compra.etapaSeguimento.clear();
     if (nota) {
+        if (!nota->nossaNF && core::contexto().vES == QLatin1String("E"))
+            passos.push_back([] { RecusaNotaEntradaRepetida(); });
         passos.push_back([compra, n = *nota] {
             GravaNFiscal(compra.op, compra.cfop, compra.natOp, n.arquivoXML, n.chaveNFe, n.uf, n.pessoaFJ, QString(),
                          QString(), n.emissao, n.nossaNF, 0);
