@@ -278,6 +278,9 @@ void TFrmCabNF::AplicaPreset(const core::PresetTela& preset)
         else
             core::AplicaAjusteComponente(*this, a);
     }
+    // A fixed party (the deposit) is read as if it had been typed.
+    if (!DBForn->text().trimmed().isEmpty())
+        DbFornChange();
 }
 
 void TFrmCabNF::formShow()

@@ -449,7 +449,6 @@ void TFrmCabNF::VendaDevSimbExame()
             w->setEnabled(false);
     vOBSNF = QStringLiteral("Acerto referente Nota Devolução Simbólica ") + NumNF->text().trimmed();
     tela->vOBSNF = vOBSNF;
-    tela->ConfiguraTela();
     tela->executa();
 }
 

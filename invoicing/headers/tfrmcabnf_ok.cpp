@@ -132,7 +132,7 @@ void TFrmCabNF::BtnOKClick()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString nf = NumNF->text().trimmed();
     if (!nf.isEmpty()
-        && sales::NotaEntradaCadastrada(codigo, nf.toInt(), TpNF->currentText(), core::principal().vFilial,
+        && sales::NotaEntradaCadastrada(core::DM->connection(), codigo, nf.toInt(), TpNF->currentText(), core::principal().vFilial,
                                         Serie->text().trimmed()))
         return recusa(QStringLiteral("Nota fiscal já cadastrada!"), NumNF, QStringLiteral("Atenção !!!"));
     // 15.
@@ -226,11 +226,12 @@ void TFrmCabNF::BtnOKClick()
         return;
     }
     entregaAoPedido(*tela);
-    tela->ConfiguraTela();
-    if (XMLOK)
+    if (XMLOK) {
+        tela->ConfiguraTela();
         tela->BtnGravarClick();
-    else
+    } else {
         tela->executa();
+    }
     // 21.
     const bool gravou = !tela->gravarHabilitado();
     tela.reset();
@@ -296,7 +297,8 @@ void TFrmCabNF::entregaAoPedido(sales::TelaPedido& tela)
     tela.vAcessNF = moedaCabecalho(TAcess);
     tela.vCambio = Currency::fromDouble(cambio);
     tela.vMoeda = MoedaNF->currentText();
-    tela.vOBSNF = vOBSNF;
+    // The notes go through the header buffer's OBS, which the order screen adds to its
+    // own notes when it arranges itself: handed twice they would show twice.
     if (retornoDeposito) {
         tela.vNatOP = LblProcesso->text().toUpper();
         tela.vCFOP = ctx.Op == QLatin1String("Ret Simb Dep") ? QStringLiteral("5907") : QStringLiteral("5906");

@@ -244,7 +244,6 @@ void TFrmCabONF::BtnOKClick()
         tela->MostraTotais();
     }
     // 7.
-    tela->ConfiguraTela();
     tela->executa();
     tela.reset();
     setModalResult(ui::mrOk);

@@ -59,34 +59,38 @@ void LancaAjusteCompraSimbolica(const ArgumentosLancamento& compra)
         throw std::runtime_error(QString(falha->etapa + QStringLiteral(": ") + falha->causa).toStdString());
 }
 
-bool NotaEntradaCadastrada(const QString& cliforn, int nf, const QString& tpnf, const QString& filial,
-                           const QString& serie)
+bool NotaEntradaCadastrada(db::Connection& c, const QString& cliforn, int nf, const QString& tpnf,
+                           const QString& filial, const QString& serie)
 {
-    return DM->connection()
-               .scalar(QStringLiteral("select count(*) from nfiscal where cliforn=? and nf=? and tpnf=? and filial=?"
+    return c.scalar(QStringLiteral("select count(*) from nfiscal where cliforn=? and nf=? and tpnf=? and filial=?"
                                       " and serie=? and es='E'"),
                        {cliforn, nf, tpnf, filial, serie})
                .toInt()
            > 0;
 }
 
+void RecusaNotaEntradaCadastrada(db::Connection& c, const QString& cliforn, const QString& tipo, int nf,
+                                 const QString& tpnf, const QString& filial, const QString& serie)
+{
+    // Two workstations entering the same note meet at the party's row: the second
+    // waits for the first to commit and then finds its note.
+    c.exec(QStringLiteral("update cliforn set tipo=tipo where codigo=? and tipo=?"), {cliforn, tipo});
+    if (NotaEntradaCadastrada(c, cliforn, nf, tpnf, filial, serie))
+        throw std::runtime_error("Nota fiscal já cadastrada!");
+}
+
 namespace {
 
-// The typed incoming note once more, now that the party's row is held until the
-// posting commits: two workstations entering the same note cannot both pass.
+// The typed incoming note of the header buffer, checked again inside the posting.
 void RecusaNotaEntradaRepetida()
 {
     db::MemDataSet& ctr = DM->AuxCtr;
     const int nf = ctr[QStringLiteral("NF")].asInteger();
     if (nf <= 0)
         return;
-    const QString cliforn = ctr[QStringLiteral("CLIFORN")].asString().trimmed();
-    DM->connection().exec(QStringLiteral("update cliforn set tipo=tipo where codigo=? and tipo=?"),
-                          {cliforn, ctr[QStringLiteral("TIPO")].asString().trimmed()});
-    if (NotaEntradaCadastrada(cliforn, nf, ctr[QStringLiteral("TPNF")].asString().trimmed(),
-                              ctr[QStringLiteral("FILIAL")].asString().trimmed(),
-                              ctr[QStringLiteral("SERIE")].asString().trimmed()))
-        throw std::runtime_error("Nota fiscal já cadastrada!");
+    auto texto = [&](const char* c) { return ctr[QString::fromLatin1(c)].asString().trimmed(); };
+    RecusaNotaEntradaCadastrada(DM->connection(), texto("CLIFORN"), texto("TIPO"), nf, texto("TPNF"), texto("FILIAL"),
+                                texto("SERIE"));
 }
 
 } // namespace
