@@ -76,7 +76,7 @@ void RecusaNotaEntradaCadastrada(db::Connection& c, const QString& cliforn, cons
     // waits for the first to commit and then finds its note.
     c.exec(QStringLiteral("update cliforn set tipo=tipo where codigo=? and tipo=?"), {cliforn, tipo});
     if (NotaEntradaCadastrada(c, cliforn, nf, tpnf, filial, serie))
-        throw std::runtime_error("Nota fiscal já cadastrada!");
+        throw RecusaLancamento("Nota fiscal já cadastrada!");
 }
 
 namespace {

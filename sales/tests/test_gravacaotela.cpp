@@ -555,6 +555,31 @@ TEST_P(GravacaoTelaTest, NotaDigitadaQueFalhaNaoDeixaNada)
     EXPECT_EQ(estoque("000010", "disp"), 12);
 }
 
+// The supplier's note recorded by another workstation after the header checked it:
+// the posting checks it again under the party's row and keeps nothing.
+TEST_P(GravacaoTelaTest, NotaDigitadaGravadaPorOutraEstacaoNaoEntraDuasVezes)
+{
+    operacao(QStringLiteral("Compra"), QStringLiteral("FF"));
+    contexto().vES = QStringLiteral("E");
+    ScopedUi ui;
+    TelaValidada f;
+    fornecedor(f);
+    item(f, "000010", 2);
+    f.vNF = QStringLiteral("4521");
+    f.vChaveNFe = QStringLiteral("35261211222333000181550010000045211000045210");
+    nvx::sales::DefineNFAuxCtr(f.vNF, QStringLiteral("NE"), QStringLiteral("1"), QString());
+    exec(QStringLiteral("insert into nfiscal (nped, cliforn, nf, tpnf, filial, serie, es) values"
+                        " (999, 'ED0001', 4521, 'NE', '001', '1', 'E')"));
+    pergunta(ui, "BtnOK");
+    EXPECT_FALSE(f.BtnGravarClick());
+    EXPECT_TRUE(ui.texts().contains(QStringLiteral("Nota fiscal já cadastrada!")));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from movfor")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from nfiscal")), 1);
+    EXPECT_EQ(estoque("000010", "disp"), 10);
+    EXPECT_TRUE(f.gravarHabilitado());
+}
+
 // A stored return altered on the screen is rewritten without validation and the screen
 // closes; a rewrite that fails keeps "&Gravar" on to try again.
 TEST_P(GravacaoTelaTest, DevolucaoAlteradaReescritaOuMantida)
