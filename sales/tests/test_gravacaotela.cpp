@@ -125,6 +125,15 @@ protected:
         nvx::sales::GravaCampoAuxCtr(QStringLiteral("CLIFORN"), f.vCF, QStringLiteral("T"));
         nvx::sales::GravaCampoAuxCtr(QStringLiteral("TIPO"), QStringLiteral("F"), QStringLiteral("T"));
     }
+    // A purchase of two copies with the supplier's NF-e 4521 typed.
+    static void notaDigitada(TFrmPed& f)
+    {
+        fornecedor(f);
+        item(f, "000010", 2);
+        f.vNF = QStringLiteral("4521");
+        f.vChaveNFe = QStringLiteral("35261211222333000181550010000045211000045210");
+        nvx::sales::DefineNFAuxCtr(f.vNF, QStringLiteral("NE"), QStringLiteral("1"), QString());
+    }
     // The print question answered with `botao`, asking for `copias` copies.
     static void pergunta(ScopedUi& ui, const char* botao, int copias = 1)
     {
@@ -530,11 +539,7 @@ TEST_P(GravacaoTelaTest, NotaDigitadaQueFalhaNaoDeixaNada)
     contexto().vES = QStringLiteral("E");
     ScopedUi ui;
     TelaValidada f;
-    fornecedor(f);
-    item(f, "000010", 2);
-    f.vNF = QStringLiteral("4521");
-    f.vChaveNFe = QStringLiteral("35261211222333000181550010000045211000045210");
-    nvx::sales::DefineNFAuxCtr(f.vNF, QStringLiteral("NE"), QStringLiteral("1"), QString());
+    notaDigitada(f);
     exec(QStringLiteral("alter table nfiscal rename to nfiscal_fora"));
     pergunta(ui, "BtnOK");
     EXPECT_FALSE(f.BtnGravarClick());
@@ -563,11 +568,7 @@ TEST_P(GravacaoTelaTest, NotaDigitadaGravadaPorOutraEstacaoNaoEntraDuasVezes)
     contexto().vES = QStringLiteral("E");
     ScopedUi ui;
     TelaValidada f;
-    fornecedor(f);
-    item(f, "000010", 2);
-    f.vNF = QStringLiteral("4521");
-    f.vChaveNFe = QStringLiteral("35261211222333000181550010000045211000045210");
-    nvx::sales::DefineNFAuxCtr(f.vNF, QStringLiteral("NE"), QStringLiteral("1"), QString());
+    notaDigitada(f);
     exec(QStringLiteral("insert into nfiscal (nped, cliforn, nf, tpnf, filial, serie, es) values"
                         " (999, 'ED0001', 4521, 'NE', '001', '1', 'E')"));
     pergunta(ui, "BtnOK");
