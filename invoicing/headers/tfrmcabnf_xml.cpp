@@ -37,6 +37,26 @@ namespace {
 
 const QString kAtencaoXML = QStringLiteral("Atenção !!!");
 
+// The logged-in branch's company row: its CNPJ and its NF-e folder.
+struct EmpresaCabecalho {
+    QString cgc, dirnfe;
+};
+EmpresaCabecalho empresaCabecalho()
+{
+    EmpresaCabecalho e;
+    if (!core::DM)
+        return e;
+    db::Query q(&core::DM->connection());
+    q.setSql(QStringLiteral("select cgc, dirnfe from empresa where filial=:f"));
+    q.setParam(QStringLiteral("f"), core::principal().vFilial);
+    q.open();
+    if (!q.isEmpty()) {
+        e.cgc = Bib::SoNumeros(q[QStringLiteral("cgc")].asString());
+        e.dirnfe = q[QStringLiteral("dirnfe")].asString().trimmed();
+    }
+    return e;
+}
+
 QString dinheiroCabecalho(Currency v)
 {
     return QString::number(v.toDouble(), 'f', 2);
@@ -101,7 +121,7 @@ void TFrmCabNF::BtnArqXMLClick()
         return;
     }
     const nfe::TNFe& n = *documento();
-    const QString empresa = core::DM ? Bib::SoNumeros(core::DM->Empr[QStringLiteral("CGC")].asString()) : QString();
+    const QString empresa = empresaCabecalho().cgc;
     if (Bib::SoNumeros(n.Dest.CNPJCPF) != empresa) {
         ui::ui().message(kAtencaoXML,
                          QStringLiteral("Nota Destinada a: \r") + n.Dest.xNome + QStringLiteral(" CNPJ ") + n.Dest.CNPJCPF
@@ -275,7 +295,7 @@ void TFrmCabNF::ChaveNFeExit()
 bool TFrmCabNF::CopiaXMLFF(const QString& arquivo)
 {
     const QString chave = ChaveNFe->text().trimmed();
-    const QString base = core::DM ? core::DM->Empr[QStringLiteral("DIRNFE")].asString().trimmed() : QString();
+    const QString base = empresaCabecalho().dirnfe;
     const QString fornec = QDir(base).filePath(QStringLiteral("FORNEC"));
     // The month of the workstation's clock names the folder.
     const QString mes = QDir(fornec).filePath(QDate::currentDate().toString(QStringLiteral("yyyyMM")));

@@ -1,4 +1,5 @@
 #include "invoicing/headers/tfrmcabonf.h"
+#include "core/bib/bib_busca.h"
 #include "core/forms/componentes.h"
 #include "core/forms/gruporadio.h"
 #include "core/forms/telas.h"
@@ -8,6 +9,7 @@
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "invoicing/headers/camposcabecalho.h"
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 #include "sales/pedido/carregaauxped.h"
@@ -45,6 +47,16 @@ QLineEdit* campoONF(QWidget* pai, QGridLayout* g, int linha, const char* nome, c
 }
 
 } // namespace
+
+QString EstoqueDisponivelPorCodigo(const db::Dialect& d)
+{
+    // On PostgreSQL the codes are compared and ordered as plain texts, so that the
+    // branch's rows come straight from the stock index of the codes as texts.
+    const QString nbook = d.isPostgres() ? QStringLiteral("nbook::text") : QStringLiteral("nbook");
+    return QStringLiteral("select nbook, filial, disp from estoque where ")
+           + Bib::CodigoIgual(d, QStringLiteral("filial"), QStringLiteral(":f"))
+           + QStringLiteral(" and disp>0 order by ") + nbook + QStringLiteral(" limit :n");
+}
 
 TFrmCabONF::TFrmCabONF(QWidget* parent) : TFrmCabecalho(parent)
 {
@@ -235,8 +247,9 @@ void TFrmCabONF::BtnOKClick()
             "select e.filial as FILIAL, e.nbook as NBOOK, e.disp as QTDE, l.di as DI, l.tpprod as TPPROD,"
             " l.publisher as PUBLISHER, l.sellpr as PRLISTA, l.list as PRUNIT, l.prcusto as PRCUSTO,"
             " 0 as VFRETE, 0 as VSEG, 0 as VOUTRO, 0 as NREGANT, '' as NF_ANT, '' as OPANT, f.shortn as SHORTN"
-            " from estoque e inner join livros l on l.nbook=e.nbook left join fornec f on f.codigo=l.publisher"
-            " where e.filial=:f and e.disp>0 order by e.nbook limit :n"));
+            " from (") + EstoqueDisponivelPorCodigo(core::DM->connection().dialect())
+                       + QStringLiteral(") e inner join livros l on l.nbook=e.nbook"
+                                        " left join fornec f on f.codigo=l.publisher order by e.nbook"));
         estoque.setParam(QStringLiteral("f"), core::principal().vFilial);
         estoque.setParam(QStringLiteral("n"), linhas);
         sales::CarregaAuxPed(QStringLiteral("O"), QString(), sales::OrigemItens::Consulta(estoque),

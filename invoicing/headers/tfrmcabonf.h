@@ -19,7 +19,15 @@ class GrupoRadio;
 struct PresetTela;
 }
 
+namespace nvx::db {
+class Dialect;
+}
+
 namespace nvx::invoicing {
+
+// The available stock rows (nbook, filial, disp) of the branch :f, the first :n by
+// product code.
+QString EstoqueDisponivelPorCodigo(const db::Dialect& d);
 
 class TFrmCabONF : public TFrmCabecalho {
 public:
