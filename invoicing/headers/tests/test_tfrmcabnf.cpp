@@ -625,6 +625,80 @@ TEST_P(CabNFTest, XMLLidoUmaSoVezEGravadoComCopia)
     EXPECT_EQ(ui.lastText().left(35), u8("Erro ao gravar uma cópia do xml em "));
 }
 
+TEST_P(CabNFTest, DevolucaoSimbolicaDoXMLAbreAVendaDoExame)
+{
+    // The customer (a school with the file's CNPJ) keeps part of the books of exam 321.
+    exec(QStringLiteral("update cliforn set cgc=?, fj='J', inscr='123' where codigo='C00001'"),
+         {QString::fromLatin1(kCNPJFornecedor)});
+    exec(QStringLiteral("insert into ctr (nped, op, cliforn, tipo, filial, nf, dtped) values (321, '1', 'C00001', 'C',"
+                        " '001', 321, ?)"),
+         {QDateTime(hoje().addDays(-10), QTime(9, 0))});
+    exec(QStringLiteral("insert into movcli (nped, nbook, qtde, qtbaixa, prunit, prlista, filial) values"
+                        " (321, ?, 2, 0, 10, 10, '001')"),
+         {sales::teste::LivroDaLoja(1)});
+    const int linhaExame = conta(QStringLiteral("select nreg from movcli where nped=321"));
+    int leituras = 0;
+    servicosCabecalho().ImportarXML = [&](const LeituraItensXML&, QString&) {
+        ++leituras;
+        db::MemDataSet& itens = core::DM->AuxPed;
+        if (!itens.active())
+            itens.createDataSet();
+        itens.append();
+        itens[QStringLiteral("NBOOK")] = sales::teste::LivroDaLoja(1);
+        itens[QStringLiteral("QTDE")] = 2;
+        itens[QStringLiteral("NREGANT")] = 0;
+        itens[QStringLiteral("TITULO")] = QStringLiteral("LIVRO");
+        itens[QStringLiteral("CFOP")] = QStringLiteral("1918");
+        itens.post();
+        return true;
+    };
+    RevisaoItensXML revisao;
+    servicosCabecalho().RevisaItensXML = [&](const RevisaoItensXML& r) {
+        revisao = r;
+        return true;
+    };
+    NotaFornecedor n;
+    n.ajuste = [this](nfe::TNFe& d) {
+        d.Det[0].Prod.CFOP = QStringLiteral("5918");
+        d.Ide.NFref.New().refNFe = chave(QStringLiteral("11222333000181"), 321);
+    };
+    ScopedUi ui;
+    auto f = abre("aDev_SimbExame", "DevSimbCsg", "CL");
+    leXML(*f, ui, arquivo(n));
+    ASSERT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+    EXPECT_EQ(f->vNotasReferenciadas, QStringLiteral("(000000321)"));
+    falsaTela(true);
+    PedidoRecebido venda;
+    int linhaVendida = -1;
+    QString opAnterior;
+    ui.onModal([&](QDialog&) {
+        teste::CopiaPedido(*sales::TelaPedidoAberta(), venda);
+        db::MemDataSet& itens = core::DM->AuxPed;
+        itens.first();
+        linhaVendida = itens[QStringLiteral("NREGANT")].asInteger();
+        opAnterior = itens[QStringLiteral("OPANT")].asString();
+        return int(ui::mrCancel);
+    });
+    f->BtnOKClick();
+    // The return: its review, its items linked to the exam line, saved at once.
+    EXPECT_TRUE(revisao.devolucao);
+    EXPECT_FALSE(revisao.substituir || revisao.dividir || revisao.cadastrar);
+    EXPECT_EQ(TelaFalsa::recebido.op, QStringLiteral("T"));
+    EXPECT_EQ(TelaFalsa::recebido.vOrigemNF, QStringLiteral("XML"));
+    // Then the exam sale of the books kept, on the exam it settles.
+    ASSERT_TRUE(venda.aberto);
+    EXPECT_EQ(leituras, 2);
+    EXPECT_EQ(core::contexto().Op, QStringLiteral("Venda Exame"));
+    EXPECT_EQ(core::contexto().vES, QStringLiteral("S"));
+    EXPECT_EQ(venda.vOBSNF, u8("Acerto referente Nota Devolução Simbólica 1234"));
+    EXPECT_EQ(venda.vOrigemNF, QStringLiteral("Direta"));
+    EXPECT_EQ(venda.op, QStringLiteral("T"));
+    EXPECT_EQ(linhaVendida, linhaExame);
+    EXPECT_EQ(opAnterior, QStringLiteral("1"));
+    EXPECT_EQ(dm_->AxExame.recordCount(), 1);
+    EXPECT_EQ(f->modalResult(), int(ui::mrOk));
+}
+
 TEST_P(CabNFTest, NotaDigitadaRecusadaDentroDoLancamento)
 {
     // The check inside the posting: the second of two workstations waits for the
