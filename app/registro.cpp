@@ -33,6 +33,7 @@
 #include "fiscal_export/fiscalexportschema.h"
 #include "invoicing/cancellation/registrocancelamento.h"
 #include "invoicing/cancellation/servicosnfecancelamento.h"
+#include "invoicing/headers/registrocabecalhos.h"
 #include "invoicing/invoicingschema.h"
 #include "invoicing/posterior/registroposterior.h"
 #include "invoicing/nfe_service/argumentosnfe.h"
@@ -136,6 +137,7 @@ void registraServicos()
     orders::registraTelasReservas();
     stock::registraTelaRecalculo();
     invoicing::registraTelasNaoAutorizadas();
+    invoicing::registraTelasCabecalhos();
     stock::registraTelasAjustes();
     stock::registraTelasBalanco();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {

@@ -509,6 +509,11 @@ std::optional<FalhaLancamento> LancaOperacao(const ArgumentosLancamento& a)
             declaracoes.restaura();
             if (!ehDeadlock(e))
                 break;
+        } catch (const RecusaLancamento& e) {
+            falha = FalhaLancamento{l.etapa, QString::fromUtf8(e.what()), false, true};
+            custos.restaura();
+            declaracoes.restaura();
+            break;
         } catch (const std::exception& e) {
             falha = FalhaLancamento{l.etapa, QString::fromUtf8(e.what())};
             custos.restaura();
@@ -526,6 +531,8 @@ std::optional<FalhaLancamento> LancaOperacao(const ArgumentosLancamento& a)
 
 QString MensagemFalhaLancamento(const FalhaLancamento& f)
 {
+    if (f.recusa)
+        return f.causa;
     return QStringLiteral("Não foi possível gravar o pedido na operação: ") + f.etapa
         + (f.emUso ? QStringLiteral(" (registro em uso por outra estação)") : QString())
         + QStringLiteral("\n\nVerifique as informações utilizadas e tente novamente.\nSe necessário, entre em contato"

@@ -2,6 +2,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 // Posting an invoiced operation from the order buffers (DM->AuxCtr, DM->AuxPed,
 // DM->AxPgto): the header CTR, one movement row per item, the stock, purchase costs
@@ -18,10 +19,20 @@ int CriaCtr(const QString& op);
 
 // Why a posting failed: the step's name and the cause; `emUso` when another
 // workstation held a row beyond the lock-wait limit.
+// `recusa` when a step refused the operation for a reason the user is told as it is
+// (RecusaLancamento), rather than for a failure.
 struct FalhaLancamento {
     QString etapa;
     QString causa;
     bool emUso = false;
+    bool recusa = false;
+};
+
+// What a step of the posting raises to refuse the operation with a message of its own
+// ("Nota fiscal já cadastrada!"): the posting is undone and the message shown alone.
+class RecusaLancamento : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // The arguments of a posting.

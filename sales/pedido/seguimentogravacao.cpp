@@ -1,6 +1,7 @@
 #include "sales/pedido/seguimentogravacao.h"
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/tdm.h"
+#include "platform/db/connection.h"
 #include "sales/pedido/gravapedido.h"
 #include "sales/pedido/notafiscal.h"
 #include "sales/pedido/pedidoanterior.h"
@@ -58,6 +59,42 @@ void LancaAjusteCompraSimbolica(const ArgumentosLancamento& compra)
         throw std::runtime_error(QString(falha->etapa + QStringLiteral(": ") + falha->causa).toStdString());
 }
 
+bool NotaEntradaCadastrada(db::Connection& c, const QString& cliforn, int nf, const QString& tpnf,
+                           const QString& filial, const QString& serie)
+{
+    return c.scalar(QStringLiteral("select count(*) from nfiscal where cliforn=? and nf=? and tpnf=? and filial=?"
+                                      " and serie=? and es='E'"),
+                       {cliforn, nf, tpnf, filial, serie})
+               .toInt()
+           > 0;
+}
+
+void RecusaNotaEntradaCadastrada(db::Connection& c, const QString& cliforn, const QString& tipo, int nf,
+                                 const QString& tpnf, const QString& filial, const QString& serie)
+{
+    // Two workstations entering the same note meet at the party's row: the second
+    // waits for the first to commit and then finds its note.
+    c.exec(QStringLiteral("update cliforn set tipo=tipo where codigo=? and tipo=?"), {cliforn, tipo});
+    if (NotaEntradaCadastrada(c, cliforn, nf, tpnf, filial, serie))
+        throw RecusaLancamento("Nota fiscal já cadastrada!");
+}
+
+namespace {
+
+// The typed incoming note of the header buffer, checked again inside the posting.
+void RecusaNotaEntradaRepetida()
+{
+    db::MemDataSet& ctr = DM->AuxCtr;
+    const int nf = ctr[QStringLiteral("NF")].asInteger();
+    if (nf <= 0)
+        return;
+    auto texto = [&](const char* c) { return ctr[QString::fromLatin1(c)].asString().trimmed(); };
+    RecusaNotaEntradaCadastrada(DM->connection(), texto("CLIFORN"), texto("TIPO"), nf, texto("TPNF"), texto("FILIAL"),
+                                texto("SERIE"));
+}
+
+} // namespace
+
 void DefineSeguimentosGravacao(ArgumentosLancamento& a, const std::optional<NotaDigitada>& nota)
 {
     const QString& nome = core::contexto().Op;
@@ -68,6 +105,8 @@ void DefineSeguimentosGravacao(ArgumentosLancamento& a, const std::optional<Nota
     compra.seguimento = {};
     compra.etapaSeguimento.clear();
     if (nota) {
+        if (!nota->nossaNF && core::contexto().vES == QLatin1String("E"))
+            passos.push_back([] { RecusaNotaEntradaRepetida(); });
         passos.push_back([compra, n = *nota] {
             GravaNFiscal(compra.op, compra.cfop, compra.natOp, n.arquivoXML, n.chaveNFe, n.uf, n.pessoaFJ, QString(),
                          QString(), n.emissao, n.nossaNF, 0);

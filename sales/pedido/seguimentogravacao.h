@@ -10,6 +10,10 @@
 // supplier's vouchers of a posterior purchase invoice ("NFP Compra"), the price
 // complement of a complementary invoice ("Complementar") and the adjustment of a
 // symbolic purchase ("Compra Simb").
+namespace nvx::db {
+class Connection;
+}
+
 namespace nvx::sales {
 
 // The existing invoice an operation records (its number is in the header buffer).
@@ -22,9 +26,21 @@ struct NotaDigitada {
     bool nossaNF = false; // issued by this company
 };
 
+// Whether the incoming fiscal document of that party, number, document type, branch
+// and series is recorded already.
+bool NotaEntradaCadastrada(db::Connection& c, const QString& cliforn, int nf, const QString& tpnf,
+                           const QString& filial, const QString& serie);
+// Inside a posting's transaction: holds the party's registry row until the commit and
+// raises "Nota fiscal já cadastrada!" when the note is recorded already.
+void RecusaNotaEntradaCadastrada(db::Connection& c, const QString& cliforn, const QString& tipo, int nf,
+                                 const QString& tpnf, const QString& filial, const QString& serie);
+
 // Puts into `a` (the arguments of the posting, filled before) the follow-up steps that
 // apply to the operation name contexto().Op and to `nota`, and the step name a failure
-// shows; none when nothing applies.
+// shows; none when nothing applies. A supplier's note typed for an incoming operation
+// is checked again inside the posting, under the lock of the party's registry row:
+// when another workstation recorded it meanwhile the posting fails with
+// "Nota fiscal já cadastrada!" and nothing of the operation stays.
 void DefineSeguimentosGravacao(ArgumentosLancamento& a, const std::optional<NotaDigitada>& nota);
 
 // The adjustment of a symbolic purchase just posted with `compra`: operation "C"

@@ -125,6 +125,15 @@ protected:
         nvx::sales::GravaCampoAuxCtr(QStringLiteral("CLIFORN"), f.vCF, QStringLiteral("T"));
         nvx::sales::GravaCampoAuxCtr(QStringLiteral("TIPO"), QStringLiteral("F"), QStringLiteral("T"));
     }
+    // A purchase of two copies with the supplier's NF-e 4521 typed.
+    static void notaDigitada(TFrmPed& f)
+    {
+        fornecedor(f);
+        item(f, "000010", 2);
+        f.vNF = QStringLiteral("4521");
+        f.vChaveNFe = QStringLiteral("35261211222333000181550010000045211000045210");
+        nvx::sales::DefineNFAuxCtr(f.vNF, QStringLiteral("NE"), QStringLiteral("1"), QString());
+    }
     // The print question answered with `botao`, asking for `copias` copies.
     static void pergunta(ScopedUi& ui, const char* botao, int copias = 1)
     {
@@ -530,11 +539,7 @@ TEST_P(GravacaoTelaTest, NotaDigitadaQueFalhaNaoDeixaNada)
     contexto().vES = QStringLiteral("E");
     ScopedUi ui;
     TelaValidada f;
-    fornecedor(f);
-    item(f, "000010", 2);
-    f.vNF = QStringLiteral("4521");
-    f.vChaveNFe = QStringLiteral("35261211222333000181550010000045211000045210");
-    nvx::sales::DefineNFAuxCtr(f.vNF, QStringLiteral("NE"), QStringLiteral("1"), QString());
+    notaDigitada(f);
     exec(QStringLiteral("alter table nfiscal rename to nfiscal_fora"));
     pergunta(ui, "BtnOK");
     EXPECT_FALSE(f.BtnGravarClick());
@@ -553,6 +558,27 @@ TEST_P(GravacaoTelaTest, NotaDigitadaQueFalhaNaoDeixaNada)
     EXPECT_EQ(conta(QStringLiteral("select count(*) from nfiscal where nped=? and nf=4521 and xml=?"), {nped, f.vChaveNFe}), 1);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where nped=? and nf=4521"), {nped}), 1);
     EXPECT_EQ(estoque("000010", "disp"), 12);
+}
+
+// The supplier's note recorded by another workstation after the header checked it:
+// the posting checks it again under the party's row and keeps nothing.
+TEST_P(GravacaoTelaTest, NotaDigitadaGravadaPorOutraEstacaoNaoEntraDuasVezes)
+{
+    operacao(QStringLiteral("Compra"), QStringLiteral("FF"));
+    contexto().vES = QStringLiteral("E");
+    ScopedUi ui;
+    TelaValidada f;
+    notaDigitada(f);
+    exec(QStringLiteral("insert into nfiscal (nped, cliforn, nf, tpnf, filial, serie, es) values"
+                        " (999, 'ED0001', 4521, 'NE', '001', '1', 'E')"));
+    pergunta(ui, "BtnOK");
+    EXPECT_FALSE(f.BtnGravarClick());
+    EXPECT_TRUE(ui.texts().contains(QStringLiteral("Nota fiscal já cadastrada!")));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from movfor")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from nfiscal")), 1);
+    EXPECT_EQ(estoque("000010", "disp"), 10);
+    EXPECT_TRUE(f.gravarHabilitado());
 }
 
 // A stored return altered on the screen is rewritten without validation and the screen

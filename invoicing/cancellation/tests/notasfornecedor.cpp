@@ -30,6 +30,8 @@ QByteArray GeradorNotasFornecedor::xml(const NotaFornecedor& n, QString* chave)
     nfe.Ide.dSaiEnt = nfe.Ide.dEmi;
     nfe.Emit.CNPJCPF = n.emitente;
     nfe.Dest.CNPJCPF = n.destinatario;
+    if (n.ajuste)
+        n.ajuste(nfe);
     TNFeW w(nfe);
     w.GerarXml();
     const QString documento =

@@ -6,7 +6,12 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <memory>
+
+namespace nvx::nfe {
+class TNFe;
+}
 
 class CertificadosDeTeste;
 
@@ -23,6 +28,8 @@ struct NotaFornecedor {
     bool outraChave = false;
     bool outroDigest = false;
     bool adulterada = false;
+    // Changes the document before it is written and signed (items, totals, references).
+    std::function<void(nvx::nfe::TNFe&)> ajuste;
 };
 
 class GeradorNotasFornecedor {
