@@ -33,6 +33,7 @@
 #include "fiscal_export/fiscalexportschema.h"
 #include "invoicing/cancellation/registrocancelamento.h"
 #include "invoicing/cancellation/servicosnfecancelamento.h"
+#include "invoicing/headers/registrosubstituicao.h"
 #include "invoicing/invoicingschema.h"
 #include "invoicing/posterior/registroposterior.h"
 #include "invoicing/nfe_service/argumentosnfe.h"
@@ -133,6 +134,7 @@ void registraServicos()
     orders::registraTelas();
     invoicing::registraTelasCancelamento();
     invoicing::registraTelasPosterior();
+    invoicing::registraTelasSubstituicao();
     orders::registraTelasReservas();
     stock::registraTelaRecalculo();
     invoicing::registraTelasNaoAutorizadas();
