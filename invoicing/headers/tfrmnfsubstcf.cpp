@@ -9,6 +9,7 @@
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
+#include "invoicing/cancellation/emissaoestorno.h"
 #include "invoicing/headers/substituicaocupom.h"
 #include "invoicing/nfe_service/argumentosnfe.h"
 #include "invoicing/tfrmnfe.h"
@@ -50,11 +51,6 @@ QString juntaComBrancos(std::initializer_list<QString> partes)
         if (!p.isEmpty())
             l << p;
     return l.join(QLatin1Char(' '));
-}
-
-QString campoAuxCtr(const char* c)
-{
-    return DM->AuxCtr[QString::fromLatin1(c)].asString().trimmed();
 }
 
 } // namespace
@@ -310,14 +306,7 @@ bool TFrmNFSubstCF::Emite()
     a.FPG = venda->fpg;
     a.Parcelas = venda->parc;
     a.FPGRed = QString::number(venda->parc) + QLatin1Char(' ') + venda->fpg;
-    a.Vendedor = campoAuxCtr("VENDEDOR");
-    a.Transportadora = campoAuxCtr("TRANSP");
-    a.FreteCta = campoAuxCtr("FRETECTA");
-    a.Especie = campoAuxCtr("ESPECIE");
-    a.Peso = campoAuxCtr("PESO");
-    a.PLiq = campoAuxCtr("PLIQ");
-    a.QtCompl = DM->AuxCtr[QStringLiteral("QTCOMPL")].asInteger();
-    a.NSite = DM->AuxCtr[QStringLiteral("NSITE")].asInteger();
+    ComplementoDoCabecalho(a);
     a.vEntrega = venda->entrega;
     a.ClienteFornecedor = vCF;
     a.CFOP = cfop;

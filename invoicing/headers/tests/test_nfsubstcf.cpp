@@ -14,6 +14,7 @@
 #include "invoicing/headers/substituicaocupom.h"
 #include "invoicing/headers/tfrmnfsubstcf.h"
 #include "invoicing/tfrmnfe.h"
+#include "recusainsercao.h"
 #include "platform/testing/printto.h"
 #include "platform/testing/screendriver.h"
 #include "sales/pedido/carregaauxped.h"
@@ -87,17 +88,6 @@ protected:
         drv::click(f, QStringLiteral("BtnPesqCF"));
     }
     // A statement on `tabela` refused from now on.
-    void RecusaInsercao(const char* tabela)
-    {
-        const QString t = QString::fromLatin1(tabela);
-        if (isPostgres()) {
-            exec(QStringLiteral("create or replace function recusa() returns trigger language plpgsql as $$ begin"
-                                " raise exception 'recusado'; end $$"));
-            exec(QStringLiteral("create trigger recusa before insert on %1 for each row execute function recusa()").arg(t));
-        } else {
-            exec(QStringLiteral("create trigger recusa before insert on %1 begin select raise(abort, 'recusado'); end").arg(t));
-        }
-    }
     int Operacoes() { return conta(QStringLiteral("select count(*) from ctr where op='S'")); }
     int Numero() { return conta(QStringLiteral("select numero from ctrdfe where tpnf='NE' and serie='1'")); }
     QStringList Documentos()
@@ -234,7 +224,7 @@ TEST_P(NFSubstCFTest, RecusadaFicaGravadaComStatus9)
 TEST_P(NFSubstCFTest, FalhaNaGravacaoOuNaNumeracaoNaoDeixaNadaEDevolveONumero)
 {
     for (const char* tabela : {"movcli", "nfiscal"}) {
-        RecusaInsercao(tabela);
+        nvx::testing::RecusaInsercoes(conn(), QString::fromLatin1(tabela));
         ScopedUi ui;
         TFrmNFSubstCF f;
         Pesquisa(f, 0, QStringLiteral("700"));
@@ -250,8 +240,7 @@ TEST_P(NFSubstCFTest, FalhaNaGravacaoOuNaNumeracaoNaoDeixaNadaEDevolveONumero)
         EXPECT_EQ(Numero(), 2000) << tabela;
         EXPECT_EQ(Documentos(), QStringList()) << tabela;
         EXPECT_EQ(Pedidos(), pedidos) << tabela << ": nothing sent";
-        exec(isPostgres() ? QStringLiteral("drop trigger recusa on %1").arg(QLatin1String(tabela))
-                          : QStringLiteral("drop trigger recusa"));
+        nvx::testing::LiberaInsercoes(conn(), QString::fromLatin1(tabela));
     }
     // The number given back is taken by the next issue.
     ScopedUi ui;
