@@ -38,6 +38,16 @@ QString campoParte(const char* c)
 
 } // namespace
 
+void ReabreAuxPed()
+{
+    if (DM->AuxPed.active())
+        DM->AuxPed.emptyDataSet();
+    else
+        DM->AuxPed.createDataSet();
+    if (!DM->Tipo_Produto.active())
+        DM->Tipo_Produto.open();
+}
+
 void ComplementoDoCabecalho(ArgumentosNFe& a)
 {
     db::DataSet& h = DM->AuxCtr;
@@ -91,12 +101,7 @@ void EmiteNFeEstornoNaTransacao(EmissaoEstorno& e, db::Connection& c, const std:
         throw FalhaEmissaoEstorno(e.mensagem = QStringLiteral("Erro ao incluir o cabeçalho do pedido"));
     sales::GravaCampoAuxCtr(QStringLiteral("OP"), e.codigo, QStringLiteral("T"));
     sales::GravaCampoAuxCtr(QStringLiteral("cliforn"), cliforn, QStringLiteral("T"));
-    if (DM->AuxPed.active())
-        DM->AuxPed.emptyDataSet();
-    else
-        DM->AuxPed.createDataSet();
-    if (!DM->Tipo_Produto.active())
-        DM->Tipo_Produto.open();
+    ReabreAuxPed();
     for (int registro : registros)
         sales::CarregaAuxPed(e.codigo, QStringLiteral("I"), sales::OrigemItens::Pedido(e.nomeArq, registro),
                              sales::FinalidadeItens::EstornaNFe, e.nomeArq);

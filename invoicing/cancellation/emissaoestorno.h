@@ -14,6 +14,10 @@ namespace nvx::invoicing {
 
 struct ArgumentosNFe;
 
+// The item buffer AuxPed emptied (created when closed) and the product-type table
+// open, before stored items are loaded into it.
+void ReabreAuxPed();
+
 // The document's salesperson, carrier, freight payer, species, weights, volumes,
 // web-shop number and tracking code, from the header buffer AuxCtr.
 void ComplementoDoCabecalho(ArgumentosNFe& a);

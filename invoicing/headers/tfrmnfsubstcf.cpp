@@ -258,12 +258,7 @@ bool TFrmNFSubstCF::Emite()
     sales::GravaCampoAuxCtr(QStringLiteral("OP"), QStringLiteral("S"), QStringLiteral("T"));
     sales::GravaCampoAuxCtr(QStringLiteral("cliforn"), vCF, QStringLiteral("T"));
     sales::GravaCampoAuxCtr(QStringLiteral("NF"), QString(), QStringLiteral("T"));
-    if (DM->AuxPed.active())
-        DM->AuxPed.emptyDataSet();
-    else
-        DM->AuxPed.createDataSet();
-    if (!DM->Tipo_Produto.active())
-        DM->Tipo_Produto.open();
+    ReabreAuxPed();
     sales::CarregaAuxPed(QStringLiteral("2"), QStringLiteral("I"), sales::OrigemItens::Pedido(QStringLiteral("movcli"), venda->nped),
                          sales::FinalidadeItens::NFeSubst, QStringLiteral("movcli"));
     // The sale was paid when it was made: the replacing document moves no money.
