@@ -95,20 +95,46 @@ void TFrmTrocaNF::BtnVisClick()
                          ui::Icon::Information);
         return;
     }
+    // 9, before the cancellation: an invoice the company did not issue is excluded
+    // with its items, so the new order takes them from the buffers, loaded while the
+    // rows are still there.
+    db::Connection& c = DM->connection();
+    const auto carregaBuffers = [&] {
+        std::vector<std::pair<int, QString>> cabecalhos;
+        if (canc.Ctr.nf == 0) {
+            cabecalhos.emplace_back(nped, op);
+        } else {
+            QSqlQuery& q = c.select(QStringLiteral("select nped, op from ctr where cliforn=? and nf=? and filial=?"
+                                                   " and coalesce(op,'')<>'0' order by nped"),
+                                    {canc.Ctr.cliforn, canc.Ctr.nf, core::principal().vFilial});
+            while (q.next())
+                cabecalhos.emplace_back(int(db::Field::toInt(q.value(0))), q.value(1).toString().trimmed());
+            q.finish();
+        }
+        if (cabecalhos.empty()
+            || !sales::CarregaAuxCtr(sales::TabelaPedido::CTR, cabecalhos.front().first,
+                                     sales::FinalidadeCarga::TrocaNF))
+            return false;
+        ReabreAuxPed();
+        for (const auto& [pedido, operacao] : cabecalhos)
+            sales::CarregaAuxPed(operacao, QStringLiteral("I"), sales::OrigemItens::Pedido(vNomeArq, pedido),
+                                 sales::FinalidadeItens::TrocaNF, vNomeArq);
+        return true;
+    };
     // 6.
     if (canc.Ctr.bx == QLatin1String("0")) {
         if (ui::ui().message(QStringLiteral("Substituição NF"),
                              QStringLiteral("Este pedido já foi cancelado.\rDeseja fazer uma nova NF com seus dados?"),
                              ui::Icon::Question, ui::Yes | ui::No)
-            != ui::Yes)
+                != ui::Yes
+            || !carregaBuffers())
             return;
-    } else if (!canc.ChecaCancNF() || !canc.MotivoCancNF() || !canc.CancelaNF()) {
+    } else if (!canc.ChecaCancNF() || !canc.MotivoCancNF() || !carregaBuffers() || !canc.CancelaNF()) {
         return;
     }
     core::Ampulheta ampulheta;
     // 7.
     core::ContextoOperacao& ctx = core::contexto();
-    db::Connection& c = DM->connection();
     ctx.Op = Bib::NomeOperacao(op, QString(), canc.Ctr.fpg, 0);
     ctx.vES = c.scalar(QStringLiteral("select es from tpop where codigo=?"), {op}).toString().trimmed();
     static const char* const tipos[] = {"CL", "FF", "FI"};
@@ -122,25 +148,6 @@ void TFrmTrocaNF::BtnVisClick()
     tela->vCF = canc.Ctr.cliforn;
     if (vTipo == QLatin1String("C"))
         tela->SelecionaCli(QStringLiteral("VISUALIZAR"));
-    // 9. The headers the invoice covered.
-    std::vector<std::pair<int, QString>> cabecalhos;
-    if (canc.Ctr.nf == 0) {
-        cabecalhos.emplace_back(nped, op);
-    } else {
-        QSqlQuery& q = c.select(QStringLiteral("select nped, op from ctr where cliforn=? and nf=? and filial=?"
-                                               " and coalesce(op,'')<>'0' order by nped"),
-                                {canc.Ctr.cliforn, canc.Ctr.nf, core::principal().vFilial});
-        while (q.next())
-            cabecalhos.emplace_back(int(db::Field::toInt(q.value(0))), q.value(1).toString().trimmed());
-        q.finish();
-    }
-    if (cabecalhos.empty()
-        || !sales::CarregaAuxCtr(sales::TabelaPedido::CTR, cabecalhos.front().first, sales::FinalidadeCarga::TrocaNF))
-        return;
-    ReabreAuxPed();
-    for (const auto& [pedido, operacao] : cabecalhos)
-        sales::CarregaAuxPed(operacao, QStringLiteral("I"), sales::OrigemItens::Pedido(vNomeArq, pedido),
-                             sales::FinalidadeItens::TrocaNF, vNomeArq);
     // 10. Leaving without saving is confirmed: the old invoice stays cancelled.
     ctx.vNPED = 0;
     tela->ConfiguraTela();

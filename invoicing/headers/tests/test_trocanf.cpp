@@ -65,12 +65,12 @@ protected:
         exec(QStringLiteral("insert into tpop (codigo, es, nome) values ('2', 'S', 'VENDA') on conflict (codigo) do nothing"));
     }
     // A sale of `nbook` invoiced on the paper form `nf` ("NF"), dated `dias` ago.
-    int venda(const char* nbook, int nf, int dias = 0, const char* tpnf = "NF")
+    int venda(const char* nbook, int nf, int dias = 0, const char* tpnf = "NF", bool nossa = true)
     {
         const int nped = vendaAVista(nbook, nf, tpnf);
         exec(QStringLiteral("update ctr set dtped=? where nped=?"),
              {QDateTime(nvx::core::agoraServidor().date().addDays(-dias), QTime(0, 0)), nped});
-        if (nf > 0)
+        if (nf > 0 && nossa)
             exec(QStringLiteral("insert into nfiscal (nped, nf, serie, tpnf, es, filial, nossanf, cliforn, statusnf)"
                                 " values (?, ?, '1', ?, 'S', '001', true, 'C00001', 0)"),
                  {nped, nf, QString::fromLatin1(tpnf)});
@@ -204,6 +204,22 @@ TEST_P(TrocaNFTest, SairSemGravarPerguntaEARetomadaPartedoPedidoCancelado)
     EXPECT_EQ(ui.lastText(), QStringLiteral("Este pedido já foi cancelado.\rDeseja fazer uma nova NF com seus dados?"));
     EXPECT_EQ(itens_, 1);
     EXPECT_EQ(conta("select count(*) from ctr where op='0'"), registros);
+}
+
+// An invoice the company did not issue is excluded with its orders: the new order
+// still carries their items.
+TEST_P(TrocaNFTest, NotaExcluidaLevaOsItensAoNovoPedido)
+{
+    const int nped = venda("000002", 58, 0, "NF", false);
+    ScopedUi ui;
+    TFrmTrocaNF f;
+    lista(f, nped);
+    ui.answer(nvx::ui::Yes); // substitute
+    ui.answer(nvx::ui::Yes); // "A movimentação e a Nota serão excluídas. Continuar?"
+    modais(ui, true, {true});
+    f.BtnVis->click();
+    EXPECT_EQ(conta("select count(*) from ctr where nped=?", {nped}), 0);
+    EXPECT_EQ(itens_, 1);
 }
 
 NVX_INSTANTIATE_DB_TEST(TrocaNFTest);
