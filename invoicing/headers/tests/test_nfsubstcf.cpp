@@ -23,6 +23,8 @@
 #include "platform/testing/scriptedui.h"
 
 #include <QComboBox>
+#include <QProcess>
+#include <cstdio>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +41,36 @@ namespace {
 
 constexpr int kVenda = 700;
 constexpr int kCupom = 321;
+
+// The dialog of a workstation replacing the NFC-e of sale 700, as a user would.
+// True when this one issued the document.
+bool SubstituiVenda()
+{
+    TFrmNFSubstCF f;
+    f.cmbxTPNF->setCurrentIndex(0);
+    drv::setText(f, QStringLiteral("Nped"), QString::number(kVenda));
+    drv::click(f, QStringLiteral("BtnPesqCF"));
+    drv::click(f, QStringLiteral("BtnOK"));
+    return f.modalResult() == ui::mrOk;
+}
+
+// The second workstation of the test of two at once; the test reads the outcome
+// from the database.
+const bool kModoSubstituicao = (nvx::testing::RegistraModoEstacao(
+                                    QStringLiteral("substituicao"),
+                                    [](invoicing::TFrmNFE& servico, const QString&) {
+                                        invoicing::FrmNFE = &servico;
+                                        core::principal().vSNFisc = QStringLiteral("1");
+                                        core::DM->Empr.open();
+                                        core::DM->Empr.locate(QStringLiteral("FILIAL"), QStringLiteral("001"));
+                                        ScopedUi ui;
+                                        const bool emitiu = SubstituiVenda();
+                                        std::fprintf(stderr, "estacao: %s\n",
+                                                     qPrintable(emitiu ? QStringLiteral("emitida") : ui.lastText()));
+                                        invoicing::FrmNFE = nullptr;
+                                        return true;
+                                    }),
+                                true);
 
 class NFSubstCFTest : public nvx::testing::EmissaoTest, protected PedidoTeste {
 protected:
@@ -279,6 +311,24 @@ TEST_P(NFSubstCFTest, SegundaGravacaoDoMesmoCupomRecusadaNaTransacao)
     ASSERT_TRUE(falha.has_value());
     EXPECT_EQ(falha->substituta, QStringLiteral("2001"));
     EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), antes);
+}
+
+TEST_P(NFSubstCFTest, DuasEstacoesAoMesmoTempoSubstituemOCupomUmaVez)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "workstations at once on the server engine";
+    QProcess* outra = Estacao(QStringLiteral("substituicao"));
+    {
+        ScopedUi ui;
+        SubstituiVenda();
+    }
+    if (outra->state() != QProcess::NotRunning)
+        ASSERT_TRUE(outra->waitForFinished(120000));
+    EXPECT_EQ(outra->exitCode(), 0);
+    EXPECT_EQ(Operacoes(), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from nfiscal n join ctr c on c.nped=n.nped where c.op='S'")), 1);
+    EXPECT_EQ(Numero(), 2001);
+    EXPECT_FALSE(scalar(QStringLiteral("select imp from ctrdfe where tpnf='NE'")).toBool());
 }
 
 NVX_INSTANTIATE_DB_TEST(NFSubstCFTest);
