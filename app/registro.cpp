@@ -34,6 +34,7 @@
 #include "invoicing/cancellation/registrocancelamento.h"
 #include "invoicing/cancellation/servicosnfecancelamento.h"
 #include "invoicing/headers/registrocabecalhos.h"
+#include "invoicing/headers/registrosubstituicao.h"
 #include "invoicing/invoicingschema.h"
 #include "invoicing/posterior/registroposterior.h"
 #include "invoicing/nfe_service/argumentosnfe.h"
@@ -134,6 +135,7 @@ void registraServicos()
     orders::registraTelas();
     invoicing::registraTelasCancelamento();
     invoicing::registraTelasPosterior();
+    invoicing::registraTelasSubstituicao();
     orders::registraTelasReservas();
     stock::registraTelaRecalculo();
     invoicing::registraTelasNaoAutorizadas();
@@ -232,6 +234,16 @@ void registraServicos()
     canc.EnviarEmail = [](const QString& tpnf, const QString& arquivo, const QString& email, const QString& nf,
                           const QString& serie, const QString& emailTransp, const QString& nome, const QString& fj) {
         return invoicing::FrmNFE && invoicing::FrmNFE->EnviarEmail(tpnf, arquivo, email, nf, serie, emailTransp, nome, fj);
+    };
+    // The reversal NF-e of a note past its cancellation term is built and issued by it.
+    canc.CriarXML = [](const invoicing::ArgumentosNFe& a) { return ServicoNFe().CriarXML(a); };
+    canc.EmitirNFe = [](const QString& tpnf, const QString& arquivo, const QString& op, QString& retorno,
+                        QString& motivo) {
+        invoicing::TFrmNFE& s = ServicoNFe();
+        const bool autorizada = s.EmitirNFe(tpnf, arquivo, op);
+        retorno = s.MsgRetorno;
+        motivo = s.MsgMotivo;
+        return autorizada;
     };
     // The embarkation of an export asked where an invoice is issued again.
     core::registraEscolha(QStringLiteral("TFrmNFExp"), [](const core::PresetTela&, QWidget* parent) {

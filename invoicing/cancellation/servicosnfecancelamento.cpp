@@ -37,6 +37,10 @@ ServicosNFeCancelamento servicosPadrao()
     s.ImprimirNFe = [](const QString&, const QString&, bool) -> bool { return false; };
     s.EnviarEmail = [](const QString&, const QString&, const QString&, const QString&, const QString&, const QString&,
                        const QString&, const QString&) -> bool { return false; };
+    s.CriarXML = [](const ArgumentosNFe&) -> QString { return QStringLiteral("Erro - Serviço de NF-e indisponível"); };
+    s.EmitirNFe = [](const QString&, const QString&, const QString&, QString&, QString&) -> bool {
+        RotinaNFeAusente("EmitirNFe");
+    };
     return s;
 }
 

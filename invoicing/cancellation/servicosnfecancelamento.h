@@ -5,6 +5,8 @@
 
 namespace nvx::invoicing {
 
+struct ArgumentosNFe;
+
 // What the consult screen asks of the issuing service: the status of a document at the
 // state's authority, its cancellation and correction-letter events, the voiding of a
 // range, the e-mails and prints of events and the SAT cancellation receipt. Each is
@@ -45,6 +47,13 @@ struct ServicosNFeCancelamento {
     std::function<bool(const QString& tpnf, const QString& arquivo, const QString& email, const QString& nf,
                        const QString& serie, const QString& emailTransp, const QString& nome, const QString& fj)>
         EnviarEmail;
+    // The reversal NF-e: the document built from the order buffers (its full path, or
+    // a text beginning "Erro") and issued (true when authorised, the service's answer
+    // in `msgRetorno` and `msgMotivo`).
+    std::function<QString(const ArgumentosNFe& a)> CriarXML;
+    std::function<bool(const QString& tpnf, const QString& arquivo, const QString& op, QString& msgRetorno,
+                       QString& msgMotivo)>
+        EmitirNFe;
 };
 
 // What a routine of the issuing service that this build does not have yet answers:

@@ -145,9 +145,10 @@ void TFrmCancNF::BtnFiltrarClick()
                       " c.es, c.nf, c.nsite, c.cliforn, c.vendedor, '' as nop from ctr c"
                       " left join cliforn f on f.codigo=c.cliforn and f.tipo=:tipo"
                       " left join nfiscal n on n.nped=c.nped"
-                      " where c.filial=:filial and c.tipo=:tipo2 and (c.op is null or c.op<>'0')"
-                      " and (c.bx is null or c.bx<>'0') and exists (select 1 from %1 m where m.nped=c.nped)")
-                      .arg(vNomeArq);
+                      " where c.filial=:filial and c.tipo=:tipo2%2 and exists (select 1 from %1 m where m.nped=c.nped)")
+                      .arg(vNomeArq, ListaCancelados ? QString()
+                                                     : QStringLiteral(" and (c.op is null or c.op<>'0')"
+                                                                      " and (c.bx is null or c.bx<>'0')"));
     const int ped = Ped->text().trimmed().toInt();
     const int nf = NF->text().trimmed().toInt();
     if (ped > 0)

@@ -22,7 +22,7 @@ public:
     void ODClick();
     void BtnFiltrarClick();
     void BtnLimparClick();
-    void BtnVisClick();
+    virtual void BtnVisClick();
 
     QLineEdit* Ped;
     QLineEdit* NF;
@@ -40,6 +40,9 @@ public:
 
     QString vNomeArq = QStringLiteral("movcli");
     QString vTipo = QStringLiteral("C");
+    // The list also shows cancelled operations and cancellation records (the
+    // substitution of an invoice resumes from an order already cancelled).
+    bool ListaCancelados = false;
 
 protected:
     void formShow() override;

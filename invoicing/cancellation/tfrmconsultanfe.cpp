@@ -41,6 +41,7 @@ const QString kCancExt = QStringLiteral("Cancelamento Extemporâneo NFe");
 const QString kInutilizar = QStringLiteral("Inutilizar NFe/NFCe");
 const QString kCarta = QStringLiteral("Carta de Correção");
 const QString kChaveAcesso = QStringLiteral("Inclusão de Chave de Acesso");
+const QString kEstorno = QStringLiteral("Estorno/Ajuste NFe");
 
 void erroNFe(const QString& texto)
 {
@@ -82,6 +83,11 @@ TFrmConsultaNFe::TFrmConsultaNFe(QWidget* parent) : TFrmBase(parent)
                                      " obter autorização com seu contador, junto a SEFAZ.");
     LblCancExtNFe->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     LblCancExtNFe->setVisible(false);
+    LblEstorno = core::CriaRotulo(this, "LblEstorno",
+                                  "  ATENÇÃO: Podem ser estornadas/ajustadas as seguintes operações:\n- Devolução Compra,"
+                                  " Dev. Consignação, Dev. Simbólica Consignação\n- Doação e Venda Entrega Futura");
+    LblEstorno->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    LblEstorno->setVisible(false);
     lbTPNF = core::CriaRotulo(this, "lbTPNF", "Tipo:");
     cmbxTPNF = new QComboBox(this);
     cmbxTPNF->setObjectName(QStringLiteral("cmbxTPNF"));
@@ -128,6 +134,7 @@ TFrmConsultaNFe::TFrmConsultaNFe(QWidget* parent) : TFrmBase(parent)
     auto* g = new QGridLayout(this);
     g->addWidget(LbTitulo, 0, 0, 1, 4);
     g->addWidget(LblCancExtNFe, 1, 0, 1, 4);
+    g->addWidget(LblEstorno, 1, 0, 1, 4);
     g->addWidget(lbTPNF, 2, 0);
     g->addWidget(cmbxTPNF, 2, 1);
     g->addWidget(lbSerie, 2, 2);
@@ -185,6 +192,17 @@ void TFrmConsultaNFe::FormShow()
     if (titulo() == kCarta || titulo() == kCancExt) {
         cmbxTPNF->setCurrentIndex(0);
         cmbxTPNFChange();
+    }
+    if (titulo() == kEstorno) {
+        // The type stays "NE"; the note is found by its number alone.
+        vTpNF = QStringLiteral("NE");
+        for (QWidget* w : std::initializer_list<QWidget*>{LblEstorno, LblInicio, NFe, BtnPesqNF})
+            w->setVisible(true);
+        for (QWidget* w : std::initializer_list<QWidget*>{lbTPNF, cmbxTPNF, lbSerie, SerieNFe, LbMotivo, EdMotivo})
+            w->setVisible(false);
+        BtnOK->setText(QStringLiteral("&Estornar"));
+        BtnOK->setToolTip(QStringLiteral("Estornar/Ajustar NFe"));
+        BtnOK->setEnabled(false);
     }
     setToolTip(titulo());
 }
@@ -320,7 +338,10 @@ void TFrmConsultaNFe::BtnPesqNFClick()
         return;
     }
     const QString campo = t == kCancelamento && vTpNF == QLatin1String("CE") ? QStringLiteral("nped") : QStringLiteral("nf");
-    if (ok && t != kInutilizar)
+    if (t == kEstorno) {
+        if (!pesquisaEstorno(ok ? valor : -1))
+            return;
+    } else if (ok && t != kInutilizar)
         leNota(campo + QStringLiteral("=? and serie=? and tpnf=? and filial=? and nossanf=?"),
                {valor, serie, vTpNF, filial, true});
     if (!nota.achada) {
@@ -341,6 +362,12 @@ void TFrmConsultaNFe::BtnPesqNFClick()
             return;
         }
         leCartas();
+    } else if (t == kEstorno) {
+        LbMotivo->setText(QStringLiteral("Motivo"));
+        LbMotivo->setStyleSheet(QStringLiteral("color: black"));
+        LbMotivo->setVisible(true);
+        EdMotivo->setVisible(true);
+        BtnOK->setEnabled(true);
     } else if (t.startsWith(kCancelamento)) {
         LbMotivo->setText(QStringLiteral("Motivo"));
         LbMotivo->setStyleSheet(QString());
@@ -418,6 +445,8 @@ void TFrmConsultaNFe::BtnOKClick()
             CartaCorrecao();
         } else if (t == kChaveAcesso) {
             IncluiChaveAcesso();
+        } else if (t == kEstorno) {
+            EstornaNFe();
         } else if (t == kConsulta) {
             vStatus = servicosNFeCancelamento().ConsultarNFe(nota.dtemissao, nota.xml, QStringLiteral("Consulta"),
                                                              nota.tpnf);

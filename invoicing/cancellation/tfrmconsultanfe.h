@@ -41,6 +41,9 @@ public:
     void InutilizaNFe();
     void CartaCorrecao();
     void IncluiChaveAcesso();
+    // "Estorno/Ajuste NFe": the found note's orders cancelled and its reversal NF-e
+    // issued, recorded together in one transaction.
+    void EstornaNFe();
     // The authorisation of a document of the company recovered from the authority:
     // `XML` the file name in the issuing service's folder, with the type, number,
     // series and emission date of the note; the party's registry row is the one of
@@ -53,6 +56,7 @@ public:
 
     QLabel* LbTitulo;
     QLabel* LblCancExtNFe;
+    QLabel* LblEstorno;
     QLabel* lbTPNF;
     QComboBox* cmbxTPNF;
     QLabel* lbSerie;
@@ -116,6 +120,8 @@ private:
     void semNota();
     void criaImportacaoAutomatica(class QGridLayout* grade);
     void pesquisaChave();
+    // The search of the reversal mode: the header of an operation that may be reversed.
+    bool pesquisaEstorno(int numero);
 
     // What the search remembers for the actions and the e-mail.
     QString vES_, vTipoReg_ = QStringLiteral("C"), vNomeArq_ = QStringLiteral("movcli");
@@ -127,6 +133,8 @@ private:
     QDate dtCarta_;
     // The party of the note found by its key.
     QString codigoChave_;
+    // The operation of the note found in the reversal mode (CtrAjuste.OP).
+    QString opAjuste_;
 };
 
 } // namespace nvx::invoicing

@@ -115,27 +115,6 @@ void GravaCabecalhos(db::Connection& c, const NotaPosterior& n)
     }
 }
 
-} // namespace
-
-void GravaImpostosItens(db::Connection& c, const QString& tabela)
-{
-    db::DataSet& itens = DM->AuxPed;
-    for (itens.first(); !itens.eof(); itens.next()) {
-        db::Query m(&c);
-        m.setSql(QStringLiteral("select * from %1 where nreg=:nreg").arg(tabela));
-        m.setParam(QStringLiteral("nreg"), itens[QStringLiteral("NREG")].value());
-        m.open();
-        if (m.eof())
-            continue;
-        m.edit();
-        sales::CopiaImpostosItem(m);
-        m.post();
-    }
-    itens.first();
-}
-
-namespace {
-
 // The plan the user changed (or merged) written again for the group.
 bool RefazParcelas(db::Connection& c, const NotaPosterior& n, const FormasPagamento& formas)
 {
@@ -215,7 +194,7 @@ bool GravaNFPos(const NotaPosterior& n)
     for (int nped : n.pedidos)
         TravaPedidoSemNota(c, nped);
     GravaCabecalhos(c, n);
-    GravaImpostosItens(c, n.tabela);
+    sales::GravaImpostosItens(c, n.tabela);
     // The invoice row takes number, type and series from the header buffer.
     sales::DefineNFAuxCtr(QString::number(n.numero), n.tpnf, n.serie, QString());
     sales::GravaNFiscal(n.vOP, n.cfop, n.natOp, n.xml, n.xml, n.uf, n.pessoaFJ, QString(), QString(), n.dtEmissao,

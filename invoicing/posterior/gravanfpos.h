@@ -48,8 +48,6 @@ public:
 // The marked order, read under its lock, must still have no number and not be
 // cancelled; otherwise PedidoJaFaturado ("Pedido N já foi faturado em outra estação.").
 void TravaPedidoSemNota(db::Connection& c, int nped);
-// Each item of AuxPed gives its calculated taxes to its row (NREG) of the item table.
-void GravaImpostosItens(db::Connection& c, const QString& tabela);
 
 // Writes the invoice in one transaction: each marked CTR row locked and still without
 // number and not cancelled (else "Pedido N já foi faturado em outra estação."), its

@@ -22,6 +22,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/ui.h"
+#include "sales/pedido/copiaimpostos.h"
 #include "sales/pedido/carregaauxped.h"
 #include "sales/pedido/cfoppedido.h"
 #include "sales/pedido/notafiscal.h"
@@ -537,7 +538,7 @@ bool TFrmNFPos::emiteNota(int nped, const QString& tpEmissao)
         db::Transaction t(c);
         TravaPedidoSemNota(c, nped);
         etapa = QStringLiteral("Tabela Movimento de Cliente");
-        GravaImpostosItens(c, QStringLiteral("movcli"));
+        sales::GravaImpostosItens(c, QStringLiteral("movcli"));
         // Raises without giving the number back: the rollback keeps this workstation's
         // hold, so the number is given back by the handlers below.
         sales::GravaNumeroNFNaOperacao(op, tpEmissao, numero, serie, cfop, natureza, QString(), QString(), uf, fj,

@@ -16,6 +16,7 @@
 #include <QDirIterator>
 #include <cstdio>
 #include <QFile>
+#include <map>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -192,6 +193,22 @@ QProcess* EmissaoTest::Estacao(const QString& modo, const QString& arquivo)
     return estacoes_.back().get();
 }
 
+namespace {
+
+std::map<QString, std::function<bool(invoicing::TFrmNFE&, const QString&)>>& modosEstacao()
+{
+    static std::map<QString, std::function<bool(invoicing::TFrmNFE&, const QString&)>> modos;
+    return modos;
+}
+
+} // namespace
+
+void RegistraModoEstacao(const QString& modo,
+                         std::function<bool(invoicing::TFrmNFE& servico, const QString& arquivo)> roda)
+{
+    modosEstacao()[modo] = std::move(roda);
+}
+
 bool RodaEstacao()
 {
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -220,7 +237,9 @@ bool RodaEstacao()
         ScopedUi ui;
         auto form = NovoServico();
         const QString modo = env.value(QStringLiteral("NVX_ESTACAO"));
-        if (modo == QLatin1String("reenvio")) {
+        if (const auto proprio = modosEstacao().find(modo); proprio != modosEstacao().end()) {
+            ok = proprio->second(*form, env.value(QStringLiteral("NVX_ESTACAO_ARQUIVO")));
+        } else if (modo == QLatin1String("reenvio")) {
             // The other workstation may have sent every row already; the test
             // that started this one checks the rows and the requests.
             form->EnviarNFCeOffLine();

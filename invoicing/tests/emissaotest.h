@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace nvx::invoicing {
@@ -68,5 +69,11 @@ protected:
 // What a second workstation started by Estacao does, once its database and folders
 // are set: true when its run went through.
 bool RodaEstacao();
+
+// A run of its own for the workstation mode `modo`, with the issuing service of the
+// workstation and the file Estacao was given; registered by the test program that
+// starts such a workstation.
+void RegistraModoEstacao(const QString& modo,
+                         std::function<bool(invoicing::TFrmNFE& servico, const QString& arquivo)> roda);
 
 } // namespace nvx::testing

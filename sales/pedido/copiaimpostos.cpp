@@ -1,5 +1,10 @@
 #include "sales/pedido/copiaimpostos.h"
 #include "core/sistema/tdm.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/sqlparams.h"
+
+#include <stdexcept>
 
 namespace nvx::sales {
 
@@ -19,6 +24,25 @@ void CopiaImpostosItem(db::DataSet& movimento)
 {
     for (const QString& coluna : ColunasImpostosItem())
         movimento[coluna] = core::DM->AuxPed[coluna].value();
+}
+
+void GravaImpostosItens(db::Connection& c, const QString& tabela)
+{
+    if (!db::isPlainIdentifier(tabela))
+        throw std::invalid_argument("tabela de itens inválida");
+    db::DataSet& itens = core::DM->AuxPed;
+    for (itens.first(); !itens.eof(); itens.next()) {
+        db::Query m(&c);
+        m.setSql(QStringLiteral("select * from %1 where nreg=:nreg").arg(tabela));
+        m.setParam(QStringLiteral("nreg"), itens[QStringLiteral("NREG")].value());
+        m.open();
+        if (m.eof())
+            continue;
+        m.edit();
+        CopiaImpostosItem(m);
+        m.post();
+    }
+    itens.first();
 }
 
 } // namespace nvx::sales

@@ -73,7 +73,8 @@ void ConfereRateioDespesas()
 
 bool ValidaImpostosItens(const QString& op, const QString& uf, const QString& tpnf, const QString& serie,
                          const QString& pessoaFJ, const QString& origemNF, const QString& tipoUtilizacao,
-                         const QString& cfop, bool contribuinte, bool simplesNacional, bool mostrar)
+                         const QString& cfop, bool contribuinte, bool simplesNacional, bool mostrar,
+                         QString* relatorio)
 {
     db::DataSet& ped = DM->AuxPed;
     const ParametrosImpostoItem p{core::contexto().vES, op, uf, tpnf, serie, pessoaFJ, origemNF, tipoUtilizacao, cfop,
@@ -111,7 +112,7 @@ bool ValidaImpostosItens(const QString& op, const QString& uf, const QString& tp
     }
     ped.enableControls();
     const bool recusa = !erros.isEmpty() || !tipos.isEmpty() || !cest.isEmpty();
-    if (mostrar && (recusa || !barras.isEmpty())) {
+    if ((mostrar || relatorio) && (recusa || !barras.isEmpty())) {
         QString texto;
         const auto bloco = [&](const char* titulo, const QString& linhas) {
             if (!linhas.isEmpty())
@@ -121,7 +122,10 @@ bool ValidaImpostosItens(const QString& op, const QString& uf, const QString& tp
         bloco("Itens faltando informações no Tipo de Produto:", tipos);
         bloco("Itens com Código de Barra/ISBN vazio ou inválido:", barras);
         bloco("Itens com Substuição Tributária faltando CEST no Tipo de Produto:", cest);
-        ui::ui().message(QStringLiteral("Atenção!"), texto, ui::Icon::Error);
+        if (relatorio)
+            *relatorio = texto;
+        else
+            ui::ui().message(QStringLiteral("Atenção!"), texto, ui::Icon::Error);
     }
     if (recusa)
         return false;

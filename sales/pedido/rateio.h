@@ -19,9 +19,12 @@ void ConfereRateioDespesas();
 // Recomputes every item's taxes with the arguments given and checks the items before
 // an invoice is issued: calculation errors, product types lacking data or a CEST are
 // refused (false); an empty or invalid barcode is only reported. Valid ISBNs are
-// stored as EAN-13. With `mostrar` the findings are shown in one message.
+// stored as EAN-13. With `mostrar` the findings are shown in one message; with
+// `relatorio` that message's text is kept there instead (a caller inside a
+// transaction shows it after the rollback).
 bool ValidaImpostosItens(const QString& op, const QString& uf, const QString& tpnf, const QString& serie,
                          const QString& pessoaFJ, const QString& origemNF, const QString& tipoUtilizacao,
-                         const QString& cfop, bool contribuinte, bool simplesNacional, bool mostrar);
+                         const QString& cfop, bool contribuinte, bool simplesNacional, bool mostrar,
+                         QString* relatorio = nullptr);
 
 } // namespace nvx::sales

@@ -50,6 +50,21 @@ protected:
         cabecalho("SERIE", QStringLiteral("1"));
         cabecalho("TPNF", QString::fromLatin1(tpnf));
     }
+    // A cash sale of one `nbook` to C00001 posted, with its invoice `nf` of type
+    // `tpnf` on the header when `nf` is above 0; its order number.
+    int vendaAVista(const char* nbook, int nf = 0, const char* tpnf = "")
+    {
+        dm_->AuxPed.createDataSet();
+        nvx::sales::IniciaAuxCtr();
+        operacao("Venda", "S", "CL", "2", "C00001");
+        cabecalho("FPG", QStringLiteral("R$"));
+        if (nf > 0)
+            notaNoCabecalho(nf, tpnf);
+        item(nbook, 1, 10, 10);
+        exec(QStringLiteral("delete from axpgto"));
+        pagamento("R$", 10);
+        return posta("2");
+    }
     // The reversal of `nped` without the checks: the headers of its invoice.
     bool cancela(int nped, const char* tabela = "movcli", const char* tipo = "C", bool limpar = false)
     {

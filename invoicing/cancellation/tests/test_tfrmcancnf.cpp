@@ -16,19 +16,7 @@ namespace {
 
 class TFrmCancNFTest : public CancelamentoTest {
 protected:
-    int venda(const char* tpnf = "", int nf = 0)
-    {
-        dm_->AuxPed.createDataSet();
-        nvx::sales::IniciaAuxCtr();
-        operacao("Venda", "S", "CL", "2", "C00001");
-        cabecalho("FPG", QStringLiteral("R$"));
-        if (nf > 0)
-            notaNoCabecalho(nf, tpnf);
-        item("000001", 1, 10, 10);
-        exec(QStringLiteral("delete from axpgto"));
-        pagamento("R$", 10);
-        return posta("2");
-    }
+    int venda(const char* tpnf = "", int nf = 0) { return vendaAVista("000001", nf, tpnf); }
     // The screen listing order `nped`.
     void lista(TFrmCancNF& f, int nped)
     {
