@@ -3,6 +3,7 @@
 #include "cash/tfrmauditoria.h"
 #include "cash/tfrmcfcx.h"
 #include "cash/tfrmcheques.h"
+#include "cash/tfrmcredcl.h"
 #include "cash/tfrmdevdinheiro.h"
 #include "cash/tfrmsgrsup.h"
 #include "cash/tfrmtroca.h"
@@ -40,6 +41,7 @@ void registraTelas()
     core::registraTelaSimples<TFrmDevDinheiro>(QStringLiteral("TFrmDevDinheiro"));
     core::registraTelaSimples<TFrmTrocaFPG>(QStringLiteral("TFrmTrocaFPG"));
     core::registraTelaSimples<TFrmAudSdCli>(QStringLiteral("TFrmAudSdCli"));
+    core::registraTelaSimples<TFrmCredCL>(QStringLiteral("TFrmCredCL"));
 }
 
 } // namespace nvx::cash
