@@ -5,6 +5,7 @@
 #include "cash/tfrmcheques.h"
 #include "cash/tfrmcredcl.h"
 #include "cash/tfrmdevdinheiro.h"
+#include "cash/tfrmfpg.h"
 #include "cash/tfrmsgrsup.h"
 #include "cash/tfrmtroca.h"
 #include "cash/tfrmtrocafpg.h"
@@ -42,6 +43,7 @@ void registraTelas()
     core::registraTelaSimples<TFrmTrocaFPG>(QStringLiteral("TFrmTrocaFPG"));
     core::registraTelaSimples<TFrmAudSdCli>(QStringLiteral("TFrmAudSdCli"));
     core::registraTelaSimples<TFrmCredCL>(QStringLiteral("TFrmCredCL"));
+    core::registraTelaSimples<TFrmFPG>(QStringLiteral("TFrmFPG"));
 }
 
 } // namespace nvx::cash
