@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 using namespace nvx;
 
@@ -118,9 +119,14 @@ int linhasDriver(db::Connection& c, const QString& sql, const QVariantList& para
     for (int i = 0; i < params.size(); ++i)
         r.bindValue(i, c.toDb(params[i]));
     r.exec();
+    // Every value read, as the program reads the rows it lists.
     int n = 0;
-    while (r.next())
+    const int colunas = r.record().count();
+    while (r.next()) {
+        for (int i = 0; i < colunas; ++i)
+            r.value(i);
         ++n;
+    }
     return n;
 }
 
@@ -147,16 +153,8 @@ void medeCreditos(db::Backend backend)
     // The balance audit over every customer, its rows written for this workstation.
     const double audita = bench::mediana(3, [&] { n = cash::AuditaSaldosClientes(c, QStringLiteral("BENCH"), QString(), inicio); });
     const double auditaBase = bench::mediana(3, [&] {
-        linhasDriver(c,
-                     QStringLiteral("select x.cliforn, f.nome, x.deb, x.cred, coalesce(m.saldo, 0) from"
-                                    " (select cliforn, sum(case when dc='D' then valor else 0 end) as deb,"
-                                    " sum(case when dc='C' then valor else 0 end) as cred from caixa"
-                                    " where cliforn in (select cliforn from caixa where dc='D' and data>=?)"
-                                    " group by cliforn) x inner join cliforn f on f.codigo=x.cliforn and f.tipo='C'"
-                                    " left join (select cliforn, sum(vlvencto) as saldo from movfin where tipo='C' and"
-                                    " baixa='N' and fpg in ('BR','DC','RR') and nominal is null group by cliforn) m"
-                                    " on m.cliforn=x.cliforn where abs(round((coalesce(m.saldo, 0) - (x.deb - x.cred))"
-                                    " * 10000)) > 100 order by f.nome"),
+        QString sql = cash::SqlAuditoriaSaldos(false);
+        linhasDriver(c, sql.replace(QStringLiteral(":inicio"), QStringLiteral("?")),
                      {inicio});
     });
     comparacao(motor, "auditoria de saldo (Novo Rel)", n, audita, auditaBase, sqlite);
