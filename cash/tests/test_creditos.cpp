@@ -291,6 +291,20 @@ TEST_P(CreditosTest, TheScreenListsCommitsAndReports)
         f.CredCL.locate(QStringLiteral("NREG"), 3);
         f.BtnMovFin->click();
         EXPECT_EQ(ui_.lastText(), QStringLiteral("Créditos baixados não podem ser alterados"));
+        // A manual credit whose cash-book row another credit still uses, then one deleted.
+        credito(50, 0, 8, "PARTE", 8);
+        exec(QStringLiteral("update credcl set nregcx=77 where nreg in (4, 50)"));
+        f.BtnFiltrar->click();
+        f.CredCL.locate(QStringLiteral("NREG"), 4);
+        f.BtnExcluir->click();
+        EXPECT_EQ(ui_.lastText(), QStringLiteral("Atenção: Crédito Desdobrado!\nZere todos os créditos na Movimentação "
+                                                 "Financeira para fazer a exclusão"));
+        exec(QStringLiteral("update credcl set nregcx=null where nreg=4"));
+        f.BtnFiltrar->click();
+        f.CredCL.locate(QStringLiteral("NREG"), 4);
+        ui_.answer(nvx::ui::Yes);
+        f.BtnExcluir->click();
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from credcl where nreg=4")), 0);
         return -1;
     });
     nvx::core::abreTela({QStringLiteral("TFrmCredCL"), {}}, QStringLiteral("MnuCredCLClick"));
@@ -307,7 +321,7 @@ TEST_P(CreditosTest, TheScreenListsCommitsAndReports)
     rt::expectInOrder(rt::simplified(rt::pdfPages(pdf).join(QString())),
                       {QStringLiteral("Créditos de Clientes"), QStringLiteral("Valor Baixa Bx"),
                        QStringLiteral("MANUAL MARIA 30,00 30,00 N"), QStringLiteral("Quantidade: 5"),
-                       QStringLiteral("Totais: 165,00 40,00")});
+                       QStringLiteral("Totais: 168,00 48,00")});
     nvx::db::Query rel(&conn());
     rel.setSql(SqlRelatorioCliente());
     rel.setParam(QStringLiteral("cliforn"), QStringLiteral("C00001"));
