@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -165,6 +166,28 @@ TEST_P(CreditosTest, ACommitmentOverChangedRowsOrBeyondItsLimitsWritesNothing)
         exec(QStringLiteral("update credcl set vlbaixa=0"));
         direitoFin(true);
     }
+}
+
+// Two workstations committing one credit read at the same moment: one commitment,
+// the other told, the credit split once.
+TEST_P(CreditosTest, TwoWorkstationsCommitOneCreditOnce)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the file engine holds the whole database for one writer";
+    const int k = credito(1, 0, 100);
+    const int p1 = parcela(100), p2 = parcela(100);
+    const Empenho e1 = empenho(k, p1, 30), e2 = empenho(k, p2, 40);
+    const auto erros = aoMesmoTempo(2, [&](nvx::db::Connection& c, int estacao) {
+        EmpenhaCredito(c, estacao == 0 ? e1 : e2);
+    });
+    EXPECT_EQ(int(std::count(erros.begin(), erros.end(),
+                             QStringLiteral("O crédito ou o lançamento foi alterado em outra estação. Refaça a operação.")
+                                 .toStdString())),
+              1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from credcl")), 2);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select sum(credito) from credcl")).toDouble(), 100.0);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select sum(vldesc) from movfin")).toDouble(),
+                     scalar(QStringLiteral("select vlbaixa from credcl where nreg=?"), {k}).toDouble());
 }
 
 // An instalment covered whole is written off with a "CL" cash-book row per credit;
