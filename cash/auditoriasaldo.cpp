@@ -7,26 +7,36 @@
 
 namespace nvx::cash {
 
+QString SqlAuditoriaSaldos(bool porFilial)
+{
+    // One named parameter bound for the three places that limit the branch.
+    const QString daFilial = porFilial ? QStringLiteral(" and filial=:filial") : QString();
+    // Every customer's cash-book debits and credits and open receivables, each table
+    // summed by customer in one pass and the two merged; only those that disagree (compared in ten-thousandths) are then asked for a
+    // debit since the start, through the index of the cash book by customer and side.
+    return QStringLiteral("select x.cliforn, f.nome, x.deb, x.cred, x.sdfin from"
+                          " (select cliforn, sum(deb) as deb, sum(cred) as cred, sum(sdfin) as sdfin from"
+                          " (select cliforn, sum(case when dc='D' then valor else 0 end) as deb,"
+                          " sum(case when dc='C' then valor else 0 end) as cred, 0 as sdfin from caixa%1"
+                          " group by cliforn"
+                          " union all"
+                          " select cliforn, 0, 0, sum(vlvencto) from movfin where tipo='C' and baixa='N'"
+                          " and fpg in ('BR','DC','RR') and nominal is null%2 group by cliforn) s group by cliforn) x"
+                          " inner join cliforn f on f.codigo=x.cliforn and f.tipo='C'"
+                          " where abs(round((x.sdfin - (x.deb - x.cred)) * 10000)) > 100"
+                          " and exists (select 1 from caixa d where d.cliforn=x.cliforn and d.dc='D'"
+                          " and d.data>=:inicio%3)"
+                          " order by f.nome")
+        .arg(porFilial ? QStringLiteral(" where filial=:filial") : QString(), daFilial,
+             porFilial ? QStringLiteral(" and d.filial=:filial") : QString());
+}
+
 int AuditaSaldosClientes(db::Connection& c, const QString& estacao, const QString& filial, const QDate& inicio,
                          const std::function<void(int, int)>& progresso)
 {
     const bool porFilial = !filial.trimmed().isEmpty();
-    // One named parameter bound for the three places that limit the branch.
-    const QString daFilial = porFilial ? QStringLiteral(" and filial=:filial") : QString();
-    // One grouped statement: every customer with a debit since the start, its sums of
-    // every date, its open receivables; the difference compared in ten-thousandths.
     db::Query q(&c);
-    q.setSql(QStringLiteral("select x.cliforn, f.nome, x.deb, x.cred, coalesce(m.saldo, 0) as sdfin from"
-                            " (select cliforn, sum(case when dc='D' then valor else 0 end) as deb,"
-                            " sum(case when dc='C' then valor else 0 end) as cred from caixa"
-                            " where cliforn in (select cliforn from caixa where dc='D' and data>=:inicio%1)%2"
-                            " group by cliforn) x"
-                            " inner join cliforn f on f.codigo=x.cliforn and f.tipo='C'"
-                            " left join (select cliforn, sum(vlvencto) as saldo from movfin where tipo='C' and baixa='N'"
-                            " and fpg in ('BR','DC','RR') and nominal is null%3 group by cliforn) m on m.cliforn=x.cliforn"
-                            " where abs(round((coalesce(m.saldo, 0) - (x.deb - x.cred)) * 10000)) > 100"
-                            " order by f.nome")
-                 .arg(daFilial, daFilial, daFilial));
+    q.setSql(SqlAuditoriaSaldos(porFilial));
     q.setParam(QStringLiteral("inicio"), inicio);
     if (porFilial)
         q.setParam(QStringLiteral("filial"), filial.trimmed());

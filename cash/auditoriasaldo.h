@@ -16,6 +16,9 @@ namespace nvx::cash {
 // since `inicio` (of branch `filial` when given, which then limits the sums too) that
 // disagree, in one transaction; `progresso` follows the rows written (done, total).
 // The number of customers written.
+// Its one grouped statement: parameters :inicio and, when `porFilial`, :filial.
+QString SqlAuditoriaSaldos(bool porFilial);
+
 int AuditaSaldosClientes(db::Connection& c, const QString& estacao, const QString& filial, const QDate& inicio,
                          const std::function<void(int, int)>& progresso = {});
 

@@ -3,7 +3,9 @@
 #include "cash/tfrmauditoria.h"
 #include "cash/tfrmcfcx.h"
 #include "cash/tfrmcheques.h"
+#include "cash/tfrmcredcl.h"
 #include "cash/tfrmdevdinheiro.h"
+#include "cash/tfrmfpg.h"
 #include "cash/tfrmsgrsup.h"
 #include "cash/tfrmtroca.h"
 #include "cash/tfrmtrocafpg.h"
@@ -40,6 +42,8 @@ void registraTelas()
     core::registraTelaSimples<TFrmDevDinheiro>(QStringLiteral("TFrmDevDinheiro"));
     core::registraTelaSimples<TFrmTrocaFPG>(QStringLiteral("TFrmTrocaFPG"));
     core::registraTelaSimples<TFrmAudSdCli>(QStringLiteral("TFrmAudSdCli"));
+    core::registraTelaSimples<TFrmCredCL>(QStringLiteral("TFrmCredCL"));
+    core::registraTelaSimples<TFrmFPG>(QStringLiteral("TFrmFPG"));
 }
 
 } // namespace nvx::cash

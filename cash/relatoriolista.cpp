@@ -1,4 +1,5 @@
 #include "cash/relatoriolista.h"
+#include "core/bib/bib_formato.h"
 #include "core/forms/tfrmmodrel.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/ui.h"
@@ -26,6 +27,35 @@ report::ReportElement::ValueFn TextoDoCampo(db::DataSet* ds, const char* campo)
     return [ds, campo](const report::ReportContext&) {
         return QVariant((*ds)[QString::fromLatin1(campo)].asString().trimmed());
     };
+}
+
+report::ReportElement::ValueFn ValorDoCampo(db::DataSet* ds, const char* campo)
+{
+    return [ds, campo](const report::ReportContext&) {
+        return QVariant(Bib::FormataNumero("###,##0.00", (*ds)[QString::fromLatin1(campo)].asFloat()));
+    };
+}
+
+report::ReportElement::ValueFn DataDoCampo(db::DataSet* ds, const char* campo)
+{
+    return [ds, campo](const report::ReportContext&) {
+        return QVariant((*ds)[QString::fromLatin1(campo)].asDate().toString(QStringLiteral("dd/MM/yyyy")));
+    };
+}
+
+void ColunasLista(core::TFrmModRel& rel, report::ReportBand& banda, const std::vector<ColunaLista>& colunas)
+{
+    int i = 0;
+    for (const ColunaLista& c : colunas) {
+        ++i;
+        auto& t = rel.ColumnHeaderBand1->addLabel(QStringLiteral("TitCol%1").arg(i), {c.x, 2, c.largura, 18},
+                                                  QString::fromUtf8(c.titulo));
+        t.font.setBold(true);
+        auto& d = banda.addText(QStringLiteral("DetCol%1").arg(i), {c.x, 2, c.largura, 16}, c.texto);
+        d.font.setPixelSize(11);
+        if (c.direita)
+            t.alignment = d.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
 }
 
 void SaidaRelatorio(core::TFrmModRel& rel, const QString& tipo)

@@ -1,6 +1,7 @@
 #include "cash/tfrmaudsdcli.h"
 #include "cash/auditoriasaldo.h"
 #include "cash/campodatatexto.h"
+#include "cash/combofilial.h"
 #include "cash/relatoriolista.h"
 #include "cash/tfrmraudsdcli.h"
 #include "core/forms/componentes.h"
@@ -77,15 +78,7 @@ TFrmAudSdCli::~TFrmAudSdCli() = default;
 
 void TFrmAudSdCli::FormShow()
 {
-    EdtFilial->clear();
-    EdtFilial->addItem(QString());
-    db::Query q(&DM->connection());
-    q.setSql(QStringLiteral("select codigo, nome from cliforn where tipo='X' order by codigo"));
-    q.open();
-    for (; !q.eof(); q.next())
-        EdtFilial->addItem(q[QStringLiteral("CODIGO")].asString().trimmed() + QStringLiteral(" - ")
-                               + q[QStringLiteral("NOME")].asString().trimmed(),
-                           q[QStringLiteral("CODIGO")].asString().trimmed());
+    PreencheFiliais(EdtFilial);
     EdtInicio->setText(QDate::currentDate().addDays(-365).toString(QStringLiteral("dd/MM/yyyy")));
 }
 
@@ -103,10 +96,8 @@ void TFrmAudSdCli::EdtFilialChange()
 void TFrmAudSdCli::BtnFilialClick()
 {
     const QVariantMap r = core::escolheEmTela({QStringLiteral("TFrmFilial"), {}}, this, QStringLiteral("BtnFilial"));
-    const int i = EdtFilial->findData(r.value(QStringLiteral("CODIGO")).toString());
-    if (r.isEmpty() || i < 0)
+    if (r.isEmpty() || !EscolheFilial(EdtFilial, r.value(QStringLiteral("CODIGO")).toString()))
         return;
-    EdtFilial->setCurrentIndex(i);
     EdtFilialChange();
     EdtFilial->setFocus();
 }

@@ -20,33 +20,13 @@ TFrmRAudSdCli::TFrmRAudSdCli(db::DataSet& lista, QWidget* parent) : TFrmModRel(p
         return [ds, f](const ReportContext&) { return QVariant(Bib::FormataNumero("###,##0.00", f(*ds))); };
     };
     const auto n = [](db::DataSet& d, const char* c) { return d[QString::fromLatin1(c)].asFloat(); };
-    struct Coluna {
-        const char* titulo;
-        qreal x, largura;
-        report::ReportElement::ValueFn texto;
-        bool direita;
-    };
-    const Coluna colunas[] = {
-        {"Código", 0, 70, TextoDoCampo(ds, "CLIFORN"), false},
-        {"Nome", 72, 300, TextoDoCampo(ds, "NOME"), false},
-        {"Saldo Fin", 374, 100, valor([n](db::DataSet& d) { return n(d, "SDFIN"); }), true},
-        {"Saldo Cx", 476, 100, valor([n](db::DataSet& d) { return n(d, "DEB") - n(d, "CRED"); }), true},
-        {"Diferença", 578, 100,
-         valor([n](db::DataSet& d) { return n(d, "SDFIN") - (n(d, "DEB") - n(d, "CRED")); }), true},
-    };
-    int i = 0;
-    for (const Coluna& c : colunas) {
-        ++i;
-        auto& t = ColumnHeaderBand1->addLabel(QStringLiteral("TitCol%1").arg(i), {c.x, 2, c.largura, 18},
-                                              QString::fromUtf8(c.titulo));
-        t.font.setBold(true);
-        auto& d = DetailBand1->addText(QStringLiteral("DetCol%1").arg(i), {c.x, 2, c.largura, 16}, c.texto);
-        d.font.setPixelSize(11);
-        if (c.direita) {
-            t.alignment = Qt::AlignRight | Qt::AlignVCenter;
-            d.alignment = Qt::AlignRight | Qt::AlignVCenter;
-        }
-    }
+    ColunasLista(*this, *DetailBand1,
+                 {{"Código", 0, 70, TextoDoCampo(ds, "CLIFORN")},
+                  {"Nome", 72, 300, TextoDoCampo(ds, "NOME")},
+                  {"Saldo Fin", 374, 100, valor([n](db::DataSet& d) { return n(d, "SDFIN"); }), true},
+                  {"Saldo Cx", 476, 100, valor([n](db::DataSet& d) { return n(d, "DEB") - n(d, "CRED"); }), true},
+                  {"Diferença", 578, 100,
+                   valor([n](db::DataSet& d) { return n(d, "SDFIN") - (n(d, "DEB") - n(d, "CRED")); }), true}});
     QRBand1->addLabel(QStringLiteral("LblQtde"), {0, 3, 170, 18}, QStringLiteral("Quantidade de clientes:")).font.setBold(true);
     QRBand1->addText(QStringLiteral("Qtde"), {172, 3, 60, 18}, [ds](const ReportContext&) {
         return QVariant(Bib::FormataNumero("###,##0", ds->recordCount()));

@@ -5,9 +5,12 @@
 #include "core/bib/bib_lookups.h"
 #include "core/forms/telas.h"
 #include "platform/testing/scriptedui.h"
+#include "core/principal/contextooperacao.h"
 #include "sales/pedido/tests/lancamentotest.h"
+#include "sales/tests/telapedidotest.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -260,6 +263,73 @@ TEST_P(DevolucaoTest, AFailureAnywhereInThePostingKeepsNothing)
     EXPECT_EQ(ui_.lastText(), QStringLiteral("Pedido não foi gravado, verifique."));
     EXPECT_EQ(conta("select count(*) from ctr where op='4'"), 0);
     EXPECT_EQ(conta("select qtbaixa from movcli where nped=100"), 9);
+}
+
+// "&NFiscal" with the issuing service (simulated documents), for a coupon sale and an
+// NFC-e sale: the return posted with its invoice row and number, its NF-e at the
+// return's CFOP referring to the sale (the coupon, or the NFC-e's key) and naming it
+// (for the tax authority, or in the complementary information), the credit written
+// and the credit document offered after it.
+TEST_P(DevolucaoTest, TheInvoicePathIssuesTheReturnNFe)
+{
+    const QString chave = QStringLiteral("35261211222333000181650010000000551000000555");
+    struct Caso {
+        const char* tpnf;
+        const char* referencia;
+        const char* fisco;
+        const char* complementar;
+    };
+    const Caso casos[] = {
+        {"CF", "<refECF><mod>2D</mod><nECF>001</nECF><nCOO>000055</nCOO></refECF>", "Devolucao de venda ref Cupom 55", ""},
+        {"NC", "<refNFe>35261211222333000181650010000000551000000555</refNFe>", "",
+         "Devolucao de venda ref Pedido 100 NF 55"},
+    };
+    exec(QStringLiteral("update empresa set nfe=?, razsocial='LIVRARIA', endereco='RUA A', num='1', bairro='CENTRO',"
+                        " cep='01000000', codmun=3550308, cgc='11222333000181', inscr='123'"),
+         {true});
+    exec(QStringLiteral("insert into tabicms (codigo, nome, aliq, aliqint) values ('SP', 'SAO PAULO', 7, 18)"));
+    exec(QStringLiteral("update cliforn set cgc='52998224725', inscr='123456', razsocial='MARIA SILVA', cep='01001000',"
+                        " endereco='RUA B', num='2', bairro='SE', cidade='SAO PAULO', codmun=3550308 where codigo='C00001'"));
+    exec(QStringLiteral("update ctr set es='S' where nped=100"));
+    int numero = 100;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tpnf);
+        // The sale's document as issued, for the return's reference.
+        exec(QStringLiteral("update ctr set tpnf=?, cliforn='000001' where nped=100"), {QString::fromLatin1(c.tpnf)});
+        exec(QStringLiteral("update movcli set qtbaixa=0 where nped=100"));
+        exec(QStringLiteral("update nfiscal set serie='1', es='S', tpnf=?, filial='001', dtemissao=?, xml=? where nped=100"),
+             {QString::fromLatin1(c.tpnf), QDate(2026, 12, 1), chave});
+        nvx::sales::teste::EmissaoSimulada emissao(numero);
+        tela_.reset();
+        busca("100");
+        cliente("C00001");
+        inclui(1);
+        ui_.clearMessages();
+        ui_.onModal([](QDialog& d) {
+            EXPECT_TRUE(d.findChild<QLabel*>(QStringLiteral("LblProcesso"))->text().startsWith(QStringLiteral("Documento Crédito ")));
+            return int(ui::No);
+        });
+        tela().BtnNF->click();
+        ++numero;
+        const int nped = nvx::core::contexto().vNPED;
+        EXPECT_EQ(conta("select count(*) from ctr where nped=? and op='4' and tpnf='NE' and nf=?", {nped, numero}), 1)
+            << ui_.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(conta("select numero from ctrdfe where tpnf='NE'"), numero);
+        EXPECT_NEAR(sql(QStringLiteral("select credito from credcl where nped=?"), {nped}), 8.7, 1e-9);
+        EXPECT_EQ(conta("select qtbaixa from movcli where nped=100"), 1);
+        QFile arquivo(tela().XML);
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << tela().XML.toStdString();
+        const QString xml = QString::fromUtf8(arquivo.readAll());
+        const auto parte = [&xml](const char* marca) {
+            const QString m = QString::fromLatin1(marca);
+            return xml.section(u'<' + m + u'>', 1).section(QStringLiteral("</") + m + u'>', 0, 0);
+        };
+        EXPECT_TRUE(xml.contains(QStringLiteral("<CFOP>1202</CFOP>")));
+        EXPECT_TRUE(xml.contains(QString::fromLatin1(c.referencia))) << parte("ide").toStdString();
+        EXPECT_EQ(parte("infAdFisco"), QString::fromLatin1(c.fisco));
+        EXPECT_TRUE(parte("infCpl").contains(QString::fromLatin1(c.complementar))) << parte("infCpl").toStdString();
+        exec(QStringLiteral("delete from ctrdfe"));
+    }
 }
 
 TEST_P(DevolucaoTest, TheMainWindowCommandOpensTheScreen)
