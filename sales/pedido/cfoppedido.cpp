@@ -6,11 +6,37 @@
 
 #include <QStringList>
 
+#include <map>
+#include <optional>
+#include <tuple>
+#include <utility>
+
 namespace nvx::sales {
+
+struct LeituraCFOPPedido::Dados {
+    std::map<QString, OperacaoTPOP> operacoes;
+    std::optional<std::pair<QString, QString>> empresa; // state and CNPJ
+    std::optional<QStringList> zfm, selos, base;
+};
 
 namespace {
 
 using core::DM;
+
+// The readings kept by the innermost LeituraCFOPPedido alive; none outside one.
+LeituraCFOPPedido::Dados* leitura = nullptr;
+
+// What `ler` answers, read once while a reading is kept, else at every call.
+template <class T, class F>
+T lembrado(std::optional<T> LeituraCFOPPedido::Dados::*campo, F ler)
+{
+    if (!leitura)
+        return ler();
+    std::optional<T>& v = leitura->*campo;
+    if (!v)
+        v = ler();
+    return *v;
+}
 
 db::Connection& conexao()
 {
@@ -33,12 +59,12 @@ QStringList coluna(const QString& sql, const QVariantMap& params = {})
 
 QStringList cidadesZFM()
 {
-    return coluna(QStringLiteral("select NOME from ZFM"));
+    return lembrado(&LeituraCFOPPedido::Dados::zfm, [] { return coluna(QStringLiteral("select NOME from ZFM")); });
 }
 
 QStringList selos()
 {
-    return coluna(QStringLiteral("select CODIGO from SELOS"));
+    return lembrado(&LeituraCFOPPedido::Dados::selos, [] { return coluna(QStringLiteral("select CODIGO from SELOS")); });
 }
 
 std::optional<QString> editora(const QString& produto)
@@ -54,7 +80,7 @@ std::optional<QString> editora(const QString& produto)
 
 // The operation's row of TPOP read on its own, so that a missing code never lends
 // another operation's CFOPs; then OP is positioned on it for the callers that read it.
-OperacaoTPOP operacao(const QString& op)
+OperacaoTPOP leOperacao(const QString& op)
 {
     OperacaoTPOP o;
     o.codigo = op;
@@ -65,6 +91,20 @@ OperacaoTPOP operacao(const QString& op)
     if (!q.eof()) {
         auto t = [&q](const char* c) { return q[QString::fromLatin1(c)].asString().trimmed(); };
         o = {op, t("NOME"), t("ESTADO"), t("FORA"), t("EXTERIOR"), t("ISENTOPF"), t("STESTADO"), t("STFORA")};
+    }
+    return o;
+}
+
+OperacaoTPOP operacao(const QString& op)
+{
+    OperacaoTPOP o;
+    if (!leitura) {
+        o = leOperacao(op);
+    } else {
+        auto it = leitura->operacoes.find(op);
+        if (it == leitura->operacoes.end())
+            it = leitura->operacoes.emplace(op, leOperacao(op)).first;
+        o = it->second;
     }
     if (!DM->OP.active())
         DM->OP.open();
@@ -93,14 +133,16 @@ QString DefineCFOP(const QString& op, const QString& fj, const QString& uf, cons
     parte.fj = fj;
     parte.uf = uf;
     parte.contribuinte = contribuinte;
-    db::Query empresa(&conexao());
-    empresa.setSql(QStringLiteral("select ESTADO, CGC from EMPRESA where FILIAL=:filial"));
-    empresa.setParam(QStringLiteral("filial"), core::principal().vFilial);
-    empresa.open();
-    if (!empresa.eof()) {
-        parte.ufEmpresa = empresa[QStringLiteral("ESTADO")].asString().trimmed();
-        parte.cgcEmpresa = empresa[QStringLiteral("CGC")].asString().trimmed();
-    }
+    std::tie(parte.ufEmpresa, parte.cgcEmpresa) = lembrado(&LeituraCFOPPedido::Dados::empresa, [] {
+        db::Query empresa(&conexao());
+        empresa.setSql(QStringLiteral("select ESTADO, CGC from EMPRESA where FILIAL=:filial"));
+        empresa.setParam(QStringLiteral("filial"), core::principal().vFilial);
+        empresa.open();
+        if (empresa.eof())
+            return std::pair<QString, QString>();
+        return std::pair(empresa[QStringLiteral("ESTADO")].asString().trimmed(),
+                         empresa[QStringLiteral("CGC")].asString().trimmed());
+    });
 
     ProdutoCFOP p;
     p.codigo = produto;
@@ -118,7 +160,8 @@ QString NaturezaZFM(const QString& op, const QString& fj)
 
 bool ProdutoConsignado(const QString& produto)
 {
-    const QStringList base = coluna(QStringLiteral("select CODIGO from BASE"));
+    const QStringList base =
+        lembrado(&LeituraCFOPPedido::Dados::base, [] { return coluna(QStringLiteral("select CODIGO from BASE")); });
     db::Query q(&conexao());
     q.setSql(QStringLiteral("select count(*) as LINHAS, sum(coalesce(DISP,0) + coalesce(EXAME,0) + coalesce(EV,0) + "
                             "coalesce(DP,0)) as PROPRIO, sum(coalesce(CONSIG,0)) as CONSIG "
@@ -135,6 +178,16 @@ bool ProdutoConsignado(const QString& produto)
 QString CFOPProducaoPropria(const QString& cfop, const QString& produto)
 {
     return CFOPProducaoPropria(cfop, editora(produto), selos());
+}
+
+LeituraCFOPPedido::LeituraCFOPPedido() : d_(std::make_unique<Dados>()), anterior_(leitura)
+{
+    leitura = d_.get();
+}
+
+LeituraCFOPPedido::~LeituraCFOPPedido()
+{
+    leitura = anterior_;
 }
 
 } // namespace nvx::sales
