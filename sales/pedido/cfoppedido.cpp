@@ -112,6 +112,25 @@ OperacaoTPOP operacao(const QString& op)
     return o;
 }
 
+// The product's stock rows in the branch (parameters :nbook and :filial), to follow
+// "select ": how many, the own stock and the consignment stock.
+constexpr const char* kEstoqueDaFilial =
+    "count(*) as LINHAS, sum(coalesce(DISP,0) + coalesce(EXAME,0) + coalesce(EV,0) + coalesce(DP,0)) as PROPRIO,"
+    " sum(coalesce(CONSIG,0)) as CONSIG from ESTOQUE where NBOOK=:nbook and FILIAL=:filial";
+
+std::optional<EstoqueProduto> estoqueDaFilial(db::Query& q)
+{
+    if (q[QStringLiteral("LINHAS")].asInteger() == 0)
+        return std::nullopt;
+    return EstoqueProduto{q[QStringLiteral("PROPRIO")].asFloat(), q[QStringLiteral("CONSIG")].asFloat()};
+}
+
+QString codigoBase()
+{
+    return lembrado(&LeituraCFOPPedido::Dados::base, [] { return coluna(QStringLiteral("select CODIGO from BASE")); })
+        .value(0);
+}
+
 QString campoCF(const char* campo)
 {
     if (!DM->CF.active() || DM->CF.eof())
@@ -147,8 +166,17 @@ QString DefineCFOP(const QString& op, const QString& fj, const QString& uf, cons
     ProdutoCFOP p;
     p.codigo = produto;
     if (!produto.isEmpty()) {
-        p.editora = editora(produto);
-        p.consignado = ProdutoConsignado(produto);
+        // The product's imprint and its stock in the branch in one statement.
+        db::Query q(&conexao());
+        q.setSql(QStringLiteral("select (select count(*) from LIVROS where NBOOK=:nbook) as CADASTRADO,"
+                                " (select max(PUBLISHER) from LIVROS where NBOOK=:nbook) as PUBLISHER, ")
+                 + QString::fromLatin1(kEstoqueDaFilial));
+        q.setParam(QStringLiteral("nbook"), produto);
+        q.setParam(QStringLiteral("filial"), core::principal().vFilial);
+        q.open();
+        if (q[QStringLiteral("CADASTRADO")].asInteger() > 0)
+            p.editora = q[QStringLiteral("PUBLISHER")].asString().trimmed();
+        p.consignado = ProdutoConsignado(codigoBase(), estoqueDaFilial(q));
     }
     return DefineCFOP(o, parte, p, uso, st, cidadesZFM(), selos());
 }
@@ -160,19 +188,12 @@ QString NaturezaZFM(const QString& op, const QString& fj)
 
 bool ProdutoConsignado(const QString& produto)
 {
-    const QStringList base =
-        lembrado(&LeituraCFOPPedido::Dados::base, [] { return coluna(QStringLiteral("select CODIGO from BASE")); });
     db::Query q(&conexao());
-    q.setSql(QStringLiteral("select count(*) as LINHAS, sum(coalesce(DISP,0) + coalesce(EXAME,0) + coalesce(EV,0) + "
-                            "coalesce(DP,0)) as PROPRIO, sum(coalesce(CONSIG,0)) as CONSIG "
-                            "from ESTOQUE where NBOOK=:nbook and FILIAL=:filial"));
+    q.setSql(QStringLiteral("select ") + QString::fromLatin1(kEstoqueDaFilial));
     q.setParam(QStringLiteral("nbook"), produto);
     q.setParam(QStringLiteral("filial"), core::principal().vFilial);
     q.open();
-    std::optional<EstoqueProduto> estoque;
-    if (q[QStringLiteral("LINHAS")].asInteger() > 0)
-        estoque = EstoqueProduto{q[QStringLiteral("PROPRIO")].asFloat(), q[QStringLiteral("CONSIG")].asFloat()};
-    return ProdutoConsignado(base.value(0), estoque);
+    return ProdutoConsignado(codigoBase(), estoqueDaFilial(q));
 }
 
 QString CFOPProducaoPropria(const QString& cfop, const QString& produto)
