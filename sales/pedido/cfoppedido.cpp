@@ -2,6 +2,8 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "platform/db/query.h"
+
+#include <QSqlQuery>
 #include "sales/pedido/cfop.h"
 
 #include <QStringList>
@@ -166,17 +168,22 @@ QString DefineCFOP(const QString& op, const QString& fj, const QString& uf, cons
     ProdutoCFOP p;
     p.codigo = produto;
     if (!produto.isEmpty()) {
-        // The product's imprint and its stock in the branch in one statement.
-        db::Query q(&conexao());
-        q.setSql(QStringLiteral("select (select count(*) from LIVROS where NBOOK=:nbook) as CADASTRADO,"
-                                " (select max(PUBLISHER) from LIVROS where NBOOK=:nbook) as PUBLISHER, ")
-                 + QString::fromLatin1(kEstoqueDaFilial));
-        q.setParam(QStringLiteral("nbook"), produto);
-        q.setParam(QStringLiteral("filial"), core::principal().vFilial);
-        q.open();
-        if (q[QStringLiteral("CADASTRADO")].asInteger() > 0)
-            p.editora = q[QStringLiteral("PUBLISHER")].asString().trimmed();
-        p.consignado = ProdutoConsignado(codigoBase(), estoqueDaFilial(q));
+        // The product's imprint and its stock in the branch in one statement, kept
+        // prepared by the connection (it runs for every item).
+        QSqlQuery& q = conexao().select(
+            QStringLiteral("select (select count(*) from LIVROS where NBOOK=:nbook),"
+                           " (select max(PUBLISHER) from LIVROS where NBOOK=:nbook), ")
+                + QString::fromLatin1(kEstoqueDaFilial),
+            {produto, core::principal().vFilial});
+        std::optional<EstoqueProduto> estoque;
+        if (q.next()) {
+            if (q.value(0).toInt() > 0)
+                p.editora = q.value(1).toString().trimmed();
+            if (q.value(2).toInt() > 0)
+                estoque = EstoqueProduto{q.value(3).toDouble(), q.value(4).toDouble()};
+        }
+        q.finish();
+        p.consignado = ProdutoConsignado(codigoBase(), estoque);
     }
     return DefineCFOP(o, parte, p, uso, st, cidadesZFM(), selos());
 }
