@@ -23,16 +23,18 @@ void registraTelas()
         TFrmConta f;
         f.showModal();
     });
-    // The boleto print screen: empty from the menu; with the order number given in
-    // "Ped" (the hand-over of the sale and invoice screens), that order's open boleto
-    // instalments, all marked, the criteria locked.
+    // The boleto print screen: empty from the menu; the hand-over of the sale and
+    // invoice screens gives the order number in "Ped", disables the criteria and runs
+    // the filter ("BtnFiltrarClick()"), which lists that order's open boletos, all
+    // marked. The presets apply in the order given.
     nvx::core::registraTela(QStringLiteral("TFrmImpBolAv"), [](const nvx::core::PresetTela& preset) {
-        const QVariant ped = preset.valor(QStringLiteral("Ped"), QStringLiteral("Text"));
-        if (ped.isValid()) {
-            TFrmImpBolAv::AbreBoletosDoPedido(ped.toInt());
-            return;
-        }
         TFrmImpBolAv f;
+        for (const nvx::core::Ajuste& a : preset.ajustes) {
+            if (a.componente.isEmpty() && a.propriedade == QLatin1String("BtnFiltrarClick()"))
+                f.BtnFiltrarClick();
+            else
+                nvx::core::AplicaAjusteComponente(f, a);
+        }
         f.showModal();
     });
     // The period's boletos: "Boleto Bancário", or with the caption "Carnê - Boleto

@@ -245,17 +245,6 @@ TFrmImpBolAv::TFrmImpBolAv(QWidget* parent) : TFrmModFiltro(parent)
 
 TFrmImpBolAv::~TFrmImpBolAv() = default;
 
-void TFrmImpBolAv::AbreBoletosDoPedido(int nped, QWidget* parent)
-{
-    TFrmImpBolAv f(parent);
-    f.Ped->setText(QString::number(nped));
-    for (QWidget* w : {static_cast<QWidget*>(f.BtnFiltrar), static_cast<QWidget*>(f.BtnCF), static_cast<QWidget*>(f.DBCF),
-                       static_cast<QWidget*>(f.Ped), static_cast<QWidget*>(f.NF), static_cast<QWidget*>(f.Boleto)})
-        w->setEnabled(false);
-    f.BtnFiltrarClick();
-    f.showModal();
-}
-
 void TFrmImpBolAv::formShow()
 {
     TFrmModFiltro::formShow();

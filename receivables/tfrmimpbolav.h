@@ -25,10 +25,6 @@ public:
     explicit TFrmImpBolAv(QWidget* parent = nullptr);
     ~TFrmImpBolAv() override;
 
-    // The hand-over after a sale or an invoice paid by boleto: the order's open
-    // boleto instalments, all marked, the criteria locked, shown modally.
-    static void AbreBoletosDoPedido(int nped, QWidget* parent = nullptr);
-
     // The search by the first criterion filled: order, invoice, bank number,
     // customer (values bound).
     void BtnFiltrarClick();

@@ -15,6 +15,7 @@
 #include "platform/ui/ui.h"
 #include "sales/complementonf.h"
 #include "sales/emissaovenda.h"
+#include "sales/pedido/boletospedido.h"
 #include "sales/pedido/lancamento.h"
 #include "sales/pedido/notafiscal.h"
 #include "sales/pedido/parcelas.h"
@@ -186,8 +187,7 @@ void TFrmPed::EmailBoletoEtiqueta()
         && ui::ui().message(QStringLiteral("Atenção!!!"), QStringLiteral("Deseja imprimir o(s) Boleto(s)?"),
                             ui::Icon::Question, ui::Yes | ui::No)
                == ui::Yes)
-        core::abreTela({QStringLiteral("TFrmImpBolAv"), {{QStringLiteral("Ped"), QStringLiteral("Text"), nped}}},
-                       QStringLiteral("EmailBoletoEtiqueta"));
+        core::abreTela(PresetBoletosDoPedido(nped), QStringLiteral("EmailBoletoEtiqueta"));
     // 2.
     if ((vOp == QLatin1String("2") || vOp == QLatin1String("I")) && vCF != kConsumidor
         && DM->Empr[QStringLiteral("IMPETIQVD")].asBoolean()

@@ -89,6 +89,8 @@ void AplicaAjusteComponente(QWidget& tela, const Ajuste& a)
     const QString& p = a.propriedade;
     if (p == QLatin1String("Visible"))
         w->setVisible(a.valor.toBool());
+    else if (p == QLatin1String("Enabled"))
+        w->setEnabled(a.valor.toBool());
     else if (p == QLatin1String("Hint"))
         w->setToolTip(a.valor.toString());
     else if (p == QLatin1String("Width"))

@@ -69,7 +69,7 @@ QVariantMap escolheEmTela(const PresetTela& preset, QWidget* parent, const QStri
 bool escolheNoCadastro(const QString& caption, const QString& sql, QString& codigo, QString& nome, QWidget* parent);
 
 // One preset of a component of `tela` (an Ajuste whose componente is not empty):
-// "Visible", "Hint", "Width", the "Caption" of a label, the "Text" of a line edit, the
+// "Visible", "Enabled", "Hint", "Width", the "Caption" of a label, the "Text" of a line edit, the
 // "Checked" of a check box. A component the screen lacks, or another property, is
 // passed over.
 void AplicaAjusteComponente(QWidget& tela, const Ajuste& ajuste);

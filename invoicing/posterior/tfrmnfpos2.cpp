@@ -19,6 +19,7 @@
 #include "platform/base/digitos.h"
 #include "platform/db/connection.h"
 #include "platform/ui/ui.h"
+#include "sales/pedido/boletospedido.h"
 #include "sales/pedido/carregaauxped.h"
 #include "sales/pedido/cfoppedido.h"
 #include "sales/pedido/notafiscal.h"
@@ -757,8 +758,7 @@ bool TFrmNFPos2::NotaFiscal(const QString& Acao)
             && ui::ui().message(QStringLiteral("Atenção!!!"), QStringLiteral("Deseja imprimir o(s) Boleto(s)?"),
                                 ui::Icon::Question, ui::Yes | ui::No)
                    == ui::Yes)
-            core::abreTela({QStringLiteral("TFrmImpBolAv"), {{QStringLiteral("Ped"), QStringLiteral("Text"), primeiro}}},
-                           QStringLiteral("BtnImp"));
+            core::abreTela(sales::PresetBoletosDoPedido(primeiro), QStringLiteral("BtnImp"));
     } else {
         ui::warning(QStringLiteral("A NFe foi recusada/invalidada pelo motivo:\r") + FrmNFE->MsgMotivo + QLatin1Char(' ')
                         + FrmNFE->MsgRetorno + QStringLiteral("\rO pedido foi gravado e poderá ser impresso em NFe não "

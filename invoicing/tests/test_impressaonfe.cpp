@@ -1,8 +1,10 @@
 // The issuing service's prints: the rendering and printer each configuration links,
 // the PDF written beside its XML whatever the month configured, the cancelled print
 // with its own events only, the e-mail that answers false with a reason, the NFC-e
-// cancellation receipt on a network receipt printer, and the file names of the
-// month folder.
+// cancellation receipt on a network receipt printer, the prints and e-mails of a
+// correction letter and a cancellation from their event files, and the file names
+// of the month folder.
+#include "conferenciaxml.h"
 #include "emissaotest.h"
 
 #include "core/principal/contextooperacao.h"
@@ -14,16 +16,23 @@
 #include "invoicing/arquivosfiscais.h"
 #include "invoicing/impressaonfe.h"
 #include "invoicing/tfrmnfe.h"
+#include "mail/tfrmemail.h"
+#include "platform/device/cupsfilas.h"
 #include "platform/device/tests/ouvinte.h"
 #include "platform/testing/printto.h"
+#include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -336,6 +345,173 @@ TEST_P(ImpressaoNFeTest, CupomDeCancelamentoDaNFCeNaImpressoraDeRede)
         EXPECT_TRUE(bytes.contains(e)) << e.toStdString() << "\n" << bytes.toStdString();
     EXPECT_TRUE(bytes.contains(QByteArray("N\xa3mero NFCe : 123 S\x82rie: 2"))) << bytes.toStdString();
 }
+
+// The prints and e-mails of events read from the event files an authority
+// returns (procEventoNFe): a correction letter and a cancellation of a document of
+// March 2024, with the installation's event report.
+class EventoImpressoTest : public ImpressaoNFeTest {
+protected:
+    void SetUp() override
+    {
+        ImpressaoNFeTest::SetUp();
+        QDir().mkpath(Pasta() + QStringLiteral("report"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(NVX_PASTA_PROGRAMA "/Report/EVENTOS.fr3"),
+                                Pasta() + QStringLiteral("report/EVENTOS.fr3")));
+        ASSERT_TRUE(QDir().mkpath(mes()));
+        device::CupsServico fila;
+        fila.enviaDocumento = [this](const QString& f, const QString&, const QByteArray&, const QString&, int) {
+            filas_ << f;
+        };
+        device::setCupsServico(fila);
+        Cfg(QStringLiteral("imprnf='LASER_NF'"));
+        Empresa(QStringLiteral("nome='LIVRARIA', danfe_simplificado=?"), {false});
+    }
+    void TearDown() override
+    {
+        device::setCupsServico({});
+        ImpressaoNFeTest::TearDown();
+    }
+    // The event file `fixture` copied into the month folder as `nome`.
+    void Evento(const char* fixture, const QString& nome)
+    {
+        const QString origem = QStringLiteral(NVX_DADOS_EVENTOS "/") + QLatin1String(fixture);
+        ASSERT_EQ(invoicing::teste::XmllintSchema(origem, QStringLiteral("procEventoNFe_v1.00.xsd")), QString());
+        ASSERT_TRUE(QFile::copy(origem, mes() + nome));
+    }
+    QString mes() const { return Notas() + QStringLiteral("/202403/"); }
+    static QString textoPdf(const QString& pdf)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    static inline const QString chave = QStringLiteral("35240311222333000181550010000012341000012346");
+    static inline const QDate emissao{2024, 3, 12};
+    QStringList filas_;
+};
+
+// What the e-mail form showed before it was closed unsent.
+struct FormEmail {
+    QString para, assunto, operacao;
+    QStringList anexos;
+};
+
+std::function<int(QDialog&)> LeFormEmail(FormEmail& lido)
+{
+    return [&lido](QDialog& d) {
+        auto* f = dynamic_cast<mail::TFrmEmail*>(&d);
+        if (f) {
+            lido = {f->Emailto->text(), f->EdAssunto->text(), f->LblOp->text(), f->Anexos};
+        }
+        return 0;
+    };
+}
+
+// The letter's PDF under its base name, rendered from the report file even with the
+// banded DANFE, found and printed whatever the case of the file's extension; the
+// component's own file name never stays behind.
+TEST_P(EventoImpressoTest, CartaDeCorrecaoImpressaEEnviada)
+{
+    Empresa(QStringLiteral("mod_danfe=1"));
+    const QString base = chave + QStringLiteral("01-CCE");
+    Evento("cce-procEventoNFe.xml", base + QStringLiteral(".xml"));
+    {
+        ScopedUi ui;
+        ASSERT_TRUE(form_->ImprimeEvento(QStringLiteral("GravarPDF"), QStringLiteral("Carta"), base, emissao))
+            << form_->Memo->toPlainText().toStdString();
+        EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+    }
+    const QString pdf = mes() + base + QStringLiteral(".PDF");
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << QDir(mes()).entryList().join(QLatin1Char(',')).toStdString();
+    const QString texto = textoPdf(pdf);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Onde se le Rua A, leia-se Rua B"))) << texto.toStdString();
+    EXPECT_TRUE(QString(texto).remove(QLatin1Char(' ')).contains(chave));
+    EXPECT_TRUE(QDir(mes()).entryList({QStringLiteral("110110*")}).isEmpty());
+    EXPECT_TRUE(filas_.isEmpty());
+
+    // "Imprimir" also prints, from the preview's own button, on the DANFE queue.
+    {
+        ScopedUi ui;
+        ui.onModal([](QDialog& d) {
+            nvx::testing::click(d, QStringLiteral("Print"));
+            return 0;
+        });
+        EXPECT_TRUE(form_->ImprimeEvento(QStringLiteral("Imprimir"), QStringLiteral("Carta"), base, emissao));
+    }
+    EXPECT_EQ(filas_, QStringList{QStringLiteral("LASER_NF")});
+
+    // The e-mail of the letter: the PDF written again when it is missing, the event's
+    // XML and PDF attached, the Part's subject.
+    ASSERT_TRUE(QFile::remove(pdf));
+    FormEmail lido;
+    {
+        ScopedUi ui;
+        ui.onModal(LeFormEmail(lido));
+        EXPECT_TRUE(form_->EmailCarta(base, mes() + base, QStringLiteral("ana@cliente.com.br"), QStringLiteral("1234"),
+                                      QStringLiteral("1"), QStringLiteral("Onde se le Rua A, leia-se Rua B"),
+                                      QStringLiteral("ANA"), emissao));
+    }
+    EXPECT_EQ(lido.para, QStringLiteral("ana@cliente.com.br"));
+    EXPECT_EQ(lido.operacao, QStringLiteral("Carta: "));
+    EXPECT_EQ(lido.assunto, QStringLiteral("Carta de Correção Eletrônica: 1234 - LIVRARIA"));
+    EXPECT_TRUE(lido.anexos.contains(mes() + base + QStringLiteral(".xml"))) << lido.anexos.join(u',').toStdString();
+    EXPECT_TRUE(lido.anexos.contains(pdf)) << lido.anexos.join(u',').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+
+    // Without the event's file: the Part's messages, no PDF, no form.
+    const QString outra = chave + QStringLiteral("02-CCE");
+    {
+        ScopedUi ui;
+        EXPECT_FALSE(form_->ImprimeEvento(QStringLiteral("Imprimir"), QStringLiteral("Carta"), outra, emissao));
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Arquivo XML do Evento não encontrado")});
+    }
+    {
+        ScopedUi ui;
+        EXPECT_FALSE(form_->EmailCarta(outra, mes() + outra, QStringLiteral("ana@cliente.com.br"), QStringLiteral("1234"),
+                                       QStringLiteral("1"), QString(), QStringLiteral("ANA"), emissao));
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Arquivo XML não encontrado.")});
+    }
+    EXPECT_FALSE(QFileInfo::exists(mes() + outra + QStringLiteral(".PDF")));
+}
+
+// The cancellation's e-mail from the document's name: its event file in the month
+// folder of the issue, its PDF written when missing; without the event file, the
+// print's message, then "Arquivo PDF não gerado." and no form.
+TEST_P(EventoImpressoTest, CancelamentoEnviadoComOPdfDoEvento)
+{
+    const QString base = chave + QStringLiteral("-Canc");
+    Evento("canc-procEventoNFe.xml", base + QStringLiteral(".XML"));
+    FormEmail lido;
+    {
+        ScopedUi ui;
+        ui.onModal(LeFormEmail(lido));
+        EXPECT_TRUE(form_->EmailCanc(chave + QStringLiteral("-nfe.xml"), QStringLiteral("ana@cliente.com.br"),
+                                     QStringLiteral("1234"), QStringLiteral("1"), QStringLiteral("ANA"), emissao))
+            << form_->Memo->toPlainText().toStdString();
+        EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+    }
+    const QString pdf = mes() + base + QStringLiteral(".PDF");
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << QDir(mes()).entryList().join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(textoPdf(pdf).contains(QStringLiteral("135240000054322"))); // the event's protocol
+    EXPECT_TRUE(QDir(mes()).entryList({QStringLiteral("110111*")}).isEmpty());
+    EXPECT_EQ(lido.operacao, QStringLiteral("Canc NFe: "));
+    EXPECT_EQ(lido.assunto, QStringLiteral("Cancelamento de NF Eletrônica: 1234 - LIVRARIA"));
+    EXPECT_TRUE(lido.anexos.contains(mes() + base + QStringLiteral(".XML"))) << lido.anexos.join(u',').toStdString();
+    EXPECT_TRUE(lido.anexos.contains(pdf));
+    EXPECT_TRUE(filas_.isEmpty());
+
+    ASSERT_TRUE(QFile::remove(pdf));
+    ASSERT_TRUE(QFile::remove(mes() + base + QStringLiteral(".XML")));
+    ScopedUi ui;
+    EXPECT_FALSE(form_->EmailCanc(chave + QStringLiteral("-nfe.xml"), QStringLiteral("ana@cliente.com.br"),
+                                  QStringLiteral("1234"), QStringLiteral("1"), QStringLiteral("ANA"), emissao));
+    EXPECT_EQ(ui.texts(),
+              (QStringList{QStringLiteral("Arquivo XML do Evento não encontrado"), QStringLiteral("Arquivo PDF não gerado.")}));
+}
+
+NVX_INSTANTIATE_DB_TEST(EventoImpressoTest);
 
 NVX_INSTANTIATE_DB_TEST(ImpressaoNFeTest);
 

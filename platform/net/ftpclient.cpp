@@ -52,6 +52,14 @@ QString segmento(const QString& s)
     return QString::fromLatin1(QUrl::toPercentEncoding(s));
 }
 
+// Before 8.1.0 libcurl does not start TLS on a data connection the server opened
+// (active mode): after "PROT P" it sends the file in clear, and a server that
+// protects its data channel refuses it ("522 SSL handshake failed").
+bool ativoProtegido()
+{
+    return curl_version_info(CURLVERSION_NOW)->version_num >= 0x080100;
+}
+
 } // namespace
 
 FtpClient::FtpClient() : s_(std::make_unique<CurlSessao>()) {}
@@ -92,7 +100,7 @@ void FtpClient::prepara()
     curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, 0L);
     // Active mode: the server connects back to the address of the control connection.
-    curl_easy_setopt(h, CURLOPT_FTPPORT, conta_.passivo ? nullptr : "-");
+    curl_easy_setopt(h, CURLOPT_FTPPORT, passivo_ ? nullptr : "-");
 }
 
 bool FtpClient::falha(int code, ErroRede* erro)
@@ -109,6 +117,24 @@ bool FtpClient::conecta(const ContaFtp& conta, const QString& pasta, ErroRede* e
     desconecta();
     conta_ = conta;
     pasta_ = pasta;
+    passivo_ = conta.passivo;
+    if (!passivo_ && !ativoProtegido()) {
+        // Active mode is kept only for a server without TLS: the login is first tried
+        // with TLS required, and a server that takes it gets its files over passive
+        // data connections, which this libcurl protects.
+        prepara();
+        curl_easy_setopt(s_->h(), CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        curl_easy_setopt(s_->h(), CURLOPT_URL, url(QString()).toUtf8().constData());
+        curl_easy_setopt(s_->h(), CURLOPT_NOBODY, 1L);
+        const CURLcode code = s_->executa();
+        if (code != CURLE_USE_SSL_FAILED) {
+            if (code == CURLE_OK && rastreio_)
+                rastreio_(QStringLiteral("* TLS em uso: dados em modo passivo"));
+            passivo_ = true;
+            conectado_ = !falha(code, erro);
+            return conectado_;
+        }
+    }
     prepara();
     // Logging in and entering the folder, without a transfer.
     curl_easy_setopt(s_->h(), CURLOPT_URL, url(QString()).toUtf8().constData());

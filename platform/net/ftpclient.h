@@ -21,7 +21,8 @@ struct ContaFtp {
 
 // TLS is asked for (AUTH TLS) on every connection and used whenever the server
 // offers it, certificate and host verified; a server without TLS is spoken to in
-// clear. Every call is bounded by the installation's time-outs and size limits.
+// clear; active mode over TLS uses passive data connections where the library
+// cannot protect active ones. Every call is bounded by the installation's time-outs and size limits.
 class FtpClient {
 public:
     FtpClient();
@@ -56,6 +57,9 @@ private:
     std::function<void(const QString&)> rastreio_;
     ContaFtp conta_;
     QString pasta_;
+    // The data connections' mode in use: the account's, or passive where active mode
+    // could not protect them.
+    bool passivo_ = true;
     bool conectado_ = false;
 };
 

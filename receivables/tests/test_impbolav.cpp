@@ -219,8 +219,11 @@ TEST_P(ImpBolAvTest, EntregaDaVendaMarcaTodasAsParcelas)
         EXPECT_EQ(m->data(m->index(0, 8), Qt::DecorationRole).value<QIcon>().cacheKey(), core::ImagemSN(1).cacheKey());
         return int(nvx::ui::mrCancel);
     });
-    core::abreTela({QStringLiteral("TFrmImpBolAv"), {{QStringLiteral("Ped"), QStringLiteral("Text"), 501}}},
-                   QStringLiteral("EmailBoletoEtiqueta"));
+    core::PresetTela p{QStringLiteral("TFrmImpBolAv"), {{QStringLiteral("Ped"), QStringLiteral("Text"), 501}}};
+    for (const char* c : {"BtnFiltrar", "BtnCF", "DBCF", "Ped", "NF", "Boleto"})
+        p.ajustes.push_back({QString::fromLatin1(c), QStringLiteral("Enabled"), false});
+    p.ajustes.push_back({QString(), QStringLiteral("BtnFiltrarClick()"), true});
+    core::abreTela(p, QStringLiteral("EmailBoletoEtiqueta"));
     EXPECT_TRUE(visto);
 }
 

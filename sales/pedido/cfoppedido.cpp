@@ -2,15 +2,43 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "platform/db/query.h"
+
+#include <QSqlQuery>
 #include "sales/pedido/cfop.h"
 
 #include <QStringList>
 
+#include <map>
+#include <optional>
+#include <tuple>
+#include <utility>
+
 namespace nvx::sales {
+
+struct LeituraCFOPPedido::Dados {
+    std::map<QString, OperacaoTPOP> operacoes;
+    std::optional<std::pair<QString, QString>> empresa; // state and CNPJ
+    std::optional<QStringList> zfm, selos, base;
+};
 
 namespace {
 
 using core::DM;
+
+// The readings kept by the innermost LeituraCFOPPedido alive; none outside one.
+LeituraCFOPPedido::Dados* leitura = nullptr;
+
+// What `ler` answers, read once while a reading is kept, else at every call.
+template <class T, class F>
+T lembrado(std::optional<T> LeituraCFOPPedido::Dados::*campo, F ler)
+{
+    if (!leitura)
+        return ler();
+    std::optional<T>& v = leitura->*campo;
+    if (!v)
+        v = ler();
+    return *v;
+}
 
 db::Connection& conexao()
 {
@@ -33,12 +61,12 @@ QStringList coluna(const QString& sql, const QVariantMap& params = {})
 
 QStringList cidadesZFM()
 {
-    return coluna(QStringLiteral("select NOME from ZFM"));
+    return lembrado(&LeituraCFOPPedido::Dados::zfm, [] { return coluna(QStringLiteral("select NOME from ZFM")); });
 }
 
 QStringList selos()
 {
-    return coluna(QStringLiteral("select CODIGO from SELOS"));
+    return lembrado(&LeituraCFOPPedido::Dados::selos, [] { return coluna(QStringLiteral("select CODIGO from SELOS")); });
 }
 
 std::optional<QString> editora(const QString& produto)
@@ -54,7 +82,7 @@ std::optional<QString> editora(const QString& produto)
 
 // The operation's row of TPOP read on its own, so that a missing code never lends
 // another operation's CFOPs; then OP is positioned on it for the callers that read it.
-OperacaoTPOP operacao(const QString& op)
+OperacaoTPOP leOperacao(const QString& op)
 {
     OperacaoTPOP o;
     o.codigo = op;
@@ -66,10 +94,43 @@ OperacaoTPOP operacao(const QString& op)
         auto t = [&q](const char* c) { return q[QString::fromLatin1(c)].asString().trimmed(); };
         o = {op, t("NOME"), t("ESTADO"), t("FORA"), t("EXTERIOR"), t("ISENTOPF"), t("STESTADO"), t("STFORA")};
     }
+    return o;
+}
+
+OperacaoTPOP operacao(const QString& op)
+{
+    OperacaoTPOP o;
+    if (!leitura) {
+        o = leOperacao(op);
+    } else {
+        auto it = leitura->operacoes.find(op);
+        if (it == leitura->operacoes.end())
+            it = leitura->operacoes.emplace(op, leOperacao(op)).first;
+        o = it->second;
+    }
     if (!DM->OP.active())
         DM->OP.open();
     DM->OP.locate(QStringLiteral("CODIGO"), op);
     return o;
+}
+
+// The product's stock rows in the branch (parameters :nbook and :filial), to follow
+// "select ": how many, the own stock and the consignment stock.
+constexpr const char* kEstoqueDaFilial =
+    "count(*) as LINHAS, sum(coalesce(DISP,0) + coalesce(EXAME,0) + coalesce(EV,0) + coalesce(DP,0)) as PROPRIO,"
+    " sum(coalesce(CONSIG,0)) as CONSIG from ESTOQUE where NBOOK=:nbook and FILIAL=:filial";
+
+std::optional<EstoqueProduto> estoqueDaFilial(db::Query& q)
+{
+    if (q[QStringLiteral("LINHAS")].asInteger() == 0)
+        return std::nullopt;
+    return EstoqueProduto{q[QStringLiteral("PROPRIO")].asFloat(), q[QStringLiteral("CONSIG")].asFloat()};
+}
+
+QString codigoBase()
+{
+    return lembrado(&LeituraCFOPPedido::Dados::base, [] { return coluna(QStringLiteral("select CODIGO from BASE")); })
+        .value(0);
 }
 
 QString campoCF(const char* campo)
@@ -93,20 +154,36 @@ QString DefineCFOP(const QString& op, const QString& fj, const QString& uf, cons
     parte.fj = fj;
     parte.uf = uf;
     parte.contribuinte = contribuinte;
-    db::Query empresa(&conexao());
-    empresa.setSql(QStringLiteral("select ESTADO, CGC from EMPRESA where FILIAL=:filial"));
-    empresa.setParam(QStringLiteral("filial"), core::principal().vFilial);
-    empresa.open();
-    if (!empresa.eof()) {
-        parte.ufEmpresa = empresa[QStringLiteral("ESTADO")].asString().trimmed();
-        parte.cgcEmpresa = empresa[QStringLiteral("CGC")].asString().trimmed();
-    }
+    std::tie(parte.ufEmpresa, parte.cgcEmpresa) = lembrado(&LeituraCFOPPedido::Dados::empresa, [] {
+        db::Query empresa(&conexao());
+        empresa.setSql(QStringLiteral("select ESTADO, CGC from EMPRESA where FILIAL=:filial"));
+        empresa.setParam(QStringLiteral("filial"), core::principal().vFilial);
+        empresa.open();
+        if (empresa.eof())
+            return std::pair<QString, QString>();
+        return std::pair(empresa[QStringLiteral("ESTADO")].asString().trimmed(),
+                         empresa[QStringLiteral("CGC")].asString().trimmed());
+    });
 
     ProdutoCFOP p;
     p.codigo = produto;
     if (!produto.isEmpty()) {
-        p.editora = editora(produto);
-        p.consignado = ProdutoConsignado(produto);
+        // The product's imprint and its stock in the branch in one statement, kept
+        // prepared by the connection (it runs for every item).
+        QSqlQuery& q = conexao().select(
+            QStringLiteral("select (select count(*) from LIVROS where NBOOK=:nbook),"
+                           " (select max(PUBLISHER) from LIVROS where NBOOK=:nbook), ")
+                + QString::fromLatin1(kEstoqueDaFilial),
+            {produto, core::principal().vFilial});
+        std::optional<EstoqueProduto> estoque;
+        if (q.next()) {
+            if (q.value(0).toInt() > 0)
+                p.editora = q.value(1).toString().trimmed();
+            if (q.value(2).toInt() > 0)
+                estoque = EstoqueProduto{q.value(3).toDouble(), q.value(4).toDouble()};
+        }
+        q.finish();
+        p.consignado = ProdutoConsignado(codigoBase(), estoque);
     }
     return DefineCFOP(o, parte, p, uso, st, cidadesZFM(), selos());
 }
@@ -118,23 +195,27 @@ QString NaturezaZFM(const QString& op, const QString& fj)
 
 bool ProdutoConsignado(const QString& produto)
 {
-    const QStringList base = coluna(QStringLiteral("select CODIGO from BASE"));
     db::Query q(&conexao());
-    q.setSql(QStringLiteral("select count(*) as LINHAS, sum(coalesce(DISP,0) + coalesce(EXAME,0) + coalesce(EV,0) + "
-                            "coalesce(DP,0)) as PROPRIO, sum(coalesce(CONSIG,0)) as CONSIG "
-                            "from ESTOQUE where NBOOK=:nbook and FILIAL=:filial"));
+    q.setSql(QStringLiteral("select ") + QString::fromLatin1(kEstoqueDaFilial));
     q.setParam(QStringLiteral("nbook"), produto);
     q.setParam(QStringLiteral("filial"), core::principal().vFilial);
     q.open();
-    std::optional<EstoqueProduto> estoque;
-    if (q[QStringLiteral("LINHAS")].asInteger() > 0)
-        estoque = EstoqueProduto{q[QStringLiteral("PROPRIO")].asFloat(), q[QStringLiteral("CONSIG")].asFloat()};
-    return ProdutoConsignado(base.value(0), estoque);
+    return ProdutoConsignado(codigoBase(), estoqueDaFilial(q));
 }
 
 QString CFOPProducaoPropria(const QString& cfop, const QString& produto)
 {
     return CFOPProducaoPropria(cfop, editora(produto), selos());
+}
+
+LeituraCFOPPedido::LeituraCFOPPedido() : d_(std::make_unique<Dados>()), anterior_(leitura)
+{
+    leitura = d_.get();
+}
+
+LeituraCFOPPedido::~LeituraCFOPPedido()
+{
+    leitura = anterior_;
 }
 
 } // namespace nvx::sales

@@ -4,11 +4,13 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "platform/db/dberror.h"
+#include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "sales/pedido/aliquotas.h"
 #include "sales/pedido/cfop.h"
 #include "sales/pedido/cfoppedido.h"
 
+#include <QSqlQuery>
 #include <QVariantMap>
 #include <algorithm>
 
@@ -28,17 +30,19 @@ struct Empresa {
     bool valorVenda = false; // PRVDICMS
 };
 
+// Read for every item, through the connection's kept statement (prepared once).
 Empresa empresa()
 {
-    db::Query q(&DM->connection());
-    q.setSql(QStringLiteral("select CRT, ESTADO, PRVDICMS from EMPRESA where FILIAL=:filial"));
-    q.setParam(QStringLiteral("filial"), core::principal().vFilial);
-    q.open();
-    if (q.eof())
+    QSqlQuery& q = DM->connection().select(QStringLiteral("select CRT, ESTADO, PRVDICMS from EMPRESA where FILIAL=?"),
+                                           {core::principal().vFilial});
+    if (!q.next()) {
+        q.finish();
         throw db::DbError(db::DbError::Kind::Other, QStringLiteral("A filial %1 não está cadastrada.")
                                                         .arg(core::principal().vFilial));
-    return {q[QStringLiteral("CRT")].asInteger() == 1, q[QStringLiteral("ESTADO")].asString().trimmed(),
-            q[QStringLiteral("PRVDICMS")].asBoolean()};
+    }
+    const Empresa e{q.value(0).toInt() == 1, q.value(1).toString().trimmed(), db::Field::toBool(q.value(2))};
+    q.finish();
+    return e;
 }
 
 // Positions the data module's Tipo_Produto on the type, reading the table again

@@ -6,6 +6,7 @@
 #include "platform/base/formats.h"
 #include "platform/db/connection.h"
 #include "platform/ui/ui.h"
+#include "sales/pedido/cfoppedido.h"
 #include "sales/pedido/impostositem.h"
 #include "sales/pedido/utilpedidos.h"
 
@@ -82,6 +83,7 @@ bool ValidaImpostosItens(const QString& op, const QString& uf, const QString& tp
     QString erros, tipos, barras, cest;
     ped.disableControls();
     ZeraTotaisAuxCtr();
+    const LeituraCFOPPedido leitura;
     for (ped.first(); !ped.eof(); ped.next()) {
         const QString nbook = ped[QStringLiteral("NBOOK")].asString().trimmed();
         const QString titulo = ped[QStringLiteral("TITULO")].asString().trimmed();

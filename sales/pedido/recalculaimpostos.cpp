@@ -3,6 +3,7 @@
 #include "platform/db/dberror.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "sales/pedido/cfoppedido.h"
 #include "sales/pedido/impostositem.h"
 
 namespace nvx::sales {
@@ -75,6 +76,7 @@ bool RecalculaImpostosPedido(int nped, QString* mensagem)
         itens.recordCount(); // every row read before the first is written
 
         db::Transaction t(DM->connection());
+        const LeituraCFOPPedido leitura;
         for (itens.first(); !itens.eof(); itens.next())
             if (CalculaImpostosItem(itens, QStringLiteral("VLVENDA"), p) == QLatin1String("ERRO"))
                 throw db::DbError(db::DbError::Kind::Other,

@@ -1,6 +1,7 @@
 // The order documents of the order screen, driven offscreen: the text and receipt
 // documents captured from the viewer's transport pointed at a file, the page reports
-// as PDF read back by pdftotext, the posting of "Pedido (&Z)" on both engines.
+// as PDF read back by pdftotext, the posting of "Pedido (&Z)" on both engines, and
+// "&Email" of a saved order to an SMTP sink.
 #include "core/bib/bib_lookups.h"
 #include "core/forms/tfrmmodrel.h"
 #include "core/impressao/impressaotexto.h"
@@ -8,6 +9,8 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "fiscal/printing/posprinter/paginacodigo.h"
+#include "mail/tfrmemail.h"
+#include "platform/base/segredo.h"
 #include "platform/base/utf8.h"
 #include "platform/device/cupsfilas.h"
 #include "platform/device/enverror.h"
@@ -15,15 +18,18 @@
 #include "platform/testing/arquivoteste.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
+#include "platform/testing/servidorlocal.h"
 #include "sales/pedido/falhaimpressao.h"
 #include "sales/pedido/utilpedidos.h"
 #include "sales/tests/telapedidotest.h"
 #include "sales/tfrmped.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -730,6 +736,88 @@ TEST_P(DocumentosTest, APrintFailureAfterPedidoZKeepsTheOrder)
     EXPECT_TRUE(ui.lastText().startsWith(u8("O pedido %1 foi gravado, mas não foi possível imprimir: ").arg(nped)))
         << ui.lastText().toStdString();
     EXPECT_EQ(f->modalResult(), ui::mrOk);
+}
+
+
+// ------------------------------------------------------------------ "&Email"
+
+// Nothing on a total of 0, a warning before saving, the question on an order already
+// sent; a saved quote goes in the form with its number, date and notes and the
+// customer-order body, and once sent "Considerar Enviado?" is asked; a message the
+// user did not send asks nothing.
+TEST_P(DocumentosTest, EmailDoPedidoGravadoPerguntaSeConsideraEnviado)
+{
+    QTemporaryDir caixa, rede;
+    nvx::testing::ServidorLocal::preparaRede(rede.path());
+    nvx::testing::ServidorLocal smtp;
+    ASSERT_TRUE(smtp.inicia({QStringLiteral("smtp"), QStringLiteral("starttls"), nvx::testing::ServidorLocal::certificados(),
+                             caixa.path(), QStringLiteral("loja@livraria.com.br"), QStringLiteral("smtp-segredo")}))
+        << smtp.erros().toStdString();
+    exec(QStringLiteral("update empresa set email='loja@livraria.com.br', servidor='127.0.0.1', portasmtp=?,"
+                        " userid='loja@livraria.com.br', senha=?"),
+         {smtp.porta(), Segredo::protege(QStringLiteral("smtp-segredo"))});
+    reabreEmpresa();
+
+    auto vazio = tela("Orçamento", "CL", "000123", {});
+    gravado(*vazio, 50);
+    {
+        ScopedUi ui;
+        vazio->BtnEmailClick();
+        EXPECT_TRUE(ui.messages().empty());
+    }
+    auto f = tela("Orçamento", "CL", "000123", {{"100001", 2}});
+    {
+        ScopedUi ui;
+        f->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), QStringList{u8("Você deve gravar os dados antes de enviar")});
+    }
+    f->Memo1->setPlainText(QStringLiteral("Entregar na secretaria"));
+    f->lblData->setText(QStringLiteral("17/12/2026"));
+    gravado(*f, 51);
+    struct Visto {
+        QString operacao, descricao, numero, notas;
+        bool corpo = false;
+    } visto;
+    const auto envia = [&visto](bool enviar) {
+        return [&visto, enviar](QDialog& d) {
+            auto& m = dynamic_cast<mail::TFrmEmail&>(d);
+            visto = {m.LblOp->text(), m.LblDescricao->text(), m.vNPed, m.MemoEmail->toPlainText(), !m.Body.isEmpty()};
+            if (!enviar)
+                return 0;
+            m.Emailto->setText(QStringLiteral("compras@monteazul.com.br"));
+            drv::click(d, QStringLiteral("BtnEmail"));
+            return 1;
+        };
+    };
+    {
+        ScopedUi ui;
+        ui.onModal(envia(false));
+        f->BtnEmailClick();
+        EXPECT_EQ(f->consideraEnviado, 0);
+    }
+    EXPECT_EQ(visto.operacao, u8("Orçamento:"));
+    EXPECT_EQ(visto.descricao, QStringLiteral("51 - 17/12/2026"));
+    EXPECT_EQ(visto.numero, QStringLiteral("51"));
+    EXPECT_EQ(visto.notas, QStringLiteral("Entregar na secretaria"));
+    EXPECT_TRUE(visto.corpo);
+    {
+        ScopedUi ui;
+        ui.onModal(envia(true));
+        f->BtnEmailClick();
+        EXPECT_EQ(f->consideraEnviado, 1) << ui.texts().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(QDir(caixa.path()).entryList({QStringLiteral("*.eml")}).size(), 1);
+
+    // Already sent: the question, and No stops before the form.
+    sales::GravaCampoAuxCtr(QStringLiteral("ENV"), QStringLiteral("S"), QStringLiteral("T"));
+    {
+        ScopedUi ui;
+        ui.answer(ui::No);
+        f->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Pedido já enviado. Continuar?")});
+        EXPECT_EQ(f->consideraEnviado, 1);
+    }
+    smtp.para();
 }
 
 NVX_INSTANTIATE_DB_TEST(DocumentosTest);

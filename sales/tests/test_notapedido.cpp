@@ -200,47 +200,65 @@ TEST_P(NotaPedidoTest, NFeAutorizadaImpressaEEnviadaComXMLEPDF)
 }
 
 // A web-shop parcel with the simplified DANFE: the label on the label printer and the
-// document's XML on the carrier's FTP server (TLS offered, passive mode) byte for byte.
+// document's XML on the carrier's FTP server (TLS offered) byte for byte, over passive
+// and over active data connections.
 TEST_P(NotaPedidoTest, VendaDoSiteImprimeEtiquetaESobeOXML)
 {
-    QTemporaryDir raiz;
-    ServidorLocal ftp;
-    ASSERT_TRUE(ftp.inicia({QStringLiteral("ftp"), raiz.path(), QStringLiteral("loja"), QStringLiteral("ftp-segredo"),
-                            QStringLiteral("127.0.0.1"), QStringLiteral("offered"), ServidorLocal::certificados()}))
-        << ftp.erros().toStdString();
     exec(QStringLiteral("update cliforn set email=null"));
-    exec(QStringLiteral("update empresa set danfe_simplificado=?, ftp_site=?, userftp_site='loja',"
-                        " senhaftp_site='ftp-segredo', ftppassivo_site=?"),
-         {true, QStringLiteral("127.0.0.1:%1").arg(ftp.porta()), true});
-    reabre({&dm_->Empr});
-    ScopedUi ui;
-    ui.onModal([](QDialog& d) {
-        drv::click(d, QStringLiteral("Print"));
-        return 0;
-    });
-    nvx::sales::teste::ContextoDeVenda();
-    sales::TFrmPed f;
-    nvx::sales::teste::VendaNaTela(f, 1, 2);
-    sales::GravaCampoAuxCtr(QStringLiteral("NSITE"), QStringLiteral("5501"), QStringLiteral("I"));
-    ASSERT_TRUE(f.BtnNFClick()) << ui.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(ui.texts(), QStringList()) << ftp.erros().toStdString();
-    const int nped = f.numeroPedido().toInt();
-    ASSERT_EQ(conta("select count(*) from nfiscal where nped=? and statusnf=0", {nped}), 1);
-    ASSERT_EQ(emissao_->impressos().size(), 1u);
-    EXPECT_EQ(emissao_->impressos()[0].fila, QStringLiteral("ETIQUETAS"));
-    const QString chave = chaveDoArquivo(scalar("select xml from nfiscal where nped=?", {nped}).toString());
-    const QFileInfo local(f.XML);
-    QFile subido(raiz.path() + QLatin1Char('/') + local.fileName());
-    ASSERT_TRUE(subido.open(QIODevice::ReadOnly)) << QDir(raiz.path()).entryList().join(QLatin1Char(',')).toStdString();
-    EXPECT_TRUE(local.fileName().startsWith(chave));
-    EXPECT_EQ(subido.readAll(), ler(f.XML));
+    std::size_t impressos = 0;
+    for (const bool passivo : {true, false}) {
+        SCOPED_TRACE(passivo ? "passivo" : "ativo");
+        QTemporaryDir raiz;
+        ServidorLocal ftp;
+        ASSERT_TRUE(ftp.inicia({QStringLiteral("ftp"), raiz.path(), QStringLiteral("loja"), QStringLiteral("ftp-segredo"),
+                                QStringLiteral("127.0.0.1"), QStringLiteral("offered"), ServidorLocal::certificados()}))
+            << ftp.erros().toStdString();
+        exec(QStringLiteral("update empresa set danfe_simplificado=?, ftp_site=?, userftp_site='loja',"
+                            " senhaftp_site='ftp-segredo', ftppassivo_site=?"),
+             {true, QStringLiteral("127.0.0.1:%1").arg(ftp.porta()), passivo});
+        reabre({&dm_->Empr});
+        ScopedUi ui;
+        ui.onModal([](QDialog& d) {
+            drv::click(d, QStringLiteral("Print"));
+            return 0;
+        });
+        nvx::sales::teste::ContextoDeVenda();
+        sales::TFrmPed f;
+        nvx::sales::teste::VendaNaTela(f, 1, 2);
+        sales::GravaCampoAuxCtr(QStringLiteral("NSITE"), QStringLiteral("5501"), QStringLiteral("I"));
+        ASSERT_TRUE(f.BtnNFClick()) << ui.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(ui.texts(), QStringList()) << ftp.erros().toStdString();
+        const int nped = f.numeroPedido().toInt();
+        ASSERT_EQ(conta("select count(*) from nfiscal where nped=? and statusnf=0", {nped}), 1);
+        ASSERT_EQ(emissao_->impressos().size(), ++impressos);
+        EXPECT_EQ(emissao_->impressos().back().fila, QStringLiteral("ETIQUETAS"));
+        const QString chave = chaveDoArquivo(scalar("select xml from nfiscal where nped=?", {nped}).toString());
+        const QFileInfo local(f.XML);
+        QFile subido(raiz.path() + QLatin1Char('/') + local.fileName());
+        ASSERT_TRUE(subido.open(QIODevice::ReadOnly)) << QDir(raiz.path()).entryList().join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(local.fileName().startsWith(chave));
+        EXPECT_EQ(subido.readAll(), ler(f.XML));
+    }
     EXPECT_TRUE(mensagens().isEmpty());
 }
 
 // After an authorised sale in bank slips: the boleto print form offered and opened
-// with the order's number, and the shipping label offered (declined here).
+// with the order's number, its criteria disabled and its filter run, and the
+// shipping label offered and printed on the label printer.
 TEST_P(NotaPedidoTest, BoletosEEtiquetaOferecidosDepoisDaVendaAutorizada)
 {
+    QTemporaryDir etiquetas;
+    const QStringList antes{core::principal().vModEtiq, core::principal().vImpEtiq};
+    core::principal().vModEtiq = QStringLiteral("Matricial 1 Coluna - PIMACO 58906");
+    core::principal().vImpEtiq = QStringLiteral("FILE:") + etiquetas.filePath(QStringLiteral("etiqueta.prn"));
+    struct Volta {
+        QStringList antes;
+        ~Volta()
+        {
+            core::principal().vModEtiq = antes[0];
+            core::principal().vImpEtiq = antes[1];
+        }
+    } volta{antes};
     exec(QStringLiteral("update cliforn set email=null"));
     exec(QStringLiteral("insert into fpg (codigo, nome, ctarec, tipopg, tpag, dc, ativo, parc) values"
                         " ('BR', 'Boleto bancario', ?, 'BR', '15', 'D', ?, 'S')"),
@@ -253,7 +271,7 @@ TEST_P(NotaPedidoTest, BoletosEEtiquetaOferecidosDepoisDaVendaAutorizada)
     ui.onModal([](QDialog&) { return 0; }); // the DANFE preview
     ui.onModal([](QDialog&) { return 0; }); // the boleto form's placeholder until it is built
     ui.answer(ui::Yes);                     // "Deseja imprimir o(s) Boleto(s)?"
-    ui.answer(ui::No);                      // "Deseja imprimir a etiqueta?"
+    ui.answer(ui::Yes);                     // "Deseja imprimir a etiqueta?"
     nvx::sales::teste::ContextoDeVenda();
     sales::TFrmPed f;
     ASSERT_TRUE(vende(f)) << ui.texts().join(QLatin1Char('|')).toStdString();
@@ -263,7 +281,15 @@ TEST_P(NotaPedidoTest, BoletosEEtiquetaOferecidosDepoisDaVendaAutorizada)
     const core::PresetTela& boletos = core::telasPendentes()[0].preset;
     EXPECT_EQ(boletos.tela, QStringLiteral("TFrmImpBolAv"));
     EXPECT_EQ(boletos.valor(QStringLiteral("Ped"), QStringLiteral("Text")).toInt(), f.numeroPedido().toInt());
+    for (const char* c : {"BtnFiltrar", "BtnCF", "DBCF", "Ped", "NF", "Boleto"})
+        EXPECT_EQ(boletos.valor(QString::fromLatin1(c), QStringLiteral("Enabled")), QVariant(false)) << c;
+    // The filter runs last, on the presets above.
+    ASSERT_FALSE(boletos.ajustes.empty());
+    EXPECT_EQ(boletos.ajustes.back().propriedade, QStringLiteral("BtnFiltrarClick()"));
     core::telasPendentes().clear();
+    // The label of the sale's customer, from ImpEtiq.
+    const QByteArray etiqueta = ler(etiquetas.filePath(QStringLiteral("etiqueta.prn")));
+    EXPECT_FALSE(etiqueta.isEmpty());
     EXPECT_EQ(conta("select count(*) from nfiscal where statusnf=0"), 1);
 }
 

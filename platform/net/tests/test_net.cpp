@@ -247,6 +247,32 @@ TEST_F(FtpTest, TlsExigidoPeloServidorComCertificadoVerificado)
     EXPECT_TRUE(erro.naConexao);
 }
 
+// Active mode against a server that protects its data connections: the files go and
+// come under TLS (sent in clear, the server would answer "522 SSL handshake failed").
+TEST_F(FtpTest, AtivoComTlsTransfereComOsDadosProtegidos)
+{
+    ASSERT_TRUE(inicia(QStringLiteral("required")));
+    FtpClient ftp;
+    ftp.setRastreio(rastreio());
+    ErroRede erro;
+    ContaFtp ativa = conta();
+    ativa.passivo = false;
+    ASSERT_TRUE(ftp.conecta(ativa, QStringLiteral("ctrversao/tabelas"), &erro)) << erro.completo().toStdString();
+    ASSERT_TRUE(ftp.baixa(QStringLiteral("VER.TXT"), local_.path() + QStringLiteral("/VER.TXT"), -1, &erro))
+        << erro.completo().toStdString() << rastro_.join(QLatin1Char('\n')).toStdString();
+    QFile baixado(local_.path() + QStringLiteral("/VER.TXT"));
+    ASSERT_TRUE(baixado.open(QIODevice::ReadOnly));
+    EXPECT_EQ(baixado.readAll(), QByteArray("versao 1\r\n"));
+    const QString enviar = local_.path() + QStringLiteral("/NOTA.XML");
+    ASSERT_TRUE(nvx::testing::gravaArquivo(enviar, "<nfeProc/>"));
+    ASSERT_TRUE(ftp.envia(enviar, QStringLiteral("NOTA.XML"), false, &erro))
+        << erro.completo().toStdString() << rastro_.join(QLatin1Char('\n')).toStdString();
+    QFile subido(raiz_.path() + QStringLiteral("/ctrversao/tabelas/NOTA.XML"));
+    ASSERT_TRUE(subido.open(QIODevice::ReadOnly));
+    EXPECT_EQ(subido.readAll(), QByteArray("<nfeProc/>"));
+    semSenhaNoRastro();
+}
+
 TEST_F(FtpTest, IPv6PassivoEIPv4Ativo)
 {
     ASSERT_TRUE(inicia(QStringLiteral("offered"), QStringLiteral("::1")));

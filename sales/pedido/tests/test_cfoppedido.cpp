@@ -96,6 +96,31 @@ TEST_P(CFOPPedidoTest, ConsignmentCountsOnlyTheLoggedInBranchAndTheInstallation)
     EXPECT_EQ(CFOPProducaoPropria("6102", "999999"), "6102");
 }
 
+// One order's items under one reading give the answers of separate calls; the party
+// and the product are still read per item, and a change to the operation or the seals
+// is seen by the next reading and by calls outside one.
+TEST_P(CFOPPedidoTest, AReadingKeepsTheOrderRowsForItsItemsOnly)
+{
+    {
+        const LeituraCFOPPedido leitura;
+        EXPECT_EQ(DefineCFOP("2", "J", "SP", "000001", "Comercial", true, false), "5101");
+        EXPECT_EQ(DefineCFOP("2", "J", "SP", "000002", "Comercial", true, false), "5115");
+        EXPECT_EQ(DefineCFOP("2", "F", "RJ", "000003", "Comercial", false, false), "6108");
+        EXPECT_EQ(DefineCFOP("9", "J", "SP", "", "Comercial", true, false), "5152");
+        EXPECT_EQ(dm_->OP["CODIGO"].asString(), "9");
+        parte("004568", "Manaus", "11222333000181");
+        EXPECT_EQ(DefineCFOP("2", "J", "AM", "000003", "Comercial", true, false), "6110");
+        exec("UPDATE TPOP SET ESTADO='5999' WHERE CODIGO='2'");
+        EXPECT_EQ(DefineCFOP("2", "J", "SP", "000003", "Comercial", true, false), "5102");
+    }
+    parte("004569", "Campinas", "11222333000181");
+    EXPECT_EQ(DefineCFOP("2", "J", "SP", "000003", "Comercial", true, false), "5999");
+    exec("DELETE FROM SELOS");
+    EXPECT_EQ(DefineCFOP("2", "J", "SP", "000001", "Comercial", true, false), "5999");
+    const LeituraCFOPPedido outra;
+    EXPECT_EQ(CFOPProducaoPropria("6102", "000001"), "6102");
+}
+
 NVX_INSTANTIATE_DB_TEST(CFOPPedidoTest);
 
 } // namespace
