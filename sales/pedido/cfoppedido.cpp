@@ -81,12 +81,11 @@ QString campoCF(const char* campo)
 
 } // namespace
 
-QString DefineCFOP(const QString& op, const QString& fj, const QString& uf, const QString& produto,
-                   const QString& uso, bool contribuinte, bool st)
+ContextoCFOP LeContextoCFOP(const QString& op, const QString& fj, const QString& uf, bool contribuinte)
 {
-    const OperacaoTPOP o = operacao(op);
-
-    ParteCFOP parte;
+    ContextoCFOP contexto;
+    contexto.op = operacao(op);
+    ParteCFOP& parte = contexto.parte;
     parte.codigo = campoCF("CODIGO");
     parte.cgc = campoCF("CGC");
     parte.cidade = campoCF("CIDADE");
@@ -101,14 +100,28 @@ QString DefineCFOP(const QString& op, const QString& fj, const QString& uf, cons
         parte.ufEmpresa = empresa[QStringLiteral("ESTADO")].asString().trimmed();
         parte.cgcEmpresa = empresa[QStringLiteral("CGC")].asString().trimmed();
     }
+    contexto.zfm = cidadesZFM();
+    contexto.selos = selos();
+    contexto.base = coluna(QStringLiteral("select CODIGO from BASE")).value(0);
+    return contexto;
+}
 
+QString DefineCFOP(const ContextoCFOP& contexto, const ProdutoCFOP& produto, const QString& uso, bool st)
+{
+    return DefineCFOP(contexto.op, contexto.parte, produto, uso, st, contexto.zfm, contexto.selos);
+}
+
+QString DefineCFOP(const QString& op, const QString& fj, const QString& uf, const QString& produto,
+                   const QString& uso, bool contribuinte, bool st)
+{
+    const ContextoCFOP contexto = LeContextoCFOP(op, fj, uf, contribuinte);
     ProdutoCFOP p;
     p.codigo = produto;
     if (!produto.isEmpty()) {
         p.editora = editora(produto);
         p.consignado = ProdutoConsignado(produto);
     }
-    return DefineCFOP(o, parte, p, uso, st, cidadesZFM(), selos());
+    return DefineCFOP(contexto, p, uso, st);
 }
 
 QString NaturezaZFM(const QString& op, const QString& fj)
