@@ -2,7 +2,8 @@
 // configured, PostgreSQL, over a catalog of NVX_BENCH_XML_PRODUTOS products (1,000,000
 // by default):
 // - RotImpXML of a supplier's NF-e of 990 items, each found by its 978 EAN, beside the
-//   same 990 catalog lookups run as one plain prepared statement;
+//   same 990 catalog lookups run as one plain prepared statement, and beside that
+//   statement with the branch's stock of the product the item's CFOP needs;
 // - EmitirSAT from the coupon program's answer (the row set to 8, the coupon file in
 //   place) to the receipt's last byte on a network receipt printer, beside ImprimirSAT
 //   of that coupon alone.
@@ -147,8 +148,29 @@ void Mede(db::Backend backend)
             }
         }
     });
-    std::printf("%-10s RotImpXML de %d itens: %.0f ms; as mesmas consultas preparadas: %.0f ms (%.2fx)\n", motor,
-                ItensNota, importa, simples, importa / simples);
+    // The same lookups with the branch's stock of each product, which the CFOP of the
+    // item needs and the reading takes in its one statement.
+    QSqlQuery comEstoque(base.c.database());
+    comEstoque.prepare(QStringLiteral(
+        "select l.nbook, l.isbn1, l.title, l.author, l.edition, l.ano, l.nsuppl, l.prcusto, l.di, l.tpprod, l.publisher,"
+        " t.nome, t.un, t.cstipie, t.cstpise, t.cstcofinse,"
+        " (select count(*) from estoque e where e.nbook = l.nbook and e.filial = ?) as est_linhas,"
+        " (select sum(coalesce(e.disp, 0) + coalesce(e.exame, 0) + coalesce(e.ev, 0) + coalesce(e.dp, 0)) from estoque e"
+        " where e.nbook = l.nbook and e.filial = ?) as est_proprio,"
+        " (select sum(coalesce(e.consig, 0)) from estoque e where e.nbook = l.nbook and e.filial = ?) as est_consig"
+        " from livros l left join tipo_produto t on t.codigo = l.tpprod"
+        " where l.isbn1 = ? and (l.statcd is null or l.statcd not in ('U', 'S')) and l.ativo = ?"));
+    const QString filial = core::principal().vFilial;
+    const double estoque = nvx::bench::mediana(3, [&] {
+        for (const QVariant& ean : eans) {
+            nvx::bench::exige(comEstoque, {filial, filial, filial, ean, true});
+            while (comEstoque.next()) {
+            }
+        }
+    });
+    std::printf("%-10s RotImpXML de %d itens: %.0f ms; as mesmas consultas preparadas: %.0f ms (%.2fx);"
+                " com o estoque da filial: %.0f ms (%.2fx)\n",
+                motor, ItensNota, importa, simples, importa / simples, estoque, importa / estoque);
 
     // The SAT hand-off.
     ImpressoraRede impressora;

@@ -218,8 +218,9 @@ private:
     void AjustaRenderizacao(const QString& pasta);
     // The receipt printer prepared by the workstation's settings; its active state.
     bool PreparaImpressoraPos();
-    // The item buffer emptied and opened for a reading, its counter at 0.
-    void PreparaBufferItens();
+    // The item buffer emptied and opened for a reading of operation `vOp` for
+    // `vTipoUtilizacao`, its counter at 0.
+    void PreparaBufferItens(const QString& vOp, const QString& vTipoUtilizacao);
     // LvTp opened on the products of `condicao` with their types.
     void AbreLvTp(const QString& condicao, const QVariantMap& parametros);
     // Whether the product LvTp stands on lacks an entry CST of its type; the history

@@ -38,12 +38,14 @@ using core::DM;
 // The catalog match of an item: the product with its type's name, unit and entry CSTs.
 const QString kSelecaoLvTp = QStringLiteral(
     "select l.nbook, l.isbn1, l.title, l.author, l.edition, l.ano, l.nsuppl, l.prcusto, l.di, l.tpprod, l.publisher,"
-    " t.nome, t.un, t.cstipie, t.cstpise, t.cstcofinse,"
-    " (select count(*) from estoque e where e.nbook = l.nbook and e.filial = :filial) as est_linhas,"
+    " t.nome, t.un, t.cstipie, t.cstpise, t.cstcofinse");
+// The branch's stock of the product, for the readings whose CFOP depends on it.
+const QString kEstoqueLvTp = QStringLiteral(
+    ", (select count(*) from estoque e where e.nbook = l.nbook and e.filial = :filial) as est_linhas,"
     " (select sum(coalesce(e.disp, 0) + coalesce(e.exame, 0) + coalesce(e.ev, 0) + coalesce(e.dp, 0)) from estoque e"
     " where e.nbook = l.nbook and e.filial = :filial) as est_proprio,"
-    " (select sum(coalesce(e.consig, 0)) from estoque e where e.nbook = l.nbook and e.filial = :filial) as est_consig"
-    " from livros l left join tipo_produto t on t.codigo = l.tpprod where ");
+    " (select sum(coalesce(e.consig, 0)) from estoque e where e.nbook = l.nbook and e.filial = :filial) as est_consig");
+const QString kOrigemLvTp = QStringLiteral(" from livros l left join tipo_produto t on t.codigo = l.tpprod where ");
 
 QString ColunaHistorico(const QString& texto, int largura)
 {
@@ -129,6 +131,8 @@ void PrecoDoItem(db::DataSet& ap, double vUnCom, double valor, double desconto, 
 // What one reading reads once for all its items: the facts of the order engine's
 // CFOP for the operation and party, and the publishers' short names.
 struct LeituraItens {
+    // Whether the items' CFOP depends on the products' stock.
+    bool comEstoque = false;
     QString chaveCFOP;
     std::optional<sales::ContextoCFOP> cfop;
     QHash<QString, QString> editoras;
@@ -166,11 +170,11 @@ QString TFrmNFE::CFOPDoItem(const QString& nbook, bool comProduto, const QString
         if (comProduto) {
             produto.editora = LvTp[QStringLiteral("PUBLISHER")].asString().trimmed();
             std::optional<sales::EstoqueProduto> estoque;
-            if (LvTp[QStringLiteral("EST_LINHAS")].asInteger() > 0)
+            if (leitura_->comEstoque && LvTp[QStringLiteral("EST_LINHAS")].asInteger() > 0)
                 estoque = sales::EstoqueProduto{LvTp[QStringLiteral("EST_PROPRIO")].asFloat(),
                                                 LvTp[QStringLiteral("EST_CONSIG")].asFloat()};
             produto.consignado = sales::ProdutoConsignado(leitura_->cfop->base, estoque);
-        } else {
+        } else if (leitura_->comEstoque) {
             produto.consignado = sales::ProdutoConsignado(nbook);
         }
     }
@@ -180,13 +184,14 @@ QString TFrmNFE::CFOPDoItem(const QString& nbook, bool comProduto, const QString
 void TFrmNFE::AbreLvTp(const QString& condicao, const QVariantMap& parametros)
 {
     // The same search of the next item runs on the statement already prepared.
-    const QString sql = kSelecaoLvTp + condicao;
+    const QString sql = kSelecaoLvTp + (leitura_->comEstoque ? kEstoqueLvTp : QString()) + kOrigemLvTp + condicao;
     LvTp.close();
     if (LvTp.sql() != sql)
         LvTp.setSql(sql);
     for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
         LvTp.setParam(it.key(), it.value());
-    LvTp.setParam(QStringLiteral("filial"), core::principal().vFilial);
+    if (leitura_->comEstoque)
+        LvTp.setParam(QStringLiteral("filial"), core::principal().vFilial);
     LvTp.open();
 }
 
@@ -202,7 +207,7 @@ bool TFrmNFE::CadastroIncompleto()
     return true;
 }
 
-void TFrmNFE::PreparaBufferItens()
+void TFrmNFE::PreparaBufferItens(const QString& vOp, const QString& vTipoUtilizacao)
 {
     db::DataSet& ap = DM->AuxPed;
     ap.close();
@@ -212,6 +217,7 @@ void TFrmNFE::PreparaBufferItens()
     DM->vNint = 0;
     ap.open();
     leitura_ = std::make_shared<LeituraItens>();
+    leitura_->comEstoque = sales::CFOPUsaConsignacao(vOp, vTipoUtilizacao);
 }
 
 QString TFrmNFE::MontaPesqLvSAT(const QString& vEan, const QString& vProd, const QString&, bool& UsaCodFF,
@@ -225,7 +231,7 @@ QString TFrmNFE::MontaPesqLvSAT(const QString& vEan, const QString& vProd, const
 bool TFrmNFE::RotImpSAT(const QString& vOp, const QString& vCF, const QString& vTipo, const QString& vFJ,
                         const QString& vUF, const QString& vTipoUtilizacao, bool Contribuinte)
 {
-    PreparaBufferItens();
+    PreparaBufferItens(vOp, vTipoUtilizacao);
     const cfe::TCFe& cupom = impressao_->NvSAT.CFe();
     bool falhou = false;
     core::Ampulheta ampulheta;
@@ -319,7 +325,7 @@ bool TFrmNFE::RotImpXML(const QString& vOp, const QString& vCF, const QString& v
                         const QString& vUF, const QString& vTipoUtilizacao, bool Contribuinte)
 {
     // 1.
-    PreparaBufferItens();
+    PreparaBufferItens(vOp, vTipoUtilizacao);
     const nfe::TNFe& nota = NvNFe->NotasFiscais().Items(0).NFe();
     bool falhou = false;
     core::Ampulheta ampulheta;

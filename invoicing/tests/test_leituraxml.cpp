@@ -239,6 +239,20 @@ TEST_P(LeituraXMLTest, DevolucaoEscolheOProdutoDaCompraAnterior)
     EXPECT_TRUE(Historico().contains(u8("Sem movimento anterior do produto para a parte")));
 }
 
+// The CFOP of a sale read for resale knows the branch's consignment stock of the
+// product; a purchase's does not depend on it.
+TEST_P(LeituraXMLTest, CFOPDaVendaDeProdutoConsignado)
+{
+    exec(QStringLiteral("insert into estoque (nbook, filial, disp, exame, ev, dp, consig) values ('000010', ?, 0, 0, 0, 0,"
+                        " 5)"),
+         {core::principal().vFilial});
+    Item("9788535902778", "X1");
+    ASSERT_TRUE(Le("2"));
+    EXPECT_EQ(Campo(1, "CFOP").toString(), QStringLiteral("5115"));
+    ASSERT_TRUE(Le("5"));
+    EXPECT_NE(Campo(1, "CFOP").toString(), QStringLiteral("5115"));
+}
+
 // 990 items, found and not found, each one row; texts with quotes read as they are.
 TEST_P(LeituraXMLTest, NotaDe990Itens)
 {
