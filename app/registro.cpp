@@ -265,6 +265,16 @@ void registraServicos()
         retorno = invoicing::FrmNFE->MsgRetorno;
         return ok;
     };
+    // A coupon handed to the coupon program again waits for it and prints its receipt.
+    naoAut.EmitirSAT = [](int nped) { ServicoNFe().EmitirSAT(QString::number(nped)); };
+    // A coupon file that cannot be read is a receipt not printed.
+    canc.ImprimirSAT = [](const QString& xml, const QString& operacao, const QString& xmlCanc) {
+        try {
+            return invoicing::FrmNFE && invoicing::FrmNFE->ImprimirSAT(xml, operacao, xmlCanc);
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
     naoAut.UploadXMLNFe = [](const QString& xml) {
         if (invoicing::FrmNFE)
             invoicing::FrmNFE->UploadXMLNFe(xml);

@@ -30,6 +30,7 @@ class ConfiguracaoNFe;
 struct ImpressaoNFe;
 class EmissaoNFe;
 struct TemposServicoNFe;
+struct LeituraItens;
 
 class TFrmNFE : public core::TFrmBase {
 public:
@@ -117,6 +118,33 @@ public:
     // document answers "Erro - " + code + " " + MsgRetorno.
     static QString AchaStatusNfe(int Status, const QString& MsgRetorno);
 
+    // The reading of the party's NF-e loaded as item 0 into the order's item buffer
+    // (AuxPed), for operation `vOp` of party `vCF` (kind `vTipo`, person `vFJ`, state
+    // `vUF`), goods for `vTipoUtilizacao` ("Comercial" for resale). ImportarXML shows
+    // the history window around RotImpXML and keeps it open when something was
+    // reported; both answer true when no item was reported.
+    bool ImportarXML(const QString& vOp, const QString& vCF, const QString& vTipo, const QString& vFJ,
+                     const QString& vUF, const QString& vTipoUtilizacao, bool Contribuinte);
+    bool RotImpXML(const QString& vOp, const QString& vCF, const QString& vTipo, const QString& vFJ,
+                   const QString& vUF, const QString& vTipoUtilizacao, bool Contribuinte);
+    // One AuxPed row for item `Item` of the loaded document, with the product found
+    // (`vNbook`; empty for none, "DUPLIC" for several, the matches in LvTp): answers
+    // the quantity of `vQtde` still to place.
+    int IncluiItemXML(const QString& vNbook, const QString& vISBN, const QString& vTitulo, const QString& vNSuppl,
+                      const QString& vTipoUtilizacao, const QString& vOP, const QString& vUF, const QString& vFJ,
+                      const QString& vCF, const QString& vTipo, bool Contribuinte, int Item, int vQtde, bool UsaCodFF);
+
+    // The coupon loaded into the SAT component read the same way: products found by
+    // code or EAN (the first of several), each quantity on one row, the coupon's
+    // CSOSN as the CST, no IPI, PIS or COFINS.
+    bool RotImpSAT(const QString& vOp, const QString& vCF, const QString& vTipo, const QString& vFJ,
+                   const QString& vUF, const QString& vTipoUtilizacao, bool Contribuinte);
+    static QString MontaPesqLvSAT(const QString& vEan, const QString& vProd, const QString& vCF, bool& UsaCodFF,
+                                  QVariantMap& Parametros);
+    int IncluiItemSAT(const QString& vNbook, const QString& vISBN, const QString& vTitulo, const QString& vNSuppl,
+                      const QString& vTipoUtilizacao, const QString& vOP, const QString& vUF, const QString& vFJ,
+                      const QString& vCF, const QString& vTipo, bool Contribuinte, int Item, int vQtde, bool UsaCodFF);
+
     // The catalog search of an incoming NF-e item (its EAN, its code, the party
     // `vCF`): the condition over the products aliased "l", its values in
     // `Parametros` by name; `UsaCodFF` when it searches the supplier's own code.
@@ -126,6 +154,24 @@ public:
     static QString AchaNFAntEmitida(const QString& Descricao);
     // Whether the NCM is a book's (4901...) or the fiscal class of a product type.
     static bool AchaTpProd(const QString& vNCM);
+
+    // The SAT hand-off. Waits up to 20 s, with the progress window, for the coupon
+    // program to answer the invoice row of order `vNPed` (status 5): 8 prints the
+    // receipt and settles the row at 0 (true, also when the receipt failed, after
+    // saying so); 9 shows the reason (false); still 5 moves the row to 9 with the
+    // communication text, only while it is still 5 (false). A row already at 0
+    // answers true. Never raises for the coupon program's files.
+    bool EmitirSAT(const QString& vNPed);
+    // The receipt of the coupon file `XML` (full path) on the printer chosen for
+    // "CE": the sale's, or with `Operacao` "Canc" the cancellation's of `XMLCanc`.
+    // False when the printer is not ready or the printing failed; a file that
+    // cannot be read raises (nfe::EConvertError).
+    bool ImprimirSAT(const QString& XML, const QString& Operacao, const QString& XMLCanc = QString());
+    // The coupon file "<prefixo><chave>.xml" of the workstation's SAT folder: in the
+    // current month's folder, else in the month of `registro` (the sale's record)
+    // when it is there; the current month's path when it is in neither.
+    static QString ArquivoCupomSAT(const QString& chave, const QDate& registro,
+                                   const QString& prefixo = QStringLiteral("AD"));
 
     // The renderings, receipt printer and SAT component of the run.
     ImpressaoNFe& Impressao() { return *impressao_; }
@@ -172,6 +218,24 @@ private:
     void AjustaRenderizacao(const QString& pasta);
     // The receipt printer prepared by the workstation's settings; its active state.
     bool PreparaImpressoraPos();
+    // The item buffer emptied and opened for a reading of operation `vOp` for
+    // `vTipoUtilizacao`, its counter at 0.
+    void PreparaBufferItens(const QString& vOp, const QString& vTipoUtilizacao);
+    // LvTp opened on the products of `condicao` with their types.
+    void AbreLvTp(const QString& condicao, const QVariantMap& parametros);
+    // Whether the product LvTp stands on lacks an entry CST of its type; the history
+    // line written when it does.
+    bool CadastroIncompleto();
+    // The short name of a publisher, read once a reading.
+    QString EditoraCurta(const QString& publisher);
+    // Step 9 of an item's row: the document's CFOP for an item without product, the
+    // document's turned to an entry for operation "B", otherwise the order engine's
+    // (the product's facts from LvTp when `comProduto`).
+    QString CFOPDoItem(const QString& nbook, bool comProduto, const QString& cfopDocumento, const QString& op,
+                       const QString& fj, const QString& uf, const QString& uso, bool contribuinte, const QString& cst);
+    // One line of the import's history: code (14), description (51), NCM or type (10)
+    // and the problem.
+    void Historico(const QString& codigo, const QString& descricao, const QString& tipo, const QString& erro);
     // One line into the history window and the trace log: why an operation failed.
     void RegistraFalha(const QString& texto);
     // The PDF of the loaded document written beside `XML`; its path, or empty.
@@ -181,6 +245,8 @@ private:
     QDate EmissaoDoDocumento(const QString& XML);
 
     std::unique_ptr<ConfiguracaoNFe> configuracao_;
+    // What the reading of a document's items reads once.
+    std::shared_ptr<LeituraItens> leitura_;
     std::unique_ptr<ImpressaoNFe> impressao_;
 };
 

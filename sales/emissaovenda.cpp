@@ -1,10 +1,17 @@
 #include "sales/emissaovenda.h"
+#include "core/principal/contextooperacao.h"
+#include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "invoicing/tfrmnfe.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/base/utf8.h"
+#include "platform/ui/ui.h"
+#include "sales/pedido/utilpedidos.h"
+#include "sales/tfrmcpfcupom.h"
 
 #include <exception>
+#include <stdexcept>
 
 namespace nvx::sales {
 
@@ -98,6 +105,29 @@ void EntregaDocumento(const QString& tpnf, const QString& xml, const QString& nf
             servico->UploadXMLNFe(xml);
     } catch (const std::exception&) {
         // The document stays authorised: it is reprinted or resent from the consult.
+    }
+}
+
+void PreparaCupomSAT(const QString& cf)
+{
+    PerguntaCPFCupom(cf, QStringLiteral("SAT"));
+    if (core::DM->Empr[QStringLiteral("ORDEMPED")].asString().trimmed() != QLatin1String("E"))
+        core::DM->AuxPed.setIndexFieldNames(QStringLiteral("TITULO"));
+    core::DM->AuxPed.first();
+    DefineNFAuxCtr(QString(), QStringLiteral("CE"), core::principal().vSerieSAT, core::contexto().CPFCupom);
+}
+
+void EntregaAoSAT(int nped)
+{
+    try {
+        if (!invoicing::FrmNFE)
+            throw std::runtime_error(u8("Serviço de emissão não iniciado").toStdString());
+        invoicing::FrmNFE->EmitirSAT(QString::number(nped));
+    } catch (const std::exception& e) {
+        ui::ui().message(QStringLiteral("Atenção!"),
+                         QString::fromUtf8(e.what()) + QStringLiteral("\r")
+                             + u8("O pedido foi gravado e poderá ser impresso em Notas não Autorizadas."),
+                         ui::Icon::Warning);
     }
 }
 

@@ -37,4 +37,13 @@ QString MensagemNaoAutorizada(const QString& nome, const QString& motivo, const 
 void EntregaDocumento(const QString& tpnf, const QString& xml, const QString& nf, const QString& serie,
                       const QString& transp, bool upload);
 
+// Before a SAT sale is recorded: the consumer-document question for party `cf`, the
+// items in the company's order, and the header buffer given type "CE", no number,
+// the workstation's SAT series and the consumer document.
+void PreparaCupomSAT(const QString& cf);
+
+// The recorded SAT sale `nped` handed to the coupon program (TFrmNFE::EmitirSAT);
+// a failure of the hand-off is told, the sale staying recorded.
+void EntregaAoSAT(int nped);
+
 } // namespace nvx::sales

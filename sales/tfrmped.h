@@ -136,6 +136,12 @@ public:
     void btnNFCeClick();
     void BtnCupomClick();
     bool EmiteNota(const QString& tpNF) override;
+    // The SAT coupon: the sale validated for the coupon (validaSAT), posted with its
+    // invoice row waiting for the coupon program (status 5) in one step, then handed
+    // over (TFrmNFE::EmitirSAT); the screen closes once the sale is recorded.
+    void SAT();
+    // The checks of a SAT sale, each refusal told; true when it may be posted.
+    virtual bool validaSAT();
     // "C&ompl": the invoice complement on the header, then the screen's copies of it.
     void BtnComplClick();
     // "&Email": the saved order or quote mailed to the party.
@@ -203,6 +209,13 @@ private:
     void carregaExame(const QString& onde, bool todasFiliais);
     void reconciliaItens(const QString& anterior);
     QString linhaAluno();
+    // The student step of the validations: the student asked for a school-list order
+    // without one (false when still none), the student's line added to the notes.
+    bool passoAluno();
+    // The shared expenses spread over the items, their taxes checked (with `confere`),
+    // an empty CFOP and nature completed from the first item and the operation, and
+    // the totals shown; false when the tax check refused.
+    bool impostosDosItens(bool confere);
     void imprimeDocumento();
     void acrescentaNotas(const QStringList& linhas);
     QStringList notas() const;

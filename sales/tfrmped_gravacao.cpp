@@ -396,7 +396,18 @@ void TFrmPed::btnNFCeClick()
 
 void TFrmPed::BtnCupomClick()
 {
-    emiteDoBotao(BtnCupom, QStringLiteral("CE"));
+    if (!DM || !temLinhas(DM->AuxPed) || gravando_ || gravado_)
+        return;
+    core::Ampulheta ampulheta;
+    BtnCupom->setEnabled(false);
+    vTpNF = QStringLiteral("CE");
+    ctx().vTipoNF = vTpNF;
+    try {
+        SAT();
+    } catch (const std::exception& e) {
+        ui::error(QString::fromUtf8(e.what()));
+    }
+    BtnCupom->setEnabled(!gravado_);
 }
 
 bool TFrmPed::emiteDoBotao(QPushButton* botao, const QString& tpNF)

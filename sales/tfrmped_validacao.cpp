@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlQuery>
 
 namespace nvx::sales {
 
@@ -145,17 +146,9 @@ bool TFrmPed::ValidaPedido(const QString& acao)
         ui::showMessage(QStringLiteral("Selecione a forma de pagamento antes de continuar"));
         return false;
     }
-    // 8. A school-list order without a student stops without a further message.
-    if (BtnAluno->isEnabled() && ctr[QStringLiteral("ALUNO")].asInteger() == 0) {
-        BtnAlunoClick();
-        if (ctr[QStringLiteral("ALUNO")].asInteger() == 0 && TemLista)
-            return false;
-    }
-    if (const int aluno = ctr[QStringLiteral("ALUNO")].asInteger(); aluno > 0) {
-        // Validating again does not repeat the student's line in the notes.
-        if (Bib::AchaAluno(vCF, aluno) && !vOBSNF.contains(QStringLiteral("ALUNO: ") + linhaAluno()))
-            IncluiObsAluno();
-    }
+    // 8.
+    if (!passoAluno())
+        return false;
     // 9.
     if ((emitir || c.vTipoCF == QLatin1String("FF")) && vCF != kConsumidor && vTpNF == QLatin1String("NE")
         && Bib::ChecaCadastroNF(ctr[QStringLiteral("ENTREGA")].asInteger(), true))
@@ -199,18 +192,8 @@ bool TFrmPed::ValidaPedido(const QString& acao)
     }
     // 15.
     if (!gravarPedido && vOrigemNF != QLatin1String("XML") && vOrigemNF != u8("Importação")) {
-        RateiaDespesas();
-        if ((emitir || !vNF.isEmpty())
-            && !ValidaImpostosItens(vOp, vUF, vTpNF, vSerie, vFJ, vOrigemNF, vTipoUtilizacao, vCFOP, Contribuinte,
-                                    SimplesNacional, true))
+        if (!impostosDosItens(emitir || !vNF.isEmpty()))
             return false;
-        if (vCFOP.isEmpty() && itens.active()) {
-            itens.first();
-            vCFOP = texto(itens, "CFOP");
-        }
-        if (vNatOP.isEmpty())
-            vNatOP = naturezaDaOperacao(vOp);
-        MostraTotais();
         if (Bib::FlagEmpresa("CALCPESONF") && c.vES == QLatin1String("S") && !CalcPesoLiq())
             return false;
     }
@@ -241,8 +224,9 @@ bool TFrmPed::ValidaPedido(const QString& acao)
 
 bool TFrmPed::ConferePagamentoVenda()
 {
-    if (vTpNF == QLatin1String("NC") && !ValidaFormasPagtoNFe()) {
-        ui::showMessage(QStringLiteral("Forma de Pagamento não configurada para NFCe"));
+    if ((vTpNF == QLatin1String("NC") || vTpNF == QLatin1String("CE")) && !ValidaFormasPagtoNFe()) {
+        ui::showMessage(vTpNF == QLatin1String("CE") ? QStringLiteral("Forma de Pagamento não configurada para SAT")
+                                                     : QStringLiteral("Forma de Pagamento não configurada para NFCe"));
         return false;
     }
     const QString forma = DBFpg->currentText().trimmed();
@@ -250,6 +234,100 @@ bool TFrmPed::ConferePagamentoVenda()
         return false;
     vFaturamento_aPrazo = TotalPagtoPrazo();
     return !ChecaLimiteCredito(vOp, QStringLiteral("Bloquear"), vSaldo_Aberto, vSaldo_Exame, vFaturamento_aPrazo);
+}
+
+bool TFrmPed::impostosDosItens(bool confere)
+{
+    db::DataSet& itens = DM->AuxPed;
+    RateiaDespesas();
+    if (confere
+        && !ValidaImpostosItens(vOp, vUF, vTpNF, vSerie, vFJ, vOrigemNF, vTipoUtilizacao, vCFOP, Contribuinte,
+                                SimplesNacional, true))
+        return false;
+    if (vCFOP.isEmpty() && itens.active()) {
+        itens.first();
+        vCFOP = texto(itens, "CFOP");
+    }
+    if (vNatOP.isEmpty())
+        vNatOP = naturezaDaOperacao(vOp);
+    MostraTotais();
+    return true;
+}
+
+bool TFrmPed::passoAluno()
+{
+    db::DataSet& ctr = DM->AuxCtr;
+    // A school-list order without a student stops without a further message.
+    if (BtnAluno->isEnabled() && ctr[QStringLiteral("ALUNO")].asInteger() == 0) {
+        BtnAlunoClick();
+        if (ctr[QStringLiteral("ALUNO")].asInteger() == 0 && TemLista)
+            return false;
+    }
+    if (const int aluno = ctr[QStringLiteral("ALUNO")].asInteger(); aluno > 0) {
+        // Validating again does not repeat the student's line in the notes.
+        if (Bib::AchaAluno(vCF, aluno) && !vOBSNF.contains(QStringLiteral("ALUNO: ") + linhaAluno()))
+            IncluiObsAluno();
+    }
+    return true;
+}
+
+bool TFrmPed::validaSAT()
+{
+    const core::ContextoOperacao& c = operacao_;
+    db::DataSet& ctr = DM->AuxCtr;
+    if (!vCF.isEmpty())
+        posicionaParte(c.vTipoCF, vCF);
+    // 1.-3.
+    if (!texto(ctr, "TRANSP").isEmpty()) {
+        ui::showMessage(u8("O SAT é apenas para venda presencial. Para entrega, utilize a opção de NF-e."));
+        return false;
+    }
+    if (vOp != QLatin1String("2")) {
+        ui::showMessage(u8("Apenas operação de venda ao consumidor permitida"));
+        return false;
+    }
+    if (MesmoDocumento(documentoParte(vCF), empr("CGC"))) {
+        ui::showMessage(u8("Não é possível fazer essa operação para si mesmo!"));
+        return false;
+    }
+    // 4.-5. TemNegativo says why; nothing to sell stops without a message.
+    if (TemLista && TemNegativo())
+        return false;
+    if (ctr[QStringLiteral("QTDE")].asInteger() == 0)
+        return false;
+    // 6.-7.
+    const QString forma = DBFpg->currentText().trimmed();
+    if (forma.isEmpty()) {
+        ui::showMessage(QStringLiteral("Selecione a forma de pagamento antes de continuar"));
+        return false;
+    }
+    {
+        QSqlQuery& q = DM->connection().select(QStringLiteral("select tipopg, nome from fpg where codigo=?"), {forma});
+        const bool achou = q.next();
+        const QString tipo = achou ? q.value(0).toString().trimmed() : QString();
+        const QString nome = achou ? q.value(1).toString().trimmed() : forma;
+        if (tipo != QLatin1String("R$") && tipo != QLatin1String("CC") && tipo != QLatin1String("CH")
+            && tipo != QLatin1String("OU")) {
+            ui::showMessage(u8("Não é possível efetuar venda ao consumidor com a forma de pagamento: ") + nome);
+            return false;
+        }
+    }
+    // 8.
+    if (!passoAluno())
+        return false;
+    // 9.
+    if (vCF != kConsumidor
+        && ChecaLimiteCredito(vOp, QStringLiteral("Bloquear"), vSaldo_Aberto, vSaldo_Exame, Currency()))
+        return false;
+    // 10.
+    if (!impostosDosItens(true))
+        return false;
+    // 11.-13.
+    if (!ValidaTotaisNF(false))
+        return false;
+    if (Autorizado)
+        return true;
+    return Faturamento() && ConferePagamentoVenda();
 }
 
 bool TFrmPed::ValidaTotaisNF(bool /*NossaNF*/)

@@ -6,7 +6,6 @@
 #include "core/bib/bib_sql.h"
 #include "core/forms/componentes.h"
 #include "core/forms/glifos.h"
-#include "core/forms/telapendente.h"
 #include "core/forms/telas.h"
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/principal.h"
@@ -300,8 +299,7 @@ void TFrmPedCred::ligaComponentes()
     Liga(BtnCompl, [this] { BtnComplClick(); });
     Liga(BtnNF, [this] { BtnNFClick(QStringLiteral("NE")); });
     Liga(BtnNFCe, [this] { BtnNFClick(QStringLiteral("NC")); });
-    // The SAT road hands the sale to the coupon program; it is not part of this screen yet.
-    Liga(BtnCupom, [] { core::AbreTelaPendente(QStringLiteral("TFrmPedCred"), QStringLiteral("EmiteSATCred")); });
+    Liga(BtnCupom, [this] { BtnCupomClick(); });
     Liga(BtnX, [this] { BtnXClick(); });
     Liga(BtnSair, [this] { BtnSairClick(); });
 }

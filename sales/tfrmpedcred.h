@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <memory>
+#include <functional>
 
 class QComboBox;
 class QDateEdit;
@@ -69,6 +70,10 @@ public:
     // "N&Fe" ("NE") and "&NFCe" ("NC"): the sale recorded and its document issued.
     void BtnNFClick(const QString& tpnf);
     void EmiteNotaCred();
+    // "&CF-e": the sale recorded with its invoice row waiting for the SAT coupon
+    // program (status 5) and handed over to it; the screen is cleared once recorded.
+    void BtnCupomClick();
+    void EmiteSATCred();
     // "C&ompl": the invoice complement on the header buffer, then its notes and the totals.
     void BtnComplClick();
     void BtnSairClick();
@@ -128,6 +133,8 @@ private:
     // finalisation.
     QString ultimoCPF_;
     double comissao_ = 0;
+    // The invoice row recorded with the sale by "&CF-e" (empty for the other ways).
+    std::function<void()> notaFiscal_;
     // The product last found by the item search.
     QString nbook_;
     bool fechada_ = false;

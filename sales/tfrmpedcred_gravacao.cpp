@@ -193,6 +193,7 @@ bool TFrmPedCred::GravarPedCred()
     venda.comissao = comissao_;
     venda.instituicao = instituicao();
     venda.cpfcnpjCliente = ultimoCPF_;
+    venda.notaFiscal = notaFiscal_;
     std::optional<QString> falha;
     {
         core::Ampulheta ampulheta;
@@ -365,6 +366,59 @@ void TFrmPedCred::EmiteNotaCred()
                          ui::Icon::Warning);
     // 13.
     encerra();
+}
+
+void TFrmPedCred::BtnCupomClick()
+{
+    core::Ampulheta ampulheta;
+    BtnCupom->setEnabled(false);
+    struct Reabilita {
+        QPushButton* b;
+        ~Reabilita() { b->setEnabled(true); }
+    } reabilita{BtnCupom};
+    vTPNF = QStringLiteral("CE");
+    core::contexto().vTipoNF = vTPNF;
+    EmiteSATCred();
+}
+
+void TFrmPedCred::EmiteSATCred()
+{
+    core::ContextoOperacao& c = core::contexto();
+    vDtEmissao = dataServidor();
+    // 1.-2.
+    const auto reabreParte = [this] {
+        if (!DM->CF.active() || DM->CF.isEmpty() || texto(DM->CF, "CODIGO") != vCF)
+            Bib::AbreCliforn(texto(DM->AuxCtr, "TIPO"), vCF);
+    };
+    reabreParte();
+    if (!ValidaVendaCred(QString()))
+        return;
+    // 3.-5.
+    PreparaCupomSAT(vCF);
+    BtnCupom->setEnabled(false);
+    BtnGravar->setEnabled(false);
+    core::Ampulheta ampulheta;
+    reabreParte();
+    // 6.-7. The sale and its invoice row waiting for the coupon program, together.
+    const QString op = vOp, cfop = vCFOP, natOp = vNatOP, xml = XML, uf = vUF, fj = vFJ;
+    const QDateTime emissao(vDtEmissao, QTime(0, 0));
+    notaFiscal_ = [op, cfop, natOp, xml, uf, fj, emissao] {
+        GravaNFiscal(op, cfop, natOp, QString(), xml, uf, fj, QString(), QString(), emissao, true, 5);
+    };
+    const bool gravou = GravarPedCred();
+    notaFiscal_ = nullptr;
+    if (!gravou) {
+        ampulheta.desliga();
+        ui::showMessage(QStringLiteral("Atenção! O pedido da ") + QStringLiteral("SAT")
+                        + QStringLiteral(" não foi gravado. Verifique"));
+        return;
+    }
+    // 8. The sale is recorded: what the hand-off meets is told and the screen cleared.
+    const int nped = c.vNPED;
+    ampulheta.desliga();
+    EntregaAoSAT(nped);
+    // 9.
+    LimpaForm();
 }
 
 } // namespace nvx::sales

@@ -18,12 +18,13 @@ class TNvNFe;
 namespace nvx::invoicing {
 
 // The waits of the web services: 18 s a request, 5 s before the first result query,
-// then 10 queries 3 s apart.
+// then 10 queries 3 s apart; and 20 s for the SAT coupon program's answer.
 struct TemposServicoNFe {
     int TimeOut = 18000;
     uint32_t AguardarConsultaRet = 5000;
     int Tentativas = 10;
     uint32_t IntervaloTentativas = 3000;
+    int EsperaSAT = 20000;
 };
 
 // What the issuing branch's company row says about issuing, read fresh at each use

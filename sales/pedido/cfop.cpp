@@ -84,8 +84,7 @@ QString DefineCFOP(const OperacaoTPOP& op, const ParteCFOP& parte, const Produto
 
     const bool comercial = uso == QLatin1String("Comercial");
     if (comercial && !produto.codigo.isEmpty() && (ehVenda(op.codigo) || op.codigo == QLatin1String("4"))) {
-        const bool vendaSimples = op.codigo == QLatin1String("2") || op.codigo == QLatin1String("N");
-        if (vendaSimples && produto.consignado)
+        if (CFOPUsaConsignacao(op.codigo, uso) && produto.consignado)
             cfop = noEstado ? QStringLiteral("5115") : exterior ? QStringLiteral("7102") : QStringLiteral("6115");
         else if (!selos.isEmpty())
             cfop = CFOPProducaoPropria(cfop, produto.editora, selos);
@@ -112,6 +111,11 @@ QString CFOPProducaoPropria(const QString& cfop, const std::optional<QString>& e
     if (!editora || !selos.contains(*editora))
         return cfop;
     return producaoPropria().value(cfop, cfop);
+}
+
+bool CFOPUsaConsignacao(const QString& op, const QString& uso)
+{
+    return uso == QLatin1String("Comercial") && (op == QLatin1String("2") || op == QLatin1String("N"));
 }
 
 } // namespace nvx::sales

@@ -45,6 +45,10 @@ struct EstoqueProduto {
 QString DefineCFOP(const OperacaoTPOP& op, const ParteCFOP& parte, const ProdutoCFOP& produto, const QString& uso,
                    bool st, const QStringList& zfm, const QStringList& selos);
 
+// Whether the CFOP of an item of operation `op` for `uso` depends on the product's
+// stock being consignment stock (a plain sale for resale).
+bool CFOPUsaConsignacao(const QString& op, const QString& uso);
+
 // The operation's name, or "VENDA DE MERCADORIA ZFM" for a sale to a legal person
 // in a city of the free-trade zone.
 QString NaturezaZFM(const OperacaoTPOP& op, const QString& fj, const QString& cidade, const QStringList& zfm);

@@ -142,12 +142,11 @@ QString campoCF(const char* campo)
 
 } // namespace
 
-QString DefineCFOP(const QString& op, const QString& fj, const QString& uf, const QString& produto,
-                   const QString& uso, bool contribuinte, bool st)
+ContextoCFOP LeContextoCFOP(const QString& op, const QString& fj, const QString& uf, bool contribuinte)
 {
-    const OperacaoTPOP o = operacao(op);
-
-    ParteCFOP parte;
+    ContextoCFOP contexto;
+    contexto.op = operacao(op);
+    ParteCFOP& parte = contexto.parte;
     parte.codigo = campoCF("CODIGO");
     parte.cgc = campoCF("CGC");
     parte.cidade = campoCF("CIDADE");
@@ -164,7 +163,21 @@ QString DefineCFOP(const QString& op, const QString& fj, const QString& uf, cons
         return std::pair(empresa[QStringLiteral("ESTADO")].asString().trimmed(),
                          empresa[QStringLiteral("CGC")].asString().trimmed());
     });
+    contexto.zfm = cidadesZFM();
+    contexto.selos = selos();
+    contexto.base = codigoBase();
+    return contexto;
+}
 
+QString DefineCFOP(const ContextoCFOP& contexto, const ProdutoCFOP& produto, const QString& uso, bool st)
+{
+    return DefineCFOP(contexto.op, contexto.parte, produto, uso, st, contexto.zfm, contexto.selos);
+}
+
+QString DefineCFOP(const QString& op, const QString& fj, const QString& uf, const QString& produto,
+                   const QString& uso, bool contribuinte, bool st)
+{
+    const ContextoCFOP contexto = LeContextoCFOP(op, fj, uf, contribuinte);
     ProdutoCFOP p;
     p.codigo = produto;
     if (!produto.isEmpty()) {
@@ -183,9 +196,9 @@ QString DefineCFOP(const QString& op, const QString& fj, const QString& uf, cons
                 estoque = EstoqueProduto{q.value(3).toDouble(), q.value(4).toDouble()};
         }
         q.finish();
-        p.consignado = ProdutoConsignado(codigoBase(), estoque);
+        p.consignado = ProdutoConsignado(contexto.base, estoque);
     }
-    return DefineCFOP(o, parte, p, uso, st, cidadesZFM(), selos());
+    return DefineCFOP(contexto, p, uso, st);
 }
 
 QString NaturezaZFM(const QString& op, const QString& fj)

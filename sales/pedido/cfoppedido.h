@@ -1,11 +1,27 @@
 #pragma once
+#include "sales/pedido/cfop.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 // The CFOP and nature routines of the order engine as its callers use them: the
 // party is the row the data module's CF stands on, the rest is read from the database.
 namespace nvx::sales {
+
+// What DefineCFOP reads that stays the same for every item of one document: the
+// operation's row of TPOP (DM->OP positioned on it), the party on CF with the
+// company, the free-trade-zone cities, the own imprints and the installation's code.
+struct ContextoCFOP {
+    OperacaoTPOP op;
+    ParteCFOP parte;
+    QStringList zfm, selos;
+    QString base;
+};
+ContextoCFOP LeContextoCFOP(const QString& op, const QString& fj, const QString& uf, bool contribuinte);
+// The CFOP of an item in that context, its product's facts given.
+QString DefineCFOP(const ContextoCFOP& contexto, const ProdutoCFOP& produto, const QString& uso, bool st);
 
 // The CFOP of an item of operation `op` for the party on CF, whose person kind and
 // state are given; `produto` may be empty. Positions the data module's OP on the

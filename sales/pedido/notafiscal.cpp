@@ -84,11 +84,15 @@ void GravaNFiscal(const QString& op, QString cfop, QString natOp, const QString&
         natOp = NaturezaZFM(op, pessoaFJ);
     }
     QString textoXml = xml;
-    QVariant statusNF = status > 0 ? QVariant(status) : QVariant();
+    QVariant statusNF;
     if (nossaNF && DM->AuxCtr[QStringLiteral("TPNF")].asString().trimmed() == QLatin1String("CE")) {
         textoXml = arquivoNaPasta(arquivoXML);
         statusNF = empresa(c, "contingencia");
     }
+    // A status given wins over the company's: a coupon handed to the coupon program
+    // waits at 5.
+    if (status > 0)
+        statusNF = status;
     db::Transaction t(c);
     c.exec(QStringLiteral("insert into nfiscal (nped) values (?) on conflict (nped) do nothing"), {ctx.vNPED});
     QStringList colunas{QStringLiteral("es"),       QStringLiteral("dtemissao"), QStringLiteral("dhemissao"),

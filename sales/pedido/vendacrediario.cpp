@@ -87,11 +87,14 @@ std::optional<QString> GravaVendaCrediario(const VendaCrediario& venda)
     a.natOp = venda.natOp;
     a.tabelaMov = QStringLiteral("movcli");
     a.numeroNFDepois = true;
-    a.etapaSeguimento = QStringLiteral("CABEÇALHO DO PEDIDO");
+    a.etapaSeguimento = venda.notaFiscal ? QStringLiteral("CABEÇALHO DO PEDIDO / Tabela de Nota Fiscal")
+                                         : QStringLiteral("CABEÇALHO DO PEDIDO");
     a.seguimento = [&] {
         DM->connection().exec(QStringLiteral("update ctr set dt_docto=?, comissao=?, instituicao=?, cpfcnpj=? where nped=?"),
                               {QDateTime(venda.dataDocumento, QTime(0, 0)), venda.comissao, venda.instituicao,
                                cpfcnpj, nped});
+        if (venda.notaFiscal)
+            venda.notaFiscal();
     };
     if (const std::optional<FalhaLancamento> falha = LancaOperacao(a))
         return desfaz(MensagemFalhaLancamento(*falha));

@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // The store-credit sale's checks on its data and its recording from the order
@@ -34,6 +35,9 @@ struct VendaCrediario {
     // The customer's CPF/CNPJ digits; the header takes the consumer document's
     // (AuxCtr.CPFCNPJ) when one was given.
     QString cpfcnpjCliente;
+    // A step recorded with the sale, in its transaction, after the header (the
+    // invoice row of a SAT coupon); a failure undoes the whole sale.
+    std::function<void()> notaFiscal;
 };
 
 // Records the sale: each item linked to the exam row it settles, at that row's prices

@@ -2,7 +2,10 @@
 
 #include "core/forms/telas.h"
 #include "core/principal/contextooperacao.h"
+#include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
+#include "invoicing/nfe_service/configuracaonfe.h"
+#include "invoicing/tfrmnfe.h"
 #include "platform/db/connection.h"
 #include "sales/pedido/parcelas.h"
 #include "sales/pedido/utilpedidos.h"
@@ -99,6 +102,18 @@ void VendaNaTela(TFrmPed& f, int itens, int qtde)
     GravaCampoAuxCtr(QStringLiteral("CLIFORN"), f.vCF, QStringLiteral("T"));
     for (int i = 1; i <= itens; ++i)
         ItemNaTela(f, LivroDaLoja(i), qtde);
+}
+
+SATSemResposta::SATSemResposta() : servico_(std::make_unique<invoicing::TFrmNFE>())
+{
+    servico_->Tempos().EsperaSAT = 0;
+    invoicing::FrmNFE = servico_.get();
+    core::principal().vSerieSAT = QStringLiteral("1");
+}
+
+SATSemResposta::~SATSemResposta()
+{
+    invoicing::FrmNFE = nullptr;
 }
 
 } // namespace nvx::sales::teste

@@ -6,6 +6,7 @@
 // what an NF-e names (CPF, address, municipality).
 #include <QString>
 
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -15,6 +16,9 @@ class Connection;
 
 namespace nvx::sales {
 class TFrmPed;
+}
+namespace nvx::invoicing {
+class TFrmNFE;
 }
 
 namespace nvx::sales::teste {
@@ -32,5 +36,18 @@ void ItemNaTela(TFrmPed& f, const QString& nbook, int qtde, double preco = 10);
 void ContextoDeVenda();
 // A sale to C00001 on the screen `f`: `qtde` copies of each of the first `itens` books.
 void VendaNaTela(TFrmPed& f, int itens, int qtde = 1);
+
+// The issuing service of the run while it lives, with SAT series "1" and no wait for
+// the coupon program: a coupon handed over is moved to 9 at once.
+class SATSemResposta {
+public:
+    SATSemResposta();
+    ~SATSemResposta();
+    SATSemResposta(const SATSemResposta&) = delete;
+    SATSemResposta& operator=(const SATSemResposta&) = delete;
+
+private:
+    std::unique_ptr<invoicing::TFrmNFE> servico_;
+};
 
 } // namespace nvx::sales::teste

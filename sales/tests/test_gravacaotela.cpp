@@ -155,6 +155,24 @@ protected:
         return conta(QStringLiteral("select coalesce(%1, 0) from estoque where nbook=? and filial=?").arg(QLatin1String(coluna)),
                      {QString::fromLatin1(nbook), QString::fromLatin1(filial)});
     }
+    // The invoice row refused by the database from now on, after everything before it
+    // went through; accepted again by AceitaLinhaDaNota.
+    void RecusaLinhaDaNota()
+    {
+        if (isPostgres()) {
+            exec(QStringLiteral("create or replace function nfiscal_falha() returns trigger as $$ begin raise exception"
+                                " 'falha'; end $$ language plpgsql"));
+            exec(QStringLiteral("create trigger nfiscal_falha before insert on nfiscal for each row"
+                                " execute function nfiscal_falha()"));
+        } else {
+            exec(QStringLiteral("create trigger nfiscal_falha before insert on nfiscal begin"
+                                " select raise(abort, 'falha'); end"));
+        }
+    }
+    void AceitaLinhaDaNota()
+    {
+        exec(isPostgres() ? QStringLiteral("drop trigger nfiscal_falha on nfiscal") : QStringLiteral("drop trigger nfiscal_falha"));
+    }
     double caixa(int nped)
     {
         return scalar(QStringLiteral("select sum(valor) from caixa where nped=? and dc='C'"), {nped}).toDouble();
@@ -620,7 +638,7 @@ TEST_P(GravacaoTelaTest, DevolucaoAlteradaReescritaOuMantida)
 
 // "&NFe" and "N&FCe" whose document cannot be built: the number taken is given back,
 // no header, no invoice row, the due dates as they were and the screen open; a
-// series not registered takes nothing; "&CF-e" records nothing on this screen.
+// series not registered takes nothing.
 TEST_P(GravacaoTelaTest, NotaQueNaoSeConstroiNadaGravaEDevolveONumero)
 {
     QTemporaryDir notas;
@@ -671,17 +689,95 @@ TEST_P(GravacaoTelaTest, NotaQueNaoSeConstroiNadaGravaEDevolveONumero)
             << ui.texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), 0);
     }
-    // The SAT road is not on this screen yet: its placeholder, nothing recorded.
-    {
+}
+
+// "&CF-e": each refusal of the SAT checks is told and nothing is written; a sale paid
+// 50.00 in cash for 45.00 is posted with receivable and cash-book rows of 45.00 and its
+// invoice row waiting at 5 for the coupon program, in one step, then handed over (a
+// coupon program that does not answer leaves the row at 9 with its text). An invoice
+// row the database refuses leaves nothing of the sale.
+TEST_P(GravacaoTelaTest, CupomSATRecusasELancamentoComALinhaEm5)
+{
+    exec(QStringLiteral("insert into fpg (codigo, nome, ctarec, tipopg, tpag, dc, ativo, parc) values"
+                        " ('CT', 'Cartao Loja', ?, 'CT', '05', 'C', ?, 'N'), ('CH', 'Cheque', ?, 'CH', '88', 'C', ?, 'N')"),
+         {false, true, false, true});
+    reabre({&dm_->FPG});
+    struct Caso {
+        const char* nome;
+        std::function<void(TFrmPed&)> prepara;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"transportadora", [](TFrmPed&) { nvx::sales::GravaCampoAuxCtr(QStringLiteral("TRANSP"), QStringLiteral("T01"), QStringLiteral("T")); },
+         u8("O SAT é apenas para venda presencial. Para entrega, utilize a opção de NF-e.")},
+        {"operacao", [](TFrmPed& f) { f.vOp = QStringLiteral("I"); }, u8("Apenas operação de venda ao consumidor permitida")},
+        {"si mesmo", [this](TFrmPed&) { exec(QStringLiteral("update cliforn set cgc='11222333000181' where codigo='C00001'")); },
+         u8("Não é possível fazer essa operação para si mesmo!")},
+        {"sem forma", [](TFrmPed& f) { f.DBFpg->setCurrentText(QString()); },
+         QStringLiteral("Selecione a forma de pagamento antes de continuar")},
+        {"tipo da forma", [](TFrmPed& f) { f.DBFpg->setCurrentText(QStringLiteral("CT")); },
+         u8("Não é possível efetuar venda ao consumidor com a forma de pagamento: Cartao Loja")},
+        {"codigo da forma", [this](TFrmPed& f) {
+             f.DBFpg->setCurrentText(QStringLiteral("CH"));
+             pagamentos_ = {{QStringLiteral("CH"), 20.0}};
+         },
+         QStringLiteral("Forma de Pagamento não configurada para SAT")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        operacao(QStringLiteral("Venda"), QStringLiteral("CL"));
+        pagamentos_ = {{QStringLiteral("R$"), 20.0}};
         ScopedUi ui;
         TelaValidada f;
+        partido(f);
         item(f, "000010", 2);
+        f.DBFpg->setCurrentText(QStringLiteral("R$"));
+        c.prepara(f);
         f.BtnCupom->setEnabled(true);
-        core::telasPendentes().clear();
-        ui.onModal([](QDialog&) { return -1; });
         f.BtnCupom->click();
-        EXPECT_FALSE(core::telasPendentes().empty());
+        EXPECT_TRUE(ui.texts().contains(c.mensagem)) << ui.texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), 0);
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from nfiscal")), 0);
+        EXPECT_TRUE(f.BtnCupom->isEnabled());
+        exec(QStringLiteral("update cliforn set cgc=null where codigo='C00001'"));
+    }
+
+    nvx::sales::teste::SATSemResposta sat;
+    for (const bool falhaNaLinha : {true, false}) {
+        SCOPED_TRACE(falhaNaLinha);
+        if (falhaNaLinha)
+            RecusaLinhaDaNota();
+        operacao(QStringLiteral("Venda"), QStringLiteral("CL"));
+        pagamentos_ = {{QStringLiteral("R$"), 50.0}};
+        troco_ = 5.0;
+        ScopedUi ui;
+        ui.onModal([](QDialog&) { return int(ui::mrNo); }); // no CPF on the coupon
+        TelaValidada f;
+        item(f, "000010", 4, 11.25);
+        f.DBFpg->setCurrentText(QStringLiteral("R$"));
+        f.BtnCupom->setEnabled(true);
+        f.BtnCupom->click();
+        const QString textos = ui.texts().join(QLatin1Char('|'));
+        if (falhaNaLinha) {
+            AceitaLinhaDaNota();
+            EXPECT_TRUE(ui.texts().contains(u8("Atenção! O pedido não foi gravado. Verifique"))) << textos.toStdString();
+            EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), 0);
+            EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa")), 0);
+            EXPECT_EQ(estoque("000010", "disp"), 10);
+            EXPECT_TRUE(f.BtnCupom->isEnabled());
+            EXPECT_NE(f.modalResult(), ui::mrOk);
+            continue;
+        }
+        ASSERT_EQ(f.modalResult(), ui::mrOk) << textos.toStdString();
+        const int nped = f.numeroPedido().toInt();
+        EXPECT_DOUBLE_EQ(caixa(nped), 45.0);
+        EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select sum(vlpgto) from movfin where nped=?"), {nped}).toDouble(), 45.0);
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from nfiscal where nped=? and tpnf='CE'"), {nped}), 1);
+        // Nobody answered: the row moved from 5 to 9 with the communication text.
+        EXPECT_EQ(conta(QStringLiteral("select statusnf from nfiscal where nped=?"), {nped}), 9);
+        EXPECT_TRUE(ui.lastText().startsWith(u8("Status 5 - Ocorreu um problema de comunicação com o SAT."))) << textos.toStdString();
+        EXPECT_FALSE(f.BtnCupom->isEnabled());
+        EXPECT_EQ(estoque("000010", "disp"), 6);
     }
 }
 
@@ -695,16 +791,8 @@ TEST_P(GravacaoTelaTest, NFeGravaAOperacaoComALinhaDaNotaOuNada)
     nvx::sales::teste::EmissaoSimulada emissao(100);
     for (const bool falhaNaLinha : {true, false}) {
         SCOPED_TRACE(falhaNaLinha);
-        // The invoice row refused by the database, after everything before it went through.
-        if (falhaNaLinha && isPostgres()) {
-            exec(QStringLiteral("create function nfiscal_falha() returns trigger as $$ begin raise exception 'falha';"
-                                " end $$ language plpgsql"));
-            exec(QStringLiteral("create trigger nfiscal_falha before insert on nfiscal for each row"
-                                " execute function nfiscal_falha()"));
-        } else if (falhaNaLinha) {
-            exec(QStringLiteral("create trigger nfiscal_falha before insert on nfiscal begin"
-                                " select raise(abort, 'falha'); end"));
-        }
+        if (falhaNaLinha)
+            RecusaLinhaDaNota();
         operacao(QStringLiteral("Venda"), QStringLiteral("CL"));
         ScopedUi ui;
         TelaValidada f;
@@ -713,7 +801,7 @@ TEST_P(GravacaoTelaTest, NFeGravaAOperacaoComALinhaDaNotaOuNada)
         const bool gravou = f.BtnNFClick();
         const QString textos = ui.texts().join(QLatin1Char('|'));
         if (falhaNaLinha) {
-            exec(isPostgres() ? QStringLiteral("drop trigger nfiscal_falha on nfiscal") : QStringLiteral("drop trigger nfiscal_falha"));
+            AceitaLinhaDaNota();
             EXPECT_FALSE(gravou) << textos.toUtf8().constData();
             EXPECT_TRUE(ui.texts().contains(QStringLiteral("Atenção! O pedido não foi gravado. Verifique")))
                 << textos.toStdString();

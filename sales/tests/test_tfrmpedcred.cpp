@@ -4,6 +4,7 @@
 #include "core/forms/telas.h"
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/tdatahoraservidor.h"
+#include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "parties/tfrmcadclicred.h"
 #include "invoicing/tfrmnfe.h"
@@ -13,6 +14,7 @@
 #include "sales/pedido/tests/itensexame.h"
 #include "sales/pedido/utilpedidos.h"
 #include "sales/camposnumericos.h"
+#include "sales/tests/lojateste.h"
 #include "sales/tests/telapedidotest.h"
 #include "sales/tfrmfat.h"
 #include "sales/tfrmpedcred.h"
@@ -510,6 +512,38 @@ TEST_P(PedCredTest, ANFeEmitidaGravaVendaLinhaDaNotaELimpaATela)
     EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrdfe where imp=?"), {true}), 0);
     EXPECT_TRUE(itens().isEmpty());
     EXPECT_TRUE(f.vNF.isEmpty());
+}
+
+// "&CF-e": a sale with a carrier is refused before anything is written; otherwise the
+// sale is recorded with its invoice row waiting at 5 for the coupon program, in one
+// step, then handed over (nobody answers: the row goes to 9) and the screen cleared.
+TEST_P(PedCredTest, CupomSATGravaAVendaComALinhaEm5ELimpaATela)
+{
+    nvx::sales::teste::SATSemResposta sat;
+    TFrmPedCred f;
+    f.show();
+    ScopedUi ui;
+    cabecalho(f);
+    item(f, "000001", 2);
+    f.BtnCupom->setEnabled(true);
+    nvx::sales::GravaCampoAuxCtr(QStringLiteral("TRANSP"), QStringLiteral("T01"), QStringLiteral("T"));
+    ui.clearMessages();
+    f.BtnCupom->click();
+    EXPECT_EQ(ui.texts(), QStringList{u8("O SAT é apenas para venda presencial. Para entrega, utilize a opção de NF-e.")});
+    EXPECT_EQ(vendas(), 0);
+    EXPECT_TRUE(f.BtnCupom->isEnabled());
+
+    nvx::sales::GravaCampoAuxCtr(QStringLiteral("TRANSP"), QString(), QStringLiteral("T"));
+    ui.clearMessages();
+    ui.onModal([](QDialog&) { return int(ui::mrNo); }); // no CPF on the coupon
+    ui.answer(ui::Ok);                                    // the printer is ready
+    f.BtnCupom->click();
+    const QString textos = ui.texts().join(QLatin1Char('|'));
+    ASSERT_EQ(vendas(), 1) << textos.toStdString();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where op='N' and tpnf='CE' and serie='1'")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from nfiscal where tpnf='CE' and statusnf=9")), 1);
+    EXPECT_TRUE(ui.lastText().startsWith(u8("Status 5 - Ocorreu um problema de comunicação com o SAT."))) << textos.toStdString();
+    EXPECT_TRUE(itens().isEmpty());
 }
 
 TEST_P(PedCredTest, ListaEscolarEntraNumPassoEItemExcluidoSaiDosTotais)
