@@ -4,6 +4,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "receivables/arquivoremessa.h"
+#include "receivables/atualizacaoblocos.h"
 #include "receivables/remessas/remessacobranca.h"
 
 #include <QHash>
@@ -133,11 +134,11 @@ ArquivoCobranca MontaArquivoCobranca(db::Connection& c, const FiltroCobranca& f,
 void GravaCobranca(db::Connection& c, ArquivoRemessa& arquivo, const QByteArray& conteudo, const std::vector<qint64>& parcelas)
 {
     db::Transaction t(c);
-    for (const qint64 nreg : parcelas)
-        if (c.exec(QStringLiteral("update movfin set cobranca=? where nreg=? and dtbaixa is null and"
-                                  " (cobranca is null or cobranca=?)"),
-                   {true, nreg, false})
-            != 1)
+    if (AtualizaEmBlocos(c,
+                         QStringLiteral("update movfin set cobranca=? where nreg in (%1) and dtbaixa is null and"
+                                        " (cobranca is null or cobranca=?)"),
+                         {true}, parcelas, {false})
+        != qint64(parcelas.size()))
             throw std::runtime_error(u8("Uma das parcelas foi alterada em outra estação. Filtre novamente.").toStdString());
     arquivo.grava(conteudo);
     arquivo.publicaECommita(t);
