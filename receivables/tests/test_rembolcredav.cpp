@@ -13,6 +13,7 @@
 #include "platform/db/query.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
+#include "receivables/pagadorboleto.h"
 #include "receivables/tests/pastaprograma.h"
 #include "receivables/tfrmaxrem.h"
 #include "receivables/tfrmrembolcredav.h"
@@ -311,6 +312,19 @@ TEST_P(RemBolCredAvTest, BaixaPagosBuscaEPadrao)
     EXPECT_TRUE(ui.texts().isEmpty());
     EXPECT_EQ(naPasta(), QStringList());
     EXPECT_EQ(movfin(), antes);
+}
+
+// The payers of a long file, read in blocks: a customer of many instalments, its code
+// in more than one block, is found once and not taken for a duplicate row.
+TEST_P(RemBolCredAvTest, PagadoresDeMuitasParcelas)
+{
+    QStringList codigos;
+    for (int i = 0; i < 1200; ++i)
+        codigos << (i % 2 ? QStringLiteral("000100") : QStringLiteral("000200"));
+    codigos << QStringLiteral("999999");
+    const auto lidos = nvx::receivables::PagadorBoleto::leVarios(conn(), QStringLiteral("C"), codigos);
+    ASSERT_EQ(lidos.size(), 2u);
+    EXPECT_EQ(lidos.at(QStringLiteral("000100")).NOME, QStringLiteral("SILVA ANA"));
 }
 
 } // namespace
