@@ -87,8 +87,10 @@ void GravaRemessaParcelasCred(db::Connection& c, ArquivoRemessa& arquivo, const 
         e.second.push_back(p.ndocto);
     }
     db::Transaction t(c);
+    // A class already stored is not written again.
     for (const auto& [imp, nregs] : classificadas)
-        AtualizaEmBlocos(c, QStringLiteral("update movfin set imp=? where nreg in (%1)"), {imp}, nregs, {});
+        AtualizaEmBlocos(c, QStringLiteral("update movfin set imp=? where nreg in (%1) and (imp is null or imp<>?)"), {imp},
+                         nregs, {imp});
     // Still as it was selected: open, without document number, not in collection.
     for (const auto& [imp, e] : escritas)
         if (AtualizaEmBlocos(c,
