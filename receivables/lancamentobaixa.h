@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <stdexcept>
+#include <vector>
 
 namespace nvx::db {
 class Connection;
@@ -33,6 +34,8 @@ struct LinhaCaixa {
 };
 // Inserts the row; its NREG.
 int GravaCaixa(db::Connection& conexao, const LinhaCaixa& linha);
+// Inserts the rows in their order, by multi-row statements.
+void GravaCaixas(db::Connection& conexao, const std::vector<LinhaCaixa>& linhas);
 
 // Books into the cash book the store credit spent as the discount `vldesc` of title
 // `nreg`, when such credit is pledged to it (BaixaCreditoCaixa); nothing otherwise.

@@ -87,11 +87,11 @@ void AbreListaBoletos(db::Query& AxBol)
     AxBol.open();
 }
 
-void PreencheBoletos(db::DataSet& Bol, db::Query& AxBol, const QString& Baixa)
+void PreencheBoletos(db::DataSet& Bol, db::Query& AxBol, const QString& Baixa, const QString& campo)
 {
     AbreListaBoletos(AxBol);
     for (Bol.first(); !Bol.eof(); Bol.next()) {
-        if (campoTexto(Bol, "BAIXA") != Baixa)
+        if (Bol[campo].asString().trimmed() != Baixa)
             continue;
         AxBol.append();
         AxBol[QStringLiteral("GRUPO")] = Bol[QStringLiteral("GRUPO")].value();

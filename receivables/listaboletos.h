@@ -24,8 +24,10 @@ bool FiltraBoletos(db::Query& Bol, const QString& vSQL, bool Agrupar, const QVar
 // AxBol reopened empty on the layout of AXREC, in batch mode.
 void AbreListaBoletos(db::Query& AxBol);
 
-// One entry per Bol row whose BAIXA is `Baixa`; Bol ends on its first row.
-void PreencheBoletos(db::DataSet& Bol, db::Query& AxBol, const QString& Baixa);
+// One entry per Bol row whose BAIXA (or the column `campo`) is `Baixa`; Bol ends on
+// its first row.
+void PreencheBoletos(db::DataSet& Bol, db::Query& AxBol, const QString& Baixa,
+                     const QString& campo = QStringLiteral("BAIXA"));
 
 // One entry per group of Bol (ordered by GRUPO): the total, the first row's due
 // date, customer and numbers, and the invoices (orders for a carnê, or for rows

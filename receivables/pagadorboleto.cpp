@@ -56,9 +56,13 @@ std::map<QString, PagadorBoleto> PagadorBoleto::leVarios(db::Connection& conexao
 {
     std::map<QString, PagadorBoleto> lidos;
     std::map<QString, int> vezes;
+    // Each code asked once: a code repeated in two blocks would be read twice and
+    // taken for a duplicate registry row.
+    QStringList unicos = codigos;
+    unicos.removeDuplicates();
     constexpr qsizetype bloco = 500;
-    for (qsizetype inicio = 0; inicio < codigos.size(); inicio += bloco) {
-        const QStringList parte = codigos.mid(inicio, bloco);
+    for (qsizetype inicio = 0; inicio < unicos.size(); inicio += bloco) {
+        const QStringList parte = unicos.mid(inicio, bloco);
         QStringList marcas;
         db::Query q(&conexao);
         for (qsizetype i = 0; i < parte.size(); ++i)

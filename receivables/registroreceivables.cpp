@@ -6,7 +6,10 @@
 #include "receivables/tfrmconta.h"
 #include "receivables/tfrmimpbolav.h"
 #include "receivables/tfrmrembolcred.h"
+#include "receivables/tfrmrembolcredav.h"
+#include "receivables/tfrmremavulsa.h"
 #include "receivables/tfrmremcobr.h"
+#include "receivables/tfrmremessa.h"
 #include "receivables/tfrmretbolcred.h"
 #include "receivables/tfrmretcobr.h"
 #include "receivables/tfrmsetbol.h"
@@ -56,8 +59,18 @@ void registraTelas()
     });
     // "&Parcelas": the store-credit instalments to the bank.
     nvx::core::registraTelaSimples<TFrmRemBolCred>(QStringLiteral("TFrmRemBolCred"));
+    // "&Avulsos" (Operacao 0) and "&Baixa/Pagos" (Operacao 2): picked instalments to
+    // bank 001, or the ones paid or cancelled in collection to the agency.
+    nvx::core::registraTela(QStringLiteral("TFrmRemBolCredAv"), [](const nvx::core::PresetTela& preset) {
+        TFrmRemBolCredAv f;
+        f.Operacao = preset.valor(QString(), QStringLiteral("Operacao")).toInt();
+        f.showModal();
+    });
     // "&Remessa" of the collection menu: the overdue orders to the agency.
     nvx::core::registraTelaSimples<TFrmRemCobr>(QStringLiteral("TFrmRemCobr"));
+    // "&Remessa" and "R&emessa Avulsa" of the boleto menu: printed boletos to the bank.
+    nvx::core::registraTelaSimples<TFrmRemessa>(QStringLiteral("TFrmRemessa"));
+    nvx::core::registraTelaSimples<TFrmRemAvulsa>(QStringLiteral("TFrmRemAvulsa"));
     // "Re&torno de Cobrança": the collection agency's return.
     nvx::core::registraTelaSimples<TFrmRetCobr>(QStringLiteral("TFrmRetCobr"));
     // "Baixa de &Boletos".

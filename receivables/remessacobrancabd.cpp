@@ -4,16 +4,33 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "receivables/arquivoremessa.h"
+#include "receivables/atualizacaoblocos.h"
 #include "receivables/remessas/remessacobranca.h"
 
 #include <QHash>
+#include <algorithm>
+#include <map>
 #include <stdexcept>
+#include <tuple>
+#include <vector>
 
 namespace nvx::receivables {
 
 namespace {
 
 const QString kForaDeCobranca = QStringLiteral("(cobranca is null or cobranca=:nao)");
+
+// Opens `q` on `sql` whose "%1" takes the bound keys `chaves`.
+void abreComChaves(db::Query& q, const QString& sql, const QVariantList& chaves)
+{
+    QStringList marcas;
+    for (qsizetype i = 0; i < chaves.size(); ++i)
+        marcas << QStringLiteral(":k%1").arg(i);
+    q.close();
+    q.setSql(sql.arg(marcas.join(QLatin1Char(','))));
+    for (qsizetype i = 0; i < chaves.size(); ++i)
+        q.setParam(QStringLiteral("k%1").arg(i), chaves.at(i));
+}
 
 QString pedidos(int pessoa)
 {
@@ -55,24 +72,91 @@ FiltroCobranca FiltraCobranca(db::Connection& c, const QDate& inicio, const QDat
     }
     if (f.pedidos.empty())
         return f;
-    // The orders' later instalments, overdue after the period and not yet due, at once.
-    db::Query d(&c);
-    d.setSql(QStringLiteral("select sum(case when dtpgto<:t2 then 1 else 0 end) as qa, sum(case when dtpgto<:t2 then vlpgto"
-                            " else 0 end) as va, sum(case when dtpgto>=:t2 then 1 else 0 end) as qn, sum(case when"
-                            " dtpgto>=:t2 then vlpgto else 0 end) as vn from movfin where dtbaixa is null and ")
-             + kForaDeCobranca + QStringLiteral(" and dtpgto>:d2 and nped in (select m.nped ") + pedidos(pessoa)
-             + QStringLiteral(")"));
-    d.setParam(QStringLiteral("t2"), t2);
-    d.setParam(QStringLiteral("d1"), inicio);
-    d.setParam(QStringLiteral("d2"), fim);
-    d.setParam(QStringLiteral("nao"), false);
-    d.open();
-    f.qtAtr2 = d[QStringLiteral("QA")].asInteger();
-    f.vlAtr2 = Currency::fromDouble(d[QStringLiteral("VA")].asFloat());
-    f.qtNvc = d[QStringLiteral("QN")].asInteger();
-    f.vlNvc = Currency::fromDouble(d[QStringLiteral("VN")].asFloat());
+    // The orders' later instalments, overdue after the period and not yet due, by one
+    // statement per block of the orders found.
+    constexpr size_t bloco = 300;
+    for (size_t inicio = 0; inicio < f.pedidos.size(); inicio += bloco) {
+        QVariantList npeds;
+        for (size_t i = inicio; i < std::min(f.pedidos.size(), inicio + bloco); ++i)
+            npeds << f.pedidos[i].nped.toInt();
+        db::Query d(&c);
+        abreComChaves(d,
+                      QStringLiteral("select sum(case when dtpgto<:t2 then 1 else 0 end) as qa, sum(case when dtpgto<:t2"
+                                     " then vlpgto else 0 end) as va, sum(case when dtpgto>=:t2 then 1 else 0 end) as qn,"
+                                     " sum(case when dtpgto>=:t2 then vlpgto else 0 end) as vn from movfin where dtbaixa"
+                                     " is null and ")
+                          + kForaDeCobranca + QStringLiteral(" and dtpgto>:d2 and nped in (%1)"),
+                      npeds);
+        d.setParam(QStringLiteral("t2"), t2);
+        d.setParam(QStringLiteral("d2"), fim);
+        d.setParam(QStringLiteral("nao"), false);
+        d.open();
+        f.qtAtr2 += d[QStringLiteral("QA")].asInteger();
+        f.vlAtr2 += Currency::fromDouble(d[QStringLiteral("VA")].asFloat());
+        f.qtNvc += d[QStringLiteral("QN")].asInteger();
+        f.vlNvc += Currency::fromDouble(d[QStringLiteral("VN")].asFloat());
+    }
     return f;
 }
+
+namespace {
+
+// What the file takes of the orders of one block, read by one statement each.
+struct BlocoCobranca {
+    std::map<QString, DevedorCobranca> devedores;
+    QHash<int, std::pair<QDate, Currency>> dividas; // the first document date and its open amount
+    QHash<int, int> todas;                          // every instalment of the order
+    QHash<int, std::vector<std::tuple<qint64, QString, QDate, Currency>>> parcelas;
+};
+
+BlocoCobranca leBloco(db::Connection& c, const FiltroCobranca& f, bool gnn, const std::vector<PedidoCobranca>& pedidos,
+                      size_t inicio, size_t fim)
+{
+    BlocoCobranca b;
+    QVariantList npeds, clientes;
+    for (size_t i = inicio; i < fim; ++i) {
+        npeds << pedidos[i].nped.toInt();
+        if (!clientes.contains(pedidos[i].cliforn))
+            clientes << pedidos[i].cliforn;
+    }
+    db::Query q(&c);
+    abreComChaves(q, QStringLiteral("select codigo, nome, cgc, inscr, endereco, num, complemento, bairro, cidade, estado, cep,"
+                                    " telres, filiacao, dtnasc from cliforn where tipo='C' and codigo in (%1)"),
+                  clientes);
+    for (q.open(); !q.eof(); q.next())
+        b.devedores[texto(q, "CODIGO")] = {texto(q, "CODIGO"), texto(q, "NOME"),   texto(q, "CGC"),    texto(q, "INSCR"),
+                                           texto(q, "ENDERECO"), texto(q, "NUM"),  texto(q, "COMPLEMENTO"), texto(q, "BAIRRO"),
+                                           texto(q, "CIDADE"), texto(q, "ESTADO"), texto(q, "CEP"),    texto(q, "TELRES"),
+                                           texto(q, "FILIACAO"), q[QStringLiteral("DTNASC")].asDate()};
+    abreComChaves(q, QStringLiteral("select nped, dt_docto, sum(vlpgto) as vl from movfin where nped in (%1) and dtbaixa is null"
+                                    " and dtpgto>=:d1 group by nped, dt_docto order by nped, dt_docto"),
+                  npeds);
+    q.setParam(QStringLiteral("d1"), f.inicio);
+    for (q.open(); !q.eof(); q.next()) {
+        const int nped = q[QStringLiteral("NPED")].asInteger();
+        if (!b.dividas.contains(nped))
+            b.dividas.insert(nped, {q[QStringLiteral("DT_DOCTO")].asDate(), Currency::fromDouble(q[QStringLiteral("VL")].asFloat())});
+    }
+    abreComChaves(q, QStringLiteral("select nped, count(*) as qt from movfin where nped in (%1) group by nped"), npeds);
+    for (q.open(); !q.eof(); q.next())
+        b.todas.insert(q[QStringLiteral("NPED")].asInteger(), q[QStringLiteral("QT")].asInteger());
+    abreComChaves(q, QStringLiteral("select nped, nreg, compl, dtpgto, vlpgto from movfin where nped in (%1) and dtbaixa is null and ")
+                         + kForaDeCobranca
+                         + (gnn ? QStringLiteral(" and dtpgto between :d1 and :d2") : QStringLiteral(" and dtpgto>=:d1"))
+                         + QStringLiteral(" order by nped, dtpgto, nreg"),
+                  npeds);
+    q.setParam(QStringLiteral("d1"), f.inicio);
+    if (gnn)
+        q.setParam(QStringLiteral("d2"), f.fim);
+    q.setParam(QStringLiteral("nao"), false);
+    for (q.open(); !q.eof(); q.next())
+        b.parcelas[q[QStringLiteral("NPED")].asInteger()].emplace_back(
+            q[QStringLiteral("NREG")].asLargeInt(), texto(q, "COMPL"), q[QStringLiteral("DTPGTO")].asDate(),
+            q[QStringLiteral("VLPGTO")].asCurrency());
+    return b;
+}
+
+} // namespace
 
 ArquivoCobranca MontaArquivoCobranca(db::Connection& c, const FiltroCobranca& f, const QString& padrao,
                                      const QString& cgcEmpresa, const QString& razaoEmpresa, const QDate& hoje)
@@ -80,48 +164,30 @@ ArquivoCobranca MontaArquivoCobranca(db::Connection& c, const FiltroCobranca& f,
     const bool gnn = padrao == QLatin1String("GNN");
     ArquivoCobranca a;
     a.linhas << CabecalhoCobranca(cgcEmpresa, razaoEmpresa, hoje);
-    db::Query cli(&c);
-    cli.setSql(QStringLiteral("select codigo, nome, cgc, inscr, endereco, num, complemento, bairro, cidade, estado, cep,"
-                              " telres, filiacao, dtnasc from cliforn where codigo=:c and tipo='C'"));
-    db::Query divida(&c);
-    divida.setSql(QStringLiteral("select dt_docto, sum(vlpgto) as vl from movfin where nped=:p and dtbaixa is null and"
-                                 " dtpgto>=:d1 group by dt_docto order by dt_docto"));
-    db::Query parcelas(&c);
-    parcelas.setSql(QStringLiteral("select nreg, compl, dtpgto, vlpgto from movfin where nped=:p and dtbaixa is null and ")
-                    + kForaDeCobranca + (gnn ? QStringLiteral(" and dtpgto between :d1 and :d2") : QStringLiteral(" and dtpgto>=:d1"))
-                    + QStringLiteral(" order by dtpgto, nreg"));
-    for (const PedidoCobranca& p : f.pedidos) {
-        cli.close();
-        cli.setParam(QStringLiteral("c"), p.cliforn);
-        cli.open();
-        if (cli.eof())
-            throw std::runtime_error(u8("Cliente %1 do pedido %2 não encontrado.").arg(p.cliforn, p.nped).toStdString());
-        DevedorCobranca dv{texto(cli, "CODIGO"), texto(cli, "NOME"),   texto(cli, "CGC"),    texto(cli, "INSCR"),
-                           texto(cli, "ENDERECO"), texto(cli, "NUM"),  texto(cli, "COMPLEMENTO"), texto(cli, "BAIRRO"),
-                           texto(cli, "CIDADE"), texto(cli, "ESTADO"), texto(cli, "CEP"),    texto(cli, "TELRES"),
-                           texto(cli, "FILIACAO"), cli[QStringLiteral("DTNASC")].asDate()};
-        const QString aviso = AvisoTelefoneCobranca(dv);
-        if (!aviso.isEmpty() && !a.avisos.contains(aviso))
-            a.avisos << aviso;
-        a.linhas << DevedorCobrancaRegistro(int(a.linhas.size()) + 1, dv);
-        divida.close();
-        divida.setParam(QStringLiteral("p"), p.nped.toInt());
-        divida.setParam(QStringLiteral("d1"), f.inicio);
-        divida.open();
-        const int todas = c.scalar(QStringLiteral("select count(*) from movfin where nped=?"), {p.nped.toInt()}).toInt();
-        a.linhas << DividaCobranca(int(a.linhas.size()) + 1, p.nped, dv.CGC,
-                                   divida.eof() ? QDate() : divida[QStringLiteral("DT_DOCTO")].asDate(), hoje, todas,
-                                   divida.eof() ? Currency() : Currency::fromDouble(divida[QStringLiteral("VL")].asFloat()));
-        parcelas.close();
-        parcelas.setParam(QStringLiteral("p"), p.nped.toInt());
-        parcelas.setParam(QStringLiteral("d1"), f.inicio);
-        if (gnn)
-            parcelas.setParam(QStringLiteral("d2"), f.fim);
-        parcelas.setParam(QStringLiteral("nao"), false);
-        for (parcelas.open(); !parcelas.eof(); parcelas.next()) {
-            a.linhas << ParcelaCobranca(int(a.linhas.size()) + 1, p.nped, texto(parcelas, "COMPL"),
-                                        parcelas[QStringLiteral("DTPGTO")].asDate(), parcelas[QStringLiteral("VLPGTO")].asCurrency());
-            a.parcelas.push_back(parcelas[QStringLiteral("NREG")].asLargeInt());
+    // The orders in blocks: each block's debtors, debts, counts and instalments by one
+    // statement each, rather than four per order.
+    constexpr size_t bloco = 300;
+    for (size_t inicio = 0; inicio < f.pedidos.size(); inicio += bloco) {
+        const size_t fim = std::min(f.pedidos.size(), inicio + bloco);
+        const BlocoCobranca b = leBloco(c, f, gnn, f.pedidos, inicio, fim);
+        for (size_t i = inicio; i < fim; ++i) {
+            const PedidoCobranca& p = f.pedidos[i];
+            const auto achado = b.devedores.find(p.cliforn);
+            if (achado == b.devedores.end())
+                throw std::runtime_error(u8("Cliente %1 do pedido %2 não encontrado.").arg(p.cliforn, p.nped).toStdString());
+            const DevedorCobranca& dv = achado->second;
+            const QString aviso = AvisoTelefoneCobranca(dv);
+            if (!aviso.isEmpty() && !a.avisos.contains(aviso))
+                a.avisos << aviso;
+            a.linhas << DevedorCobrancaRegistro(int(a.linhas.size()) + 1, dv);
+            const int nped = p.nped.toInt();
+            const auto divida = b.dividas.value(nped, {QDate(), Currency()});
+            a.linhas << DividaCobranca(int(a.linhas.size()) + 1, p.nped, dv.CGC, divida.first, hoje, b.todas.value(nped),
+                                       divida.second);
+            for (const auto& [nreg, compl_, dtpgto, valor] : b.parcelas.value(nped)) {
+                a.linhas << ParcelaCobranca(int(a.linhas.size()) + 1, p.nped, compl_, dtpgto, valor);
+                a.parcelas.push_back(nreg);
+            }
         }
     }
     a.linhas << TrailerCobranca(int(a.linhas.size()) + 1, int(f.pedidos.size()),
@@ -133,11 +199,11 @@ ArquivoCobranca MontaArquivoCobranca(db::Connection& c, const FiltroCobranca& f,
 void GravaCobranca(db::Connection& c, ArquivoRemessa& arquivo, const QByteArray& conteudo, const std::vector<qint64>& parcelas)
 {
     db::Transaction t(c);
-    for (const qint64 nreg : parcelas)
-        if (c.exec(QStringLiteral("update movfin set cobranca=? where nreg=? and dtbaixa is null and"
-                                  " (cobranca is null or cobranca=?)"),
-                   {true, nreg, false})
-            != 1)
+    if (AtualizaEmBlocos(c,
+                         QStringLiteral("update movfin set cobranca=? where nreg in (%1) and dtbaixa is null and"
+                                        " (cobranca is null or cobranca=?)"),
+                         {true}, parcelas, {false})
+        != qint64(parcelas.size()))
             throw std::runtime_error(u8("Uma das parcelas foi alterada em outra estação. Filtre novamente.").toStdString());
     arquivo.grava(conteudo);
     arquivo.publicaECommita(t);

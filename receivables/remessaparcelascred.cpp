@@ -4,8 +4,10 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "receivables/arquivoremessa.h"
+#include "receivables/atualizacaoblocos.h"
 
 #include <QHash>
+#include <map>
 #include <stdexcept>
 
 namespace nvx::receivables {
@@ -71,19 +73,33 @@ std::vector<ParcelaCred> FiltraParcelasCred(db::Connection& c, const QDate& inic
 void GravaRemessaParcelasCred(db::Connection& c, ArquivoRemessa& arquivo, const QByteArray& conteudo,
                               const std::vector<ParcelaCred>& parcelas, const QString& codigo, const QString& conta)
 {
-    db::Transaction t(c);
+    // The instalments by arrears class: those only classed, and those written with
+    // their document numbers.
+    std::map<QString, std::vector<qint64>> classificadas;
+    std::map<QString, std::pair<std::vector<qint64>, std::vector<QString>>> escritas;
     for (const ParcelaCred& p : parcelas) {
         if (!p.escrita) {
-            c.exec(QStringLiteral("update movfin set imp=? where nreg=?"), {p.imp, p.nreg});
+            classificadas[p.imp].push_back(p.nreg);
             continue;
         }
-        // Still as it was selected: open, without document number, not in collection.
-        if (c.exec(QStringLiteral("update movfin set imp=?, ndocto=?, banco=?, conta=? where nreg=? and baixa='N'"
-                                  " and (ndocto is null or trim(ndocto)='') and (cobranca is null or cobranca=?)"),
-                   {p.imp, p.ndocto, codigo, conta, p.nreg, false})
-            != 1)
-            throw std::runtime_error(u8("Uma das parcelas foi alterada em outra estação. Filtre novamente.").toStdString());
+        auto& e = escritas[p.imp];
+        e.first.push_back(p.nreg);
+        e.second.push_back(p.ndocto);
     }
+    db::Transaction t(c);
+    // A class already stored is not written again.
+    for (const auto& [imp, nregs] : classificadas)
+        AtualizaEmBlocos(c, QStringLiteral("update movfin set imp=? where nreg in (%1) and (imp is null or imp<>?)"), {imp},
+                         nregs, {imp});
+    // Still as it was selected: open, without document number, not in collection.
+    for (const auto& [imp, e] : escritas)
+        if (AtualizaEmBlocos(c,
+                             QStringLiteral("update movfin set imp=?, banco=?, conta=?, ndocto=%2 where nreg in (%1)"
+                                            " and baixa='N' and (ndocto is null or trim(ndocto)='')"
+                                            " and (cobranca is null or cobranca=?)"),
+                             {imp, codigo, conta}, e.first, {false}, e.second)
+            != qint64(e.first.size()))
+            throw std::runtime_error(u8("Uma das parcelas foi alterada em outra estação. Filtre novamente.").toStdString());
     arquivo.grava(conteudo);
     arquivo.publicaECommita(t);
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/ui.h"
 #include "receivables/arquivoremessa.h"
 #include "receivables/etaparemessa.h"
+#include "receivables/listasetbol.h"
 #include "receivables/configboleto.h"
 #include "receivables/pagadorboleto.h"
 #include "receivables/remessas/remessaparcelas.h"
@@ -68,15 +69,6 @@ public:
     }
 };
 
-QLineEdit* campo(QWidget* pai, QGridLayout* g, int linha, int coluna, const char* nome, const char* rotulo)
-{
-    g->addWidget(core::CriaRotulo(pai, "", rotulo), linha, coluna);
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    g->addWidget(e, linha, coluna + 1);
-    return e;
-}
-
 } // namespace
 
 TFrmRemBolCred::TFrmRemBolCred(QWidget* parent) : core::TFrmPerg(parent)
@@ -89,8 +81,8 @@ TFrmRemBolCred::TFrmRemBolCred(QWidget* parent) : core::TFrmPerg(parent)
     raiz->addWidget(titulo);
 
     auto* g = new QGridLayout;
-    DtInicio = campo(this, g, 0, 0, "DtInicio", "Período de vencimento:");
-    DtLimite = campo(this, g, 0, 2, "DtLimite", "a");
+    DtInicio = CampoRotulado(this, g, 0, 0, "DtInicio", "Período de vencimento:");
+    DtLimite = CampoRotulado(this, g, 0, 2, "DtLimite", "a");
     Pessoa = new core::GrupoRadio(this, "Pessoa", "Pessoa", {"Ambos", "Física", "Jurídica"}, 0);
     g->addWidget(Pessoa, 0, 4);
     BtnFiltrar = core::CriaBotao(this, "BtnFiltrar", "&Filtrar", 5);
@@ -133,26 +125,7 @@ TFrmRemBolCred::TFrmRemBolCred(QWidget* parent) : core::TFrmPerg(parent)
     raiz->addLayout(totais);
 
     auto* b = new QGridLayout;
-    b->addWidget(core::CriaRotulo(this, "", "Banco"), 0, 0);
-    DBSetBol = new QComboBox(this);
-    DBSetBol->setObjectName(QStringLiteral("DBSetBol"));
-    b->addWidget(DBSetBol, 0, 1);
-    LblSetBol = core::CriaRotulo(this, "LblSetBol");
-    Conta = core::CriaRotulo(this, "Conta", "Conta: ");
-    b->addWidget(LblSetBol, 0, 2);
-    b->addWidget(Conta, 0, 3);
-    Convenio = campo(this, b, 1, 0, "Convenio", "Convênio");
-    Carteira = campo(this, b, 1, 2, "Carteira", "Carteira");
-    Variacao = campo(this, b, 1, 4, "Variacao", "Variação");
-    Cobranca = new core::GrupoRadio(this, "Cobranca", "", {"Simples", "Desconto"}, 0);
-    Protesto = new QCheckBox(QStringLiteral("Com Protesto"), this);
-    Protesto->setObjectName(QStringLiteral("Protesto"));
-    b->addWidget(Cobranca, 2, 0, 1, 2);
-    b->addWidget(Protesto, 2, 2);
-    NomeArq = campo(this, b, 3, 0, "NomeArq", "Arquivo");
-    BtnSelArq = core::CriaBotao(this, "BtnSelArq", "...", 0, "Selecione o arquivo");
-    BtnSelArq->setAutoDefault(false);
-    b->addWidget(BtnSelArq, 3, 2);
+    criaCamposBanco(this, b);
     raiz->addLayout(b);
 
     auto* progresso = new QHBoxLayout;
@@ -178,8 +151,6 @@ TFrmRemBolCred::TFrmRemBolCred(QWidget* parent) : core::TFrmPerg(parent)
 
     Liga(BtnFiltrar, [this] { BtnFiltrarClick(); });
     Liga(BtnGravar, [this] { BtnGravarClick(); });
-    Liga(BtnSelArq, [this] { BtnSelArqClick(); });
-    connect(DBSetBol, &QComboBox::currentIndexChanged, this, [this] { core::Protegido([this] { DBSetBolChange(); }); });
     connect(Grd, &QTableView::clicked, this, [this](const QModelIndex& i) {
         core::Protegido([this, i] {
             AxRemBol.setRecNo(i.row() + 1);
@@ -193,43 +164,12 @@ TFrmRemBolCred::~TFrmRemBolCred() = default;
 
 void TFrmRemBolCred::formShow()
 {
-    DBSetBol->clear();
-    db::Query setbol(&DM->connection());
-    setbol.setSql(QStringLiteral("select codigo, nome, conta, convenio, carteira, variacao from configbol where filial=:f"
-                                 " order by codigo"));
-    setbol.setParam(QStringLiteral("f"), core::principal().vFilial);
-    for (setbol.open(); !setbol.eof(); setbol.next()) {
-        QVariantList v;
-        for (const char* c : {"CODIGO", "NOME", "CONTA", "CONVENIO", "CARTEIRA", "VARIACAO"})
-            v << setbol[QLatin1String(c)].asString().trimmed();
-        DBSetBol->addItem(v.at(0).toString(), v);
-    }
-    DBSetBol->setCurrentIndex(-1);
+    CarregaSetBol(DBSetBol);
 }
 
 QString TFrmRemBolCred::codigoSetBol() const
 {
-    return DBSetBol->currentIndex() < 0 ? QString() : DBSetBol->currentData().toList().value(0).toString();
-}
-
-void TFrmRemBolCred::DBSetBolChange()
-{
-    const QVariantList v = DBSetBol->currentData().toList();
-    if (v.isEmpty())
-        return;
-    LblSetBol->setText(v.value(1).toString());
-    Conta->setText(QStringLiteral("Conta: ") + v.value(2).toString());
-    Convenio->setText(v.value(3).toString());
-    Carteira->setText(v.value(4).toString());
-    Variacao->setText(v.value(5).toString());
-}
-
-void TFrmRemBolCred::BtnSelArqClick()
-{
-    const QString nome = ui::ui().openFileName(QStringLiteral("Selecione o arquivo"), QString(),
-                                               QStringLiteral("Arquivo texto|*.txt"));
-    if (!nome.isEmpty())
-        NomeArq->setText(nome);
+    return SetBolEscolhido(DBSetBol).codigo;
 }
 
 void TFrmRemBolCred::mostraMarcados()
@@ -315,22 +255,12 @@ void TFrmRemBolCred::BtnOKClick()
         ui::showMessage(u8("Selecione o Banco, digite a carteira e a variação antes de continuar"));
         return;
     }
-    const QString nome = NomeArq->text().trimmed();
-    if (nome.isEmpty()) {
-        ui::showMessage(QStringLiteral("Digite/Selecione o arquivo de remessa antes de continuar"));
-        return;
-    }
-    db::Connection& c = DM->connection();
+    QString nome;
     DadosRemessa d;
-    if (!ConfigBoleto::le(c, codigo, core::principal().vFilial, &d.config)) {
-        ui::showMessage(u8("A configuração de boleto %1 não foi encontrada.").arg(codigo));
+    if (!dadosDoArquivo(codigo, &nome, &d))
         return;
-    }
-    d.cgcEmpresa = DM->Empr[QStringLiteral("CGC")].asString().trimmed();
-    d.razaoEmpresa = DM->Empr[QStringLiteral("RAZSOCIAL")].asString().trimmed();
-    d.hoje = core::agoraServidor().date();
-    CamposParcelas campos{Convenio->text(), Carteira->text(), Variacao->text(), Cobranca->currentIndex() == 1,
-                          Protesto->isChecked()};
+    db::Connection& c = DM->connection();
+    const CamposParcelas campos = camposParcelas();
 
     // The marked groups' details composed first, their notices gathered: nothing is
     // added to the file when one is refused or the notices are not accepted.

@@ -2,6 +2,7 @@
 #include "core/forms/tfrmperg.h"
 #include "platform/base/currency.h"
 #include "platform/db/memdataset.h"
+#include "receivables/camposbanco.h"
 #include "receivables/remessaparcelascred.h"
 
 #include <QByteArrayList>
@@ -29,7 +30,7 @@ class ArquivoRemessa;
 // in the program's own file. Each press of "Boletos" adds the marked groups'
 // details; "Gravar" writes the file and stamps the instalments as one step. The
 // groups live in this screen alone, so that desks never share them.
-class TFrmRemBolCred : public core::TFrmPerg {
+class TFrmRemBolCred : public core::TFrmPerg, public CamposBanco {
 public:
     explicit TFrmRemBolCred(QWidget* parent = nullptr);
     ~TFrmRemBolCred() override;
@@ -44,16 +45,6 @@ public:
     QLabel* Valor;
     QLabel* QtdeArqBol;
     QLabel* ValorArqBol;
-    QComboBox* DBSetBol;
-    QLabel* LblSetBol;
-    QLabel* Conta;
-    QLineEdit* Convenio;
-    QLineEdit* Carteira;
-    QLineEdit* Variacao;
-    core::GrupoRadio* Cobranca;
-    QCheckBox* Protesto;
-    QLineEdit* NomeArq;
-    QPushButton* BtnSelArq;
     QProgressBar* Barra1;
     QLabel* LblOp;
     QLabel* QtProc;
@@ -66,8 +57,6 @@ public:
     // A click on column `coluna` of the grid's current row.
     void GrdCellClick(int coluna);
     void BtnGravarClick();
-    void DBSetBolChange();
-    void BtnSelArqClick();
 
 protected:
     void BtnOKClick() override;

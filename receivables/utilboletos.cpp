@@ -708,6 +708,11 @@ void TFrmUtilBoletos::PreencheBoletos(const QString& Baixa)
     receivables::PreencheBoletos(core::DM->Bol, core::DM->AxBol, Baixa);
 }
 
+void TFrmUtilBoletos::PreencheMarcados(db::DataSet& lista, const QString& campo)
+{
+    receivables::PreencheBoletos(lista, core::DM->AxBol, QStringLiteral("S"), campo);
+}
+
 void TFrmUtilBoletos::AgrupaBoletos()
 {
     receivables::AgrupaBoletos(core::DM->Bol, core::DM->AxBol, windowTitle().startsWith(u8("Carnê")));

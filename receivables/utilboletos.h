@@ -177,6 +177,9 @@ public:
     // module's Bol and AxBol, in memory only.
     bool FiltraBoletos(const QString& vSQL, bool Agrupar, const QVariantMap& parametros = {});
     void PreencheBoletos(const QString& Baixa);
+    // The work list from the rows of a screen's own copy of Bol whose mark column
+    // `campo` holds "S": the marks never reach Bol nor the instalments.
+    void PreencheMarcados(db::DataSet& lista, const QString& campo);
     void AgrupaBoletos();
     void PreencheTela(const QString& NomeBanco, int Qtde, double Valor);
     void BtnPastaClick();

@@ -4,6 +4,8 @@
 #include "core/bib/bib_textos.h"
 #include "receivables/remessas/dadosremessa.h"
 
+#include <cmath>
+
 namespace nvx::receivables {
 
 QByteArray TipoInscricao(const PagadorBoleto& p)
@@ -33,6 +35,21 @@ EnderecoRemessa EnderecoDoPagador(const PagadorBoleto& p, bool aparado)
 Currency JurosDiarios(const EntradaRemessa& e, double juros)
 {
     return Currency::fromDouble(e.VALOR.toDouble() * juros / 100);
+}
+
+qint64 InteiroLeiaute(double valor)
+{
+    return std::llround(valor);
+}
+
+qint64 CentavosLeiaute(Currency valor)
+{
+    return InteiroLeiaute(valor.toDouble() * 100);
+}
+
+qint64 JurosDiariosLeiaute(Currency valor, double juros)
+{
+    return InteiroLeiaute(valor.toDouble() * juros);
 }
 
 QStringList AvisosEndereco(const std::vector<EntradaRemessa>& entradas, int limite, const QString& texto)

@@ -40,6 +40,13 @@ EnderecoRemessa EnderecoDoPagador(const PagadorBoleto& p, bool aparado);
 
 // The daily interest VALOR × JUROS / 100 (JUROS a percentage), to be written in cents.
 Currency JurosDiarios(const EntradaRemessa& e, double juros);
+// The "#######0" of the 479 layout, shared by the bank remittance and the instalment
+// files: the nearest whole number, halves away from zero.
+qint64 InteiroLeiaute(double valor);
+// The value in cents, and the daily interest in cents of the value at `juros` percent,
+// both rounded so.
+qint64 CentavosLeiaute(Currency valor);
+qint64 JurosDiariosLeiaute(Currency valor, double juros);
 
 // One warning per payer whose trimmed address (collection or street) is longer
 // than `limite`: "O cliente " + CODIGO + " " + NOME + "\r" + `texto`.

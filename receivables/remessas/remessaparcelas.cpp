@@ -6,7 +6,6 @@
 #include "receivables/remessas/camposremessa.h"
 #include "receivables/remessas/remessa479.h"
 
-#include <cmath>
 
 namespace nvx::receivables {
 
@@ -19,12 +18,6 @@ const QString kConta = QStringLiteral("Conta");
 const QString kCarteira = QStringLiteral("Carteira");
 const QString kDocumento = QStringLiteral("Documento");
 const QString kDiasProtesto = QStringLiteral("Dias de protesto");
-
-// The "#######0" of the layouts: the nearest whole number, halves away from zero.
-qint64 inteiro(double v)
-{
-    return std::llround(v);
-}
 
 int limiteEndereco(const QString& banco)
 {
@@ -125,7 +118,7 @@ QByteArray detalheParcela001(const DadosRemessa& d, const CamposParcelas& c, con
     r.exato(107, 108, kCarteira, c.carteira).fixo(109, 110, "01");
     documento(r, 111, p, avulso)
         .data(121, 126, p.DTPGTO)
-        .R(127, 139, QStringLiteral("Valor"), inteiro(p.VALOR.toDouble() * 100))
+        .R(127, 139, QStringLiteral("Valor"), CentavosLeiaute(p.VALOR))
         .fixo(140, 150, "0010000001N")
         .data(151, 156, d.hoje);
     if (c.protesto)
@@ -180,13 +173,13 @@ QByteArray detalheParcela409(const DadosRemessa& d, const CamposParcelas& c, con
         .fixo(109, 110, "01");
     documento(r, 111, p, false)
         .data(121, 126, p.DTPGTO)
-        .R(127, 139, QStringLiteral("Valor"), inteiro(p.VALOR.toDouble() * 100))
+        .R(127, 139, QStringLiteral("Valor"), CentavosLeiaute(p.VALOR))
         .fixo(140, 143, "409 ")
         .R(144, 147, kAgencia, cfg.AGENCIA.trimmed())
         .fixo(148, 150, "01N")
         .data(151, 156, d.hoje)
         .fixo(157, 160, "0106")
-        .R(161, 173, QStringLiteral("Juros por dia"), inteiro(p.VALOR.toDouble() * cfg.JUROS))
+        .R(161, 173, QStringLiteral("Juros por dia"), JurosDiariosLeiaute(p.VALOR, cfg.JUROS))
         .zeros(174, 218);
     sacado(r, p.pagador, 30).brancos(265, 274);
     return endereco409479(r, p.pagador, 30)
@@ -212,13 +205,13 @@ QByteArray detalheParcela479(const DadosRemessa& d, const CamposParcelas& c, con
         .fixo(109, 110, "01");
     documento(r, 111, p, false)
         .data(121, 126, p.DTPGTO)
-        .R(127, 139, QStringLiteral("Valor"), inteiro(p.VALOR.toDouble() * 100))
+        .R(127, 139, QStringLiteral("Valor"), CentavosLeiaute(p.VALOR))
         .fixo(140, 149, "479     DM")
         .fixo(150, 150, "N")
         .data(151, 156, d.hoje)
         .fixo(157, 158, "01")
         .R(159, 160, kDiasProtesto, cfg.DIASPROT)
-        .R(161, 173, QStringLiteral("Juros por dia"), inteiro(p.VALOR.toDouble() * cfg.JUROS))
+        .R(161, 173, QStringLiteral("Juros por dia"), JurosDiariosLeiaute(p.VALOR, cfg.JUROS))
         .zeros(174, 218);
     sacado(r, p.pagador, 40);
     return endereco409479(r, p.pagador, 37)

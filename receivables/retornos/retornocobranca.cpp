@@ -7,6 +7,10 @@
 #include "receivables/retornos/aplicacaoretorno.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QStringList>
+#include <functional>
+#include <vector>
 #include <stdexcept>
 
 namespace nvx::receivables {
@@ -92,46 +96,92 @@ QStringList AplicaRetornoCobranca(db::Connection& c, const std::vector<LinhaCobr
                           "values (?,?,?,?,?,0,?)"),
            {DigestoRetorno(ctx.conteudo), ctx.arquivo.left(100), kPadrao, ctx.quando, int(linhas.size()),
             ctx.usuario.left(20)});
-    // The customers' instalments of the order that are not cancelled, of the line's
-    // instalment number or of the single payment "0".
-    db::Query fin(&c);
-    fin.setSql(QStringLiteral("select nreg, baixa, cliforn, cobranca from movfin where tipo='C' and nped=:nped"
-                              " and coalesce(baixa,'')<>'E' and (trim(compl)=:p1 or trim(compl)=:p2 or trim(compl)='0')"));
+    // The customers' instalments of the file's orders that are not cancelled, read by
+    // one statement per block of orders; a line takes those of its instalment number
+    // or of the single payment "0".
+    struct Titulo {
+        qint64 nreg = 0;
+        QString compl_, baixa, cliforn;
+        bool cobranca = false;
+    };
+    QHash<int, std::vector<Titulo>> doPedido;
+    {
+        QList<int> npeds;
+        for (const LinhaCobranca& l : linhas)
+            if (!doPedido.contains(l.nped)) {
+                doPedido.insert(l.nped, {});
+                npeds << l.nped;
+            }
+        constexpr qsizetype bloco = 300;
+        for (qsizetype inicio = 0; inicio < npeds.size(); inicio += bloco) {
+            const QList<int> parte = npeds.mid(inicio, bloco);
+            QVariantList valores;
+            for (const int n : parte)
+                valores << n;
+            db::Query fin(&c);
+            QStringList marcas;
+            for (qsizetype i = 0; i < parte.size(); ++i)
+                marcas << QStringLiteral(":k%1").arg(i);
+            fin.setSql(QStringLiteral("select nped, nreg, compl, baixa, cliforn, cobranca from movfin where tipo='C' and"
+                                      " coalesce(baixa,'')<>'E' and nped in (%1)")
+                           .arg(marcas.join(QLatin1Char(','))));
+            for (qsizetype i = 0; i < valores.size(); ++i)
+                fin.setParam(QStringLiteral("k%1").arg(i), valores.at(i));
+            for (fin.open(); !fin.eof(); fin.next())
+                doPedido[fin[QStringLiteral("NPED")].asInteger()].push_back(
+                    {fin[QStringLiteral("NREG")].asLargeInt(), fin[QStringLiteral("COMPL")].asString().trimmed(),
+                     fin[QStringLiteral("BAIXA")].asString().trimmed(), fin[QStringLiteral("CLIFORN")].asString().trimmed(),
+                     !fin[QStringLiteral("COBRANCA")].isNull() && fin[QStringLiteral("COBRANCA")].asBoolean()});
+        }
+    }
     QStringList mensagens;
+    std::vector<LinhaCaixa> caixas;
     Currency total;
     for (const LinhaCobranca& l : linhas) {
-        fin.close();
-        fin.setParam(QStringLiteral("nped"), l.nped);
-        fin.setParam(QStringLiteral("p1"), QString::number(l.parcela));
-        fin.setParam(QStringLiteral("p2"), QString::number(l.parcela).rightJustified(2, QLatin1Char('0')));
-        fin.open();
-        if (fin.recordCount() != 1) {
+        const QString p1 = QString::number(l.parcela);
+        const QString p2 = p1.rightJustified(2, QLatin1Char('0'));
+        Titulo titulo;
+        int achados = 0;
+        for (const Titulo& t : doPedido[l.nped])
+            if (t.compl_ == p1 || t.compl_ == p2 || t.compl_ == QLatin1String("0")) {
+                titulo = t;
+                ++achados;
+            }
+        if (achados != 1) {
             mensagens << l.documento + u8(" - Título não encontrado");
             continue;
         }
-        const qint64 nreg = fin[QStringLiteral("NREG")].asLargeInt();
+        // What a line changes, later lines of the same instalment see.
+        const auto marca = [&](const std::function<void(Titulo&)>& muda) {
+            for (Titulo& t : doPedido[l.nped])
+                if (t.nreg == titulo.nreg)
+                    muda(t);
+        };
         if (l.tipo == '3') {
-            if (l.situacao == '4')
-                c.exec(QStringLiteral("update movfin set cobranca=? where nreg=?"), {true, nreg});
+            if (l.situacao == '4') {
+                c.exec(QStringLiteral("update movfin set cobranca=? where nreg=?"), {true, titulo.nreg});
+                marca([](Titulo& t) { t.cobranca = true; });
+            }
             continue;
         }
-        if (fin[QStringLiteral("COBRANCA")].isNull() || !fin[QStringLiteral("COBRANCA")].asBoolean()) {
+        if (!titulo.cobranca) {
             mensagens << l.documento + u8(" - Título não está em cobrança");
             continue;
         }
         const QDate dia = l.credito.addDays(1);
-        if (fin[QStringLiteral("BAIXA")].asString().trimmed() != QLatin1String("N")
+        if (titulo.baixa != QLatin1String("N")
             || c.exec(QStringLiteral("update movfin set vlpgto=?, baixa='S', dtbaixa=?, pgcobranca=?, dtpgto=?, dtbanco=?,"
                                      " conta=?, banco=?, ret=0 where nreg=? and baixa='N'"),
-                      {(l.valor + l.juros).toDouble(), l.credito, true, dia, dia, ctx.conta, ctx.banco, nreg})
+                      {(l.valor + l.juros).toDouble(), l.credito, true, dia, dia, ctx.conta, ctx.banco, titulo.nreg})
                    != 1) {
             mensagens << l.documento + u8(" - Operação não prevista (Verificar): ") + QString::fromLatin1(l.ocorrencia);
             continue;
         }
+        marca([](Titulo& t) { t.baixa = QStringLiteral("S"); });
         LinhaCaixa cx;
         cx.fpg = QStringLiteral("BR");
         cx.ndocto = l.documento;
-        cx.cliforn = fin[QStringLiteral("CLIFORN")].asString().trimmed();
+        cx.cliforn = titulo.cliforn;
         cx.caixa = ctx.caixa;
         cx.filial = ctx.filial;
         cx.data = cx.dtvencto = l.credito;
@@ -139,14 +189,15 @@ QStringList AplicaRetornoCobranca(db::Connection& c, const std::vector<LinhaCobr
             cx.dc = QStringLiteral("D");
             cx.descricao = u8("Juros/Multa Cobrança Bol ") + l.documento;
             cx.valor = l.juros;
-            GravaCaixa(c, cx);
+            caixas.push_back(cx);
         }
         cx.dc = QStringLiteral("C");
         cx.descricao = u8("Rec Cobrança Bol ") + l.documento;
         cx.valor = l.valor + l.juros;
-        GravaCaixa(c, cx);
+        caixas.push_back(cx);
         total += cx.valor;
     }
+    GravaCaixas(c, caixas);
     c.exec(QStringLiteral("update retbanco set totalpago=? where sha256=?"), {total.toDouble(), DigestoRetorno(ctx.conteudo)});
     t.commit();
     return mensagens;

@@ -6,6 +6,9 @@
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
 
+#include "platform/db/query.h"
+
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -35,6 +38,22 @@ protected:
         core::DM->Empr.close();
         core::DM->Empr.open();
     }
+
+    // The rows of `sql`, each column trimmed and followed by "|", a row a line.
+    QString linhas(const QString& sql)
+    {
+        QString s;
+        nvx::db::Query q(&conn());
+        q.setSql(sql);
+        for (q.open(); !q.eof(); q.next()) {
+            for (int i = 0; i < q.fieldCount(); ++i)
+                s += q.field(i).asString().trimmed() + QLatin1Char('|');
+            s += QLatin1Char('\n');
+        }
+        return s;
+    }
+    // The files of the folder, hidden ones included.
+    QStringList naPasta() const { return QDir(pasta_.path()).entryList(QDir::Files | QDir::Hidden); }
 
     QTemporaryDir pasta_;
     QString dirdados_;

@@ -103,20 +103,8 @@ protected:
         f.AxRemBol.first();
         return l;
     }
-    QString movfin()
-    {
-        QString s;
-        nvx::db::Query q(&conn());
-        q.setSql(QStringLiteral("select nreg, imp, ndocto, banco, conta, baixa from movfin order by nreg"));
-        for (q.open(); !q.eof(); q.next()) {
-            for (int i = 0; i < q.fieldCount(); ++i)
-                s += q.field(i).asString().trimmed() + QLatin1Char('|');
-            s += QLatin1Char('\n');
-        }
-        return s;
-    }
+    QString movfin() { return linhas(QStringLiteral("select nreg, imp, ndocto, banco, conta, baixa from movfin order by nreg")); }
     QString arquivo() const { return pasta_.filePath(QStringLiteral("REMESSA.TXT")); }
-    QStringList naPasta() const { return QDir(pasta_.path()).entryList(QDir::Files | QDir::Hidden); }
 
     QDate hoje_;
     qint64 em10_ = 0, em11_ = 0, at1_ = 0, at2_ = 0;

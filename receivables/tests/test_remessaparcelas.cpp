@@ -6,6 +6,7 @@
 #include "boleto/legacy/ecbcobranca.h"
 #include "boleto/legacy/tests/verificadorlayout.h"
 #include "platform/base/utf8.h"
+#include "receivables/remessas/remessa479.h"
 #include "receivables/remessas/remessaparcelas.h"
 #include "receivables/tests/titulosremessa.h"
 
@@ -131,6 +132,17 @@ TEST(RemessaParcelas, CentavosEJurosArredondadosComoOLeiaute)
     d.config.JUROS = 0.01; // 2,5 cents a day
     EXPECT_EQ(verificador::campo(DetalheParcelas(QStringLiteral("409"), d, campos(QStringLiteral("409")), p, 2), 161, 173),
               QByteArray("0000000000003"));
+    // Bank 479's remittance of the boleto list rounds its half cent as the instalment
+    // file of the same layout does.
+    d = dados(QStringLiteral("479"));
+    d.config.JUROS = 0.01;
+    d.config.CARTEIRA = QStringLiteral("1");
+    const QList<QByteArray> boletos = RegistrosRemessa479(
+        d, {entrada(QStringLiteral("0000012301"), QString(), 250, QDate(2024, 4, 10), p.pagador)});
+    ASSERT_EQ(boletos.size(), 3);
+    EXPECT_EQ(verificador::campo(boletos[1], 161, 173),
+              verificador::campo(DetalheParcelas(QStringLiteral("479"), d, campos(QStringLiteral("479")), p, 2), 161, 173));
+    EXPECT_EQ(verificador::campo(boletos[1], 161, 173), QByteArray("0000000000003"));
 }
 
 // A 38-character billing address is noticed for 001 and 479 (30 for 409) and kept
