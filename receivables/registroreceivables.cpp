@@ -3,6 +3,7 @@
 #include "receivables/tfrmbol.h"
 #include "receivables/tfrmbxbl.h"
 #include "receivables/tfrmbxtitcart.h"
+#include "receivables/tfrmcobrvinculacao.h"
 #include "receivables/tfrmconta.h"
 #include "receivables/tfrmimpbolav.h"
 #include "receivables/tfrmrembolcred.h"
@@ -15,6 +16,7 @@ namespace nvx::receivables {
 
 void registraTelas()
 {
+    nvx::core::registraTelaSimples<TFrmCobrVinculacao>(QStringLiteral("TFrmCobrVinculacao"));
     nvx::core::registraTela(QStringLiteral("TFrmSetBol"), [](const nvx::core::PresetTela&) {
         TFrmSetBol f;
         f.showModal();

@@ -1,0 +1,70 @@
+#include "receivables/criterioscobranca.h"
+#include "platform/db/query.h"
+
+#include <QStringList>
+
+namespace nvx::receivables {
+
+CondicaoCobranca CondicaoVinculacao(const CriteriosCobranca& c)
+{
+    QStringList onde;
+    CondicaoCobranca r;
+    const auto condicao = [&](const char* texto, std::initializer_list<QVariant> valores) {
+        onde << QString::fromLatin1(texto);
+        for (const QVariant& v : valores)
+            r.valores << v;
+    };
+    condicao("c.tipo='C'", {});
+    if (c.porVenda)
+        condicao("m.dtlcto between ? and ?", {c.inicio, c.fim});
+    else
+        condicao("m.dtpgto between ? and ?", {c.inicio, c.fim});
+    if (!c.cliente.trimmed().isEmpty())
+        condicao("c.codigo=?", {c.cliente.trimmed()});
+    if (!c.fpg.trimmed().isEmpty())
+        condicao("m.fpg=?", {c.fpg.trimmed()});
+    else
+        condicao("m.fpg in ('BR','RR','DC')", {});
+    if (!c.fj.isEmpty())
+        condicao("c.fj=?", {c.fj});
+    if (!c.uf.trimmed().isEmpty())
+        condicao("c.estado=?", {c.uf.trimmed()});
+    if (!c.cidade.trimmed().isEmpty())
+        condicao("c.cidade=?", {c.cidade.trimmed()});
+    if (!c.vendedor.trimmed().isEmpty())
+        condicao("m.vendedor=?", {c.vendedor.trimmed()});
+    if (!c.atendente.trimmed().isEmpty())
+        condicao("c.at_cobranca=?", {c.atendente.trimmed()});
+    else if (!c.mostrarVinculados)
+        condicao("(c.at_cobranca is null or c.at_cobranca='')", {});
+    condicao("m.filial=? and m.baixa='N'", {c.filial});
+    r.sql = onde.join(QStringLiteral(" and "));
+    return r;
+}
+
+QString SqlVinculacao(const CondicaoCobranca& condicao)
+{
+    return QStringLiteral("select c.codigo as Codigo, c.nome as Nome, c.cidade as CIDADE, c.estado as ESTADO, c.fj as FJ,"
+                          " m.vendedor as Vendedor, sum(m.vlpgto) as Valor, c.at_cobranca as AT_COBRANCA,"
+                          " c.tp_cobranca as TP_COBRANCA, c.at_cobranca as AT_LIDO, 1 as UM from cliforn c join movfin m on m.cliforn=c.codigo"
+                          " where ")
+           + condicao.sql
+           + QStringLiteral(" group by c.codigo, c.nome, c.cidade, c.estado, c.fj, c.at_cobranca, c.tp_cobranca,"
+                            " m.vendedor order by c.nome, c.codigo, m.vendedor");
+}
+
+void PreparaCobranca(db::Query& q, const QString& sql, const QVariantList& valores)
+{
+    QString texto = sql;
+    for (int i = 0, pos = 0; i < valores.size(); ++i) {
+        pos = int(texto.indexOf(QLatin1Char('?'), pos));
+        const QString nome = QStringLiteral(":p%1").arg(i);
+        texto.replace(pos, 1, nome);
+        pos += int(nome.size());
+    }
+    q.setSql(texto);
+    for (int i = 0; i < valores.size(); ++i)
+        q.setParam(QStringLiteral("p%1").arg(i), valores.at(i));
+}
+
+} // namespace nvx::receivables

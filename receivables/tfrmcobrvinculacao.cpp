@@ -1,0 +1,396 @@
+#include "receivables/tfrmcobrvinculacao.h"
+#include "core/bib/bib_datas.h"
+#include "core/bib/bib_lookups.h"
+#include "core/forms/componentes.h"
+#include "core/forms/gruporadio.h"
+#include "core/forms/listamarcacao.h"
+#include "core/forms/telas.h"
+#include "core/sistema/ampulheta.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
+#include "platform/base/formats.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+#include "receivables/tfrmcobrvinc_at.h"
+#include "receivables/vinculacaocobranca.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace nvx::receivables {
+
+using nvx::core::DM;
+
+namespace {
+
+const char* const kEstados[] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "EX", "GO", "MA", "MG", "MS", "MT",
+                                "PA", "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
+const QString kCaption = QStringLiteral("Vinculação de Cobrança");
+
+QString textoData(const QDate& d)
+{
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// The active agents in DM->Atendente, in the order the database gives them.
+void abreAtendentesAtivos()
+{
+    db::Query& a = DM->Atendente;
+    a.close();
+    a.setSql(QStringLiteral("select * from atendente where ativo=:ativo"));
+    a.setParam(QStringLiteral("ativo"), true);
+    a.open();
+}
+
+} // namespace
+
+TFrmCobrVinculacao::TFrmCobrVinculacao(QWidget* parent) : TFrmModFiltro(parent)
+{
+    monta();
+}
+
+void TFrmCobrVinculacao::monta()
+{
+    setObjectName(QStringLiteral("FrmCobrVinculacao"));
+    setWindowTitle(kCaption);
+    LblProcesso->setText(kCaption);
+    resize(1000, 640);
+    BtnVis->setText(QStringLiteral("&Planilha"));
+    BtnVis->setToolTip(QStringLiteral("Gerar Planilha Excel"));
+    BtnImp->setText(QStringLiteral("&Relatório"));
+    Liga(BtnImp, [this] { BtnImpClick(); });
+
+    auto* corpo = new QWidget(this);
+    auto* v = new QVBoxLayout(corpo);
+    auto* g = new QGridLayout;
+    const auto edita = [&](const char* nome, const char* titulo, int col) {
+        g->addWidget(core::CriaRotulo(corpo, "", titulo), 0, col);
+        auto* e = new QLineEdit(corpo);
+        e->setObjectName(QString::fromLatin1(nome));
+        g->addWidget(e, 1, col);
+        return e;
+    };
+    const auto caixa = [&](const char* nome, const char* titulo, int col) {
+        g->addWidget(core::CriaRotulo(corpo, "", titulo), 2, col);
+        auto* c = new QComboBox(corpo);
+        c->setObjectName(QString::fromLatin1(nome));
+        g->addWidget(c, 3, col);
+        return c;
+    };
+    EdtInicio = edita("EdtInicio", "Período:", 0);
+    EdtFim = edita("EdtFim", "a", 1);
+    TpData = new core::GrupoRadio(corpo, "TpData", "Data", {"Vencimento", "Venda"}, 0);
+    g->addWidget(TpData, 0, 2, 2, 1);
+    DBCF = edita("DBCF", "Cliente", 3);
+    DBCF->setToolTip(QStringLiteral("Digite o código do cliente"));
+    BtnCF = core::CriaBotao(corpo, "BtnCF", "&C", 5);
+    g->addWidget(BtnCF, 1, 4);
+    LblCF = core::CriaRotulo(corpo, "LblCF", "Todos os clientes");
+    g->addWidget(LblCF, 1, 5);
+    Pessoa = new core::GrupoRadio(corpo, "Pessoa", "Pessoa", {"&Física", "&Jurídica", "&Ambas"}, 0);
+    g->addWidget(Pessoa, 0, 6, 2, 1);
+    DBESTADO = caixa("DBESTADO", "UF", 0);
+    DBESTADO->addItem(QString());
+    for (const char* uf : kEstados)
+        DBESTADO->addItem(QString::fromLatin1(uf));
+    DBCidade = caixa("DBCidade", "Cidade", 1);
+    DBVend = caixa("DBVend", "Vendedor", 2);
+    LblVend = core::CriaRotulo(corpo, "LblVend");
+    g->addWidget(LblVend, 4, 2);
+    DbFPG = caixa("DbFPG", "Forma Pgto", 3);
+    LblFPG = core::CriaRotulo(corpo, "LblFPG");
+    g->addWidget(LblFPG, 4, 3);
+    DBAtendente = caixa("DBAtendente", "Atendente", 5);
+    LblAtendente = core::CriaRotulo(corpo, "LblAtendente");
+    g->addWidget(LblAtendente, 4, 5);
+    MostrarVinculados = new QCheckBox(QStringLiteral("Mostrar Clientes Vinculados"), corpo);
+    MostrarVinculados->setObjectName(QStringLiteral("MostrarVinculados"));
+    g->addWidget(MostrarVinculados, 3, 6);
+    v->addLayout(g);
+
+    CRec = new core::ListaMarcacao(corpo, QStringLiteral("DBGrid1"), QStringLiteral("bdev"), QStringLiteral("UM"),
+                                   [](db::DataSet& l) { return l[QStringLiteral("Valor")].asFloat(); });
+    using C = core::ListaMarcacao::Coluna;
+    using F = core::ListaMarcacao::Formato;
+    CRec->setColunas({C{QStringLiteral("Codigo"), QStringLiteral("Código")}, C{QStringLiteral("Nome"), QStringLiteral("Nome")},
+                      C{QStringLiteral("CIDADE"), QStringLiteral("Cidade")}, C{QStringLiteral("ESTADO"), QStringLiteral("UF")},
+                      C{QStringLiteral("FJ"), QStringLiteral("FJ")}, C{QStringLiteral("Vendedor"), QStringLiteral("Vendedor")},
+                      C{QStringLiteral("Valor"), QStringLiteral("Valor"), F::Valor},
+                      C{QStringLiteral("AT_COBRANCA"), QStringLiteral("Atendente")}, C{QStringLiteral("bdev"), QStringLiteral("Marca")}});
+    CRec->setLegendas(QStringLiteral("&Todos"), QStringLiteral("Des&marca"));
+    CRec->Grade->setToolTip(QStringLiteral("Duplo clique ou tecle ENTER para marcar/desmarcar"));
+    v->addWidget(CRec, 1);
+
+    auto* botoes = new QHBoxLayout;
+    BtnFiltrar = core::CriaBotao(corpo, "BtnFiltrar", "&Filtrar", 5);
+    BtnLimpar = core::CriaBotao(corpo, "BtnLimpar", "&Limpar", 10);
+    BtnVincular = core::CriaBotao(corpo, "BtnVincular", "&Vincular", 3);
+    BtnDistribuir = core::CriaBotao(corpo, "BtnDistribuir", "&Distribuir", 3);
+    BtnGravar = core::CriaBotao(corpo, "BtnGravar", "&Gravar", 9);
+    LblProc = core::CriaRotulo(corpo, "LblProc");
+    for (QWidget* w : std::initializer_list<QWidget*>{BtnFiltrar, BtnLimpar, BtnVincular, BtnDistribuir, BtnGravar, LblProc})
+        botoes->addWidget(w);
+    botoes->addStretch();
+    v->addLayout(botoes);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, corpo, 1);
+    BtnGravar->setEnabled(false);
+
+    Liga(BtnFiltrar, [this] { BtnFiltrarClick(); });
+    Liga(BtnLimpar, [this] { BtnLimparClick(); });
+    Liga(BtnVincular, [this] { BtnVincularClick(); });
+    Liga(BtnDistribuir, [this] { BtnDistribuirClick(); });
+    Liga(BtnGravar, [this] { BtnGravarClick(); });
+    Liga(BtnCF, [this] {
+        const QVariantMap r = core::escolheEmTela(
+            {QStringLiteral("TFrmCliforn"), {{QString(), QStringLiteral("AbIncluir"), true}}}, this, QStringLiteral("BtnCF"));
+        if (r.isEmpty())
+            return;
+        DBCF->setText(r.value(QStringLiteral("CODIGO")).toString());
+        LblCF->setText(r.value(QStringLiteral("NOME")).toString());
+        DBCF->setFocus();
+    });
+    connect(DBCF, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.trimmed().size() > 5 && Bib::AbreCliforn(QStringLiteral("C"), t.trimmed()))
+            LblCF->setText(DM->CF[QStringLiteral("NOME")].asString());
+    });
+    connect(DBESTADO, &QComboBox::currentTextChanged, this, [this] { DBESTADOChange(); });
+    connect(DBVend, &QComboBox::currentIndexChanged, this, [this] { LblVend->setText(DBVend->currentData().toString()); });
+    connect(DbFPG, &QComboBox::currentIndexChanged, this, [this] {
+        LblFPG->setText(DbFPG->currentText().trimmed().size() == 2 ? DbFPG->currentData().toString() : QString());
+    });
+    connect(DBAtendente, &QComboBox::currentIndexChanged, this, [this] {
+        LblAtendente->setText(DBAtendente->currentData().toString());
+        if (!DBAtendente->currentText().isEmpty())
+            MostrarVinculados->setChecked(true);
+    });
+}
+
+void TFrmCobrVinculacao::formShow()
+{
+    const auto enche = [](QComboBox* c, const QString& sql, const QVariantList& valores = {}) {
+        c->clear();
+        c->addItem(QString(), QString());
+        QSqlQuery& q = DM->connection().select(sql, valores);
+        while (q.next())
+            c->addItem(q.value(0).toString().trimmed(), q.value(1).toString());
+        q.finish();
+    };
+    // The payment forms that make receivables and are active.
+    enche(DbFPG, QStringLiteral("select codigo, nome from fpg where ctarec=? and ativo=? order by codigo"), {true, true});
+    enche(DBVend, QStringLiteral("select codigo, nome from vendedor order by nome"));
+    const QDate hoje = QDate::currentDate();
+    EdtInicio->setText(textoData(hoje.addDays(-90)));
+    EdtFim->setText(textoData(hoje));
+    abreAtendentesAtivos();
+    DBAtendente->clear();
+    DBAtendente->addItem(QString(), QString());
+    db::Query& a = DM->Atendente;
+    for (a.first(); !a.eof(); a.next())
+        DBAtendente->addItem(a[QStringLiteral("CODIGO")].asString().trimmed(), a[QStringLiteral("NOME")].asString());
+    BtnLimparClick();
+}
+
+void TFrmCobrVinculacao::DBESTADOChange()
+{
+    DBCidade->clear();
+    const QString uf = DBESTADO->currentText().trimmed();
+    if (uf.isEmpty())
+        return;
+    if (!Bib::AchaMunicipio(uf, QString())) {
+        ui::ui().message(QStringLiteral("Atenção!"), QStringLiteral("Digite um estado válido."), ui::Icon::Error);
+        DBESTADO->setCurrentIndex(0);
+        DBESTADO->setFocus();
+        return;
+    }
+    DBCidade->addItem(QString());
+    db::DataSet& m = DM->Municipios;
+    for (m.first(); !m.eof(); m.next())
+        DBCidade->addItem(m[QStringLiteral("NOME")].asString().trimmed());
+    DBCidade->setToolTip(QStringLiteral("Selecione a cidade desejada"));
+}
+
+CriteriosCobranca TFrmCobrVinculacao::Criterios() const
+{
+    CriteriosCobranca c;
+    c.filial = core::principal().vFilial;
+    Bib::TentaConverteData(EdtInicio->text(), &c.inicio);
+    Bib::TentaConverteData(EdtFim->text(), &c.fim);
+    c.porVenda = TpData->currentIndex() == 1;
+    c.cliente = DBCF->text().trimmed();
+    c.fj = Pessoa->currentIndex() == 0 ? QStringLiteral("F") : Pessoa->currentIndex() == 1 ? QStringLiteral("J") : QString();
+    c.uf = DBESTADO->currentText();
+    c.cidade = DBCidade->currentText();
+    c.vendedor = DBVend->currentText();
+    c.fpg = DbFPG->currentText();
+    c.atendente = DBAtendente->currentText();
+    c.mostrarVinculados = MostrarVinculados->isChecked();
+    return c;
+}
+
+void TFrmCobrVinculacao::BtnFiltrarClick()
+{
+    QDate d;
+    for (QLineEdit* e : {EdtInicio, EdtFim})
+        if (!Bib::TentaConverteData(e->text(), &d)) {
+            ui::showMessage(QStringLiteral("Data inválida"));
+            e->setFocus();
+            return;
+        }
+    core::Ampulheta ampulheta;
+    const CondicaoCobranca condicao = CondicaoVinculacao(Criterios());
+    db::Query q(&DM->connection());
+    PreparaCobranca(q, SqlVinculacao(condicao), condicao.valores);
+    q.open();
+    CRec->carrega(q);
+    filtrado_ = true;
+    if (CRec->Lista.isEmpty())
+        ui::showMessage(QStringLiteral("Não existem registros que atendem a estes critérios"));
+}
+
+void TFrmCobrVinculacao::BtnLimparClick()
+{
+    CRec->Lista.close();
+    CRec->zeraTotais();
+    filtrado_ = false;
+    Pessoa->setCurrentIndex(0);
+    DBCF->clear();
+    for (QComboBox* c : {DbFPG, DBVend, DBESTADO, DBCidade, DBAtendente})
+        c->setCurrentIndex(c->count() > 0 ? 0 : -1);
+    MostrarVinculados->setChecked(false);
+    for (QLabel* l : {LblAtendente, LblVend, LblCF, LblFPG})
+        l->clear();
+}
+
+bool TFrmCobrVinculacao::temMarcadas()
+{
+    if (CRec->qtde() > 0)
+        return true;
+    ui::ui().message(QStringLiteral("Atenção!"), QStringLiteral("Marque os clientes que deseja vincular."),
+                     ui::Icon::Error);
+    return false;
+}
+
+void TFrmCobrVinculacao::vinculaAtual(const QString& atendente)
+{
+    db::DataSet& l = CRec->Lista;
+    l.edit();
+    l[QStringLiteral("AT_COBRANCA")] = atendente;
+    l.post();
+    CRec->marcaAtual(false);
+}
+
+void TFrmCobrVinculacao::BtnVincularClick()
+{
+    if (!temMarcadas())
+        return;
+    TFrmCobrVinc_At dlg(this);
+    dlg.LblQtde->setText(CRec->Qtde->text() + QStringLiteral(" clientes"));
+    dlg.LblTotal->setText(CRec->Total->text());
+    CRec->soMarcadas(true);
+    if (ui::ui().runModal(dlg) == ui::mrOk) {
+        const QString atendente = dlg.Atendente();
+        db::DataSet& l = CRec->Lista;
+        CRec->soMarcadas(false);
+        for (l.first(); !l.eof(); l.next()) {
+            if (!CRec->marcada())
+                continue;
+            vinculaAtual(atendente);
+        }
+        CRec->zeraTotais();
+        BtnGravar->setEnabled(true);
+    }
+    CRec->soMarcadas(false);
+    CRec->Lista.first();
+}
+
+void TFrmCobrVinculacao::BtnDistribuirClick()
+{
+    if (!temMarcadas())
+        return;
+    QStringList atendentes;
+    db::Query& a = DM->Atendente;
+    for (a.first(); a.active() && !a.eof(); a.next())
+        atendentes << a[QStringLiteral("CODIGO")].asString().trimmed();
+    if (atendentes.isEmpty()) {
+        ui::ui().message(QStringLiteral("Atenção!"), QStringLiteral("Não há atendentes ativos para distribuir os clientes."),
+                         ui::Icon::Error);
+        return;
+    }
+    if (ui::ui().message(QStringLiteral("Atenção!"),
+                         QStringLiteral("Você irá vincular automaticamente os clientes marcados,\rdistribuindo de forma "
+                                        "sequencial pelos atendentes."),
+                         ui::Icon::Question, ui::Yes | ui::No)
+        != ui::Yes)
+        return;
+    db::DataSet& l = CRec->Lista;
+    l.setIndexFieldNames(QStringLiteral("Nome"));
+    std::vector<bool> marcadas;
+    std::vector<QString> atual;
+    for (l.first(); !l.eof(); l.next()) {
+        marcadas.push_back(CRec->marcada());
+        atual.push_back(l[QStringLiteral("AT_COBRANCA")].asString());
+    }
+    const std::vector<QString> novos = DistribuiAtendentes(marcadas, atual, atendentes);
+    size_t i = 0;
+    for (l.first(); !l.eof(); l.next(), ++i) {
+        if (!marcadas[i])
+            continue;
+        vinculaAtual(novos[i]);
+    }
+    LblProc->setText(QStringLiteral("Proc: ") + formatNumber(100.0, 1) + QLatin1Char('%'));
+    l.first();
+    BtnGravar->setEnabled(true);
+    CRec->zeraTotais();
+}
+
+void TFrmCobrVinculacao::BtnGravarClick()
+{
+    if (ui::ui().message(kCaption, QStringLiteral("Gravar as alterações e sair?"), ui::Icon::Question, ui::Yes | ui::No)
+        != ui::Yes)
+        return;
+    std::vector<VinculoCliente> linhas;
+    db::DataSet& l = CRec->Lista;
+    for (l.first(); l.active() && !l.eof(); l.next())
+        linhas.push_back({l[QStringLiteral("Codigo")].asString().trimmed(), l[QStringLiteral("AT_LIDO")].asString(),
+                          l[QStringLiteral("AT_COBRANCA")].asString()});
+    int alterados = 0;
+    try {
+        alterados = GravaVinculos(DM->connection(), linhas);
+    } catch (const std::exception& e) {
+        ui::error(QStringLiteral("Não foi possível gravar os vínculos. Nada foi gravado.\n") + QString::fromUtf8(e.what()));
+        return;
+    }
+    if (alterados > 0)
+        ui::showMessage(
+            QStringLiteral("%1 registros foram alterados em outra estação e não foram gravados.").arg(alterados));
+    BtnGravar->setEnabled(false);
+    setModalResult(ui::mrOk);
+}
+
+void TFrmCobrVinculacao::BtnImpClick()
+{
+    if (!filtrado_ || !CRec->Lista.active()) {
+        ui::showMessage(QStringLiteral("Filtre os clientes antes de gerar o relatório."));
+        return;
+    }
+    core::abreTela({QStringLiteral("TFrmRCobrVinc"), {}}, QStringLiteral("BtnImpClick"));
+}
+
+bool TFrmCobrVinculacao::formCloseQuery()
+{
+    if (!BtnGravar->isEnabled())
+        return true;
+    return ui::ui().message(kCaption, QStringLiteral("Abandonar alterações efetuadas?"), ui::Icon::Question,
+                            ui::Yes | ui::No)
+           == ui::Yes;
+}
+
+} // namespace nvx::receivables

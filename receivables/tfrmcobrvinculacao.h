@@ -1,0 +1,54 @@
+#pragma once
+#include "core/forms/tfrmmodfiltro.h"
+#include "receivables/criterioscobranca.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace nvx::core {
+class GrupoRadio;
+class ListaMarcacao;
+}
+
+namespace nvx::receivables {
+
+// "Vinculação de Cobrança": the customers with open instalments of the branch in a
+// period, marked and linked to one agent or spread over the active agents in turn;
+// the links stay in memory until "&Gravar" saves them whole.
+class TFrmCobrVinculacao : public nvx::core::TFrmModFiltro {
+public:
+    explicit TFrmCobrVinculacao(QWidget* parent = nullptr);
+
+    CriteriosCobranca Criterios() const;
+    void BtnFiltrarClick();
+    void BtnLimparClick();
+    void BtnVincularClick();
+    void BtnDistribuirClick();
+    void BtnGravarClick();
+    void BtnImpClick();
+    void DBESTADOChange();
+
+    QLineEdit *EdtInicio, *EdtFim, *DBCF;
+    nvx::core::GrupoRadio *TpData, *Pessoa;
+    QPushButton *BtnCF, *BtnFiltrar, *BtnLimpar, *BtnVincular, *BtnDistribuir, *BtnGravar;
+    QLabel *LblCF, *LblVend, *LblFPG, *LblAtendente, *LblProc;
+    QComboBox *DBESTADO, *DBCidade, *DBVend, *DbFPG, *DBAtendente;
+    QCheckBox* MostrarVinculados;
+    nvx::core::ListaMarcacao* CRec;
+
+protected:
+    void formShow() override;
+    bool formCloseQuery() override;
+
+private:
+    void monta();
+    // Some row is marked; otherwise says so.
+    bool temMarcadas();
+    // The current row linked to `atendente` (empty: none) and unmarked.
+    void vinculaAtual(const QString& atendente);
+    bool filtrado_ = false;
+};
+
+} // namespace nvx::receivables
