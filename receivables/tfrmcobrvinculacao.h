@@ -39,6 +39,8 @@ public:
     nvx::core::ListaMarcacao* CRec;
 
 protected:
+    // "&Planilha": the list as an .xlsx spreadsheet.
+    void BtnVisClick(QObject* Sender) override;
     void formShow() override;
     bool formCloseQuery() override;
 

@@ -2,6 +2,7 @@
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
 #include "platform/db/connection.h"
+#include "platform/sheet/leitorplanilha.h"
 #include "platform/testing/printto.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
@@ -9,6 +10,8 @@
 #include "receivables/vinculacaocobranca.h"
 
 #include <QDate>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -141,6 +144,43 @@ TEST_P(VinculacaoTest, SavingTheLinksAsRead)
     drv::click(f, QStringLiteral("BtnGravar"));
     EXPECT_EQ(ui_.lastText(), QStringLiteral("1 registros foram alterados em outra estação e não foram gravados."));
     EXPECT_EQ(agente("C5"), QStringLiteral("A1"));
+}
+
+// "&Planilha": refused without a list; then the .xlsx read back: title, period, the
+// headings in row 4, amounts as numbers, a code with leading zeros as text, and no
+// temporary file left. A folder that cannot be written is told.
+TEST_P(VinculacaoTest, SpreadsheetOfTheList)
+{
+    exec(QStringLiteral("UPDATE CLIFORN SET CODIGO='000123' WHERE CODIGO='C2'"));
+    exec(QStringLiteral("UPDATE MOVFIN SET CLIFORN='000123' WHERE CLIFORN='C2'"));
+    QTemporaryDir pasta;
+    TFrmCobrVinculacao f;
+    f.show();
+    drv::click(f, QStringLiteral("BtnVis"));
+    EXPECT_EQ(ui_.lastText(), QStringLiteral("Não existem dados para gerar a planilha"));
+    drv::click(f, QStringLiteral("BtnFiltrar"));
+    const QString arquivo = pasta.filePath(QStringLiteral("vinculos"));
+    ui_.answerFile(arquivo);
+    drv::click(f, QStringLiteral("BtnVis"));
+    EXPECT_EQ(ui_.lastText(), QStringLiteral("Planilha gerada com sucesso."));
+    QList<nvx::sheet::LinhaPlanilha> linhas;
+    QString erro;
+    ASSERT_TRUE(nvx::sheet::LeitorPlanilha::le(arquivo + QStringLiteral(".xlsx"), QString(), linhas, &erro))
+        << erro.toStdString();
+    ASSERT_GE(linhas.size(), 9);
+    EXPECT_EQ(linhas[0].value(1).toString(), QStringLiteral("Vinculação de Clientes aos Atendentes"));
+    EXPECT_TRUE(linhas[1].value(1).toString().startsWith(QStringLiteral("Período: ")));
+    EXPECT_EQ(linhas[3].value(0).toString(), QStringLiteral("Código"));
+    EXPECT_EQ(linhas[3].value(6).toString(), QStringLiteral("Valor"));
+    // ANA, the first by name, is customer 000123 with 200,00.
+    EXPECT_EQ(linhas[4].value(0), QVariant(QStringLiteral("000123")));
+    EXPECT_EQ(linhas[4].value(6).typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(linhas[4].value(6).toDouble(), 200.0);
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files), QStringList{QStringLiteral("vinculos.xlsx")});
+
+    ui_.answerFile(pasta.filePath(QStringLiteral("nao/existe/vinculos.xlsx")));
+    drv::click(f, QStringLiteral("BtnVis"));
+    EXPECT_EQ(ui_.lastText(), QStringLiteral("Não foi possível gravar o arquivo."));
 }
 
 } // namespace
