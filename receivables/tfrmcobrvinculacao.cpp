@@ -14,6 +14,7 @@
 #include "platform/ui/ui.h"
 #include "receivables/planilhacobranca.h"
 #include "receivables/tfrmcobrvinc_at.h"
+#include "receivables/tfrmrcobrvinc.h"
 #include "receivables/vinculacaocobranca.h"
 
 #include <QCheckBox>
@@ -416,7 +417,10 @@ void TFrmCobrVinculacao::BtnImpClick()
         ui::showMessage(QStringLiteral("Filtre os clientes antes de gerar o relatório."));
         return;
     }
-    core::abreTela({QStringLiteral("TFrmRCobrVinc"), {}}, QStringLiteral("BtnImpClick"));
+    TFrmRCobrVinc r(CRec->Lista, windowTitle(),
+                    QStringLiteral("Período: ") + EdtInicio->text() + QStringLiteral(" a ") + EdtFim->text(), this);
+    r.QRPreview();
+    CRec->Lista.first();
 }
 
 bool TFrmCobrVinculacao::formCloseQuery()

@@ -3,6 +3,8 @@
 #include "core/testing/sistematest.h"
 #include "platform/db/connection.h"
 #include "platform/sheet/leitorplanilha.h"
+#include "platform/report/tests/reporttesting.h"
+#include "receivables/tfrmrcobrvinc.h"
 #include "platform/testing/printto.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
@@ -181,6 +183,32 @@ TEST_P(VinculacaoTest, SpreadsheetOfTheList)
     ui_.answerFile(pasta.filePath(QStringLiteral("nao/existe/vinculos.xlsx")));
     drv::click(f, QStringLiteral("BtnVis"));
     EXPECT_EQ(ui_.lastText(), QStringLiteral("Não foi possível gravar o arquivo."));
+}
+
+// "&Relatório": the list printed with its heading, period, lines, total and count.
+TEST_P(VinculacaoTest, ReportOfTheList)
+{
+    TFrmCobrVinculacao f;
+    f.show();
+    drv::click(f, QStringLiteral("BtnFiltrar"));
+    QString visto;
+    ui_.onModal([&visto](QDialog& d) {
+        visto = d.objectName();
+        return static_cast<int>(nvx::ui::mrCancel);
+    });
+    drv::click(f, QStringLiteral("BtnImp"));
+    EXPECT_FALSE(visto.isEmpty());
+    nvx::receivables::TFrmRCobrVinc r(f.CRec->Lista, f.windowTitle(), QStringLiteral("Período: 01/01/2026 a 31/03/2026"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("vinculos.pdf"));
+    ASSERT_TRUE(r.QR.exportPdf(pdf));
+    namespace rt = nvx::report::testing;
+    const QString texto = rt::simplified(rt::pdfPages(pdf).join(QString()));
+    rt::expectInOrder(texto, {QStringLiteral("Vinculação de Clientes a Atendentes de Cobrança"),
+                              QStringLiteral("Período: 01/01/2026 a 31/03/2026"), QStringLiteral("Código"),
+                              QStringLiteral("Atendente"), QStringLiteral("C2"), QStringLiteral("ANA"),
+                              QStringLiteral("200,00"), QStringLiteral("EDU"), QStringLiteral("Total do período"),
+                              QStringLiteral("1.500,00"), QStringLiteral("Qtde: 5")});
 }
 
 } // namespace
