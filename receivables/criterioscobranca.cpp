@@ -5,20 +5,75 @@
 
 namespace nvx::receivables {
 
-CondicaoCobranca CondicaoVinculacao(const CriteriosCobranca& c)
-{
+namespace {
+
+// Collects the conditions and their values in order.
+struct Condicoes {
     QStringList onde;
     CondicaoCobranca r;
-    const auto condicao = [&](const char* texto, std::initializer_list<QVariant> valores) {
+    void operator()(const char* texto, std::initializer_list<QVariant> valores)
+    {
         onde << QString::fromLatin1(texto);
         for (const QVariant& v : valores)
             r.valores << v;
-    };
+    }
+    CondicaoCobranca fim()
+    {
+        r.sql = onde.join(QStringLiteral(" and "));
+        return r;
+    }
+};
+
+void periodo(Condicoes& condicao, const CriteriosCobranca& c)
+{
+    switch (c.data) {
+    case CriteriosCobranca::Data::Venda: condicao("m.dtlcto between ? and ?", {c.inicio, c.fim}); break;
+    case CriteriosCobranca::Data::Baixa: condicao("m.dtbaixa between ? and ?", {c.inicio, c.fim}); break;
+    case CriteriosCobranca::Data::Vencimento: condicao("m.dtpgto between ? and ?", {c.inicio, c.fim}); break;
+    }
+}
+
+} // namespace
+
+CondicaoCobranca CondicaoAjuste(const CriteriosCobranca& c)
+{
+    Condicoes condicao;
     condicao("c.tipo='C'", {});
-    if (c.porVenda)
-        condicao("m.dtlcto between ? and ?", {c.inicio, c.fim});
-    else
-        condicao("m.dtpgto between ? and ?", {c.inicio, c.fim});
+    periodo(condicao, c);
+    if (!c.cliente.trimmed().isEmpty())
+        condicao("c.codigo=?", {c.cliente.trimmed()});
+    if (!c.atendente.trimmed().isEmpty())
+        condicao("c.at_cobranca=?", {c.atendente.trimmed()});
+    condicao("m.dc='C'", {});
+    if (!c.vendedor.trimmed().isEmpty())
+        condicao("m.vendedor=?", {c.vendedor.trimmed()});
+    if (c.titulos == CriteriosCobranca::Titulos::Previstos)
+        condicao("m.dtbaixa is null", {});
+    else if (c.titulos == CriteriosCobranca::Titulos::Recebidos)
+        condicao("m.dtbaixa is not null", {});
+    if (c.valor > 0)
+        condicao("abs(m.vlpgto-?)<0.00005", {c.valor});
+    condicao("m.filial=? and m.baixa<>'E'", {c.filial});
+    return condicao.fim();
+}
+
+QString SqlAjuste(const CondicaoCobranca& condicao)
+{
+    return QStringLiteral("select c.codigo as Codigo, c.nome as Nome, c.spc as SPC, c.tp_cobranca as TP_COBRANCA,"
+                          " c.at_cobranca as At_Cobranca, m.nreg as NREG, m.dtpgto as Dtpgto, m.nped as NPED,"
+                          " m.vendedor as Vendedor, m.fpg as Fpg, m.nf as NF, m.compl as COMPL, m.nrobanco as NROBANCO,"
+                          " m.vlpgto as VLPGTO, m.baixa as BAIXA, m.at_cobranca as Atd_Acordo,"
+                          " m.bonus_cobranca as Bonus_Cobranca, m.at_cobranca as ATD_LIDO,"
+                          " m.bonus_cobranca as BONUS_LIDO, 0 as AJUSTADO, 1 as UM"
+                          " from cliforn c join movfin m on m.cliforn=c.codigo where ")
+           + condicao.sql + QStringLiteral(" order by c.nome, m.dtpgto, m.compl, m.nreg");
+}
+
+CondicaoCobranca CondicaoVinculacao(const CriteriosCobranca& c)
+{
+    Condicoes condicao;
+    condicao("c.tipo='C'", {});
+    periodo(condicao, c);
     if (!c.cliente.trimmed().isEmpty())
         condicao("c.codigo=?", {c.cliente.trimmed()});
     if (!c.fpg.trimmed().isEmpty())
@@ -38,8 +93,7 @@ CondicaoCobranca CondicaoVinculacao(const CriteriosCobranca& c)
     else if (!c.mostrarVinculados)
         condicao("(c.at_cobranca is null or c.at_cobranca='')", {});
     condicao("m.filial=? and m.baixa='N'", {c.filial});
-    r.sql = onde.join(QStringLiteral(" and "));
-    return r;
+    return condicao.fim();
 }
 
 QString SqlVinculacao(const CondicaoCobranca& condicao)
@@ -51,6 +105,11 @@ QString SqlVinculacao(const CondicaoCobranca& condicao)
            + condicao.sql
            + QStringLiteral(" group by c.codigo, c.nome, c.cidade, c.estado, c.fj, c.at_cobranca, c.tp_cobranca,"
                             " m.vendedor order by c.nome, c.codigo, m.vendedor");
+}
+
+QString CodigoLido(const QString& codigo)
+{
+    return codigo.trimmed().isEmpty() ? QStringLiteral("") : codigo.trimmed();
 }
 
 void PreparaCobranca(db::Query& q, const QString& sql, const QVariantList& valores)

@@ -16,8 +16,9 @@ namespace nvx::receivables {
 struct CriteriosCobranca {
     QString filial;
     QDate inicio, fim;
-    // The period is of the sale (DTLCTO) instead of the due date (DTPGTO).
-    bool porVenda = false;
+    // The date the period is of: due (DTPGTO), sale (DTLCTO) or write-off (DTBAIXA).
+    enum class Data { Vencimento, Venda, Baixa };
+    Data data = Data::Vencimento;
     QString cliente;
     // "F", "J", or empty for both.
     QString fj;
@@ -27,6 +28,11 @@ struct CriteriosCobranca {
     QString atendente;
     // Without an agent chosen: also the customers already linked to one.
     bool mostrarVinculados = false;
+    // "Mostrar": every instalment, only those not yet received, only those received.
+    enum class Titulos { Todos, Previstos, Recebidos };
+    Titulos titulos = Titulos::Todos;
+    // Above 0: only the instalments of this value.
+    double valor = 0;
 };
 
 struct CondicaoCobranca {
@@ -38,10 +44,24 @@ struct CondicaoCobranca {
 // customers, as the criteria ask.
 CondicaoCobranca CondicaoVinculacao(const CriteriosCobranca& c);
 
+// The instalments to adjust: the period, customer, salesperson, the customer's agent
+// when chosen, "Mostrar" and the value; credit rows of the branch never cancelled.
+CondicaoCobranca CondicaoAjuste(const CriteriosCobranca& c);
+// Their list, by name, due date and instalment: the customer (Codigo, Nome, SPC,
+// TP_COBRANCA, At_Cobranca), the instalment (NREG, Dtpgto, NPED, Vendedor, Fpg, NF,
+// COMPL, NROBANCO, VLPGTO, BAIXA), its agreement agent and bonus (Atd_Acordo,
+// Bonus_Cobranca) and the same as read (ATD_LIDO, BONUS_LIDO), AJUSTADO 0 and UM 1.
+QString SqlAjuste(const CondicaoCobranca& condicao);
+
 // The customers to link: one row per customer and salesperson of the instalments, with
 // the open value, by name (Codigo, Nome, CIDADE, ESTADO, FJ, Vendedor, Valor,
 // AT_COBRANCA, TP_COBRANCA, AT_LIDO the agent as read, and UM = 1 to count the rows).
 QString SqlVinculacao(const CondicaoCobranca& condicao);
+
+// A code as read, for a condition that it is still the stored one: trimmed, and an
+// empty one as an empty text (never null), which matches a column compared through
+// coalesce(column,'').
+QString CodigoLido(const QString& codigo);
 
 // `q` set to `sql` with its "?" bound, in order, to `valores` (not opened).
 void PreparaCobranca(db::Query& q, const QString& sql, const QVariantList& valores);

@@ -3,6 +3,7 @@
 #include "receivables/tfrmbol.h"
 #include "receivables/tfrmbxbl.h"
 #include "receivables/tfrmbxtitcart.h"
+#include "receivables/tfrmcobrajuste.h"
 #include "receivables/tfrmcobrvinculacao.h"
 #include "receivables/tfrmconta.h"
 #include "receivables/tfrmimpbolav.h"
@@ -17,6 +18,7 @@ namespace nvx::receivables {
 void registraTelas()
 {
     nvx::core::registraTelaSimples<TFrmCobrVinculacao>(QStringLiteral("TFrmCobrVinculacao"));
+    nvx::core::registraTelaSimples<TFrmCobrAjuste>(QStringLiteral("TFrmCobrAjuste"));
     nvx::core::registraTela(QStringLiteral("TFrmSetBol"), [](const nvx::core::PresetTela&) {
         TFrmSetBol f;
         f.showModal();

@@ -2,6 +2,7 @@
 #include "core/bib/bib_numeros.h"
 #include "core/forms/componentes.h"
 #include "core/sistema/tdm.h"
+#include "platform/base/formats.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 
@@ -45,6 +46,12 @@ TFrmCobrVinc_At::TFrmCobrVinc_At(QWidget* parent) : TFrmPerg(parent)
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, corpo);
     connect(DBVend, &QComboBox::currentIndexChanged, this,
             [this] { LblVend->setText(DBVend->currentData().toString()); });
+}
+
+void TFrmCobrVinc_At::MostraMarcadas(int qtde, double total, const QString& unidade)
+{
+    LblQtde->setText(QStringLiteral("Qtde: ") + formatMoney(qtde, 0) + QLatin1Char(' ') + unidade);
+    LblTotal->setText(QStringLiteral("Total: ") + formatMoney(total, 2));
 }
 
 QString TFrmCobrVinc_At::Atendente() const

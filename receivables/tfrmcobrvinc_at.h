@@ -13,6 +13,9 @@ class TFrmCobrVinc_At : public nvx::core::TFrmPerg {
 public:
     explicit TFrmCobrVinc_At(QWidget* parent = nullptr);
 
+    // "Qtde: " with the marked rows and `unidade` ("clientes", "registros"), and
+    // "Total: " with their value.
+    void MostraMarcadas(int qtde, double total, const QString& unidade);
     // The agent chosen (empty: none) and the bonus typed.
     QString Atendente() const;
     double Bonus() const;

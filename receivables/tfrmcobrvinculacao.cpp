@@ -5,7 +5,6 @@
 #include "core/forms/gruporadio.h"
 #include "core/forms/listamarcacao.h"
 #include "core/forms/telas.h"
-#include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "platform/base/formats.h"
@@ -13,6 +12,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 #include "receivables/planilhacobranca.h"
+#include "receivables/telacobranca.h"
 #include "receivables/tfrmcobrvinc_at.h"
 #include "receivables/tfrmrcobrvinc.h"
 #include "receivables/vinculacaocobranca.h"
@@ -40,16 +40,6 @@ const QString kCaption = QStringLiteral("Vinculação de Cobrança");
 QString textoData(const QDate& d)
 {
     return d.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-// The active agents in DM->Atendente, in the order the database gives them.
-void abreAtendentesAtivos()
-{
-    db::Query& a = DM->Atendente;
-    a.close();
-    a.setSql(QStringLiteral("select * from atendente where ativo=:ativo"));
-    a.setParam(QStringLiteral("ativo"), true);
-    a.open();
 }
 
 } // namespace
@@ -188,15 +178,8 @@ void TFrmCobrVinculacao::formShow()
     // The payment forms that make receivables and are active.
     enche(DbFPG, QStringLiteral("select codigo, nome from fpg where ctarec=? and ativo=? order by codigo"), {true, true});
     enche(DBVend, QStringLiteral("select codigo, nome from vendedor order by nome"));
-    const QDate hoje = QDate::currentDate();
-    EdtInicio->setText(textoData(hoje.addDays(-90)));
-    EdtFim->setText(textoData(hoje));
-    abreAtendentesAtivos();
-    DBAtendente->clear();
-    DBAtendente->addItem(QString(), QString());
-    db::Query& a = DM->Atendente;
-    for (a.first(); !a.eof(); a.next())
-        DBAtendente->addItem(a[QStringLiteral("CODIGO")].asString().trimmed(), a[QStringLiteral("NOME")].asString());
+    PeriodoPadrao(EdtInicio, EdtFim);
+    AbreAtendentesAtivos(DBAtendente);
     BtnLimparClick();
 }
 
@@ -225,7 +208,7 @@ CriteriosCobranca TFrmCobrVinculacao::Criterios() const
     c.filial = core::principal().vFilial;
     Bib::TentaConverteData(EdtInicio->text(), &c.inicio);
     Bib::TentaConverteData(EdtFim->text(), &c.fim);
-    c.porVenda = TpData->currentIndex() == 1;
+    c.data = TpData->currentIndex() == 1 ? CriteriosCobranca::Data::Venda : CriteriosCobranca::Data::Vencimento;
     c.cliente = DBCF->text().trimmed();
     c.fj = Pessoa->currentIndex() == 0 ? QStringLiteral("F") : Pessoa->currentIndex() == 1 ? QStringLiteral("J") : QString();
     c.uf = DBESTADO->currentText();
@@ -239,22 +222,8 @@ CriteriosCobranca TFrmCobrVinculacao::Criterios() const
 
 void TFrmCobrVinculacao::BtnFiltrarClick()
 {
-    QDate d;
-    for (QLineEdit* e : {EdtInicio, EdtFim})
-        if (!Bib::TentaConverteData(e->text(), &d)) {
-            ui::showMessage(QStringLiteral("Data inválida"));
-            e->setFocus();
-            return;
-        }
-    core::Ampulheta ampulheta;
     const CondicaoCobranca condicao = CondicaoVinculacao(Criterios());
-    db::Query q(&DM->connection());
-    PreparaCobranca(q, SqlVinculacao(condicao), condicao.valores);
-    q.open();
-    CRec->carrega(q);
-    filtrado_ = true;
-    if (CRec->Lista.isEmpty())
-        ui::showMessage(QStringLiteral("Não existem registros que atendem a estes critérios"));
+    filtrado_ = FiltraCobranca(EdtInicio, EdtFim, *CRec, SqlVinculacao(condicao), condicao.valores) || filtrado_;
 }
 
 void TFrmCobrVinculacao::BtnLimparClick()
@@ -271,15 +240,6 @@ void TFrmCobrVinculacao::BtnLimparClick()
         l->clear();
 }
 
-bool TFrmCobrVinculacao::temMarcadas()
-{
-    if (CRec->qtde() > 0)
-        return true;
-    ui::ui().message(QStringLiteral("Atenção!"), QStringLiteral("Marque os clientes que deseja vincular."),
-                     ui::Icon::Error);
-    return false;
-}
-
 void TFrmCobrVinculacao::vinculaAtual(const QString& atendente)
 {
     db::DataSet& l = CRec->Lista;
@@ -291,11 +251,10 @@ void TFrmCobrVinculacao::vinculaAtual(const QString& atendente)
 
 void TFrmCobrVinculacao::BtnVincularClick()
 {
-    if (!temMarcadas())
+    if (!TemMarcadas(*CRec))
         return;
     TFrmCobrVinc_At dlg(this);
-    dlg.LblQtde->setText(CRec->Qtde->text() + QStringLiteral(" clientes"));
-    dlg.LblTotal->setText(CRec->Total->text());
+    dlg.MostraMarcadas(CRec->qtde(), CRec->total(), QStringLiteral("clientes"));
     CRec->soMarcadas(true);
     if (ui::ui().runModal(dlg) == ui::mrOk) {
         const QString atendente = dlg.Atendente();
@@ -315,7 +274,7 @@ void TFrmCobrVinculacao::BtnVincularClick()
 
 void TFrmCobrVinculacao::BtnDistribuirClick()
 {
-    if (!temMarcadas())
+    if (!TemMarcadas(*CRec))
         return;
     QStringList atendentes;
     db::Query& a = DM->Atendente;
@@ -355,24 +314,14 @@ void TFrmCobrVinculacao::BtnDistribuirClick()
 
 void TFrmCobrVinculacao::BtnGravarClick()
 {
-    if (ui::ui().message(kCaption, QStringLiteral("Gravar as alterações e sair?"), ui::Icon::Question, ui::Yes | ui::No)
-        != ui::Yes)
-        return;
     std::vector<VinculoCliente> linhas;
     db::DataSet& l = CRec->Lista;
     for (l.first(); l.active() && !l.eof(); l.next())
         linhas.push_back({l[QStringLiteral("Codigo")].asString().trimmed(), l[QStringLiteral("AT_LIDO")].asString(),
                           l[QStringLiteral("AT_COBRANCA")].asString()});
-    int alterados = 0;
-    try {
-        alterados = GravaVinculos(DM->connection(), linhas);
-    } catch (const std::exception& e) {
-        ui::error(QStringLiteral("Não foi possível gravar os vínculos. Nada foi gravado.\n") + QString::fromUtf8(e.what()));
+    if (!GravaCobranca(kCaption, [&linhas] { return GravaVinculos(DM->connection(), linhas); },
+                       QStringLiteral("Não foi possível gravar os vínculos.")))
         return;
-    }
-    if (alterados > 0)
-        ui::showMessage(
-            QStringLiteral("%1 registros foram alterados em outra estação e não foram gravados.").arg(alterados));
     BtnGravar->setEnabled(false);
     setModalResult(ui::mrOk);
 }
@@ -425,11 +374,7 @@ void TFrmCobrVinculacao::BtnImpClick()
 
 bool TFrmCobrVinculacao::formCloseQuery()
 {
-    if (!BtnGravar->isEnabled())
-        return true;
-    return ui::ui().message(kCaption, QStringLiteral("Abandonar alterações efetuadas?"), ui::Icon::Question,
-                            ui::Yes | ui::No)
-           == ui::Yes;
+    return !BtnGravar->isEnabled() || AbandonaAlteracoes(kCaption);
 }
 
 } // namespace nvx::receivables

@@ -46,8 +46,6 @@ protected:
 
 private:
     void monta();
-    // Some row is marked; otherwise says so.
-    bool temMarcadas();
     // The current row linked to `atendente` (empty: none) and unmarked.
     void vinculaAtual(const QString& atendente);
     bool filtrado_ = false;

@@ -1,4 +1,5 @@
 #include "receivables/vinculacaocobranca.h"
+#include "receivables/criterioscobranca.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 
@@ -41,12 +42,9 @@ int GravaVinculos(db::Connection& c, const std::vector<VinculoCliente>& linhas)
         const VinculoCliente& v = porCliente.value(codigo);
         if (v.novo.trimmed() == v.lido.trimmed())
             continue;
-        // An empty agent as read is bound as an empty text, never as null, so that it
-        // matches a customer without agent.
-        const QString lido = v.lido.trimmed().isEmpty() ? QStringLiteral("") : v.lido.trimmed();
         if (c.exec(QStringLiteral("update cliforn set at_cobranca=? where codigo=? and tipo='C'"
                                   " and coalesce(at_cobranca,'')=?"),
-                   {v.novo.trimmed(), codigo, lido})
+                   {v.novo.trimmed(), codigo, CodigoLido(v.lido)})
             == 0)
             ++alterados;
     }

@@ -1,0 +1,94 @@
+#include "receivables/telacobranca.h"
+#include "core/bib/bib_datas.h"
+#include "core/forms/listamarcacao.h"
+#include "core/sistema/ampulheta.h"
+#include "core/sistema/tdm.h"
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+#include "receivables/criterioscobranca.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QLineEdit>
+
+namespace nvx::receivables {
+
+using nvx::core::DM;
+
+void PeriodoPadrao(QLineEdit* inicio, QLineEdit* fim)
+{
+    const QDate hoje = QDate::currentDate();
+    inicio->setText(hoje.addDays(-90).toString(QStringLiteral("dd/MM/yyyy")));
+    fim->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void AbreAtendentesAtivos(QComboBox* lista)
+{
+    db::Query& a = DM->Atendente;
+    a.close();
+    a.setSql(QStringLiteral("select * from atendente where ativo=:ativo"));
+    a.setParam(QStringLiteral("ativo"), true);
+    a.open();
+    if (!lista)
+        return;
+    lista->clear();
+    lista->addItem(QString(), QString());
+    for (a.first(); !a.eof(); a.next())
+        lista->addItem(a[QStringLiteral("CODIGO")].asString().trimmed(), a[QStringLiteral("NOME")].asString());
+}
+
+bool FiltraCobranca(QLineEdit* inicio, QLineEdit* fim, core::ListaMarcacao& lista, const QString& sql,
+                    const QVariantList& valores)
+{
+    QDate d;
+    for (QLineEdit* e : {inicio, fim})
+        if (!Bib::TentaConverteData(e->text(), &d)) {
+            ui::showMessage(QStringLiteral("Data inválida"));
+            e->setFocus();
+            return false;
+        }
+    core::Ampulheta ampulheta;
+    db::Query q(&DM->connection());
+    PreparaCobranca(q, sql, valores);
+    q.open();
+    lista.carrega(q);
+    if (lista.Lista.isEmpty())
+        ui::showMessage(QStringLiteral("Não existem registros que atendem a estes critérios"));
+    return true;
+}
+
+bool TemMarcadas(core::ListaMarcacao& lista)
+{
+    if (lista.qtde() > 0)
+        return true;
+    ui::ui().message(QStringLiteral("Atenção!"), QStringLiteral("Marque os clientes que deseja vincular."),
+                     ui::Icon::Error);
+    return false;
+}
+
+bool GravaCobranca(const QString& caption, const std::function<int()>& grava, const QString& falha)
+{
+    if (ui::ui().message(caption, QStringLiteral("Gravar as alterações e sair?"), ui::Icon::Question, ui::Yes | ui::No)
+        != ui::Yes)
+        return false;
+    int alterados = 0;
+    try {
+        alterados = grava();
+    } catch (const std::exception& e) {
+        ui::error(falha + QStringLiteral(" Nada foi gravado.\n") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (alterados > 0)
+        ui::showMessage(
+            QStringLiteral("%1 registros foram alterados em outra estação e não foram gravados.").arg(alterados));
+    return true;
+}
+
+bool AbandonaAlteracoes(const QString& caption)
+{
+    return ui::ui().message(caption, QStringLiteral("Abandonar alterações efetuadas?"), ui::Icon::Question,
+                            ui::Yes | ui::No)
+           == ui::Yes;
+}
+
+} // namespace nvx::receivables

@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+
+namespace nvx::core {
+class ListaMarcacao;
+}
+
+// What the collection screens share on their criteria and lists: the default period,
+// the active agents, the filtering into the marked list, and the saving steps.
+namespace nvx::receivables {
+
+// The workstation's date less 90 days and the workstation's date.
+void PeriodoPadrao(QLineEdit* inicio, QLineEdit* fim);
+// DM->Atendente reopened on the active agents; `lista` (when given) lists their codes
+// after an empty choice, with the names as item data.
+void AbreAtendentesAtivos(QComboBox* lista);
+// Checks the two dates, then fills `lista` with the rows of `sql` bound to `valores`;
+// says when there are none. False on a bad date.
+bool FiltraCobranca(QLineEdit* inicio, QLineEdit* fim, core::ListaMarcacao& lista, const QString& sql,
+                    const QVariantList& valores);
+// Some row is marked; otherwise says so.
+bool TemMarcadas(core::ListaMarcacao& lista);
+// "Gravar as alterações e sair?" under `caption`; then `grava`, which answers how many
+// rows another workstation changed, all in one transaction: told when any, and a
+// failure told with nothing written. True when it saved.
+bool GravaCobranca(const QString& caption, const std::function<int()>& grava, const QString& falha);
+// Closing with unsaved changes: "Abandonar alterações efetuadas?" under `caption`.
+bool AbandonaAlteracoes(const QString& caption);
+
+} // namespace nvx::receivables
