@@ -3,6 +3,7 @@
 #include "core/bib/bib_lookups.h"
 #include "core/forms/gruporadio.h"
 #include "orders/importaorcamento.h"
+#include "orders/tfrmedped.h"
 #include "orders/tfrmimpxls.h"
 #include "platform/base/windows1252.h"
 #include "platform/db/connection.h"
@@ -12,8 +13,10 @@
 #include "platform/testing/scriptedui.h"
 #include "sales/pedido/regrasvenda.h"
 #include "sales/pedido/utilpedidos.h"
+#include "sales/registrovendas.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -442,6 +445,43 @@ TEST_P(ImportaOrcamentoTest, LineWithoutProductAndClosingQuestion)
     ui_.answer(nvx::ui::Yes);
     f.close();
     EXPECT_FALSE(f.isVisible());
+}
+
+// "I&mportar" of the quote list: the quote recorded by the import screen listed alone
+// and opened for alteration on the order screen.
+TEST_P(ImportaOrcamentoTest, ImportFromTheQuoteList)
+{
+    nvx::sales::registraTelas();
+    nvx::core::contexto().Op = QStringLiteral("Orçamento");
+    nvx::core::contexto().vTipoCF = QStringLiteral("CL");
+    nvx::orders::TFrmEdPed lista;
+    lista.show();
+    const QString planilha = xlsx({QStringLiteral("ISBN"), QStringLiteral("TITULO"), QStringLiteral("QTDE")},
+                                  {{ean_, QStringLiteral("A"), 2}});
+    ui_.onModal([&](QDialog& d) {
+        auto& f = static_cast<TFrmImpXLS&>(d);
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Importação de Arquivos para Orçamento"));
+        escolheCliente(f, "CL0001");
+        escolheArquivo(f, planilha);
+        drv::click(f, QStringLiteral("BtnImpXLS"));
+        drv::click(f, QStringLiteral("BtnImp"));
+        EXPECT_TRUE(f.OrcGravado);
+        return -1;
+    });
+    QString numero, cliente;
+    ui_.onModal([&](QDialog& d) {
+        numero = drv::child<QLabel>(d, QStringLiteral("LblNPed")).text();
+        cliente = nvx::core::DM->AuxCtr[QStringLiteral("CLIFORN")].asString();
+        return 2;
+    });
+    drv::click(lista, QStringLiteral("BtnImportar"));
+    const int nped = conta(QStringLiteral("SELECT MAX(NPED) FROM CTRPED"));
+    ASSERT_GT(nped, 0);
+    EXPECT_EQ(numero, QString::number(nped));
+    EXPECT_EQ(cliente.trimmed(), QStringLiteral("CL0001"));
+    EXPECT_EQ(lista.EdtPesquisa->text(), QString::number(nped));
+    EXPECT_EQ(lista.Pedidos().recordCount(), 1);
+    EXPECT_TRUE(ui_.pending().isEmpty()) << ui_.pending().join(QLatin1Char(' ')).toStdString();
 }
 
 } // namespace
