@@ -69,6 +69,30 @@ QString SqlAjuste(const CondicaoCobranca& condicao)
            + condicao.sql + QStringLiteral(" order by c.nome, m.dtpgto, m.compl, m.nreg");
 }
 
+CondicaoCobranca CondicaoBonus(const CriteriosCobranca& c)
+{
+    Condicoes condicao;
+    condicao("c.tipo='C'", {});
+    condicao("m.dtbaixa between ? and ?", {c.inicio, c.fim});
+    if (!c.atendente.trimmed().isEmpty())
+        condicao("m.at_cobranca=?", {c.atendente.trimmed()});
+    else
+        condicao("m.at_cobranca is not null and m.at_cobranca<>''", {});
+    if (!c.fpg.trimmed().isEmpty())
+        condicao("m.fpg=?", {c.fpg.trimmed()});
+    condicao("m.filial=? and m.baixa<>'E'", {c.filial});
+    return condicao.fim();
+}
+
+QString SqlBonus(const CondicaoCobranca& condicao)
+{
+    return QStringLiteral("select m.at_cobranca as Atd_Acordo, c.codigo as Codigo, c.nome as Nome, m.dtbaixa as DtBaixa,"
+                          " m.dtpgto as DtPgto, m.fpg as Fpg, m.nf as NF, m.nrobanco as NrDocto, m.compl as Parc,"
+                          " m.vlpgto as Vlpgto, m.bonus_cobranca as Bonus"
+                          " from cliforn c join movfin m on m.cliforn=c.codigo where ")
+           + condicao.sql + QStringLiteral(" order by m.at_cobranca, m.dtpgto, c.nome, m.compl, m.nreg");
+}
+
 CondicaoCobranca CondicaoVinculacao(const CriteriosCobranca& c)
 {
     Condicoes condicao;

@@ -53,6 +53,13 @@ CondicaoCobranca CondicaoAjuste(const CriteriosCobranca& c);
 // Bonus_Cobranca) and the same as read (ATD_LIDO, BONUS_LIDO), AJUSTADO 0 and UM 1.
 QString SqlAjuste(const CondicaoCobranca& condicao);
 
+// The instalments received in the period (DTBAIXA) with an agreement agent (the one
+// chosen, else any), of the payment form when chosen; of the branch, never cancelled.
+CondicaoCobranca CondicaoBonus(const CriteriosCobranca& c);
+// Their rows by agreement agent, due date, name and instalment: Atd_Acordo, Codigo,
+// Nome, DtBaixa, DtPgto, Fpg, NF, NrDocto, Parc, Vlpgto, Bonus.
+QString SqlBonus(const CondicaoCobranca& condicao);
+
 // The customers to link: one row per customer and salesperson of the instalments, with
 // the open value, by name (Codigo, Nome, CIDADE, ESTADO, FJ, Vendedor, Valor,
 // AT_COBRANCA, TP_COBRANCA, AT_LIDO the agent as read, and UM = 1 to count the rows).

@@ -6,9 +6,13 @@
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 #include "receivables/criterioscobranca.h"
+#include "receivables/planilhacobranca.h"
+#include "platform/base/formats.h"
+#include "platform/db/dataset.h"
 
 #include <QComboBox>
 #include <QDate>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace nvx::receivables {
@@ -37,8 +41,7 @@ void AbreAtendentesAtivos(QComboBox* lista)
         lista->addItem(a[QStringLiteral("CODIGO")].asString().trimmed(), a[QStringLiteral("NOME")].asString());
 }
 
-bool FiltraCobranca(QLineEdit* inicio, QLineEdit* fim, core::ListaMarcacao& lista, const QString& sql,
-                    const QVariantList& valores)
+bool DatasValidas(QLineEdit* inicio, QLineEdit* fim)
 {
     QDate d;
     for (QLineEdit* e : {inicio, fim})
@@ -47,6 +50,14 @@ bool FiltraCobranca(QLineEdit* inicio, QLineEdit* fim, core::ListaMarcacao& list
             e->setFocus();
             return false;
         }
+    return true;
+}
+
+bool FiltraCobranca(QLineEdit* inicio, QLineEdit* fim, core::ListaMarcacao& lista, const QString& sql,
+                    const QVariantList& valores)
+{
+    if (!DatasValidas(inicio, fim))
+        return false;
     core::Ampulheta ampulheta;
     db::Query q(&DM->connection());
     PreparaCobranca(q, sql, valores);
@@ -55,6 +66,32 @@ bool FiltraCobranca(QLineEdit* inicio, QLineEdit* fim, core::ListaMarcacao& list
     if (lista.Lista.isEmpty())
         ui::showMessage(QStringLiteral("Não existem registros que atendem a estes critérios"));
     return true;
+}
+
+void ExportaPlanilhaCobranca(db::DataSet& linhas, const PlanilhaCobranca& p, QLabel* progresso)
+{
+    if (!linhas.active() || linhas.isEmpty()) {
+        ui::ui().message(QStringLiteral("Atenção"), QStringLiteral("Não existem dados para gerar a planilha"),
+                         ui::Icon::Error);
+        return;
+    }
+    QString arquivo = ui::ui().saveFileName(QStringLiteral("Gerar Planilha Excel"), QString(),
+                                            QStringLiteral("Planilha Excel (*.xlsx)"));
+    if (arquivo.isEmpty())
+        return;
+    if (!arquivo.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        arquivo += QStringLiteral(".xlsx");
+    const bool ok = GravaPlanilhaCobranca(arquivo, linhas, p, [progresso](int feitos, int total) {
+        if (progresso)
+            progresso->setText(QStringLiteral("Proc: ") + formatNumber(total > 0 ? 100.0 * feitos / total : 100.0, 1)
+                               + QLatin1Char('%'));
+    });
+    linhas.first();
+    if (!ok) {
+        ui::ui().message(QStringLiteral("Erro"), QStringLiteral("Não foi possível gravar o arquivo."), ui::Icon::Error);
+        return;
+    }
+    ui::showMessage(QStringLiteral("Planilha gerada com sucesso."), QStringLiteral("Informação"));
 }
 
 bool TemMarcadas(core::ListaMarcacao& lista)

@@ -4,10 +4,14 @@
 #include <functional>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 namespace nvx::core {
 class ListaMarcacao;
+}
+namespace nvx::db {
+class DataSet;
 }
 
 // What the collection screens share on their criteria and lists: the default period,
@@ -19,10 +23,16 @@ void PeriodoPadrao(QLineEdit* inicio, QLineEdit* fim);
 // DM->Atendente reopened on the active agents; `lista` (when given) lists their codes
 // after an empty choice, with the names as item data.
 void AbreAtendentesAtivos(QComboBox* lista);
+// Both dates valid; otherwise "Data inválida" and the focus on the bad one.
+bool DatasValidas(QLineEdit* inicio, QLineEdit* fim);
 // Checks the two dates, then fills `lista` with the rows of `sql` bound to `valores`;
 // says when there are none. False on a bad date.
 bool FiltraCobranca(QLineEdit* inicio, QLineEdit* fim, core::ListaMarcacao& lista, const QString& sql,
                     const QVariantList& valores);
+struct PlanilhaCobranca;
+// "&Planilha": refused without rows; the file asked (.xlsx), written with its progress
+// in `progresso` (when given), and the outcome told.
+void ExportaPlanilhaCobranca(db::DataSet& linhas, const PlanilhaCobranca& p, QLabel* progresso = nullptr);
 // Some row is marked; otherwise says so.
 bool TemMarcadas(core::ListaMarcacao& lista);
 // "Gravar as alterações e sair?" under `caption`; then `grava`, which answers how many

@@ -328,18 +328,6 @@ void TFrmCobrVinculacao::BtnGravarClick()
 
 void TFrmCobrVinculacao::BtnVisClick(QObject*)
 {
-    db::DataSet& l = CRec->Lista;
-    if (!l.active() || l.isEmpty()) {
-        ui::ui().message(QStringLiteral("Atenção"), QStringLiteral("Não existem dados para gerar a planilha"),
-                         ui::Icon::Error);
-        return;
-    }
-    QString arquivo = ui::ui().saveFileName(QStringLiteral("Gerar Planilha Excel"), QString(),
-                                            QStringLiteral("Planilha Excel (*.xlsx)"));
-    if (arquivo.isEmpty())
-        return;
-    if (!arquivo.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        arquivo += QStringLiteral(".xlsx");
     PlanilhaCobranca p;
     p.titulo = QStringLiteral("Vinculação de Clientes aos Atendentes");
     p.periodo = QStringLiteral("Período: ") + EdtInicio->text() + QStringLiteral(" a ") + EdtFim->text();
@@ -348,16 +336,7 @@ void TFrmCobrVinculacao::BtnVisClick(QObject*)
                  {QStringLiteral("FJ"), QStringLiteral("FJ")}, {QStringLiteral("Vendedor"), QStringLiteral("Vendedor")},
                  {QStringLiteral("Valor"), QStringLiteral("Valor"), true},
                  {QStringLiteral("AT_COBRANCA"), QStringLiteral("Atendente")}};
-    const bool ok = GravaPlanilhaCobranca(arquivo, l, p, [this](int feitos, int total) {
-        LblProc->setText(QStringLiteral("Proc: ") + formatNumber(total > 0 ? 100.0 * feitos / total : 100.0, 1)
-                         + QLatin1Char('%'));
-    });
-    l.first();
-    if (!ok) {
-        ui::ui().message(QStringLiteral("Erro"), QStringLiteral("Não foi possível gravar o arquivo."), ui::Icon::Error);
-        return;
-    }
-    ui::showMessage(QStringLiteral("Planilha gerada com sucesso."), QStringLiteral("Informação"));
+    ExportaPlanilhaCobranca(CRec->Lista, p, LblProc);
 }
 
 void TFrmCobrVinculacao::BtnImpClick()
