@@ -11,6 +11,8 @@
 #include "platform/db/dataset.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include "core/forms/componentes.h"
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,13 @@
 namespace nvx::receivables {
 
 using nvx::core::DM;
+
+void PoeCriterio(QGridLayout* g, QWidget* w, const char* nome, const char* titulo, int col)
+{
+    w->setObjectName(QString::fromLatin1(nome));
+    g->addWidget(core::CriaRotulo(w->parentWidget(), "", titulo), 0, col);
+    g->addWidget(w, 1, col);
+}
 
 void PeriodoPadrao(QLineEdit* inicio, QLineEdit* fim)
 {

@@ -4,7 +4,9 @@
 #include <functional>
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
+class QWidget;
 class QLineEdit;
 
 namespace nvx::core {
@@ -17,6 +19,18 @@ class DataSet;
 // What the collection screens share on their criteria and lists: the default period,
 // the active agents, the filtering into the marked list, and the saving steps.
 namespace nvx::receivables {
+
+// One criterion of a collection screen: its caption in row 0 and the control `w`,
+// named `nome`, under it in row 1 of column `col`.
+template <class W>
+W* CampoCriterio(QGridLayout* g, W* w, const char* nome, const char* titulo, int col);
+void PoeCriterio(QGridLayout* g, QWidget* w, const char* nome, const char* titulo, int col);
+template <class W>
+W* CampoCriterio(QGridLayout* g, W* w, const char* nome, const char* titulo, int col)
+{
+    PoeCriterio(g, w, nome, titulo, col);
+    return w;
+}
 
 // The workstation's date less 90 days and the workstation's date.
 void PeriodoPadrao(QLineEdit* inicio, QLineEdit* fim);

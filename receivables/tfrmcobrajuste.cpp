@@ -46,28 +46,17 @@ TFrmCobrAjuste::TFrmCobrAjuste(QWidget* parent) : TFrmModFiltro(parent)
     auto* corpo = new QWidget(this);
     auto* v = new QVBoxLayout(corpo);
     auto* g = new QGridLayout;
-    const auto campo = [&](QWidget* w, const char* nome, const char* titulo, int col) {
-        w->setObjectName(QString::fromLatin1(nome));
-        g->addWidget(core::CriaRotulo(corpo, "", titulo), 0, col);
-        g->addWidget(w, 1, col);
-    };
-    EdtInicio = new QLineEdit(corpo);
-    campo(EdtInicio, "EdtInicio", "Período:", 0);
-    EdtFim = new QLineEdit(corpo);
-    campo(EdtFim, "EdtFim", "a", 1);
+    EdtInicio = CampoCriterio(g, new QLineEdit(corpo), "EdtInicio", "Período:", 0);
+    EdtFim = CampoCriterio(g, new QLineEdit(corpo), "EdtFim", "a", 1);
     TpData = new core::GrupoRadio(corpo, "TpData", "Data", {"Baixa", "Vencto", "Venda"}, 0);
     g->addWidget(TpData, 0, 2, 2, 1);
-    DBCF = new QLineEdit(corpo);
-    campo(DBCF, "DBCF", "Cliente", 3);
+    DBCF = CampoCriterio(g, new QLineEdit(corpo), "DBCF", "Cliente", 3);
     DBCF->setToolTip(QStringLiteral("Digite o código do cliente"));
-    DBVend = new QComboBox(corpo);
-    campo(DBVend, "DBVend", "Vendedor", 4);
-    DBAtendente = new QComboBox(corpo);
-    campo(DBAtendente, "DBAtendente", "Atendente", 5);
+    DBVend = CampoCriterio(g, new QComboBox(corpo), "DBVend", "Vendedor", 4);
+    DBAtendente = CampoCriterio(g, new QComboBox(corpo), "DBAtendente", "Atendente", 5);
     MostrarTitulos = new core::GrupoRadio(corpo, "MostrarTitulos", "Mostrar", {"&Todos", "&Previstos", "&Recebidos"}, 0);
     g->addWidget(MostrarTitulos, 0, 6, 2, 1);
-    DBValor = new QLineEdit(QStringLiteral("0,00"), corpo);
-    campo(DBValor, "DBValor", "Valor:", 7);
+    DBValor = CampoCriterio(g, new QLineEdit(QStringLiteral("0,00"), corpo), "DBValor", "Valor:", 7);
     v->addLayout(g);
 
     CRec = new core::ListaMarcacao(corpo, QStringLiteral("DBGrid1"), QStringLiteral("bdev"), QStringLiteral("UM"),

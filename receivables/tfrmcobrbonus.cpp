@@ -39,21 +39,12 @@ TFrmCobrBonus::TFrmCobrBonus(QWidget* parent) : TFrmModFiltro(parent)
     auto* corpo = new QWidget(this);
     auto* v = new QVBoxLayout(corpo);
     auto* g = new QGridLayout;
-    const auto campo = [&](QWidget* w, const char* nome, const char* titulo, int col) {
-        w->setObjectName(QString::fromLatin1(nome));
-        g->addWidget(core::CriaRotulo(corpo, "", titulo), 0, col);
-        g->addWidget(w, 1, col);
-    };
-    EdtInicio = new QLineEdit(corpo);
-    campo(EdtInicio, "EdtInicio", "Baixa:", 0);
-    EdtFim = new QLineEdit(corpo);
-    campo(EdtFim, "EdtFim", "a", 1);
-    DbFPG = new QComboBox(corpo);
-    campo(DbFPG, "DbFPG", "Forma Pgto", 2);
+    EdtInicio = CampoCriterio(g, new QLineEdit(corpo), "EdtInicio", "Baixa:", 0);
+    EdtFim = CampoCriterio(g, new QLineEdit(corpo), "EdtFim", "a", 1);
+    DbFPG = CampoCriterio(g, new QComboBox(corpo), "DbFPG", "Forma Pgto", 2);
     LblFPG = core::CriaRotulo(corpo, "LblFPG");
     g->addWidget(LblFPG, 2, 2);
-    DBAtendente = new QComboBox(corpo);
-    campo(DBAtendente, "DBAtendente", "Atendente", 3);
+    DBAtendente = CampoCriterio(g, new QComboBox(corpo), "DBAtendente", "Atendente", 3);
     LblAtendente = core::CriaRotulo(corpo, "LblAtendente", "Todos os Atendentes");
     g->addWidget(LblAtendente, 2, 3);
     TipoRel = new core::GrupoRadio(corpo, "TipoRel", "Relatório:", {"Detalhado", "Resumido"}, 0);
