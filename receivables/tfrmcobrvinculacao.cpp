@@ -10,6 +10,8 @@
 #include "platform/base/formats.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "parties/cidadesparte.h"
+#include "parties/fichaparte.h"
 #include "platform/ui/ui.h"
 #include "receivables/planilhacobranca.h"
 #include "receivables/telacobranca.h"
@@ -33,8 +35,6 @@ using nvx::core::DM;
 
 namespace {
 
-const char* const kEstados[] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "EX", "GO", "MA", "MG", "MS", "MT",
-                                "PA", "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
 const QString kCaption = QStringLiteral("Vinculação de Cobrança");
 
 QString textoData(const QDate& d)
@@ -90,9 +90,9 @@ void TFrmCobrVinculacao::monta()
     Pessoa = new core::GrupoRadio(corpo, "Pessoa", "Pessoa", {"&Física", "&Jurídica", "&Ambas"}, 0);
     g->addWidget(Pessoa, 0, 6, 2, 1);
     DBESTADO = caixa("DBESTADO", "UF", 0);
-    DBESTADO->addItem(QString());
-    for (const char* uf : kEstados)
-        DBESTADO->addItem(QString::fromLatin1(uf));
+    DBESTADO->addItems(parties::EstadosParte());
+    // Leaving the state: one other than none and "EX" must be in the state table.
+    saidaEstado_ = parties::AoSair(DBESTADO, [this] { parties::EstadoCadastrado(DBESTADO); });
     DBCidade = caixa("DBCidade", "Cidade", 1);
     DBVend = caixa("DBVend", "Vendedor", 2);
     LblVend = core::CriaRotulo(corpo, "LblVend");
@@ -187,7 +187,8 @@ void TFrmCobrVinculacao::DBESTADOChange()
 {
     DBCidade->clear();
     const QString uf = DBESTADO->currentText().trimmed();
-    if (uf.isEmpty())
+    // Abroad ("EX") has no municipalities to list.
+    if (uf.isEmpty() || uf == QLatin1String("EX"))
         return;
     if (!Bib::AchaMunicipio(uf, QString())) {
         ui::ui().message(QStringLiteral("Atenção!"), QStringLiteral("Digite um estado válido."), ui::Icon::Error);
@@ -198,7 +199,7 @@ void TFrmCobrVinculacao::DBESTADOChange()
     DBCidade->addItem(QString());
     db::DataSet& m = DM->Municipios;
     for (m.first(); !m.eof(); m.next())
-        DBCidade->addItem(m[QStringLiteral("NOME")].asString().trimmed());
+        DBCidade->addItem(m[QStringLiteral("MUNICIPIO")].asString().trimmed());
     DBCidade->setToolTip(QStringLiteral("Selecione a cidade desejada"));
 }
 

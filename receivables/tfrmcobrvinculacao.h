@@ -2,6 +2,8 @@
 #include "core/forms/tfrmmodfiltro.h"
 #include "receivables/criterioscobranca.h"
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -49,6 +51,7 @@ private:
     // The current row linked to `atendente` (empty: none) and unmarked.
     void vinculaAtual(const QString& atendente);
     bool filtrado_ = false;
+    std::unique_ptr<QObject> saidaEstado_;
 };
 
 } // namespace nvx::receivables

@@ -11,7 +11,10 @@
 #include "receivables/tfrmcobrvinculacao.h"
 #include "receivables/vinculacaocobranca.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDate>
+#include <QFocusEvent>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTableView>
@@ -183,6 +186,38 @@ TEST_P(VinculacaoTest, SpreadsheetOfTheList)
     ui_.answerFile(pasta.filePath(QStringLiteral("nao/existe/vinculos.xlsx")));
     drv::click(f, QStringLiteral("BtnVis"));
     EXPECT_EQ(ui_.lastText(), QStringLiteral("Não foi possível gravar o arquivo."));
+}
+
+// The state list holds the 28 codes after none; leaving it on a state missing from
+// the state table is refused, "EX" is not checked.
+TEST_P(VinculacaoTest, StateChecks)
+{
+    exec(QStringLiteral("INSERT INTO TABICMS (CODIGO, ALIQ) VALUES ('SP', 18)"));
+    exec(QStringLiteral("INSERT INTO MUNICIPIOS (CODMUN, CODUF, MUNICIPIO, UF) VALUES (1, 35, 'SANTOS', 'SP'),"
+                        " (2, 33, 'NITEROI', 'RJ')"));
+    TFrmCobrVinculacao f;
+    f.show();
+    EXPECT_EQ(f.DBESTADO->count(), 29);
+    // A state without municipalities is refused at once and emptied; one with them
+    // lists its cities.
+    f.DBESTADO->setCurrentText(QStringLiteral("AC"));
+    EXPECT_EQ(ui_.lastText(), QStringLiteral("Digite um estado válido."));
+    EXPECT_EQ(f.DBESTADO->currentText(), QString());
+    f.DBESTADO->setCurrentText(QStringLiteral("SP"));
+    EXPECT_EQ(f.DBCidade->count(), 2);
+    EXPECT_EQ(f.DBCidade->itemText(1), QStringLiteral("SANTOS"));
+    const auto sai = [&f](const char* uf) {
+        f.DBESTADO->setCurrentText(QString::fromLatin1(uf));
+        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(f.DBESTADO, &saida);
+    };
+    ui_.clearMessages();
+    sai("EX");
+    EXPECT_EQ(f.DBESTADO->currentText(), QStringLiteral("EX"));
+    sai("SP");
+    EXPECT_FALSE(ui_.texts().contains(QStringLiteral("Estado não cadastrado")));
+    sai("RJ");
+    EXPECT_TRUE(ui_.texts().contains(QStringLiteral("Estado não cadastrado")));
 }
 
 // "&Relatório": the list printed with its heading, period, lines, total and count.
