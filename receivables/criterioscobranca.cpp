@@ -33,7 +33,77 @@ void periodo(Condicoes& condicao, const CriteriosCobranca& c)
     }
 }
 
+void titulos(Condicoes& condicao, const CriteriosCobranca& c)
+{
+    if (c.titulos == CriteriosCobranca::Titulos::Previstos)
+        condicao("m.dtbaixa is null", {});
+    else if (c.titulos == CriteriosCobranca::Titulos::Recebidos)
+        condicao("m.dtbaixa is not null", {});
+    if (c.valor > 0)
+        condicao("abs(m.vlpgto-?)<0.00005", {c.valor});
+}
+
+// Customer code, person type, state and city when given.
+void cliente(Condicoes& condicao, const CriteriosCobranca& c)
+{
+    if (!c.cliente.trimmed().isEmpty())
+        condicao("c.codigo=?", {c.cliente.trimmed()});
+    if (!c.fj.isEmpty())
+        condicao("c.fj=?", {c.fj});
+    if (!c.uf.trimmed().isEmpty())
+        condicao("c.estado=?", {c.uf.trimmed()});
+    if (!c.cidade.trimmed().isEmpty())
+        condicao("c.cidade=?", {c.cidade.trimmed()});
+}
+
+// One payment form, or the collection forms.
+void formaPagamento(Condicoes& condicao, const CriteriosCobranca& c)
+{
+    if (!c.fpg.trimmed().isEmpty())
+        condicao("m.fpg=?", {c.fpg.trimmed()});
+    else
+        condicao("m.fpg in ('BR','RR','DC')", {});
+}
+
 } // namespace
+
+CondicaoCobranca CondicaoAtendente(const CriteriosCobranca& c)
+{
+    Condicoes condicao;
+    condicao("c.tipo='C'", {});
+    periodo(condicao, c);
+    cliente(condicao, c);
+    if (!c.atendente.trimmed().isEmpty())
+        condicao("c.at_cobranca=?", {c.atendente.trimmed()});
+    else
+        condicao("c.at_cobranca is not null and c.at_cobranca<>''", {});
+    formaPagamento(condicao, c);
+    if (!c.vendedor.trimmed().isEmpty())
+        condicao("m.vendedor=?", {c.vendedor.trimmed()});
+    titulos(condicao, c);
+    condicao("m.filial=? and m.baixa<>'E'", {c.filial});
+    return condicao.fim();
+}
+
+QString SqlAtendente(const CondicaoCobranca& condicao)
+{
+    return QStringLiteral("select c.codigo as codigo, c.nome as nome, c.telres as telres, c.celular as celular,"
+                          " c.telcom as telcom, c.tel2 as tel2, c.contato as contato, c.email as email,"
+                          " c.endereco as endereco, c.num as num, c.complemento as complemento, c.bairro as bairro,"
+                          " c.cidade as cidade, c.estado as estado, c.cep as cep, c.at_cobranca as Atendente,"
+                          " m.dtpgto as dtpgto, m.nped as nped, m.vendedor as vendedor, m.fpg as fpg, m.nf as nf,"
+                          " m.compl as compl, m.nrobanco as nrobanco, m.vlpgto as vlpgto, m.baixa as baixa,"
+                          " m.at_cobranca as Atd_Acordo, c.tp_cobranca as tp_cobranca, c.spc as SPC"
+                          " from cliforn c join movfin m on m.cliforn=c.codigo where ")
+           + condicao.sql + QStringLiteral(" order by c.nome, m.dtpgto, m.compl, m.nreg");
+}
+
+QString SituacaoCobranca(bool spc, int tipo)
+{
+    if (spc)
+        return QStringLiteral("SPC");
+    return tipo == 1 ? QStringLiteral("Analisar") : tipo == 2 ? QStringLiteral("Cobrar") : QString();
+}
 
 CondicaoCobranca CondicaoAjuste(const CriteriosCobranca& c)
 {
@@ -47,12 +117,7 @@ CondicaoCobranca CondicaoAjuste(const CriteriosCobranca& c)
     condicao("m.dc='C'", {});
     if (!c.vendedor.trimmed().isEmpty())
         condicao("m.vendedor=?", {c.vendedor.trimmed()});
-    if (c.titulos == CriteriosCobranca::Titulos::Previstos)
-        condicao("m.dtbaixa is null", {});
-    else if (c.titulos == CriteriosCobranca::Titulos::Recebidos)
-        condicao("m.dtbaixa is not null", {});
-    if (c.valor > 0)
-        condicao("abs(m.vlpgto-?)<0.00005", {c.valor});
+    titulos(condicao, c);
     condicao("m.filial=? and m.baixa<>'E'", {c.filial});
     return condicao.fim();
 }
@@ -98,18 +163,8 @@ CondicaoCobranca CondicaoVinculacao(const CriteriosCobranca& c)
     Condicoes condicao;
     condicao("c.tipo='C'", {});
     periodo(condicao, c);
-    if (!c.cliente.trimmed().isEmpty())
-        condicao("c.codigo=?", {c.cliente.trimmed()});
-    if (!c.fpg.trimmed().isEmpty())
-        condicao("m.fpg=?", {c.fpg.trimmed()});
-    else
-        condicao("m.fpg in ('BR','RR','DC')", {});
-    if (!c.fj.isEmpty())
-        condicao("c.fj=?", {c.fj});
-    if (!c.uf.trimmed().isEmpty())
-        condicao("c.estado=?", {c.uf.trimmed()});
-    if (!c.cidade.trimmed().isEmpty())
-        condicao("c.cidade=?", {c.cidade.trimmed()});
+    cliente(condicao, c);
+    formaPagamento(condicao, c);
     if (!c.vendedor.trimmed().isEmpty())
         condicao("m.vendedor=?", {c.vendedor.trimmed()});
     if (!c.atendente.trimmed().isEmpty())

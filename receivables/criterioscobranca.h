@@ -60,6 +60,16 @@ CondicaoCobranca CondicaoBonus(const CriteriosCobranca& c);
 // Nome, DtBaixa, DtPgto, Fpg, NF, NrDocto, Parc, Vlpgto, Bonus.
 QString SqlBonus(const CondicaoCobranca& condicao);
 
+// The instalments of the customers linked to an agent (the one chosen, else any) in
+// the period, with the criteria of the report by agent; of the branch, never cancelled.
+CondicaoCobranca CondicaoAtendente(const CriteriosCobranca& c);
+// Their list by name, due date and instalment: the customer's contact and address, its
+// agent (Atendente), the instalment, its agreement agent (Atd_Acordo), TP_COBRANCA, SPC.
+QString SqlAtendente(const CondicaoCobranca& condicao);
+// The collection status of a customer: "SPC" when reported, else "Analisar" for type
+// 1, "Cobrar" for 2, else empty.
+QString SituacaoCobranca(bool spc, int tipo);
+
 // The customers to link: one row per customer and salesperson of the instalments, with
 // the open value, by name (Codigo, Nome, CIDADE, ESTADO, FJ, Vendedor, Valor,
 // AT_COBRANCA, TP_COBRANCA, AT_LIDO the agent as read, and UM = 1 to count the rows).

@@ -4,6 +4,7 @@
 #include "receivables/tfrmbxbl.h"
 #include "receivables/tfrmbxtitcart.h"
 #include "receivables/tfrmcobrajuste.h"
+#include "receivables/tfrmcobratd.h"
 #include "receivables/tfrmcobrbonus.h"
 #include "receivables/tfrmcobrvinculacao.h"
 #include "receivables/tfrmconta.h"
@@ -20,6 +21,7 @@ void registraTelas()
 {
     nvx::core::registraTelaSimples<TFrmCobrVinculacao>(QStringLiteral("TFrmCobrVinculacao"));
     nvx::core::registraTelaSimples<TFrmCobrAjuste>(QStringLiteral("TFrmCobrAjuste"));
+    nvx::core::registraTelaSimples<TFrmCobrAtd>(QStringLiteral("TFrmCobrAtd"));
     nvx::core::registraTelaSimples<TFrmCobrBonus>(QStringLiteral("TFrmCobrBonus"));
     nvx::core::registraTela(QStringLiteral("TFrmSetBol"), [](const nvx::core::PresetTela&) {
         TFrmSetBol f;

@@ -3,7 +3,9 @@
 #include "core/forms/listamarcacao.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/tdm.h"
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "core/bib/bib_lookups.h"
 #include "platform/ui/ui.h"
 #include "receivables/criterioscobranca.h"
 #include "receivables/planilhacobranca.h"
@@ -16,6 +18,12 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
+#include <QVBoxLayout>
+#include "platform/db/datasetmodel.h"
+#include <QPushButton>
+#include "core/forms/telas.h"
+#include <QSqlQuery>
 
 namespace nvx::receivables {
 
@@ -135,6 +143,84 @@ bool AbandonaAlteracoes(const QString& caption)
     return ui::ui().message(caption, QStringLiteral("Abandonar alterações efetuadas?"), ui::Icon::Question,
                             ui::Yes | ui::No)
            == ui::Yes;
+}
+
+void EncheCodigos(QComboBox* lista, const QString& sql, const QVariantList& valores)
+{
+    lista->clear();
+    lista->addItem(QString(), QString());
+    QSqlQuery& q = DM->connection().select(sql, valores);
+    while (q.next())
+        lista->addItem(q.value(0).toString().trimmed(), q.value(1).toString());
+    q.finish();
+}
+
+void ListaCidades(QComboBox* estado, QComboBox* cidades)
+{
+    cidades->clear();
+    const QString uf = estado->currentText().trimmed();
+    // Abroad ("EX") has no municipalities to list.
+    if (uf.isEmpty() || uf == QLatin1String("EX"))
+        return;
+    if (!Bib::AchaMunicipio(uf, QString())) {
+        ui::ui().message(QStringLiteral("Atenção!"), QStringLiteral("Digite um estado válido."), ui::Icon::Error);
+        estado->setCurrentIndex(0);
+        estado->setFocus();
+        return;
+    }
+    cidades->addItem(QString());
+    db::DataSet& m = DM->Municipios;
+    for (m.first(); !m.eof(); m.next())
+        cidades->addItem(m[QStringLiteral("MUNICIPIO")].asString().trimmed());
+    cidades->setToolTip(QStringLiteral("Selecione a cidade desejada"));
+}
+
+void LigaCliente(QWidget* tela, QPushButton* botao, QLineEdit* codigo, QLabel* nome)
+{
+    QObject::connect(botao, &QPushButton::clicked, tela, [=] {
+        const QVariantMap r = core::escolheEmTela(
+            {QStringLiteral("TFrmCliforn"), {{QString(), QStringLiteral("AbIncluir"), true}}}, tela, botao->objectName());
+        if (r.isEmpty())
+            return;
+        codigo->setText(r.value(QStringLiteral("CODIGO")).toString());
+        nome->setText(r.value(QStringLiteral("NOME")).toString());
+        codigo->setFocus();
+    });
+    QObject::connect(codigo, &QLineEdit::textChanged, tela, [=](const QString& t) {
+        if (t.trimmed().size() > 5 && Bib::AbreCliforn(QStringLiteral("C"), t.trimmed()))
+            nome->setText(DM->CF[QStringLiteral("NOME")].asString());
+    });
+}
+
+void BotoesRelatorio(QPushButton* planilha, QPushButton* relatorio)
+{
+    planilha->setText(QStringLiteral("&Planilha"));
+    planilha->setToolTip(QStringLiteral("Gerar Planilha Excel"));
+    relatorio->setText(QStringLiteral("&Relatório"));
+}
+
+QTableView* GradeComTotais(QWidget* corpo, QVBoxLayout* v, db::DataSet* lista, QLabel*& qtde, QLabel*& total)
+{
+    auto* grade = new QTableView(corpo);
+    grade->setObjectName(QStringLiteral("DBGrid1"));
+    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade->setModel(new db::DataSetModel(lista, grade));
+    v->addWidget(grade, 1);
+    auto* pe = new QHBoxLayout;
+    qtde = core::CriaRotulo(corpo, "Qtde");
+    total = core::CriaRotulo(corpo, "Total");
+    MostraTotais(qtde, total, 0, 0);
+    pe->addWidget(qtde);
+    pe->addWidget(total);
+    pe->addStretch();
+    v->addLayout(pe);
+    return grade;
+}
+
+void MostraTotais(QLabel* qtde, QLabel* total, int linhas, double valor)
+{
+    qtde->setText(QStringLiteral("Qtde: ") + formatMoney(linhas, 0));
+    total->setText(QStringLiteral("Total: ") + formatMoney(valor, 2));
 }
 
 } // namespace nvx::receivables

@@ -4,10 +4,13 @@
 #include <functional>
 
 class QComboBox;
+class QPushButton;
 class QGridLayout;
 class QLabel;
 class QWidget;
 class QLineEdit;
+class QTableView;
+class QVBoxLayout;
 
 namespace nvx::core {
 class ListaMarcacao;
@@ -53,6 +56,21 @@ bool TemMarcadas(core::ListaMarcacao& lista);
 // rows another workstation changed, all in one transaction: told when any, and a
 // failure told with nothing written. True when it saved.
 bool GravaCobranca(const QString& caption, const std::function<int()>& grava, const QString& falha);
+// `lista` cleared to an empty choice and the codes (column 0) of `sql`, with the names
+// (column 1) as item data.
+void EncheCodigos(QComboBox* lista, const QString& sql, const QVariantList& valores = {});
+// The cities of the state chosen in `estado` into `cidades` (none for no state or
+// abroad, "EX"); a state missing from the state table is refused and cleared.
+void ListaCidades(QComboBox* estado, QComboBox* cidades);
+// The customer criterion: `botao` picks one on the customer screen into `codigo` and
+// `nome`; a code typed (over five characters) of a customer shows its name.
+void LigaCliente(QWidget* tela, QPushButton* botao, QLineEdit* codigo, QLabel* nome);
+// The report screens' buttons: "&Planilha" (the spreadsheet) and "&Relatório".
+void BotoesRelatorio(QPushButton* planilha, QPushButton* relatorio);
+// The read-only grid of `lista` added to `v`, with "Qtde: " and "Total: " under it.
+QTableView* GradeComTotais(QWidget* corpo, QVBoxLayout* v, db::DataSet* lista, QLabel*& qtde, QLabel*& total);
+// "Qtde: " + rows and "Total: " + value.
+void MostraTotais(QLabel* qtde, QLabel* total, int linhas, double valor);
 // Closing with unsaved changes: "Abandonar alterações efetuadas?" under `caption`.
 bool AbandonaAlteracoes(const QString& caption);
 

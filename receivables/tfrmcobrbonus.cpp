@@ -32,9 +32,7 @@ TFrmCobrBonus::TFrmCobrBonus(QWidget* parent) : TFrmModFiltro(parent)
     setWindowTitle(QStringLiteral("Bonificação por Atendente"));
     LblProcesso->setText(windowTitle());
     resize(1000, 640);
-    BtnVis->setText(QStringLiteral("&Planilha"));
-    BtnVis->setToolTip(QStringLiteral("Gerar Planilha Excel"));
-    BtnImp->setText(QStringLiteral("&Relatório"));
+    BotoesRelatorio(BtnVis, BtnImp);
     Liga(BtnImp, [this] { BtnImpClick(); });
     auto* corpo = new QWidget(this);
     auto* v = new QVBoxLayout(corpo);
@@ -54,19 +52,7 @@ TFrmCobrBonus::TFrmCobrBonus(QWidget* parent) : TFrmModFiltro(parent)
     g->addWidget(BtnFiltrar, 1, 5);
     g->addWidget(BtnLimpar, 1, 6);
     v->addLayout(g);
-    DBGrid1 = new QTableView(corpo);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto* modelo = new db::DataSetModel(&Lista, DBGrid1);
-    DBGrid1->setModel(modelo);
-    v->addWidget(DBGrid1, 1);
-    auto* pe = new QHBoxLayout;
-    Qtde = core::CriaRotulo(corpo, "Qtde", "Qtde: 0");
-    Total = core::CriaRotulo(corpo, "Total", "Total: 0,00");
-    pe->addWidget(Qtde);
-    pe->addWidget(Total);
-    pe->addStretch();
-    v->addLayout(pe);
+    DBGrid1 = GradeComTotais(corpo, v, &Lista, Qtde, Total);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, corpo, 1);
     Liga(BtnFiltrar, [this] { BtnFiltrarClick(); });
     Liga(BtnLimpar, [this] { BtnLimparClick(); });
@@ -119,8 +105,7 @@ void TFrmCobrBonus::BtnFiltrarClick()
         ui::showMessage(QStringLiteral("Não existem registros que atendem a estes critérios"));
         return;
     }
-    Qtde->setText(QStringLiteral("Qtde: ") + formatMoney(Lista.recordCount(), 0));
-    Total->setText(QStringLiteral("Total: ") + formatMoney(soma.toDouble(), 2));
+    MostraTotais(Qtde, Total, Lista.recordCount(), soma.toDouble());
 }
 
 void TFrmCobrBonus::BtnLimparClick()
@@ -130,8 +115,7 @@ void TFrmCobrBonus::BtnLimparClick()
         c->setCurrentIndex(c->count() > 0 ? 0 : -1);
     LblFPG->clear();
     LblAtendente->setText(QStringLiteral("Todos os Atendentes"));
-    Qtde->setText(QStringLiteral("Qtde: 0"));
-    Total->setText(QStringLiteral("Total: 0,00"));
+    MostraTotais(Qtde, Total, 0, 0);
 }
 
 void TFrmCobrBonus::BtnImpClick()

@@ -55,54 +55,13 @@ void TFrmCobrVinculacao::monta()
     setWindowTitle(kCaption);
     LblProcesso->setText(kCaption);
     resize(1000, 640);
-    BtnVis->setText(QStringLiteral("&Planilha"));
-    BtnVis->setToolTip(QStringLiteral("Gerar Planilha Excel"));
-    BtnImp->setText(QStringLiteral("&Relatório"));
+    BotoesRelatorio(BtnVis, BtnImp);
     Liga(BtnImp, [this] { BtnImpClick(); });
 
     auto* corpo = new QWidget(this);
     auto* v = new QVBoxLayout(corpo);
     auto* g = new QGridLayout;
-    const auto edita = [&](const char* nome, const char* titulo, int col) {
-        g->addWidget(core::CriaRotulo(corpo, "", titulo), 0, col);
-        auto* e = new QLineEdit(corpo);
-        e->setObjectName(QString::fromLatin1(nome));
-        g->addWidget(e, 1, col);
-        return e;
-    };
-    const auto caixa = [&](const char* nome, const char* titulo, int col) {
-        g->addWidget(core::CriaRotulo(corpo, "", titulo), 2, col);
-        auto* c = new QComboBox(corpo);
-        c->setObjectName(QString::fromLatin1(nome));
-        g->addWidget(c, 3, col);
-        return c;
-    };
-    EdtInicio = edita("EdtInicio", "Período:", 0);
-    EdtFim = edita("EdtFim", "a", 1);
-    TpData = new core::GrupoRadio(corpo, "TpData", "Data", {"Vencimento", "Venda"}, 0);
-    g->addWidget(TpData, 0, 2, 2, 1);
-    DBCF = edita("DBCF", "Cliente", 3);
-    DBCF->setToolTip(QStringLiteral("Digite o código do cliente"));
-    BtnCF = core::CriaBotao(corpo, "BtnCF", "&C", 5);
-    g->addWidget(BtnCF, 1, 4);
-    LblCF = core::CriaRotulo(corpo, "LblCF", "Todos os clientes");
-    g->addWidget(LblCF, 1, 5);
-    Pessoa = new core::GrupoRadio(corpo, "Pessoa", "Pessoa", {"&Física", "&Jurídica", "&Ambas"}, 0);
-    g->addWidget(Pessoa, 0, 6, 2, 1);
-    DBESTADO = caixa("DBESTADO", "UF", 0);
-    DBESTADO->addItems(parties::EstadosParte());
-    // Leaving the state: one other than none and "EX" must be in the state table.
-    saidaEstado_ = parties::AoSair(DBESTADO, [this] { parties::EstadoCadastrado(DBESTADO); });
-    DBCidade = caixa("DBCidade", "Cidade", 1);
-    DBVend = caixa("DBVend", "Vendedor", 2);
-    LblVend = core::CriaRotulo(corpo, "LblVend");
-    g->addWidget(LblVend, 4, 2);
-    DbFPG = caixa("DbFPG", "Forma Pgto", 3);
-    LblFPG = core::CriaRotulo(corpo, "LblFPG");
-    g->addWidget(LblFPG, 4, 3);
-    DBAtendente = caixa("DBAtendente", "Atendente", 5);
-    LblAtendente = core::CriaRotulo(corpo, "LblAtendente");
-    g->addWidget(LblAtendente, 4, 5);
+    montaCriterios(this, corpo, g, 0);
     MostrarVinculados = new QCheckBox(QStringLiteral("Mostrar Clientes Vinculados"), corpo);
     MostrarVinculados->setObjectName(QStringLiteral("MostrarVinculados"));
     g->addWidget(MostrarVinculados, 3, 6);
@@ -140,26 +99,7 @@ void TFrmCobrVinculacao::monta()
     Liga(BtnVincular, [this] { BtnVincularClick(); });
     Liga(BtnDistribuir, [this] { BtnDistribuirClick(); });
     Liga(BtnGravar, [this] { BtnGravarClick(); });
-    Liga(BtnCF, [this] {
-        const QVariantMap r = core::escolheEmTela(
-            {QStringLiteral("TFrmCliforn"), {{QString(), QStringLiteral("AbIncluir"), true}}}, this, QStringLiteral("BtnCF"));
-        if (r.isEmpty())
-            return;
-        DBCF->setText(r.value(QStringLiteral("CODIGO")).toString());
-        LblCF->setText(r.value(QStringLiteral("NOME")).toString());
-        DBCF->setFocus();
-    });
-    connect(DBCF, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.trimmed().size() > 5 && Bib::AbreCliforn(QStringLiteral("C"), t.trimmed()))
-            LblCF->setText(DM->CF[QStringLiteral("NOME")].asString());
-    });
-    connect(DBESTADO, &QComboBox::currentTextChanged, this, [this] { DBESTADOChange(); });
-    connect(DBVend, &QComboBox::currentIndexChanged, this, [this] { LblVend->setText(DBVend->currentData().toString()); });
-    connect(DbFPG, &QComboBox::currentIndexChanged, this, [this] {
-        LblFPG->setText(DbFPG->currentText().trimmed().size() == 2 ? DbFPG->currentData().toString() : QString());
-    });
     connect(DBAtendente, &QComboBox::currentIndexChanged, this, [this] {
-        LblAtendente->setText(DBAtendente->currentData().toString());
         if (!DBAtendente->currentText().isEmpty())
             MostrarVinculados->setChecked(true);
     });
@@ -167,56 +107,18 @@ void TFrmCobrVinculacao::monta()
 
 void TFrmCobrVinculacao::formShow()
 {
-    const auto enche = [](QComboBox* c, const QString& sql, const QVariantList& valores = {}) {
-        c->clear();
-        c->addItem(QString(), QString());
-        QSqlQuery& q = DM->connection().select(sql, valores);
-        while (q.next())
-            c->addItem(q.value(0).toString().trimmed(), q.value(1).toString());
-        q.finish();
-    };
-    // The payment forms that make receivables and are active.
-    enche(DbFPG, QStringLiteral("select codigo, nome from fpg where ctarec=? and ativo=? order by codigo"), {true, true});
-    enche(DBVend, QStringLiteral("select codigo, nome from vendedor order by nome"));
-    PeriodoPadrao(EdtInicio, EdtFim);
-    AbreAtendentesAtivos(DBAtendente);
+    abreCriterios();
     BtnLimparClick();
 }
 
 void TFrmCobrVinculacao::DBESTADOChange()
 {
-    DBCidade->clear();
-    const QString uf = DBESTADO->currentText().trimmed();
-    // Abroad ("EX") has no municipalities to list.
-    if (uf.isEmpty() || uf == QLatin1String("EX"))
-        return;
-    if (!Bib::AchaMunicipio(uf, QString())) {
-        ui::ui().message(QStringLiteral("Atenção!"), QStringLiteral("Digite um estado válido."), ui::Icon::Error);
-        DBESTADO->setCurrentIndex(0);
-        DBESTADO->setFocus();
-        return;
-    }
-    DBCidade->addItem(QString());
-    db::DataSet& m = DM->Municipios;
-    for (m.first(); !m.eof(); m.next())
-        DBCidade->addItem(m[QStringLiteral("MUNICIPIO")].asString().trimmed());
-    DBCidade->setToolTip(QStringLiteral("Selecione a cidade desejada"));
+    ListaCidades(DBESTADO, DBCidade);
 }
 
 CriteriosCobranca TFrmCobrVinculacao::Criterios() const
 {
-    CriteriosCobranca c;
-    c.filial = core::principal().vFilial;
-    Bib::TentaConverteData(EdtInicio->text(), &c.inicio);
-    Bib::TentaConverteData(EdtFim->text(), &c.fim);
-    c.data = TpData->currentIndex() == 1 ? CriteriosCobranca::Data::Venda : CriteriosCobranca::Data::Vencimento;
-    c.cliente = DBCF->text().trimmed();
-    c.fj = Pessoa->currentIndex() == 0 ? QStringLiteral("F") : Pessoa->currentIndex() == 1 ? QStringLiteral("J") : QString();
-    c.uf = DBESTADO->currentText();
-    c.cidade = DBCidade->currentText();
-    c.vendedor = DBVend->currentText();
-    c.fpg = DbFPG->currentText();
-    c.atendente = DBAtendente->currentText();
+    CriteriosCobranca c = leCriterios();
     c.mostrarVinculados = MostrarVinculados->isChecked();
     return c;
 }
@@ -232,13 +134,8 @@ void TFrmCobrVinculacao::BtnLimparClick()
     CRec->Lista.close();
     CRec->zeraTotais();
     filtrado_ = false;
-    Pessoa->setCurrentIndex(0);
-    DBCF->clear();
-    for (QComboBox* c : {DbFPG, DBVend, DBESTADO, DBCidade, DBAtendente})
-        c->setCurrentIndex(c->count() > 0 ? 0 : -1);
+    limpaCriterios();
     MostrarVinculados->setChecked(false);
-    for (QLabel* l : {LblAtendente, LblVend, LblCF, LblFPG})
-        l->clear();
 }
 
 void TFrmCobrVinculacao::vinculaAtual(const QString& atendente)

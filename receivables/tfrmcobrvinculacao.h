@@ -1,6 +1,6 @@
 #pragma once
 #include "core/forms/tfrmmodfiltro.h"
-#include "receivables/criterioscobranca.h"
+#include "receivables/criteriosclientetela.h"
 
 #include <memory>
 
@@ -19,7 +19,7 @@ namespace nvx::receivables {
 // "Vinculação de Cobrança": the customers with open instalments of the branch in a
 // period, marked and linked to one agent or spread over the active agents in turn;
 // the links stay in memory until "&Gravar" saves them whole.
-class TFrmCobrVinculacao : public nvx::core::TFrmModFiltro {
+class TFrmCobrVinculacao : public nvx::core::TFrmModFiltro, public CriteriosCliente {
 public:
     explicit TFrmCobrVinculacao(QWidget* parent = nullptr);
 
@@ -32,11 +32,8 @@ public:
     void BtnImpClick();
     void DBESTADOChange();
 
-    QLineEdit *EdtInicio, *EdtFim, *DBCF;
-    nvx::core::GrupoRadio *TpData, *Pessoa;
-    QPushButton *BtnCF, *BtnFiltrar, *BtnLimpar, *BtnVincular, *BtnDistribuir, *BtnGravar;
-    QLabel *LblCF, *LblVend, *LblFPG, *LblAtendente, *LblProc;
-    QComboBox *DBESTADO, *DBCidade, *DBVend, *DbFPG, *DBAtendente;
+    QPushButton *BtnFiltrar, *BtnLimpar, *BtnVincular, *BtnDistribuir, *BtnGravar;
+    QLabel* LblProc;
     QCheckBox* MostrarVinculados;
     nvx::core::ListaMarcacao* CRec;
 
@@ -51,7 +48,6 @@ private:
     // The current row linked to `atendente` (empty: none) and unmarked.
     void vinculaAtual(const QString& atendente);
     bool filtrado_ = false;
-    std::unique_ptr<QObject> saidaEstado_;
 };
 
 } // namespace nvx::receivables
