@@ -92,7 +92,8 @@ double PlanilhaUsados::numero(int linha, const char* coluna) const
     return ok ? d : 0;
 }
 
-bool LePlanilhaUsados(const QString& arquivo, PlanilhaUsados& p, QString* erro)
+bool LeAreaDados(const QString& arquivo, const QStringList& obrigatorias, const QString& faltam, bool maiusculas,
+                 PlanilhaUsados& p, QString* erro)
 {
     p = {};
     QList<sheet::LinhaPlanilha> linhas;
@@ -103,17 +104,23 @@ bool LePlanilhaUsados(const QString& arquivo, PlanilhaUsados& p, QString* erro)
     }
     QStringList colunas;
     for (const QVariant& v : linhas.takeFirst())
-        colunas << v.toString().trimmed().toUpper();
-    for (const char* obrigatoria : {"TITULO", "PRECO_VENDA", "QTDE"}) {
-        if (!colunas.contains(QString::fromLatin1(obrigatoria))) {
+        colunas << (maiusculas ? v.toString().trimmed().toUpper() : v.toString().trimmed());
+    for (const QString& obrigatoria : obrigatorias) {
+        if (!colunas.contains(obrigatoria)) {
             if (erro)
-                *erro = QStringLiteral("Planilha inválida. Faltam os campos TITULO, PRECO_VENDA ou QTDE");
+                *erro = faltam;
             return false;
         }
     }
     p.colunas = colunas;
     p.linhas = std::move(linhas);
     return true;
+}
+
+bool LePlanilhaUsados(const QString& arquivo, PlanilhaUsados& p, QString* erro)
+{
+    return LeAreaDados(arquivo, {QStringLiteral("TITULO"), QStringLiteral("PRECO_VENDA"), QStringLiteral("QTDE")},
+                       QStringLiteral("Planilha inválida. Faltam os campos TITULO, PRECO_VENDA ou QTDE"), true, p, erro);
 }
 
 QString AchaBinding(const QString& encadernacao)

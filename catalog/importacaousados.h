@@ -29,8 +29,13 @@ struct PlanilhaUsados {
     double numero(int linha, const char* coluna) const;
 };
 
-// Reads the sheet's range "DADOS" and checks the required columns; false with the
-// message in `erro` (nothing read then).
+// Reads a workbook's range "DADOS", its column names from the first row (upper-cased
+// with `maiusculas`, else as typed), and checks that each of `obrigatorias` is there.
+// False with the message in `erro` (nothing read then): the file is no workbook or
+// has no such range, or `faltam` when a column is missing.
+bool LeAreaDados(const QString& arquivo, const QStringList& obrigatorias, const QString& faltam, bool maiusculas,
+                 PlanilhaUsados& p, QString* erro);
+// The used-book sheet: TITULO, PRECO_VENDA and QTDE required.
 bool LePlanilhaUsados(const QString& arquivo, PlanilhaUsados& p, QString* erro);
 
 // "CAPA DURA" "C", "BROCHURA" "P", "ESPIRAL" "S" in any case; empty otherwise.

@@ -309,7 +309,10 @@ void TFrmFichaLv::MostraProduto(const QString& nbook, const QString& autor, cons
     EdtCod->setText(nbook);
     EdtAutor->setText(autor);
     EdtTit->setText(titulo);
-    Bib::PesquisaLivros(nbook, QString(), QString(), QStringLiteral("H"), false);
+    LblISBN->hide();
+    BtnCopiaISBN->hide();
+    if (Bib::PesquisaLivros(nbook, QString(), QString(), QStringLiteral("H"), false))
+        mostraCodigoBarras();
     BtnFiltrarClick();
     if (PgcFicha->isTabVisible(PgcFicha->indexOf(TbsRes)))
         PgcFicha->setCurrentWidget(TbsRes);
@@ -334,13 +337,18 @@ void TFrmFichaLv::BtnPesqClick()
     EdtCod->setText(lv[QStringLiteral("nbook")].asString());
     EdtAutor->setText(lv[QStringLiteral("author")].asString());
     EdtTit->setText(lv[QStringLiteral("title")].asString());
-    const QString isbn = lv[QStringLiteral("isbn1")].asString();
-    if (!isbn.trimmed().isEmpty()) {
-        LblISBN->setText(QStringLiteral("Cod Barras: ") + isbn);
-        LblISBN->show();
-        BtnCopiaISBN->show();
-    }
+    mostraCodigoBarras();
     BtnFiltrar->setFocus();
+}
+
+void TFrmFichaLv::mostraCodigoBarras()
+{
+    const QString isbn = DM->PesqLv[QStringLiteral("isbn1")].asString();
+    if (isbn.trimmed().isEmpty())
+        return;
+    LblISBN->setText(QStringLiteral("Cod Barras: ") + isbn);
+    LblISBN->show();
+    BtnCopiaISBN->show();
 }
 
 void TFrmFichaLv::BtnFiltrarClick(QObject* Sender)

@@ -101,6 +101,8 @@ private:
     void monta();
     void abreListas(const QString& nbook, const QString& filial);
     void mostraHistorico();
+    // "Cod Barras: " with the barcode of the product in DM->PesqLv, and its copy button.
+    void mostraCodigoBarras();
     int filtroPressionado() const;
     QString produtoRelatorio() const;
     double precoVenda() const;

@@ -3,7 +3,6 @@
 #include "core/forms/componentes.h"
 #include "core/forms/glifos.h"
 #include "core/forms/gruporadio.h"
-#include "core/forms/telapendente.h"
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/tdm.h"
@@ -31,6 +30,9 @@
 #include "core/bib/bib_produtos.h"
 #include "mail/tfrmemail.h"
 #include "orders/tfrmnaoatend.h"
+#include "orders/cabecalhoorcamento.h"
+#include "catalog/tfrmfichalv.h"
+#include "core/forms/telas.h"
 
 #include <QAbstractTableModel>
 #include <QButtonGroup>
@@ -139,11 +141,6 @@ QString juntaComBrancos(const QStringList& partes)
         if (!p.trimmed().isEmpty())
             r << p.trimmed();
     return r.join(QLatin1Char(' '));
-}
-
-void pendente(const char* rotina)
-{
-    nvx::core::AbreTelaPendente(QStringLiteral("TFrmAtOrc"), QString::fromLatin1(rotina));
 }
 
 } // namespace
@@ -312,9 +309,10 @@ void TFrmAtOrc::monta()
     Liga(BtnNat, [this] { BtnNatClick(); });
     Liga(BtnImp, [this] { BtnImpClick(); });
     Liga(BtnEmail, [this] { BtnEmailClick(); });
-    Liga(BtnFichaLv, [] { pendente("BtnFichaLvClick"); });
-    Liga(BtnCF, [] { pendente("BtnCFClick"); });
-    Liga(BtnFrete, [] { pendente("BtnFreteClick"); });
+    Liga(BtnFichaLv, [this] { BtnFichaLvClick(); });
+    Liga(BtnCF, [this] { BtnCFClick(); });
+    Liga(BtnFrete, [this] { BtnFreteClick(); });
+    Memo1->installEventFilter(this);
     Liga(BtnSair, [this] { setModalResult(nvx::ui::mrCancel); });
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { nvx::core::Protegido([this] { Marcar(); }); });
     connect(VisAtOrc->grupo(), &QButtonGroup::idClicked, this, [this] { nvx::core::Protegido([this] { VisAtOrcClick(); }); });
@@ -352,6 +350,8 @@ void TFrmAtOrc::formShow()
 {
     nvx::core::Ampulheta ampulheta;
     mostraCabecalho();
+    // The notes as the memo shows them: leaving it untouched writes nothing.
+    obsMostrada_ = Memo1->toPlainText();
     resultado_.MostraPedido(vNPed, modoPedido_, vTipoEnv, cab_.DTAUTORIZA, vFrete, vAcess);
     if (modoPedido_)
         ConfiguraTelaPedido();
@@ -854,6 +854,8 @@ void TFrmAtOrc::VisAtOrcClick()
 
 bool TFrmAtOrc::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == Memo1 && event->type() == QEvent::FocusOut)
+        nvx::core::Protegido([this] { Memo1Exit(); });
     if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(event)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {
@@ -1159,6 +1161,95 @@ void TFrmAtOrc::formClose()
     } catch (const std::exception& e) {
         nvx::ui::error(u8("Não foi possível atualizar a situação do orçamento:\n") + QString::fromUtf8(e.what()));
     }
+}
+
+bool TFrmAtOrc::cabecalhoGravado(bool gravou)
+{
+    if (!gravou)
+        nvx::ui::warning(u8("O pedido foi alterado em outra estação. Filtre novamente."));
+    return gravou;
+}
+
+void TFrmAtOrc::Memo1Exit()
+{
+    const QString obs = Memo1->toPlainText();
+    if (obs == obsMostrada_)
+        return;
+    if (cabecalhoGravado(GravaObsOrcamento(vNPed, obs)))
+        obsMostrada_ = obs;
+}
+
+void TFrmAtOrc::BtnCFClick()
+{
+    nvx::core::PresetTela picker{QStringLiteral("TFrmCliforn"),
+                                 {{QString(), QStringLiteral("AbIncluir"), true},
+                                  {QString(), QStringLiteral("SoAlterar"), true}}};
+    Bib::AchaCliente(QStringLiteral("C"), vCF);
+    const int anterior = cab_.ENTREGA;
+    const QVariantMap escolhido = nvx::core::escolheEmTela(picker, this, QStringLiteral("BtnCF"));
+    const int entrega = escolhido.value(QStringLiteral("vEntrega")).toInt();
+    if (escolhido.isEmpty() || entrega == anterior || entrega <= 0 || !Bib::AchaEntrega(entrega))
+        return;
+    db::Query& e = DM->Entrega;
+    const auto s = [&e](const char* campo) { return e[QString::fromLatin1(campo)].asString(); };
+    const QString endereco = juntaComBrancos({s("ENDE"), s("NUME"), s("COMPLE"), s("CEPE"), s("CIDE"), s("UFE")});
+    const QString primeira = anterior > 0 ? QStringLiteral("Substituir ") + LblEntrega->text()
+                                          : QStringLiteral("Incluir ") + s("CONTATOE").trimmed();
+    const QString pergunta = primeira + QLatin1Char('\r') + QStringLiteral("por ") + endereco + QLatin1Char('\r')
+                             + u8("como endereço de entrega?");
+    if (nvx::ui::ui().message(QStringLiteral("Atenção"), pergunta, nvx::ui::Icon::Question,
+                              nvx::ui::Yes | nvx::ui::No)
+        != nvx::ui::Yes)
+        return;
+    if (!cabecalhoGravado(GravaEntregaOrcamento(vNPed, entrega)))
+        return;
+    cab_.ENTREGA = entrega;
+    LblEntrega->setText(anterior > 0 ? QStringLiteral("Entrega: ") + endereco : endereco);
+}
+
+void TFrmAtOrc::BtnFreteClick()
+{
+    db::DataSet& lkp = DM->AxLkp;
+    if (!lkp.active())
+        lkp.open();
+    if (lkp.isEmpty())
+        lkp.append();
+    else
+        lkp.edit();
+    lkp[QStringLiteral("TRANSP")] = vTransp;
+    lkp.post();
+    const nvx::core::PresetTela dialogo{QStringLiteral("TFrmFreteOrc"),
+                                        {{QStringLiteral("Vlfrete"), QStringLiteral("Valor"), vFrete.toDouble()}}};
+    const QVariantMap r = nvx::core::escolheEmTela(dialogo, this, QStringLiteral("BtnFrete"));
+    if (r.isEmpty())
+        return;
+    const QString transp = r.value(QStringLiteral("TRANSP")).toString();
+    const Currency frete = Currency::fromDouble(Bib::Arredonda(-2, r.value(QStringLiteral("VLFRETE")).toDouble()));
+    if (frete.raw() < 0) {
+        nvx::ui::warning(u8("O valor do frete não pode ser negativo."));
+        return;
+    }
+    if (!cabecalhoGravado(GravaFreteOrcamento(vNPed, transp, vFrete, frete)))
+        return;
+    resultado_.C.Total += frete - vFrete;
+    vTransp = transp;
+    vFrete = frete;
+    resultado_.vFrete = frete;
+    cab_.TRANSP = transp;
+    cab_.VLOUTROS = frete;
+    Frete->setText(valor(vFrete));
+    Total->setText(valor(resultado_.C.Total));
+}
+
+void TFrmAtOrc::BtnFichaLvClick()
+{
+    const QModelIndex atual = DBGrid1->currentIndex();
+    if (!atual.isValid())
+        return;
+    const ItemResultado& item = resultado_.PED[static_cast<size_t>(modelo_->item(atual.row()))];
+    nvx::catalog::TFrmFichaLv ficha(this);
+    ficha.MostraProduto(item.NBOOK, item.author, item.title);
+    ficha.showModal();
 }
 
 Currency AbreResultadoOrcamento(int nped, QWidget* parent)

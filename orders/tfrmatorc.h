@@ -62,6 +62,14 @@ public:
     // The rows shown, one per run of the same product, into AUXPEDFF for the e-mail.
     void PreencheAxPedFF();
 
+    // The side actions on the quote header: the notes written when the memo is left
+    // changed; the customer registry with the delivery address it chose; the freight
+    // dialog; the history of the current row's product.
+    void Memo1Exit();
+    void BtnCFClick();
+    void BtnFreteClick();
+    void BtnFichaLvClick();
+
     bool EmModoPedido() const { return modoPedido_; }
     ResultadoOrcamento& Resultado() { return resultado_; }
 
@@ -114,6 +122,9 @@ private:
     // "Sinal: ...  Forma Pgto: ..." with the balance when the quote has no payment document.
     QString linhaSinal(const char* separador) const;
     void reservaDeNovo(int k);
+    // A header write's outcome: on false (the quote changed at another workstation),
+    // says so; the caller then changes nothing on the screen.
+    bool cabecalhoGravado(bool gravou);
 
     CabecalhoOrcamento cab_;
     ResultadoOrcamento resultado_;
@@ -126,6 +137,8 @@ private:
     QString nfVenda_, serieVenda_, tpnfVenda_;
     // The not-served reasons given while the screen was open ("E", "C" or "A").
     QString motivos_;
+    // The notes as the memo showed them last (read or written).
+    QString obsMostrada_;
 };
 
 // Opens the result screen of quote `nped`: reads its header and down payment, shows

@@ -1,4 +1,5 @@
 #include "orders/tfrmedped.h"
+#include "orders/tfrmimpxls.h"
 #include "core/bib/bib_datas.h"
 #include "core/bib/bib_lookups.h"
 #include "core/bib/bib_sql.h"
@@ -141,7 +142,7 @@ void TFrmEdPed::montaCriterios()
     BtnPedido = nvx::core::CriaBotao(acoes, "BtnPedido", "&Pedido", 9, "Resultado do Orçamento/Pedido");
     BtnVenda = nvx::core::CriaBotao(acoes, "BtnVenda", "Ve&nda", 9, "Venda da reserva");
     BtnPagto = nvx::core::CriaBotao(acoes, "BtnPagto", "Pa&gto", 9, "Pagamento antecipado do orçamento");
-    BtnImportar = nvx::core::CriaBotao(acoes, "BtnImportar", "I&mportar", 3, "Importa planilha ou arquivo de pedido");
+    BtnImportar = nvx::core::CriaBotao(acoes, "BtnImportar", "I&mportar", 3, "Importa planilha de orçamento");
     for (QPushButton* b : {BtnCopiar, BtnPedido, BtnVenda, BtnPagto, BtnImportar})
         la->addWidget(b);
     la->addStretch();
@@ -221,7 +222,7 @@ void TFrmEdPed::montaCriterios()
     Liga(BtnPedido, [this] { PedVenda(); });
     Liga(BtnVenda, [this] { BtnImpClick(); });
     Liga(BtnPagto, [this] { BtnSinalClick(); });
-    Liga(BtnImportar, [] { nvx::core::AbreTelaPendente(QStringLiteral("TFrmEdPed"), QStringLiteral("BtnImportarClick")); });
+    Liga(BtnImportar, [this] { BtnImportarClick(); });
     connect(EdtNome, &QLineEdit::textChanged, this, [this] { nvx::core::Protegido([this] { EdtNomeChange(); }); });
     connect(EdtEscola, &QLineEdit::textChanged, this, [this] { nvx::core::Protegido([this] { EdtEscolaChange(); }); });
     connect(RGPesq->grupo(), &QButtonGroup::idClicked, this, [this] { nvx::core::Protegido([this] { RGPesqChange(); }); });
@@ -655,6 +656,18 @@ void TFrmEdPed::BtnImpClick()
         }
         mostraPedido(nped);
     }
+}
+
+void TFrmEdPed::BtnImportarClick()
+{
+    TFrmImpXLS f(this);
+    f.showModal();
+    if (!f.OrcGravado)
+        return;
+    // The list on the one quote just recorded, opened for alteration.
+    EdtPesquisa->setText(QString::number(nvx::core::contexto().vNPED));
+    Filtrar(QStringLiteral("Rotina"));
+    Alterar();
 }
 
 void TFrmEdPed::mostraPedido(int nped)

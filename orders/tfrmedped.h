@@ -64,6 +64,9 @@ public:
     void Visualizar() override;
     // "&Copiar": the selected order's items into a new one, its party chosen anew.
     void Copiar();
+    // "I&mportar" (quotes): a spreadsheet or order file recorded as a quote, which is
+    // then listed alone and opened for alteration.
+    void BtnImportarClick();
     // The reason dialog of cancellation `k`; false when the user left it.
     bool MotivoCanc(Cancelamento& k);
     // The quotes cancelled with `k` (those paid together), their numbers in

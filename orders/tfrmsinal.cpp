@@ -1,4 +1,5 @@
 #include "orders/tfrmsinal.h"
+#include "core/bib/bib_sql.h"
 #include "core/bib/bib_lookups.h"
 #include "core/bib/bib_numeros.h"
 #include "core/forms/componentes.h"

@@ -113,6 +113,8 @@ void registerSchema(db::Schema& schema)
         .primaryKey({"CODIGO", "TIPO"})
         .index("NOME", {"NOME"})
         .index("CGC", {"CGC"})
+        // The customers of a collection agent.
+        .index("AT_COBRANCA", {"AT_COBRANCA"})
         // The product searches join their rows to the publisher comparing the codes as
         // plain texts (Bib::CodigoIgual), cheaper on PostgreSQL than its case-insensitive
         // texts.

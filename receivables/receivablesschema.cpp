@@ -190,7 +190,12 @@ void registerSchema(db::Schema& schema)
         // The cash closing's rows of a register, and the day's movement of a branch
         // (holding what the daily summary sums, so a year is read from the index alone).
         .index("FECHA", {"FILIAL", "CAIXA", "NFECHA"})
-        .index("DTLCTO", {"FILIAL", "DTLCTO", "DC", "BAIXA", "FPG", "VLPGTO"});
+        .index("DTLCTO", {"FILIAL", "DTLCTO", "DC", "BAIXA", "FPG", "VLPGTO"})
+        // The receivables reports and the collection screens: a branch's instalments by
+        // due or payment date and by write-off date, and a customer's open instalments.
+        .index("FILIAL_DTPGTO", {"FILIAL", "DTPGTO"})
+        .index("FILIAL_DTBAIXA", {"FILIAL", "DTBAIXA"})
+        .index("CLIFORN_BAIXA", {"CLIFORN", "BAIXA"});
 
     // Bank return files applied: each file once, known by the digest of its bytes.
     schema.table("RETBANCO")

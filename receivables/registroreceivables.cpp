@@ -3,6 +3,10 @@
 #include "receivables/tfrmbol.h"
 #include "receivables/tfrmbxbl.h"
 #include "receivables/tfrmbxtitcart.h"
+#include "receivables/tfrmcobrajuste.h"
+#include "receivables/tfrmcobratd.h"
+#include "receivables/tfrmcobrbonus.h"
+#include "receivables/tfrmcobrvinculacao.h"
 #include "receivables/tfrmconta.h"
 #include "receivables/tfrmimpbolav.h"
 #include "receivables/tfrmrembolcred.h"
@@ -18,6 +22,10 @@ namespace nvx::receivables {
 
 void registraTelas()
 {
+    nvx::core::registraTelaSimples<TFrmCobrVinculacao>(QStringLiteral("TFrmCobrVinculacao"));
+    nvx::core::registraTelaSimples<TFrmCobrAjuste>(QStringLiteral("TFrmCobrAjuste"));
+    nvx::core::registraTelaSimples<TFrmCobrAtd>(QStringLiteral("TFrmCobrAtd"));
+    nvx::core::registraTelaSimples<TFrmCobrBonus>(QStringLiteral("TFrmCobrBonus"));
     nvx::core::registraTela(QStringLiteral("TFrmSetBol"), [](const nvx::core::PresetTela&) {
         TFrmSetBol f;
         f.showModal();

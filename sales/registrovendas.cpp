@@ -5,6 +5,7 @@
 #include "sales/camposnumericos.h"
 #include "sales/tfrmfat.h"
 #include "sales/tfrmfatff.h"
+#include "sales/tfrmfreteorc.h"
 #include "sales/tfrmped.h"
 #include "sales/tfrmpedcred.h"
 #include "sales/tfrmpedorc.h"
@@ -89,6 +90,17 @@ void registraTelas()
             return QVariantMap();
         return QVariantMap{{QStringLiteral("CODIGO"), v[QStringLiteral("CODIGO")].asString()},
                            {QStringLiteral("NOME"), v[QStringLiteral("NOME")].asString()}};
+    });
+    // The freight of a quote: the dialog on the carrier the caller left in AxLkp.TRANSP,
+    // preset with the freight of "Vlfrete"; on OK the carrier and the value typed.
+    nvx::core::registraEscolha(QStringLiteral("TFrmFreteOrc"), [](const PresetTela& preset, QWidget* parent) {
+        TFrmFreteOrc f(parent);
+        MostraValor(f.Vlfrete, preset.valor(QStringLiteral("Vlfrete"), QStringLiteral("Valor")).toDouble(), 2);
+        if (f.showModal() != nvx::ui::mrOk)
+            return QVariantMap();
+        db::DataSet& lkp = nvx::core::DM->AxLkp;
+        return QVariantMap{{QStringLiteral("TRANSP"), lkp.isEmpty() ? QString() : lkp[QStringLiteral("TRANSP")].asString()},
+                           {QStringLiteral("VLFRETE"), ValorCampo(f.Vlfrete)}};
     });
     // The delivery address: the current row of DM->Entrega, which the caller opened on
     // the party's addresses.

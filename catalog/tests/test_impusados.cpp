@@ -12,7 +12,7 @@
 #include "sales/pedido/telapedido.h"
 #include "sales/registrovendas.h"
 #include "platform/base/utf8.h"
-#include "platform/sheet/escritorxlsx.h"
+#include "platform/testing/planilhateste.h"
 #include "platform/testing/printto.h"
 
 #include <QProcess>
@@ -43,18 +43,7 @@ protected:
     QString xlsx(const QList<QVariantList>& linhas, const QStringList& colunas = kColunas, bool comDados = true)
     {
         const QString arquivo = pasta_.filePath(QStringLiteral("usados%1.xlsx").arg(++n_));
-        nvx::sheet::EscritorXlsx w(arquivo);
-        w.novaPlanilha(QStringLiteral("Plan1"));
-        for (int c = 0; c < colunas.size(); ++c)
-            w.escreve(0, c, colunas[c]);
-        for (int l = 0; l < linhas.size(); ++l)
-            for (int c = 0; c < linhas[l].size(); ++c)
-                w.escreve(l + 1, c, linhas[l][c]);
-        if (comDados)
-            w.defineNome(QStringLiteral("DADOS"), QStringLiteral("=Plan1!$A$1:$%1$%2")
-                                                     .arg(QChar(char16_t(u'A' + colunas.size() - 1)))
-                                                     .arg(linhas.size() + 1));
-        EXPECT_TRUE(w.fecha());
+        EXPECT_TRUE(nvx::testing::gravaPlanilhaDados(arquivo, colunas, linhas, comDados));
         return arquivo;
     }
 

@@ -3,6 +3,7 @@
 #include "core/forms/telas.h"
 #include "invoicing/cancellation/tfrmcancnf.h"
 #include "invoicing/cancellation/tfrmconsultanfe.h"
+#include "invoicing/cancellation/tfrmselcnpj.h"
 #include "platform/ui/ui.h"
 
 #include <QAbstractButton>
@@ -48,6 +49,19 @@ void aplicaPresetConsulta(TFrmConsultaNFe& f, const core::PresetTela& preset)
 
 void registraTelasCancelamento()
 {
+    // The choice among the registrations of one CNPJ: the preset's "Cadastros" (maps
+    // of CODIGO, TIPO and NOME) listed; the chosen one's CODIGO and TIPO on OK.
+    core::registraEscolha(QStringLiteral("TFrmSelCNPJ"), [](const core::PresetTela& preset, QWidget* parent) {
+        TFrmSelCNPJ sel(parent);
+        for (const QVariant& v : preset.valor(QString(), QStringLiteral("Cadastros")).toList()) {
+            const QVariantMap m = v.toMap();
+            sel.AdicionaCadastro(m.value(QStringLiteral("CODIGO")).toString(), m.value(QStringLiteral("TIPO")).toString(),
+                                 m.value(QStringLiteral("NOME")).toString());
+        }
+        if (sel.showModal() != ui::mrOk || sel.Codigo().isEmpty())
+            return QVariantMap();
+        return QVariantMap{{QStringLiteral("CODIGO"), sel.Codigo()}, {QStringLiteral("TIPO"), sel.Tipo()}};
+    });
     core::registraTelaSimples<TFrmCancNF>(QStringLiteral("TFrmCancNF"));
     core::registraTela(QStringLiteral("TFrmConsultaNFe"), [](const core::PresetTela& preset) {
         // Cancelling after the legal term is the accountant's word, carried out by an
