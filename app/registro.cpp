@@ -34,6 +34,7 @@
 #include "invoicing/cancellation/registrocancelamento.h"
 #include "invoicing/cancellation/servicosnfecancelamento.h"
 #include "invoicing/headers/registrocabecalhos.h"
+#include "invoicing/headers/servicoscabecalho.h"
 #include "invoicing/headers/registrosubstituicao.h"
 #include "invoicing/invoicingschema.h"
 #include "invoicing/posterior/registroposterior.h"
@@ -46,6 +47,7 @@
 #include "mail/tfrmperfil.h"
 #include "orders/ordersschema.h"
 #include "platform/ui/form.h"
+#include "platform/ui/ui.h"
 #include "orders/registroorders.h"
 #include "orders/reservas/registroreservas.h"
 #include "parties/partiesschema.h"
@@ -274,6 +276,18 @@ void registraServicos()
         } catch (const std::exception&) {
             return false;
         }
+    };
+    // The incoming-note header's supplier file read item by item into the order's buffer.
+    invoicing::servicosCabecalho().ImportarXML = [](const invoicing::LeituraItensXML& l, QString& obsxml) {
+        invoicing::TFrmNFE& nfe = ServicoNFe();
+        nfe.NvNFe->NotasFiscais().Clear();
+        if (!nfe.NvNFe->NotasFiscais().LoadFromFile(l.arquivo) || nfe.NvNFe->NotasFiscais().Count() == 0) {
+            ui::showMessage(QStringLiteral("Arquivo XML não encontrado: ") + l.arquivo);
+            return false;
+        }
+        const bool ok = nfe.ImportarXML(l.vOP, l.cf, l.tipo, l.fj, l.uf, l.tipoUtilizacao, l.contribuinte);
+        obsxml = nfe.OBSXML;
+        return ok;
     };
     naoAut.UploadXMLNFe = [](const QString& xml) {
         if (invoicing::FrmNFE)

@@ -48,7 +48,7 @@ QString texto(const db::DataSet& ds, const char* nome)
 TFrmRemBolCredAv::TFrmRemBolCredAv(QWidget* parent) : core::TFrmPerg(parent)
 {
     setObjectName(QStringLiteral("FrmRemBolCredAv"));
-    resize(760, 560);
+    setFixedSize(760, 560);
     auto* raiz = new QVBoxLayout;
     raiz->addWidget(core::CriaRotulo(this, "LblProcesso"));
 
@@ -96,6 +96,7 @@ TFrmRemBolCredAv::TFrmRemBolCredAv(QWidget* parent) : core::TFrmPerg(parent)
                        {QStringLiteral("Pedido"), QStringLiteral("Parc"), QStringLiteral("Data Docto"), QStringLiteral("Nome"),
                         QStringLiteral("Vencto"), QStringLiteral("Valor")});
     DBGrid->setModel(modelo);
+    core::LarguraColunas(DBGrid);
     connect(DBGrid, &QTableView::clicked, this, [this](const QModelIndex& i) { CDMv.setRecNo(i.row() + 1); });
     raiz->addWidget(DBGrid, 1);
 

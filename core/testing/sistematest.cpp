@@ -10,6 +10,9 @@
 
 namespace nvx::testing {
 
+SistemaTest::SistemaTest() = default;
+SistemaTest::~SistemaTest() = default;
+
 const db::Schema* SistemaTest::schema()
 {
     return &esquemaCompleto();

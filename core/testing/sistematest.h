@@ -17,6 +17,10 @@ namespace nvx::testing {
 // the main window's user and branch, all put back after the test.
 class SistemaTest : public DbTest {
 protected:
+    // Out of line: the data module is only declared here.
+    SistemaTest();
+    ~SistemaTest() override;
+
     const db::Schema* schema() override;
     void SetUp() override;
     void TearDown() override;
