@@ -12,9 +12,7 @@ namespace nvx::cash {
 
 QString NomeCliente(const QString& codigo)
 {
-    if (!Bib::AbreCliforn(QStringLiteral("C"), codigo.trimmed()))
-        return {};
-    return core::DM->CF[QStringLiteral("NOME")].asString().trimmed();
+    return Bib::BuscaNomeCliente(codigo.trimmed()).trimmed();
 }
 
 CampoCliente CriaCampoCliente(QWidget* pai, const char* semCliente)

@@ -7,6 +7,7 @@
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
+#include "platform/base/digitos.h"
 #include "platform/base/windows1252.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -14,6 +15,7 @@
 #include "sales/pedido/regrasvenda.h"
 #include "sales/pedido/utilpedidos.h"
 
+#include <algorithm>
 #include <QFile>
 #include <cmath>
 
@@ -32,12 +34,7 @@ QString layoutDiferente(int linha)
 
 bool soDigitos(const QString& s)
 {
-    if (s.isEmpty())
-        return false;
-    for (const QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), nvx::EhDigito);
 }
 
 // Positions `de` to `ate` of a line, counted from 1 and inclusive.

@@ -9,6 +9,7 @@
 #include "core/forms/telas.h"
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/tdm.h"
+#include "platform/base/digitos.h"
 #include "platform/base/formats.h"
 #include "platform/db/datasetmodel.h"
 #include "platform/db/query.h"
@@ -361,10 +362,7 @@ void TFrmImpXLS::BtnVisClick(QObject*)
         codigo = cad.vNbook;
     } else if (nbook == QLatin1String("DUPLIC")) {
         // The registrations of the line's code, in both its forms, to choose from.
-        QString digitos;
-        for (const QChar c : texto(ped, "ISBN"))
-            if (c.isDigit())
-                digitos += c;
+        const QString digitos = nvx::SoDigitos(texto(ped, "ISBN"));
         if (!Bib::PesquisaLivros(digitos, QString(), QString(), QString(), false))
             return;
         catalog::TfrmPesqTit escolha(QString(), this);

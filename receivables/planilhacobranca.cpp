@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <filesystem>
 
 namespace nvx::receivables {
 
@@ -63,9 +64,11 @@ bool GravaPlanilhaCobranca(const QString& arquivo, db::DataSet& linhas, const Pl
                 w.larguraColuna(c, largura[size_t(c)] + 2);
         ok = w.fecha();
     }
+    // Put in the place of the old file in one step: an old file is never lost half way.
     if (ok) {
-        QFile::remove(arquivo);
-        ok = QFile::rename(temporario, arquivo);
+        std::error_code erro;
+        std::filesystem::rename(temporario.toStdString(), arquivo.toStdString(), erro);
+        ok = !erro;
     }
     if (!ok)
         QFile::remove(temporario);

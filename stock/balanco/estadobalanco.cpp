@@ -38,7 +38,7 @@ FigurasBalanco CalculaFigurasBalanco(db::Connection& conn, const QString& filial
     const QString tipo = CondicaoTipoBalanco(estado, estoque.params);
     // Every row of the branch: a row whose DISP is 0 still holds its deposit's DP.
     estoque.sql = QStringLiteral("select coalesce(sum(e.disp), 0), coalesce(sum(e.dp), 0) from estoque e ")
-                  + (tipo == QLatin1String("1 = 1") ? QString() : QStringLiteral("join livros l on l.nbook = e.nbook "))
+                  + (estado.tipo == 1 || estado.tipo == 2 ? QStringLiteral("join livros l on l.nbook = e.nbook ") : QString())
                   + QStringLiteral("where e.filial = :filial and ") + tipo;
     QSqlQuery& q = estoque.abre(conn);
     if (q.next()) {

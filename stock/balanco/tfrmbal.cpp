@@ -120,8 +120,7 @@ void TFrmBal::MostraCtg()
         q.finish();
     } else if (estado_.tipo == 2) {
         tipo = QStringLiteral("Fabr/Editora: ") + estado_.grupo + QStringLiteral(" - ")
-               + (Bib::AbreCliforn(QStringLiteral("F"), estado_.grupo) ? DM->CF[QStringLiteral("NOME")].asString().trimmed()
-                                                                        : QString());
+               + Bib::NomeCliforn(estado_.grupo, QStringLiteral("F")).trimmed();
     }
     LblTipoBal->setText(tipo);
     mostraFiguras();
