@@ -329,13 +329,16 @@ std::optional<QVariantMap> AchaNFReferenciada(const QString& op, int nreg)
     if (cab.recordCount() != 1 || cab[QStringLiteral("NF")].isNull())
         return std::nullopt;
 
+    // The document is the one of that order (its NFISCAL row is keyed on the order number), with
+    // the party the document itself names: a consumer sale returned once has been moved to the
+    // registered customer, while its issued document still names the consumer.
     db::Query nf(&DM->connection());
     nf.setSql(QStringLiteral("select nfiscal.*, cliforn.cgc, cliforn.nome from nfiscal"
                              " inner join cliforn on (cliforn.codigo = nfiscal.cliforn and cliforn.tipo = :tipo)"
-                             " where nfiscal.nf = :nf and nfiscal.serie = :serie and nfiscal.es = :es"
-                             " and nfiscal.cliforn = :cliforn and nfiscal.tpnf = :tpnf and nfiscal.filial = :filial"));
+                             " where nfiscal.nped = :nped and nfiscal.nf = :nf and nfiscal.serie = :serie"
+                             " and nfiscal.es = :es and nfiscal.tpnf = :tpnf and nfiscal.filial = :filial"));
     nf.setParam(QStringLiteral("tipo"), cliente ? QStringLiteral("C") : QStringLiteral("F"));
-    for (const char* campo : {"NF", "SERIE", "ES", "CLIFORN", "TPNF"})
+    for (const char* campo : {"NPED", "NF", "SERIE", "ES", "TPNF"})
         nf.setParam(QString::fromLatin1(campo).toLower(), cab[QString::fromLatin1(campo)].value());
     nf.setParam(QStringLiteral("filial"), core::principal().vFilial);
     nf.open();

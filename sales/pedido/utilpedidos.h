@@ -62,7 +62,8 @@ void GravaCampoAuxCtr(const QString& campo, const QString& valor, const QString&
 void DefineFreteAuxCtr(double frete, double acessorias);
 
 // The fiscal document of the earlier item `nreg` that a return of operation `op`
-// refers to: its NFISCAL columns plus CGC and NOME of the party, keys in upper case;
+// refers to (the document of that item's order, whoever the order now belongs to): its
+// NFISCAL columns plus CGC and NOME of the party the document names, keys in upper case;
 // empty when the item, its invoice or a single document of it is not found.
 std::optional<QVariantMap> AchaNFReferenciada(const QString& op, int nreg);
 

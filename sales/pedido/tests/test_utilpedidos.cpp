@@ -247,6 +247,22 @@ TEST_P(UtilPedidosTest, TheInvoiceOfAReturnedSaleIsFoundOnlyWhenTheSaleWasInvoic
     EXPECT_EQ(nf->value(QStringLiteral("NF")).toInt(), 900);
     // A supplier operation looks among the supplier items.
     EXPECT_FALSE(AchaNFReferenciada(QStringLiteral("8"), 501).has_value());
+
+    // A consumer sale returned once is moved to the registered customer while its document keeps
+    // naming the consumer: a second return still finds the sale's own document, with its party.
+    exec(QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME, CGC) VALUES ('000001', 'C', 'CONSUMIDOR', '')"));
+    exec(QStringLiteral("UPDATE NFISCAL SET CLIFORN = '000001' WHERE NPED = 1"));
+    exec(QStringLiteral("UPDATE CTR SET CLIFORN = '000100' WHERE NPED = 1"));
+    // Another order's document under the same number is not the sale's.
+    exec(QStringLiteral("INSERT INTO CTR (NPED, OP, CLIFORN, TIPO, ES, FILIAL, NF, SERIE, TPNF)"
+                        " VALUES (2, '2', '000100', 'C', 'S', '001', 900, '1', 'NE')"));
+    exec(QStringLiteral("INSERT INTO NFISCAL (NPED, NF, SERIE, ES, CLIFORN, TPNF, FILIAL)"
+                        " VALUES (2, 900, '1', 'S', '000100', 'NE', '001')"));
+    const std::optional<QVariantMap> movida = AchaNFReferenciada(QStringLiteral("4"), 501);
+    ASSERT_TRUE(movida.has_value());
+    EXPECT_EQ(movida->value(QStringLiteral("NPED")).toInt(), 1);
+    EXPECT_EQ(movida->value(QStringLiteral("CLIFORN")).toString(), QStringLiteral("000001"));
+    EXPECT_EQ(movida->value(QStringLiteral("NOME")).toString(), QStringLiteral("CONSUMIDOR"));
 }
 
 NVX_INSTANTIATE_DB_TEST(UtilPedidosTest);
