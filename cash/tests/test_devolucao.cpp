@@ -269,7 +269,9 @@ TEST_P(DevolucaoTest, AFailureAnywhereInThePostingKeepsNothing)
 // NFC-e sale: the return posted with its invoice row and number, its NF-e at the
 // return's CFOP referring to the sale (the coupon, or the NFC-e's key) and naming it
 // (for the tax authority, or in the complementary information), the credit written
-// and the credit document offered after it.
+// and the credit document offered after it. The two returns are of one consumer sale: the
+// first moves the sale to the customer, and the second still finds the sale's document, which
+// keeps naming the consumer.
 TEST_P(DevolucaoTest, TheInvoicePathIssuesTheReturnNFe)
 {
     const QString chave = QStringLiteral("35261211222333000181650010000000551000000555");
@@ -295,8 +297,7 @@ TEST_P(DevolucaoTest, TheInvoicePathIssuesTheReturnNFe)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tpnf);
         // The sale's document as issued, for the return's reference.
-        exec(QStringLiteral("update ctr set tpnf=?, cliforn='000001' where nped=100"), {QString::fromLatin1(c.tpnf)});
-        exec(QStringLiteral("update movcli set qtbaixa=0 where nped=100"));
+        exec(QStringLiteral("update ctr set tpnf=? where nped=100"), {QString::fromLatin1(c.tpnf)});
         exec(QStringLiteral("update nfiscal set serie='1', es='S', tpnf=?, filial='001', dtemissao=?, xml=? where nped=100"),
              {QString::fromLatin1(c.tpnf), QDate(2026, 12, 1), chave});
         nvx::sales::teste::EmissaoSimulada emissao(numero);
@@ -316,7 +317,7 @@ TEST_P(DevolucaoTest, TheInvoicePathIssuesTheReturnNFe)
             << ui_.texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(conta("select numero from ctrdfe where tpnf='NE'"), numero);
         EXPECT_NEAR(sql(QStringLiteral("select credito from credcl where nped=?"), {nped}), 8.7, 1e-9);
-        EXPECT_EQ(conta("select qtbaixa from movcli where nped=100"), 1);
+        EXPECT_EQ(conta("select qtbaixa from movcli where nped=100"), numero - 100);
         QFile arquivo(tela().XML);
         ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << tela().XML.toStdString();
         const QString xml = QString::fromUtf8(arquivo.readAll());
@@ -330,6 +331,8 @@ TEST_P(DevolucaoTest, TheInvoicePathIssuesTheReturnNFe)
         EXPECT_TRUE(parte("infCpl").contains(QString::fromLatin1(c.complementar))) << parte("infCpl").toStdString();
         exec(QStringLiteral("delete from ctrdfe"));
     }
+    EXPECT_EQ(scalar(QStringLiteral("select cliforn from ctr where nped=100")).toString(), QStringLiteral("C00001"));
+    EXPECT_EQ(scalar(QStringLiteral("select cliforn from nfiscal where nped=100")).toString(), QStringLiteral("000001"));
 }
 
 TEST_P(DevolucaoTest, TheMainWindowCommandOpensTheScreen)
