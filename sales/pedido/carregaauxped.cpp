@@ -11,6 +11,9 @@
 #include "sales/pedido/utilpedidos.h"
 #include "sales/pedido/vinculaitem.h"
 
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
 #include <initializer_list>
 #include <stdexcept>
 
@@ -112,6 +115,48 @@ QString confirmaTipo(DataSet& linha, const QString& tabela, const QString& nbook
     return tipoCadastro;
 }
 
+// What an item takes from its product.
+struct Produto {
+    QString autor, titulo, edicao, ano, isbn, tpprod;
+};
+
+// The catalog compares product codes without regard to case; so does the lookup.
+QString chaveDoProduto(const QString& nbook)
+{
+    return nbook.toCaseFolded();
+}
+
+// The products of the rows, read by blocks of bound codes instead of once per row. A
+// code the catalog lacks has no entry: its item takes empty product facts.
+QHash<QString, Produto> produtosDasLinhas(DataSet& linhas)
+{
+    QStringList codigos;
+    QSet<QString> vistos;
+    for (linhas.first(); !linhas.eof(); linhas.next()) {
+        const QString nbook = linhas[QStringLiteral("NBOOK")].asString();
+        if (!vistos.contains(chaveDoProduto(nbook))) {
+            vistos.insert(chaveDoProduto(nbook));
+            codigos << nbook;
+        }
+    }
+    QHash<QString, Produto> produtos;
+    constexpr int kBloco = 250;
+    db::Connection& c = DM->connection();
+    for (qsizetype i = 0; i < codigos.size(); i += kBloco) {
+        const QStringList bloco = codigos.mid(i, kBloco);
+        QSqlQuery& q = c.select(QStringLiteral("select nbook, author, title, edition, ano, isbn1, tpprod from livros"
+                                               " where nbook in (%1)")
+                                    .arg(QStringList(bloco.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                                QVariantList(bloco.cbegin(), bloco.cend()));
+        while (q.next()) {
+            const auto v = [&q](int i) { return q.value(i).toString().trimmed(); };
+            produtos.insert(chaveDoProduto(q.value(0).toString()), {v(1), v(2), v(3), v(4), v(5), v(6)});
+        }
+        q.finish();
+    }
+    return produtos;
+}
+
 void zeraImpostos(DataSet& item)
 {
     for (const char* c : {"BASEICMS", "ALIQICMS", "VICMS", "BASEICMSST", "ALIQICMSST", "VST", "BASEIPI", "ALIQIPI",
@@ -192,15 +237,12 @@ void CarregaAuxPed(const QString& op, const QString& st, const OrigemItens& orig
     db::Table& tipo = DM->Tipo_Produto;
     if (!tipo.active())
         tipo.open();
-    db::Query lv(&DM->connection());
-    lv.setSql(QStringLiteral("select * from livros where nbook=:nbook"));
+    const QHash<QString, Produto> produtos = produtosDasLinhas(*linhas);
 
     for (linhas->first(); !linhas->eof(); linhas->next()) {
         DataSet& linha = *linhas;
         const QString nbook = linha[QStringLiteral("NBOOK")].asString();
-        lv.close();
-        lv.setParam(QStringLiteral("nbook"), nbook);
-        lv.open();
+        const Produto lv = produtos.value(chaveDoProduto(nbook));
         item.append();
         try {
             if (!novasLinhas) {
@@ -212,11 +254,10 @@ void CarregaAuxPed(const QString& op, const QString& st, const OrigemItens& orig
             item[QStringLiteral("QTDE")] = fin == F::EstornaNFe ? -qtde : qtde;
             item[QStringLiteral("DI")] = linha[QStringLiteral("DI")].value();
             item[QStringLiteral("ST")] = st;
-            const QString titulo =
-                Bib::MontaDescricao(texto(lv, "AUTHOR"), texto(lv, "TITLE"), texto(lv, "EDITION"), texto(lv, "ANO"));
+            const QString titulo = Bib::MontaDescricao(lv.autor, lv.titulo, lv.edicao, lv.ano);
             item[QStringLiteral("TITULO")] = titulo;
-            if (!texto(lv, "ISBN1").isEmpty())
-                item[QStringLiteral("ISBN")] = texto(lv, "ISBN1");
+            if (!lv.isbn.isEmpty())
+                item[QStringLiteral("ISBN")] = lv.isbn;
             item[QStringLiteral("SHORTN")] = linha[QStringLiteral("SHORTN")].value();
             const QString filial = linha[QStringLiteral("FILIAL")].asString().trimmed();
             item[QStringLiteral("FILIAL")] = !filial.isEmpty() && fin != F::Lista ? filial : core::principal().vFilial;
@@ -233,7 +274,7 @@ void CarregaAuxPed(const QString& op, const QString& st, const OrigemItens& orig
                 copia(item, linha, "DESCONTO", false);
             }
             QString tp = texto(linha, "TPPROD");
-            const QString tpCadastro = texto(lv, "TPPROD");
+            const QString& tpCadastro = lv.tpprod;
             if ((fin == F::NaoAutorizada || fin == F::EstornaNFe) && !tp.isEmpty() && !tpCadastro.isEmpty()
                 && tp != tpCadastro)
                 tp = confirmaTipo(linha, tabela, nbook, titulo, tp, tpCadastro);

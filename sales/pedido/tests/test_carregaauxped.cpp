@@ -173,6 +173,39 @@ TEST_P(CarregaAuxPedTest, ReplacingCouponsGivesTheCouponCFOPAndNoTaxValues)
     }
 }
 
+// The products are read for many rows at once: each row still gets its own product,
+// matched without regard to case as the catalog matches codes, a repeated product on
+// each of its rows and a code the catalog lacks an item without product facts.
+TEST_P(CarregaAuxPedTest, ManyRowsEachTakeTheirOwnProduct)
+{
+    constexpr int kLinhas = 600;
+    QStringList produtos, linhas;
+    for (int i = 1; i <= kLinhas; ++i) {
+        const QString codigo = QStringLiteral("A%1").arg(i, 5, 10, QLatin1Char('0'));
+        produtos << QStringLiteral("('%1', 'TITULO %2', '97800%1', 'R')").arg(codigo).arg(i);
+        linhas << QStringLiteral("(%1, 5, '%2', 1, 'D', '', '', 10, 10)").arg(i).arg(codigo.toLower());
+    }
+    linhas << QStringLiteral("(%1, 5, 'A00002', 1, 'D', '', '', 10, 10)").arg(kLinhas + 1)
+           << QStringLiteral("(%1, 5, 'ZZZZZZ', 1, 'D', '', '', 10, 10)").arg(kLinhas + 2);
+    exec(QStringLiteral("INSERT INTO LIVROS (NBOOK, TITLE, ISBN1, TPPROD) VALUES ") + produtos.join(QLatin1Char(',')));
+    exec(QStringLiteral("INSERT INTO LISTA (NREG, NPED, NBOOK, QTDE, DI, SHORTN, FILIAL, PRLISTA, PRUNIT) VALUES ")
+         + linhas.join(QLatin1Char(',')));
+    CarregaAuxPed(QStringLiteral("2"), QStringLiteral("I"), OrigemItens::Pedido(QStringLiteral("lista"), 5),
+                  FinalidadeItens::Lista);
+    ASSERT_EQ(itens().recordCount(), kLinhas + 2);
+    for (int i = 1; i <= kLinhas; ++i, itens().next()) {
+        ASSERT_EQ(s("TITULO"), QStringLiteral("TITULO %1").arg(i));
+        ASSERT_EQ(s("ISBN"), QStringLiteral("97800A%1").arg(i, 5, 10, QLatin1Char('0')));
+        ASSERT_EQ(s("TPPROD"), QStringLiteral("R"));
+    }
+    EXPECT_EQ(s("TITULO"), QStringLiteral("TITULO 2"));
+    itens().next();
+    EXPECT_EQ(s("NBOOK"), QStringLiteral("ZZZZZZ"));
+    EXPECT_EQ(s("TITULO"), QString());
+    EXPECT_EQ(s("TPPROD"), QString());
+    EXPECT_EQ(dm_->AuxCtr[QStringLiteral("QTDE")].asInteger(), kLinhas + 2);
+}
+
 TEST_P(CarregaAuxPedTest, AnUnknownItemTableIsRefusedBeforeAnyStatement)
 {
     EXPECT_FALSE(erroDe([] {
