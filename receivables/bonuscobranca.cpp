@@ -33,16 +33,12 @@ Currency Carrega(db::MemDataSet& lista, const QString& sql, const QVariantList& 
     lista.addField(QStringLiteral("UM"), db::FieldType::Integer);
     lista.createDataSet();
     Currency soma;
-    for (q.first(); !q.eof(); q.next()) {
-        lista.append();
-        for (int i = 0; i < q.fieldCount(); ++i)
-            lista.field(i).setValue(q.field(i).value());
+    lista.appendFrom(q, [&](db::DataSet& linha) {
         if (completa)
             completa(q, lista);
-        lista[QStringLiteral("UM")] = 1;
-        lista.post();
+        linha[QStringLiteral("UM")] = 1;
         soma += q[valor].asCurrency();
-    }
+    });
     lista.first();
     return soma;
 }
