@@ -403,20 +403,30 @@ void GravaComissaoItens(const QString& cliforn)
     const std::optional<double> geral = ComissaoGeralPerfil(c, item.vendedor);
     if (!geral)
         return;
-    db::Query q(&c);
-    q.setSql(QStringLiteral("select m.nreg, m.nbook, m.prlista, m.prunit, l.publisher, l.cst from movcli m"
-                            " left join livros l on l.nbook=m.nbook where m.nped=:nped order by m.nreg"));
-    q.setParam(QStringLiteral("nped"), core::contexto().vNPED);
-    q.open();
+    // The operation's rows read once through the connection's prepared statement, and
+    // let go before the rates are asked.
+    struct Linha {
+        QVariant nreg;
+        ItemComissao item;
+    };
+    std::vector<Linha> linhas;
+    QSqlQuery& q = c.select(QStringLiteral("select m.nreg, m.nbook, m.prlista, m.prunit, l.publisher, l.cst from movcli m"
+                                           " left join livros l on l.nbook=m.nbook where m.nped=? order by m.nreg"),
+                            {core::contexto().vNPED});
+    while (q.next()) {
+        Linha l{q.value(0), item};
+        l.item.nbook = q.value(1).toString().trimmed();
+        l.item.editora = q.value(4).toString().trimmed();
+        l.item.secao = q.value(5).toString().trimmed();
+        l.item.desconto = DescontoItem(db::Field::toDouble(q.value(2)), db::Field::toDouble(q.value(3)));
+        linhas.push_back(std::move(l));
+    }
+    q.finish();
     std::vector<std::pair<QVariant, double>> taxas;
-    for (; !q.eof(); q.next()) {
-        item.nbook = q[QStringLiteral("NBOOK")].asString().trimmed();
-        item.editora = q[QStringLiteral("PUBLISHER")].asString().trimmed();
-        item.secao = q[QStringLiteral("CST")].asString().trimmed();
-        item.desconto = DescontoItem(q[QStringLiteral("PRLISTA")].asFloat(), q[QStringLiteral("PRUNIT")].asFloat());
-        const double taxa = ComissaoPerfil(c, item, *geral);
+    for (const Linha& l : linhas) {
+        const double taxa = ComissaoPerfil(c, l.item, *geral);
         if (taxa > 0)
-            taxas.emplace_back(q[QStringLiteral("NREG")].value(), taxa);
+            taxas.emplace_back(l.nreg, taxa);
     }
     if (!c.dialect().isPostgres()) {
         for (const auto& [nreg, taxa] : taxas)

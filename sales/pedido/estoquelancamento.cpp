@@ -79,6 +79,8 @@ void EstoqueLancamento::aplica(db::Connection& c, const QString& filial)
     // The marketplaces learn of a moved row again; a write-off alone leaves them.
     const QString sqlMovido = sql.arg(limpa), sqlBaixa = sql.arg(QString());
     const QDateTime agora = core::agoraServidor();
+    // The time as every row's statement binds it, converted once.
+    const QVariant agoraNaBase = c.toDb(agora);
     // Missing rows first, and the catalog mark of entries of products out of stock
     // (read before this posting's movement), a batch of products per statement.
     std::vector<const std::pair<const QString, Produto>*> todos;
@@ -112,7 +114,7 @@ void EstoqueLancamento::aplica(db::Connection& c, const QString& filial)
     for (const auto& [nbook, p] : produtos_) {
         const DeltasEstoque& s = p.soma;
         QVariantList v{s.disp, s.dp, s.exame, s.ev, s.consig, s.qtped, s.qtped, p.qtpedBaixado, s.qtped, s.qtped,
-                       p.qtpedBaixado, s.reserva, s.reserva, p.separado, agora,
+                       p.qtpedBaixado, s.reserva, s.reserva, p.separado, agoraNaBase,
                        p.movido ? QVariant(p.di) : QVariant(QMetaType::fromType<QString>())};
         v << nbook << filial;
         c.exec(p.movido ? sqlMovido : sqlBaixa, v);

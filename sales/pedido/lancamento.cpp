@@ -111,6 +111,7 @@ private:
     void comissao();
     void credito();
     void insereMovimento();
+    void colunasMovimento();
 
     const ArgumentosLancamento& a_;
     db::Connection& c_;
@@ -120,7 +121,16 @@ private:
     AtendimentosBaixa atendidos_;
     EstoqueLancamento estoque_;
     QString obsFinal_;
-    // The insert of the movement rows: every item has the same columns.
+    // The movement rows' columns, where each takes its value from, and their insert:
+    // every item has the same columns.
+    struct ColunaMovimento {
+        enum Tipo { Fixo, Texto, Inteiro, Valor };
+        QString nome;
+        Tipo tipo;
+        const db::Field* campo;
+        QVariant fixo;
+    };
+    std::vector<ColunaMovimento> colunas_;
     QString sqlMovimento_;
 };
 
@@ -256,37 +266,65 @@ void Lancamento::cabecalho()
     insere(c_, QStringLiteral("ctr"), v);
 }
 
-void Lancamento::insereMovimento()
+void Lancamento::colunasMovimento()
 {
     const core::Principal& p = core::principal();
-    Valores v{{QStringLiteral("NPED"), nped_},
-              {QStringLiteral("NBOOK"), item("NBOOK")},
-              {QStringLiteral("DI"), item("DI")},
-              {QStringLiteral("TPPROD"), item("TPPROD")},
-              {QStringLiteral("PRCUSTO"), DM->AuxPed[QStringLiteral("PRCUSTO")].value()},
-              {QStringLiteral("NREGANT"), DM->AuxPed[QStringLiteral("NREGANT")].value()},
-              {QStringLiteral("OPANT"), DM->AuxPed[QStringLiteral("OPANT")].value()},
-              {QStringLiteral("NF_ANT"), DM->AuxPed[QStringLiteral("NF_ANT")].value()},
-              {QStringLiteral("QTDE"), DM->AuxPed[QStringLiteral("QTDE")].asInteger()},
-              {QStringLiteral("QTBAIXA"), 0},
-              {QStringLiteral("PRLISTA"), DM->AuxPed[QStringLiteral("PRLISTA")].value()},
-              {QStringLiteral("PRUNIT"), DM->AuxPed[QStringLiteral("PRUNIT")].value()},
-              {QStringLiteral("VLVENDA"), DM->AuxPed[QStringLiteral("VALOR")].value()},
-              {QStringLiteral("DESCONTO"), DM->AuxPed[QStringLiteral("DESCONTO")].value()},
-              {QStringLiteral("SHORTN"), item("SHORTN")},
-              {QStringLiteral("FILIAL"), p.vFilial},
-              {QStringLiteral("VFRETE"), DM->AuxPed[QStringLiteral("VFRETE")].value()},
-              {QStringLiteral("VSEG"), DM->AuxPed[QStringLiteral("VSEG")].value()},
-              {QStringLiteral("VOUTRO"), DM->AuxPed[QStringLiteral("VOUTRO")].value()}};
+    db::DataSet& ped = DM->AuxPed;
+    const auto campo = [&](const char* nome, ColunaMovimento::Tipo tipo, const char* origem = nullptr) {
+        const QString n = QString::fromLatin1(nome);
+        colunas_.push_back({n, tipo, &ped.fieldByName(origem ? QString::fromLatin1(origem) : n), {}});
+    };
+    const auto fixo = [&](const char* nome, const QVariant& v) {
+        colunas_.push_back({QString::fromLatin1(nome), ColunaMovimento::Fixo, nullptr, v});
+    };
+    using T = ColunaMovimento::Tipo;
+    fixo("NPED", nped_);
+    campo("NBOOK", T::Texto);
+    campo("DI", T::Texto);
+    campo("TPPROD", T::Texto);
+    for (const char* c : {"PRCUSTO", "NREGANT", "OPANT", "NF_ANT"})
+        campo(c, T::Valor);
+    campo("QTDE", T::Inteiro);
+    fixo("QTBAIXA", 0);
+    campo("PRLISTA", T::Valor);
+    campo("PRUNIT", T::Valor);
+    campo("VLVENDA", T::Valor, "VALOR");
+    campo("DESCONTO", T::Valor);
+    campo("SHORTN", T::Texto);
+    fixo("FILIAL", p.vFilial);
+    for (const char* c : {"VFRETE", "VSEG", "VOUTRO"})
+        campo(c, T::Valor);
     const bool comImpostos = DM->AuxCtr[QStringLiteral("NF")].asInteger() >= 1
         || (ehExportacaoOuImportacao() && core::contexto().vES == QLatin1String("E"))
         || cab("TPNF") == QLatin1String("CE");
     if (comImpostos)
         for (const QString& col : ColunasImpostosItem())
-            v.emplace_back(col, DM->AuxPed[col].value());
-    if (sqlMovimento_.isEmpty())
-        sqlMovimento_ = textoInsercao(mov_, v);
-    c_.exec(sqlMovimento_, valoresDe(v));
+            colunas_.push_back({col, T::Valor, &ped.fieldByName(col), {}});
+    QStringList nomes;
+    for (const ColunaMovimento& c : colunas_)
+        nomes << c.nome;
+    sqlMovimento_ = QStringLiteral("insert into %1 (%2) values (%3)")
+                        .arg(mov_, nomes.join(QLatin1Char(',')),
+                             QStringList(nomes.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+}
+
+// The movement row of the current item: its columns and statement are those of the
+// operation's first item, the buffer's fields looked up once.
+void Lancamento::insereMovimento()
+{
+    if (colunas_.empty())
+        colunasMovimento();
+    QVariantList v;
+    v.reserve(qsizetype(colunas_.size()));
+    for (const ColunaMovimento& c : colunas_) {
+        switch (c.tipo) {
+        case ColunaMovimento::Fixo: v << c.fixo; break;
+        case ColunaMovimento::Texto: v << c.campo->asString().trimmed(); break;
+        case ColunaMovimento::Inteiro: v << c.campo->asInteger(); break;
+        case ColunaMovimento::Valor: v << c.campo->value(); break;
+        }
+    }
+    c_.exec(sqlMovimento_, v);
 }
 
 void Lancamento::itens()
@@ -324,22 +362,52 @@ void Lancamento::itens()
 }
 
 // Rows of a cached dataset written to their table, with the columns the table has.
+// Consecutive rows with the same columns set go in one multi-row insert, in their
+// order, so that their numbers are given as one insert a row would give them.
 void gravaCache(db::Connection& c, db::Query& q, const QString& tabela)
 {
     const QStringList colunas = c.columnNames(tabela);
     // A table that cannot be read must fail the posting, not drop the rows.
     if (colunas.isEmpty() && !q.isEmpty())
         throw db::DbError(db::DbError::Kind::Other, QStringLiteral("Tabela %1 não encontrada.").arg(tabela));
+    // The buffer's fields the table has, looked up once.
+    std::vector<const db::Field*> campos;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        if (colunas.contains(q.field(i).name().toUpper()))
+            campos.push_back(&q.field(i));
+    constexpr int Lote = 100;
+    QStringList nomes;
+    QVariantList valores;
+    int linhas = 0;
+    const auto grava = [&] {
+        if (linhas == 0)
+            return;
+        const QString marcas = QLatin1Char('(') + QStringList(nomes.size(), QStringLiteral("?")).join(QLatin1Char(','))
+            + QLatin1Char(')');
+        c.exec(QStringLiteral("insert into %1 (%2) values %3")
+                   .arg(tabela, nomes.join(QLatin1Char(',')), QStringList(linhas, marcas).join(QLatin1Char(','))),
+               valores);
+        valores.clear();
+        linhas = 0;
+    };
+    QStringList linha;
     for (q.first(); !q.eof(); q.next()) {
-        Valores v;
-        for (int i = 0; i < q.fieldCount(); ++i) {
-            const db::Field& f = q.field(i);
-            if (colunas.contains(f.name().toUpper()) && !f.isNull())
-                v.emplace_back(f.name(), f.value());
+        linha.clear();
+        for (const db::Field* f : campos)
+            if (!f->isNull())
+                linha << f->name();
+        if (linha.isEmpty())
+            continue;
+        if (linha != nomes || linhas == Lote) {
+            grava();
+            nomes = linha;
         }
-        if (!v.empty())
-            insere(c, tabela, v);
+        for (const db::Field* f : campos)
+            if (!f->isNull())
+                valores << f->value();
+        ++linhas;
     }
+    grava();
 }
 
 void Lancamento::importacao()
