@@ -4,7 +4,9 @@
 #include "fiscal/nfe_model/textodecimal.h"
 #include "fiscal/nfe_model/textoxml.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace nvx::nfe {
 
@@ -135,10 +137,23 @@ bool TagNaLista(const QString& tag, const QString& lista)
 void TGerador::IniciarArquivo()
 {
     ArquivoFormatoXML.truncate(0);
+    FNiveis.clear();
     FTagNivel.clear();
+    FTagNivelAtual = true;
     CamposVazios.clear();
     if (ArquivoFormatoXML.capacity() < CapacidadeInicial)
         ArquivoFormatoXML.reserve(CapacidadeInicial);
+}
+
+const QString& TGerador::TagNivel() const
+{
+    if (!FTagNivelAtual) {
+        FTagNivel.clear();
+        for (const QString& n : FNiveis)
+            FTagNivel += u'<' + n + u'>';
+        FTagNivelAtual = true;
+    }
+    return FTagNivel;
 }
 
 QString TGerador::recuo() const
@@ -151,7 +166,7 @@ void TGerador::wAlerta(const QString& ID, const QString& TAG, const QString& Des
     if (Aparar(Alerta).isEmpty())
         return;
     QString linha = Opcoes.FormatoAlerta;
-    linha.replace(QStringLiteral("%TAGNIVEL%"), FTagNivel);
+    linha.replace(QStringLiteral("%TAGNIVEL%"), TagNivel());
     linha.replace(QStringLiteral("%TAG%"), TAG);
     linha.replace(QStringLiteral("%ID%"), ID);
     linha.replace(QStringLiteral("%MSG%"), Alerta);
@@ -166,7 +181,8 @@ void TGerador::wTexto(const QString& Texto)
 
 bool TGerador::ListaDeTags::contem(const QString& tag, const QString& lista)
 {
-    if (lista != texto) {
+    // The same list as the last group's, shared, is not compared again.
+    if (lista.constData() != texto.constData() && lista != texto) {
         texto = lista;
         entradas.clear();
         iniciais.clear();
@@ -194,29 +210,29 @@ void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
                          : fecha          ? QString(u'/' + Prefixo + TAG.mid(1))
                                           : QString(Prefixo + TAG);
     if (!FIgnorarNivel.contem(nome, IgnorarTagNivel)) {
+        FTagNivelAtual = false;
         if (!fecha) {
-            FTagNivel += u'<' + nome + u'>';
+            FNiveis.push_back(nome);
         } else if (QStringView(nome).mid(1, 3) == u"det") {
-            const qsizetype i = FTagNivel.indexOf(QLatin1StringView("<det"));
-            FTagNivel.truncate(qMax<qsizetype>(i, 0));
+            // The item closes with everything opened in it; without one open, the whole path.
+            const auto det = std::find_if(FNiveis.begin(), FNiveis.end(),
+                                          [](const QString& n) { return n.startsWith(u"det"); });
+            FNiveis.erase(det == FNiveis.end() ? FNiveis.begin() : det, FNiveis.end());
         } else {
-            // The last opening of the group, written with or without attributes.
+            // The last opening of the group, written without attributes or else with them.
             const QStringView grupo = QStringView(nome).mid(1);
-            const auto ultima = [&](QChar depois) {
-                for (qsizetype i = FTagNivel.lastIndexOf(grupo); i > 0; i = FTagNivel.lastIndexOf(grupo, i - 1)) {
-                    const qsizetype f = i + grupo.size();
-                    if (FTagNivel.at(i - 1) == u'<' && f < FTagNivel.size() && FTagNivel.at(f) == depois)
-                        return i - 1;
-                    if (i == 1)
-                        break;
-                }
-                return qsizetype(-1);
+            const auto ultima = [&](bool comAtributos) {
+                for (auto i = FNiveis.rbegin(); i != FNiveis.rend(); ++i)
+                    if (comAtributos ? i->size() > grupo.size() && i->startsWith(grupo) && i->at(grupo.size()) == u' '
+                                     : *i == grupo)
+                        return std::next(i).base();
+                return FNiveis.end();
             };
-            qsizetype i = ultima(u'>');
-            if (i < 0)
-                i = ultima(u' ');
-            if (i >= 0)
-                FTagNivel.remove(i, FTagNivel.indexOf(u'>', i) - i + 1);
+            auto i = ultima(false);
+            if (i == FNiveis.end())
+                i = ultima(true);
+            if (i != FNiveis.end())
+                FNiveis.erase(i);
         }
     }
     if (Identar && fecha)
@@ -237,15 +253,18 @@ void TGerador::wCampo(TdfTipoCampo Tipo, const QString& ID, const QString& TAG, 
 {
     if (ocorrencias < 0)
         return;
-    const QString id = Aparar(ID), atributo = Aparar(Atributo);
+    // The id is trimmed only for an alert, which few fields raise.
+    const QString atributo = Atributo.isEmpty() ? QString() : Aparar(Atributo);
     const QString tag = Prefixo.isEmpty() ? Aparar(TAG) : QString(Prefixo + Aparar(TAG));
     int minimo = min, maximo = max;
     QString texto;
     bool vazio = false;
+    // Numbers are digits, a sign and the decimal character: nothing in them to escape.
+    bool numero = false;
 
     switch (Tipo) {
     case tcStr:
-        texto = Aparar(comoTexto(valor));
+        texto = Aparar(valor.tipo == ValorCampo::Texto ? valor.texto : comoTexto(valor));
         vazio = texto.isEmpty();
         break;
     case tcStrOrig:
@@ -260,7 +279,7 @@ void TGerador::wCampo(TdfTipoCampo Tipo, const QString& ID, const QString& TAG, 
     case tcEsp:
         texto = Aparar(comoTexto(valor));
         if (!TextoNumerico(texto))
-            wAlerta(id, tag, Descricao, QString::fromUtf8("Conteúdo inválido"));
+            wAlerta(Aparar(ID), tag, Descricao, QString::fromUtf8("Conteúdo inválido"));
         vazio = comoTexto(valor).isEmpty();
         break;
     case tcInt: {
@@ -269,6 +288,7 @@ void TGerador::wCampo(TdfTipoCampo Tipo, const QString& ID, const QString& TAG, 
             n = 0;
         texto = zerosEsquerda(QString::number(n), minimo);
         vazio = n == 0 && ocorrencias == 0;
+        numero = true;
         break;
     }
     case tcDe2: case tcDe3: case tcDe4: case tcDe6: case tcDe8: case tcDe10: {
@@ -283,6 +303,7 @@ void TGerador::wCampo(TdfTipoCampo Tipo, const QString& ID, const QString& TAG, 
             texto.replace(u'.', Opcoes.DecimalChar);
         texto = zerosEsquerda(texto, minimo);
         vazio = zero && ocorrencias == 0;
+        numero = Opcoes.DecimalChar == u'.' || Opcoes.DecimalChar == u',';
         break;
     }
     case tcDat: case tcDatCFe: case tcDatHor: case tcDatVcto: {
@@ -324,7 +345,8 @@ void TGerador::wCampo(TdfTipoCampo Tipo, const QString& ID, const QString& TAG, 
         mensagem = QString::fromUtf8("Tamanho maior que o máximo permitido");
     if (!vazio && mensagem.startsWith(u"Tamanho"))
         mensagem += QStringLiteral(" [") + comoTexto(valor) + u']';
-    wAlerta(id, tag, Descricao, mensagem);
+    if (!mensagem.isEmpty())
+        wAlerta(Aparar(ID), tag, Descricao, mensagem);
 
     if (Opcoes.SomenteValidar)
         return;
@@ -346,7 +368,7 @@ void TGerador::wCampo(TdfTipoCampo Tipo, const QString& ID, const QString& TAG, 
         if (Opcoes.IdentarXML)
             ArquivoFormatoXML += recuo();
         ArquivoFormatoXML += u'<' + tag + attr + u'>';
-        if (ParseTextoXML)
+        if (ParseTextoXML && !numero)
             AcrescentarTextoXML(ArquivoFormatoXML, Opcoes.RetirarEspacos, texto, Opcoes.RetirarAcentos, true,
                                 Opcoes.QuebraLinha);
         else

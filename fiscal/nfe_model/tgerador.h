@@ -84,13 +84,17 @@ public:
     void wTexto(const QString& Texto);
 
     // The start tags of the groups now open (alerts show it).
-    const QString& TagNivel() const { return FTagNivel; }
+    const QString& TagNivel() const;
 
 private:
     static constexpr qsizetype CapacidadeInicial = 32 * 1024;
     QString recuo() const;
 
-    QString FTagNivel;
+    // The names of the open groups kept out of no list, in order; their path as text
+    // ("<det nItem=\"1\"><prod>") is written only when an alert or a caller asks it.
+    std::vector<QString> FNiveis;
+    mutable QString FTagNivel;
+    mutable bool FTagNivelAtual = true;
     // The text of the decimal field being written, its buffer kept from field to field.
     QString FNumero;
     // A bar-separated list of tag beginnings, split once for every group written

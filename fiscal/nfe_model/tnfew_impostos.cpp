@@ -38,6 +38,38 @@ const TNFeW::Contribuicao COFINS{u"COFINS", u'S', u'T', u"pCOFINS", u"vCOFINS", 
                           u"Valor do COFINS", u"Grupo PIS outras operações",
                           u"Grupo de COFINS Substituição Tributária"};
 
+// The texts of a contribution as the writer passes them, built once: the group and
+// its subgroups' names (opening and closing), the field ids of its letter ("Q06") and
+// of its substitution's letter ("R02"), the field names and descriptions.
+struct TextosContribuicao {
+    explicit TextosContribuicao(const TNFeW::Contribuicao& c)
+        : grupo(QString::fromUtf16(c.grupo)), fechaGrupo(u'/' + grupo), taxa(QString::fromUtf16(c.taxa)),
+          valor(QString::fromUtf16(c.valor)), descTaxa(QString::fromUtf16(c.descTaxa)),
+          descValor(QString::fromUtf16(c.descValor)), descOutr(QString::fromUtf16(c.descOutr)),
+          descST(QString::fromUtf16(c.descST)), grupoST(grupo + u"ST"), fechaGrupoST(u'/' + grupoST)
+    {
+        for (int i = 0; i < 9; ++i) {
+            const QString n = QString::number(i).rightJustified(2, u'0');
+            id[i] = QChar(c.letra) + n;
+            idST[i] = QChar(c.letraST) + n;
+        }
+        const char16_t* subs[] = {u"Aliq", u"Qtde", u"NT", u"Outr"};
+        for (int i = 0; i < 4; ++i) {
+            sub[i] = grupo + QString::fromUtf16(subs[i]);
+            fechaSub[i] = u'/' + sub[i];
+        }
+    }
+    QString grupo, fechaGrupo, taxa, valor, descTaxa, descValor, descOutr, descST, grupoST, fechaGrupoST;
+    QString id[9], idST[9];
+    QString sub[4], fechaSub[4];
+};
+
+const TextosContribuicao& textos(const TNFeW::Contribuicao& c)
+{
+    static const TextosContribuicao pis(PIS), cofins(COFINS);
+    return &c == &PIS ? pis : cofins;
+}
+
 QString mistura(const TNFeW::Contribuicao& c)
 {
     return u"As TAG <vBC> e <"_s + QString::fromUtf16(c.taxa)
@@ -123,15 +155,14 @@ void TNFeW::escreverContribuicao(const Contribuicao& c, const ValoresContribuica
     const bool mantido = (n >= 4 && n <= 9) || n == 49 || n == 99;
     if (FNFe.Ide.modelo != 55 && semValores && !mantido)
         return;
-    const QString grupo = QString::fromUtf16(c.grupo);
-    const QString L = QString(QChar(c.letra));
+    const TextosContribuicao& t = textos(c);
     const bool pis = c.letra == u'Q';
-    g.wGrupo(grupo, L + u"01");
-    auto cst = [&] { g.wCampo(tcStr, L + u"06", u"CST"_s, 2, 2, 1, v.cst, DescricaoCST); };
+    g.wGrupo(t.grupo, t.id[1]);
+    auto cst = [&] { g.wCampo(tcStr, t.id[6], u"CST"_s, 2, 2, 1, v.cst, DescricaoCST); };
     auto aliquota = [&] {
         cst();
-        wValor(L + u"07", u"vBC"_s, v.vBC, DescricaoBC);
-        wTaxa(L + u"08", QString::fromUtf16(c.taxa), v.taxa, QString::fromUtf16(c.descTaxa));
+        wValor(t.id[7], u"vBC"_s, v.vBC, DescricaoBC);
+        wTaxa(t.id[8], t.taxa, v.taxa, t.descTaxa);
     };
     auto quantidade = [&] {
         cst();
@@ -140,37 +171,37 @@ void TNFeW::escreverContribuicao(const Contribuicao& c, const ValoresContribuica
                  u"Valor da alíquota (em reais)"_s);
     };
     auto valor = [&] {
-        wValor(pis ? u"Q09"_s : u"S11"_s, QString::fromUtf16(c.valor), v.valor, QString::fromUtf16(c.descValor));
+        wValor(pis ? u"Q09"_s : u"S11"_s, t.valor, v.valor, t.descValor);
     };
-    QString sub;
+    // The subgroup: 0 Aliq, 1 Qtde, 2 NT, 3 Outr.
+    int sub = 3;
     if (n == 1 || n == 2) {
-        sub = grupo + u"Aliq";
-        g.wGrupo(sub, L + u"02");
+        sub = 0;
+        g.wGrupo(t.sub[sub], t.id[2]);
         aliquota();
         valor();
     } else if (n == 3) {
-        sub = grupo + u"Qtde";
-        g.wGrupo(sub, L + u"03");
+        sub = 1;
+        g.wGrupo(t.sub[sub], t.id[3]);
         quantidade();
         valor();
     } else if (n >= 4 && n <= 9) {
-        sub = grupo + u"NT";
-        g.wGrupo(sub, L + u"04");
+        sub = 2;
+        g.wGrupo(t.sub[sub], t.id[4]);
         cst();
     } else {
-        sub = grupo + u"Outr";
-        g.wGrupo(sub, L + u"05");
+        g.wGrupo(t.sub[sub], t.id[5]);
         const bool porQuantidade = (v.vAliqProd + v.qBCProd).raw() > 0;
         if ((v.vBC + v.taxa).raw() > 0 && porQuantidade)
-            g.wAlerta(L + u"05", sub, QString::fromUtf16(c.descOutr), mistura(c));
+            g.wAlerta(t.id[5], t.sub[sub], t.descOutr, mistura(c));
         if (!porQuantidade)
             aliquota();
         else
             quantidade();
         valor();
     }
-    g.wGrupo(u'/' + sub);
-    g.wGrupo(u'/' + grupo);
+    g.wGrupo(t.fechaSub[sub]);
+    g.wGrupo(t.fechaGrupo);
 }
 
 void TNFeW::escreverSubstituicao(const Contribuicao& c, const ValoresContribuicao& v)
@@ -178,25 +209,24 @@ void TNFeW::escreverSubstituicao(const Contribuicao& c, const ValoresContribuica
     TGerador& g = FGerador;
     if (!positivo(v.vBC) && !positivo(v.taxa) && !positivo(v.qBCProd) && !positivo(v.vAliqProd) && !positivo(v.valor))
         return;
-    const QString grupo = QString::fromUtf16(c.grupo) + u"ST";
-    const QString L = QString(QChar(c.letraST));
+    const TextosContribuicao& t = textos(c);
     const bool porAliquota = (v.vBC + v.taxa).raw() > 0, porQuantidade = (v.vAliqProd + v.qBCProd).raw() > 0;
     if (porAliquota && porQuantidade)
-        g.wAlerta(L + u"01", grupo, QString::fromUtf16(c.descST), mistura(c));
-    auto valor = [&] { wValor(L + u"06", QString::fromUtf16(c.valor), v.valor, QString::fromUtf16(c.descValor)); };
+        g.wAlerta(t.idST[1], t.grupoST, t.descST, mistura(c));
+    auto valor = [&] { wValor(t.idST[6], t.valor, v.valor, t.descValor); };
     if (porAliquota) {
-        g.wGrupo(grupo, L + u"01");
-        wValor(L + u"02", u"vBC"_s, v.vBC, DescricaoBC);
-        wTaxa(L + u"03", QString::fromUtf16(c.taxa), v.taxa, QString::fromUtf16(c.descTaxa));
+        g.wGrupo(t.grupoST, t.idST[1]);
+        wValor(t.idST[2], u"vBC"_s, v.vBC, DescricaoBC);
+        wTaxa(t.idST[3], t.taxa, v.taxa, t.descTaxa);
         valor();
-        g.wGrupo(u'/' + grupo);
+        g.wGrupo(t.fechaGrupoST);
     }
     if (porQuantidade) {
-        g.wGrupo(grupo, L + u"01");
-        g.wCampo(tcDe4, L + u"04", u"qBCProd"_s, 1, 16, 1, v.qBCProd, u"BC da CIDE"_s);
-        g.wCampo(tcDe4, L + u"05", u"vAliqProd"_s, 1, 15, 1, v.vAliqProd, u"Valor da alíquota (em reais)"_s);
+        g.wGrupo(t.grupoST, t.idST[1]);
+        g.wCampo(tcDe4, t.idST[4], u"qBCProd"_s, 1, 16, 1, v.qBCProd, u"BC da CIDE"_s);
+        g.wCampo(tcDe4, t.idST[5], u"vAliqProd"_s, 1, 15, 1, v.vAliqProd, u"Valor da alíquota (em reais)"_s);
         valor();
-        g.wGrupo(u'/' + grupo);
+        g.wGrupo(t.fechaGrupoST);
     }
 }
 
