@@ -112,6 +112,24 @@ bool DocumentoValido(const QString& documento)
     return d.size() > 11 ? CNPJValido(d) : CPFValido(d);
 }
 
+namespace {
+
+// The EAN check digit of a GTIN of digits only, read as padded to 14 digits with
+// zeros on the left: odd positions weigh 3, even ones 1, the last is the digit.
+bool digitoGTINConfere(const QString& gtin)
+{
+    const qsizetype zeros = 14 - gtin.size();
+    int total = 0;
+    for (qsizetype pos = 1; pos <= 13; ++pos) {
+        const int d = pos <= zeros ? 0 : gtin.at(pos - zeros - 1).unicode() - u'0';
+        total += pos % 2 ? 3 * d : d;
+    }
+    const int dv = (10 - total % 10) % 10;
+    return gtin.back().unicode() - u'0' == dv;
+}
+
+} // namespace
+
 bool GTINValido(const QString& gtin, QString* erro)
 {
     QString motivo;
@@ -120,7 +138,7 @@ bool GTINValido(const QString& gtin, QString* erro)
         motivo = QString::fromUtf8("GTIN com tamanho inválido (deve ter 8, 12, 13 ou 14 dígitos)");
     else if (!TextoNumerico(gtin))
         motivo = QString::fromUtf8("GTIN deve conter apenas dígitos");
-    else if (!DVs::ValidaEAN(gtin.rightJustified(14, u'0')))
+    else if (!digitoGTINConfere(gtin))
         motivo = QString::fromUtf8("Dígito verificador do GTIN inválido");
     if (erro)
         *erro = motivo;
