@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 
 namespace nvx::db {
@@ -65,12 +66,30 @@ void registerClosed(Connection* c)
 
 } // namespace
 
+namespace {
+
+// Whether binding `b` in place of `a` would give the engine the very same value: same
+// type, same nullness and equal (a double to the bit, so that -0.0 is not 0.0).
+bool mesmoValor(const QVariant& a, const QVariant& b)
+{
+    if (a.metaType() != b.metaType() || a.isNull() != b.isNull())
+        return false;
+    if (a.metaType().id() == QMetaType::Double) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    return a == b;
+}
+
+} // namespace
+
 // Prepared statements by text, and the parsed form of each text.
 struct Connection::Cache {
     struct Entry {
         ParsedSql parsed;
         std::unique_ptr<QSqlQuery> query;
         QList<int> order; // the parameter bound at each place
+        bool bound = false; // every place bound once: the statement keeps its values between runs
     };
     QHash<QString, Entry*> byText;
     std::deque<Entry> entries;
@@ -86,7 +105,7 @@ struct Connection::Cache {
             byText.clear();
             entries.clear();
         }
-        entries.push_back(Entry{ParsedSql::parse(sql), std::make_unique<QSqlQuery>(c.database()), {}});
+        entries.push_back(Entry{ParsedSql::parse(sql), std::make_unique<QSqlQuery>(c.database()), {}, false});
         Entry& e = entries.back();
         e.order = e.parsed.bindOrder();
         e.query->setForwardOnly(true);
@@ -324,10 +343,21 @@ QSqlQuery& Connection::runOnce(const QString& sql, const QVariantList& params)
     Cache::Entry& e = cache_->entry(*this, sql);
     QSqlQuery& q = *e.query;
     const QList<int>& order = e.order;
+    // A statement run again keeps the values of its last run: a place whose new value
+    // is the very same (same type, same nullness, equal) is left as it is, binding
+    // costing far more than the comparison (a posting runs one statement per item
+    // with most of its values unchanged).
     for (int i = 0; i < order.size(); ++i) {
         const int src = order.at(i);
-        q.bindValue(i, src < params.size() ? toDb(params.at(src)) : QVariant());
+        const QVariant v = src < params.size() ? toDb(params.at(src)) : QVariant();
+        if (e.bound) {
+            const QVariant antes = q.boundValue(i);
+            if (mesmoValor(antes, v))
+                continue;
+        }
+        q.bindValue(i, v);
     }
+    e.bound = true;
     if (!q.exec()) {
         const DbError err = failure(q.lastError(), sql);
         q.finish();

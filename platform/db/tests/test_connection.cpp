@@ -31,6 +31,32 @@ TEST_P(ConnectionTest, BindsNamedAndPositionalParametersAndKeepsQuotesInert)
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM T WHERE ID=:k OR ID=:k+1"), {1}).toInt(), 2);
 }
 
+// A statement run again with some values unchanged: every row gets exactly its own
+// values, a null is never taken for an empty text nor the other way round, and a run
+// refused by the database leaves the next one whole.
+TEST_P(ConnectionTest, ARepeatedStatementWritesEachRunsOwnValues)
+{
+    const QString insere = QStringLiteral("INSERT INTO T (ID, NOME) VALUES (?, ?)");
+    const QVariant nulo(QMetaType::fromType<QString>());
+    const struct {
+        int id;
+        QVariant nome;
+    } runs[] = {{1, QStringLiteral("a")}, {2, QStringLiteral("a")}, {3, nulo}, {4, QString(QLatin1String(""))},
+                {5, QString(QLatin1String(""))}, {6, nulo}, {7, nulo}, {8, QStringLiteral("b")}};
+    for (const auto& r : runs)
+        conn().exec(insere, {r.id, r.nome});
+    // Refused (the key is taken), then the same text with new values.
+    EXPECT_THROW(conn().exec(insere, {8, QStringLiteral("c")}), DbError);
+    conn().exec(insere, {9, QStringLiteral("c")});
+    for (const auto& r : runs) {
+        const QVariant lido = conn().scalar(QStringLiteral("SELECT NOME FROM T WHERE ID=?"), {r.id});
+        EXPECT_EQ(lido.isNull(), r.nome.isNull()) << r.id;
+        EXPECT_EQ(lido.toString(), r.nome.toString()) << r.id;
+    }
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT NOME FROM T WHERE ID=?"), {9}).toString(), QStringLiteral("c"));
+    EXPECT_EQ(count(), 9);
+}
+
 TEST_P(ConnectionTest, FailingStatementRaisesAndKeyViolationIsRecognised)
 {
     conn().exec(QStringLiteral("INSERT INTO T (ID) VALUES (1)"));
