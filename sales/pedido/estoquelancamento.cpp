@@ -65,7 +65,22 @@ void EstoqueLancamento::aplica(db::Connection& c, const QString& filial)
     for (const QString& mp : Bib::CodigosMarketplace(c))
         if (db::isPlainIdentifier(mp))
             marketplaces << mp;
+    QString limpa;
+    for (const QString& mp : marketplaces)
+        limpa += QStringLiteral(", %1=null").arg(mp);
+    const QString sql =
+        QStringLiteral("update estoque set disp=coalesce(disp,0)+?, dp=coalesce(dp,0)+?, exame=coalesce(exame,0)+?,"
+                       " ev=coalesce(ev,0)+?, consig=coalesce(consig,0)+?,"
+                       " qtped=case when (case when coalesce(qtped,0)+?<0 then 0 else coalesce(qtped,0)+? end)-?<0 then 0"
+                       " else (case when coalesce(qtped,0)+?<0 then 0 else coalesce(qtped,0)+? end)-? end,"
+                       " reserva=case when coalesce(reserva,0)+?<0 then 0 else coalesce(reserva,0)+? end,"
+                       " qtsep=coalesce(qtsep,0)-?, dtatu=?, atualizar='S', di=coalesce(?,di)%1"
+                       " where nbook=? and filial=?");
+    // The marketplaces learn of a moved row again; a write-off alone leaves them.
+    const QString sqlMovido = sql.arg(limpa), sqlBaixa = sql.arg(QString());
     const QDateTime agora = core::agoraServidor();
+    // The time as every row's statement binds it, converted once.
+    const QVariant agoraNaBase = c.toDb(agora);
     // Missing rows first, and the catalog mark of entries of products out of stock
     // (read before this posting's movement), a batch of products per statement.
     std::vector<const std::pair<const QString, Produto>*> todos;
@@ -91,41 +106,43 @@ void EstoqueLancamento::aplica(db::Connection& c, const QString& filial)
                        .arg(entradas.join(QLatin1Char(','))),
                    e);
     }
-    aplicaEmLotes(c, filial, agora, marketplaces);
+    if (c.dialect().isPostgres()) {
+        aplicaEmLotes(c, filial, agora, marketplaces);
+        produtos_.clear();
+        return;
+    }
+    for (const auto& [nbook, p] : produtos_) {
+        const DeltasEstoque& s = p.soma;
+        QVariantList v{s.disp, s.dp, s.exame, s.ev, s.consig, s.qtped, s.qtped, p.qtpedBaixado, s.qtped, s.qtped,
+                       p.qtpedBaixado, s.reserva, s.reserva, p.separado, agoraNaBase,
+                       p.movido ? QVariant(p.di) : QVariant(QMetaType::fromType<QString>())};
+        v << nbook << filial;
+        c.exec(p.movido ? sqlMovido : sqlBaixa, v);
+    }
     produtos_.clear();
 }
 
-// A batch of products per statement: on the server engine their rows locked in
-// product-code order first (as row-by-row updates would take them; the file engine
-// holds the whole database already), then one UPDATE over the batch's values, with
-// the very expressions of a row-by-row statement. A row only written off keeps its
-// import declaration and its marketplace marks.
+// The server engine gets a batch of products per statement: their rows locked in
+// product-code order first (as the row-by-row updates take them), then one UPDATE
+// over the batch's values, with the very expressions of the row-by-row statement.
 void EstoqueLancamento::aplicaEmLotes(db::Connection& c, const QString& filial, const QDateTime& agora,
                                       const QStringList& marketplaces) const
 {
-    const bool pg = c.dialect().isPostgres();
     QString limpa;
     for (const QString& mp : marketplaces)
         limpa += QStringLiteral(", %1=case when v.movido then null else e.%1 end").arg(mp);
-    // The server engine names the values' columns and is told their types; the file
-    // engine names them column1 .. column12.
-    const QString valores = pg
-        ? QStringLiteral("(values %1) v(nbook, disp, dp, exame, ev, consig, qtped, baixado, reserva, separado, di, movido)")
-        : QStringLiteral("(select column1 as nbook, column2 as disp, column3 as dp, column4 as exame, column5 as ev,"
-                         " column6 as consig, column7 as qtped, column8 as baixado, column9 as reserva,"
-                         " column10 as separado, column11 as di, column12 as movido from (values %1)) v");
     const QString sql = QStringLiteral(
-        "update estoque as e set disp=coalesce(e.disp,0)+v.disp, dp=coalesce(e.dp,0)+v.dp, exame=coalesce(e.exame,0)+v.exame,"
+        "update estoque e set disp=coalesce(e.disp,0)+v.disp, dp=coalesce(e.dp,0)+v.dp, exame=coalesce(e.exame,0)+v.exame,"
         " ev=coalesce(e.ev,0)+v.ev, consig=coalesce(e.consig,0)+v.consig,"
         " qtped=case when (case when coalesce(e.qtped,0)+v.qtped<0 then 0 else coalesce(e.qtped,0)+v.qtped end)-v.baixado<0"
         " then 0 else (case when coalesce(e.qtped,0)+v.qtped<0 then 0 else coalesce(e.qtped,0)+v.qtped end)-v.baixado end,"
         " reserva=case when coalesce(e.reserva,0)+v.reserva<0 then 0 else coalesce(e.reserva,0)+v.reserva end,"
         " qtsep=coalesce(e.qtsep,0)-v.separado, dtatu=?, atualizar='S', di=coalesce(v.di,e.di)%1"
-        " from %2 where e.nbook=v.nbook and e.filial=?").arg(limpa, valores);
-    const QString linha = pg ? QStringLiteral("(cast(? as citext),cast(? as integer),cast(? as integer),cast(? as integer),"
-                                              "cast(? as integer),cast(? as integer),cast(? as integer),cast(? as integer),"
-                                              "cast(? as integer),cast(? as integer),cast(? as citext),cast(? as boolean))")
-                             : QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?)");
+        " from (values %2) v(nbook, disp, dp, exame, ev, consig, qtped, baixado, reserva, separado, di, movido)"
+        " where e.nbook=v.nbook and e.filial=?");
+    const QString linha = QStringLiteral("(cast(? as citext),cast(? as integer),cast(? as integer),cast(? as integer),"
+                                         "cast(? as integer),cast(? as integer),cast(? as integer),cast(? as integer),"
+                                         "cast(? as integer),cast(? as integer),cast(? as citext),cast(? as boolean))");
     constexpr int Lote = 200;
     auto it = produtos_.begin();
     while (it != produtos_.end()) {
@@ -141,11 +158,10 @@ void EstoqueLancamento::aplicaEmLotes(db::Connection& c, const QString& filial, 
               << p.separado << (p.movido ? QVariant(p.di) : QVariant(QMetaType::fromType<QString>())) << p.movido;
         }
         v << filial;
-        if (pg)
-            c.exec(QStringLiteral("select nbook from estoque where filial=? and nbook in (%1) order by nbook for update")
-                       .arg(marcas.join(QLatin1Char(','))),
-                   trava);
-        c.exec(sql.arg(linhas.join(QLatin1Char(','))), v);
+        c.exec(QStringLiteral("select nbook from estoque where filial=? and nbook in (%1) order by nbook for update")
+                   .arg(marcas.join(QLatin1Char(','))),
+               trava);
+        c.exec(sql.arg(limpa, linhas.join(QLatin1Char(','))), v);
     }
 }
 

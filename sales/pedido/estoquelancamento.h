@@ -13,9 +13,9 @@ class Connection;
 namespace nvx::sales {
 
 // The stock changes of one posting, gathered per product while the items are walked
-// and written together at its end, one UPDATE per batch of products in product-code
-// order: the stock rows are held only for the last moments of the posting, and two
-// postings of overlapping products never take them in opposite orders.
+// and written together at its end, one UPDATE per product in product-code order: the
+// stock rows are held only for the last moments of the posting, and two postings of
+// overlapping products never take them in opposite orders.
 class EstoqueLancamento {
 public:
     // One item's movement: the deltas of MovimentoEstoque times `qtde`.
