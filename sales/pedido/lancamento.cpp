@@ -362,8 +362,10 @@ void Lancamento::itens()
 }
 
 // Rows of a cached dataset written to their table, with the columns the table has.
-// Consecutive rows with the same columns set go in one multi-row insert, in their
-// order, so that their numbers are given as one insert a row would give them.
+// On the server engine consecutive rows with the same columns set go in one
+// multi-row insert, in their order, so that their numbers are given as one insert a
+// row would give them; the file engine, without round trips to save, runs one
+// prepared insert a row.
 void gravaCache(db::Connection& c, db::Query& q, const QString& tabela)
 {
     const QStringList colunas = c.columnNames(tabela);
@@ -375,7 +377,7 @@ void gravaCache(db::Connection& c, db::Query& q, const QString& tabela)
     for (int i = 0; i < q.fieldCount(); ++i)
         if (colunas.contains(q.field(i).name().toUpper()))
             campos.push_back(&q.field(i));
-    constexpr int Lote = 100;
+    const int lote = c.dialect().isPostgres() ? 100 : 1;
     QStringList nomes;
     QVariantList valores;
     int linhas = 0;
@@ -398,7 +400,7 @@ void gravaCache(db::Connection& c, db::Query& q, const QString& tabela)
                 linha << f->name();
         if (linha.isEmpty())
             continue;
-        if (linha != nomes || linhas == Lote) {
+        if (linha != nomes || linhas == lote) {
             grava();
             nomes = linha;
         }
