@@ -11,6 +11,7 @@
 #include "platform/db/query.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
 #include <optional>
@@ -101,7 +102,16 @@ std::vector<Linha> leLinhas(const QString& t, const QString& sql, const QVariant
 std::optional<Linha> leLinha(const QString& tabela, qint64 nreg)
 {
     const QString t = tabelaValida(tabela);
-    auto l = leLinhas(t, QStringLiteral("select %1 from %2 where nreg=?").arg(colunas(t), t), {nreg});
+    // The statement of each table written once: a posting reads a row per item.
+    static const QHash<QString, QString> textos = [] {
+        QHash<QString, QString> h;
+        for (const char* n : {"movcli", "movfor", "movfil", "pedfor", "pedfil", "orc", "reserva"}) {
+            const QString tab = QString::fromLatin1(n);
+            h.insert(tab, QStringLiteral("select %1 from %2 where nreg=?").arg(colunas(tab), tab));
+        }
+        return h;
+    }();
+    auto l = leLinhas(t, textos.value(t), {nreg});
     if (l.empty())
         return std::nullopt;
     return l.front();
@@ -160,13 +170,16 @@ QString cabecalho(const char* c)
 // The open supplier-order rows of a product, in row order.
 std::vector<Linha> pedidosFornecedorAbertos(const QString& nbook, bool soEnviados)
 {
-    const QString sql = soEnviados
-        ? QStringLiteral("select %1 from pedfor p inner join ctrped c on c.nped=p.nped where p.nbook=:nbook"
-                         " and (p.baixa is null or p.baixa='') and c.env='E' order by p.nreg")
-              .arg(colunas(QStringLiteral("pedfor"), QStringLiteral("p.")))
-        : QStringLiteral("select %1 from pedfor where nbook=:nbook and (baixa is null or baixa='') and nped>0"
-                         " order by nreg")
-              .arg(colunas(QStringLiteral("pedfor")));
+    // Written once: a purchase asks them for every item.
+    static const QString enviados =
+        QStringLiteral("select %1 from pedfor p inner join ctrped c on c.nped=p.nped where p.nbook=:nbook"
+                       " and (p.baixa is null or p.baixa='') and c.env='E' order by p.nreg")
+            .arg(colunas(QStringLiteral("pedfor"), QStringLiteral("p.")));
+    static const QString todos =
+        QStringLiteral("select %1 from pedfor where nbook=:nbook and (baixa is null or baixa='') and nped>0"
+                       " order by nreg")
+            .arg(colunas(QStringLiteral("pedfor")));
+    const QString& sql = soEnviados ? enviados : todos;
     return leLinhas(QStringLiteral("pedfor"), sql, {nbook},
                     soEnviados ? QStringLiteral(" for update of p") : QStringLiteral(" for update"));
 }
