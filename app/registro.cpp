@@ -34,6 +34,7 @@
 #include "invoicing/cancellation/registrocancelamento.h"
 #include "invoicing/cancellation/servicosnfecancelamento.h"
 #include "invoicing/consulta/registroconsulta.h"
+#include "invoicing/consulta/tfrmstatusnfe.h"
 #include "invoicing/headers/registrocabecalhos.h"
 #include "invoicing/headers/servicoscabecalho.h"
 #include "invoicing/headers/registrosubstituicao.h"
@@ -298,6 +299,13 @@ void registraServicos()
     s.CriaFtp = [] { return std::unique_ptr<core::ConexaoFtp>(new exchange::TFrmFtp); };
     core::servicosTelas().StatusServicoNFe = [](const QString& tpnf) {
         return invoicing::FrmNFE && invoicing::FrmNFE->StatusServicoNFe(tpnf);
+    };
+    // The status dialog prepares the component for the kind asked and asks the service.
+    invoicing::TFrmStatusNFe::servicos().ConfiguraNFe = [](const QString& tpnf, const QString& op, const QDate& dt) {
+        ServicoNFe().ConfiguraNFe(tpnf, op, dt);
+    };
+    invoicing::TFrmStatusNFe::servicos().StatusServicoNFe = [](const QString& tpnf) {
+        return ServicoNFe().StatusServicoNFe(tpnf);
     };
     core::servicosTelas().DefineFormaEmissao = [](const QString& forma) {
         if (invoicing::FrmNFE)

@@ -2,13 +2,17 @@
 #include "core/bib/bib_nomes.h"
 #include "core/forms/telas.h"
 #include "core/sistema/tdm.h"
+#include "invoicing/consulta/tfrmcnf.h"
+#include "invoicing/consulta/tfrmstatusnfe.h"
 #include "invoicing/consulta/tfrmvisped.h"
 #include "invoicing/not_authorised/carreganfe.h"
 #include "invoicing/not_authorised/servicosnaoautorizadas.h"
 #include "platform/base/formats.h"
+#include "platform/ui/ui.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QVariantMap>
 
 namespace nvx::invoicing {
 
@@ -62,11 +66,59 @@ void VisualizaNaoAutorizada(const CarregaNFe& c)
     v.showModal();
 }
 
+// The viewer opened by name by a screen that filled the item buffer and the party
+// row: the labels by their captions, the memo by its text, the public fields, and
+// "BtnImpClick()" to print without showing it.
+void AbreVisualizador(const core::PresetTela& preset)
+{
+    TFrmVisPed v;
+    bool imprimir = false;
+    for (const core::Ajuste& a : preset.ajustes) {
+        if (!a.componente.isEmpty()) {
+            if (a.componente == QLatin1String("Memo"))
+                v.Memo->setPlainText(a.valor.toString());
+            else
+                core::AplicaAjusteComponente(v, a);
+        } else if (a.propriedade == QLatin1String("BtnImpClick()")) {
+            imprimir = true;
+        } else if (a.propriedade == QLatin1String("vOutros")) {
+            v.vOutros = a.valor.toDouble();
+        } else if (a.propriedade == QLatin1String("TotalNF")) {
+            v.TotalNF = a.valor.toDouble();
+        } else if (a.propriedade == QLatin1String("Transp")) {
+            v.Transp = a.valor.toString();
+        } else if (a.propriedade == QLatin1String("vOP")) {
+            v.vOP = a.valor.toString();
+        }
+    }
+    DM->AuxPed.first();
+    if (imprimir)
+        v.BtnImpClick();
+    else
+        v.showModal();
+}
+
 } // namespace
 
 void registraTelasConsulta()
 {
     servicosNaoAutorizadas().VisualizaPedido = VisualizaNaoAutorizada;
+    core::registraTela(QStringLiteral("TFrmVisPed"), AbreVisualizador);
+    core::registraTela(QStringLiteral("TFrmCNF"), [](const core::PresetTela&) {
+        TFrmCNF f;
+        f.showModal();
+    });
+    // The earlier order whose items the order screen copies: its movement table and number.
+    core::registraEscolha(QStringLiteral("TFrmCopiaPedido"), [](const core::PresetTela&, QWidget* parent) {
+        TFrmCopiaPedido f(parent);
+        if (f.showModal() != ui::mrOk || f.NPed <= 0)
+            return QVariantMap();
+        return QVariantMap{{QStringLiteral("TABELA"), f.vNomeArq}, {QStringLiteral("NPED"), f.NPed}};
+    });
+    core::registraTela(QStringLiteral("TFrmStatusNFe"), [](const core::PresetTela&) {
+        TFrmStatusNFe f;
+        f.showModal();
+    });
 }
 
 } // namespace nvx::invoicing

@@ -2,7 +2,11 @@
 #include "core/bib/bib_lookups.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/relatorios/tfrmrelpedido.h"
+#include "core/forms/telas.h"
+#include "invoicing/consulta/registroconsulta.h"
 #include "invoicing/consulta/tfrmvisped.h"
+#include "invoicing/not_authorised/carreganfe.h"
+#include "invoicing/not_authorised/servicosnaoautorizadas.h"
 #include "platform/archive/arquivozip.h"
 #include "platform/base/formats.h"
 #include "platform/sheet/leitorplanilha.h"
@@ -366,3 +370,77 @@ TEST_P(VisPedTest, ASpreadsheetThatCannotBeWrittenLeavesNothingBehind)
 }
 
 NVX_INSTANTIATE_DB_TEST(VisPedTest);
+
+// The other screens open the viewer by name or through the not-authorised list.
+class VisPedRegistroTest : public ConsultaTest {
+protected:
+    void SetUp() override
+    {
+        ConsultaTest::SetUp();
+        registraTelasConsulta();
+        Bib::AbreCliforn(QStringLiteral("C"), QStringLiteral("C00001"));
+    }
+    void TearDown() override
+    {
+        core::limpaTelas();
+        servicosNaoAutorizadas() = antes_;
+        ConsultaTest::TearDown();
+    }
+    ServicosNaoAutorizadas antes_ = servicosNaoAutorizadas();
+};
+
+TEST_P(VisPedRegistroTest, ByNameItPrintsWithoutShowing)
+{
+    nota(1, 1234, "NE", "1", QDate(2026, 3, 10), QStringLiteral("35260312345678000199550010000012341000012340"));
+    ScopedUi ui;
+    core::abreTela({QStringLiteral("TFrmVisPed"),
+                    {{QStringLiteral("LblNF"), QStringLiteral("Caption"), QStringLiteral("1234")},
+                     {QStringLiteral("LblSerie"), QStringLiteral("Caption"), QStringLiteral("1")},
+                     {QStringLiteral("LblTpnf"), QStringLiteral("Caption"), QStringLiteral("NE")},
+                     {QStringLiteral("lblData"), QStringLiteral("Caption"), QStringLiteral("10/03/26")},
+                     {QString(), QStringLiteral("BtnImpClick()"), true}}},
+                   QString());
+    EXPECT_EQ(chamadas_, QStringList{QStringLiteral("ImprimirNFe NE ")
+                                     + pasta(QStringLiteral("202603/35260312345678000199550010000012341000012340-nfe.xml"))
+                                     + QStringLiteral(" normal")});
+}
+
+TEST_P(VisPedRegistroTest, ANotAuthorisedNoteIsViewedWithItsTotals)
+{
+    db::MemDataSet& ctr = dm_->AuxCtr;
+    ctr.createDataSet();
+    ctr.append();
+    ctr[QStringLiteral("OP")] = QStringLiteral("2");
+    ctr[QStringLiteral("DTPED")] = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+    ctr[QStringLiteral("QTDE")] = 3;
+    ctr[QStringLiteral("TOTALNF")] = 150.5;
+    ctr[QStringLiteral("VLFRETE")] = 4;
+    ctr[QStringLiteral("VLSEG")] = 1;
+    ctr.post();
+    CarregaNFe carga(conn(), QStringLiteral("001"));
+    carga.Nota.nped = 88;
+    carga.Nota.nf = 321;
+    carga.Nota.tpnf = QStringLiteral("NE");
+    carga.Memo = QStringList{QStringLiteral("Vendedor: JOSE  ")};
+    carga.Aluno = QStringLiteral("PEDRO / ESCOLA / 5A");
+    QMap<QString, QString> r;
+    QString memo;
+    ScopedUi ui;
+    ui.onModal([&](QDialog& d) {
+        for (QLabel* l : d.findChildren<QLabel*>())
+            r[l->objectName()] = l->text();
+        memo = static_cast<TFrmVisPed&>(d).Memo->toPlainText();
+        return 0;
+    });
+    servicosNaoAutorizadas().VisualizaPedido(carga);
+    EXPECT_EQ(r[QStringLiteral("LblStatusNF")], u8("NF NÃO AUTORIZADA!"));
+    EXPECT_EQ(r[QStringLiteral("LblNPed")], QStringLiteral("88"));
+    EXPECT_EQ(r[QStringLiteral("LblNF")], QStringLiteral("321"));
+    EXPECT_EQ(r[QStringLiteral("TNF")], QStringLiteral("150,50"));
+    EXPECT_EQ(r[QStringLiteral("TOutros")], QStringLiteral("5,00"));
+    EXPECT_EQ(r[QStringLiteral("TitEntrega")], QStringLiteral("Aluno:"));
+    EXPECT_EQ(r[QStringLiteral("LblEntrega")], QStringLiteral("PEDRO / ESCOLA / 5A"));
+    EXPECT_EQ(memo, QStringLiteral("Vendedor: JOSE  "));
+}
+
+NVX_INSTANTIATE_DB_TEST(VisPedRegistroTest);
