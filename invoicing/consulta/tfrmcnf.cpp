@@ -273,9 +273,10 @@ bool TFrmCNF::CondicaoCriterios(QString& condicao, QVariantMap& valores)
         condicao += QStringLiteral(" and ctr.nf=") + valorCondicao(valores, NF->text().trimmed().toLongLong());
         return true;
     }
-    // The period covers its last day whatever the time of the operation.
-    condicao += QStringLiteral(" and ctr.dtped>=") + valorCondicao(valores, QDateTime(dtInicio->date(), QTime(0, 0)))
-        + QStringLiteral(" and ctr.dtped<") + valorCondicao(valores, QDateTime(dtFim->date().addDays(1), QTime(0, 0)));
+    // The period covers its last day whatever the time of the operation, and dates
+    // bound as dates match rows stored with or without a time.
+    condicao += QStringLiteral(" and ctr.dtped>=") + valorCondicao(valores, dtInicio->date())
+        + QStringLiteral(" and ctr.dtped<") + valorCondicao(valores, dtFim->date().addDays(1));
     if (!DBCF->text().trimmed().isEmpty())
         condicao += QStringLiteral(" and ctr.cliforn=") + valorCondicao(valores, DBCF->text().trimmed());
     switch (StatusGrupo->checkedId()) {
