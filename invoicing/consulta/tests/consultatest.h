@@ -30,6 +30,7 @@ protected:
         exec(QStringLiteral("insert into transp (codigo, nome, email) values ('T01', 'Transportes Agil', 'frete@agil.br')"));
         dm_->AbreTabelasAuxiliares();
         dm_->Empr.open();
+        dm_->Base.open();
         antes_ = nvx::invoicing::servicosNFeCancelamento();
         auto& s = nvx::invoicing::servicosNFeCancelamento();
         s.ImprimirNFe = [this](const QString& tpnf, const QString& xml, bool cancelada) {

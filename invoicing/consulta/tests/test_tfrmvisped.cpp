@@ -3,6 +3,7 @@
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/relatorios/tfrmrelpedido.h"
 #include "core/forms/telas.h"
+#include "core/impressao/visualizadortexto.h"
 #include "invoicing/consulta/registroconsulta.h"
 #include "invoicing/consulta/tfrmvisped.h"
 #include "invoicing/not_authorised/carreganfe.h"
@@ -241,6 +242,46 @@ TEST_P(VisPedTest, ReprintWithoutDocumentPrintsTheOrderWithItsNotes)
     EXPECT_EQ(v_->relatorios[0].tbruto, QStringLiteral("120,00"));
     EXPECT_EQ(v_->relatorios[0].nf, QString());
     EXPECT_EQ(v_->relatorios[0].toutros, QStringLiteral("0"));
+}
+
+// The text printers receive the order with the reprint notes of every reprint.
+TEST_P(VisPedTest, TheTextPrintersReceiveTheOrderWithItsReprintNotes)
+{
+    // What reached the text printer: each matrix page and each ticket.
+    struct Impressora : Bib::VisualizadorTexto {
+        QStringList* saida;
+        QStringList lista, cupom;
+        QString margem;
+        explicit Impressora(QStringList* s) : saida(s) {}
+        int Largura() const override { return 80; }
+        int LimLinhas() const override { return 60; }
+        const QString& Margem() const override { return margem; }
+        QStringList& Lista() override { return lista; }
+        QStringList& Cupom() override { return cupom; }
+        bool AtivaMiniImpressora() override { return true; }
+        void DefinePagina(int) override {}
+        void ImprimePagMatricial(bool) override { *saida << lista.join(QLatin1Char('\n')); lista.clear(); }
+        void ImprimeCupom() override { *saida << cupom.join(QLatin1Char('\n')); }
+        void MostraCupom() override { ImprimeCupom(); }
+    };
+    QStringList impressos;
+    Bib::RegistraVisualizadorTexto([&impressos] { return std::make_unique<Impressora>(&impressos); });
+    item("000001", "9788500000001", "LIVRO UM", 2, 50, 10, 90);
+    const QString nota = QStringLiteral("OBS: reimpresso por MARIA em ")
+        + formatShortDate(core::principal().fDataHoraServidor->pegaData());
+    ScopedUi ui;
+    core::principal().vModImp = QStringLiteral("Matricial (Texto)");
+    v_->BtnImp->click();
+    v_->BtnImp->click();
+    core::principal().vModImp = QStringLiteral("Mini Impressora");
+    v_->BtnImp->click();
+    ASSERT_EQ(impressos.size(), 3) << ui.texts().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(impressos[0].count(nota), 1);
+    EXPECT_EQ(impressos[1].count(nota), 2);
+    EXPECT_EQ(impressos[2].count(nota), 3);
+    EXPECT_TRUE(impressos[1].contains(QStringLiteral("LIVRO UM")));
+    EXPECT_TRUE(chamadas_.isEmpty());
+    Bib::RegistraVisualizadorTexto({});
 }
 
 TEST_P(VisPedTest, EmailOfTheStoredDocumentGoesToTheNFeAddressElseTheGeneralOne)
