@@ -2,7 +2,8 @@
 // customer movement rows (sizes in NVX_BENCH_CNF_PEDIDOS), on SQLite and, when the test
 // server is configured, PostgreSQL: the year's filter from the click to every row read,
 // and the opening of an invoice of three orders with 300 items up to the filled
-// viewer, each beside one hand-written statement returning the same rows.
+// viewer, each beside one hand-written statement returning the same rows; and the
+// viewer's window created alone.
 #include "bench/basebench.h"
 #include "core/testing/esquemas.h"
 #include "invoicing/consulta/tfrmcnf.h"
@@ -159,8 +160,21 @@ void aberturaDriver(benchmark::State& state, db::Backend backend)
     state.counters["itens"] = linhas;
 }
 
+// The viewer's window alone, created empty: the part of the opening that no statement does.
+void visor(benchmark::State& state, db::Backend backend)
+{
+    if (!prepara(state, backend))
+        return;
+    nvx::testing::ScopedUi u;
+    for (auto _ : state) {
+        invoicing::TFrmVisPed v;
+        benchmark::DoNotOptimize(&v);
+    }
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(visor, SQLite_visor, db::Backend::SQLite)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(filtro, SQLite_ano_grade, db::Backend::SQLite, false)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(filtro, SQLite_ano_todas, db::Backend::SQLite, true)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(filtroDriver, SQLite_ano_driver, db::Backend::SQLite)->Iterations(3)->Unit(benchmark::kMillisecond);
