@@ -33,6 +33,8 @@
 #include "fiscal_export/fiscalexportschema.h"
 #include "invoicing/cancellation/registrocancelamento.h"
 #include "invoicing/cancellation/servicosnfecancelamento.h"
+#include "invoicing/consulta/registroconsulta.h"
+#include "invoicing/consulta/tfrmstatusnfe.h"
 #include "invoicing/headers/registrocabecalhos.h"
 #include "invoicing/headers/servicoscabecalho.h"
 #include "invoicing/headers/registrosubstituicao.h"
@@ -142,6 +144,7 @@ void registraServicos()
     stock::registraTelaRecalculo();
     invoicing::registraTelasNaoAutorizadas();
     invoicing::registraTelasCabecalhos();
+    invoicing::registraTelasConsulta();
     stock::registraTelasAjustes();
     stock::registraTelasBalanco();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
@@ -296,6 +299,13 @@ void registraServicos()
     s.CriaFtp = [] { return std::unique_ptr<core::ConexaoFtp>(new exchange::TFrmFtp); };
     core::servicosTelas().StatusServicoNFe = [](const QString& tpnf) {
         return invoicing::FrmNFE && invoicing::FrmNFE->StatusServicoNFe(tpnf);
+    };
+    // The status dialog prepares the component for the kind asked and asks the service.
+    invoicing::TFrmStatusNFe::servicos().ConfiguraNFe = [](const QString& tpnf, const QString& op, const QDate& dt) {
+        ServicoNFe().ConfiguraNFe(tpnf, op, dt);
+    };
+    invoicing::TFrmStatusNFe::servicos().StatusServicoNFe = [](const QString& tpnf) {
+        return ServicoNFe().StatusServicoNFe(tpnf);
     };
     core::servicosTelas().DefineFormaEmissao = [](const QString& forma) {
         if (invoicing::FrmNFE)

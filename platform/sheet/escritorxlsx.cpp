@@ -19,6 +19,12 @@ EscritorXlsx::EscritorXlsx(const QString& caminho, bool memoriaConstante)
     format_set_num_format(texto_, "@");
     decimal2_ = workbook_add_format(livro_);
     format_set_num_format(decimal2_, "0.00");
+    negritoTexto_ = workbook_add_format(livro_);
+    format_set_bold(negritoTexto_);
+    format_set_num_format(negritoTexto_, "@");
+    negritoDecimal2_ = workbook_add_format(livro_);
+    format_set_bold(negritoDecimal2_);
+    format_set_num_format(negritoDecimal2_, "0.00");
     formatoData_ = workbook_add_format(livro_);
     format_set_num_format(formatoData_, "dd/mm/yyyy");
     formatoDataHora_ = workbook_add_format(livro_);
@@ -51,10 +57,10 @@ void EscritorXlsx::escreve(int linha, int coluna, const QVariant& v, Estilo esti
     };
     if (v.isNull())
         return;
-    lxw_format* formato = estilo == Estilo::Negrito ? negrito_ : estilo == Estilo::Decimal2 ? decimal2_ : nullptr;
-    if (estilo == Estilo::Texto) {
+    lxw_format* formato = this->formato(estilo);
+    if (estilo == Estilo::Texto || estilo == Estilo::NegritoTexto) {
         if (const QString s = v.toString(); !s.isEmpty())
-            worksheet_write_string(planilha_, r, c, s.toUtf8().constData(), texto_);
+            worksheet_write_string(planilha_, r, c, s.toUtf8().constData(), formato);
         return;
     }
     switch (v.typeId()) {
@@ -80,6 +86,24 @@ void EscritorXlsx::escreve(int linha, int coluna, const QVariant& v, Estilo esti
             worksheet_write_string(planilha_, r, c, s.toUtf8().constData(), formato);
         break;
     }
+}
+
+lxw_format* EscritorXlsx::formato(Estilo estilo) const
+{
+    switch (estilo) {
+    case Estilo::Negrito: return negrito_;
+    case Estilo::Texto: return texto_;
+    case Estilo::Decimal2: return decimal2_;
+    case Estilo::NegritoTexto: return negritoTexto_;
+    case Estilo::NegritoDecimal2: return negritoDecimal2_;
+    default: return nullptr;
+    }
+}
+
+void EscritorXlsx::formatoColuna(int coluna, double largura, Estilo estilo)
+{
+    if (planilha_ || novaPlanilha())
+        worksheet_set_column(planilha_, lxw_col_t(coluna), lxw_col_t(coluna), largura, formato(estilo));
 }
 
 void EscritorXlsx::larguraColuna(int coluna, double largura)

@@ -12,8 +12,8 @@ namespace nvx::sheet {
 class EscritorXlsx {
 public:
     // How a cell is shown: bold, as text whatever it holds (codes with leading
-    // zeros), or as a number with two decimals.
-    enum class Estilo { Normal, Negrito, Texto, Decimal2 };
+    // zeros), or as a number with two decimals; the last two are bold as well.
+    enum class Estilo { Normal, Negrito, Texto, Decimal2, NegritoTexto, NegritoDecimal2 };
 
     // With `memoriaConstante` each row goes to a temporary file as soon as the next
     // one starts, so a sheet of any size takes little memory; rows must then be
@@ -33,6 +33,9 @@ public:
     void escreve(int linha, int coluna, const QVariant& valor, Estilo estilo = Estilo::Normal);
     // The width of a column, in characters.
     void larguraColuna(int coluna, double largura);
+    // The width (in characters) and format of a whole column: its cells written in
+    // the Normal style take the format, Texto ("@") or Decimal2 ("0.00").
+    void formatoColuna(int coluna, double largura, Estilo estilo);
     // A workbook-scope defined name, such as "DADOS" = "=Plan2!$A$1:$C$10".
     void defineNome(const QString& nome, const QString& formula);
     // Writes the file; false when it could not be written.
@@ -46,6 +49,9 @@ private:
     lxw_format* negrito_ = nullptr;
     lxw_format* texto_ = nullptr;
     lxw_format* decimal2_ = nullptr;
+    lxw_format* negritoTexto_ = nullptr;
+    lxw_format* negritoDecimal2_ = nullptr;
+    lxw_format* formato(Estilo estilo) const;
 };
 
 } // namespace nvx::sheet
