@@ -5,6 +5,8 @@
 // question on leaving.
 #include "importacaoxmltest.h"
 #include "core/forms/telas.h"
+#include "invoicing/headers/servicoscabecalho.h"
+#include "invoicing/xml_import/registroimportacaoxml.h"
 #include "invoicing/xml_import/tfrmdivpct.h"
 #include "invoicing/xml_import/tfrmimpxmldev.h"
 #include "invoicing/xml_import/tfrmpesqxml.h"
@@ -521,6 +523,47 @@ TEST_P(ImpXMLTest, NaDevolucaoOProdutoIncluidoTomaOPrecoDeLista)
     ui_.clearMessages();
     t.GridDblClick();
     EXPECT_EQ(ui_.lastText(), QStringLiteral("Produto já cadastrado/incluído"));
+}
+
+// The incoming-note header reviews its items on these screens: the return screen for
+// the exam return, the import screen with the buttons the header allows otherwise.
+TEST_P(ImpXMLTest, OCabecalhoRevisaOsItensNasTelasDeImportacao)
+{
+    Linha("000010", 1, 10);
+    VaiPara(1);
+    Preenche("NREGANT", 4);
+    registraTelasImportacaoXML([this] { return &nota_; });
+    RevisaoItensXML r;
+    r.operacao = QStringLiteral("Compra");
+    r.cf = QStringLiteral("F01");
+    r.vOP = QStringLiteral("5");
+    r.cliente = QStringLiteral("DISTRIBUIDORA");
+    r.nf = QStringLiteral("NFe: 1234");
+    r.valorNF = QStringLiteral("Valor: 10,00");
+    r.dividir = true;
+    ui_.onModal([](QDialog& d) {
+        auto& t = static_cast<TFrmImpXML&>(d);
+        EXPECT_EQ(d.objectName(), QStringLiteral("FrmImpXML"));
+        EXPECT_EQ(t.LblNF->text(), QStringLiteral("NFe: 1234  Valor: 10,00"));
+        EXPECT_EQ(t.LblCliente->text(), QStringLiteral("DISTRIBUIDORA"));
+        EXPECT_EQ(t.LblDescricao->text(), QStringLiteral("ITEM 1 DO XML"));
+        EXPECT_TRUE(t.BtnDiv->isEnabled());
+        EXPECT_FALSE(t.BtnSubst->isEnabled());
+        EXPECT_FALSE(t.BtnVis->isEnabled());
+        t.BtnImp->click();
+        return -1;
+    });
+    EXPECT_TRUE(servicosCabecalho().RevisaItensXML(r));
+    r.devolucao = true;
+    r.vOP = QStringLiteral("T");
+    ui_.onModal([this](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("FrmImpXMLDev"));
+        ui_.answer(ui::Yes);
+        static_cast<TFrmImpXML&>(d).BtnSair->click();
+        return -1;
+    });
+    EXPECT_FALSE(servicosCabecalho().RevisaItensXML(r));
+    EXPECT_FALSE(dm_->AuxPed.afterScroll);
 }
 
 NVX_INSTANTIATE_DB_TEST(ImpXMLTest);
