@@ -208,6 +208,7 @@ TFrmImpXML::TFrmImpXML(QWidget* parent) : TFrmModFiltro(parent)
     connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { GridTitleClick(c); });
 
     // The line shown follows the buffer's current row for the screen's lifetime.
+    rolagemAnterior_ = DM->AuxPed.afterScroll;
     DM->AuxPed.afterScroll = [this](db::DataSet&) { InfItem(); };
     donoRolagem = this;
     instalado_ = true;
@@ -221,7 +222,7 @@ TFrmImpXML::~TFrmImpXML()
 void TFrmImpXML::removeRolagem()
 {
     if (instalado_ && donoRolagem == this) {
-        DM->AuxPed.afterScroll = nullptr;
+        DM->AuxPed.afterScroll = rolagemAnterior_;
         donoRolagem = nullptr;
     }
     instalado_ = false;

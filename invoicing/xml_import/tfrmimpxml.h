@@ -3,12 +3,16 @@
 
 #include <QColor>
 #include <QVariantMap>
+#include <functional>
 
 class QFrame;
 class QLineEdit;
 class QSpinBox;
 class QTableView;
 
+namespace nvx::db {
+class DataSet;
+}
 namespace nvx::nfe {
 class TNFe;
 class TDetCollectionItem;
@@ -143,6 +147,8 @@ private:
     void removeRolagem();
 
     bool instalado_ = false;
+    // The buffer's after-scroll handler before the screen took it over, given back.
+    std::function<void(db::DataSet&)> rolagemAnterior_;
     // The product IncluiProduto read, with its type's unit and entry CSTs.
     QVariantMap produto_;
 };

@@ -425,9 +425,12 @@ TEST_P(ImpXMLTest, ALegendaDaLinhaSegueOBuffer)
 TEST_P(ImpXMLTest, SairSemConfirmarPerguntaESoltaOBuffer)
 {
     Linha("000010", 1, 10);
+    int anterior = 0;
+    dm_->AuxPed.afterScroll = [&anterior](db::DataSet&) { ++anterior; };
     {
         TFrmImpXML& t = Abre();
-        EXPECT_TRUE(dm_->AuxPed.afterScroll);
+        dm_->AuxPed.first();
+        EXPECT_EQ(anterior, 0);
         ui_.onModal([&](QDialog&) {
             ui_.answer(ui::No);
             t.BtnSair->click();
@@ -437,8 +440,11 @@ TEST_P(ImpXMLTest, SairSemConfirmarPerguntaESoltaOBuffer)
             return -1;
         });
         EXPECT_NE(t.showModal(), ui::mrOk);
-        EXPECT_FALSE(dm_->AuxPed.afterScroll);
+        // The handler the buffer had before is given back.
+        dm_->AuxPed.first();
+        EXPECT_EQ(anterior, 1);
     }
+    dm_->AuxPed.afterScroll = nullptr;
     // Operation "M" shows no physical check.
     VaiPara(1);
     Preenche("NREGANT", 3);
