@@ -39,6 +39,7 @@
 #include "invoicing/headers/servicoscabecalho.h"
 #include "invoicing/headers/registrosubstituicao.h"
 #include "invoicing/invoicingschema.h"
+#include "invoicing/xml_import/registroimportacaoxml.h"
 #include "invoicing/posterior/registroposterior.h"
 #include "invoicing/nfe_service/argumentosnfe.h"
 #include "invoicing/not_authorised/registronaoautorizadas.h"
@@ -292,6 +293,11 @@ void registraServicos()
         obsxml = nfe.OBSXML;
         return ok;
     };
+    // The items read are reviewed line by line over the document the service loaded.
+    invoicing::registraTelasImportacaoXML([]() -> const nfe::TNFe* {
+        invoicing::TFrmNFE& nfe = ServicoNFe();
+        return nfe.NvNFe->NotasFiscais().Count() > 0 ? &nfe.NvNFe->NotasFiscais().Items(0).NFe() : nullptr;
+    });
     naoAut.UploadXMLNFe = [](const QString& xml) {
         if (invoicing::FrmNFE)
             invoicing::FrmNFE->UploadXMLNFe(xml);

@@ -119,10 +119,14 @@ void registraTelas()
                            {QStringLiteral("author"), p[QStringLiteral("author")].asString()},
                            {QStringLiteral("title"), p[QStringLiteral("title")].asString()}};
     });
-    // The product registry opened to register one new product ("SoIncluir"): the new product's code.
+    // The product registry opened to register one new product ("SoIncluir") or to edit
+    // the product of the item buffer's current row ("SoAlterar"), prefilled from that
+    // row when importing a sender's items ("Importacao"): the saved product's code.
     nvx::core::registraEscolha(QStringLiteral("TFrmCadLv"), [](const PresetTela& preset, QWidget* parent) {
         TFrmCadLv cad(parent);
         cad.SoIncluir = preset.valor(QString(), QStringLiteral("SoIncluir")).toBool();
+        cad.SoAlterar = preset.valor(QString(), QStringLiteral("SoAlterar")).toBool();
+        cad.Importacao = preset.valor(QString(), QStringLiteral("Importacao")).toBool();
         cad.showModal();
         if (!cad.Selecionado || cad.vNbook.isEmpty())
             return QVariantMap();

@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <initializer_list>
+#include <iterator>
 #include <stdexcept>
 
 namespace nvx::sales {
@@ -128,8 +129,33 @@ QString chaveDoProduto(const QString& nbook)
 
 // The products of the rows, read by blocks of bound codes instead of once per row. A
 // code the catalog lacks has no entry: its item takes empty product facts.
+// A statement that joins the catalog already may carry the product's facts as the
+// columns AUTHOR, TITLE, EDITION, ANO, ISBN1 and LVTPPROD; they are then read from the
+// rows themselves.
+const char* const kColunasProduto[] = {"AUTHOR", "TITLE", "EDITION", "ANO", "ISBN1", "LVTPPROD"};
+
+bool produtoNasLinhas(DataSet& linhas)
+{
+    for (const char* c : kColunasProduto)
+        if (!campo(linhas, c))
+            return false;
+    return true;
+}
+
 QHash<QString, Produto> produtosDasLinhas(DataSet& linhas)
 {
+    if (produtoNasLinhas(linhas)) {
+        QHash<QString, Produto> produtos;
+        const db::Field* nbook = campo(linhas, "NBOOK");
+        const db::Field* f[std::size(kColunasProduto)];
+        for (size_t k = 0; k < std::size(kColunasProduto); ++k)
+            f[k] = campo(linhas, kColunasProduto[k]);
+        for (linhas.first(); !linhas.eof(); linhas.next()) {
+            const auto v = [&f](int k) { return f[k]->asString().trimmed(); };
+            produtos.insert(chaveDoProduto(nbook->asString()), {v(0), v(1), v(2), v(3), v(4), v(5)});
+        }
+        return produtos;
+    }
     QStringList codigos;
     QSet<QString> vistos;
     for (linhas.first(); !linhas.eof(); linhas.next()) {
@@ -239,59 +265,107 @@ void CarregaAuxPed(const QString& op, const QString& st, const OrigemItens& orig
         tipo.open();
     const QHash<QString, Produto> produtos = produtosDasLinhas(*linhas);
 
-    for (linhas->first(); !linhas->eof(); linhas->next()) {
-        DataSet& linha = *linhas;
-        const QString nbook = linha[QStringLiteral("NBOOK")].asString();
-        const Produto lv = produtos.value(chaveDoProduto(nbook));
-        item.append();
-        try {
-            if (!novasLinhas) {
-                item[QStringLiteral("NPED")] = linha[QStringLiteral("NPED")].value();
-                item[QStringLiteral("NREG")] = linha[QStringLiteral("NREG")].value();
+    // The columns every row writes and reads, found once by name for the whole load.
+    const auto de = [](DataSet& ds, const char* nome) { return &ds[QString::fromLatin1(nome)]; };
+    db::Field* const iNped = de(item, "NPED");
+    db::Field* const iNreg = de(item, "NREG");
+    db::Field* const iNbook = de(item, "NBOOK");
+    db::Field* const iQtde = de(item, "QTDE");
+    db::Field* const iDi = de(item, "DI");
+    db::Field* const iSt = de(item, "ST");
+    db::Field* const iTitulo = de(item, "TITULO");
+    db::Field* const iIsbn = de(item, "ISBN");
+    db::Field* const iShortn = de(item, "SHORTN");
+    db::Field* const iFilial = de(item, "FILIAL");
+    db::Field* const iPrLista = de(item, "PRLISTA");
+    db::Field* const iPrUnit = de(item, "PRUNIT");
+    db::Field* const iDesconto = de(item, "DESCONTO");
+    db::Field* const iTpProd = de(item, "TPPROD");
+    db::Field* const iValor = de(item, "VALOR");
+    DataSet& linha = *linhas;
+    const db::Field* const lNbook = campo(linha, "NBOOK");
+    const db::Field* const lQtde = campo(linha, "QTDE");
+    const db::Field* const lDi = campo(linha, "DI");
+    const db::Field* const lShortn = campo(linha, "SHORTN");
+    const db::Field* const lFilial = campo(linha, "FILIAL");
+    const db::Field* const lPrLista = campo(linha, "PRLISTA");
+    const db::Field* const lPrUnit = campo(linha, "PRUNIT");
+    const db::Field* const lDesconto = campo(linha, "DESCONTO");
+    const db::Field* const lTpProd = campo(linha, "TPPROD");
+    const db::Field* const lNped = campo(linha, "NPED");
+    const db::Field* const lNreg = campo(linha, "NREG");
+    // A column every row needs and the rows lack raises at the first row, as it is read.
+    const auto exige = [&linha](const db::Field* f, const char* nome) -> const db::Field& {
+        return f ? *f : linha[QString::fromLatin1(nome)];
+    };
+    QString tipoPosto;
+    bool tipoAchado = false;
+    // The header's totals take the rows loaded in one change, those before a row that
+    // fails included.
+    TotaisItensAuxCtr totais;
+    try {
+        for (linhas->first(); !linhas->eof(); linhas->next()) {
+            const QString nbook = exige(lNbook, "NBOOK").asString();
+            const Produto lv = produtos.value(chaveDoProduto(nbook));
+            item.append();
+            try {
+                if (!novasLinhas) {
+                    *iNped = exige(lNped, "NPED").value();
+                    *iNreg = exige(lNreg, "NREG").value();
+                }
+                *iNbook = nbook;
+                const int qtde = exige(lQtde, "QTDE").asInteger();
+                *iQtde = fin == F::EstornaNFe ? -qtde : qtde;
+                *iDi = exige(lDi, "DI").value();
+                *iSt = st;
+                const QString titulo = Bib::MontaDescricao(lv.autor, lv.titulo, lv.edicao, lv.ano);
+                *iTitulo = titulo;
+                if (!lv.isbn.isEmpty())
+                    *iIsbn = lv.isbn;
+                *iShortn = exige(lShortn, "SHORTN").value();
+                const QString filial = exige(lFilial, "FILIAL").asString().trimmed();
+                *iFilial = !filial.isEmpty() && fin != F::Lista ? filial : core::principal().vFilial;
+                const double prLista = exige(lPrLista, "PRLISTA").asFloat();
+                const double prUnit = exige(lPrUnit, "PRUNIT").asFloat();
+                *iPrLista = prLista;
+                *iPrUnit = prUnit;
+                if (fin == F::Lista) {
+                    if (prLista == 0)
+                        throw db::DbError(db::DbError::Kind::Other,
+                                          u8("O produto %1 da lista está sem preço de lista.").arg(nbook));
+                    *iDesconto = (prLista - prUnit) / prLista * 100;
+                } else if (lDesconto) {
+                    *iDesconto = lDesconto->value();
+                }
+                QString tp = lTpProd ? lTpProd->asString().trimmed() : QString();
+                const QString& tpCadastro = lv.tpprod;
+                if ((fin == F::NaoAutorizada || fin == F::EstornaNFe) && !tp.isEmpty() && !tpCadastro.isEmpty()
+                    && tp != tpCadastro)
+                    tp = confirmaTipo(linha, tabela, nbook, titulo, tp, tpCadastro);
+                if (tp.isEmpty())
+                    tp = tpCadastro;
+                // The type table stays on the type of the last row while the rows share it.
+                if (!tipoAchado || tp != tipoPosto) {
+                    tipo.locate(QStringLiteral("CODIGO"), tp);
+                    tipoPosto = tp;
+                    tipoAchado = true;
+                }
+                *iTpProd = tp;
+                *iValor = Bib::Arredonda(-2, iQtde->asInteger() * prUnit);
+                if (movimento)
+                    detalhesDoMovimento(item, linha, tipo, fin, tabela, importacao);
+                item.post();
+            } catch (...) {
+                item.cancel();
+                throw;
             }
-            item[QStringLiteral("NBOOK")] = nbook;
-            const int qtde = linha[QStringLiteral("QTDE")].asInteger();
-            item[QStringLiteral("QTDE")] = fin == F::EstornaNFe ? -qtde : qtde;
-            item[QStringLiteral("DI")] = linha[QStringLiteral("DI")].value();
-            item[QStringLiteral("ST")] = st;
-            const QString titulo = Bib::MontaDescricao(lv.autor, lv.titulo, lv.edicao, lv.ano);
-            item[QStringLiteral("TITULO")] = titulo;
-            if (!lv.isbn.isEmpty())
-                item[QStringLiteral("ISBN")] = lv.isbn;
-            item[QStringLiteral("SHORTN")] = linha[QStringLiteral("SHORTN")].value();
-            const QString filial = linha[QStringLiteral("FILIAL")].asString().trimmed();
-            item[QStringLiteral("FILIAL")] = !filial.isEmpty() && fin != F::Lista ? filial : core::principal().vFilial;
-            const double prLista = linha[QStringLiteral("PRLISTA")].asFloat();
-            const double prUnit = linha[QStringLiteral("PRUNIT")].asFloat();
-            item[QStringLiteral("PRLISTA")] = prLista;
-            item[QStringLiteral("PRUNIT")] = prUnit;
-            if (fin == F::Lista) {
-                if (prLista == 0)
-                    throw db::DbError(db::DbError::Kind::Other,
-                                      u8("O produto %1 da lista está sem preço de lista.").arg(nbook));
-                item[QStringLiteral("DESCONTO")] = (prLista - prUnit) / prLista * 100;
-            } else {
-                copia(item, linha, "DESCONTO", false);
-            }
-            QString tp = texto(linha, "TPPROD");
-            const QString& tpCadastro = lv.tpprod;
-            if ((fin == F::NaoAutorizada || fin == F::EstornaNFe) && !tp.isEmpty() && !tpCadastro.isEmpty()
-                && tp != tpCadastro)
-                tp = confirmaTipo(linha, tabela, nbook, titulo, tp, tpCadastro);
-            if (tp.isEmpty())
-                tp = tpCadastro;
-            tipo.locate(QStringLiteral("CODIGO"), tp);
-            item[QStringLiteral("TPPROD")] = tp;
-            item[QStringLiteral("VALOR")] = Bib::Arredonda(-2, item[QStringLiteral("QTDE")].asInteger() * prUnit);
-            if (movimento)
-                detalhesDoMovimento(item, linha, tipo, fin, tabela, importacao);
-            item.post();
-        } catch (...) {
-            item.cancel();
-            throw;
+            totais.Soma();
         }
-        SomaItemAuxCtr();
+    } catch (...) {
+        totais.Grava();
+        throw;
     }
+    totais.Grava();
     if (!origem.consulta)
         propria.close();
     else

@@ -29,7 +29,9 @@ enum class FinalidadeItens {
 
 // The stored rows to load: either a query the caller built, its values bound as
 // parameters (opened here when closed), or the rows of one order in an item table.
-// Each row has at least NBOOK, QTDE, DI, SHORTN, FILIAL, PRLISTA and PRUNIT.
+// Each row has at least NBOOK, QTDE, DI, SHORTN, FILIAL, PRLISTA and PRUNIT. A query
+// that joins the catalog may also give the product's AUTHOR, TITLE, EDITION, ANO, ISBN1
+// and its registered type as LVTPPROD: the products are then not read again.
 struct OrigemItens {
     db::Query* consulta = nullptr;
     QString tabela; // with `nped`: movcli, movfor, movfil, orc, pedfil, reserva, pedfor or lista

@@ -11,6 +11,8 @@
 #include <QLocale>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
+#include <memory>
 
 namespace nvx::sales {
 
@@ -194,40 +196,83 @@ void ZeraTotaisAuxCtr()
     });
 }
 
-void SomaItemAuxCtr()
+// The header's total columns, each with what of an item it sums: an item column, or
+// one of the computed amounts below.
+namespace {
+
+enum Soma { sFrete, sSeg, sAcess, sBaseICMS, sICMS, sIPI, sPIS, sCOFINS, sBaseST, sST, sLista, sLiq, sOutros, sNF,
+            sProd, sDesc, kSomas };
+const char* const kColunasCabecalho[kSomas] = {"VLFRETE", "VLSEG",      "VLACESS",  "BASEICMS", "VLICMS",  "VLIPI",
+                                               "VPIS",    "VCOFINS",    "BASEICMSST", "VLICMSST", "TOTALLISTA",
+                                               "TOTALLIQ", "TOTALOUTROS", "TOTALNF", "TOTALPROD", "TOTALDESC"};
+const char* const kColunasItem[] = {"VFRETE", "VSEG",  "VOUTRO", "BASEICMS", "VICMS", "VIPI", "VPIS",
+                                    "VCOFINS", "BASEICMSST", "VST", "PRLISTA", "VALOR", "QTDE", "TPPROD"};
+
+} // namespace
+
+// The AuxPed fields the sums read, found once by name for a run of sums.
+struct TotaisItensAuxCtr::Campos {
+    const Field* item[std::size(kColunasItem)];
+    Campos()
+    {
+        for (size_t k = 0; k < std::size(kColunasItem); ++k)
+            item[k] = &DM->AuxPed[QString::fromLatin1(kColunasItem[k])];
+    }
+    double f(int k) const { return item[k]->asFloat(); }
+};
+
+TotaisItensAuxCtr::TotaisItensAuxCtr() : campos_(std::make_unique<Campos>()) {}
+
+TotaisItensAuxCtr::~TotaisItensAuxCtr() = default;
+
+void TotaisItensAuxCtr::Soma()
 {
-    DataSet& i = DM->AuxPed;
+    const Campos& c = *campos_;
     // The company may carry products of type "L" at list price on the invoice, the
     // difference going to the invoice's discount.
     const bool peloPrecoDeLista = DM->Empr.active() && DM->Empr[QStringLiteral("VLNF")].asString() == QLatin1String("L")
-                                  && i[QStringLiteral("TPPROD")].asString() == QLatin1String("L");
+                                  && c.item[13]->asString() == QLatin1String("L");
+    const int q = c.item[12]->asInteger();
+    const double valor = c.f(11);
+    const double outros = c.f(0) + c.f(1) + c.f(2);
+    for (int k = sFrete; k <= sST; ++k)
+        valores_[k] += c.f(k);
+    valores_[sLista] += q * c.f(10);
+    valores_[sLiq] += valor;
+    valores_[sOutros] += outros;
+    valores_[sNF] += valor + c.f(5) + c.f(9) + outros;
+    if (peloPrecoDeLista) {
+        const double lista = std::fabs(q * c.f(10));
+        valores_[sProd] += lista;
+        if (lista - valor >= 0.01)
+            valores_[sDesc] += lista - valor;
+    } else {
+        valores_[sProd] += valor;
+    }
+    qtde_ += q;
+    algum_ = true;
+}
+
+void TotaisItensAuxCtr::Grava()
+{
+    if (!algum_)
+        return;
     alteraCabecalho([&](DataSet& c) {
-        const double valor = f(i, "VALOR");
-        const double outros = f(i, "VFRETE") + f(i, "VSEG") + f(i, "VOUTRO");
-        soma(c, "VLFRETE", f(i, "VFRETE"));
-        soma(c, "VLSEG", f(i, "VSEG"));
-        soma(c, "VLACESS", f(i, "VOUTRO"));
-        soma(c, "BASEICMS", f(i, "BASEICMS"));
-        soma(c, "VLICMS", f(i, "VICMS"));
-        soma(c, "VLIPI", f(i, "VIPI"));
-        soma(c, "VPIS", f(i, "VPIS"));
-        soma(c, "VCOFINS", f(i, "VCOFINS"));
-        soma(c, "BASEICMSST", f(i, "BASEICMSST"));
-        soma(c, "VLICMSST", f(i, "VST"));
-        soma(c, "TOTALLISTA", qtde(i) * f(i, "PRLISTA"));
-        soma(c, "TOTALLIQ", valor);
-        soma(c, "TOTALOUTROS", outros);
-        soma(c, "TOTALNF", valor + f(i, "VIPI") + f(i, "VST") + outros);
-        c[QStringLiteral("QTDE")] = qtde(c) + qtde(i);
-        if (peloPrecoDeLista) {
-            const double lista = std::fabs(qtde(i) * f(i, "PRLISTA"));
-            soma(c, "TOTALPROD", lista);
-            if (lista - valor >= 0.01)
-                soma(c, "TOTALDESC", lista - valor);
-        } else {
-            soma(c, "TOTALPROD", valor);
-        }
+        for (int k = 0; k < kSomas; ++k)
+            if (k != sDesc || valores_[k] != 0)
+                soma(c, kColunasCabecalho[k], valores_[k]);
+        c[QStringLiteral("QTDE")] = qtde(c) + qtde_;
     });
+    std::fill(std::begin(valores_), std::end(valores_), 0.0);
+    qtde_ = 0;
+    algum_ = false;
+}
+
+void SomaItemAuxCtr()
+{
+    TotaisItensAuxCtr totais;
+    totais.Soma();
+    totais.Grava();
 }
 
 void AjustaItemAuxCtr(int qtdeAnterior, double valorAnterior, double listaAnterior)

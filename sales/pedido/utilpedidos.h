@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
 
 // Routines of the order posting engine on the single row of the order-header buffer
@@ -37,6 +38,28 @@ bool CarregaAuxCtr(TabelaPedido tabela, int nped, FinalidadeCarga finalidade);
 void ZeraTotaisAuxCtr();
 // Adds the current AuxPed row to the header's totals.
 void SomaItemAuxCtr();
+
+// The totals of many AuxPed rows added to the header's in one change of the header
+// row: a load of a whole list adds each row with Soma and posts them with Grava (the
+// same sums SomaItemAuxCtr makes row by row). AuxPed must be open.
+class TotaisItensAuxCtr {
+public:
+    TotaisItensAuxCtr();
+    ~TotaisItensAuxCtr();
+    TotaisItensAuxCtr(const TotaisItensAuxCtr&) = delete;
+    TotaisItensAuxCtr& operator=(const TotaisItensAuxCtr&) = delete;
+    // Adds the current AuxPed row.
+    void Soma();
+    // Adds what was summed to the header and starts again; nothing when nothing was.
+    void Grava();
+
+private:
+    struct Campos;
+    std::unique_ptr<Campos> campos_;
+    double valores_[16] = {};
+    int qtde_ = 0;
+    bool algum_ = false;
+};
 // After the current AuxPed row's quantity or price changed, from its previous
 // quantity, value and list total.
 void AjustaItemAuxCtr(int qtdeAnterior, double valorAnterior, double listaAnterior);

@@ -469,6 +469,27 @@ TEST_P(CabNFTest, XMLDoFornecedorSoQuandoGenuinoEDestinadoAEmpresa)
             EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
         EXPECT_EQ(f->DtEmissao->property("Tag").toInt(), 99);
     }
+    {
+        SCOPED_TRACE("arquivo sem data de emissão");
+        ScopedUi ui;
+        auto f = abre("MnuCompra", "Compra");
+        NotaFornecedor n;
+        n.numero = 8766;
+        n.ajuste = [](nfe::TNFe& d) { d.Ide.dEmi = nfe::TDateTime(); };
+        leXML(*f, ui, arquivo(n));
+        EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+        EXPECT_EQ(f->NumNF->text(), QStringLiteral("8766"));
+        EXPECT_FALSE(f->NumNF->isEnabled());
+        // The date alone is left to be typed, with its label, and has the focus.
+        EXPECT_FALSE(DataDoCampo(f->DtEmissao).isValid());
+        EXPECT_TRUE(f->DtEmissao->isEnabled());
+        EXPECT_TRUE(f->LblDtEmissao->isEnabled());
+        EXPECT_EQ(foco(*f), QStringLiteral("DtEmissao"));
+        f->BtnOKClick();
+        EXPECT_EQ(ui.lastText(), u8("Digite/Selecione a data de emissão antes de continuar"));
+        EXPECT_EQ(foco(*f), QStringLiteral("DtEmissao"));
+        EXPECT_EQ(f->modalResult(), ui::mrNone);
+    }
 }
 
 TEST_P(CabNFTest, CFOPRemessaPerguntaERotinaErradaRecusa)

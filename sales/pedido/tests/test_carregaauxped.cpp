@@ -176,6 +176,29 @@ TEST_P(CarregaAuxPedTest, ReplacingCouponsGivesTheCouponCFOPAndNoTaxValues)
 // The products are read for many rows at once: each row still gets its own product,
 // matched without regard to case as the catalog matches codes, a repeated product on
 // each of its rows and a code the catalog lacks an item without product facts.
+// A statement that joins the catalog gives the product's facts itself: the same
+// description, barcode and type as when the catalog is read apart, and the totals.
+TEST_P(CarregaAuxPedTest, AStatementWithTheProductsColumnsServesAsTheCatalog)
+{
+    const auto carrega = [this](bool comProduto) {
+        IniciaAuxCtr();
+        db::Query q(&conn());
+        q.setSql(QStringLiteral("select lista.*") +
+                 (comProduto ? QStringLiteral(", l.author as AUTHOR, l.title as TITLE, l.edition as EDITION, l.ano as ANO,"
+                                              " l.isbn1 as ISBN1, l.tpprod as LVTPPROD")
+                             : QString()) +
+                 QStringLiteral(" from lista inner join livros l on l.nbook = lista.nbook where nped=:nped"));
+        q.setParam(QStringLiteral("nped"), 3);
+        CarregaAuxPed(QStringLiteral("2"), QStringLiteral("I"), OrigemItens::Consulta(q), FinalidadeItens::Lista);
+        return QStringList{s("TITULO"), s("ISBN"), s("TPPROD"), QString::number(total("TOTALLIQ")),
+                           QString::number(total("TOTALLISTA"))};
+    };
+    const QStringList lidos = carrega(false);
+    EXPECT_EQ(lidos, (QStringList{QStringLiteral("DOM CASMURRO 2 Ed 1999"), QStringLiteral("9788500000001"),
+                                  QStringLiteral("L"), QStringLiteral("80"), QStringLiteral("100")}));
+    EXPECT_EQ(carrega(true), lidos);
+}
+
 TEST_P(CarregaAuxPedTest, ManyRowsEachTakeTheirOwnProduct)
 {
     constexpr int kLinhas = 600;
