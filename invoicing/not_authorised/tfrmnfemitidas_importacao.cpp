@@ -35,6 +35,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 
@@ -556,6 +557,9 @@ void TFrmNFEmitidas::ImportarNota()
     tela->vUF = NFE[QStringLiteral("UF")].asString().trimmed();
     tela->vFJ = NFE[QStringLiteral("FJ")].asString().trimmed();
     tela->Contribuinte = NFE[QStringLiteral("CONTRIBUINTE")].asBoolean();
+    if (op == QLatin1String("2"))
+        if (auto* vendedorTela = qobject_cast<QLabel*>(tela->componente(QStringLiteral("LblVendedor"))))
+            vendedorTela->setText(QStringLiteral("VENDAS"));
     if (tpnf == QLatin1String("CE")) {
         const cfe::TCFe& cupom = FrmNFE->Impressao().NvSAT.CFe();
         tela->vValorNF = cupom.Total.vCFe;

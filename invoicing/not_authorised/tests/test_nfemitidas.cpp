@@ -16,6 +16,7 @@
 #include "platform/db/field.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
+#include "sales/registrovendas.h"
 
 #include <QDir>
 #include <QFile>
@@ -177,6 +178,15 @@ protected:
         f.FormShow();
         f.AnoMes->setText(AnoMes());
     }
+    // "Carregar", "Analisar" and, with `importar`, "Importar" on the month folder.
+    void CarregaEImporta(TFrmNFEmitidas& f, bool importar = true)
+    {
+        Abre(f);
+        drv::click(f, QStringLiteral("BtnCarregar"));
+        drv::click(f, QStringLiteral("BtnAnalisar"));
+        if (importar)
+            drv::click(f, QStringLiteral("BtnImp"));
+    }
 };
 
 TEST_P(NFEmitidasTest, CarregaSoODaEmpresaAssinadoEAutorizadoEAnalisaAntesDeImportar)
@@ -273,10 +283,7 @@ TEST_P(NFEmitidasTest, CancelamentoEstornaAVendaECartaGravadaUmaVez)
 
     ScopedUi ui;
     TFrmNFEmitidas f;
-    Abre(f);
-    drv::click(f, QStringLiteral("BtnCarregar"));
-    drv::click(f, QStringLiteral("BtnAnalisar"));
-    drv::click(f, QStringLiteral("BtnImp"));
+    CarregaEImporta(f);
     EXPECT_EQ(scalar(QStringLiteral("select bx from ctr where nped=?"), {kPedido}).toString().trimmed(), QStringLiteral("0"))
         << f.Memo1->toPlainText().toStdString();
     const int registro = conta(QStringLiteral("select nped from nfemitidas where arqxml=?"), {canc});
@@ -304,10 +311,7 @@ TEST_P(NFEmitidasTest, CancelamentoDeNotaQueNaoEstaNaBaseSoMarcaALinha)
     const QString canc = SoCancelamento(false);
     ScopedUi ui;
     TFrmNFEmitidas f;
-    Abre(f);
-    drv::click(f, QStringLiteral("BtnCarregar"));
-    drv::click(f, QStringLiteral("BtnAnalisar"));
-    drv::click(f, QStringLiteral("BtnImp"));
+    CarregaEImporta(f);
     EXPECT_EQ(Linha(canc, QStringLiteral("cliforn, nome, tipo, prod_ok, nped")), QStringLiteral("000001|Consumidor|C|2|0"));
     EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), 0);
 }
@@ -320,9 +324,7 @@ TEST_P(NFEmitidasTest, DuasEstacoesAplicamOMesmoCancelamentoUmaVez)
     {
         ScopedUi ui;
         TFrmNFEmitidas f;
-        Abre(f);
-        drv::click(f, QStringLiteral("BtnCarregar"));
-        drv::click(f, QStringLiteral("BtnAnalisar"));
+        CarregaEImporta(f, false);
     }
     ASSERT_EQ(Situacao(canc), TFrmNFEmitidas::Pronta);
     QProcess* uma = Estacao(QStringLiteral("cancelamento"), canc);
@@ -337,6 +339,35 @@ TEST_P(NFEmitidasTest, DuasEstacoesAplicamOMesmoCancelamentoUmaVez)
     EXPECT_EQ(Situacao(canc), TFrmNFEmitidas::Feita);
     EXPECT_EQ(conta(QStringLiteral("select nped from nfemitidas where arqxml=?"), {canc}),
               conta(QStringLiteral("select nped from ctr where op='0'")));
+}
+
+TEST_P(NFEmitidasTest, VendaImportadaPelaTelaDePedidoUmaVez)
+{
+    sales::registraTelas();
+    exec(QStringLiteral("insert into estoque (nbook, filial, disp) values ('000101', '001', 10)"));
+    const QString venda = QFileInfo(Emite(kVenda)).fileName();
+    ScopedUi ui;
+    TFrmNFEmitidas f;
+    CarregaEImporta(f);
+    const int nped = conta(QStringLiteral("select coalesce(nped, 0) from nfemitidas where arqxml=?"), {venda});
+    QString mensagens;
+    for (const auto& m : ui.messages())
+        mensagens += m.text + QLatin1Char('\n');
+    ASSERT_GT(nped, 0) << f.Memo1->toPlainText().toStdString() << mensagens.toStdString();
+    EXPECT_EQ(Situacao(venda), TFrmNFEmitidas::Feita);
+    const QString cliforn = Linha(venda, QStringLiteral("cliforn"));
+    EXPECT_EQ(scalar(QStringLiteral("select op || '|' || cliforn || '|' || nf || '|' || tpnf from ctr where nped=?"), {nped})
+                  .toString(),
+              QStringLiteral("2|") + cliforn + QStringLiteral("|3001|NE"));
+    EXPECT_EQ(conta(QStringLiteral("select sum(qtde) from movcli where nped=?"), {nped}), 2);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from nfiscal where nped=? and nf=?"), {nped, kVenda}), 1);
+    // A rerun after a stop finds the document recorded and posts nothing.
+    exec(QStringLiteral("update nfemitidas set prod_ok=1, nped=null"));
+    f.FormShow();
+    drv::click(f, QStringLiteral("BtnImp"));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select nped from nfemitidas where arqxml=?"), {venda}), nped);
+    f.close();
 }
 
 } // namespace
