@@ -273,7 +273,13 @@ void TFrmNFEmitidas::PercorreLista(const std::function<void()>& faz)
     QElapsedTimer pintura;
     pintura.start();
     for (NFE.first(); !NFE.eof(); NFE.next()) {
-        faz();
+        // A row that fails is told in the history and the run goes on.
+        try {
+            faz();
+        } catch (const std::exception& e) {
+            Memo1->appendPlainText(QStringLiteral("Nota ") + NFE[QStringLiteral("NF")].asString() + QStringLiteral(": ")
+                                   + QString::fromUtf8(e.what()));
+        }
         Barra1->setValue(Barra1->value() + 1);
         LblQtde->setText(QStringLiteral("Qtde: ") + QString::number(Barra1->value()));
         // The window is repainted at least five times a second during the run.
