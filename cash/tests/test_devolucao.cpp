@@ -1,4 +1,6 @@
+#include "autoridadeteste.h"
 #include "cash/devolucaovenda.h"
+#include "certificadosdeteste.h"
 #include "cash/registrocaixa.h"
 #include "cash/tfrmittroca.h"
 #include "cash/tfrmtroca.h"
@@ -6,10 +8,15 @@
 #include "core/forms/telas.h"
 #include "platform/testing/scriptedui.h"
 #include "core/principal/contextooperacao.h"
+#include "fiscal/nfe_services/tnvnfe.h"
+#include "fiscal/nfe_services/twebservices.h"
+#include "invoicing/nfe_service/configuracaonfe.h"
+#include "invoicing/tfrmnfe.h"
 #include "sales/pedido/tests/lancamentotest.h"
 #include "sales/tests/telapedidotest.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -333,6 +340,80 @@ TEST_P(DevolucaoTest, TheInvoicePathIssuesTheReturnNFe)
     }
     EXPECT_EQ(scalar(QStringLiteral("select cliforn from ctr where nped=100")).toString(), QStringLiteral("C00001"));
     EXPECT_EQ(scalar(QStringLiteral("select cliforn from nfiscal where nped=100")).toString(), QStringLiteral("000001"));
+}
+
+// "&NFiscal" against the authority stand-in: a return NF-e refused, and one left
+// unanswered past the service's wait, keep the return posted once with its number,
+// its credit and its invoice row for the not-authorised notes, the message saying so.
+TEST_P(DevolucaoTest, TheInvoicePathThroughTheAuthorityKeepsARefusedOrUnansweredReturn)
+{
+    CertificadosDeTeste certs;
+    nvx::testing::AutoridadeDeTeste autoridade;
+    const QString erro = autoridade.inicia(certs.empresa(), certs.caPem());
+    ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+    QDir().mkpath(autoridade.Notas());
+    exec(QStringLiteral("update empresa set nfe=?, razsocial='LIVRARIA', endereco='RUA A', num='1', bairro='CENTRO',"
+                        " cep='01000000', codmun=3550308, cgc='11222333000181', inscr='123', homologacao=?,"
+                        " contingencia=0, cont_nfce=0, dirnfe=?, cidade='SAO PAULO', coduf=35"),
+         {true, true, autoridade.Notas()});
+    exec(QStringLiteral("insert into tabicms (codigo, nome, aliq, aliqint) values ('SP', 'SAO PAULO', 7, 18)"));
+    exec(QStringLiteral("update cliforn set cgc='52998224725', inscr='123456', razsocial='MARIA SILVA', cep='01001000',"
+                        " endereco='RUA B', num='2', bairro='SE', cidade='SAO PAULO', codmun=3550308 where codigo='C00001'"));
+    exec(QStringLiteral("update ctr set es='S', tpnf='CF' where nped=100"));
+    exec(QStringLiteral("update nfiscal set serie='1', es='S', tpnf='CF', filial='001', dtemissao=? where nped=100"),
+         {QDate(2026, 12, 1)});
+    autoridade.Estacao(*dm_);
+    exec(QStringLiteral("update base set simulanfe=?"), {false});
+    exec(QStringLiteral("update movcli set un='UN' where nped=100")); // as the sale wrote it
+    exec(QStringLiteral("insert into ctrdfe (filial, tpnf, serie, numero, imp) values ('001', 'NE', '1', 200, ?)"), {false});
+    for (nvx::db::DataSet* d : std::initializer_list<nvx::db::DataSet*>{&dm_->Empr, &dm_->Base}) {
+        d->close();
+        d->open();
+    }
+    nvx::core::principal().vSNFisc = QStringLiteral("1");
+    auto servico = std::make_unique<nvx::invoicing::TFrmNFE>();
+    servico->Tempos().TimeOut = 2000;
+    servico->NvNFe->WebServices().Aguardar = [](int) {};
+    nvx::invoicing::FrmNFE = servico.get();
+    const struct {
+        const char* caso;
+        const char* status;
+        double segundos;
+        const char* motivo; // in the message
+    } casos[] = {{"recusada", "539", 0, "Status: 539"},
+                 {"sem resposta", "500", 6, "O servidor não respondeu no tempo esperado."}};
+    int numero = 200;
+    qsizetype pedidos = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ++numero;
+        ASSERT_TRUE(autoridade.Regra(numero, QString::fromLatin1(c.status), c.segundos));
+        tela_.reset();
+        busca("100");
+        cliente("C00001");
+        inclui(1);
+        ui_.clearMessages();
+        ui_.onModal([](QDialog&) { return int(ui::No); });
+        tela().BtnNF->click();
+        // The document went to the authority.
+        EXPECT_GT(QDir(autoridade.Servidor()).entryList({QStringLiteral("pedido-*")}).size(), pedidos);
+        pedidos = QDir(autoridade.Servidor()).entryList({QStringLiteral("pedido-*")}).size();
+        const int nped = nvx::core::contexto().vNPED;
+        EXPECT_EQ(conta("select count(*) from ctr where nped=? and op='4' and tpnf='NE' and nf=?", {nped, numero}), 1)
+            << ui_.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(conta("select count(*) from ctr where op='4'"), numero - 200);
+        EXPECT_EQ(conta("select statusnf from nfiscal where nped=?", {nped}), 9);
+        EXPECT_EQ(conta("select numero from ctrdfe where tpnf='NE'"), numero);
+        EXPECT_NEAR(sql(QStringLiteral("select credito from credcl where nped=?"), {nped}), 8.7, 1e-9);
+        const QString mensagens = ui_.texts().join(QLatin1Char('|'));
+        EXPECT_TRUE(mensagens.contains(QStringLiteral("O pedido foi gravado e poderá ser impresso em NFe não Autorizadas.")))
+            << mensagens.toStdString();
+        EXPECT_TRUE(mensagens.contains(QString::fromUtf8(c.motivo))) << mensagens.toStdString();
+    }
+    nvx::invoicing::FrmNFE = nullptr;
+    servico.reset();
+    QFile falhas(autoridade.Servidor() + QStringLiteral("falhas.txt"));
+    EXPECT_FALSE(falhas.open(QIODevice::ReadOnly) && !falhas.readAll().isEmpty());
 }
 
 TEST_P(DevolucaoTest, TheMainWindowCommandOpensTheScreen)

@@ -1,5 +1,6 @@
 #include "invoicing/not_authorised/registronaoautorizadas.h"
 #include "core/forms/telas.h"
+#include "invoicing/not_authorised/tfrmnfemitidas.h"
 #include "invoicing/not_authorised/tfrmnfenaoaut.h"
 #include "platform/ui/ui.h"
 
@@ -15,6 +16,10 @@ void registraTelasNaoAutorizadas()
             ui::showMessage(texto.isEmpty() ? QStringLiteral("Não existem Notas não Autorizadas ou Denegadas") : texto);
             return;
         }
+        f.showModal();
+    });
+    core::registraTela(QStringLiteral("TFrmNFEmitidas"), [](const core::PresetTela&) {
+        TFrmNFEmitidas f;
         f.showModal();
     });
 }

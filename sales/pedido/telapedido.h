@@ -53,6 +53,9 @@ public:
     // run by the save inside its transaction after the order was written, so that the
     // order and this step are kept together or not at all; it raises to refuse the save.
     std::function<void()> seguimentoNaoFaturado;
+    // The same for an invoiced operation: run last in the posting's transaction; it
+    // raises (RecusaLancamento for a refusal told as it is) to undo the posting.
+    std::function<void()> seguimentoFaturado;
 
     // The screen itself: caption, modal run, components by name (EdtCod, Grid, DBFpg,
     // BtnGravar, LblNPed, ...).
