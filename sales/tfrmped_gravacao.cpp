@@ -146,6 +146,7 @@ bool TFrmPed::gravaFaturado()
     if (!vNF.trimmed().isEmpty())
         nota = NotaDigitada{XML, vChaveNFe, vUF, vFJ, QDateTime(vDtEmissao, QTime(0, 0)), c.vES == QLatin1String("S")};
     DefineSeguimentosGravacao(a, nota);
+    AcrescentaSeguimento(a, seguimentoFaturado, etapaSeguimentoFaturado);
     if (!GravaOperacao(a)) {
         ui::error(kFalhaGravacao);
         return false;

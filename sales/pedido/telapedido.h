@@ -53,6 +53,13 @@ public:
     // run by the save inside its transaction after the order was written, so that the
     // order and this step are kept together or not at all; it raises to refuse the save.
     std::function<void()> seguimentoNaoFaturado;
+    // What the caller records with an invoiced operation (the marking of what the sale
+    // came from): run by the posting inside its transaction after the screen's own
+    // follow-up steps, so that the sale and this step commit together or not at all;
+    // it raises (RecusaLancamento for a refusal told as it is) to undo the sale. A
+    // failure is named by `etapaSeguimentoFaturado`.
+    std::function<void()> seguimentoFaturado;
+    QString etapaSeguimentoFaturado;
 
     // The screen itself: caption, modal run, components by name (EdtCod, Grid, DBFpg,
     // BtnGravar, LblNPed, ...).
