@@ -33,6 +33,7 @@
 #include "fiscal_export/fiscalexportschema.h"
 #include "invoicing/cancellation/registrocancelamento.h"
 #include "invoicing/cancellation/servicosnfecancelamento.h"
+#include "invoicing/export_invoices/registroinvoices.h"
 #include "invoicing/headers/registrocabecalhos.h"
 #include "invoicing/headers/servicoscabecalho.h"
 #include "invoicing/headers/registrosubstituicao.h"
@@ -142,6 +143,7 @@ void registraServicos()
     stock::registraTelaRecalculo();
     invoicing::registraTelasNaoAutorizadas();
     invoicing::registraTelasCabecalhos();
+    invoicing::registraTelasInvoices();
     stock::registraTelasAjustes();
     stock::registraTelasBalanco();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
