@@ -34,6 +34,7 @@
 #include "invoicing/cancellation/registrocancelamento.h"
 #include "invoicing/cancellation/servicosnfecancelamento.h"
 #include "invoicing/export_invoices/registroinvoices.h"
+#include "invoicing/recalculation/registrorecalculonf.h"
 #include "invoicing/headers/registrocabecalhos.h"
 #include "invoicing/headers/servicoscabecalho.h"
 #include "invoicing/headers/registrosubstituicao.h"
@@ -144,6 +145,7 @@ void registraServicos()
     invoicing::registraTelasNaoAutorizadas();
     invoicing::registraTelasCabecalhos();
     invoicing::registraTelasInvoices();
+    invoicing::registraTelasRecalculoNF();
     stock::registraTelasAjustes();
     stock::registraTelasBalanco();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
