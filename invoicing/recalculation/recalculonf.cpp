@@ -5,8 +5,12 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 
+#include <QElapsedTimer>
+#include <QSqlQuery>
+
 #include <cmath>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace nvx::invoicing {
@@ -50,6 +54,32 @@ struct Nota {
     int cabecalhosFalhos = 0;
     bool semCFOP = false;
     double somas[8] = {};
+};
+
+// The rewrites of SQLite committed together for at most 50 ms.
+class LoteSQLite {
+public:
+    bool ativo() const { return t_.has_value(); }
+    void abre(db::Connection& c)
+    {
+        t_.emplace(c);
+        tempo_.start();
+    }
+    void fechaSeVenceu()
+    {
+        if (t_ && tempo_.elapsed() >= 50)
+            fecha();
+    }
+    void fecha()
+    {
+        if (t_)
+            t_->commit();
+        t_.reset();
+    }
+
+private:
+    std::optional<db::Transaction> t_;
+    QElapsedTimer tempo_;
 };
 
 const char* const kTabelas[] = {"movcli", "movfor", "movfil"};
@@ -97,72 +127,90 @@ ResultadoPeriodo RecalculaPeriodo(db::Connection& c, const FiltroRecalculo& f,
     const QString w = condicao(f, p);
     std::vector<Nota> notas;
     std::map<int, size_t> porNped;
+    QVariantList valores;
+    for (const auto& par : p)
+        valores << par.second;
     {
-        db::Query q(&c);
-        q.setSql(QStringLiteral("select n.NPED, n.TPNF, n.NF, n.SERIE, n.DTEMISSAO, n.CLIFORN, n.NOSSANF from NFISCAL n") + w
-                 + QStringLiteral(" order by n.DTEMISSAO, n.NPED"));
-        aplica(q, p);
-        q.open();
-        for (q.first(); !q.eof(); q.next()) {
+        QSqlQuery& q = c.select(QStringLiteral("select n.NPED, n.TPNF, n.NF, n.SERIE, n.DTEMISSAO, n.CLIFORN from NFISCAL n")
+                                    + w + QStringLiteral(" order by n.DTEMISSAO, n.NPED"),
+                                valores);
+        while (q.next()) {
             Nota n;
-            n.nped = q.field(0).asInteger();
-            n.linhaErro = q.field(1).asString().trimmed() + QLatin1Char(' ') + QString::number(q.field(2).asInteger())
-                + QLatin1Char(' ') + q.field(3).asString().trimmed() + QLatin1Char(' ')
-                + q.field(4).asDate().toString(QStringLiteral("dd/MM/yy")) + QStringLiteral(" Cli/Forn ")
-                + q.field(5).asString().trimmed();
+            n.nped = q.value(0).toInt();
+            n.linhaErro = q.value(1).toString().trimmed() + QLatin1Char(' ') + QString::number(q.value(2).toInt())
+                + QLatin1Char(' ') + q.value(3).toString().trimmed() + QLatin1Char(' ')
+                + q.value(4).toDate().toString(QStringLiteral("dd/MM/yy")) + QStringLiteral(" Cli/Forn ")
+                + q.value(5).toString().trimmed();
             porNped[n.nped] = notas.size();
-            notas.push_back(n);
+            notas.push_back(std::move(n));
         }
+        q.finish();
     }
     r.notas = int(notas.size());
-    // The items of every note of the period, one query per item table, in note order.
-    for (const char* tabela : kTabelas) {
-        db::Query q(&c);
-        q.setSql(QStringLiteral("select n.NPED, h.NPED, m.NREG, n.NOSSANF, m.TPPROD, m.CFOP, m.PRLISTA,"
-                                " m.QTDE, m.VLVENDA, m.VPIS, m.VCOFINS, m.BASEICMS, m.VICMS, m.BASEICMSST, m.VST"
-                                " from NFISCAL n")
-                 + kCabecalhos + QStringLiteral(" left join ") + QString::fromLatin1(tabela)
-                 + QStringLiteral(" m on m.NPED=h.NPED") + w + condicaoTabela(tabela)
-                 + QStringLiteral(" order by n.NPED, h.NPED, m.NREG"));
-        aplica(q, p);
-        q.open();
-        int cabecalhoFalho = -1;
-        for (q.first(); !q.eof(); q.next()) {
-            const auto it = porNped.find(q.field(0).asInteger());
-            if (it == porNped.end())
-                continue;
-            Nota& n = notas[it->second];
-            n.temCabecalho = true;
-            if (q.field(2).isNull())
-                continue; // a header without items
-            const int cab = q.field(1).asInteger();
-            if (cab == cabecalhoFalho)
-                continue; // the rest of a failed header's items
-            if (q.field(5).isNull() || q.field(5).asString().trimmed().isEmpty())
-                n.semCFOP = true;
-            const bool porLista = q.field(4).asString().trimmed() == QLatin1String("L") || !q.field(3).asBoolean();
-            bool nulo = q.field(7).isNull() || (porLista ? q.field(6).isNull() : q.field(8).isNull())
-                || (porLista && q.field(8).isNull());
-            for (int k = 9; k <= 14; ++k)
-                nulo = nulo || q.field(k).isNull();
-            if (nulo) {
-                ++n.cabecalhosFalhos;
-                n.falhou = true;
-                cabecalhoFalho = cab;
-                continue;
-            }
-            const double lista = q.field(6).asFloat() * q.field(7).asInteger();
-            if (porLista) {
-                n.somas[0] += std::abs(Bib::Arredonda(-2, lista));
-                n.somas[1] += std::abs(lista) - std::abs(q.field(8).asFloat());
-            } else {
-                n.somas[0] += std::abs(q.field(8).asFloat());
-            }
-            for (int k = 0; k < 6; ++k)
-                n.somas[2 + k] += q.field(9 + k).asFloat();
+    // The items of the notes, a block of notes at a time, one query per item table,
+    // read as they come; then the block's notes are rewritten. The gauge moves all
+    // along.
+    const auto leItens = [&](size_t de, size_t ate) {
+        QString marcas;
+        QVariantList ids;
+        for (size_t i = de; i < ate; ++i) {
+            marcas += marcas.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+            ids << notas[i].nped;
         }
-    }
+        for (const char* tabela : kTabelas) {
+            QSqlQuery& q = c.select(QStringLiteral("select n.NPED, h.NPED, m.NREG, n.NOSSANF, m.TPPROD, m.CFOP, m.PRLISTA,"
+                                                   " m.QTDE, m.VLVENDA, m.VPIS, m.VCOFINS, m.BASEICMS, m.VICMS, m.BASEICMSST,"
+                                                   " m.VST from NFISCAL n")
+                                        + kCabecalhos + QStringLiteral(" left join ") + QString::fromLatin1(tabela)
+                                        + QStringLiteral(" m on m.NPED=h.NPED where n.NPED in (") + marcas
+                                        + QLatin1Char(')') + condicaoTabela(tabela),
+                                    ids);
+            std::set<int> cabecalhosFalhos;
+            while (q.next()) {
+                const auto it = porNped.find(q.value(0).toInt());
+                if (it == porNped.end())
+                    continue;
+                Nota& n = notas[it->second];
+                n.temCabecalho = true;
+                if (q.value(2).isNull())
+                    continue; // a header without items
+                const int cab = q.value(1).toInt();
+                if (cabecalhosFalhos.count(cab))
+                    continue; // the rest of a failed header's items
+                if (q.value(5).isNull() || q.value(5).toString().trimmed().isEmpty())
+                    n.semCFOP = true;
+                const QVariant nossa = q.value(3);
+                const bool porLista =
+                    q.value(4).toString().trimmed() == QLatin1String("L") || nossa.isNull() || !nossa.toBool();
+                bool nulo = q.value(7).isNull() || q.value(8).isNull() || (porLista && q.value(6).isNull());
+                for (int k = 9; k <= 14; ++k)
+                    nulo = nulo || q.value(k).isNull();
+                if (nulo) {
+                    ++n.cabecalhosFalhos;
+                    n.falhou = true;
+                    cabecalhosFalhos.insert(cab);
+                    continue;
+                }
+                const double lista = q.value(6).toDouble() * q.value(7).toInt();
+                if (porLista) {
+                    n.somas[0] += std::abs(Bib::Arredonda(-2, lista));
+                    n.somas[1] += std::abs(lista) - std::abs(q.value(8).toDouble());
+                } else {
+                    n.somas[0] += std::abs(q.value(8).toDouble());
+                }
+                for (int k = 0; k < 6; ++k)
+                    n.somas[2 + k] += q.value(9 + k).toDouble();
+            }
+            q.finish();
+        }
+    };
+    std::optional<LoteSQLite> lote;
+    if (!c.dialect().isPostgres())
+        lote.emplace();
+    const size_t bloco = 500;
     for (size_t i = 0; i < notas.size(); ++i) {
+        if (i % bloco == 0)
+            leItens(i, std::min(notas.size(), i + bloco));
         Nota& n = notas[i];
         if (progresso)
             progresso(int(i), r.notas, n.linhaErro);
@@ -181,12 +229,25 @@ ResultadoPeriodo RecalculaPeriodo(db::Connection& c, const FiltroRecalculo& f,
         for (double s : n.somas)
             v << q4(s);
         v << n.nped;
-        db::Transaction t(c);
-        c.exec(QStringLiteral("update NFISCAL set TOTPROD=?, DESCONTO=?, PIS=?, COFINS=?, BASEICMS=?, IMPICMS=?,"
-                              " BASEICMSST=?, IMPICMSST=? where NPED=?"),
-               v);
-        t.commit();
+        // The note's rewrite is one statement, so all of its totals or none. On SQLite
+        // a commit of its own would cost a write to disk per note: there the rewrites
+        // are committed together every 50 ms at most, each under its own savepoint,
+        // so that one that fails leaves the others and the write lock is never held
+        // longer. On PostgreSQL each is its own transaction.
+        if (lote && !lote->ativo())
+            lote->abre(c);
+        QString erro;
+        if (!c.tryExec(QStringLiteral("update NFISCAL set TOTPROD=?, DESCONTO=?, PIS=?, COFINS=?, BASEICMS=?, IMPICMS=?,"
+                                      " BASEICMSST=?, IMPICMSST=? where NPED=?"),
+                       v, &erro)) {
+            ++r.falhas;
+            r.erros << n.linhaErro;
+        }
+        if (lote)
+            lote->fechaSeVenceu();
     }
+    if (lote)
+        lote->fecha();
     if (progresso)
         progresso(r.notas, r.notas, QString());
     return r;

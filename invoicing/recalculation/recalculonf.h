@@ -36,11 +36,11 @@ struct ResultadoPeriodo {
 
 // Every note of the filter, in DTEMISSAO order, takes the eight sums of its headers'
 // items (product total, discount, PIS, COFINS, ICMS base, ICMS, ICMS-ST base and
-// ICMS-ST), each note in a transaction of its own. The items of all the notes are
-// read in one query per item table. A note with an item lacking a value it needs,
-// or without any header, keeps its totals and gets its line in `erros`. `progresso`
-// is told before each note (position from 0, total, the note's text) and after the
-// last one (total, total).
+// ICMS-ST); each note's rewrite is one statement, all of it or nothing. The items are
+// read for 500 notes at a time, one query per item table. A note with an item lacking
+// a value it needs, without any header, or whose rewrite fails keeps its totals and
+// gets its line in `erros`. `progresso` is told before each note (position from 0,
+// total, the note's text) and after the last one (total, total).
 ResultadoPeriodo RecalculaPeriodo(db::Connection& c, const FiltroRecalculo& f,
                                   const std::function<void(int, int, const QString&)>& progresso = {});
 
