@@ -19,6 +19,7 @@
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 #include "sales/pedido/lancamento.h"
+#include "sales/pedido/telapedido.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -317,6 +318,101 @@ TEST_P(InvoiceTest, UmaInvoiceVendidaUmaVez)
     EXPECT_EQ(conta(QStringLiteral("select count(*) from CTR")), 1);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from CTRINV where VENDA='S' and NPEDVD=(select NPED from CTR)")), 1);
     EXPECT_FALSE(invoicing::ExcluiInvoice(conn(), 5));
+}
+
+// The order screen as the sale generation sees it: "&Gravar" enabled by the list, and
+// a save that posts the sale (a header numbered 77) with the opener's follow-up in
+// one transaction, as the posting does.
+class TelaVenda : public sales::TelaPedido {
+public:
+    TelaVenda()
+    {
+        gravar_ = new QPushButton(&form_);
+        gravar_->setObjectName(QStringLiteral("BtnGravar"));
+        gravar_->setEnabled(false);
+    }
+    ui::Form& janela() override { return form_; }
+    void ConfiguraTela() override {}
+    void DBFpgChange() override {}
+    void ChecaAutorizado(double, double) override {}
+    void MostraTotais() override {}
+    void ItemIncluido() override {}
+    bool SelecionaCli(const QString&) override { return true; }
+    bool BtnGravarClick() override
+    {
+        db::Connection& c = DM->connection();
+        try {
+            db::Transaction t(c);
+            contexto().vNPED = 77;
+            c.exec(QStringLiteral("INSERT INTO CTR (NPED, CLIFORN, FILIAL) VALUES (77, ?, '001')"), {vCF});
+            seguimentoFaturado();
+            t.commit();
+        } catch (const sales::RecusaLancamento& e) {
+            recusa = QString::fromUtf8(e.what());
+            return false;
+        }
+        gravar_->setEnabled(false);
+        return true;
+    }
+    QString recusa;
+
+private:
+    ui::Form form_;
+    QPushButton* gravar_;
+};
+
+// "Ve&nda": the order screen gets the invoice's items and header, and its save marks
+// the invoice in the same transaction; an invoice sold meanwhile elsewhere refuses
+// the save and no sale stays.
+TEST_P(InvoiceTest, VendaDaInvoiceMarcadaNaGravacao)
+{
+    const QDate hoje = core::principal().fDataHoraServidor->pegaData();
+    exec(QStringLiteral("INSERT INTO CTRINV (NPED, CLIFORN, FILIAL, DTPED, VLPED, TIPO, VLFRETE, VLOUTROS) VALUES"
+                        " (8, 'C00001', '001', ?, 195, 'FOB', 10, 5)"),
+         {hoje});
+    exec(QStringLiteral("INSERT INTO INVOICE (NPED, NBOOK, QTDE, PRLISTA, PRUNIT) VALUES (8, '000010', 2, 100, 90)"));
+    TelaVenda* aberta = nullptr;
+    sales::registraFabricaTelaPedido([&aberta](QWidget*) {
+        auto t = std::make_unique<TelaVenda>();
+        aberta = t.get();
+        return t;
+    });
+    ScopedUi u;
+    invoicing::TFrmEdInv f;
+    f.show();
+    ASSERT_TRUE(f.Pedidos.locate(QStringLiteral("nped"), 8));
+    u.onModal([&](QDialog&) {
+        EXPECT_TRUE(aberta->gravarHabilitado());
+        EXPECT_EQ(DM->AuxPed.recordCount(), 1);
+        EXPECT_DOUBLE_EQ(DM->AuxPed[QStringLiteral("VALOR")].asFloat(), 180);
+        EXPECT_DOUBLE_EQ(DM->AuxPed[QStringLiteral("DESCONTO")].asFloat(), 10);
+        EXPECT_DOUBLE_EQ(DM->AuxCtr[QStringLiteral("TOTALOUTROS")].asFloat(), 10);
+        EXPECT_DOUBLE_EQ(DM->AuxCtr[QStringLiteral("VLOUTROS")].asFloat(), 5);
+        EXPECT_DOUBLE_EQ(DM->AuxCtr[QStringLiteral("TOTALNF")].asFloat(), 190);
+        EXPECT_EQ(DM->AuxCtr[QStringLiteral("FRETECTA")].asString(), QStringLiteral("2"));
+        EXPECT_EQ(DM->AuxCtr[QStringLiteral("OBSNF")].asString(), u8("Operação referente a Invoice #8"));
+        EXPECT_TRUE(aberta->BtnGravarClick());
+        return 1;
+    });
+    f.BtnCancelar2Click();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from CTRINV where NPED=8 and VENDA='S' and NPEDVD=77")), 1);
+
+    // Sold by another workstation after this list was read.
+    exec(QStringLiteral("INSERT INTO CTRINV (NPED, CLIFORN, FILIAL, DTPED, VLPED, TIPO) VALUES (9, 'C00001', '001', ?, 1, 'CIF')"),
+         {hoje});
+    f.BtnFiltrarClick(false);
+    ASSERT_TRUE(f.Pedidos.locate(QStringLiteral("nped"), 9));
+    exec(QStringLiteral("UPDATE CTRINV SET VENDA='S', NPEDVD=55 WHERE NPED=9"));
+    exec(QStringLiteral("DELETE FROM CTR"));
+    u.onModal([&](QDialog&) {
+        EXPECT_FALSE(aberta->BtnGravarClick());
+        EXPECT_EQ(aberta->recusa, u8("A venda desta invoice já foi gerada"));
+        return 2;
+    });
+    f.BtnCancelar2Click();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from CTR")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select NPEDVD from CTRINV where NPED=9")), 55);
+    sales::registraFabricaTelaPedido({});
 }
 
 } // namespace
