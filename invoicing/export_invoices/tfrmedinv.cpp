@@ -155,8 +155,8 @@ void TFrmEdInv::abreEntrada(bool somenteLeitura)
 {
     core::Ampulheta ampulheta;
     TFrmVInvoic f(this);
-    if (!somenteLeitura || !Pedidos.isEmpty())
-        f.vCF = core::contexto().vNPED > 0 ? TextoCampo(Pedidos, "cliforn") : QString();
+    if (core::contexto().vNPED > 0)
+        f.vCF = TextoCampo(Pedidos, "cliforn");
     if (somenteLeitura)
         f.SomenteLeitura();
     ampulheta.desliga();

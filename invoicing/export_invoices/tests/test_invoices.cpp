@@ -277,6 +277,16 @@ TEST_P(InvoiceTest, ListaExcluiEVenda)
     EXPECT_EQ(u.lastText(), u8("A venda desta invoice já foi gerada"));
     f.Alterar();
     EXPECT_TRUE(u.lastText().startsWith(u8("Invoices com pedidos gerados não podem ser alteradas.")));
+    // Viewing a sold invoice: only printing and leaving remain.
+    u.onModal([](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), u8("Inclusão/Alteração de Invoice"));
+        for (const char* b : {"BtnIncluir", "BtnAlt", "BtnExcluir", "BtnDesc", "BtnCompl", "BtnCF"})
+            EXPECT_FALSE(drv::child<QPushButton>(static_cast<QWidget&>(d), QString::fromLatin1(b)).isEnabled()) << b;
+        EXPECT_TRUE(drv::child<QPushButton>(static_cast<QWidget&>(d), QStringLiteral("BtnInvoice")).isEnabled());
+        EXPECT_EQ(drv::child<QLabel>(static_cast<QWidget&>(d), QStringLiteral("LblNPed")).text(), QStringLiteral("1"));
+        return 2;
+    });
+    f.Visualizar();
 
     ASSERT_TRUE(f.Pedidos.locate(QStringLiteral("nped"), 2));
     ASSERT_TRUE(f.Carrega_AuxCtrInv());
