@@ -35,6 +35,8 @@
 #include "invoicing/cancellation/servicosnfecancelamento.h"
 #include "invoicing/consulta/registroconsulta.h"
 #include "invoicing/consulta/tfrmstatusnfe.h"
+#include "invoicing/export_invoices/registroinvoices.h"
+#include "invoicing/recalculation/registrorecalculonf.h"
 #include "invoicing/headers/registrocabecalhos.h"
 #include "invoicing/headers/servicoscabecalho.h"
 #include "invoicing/headers/registrosubstituicao.h"
@@ -146,6 +148,8 @@ void registraServicos()
     invoicing::registraTelasNaoAutorizadas();
     invoicing::registraTelasCabecalhos();
     invoicing::registraTelasConsulta();
+    invoicing::registraTelasInvoices();
+    invoicing::registraTelasRecalculoNF();
     stock::registraTelasAjustes();
     stock::registraTelasBalanco();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {

@@ -15,6 +15,7 @@
 #include "platform/base/utf8.h"
 #include "platform/report/printers.h"
 #include "platform/ui/ui.h"
+#include "sales/pedido/seguimentogravacao.h"
 #include "sales/pedido/falhaimpressao.h"
 #include "sales/pedido/juntapartes.h"
 #include "sales/pedido/lancamento.h"
@@ -396,6 +397,7 @@ bool TFrmPed::EmitePedido()
         a.quitadoNoSinal = Autorizado;
         a.numeroNFDepois = true;
         a.cambio = vCambio.toDouble();
+        AcrescentaSeguimento(a, seguimentoFaturado, etapaSeguimentoFaturado);
         if (!PostaOperacao(a))
             return false;
     }

@@ -15,6 +15,7 @@
 #include "platform/ui/ui.h"
 #include "sales/complementonf.h"
 #include "sales/emissaovenda.h"
+#include "sales/pedido/seguimentogravacao.h"
 #include "sales/pedido/boletospedido.h"
 #include "sales/pedido/lancamento.h"
 #include "sales/pedido/notafiscal.h"
@@ -133,6 +134,7 @@ bool TFrmPed::EmiteNota(const QString& tpNF)
                                 QString(), agora, 9, etapa);
     };
     l.etapaSeguimento = QStringLiteral("NOTA FISCAL DO PEDIDO");
+    AcrescentaSeguimento(l, seguimentoFaturado, etapaSeguimentoFaturado);
     if (!GravaOperacao(l)) {
         invoicing::DesfazVencimentosNFe(DM->AxPgto, vencimentos);
         ampulheta.desliga();

@@ -155,6 +155,7 @@ bool TFrmPed::gravaFaturado()
         if (a.etapaSeguimento.isEmpty())
             a.etapaSeguimento = QStringLiteral("Seguimento da gravação");
     }
+    AcrescentaSeguimento(a, seguimentoFaturado, etapaSeguimentoFaturado);
     if (!GravaOperacao(a)) {
         ui::error(kFalhaGravacao);
         return false;

@@ -6,6 +6,7 @@
 #include "platform/base/utf8.h"
 #include "platform/ui/ui.h"
 #include "sales/emissaovenda.h"
+#include "sales/pedido/seguimentogravacao.h"
 #include "sales/pedido/lancamento.h"
 #include "sales/pedido/notafiscal.h"
 #include "sales/pedido/parcelas.h"
@@ -57,6 +58,7 @@ void TFrmPed::SAT()
         GravaNFiscal(op, cfop, natOp, QString(), xml, uf, fj, QString(), QString(), agora, true, 5);
     };
     l.etapaSeguimento = QStringLiteral("Tabela de Nota Fiscal");
+    AcrescentaSeguimento(l, seguimentoFaturado, etapaSeguimentoFaturado);
     if (!GravaOperacao(l)) {
         ampulheta.desliga();
         ui::showMessage(u8("Atenção! O pedido não foi gravado. Verifique"));

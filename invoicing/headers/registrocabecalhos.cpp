@@ -2,6 +2,7 @@
 #include "core/forms/telas.h"
 #include "invoicing/headers/tfrmcabnf.h"
 #include "invoicing/headers/tfrmcabonf.h"
+#include "invoicing/headers/tfrmtabicms.h"
 
 namespace nvx::invoicing {
 
@@ -17,6 +18,7 @@ void registraTelasCabecalhos()
         f.AplicaPreset(preset);
         f.showModal();
     });
+    core::registraTelaSimples<TFrmTabICMS>(QStringLiteral("TFrmTabICMS"));
 }
 
 } // namespace nvx::invoicing

@@ -136,4 +136,22 @@ void DefineSeguimentosGravacao(ArgumentosLancamento& a, const std::optional<Nota
     a.etapaSeguimento = etapas.join(QStringLiteral(" / "));
 }
 
+void AcrescentaSeguimento(ArgumentosLancamento& a, std::function<void()> passo, const QString& etapa)
+{
+    if (!passo)
+        return;
+    if (!a.seguimento) {
+        a.seguimento = std::move(passo);
+        a.etapaSeguimento = etapa;
+        return;
+    }
+    a.seguimento = [antes = std::move(a.seguimento), passo = std::move(passo)] {
+        antes();
+        passo();
+    };
+    a.etapaSeguimento = a.etapaSeguimento.isEmpty() ? etapa
+        : etapa.isEmpty()                          ? a.etapaSeguimento
+                                                   : a.etapaSeguimento + QStringLiteral(" / ") + etapa;
+}
+
 } // namespace nvx::sales

@@ -43,6 +43,10 @@ void RecusaNotaEntradaCadastrada(db::Connection& c, const QString& cliforn, cons
 // "Nota fiscal já cadastrada!" and nothing of the operation stays.
 void DefineSeguimentosGravacao(ArgumentosLancamento& a, const std::optional<NotaDigitada>& nota);
 
+// Adds `passo` to the follow-up steps of `a`, after those already there, with its
+// step name; nothing when `passo` is empty.
+void AcrescentaSeguimento(ArgumentosLancamento& a, std::function<void()> passo, const QString& etapa);
+
 // The adjustment of a symbolic purchase just posted with `compra`: operation "C"
 // (CFOP "5949", "Ajuste de Compra Simbolica") of the same items, on a header of its
 // own, out of the stock the purchase brought in, with the purchase's exchange rate,

@@ -56,6 +56,13 @@ public:
     // The same for an invoiced operation: run last in the posting's transaction; it
     // raises (RecusaLancamento for a refusal told as it is) to undo the posting.
     std::function<void()> seguimentoFaturado;
+    // What the caller records with an invoiced operation (the marking of what the sale
+    // came from): run by the posting inside its transaction after the screen's own
+    // follow-up steps, so that the sale and this step commit together or not at all;
+    // it raises (RecusaLancamento for a refusal told as it is) to undo the sale. A
+    // failure is named by `etapaSeguimentoFaturado`.
+    std::function<void()> seguimentoFaturado;
+    QString etapaSeguimentoFaturado;
 
     // The screen itself: caption, modal run, components by name (EdtCod, Grid, DBFpg,
     // BtnGravar, LblNPed, ...).

@@ -1054,3 +1054,34 @@ TEST_P(GravacaoTelaTest, BotoesAuxiliaresAbremOsItensPendentes)
 NVX_INSTANTIATE_DB_TEST(GravacaoTelaTest);
 
 } // namespace
+
+// What the opener records with the sale runs in the posting after the screen's own
+// follow-ups (here the typed note); its refusal keeps nothing of the operation.
+TEST_P(GravacaoTelaTest, SeguimentoDoChamadorGravaComAOperacaoOuNada)
+{
+    operacao(QStringLiteral("Compra"), QStringLiteral("FF"));
+    contexto().vES = QStringLiteral("E");
+    ScopedUi ui;
+    TelaValidada f;
+    notaDigitada(f);
+    f.etapaSeguimentoFaturado = QStringLiteral("MARCA DO CHAMADOR");
+    f.seguimentoFaturado = [] { throw nvx::sales::RecusaLancamento("Recusado pelo chamador"); };
+    pergunta(ui, "BtnOK");
+    EXPECT_FALSE(f.BtnGravarClick());
+    EXPECT_TRUE(ui.texts().contains(QStringLiteral("Recusado pelo chamador")));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from nfiscal")), 0);
+    EXPECT_EQ(estoque("000010", "disp"), 10);
+    ASSERT_TRUE(f.gravarHabilitado());
+
+    int notasVistas = -1, nped = 0;
+    f.seguimentoFaturado = [this, &notasVistas, &nped] {
+        nped = contexto().vNPED;
+        notasVistas = conta(QStringLiteral("select count(*) from nfiscal where nf=4521"));
+    };
+    pergunta(ui, "BtnOK");
+    ASSERT_TRUE(f.BtnGravarClick());
+    EXPECT_EQ(notasVistas, 1);
+    EXPECT_EQ(nped, f.numeroPedido().toInt());
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where nped=?"), {nped}), 1);
+}

@@ -1,0 +1,52 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// The stored totals of fiscal documents (NFISCAL) recomputed from their operation
+// headers (CTR) and items (MOVCLI, MOVFOR or MOVFIL by the note's party kind).
+namespace nvx::db {
+class Connection;
+}
+
+namespace nvx::invoicing {
+
+struct FiltroRecalculo {
+    QDate inicio, fim;
+    QString filial;
+    std::optional<int> nf;
+    QString es;            // "E", "S" or empty for both
+    bool soNulos = false;  // only notes with an item without CFOP
+};
+
+// The movement table of a party kind: "movcli" for "CL", "movfor" for "FF",
+// "movfil" otherwise.
+QString TabelaItensNota(const QString& tipocf);
+
+// The notes of the filter.
+int ContaNotasPeriodo(db::Connection& c, const FiltroRecalculo& f);
+
+struct ResultadoPeriodo {
+    int notas = 0;         // notes selected
+    int falhas = 0;        // failing headers, plus notes without a header
+    QStringList erros;     // one line per note not recalculated
+};
+
+// Every note of the filter, in DTEMISSAO order, takes the eight sums of its headers'
+// items (product total, discount, PIS, COFINS, ICMS base, ICMS, ICMS-ST base and
+// ICMS-ST); each note's rewrite is one statement, all of it or nothing. The items are
+// read for 500 notes at a time, one query per item table. A note with an item lacking
+// a value it needs, without any header, or whose rewrite fails keeps its totals and
+// gets its line in `erros`. `progresso` is told before each note (position from 0,
+// total, the note's text) and after the last one (total, total).
+ResultadoPeriodo RecalculaPeriodo(db::Connection& c, const FiltroRecalculo& f,
+                                  const std::function<void(int, int, const QString&)>& progresso = {});
+
+// The ICMS totals of the note of order number `nped` and of its headers, from their
+// items, in one transaction; false (nothing written) when no single note has that
+// number.
+bool RecalculaICMSNota(db::Connection& c, int nped);
+
+} // namespace nvx::invoicing
