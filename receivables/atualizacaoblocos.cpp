@@ -32,4 +32,24 @@ qint64 AtualizaEmBlocos(db::Connection& c, const QString& sql, const QVariantLis
     return feitas;
 }
 
+QString ChavesDoBloco(const QVariantList& chaves, QVariantList& valores)
+{
+    valores << chaves;
+    return QStringList(chaves.size(), QStringLiteral("?")).join(QLatin1Char(','));
+}
+
+QString CasoPorChave(db::Connection& c, const QString& chave, const QVariantList& chaves, const QVariantList& porChave,
+                     QVariantList& valores, const QString& tipo)
+{
+    const QString valor = tipo.isEmpty() || c.backend() != db::Backend::PostgreSQL
+                              ? QStringLiteral(" when ? then ?")
+                              : QStringLiteral(" when ? then cast(? as %1)").arg(tipo);
+    QString texto = QStringLiteral("case ") + chave;
+    for (qsizetype i = 0; i < chaves.size(); ++i) {
+        texto += valor;
+        valores << chaves.at(i) << porChave.at(i);
+    }
+    return texto + QStringLiteral(" end");
+}
+
 } // namespace nvx::receivables

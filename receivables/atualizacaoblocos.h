@@ -19,4 +19,13 @@ qint64 AtualizaEmBlocos(db::Connection& conexao, const QString& sql, const QVari
                         const std::vector<qint64>& nregs, const QVariantList& depois,
                         const std::vector<QString>& porChave = {});
 
+// For statements over a block of rows written by hand: "?,?,..." for the keys, and
+// "case <chave> when ? then ? ... end" giving each key its value, their values appended
+// to `valores` in the order of the text. On PostgreSQL each value of the case is cast
+// to `tipo` when one is given (a bound value there is text until told otherwise).
+// The values follow the order of the calls: one call per statement, in text order.
+QString ChavesDoBloco(const QVariantList& chaves, QVariantList& valores);
+QString CasoPorChave(db::Connection& conexao, const QString& chave, const QVariantList& chaves,
+                     const QVariantList& porChave, QVariantList& valores, const QString& tipo = {});
+
 } // namespace nvx::receivables

@@ -570,6 +570,12 @@ void TFrmBol::emite(bool porEmail)
         core::Ampulheta ampulheta;
         try {
             db::Transaction t(c);
+            // The numbers of the rows without one, drawn together.
+            int sorteios = 0;
+            for (AxBol.first(); !AxBol.eof(); AxBol.next())
+                if (texto(AxBol, "TIPO") == QLatin1String("S") && f.SorteiaNumero(texto(AxBol, "NROBANCO")))
+                    ++sorteios;
+            const TFrmUtilBoletos::ReservaNumeros reserva(f, sorteios);
             for (AxBol.first(); !AxBol.eof(); AxBol.next()) {
                 if (texto(AxBol, "TIPO") != QLatin1String("S"))
                     continue;
