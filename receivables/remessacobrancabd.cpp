@@ -193,12 +193,10 @@ ArquivoCobranca MontaArquivoCobranca(db::Connection& c, const FiltroCobranca& f,
 void GravaCobranca(db::Connection& c, ArquivoRemessa& arquivo, const QByteArray& conteudo, const std::vector<qint64>& parcelas)
 {
     db::Transaction t(c);
-    if (AtualizaEmBlocos(c,
-                         QStringLiteral("update movfin set cobranca=? where nreg in (%1) and dtbaixa is null and"
-                                        " (cobranca is null or cobranca=?)"),
-                         {true}, parcelas, {false})
+    if (AtualizaMovfin(c, QStringLiteral("cobranca=?"), {true}, parcelas,
+                       QStringLiteral("dtbaixa is null and (cobranca is null or cobranca=?)"), {false})
         != qint64(parcelas.size()))
-            throw std::runtime_error(u8("Uma das parcelas foi alterada em outra estação. Filtre novamente.").toStdString());
+        throw std::runtime_error(u8("Uma das parcelas foi alterada em outra estação. Filtre novamente.").toStdString());
     arquivo.grava(conteudo);
     arquivo.publicaECommita(t);
 }

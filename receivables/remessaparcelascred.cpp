@@ -102,15 +102,12 @@ void GravaRemessaParcelasCred(db::Connection& c, ArquivoRemessa& arquivo, const 
     db::Transaction t(c);
     // A class already stored is not written again.
     for (const auto& [imp, nregs] : classificadas)
-        AtualizaEmBlocos(c, QStringLiteral("update movfin set imp=? where nreg in (%1) and (imp is null or imp<>?)"), {imp},
-                         nregs, {imp});
+        AtualizaMovfin(c, QStringLiteral("imp=?"), {imp}, nregs, QStringLiteral("imp is null or imp<>?"), {imp});
     // Still as it was selected: open, without document number, not in collection.
     for (const auto& [imp, e] : escritas)
-        if (AtualizaEmBlocos(c,
-                             QStringLiteral("update movfin set imp=?, banco=?, conta=?, ndocto=%2 where nreg in (%1)"
-                                            " and baixa='N' and (ndocto is null or trim(ndocto)='')"
-                                            " and (cobranca is null or cobranca=?)"),
-                             {imp, codigo, conta}, e.first, {false}, e.second)
+        if (AtualizaMovfin(c, QStringLiteral("imp=?, banco=?, conta=?"), {imp, codigo, conta}, e.first,
+                           QStringLiteral("baixa='N' and (ndocto is null or trim(ndocto)='') and (cobranca is null or cobranca=?)"),
+                           {false}, QStringLiteral("ndocto"), e.second)
             != qint64(e.first.size()))
             throw std::runtime_error(u8("Uma das parcelas foi alterada em outra estação. Filtre novamente.").toStdString());
     arquivo.grava(conteudo);
