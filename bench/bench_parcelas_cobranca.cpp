@@ -9,7 +9,9 @@
 //   its file with the collection marks beside the same records written alone;
 // - a 10,000-line agency return applied, beside its parser and the same conditional
 //   write-offs by plain statements.
-// Each run's line gives its ratio to its baseline ("x_base").
+// Each run's line gives its ratio to its baseline ("x_base"); the two files also give
+// it against the records alone plus the bare updates of their rows ("x_piso"), the
+// least the stamps the file requires can cost.
 #include "bench/basebench.h"
 #include "bench/movfinbench.h"
 #include "boleto/legacy/banks/registrofixo.h"
@@ -218,6 +220,31 @@ void BM_ArquivoSoRegistros(benchmark::State& state, db::Backend backend)
     });
 }
 
+// The floor of the stamps: the same 200,000 rows updated by two bare statements over
+// their keys' range, with the same columns written (the 50,000 written ones each with
+// a document number of its own), without the file, the conditions or the bound keys.
+void BM_ArquivoSoUpdate(benchmark::State& state, db::Backend backend)
+{
+    Arquivo a;
+    if (!prepara(state, backend))
+        return;
+    preparaArquivo(a);
+    const qint64 primeira = a.parcelas.front().nreg, ultimaEscrita = a.parcelas[Escritas - 1].nreg;
+    const qint64 ultima = a.parcelas.back().nreg;
+    baseDe(backend, "piso_arquivo") = nvx::bench::mede(state, [&] { desmarcaParcelas(); }, [&] {
+        db::Connection& c = conexao();
+        db::Transaction t(c);
+        const int escritas = c.exec(QStringLiteral("update movfin set imp='0', banco='001', conta=?, ndocto=cast(nreg as "
+                                                   "varchar(20)) where nreg between ? and ?"),
+                                    {a.d.config.CONTA, primeira, ultimaEscrita});
+        const int classificadas = c.exec(QStringLiteral("update movfin set imp='0' where nreg > ? and nreg <= ?"),
+                                         {ultimaEscrita, ultima});
+        t.commit();
+        return escritas + classificadas == Parcelas ? QString() : QStringLiteral("updated %1").arg(escritas + classificadas);
+    });
+    desmarcaParcelas();
+}
+
 // "Boletos" and "Gravar": the details, the layout guard, the file in its temporary,
 // the stamps of the 200,000 instalments (50,000 with their document numbers), the
 // rename and the commit.
@@ -245,6 +272,8 @@ void BM_ArquivoParcelas(benchmark::State& state, db::Backend backend)
             .toInt());
     desmarcaParcelas();
     nvx::bench::razao(state, "x_base", media, baseDe(backend, "arquivo"));
+    // Against the records alone plus the bare updates of the same rows.
+    nvx::bench::razao(state, "x_piso", media, baseDe(backend, "arquivo") + baseDe(backend, "piso_arquivo"));
 }
 
 // ---- the agency's remittance ----
@@ -315,6 +344,21 @@ void BM_CobrancaSoRegistros(benchmark::State& state, db::Backend backend)
     });
 }
 
+// The floor of the marks: the same 10,000 rows marked by one bare statement.
+void BM_CobrancaSoUpdate(benchmark::State& state, db::Backend backend)
+{
+    if (!prepara(state, backend))
+        return;
+    const auto desmarca = [] {
+        conexao().exec(QStringLiteral("UPDATE MOVFIN SET COBRANCA=NULL WHERE NPED>=2000000 AND NPED<3000000"));
+    };
+    baseDe(backend, "piso_cobranca") = nvx::bench::mede(state, desmarca, [&] {
+        const int n = conexao().exec(QStringLiteral("update movfin set cobranca=? where nped>=2000000 and nped<3000000"), {true});
+        return n == 2 * PedidosCobranca ? QString() : QStringLiteral("marked %1").arg(n);
+    });
+    desmarca();
+}
+
 // The records read and built from the filter, the file, the 10,000 collection marks.
 void BM_CobrancaArquivo(benchmark::State& state, db::Backend backend)
 {
@@ -337,6 +381,7 @@ void BM_CobrancaArquivo(benchmark::State& state, db::Backend backend)
     });
     conexao().exec(QStringLiteral("UPDATE MOVFIN SET COBRANCA=NULL WHERE NPED>=2000000 AND NPED<3000000"));
     nvx::bench::razao(state, "x_base", media, baseDe(backend, "arqcobranca"));
+    nvx::bench::razao(state, "x_piso", media, baseDe(backend, "arqcobranca") + baseDe(backend, "piso_cobranca"));
 }
 
 // ---- the agency's return ----
@@ -416,13 +461,17 @@ void BM_Retorno(benchmark::State& state, db::Backend backend)
 } // namespace
 
 NVX_BENCH_COMPARA(BM_FiltroSoSql, BM_Filtro, SQLite, 5, 5);
+BENCHMARK_CAPTURE(BM_ArquivoSoUpdate, SQLite, db::Backend::SQLite)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 NVX_BENCH_COMPARA(BM_ArquivoSoRegistros, BM_ArquivoParcelas, SQLite, 3, 3);
 NVX_BENCH_COMPARA(BM_CobrancaSoSql, BM_CobrancaFiltro, SQLite, 5, 5);
+BENCHMARK_CAPTURE(BM_CobrancaSoUpdate, SQLite, db::Backend::SQLite)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 NVX_BENCH_COMPARA(BM_CobrancaSoRegistros, BM_CobrancaArquivo, SQLite, 3, 3);
 NVX_BENCH_COMPARA(BM_RetornoSoUpdates, BM_Retorno, SQLite, 3, 3);
 NVX_BENCH_COMPARA(BM_FiltroSoSql, BM_Filtro, PostgreSQL, 5, 5);
+BENCHMARK_CAPTURE(BM_ArquivoSoUpdate, PostgreSQL, db::Backend::PostgreSQL)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 NVX_BENCH_COMPARA(BM_ArquivoSoRegistros, BM_ArquivoParcelas, PostgreSQL, 3, 3);
 NVX_BENCH_COMPARA(BM_CobrancaSoSql, BM_CobrancaFiltro, PostgreSQL, 5, 5);
+BENCHMARK_CAPTURE(BM_CobrancaSoUpdate, PostgreSQL, db::Backend::PostgreSQL)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 NVX_BENCH_COMPARA(BM_CobrancaSoRegistros, BM_CobrancaArquivo, PostgreSQL, 3, 3);
 NVX_BENCH_COMPARA(BM_RetornoSoUpdates, BM_Retorno, PostgreSQL, 3, 3);
 

@@ -5,6 +5,7 @@
 #include "platform/db/query.h"
 #include "platform/db/schema.h"
 #include "platform/db/transaction.h"
+#include "receivables/atualizacaoblocos.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -72,14 +73,19 @@ QString DescricaoGrupo(const ResumoGrupo& resumo, const QString& nomeCliente)
 
 qint64 ProximoGrupoBoleto(nvx::db::Connection& conexao)
 {
-    return Bib::ProximoNumeroSerie(
+    return ReservaGruposBoleto(conexao, 1);
+}
+
+qint64 ReservaGruposBoleto(nvx::db::Connection& conexao, int quantos)
+{
+    return Bib::ReservaNumerosSerie(
         conexao, QStringLiteral("GRUPOBOL"),
         [](nvx::db::Connection& c) {
             const qint64 agrfin = c.scalar(QStringLiteral("select max(grupo) from agrfin")).toLongLong();
             const qint64 movfin = c.scalar(QStringLiteral("select max(grupo) from movfin")).toLongLong();
             return std::max(agrfin, movfin);
         },
-        2);
+        2, quantos);
 }
 
 qint64 SalvaGrupo(nvx::db::Connection& c, const NovoGrupo& g)
@@ -133,7 +139,7 @@ qint64 SalvaGrupo(nvx::db::Connection& c, const NovoGrupo& g)
     return grupo;
 }
 
-qint64 GravaGrupoEmitido(nvx::db::Connection& c, const GrupoEmitido& g, qint64* numero)
+void GravaGruposEmitidos(nvx::db::Connection& c, std::vector<GrupoEmitido>& grupos)
 {
     // The columns the boleto takes from its first instalment; the others are the
     // boleto's own.
@@ -148,33 +154,95 @@ qint64 GravaGrupoEmitido(nvx::db::Connection& c, const GrupoEmitido& g, qint64* 
         QStringLiteral("NFECHA"),   QStringLiteral("CAIXA"),     QStringLiteral("CGR"),     QStringLiteral("NORC"),
         QStringLiteral("AGCHQ"),    QStringLiteral("CONTACHQ"),  QStringLiteral("CNPJCPFCHQ"), QStringLiteral("GNF"),
         QStringLiteral("NPEDOUT")};
-    if (g.parcelas.empty())
-        throw GrupoAlterado();
-    const QStringList copiadas = colunasComuns(c, {QStringLiteral("BAIXA"), QStringLiteral("GRUPO")});
+    if (grupos.empty())
+        return;
+    for (const GrupoEmitido& g : grupos)
+        if (g.parcelas.empty())
+            throw GrupoAlterado();
+    const QString copiadas = colunasComuns(c, {QStringLiteral("BAIXA"), QStringLiteral("GRUPO")}).join(QLatin1Char(','));
     nvx::db::Transaction t(c);
-    const qint64 grupo = ProximoGrupoBoleto(c);
-    for (const qint64 nreg : g.parcelas) {
-        // The copy keeps the instalment as it is while open; the withdrawal takes the
-        // row's lock and fails when another workstation changed it since the search.
-        c.exec(QStringLiteral("insert into agrfin (%1,baixa,grupo) select %1,'N',? from movfin where nreg=?")
-                   .arg(copiadas.join(QLatin1Char(','))),
-               {grupo, nreg});
-        if (c.exec(QStringLiteral("update movfin set baixa='E', rem=0, ret=0 where nreg=? and baixa='N'"
-                                  " and coalesce(grupo,0)=0 and cliforn=?"),
-                   {nreg, g.cliforn})
-            != 1)
+    const qint64 primeiro = ReservaGruposBoleto(c, int(grupos.size()));
+    QVariantList nregs, numeros, clientes;
+    for (size_t i = 0; i < grupos.size(); ++i) {
+        grupos[i].numero = primeiro + qint64(i);
+        for (const qint64 nreg : grupos[i].parcelas) {
+            nregs << nreg;
+            numeros << grupos[i].numero;
+            clientes << grupos[i].cliforn;
+        }
+    }
+    // Well under the bound values either engine takes in one statement.
+    constexpr qsizetype bloco = 200;
+    for (qsizetype inicio = 0; inicio < nregs.size(); inicio += bloco) {
+        const QVariantList chaves = nregs.mid(inicio, bloco);
+        // The copies keep the instalments as they are while open; the withdrawal takes
+        // the rows' locks and fails when another workstation changed one since the search.
+        QVariantList valores;
+        QString sql = QStringLiteral("insert into agrfin (%1,baixa,grupo) select %1,'N',").arg(copiadas);
+        sql += CasoPorChave(c, QStringLiteral("nreg"), chaves, numeros.mid(inicio, bloco), valores, QStringLiteral("integer"));
+        sql += QStringLiteral(" from movfin where nreg in (");
+        sql += ChavesDoBloco(chaves, valores) + QLatin1Char(')');
+        c.exec(sql, valores);
+        valores.clear();
+        sql = QStringLiteral("update movfin set baixa='E', rem=0, ret=0 where cliforn=");
+        sql += CasoPorChave(c, QStringLiteral("nreg"), chaves, clientes.mid(inicio, bloco), valores);
+        sql += QStringLiteral(" and nreg in (");
+        sql += ChavesDoBloco(chaves, valores) + QStringLiteral(") and baixa='N' and coalesce(grupo,0)=0");
+        if (c.exec(sql, valores) != chaves.size())
             throw GrupoAlterado();
     }
-    c.exec(QStringLiteral("insert into movfin (%1, vlpgto, vlvencto, banco, ndocto, descricao, dtpgto, nrobanco, conta, rem, ret)"
-                          " select %1, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0 from agrfin where grupo=? and nreg=?")
-               .arg(herdadas.join(QStringLiteral(", "))),
-           {g.valor.toDouble(), g.valor.toDouble(), g.codigo, g.ndocto, g.descricao.left(70), g.vencimento, g.nrobanco,
-            g.conta, grupo, g.parcelas.front()});
-    const qint64 novo = c.lastInsertId(QStringLiteral("MOVFIN"), QStringLiteral("NREG")).toLongLong();
+    // Each group's boleto from its first copy, in group order.
+    constexpr qsizetype blocoGrupos = 100;
+    const QString colunas = herdadas.join(QStringLiteral(", "));
+    for (qsizetype inicio = 0; inicio < qsizetype(grupos.size()); inicio += blocoGrupos) {
+        const qsizetype fim = std::min(qsizetype(grupos.size()), inicio + blocoGrupos);
+        QVariantList chaves, valor, ndocto, descricao, vencimento, nrobanco, codigo, conta, primeira;
+        for (qsizetype i = inicio; i < fim; ++i) {
+            const GrupoEmitido& g = grupos[size_t(i)];
+            chaves << g.numero;
+            valor << g.valor.toDouble();
+            ndocto << g.ndocto;
+            descricao << g.descricao.left(70);
+            vencimento << g.vencimento;
+            nrobanco << g.nrobanco;
+            codigo << g.codigo;
+            conta << g.conta;
+            primeira << g.parcelas.front();
+        }
+        const auto caso = [&](const QVariantList& porGrupo, QVariantList& valores, const QString& tipo = {}) {
+            return CasoPorChave(c, QStringLiteral("grupo"), chaves, porGrupo, valores, tipo);
+        };
+        QVariantList valores;
+        QString sql = QStringLiteral("insert into movfin (%1, vlpgto, vlvencto, banco, ndocto, descricao, dtpgto, nrobanco,"
+                                     " conta, rem, ret) select %1, ")
+                          .arg(colunas);
+        // One case per statement: the values are bound in the order of the text.
+        const std::pair<const QVariantList*, QString> colunasDoGrupo[] = {
+            {&valor, QStringLiteral("numeric")}, {&valor, QStringLiteral("numeric")}, {&codigo, QString()},
+            {&ndocto, QString()}, {&descricao, QString()}, {&vencimento, QStringLiteral("date")},
+            {&nrobanco, QString()}, {&conta, QString()}};
+        for (const auto& [porGrupo, tipo] : colunasDoGrupo) {
+            sql += caso(*porGrupo, valores, tipo);
+            sql += QStringLiteral(", ");
+        }
+        sql += QStringLiteral("0, 0 from agrfin where grupo in (");
+        sql += ChavesDoBloco(chaves, valores);
+        sql += QStringLiteral(") and nreg=");
+        sql += caso(primeira, valores, QStringLiteral("bigint"));
+        sql += QStringLiteral(" order by grupo");
+        c.exec(sql, valores);
+    }
+    nvx::db::Query novos(&c);
+    novos.setSql(QStringLiteral("select grupo, nreg from movfin where grupo between :primeiro and :ultimo"));
+    novos.setParam(QStringLiteral("primeiro"), primeiro);
+    novos.setParam(QStringLiteral("ultimo"), primeiro + qint64(grupos.size()) - 1);
+    size_t feitos = 0;
+    for (novos.open(); !novos.eof(); novos.next(), ++feitos)
+        grupos[size_t(novos[QStringLiteral("GRUPO")].asLargeInt() - primeiro)].nregBoleto =
+            novos[QStringLiteral("NREG")].asLargeInt();
+    if (feitos != grupos.size())
+        throw GrupoAlterado();
     t.commit();
-    if (numero)
-        *numero = grupo;
-    return novo;
 }
 
 void DesfazGrupo(nvx::db::Connection& c, qint64 grupo, qint64 nregBoleto)

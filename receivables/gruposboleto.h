@@ -51,6 +51,8 @@ QString DescricaoGrupo(const ResumoGrupo& resumo, const QString& nomeCliente);
 // The next group number, shared by every screen that groups boletos: above every
 // group of AGRFIN and MOVFIN and the last one handed out, 2 for the first group.
 qint64 ProximoGrupoBoleto(nvx::db::Connection& conexao);
+// `quantos` consecutive group numbers of that counter taken at once; the first.
+qint64 ReservaGruposBoleto(nvx::db::Connection& conexao, int quantos);
 
 struct NovoGrupo {
     std::vector<ParcelaBoleto> parcelas; // in list order
@@ -79,14 +81,18 @@ struct GrupoEmitido {
     QString ndocto, nrobanco, descricao;
     QDate vencimento;
     Currency valor;
+    // Filled by the recording: the group's number and its new MOVFIN row.
+    qint64 numero = 0;
+    qint64 nregBoleto = 0;
 };
 
-// Writes the group under the next shared group number (*grupo): each instalment,
-// still open and in no group, is copied into AGRFIN and withdrawn, and one new
-// MOVFIN row is made from the first copy with the boleto's value, due date, numbers,
-// settings code and account. GrupoAlterado when an instalment is no longer so.
-// Answers the new row's NREG. Runs in the caller's transaction when there is one.
-qint64 GravaGrupoEmitido(nvx::db::Connection& conexao, const GrupoEmitido& grupo, qint64* numero);
+// Writes the groups under consecutive shared group numbers, in list order: each
+// instalment, still open and in no group, is copied into AGRFIN and withdrawn, and one
+// new MOVFIN row per group is made from its first copy with the boleto's value, due
+// date, numbers, settings code and account. The rows are written by one statement per
+// block of instalments or groups. GrupoAlterado when an instalment is no longer so
+// (nothing kept). Runs in the caller's transaction when there is one.
+void GravaGruposEmitidos(nvx::db::Connection& conexao, std::vector<GrupoEmitido>& grupos);
 
 // Takes the group apart: each instalment saved in AGRFIN is reopened when its MOVFIN
 // row still exists (same NREG and order) and recreated from AGRFIN otherwise; the

@@ -10,6 +10,7 @@
 #include "platform/db/transaction.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace nvx::receivables {
@@ -110,8 +111,9 @@ bool GravaSequencia(db::Connection& conexao, const QString& codigo, const QStrin
                             {seq, codigo, filial});
 }
 
-qint64 SorteiaSequencia(db::Connection& conexao, const ConfigBoleto& config)
+qint64 SorteiaSequencia(db::Connection& conexao, const ConfigBoleto& config, int quantos)
 {
+    quantos = std::max(quantos, 1);
     db::Transaction t(conexao);
     // Two workstations drawing at once take turns on the locks (FOR UPDATE on the
     // server engine; the file engine's transaction holds the write lock), so neither
@@ -128,7 +130,7 @@ qint64 SorteiaSequencia(db::Connection& conexao, const ConfigBoleto& config)
         if (!q[QStringLiteral("SEQ")].isNull())
             maior = std::max(maior, q[QStringLiteral("SEQ")].asFloat());
     const qint64 n = qint64(std::floor(maior)) + 1;
-    if (!GravaSequencia(conexao, config.CODIGO, config.FILIAL, double(n)))
+    if (!GravaSequencia(conexao, config.CODIGO, config.FILIAL, double(n + quantos - 1)))
         return 0;
     t.commit();
     return n;

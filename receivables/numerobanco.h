@@ -17,7 +17,9 @@ struct ConfigBoleto;
 // transaction (a savepoint of the caller's): the bank's rows of the row's own
 // branch are locked in code order, the value is their highest SEQ + 1 and is
 // written to the row in use. 0 when that row did not take it (nothing changed).
-qint64 SorteiaSequencia(db::Connection& conexao, const ConfigBoleto& config);
+// With `quantos` above 1 the values highest + 1 to highest + `quantos` are taken at
+// once (the row in use left on the last) and the first is answered.
+qint64 SorteiaSequencia(db::Connection& conexao, const ConfigBoleto& config, int quantos = 1);
 // One update that must change exactly one row, under a savepoint of the caller's
 // transaction: false when it changed none or more, or the database refused it.
 bool AtualizaUmaLinha(db::Connection& conexao, const QString& sql, const QVariantList& valores);

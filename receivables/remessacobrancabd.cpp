@@ -73,29 +73,23 @@ FiltroCobranca FiltraCobranca(db::Connection& c, const QDate& inicio, const QDat
     if (f.pedidos.empty())
         return f;
     // The orders' later instalments, overdue after the period and not yet due, by one
-    // statement per block of the orders found.
-    constexpr size_t bloco = 300;
-    for (size_t inicio = 0; inicio < f.pedidos.size(); inicio += bloco) {
-        QVariantList npeds;
-        for (size_t i = inicio; i < std::min(f.pedidos.size(), inicio + bloco); ++i)
-            npeds << f.pedidos[i].nped.toInt();
-        db::Query d(&c);
-        abreComChaves(d,
-                      QStringLiteral("select sum(case when dtpgto<:t2 then 1 else 0 end) as qa, sum(case when dtpgto<:t2"
-                                     " then vlpgto else 0 end) as va, sum(case when dtpgto>=:t2 then 1 else 0 end) as qn,"
-                                     " sum(case when dtpgto>=:t2 then vlpgto else 0 end) as vn from movfin where dtbaixa"
-                                     " is null and ")
-                          + kForaDeCobranca + QStringLiteral(" and dtpgto>:d2 and nped in (%1)"),
-                      npeds);
-        d.setParam(QStringLiteral("t2"), t2);
-        d.setParam(QStringLiteral("d2"), fim);
-        d.setParam(QStringLiteral("nao"), false);
-        d.open();
-        f.qtAtr2 += d[QStringLiteral("QA")].asInteger();
-        f.vlAtr2 += Currency::fromDouble(d[QStringLiteral("VA")].asFloat());
-        f.qtNvc += d[QStringLiteral("QN")].asInteger();
-        f.vlNvc += Currency::fromDouble(d[QStringLiteral("VN")].asFloat());
-    }
+    // statement over the orders the selection finds.
+    db::Query d(&c);
+    d.setSql(QStringLiteral("select sum(case when dtpgto<:t2 then 1 else 0 end) as qa, sum(case when dtpgto<:t2"
+                            " then vlpgto else 0 end) as va, sum(case when dtpgto>=:t2 then 1 else 0 end) as qn,"
+                            " sum(case when dtpgto>=:t2 then vlpgto else 0 end) as vn from movfin where dtbaixa"
+                            " is null and ")
+             + kForaDeCobranca + QStringLiteral(" and dtpgto>:d2 and nped in (select m.nped ") + pedidos(pessoa)
+             + QLatin1Char(')'));
+    d.setParam(QStringLiteral("t2"), t2);
+    d.setParam(QStringLiteral("d1"), inicio);
+    d.setParam(QStringLiteral("d2"), fim);
+    d.setParam(QStringLiteral("nao"), false);
+    d.open();
+    f.qtAtr2 = d[QStringLiteral("QA")].asInteger();
+    f.vlAtr2 = Currency::fromDouble(d[QStringLiteral("VA")].asFloat());
+    f.qtNvc = d[QStringLiteral("QN")].asInteger();
+    f.vlNvc = Currency::fromDouble(d[QStringLiteral("VN")].asFloat());
     return f;
 }
 
@@ -199,12 +193,10 @@ ArquivoCobranca MontaArquivoCobranca(db::Connection& c, const FiltroCobranca& f,
 void GravaCobranca(db::Connection& c, ArquivoRemessa& arquivo, const QByteArray& conteudo, const std::vector<qint64>& parcelas)
 {
     db::Transaction t(c);
-    if (AtualizaEmBlocos(c,
-                         QStringLiteral("update movfin set cobranca=? where nreg in (%1) and dtbaixa is null and"
-                                        " (cobranca is null or cobranca=?)"),
-                         {true}, parcelas, {false})
+    if (AtualizaMovfin(c, QStringLiteral("cobranca=?"), {true}, parcelas,
+                       QStringLiteral("dtbaixa is null and (cobranca is null or cobranca=?)"), {false})
         != qint64(parcelas.size()))
-            throw std::runtime_error(u8("Uma das parcelas foi alterada em outra estação. Filtre novamente.").toStdString());
+        throw std::runtime_error(u8("Uma das parcelas foi alterada em outra estação. Filtre novamente.").toStdString());
     arquivo.grava(conteudo);
     arquivo.publicaECommita(t);
 }

@@ -39,31 +39,44 @@ void parametros(db::Query& q, const QDate& inicio, const QDate& fim, int pessoa)
 std::vector<ParcelaCred> FiltraParcelasCred(db::Connection& c, const QDate& inicio, const QDate& fim, int pessoa,
                                             const QDate& hoje)
 {
-    QHash<QString, int> atrasadas;
+    QHash<qint64, int> atrasadas;
     db::Query a(&c);
     a.setSql(QStringLiteral("select nped, count(*) as qt from movfin where dtpgto<:hoje and dtbaixa is null and nped in"
                             " (select m.nped")
              + selecao(pessoa) + QStringLiteral(") group by nped"));
     parametros(a, inicio, fim, pessoa);
     a.setParam(QStringLiteral("hoje"), hoje);
-    for (a.open(); !a.eof(); a.next())
-        atrasadas.insert(a[QStringLiteral("NPED")].asString().trimmed(), a[QStringLiteral("QT")].asInteger());
+    a.open();
+    // The fields looked up once: the lists run to hundreds of thousands of rows.
+    const db::Field& npedAtrasado = a[QStringLiteral("NPED")];
+    const db::Field& qtAtrasadas = a[QStringLiteral("QT")];
+    for (; !a.eof(); a.next())
+        atrasadas.insert(npedAtrasado.asLargeInt(), qtAtrasadas.asInteger());
 
     db::Query q(&c);
     q.setSql(QStringLiteral("select m.nreg, m.nped, m.compl, m.cliforn, m.dtpgto, m.vlpgto") + selecao(pessoa)
              + QStringLiteral(" order by m.nreg"));
     parametros(q, inicio, fim, pessoa);
+    q.open();
+    const db::Field& nreg = q[QStringLiteral("NREG")];
+    const db::Field& nped = q[QStringLiteral("NPED")];
+    const db::Field& compl_ = q[QStringLiteral("COMPL")];
+    const db::Field& cliforn = q[QStringLiteral("CLIFORN")];
+    const db::Field& dtpgto = q[QStringLiteral("DTPGTO")];
+    const db::Field& vlpgto = q[QStringLiteral("VLPGTO")];
     std::vector<ParcelaCred> parcelas;
-    for (q.open(); !q.eof(); q.next()) {
+    parcelas.reserve(size_t(q.recordCount()));
+    for (; !q.eof(); q.next()) {
         ParcelaCred p;
-        p.nreg = q[QStringLiteral("NREG")].asLargeInt();
-        p.nped = q[QStringLiteral("NPED")].asString().trimmed();
-        p.compl_ = q[QStringLiteral("COMPL")].asString().trimmed();
-        p.cliforn = q[QStringLiteral("CLIFORN")].asString().trimmed();
-        p.dtpgto = q[QStringLiteral("DTPGTO")].asDate();
-        p.valor = q[QStringLiteral("VLPGTO")].asCurrency();
+        p.nreg = nreg.asLargeInt();
+        const qint64 pedido = nped.asLargeInt();
+        p.nped = QString::number(pedido);
+        p.compl_ = compl_.asString().trimmed();
+        p.cliforn = cliforn.asString().trimmed();
+        p.dtpgto = dtpgto.asDate();
+        p.valor = vlpgto.asCurrency();
         p.parc = p.compl_.isEmpty() || p.compl_.toInt() < 2 ? 1 : p.compl_.toInt();
-        const int atraso = p.parc == 1 ? 0 : atrasadas.value(p.nped);
+        const int atraso = p.parc == 1 ? 0 : atrasadas.value(pedido);
         p.imp = atraso == 0 ? QStringLiteral("0") : atraso == 1 ? QStringLiteral("1") : QStringLiteral("2");
         parcelas.push_back(std::move(p));
     }
@@ -89,15 +102,12 @@ void GravaRemessaParcelasCred(db::Connection& c, ArquivoRemessa& arquivo, const 
     db::Transaction t(c);
     // A class already stored is not written again.
     for (const auto& [imp, nregs] : classificadas)
-        AtualizaEmBlocos(c, QStringLiteral("update movfin set imp=? where nreg in (%1) and (imp is null or imp<>?)"), {imp},
-                         nregs, {imp});
+        AtualizaMovfin(c, QStringLiteral("imp=?"), {imp}, nregs, QStringLiteral("imp is null or imp<>?"), {imp});
     // Still as it was selected: open, without document number, not in collection.
     for (const auto& [imp, e] : escritas)
-        if (AtualizaEmBlocos(c,
-                             QStringLiteral("update movfin set imp=?, banco=?, conta=?, ndocto=%2 where nreg in (%1)"
-                                            " and baixa='N' and (ndocto is null or trim(ndocto)='')"
-                                            " and (cobranca is null or cobranca=?)"),
-                             {imp, codigo, conta}, e.first, {false}, e.second)
+        if (AtualizaMovfin(c, QStringLiteral("imp=?, banco=?, conta=?"), {imp, codigo, conta}, e.first,
+                           QStringLiteral("baixa='N' and (ndocto is null or trim(ndocto)='') and (cobranca is null or cobranca=?)"),
+                           {false}, QStringLiteral("ndocto"), e.second)
             != qint64(e.first.size()))
             throw std::runtime_error(u8("Uma das parcelas foi alterada em outra estação. Filtre novamente.").toStdString());
     arquivo.grava(conteudo);

@@ -540,11 +540,24 @@ void TFrmBol::emite(bool porEmail)
         if (texto(AxBol, "TIPO") == QLatin1String("S") && !clientes.contains(texto(AxBol, "CLIFORN")))
             clientes << texto(AxBol, "CLIFORN");
     const std::map<QString, PagadorBoleto> pagadores = PagadorBoleto::leVarios(c, QStringLiteral("C"), clientes);
-    // Bol on the row's first instalment, as the instruction lines read it.
+    // Bol on the row's first instalment, as the instruction lines read it: the rows
+    // by NREG and the first of each group, read once rather than searched per boleto.
+    QHash<int, int> porNreg, porGrupo;
+    if (Bol.active())
+        for (Bol.first(); !Bol.eof(); Bol.next()) {
+            porNreg.insert(Bol[QStringLiteral("NREG")].asInteger(), Bol.recNo());
+            const db::Field& grupo = Bol[QStringLiteral("GRUPO")];
+            if (!grupo.isNull() && !porGrupo.contains(grupo.asInteger()))
+                porGrupo.insert(grupo.asInteger(), Bol.recNo());
+        }
     const auto posicionaBol = [&] {
         const int nreg = AxBol[QStringLiteral("NREGEXT")].asInteger();
-        return nreg != 0 ? Bol.locate(QStringLiteral("NREG"), nreg)
-                         : Bol.locate(QStringLiteral("GRUPO"), AxBol[QStringLiteral("GRUPO")].asInteger());
+        const QHash<int, int>& indice = nreg != 0 ? porNreg : porGrupo;
+        const int registro = indice.value(nreg != 0 ? nreg : AxBol[QStringLiteral("GRUPO")].asInteger());
+        if (registro == 0)
+            return false;
+        Bol.setRecNo(registro);
+        return true;
     };
     const auto pagador = [&]() -> const PagadorBoleto& {
         const auto achado = pagadores.find(texto(AxBol, "CLIFORN"));
@@ -570,6 +583,12 @@ void TFrmBol::emite(bool porEmail)
         core::Ampulheta ampulheta;
         try {
             db::Transaction t(c);
+            // The numbers of the rows without one, drawn together.
+            int sorteios = 0;
+            for (AxBol.first(); !AxBol.eof(); AxBol.next())
+                if (texto(AxBol, "TIPO") == QLatin1String("S") && f.SorteiaNumero(texto(AxBol, "NROBANCO")))
+                    ++sorteios;
+            const TFrmUtilBoletos::ReservaNumeros reserva(f, sorteios);
             for (AxBol.first(); !AxBol.eof(); AxBol.next()) {
                 if (texto(AxBol, "TIPO") != QLatin1String("S"))
                     continue;

@@ -499,10 +499,29 @@ bool TFrmUtilBoletos::GravaBoleto(const QString& NroBanco, const QString& NDocto
 
 qint64 TFrmUtilBoletos::sequencia()
 {
+    if (reservaProximo_ <= reservaUltimo_)
+        return reservaProximo_++;
     const qint64 n = SorteiaSequencia(conexao(), SetBol);
     if (n == 0)
         throw FalhaEmissao(kFalhaNumero);
     return n;
+}
+
+TFrmUtilBoletos::ReservaNumeros::ReservaNumeros(TFrmUtilBoletos& boletos, int quantos) : boletos_(boletos)
+{
+    if (quantos <= 0)
+        return;
+    const qint64 primeiro = SorteiaSequencia(boletos.conexao(), boletos.SetBol, quantos);
+    if (primeiro == 0)
+        throw FalhaEmissao(kFalhaNumero);
+    boletos.reservaProximo_ = primeiro;
+    boletos.reservaUltimo_ = primeiro + quantos - 1;
+}
+
+TFrmUtilBoletos::ReservaNumeros::~ReservaNumeros()
+{
+    boletos_.reservaProximo_ = 0;
+    boletos_.reservaUltimo_ = -1;
 }
 
 bool TFrmUtilBoletos::GravaNumBol(double vNumBol)
@@ -604,11 +623,21 @@ void TFrmUtilBoletos::AtualizaAxBol(db::DataSet& AxBol, const QString& NossoNume
     AxBol.post();
 }
 
+bool TFrmUtilBoletos::SorteiaNumero(const QString& NroBanco) const
+{
+    return NroBanco.trimmed().isEmpty() && !numeroDoCliente() && vCodBanco != QLatin1String("104");
+}
+
+bool TFrmUtilBoletos::numeroDoCliente() const
+{
+    return vCodBol == QLatin1String("033/05") && texto(core::DM->Base, "CODIGO") == QLatin1String("3104");
+}
+
 QString TFrmUtilBoletos::NossoNumeroDaParcela(const QString& NroBanco, const QString& NDocto, QString* Compl)
 {
     if (!NroBanco.trimmed().isEmpty())
         return AchaNossoNumero(NroBanco);
-    if (vCodBol == QLatin1String("033/05") && texto(core::DM->Base, "CODIGO") == QLatin1String("3104")) {
+    if (numeroDoCliente()) {
         const QString nn = CriaNossoNrKW(NDocto);
         if (Compl)
             *Compl = nn.mid(5, 2);

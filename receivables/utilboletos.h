@@ -159,6 +159,24 @@ public:
     // draw ("033/05" under system code "3104"; *Compl then takes characters 6 and 7),
     // else the draw.
     QString NossoNumeroDaParcela(const QString& NroBanco, const QString& NDocto, QString* Compl);
+    // True when NossoNumeroDaParcela draws from the bank's sequence for a title with
+    // this stored bank number.
+    bool SorteiaNumero(const QString& NroBanco) const;
+
+    // The sequence values of a run's titles drawn at once: the counter moves by
+    // `quantos` in one draw, and the draws that follow while it lives take those
+    // values in order (then draw again one by one). Made inside the caller's
+    // transaction, so that values not stored go back with it.
+    class ReservaNumeros {
+    public:
+        ReservaNumeros(TFrmUtilBoletos& boletos, int quantos);
+        ~ReservaNumeros();
+        ReservaNumeros(const ReservaNumeros&) = delete;
+        ReservaNumeros& operator=(const ReservaNumeros&) = delete;
+
+    private:
+        TFrmUtilBoletos& boletos_;
+    };
 
     // The database side of a print run, in one transaction: each title without a
     // bank number gets its nosso número and bank number, every title is recorded
@@ -215,12 +233,17 @@ public:
 private:
     db::Connection& conexao() const;
     qint64 sequencia();
+    // The customer-specific numbering: "033/05" under system code "3104".
+    bool numeroDoCliente() const;
     void criaDialogoRemessa();
     void avancaBarra();
     // The nosso número of every entry that has none, drawn and stored on its rows.
     void NumeraEntradas(std::vector<EntradaRemessa>& entradas);
 
     QString descontoUnica_;
+    // The values of the live ReservaNumeros not yet handed out: proximo to ultimo.
+    qint64 reservaProximo_ = 0;
+    qint64 reservaUltimo_ = -1;
 };
 
 // The PDF of a customer's boletos: the program folder + "boletos/" + the customer

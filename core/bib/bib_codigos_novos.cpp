@@ -258,9 +258,17 @@ qint64 ReservaRegistros(nvx::db::Connection& c, const QString& tabela, const QSt
 qint64 ProximoNumeroSerie(nvx::db::Connection& c, const QString& serie,
                           const std::function<qint64(nvx::db::Connection&)>& maiorUsado, qint64 primeiro)
 {
-    return *tomaNumero(c, serie, [&](qint64 ultimo) {
-        return std::optional<qint64>(std::max({ultimo + 1, maiorUsado(c) + 1, primeiro}));
+    return ReservaNumerosSerie(c, serie, maiorUsado, primeiro, 1);
+}
+
+qint64 ReservaNumerosSerie(nvx::db::Connection& c, const QString& serie,
+                           const std::function<qint64(nvx::db::Connection&)>& maiorUsado, qint64 primeiro, int quantos)
+{
+    const qint64 n = qMax(1, quantos);
+    const std::optional<qint64> ultimo = tomaNumero(c, serie, [&](qint64 ultimo) {
+        return std::optional<qint64>(std::max({ultimo + 1, maiorUsado(c) + 1, primeiro}) + n - 1);
     });
+    return *ultimo - n + 1;
 }
 
 QString GeraCodigoBarras()

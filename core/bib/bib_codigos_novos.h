@@ -88,5 +88,9 @@ qint64 ReservaRegistros(nvx::db::Connection& conexao, const QString& tabela, con
 // lock), and never below `primeiro`; taken for good.
 qint64 ProximoNumeroSerie(nvx::db::Connection& conexao, const QString& serie,
                           const std::function<qint64(nvx::db::Connection&)>& maiorUsado, qint64 primeiro = 1);
+// `quantos` consecutive numbers of such a series taken in one step, as
+// ProximoNumeroSerie takes one; answers the first of them.
+qint64 ReservaNumerosSerie(nvx::db::Connection& conexao, const QString& serie,
+                           const std::function<qint64(nvx::db::Connection&)>& maiorUsado, qint64 primeiro, int quantos);
 
 } // namespace Bib

@@ -18,6 +18,7 @@
 #include "platform/testing/scriptedui.h"
 #include "platform/testing/servidorlocal.h"
 #include "receivables/emissaoperiodo.h"
+#include "receivables/gruposboleto.h"
 #include "receivables/numerobanco.h"
 #include "receivables/registroreceivables.h"
 #include "receivables/tfrmbol.h"
@@ -669,6 +670,111 @@ TEST_P(EmissaoBoletosTest, DuasEstacoesComPeriodosSobrepostos)
                                    "GROUP BY NROBANCO HAVING COUNT(*) > 1) d")),
               0);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MOVFIN WHERE BAIXA='N' AND NROBANCO IS NOT NULL")), 10);
+}
+
+// A run larger than the statements' blocks: 120 groups of two (240 instalments)
+// and 160 single instalments recorded together. Each group takes the next number in
+// list order, its copies, its withdrawn instalments and a new row with its own value
+// and numbers; each single instalment its own numbers. An instalment of the last block
+// changed meanwhile fails the whole run with nothing kept.
+TEST_P(EmissaoBoletosTest, MuitosBoletosNumaGravacao)
+{
+    using nvx::receivables::BoletoDoPeriodo;
+    const auto monta = [&](int base) {
+        std::vector<BoletoDoPeriodo> boletos;
+        for (int i = 0; i < 280; ++i) {
+            BoletoDoPeriodo b;
+            b.agrupado = i % 7 < 3; // 120 groups among 160 singles
+            const int nped = base + i;
+            b.parcelas.push_back(parcela("100002", nped, 0, "1", 10 + i, "2024-07-10"));
+            if (b.agrupado)
+                b.parcelas.push_back(parcela("100002", nped, 0, "2", 5, "2024-07-10"));
+            b.CLIFORN = QStringLiteral("100002");
+            b.NDOCTO = QStringLiteral("D%1").arg(i);
+            b.NROBANCO = QStringLiteral("N%1").arg(i);
+            b.COMPL = QStringLiteral("01");
+            b.DESCR = QStringLiteral("GRUPO %1").arg(i);
+            b.DTVENCTO = QDate(2024, 8, 1).addDays(i % 20);
+            b.VALOR = Currency::fromDouble(b.agrupado ? 15 + i : 10 + i);
+            boletos.push_back(std::move(b));
+        }
+        return boletos;
+    };
+    std::vector<BoletoDoPeriodo> boletos = monta(5000);
+    nvx::receivables::GravaBoletosDoPeriodo(conn(), QStringLiteral("237/09"), QStringLiteral("0012345"), boletos);
+    qint64 esperado = 2;
+    for (size_t i = 0; i < boletos.size(); ++i) {
+        SCOPED_TRACE(i);
+        const BoletoDoPeriodo& b = boletos[i];
+        if (!b.agrupado) {
+            EXPECT_EQ(b.nregBoleto, b.parcelas.front());
+            EXPECT_EQ(movfin("NDOCTO", b.nregBoleto), b.NDOCTO);
+            EXPECT_EQ(movfin("NROBANCO", b.nregBoleto), b.NROBANCO);
+            EXPECT_EQ(movfin("BANCO", b.nregBoleto), QStringLiteral("237/09"));
+            continue;
+        }
+        EXPECT_EQ(b.grupo, esperado++);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM AGRFIN WHERE GRUPO=? AND NREG IN (?, ?) AND BAIXA='N'"),
+                        {b.grupo, b.parcelas[0], b.parcelas[1]}),
+                  2);
+        EXPECT_EQ(movfin("BAIXA", b.parcelas[0]), QStringLiteral("E"));
+        EXPECT_EQ(movfin("BAIXA", b.parcelas[1]), QStringLiteral("E"));
+        EXPECT_EQ(movfin("GRUPO", b.nregBoleto), QString::number(b.grupo));
+        EXPECT_EQ(movfin("NPED", b.nregBoleto), QString::number(5000 + int(i)));
+        EXPECT_EQ(movfin("BAIXA", b.nregBoleto), QStringLiteral("N"));
+        EXPECT_DOUBLE_EQ(movfin("VLPGTO", b.nregBoleto).toDouble(), 15.0 + double(i));
+        EXPECT_EQ(movfin("NDOCTO", b.nregBoleto), b.NDOCTO);
+        EXPECT_EQ(movfin("NROBANCO", b.nregBoleto), b.NROBANCO);
+        EXPECT_EQ(movfin("DESCRICAO", b.nregBoleto), b.DESCR);
+        EXPECT_EQ(QDate::fromString(movfin("DTPGTO", b.nregBoleto).left(10), Qt::ISODate), b.DTVENCTO);
+    }
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MOVFIN WHERE GRUPO>=2")), 120);
+
+    std::vector<BoletoDoPeriodo> outros = monta(6000);
+    exec(QStringLiteral("UPDATE MOVFIN SET BAIXA='S' WHERE NREG=?"), {outros[275].parcelas.back()});
+    const QString antes = tabelas();
+    EXPECT_THROW(nvx::receivables::GravaBoletosDoPeriodo(conn(), QStringLiteral("237/09"), QStringLiteral("0012345"), outros),
+                 nvx::receivables::GrupoAlterado);
+    EXPECT_EQ(tabelas(), antes);
+    EXPECT_EQ(nvx::receivables::ProximoGrupoBoleto(conn()), 122);
+}
+
+// The numbers of a run drawn at once: the counter moves once by their count inside
+// the run's transaction, the draws take them in order and draw again past them; the
+// run undone takes the counter back. Rows with a stored number, and bank 104, draw none.
+TEST_P(EmissaoBoletosTest, NumerosDaExecucaoSorteadosJuntos)
+{
+    nvx::receivables::ConfigBoleto config;
+    ASSERT_TRUE(nvx::receivables::ConfigBoleto::le(conn(), QStringLiteral("237/09"), QStringLiteral("001"), &config));
+    nvx::receivables::TFrmUtilBoletos f;
+    f.SetBol = config;
+    f.vCodBanco = QStringLiteral("237");
+    f.vCodBol = QStringLiteral("237/09");
+    EXPECT_TRUE(f.SorteiaNumero(QStringLiteral("  ")));
+    EXPECT_FALSE(f.SorteiaNumero(QStringLiteral("00000000041P")));
+    const auto seq = [&] { return scalar(QStringLiteral("SELECT SEQ FROM CONFIGBOL WHERE CODIGO='237/09'")).toInt(); };
+    const auto numero = [&](qint64 n) { return nvx::receivables::MontaNossoNumero(config, n, QString()); };
+    {
+        nvx::db::Transaction t(conn());
+        const nvx::receivables::TFrmUtilBoletos::ReservaNumeros reserva(f, 3);
+        EXPECT_EQ(seq(), 43);
+        EXPECT_EQ(f.CriaNossoNumero(QString()), numero(41));
+        EXPECT_EQ(f.CriaNossoNumero(QString()), numero(42));
+        EXPECT_EQ(f.CriaNossoNumero(QString()), numero(43));
+        EXPECT_EQ(f.CriaNossoNumero(QString()), numero(44));
+        EXPECT_EQ(seq(), 44);
+    }
+    EXPECT_EQ(seq(), 40);
+    {
+        nvx::db::Transaction t(conn());
+        { const nvx::receivables::TFrmUtilBoletos::ReservaNumeros reserva(f, 2); }
+        // Past its scope nothing is handed out from the block any more.
+        EXPECT_EQ(f.CriaNossoNumero(QString()), numero(43));
+        t.commit();
+    }
+    EXPECT_EQ(seq(), 43);
+    f.vCodBanco = QStringLiteral("104");
+    EXPECT_FALSE(f.SorteiaNumero(QString()));
 }
 
 // "Carnê - Boleto Bancário" from the command: the carnê mode without the description.
