@@ -389,6 +389,42 @@ TEST_P(RenegTest, TelaMarcaEFazAcordo)
     EXPECT_FALSE(dm_->FPG.filtered());
 }
 
+// "&Juros" on one row through the fine and interest dialog, with the warning for an
+// instalment more than 29 days past its due date by the server's date; "&Juros" on
+// all rows at the chosen settings' rates. Nothing is written until an issue.
+TEST_P(RenegTest, JurosNaTelaPorLinhaEParaTodas)
+{
+    ScopedUi ui;
+    TFrmReneg f;
+    f.show();
+    carrega(f);
+    drv::setText(f, QStringLiteral("DBSetBol"), QStringLiteral("237/09 - BRADESCO"));
+    const QDate hoje = core::agoraServidor().date();
+    ASSERT_TRUE(vaiPara(f, p1_));
+    ui.onModal([](QDialog& d) {
+        drv::click(static_cast<QWidget&>(d), QStringLiteral("BtnOK"));
+        return -1;
+    });
+    drv::click(f, QStringLiteral("BtnJuros"));
+    const bool atrasada = QDate(2026, 2, 10).daysTo(hoje) > 29;
+    EXPECT_EQ(ui.texts().contains(QStringLiteral("Boleto com data superior a 29 dias do vencimento original\r"
+                                                  "Utilize Acordo para alterar a parcela e gerar novo boleto.")),
+              atrasada);
+    ASSERT_TRUE(vaiPara(f, p1_));
+    const rec::JurosParcela esperado = rec::CalculaJurosParcela(QStringLiteral("VENDA"), QDate(2026, 2, 10), reais(100),
+                                                                QDate(2026, 2, 10), reais(100), hoje, 0.2, 2);
+    EXPECT_EQ(f.Fin[QStringLiteral("VLPGTO")].asCurrency(), esperado.vlPgto);
+    EXPECT_EQ(f.Fin[QStringLiteral("VLACRESC")].asCurrency(), esperado.vlAcresc);
+    EXPECT_EQ(f.Fin[QStringLiteral("DTPGTO")].asDate(), esperado.dtPgto);
+
+    drv::click(f, QStringLiteral("BtnJurosCli"));
+    ASSERT_TRUE(vaiPara(f, p3_));
+    const rec::JurosParcela terceira = rec::CalculaJurosParcela(QStringLiteral("VENDA"), QDate(2026, 4, 10), reais(100),
+                                                                QDate(2026, 4, 10), reais(100), hoje, 0.2, 2);
+    EXPECT_EQ(f.Fin[QStringLiteral("VLACRESC")].asCurrency(), terceira.vlAcresc);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT SUM(VLPGTO) FROM MOVFIN WHERE NPED=501 AND BAIXA='N'")).toDouble(), 300);
+}
+
 // Reissued under the same settings a boleto keeps its number and row; under another
 // a new row takes a new number and the old one is withdrawn; a boleto registered at
 // the bank whose value changed is reissued as a new row after the warning; a failure
