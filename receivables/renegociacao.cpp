@@ -18,13 +18,13 @@ const char* const kCreditoEmpenhado =
 
 namespace {
 
-Currency centavos(Currency v)
+Currency emCentavos(Currency v)
 {
     return Currency::fromDouble(Bib::Arredonda(-2, v.toDouble()));
 }
 
 // Every column of MOVFIN but NREG, in the schema's order (AGRFIN has the same).
-QStringList colunasMovfin(db::Connection& c)
+QStringList colunasDaParcela(db::Connection& c)
 {
     const db::Schema* s = c.schema();
     const db::TableDef* t = s ? s->findTable(QStringLiteral("MOVFIN")) : nullptr;
@@ -41,18 +41,18 @@ QStringList colunasMovfin(db::Connection& c)
 // row copied, each column of `trocas` given that SQL expression instead of its own
 // (a "?" among them takes the value of `valores`, in the columns' order, before the
 // row's NREG). With `comNreg` the copy keeps the row's NREG.
-struct CopiaMovfin {
+struct CopiaParcela {
     QString sql;
     QVariantList parametros;
 };
 
-CopiaMovfin copiaMovfin(db::Connection& c, const QString& destino, bool comNreg, const QHash<QString, QString>& trocas,
+CopiaParcela copiaParcela(db::Connection& c, const QString& destino, bool comNreg, const QHash<QString, QString>& trocas,
                         const QHash<QString, QVariant>& valores, qint64 nreg)
 {
-    QStringList cols = colunasMovfin(c);
+    QStringList cols = colunasDaParcela(c);
     if (comNreg)
         cols.prepend(QStringLiteral("NREG"));
-    CopiaMovfin r;
+    CopiaParcela r;
     QStringList exprs;
     for (const QString& col : cols) {
         if (valores.contains(col)) {
@@ -94,7 +94,7 @@ AgenteCobranca agenteDoCliente(db::Connection& c, const QString& cliforn)
 
 // Withdraws a listed instalment still open with the value listed; the update takes
 // the row's lock.
-void retira(db::Connection& c, qint64 nreg, Currency vlLido)
+void retiraParcela(db::Connection& c, qint64 nreg, Currency vlLido)
 {
     if (c.exec(QStringLiteral("update movfin set baixa='E', rem=0, ret=0 where nreg=? and baixa='N' and vlpgto=?"),
                {nreg, vlLido.toDouble()})
@@ -130,8 +130,8 @@ JurosParcela AplicaJuros(const BaseJuros& base, Currency vlPgto, Currency vlVenc
     JurosParcela j;
     j.dtVencto = base.base;
     j.dtPgto = base.pagamento;
-    j.vlPgto = centavos(vlPgto);
-    j.vlAcresc = centavos(j.vlPgto - vlVencto);
+    j.vlPgto = emCentavos(vlPgto);
+    j.vlAcresc = emCentavos(j.vlPgto - vlVencto);
     return j;
 }
 
@@ -171,7 +171,7 @@ void GravaReemissao(db::Connection& c, const EntradaReemissao& e, std::vector<Re
         if (novaLinha) {
             // The stored row is withdrawn first (its lock, and the check that it is
             // as listed); the new row is its copy with the list's values.
-            retira(c, r.nreg, r.vlLido);
+            retiraParcela(c, r.nreg, r.vlLido);
             QHash<QString, QVariant> valores{
                 {QStringLiteral("NDOCTO"), r.ndocto},     {QStringLiteral("NROBANCO"), r.nrobanco},
                 {QStringLiteral("COMPL"), r.compl_},      {QStringLiteral("BANCO"), r.banco},
@@ -183,7 +183,7 @@ void GravaReemissao(db::Connection& c, const EntradaReemissao& e, std::vector<Re
                 valores.insert(QStringLiteral("AT_COBRANCA"), agente.codigo);
                 valores.insert(QStringLiteral("BONUS_COBRANCA"), agente.bonus);
             }
-            const CopiaMovfin copia = copiaMovfin(c, QStringLiteral("movfin"), false, trocasAbertas(), valores, r.nreg);
+            const CopiaParcela copia = copiaParcela(c, QStringLiteral("movfin"), false, trocasAbertas(), valores, r.nreg);
             c.exec(copia.sql, copia.parametros);
             r.nregNovo = c.lastInsertId(QStringLiteral("movfin"), QStringLiteral("nreg")).toLongLong();
         } else if (c.exec(QStringLiteral("update movfin set ndocto=?, nrobanco=?, compl=?, banco=?, conta=?, vlpgto=?,"
@@ -246,8 +246,8 @@ qint64 GravaAcordo(db::Connection& c, const Acordo& a)
     int parcela = ProximaParcela(c, nped, a.cliforn);
     const AgenteCobranca agente = agenteDoCliente(c, a.cliforn);
     for (const ParcelaAcordo& p : a.marcadas) {
-        retira(c, p.nreg, p.vlLido);
-        const CopiaMovfin copia = copiaMovfin(c, QStringLiteral("agrfin"), true, trocasAbertas(),
+        retiraParcela(c, p.nreg, p.vlLido);
+        const CopiaParcela copia = copiaParcela(c, QStringLiteral("agrfin"), true, trocasAbertas(),
                                               {{QStringLiteral("GRUPO"), grupo}}, p.nreg);
         c.exec(copia.sql, copia.parametros);
     }
@@ -259,7 +259,7 @@ qint64 GravaAcordo(db::Connection& c, const Acordo& a)
         // is left, so that the bases add up to the marked ones exactly.
         const Currency vlVencto = i + 1 == a.novas.size()
                                       ? base - repartido
-                                      : centavos(Currency::fromDouble(n.valor.toDouble() / a.total.toDouble() * base.toDouble()));
+                                      : emCentavos(Currency::fromDouble(n.valor.toDouble() / a.total.toDouble() * base.toDouble()));
         repartido += vlVencto;
         c.exec(QStringLiteral("insert into movfin (tipo, fpg, cliforn, filial, nped, compl, dtlcto, dtvencto, vlvencto,"
                               " vlacresc, vlpgto, dtpgto, baixa, vendedor, comissao, dt_docto, nf, serie, tpnf, dc, conta,"

@@ -97,7 +97,7 @@ QPushButton* botaoReneg(QWidget* pai, const char* nome, const char* texto, int x
     return b;
 }
 
-QString digitos2(const QString& compl_)
+QString complDoisDigitos(const QString& compl_)
 {
     return Bib::AlinhaDireita(compl_.trimmed(), 2, QLatin1Char('0'));
 }
@@ -467,7 +467,7 @@ void TFrmReneg::PreencheFin()
             if (!f.isNull())
                 Fin[QString::fromLatin1(c)] = f.value();
         }
-        Fin[QStringLiteral("COMPL")] = digitos2(q[QStringLiteral("COMPL")].asString());
+        Fin[QStringLiteral("COMPL")] = complDoisDigitos(q[QStringLiteral("COMPL")].asString());
         Fin[QStringLiteral("NREGEXT")] = q[QStringLiteral("NREG")].value();
         if (q[QStringLiteral("NOMINAL")].asString().trimmed() == QLatin1String("UNICA"))
             Fin[QStringLiteral("VLVENCTO")] = q[QStringLiteral("VLPGTO")].asCurrency();
@@ -687,9 +687,9 @@ void TFrmReneg::BtnImpClick(QObject* Sender)
         QString base = Bib::AlinhaDireita(Bib::SoNumeros(r.ndocto), 8, QLatin1Char('0'));
         if (r.ndocto.isEmpty())
             base = Fin[QStringLiteral("NF")].asInteger() < 1
-                       ? Fin[QStringLiteral("NPED")].asString() + digitos2(r.compl_)
+                       ? Fin[QStringLiteral("NPED")].asString() + complDoisDigitos(r.compl_)
                        : Bib::AlinhaDireita(Bib::SoNumeros(Fin[QStringLiteral("NF")].asString()), 6, QLatin1Char('0'))
-                             + digitos2(r.compl_);
+                             + complDoisDigitos(r.compl_);
         QString parcela = r.compl_;
         const QString nosso = b.NossoNumeroDaParcela(QString(), base, &parcela);
         if (nosso.isEmpty())
@@ -697,8 +697,8 @@ void TFrmReneg::BtnImpClick(QObject* Sender)
         r.compl_ = parcela;
         r.nrobanco = b.NumeroBanco(nosso);
         const int nf = Fin[QStringLiteral("NF")].asInteger();
-        r.ndocto = nf > 0 ? Bib::AlinhaDireita(QString::number(nf), 6, QLatin1Char('0')) + digitos2(r.compl_)
-                          : Fin[QStringLiteral("NPED")].asString() + digitos2(r.compl_);
+        r.ndocto = nf > 0 ? Bib::AlinhaDireita(QString::number(nf), 6, QLatin1Char('0')) + complDoisDigitos(r.compl_)
+                          : Fin[QStringLiteral("NPED")].asString() + complDoisDigitos(r.compl_);
         r.banco = b.vCodBol;
         r.conta = b.SetBol.CONTA;
     };
