@@ -14,6 +14,7 @@
 #include "receivables/tfrmremavulsa.h"
 #include "receivables/tfrmremcobr.h"
 #include "receivables/tfrmremessa.h"
+#include "receivables/tfrmreneg.h"
 #include "receivables/tfrmretbolcred.h"
 #include "receivables/tfrmretcobr.h"
 #include "receivables/tfrmsetbol.h"
@@ -26,6 +27,7 @@ void registraTelas()
     nvx::core::registraTelaSimples<TFrmCobrAjuste>(QStringLiteral("TFrmCobrAjuste"));
     nvx::core::registraTelaSimples<TFrmCobrAtd>(QStringLiteral("TFrmCobrAtd"));
     nvx::core::registraTelaSimples<TFrmCobrBonus>(QStringLiteral("TFrmCobrBonus"));
+    nvx::core::registraTelaSimples<TFrmReneg>(QStringLiteral("TFrmReneg"));
     nvx::core::registraTela(QStringLiteral("TFrmSetBol"), [](const nvx::core::PresetTela&) {
         TFrmSetBol f;
         f.showModal();

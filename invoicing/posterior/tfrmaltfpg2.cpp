@@ -1,5 +1,7 @@
 #include "invoicing/posterior/tfrmaltfpg2.h"
+#include "invoicing/posterior/botoesparcela.h"
 #include "invoicing/posterior/bufferparcelas.h"
+#include "invoicing/posterior/delegadoformapgto.h"
 #include "core/bib/bib_credito.h"
 #include "core/bib/bib_formato.h"
 #include "core/forms/componentes.h"
@@ -18,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -27,34 +28,6 @@ namespace nvx::invoicing {
 namespace {
 
 using core::DM;
-
-// The grid's payment-form column edited from the pick list ("code name"); the code
-// alone is stored.
-class DelegadoFormaPgto : public QStyledItemDelegate {
-public:
-    DelegadoFormaPgto(const QStringList* itens, QObject* pai) : QStyledItemDelegate(pai), itens_(itens) {}
-    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        auto* cb = new QComboBox(pai);
-        cb->addItems(*itens_);
-        return cb;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& i) const override
-    {
-        auto* cb = static_cast<QComboBox*>(editor);
-        const QString codigo = i.data(Qt::EditRole).toString().trimmed();
-        for (int k = 0; k < cb->count(); ++k)
-            if (cb->itemText(k).section(QLatin1Char(' '), 0, 0) == codigo)
-                cb->setCurrentIndex(k);
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* m, const QModelIndex& i) const override
-    {
-        m->setData(i, static_cast<QComboBox*>(editor)->currentText().section(QLatin1Char(' '), 0, 0));
-    }
-
-private:
-    const QStringList* itens_;
-};
 
 const QString kConsumidorAltFpg = QStringLiteral("000001");
 
@@ -97,14 +70,7 @@ TFrmAltFpg2::TFrmAltFpg2(const EntradaAltFpg& entrada, QWidget* parent) : TFrmPe
     EdValor->setObjectName(QStringLiteral("EdValor"));
     form->addRow(core::CriaRotulo(corpo, "LblValorParc", "Valor:"), EdValor);
     lay->addLayout(form);
-    auto* botoes = new QHBoxLayout;
-    auto* incluir = core::CriaBotao(corpo, "BtnIncluir", "&Incluir");
-    auto* excluir = core::CriaBotao(corpo, "BtnExcluir", "E&xcluir");
-    connect(incluir, &QPushButton::clicked, this, [this] { BtnIncluirClick(); });
-    connect(excluir, &QPushButton::clicked, this, [this] { BtnExcluirClick(); });
-    botoes->addWidget(incluir);
-    botoes->addWidget(excluir);
-    botoes->addStretch();
+    auto* botoes = BotoesParcela(corpo, [this] { BtnIncluirClick(); }, [this] { BtnExcluirClick(); });
     botoes->addWidget(LblCredito);
     lay->addLayout(botoes);
     Descricao = new QPlainTextEdit(corpo);

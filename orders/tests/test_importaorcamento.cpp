@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -300,6 +301,57 @@ TEST_P(ImportaOrcamentoTest, SpreadsheetChecks)
     ui_.clearMessages();
     f.close();
     EXPECT_TRUE(ui_.texts().isEmpty());
+}
+
+// A workbook in the older format (.xls), its rows in the defined name DADOS, is read
+// like an .xlsx; a damaged .xls gives the spreadsheet's first message.
+TEST_P(ImportaOrcamentoTest, LegacyXlsWorkbook)
+{
+    const QString xls = pasta_.filePath(QStringLiteral("orcamento.xls"));
+    // xlwt writes no defined names: one NAME record "DADOS" (Plan1!$A$1:$C$2) is
+    // added to the workbook's link table, over the second sheet reference (the one the
+    // formula creates).
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import sys, struct, xlwt\n"
+                             "orig = xlwt.Workbook._Workbook__all_links_rec\n"
+                             "def links(self):\n"
+                             "    rgce = struct.pack('<BHHHHH', 0x3B, 1, 0, 1, 0, 2)\n"
+                             "    d = struct.pack('<HBBHHHBBBB', 0, 0, 5, len(rgce), 0, 0, 0, 0, 0, 0) + b'\\x00DADOS' + rgce\n"
+                             "    return orig(self) + struct.pack('<HH', 0x18, len(d)) + d\n"
+                             "xlwt.Workbook._Workbook__all_links_rec = links\n"
+                             "wb = xlwt.Workbook(encoding='utf-8')\n"
+                             "ws = wb.add_sheet('Plan1')\n"
+                             "for c, v in enumerate(['ISBN', 'TITULO', 'QTDE']): ws.write(0, c, v)\n"
+                             "ws.write(1, 0, sys.argv[2]); ws.write(1, 1, 'Dom Casmurro'); ws.write(1, 2, 3)\n"
+                             "ws.write(3, 4, xlwt.Formula(\"'Plan1'!A1\"))\n"
+                             "wb.save(sys.argv[1])\n"),
+              xls, ean_});
+    ASSERT_TRUE(py.waitForFinished(30000));
+    ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    TFrmImpXLS f;
+    f.show();
+    escolheCliente(f, "CL0001");
+    escolheArquivo(f, xls);
+    EXPECT_EQ(drv::text(f, QStringLiteral("Total")), QStringLiteral("Total: 1"));
+    drv::click(f, QStringLiteral("BtnImpXLS"));
+    const auto r = itens();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].nbook, QStringLiteral("000001"));
+    EXPECT_DOUBLE_EQ(r[0].valor, 3 * r[0].unit);
+
+    const QString lixo = pasta_.filePath(QStringLiteral("lixo.xls"));
+    QFile l(lixo);
+    ASSERT_TRUE(l.open(QIODevice::WriteOnly));
+    l.write("isto nao e uma planilha");
+    l.close();
+    escolheArquivo(f, lixo);
+    EXPECT_EQ(ui_.lastText(),
+              QStringLiteral("O arquivo selecionado não é uma planilha válida ou não foi definida a área DADOS"));
+    ui_.clearMessages();
+    ui_.answer(nvx::ui::Yes);
+    f.close();
 }
 
 // The code rules and prices of a spreadsheet, as a table of rows: EAN, its ISBN-10,

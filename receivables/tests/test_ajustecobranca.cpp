@@ -95,6 +95,29 @@ TEST_P(AjusteCobrancaTest, AdjustmentsSavedWholeAndAsRead)
     EXPECT_EQ(movfin(), antes);
 }
 
+// Two desks adjusting the same instalments at once on the shared server: each
+// instalment's agent and bonus, as both read them, are replaced once.
+TEST_P(AjusteCobrancaTest, TwoDesksAdjustingTheSameInstalments)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "estações simultâneas no servidor compartilhado";
+    std::vector<int> alterados(2);
+    const int nregs[] = {nreg(1), nreg(2), nreg(3)};
+    const auto erros = aoMesmoTempo(2, [&](nvx::db::Connection& c, int e) {
+        std::vector<AjusteParcela> ajustes;
+        for (int i = 1; i <= 3; ++i)
+            ajustes.push_back({nregs[i - 1], i == 3 ? QStringLiteral("A1") : QString(), i == 3 ? 2.0 : 0.0,
+                               e == 0 ? QStringLiteral("A1") : QStringLiteral("A2"), e == 0 ? 1.0 : 4.0});
+        alterados[e] = nvx::receivables::GravaAjustes(c, ajustes);
+    });
+    EXPECT_TRUE(erros[0].empty() && erros[1].empty()) << erros[0] << " | " << erros[1];
+    EXPECT_EQ(alterados[0] + alterados[1], 3) << "each instalment adjusted by one desk only";
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MOVFIN WHERE (AT_COBRANCA='A1' AND BONUS_COBRANCA=1)"
+                                   " OR (AT_COBRANCA='A2' AND BONUS_COBRANCA=4)")),
+              3)
+        << "no instalment keeps one desk's agent with the other's bonus";
+}
+
 } // namespace
 
 NVX_INSTANTIATE_DB_TEST(AjusteCobrancaTest);

@@ -151,6 +151,28 @@ TEST_P(VinculacaoTest, SavingTheLinksAsRead)
     EXPECT_EQ(agente("C5"), QStringLiteral("A1"));
 }
 
+// Two desks linking the same customers at once on the shared server: each customer's
+// link, as both read it, is replaced once; the desk that comes second counts it.
+TEST_P(VinculacaoTest, TwoDesksLinkingTheSameCustomers)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "estações simultâneas no servidor compartilhado";
+    std::vector<int> alterados(2);
+    const auto erros = aoMesmoTempo(2, [&](nvx::db::Connection& c, int e) {
+        std::vector<VinculoCliente> linhas;
+        for (const char* codigo : {"C1", "C2", "C3", "C4", "C5"})
+            linhas.push_back({QString::fromLatin1(codigo), QString(), e == 0 ? QStringLiteral("A1") : QStringLiteral("A2")});
+        alterados[e] = nvx::receivables::GravaVinculos(c, linhas);
+    });
+    EXPECT_TRUE(erros[0].empty() && erros[1].empty()) << erros[0] << " | " << erros[1];
+    EXPECT_EQ(alterados[0] + alterados[1], 5) << "each customer linked by one desk only";
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE AT_COBRANCA IN ('A1', 'A2')")), 5);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIFORN WHERE AT_COBRANCA=?"),
+                    {alterados[0] == 5 ? QStringLiteral("A2") : QStringLiteral("A1")}),
+              5 - std::min(alterados[0], alterados[1]))
+        << "the links written are those of the desk that counted fewer";
+}
+
 // "&Planilha": refused without a list; then the .xlsx read back: title, period, the
 // headings in row 4, amounts as numbers, a code with leading zeros as text, and no
 // temporary file left. A folder that cannot be written is told.
