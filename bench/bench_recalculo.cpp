@@ -149,6 +149,7 @@ void mede(db::Backend backend)
     const double lista = segundos(t);
     stock::RecalculoSaldo rec(c, filial, hoje);
     rec.produtosPorTransacao = bench::tamanho("NVX_BENCH_LOTE", rec.produtosPorTransacao);
+    rec.todaAFilial = true;
     const stock::ResultadoRecalculo r = rec.executa(produtos, stock::RotinaRecalculo::Saldo);
     const double geral = segundos(t);
     // The oracle of the rebuilt rows: the same statement over the links as rebuilt.

@@ -141,6 +141,16 @@ TFrmRepCsg::TFrmRepCsg(QWidget* parent) : TFrmBase(parent)
             catalog::MostraEstoqueFiliais(Lista->Lista, this);
     });
     Liga(BtnDevSimb, [this] { BtnDevSimbClick(); });
+    // Marking every row asks for the supplier first, as the return does.
+    QObject::disconnect(Lista->BtnMTodos, &QPushButton::clicked, Lista, nullptr);
+    Liga(Lista->BtnMTodos, [this] {
+        if (EdtEdit->text().trimmed().isEmpty()) {
+            ui::showMessage(u8(kSelecioneFiltre));
+            EdtEdit->setFocus();
+            return;
+        }
+        Lista->alternaTodos();
+    });
     Liga(BtnSair, [this] { close(); });
     connect(EdtEdit, &QLineEdit::textChanged, this, [this] { core::Protegido([this] { EdtEditChange(); }); });
     connect(DtLimite, &QLineEdit::textChanged, this, [this] { esvazia(); });

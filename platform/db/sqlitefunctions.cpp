@@ -1,5 +1,6 @@
 #include "platform/db/sqlitefunctions.h"
 #include "platform/db/dberror.h"
+#include <algorithm>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QString>
@@ -28,6 +29,30 @@ int collateNoCase(void*, int l1, const void* s1, int l2, const void* s2)
     const QStringView a(static_cast<const char16_t*>(s1), l1 / 2);
     const QStringView b(static_cast<const char16_t*>(s2), l2 / 2);
     return a.compare(b, Qt::CaseInsensitive);
+}
+
+// The same order on the database's own UTF-8 texts, so that an index seek does not
+// convert every key it passes to UTF-16 first. Codes are plain ASCII: compared here
+// byte by byte with ASCII case folding, which is what the comparison above does for
+// them; a text with any other character goes the general way.
+int collateNoCaseUtf8(void*, int l1, const void* s1, int l2, const void* s2)
+{
+    const auto* a = static_cast<const unsigned char*>(s1);
+    const auto* b = static_cast<const unsigned char*>(s2);
+    const int n = std::min(l1, l2);
+    for (int i = 0; i < n; ++i) {
+        unsigned ca = a[i], cb = b[i];
+        if ((ca | cb) >= 0x80)
+            return QString::fromUtf8(static_cast<const char*>(s1), l1)
+                .compare(QString::fromUtf8(static_cast<const char*>(s2), l2), Qt::CaseInsensitive);
+        if (ca - 'A' < 26u)
+            ca += 'a' - 'A';
+        if (cb - 'A' < 26u)
+            cb += 'a' - 'A';
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return l1 < l2 ? -1 : (l1 > l2 ? 1 : 0);
 }
 
 void resultText(sqlite3_context* ctx, const QString& s)
@@ -110,6 +135,7 @@ void installSqliteFunctions(QSqlDatabase& db)
         throw DbError(DbError::Kind::Connection, QStringLiteral("Banco de dados local indisponível"));
     const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
     int rc = sqlite3_create_collation(h, "NVXCI", SQLITE_UTF16, nullptr, collateNoCase);
+    rc |= sqlite3_create_collation(h, "NVXCI", SQLITE_UTF8, nullptr, collateNoCaseUtf8);
     rc |= sqlite3_create_function(h, "lower", 1, flags, nullptr, lowerFn, nullptr, nullptr);
     rc |= sqlite3_create_function(h, "upper", 1, flags, nullptr, upperFn, nullptr, nullptr);
     rc |= sqlite3_create_function(h, "like", 2, flags, nullptr, likeFn, nullptr, nullptr);

@@ -24,7 +24,8 @@ SelecaoBalanco SelecionaBalanco(db::Connection& conn, const QString& filial, boo
     const bool pg = conn.dialect().isPostgres();
     const SelecaoSql sql = SqlSelecaoBalanco(estado, filial, deposito, folha, pg,
                                              QStringLiteral("l.nbook, l.di, l.tpprod, l.moeda, l.list, l.prcusto, "
-                                                            "coalesce({S}, 0), coalesce({C}, 0)"));
+                                                            "coalesce({S}, 0), coalesce({C}, 0), (select ed.shortn from "
+                                                            "editoras ed where ed.codigo = l.publisher)"));
     SelecaoBalanco r;
     const auto le = [&](ConsultaBalanco consulta, const QString& ordem, bool semLinha) {
         consulta.sql += ordem;
@@ -32,7 +33,8 @@ SelecaoBalanco SelecionaBalanco(db::Connection& conn, const QString& filial, boo
         while (q.next())
             r.linhas << LinhaBalanco{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                                      q.value(3).toString(), q.value(4).toDouble(), q.value(5).toDouble(),
-                                     q.value(6).toInt(), q.value(7).toInt(), semLinha};
+                                     q.value(8).isNull() ? QString() : q.value(8).toString(), q.value(6).toInt(),
+                                     q.value(7).toInt(), semLinha};
         q.finish();
     };
     // On PostgreSQL the stock rows read are locked in code order by the read itself;
@@ -77,7 +79,7 @@ ResultadoBalanco AjusteBal(db::Connection& conn, bool deposito, int folha,
         double valor = 0;
         for (const LinhaBalanco* l : linhas) {
             const int qtde = std::abs(l->contado - l->estoque);
-            const ProdutoEstoque p{l->nbook, l->di, l->tpprod, l->moeda, l->list, l->list, l->prcusto};
+            const ProdutoEstoque p{l->nbook, l->di, l->tpprod, l->moeda, l->list, l->list, l->prcusto, true, l->shortn};
             valor += ItemAjuste(conn, nped, p, QString::fromLatin1(es), qtde, l->list);
             if (move != 0) {
                 DeltasEstoque d;

@@ -15,6 +15,7 @@ namespace nvx::stock {
 struct LinhaBalanco {
     QString nbook, di, tpprod, moeda;
     double list = 0, prcusto = 0;
+    QString shortn; // the publisher's short name (null without one)
     int estoque = 0;  // DISP or DP; 0 for a product without a stock row
     int contado = 0;  // the sheet's count; 0 when not counted
     bool semLinha = false; // counted only: no stock row in the branch

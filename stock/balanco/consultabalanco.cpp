@@ -47,10 +47,13 @@ SelecaoSql SqlSelecaoBalanco(const EstadoBalanco& estado, const QString& filial,
         // The same rows in two parts, each led by the table it filters ("cross join"
         // keeps the file engine's join order): the stock rows with stock, then the
         // counted rows without. Led by the products, the file engine read the whole
-        // product table in code order.
-        r.diferencas = {QStringLiteral("select %1 from estoque e cross join livros l on l.nbook = e.nbook "
-                                       "left join ctg g on g.nbook = e.nbook and g.filial = e.filial%6 "
-                                       "where e.filial = :filial and coalesce(%4, 0) <> 0 and %3 "
+        // product table in code order. The stock rows are read whole: the quantity is
+        // tested before the branch, whose case-blind comparison (through the engine's
+        // text conversion) would otherwise be paid on every row, and the count is
+        // compared before the product is looked up, so only the rows that differ are.
+        r.diferencas = {QStringLiteral("select %1 from estoque e left join ctg g on g.nbook = e.nbook and "
+                                       "g.filial = e.filial cross join livros l on l.nbook = e.nbook%6 "
+                                       "where coalesce(%4, 0) <> 0 and e.filial = :filial and %3 "
                                        "and coalesce(%4, 0) <> coalesce(%5, 0) union all "
                                        "select %1 from ctg g cross join estoque e on e.nbook = g.nbook and e.filial = g.filial "
                                        "cross join livros l on l.nbook = e.nbook%6 where g.filial = :filial "
@@ -58,10 +61,13 @@ SelecaoSql SqlSelecaoBalanco(const EstadoBalanco& estado, const QString& filial,
                             .arg(lista, tipo, s, c, juncao),
                         params};
     }
-    r.contadosSemLinha = {QStringLiteral("select %1 from ctg g join livros l on l.nbook = g.nbook "
-                                         "left join estoque e on e.nbook = g.nbook and e.filial = g.filial%2 "
+    // The stock row is looked for before the product, so that only the counted rows
+    // without one look their product up ("cross join" keeps that order on the file engine).
+    r.contadosSemLinha = {QStringLiteral("select %1 from ctg g left join estoque e on e.nbook = g.nbook and e.filial = "
+                                         "g.filial %5 livros l on l.nbook = g.nbook%2 "
                                          "where g.filial = :filial and %3 > 0 and %4 and e.nbook is null")
-                              .arg(lista, juncao, c, tipo),
+                              .arg(lista, juncao, c, tipo,
+                                   postgres ? QStringLiteral("join") : QStringLiteral("cross join")),
                           params};
     return r;
 }

@@ -75,13 +75,19 @@ double ItemAjuste(db::Connection& c, int nped, const ProdutoEstoque& p, const QS
     const double taxa = Bib::ConverteMoeda(p.moeda, 1.0);
     const double unitario = preco * taxa;
     const double valor = ValorCentavos(qtde, unitario);
-    // The publisher's short name is read by the insert itself: one statement per item.
-    c.exec(QStringLiteral("insert into movfil (nped, nbook, es, filial, qtde, qtbaixa, di, tpprod, shortn, prlista, "
-                          "prunit, prcusto, desconto, vlvenda) values (?, ?, ?, ?, ?, 0, ?, ?, "
-                          "(select e.shortn from livros l join editoras e on e.codigo = l.publisher where l.nbook = ?), "
-                          "?, ?, ?, 0, ?)"),
-           {nped, p.nbook, es, core::principal().vFilial, qtde, p.di, p.tpprod, p.nbook, unitario, unitario,
-            p.prcusto * taxa, valor});
+    // The publisher's short name, unless the caller read it, is read by the insert
+    // itself: one statement per item.
+    const QString colunas = QStringLiteral("insert into movfil (nped, nbook, es, filial, qtde, qtbaixa, di, tpprod, shortn, "
+                                           "prlista, prunit, prcusto, desconto, vlvenda) values (?, ?, ?, ?, ?, 0, ?, ?, ");
+    if (p.shortnLido)
+        c.exec(colunas + QStringLiteral("?, ?, ?, ?, 0, ?)"),
+               {nped, p.nbook, es, core::principal().vFilial, qtde, p.di, p.tpprod,
+                p.shortn.isNull() ? QVariant() : QVariant(p.shortn), unitario, unitario, p.prcusto * taxa, valor});
+    else
+        c.exec(colunas + QStringLiteral("(select e.shortn from livros l join editoras e on e.codigo = l.publisher "
+                                        "where l.nbook = ?), ?, ?, ?, 0, ?)"),
+               {nped, p.nbook, es, core::principal().vFilial, qtde, p.di, p.tpprod, p.nbook, unitario, unitario,
+                p.prcusto * taxa, valor});
     return qtde * unitario;
 }
 

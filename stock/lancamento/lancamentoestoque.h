@@ -19,6 +19,10 @@ struct ProdutoEstoque {
     double list = 0;
     double sellpr = 0;
     double prcusto = 0;
+    // The publisher's short name when the caller has read it with the product (a run
+    // of many items); otherwise the item's insert reads it.
+    bool shortnLido = false;
+    QString shortn;
 };
 
 // A stock-entry operation at the working branch: the CTR header (operation "G",

@@ -34,7 +34,24 @@ QString ListaMarcadores(int n)
     return QStringList(n, QStringLiteral("?")).join(QLatin1Char(','));
 }
 
-QString TextoOrdensAbertas(const QString& filial, const QDateTime& limite, const QStringList& produtos, QVariantList& p)
+QString FiltroProdutos::condicao(const QString& coluna) const
+{
+    return faixa ? coluna + QStringLiteral(" between ? and ?")
+                 : coluna + QStringLiteral(" in (%1)").arg(ListaMarcadores(int(codigos.size())));
+}
+
+void FiltroProdutos::valores(QVariantList& p) const
+{
+    if (faixa) {
+        p << codigos.first() << codigos.last();
+        return;
+    }
+    for (const QString& n : codigos)
+        p << n;
+}
+
+QString TextoOrdensAbertas(const QString& filial, const QDateTime& limite, const FiltroProdutos& produtos,
+                           QVariantList& p)
 {
     QStringList partes;
     const QString aberto = QStringLiteral("i.qtde - coalesce(i.qtbaixa, 0)");
@@ -42,18 +59,16 @@ QString TextoOrdensAbertas(const QString& filial, const QDateTime& limite, const
     // "cross join" the file engine keeps that order (its planner, without statistics,
     // would start from the branch's sent orders and read all of them each time); the
     // server engine plans as it sees fit.
-    const QString juncao = produtos.isEmpty() ? QStringLiteral("join ctrped p on p.nped = i.nped where")
-                                              : QStringLiteral("cross join ctrped p where p.nped = i.nped and");
+    const QString juncao = produtos.vazio() ? QStringLiteral("join ctrped p on p.nped = i.nped where")
+                                            : QStringLiteral("cross join ctrped p where p.nped = i.nped and");
     for (const ParteOrdem& o : kPartes) {
         partes << QStringLiteral("select i.nbook, %1 as reserva, %2 as qtped from %3 i %6 %4%5")
                       .arg(o.reserva ? aberto : QStringLiteral("0"), o.reserva ? QStringLiteral("0") : aberto,
                            QLatin1String(o.tabela), QLatin1String(o.condicao),
-                           produtos.isEmpty() ? QString()
-                                              : QStringLiteral(" and i.nbook in (%1)").arg(ListaMarcadores(int(produtos.size()))),
+                           produtos.vazio() ? QString() : QStringLiteral(" and ") + produtos.condicao(QStringLiteral("i.nbook")),
                            juncao);
         p << filial << limite;
-        for (const QString& n : produtos)
-            p << n;
+        produtos.valores(p);
     }
     return partes.join(QStringLiteral(" union all "));
 }
@@ -63,7 +78,7 @@ OrdensAbertas SomaOrdensAbertas(db::Connection& conexao, const QString& filial, 
 {
     // The quote separation's subquery comes first in the text, so its values first.
     QVariantList p{nbook, filial};
-    const QString ordens = TextoOrdensAbertas(filial, limite, {nbook}, p);
+    const QString ordens = TextoOrdensAbertas(filial, limite, QStringList{nbook}, p);
     QSqlQuery& q = conexao.select(
         QStringLiteral("select coalesce(sum(x.reserva), 0), coalesce(sum(x.qtped), 0), "
                        "(select coalesce(sum(o.qtsep), 0) from orc o where o.nbook = ? and o.filial = ?) from (%1) x")

@@ -22,9 +22,24 @@ struct OrdensAbertas {
     int qtsep = 0;
 };
 
+// The products a statement reads: those listed or, with `faixa`, every product from
+// the first code listed to the last (a list that holds every product of its range,
+// read as one index range instead of one probe per code).
+struct FiltroProdutos {
+    QStringList codigos;
+    bool faixa = false;
+
+    FiltroProdutos(const QStringList& c = {}, bool f = false) : codigos(c), faixa(f) {}
+    bool vazio() const { return codigos.isEmpty(); }
+    // "coluna in (?, ...)" or "coluna between ? and ?"; `valores` adds their values.
+    QString condicao(const QString& coluna) const;
+    void valores(QVariantList& p) const;
+};
+
 // The open order items of the branch as rows (nbook, reserva, qtped), of the products
 // given (every product when none); the values the text takes are added to `p`.
-QString TextoOrdensAbertas(const QString& filial, const QDateTime& limite, const QStringList& produtos, QVariantList& p);
+QString TextoOrdensAbertas(const QString& filial, const QDateTime& limite, const FiltroProdutos& produtos,
+                           QVariantList& p);
 // "?,?,...,?" with `n` marks.
 QString ListaMarcadores(int n);
 

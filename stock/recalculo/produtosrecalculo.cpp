@@ -21,13 +21,14 @@ QStringList codigos(db::Connection& c, const QString& sql, const QVariantList& p
     return r;
 }
 
-// Every product with items or open orders in the branch, and every stock row of it.
+// Every product with items or open orders in the branch, and every stock row of it
+// (the codes made distinct once, by the outer select).
 const char* kTodos =
-    "select nbook from movcli where filial = ? union select nbook from movfor where filial = ? "
-    "union select nbook from movfil where filial = ? union select nbook from reserva where filial = ? "
-    "union select nbook from orc where filial = ? union select nbook from pedfor where filial = ? "
-    "union select i.nbook from pedfil i join ctrped p on p.nped = i.nped where p.cliforn = ? "
-    "union select nbook from estoque where filial = ?";
+    "select nbook from movcli where filial = ? union all select nbook from movfor where filial = ? "
+    "union all select nbook from movfil where filial = ? union all select nbook from reserva where filial = ? "
+    "union all select nbook from orc where filial = ? union all select nbook from pedfor where filial = ? "
+    "union all select i.nbook from pedfil i join ctrped p on p.nped = i.nped where p.cliforn = ? "
+    "union all select nbook from estoque where filial = ?";
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QSet>
 #include <QSqlQuery>
+#include <QTimeZone>
 #include <vector>
 
 namespace nvx::stock {
@@ -33,6 +34,22 @@ QString textoItens(const char* tabela)
 QString texto(const QVariant& v)
 {
     return v.isNull() ? QString() : v.toString();
+}
+
+// A header's date as the link passes order by it. The file engine answers text,
+// which is read field by field as a time without zone: the general conversion goes
+// through the local time zone for every item, a tenth of a large run.
+QDateTime quando(const QVariant& v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return v.toDateTime();
+    const QString s = v.toString();
+    const QDate d = QDate::fromString(QStringView(s).left(10), Qt::ISODate);
+    const QTime t = s.size() > 11 ? QTime::fromString(QStringView(s).mid(11, 8), Qt::ISODate) : QTime(0, 0);
+    if (d.isValid())
+        return QDateTime(d, t.isValid() ? t : QTime(0, 0), QTimeZone::utc());
+    const QDateTime x = v.toDateTime();
+    return QDateTime(x.date(), x.time(), QTimeZone::utc());
 }
 
 ItemContado contado(const ItemMovimento& i)
@@ -90,17 +107,22 @@ struct RecalculoSaldo::Impl {
             dono->aoProgredir({barra, maximo, QString::fromUtf8(rotina), item, itens});
     }
 
+    // A batch of a list holding every product of its codes' range is read by the range.
+    FiltroProdutos filtroDe(const QStringList& nbooks) const
+    {
+        return FiltroProdutos(nbooks, dono->todaAFilial && nbooks.size() > 1);
+    }
+
     // The products' stock rows of the branch, created when missing, held in code order
     // until the commit: a posting of those products waits for the rebuild.
     void trava(const QStringList& nbooks)
     {
+        const FiltroProdutos filtro = filtroDe(nbooks);
         QVariantList p{filial};
-        for (const QString& n : nbooks)
-            p << n;
+        filtro.valores(p);
         QSet<QString> existentes;
-        QSqlQuery& q = c.select(QStringLiteral("select nbook from estoque where filial = ? and nbook in (%1) order by "
-                                               "nbook%2")
-                                    .arg(ListaMarcadores(int(nbooks.size())),
+        QSqlQuery& q = c.select(QStringLiteral("select nbook from estoque where filial = ? and %1 order by nbook%2")
+                                    .arg(filtro.condicao(QStringLiteral("nbook")),
                                          c.dialect().isPostgres() ? QStringLiteral(" for update") : QString()),
                                 p);
         while (q.next())
@@ -139,7 +161,7 @@ struct RecalculoSaldo::Impl {
         i.obs = texto(q.value(b + 13));
         i.vendedor = texto(q.value(b + 14)).trimmed();
         i.nf = q.value(b + 15).toLongLong();
-        i.dtped = q.value(b + 16).toDateTime();
+        i.dtped = quando(q.value(b + 16));
         i.doCabecalho = texto(q.value(b + 17)) == filial;
         return i;
     }
@@ -219,7 +241,7 @@ struct RecalculoSaldo::Impl {
     // is left to the planner.
     QHash<QString, Produto> le(const QStringList& nbooks)
     {
-        const QString lista = ListaMarcadores(int(nbooks.size()));
+        const FiltroProdutos filtro = filtroDe(nbooks);
         const QString cabecalho =
             c.dialect().isPostgres() && nbooks.size() > 1
                 ? QStringLiteral("cross join lateral (select nped, op, es, cliforn, cgr, obs, vendedor, nf, dtped, filial "
@@ -232,22 +254,21 @@ struct RecalculoSaldo::Impl {
             partes << QStringLiteral(
                           "select '%1' as t, m.nbook, m.nreg, m.nped, m.qtde, m.qtbaixa, m.baixa, m.nregant, m.opant, "
                           "m.nf_ant, m.filial as ramo, c.op, c.es, c.cliforn, c.cgr, c.obs, c.vendedor, c.nf, c.dtped, "
-                          "c.filial from %2 m %4 where c.nped = m.nped and m.nbook in (%3) and "
+                          "c.filial from %2 m %4 where c.nped = m.nped and %3 and "
                           "(m.filial = ? or c.filial = ?) and c.dtped < ?")
-                          .arg(QLatin1String(t), QLatin1String(tab), lista, cabecalho);
-            for (const QString& n : nbooks)
-                p << n;
+                          .arg(QLatin1String(t), QLatin1String(tab), filtro.condicao(QStringLiteral("m.nbook")),
+                               cabecalho);
+            filtro.valores(p);
             p << filial << filial << limite;
         }
         const QString nulos = QStringLiteral("null, 0, null, 0, null, null, null, null, null, null, null, 0, null, null");
         partes << QStringLiteral("select 'O', x.nbook, 0, 0, sum(x.reserva), sum(x.qtped), %1 from (%2) x group by x.nbook")
-                      .arg(nulos, TextoOrdensAbertas(filial, limite, nbooks, p));
+                      .arg(nulos, TextoOrdensAbertas(filial, limite, filtro, p));
         partes << QStringLiteral("select 'S', o.nbook, 0, 0, sum(o.qtsep), 0, %1 from orc o where o.filial = ? and "
-                                 "o.nbook in (%2) group by o.nbook")
-                      .arg(nulos, lista);
+                                 "%2 group by o.nbook")
+                      .arg(nulos, filtro.condicao(QStringLiteral("o.nbook")));
         p << filial;
-        for (const QString& n : nbooks)
-            p << n;
+        filtro.valores(p);
         QHash<QString, Produto> r;
         QSqlQuery& q = c.select(partes.join(QStringLiteral(" union all ")), p);
         while (q.next()) {

@@ -72,6 +72,11 @@ public:
     // back and its products are rebuilt one a transaction, so only a product that
     // fails on its own is left as it was.
     int produtosPorTransacao = 100;
+    // The list given to `executa` is every product of the branch in code order (the
+    // general mode over everything): a batch is then read by the range from its first
+    // code to its last, one index range a table instead of one probe per product. What
+    // the range holds beyond the batch is read and left alone.
+    bool todaAFilial = false;
 
     // Every product in order; a failure is noted and the run goes on with the next.
     ResultadoRecalculo executa(const QStringList& produtos, RotinaRecalculo rotina);

@@ -413,7 +413,7 @@ void TFrmRSdLv::BtnOKClick()
         r = RotinaRecalculo::Consignacao;
     else if (m == 5 && RefazerLink->isChecked())
         r = RotinaRecalculo::Exame;
-    executa(produtos, r, false);
+    executa(produtos, r, false, {}, ModoRecalculo(m) == ModoRecalculo::Geral && k.zerarTudo);
 }
 
 void TFrmRSdLv::BtnListaClick()
@@ -459,9 +459,10 @@ void TFrmRSdLv::emExecucao(bool sim)
 }
 
 void TFrmRSdLv::executa(const QStringList& produtos, RotinaRecalculo rotina, bool umProduto,
-                        const QStringList& ignoradas)
+                        const QStringList& ignoradas, bool todaAFilial)
 {
     RecalculoSaldo rec(DM->connection(), principal().vFilial, DtFimMov->date());
+    rec.todaAFilial = todaAFilial;
     // The window is painted and "&Sair" answered between the stages of a product and
     // between products.
     rec.aoProgredir = [this](const ProgressoRecalculo& p) {

@@ -60,9 +60,10 @@ protected:
 private:
     // Runs the routine over the products with the progress shown, then tells how it
     // went: the products left as they were, the items written off by their stored
-    // link, the lines of a list file that were not product codes.
+    // link, the lines of a list file that were not product codes. `todaAFilial`: the
+    // list is every product of the branch (read by ranges of codes).
     void executa(const QStringList& produtos, RotinaRecalculo rotina, bool umProduto,
-                 const QStringList& ignoradas = {});
+                 const QStringList& ignoradas = {}, bool todaAFilial = false);
     void emExecucao(bool sim);
     bool perguntaInterrompe();
 

@@ -175,6 +175,38 @@ TEST_P(RepCsgTest, ScreenListReturnAndReport)
     });
 }
 
+// "&Marca todos" without a supplier is refused as the return is; with the list of
+// the supplier filtered it marks every row and clears them again.
+TEST_P(RepCsgTest, MarkAllNeedsTheSupplier)
+{
+    produto("000001");
+    produto("000002");
+    operacao("5", "ED0001", 601, {{"000001", 5}, {"000002", 3}}, 20);
+    estoque("000001", "001", 0);
+    estoque("000002", "001", 0);
+    abre<TFrmRepCsg>(QStringLiteral("TFrmRepCsg"), [&](TFrmRepCsg& f) {
+        drv::setText(f, QStringLiteral("EdtEdit"), QStringLiteral("ED0001"));
+        drv::click(f, QStringLiteral("BtnFiltrar"));
+        ASSERT_EQ(f.Lista->Lista.recordCount(), 2);
+        f.EdtEdit->blockSignals(true); // the list stays as filtered
+        f.EdtEdit->clear();
+        f.EdtEdit->blockSignals(false);
+        const int antes = int(ui_.texts().size());
+        f.Lista->BtnMTodos->click();
+        ASSERT_EQ(int(ui_.texts().size()), antes + 1);
+        EXPECT_EQ(ui_.lastText(), QStringLiteral("Selecione e filtre o fornecedor antes de continuar"));
+        EXPECT_EQ(f.Lista->qtde(), 0);
+        f.EdtEdit->blockSignals(true);
+        f.EdtEdit->setText(QStringLiteral("ED0001"));
+        f.EdtEdit->blockSignals(false);
+        f.Lista->BtnMTodos->click();
+        EXPECT_EQ(f.Lista->qtde(), 8);
+        EXPECT_EQ(f.Lista->BtnMTodos->text(), QStringLiteral("Des&marca"));
+        f.Lista->BtnMTodos->click();
+        EXPECT_EQ(f.Lista->qtde(), 0);
+    });
+}
+
 NVX_INSTANTIATE_DB_TEST(RepCsgTest);
 
 } // namespace

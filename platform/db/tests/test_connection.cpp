@@ -5,6 +5,8 @@
 #include "platform/testing/dbfixture.h"
 #include "platform/testing/printto.h"
 
+#include <QSqlQuery>
+
 using namespace nvx::db;
 using nvx::testing::DbTest;
 
@@ -178,6 +180,42 @@ TEST_P(ConnectionTest, DriverErrorsReachTheUserInPortugueseByKind)
         EXPECT_EQ(e.kind(), DbError::Kind::Connection);
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("A conexão com o banco de dados não está disponível."))) << e.message().toStdString();
     }
+}
+
+// The case-blind order of the file engine's texts, as index seeks and sorts use it,
+// is Qt's case-blind comparison: plain codes, the characters between the two cases
+// of letters, prefixes, accented texts and both mixed.
+TEST_P(ConnectionTest, CaseBlindTextsOrderAsQtComparesThem)
+{
+    if (conn().dialect().isPostgres())
+        GTEST_SKIP() << "a collation of the file engine";
+    conn().exec(QStringLiteral("CREATE TABLE C (ID INTEGER PRIMARY KEY, X VARCHAR(20) COLLATE NVXCI)"));
+    const QStringList textos{QStringLiteral("abc"), QStringLiteral("ABD"), QStringLiteral("ab"),
+                             QStringLiteral("a_b"), QStringLiteral("A[b"), QStringLiteral("a`b"), QStringLiteral("Z"),
+                             QStringLiteral("000123"), QStringLiteral("00012A"), QStringLiteral("ação"),
+                             QStringLiteral("AÇÃO"), QStringLiteral("acao"), QStringLiteral("açz"), QStringLiteral("É"),
+                             QStringLiteral("e"), QStringLiteral("~"), QStringLiteral("Ab\u00e9")};
+    for (int i = 0; i < textos.size(); ++i)
+        conn().exec(QStringLiteral("INSERT INTO C (ID, X) VALUES (?, ?)"), {i, textos[i]});
+    for (const QString& a : textos)
+        for (const QString& b : textos) {
+            const int qt = a.compare(b, Qt::CaseInsensitive);
+            // The column's collation decides the comparison with the bound text.
+            const int sql = conn().scalar(QStringLiteral("SELECT CASE WHEN X < ? THEN -1 WHEN X = ? THEN 0 ELSE 1 END "
+                                                         "FROM C WHERE ID = ?"),
+                                          {b, b, int(textos.indexOf(a))})
+                                  .toInt();
+            EXPECT_EQ(sql, qt < 0 ? -1 : (qt > 0 ? 1 : 0)) << a.toStdString() << " / " << b.toStdString();
+        }
+    // An index on the column is walked in the same order.
+    conn().exec(QStringLiteral("CREATE INDEX C_X ON C (X)"));
+    QStringList lidos;
+    QSqlQuery& q = conn().select(QStringLiteral("SELECT X FROM C WHERE X >= '' ORDER BY X"));
+    while (q.next())
+        lidos << q.value(0).toString();
+    q.finish();
+    for (int i = 1; i < lidos.size(); ++i)
+        EXPECT_LE(lidos[i - 1].compare(lidos[i], Qt::CaseInsensitive), 0) << lidos[i - 1].toStdString();
 }
 
 NVX_INSTANTIATE_DB_TEST(ConnectionTest);

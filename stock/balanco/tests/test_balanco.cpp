@@ -37,6 +37,7 @@ TEST_P(BalancoTest, TheShopIsSetToTheSheetAndASecondRunFindsNothing)
     conta_(4, false, 2, 9); // the other sheet is not read
     estoque(6, 0);
     conta_(6, false, 1, 1);
+    exec("insert into cliforn (codigo, tipo, nome, shortn) values ('ED1', 'F', 'EDITORA UM', 'UM')");
     const auto r = nvx::stock::AjusteBal(conn(), false, 1);
     EXPECT_EQ(headers(), QStringLiteral("BE%1:3 CS%1:1").arg(f_));
     EXPECT_EQ(r.npeds.size(), 2);
@@ -50,6 +51,8 @@ TEST_P(BalancoTest, TheShopIsSetToTheSheetAndASecondRunFindsNothing)
     // Priced at the list price in reais: 10 dollars at 5.
     EXPECT_DOUBLE_EQ(scalar("select prunit from movfil where nbook = ?", {cod(6)}).toDouble(), 50.0);
     EXPECT_DOUBLE_EQ(scalar("select vlped from ctr where op = 'B'").toDouble(), 5 * 10 + 4 * 10 + 50.0);
+    // Each item carries its publisher's short name, entries and exits alike.
+    EXPECT_EQ(conta("select count(*) from movfil where shortn = 'UM'"), 4);
 
     const auto segunda = nvx::stock::AjusteBal(conn(), false, 1);
     EXPECT_TRUE(segunda.npeds.isEmpty());

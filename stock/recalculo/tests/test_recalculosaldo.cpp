@@ -296,7 +296,11 @@ TEST_P(RecalculoSaldoTest, RowsEqualTheSetBasedReckoning)
               r.bounded(2) ? "001" : "C00001", nbook.constData(), int(r.bounded(5)) + 1, int(r.bounded(2)),
               r.bounded(2) ? QVariant(QStringLiteral("R")) : QVariant(), int(r.bounded(3)));
     }
+    // Rebuilt in batches of two read by their ranges of codes; the second rebuild below
+    // reads by the codes themselves and must find nothing to change.
     RecalculoSaldo rec(conn(), QStringLiteral("001"), hoje_);
+    rec.todaAFilial = true;
+    rec.produtosPorTransacao = 2;
     QStringList produtos;
     for (int p = 1; p <= 5; ++p)
         produtos << QStringLiteral("%1").arg(p, 6, 10, QLatin1Char('0'));
@@ -319,7 +323,16 @@ TEST_P(RecalculoSaldoTest, RowsEqualTheSetBasedReckoning)
         SCOPED_TRACE(p.toStdString());
         EXPECT_EQ(linha(p), linha(p, "saldo_conjunto"));
     }
-    rec.executa(produtos, R::Saldo);
+    RecalculoSaldo porCodigo(conn(), QStringLiteral("001"), hoje_);
+    porCodigo.executa(produtos, R::Saldo);
+    EXPECT_EQ(le(vinculos), antes);
+    for (const QString& p : produtos)
+        EXPECT_EQ(linha(p), linha(p, "saldo_conjunto")) << p.toStdString();
+
+    // A product inside a batch's range that the list leaves out is read and left alone.
+    exec("update estoque set disp = 999 where nbook = '000003'");
+    ASSERT_EQ(rec.executa({QStringLiteral("000002"), QStringLiteral("000004")}, R::Saldo).falhas, QStringList());
+    EXPECT_EQ(linha(QStringLiteral("000003")).disp, 999);
     EXPECT_EQ(le(vinculos), antes);
 }
 
