@@ -146,15 +146,6 @@ bool TFrmPed::gravaFaturado()
     if (!vNF.trimmed().isEmpty())
         nota = NotaDigitada{XML, vChaveNFe, vUF, vFJ, QDateTime(vDtEmissao, QTime(0, 0)), c.vES == QLatin1String("S")};
     DefineSeguimentosGravacao(a, nota);
-    if (seguimentoFaturado) {
-        a.seguimento = [antes = a.seguimento, depois = seguimentoFaturado] {
-            if (antes)
-                antes();
-            depois();
-        };
-        if (a.etapaSeguimento.isEmpty())
-            a.etapaSeguimento = QStringLiteral("Seguimento da gravação");
-    }
     AcrescentaSeguimento(a, seguimentoFaturado, etapaSeguimentoFaturado);
     if (!GravaOperacao(a)) {
         ui::error(kFalhaGravacao);

@@ -53,9 +53,6 @@ public:
     // run by the save inside its transaction after the order was written, so that the
     // order and this step are kept together or not at all; it raises to refuse the save.
     std::function<void()> seguimentoNaoFaturado;
-    // The same for an invoiced operation: run last in the posting's transaction; it
-    // raises (RecusaLancamento for a refusal told as it is) to undo the posting.
-    std::function<void()> seguimentoFaturado;
     // What the caller records with an invoiced operation (the marking of what the sale
     // came from): run by the posting inside its transaction after the screen's own
     // follow-up steps, so that the sale and this step commit together or not at all;
