@@ -3,14 +3,16 @@
 // (xmlReadMemory), with documents per second and bytes per second of each.
 // The goal: the writer no slower than the parse of its output, and the
 // 990-item document within 25 times the 50-item one; the ratios and whether each
-// goal is met are printed at the end.
+// goal is met are printed at the end. Both sides are timed by the CPU time of the
+// thread that runs them: each is work on one thread that waits for nothing, and on a
+// shared machine the time it spends preempted would otherwise decide the ratio.
 #include "fiscal/nfe_model/tests/documentonfe.h"
 #include "fiscal/nfe_model/tnfew.h"
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -39,11 +41,17 @@ std::unique_ptr<TNFe> documento(int itens)
 // Milliseconds per document: {written (not parsed), items}.
 std::map<std::pair<bool, int>, double> tempos;
 
-using Relogio = std::chrono::steady_clock;
-
-void registrar(benchmark::State& state, bool escrita, Relogio::time_point inicio)
+// The CPU time of the calling thread, in milliseconds.
+double agora()
 {
-    const double ms = std::chrono::duration<double, std::milli>(Relogio::now() - inicio).count();
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+void registrar(benchmark::State& state, bool escrita, double inicio)
+{
+    const double ms = agora() - inicio;
     tempos[{escrita, int(state.range(0))}] = ms / double(state.iterations());
 }
 
@@ -58,7 +66,7 @@ void BM_EscreverNFe(benchmark::State& state)
     auto n = documento(int(state.range(0)));
     TNFeW w(*n);
     QByteArray xml;
-    const auto inicio = Relogio::now();
+    const double inicio = agora();
     for (auto _ : state) {
         w.GerarXml();
         xml = w.Gerador().ArquivoFormatoXML.toUtf8();
@@ -75,7 +83,7 @@ void BM_LerComLibxml2(benchmark::State& state)
     TNFeW w(*n);
     w.GerarXml();
     const QByteArray xml = w.Gerador().ArquivoFormatoXML.toUtf8();
-    const auto inicio = Relogio::now();
+    const double inicio = agora();
     for (auto _ : state) {
         xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), "nfe.xml", nullptr, XML_PARSE_NONET);
         benchmark::DoNotOptimize(doc);
