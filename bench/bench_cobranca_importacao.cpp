@@ -4,9 +4,9 @@
 //   quarter of its codes 10-digit ISBNs, 200 of them found only by the nine-character
 //   retry), beside the reader alone plus the same 5,000 indexed lookups by plain
 //   statements (sizes in NVX_BENCH_PRODUTOS and NVX_BENCH_LINHAS_ORC);
-// - the bonus list over 2,000,000 MOVFIN rows (200,000 open instalments of 20,000
+// - the linking screen's "&Filtrar" and the bonus list over 2,000,000 MOVFIN rows (200,000 open instalments of 20,000
 //   customers and a year of 200,000 received ones; size in NVX_BENCH_MOVFIN), beside
-//   its plain grouped statement alone;
+//   each beside its plain grouped statement alone;
 // - the collection spreadsheet of 20,000 rows, beside the writer writing the same
 //   cells alone.
 // Each run's line gives its ratio to its baseline ("x_base"). Goals: the import within
@@ -24,9 +24,12 @@
 #include "receivables/bonuscobranca.h"
 #include "receivables/criterioscobranca.h"
 #include "receivables/planilhacobranca.h"
+#include "receivables/tfrmcobrvinculacao.h"
+#include "core/forms/listamarcacao.h"
 #include "sales/pedido/regrasvenda.h"
 #include "sales/pedido/utilpedidos.h"
 
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -242,6 +245,43 @@ void BM_Bonus(benchmark::State& state, db::Backend backend)
     nvx::bench::razao(state, "x_base", media, baseDe(backend, "bonus"));
 }
 
+// ---- the linking screen's filter ----
+
+void BM_VinculacaoSoSql(benchmark::State& state, db::Backend backend)
+{
+    if (!prepara(state, backend))
+        return;
+    receivables::CriteriosCobranca c = criterios();
+    c.data = receivables::CriteriosCobranca::Data::Vencimento;
+    const receivables::CondicaoCobranca condicao = receivables::CondicaoVinculacao(c);
+    const QString sql = receivables::SqlVinculacao(condicao);
+    baseDe(backend, "vinculacao") = nvx::bench::mede(state, [] {}, [&] {
+        db::Query q(&conexao());
+        receivables::PreparaCobranca(q, sql, condicao.valores);
+        int n = 0;
+        for (q.open(); !q.eof(); q.next())
+            ++n;
+        return n > 0 ? QString() : QStringLiteral("nothing selected");
+    });
+}
+
+void BM_Vinculacao(benchmark::State& state, db::Backend backend)
+{
+    if (!prepara(state, backend))
+        return;
+    int n = 0;
+    const double media = nvx::bench::mede(state, [] {}, [&] {
+        receivables::TFrmCobrVinculacao f;
+        f.EdtInicio->setText(Inicio.toString(QStringLiteral("dd/MM/yyyy")));
+        f.EdtFim->setText(Fim.toString(QStringLiteral("dd/MM/yyyy")));
+        f.BtnFiltrarClick();
+        n = f.CRec->Lista.recordCount();
+        return n > 0 ? QString() : QStringLiteral("nothing selected");
+    });
+    state.counters["linhas"] = n;
+    nvx::bench::razao(state, "x_base", media, baseDe(backend, "vinculacao"));
+}
+
 // ---- the collection spreadsheet ----
 
 db::MemDataSet& listaPlanilha()
@@ -309,8 +349,10 @@ void BM_Planilha(benchmark::State& state, db::Backend)
 
 NVX_BENCH_COMPARA(BM_PlanilhaSoEscritor, BM_Planilha, SQLite, 3, 3);
 NVX_BENCH_COMPARA(BM_ImportacaoSoLeituraEBusca, BM_Importacao, SQLite, 3, 3);
+NVX_BENCH_COMPARA(BM_VinculacaoSoSql, BM_Vinculacao, SQLite, 5, 5);
 NVX_BENCH_COMPARA(BM_BonusSoSql, BM_Bonus, SQLite, 5, 5);
 NVX_BENCH_COMPARA(BM_ImportacaoSoLeituraEBusca, BM_Importacao, PostgreSQL, 3, 3);
+NVX_BENCH_COMPARA(BM_VinculacaoSoSql, BM_Vinculacao, PostgreSQL, 5, 5);
 NVX_BENCH_COMPARA(BM_BonusSoSql, BM_Bonus, PostgreSQL, 5, 5);
 
 int main(int argc, char** argv)

@@ -397,8 +397,21 @@ TEST_P(RenegTest, JurosNaTelaPorLinhaEParaTodas)
     ScopedUi ui;
     TFrmReneg f;
     f.show();
-    carrega(f);
-    drv::setText(f, QStringLiteral("DBSetBol"), QStringLiteral("237/09 - BRADESCO"));
+    // Picked in the registry, the customer brings its bank/carteira along.
+    core::registraEscolha(QStringLiteral("TFrmCliforn"), [](const core::PresetTela&, QWidget*) {
+        return QVariantMap{{QStringLiteral("CODIGO"), QStringLiteral("100001")}};
+    });
+    drv::click(f, QStringLiteral("BtnCF"));
+    EXPECT_EQ(f.DBSetBol->currentText(), QStringLiteral("237/09 - BRADESCO"));
+    EXPECT_EQ(f.Fin.recordCount(), 3);
+    // "&Cadastro" on the loaded customer, edited elsewhere meanwhile: the name is read again.
+    exec(QStringLiteral("UPDATE CLIFORN SET NOME='MARIA DA SILVA SANTOS' WHERE CODIGO='100001'"));
+    core::registraEscolha(QStringLiteral("TFrmCliforn"), [](const core::PresetTela& p, QWidget*) {
+        EXPECT_TRUE(p.valor(QString(), QStringLiteral("SoAlterar")).toBool());
+        return QVariantMap{{QStringLiteral("CODIGO"), QStringLiteral("100001")}};
+    });
+    drv::click(f, QStringLiteral("BtnCadCli"));
+    EXPECT_EQ(f.LblCF->text(), QStringLiteral("MARIA DA SILVA SANTOS"));
     const QDate hoje = core::agoraServidor().date();
     ASSERT_TRUE(vaiPara(f, p1_));
     ui.onModal([](QDialog& d) {
