@@ -204,6 +204,25 @@ TEST_P(GravaNFePosTest, CFOPsEquivalentesSemProtocoloEArquivoDiferenteNaPasta)
     }
 }
 
+TEST_P(GravaNFePosTest, CFOPRemessaOutrosPerguntaAntesDeGravar)
+{
+    ScopedUi ui;
+    const QString arquivo = Emite(3006, QStringLiteral("5949"));
+    for (const auto& [resposta, grava] : {std::pair{ui::No, false}, std::pair{ui::Yes, true}}) {
+        SCOPED_TRACE(grava ? "sim" : "não");
+        TFrmGravaNFePos f(Contexto());
+        ui.clearMessages();
+        ui.answerFile(arquivo);
+        drv::click(f, QStringLiteral("BtnArqXML"));
+        ui.answer(resposta);
+        drv::click(f, QStringLiteral("BtnOK"));
+        EXPECT_EQ(ui.lastText(), QStringLiteral("Operação NFe : VENDA DE MERCADORIA\rOperação do Pedido: VENDA\rFoi utilizado"
+                                                " CFOP Remessa/Outros. Continuar?"));
+        EXPECT_EQ(f.modalResult() == ui::mrOk, grava);
+        EXPECT_EQ(QFile::exists(Mes() + QLatin1Char('/') + f.vChaveNFe + QStringLiteral("-nfe.xml")), grava);
+    }
+}
+
 } // namespace
 
 NVX_INSTANTIATE_DB_TEST(GravaNFePosTest);

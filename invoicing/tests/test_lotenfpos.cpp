@@ -8,6 +8,7 @@
 #include "core/forms/listamarcacao.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
+#include "invoicing/posterior/tfrmnfcgr.h"
 #include "invoicing/posterior/tfrmnfpos.h"
 #include "invoicing/posterior/tfrmnfpos2.h"
 #include "invoicing/tfrmnfe.h"
@@ -117,6 +118,34 @@ TEST_P(LoteNFPosTest, ServicoForaRegistraEEsperaAtePararSemNumerar)
     EXPECT_EQ(f.BtnSair->text(), QStringLiteral("&Sair"));
     EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where nf>0")), 0);
     EXPECT_EQ(conta(QStringLiteral("select numero from ctrdfe where tpnf='NE' and serie='1'")), 2000);
+}
+
+// The event twin's batch: its own summary line, and the recording of each order
+// numbered with its cash rows and its receivables described by the document.
+TEST_P(LoteNFPosTest, LoteDeEventoGravaAsLinhasDoPedidoEResumeASuaManeira)
+{
+    exec(QStringLiteral("update ctr set cgr='CONG1', tipo='C'"));
+    exec(QStringLiteral("insert into caixa (nped, fpg, dc, valor, descricao, filial) values (5001, 'R$', 'D', 50, 'Venda', '001')"));
+    const auto lote = [this](ScopedUi& ui) {
+        auto f = std::make_unique<invoicing::TFrmNFCgr>();
+        f->FormShow();
+        drv::click(*f, QStringLiteral("BtnFiltrar"));
+        EXPECT_EQ(f->Lista->Lista.recordCount(), 2);
+        f->Lista->alternaTodos();
+        ui.answer(ui::Yes);
+        drv::click(*f, QStringLiteral("BtnNFe"));
+        return f->Memo->toPlainText();
+    };
+    ScopedUi ui;
+    const QString log = lote(ui);
+    EXPECT_TRUE(log.contains(QStringLiteral("Notas não geradas: 0  Emitidas: 2  Recusadas: 0  Total: 2"))) << log.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select nf || '/' || serie || '/' || tpnf from ctr where nped=5001")).toString(),
+              QStringLiteral("2001/1/NE"));
+    EXPECT_EQ(scalar(QStringLiteral("select nf || '/' || tpnf from caixa where nped=5001 and dc='D'")).toString(),
+              QStringLiteral("2001/NE"));
+    EXPECT_EQ(scalar(QStringLiteral("select descricao from movfin where nped=5001")).toString(),
+              QStringLiteral("NFE 2001 COLEGIO MODELO"));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from nfiscal where nped in (5001, 5002) and statusnf=0")), 2);
 }
 
 TEST_P(LoteNFPosTest, EmitirDoDetalheAutorizadaOuRecusadaGuardaNumeroENota)

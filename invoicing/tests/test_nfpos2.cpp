@@ -5,9 +5,12 @@
 #include "core/bib/bib_numeronf.h"
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/principal.h"
+#include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
+#include "invoicing/posterior/gravanfpos.h"
 #include "invoicing/posterior/tfrmnfpos2.h"
+#include "platform/testing/dbfixture.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 #include "platform/testing/screendriver.h"
@@ -17,6 +20,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <algorithm>
@@ -200,6 +204,34 @@ TEST_P(NFPos2Test, ChecagensDoEmitirParamAntesDeGravar)
     }
 }
 
+// The invoice of orders 800 and 801 as the details screen hands it to the recording.
+nvx::invoicing::NotaPosterior NotaDoGrupo(const std::vector<nvx::invoicing::ParcelaPlano>& parcelas)
+{
+    nvx::invoicing::NotaPosterior n;
+    n.pedidos = {800, 801};
+    n.cliforn = QStringLiteral("000123");
+    n.nomeParte = QStringLiteral("COLEGIO MODELO");
+    n.vOP = QStringLiteral("2");
+    n.tpnf = QStringLiteral("NF");
+    n.serie = QStringLiteral("1");
+    n.numero = 55;
+    n.cfop = QStringLiteral("5102");
+    n.natOp = QStringLiteral("VENDA");
+    n.pessoaFJ = QStringLiteral("J");
+    n.uf = QStringLiteral("SP");
+    n.dtEmissao = QDateTime(QDate(2026, 3, 10), QTime(10, 0));
+    n.peso = QStringLiteral("2,000");
+    n.volumes = 2;
+    n.difImpostos = 5;
+    n.vendedor = QStringLiteral("V07");
+    n.comissao = 2;
+    n.caixa = QStringLiteral("03");
+    n.cgr = QStringLiteral("EV1");
+    n.dtPedido = QDate(2026, 3, 2);
+    n.parcelas = parcelas;
+    return n;
+}
+
 // The recording of two grouped orders, called as the details screen calls it.
 class GravaNFPosTest : public NFPos2Test {
 protected:
@@ -230,32 +262,7 @@ protected:
         dm_->AuxPed.createDataSet();
         ASSERT_TRUE(nvx::sales::CarregaAuxCtr(nvx::sales::TabelaPedido::CTR, 800, nvx::sales::FinalidadeCarga::NFPos));
     }
-    nvx::invoicing::NotaPosterior nota() const
-    {
-        nvx::invoicing::NotaPosterior n;
-        n.pedidos = {800, 801};
-        n.cliforn = QStringLiteral("000123");
-        n.nomeParte = QStringLiteral("COLEGIO MODELO");
-        n.vOP = QStringLiteral("2");
-        n.tpnf = QStringLiteral("NF");
-        n.serie = QStringLiteral("1");
-        n.numero = 55;
-        n.cfop = QStringLiteral("5102");
-        n.natOp = QStringLiteral("VENDA");
-        n.pessoaFJ = QStringLiteral("J");
-        n.uf = QStringLiteral("SP");
-        n.dtEmissao = QDateTime(QDate(2026, 3, 10), QTime(10, 0));
-        n.peso = QStringLiteral("2,000");
-        n.volumes = 2;
-        n.difImpostos = 5;
-        n.vendedor = QStringLiteral("V07");
-        n.comissao = 2;
-        n.caixa = QStringLiteral("03");
-        n.cgr = QStringLiteral("EV1");
-        n.dtPedido = QDate(2026, 3, 2);
-        n.parcelas = parcelas_;
-        return n;
-    }
+    nvx::invoicing::NotaPosterior nota() const { return NotaDoGrupo(parcelas_); }
     QString pedidos()
     {
         QString s;
@@ -364,7 +371,83 @@ TEST_P(GravaNFPosTest, DuasEstacoesNoMesmoPedidoSoUmaNumera)
     EXPECT_TRUE(nf == 1000 || nf == 1001) << nf;
 }
 
+TEST_P(GravaNFPosTest, DuasEstacoesEmProcessosNumeramOPedidoUmaVez)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "workstations at once on the server engine";
+    std::vector<std::unique_ptr<QProcess>> estacoes;
+    for (int i = 0; i < 2; ++i) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("NVX_NFPOS_BANCO"), tempDb().databaseName());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=EstacaoNFPosterior.*"), QStringLiteral("--gtest_brief=1")});
+        ASSERT_TRUE(p->waitForStarted());
+        estacoes.push_back(std::move(p));
+    }
+    for (auto& p : estacoes) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from nfiscal")), 1);
+    const int nf = conta(QStringLiteral("select nf from ctr where nped=800"));
+    EXPECT_TRUE(nf == 101 || nf == 102) << nf;
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where nf=?"), {nf}), 2);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from nfiscal where nf=?"), {nf}), 1);
+    EXPECT_FALSE(scalar(QStringLiteral("select imp from ctrdfe where tpnf='NE' and serie='1'")).toBool());
+}
+
 } // namespace
+
+// A workstation started by the test above as a process of its own: it reserves the
+// series' next number and records orders 800 and 801 on it, as the details screen does.
+TEST(EstacaoNFPosterior, Grava)
+{
+    const QString banco = qEnvironmentVariable("NVX_NFPOS_BANCO");
+    if (banco.isEmpty())
+        GTEST_SKIP() << "only as a second workstation";
+    nvx::testing::ensureApplication();
+    nvx::db::Connection c;
+    c.open(nvx::testing::postgresParams(banco));
+    nvx::core::Principal& p = nvx::core::principal();
+    p.vFilial = QStringLiteral("001");
+    p.vSNFisc = QStringLiteral("1");
+    nvx::core::TDM dm(c);
+    nvx::core::DM = &dm;
+    p.fDataHoraServidor = std::make_unique<nvx::core::TDataHoraServidor>(c);
+    nvx::core::contexto().vNPED = 800;
+    nvx::core::contexto().vES = QStringLiteral("S");
+    nvx::core::contexto().vTipoCF = QStringLiteral("CL");
+    dm.AuxPed.createDataSet();
+    ASSERT_TRUE(nvx::sales::CarregaAuxCtr(nvx::sales::TabelaPedido::CTR, 800, nvx::sales::FinalidadeCarga::NFPos));
+    std::vector<nvx::invoicing::ParcelaPlano> parcelas;
+    QSqlQuery& q = c.select(QStringLiteral("select nreg, dtvencto, vlpgto from movfin where nped in (800, 801) order by nped"));
+    while (q.next())
+        parcelas.push_back({q.value(0).toLongLong(), QStringLiteral("BR"), QString(), q.value(1).toDate(),
+                            nvx::Currency::fromDouble(q.value(2).toDouble()), QString(), 0});
+    q.finish();
+    ScopedUi ui;
+    nvx::invoicing::NotaPosterior n = NotaDoGrupo(parcelas);
+    n.tpnf = QStringLiteral("NE");
+    const QString numero = Bib::ReservaNumeroNF(QStringLiteral("NE"), QStringLiteral("1"));
+    if (numero.isEmpty()) {
+        std::fprintf(stderr, "estacao: série travada\n");
+    } else {
+        n.numero = numero.toInt();
+        try {
+            nvx::invoicing::GravaNFPos(n);
+            std::fprintf(stderr, "estacao: gravou %d\n", n.numero);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "estacao: %s\n", e.what());
+            Bib::DevolveNumeroNF(QStringLiteral("NE"), QStringLiteral("1"), QString());
+        }
+    }
+    p.fDataHoraServidor.reset();
+    nvx::core::DM = nullptr;
+}
 
 NVX_INSTANTIATE_DB_TEST(NFPos2Test);
 NVX_INSTANTIATE_DB_TEST(GravaNFPosTest);
