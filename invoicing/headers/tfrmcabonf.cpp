@@ -245,10 +245,8 @@ void TFrmCabONF::BtnOKClick()
         db::Query estoque(&core::DM->connection());
         estoque.setSql(QStringLiteral(
             "select e.filial as FILIAL, e.nbook as NBOOK, e.disp as QTDE, l.di as DI, l.tpprod as TPPROD,"
-            " l.publisher as PUBLISHER, l.sellpr as PRLISTA, l.list as PRUNIT, l.prcusto as PRCUSTO,"
-            " 0 as VFRETE, 0 as VSEG, 0 as VOUTRO, 0 as NREGANT, '' as NF_ANT, '' as OPANT, f.shortn as SHORTN,"
-            " l.author as AUTHOR, l.title as TITLE, l.edition as EDITION, l.ano as ANO, l.isbn1 as ISBN1,"
-            " l.tpprod as LVTPPROD"
+            " l.sellpr as PRLISTA, l.list as PRUNIT, f.shortn as SHORTN, l.author as AUTHOR, l.title as TITLE,"
+            " l.edition as EDITION, l.ano as ANO, l.isbn1 as ISBN1, l.tpprod as LVTPPROD"
             " from (") + EstoqueDisponivelPorCodigo(core::DM->connection().dialect())
                        + QStringLiteral(") e inner join livros l on l.nbook=e.nbook"
                                         " left join fornec f on f.codigo=l.publisher order by e.nbook"));

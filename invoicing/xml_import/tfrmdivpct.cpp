@@ -12,6 +12,7 @@ TFrmDivPct::TFrmDivPct(QWidget* parent) : TFrmPerg(parent)
 {
     setObjectName(QStringLiteral("FrmDivPct"));
     setWindowTitle(QStringLiteral("Importação XML - Divisão de Caixas/Pacotes"));
+    setFixedSize(460, 300);
     auto* topo = new QWidget(this);
     auto* g = new QGridLayout(topo);
     Titulo = core::CriaRotulo(topo, "Titulo");

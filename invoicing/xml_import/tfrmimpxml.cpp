@@ -2,6 +2,7 @@
 // ways out.
 #include "invoicing/xml_import/tfrmimpxml.h"
 #include "core/forms/componentes.h"
+#include "core/forms/glifos.h"
 #include "core/sistema/tdm.h"
 #include "fiscal/nfe_model/tnfe.h"
 #include "platform/base/formats.h"
@@ -79,7 +80,7 @@ public:
             break;
         case cConf:
             if (tela_->ValorLinha(r, "NREG").toInt() == tela_->ValorLinha(r, "QTDE").toInt())
-                p->drawText(area, Qt::AlignCenter, QStringLiteral("\u2714"));
+                core::ImagemSN(0).paint(p, opt.rect, Qt::AlignCenter);
             break;
         default:
             p->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, v.toString());
@@ -95,6 +96,7 @@ TFrmImpXML::TFrmImpXML(QWidget* parent) : TFrmModFiltro(parent)
 {
     setObjectName(QStringLiteral("FrmImpXML"));
     setWindowTitle(QStringLiteral("Importação de NFe utilizando XML"));
+    LblProcesso->setText(windowTitle());
     resize(900, 620);
     auto* tela = new QWidget(this);
     auto* corpo = new QVBoxLayout(tela);
@@ -161,7 +163,7 @@ TFrmImpXML::TFrmImpXML(QWidget* parent) : TFrmModFiltro(parent)
     EdtQtde->setRange(1, 999999);
     EdtQtde->setValue(1);
     BtnPesqProd = core::CriaBotao(PainelConf, "BtnPesqProd", "", 4);
-    BtnIncluir = core::CriaBotao(PainelConf, "BtnIncluir", "&Incluir", 1);
+    BtnIncluir = core::CriaBotao(PainelConf, "BtnIncluir", "&Incluir");
     gc->addWidget(core::CriaRotulo(PainelConf, "Label9", "Conferência"), 0, 0, 1, 6);
     gc->addWidget(core::CriaRotulo(PainelConf, "Label10", "#Código"), 1, 0);
     gc->addWidget(core::CriaRotulo(PainelConf, "Label11", "Título"), 1, 1);
@@ -182,7 +184,7 @@ TFrmImpXML::TFrmImpXML(QWidget* parent) : TFrmModFiltro(parent)
     BtnPesq = core::CriaBotao(Panel1, "BtnPesq", "&Pesquisar", 4, "Pesquisar item no cadastro de produtos");
     BtnSubst = core::CriaBotao(Panel1, "BtnSubst", "&Substituir", 0, "Substituir versão de produto pedido");
     BtnSubst->setEnabled(false);
-    int esquerda = 344;
+    int esquerda = 252;
     for (QPushButton* b : {BtnDiv, BtnPesq, BtnSubst, BtnSair}) {
         b->setAutoDefault(false);
         b->setGeometry(esquerda, 8, 88, 25);

@@ -23,7 +23,7 @@ TFrmPesqXML::TFrmPesqXML(QWidget* parent) : TFrmPerg(parent)
 {
     setObjectName(QStringLiteral("FrmPesqXML"));
     setWindowTitle(QStringLiteral("Importação XML - Pesquisa de Produtos"));
-    resize(820, 480);
+    setFixedSize(820, 480);
     auto* corpo = static_cast<QVBoxLayout*>(layout());
     auto* topo = new QWidget(this);
     auto* g = new QGridLayout(topo);
