@@ -238,7 +238,7 @@ ResultadoPeriodo RecalculaPeriodo(db::Connection& c, const FiltroRecalculo& f,
         }
     };
     Reescritas reescritas(c, r);
-    const size_t bloco = 500;
+    const size_t bloco = 250;
     for (size_t i = 0; i < notas.size(); ++i) {
         if (i % bloco == 0)
             leItens(i, std::min(notas.size(), i + bloco));
