@@ -56,29 +56,62 @@ struct Nota {
     double somas[8] = {};
 };
 
-// The rewrites of SQLite committed together for at most 50 ms.
-class LoteSQLite {
+const QString kReescrita = QStringLiteral(
+    "update NFISCAL set TOTPROD=?, DESCONTO=?, PIS=?, COFINS=?, BASEICMS=?, IMPICMS=?, BASEICMSST=?, IMPICMSST=?"
+    " where NPED=?");
+
+// The notes' rewrites, each one statement (all of a note's totals or none). On
+// PostgreSQL each runs at once as its own transaction. On SQLite, where a commit of
+// its own would cost a write to disk per note, those of up to 50 ms are committed
+// together, so that the write lock is never held longer; when one of them fails the
+// group is undone and run again note by note, so that only the failing note is left.
+class Reescritas {
 public:
-    bool ativo() const { return t_.has_value(); }
-    void abre(db::Connection& c)
+    Reescritas(db::Connection& c, ResultadoPeriodo& r) : c_(c), r_(r), agrupa_(!c.dialect().isPostgres()) {}
+    void grava(const QVariantList& valores, const QString& linhaErro)
     {
-        t_.emplace(c);
-        tempo_.start();
-    }
-    void fechaSeVenceu()
-    {
-        if (t_ && tempo_.elapsed() >= 50)
+        if (!agrupa_) {
+            umaSo(valores, linhaErro);
+            return;
+        }
+        if (pendentes_.empty())
+            tempo_.start();
+        pendentes_.push_back({valores, linhaErro});
+        if (tempo_.elapsed() >= 50)
             fecha();
     }
     void fecha()
     {
-        if (t_)
-            t_->commit();
-        t_.reset();
+        if (pendentes_.empty())
+            return;
+        bool ok = true;
+        try {
+            db::Transaction t(c_);
+            for (const auto& p : pendentes_)
+                c_.exec(kReescrita, p.first);
+            t.commit();
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        if (!ok)
+            for (const auto& p : pendentes_)
+                umaSo(p.first, p.second);
+        pendentes_.clear();
     }
 
 private:
-    std::optional<db::Transaction> t_;
+    void umaSo(const QVariantList& valores, const QString& linhaErro)
+    {
+        if (!c_.tryExec(kReescrita, valores)) {
+            ++r_.falhas;
+            r_.erros << linhaErro;
+        }
+    }
+
+    db::Connection& c_;
+    ResultadoPeriodo& r_;
+    const bool agrupa_;
+    std::vector<std::pair<QVariantList, QString>> pendentes_;
     QElapsedTimer tempo_;
 };
 
@@ -204,10 +237,8 @@ ResultadoPeriodo RecalculaPeriodo(db::Connection& c, const FiltroRecalculo& f,
             q.finish();
         }
     };
-    std::optional<LoteSQLite> lote;
-    if (!c.dialect().isPostgres())
-        lote.emplace();
-    const size_t bloco = 500;
+    Reescritas reescritas(c, r);
+    const size_t bloco = 250;
     for (size_t i = 0; i < notas.size(); ++i) {
         if (i % bloco == 0)
             leItens(i, std::min(notas.size(), i + bloco));
@@ -229,25 +260,9 @@ ResultadoPeriodo RecalculaPeriodo(db::Connection& c, const FiltroRecalculo& f,
         for (double s : n.somas)
             v << q4(s);
         v << n.nped;
-        // The note's rewrite is one statement, so all of its totals or none. On SQLite
-        // a commit of its own would cost a write to disk per note: there the rewrites
-        // are committed together every 50 ms at most, each under its own savepoint,
-        // so that one that fails leaves the others and the write lock is never held
-        // longer. On PostgreSQL each is its own transaction.
-        if (lote && !lote->ativo())
-            lote->abre(c);
-        QString erro;
-        if (!c.tryExec(QStringLiteral("update NFISCAL set TOTPROD=?, DESCONTO=?, PIS=?, COFINS=?, BASEICMS=?, IMPICMS=?,"
-                                      " BASEICMSST=?, IMPICMSST=? where NPED=?"),
-                       v, &erro)) {
-            ++r.falhas;
-            r.erros << n.linhaErro;
-        }
-        if (lote)
-            lote->fechaSeVenceu();
+        reescritas.grava(v, n.linhaErro);
     }
-    if (lote)
-        lote->fecha();
+    reescritas.fecha();
     if (progresso)
         progresso(r.notas, r.notas, QString());
     return r;

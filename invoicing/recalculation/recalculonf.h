@@ -37,7 +37,7 @@ struct ResultadoPeriodo {
 // Every note of the filter, in DTEMISSAO order, takes the eight sums of its headers'
 // items (product total, discount, PIS, COFINS, ICMS base, ICMS, ICMS-ST base and
 // ICMS-ST); each note's rewrite is one statement, all of it or nothing. The items are
-// read for 500 notes at a time, one query per item table. A note with an item lacking
+// read for 250 notes at a time, one query per item table. A note with an item lacking
 // a value it needs, without any header, or whose rewrite fails keeps its totals and
 // gets its line in `erros`. `progresso` is told before each note (position from 0,
 // total, the note's text) and after the last one (total, total).

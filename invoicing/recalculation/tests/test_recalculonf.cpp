@@ -127,6 +127,32 @@ TEST_P(RecalculoNFTest, PeriodoSomaOsItensDeCadaNota)
     EXPECT_FALSE(QFile::exists(TFrmRecalcNF::ArquivoErros()));
 }
 
+// A note whose rewrite the database refuses keeps its totals and is listed; the
+// notes beside it are rewritten.
+TEST_P(RecalculoNFTest, PeriodoComReescritaRecusada)
+{
+    const QDate dia(2026, 3, 10);
+    for (int n = 1; n <= 3; ++n) {
+        nota(n, 100 + n, "S", true, dia.addDays(n));
+        item(n, "L", 10, 1, 9);
+    }
+    if (isPostgres()) {
+        exec(QStringLiteral("create or replace function nfiscal_recusa() returns trigger as $$ begin if new.nped = 2 then"
+                            " raise exception 'recusada'; end if; return new; end $$ language plpgsql"));
+        exec(QStringLiteral("create trigger nfiscal_recusa before update on nfiscal for each row execute function"
+                            " nfiscal_recusa()"));
+    } else {
+        exec(QStringLiteral("create trigger nfiscal_recusa before update on nfiscal when new.nped = 2 begin"
+                            " select raise(abort, 'recusada'); end"));
+    }
+    const QStringList m = periodo("01/03/26", "31/03/26");
+    exec(QStringLiteral("drop trigger nfiscal_recusa") + (isPostgres() ? QStringLiteral(" on nfiscal") : QString()));
+    EXPECT_TRUE(m.last().startsWith(u8("Operação concluída. 1 notas não foram recalculadas. Verifique")));
+    EXPECT_EQ(totais(1), QStringLiteral("10/1/10/1"));
+    EXPECT_EQ(totais(2), QStringLiteral("999/999/999/999"));
+    EXPECT_EQ(totais(3), QStringLiteral("10/1/10/1"));
+}
+
 TEST_P(RecalculoNFTest, PeriodoRecusas)
 {
     EXPECT_EQ(periodo("31/03/26", "01/03/26").value(0), u8("Período inválido"));
