@@ -107,10 +107,12 @@ struct RecalculoSaldo::Impl {
             dono->aoProgredir({barra, maximo, QString::fromUtf8(rotina), item, itens});
     }
 
-    // A batch of a list holding every product of its codes' range is read by the range.
+    // A batch of a list holding every product of its codes' range is read by the range
+    // on the file engine. The server's reused plan for a range of two bound codes read
+    // far more than the batch on a large branch, so it keeps the list of codes.
     FiltroProdutos filtroDe(const QStringList& nbooks) const
     {
-        return FiltroProdutos(nbooks, dono->todaAFilial && nbooks.size() > 1);
+        return FiltroProdutos(nbooks, dono->todaAFilial && nbooks.size() > 1 && !c.dialect().isPostgres());
     }
 
     // The products' stock rows of the branch, created when missing, held in code order
