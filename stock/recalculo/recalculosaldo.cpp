@@ -107,10 +107,12 @@ struct RecalculoSaldo::Impl {
             dono->aoProgredir({barra, maximo, QString::fromUtf8(rotina), item, itens});
     }
 
-    // A batch of a list holding every product of its codes' range is read by the range.
+    // A batch of a list holding every product of its codes' range is read by the range
+    // on the file engine. The server's reused plan for a range of two bound codes read
+    // far more than the batch on a large branch, so it keeps the list of codes.
     FiltroProdutos filtroDe(const QStringList& nbooks) const
     {
-        return FiltroProdutos(nbooks, dono->todaAFilial && nbooks.size() > 1);
+        return FiltroProdutos(nbooks, dono->todaAFilial && nbooks.size() > 1 && !c.dialect().isPostgres());
     }
 
     // The products' stock rows of the branch, created when missing, held in code order
@@ -232,13 +234,13 @@ struct RecalculoSaldo::Impl {
         int reserva = 0, qtped = 0, qtsep = 0;
     };
 
-    // The products' items of the three movement tables, their open orders and quote
-    // separations, in one statement. The items are found by product, then their headers
-    // by number: "cross join" keeps the file engine from starting at the headers (see
-    // TextoOrdensAbertas), and on PostgreSQL a batch of products reads each header in a
-    // lateral subquery kept apart ("offset 0"), since its planner otherwise hashed every
-    // header of the table for each batch; one product alone (a bestseller's many items)
-    // is left to the planner.
+    // The products' supplier and customer items, the sums of their branch items, their
+    // open orders and quote separations, in one statement. The items are found by
+    // product, then their headers by number: "cross join" keeps the file engine from
+    // starting at the headers (see TextoOrdensAbertas), and on PostgreSQL a batch of
+    // products reads each header in a lateral subquery kept apart ("offset 0"), since its
+    // planner otherwise hashed every header of the table for each batch; one product
+    // alone (a bestseller's many items) is left to the planner.
     QHash<QString, Produto> le(const QStringList& nbooks)
     {
         const FiltroProdutos filtro = filtroDe(nbooks);
@@ -249,7 +251,7 @@ struct RecalculoSaldo::Impl {
                 : QStringLiteral("cross join ctr c");
         QVariantList p;
         QStringList partes;
-        const std::pair<const char*, const char*> tabelas[] = {{"F", "movfor"}, {"C", "movcli"}, {"L", "movfil"}};
+        const std::pair<const char*, const char*> tabelas[] = {{"F", "movfor"}, {"C", "movcli"}};
         for (const auto& [t, tab] : tabelas) {
             partes << QStringLiteral(
                           "select '%1' as t, m.nbook, m.nreg, m.nped, m.qtde, m.qtbaixa, m.baixa, m.nregant, m.opant, "
@@ -262,6 +264,15 @@ struct RecalculoSaldo::Impl {
             p << filial << filial << limite;
         }
         const QString nulos = QStringLiteral("null, 0, null, 0, null, null, null, null, null, null, null, 0, null, null");
+        // The branch items have no links to rebuild: only their sums by product are read,
+        // counted by the rules in the statement (DISP, DP).
+        partes << QStringLiteral("select 'L', m.nbook, 0, 0, sum(%1), sum(%2), %3 from movfil m %5 where c.nped = m.nped "
+                                 "and %4 and c.filial = ? and c.dtped < ? group by m.nbook")
+                      .arg(ExpressaoColuna(TabelaMovimento::Filial, ColunaEstoque::Disp),
+                           ExpressaoColuna(TabelaMovimento::Filial, ColunaEstoque::Dp), nulos,
+                           filtro.condicao(QStringLiteral("m.nbook")), cabecalho);
+        filtro.valores(p);
+        p << filial << limite;
         partes << QStringLiteral("select 'O', x.nbook, 0, 0, sum(x.reserva), sum(x.qtped), %1 from (%2) x group by x.nbook")
                       .arg(nulos, TextoOrdensAbertas(filial, limite, filtro, p));
         partes << QStringLiteral("select 'S', o.nbook, 0, 0, sum(o.qtsep), 0, %1 from orc o where o.filial = ? and "
@@ -283,12 +294,12 @@ struct RecalculoSaldo::Impl {
                 pr.qtsep = q.value(4).toInt();
                 continue;
             }
-            ItemMovimento i = item(q, 2);
             if (t == QLatin1String("L")) {
-                if (i.doCabecalho)
-                    ContaItem(TabelaMovimento::Filial, contado(i), pr.filiais);
+                pr.filiais.disp = q.value(4).toInt();
+                pr.filiais.dp = q.value(5).toInt();
                 continue;
             }
+            ItemMovimento i = item(q, 2);
             (t == QLatin1String("F") ? pr.forn : pr.cli).push_back(std::move(i));
         }
         q.finish();

@@ -73,9 +73,9 @@ public:
     // fails on its own is left as it was.
     int produtosPorTransacao = 100;
     // The list given to `executa` is every product of the branch in code order (the
-    // general mode over everything): a batch is then read by the range from its first
-    // code to its last, one index range a table instead of one probe per product. What
-    // the range holds beyond the batch is read and left alone.
+    // general mode over everything): on the file engine a batch is then read by the
+    // range from its first code to its last, one index range a table instead of one
+    // probe per product. What the range holds beyond the batch is read and left alone.
     bool todaAFilial = false;
 
     // Every product in order; a failure is noted and the run goes on with the next.

@@ -85,6 +85,29 @@ TEST_P(CPendFFTest, CancellingGivesBackTheOpenQuantityAndFeedsTheToOrderList)
     EXPECT_EQ(conta("select count(*) from pedfor where nped = 0 and nbook <> '000001'"), 0);
 }
 
+// "&Esgotar" after its warning: each marked product out of print with its open
+// supplier items closed; a product the stock-and-reservations rule refuses is left as
+// it was and named once, in one list, after the others went through.
+TEST_P(CPendFFTest, OutOfPrintTakesTheMarkedProductsAndListsTheRefusals)
+{
+    exec("update estoque set disp = 3, reserva = 1 where nbook = '000002' and filial = '001'");
+    abrePend([&](TFrmCPendFF& f) {
+        marcaLinha(*f.Lista, QStringLiteral("nreg"), a_);
+        marcaLinha(*f.Lista, QStringLiteral("nreg"), b_);
+        ui_.answer(ui::Yes);
+        const int antes = int(ui_.texts().size());
+        drv::click(f, QStringLiteral("BtnEsgotar"));
+        ASSERT_EQ(int(ui_.texts().size()), antes + 2);
+        EXPECT_TRUE(ui_.texts()[antes].startsWith(QStringLiteral("MUITA ATENÇÃO! Ao executar esta rotina você irá:")));
+        EXPECT_EQ(ui_.lastText(), QStringLiteral("O produto 000002 não pode ser esgotado pois tem estoque e reservas "
+                                                 "pendentes\rAtenda as reservas antes de fazer esta operação"));
+    });
+    EXPECT_EQ(scalar("select statcd from livros where nbook = '000001'").toString().trimmed(), QStringLiteral("X"));
+    EXPECT_NE(scalar("select statcd from livros where nbook = '000002'").toString().trimmed(), QStringLiteral("X"));
+    EXPECT_EQ(scalar("select baixa from pedfor where nreg = ?", {a_}).toString().trimmed(), QStringLiteral("0"));
+    EXPECT_EQ(scalar("select coalesce(baixa, '') from pedfor where nreg = ?", {b_}).toString().trimmed(), QString());
+}
+
 // Two items of two orders re-ordered from another supplier: one new order, the old
 // items cancelled in its save; the report and e-mail refuse to run without a supplier.
 TEST_P(CPendFFTest, ReorderingCancelsTheOldItemsWithTheNewOrder)

@@ -10,6 +10,8 @@
 #include "platform/testing/screendriver.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -204,6 +206,13 @@ TEST_P(RepCsgTest, MarkAllNeedsTheSupplier)
         EXPECT_EQ(f.Lista->BtnMTodos->text(), QStringLiteral("Des&marca"));
         f.Lista->BtnMTodos->click();
         EXPECT_EQ(f.Lista->qtde(), 0);
+
+        // A click on a title sorts by that column: the total consigned, then the code.
+        QHeaderView* titulos = f.Lista->Grade->horizontalHeader();
+        Q_EMIT titulos->sectionClicked(4);
+        EXPECT_EQ(coluna(*f.Lista, QStringLiteral("NBOOK")), QStringList({"000002", "000001"}));
+        Q_EMIT titulos->sectionClicked(0);
+        EXPECT_EQ(coluna(*f.Lista, QStringLiteral("NBOOK")), QStringList({"000001", "000002"}));
     });
 }
 
