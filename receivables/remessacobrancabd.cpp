@@ -73,13 +73,14 @@ FiltroCobranca FiltraCobranca(db::Connection& c, const QDate& inicio, const QDat
     if (f.pedidos.empty())
         return f;
     // The orders' later instalments, overdue after the period and not yet due, by one
-    // statement that reaches them from the orders the selection finds.
+    // statement over the orders the selection finds.
     db::Query d(&c);
     d.setSql(QStringLiteral("select sum(case when dtpgto<:t2 then 1 else 0 end) as qa, sum(case when dtpgto<:t2"
                             " then vlpgto else 0 end) as va, sum(case when dtpgto>=:t2 then 1 else 0 end) as qn,"
-                            " sum(case when dtpgto>=:t2 then vlpgto else 0 end) as vn from (select distinct m.nped ")
-             + pedidos(pessoa) + QStringLiteral(") o join movfin x on x.nped=o.nped where dtbaixa is null and ")
-             + kForaDeCobranca + QStringLiteral(" and dtpgto>:d2"));
+                            " sum(case when dtpgto>=:t2 then vlpgto else 0 end) as vn from movfin where dtbaixa"
+                            " is null and ")
+             + kForaDeCobranca + QStringLiteral(" and dtpgto>:d2 and nped in (select m.nped ") + pedidos(pessoa)
+             + QLatin1Char(')'));
     d.setParam(QStringLiteral("t2"), t2);
     d.setParam(QStringLiteral("d1"), inicio);
     d.setParam(QStringLiteral("d2"), fim);
