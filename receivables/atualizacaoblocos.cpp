@@ -25,7 +25,9 @@ QString arrayDeTextos(const std::vector<QString>& textos)
     return QLatin1Char('{') + itens.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
-QString arrayDeChaves(const std::vector<qint64>& chaves)
+} // namespace
+
+QString ArrayDeChaves(const std::vector<qint64>& chaves)
 {
     QStringList itens;
     itens.reserve(qsizetype(chaves.size()));
@@ -33,8 +35,6 @@ QString arrayDeChaves(const std::vector<qint64>& chaves)
         itens << QString::number(n);
     return QLatin1Char('{') + itens.join(QLatin1Char(',')) + QLatin1Char('}');
 }
-
-} // namespace
 
 qint64 AtualizaMovfin(db::Connection& c, const QString& set, const QVariantList& valoresSet, const std::vector<qint64>& nregs,
                       const QString& condicao, const QVariantList& valoresCondicao, const QString& coluna,
@@ -45,7 +45,7 @@ qint64 AtualizaMovfin(db::Connection& c, const QString& set, const QVariantList&
     const bool casos = !coluna.isEmpty();
     if (c.backend() == db::Backend::PostgreSQL) {
         QVariantList valores = valoresSet;
-        valores << arrayDeChaves(nregs);
+        valores << ArrayDeChaves(nregs);
         QString sql = QStringLiteral("update movfin set ") + set;
         if (casos) {
             valores << arrayDeTextos(porChave);

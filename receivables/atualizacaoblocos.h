@@ -20,6 +20,10 @@ qint64 AtualizaMovfin(db::Connection& conexao, const QString& set, const QVarian
                       const std::vector<qint64>& nregs, const QString& condicao, const QVariantList& valoresCondicao,
                       const QString& coluna = {}, const std::vector<QString>& porChave = {});
 
+// The keys as a PostgreSQL array literal ("{1,2,3}"), bound as one value and cast to
+// bigint[] by the statement.
+QString ArrayDeChaves(const std::vector<qint64>& chaves);
+
 // For statements over a block of rows written by hand: "?,?,..." for the keys, and
 // "case <chave> when ? then ? ... end" giving each key its value, their values appended
 // to `valores` in the order of the text. On PostgreSQL each value of the case is cast
