@@ -6,26 +6,7 @@
 
 namespace nvx::receivables {
 
-namespace {
-
-// A PostgreSQL array literal of the texts, each quoted, a null one as NULL.
-QString arrayDeTextos(const std::vector<QString>& textos)
-{
-    QStringList itens;
-    itens.reserve(qsizetype(textos.size()));
-    for (const QString& t : textos) {
-        if (t.isNull()) {
-            itens << QStringLiteral("NULL");
-            continue;
-        }
-        QString escapado = t;
-        escapado.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
-        itens << QLatin1Char('"') + escapado + QLatin1Char('"');
-    }
-    return QLatin1Char('{') + itens.join(QLatin1Char(',')) + QLatin1Char('}');
-}
-
-QString arrayDeChaves(const std::vector<qint64>& chaves)
+QString ArrayDeChaves(const std::vector<qint64>& chaves)
 {
     QStringList itens;
     itens.reserve(qsizetype(chaves.size()));
@@ -34,8 +15,6 @@ QString arrayDeChaves(const std::vector<qint64>& chaves)
     return QLatin1Char('{') + itens.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
-} // namespace
-
 qint64 AtualizaMovfin(db::Connection& c, const QString& set, const QVariantList& valoresSet, const std::vector<qint64>& nregs,
                       const QString& condicao, const QVariantList& valoresCondicao, const QString& coluna,
                       const std::vector<QString>& porChave)
@@ -43,21 +22,8 @@ qint64 AtualizaMovfin(db::Connection& c, const QString& set, const QVariantList&
     if (nregs.empty())
         return 0;
     const bool casos = !coluna.isEmpty();
-    if (c.backend() == db::Backend::PostgreSQL) {
-        QVariantList valores = valoresSet;
-        valores << arrayDeChaves(nregs);
-        QString sql = QStringLiteral("update movfin set ") + set;
-        if (casos) {
-            valores << arrayDeTextos(porChave);
-            sql += QStringLiteral(", %1=v.nvx_valor from unnest(cast(? as bigint[]), cast(? as text[])) as v(nvx_chave, nvx_valor)")
-                       .arg(coluna);
-        } else {
-            sql += QStringLiteral(" from unnest(cast(? as bigint[])) as v(nvx_chave)");
-        }
-        valores << valoresCondicao;
-        return c.exec(sql + QStringLiteral(" where movfin.nreg=v.nvx_chave and (") + condicao + QLatin1Char(')'), valores);
-    }
-    // Well under the bound values the engine takes in one statement.
+    // Well under the bound values either engine takes in one statement; one statement
+    // with the keys bound as one array measured slower on the server.
     constexpr size_t bloco = 300;
     qint64 feitas = 0;
     for (size_t inicio = 0; inicio < nregs.size(); inicio += bloco) {

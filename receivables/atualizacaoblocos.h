@@ -1,6 +1,6 @@
 #pragma once
-// The stamps of a file's instalments set-based: one statement for all of them, or per
-// block of bound keys, rather than one per instalment.
+// The stamps of a file's instalments in blocks of bound keys: one statement per block
+// rather than one per instalment.
 #include <QString>
 #include <QVariantList>
 #include <vector>
@@ -14,11 +14,14 @@ namespace nvx::receivables {
 // Updates the MOVFIN rows `nregs` and answers how many it changed: "update movfin set
 // <set> [, <coluna> = the key's own value of `porChave`] where <the key> and
 // (<condicao>)", `set` binding `valoresSet` and `condicao` binding `valoresCondicao`.
-// On PostgreSQL it is one statement, the keys and their values bound as two arrays;
-// on the file engine one statement per block of bound keys.
+// One statement per block of bound keys.
 qint64 AtualizaMovfin(db::Connection& conexao, const QString& set, const QVariantList& valoresSet,
                       const std::vector<qint64>& nregs, const QString& condicao, const QVariantList& valoresCondicao,
                       const QString& coluna = {}, const std::vector<QString>& porChave = {});
+
+// The keys as a PostgreSQL array literal ("{1,2,3}"), bound as one value and cast to
+// bigint[] by the statement.
+QString ArrayDeChaves(const std::vector<qint64>& chaves);
 
 // For statements over a block of rows written by hand: "?,?,..." for the keys, and
 // "case <chave> when ? then ? ... end" giving each key its value, their values appended

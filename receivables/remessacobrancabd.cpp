@@ -72,24 +72,39 @@ FiltroCobranca FiltraCobranca(db::Connection& c, const QDate& inicio, const QDat
     }
     if (f.pedidos.empty())
         return f;
-    // The orders' later instalments, overdue after the period and not yet due, by one
-    // statement over the orders the selection finds.
-    db::Query d(&c);
-    d.setSql(QStringLiteral("select sum(case when dtpgto<:t2 then 1 else 0 end) as qa, sum(case when dtpgto<:t2"
-                            " then vlpgto else 0 end) as va, sum(case when dtpgto>=:t2 then 1 else 0 end) as qn,"
-                            " sum(case when dtpgto>=:t2 then vlpgto else 0 end) as vn from movfin where dtbaixa"
-                            " is null and ")
-             + kForaDeCobranca + QStringLiteral(" and dtpgto>:d2 and nped in (select m.nped ") + pedidos(pessoa)
-             + QLatin1Char(')'));
-    d.setParam(QStringLiteral("t2"), t2);
-    d.setParam(QStringLiteral("d1"), inicio);
-    d.setParam(QStringLiteral("d2"), fim);
-    d.setParam(QStringLiteral("nao"), false);
-    d.open();
-    f.qtAtr2 = d[QStringLiteral("QA")].asInteger();
-    f.vlAtr2 = Currency::fromDouble(d[QStringLiteral("VA")].asFloat());
-    f.qtNvc = d[QStringLiteral("QN")].asInteger();
-    f.vlNvc = Currency::fromDouble(d[QStringLiteral("VN")].asFloat());
+    // The orders' later instalments, overdue after the period and not yet due: on the
+    // server by one statement, the orders bound as one array; on the file engine by one
+    // statement per block of the orders found.
+    const bool servidor = c.backend() == db::Backend::PostgreSQL;
+    const size_t bloco = servidor ? f.pedidos.size() : 300;
+    for (size_t inicio = 0; inicio < f.pedidos.size(); inicio += bloco) {
+        std::vector<qint64> npeds;
+        for (size_t i = inicio; i < std::min(f.pedidos.size(), inicio + bloco); ++i)
+            npeds.push_back(f.pedidos[i].nped.toLongLong());
+        const QString sql = QStringLiteral("select sum(case when dtpgto<:t2 then 1 else 0 end) as qa, sum(case when dtpgto<:t2"
+                                           " then vlpgto else 0 end) as va, sum(case when dtpgto>=:t2 then 1 else 0 end) as qn,"
+                                           " sum(case when dtpgto>=:t2 then vlpgto else 0 end) as vn from movfin where dtbaixa"
+                                           " is null and ")
+                            + kForaDeCobranca + QStringLiteral(" and dtpgto>:d2 and ");
+        db::Query d(&c);
+        if (servidor) {
+            d.setSql(sql + QStringLiteral("nped = any(cast(:npeds as bigint[]))"));
+            d.setParam(QStringLiteral("npeds"), ArrayDeChaves(npeds));
+        } else {
+            QVariantList chaves;
+            for (const qint64 n : npeds)
+                chaves << n;
+            abreComChaves(d, sql + QStringLiteral("nped in (%1)"), chaves);
+        }
+        d.setParam(QStringLiteral("t2"), t2);
+        d.setParam(QStringLiteral("d2"), fim);
+        d.setParam(QStringLiteral("nao"), false);
+        d.open();
+        f.qtAtr2 += d[QStringLiteral("QA")].asInteger();
+        f.vlAtr2 += Currency::fromDouble(d[QStringLiteral("VA")].asFloat());
+        f.qtNvc += d[QStringLiteral("QN")].asInteger();
+        f.vlNvc += Currency::fromDouble(d[QStringLiteral("VN")].asFloat());
+    }
     return f;
 }
 
