@@ -34,6 +34,9 @@ int novoCabecalho(db::Connection& c, const CabecalhoLista& cab, const QString& u
     return nped;
 }
 
+// A text compared with coalesce(column, ''): an empty one binds as '' rather than null.
+QString texto(const QString& t) { return t.isNull() ? QStringLiteral("") : t; }
+
 void reescreveCabecalho(db::Connection& c, const CabecalhoLista& cab, const QString& usuario, const QString& filial,
                         const QDate& hoje)
 {
@@ -41,9 +44,9 @@ void reescreveCabecalho(db::Connection& c, const CabecalhoLista& cab, const QStr
     const QString sql = QStringLiteral(
         "update ctrlista set serie = ?, vlped = ?, dtatual = ?, obs = ?, atualpr = ?, usuario = ?, filial = ?, "
         "atualizar = 'S' where nped = ? and coalesce(serie, '') = ? and coalesce(obs, '') = ? and "
-        "coalesce(usuario, '') = ? and abs(coalesce(vlped, 0) - ?) < 0.005 and coalesce(atualpr, ?) = ?");
+        "coalesce(usuario, '') = ? and abs(coalesce(vlped, 0) - ?) < 0.005");
     const int n = c.exec(sql, {cab.serie, cab.total, hoje, cab.obs, cab.atualpr, usuario, filial, cab.nped,
-                               cab.lidoSerie, cab.lidoObs, cab.lidoUsuario, cab.lidoVlped, false, cab.lidoAtualpr});
+                               texto(cab.lidoSerie), texto(cab.lidoObs), texto(cab.lidoUsuario), cab.lidoVlped});
     if (n == 0)
         conflito(sql, QStringLiteral("CTRLISTA %1").arg(cab.nped));
 }
@@ -135,7 +138,7 @@ int AtualizaPrecosListas(db::Connection& conexao)
         for (Linha& l : linhas) {
             // The list is kept in reais, as the item entry converts the price.
             const double atual = Bib::Arredonda(-2, Bib::ConverteMoeda(l.moeda, l.sellpr));
-            if (atual > 0 && l.prlista > 0 && std::fabs(atual - l.prlista) > 0.01) {
+            if (atual > 0 && l.prlista > 0 && std::fabs(atual - l.prlista) > 0.01 + 1e-9) {
                 l.prunit = l.prunit / l.prlista * atual;
                 l.prlista = atual;
                 conexao.exec(QStringLiteral("update lista set prunit = ?, prlista = ? where nreg = ?"),

@@ -19,7 +19,7 @@ protected:
         exec(QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME, TIPO_CLI) VALUES "
                             "('ES0001', 'C', 'COLEGIO BETA', 'I'), ('CL0001', 'C', 'JOAO', 'F')"));
         exec(QStringLiteral("INSERT INTO LIVROS (NBOOK, TITLE, SELLPR, MOEDA) VALUES ('L00001', 'A', 50, 'R'), "
-                            "('L00002', 'B', 20, 'R'), ('L00003', 'C', 0, 'R'), ('L00004', 'D', 30.005, 'R')"));
+                            "('L00002', 'B', 20, 'R'), ('L00003', 'C', 0, 'R'), ('L00004', 'D', 30.01, 'R')"));
     }
 
     static CabecalhoLista nova(const QString& escola = QStringLiteral("ES0001"))
@@ -221,7 +221,7 @@ TEST_P(GravacaoListaTest, PriceUpdateSkipsAndReprices)
         {"L00001", 40, 36, true, 40, 36, 999},    // manual prices
         {"L00003", 40, 36, false, 40, 36, 999},   // current price 0
         {"L00002", 0, 36, false, 0, 36, 999},     // stored list price 0
-        {"L00004", 30, 30, false, 30, 30, 999},   // differs by 0.005
+        {"L00004", 30, 30, false, 30, 30, 999},   // differs by 0.01
     };
     int n = 0;
     for (const Caso& c : casos) {

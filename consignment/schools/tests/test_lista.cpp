@@ -100,8 +100,8 @@ TEST_P(ListaTest, NewListEnteredAndSavedThenAnItemWithoutListPriceOpened)
 {
     nvx::testing::ScopedUi ui;
     exec(QStringLiteral("DELETE FROM CTRLISTA"));
-    exec(QStringLiteral("INSERT INTO LIVROS (NBOOK, TITLE, AUTHOR, SELLPR, MOEDA, STATUS) VALUES "
-                        "('L00001', 'GRAMATICA', 'SILVA', 50, 'R', 'A')"));
+    exec(QStringLiteral("INSERT INTO LIVROS (NBOOK, TITLE, AUTHOR, SELLPR, MOEDA) VALUES "
+                        "('L00001', 'GRAMATICA', 'SILVA', 50, 'R')"));
     nvx::consignment::TFrmLista f;
     f.show();
     drv::click(f, QStringLiteral("BtnIncluir"));
