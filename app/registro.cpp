@@ -9,7 +9,7 @@
 #include "consignment/consignmentschema.h"
 #include "consignment/events/registroeventos.h"
 #include "consignment/registroauxer.h"
-#include "consignment/tfrmlista.h"
+#include "consignment/schools/tfrmlista.h"
 #include "core/forms/telas.h"
 #include "core/principal/comandos.h"
 #include "core/principal/comandoscadastros.h"

@@ -6,7 +6,7 @@
 #include "core/testing/sistematest.h"
 #include "catalog/registrocatalogo.h"
 #include "catalog/tfrmcadlv.h"
-#include "consignment/tfrmlista.h"
+#include "consignment/schools/tfrmlista.h"
 #include "parties/registropartes.h"
 #include "shipping/registrotelas.h"
 #include "platform/base/utf8.h"
