@@ -4,6 +4,7 @@
 #include "platform/db/field.h"
 #include "platform/db/table.h"
 #include "shipping/tfrmexped.h"
+#include "shipping/tfrmsepped.h"
 #include "shipping/tfrmtransp.h"
 
 namespace nvx::shipping {
@@ -25,6 +26,7 @@ void registraTelas()
         return escolhido;
     });
     nvx::core::registraTelaSimples<TFrmExped>(QStringLiteral("TFrmExped"));
+    nvx::core::registraTelaSimples<TFrmSepPed>(QStringLiteral("TFrmSepPed"));
 }
 
 } // namespace nvx::shipping
