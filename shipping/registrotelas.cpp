@@ -5,6 +5,7 @@
 #include "platform/db/table.h"
 #include "shipping/tfrmexped.h"
 #include "shipping/tfrmsepped.h"
+#include "shipping/tfrmsepprod.h"
 #include "shipping/tfrmtransp.h"
 
 namespace nvx::shipping {
@@ -27,6 +28,7 @@ void registraTelas()
     });
     nvx::core::registraTelaSimples<TFrmExped>(QStringLiteral("TFrmExped"));
     nvx::core::registraTelaSimples<TFrmSepPed>(QStringLiteral("TFrmSepPed"));
+    nvx::core::registraTelaSimples<TFrmSepProd>(QStringLiteral("TFrmSepProd"));
 }
 
 } // namespace nvx::shipping

@@ -1,16 +1,13 @@
 #include "shipping/tfrmsepped.h"
-#include "core/bib/bib_busca.h"
+#include "shipping/produtoseparacao.h"
 #include "core/bib/bib_lookups.h"
-#include "core/bib/bib_produtos.h"
 #include "core/forms/componentes.h"
-#include "core/forms/telas.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "core/sistema/tratadorexcecoes.h"
 #include "platform/db/connection.h"
 #include "platform/db/field.h"
 #include "platform/db/memdataset.h"
-#include "platform/db/query.h"
 #include "platform/ui/ui.h"
 
 #include <QButtonGroup>
@@ -31,12 +28,6 @@ namespace nvx::shipping {
 using core::DM;
 
 namespace {
-
-QString campo(db::DataSet& ds, const char* nome)
-{
-    const db::Field* f = ds.findField(QString::fromLatin1(nome));
-    return f ? f->asString().trimmed() : QString();
-}
 
 QLineEdit* caixa(QWidget* pai, QGridLayout* g, const char* nome, const char* rotulo, int linha, int coluna,
                  const char* dica)
@@ -235,24 +226,8 @@ void TFrmSepPed::BtnPedCliClick()
 
 void TFrmSepPed::BtnPesqClick()
 {
-    if (!Bib::PesquisaLivros(EdtCod->text().trimmed(), EdtAutor->text().trimmed(), EdtTit->text().trimmed(), QString(),
-                             false)) {
-        EdtCod->setFocus();
+    if (!PesquisaProdutoSeparacao(this, EdtCod, EdtAutor, EdtTit, produto_))
         return;
-    }
-    db::Query& p = DM->PesqLv;
-    if (p.recordCount() == 1)
-        p.first();
-    else if (core::escolheEmTela({QStringLiteral("TfrmPesqTit"), {}}, this, QStringLiteral("BtnPesqClick")).isEmpty()) {
-        EdtCod->setFocus();
-        return;
-    }
-    EdtCod->setText(campo(p, "nbook"));
-    EdtAutor->setText(campo(p, "author"));
-    EdtTit->setText(campo(p, "title"));
-    isbn_ = campo(p, "isbn1");
-    shortn_ = campo(p, "shortn");
-    descricao_ = Bib::MontaDescricao(campo(p, "author"), campo(p, "title"), campo(p, "edition"), campo(p, "ano"));
     EdtQtde->setFocus();
     EdtQtde->selectAll();
 }
@@ -296,12 +271,12 @@ void TFrmSepPed::BtnIncluirClick()
         } else {
             ap.append();
             ap[QStringLiteral("NBOOK")] = nbook;
-            ap[QStringLiteral("TITULO")] = descricao_.isEmpty() ? EdtTit->text().trimmed() : descricao_;
+            ap[QStringLiteral("TITULO")] = produto_.descricao.isEmpty() ? EdtTit->text().trimmed() : produto_.descricao;
             ap[QStringLiteral("QTDE")] = q;
             ap[QStringLiteral("ST")] = QStringLiteral("I");
             ap[QStringLiteral("FILIAL")] = core::principal().vFilial;
-            ap[QStringLiteral("SHORTN")] = shortn_;
-            ap[QStringLiteral("ISBN")] = isbn_;
+            ap[QStringLiteral("SHORTN")] = produto_.shortn;
+            ap[QStringLiteral("ISBN")] = produto_.isbn;
         }
         ap.post();
     }
@@ -313,9 +288,7 @@ void TFrmSepPed::LimpaIt()
     EdtCod->clear();
     EdtAutor->clear();
     EdtTit->clear();
-    isbn_.clear();
-    shortn_.clear();
-    descricao_.clear();
+    produto_ = {};
     EdtQtde->setValue(1);
     EdtCod->setFocus();
 }

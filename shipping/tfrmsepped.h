@@ -1,5 +1,6 @@
 #pragma once
 #include "core/forms/tfrmbase.h"
+#include "shipping/produtoseparacao.h"
 #include "shipping/separacao/separacao.h"
 
 class QLabel;
@@ -64,7 +65,7 @@ private:
     bool aberto_ = false;
     int qtSep_ = 0, qtAtual_ = 0;
     // The product found by the last search, for the list line.
-    QString isbn_, shortn_, descricao_;
+    ProdutoSeparacao produto_;
 };
 
 } // namespace nvx::shipping

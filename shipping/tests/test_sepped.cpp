@@ -1,4 +1,5 @@
 #include "shipping/tfrmsepped.h"
+#include "shipping/tfrmsepprod.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
 #include "platform/db/field.h"
@@ -121,6 +122,62 @@ TEST_P(SepPedTest, ABranchOrderOpensOnlyInTheBranchMode)
 }
 
 NVX_INSTANTIATE_DB_TEST(SepPedTest);
+
+// The separation by product over wave 4 of the branch: order 10 waits for two units.
+class SepProdTest : public SepPedTest {
+protected:
+    void SetUp() override
+    {
+        SepPedTest::SetUp();
+        exec(QStringLiteral("INSERT INTO US (NOME, ADMIN) VALUES ('MARIA', ?)"), {true});
+        core::DM->US.open();
+        exec(QStringLiteral("INSERT INTO AXITSEP (NPED, NBOOK, QTDE, QTSEP, NAPANHA, FILIAL, CLIFORN, NOMECLI, DTPED) "
+                            "VALUES (10, 'L00001', 2, 0, 4, '001', 'C00001', 'ANA SOUZA', '2026-12-01')"));
+        prod = std::make_unique<TFrmSepProd>();
+        prod->show();
+    }
+    void TearDown() override
+    {
+        prod.reset();
+        SepPedTest::TearDown();
+    }
+    std::unique_ptr<TFrmSepProd> prod;
+};
+
+TEST_P(SepProdTest, AScanOffersTheWaitingOrderAndTheWaveClosesOnlyByItsNumber)
+{
+    EXPECT_EQ(prod->LblProcesso->text(), QStringLiteral("Separação de Produtos - Apanha: 4"));
+    EXPECT_TRUE(prod->BtnFechaAp->isEnabled());
+    enter(prod->EdtCod, QStringLiteral("L00001"));
+    EXPECT_TRUE(ui->messages().empty()) << ui->lastText().toStdString();
+    EXPECT_EQ(prod->Pedido->text(), QStringLiteral("Pedido: 10"));
+    EXPECT_EQ(prod->QtPed->text(), QStringLiteral("Qtde Ped: 3"));
+    prod->QtSep->setValue(2);
+    prod->BtnOK->click();
+    EXPECT_TRUE(ui->messages().empty()) << ui->lastText().toStdString();
+    EXPECT_TRUE(prod->BtnOK->isEnabled());
+    EXPECT_EQ(prod->Pedido->text(), QStringLiteral("Pedido: "));
+    EXPECT_EQ(conta(QStringLiteral("select qtsep from orc where nbook = 'L00001'")), 2);
+    EXPECT_EQ(scalar(QStringLiteral("select separado from axitsep")).toString(), QStringLiteral("S"));
+
+    enter(prod->EdtCod, QStringLiteral("L00001"));
+    EXPECT_EQ(ui->lastText(), QStringLiteral("Não existem pedidos aguardando este produto, nesta apanha"));
+
+    exec(QStringLiteral("update axitsep set separado = null"));
+    prod->BtnFechaAp->click();
+    EXPECT_TRUE(prod->NFechaApanha->isVisible());
+    prod->NFechaApanha->setValue(3);
+    prod->FechamentoApanha();
+    EXPECT_EQ(ui->lastText(), QStringLiteral("Nr digitado diferente do esperado"));
+    EXPECT_FALSE(prod->NFechaApanha->isVisible());
+    prod->BtnFechaAp->click();
+    prod->NFechaApanha->setValue(4);
+    prod->FechamentoApanha();
+    EXPECT_EQ(ui->lastText(), QStringLiteral("A apanha 4 foi fechada"));
+    EXPECT_EQ(prod->modalResult(), nvx::ui::mrOk);
+}
+
+NVX_INSTANTIATE_DB_TEST(SepProdTest);
 
 } // namespace
 } // namespace nvx::shipping
