@@ -124,7 +124,7 @@ TEST_P(SeparacaoTest, RefusalsShowTheFreshFiguresAndWriteNothing)
     item("ORC", 10, "L00001", 4, 1, 1);
     item("ORC", 10, "L00002", 2);
     item("ORC", 10, "L00003", 2, 0, 0, QStringLiteral("C"));
-    estoque("L00001", 3, 1);
+    estoque("L00001", 2, 1);
     struct Caso {
         const char* nbook;
         int q;
@@ -141,7 +141,7 @@ TEST_P(SeparacaoTest, RefusalsShowTheFreshFiguresAndWriteNothing)
         {"L00001", 3, false, QString()}, // placeholder replaced below
         {"L00002", 1, false, QStringLiteral("Qtde maior que a disponível em estoque. Verifique.")},
     };
-    // Open 2 of L00001 but only 2 free on the shelf with 1 already separated: 2 is too many.
+    // Open 2 of L00001 but the shelf holds 2 with 1 already separated: 2 is too many.
     casos[5] = {"L00001", 2, false, QStringLiteral("Qtde maior que a disponível em estoque. Verifique.")};
     for (const Caso& k : casos) {
         const Resultado r = separa(10, k.nbook, k.q, k.fatConf);
@@ -255,9 +255,11 @@ TEST_P(SeparacaoTest, ClosingAWaveOnlyForTheCurrentWaveAndForAdministrators)
     EXPECT_EQ(conta(QStringLiteral("select count(*) from axitsep where separado = 'S'")), 0);
 
     exec(QStringLiteral("update US set ADMIN = ?"), {false});
+    dm_->US.close();
     dm_->US.open();
     EXPECT_EQ(FechaApanha(conn(), QStringLiteral("001"), 1), QStringLiteral("Usuário sem permissão para esta rotina."));
     exec(QStringLiteral("update US set ADMIN = ?"), {true});
+    dm_->US.close();
     dm_->US.open();
 
     EXPECT_EQ(FechaApanha(conn(), QStringLiteral("001"), 1, &fechou), QStringLiteral("A apanha 1 foi fechada"));
