@@ -74,7 +74,7 @@ TEST_P(SepPedTest, ScanningAnOrderListsTheProductOnceAndRefusesWhatTheShelfLacks
     EXPECT_TRUE(ui->messages().empty()) << ui->lastText().toStdString();
     EXPECT_EQ(tela->Cliente->text(), QStringLiteral("ANA SOUZA"));
     EXPECT_EQ(tela->TQtPed->text(), QStringLiteral("5"));
-    EXPECT_TRUE(tela->EdtCod->hasFocus());
+    EXPECT_EQ(tela->focusWidget(), tela->EdtCod);
 
     inclui("L00001", 1);
     EXPECT_EQ(tela->EdtTit->text(), QString());
