@@ -4,6 +4,7 @@
 #include "platform/db/field.h"
 #include "platform/db/table.h"
 #include "shipping/tfrmexped.h"
+#include "shipping/tfrmconfped.h"
 #include "shipping/tfrmsepped.h"
 #include "shipping/tfrmsepprod.h"
 #include "shipping/tfrmtransp.h"
@@ -29,6 +30,7 @@ void registraTelas()
     nvx::core::registraTelaSimples<TFrmExped>(QStringLiteral("TFrmExped"));
     nvx::core::registraTelaSimples<TFrmSepPed>(QStringLiteral("TFrmSepPed"));
     nvx::core::registraTelaSimples<TFrmSepProd>(QStringLiteral("TFrmSepProd"));
+    nvx::core::registraTelaSimples<TFrmConfPed>(QStringLiteral("TFrmConfPed"));
 }
 
 } // namespace nvx::shipping

@@ -1,3 +1,4 @@
+#include "shipping/tfrmconfped.h"
 #include "shipping/tfrmsepped.h"
 #include "shipping/tfrmsepprod.h"
 #include "core/sistema/tdm.h"
@@ -119,6 +120,51 @@ TEST_P(SepPedTest, ABranchOrderOpensOnlyInTheBranchMode)
     enter(tela->Nped, QStringLiteral("20"));
     EXPECT_TRUE(ui->messages().empty()) << ui->lastText().toStdString();
     EXPECT_EQ(tela->Cliente->text(), QStringLiteral("FILIAL CENTRO"));
+}
+
+
+TEST_P(SepPedTest, TheConferenceListsTheDifferencesAndCatchesASeparationMadeMeanwhile)
+{
+    exec(QStringLiteral("update orc set qtsep = 3 where nbook = 'L00001'"));
+    exec(QStringLiteral("update estoque set qtsep = 3"));
+    TFrmConfPed conf;
+    conf.show();
+    enter(conf.Nped, QStringLiteral("10"));
+    EXPECT_TRUE(ui->messages().empty()) << ui->lastText().toStdString();
+    EXPECT_EQ(conf.TQtSep->text(), QStringLiteral("3"));
+    enter(conf.EdtCod, QStringLiteral("L00002"));
+    conf.BtnIncluir->click();
+    EXPECT_EQ(ui->lastText(), QStringLiteral("Este item não consta como separado no pedido"));
+    enter(conf.EdtCod, QStringLiteral("L00001"));
+    conf.EdtQtde->setValue(2);
+    conf.BtnIncluir->click();
+    EXPECT_EQ(conf.Qtde->text(), QStringLiteral("2"));
+    enter(conf.EdtCod, QStringLiteral("L00001"));
+    conf.EdtQtde->setValue(2);
+    conf.BtnIncluir->click();
+    EXPECT_EQ(ui->lastText(), QStringLiteral("Qtde maior que a separada. Verifique"));
+
+    conf.BtnOK->click();
+    EXPECT_TRUE(ui->lastText().contains(QStringLiteral("Separado: 3   Conferido: 2"))) << ui->lastText().toStdString();
+    EXPECT_TRUE(scalar(QStringLiteral("select conf from ctrped where nped = 10")).toString().isEmpty());
+
+    // Another clerk separates one more meanwhile: caught once, then counted and confirmed.
+    exec(QStringLiteral("update orc set qtsep = 4 where nbook = 'L00001'"));
+    enter(conf.EdtCod, QStringLiteral("L00001"));
+    conf.BtnIncluir->click();
+    conf.BtnOK->click();
+    EXPECT_EQ(ui->lastText(), QStringLiteral("Foram separados mais itens durante este processo.\rFaça a conferência deles para continuar."));
+    EXPECT_EQ(conf.TQtSep->text(), QStringLiteral("4"));
+    enter(conf.EdtCod, QStringLiteral("L00001"));
+    conf.BtnIncluir->click();
+    conf.BtnOK->click();
+    EXPECT_EQ(ui->lastText(), QStringLiteral("Pedido conferido!"));
+    EXPECT_EQ(scalar(QStringLiteral("select conf from ctrped where nped = 10")).toString(), QStringLiteral("S"));
+
+    ui->answer(nvx::ui::No);
+    enter(conf.Nped, QStringLiteral("10"));
+    EXPECT_EQ(ui->lastText(), QStringLiteral("Pedido já conferido. Fazer nova conferência?"));
+    EXPECT_EQ(scalar(QStringLiteral("select conf from ctrped where nped = 10")).toString(), QStringLiteral("S"));
 }
 
 NVX_INSTANTIATE_DB_TEST(SepPedTest);
