@@ -76,12 +76,7 @@ TFrmConfPed::TFrmConfPed(QWidget* parent) : TFrmBase(parent)
     BtnIncluir = core::CriaBotao(this, "BtnIncluir", "&Incluir", 0, "Inclusão dos itens conferidos");
     g->addWidget(BtnIncluir, 4, 5);
     v->addLayout(g);
-    Grid = core::CriaGradeLista(this, &DM->AuxPed,
-                                {QStringLiteral("NBOOK"), QStringLiteral("ISBN"), QStringLiteral("SHORTN"),
-                                 QStringLiteral("TITULO"), QStringLiteral("QTDE")},
-                                {QStringLiteral("Código"), QStringLiteral("ISBN"), QStringLiteral("SHORTN"),
-                                 QStringLiteral("TITULO"), QStringLiteral("QTDE")});
-    Grid->setToolTip(QStringLiteral("Itens conferidos"));
+    Grid = GradeSeparacao(this, "Itens conferidos");
     v->addWidget(Grid, 1);
     auto* rodape = new QHBoxLayout;
     const auto contador = [&](const char* nome, const char* rotulo) {
@@ -210,27 +205,13 @@ void TFrmConfPed::BtnIncluirClick()
     EdtQtde->interpretText();
     const int q = EdtQtde->value();
     db::MemDataSet& ap = DM->AuxPed;
-    const bool temLinha = ap.locate(QStringLiteral("NBOOK"), nbook);
-    const int contado = temLinha ? ap[QStringLiteral("QTDE")].asInteger() : 0;
+    const int contado = ap.locate(QStringLiteral("NBOOK"), nbook) ? ap[QStringLiteral("QTDE")].asInteger() : 0;
     if (separados_.value(nbook) - contado < q) {
         ui::error(QStringLiteral("Qtde maior que a separada. Verifique"));
         LimpaIt();
         return;
     }
-    if (temLinha) {
-        ap.edit();
-        ap[QStringLiteral("QTDE")] = contado + q;
-    } else {
-        ap.append();
-        ap[QStringLiteral("NBOOK")] = nbook;
-        ap[QStringLiteral("TITULO")] = produto_.descricao.isEmpty() ? EdtTit->text().trimmed() : produto_.descricao;
-        ap[QStringLiteral("QTDE")] = q;
-        ap[QStringLiteral("ST")] = QStringLiteral("I");
-        ap[QStringLiteral("FILIAL")] = core::principal().vFilial;
-        ap[QStringLiteral("SHORTN")] = produto_.shortn;
-        ap[QStringLiteral("ISBN")] = produto_.isbn;
-    }
-    ap.post();
+    SomaLinhaSeparacao(produto_, nbook, EdtTit->text().trimmed(), q);
     conferido_ += q;
     Qtde->setText(QString::number(conferido_));
     LimpaIt();

@@ -101,12 +101,7 @@ TFrmSepPed::TFrmSepPed(QWidget* parent) : TFrmBase(parent)
     g->addWidget(BtnIncluir, 5, 5);
     v->addLayout(g);
 
-    Grid = core::CriaGradeLista(this, &DM->AuxPed,
-                                {QStringLiteral("NBOOK"), QStringLiteral("ISBN"), QStringLiteral("SHORTN"),
-                                 QStringLiteral("TITULO"), QStringLiteral("QTDE")},
-                                {QStringLiteral("Código"), QStringLiteral("ISBN"), QStringLiteral("SHORTN"),
-                                 QStringLiteral("TITULO"), QStringLiteral("QTDE")});
-    Grid->setToolTip(QStringLiteral("Ítens separados"));
+    Grid = GradeSeparacao(this, "Ítens separados");
     v->addWidget(Grid, 1);
 
     auto* rodape = new QHBoxLayout;
@@ -264,21 +259,7 @@ void TFrmSepPed::BtnIncluirClick()
         qtAtual_ += q;
         TQtSep->setText(QString::number(qtSep_));
         Qtde->setText(QString::number(qtAtual_));
-        db::MemDataSet& ap = DM->AuxPed;
-        if (ap.locate(QStringLiteral("NBOOK"), nbook)) {
-            ap.edit();
-            ap[QStringLiteral("QTDE")] = ap[QStringLiteral("QTDE")].asInteger() + q;
-        } else {
-            ap.append();
-            ap[QStringLiteral("NBOOK")] = nbook;
-            ap[QStringLiteral("TITULO")] = produto_.descricao.isEmpty() ? EdtTit->text().trimmed() : produto_.descricao;
-            ap[QStringLiteral("QTDE")] = q;
-            ap[QStringLiteral("ST")] = QStringLiteral("I");
-            ap[QStringLiteral("FILIAL")] = core::principal().vFilial;
-            ap[QStringLiteral("SHORTN")] = produto_.shortn;
-            ap[QStringLiteral("ISBN")] = produto_.isbn;
-        }
-        ap.post();
+        SomaLinhaSeparacao(produto_, nbook, EdtTit->text().trimmed(), q);
     }
     LimpaIt();
 }
