@@ -4,6 +4,9 @@
 #include "platform/db/field.h"
 #include "platform/db/table.h"
 #include "shipping/tfrmexped.h"
+#include "shipping/tfrmconfped.h"
+#include "shipping/tfrmsepped.h"
+#include "shipping/tfrmsepprod.h"
 #include "shipping/tfrmtransp.h"
 
 namespace nvx::shipping {
@@ -25,6 +28,9 @@ void registraTelas()
         return escolhido;
     });
     nvx::core::registraTelaSimples<TFrmExped>(QStringLiteral("TFrmExped"));
+    nvx::core::registraTelaSimples<TFrmSepPed>(QStringLiteral("TFrmSepPed"));
+    nvx::core::registraTelaSimples<TFrmSepProd>(QStringLiteral("TFrmSepProd"));
+    nvx::core::registraTelaSimples<TFrmConfPed>(QStringLiteral("TFrmConfPed"));
 }
 
 } // namespace nvx::shipping

@@ -35,7 +35,9 @@ void registerSchema(db::Schema& schema)
         .primaryKey({"NREG"});
 
     // Work table of picking and separation: the items to pick per order.
+    // IDSEP names one row in the separation's updates.
     schema.table("AXITSEP")
+        .autoInc("IDSEP")
         .text("CLIFORN", 8)
         .date("DTPED")
         .text("FILIAL", 3)
@@ -53,7 +55,11 @@ void registerSchema(db::Schema& schema)
         .integer("QTSEP")
         .text("SEPARADO", 1)
         .text("SHORTN", 6)
-        .text("TITLE", 75);
+        .text("TITLE", 75)
+        .primaryKey({"IDSEP"})
+        // A branch's wave rows of a product, as the scanner asks for them.
+        .index("FILIAL_NAPANHA_NBOOK", {"FILIAL", "NAPANHA", "NBOOK"})
+        .index("NPED_NBOOK", {"NPED", "NBOOK"});
 
     // Work table of goods received against supplier orders.
     schema.table("AXRECLV")

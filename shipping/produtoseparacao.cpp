@@ -1,0 +1,78 @@
+#include "shipping/produtoseparacao.h"
+#include "core/bib/bib_busca.h"
+#include "core/bib/bib_produtos.h"
+#include "core/forms/componentes.h"
+#include "core/forms/telas.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
+#include "platform/db/field.h"
+#include "platform/db/memdataset.h"
+#include "platform/db/query.h"
+
+#include <QLineEdit>
+#include <QTableView>
+
+namespace nvx::shipping {
+
+namespace {
+
+QString campo(db::DataSet& ds, const char* nome)
+{
+    const db::Field* f = ds.findField(QString::fromLatin1(nome));
+    return f ? f->asString().trimmed() : QString();
+}
+
+} // namespace
+
+bool PesquisaProdutoSeparacao(QWidget* tela, QLineEdit* cod, QLineEdit* autor, QLineEdit* tit, ProdutoSeparacao& achado)
+{
+    if (!Bib::PesquisaLivros(cod->text().trimmed(), autor->text().trimmed(), tit->text().trimmed(), QString(), false)) {
+        cod->setFocus();
+        return false;
+    }
+    db::Query& p = core::DM->PesqLv;
+    if (p.recordCount() == 1)
+        p.first();
+    else if (core::escolheEmTela({QStringLiteral("TfrmPesqTit"), {}}, tela, QStringLiteral("BtnPesqClick")).isEmpty()) {
+        cod->setFocus();
+        return false;
+    }
+    cod->setText(campo(p, "nbook"));
+    autor->setText(campo(p, "author"));
+    tit->setText(campo(p, "title"));
+    achado = {campo(p, "nbook"), campo(p, "isbn1"), campo(p, "shortn"),
+              Bib::MontaDescricao(campo(p, "author"), campo(p, "title"), campo(p, "edition"), campo(p, "ano"))};
+    return true;
+}
+
+void SomaLinhaSeparacao(const ProdutoSeparacao& produto, const QString& nbook, const QString& titulo, int q)
+{
+    db::MemDataSet& ap = core::DM->AuxPed;
+    if (ap.locate(QStringLiteral("NBOOK"), nbook)) {
+        ap.edit();
+        ap[QStringLiteral("QTDE")] = ap[QStringLiteral("QTDE")].asInteger() + q;
+    } else {
+        ap.append();
+        ap[QStringLiteral("NBOOK")] = nbook;
+        ap[QStringLiteral("TITULO")] = produto.descricao.isEmpty() ? titulo : produto.descricao;
+        ap[QStringLiteral("QTDE")] = q;
+        ap[QStringLiteral("ST")] = QStringLiteral("I");
+        ap[QStringLiteral("FILIAL")] = core::principal().vFilial;
+        ap[QStringLiteral("SHORTN")] = produto.shortn;
+        ap[QStringLiteral("ISBN")] = produto.isbn;
+    }
+    ap.post();
+}
+
+QTableView* GradeSeparacao(QWidget* pai, const char* dica)
+{
+    QTableView* g = core::CriaGradeLista(pai, &core::DM->AuxPed,
+                                         {QStringLiteral("NBOOK"), QStringLiteral("ISBN"), QStringLiteral("SHORTN"),
+                                          QStringLiteral("TITULO"), QStringLiteral("QTDE")},
+                                         {QStringLiteral("Código"), QStringLiteral("ISBN"), QStringLiteral("SHORTN"),
+                                          QStringLiteral("TITULO"), QStringLiteral("QTDE")});
+    g->setToolTip(QString::fromUtf8(dica));
+    return g;
+}
+
+} // namespace nvx::shipping

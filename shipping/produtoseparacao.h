@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+
+class QLineEdit;
+class QTableView;
+class QWidget;
+
+namespace nvx::shipping {
+
+// The product the separation screens found: what the list line and the counters need.
+struct ProdutoSeparacao {
+    QString nbook, isbn, shortn, descricao;
+};
+
+// The product search of the separation screens: the code, author and title typed;
+// one match fills the three fields, several open the product search window. False
+// when nothing was chosen (the focus back on the code).
+bool PesquisaProdutoSeparacao(QWidget* tela, QLineEdit* cod, QLineEdit* autor, QLineEdit* tit,
+                              ProdutoSeparacao& achado);
+
+// Adds q to the product's line of the item buffer (DM->AuxPed) of the separation
+// screens, or adds the line: the description, or `titulo` without one.
+void SomaLinhaSeparacao(const ProdutoSeparacao& produto, const QString& nbook, const QString& titulo, int q);
+
+// The grid over that buffer: code, ISBN, publisher, description, quantity.
+QTableView* GradeSeparacao(QWidget* pai, const char* dica);
+
+} // namespace nvx::shipping
