@@ -15,6 +15,8 @@
 #include "sales/pedido/notafiscal.h"
 #include "sales/pedido/utilpedidos.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <stdexcept>
 
@@ -47,6 +49,16 @@ void TravaPedidoSemNota(db::Connection& c, int nped)
 }
 
 namespace {
+
+// The invoice row names its document by month folder and file, as the authority's
+// answer records it: the whole path would not fit the column and would be cut.
+QString DocumentoNaPasta(const QString& xml)
+{
+    if (xml.trimmed().isEmpty())
+        return QString();
+    const QFileInfo arquivo(xml);
+    return arquivo.dir().dirName() + QLatin1Char('/') + arquivo.fileName();
+}
 
 void GravaCabecalhos(db::Connection& c, const NotaPosterior& n)
 {
@@ -197,7 +209,7 @@ bool GravaNFPos(const NotaPosterior& n)
     sales::GravaImpostosItens(c, n.tabela);
     // The invoice row takes number, type and series from the header buffer.
     sales::DefineNFAuxCtr(QString::number(n.numero), n.tpnf, n.serie, QString());
-    sales::GravaNFiscal(n.vOP, n.cfop, n.natOp, n.xml, n.xml, n.uf, n.pessoaFJ, QString(), QString(), n.dtEmissao,
+    sales::GravaNFiscal(n.vOP, n.cfop, n.natOp, n.xml, DocumentoNaPasta(n.xml), n.uf, n.pessoaFJ, QString(), QString(), n.dtEmissao,
                         n.nossaNF, n.statusNF);
     if (n.vOP == QLatin1String("8") || n.vOP == QLatin1String("4"))
         sales::GravaCredito(n.pedidos.front(), n.cliforn, QString::number(n.numero), QString(),

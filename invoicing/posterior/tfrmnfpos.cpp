@@ -541,9 +541,12 @@ bool TFrmNFPos::emiteNota(int nped, const QString& tpEmissao)
         sales::GravaImpostosItens(c, QStringLiteral("movcli"));
         // Raises without giving the number back: the rollback keeps this workstation's
         // hold, so the number is given back by the handlers below.
+        // Both screens describe the rows by "NFE", whatever the batch's document type;
+        // the event screen's payment rows are named after their form.
         sales::GravaNumeroNFNaOperacao(op, tpEmissao, numero, serie, cfop, natureza, QString(), QString(), uf, fj,
-                                       tpEmissao == QLatin1String("NC") ? QStringLiteral("NFCE") : QStringLiteral("NFE"),
-                                       QString(), QString(), agora, 9, etapa);
+                                       QStringLiteral("NFE"), QString(), QString(), agora, 9, etapa,
+                                       evento_ ? sales::DescricaoPagamentoNF::PagamentoDaForma
+                                               : sales::DescricaoPagamentoNF::ComDocumento);
         t.commit();
     } catch (const PedidoJaFaturado& e) {
         Bib::DevolveNumeroNF(tpEmissao, serie, QString());

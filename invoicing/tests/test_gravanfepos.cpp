@@ -7,6 +7,7 @@
 
 #include "core/sistema/tdm.h"
 #include "invoicing/posterior/tfrmgravanfepos.h"
+#include "invoicing/posterior/tfrmnfpos2.h"
 #include "invoicing/tfrmnfe.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
@@ -221,6 +222,62 @@ TEST_P(GravaNFePosTest, CFOPRemessaOutrosPerguntaAntesDeGravar)
         EXPECT_EQ(f.modalResult() == ui::mrOk, grava);
         EXPECT_EQ(QFile::exists(Mes() + QLatin1Char('/') + f.vChaveNFe + QStringLiteral("-nfe.xml")), grava);
     }
+}
+
+// "&Gravar" of the details screen with an NF-e issued elsewhere, end to end: the
+// attached document's number and series go on the order and its invoice row, which
+// names the copy stored in the month folder; the series' counter is untouched and
+// nothing is sent.
+TEST_P(GravaNFePosTest, GravarDoDetalheComNFeAnexadaNumeraOPedidoSemEnviar)
+{
+    const QString arquivo = Emite(3005);
+    const int enviados = Pedidos("enviNFe");
+    // Homologation writes its own recipient document in place of the party's.
+    exec(QStringLiteral("update cliforn set cgc='99.999.999/0001-91' where codigo='000123'"));
+    exec(QStringLiteral("update tipo_produto set classfisc='49019900', cstnac='41', csosn='102', un='UN', origem=0,"
+                        " cstipis='53', cstipie='03', cstpis='01', cstcofins='01', cstpise='50', cstcofinse='50', pis=0, icms=0,"
+                        " cofins=0"));
+    exec(QStringLiteral("insert into livros (nbook, title, isbn1, tpprod, list, publisher) values"
+                        " ('000101', 'DOM CASMURRO', '9788535902778', 'A', 65, 'CIALET')"));
+    exec(QStringLiteral("insert into ctrdfe (filial, tpnf, serie, numero, imp) values ('001', 'NE', '1', 2000, ?)"), {false});
+    exec(QStringLiteral("insert into ctr (nped, op, es, cliforn, fpg, vlped, dtped, filial, vendedor) values"
+                        " (7001, '2', 'S', '000123', 'R$', 130, ?, '001', 'JOAO')"),
+         {QDate::currentDate()});
+    exec(QStringLiteral("insert into movcli (nped, nbook, qtde, prlista, prunit, filial, shortn) values"
+                        " (7001, '000101', 2, 65, 65, '001', 'CIALET')"));
+    ScopedUi ui;
+    invoicing::EntradaNFPos2 e;
+    e.pedidos = {7001};
+    e.nomeOperacao = QStringLiteral("Venda");
+    e.textoPedidos = QStringLiteral("Ped 7001 ");
+    e.vValor = 130;
+    invoicing::TFrmNFPos2 f(e);
+    f.FormShow();
+    ui.answer(ui::Yes); // "… gravar NFe emitida em sistema anterior …"
+    QString chave;
+    ui.onModal([&](QDialog& d) {
+        auto& g = static_cast<TFrmGravaNFePos&>(d);
+        ui.answerFile(arquivo);
+        drv::click(g, QStringLiteral("BtnArqXML"));
+        drv::click(g, QStringLiteral("BtnOK"));
+        chave = g.vChaveNFe;
+        return g.modalResult();
+    });
+    drv::click(f, QStringLiteral("BtnVis"));
+    EXPECT_EQ(f.modalResult(), ui::mrOk) << ui.texts().join(QStringLiteral(" | ")).toStdString();
+    ASSERT_EQ(chave.size(), 44);
+    EXPECT_EQ(scalar(QStringLiteral("select nf || '/' || serie || '/' || tpnf from ctr where nped=7001")).toString(),
+              QStringLiteral("3005/1/NE"));
+    EXPECT_EQ(scalar(QStringLiteral("select nf || '/' || coalesce(statusnf, 0) from nfiscal where nped=7001")).toString(),
+              QStringLiteral("3005/0"));
+    const QString guardado = Mes() + QLatin1Char('/') + chave + QStringLiteral("-nfe.xml");
+    EXPECT_EQ(Ler(guardado), Ler(arquivo));
+    // Named by month folder and file, as the authority's answer names an issued one.
+    EXPECT_EQ(scalar(QStringLiteral("select xml from nfiscal where nped=7001")).toString(),
+              QDate::currentDate().toString(QStringLiteral("yyyyMM")) + QLatin1Char('/') + chave + QStringLiteral("-nfe.xml"));
+    EXPECT_EQ(conta(QStringLiteral("select numero from ctrdfe where tpnf='NE' and serie='1'")), 2000);
+    EXPECT_EQ(Pedidos("enviNFe"), enviados);
+    f.FormClose();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "emissaotest.h"
 #include "pedidoteste.h"
 
+#include "core/bib/bib_numeronf.h"
 #include "core/forms/listamarcacao.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
@@ -125,7 +126,10 @@ TEST_P(LoteNFPosTest, ServicoForaRegistraEEsperaAtePararSemNumerar)
 TEST_P(LoteNFPosTest, LoteDeEventoGravaAsLinhasDoPedidoEResumeASuaManeira)
 {
     exec(QStringLiteral("update ctr set cgr='CONG1', tipo='C'"));
-    exec(QStringLiteral("insert into caixa (nped, fpg, dc, valor, descricao, filial) values (5001, 'R$', 'D', 50, 'Venda', '001')"));
+    exec(QStringLiteral("update fpg set nome='DINHEIRO' where codigo='R$'"));
+    exec(QStringLiteral("update fpg set nome='CARTAO DE CREDITO' where codigo='CC'"));
+    exec(QStringLiteral("insert into caixa (nped, fpg, dc, valor, descricao, filial) values (5001, 'R$', 'D', 50, 'Venda', '001'),"
+                        " (5001, 'R$', 'C', 30, 'Venda DINHEIRO', '001'), (5001, 'CC', 'C', 20, 'Venda CARTAO', '001')"));
     const auto lote = [this](ScopedUi& ui) {
         auto f = std::make_unique<invoicing::TFrmNFCgr>();
         f->FormShow();
@@ -143,9 +147,113 @@ TEST_P(LoteNFPosTest, LoteDeEventoGravaAsLinhasDoPedidoEResumeASuaManeira)
               QStringLiteral("2001/1/NE"));
     EXPECT_EQ(scalar(QStringLiteral("select nf || '/' || tpnf from caixa where nped=5001 and dc='D'")).toString(),
               QStringLiteral("2001/NE"));
+    EXPECT_EQ(scalar(QStringLiteral("select descricao from caixa where nped=5001 and dc='D'")).toString(),
+              QStringLiteral("Venda"));
+    // Each payment row named after its own form.
+    EXPECT_EQ(scalar(QStringLiteral("select descricao from caixa where nped=5001 and fpg='R$' and dc='C'")).toString(),
+              QStringLiteral("Pgto DINHEIRO NFE 2001"));
+    EXPECT_EQ(scalar(QStringLiteral("select descricao from caixa where nped=5001 and fpg='CC' and dc='C'")).toString(),
+              QStringLiteral("Pgto CARTAO DE CREDITO NFE 2001"));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa where nped=5001 and nf=2001 and tpnf='NE'")), 3);
     EXPECT_EQ(scalar(QStringLiteral("select descricao from movfin where nped=5001")).toString(),
               QStringLiteral("NFE 2001 COLEGIO MODELO"));
     EXPECT_EQ(conta(QStringLiteral("select count(*) from nfiscal where nped in (5001, 5002) and statusnf=0")), 2);
+}
+
+// The event twin against a series held by another live workstation: each order is
+// not generated with the screen's own line, nothing numbered, the other's hold kept.
+TEST_P(LoteNFPosTest, LoteDeEventoComSerieTravadaPorOutraEstacaoNaoGeraNenhuma)
+{
+    exec(QStringLiteral("update ctr set cgr='CONG1', tipo='C'"));
+    auto outra = std::make_unique<db::Connection>();
+    outra->open(tempDb().params());
+    const Bib::PostoNF posto{outra.get(), QStringLiteral("001"), QStringLiteral("OUTRA"), core::principal().Dirdados};
+    ASSERT_EQ(Bib::ReservaNumero(posto, QStringLiteral("NE"), QStringLiteral("1")).numero, 2001);
+    ScopedUi ui;
+    invoicing::TFrmNFCgr f;
+    f.FormShow();
+    drv::click(f, QStringLiteral("BtnFiltrar"));
+    f.Lista->alternaTodos();
+    ui.answer(ui::Yes);
+    drv::click(f, QStringLiteral("BtnNFe"));
+    const QString log = f.Memo->toPlainText();
+    for (const char* nped : {"5001", "5002"})
+        EXPECT_TRUE(log.contains(QStringLiteral("Pedido %1  Não conseguiu gerar Número de Nota. Controle travado.")
+                                     .arg(QLatin1String(nped))))
+            << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Notas não geradas: 2  Emitidas: 0  Recusadas: 0  Total: 2"))) << log.toStdString();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where nf>0")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from nfiscal")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select numero from ctrdfe where tpnf='NE' and serie='1'")), 2001);
+    EXPECT_EQ(scalar(QStringLiteral("select imp_estacao from ctrdfe where tpnf='NE' and serie='1'")).toString(),
+              QStringLiteral("OUTRA"));
+    Bib::LiberaImpressao(posto, QStringLiteral("NE"), QStringLiteral("1"));
+}
+
+// Where the event twin's batch differs in what it lets through: any listed operation
+// (the picker takes sales only), and the registry checked for NF-e only.
+TEST_P(LoteNFPosTest, LoteDeEventoAceitaQualquerOperacaoEChecaCadastroSoNaNFe)
+{
+    exec(QStringLiteral("update ctr set cgr='CONG1', tipo='C'"));
+    exec(QStringLiteral("update tpop set estado='5910', fora='6910' where codigo='K'"));
+    exec(QStringLiteral("update ctr set op='K' where nped=5002"));
+    {
+        ScopedUi ui;
+        TFrmNFPos f;
+        marcaTodas(f);
+        ui.answer(ui::Yes);
+        drv::click(f, QStringLiteral("BtnLista"));
+        EXPECT_EQ(ui.lastText(), QStringLiteral("Emissão em Lote permitida somente para Vendas"));
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where nf>0")), 0);
+    }
+    {
+        ScopedUi ui;
+        invoicing::TFrmNFCgr f;
+        f.FormShow();
+        drv::click(f, QStringLiteral("BtnFiltrar"));
+        f.Lista->alternaTodos();
+        ui.answer(ui::Yes);
+        drv::click(f, QStringLiteral("BtnNFe"));
+        const QString log = f.Memo->toPlainText();
+        EXPECT_TRUE(log.contains(QStringLiteral("Notas não geradas: 0  Emitidas: 2  Recusadas: 0  Total: 2"))) << log.toStdString();
+        EXPECT_EQ(conta(QStringLiteral("select nf from ctr where nped=5002")), 2002);
+    }
+    // An incomplete registry: the NF-e batch stops at it, the NFC-e batch does not ask.
+    exec(QStringLiteral("update ctr set nf=null, op='2'"));
+    exec(QStringLiteral("delete from nfiscal"));
+    exec(QStringLiteral("update cliforn set endereco=''"));
+    exec(QStringLiteral("delete from cfg"));
+    exec(QStringLiteral("insert into cfg (nrohd, filial, tpnfconsumidor) values ('HD1', '001', 'NC')"));
+    dm_->CFG.close();
+    dm_->CFG.setSql(QStringLiteral("select * from cfg"));
+    dm_->CFG.open();
+    for (const char* tipo : {"NE", "NC"}) {
+        SCOPED_TRACE(tipo);
+        const bool nfe = QLatin1String(tipo) == QLatin1String("NE");
+        ScopedUi ui;
+        invoicing::TFrmNFCgr f;
+        f.FormShow();
+        drv::click(f, QStringLiteral("BtnFiltrar"));
+        f.Lista->alternaTodos();
+        ui.answer(ui::No);
+        drv::click(f, nfe ? QStringLiteral("BtnNFe") : QStringLiteral("BtnNFCe"));
+        ASSERT_FALSE(ui.messages().empty());
+        EXPECT_EQ(ui.messages().front().text,
+                  QStringLiteral("Você irá emitir 2 ")
+                      + (nfe ? QStringLiteral("Notas Fiscais Eletrônicas (NFe)")
+                             : QStringLiteral("Notas Fiscais ao Consumidor Eletrônicas (NFCe)"))
+                      + QStringLiteral("\rAs notas recusadas irão para Notas Não Autorizadas. Continuar?"));
+        ui.answer(ui::Yes);
+        // Past the registry the NFC-e orders wait for their service: stopped there.
+        f.IntervaloServico = 30;
+        QTimer::singleShot(400, &f, [&f] {
+            if (f.BtnSair->text() == QStringLiteral("&Parar"))
+                drv::click(f, QStringLiteral("BtnSair"));
+        });
+        drv::click(f, nfe ? QStringLiteral("BtnNFe") : QStringLiteral("BtnNFCe"));
+        const QString log = f.Memo->toPlainText();
+        EXPECT_EQ(log.count(QStringLiteral("Cadastro Incompleto. Nota não gerada")), nfe ? 2 : 0) << log.toStdString();
+    }
 }
 
 TEST_P(LoteNFPosTest, EmitirDoDetalheAutorizadaOuRecusadaGuardaNumeroENota)

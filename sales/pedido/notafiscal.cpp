@@ -159,7 +159,7 @@ void GravaNumeroNFNaOperacao(const QString& op, const QString& tpnf, const QStri
                              const QString& cfop, const QString& natOp, const QString& arquivoXML,
                              const QString& chaveNFe, const QString& uf, const QString& pessoaFJ,
                              const QString& documento, const QString& obs1, const QString& obs2,
-                             const QDateTime& dtEmissao, int status, QString& etapa)
+                             const QDateTime& dtEmissao, int status, QString& etapa, DescricaoPagamentoNF credito)
 {
     db::Connection& c = DM->connection();
     const int nped = core::contexto().vNPED;
@@ -177,14 +177,22 @@ void GravaNumeroNFNaOperacao(const QString& op, const QString& tpnf, const QStri
     {
         std::vector<std::pair<QVariant, QString>> linhas;
         db::Query q(&c);
-        q.setSql(QStringLiteral("select nreg, descricao from caixa where nped=:nped and dc='C' order by nreg"));
+        q.setSql(QStringLiteral("select c.nreg, c.descricao, f.nome from caixa c left join fpg f on f.codigo=c.fpg"
+                                " where c.nped=:nped and c.dc='C' order by c.nreg"));
         q.setParam(QStringLiteral("nped"), nped);
         q.open();
-        for (; !q.eof(); q.next())
-            linhas.emplace_back(q[QStringLiteral("NREG")].value(), q[QStringLiteral("DESCRICAO")].asString());
+        for (; !q.eof(); q.next()) {
+            const QString descricao =
+                credito == DescricaoPagamentoNF::PagamentoDaForma
+                    ? QString(QStringLiteral("Pgto ") + q[QStringLiteral("NOME")].asString().trimmed() + QLatin1Char(' ')
+                              + documento.toUpper() + QLatin1Char(' ') + nf.trimmed())
+                          .left(70)
+                    : DescricaoComDocumento(q[QStringLiteral("DESCRICAO")].asString(), documento, nf.trimmed());
+            linhas.emplace_back(q[QStringLiteral("NREG")].value(), descricao);
+        }
         for (const auto& [nreg, descricao] : linhas)
             c.exec(QStringLiteral("update caixa set nf=?, serie=?, tpnf=?, descricao=? where nreg=?"),
-                   {numero, serie, tpnf, DescricaoComDocumento(descricao, documento, nf.trimmed()), nreg});
+                   {numero, serie, tpnf, descricao, nreg});
     }
     etapa = QStringLiteral("Tabela de Movimentação Financeira");
     const QString descricao = QString(documento.toUpper() + QLatin1Char(' ') + nf.trimmed() + QLatin1Char(' ')

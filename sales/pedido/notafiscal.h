@@ -27,6 +27,11 @@ bool GravaNumeroNF(const QString& op, const QString& tpnf, const QString& nf, co
                    const QString& uf, const QString& pessoaFJ, const QString& documento, const QString& obs1,
                    const QString& obs2, bool mostrar, const QDateTime& dtEmissao, int status, QString& etapa);
 
+// How the operation's cash credit rows are described when numbered: their own text
+// with the document suffix, or "Pgto " + the row's payment form name + the document
+// label and number (the event batch's rows).
+enum class DescricaoPagamentoNF { ComDocumento, PagamentoDaForma };
+
 // The steps of GravaNumeroNF in a transaction of their own, or a savepoint of the
 // caller's (the follow-up step of a posting): raises on failure with `etapa` naming
 // the step, gives nothing back and shows nothing, so that the caller's rollback
@@ -35,7 +40,8 @@ void GravaNumeroNFNaOperacao(const QString& op, const QString& tpnf, const QStri
                              const QString& cfop, const QString& natOp, const QString& arquivoXML,
                              const QString& chaveNFe, const QString& uf, const QString& pessoaFJ,
                              const QString& documento, const QString& obs1, const QString& obs2,
-                             const QDateTime& dtEmissao, int status, QString& etapa);
+                             const QDateTime& dtEmissao, int status, QString& etapa,
+                             DescricaoPagamentoNF credito = DescricaoPagamentoNF::ComDocumento);
 
 // Keeps the answer of the tax authority for the invoice row of `nped` (nothing when
 // there is none): the file name, the server's dates and the status by the verdict
