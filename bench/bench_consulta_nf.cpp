@@ -2,20 +2,23 @@
 // customer movement rows (sizes in NVX_BENCH_CNF_PEDIDOS), on SQLite and, when the test
 // server is configured, PostgreSQL: the year's filter from the click to every row read,
 // and the opening of an invoice of three orders with 300 items up to the filled
-// viewer, each beside one hand-written statement returning the same rows; and the
-// viewer's window created alone.
+// viewer and up to the viewer's window (the data the statement compares with), each
+// beside one hand-written statement returning the same rows; and the viewer's window
+// created alone.
 #include "bench/basebench.h"
 #include "core/testing/esquemas.h"
 #include "invoicing/consulta/tfrmcnf.h"
 #include "invoicing/consulta/tfrmvisped.h"
 #include "platform/testing/scriptedui.h"
 
+#include <QChildEvent>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 using namespace nvx;
 
@@ -69,13 +72,25 @@ bool prepara(benchmark::State& state, db::Backend backend)
     return nvx::bench::abreBaseNaEstacao(state, backend, bases, nvx::testing::esquemaCompleto(), preenche);
 }
 
-// The consult with the viewer filled and left unshown.
+// The consult with the viewer filled and left unshown; it notes when the viewer's
+// window began to be built (the first widget given to the consult during an opening).
 class Consulta : public invoicing::TFrmCNF {
 public:
+    using Relogio = std::chrono::steady_clock;
     int itens = 0;
+    bool medindo = false;
+    Relogio::time_point visorIniciado;
 
 protected:
     void MostraVisualizador(invoicing::TFrmVisPed&, bool) override { itens = core::DM->AuxPed.recordCount(); }
+    void childEvent(QChildEvent* e) override
+    {
+        if (medindo && e->added() && e->child()->isWidgetType()) {
+            visorIniciado = Relogio::now();
+            medindo = false;
+        }
+        invoicing::TFrmCNF::childEvent(e);
+    }
 };
 
 // From the click to the grid showing its first rows, or (`todas`) to every row read.
@@ -122,7 +137,10 @@ void filtroDriver(benchmark::State& state, db::Backend backend)
     state.counters["linhas"] = linhas;
 }
 
-void abertura(benchmark::State& state, db::Backend backend)
+// From the click to the filled viewer or (`dados`, with manual time) to the viewer's
+// window beginning to be built: the opening's data alone, as the hand-written
+// statement compares, every order's items, totals and notes read.
+void abertura(benchmark::State& state, db::Backend backend, bool dados)
 {
     if (!prepara(state, backend))
         return;
@@ -130,8 +148,18 @@ void abertura(benchmark::State& state, db::Backend backend)
     Consulta f;
     f.Ped->setText(QString::number(Pedidos + 2));
     f.BtnFiltrarClick();
-    for (auto _ : state)
+    for (auto _ : state) {
+        f.medindo = dados;
+        const auto inicio = Consulta::Relogio::now();
         f.BtnVis->click();
+        if (!dados)
+            continue;
+        if (f.medindo) {
+            state.SkipWithError("the viewer was not built");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(f.visorIniciado - inicio).count());
+    }
     state.counters["itens"] = f.itens;
 }
 
@@ -178,12 +206,20 @@ BENCHMARK_CAPTURE(visor, SQLite_visor, db::Backend::SQLite)->Iterations(5)->Unit
 BENCHMARK_CAPTURE(filtro, SQLite_ano_grade, db::Backend::SQLite, false)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(filtro, SQLite_ano_todas, db::Backend::SQLite, true)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(filtroDriver, SQLite_ano_driver, db::Backend::SQLite)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(abertura, SQLite_nota_300_itens, db::Backend::SQLite)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(abertura, SQLite_nota_300_itens, db::Backend::SQLite, false)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(abertura, SQLite_nota_300_itens_dados, db::Backend::SQLite, true)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(aberturaDriver, SQLite_nota_300_itens_driver, db::Backend::SQLite)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(filtro, PostgreSQL_ano_grade, db::Backend::PostgreSQL, false)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(filtro, PostgreSQL_ano_todas, db::Backend::PostgreSQL, true)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(filtroDriver, PostgreSQL_ano_driver, db::Backend::PostgreSQL)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(abertura, PostgreSQL_nota_300_itens, db::Backend::PostgreSQL)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(abertura, PostgreSQL_nota_300_itens, db::Backend::PostgreSQL, false)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(abertura, PostgreSQL_nota_300_itens_dados, db::Backend::PostgreSQL, true)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(aberturaDriver, PostgreSQL_nota_300_itens_driver, db::Backend::PostgreSQL)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);

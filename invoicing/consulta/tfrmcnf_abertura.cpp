@@ -3,6 +3,7 @@
 #include "invoicing/consulta/tfrmcnf.h"
 #include "core/bib/bib_credito.h"
 #include "core/bib/bib_lookups.h"
+#include "core/bib/bib_numeros.h"
 #include "core/bib/bib_produtos.h"
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/ampulheta.h"
@@ -20,7 +21,7 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include <vector>
+#include <map>
 
 namespace nvx::invoicing {
 
@@ -73,6 +74,105 @@ QString linhaPagamento(const db::DataSet& fin)
     return fpg + QStringLiteral("  ") + texto(fin, "NDOCTO") + QStringLiteral("  ") + texto(fin, "COMPL")
         + QStringLiteral("  ") + fim;
 }
+
+// ":p0,:p1,..." naming the values of a list in a statement's text.
+QString nomesLista(const char* prefixo, int quantos)
+{
+    QString nomes;
+    for (int k = 0; k < quantos; ++k)
+        nomes += (k ? QStringLiteral(",:") : QStringLiteral(":")) + QString::fromLatin1(prefixo) + QString::number(k);
+    return nomes;
+}
+void defineLista(db::Query& q, const char* prefixo, const QVariantList& valores)
+{
+    for (int k = 0; k < valores.size(); ++k)
+        q.setParam(QString::fromLatin1(prefixo) + QString::number(k), valores.at(k));
+}
+
+// The receivables of an invoice's orders read at once, each order given the rows
+// Bib::AbreMovFin opens for it alone: its own and, when its items came from a quote,
+// the quote's. An order of the web shop or one imported from an event (its user
+// NVSINC...) finds its rows by other numbers, and is looked up alone.
+class RecebiveisDaNota {
+public:
+    RecebiveisDaNota(db::Connection& c, db::Query& ctr, bool todos) : fin_(&c)
+    {
+        QVariantList pedidos;
+        for (ctr.first(); !ctr.eof(); ctr.next())
+            if ((todos || texto(ctr, "OP") == QLatin1String("I")) && !sozinho(ctr))
+                pedidos << ctr[QStringLiteral("NPED")].asInteger();
+        if (pedidos.isEmpty())
+            return;
+        leOrigens(c, pedidos);
+        QVariantList orcamentos;
+        for (const auto& [pedido, orcamento] : origem_)
+            if (orcamento != 0)
+                orcamentos << orcamento;
+        QString sql = QStringLiteral("select * from movfin where baixa<>'E' and filial=:f and (nped in (")
+            + nomesLista("p", int(pedidos.size())) + QLatin1Char(')');
+        if (!orcamentos.isEmpty())
+            sql += QStringLiteral(" or norc in (") + nomesLista("o", int(orcamentos.size())) + QLatin1Char(')');
+        fin_.setSql(sql + QStringLiteral(") order by nreg"));
+        fin_.setParam(QStringLiteral("f"), core::principal().vFilial);
+        defineLista(fin_, "p", pedidos);
+        defineLista(fin_, "o", orcamentos);
+        fin_.open();
+    }
+
+    // Each receivable row of the current order of `ctr`, in turn.
+    template <class Linha>
+    void doPedido(db::Query& ctr, Linha&& linha)
+    {
+        const int pedido = ctr[QStringLiteral("NPED")].asInteger();
+        if (sozinho(ctr)) {
+            Bib::AbreMovFin(QString::number(pedido),
+                            ctr[QStringLiteral("NSITE")].asInteger() > 0 ? texto(ctr, "NSITE") : QString());
+            for (DM->Fin.first(); !DM->Fin.eof(); DM->Fin.next())
+                linha(DM->Fin);
+            return;
+        }
+        if (!fin_.active())
+            return;
+        const auto o = origem_.find(pedido);
+        const int orcamento = o == origem_.end() ? 0 : o->second;
+        for (fin_.first(); !fin_.eof(); fin_.next())
+            if (fin_[QStringLiteral("NPED")].asInteger() == pedido
+                || (orcamento != 0 && fin_[QStringLiteral("NORC")].asInteger() == orcamento))
+                linha(fin_);
+    }
+
+private:
+    static bool sozinho(const db::DataSet& ctr)
+    {
+        return ctr[QStringLiteral("NSITE")].asInteger() > 0
+            || ctr[QStringLiteral("USUARIO")].asString().startsWith(QLatin1String("NVSINC"));
+    }
+
+    // The quote each order came from (its first item taken from one), numbered as
+    // the receivables record it: the document of the quote's header when it has one.
+    void leOrigens(db::Connection& c, const QVariantList& pedidos)
+    {
+        db::Query q(&c);
+        q.setSql(QStringLiteral("select m.nped, o.nped as orcamento, p.ndocto from (select nped, min(nregant) as nreg"
+                                " from movcli where nped in (")
+                 + nomesLista("p", int(pedidos.size()))
+                 + QStringLiteral(") and opant='O' and nregant>0 group by nped) m inner join orc o on (o.nreg=m.nreg)"
+                                  " left join ctrped p on (p.nped=o.nped)"));
+        defineLista(q, "p", pedidos);
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            const QString ndocto = texto(q, "NDOCTO");
+            int documento = 0;
+            const int orcamento = ndocto.isEmpty()                               ? q[QStringLiteral("ORCAMENTO")].asInteger()
+                : Bib::TentaConverteInteiro(ndocto, &documento) ? documento
+                                                                                 : 0;
+            origem_.emplace(q[QStringLiteral("NPED")].asInteger(), orcamento);
+        }
+    }
+
+    db::Query fin_;
+    std::map<int, int> origem_;
+};
 
 } // namespace
 
@@ -196,18 +296,26 @@ void TFrmCNF::abreOperacao(bool imprimir)
         q.finish();
     }
 
-    // 6. The quotes the sales came from.
-    QStringList orcamentos;
+    // The orders of the invoice, bound one by one in the statements that read them all.
+    QVariantList pedidos, vendas;
     for (axNF.first(); !axNF.eof(); axNF.next()) {
-        if (!venda(texto(axNF, "OP")))
-            continue;
+        pedidos << axNF[QStringLiteral("NPED")].asInteger();
+        if (venda(texto(axNF, "OP")))
+            vendas << pedidos.back();
+    }
+
+    // 6. The quotes the sales came from, order by order.
+    QStringList orcamentos;
+    if (!vendas.isEmpty()) {
         try {
-            QSqlQuery& q = c.select(QStringLiteral("select distinct nped from orc where nreg in (select nregant from movcli"
-                                                   " where nped=?) order by nped"),
-                                    {axNF[QStringLiteral("NPED")].asInteger()});
-            while (q.next())
-                orcamentos << q.value(0).toString();
-            q.finish();
+            db::Query q(&c);
+            q.setSql(QStringLiteral("select distinct m.nped, o.nped as orcamento from orc o inner join movcli m on"
+                                    " (m.nregant=o.nreg) where m.nped in (")
+                     + nomesLista("p", int(vendas.size())) + QStringLiteral(") order by m.nped, o.nped"));
+            defineLista(q, "p", vendas);
+            q.open();
+            for (q.first(); !q.eof(); q.next())
+                orcamentos << q[QStringLiteral("ORCAMENTO")].asString();
         } catch (const std::exception&) {
             // The quotes are a reference only: the operation opens without them.
         }
@@ -218,29 +326,29 @@ void TFrmCNF::abreOperacao(bool imprimir)
     else if (!chave.isEmpty() || !orc.isEmpty())
         memo << chave + orc;
 
-    // 7-9. Each order: its payment lines, the notes and its items.
+    // 7-8. Each order: its payment lines and the notes.
+    const bool recebiveis = primeiraOp.size() == 1 && QStringLiteral("2LN").contains(primeiraOp);
+    RecebiveisDaNota recebidos(c, axNF, recebiveis);
     int pagamentos = vendaPrimeira ? 0 : -1;
     const QString obs = texto(Ctr, "OBS");
-    db::MemDataSet& aux = DM->AuxPed;
     for (axNF.first(); !axNF.eof(); axNF.next()) {
         const int pedido = axNF[QStringLiteral("NPED")].asInteger();
         const QString op = texto(axNF, "OP");
-        if ((primeiraOp.size() == 1 && QStringLiteral("2LN").contains(primeiraOp)) || op == QLatin1String("I")) {
-            Bib::AbreMovFin(QString::number(pedido),
-                            axNF[QStringLiteral("NSITE")].asInteger() > 0 ? texto(axNF, "NSITE") : QString());
-            db::Query& fin = DM->Fin;
-            if (!fin.isEmpty()) {
-                for (fin.first(); !fin.eof(); fin.next()) {
-                    QString l = linhaPagamento(fin);
-                    if (!texto(fin, "NORC").isEmpty() && texto(fin, "NORC") != QLatin1String("0"))
-                        l += u8(" Orçamento: ") + texto(fin, "NORC");
-                    if (texto(fin, "NOMINAL") == QLatin1String("UNICA"))
-                        l += u8(" - Parcela única com desconto");
-                    memo << l;
-                    ++pagamentos;
-                }
-            } else if (QStringList{QStringLiteral("RR"), QStringLiteral("BR"), QStringLiteral("DC")}.contains(
-                           texto(axNF, "FPG"))) {
+        if (recebiveis || op == QLatin1String("I")) {
+            bool algum = false;
+            recebidos.doPedido(axNF, [&](const db::DataSet& fin) {
+                QString l = linhaPagamento(fin);
+                if (!texto(fin, "NORC").isEmpty() && texto(fin, "NORC") != QLatin1String("0"))
+                    l += u8(" Orçamento: ") + texto(fin, "NORC");
+                if (texto(fin, "NOMINAL") == QLatin1String("UNICA"))
+                    l += u8(" - Parcela única com desconto");
+                memo << l;
+                ++pagamentos;
+                algum = true;
+            });
+            if (!algum
+                && QStringList{QStringLiteral("RR"), QStringLiteral("BR"), QStringLiteral("DC")}.contains(
+                    texto(axNF, "FPG"))) {
                 QSqlQuery& q = c.select(QStringLiteral("select tipo, dtvencto, valor, recibo from recibos where ndocto=?"
                                                        " and cliente=? and dc='D' order by recibo"),
                                         {QString::number(pedido), texto(axNF, "CLIFORN")});
@@ -262,53 +370,54 @@ void TFrmCNF::abreOperacao(bool imprimir)
         }
         if (!obs.isEmpty() && primeiraOp != QLatin1String("0"))
             memo << obs;
-
-        // The items with their products read in the same statement.
-        db::Query mov(&c);
-        mov.setSql(QStringLiteral("select mov.*, l.title as l_title, l.author as l_author, l.edition as l_edition,"
-                                  " l.ano as l_ano, l.isbn1 as l_isbn1 from ")
-                   + vNomeArq + QStringLiteral(" mov left join livros l on (l.nbook=mov.nbook) where mov.nped=:nped"
-                                               " order by mov.nreg"));
-        mov.setParam(QStringLiteral("nped"), pedido);
-        mov.open();
-        for (mov.first(); !mov.eof(); mov.next()) {
-            aux.append();
-            for (const char* campo : {"NPED", "NREG", "NBOOK", "QTDE", "PRLISTA", "PRCUSTO", "PRUNIT", "DI", "TPPROD",
-                                      "SHORTN", "NCM", "CST", "CFOP", "UN", "NREGANT", "OPANT", "FILIAL"})
-                if (const db::Field* f = mov.findField(QString::fromLatin1(campo)); f && !f->isNull())
-                    aux[QString::fromLatin1(campo)] = f->value();
-            const double lista = numero(mov, "PRLISTA");
-            aux[QStringLiteral("DESCONTO")] = !nulo(mov, "DESCONTO") ? numero(mov, "DESCONTO")
-                : lista != 0                                      ? (lista - numero(mov, "PRUNIT")) / lista * 100
-                                                                  : 0.0;
-            aux[QStringLiteral("VALOR")] = numero(mov, "VLVENDA");
-            aux[QStringLiteral("ST")] = QStringLiteral("A");
-            const int nfAnt = mov.findField(QStringLiteral("NF_ANT")) ? mov[QStringLiteral("NF_ANT")].asInteger() : 0;
-            aux[QStringLiteral("TITULO")] = Bib::ComplementaDescricao(
-                Bib::MontaDescricao(texto(mov, "L_AUTHOR"), texto(mov, "L_TITLE"), texto(mov, "L_EDITION"),
-                                    texto(mov, "L_ANO")),
-                vNomeArq, texto(mov, "OPANT"), nfAnt > 0 ? QString::number(nfAnt) : QString(),
-                mov[QStringLiteral("NREGANT")].asInteger());
-            aux[QStringLiteral("ISBN")] = texto(mov, "L_ISBN1");
-            if (nfAnt > 0)
-                aux[QStringLiteral("NF_ANT")] = nfAnt;
-            for (const char* campo : {"BASEICMS", "ALIQICMS", "VICMS", "BASEIPI", "ALIQIPI", "VIPI", "ALIQICMSST",
-                                      "BASEICMSST", "VST"})
-                if (!nulo(mov, campo))
-                    aux[QString::fromLatin1(campo)] = numero(mov, campo);
-            aux.post();
-            const int qtde = mov[QStringLiteral("QTDE")].asInteger();
-            quantidade += qtde;
-            vLiq += numero(mov, "VLVENDA");
-            vBruto += qtde * lista;
-            vBaseICMS += numero(mov, "BASEICMS");
-            vICMS += numero(mov, "VICMS");
-            vBaseICMSST += numero(mov, "BASEICMSST");
-            vICMSST += numero(mov, "VST");
-            vIPI += numero(mov, "VIPI");
-        }
         vOutros += numero(axNF, "VLACESS") + numero(axNF, "VLSEG");
         vFrete += numero(axNF, "VLFRETE");
+    }
+
+    // 9. The items of every order with their products, in one statement.
+    db::Query mov(&c);
+    mov.setSql(QStringLiteral("select mov.*, l.title as l_title, l.author as l_author, l.edition as l_edition,"
+                              " l.ano as l_ano, l.isbn1 as l_isbn1 from ")
+               + vNomeArq + QStringLiteral(" mov left join livros l on (l.nbook=mov.nbook) where mov.nped in (")
+               + nomesLista("p", int(pedidos.size())) + QStringLiteral(") order by mov.nped, mov.nreg"));
+    defineLista(mov, "p", pedidos);
+    mov.open();
+    db::MemDataSet& aux = DM->AuxPed;
+    for (mov.first(); !mov.eof(); mov.next()) {
+        aux.append();
+        for (const char* campo : {"NPED", "NREG", "NBOOK", "QTDE", "PRLISTA", "PRCUSTO", "PRUNIT", "DI", "TPPROD",
+                                  "SHORTN", "NCM", "CST", "CFOP", "UN", "NREGANT", "OPANT", "FILIAL"})
+            if (const db::Field* f = mov.findField(QString::fromLatin1(campo)); f && !f->isNull())
+                aux[QString::fromLatin1(campo)] = f->value();
+        const double lista = numero(mov, "PRLISTA");
+        aux[QStringLiteral("DESCONTO")] = !nulo(mov, "DESCONTO") ? numero(mov, "DESCONTO")
+            : lista != 0                                      ? (lista - numero(mov, "PRUNIT")) / lista * 100
+                                                              : 0.0;
+        aux[QStringLiteral("VALOR")] = numero(mov, "VLVENDA");
+        aux[QStringLiteral("ST")] = QStringLiteral("A");
+        const int nfAnt = mov.findField(QStringLiteral("NF_ANT")) ? mov[QStringLiteral("NF_ANT")].asInteger() : 0;
+        aux[QStringLiteral("TITULO")] = Bib::ComplementaDescricao(
+            Bib::MontaDescricao(texto(mov, "L_AUTHOR"), texto(mov, "L_TITLE"), texto(mov, "L_EDITION"),
+                                texto(mov, "L_ANO")),
+            vNomeArq, texto(mov, "OPANT"), nfAnt > 0 ? QString::number(nfAnt) : QString(),
+            mov[QStringLiteral("NREGANT")].asInteger());
+        aux[QStringLiteral("ISBN")] = texto(mov, "L_ISBN1");
+        if (nfAnt > 0)
+            aux[QStringLiteral("NF_ANT")] = nfAnt;
+        for (const char* campo : {"BASEICMS", "ALIQICMS", "VICMS", "BASEIPI", "ALIQIPI", "VIPI", "ALIQICMSST",
+                                  "BASEICMSST", "VST"})
+            if (!nulo(mov, campo))
+                aux[QString::fromLatin1(campo)] = numero(mov, campo);
+        aux.post();
+        const int qtde = mov[QStringLiteral("QTDE")].asInteger();
+        quantidade += qtde;
+        vLiq += numero(mov, "VLVENDA");
+        vBruto += qtde * lista;
+        vBaseICMS += numero(mov, "BASEICMS");
+        vICMS += numero(mov, "VICMS");
+        vBaseICMSST += numero(mov, "BASEICMSST");
+        vICMSST += numero(mov, "VST");
+        vIPI += numero(mov, "VIPI");
     }
     if (pagamentos == 0)
         memo << u8("ATENÇÃO: NÃO EXISTE MOVIMENTO FINANCEIRO DESTE PEDIDO!");

@@ -288,6 +288,31 @@ TEST_P(CNFTest, TheCaptionOfADerivedScreenNarrowsTheOperations)
     EXPECT_EQ(pedidos(f), (QList<int>{105, 106}));
 }
 
+// The invoice's receivables, read for all its orders at once, go to each order as
+// its own lookup finds them: the quote's row under every order taken from the quote,
+// a web-shop order's row by its site number, and no order given another one's row.
+TEST_P(CNFTest, EachOrderOfAnInvoiceShowsTheReceivablesItsOwnLookupFinds)
+{
+    item("movcli", 103, "000002", 1, 30, 30, 0, 30, 900);
+    exec(QStringLiteral("update ctr set nsite=5550 where nped=102"));
+    exec(QStringLiteral("update movfin set nsite=5550, nped=0 where nped=102"));
+    CNFTeste f;
+    ScopedUi ui;
+    filtra(f);
+    abre(f, 101);
+    ASSERT_EQ(f.vistos.size(), 1u);
+    const QString dia = formatShortDate(QDate(2026, 3, 10));
+    const QString quota = QStringLiteral("R$  ") + dia + u8("  90,00 Orçamento: 77");
+    EXPECT_EQ(f.vistos[0].memo,
+              (QStringList{QStringLiteral("Vendedor: JOSE   Operador: MARIA  Transp: Transportes Agil"),
+                           QStringLiteral("Chave NFe: ") + kChave + u8("   Orçamento: 77,77"), quota,
+                           QStringLiteral("LEVAR NA SEXTA"), QStringLiteral("CH  CH123  01  ") + dia + QStringLiteral("  30,00"),
+                           QStringLiteral("LEVAR NA SEXTA"), quota,
+                           QStringLiteral("BO  341  ITAU  ") + dia + u8("  40,00 - Parcela única com desconto"),
+                           QStringLiteral("LEVAR NA SEXTA"), u8("Observações da Nota Fiscal:"),
+                           QStringLiteral("NOTA DE TESTE DA VENDA")}));
+}
+
 // An invoice of three orders opens as one document, the chosen order's header on top.
 TEST_P(CNFTest, AnInvoiceOfThreeOrdersOpensAsOneDocument)
 {
