@@ -50,6 +50,7 @@ struct Nota {
     int nped = 0;
     QString tabela;        // the item table of its party kind
     QString linhaErro;
+    bool porLista = false; // a third-party note: every item by its list price
     // From the items read in the note's transaction.
     bool temCabecalho = false;
     bool falhou = false;
@@ -175,7 +176,7 @@ private:
                 continue;
             if (!sql.isEmpty())
                 sql += QStringLiteral(" union all ");
-            sql += QStringLiteral("select n.NPED, h.NPED, m.NREG, n.NOSSANF, m.TPPROD, m.CFOP, m.PRLISTA, m.QTDE, m.VLVENDA,"
+            sql += QStringLiteral("select n.NPED, h.NPED, m.NREG, m.TPPROD, m.CFOP, m.PRLISTA, m.QTDE, m.VLVENDA,"
                                   " m.VPIS, m.VCOFINS, m.BASEICMS, m.VICMS, m.BASEICMSST, m.VST from NFISCAL n")
                 + kCabecalhos + QStringLiteral(" left join ") + t + QStringLiteral(" m on m.NPED=h.NPED where n.NPED in (")
                 + marcas(ids.size() - antes) + QLatin1Char(')');
@@ -184,10 +185,10 @@ private:
             return;
         QSqlQuery& q = c_.select(sql, ids);
         std::set<int> cabecalhosFalhos;
-        QVariant v[15];
+        QVariant v[14];
         while (q.next()) {
             // Each value taken from the row once: there are ten rows per note.
-            for (int k = 0; k < 15; ++k)
+            for (int k = 0; k < 14; ++k)
                 v[k] = q.value(k);
             const auto it = porNped.find(v[0].toInt());
             if (it == porNped.end())
@@ -199,11 +200,11 @@ private:
             const int cab = v[1].toInt();
             if (!cabecalhosFalhos.empty() && cabecalhosFalhos.count(cab))
                 continue; // the rest of a failed header's items
-            if (v[5].isNull() || v[5].toString().trimmed().isEmpty())
+            if (v[4].isNull() || v[4].toString().trimmed().isEmpty())
                 n.semCFOP = true;
-            const bool porLista = v[4].toString().trimmed() == QLatin1String("L") || v[3].isNull() || !v[3].toBool();
-            bool nulo = v[7].isNull() || v[8].isNull() || (porLista && v[6].isNull());
-            for (int k = 9; k <= 14; ++k)
+            const bool porLista = n.porLista || v[3].toString().trimmed() == QLatin1String("L");
+            bool nulo = v[6].isNull() || v[7].isNull() || (porLista && v[5].isNull());
+            for (int k = 8; k <= 13; ++k)
                 nulo = nulo || v[k].isNull();
             if (nulo) {
                 ++n.cabecalhosFalhos;
@@ -211,8 +212,8 @@ private:
                 cabecalhosFalhos.insert(cab);
                 continue;
             }
-            const double venda = std::abs(v[8].toDouble());
-            const double lista = v[6].toDouble() * v[7].toInt();
+            const double venda = std::abs(v[7].toDouble());
+            const double lista = v[5].toDouble() * v[6].toInt();
             if (porLista) {
                 n.somas[0] += std::abs(Bib::Arredonda(-2, lista));
                 n.somas[1] += std::abs(lista) - venda;
@@ -220,7 +221,7 @@ private:
                 n.somas[0] += venda;
             }
             for (int k = 0; k < 6; ++k)
-                n.somas[2 + k] += v[9 + k].toDouble();
+                n.somas[2 + k] += v[8 + k].toDouble();
         }
         q.finish();
     }
@@ -261,14 +262,15 @@ ResultadoPeriodo RecalculaPeriodo(db::Connection& c, const FiltroRecalculo& f,
     for (const auto& par : p)
         valores << par.second;
     {
-        QSqlQuery& q = c.select(QStringLiteral("select n.NPED, n.TPNF, n.NF, n.SERIE, n.DTEMISSAO, n.CLIFORN, n.TIPOCF"
-                                               " from NFISCAL n")
+        QSqlQuery& q = c.select(QStringLiteral("select n.NPED, n.TPNF, n.NF, n.SERIE, n.DTEMISSAO, n.CLIFORN, n.TIPOCF,"
+                                               " n.NOSSANF from NFISCAL n")
                                     + w + QStringLiteral(" order by n.DTEMISSAO, n.NPED"),
                                 valores);
         while (q.next()) {
             Nota n;
             n.nped = q.value(0).toInt();
             n.tabela = TabelaItensNota(q.value(6).toString());
+            n.porLista = q.value(7).isNull() || !q.value(7).toBool();
             n.linhaErro = q.value(1).toString().trimmed() + QLatin1Char(' ') + QString::number(q.value(2).toInt())
                 + QLatin1Char(' ') + q.value(3).toString().trimmed() + QLatin1Char(' ')
                 + q.value(4).toDate().toString(QStringLiteral("dd/MM/yy")) + QStringLiteral(" Cli/Forn ")
