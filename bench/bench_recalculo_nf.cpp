@@ -1,11 +1,11 @@
 // The period recalculation of invoice totals on SQLite and, when the test server is
 // configured, PostgreSQL: 20,000 notes of branch 001 in a month, each with one
 // header and ten items in MOVCLI (200,000 rows; sizes from NVX_BENCH_NOTAS and
-// NVX_BENCH_ITENS). Timed: the recalculation as the screen runs it (each note in its
-// own transaction, the gauge told after each note), beside the baseline of one
-// aggregate query summing the same eight values per note plus the plain updates of
-// every note in one transaction. The gauge's longest gap between two repaints is
-// printed with its goal of 200 ms.
+// NVX_BENCH_ITENS). Timed: the recalculation as the screen runs it (blocks of notes,
+// each locked, read and rewritten in its own transaction, the gauge told before each
+// note), beside the baseline of one aggregate query summing the same eight values per
+// note plus the plain updates of every note in one transaction. The gauge's longest
+// gap between two repaints is printed with its goal of 200 ms.
 #include "bench/basebench.h"
 #include "bench/medicao.h"
 #include "invoicing/recalculation/recalculonf.h"

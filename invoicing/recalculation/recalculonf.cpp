@@ -5,9 +5,9 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 
-#include <QElapsedTimer>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -48,90 +48,189 @@ double q4(double v)
 
 struct Nota {
     int nped = 0;
+    QString tabela;        // the item table of its party kind
     QString linhaErro;
+    bool porLista = false; // a third-party note: every item by its list price
+    // From the items read in the note's transaction.
     bool temCabecalho = false;
     bool falhou = false;
     int cabecalhosFalhos = 0;
     bool semCFOP = false;
     double somas[8] = {};
+    void limpa()
+    {
+        temCabecalho = falhou = semCFOP = false;
+        cabecalhosFalhos = 0;
+        std::fill(std::begin(somas), std::end(somas), 0.0);
+    }
 };
 
 const QString kReescrita = QStringLiteral(
     "update NFISCAL set TOTPROD=?, DESCONTO=?, PIS=?, COFINS=?, BASEICMS=?, IMPICMS=?, BASEICMSST=?, IMPICMSST=?"
     " where NPED=?");
 
-// The notes' rewrites, each one statement (all of a note's totals or none). On
-// PostgreSQL each runs at once as its own transaction. On SQLite, where a commit of
-// its own would cost a write to disk per note, those of up to 50 ms are committed
-// together, so that the write lock is never held longer; when one of them fails the
-// group is undone and run again note by note, so that only the failing note is left.
-class Reescritas {
-public:
-    Reescritas(db::Connection& c, ResultadoPeriodo& r) : c_(c), r_(r), agrupa_(!c.dialect().isPostgres()) {}
-    void grava(const QVariantList& valores, const QString& linhaErro)
-    {
-        if (!agrupa_) {
-            umaSo(valores, linhaErro);
-            return;
-        }
-        if (pendentes_.empty())
-            tempo_.start();
-        pendentes_.push_back({valores, linhaErro});
-        if (tempo_.elapsed() >= 50)
-            fecha();
-    }
-    void fecha()
-    {
-        if (pendentes_.empty())
-            return;
-        bool ok = true;
-        try {
-            db::Transaction t(c_);
-            for (const auto& p : pendentes_)
-                c_.exec(kReescrita, p.first);
-            t.commit();
-        } catch (const std::exception&) {
-            ok = false;
-        }
-        if (!ok)
-            for (const auto& p : pendentes_)
-                umaSo(p.first, p.second);
-        pendentes_.clear();
-    }
-
-private:
-    void umaSo(const QVariantList& valores, const QString& linhaErro)
-    {
-        if (!c_.tryExec(kReescrita, valores)) {
-            ++r_.falhas;
-            r_.erros << linhaErro;
-        }
-    }
-
-    db::Connection& c_;
-    ResultadoPeriodo& r_;
-    const bool agrupa_;
-    std::vector<std::pair<QVariantList, QString>> pendentes_;
-    QElapsedTimer tempo_;
-};
-
 const char* const kTabelas[] = {"movcli", "movfor", "movfil"};
-
-QString condicaoTabela(const char* tabela)
-{
-    const QString t = QString::fromLatin1(tabela);
-    if (t == QLatin1String("movcli"))
-        return QStringLiteral(" and n.TIPOCF='CL'");
-    if (t == QLatin1String("movfor"))
-        return QStringLiteral(" and n.TIPOCF='FF'");
-    return QStringLiteral(" and coalesce(n.TIPOCF, '') not in ('CL', 'FF')");
-}
 
 // The join of a note to its headers: number, document type, party, branch, and the
 // series when the note has one.
 const QString kCabecalhos = QStringLiteral(
     " join CTR h on h.NF=n.NF and h.TPNF=n.TPNF and h.CLIFORN=n.CLIFORN and h.FILIAL=n.FILIAL"
     " and (coalesce(n.SERIE, '')='' or h.SERIE=n.SERIE)");
+
+// Question marks for `n` values.
+QString marcas(qsizetype n)
+{
+    QString m;
+    m.reserve(n * 2);
+    for (qsizetype i = 0; i < n; ++i)
+        m += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return m;
+}
+
+// A block of consecutive notes recalculated in one transaction: on PostgreSQL the
+// notes and their headers are locked first (FOR UPDATE), on SQLite the transaction
+// holds the write lock from its start; then the items of all the block's notes are
+// read in one query and the notes rewritten. A posting that changes a note's items
+// therefore either ends before the items are read or waits until the rewrite is
+// committed: the stored totals are never those of items since changed.
+class BlocoRecalculo {
+public:
+    BlocoRecalculo(db::Connection& c, const FiltroRecalculo& f, std::vector<Nota>& notas,
+                   const std::function<void(int, int, const QString&)>& progresso)
+        : c_(c), f_(f), notas_(notas), progresso_(progresso)
+    {
+    }
+
+    // Notes [de, ate) in one transaction; false (nothing written) when it failed.
+    // What the block found wrong is added to `r` only once it is committed.
+    bool recalcula(size_t de, size_t ate, ResultadoPeriodo& r)
+    {
+        int falhas = 0;
+        QStringList erros;
+        try {
+            db::Transaction t(c_);
+            std::map<int, size_t> porNped;
+            for (size_t i = de; i < ate; ++i) {
+                notas_[i].limpa();
+                porNped[notas_[i].nped] = i;
+            }
+            if (c_.dialect().isPostgres())
+                trava(de, ate);
+            leItens(de, ate, porNped);
+            for (size_t i = de; i < ate; ++i) {
+                Nota& n = notas_[i];
+                if (progresso_)
+                    progresso_(int(i), int(notas_.size()), n.linhaErro);
+                if (f_.soNulos && !n.semCFOP)
+                    continue;
+                if (!n.temCabecalho) {
+                    n.cabecalhosFalhos = 1;
+                    n.falhou = true;
+                }
+                if (n.falhou) {
+                    falhas += n.cabecalhosFalhos;
+                    erros << n.linhaErro;
+                    continue;
+                }
+                QVariantList v;
+                for (double s : n.somas)
+                    v << q4(s);
+                v << n.nped;
+                c_.exec(kReescrita, v);
+            }
+            t.commit();
+        } catch (const std::exception&) {
+            return false;
+        }
+        r.falhas += falhas;
+        r.erros += erros;
+        return true;
+    }
+
+private:
+    void trava(size_t de, size_t ate)
+    {
+        QVariantList ids;
+        for (size_t i = de; i < ate; ++i)
+            ids << notas_[i].nped;
+        QSqlQuery& q = c_.select(QStringLiteral("select n.NPED from NFISCAL n") + kCabecalhos
+                                     + QStringLiteral(" where n.NPED in (") + marcas(ids.size())
+                                     + QStringLiteral(") order by n.NPED, h.NPED for update"),
+                                 ids);
+        q.finish();
+    }
+
+    // The items of the block's notes, each note from its party kind's table, in one
+    // query; a header without items gives one row without NREG.
+    void leItens(size_t de, size_t ate, const std::map<int, size_t>& porNped)
+    {
+        QString sql;
+        QVariantList ids;
+        for (const char* tabela : kTabelas) {
+            const QString t = QString::fromLatin1(tabela);
+            const qsizetype antes = ids.size();
+            for (size_t i = de; i < ate; ++i)
+                if (notas_[i].tabela == t)
+                    ids << notas_[i].nped;
+            if (ids.size() == antes)
+                continue;
+            if (!sql.isEmpty())
+                sql += QStringLiteral(" union all ");
+            sql += QStringLiteral("select n.NPED, h.NPED, m.NREG, m.TPPROD, m.CFOP, m.PRLISTA, m.QTDE, m.VLVENDA,"
+                                  " m.VPIS, m.VCOFINS, m.BASEICMS, m.VICMS, m.BASEICMSST, m.VST from NFISCAL n")
+                + kCabecalhos + QStringLiteral(" left join ") + t + QStringLiteral(" m on m.NPED=h.NPED where n.NPED in (")
+                + marcas(ids.size() - antes) + QLatin1Char(')');
+        }
+        if (sql.isEmpty())
+            return;
+        QSqlQuery& q = c_.select(sql, ids);
+        std::set<int> cabecalhosFalhos;
+        QVariant v[14];
+        while (q.next()) {
+            // Each value taken from the row once: there are ten rows per note.
+            for (int k = 0; k < 14; ++k)
+                v[k] = q.value(k);
+            const auto it = porNped.find(v[0].toInt());
+            if (it == porNped.end())
+                continue;
+            Nota& n = notas_[it->second];
+            n.temCabecalho = true;
+            if (v[2].isNull())
+                continue; // a header without items
+            const int cab = v[1].toInt();
+            if (!cabecalhosFalhos.empty() && cabecalhosFalhos.count(cab))
+                continue; // the rest of a failed header's items
+            if (v[4].isNull() || v[4].toString().trimmed().isEmpty())
+                n.semCFOP = true;
+            const bool porLista = n.porLista || v[3].toString().trimmed() == QLatin1String("L");
+            bool nulo = v[6].isNull() || v[7].isNull() || (porLista && v[5].isNull());
+            for (int k = 8; k <= 13; ++k)
+                nulo = nulo || v[k].isNull();
+            if (nulo) {
+                ++n.cabecalhosFalhos;
+                n.falhou = true;
+                cabecalhosFalhos.insert(cab);
+                continue;
+            }
+            const double venda = std::abs(v[7].toDouble());
+            const double lista = v[5].toDouble() * v[6].toInt();
+            if (porLista) {
+                n.somas[0] += std::abs(Bib::Arredonda(-2, lista));
+                n.somas[1] += std::abs(lista) - venda;
+            } else {
+                n.somas[0] += venda;
+            }
+            for (int k = 0; k < 6; ++k)
+                n.somas[2 + k] += v[8 + k].toDouble();
+        }
+        q.finish();
+    }
+
+    db::Connection& c_;
+    const FiltroRecalculo& f_;
+    std::vector<Nota>& notas_;
+    const std::function<void(int, int, const QString&)>& progresso_;
+};
 
 } // namespace
 
@@ -159,110 +258,42 @@ ResultadoPeriodo RecalculaPeriodo(db::Connection& c, const FiltroRecalculo& f,
     Parametros p;
     const QString w = condicao(f, p);
     std::vector<Nota> notas;
-    std::map<int, size_t> porNped;
     QVariantList valores;
     for (const auto& par : p)
         valores << par.second;
     {
-        QSqlQuery& q = c.select(QStringLiteral("select n.NPED, n.TPNF, n.NF, n.SERIE, n.DTEMISSAO, n.CLIFORN from NFISCAL n")
+        QSqlQuery& q = c.select(QStringLiteral("select n.NPED, n.TPNF, n.NF, n.SERIE, n.DTEMISSAO, n.CLIFORN, n.TIPOCF,"
+                                               " n.NOSSANF from NFISCAL n")
                                     + w + QStringLiteral(" order by n.DTEMISSAO, n.NPED"),
                                 valores);
         while (q.next()) {
             Nota n;
             n.nped = q.value(0).toInt();
+            n.tabela = TabelaItensNota(q.value(6).toString());
+            n.porLista = q.value(7).isNull() || !q.value(7).toBool();
             n.linhaErro = q.value(1).toString().trimmed() + QLatin1Char(' ') + QString::number(q.value(2).toInt())
                 + QLatin1Char(' ') + q.value(3).toString().trimmed() + QLatin1Char(' ')
                 + q.value(4).toDate().toString(QStringLiteral("dd/MM/yy")) + QStringLiteral(" Cli/Forn ")
                 + q.value(5).toString().trimmed();
-            porNped[n.nped] = notas.size();
             notas.push_back(std::move(n));
         }
         q.finish();
     }
     r.notas = int(notas.size());
-    // The items of the notes, a block of notes at a time, one query per item table,
-    // read as they come; then the block's notes are rewritten. The gauge moves all
-    // along.
-    const auto leItens = [&](size_t de, size_t ate) {
-        QString marcas;
-        QVariantList ids;
-        for (size_t i = de; i < ate; ++i) {
-            marcas += marcas.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
-            ids << notas[i].nped;
-        }
-        for (const char* tabela : kTabelas) {
-            QSqlQuery& q = c.select(QStringLiteral("select n.NPED, h.NPED, m.NREG, n.NOSSANF, m.TPPROD, m.CFOP, m.PRLISTA,"
-                                                   " m.QTDE, m.VLVENDA, m.VPIS, m.VCOFINS, m.BASEICMS, m.VICMS, m.BASEICMSST,"
-                                                   " m.VST from NFISCAL n")
-                                        + kCabecalhos + QStringLiteral(" left join ") + QString::fromLatin1(tabela)
-                                        + QStringLiteral(" m on m.NPED=h.NPED where n.NPED in (") + marcas
-                                        + QLatin1Char(')') + condicaoTabela(tabela),
-                                    ids);
-            std::set<int> cabecalhosFalhos;
-            while (q.next()) {
-                const auto it = porNped.find(q.value(0).toInt());
-                if (it == porNped.end())
-                    continue;
-                Nota& n = notas[it->second];
-                n.temCabecalho = true;
-                if (q.value(2).isNull())
-                    continue; // a header without items
-                const int cab = q.value(1).toInt();
-                if (cabecalhosFalhos.count(cab))
-                    continue; // the rest of a failed header's items
-                if (q.value(5).isNull() || q.value(5).toString().trimmed().isEmpty())
-                    n.semCFOP = true;
-                const QVariant nossa = q.value(3);
-                const bool porLista =
-                    q.value(4).toString().trimmed() == QLatin1String("L") || nossa.isNull() || !nossa.toBool();
-                bool nulo = q.value(7).isNull() || q.value(8).isNull() || (porLista && q.value(6).isNull());
-                for (int k = 9; k <= 14; ++k)
-                    nulo = nulo || q.value(k).isNull();
-                if (nulo) {
-                    ++n.cabecalhosFalhos;
-                    n.falhou = true;
-                    cabecalhosFalhos.insert(cab);
-                    continue;
-                }
-                const double lista = q.value(6).toDouble() * q.value(7).toInt();
-                if (porLista) {
-                    n.somas[0] += std::abs(Bib::Arredonda(-2, lista));
-                    n.somas[1] += std::abs(lista) - std::abs(q.value(8).toDouble());
-                } else {
-                    n.somas[0] += std::abs(q.value(8).toDouble());
-                }
-                for (int k = 0; k < 6; ++k)
-                    n.somas[2 + k] += q.value(9 + k).toDouble();
+    // Blocks of 250 notes, each in its own transaction; a block the database refuses
+    // is run again note by note, so that only the failing note keeps its totals.
+    BlocoRecalculo bloco(c, f, notas, progresso);
+    const size_t tamanho = 250;
+    for (size_t de = 0; de < notas.size(); de += tamanho) {
+        const size_t ate = std::min(notas.size(), de + tamanho);
+        if (bloco.recalcula(de, ate, r))
+            continue;
+        for (size_t i = de; i < ate; ++i)
+            if (!bloco.recalcula(i, i + 1, r)) {
+                ++r.falhas;
+                r.erros << notas[i].linhaErro;
             }
-            q.finish();
-        }
-    };
-    Reescritas reescritas(c, r);
-    const size_t bloco = 250;
-    for (size_t i = 0; i < notas.size(); ++i) {
-        if (i % bloco == 0)
-            leItens(i, std::min(notas.size(), i + bloco));
-        Nota& n = notas[i];
-        if (progresso)
-            progresso(int(i), r.notas, n.linhaErro);
-        if (f.soNulos && !n.semCFOP)
-            continue;
-        if (!n.temCabecalho) {
-            n.cabecalhosFalhos = 1;
-            n.falhou = true;
-        }
-        if (n.falhou) {
-            r.falhas += n.cabecalhosFalhos;
-            r.erros << n.linhaErro;
-            continue;
-        }
-        QVariantList v;
-        for (double s : n.somas)
-            v << q4(s);
-        v << n.nped;
-        reescritas.grava(v, n.linhaErro);
     }
-    reescritas.fecha();
     if (progresso)
         progresso(r.notas, r.notas, QString());
     return r;

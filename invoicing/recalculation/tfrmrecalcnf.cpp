@@ -119,15 +119,16 @@ QString TFrmRecalcNF::ArquivoErros()
 
 void TFrmRecalcNF::progresso(int feito, int total, const QString& nota)
 {
-    Barra1->setMaximum(total);
-    Barra1->setValue(feito);
-    Qtde->setText(QString::number(feito));
-    if (!nota.isEmpty())
-        LblGeral->setText(u8("Recalculando ") + nota);
-    // The window is repainted often enough to stay responsive, not after every note.
+    // The window is brought up to date and repainted often enough to stay responsive,
+    // not after every note: a note costs less than setting its texts would.
     const qint64 agora = QDateTime::currentMSecsSinceEpoch();
     if (agora - ultimaPintura_ >= 100 || feito == total) {
         ultimaPintura_ = agora;
+        Barra1->setMaximum(total);
+        Barra1->setValue(feito);
+        Qtde->setText(QString::number(feito));
+        if (!nota.isEmpty())
+            LblGeral->setText(u8("Recalculando ") + nota);
         QApplication::processEvents();
     }
 }

@@ -10,16 +10,23 @@
 #include "invoicing/recalculation/recalculoxml.h"
 #include "invoicing/recalculation/tfrmrecalcnf.h"
 #include "platform/base/utf8.h"
+#include "platform/db/connection.h"
+#include "platform/db/transaction.h"
 #include "platform/testing/arquivoteste.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace nvx;
 using nvx::invoicing::TFrmRecalcNF;
@@ -151,6 +158,52 @@ TEST_P(RecalculoNFTest, PeriodoComReescritaRecusada)
     EXPECT_EQ(totais(1), QStringLiteral("10/1/10/1"));
     EXPECT_EQ(totais(2), QStringLiteral("999/999/999/999"));
     EXPECT_EQ(totais(3), QStringLiteral("10/1/10/1"));
+}
+
+// A posting that changes a note's items on another workstation while the period is
+// being recalculated: it is let in once the items are read, and given a second to get
+// through. Whichever of the two writes last, the note's stored totals are those of
+// its items once both are over.
+TEST_P(RecalculoNFTest, PeriodoEUmLancamentoAoMesmoTempo)
+{
+    const QDate dia(2026, 3, 10);
+    for (int n = 1; n <= 3; ++n) {
+        nota(n, 100 + n, "S", true, dia);
+        item(n, "L", 10, 1, 9);
+    }
+    std::atomic<bool> liberado{false}, lancado{false};
+    int notas = 0;
+    const std::vector<std::string> erros = aoMesmoTempo(2, [&](db::Connection& c, int estacao) {
+        if (estacao == 0) {
+            invoicing::FiltroRecalculo f;
+            f.inicio = QDate(2026, 3, 1);
+            f.fim = QDate(2026, 3, 31);
+            f.filial = QStringLiteral("001");
+            notas = invoicing::RecalculaPeriodo(c, f, [&](int feito, int, const QString&) {
+                        if (feito != 0)
+                            return;
+                        liberado = true;
+                        QElapsedTimer espera;
+                        espera.start();
+                        while (!lancado && espera.elapsed() < 1000)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    }).notas;
+            return;
+        }
+        while (!liberado)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The posting: the header, the item's quantity and the note's totals from it.
+        db::Transaction t(c);
+        c.exec(QStringLiteral("update CTR set OP='2' where NPED=2"));
+        c.exec(QStringLiteral("update MOVCLI set QTDE=3 where NPED=2"));
+        c.exec(QStringLiteral("update NFISCAL set TOTPROD=30, DESCONTO=21, BASEICMS=10, IMPICMS=1 where NPED=2"));
+        t.commit();
+        lancado = true;
+    });
+    EXPECT_EQ(erros, std::vector<std::string>(2));
+    EXPECT_EQ(notas, 3);
+    EXPECT_EQ(totais(1), QStringLiteral("10/1/10/1"));
+    EXPECT_EQ(totais(2), QStringLiteral("30/21/10/1"));
 }
 
 TEST_P(RecalculoNFTest, PeriodoRecusas)
