@@ -75,12 +75,18 @@ FiltroCobranca FiltraCobranca(db::Connection& c, const QDate& inicio, const QDat
     // The orders' later instalments, overdue after the period and not yet due: on the
     // server by one statement, the orders bound as one array; on the file engine by one
     // statement per block of the orders found.
+    // An order listed under two customers is counted once: the orders are made distinct
+    // before they are cut into blocks.
+    std::vector<qint64> todos;
+    todos.reserve(f.pedidos.size());
+    for (const PedidoCobranca& p : f.pedidos)
+        todos.push_back(p.nped.toLongLong());
+    std::sort(todos.begin(), todos.end());
+    todos.erase(std::unique(todos.begin(), todos.end()), todos.end());
     const bool servidor = c.backend() == db::Backend::PostgreSQL;
-    const size_t bloco = servidor ? f.pedidos.size() : 300;
-    for (size_t inicio = 0; inicio < f.pedidos.size(); inicio += bloco) {
-        std::vector<qint64> npeds;
-        for (size_t i = inicio; i < std::min(f.pedidos.size(), inicio + bloco); ++i)
-            npeds.push_back(f.pedidos[i].nped.toLongLong());
+    const size_t bloco = servidor ? todos.size() : 300;
+    for (size_t inicio = 0; inicio < todos.size(); inicio += bloco) {
+        const std::vector<qint64> npeds(todos.begin() + inicio, todos.begin() + std::min(todos.size(), inicio + bloco));
         const QString sql = QStringLiteral("select sum(case when dtpgto<:t2 then 1 else 0 end) as qa, sum(case when dtpgto<:t2"
                                            " then vlpgto else 0 end) as va, sum(case when dtpgto>=:t2 then 1 else 0 end) as qn,"
                                            " sum(case when dtpgto>=:t2 then vlpgto else 0 end) as vn from movfin where dtbaixa"

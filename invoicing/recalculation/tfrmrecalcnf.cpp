@@ -106,6 +106,7 @@ TFrmRecalcNF::TFrmRecalcNF(QWidget* parent) : TFrmPerg(parent)
         contadores->addWidget(l);
     f->addRow(QString(), contadores);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, corpo, 1);
+    setFixedSize(480, 400);
     Liga(BtnArqXML, [this] { BtnArqXMLClick(); });
     Modo.clear();
 }

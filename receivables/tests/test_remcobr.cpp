@@ -9,6 +9,7 @@
 #include "platform/base/utf8.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
+#include "receivables/remessacobrancabd.h"
 #include "receivables/tests/pastaprograma.h"
 #include "receivables/tfrmremcobr.h"
 
@@ -134,6 +135,28 @@ TEST_P(RemCobrTest, SairSemGravar)
     EXPECT_EQ(ui.lastText(), u8("O arquivo gerado não foi gravado.\rSair sem gravar?"));
     EXPECT_EQ(QDir(pasta_.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_EQ(emCobranca(), 0);
+}
+
+// An order listed under two customers counts its later instalments once, even where
+// the orders are read in blocks and its two rows fall in different blocks.
+TEST_P(RemCobrTest, PedidoDeDoisClientesContadoUmaVezEntreBlocos)
+{
+    exec(QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME, FJ, CGC, CIDADE, ESTADO) "
+                        "VALUES ('000300', 'C', 'BRUNO', 'F', '11144477735', 'RIO', 'RJ')"));
+    // After the fixture's orders 100, 101 and 102, orders 1000..1295 put order 1296's
+    // two rows at the three hundredth and three hundred and first places of the list.
+    for (int nped = 1000; nped < 1296; ++nped)
+        parcela("000100", nped, 1, -40);
+    parcela("000100", 1296, 1, -40);
+    parcela("000300", 1296, 2, -40);
+    parcela("000300", 1296, 3, -10);
+    const nvx::receivables::FiltroCobranca f = nvx::receivables::FiltraCobranca(
+        conn(), hoje_.addDays(-60), hoje_.addDays(-30), 0, hoje_.addDays(-2));
+    ASSERT_EQ(f.pedidos.size(), 301u);
+    EXPECT_EQ(f.pedidos[299].nped, QStringLiteral("1296"));
+    EXPECT_EQ(f.pedidos[300].nped, QStringLiteral("1296"));
+    EXPECT_EQ(f.qtAtr2, 2); // order 100's and order 1296's, each once
+    EXPECT_EQ(f.qtNvc, 1);
 }
 
 } // namespace
