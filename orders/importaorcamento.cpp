@@ -148,42 +148,48 @@ std::vector<ProdutosDoCodigo> ResolveCodigos(const QStringList& codigos)
     }
     if (porNove.isEmpty())
         return r;
-    // Nine characters -> the count of products holding them and the first one's NBOOK.
-    QHash<QString, std::pair<int, QString>> achados;
-    QSqlQuery& q = DM->connection().select(QStringLiteral("select nbook, isbn1 from livros where isbn1 is not null"));
+    // The ISBNs holding each code's nine characters, read from the ISBN index alone;
+    // then the products of those ISBNs, each counted once per code.
+    QHash<QString, QStringList> isbnsDe; // nine characters -> the ISBNs holding them
+    QStringList isbns;
+    QSet<QString> vistas;
+    QSqlQuery& q = DM->connection().select(QStringLiteral("select isbn1 from livros where isbn1 is not null"));
     while (q.next()) {
-        const QString isbn = chave(q.value(1).toString());
-        for (qsizetype de = 0; de + 9 <= isbn.size(); ++de) {
-            const QString nove = isbn.mid(de, 9);
-            // A product holding the same nine characters twice counts once.
-            if (!porNove.contains(nove) || isbn.indexOf(nove) < de)
+        const QString isbn = q.value(0).toString();
+        const QString dobrada = chave(isbn);
+        for (qsizetype de = 0; de + 9 <= dobrada.size(); ++de) {
+            const QString nove = dobrada.mid(de, 9);
+            // An ISBN holding the same nine characters twice counts once.
+            if (!porNove.contains(nove) || dobrada.indexOf(nove) < de)
                 continue;
-            auto& a = achados[nove];
-            if (++a.first == 1)
-                a.second = q.value(0).toString();
+            QStringList& deste = isbnsDe[nove];
+            if (!deste.contains(dobrada))
+                deste << dobrada;
+            if (!vistas.contains(dobrada)) {
+                vistas.insert(dobrada);
+                isbns << isbn;
+            }
         }
     }
     q.finish();
-    QStringList unicos;
-    for (auto a = achados.cbegin(); a != achados.cend(); ++a) {
-        for (size_t i : porNove.value(a.key()))
-            r[i].encontrados = std::min(a.value().first, 2);
-        if (a.value().first == 1)
-            unicos << a.value().second;
-    }
-    QHash<QString, ProdutoImportado> porNbook;
-    leEmBlocos(QStringLiteral("nbook"), QString(), unicos,
-               [&porNbook](db::Query& q) { porNbook.insert(chave(q[QStringLiteral("nbook")].asString()), ProdutoImportado(q)); });
-    for (auto a = achados.cbegin(); a != achados.cend(); ++a) {
-        if (a.value().first != 1)
-            continue;
-        const auto p = porNbook.constFind(chave(a.value().second));
-        for (size_t i : porNove.value(a.key())) {
-            // A product removed meanwhile is not found after all.
-            r[i].encontrados = p == porNbook.cend() ? 0 : 1;
-            if (p != porNbook.cend())
-                r[i].produto = *p;
+    QHash<QString, std::vector<ProdutoImportado>> porIsbnSemStatus;
+    QSet<QString> lidos;
+    leEmBlocos(QStringLiteral("isbn1"), QString(), isbns, [&](db::Query& produto) {
+        const ProdutoImportado p(produto);
+        // A product reached by two spellings of its ISBN is the same product.
+        if (!lidos.contains(chave(p.nbook))) {
+            lidos.insert(chave(p.nbook));
+            porIsbnSemStatus[chave(p.isbn1)].push_back(p);
         }
+    });
+    for (auto n = porNove.cbegin(); n != porNove.cend(); ++n) {
+        ProdutosDoCodigo achado;
+        for (const QString& isbn : isbnsDe.value(n.key()))
+            for (const ProdutoImportado& p : porIsbnSemStatus.value(isbn))
+                junta(achado, p);
+        achado.encontrados = std::min(achado.encontrados, 2);
+        for (size_t i : n.value())
+            r[i] = achado;
     }
     return r;
 }
