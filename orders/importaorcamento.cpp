@@ -153,11 +153,18 @@ std::vector<ProdutosDoCodigo> ResolveCodigos(const QStringList& codigos)
     QHash<QString, QStringList> isbnsDe; // nine characters -> the ISBNs holding them
     QStringList isbns;
     QSet<QString> vistas;
+    // Most windows of an ISBN hold none of the codes: a table of the codes' hashes
+    // turns them away before any text is made of them.
+    std::vector<bool> talvez(1 << 16, false);
+    for (auto n = porNove.cbegin(); n != porNove.cend(); ++n)
+        talvez[qHash(QStringView(n.key())) & 0xFFFF] = true;
     QSqlQuery& q = DM->connection().select(QStringLiteral("select isbn1 from livros where isbn1 is not null"));
     while (q.next()) {
         const QString isbn = q.value(0).toString();
         const QString dobrada = chave(isbn);
         for (qsizetype de = 0; de + 9 <= dobrada.size(); ++de) {
+            if (!talvez[qHash(QStringView(dobrada).mid(de, 9)) & 0xFFFF])
+                continue;
             const QString nove = dobrada.mid(de, 9);
             // An ISBN holding the same nine characters twice counts once.
             if (!porNove.contains(nove) || dobrada.indexOf(nove) < de)
