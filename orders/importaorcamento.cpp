@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <QFile>
+#include <QSet>
+#include <QSqlQuery>
 #include <cmath>
 
 namespace nvx::orders {
@@ -48,38 +50,156 @@ const char* const kColunasProduto =
     "select nbook, isbn1, author, title, edition, ano, sellpr, prcusto, moeda, di, tpprod, publisher, desccli"
     " from livros where ";
 
-// The products of a code: by NBOOK in mode Cadastro; otherwise by ISBN and its other
-// form, leaving out the products of status "U" or "S", and for a 10-character code
-// found so, by its first nine characters anywhere in the ISBN. At most two rows are
-// read: one product, or several.
-void abreProdutos(db::Query& q, const QString& codigo, ImportacaoOrcamento::Modo modo)
+// Keys bound in one "in (...)" statement.
+constexpr int kBloco = 500;
+
+// Codes are compared as the text columns compare them: ignoring case.
+QString chave(const QString& s)
 {
-    const auto abre = [&q](const QString& condicao, const QVariantList& valores) {
+    return s.toCaseFolded();
+}
+
+// The rows of kColunasProduto whose `coluna` is one of `valores`, read in blocks of
+// bound keys, each handed to `cada` with the query on it.
+void leEmBlocos(const QString& coluna, const QString& resto, const QStringList& valores,
+                const std::function<void(db::Query&)>& cada)
+{
+    db::Query q(&DM->connection());
+    for (qsizetype de = 0; de < valores.size(); de += kBloco) {
+        const qsizetype ate = std::min<qsizetype>(valores.size(), de + kBloco);
+        QStringList marcas;
+        for (qsizetype i = de; i < ate; ++i)
+            marcas << QStringLiteral(":p%1").arg(i - de);
         q.close();
-        q.setSql(QString::fromLatin1(kColunasProduto) + condicao + QStringLiteral(" order by nbook limit 2"));
-        for (int i = 0; i < valores.size(); ++i)
-            q.setParam(QStringLiteral("p%1").arg(i), valores.at(i));
-        q.open();
-    };
-    if (modo == ImportacaoOrcamento::Modo::Cadastro) {
-        abre(QStringLiteral("nbook=:p0"), {codigo});
-        return;
+        q.setSql(QString::fromLatin1(kColunasProduto) + coluna + QStringLiteral(" in (") + marcas.join(QLatin1Char(','))
+                 + QLatin1Char(')') + resto);
+        for (qsizetype i = de; i < ate; ++i)
+            q.setParam(QStringLiteral("p%1").arg(i - de), valores.at(i));
+        for (q.open(); !q.eof(); q.next())
+            cada(q);
     }
-    const QString status = QStringLiteral(" and coalesce(statcd,'') not in ('U','S')");
-    if (codigo.isEmpty()) {
-        abre(QStringLiteral("1=0"), {});
-        return;
-    }
-    const QString outra = codigo.size() == 13 || codigo.size() == 10 ? Bib::OutraFormaISBN(codigo) : QString();
-    if (outra.isEmpty())
-        abre(QStringLiteral("isbn1=:p0") + status, {codigo});
-    else
-        abre(QStringLiteral("(isbn1=:p0 or isbn1=:p1)") + status, {codigo, outra});
-    if (q.isEmpty() && codigo.size() == 10)
-        abre(QStringLiteral("isbn1 like :p0 escape '\\'"), {Bib::LikeContem(codigo.left(9))});
 }
 
 } // namespace
+
+ProdutoImportado::ProdutoImportado(db::Query& q)
+{
+    const auto s = [&q](const char* c) { return q[QString::fromLatin1(c)].asString(); };
+    const auto n = [&q](const char* c) { return q[QString::fromLatin1(c)].asFloat(); };
+    nbook = s("nbook");
+    isbn1 = s("isbn1");
+    author = s("author");
+    title = s("title");
+    edition = s("edition");
+    ano = s("ano");
+    moeda = s("moeda");
+    di = s("di");
+    tpprod = s("tpprod");
+    publisher = s("publisher");
+    sellpr = n("sellpr");
+    prcusto = n("prcusto");
+    desccli = n("desccli");
+}
+
+std::vector<ProdutosDoCodigo> ResolveCodigos(const QStringList& codigos)
+{
+    std::vector<ProdutosDoCodigo> r(size_t(codigos.size()));
+    const auto junta = [](ProdutosDoCodigo& achado, const ProdutoImportado& p) {
+        if (++achado.encontrados == 1)
+            achado.produto = p;
+    };
+    // By ISBN and its other form, leaving out the products of status "U" or "S".
+    std::vector<QString> outras(size_t(codigos.size()));
+    QStringList chaves;
+    QSet<QString> pedidas;
+    const auto pede = [&](const QString& valor) {
+        if (!valor.isEmpty() && !pedidas.contains(chave(valor))) {
+            pedidas.insert(chave(valor));
+            chaves << valor;
+        }
+    };
+    for (qsizetype i = 0; i < codigos.size(); ++i) {
+        const QString& codigo = codigos.at(i);
+        if (codigo.size() == 13 || codigo.size() == 10)
+            outras[size_t(i)] = Bib::OutraFormaISBN(codigo);
+        pede(codigo);
+        pede(outras[size_t(i)]);
+    }
+    QHash<QString, std::vector<ProdutoImportado>> porIsbn;
+    leEmBlocos(QStringLiteral("isbn1"), QStringLiteral(" and coalesce(statcd,'') not in ('U','S')"), chaves,
+               [&porIsbn](db::Query& q) {
+                   const ProdutoImportado p(q);
+                   porIsbn[chave(p.isbn1)].push_back(p);
+               });
+    // A 10-character code found so is looked for by its first nine characters
+    // anywhere in an ISBN, whatever the product's status: one pass over the catalog
+    // for every such code.
+    QHash<QString, std::vector<size_t>> porNove;
+    for (qsizetype i = 0; i < codigos.size(); ++i) {
+        const QString& codigo = codigos.at(i);
+        if (codigo.isEmpty())
+            continue;
+        for (const QString& valor : {codigo, outras[size_t(i)]})
+            if (const auto p = porIsbn.constFind(chave(valor)); !valor.isEmpty() && p != porIsbn.cend())
+                for (const ProdutoImportado& produto : *p)
+                    junta(r[size_t(i)], produto);
+        if (r[size_t(i)].encontrados == 0 && codigo.size() == 10)
+            porNove[chave(codigo.left(9))].push_back(size_t(i));
+    }
+    if (porNove.isEmpty())
+        return r;
+    // The ISBNs holding each code's nine characters, read from the ISBN index alone;
+    // then the products of those ISBNs, each counted once per code.
+    QHash<QString, QStringList> isbnsDe; // nine characters -> the ISBNs holding them
+    QStringList isbns;
+    QSet<QString> vistas;
+    // Most windows of an ISBN hold none of the codes: a table of the codes' hashes
+    // turns them away before any text is made of them.
+    std::vector<bool> talvez(1 << 16, false);
+    for (auto n = porNove.cbegin(); n != porNove.cend(); ++n)
+        talvez[qHash(QStringView(n.key())) & 0xFFFF] = true;
+    QSqlQuery& q = DM->connection().select(QStringLiteral("select isbn1 from livros where isbn1 is not null"));
+    while (q.next()) {
+        const QString isbn = q.value(0).toString();
+        const QString dobrada = chave(isbn);
+        for (qsizetype de = 0; de + 9 <= dobrada.size(); ++de) {
+            if (!talvez[qHash(QStringView(dobrada).mid(de, 9)) & 0xFFFF])
+                continue;
+            const QString nove = dobrada.mid(de, 9);
+            // An ISBN holding the same nine characters twice counts once.
+            if (!porNove.contains(nove) || dobrada.indexOf(nove) < de)
+                continue;
+            QStringList& deste = isbnsDe[nove];
+            if (!deste.contains(dobrada))
+                deste << dobrada;
+            if (!vistas.contains(dobrada)) {
+                vistas.insert(dobrada);
+                isbns << isbn;
+            }
+        }
+    }
+    q.finish();
+    QHash<QString, std::vector<ProdutoImportado>> porIsbnSemStatus;
+    QSet<QString> lidos;
+    leEmBlocos(QStringLiteral("isbn1"), QString(), isbns, [&](db::Query& produto) {
+        const ProdutoImportado p(produto);
+        // A product reached by two spellings of its ISBN is the same product.
+        if (!lidos.contains(chave(p.nbook))) {
+            lidos.insert(chave(p.nbook));
+            porIsbnSemStatus[chave(p.isbn1)].push_back(p);
+        }
+    });
+    for (auto n = porNove.cbegin(); n != porNove.cend(); ++n) {
+        ProdutosDoCodigo achado;
+        for (const QString& isbn : isbnsDe.value(n.key()))
+            for (const ProdutoImportado& p : porIsbnSemStatus.value(isbn))
+                junta(achado, p);
+        achado.encontrados = std::min(achado.encontrados, 2);
+        for (size_t i : n.value())
+            r[i] = achado;
+    }
+    return r;
+}
 
 QString ArquivoPedido::primeiraNota() const
 {
@@ -192,10 +312,16 @@ void ImportacaoOrcamento::ImportaArquivo(const ArquivoPedido& a, const Progresso
     Limpa();
     Notas << a.primeiraNota();
     const int total = int(a.registros.size());
+    QStringList codigos;
+    for (const RegistroPedido& r : a.registros)
+        if (r.tipo == RegistroPedido::Item)
+            codigos << r.codigo.trimmed();
+    const std::vector<ProdutosDoCodigo> achados = ResolveCodigos(codigos);
     int lidos = 0;
+    size_t item = 0;
     for (const RegistroPedido& r : a.registros) {
         if (r.tipo == RegistroPedido::Item)
-            Inclui(r.codigo, r.titulo, 0, 0, r.qtde, Modo::Inclusao);
+            incluiItem(r.codigo, r.titulo, 0, 0, r.qtde, Modo::Inclusao, achados.at(item++));
         else
             Notas << r.nota;
         if (progresso)
@@ -216,9 +342,13 @@ bool ImportacaoOrcamento::ImportaPlanilha(const PlanilhaOrcamento& p, QString* e
     }
     const bool comVenda = p.tem("PRECO_VENDA");
     const bool comCapa = p.tem("PRECO_CAPA");
+    QStringList codigos;
+    for (int i = 0; i < total; ++i)
+        codigos << p.texto(i, "ISBN").trimmed();
+    const std::vector<ProdutosDoCodigo> achados = ResolveCodigos(codigos);
     for (int i = 0; i < total; ++i) {
-        Inclui(p.texto(i, "ISBN"), p.texto(i, "TITULO"), comVenda ? p.numero(i, "PRECO_VENDA") : 0,
-               comCapa ? p.numero(i, "PRECO_CAPA") : 0, QtdePlanilha(p, i), Modo::Inclusao);
+        incluiItem(p.texto(i, "ISBN"), p.texto(i, "TITULO"), comVenda ? p.numero(i, "PRECO_VENDA") : 0,
+                   comCapa ? p.numero(i, "PRECO_CAPA") : 0, QtdePlanilha(p, i), Modo::Inclusao, achados.at(size_t(i)));
         if (progresso)
             progresso(i + 1, total);
     }
@@ -228,13 +358,24 @@ bool ImportacaoOrcamento::ImportaPlanilha(const PlanilhaOrcamento& p, QString* e
 void ImportacaoOrcamento::Inclui(const QString& codigo, const QString& titulo, double preco, double prCapa, int qtde,
                                  Modo modo)
 {
-    db::Query lv(&DM->connection());
-    abreProdutos(lv, codigo.trimmed(), modo);
-    int encontrados = 0;
-    for (lv.first(); !lv.eof(); lv.next())
-        ++encontrados;
-    lv.first();
+    const QString lido = codigo.trimmed();
+    if (modo == Modo::Inclusao) {
+        incluiItem(codigo, titulo, preco, prCapa, qtde, modo, ResolveCodigos({lido}).front());
+        return;
+    }
+    ProdutosDoCodigo achado;
+    leEmBlocos(QStringLiteral("nbook"), QString(), {lido}, [&achado](db::Query& q) {
+        if (++achado.encontrados == 1)
+            achado.produto = ProdutoImportado(q);
+    });
+    incluiItem(codigo, titulo, preco, prCapa, qtde, modo, achado);
+}
 
+void ImportacaoOrcamento::incluiItem(const QString& codigo, const QString& titulo, double preco, double prCapa, int qtde,
+                                     Modo modo, const ProdutosDoCodigo& achado)
+{
+    const int encontrados = achado.encontrados;
+    const ProdutoImportado& lv = achado.produto;
     db::DataSet& ped = DM->AuxPed;
     if (modo == Modo::Inclusao) {
         ped.append();
@@ -243,29 +384,27 @@ void ImportacaoOrcamento::Inclui(const QString& codigo, const QString& titulo, d
         sales::SubtraiItemAuxCtr();
         ped.edit();
     }
-    const auto s = [&lv](const char* c) { return lv[QString::fromLatin1(c)].asString(); };
-    const auto n = [&lv](const char* c) { return lv[QString::fromLatin1(c)].asFloat(); };
     double lista = 0, unitario = 0;
     if (encontrados == 1) {
-        const QString nbook = s("nbook").trimmed();
-        const QString moeda = s("moeda");
-        const QString editora = s("publisher").trimmed();
-        lista = prCapa > 0 ? prCapa : Bib::Arredonda(-2, Bib::ConverteMoeda(moeda, n("sellpr")));
+        const QString nbook = lv.nbook.trimmed();
+        const QString moeda = lv.moeda;
+        const QString editora = lv.publisher.trimmed();
+        lista = prCapa > 0 ? prCapa : Bib::Arredonda(-2, Bib::ConverteMoeda(moeda, lv.sellpr));
         if (preco > 0) {
             unitario = preco;
         } else {
-            const std::optional<double> desconto = sales::DescontoCliente(cliente_, nbook, n("desccli"), editora);
+            const std::optional<double> desconto = sales::DescontoCliente(cliente_, nbook, lv.desccli, editora);
             unitario = desconto ? lista * (1 - *desconto / 100.0) : lista;
         }
         auto e = editoras_.find(editora);
         if (e == editoras_.end())
             e = editoras_.insert(editora, Bib::ShortEditora(editora));
         ped[QStringLiteral("NBOOK")] = nbook;
-        ped[QStringLiteral("ISBN")] = s("isbn1");
-        ped[QStringLiteral("TITULO")] = Bib::MontaDescricao(s("author"), s("title"), s("edition"), s("ano"));
-        ped[QStringLiteral("PRCUSTO")] = Bib::ConverteMoeda(moeda, n("prcusto"));
-        ped[QStringLiteral("DI")] = s("di");
-        ped[QStringLiteral("TPPROD")] = s("tpprod");
+        ped[QStringLiteral("ISBN")] = lv.isbn1;
+        ped[QStringLiteral("TITULO")] = Bib::MontaDescricao(lv.author, lv.title, lv.edition, lv.ano);
+        ped[QStringLiteral("PRCUSTO")] = Bib::ConverteMoeda(moeda, lv.prcusto);
+        ped[QStringLiteral("DI")] = lv.di;
+        ped[QStringLiteral("TPPROD")] = lv.tpprod;
         ped[QStringLiteral("ST")] = QStringLiteral("I");
         ped[QStringLiteral("FILIAL")] = core::principal().vFilial;
         ped[QStringLiteral("SHORTN")] = *e;

@@ -12,6 +12,10 @@
 // the item buffer DM->AuxPed with the products found, the customer's prices and the
 // header totals in DM->AuxCtr. Nothing is written to the database until Grava.
 // No screen here.
+namespace nvx::db {
+class Query;
+}
+
 namespace nvx::orders {
 
 // One record of an order file from its third line on, in the file's order.
@@ -60,6 +64,28 @@ bool LePlanilhaOrcamento(const QString& arquivo, PlanilhaOrcamento& p, QString* 
 // The customers (TIPO "C") registered under a CNPJ: code and name, by name.
 std::vector<std::pair<QString, QString>> ClientesPorCNPJ(const QString& cnpj);
 
+// The columns of a product that an item takes, as read.
+struct ProdutoImportado {
+    QString nbook, isbn1, author, title, edition, ano, moeda, di, tpprod, publisher;
+    double sellpr = 0, prcusto = 0, desccli = 0;
+
+    ProdutoImportado() = default;
+    explicit ProdutoImportado(db::Query& q);
+};
+
+// The products of one code: none, one (`produto`), or several (2).
+struct ProdutosDoCodigo {
+    int encontrados = 0;
+    ProdutoImportado produto;
+};
+
+// The products of each of `codigos` (trimmed), in their order: by ISBN and its other
+// form, leaving out the products of status "U" or "S", and for a 10-character code
+// found so, by its first nine characters anywhere in the ISBN (compared ignoring
+// case, as the columns compare). The codes are looked up in blocks of bound keys and
+// the nine-character ones in one pass over the catalog, whatever their number.
+std::vector<ProdutosDoCodigo> ResolveCodigos(const QStringList& codigos);
+
 // The reading of one file into the item buffer, for the customer `cliente`, whose
 // row the caller positioned in DM->CF with its discount lists open
 // (sales::AbreDescontosCliente): its discounts price the items.
@@ -102,6 +128,10 @@ public:
     QStringList Notas;
 
 private:
+    // Inclui with the products of the code already found.
+    void incluiItem(const QString& codigo, const QString& titulo, double preco, double prCapa, int qtde, Modo modo,
+                    const ProdutosDoCodigo& achado);
+
     QString cliente_;
     QHash<QString, QString> editoras_;
 };

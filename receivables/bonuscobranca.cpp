@@ -15,13 +15,11 @@ using nvx::core::DM;
 
 namespace {
 
-// The rows of `sql` into `lista` with the fields `extras` added (and UM = 1), each
-// row completed by `completa`; answers the sum of the value field `valor`.
-Currency Carrega(db::MemDataSet& lista, const QString& sql, const QVariantList& valores, const QString& valor,
-                 const std::vector<std::pair<QString, db::FieldType>>& extras,
-                 const std::function<void(db::Query&, db::MemDataSet&)>& completa)
+// Opens `q` on `sql` and makes `lista` empty with its columns, the fields `extras`
+// and UM (1 on every row, to count them).
+void abreLista(db::Query& q, db::MemDataSet& lista, const QString& sql, const QVariantList& valores,
+               const std::vector<std::pair<QString, db::FieldType>>& extras)
 {
-    db::Query q(&DM->connection());
     PreparaCobranca(q, sql, valores);
     q.open();
     lista.close();
@@ -32,12 +30,21 @@ Currency Carrega(db::MemDataSet& lista, const QString& sql, const QVariantList& 
         lista.addField(nome, tipo);
     lista.addField(QStringLiteral("UM"), db::FieldType::Integer);
     lista.createDataSet();
+}
+
+// The rows of `q` into `lista`, each completed by `completa` (when given) and UM = 1;
+// answers the sum of the value field `valor`. The fields are found once, not per row.
+Currency copia(db::Query& q, db::MemDataSet& lista, const QString& valor, const std::function<void()>& completa = {})
+{
+    const db::Field& vl = q.fieldByName(valor);
+    db::Field& um = lista.fieldByName(QStringLiteral("UM"));
+    const QVariant umValor(1);
     Currency soma;
-    lista.appendFrom(q, [&](db::DataSet& linha) {
+    lista.appendFrom(q, [&](db::DataSet&) {
         if (completa)
-            completa(q, lista);
-        linha[QStringLiteral("UM")] = 1;
-        soma += q[valor].asCurrency();
+            completa();
+        um.setValue(umValor);
+        soma += vl.asCurrency();
     });
     lista.first();
     return soma;
@@ -48,18 +55,24 @@ Currency Carrega(db::MemDataSet& lista, const QString& sql, const QVariantList& 
 Currency CarregaBonus(db::MemDataSet& lista, const CriteriosCobranca& c)
 {
     const CondicaoCobranca condicao = CondicaoBonus(c);
-    return Carrega(lista, SqlBonus(condicao), condicao.valores, QStringLiteral("Vlpgto"),
-                   {{QStringLiteral("VlBonus"), db::FieldType::Currency}}, [](db::Query& q, db::MemDataSet& l) {
-                       const Currency valor = q[QStringLiteral("Vlpgto")].asCurrency();
-                       const double bonus = q[QStringLiteral("Bonus")].isNull() ? 0 : q[QStringLiteral("Bonus")].asFloat();
-                       l[QStringLiteral("VlBonus")] = Bib::Arredonda(-2, bonus * valor.toDouble() / 100.0);
-                   });
+    db::Query q(&DM->connection());
+    abreLista(q, lista, SqlBonus(condicao), condicao.valores, {{QStringLiteral("VlBonus"), db::FieldType::Currency}});
+    const db::Field& vlpgto = q.fieldByName(QStringLiteral("Vlpgto"));
+    const db::Field& bonus = q.fieldByName(QStringLiteral("Bonus"));
+    db::Field& vlBonus = lista.fieldByName(QStringLiteral("VlBonus"));
+    return copia(q, lista, QStringLiteral("Vlpgto"), [&] {
+        const QVariant b = bonus.value();
+        const double taxa = b.isNull() || !b.isValid() ? 0 : db::Field::toDouble(b);
+        vlBonus.setValue(Bib::Arredonda(-2, taxa * vlpgto.asCurrency().toDouble() / 100.0));
+    });
 }
 
 Currency CarregaCobrancaAtendente(db::MemDataSet& lista, const CriteriosCobranca& c)
 {
     const CondicaoCobranca condicao = CondicaoAtendente(c);
-    return Carrega(lista, SqlAtendente(condicao), condicao.valores, QStringLiteral("vlpgto"), {}, {});
+    db::Query q(&DM->connection());
+    abreLista(q, lista, SqlAtendente(condicao), condicao.valores, {});
+    return copia(q, lista, QStringLiteral("vlpgto"));
 }
 
 } // namespace nvx::receivables

@@ -405,6 +405,44 @@ TEST_P(ImportaOrcamentoTest, SpreadsheetCodesAndPrices)
     EXPECT_DOUBLE_EQ(totalCabecalho(), soma);
 }
 
+// Many codes at once, as a spreadsheet's rows are found: several need the
+// nine-character retry (one of them matching two products, one a used copy, which
+// the retry does not leave out, holding the nine characters twice, one in lower
+// case), codes repeat, and the keys run over several blocks of the lookup.
+TEST_P(ImportaOrcamentoTest, ManyCodesResolvedTogether)
+{
+    exec(QStringLiteral("INSERT INTO LIVROS (NBOOK, TITLE, ISBN1, SELLPR, STATCD) VALUES ('000008', 'CINCOS', '5555555555555', 7, 'U')"));
+    struct Caso {
+        QString codigo;
+        int encontrados;
+        const char* nbook;
+    };
+    std::vector<Caso> casos = {
+        {QStringLiteral("1234567890"), 2, ""},     {QStringLiteral("5555555550"), 1, "000008"},
+        {QStringLiteral("x123456789"), 1, "000006"}, {QStringLiteral("ABC-77"), 1, "000002"},
+        {QStringLiteral("12%4567890"), 0, ""},     {QString(), 0, ""},
+        {QStringLiteral("9780306406157"), 0, ""},
+    };
+    for (int i = 0; i < 1200; ++i)
+        casos.push_back({QStringLiteral("F%1").arg(i), 0, ""});
+    casos.push_back({ean_, 1, "000001"});
+    casos.push_back({QStringLiteral("1234567890"), 2, ""});
+    casos.push_back({QStringLiteral("X123456789"), 1, "000006"});
+    QStringList codigos;
+    for (const Caso& c : casos)
+        codigos << c.codigo;
+    const auto r = nvx::orders::ResolveCodigos(codigos);
+    ASSERT_EQ(r.size(), casos.size());
+    for (size_t i = 0; i < r.size(); ++i) {
+        SCOPED_TRACE(casos[i].codigo.toStdString());
+        EXPECT_EQ(r[i].encontrados, casos[i].encontrados);
+        if (r[i].encontrados == 1)
+            EXPECT_EQ(r[i].produto.nbook, QString::fromLatin1(casos[i].nbook));
+    }
+    EXPECT_EQ(r.back().produto.title, QStringLiteral("SO PELO RESTO"));
+    EXPECT_DOUBLE_EQ(r.back().produto.sellpr, 12);
+}
+
 // A line without product resolved afterwards keeps the file's prices, and the header
 // counts it once.
 TEST_P(ImportaOrcamentoTest, ResolvedLineKeepsTheFilesPrices)
