@@ -44,29 +44,6 @@ QDateTime quando(const QVariant& v)
     if (v.typeId() != QMetaType::QString)
         return v.toDateTime();
     const QString s = v.toString();
-    // "aaaa-mm-dd hh:mm:ss" digit by digit: the general parsers cost a microsecond an item.
-    auto numero = [&s](int de, int n) {
-        int r = 0;
-        for (int k = de; k < de + n; ++k) {
-            const char16_t ch = s.at(k).unicode();
-            if (ch < u'0' || ch > u'9')
-                return -1;
-            r = r * 10 + (ch - u'0');
-        }
-        return r;
-    };
-    const int ano = s.size() >= 10 && s.at(4) == u'-' && s.at(7) == u'-' ? numero(0, 4) : -1;
-    if (ano > 0) {
-        const QDate d(ano, numero(5, 2), numero(8, 2));
-        QTime t(0, 0);
-        if (s.size() >= 19 && s.at(13) == u':' && s.at(16) == u':') {
-            const QTime lida(numero(11, 2), numero(14, 2), numero(17, 2));
-            if (lida.isValid())
-                t = lida;
-        }
-        if (d.isValid())
-            return QDateTime(d, t, QTimeZone::utc());
-    }
     const QDate d = QDate::fromString(QStringView(s).left(10), Qt::ISODate);
     const QTime t = s.size() > 11 ? QTime::fromString(QStringView(s).mid(11, 8), Qt::ISODate) : QTime(0, 0);
     if (d.isValid())
@@ -79,31 +56,6 @@ ItemContado contado(const ItemMovimento& i)
 {
     return {i.op, i.opant, i.es, i.baixa, i.cliforn, i.cgr, i.obs, i.qtde, i.qtbaixa};
 }
-
-// The items of each table that write off or reopen another in the link pass: supplier
-// returns, settlements and cancellations; every customer item the customer pass does
-// not pass over. A product with none of them in its branch has its links only cleared
-// by the pass's reset, which statements do without reading its items.
-const char* const kAtorFornecedor = "coalesce(trim(c.op), '') in ('7', '8', 'M', '0')";
-const char* const kAtorCliente =
-    "not ((coalesce(trim(c.op), '') = '1' and coalesce(trim(m.opant), '') = '') or coalesce(trim(c.op), '') = 'T' "
-    "or coalesce(c.obs, '') = 'Retorno Simbólico de Evento' or (coalesce(trim(c.op), '') in ('2', 'I') and "
-    "coalesce(trim(m.opant), '') in ('', 'R', 'O')))";
-// The items of the branch whose links the pass's reset clears.
-const char* const kLimpaFornecedor = "coalesce(trim(c.op), '') not in ('0', 'Q', 'U')";
-const char* const kLimpaCliente = "coalesce(trim(c.op), '') <> '0' and coalesce(trim(m.baixa), '') <> 'B'";
-
-struct PassoVinculo {
-    TabelaMovimento tabela;
-    const char* nome;
-    const char* ator;
-    const char* limpa;
-};
-
-const PassoVinculo kPassos[] = {
-    {TabelaMovimento::Fornecedor, "movfor", kAtorFornecedor, kLimpaFornecedor},
-    {TabelaMovimento::Cliente, "movcli", kAtorCliente, kLimpaCliente},
-};
 
 struct Colunas {
     int disp = 0, dp = 0, reserva = 0, qtped = 0, consig = 0, exame = 0, ev = 0, qtsep = 0;
@@ -278,107 +230,37 @@ struct RecalculoSaldo::Impl {
     // What one batch reads of each product.
     struct Produto {
         std::vector<ItemMovimento> forn, cli;
-        // Per link pass (supplier, customer): whether the product has an item that writes
-        // off or reopens another; without one, what the table's items count with their
-        // links reset, reckoned in the statement.
-        bool atores[2] = {false, false};
-        SomaColunas semAtores[2];
         SomaColunas filiais;
         int reserva = 0, qtped = 0, qtsep = 0;
     };
 
-    // The header of an item, joined after the items found by product: "cross join" keeps
-    // the file engine from starting at the headers (see TextoOrdensAbertas), and on
-    // PostgreSQL a batch of products reads each header in a lateral subquery kept apart
-    // ("offset 0"), since its planner otherwise hashed every header of the table for
-    // each batch; one product alone (a bestseller's many items) is left to the planner.
-    QString cabecalho(int produtos) const
-    {
-        return c.dialect().isPostgres() && produtos > 1
-            ? QStringLiteral("cross join lateral (select nped, op, es, cliforn, cgr, obs, vendedor, nf, dtped, filial "
-                             "from ctr where ctr.nped = m.nped offset 0) c")
-            : QStringLiteral("cross join ctr c");
-    }
-
-    // Per product and link pass: how many items of the branch write off or reopen
-    // another, and what the items of headers of the branch count with the links the
-    // pass's reset leaves (the items of the branch) or as stored (the others).
-    void resumo(const QStringList& nbooks, QHash<QString, Produto>& r)
-    {
-        const FiltroProdutos filtro = filtroDe(nbooks);
-        const QString cab = cabecalho(int(nbooks.size()));
-        const ColunaEstoque colunas[] = {ColunaEstoque::Disp, ColunaEstoque::Consig, ColunaEstoque::Exame,
-                                         ColunaEstoque::Ev};
-        QVariantList p;
-        QStringList partes;
-        for (int k = 0; k < 2; ++k) {
-            const PassoVinculo& passo = kPassos[k];
-            const QString limpa = QString::fromUtf8(passo.limpa);
-            QStringList doRamo, outros;
-            for (ColunaEstoque col : colunas) {
-                doRamo << QStringLiteral("sum(case when c.filial = ? then %1 else 0 end)")
-                              .arg(ExpressaoColuna(passo.tabela, col,
-                                                   QStringLiteral("case when %1 then '' else m.baixa end").arg(limpa),
-                                                   QStringLiteral("case when %1 then 0 else m.qtbaixa end").arg(limpa)));
-                p << filial;
-                outros << QStringLiteral("sum(%1)").arg(ExpressaoColuna(passo.tabela, col));
-            }
-            partes << QStringLiteral("select %1, m.nbook, sum(case when %2 then 1 else 0 end), %3 from %4 m %5 where "
-                                     "c.nped = m.nped and %6 and m.filial = ? and c.dtped < ? group by m.nbook")
-                          .arg(QString::number(k), QString::fromUtf8(passo.ator), doRamo.join(QStringLiteral(", ")),
-                               QLatin1String(passo.nome), cab, filtro.condicao(QStringLiteral("m.nbook")));
-            filtro.valores(p);
-            p << filial << limite;
-            partes << QStringLiteral("select %1, m.nbook, 0, %2 from %3 m %4 where c.nped = m.nped and %5 and "
-                                     "(m.filial is null or m.filial <> ?) and c.filial = ? and c.dtped < ? group by "
-                                     "m.nbook")
-                          .arg(QString::number(k), outros.join(QStringLiteral(", ")), QLatin1String(passo.nome), cab,
-                               filtro.condicao(QStringLiteral("m.nbook")));
-            filtro.valores(p);
-            p << filial << filial << limite;
-        }
-        QSqlQuery& q = c.select(partes.join(QStringLiteral(" union all ")), p);
-        while (q.next()) {
-            const int k = q.value(0).toInt();
-            Produto& pr = r[q.value(1).toString().trimmed()];
-            pr.atores[k] = pr.atores[k] || q.value(2).toLongLong() > 0;
-            SomaColunas& s = pr.semAtores[k];
-            s.disp += q.value(3).toInt();
-            s.consig += q.value(4).toInt();
-            s.exame += q.value(5).toInt();
-            s.ev += q.value(6).toInt();
-        }
-        q.finish();
-    }
-
-    // The products' supplier and customer items where their links are rebuilt in memory,
-    // the sums of their branch items, their open orders and quote separations, in one
-    // statement.
+    // The products' supplier and customer items, the sums of their branch items, their
+    // open orders and quote separations, in one statement. The items are found by
+    // product, then their headers by number: "cross join" keeps the file engine from
+    // starting at the headers (see TextoOrdensAbertas), and on PostgreSQL a batch of
+    // products reads each header in a lateral subquery kept apart ("offset 0"), since its
+    // planner otherwise hashed every header of the table for each batch; one product
+    // alone (a bestseller's many items) is left to the planner.
     QHash<QString, Produto> le(const QStringList& nbooks)
     {
-        QHash<QString, Produto> r;
-        resumo(nbooks, r);
         const FiltroProdutos filtro = filtroDe(nbooks);
-        const QString cab = cabecalho(int(nbooks.size()));
+        const QString cabecalho =
+            c.dialect().isPostgres() && nbooks.size() > 1
+                ? QStringLiteral("cross join lateral (select nped, op, es, cliforn, cgr, obs, vendedor, nf, dtped, filial "
+                                 "from ctr where ctr.nped = m.nped offset 0) c")
+                : QStringLiteral("cross join ctr c");
         QVariantList p;
         QStringList partes;
-        const char* const marcas[] = {"F", "C"};
-        for (int k = 0; k < 2; ++k) {
-            QStringList comAtores;
-            for (const QString& nb : nbooks)
-                if (auto it = r.constFind(nb); it != r.constEnd() && it->atores[k])
-                    comAtores << nb;
-            if (comAtores.isEmpty())
-                continue;
-            const FiltroProdutos lista(comAtores);
+        const std::pair<const char*, const char*> tabelas[] = {{"F", "movfor"}, {"C", "movcli"}};
+        for (const auto& [t, tab] : tabelas) {
             partes << QStringLiteral(
                           "select '%1' as t, m.nbook, m.nreg, m.nped, m.qtde, m.qtbaixa, m.baixa, m.nregant, m.opant, "
                           "m.nf_ant, m.filial as ramo, c.op, c.es, c.cliforn, c.cgr, c.obs, c.vendedor, c.nf, c.dtped, "
                           "c.filial from %2 m %4 where c.nped = m.nped and %3 and "
                           "(m.filial = ? or c.filial = ?) and c.dtped < ?")
-                          .arg(QLatin1String(marcas[k]), QLatin1String(kPassos[k].nome),
-                               lista.condicao(QStringLiteral("m.nbook")), cabecalho(int(comAtores.size())));
-            lista.valores(p);
+                          .arg(QLatin1String(t), QLatin1String(tab), filtro.condicao(QStringLiteral("m.nbook")),
+                               cabecalho);
+            filtro.valores(p);
             p << filial << filial << limite;
         }
         const QString nulos = QStringLiteral("null, 0, null, 0, null, null, null, null, null, null, null, 0, null, null");
@@ -388,7 +270,7 @@ struct RecalculoSaldo::Impl {
                                  "and %4 and c.filial = ? and c.dtped < ? group by m.nbook")
                       .arg(ExpressaoColuna(TabelaMovimento::Filial, ColunaEstoque::Disp),
                            ExpressaoColuna(TabelaMovimento::Filial, ColunaEstoque::Dp), nulos,
-                           filtro.condicao(QStringLiteral("m.nbook")), cab);
+                           filtro.condicao(QStringLiteral("m.nbook")), cabecalho);
         filtro.valores(p);
         p << filial << limite;
         partes << QStringLiteral("select 'O', x.nbook, 0, 0, sum(x.reserva), sum(x.qtped), %1 from (%2) x group by x.nbook")
@@ -398,6 +280,7 @@ struct RecalculoSaldo::Impl {
                       .arg(nulos, filtro.condicao(QStringLiteral("o.nbook")));
         p << filial;
         filtro.valores(p);
+        QHash<QString, Produto> r;
         QSqlQuery& q = c.select(partes.join(QStringLiteral(" union all ")), p);
         while (q.next()) {
             const QString t = q.value(0).toString();
@@ -421,26 +304,6 @@ struct RecalculoSaldo::Impl {
         }
         q.finish();
         return r;
-    }
-
-    // The pass's reset on the items of the branch of products with no item that writes
-    // off or reopens another: the links it clears, only on the rows it changes.
-    void limpaVinculos(const PassoVinculo& passo, const QStringList& nbooks)
-    {
-        if (nbooks.isEmpty())
-            return;
-        const FiltroProdutos lista(nbooks);
-        QVariantList p;
-        lista.valores(p);
-        p << filial << limite;
-        const QString tabela = QLatin1String(passo.nome);
-        // The reset's condition reads the item as "m": here the row being updated.
-        const QString limpa = QString::fromUtf8(passo.limpa).replace(QStringLiteral("m.baixa"), tabela + QStringLiteral(".baixa"));
-        c.exec(QStringLiteral("update %1 set baixa = '', qtbaixa = 0 where %2 and filial = ? and "
-                              "(coalesce(trim(baixa), '') <> '' or coalesce(qtbaixa, 0) <> 0) and exists (select 1 "
-                              "from ctr c where c.nped = %1.nped and c.dtped < ? and %3)")
-                   .arg(tabela, lista.condicao(QStringLiteral("nbook")), limpa),
-               p);
     }
 
     // Writes the link columns of the changed items, many rows a statement.
@@ -471,7 +334,6 @@ struct RecalculoSaldo::Impl {
         QHash<QString, Produto> lidos = le(nbooks);
         progresso(200, 2000, "Clientes");
         QVariantList forn, cli, linhas;
-        QStringList semAtores[2];
         for (const QString& nb : nbooks) {
             Produto& pr = lidos[nb];
             vincula(pr.forn, [](std::vector<ItemMovimento>& v) { VinculaFornecedores(v); });
@@ -479,14 +341,6 @@ struct RecalculoSaldo::Impl {
             alterados(pr.forn, forn);
             alterados(pr.cli, cli);
             SomaColunas m = pr.filiais;
-            for (int k = 0; k < 2; ++k)
-                if (!pr.atores[k]) {
-                    semAtores[k] << nb;
-                    m.disp += pr.semAtores[k].disp;
-                    m.consig += pr.semAtores[k].consig;
-                    m.exame += pr.semAtores[k].exame;
-                    m.ev += pr.semAtores[k].ev;
-                }
             for (const ItemMovimento& i : pr.forn)
                 if (i.doCabecalho)
                     ContaItem(TabelaMovimento::Fornecedor, contado(i), m);
@@ -498,8 +352,6 @@ struct RecalculoSaldo::Impl {
         progresso(1100, 2000, "Reservas");
         gravaVinculos("movfor", forn);
         gravaVinculos("movcli", cli);
-        for (int k = 0; k < 2; ++k)
-            limpaVinculos(kPassos[k], semAtores[k]);
         progresso(1800, 2000, "Mov Filiais");
         gravaLinhas(linhas);
         progresso(2000, 2000, "");

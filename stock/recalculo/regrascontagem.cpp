@@ -198,11 +198,7 @@ void ContaItem(TabelaMovimento tabela, const ItemContado& item, SomaColunas& som
 
 QString ExpressaoColuna(TabelaMovimento tabela, ColunaEstoque coluna)
 {
-    return ExpressaoColuna(tabela, coluna, QStringLiteral("m.baixa"), QStringLiteral("m.qtbaixa"));
-}
-
-QString ExpressaoColuna(TabelaMovimento tabela, ColunaEstoque coluna, const QString& baixa, const QString& qtbaixa)
-{
+    const QString baixa = QStringLiteral("m.baixa"), qtbaixa = QStringLiteral("m.qtbaixa");
     QStringList ignora;
     for (const RegraContagem& r : RegrasContagem())
         if (r.tabela == tabela && qstrcmp(r.grupo, "ignora") == 0)

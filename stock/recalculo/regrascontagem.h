@@ -51,8 +51,5 @@ void ContaItem(TabelaMovimento tabela, const ItemContado& item, SomaColunas& som
 // (alias `m`) and of its header (alias `c`): a CASE built from the table, with the
 // rules' literals only (no outside value reaches it).
 QString ExpressaoColuna(TabelaMovimento tabela, ColunaEstoque coluna);
-// The same over items whose link columns are the SQL expressions `baixa` and `qtbaixa`
-// in place of m.baixa and m.qtbaixa (the links as a rebuild leaves them).
-QString ExpressaoColuna(TabelaMovimento tabela, ColunaEstoque coluna, const QString& baixa, const QString& qtbaixa);
 
 } // namespace nvx::stock
