@@ -31,14 +31,6 @@ QStringList valoresDe(const char* condicao)
     return v;
 }
 
-bool atende(const char* condicao, const QString& valor)
-{
-    if (!*condicao)
-        return true;
-    const bool um = valoresDe(condicao).contains(valor);
-    return condicao[0] == '=' ? um : !um;
-}
-
 const QString& valorItem(const ItemContado& i, const char* RegraContagem::*campo)
 {
     if (campo == &RegraContagem::op)
@@ -56,28 +48,60 @@ const QString& valorItem(const ItemContado& i, const char* RegraContagem::*campo
     return i.obs;
 }
 
-bool regraAtende(const RegraContagem& r, const ItemContado& i)
+// A rule's conditions parsed once: a rebuild counts millions of items by them.
+struct CondicaoCompilada {
+    const char* RegraContagem::*campo;
+    bool um; // "=": one of the values; otherwise none of them
+    QStringList valores;
+};
+
+struct RegraCompilada {
+    const RegraContagem* regra;
+    bool ignora;
+    std::vector<CondicaoCompilada> condicoes;
+};
+
+const std::vector<RegraCompilada>& RegrasCompiladas()
 {
-    for (const CampoRegra& c : kCampos) {
-        const char* cond = r.*(c.campo);
+    static const std::vector<RegraCompilada> compiladas = [] {
+        std::vector<RegraCompilada> v;
+        for (const RegraContagem& r : RegrasContagem()) {
+            RegraCompilada rc{&r, qstrcmp(r.grupo, "ignora") == 0, {}};
+            for (const CampoRegra& c : kCampos) {
+                const char* cond = r.*(c.campo);
+                if (*cond)
+                    rc.condicoes.push_back({c.campo, cond[0] == '=', valoresDe(cond)});
+            }
+            v.push_back(std::move(rc));
+        }
+        return v;
+    }();
+    return compiladas;
+}
+
+bool regraAtende(const RegraCompilada& r, const ItemContado& i)
+{
+    for (const CondicaoCompilada& c : r.condicoes) {
         // The note is compared as written; the codes without blanks around them.
         const QString& v = valorItem(i, c.campo);
-        if (!atende(cond, c.campo == &RegraContagem::obs ? v : v.trimmed()))
+        const bool um = c.campo == &RegraContagem::obs ? c.valores.contains(v)
+                                                        : c.valores.contains(QStringView(v).trimmed());
+        if (um != c.um)
             return false;
     }
     return true;
 }
 
-QString condicaoSql(const RegraContagem& r)
+QString condicaoSql(const RegraContagem& r, const QString& baixa)
 {
     QStringList partes;
     for (const CampoRegra& c : kCampos) {
         const char* cond = r.*(c.campo);
         if (!*cond)
             continue;
-        const QString col = c.campo == &RegraContagem::obs
-            ? QStringLiteral("coalesce(%1, '')").arg(QLatin1String(c.sql))
-            : QStringLiteral("coalesce(trim(%1), '')").arg(QLatin1String(c.sql));
+        const QString sql = c.campo == &RegraContagem::baixa ? baixa : QString::fromLatin1(c.sql);
+        const QString col = c.campo == &RegraContagem::obs ? QStringLiteral("coalesce(%1, '')").arg(sql)
+                                                           : QStringLiteral("coalesce(trim(%1), '')").arg(sql);
         QStringList lits;
         for (const QString& v : valoresDe(cond))
             lits << QLatin1Char('\'') + QString(v).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
@@ -146,17 +170,18 @@ const std::vector<RegraContagem>& RegrasContagem()
 
 void ContaItem(TabelaMovimento tabela, const ItemContado& item, SomaColunas& soma)
 {
-    const std::vector<RegraContagem>& regras = RegrasContagem();
-    for (const RegraContagem& r : regras)
-        if (r.tabela == tabela && qstrcmp(r.grupo, "ignora") == 0 && regraAtende(r, item))
+    const std::vector<RegraCompilada>& regras = RegrasCompiladas();
+    for (const RegraCompilada& r : regras)
+        if (r.regra->tabela == tabela && r.ignora && regraAtende(r, item))
             return;
     const char* grupoFeito = nullptr;
-    for (const RegraContagem& r : regras) {
-        if (r.tabela != tabela || qstrcmp(r.grupo, "ignora") == 0)
+    for (const RegraCompilada& rc : regras) {
+        const RegraContagem& r = *rc.regra;
+        if (r.tabela != tabela || rc.ignora)
             continue;
         if (grupoFeito && qstrcmp(grupoFeito, r.grupo) == 0)
             continue;
-        if (!regraAtende(r, item))
+        if (!regraAtende(rc, item))
             continue;
         grupoFeito = r.grupo;
         const int q = r.sinal * (r.aberto ? item.qtde - item.qtbaixa : item.qtde);
@@ -173,10 +198,11 @@ void ContaItem(TabelaMovimento tabela, const ItemContado& item, SomaColunas& som
 
 QString ExpressaoColuna(TabelaMovimento tabela, ColunaEstoque coluna)
 {
+    const QString baixa = QStringLiteral("m.baixa"), qtbaixa = QStringLiteral("m.qtbaixa");
     QStringList ignora;
     for (const RegraContagem& r : RegrasContagem())
         if (r.tabela == tabela && qstrcmp(r.grupo, "ignora") == 0)
-            ignora << QLatin1Char('(') + condicaoSql(r) + QLatin1Char(')');
+            ignora << QLatin1Char('(') + condicaoSql(r, baixa) + QLatin1Char(')');
     QStringList somas;
     for (const QString& g : gruposDe(tabela)) {
         QString caso = QStringLiteral("case");
@@ -186,13 +212,13 @@ QString ExpressaoColuna(TabelaMovimento tabela, ColunaEstoque coluna)
                 continue;
             QString valor = QStringLiteral("0");
             if (r.coluna == coluna && r.sinal != 0) {
-                valor = r.aberto ? QStringLiteral("(coalesce(m.qtde, 0) - coalesce(m.qtbaixa, 0))")
+                valor = r.aberto ? QStringLiteral("(coalesce(m.qtde, 0) - coalesce(%1, 0))").arg(qtbaixa)
                                  : QStringLiteral("coalesce(m.qtde, 0)");
                 if (r.sinal < 0)
                     valor = QStringLiteral("-") + valor;
                 conta = true;
             }
-            caso += QStringLiteral(" when %1 then %2").arg(condicaoSql(r), valor);
+            caso += QStringLiteral(" when %1 then %2").arg(condicaoSql(r, baixa), valor);
         }
         if (conta)
             somas << caso + QStringLiteral(" else 0 end");

@@ -107,6 +107,25 @@ std::vector<Caso> casos()
          },
          L{10, 0, 0, 0, 10},
          {{"csg", "movfor", "", 0, ""}, {"dev", "movfor", "", 0, ""}}},
+        {"drifted supplier links without a return are cleared, a symbolic return's kept",
+         R::Saldo,
+         [](RecalculoTest& t, auto& n) {
+             n["csg"] = t.item("movfor", t.cabecalho("5", "E", "F00001", 20), "000001", 10, "", 0, 0, "7", 4);
+             n["q"] = t.item("movfor", t.cabecalho("Q", "S", "F00001", 15), "000001", 3, "5", 0, 0, "X", 2);
+             // An item of another branch under a header of this one: counted as stored.
+             n["fora"] =
+                 t.item("movfor", t.cabecalho("5", "E", "F00002", 12), "000001", 6, "", 0, 0, "7", 5, "002");
+         },
+         L{16, 0, 0, 0, 11},
+         {{"csg", "movfor", "", 0, ""}, {"q", "movfor", "X", 2, ""}, {"fora", "movfor", "7", 5, ""}}},
+        {"drifted customer links without a return are cleared, a future delivery's kept",
+         R::Saldo,
+         [](RecalculoTest& t, auto& n) {
+             n["ex"] = t.item("movcli", t.cabecalho("1", "S", "C00001", 20), "000001", 5, "", 0, 0, "3", 2);
+             n["vd"] = t.item("movcli", t.cabecalho("2", "S", "C00001", 15), "000001", 1, "", 0, 0, "B", 1);
+         },
+         L{-6, 0, 0, 0, 0, 5},
+         {{"ex", "movcli", "", 0, ""}, {"vd", "movcli", "B", 1, ""}}},
         {"to and from the deposit",
          R::Saldo,
          [](RecalculoTest& t, auto&) {
