@@ -9,7 +9,10 @@
 #include "platform/db/memdataset.h"
 #include "platform/db/query.h"
 
+#include <QBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 
 namespace nvx::shipping {
@@ -73,6 +76,29 @@ QTableView* GradeSeparacao(QWidget* pai, const char* dica)
                                           QStringLiteral("TITULO"), QStringLiteral("QTDE")});
     g->setToolTip(QString::fromUtf8(dica));
     return g;
+}
+
+RodapeSeparacao CriaRodapeSeparacao(QWidget* tela, QVBoxLayout* v, const char* rotuloQtde, const char* dicaSair)
+{
+    auto* rodape = new QHBoxLayout;
+    const auto contador = [&](const char* nome, const char* rotulo) {
+        rodape->addWidget(core::CriaRotulo(tela, "", rotulo));
+        QLabel* l = core::CriaRotulo(tela, nome, "0");
+        rodape->addWidget(l);
+        return l;
+    };
+    RodapeSeparacao r;
+    r.TQtPed = contador("TQtPed", "Qt Pedido:");
+    r.TQtVend = contador("TQtVend", "Bx/Vendido:");
+    r.TQtSep = contador("TQtSep", "Separado:");
+    r.Qtde = contador("Qtde", rotuloQtde);
+    rodape->addStretch(1);
+    r.BtnOK = core::CriaBotao(tela, "BtnOK", "&OK", 1, "Confirma operação");
+    r.BtnSair = core::CriaBotao(tela, "BtnSair", "&Sair", 2, dicaSair);
+    rodape->addWidget(r.BtnOK);
+    rodape->addWidget(r.BtnSair);
+    v->addLayout(rodape);
+    return r;
 }
 
 } // namespace nvx::shipping

@@ -1,8 +1,11 @@
 #pragma once
 #include <QString>
 
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTableView;
+class QVBoxLayout;
 class QWidget;
 
 namespace nvx::shipping {
@@ -24,5 +27,13 @@ void SomaLinhaSeparacao(const ProdutoSeparacao& produto, const QString& nbook, c
 
 // The grid over that buffer: code, ISBN, publisher, description, quantity.
 QTableView* GradeSeparacao(QWidget* pai, const char* dica);
+
+// The footer of the separation screens added to `v`: the order's, sold, separated
+// and current counters (the last captioned `rotuloQtde`) and "&OK"/"&Sair".
+struct RodapeSeparacao {
+    QLabel *TQtPed, *TQtVend, *TQtSep, *Qtde;
+    QPushButton *BtnOK, *BtnSair;
+};
+RodapeSeparacao CriaRodapeSeparacao(QWidget* tela, QVBoxLayout* v, const char* rotuloQtde, const char* dicaSair);
 
 } // namespace nvx::shipping

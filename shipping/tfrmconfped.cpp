@@ -78,23 +78,13 @@ TFrmConfPed::TFrmConfPed(QWidget* parent) : TFrmBase(parent)
     v->addLayout(g);
     Grid = GradeSeparacao(this, "Itens conferidos");
     v->addWidget(Grid, 1);
-    auto* rodape = new QHBoxLayout;
-    const auto contador = [&](const char* nome, const char* rotulo) {
-        rodape->addWidget(core::CriaRotulo(this, "", rotulo));
-        QLabel* l = core::CriaRotulo(this, nome, "0");
-        rodape->addWidget(l);
-        return l;
-    };
-    TQtPed = contador("TQtPed", "Qt Pedido:");
-    TQtVend = contador("TQtVend", "Bx/Vendido:");
-    TQtSep = contador("TQtSep", "Separado:");
-    Qtde = contador("Qtde", "Conferido:");
-    rodape->addStretch(1);
-    BtnOK = core::CriaBotao(this, "BtnOK", "&OK", 1, "Confirma operação");
-    BtnSair = core::CriaBotao(this, "BtnSair", "&Sair", 2, "Cancela operação");
-    rodape->addWidget(BtnOK);
-    rodape->addWidget(BtnSair);
-    v->addLayout(rodape);
+    const RodapeSeparacao rodape = CriaRodapeSeparacao(this, v, "Conferido:", "Cancela operação");
+    TQtPed = rodape.TQtPed;
+    TQtVend = rodape.TQtVend;
+    TQtSep = rodape.TQtSep;
+    Qtde = rodape.Qtde;
+    BtnOK = rodape.BtnOK;
+    BtnSair = rodape.BtnSair;
     for (QPushButton* b : {BtnPedCli, BtnPesq, BtnIncluir, BtnOK, BtnSair})
         b->setAutoDefault(false);
 

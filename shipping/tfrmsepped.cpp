@@ -104,23 +104,13 @@ TFrmSepPed::TFrmSepPed(QWidget* parent) : TFrmBase(parent)
     Grid = GradeSeparacao(this, "Ítens separados");
     v->addWidget(Grid, 1);
 
-    auto* rodape = new QHBoxLayout;
-    const auto contador = [&](const char* nome, const char* rotulo) {
-        rodape->addWidget(core::CriaRotulo(this, "", rotulo));
-        QLabel* l = core::CriaRotulo(this, nome, "0");
-        rodape->addWidget(l);
-        return l;
-    };
-    TQtPed = contador("TQtPed", "Qt Pedido:");
-    TQtVend = contador("TQtVend", "Bx/Vendido:");
-    TQtSep = contador("TQtSep", "Separado:");
-    Qtde = contador("Qtde", "Qt Atual:");
-    rodape->addStretch(1);
-    BtnOK = core::CriaBotao(this, "BtnOK", "&OK", 1, "Confirma operação");
-    BtnSair = core::CriaBotao(this, "BtnSair", "&Sair", 2, "Sai da rotina");
-    rodape->addWidget(BtnOK);
-    rodape->addWidget(BtnSair);
-    v->addLayout(rodape);
+    const RodapeSeparacao rodape = CriaRodapeSeparacao(this, v, "Qt Atual:", "Sai da rotina");
+    TQtPed = rodape.TQtPed;
+    TQtVend = rodape.TQtVend;
+    TQtSep = rodape.TQtSep;
+    Qtde = rodape.Qtde;
+    BtnOK = rodape.BtnOK;
+    BtnSair = rodape.BtnSair;
     for (QPushButton* b : {BtnPedCli, BtnPesq, BtnIncluir, BtnOK, BtnSair})
         b->setAutoDefault(false);
 
