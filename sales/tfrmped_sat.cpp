@@ -71,7 +71,6 @@ void TFrmPed::SAT()
     EntregaAoSAT(nped);
     // 10.-11.
     vlTroco = Currency();
-    ampulheta.desliga();
     LblNPed->setText(QString::number(nped));
     setModalResult(ui::mrOk);
 }

@@ -159,7 +159,7 @@ void TFrmLista::Filtrar()
         }
         if (!serie.isEmpty()) {
             onde << QStringLiteral("ctr.serie like :serie escape '\\'");
-            params.insert(QStringLiteral("serie"), QString(QLatin1Char('%') + Bib::EscapaLike(serie) + QLatin1Char('%')));
+            params.insert(QStringLiteral("serie"), Bib::LikeContem(serie));
         }
         if (!onde.isEmpty())
             sql += QStringLiteral(" where ") + onde.join(QStringLiteral(" and "));

@@ -18,6 +18,7 @@
 #include <QDate>
 
 #include <cmath>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -102,6 +103,7 @@ void AplicaXMLNaNota(db::Connection& c, const nfe::TNFe& d, int nped, const std:
     const bool simples = d.Emit.CRT == nfe::crtSimplesNacional;
     const int itens = d.Det.Count();
     size_t atual = 0;
+    std::map<QString, QVariantList> cstPorTipo;
     for (int i = 0; i < itens; ++i) {
         const auto& det = d.Det[i];
         const int q = int(std::trunc(det.Prod.qCom.toDouble()));
@@ -112,15 +114,19 @@ void AplicaXMLNaNota(db::Connection& c, const nfe::TNFe& d, int nped, const std:
             const Linha& l = linhas[atual++];
             const double r = double(l.qtde) / q;
             const auto rateio = [r](const Currency& v) { return v.toDouble() * r; };
-            QVariantList cst;
-            {
+            // The entry CSTs of the row's product type, read once per type of the note.
+            auto achado = cstPorTipo.find(l.tpprod);
+            if (achado == cstPorTipo.end()) {
                 db::Query tp(&c);
                 tp.setSql(QStringLiteral("select CSTIPIE, CSTPISE, CSTCOFINSE from TIPO_PRODUTO where CODIGO=:c"));
                 tp.setParam(QStringLiteral("c"), l.tpprod);
                 tp.open();
+                QVariantList lidos;
                 for (int k = 0; k < 3; ++k)
-                    cst << (tp.isEmpty() ? QVariant() : tp.field(k).value());
+                    lidos << (tp.isEmpty() ? QVariant() : tp.field(k).value());
+                achado = cstPorTipo.emplace(l.tpprod, lidos).first;
             }
+            const QVariantList& cst = achado->second;
             double baseICMS = 0, aliqICMS = 0, vICMS = 0, vST = 0, aliqST = 0, baseST = 0, mva = 0;
             QString codigo;
             const auto st = [&] {

@@ -92,14 +92,14 @@ bool regraAtende(const RegraCompilada& r, const ItemContado& i)
     return true;
 }
 
-QString condicaoSql(const RegraContagem& r, const QString& baixa)
+QString condicaoSql(const RegraContagem& r)
 {
     QStringList partes;
     for (const CampoRegra& c : kCampos) {
         const char* cond = r.*(c.campo);
         if (!*cond)
             continue;
-        const QString sql = c.campo == &RegraContagem::baixa ? baixa : QString::fromLatin1(c.sql);
+        const QString sql = QString::fromLatin1(c.sql);
         const QString col = c.campo == &RegraContagem::obs ? QStringLiteral("coalesce(%1, '')").arg(sql)
                                                            : QStringLiteral("coalesce(trim(%1), '')").arg(sql);
         QStringList lits;
@@ -198,11 +198,10 @@ void ContaItem(TabelaMovimento tabela, const ItemContado& item, SomaColunas& som
 
 QString ExpressaoColuna(TabelaMovimento tabela, ColunaEstoque coluna)
 {
-    const QString baixa = QStringLiteral("m.baixa"), qtbaixa = QStringLiteral("m.qtbaixa");
     QStringList ignora;
     for (const RegraContagem& r : RegrasContagem())
         if (r.tabela == tabela && qstrcmp(r.grupo, "ignora") == 0)
-            ignora << QLatin1Char('(') + condicaoSql(r, baixa) + QLatin1Char(')');
+            ignora << QLatin1Char('(') + condicaoSql(r) + QLatin1Char(')');
     QStringList somas;
     for (const QString& g : gruposDe(tabela)) {
         QString caso = QStringLiteral("case");
@@ -212,13 +211,13 @@ QString ExpressaoColuna(TabelaMovimento tabela, ColunaEstoque coluna)
                 continue;
             QString valor = QStringLiteral("0");
             if (r.coluna == coluna && r.sinal != 0) {
-                valor = r.aberto ? QStringLiteral("(coalesce(m.qtde, 0) - coalesce(%1, 0))").arg(qtbaixa)
+                valor = r.aberto ? QStringLiteral("(coalesce(m.qtde, 0) - coalesce(m.qtbaixa, 0))")
                                  : QStringLiteral("coalesce(m.qtde, 0)");
                 if (r.sinal < 0)
                     valor = QStringLiteral("-") + valor;
                 conta = true;
             }
-            caso += QStringLiteral(" when %1 then %2").arg(condicaoSql(r, baixa), valor);
+            caso += QStringLiteral(" when %1 then %2").arg(condicaoSql(r), valor);
         }
         if (conta)
             somas << caso + QStringLiteral(" else 0 end");
