@@ -12,6 +12,7 @@
 #include "platform/db/transaction.h"
 #include "sales/pedido/lancamento.h"
 
+#include <QHash>
 #include <cmath>
 
 namespace nvx::invoicing {
@@ -105,6 +106,8 @@ void CarregaItensInvoice(db::Connection& c, int nped, db::DataSet& b, const QStr
                                 " on l.NBOOK=i.NBOOK where i.NPED=:n order by i.NREG"));
     itens.setParam(QStringLiteral("n"), nped);
     itens.open();
+    // Invoices list many titles of few publishers: each short name is read once.
+    QHash<QString, QString> nomesCurtos;
     for (itens.first(); !itens.eof(); itens.next()) {
         const double lista = NumeroCampo(itens, "PRLISTA"), unit = NumeroCampo(itens, "PRUNIT");
         b.append();
@@ -117,7 +120,11 @@ void CarregaItensInvoice(db::Connection& c, int nped, db::DataSet& b, const QStr
         b[QStringLiteral("ST")] = st;
         b[QStringLiteral("TITULO")] = Bib::MontaDescricao(TextoCampo(itens, "AUTHOR"), TextoCampo(itens, "TITLE"),
                                                           TextoCampo(itens, "EDITION"), TextoCampo(itens, "ANO"));
-        b[QStringLiteral("SHORTN")] = Bib::ShortEditora(TextoCampo(itens, "PUBLISHER"));
+        const QString editora = TextoCampo(itens, "PUBLISHER");
+        auto curto = nomesCurtos.constFind(editora);
+        if (curto == nomesCurtos.constEnd())
+            curto = nomesCurtos.insert(editora, Bib::ShortEditora(editora));
+        b[QStringLiteral("SHORTN")] = *curto;
         b[QStringLiteral("ISBN")] = TextoCampo(itens, "ISBN1");
         b.post();
         if (cadaLinha)
