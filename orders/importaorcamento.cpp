@@ -301,16 +301,18 @@ void ImportacaoOrcamento::ImportaArquivo(const ArquivoPedido& a, const Progresso
         if (r.tipo == RegistroPedido::Item)
             codigos << r.codigo.trimmed();
     const std::vector<ProdutosDoCodigo> achados = ResolveCodigos(codigos);
+    sales::TotaisItensAuxCtr totais;
     int lidos = 0;
     size_t item = 0;
     for (const RegistroPedido& r : a.registros) {
         if (r.tipo == RegistroPedido::Item)
-            incluiItem(r.codigo, r.titulo, 0, 0, r.qtde, Modo::Inclusao, achados.at(item++));
+            incluiItem(r.codigo, r.titulo, 0, 0, r.qtde, Modo::Inclusao, achados.at(item++), &totais);
         else
             Notas << r.nota;
         if (progresso)
             progresso(++lidos, total);
     }
+    totais.Grava();
 }
 
 bool ImportacaoOrcamento::ImportaPlanilha(const PlanilhaOrcamento& p, QString* erro, const Progresso& progresso)
@@ -330,12 +332,15 @@ bool ImportacaoOrcamento::ImportaPlanilha(const PlanilhaOrcamento& p, QString* e
     for (int i = 0; i < total; ++i)
         codigos << p.texto(i, "ISBN").trimmed();
     const std::vector<ProdutosDoCodigo> achados = ResolveCodigos(codigos);
+    sales::TotaisItensAuxCtr totais;
     for (int i = 0; i < total; ++i) {
         incluiItem(p.texto(i, "ISBN"), p.texto(i, "TITULO"), comVenda ? p.numero(i, "PRECO_VENDA") : 0,
-                   comCapa ? p.numero(i, "PRECO_CAPA") : 0, QtdePlanilha(p, i), Modo::Inclusao, achados.at(size_t(i)));
+                   comCapa ? p.numero(i, "PRECO_CAPA") : 0, QtdePlanilha(p, i), Modo::Inclusao, achados.at(size_t(i)),
+                   &totais);
         if (progresso)
             progresso(i + 1, total);
     }
+    totais.Grava();
     return true;
 }
 
@@ -356,7 +361,7 @@ void ImportacaoOrcamento::Inclui(const QString& codigo, const QString& titulo, d
 }
 
 void ImportacaoOrcamento::incluiItem(const QString& codigo, const QString& titulo, double preco, double prCapa, int qtde,
-                                     Modo modo, const ProdutosDoCodigo& achado)
+                                     Modo modo, const ProdutosDoCodigo& achado, sales::TotaisItensAuxCtr* totais)
 {
     const int encontrados = achado.encontrados;
     const ProdutoImportado& lv = achado.produto;
@@ -406,7 +411,10 @@ void ImportacaoOrcamento::incluiItem(const QString& codigo, const QString& titul
     ped[QStringLiteral("QTDE")] = qtde;
     ped[QStringLiteral("VALOR")] = Bib::Arredonda(-2, qtde * unitario);
     ped.post();
-    sales::SomaItemAuxCtr();
+    if (totais)
+        totais->Soma();
+    else
+        sales::SomaItemAuxCtr();
 }
 
 QString ImportacaoOrcamento::Impedimento()

@@ -14,6 +14,10 @@
 // No screen here.
 class QSqlQuery;
 
+namespace nvx::sales {
+class TotaisItensAuxCtr;
+}
+
 namespace nvx::orders {
 
 // One record of an order file from its third line on, in the file's order.
@@ -127,9 +131,11 @@ public:
     QStringList Notas;
 
 private:
-    // Inclui with the products of the code already found.
+    // Inclui with the products of the code already found. The row's totals go to the
+    // header at once, or into `totais` when given, for the caller to add them all in
+    // one change of the header.
     void incluiItem(const QString& codigo, const QString& titulo, double preco, double prCapa, int qtde, Modo modo,
-                    const ProdutosDoCodigo& achado);
+                    const ProdutosDoCodigo& achado, sales::TotaisItensAuxCtr* totais = nullptr);
 
     QString cliente_;
     QHash<QString, QString> editoras_;
