@@ -281,12 +281,11 @@ std::vector<std::pair<QString, QString>> ClientesPorCNPJ(const QString& cnpj)
 
 void ImportacaoOrcamento::Limpa()
 {
-    db::DataSet& ped = DM->AuxPed;
+    db::MemDataSet& ped = DM->AuxPed;
     if (!ped.active())
         ped.open();
+    ped.emptyDataSet();
     ped.setFilter(QString());
-    while (!ped.isEmpty())
-        ped.remove();
     NaoEncontrados = 0;
     Notas.clear();
 }
