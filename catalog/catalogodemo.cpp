@@ -1,4 +1,5 @@
 #include "catalog/catalogodemo.h"
+#include "catalog/trechoisbn.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/db/schemaupdater.h"
@@ -64,6 +65,8 @@ QString palavra(quint64 k)
 
 void descartaIndicesBusca(db::Connection& c)
 {
+    for (int posicao = 1; posicao <= kPosicoesTrecho; ++posicao)
+        c.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(NomeIndiceTrechoIsbn(posicao)));
     if (c.backend() == db::Backend::PostgreSQL) {
         for (const char* i : {"LIVROS_TITLE_CI", "LIVROS_AUTHOR_CI", "LIVROS_TITLE_TRGM", "LIVROS_AUTOR_TRGM"})
             c.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(i)));

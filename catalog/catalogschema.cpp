@@ -1,4 +1,5 @@
 #include "catalog/catalogschema.h"
+#include "catalog/trechoisbn.h"
 #include "core/bib/bib_estados.h"
 #include "platform/db/schema.h"
 
@@ -199,6 +200,11 @@ void registerSchema(db::Schema& schema)
         .extra(db::Backend::PostgreSQL, "LIVROS_AUTOR_TRGM",
                {"CREATE EXTENSION IF NOT EXISTS pg_trgm",
                 "CREATE INDEX IF NOT EXISTS LIVROS_AUTOR_TRGM ON LIVROS USING gin (lower(AUTOR) gin_trgm_ops)"});
+    // Nine consecutive characters of an ISBN, at each place they can begin: the quote
+    // import looks up a 10-character code by its first nine anywhere in an ISBN.
+    for (int posicao = 1; posicao <= kPosicoesTrecho; ++posicao)
+        for (const db::Backend motor : {db::Backend::SQLite, db::Backend::PostgreSQL})
+            schema.table("LIVROS").extra(motor, NomeIndiceTrechoIsbn(posicao), {CriaIndiceTrechoIsbn(motor, posicao)});
 
     // Currencies and their exchange rate.
     schema.table("MOEDAS")

@@ -1,4 +1,5 @@
 #include "orders/importaorcamento.h"
+#include "catalog/trechoisbn.h"
 #include "core/bib/bib_busca.h"
 #include "core/bib/bib_codigos.h"
 #include "core/bib/bib_lookups.h"
@@ -59,46 +60,45 @@ QString chave(const QString& s)
     return s.toCaseFolded();
 }
 
-// The rows of kColunasProduto whose `coluna` is one of `valores`, read in blocks of
-// bound keys, each handed to `cada` with the query on it.
-void leEmBlocos(const QString& coluna, const QString& resto, const QStringList& valores,
-                const std::function<void(db::Query&)>& cada)
+// The rows of kColunasProduto that meet `condicao` for a block of `valores`, read in
+// blocks of `porBloco` bound keys, each handed to `cada` with the query on it.
+// `condicao` makes the condition of a block from its list of placeholders.
+void leEmBlocos(const std::function<QString(const QString&)>& condicao, qsizetype porBloco, const QStringList& valores,
+                const std::function<void(const QSqlQuery&)>& cada)
 {
-    db::Query q(&DM->connection());
-    for (qsizetype de = 0; de < valores.size(); de += kBloco) {
-        const qsizetype ate = std::min<qsizetype>(valores.size(), de + kBloco);
+    db::Connection& c = DM->connection();
+    for (qsizetype de = 0; de < valores.size(); de += porBloco) {
+        const qsizetype ate = std::min<qsizetype>(valores.size(), de + porBloco);
         QStringList marcas;
-        for (qsizetype i = de; i < ate; ++i)
+        QVariantList chaves;
+        for (qsizetype i = de; i < ate; ++i) {
             marcas << QStringLiteral(":p%1").arg(i - de);
-        q.close();
-        q.setSql(QString::fromLatin1(kColunasProduto) + coluna + QStringLiteral(" in (") + marcas.join(QLatin1Char(','))
-                 + QLatin1Char(')') + resto);
-        for (qsizetype i = de; i < ate; ++i)
-            q.setParam(QStringLiteral("p%1").arg(i - de), valores.at(i));
-        for (q.open(); !q.eof(); q.next())
+            chaves << valores.at(i);
+        }
+        QSqlQuery& q = c.select(QString::fromLatin1(kColunasProduto) + condicao(marcas.join(QLatin1Char(','))), chaves);
+        while (q.next())
             cada(q);
+        q.finish();
     }
+}
+
+// The rows whose `coluna` is one of `valores`, and `resto` after the condition.
+void leEmBlocos(const QString& coluna, const QString& resto, const QStringList& valores,
+                const std::function<void(const QSqlQuery&)>& cada)
+{
+    leEmBlocos([&](const QString& marcas) -> QString { return coluna + QStringLiteral(" in (") + marcas + QLatin1Char(')') + resto; },
+               kBloco, valores, cada);
 }
 
 } // namespace
 
-ProdutoImportado::ProdutoImportado(db::Query& q)
+ProdutoImportado::ProdutoImportado(const QSqlQuery& q)
+    : nbook(q.value(0).toString()), isbn1(q.value(1).toString()), author(q.value(2).toString()),
+      title(q.value(3).toString()), edition(q.value(4).toString()), ano(q.value(5).toString()),
+      moeda(q.value(8).toString()), di(q.value(9).toString()), tpprod(q.value(10).toString()),
+      publisher(q.value(11).toString()), sellpr(q.value(6).toDouble()), prcusto(q.value(7).toDouble()),
+      desccli(q.value(12).toDouble())
 {
-    const auto s = [&q](const char* c) { return q[QString::fromLatin1(c)].asString(); };
-    const auto n = [&q](const char* c) { return q[QString::fromLatin1(c)].asFloat(); };
-    nbook = s("nbook");
-    isbn1 = s("isbn1");
-    author = s("author");
-    title = s("title");
-    edition = s("edition");
-    ano = s("ano");
-    moeda = s("moeda");
-    di = s("di");
-    tpprod = s("tpprod");
-    publisher = s("publisher");
-    sellpr = n("sellpr");
-    prcusto = n("prcusto");
-    desccli = n("desccli");
 }
 
 std::vector<ProdutosDoCodigo> ResolveCodigos(const QStringList& codigos)
@@ -127,13 +127,12 @@ std::vector<ProdutosDoCodigo> ResolveCodigos(const QStringList& codigos)
     }
     QHash<QString, std::vector<ProdutoImportado>> porIsbn;
     leEmBlocos(QStringLiteral("isbn1"), QStringLiteral(" and coalesce(statcd,'') not in ('U','S')"), chaves,
-               [&porIsbn](db::Query& q) {
+               [&porIsbn](const QSqlQuery& q) {
                    const ProdutoImportado p(q);
                    porIsbn[chave(p.isbn1)].push_back(p);
                });
-    // A 10-character code found so is looked for by its first nine characters
-    // anywhere in an ISBN, whatever the product's status: one pass over the catalog
-    // for every such code.
+    // A 10-character code not found so is looked for by its first nine characters
+    // anywhere in an ISBN (below); the codes that share them are looked for once.
     QHash<QString, std::vector<size_t>> porNove;
     for (qsizetype i = 0; i < codigos.size(); ++i) {
         const QString& codigo = codigos.at(i);
@@ -148,52 +147,37 @@ std::vector<ProdutosDoCodigo> ResolveCodigos(const QStringList& codigos)
     }
     if (porNove.isEmpty())
         return r;
-    // The ISBNs holding each code's nine characters, read from the ISBN index alone;
-    // then the products of those ISBNs, each counted once per code.
-    QHash<QString, QStringList> isbnsDe; // nine characters -> the ISBNs holding them
-    QStringList isbns;
-    QSet<QString> vistas;
-    // Most windows of an ISBN hold none of the codes: a table of the codes' hashes
-    // turns them away before any text is made of them.
-    std::vector<bool> talvez(1 << 16, false);
-    for (auto n = porNove.cbegin(); n != porNove.cend(); ++n)
-        talvez[qHash(QStringView(n.key())) & 0xFFFF] = true;
-    QSqlQuery& q = DM->connection().select(QStringLiteral("select isbn1 from livros where isbn1 is not null"));
-    while (q.next()) {
-        const QString isbn = q.value(0).toString();
-        const QString dobrada = chave(isbn);
-        for (qsizetype de = 0; de + 9 <= dobrada.size(); ++de) {
-            if (!talvez[qHash(QStringView(dobrada).mid(de, 9)) & 0xFFFF])
-                continue;
-            const QString nove = dobrada.mid(de, 9);
-            // An ISBN holding the same nine characters twice counts once.
-            if (!porNove.contains(nove) || dobrada.indexOf(nove) < de)
-                continue;
-            QStringList& deste = isbnsDe[nove];
-            if (!deste.contains(dobrada))
-                deste << dobrada;
-            if (!vistas.contains(dobrada)) {
-                vistas.insert(dobrada);
-                isbns << isbn;
-            }
-        }
-    }
-    q.finish();
-    QHash<QString, std::vector<ProdutoImportado>> porIsbnSemStatus;
+    // The products whose ISBN holds one of the codes' nine characters, whatever their
+    // status: the ISBN is at most 13 characters, so the nine sit at one of five places,
+    // each found through the index of that place. Each product is then given to every
+    // code whose nine characters it holds, once however often it holds them.
+    const db::Backend motor = DM->connection().backend();
+    const auto emAlgumaPosicao = [motor](const QString& marcas) -> QString {
+        QStringList posicoes;
+        for (int posicao = 1; posicao <= catalog::kPosicoesTrecho; ++posicao)
+            posicoes << catalog::TrechoIsbnEm(motor, posicao, marcas);
+        return posicoes.join(QStringLiteral(" or "));
+    };
+    QHash<QString, std::vector<ProdutoImportado>> porTrecho; // nine characters -> the products holding them
     QSet<QString> lidos;
-    leEmBlocos(QStringLiteral("isbn1"), QString(), isbns, [&](db::Query& produto) {
+    leEmBlocos(emAlgumaPosicao, kBloco / catalog::kPosicoesTrecho, porNove.keys(), [&](const QSqlQuery& produto) {
         const ProdutoImportado p(produto);
-        // A product reached by two spellings of its ISBN is the same product.
-        if (!lidos.contains(chave(p.nbook))) {
-            lidos.insert(chave(p.nbook));
-            porIsbnSemStatus[chave(p.isbn1)].push_back(p);
+        // A product holding the nine characters of two codes of different blocks comes
+        // back in both.
+        if (lidos.contains(chave(p.nbook)))
+            return;
+        lidos.insert(chave(p.nbook));
+        const QString dobrada = chave(p.isbn1);
+        for (qsizetype de = 0; de + catalog::kTamanhoTrecho <= dobrada.size(); ++de) {
+            const QString nove = dobrada.mid(de, catalog::kTamanhoTrecho);
+            if (porNove.contains(nove) && dobrada.indexOf(nove) == de)
+                porTrecho[nove].push_back(p);
         }
     });
     for (auto n = porNove.cbegin(); n != porNove.cend(); ++n) {
         ProdutosDoCodigo achado;
-        for (const QString& isbn : isbnsDe.value(n.key()))
-            for (const ProdutoImportado& p : porIsbnSemStatus.value(isbn))
-                junta(achado, p);
+        for (const ProdutoImportado& p : porTrecho.value(n.key()))
+            junta(achado, p);
         achado.encontrados = std::min(achado.encontrados, 2);
         for (size_t i : n.value())
             r[i] = achado;
@@ -297,12 +281,11 @@ std::vector<std::pair<QString, QString>> ClientesPorCNPJ(const QString& cnpj)
 
 void ImportacaoOrcamento::Limpa()
 {
-    db::DataSet& ped = DM->AuxPed;
+    db::MemDataSet& ped = DM->AuxPed;
     if (!ped.active())
         ped.open();
+    ped.emptyDataSet();
     ped.setFilter(QString());
-    while (!ped.isEmpty())
-        ped.remove();
     NaoEncontrados = 0;
     Notas.clear();
 }
@@ -317,16 +300,18 @@ void ImportacaoOrcamento::ImportaArquivo(const ArquivoPedido& a, const Progresso
         if (r.tipo == RegistroPedido::Item)
             codigos << r.codigo.trimmed();
     const std::vector<ProdutosDoCodigo> achados = ResolveCodigos(codigos);
+    sales::TotaisItensAuxCtr totais;
     int lidos = 0;
     size_t item = 0;
     for (const RegistroPedido& r : a.registros) {
         if (r.tipo == RegistroPedido::Item)
-            incluiItem(r.codigo, r.titulo, 0, 0, r.qtde, Modo::Inclusao, achados.at(item++));
+            incluiItem(r.codigo, r.titulo, 0, 0, r.qtde, Modo::Inclusao, achados.at(item++), &totais);
         else
             Notas << r.nota;
         if (progresso)
             progresso(++lidos, total);
     }
+    totais.Grava();
 }
 
 bool ImportacaoOrcamento::ImportaPlanilha(const PlanilhaOrcamento& p, QString* erro, const Progresso& progresso)
@@ -346,12 +331,15 @@ bool ImportacaoOrcamento::ImportaPlanilha(const PlanilhaOrcamento& p, QString* e
     for (int i = 0; i < total; ++i)
         codigos << p.texto(i, "ISBN").trimmed();
     const std::vector<ProdutosDoCodigo> achados = ResolveCodigos(codigos);
+    sales::TotaisItensAuxCtr totais;
     for (int i = 0; i < total; ++i) {
         incluiItem(p.texto(i, "ISBN"), p.texto(i, "TITULO"), comVenda ? p.numero(i, "PRECO_VENDA") : 0,
-                   comCapa ? p.numero(i, "PRECO_CAPA") : 0, QtdePlanilha(p, i), Modo::Inclusao, achados.at(size_t(i)));
+                   comCapa ? p.numero(i, "PRECO_CAPA") : 0, QtdePlanilha(p, i), Modo::Inclusao, achados.at(size_t(i)),
+                   &totais);
         if (progresso)
             progresso(i + 1, total);
     }
+    totais.Grava();
     return true;
 }
 
@@ -364,7 +352,7 @@ void ImportacaoOrcamento::Inclui(const QString& codigo, const QString& titulo, d
         return;
     }
     ProdutosDoCodigo achado;
-    leEmBlocos(QStringLiteral("nbook"), QString(), {lido}, [&achado](db::Query& q) {
+    leEmBlocos(QStringLiteral("nbook"), QString(), {lido}, [&achado](const QSqlQuery& q) {
         if (++achado.encontrados == 1)
             achado.produto = ProdutoImportado(q);
     });
@@ -372,7 +360,7 @@ void ImportacaoOrcamento::Inclui(const QString& codigo, const QString& titulo, d
 }
 
 void ImportacaoOrcamento::incluiItem(const QString& codigo, const QString& titulo, double preco, double prCapa, int qtde,
-                                     Modo modo, const ProdutosDoCodigo& achado)
+                                     Modo modo, const ProdutosDoCodigo& achado, sales::TotaisItensAuxCtr* totais)
 {
     const int encontrados = achado.encontrados;
     const ProdutoImportado& lv = achado.produto;
@@ -422,7 +410,10 @@ void ImportacaoOrcamento::incluiItem(const QString& codigo, const QString& titul
     ped[QStringLiteral("QTDE")] = qtde;
     ped[QStringLiteral("VALOR")] = Bib::Arredonda(-2, qtde * unitario);
     ped.post();
-    sales::SomaItemAuxCtr();
+    if (totais)
+        totais->Soma();
+    else
+        sales::SomaItemAuxCtr();
 }
 
 QString ImportacaoOrcamento::Impedimento()

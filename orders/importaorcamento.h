@@ -12,8 +12,10 @@
 // the item buffer DM->AuxPed with the products found, the customer's prices and the
 // header totals in DM->AuxCtr. Nothing is written to the database until Grava.
 // No screen here.
-namespace nvx::db {
-class Query;
+class QSqlQuery;
+
+namespace nvx::sales {
+class TotaisItensAuxCtr;
 }
 
 namespace nvx::orders {
@@ -70,7 +72,8 @@ struct ProdutoImportado {
     double sellpr = 0, prcusto = 0, desccli = 0;
 
     ProdutoImportado() = default;
-    explicit ProdutoImportado(db::Query& q);
+    // From a row of the columns in the order the import reads them.
+    explicit ProdutoImportado(const QSqlQuery& q);
 };
 
 // The products of one code: none, one (`produto`), or several (2).
@@ -82,8 +85,8 @@ struct ProdutosDoCodigo {
 // The products of each of `codigos` (trimmed), in their order: by ISBN and its other
 // form, leaving out the products of status "U" or "S", and for a 10-character code
 // found so, by its first nine characters anywhere in the ISBN (compared ignoring
-// case, as the columns compare). The codes are looked up in blocks of bound keys and
-// the nine-character ones in one pass over the catalog, whatever their number.
+// case, as the columns compare). The codes are looked up in blocks of bound keys, the
+// nine characters through the ISBN's indexes of nine characters at each place.
 std::vector<ProdutosDoCodigo> ResolveCodigos(const QStringList& codigos);
 
 // The reading of one file into the item buffer, for the customer `cliente`, whose
@@ -128,9 +131,11 @@ public:
     QStringList Notas;
 
 private:
-    // Inclui with the products of the code already found.
+    // Inclui with the products of the code already found. The row's totals go to the
+    // header at once, or into `totais` when given, for the caller to add them all in
+    // one change of the header.
     void incluiItem(const QString& codigo, const QString& titulo, double preco, double prCapa, int qtde, Modo modo,
-                    const ProdutosDoCodigo& achado);
+                    const ProdutosDoCodigo& achado, sales::TotaisItensAuxCtr* totais = nullptr);
 
     QString cliente_;
     QHash<QString, QString> editoras_;

@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"
 #include "platform/db/transaction.h"
+#include "receivables/atualizacaoblocos.h"
 #include "receivables/gruposboleto.h"
 #include "receivables/tfrmjuros.h"
 
@@ -145,6 +146,27 @@ JurosParcela CalculaJurosParcela(const QString& descricao, const QDate& dtVencto
 bool TemCreditoEmpenhado(db::Connection& c, qint64 nreg, Currency vlDesc)
 {
     return positivo(vlDesc) && c.scalar(QStringLiteral("select count(*) from credcl where nregfin=?"), {nreg}).toInt() > 0;
+}
+
+QSet<qint64> ComCreditoEmpenhado(db::Connection& c, const std::vector<ParcelaListada>& parcelas)
+{
+    constexpr qsizetype bloco = 500;
+    QVariantList chaves;
+    for (const ParcelaListada& p : parcelas)
+        if (positivo(p.vlDesc))
+            chaves << p.nreg;
+    QSet<qint64> r;
+    for (qsizetype de = 0; de < chaves.size(); de += bloco) {
+        QVariantList valores;
+        const QString marcas = ChavesDoBloco(chaves.mid(de, bloco), valores);
+        QSqlQuery& q = c.select(QStringLiteral("select distinct nregfin from credcl where nregfin in (") + marcas
+                                    + QLatin1Char(')'),
+                                valores);
+        while (q.next())
+            r.insert(q.value(0).toLongLong());
+        q.finish();
+    }
+    return r;
 }
 
 bool NovoBoleto(const QString& codigoBanco, const QString& nroNovo, const QString& nroGuardado)

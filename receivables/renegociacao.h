@@ -2,6 +2,7 @@
 #include "platform/base/currency.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <stdexcept>
@@ -64,6 +65,16 @@ JurosParcela CalculaJurosParcela(const QString& descricao, const QDate& dtVencto
 // True when the instalment has store credit pledged to it (a discount and a CREDCL
 // row pointing at it).
 bool TemCreditoEmpenhado(db::Connection& c, qint64 nreg, Currency vlDesc);
+
+// An instalment listed on the screen: its NREG and the discount read with it.
+struct ParcelaListada {
+    qint64 nreg = 0;
+    Currency vlDesc;
+};
+
+// Those of `parcelas` that TemCreditoEmpenhado refuses, read by one statement for all
+// of them (one per block of keys on a very long list).
+QSet<qint64> ComCreditoEmpenhado(db::Connection& c, const std::vector<ParcelaListada>& parcelas);
 
 // Whether a boleto reissued with `nroNovo` replaces the stored one by a new row:
 // not when the numbers are equal; for bank 104 only when their first 9 characters

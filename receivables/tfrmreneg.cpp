@@ -517,13 +517,23 @@ void TFrmReneg::BtnTodosClick()
 {
     const bool marca = BtnTodos->text() == QLatin1String("&Todos");
     const int linha = Fin.recNo();
+    const auto temCompl = [this] { return Fin[QStringLiteral("COMPL")].asString().trimmed().toInt() > 0; };
+    // A row with pledged credit is never marked here, as a double click refuses it:
+    // the rows' pledges read at once.
+    QSet<qint64> comCredito;
+    if (marca) {
+        std::vector<receivables::ParcelaListada> parcelas;
+        for (Fin.first(); !Fin.eof(); Fin.next())
+            if (temCompl())
+                parcelas.push_back({Fin[QStringLiteral("NREGEXT")].asLargeInt(), Fin[QStringLiteral("VLDESC")].asCurrency()});
+        comCredito = receivables::ComCreditoEmpenhado(DM->connection(), parcelas);
+    }
     int empenhadas = 0;
     vltotal = Currency();
     for (Fin.first(); !Fin.eof(); Fin.next()) {
-        if (Fin[QStringLiteral("COMPL")].asString().trimmed().toInt() <= 0)
+        if (!temCompl())
             continue;
-        // A row with pledged credit is never marked here, as a double click refuses it.
-        if (marca && TemCreditoEmpenhado()) {
+        if (marca && comCredito.contains(Fin[QStringLiteral("NREGEXT")].asLargeInt())) {
             ++empenhadas;
             continue;
         }

@@ -443,6 +443,45 @@ TEST_P(ImportaOrcamentoTest, ManyCodesResolvedTogether)
     EXPECT_DOUBLE_EQ(r.back().produto.sellpr, 12);
 }
 
+// The nine-character retry finds the nine characters wherever they begin in an ISBN
+// of up to 13 characters, in an ISBN of exactly nine, in any case, and nowhere else:
+// not in a shorter ISBN, and with "_" taken literally. Two products holding them at
+// different places are both counted.
+TEST_P(ImportaOrcamentoTest, NineCharacterRetryAtEveryPlace)
+{
+    const std::vector<std::pair<const char*, const char*>> produtos = {
+        {"000011", "2223334445556"}, {"000012", "A311111111BBB"}, {"000013", "AB322222222CC"},
+        {"000014", "ABC344444444D"}, {"000015", "ABCD355555555"}, {"000016", "X366666666"},
+        {"000017", "377777777"},     {"000018", "38888888"},      {"000019", "zzab39999999"},
+        {"000020", "Q1RRSSTTUV"},    {"000021", "311111111"},
+    };
+    for (const auto& [nbook, isbn] : produtos)
+        exec(QStringLiteral("INSERT INTO LIVROS (NBOOK, TITLE, ISBN1, SELLPR) VALUES (?, 'T', ?, 1)"),
+             {QString::fromLatin1(nbook), QString::fromLatin1(isbn)});
+    struct Caso {
+        const char* codigo;
+        int encontrados;
+        const char* nbook;
+    };
+    const Caso casos[] = {
+        {"2223334449", 1, "000011"}, {"3111111110", 2, ""},       {"3222222220", 1, "000013"},
+        {"3444444440", 1, "000014"}, {"3555555550", 1, "000015"}, {"3666666660", 1, "000016"},
+        {"3777777770", 1, "000017"}, {"3888888880", 0, ""},       {"AB39999990", 1, "000019"},
+        {"Q_RRSSTTU9", 0, ""},
+    };
+    QStringList codigos;
+    for (const Caso& c : casos)
+        codigos << QString::fromLatin1(c.codigo);
+    const auto r = nvx::orders::ResolveCodigos(codigos);
+    ASSERT_EQ(r.size(), std::size(casos));
+    for (size_t i = 0; i < r.size(); ++i) {
+        SCOPED_TRACE(casos[i].codigo);
+        EXPECT_EQ(r[i].encontrados, casos[i].encontrados);
+        if (r[i].encontrados == 1)
+            EXPECT_EQ(r[i].produto.nbook, QString::fromLatin1(casos[i].nbook));
+    }
+}
+
 // A line without product resolved afterwards keeps the file's prices, and the header
 // counts it once.
 TEST_P(ImportaOrcamentoTest, ResolvedLineKeepsTheFilesPrices)

@@ -337,6 +337,30 @@ TEST_P(RenegTest, NotaDeCobrancaGuardaADeOutraEstacao)
     EXPECT_EQ(f.PgObs->currentWidget(), f.TbsHistorico);
 }
 
+// The pledges of many rows read at once say what the one-row check says of each: a
+// discount and a credit row both needed, a row with two credits counted once.
+TEST_P(RenegTest, CreditoEmpenhadoDeVariasParcelas)
+{
+    const qint64 comDesconto = parcela(502, "1", 50, 50, "2026-03-01", "VLDESC=10");
+    const qint64 semDesconto = parcela(502, "2", 50, 50, "2026-03-01");
+    const qint64 semCredito = parcela(502, "3", 50, 50, "2026-03-01", "VLDESC=10");
+    const qint64 doisCreditos = parcela(502, "4", 50, 50, "2026-03-01", "VLDESC=5");
+    int n = 0;
+    for (const qint64 nreg : {comDesconto, semDesconto, doisCreditos, doisCreditos})
+        exec(QStringLiteral("INSERT INTO CREDCL (NREG, CLIFORN, CREDITO, VLBAIXA, BAIXA, DESCRICAO, FILIAL, NREGFIN)"
+                            " VALUES (?, '100001', 10, 10, 'N', 'DEVOLUCAO', '001', ?)"),
+             {++n, nreg});
+    std::vector<rec::ParcelaListada> parcelas;
+    for (const qint64 nreg : {comDesconto, semDesconto, semCredito, doisCreditos, p1_})
+        parcelas.push_back({nreg, Currency::fromDouble(
+                                      scalar(QStringLiteral("SELECT VLDESC FROM MOVFIN WHERE NREG=?"), {nreg}).toDouble())});
+    const QSet<qint64> empenhadas = rec::ComCreditoEmpenhado(conn(), parcelas);
+    EXPECT_EQ(empenhadas, (QSet<qint64>{comDesconto, doisCreditos}));
+    for (const rec::ParcelaListada& p : parcelas)
+        EXPECT_EQ(empenhadas.contains(p.nreg), rec::TemCreditoEmpenhado(conn(), p.nreg, p.vlDesc)) << p.nreg;
+    EXPECT_TRUE(rec::ComCreditoEmpenhado(conn(), {}).isEmpty());
+}
+
 // Loading, the alert and agent labels, marking with the running total, pledged
 // credit refused by a double click and skipped by "&Todos", and the agreement
 // through the instalment dialog opened by name.
