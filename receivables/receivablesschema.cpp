@@ -208,6 +208,16 @@ void registerSchema(db::Schema& schema)
         .text("USUARIO", 20)
         .primaryKey({"SHA256"});
 
+    // Bank remittance files undone: each file once, known by the digest of its bytes.
+    schema.table("CANCREM")
+        .text("SHA256", 64)
+        .text("ARQUIVO", 100)
+        .text("CODIGO", 7)
+        .dateTime("DATAHORA")
+        .integer("LIMPOS")
+        .text("USUARIO", 20)
+        .primaryKey({"SHA256"});
+
     // Lines of receipts.
     schema.table("RECIBOS")
         .integer("NREG")

@@ -3,6 +3,10 @@
 #include "receivables/tfrmbol.h"
 #include "receivables/tfrmbxbl.h"
 #include "receivables/tfrmbxtitcart.h"
+#include "receivables/tfrmcancbol.h"
+#include "receivables/tfrmcancbolav.h"
+#include "receivables/tfrmconsrec.h"
+#include "receivables/tfrmincfin.h"
 #include "receivables/tfrmcobrajuste.h"
 #include "receivables/tfrmcobratd.h"
 #include "receivables/tfrmcobrbonus.h"
@@ -93,6 +97,13 @@ void registraTelas()
         TFrmBxTitCart f;
         f.showModal();
     });
+    // "&Cancelamento" of the instalment remittance and of the boleto menu.
+    nvx::core::registraTelaSimples<TFrmCancBol>(QStringLiteral("TFrmCancBol"));
+    nvx::core::registraTelaSimples<TFrmCancBolAv>(QStringLiteral("TFrmCancBolAv"));
+    // "C&onsulta de Recibos".
+    nvx::core::registraTelaSimples<TFrmConsRec>(QStringLiteral("TFrmConsRec"));
+    // "&Incl Mov Financeira".
+    nvx::core::registraTelaSimples<TFrmIncFin>(QStringLiteral("TFrmIncFin"));
 }
 
 } // namespace nvx::receivables
