@@ -1,5 +1,6 @@
 #include "receivables/registroreceivables.h"
 #include "core/forms/telas.h"
+#include "receivables/tfrmaltpgrec.h"
 #include "receivables/tfrmbol.h"
 #include "receivables/tfrmbxbl.h"
 #include "receivables/tfrmbxtitcart.h"
@@ -104,6 +105,8 @@ void registraTelas()
     nvx::core::registraTelaSimples<TFrmConsRec>(QStringLiteral("TFrmConsRec"));
     // "&Incl Mov Financeira".
     nvx::core::registraTelaSimples<TFrmIncFin>(QStringLiteral("TFrmIncFin"));
+    // "&Altera Forma Rec/Pagto".
+    nvx::core::registraTelaSimples<TFrmAltPgRec>(QStringLiteral("TFrmAltPgRec"));
 }
 
 } // namespace nvx::receivables
