@@ -4,6 +4,7 @@
 #include "receivables/tfrmbol.h"
 #include "receivables/tfrmbxbl.h"
 #include "receivables/tfrmbxtitcart.h"
+#include "receivables/tfrmccrec.h"
 #include "receivables/tfrmcancbol.h"
 #include "receivables/tfrmcancbolav.h"
 #include "receivables/tfrmconsrec.h"
@@ -107,6 +108,8 @@ void registraTelas()
     nvx::core::registraTelaSimples<TFrmIncFin>(QStringLiteral("TFrmIncFin"));
     // "&Altera Forma Rec/Pagto".
     nvx::core::registraTelaSimples<TFrmAltPgRec>(QStringLiteral("TFrmAltPgRec"));
+    // "Contas a Receber".
+    nvx::core::registraTelaSimples<TFrmCcrec>(QStringLiteral("TFrmCcrec"));
 }
 
 } // namespace nvx::receivables
