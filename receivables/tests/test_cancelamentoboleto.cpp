@@ -7,7 +7,9 @@
 #include "core/sistema/tdm.h"
 #include "platform/base/utf8.h"
 #include "platform/testing/scriptedui.h"
+#include "core/forms/telas.h"
 #include "receivables/cancelamentoboleto.h"
+#include "receivables/registroreceivables.h"
 #include "receivables/tests/financeirotest.h"
 #include "receivables/tfrmcancbol.h"
 #include "receivables/tfrmcancbolav.h"
@@ -281,6 +283,28 @@ TEST_P(CancelamentoBoletoTest, Telas)
     f.BtnLimpar->click();
     EXPECT_TRUE(f.Ped->text().isEmpty());
     EXPECT_FALSE(f.Fin.active());
+}
+
+// The main window's commands open these screens, no longer the placeholder.
+TEST_P(CancelamentoBoletoTest, RegistradasParaOsComandos)
+{
+    rcv::registraTelas();
+    ScopedUi ui;
+    QStringList vistos;
+    const std::pair<const char*, const char*> telas[] = {
+        {"TFrmCancBol", "MnuCancBolClick"},   {"TFrmCancBolAv", "MnuCancBolAvClick"}, {"TFrmAltPgRec", "MnuAltVendaClick"},
+        {"TFrmConsRec", "MnuConsRecClick"},   {"TFrmIncFin", "MnuFinIncClick"},       {"TFrmCcrec", "MnuCRecClick"}};
+    for (const auto& [tela, comando] : telas) {
+        ui.onModal([&vistos](QDialog& d) {
+            vistos << d.windowTitle();
+            return 0;
+        });
+        nvx::core::abreTela({QString::fromLatin1(tela), {}}, QString::fromLatin1(comando));
+    }
+    EXPECT_EQ(vistos, QStringList({QStringLiteral("Boletos"), u8("Boleto Bancário"), u8("Alteração de Recebimento/Pagamento"),
+                                   QStringLiteral("Consulta de Recibos do Cliente"),
+                                   u8("Inclusão de Movimentação Financeira"), QStringLiteral("Contas a Receber")}));
+    nvx::core::limpaTelas();
 }
 
 } // namespace
