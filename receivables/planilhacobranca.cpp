@@ -41,10 +41,14 @@ bool GravaPlanilhaCobranca(const QString& arquivo, db::DataSet& linhas, const Pl
         }
         const int total = linhas.recordCount();
         int linha = cabecalho + 1;
+        // The fields looked up once: each follows the current row.
+        std::vector<const db::Field*> campos;
+        for (const ColunaPlanilha& col : p.colunas)
+            campos.push_back(&linhas.fieldByName(col.campo));
         for (linhas.first(); !linhas.eof(); linhas.next(), ++linha) {
             for (int c = 0; c < n; ++c) {
                 const ColunaPlanilha& col = p.colunas[size_t(c)];
-                const db::Field& f = linhas.fieldByName(col.campo);
+                const db::Field& f = *campos[size_t(c)];
                 if (col.numero) {
                     w.escreve(linha, c, f.isNull() ? 0.0 : f.asFloat(), EscritorXlsx::Estilo::Decimal2);
                     cabe(c, QString::number(f.asFloat(), 'f', 2));
