@@ -128,10 +128,13 @@ TEST_P(AltPgRecTest, NotaComDoisPedidosEntregaAsChaves)
     EXPECT_EQ(f.AxCtr.recordCount(), 2); // the list reopened on the operation
 }
 
-// The value line when the titles fall short, one of three written off.
+// The value line when the titles fall short, one of three written off; the order's
+// student joins the name.
 TEST_P(AltPgRecTest, UmDeTresRealizado)
 {
     pedido(20, 300);
+    exec(QStringLiteral("UPDATE CTR SET ALUNO=3 WHERE NPED=20"));
+    exec(QStringLiteral("INSERT INTO ALUNOS (NREG, CODIGO, NOME, SERIE) VALUES (3, '100001', 'Joao', '5 ano')"));
     titulo(20, "BR", 100, "S");
     titulo(20, "BR", 100);
     titulo(20, "BR", 50);
@@ -142,6 +145,7 @@ TEST_P(AltPgRecTest, UmDeTresRealizado)
     ASSERT_TRUE(recebido_.has_value());
     EXPECT_EQ(recebido_->LblValor, QStringLiteral("Ped: 20   Valor: 300,00  Financeiro: 250,00  Realizado: 100,00"));
     EXPECT_EQ(recebido_->Valor, Currency::fromDouble(300));
+    EXPECT_EQ(recebido_->LblNome, QStringLiteral("Ana Livros / Joao / 5 ano"));
 }
 
 // The refusals, each leaving the dialog unopened.
