@@ -53,7 +53,7 @@ TFrmAltPgRec::TFrmAltPgRec(QWidget* parent) : core::TFrmPerg(parent), AxCtr(&DM-
 {
     setObjectName(QStringLiteral("FrmAltPgRec"));
     setWindowTitle(u8("Alteração de Recebimento/Pagamento"));
-    resize(860, 520);
+    setMinimumSize(960, 560);
     auto* v = new QVBoxLayout;
     auto* g = new QGridLayout;
     OD = new core::GrupoRadio(this, "OD", "", {"Vendas", "Compras", "Orçamentos"}, 0);
@@ -67,13 +67,17 @@ TFrmAltPgRec::TFrmAltPgRec(QWidget* parent) : core::TFrmPerg(parent), AxCtr(&DM-
     BtnCF = CampoCriterio(g, core::CriaBotao(this, "BtnCF", "&C", 0, "Selecione o cliente"), "BtnCF", "", 4);
     BtnCF->setAutoDefault(false);
     LblCF = CampoCriterio(g, core::CriaRotulo(this, "LblCF", "Todos os clientes"), "LblCF", "", 5);
-    dtInicio = CampoCriterio(g, new QLineEdit(this), "dtInicio", "Período", 6);
-    dtFim = CampoCriterio(g, new QLineEdit(this), "dtFim", "a", 7);
-    BtnFiltrar = CampoCriterio(g, core::CriaBotao(this, "BtnFiltrar", "&Filtrar", 5), "BtnFiltrar", "", 8);
-    BtnLimpar = CampoCriterio(g, core::CriaBotao(this, "BtnLimpar", "&Limpar", 10), "BtnLimpar", "", 9);
+    LblCF->setMinimumWidth(220);
+    auto* g2 = new QGridLayout;
+    dtInicio = CampoCriterio(g2, new QLineEdit(this), "dtInicio", "Período", 0);
+    dtFim = CampoCriterio(g2, new QLineEdit(this), "dtFim", "a", 1);
+    BtnFiltrar = CampoCriterio(g2, core::CriaBotao(this, "BtnFiltrar", "&Filtrar", 5), "BtnFiltrar", "", 2);
+    BtnLimpar = CampoCriterio(g2, core::CriaBotao(this, "BtnLimpar", "&Limpar", 10), "BtnLimpar", "", 3);
+    g2->setColumnStretch(4, 1);
     BtnFiltrar->setAutoDefault(false);
     BtnLimpar->setAutoDefault(false);
     v->addLayout(g);
+    v->addLayout(g2);
 
     AxCtr.addCalcField(QStringLiteral("Nome"), db::FieldType::String, 70);
     AxCtr.addCalcField(QStringLiteral("NOP"), db::FieldType::String, 20);
@@ -110,6 +114,7 @@ TFrmAltPgRec::TFrmAltPgRec(QWidget* parent) : core::TFrmPerg(parent), AxCtr(&DM-
                         QStringLiteral("NFiscal"), QStringLiteral("S"), u8("Operação"), QStringLiteral("Pg"),
                         QStringLiteral("Valor")});
     Grid->setModel(modelo);
+    Grid->setColumnWidth(1, 266);
     v->addWidget(Grid, 1);
     static_cast<QVBoxLayout*>(layout())->insertLayout(0, v, 1);
 

@@ -35,7 +35,7 @@ TFrmCancBolAv::TFrmCancBolAv(QWidget* parent) : core::TFrmPerg(parent), Fin(&DM-
 {
     setObjectName(QStringLiteral("FrmCancBolAv"));
     setWindowTitle(u8("Boleto Bancário"));
-    resize(760, 460);
+    setMinimumSize(760, 460);
     auto* raiz = new QVBoxLayout;
     raiz->addWidget(core::CriaRotulo(this, "LblProcesso", "Cancelamento de Boletos"));
     auto* g = new QGridLayout;
