@@ -148,6 +148,14 @@ TEST_P(CancelamentoBoletoTest, ArquivoRecusadoInteiro)
         EXPECT_EQ(erroDe([&] { rcv::CancelaArquivoBancoBrasil(conn(), arquivo(c.conteudo)); }), c.mensagem);
         EXPECT_EQ(todas(), antes);
     }
+    // A failure on the second title cleared keeps the first and the record too.
+    titulo(507, "1", "0000050701");
+    const QString comDois = todas() + tabelas({"cancrem"});
+    falhaEm("movfin", "new.nped = 507");
+    EXPECT_FALSE(erroDe([&] { rcv::CancelaArquivoBancoBrasil(conn(), arquivo(remessa({"0000050601", "0000050701"}))); })
+                     .isEmpty());
+    semFalha("movfin");
+    EXPECT_EQ(todas() + tabelas({"cancrem"}), comDois);
 }
 
 TEST_P(CancelamentoBoletoTest, BoletoUnicoFicaAbertoSemDadosDoBanco)
