@@ -229,6 +229,15 @@ TEST_P(EstornoReciboTest, TelaConsultaCancelaEImprime)
     f.BtnCancelar->click();
     EXPECT_EQ(ui.lastText(), u8("Somente um administrador pode cancelar recibos."));
     nvx::core::principal().vUsuario = QStringLiteral("CHEFE");
+    // The payment's cash closing is closed: asked, and No stops.
+    exec(QStringLiteral("UPDATE MOVFIN SET NFECHA=12 WHERE NREG>?"), {t});
+    exec(QStringLiteral("INSERT INTO CTRCX (NFECHA, FILIAL, CAIXA, FECHADO) VALUES (12, '001', '03', ?)"), {true});
+    ui.answer(nvx::ui::Button::Yes);
+    ui.answer(nvx::ui::Button::No);
+    f.BtnCancelar->click();
+    EXPECT_EQ(ui.lastText(), u8("O Caixa deste pedido já foi fechado. Continuar a operação?"));
+    EXPECT_EQ(linha("select uscanc from ctrrec"), QString());
+    ui.answer(nvx::ui::Button::Yes);
     ui.answer(nvx::ui::Button::Yes);
     ui.answerInput(QStringLiteral("Cheque devolvido"));
     f.BtnCancelar->click();
