@@ -43,6 +43,7 @@
 #include "invoicing/invoicingschema.h"
 #include "invoicing/xml_import/registroimportacaoxml.h"
 #include "invoicing/posterior/registroposterior.h"
+#include "invoicing/posterior/tfrmaltfpg2.h"
 #include "invoicing/nfe_service/argumentosnfe.h"
 #include "invoicing/not_authorised/registronaoautorizadas.h"
 #include "invoicing/not_authorised/servicosnaoautorizadas.h"
@@ -59,6 +60,7 @@
 #include "parties/registropartes.h"
 #include "platform/db/schema.h"
 #include "receivables/receivablesschema.h"
+#include "receivables/alteracaorecebimento.h"
 #include "receivables/registroreceivables.h"
 #include "receivables/retornos/aplicacaoretorno.h"
 #include "sales/pedido/pagamentosite.h"
@@ -139,6 +141,33 @@ void registraServicos()
     receivables::registraTelas();
     // Bank 341's return lines that match no title settle the web-shop orders they pay.
     receivables::ServicoPagamentoSite() = sales::ConfirmaPagamentoSite;
+    // The payment-form change of a recorded operation ends in the invoicing dialog.
+    receivables::DialogoAlteracaoPagamento() = [](const receivables::EntregaAltFpg& e) {
+        invoicing::EntradaAltFpg d;
+        d.cabecalho.tabela = e.operacao.orcamento() ? invoicing::SelecaoCabecalho::Tabela::CTRPED
+                                                    : invoicing::SelecaoCabecalho::Tabela::CTR;
+        d.cabecalho.numero = e.vNped;
+        d.vCtaRec = e.vCtaRec;
+        d.pagar = e.EdtContaVisivel;
+        d.vCF = e.vCF;
+        d.nome = e.LblNome;
+        d.rotuloValor = e.LblValor;
+        d.Valor = e.Valor;
+        d.DtPedido = e.DtPedido;
+        d.FormaPgAnt = e.FormaPgAnt;
+        d.vNF = e.vNF;
+        d.vSerie = e.vSerie;
+        d.vTpNF = e.vTpNF;
+        d.vCaixa = e.vCaixa;
+        d.vCGR = e.vCGR;
+        d.vVendedor = e.vVendedor;
+        d.vComissao = e.vComissao;
+        d.vNFecha = e.vNFecha;
+        d.vTipoCF = e.vTipoCF;
+        d.vlfin = e.vlfin;
+        invoicing::TFrmAltFpg2 f(d);
+        f.showModal();
+    };
     orders::registraTelas();
     invoicing::registraTelasCancelamento();
     invoicing::registraTelasPosterior();

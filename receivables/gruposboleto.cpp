@@ -18,9 +18,14 @@ namespace {
 
 const QString kAlterado = QStringLiteral("Um dos boletos foi alterado em outra estação. Filtre novamente.");
 
-// The columns that MOVFIN and AGRFIN both have, in MOVFIN's order, without those
-// named in `fora`.
-QStringList colunasComuns(nvx::db::Connection& c, const QStringList& fora)
+QString valorGrupo(Currency v)
+{
+    return QStringLiteral("R$") + formatMoney(v.toDouble(), 2);
+}
+
+} // namespace
+
+QStringList ColunasComunsAgrFin(nvx::db::Connection& c, const QStringList& fora)
 {
     const nvx::db::Schema* s = c.schema();
     const nvx::db::TableDef* movfin = s ? s->findTable(QStringLiteral("MOVFIN")) : nullptr;
@@ -34,13 +39,6 @@ QStringList colunasComuns(nvx::db::Connection& c, const QStringList& fora)
     }
     return colunas;
 }
-
-QString valorGrupo(Currency v)
-{
-    return QStringLiteral("R$") + formatMoney(v.toDouble(), 2);
-}
-
-} // namespace
 
 GrupoAlterado::GrupoAlterado() : std::runtime_error(kAlterado.toStdString()) { }
 
@@ -90,7 +88,7 @@ qint64 ReservaGruposBoleto(nvx::db::Connection& conexao, int quantos)
 
 qint64 SalvaGrupo(nvx::db::Connection& c, const NovoGrupo& g)
 {
-    const QStringList copiadas = colunasComuns(c, {QStringLiteral("BAIXA"), QStringLiteral("GRUPO"), QStringLiteral("REM"),
+    const QStringList copiadas = ColunasComunsAgrFin(c, {QStringLiteral("BAIXA"), QStringLiteral("GRUPO"), QStringLiteral("REM"),
                                                    QStringLiteral("RET")});
     nvx::db::Transaction t(c);
     const qint64 grupo = ProximoGrupoBoleto(c);
@@ -159,7 +157,7 @@ void GravaGruposEmitidos(nvx::db::Connection& c, std::vector<GrupoEmitido>& grup
     for (const GrupoEmitido& g : grupos)
         if (g.parcelas.empty())
             throw GrupoAlterado();
-    const QString copiadas = colunasComuns(c, {QStringLiteral("BAIXA"), QStringLiteral("GRUPO")}).join(QLatin1Char(','));
+    const QString copiadas = ColunasComunsAgrFin(c, {QStringLiteral("BAIXA"), QStringLiteral("GRUPO")}).join(QLatin1Char(','));
     nvx::db::Transaction t(c);
     const qint64 primeiro = ReservaGruposBoleto(c, int(grupos.size()));
     QVariantList nregs, numeros, clientes;
@@ -247,7 +245,7 @@ void GravaGruposEmitidos(nvx::db::Connection& c, std::vector<GrupoEmitido>& grup
 
 void DesfazGrupo(nvx::db::Connection& c, qint64 grupo, qint64 nregBoleto)
 {
-    const QStringList recriadas = colunasComuns(c, {QStringLiteral("NREG"), QStringLiteral("GRUPO")});
+    const QStringList recriadas = ColunasComunsAgrFin(c, {QStringLiteral("NREG"), QStringLiteral("GRUPO")});
     nvx::db::Transaction t(c);
     // The group boleto first: it must still be open, and its lock keeps a second
     // workstation from taking the same group apart.

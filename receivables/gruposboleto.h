@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 #include <vector>
 
@@ -47,6 +48,10 @@ ResumoGrupo ResumeGrupo(const std::vector<ParcelaBoleto>& parcelas);
 // The group boleto's description: "NF " + invoices, else "Ped " + orders, then the
 // customer's name, cut to 70 characters.
 QString DescricaoGrupo(const ResumoGrupo& resumo, const QString& nomeCliente);
+
+// The columns that MOVFIN and AGRFIN both have, in MOVFIN's order, without those
+// named in `fora`.
+QStringList ColunasComunsAgrFin(nvx::db::Connection& conexao, const QStringList& fora);
 
 // The next group number, shared by every screen that groups boletos: above every
 // group of AGRFIN and MOVFIN and the last one handed out, 2 for the first group.

@@ -1,5 +1,6 @@
 #include "receivables/listaboletos.h"
 
+#include "core/bib/bib_numeronf.h"
 #include "core/bib/bib_textos.h"
 #include "core/sistema/ampulheta.h"
 #include "platform/db/query.h"
@@ -76,6 +77,27 @@ bool FiltraBoletos(db::Query& Bol, const QString& vSQL, bool Agrupar, const QVar
     }
     Bol.setIndexFieldNames(QStringLiteral("GRUPO"));
     Bol.first();
+    return true;
+}
+
+bool CriterioBoleto(const QString& ped, const QString& nf, const QString& boleto, const QString& cliente,
+                    QString* condicao, QVariant* valor)
+{
+    if (!ped.isEmpty()) {
+        *condicao = QStringLiteral("nped=:valor");
+        *valor = ped.toLongLong();
+    } else if (Bib::ValidaNumeroNF(nf)) {
+        *condicao = QStringLiteral("nf=:valor");
+        *valor = nf.toLongLong();
+    } else if (!boleto.isEmpty()) {
+        *condicao = QStringLiteral("nrobanco=:valor");
+        *valor = boleto;
+    } else if (!cliente.isEmpty()) {
+        *condicao = QStringLiteral("cliforn=:valor");
+        *valor = cliente;
+    } else {
+        return false;
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 // into groups, and the entries of AxBol built from them. Both datasets are in
 // batch mode: what is written into them stays in memory, never in the database.
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
 #include <vector>
 
@@ -20,6 +21,14 @@ namespace nvx::receivables {
 // when the statement gives no row. The statement's values come bound from
 // `parametros`, by name.
 bool FiltraBoletos(db::Query& Bol, const QString& vSQL, bool Agrupar, const QVariantMap& parametros = {});
+
+// The one criterion of the open-boleto searches, in order of precedence: the order
+// `ped`; the invoice `nf` when it is a whole number (ValidaNumeroNF, which says
+// "Número de nota Inválido" otherwise); the bank number `boleto`; the customer.
+// `condicao` gets the MOVFIN clause on the parameter ":valor" and `valor` its value;
+// false when none applies.
+bool CriterioBoleto(const QString& ped, const QString& nf, const QString& boleto, const QString& cliente,
+                    QString* condicao, QVariant* valor);
 
 // AxBol reopened empty on the layout of AXREC, in batch mode.
 void AbreListaBoletos(db::Query& AxBol);

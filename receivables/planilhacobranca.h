@@ -15,11 +15,15 @@ namespace nvx::receivables {
 
 struct ColunaPlanilha {
     QString campo, titulo;
-    bool numero = false;
+    bool numero = false;  // an amount with two decimals
+    bool inteiro = false; // a whole number
+    bool data = false;    // a date
 };
 
 struct PlanilhaCobranca {
-    QString titulo;
+    QString titulo; // with the period in rows 1 and 2; none: the headings start the sheet
+    // The row (from 0) of the headings; the list follows.
+    int linhaCabecalho = 3;
     // The column (from 1) of the title and the period.
     int colunaTitulo = 2;
     QString periodo;

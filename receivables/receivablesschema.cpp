@@ -81,7 +81,9 @@ void registerSchema(db::Schema& schema)
         .primaryKey({"CODIGO"});
 
     // Work table of boleto issue and receivable write-off screens.
+    // BAIXA and VLPGTO: the title's as read, that a rewrite checks it against.
     schema.table("AXREC")
+        .text("BAIXA", 1)
         .text("CLIENTE", 70)
         .text("CLIFORN", 8)
         .real("COMISSAO")
@@ -105,6 +107,7 @@ void registerSchema(db::Schema& schema)
         .currency("TOTAL")
         .currency("VALOR")
         .currency("VALORPG")
+        .currency("VLPGTO")
         .text("VENDEDOR", 10);
 
     // Totals of the instalment remittance by arrears class.
@@ -205,6 +208,16 @@ void registerSchema(db::Schema& schema)
         .dateTime("DATAHORA")
         .integer("LINHAS")
         .currency("TOTALPAGO")
+        .text("USUARIO", 20)
+        .primaryKey({"SHA256"});
+
+    // Bank remittance files undone: each file once, known by the digest of its bytes.
+    schema.table("CANCREM")
+        .text("SHA256", 64)
+        .text("ARQUIVO", 100)
+        .text("CODIGO", 7)
+        .dateTime("DATAHORA")
+        .integer("LIMPOS")
         .text("USUARIO", 20)
         .primaryKey({"SHA256"});
 

@@ -1,8 +1,14 @@
 #include "receivables/registroreceivables.h"
 #include "core/forms/telas.h"
+#include "receivables/tfrmaltpgrec.h"
 #include "receivables/tfrmbol.h"
 #include "receivables/tfrmbxbl.h"
 #include "receivables/tfrmbxtitcart.h"
+#include "receivables/tfrmccrec.h"
+#include "receivables/tfrmcancbol.h"
+#include "receivables/tfrmcancbolav.h"
+#include "receivables/tfrmconsrec.h"
+#include "receivables/tfrmincfin.h"
 #include "receivables/tfrmcobrajuste.h"
 #include "receivables/tfrmcobratd.h"
 #include "receivables/tfrmcobrbonus.h"
@@ -93,6 +99,17 @@ void registraTelas()
         TFrmBxTitCart f;
         f.showModal();
     });
+    // "&Cancelamento" of the instalment remittance and of the boleto menu.
+    nvx::core::registraTelaSimples<TFrmCancBol>(QStringLiteral("TFrmCancBol"));
+    nvx::core::registraTelaSimples<TFrmCancBolAv>(QStringLiteral("TFrmCancBolAv"));
+    // "C&onsulta de Recibos".
+    nvx::core::registraTelaSimples<TFrmConsRec>(QStringLiteral("TFrmConsRec"));
+    // "&Incl Mov Financeira".
+    nvx::core::registraTelaSimples<TFrmIncFin>(QStringLiteral("TFrmIncFin"));
+    // "&Altera Forma Rec/Pagto".
+    nvx::core::registraTelaSimples<TFrmAltPgRec>(QStringLiteral("TFrmAltPgRec"));
+    // "Contas a Receber".
+    nvx::core::registraTelaSimples<TFrmCcrec>(QStringLiteral("TFrmCcrec"));
 }
 
 } // namespace nvx::receivables

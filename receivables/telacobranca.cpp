@@ -175,11 +175,11 @@ void ListaCidades(QComboBox* estado, QComboBox* cidades)
     cidades->setToolTip(QStringLiteral("Selecione a cidade desejada"));
 }
 
-void LigaCliente(QWidget* tela, QPushButton* botao, QLineEdit* codigo, QLabel* nome)
+void LigaCliente(QWidget* tela, QPushButton* botao, QLineEdit* codigo, QLabel* nome, bool inclusao)
 {
     QObject::connect(botao, &QPushButton::clicked, tela, [=] {
         const QVariantMap r = core::escolheEmTela(
-            {QStringLiteral("TFrmCliforn"), {{QString(), QStringLiteral("AbIncluir"), true}}}, tela, botao->objectName());
+            {QStringLiteral("TFrmCliforn"), {{QString(), QStringLiteral("AbIncluir"), inclusao}}}, tela, botao->objectName());
         if (r.isEmpty())
             return;
         codigo->setText(r.value(QStringLiteral("CODIGO")).toString());

@@ -63,8 +63,9 @@ void EncheCodigos(QComboBox* lista, const QString& sql, const QVariantList& valo
 // abroad, "EX"); a state missing from the state table is refused and cleared.
 void ListaCidades(QComboBox* estado, QComboBox* cidades);
 // The customer criterion: `botao` picks one on the customer screen into `codigo` and
-// `nome`; a code typed (over five characters) of a customer shows its name.
-void LigaCliente(QWidget* tela, QPushButton* botao, QLineEdit* codigo, QLabel* nome);
+// `nome`; a code typed (over five characters) of a customer shows its name. With
+// `inclusao` the customer screen may also register a new one.
+void LigaCliente(QWidget* tela, QPushButton* botao, QLineEdit* codigo, QLabel* nome, bool inclusao = true);
 // The report screens' buttons: "&Planilha" (the spreadsheet) and "&Relatório".
 void BotoesRelatorio(QPushButton* planilha, QPushButton* relatorio);
 // The read-only grid of `lista` added to `v`, with "Qtde: " and "Total: " under it.

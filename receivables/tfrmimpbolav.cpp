@@ -1,6 +1,5 @@
 #include "receivables/tfrmimpbolav.h"
 #include "core/bib/bib_lookups.h"
-#include "core/bib/bib_numeronf.h"
 #include "core/bib/bib_pastas.h"
 #include "core/bib/bib_textos.h"
 #include "core/forms/componentes.h"
@@ -16,6 +15,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 #include "receivables/gruposboleto.h"
+#include "receivables/listaboletos.h"
 #include "receivables/numeromanual.h"
 #include "receivables/utilboletos.h"
 
@@ -332,21 +332,8 @@ void TFrmImpBolAv::BtnFiltrarClick()
         return;
     QString condicao;
     QVariant valor;
-    if (!ped.isEmpty()) {
-        condicao = QStringLiteral("nped=:valor");
-        valor = ped.toLongLong();
-    } else if (Bib::ValidaNumeroNF(nf)) {
-        condicao = QStringLiteral("nf=:valor");
-        valor = nf.toLongLong();
-    } else if (!boleto.isEmpty()) {
-        condicao = QStringLiteral("nrobanco=:valor");
-        valor = boleto;
-    } else if (!cliente.isEmpty()) {
-        condicao = QStringLiteral("cliforn=:valor");
-        valor = cliente;
-    } else {
+    if (!CriterioBoleto(ped, nf, boleto, cliente, &condicao, &valor))
         return;
-    }
     nvx::db::Query q(&DM->connection());
     q.setSql(QStringLiteral("select * from movfin where %1 and fpg='BR' and baixa='N' and filial=:filial"
                             " order by nf, compl, nped")

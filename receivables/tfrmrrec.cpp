@@ -50,7 +50,9 @@ TFrmRRec::TFrmRRec(QWidget* parent) : TFrmModRel(parent)
     // The receipt's own lines follow the company heading.
     auto& titulo = QR.addChild(*TitleBand1, QStringLiteral("TitleBand2"), 118);
     titulo.addLabel(QStringLiteral("QRLabel1"), {200, 2, 320, 22}, u8("Recibo de Baixa de Títulos")).font.setBold(true);
-    titulo.addText(QStringLiteral("NRec"), {560, 2, 160, 20}, [this](const ReportContext&) { return QVariant(NRec); });
+    // Right-aligned, wide enough for the cancelled receipt's "RECIBO CANCELADO!" before the number.
+    titulo.addText(QStringLiteral("NRec"), {440, 2, 280, 20}, [this](const ReportContext&) { return QVariant(NRec); })
+        .alignment = Qt::AlignRight | Qt::AlignVCenter;
     titulo.addText(QStringLiteral("LblCliente"), {0, 28, 700, 18}, doCliente([c](db::Query& q) -> QString {
         return QStringLiteral("Cliente: ") + c(q, "CODIGO") + QStringLiteral(" - ") + c(q, "NOME");
     }));
@@ -185,7 +187,8 @@ void TFrmRRec::Prepara(const DadosRecibo& d)
     CF.setParam(QStringLiteral("c"), d.cliente);
     CF.open();
     QR.title = d.titulo;
-    NRec = QStringLiteral("Número: ") + Bib::FormataNumero("0000", d.recibo);
+    NRec = (d.cancelado ? QStringLiteral("RECIBO CANCELADO!          Número: ") : QStringLiteral("Número: "))
+           + Bib::FormataNumero("0000", d.recibo);
     DataRec = DataPorExtenso(empresa("CIDADE"), d.data);
     NomeEmpr = empresa("RAZSOCIAL");
     CNPJ = QStringLiteral("CNPJ: ") + empresa("CGC");

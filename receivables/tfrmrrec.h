@@ -15,6 +15,7 @@ struct DadosRecibo {
     QString titulo;
     QDate data;
     QString descricao;
+    bool cancelado = false; // printed as "RECIBO CANCELADO!"
     int copias = 1;
     QString impressora;
 };

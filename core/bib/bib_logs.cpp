@@ -82,10 +82,16 @@ void AtualizaNFLogSite(int nsite, const QString& nf, const QString& serie, const
 void GravaEvento(const QString& tpev, const QString& tipo, const QString& cliforn, const QString& nbook, int nf,
                  int nped, const QString& motivo, const QString& descricao)
 {
+    GravaEvento(DM->connection(), tpev, tipo, cliforn, nbook, nf, nped, motivo, descricao);
+}
+
+void GravaEvento(nvx::db::Connection& conexao, const QString& tpev, const QString& tipo, const QString& cliforn,
+                 const QString& nbook, int nf, int nped, const QString& motivo, const QString& descricao)
+{
     const QString tipoEvento = tpev.left(10);
     const QVariant desc = tipoEvento == QStringLiteral("ALTFPG") ? QVariant(descricao)
                                                                  : QVariant(QMetaType::fromType<QString>());
-    DM->connection().exec(QStringLiteral("insert into auditoria (dtev, tpev, nped, usuario, tipo, cliforn, nbook,"
+    conexao.exec(QStringLiteral("insert into auditoria (dtev, tpev, nped, usuario, tipo, cliforn, nbook,"
                                          " nf, motivo, descricao, filial, caixa) values (?,?,?,?,?,?,?,?,?,?,?,?)"),
                           {DataHoraServidor(), tipoEvento, nped, principal().vUsuario, tipo, cliforn, nbook, nf, motivo, desc,
                            principal().vFilial, principal().vNCaixa});

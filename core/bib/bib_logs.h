@@ -40,5 +40,8 @@ void AtualizaNFLogSite(int nsite, const QString& nf, const QString& serie, const
 // for "ALTFPG". Also the cash register of the workstation.
 void GravaEvento(const QString& tpev, const QString& tipo, const QString& cliforn, const QString& nbook, int nf,
                  int nped, const QString& motivo, const QString& descricao);
+// The same on `conexao`, inside the caller's step.
+void GravaEvento(nvx::db::Connection& conexao, const QString& tpev, const QString& tipo, const QString& cliforn,
+                 const QString& nbook, int nf, int nped, const QString& motivo, const QString& descricao);
 
 } // namespace Bib

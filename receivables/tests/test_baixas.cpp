@@ -23,6 +23,7 @@
 #include "receivables/tfrmbxtitcart.h"
 #include "receivables/tfrmjuros.h"
 #include "receivables/tfrmrrec.h"
+#include "receivables/tests/carteiratest.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -71,15 +72,8 @@ TEST(MultaJuros, CalculoPorDiasDeAtraso)
     }
 }
 
-class BaixasTest : public nvx::testing::SistemaTest {
+class BaixasTest : public nvx::testing::CarteiraTest {
 protected:
-    void SetUp() override
-    {
-        SistemaTest::SetUp();
-        nvx::core::principal().vNCaixa = QStringLiteral("03");
-        exec(QStringLiteral("INSERT INTO CLIFORN (TIPO, CODIGO, NOME, ENDERECO, NUM, CIDADE, ESTADO, CEP, CGC) VALUES "
-                            "('C', '100001', 'Ana Livros', 'Rua A', '10', 'Campinas', 'SP', '13000-000', '12345678901')"));
-    }
     // An open title of the customer.
     int titulo(double valor, const char* fpg = "BR", const char* nrobanco = "", int nped = 501, const char* nominal = "")
     {
@@ -91,58 +85,9 @@ protected:
               *nominal ? QVariant(QString::fromLatin1(nominal)) : QVariant()});
         return scalar(QStringLiteral("SELECT MAX(NREG) FROM MOVFIN")).toInt();
     }
-    QString linha(const char* sql, const QVariantList& params = {})
-    {
-        nvx::db::Query q(&conn());
-        q.setSql(QString::fromLatin1(sql));
-        for (int i = 0; i < params.size(); ++i)
-            q.setParam(QStringLiteral("p%1").arg(i), params[i]);
-        q.open();
-        QStringList linhas;
-        for (; !q.eof(); q.next()) {
-            QStringList l;
-            for (int i = 0; i < q.fieldCount(); ++i) {
-                const nvx::db::Field& f = q.field(i);
-                l << (f.type() == nvx::db::FieldType::Currency || f.type() == nvx::db::FieldType::Float
-                          ? f.asCurrency().toString()
-                          : f.type() == nvx::db::FieldType::Date ? f.asDate().toString(Qt::ISODate) : f.asString().trimmed());
-            }
-            linhas << l.join(QLatin1Char('|'));
-        }
-        return linhas.join(QLatin1Char('\n'));
-    }
     QString caixa() { return linha("select dc, fpg, valor, descricao, ndocto from caixa order by nreg"); }
     // Every table a write-off writes, to compare before and after.
-    QString tabelas()
-    {
-        QString s;
-        for (const char* t : {"select * from movfin order by nreg", "select * from caixa order by nreg",
-                              "select * from credcl order by nreg", "select * from ctrrec order by recibo",
-                              "select * from recibos order by nreg"})
-            s += linha(t) + QLatin1Char('\n');
-        return s;
-    }
-    void falhaEm(const char* tabela, const char* condicao)
-    {
-        if (isPostgres()) {
-            exec(QStringLiteral("create or replace function falha() returns trigger as $$ begin if %1 then raise exception "
-                                "'falha injetada'; end if; return new; end $$ language plpgsql")
-                     .arg(QString::fromLatin1(condicao)));
-            exec(QStringLiteral("create trigger falha_%1 before insert or update on %1 for each row execute function falha()")
-                     .arg(QString::fromLatin1(tabela)));
-        } else {
-            exec(QStringLiteral("create trigger falha_%1 before insert on %1 when %2 begin select raise(abort, 'falha injetada'); end")
-                     .arg(QString::fromLatin1(tabela), QString::fromLatin1(condicao)));
-            exec(QStringLiteral("create trigger falha_up_%1 before update on %1 when %2 begin select raise(abort, 'falha injetada'); end")
-                     .arg(QString::fromLatin1(tabela), QString::fromLatin1(condicao)));
-        }
-    }
-    void semFalha(const char* tabela)
-    {
-        exec(QStringLiteral("drop trigger falha_%1%2").arg(QString::fromLatin1(tabela), isPostgres() ? QStringLiteral(" on ") + QString::fromLatin1(tabela) : QString()));
-        if (!isPostgres())
-            exec(QStringLiteral("drop trigger falha_up_%1").arg(QString::fromLatin1(tabela)));
-    }
+    QString tabelas() { return FinanceiroTest::tabelas({"movfin", "caixa", "credcl", "ctrrec", "recibos"}); }
     rcv::ContextoBaixaBoletos ctxBoletos(bool parcelaUnica = false)
     {
         rcv::ContextoBaixaBoletos c;
@@ -169,49 +114,6 @@ protected:
         b.juros = r(juros);
         b.multa = r(multa);
         return b;
-    }
-    rcv::BaixaCarteira carteira()
-    {
-        rcv::BaixaCarteira b;
-        b.cliforn = QStringLiteral("100001");
-        b.nomeCliente = QStringLiteral("Ana Livros");
-        b.filial = QStringLiteral("001");
-        b.conta = QStringLiteral("CX1");
-        b.descricao = QStringLiteral("Baixa balcão");
-        b.usuario = QStringLiteral("MARIA");
-        b.caixa = QStringLiteral("03");
-        b.dtBaixa = d("2025-03-05");
-        b.hoje = d("2025-03-06");
-        b.dataPainel = d("2025-03-06");
-        return b;
-    }
-    rcv::TituloCarteira tituloCarteira(int nreg, double valor, double valorpg, double juros = 0, double multa = 0,
-                                       const char* ndocto = "00000501")
-    {
-        rcv::TituloCarteira t;
-        t.nreg = nreg;
-        t.nped = 501;
-        t.nf = 9001;
-        t.filial = QStringLiteral("001");
-        t.tipo = QStringLiteral("BR");
-        t.ndocto = QString::fromLatin1(ndocto);
-        t.serie = QStringLiteral("1");
-        t.dtvencto = d("2025-02-10");
-        t.valor = r(valor);
-        t.valorpg = r(valorpg);
-        t.juros = r(juros);
-        t.multa = r(multa);
-        return t;
-    }
-    rcv::PagamentoCarteira pagamento(const char* fpg, double valor, int opcao = 1, const char* ndocto = "")
-    {
-        rcv::PagamentoCarteira p;
-        p.fpg = QString::fromLatin1(fpg);
-        p.valor = r(valor);
-        p.opcao = opcao;
-        p.ndocto = QString::fromLatin1(ndocto);
-        p.dtvencto = d("2025-03-06");
-        return p;
     }
 };
 
