@@ -34,7 +34,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRadioButton>
-#include <QThread>
 
 #include <csignal>
 
@@ -705,8 +704,8 @@ TEST_P(NFEmitidasTest, ImportacaoInterrompidaGuardaAsNotasFeitasENaoRepeteNenhum
     QProcess* estacao = Estacao(QStringLiteral("importacao"), AnoMes());
     QElapsedTimer espera;
     espera.start();
-    while (conta(feitas) == 0 && estacao->state() != QProcess::NotRunning && espera.elapsed() < 120000)
-        QThread::msleep(2);
+    while (conta(feitas) == 0 && !estacao->waitForFinished(2) && espera.elapsed() < 120000) {
+    }
     ::kill(pid_t(estacao->processId()), SIGKILL);
     estacao->waitForFinished();
     const int antes = conta(feitas);
@@ -740,6 +739,33 @@ TEST_P(NFEmitidasTest, ImportacaoInterrompidaGuardaAsNotasFeitasENaoRepeteNenhum
     }
     EXPECT_EQ(conta(feitas), kNotas);
     confere();
+}
+
+TEST_P(NFEmitidasTest, ArquivoTrocadoDepoisDeListadoNaoEImportado)
+{
+    sales::registraTelas();
+    exec(QStringLiteral("insert into estoque (nbook, filial, disp) values ('000101', '001', 100)"));
+    const QString venda = Emite(kVenda);
+    const QString arquivo = QFileInfo(venda).fileName();
+    {
+        ScopedUi ui;
+        TFrmNFEmitidas f;
+        CarregaEImporta(f, false);
+    }
+    ASSERT_EQ(Situacao(arquivo), TFrmNFEmitidas::Pronta);
+    // Changed after it was listed and checked, the import of a later session reads it
+    // again and refuses it.
+    QByteArray trocada = Ler(venda);
+    trocada.replace("<vProd>130.00", "<vProd>131.00");
+    Grava(venda, trocada);
+    ScopedUi ui;
+    TFrmNFEmitidas f;
+    Abre(f);
+    drv::click(f, QStringLiteral("BtnImp"));
+    EXPECT_EQ(Situacao(arquivo), TFrmNFEmitidas::Pronta);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), 0);
+    EXPECT_TRUE(f.Memo1->toPlainText().contains(QStringLiteral("Assinatura inválida: ") + arquivo))
+        << f.Memo1->toPlainText().toStdString();
 }
 
 } // namespace
