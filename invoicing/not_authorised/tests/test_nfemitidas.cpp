@@ -552,8 +552,7 @@ TEST_P(NFEmitidasTest, CuponsSATDaPastaDaSerieImportadosECancelamentoEstornaOCup
     ASSERT_GT(vendaCancelada, 0);
     EXPECT_EQ(scalar(QStringLiteral("select bx from ctr where nped=?"), {vendaCancelada}).toString().trimmed(),
               QStringLiteral("0"));
-    EXPECT_EQ(scalar(QStringLiteral("select bx from ctr where nped=?"), {venda}).toString().trimmed() == QLatin1String("0"),
-              false);
+    EXPECT_NE(scalar(QStringLiteral("select bx from ctr where nped=?"), {venda}).toString().trimmed(), QStringLiteral("0"));
     const int registro = conta(QStringLiteral("select coalesce(nped, 0) from nfemitidas where arqxml=?"), {cancelamento});
     EXPECT_GT(registro, 0);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where op='0'")), 1);
