@@ -61,6 +61,19 @@ NotaFiscal& TNotasFiscais::Add()
     return *itens_.back();
 }
 
+std::unique_ptr<NotaFiscal> TNotasFiscais::Retira(int indice)
+{
+    std::unique_ptr<NotaFiscal> nota = std::move(itens_.at(std::size_t(indice)));
+    itens_.erase(itens_.begin() + indice);
+    return nota;
+}
+
+NotaFiscal& TNotasFiscais::Devolve(std::unique_ptr<NotaFiscal> nota)
+{
+    itens_.push_back(std::move(nota));
+    return *itens_.back();
+}
+
 void TNotasFiscais::Assinar()
 {
     for (auto& nota : itens_)

@@ -26,6 +26,10 @@ public:
     NotaFiscal& operator[](int indice) { return Items(indice); }
     int Count() const { return int(itens_.size()); }
     void Clear() { itens_.clear(); }
+    // A document taken out of the list, kept by the caller and put back later at the
+    // end of this same list: one reading serves several passes over the document.
+    std::unique_ptr<NotaFiscal> Retira(int indice);
+    NotaFiscal& Devolve(std::unique_ptr<NotaFiscal> nota);
 
     void Assinar();
     // The first document that fails raises and stops.

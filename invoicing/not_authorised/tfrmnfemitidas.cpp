@@ -6,6 +6,7 @@
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
+#include "fiscal/nfe_services/notafiscal.h"
 #include "platform/base/formats.h"
 #include "platform/db/connection.h"
 #include "platform/db/field.h"
@@ -260,12 +261,16 @@ void TFrmNFEmitidas::MostraQtde()
 void TFrmNFEmitidas::BtnLimparClick()
 {
     DM->connection().exec(QStringLiteral("delete from nfemitidas"));
+    lidas_.clear();
+    emUso_.clear();
     AbreLista();
 }
 
 void TFrmNFEmitidas::PercorreLista(const std::function<void()>& faz)
 {
     core::Ampulheta ampulheta;
+    empresa_.reset();
+    servicoConfigurado_ = false;
     NFE.disableControls();
     Barra1->setRange(0, NFE.recordCount());
     Barra1->setValue(0);

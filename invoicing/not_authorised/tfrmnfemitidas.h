@@ -2,10 +2,14 @@
 #include "core/forms/tfrmbase.h"
 #include "platform/db/query.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariantList>
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -16,6 +20,10 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTableView;
+
+namespace nvx::nfe {
+class NotaFiscal;
+}
 
 namespace nvx::invoicing {
 
@@ -129,7 +137,34 @@ private:
     // Every row of the list in order, `faz` on each, the progress bar over them.
     void PercorreLista(const std::function<void()>& faz);
 
+    // The company's NF-e folder, CNPJ and regime, read once for each run of a button.
+    struct DadosEmpresa {
+        QString dirnfe, cnpj;
+        bool simples = false;
+    };
+    const DadosEmpresa& Empresa() const;
+    // The party of a recipient: the registry row found or created.
+    struct Parte {
+        QString cliforn, nome, fj, uf, inscr;
+    };
+    // The kept document of the current row put back into the issuing service, or,
+    // when none is kept, the row's file read and its signature checked again (it may
+    // have changed since it was listed); false after a history line.
+    bool CarregaNFeDaLinha(const QString& caminho);
+    // The document in the issuing service taken back among the kept ones.
+    void GuardaDocumentoEmUso();
+    // The document of a recorded row is no longer needed.
+    void EsqueceDocumentoEmUso();
+
     bool mostrado_ = false;
+    bool servicoConfigurado_ = false;
+    mutable std::optional<DadosEmpresa> empresa_;
+    QHash<QString, QString> operacoes_;
+    QHash<QString, Parte> partes_;
+    // The documents read by "Carregar", signature checked, by file name: analysed and
+    // imported without being read again.
+    std::map<QString, std::unique_ptr<nfe::NotaFiscal>> lidas_;
+    QString emUso_;
 };
 
 } // namespace nvx::invoicing

@@ -35,6 +35,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -48,20 +49,6 @@ using core::DM;
 db::Connection& conexao()
 {
     return DM->connection();
-}
-
-QString empresa(const char* coluna)
-{
-    return conexao()
-        .scalar(QStringLiteral("select %1 from empresa where filial=?").arg(QLatin1String(coluna)),
-                {core::principal().vFilial})
-        .toString()
-        .trimmed();
-}
-
-QString cnpjEmpresa()
-{
-    return SoDigitos(empresa("cgc"));
 }
 
 // The document type of a fiscal model.
@@ -118,20 +105,38 @@ bool DocumentoAceito(const QString& digitos)
 
 } // namespace
 
+const TFrmNFEmitidas::DadosEmpresa& TFrmNFEmitidas::Empresa() const
+{
+    if (!empresa_) {
+        db::Query q(&conexao());
+        q.setSql(QStringLiteral("select dirnfe, cgc, crt from empresa where filial=:filial"));
+        q.setParam(QStringLiteral("filial"), core::principal().vFilial);
+        q.open();
+        DadosEmpresa e;
+        if (!q.eof()) {
+            e.dirnfe = q[QStringLiteral("DIRNFE")].asString().trimmed();
+            e.cnpj = SoDigitos(q[QStringLiteral("CGC")].asString());
+            e.simples = q[QStringLiteral("CRT")].asString().trimmed() == QLatin1String("1");
+        }
+        empresa_ = e;
+    }
+    return *empresa_;
+}
+
 QString TFrmNFEmitidas::PastaNFe() const
 {
-    return empresa("dirnfe") + QLatin1Char('/') + AnoMes->text().trimmed() + QLatin1Char('/');
+    return Empresa().dirnfe + QLatin1Char('/') + AnoMes->text().trimmed() + QLatin1Char('/');
 }
 
 QString TFrmNFEmitidas::PastaSAT() const
 {
-    return empresa("dirnfe") + QStringLiteral("/SAT") + core::principal().vSerieSAT.trimmed() + QStringLiteral("/VENDAS/")
+    return Empresa().dirnfe + QStringLiteral("/SAT") + core::principal().vSerieSAT.trimmed() + QStringLiteral("/VENDAS/")
         + AnoMes->text().trimmed() + QLatin1Char('/');
 }
 
 QString TFrmNFEmitidas::PastaSATCanc() const
 {
-    return empresa("dirnfe") + QStringLiteral("/SAT") + core::principal().vSerieSAT.trimmed()
+    return Empresa().dirnfe + QStringLiteral("/SAT") + core::principal().vSerieSAT.trimmed()
         + QStringLiteral("/CANCELAMENTOS/") + AnoMes->text().trimmed() + QLatin1Char('/');
 }
 
@@ -166,6 +171,12 @@ void TFrmNFEmitidas::BtnCarregarClick()
 {
     core::Ampulheta ampulheta;
     Memo1->clear();
+    empresa_.reset();
+    servicoConfigurado_ = false;
+    operacoes_.clear();
+    partes_.clear();
+    lidas_.clear();
+    emUso_.clear();
     const auto lista = [](const QString& pasta) {
         return QDir(pasta).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
     };
@@ -204,6 +215,7 @@ void TFrmNFEmitidas::BtnCarregarClick()
             ui::error(QString::fromUtf8(e.what()));
             return;
         }
+        servicoConfigurado_ = true;
         const QStringList arquivos = lista(PastaNFe());
         LblQtde->setText(QString::number(arquivos.size()));
         percorre(arquivos, [this](const QString& a) { CarregaNFe(a); });
@@ -225,7 +237,7 @@ QString TFrmNFEmitidas::AchaOP(const QString& natOp)
 void TFrmNFEmitidas::CarregaNFe(const QString& arquivo)
 {
     const QString caminho = PastaNFe() + arquivo;
-    const QString cnpj = cnpjEmpresa();
+    const QString cnpj = Empresa().cnpj;
     NFeExterna lida;
     const QString erro = LeNFeExterna(*FrmNFE->NvNFe, caminho, lida);
     nfe::TNotasFiscais& notas = FrmNFE->NvNFe->NotasFiscais();
@@ -277,15 +289,22 @@ void TFrmNFEmitidas::CarregaNFe(const QString& arquivo)
     }
     const nfe::TNFe& d = notas[0].NFe();
     // 1.-2.
-    const QString op = AchaOP(d.Ide.natOp);
+    auto operacao = operacoes_.constFind(d.Ide.natOp);
+    if (operacao == operacoes_.constEnd())
+        operacao = operacoes_.insert(d.Ide.natOp, AchaOP(d.Ide.natOp));
+    const QString op = operacao.value();
     const QString letra = LetraDaOperacao(op);
     // 3. The recipient's registry row, created when missing and its documents valid.
     const QString documento = SoDigitos(d.Dest.CNPJCPF);
+    const QString chaveParte = letra + documento;
     db::Connection& c = conexao();
-    QString cliforn, nome, fj, uf, inscr;
-    if (documento.isEmpty() && letra == QLatin1String("C")) {
+    // A recipient met earlier in the run is not looked up again.
+    const bool conhecida = partes_.contains(chaveParte);
+    Parte parte = partes_.value(chaveParte);
+    QString& cliforn = parte.cliforn;
+    if (!conhecida && documento.isEmpty() && letra == QLatin1String("C")) {
         cliforn = QStringLiteral("000001"); // the unidentified consumer
-    } else {
+    } else if (!conhecida) {
         db::Query q(&c);
         q.setSql(QStringLiteral("select codigo from cliforn where (cgc=:a or cgc=:b) and tipo=:tipo order by codigo"));
         q.setParam(QStringLiteral("a"), documento);
@@ -321,17 +340,24 @@ void TFrmNFEmitidas::CarregaNFe(const QString& arquivo)
         t.commit();
     }
     // 4.
-    db::Query cf(&c);
-    cf.setSql(QStringLiteral("select nome, fj, estado, inscr from cliforn where codigo=:c and tipo=:t"));
-    cf.setParam(QStringLiteral("c"), cliforn);
-    cf.setParam(QStringLiteral("t"), letra);
-    cf.open();
-    if (!cf.eof()) {
-        nome = cf[QStringLiteral("NOME")].asString().trimmed();
-        fj = cf[QStringLiteral("FJ")].asString().trimmed();
-        uf = cf[QStringLiteral("ESTADO")].asString().trimmed();
-        inscr = cf[QStringLiteral("INSCR")].asString().trimmed();
+    if (!conhecida) {
+        db::Query cf(&c);
+        cf.setSql(QStringLiteral("select nome, fj, estado, inscr from cliforn where codigo=:c and tipo=:t"));
+        cf.setParam(QStringLiteral("c"), cliforn);
+        cf.setParam(QStringLiteral("t"), letra);
+        cf.open();
+        if (!cf.eof()) {
+            parte.nome = cf[QStringLiteral("NOME")].asString().trimmed();
+            parte.fj = cf[QStringLiteral("FJ")].asString().trimmed();
+            parte.uf = cf[QStringLiteral("ESTADO")].asString().trimmed();
+            parte.inscr = cf[QStringLiteral("INSCR")].asString().trimmed();
+        }
+        partes_[chaveParte] = parte;
     }
+    const QString& nome = parte.nome;
+    const QString& fj = parte.fj;
+    const QString& uf = parte.uf;
+    const QString& inscr = parte.inscr;
     const bool contribuinte = fj == QLatin1String("J") && !inscr.isEmpty() && inscr.toUpper() != QLatin1String("ISENTO");
     // 5. The direction is the document's own.
     GravaLinha({{QStringLiteral("ARQXML"), arquivo},
@@ -350,6 +376,8 @@ void TFrmNFEmitidas::CarregaNFe(const QString& arquivo)
                 {QStringLiteral("NOME"), nome.left(70)},
                 {QStringLiteral("DTPED"), d.Ide.dEmi.toDateTime()},
                 {QStringLiteral("VLPED"), d.Total.ICMSTot.vNF.toDouble()}});
+    // Read and checked once: the analysis and the import use it as it is.
+    lidas_[arquivo] = notas.Retira(0);
 }
 
 void TFrmNFEmitidas::CarregaSAT(const QString& arquivo)
@@ -362,7 +390,7 @@ void TFrmNFEmitidas::CarregaSAT(const QString& arquivo)
         Ignora(arquivo, QStringLiteral("Arquivo não lido: "));
         return;
     }
-    if (SoDigitos(cupom.Emit.CNPJ) != cnpjEmpresa()) {
+    if (SoDigitos(cupom.Emit.CNPJ) != Empresa().cnpj) {
         Ignora(arquivo, QStringLiteral("Nota não emitida pela empresa: "));
         return;
     }
@@ -394,7 +422,7 @@ void TFrmNFEmitidas::CarregaSATCanc(const QString& arquivo)
         Ignora(arquivo, QStringLiteral("Arquivo não lido: "));
         return;
     }
-    if (SoDigitos(canc.Emit.CNPJ) != cnpjEmpresa()) {
+    if (SoDigitos(canc.Emit.CNPJ) != Empresa().cnpj) {
         Ignora(arquivo, QStringLiteral("Nota não emitida pela empresa: "));
         return;
     }
@@ -432,24 +460,77 @@ bool TFrmNFEmitidas::CarregaArquivoDaLinha()
 {
     const QString caminho = ArquivoDaLinha();
     const QString cliforn = NFE[QStringLiteral("CLIFORN")].asString().trimmed();
-    if (!cliforn.isEmpty())
-        Bib::AbreCliforn(NFE[QStringLiteral("TIPO")].asString().trimmed(), cliforn);
+    const QString tipo = NFE[QStringLiteral("TIPO")].asString().trimmed();
+    // The party's row, unless it is open already (the rows of one party in a run).
+    db::DataSet& cf = DM->CF;
+    if (!cliforn.isEmpty()
+        && !(cf.active() && !cf.isEmpty() && cf[QStringLiteral("CODIGO")].asString().trimmed() == cliforn
+             && cf[QStringLiteral("TIPO")].asString().trimmed() == tipo))
+        Bib::AbreCliforn(tipo, cliforn);
+    if (NFE[QStringLiteral("TPNF")].asString().trimmed() != QLatin1String("CE"))
+        return CarregaNFeDaLinha(caminho);
     try {
-        if (NFE[QStringLiteral("TPNF")].asString().trimmed() == QLatin1String("CE")) {
-            cfe::TCFe& cupom = FrmNFE->Impressao().NvSAT.CFe();
-            cupom.Clear();
-            cupom.LoadFromFile(caminho);
-        } else {
-            nfe::TNotasFiscais& notas = FrmNFE->NvNFe->NotasFiscais();
-            notas.Clear();
-            if (!notas.LoadFromFile(caminho) || notas.Count() != 1)
-                throw std::runtime_error("documento ilegível");
-        }
+        cfe::TCFe& cupom = FrmNFE->Impressao().NvSAT.CFe();
+        cupom.Clear();
+        cupom.LoadFromFile(caminho);
     } catch (const std::exception&) {
         Memo1->appendPlainText(QStringLiteral("Arquivo não lido: ") + NFE[QStringLiteral("ARQXML")].asString().trimmed());
         return false;
     }
     return true;
+}
+
+bool TFrmNFEmitidas::CarregaNFeDaLinha(const QString& caminho)
+{
+    const QString arquivo = NFE[QStringLiteral("ARQXML")].asString().trimmed();
+    GuardaDocumentoEmUso();
+    nfe::TNotasFiscais& notas = FrmNFE->NvNFe->NotasFiscais();
+    notas.Clear();
+    if (auto guardada = lidas_.find(arquivo); guardada != lidas_.end()) {
+        notas.Devolve(std::move(guardada->second));
+        lidas_.erase(guardada);
+        emUso_ = arquivo;
+        return true;
+    }
+    // The service checks signatures once configured, as "Carregar" leaves it.
+    if (!servicoConfigurado_) {
+        try {
+            FrmNFE->ConfiguraNFe(QStringLiteral("NE"), QStringLiteral("Nota"), QDate::currentDate());
+        } catch (const std::exception& e) {
+            Memo1->appendPlainText(QString::fromUtf8(e.what()));
+            return false;
+        }
+        servicoConfigurado_ = true;
+    }
+    NFeExterna lida;
+    const QString erro = LeNFeExterna(*FrmNFE->NvNFe, caminho, lida);
+    if (!erro.isEmpty() || notas.Count() != 1) {
+        Memo1->appendPlainText((erro.startsWith(QStringLiteral("Arquivo XML Inválido: assinatura"))
+                                    ? QStringLiteral("Assinatura inválida: ")
+                                    : QStringLiteral("Arquivo não lido: "))
+                               + arquivo);
+        notas.Clear();
+        return false;
+    }
+    emUso_ = arquivo;
+    return true;
+}
+
+void TFrmNFEmitidas::GuardaDocumentoEmUso()
+{
+    nfe::TNotasFiscais& notas = FrmNFE->NvNFe->NotasFiscais();
+    // Only the document put there for the row: anything read into the service since
+    // is not taken for it.
+    if (!emUso_.isEmpty() && notas.Count() == 1 && QFileInfo(notas[0].NomeArq()).fileName() == emUso_)
+        lidas_[emUso_] = notas.Retira(0);
+    emUso_.clear();
+}
+
+void TFrmNFEmitidas::EsqueceDocumentoEmUso()
+{
+    if (!emUso_.isEmpty())
+        FrmNFE->NvNFe->NotasFiscais().Clear();
+    emUso_.clear();
 }
 
 bool TFrmNFEmitidas::CasaItens()
@@ -537,7 +618,7 @@ void TFrmNFEmitidas::ImportarNota()
     if (!tela)
         return;
     tela->vOrigemNF = QStringLiteral("XML");
-    tela->SimplesNacional = empresa("crt") == QLatin1String("1");
+    tela->SimplesNacional = Empresa().simples;
     tela->vTipoUtilizacao = QStringLiteral("Comercial");
     // 4.
     sales::IniciaAuxCtr();
@@ -596,6 +677,8 @@ void TFrmNFEmitidas::ImportarNota()
         tela->SelecionaCli(QStringLiteral("VISUALIZAR"));
     tela->ConfiguraTela();
     tela->BtnGravarClick();
+    if (!tela->gravarHabilitado())
+        EsqueceDocumentoEmUso();
 }
 
 TFrmNFEmitidas::NotaReferida TFrmNFEmitidas::AchaNotaReferida(const QString& nf)
@@ -704,8 +787,10 @@ void TFrmNFEmitidas::CancelarNota()
     };
     canc.etapaSeguimento = QStringLiteral("Importação da nota");
     const std::optional<CancelamentoNF::Falha> falha = canc.Estorna();
-    if (!falha)
+    if (!falha) {
+        EsqueceDocumentoEmUso();
         return;
+    }
     if (falha->etapa.isEmpty() && falha->causa == QStringLiteral("Este pedido/NF já está cancelado!")) {
         // Reversed here already (or by another workstation): nothing left to do.
         Memo1->appendPlainText(QStringLiteral("Nota já cancelada: ") + nf);

@@ -114,7 +114,8 @@ void EmissaoTest::Regra(int nNF, const QString& status, double segundos)
     ASSERT_TRUE(autoridade_->Regra(nNF, status, segundos));
 }
 
-QString EmissaoTest::Documento(int nNF, nfe::TdfModeloDF modelo, nfe::TdfTipoEmissao tpEmis)
+QString EmissaoTest::Documento(int nNF, nfe::TdfModeloDF modelo, nfe::TdfTipoEmissao tpEmis,
+                               const std::function<void(nfe::TNFe&)>& ajusta)
 {
     nfe::TNvNFe gerador;
     gerador.Configuracoes().Geral().SetModeloDF(modelo);
@@ -133,6 +134,8 @@ QString EmissaoTest::Documento(int nNF, nfe::TdfModeloDF modelo, nfe::TdfTipoEmi
         nota.NFe().Ide.dhCont = nota.NFe().Ide.dEmi;
         nota.NFe().Ide.xJust = QStringLiteral("ERRO ACESSO WEBSERVICE");
     }
+    if (ajusta)
+        ajusta(nota.NFe());
     nota.GerarXML();
     QDir().mkpath(MesDocumentos());
     nota.GravarXML(nota.NumID() + QStringLiteral("-nfe.xml"), MesDocumentos());

@@ -17,6 +17,9 @@
 namespace nvx::invoicing {
 class TFrmNFE;
 }
+namespace nvx::nfe {
+class TNFe;
+}
 
 namespace nvx::testing {
 
@@ -36,9 +39,11 @@ protected:
     // "lixo", with a delay in seconds.
     void Regra(int nNF, const QString& status, double segundos = 0);
     // An unsigned document numbered `nNF` written as CriarXML leaves it, in the month
-    // folder of its emission date; answers its path.
+    // folder of its emission date (202603); `ajusta` changes the document before it is
+    // written. Answers its path.
     QString Documento(int nNF, nfe::TdfModeloDF modelo = nfe::moNFe,
-                      nfe::TdfTipoEmissao tpEmis = nfe::teNormal);
+                      nfe::TdfTipoEmissao tpEmis = nfe::teNormal,
+                      const std::function<void(nfe::TNFe&)>& ajusta = {});
     // The requests the stand-in received, and those of one kind ("enviNFe",
     // "consSitNFe", "consStatServ", "consReciNFe").
     int Pedidos() const;

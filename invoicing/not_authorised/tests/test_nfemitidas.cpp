@@ -3,17 +3,25 @@
 // a copy with a broken signature, an unreadable file, cancellation and correction
 // events of the company's keys, an unknown event and one of another issuer; then the
 // cancellation reversing the recorded sale and the correction letter recorded once,
-// and two workstations applying one cancellation at once.
+// and two workstations applying one cancellation at once. Then an NFC-e, SAT coupons
+// and their cancellation in the SAT folders, a reversal NF-e naming a purchase
+// return, recipients whose documents do not hold, and a workstation killed while it
+// imports.
+#include "documentonfe.h"
 #include "emissaotest.h"
 #include "pedidoteste.h"
 
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
+#include "fiscal/nfe_services/notafiscal.h"
+#include "fiscal/nfe_services/tnotasfiscais.h"
+#include "fiscal/nfe_services/tnvnfe.h"
 #include "invoicing/not_authorised/tfrmnfemitidas.h"
 #include "invoicing/tfrmnfe.h"
 #include "platform/db/connection.h"
 #include "platform/db/field.h"
+#include "platform/testing/printto.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 #include "sales/registrovendas.h"
@@ -23,7 +31,11 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QRadioButton>
+
+#include <csignal>
 
 using namespace nvx;
 using namespace nvx::invoicing::teste;
@@ -83,6 +95,67 @@ const bool kModoCancelamento = (nvx::testing::RegistraModoEstacao(
                                     }),
                                 true);
 
+// A workstation running "Importar" on the rows analysed for the month `anoMes`; the
+// test kills it half-way.
+const bool kModoImportacao = (nvx::testing::RegistraModoEstacao(
+                                  QStringLiteral("importacao"),
+                                  [](invoicing::TFrmNFE& servico, const QString& anoMes) {
+                                      invoicing::FrmNFE = &servico;
+                                      sales::registraTelas();
+                                      ScopedUi ui;
+                                      {
+                                          TFrmNFEmitidas f;
+                                          f.FormShow();
+                                          f.AnoMes->setText(anoMes);
+                                          drv::click(f, QStringLiteral("BtnImp"));
+                                      }
+                                      invoicing::FrmNFE = nullptr;
+                                      return true;
+                                  }),
+                              true);
+
+// A coupon of SAT 900004019 numbered `numero` of the issuer `cnpj`: two copies of
+// the catalog's book at 65,00 paid in cash; `chave` gets its key.
+QByteArray CupomSAT(int numero, const QString& cnpj, QString& chave)
+{
+    chave = QStringLiteral("352603") + cnpj + QStringLiteral("59900004019") + QStringLiteral("%1").arg(numero, 6, 10, QLatin1Char('0'))
+        + QStringLiteral("1234561");
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CFe><infCFe Id=\"CFe%1\" versao=\"0.07\">"
+               "<ide><cUF>35</cUF><cNF>123456</cNF><mod>59</mod><nserieSAT>900004019</nserieSAT><nCFe>%2</nCFe>"
+               "<dEmi>20260305</dEmi><hEmi>101500</hEmi><cDV>1</cDV><tpAmb>2</tpAmb><CNPJ>16716114000172</CNPJ>"
+               "<signAC>SGR</signAC><assinaturaQRCODE>QR</assinaturaQRCODE><numeroCaixa>001</numeroCaixa></ide>"
+               "<emit><CNPJ>%3</CNPJ><xNome>LIVRARIA TESTE LTDA</xNome><enderEmit><xLgr>RUA AUGUSTA</xLgr><nro>1500</nro>"
+               "<xBairro>CONSOLACAO</xBairro><xMun>SAO PAULO</xMun><CEP>01305100</CEP></enderEmit><IE>110042490114</IE>"
+               "<cRegTrib>3</cRegTrib></emit><dest/>"
+               "<det nItem=\"1\"><prod><cProd>000101</cProd><cEAN>9788535902778</cEAN><xProd>DOM CASMURRO</xProd>"
+               "<NCM>49019900</NCM><CFOP>5102</CFOP><uCom>UN</uCom><qCom>2.0000</qCom><vUnCom>65.00</vUnCom>"
+               "<vProd>130.00</vProd><indRegra>A</indRegra><vItem>130.00</vItem></prod><imposto>"
+               "<ICMS><ICMSSN102><Orig>0</Orig><CSOSN>102</CSOSN></ICMSSN102></ICMS><PIS><PISSN><CST>49</CST></PISSN></PIS>"
+               "<COFINS><COFINSSN><CST>49</CST></COFINSSN></COFINS></imposto></det>"
+               "<total><ICMSTot><vICMS>0.00</vICMS><vProd>130.00</vProd><vDesc>0.00</vDesc><vPIS>0.00</vPIS>"
+               "<vCOFINS>0.00</vCOFINS><vPISST>0.00</vPISST><vCOFINSST>0.00</vCOFINSST><vOutro>0.00</vOutro></ICMSTot>"
+               "<vCFe>130.00</vCFe></total><pgto><MP><cMP>01</cMP><vMP>130.00</vMP></MP><vTroco>0.00</vTroco></pgto>"
+               "</infCFe></CFe>")
+        .arg(chave, QStringLiteral("%1").arg(numero, 6, 10, QLatin1Char('0')), cnpj)
+        .toUtf8();
+}
+
+// The cancellation, by the same SAT, of the coupon of key `chaveVenda`.
+QByteArray CancelamentoSAT(const QString& chaveVenda, const QString& cnpj, QString& chave)
+{
+    chave = chaveVenda.left(31) + QStringLiteral("9999995554321");
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CFeCanc><infCFe Id=\"CFe%1\" versao=\"0.07\""
+               " chCanc=\"CFe%2\"><dEmi>20260305</dEmi><hEmi>101500</hEmi><ide><cUF>35</cUF><cNF>555432</cNF><mod>59</mod>"
+               "<nserieSAT>900004019</nserieSAT><nCFe>999999</nCFe><dEmi>20260305</dEmi><hEmi>111500</hEmi><cDV>1</cDV>"
+               "<CNPJ>16716114000172</CNPJ><signAC>SGR</signAC><assinaturaQRCODE>QR</assinaturaQRCODE>"
+               "<numeroCaixa>001</numeroCaixa></ide><emit><CNPJ>%3</CNPJ><xNome>LIVRARIA TESTE LTDA</xNome>"
+               "<IE>110042490114</IE></emit><dest/><total><vCFe>130.00</vCFe></total></infCFe></CFeCanc>")
+        .arg(chave, chaveVenda, cnpj)
+        .toUtf8();
+}
+
 class NFEmitidasTest : public nvx::testing::EmissaoTest, protected PedidoTeste {
 protected:
     void CadastraEmpresa() override { PreparaPedido(*dm_); }
@@ -98,18 +171,22 @@ protected:
                             " ('000101', 'DOM CASMURRO', '9788535902778', 'A', 65, 'CIALET', ?)"),
              {true});
         QDir().mkpath(Mes());
+        serieSAT_ = core::principal().vSerieSAT;
     }
     void TearDown() override
     {
         invoicing::FrmNFE = nullptr;
         core::contexto().RotImpNFe = false;
+        core::principal().vSerieSAT = serieSAT_;
         EmissaoTest::TearDown();
     }
+    QString serieSAT_;
     QString AnoMes() const { return QDate::currentDate().toString(QStringLiteral("yyyyMM")); }
     QString Mes() const { return Notas() + QLatin1Char('/') + AnoMes(); }
-    // A sale of 130,00 issued by the service into the month folder (refused by the
-    // stand-in when `recusada`, so without protocol); answers its file's path.
-    QString Emite(int nf, bool recusada = false)
+    // A sale of 130,00 issued by the service into the month folder as an NF-e or an
+    // NFC-e (refused by the stand-in when `recusada`, so without protocol); answers
+    // its file's path.
+    QString Emite(int nf, bool recusada = false, const QString& tpnf = QStringLiteral("NE"))
     {
         if (recusada)
             Regra(nf, QStringLiteral("539"));
@@ -121,9 +198,10 @@ protected:
         ArgumentosNFe a = venda();
         a.NF = nf;
         a.Nped = 9000 + nf;
+        a.TPNF = tpnf;
         const QString xml = form_->CriarXML(a);
         EXPECT_FALSE(xml.startsWith(QLatin1String("Erro"))) << xml.toStdString();
-        EXPECT_EQ(form_->EmitirNFe(QStringLiteral("NE"), xml, a.Op), !recusada) << form_->MsgRetorno.toStdString();
+        EXPECT_EQ(form_->EmitirNFe(tpnf, xml, a.Op), !recusada) << form_->MsgRetorno.toStdString();
         return xml;
     }
     static QString Chave(const QString& arquivo) { return QFileInfo(arquivo).fileName().left(44); }
@@ -140,6 +218,27 @@ protected:
         exec(QStringLiteral("insert into nfiscal (nped, nf, serie, tpnf, filial, nossanf, tipocf, cliforn, es, statusnf,"
                             " xml) values (?, ?, '1', 'NE', '001', ?, 'CL', '000123', 'S', 0, ?)"),
              {kPedido, kVenda, true, chave});
+    }
+    // The unidentified consumer of the NFC-e and SAT coupons, with stock for the sales.
+    void Consumidor()
+    {
+        exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, razsocial, estado, fj, cidade) values"
+                            " ('000001', 'C', 'CONSUMIDOR', 'CONSUMIDOR', 'SP', 'F', 'SAO PAULO')"));
+        exec(QStringLiteral("insert into estoque (nbook, filial, disp) values ('000101', '001', 100)"));
+        exec(QStringLiteral("update fpg set ctarec=? where codigo='R$'"), {false}); // cash leaves no receivable
+    }
+    // An NF-e of the writer's tests numbered `nf`, issued now, changed by `ajusta`,
+    // written to the folder of month 202603 and authorised; answers its file name.
+    QString Autorizada(int nf, const std::function<void(nfe::TNFe&)>& ajusta)
+    {
+        const QString caminho = Documento(nf, nfe::moNFe, nfe::teNormal, [&](nfe::TNFe& d) {
+            d.Ide.dEmi = nfe::TDateTime::fromDateTime(QDateTime::currentDateTime());
+            d.Ide.dSaiEnt = d.Ide.dEmi;
+            ajusta(d);
+        });
+        EXPECT_TRUE(form_->EmitirNFe(QStringLiteral("NE"), caminho, QStringLiteral("2")))
+            << form_->MsgMotivo.toStdString() << " / " << form_->MsgRetorno.toStdString();
+        return QFileInfo(caminho).fileName();
     }
     int conta(const QString& sql, const QVariantList& p = {}) { return scalar(sql, p).toInt(); }
     // The row of a file: the columns asked, joined by "|".
@@ -173,15 +272,15 @@ protected:
         Grava(Mes() + QLatin1Char('/') + canc, Evento(chave, "110111", 135));
         return canc;
     }
-    void Abre(TFrmNFEmitidas& f)
+    void Abre(TFrmNFEmitidas& f, const QString& mes = QString())
     {
         f.FormShow();
-        f.AnoMes->setText(AnoMes());
+        f.AnoMes->setText(mes.isEmpty() ? AnoMes() : mes);
     }
     // "Carregar", "Analisar" and, with `importar`, "Importar" on the month folder.
-    void CarregaEImporta(TFrmNFEmitidas& f, bool importar = true)
+    void CarregaEImporta(TFrmNFEmitidas& f, bool importar = true, const QString& mes = QString())
     {
-        Abre(f);
+        Abre(f, mes);
         drv::click(f, QStringLiteral("BtnCarregar"));
         drv::click(f, QStringLiteral("BtnAnalisar"));
         if (importar)
@@ -368,6 +467,304 @@ TEST_P(NFEmitidasTest, VendaImportadaPelaTelaDePedidoUmaVez)
     EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), 1);
     EXPECT_EQ(conta(QStringLiteral("select nped from nfemitidas where arqxml=?"), {venda}), nped);
     f.close();
+}
+
+TEST_P(NFEmitidasTest, NFCeDaEmpresaListadaComoNCEImportadaAoConsumidor)
+{
+    sales::registraTelas();
+    Consumidor();
+    const QString nfce = QFileInfo(Emite(501, false, QStringLiteral("NC"))).fileName();
+    ScopedUi ui;
+    TFrmNFEmitidas f;
+    CarregaEImporta(f);
+    EXPECT_EQ(Linha(nfce, QStringLiteral("tpnf, op, coalesce(es, ''), cliforn, tipo, uf, nf")),
+              QStringLiteral("NC|2|S|000001|C|SP|501"))
+        << f.Memo1->toPlainText().toStdString();
+    const int nped = conta(QStringLiteral("select coalesce(nped, 0) from nfemitidas where arqxml=?"), {nfce});
+    ASSERT_GT(nped, 0) << f.Memo1->toPlainText().toStdString() << ui.texts().join(u'\n').toStdString();
+    EXPECT_EQ(Situacao(nfce), TFrmNFEmitidas::Feita);
+    EXPECT_EQ(scalar(QStringLiteral("select tpnf || '|' || nf || '|' || cliforn from ctr where nped=?"), {nped}).toString(),
+              QStringLiteral("NC|501|000001"));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from nfiscal where nped=? and tpnf='NC' and nf=501"), {nped}), 1);
+}
+
+TEST_P(NFEmitidasTest, CuponsSATDaPastaDaSerieImportadosECancelamentoEstornaOCupom)
+{
+    sales::registraTelas();
+    Consumidor();
+    core::principal().vSerieSAT = QStringLiteral("3");
+    const QString empresa = QStringLiteral("11222333000181");
+    const QString vendas = Notas() + QStringLiteral("/SAT3/VENDAS/") + AnoMes();
+    const QString cancelamentos = Notas() + QStringLiteral("/SAT3/CANCELAMENTOS/") + AnoMes();
+    QDir().mkpath(vendas);
+    QDir().mkpath(cancelamentos);
+    QString chave;
+    const auto cupom = [&](int numero, const QString& cnpj) {
+        const QByteArray xml = CupomSAT(numero, cnpj, chave);
+        const QString arquivo = QStringLiteral("AD") + chave + QStringLiteral(".xml");
+        Grava(vendas + QLatin1Char('/') + arquivo, xml);
+        return arquivo;
+    };
+    const QString mantido = cupom(71, empresa);
+    const QString cancelado = cupom(72, empresa);
+    const QString chaveCancelado = chave;
+    QString chaveCancelamento;
+    const QByteArray canc = CancelamentoSAT(chaveCancelado, empresa, chaveCancelamento);
+    const QString cancelamento = QStringLiteral("ADC") + chaveCancelamento + QStringLiteral(".xml");
+    Grava(cancelamentos + QLatin1Char('/') + cancelamento, canc);
+    const QString alheio = cupom(73, QStringLiteral("99888777000100"));
+    Grava(vendas + QStringLiteral("/ADlixo.xml"), "<CFe><infCFe");
+
+    ScopedUi ui;
+    TFrmNFEmitidas f;
+    Abre(f);
+    f.TipoSAT->click();
+    ASSERT_EQ(f.vTipoNF, QStringLiteral("CE"));
+    drv::click(f, QStringLiteral("BtnCarregar"));
+    // Each coupon a sale to the consumer in SP, of the workstation's SAT series.
+    const QString colunas = QStringLiteral("tpnf, op, coalesce(es, ''), serie, cliforn, tipo, uf, nome, nf, natop");
+    EXPECT_EQ(Linha(mantido, colunas), QStringLiteral("CE|2|S|3|000001|C|SP|CONSUMIDOR|71|VENDA"));
+    EXPECT_EQ(scalar(QStringLiteral("select vlped from nfemitidas where arqxml=?"), {mantido}).toDouble(), 130.0);
+    EXPECT_EQ(Linha(cancelamento, QStringLiteral("tpnf, op, coalesce(es, ''), serie, nf, natop")),
+              QStringLiteral("CE|0||3|72|Cancelamento"));
+    EXPECT_EQ(Linha(cancelamento, QStringLiteral("chavenfe")), chaveCancelamento);
+    const QString historico = f.Memo1->toPlainText();
+    EXPECT_TRUE(historico.contains(QStringLiteral("Nota não emitida pela empresa: ") + alheio)) << historico.toStdString();
+    EXPECT_TRUE(historico.contains(QStringLiteral("Arquivo não lido: ADlixo.xml"))) << historico.toStdString();
+    EXPECT_EQ(Situacao(alheio), TFrmNFEmitidas::Ignorada);
+    EXPECT_EQ(Situacao(QStringLiteral("ADlixo.xml")), TFrmNFEmitidas::Ignorada);
+
+    drv::click(f, QStringLiteral("BtnAnalisar"));
+    drv::click(f, QStringLiteral("BtnImp"));
+    const QString depois = f.Memo1->toPlainText();
+    for (const QString& a : {mantido, cancelado, cancelamento})
+        EXPECT_EQ(Situacao(a), TFrmNFEmitidas::Feita) << a.toStdString() << depois.toStdString()
+                                                      << ui.texts().join(u'\n').toStdString();
+    const int venda = conta(QStringLiteral("select coalesce(nped, 0) from nfemitidas where arqxml=?"), {mantido});
+    ASSERT_GT(venda, 0);
+    EXPECT_EQ(scalar(QStringLiteral("select tpnf || '|' || nf || '|' || serie || '|' || cliforn || '|' || op from ctr"
+                                    " where nped=?"),
+                     {venda})
+                  .toString(),
+              QStringLiteral("CE|71|3|000001|2"));
+    // The cancelled coupon was recorded, then reversed by its cancellation.
+    const int vendaCancelada = conta(QStringLiteral("select coalesce(nped, 0) from nfemitidas where arqxml=?"), {cancelado});
+    ASSERT_GT(vendaCancelada, 0);
+    EXPECT_EQ(scalar(QStringLiteral("select bx from ctr where nped=?"), {vendaCancelada}).toString().trimmed(),
+              QStringLiteral("0"));
+    EXPECT_NE(scalar(QStringLiteral("select bx from ctr where nped=?"), {venda}).toString().trimmed(), QStringLiteral("0"));
+    const int registro = conta(QStringLiteral("select coalesce(nped, 0) from nfemitidas where arqxml=?"), {cancelamento});
+    EXPECT_GT(registro, 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where op='0'")), 1);
+}
+
+TEST_P(NFEmitidasTest, NFeDeEstornoCancelaADevolucaoQueNomeiaComOCFOPDoDocumento)
+{
+    // The purchase return kVenda to a supplier, recorded here; its reversal NF-e (an
+    // incoming "6" of nature 999 whose first item names the note) issued elsewhere.
+    const QString devolucao = Emite(kVenda);
+    const QString chave = Chave(devolucao);
+    QFile::remove(devolucao);
+    exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, razsocial, estado, cgc, fj) values"
+                        " ('000200', 'F', 'EDITORA ALFA', 'EDITORA ALFA LTDA', 'SP', '60.701.190/0001-04', 'J')"));
+    exec(QStringLiteral("insert into ctr (nped, op, es, cliforn, tipo, fpg, parc, vlped, dtped, filial, tpnf, nf, serie,"
+                        " caixa) values (?, '8', 'S', '000200', 'F', 'R$', 1, 130, ?, '001', 'NE', ?, '1', '01')"),
+         {kPedido, QDate::currentDate(), kVenda});
+    exec(QStringLiteral("insert into movfor (nped, op, es, nbook, qtde, prlista, prunit, tpprod, filial, shortn)"
+                        " values (?, '8', 'S', '000101', 2, 65, 65, 'A', '001', 'CIALET')"),
+         {kPedido});
+    exec(QStringLiteral("insert into nfiscal (nped, nf, serie, tpnf, filial, nossanf, tipocf, cliforn, es, statusnf,"
+                        " xml) values (?, ?, '1', 'NE', '001', ?, 'FF', '000200', 'S', 0, ?)"),
+         {kPedido, kVenda, true, chave});
+    semPagamentos();
+    dm_->AuxPed.emptyDataSet();
+    item({.titulo = QStringLiteral("DOM CASMURRO - ESTORNO NF 3001"), .qtde = 2, .prlista = 65, .prunit = 65,
+          .valor = 130, .cfop = QStringLiteral("1949")});
+    totalNF(130);
+    pagamento(QStringLiteral("R$"), 130, QDate::currentDate());
+    ArgumentosNFe a = venda();
+    a.Op = QStringLiteral("6");
+    a.NaturezaOperacao = QStringLiteral("999 - Estorno de NF-e não cancelada no prazo legal");
+    a.CFOP = QStringLiteral("1949");
+    a.NF = kVenda + 50;
+    a.Nped = 9100;
+    a.cChaveEstorno = chave;
+    const QString estorno = form_->CriarXML(a);
+    ASSERT_FALSE(estorno.startsWith(QLatin1String("Erro"))) << estorno.toStdString();
+    ASSERT_TRUE(form_->EmitirNFe(QStringLiteral("NE"), estorno, a.Op)) << form_->MsgRetorno.toStdString();
+    const QString arquivo = QFileInfo(estorno).fileName();
+
+    ScopedUi ui;
+    TFrmNFEmitidas f;
+    Abre(f);
+    drv::click(f, QStringLiteral("BtnCarregar"));
+    // A reversal: operation "0", direction from the document, no item analysis.
+    EXPECT_EQ(Linha(arquivo, QStringLiteral("op, coalesce(es, ''), tipo, nf")), QStringLiteral("0|E|F|3051"))
+        << f.Memo1->toPlainText().toStdString();
+    drv::click(f, QStringLiteral("BtnAnalisar"));
+    EXPECT_EQ(Situacao(arquivo), TFrmNFEmitidas::Pronta);
+    drv::click(f, QStringLiteral("BtnImp"));
+
+    EXPECT_EQ(scalar(QStringLiteral("select bx from ctr where nped=?"), {kPedido}).toString().trimmed(), QStringLiteral("0"))
+        << f.Memo1->toPlainText().toStdString() << ui.texts().join(u'\n').toStdString();
+    const int registro = conta(QStringLiteral("select coalesce(nped, 0) from nfemitidas where arqxml=?"), {arquivo});
+    ASSERT_GT(registro, 0);
+    EXPECT_EQ(Linha(arquivo, QStringLiteral("cliforn, tipo, prod_ok")), QStringLiteral("000200|F|2"));
+    // The cancellation record carries the reversal NF-e: its number on the header and
+    // an invoice row with the document's first CFOP and the reversed note's kind.
+    EXPECT_EQ(scalar(QStringLiteral("select nf || '|' || tpnf || '|' || serie from ctr where nped=?"), {registro}).toString(),
+              QStringLiteral("3051|NE|1"));
+    EXPECT_EQ(scalar(QStringLiteral("select codfiscal || '|' || tipocf || '|' || nf || '|' || es || '|' || xml || '|'"
+                                    " || cliforn from nfiscal where nped=?"),
+                     {registro})
+                  .toString(),
+              QStringLiteral("1949|FF|3051|E|") + Linha(arquivo, QStringLiteral("chavenfe")) + QStringLiteral("|000200"));
+}
+
+TEST_P(NFEmitidasTest, DestinatarioComDocumentoInvalidoNaoECadastrado)
+{
+    const struct {
+        int nf;
+        const char* documento;
+        const char* ie; // with a state registration: a company that is a taxpayer
+    } casos[] = {
+        {601, "11444777000162", nullptr}, // check digit wrong
+        {602, "11111111111111", nullptr}, // one digit repeated
+        {603, "12345678900", nullptr},    // a CPF whose check digit is wrong
+        {604, "04252011000110", "123456"}, // a valid CNPJ, a registration that does not hold in SP
+    };
+    // The authority refuses such documents; a file of one still may come, signed by the
+    // company, with the protocol of another note copied in.
+    const QString autorizada = Autorizada(600, [](nfe::TNFe&) {});
+    const QByteArray xmlAutorizado = Ler(MesDocumentos() + QLatin1Char('/') + autorizada);
+    const qsizetype inicio = xmlAutorizado.indexOf("<protNFe");
+    const QByteArray protocolo = xmlAutorizado.mid(inicio, xmlAutorizado.indexOf("</nfeProc>") - inicio);
+    nfe::TNotasFiscais& notas = form_->NvNFe->NotasFiscais();
+    QStringList arquivos;
+    for (const auto& c : casos) {
+        const auto destinatario = [&c](nfe::TNFe& d) {
+            d.Dest.CNPJCPF = QString::fromLatin1(c.documento);
+            if (c.ie) {
+                d.Dest.indIEDest = nfe::inContribuinte;
+                d.Dest.IE = QString::fromLatin1(c.ie);
+            }
+        };
+        if (c.ie) {
+            arquivos << Autorizada(c.nf, destinatario);
+            continue;
+        }
+        const QString caminho = Documento(c.nf, nfe::moNFe, nfe::teNormal, destinatario);
+        notas.Clear();
+        notas.LoadFromFile(caminho);
+        notas.Assinar();
+        QByteArray assinada = notas[0].XMLAssinado();
+        assinada = assinada.mid(assinada.indexOf("<NFe"));
+        QByteArray copia = protocolo;
+        copia.replace(Chave(autorizada).toLatin1(), Chave(caminho).toLatin1());
+        Grava(caminho, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\""
+                       " xmlns=\"http://www.portalfiscal.inf.br/nfe\">" + assinada + copia + "</nfeProc>");
+        arquivos << QFileInfo(caminho).fileName();
+    }
+    const int partes = conta(QStringLiteral("select count(*) from cliforn"));
+    ScopedUi ui;
+    TFrmNFEmitidas f;
+    Abre(f, QStringLiteral("202603"));
+    drv::click(f, QStringLiteral("BtnCarregar"));
+    const QString historico = f.Memo1->toPlainText();
+    for (const QString& a : arquivos) {
+        SCOPED_TRACE(a.toStdString());
+        EXPECT_EQ(Situacao(a), TFrmNFEmitidas::Ignorada);
+        EXPECT_TRUE(historico.contains(QStringLiteral("CNPJ/CPF ou Inscrição Estadual inválidos do destinatário: ") + a))
+            << historico.toStdString();
+    }
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cliforn")), partes);
+    // Ignored rows do not hold "Importar" back (the valid note set aside).
+    exec(QStringLiteral("delete from nfemitidas where arqxml=?"), {autorizada});
+    drv::click(f, QStringLiteral("BtnImp"));
+    EXPECT_FALSE(ui.texts().contains(QStringLiteral("Todas as notas devem estar OK para fazer a importação")));
+}
+
+TEST_P(NFEmitidasTest, ImportacaoInterrompidaGuardaAsNotasFeitasENaoRepeteNenhuma)
+{
+    sales::registraTelas();
+    exec(QStringLiteral("insert into estoque (nbook, filial, disp) values ('000101', '001', 100)"));
+    constexpr int kNotas = 6;
+    QStringList arquivos;
+    for (int i = 0; i < kNotas; ++i)
+        arquivos << QFileInfo(Emite(kVenda + i)).fileName();
+    {
+        ScopedUi ui;
+        TFrmNFEmitidas f;
+        CarregaEImporta(f, false);
+    }
+    const QString feitas = QStringLiteral("select count(*) from nfemitidas where prod_ok=2");
+    ASSERT_EQ(conta(QStringLiteral("select count(*) from nfemitidas where prod_ok=1")), kNotas);
+    // Another workstation imports, killed as soon as its first note is recorded.
+    QProcess* estacao = Estacao(QStringLiteral("importacao"), AnoMes());
+    QElapsedTimer espera;
+    espera.start();
+    while (conta(feitas) == 0 && !estacao->waitForFinished(2) && espera.elapsed() < 120000) {
+    }
+    ::kill(pid_t(estacao->processId()), SIGKILL);
+    estacao->waitForFinished();
+    const int antes = conta(feitas);
+    ASSERT_GE(antes, 1);
+    EXPECT_LT(antes, kNotas) << "the workstation ended before it was killed";
+    // A note marked done has its operation; one not marked has none, nor any half of one.
+    const auto confere = [&] {
+        for (const QString& a : arquivos) {
+            SCOPED_TRACE(a.toStdString());
+            const int nf = conta(QStringLiteral("select nf from nfemitidas where arqxml=?"), {a});
+            const int operacoes = conta(QStringLiteral("select count(*) from ctr where nf=? and tpnf='NE'"), {nf});
+            if (Situacao(a) == TFrmNFEmitidas::Feita) {
+                EXPECT_EQ(operacoes, 1);
+                EXPECT_EQ(conta(QStringLiteral("select nped from ctr where nf=? and tpnf='NE'"), {nf}),
+                          conta(QStringLiteral("select nped from nfemitidas where arqxml=?"), {a}));
+            } else {
+                EXPECT_EQ(operacoes, 0);
+                EXPECT_EQ(conta(QStringLiteral("select count(*) from nfiscal where nf=?"), {nf}), 0);
+            }
+        }
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), conta(feitas));
+        EXPECT_EQ(conta(QStringLiteral("select coalesce(sum(qtde), 0) from movcli")), 2 * conta(feitas));
+    };
+    confere();
+    // Started again: the rest imported, nothing twice.
+    {
+        ScopedUi ui;
+        TFrmNFEmitidas f;
+        Abre(f);
+        drv::click(f, QStringLiteral("BtnImp"));
+    }
+    EXPECT_EQ(conta(feitas), kNotas);
+    confere();
+}
+
+TEST_P(NFEmitidasTest, ArquivoTrocadoDepoisDeListadoNaoEImportado)
+{
+    sales::registraTelas();
+    exec(QStringLiteral("insert into estoque (nbook, filial, disp) values ('000101', '001', 100)"));
+    const QString venda = Emite(kVenda);
+    const QString arquivo = QFileInfo(venda).fileName();
+    {
+        ScopedUi ui;
+        TFrmNFEmitidas f;
+        CarregaEImporta(f, false);
+    }
+    ASSERT_EQ(Situacao(arquivo), TFrmNFEmitidas::Pronta);
+    // Changed after it was listed and checked, the import of a later session reads it
+    // again and refuses it.
+    QByteArray trocada = Ler(venda);
+    trocada.replace("<vProd>130.00", "<vProd>131.00");
+    Grava(venda, trocada);
+    ScopedUi ui;
+    TFrmNFEmitidas f;
+    Abre(f);
+    drv::click(f, QStringLiteral("BtnImp"));
+    EXPECT_EQ(Situacao(arquivo), TFrmNFEmitidas::Pronta);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), 0);
+    EXPECT_TRUE(f.Memo1->toPlainText().contains(QStringLiteral("Assinatura inválida: ") + arquivo))
+        << f.Memo1->toPlainText().toStdString();
 }
 
 } // namespace
