@@ -304,7 +304,7 @@ db::MemDataSet& listaPlanilha()
 const receivables::PlanilhaCobranca& formatoPlanilha()
 {
     static const receivables::PlanilhaCobranca p{
-        QStringLiteral("Vinculação de Cobrança"), 2, QStringLiteral("Período: 01/01/2026 a 31/12/2026"),
+        QStringLiteral("Vinculação de Cobrança"), 3, 2, QStringLiteral("Período: 01/01/2026 a 31/12/2026"),
         {{QStringLiteral("Codigo"), QStringLiteral("Código")}, {QStringLiteral("Nome"), QStringLiteral("Nome")},
          {QStringLiteral("Cidade"), QStringLiteral("Cidade")}, {QStringLiteral("Vlpgto"), QStringLiteral("Valor"), true},
          {QStringLiteral("Qtde"), QStringLiteral("Qtde"), true}},
