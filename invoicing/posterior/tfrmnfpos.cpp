@@ -328,8 +328,14 @@ void TFrmNFPos::log(const QString& linha)
     QCoreApplication::processEvents();
 }
 
+// How long an authorisation stands for the service's status: the next orders of the
+// batch follow one another within this.
+constexpr qint64 ValidadeAutorizacao = 30000;
+
 bool TFrmNFPos::esperaServico(const QString& tpnf)
 {
+    if (ultimaAutorizacao_.isValid() && ultimaAutorizacao_.elapsed() < ValidadeAutorizacao)
+        return true;
     while (!FrmNFE->StatusServicoNFe(tpnf)) {
         log(QStringLiteral("Serviço inativo ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy hh:mm:ss")));
         QEventLoop espera;
@@ -385,6 +391,17 @@ void TFrmNFPos::Lote(const QString& TpEmissao)
     }
     Lista->soMarcadas(false);
     tipoLote_ = TpEmissao;
+    {
+        QSqlQuery& q = DM->connection().select(QStringLiteral("select estado, contingencia from empresa where filial=?"),
+                                               {core::principal().vFilial});
+        const bool tem = q.next();
+        estadoEmpresa_ = tem ? q.value(0).toString().trimmed() : QString();
+        serieLote_ = tem && q.value(1).toInt() == 1 ? QStringLiteral("900")
+                     : TpEmissao == QLatin1String("NC")  ? core::principal().vSerieNFCe
+                                                         : core::principal().vSNFisc;
+        q.finish();
+    }
+    ultimaAutorizacao_.invalidate();
     log(QStringLiteral("Início do processamento: ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy hh:mm:ss")));
     NFEmitida = NFRecusada = NFNaoGerada = 0;
     emLote_ = true;
@@ -443,7 +460,7 @@ bool TFrmNFPos::emiteNota(int nped, const QString& tpEmissao)
     db::DataSet& cf = DM->CF;
     QString uf = cf.active() && !cf.isEmpty() ? cf[QStringLiteral("ESTADO")].asString().trimmed() : QString();
     if (uf.isEmpty())
-        uf = c.scalar(QStringLiteral("select estado from empresa where filial=?"), {core::principal().vFilial}).toString().trimmed();
+        uf = estadoEmpresa_;
     QString fj = cf.active() && !cf.isEmpty() ? cf[QStringLiteral("FJ")].asString().trimmed() : QString();
     if (fj.isEmpty())
         fj = QStringLiteral("F");
@@ -507,11 +524,7 @@ bool TFrmNFPos::emiteNota(int nped, const QString& tpEmissao)
     sales::CarregaAuxPed(op, QStringLiteral("I"), sales::OrigemItens::Pedido(QStringLiteral("movcli"), nped),
                          sales::FinalidadeItens::CupomCgr, QStringLiteral("movcli"));
     core::contexto().vNPED = nped;
-    const QString serie = c.scalar(QStringLiteral("select contingencia from empresa where filial=?"), {core::principal().vFilial})
-                                      .toInt()
-                                  == 1
-                              ? QStringLiteral("900")
-                              : (tpEmissao == QLatin1String("NC") ? core::principal().vSerieNFCe : core::principal().vSNFisc);
+    const QString& serie = serieLote_;
     if (!sales::ValidaImpostosItens(QStringLiteral("2"), uf, tpEmissao, serie, fj, QStringLiteral("Direta"),
                                     QStringLiteral("Comercial"), cfop, contribuinte, false, false)) {
         log(pedido + QStringLiteral("  Impostos não calculados. Nota não gerada"));
@@ -584,6 +597,11 @@ bool TFrmNFPos::emiteNota(int nped, const QString& tpEmissao)
     }
     core::contexto().VendaOnLine = nsite > 0;
     const bool autorizada = FrmNFE->EmitirNFe(tpEmissao, xml, op);
+    // Only the service's own protocol counts (not a document issued off line).
+    if (autorizada && FrmNFE->MsgMotivo == QLatin1String("Autorizada") && !FrmNFE->MsgRetorno.trimmed().isEmpty())
+        ultimaAutorizacao_.start();
+    else
+        ultimaAutorizacao_.invalidate();
     sales::GravaRetornoNFe(QString::number(nped), xml, FrmNFE->MsgRetorno, FrmNFE->MsgMotivo);
     if (autorizada) {
         ++NFEmitida;
