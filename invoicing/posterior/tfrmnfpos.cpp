@@ -208,10 +208,17 @@ bool TFrmNFPos::Listar()
     for (auto it = params.begin(); it != params.end(); ++it)
         q.setParam(it.key(), it.value());
     q.open();
-    // Each row's operation name is filled as the row is copied into the list.
-    Lista->carrega(q, [this](db::DataSet& l) {
-        l[QStringLiteral("NOP")] = Bib::NomeOperacao(campoLista(*Lista, "OP"), campoLista(*Lista, "BX"), campoLista(*Lista, "FPG"),
-                                                     evento_ ? 0 : l[QStringLiteral("STATUSNF")].value().toInt());
+    // Each row's operation name is filled as the row is copied into the list (its
+    // fields looked up once, on the first row).
+    struct {
+        db::Field *nop = nullptr, *op, *bx, *fpg, *status;
+    } c;
+    Lista->carrega(q, [this, &c](db::DataSet& l) {
+        if (!c.nop)
+            c = {&l[QStringLiteral("NOP")], &l[QStringLiteral("OP")], &l[QStringLiteral("BX")], &l[QStringLiteral("FPG")],
+                 &l[QStringLiteral("STATUSNF")]};
+        c.nop->setValue(Bib::NomeOperacao(c.op->asString().trimmed(), c.bx->asString().trimmed(), c.fpg->asString().trimmed(),
+                                          evento_ ? 0 : c.status->value().toInt()));
     });
     if (Lista->Lista.isEmpty()) {
         ui::showMessage(QStringLiteral("Não existem notas/pedidos com estes critérios"));
