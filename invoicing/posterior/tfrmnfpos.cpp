@@ -45,6 +45,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace nvx::invoicing {
 
 namespace {
@@ -66,6 +68,15 @@ double numeroLista(core::ListaMarcacao& l, const char* c)
     bool ok = false;
     const double v = l.Lista[QString::fromLatin1(c)].asString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     return ok ? v : 0;
+}
+
+// Whether the answer is the service's protocol number: a document issued in
+// contingency or off line answers "Autorizada" with a text instead.
+bool protocoloDoServico(const QString& motivo, const QString& retorno)
+{
+    const QString p = retorno.trimmed();
+    return motivo == QLatin1String("Autorizada") && !p.isEmpty()
+           && std::all_of(p.begin(), p.end(), [](QChar c) { return c.isDigit(); });
 }
 
 } // namespace
@@ -604,8 +615,7 @@ bool TFrmNFPos::emiteNota(int nped, const QString& tpEmissao)
     }
     core::contexto().VendaOnLine = nsite > 0;
     const bool autorizada = FrmNFE->EmitirNFe(tpEmissao, xml, op);
-    // Only the service's own protocol counts (not a document issued off line).
-    if (autorizada && FrmNFE->MsgMotivo == QLatin1String("Autorizada") && !FrmNFE->MsgRetorno.trimmed().isEmpty())
+    if (autorizada && protocoloDoServico(FrmNFE->MsgMotivo, FrmNFE->MsgRetorno))
         ultimaAutorizacao_.start();
     else
         ultimaAutorizacao_.invalidate();

@@ -107,16 +107,28 @@ TEST_P(LoteNFPosTest, LoteEmiteUmaARecusaNoMeioEContaNoResumo)
 }
 
 // An authorisation in hand says the service answers: the next order of the batch goes
-// without a status request of its own, and every order is issued as before.
-TEST_P(LoteNFPosTest, LoteAposAutorizacaoNaoPerguntaOStatusDeNovo)
+// without a status request of its own, and every order is issued as before. A
+// document issued on security forms is no word from the service: each order asks.
+TEST_P(LoteNFPosTest, LoteAposAutorizacaoDoServicoNaoPerguntaOStatusDeNovo)
 {
-    ScopedUi ui;
-    TFrmNFPos f;
-    const QString log = lote(f, ui);
-    EXPECT_TRUE(log.contains(QStringLiteral("Notas Emitidas: 2  Não geradas: 0  Recusadas: 0  Total: 2"))) << log.toStdString();
-    EXPECT_EQ(conta(QStringLiteral("select count(*) from nfiscal where statusnf=0")), 2);
-    EXPECT_EQ(Pedidos("consStatServ"), 1);
-    EXPECT_EQ(Pedidos("enviNFe"), 2);
+    struct Caso {
+        int contingencia, status, envios;
+    };
+    for (const Caso c : {Caso{0, 1, 2}, Caso{2, 2, 0}}) {
+        SCOPED_TRACE(c.contingencia);
+        exec(QStringLiteral("update ctr set nf=null, serie=null, tpnf=null"));
+        exec(QStringLiteral("delete from nfiscal"));
+        Empresa(QStringLiteral("contingencia=?"), {c.contingencia});
+        const int antes = Pedidos("consStatServ"), enviosAntes = Pedidos("enviNFe");
+        ScopedUi ui;
+        TFrmNFPos f;
+        const QString log = lote(f, ui);
+        EXPECT_TRUE(log.contains(QStringLiteral("Notas Emitidas: 2  Não geradas: 0  Recusadas: 0  Total: 2")))
+            << log.toStdString();
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where nf>0")), 2);
+        EXPECT_EQ(Pedidos("consStatServ") - antes, c.status);
+        EXPECT_EQ(Pedidos("enviNFe") - enviosAntes, c.envios);
+    }
 }
 
 TEST_P(LoteNFPosTest, ServicoForaRegistraEEsperaAtePararSemNumerar)
