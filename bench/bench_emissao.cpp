@@ -9,8 +9,8 @@
 //   same HTTPS connection setting and client certificate.
 // The goal: the issue within 1.5 times (writer, signer and schema + round trip);
 // 50 items under 200 ms. The figures and the ratios are printed at the end.
+#include "bench/autoridadebench.h"
 #include "bench/basebench.h"
-#include "certificadosdeteste.h"
 #include "core/testing/esquemas.h"
 #include "fiscal/nfe_services/notafiscal.h"
 #include "fiscal/nfe_services/tdfessl.h"
@@ -39,14 +39,8 @@ namespace {
 using Base = nvx::bench::BaseBench;
 Base bases[2];
 
-// The stand-in and the certificates, one for the whole run (freed by main while the
-// program's settings still exist).
-struct Autoridade {
-    CertificadosDeTeste certs;
-    QString pfx = certs.empresa();
-    nvx::testing::AutoridadeDeTeste local;
-    QString erro = local.inicia(pfx, certs.caPem(), QStringLiteral("rapido"));
-};
+using Autoridade = nvx::bench::AutoridadeBench;
+// One for the whole run, freed by main while the program's settings still exist.
 std::unique_ptr<Autoridade> autoridade;
 
 Autoridade& Uma()
@@ -69,10 +63,7 @@ struct Pedido : invoicing::teste::PedidoTeste {
         dm.connection().exec(QStringLiteral("update empresa set homologacao=?, dirnfe=? where filial='001'"),
                              {true, a.local.Notas()});
         a.local.Estacao(dm);
-        form = std::make_unique<invoicing::TFrmNFE>();
-        form->Tempos().TimeOut = 10000;
-        // The authority answers the batch at once: no pause before its result.
-        form->NvNFe->WebServices().Aguardar = [](int) {};
+        form = nvx::bench::ServicoRapido();
     }
 
     // The order buffers with `n` items and three bank-slip instalments.

@@ -10,9 +10,9 @@
 //   buffers with LancaOperacao alone.
 // Goals: within 1.5 and 1.3 times their baselines; the window repainted at least every
 // 200 ms during the runs (the longest gap between two paints is printed).
+#include "bench/autoridadebench.h"
 #include "bench/basebench.h"
 #include "bench/medicao.h"
-#include "certificadosdeteste.h"
 #include "core/principal/contextooperacao.h"
 #include "fiscal/nfe_services/teventonfe.h"
 #include "fiscal/nfe_services/tnotasfiscais.h"
@@ -49,43 +49,11 @@ const int Notas = nvx::bench::tamanho("NVX_BENCH_EMITIDAS_NOTAS", 3000);
 const int Eventos = nvx::bench::tamanho("NVX_BENCH_EMITIDAS_EVENTOS", 500);
 constexpr int ItensNota = 10;
 
-struct Autoridade {
-    CertificadosDeTeste certs;
-    QString pfx = certs.empresa();
-    nvx::testing::AutoridadeDeTeste local;
-    QString erro = local.inicia(pfx, certs.caPem(), QStringLiteral("rapido"));
-};
-
-// The EAN-13 of the i-th book, with its check digit.
-QString EanDoLivro(int i)
-{
-    const QString doze = QStringLiteral("978853590%1").arg(i, 3, 10, QLatin1Char('0'));
-    int soma = 0;
-    for (int k = 0; k < 12; ++k)
-        soma += doze.at(k).digitValue() * (k % 2 ? 3 : 1);
-    return doze + QString::number((10 - soma % 10) % 10);
-}
+using Autoridade = nvx::bench::AutoridadeBench;
 
 QString AnoMes()
 {
     return QDate::currentDate().toString(QStringLiteral("yyyyMM"));
-}
-
-// The longest time between two passes of the event loop while `f` runs.
-double MaiorIntervalo(const std::function<void()>& f)
-{
-    QElapsedTimer desde;
-    qint64 maior = 0;
-    QTimer t;
-    t.setInterval(0);
-    QObject::connect(&t, &QTimer::timeout, [&] {
-        maior = std::max(maior, desde.restart());
-    });
-    desde.start();
-    t.start();
-    f();
-    t.stop();
-    return double(std::max(maior, desde.elapsed()));
 }
 
 struct Base : invoicing::teste::PedidoTeste {
@@ -107,14 +75,12 @@ struct Base : invoicing::teste::PedidoTeste {
             const QString nbook = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
             c.exec(QStringLiteral("insert into livros (nbook, title, isbn1, tpprod, list, publisher, ativo) values"
                                   " (?, ?, ?, 'A', 10, 'CIALET', ?)"),
-                   {nbook, QString(QStringLiteral("LIVRO ") + nbook), EanDoLivro(i),
+                   {nbook, QString(QStringLiteral("LIVRO ") + nbook), nvx::bench::EanDoLivro(i),
                     true});
             c.exec(QStringLiteral("insert into estoque (nbook, filial, disp) values (?, '001', 1000000)"), {nbook});
         }
         a.local.Estacao(dm);
-        form = std::make_unique<invoicing::TFrmNFE>();
-        form->Tempos().TimeOut = 10000;
-        form->NvNFe->WebServices().Aguardar = [](int) {};
+        form = nvx::bench::ServicoRapido();
         invoicing::FrmNFE = form.get();
     }
     ~Base()
@@ -142,7 +108,7 @@ struct Base : invoicing::teste::PedidoTeste {
             dm.AuxPed.emptyDataSet();
             for (int i = 1; i <= ItensNota; ++i)
                 item({.nbook = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')),
-                      .isbn = EanDoLivro(i),
+                      .isbn = nvx::bench::EanDoLivro(i),
                       .titulo = QStringLiteral("LIVRO"),
                       .qtde = 1,
                       .prlista = 10,
@@ -201,7 +167,7 @@ void Mede(db::Backend backend, Autoridade& a)
     f.AnoMes->setText(AnoMes());
     QElapsedTimer t;
     t.start();
-    const double pausaCarga = MaiorIntervalo([&] {
+    const double pausaCarga = nvx::bench::MaiorIntervalo([&] {
         nvx::testing::click(f, QStringLiteral("BtnCarregar"));
         nvx::testing::click(f, QStringLiteral("BtnAnalisar"));
     });
@@ -230,7 +196,7 @@ void Mede(db::Backend backend, Autoridade& a)
     b.medida.c.exec(QStringLiteral("update nfemitidas set prod_ok=3 where op='0' or es is null"));
     f.FormShow();
     t.start();
-    const double pausaImportacao = MaiorIntervalo([&] { nvx::testing::click(f, QStringLiteral("BtnImp")); });
+    const double pausaImportacao = nvx::bench::MaiorIntervalo([&] { nvx::testing::click(f, QStringLiteral("BtnImp")); });
     const double importacao = double(t.elapsed());
     const int importadas = b.medida.c.scalar(QStringLiteral("select count(*) from nfemitidas where prod_ok=2")).toInt();
     if (importadas < documentos.size())

@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantList>
 #include <algorithm>
 #include <functional>
@@ -93,6 +94,34 @@ public:
     db::Connection c;
     std::unique_ptr<core::TDM> dm;
 };
+
+// The EAN-13 of the i-th book (1 .. 999), with its check digit.
+inline QString EanDoLivro(int i)
+{
+    const QString doze = QStringLiteral("978853590%1").arg(i, 3, 10, QLatin1Char('0'));
+    int soma = 0;
+    for (int k = 0; k < 12; ++k)
+        soma += doze.at(k).digitValue() * (k % 2 ? 3 : 1);
+    return doze + QString::number((10 - soma % 10) % 10);
+}
+
+// The longest time in milliseconds between two passes of the event loop while `f` runs
+// (to within 5 ms: a timer firing on every pass would keep the processor busy while
+// the work waits on the network, slowing what it measures).
+inline double MaiorIntervalo(const std::function<void()>& f)
+{
+    QElapsedTimer desde;
+    qint64 maior = 0;
+    QTimer t;
+    t.setTimerType(Qt::PreciseTimer);
+    t.setInterval(5);
+    QObject::connect(&t, &QTimer::timeout, [&] { maior = std::max(maior, desde.restart()); });
+    desde.start();
+    t.start();
+    f();
+    t.stop();
+    return double(std::max(maior, desde.elapsed()));
+}
 
 // Runs `mede` on SQLite and, when the test server is configured, on PostgreSQL.
 inline int nosDoisMotores(const std::function<void(db::Backend)>& mede)

@@ -134,8 +134,9 @@ void ListaMarcacao::carrega(db::DataSet& origem, const std::function<void(db::Da
     if (!temMarca)
         Lista.addField(marca_, db::FieldType::String, 1);
     Lista.createDataSet();
+    db::Field& marca = Lista.fieldByName(marca_);
     Lista.appendFrom(origem, [&](db::DataSet& linha) {
-        linha[marca_] = QString();
+        marca.setValue(QString());
         if (cadaLinha)
             cadaLinha(linha);
     });

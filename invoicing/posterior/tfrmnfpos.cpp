@@ -45,6 +45,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace nvx::invoicing {
 
 namespace {
@@ -66,6 +68,15 @@ double numeroLista(core::ListaMarcacao& l, const char* c)
     bool ok = false;
     const double v = l.Lista[QString::fromLatin1(c)].asString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     return ok ? v : 0;
+}
+
+// Whether the answer is the service's protocol number: a document issued in
+// contingency or off line answers "Autorizada" with a text instead.
+bool protocoloDoServico(const QString& motivo, const QString& retorno)
+{
+    const QString p = retorno.trimmed();
+    return motivo == QLatin1String("Autorizada") && !p.isEmpty()
+           && std::all_of(p.begin(), p.end(), [](QChar c) { return c.isDigit(); });
 }
 
 } // namespace
@@ -208,10 +219,17 @@ bool TFrmNFPos::Listar()
     for (auto it = params.begin(); it != params.end(); ++it)
         q.setParam(it.key(), it.value());
     q.open();
-    // Each row's operation name is filled as the row is copied into the list.
-    Lista->carrega(q, [this](db::DataSet& l) {
-        l[QStringLiteral("NOP")] = Bib::NomeOperacao(campoLista(*Lista, "OP"), campoLista(*Lista, "BX"), campoLista(*Lista, "FPG"),
-                                                     evento_ ? 0 : l[QStringLiteral("STATUSNF")].value().toInt());
+    // Each row's operation name is filled as the row is copied into the list (its
+    // fields looked up once, on the first row).
+    struct {
+        db::Field *nop = nullptr, *op, *bx, *fpg, *status;
+    } c;
+    Lista->carrega(q, [this, &c](db::DataSet& l) {
+        if (!c.nop)
+            c = {&l[QStringLiteral("NOP")], &l[QStringLiteral("OP")], &l[QStringLiteral("BX")], &l[QStringLiteral("FPG")],
+                 &l[QStringLiteral("STATUSNF")]};
+        c.nop->setValue(Bib::NomeOperacao(c.op->asString().trimmed(), c.bx->asString().trimmed(), c.fpg->asString().trimmed(),
+                                          evento_ ? 0 : c.status->value().toInt()));
     });
     if (Lista->Lista.isEmpty()) {
         ui::showMessage(QStringLiteral("Não existem notas/pedidos com estes critérios"));
@@ -328,8 +346,14 @@ void TFrmNFPos::log(const QString& linha)
     QCoreApplication::processEvents();
 }
 
+// How long an authorisation stands for the service's status: the next orders of the
+// batch follow one another within this.
+constexpr qint64 ValidadeAutorizacao = 30000;
+
 bool TFrmNFPos::esperaServico(const QString& tpnf)
 {
+    if (ultimaAutorizacao_.isValid() && ultimaAutorizacao_.elapsed() < ValidadeAutorizacao)
+        return true;
     while (!FrmNFE->StatusServicoNFe(tpnf)) {
         log(QStringLiteral("Serviço inativo ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy hh:mm:ss")));
         QEventLoop espera;
@@ -385,6 +409,17 @@ void TFrmNFPos::Lote(const QString& TpEmissao)
     }
     Lista->soMarcadas(false);
     tipoLote_ = TpEmissao;
+    {
+        QSqlQuery& q = DM->connection().select(QStringLiteral("select estado, contingencia from empresa where filial=?"),
+                                               {core::principal().vFilial});
+        const bool tem = q.next();
+        estadoEmpresa_ = tem ? q.value(0).toString().trimmed() : QString();
+        serieLote_ = tem && q.value(1).toInt() == 1 ? QStringLiteral("900")
+                     : TpEmissao == QLatin1String("NC")  ? core::principal().vSerieNFCe
+                                                         : core::principal().vSNFisc;
+        q.finish();
+    }
+    ultimaAutorizacao_.invalidate();
     log(QStringLiteral("Início do processamento: ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy hh:mm:ss")));
     NFEmitida = NFRecusada = NFNaoGerada = 0;
     emLote_ = true;
@@ -443,7 +478,7 @@ bool TFrmNFPos::emiteNota(int nped, const QString& tpEmissao)
     db::DataSet& cf = DM->CF;
     QString uf = cf.active() && !cf.isEmpty() ? cf[QStringLiteral("ESTADO")].asString().trimmed() : QString();
     if (uf.isEmpty())
-        uf = c.scalar(QStringLiteral("select estado from empresa where filial=?"), {core::principal().vFilial}).toString().trimmed();
+        uf = estadoEmpresa_;
     QString fj = cf.active() && !cf.isEmpty() ? cf[QStringLiteral("FJ")].asString().trimmed() : QString();
     if (fj.isEmpty())
         fj = QStringLiteral("F");
@@ -507,11 +542,7 @@ bool TFrmNFPos::emiteNota(int nped, const QString& tpEmissao)
     sales::CarregaAuxPed(op, QStringLiteral("I"), sales::OrigemItens::Pedido(QStringLiteral("movcli"), nped),
                          sales::FinalidadeItens::CupomCgr, QStringLiteral("movcli"));
     core::contexto().vNPED = nped;
-    const QString serie = c.scalar(QStringLiteral("select contingencia from empresa where filial=?"), {core::principal().vFilial})
-                                      .toInt()
-                                  == 1
-                              ? QStringLiteral("900")
-                              : (tpEmissao == QLatin1String("NC") ? core::principal().vSerieNFCe : core::principal().vSNFisc);
+    const QString& serie = serieLote_;
     if (!sales::ValidaImpostosItens(QStringLiteral("2"), uf, tpEmissao, serie, fj, QStringLiteral("Direta"),
                                     QStringLiteral("Comercial"), cfop, contribuinte, false, false)) {
         log(pedido + QStringLiteral("  Impostos não calculados. Nota não gerada"));
@@ -584,6 +615,10 @@ bool TFrmNFPos::emiteNota(int nped, const QString& tpEmissao)
     }
     core::contexto().VendaOnLine = nsite > 0;
     const bool autorizada = FrmNFE->EmitirNFe(tpEmissao, xml, op);
+    if (autorizada && protocoloDoServico(FrmNFE->MsgMotivo, FrmNFE->MsgRetorno))
+        ultimaAutorizacao_.start();
+    else
+        ultimaAutorizacao_.invalidate();
     sales::GravaRetornoNFe(QString::number(nped), xml, FrmNFE->MsgRetorno, FrmNFE->MsgMotivo);
     if (autorizada) {
         ++NFEmitida;

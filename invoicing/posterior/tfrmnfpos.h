@@ -2,6 +2,7 @@
 #include "core/forms/tfrmbase.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QString>
 #include <QVariantMap>
 
@@ -69,10 +70,16 @@ protected:
 
     void log(const QString& linha);
     // Waits on a timer, the window kept painted, until the service answers or the
-    // user stops the batch; false when stopped.
+    // user stops the batch; false when stopped. Right after an authorisation of this
+    // batch the service is known to answer and is not asked again.
     bool esperaServico(const QString& tpnf);
     bool parar_ = false;
     bool emLote_ = false;
+    // Since the last protocol the service gave in this batch (invalid when the last
+    // document was not authorised by it).
+    QElapsedTimer ultimaAutorizacao_;
+    // The batch's series and the company's state, read once at its start.
+    QString serieLote_, estadoEmpresa_;
 
 private:
     void marcaTodas(bool);

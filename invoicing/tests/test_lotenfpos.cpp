@@ -72,6 +72,14 @@ protected:
         ASSERT_EQ(f.Lista->Lista.recordCount(), 2);
         f.Lista->alternaTodos();
     }
+    // "&Lote NFe" over both sales, confirmed; the log.
+    QString lote(TFrmNFPos& f, ScopedUi& ui)
+    {
+        marcaTodas(f);
+        ui.answer(ui::Yes);
+        drv::click(f, QStringLiteral("BtnLista"));
+        return f.Memo->toPlainText();
+    }
     QString serie_;
 };
 
@@ -80,10 +88,7 @@ TEST_P(LoteNFPosTest, LoteEmiteUmaARecusaNoMeioEContaNoResumo)
     Regra(2001, QStringLiteral("539"));
     ScopedUi ui;
     TFrmNFPos f;
-    marcaTodas(f);
-    ui.answer(ui::Yes);
-    drv::click(f, QStringLiteral("BtnLista"));
-    const QString log = f.Memo->toPlainText();
+    const QString log = lote(f, ui);
     EXPECT_TRUE(log.contains(QStringLiteral("NFe Recusada: 2001"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Notas Emitidas: 1  Não geradas: 0  Recusadas: 1  Total: 2"))) << log.toStdString();
     EXPECT_EQ(f.NFEmitida, 1);
@@ -97,6 +102,33 @@ TEST_P(LoteNFPosTest, LoteEmiteUmaARecusaNoMeioEContaNoResumo)
     EXPECT_EQ(conta(QStringLiteral("select numero from ctrdfe where tpnf='NE' and serie='1'")), 2002);
     // Both left the list of orders without invoice.
     EXPECT_EQ(f.Lista->Lista.recordCount(), 0);
+    // After the refusal the service is asked again before the next order.
+    EXPECT_EQ(Pedidos("consStatServ"), 2);
+}
+
+// An authorisation in hand says the service answers: the next order of the batch goes
+// without a status request of its own, and every order is issued as before. A
+// document issued on security forms is no word from the service: each order asks.
+TEST_P(LoteNFPosTest, LoteAposAutorizacaoDoServicoNaoPerguntaOStatusDeNovo)
+{
+    struct Caso {
+        int contingencia, status, envios;
+    };
+    for (const Caso c : {Caso{0, 1, 2}, Caso{2, 2, 0}}) {
+        SCOPED_TRACE(c.contingencia);
+        exec(QStringLiteral("update ctr set nf=null, serie=null, tpnf=null"));
+        exec(QStringLiteral("delete from nfiscal"));
+        Empresa(QStringLiteral("contingencia=?"), {c.contingencia});
+        const int antes = Pedidos("consStatServ"), enviosAntes = Pedidos("enviNFe");
+        ScopedUi ui;
+        TFrmNFPos f;
+        const QString log = lote(f, ui);
+        EXPECT_TRUE(log.contains(QStringLiteral("Notas Emitidas: 2  Não geradas: 0  Recusadas: 0  Total: 2")))
+            << log.toStdString();
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr where nf>0")), 2);
+        EXPECT_EQ(Pedidos("consStatServ") - antes, c.status);
+        EXPECT_EQ(Pedidos("enviNFe") - enviosAntes, c.envios);
+    }
 }
 
 TEST_P(LoteNFPosTest, ServicoForaRegistraEEsperaAtePararSemNumerar)

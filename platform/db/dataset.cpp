@@ -526,7 +526,9 @@ void DataSet::post()
         rows_.push_back(Record{std::move(values), false, false});
         const int s = int(rows_.size()) - 1;
         state_ = DataSetState::Browse;
-        buffer_.clear();
+        // Let go rather than clear: the row shares the buffer's values, and clearing a
+        // shared list allocates a new one for every row posted.
+        buffer_ = QVariantList();
         modified_ = false;
         if (accepts(s)) {
             int pos;
@@ -551,7 +553,7 @@ void DataSet::post()
         r.values = std::move(values);
         r.calculated = false;
         state_ = DataSetState::Browse;
-        buffer_.clear();
+        buffer_ = QVariantList();
         modified_ = false;
         const bool visible = accepts(s);
         // A row still in order between its neighbours keeps its place: a loop that

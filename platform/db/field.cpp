@@ -2,6 +2,7 @@
 #include "platform/base/formats.h"
 #include "platform/db/dataset.h"
 #include "platform/db/dberror.h"
+#include <QHash>
 #include <cmath>
 
 namespace nvx::db {
@@ -181,6 +182,22 @@ int digitos(const QString& s, int pos, int n)
     return v;
 }
 
+// A local date and time: building one asks the system for the zone's offset each
+// time, the dearest step of reading a long list of stored dates, so the few distinct
+// values a listing holds are built once per thread.
+QDateTime localDateTime(QDate d, QTime t)
+{
+    thread_local QHash<qint64, QDateTime> feitos;
+    const qint64 chave = d.toJulianDay() * 86400000 + t.msecsSinceStartOfDay();
+    if (const auto it = feitos.constFind(chave); it != feitos.cend())
+        return *it;
+    if (feitos.size() >= 4096)
+        feitos.clear();
+    const QDateTime dt(d, t);
+    feitos.insert(chave, dt);
+    return dt;
+}
+
 QDateTime isoDateTime(const QString& s)
 {
     const int n = int(s.size());
@@ -192,12 +209,12 @@ QDateTime isoDateTime(const QString& s)
     if (!d.isValid())
         return {};
     if (n == 10)
-        return QDateTime(d, QTime(0, 0));
+        return localDateTime(d, QTime(0, 0));
     if (s.at(10) != QLatin1Char(' ') || s.at(13) != QLatin1Char(':') || (n > 16 && s.at(16) != QLatin1Char(':'))
         || (n > 19 && s.at(19) != QLatin1Char('.')))
         return {};
     const QTime t(digitos(s, 11, 2), digitos(s, 14, 2), n > 16 ? digitos(s, 17, 2) : 0, n > 19 ? digitos(s, 20, 3) : 0);
-    return t.isValid() ? QDateTime(d, t) : QDateTime();
+    return t.isValid() ? localDateTime(d, t) : QDateTime();
 }
 
 } // namespace
@@ -209,7 +226,7 @@ QDateTime Field::toDateTime(const QVariant& v)
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime();
     if (v.typeId() == QMetaType::QDate)
-        return QDateTime(v.toDate(), QTime(0, 0));
+        return localDateTime(v.toDate(), QTime(0, 0));
     QString s = v.toString().trimmed();
     if (s.size() > 10 && s.at(10) == QLatin1Char('T'))
         s[10] = QLatin1Char(' ');
@@ -223,7 +240,7 @@ QDateTime Field::toDateTime(const QVariant& v)
             return dt;
     }
     const QDate d = toDate(s);
-    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+    return d.isValid() ? localDateTime(d, QTime(0, 0)) : QDateTime();
 }
 
 QVariant Field::coerce(const QVariant& v, FieldType type, int size)

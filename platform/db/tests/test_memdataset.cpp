@@ -245,7 +245,8 @@ TEST(MemDataSet, EventsFireInOrderAndAppendFromCopiesByName)
 
 } // namespace
 
-// The stored date and time forms, read by position, and the ones that are not dates.
+// The stored date and time forms, read by position, and the ones that are not dates;
+// read twice, the second time from the values already built, same date and other times.
 TEST(FieldDates, StoredFormsReadAsLocalDateTimes)
 {
     const QDate d(2024, 3, 5);
@@ -262,6 +263,10 @@ TEST(FieldDates, StoredFormsReadAsLocalDateTimes)
         {"2024-13-05", QDateTime()},
         {"abcd-ef-gh", QDateTime()},
     };
-    for (const Caso& c : casos)
-        EXPECT_EQ(nvx::db::Field::toDateTime(QString::fromLatin1(c.texto)), c.esperado) << c.texto;
+    for (int vez = 0; vez < 2; ++vez)
+        for (const Caso& c : casos) {
+            const QDateTime lido = nvx::db::Field::toDateTime(QString::fromLatin1(c.texto));
+            EXPECT_EQ(lido, c.esperado) << c.texto;
+            EXPECT_EQ(lido.timeSpec(), c.esperado.timeSpec()) << c.texto;
+        }
 }
