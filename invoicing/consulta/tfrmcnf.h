@@ -88,8 +88,10 @@ protected:
     virtual void MostraListagem(TFrmRelNF& r);
 
 private:
-    class Abertura;
     void abreOperacao(bool imprimir);
+    // The opening's statements, kept prepared from one opening to the next: the items
+    // of the invoice's orders and their receivables.
+    db::Query itensNota_, recebiveisNota_;
 };
 
 // "Copia Pedido": the consult as a chooser of an earlier order whose items another
