@@ -89,9 +89,8 @@ protected:
 
 private:
     void abreOperacao(bool imprimir);
-    // The opening's statements, kept prepared from one opening to the next: the items
-    // of the invoice's orders and their receivables.
-    db::Query itensNota_, recebiveisNota_;
+    // The receivables of an opening, kept prepared from one opening to the next.
+    db::Query recebiveisNota_;
 };
 
 // "Copia Pedido": the consult as a chooser of an earlier order whose items another

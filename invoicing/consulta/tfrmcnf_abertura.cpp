@@ -17,11 +17,13 @@
 #include "platform/base/utf8.h"
 #include "platform/db/connection.h"
 #include "platform/db/field.h"
+#include "platform/db/schema.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableView>
 
 #include <map>
@@ -129,29 +131,40 @@ const QString kPedidosDaNota = QStringLiteral(
     " and x.filial=:filial and x.cliforn=h.cliforn))"
     " where h.nped=:nped order by o.nped");
 
-// The columns of the items of the orders that the buffer and the totals take, in the
-// order of entry, each with its product; an item that
+// The columns of an item that the buffer takes as they are, then those it takes by
+// name or as numbers, in the order the item statement reads them.
+const char* const kColunasItem[] = {"NPED", "NREG", "NBOOK", "QTDE", "PRLISTA", "PRCUSTO", "PRUNIT", "DI", "TPPROD",
+                                    "SHORTN", "NCM", "CST", "CFOP", "UN", "NREGANT", "OPANT", "FILIAL",
+                                    // read apart
+                                    "DESCONTO", "VLVENDA", "NF_ANT",
+                                    // the taxes, copied as numbers
+                                    "BASEICMS", "ALIQICMS", "VICMS", "BASEIPI", "ALIQIPI", "VIPI", "ALIQICMSST",
+                                    "BASEICMSST", "VST"};
+enum ColunaItem {
+    cNPED, cNREG, cNBOOK, cQTDE, cPRLISTA, cPRCUSTO, cPRUNIT, cNREGANT = 14, cOPANT, cFILIAL, cDESCONTO, cVLVENDA,
+    cNF_ANT, cBASEICMS, cVICMS = cBASEICMS + 2, cVIPI = cBASEICMS + 5, cBASEICMSST = cBASEICMS + 7, cVST,
+    cTITLE, cAUTHOR, cEDITION, cANO, cISBN1, cANTERIOR, cORCAMENTO, cDOCUMENTO,
+    kCopiadas = cFILIAL + 1, kImpostos = cVST + 1
+};
+
+// The items of the orders in the order of entry, each with its product; an item that
 // came from an earlier one also with that item's order and, for a customer's items,
 // the quote row of that number and the document of the quote's header.
 QString itensDosPedidos(const QString& tabela, int pedidos)
 {
+    QString sql = QStringLiteral("select");
+    for (const char* coluna : kColunasItem)
+        sql += (sql.size() > 6 ? QStringLiteral(", mov.") : QStringLiteral(" mov.")) + QString::fromLatin1(coluna);
+    sql += QStringLiteral(", l.title, l.author, l.edition, l.ano, l.isbn1");
     const QString anterior = QStringLiteral(", case when mov.nregant>0 then (");
-    QString sql = QStringLiteral("select mov.nped, mov.nreg, mov.nbook, mov.qtde, mov.prlista, mov.prcusto, mov.prunit,"
-                                 " mov.di, mov.tpprod, mov.shortn, mov.ncm, mov.cst, mov.cfop, mov.un, mov.nregant,"
-                                 " mov.opant, mov.filial, mov.desconto, mov.vlvenda, mov.nf_ant, mov.baseicms,"
-                                 " mov.aliqicms, mov.vicms, mov.baseipi, mov.aliqipi, mov.vipi, mov.aliqicmsst,"
-                                 " mov.baseicmsst, mov.vst, l.title as l_title, l.author as l_author,"
-                                 " l.edition as l_edition, l.ano as l_ano, l.isbn1 as l_isbn1")
-        + anterior + QStringLiteral("select a.nped from ") + tabela
-        + QStringLiteral(" a where a.nreg=mov.nregant) end as cnf_ant");
+    sql += anterior + QStringLiteral("select a.nped from ") + tabela + QStringLiteral(" a where a.nreg=mov.nregant) end");
     if (tabela == QLatin1String("movcli"))
-        sql += anterior + QStringLiteral("select q.nped from orc q where q.nreg=mov.nregant) end as cnf_orcamento")
-            + anterior
+        sql += anterior + QStringLiteral("select q.nped from orc q where q.nreg=mov.nregant) end") + anterior
             + QStringLiteral("select qp.ndocto from orc q inner join ctrped qp on (qp.nped=q.nped) where"
-                             " q.nreg=mov.nregant) end as cnf_ndocto");
+                             " q.nreg=mov.nregant) end");
     return sql + QStringLiteral(" from ") + tabela
-        + QStringLiteral(" mov left join livros l on (l.nbook=mov.nbook) where mov.nped in (") + nomesLista("p", pedidos)
-        + QStringLiteral(") order by mov.nped, mov.nreg");
+        + QStringLiteral(" mov left join livros l on (l.nbook=mov.nbook) where mov.nped in (")
+        + QString(QStringLiteral("?,")).repeated(pedidos).chopped(1) + QStringLiteral(") order by mov.nped, mov.nreg");
 }
 
 // The quote an order came from (the quote row of its lowest earlier number among the
@@ -226,8 +239,9 @@ private:
     const std::map<int, int>& origem_;
 };
 
-// The item buffer filled from the item rows: each field copied when the row has it,
-// the description, the discount and the totals; the columns found once.
+// The item buffer filled from the item rows, read by position from the statement;
+// money read as a dataset of the table reads it (on SQLite rounded to its four
+// decimals). The description, the discount, the totals, and the quotes.
 class ItensDaNota {
 public:
     int quantidade = 0;
@@ -236,63 +250,65 @@ public:
     std::set<std::pair<int, int>> orcamentos;
     std::map<int, int> origem;
 
-    ItensDaNota(db::DataSet& mov, db::DataSet& aux)
-        : aux_(aux), nped_(mov, "NPED"), qtde_(mov, "QTDE"), lista_(mov, "PRLISTA"), unit_(mov, "PRUNIT"),
-          desconto_(mov, "DESCONTO"), venda_(mov, "VLVENDA"), opant_(mov, "OPANT"), nregant_(mov, "NREGANT"),
-          nfAnt_(mov, "NF_ANT"), autor_(mov, "L_AUTHOR"), titulo_(mov, "L_TITLE"), edicao_(mov, "L_EDITION"),
-          ano_(mov, "L_ANO"), isbn_(mov, "L_ISBN1"), anterior_(mov, "CNF_ANT"), orcamento_(mov, "CNF_ORCAMENTO"),
-          documento_(mov, "CNF_NDOCTO"), baseICMS_(mov, "BASEICMS"), icms_(mov, "VICMS"),
-          baseICMSST_(mov, "BASEICMSST"), icmsST_(mov, "VST"), ipi_(mov, "VIPI"), auxDesconto_(aux["DESCONTO"]),
+    ItensDaNota(db::Connection& c, const QString& tabela, db::DataSet& aux)
+        : aux_(aux), cliente_(tabela == QLatin1String("movcli")), auxDesconto_(aux["DESCONTO"]),
           auxValor_(aux["VALOR"]), auxST_(aux["ST"]), auxTitulo_(aux["TITULO"]), auxISBN_(aux["ISBN"]),
           auxNFAnt_(aux["NF_ANT"])
     {
-        for (const char* campo : {"NPED", "NREG", "NBOOK", "QTDE", "PRLISTA", "PRCUSTO", "PRUNIT", "DI", "TPPROD",
-                                  "SHORTN", "NCM", "CST", "CFOP", "UN", "NREGANT", "OPANT", "FILIAL"})
-            if (const db::Field* f = mov.findField(QString::fromLatin1(campo)))
-                copias_.push_back({f, &aux[QString::fromLatin1(campo)]});
-        for (const char* campo : {"BASEICMS", "ALIQICMS", "VICMS", "BASEIPI", "ALIQIPI", "VIPI", "ALIQICMSST",
-                                  "BASEICMSST", "VST"})
-            if (const db::Field* f = mov.findField(QString::fromLatin1(campo)))
-                impostos_.push_back({f, &aux[QString::fromLatin1(campo)]});
+        const db::TableDef* t = c.schema() ? c.schema()->findTable(tabela) : nullptr;
+        for (int k = 0; k < kImpostos; ++k) {
+            const db::ColumnDef* col = t ? t->findColumn(QString::fromLatin1(kColunasItem[k])) : nullptr;
+            dinheiro_[k] = !c.dialect().isPostgres() && col && col->type == db::ColType::Currency;
+            if (k < kCopiadas || k >= cBASEICMS)
+                para_[k] = &aux[QString::fromLatin1(kColunasItem[k])];
+        }
     }
 
-    // The current item row into the buffer.
-    void acrescenta()
+    // The current row of the item statement into the buffer.
+    void acrescenta(const QSqlQuery& q)
     {
+        QVariant v[kImpostos];
+        for (int k = 0; k < kImpostos; ++k) {
+            v[k] = q.value(k);
+            if (dinheiro_[k] && !v[k].isNull())
+                v[k] = db::Field::coerce(v[k], db::FieldType::Currency, 0);
+        }
         aux_.append();
-        for (const Copia& c : copias_)
-            if (!c.de->isNull())
-                *c.para = c.de->value();
-        const double lista = lista_.numero();
-        auxDesconto_ = !desconto_.nulo() ? desconto_.numero()
-            : lista != 0                 ? (lista - unit_.numero()) / lista * 100
-                                         : 0.0;
-        auxValor_ = venda_.numero();
+        for (int k = 0; k < kCopiadas; ++k)
+            if (!v[k].isNull())
+                *para_[k] = v[k];
+        const double lista = v[cPRLISTA].toDouble();
+        auxDesconto_ = !v[cDESCONTO].isNull() ? v[cDESCONTO].toDouble()
+            : lista != 0                      ? (lista - v[cPRUNIT].toDouble()) / lista * 100
+                                              : 0.0;
+        const double venda = v[cVLVENDA].toDouble();
+        auxValor_ = venda;
         auxST_ = QStringLiteral("A");
-        const int nfAnt = nfAnt_.inteiro();
-        const QString opant = opant_.texto();
+        const int nfAnt = v[cNF_ANT].toInt();
+        const QVariant anterior = q.value(cANTERIOR);
         auxTitulo_ = Bib::ComplementaDescricao(
-            Bib::MontaDescricao(autor_.texto(), titulo_.texto(), edicao_.texto(), ano_.texto()), opant,
-            nfAnt > 0 ? QString::number(nfAnt) : QString(),
-            anterior_.nulo() ? QString() : QString::number(anterior_.inteiro()));
-        auxISBN_ = isbn_.texto();
+            Bib::MontaDescricao(texto(q, cAUTHOR), texto(q, cTITLE), texto(q, cEDITION), texto(q, cANO)),
+            v[cOPANT].toString().trimmed(), nfAnt > 0 ? QString::number(nfAnt) : QString(),
+            anterior.isNull() ? QString() : QString::number(anterior.toInt()));
+        auxISBN_ = texto(q, cISBN1);
         if (nfAnt > 0)
             auxNFAnt_ = nfAnt;
-        for (const Copia& c : impostos_)
-            if (!c.de->isNull())
-                *c.para = c.de->asFloat();
+        for (int k = cBASEICMS; k < kImpostos; ++k)
+            if (!v[k].isNull())
+                *para_[k] = v[k].toDouble();
         aux_.post();
 
-        const int qtde = qtde_.inteiro();
+        const int qtde = v[cQTDE].toInt();
         quantidade += qtde;
-        liquido += venda_.numero();
+        liquido += venda;
         bruto += qtde * lista;
-        baseICMS += baseICMS_.numero();
-        icms += icms_.numero();
-        baseICMSST += baseICMSST_.numero();
-        icmsST += icmsST_.numero();
-        ipi += ipi_.numero();
-        origemDoItem();
+        baseICMS += v[cBASEICMS].toDouble();
+        icms += v[cVICMS].toDouble();
+        baseICMSST += v[cBASEICMSST].toDouble();
+        icmsST += v[cVST].toDouble();
+        ipi += v[cVIPI].toDouble();
+        if (cliente_)
+            origemDoItem(q, v[cNPED].toInt(), v[cNREGANT].toInt(), v[cOPANT].toString());
     }
 
     // Each order's quote of origin, numbered as its receivables record it.
@@ -309,10 +325,6 @@ public:
     }
 
 private:
-    struct Copia {
-        const db::Field* de;
-        db::Field* para;
-    };
     struct Origem {
         int nregant = 0;
         bool existe = false;
@@ -320,30 +332,28 @@ private:
         QString documento;
     };
 
+    static QString texto(const QSqlQuery& q, int coluna) { return q.value(coluna).toString().trimmed(); }
+
     // The quote the item's earlier number names, if any; an order's origin is the
     // quote of its lowest earlier number among the items taken from a quote.
-    void origemDoItem()
+    void origemDoItem(const QSqlQuery& q, int pedido, int nregant, const QString& opant)
     {
-        if (!orcamento_.campo())
-            return;
-        const int pedido = nped_.inteiro();
-        const bool temOrcamento = !orcamento_.nulo();
-        if (temOrcamento)
-            orcamentos.emplace(pedido, orcamento_.inteiro());
-        const int nregant = nregant_.inteiro();
-        if (opant_.campo()->asString() != QLatin1String("O") || nregant <= 0)
+        const QVariant orcamento = q.value(cORCAMENTO);
+        if (!orcamento.isNull())
+            orcamentos.emplace(pedido, orcamento.toInt());
+        if (opant != QLatin1String("O") || nregant <= 0)
             return;
         auto [o, novo] = origens_.try_emplace(pedido);
         if (!novo && o->second.nregant <= nregant)
             return;
-        o->second = Origem{nregant, temOrcamento, orcamento_.inteiro(), documento_.texto()};
+        o->second = Origem{nregant, !orcamento.isNull(), orcamento.toInt(), texto(q, cDOCUMENTO)};
     }
 
     db::DataSet& aux_;
-    Coluna nped_, qtde_, lista_, unit_, desconto_, venda_, opant_, nregant_, nfAnt_, autor_, titulo_, edicao_, ano_,
-        isbn_, anterior_, orcamento_, documento_, baseICMS_, icms_, baseICMSST_, icmsST_, ipi_;
+    const bool cliente_;
     db::Field &auxDesconto_, &auxValor_, &auxST_, &auxTitulo_, &auxISBN_, &auxNFAnt_;
-    std::vector<Copia> copias_, impostos_;
+    bool dinheiro_[kImpostos] = {};
+    db::Field* para_[kImpostos] = {};
     std::map<int, Origem> origens_;
 };
 
@@ -435,11 +445,8 @@ void TFrmCNF::abreOperacao(bool imprimir)
     }
 
     // 5. The items of every order with their products, in one statement.
-    defineSql(itensNota_, itensDosPedidos(vNomeArq, int(pedidos.size())));
-    defineLista(itensNota_, "p", pedidos);
-    itensNota_.open();
     db::MemDataSet& aux = DM->AuxPed;
-    ItensDaNota itens(itensNota_, aux);
+    ItensDaNota itens(c, vNomeArq, aux);
     {
         // The rows go in unsorted and unseen; the item order (of entry where the company
         // keeps it, "E", else by title) is made once they are all there.
@@ -449,12 +456,13 @@ void TFrmCNF::abreOperacao(bool imprimir)
             ~Religa() { ds.enableControls(); }
         } religa{aux};
         aux.setIndexFieldNames(QString());
-        for (itensNota_.first(); !itensNota_.eof(); itensNota_.next())
-            itens.acrescenta();
+        QSqlQuery& q = c.select(itensDosPedidos(vNomeArq, int(pedidos.size())), pedidos);
+        while (q.next())
+            itens.acrescenta(q);
+        q.finish();
         aux.setIndexFieldNames(ordemItens != QLatin1String("E") ? QStringLiteral("TITULO") : QStringLiteral("NINT"));
     }
     itens.fechaOrigens();
-    itensNota_.close();
     vLiq = itens.liquido;
     vBruto = itens.bruto;
     vBaseICMS = itens.baseICMS;
