@@ -70,6 +70,25 @@ const QString kReescrita = QStringLiteral(
     "update NFISCAL set TOTPROD=?, DESCONTO=?, PIS=?, COFINS=?, BASEICMS=?, IMPICMS=?, BASEICMSST=?, IMPICMSST=?"
     " where NPED=?");
 
+// On SQLite a block's rewrites go in groups of this many notes, one statement each
+// (the values of each note in the order of kReescrita); the rest one by one.
+constexpr int kGrupo = 50;
+const QString& reescritaGrupo()
+{
+    static const QString sql = [] {
+        QString linhas = QStringLiteral("(?,?,?,?,?,?,?,?,?)");
+        for (int k = 1; k < kGrupo; ++k)
+            linhas += QStringLiteral(",(?,?,?,?,?,?,?,?,?)");
+        QString s = QStringLiteral("update NFISCAL set TOTPROD=v.column1, DESCONTO=v.column2, PIS=v.column3,"
+                                   " COFINS=v.column4, BASEICMS=v.column5, IMPICMS=v.column6, BASEICMSST=v.column7,"
+                                   " IMPICMSST=v.column8 from (values ");
+        s += linhas;
+        s += QStringLiteral(") as v where NFISCAL.NPED=v.column9");
+        return s;
+    }();
+    return sql;
+}
+
 const char* const kTabelas[] = {"movcli", "movfor", "movfil"};
 
 // The join of a note to its headers: number, document type, party, branch, and the
@@ -119,6 +138,7 @@ public:
             if (c_.dialect().isPostgres())
                 trava(de, ate);
             leItens(de, ate, porNped);
+            QVariantList reescritas;
             for (size_t k = de; k < ate; ++k) {
                 Nota& n = notas_[ordem_[k]];
                 if (progresso_)
@@ -134,12 +154,11 @@ public:
                     erros.emplace_back(ordem_[k], n.linhaErro);
                     continue;
                 }
-                QVariantList v;
                 for (double s : n.somas)
-                    v << q4(s);
-                v << n.nped;
-                c_.exec(kReescrita, v);
+                    reescritas << q4(s);
+                reescritas << n.nped;
             }
+            reescreve(reescritas);
             t.commit();
         } catch (const std::exception&) {
             return false;
@@ -150,6 +169,18 @@ public:
     }
 
 private:
+    // The notes' new totals, nine values a note.
+    void reescreve(const QVariantList& valores)
+    {
+        constexpr qsizetype porNota = 9;
+        qsizetype i = 0;
+        if (!c_.dialect().isPostgres())
+            for (; valores.size() - i >= kGrupo * porNota; i += kGrupo * porNota)
+                c_.exec(reescritaGrupo(), valores.mid(i, kGrupo * porNota));
+        for (; i < valores.size(); i += porNota)
+            c_.exec(kReescrita, valores.mid(i, porNota));
+    }
+
     void trava(size_t de, size_t ate)
     {
         QVariantList ids;
