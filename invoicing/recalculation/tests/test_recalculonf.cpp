@@ -162,6 +162,25 @@ TEST_P(RecalculoNFTest, PeriodoListaOsErrosPelaData)
     EXPECT_EQ(totais(7), QStringLiteral("999/999/999/999"));
 }
 
+// A block's new totals written together land each on its own note (more notes than
+// one write takes, each with its own values).
+TEST_P(RecalculoNFTest, PeriodoReescreveCadaNotaDoBloco)
+{
+    for (int n = 1; n <= 60; ++n) {
+        nota(n, 100 + n, "S", true, QDate(2026, 3, 1 + n % 28));
+        item(n, "X", 10, 1, n);
+    }
+    invoicing::FiltroRecalculo f;
+    f.inicio = QDate(2026, 3, 1);
+    f.fim = QDate(2026, 3, 31);
+    f.filial = QStringLiteral("001");
+    const invoicing::ResultadoPeriodo r = invoicing::RecalculaPeriodo(conn(), f);
+    EXPECT_EQ(r.notas, 60);
+    EXPECT_EQ(r.falhas, 0);
+    for (int n : {1, 27, 50, 51, 60})
+        EXPECT_EQ(totais(n), QStringLiteral("%1/0/10/1").arg(n)) << n;
+}
+
 TEST_P(RecalculoNFTest, PeriodoComReescritaRecusada)
 {
     const QDate dia(2026, 3, 10);
