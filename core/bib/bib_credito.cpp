@@ -293,12 +293,21 @@ QString ComplementaDescricao(const QString& descricao, const QString& tabela, co
                              int nreg)
 {
     const QString t = tabelaDeItens(tabela);
+    if (tipo.isEmpty() || tipo == QLatin1String("R") || tipo == QLatin1String("O") || tipo == QLatin1String("P")
+        || !nf.trimmed().isEmpty())
+        return ComplementaDescricao(descricao, tipo, nf, QString());
+    const QVariant nped = DM->connection().scalar(QStringLiteral("select nped from %1 where nreg=?").arg(t), {nreg});
+    return ComplementaDescricao(descricao, tipo, nf, nped.toString());
+}
+
+QString ComplementaDescricao(const QString& descricao, const QString& tipo, const QString& nf,
+                             const QString& npedAnterior)
+{
     if (tipo.isEmpty() || tipo == QLatin1String("R") || tipo == QLatin1String("O") || tipo == QLatin1String("P"))
         return descricao;
     if (!nf.trimmed().isEmpty())
         return descricao.left(50) + QStringLiteral(" NF ") + nf;
-    const QVariant nped = DM->connection().scalar(QStringLiteral("select nped from %1 where nreg=?").arg(t), {nreg});
-    return descricao.left(50) + QStringLiteral(" Ped ") + nped.toString();
+    return descricao.left(50) + QStringLiteral(" Ped ") + npedAnterior;
 }
 
 void DesdobraItem(const QString& tabela, int nreg, const QString& novoNbook, const QString& estadoNovo,

@@ -70,6 +70,10 @@ bool AchaAgrFin(const QString& nf, const QString& serie, const QString& tpnf, co
 // PEDFOR, PEDFIL; any other name throws std::invalid_argument.
 QString ComplementaDescricao(const QString& descricao, const QString& tabela, const QString& tipo,
                              const QString& nf, int nreg);
+// The same when the order of row `nreg` was already read with the row (empty when
+// there is no such row): what a statement joining the earlier item gives.
+QString ComplementaDescricao(const QString& descricao, const QString& tipo, const QString& nf,
+                             const QString& npedAnterior);
 
 // Splits item row `nreg` of an item table into its written-off part (qtbaixa) and a
 // new row of the rest, in one transaction. Amount columns are shared in proportion to

@@ -81,7 +81,8 @@ QGroupBox* grupoOpcoes(QWidget* pai, const char* nome, QButtonGroup*& grupo,
 
 } // namespace
 
-TFrmCNF::TFrmCNF(QWidget* parent) : TFrmModFiltro(parent), AxCtr(&DM->connection()), Ctr(&DM->connection())
+TFrmCNF::TFrmCNF(QWidget* parent) : TFrmModFiltro(parent), AxCtr(&DM->connection()), Ctr(&DM->connection()),
+      recebiveisNota_(&DM->connection())
 {
     setObjectName(QStringLiteral("FrmCNF"));
     setWindowTitle(QStringLiteral("Consulta Nota Fiscal/Pedido"));

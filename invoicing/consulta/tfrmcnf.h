@@ -88,8 +88,9 @@ protected:
     virtual void MostraListagem(TFrmRelNF& r);
 
 private:
-    class Abertura;
     void abreOperacao(bool imprimir);
+    // The receivables of an opening, kept prepared from one opening to the next.
+    db::Query recebiveisNota_;
 };
 
 // "Copia Pedido": the consult as a chooser of an earlier order whose items another

@@ -1,5 +1,8 @@
 // Opening an operation of the consult: every order its invoice covers gathered into
-// the item buffer, the totals and the notes, and shown in the viewer.
+// the item buffer, the totals and the notes, and shown in the viewer. The clerk waits
+// on it with the customer on the phone, so it is read in a few statements kept
+// prepared from one opening to the next: the orders with the one-row lookups the
+// screen shows, the party, the items of every order, and the receivables.
 #include "invoicing/consulta/tfrmcnf.h"
 #include "core/bib/bib_credito.h"
 #include "core/bib/bib_lookups.h"
@@ -14,14 +17,18 @@
 #include "platform/base/utf8.h"
 #include "platform/db/connection.h"
 #include "platform/db/field.h"
+#include "platform/db/schema.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableView>
 
 #include <map>
+#include <set>
+#include <vector>
 
 namespace nvx::invoicing {
 
@@ -29,20 +36,28 @@ namespace {
 
 using core::DM;
 
+// A column of the rows a dataset reads, found once by name and read on every row;
+// a column the statement lacks reads as null.
+class Coluna {
+public:
+    Coluna(const db::DataSet& ds, const char* nome) : f_(ds.findField(QString::fromLatin1(nome))) {}
+    const db::Field* campo() const { return f_; }
+    bool nulo() const { return !f_ || f_->isNull(); }
+    QString texto() const { return f_ ? f_->asString().trimmed() : QString(); }
+    double numero() const { return f_ ? f_->asFloat() : 0.0; }
+    int inteiro() const { return f_ ? f_->asInteger() : 0; }
+
+private:
+    const db::Field* f_;
+};
+
 QString texto(const db::DataSet& ds, const char* campo)
 {
-    const db::Field* f = ds.findField(QString::fromLatin1(campo));
-    return f ? f->asString().trimmed() : QString();
+    return Coluna(ds, campo).texto();
 }
 double numero(const db::DataSet& ds, const char* campo)
 {
-    const db::Field* f = ds.findField(QString::fromLatin1(campo));
-    return f ? f->asFloat() : 0.0;
-}
-bool nulo(const db::DataSet& ds, const char* campo)
-{
-    const db::Field* f = ds.findField(QString::fromLatin1(campo));
-    return !f || f->isNull();
+    return Coluna(ds, campo).numero();
 }
 
 bool venda(const QString& op)
@@ -89,30 +104,102 @@ void defineLista(db::Query& q, const char* prefixo, const QVariantList& valores)
         q.setParam(QString::fromLatin1(prefixo) + QString::number(k), valores.at(k));
 }
 
+// The statement's text set only when it changed, so that the one prepared for it stays.
+void defineSql(db::Query& q, const QString& sql)
+{
+    q.close();
+    if (q.sql() != sql)
+        q.setSql(sql);
+}
+
+// The orders of an operation: itself and, when it has an invoice, every order of the
+// branch that the invoice covers (same party, number, type and direction, the series
+// when it has one, the same state), in order. Each row carries the operation's
+// carrier, fiscal document (the first of its number) and the company's item order.
+// The one-row lookups are subqueries, not joins: a statement of few tables is planned
+// quickly, which the server does again on each of a prepared statement's first runs.
+const QString kPedidosDaNota = QStringLiteral(
+    "select o.*, (select t.nome from transp t where t.codigo=h.transp) as cnf_transp,"
+    " (select e.ordemped from empresa e where e.filial=:filial) as cnf_ordemped, nf.nped as cnf_nfiscal,"
+    " nf.natop as cnf_natop, nf.xml as cnf_xml, nf.nossanf as cnf_nossanf, nf.statusnf as cnf_statusnf,"
+    " nf.dtemissao as cnf_dtemissao"
+    " from ctr h inner join ctr o on (o.nped=h.nped or (h.nf>0 and o.nf=h.nf and o.cliforn=h.cliforn"
+    " and o.tpnf=h.tpnf and o.filial=:filial and o.es=h.es and (coalesce(trim(h.serie), '')='' or o.serie=h.serie)"
+    " and (o.bx=h.bx or (o.bx is null and h.bx is null))))"
+    " left join nfiscal nf on (nf.nped=(select min(x.nped) from nfiscal x where h.nf>0 and x.nf=h.nf"
+    " and x.tpnf=h.tpnf and x.serie=h.serie and x.es=(case when h.bx='0' then 'C' else h.es end)"
+    " and x.filial=:filial and x.cliforn=h.cliforn))"
+    " where h.nped=:nped order by o.nped");
+
+// The columns of an item that the buffer takes as they are, then those it takes by
+// name or as numbers, in the order the item statement reads them.
+const char* const kColunasItem[] = {"NPED", "NREG", "NBOOK", "QTDE", "PRLISTA", "PRCUSTO", "PRUNIT", "DI", "TPPROD",
+                                    "SHORTN", "NCM", "CST", "CFOP", "UN", "NREGANT", "OPANT", "FILIAL",
+                                    // read apart
+                                    "DESCONTO", "VLVENDA", "NF_ANT",
+                                    // the taxes, copied as numbers
+                                    "BASEICMS", "ALIQICMS", "VICMS", "BASEIPI", "ALIQIPI", "VIPI", "ALIQICMSST",
+                                    "BASEICMSST", "VST"};
+enum ColunaItem {
+    cNPED, cNREG, cNBOOK, cQTDE, cPRLISTA, cPRCUSTO, cPRUNIT, cNREGANT = 14, cOPANT, cFILIAL, cDESCONTO, cVLVENDA,
+    cNF_ANT, cBASEICMS, cVICMS = cBASEICMS + 2, cVIPI = cBASEICMS + 5, cBASEICMSST = cBASEICMS + 7, cVST,
+    cTITLE, cAUTHOR, cEDITION, cANO, cISBN1, cANTERIOR, cORCAMENTO, cDOCUMENTO,
+    kCopiadas = cFILIAL + 1, kImpostos = cVST + 1
+};
+
+// The items of the orders in the order of entry, each with its product; an item that
+// came from an earlier one also with that item's order and, for a customer's items,
+// the quote row of that number and the document of the quote's header.
+QString itensDosPedidos(const QString& tabela, int pedidos)
+{
+    QString sql = QStringLiteral("select");
+    for (const char* coluna : kColunasItem)
+        sql += (sql.size() > 6 ? QStringLiteral(", mov.") : QStringLiteral(" mov.")) + QString::fromLatin1(coluna);
+    sql += QStringLiteral(", l.title, l.author, l.edition, l.ano, l.isbn1");
+    const QString anterior = QStringLiteral(", case when mov.nregant>0 then (");
+    sql += anterior + QStringLiteral("select a.nped from ") + tabela + QStringLiteral(" a where a.nreg=mov.nregant) end");
+    if (tabela == QLatin1String("movcli"))
+        sql += anterior + QStringLiteral("select q.nped from orc q where q.nreg=mov.nregant) end") + anterior
+            + QStringLiteral("select qp.ndocto from orc q inner join ctrped qp on (qp.nped=q.nped) where"
+                             " q.nreg=mov.nregant) end");
+    return sql + QStringLiteral(" from ") + tabela
+        + QStringLiteral(" mov left join livros l on (l.nbook=mov.nbook) where mov.nped in (")
+        + QString(QStringLiteral("?,")).repeated(pedidos).chopped(1) + QStringLiteral(") order by mov.nped, mov.nreg");
+}
+
+// The quote an order came from (the quote row of its lowest earlier number among the
+// items taken from a quote), numbered as the receivables record it: the document of
+// the quote's header when it has one.
+struct OrigemOrcamento {
+    int nregant = 0;
+    int orcamento = 0;
+};
+
 // The receivables of an invoice's orders read at once, each order given the rows
 // Bib::AbreMovFin opens for it alone: its own and, when its items came from a quote,
 // the quote's. An order of the web shop or one imported from an event (its user
 // NVSINC...) finds its rows by other numbers, and is looked up alone.
 class RecebiveisDaNota {
 public:
-    RecebiveisDaNota(db::Connection& c, db::Query& ctr, bool todos) : fin_(&c)
+    RecebiveisDaNota(db::Query& fin, db::Query& ctr, bool todos, const std::map<int, int>& origem)
+        : fin_(fin), origem_(origem)
     {
+        fin_.close();
         QVariantList pedidos;
         for (ctr.first(); !ctr.eof(); ctr.next())
             if ((todos || texto(ctr, "OP") == QLatin1String("I")) && !sozinho(ctr))
                 pedidos << ctr[QStringLiteral("NPED")].asInteger();
         if (pedidos.isEmpty())
             return;
-        leOrigens(c, pedidos);
         QVariantList orcamentos;
-        for (const auto& [pedido, orcamento] : origem_)
-            if (orcamento != 0)
-                orcamentos << orcamento;
+        for (const QVariant& pedido : pedidos)
+            if (const auto o = origem_.find(pedido.toInt()); o != origem_.end() && o->second != 0)
+                orcamentos << o->second;
         QString sql = QStringLiteral("select * from movfin where baixa<>'E' and filial=:f and (nped in (")
             + nomesLista("p", int(pedidos.size())) + QLatin1Char(')');
         if (!orcamentos.isEmpty())
             sql += QStringLiteral(" or norc in (") + nomesLista("o", int(orcamentos.size())) + QLatin1Char(')');
-        fin_.setSql(sql + QStringLiteral(") order by nreg"));
+        defineSql(fin_, sql + QStringLiteral(") order by nreg"));
         fin_.setParam(QStringLiteral("f"), core::principal().vFilial);
         defineLista(fin_, "p", pedidos);
         defineLista(fin_, "o", orcamentos);
@@ -148,30 +235,126 @@ private:
             || ctr[QStringLiteral("USUARIO")].asString().startsWith(QLatin1String("NVSINC"));
     }
 
-    // The quote each order came from (its first item taken from one), numbered as
-    // the receivables record it: the document of the quote's header when it has one.
-    void leOrigens(db::Connection& c, const QVariantList& pedidos)
+    db::Query& fin_;
+    const std::map<int, int>& origem_;
+};
+
+// The item buffer filled from the item rows, read by position from the statement;
+// money read as a dataset of the table reads it (on SQLite rounded to its four
+// decimals). The description, the discount, the totals, and the quotes.
+class ItensDaNota {
+public:
+    int quantidade = 0;
+    double liquido = 0, bruto = 0, baseICMS = 0, icms = 0, baseICMSST = 0, icmsST = 0, ipi = 0;
+    // The quote of each order's items (order, quote), and each order's quote of origin.
+    std::set<std::pair<int, int>> orcamentos;
+    std::map<int, int> origem;
+
+    ItensDaNota(db::Connection& c, const QString& tabela, db::DataSet& aux)
+        : aux_(aux), cliente_(tabela == QLatin1String("movcli")), auxDesconto_(aux["DESCONTO"]),
+          auxValor_(aux["VALOR"]), auxST_(aux["ST"]), auxTitulo_(aux["TITULO"]), auxISBN_(aux["ISBN"]),
+          auxNFAnt_(aux["NF_ANT"])
     {
-        db::Query q(&c);
-        q.setSql(QStringLiteral("select m.nped, o.nped as orcamento, p.ndocto from (select nped, min(nregant) as nreg"
-                                " from movcli where nped in (")
-                 + nomesLista("p", int(pedidos.size()))
-                 + QStringLiteral(") and opant='O' and nregant>0 group by nped) m inner join orc o on (o.nreg=m.nreg)"
-                                  " left join ctrped p on (p.nped=o.nped)"));
-        defineLista(q, "p", pedidos);
-        q.open();
-        for (q.first(); !q.eof(); q.next()) {
-            const QString ndocto = texto(q, "NDOCTO");
-            int documento = 0;
-            const int orcamento = ndocto.isEmpty()                               ? q[QStringLiteral("ORCAMENTO")].asInteger()
-                : Bib::TentaConverteInteiro(ndocto, &documento) ? documento
-                                                                                 : 0;
-            origem_.emplace(q[QStringLiteral("NPED")].asInteger(), orcamento);
+        const db::TableDef* t = c.schema() ? c.schema()->findTable(tabela) : nullptr;
+        for (int k = 0; k < kImpostos; ++k) {
+            const db::ColumnDef* col = t ? t->findColumn(QString::fromLatin1(kColunasItem[k])) : nullptr;
+            dinheiro_[k] = !c.dialect().isPostgres() && col && col->type == db::ColType::Currency;
+            if (k < kCopiadas || k >= cBASEICMS)
+                para_[k] = &aux[QString::fromLatin1(kColunasItem[k])];
         }
     }
 
-    db::Query fin_;
-    std::map<int, int> origem_;
+    // The current row of the item statement into the buffer.
+    void acrescenta(const QSqlQuery& q)
+    {
+        QVariant v[kImpostos];
+        for (int k = 0; k < kImpostos; ++k) {
+            v[k] = q.value(k);
+            if (dinheiro_[k] && !v[k].isNull())
+                v[k] = db::Field::coerce(v[k], db::FieldType::Currency, 0);
+        }
+        aux_.append();
+        for (int k = 0; k < kCopiadas; ++k)
+            if (!v[k].isNull())
+                *para_[k] = v[k];
+        const double lista = v[cPRLISTA].toDouble();
+        auxDesconto_ = !v[cDESCONTO].isNull() ? v[cDESCONTO].toDouble()
+            : lista != 0                      ? (lista - v[cPRUNIT].toDouble()) / lista * 100
+                                              : 0.0;
+        const double venda = v[cVLVENDA].toDouble();
+        auxValor_ = venda;
+        auxST_ = QStringLiteral("A");
+        const int nfAnt = v[cNF_ANT].toInt();
+        const QVariant anterior = q.value(cANTERIOR);
+        auxTitulo_ = Bib::ComplementaDescricao(
+            Bib::MontaDescricao(texto(q, cAUTHOR), texto(q, cTITLE), texto(q, cEDITION), texto(q, cANO)),
+            v[cOPANT].toString().trimmed(), nfAnt > 0 ? QString::number(nfAnt) : QString(),
+            anterior.isNull() ? QString() : QString::number(anterior.toInt()));
+        auxISBN_ = texto(q, cISBN1);
+        if (nfAnt > 0)
+            auxNFAnt_ = nfAnt;
+        for (int k = cBASEICMS; k < kImpostos; ++k)
+            if (!v[k].isNull())
+                *para_[k] = v[k].toDouble();
+        aux_.post();
+
+        const int qtde = v[cQTDE].toInt();
+        quantidade += qtde;
+        liquido += venda;
+        bruto += qtde * lista;
+        baseICMS += v[cBASEICMS].toDouble();
+        icms += v[cVICMS].toDouble();
+        baseICMSST += v[cBASEICMSST].toDouble();
+        icmsST += v[cVST].toDouble();
+        ipi += v[cVIPI].toDouble();
+        if (cliente_)
+            origemDoItem(q, v[cNPED].toInt(), v[cNREGANT].toInt(), v[cOPANT].toString());
+    }
+
+    // Each order's quote of origin, numbered as its receivables record it.
+    void fechaOrigens()
+    {
+        for (const auto& [pedido, o] : origens_) {
+            if (!o.existe)
+                continue;
+            int documento = 0;
+            origem.emplace(pedido, o.documento.isEmpty()                             ? o.orcamento
+                                       : Bib::TentaConverteInteiro(o.documento, &documento) ? documento
+                                                                                             : 0);
+        }
+    }
+
+private:
+    struct Origem {
+        int nregant = 0;
+        bool existe = false;
+        int orcamento = 0;
+        QString documento;
+    };
+
+    static QString texto(const QSqlQuery& q, int coluna) { return q.value(coluna).toString().trimmed(); }
+
+    // The quote the item's earlier number names, if any; an order's origin is the
+    // quote of its lowest earlier number among the items taken from a quote.
+    void origemDoItem(const QSqlQuery& q, int pedido, int nregant, const QString& opant)
+    {
+        const QVariant orcamento = q.value(cORCAMENTO);
+        if (!orcamento.isNull())
+            orcamentos.emplace(pedido, orcamento.toInt());
+        if (opant != QLatin1String("O") || nregant <= 0)
+            return;
+        auto [o, novo] = origens_.try_emplace(pedido);
+        if (!novo && o->second.nregant <= nregant)
+            return;
+        o->second = Origem{nregant, !orcamento.isNull(), orcamento.toInt(), texto(q, cDOCUMENTO)};
+    }
+
+    db::DataSet& aux_;
+    const bool cliente_;
+    db::Field &auxDesconto_, &auxValor_, &auxST_, &auxTitulo_, &auxISBN_, &auxNFAnt_;
+    bool dinheiro_[kImpostos] = {};
+    db::Field* para_[kImpostos] = {};
+    std::map<int, Origem> origens_;
 };
 
 } // namespace
@@ -183,18 +366,16 @@ void TFrmCNF::abreOperacao(bool imprimir)
     const core::Principal& p = core::principal();
     const int nped = AxCtr[QStringLiteral("NPED")].asInteger();
 
-    // 1. The header with its party.
-    Ctr.close();
-    Ctr.setSql(QStringLiteral("select ctr.*, cl.codigo, cl.nome, cl.cgc, cl.cidade, cl.estado, cl.email, cl.emailnfe"
-                              " from ctr left join cliforn cl on (ctr.cliforn=cl.codigo and cl.tipo=:tipo)"
-                              " where ctr.nped=:nped"));
-    Ctr.setParam(QStringLiteral("tipo"), vTipo);
+    // 1. The orders of the operation's invoice with the lookups, the operation's row
+    // (the header) among them.
+    defineSql(Ctr, kPedidosDaNota);
     Ctr.setParam(QStringLiteral("nped"), nped);
+    Ctr.setParam(QStringLiteral("filial"), p.vFilial);
     Ctr.open();
-    if (Ctr.isEmpty())
+    if (!Ctr.locate(QStringLiteral("NPED"), nped))
         return;
+    const int cabecalho = Ctr.recNo();
     DM->AuxPed.createDataSet();
-    int quantidade = 0;
     vLiq = vBruto = vBaseICMS = vICMS = vBaseICMSST = vICMSST = vIPI = vOutros = vFrete = 0;
 
     // 2. The party row the viewer reads.
@@ -208,43 +389,11 @@ void TFrmCNF::abreOperacao(bool imprimir)
     const QString serie = texto(Ctr, "SERIE");
     const QString tpnf = texto(Ctr, "TPNF");
 
-    // 3. The orders of the invoice.
-    // An order without an invoice (or whose invoice rows do not match it) is the
-    // only order of its document.
-    db::Query axNF(&c);
-    auto soOPedido = [&] {
-        axNF.close();
-        axNF.setSql(QStringLiteral("select * from ctr where nped=:nped"));
-        axNF.setParam(QStringLiteral("nped"), nped);
-        axNF.open();
-    };
-    if (nf <= 0) {
-        soOPedido();
-    } else {
-        QString sql = QStringLiteral("select * from ctr where cliforn=:cf and nf=:nf and tpnf=:tpnf and filial=:filial"
-                                     " and es=:es");
-        if (!serie.isEmpty())
-            sql += QStringLiteral(" and serie=:serie");
-        sql += nulo(Ctr, "BX") ? QStringLiteral(" and bx is null") : QStringLiteral(" and bx=:bx");
-        axNF.setSql(sql + QStringLiteral(" order by nped"));
-        axNF.setParam(QStringLiteral("cf"), texto(Ctr, "CLIFORN"));
-        axNF.setParam(QStringLiteral("nf"), nf);
-        axNF.setParam(QStringLiteral("tpnf"), tpnf);
-        axNF.setParam(QStringLiteral("filial"), p.vFilial);
-        axNF.setParam(QStringLiteral("es"), texto(Ctr, "ES"));
-        if (!serie.isEmpty())
-            axNF.setParam(QStringLiteral("serie"), serie);
-        if (!nulo(Ctr, "BX"))
-            axNF.setParam(QStringLiteral("bx"), Ctr[QStringLiteral("BX")].asString());
-        axNF.open();
-        if (axNF.isEmpty())
-            soOPedido();
-    }
-    axNF.first();
-    const QString primeiraOp = texto(axNF, "OP");
+    // 3. The first line: salesperson, operator, carrier, web-shop order, tracking.
+    Ctr.first();
+    const QString primeiraOp = texto(Ctr, "OP");
     const bool vendaPrimeira = venda(primeiraOp);
-
-    // 4. The first line: salesperson, operator, carrier, web-shop order, tracking.
+    Ctr.setRecNo(cabecalho);
     QStringList memo;
     {
         const QString vendedor = texto(Ctr, "VENDEDOR");
@@ -257,11 +406,8 @@ void TFrmCNF::abreOperacao(bool imprimir)
         else if (usuario != vendedor)
             l += QStringLiteral(" Operador: ") + usuario + QStringLiteral("  ");
         if (!texto(Ctr, "TRANSP").isEmpty())
-            l += QStringLiteral("Transp: ")
-                + c.scalar(QStringLiteral("select nome from transp where codigo=?"), {texto(Ctr, "TRANSP")})
-                      .toString()
-                      .trimmed();
-        if (!nulo(Ctr, "NSITE"))
+            l += QStringLiteral("Transp: ") + texto(Ctr, "CNF_TRANSP");
+        if (!Coluna(Ctr, "NSITE").nulo())
             l += QStringLiteral("   #Site: ") + texto(Ctr, "NSITE");
         if (!texto(Ctr, "RASTREAMENTO").isEmpty())
             l += QStringLiteral("   Rastreamento: ") + texto(Ctr, "RASTREAMENTO");
@@ -273,53 +419,63 @@ void TFrmCNF::abreOperacao(bool imprimir)
     }
     Bib::DescricaoOP(texto(Ctr, "OP"));
 
-    // 5. The fiscal document of the invoice.
+    // 4. The fiscal document of the invoice.
     QString chave, natop;
     QDate emissao;
     int statusNF = 0;
-    if (nf > 0) {
-        QSqlQuery& q = c.select(QStringLiteral("select natop, xml, nossanf, statusnf, dtemissao from nfiscal where nf=?"
-                                               " and tpnf=? and serie=? and es=? and filial=? and cliforn=?"),
-                                {nf, tpnf, serie, cancelada ? QStringLiteral("C") : texto(Ctr, "ES"), p.vFilial,
-                                 texto(Ctr, "CLIFORN")});
-        if (q.next()) {
-            natop = q.value(0).toString().trimmed();
-            const QString xml = q.value(1).toString().trimmed();
-            statusNF = int(db::Field::toInt(q.value(3)));
-            emissao = q.value(4).toDate();
-            if (!xml.isEmpty() && q.value(2).toBool())
-                chave = (tpnf == QLatin1String("NE")   ? QStringLiteral("Chave NFe: ")
-                         : tpnf == QLatin1String("NC") ? QStringLiteral("Chave NFCe: ")
-                                                       : QStringLiteral("Chave CFe: "))
-                    + xml.left(44);
-        }
-        q.finish();
+    if (nf > 0 && !Coluna(Ctr, "CNF_NFISCAL").nulo()) {
+        natop = texto(Ctr, "CNF_NATOP");
+        const QString xml = texto(Ctr, "CNF_XML");
+        statusNF = int(db::Field::toInt(Ctr[QStringLiteral("CNF_STATUSNF")].value()));
+        emissao = Ctr[QStringLiteral("CNF_DTEMISSAO")].value().toDate();
+        if (!xml.isEmpty() && Ctr[QStringLiteral("CNF_NOSSANF")].value().toBool())
+            chave = (tpnf == QLatin1String("NE")   ? QStringLiteral("Chave NFe: ")
+                     : tpnf == QLatin1String("NC") ? QStringLiteral("Chave NFCe: ")
+                                                   : QStringLiteral("Chave CFe: "))
+                + xml.left(44);
     }
+    const QString ordemItens = texto(Ctr, "CNF_ORDEMPED");
 
-    // The orders of the invoice, bound one by one in the statements that read them all.
+    // The orders of the invoice, bound one by one in the statement that reads them all.
     QVariantList pedidos, vendas;
-    for (axNF.first(); !axNF.eof(); axNF.next()) {
-        pedidos << axNF[QStringLiteral("NPED")].asInteger();
-        if (venda(texto(axNF, "OP")))
+    for (Ctr.first(); !Ctr.eof(); Ctr.next()) {
+        pedidos << Ctr[QStringLiteral("NPED")].asInteger();
+        if (venda(texto(Ctr, "OP")))
             vendas << pedidos.back();
     }
 
+    // 5. The items of every order with their products, in one statement.
+    db::MemDataSet& aux = DM->AuxPed;
+    ItensDaNota itens(c, vNomeArq, aux);
+    {
+        // The rows go in unsorted and unseen; the item order (of entry where the company
+        // keeps it, "E", else by title) is made once they are all there.
+        aux.disableControls();
+        struct Religa {
+            db::DataSet& ds;
+            ~Religa() { ds.enableControls(); }
+        } religa{aux};
+        aux.setIndexFieldNames(QString());
+        QSqlQuery& q = c.select(itensDosPedidos(vNomeArq, int(pedidos.size())), pedidos);
+        while (q.next())
+            itens.acrescenta(q);
+        q.finish();
+        aux.setIndexFieldNames(ordemItens != QLatin1String("E") ? QStringLiteral("TITULO") : QStringLiteral("NINT"));
+    }
+    itens.fechaOrigens();
+    vLiq = itens.liquido;
+    vBruto = itens.bruto;
+    vBaseICMS = itens.baseICMS;
+    vICMS = itens.icms;
+    vBaseICMSST = itens.baseICMSST;
+    vICMSST = itens.icmsST;
+    vIPI = itens.ipi;
+
     // 6. The quotes the sales came from, order by order.
     QStringList orcamentos;
-    if (!vendas.isEmpty()) {
-        try {
-            db::Query q(&c);
-            q.setSql(QStringLiteral("select distinct m.nped, o.nped as orcamento from orc o inner join movcli m on"
-                                    " (m.nregant=o.nreg) where m.nped in (")
-                     + nomesLista("p", int(vendas.size())) + QStringLiteral(") order by m.nped, o.nped"));
-            defineLista(q, "p", vendas);
-            q.open();
-            for (q.first(); !q.eof(); q.next())
-                orcamentos << q[QStringLiteral("ORCAMENTO")].asString();
-        } catch (const std::exception&) {
-            // The quotes are a reference only: the operation opens without them.
-        }
-    }
+    for (const auto& [pedido, orcamento] : itens.orcamentos)
+        if (vendas.contains(pedido))
+            orcamentos << QString::number(orcamento);
     const QString orc = orcamentos.isEmpty() ? QString() : u8("Orçamento: ") + orcamentos.join(QLatin1Char(','));
     if (!chave.isEmpty() && !orc.isEmpty())
         memo << chave + QStringLiteral("   ") + orc;
@@ -328,15 +484,16 @@ void TFrmCNF::abreOperacao(bool imprimir)
 
     // 7-8. Each order: its payment lines and the notes.
     const bool recebiveis = primeiraOp.size() == 1 && QStringLiteral("2LN").contains(primeiraOp);
-    RecebiveisDaNota recebidos(c, axNF, recebiveis);
+    RecebiveisDaNota recebidos(recebiveisNota_, Ctr, recebiveis, itens.origem);
     int pagamentos = vendaPrimeira ? 0 : -1;
+    Ctr.setRecNo(cabecalho);
     const QString obs = texto(Ctr, "OBS");
-    for (axNF.first(); !axNF.eof(); axNF.next()) {
-        const int pedido = axNF[QStringLiteral("NPED")].asInteger();
-        const QString op = texto(axNF, "OP");
+    for (Ctr.first(); !Ctr.eof(); Ctr.next()) {
+        const int pedido = Ctr[QStringLiteral("NPED")].asInteger();
+        const QString op = texto(Ctr, "OP");
         if (recebiveis || op == QLatin1String("I")) {
             bool algum = false;
-            recebidos.doPedido(axNF, [&](const db::DataSet& fin) {
+            recebidos.doPedido(Ctr, [&](const db::DataSet& fin) {
                 QString l = linhaPagamento(fin);
                 if (!texto(fin, "NORC").isEmpty() && texto(fin, "NORC") != QLatin1String("0"))
                     l += u8(" Orçamento: ") + texto(fin, "NORC");
@@ -348,10 +505,10 @@ void TFrmCNF::abreOperacao(bool imprimir)
             });
             if (!algum
                 && QStringList{QStringLiteral("RR"), QStringLiteral("BR"), QStringLiteral("DC")}.contains(
-                    texto(axNF, "FPG"))) {
+                    texto(Ctr, "FPG"))) {
                 QSqlQuery& q = c.select(QStringLiteral("select tipo, dtvencto, valor, recibo from recibos where ndocto=?"
                                                        " and cliente=? and dc='D' order by recibo"),
-                                        {QString::number(pedido), texto(axNF, "CLIFORN")});
+                                        {QString::number(pedido), texto(Ctr, "CLIFORN")});
                 while (q.next()) {
                     memo << q.value(0).toString().trimmed() + QStringLiteral("  ") + formatShortDate(q.value(1).toDate())
                             + QStringLiteral("  ") + valor(q.value(2).toDouble())
@@ -370,87 +527,51 @@ void TFrmCNF::abreOperacao(bool imprimir)
         }
         if (!obs.isEmpty() && primeiraOp != QLatin1String("0"))
             memo << obs;
-        vOutros += numero(axNF, "VLACESS") + numero(axNF, "VLSEG");
-        vFrete += numero(axNF, "VLFRETE");
-    }
-
-    // 9. The items of every order with their products, in one statement.
-    db::Query mov(&c);
-    mov.setSql(QStringLiteral("select mov.*, l.title as l_title, l.author as l_author, l.edition as l_edition,"
-                              " l.ano as l_ano, l.isbn1 as l_isbn1 from ")
-               + vNomeArq + QStringLiteral(" mov left join livros l on (l.nbook=mov.nbook) where mov.nped in (")
-               + nomesLista("p", int(pedidos.size())) + QStringLiteral(") order by mov.nped, mov.nreg"));
-    defineLista(mov, "p", pedidos);
-    mov.open();
-    db::MemDataSet& aux = DM->AuxPed;
-    for (mov.first(); !mov.eof(); mov.next()) {
-        aux.append();
-        for (const char* campo : {"NPED", "NREG", "NBOOK", "QTDE", "PRLISTA", "PRCUSTO", "PRUNIT", "DI", "TPPROD",
-                                  "SHORTN", "NCM", "CST", "CFOP", "UN", "NREGANT", "OPANT", "FILIAL"})
-            if (const db::Field* f = mov.findField(QString::fromLatin1(campo)); f && !f->isNull())
-                aux[QString::fromLatin1(campo)] = f->value();
-        const double lista = numero(mov, "PRLISTA");
-        aux[QStringLiteral("DESCONTO")] = !nulo(mov, "DESCONTO") ? numero(mov, "DESCONTO")
-            : lista != 0                                      ? (lista - numero(mov, "PRUNIT")) / lista * 100
-                                                              : 0.0;
-        aux[QStringLiteral("VALOR")] = numero(mov, "VLVENDA");
-        aux[QStringLiteral("ST")] = QStringLiteral("A");
-        const int nfAnt = mov.findField(QStringLiteral("NF_ANT")) ? mov[QStringLiteral("NF_ANT")].asInteger() : 0;
-        aux[QStringLiteral("TITULO")] = Bib::ComplementaDescricao(
-            Bib::MontaDescricao(texto(mov, "L_AUTHOR"), texto(mov, "L_TITLE"), texto(mov, "L_EDITION"),
-                                texto(mov, "L_ANO")),
-            vNomeArq, texto(mov, "OPANT"), nfAnt > 0 ? QString::number(nfAnt) : QString(),
-            mov[QStringLiteral("NREGANT")].asInteger());
-        aux[QStringLiteral("ISBN")] = texto(mov, "L_ISBN1");
-        if (nfAnt > 0)
-            aux[QStringLiteral("NF_ANT")] = nfAnt;
-        for (const char* campo : {"BASEICMS", "ALIQICMS", "VICMS", "BASEIPI", "ALIQIPI", "VIPI", "ALIQICMSST",
-                                  "BASEICMSST", "VST"})
-            if (!nulo(mov, campo))
-                aux[QString::fromLatin1(campo)] = numero(mov, campo);
-        aux.post();
-        const int qtde = mov[QStringLiteral("QTDE")].asInteger();
-        quantidade += qtde;
-        vLiq += numero(mov, "VLVENDA");
-        vBruto += qtde * lista;
-        vBaseICMS += numero(mov, "BASEICMS");
-        vICMS += numero(mov, "VICMS");
-        vBaseICMSST += numero(mov, "BASEICMSST");
-        vICMSST += numero(mov, "VST");
-        vIPI += numero(mov, "VIPI");
+        vOutros += numero(Ctr, "VLACESS") + numero(Ctr, "VLSEG");
+        vFrete += numero(Ctr, "VLFRETE");
     }
     if (pagamentos == 0)
         memo << u8("ATENÇÃO: NÃO EXISTE MOVIMENTO FINANCEIRO DESTE PEDIDO!");
 
-    // 10. The invoice's notes, the student and the delivery place of the first order.
-    axNF.first();
-    const QString obsNF = texto(axNF, "OBSNF");
+    // 9. The invoice's notes, the student and the delivery place of the first order.
+    Ctr.first();
+    const QString obsNF = texto(Ctr, "OBSNF");
     if (obsNF.size() > 5)
         memo << u8("Observações da Nota Fiscal:") << obsNF;
     QString aluno, entrega;
-    const QString parte = texto(axNF, "CLIFORN");
-    if (axNF[QStringLiteral("ALUNO")].asInteger() > 0 && Bib::AchaAluno(parte, axNF[QStringLiteral("ALUNO")].asInteger())
-        && DM->Alunos.recordCount() == 1) {
-        aluno = texto(DM->Alunos, "NOME") + QStringLiteral(" / ") + Bib::BuscaNomeCliente(texto(DM->Alunos, "ESCOLA"))
-            + QStringLiteral(" / ") + texto(DM->Alunos, "SERIE");
-        memo << QStringLiteral("ALUNO: ") + aluno;
+    const QString parte = texto(Ctr, "CLIFORN");
+    if (const int nreg = Ctr[QStringLiteral("ALUNO")].asInteger(); nreg > 0) {
+        QSqlQuery& q = c.select(QStringLiteral("select a.nome, e.nome, a.serie from alunos a left join cliforn e on"
+                                               " (e.codigo=a.escola and e.tipo='C') where a.codigo=? and a.nreg=?"),
+                                {parte, nreg});
+        if (q.next()) {
+            aluno = q.value(0).toString().trimmed() + QStringLiteral(" / ") + q.value(1).toString()
+                + QStringLiteral(" / ") + q.value(2).toString().trimmed();
+            memo << QStringLiteral("ALUNO: ") + aluno;
+        }
+        q.finish();
     }
-    if (texto(axNF, "TIPO") == QLatin1String("C") && parte != QLatin1String("000001")
-        && axNF[QStringLiteral("ENTREGA")].asInteger() > 0 && Bib::AchaEntrega(axNF[QStringLiteral("ENTREGA")].asInteger())) {
-        const db::DataSet& e = DM->Entrega;
-        entrega = texto(e, "ENDE") + QLatin1Char(' ') + texto(e, "NUME") + QLatin1Char(' ') + texto(e, "COMPLE")
-            + QLatin1Char(' ') + texto(e, "BAIRROE");
-        memo << QStringLiteral(" ") << QStringLiteral("LOCAL DE ENTREGA:") << entrega
-             << texto(e, "CEPE") + QLatin1Char(' ') + texto(e, "CIDE") + QStringLiteral("  ") + texto(e, "UFE");
+    if (const int nreg = Ctr[QStringLiteral("ENTREGA")].asInteger();
+        texto(Ctr, "TIPO") == QLatin1String("C") && parte != QLatin1String("000001") && nreg > 0) {
+        QSqlQuery& q = c.select(QStringLiteral("select ende, nume, comple, bairroe, cepe, cide, ufe from entrega"
+                                               " where nreg=?"),
+                                {nreg});
+        if (q.next()) {
+            QStringList e;
+            for (int k = 0; k < 7; ++k)
+                e << q.value(k).toString().trimmed();
+            entrega = e.mid(0, 4).join(QLatin1Char(' '));
+            memo << QStringLiteral(" ") << QStringLiteral("LOCAL DE ENTREGA:") << entrega
+                 << e[4] + QLatin1Char(' ') + e[5] + QStringLiteral("  ") + e[6];
+        }
+        q.finish();
     }
 
-    // 11. The item order and the web-shop flag.
-    if (c.scalar(QStringLiteral("select ordemped from empresa where filial=?"), {p.vFilial}).toString().trimmed()
-        != QLatin1String("E"))
-        aux.setIndexFieldNames(QStringLiteral("TITULO"));
+    // 10. The web-shop flag.
+    Ctr.setRecNo(cabecalho);
     core::contexto().VendaOnLine = Ctr[QStringLiteral("NSITE")].asInteger() > 0;
 
-    // 12. The viewer.
+    // 11. The viewer.
     {
         TFrmVisPed v(this);
         const QString op = texto(Ctr, "OP");
@@ -466,7 +587,7 @@ void TFrmCNF::abreOperacao(bool imprimir)
         v.LblNPed->setText(QString::number(nped));
         v.lblData->setText(Ctr[QStringLiteral("DTPED")].asDateTime().date().toString(QStringLiteral("dd/MM/yy")));
         v.LblHora->setText(texto(Ctr, "HORA"));
-        v.TQtde->setText(QString::number(quantidade));
+        v.TQtde->setText(QString::number(itens.quantidade));
         v.TProd->setText(valor(vBruto));
         v.vOutros = vOutros + vFrete;
         v.TOutros->setText(valor(v.vOutros));
@@ -499,7 +620,7 @@ void TFrmCNF::abreOperacao(bool imprimir)
         v.Memo->setPlainText(memo.join(QLatin1Char('\n')));
         aux.first();
         ampulheta.desliga();
-        // 13.
+        // 12.
         MostraVisualizador(v, imprimir);
     }
     aux.setIndexFieldNames(QStringLiteral("NINT"));

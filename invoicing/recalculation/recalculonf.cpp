@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <set>
 #include <vector>
 
@@ -69,6 +70,25 @@ const QString kReescrita = QStringLiteral(
     "update NFISCAL set TOTPROD=?, DESCONTO=?, PIS=?, COFINS=?, BASEICMS=?, IMPICMS=?, BASEICMSST=?, IMPICMSST=?"
     " where NPED=?");
 
+// On SQLite a block's rewrites go in groups of this many notes, one statement each
+// (the values of each note in the order of kReescrita); the rest one by one.
+constexpr int kGrupo = 50;
+const QString& reescritaGrupo()
+{
+    static const QString sql = [] {
+        QString linhas = QStringLiteral("(?,?,?,?,?,?,?,?,?)");
+        for (int k = 1; k < kGrupo; ++k)
+            linhas += QStringLiteral(",(?,?,?,?,?,?,?,?,?)");
+        QString s = QStringLiteral("update NFISCAL set TOTPROD=v.column1, DESCONTO=v.column2, PIS=v.column3,"
+                                   " COFINS=v.column4, BASEICMS=v.column5, IMPICMS=v.column6, BASEICMSST=v.column7,"
+                                   " IMPICMSST=v.column8 from (values ");
+        s += linhas;
+        s += QStringLiteral(") as v where NFISCAL.NPED=v.column9");
+        return s;
+    }();
+    return sql;
+}
+
 const char* const kTabelas[] = {"movcli", "movfor", "movfil"};
 
 // The join of a note to its headers: number, document type, party, branch, and the
@@ -96,31 +116,33 @@ QString marcas(qsizetype n)
 class BlocoRecalculo {
 public:
     BlocoRecalculo(db::Connection& c, const FiltroRecalculo& f, std::vector<Nota>& notas,
-                   const std::function<void(int, int, const QString&)>& progresso)
-        : c_(c), f_(f), notas_(notas), progresso_(progresso)
+                   const std::vector<size_t>& ordem, const std::function<void(int, int, const QString&)>& progresso)
+        : c_(c), f_(f), notas_(notas), ordem_(ordem), progresso_(progresso)
     {
     }
 
-    // Notes [de, ate) in one transaction; false (nothing written) when it failed.
-    // What the block found wrong is added to `r` only once it is committed.
-    bool recalcula(size_t de, size_t ate, ResultadoPeriodo& r)
+    // The notes at [de, ate) of the working order in one transaction; false (nothing
+    // written) when it failed. What the block found wrong is added to `erros` (each
+    // line with the note's place in the period's order) only once it is committed.
+    bool recalcula(size_t de, size_t ate, int& falhasFeitas, std::vector<std::pair<size_t, QString>>& errosFeitos)
     {
         int falhas = 0;
-        QStringList erros;
+        std::vector<std::pair<size_t, QString>> erros;
         try {
             db::Transaction t(c_);
             std::map<int, size_t> porNped;
-            for (size_t i = de; i < ate; ++i) {
-                notas_[i].limpa();
-                porNped[notas_[i].nped] = i;
+            for (size_t k = de; k < ate; ++k) {
+                notas_[ordem_[k]].limpa();
+                porNped[notas_[ordem_[k]].nped] = ordem_[k];
             }
             if (c_.dialect().isPostgres())
                 trava(de, ate);
             leItens(de, ate, porNped);
-            for (size_t i = de; i < ate; ++i) {
-                Nota& n = notas_[i];
+            QVariantList reescritas;
+            for (size_t k = de; k < ate; ++k) {
+                Nota& n = notas_[ordem_[k]];
                 if (progresso_)
-                    progresso_(int(i), int(notas_.size()), n.linhaErro);
+                    progresso_(int(k), int(notas_.size()), n.linhaErro);
                 if (f_.soNulos && !n.semCFOP)
                     continue;
                 if (!n.temCabecalho) {
@@ -129,30 +151,41 @@ public:
                 }
                 if (n.falhou) {
                     falhas += n.cabecalhosFalhos;
-                    erros << n.linhaErro;
+                    erros.emplace_back(ordem_[k], n.linhaErro);
                     continue;
                 }
-                QVariantList v;
                 for (double s : n.somas)
-                    v << q4(s);
-                v << n.nped;
-                c_.exec(kReescrita, v);
+                    reescritas << q4(s);
+                reescritas << n.nped;
             }
+            reescreve(reescritas);
             t.commit();
         } catch (const std::exception&) {
             return false;
         }
-        r.falhas += falhas;
-        r.erros += erros;
+        falhasFeitas += falhas;
+        errosFeitos.insert(errosFeitos.end(), erros.begin(), erros.end());
         return true;
     }
 
 private:
+    // The notes' new totals, nine values a note.
+    void reescreve(const QVariantList& valores)
+    {
+        constexpr qsizetype porNota = 9;
+        qsizetype i = 0;
+        if (!c_.dialect().isPostgres())
+            for (; valores.size() - i >= kGrupo * porNota; i += kGrupo * porNota)
+                c_.exec(reescritaGrupo(), valores.mid(i, kGrupo * porNota));
+        for (; i < valores.size(); i += porNota)
+            c_.exec(kReescrita, valores.mid(i, porNota));
+    }
+
     void trava(size_t de, size_t ate)
     {
         QVariantList ids;
-        for (size_t i = de; i < ate; ++i)
-            ids << notas_[i].nped;
+        for (size_t k = de; k < ate; ++k)
+            ids << notas_[ordem_[k]].nped;
         QSqlQuery& q = c_.select(QStringLiteral("select n.NPED from NFISCAL n") + kCabecalhos
                                      + QStringLiteral(" where n.NPED in (") + marcas(ids.size())
                                      + QStringLiteral(") order by n.NPED, h.NPED for update"),
@@ -169,15 +202,18 @@ private:
         for (const char* tabela : kTabelas) {
             const QString t = QString::fromLatin1(tabela);
             const qsizetype antes = ids.size();
-            for (size_t i = de; i < ate; ++i)
-                if (notas_[i].tabela == t)
-                    ids << notas_[i].nped;
+            for (size_t k = de; k < ate; ++k)
+                if (notas_[ordem_[k]].tabela == t)
+                    ids << notas_[ordem_[k]].nped;
             if (ids.size() == antes)
                 continue;
             if (!sql.isEmpty())
                 sql += QStringLiteral(" union all ");
-            sql += QStringLiteral("select n.NPED, h.NPED, m.NREG, m.TPPROD, m.CFOP, m.PRLISTA, m.QTDE, m.VLVENDA,"
-                                  " m.VPIS, m.VCOFINS, m.BASEICMS, m.VICMS, m.BASEICMSST, m.VST from NFISCAL n")
+            // The product type and the CFOP come as the two marks the sums need, so
+            // that no text is made of them for each of the many rows.
+            sql += QStringLiteral("select n.NPED, h.NPED, m.NREG, case when trim(m.TPPROD)='L' then 1 else 0 end,"
+                                  " case when trim(coalesce(m.CFOP, ''))='' then 1 else 0 end, m.PRLISTA, m.QTDE,"
+                                  " m.VLVENDA, m.VPIS, m.VCOFINS, m.BASEICMS, m.VICMS, m.BASEICMSST, m.VST from NFISCAL n")
                 + kCabecalhos + QStringLiteral(" left join ") + t + QStringLiteral(" m on m.NPED=h.NPED where n.NPED in (")
                 + marcas(ids.size() - antes) + QLatin1Char(')');
         }
@@ -185,43 +221,50 @@ private:
             return;
         QSqlQuery& q = c_.select(sql, ids);
         std::set<int> cabecalhosFalhos;
+        // The rows come note by note: the note of the last row is looked up once.
+        int ultima = 0;
+        Nota* n = nullptr;
         QVariant v[14];
         while (q.next()) {
-            // Each value taken from the row once: there are ten rows per note.
-            for (int k = 0; k < 14; ++k)
-                v[k] = q.value(k);
-            const auto it = porNped.find(v[0].toInt());
-            if (it == porNped.end())
+            const int nped = q.value(0).toInt();
+            if (!n || nped != ultima) {
+                const auto it = porNped.find(nped);
+                n = it == porNped.end() ? nullptr : &notas_[it->second];
+                ultima = nped;
+            }
+            if (!n)
                 continue;
-            Nota& n = notas_[it->second];
-            n.temCabecalho = true;
-            if (v[2].isNull())
+            n->temCabecalho = true;
+            if (q.value(2).isNull())
                 continue; // a header without items
-            const int cab = v[1].toInt();
+            const int cab = q.value(1).toInt();
             if (!cabecalhosFalhos.empty() && cabecalhosFalhos.count(cab))
                 continue; // the rest of a failed header's items
-            if (v[4].isNull() || v[4].toString().trimmed().isEmpty())
-                n.semCFOP = true;
-            const bool porLista = n.porLista || v[3].toString().trimmed() == QLatin1String("L");
+            // Each value taken from the row once.
+            for (int k = 5; k < 14; ++k)
+                v[k] = q.value(k);
+            if (q.value(4).toInt() != 0)
+                n->semCFOP = true;
+            const bool porLista = n->porLista || q.value(3).toInt() != 0;
             bool nulo = v[6].isNull() || v[7].isNull() || (porLista && v[5].isNull());
             for (int k = 8; k <= 13; ++k)
                 nulo = nulo || v[k].isNull();
             if (nulo) {
-                ++n.cabecalhosFalhos;
-                n.falhou = true;
+                ++n->cabecalhosFalhos;
+                n->falhou = true;
                 cabecalhosFalhos.insert(cab);
                 continue;
             }
             const double venda = std::abs(v[7].toDouble());
             const double lista = v[5].toDouble() * v[6].toInt();
             if (porLista) {
-                n.somas[0] += std::abs(Bib::Arredonda(-2, lista));
-                n.somas[1] += std::abs(lista) - venda;
+                n->somas[0] += std::abs(Bib::Arredonda(-2, lista));
+                n->somas[1] += std::abs(lista) - venda;
             } else {
-                n.somas[0] += venda;
+                n->somas[0] += venda;
             }
             for (int k = 0; k < 6; ++k)
-                n.somas[2 + k] += v[8 + k].toDouble();
+                n->somas[2 + k] += v[8 + k].toDouble();
         }
         q.finish();
     }
@@ -229,6 +272,7 @@ private:
     db::Connection& c_;
     const FiltroRecalculo& f_;
     std::vector<Nota>& notas_;
+    const std::vector<size_t>& ordem_;
     const std::function<void(int, int, const QString&)>& progresso_;
 };
 
@@ -281,19 +325,28 @@ ResultadoPeriodo RecalculaPeriodo(db::Connection& c, const FiltroRecalculo& f,
     }
     r.notas = int(notas.size());
     // Blocks of 250 notes, each in its own transaction; a block the database refuses
-    // is run again note by note, so that only the failing note keeps its totals.
-    BlocoRecalculo bloco(c, f, notas, progresso);
+    // is run again note by note, so that only the failing note keeps its totals. The
+    // blocks take the notes by number, as their items lie in the tables (a period's
+    // notes by date may lie anywhere); what went wrong is listed in the period's order.
+    std::vector<size_t> ordem(notas.size());
+    std::iota(ordem.begin(), ordem.end(), size_t(0));
+    std::sort(ordem.begin(), ordem.end(), [&](size_t a, size_t b) { return notas[a].nped < notas[b].nped; });
+    std::vector<std::pair<size_t, QString>> erros;
+    BlocoRecalculo bloco(c, f, notas, ordem, progresso);
     const size_t tamanho = 250;
     for (size_t de = 0; de < notas.size(); de += tamanho) {
         const size_t ate = std::min(notas.size(), de + tamanho);
-        if (bloco.recalcula(de, ate, r))
+        if (bloco.recalcula(de, ate, r.falhas, erros))
             continue;
-        for (size_t i = de; i < ate; ++i)
-            if (!bloco.recalcula(i, i + 1, r)) {
+        for (size_t k = de; k < ate; ++k)
+            if (!bloco.recalcula(k, k + 1, r.falhas, erros)) {
                 ++r.falhas;
-                r.erros << notas[i].linhaErro;
+                erros.emplace_back(ordem[k], notas[ordem[k]].linhaErro);
             }
     }
+    std::sort(erros.begin(), erros.end());
+    for (auto& [lugar, linha] : erros)
+        r.erros << linha;
     if (progresso)
         progresso(r.notas, r.notas, QString());
     return r;

@@ -34,16 +34,16 @@ struct ResultadoPeriodo {
     QStringList erros;     // one line per note not recalculated
 };
 
-// Every note of the filter, in DTEMISSAO order, takes the eight sums of its headers'
-// items (product total, discount, PIS, COFINS, ICMS base, ICMS, ICMS-ST base and
-// ICMS-ST), all of a note's totals or none. The notes go in blocks of 250, each block
-// one transaction that locks its notes and their headers, reads their items in one
+// Every note of the filter takes the eight sums of its headers' items (product
+// total, discount, PIS, COFINS, ICMS base, ICMS, ICMS-ST base and ICMS-ST), all of a
+// note's totals or none. The notes go by number in blocks of 250, each block one
+// transaction that locks its notes and their headers, reads their items in one
 // query and rewrites them, so that a posting never slips in between a note's items
 // and its totals; a block the database refuses is run again note by note. A note
 // with an item lacking a value it needs, without any header, or whose rewrite fails
-// keeps its totals and gets its line in `erros`. `progresso` is told before each
-// note (position from 0, total, the note's text) and after the last one (total,
-// total).
+// keeps its totals and gets its line in `erros`, in DTEMISSAO order. `progresso` is
+// told before each note (notes done, total, the note's text) and after the last one
+// (total, total).
 ResultadoPeriodo RecalculaPeriodo(db::Connection& c, const FiltroRecalculo& f,
                                   const std::function<void(int, int, const QString&)>& progresso = {});
 

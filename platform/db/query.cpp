@@ -92,6 +92,12 @@ void Query::setConnection(Connection* c)
 void Query::setSql(const QString& sql)
 {
     close();
+    if (query_ && sql == sql_) {
+        // The same text again (a lookup run for another value): the statement
+        // prepared for it stays, only its values are cleared.
+        paramValues_ = QVariantList(parsed_.names.size());
+        return;
+    }
     sql_ = sql;
     parsed_ = ParsedSql::parse(sql);
     paramValues_ = QVariantList(parsed_.names.size());

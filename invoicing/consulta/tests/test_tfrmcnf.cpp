@@ -416,6 +416,33 @@ TEST_P(CNFTest, ADeliverySaleShowsItsPlaceAndAPurchaseNeedsNoPayables)
     EXPECT_EQ(core::contexto().vTipoCF, QStringLiteral("FF"));
 }
 
+// What the opening reads together with the orders and their items shows as each
+// lookup alone did: a carrier or a party not registered leaves its name empty and
+// nothing else missing; an item of an earlier order names that order, or the earlier
+// invoice when it has one.
+TEST_P(CNFTest, LookupsReadWithTheOrdersShowWhatTheyFindAndNothingLess)
+{
+    const int anterior = nvx::db::Field::toInt(dm_->connection().scalar(
+        QStringLiteral("select nreg from movcli where nped=101")));
+    exec(QStringLiteral("update ctr set transp='T99', cliforn='C99999' where nped=106"));
+    exec(QStringLiteral("insert into movcli (nped, nbook, qtde, prlista, prunit, vlvenda, nregant, opant, nf_ant) values"
+                        " (106, '000002', 1, 30, 30, 30, ?, '2', null), (106, '000002', 1, 30, 30, 30, ?, '2', 77)"),
+         {anterior, anterior});
+    exec(QStringLiteral("update entrega set codigo='C99999'"));
+    const Visto v = vistoDe(106);
+    EXPECT_EQ(v.memo.value(0), QStringLiteral("Transp: "));
+    EXPECT_EQ(v.memo.mid(1), (QStringList{u8("ATENÇÃO: NÃO EXISTE MOVIMENTO FINANCEIRO DESTE PEDIDO!"),
+                                          QStringLiteral(" "), QStringLiteral("LOCAL DE ENTREGA:"),
+                                          QStringLiteral("Rua B 9 fundos Centro"),
+                                          QStringLiteral("01002-000 Santos  SP")}));
+    EXPECT_EQ(v.rotulos[QStringLiteral("LblCliente")], QStringLiteral(" - "));
+    EXPECT_EQ(v.itens, (QStringList{QStringLiteral("106:000001:0,00:ALFA 1 Ed 2020"),
+                                    QStringLiteral("106:000002:0,00:BETA 2 Ed 2021 Ped 101"),
+                                    QStringLiteral("106:000002:0,00:BETA 2 Ed 2021 NF 77")}));
+    EXPECT_EQ(v.rotulos[QStringLiteral("TQtde")], QStringLiteral("3"));
+    EXPECT_EQ(v.rotulos[QStringLiteral("TNF")], QStringLiteral("110,00"));
+}
+
 // The listing's totals per operation are the sums plain SQL makes of the same rows.
 TEST_P(CNFTest, TheListingTotalsPerOperationMatchTheSums)
 {

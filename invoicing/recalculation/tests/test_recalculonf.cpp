@@ -136,6 +136,51 @@ TEST_P(RecalculoNFTest, PeriodoSomaOsItensDeCadaNota)
 
 // A note whose rewrite the database refuses keeps its totals and is listed; the
 // notes beside it are rewritten.
+// The notes are taken by number, but what went wrong is listed in the period's order
+// (by date), and the gauge counts the notes done.
+TEST_P(RecalculoNFTest, PeriodoListaOsErrosPelaData)
+{
+    nota(7, 107, "S", true, QDate(2026, 3, 20));
+    item(7, "X", 10, 1, 9, QVariant());                 // a null tax
+    nota(8, 108, "S", true, QDate(2026, 3, 5), true);   // no header
+    nota(9, 109, "S", true, QDate(2026, 3, 12));
+    item(9, "X", 10, 1, 9);
+    invoicing::FiltroRecalculo f;
+    f.inicio = QDate(2026, 3, 1);
+    f.fim = QDate(2026, 3, 31);
+    f.filial = QStringLiteral("001");
+    std::vector<int> feitos;
+    const invoicing::ResultadoPeriodo r = invoicing::RecalculaPeriodo(conn(), f, [&](int feito, int total, const QString&) {
+        feitos.push_back(feito);
+        EXPECT_EQ(total, 3);
+    });
+    EXPECT_EQ(r.erros, (QStringList{QStringLiteral("NE 108 1 05/03/26 Cli/Forn C00001"),
+                                    QStringLiteral("NE 107 1 20/03/26 Cli/Forn C00001")}));
+    EXPECT_EQ(r.falhas, 2);
+    EXPECT_EQ(feitos, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(totais(9), QStringLiteral("9/0/10/1"));
+    EXPECT_EQ(totais(7), QStringLiteral("999/999/999/999"));
+}
+
+// A block's new totals written together land each on its own note (more notes than
+// one write takes, each with its own values).
+TEST_P(RecalculoNFTest, PeriodoReescreveCadaNotaDoBloco)
+{
+    for (int n = 1; n <= 60; ++n) {
+        nota(n, 100 + n, "S", true, QDate(2026, 3, 1 + n % 28));
+        item(n, "X", 10, 1, n);
+    }
+    invoicing::FiltroRecalculo f;
+    f.inicio = QDate(2026, 3, 1);
+    f.fim = QDate(2026, 3, 31);
+    f.filial = QStringLiteral("001");
+    const invoicing::ResultadoPeriodo r = invoicing::RecalculaPeriodo(conn(), f);
+    EXPECT_EQ(r.notas, 60);
+    EXPECT_EQ(r.falhas, 0);
+    for (int n : {1, 27, 50, 51, 60})
+        EXPECT_EQ(totais(n), QStringLiteral("%1/0/10/1").arg(n)) << n;
+}
+
 TEST_P(RecalculoNFTest, PeriodoComReescritaRecusada)
 {
     const QDate dia(2026, 3, 10);

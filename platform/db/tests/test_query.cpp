@@ -71,6 +71,32 @@ TEST_P(QueryTest, OpensWithParametersAndReadsTypedFields)
     EXPECT_THROW(q.setParam(QStringLiteral("outro"), 1), DbError);
 }
 
+// A lookup set again with the same text keeps its prepared statement but runs with
+// the values given this time (one not given again is null, not the last run's), and
+// sees a column added to the table meanwhile.
+TEST_P(QueryTest, TheSameTextSetAgainRunsWithTheNewValues)
+{
+    addBook(QStringLiteral("000001"), QStringLiteral("A"));
+    addBook(QStringLiteral("000002"), QStringLiteral("B"));
+    const QString sql = QStringLiteral("select * from lv where nbook=:n");
+    Query q(&conn());
+    for (const char* nbook : {"000001", "000002"}) {
+        q.setSql(sql);
+        q.setParam(QStringLiteral("n"), QString::fromLatin1(nbook));
+        q.open();
+        ASSERT_EQ(q.recordCount(), 1);
+        EXPECT_EQ(q["NBOOK"].asString(), QString::fromLatin1(nbook));
+    }
+    q.setSql(sql);
+    q.open();
+    EXPECT_TRUE(q.isEmpty());
+    conn().exec(QStringLiteral("ALTER TABLE LV ADD COLUMN EXTRA INTEGER"));
+    q.setSql(sql);
+    q.setParam(QStringLiteral("n"), QStringLiteral("000001"));
+    q.open();
+    EXPECT_NE(q.findField(QStringLiteral("EXTRA")), nullptr);
+}
+
 TEST_P(QueryTest, FetchesLargeResultsPageByPage)
 {
     Transaction tr(conn());
