@@ -6,6 +6,7 @@
 #include "consignment/schools/tfrmdesclista.h"
 #include "consignment/schools/tfrmrlistaesc.h"
 #include "consignment/schools/tfrminc_escola.h"
+#include "consignment/schools/telapendencias.h"
 #include "consignment/schools/tfrmserie.h"
 #include "core/bib/bib_busca.h"
 #include "core/bib/bib_datas.h"
@@ -691,6 +692,7 @@ void registraTelas()
     });
     registraSerie();
     registraIncEscola();
+    registraPendencias();
     nvx::core::registraEscolha(QStringLiteral("TFrmLista"), [](const nvx::core::PresetTela& p, QWidget* parent) {
         TFrmLista f(parent);
         if (p.tem(QString(), QStringLiteral("DefinirBotoes")))
