@@ -8,6 +8,16 @@ namespace nvx::consignment {
 
 using report::BandKind;
 
+void MostraRelatorio(core::TFrmModRel* r, bool visualizar)
+{
+    if (!r)
+        return;
+    if (visualizar)
+        r->QRPreview();
+    else
+        r->Imprime();
+}
+
 void IniciaRelatorio(core::TFrmModRel& r, const char* nome, const QString& titulo, db::DataSet& dados,
                      const QStringList& linhas)
 {

@@ -19,6 +19,9 @@ class ReportBand;
 
 namespace nvx::consignment {
 
+// "&Visualizar" previews the report, the print button prints it; nothing without one.
+void MostraRelatorio(core::TFrmModRel* r, bool visualizar);
+
 // The report's name, its title (also the window's) over `dados`, and the heading
 // lines below the company's page header.
 void IniciaRelatorio(core::TFrmModRel& r, const char* nome, const QString& titulo, db::DataSet& dados,

@@ -1,6 +1,7 @@
 #include "consignment/schools/telapendencias.h"
 #include "consignment/schools/escolas.h"
 #include "consignment/schools/pendenciascompra.h"
+#include "consignment/schools/relatorioescola.h"
 #include "consignment/schools/tfrmpended.h"
 #include "consignment/schools/tfrmpendesc.h"
 #include "core/forms/componentes.h"
@@ -80,13 +81,7 @@ std::unique_ptr<core::TFrmModRel> TelaPendencias::CriaRelatorio()
 
 void TelaPendencias::BtnVisClick(QObject* Sender)
 {
-    std::unique_ptr<core::TFrmModRel> r = CriaRelatorio();
-    if (!r)
-        return;
-    if (Sender == BtnVis)
-        r->QRPreview();
-    else
-        r->Imprime();
+    MostraRelatorio(CriaRelatorio().get(), Sender == BtnVis);
 }
 
 void registraPendencias()

@@ -8,6 +8,7 @@
 #include "consignment/schools/tfrminc_escola.h"
 #include "consignment/schools/telapendencias.h"
 #include "consignment/schools/tfrmserie.h"
+#include "consignment/schools/tfrmvendasesc.h"
 #include "core/bib/bib_busca.h"
 #include "core/bib/bib_datas.h"
 #include "core/bib/bib_formato.h"
@@ -693,6 +694,7 @@ void registraTelas()
     registraSerie();
     registraIncEscola();
     registraPendencias();
+    registraVendasEsc();
     nvx::core::registraEscolha(QStringLiteral("TFrmLista"), [](const nvx::core::PresetTela& p, QWidget* parent) {
         TFrmLista f(parent);
         if (p.tem(QString(), QStringLiteral("DefinirBotoes")))

@@ -4,6 +4,7 @@
 #include "core/forms/tfrmmodrel.h"
 #include "core/testing/sistematest.h"
 #include "platform/db/dataset.h"
+#include "consignment/schools/tests/relatorioteste.h"
 #include "platform/report/tests/reporttesting.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
@@ -13,31 +14,10 @@
 
 namespace drv = nvx::testing;
 using nvx::report::testing::expectInOrder;
-using nvx::report::testing::pdfPages;
-using nvx::report::testing::simplified;
+using nvx::consignment::testing::linhas;
+using nvx::consignment::testing::textoPdf;
 
 namespace {
-
-// Rows of the report dataset as "field=value" texts, in order.
-QStringList linhas(nvx::db::DataSet& ds, const QStringList& campos)
-{
-    QStringList r;
-    for (ds.first(); !ds.eof(); ds.next()) {
-        QStringList l;
-        for (const QString& c : campos)
-            l << ds[c].asString();
-        r << l.join(QLatin1Char(' '));
-    }
-    return r;
-}
-
-QString textoPdf(nvx::core::TFrmModRel& r)
-{
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
-    EXPECT_TRUE(r.QR.exportPdf(pdf));
-    return simplified(pdfPages(pdf).join(QLatin1Char('\n')));
-}
 
 // Branch 001; three products of two publishers, one of them with no stock row in the
 // branch; supplier orders in and out of the period and of another branch, items
