@@ -21,7 +21,6 @@
 #include "platform/base/formats.h"
 #include "platform/ui/ui.h"
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -232,6 +231,31 @@ TipoVendasEscola TFrmVendasEsc::tipo() const
     return TipoDoTitulo(LblProcesso->text());
 }
 
+void TFrmVendasEsc::MostraCriterios()
+{
+    const Tipo t = tipo();
+    const bool serie = t == Tipo::Demonstrativo || t == Tipo::Alunos || t == Tipo::Detalhado || t == Tipo::Produtos;
+    const bool produtos = t == Tipo::Alunos || t == Tipo::Detalhado || t == Tipo::Produtos;
+    const bool secao = t == Tipo::Resumo || t == Tipo::Secao || t == Tipo::FaixaDesconto || produtos;
+    const char* resumo = t == Tipo::Auditoria                            ? "Mostrar só diferenças"
+                         : t == Tipo::FaixaDesconto || t == Tipo::Detalhado ? "Relatório Resumido"
+                         : t == Tipo::Demonstrativo || t == Tipo::Alunos    ? "Resumo por Série"
+                         : t == Tipo::Produtos                              ? "Resumo por Editora"
+                                                                            : nullptr;
+    for (QWidget* w : {static_cast<QWidget*>(TitSerie), static_cast<QWidget*>(DBSerie)})
+        w->setVisible(serie);
+    for (QWidget* w : {static_cast<QWidget*>(TitSecao), static_cast<QWidget*>(EdtSecao), static_cast<QWidget*>(LblSecao)})
+        w->setVisible(secao);
+    PnProdutos->setVisible(produtos);
+    Resumo->setVisible(resumo != nullptr);
+    if (resumo)
+        Resumo->setText(QString::fromUtf8(resumo));
+    Ordem->setVisible(t == Tipo::Auditoria);
+    for (QWidget* w : {static_cast<QWidget*>(TitAgrupar), static_cast<QWidget*>(Agrupar), static_cast<QWidget*>(SoPendencias)})
+        w->setVisible(t == Tipo::Detalhado);
+    resize(width(), t == Tipo::Demonstrativo ? 230 : t == Tipo::Detalhado ? 340 : produtos ? 310 : 200);
+}
+
 CriteriosVendasEscola TFrmVendasEsc::criterios() const
 {
     const Tipo t = tipo();
@@ -372,21 +396,12 @@ void registraVendasEsc()
 {
     core::registraTela(QStringLiteral("TFrmVendasEsc"), [](const core::PresetTela& preset) {
         TFrmVendasEsc f;
-        for (const core::Ajuste& a : preset.ajustes) {
-            if (a.componente.isEmpty()) {
-                if (a.propriedade == QLatin1String("Height"))
-                    f.resize(f.width(), a.valor.toInt());
-                continue;
-            }
-            // The check box's caption changes with the report; "Top" places it, which the
-            // layout does here.
-            if (a.propriedade == QLatin1String("Caption"))
-                if (auto* b = f.findChild<QAbstractButton*>(a.componente)) {
-                    b->setText(a.valor.toString());
-                    continue;
-                }
-            core::AplicaAjusteComponente(f, a);
-        }
+        // The command names the report by its title; the screen shows what that
+        // report uses.
+        const QVariant titulo = preset.valor(QStringLiteral("LblProcesso"), QStringLiteral("Caption"));
+        if (titulo.isValid())
+            f.LblProcesso->setText(titulo.toString());
+        f.MostraCriterios();
         f.showModal();
     });
 }

@@ -60,6 +60,9 @@ public:
     db::MemDataSet Dias;
 
     TipoVendasEscola tipo() const;
+    // Shows the criteria of the kind LblProcesso names, with the summary box's
+    // caption and the form's height.
+    void MostraCriterios();
     CriteriosVendasEscola criterios() const;
     // Selects the rows of the kind and builds its report; null after a message.
     std::unique_ptr<core::TFrmModRel> CriaRelatorio();

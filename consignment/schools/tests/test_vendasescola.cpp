@@ -1,7 +1,9 @@
 #include "consignment/schools/tfrmvendasesc.h"
 #include "consignment/schools/vendasescola.h"
 #include "core/forms/gruporadio.h"
+#include "core/forms/telas.h"
 #include "core/forms/tfrmmodrel.h"
+#include "core/principal/comandostelas.h"
 #include "core/testing/sistematest.h"
 #include "platform/db/dataset.h"
 #include "consignment/schools/tests/relatorioteste.h"
@@ -11,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <functional>
@@ -240,6 +243,53 @@ TEST(FaixaDeDesconto, BandEdges)
     for (const auto& c : casos)
         EXPECT_EQ(nvx::consignment::FaixaDe(c.lista, c.vendas).faixa, c.faixa) << c.lista << " " << c.vendas;
     EXPECT_EQ(nvx::consignment::FaixaDe(0, 10).perc, 0);
+}
+
+} // namespace
+
+
+namespace {
+
+// Each menu command opens the screen on its report, with the criteria it uses.
+TEST_P(VendasEscolaTest, EachMenuCommandOpensItsReport)
+{
+    nvx::consignment::registraVendasEsc();
+    struct {
+        const char* entrada;
+        const char* titulo;
+        const char* visivel;   // a criterion only this kind (or few) shows
+        int altura;    // the least height; the layout may need more
+    } const casos[] = {{"MnuVdEscRes", "Resumo por Escola", "EdtSecao", 200},
+                       {"MnuVdEscSec", "Vendas por Seção", "EdtSecao", 200},
+                       {"MnuVdEscPgt", "Vendas por Formas de Pagto", "VendasSite", 200},
+                       {"MnuVdEscPer", "Vendas por Período", "VendasSite", 200},
+                       {"MnuVdEscAud", "Auditoria por Escola", "Ordem", 200},
+                       {"MnuVdEscFxD", "Vendas por Faixa de Desconto", "Resumo", 200},
+                       {"MnuVdEscDemo", "Demonstrativo por Escola", "DBSerie", 230},
+                       {"MnuVdEscAlunos", "Vendas por Alunos", "PnProdutos", 310},
+                       {"MnuVdEscPend", "Detalhado por Escola", "Agrupar", 340},
+                       {"MnuVdEscProd", "Vendas por Produtos", "PnProdutos", 310}};
+    drv::ScopedUi ui;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.entrada);
+        bool aberta = false;
+        ui.onModal([&](QDialog& d) {
+            auto* f = dynamic_cast<TFrmVendasEsc*>(&d);
+            EXPECT_TRUE(f);
+            if (!f)
+                return 0;
+            aberta = true;
+            EXPECT_EQ(f->LblProcesso->text(), QString::fromUtf8(c.titulo));
+            EXPECT_FALSE(f->findChild<QWidget*>(QString::fromLatin1(c.visivel))->isHidden());
+            EXPECT_GE(f->height(), c.altura);
+            EXPECT_EQ(f->PnProdutos->isHidden(), c.altura < 310);
+            return 0;
+        });
+        nvx::core::abreTela(nvx::core::presetDoComando(QStringLiteral("MnuVdEscolaClick"), QString::fromLatin1(c.entrada),
+                                                       QDate(2026, 3, 31)),
+                            QStringLiteral("MnuVdEscolaClick"));
+        EXPECT_TRUE(aberta);
+    }
 }
 
 } // namespace
