@@ -141,8 +141,9 @@ int AtualizaPrecosListas(db::Connection& conexao)
             if (atual > 0 && l.prlista > 0 && std::fabs(atual - l.prlista) > 0.01 + 1e-9) {
                 l.prunit = l.prunit / l.prlista * atual;
                 l.prlista = atual;
-                conexao.exec(QStringLiteral("update lista set prunit = ?, prlista = ? where nreg = ?"),
-                             {l.prunit, l.prlista, l.nreg});
+                // By the list's number as well: its index finds the row among every list's.
+                conexao.exec(QStringLiteral("update lista set prunit = ?, prlista = ? where nped = ? and nreg = ?"),
+                             {l.prunit, l.prlista, nped, l.nreg});
                 mudou = true;
             }
             soma += l.prunit * std::abs(l.qtde);
