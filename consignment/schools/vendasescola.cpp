@@ -14,26 +14,37 @@ namespace {
 
 using Tipo = TipoVendasEscola;
 
+const char* const kProduto = " join livros l on l.nbook = i.nbook";
+
 // The statement of a kind with its criteria written in: {Q} and {V} are the quote
 // and the invoice header conditions (headers h), {QI} and {VI} their item
 // conditions (items i, products l), {T} the condition of a title t that counts.
 class Selecao {
 public:
-    explicit Selecao(const CriteriosVendasEscola& c, const QString& baixasOrcamento = QStringLiteral("'R', 'F', 'S'"))
+    Selecao(const CriteriosVendasEscola& c, const db::Query& q, const QString& baixasOrcamento = QStringLiteral("'R', 'F', 'S'"))
     {
+        // The one-letter states and the codes the system writes in capitals are
+        // compared as stored, without the case-insensitive comparison of typed texts.
+        const bool pg = q.connection() && q.connection()->backend() == db::Backend::PostgreSQL;
+        const auto t = [pg](const char* coluna) -> QString {
+            return QLatin1String(coluna) + (pg ? QStringLiteral("::text") : QStringLiteral(" collate binary"));
+        };
         QString pedido = QStringLiteral(" and h.dtped >= :inicio and h.dtped < :fim");
         if (c.escola.trimmed().isEmpty())
-            pedido += QStringLiteral(" and coalesce(h.instituicao, '') <> ''");
+            pedido += QStringLiteral(" and coalesce(%1, '') <> ''").arg(t("h.instituicao"));
         else
-            pedido += QStringLiteral(" and h.instituicao = :escola");
+            pedido += QStringLiteral(" and %1 = :escola").arg(t("h.instituicao"));
         if (c.somenteSite)
             pedido += QStringLiteral(" and h.nsite > 0");
         if (!c.serie.trimmed().isEmpty())
             pedido += QStringLiteral(" and h.aluno in (select a.nreg from alunos a where a.escola = :escola and a.serie = :serie)");
-        q_ = QStringLiteral("coalesce(h.fpg, '') <> '' and h.fpg not in ('EV', 'EX') and h.env in ('P', 'F')") + pedido;
-        v_ = QStringLiteral("h.op = '2' and coalesce(h.bx, '') = '' and h.tipo = 'C' "
-                            "and exists (select 1 from movfin t where t.nped = h.nped)")
+        q_ = QStringLiteral("coalesce(%1, '') <> '' and %1 not in ('EV', 'EX') and %2 in ('P', 'F')").arg(t("h.fpg"), t("h.env"))
              + pedido;
+        v_ = QStringLiteral("%1 = '2' and coalesce(%2, '') = '' and %3 = 'C' "
+                            "and exists (select 1 from movfin t where t.nped = h.nped)")
+                 .arg(t("h.op"), t("h.bx"), t("h.tipo"))
+             + pedido;
+        titulo_ = QStringLiteral("coalesce(%1, '') <> 'E'").arg(t("t.baixa"));
         QString item;
         if (!c.produto.trimmed().isEmpty())
             item += QStringLiteral(" and i.nbook = :produto");
@@ -41,11 +52,12 @@ public:
             item += QStringLiteral(" and l.cst = :secao");
         if (!c.editora.trimmed().isEmpty())
             item += QStringLiteral(" and l.publisher = :editora");
-        qi_ = QStringLiteral("i.baixa in (") + baixasOrcamento + QLatin1Char(')') + item;
+        qi_ = t("i.baixa") + QStringLiteral(" in (") + baixasOrcamento + QLatin1Char(')') + item;
         vi_ = QStringLiteral("1 = 1") + item;
+        produto_ = !c.secao.trimmed().isEmpty() || !c.editora.trimmed().isEmpty();
         params_ = {{QStringLiteral("inicio"), QDateTime(c.inicio, QTime(0, 0))},
                    {QStringLiteral("fim"), QDateTime(c.fim.addDays(1), QTime(0, 0))},
-                   {QStringLiteral("escola"), c.escola.trimmed()},
+                   {QStringLiteral("escola"), c.escola.trimmed().toUpper()},
                    {QStringLiteral("serie"), c.serie.trimmed()},
                    {QStringLiteral("produto"), c.produto.trimmed()},
                    {QStringLiteral("secao"), c.secao.trimmed()},
@@ -54,11 +66,12 @@ public:
 
     QString texto(QString sql) const
     {
-        return sql.replace(QStringLiteral("{QI}"), qi_)
+        return sql.replace(QStringLiteral("{L}"), produto_ ? QLatin1String(kProduto) : QLatin1String(""))
+            .replace(QStringLiteral("{QI}"), qi_)
             .replace(QStringLiteral("{VI}"), vi_)
             .replace(QStringLiteral("{Q}"), q_)
             .replace(QStringLiteral("{V}"), v_)
-            .replace(QStringLiteral("{T}"), QStringLiteral("coalesce(t.baixa, '') <> 'E'"));
+            .replace(QStringLiteral("{T}"), titulo_);
     }
 
     // Binds the criteria the statement names.
@@ -79,20 +92,36 @@ public:
     }
 
 private:
-    QString q_, v_, qi_, vi_;
+    QString q_, v_, qi_, vi_, titulo_;
+    bool produto_ = false;
     QMap<QString, QVariant> params_;
 };
 
 // Quote and invoice items with their headers and products.
-const char* const kItensOrc = " from ctrped h join orc i on i.nped = h.nped join livros l on l.nbook = i.nbook "
-                              "where {Q} and {QI}";
-const char* const kItensVenda = " from ctr h join movcli i on i.nped = h.nped join livros l on l.nbook = i.nbook "
-                                "where {V} and {VI}";
+// {L} joins the product when the statement reads it.
+const char* const kItensOrc = " from ctrped h join orc i on i.nped = h.nped{L} where {Q} and {QI}";
+const char* const kItensVenda = " from ctr h join movcli i on i.nped = h.nped{L} where {V} and {VI}";
 
-QString itens(const char* colunasOrc, const char* colunasVenda)
+// The items of both sets; `comProduto` joins the product whatever the criteria.
+QString itens(const char* colunasOrc, const char* colunasVenda, bool comProduto = false)
 {
-    return QStringLiteral("select ") + QLatin1String(colunasOrc) + QLatin1String(kItensOrc) + QStringLiteral(" union all select ")
-           + QLatin1String(colunasVenda) + QLatin1String(kItensVenda);
+    QString sql = QStringLiteral("select ") + QLatin1String(colunasOrc) + QLatin1String(kItensOrc)
+                  + QStringLiteral(" union all select ") + QLatin1String(colunasVenda) + QLatin1String(kItensVenda);
+    return comProduto ? sql.replace(QStringLiteral("{L}"), QLatin1String(kProduto)) : sql;
+}
+
+// Per product (nome, publisher, nbook, isbn1, title and `somas`) over the item rows
+// x, summed before the products are read, by publisher name and title. SQLite groups
+// the codes as stored, without the case-insensitive collation's comparisons: product
+// codes are kept in capitals.
+QString porProduto(const db::Query& q, const QString& somas, const QString& linhas)
+{
+    const bool sqlite = q.connection() && q.connection()->backend() == db::Backend::SQLite;
+    return QStringLiteral("select e.nome, l.publisher, y.*, l.isbn1, l.title from (select x.nbook, ") + somas
+           + QStringLiteral(" from (") + linhas + QStringLiteral(") x group by x.nbook")
+           + (sqlite ? QStringLiteral(" collate binary") : QString())
+           + QStringLiteral(") y join livros l on l.nbook = y.nbook left join cliforn e on e.codigo = "
+                            "l.publisher and e.tipo = 'F' order by e.nome, l.title, y.nbook");
 }
 
 // The value of a quote (its items' sales value and other expenses) and of an invoice
@@ -101,10 +130,10 @@ QString valoresPedidos(const CriteriosVendasEscola& c, const char* chave)
 {
     const QString venda = c.secao.trimmed().isEmpty()
                               ? QStringLiteral("coalesce(h.vlped, 0)")
-                              : QStringLiteral("coalesce((select sum(i.qtde * i.prunit) from movcli i join livros l on "
-                                               "l.nbook = i.nbook where i.nped = h.nped and {VI}), 0)");
-    return QStringLiteral("select %1 as cod, coalesce((select sum(i.qtde * i.prunit) from orc i join livros l on l.nbook = "
-                          "i.nbook where i.nped = h.nped and {QI}), 0) + coalesce(h.vloutros, 0) as valor "
+                              : QStringLiteral("coalesce((select sum(i.qtde * i.prunit) from movcli i{L} where i.nped = h.nped "
+                                               "and {VI}), 0)");
+    return QStringLiteral("select %1 as cod, coalesce((select sum(i.qtde * i.prunit) from orc i{L} where i.nped = h.nped "
+                          "and {QI}), 0) + coalesce(h.vloutros, 0) as valor "
                           "from ctrped h where {Q} union all select %1, %2 + coalesce(h.vlfrete, 0) from ctr h where {V}")
         .arg(QLatin1String(chave), venda);
 }
@@ -192,39 +221,39 @@ void AbreVendasEscola(db::Query& q, TipoVendasEscola tipo, const CriteriosVendas
     switch (tipo) {
     case Tipo::Nenhum: return;
     case Tipo::Resumo:
-        Selecao(c).abre(q, QStringLiteral("select x.cod, c.nome, sum(x.valor) as valor from (") + valoresPedidos(c, "h.instituicao")
+        Selecao(c, q).abre(q, QStringLiteral("select x.cod, c.nome, sum(x.valor) as valor from (") + valoresPedidos(c, "h.instituicao")
                                + QStringLiteral(") x left join cliforn c on c.codigo = x.cod and c.tipo = 'C' "
                                                 "group by x.cod, c.nome order by 3 desc, x.cod"));
         return;
     case Tipo::Secao:
-        Selecao(c).abre(q, QStringLiteral("select x.cod, s.nome, sum(x.valor) as valor from (")
-                               + itens("l.cst as cod, i.qtde * i.prunit as valor", "l.cst, i.qtde * i.prunit")
+        Selecao(c, q).abre(q, QStringLiteral("select x.cod, s.nome, sum(x.valor) as valor from (")
+                               + itens("l.cst as cod, i.qtde * i.prunit as valor", "l.cst, i.qtde * i.prunit", true)
                                + QStringLiteral(") x left join secao s on s.codigo = x.cod group by x.cod, s.nome "
                                                 "order by 3 desc, x.cod"));
         return;
     case Tipo::FormaPagto:
-        Selecao(c).abre(q, QStringLiteral("select x.cod, p.nome, sum(x.valor) as valor from (")
+        Selecao(c, q).abre(q, QStringLiteral("select x.cod, p.nome, sum(x.valor) as valor from (")
                                + titulos("t.fpg as cod, t.vlvencto as valor", "t.fpg, t.vlvencto")
                                + QStringLiteral(") x left join fpg p on p.codigo = x.cod group by x.cod, p.nome "
                                                 "order by 3 desc, x.cod"));
         return;
     case Tipo::Periodo:
-        Selecao(c).abre(q, QStringLiteral("select x.cod as dtped, x.valor from (") + valoresPedidos(c, "h.dtped")
+        Selecao(c, q).abre(q, QStringLiteral("select x.cod as dtped, x.valor from (") + valoresPedidos(c, "h.dtped")
                                + QStringLiteral(") x order by x.cod"));
         return;
-    case Tipo::Auditoria: Selecao(c).abre(q, sqlAuditoria(c)); return;
+    case Tipo::Auditoria: Selecao(c, q).abre(q, sqlAuditoria(c)); return;
     case Tipo::FaixaDesconto: {
         const QString somas = QStringLiteral("select h.nped, h.dtped, h.cliforn, sum(i.qtde) as qtde, "
                                              "sum(i.qtde * i.prlista) as vdlista, sum(i.qtde * i.prunit) as vendas");
         const QString porPedido = QStringLiteral(" group by h.nped, h.dtped, h.cliforn");
-        Selecao(c).abre(q, QStringLiteral("select x.*, c.nome from (") + somas + QLatin1String(kItensOrc) + porPedido
+        Selecao(c, q).abre(q, QStringLiteral("select x.*, c.nome from (") + somas + QLatin1String(kItensOrc) + porPedido
                                + QStringLiteral(" union all ") + somas + QLatin1String(kItensVenda) + porPedido
                                + QStringLiteral(") x left join cliforn c on c.codigo = x.cliforn and c.tipo = 'C' "
                                                 "order by x.nped"));
         return;
     }
     case Tipo::Demonstrativo:
-        Selecao(c).abre(
+        Selecao(c, q).abre(
             q, numerado(QStringLiteral("select coalesce(a.serie, '') as serie, coalesce(a.nome, '') as nomealuno, x.aluno, "
                                        "sum(x.qtde) as qtde, sum(x.valor) as valor, sum(x.qtdev) as qtdev, "
                                        "sum(x.vldev) as vldev from (")
@@ -239,7 +268,7 @@ void AbreVendasEscola(db::Query& q, TipoVendasEscola tipo, const CriteriosVendas
                         "y.nomealuno, y.aluno"));
         return;
     case Tipo::Alunos:
-        Selecao(c).abre(
+        Selecao(c, q).abre(
             q, numerado(QStringLiteral("select coalesce(a.serie, '') as serie, coalesce(a.nome, '') as nomealuno, x.aluno, "
                                        "x.parte, sum(x.qtde) as qtde, sum(x.vdlista) as vdlista, sum(x.vendas) as vendas from (")
                             + itens("h.aluno, 'O' as parte, i.qtde, i.qtde * i.prlista as vdlista, i.qtde * i.prunit as vendas",
@@ -253,29 +282,22 @@ void AbreVendasEscola(db::Query& q, TipoVendasEscola tipo, const CriteriosVendas
         QString fonte = QStringLiteral("select h.nped, h.dtped, h.aluno, i.nbook, i.qtde, i.qtbaixa") + QLatin1String(kItensOrc);
         if (!c.somentePendencias)
             fonte += QStringLiteral(" union all select h.nped, h.dtped, h.aluno, i.nbook, i.qtde, i.qtde") + QLatin1String(kItensVenda);
-        const Selecao s(c, c.somentePendencias ? QStringLiteral("'R'") : QStringLiteral("'R', 'F'"));
+        const Selecao s(c, q, c.somentePendencias ? QStringLiteral("'R'") : QStringLiteral("'R', 'F'"));
         if (c.porAlunos)
             s.abre(q, QStringLiteral("select coalesce(a.serie, '') as serie, coalesce(a.nome, '') as nomealuno, x.nped, "
                                      "x.dtped, x.nbook, l.isbn1, l.title, x.qtde, x.qtbaixa, x.qtde - x.qtbaixa as pendencia from (")
                           + fonte + QStringLiteral(") x join livros l on l.nbook = x.nbook") + QLatin1String(kAluno)
                           + QStringLiteral("order by 1, 2, l.title, x.nped"));
         else
-            s.abre(q, QStringLiteral("select e.nome, l.publisher, x.nbook, l.isbn1, l.title, sum(x.qtde) as qtde, "
-                                     "sum(x.qtbaixa) as qtbaixa, sum(x.qtde - x.qtbaixa) as pendencia from (")
-                          + fonte
-                          + QStringLiteral(") x join livros l on l.nbook = x.nbook left join cliforn e on e.codigo = "
-                                           "l.publisher and e.tipo = 'F' group by e.nome, l.publisher, x.nbook, l.isbn1, "
-                                           "l.title order by e.nome, l.title, x.nbook"));
+            s.abre(q, porProduto(q, QStringLiteral("sum(x.qtde) as qtde, sum(x.qtbaixa) as qtbaixa, sum(x.qtde - x.qtbaixa) as "
+                                                "pendencia"),
+                                 fonte));
         return;
     }
     case Tipo::Produtos:
-        Selecao(c).abre(q, QStringLiteral("select e.nome, l.publisher, x.nbook, l.isbn1, l.title, sum(x.qtde) as qtde, "
-                                          "sum(x.vdlista) as vdlista, sum(x.vendas) as vendas from (")
-                               + itens("i.nbook, i.qtde, i.qtde * i.prlista as vdlista, i.qtde * i.prunit as vendas",
-                                       "i.nbook, i.qtde, i.qtde * i.prlista, i.qtde * i.prunit")
-                               + QStringLiteral(") x join livros l on l.nbook = x.nbook left join cliforn e on e.codigo = "
-                                                "l.publisher and e.tipo = 'F' group by e.nome, l.publisher, x.nbook, "
-                                                "l.isbn1, l.title order by e.nome, l.title, x.nbook"));
+        Selecao(c, q).abre(q, porProduto(q, QStringLiteral("sum(x.qtde) as qtde, sum(x.vdlista) as vdlista, sum(x.vendas) as vendas"),
+                                      itens("i.nbook, i.qtde, i.qtde * i.prlista as vdlista, i.qtde * i.prunit as vendas",
+                                            "i.nbook, i.qtde, i.qtde * i.prlista, i.qtde * i.prunit")));
         return;
     }
 }
@@ -283,7 +305,7 @@ void AbreVendasEscola(db::Query& q, TipoVendasEscola tipo, const CriteriosVendas
 double FreteVendasEscola(db::Connection& conn, const CriteriosVendasEscola& c)
 {
     db::Query q(&conn);
-    Selecao(c).abre(q, QStringLiteral("select sum(x.frete) as frete from (select coalesce(h.vloutros, 0) as frete from ctrped h "
+    Selecao(c, q).abre(q, QStringLiteral("select sum(x.frete) as frete from (select coalesce(h.vloutros, 0) as frete from ctrped h "
                                       "where {Q} union all select coalesce(h.vlfrete, 0) from ctr h where {V}) x"));
     return q.isEmpty() ? 0 : q[QStringLiteral("frete")].asFloat();
 }
