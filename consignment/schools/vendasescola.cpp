@@ -29,7 +29,10 @@ public:
         const auto t = [pg](const char* coluna) -> QString {
             return QLatin1String(coluna) + (pg ? QStringLiteral("::text") : QStringLiteral(" collate binary"));
         };
-        QString pedido = QStringLiteral(" and h.dtped >= :inicio and h.dtped < :fim");
+        // SQLite reads the headers in their own order rather than by date: the period
+        // covers most of a school year, and the items follow their headers' order.
+        QString pedido = pg ? QStringLiteral(" and h.dtped >= :inicio and h.dtped < :fim")
+                            : QStringLiteral(" and +h.dtped >= :inicio and +h.dtped < :fim");
         if (c.escola.trimmed().isEmpty())
             pedido += QStringLiteral(" and coalesce(%1, '') <> ''").arg(t("h.instituicao"));
         else
