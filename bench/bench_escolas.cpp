@@ -161,7 +161,8 @@ void sentenca(benchmark::State& state, db::Backend backend, int qual)
     // The statement with its named parameters bound by position.
     QString sql = q.sql();
     QVariantList valores;
-    static const QRegularExpression nome(QStringLiteral(":(\\w+)"));
+    // Named parameters; the casts of PostgreSQL ("::text") are not.
+    static const QRegularExpression nome(QStringLiteral("(?<![:\\w]):([A-Za-z_]\\w*)"));
     for (auto m = nome.globalMatch(sql); m.hasNext();)
         valores << core::DM->connection().toDb(q.param(m.next().captured(1)));
     sql.replace(nome, QStringLiteral("?"));
