@@ -344,8 +344,10 @@ OpcoesVendasEscola TFrmVendasEsc::opcoes(TipoVendasEscola t, const CriteriosVend
         break;
     case Tipo::Nenhum: break;
     }
-    if (o.comFrete)
-        o.frete = FreteVendasEscola(DM->connection(), c);
+    if (o.comFrete) {
+        Vendas.first();
+        o.frete = Vendas[QStringLiteral("frete")].asFloat();
+    }
     return o;
 }
 

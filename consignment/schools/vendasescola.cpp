@@ -113,14 +113,20 @@ QString itens(const char* colunasOrc, const char* colunasVenda, bool comProduto 
     return comProduto ? sql.replace(QStringLiteral("{L}"), QLatin1String(kProduto)) : sql;
 }
 
+// The freight and other expenses of the orders the order criteria select, as a
+// column of the kind's own statement (worked out once).
+const char* const kFrete = ", (select sum(f.frete) from (select coalesce(h.vloutros, 0) as frete from ctrped h where {Q} "
+                           "union all select coalesce(h.vlfrete, 0) from ctr h where {V}) f) as frete";
+
 // Per product (nome, publisher, nbook, isbn1, title and `somas`) over the item rows
 // x, summed before the products are read, by publisher name and title. SQLite groups
 // the codes as stored, without the case-insensitive collation's comparisons: product
 // codes are kept in capitals.
-QString porProduto(const db::Query& q, const QString& somas, const QString& linhas)
+QString porProduto(const db::Query& q, const QString& somas, const QString& linhas, bool comFrete = false)
 {
     const bool sqlite = q.connection() && q.connection()->backend() == db::Backend::SQLite;
-    return QStringLiteral("select e.nome, l.publisher, y.*, l.isbn1, l.title from (select x.nbook, ") + somas
+    return QStringLiteral("select e.nome, l.publisher, y.*, l.isbn1, l.title") + (comFrete ? QLatin1String(kFrete) : QLatin1String(""))
+           + QStringLiteral(" from (select x.nbook, ") + somas
            + QStringLiteral(" from (") + linhas + QStringLiteral(") x group by x.nbook")
            + (sqlite ? QStringLiteral(" collate binary") : QString())
            + QStringLiteral(") y join livros l on l.nbook = y.nbook left join cliforn e on e.codigo = "
@@ -229,7 +235,7 @@ void AbreVendasEscola(db::Query& q, TipoVendasEscola tipo, const CriteriosVendas
                                                 "group by x.cod, c.nome order by 3 desc, x.cod"));
         return;
     case Tipo::Secao:
-        Selecao(c, q).abre(q, QStringLiteral("select x.cod, s.nome, sum(x.valor) as valor from (")
+        Selecao(c, q).abre(q, QStringLiteral("select x.cod, s.nome, sum(x.valor) as valor") + QLatin1String(kFrete) + QStringLiteral(" from (")
                                + itens("l.cst as cod, i.qtde * i.prunit as valor", "l.cst, i.qtde * i.prunit", true)
                                + QStringLiteral(") x left join secao s on s.codigo = x.cod group by x.cod, s.nome "
                                                 "order by 3 desc, x.cod"));
@@ -249,7 +255,7 @@ void AbreVendasEscola(db::Query& q, TipoVendasEscola tipo, const CriteriosVendas
         const QString somas = QStringLiteral("select h.nped, h.dtped, h.cliforn, sum(i.qtde) as qtde, "
                                              "sum(i.qtde * i.prlista) as vdlista, sum(i.qtde * i.prunit) as vendas");
         const QString porPedido = QStringLiteral(" group by h.nped, h.dtped, h.cliforn");
-        Selecao(c, q).abre(q, QStringLiteral("select x.*, c.nome from (") + somas + QLatin1String(kItensOrc) + porPedido
+        Selecao(c, q).abre(q, QStringLiteral("select x.*, c.nome") + QLatin1String(kFrete) + QStringLiteral(" from (") + somas + QLatin1String(kItensOrc) + porPedido
                                + QStringLiteral(" union all ") + somas + QLatin1String(kItensVenda) + porPedido
                                + QStringLiteral(") x left join cliforn c on c.codigo = x.cliforn and c.tipo = 'C' "
                                                 "order by x.nped"));
@@ -300,17 +306,10 @@ void AbreVendasEscola(db::Query& q, TipoVendasEscola tipo, const CriteriosVendas
     case Tipo::Produtos:
         Selecao(c, q).abre(q, porProduto(q, QStringLiteral("sum(x.qtde) as qtde, sum(x.vdlista) as vdlista, sum(x.vendas) as vendas"),
                                       itens("i.nbook, i.qtde, i.qtde * i.prlista as vdlista, i.qtde * i.prunit as vendas",
-                                            "i.nbook, i.qtde, i.qtde * i.prlista, i.qtde * i.prunit")));
+                                            "i.nbook, i.qtde, i.qtde * i.prlista, i.qtde * i.prunit"),
+                                      c.editora.trimmed().isEmpty() && c.produto.trimmed().isEmpty()));
         return;
     }
-}
-
-double FreteVendasEscola(db::Connection& conn, const CriteriosVendasEscola& c)
-{
-    db::Query q(&conn);
-    Selecao(c, q).abre(q, QStringLiteral("select sum(x.frete) as frete from (select coalesce(h.vloutros, 0) as frete from ctrped h "
-                                      "where {Q} union all select coalesce(h.vlfrete, 0) from ctr h where {V}) x"));
-    return q.isEmpty() ? 0 : q[QStringLiteral("frete")].asFloat();
 }
 
 void AgrupaPorData(db::DataSet& pedidos, db::MemDataSet& dias)

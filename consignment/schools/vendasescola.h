@@ -46,20 +46,19 @@ bool ExigeEscola(TipoVendasEscola tipo, const CriteriosVendasEscola& c);
 // Opens `q` on the kind's rows; one statement over the school quotes (paid by some
 // form other than an exam or an event, open or closed) and the invoiced customer
 // sales with titles, every criterion bound. The columns, by kind:
-// - Resumo, Secao, FormaPagto: cod, nome, valor, highest first;
+// - Resumo, Secao, FormaPagto: cod, nome, valor, highest first (Secao with frete,
+//   the freight and other expenses of the orders selected, on every row);
 // - Periodo: dtped and valor per order, by date (AgrupaPorData sums them per day);
 // - Auditoria: nped, op, nsite, dtped, cliforn, nome, aluno, nomealuno, serie, ndocto,
 //   vlped, qtde, faturado, desconto;
-// - FaixaDesconto: nped, dtped, cliforn, nome, qtde, vdlista, vendas per order;
+// - FaixaDesconto: nped, dtped, cliforn, nome, qtde, vdlista, vendas per order, frete;
 // - Demonstrativo: serie, nomealuno, qtde, valor, qtdev, vldev;
 // - Alunos: serie, nomealuno, parte ("O" quotes, "V" invoices), qtde, vdlista, vendas;
 // - Detalhado by publisher: nome, publisher, nbook, isbn1, title, qtde, qtbaixa; by
 //   student: serie, nomealuno, nped, dtped, nbook, isbn1, title, qtde, qtbaixa;
-// - Produtos: nome, publisher, nbook, isbn1, title, qtde, vdlista, vendas.
+// - Produtos: nome, publisher, nbook, isbn1, title, qtde, vdlista, vendas, and frete
+//   without a publisher or product criterion.
 void AbreVendasEscola(db::Query& q, TipoVendasEscola tipo, const CriteriosVendasEscola& c);
-
-// The freight and other expenses of the orders the order criteria select.
-double FreteVendasEscola(db::Connection& conn, const CriteriosVendasEscola& c);
 
 // The rows of "Vendas por Período" summed per day into `dias` (cod the date, valor).
 void AgrupaPorData(db::DataSet& pedidos, db::MemDataSet& dias);
