@@ -23,4 +23,18 @@ QString nomeEscola(const QString& codigo)
     return c.size() >= 6 && Bib::AchaEscola(c) ? nvx::core::DM->Escolas[QStringLiteral("NOME")].asString() : QString();
 }
 
+void escolheEditora(QLineEdit* destino, QWidget* pai, const char* remetente)
+{
+    const QVariantMap e = nvx::core::escolheEmTela(
+        {QStringLiteral("TFrmForn"), {{QString(), QStringLiteral("DefinirBotoes()"), false}}}, pai, QString::fromLatin1(remetente));
+    if (!e.isEmpty())
+        destino->setText(e.value(QStringLiteral("CODIGO")).toString());
+}
+
+QString nomeEditora(const QString& codigo, const QString& semNome)
+{
+    const QString c = codigo.trimmed();
+    return c.size() == 6 && Bib::AchaFornecedor(c) ? nvx::core::DM->Fornec[QStringLiteral("NOME")].asString() : semNome;
+}
+
 } // namespace nvx::consignment

@@ -134,20 +134,30 @@ int AtualizaPrecosListas(db::Connection& conexao)
                            q.value(4).toDouble(), q.value(5).toString()});
         q.finish();
         double soma = 0;
-        bool mudou = false;
+        // The changed rows in one statement: a list's items are rewritten at once.
+        QString prunit, prlista, nregs;
+        QVariantList valoresPrunit, valoresPrlista, valoresNreg;
         for (Linha& l : linhas) {
             // The list is kept in reais, as the item entry converts the price.
             const double atual = Bib::Arredonda(-2, Bib::ConverteMoeda(l.moeda, l.sellpr));
             if (atual > 0 && l.prlista > 0 && std::fabs(atual - l.prlista) > 0.01 + 1e-9) {
                 l.prunit = l.prunit / l.prlista * atual;
                 l.prlista = atual;
-                conexao.exec(QStringLiteral("update lista set prunit = ?, prlista = ? where nreg = ?"),
-                             {l.prunit, l.prlista, l.nreg});
-                mudou = true;
+                prunit += QStringLiteral(" when ? then ?");
+                prlista += QStringLiteral(" when ? then ?");
+                nregs += nregs.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+                valoresPrunit << l.nreg << l.prunit;
+                valoresPrlista << l.nreg << l.prlista;
+                valoresNreg << l.nreg;
             }
             soma += l.prunit * std::abs(l.qtde);
         }
-        if (mudou) {
+        if (!valoresNreg.isEmpty()) {
+            // By the list's number as well: its index finds the rows among every list's.
+            conexao.exec(QStringLiteral("update lista set prunit = case nreg") + prunit
+                             + QStringLiteral(" else prunit end, prlista = case nreg") + prlista
+                             + QStringLiteral(" else prlista end where nped = ? and nreg in (") + nregs + QLatin1Char(')'),
+                         valoresPrunit + valoresPrlista + QVariantList{nped} + valoresNreg);
             conexao.exec(QStringLiteral("update ctrlista set vlped = ? where nped = ?"), {soma, nped});
             ++alteradas;
         }

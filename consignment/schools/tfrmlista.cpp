@@ -6,7 +6,9 @@
 #include "consignment/schools/tfrmdesclista.h"
 #include "consignment/schools/tfrmrlistaesc.h"
 #include "consignment/schools/tfrminc_escola.h"
+#include "consignment/schools/telapendencias.h"
 #include "consignment/schools/tfrmserie.h"
+#include "consignment/schools/tfrmvendasesc.h"
 #include "core/bib/bib_busca.h"
 #include "core/bib/bib_datas.h"
 #include "core/bib/bib_formato.h"
@@ -691,6 +693,8 @@ void registraTelas()
     });
     registraSerie();
     registraIncEscola();
+    registraPendencias();
+    registraVendasEsc();
     nvx::core::registraEscolha(QStringLiteral("TFrmLista"), [](const nvx::core::PresetTela& p, QWidget* parent) {
         TFrmLista f(parent);
         if (p.tem(QString(), QStringLiteral("DefinirBotoes")))
