@@ -276,17 +276,22 @@ struct RecalculoSaldo::Impl {
                        QVariantList& p) const
     {
         const QString x = QStringLiteral("x"), e = QStringLiteral("e");
-        const PassoVinculos px = PassoVinculosSql(t, x, x), pe = PassoVinculosSql(t, e, e);
+        const PassoVinculos px = PassoVinculosSql(t, x, x, true), pe = PassoVinculosSql(t, e, e, true);
         QStringList somas;
         for (ColunaEstoque col : {ColunaEstoque::Disp, ColunaEstoque::Dp, ColunaEstoque::Consig, ColunaEstoque::Exame,
                                   ColunaEstoque::Ev})
-            somas << QStringLiteral("case when r.papel = 1 and e.docab = 1 then %1 else 0 end").arg(ExpressaoColuna(t, col, e, e));
+            somas << QStringLiteral("case when r.papel = 1 and e.docab = 1 then %1 else 0 end")
+                         .arg(ExpressaoColuna(t, col, e, e, true));
         p << filial << filial;
         filtro.valores(p);
         p << filial << filial << limite;
+        // The columns normalized once here, as the rules' and the passes' texts read them.
         const QString itens =
-            QStringLiteral("select m.nbook, m.nreg, m.qtde, m.qtbaixa, m.baixa, m.nregant, m.opant, c.op, c.es, "
-                           "c.cliforn, c.cgr, c.obs, case when m.filial = ? then 1 else 0 end as doramo, "
+            QStringLiteral("select m.nbook, m.nreg, coalesce(m.qtde, 0) as qtde, coalesce(m.qtbaixa, 0) as qtbaixa, "
+                           "coalesce(trim(m.baixa), '') as baixa, m.nregant, coalesce(trim(m.opant), '') as opant, "
+                           "coalesce(trim(c.op), '') as op, coalesce(trim(c.es), '') as es, coalesce(trim(c.cliforn), "
+                           "'') as cliforn, coalesce(trim(c.cgr), '') as cgr, coalesce(c.obs, '') as obs, "
+                           "case when m.filial = ? then 1 else 0 end as doramo, "
                            "case when c.filial = ? then 1 else 0 end as docab from %1 m %2 where c.nped = m.nped and %3 "
                            "and (m.filial = ? or c.filial = ?) and c.dtped < ?")
                 .arg(QLatin1String(tabela), juncaoCabecalho(int(filtro.codigos.size())),
@@ -296,8 +301,7 @@ struct RecalculoSaldo::Impl {
             QStringLiteral("select x.nbook, x.nreg, x.qtde, x.nregant, x.opant, x.op, x.es, x.cliforn, x.cgr, x.obs, "
                            "x.doramo, x.docab, case when %1 then 0 else x.qtbaixa end as qtbaixa, "
                            "case when %1 then '' else x.baixa end as baixa, case when %1 and "
-                           "(coalesce(trim(x.baixa), '') <> '' or coalesce(x.qtbaixa, 0) <> 0) then 1 else 0 end "
-                           "as refaz from (%2) x")
+                           "(x.baixa <> '' or x.qtbaixa <> 0) then 1 else 0 end as refaz from (%2) x")
                 .arg(reinicia, itens);
         const QString papeis =
             QStringLiteral("select e.nbook, case when r.papel = 1 then %1 else %2 end as chave, %3 as disp, %4 as dp, "

@@ -93,7 +93,7 @@ bool regraAtende(const RegraCompilada& r, const ItemContado& i)
     return true;
 }
 
-QString condicaoSql(const RegraContagem& r, const QString& item, const QString& cabecalho)
+QString condicaoSql(const RegraContagem& r, const QString& item, const QString& cabecalho, bool normalizadas)
 {
     QStringList partes;
     for (const CampoRegra& c : kCampos) {
@@ -101,8 +101,9 @@ QString condicaoSql(const RegraContagem& r, const QString& item, const QString& 
         if (!*cond)
             continue;
         const QString sql = (c.doCabecalho ? cabecalho : item) + QLatin1Char('.') + QLatin1String(c.coluna);
-        const QString col = c.campo == &RegraContagem::obs ? QStringLiteral("coalesce(%1, '')").arg(sql)
-                                                           : QStringLiteral("coalesce(trim(%1), '')").arg(sql);
+        const QString col = normalizadas                     ? sql
+            : c.campo == &RegraContagem::obs ? QStringLiteral("coalesce(%1, '')").arg(sql)
+                                             : QStringLiteral("coalesce(trim(%1), '')").arg(sql);
         QStringList lits;
         for (const QString& v : valoresDe(cond))
             lits << QLatin1Char('\'') + QString(v).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
@@ -197,12 +198,13 @@ void ContaItem(TabelaMovimento tabela, const ItemContado& item, SomaColunas& som
     }
 }
 
-QString ExpressaoColuna(TabelaMovimento tabela, ColunaEstoque coluna, const QString& item, const QString& cabecalho)
+QString ExpressaoColuna(TabelaMovimento tabela, ColunaEstoque coluna, const QString& item, const QString& cabecalho,
+                        bool normalizadas)
 {
     QStringList ignora;
     for (const RegraContagem& r : RegrasContagem())
         if (r.tabela == tabela && qstrcmp(r.grupo, "ignora") == 0)
-            ignora << QLatin1Char('(') + condicaoSql(r, item, cabecalho) + QLatin1Char(')');
+            ignora << QLatin1Char('(') + condicaoSql(r, item, cabecalho, normalizadas) + QLatin1Char(')');
     QStringList somas;
     for (const QString& g : gruposDe(tabela)) {
         QString caso = QStringLiteral("case");
@@ -212,13 +214,16 @@ QString ExpressaoColuna(TabelaMovimento tabela, ColunaEstoque coluna, const QStr
                 continue;
             QString valor = QStringLiteral("0");
             if (r.coluna == coluna && r.sinal != 0) {
-                valor = r.aberto ? QStringLiteral("(coalesce(%1.qtde, 0) - coalesce(%1.qtbaixa, 0))").arg(item)
-                                 : QStringLiteral("coalesce(%1.qtde, 0)").arg(item);
+                if (normalizadas)
+                    valor = r.aberto ? QStringLiteral("(%1.qtde - %1.qtbaixa)").arg(item) : item + QStringLiteral(".qtde");
+                else
+                    valor = r.aberto ? QStringLiteral("(coalesce(%1.qtde, 0) - coalesce(%1.qtbaixa, 0))").arg(item)
+                                     : QStringLiteral("coalesce(%1.qtde, 0)").arg(item);
                 if (r.sinal < 0)
                     valor = QStringLiteral("-") + valor;
                 conta = true;
             }
-            caso += QStringLiteral(" when %1 then %2").arg(condicaoSql(r, item, cabecalho), valor);
+            caso += QStringLiteral(" when %1 then %2").arg(condicaoSql(r, item, cabecalho, normalizadas), valor);
         }
         if (conta)
             somas << caso + QStringLiteral(" else 0 end");

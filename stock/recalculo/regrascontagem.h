@@ -59,8 +59,11 @@ void ContaItem(TabelaMovimento tabela, const ItemContado& item, SomaColunas& som
 // The SQL expression of what an item counts in `coluna`, over the columns of the item
 // (alias `item`) and of its header (alias `cabecalho`; both may be one derived table):
 // a CASE built from the table, with the rules' literals only (no outside value reaches
-// it). The aliases are the statement's own names, never outside text.
+// it). The aliases are the statement's own names, never outside text. With
+// `normalizadas` the columns are read as a derived table already gives them: codes
+// trimmed and quantities and texts never null (the note untrimmed), which spares the
+// engine those calls at every rule.
 QString ExpressaoColuna(TabelaMovimento tabela, ColunaEstoque coluna, const QString& item = QStringLiteral("m"),
-                        const QString& cabecalho = QStringLiteral("c"));
+                        const QString& cabecalho = QStringLiteral("c"), bool normalizadas = false);
 
 } // namespace nvx::stock

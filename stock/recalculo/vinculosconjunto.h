@@ -28,6 +28,8 @@ struct PassoVinculos {
 };
 
 // For TabelaMovimento::Fornecedor (VinculaFornecedores) or ::Cliente (VinculaClientes).
-PassoVinculos PassoVinculosSql(TabelaMovimento tabela, const QString& item, const QString& cabecalho);
+// With `normalizadas` the columns are read as ExpressaoColuna's normalized ones.
+PassoVinculos PassoVinculosSql(TabelaMovimento tabela, const QString& item, const QString& cabecalho,
+                               bool normalizadas = false);
 
 } // namespace nvx::stock
