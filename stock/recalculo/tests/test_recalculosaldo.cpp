@@ -586,6 +586,26 @@ TEST_P(RecalculoSaldoTest, AStoppedRunKeepsWhatWasDone)
     EXPECT_EQ(linha(QStringLiteral("000002")).disp, 5);
 }
 
+// A long run on the file engine enlarges the page cache for itself only: the
+// connection has its own size back afterwards, the rows rebuilt all the same.
+TEST_P(RecalculoSaldoTest, ALongRunGivesTheConnectionItsCacheBack)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "the page cache is the file engine's";
+    QStringList produtos{P1};
+    for (int p = 2; p <= 1001; ++p) {
+        produtos << QStringLiteral("%1").arg(p, 6, 10, QLatin1Char('0'));
+        produto(produtos.last());
+    }
+    exec("insert into estoque (nbook, filial, disp) values ('001001', '001', 7)");
+    const QVariant antes = scalar("pragma cache_size");
+    RecalculoSaldo rec(conn(), QStringLiteral("001"), hoje_);
+    ASSERT_EQ(rec.executa(produtos, R::Saldo).falhas, QStringList());
+    EXPECT_EQ(scalar("pragma cache_size"), antes);
+    EXPECT_EQ(linha(QStringLiteral("001001")).disp, 0);
+    EXPECT_EQ(conta("select count(*) from estoque"), 1001);
+}
+
 NVX_INSTANTIATE_DB_TEST(RecalculoSaldoTest);
 
 } // namespace
