@@ -9,6 +9,7 @@
 #include "stock/recalculo/ordensabertas.h"
 #include "stock/recalculo/regrascontagem.h"
 #include "stock/recalculo/vinculos.h"
+#include "stock/recalculo/vinculosconjunto.h"
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -227,57 +228,126 @@ struct RecalculoSaldo::Impl {
         }
     }
 
-    // What one batch reads of each product.
+    // What one batch reads of each product. A table's items are read (`itensF`,
+    // `itensC`) only when its links may change beyond the reset; otherwise its counts
+    // come summed from the engine over the links as the reset leaves them.
     struct Produto {
         std::vector<ItemMovimento> forn, cli;
-        SomaColunas filiais;
+        bool itensF = false, itensC = false, reiniciaF = false, reiniciaC = false;
+        SomaColunas somaF, somaC, filiais;
         int reserva = 0, qtped = 0, qtsep = 0;
     };
 
-    // The products' supplier and customer items, the sums of their branch items, their
-    // open orders and quote separations, in one statement. The items are found by
-    // product, then their headers by number: "cross join" keeps the file engine from
-    // starting at the headers (see TextoOrdensAbertas), and on PostgreSQL a batch of
-    // products reads each header in a lateral subquery kept apart ("offset 0"), since its
-    // planner otherwise hashed every header of the table for each batch; one product
-    // alone (a bestseller's many items) is left to the planner.
-    QHash<QString, Produto> le(const QStringList& nbooks)
+    // How an item's header is joined. The items are found by product, then their
+    // headers by number: "cross join" keeps the file engine from starting at the headers
+    // (see TextoOrdensAbertas), and on PostgreSQL a batch of products reads each header
+    // in a lateral subquery kept apart ("offset 0"), since its planner otherwise hashed
+    // every header of the table for each batch; one product alone (a bestseller's many
+    // items) is left to the planner.
+    QString juncaoCabecalho(int produtos) const
+    {
+        return c.dialect().isPostgres() && produtos > 1
+            ? QStringLiteral("cross join lateral (select nped, op, es, cliforn, cgr, obs, vendedor, nf, dtped, filial "
+                             "from ctr where ctr.nped = m.nped offset 0) c")
+            : QStringLiteral("cross join ctr c");
+    }
+
+    // The items of the products of one table read with their headers, for the branch
+    // either as the item's (the links) or as the header's (the counts), up to the limit.
+    QString parteItens(const char* marca, const char* tabela, const FiltroProdutos& filtro, QVariantList& p) const
+    {
+        filtro.valores(p);
+        p << filial << filial << limite;
+        return QStringLiteral("select '%1' as t, m.nbook, m.nreg, m.nped, m.qtde, m.qtbaixa, m.baixa, m.nregant, "
+                              "m.opant, m.nf_ant, m.filial as ramo, c.op, c.es, c.cliforn, c.cgr, c.obs, c.vendedor, "
+                              "c.nf, c.dtped, c.filial from %2 m %4 where c.nped = m.nped and %3 and "
+                              "(m.filial = ? or c.filial = ?) and c.dtped < ?")
+            .arg(QLatin1String(marca), QLatin1String(tabela), filtro.condicao(QStringLiteral("m.nbook")),
+                 juncaoCabecalho(int(filtro.codigos.size())));
+    }
+
+    // One table's items summed by product in the engine: the counts over the links as
+    // the pass's reset leaves them (DISP, DP, CONSIG, EXAME, EV), whether any item finds
+    // an earlier one to write off or reopen (then the product's items are read and the
+    // pass runs on the client), and whether the reset changes any stored link. Each item
+    // is read once and taken twice, as a candidate and as what it looks for, grouped by
+    // the key they meet under.
+    QString parteSomas(const char* marca, TabelaMovimento t, const char* tabela, const FiltroProdutos& filtro,
+                       QVariantList& p) const
+    {
+        const QString x = QStringLiteral("x"), e = QStringLiteral("e");
+        const PassoVinculos px = PassoVinculosSql(t, x, x, true), pe = PassoVinculosSql(t, e, e, true);
+        QStringList somas;
+        for (ColunaEstoque col : {ColunaEstoque::Disp, ColunaEstoque::Dp, ColunaEstoque::Consig, ColunaEstoque::Exame,
+                                  ColunaEstoque::Ev})
+            somas << QStringLiteral("case when r.papel = 1 and e.docab = 1 then %1 else 0 end")
+                         .arg(ExpressaoColuna(t, col, e, e, true));
+        p << filial << filial;
+        filtro.valores(p);
+        p << filial << filial << limite;
+        // The columns normalized once here, as the rules' and the passes' texts read them.
+        const QString itens =
+            QStringLiteral("select m.nbook, m.nreg, coalesce(m.qtde, 0) as qtde, coalesce(m.qtbaixa, 0) as qtbaixa, "
+                           "coalesce(trim(m.baixa), '') as baixa, m.nregant, coalesce(trim(m.opant), '') as opant, "
+                           "coalesce(trim(c.op), '') as op, coalesce(trim(c.es), '') as es, coalesce(trim(c.cliforn), "
+                           "'') as cliforn, coalesce(trim(c.cgr), '') as cgr, coalesce(c.obs, '') as obs, "
+                           "case when m.filial = ? then 1 else 0 end as doramo, "
+                           "case when c.filial = ? then 1 else 0 end as docab from %1 m %2 where c.nped = m.nped and %3 "
+                           "and (m.filial = ? or c.filial = ?) and c.dtped < ?")
+                .arg(QLatin1String(tabela), juncaoCabecalho(int(filtro.codigos.size())),
+                     filtro.condicao(QStringLiteral("m.nbook")));
+        const QString reinicia = QStringLiteral("x.doramo = 1 and ") + px.reinicia;
+        const QString efetivos =
+            QStringLiteral("select x.nbook, x.nreg, x.qtde, x.nregant, x.opant, x.op, x.es, x.cliforn, x.cgr, x.obs, "
+                           "x.doramo, x.docab, case when %1 then 0 else x.qtbaixa end as qtbaixa, "
+                           "case when %1 then '' else x.baixa end as baixa, case when %1 and "
+                           "(x.baixa <> '' or x.qtbaixa <> 0) then 1 else 0 end as refaz from (%2) x")
+                .arg(reinicia, itens);
+        const QString papeis =
+            QStringLiteral("select e.nbook, case when r.papel = 1 then %1 else %2 end as chave, %3 as disp, %4 as dp, "
+                           "%5 as consig, %6 as exame, %7 as ev, case when r.papel = 1 and e.doramo = 1 then e.nreg end "
+                           "as ncand, case when r.papel = 2 then e.nreg end as nprocura, case when r.papel = 2 and %8 "
+                           "then 1 else 0 end as direto, case when r.papel = 1 then e.refaz else 0 end as refaz "
+                           "from (%9) e cross join (select 1 as papel union all select 2) r "
+                           "where r.papel = 1 or (e.doramo = 1 and %10)")
+                .arg(pe.chaveCandidato, pe.chaveProcura, somas[0], somas[1], somas[2], somas[3], somas[4], pe.direto,
+                     efetivos, pe.procura);
+        const QString chaves =
+            QStringLiteral("select g.nbook, sum(g.disp) as disp, sum(g.dp) as dp, sum(g.consig) as consig, "
+                           "sum(g.exame) as exame, sum(g.ev) as ev, max(g.direto) as direto, case when "
+                           "min(g.ncand) < max(g.nprocura) then 1 else 0 end as cruza, max(g.refaz) as refaz "
+                           "from (%1) g group by g.nbook, g.chave")
+                .arg(papeis);
+        return QStringLiteral("select '%1' as t, h.nbook, sum(h.disp), sum(h.dp), sum(h.consig), sum(h.exame), "
+                              "sum(h.ev), max(h.direto + h.cruza), max(h.refaz) from (%2) h group by h.nbook")
+            .arg(QLatin1String(marca), chaves);
+    }
+
+    // The batch's sums in one statement: its branch items (DISP, DP) counted by the rules
+    // in the engine, its open orders and quote separations and, when `somaVinculos`, its
+    // supplier and customer items as `parteSomas` reads them.
+    QHash<QString, Produto> leSomas(const QStringList& nbooks, bool somaVinculos)
     {
         const FiltroProdutos filtro = filtroDe(nbooks);
-        const QString cabecalho =
-            c.dialect().isPostgres() && nbooks.size() > 1
-                ? QStringLiteral("cross join lateral (select nped, op, es, cliforn, cgr, obs, vendedor, nf, dtped, filial "
-                                 "from ctr where ctr.nped = m.nped offset 0) c")
-                : QStringLiteral("cross join ctr c");
         QVariantList p;
         QStringList partes;
-        const std::pair<const char*, const char*> tabelas[] = {{"F", "movfor"}, {"C", "movcli"}};
-        for (const auto& [t, tab] : tabelas) {
-            partes << QStringLiteral(
-                          "select '%1' as t, m.nbook, m.nreg, m.nped, m.qtde, m.qtbaixa, m.baixa, m.nregant, m.opant, "
-                          "m.nf_ant, m.filial as ramo, c.op, c.es, c.cliforn, c.cgr, c.obs, c.vendedor, c.nf, c.dtped, "
-                          "c.filial from %2 m %4 where c.nped = m.nped and %3 and "
-                          "(m.filial = ? or c.filial = ?) and c.dtped < ?")
-                          .arg(QLatin1String(t), QLatin1String(tab), filtro.condicao(QStringLiteral("m.nbook")),
-                               cabecalho);
-            filtro.valores(p);
-            p << filial << filial << limite;
+        if (somaVinculos) {
+            partes << parteSomas("F", TabelaMovimento::Fornecedor, "movfor", filtro, p);
+            partes << parteSomas("C", TabelaMovimento::Cliente, "movcli", filtro, p);
         }
-        const QString nulos = QStringLiteral("null, 0, null, 0, null, null, null, null, null, null, null, 0, null, null");
-        // The branch items have no links to rebuild: only their sums by product are read,
-        // counted by the rules in the statement (DISP, DP).
-        partes << QStringLiteral("select 'L', m.nbook, 0, 0, sum(%1), sum(%2), %3 from movfil m %5 where c.nped = m.nped "
-                                 "and %4 and c.filial = ? and c.dtped < ? group by m.nbook")
+        partes << QStringLiteral("select 'L', m.nbook, sum(%1), sum(%2), 0, 0, 0, 0, 0 from movfil m %4 where "
+                                 "c.nped = m.nped and %3 and c.filial = ? and c.dtped < ? group by m.nbook")
                       .arg(ExpressaoColuna(TabelaMovimento::Filial, ColunaEstoque::Disp),
-                           ExpressaoColuna(TabelaMovimento::Filial, ColunaEstoque::Dp), nulos,
-                           filtro.condicao(QStringLiteral("m.nbook")), cabecalho);
+                           ExpressaoColuna(TabelaMovimento::Filial, ColunaEstoque::Dp),
+                           filtro.condicao(QStringLiteral("m.nbook")), juncaoCabecalho(int(nbooks.size())));
         filtro.valores(p);
         p << filial << limite;
-        partes << QStringLiteral("select 'O', x.nbook, 0, 0, sum(x.reserva), sum(x.qtped), %1 from (%2) x group by x.nbook")
-                      .arg(nulos, TextoOrdensAbertas(filial, limite, filtro, p));
-        partes << QStringLiteral("select 'S', o.nbook, 0, 0, sum(o.qtsep), 0, %1 from orc o where o.filial = ? and "
-                                 "%2 group by o.nbook")
-                      .arg(nulos, filtro.condicao(QStringLiteral("o.nbook")));
+        partes << QStringLiteral("select 'O', x.nbook, sum(x.reserva), sum(x.qtped), 0, 0, 0, 0, 0 from (%1) x "
+                                 "group by x.nbook")
+                      .arg(TextoOrdensAbertas(filial, limite, filtro, p));
+        partes << QStringLiteral("select 'S', o.nbook, sum(o.qtsep), 0, 0, 0, 0, 0, 0 from orc o where o.filial = ? "
+                                 "and %1 group by o.nbook")
+                      .arg(filtro.condicao(QStringLiteral("o.nbook")));
         p << filial;
         filtro.valores(p);
         QHash<QString, Produto> r;
@@ -285,25 +355,67 @@ struct RecalculoSaldo::Impl {
         while (q.next()) {
             const QString t = q.value(0).toString();
             Produto& pr = r[q.value(1).toString().trimmed()];
+            const int a = q.value(2).toInt(), b = q.value(3).toInt();
             if (t == QLatin1String("O")) {
-                pr.reserva = q.value(4).toInt();
-                pr.qtped = q.value(5).toInt();
-                continue;
+                pr.reserva = a;
+                pr.qtped = b;
+            } else if (t == QLatin1String("S")) {
+                pr.qtsep = a;
+            } else if (t == QLatin1String("L")) {
+                pr.filiais.disp = a;
+                pr.filiais.dp = b;
+            } else {
+                const bool f = t == QLatin1String("F");
+                SomaColunas& soma = f ? pr.somaF : pr.somaC;
+                soma.disp = a;
+                soma.dp = b;
+                soma.consig = q.value(4).toInt();
+                soma.exame = q.value(5).toInt();
+                soma.ev = q.value(6).toInt();
+                (f ? pr.itensF : pr.itensC) = q.value(7).toInt() > 0;
+                (f ? pr.reiniciaF : pr.reiniciaC) = q.value(8).toInt() > 0;
             }
-            if (t == QLatin1String("S")) {
-                pr.qtsep = q.value(4).toInt();
-                continue;
-            }
-            if (t == QLatin1String("L")) {
-                pr.filiais.disp = q.value(4).toInt();
-                pr.filiais.dp = q.value(5).toInt();
-                continue;
-            }
-            ItemMovimento i = item(q, 2);
-            (t == QLatin1String("F") ? pr.forn : pr.cli).push_back(std::move(i));
         }
         q.finish();
         return r;
+    }
+
+    // The items of the products whose links are rebuilt on the client, one statement.
+    void leItens(QHash<QString, Produto>& r, const QStringList& forn, const QStringList& cli)
+    {
+        QVariantList p;
+        QStringList partes;
+        if (!forn.isEmpty())
+            partes << parteItens("F", "movfor", FiltroProdutos(forn), p);
+        if (!cli.isEmpty())
+            partes << parteItens("C", "movcli", FiltroProdutos(cli), p);
+        if (partes.isEmpty())
+            return;
+        QSqlQuery& q = c.select(partes.join(QStringLiteral(" union all ")), p);
+        while (q.next()) {
+            Produto& pr = r[q.value(1).toString().trimmed()];
+            ItemMovimento i = item(q, 2);
+            (q.value(0).toString() == QLatin1String("F") ? pr.forn : pr.cli).push_back(std::move(i));
+        }
+        q.finish();
+    }
+
+    // The links of the products' items as a pass's reset leaves them, for the products
+    // whose items find nothing to write off: only the items whose links differ.
+    void reiniciaVinculos(TabelaMovimento t, const char* tabela, const QStringList& nbooks)
+    {
+        if (nbooks.isEmpty())
+            return;
+        const QString tab = QLatin1String(tabela);
+        QVariantList p;
+        const FiltroProdutos filtro(nbooks);
+        filtro.valores(p);
+        p << filial << limite;
+        c.exec(QStringLiteral("update %1 set baixa = '', qtbaixa = 0 where %2 and filial = ? and "
+                              "(coalesce(trim(baixa), '') <> '' or coalesce(qtbaixa, 0) <> 0) and exists (select 1 "
+                              "from ctr c where c.nped = %1.nped and c.dtped < ? and %3)")
+                   .arg(tab, filtro.condicao(QStringLiteral("nbook")), PassoVinculosSql(t, tab, QStringLiteral("c")).reinicia),
+               p);
     }
 
     // Writes the link columns of the changed items, many rows a statement.
@@ -328,30 +440,60 @@ struct RecalculoSaldo::Impl {
                 valores << i.nreg << (i.baixa.isNull() ? QVariant() : QVariant(i.baixa)) << i.qtbaixa << i.nregant;
     }
 
+    // A batch's rows and links. More than one product: the engine sums each table's
+    // items and tells which products' links can change beyond the reset; only those
+    // products' items are read, linked and counted here. One product alone (a
+    // bestseller's many items) is read whole, which costs it one walk of its items.
     int saldo(const QStringList& nbooks)
     {
         progresso(0, 2000, "Fornecedores");
-        QHash<QString, Produto> lidos = le(nbooks);
+        const bool classifica = nbooks.size() > 1;
+        QHash<QString, Produto> lidos = leSomas(nbooks, classifica);
+        QStringList comItensF, comItensC, reiniciaF, reiniciaC;
+        for (const QString& nb : nbooks) {
+            Produto& pr = lidos[nb];
+            if (!classifica)
+                pr.itensF = pr.itensC = true;
+            if (pr.itensF)
+                comItensF << nb;
+            else if (pr.reiniciaF)
+                reiniciaF << nb;
+            if (pr.itensC)
+                comItensC << nb;
+            else if (pr.reiniciaC)
+                reiniciaC << nb;
+        }
+        leItens(lidos, comItensF, comItensC);
         progresso(200, 2000, "Clientes");
         QVariantList forn, cli, linhas;
         for (const QString& nb : nbooks) {
             Produto& pr = lidos[nb];
-            vincula(pr.forn, [](std::vector<ItemMovimento>& v) { VinculaFornecedores(v); });
-            vincula(pr.cli, [this](std::vector<ItemMovimento>& v) { VinculaClientes(v, clienteDoVendedor); });
-            alterados(pr.forn, forn);
-            alterados(pr.cli, cli);
             SomaColunas m = pr.filiais;
-            for (const ItemMovimento& i : pr.forn)
-                if (i.doCabecalho)
-                    ContaItem(TabelaMovimento::Fornecedor, contado(i), m);
-            for (const ItemMovimento& i : pr.cli)
-                if (i.doCabecalho)
-                    ContaItem(TabelaMovimento::Cliente, contado(i), m);
+            // A table's items read here are linked, their changed links kept to write
+            // and their counts taken; otherwise the engine's sums stand.
+            auto conta = [this, &m](bool lidos, std::vector<ItemMovimento>& v, TabelaMovimento t, auto vinculaTabela,
+                              QVariantList& alteradosTabela, const SomaColunas& somado) {
+                if (!lidos) {
+                    m += somado;
+                    return;
+                }
+                vincula(v, vinculaTabela);
+                alterados(v, alteradosTabela);
+                for (const ItemMovimento& i : v)
+                    if (i.doCabecalho)
+                        ContaItem(t, contado(i), m);
+            };
+            conta(pr.itensF, pr.forn, TabelaMovimento::Fornecedor,
+                  [](std::vector<ItemMovimento>& v) { VinculaFornecedores(v); }, forn, pr.somaF);
+            conta(pr.itensC, pr.cli, TabelaMovimento::Cliente,
+                  [this](std::vector<ItemMovimento>& v) { VinculaClientes(v, clienteDoVendedor); }, cli, pr.somaC);
             linhas << nb << m.disp << m.dp << pr.reserva << pr.qtped << m.consig << m.exame << m.ev << pr.qtsep;
         }
         progresso(1100, 2000, "Reservas");
         gravaVinculos("movfor", forn);
         gravaVinculos("movcli", cli);
+        reiniciaVinculos(TabelaMovimento::Fornecedor, "movfor", reiniciaF);
+        reiniciaVinculos(TabelaMovimento::Cliente, "movcli", reiniciaC);
         progresso(1800, 2000, "Mov Filiais");
         gravaLinhas(linhas);
         progresso(2000, 2000, "");
@@ -477,8 +619,38 @@ void RecalculoSaldo::recalcula(RotinaRecalculo rotina, const QString& nbook)
     }
 }
 
+namespace {
+
+// A long run on the file engine reads the items of each batch by product, scattered
+// over the tables: a larger page cache for the run keeps the pages other batches read
+// again, and the connection's own size comes back at the end.
+class CacheDaCorrida {
+public:
+    CacheDaCorrida(db::Connection& c, bool longa) : c_(c)
+    {
+        if (!longa || c.dialect().isPostgres())
+            return;
+        antes_ = c.scalar(QStringLiteral("pragma cache_size")).toInt();
+        c.exec(QStringLiteral("pragma cache_size = -131072")); // 128 MiB
+        ativo_ = true;
+    }
+    ~CacheDaCorrida()
+    {
+        if (ativo_)
+            c_.exec(QStringLiteral("pragma cache_size = %1").arg(antes_));
+    }
+
+private:
+    db::Connection& c_;
+    int antes_ = 0;
+    bool ativo_ = false;
+};
+
+} // namespace
+
 ResultadoRecalculo RecalculoSaldo::executa(const QStringList& produtos, RotinaRecalculo rotina)
 {
+    const CacheDaCorrida cache(d_->c, produtos.size() > 1000);
     ResultadoRecalculo r;
     const int diretosAntes = d_->diretos;
     const int lote = rotina == RotinaRecalculo::Saldo ? std::max(1, produtosPorTransacao) : 1;

@@ -9,17 +9,18 @@ namespace {
 using T = TabelaMovimento;
 using C = ColunaEstoque;
 
-// The columns a condition reads, in the item (m) and its header (c).
+// The columns a condition reads, of the item or of its header.
 struct CampoRegra {
     const char* RegraContagem::*campo;
-    const char* sql;
+    bool doCabecalho;
+    const char* coluna;
 };
 
 const CampoRegra kCampos[] = {
-    {&RegraContagem::op, "c.op"},           {&RegraContagem::opant, "m.opant"},
-    {&RegraContagem::es, "c.es"},           {&RegraContagem::baixa, "m.baixa"},
-    {&RegraContagem::cliforn, "c.cliforn"}, {&RegraContagem::cgr, "c.cgr"},
-    {&RegraContagem::obs, "c.obs"},
+    {&RegraContagem::op, true, "op"},           {&RegraContagem::opant, false, "opant"},
+    {&RegraContagem::es, true, "es"},           {&RegraContagem::baixa, false, "baixa"},
+    {&RegraContagem::cliforn, true, "cliforn"}, {&RegraContagem::cgr, true, "cgr"},
+    {&RegraContagem::obs, true, "obs"},
 };
 
 QStringList valoresDe(const char* condicao)
@@ -92,16 +93,17 @@ bool regraAtende(const RegraCompilada& r, const ItemContado& i)
     return true;
 }
 
-QString condicaoSql(const RegraContagem& r)
+QString condicaoSql(const RegraContagem& r, const QString& item, const QString& cabecalho, bool normalizadas)
 {
     QStringList partes;
     for (const CampoRegra& c : kCampos) {
         const char* cond = r.*(c.campo);
         if (!*cond)
             continue;
-        const QString sql = QString::fromLatin1(c.sql);
-        const QString col = c.campo == &RegraContagem::obs ? QStringLiteral("coalesce(%1, '')").arg(sql)
-                                                           : QStringLiteral("coalesce(trim(%1), '')").arg(sql);
+        const QString sql = (c.doCabecalho ? cabecalho : item) + QLatin1Char('.') + QLatin1String(c.coluna);
+        const QString col = normalizadas                     ? sql
+            : c.campo == &RegraContagem::obs ? QStringLiteral("coalesce(%1, '')").arg(sql)
+                                             : QStringLiteral("coalesce(trim(%1), '')").arg(sql);
         QStringList lits;
         for (const QString& v : valoresDe(cond))
             lits << QLatin1Char('\'') + QString(v).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
@@ -196,12 +198,13 @@ void ContaItem(TabelaMovimento tabela, const ItemContado& item, SomaColunas& som
     }
 }
 
-QString ExpressaoColuna(TabelaMovimento tabela, ColunaEstoque coluna)
+QString ExpressaoColuna(TabelaMovimento tabela, ColunaEstoque coluna, const QString& item, const QString& cabecalho,
+                        bool normalizadas)
 {
     QStringList ignora;
     for (const RegraContagem& r : RegrasContagem())
         if (r.tabela == tabela && qstrcmp(r.grupo, "ignora") == 0)
-            ignora << QLatin1Char('(') + condicaoSql(r) + QLatin1Char(')');
+            ignora << QLatin1Char('(') + condicaoSql(r, item, cabecalho, normalizadas) + QLatin1Char(')');
     QStringList somas;
     for (const QString& g : gruposDe(tabela)) {
         QString caso = QStringLiteral("case");
@@ -211,13 +214,16 @@ QString ExpressaoColuna(TabelaMovimento tabela, ColunaEstoque coluna)
                 continue;
             QString valor = QStringLiteral("0");
             if (r.coluna == coluna && r.sinal != 0) {
-                valor = r.aberto ? QStringLiteral("(coalesce(m.qtde, 0) - coalesce(m.qtbaixa, 0))")
-                                 : QStringLiteral("coalesce(m.qtde, 0)");
+                if (normalizadas)
+                    valor = r.aberto ? QStringLiteral("(%1.qtde - %1.qtbaixa)").arg(item) : item + QStringLiteral(".qtde");
+                else
+                    valor = r.aberto ? QStringLiteral("(coalesce(%1.qtde, 0) - coalesce(%1.qtbaixa, 0))").arg(item)
+                                     : QStringLiteral("coalesce(%1.qtde, 0)").arg(item);
                 if (r.sinal < 0)
                     valor = QStringLiteral("-") + valor;
                 conta = true;
             }
-            caso += QStringLiteral(" when %1 then %2").arg(condicaoSql(r), valor);
+            caso += QStringLiteral(" when %1 then %2").arg(condicaoSql(r, item, cabecalho, normalizadas), valor);
         }
         if (conta)
             somas << caso + QStringLiteral(" else 0 end");

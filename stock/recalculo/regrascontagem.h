@@ -42,14 +42,28 @@ struct ItemContado {
 struct SomaColunas {
     int disp = 0, dp = 0, consig = 0, exame = 0, ev = 0;
     bool operator==(const SomaColunas&) const = default;
+    SomaColunas& operator+=(const SomaColunas& o)
+    {
+        disp += o.disp;
+        dp += o.dp;
+        consig += o.consig;
+        exame += o.exame;
+        ev += o.ev;
+        return *this;
+    }
 };
 
 // Adds what the item counts to each column.
 void ContaItem(TabelaMovimento tabela, const ItemContado& item, SomaColunas& soma);
 
 // The SQL expression of what an item counts in `coluna`, over the columns of the item
-// (alias `m`) and of its header (alias `c`): a CASE built from the table, with the
-// rules' literals only (no outside value reaches it).
-QString ExpressaoColuna(TabelaMovimento tabela, ColunaEstoque coluna);
+// (alias `item`) and of its header (alias `cabecalho`; both may be one derived table):
+// a CASE built from the table, with the rules' literals only (no outside value reaches
+// it). The aliases are the statement's own names, never outside text. With
+// `normalizadas` the columns are read as a derived table already gives them: codes
+// trimmed and quantities and texts never null (the note untrimmed), which spares the
+// engine those calls at every rule.
+QString ExpressaoColuna(TabelaMovimento tabela, ColunaEstoque coluna, const QString& item = QStringLiteral("m"),
+                        const QString& cabecalho = QStringLiteral("c"), bool normalizadas = false);
 
 } // namespace nvx::stock

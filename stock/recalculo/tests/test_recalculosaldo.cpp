@@ -75,6 +75,14 @@ std::vector<Caso> casos()
          },
          L{3, 0, 0, 0, 3},
          {{"a", "movfor", "7", 10, ""}, {"b", "movfor", "", 2, ""}, {"dev", "movfor", "", 0, "b"}}},
+        {"a return writes off the purchase its stored link names, of another supplier",
+         R::Saldo,
+         [](RecalculoTest& t, auto& n) {
+             n["cp"] = t.item("movfor", t.cabecalho("6", "E", "F00002", 20), "000001", 10);
+             n["dev"] = t.item("movfor", t.cabecalho("7", "S", "F00001", 10), "000001", 4, "6", n["cp"]);
+         },
+         L{6},
+         {{"cp", "movfor", "", 4, ""}, {"dev", "movfor", "", 0, "cp"}}},
         {"a sale cancelled by -3",
          R::Saldo,
          [](RecalculoTest& t, auto& n) {
@@ -215,6 +223,18 @@ std::vector<Caso> casos()
     };
 }
 
+// The links a case names, as it says.
+void confereElos(RecalculoTest& t, const Caso& c, std::map<std::string, qint64>& n)
+{
+    for (const Caso::Elo& e : c.elos) {
+        SCOPED_TRACE(e.item);
+        const RecalculoTest::Vinculo v = t.vinculo(e.tabela, n[e.item]);
+        EXPECT_EQ(v.baixa, QLatin1String(e.baixa));
+        EXPECT_EQ(v.qtbaixa, e.qtbaixa);
+        EXPECT_EQ(v.nregant, *e.nregant ? n[e.nregant] : 0);
+    }
+}
+
 // Each case on a fresh product row that has drifted: the row and the links as the
 // case says, and a second rebuild changes nothing.
 TEST_P(RecalculoSaldoTest, EachCaseLeavesTheRowAndTheLinksItSays)
@@ -239,17 +259,36 @@ TEST_P(RecalculoSaldoTest, EachCaseLeavesTheRowAndTheLinksItSays)
             EXPECT_EQ(l, c.esperada);
         }
         EXPECT_EQ(diretos_, c.diretos);
-        for (const Caso::Elo& e : c.elos) {
-            SCOPED_TRACE(e.item);
-            const Vinculo v = vinculo(e.tabela, n[e.item]);
-            EXPECT_EQ(v.baixa, QLatin1String(e.baixa));
-            EXPECT_EQ(v.qtbaixa, e.qtbaixa);
-            EXPECT_EQ(v.nregant, *e.nregant ? n[e.nregant] : 0);
-        }
+        confereElos(*this, c, n);
         recalcula(c.rotina);
         EXPECT_EQ(linha(P1), l);
     }
     EXPECT_EQ(conta("select count(*) from estoque where atualizar = 'S' and dtatu is not null"), 1);
+}
+
+// The general rebuild's cases in a batch beside a product without movements: the
+// engine's sums and its choice of the products whose items are read leave the row and
+// the links each case says (an event's party, a salesperson's customer, a settlement
+// against a symbolic return found under its consignment).
+TEST_P(RecalculoSaldoTest, EachCaseHoldsInABatch)
+{
+    const QString vizinho = QStringLiteral("000002");
+    produto(vizinho);
+    for (const Caso& c : casos()) {
+        if (c.rotina != R::Saldo)
+            continue;
+        SCOPED_TRACE(c.nome);
+        for (const char* t : {"movcli", "movfor", "movfil", "ctr", "ctrped", "reserva", "orc", "pedfor", "pedfil",
+                              "estoque", "vendedor"})
+            exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        std::map<std::string, qint64> n;
+        c.monta(*this, n);
+        RecalculoSaldo rec(conn(), QStringLiteral("001"), hoje_);
+        ASSERT_EQ(rec.executa({P1, vizinho}, R::Saldo).falhas, QStringList());
+        EXPECT_EQ(linha(P1), c.esperada);
+        EXPECT_EQ(linha(vizinho), Linha{});
+        confereElos(*this, c, n);
+    }
 }
 
 // The row of a product without any stock row is created with its DI and stamped.
@@ -355,6 +394,102 @@ TEST_P(RecalculoSaldoTest, RowsEqualTheSetBasedReckoning)
     EXPECT_EQ(le(vinculos), antes);
 }
 
+// A batch sums in the engine the products whose links only need their reset and reads
+// the items of the others: on random movements of every kind, some products with only
+// items that write nothing off, some with returns and cancellations but no stored link
+// (found or not by party and event), some with stored links too, credit sales, items
+// and headers of another branch, links drifted at random, the batches leave every link
+// and row exactly as each product rebuilt alone.
+TEST_P(RecalculoSaldoTest, ABatchLeavesWhatEachProductRebuiltAloneLeaves)
+{
+    QRandomGenerator r(7);
+    exec("insert into vendedor (codigo, cod_cliente) values ('V1', 'C00002')");
+    const char* todas[] = {"1", "2", "3", "4", "5", "6", "7", "8", "E", "F", "L", "M", "N", "Q", "T", "I", "0", "U"};
+    // Operations that find nothing to write off when they carry no earlier operation.
+    const char* semBaixa[] = {"1", "2", "5", "6", "Q", "U", "I"};
+    const char* opants[] = {"", "1", "2", "5", "E", "Q", "R", "L", "6", "M", "4", "N"};
+    const char* partes[] = {"C00001", "C00002", "F00001", "F00002"};
+    QStringList produtos;
+    // Few items a product, so that what a product's links need is told product by product.
+    constexpr int Produtos = 60;
+    for (int p = 1; p <= Produtos; ++p) {
+        produtos << QStringLiteral("%1").arg(p, 6, 10, QLatin1Char('0'));
+        if (p > 1)
+            produto(produtos.last());
+    }
+    QList<qint64> nregs;
+    for (int i = 0; i < 300; ++i) {
+        const int p = int(r.bounded(Produtos));
+        const bool simples = p < 15;
+        const char* op = simples ? semBaixa[r.bounded(int(std::size(semBaixa)))] : todas[r.bounded(int(std::size(todas)))];
+        const char* tab = r.bounded(3) == 0 ? "movfor" : (r.bounded(8) == 0 ? "movfil" : "movcli");
+        const qint64 nped = cabecalho(op, r.bounded(2) ? "E" : "S", partes[r.bounded(4)], r.bounded(40) - 2,
+                                      r.bounded(8) == 0 ? "C00001" : "", QString(), r.bounded(3) == 0 ? "V1" : "",
+                                      r.bounded(3), r.bounded(10) == 0 ? "002" : "001");
+        const int qtde = (QLatin1String(op) == QLatin1String("0") ? -1 : 1) * (int(r.bounded(6)) + 1);
+        const qint64 ant = p < 40 || nregs.isEmpty() || r.bounded(2) ? 0 : nregs[r.bounded(int(nregs.size()))];
+        const char* opant = simples ? "" : opants[r.bounded(int(std::size(opants)))];
+        const QVariant baixa = r.bounded(3) ? QVariant() : QVariant(QLatin1String(r.bounded(2) ? "7" : "B"));
+        nregs << item(tab, nped, produtos[p].toLatin1().constData(), qtde, opant, ant, r.bounded(3), baixa,
+                      int(r.bounded(3)), r.bounded(10) == 0 ? "002" : "001");
+    }
+    struct Elo {
+        qint64 nreg;
+        QVariant baixa, qtbaixa, nregant;
+    };
+    const char* tabelas[] = {"movfor", "movcli"};
+    auto elos = [&] {
+        std::vector<std::vector<Elo>> v;
+        for (const char* t : tabelas) {
+            v.emplace_back();
+            QSqlQuery& q = conn().select(
+                QStringLiteral("select nreg, baixa, qtbaixa, nregant from %1 order by nreg").arg(QLatin1String(t)));
+            while (q.next())
+                v.back().push_back({q.value(0).toLongLong(), q.value(1), q.value(2), q.value(3)});
+            q.finish();
+        }
+        return v;
+    };
+    auto linhas = [&] {
+        std::vector<Linha> v;
+        for (const QString& p : produtos)
+            v.push_back(linha(p));
+        return v;
+    };
+    const auto derivados = elos();
+    RecalculoSaldo sozinho(conn(), QStringLiteral("001"), hoje_);
+    for (const QString& p : produtos)
+        sozinho.RecSdProduto(p);
+    const auto esperados = elos();
+    const std::vector<Linha> esperadas = linhas();
+
+    for (bool faixa : {false, true}) {
+        SCOPED_TRACE(faixa ? "read by ranges of codes" : "read by codes");
+        for (size_t t = 0; t < std::size(tabelas); ++t)
+            for (const Elo& e : derivados[t])
+                exec(QStringLiteral("update %1 set baixa = ?, qtbaixa = ?, nregant = ? where nreg = ?")
+                         .arg(QLatin1String(tabelas[t])),
+                     {e.baixa, e.qtbaixa, e.nregant, e.nreg});
+        exec("update estoque set disp = 99, dp = 99, consig = 99, exame = 99, ev = 99");
+        RecalculoSaldo lotes(conn(), QStringLiteral("001"), hoje_);
+        lotes.produtosPorTransacao = 5;
+        lotes.todaAFilial = faixa;
+        ASSERT_EQ(lotes.executa(produtos, R::Saldo).falhas, QStringList());
+        const auto obtidos = elos();
+        for (size_t t = 0; t < std::size(tabelas); ++t) {
+            ASSERT_EQ(obtidos[t].size(), esperados[t].size());
+            for (size_t i = 0; i < obtidos[t].size(); ++i) {
+                const Elo &o = obtidos[t][i], &e = esperados[t][i];
+                SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(tabelas[t])).arg(o.nreg).toStdString());
+                EXPECT_EQ(o.baixa.toString().trimmed(), e.baixa.toString().trimmed());
+                EXPECT_EQ(o.qtbaixa.toInt(), e.qtbaixa.toInt());
+                EXPECT_EQ(o.nregant.toLongLong(), e.nregant.toLongLong());
+            }
+        }
+        EXPECT_EQ(linhas(), esperadas);
+    }
+}
+
 // The counting rules as the posting reads them where the two texts disagree.
 TEST_P(RecalculoSaldoTest, CountingRulesFollowThePostingWhereTheTextsDisagree)
 {
@@ -449,6 +584,26 @@ TEST_P(RecalculoSaldoTest, AStoppedRunKeepsWhatWasDone)
     EXPECT_EQ(r.recalculados, 1);
     EXPECT_EQ(linha(P1).disp, 0);
     EXPECT_EQ(linha(QStringLiteral("000002")).disp, 5);
+}
+
+// A long run on the file engine enlarges the page cache for itself only: the
+// connection has its own size back afterwards, the rows rebuilt all the same.
+TEST_P(RecalculoSaldoTest, ALongRunGivesTheConnectionItsCacheBack)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "the page cache is the file engine's";
+    QStringList produtos{P1};
+    for (int p = 2; p <= 1001; ++p) {
+        produtos << QStringLiteral("%1").arg(p, 6, 10, QLatin1Char('0'));
+        produto(produtos.last());
+    }
+    exec("insert into estoque (nbook, filial, disp) values ('001001', '001', 7)");
+    const QVariant antes = scalar("pragma cache_size");
+    RecalculoSaldo rec(conn(), QStringLiteral("001"), hoje_);
+    ASSERT_EQ(rec.executa(produtos, R::Saldo).falhas, QStringList());
+    EXPECT_EQ(scalar("pragma cache_size"), antes);
+    EXPECT_EQ(linha(QStringLiteral("001001")).disp, 0);
+    EXPECT_EQ(conta("select count(*) from estoque"), 1001);
 }
 
 NVX_INSTANTIATE_DB_TEST(RecalculoSaldoTest);
