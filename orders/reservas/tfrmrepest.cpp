@@ -1,5 +1,6 @@
 #include "orders/reservas/tfrmrepest.h"
 #include "catalog/acoesproduto.h"
+#include "core/bib/bib_busca.h"
 #include "core/bib/bib_lookups.h"
 #include "core/bib/bib_numeros.h"
 #include "core/bib/bib_produtos.h"
@@ -14,7 +15,9 @@
 #include "orders/reservas/componentesreservas.h"
 #include "orders/reservas/tfrmrrepest.h"
 #include "platform/base/utf8.h"
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/db/withoutjit.h"
 #include "platform/ui/ui.h"
 #include "sales/pedido/abrepedido.h"
 #include "sales/pedido/comissao.h"
@@ -124,21 +127,26 @@ void TFrmRepEst::formClose()
 void TFrmRepEst::Carrega()
 {
     // Every product with a minimum stock whose need, with a missing stock row as
-    // zeros, is at least 1; the rows computed in the statement.
-    db::Query q(&DM->connection());
+    // zeros, is at least 1; the rows computed in the statement. The branch's stock row
+    // is found by its codes compared as plain texts (the stock's index of them on
+    // PostgreSQL, cheaper than its case-insensitive texts).
+    db::Connection& c = DM->connection();
+    const db::Dialect& d = c.dialect();
+    db::Query q(&c);
     q.setSql(QStringLiteral(
         "select l.nbook, l.author, l.title, l.edition, l.ano, l.list, l.disc, l.moeda, l.estmin, l.di, l.tpprod, l.isbn1, "
         "l.publisher as codpub, l.supplier as codsup, "
         "fp.shortn as pubshort, fs.shortn as supshort, "
         "coalesce(e.disp, 0) as disp, coalesce(e.dp, 0) as dp, coalesce(e.exame, 0) as exame, coalesce(e.ev, 0) as ev, "
         "coalesce(e.qtped, 0) as qtped "
-        "from livros l left join estoque e on e.nbook = l.nbook and e.filial = :filial "
-        "left join cliforn fp on fp.codigo = l.publisher and fp.tipo = 'F' "
+        "from livros l left join estoque e on ") + Bib::CodigoIgual(d, QStringLiteral("e.nbook"), QStringLiteral("l.nbook"))
+             + QStringLiteral(" and ") + Bib::CodigoIgual(d, QStringLiteral("e.filial"), QStringLiteral(":filial"))
+             + QStringLiteral(" left join cliforn fp on fp.codigo = l.publisher and fp.tipo = 'F' "
         "left join cliforn fs on fs.codigo = l.supplier and fs.tipo = 'F' "
         "where l.estmin > 0 and l.estmin - coalesce(e.qtped, 0) - coalesce(e.disp, 0) - coalesce(e.dp, 0) "
         "- coalesce(e.exame, 0) - coalesce(e.ev, 0) >= 1 order by l.nbook"));
     q.setParam(QStringLiteral("filial"), principal().vFilial);
-    q.open();
+    db::runWithoutJit(c, [&q] { q.open(); });
     // The rows go straight into the list (unmarked), each column by its field.
     db::MemDataSet& rep = Lista->Lista;
     rep.close();
