@@ -14,6 +14,7 @@
 #include "orders/registroorders.h"
 #include "orders/reservas/registroreservas.h"
 #include "orders/reservas/tfrmatres.h"
+#include "orders/reservas/tests/itemanterior.h"
 #include "orders/tests/postoteste.h"
 #include "sales/pedido/lancamento.h"
 #include "sales/pedido/telapedido.h"
@@ -101,18 +102,7 @@ int recebe(const QStringList& a)
     sales::IniciaAuxCtr();
     sales::DefineAuxCtr(QStringLiteral("5"), cliforn, QStringLiteral("FF"));
     sales::GravaCampoAuxCtr(QStringLiteral("FPG"), QStringLiteral("R$"), QStringLiteral("T"));
-    db::DataSet& i = dm.AuxPed;
-    i.append();
-    i[QStringLiteral("NBOOK")] = nbook;
-    i[QStringLiteral("QTDE")] = qtde;
-    i[QStringLiteral("PRLISTA")] = preco;
-    i[QStringLiteral("PRUNIT")] = preco;
-    i[QStringLiteral("VALOR")] = preco * qtde;
-    i[QStringLiteral("ST")] = QStringLiteral("I");
-    i[QStringLiteral("OPANT")] = QStringLiteral("P");
-    i[QStringLiteral("NREGANT")] = nreg;
-    i.post();
-    sales::SomaItemAuxCtr();
+    nvx::testing::ItemAnterior(nbook, qtde, preco, QStringLiteral("P"), nreg);
     if (sales::CriaCtr(QStringLiteral("5")) == 0) {
         std::fprintf(stderr, "sem número\n");
         return 1;

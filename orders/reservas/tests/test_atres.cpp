@@ -48,18 +48,6 @@ protected:
             return int(ui::mrCancel);
         });
     }
-    // What a sale's posting needs: the base row, cash, the state's rates and the book type.
-    void lojaQueVende()
-    {
-        exec("insert into base (codigo) values ('1')");
-        exec("insert into fpg (codigo, nome, ctarec, tipopg, tpag, dc, ativo, parc) "
-             "values ('R$', 'Dinheiro', ?, 'R$', '01', 'C', ?, 'N')",
-             {false, true});
-        exec("insert into tabicms (codigo, nome, aliq, aliqint) values ('SP', 'SAO PAULO', 7, 18)");
-        exec("insert into tipo_produto (codigo, nome, classfisc, cstnac, csosn, un, origem, icms) "
-             "values ('L', 'LIVRO', '49019900', '00', '102', 'UN', 0, 18)");
-        reabre({&dm_->Base, &dm_->FPG, &dm_->Tipo_Produto});
-    }
     static void vaiPara(TFrmAtRes& f, qint64 nreg)
     {
         for (f.Ped.first(); !f.Ped.eof(); f.Ped.next())
@@ -250,14 +238,7 @@ TEST_P(AtResTest, PostedSaleWritesTheReservationOff)
     item("reserva", 97, "000002", 1);
     abre<TFrmAtRes>(QStringLiteral("TFrmAtRes"), [&](TFrmAtRes& f) {
         vaiPara(f, a);
-        ui_.onModal([this](QDialog&) {
-            ui_.onModal([](QDialog& pergunta) { // the print question: save only
-                drv::click(pergunta, QStringLiteral("BtnOK"));
-                return -1;
-            });
-            EXPECT_TRUE(sales::TelaPedidoAberta()->BtnGravarClick()) << ui_.texts().join('|').toStdString();
-            return int(ui::mrOk);
-        });
+        gravaNaTelaDoPedido();
         drv::click(f, QStringLiteral("BtnVenda"));
         EXPECT_EQ(coluna(f.Ped, QStringLiteral("nped")), QStringList({"97"}));
     });
