@@ -144,11 +144,14 @@ void TFrmRepEst::Carrega()
         + Bib::CodigoIgual(d, QStringLiteral("e.filial"), QStringLiteral("?"))
         + QStringLiteral(" left join cliforn fp on fp.codigo = l.publisher and fp.tipo = 'F' "
                          "left join cliforn fs on fs.codigo = l.supplier and fs.tipo = 'F' where l.estmin > 0 and ")
-        + necessidade + QStringLiteral(" >= 1 order by l.nbook");
+        + necessidade + QStringLiteral(" >= 1");
     // The rows go straight from the statement into the list (unmarked), each column
-    // by its field: a list of a large catalogue is copied once.
+    // by its field: a list of a large catalogue is copied once, and put in code order
+    // once loaded (cheaper than the server's sort of the codes as case-insensitive
+    // texts).
     db::MemDataSet& rep = Lista->Lista;
     rep.close();
+    rep.setIndexFieldNames(QString());
     rep.clearFields();
     for (const auto& [nome, tipo, tam] : {std::tuple{"NBOOK", db::FieldType::String, 6},
                                           {"TITLE", db::FieldType::String, 200},
@@ -201,6 +204,7 @@ void TFrmRepEst::Carrega()
         }
         q.finish();
     });
+    rep.setIndexFieldNames(QStringLiteral("NBOOK"));
     rep.enableControls();
     rep.first();
     Lista->zeraTotais();
