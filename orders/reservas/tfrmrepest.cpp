@@ -144,14 +144,15 @@ void TFrmRepEst::Carrega()
         + Bib::CodigoIgual(d, QStringLiteral("e.filial"), QStringLiteral("?"))
         + QStringLiteral(" left join cliforn fp on fp.codigo = l.publisher and fp.tipo = 'F' "
                          "left join cliforn fs on fs.codigo = l.supplier and fs.tipo = 'F' where l.estmin > 0 and ")
-        + necessidade + QStringLiteral(" >= 1");
+        + necessidade
+        // In code order: on PostgreSQL the codes sorted as plain texts, far cheaper
+        // than as its case-insensitive texts.
+        + (d.isPostgres() ? QStringLiteral(" >= 1 order by l.nbook::text collate \"C\"")
+                          : QStringLiteral(" >= 1 order by l.nbook"));
     // The rows go straight from the statement into the list (unmarked), each column
-    // by its field: a list of a large catalogue is copied once, and put in code order
-    // once loaded (cheaper than the server's sort of the codes as case-insensitive
-    // texts).
+    // by its field: a list of a large catalogue is copied once.
     db::MemDataSet& rep = Lista->Lista;
     rep.close();
-    rep.setIndexFieldNames(QString());
     rep.clearFields();
     for (const auto& [nome, tipo, tam] : {std::tuple{"NBOOK", db::FieldType::String, 6},
                                           {"TITLE", db::FieldType::String, 200},
@@ -204,7 +205,6 @@ void TFrmRepEst::Carrega()
         }
         q.finish();
     });
-    rep.setIndexFieldNames(QStringLiteral("NBOOK"));
     rep.enableControls();
     rep.first();
     Lista->zeraTotais();
