@@ -9,6 +9,7 @@
 // the supplier pendencies; and a write-off of 500 marked items beside the same
 // updates as plain prepared statements in one transaction.
 #include "bench/medicao.h"
+#include "core/bib/bib_busca.h"
 #include "core/forms/listamarcacao.h"
 #include "core/forms/telas.h"
 #include "core/sistema/principal.h"
@@ -168,7 +169,10 @@ void medePendencias(db::Backend backend)
                                     "coalesce(e.disp, 0) + coalesce(e.exame, 0) + coalesce(e.ev, 0), "
                                     "l.estmin - coalesce(e.qtped, 0) - coalesce(e.disp, 0) - coalesce(e.dp, 0) - "
                                     "coalesce(e.exame, 0) - coalesce(e.ev, 0), f.shortn, g.shortn "
-                                    "from livros l left join estoque e on e.nbook = l.nbook and e.filial = ? "
+                                    "from livros l left join estoque e on ")
+                         + Bib::CodigoIgual(c.dialect(), QStringLiteral("e.nbook"), QStringLiteral("l.nbook")) + QStringLiteral(" and ")
+                         + Bib::CodigoIgual(c.dialect(), QStringLiteral("e.filial"), QStringLiteral("?"))
+                         + QStringLiteral(" "
                                     "left join moedas m on m.codigo = l.moeda and l.moeda <> 'R$' "
                                     "left join cliforn f on f.codigo = l.publisher and f.tipo = 'F' "
                                     "left join cliforn g on g.codigo = l.supplier and g.tipo = 'F' "
@@ -230,8 +234,11 @@ void medePendencias(db::Backend backend)
                      QStringLiteral("select h.dtped, h.nped, i.nreg, i.nbook, i.qtde - i.qtbaixa, l.title, f.nome, e.disp "
                                     "from ctrped h join pedfor i on i.nped = h.nped join livros l on l.nbook = i.nbook "
                                     "left join cliforn f on f.codigo = h.cliforn and f.tipo = 'F' "
-                                    "left join estoque e on e.nbook = i.nbook and e.filial = h.filial "
-                                    "where h.op = 'P' and h.env = 'E' and h.filial = ? and coalesce(i.baixa, '') = '' "
+                                    "left join estoque e on ")
+                         + Bib::CodigoIgual(c.dialect(), QStringLiteral("e.nbook"), QStringLiteral("i.nbook")) + QStringLiteral(" and ")
+                         + Bib::CodigoIgual(c.dialect(), QStringLiteral("e.filial"), QStringLiteral("h.filial"))
+                         + QStringLiteral(" "
+                                    "where h.op = 'P' and h.env = 'E' and h.filial = ? and (i.baixa is null or i.baixa = '') "
                                     "and h.dtped >= ? and h.dtped < ? order by h.nped, l.title, l.author"),
                      {filial, QDateTime(hoje.addDays(-30), QTime(0, 0)), QDateTime(hoje.addDays(1), QTime(0, 0))});
     });

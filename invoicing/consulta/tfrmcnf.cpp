@@ -13,7 +13,7 @@
 #include "platform/base/utf8.h"
 #include "platform/db/connection.h"
 #include "platform/db/field.h"
-#include "platform/db/transaction.h"
+#include "platform/db/withoutjit.h"
 #include "platform/ui/ui.h"
 
 #include <QButtonGroup>
@@ -337,19 +337,9 @@ bool TFrmCNF::Filtra()
                  + QStringLiteral(" order by ctr.nped"));
     for (auto it = valores.cbegin(); it != valores.cend(); ++it)
         AxCtr.setParam(it.key(), it.value());
-    db::Connection& c = DM->connection();
-    if (c.backend() == db::Backend::PostgreSQL) {
-        // The status lookup makes the server's estimate of a long period large enough
-        // for it to compile the statement to machine code first, which takes longer
-        // than reading the rows: the statement runs without that compilation. The
-        // whole result arrives on opening, so the setting ends with the transaction.
-        db::Transaction t(c);
-        c.exec(QStringLiteral("SET LOCAL jit = off"));
-        AxCtr.open();
-        t.commit();
-    } else {
-        AxCtr.open();
-    }
+    // The status lookup makes the server's estimate of a long period large enough for
+    // it to compile the statement to machine code first: it runs without.
+    db::runWithoutJit(DM->connection(), [this] { AxCtr.open(); });
     return !AxCtr.isEmpty();
 }
 

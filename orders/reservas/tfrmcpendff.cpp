@@ -1,4 +1,5 @@
 #include "orders/reservas/tfrmcpendff.h"
+#include "core/bib/bib_busca.h"
 #include "core/bib/bib_datas.h"
 #include "core/bib/bib_esgotado.h"
 #include "core/bib/bib_lookups.h"
@@ -22,6 +23,7 @@
 #include "platform/base/utf8.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
+#include "platform/db/withoutjit.h"
 #include "platform/ui/ui.h"
 #include "sales/pedido/abrepedido.h"
 #include "sales/pedido/comissao.h"
@@ -165,6 +167,11 @@ void TFrmCPendFF::BtnFiltrarClick()
         EdtInicio->setFocus();
         return;
     }
+    // An open item is one without a write-off mark, written so that the server counts
+    // them from its statistics (over a coalesce it guesses a handful and reads the
+    // list item by item); the branch's stock row found by its codes as plain texts.
+    db::Connection& c = DM->connection();
+    const db::Dialect& d = c.dialect();
     db::Query& p = DM->PendFF;
     p.setFiltered(false);
     p.close();
@@ -176,9 +183,10 @@ void TFrmCPendFF::BtnFiltrarClick()
         "f.nome, f.shortn, f.contato, f.telcom, coalesce(e.qtped, 0) as qtped, coalesce(e.disp, 0) as disp "
         "from ctrped h join pedfor i on i.nped = h.nped join livros l on l.nbook = i.nbook "
         "left join cliforn f on f.codigo = h.cliforn and f.tipo = 'F' "
-        "left join estoque e on e.nbook = i.nbook and e.filial = h.filial "
-        "where h.op = 'P' and h.env = 'E' and h.filial = :filial and coalesce(i.baixa, '') = '' "
-        "and h.dtped >= :inicio and h.dtped < :fim");
+        "left join estoque e on ") + Bib::CodigoIgual(d, QStringLiteral("e.nbook"), QStringLiteral("i.nbook"))
+        + QStringLiteral(" and ") + Bib::CodigoIgual(d, QStringLiteral("e.filial"), QStringLiteral(":filest"))
+        + QStringLiteral(" where h.op = 'P' and h.env = 'E' and h.filial = :filial and (i.baixa is null or i.baixa = '') "
+                         "and h.dtped >= :inicio and h.dtped < :fim");
     const QString fornecedor = EdtEdit->text().trimmed();
     const QString secao = EdtSecao->currentData().toString();
     if (!fornecedor.isEmpty())
@@ -187,6 +195,7 @@ void TFrmCPendFF::BtnFiltrarClick()
         sql += QStringLiteral(" and l.cst = :cst");
     p.setSql(sql + QStringLiteral(" order by h.nped, l.title, l.author"));
     p.setParam(QStringLiteral("filial"), principal().vFilial);
+    p.setParam(QStringLiteral("filest"), principal().vFilial);
     p.setParam(QStringLiteral("inicio"), QDateTime(inicio, QTime(0, 0)));
     p.setParam(QStringLiteral("fim"), QDateTime(fim.addDays(1), QTime(0, 0)));
     if (!fornecedor.isEmpty())
@@ -195,7 +204,7 @@ void TFrmCPendFF::BtnFiltrarClick()
         p.setParam(QStringLiteral("cst"), secao);
     p.setCachedUpdates(true);
     core::Ampulheta ampulheta;
-    p.open();
+    db::runWithoutJit(c, [&p] { p.open(); });
     Lista->carrega(p);
     if (Lista->Lista.isEmpty()) {
         unsetCursor();

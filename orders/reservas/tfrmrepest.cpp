@@ -1,5 +1,6 @@
 #include "orders/reservas/tfrmrepest.h"
 #include "catalog/acoesproduto.h"
+#include "core/bib/bib_busca.h"
 #include "core/bib/bib_lookups.h"
 #include "core/bib/bib_numeros.h"
 #include "core/bib/bib_produtos.h"
@@ -14,7 +15,9 @@
 #include "orders/reservas/componentesreservas.h"
 #include "orders/reservas/tfrmrrepest.h"
 #include "platform/base/utf8.h"
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/db/withoutjit.h"
 #include "platform/ui/ui.h"
 #include "sales/pedido/abrepedido.h"
 #include "sales/pedido/comissao.h"
@@ -25,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace nvx::orders {
@@ -124,22 +128,29 @@ void TFrmRepEst::formClose()
 void TFrmRepEst::Carrega()
 {
     // Every product with a minimum stock whose need, with a missing stock row as
-    // zeros, is at least 1; the rows computed in the statement.
-    db::Query q(&DM->connection());
-    q.setSql(QStringLiteral(
-        "select l.nbook, l.author, l.title, l.edition, l.ano, l.list, l.disc, l.moeda, l.estmin, l.di, l.tpprod, l.isbn1, "
-        "l.publisher as codpub, l.supplier as codsup, "
-        "fp.shortn as pubshort, fs.shortn as supshort, "
-        "coalesce(e.disp, 0) as disp, coalesce(e.dp, 0) as dp, coalesce(e.exame, 0) as exame, coalesce(e.ev, 0) as ev, "
-        "coalesce(e.qtped, 0) as qtped "
-        "from livros l left join estoque e on e.nbook = l.nbook and e.filial = :filial "
-        "left join cliforn fp on fp.codigo = l.publisher and fp.tipo = 'F' "
-        "left join cliforn fs on fs.codigo = l.supplier and fs.tipo = 'F' "
-        "where l.estmin > 0 and l.estmin - coalesce(e.qtped, 0) - coalesce(e.disp, 0) - coalesce(e.dp, 0) "
-        "- coalesce(e.exame, 0) - coalesce(e.ev, 0) >= 1 order by l.nbook"));
-    q.setParam(QStringLiteral("filial"), principal().vFilial);
-    q.open();
-    // The rows go straight into the list (unmarked), each column by its field.
+    // zeros, is at least 1; "Disp" and the need computed in the statement. The
+    // branch's stock row is found by its codes compared as plain texts (the stock's
+    // index of them on PostgreSQL, cheaper than its case-insensitive texts).
+    db::Connection& c = DM->connection();
+    const db::Dialect& d = c.dialect();
+    const QString necessidade = QStringLiteral(
+        "l.estmin - coalesce(e.qtped, 0) - coalesce(e.disp, 0) - coalesce(e.dp, 0) - coalesce(e.exame, 0) - coalesce(e.ev, 0)");
+    const QString sql =
+        QStringLiteral("select l.nbook, l.author, l.title, l.edition, l.ano, l.list, l.disc, l.moeda, l.estmin, l.di, l.tpprod, "
+                       "l.isbn1, fp.shortn, fs.shortn, coalesce(e.disp, 0) + coalesce(e.exame, 0) + coalesce(e.ev, 0), "
+                       "coalesce(e.qtped, 0), ")
+        + necessidade + QStringLiteral(" from livros l left join estoque e on ")
+        + Bib::CodigoIgual(d, QStringLiteral("e.nbook"), QStringLiteral("l.nbook")) + QStringLiteral(" and ")
+        + Bib::CodigoIgual(d, QStringLiteral("e.filial"), QStringLiteral("?"))
+        + QStringLiteral(" left join cliforn fp on fp.codigo = l.publisher and fp.tipo = 'F' "
+                         "left join cliforn fs on fs.codigo = l.supplier and fs.tipo = 'F' where l.estmin > 0 and ")
+        + necessidade
+        // In code order: on PostgreSQL the codes sorted as plain texts, far cheaper
+        // than as its case-insensitive texts.
+        + (d.isPostgres() ? QStringLiteral(" >= 1 order by l.nbook::text collate \"C\"")
+                          : QStringLiteral(" >= 1 order by l.nbook"));
+    // The rows go straight from the statement into the list (unmarked), each column
+    // by its field: a list of a large catalogue is copied once.
     db::MemDataSet& rep = Lista->Lista;
     rep.close();
     rep.clearFields();
@@ -161,43 +172,39 @@ void TFrmRepEst::Carrega()
                                           {"PED", db::FieldType::String, 1}})
         rep.addField(QString::fromLatin1(nome), tipo, tam);
     rep.createDataSet();
-    const auto campo = [](db::DataSet& ds, const char* nome) { return &ds[QString::fromLatin1(nome)]; };
-    db::Field *nbook = campo(q, "nbook"), *author = campo(q, "author"), *title = campo(q, "title"),
-              *edition = campo(q, "edition"), *ano = campo(q, "ano"), *list = campo(q, "list"), *disc = campo(q, "disc"),
-              *moeda = campo(q, "moeda"), *estmin = campo(q, "estmin"), *di = campo(q, "di"), *tpprod = campo(q, "tpprod"),
-              *isbn1 = campo(q, "isbn1"), *pub = campo(q, "pubshort"), *sup = campo(q, "supshort"), *disp = campo(q, "disp"),
-              *dp = campo(q, "dp"), *exame = campo(q, "exame"), *ev = campo(q, "ev"), *qtped = campo(q, "qtped");
     db::Field* r[16];
     for (int i = 0; i < 16; ++i)
         r[i] = &rep.field(i);
     Cotacoes cotacoes;
     rep.disableControls();
-    for (q.first(); !q.eof(); q.next()) {
-        const double cotacao = cotacoes.de(moeda->asString().trimmed());
-        const double preco = list->asFloat();
-        const int d = disp->asInteger(), p = dp->asInteger(), x = exame->asInteger(), e = ev->asInteger(),
-                  pedido = qtped->asInteger(), minimo = estmin->asInteger();
-        const QString ed = edition->asString().trimmed();
-        rep.append();
-        r[0]->setValue(nbook->asString().trimmed());
-        r[1]->setValue(Bib::MontaDescricao(author->asString().trimmed(), title->asString().trimmed(), ed,
-                                           ano->asString().trimmed()));
-        r[2]->setValue(ed);
-        r[3]->setValue(pub->asString().trimmed());
-        r[4]->setValue(sup->asString().trimmed());
-        r[5]->setValue(preco * (1 - disc->asFloat() / 100.0) * cotacao);
-        r[6]->setValue(preco * cotacao);
-        r[7]->setValue(d + x + e);
-        r[8]->setValue(pedido);
-        r[9]->setValue(minimo);
-        r[10]->setValue(minimo - pedido - d - p - x - e);
-        r[11]->setValue(di->asString().trimmed());
-        r[12]->setValue(tpprod->asString().trimmed());
-        r[13]->setValue(isbn1->asString().trimmed());
-        r[14]->setValue(author->asString().trimmed());
-        r[15]->setValue(QString());
-        rep.post();
-    }
+    db::runWithoutJit(c, [&] {
+        QSqlQuery& q = c.select(sql, {principal().vFilial});
+        const auto texto = [&q](int i) { return q.value(i).toString().trimmed(); };
+        while (q.next()) {
+            const double cotacao = cotacoes.de(texto(7));
+            const double preco = q.value(5).toDouble();
+            const QString autor = texto(1), ed = texto(3);
+            rep.append();
+            r[0]->setValue(texto(0));
+            r[1]->setValue(Bib::MontaDescricao(autor, texto(2), ed, texto(4)));
+            r[2]->setValue(ed);
+            r[3]->setValue(texto(12));
+            r[4]->setValue(texto(13));
+            r[5]->setValue(preco * (1 - q.value(6).toDouble() / 100.0) * cotacao);
+            r[6]->setValue(preco * cotacao);
+            r[7]->setValue(q.value(14).toInt());
+            r[8]->setValue(q.value(15).toInt());
+            r[9]->setValue(q.value(8).toInt());
+            r[10]->setValue(q.value(16).toInt());
+            r[11]->setValue(texto(9));
+            r[12]->setValue(texto(10));
+            r[13]->setValue(texto(11));
+            r[14]->setValue(autor);
+            r[15]->setValue(QString());
+            rep.post();
+        }
+        q.finish();
+    });
     rep.enableControls();
     rep.first();
     Lista->zeraTotais();

@@ -1,6 +1,7 @@
 #include "sales/pedido/baixas.h"
 #include "sales/pedido/comissao.h"
 #include "sales/pedido/estoquelancamento.h"
+#include "sales/pedido/lancamento.h"
 #include "core/bib/bib_logs.h"
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/principal.h"
@@ -306,9 +307,10 @@ void BaixaOperacaoAnterior(const QString& op, const QString& tabelaMov, Atendime
         return;
     // A reservation another workstation served or cancelled meanwhile is not sold again:
     // the posting stops, nothing of it kept (the row is locked, so of two postings
-    // serving it at once the second sees it settled).
+    // serving it at once the second sees it settled). A refusal told as it is: trying
+    // again cannot help.
     if (opAnt == QLatin1String("R") && l->aberto() == 0)
-        throw std::runtime_error(
+        throw RecusaLancamento(
             QString(QStringLiteral("Reservas já atendidas ou sem estoque: ") + nbook).toStdString());
     // A sale return takes back no more than is still open on the sale row: two
     // workstations returning the same row at once cannot credit it twice (the row is

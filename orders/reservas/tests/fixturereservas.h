@@ -5,7 +5,9 @@
 #include "core/sistema/tdm.h"
 #include "orders/registroorders.h"
 #include "orders/reservas/registroreservas.h"
+#include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
+#include "sales/pedido/telapedido.h"
 #include "sales/tests/telapedidotest.h"
 
 #include <QDateTime>
@@ -103,6 +105,31 @@ protected:
         for (l.first(); !l.eof(); l.next())
             r << l[campo].value().toString().trimmed();
         return r;
+    }
+
+    // What a posting needs: the base row, cash, the state's rates and the book type.
+    void lojaQueVende()
+    {
+        exec("insert into base (codigo) values ('1')");
+        exec("insert into fpg (codigo, nome, ctarec, tipopg, tpag, dc, ativo, parc) "
+             "values ('R$', 'Dinheiro', ?, 'R$', '01', 'C', ?, 'N')",
+             {false, true});
+        exec("insert into tabicms (codigo, nome, aliq, aliqint) values ('SP', 'SAO PAULO', 7, 18)");
+        exec("insert into tipo_produto (codigo, nome, classfisc, cstnac, csosn, un, origem, icms) "
+             "values ('L', 'LIVRO', '49019900', '00', '102', 'UN', 0, 18)");
+        reabre({&dm_->Base, &dm_->FPG, &dm_->Tipo_Produto});
+    }
+    // The order screen's next run saves it (the print question answered "save only").
+    void gravaNaTelaDoPedido()
+    {
+        ui_.onModal([this](QDialog&) {
+            ui_.onModal([](QDialog& pergunta) {
+                nvx::testing::click(pergunta, QStringLiteral("BtnOK"));
+                return -1;
+            });
+            EXPECT_TRUE(sales::TelaPedidoAberta()->BtnGravarClick()) << ui_.texts().join('|').toStdString();
+            return int(ui::mrOk);
+        });
     }
 
     // Opens `tela` by name as the main window's command does, runs `passos` while it is shown.

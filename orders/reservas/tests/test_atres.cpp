@@ -3,7 +3,9 @@
 #include "orders/reservas/tfrmatres.h"
 #include "platform/testing/screendriver.h"
 #include "sales/pedido/telapedido.h"
+#include "sales/tests/lojateste.h"
 #include "orders/reservas/tests/fixturereservas.h"
+#include "orders/tests/postoteste.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -183,6 +185,104 @@ TEST_P(AtResTest, RowsServedElsewhereAreReadAgainAndLeftOut)
         EXPECT_TRUE(itens_.empty());
         EXPECT_EQ(f.Ped.recordCount(), 0);
     });
+}
+
+// A customer the order screen refuses (credit bureau, or No to the overdue question):
+// the order screen never shows, nothing is written and the list stays as it was.
+TEST_P(AtResTest, RefusedCustomerWritesNothing)
+{
+    produto("000001");
+    estoque("000001", "001", 10, 0, 2);
+    cabecalho(95, "R", "E", "CL0001", 1);
+    const qint64 a = item("reserva", 95, "000001", 2);
+    exec("insert into movfin (cliforn, tipo, baixa, dtpgto, fpg, vlpgto) values ('CL0001', 'C', 'N', ?, 'BR', 50)",
+         {QDateTime(QDate(2020, 1, 10), QTime(0, 0))});
+    struct Caso {
+        bool spc;
+        const char* aviso;
+    };
+    for (const Caso& k : {Caso{true, "CLIENTE UM\rEste cliente tem registro no SPC/SERASA.\rPor favor, procurar Depto Financeiro."},
+                          Caso{false, "CLIENTE UM\rEste cliente tem valores em atraso.\rContinuar a operação?."}}) {
+        SCOPED_TRACE(k.aviso);
+        exec("update cliforn set spc = ? where codigo = 'CL0001'", {k.spc});
+        // The order screen, a modal run, would fail the test: nothing is queued for it.
+        abre<TFrmAtRes>(QStringLiteral("TFrmAtRes"), [&](TFrmAtRes& f) {
+            if (!k.spc)
+                ui_.answer(ui::No);
+            vaiPara(f, a);
+            drv::click(f, QStringLiteral("BtnVenda"));
+            EXPECT_EQ(ui_.lastText(), QString::fromUtf8(k.aviso));
+            EXPECT_EQ(f.Ped.recordCount(), 1);
+        });
+        EXPECT_EQ(conta("select count(*) from ctr"), 0);
+        EXPECT_TRUE(scalar("select coalesce(baixa, '') from reserva where nreg = ?", {a}).toString().trimmed().isEmpty());
+        EXPECT_EQ(estoqueDe("reserva", "000001"), 2);
+        EXPECT_EQ(core::contexto().vNPED, 0);
+    }
+}
+
+// The sale saved from the real order screen: the posting writes the reservation off,
+// lowers the stock's RESERVA and DISP by the open quantity, closes the reservation
+// header, and the list is read again without the row.
+TEST_P(AtResTest, PostedSaleWritesTheReservationOff)
+{
+    lojaQueVende();
+    sales::teste::FaturaSozinho({{QStringLiteral("R$"), 270.0, 0}});
+    produto("000001");
+    produto("000002");
+    estoque("000001", "001", 10, 0, 5);
+    estoque("000002", "001", 10, 0, 1);
+    cabecalho(96, "R", "E", "CL0001", 1);
+    const qint64 a = item("reserva", 96, "000001", 5, 2); // 3 open
+    cabecalho(97, "R", "E", "CL0002", 2);
+    item("reserva", 97, "000002", 1);
+    abre<TFrmAtRes>(QStringLiteral("TFrmAtRes"), [&](TFrmAtRes& f) {
+        vaiPara(f, a);
+        gravaNaTelaDoPedido();
+        drv::click(f, QStringLiteral("BtnVenda"));
+        EXPECT_EQ(coluna(f.Ped, QStringLiteral("nped")), QStringList({"97"}));
+    });
+    const int nped = conta("select max(nped) from ctr where op = '2' and cliforn = 'CL0001'");
+    ASSERT_GT(nped, 0);
+    EXPECT_EQ(conta("select qtde from movcli where nped = ? and nregant = ? and opant = 'R'", {nped, a}), 3);
+    EXPECT_EQ(conta("select qtbaixa from reserva where nreg = ?", {a}), 5);
+    EXPECT_EQ(scalar("select baixa from reserva where nreg = ?", {a}).toString().trimmed(), QStringLiteral("F"));
+    EXPECT_EQ(estoqueDe("reserva", "000001"), 2);
+    EXPECT_EQ(estoqueDe("disp", "000001"), 7);
+    EXPECT_EQ(env(96), QStringLiteral("F"));
+    EXPECT_EQ(env(97), QStringLiteral("E"));
+    EXPECT_EQ(core::contexto().vNPED, 0);
+}
+
+// Two workstations, each a process of its own, serving the same reservation at the
+// same moment: one sale takes it, the other is told and records nothing; the stock
+// moves once.
+TEST_P(AtResTest, TwoWorkstationsServingOneReservationSellItOnce)
+{
+#ifndef NVX_POSTO_RESERVAS
+    GTEST_SKIP() << "sem o posto de reservas";
+#else
+    if (!isPostgres())
+        GTEST_SKIP() << "several workstations share the server engine only";
+    lojaQueVende();
+    exec("insert into us (nome, vcli, exame) values ('POSTO', ?, ?)", {true, true});
+    produto("000001");
+    estoque("000001", "001", 10, 0, 3);
+    cabecalho(98, "R", "E", "CL0001", 1);
+    const qint64 a = item("reserva", 98, "000001", 3);
+    const QStringList argumentos{tempDb().databaseName(), QStringLiteral("venda"), QString::number(a), QStringLiteral("270"),
+                                 QString::number(QDateTime::currentMSecsSinceEpoch() + 4000)};
+    const QStringList saidas = nvx::testing::RodaDuasEstacoes(QStringLiteral(NVX_POSTO_RESERVAS), {argumentos, argumentos});
+    ASSERT_EQ(saidas.size(), 2);
+    EXPECT_EQ(saidas.filter(QStringLiteral("gravado 1")).size(), 1) << saidas.join('|').toStdString();
+    const QString outra = saidas.filter(QStringLiteral("gravado 0")).value(0);
+    EXPECT_TRUE(outra.contains(QStringLiteral("Reservas já atendidas ou sem estoque: 000001"))) << outra.toStdString();
+    EXPECT_EQ(conta("select count(*) from ctr where op = '2'"), 1);
+    EXPECT_EQ(conta("select sum(qtde) from movcli where opant = 'R' and nregant = ?", {a}), 3);
+    EXPECT_EQ(conta("select qtbaixa from reserva where nreg = ?", {a}), 3);
+    EXPECT_EQ(estoqueDe("reserva", "000001"), 0);
+    EXPECT_EQ(estoqueDe("disp", "000001"), 7);
+#endif
 }
 
 NVX_INSTANTIATE_DB_TEST(AtResTest);

@@ -5,12 +5,16 @@
 #include "core/principal/contextooperacao.h"
 #include "orders/reservas/baixaitens.h"
 #include "orders/reservas/tfrmbxped.h"
+#include "platform/db/connection.h"
 #include "platform/testing/screendriver.h"
 #include "orders/reservas/tests/fixturereservas.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QThread>
+#include <thread>
 
 using namespace nvx;
 using nvx::orders::TFrmBxPed;
@@ -263,6 +267,65 @@ TEST_P(BxPedTest, TwoWorkstationsCancellingTheSameItemsGiveEachBackOnce)
     EXPECT_EQ(estoqueDe("qtped", "000001"), 800);
     EXPECT_EQ(conta("select count(*) from logus where op = 'ExcItPedFF'"), 100);
     EXPECT_EQ(env(60), QStringLiteral("C"));
+}
+
+// One workstation cancels a supplier-order item while another, a process of its own,
+// posts the receipt of its goods; both wait on the item until it is let go at once.
+// Whichever comes first takes it: QTPED goes down by the open quantity exactly once
+// and the item is never settled past its quantity.
+TEST_P(BxPedTest, CancellingWhileTheGoodsAreReceivedCountsTheItemOnce)
+{
+#ifndef NVX_POSTO_RESERVAS
+    GTEST_SKIP() << "sem o posto de reservas";
+#else
+    if (!isPostgres())
+        GTEST_SKIP() << "several workstations share the server engine only";
+    exec("insert into base (codigo) values ('1')");
+    exec("insert into tabicms (codigo, nome, aliq, aliqint) values ('SP', 'SAO PAULO', 7, 18)");
+    produto("000001");
+    estoque("000001", "001", 0, 6);
+    cabecalho(310, "P", "E", "ED0001");
+    const qint64 x = item("pedfor", 310, "000001", 10, 4);
+    // The item held until both workstations wait on it.
+    db::Connection segura;
+    segura.open(tempDb().params());
+    segura.exec(QStringLiteral("begin"));
+    segura.exec(QStringLiteral("select nreg from pedfor where nreg = ? for update"), {x});
+    QProcess posto;
+    posto.start(QStringLiteral(NVX_POSTO_RESERVAS), {tempDb().databaseName(), QStringLiteral("compra"), QString::number(x)});
+    ASSERT_TRUE(posto.waitForStarted());
+    orders::ResultadoBaixa cancelamento;
+    std::string erro;
+    std::thread estacao([&] {
+        try {
+            db::Connection c;
+            c.open(tempDb().params());
+            cancelamento = orders::CancelaItensPedido(c, orders::TipoBaixa::Fornecedor, {x});
+            c.close();
+        } catch (const std::exception& e) {
+            erro = e.what();
+        }
+    });
+    // Let go once both wait on it.
+    for (int i = 0; i < 600; ++i) {
+        if (conta("select count(*) from pg_stat_activity where datname = current_database() and wait_event_type = 'Lock'") >= 2)
+            break;
+        QThread::msleep(50);
+    }
+    segura.exec(QStringLiteral("commit"));
+    estacao.join();
+    EXPECT_TRUE(erro.empty()) << erro;
+    ASSERT_TRUE(posto.waitForFinished(120000));
+    EXPECT_EQ(posto.exitCode(), 0) << posto.readAllStandardError().toStdString();
+    const QString baixa = scalar("select baixa from pedfor where nreg = ?", {x}).toString().trimmed();
+    EXPECT_TRUE(baixa == QStringLiteral("0") || baixa == QStringLiteral("5")) << baixa.toStdString();
+    EXPECT_EQ(cancelamento.cancelados, baixa == QStringLiteral("0") ? 1 : 0);
+    if (baixa == QStringLiteral("5"))
+        EXPECT_EQ(cancelamento.jaBaixados, QStringList({"000001"}));
+    EXPECT_EQ(conta("select qtbaixa from pedfor where nreg = ?", {x}), 10);
+    EXPECT_EQ(estoqueDe("qtped", "000001"), 0);
+    EXPECT_EQ(estoqueDe("disp", "000001"), 6);
+#endif
 }
 
 NVX_INSTANTIATE_DB_TEST(BxPedTest);

@@ -2,15 +2,27 @@
 // fed again, the re-order through the real order screen with the old items cancelled
 // in its save, and the refusals. Both engines.
 #include "orders/reservas/tfrmcpendff.h"
+#include "core/forms/tfrmpreview.h"
+#include "mail/tfrmemail.h"
+#include "platform/base/installsettings.h"
+#include "platform/base/segredo.h"
+#include "platform/report/tests/reporttesting.h"
+#include "platform/testing/servidorlocal.h"
 #include "orders/reservas/tfrmnvpedff.h"
 #include "orders/reservas/tests/fixturereservas.h"
 #include "platform/testing/printto.h"
 #include "platform/testing/screendriver.h"
 #include "sales/pedido/telapedido.h"
 
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 using namespace nvx;
 using nvx::core::DM;
@@ -174,6 +186,82 @@ TEST_P(CPendFFTest, ReorderWhoseOldItemWasReceivedMeanwhileKeepsNothing)
     EXPECT_TRUE(scalar("select baixa from pedfor where nreg = ?", {a_}).toString().isEmpty());
     EXPECT_EQ(estoqueDe("qtped", "000001"), 10);
     EXPECT_EQ(conta("select count(*) from logus"), 0);
+}
+
+// "&Rel Pend" and "E&mail" of the supplier's marked rows: the report written to PDF
+// from the preview (title, columns, the open quantities, the total and the company
+// block with its delivery address), and the letter sent to a local SMTP stand-in with
+// only the marked rows and their total; the marks stay after the e-mail.
+TEST_P(CPendFFTest, ReportAndEmailOfTheMarkedRows)
+{
+    QTemporaryDir pasta, caixa;
+    nvx::testing::ServidorLocal::preparaRede(pasta.path());
+    nvx::testing::ServidorLocal smtp;
+    ASSERT_TRUE(smtp.inicia({QStringLiteral("smtp"), QStringLiteral("starttls"), nvx::testing::ServidorLocal::certificados(),
+                             caixa.path(), QStringLiteral("loja@livraria.com.br"), QStringLiteral("smtp-segredo")}))
+        << smtp.erros().toStdString();
+    exec("update empresa set nome = 'LIVRARIA CENTRAL', endereco = 'RUA A', num = '10', cep = '01000-000', "
+         "cidade = 'SAO PAULO', cgc = '11222333000181', inscr = '123', contato = 'ANA', ende = 'RUA DA ENTREGA 5', "
+         "cepe = '02000-000', cide = 'GUARULHOS', ufe = 'SP', contatoe = 'BETO', tele = '7777', "
+         "email = 'loja@livraria.com.br', servidor = '127.0.0.1', portasmtp = ?, userid = 'loja@livraria.com.br', senha = ?",
+         {smtp.porta(), Segredo::protege(QStringLiteral("smtp-segredo"))});
+    exec("insert into base (codigo) values ('3001')");
+    reabre({&dm_->Empr, &dm_->Base});
+    const QString pdf = pasta.filePath(QStringLiteral("pendencias.pdf"));
+    abrePend([&](TFrmCPendFF& f) {
+        drv::setText(f, QStringLiteral("EdtEdit"), QStringLiteral("ED0001"));
+        drv::click(f, QStringLiteral("BtnFiltrar"));
+        marcaLinha(*f.Lista, QStringLiteral("nreg"), a_);
+        marcaLinha(*f.Lista, QStringLiteral("nreg"), c_);
+        ui_.onModal([&](QDialog& d) {
+            ui_.answerFile(pdf);
+            dynamic_cast<core::TFrmPreview&>(d).pdfClick();
+            return int(ui::mrCancel);
+        });
+        drv::click(f, QStringLiteral("BtnImp"));
+        EXPECT_EQ(f.Lista->Lista.recordCount(), 3); // the list loaded again
+
+        marcaLinha(*f.Lista, QStringLiteral("nreg"), a_);
+        marcaLinha(*f.Lista, QStringLiteral("nreg"), c_);
+        QString op, descricao;
+        ui_.onModal([&](QDialog& d) {
+            auto& m = dynamic_cast<mail::TFrmEmail&>(d);
+            op = m.LblOp->text();
+            descricao = m.LblDescricao->text();
+            m.Emailto->setText(QStringLiteral("compras@editoraum.com.br"));
+            drv::click(d, QStringLiteral("BtnEmail"));
+            return 1;
+        });
+        drv::click(f, QStringLiteral("BtnEmail"));
+        EXPECT_EQ(op, QStringLiteral("Pendências:"));
+        EXPECT_EQ(descricao, QStringLiteral("Itens pedidos e ainda não entregues"));
+        EXPECT_EQ(f.Lista->qtde(), 8);
+        EXPECT_EQ(f.Lista->Lista.recordCount(), 3);
+    });
+    smtp.para();
+    const QString texto = report::testing::simplified(report::testing::pdfPages(pdf).join('\n'));
+    report::testing::expectInOrder(texto, {"Produtos solicitados e ainda não entregues", "Fornecedor:", "EDITORA UM",
+                                           "Contato:", "JOSE", "#Livro", "ISBN", "Editora", "Descrição", "Pedido", "Data",
+                                           "Qtde", "000001", "100", "2", "000003", "101", "6", "Total pendente:", "8",
+                                           "Dados Cadastrais:", "LIVRARIA CENTRAL", "RUA A 10", "CNPJ: 11222333000181",
+                                           "Endereço de Entrega:", "Contato: BETO Tel: 7777", "RUA DA ENTREGA 5",
+                                           "02000-000 GUARULHOS SP"});
+    EXPECT_FALSE(texto.contains(QStringLiteral("000002"))) << texto.toStdString();
+
+    const QStringList cartas = QDir(caixa.path()).entryList({QStringLiteral("*.eml")});
+    ASSERT_EQ(cartas.size(), 1);
+    QProcess leitor;
+    leitor.start(QStringLiteral("/usr/bin/python3"), {nvx::testing::ServidorLocal::script(), QStringLiteral("parse"),
+                                                       caixa.filePath(cartas.first())});
+    ASSERT_TRUE(leitor.waitForFinished(10000));
+    const QJsonObject carta = QJsonDocument::fromJson(leitor.readAllStandardOutput()).object();
+    EXPECT_EQ(carta.value(QStringLiteral("bodytype")).toString(), QStringLiteral("text/html"));
+    const QString corpo = carta.value(QStringLiteral("body")).toString();
+    const QString linhas = QString(corpo).remove(QRegularExpression(QStringLiteral("<[^>]*>"))).simplified();
+    report::testing::expectInOrder(linhas, {"000001", "AUTOR - LIVRO 000001", "100", "2", "000003", "AUTOR - LIVRO 000003",
+                                            "101", "6", "Total:", "8"});
+    EXPECT_FALSE(corpo.contains(QStringLiteral("000002"))) << corpo.toStdString();
+    nvx::installSettings().clear();
 }
 
 NVX_INSTANTIATE_DB_TEST(CPendFFTest);

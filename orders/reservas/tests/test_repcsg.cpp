@@ -3,11 +3,15 @@
 // settled, and the report as PDF. Both engines.
 #include "orders/reservas/acertoconsignacao.h"
 #include "orders/reservas/tests/fixturereservas.h"
+#include "orders/reservas/tests/itemanterior.h"
 #include "orders/reservas/tfrmrepcsg.h"
 #include "orders/reservas/tfrmrrepcsg.h"
 #include "platform/report/tests/reporttesting.h"
 #include "platform/testing/printto.h"
 #include "platform/testing/screendriver.h"
+#include "core/principal/contextooperacao.h"
+#include "sales/pedido/lancamento.h"
+#include "sales/pedido/utilpedidos.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -15,7 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <tuple>
 
 using namespace nvx;
 using nvx::core::DM;
@@ -214,6 +220,66 @@ TEST_P(RepCsgTest, MarkAllNeedsTheSupplier)
         Q_EMIT titulos->sectionClicked(0);
         EXPECT_EQ(coluna(*f.Lista, QStringLiteral("NBOOK")), QStringList({"000001", "000002"}));
     });
+}
+
+// The symbolic return saved from the real order screen records the "Q" items against
+// the entries (5 of the oldest, 2 of the next), which stay open meanwhile: the next
+// settlement counts the return as pending and asks nothing more. The settlement
+// posting that follows ("M", against the return's items) settles the return and,
+// through it, the entries.
+TEST_P(RepCsgTest, PostedSymbolicReturnIsSettledWithTheEntriesBehindIt)
+{
+    lojaQueVende();
+    produto("000001");
+    const int e1 = operacao("5", "ED0001", 601, {{"000001", 5}}, 20);
+    const int e2 = operacao("5", "ED0001", 602, {{"000001", 4}}, 10);
+    estoque("000001", "001", 2);
+    abre<TFrmRepCsg>(QStringLiteral("TFrmRepCsg"), [&](TFrmRepCsg& f) {
+        drv::setText(f, QStringLiteral("EdtEdit"), QStringLiteral("ED0001"));
+        drv::click(f, QStringLiteral("BtnFiltrar"));
+        marcaLinha(*f.Lista, QStringLiteral("NBOOK"), QStringLiteral("000001"));
+        ASSERT_EQ(f.Lista->qtde(), 7);
+        gravaNaTelaDoPedido();
+        drv::click(f, QStringLiteral("BtnDevSimb"));
+        EXPECT_EQ(f.Lista->Lista.recordCount(), 0); // emptied once recorded
+    });
+    const int devolucao = conta("select max(nped) from ctr where op = 'Q' and cliforn = 'ED0001'");
+    ASSERT_GT(devolucao, 0);
+    const auto entrada = [this](int nped) { return conta("select nreg from movfor where nped = ?", {nped}); };
+    EXPECT_EQ(conta("select qtde from movfor where nped = ? and opant = '5' and nregant = ?", {devolucao, entrada(e1)}), 5);
+    EXPECT_EQ(conta("select qtde from movfor where nped = ? and opant = '5' and nregant = ?", {devolucao, entrada(e2)}), 2);
+    EXPECT_EQ(conta("select sum(qtbaixa) from movfor where nped in (?, ?)", {e1, e2}), 0);
+    db::Connection& c = conn();
+    EXPECT_FALSE(linha(orders::MontaAcerto(c, criterios(), orders::DevolucoesSimbolicasPendentes(c, criterios())), "000001"));
+
+    // The settlement against the return's items.
+    core::ContextoOperacao& ctx = core::contexto();
+    ctx.Op = QStringLiteral("Acerto Csg");
+    ctx.vES = QStringLiteral("E");
+    ctx.vTipoCF = QStringLiteral("FF");
+    ctx.vNPED = 0;
+    dm_->AuxPed.createDataSet();
+    sales::IniciaAuxCtr();
+    sales::DefineAuxCtr(QStringLiteral("M"), QStringLiteral("ED0001"), QStringLiteral("F"));
+    sales::GravaCampoAuxCtr(QStringLiteral("FPG"), QStringLiteral("R$"), QStringLiteral("T"));
+    exec("insert into axpgto (tipo, valor) values ('BR', 420)"); // 7 at 60.00
+    reabre({&dm_->AxPgto});
+    QSqlQuery& q = c.select(QStringLiteral("select nreg, nbook, qtde, prunit from movfor where nped = ? order by nreg"), {devolucao});
+    std::vector<std::tuple<qint64, QString, int, double>> itens;
+    while (q.next())
+        itens.emplace_back(q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toDouble());
+    q.finish();
+    for (const auto& [nreg, nbook, qtde, prunit] : itens)
+        nvx::testing::ItemAnterior(nbook, qtde, prunit, QStringLiteral("Q"), nreg);
+    ASSERT_TRUE(sales::PostaOperacao({.op = QStringLiteral("M"), .cfop = QStringLiteral("1113"), .natOp = QStringLiteral("ACERTO"),
+                                      .tabelaMov = QStringLiteral("movfor")}))
+        << ui_.texts().join('|').toStdString();
+    EXPECT_EQ(conta("select qtbaixa from movfor where nped = ?", {e1}), 5);
+    EXPECT_EQ(conta("select qtbaixa from movfor where nped = ?", {e2}), 2);
+    EXPECT_EQ(conta("select count(*) from movfor where nped = ? and baixa = 'M'", {devolucao}), 2);
+    const orders::ResultadoAcerto r = orders::MontaAcerto(c, criterios("ED0001", true), {});
+    ASSERT_TRUE(linha(r, "000001"));
+    EXPECT_EQ(linha(r, "000001")->qtde, 2); // what is left on the second entry
 }
 
 NVX_INSTANTIATE_DB_TEST(RepCsgTest);
