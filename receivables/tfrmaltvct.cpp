@@ -39,7 +39,7 @@ TFrmAltVct::TFrmAltVct(QWidget* parent) : core::TFrmPerg(parent)
 {
     setObjectName(QStringLiteral("FrmAltVct"));
     setWindowTitle(QStringLiteral("Altera Data de Vencimento de Títulos"));
-    resize(760, 400);
+    setFixedSize(760, 420);
     auto* corpo = new QWidget(this);
     auto* v = new QVBoxLayout(corpo);
     auto* g = new QGridLayout;

@@ -65,7 +65,7 @@ TFrmcartaCobranca::TFrmcartaCobranca(QWidget* parent) : core::TFrmModFiltro(pare
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, corpo, 1);
 
     BtnXLS = core::CriaBotao(Panel1, "BtnXLS", "&Planilha", 0, "Gerar Planilha Excel");
-    BtnXLS->setGeometry(BtnSair->x() - 100, BtnSair->y(), BtnSair->width(), BtnSair->height());
+    BtnXLS->setGeometry(BtnSair->x() + 92, BtnSair->y(), BtnSair->width(), BtnSair->height());
     Liga(BtnImp, [this] { BtnVisClick(BtnImp); });
     Liga(BtnFiltrar, [this] { BtnFiltrarClick(); });
     Liga(BtnXLS, [this] { BtnXLSClick(); });

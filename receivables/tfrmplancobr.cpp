@@ -28,7 +28,7 @@ TFrmPlanCobr::TFrmPlanCobr(QWidget* parent) : core::TFrmPerg(parent), Atr(&DM->c
 {
     setObjectName(QStringLiteral("FrmPlanCobr"));
     setWindowTitle(QStringLiteral("Crediário"));
-    resize(640, 260);
+    setFixedSize(700, 320);
     auto* corpo = new QWidget(this);
     auto* v = new QVBoxLayout(corpo);
     auto* titulo = core::CriaRotulo(corpo, "LblTitulo", "Planilha de Remessa de Cobrança");
@@ -62,7 +62,7 @@ TFrmPlanCobr::TFrmPlanCobr(QWidget* parent) : core::TFrmPerg(parent), Atr(&DM->c
     BtnOK->setText(QStringLiteral("Planilha"));
     BtnCancelar->setText(QStringLiteral("Sair"));
     BtnGravar = core::CriaBotao(Panel1, "BtnGravar", "Gravar", 9);
-    BtnGravar->setGeometry(BtnOK->x() - 100, BtnOK->y(), BtnOK->width(), BtnOK->height());
+    BtnGravar->setGeometry(BtnCancelar->x() + 93, BtnOK->y(), BtnOK->width(), BtnOK->height());
     BtnOK->setEnabled(false);
     BtnGravar->setEnabled(false);
     Liga(BtnSelArq, [this] { BtnSelArqClick(); });

@@ -90,8 +90,8 @@ TFrmReceb::TFrmReceb(QWidget* parent) : core::TFrmModFiltro(parent), CRec(&DM->c
     BtnXLS = core::CriaBotao(Panel1, "BtnXLS", "&Planilha", 0, "Criar Planilha");
     BtnLimpar = core::CriaBotao(Panel1, "BtnLimpar", "&Limpar", 10);
     int x = BtnSair->x();
-    for (QPushButton* b : {BtnLimpar, BtnXLS, BtnFiltrar}) {
-        x -= 100;
+    for (QPushButton* b : {BtnFiltrar, BtnXLS, BtnLimpar}) {
+        x += 92;
         b->setGeometry(x, BtnSair->y(), BtnSair->width(), BtnSair->height());
     }
     Liga(BtnImp, [this] { BtnImpClick(); });
