@@ -4,6 +4,7 @@
 // an instalment changed since the sheet, none, and leaving without recording
 // deleting the file.
 #include "core/sistema/principal.h"
+#include "platform/db/connection.h"
 #include "platform/sheet/leitorplanilha.h"
 #include "platform/testing/scriptedui.h"
 #include "receivables/planilharemessa.h"
@@ -146,6 +147,19 @@ TEST_P(PlanilhaRemessaTest, SairSemGravarApagaArquivo)
     EXPECT_EQ(ui.lastText(), QStringLiteral("O arquivo gerado não foi gravado.\rSair sem gravar?"));
     EXPECT_FALSE(QFile::exists(arquivo));
     EXPECT_EQ(linha("select count(*) from movfin where cobranca=:p0", {true}), QStringLiteral("1"));
+}
+
+// Two workstations recording the same sheet: the second is told and marks nothing.
+TEST_P(PlanilhaRemessaTest, DuasEstacoesMarcamUmaVez)
+{
+    nvx::db::Query q(&conn());
+    ASSERT_TRUE(rcv::AbrePlanilhaRemessa(q, {hoje.addDays(-30), hoje, 1, 0, hoje}));
+    const auto parcelas = rcv::ParcelasDaPlanilha(q);
+    nvx::db::Connection outra;
+    outra.open(tempDb().params());
+    EXPECT_EQ(rcv::MarcaCobranca(outra, parcelas), QString());
+    EXPECT_EQ(rcv::MarcaCobranca(conn(), parcelas), QStringLiteral("Parcelas mudaram desde a planilha. Gere a planilha novamente."));
+    EXPECT_EQ(linha("select nreg from movfin where cobranca=:p0 order by nreg", {true}), QStringLiteral("1\n2\n3\n5"));
 }
 
 } // namespace
