@@ -17,6 +17,15 @@ QString dia(const QDate& d)
 
 } // namespace
 
+void AbreConsulta(db::Query& q, const QString& sql, const QVariantMap& valores)
+{
+    q.close();
+    q.setSql(sql);
+    for (auto it = valores.begin(); it != valores.end(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+}
+
 bool AbreContasReceber(db::Query& crec, const CriteriosCcrec& c)
 {
     QString sql = QStringLiteral(
@@ -68,11 +77,7 @@ bool AbreContasReceber(db::Query& crec, const CriteriosCcrec& c)
             sql += QStringLiteral(" and cl.fj='J'");
     }
     sql += c.grupo == 1 ? QStringLiteral(" order by fin.cliforn, fin.dtpgto") : QStringLiteral(" order by fin.dtpgto");
-    crec.close();
-    crec.setSql(sql);
-    for (auto it = v.begin(); it != v.end(); ++it)
-        crec.setParam(it.key(), it.value());
-    crec.open();
+    AbreConsulta(crec, sql, v);
     return !crec.isEmpty();
 }
 

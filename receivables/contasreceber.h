@@ -4,6 +4,7 @@
 // the texts of its report. A document number typed decides alone.
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
 
 namespace nvx::db {
 class Query;
@@ -26,6 +27,9 @@ struct CriteriosCcrec {
     QString ndocto;
     QString filial;
 };
+
+// `q` reopened on `sql` with the values of `valores` bound by name.
+void AbreConsulta(db::Query& q, const QString& sql, const QVariantMap& valores);
 
 // Opens `crec` on the titles; true when any.
 bool AbreContasReceber(db::Query& crec, const CriteriosCcrec& c);

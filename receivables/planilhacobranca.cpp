@@ -44,10 +44,16 @@ bool GravaPlanilhaCobranca(const QString& arquivo, db::DataSet& linhas, const Pl
         // The fields looked up once: each follows the current row.
         std::vector<const db::Field*> campos;
         for (const ColunaPlanilha& col : p.colunas)
-            campos.push_back(&linhas.fieldByName(col.campo));
+            campos.push_back(col.calculo ? nullptr : &linhas.fieldByName(col.campo));
         for (linhas.first(); !linhas.eof(); linhas.next(), ++linha) {
             for (int c = 0; c < n; ++c) {
                 const ColunaPlanilha& col = p.colunas[size_t(c)];
+                if (col.calculo) {
+                    const QString t = col.calculo(linhas);
+                    w.escreve(linha, c, t, EscritorXlsx::Estilo::Texto);
+                    cabe(c, t);
+                    continue;
+                }
                 const db::Field& f = *campos[size_t(c)];
                 if (col.numero) {
                     w.escreve(linha, c, f.isNull() ? 0.0 : f.asFloat(), EscritorXlsx::Estilo::Decimal2);

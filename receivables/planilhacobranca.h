@@ -18,6 +18,8 @@ struct ColunaPlanilha {
     bool numero = false;  // an amount with two decimals
     bool inteiro = false; // a whole number
     bool data = false;    // a date
+    // A text worked out from the row in place of the field's (`campo` then unused).
+    std::function<QString(db::DataSet&)> calculo = {};
 };
 
 struct PlanilhaCobranca {

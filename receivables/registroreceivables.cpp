@@ -5,6 +5,12 @@
 #include "receivables/tfrmbxbl.h"
 #include "receivables/tfrmbxtitcart.h"
 #include "receivables/tfrmccrec.h"
+#include "receivables/tfrmcartacobranca.h"
+#include "receivables/tfrmcsdcli.h"
+#include "receivables/tfrmreceb.h"
+#include "receivables/tfrmaltvct.h"
+#include "receivables/tfrmlistabol.h"
+#include "receivables/tfrmplancobr.h"
 #include "receivables/tfrmcancbol.h"
 #include "receivables/tfrmcancbolav.h"
 #include "receivables/tfrmconsrec.h"
@@ -110,6 +116,17 @@ void registraTelas()
     nvx::core::registraTelaSimples<TFrmAltPgRec>(QStringLiteral("TFrmAltPgRec"));
     // "Contas a Receber".
     nvx::core::registraTelaSimples<TFrmCcrec>(QStringLiteral("TFrmCcrec"));
+    // "&Carta de Cobrança" and "&Saldo por Cliente".
+    nvx::core::registraTelaSimples<TFrmcartaCobranca>(QStringLiteral("TFrmcartaCobranca"));
+    nvx::core::registraTelaSimples<TFrmCSdCli>(QStringLiteral("TFrmCSdCli"));
+    // "&Recebimentos".
+    nvx::core::registraTelaSimples<TFrmReceb>(QStringLiteral("TFrmReceb"));
+    // "&Altera Data de Vencimento".
+    nvx::core::registraTelaSimples<TFrmAltVct>(QStringLiteral("TFrmAltVct"));
+    // "&Listagem" of the boleto menu.
+    nvx::core::registraTelaSimples<TFrmListaBol>(QStringLiteral("TFrmListaBol"));
+    // "&Planilha" of the collection remittance.
+    nvx::core::registraTelaSimples<TFrmPlanCobr>(QStringLiteral("TFrmPlanCobr"));
 }
 
 } // namespace nvx::receivables
