@@ -147,6 +147,14 @@ void registraServicos()
         d.cabecalho.tabela = e.operacao.orcamento() ? invoicing::SelecaoCabecalho::Tabela::CTRPED
                                                     : invoicing::SelecaoCabecalho::Tabela::CTR;
         d.cabecalho.numero = e.vNped;
+        d.cabecalho.numeros = e.operacao.numeros;
+        d.cabecalho.cliforn = e.operacao.cliforn;
+        d.cabecalho.filial = e.operacao.filial;
+        d.cabecalho.nf = e.operacao.nf;
+        d.cabecalho.serie = e.operacao.serie;
+        d.cabecalho.tpnf = e.operacao.tpnf;
+        d.cabecalho.ndocto = e.operacao.ndoctoOrcamento;
+        d.titulosComoLidos = true;
         d.vCtaRec = e.vCtaRec;
         d.pagar = e.EdtContaVisivel;
         d.vCF = e.vCF;

@@ -1,13 +1,14 @@
 #include "receivables/remessaavulsa.h"
 #include "core/bib/bib_busca.h"
-#include "platform/base/utf8.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "receivables/arquivoremessa.h"
+#include "receivables/atualizacaoblocos.h"
+#include "receivables/parcelaalterada.h"
 #include "receivables/remessas/remessacobranca.h"
 
-#include <stdexcept>
+#include <map>
 
 namespace nvx::receivables {
 
@@ -17,9 +18,13 @@ const QString kSelecaoAvulsos = QStringLiteral(
     "select m.nreg, m.nped, m.baixa, m.compl, m.dt_docto, c.nome, m.dtpgto, m.vlpgto, m.cliforn, m.ndocto"
     " from movfin m join cliforn c on c.codigo=m.cliforn and c.tipo='C' where ");
 
-[[noreturn]] void alteradaEmOutraEstacao()
+std::vector<qint64> chaves(const std::vector<ParcelaAvulsa>& parcelas)
 {
-    throw std::runtime_error(u8("Uma das parcelas foi alterada em outra estação. Filtre novamente.").toStdString());
+    std::vector<qint64> nregs;
+    nregs.reserve(parcelas.size());
+    for (const ParcelaAvulsa& p : parcelas)
+        nregs.push_back(p.nreg);
+    return nregs;
 }
 
 } // namespace
@@ -56,13 +61,17 @@ void AbreBaixadosCobranca(db::Query& q)
 void GravaRemessaAvulsa(db::Connection& c, ArquivoRemessa& arquivo, const QByteArray& conteudo,
                         const std::vector<ParcelaAvulsa>& parcelas, const QString& banco, const QString& conta)
 {
-    db::Transaction t(c);
+    std::vector<QString> ndoctos;
+    ndoctos.reserve(parcelas.size());
     for (const ParcelaAvulsa& p : parcelas)
-        if (c.exec(QStringLiteral("update movfin set ndocto=?, banco=?, conta=? where nreg=? and dtbaixa is null"
-                                  " and (ndocto is null or trim(ndocto)='') and (cobranca is null or cobranca=?)"),
-                   {p.ndocto, banco, conta, p.nreg, false})
-            != 1)
-            alteradaEmOutraEstacao();
+        ndoctos.push_back(p.ndocto);
+    db::Transaction t(c);
+    // Each instalment gets its own document number, still as it was listed.
+    if (AtualizaMovfin(c, QStringLiteral("banco=?, conta=?"), {banco, conta}, chaves(parcelas),
+                       QStringLiteral("dtbaixa is null and (ndocto is null or trim(ndocto)='') and (cobranca is null or cobranca=?)"),
+                       {false}, QStringLiteral("ndocto"), ndoctos)
+        != qint64(parcelas.size()))
+        throw ParcelaAlterada();
     arquivo.grava(conteudo);
     arquivo.publicaECommita(t);
 }
@@ -91,12 +100,18 @@ void GravaBaixaCobranca(db::Connection& c, ArquivoRemessa& arquivo, const QByteA
                         const std::vector<ParcelaAvulsa>& escritas, bool baixar)
 {
     db::Transaction t(c);
-    if (baixar)
+    if (baixar) {
+        // Each instalment leaves collection only while it is still as it was written
+        // into the file: the paid ones and the cancelled ones, one block each.
+        std::map<QString, std::vector<ParcelaAvulsa>> porBaixa;
         for (const ParcelaAvulsa& p : escritas)
-            if (c.exec(QStringLiteral("update movfin set cobranca=? where nreg=? and cobranca=? and baixa=?"),
-                       {false, p.nreg, true, p.baixa})
-                != 1)
-                alteradaEmOutraEstacao();
+            porBaixa[p.baixa].push_back(p);
+        for (const auto& [baixa, parcelas] : porBaixa)
+            if (AtualizaMovfin(c, QStringLiteral("cobranca=?"), {false}, chaves(parcelas),
+                               QStringLiteral("cobranca=? and baixa=?"), {true, baixa})
+                != qint64(parcelas.size()))
+                throw ParcelaAlterada();
+    }
     arquivo.grava(conteudo);
     arquivo.publicaECommita(t);
 }

@@ -5,6 +5,7 @@
 #include "platform/db/transaction.h"
 #include "receivables/arquivoremessa.h"
 #include "receivables/atualizacaoblocos.h"
+#include "receivables/parcelaalterada.h"
 #include "receivables/remessas/remessacobranca.h"
 
 #include <QHash>
@@ -217,7 +218,7 @@ void GravaCobranca(db::Connection& c, ArquivoRemessa& arquivo, const QByteArray&
     if (AtualizaMovfin(c, QStringLiteral("cobranca=?"), {true}, parcelas,
                        QStringLiteral("dtbaixa is null and (cobranca is null or cobranca=?)"), {false})
         != qint64(parcelas.size()))
-        throw std::runtime_error(u8("Uma das parcelas foi alterada em outra estação. Filtre novamente.").toStdString());
+        throw ParcelaAlterada();
     arquivo.grava(conteudo);
     arquivo.publicaECommita(t);
 }

@@ -1,14 +1,13 @@
 #include "receivables/remessaparcelascred.h"
-#include "platform/base/utf8.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "receivables/arquivoremessa.h"
 #include "receivables/atualizacaoblocos.h"
+#include "receivables/parcelaalterada.h"
 
 #include <QHash>
 #include <map>
-#include <stdexcept>
 
 namespace nvx::receivables {
 
@@ -109,7 +108,7 @@ void GravaRemessaParcelasCred(db::Connection& c, ArquivoRemessa& arquivo, const 
                            QStringLiteral("baixa='N' and (ndocto is null or trim(ndocto)='') and (cobranca is null or cobranca=?)"),
                            {false}, QStringLiteral("ndocto"), e.second)
             != qint64(e.first.size()))
-            throw std::runtime_error(u8("Uma das parcelas foi alterada em outra estação. Filtre novamente.").toStdString());
+            throw ParcelaAlterada();
     arquivo.grava(conteudo);
     arquivo.publicaECommita(t);
 }

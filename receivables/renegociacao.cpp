@@ -105,11 +105,6 @@ void retiraParcela(db::Connection& c, qint64 nreg, Currency vlLido)
 
 } // namespace
 
-ParcelaAlterada::ParcelaAlterada()
-    : std::runtime_error("Uma das parcelas foi alterada em outra estação. Filtre novamente.")
-{
-}
-
 bool ParcelaDeAcordo(const QString& descricao)
 {
     return descricao.trimmed().startsWith(QLatin1String("ACORDO"));

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/base/currency.h"
+#include "receivables/parcelaalterada.h"
 
 #include <QDate>
 #include <QSet>
@@ -17,13 +18,6 @@ class Connection;
 // and the agreement that replaces marked instalments by new ones, each written as one
 // transaction; and the dated collection note kept on the customer.
 namespace nvx::receivables {
-
-// Another workstation changed one of the instalments since they were listed (no
-// longer open, or another value); nothing was written.
-class ParcelaAlterada : public std::runtime_error {
-public:
-    ParcelaAlterada();
-};
 
 // The agreement cannot take one of the marked instalments; nothing was written.
 class AcordoRecusado : public std::runtime_error {

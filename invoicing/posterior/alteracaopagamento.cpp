@@ -9,6 +9,8 @@
 #include "platform/db/transaction.h"
 
 #include <QHash>
+#include <QSet>
+#include <QStringList>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
@@ -180,25 +182,80 @@ private:
     int nparc_ = 99;
 };
 
-// Every receivable of the order read under its lock: a row the plan keeps or deletes
-// must still be open.
-void ConfereParcelasAbertas(db::Connection& c, const EntradaAltFpg& e, const std::vector<ParcelaPlano>& parcelas)
+struct TituloLido {
+    QString baixa;
+    Currency vlpgto;
+};
+
+// Every receivable of the order read under its lock, by its key.
+QHash<qint64, TituloLido> TitulosTravados(db::Connection& c, const EntradaAltFpg& e)
 {
-    QHash<qint64, QString> baixa;
-    QSqlQuery& q = c.select(QStringLiteral("select nreg, baixa from movfin where %1=?%2")
+    QHash<qint64, TituloLido> titulos;
+    QSqlQuery& q = c.select(QStringLiteral("select nreg, baixa, vlpgto from movfin where %1=?%2")
                                 .arg(e.cabecalho.coluna(), c.backend() == db::Backend::PostgreSQL
                                                                ? QStringLiteral(" for update")
                                                                : QString()),
                             {e.nped()});
     while (q.next())
-        baixa.insert(q.value(0).toLongLong(), q.value(1).toString().trimmed());
+        titulos.insert(q.value(0).toLongLong(),
+                       {q.value(1).toString().trimmed(), Currency::fromDouble(q.value(2).toDouble())});
     q.finish();
+    return titulos;
+}
+
+// A row the plan keeps or deletes must still be open.
+void ConfereParcelasAbertas(const QHash<qint64, TituloLido>& titulos, const std::vector<ParcelaPlano>& parcelas)
+{
     for (const ParcelaPlano& p : parcelas)
-        if ((p.grupo == 0 || p.grupo == 3) && p.nreg > 0 && baixa.value(p.nreg, QStringLiteral("N")) == QLatin1String("S"))
+        if ((p.grupo == 0 || p.grupo == 3) && p.nreg > 0 && titulos.value(p.nreg).baixa == QLatin1String("S"))
             throw std::runtime_error("Uma parcela foi baixada em outra estação. Refaça a alteração.");
 }
 
+// Every title of the order must be as the caller read it: each listed one with the
+// same BAIXA and VLPGTO, and none other open (a title added or restored since).
+void ConfereTitulosComoLidos(const QHash<qint64, TituloLido>& titulos, const std::vector<ParcelaPlano>& parcelas)
+{
+    const auto alterado = [] {
+        throw std::runtime_error("O financeiro desta operação foi alterado em outra estação. Filtre novamente.");
+    };
+    QSet<qint64> listados;
+    for (const ParcelaPlano& p : parcelas) {
+        if (p.nreg <= 0 || p.grupo == 1)
+            continue;
+        listados.insert(p.nreg);
+        const auto t = titulos.constFind(p.nreg);
+        if (t == titulos.cend() || t->baixa != p.baixaLida.trimmed() || emCentavos(t->vlpgto) != emCentavos(p.vlpgtoLido))
+            alterado();
+    }
+    for (auto t = titulos.cbegin(); t != titulos.cend(); ++t)
+        if (!listados.contains(t.key()) && t->baixa != QLatin1String("E"))
+            alterado();
+}
+
 } // namespace
+
+QString SelecaoCabecalho::condicao(QVariantList& valores) const
+{
+    if (numeros.isEmpty()) {
+        valores << numero;
+        return QStringLiteral("nped=?");
+    }
+    QStringList marcas;
+    for (const int n : numeros) {
+        marcas << QStringLiteral("?");
+        valores << n;
+    }
+    QString onde = QStringLiteral("nped in (") + marcas.join(QLatin1Char(',')) + QStringLiteral(") and cliforn=? and filial=?");
+    valores << cliforn << filial;
+    if (!ndocto.isEmpty()) {
+        onde += QStringLiteral(" and ndocto=?");
+        valores << ndocto;
+    } else if (nf > 0) {
+        onde += QStringLiteral(" and nf=? and coalesce(serie,'')=? and coalesce(tpnf,'')=?");
+        valores << nf << serie << tpnf;
+    }
+    return onde;
+}
 
 QString TextoPlano(const std::vector<ParcelaPlano>& parcelas)
 {
@@ -263,7 +320,11 @@ QString GravaAlteracaoPagamento(const EntradaAltFpg& e, std::vector<ParcelaPlano
                      [](const ParcelaPlano& a, const ParcelaPlano& b) { return a.dtvencto < b.dtvencto; });
     const FormasPagamento formas;
     db::Transaction t(c);
-    ConfereParcelasAbertas(c, e, parcelas);
+    const QHash<qint64, TituloLido> titulos = TitulosTravados(c, e);
+    if (e.titulosComoLidos)
+        ConfereTitulosComoLidos(titulos, parcelas);
+    else
+        ConfereParcelasAbertas(titulos, parcelas);
     QString novaForma;
     for (const ParcelaPlano& p : parcelas)
         if (p.visivel()) {
@@ -280,9 +341,9 @@ QString GravaAlteracaoPagamento(const EntradaAltFpg& e, std::vector<ParcelaPlano
                         p);
     }
     if (!novaForma.isEmpty() && novaForma != e.FormaPgAnt) {
-        c.exec(QStringLiteral("update %1 set fpg=?, atualizar='S' where %2=?")
-                   .arg(e.cabecalho.nomeTabela(), e.cabecalho.coluna()),
-               {novaForma, e.nped()});
+        QVariantList valores{novaForma};
+        const QString onde = e.cabecalho.condicao(valores);
+        c.exec(QStringLiteral("update %1 set fpg=?, atualizar='S' where %2").arg(e.cabecalho.nomeTabela(), onde), valores);
         if (!e.pagar) {
             const QVariant debito = c.scalar(
                 QStringLiteral("select min(nreg) from caixa where %1=? and dc='D'").arg(e.cabecalho.coluna()),

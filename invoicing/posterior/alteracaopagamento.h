@@ -2,7 +2,9 @@
 #include "platform/base/currency.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QVariantList>
 #include <vector>
 
 // The payment plan of one order rebuilt: the instalments the user kept, added or
@@ -11,15 +13,25 @@
 // row "ALTFPG" written in one transaction.
 namespace nvx::invoicing {
 
-// The header whose payment form changes: an order in CTR or a quote in CTRPED, picked
-// by its number column.
+// The header whose payment form changes: an order in CTR or a quote in CTRPED. Its
+// receivables and counter payments hang on `numero`. The header rows are picked by
+// that number alone, or, when the caller gives the operation's keys (`numeros`), by
+// all of them: the listed numbers of that party and branch, and of that invoice
+// (`nf` above 0) or that quote document (`ndocto` not empty).
 struct SelecaoCabecalho {
     enum class Tabela { CTR, CTRPED };
     Tabela tabela = Tabela::CTR;
     int numero = 0;
+    QList<int> numeros;
+    QString cliforn, filial;
+    int nf = 0;
+    QString serie, tpnf;
+    QString ndocto;
     // "nped" for CTR, "norc" for CTRPED: the column of CAIXA and MOVFIN that names the order.
     QString coluna() const { return tabela == Tabela::CTR ? QStringLiteral("nped") : QStringLiteral("norc"); }
     QString nomeTabela() const { return tabela == Tabela::CTR ? QStringLiteral("ctr") : QStringLiteral("ctrped"); }
+    // The where clause (without "where") of the header rows, its values appended to `valores`.
+    QString condicao(QVariantList& valores) const;
 };
 
 // What the caller gives the payment-plan dialog.
@@ -40,6 +52,9 @@ struct EntradaAltFpg {
     QString vTipoCF;           // party kind for the audit row
     Currency vlfin;            // amount already written off
     QString vConta;            // account of the buffer's current instalment when the dialog opened
+    // The buffer's rows carry their titles' BAIXA and VLPGTO as the caller read them:
+    // OK writes only while every title of the order is still so.
+    bool titulosComoLidos = false;
     int nped() const { return cabecalho.numero; }
 };
 
@@ -53,6 +68,8 @@ struct ParcelaPlano {
     Currency valor;
     QString conta;
     int grupo = 0;
+    QString baixaLida;  // the title's BAIXA and VLPGTO as read (titulosComoLidos)
+    Currency vlpgtoLido;
     bool visivel() const { return grupo < 3; }
 };
 
@@ -69,7 +86,10 @@ QString ConfereAlteracaoPagamento(const EntradaAltFpg& e, const std::vector<Parc
 // Writes the plan (every row, deleted ones included) in one transaction and answers
 // the new plan line. The order's receivables are read under their locks first: one
 // written off meanwhile by another workstation raises "Uma parcela foi baixada em
-// outra estação. Refaça a alteração." and nothing is written. `descricao` is the memo
+// outra estação. Refaça a alteração." and nothing is written; with the titles as read
+// (`titulosComoLidos`), any title changed, removed or added since raises "O
+// financeiro desta operação foi alterado em outra estação. Filtre novamente." and
+// nothing is written. `descricao` is the memo
 // with the original plan; the audit row gets it with the new plan added.
 QString GravaAlteracaoPagamento(const EntradaAltFpg& e, std::vector<ParcelaPlano> parcelas, const QString& motivo,
                                 const QString& descricao);

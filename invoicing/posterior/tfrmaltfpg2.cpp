@@ -100,6 +100,10 @@ std::vector<ParcelaPlano> TFrmAltFpg2::parcelas()
                      r[QStringLiteral("NDOCTO")].asString().trimmed(), r[QStringLiteral("DTVENCTO")].value().toDate(),
                      Currency::fromDouble(r[QStringLiteral("VALOR")].value().toDouble()),
                      r[QStringLiteral("CONTA")].asString().trimmed(), r[QStringLiteral("GRUPO")].value().toInt()});
+        if (Entrada.titulosComoLidos) {
+            l.back().baixaLida = r[QStringLiteral("BAIXA")].asString().trimmed();
+            l.back().vlpgtoLido = Currency::fromDouble(r[QStringLiteral("VLPGTO")].value().toDouble());
+        }
     }
     r.setFiltered(filtrado);
     r.first();

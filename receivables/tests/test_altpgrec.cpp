@@ -1,17 +1,23 @@
 // The payment-form change screen offscreen on both engines, with a stand-in for the
 // invoicing dialog that records what it is handed: the operation gathered by invoice
 // or quote document, the titles of its lowest order with the realised ones marked,
-// the value line, the keys field by field, and each refusal.
+// the value line, the keys field by field, and each refusal; then the real dialog as
+// registered, with another workstation changing a title before its "OK".
+#include "app/registro.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "platform/base/utf8.h"
+#include "platform/db/connection.h"
 #include "platform/testing/printto.h"
 #include "platform/testing/scriptedui.h"
+#include "platform/ui/form.h"
 #include "receivables/alteracaorecebimento.h"
 #include "receivables/tests/financeirotest.h"
 #include "receivables/tfrmaltpgrec.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -219,6 +225,103 @@ TEST_P(AltPgRecTest, OrcamentoPorDocumentoENotaInvalida)
     EXPECT_EQ(recebido_->vPedOrc, QStringLiteral("norc"));
     EXPECT_EQ(recebido_->vNped, 40);
     EXPECT_EQ(recebido_->LblValor, QStringLiteral("Ped: 40 41     Valor: 50,00"));
+}
+
+// The real dialog, as the program registers it, with a second workstation on its own
+// connection changing a title between the list and "OK": the change is refused and
+// nothing is written. Untouched, the plan is written and the new form reaches the
+// operation's headers by their keys alone: both orders of the invoice (or both quotes
+// of the document), not the party's other order.
+TEST_P(AltPgRecTest, DialogoRegistradoConfereOsTitulosComoLidos)
+{
+    nvx::registraServicos();
+    struct Caso {
+        const char* nome;
+        const char* outraEstacao; // what the second workstation writes; null for nothing
+        bool orcamento;
+    };
+    const Caso casos[] = {
+        {"baixado em outra estação", "update movfin set baixa='S' where nreg=(select min(nreg) from movfin)", false},
+        {"valor mudado", "update movfin set vlpgto=45 where nreg=(select min(nreg) from movfin)", false},
+        {"título novo", "insert into movfin (nped, tipo, cliforn, filial, fpg, baixa, dc, vlpgto, vlvencto) "
+                        "values (12, 'C', '100001', '001', 'BR', 'N', 'C', 5, 5)", false},
+        {"sem mudança", nullptr, false},
+        {"orçamentos sem mudança", nullptr, true},
+    };
+    const auto escritas = [this] { return tabelas({"movfin", "caixa", "ctr", "ctrped", "auditoria"}); };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        for (const char* t : {"movfin", "caixa", "ctr", "ctrped", "auditoria"})
+            exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        if (caso.orcamento) {
+            for (int n : {40, 41, 42})
+                exec(QStringLiteral("INSERT INTO CTRPED (NPED, DTPED, CLIFORN, FPG, VLPED, OP, FILIAL, NDOCTO) VALUES "
+                                    "(?, ?, '100001', 'BR', 50, 'O', '001', ?)"),
+                     {n, hoje_, n == 42 ? QStringLiteral("DOC8") : QStringLiteral("DOC9")});
+            titulo(40, "BR", 50, "N", 0, "NORC");
+            titulo(40, "BR", 40, "N", 0, "NORC");
+        } else {
+            pedido(12, 60, 900);
+            pedido(15, 40, 900);
+            pedido(16, 30, 901); // the party's other invoice
+            titulo(12, "BR", 50);
+            titulo(12, "BR", 40);
+        }
+        const qint64 segundo = scalar(QStringLiteral("select max(nreg) from movfin")).toLongLong();
+        const QString antes = escritas();
+        ScopedUi ui;
+        int resultado = -2;
+        ui.onModal([&](QDialog& d) {
+            d.findChild<QPlainTextEdit*>(QStringLiteral("Motivo"))->setPlainText(QStringLiteral("Cliente pagou parte em dinheiro"));
+            // The boleto of 40,00 out (it has a bank number: two questions), 50,00 in cash in.
+            EXPECT_TRUE(dm_->AxRec.locate(QStringLiteral("NREG"), segundo));
+            ui.answer(nvx::ui::Yes);
+            ui.answer(nvx::ui::Yes);
+            d.findChild<QPushButton*>(QStringLiteral("BtnExcluir"))->click();
+            d.findChild<QComboBox*>(QStringLiteral("CmbFpg"))->setCurrentText(QStringLiteral("DN"));
+            d.findChild<QLineEdit*>(QStringLiteral("EdValor"))->setText(QStringLiteral("50"));
+            d.findChild<QPushButton*>(QStringLiteral("BtnIncluir"))->click();
+            if (caso.outraEstacao) {
+                nvx::db::Connection outra;
+                outra.open(tempDb().params());
+                outra.exec(QString::fromUtf8(caso.outraEstacao));
+            }
+            d.findChild<QPushButton*>(QStringLiteral("BtnOK"))->click();
+            auto& dialogo = static_cast<nvx::ui::Form&>(d);
+            resultado = dialogo.modalResult();
+            // Refused, the clerk leaves with "&Sair".
+            dialogo.done(resultado == nvx::ui::mrOk ? resultado : int(nvx::ui::mrCancel));
+            return resultado;
+        });
+        rcv::TFrmAltPgRec f;
+        f.show();
+        if (caso.orcamento) {
+            f.OD->setCurrentIndex(2);
+            f.ODClick();
+        }
+        altera(f, caso.orcamento ? QStringLiteral("41") : QStringLiteral("15"));
+        ASSERT_NE(resultado, -2) << ui.texts().join(QLatin1Char('|')).toStdString();
+        if (caso.outraEstacao) {
+            EXPECT_NE(resultado, int(nvx::ui::mrOk));
+            EXPECT_EQ(ui.lastText(), u8("O financeiro desta operação foi alterado em outra estação. Filtre novamente."));
+            // Undone what the other workstation wrote, the tables are as they were.
+            exec(QStringLiteral("delete from movfin where nreg>?"), {segundo});
+            exec(QStringLiteral("update movfin set baixa='N', vlpgto=vlvencto"));
+            EXPECT_EQ(escritas(), antes);
+            continue;
+        }
+        EXPECT_EQ(resultado, int(nvx::ui::mrOk)) << ui.texts().join(QLatin1Char('|')).toStdString();
+        if (caso.orcamento) {
+            EXPECT_EQ(linha("select nped, fpg, atualizar from ctrped order by nped"), QStringLiteral("40|OU|S\n41|OU|S\n42|BR|"));
+            EXPECT_EQ(linha("select baixa from movfin where norc=40 and nreg=:p0", {segundo}), QStringLiteral("E"));
+        } else {
+            EXPECT_EQ(linha("select nped, fpg, atualizar from ctr order by nped"),
+                      QStringLiteral("12|OU|S\n15|OU|S\n16|BR|"));
+            EXPECT_EQ(linha("select fpg from caixa where nped=12 and dc='C' and valor=50"), QStringLiteral("DN"));
+            EXPECT_EQ(linha("select baixa from movfin where nreg=:p0", {segundo}), QStringLiteral("E"));
+        }
+        EXPECT_EQ(linha("select count(*) from auditoria where tpev='ALTFPG'"), QStringLiteral("1"));
+    }
 }
 
 } // namespace
