@@ -3,6 +3,7 @@
 #include "cash/tfrmauditoria.h"
 #include "cash/tfrmcfcx.h"
 #include "cash/tfrmcheques.h"
+#include "cash/tfrmcranked.h"
 #include "cash/tfrmcredcl.h"
 #include "cash/tfrmdevdinheiro.h"
 #include "cash/tfrmfpg.h"
@@ -42,6 +43,13 @@ void registraTelas()
     core::registraTelaSimples<TFrmDevDinheiro>(QStringLiteral("TFrmDevDinheiro"));
     core::registraTelaSimples<TFrmTrocaFPG>(QStringLiteral("TFrmTrocaFPG"));
     core::registraTelaSimples<TFrmAudSdCli>(QStringLiteral("TFrmAudSdCli"));
+    // The event screen restricts the ranking to one event through its criteria label.
+    core::registraTela(QStringLiteral("TFrmCRanked"), [](const core::PresetTela& preset) {
+        TFrmCRanked f;
+        if (const QVariant v = preset.valor(QStringLiteral("LblProcesso"), QStringLiteral("Caption")); v.isValid())
+            f.LblProcesso->setText(v.toString());
+        f.showModal();
+    });
     core::registraTelaSimples<TFrmCredCL>(QStringLiteral("TFrmCredCL"));
     core::registraTelaSimples<TFrmFPG>(QStringLiteral("TFrmFPG"));
 }
