@@ -1,4 +1,5 @@
 #pragma once
+#include "cash/camposranking.h"
 #include "core/forms/tfrmmodfiltro.h"
 
 class QLabel;
@@ -18,16 +19,16 @@ class TFrmCRanked : public core::TFrmModFiltro {
 public:
     explicit TFrmCRanked(QWidget* parent = nullptr);
 
-    QLineEdit* dtInicio;
-    QLineEdit* dtFim;
-    core::GrupoRadio* RGTipo;
-    core::GrupoRadio* EdtOrdem;
-    QLineEdit* Qtde;
-    QSpinBox* UpDnParc;
-    QLabel* LblQtde;
+    CamposRanking campos;
+    QLineEdit*& dtInicio = campos.dtInicio;
+    QLineEdit*& dtFim = campos.dtFim;
+    core::GrupoRadio*& RGTipo = campos.RGTipo;
+    core::GrupoRadio*& EdtOrdem = campos.EdtOrdem;
+    QLineEdit*& Qtde = campos.Qtde;
+    QSpinBox*& UpDnParc = campos.UpDnParc;
+    QLabel*& LblQtde = campos.LblQtde;
     QPushButton* BtnLimpar;
 
-    void QtdeChange();
     void BtnLimparClick();
     // The event a caller restricts the screen to (see RestricaoEvento).
     void defineEvento(const QString& codigo, const QString& nome);

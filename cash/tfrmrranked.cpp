@@ -15,12 +15,32 @@ QString dinheiro(Currency v)
     return Bib::FormataNumero("###,##0.00", v.toDouble());
 }
 
-QString percentual(double p)
+} // namespace
+
+QString TextoPercentualRanking(double p)
 {
     return Bib::FormataNumero("##0.0", p) + QLatin1Char('%');
 }
 
-} // namespace
+void TotaisRanking(core::TFrmModRel& rel, const Ranking& ranking, const ColunasTotaisRanking& x)
+{
+    const auto linha = [&rel, &x](int i, const QString& rotulo, const QString& qtde, const QString& valor,
+                                  const QString& perc) {
+        const qreal y = 3 + 20 * i;
+        rel.QRBand1->addLabel(QStringLiteral("LblTot%1").arg(i), {x.rotulo, y, 250, 18}, rotulo).font.setBold(true);
+        if (!qtde.isEmpty())
+            rel.QRBand1->addLabel(QStringLiteral("QtTot%1").arg(i), {x.qtde, y, 70, 18}, qtde).font.setBold(true);
+        rel.QRBand1->addLabel(QStringLiteral("VlTot%1").arg(i), {x.valor, y, 110, 18}, valor).font.setBold(true);
+        if (!perc.isEmpty())
+            rel.QRBand1->addLabel(QStringLiteral("PcTot%1").arg(i), {x.perc, y, 70, 18}, perc).font.setBold(true);
+    };
+    linha(0, QStringLiteral("Totais do período:"), Bib::FormataNumero("###,##0", ranking.qtdePeriodo),
+          dinheiro(ranking.totalPeriodo), QStringLiteral("100,0%"));
+    linha(1, QStringLiteral("Totais do Ranking:"), Bib::FormataNumero("###,##0", ranking.qtdeRanking),
+          dinheiro(ranking.totalRanking), TextoPercentualRanking(ranking.percentualRanking()));
+    linha(2, QStringLiteral("Valor Frete/IPI/Outros:"), QString(), dinheiro(ranking.outros), QString());
+    linha(3, QStringLiteral("Vendas do Período:"), QString(), dinheiro(ranking.vendasDoPeriodo()), QString());
+}
 
 TFrmRRanked::TFrmRRanked(const Ranking& ranking, QWidget* parent) : TFrmModRel(parent)
 {
@@ -51,24 +71,9 @@ TFrmRRanked::TFrmRRanked(const Ranking& ranking, QWidget* parent) : TFrmModRel(p
                    true},
                   {"Valor Venda", 438, 110, ValorDoCampo(ds, "VENDAS"), true},
                   {"Perc%", 552, 70,
-                   [ds](const ReportContext&) { return QVariant(percentual((*ds)[QStringLiteral("PERC")].asFloat())); },
+                   [ds](const ReportContext&) { return QVariant(TextoPercentualRanking((*ds)[QStringLiteral("PERC")].asFloat())); },
                    true}});
-    const auto linha = [this](int i, const QString& rotulo, const QString& qtde, const QString& valor,
-                              const QString& perc) {
-        const qreal y = 3 + 20 * i;
-        QRBand1->addLabel(QStringLiteral("LblTot%1").arg(i), {110, y, 250, 18}, rotulo).font.setBold(true);
-        if (!qtde.isEmpty())
-            QRBand1->addLabel(QStringLiteral("QtTot%1").arg(i), {364, y, 70, 18}, qtde).font.setBold(true);
-        QRBand1->addLabel(QStringLiteral("VlTot%1").arg(i), {438, y, 110, 18}, valor).font.setBold(true);
-        if (!perc.isEmpty())
-            QRBand1->addLabel(QStringLiteral("PcTot%1").arg(i), {552, y, 70, 18}, perc).font.setBold(true);
-    };
-    linha(0, QStringLiteral("Totais do período:"), Bib::FormataNumero("###,##0", ranking.qtdePeriodo),
-          dinheiro(ranking.totalPeriodo), QStringLiteral("100,0%"));
-    linha(1, QStringLiteral("Totais do Ranking:"), Bib::FormataNumero("###,##0", ranking.qtdeRanking),
-          dinheiro(ranking.totalRanking), percentual(ranking.percentualRanking()));
-    linha(2, QStringLiteral("Valor Frete/IPI/Outros:"), QString(), dinheiro(ranking.outros), QString());
-    linha(3, QStringLiteral("Vendas do Período:"), QString(), dinheiro(ranking.vendasDoPeriodo()), QString());
+    TotaisRanking(*this, ranking, {110, 364, 438, 552});
 }
 
 } // namespace nvx::cash

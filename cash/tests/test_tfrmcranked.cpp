@@ -1,7 +1,9 @@
 #include "cash/filtrovendas/restricaoevento.h"
 #include "cash/ranking/ranking.h"
 #include "cash/registrocaixa.h"
+#include "cash/tfrmcrank.h"
 #include "cash/tfrmcranked.h"
+#include "cash/tfrmrrank.h"
 #include "cash/tfrmrranked.h"
 #include "core/forms/gruporadio.h"
 #include "core/forms/telas.h"
@@ -11,6 +13,8 @@
 #include "platform/testing/scriptedui.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,6 +96,50 @@ TEST_P(TFrmCRankedTest, RelatorioComParticipacoesETotais)
                           QStringLiteral("Totais do período: 14 400,00 100,0%"),
                           QStringLiteral("Totais do Ranking: 4 350,00 87,5%"),
                           QStringLiteral("Valor Frete/IPI/Outros: 3,00"), QStringLiteral("Vendas do Período: 403,00")});
+}
+
+// The product ranking's workbook from the screen: written, or refused with no file.
+TEST_P(TFrmCRankedTest, RankingDeProdutosPlanilhaERelatorio)
+{
+    nvx::testing::ScopedUi ui;
+    registraTelas();
+    const QString bom = dir_.filePath(QStringLiteral("rank.xlsx"));
+    ui.answerFile(bom);
+    ui.answerFile(dir_.filePath(QStringLiteral("nao/existe/rank.xlsx")));
+    ui.onModal([&](QDialog& d) {
+        auto& f = static_cast<TFrmCRank&>(d);
+        f.dtInicio->setText(QStringLiteral("03/06/2024"));
+        f.dtFim->setText(QStringLiteral("03/06/2024"));
+        f.BtnXLS->click();
+        EXPECT_EQ(ui.lastText(), QStringLiteral("Planilha gerada com sucesso."));
+        f.BtnXLS->click();
+        EXPECT_EQ(ui.lastText(), QStringLiteral("Não foi possível gravar o arquivo."));
+        f.EdtEdit->setText(QStringLiteral("ED0001"));
+        EXPECT_EQ(f.LblEditora->text(), QStringLiteral("ATICA"));
+        f.EdtEdit->setText(QStringLiteral("ZZZZZZ")); // no supplier: the label stays
+        EXPECT_EQ(f.LblEditora->text(), QStringLiteral("ATICA"));
+        f.BtnVis->click();
+        EXPECT_EQ(ui.lastText(), QStringLiteral("Não existem vendas neste período"));
+        f.BtnLimpar->click();
+        EXPECT_EQ(f.LblEditora->text(), QStringLiteral("Todas as editoras"));
+        return -1;
+    });
+    nvx::core::abreTela({QStringLiteral("TFrmCRank"), {}}, QStringLiteral("MnuAVRankingClick"));
+    nvx::core::limpaTelas();
+    EXPECT_TRUE(QFile::exists(bom));
+    EXPECT_FALSE(QDir(dir_.filePath(QStringLiteral("nao"))).exists());
+
+    CriteriosVendas c;
+    c.inicio = c.fim = QDate(2024, 6, 3);
+    c.filial = filial_;
+    TFrmRRank rel(rankingProdutos(conn(), c, OrdemRanking::Quantidade, 1));
+    rel.Tit = QStringLiteral("Ranking de Vendas: 03/06/2024 a 03/06/2024");
+    const QString pdf = dir_.filePath(QStringLiteral("rank.pdf"));
+    ASSERT_TRUE(rel.QR.exportPdf(pdf));
+    const QString t = rt::simplified(rt::pdfPages(pdf).join(QString()));
+    rt::expectInOrder(t, {QStringLiteral("Ranking de Vendas: 03/06/2024 a 03/06/2024"), QStringLiteral("000003"),
+                          QStringLiteral("10 50,00 12,5%"), QStringLiteral("Totais do período: 14 400,00 100,0%"),
+                          QStringLiteral("Totais do Ranking: 10 50,00 12,5%"), QStringLiteral("Vendas do Período: 403,00")});
 }
 
 NVX_INSTANTIATE_DB_TEST(TFrmCRankedTest);
