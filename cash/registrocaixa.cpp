@@ -3,6 +3,8 @@
 #include "cash/tfrmauditoria.h"
 #include "cash/tfrmcfcx.h"
 #include "cash/tfrmcheques.h"
+#include "cash/tfrmcrank.h"
+#include "cash/tfrmcranked.h"
 #include "cash/tfrmcredcl.h"
 #include "cash/tfrmdevdinheiro.h"
 #include "cash/tfrmfpg.h"
@@ -14,6 +16,22 @@
 #include <QLabel>
 
 namespace nvx::cash {
+
+namespace {
+
+// The event screen restricts a sales screen to one event through its criteria label.
+template <class Tela>
+void registraTelaDeVendas(const QString& nome)
+{
+    core::registraTela(nome, [](const core::PresetTela& preset) {
+        Tela f;
+        if (const QVariant v = preset.valor(QStringLiteral("LblProcesso"), QStringLiteral("Caption")); v.isValid())
+            f.LblProcesso->setText(v.toString());
+        f.showModal();
+    });
+}
+
+} // namespace
 
 void registraTelas()
 {
@@ -42,6 +60,8 @@ void registraTelas()
     core::registraTelaSimples<TFrmDevDinheiro>(QStringLiteral("TFrmDevDinheiro"));
     core::registraTelaSimples<TFrmTrocaFPG>(QStringLiteral("TFrmTrocaFPG"));
     core::registraTelaSimples<TFrmAudSdCli>(QStringLiteral("TFrmAudSdCli"));
+    registraTelaDeVendas<TFrmCRanked>(QStringLiteral("TFrmCRanked"));
+    registraTelaDeVendas<TFrmCRank>(QStringLiteral("TFrmCRank"));
     core::registraTelaSimples<TFrmCredCL>(QStringLiteral("TFrmCredCL"));
     core::registraTelaSimples<TFrmFPG>(QStringLiteral("TFrmFPG"));
 }

@@ -1,0 +1,94 @@
+#include "cash/camposranking.h"
+#include "cash/campodatatexto.h"
+#include "core/forms/componentes.h"
+#include "core/forms/gruporadio.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdatahoraservidor.h"
+#include "platform/ui/ui.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+
+namespace nvx::cash {
+
+CamposRanking CamposRanking::cria(QWidget* corpo, QGridLayout* g, int linha, const char* todos,
+                                  const char* maisVendidos)
+{
+    CamposRanking c;
+    g->addWidget(core::CriaRotulo(corpo, "LblPeriodo", "Período"), 0, 0);
+    c.dtInicio = CriaCampoData(corpo, "dtInicio", "Digite a data inicial");
+    g->addWidget(c.dtInicio, 0, 1);
+    g->addWidget(core::CriaRotulo(corpo, "LblAte", "até"), 0, 2);
+    c.dtFim = CriaCampoData(corpo, "dtFim", "Digite a data final");
+    g->addWidget(c.dtFim, 0, 3);
+    const auto& p = core::principal();
+    const QDate hoje = p.fDataHoraServidor ? p.fDataHoraServidor->pegaData() : QDate::currentDate();
+    c.dtInicio->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    c.dtFim->setText(c.dtInicio->text());
+
+    c.RGTipo = new core::GrupoRadio(corpo, "RGTipo", "Tipo:", {"Ambos", "Pessoa Física", "Pessoa Jurídica"}, 0);
+    g->addWidget(c.RGTipo, linha, 0, 1, 2);
+    c.EdtOrdem = new core::GrupoRadio(corpo, "EdtOrdem", "Classificação:", {"Valor", "Quantidade"}, 0);
+    g->addWidget(c.EdtOrdem, linha, 2, 1, 2);
+    g->addWidget(core::CriaRotulo(corpo, "LblMostrar", "Mostrar:"), linha + 1, 0);
+    c.Qtde = new QLineEdit(QStringLiteral("0"), corpo);
+    c.Qtde->setObjectName(QStringLiteral("Qtde"));
+    c.Qtde->setToolTip(QStringLiteral("Quantidade de posições a serem mostradas no ranking"));
+    c.Qtde->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,5}")), c.Qtde));
+    g->addWidget(c.Qtde, linha + 1, 1);
+    c.UpDnParc = new QSpinBox(corpo);
+    c.UpDnParc->setObjectName(QStringLiteral("UpDnParc"));
+    c.UpDnParc->setRange(0, 99999);
+    g->addWidget(c.UpDnParc, linha + 1, 2);
+    c.LblQtde = core::CriaRotulo(corpo, "LblQtde", todos);
+    g->addWidget(c.LblQtde, linha + 1, 3);
+
+    QLineEdit* qtde = c.Qtde;
+    QLabel* rotulo = c.LblQtde;
+    QObject::connect(qtde, &QLineEdit::textChanged, rotulo, [qtde, rotulo, todos, maisVendidos] {
+        const int n = qtde->text().trimmed().toInt();
+        rotulo->setText(n != 0 ? QString::number(n) + QString::fromUtf8(maisVendidos) : QString::fromUtf8(todos));
+    });
+    QObject::connect(c.UpDnParc, &QSpinBox::valueChanged, qtde, [qtde](int v) {
+        if (qtde->text() != QString::number(v))
+            qtde->setText(QString::number(v));
+    });
+    return c;
+}
+
+bool CamposRanking::lePeriodo(CriteriosVendas& c) const
+{
+    for (auto [campo, data] : {std::pair{dtInicio, &c.inicio}, std::pair{dtFim, &c.fim}})
+        if (!LeData(campo, *data) || !data->isValid()) {
+            ui::showMessage(QStringLiteral("Data inválida"));
+            campo->setFocus();
+            return false;
+        }
+    return true;
+}
+
+QChar CamposRanking::pessoa() const
+{
+    const int i = RGTipo->currentIndex();
+    return i == 1 ? QLatin1Char('F') : i == 2 ? QLatin1Char('J') : QChar();
+}
+
+OrdemRanking CamposRanking::ordem() const
+{
+    return EdtOrdem->currentIndex() == 1 ? OrdemRanking::Quantidade : OrdemRanking::Valor;
+}
+
+int CamposRanking::posicoes() const
+{
+    return Qtde->text().trimmed().toInt();
+}
+
+QString CamposRanking::periodo() const
+{
+    return dtInicio->text() + QStringLiteral(" a ") + dtFim->text();
+}
+
+} // namespace nvx::cash

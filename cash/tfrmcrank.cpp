@@ -1,0 +1,230 @@
+#include "cash/tfrmcrank.h"
+#include "cash/filtrovendas/restricaoevento.h"
+#include "cash/ranking/planilharanking.h"
+#include "cash/ranking/ranking.h"
+#include "cash/relatoriolista.h"
+#include "cash/tfrmrrank.h"
+#include "core/forms/componentes.h"
+#include "core/forms/gruporadio.h"
+#include "core/forms/telas.h"
+#include "core/sistema/ampulheta.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
+#include "platform/db/connection.h"
+#include "platform/ui/ui.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace nvx::cash {
+
+using core::DM;
+using core::principal;
+
+namespace {
+
+// The name of a party of the kind, read with the code bound; empty when none.
+QString nomeParte(const QString& codigo, const char* tipo)
+{
+    return DM->connection()
+        .scalar(QStringLiteral("SELECT NOME FROM CLIFORN WHERE CODIGO = ? AND TIPO = ?"),
+                {codigo.trimmed(), QString::fromLatin1(tipo)})
+        .toString();
+}
+
+// A column of the company's record; blank when the record is not open.
+QString empresa(const char* coluna)
+{
+    const db::Field* f = DM->Empr.active() ? DM->Empr.findField(QLatin1String(coluna)) : nullptr;
+    return f ? f->asString().trimmed() : QString();
+}
+
+QToolButton* botao(QWidget* pai, const char* nome, const char* texto, const char* dica)
+{
+    auto* b = new QToolButton(pai);
+    b->setObjectName(QLatin1String(nome));
+    b->setText(QString::fromUtf8(texto));
+    b->setToolTip(QString::fromUtf8(dica));
+    return b;
+}
+
+} // namespace
+
+TFrmCRank::TFrmCRank(QWidget* parent) : TFrmModFiltro(parent)
+{
+    setObjectName(QStringLiteral("FrmCRank"));
+    setWindowTitle(QStringLiteral("Ranking por Produtos"));
+    auto* corpo = new QWidget(this);
+    auto* g = new QGridLayout(corpo);
+    g->setContentsMargins(8, 36, 8, 4);
+    campos = CamposRanking::cria(corpo, g, 4, "Todos os Produtos vendidos", " Produtos mais vendidos");
+    g->addWidget(core::CriaRotulo(corpo, "Label3", "Editora:"), 1, 0);
+    EdtEdit = new QLineEdit(corpo);
+    EdtEdit->setObjectName(QStringLiteral("EdtEdit"));
+    EdtEdit->setMaxLength(6);
+    g->addWidget(EdtEdit, 1, 1);
+    BtnEditora = botao(corpo, "BtnEditora", "&E", "Selecione a editora");
+    g->addWidget(BtnEditora, 1, 2);
+    LblEditora = core::CriaRotulo(corpo, "LblEditora", "Todas as editoras");
+    g->addWidget(LblEditora, 1, 3);
+    g->addWidget(core::CriaRotulo(corpo, "Label4", "Cliente:"), 2, 0);
+    EdtCF = new QLineEdit(corpo);
+    EdtCF->setObjectName(QStringLiteral("EdtCF"));
+    EdtCF->setMaxLength(8);
+    g->addWidget(EdtCF, 2, 1);
+    BtnCF = botao(corpo, "BtnCF", "&C", "Selecione o cliente");
+    g->addWidget(BtnCF, 2, 2);
+    LblCF = core::CriaRotulo(corpo, "LblCF", "Todos os clientes");
+    g->addWidget(LblCF, 2, 3);
+    g->addWidget(core::CriaRotulo(corpo, "Label5", "Vendedor:"), 3, 0);
+    EdtVend = new QComboBox(corpo);
+    EdtVend->setObjectName(QStringLiteral("EdtVend"));
+    EdtVend->setToolTip(QStringLiteral("Selecione o vendedor"));
+    g->addWidget(EdtVend, 3, 1, 1, 2);
+    LblVend = core::CriaRotulo(corpo, "LblVend", "Todos os vendedores");
+    g->addWidget(LblVend, 3, 3);
+    BtnXLS = core::CriaBotao(corpo, "BtnXLS", "&Planilha", 0, "Criar Planilha EXCEL");
+    g->addWidget(BtnXLS, 6, 0);
+    BtnLimpar = core::CriaBotao(corpo, "BtnLimpar", "&Limpar");
+    g->addWidget(BtnLimpar, 6, 1);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, corpo, 1);
+    BtnVis->setText(QStringLiteral("&Visualizar"));
+    BtnImp->setText(QStringLiteral("&Imprimir"));
+    Liga(BtnImp, [this] { BtnVisClick(BtnImp); });
+    Liga(BtnXLS, [this] { BtnVisClick(BtnXLS); });
+    connect(EdtEdit, &QLineEdit::textChanged, this, [this] { EdtEditChange(); });
+    connect(EdtCF, &QLineEdit::textChanged, this, [this] { EdtCFChange(); });
+    connect(EdtVend, &QComboBox::activated, this, [this] { EdtVendChange(); });
+    connect(BtnEditora, &QToolButton::clicked, this, [this] { BtnEditoraClick(); });
+    connect(BtnCF, &QToolButton::clicked, this, [this] { BtnCFClick(); });
+    connect(BtnLimpar, &QPushButton::clicked, this, [this] { BtnLimparClick(); });
+    resize(520, 320);
+}
+
+void TFrmCRank::FormShow()
+{
+    EdtVend->clear();
+    EdtVend->addItem(QString(), QString());
+    QSqlQuery& q = DM->connection().select(QStringLiteral("SELECT CODIGO, NOME FROM VENDEDOR ORDER BY CODIGO"));
+    while (q.next())
+        EdtVend->addItem(q.value(0).toString() + QStringLiteral(" - ") + q.value(1).toString(), q.value(0).toString());
+    q.finish();
+}
+
+void TFrmCRank::defineEvento(const QString& codigo, const QString& nome)
+{
+    LblProcesso->setText(RestricaoEvento::rotulo(codigo, nome));
+}
+
+void TFrmCRank::EdtEditChange()
+{
+    // The label keeps its text for a code that is no supplier; the filter still applies.
+    if (EdtEdit->text().trimmed().size() >= 6)
+        if (const QString nome = nomeParte(EdtEdit->text(), "F"); !nome.isEmpty())
+            LblEditora->setText(nome);
+}
+
+void TFrmCRank::EdtCFChange()
+{
+    if (const QString nome = nomeParte(EdtCF->text(), "C"); !nome.isEmpty())
+        LblCF->setText(nome);
+}
+
+void TFrmCRank::EdtVendChange()
+{
+    const QString t = EdtVend->currentText();
+    LblVend->setText(EdtVend->currentData().toString().isEmpty() ? QStringLiteral("Todos os vendedores")
+                                                                 : t.section(QStringLiteral(" - "), 1));
+}
+
+void TFrmCRank::BtnEditoraClick()
+{
+    const QVariantMap r = core::escolheEmTela({QStringLiteral("TFrmForn"), {}}, this, QStringLiteral("BtnEditora"));
+    if (r.isEmpty())
+        return;
+    EdtEdit->setText(r.value(QStringLiteral("CODIGO")).toString());
+    LblEditora->setText(r.value(QStringLiteral("NOME")).toString());
+    EdtEdit->setFocus();
+}
+
+void TFrmCRank::BtnCFClick()
+{
+    const QVariantMap r = core::escolheEmTela({QStringLiteral("TFrmCliforn"), {}}, this, QStringLiteral("BtnCF"));
+    if (r.isEmpty())
+        return;
+    EdtCF->setText(r.value(QStringLiteral("CODIGO")).toString());
+    LblCF->setText(r.value(QStringLiteral("NOME")).toString());
+    EdtCF->setFocus();
+}
+
+void TFrmCRank::BtnLimparClick()
+{
+    EdtEdit->clear();
+    EdtCF->clear();
+    LblEditora->setText(QStringLiteral("Todas as editoras"));
+    LblCF->setText(QStringLiteral("Todos os clientes"));
+    EdtOrdem->setCurrentIndex(0);
+    dtInicio->setFocus();
+}
+
+void TFrmCRank::BtnVisClick(QObject* Sender)
+{
+    CriteriosVendas c;
+    if (!campos.lePeriodo(c))
+        return;
+    QString arquivo;
+    if (Sender == BtnXLS) {
+        arquivo = ui::ui().saveFileName(QStringLiteral("Salvar planilha"), QString(),
+                                        QStringLiteral("excel 2007-2010|*.xlsx"));
+        if (arquivo.isEmpty())
+            return;
+        if (!arquivo.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+            arquivo += QStringLiteral(".xlsx");
+    }
+    c.filial = principal().vFilial;
+    c.editora = EdtEdit->text().trimmed();
+    c.cliente = EdtCF->text().trimmed();
+    c.vendedor = EdtVend->currentData().toString();
+    c.pessoa = campos.pessoa();
+    const RestricaoEvento evento = RestricaoEvento::doRotulo(LblProcesso->text());
+    c.evento = evento.codigo;
+    const QString periodo = campos.periodo();
+
+    core::Ampulheta ampulheta;
+    const Ranking r = rankingProdutos(DM->connection(), c, campos.ordem(), campos.posicoes());
+    if (r.linhas.empty()) {
+        ampulheta.desliga();
+        ui::showMessage(QStringLiteral("Não existem vendas neste período"));
+        return;
+    }
+    if (Sender == BtnXLS) {
+        const bool ok = gravaPlanilhaRanking(arquivo, r, periodo, empresa("CGC"), empresa("RAZSOCIAL"));
+        ampulheta.desliga();
+        if (ok)
+            ui::showMessage(QStringLiteral("Planilha gerada com sucesso."), QStringLiteral("Informação"));
+        else
+            ui::error(QStringLiteral("Não foi possível gravar o arquivo."), QStringLiteral("Erro"));
+        return;
+    }
+    TFrmRRank rel(r, this);
+    rel.QR.title = windowTitle();
+    rel.Tit = QStringLiteral("Ranking de Vendas: ") + (evento.ativa() ? evento.titulo : periodo);
+    QStringList sub;
+    if (!c.editora.isEmpty())
+        sub << QStringLiteral("Editora: ") + c.editora + QStringLiteral(" - ") + LblEditora->text();
+    if (!c.cliente.isEmpty())
+        sub << QStringLiteral("Cliente: ") + c.cliente + QStringLiteral(" - ") + LblCF->text();
+    if (!c.vendedor.isEmpty())
+        sub << QStringLiteral("Vendedor: ") + c.vendedor + QStringLiteral(" - ") + LblVend->text();
+    rel.Subtit = sub.join(QStringLiteral("  "));
+    ampulheta.desliga();
+    SaidaRelatorio(rel, Sender == BtnImp ? QStringLiteral("Imp") : QStringLiteral("Vis"));
+}
+
+} // namespace nvx::cash

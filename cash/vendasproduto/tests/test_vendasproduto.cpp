@@ -1,0 +1,160 @@
+#include "cash/vendasproduto/vendasproduto.h"
+#include "core/testing/sistematest.h"
+
+#include <QDateTime>
+
+namespace {
+
+using namespace nvx::cash;
+using nvx::Currency;
+
+const QDate kDia(2024, 3, 15);
+
+// Two publishers, a product of each, one product missing from the registry, and the
+// sales of one day by two salespeople to a natural and a legal person, one of them
+// at an event; a sale of another branch and a cancelled one that must not count.
+class VendasProdutoTest : public nvx::testing::SistemaTest {
+protected:
+    void SetUp() override
+    {
+        SistemaTest::SetUp();
+        exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, fj) values"
+                            " ('ED0001', 'F', 'ATICA', 'J'), ('ED0002', 'F', 'BRASILIENSE', 'J'),"
+                            " ('C1', 'C', 'ANA', 'F'), ('C2', 'C', 'ESCOLA', 'J')"));
+        exec(QStringLiteral("insert into vendedor (codigo, nome) values ('V1', 'VERA'), ('V2', 'VITOR')"));
+        exec(QStringLiteral("insert into livros (nbook, publisher, isbn1, title, author, edition, statcd) values"
+                            " ('000001', 'ED0001', '978001', 'ZEBRA', 'ALVES', '2', 'P'),"
+                            " ('000002', 'ED0001', '978002', 'ABACO', 'XAVIER', '', null),"
+                            " ('000003', 'ED0002', '978003', 'MAPA', 'COSTA', '', null)"));
+        exec(QStringLiteral("insert into estoque (nbook, filial, disp) values ('000001', '001', 7), ('000001', '002', 99)"));
+        ctr(1, "2", "", "001", "C1", "V1", "", 1.10, 2.20, 3.30);
+        ctr(2, "N", "", "001", "C2", "V2", "EV1", 0.05, 0, 0);
+        ctr(3, "2", "", "002", "C1", "V1", "", 100, 0, 0);  // another branch
+        ctr(4, "0", "4", "001", "C1", "V1", "", 100, 0, 0); // a return's cancellation
+        mov(1, "000001", 2, 50, 40);
+        mov(1, "000002", 1, 30, 30);
+        mov(2, "000001", 1, 50, 45);
+        mov(2, "000003", 3, 10, 9);
+        mov(2, "999999", 1, 0, 0); // not in the registry, sold without a list price
+        mov(3, "000001", 5, 50, 50);
+        mov(4, "000001", 5, 50, 50);
+    }
+    void ctr(int nped, const char* op, const char* bx, const char* filial, const char* cli, const char* vend,
+             const char* cgr, double outros, double ipi, double frete)
+    {
+        exec(QStringLiteral("insert into ctr (nped, op, bx, filial, cliforn, vendedor, cgr, dtped, vloutros, vlipi,"
+                            " vlfrete) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             {nped, op, bx, filial, cli, vend, cgr, QDateTime(kDia, QTime(23, 59)), outros, ipi, frete});
+    }
+    void mov(int nped, const char* nbook, int qtde, double lista, double unit)
+    {
+        exec(QStringLiteral("insert into movcli (nped, nbook, qtde, prlista, prunit, filial, op) values (?, ?, ?, ?, ?, '001', '2')"),
+             {nped, nbook, qtde, lista, unit});
+    }
+    CriteriosVendas dia() const
+    {
+        CriteriosVendas c;
+        c.inicio = c.fim = kDia;
+        c.filial = QStringLiteral("001");
+        return c;
+    }
+    static QStringList produtos(const VendasProduto& v)
+    {
+        QStringList r;
+        for (const auto& l : v.linhas)
+            r << l.nbook;
+        return r;
+    }
+};
+
+TEST_P(VendasProdutoTest, PorProdutoSomaAsVendasDaFilialComOsOutrosValores)
+{
+    const VendasProduto v = consultaVendasProduto(conn(), dia(), false);
+    // Blank publisher name first, then ATICA by author (ALVES, XAVIER), then BRASILIENSE.
+    EXPECT_EQ(produtos(v), (QStringList{"999999", "000001", "000002", "000003"}));
+    const LinhaVendaProduto& zebra = v.linhas[1];
+    EXPECT_EQ(zebra.nomeEditora, QStringLiteral("ATICA"));
+    EXPECT_EQ(zebra.qtde, 3);
+    EXPECT_EQ(zebra.vdLista, Currency::fromUnits(150));
+    EXPECT_EQ(zebra.vendas, Currency::fromUnits(125));
+    EXPECT_EQ(zebra.disp, 7); // this branch's stock, not the other's
+    EXPECT_TRUE(v.linhas[0].titulo.isEmpty());
+    EXPECT_EQ(v.somaVendas(), Currency::fromUnits(182));
+    ASSERT_TRUE(v.outros.has_value());
+    EXPECT_EQ(*v.outros, Currency::fromDouble(6.65));
+    EXPECT_EQ(v.vendasDoPeriodo(), Currency::fromDouble(188.65));
+    EXPECT_NEAR(v.percentualDesconto(), (210.0 - 182.0) / 210.0 * 100, 1e-9);
+
+    // Title before author when the company orders by title.
+    EXPECT_EQ(produtos(consultaVendasProduto(conn(), dia(), true)),
+              (QStringList{"999999", "000002", "000001", "000003"}));
+}
+
+TEST_P(VendasProdutoTest, CriteriosQueTiramOsOutrosValores)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(CriteriosVendas&)> define;
+        QStringList esperado;
+        bool comOutros;
+    };
+    const Caso casos[] = {
+        {"editora", [](CriteriosVendas& c) { c.editora = QStringLiteral("ED0001"); }, {"000001", "000002"}, false},
+        {"vendedor", [](CriteriosVendas& c) { c.vendedor = QStringLiteral("V2"); }, {"999999", "000001", "000003"}, false},
+        {"pessoa física", [](CriteriosVendas& c) { c.pessoa = QLatin1Char('F'); }, {"000001", "000002"}, false},
+        // Missing products drop out under the promotion, the other amounts stay.
+        {"promoção", [](CriteriosVendas& c) { c.promocao = true; }, {"000001"}, true},
+        {"evento", [](CriteriosVendas& c) { c.evento = QStringLiteral("EV1"); }, {"999999", "000001", "000003"}, true},
+    };
+    for (const Caso& k : casos) {
+        CriteriosVendas c = dia();
+        k.define(c);
+        const VendasProduto v = consultaVendasProduto(conn(), c, false);
+        EXPECT_EQ(produtos(v), k.esperado) << k.nome;
+        EXPECT_EQ(v.outros.has_value(), k.comOutros) << k.nome;
+        if (!k.comOutros)
+            EXPECT_EQ(v.vendasDoPeriodo(), v.somaVendas()) << k.nome;
+    }
+    CriteriosVendas ev = dia();
+    ev.evento = QStringLiteral("EV1");
+    EXPECT_EQ(*consultaVendasProduto(conn(), ev, false).outros, Currency::fromDouble(0.05));
+}
+
+TEST_P(VendasProdutoTest, DescontoSemValorDeListaEZero)
+{
+    CriteriosVendas c = dia();
+    c.vendedor = QStringLiteral("V2");
+    c.editora = QStringLiteral("ZZZZZZ");
+    EXPECT_TRUE(consultaVendasProduto(conn(), c, false).linhas.empty());
+    exec(QStringLiteral("update movcli set prlista = 0"));
+    EXPECT_EQ(consultaVendasProduto(conn(), dia(), false).percentualDesconto(), 0.0);
+}
+
+TEST_P(VendasProdutoTest, PorProdutoEVendedorAplicaEventoEPessoa)
+{
+    const auto todas = consultaVendasProdutoVendedor(conn(), dia());
+    ASSERT_EQ(todas.size(), 4u); // the product missing from the registry is left out
+    EXPECT_EQ(todas[0].nbook, QStringLiteral("000002"));
+    EXPECT_EQ(todas[1].nbook, QStringLiteral("000001"));
+    EXPECT_EQ(todas[1].nomeVendedor, QStringLiteral("VERA"));
+    EXPECT_EQ(todas[1].nomeCliente, QStringLiteral("ANA"));
+    EXPECT_EQ(todas[1].vendas, Currency::fromUnits(80));
+    EXPECT_EQ(todas[2].vendedor, QStringLiteral("V2"));
+    EXPECT_EQ(todas[3].nomeEditora, QStringLiteral("BRASILIENSE"));
+
+    CriteriosVendas ev = dia();
+    ev.evento = QStringLiteral("EV1");
+    const auto doEvento = consultaVendasProdutoVendedor(conn(), ev);
+    ASSERT_EQ(doEvento.size(), 2u);
+    for (const auto& l : doEvento)
+        EXPECT_EQ(l.cliente, QStringLiteral("C2"));
+
+    CriteriosVendas pf = dia();
+    pf.pessoa = QLatin1Char('F');
+    for (const auto& l : consultaVendasProdutoVendedor(conn(), pf))
+        EXPECT_EQ(l.cliente, QStringLiteral("C1"));
+}
+
+NVX_INSTANTIATE_DB_TEST(VendasProdutoTest);
+
+} // namespace

@@ -1,0 +1,55 @@
+#pragma once
+#include "cash/filtrovendas/filtrovendas.h"
+#include "platform/base/currency.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace nvx::db {
+class Connection;
+}
+
+namespace nvx::cash {
+
+// One product of the sales by product, with its publisher's name and the product's
+// current stock in the branch (blank when missing).
+struct LinhaVendaProduto {
+    QString editora, nomeEditora, nbook, isbn, titulo, autor, edicao, volume;
+    int disp = 0;
+    int qtde = 0;
+    Currency vdLista, vendas;
+};
+
+// One product, salesperson and customer of the sales by product and salesperson.
+struct LinhaVendaProdutoVendedor {
+    QString editora, nomeEditora, nbook, isbn, titulo, edicao, vendedor, nomeVendedor, cliente, nomeCliente;
+    int qtde = 0;
+    Currency vendas;
+};
+
+struct VendasProduto {
+    std::vector<LinhaVendaProduto> linhas;
+    // The freight, IPI and other amounts of the period's headers: only without a
+    // publisher, a salesperson and a person filter.
+    std::optional<Currency> outros;
+
+    Currency somaVendas() const;
+    Currency somaLista() const;
+    int somaQtde() const;
+    // "Vendas do Período:": the sales plus the other amounts.
+    Currency vendasDoPeriodo() const;
+    // The discount over the list value in percent; 0 when the list sum is 0.
+    double percentualDesconto() const;
+};
+
+// The sales by product of one run, read in one snapshot. `ordemTitulo` is the
+// company's ORDEMPED 'T': title before author within a publisher.
+VendasProduto consultaVendasProduto(db::Connection& conn, const CriteriosVendas& criterios, bool ordemTitulo);
+
+// The sales by product, salesperson and customer, ordered by publisher, title,
+// edition, salesperson and customer.
+std::vector<LinhaVendaProdutoVendedor> consultaVendasProdutoVendedor(db::Connection& conn,
+                                                                      const CriteriosVendas& criterios);
+
+} // namespace nvx::cash
