@@ -93,4 +93,22 @@ Numeracao numeraModico(db::Connection& c, const QString& filial, const QList<int
     return r;
 }
 
+Numeracao gravaPlp(db::Connection& c, const QString& resposta, const QList<int>& npeds)
+{
+    Numeracao r;
+    const QString plp = resposta.trimmed();
+    bool inteiro = false;
+    plp.toLongLong(&inteiro);
+    if (!inteiro || plp.startsWith(QLatin1Char('-'))) {
+        r.mensagem = resposta;
+        return r;
+    }
+    db::Transaction t(c);
+    for (const int nped : npeds)
+        if (c.exec(QStringLiteral("update etiquetas set plp = ? where nped = ? and coalesce(plp, '') = ''"), {plp, nped}) > 0)
+            r.etiquetas << QString::number(nped);
+    t.commit();
+    return r;
+}
+
 } // namespace nvx::correios

@@ -13,7 +13,7 @@ namespace nvx::correios {
 
 struct Numeracao {
     QString mensagem;        // empty when every row got its number
-    QStringList etiquetas;   // the numbers written, in the order of the rows
+    QStringList etiquetas;   // the numbers written in row order (for a PLP: the orders stored)
 };
 
 // The number `n` serials after `etiqueta` (13 characters; the 11th ignored), with its
@@ -29,5 +29,10 @@ Numeracao numeraFaixa(db::Connection& c, const QString& primeiro, const QString&
 // when fewer numbers are left than rows, writes the numbers after MODICO on the rows
 // still without one and moves MODICO and QTMODICO by what was written.
 Numeracao numeraModico(db::Connection& c, const QString& filial, const QList<int>& npeds);
+
+// The answer of a PLP request stored on the rows of the list: a whole number goes on
+// every row still without a PLP, in one transaction; any other answer stores nothing
+// and comes back as the message.
+Numeracao gravaPlp(db::Connection& c, const QString& resposta, const QList<int>& npeds);
 
 } // namespace nvx::correios

@@ -85,4 +85,19 @@ TEST_P(NumeracaoTest, DuasEstacoesObtendoModicoAoMesmoTempo)
     EXPECT_EQ(scalar(QStringLiteral("select modico from correios")).toString(), geraDV(QStringLiteral("RM00000120 BR")));
 }
 
+TEST_P(NumeracaoTest, PlpGravadaUmaVezSoComNumeroInteiro)
+{
+    exec(QStringLiteral("update etiquetas set plp = '777' where nped = 2"));
+    for (const char* resposta : {"Correios não retornou Número de PLP", "12a", "", "-5"}) {
+        const Numeracao n = gravaPlp(conn(), QString::fromUtf8(resposta), {1, 3});
+        EXPECT_EQ(n.mensagem, QString::fromUtf8(resposta));
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from etiquetas where coalesce(plp, '') <> ''")), 1) << resposta;
+    }
+    const Numeracao n = gravaPlp(conn(), QStringLiteral("123456"), {1, 2, 3});
+    EXPECT_TRUE(n.mensagem.isEmpty());
+    EXPECT_EQ(n.etiquetas, (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
+    EXPECT_EQ(scalar(QStringLiteral("select plp from etiquetas where nped = 2")).toString(), QStringLiteral("777"));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from etiquetas where plp = '123456'")), 2);
+}
+
 NVX_INSTANTIATE_DB_TEST(NumeracaoTest);
