@@ -182,6 +182,31 @@ QString ChecaCartao(TNvCEP& cep, const DadosContrato& d)
     }
 }
 
+QString textoValidade(TNvCEP& cep, const DadosContrato& d)
+{
+    const QString status = ChecaCartao(cep, d);
+    if (status == QLatin1String("Normal") || status == QLatin1String("Cancelado"))
+        return QStringLiteral("Cartão de Postagem ") + status;
+    return status;
+}
+
+QStringList listaServicos(TNvCEP& cep, const DadosContrato& d)
+{
+    try {
+        if (cep.BuscarCliente(d.contrato, d.cartao, d.senha, d.usuario) == 0)
+            return {};
+        QStringList linhas{QStringLiteral("Serviços disponíveis:")};
+        for (int i = 0; i < cep.Servicos().Count(); ++i) {
+            const TNvCEPServico& s = cep.Servicos()[i];
+            linhas << QStringLiteral("ID: ") + s.ID + QStringLiteral("    Cod: ") + s.Codigo.trimmed()
+                    + QStringLiteral(" Descr: ") + s.Descricao;
+        }
+        return linhas;
+    } catch (const ENvCEPException& e) {
+        return {e.mensagem()};
+    }
+}
+
 QString documentoPLP(const DadosContrato& d, const Remetente& r, const QString& objetos)
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><correioslog>"

@@ -48,6 +48,12 @@ QString gravaContrato(db::Connection& c, const DadosContrato& dados, const QStri
 QString ObterEtiquetas(TNvCEP& cep, const DadosContrato& dados, const QString& cnpj, const QString& servicoId,
                        const QString& qtde);
 QString ChecaCartao(TNvCEP& cep, const DadosContrato& dados);
+// "Validade do Cartão": "Cartão de Postagem " + the status when Correios answered
+// "Normal" or "Cancelado", otherwise the answer itself (an error text).
+QString textoValidade(TNvCEP& cep, const DadosContrato& dados);
+// "Lista de Serviços": the memo's lines, "Serviços disponíveis:" and one line per
+// service; the error text as its one line when the request failed.
+QStringList listaServicos(TNvCEP& cep, const DadosContrato& dados);
 // The posting-list document around the objects, Latin-1 safe and with every value escaped.
 QString documentoPLP(const DadosContrato& dados, const Remetente& rem, const QString& objetos);
 // Writes "plp.xml" (Latin-1) in the client's working folder and sends the list;

@@ -209,7 +209,13 @@ TEST_F(OperacoesContratoTest, TextosDasRespostas)
     EXPECT_EQ(ObterEtiquetas(cep_, d_, QStringLiteral("1"), QStringLiteral("124884"), QStringLiteral("3")), QStringLiteral("OK"));
     EXPECT_EQ(ObterEtiquetas(cep_, d_, QStringLiteral("1"), QStringLiteral(" "), QStringLiteral("3")),
               QStringLiteral("Serviço não configurado no sistema"));
+    EXPECT_EQ(textoValidade(cep_, d_), QStringLiteral("Cartão de Postagem Normal"));
+    EXPECT_EQ(listaServicos(cep_, d_),
+              (QStringList{QStringLiteral("Serviços disponíveis:"),
+                           QStringLiteral("ID: 124884    Cod: 04669 Descr: PAC CONTRATO AG"),
+                           QStringLiteral("ID: 124849    Cod: 04162 Descr: SEDEX CONTRATO AG")}));
     modo("vazio");
+    EXPECT_EQ(textoValidade(cep_, d_), QStringLiteral("Correios não retornou Status do Cartão de Postagem"));
     EXPECT_EQ(ChecaCartao(cep_, d_), QStringLiteral("Correios não retornou Status do Cartão de Postagem"));
     EXPECT_EQ(ObterEtiquetas(cep_, d_, QStringLiteral("1"), QStringLiteral("124884"), QStringLiteral("3")),
               QStringLiteral("Correios não forneceu as etiquetas solicitadas"));
