@@ -47,6 +47,18 @@
       by default). An event already registered for a key, type and sequence is
       answered 573, a range voided before 563; a cancelled key is consulted 101.
 
+  standins.py sigep CERTS DIR
+      the Correios SIGEP contract service: HTTPS without client certificate.
+      Each request is saved as DIR/pedido-N.txt (its headers, an empty line,
+      the body). The answer follows the operation: buscaCliente two servicos
+      blocks, getStatusCartaoPostagem "Normal", solicitaEtiquetas the range
+      "PB12345678 BR,PB12345680 BR" (or DIR/faixa.txt when there is one),
+      fechaPlpVariosServicos the PLP number 123456. DIR/modo.txt, read at every
+      request, changes it: "falha" a SOAP fault with status 500 echoing the
+      request, "lento" the answer after 5 s, "redir-http" and "redir-outro" a
+      redirect to http or to another host, "vazio" an empty return,
+      "maiusculo" the element as RETURN, "lixo" a body that is no XML.
+
   standins.py parse FILE
       prints a message written by the SMTP sink as JSON: decoded headers, the
       text of the body and every attachment (file name, base64 content).
@@ -603,6 +615,89 @@ def sefaz(certdir, clientca, schemas, folder, autoriza=None):
 def sefazauto(certdir, clientca, schemas, folder, modo="confere"):
     sefaz(certdir, clientca, schemas, folder, modo)
 
+def sigep(certdir, folder):
+    import re
+    import ssl
+    import time
+    from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+    ns = "http://cliente.bean.master.sigep.bsb.correios.com.br/"
+    servicos = ("<servicos><codigo>04669</codigo><descricao>PAC CONTRATO AG</descricao><id>124884</id></servicos>"
+                "<servicos><codigo>04162</codigo><descricao>SEDEX CONTRATO AG</descricao><id>124849</id></servicos>")
+    count = [0]
+
+    def envelope(op, inner):
+        return ('<?xml version="1.0" encoding="UTF-8"?><soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/">'
+                '<soap:Body><ns2:%sResponse xmlns:ns2="%s">%s</ns2:%sResponse></soap:Body></soap:Envelope>'
+                % (op, ns, inner, op))
+
+    def read(name, default=""):
+        try:
+            with open(os.path.join(folder, name), encoding="utf-8") as f:
+                return f.read().strip()
+        except OSError:
+            return default
+
+    class Handler(BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
+        def log_message(self, *args):
+            pass
+
+        def reply(self, code, body, headers=()):
+            data = body.encode("utf-8")
+            self.send_response(code)
+            for k, v in headers:
+                self.send_header(k, v)
+            self.send_header("Content-Type", "text/xml; charset=utf-8")
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data)
+
+        def do_POST(self):
+            body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+            count[0] += 1
+            with open(os.path.join(folder, "pedido-%d.txt" % count[0]), "wb") as f:
+                f.write(str(self.headers).encode("latin-1") + b"\r\n" + body)
+            modo = read("modo.txt")
+            port = self.server.server_address[1]
+            if modo == "redir-http":
+                return self.reply(302, "", [("Location", "http://127.0.0.1:%d%s" % (port, self.path))])
+            if modo == "redir-outro":
+                return self.reply(302, "", [("Location", "https://localhost:%d%s" % (port, self.path))])
+            if modo == "lento":
+                time.sleep(5)
+            if modo == "lixo":
+                return self.reply(200, "Servico indisponivel")
+            text = body.decode("utf-8", "replace")
+            if modo == "falha":
+                return self.reply(500, '<soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/">'
+                                  "<soap:Body><soap:Fault><faultcode>soap:Server</faultcode><faultstring>"
+                                  "Falha ao processar: %s</faultstring></soap:Fault></soap:Body></soap:Envelope>"
+                                  % text.replace("<", "&lt;"))
+            m = re.search(r"<cli:(\w+)>", text)
+            op = m.group(1) if m else ""
+            value = {"buscaCliente": None, "getStatusCartaoPostagem": "Normal",
+                     "solicitaEtiquetas": read("faixa.txt", "PB12345678 BR,PB12345680 BR"),
+                     "fechaPlpVariosServicos": "123456"}.get(op, "")
+            if op == "buscaCliente":
+                inner = "<return><cnpj>00000000000191</cnpj>%s</return>" % servicos
+            elif modo == "vazio":
+                inner = "<return></return>"
+            elif modo == "maiusculo":
+                inner = "<RETURN>%s</RETURN>" % value
+            else:
+                inner = "<return>%s</return>" % value
+            self.reply(200, envelope(op, inner))
+
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    ctx.load_cert_chain(os.path.join(certdir, "server.pem"), os.path.join(certdir, "server.key"))
+    server.socket = ctx.wrap_socket(server.socket, server_side=True)
+    server.daemon_threads = True
+    announce(server.server_address[1])
+    server.serve_forever()
+
 
 def parse(path):
     import base64
@@ -628,4 +723,4 @@ def parse(path):
 if __name__ == "__main__":
     cmd, args = sys.argv[1], sys.argv[2:]
     {"certs": certs, "ftp": ftp, "smtp": smtp, "http": http, "soap": soap, "sefaz": sefaz,
-     "sefazauto": sefazauto, "parse": parse}[cmd](*args)
+     "sefazauto": sefazauto, "sigep": sigep, "parse": parse}[cmd](*args)
