@@ -1,6 +1,7 @@
 #include "app/registro.h"
 #include "boleto/legacy/banks/registrobancos.h"
 #include "cash/cashschema.h"
+#include "cash/comissoes/registrocomissoes.h"
 #include "cash/registrocaixa.h"
 #include "catalog/catalogschema.h"
 #include "catalog/registrocatalogo.h"
@@ -136,6 +137,7 @@ void registraServicos()
     consignment::registraEventos();
     stock::registraTransferencias();
     cash::registraTelas();
+    cash::comissoes::registraTelas();
     catalog::registraTelas();
     sales::registraTelas();
     receivables::registraTelas();
