@@ -1,0 +1,69 @@
+#include "fiscal_export/screen/detalhenf.h"
+#include "fiscal_export/screen/estadoexportacao.h"
+#include "platform/base/digitos.h"
+
+namespace nvx::fiscal_export {
+
+namespace {
+
+QString modeloDe(const QString& tpnf)
+{
+    if (tpnf.isEmpty() || tpnf == QLatin1String("NF"))
+        return QStringLiteral("01");
+    if (tpnf == QLatin1String("NE"))
+        return QStringLiteral("55");
+    if (tpnf == QLatin1String("NC"))
+        return QStringLiteral("65");
+    return QString();
+}
+
+} // namespace
+
+void tabelaDoDocumento(const QString& tipocf, DocumentoAtual& doc)
+{
+    if (tipocf == QLatin1String("CL")) {
+        doc.vTabMov = QStringLiteral("movcli");
+        doc.vTipoCli = QStringLiteral("C");
+    } else if (tipocf == QLatin1String("FF")) {
+        doc.vTabMov = QStringLiteral("movfor");
+        doc.vTipoCli = QStringLiteral("F");
+    } else {
+        doc.vTabMov = QStringLiteral("movfil");
+        doc.vTipoCli = QStringLiteral("X");
+    }
+}
+
+bool preparaDocumento(const LinhaNotaFiscal& nf, const LinhaParticipante& parte, DocumentoAtual& doc, QString* erro)
+{
+    tabelaDoDocumento(nf.TIPOCF, doc);
+    const QString isento = QStringLiteral("ISENTO").leftJustified(14, QLatin1Char(' '));
+    if (parte.ESTADO != QLatin1String("EX")) {
+        doc.vCNPJ = SoDigitos(parte.CGC);
+        if (doc.vCNPJ.size() == 14)
+            doc.vIE = parte.INSCR.trimmed() == QLatin1String("ISENTO")
+                ? isento
+                : SoDigitos(parte.INSCR).leftJustified(14, QLatin1Char(' '));
+        else
+            doc.vIE = isento;
+        doc.vCNPJ = doc.vCNPJ.rightJustified(14, QLatin1Char('0'));
+    } else {
+        doc.vCNPJ = QString(14, QLatin1Char('0'));
+        doc.vIE = SoDigitos(parte.INSCR).leftJustified(14, QLatin1Char(' '));
+    }
+    doc.vUF = nf.UF.trimmed().isEmpty() ? parte.ESTADO : nf.UF;
+    doc.vModelo = modeloDe(nf.TPNF);
+    if (doc.vModelo.isEmpty()) {
+        if (erro)
+            *erro = QStringLiteral("Nota Fiscal sem o tipo definido!!!");
+        return false;
+    }
+    const QString serie = nf.SERIE.trimmed();
+    doc.vSerie = (serie == QLatin1String("0") || serie == QLatin1String("U")) ? QString(3, QLatin1Char(' '))
+                                                                              : serie.leftJustified(3, QLatin1Char(' '));
+    const QString numero = SoDigitos(nf.NF);
+    doc.vNumNF = numero.size() < 7 ? numero.rightJustified(6, QLatin1Char('0')) : numero.right(6);
+    doc.chave = {nf.NF, nf.SERIE, nf.ES, nf.CLIFORN, nf.TPNF};
+    return true;
+}
+
+} // namespace nvx::fiscal_export
