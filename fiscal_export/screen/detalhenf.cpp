@@ -1,6 +1,9 @@
 #include "fiscal_export/screen/detalhenf.h"
 #include "fiscal_export/screen/estadoexportacao.h"
 #include "platform/base/digitos.h"
+#include "platform/db/connection.h"
+
+#include <QSqlQuery>
 
 namespace nvx::fiscal_export {
 
@@ -64,6 +67,38 @@ bool preparaDocumento(const LinhaNotaFiscal& nf, const LinhaParticipante& parte,
     doc.vNumNF = numero.size() < 7 ? numero.rightJustified(6, QLatin1Char('0')) : numero.right(6);
     doc.chave = {nf.NF, nf.SERIE, nf.ES, nf.CLIFORN, nf.TPNF};
     return true;
+}
+
+QSqlQuery& abreItensNF(db::Connection& conexao, const EstadoExportacao& estado, const QString& tipoArq)
+{
+    // The item table comes from the closed list, never from outside text.
+    const DocumentoAtual& doc = estado.documento;
+    const QString tabela = doc.vTabMov == QLatin1String("movcli")   ? QStringLiteral("MOVCLI")
+                           : doc.vTabMov == QLatin1String("movfor") ? QStringLiteral("MOVFOR")
+                                                                    : QStringLiteral("MOVFIL");
+    QString campos = QStringLiteral("M.*");
+    QString grupo;
+    if (tipoArq == QLatin1String("NFCFOP")) {
+        campos = QStringLiteral(
+            "M.CFOP, M.ALIQICMS, SUM(M.QTDE) AS QT, SUM(M.QTDE * M.PRLISTA) AS TBRUTO, SUM(M.QTDE * M.PRUNIT) AS TLIQ, "
+            "SUM(M.BASEICMS) AS BASEICMS, SUM(M.BASEICMSST) AS BASEST, SUM(M.VICMS) AS VICMS, SUM(M.VST) AS VST, "
+            "SUM(M.BASEIPI) AS BASEIPI, SUM(M.VIPI) AS VIPI, SUM(M.VFRETE) AS VFRETE, SUM(M.VSEG) AS VSEG, "
+            "SUM(M.VOUTRO) AS VOUTRO, SUM(M.VPIS) AS VPIS, SUM(M.VCOFINS) AS VCOFINS");
+        grupo = QStringLiteral(" GROUP BY M.CFOP, M.ALIQICMS ORDER BY M.CFOP, M.ALIQICMS");
+    } else if (tipoArq == QLatin1String("Unid")) {
+        campos = QStringLiteral("M.NBOOK, M.UN");
+    }
+    QString sql = QStringLiteral("SELECT %1 FROM CTR C JOIN %2 M ON M.NPED = C.NPED "
+                                 "WHERE C.NF = ? AND C.SERIE = ? AND C.ES = ? AND C.CLIFORN = ? AND C.TPNF = ?")
+                      .arg(campos, tabela);
+    QVariantList valores = doc.chave;
+    if (!estado.filial.isEmpty()) {
+        sql += QStringLiteral(" AND C.FILIAL = ?");
+        valores << estado.filial;
+    }
+    if (grupo.isEmpty())
+        sql += QStringLiteral(" ORDER BY M.NREG");
+    return conexao.select(sql + grupo, valores);
 }
 
 } // namespace nvx::fiscal_export

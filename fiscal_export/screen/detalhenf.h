@@ -1,9 +1,16 @@
 #pragma once
 #include <QString>
 
+class QSqlQuery;
+
+namespace nvx::db {
+class Connection;
+}
+
 namespace nvx::fiscal_export {
 
 struct DocumentoAtual;
+struct EstadoExportacao;
 
 // The columns of an `NFISCAL` row and of its party's `CLIFORN` row that decide how
 // the document is identified in the files.
@@ -31,5 +38,10 @@ void tabelaDoDocumento(const QString& tipocf, DocumentoAtual& doc);
 // number and the key selecting its rows (bound by the writers). Answers false,
 // with `erro` set, for an invoice of an unknown type.
 bool preparaDocumento(const LinhaNotaFiscal& nf, const LinhaParticipante& parte, DocumentoAtual& doc, QString* erro);
+
+// The item rows of the run's current document, joined to their operation headers:
+// "NFCFOP" sums them per CFOP and ICMS rate, "Unid" gives their product and unit,
+// anything else gives every column of the rows. Every value is bound.
+QSqlQuery& abreItensNF(db::Connection& conexao, const EstadoExportacao& estado, const QString& tipoArq);
 
 } // namespace nvx::fiscal_export

@@ -1,6 +1,9 @@
 #include "fiscal_export/screen/detalhenf.h"
 #include "fiscal_export/screen/estadoexportacao.h"
+#include "core/testing/sistematest.h"
 #include "platform/base/utf8.h"
+
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -50,4 +53,56 @@ TEST(PreparaDocumento, AnInvoiceOfAnUnknownTypeIsRefused)
     EXPECT_EQ(erro, u8("Nota Fiscal sem o tipo definido!!!"));
 }
 
+class ItensNFTest : public nvx::testing::SistemaTest {
+protected:
+    void SetUp() override
+    {
+        SistemaTest::SetUp();
+        // Two operations of the same note number: one of the document, one of another party.
+        exec("INSERT INTO CTR (NPED, NF, SERIE, ES, CLIFORN, TPNF, FILIAL) VALUES (1, 123, '1', 'S', 'C00001', 'NE', '01')");
+        exec("INSERT INTO CTR (NPED, NF, SERIE, ES, CLIFORN, TPNF, FILIAL) VALUES (2, 123, '1', 'S', 'C00002', 'NE', '01')");
+        const char* item = "INSERT INTO MOVCLI (NPED, NBOOK, UN, QTDE, PRLISTA, PRUNIT, CFOP, ALIQICMS, BASEICMS, VICMS) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+        exec(item, {1, "000010", "UN", 2, 10.0, 9.0, "5102", 18.0, 18.0, 3.24});
+        exec(item, {1, "000011", "CX", 1, 5.0, 5.0, "5102", 18.0, 5.0, 0.9});
+        exec(item, {1, "000012", "UN", 3, 4.0, 4.0, "5405", 0.0, 0.0, 0.0});
+        exec(item, {2, "000099", "UN", 7, 1.0, 1.0, "5102", 18.0, 7.0, 1.26});
+    }
+};
+
+TEST_P(ItensNFTest, TheDocumentsItemsSummedPerCfopAndRateOrListed)
+{
+    EstadoExportacao e(conn());
+    QString erro;
+    ASSERT_TRUE(preparaDocumento({"CL", "123", "1", "S", "C00001", "NE", ""}, {"12345678000190", "1", "SP"},
+                                 e.documento, &erro));
+    QSqlQuery& q = abreItensNF(conn(), e, "NFCFOP");
+    QStringList linhas;
+    while (q.next())
+        linhas << QStringLiteral("%1 %2 qt=%3 bruto=%4 liq=%5 base=%6 icms=%7")
+                      .arg(q.value("CFOP").toString().trimmed())
+                      .arg(q.value("ALIQICMS").toDouble())
+                      .arg(q.value("QT").toDouble())
+                      .arg(q.value("TBRUTO").toDouble())
+                      .arg(q.value("TLIQ").toDouble())
+                      .arg(q.value("BASEICMS").toDouble())
+                      .arg(q.value("VICMS").toDouble());
+    EXPECT_EQ(linhas, QStringList({"5102 18 qt=3 bruto=25 liq=23 base=23 icms=4.14", "5405 0 qt=3 bruto=12 liq=12 base=0 icms=0"}));
+
+    QSqlQuery& u = abreItensNF(conn(), e, "Unid");
+    QStringList unidades;
+    while (u.next())
+        unidades << u.value(0).toString() + "/" + u.value(1).toString();
+    EXPECT_EQ(unidades, QStringList({"000010/UN", "000011/CX", "000012/UN"}));
+
+    // The branch filter keeps to the operations of that branch.
+    e.filial = "01";
+    EXPECT_TRUE(abreItensNF(conn(), e, "RelCupom").next());
+    e.filial = "02";
+    QSqlQuery& outra = abreItensNF(conn(), e, "RelCupom");
+    EXPECT_FALSE(outra.next());
+}
+
 } // namespace
+
+NVX_INSTANTIATE_DB_TEST(ItensNFTest);
