@@ -20,6 +20,11 @@ QString modeloDe(const QString& tpnf)
     return QString();
 }
 
+QVariantList chaveDe(const LinhaNotaFiscal& nf)
+{
+    return {nf.NF, nf.SERIE, nf.ES, nf.CLIFORN, nf.TPNF};
+}
+
 } // namespace
 
 void tabelaDoDocumento(const QString& tipocf, DocumentoAtual& doc)
@@ -65,8 +70,24 @@ bool preparaDocumento(const LinhaNotaFiscal& nf, const LinhaParticipante& parte,
                                                                               : serie.leftJustified(3, QLatin1Char(' '));
     const QString numero = SoDigitos(nf.NF);
     doc.vNumNF = numero.size() < 7 ? numero.rightJustified(6, QLatin1Char('0')) : numero.right(6);
-    doc.chave = {nf.NF, nf.SERIE, nf.ES, nf.CLIFORN, nf.TPNF};
+    doc.chave = chaveDe(nf);
     return true;
+}
+
+bool AbreDetNF(db::Connection& conexao, EstadoExportacao& estado, const LinhaNotaFiscal& nf, const QString& tipoArq,
+               QString* erro)
+{
+    DocumentoAtual& doc = estado.documento;
+    tabelaDoDocumento(nf.TIPOCF, doc);
+    doc.chave = chaveDe(nf);
+    if (tipoArq == QLatin1String("Unid"))
+        return true;
+    LinhaParticipante parte;
+    QSqlQuery& q = conexao.select(QStringLiteral("SELECT CGC, INSCR, ESTADO FROM CLIFORN WHERE CODIGO = ? AND TIPO = ?"),
+                                  {nf.CLIFORN, doc.vTipoCli});
+    if (q.next())
+        parte = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    return preparaDocumento(nf, parte, doc, erro);
 }
 
 QSqlQuery& abreItensNF(db::Connection& conexao, const EstadoExportacao& estado, const QString& tipoArq)

@@ -39,6 +39,12 @@ void tabelaDoDocumento(const QString& tipocf, DocumentoAtual& doc);
 // with `erro` set, for an invoice of an unknown type.
 bool preparaDocumento(const LinhaNotaFiscal& nf, const LinhaParticipante& parte, DocumentoAtual& doc, QString* erro);
 
+// Makes the invoice row the run's current document: its table and key, and unless
+// `tipoArq` is "Unid" its party (read from `CLIFORN`) and identification. Answers
+// false, with `erro` set, for an invoice of an unknown type.
+bool AbreDetNF(db::Connection& conexao, EstadoExportacao& estado, const LinhaNotaFiscal& nf, const QString& tipoArq,
+               QString* erro);
+
 // The item rows of the run's current document, joined to their operation headers:
 // "NFCFOP" sums them per CFOP and ICMS rate, "Unid" gives their product and unit,
 // anything else gives every column of the rows. Every value is bound.

@@ -59,6 +59,10 @@ protected:
     {
         SistemaTest::SetUp();
         // Two operations of the same note number: one of the document, one of another party.
+        exec("INSERT INTO CLIFORN (CODIGO, TIPO, NOME, CGC, INSCR, ESTADO) "
+             "VALUES ('C00001', 'C', 'LIVRARIA', '12.345.678/0001-90', 'ISENTO', 'PR')");
+        exec("INSERT INTO CLIFORN (CODIGO, TIPO, NOME, CGC, INSCR, ESTADO) "
+             "VALUES ('C00001', 'F', 'EDITORA', '98.765.432/0001-10', '123', 'SP')");
         exec("INSERT INTO CTR (NPED, NF, SERIE, ES, CLIFORN, TPNF, FILIAL) VALUES (1, 123, '1', 'S', 'C00001', 'NE', '01')");
         exec("INSERT INTO CTR (NPED, NF, SERIE, ES, CLIFORN, TPNF, FILIAL) VALUES (2, 123, '1', 'S', 'C00002', 'NE', '01')");
         const char* item = "INSERT INTO MOVCLI (NPED, NBOOK, UN, QTDE, PRLISTA, PRUNIT, CFOP, ALIQICMS, BASEICMS, VICMS) "
@@ -74,8 +78,11 @@ TEST_P(ItensNFTest, TheDocumentsItemsSummedPerCfopAndRateOrListed)
 {
     EstadoExportacao e(conn());
     QString erro;
-    ASSERT_TRUE(preparaDocumento({"CL", "123", "1", "S", "C00001", "NE", ""}, {"12345678000190", "1", "SP"},
-                                 e.documento, &erro));
+    ASSERT_TRUE(AbreDetNF(conn(), e, {"CL", "123", "1", "S", "C00001", "NE", ""}, "NFCFOP", &erro));
+    // The party is read as a client: the supplier of the same code is not it.
+    EXPECT_EQ(e.documento.vCNPJ, "12345678000190");
+    EXPECT_EQ(e.documento.vIE, "ISENTO        ");
+    EXPECT_EQ(e.documento.vUF, "PR");
     QSqlQuery& q = abreItensNF(conn(), e, "NFCFOP");
     QStringList linhas;
     while (q.next())
