@@ -1,0 +1,79 @@
+#pragma once
+#include "fiscal_export/screen/consultasfiscais.h"
+
+#include <QDate>
+#include <QMap>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+namespace nvx::fiscal_export {
+
+// The ST amounts of one state, summed for the SPED writers.
+struct TotaisST {
+    double ValorDev = 0;
+    double ValorRet = 0;
+    double VlOutCredST = 0;
+};
+
+// The document being written: its item table, party and identification. The key
+// selects the document's rows as bound values (the item table is one of the closed
+// list `movcli`, `movfor`, `movfil`).
+struct DocumentoAtual {
+    QString vTabMov;
+    QString vTipoCli;
+    QString vCNPJ;
+    QString vIE;
+    QString vUF;
+    QString vModelo;
+    QString vSerie;
+    QString vNumNF;
+    QVariantList chave;
+};
+
+// Everything one export run hands to the writer of its layout. A run builds a new
+// one, so nothing carries over from the previous run (coupon flags, lists, totals).
+struct EstadoExportacao {
+    explicit EstadoExportacao(db::Connection& conexao) : consultas(conexao) {}
+
+    QString layout;
+    // The period, both days included; the writers bind them.
+    QDate inicio;
+    QDate fim;
+    // The period as text in the form the current writer needs.
+    QString vDataIni;
+    QString vDataFim;
+
+    QString vCNPJEmpr;
+    QString vIEEmpr;
+    QString vIMEmpr;
+    QString vUFEmpr;
+
+    DocumentoAtual documento;
+    QString vTipoParticipante;
+
+    bool vTemNVCASH = false;
+    bool vTemSAT = false;
+    bool vProdGenerico = false;
+
+    // The products (`tblTEMP`) and units (`Unidades`) met, with the lookups.
+    ConsultasFiscais consultas;
+    QMap<QString, TotaisST> TblST;
+    double creditoICMS = 0;
+    double debitoICMS = 0;
+
+    // The branch the selections keep to; empty when every branch is exported
+    // together (BASE.AGRUPAFILIAL).
+    QString filial;
+
+    // Progress for the screen: the text, the rows processed, and the gauge's
+    // position and maximum. Writers call `progresso`; it may be left empty.
+    std::function<void(const QString& texto, int processados, int posicao, int maximo)> progresso;
+    void informa(const QString& texto, int processados, int posicao, int maximo) const
+    {
+        if (progresso)
+            progresso(texto, processados, posicao, maximo);
+    }
+};
+
+} // namespace nvx::fiscal_export
