@@ -48,6 +48,19 @@ bool PesquisaProdutoSeparacao(QWidget* tela, QLineEdit* cod, QLineEdit* autor, Q
     return true;
 }
 
+void MostraNomeParte(QLineEdit* cod, QLabel* rotulo, const QString& tipo, int minimo)
+{
+    const QString codigo = cod->text().trimmed();
+    if (codigo.size() < minimo)
+        return;
+    const QString nome = core::DM->connection()
+                             .scalar(QStringLiteral("select nome from cliforn where codigo = ? and tipo = ?"), {codigo, tipo})
+                             .toString()
+                             .trimmed();
+    if (!nome.isEmpty())
+        rotulo->setText(nome);
+}
+
 void SomaLinhaSeparacao(const ProdutoSeparacao& produto, const QString& nbook, const QString& titulo, int q)
 {
     db::MemDataSet& ap = core::DM->AuxPed;

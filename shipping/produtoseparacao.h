@@ -25,6 +25,11 @@ bool PesquisaProdutoSeparacao(QWidget* tela, QLineEdit* cod, QLineEdit* autor, Q
 // screens, or adds the line: the description, or `titulo` without one.
 void SomaLinhaSeparacao(const ProdutoSeparacao& produto, const QString& nbook, const QString& titulo, int q);
 
+// The party filters of the separation screens: shows in `rotulo` the name of the
+// party of kind `tipo` ("C" customer, "F" supplier) whose code is typed in `cod`,
+// once the trimmed code has at least `minimo` characters and such a party exists.
+void MostraNomeParte(QLineEdit* cod, QLabel* rotulo, const QString& tipo, int minimo);
+
 // The grid over that buffer: code, ISBN, publisher, description, quantity.
 QTableView* GradeSeparacao(QWidget* pai, const char* dica);
 
