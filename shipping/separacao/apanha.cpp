@@ -65,7 +65,9 @@ QString sqlCandidatos(TipoApanha tipo)
         .arg(orc, pedfil);
 }
 
-QList<Candidato> leCandidatos(db::Connection& c, const PedidoApanha& p, const QDateTime& d)
+} // namespace
+
+QVariantList ParametrosCandidatosApanha(const PedidoApanha& p, const QDateTime& d)
 {
     // In statement order: the stock branch and the date of each leg, with the release
     // flag and the branch of the customer leg between them.
@@ -74,9 +76,20 @@ QList<Candidato> leCandidatos(db::Connection& c, const PedidoApanha& p, const QD
     if (p.tipo == TipoApanha::PorCliente)
         params << true;
     params << p.filial << p.filial << d << p.filial;
+    return params;
+}
 
+QString SqlCandidatosApanha(TipoApanha tipo)
+{
+    return sqlCandidatos(tipo);
+}
+
+namespace {
+
+QList<Candidato> leCandidatos(db::Connection& c, const PedidoApanha& p, const QDateTime& d)
+{
     QList<Candidato> lista;
-    QSqlQuery& q = c.select(sqlCandidatos(p.tipo), params);
+    QSqlQuery& q = c.select(sqlCandidatos(p.tipo), ParametrosCandidatosApanha(p, d));
     while (q.next()) {
         Candidato k;
         k.nped = q.value(0).toInt();
@@ -107,6 +120,13 @@ QList<Candidato> leCandidatos(db::Connection& c, const PedidoApanha& p, const QD
 
 } // namespace
 
+QString SqlInsereApanha()
+{
+    return QStringLiteral(
+        "insert into axitsep (nreg, nped, nbook, dtped, publisher, isbn, shortn, nomeff, title, qtde, hora, "
+        "filial, cliforn, nomecli, locest, qtsep, napanha) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+}
+
 SituacaoApanha LeSituacaoApanha(db::Connection& c, const QString& filial)
 {
     SituacaoApanha s;
@@ -124,14 +144,11 @@ SituacaoApanha LeSituacaoApanha(db::Connection& c, const QString& filial)
     return s;
 }
 
-void Comprometidos::carrega(db::Connection& c, const QString& filial, const QDateTime& data)
+QString SqlComprometidos()
 {
-    total_.clear();
-    parte_.clear();
     // The three kinds of commitment, as the stock routines count them one product at a
     // time: reserved customer items, open reservations, open orders to this branch.
-    QSqlQuery& q = c.select(
-        QStringLiteral("select nbook, nped, sum(qt) from ("
+    return QStringLiteral("select nbook, nped, sum(qt) from ("
                        "select orc.nbook as nbook, orc.nped as nped, orc.qtde - coalesce(orc.qtbaixa, 0) as qt "
                        "from orc join ctrped on ctrped.nped = orc.nped where orc.baixa = 'R' and ctrped.filial = ? "
                        "and ctrped.env = 'P' and ctrped.dtautoriza < ? "
@@ -142,8 +159,14 @@ void Comprometidos::carrega(db::Connection& c, const QString& filial, const QDat
                        "union all select pedfil.nbook, pedfil.nped, pedfil.qtde - coalesce(pedfil.qtbaixa, 0) "
                        "from pedfil join ctrped on ctrped.nped = pedfil.nped "
                        "where (pedfil.baixa is null or pedfil.baixa = '') and ctrped.cliforn = ? "
-                       "and ctrped.env = 'E' and ctrped.dtautoriza < ?) x group by nbook, nped"),
-        {filial, data, filial, data, filial, data});
+                       "and ctrped.env = 'E' and ctrped.dtautoriza < ?) x group by nbook, nped");
+}
+
+void Comprometidos::carrega(db::Connection& c, const QString& filial, const QDateTime& data)
+{
+    total_.clear();
+    parte_.clear();
+    QSqlQuery& q = c.select(SqlComprometidos(), {filial, data, filial, data, filial, data});
     while (q.next()) {
         const QString nbook = q.value(0).toString().trimmed();
         const int qt = q.value(2).toInt();
@@ -200,9 +223,7 @@ GeracaoApanha GeraApanha(db::Connection& c, const PedidoApanha& p, const std::fu
         comp.carrega(c, p.filial,
                      p.tipo == TipoApanha::PorCliente && p.horaAnterior.isValid() ? p.horaAnterior : d);
 
-        const QString insere = QStringLiteral(
-            "insert into axitsep (nreg, nped, nbook, dtped, publisher, isbn, shortn, nomeff, title, qtde, hora, "
-            "filial, cliforn, nomecli, locest, qtsep, napanha) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        const QString insere = SqlInsereApanha();
         const bool numerada = p.tipo == TipoApanha::Numerada;
         const int n = static_cast<int>(candidatos.size());
         int i = 0;

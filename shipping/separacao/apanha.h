@@ -4,6 +4,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 
 namespace nvx::db {
@@ -64,6 +65,14 @@ private:
 // product, allotted the branch's free stock. `progresso` is told (done, total).
 GeracaoApanha GeraApanha(db::Connection& c, const PedidoApanha& pedido,
                          const std::function<void(int, int)>& progresso = {});
+
+// The statements of a build, also measured bare: the candidates (by product, then
+// release) with their parameters for the cut-off date `d`, the grouped commitments
+// (branch, date three times) and the row insert.
+QString SqlCandidatosApanha(TipoApanha tipo);
+QVariantList ParametrosCandidatosApanha(const PedidoApanha& p, const QDateTime& d);
+QString SqlComprometidos();
+QString SqlInsereApanha();
 
 // Deletes the branch's wave `napanha` (administrators only); answers the message.
 QString ExcluiApanha(db::Connection& c, const QString& filial, int napanha, bool* excluiu = nullptr);
