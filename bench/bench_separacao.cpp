@@ -103,8 +103,10 @@ void novoRel(benchmark::State& state, db::Backend backend, sep::TipoApanha tipo,
         state.ResumeTiming();
         if (!bare) {
             const sep::GeracaoApanha g = sep::GeraApanha(c, pedido);
-            if (!g.ok)
+            if (!g.ok) {
                 state.SkipWithError(g.erro.toStdString().c_str());
+                break;
+            }
             state.counters["linhas"] = g.linhas;
             continue;
         }
@@ -122,8 +124,11 @@ void novoRel(benchmark::State& state, db::Backend backend, sep::TipoApanha tipo,
             ins.bindValue(1, k.value(0));
             ins.bindValue(2, k.value(2));
             ins.bindValue(3, k.value(7));
-            for (int i = 4; i <= 8; ++i)
-                ins.bindValue(i, k.value(i + 7));
+            ins.bindValue(4, k.value(11));
+            ins.bindValue(5, k.value(12));
+            ins.bindValue(6, k.value(15));
+            ins.bindValue(7, k.value(16));
+            ins.bindValue(8, k.value(13));
             ins.bindValue(9, 1);
             ins.bindValue(10, agora);
             ins.bindValue(11, pedido.filial);
@@ -132,8 +137,11 @@ void novoRel(benchmark::State& state, db::Backend backend, sep::TipoApanha tipo,
             ins.bindValue(14, k.value(10));
             ins.bindValue(15, 0);
             ins.bindValue(16, 1);
-            if (!ins.exec())
+            if (!ins.exec()) {
+                c.database().rollback();
                 state.SkipWithError(ins.lastError().text().toStdString().c_str());
+                return;
+            }
             ++linhas;
         }
         c.database().commit();
