@@ -69,7 +69,11 @@ QSqlQuery cru(db::Connection& c, const QString& sql, const QVariantList& valores
     QSqlQuery q(c.database());
     q.setForwardOnly(true);
     q.prepare(sql);
-    nvx::bench::exige(q, valores);
+    // Bound as the program binds them (dates as ISO text on SQLite).
+    QVariantList v;
+    for (const QVariant& x : valores)
+        v << c.toDb(x);
+    nvx::bench::exige(q, v);
     return q;
 }
 
@@ -130,7 +134,7 @@ void novoRel(benchmark::State& state, db::Backend backend, sep::TipoApanha tipo,
             ins.bindValue(7, k.value(16));
             ins.bindValue(8, k.value(13));
             ins.bindValue(9, 1);
-            ins.bindValue(10, agora);
+            ins.bindValue(10, c.toDb(agora));
             ins.bindValue(11, pedido.filial);
             ins.bindValue(12, k.value(8));
             ins.bindValue(13, k.value(9));
