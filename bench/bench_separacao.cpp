@@ -156,7 +156,7 @@ void novoRel(benchmark::State& state, db::Backend backend, sep::TipoApanha tipo,
 // A wave of 5,000 rows of the branch's first released items (built once).
 int ondaPronta(benchmark::State& state, db::Connection& c)
 {
-    if (c.scalar(QStringLiteral("select count(*) from axitsep where napanha = 1")).toInt() < Onda) {
+    if (c.scalar(QStringLiteral("select count(*) from axitsep")).toInt() != Onda) {
         c.exec(QStringLiteral("delete from axitsep"));
         c.exec(QStringLiteral("insert into axitsep (nreg, nped, nbook, qtde, qtsep, napanha, filial, cliforn, nomecli) "
                               "select nreg, nped, nbook, qtde, 0, 1, '001', 'C00001', 'CLIENTE' from orc "
@@ -170,7 +170,9 @@ int ondaPronta(benchmark::State& state, db::Connection& c)
 
 QString produtoDaOnda(db::Connection& c)
 {
-    return c.scalar(QStringLiteral("select nbook from axitsep where napanha = 1 order by idsep desc limit 1")).toString();
+    return c.scalar(QStringLiteral("select a.nbook from axitsep a join orc o on o.nreg = a.nreg where o.qtsep = 0 "
+                                   "order by a.idsep desc limit 1"))
+        .toString();
 }
 
 // The clerk scans a product of the wave: the next waiting order, or its statement bare.
