@@ -118,12 +118,23 @@ void novoRel(benchmark::State& state, db::Backend backend, sep::TipoApanha tipo,
         c.database().transaction();
         QSqlQuery comp = cru(c, sep::SqlComprometidos(), {pedido.filial, d, pedido.filial, d, pedido.filial, d});
         leTudo(comp);
-        QSqlQuery k = cru(c, sep::SqlCandidatosApanha(tipo), sep::ParametrosCandidatosApanha(pedido, d));
+        // Read whole before the inserts, as the build does: the server's driver drops a
+        // result still being read when another statement runs.
+        std::vector<QVariantList> candidatos;
+        {
+            QSqlQuery k = cru(c, sep::SqlCandidatosApanha(tipo), sep::ParametrosCandidatosApanha(pedido, d));
+            while (k.next()) {
+                QVariantList linha;
+                for (int i = 0; i < 17; ++i)
+                    linha << k.value(i);
+                candidatos.push_back(linha);
+            }
+        }
         QSqlQuery ins(c.database());
         ins.prepare(sep::SqlInsereApanha());
         int linhas = 0;
         const QDateTime agora = QDateTime::currentDateTime();
-        while (k.next()) {
+        for (const QVariantList& k : candidatos) {
             ins.bindValue(0, k.value(1));
             ins.bindValue(1, k.value(0));
             ins.bindValue(2, k.value(2));
