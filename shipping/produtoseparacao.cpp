@@ -9,6 +9,12 @@
 #include "platform/db/memdataset.h"
 #include "platform/db/query.h"
 
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +52,53 @@ bool PesquisaProdutoSeparacao(QWidget* tela, QLineEdit* cod, QLineEdit* autor, Q
     achado = {campo(p, "nbook"), campo(p, "isbn1"), campo(p, "shortn"),
               Bib::MontaDescricao(campo(p, "author"), campo(p, "title"), campo(p, "edition"), campo(p, "ano"))};
     return true;
+}
+
+QLineEdit* CaixaSeparacao(QWidget* tela, QGridLayout* g, const char* nome, const char* rotulo, int linha, int coluna,
+                          const char* dica)
+{
+    g->addWidget(core::CriaRotulo(tela, "", rotulo), linha, coluna);
+    auto* e = new QLineEdit(tela);
+    e->setObjectName(QString::fromLatin1(nome));
+    if (dica)
+        e->setToolTip(QString::fromUtf8(dica));
+    g->addWidget(e, linha + 1, coluna);
+    return e;
+}
+
+EntradaProduto CriaEntradaProduto(QWidget* tela, QGridLayout* g, int linha, const TextosEntradaProduto& t)
+{
+    EntradaProduto r;
+    r.EdtCod = CaixaSeparacao(tela, g, "EdtCod", t.rotuloCod, linha, 0, t.dicaCod);
+    r.EdtTit = CaixaSeparacao(tela, g, "EdtTit", "Título", linha, 1, t.dicaTit);
+    r.EdtAutor = CaixaSeparacao(tela, g, "EdtAutor", "Autor", linha, 2, t.dicaAutor);
+    for (QLineEdit* e : {r.EdtCod, r.EdtTit, r.EdtAutor})
+        core::Maiusculas(e);
+    r.BtnPesq = core::CriaBotao(tela, "BtnPesq", "...", 5, t.dicaPesq);
+    g->addWidget(r.BtnPesq, linha + 1, 3);
+    g->addWidget(core::CriaRotulo(tela, "", "Qtde"), linha, 4);
+    r.EdtQtde = new QSpinBox(tela);
+    r.EdtQtde->setObjectName(QStringLiteral("EdtQtde"));
+    r.EdtQtde->setToolTip(QString::fromUtf8(t.dicaQtde));
+    r.EdtQtde->setRange(t.minimoQtde, 999);
+    r.EdtQtde->setValue(1);
+    g->addWidget(r.EdtQtde, linha + 1, 4);
+    r.BtnIncluir = core::CriaBotao(tela, "BtnIncluir", "&Incluir", 0, t.dicaIncluir);
+    g->addWidget(r.BtnIncluir, linha + 1, 5);
+    return r;
+}
+
+void MostraNomeParte(QLineEdit* cod, QLabel* rotulo, const QString& tipo, int minimo)
+{
+    const QString codigo = cod->text().trimmed();
+    if (codigo.size() < minimo)
+        return;
+    const QString nome = core::DM->connection()
+                             .scalar(QStringLiteral("select nome from cliforn where codigo = ? and tipo = ?"), {codigo, tipo})
+                             .toString()
+                             .trimmed();
+    if (!nome.isEmpty())
+        rotulo->setText(nome);
 }
 
 void SomaLinhaSeparacao(const ProdutoSeparacao& produto, const QString& nbook, const QString& titulo, int q)

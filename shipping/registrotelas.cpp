@@ -4,6 +4,9 @@
 #include "platform/db/field.h"
 #include "platform/db/table.h"
 #include "shipping/tfrmexped.h"
+#include "shipping/tfrmapanha.h"
+#include "shipping/tfrmapanha2.h"
+#include "shipping/tfrmaudsep.h"
 #include "shipping/tfrmconfped.h"
 #include "shipping/tfrmsepped.h"
 #include "shipping/tfrmsepprod.h"
@@ -31,6 +34,9 @@ void registraTelas()
     nvx::core::registraTelaSimples<TFrmSepPed>(QStringLiteral("TFrmSepPed"));
     nvx::core::registraTelaSimples<TFrmSepProd>(QStringLiteral("TFrmSepProd"));
     nvx::core::registraTelaSimples<TFrmConfPed>(QStringLiteral("TFrmConfPed"));
+    nvx::core::registraTelaSimples<TFrmApanha>(QStringLiteral("TFrmApanha"));
+    nvx::core::registraTelaSimples<TFrmApanha2>(QStringLiteral("TFrmApanha2"));
+    nvx::core::registraTelaSimples<TFrmAudSep>(QStringLiteral("TFrmAudSep"));
 }
 
 } // namespace nvx::shipping

@@ -38,16 +38,7 @@ TFrmConfPed::TFrmConfPed(QWidget* parent) : TFrmBase(parent)
     cab->setFont(negrito);
     v->addWidget(cab);
     auto* g = new QGridLayout;
-    const auto caixa = [&](const char* nome, const char* rotulo, int linha, int coluna, const char* dica) {
-        g->addWidget(core::CriaRotulo(this, "", rotulo), linha, coluna);
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nome));
-        if (dica)
-            e->setToolTip(QString::fromUtf8(dica));
-        g->addWidget(e, linha + 1, coluna);
-        return e;
-    };
-    Nped = caixa("Nped", "Pedido:", 0, 0, "Digite o número do pedido a ser conferido");
+    Nped = CaixaSeparacao(this, g, "Nped", "Pedido:", 0, 0, "Digite o número do pedido a ser conferido");
     Nped->setValidator(new QIntValidator(0, 99999, Nped));
     BtnPedCli = core::CriaBotao(this, "BtnPedCli", "...", 5, "Pesquisa do pedido");
     g->addWidget(BtnPedCli, 1, 1);
@@ -59,22 +50,16 @@ TFrmConfPed::TFrmConfPed(QWidget* parent) : TFrmBase(parent)
     g->addWidget(core::CriaRotulo(this, "", "Vendedor:"), 2, 2);
     vendedor = core::CriaRotulo(this, "vendedor");
     g->addWidget(vendedor, 2, 3);
-    EdtCod = caixa("EdtCod", "#Código", 3, 0, nullptr);
-    EdtTit = caixa("EdtTit", "Título", 3, 1, nullptr);
-    EdtAutor = caixa("EdtAutor", "Autor", 3, 2, nullptr);
-    for (QLineEdit* e : {EdtCod, EdtTit, EdtAutor})
-        core::Maiusculas(e);
-    BtnPesq = core::CriaBotao(this, "BtnPesq", "...", 5, "Pesquisa os campos digitados");
-    g->addWidget(BtnPesq, 4, 3);
-    g->addWidget(core::CriaRotulo(this, "", "Qtde"), 3, 4);
-    EdtQtde = new QSpinBox(this);
-    EdtQtde->setObjectName(QStringLiteral("EdtQtde"));
-    EdtQtde->setToolTip(QStringLiteral("Qtde de itens conferidos"));
-    EdtQtde->setRange(1, 999);
-    EdtQtde->setValue(1);
-    g->addWidget(EdtQtde, 4, 4);
-    BtnIncluir = core::CriaBotao(this, "BtnIncluir", "&Incluir", 0, "Inclusão dos itens conferidos");
-    g->addWidget(BtnIncluir, 4, 5);
+    const EntradaProduto entrada =
+        CriaEntradaProduto(this, g, 3,
+                           {"#Código", nullptr, nullptr, nullptr, "Pesquisa os campos digitados",
+                            "Qtde de itens conferidos", "Inclusão dos itens conferidos", 1});
+    EdtCod = entrada.EdtCod;
+    EdtTit = entrada.EdtTit;
+    EdtAutor = entrada.EdtAutor;
+    BtnPesq = entrada.BtnPesq;
+    EdtQtde = entrada.EdtQtde;
+    BtnIncluir = entrada.BtnIncluir;
     v->addLayout(g);
     Grid = GradeSeparacao(this, "Itens conferidos");
     v->addWidget(Grid, 1);

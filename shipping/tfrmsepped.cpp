@@ -27,20 +27,6 @@ namespace nvx::shipping {
 
 using core::DM;
 
-namespace {
-
-QLineEdit* caixa(QWidget* pai, QGridLayout* g, const char* nome, const char* rotulo, int linha, int coluna,
-                 const char* dica)
-{
-    g->addWidget(core::CriaRotulo(pai, "", rotulo), linha, coluna);
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setToolTip(QString::fromUtf8(dica));
-    g->addWidget(e, linha + 1, coluna);
-    return e;
-}
-
-} // namespace
 
 TFrmSepPed::TFrmSepPed(QWidget* parent) : TFrmBase(parent)
 {
@@ -56,7 +42,7 @@ TFrmSepPed::TFrmSepPed(QWidget* parent) : TFrmBase(parent)
     v->addWidget(cab);
 
     auto* g = new QGridLayout;
-    Nped = caixa(this, g, "Nped", "Pedido:", 0, 0, "Digite o nr do pedido");
+    Nped = CaixaSeparacao(this, g, "Nped", "Pedido:", 0, 0, "Digite o nr do pedido");
     Nped->setValidator(new QIntValidator(0, 99999, Nped));
     g->addWidget(core::CriaRotulo(this, "LblTipo", "Tipo:"), 0, 1);
     auto* tipo = new QGroupBox(this);
@@ -83,22 +69,16 @@ TFrmSepPed::TFrmSepPed(QWidget* parent) : TFrmBase(parent)
     g->addWidget(core::CriaRotulo(this, "", "Vendedor:"), 3, 0);
     Vendedor = core::CriaRotulo(this, "Vendedor");
     g->addWidget(Vendedor, 3, 1, 1, 2);
-    EdtCod = caixa(this, g, "EdtCod", "#Livro", 4, 0, "DIgite o código e tecle ENTER ou utilize o scanner");
-    EdtTit = caixa(this, g, "EdtTit", "Título", 4, 1, "Digite o título e tecle ENTER");
-    EdtAutor = caixa(this, g, "EdtAutor", "Autor", 4, 2, "Digite o nome do autor");
-    for (QLineEdit* e : {EdtCod, EdtTit, EdtAutor})
-        core::Maiusculas(e);
-    BtnPesq = core::CriaBotao(this, "BtnPesq", "...", 5, "Pesquisa");
-    g->addWidget(BtnPesq, 5, 3);
-    g->addWidget(core::CriaRotulo(this, "", "Qtde"), 4, 4);
-    EdtQtde = new QSpinBox(this);
-    EdtQtde->setObjectName(QStringLiteral("EdtQtde"));
-    EdtQtde->setToolTip(QStringLiteral("Digite a qtde separada"));
-    EdtQtde->setRange(-999, 999);
-    EdtQtde->setValue(1);
-    g->addWidget(EdtQtde, 5, 4);
-    BtnIncluir = core::CriaBotao(this, "BtnIncluir", "&Incluir", 0, "Inclusão do item separado");
-    g->addWidget(BtnIncluir, 5, 5);
+    const EntradaProduto entrada = CriaEntradaProduto(
+        this, g, 4,
+        {"#Livro", "DIgite o código e tecle ENTER ou utilize o scanner", "Digite o título e tecle ENTER",
+         "Digite o nome do autor", "Pesquisa", "Digite a qtde separada", "Inclusão do item separado", -999});
+    EdtCod = entrada.EdtCod;
+    EdtTit = entrada.EdtTit;
+    EdtAutor = entrada.EdtAutor;
+    BtnPesq = entrada.BtnPesq;
+    EdtQtde = entrada.EdtQtde;
+    BtnIncluir = entrada.BtnIncluir;
     v->addLayout(g);
 
     Grid = GradeSeparacao(this, "Ítens separados");

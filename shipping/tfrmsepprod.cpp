@@ -42,19 +42,12 @@ TFrmSepProd::TFrmSepProd(QWidget* parent) : TFrmBase(parent)
     v->addWidget(LblProcesso);
 
     auto* g = new QGridLayout;
-    const auto caixa = [&](const char* nome, const char* rotulo, int coluna, const char* dica) {
-        g->addWidget(core::CriaRotulo(this, "", rotulo), 0, coluna);
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nome));
-        e->setToolTip(QString::fromUtf8(dica));
-        core::Maiusculas(e);
-        g->addWidget(e, 1, coluna);
-        return e;
-    };
-    EdtCod = caixa("EdtCod", "#Livro/ISBN", 0,
+    EdtCod = CaixaSeparacao(this, g, "EdtCod", "#Livro/ISBN", 0, 0,
                    "Digite o código/ISBN e tecle ENTER ou utilize o scanner/leitora de código de barras");
-    EdtTit = caixa("EdtTit", "Título", 1, "Digite o título e tecle <ENTER>");
-    EdtAutor = caixa("EdtAutor", "Autor", 2, "Digite o autor");
+    EdtTit = CaixaSeparacao(this, g, "EdtTit", "Título", 0, 1, "Digite o título e tecle <ENTER>");
+    EdtAutor = CaixaSeparacao(this, g, "EdtAutor", "Autor", 0, 2, "Digite o autor");
+    for (QLineEdit* e : {EdtCod, EdtTit, EdtAutor})
+        core::Maiusculas(e);
     BtnPesq = core::CriaBotao(this, "BtnPesq", "&Pesquisar", 5);
     g->addWidget(BtnPesq, 1, 3);
     QLabel** rotulos[] = {&Cliente, &Pedido, &DtPed, &QtPed, &Separada, &Entregue};

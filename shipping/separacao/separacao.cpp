@@ -101,14 +101,13 @@ Cabecalho leCabecalho(db::Connection& c, const Modo& m, int nped)
     Cabecalho cab;
     QSqlQuery& q = c.select(
         QStringLiteral("select ctr.nped, ctr.env, ctr.nsite, ctr.%1, ctr.vendedor, ctr.conf, ctr.fpg, ctr.parc, "
-                       "ctr.vloutros, cl.nome, "
-                       "(select coalesce(sum(qtde), 0) from %2 i where i.nped = ctr.nped), "
-                       "(select coalesce(sum(qtsep), 0) from %2 i where i.nped = ctr.nped), "
-                       "(select coalesce(sum(qtbaixa), 0) from %2 i where i.nped = ctr.nped) "
+                       "ctr.vloutros, cl.nome, s.qtde, s.qtsep, s.qtbaixa "
                        "from ctrped ctr left join cliforn cl on cl.codigo = ctr.%1 and cl.tipo = ? "
+                       "cross join (select coalesce(sum(qtde), 0) as qtde, coalesce(sum(qtsep), 0) as qtsep, "
+                       "coalesce(sum(qtbaixa), 0) as qtbaixa from %2 where nped = ?) s "
                        "where ctr.nped = ? and ctr.op = ?")
             .arg(m.vCod, m.vArq),
-        {m.vTipo, nped, m.vOp});
+        {m.vTipo, nped, nped, m.vOp});
     if (q.next()) {
         cab.achou = true;
         cab.nped = q.value(0).toInt();
@@ -360,38 +359,44 @@ const QString msgJaSeparado = QStringLiteral("Item já separado ou cancelado. De
 Espera ProximoPedido(db::Connection& c, int napanha, const QString& filial, const QString& nbook)
 {
     Espera e;
-    struct Linha {
-        qint64 idsep;
-        int nped;
-        QString cliforn, nomecli, dtped;
-    };
-    QList<Linha> linhas;
-    QSqlQuery& q = c.select(QStringLiteral("select idsep, nped, cliforn, nomecli, dtped from axitsep "
-                                           "where napanha = ? and filial = ? and nbook = ? and separado is null "
-                                           "order by idsep"),
-                            {napanha, filial, nbook});
-    while (q.next())
-        linhas.append({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toString().trimmed(),
-                       q.value(3).toString().trimmed(), q.value(4).toDate().toString(QStringLiteral("dd/MM/yyyy"))});
+    // One statement: the wave's waiting rows of the product, each joined to the first
+    // still open item of its order (customer items reserved, branch items released),
+    // the rows with such an item first and in list order. A row without one tells
+    // the product was separated elsewhere.
+    const QString itens = QStringLiteral(
+        "select '%1' as arq, it.nreg as nreg, it.nped as nped, it.filial as filial, coalesce(it.qtde, 0) as qtde, "
+        "coalesce(it.qtsep, 0) as qtsep, coalesce(it.qtbaixa, 0) as qtbaixa, ctr.conf as conf from %1 it join ctrped ctr on ctr.nped = it.nped where it.nbook = ? and %2 "
+        "and coalesce(it.qtde, 0) - coalesce(it.qtsep, 0) - coalesce(it.qtbaixa, 0) > 0");
+    const QString abertos = itens.arg(QStringLiteral("orc"), condicaoItemApanha(QStringLiteral("orc"))) +
+                            QStringLiteral(" union all ") +
+                            itens.arg(QStringLiteral("pedfil"), condicaoItemApanha(QStringLiteral("pedfil")));
+    QSqlQuery& q = c.select(
+        QStringLiteral("select a.idsep, a.cliforn, a.nomecli, a.dtped, x.nreg, a.nped, a.nbook, x.filial, x.qtde, "
+                       "x.qtsep, x.qtbaixa, x.conf from axitsep a left join (%1) x on x.nped = a.nped "
+                       "and x.arq = case when length(trim(coalesce(a.cliforn, ''))) <= 3 then 'pedfil' else 'orc' end "
+                       "where a.napanha = ? and a.filial = ? and a.nbook = ? and a.separado is null "
+                       "order by case when x.nreg is null then 1 else 0 end, a.idsep, x.nreg limit 1")
+            .arg(abertos),
+        {nbook, nbook, napanha, filial, nbook});
+    const bool linha = q.next();
+    if (linha && !q.value(4).isNull()) {
+        e.achou = true;
+        e.idsep = q.value(0).toLongLong();
+        e.cliforn = q.value(1).toString().trimmed();
+        e.nomecli = q.value(2).toString().trimmed();
+        e.dtped = q.value(3).toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        e.item.nreg = q.value(4).toLongLong();
+        e.item.nped = q.value(5).toInt();
+        e.item.nbook = q.value(6).toString().trimmed();
+        e.item.filial = q.value(7).toString().trimmed();
+        e.item.qtde = q.value(8).toInt();
+        e.item.qtsep = q.value(9).toInt();
+        e.item.qtbaixa = q.value(10).toInt();
+        e.item.conf = q.value(11).toString().trimmed();
+    }
     q.finish();
-    if (linhas.isEmpty()) {
-        e.erro = QStringLiteral("Não existem pedidos aguardando este produto, nesta apanha");
-        return e;
-    }
-    const QString arq = arqDoPicking(linhas.first().cliforn);
-    for (const Linha& l : linhas) {
-        const QList<ItemPedido> itens = itensDaApanha(c, arq, l.nped, nbook, false);
-        if (const ItemPedido* it = primeiroAberto(itens)) {
-            e.achou = true;
-            e.idsep = l.idsep;
-            e.item = *it;
-            e.cliforn = l.cliforn;
-            e.nomecli = l.nomecli;
-            e.dtped = l.dtped;
-            return e;
-        }
-    }
-    e.erro = msgJaSeparado;
+    if (!e.achou)
+        e.erro = linha ? msgJaSeparado : QStringLiteral("Não existem pedidos aguardando este produto, nesta apanha");
     return e;
 }
 
