@@ -26,6 +26,14 @@ void AbreConsulta(db::Query& q, const QString& sql, const QVariantMap& valores)
     q.open();
 }
 
+void CondicaoIgual(QString& sql, QVariantMap& valores, const char* coluna, const char* nome, const QString& valor)
+{
+    if (valor.trimmed().isEmpty())
+        return;
+    sql += QStringLiteral(" and %1=:%2").arg(QLatin1String(coluna), QLatin1String(nome));
+    valores[QLatin1String(nome)] = valor.trimmed();
+}
+
 bool AbreContasReceber(db::Query& crec, const CriteriosCcrec& c)
 {
     QString sql = QStringLiteral(
@@ -44,10 +52,7 @@ bool AbreContasReceber(db::Query& crec, const CriteriosCcrec& c)
         v[QStringLiteral("inicio")] = c.inicio;
         v[QStringLiteral("fim")] = c.fim;
         const auto igual = [&](const char* col, const char* nome, const QString& valor) {
-            if (valor.trimmed().isEmpty())
-                return;
-            sql += QStringLiteral(" and %1=:%2").arg(QLatin1String(col), QLatin1String(nome));
-            v[QLatin1String(nome)] = valor.trimmed();
+            CondicaoIgual(sql, v, col, nome, valor);
         };
         igual("fin.cliforn", "cliforn", c.cliforn);
         igual("fin.banco", "banco", c.setbol);

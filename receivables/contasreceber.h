@@ -31,6 +31,10 @@ struct CriteriosCcrec {
 // `q` reopened on `sql` with the values of `valores` bound by name.
 void AbreConsulta(db::Query& q, const QString& sql, const QVariantMap& valores);
 
+// Adds " and coluna=:nome" to `sql` with the trimmed `valor` bound in `valores`; an
+// empty value adds nothing (the criterion was left blank).
+void CondicaoIgual(QString& sql, QVariantMap& valores, const char* coluna, const char* nome, const QString& valor);
+
 // Opens `crec` on the titles; true when any.
 bool AbreContasReceber(db::Query& crec, const CriteriosCcrec& c);
 

@@ -69,10 +69,7 @@ bool AbreRecebimentos(db::Query& crec, const CriteriosReceb& c)
             v[QStringLiteral("dtinicial")] = c.dtInicial;
         }
         const auto igual = [&](const char* col, const char* nome, const QString& valor) {
-            if (valor.trimmed().isEmpty())
-                return;
-            sql += QStringLiteral(" and %1=:%2").arg(QLatin1String(col), QLatin1String(nome));
-            v[QLatin1String(nome)] = valor.trimmed();
+            CondicaoIgual(sql, v, col, nome, valor);
         };
         igual("fin.cliforn", "cliforn", c.cliforn);
         igual("fin.banco", "banco", c.setbol);
