@@ -1,6 +1,7 @@
 #pragma once
 // What the benchmarks that print their own figures share: rows inserted in batches
 // of bound multi-row statements, and the median time of a few runs.
+#include "core/bib/bib_codigos.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
@@ -98,11 +99,7 @@ public:
 // The EAN-13 of the i-th book (1 .. 999), with its check digit.
 inline QString EanDoLivro(int i)
 {
-    const QString doze = QStringLiteral("978853590%1").arg(i, 3, 10, QLatin1Char('0'));
-    int soma = 0;
-    for (int k = 0; k < 12; ++k)
-        soma += doze.at(k).digitValue() * (k % 2 ? 3 : 1);
-    return doze + QString::number((10 - soma % 10) % 10);
+    return Bib::FormataEAN13(QStringLiteral("978853590%1").arg(i, 3, 10, QLatin1Char('0')));
 }
 
 // The longest time in milliseconds between two passes of the event loop while `f` runs

@@ -4,6 +4,7 @@
 #include "cash/ranking/ranking.h"
 #include "cash/relatoriolista.h"
 #include "cash/tfrmrrank.h"
+#include "core/bib/bib_lookups.h"
 #include "core/forms/componentes.h"
 #include "core/forms/gruporadio.h"
 #include "core/forms/telas.h"
@@ -28,15 +29,6 @@ using core::DM;
 using core::principal;
 
 namespace {
-
-// The name of a party of the kind, read with the code bound; empty when none.
-QString nomeParte(const QString& codigo, const char* tipo)
-{
-    return DM->connection()
-        .scalar(QStringLiteral("SELECT NOME FROM CLIFORN WHERE CODIGO = ? AND TIPO = ?"),
-                {codigo.trimmed(), QString::fromLatin1(tipo)})
-        .toString();
-}
 
 // A column of the company's record; blank when the record is not open.
 QString empresa(const char* coluna)
@@ -126,13 +118,13 @@ void TFrmCRank::EdtEditChange()
 {
     // The label keeps its text for a code that is no supplier; the filter still applies.
     if (EdtEdit->text().trimmed().size() >= 6)
-        if (const QString nome = nomeParte(EdtEdit->text(), "F"); !nome.isEmpty())
+        if (const QString nome = Bib::NomeCliforn(EdtEdit->text().trimmed(), QStringLiteral("F")); !nome.isEmpty())
             LblEditora->setText(nome);
 }
 
 void TFrmCRank::EdtCFChange()
 {
-    if (const QString nome = nomeParte(EdtCF->text(), "C"); !nome.isEmpty())
+    if (const QString nome = Bib::NomeCliforn(EdtCF->text().trimmed(), QStringLiteral("C")); !nome.isEmpty())
         LblCF->setText(nome);
 }
 

@@ -13,11 +13,6 @@ QString TrechoIsbn(db::Backend backend, int posicao)
 
 QString TrechoIsbnEm(db::Backend backend, int posicao, const QString& marcas)
 {
-    if (backend == db::Backend::PostgreSQL) {
-        QString baixas = marcas;
-        baixas.replace(QLatin1Char(','), QStringLiteral("),lower("));
-        return TrechoIsbn(backend, posicao) + QStringLiteral(" in (lower(") + baixas + QStringLiteral("))");
-    }
     return TrechoIsbn(backend, posicao) + QStringLiteral(" in (") + marcas + QLatin1Char(')');
 }
 

@@ -19,7 +19,8 @@ inline constexpr int kPosicoesTrecho = kTamanhoIsbn - kTamanhoTrecho + 1;
 QString TrechoIsbn(db::Backend backend, int posicao);
 
 // The condition "the nine characters at `posicao` are one of `marcas`" (a list of
-// placeholders such as ":p0,:p1"), as the index of that place answers it.
+// placeholders such as ":p0,:p1", whose values are bound case-folded, as the texts
+// compare them), as the index of that place answers it.
 QString TrechoIsbnEm(db::Backend backend, int posicao, const QString& marcas);
 
 // The name of the index of `posicao` and the statement that creates it.

@@ -1,8 +1,8 @@
 #include "cash/comissoes/telacomissao.h"
 #include "cash/campodatatexto.h"
+#include "core/bib/bib_datas.h"
 #include "core/forms/componentes.h"
 #include "core/forms/gruporadio.h"
-#include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "platform/base/utf8.h"
 #include "platform/db/query.h"
@@ -22,7 +22,7 @@ using nvx::u8;
 
 QDate DataServidor()
 {
-    return core::TDataHoraServidor(DM->connection()).pegaData();
+    return Bib::DataHoraServidor().date();
 }
 
 TelaComissao::TelaComissao(const char* nome, const char* titulo, const QDate& inicio, const QDate& fim,

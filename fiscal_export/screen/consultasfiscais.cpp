@@ -57,7 +57,7 @@ QString ConsultasFiscais::AchaUnid(const QString& sUnd)
 QString ConsultasFiscais::AchaNCM(const QString& vNbook)
 {
     QSqlQuery& q = c_.select(QStringLiteral("SELECT T.CLASSFISC FROM LIVROS L "
-                                            "JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD WHERE L.NBOOK = ?"),
+                                            "JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD WHERE L.NBOOK = ? LIMIT 2"),
                              {vNbook});
     QString ncm;
     int linhas = 0;

@@ -78,10 +78,13 @@ bool AbreDetNF(db::Connection& conexao, EstadoExportacao& estado, const LinhaNot
                QString* erro)
 {
     DocumentoAtual& doc = estado.documento;
-    tabelaDoDocumento(nf.TIPOCF, doc);
-    doc.chave = chaveDe(nf);
-    if (tipoArq == QLatin1String("Unid"))
+    if (tipoArq == QLatin1String("Unid")) {
+        tabelaDoDocumento(nf.TIPOCF, doc);
+        doc.chave = chaveDe(nf);
         return true;
+    }
+    // The party's kind decides which registry row is read.
+    tabelaDoDocumento(nf.TIPOCF, doc);
     LinhaParticipante parte;
     QSqlQuery& q = conexao.select(QStringLiteral("SELECT CGC, INSCR, ESTADO FROM CLIFORN WHERE CODIGO = ? AND TIPO = ?"),
                                   {nf.CLIFORN, doc.vTipoCli});

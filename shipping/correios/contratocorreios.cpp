@@ -1,5 +1,6 @@
 #include "shipping/correios/contratocorreios.h"
 
+#include "platform/base/digitos.h"
 #include "platform/base/segredo.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
@@ -15,15 +16,6 @@ namespace nvx::correios {
 namespace {
 
 const QString semChave = QStringLiteral("Chave de proteção da instalação não configurada.");
-
-QString digitos(const QString& t)
-{
-    QString d;
-    for (const QChar ch : t)
-        if (ch.isDigit() && ch.unicode() < 0x80)
-            d += ch;
-    return d;
-}
 
 bool letras(const QString& t)
 {
@@ -58,7 +50,7 @@ QString geraDV(const QString& etiqueta)
 bool etiquetaValida(const QString& etiqueta)
 {
     return etiqueta.size() == 13 && letras(etiqueta.left(2)) && letras(etiqueta.right(2))
-        && digitos(etiqueta.mid(2, 9)).size() == 9 && geraDV(etiqueta) == etiqueta;
+        && SoDigitos(etiqueta.mid(2, 9)).size() == 9 && geraDV(etiqueta) == etiqueta;
 }
 
 QString NroDiretoria(const QString& uf, int codmun)
@@ -218,9 +210,9 @@ QString documentoPLP(const DadosContrato& d, const Remetente& r, const QString& 
         + el(QStringLiteral("codigo_administrativo"), d.codAdm) + el(QStringLiteral("nome_remetente"), r.razsocial)
         + el(QStringLiteral("logradouro_remetente"), r.endereco) + el(QStringLiteral("numero_remetente"), r.num)
         + el(QStringLiteral("complemento_remetente"), r.complemento)
-        + el(QStringLiteral("bairro_remetente"), r.bairro) + el(QStringLiteral("cep_remetente"), digitos(r.cep))
+        + el(QStringLiteral("bairro_remetente"), r.bairro) + el(QStringLiteral("cep_remetente"), SoDigitos(r.cep))
         + el(QStringLiteral("cidade_remetente"), r.cidade) + el(QStringLiteral("uf_remetente"), r.estado)
-        + el(QStringLiteral("telefone_remetente"), digitos(r.telcom))
+        + el(QStringLiteral("telefone_remetente"), SoDigitos(r.telcom))
         + QStringLiteral("<fax_remetente></fax_remetente>") + el(QStringLiteral("email_remetente"), r.email)
         + QStringLiteral("<celular_remetente/><cpf_cnpj_remetente/>"
                          "<ciencia_conteudo_proibido>S</ciencia_conteudo_proibido></remetente><forma_pagamento/>")
