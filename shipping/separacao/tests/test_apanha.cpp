@@ -32,13 +32,16 @@ protected:
     // (items in PEDFIL), released at `liberado`.
     void pedido(int nped, const char* cliforn, const char* liberado, const char* filial = "001")
     {
+        pedido(nped, cliforn, QDateTime::fromString(QString::fromLatin1(liberado), Qt::ISODate), filial);
+    }
+    void pedido(int nped, const char* cliforn, const QDateTime& liberado, const char* filial = "001")
+    {
         const bool filialPede = QByteArray(cliforn).size() <= 3;
         exec(QStringLiteral("INSERT INTO CTRPED (NPED, OP, ENV, CLIFORN, FILIAL, DTPED, DTAUTORIZA) "
                             "VALUES (?, ?, ?, ?, ?, ?, ?)"),
              {nped, filialPede ? QStringLiteral("X") : QStringLiteral("O"),
               filialPede ? QStringLiteral("E") : QStringLiteral("P"), QString::fromLatin1(cliforn),
-              QString::fromLatin1(filial), QDate(2026, 12, 1),
-              QDateTime::fromString(QString::fromLatin1(liberado), Qt::ISODate)});
+              QString::fromLatin1(filial), QDate(2026, 12, 1), liberado});
     }
     void item(const char* tabela, int nped, const char* nbook, int qtde, int qtsep = 0, int qtbaixa = 0)
     {
@@ -239,7 +242,9 @@ TEST_P(ApanhaTest, TwoBuildsOfOneBranchAtOnceMakeOneWave)
 {
     if (!conn().dialect().isPostgres())
         GTEST_SKIP() << "workstations race on the server engine";
-    pedido(70, "C00001", "2026-12-17T10:00:00");
+    // Without an earlier list a build takes what was released since yesterday on the
+    // server's clock: the order is released a minute ago.
+    pedido(70, "C00001", QDateTime::currentDateTime().addSecs(-60));
     item("ORC", 70, "L00001", 3);
     estoque("L00001", 3);
     QStringList erros;
