@@ -32,6 +32,7 @@
 #include "fiscal/printing/printingschema.h"
 #include "fiscal/printing/viscupom/visualizadorcupom.h"
 #include "fiscal_export/fiscalexportschema.h"
+#include "fiscal_export/reports/registrorelatoriosfiscais.h"
 #include "invoicing/cancellation/registrocancelamento.h"
 #include "invoicing/cancellation/servicosnfecancelamento.h"
 #include "invoicing/consulta/registroconsulta.h"
@@ -131,6 +132,7 @@ void registraServicos()
     core::registraComandosCadastros();
     core::registraComandosFiscais();
     parties::registraTelas();
+    fiscal_export::reports::registraTelas();
     shipping::registraTelas();
     consignment::registraTelas();
     consignment::registraAuxER();

@@ -1,50 +1,18 @@
 #pragma once
-#include "platform/report/reportelement.h"
+#include "core/forms/listarelatorio.h"
 
 #include <QString>
-#include <vector>
-
-namespace nvx::core {
-class TFrmModRel;
-}
-
-namespace nvx::db {
-class DataSet;
-}
-
-namespace nvx::report {
-class ReportBand;
-}
 
 namespace nvx::cash {
 
-// What the cash lists share as banded reports.
-
-// The title `titulo` (bold, centred) and the subtitle `subtitulo` of a cash list,
-// printed under the company's heading of the report on every page; both are read
-// when the page prints.
-void TitulosLista(core::TFrmModRel& rel, const QString* titulo, const QString* subtitulo);
-
-// The trimmed text of a column of the current row of `ds`, for a report element.
-report::ReportElement::ValueFn TextoDoCampo(db::DataSet* ds, const char* campo);
-
-// A money column of the current row of `ds` ("###,##0.00"), and a date one ("dd/MM/yyyy").
-report::ReportElement::ValueFn ValorDoCampo(db::DataSet* ds, const char* campo);
-report::ReportElement::ValueFn DataDoCampo(db::DataSet* ds, const char* campo);
-
-// One column of a list: its bold title in the column header and its text in `banda`.
-struct ColunaLista {
-    const char* titulo;
-    qreal x, largura;
-    report::ReportElement::ValueFn texto;
-    bool direita = false;
-};
-// The columns in order, named TitCol1.. and DetCol1..
-void ColunasLista(core::TFrmModRel& rel, report::ReportBand& banda, const std::vector<ColunaLista>& colunas);
-
-// "Imp" prints the report at once on its printer, saying so when the printer refuses
-// it; any other kind shows it in the report viewer.
-void SaidaRelatorio(core::TFrmModRel& rel, const QString& tipo);
+// The cash lists are the shared banded lists of the screen kit.
+using core::ColunaLista;
+using core::ColunasLista;
+using core::DataDoCampo;
+using core::SaidaRelatorio;
+using core::TextoDoCampo;
+using core::TitulosLista;
+using core::ValorDoCampo;
 
 // The subtitle of a list opened from the cash screen: "Caixa: " + register +
 // " - Fechamento: " + closing, either alone, or empty when neither is set.

@@ -12,6 +12,7 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "platform/db/connection.h"
+#include "platform/sheet/gravaplanilha.h"
 #include "platform/ui/ui.h"
 
 #include <QComboBox>
@@ -172,12 +173,10 @@ void TFrmCRank::BtnVisClick(QObject* Sender)
         return;
     QString arquivo;
     if (Sender == BtnXLS) {
-        arquivo = ui::ui().saveFileName(QStringLiteral("Salvar planilha"), QString(),
-                                        QStringLiteral("excel 2007-2010|*.xlsx"));
+        arquivo = sheet::ComExtensaoXlsx(ui::ui().saveFileName(QStringLiteral("Salvar planilha"), QString(),
+                                                               QStringLiteral("excel 2007-2010|*.xlsx")));
         if (arquivo.isEmpty())
             return;
-        if (!arquivo.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-            arquivo += QStringLiteral(".xlsx");
     }
     c.filial = principal().vFilial;
     c.editora = EdtEdit->text().trimmed();

@@ -19,6 +19,7 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/report/printers.h"
+#include "platform/sheet/gravaplanilha.h"
 #include "platform/ui/ui.h"
 #include "shipping/etiquetasmatriciais.h"
 #include "shipping/labels/bibargox.h"
@@ -693,12 +694,10 @@ void TFrmExped::BtnExcelClick()
 {
     if (qtEtiquetas_ == 0)
         return;
-    QString arquivo = nvx::ui::ui().saveFileName(QStringLiteral("Salvar planilha"), QString(),
-                                                 QStringLiteral("excel 2007-2010|*.xlsx"));
-    if (arquivo.trimmed().isEmpty())
+    const QString arquivo = sheet::ComExtensaoXlsx(nvx::ui::ui().saveFileName(
+        QStringLiteral("Salvar planilha"), QString(), QStringLiteral("excel 2007-2010|*.xlsx")));
+    if (arquivo.isEmpty())
         return;
-    if (!arquivo.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-        arquivo += QStringLiteral(".xlsx");
     bool ok;
     {
         nvx::core::Ampulheta ampulheta;
