@@ -49,6 +49,7 @@ TFrmAudTpProd::TFrmAudTpProd(QWidget* parent) : TFrmModFiltro(parent)
     setObjectName(QStringLiteral("FrmAudTpProd"));
     setWindowTitle(QStringLiteral("Auditoria de Tipos de Produtos/NCM"));
     LblProcesso->setText(QStringLiteral("Auditoria de Tipos de Produtos/NCM em Notas de Entrada"));
+    LblProcesso->resize(520, LblProcesso->height());
     for (const char* c : {"NBOOK", "TITLE", "TPPROD", "UNID", "NOME", "NCM", "MOV_TIPO", "MOV_NCM"})
         DifTpProd.addField(QString::fromLatin1(c), db::FieldType::String, 120);
     DifTpProd.createDataSet();

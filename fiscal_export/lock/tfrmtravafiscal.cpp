@@ -49,7 +49,7 @@ TFrmTravaFiscal::TFrmTravaFiscal(QWidget* parent) : TFrmPerg(parent)
         "mais ser alterados ou cancelados. ");
     v->addWidget(Label2);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, corpo, 1);
-    setFixedSize(500, 190);
+    setFixedSize(560, 200);
 }
 
 void TFrmTravaFiscal::FormShow()
