@@ -28,6 +28,9 @@ struct DocumentoAtual {
     QString vModelo;
     QString vSerie;
     QString vNumNF;
+    // The party's country as the central bank codes it (PAISES.BACEN of its PAIS);
+    // empty when the party has no registered country.
+    QString codbacen;
     QVariantList chave;
 };
 
