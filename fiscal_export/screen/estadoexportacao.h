@@ -69,6 +69,10 @@ struct EstadoExportacao {
     // together (BASE.AGRUPAFILIAL).
     QString filial;
 
+    // What the writer asks the screen to show once its file is in place
+    // ("Arquivo SINTEGRA gerado!"); empty for nothing.
+    QString avisoFinal;
+
     // Progress for the screen: the text, the rows processed, and the gauge's
     // position and maximum. Writers call `progresso`; it may be left empty.
     std::function<void(const QString& texto, int processados, int posicao, int maximo)> progresso;
