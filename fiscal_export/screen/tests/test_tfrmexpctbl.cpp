@@ -7,6 +7,7 @@
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
 #include "platform/base/utf8.h"
+#include "platform/db/dberror.h"
 #include "platform/testing/printto.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
@@ -254,6 +255,136 @@ TEST_P(TelaExportacaoTest, BlockKNeedsTheInventoryOfThePeriodsLastDay)
         drv::click(f, "BtnDisk");
         EXPECT_EQ(ui_.texts(), QStringList(erro));
     });
+}
+
+// A run that reaches its writer: the coupon flags of the period, the file in place
+// only when the writer ended well, a database error leaving no file.
+TEST_P(TelaExportacaoTest, TheWriterGetsTheRunsStateAndItsFileOnlyWhenItEndsWell)
+{
+    exec("INSERT INTO R01 (FILIAL, NUMERODEFABRICACAO) VALUES ('001', 'ECF-A')");
+    exec("INSERT INTO R04 (FILIAL, NPED, NUMERODEFABRICACAO, DATA) VALUES ('001', 1, 'ECF-A', ?)", {QDate(2026, 11, 3)});
+    exec("INSERT INTO R02 (NFABRICACAO, FILIAL, CRZ, DATA) VALUES ('ECF-A', '001', 1, ?)", {QDate(2026, 11, 3)});
+    exec("INSERT INTO NFISCAL (NPED, NF, SERIE, TPNF, DTCAD, STATUSNF, FILIAL) VALUES (9, 9, '1', 'CE', ?, 0, '001')",
+         {QDate(2026, 11, 4)});
+    const QString nfp = QStringLiteral("NFP MODELO 1 OU 1-A");
+    bool falha = false;
+    registraEscritor(nfp, [&](EstadoExportacao& e, QTextStream& saida) {
+        if (falha)
+            throw nvx::db::DbError(nvx::db::DbError::Kind::Other, u8("Falha de leitura planejada"));
+        saida << e.inicio.toString("yyyyMMdd") << (e.vTemNVCASH ? " ECF" : "") << (e.vTemSAT ? " SAT" : "") << "\r\n";
+        e.avisoFinal = QStringLiteral("Arquivo NFP gerado!");
+        return true;
+    });
+    const QString arquivo = pasta_.filePath("nfp.txt");
+    abre([&](TFrmExpCtbl& f) {
+        padrao(f, nfp);
+        f.edtNomeArq->setText(arquivo);
+        periodo(f, "01/11/26", "30/11/26");
+        drv::click(f, "BtnDisk");
+        EXPECT_EQ(ui_.texts(), QStringList("Arquivo NFP gerado!"));
+        EXPECT_TRUE(f.BtnEmail->isEnabled());
+        EXPECT_TRUE(f.BtnDisk->isEnabled());
+        // A database error inside the writer: the application's message, the earlier
+        // file intact.
+        falha = true;
+        ui_.clearMessages();
+        drv::click(f, "BtnDisk");
+        EXPECT_EQ(ui_.texts(), QStringList(u8("Falha de leitura planejada")));
+        EXPECT_TRUE(f.BtnDisk->isEnabled());
+
+        // With the ALTERDATA choice "NFe" neither coupon check runs: both flags down.
+        padrao(f, "ALTERDATA");
+        f.EdtCodEmpr->setText("1");
+        f.edtNomeArq->setText(pasta_.filePath("alterdata.txt"));
+        drv::setText(f, "RGTipoNF", "NFe");
+        ui_.clearMessages();
+        drv::click(f, "BtnDisk");
+        ASSERT_TRUE(f.Estado());
+        EXPECT_FALSE(f.Estado()->vTemNVCASH);
+        EXPECT_FALSE(f.Estado()->vTemSAT);
+        drv::setText(f, "RGTipoNF", "SAT");
+        ui_.clearMessages();
+        drv::click(f, "BtnDisk");
+        EXPECT_FALSE(f.Estado()->vTemNVCASH);
+        EXPECT_TRUE(f.Estado()->vTemSAT);
+        EXPECT_EQ(f.Estado()->filial, "001");
+    });
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "20261101 ECF SAT\r\n");
+}
+
+// The SPED layouts: the order audit runs before the file, refuses it to a user when
+// it finds a critical inconsistency, and offers an administrator its adjustments.
+TEST_P(TelaExportacaoTest, TheOrderAuditBeforeTheSpedFile)
+{
+    const QString contmatic = QStringLiteral("SPED - CONTMATIC G5");
+    int escritas = 0;
+    registraEscritor(contmatic, [&](EstadoExportacao&, QTextStream& saida) {
+        ++escritas;
+        saida << "|0000|\r\n";
+        return true;
+    });
+    auto venda = [&](int nped, double valor, double contabil) {
+        exec("INSERT INTO CTR (NPED, TIPO, ES, NF, SERIE, TPNF, CLIFORN, FILIAL, DTPED, OP) "
+             "VALUES (?, 'C', 'S', ?, '1', 'NE', 'C00001', '001', ?, '1')",
+             {nped, nped, QDateTime(QDate(2026, 11, 10), QTime(9, 0))});
+        exec("INSERT INTO NFISCAL (NPED, NF, SERIE, TPNF, ES, CLIFORN, FILIAL, VLCONTABIL, NATOP, NOSSANF, STATUSNF, XML, "
+             "DTCAD) VALUES (?, ?, '1', 'NE', 'S', 'C00001', '001', ?, '5102', ?, 0, ?, ?)",
+             {nped, nped, contabil, false, QString(44, '1'), QDate(2026, 11, 10)});
+        exec("INSERT INTO MOVCLI (NPED, NBOOK, QTDE, PRUNIT, PRLISTA, VLVENDA, CST, NCM, CFOP, TPPROD) "
+             "VALUES (?, '000001', 1, ?, ?, ?, '000', '49019900', '5102', 'L')",
+             {nped, valor, valor, valor});
+    };
+    exec("INSERT INTO TIPO_PRODUTO (CODIGO, NOME, CLASSFISC, CSTNAC, UN, ORIGEM, CSTIPIS, CSTCOFINS, CSTPIS, CSTIPIE, "
+         "CSTCOFINSE, CSTPISE) VALUES ('L', 'LIVRO', '49019900', '000', 'UN', 0, '53', '07', '07', '03', '70', '70')");
+    venda(1, 10, 10.004); // rounding: an adjustment
+    venda(2, 10, 15);     // a critical finding
+    const QString sped = pasta_.filePath("SPED1126.txt");
+    const QString log = pasta_.filePath("SPED1126_LOG.TXT");
+    auto roda = [&](TFrmExpCtbl& f) {
+        padrao(f, contmatic);
+        f.ChkBlocoK->setChecked(false);
+        f.edtNomeArq->setText(sped);
+        periodo(f, "01/11/26", "30/11/26");
+        ui_.clearMessages();
+        drv::click(f, "BtnDisk");
+    };
+    abre([&](TFrmExpCtbl& f) {
+        roda(f);
+        EXPECT_EQ(ui_.texts(), QStringList(u8("O SPED FISCAL não foi gerado, pois há inconsistências nos dados. Entre em contato "
+                                             "com o suporte!")));
+        EXPECT_EQ(ui_.messages().back().caption, "SPED FISCAL");
+        EXPECT_EQ(ui_.messages().back().icon, ui::Icon::Error);
+    });
+    EXPECT_EQ(escritas, 0);
+    EXPECT_FALSE(QFile::exists(sped));
+    EXPECT_TRUE(QFile::exists(log));
+    EXPECT_DOUBLE_EQ(scalar("SELECT VLCONTABIL FROM NFISCAL WHERE NPED = 1").toDouble(), 10.004);
+
+    // An administrator is warned, asked about the adjustments, and gets the file.
+    exec("UPDATE US SET ADMIN = ?", {true});
+    reabre();
+    abre([&](TFrmExpCtbl& f) {
+        ui_.answer(ui::Yes);
+        roda(f);
+        EXPECT_EQ(ui_.texts(), QStringList({u8("Foram encontradas inconsistências nos dados. Verifique o arquivo ") + log,
+                                            u8("Aplicar os 1 ajustes encontrados?")}));
+    });
+    EXPECT_EQ(escritas, 1);
+    EXPECT_TRUE(QFile::exists(sped));
+    EXPECT_DOUBLE_EQ(scalar("SELECT VLCONTABIL FROM NFISCAL WHERE NPED = 1").toDouble(), 10.0);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM LOGUS WHERE OP = 'AjFiscal' AND NPED = 1 AND USUARIO = 'MARIA'"), 1);
+
+    // Behind the fiscal lock nothing is offered.
+    exec("UPDATE NFISCAL SET VLCONTABIL = 10.004 WHERE NPED = 1");
+    exec("UPDATE EMPRESA SET TRAVAFISCAL = ?", {QDate(2026, 11, 30)});
+    abre([&](TFrmExpCtbl& f) {
+        roda(f);
+        EXPECT_EQ(ui_.texts(), QStringList(u8("Foram encontradas inconsistências nos dados. Verifique o arquivo ") + log));
+    });
+    EXPECT_EQ(escritas, 2);
+    EXPECT_DOUBLE_EQ(scalar("SELECT VLCONTABIL FROM NFISCAL WHERE NPED = 1").toDouble(), 10.004);
 }
 
 } // namespace
