@@ -6,14 +6,25 @@
 #include "core/forms/telas.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
+#include "platform/base/installsettings.h"
+#include "platform/base/segredo.h"
 #include "platform/base/utf8.h"
 #include "platform/db/dberror.h"
 #include "platform/testing/printto.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
+#include "platform/testing/servidorlocal.h"
+#include "core/principal/contextooperacao.h"
+#include "mail/tfrmemail.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -385,6 +396,59 @@ TEST_P(TelaExportacaoTest, TheOrderAuditBeforeTheSpedFile)
     });
     EXPECT_EQ(escritas, 2);
     EXPECT_DOUBLE_EQ(scalar("SELECT VLCONTABIL FROM NFISCAL WHERE NPED = 1").toDouble(), 10.004);
+}
+
+// "&Email" after a run: the e-mail screen filled with the layout, the company and the
+// period, sent through the local SMTP stand-in with the three lines and no attachment.
+TEST_P(TelaExportacaoTest, TheEmailAboutTheFile)
+{
+    QTemporaryDir rede, caixa;
+    drv::ServidorLocal::preparaRede(rede.path());
+    drv::ServidorLocal smtp;
+    ASSERT_TRUE(smtp.inicia({"smtp", "starttls", drv::ServidorLocal::certificados(), caixa.path(), "loja@livraria.com.br",
+                             "smtp-segredo"}))
+        << smtp.erros().toStdString();
+    exec("UPDATE EMPRESA SET EMAIL = 'loja@livraria.com.br', SERVIDOR = '127.0.0.1', PORTASMTP = ?, "
+         "USERID = 'loja@livraria.com.br', SENHA = ?",
+         {smtp.porta(), nvx::Segredo::protege("smtp-segredo")});
+    reabre();
+    abre([&](TFrmExpCtbl& f) {
+        padrao(f, "BLOCO K - Arquivo texto");
+        f.edtNomeArq->setText(pasta_.filePath("blocok.txt"));
+        periodo(f, "01/11/26", "30/11/26");
+        exec("UPDATE EMPRESA SET DTINVENTARIO = ?", {QDate(2026, 11, 30)});
+        exec("INSERT INTO MOVEST_CSG (FILIAL, NBOOK, OP, CLIFORN, QTDE) VALUES ('001', '000001', 'E', 'F00001', 3)");
+        drv::click(f, "BtnDisk");
+        ASSERT_TRUE(f.BtnEmail->isEnabled());
+        QString op, descricao, assunto;
+        ui_.onModal([&](QDialog& d) {
+            auto& m = dynamic_cast<nvx::mail::TFrmEmail&>(d);
+            op = m.LblOp->text();
+            descricao = m.LblDescricao->text();
+            assunto = m.EdAssunto->text();
+            m.Emailto->setText("contador@escritorio.com.br");
+            drv::click(d, "BtnEmail");
+            return 1;
+        });
+        drv::click(f, "BtnEmail");
+        EXPECT_EQ(op, "Arquivo:");
+        EXPECT_EQ(descricao, "BLOCO K - Arquivo texto - 01/11/26 a 30/11/26");
+        EXPECT_EQ(assunto, "BLOCO K - Arquivo texto - LIVRARIA CENTRAL");
+        EXPECT_EQ(nvx::core::contexto().Op, "Outras");
+    });
+    smtp.para();
+    const QStringList cartas = QDir(caixa.path()).entryList({"*.eml"});
+    ASSERT_EQ(cartas.size(), 1);
+    QProcess leitor;
+    leitor.start("/usr/bin/python3", {drv::ServidorLocal::script(), "parse", caixa.filePath(cartas.first())});
+    ASSERT_TRUE(leitor.waitForFinished(10000));
+    const QJsonObject carta = QJsonDocument::fromJson(leitor.readAllStandardOutput()).object();
+    EXPECT_EQ(carta.value("headers").toObject().value("Subject").toString(), "BLOCO K - Arquivo texto - LIVRARIA CENTRAL");
+    EXPECT_EQ(carta.value("body").toString().trimmed().split(QRegularExpression("\\r?\\n")),
+              QStringList({"BLOCO K - Arquivo texto - LIVRARIA CENTRAL", "Empresa: LIVRARIA CENTRAL",
+                           u8("Período do Arquivo: 01/11/26 a 30/11/26")}));
+    EXPECT_TRUE(carta.value("attachments").toArray().isEmpty());
+    nvx::installSettings().clear();
 }
 
 } // namespace
