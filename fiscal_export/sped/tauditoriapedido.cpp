@@ -1,5 +1,5 @@
 #include "fiscal_export/sped/tauditoriapedido.h"
-#include "platform/base/currency.h"
+#include "fiscal_export/sped/consultasauditoria.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "sales/pedido/recalculaimpostos.h"
@@ -25,14 +25,9 @@ QVariantMap primeiraLinha(db::Connection& c, const QString& sql, const QVariantL
     return linha;
 }
 
-// The item table of an order by its party kind (CTR.TIPO).
-QString tabelaDoPedido(const QString& tipo)
+QString textoDe(const QVariantMap& linha, const char* coluna)
 {
-    if (tipo == QLatin1String("C"))
-        return QStringLiteral("MOVCLI");
-    if (tipo == QLatin1String("F"))
-        return QStringLiteral("MOVFOR");
-    return QStringLiteral("MOVFIL");
+    return linha.value(QLatin1String(coluna)).toString().trimmed();
 }
 
 // The update found the document no longer as the audit read it: the correction is
@@ -49,61 +44,120 @@ const QString kDifereAutorizado = QStringLiteral(" - difere do documento autoriz
 
 } // namespace
 
+QString TabelaItensPedido(const QString& tipo)
+{
+    if (tipo == QLatin1String("C"))
+        return QStringLiteral("MOVCLI");
+    if (tipo == QLatin1String("F"))
+        return QStringLiteral("MOVFOR");
+    return QStringLiteral("MOVFIL");
+}
+
+DadosPedido TAuditoriaPedido::LePedido(db::Connection& c, int nped)
+{
+    DadosPedido d;
+    d.nped = nped;
+    d.ctr = primeiraLinha(c, QStringLiteral("SELECT * FROM CTR WHERE NPED = ?"), {nped});
+    if (d.ctr.isEmpty())
+        return d;
+    const bool temNota = d.ctr.value(QStringLiteral("NF")).toLongLong() != 0;
+    if (temNota)
+        d.nfiscal = primeiraLinha(c, QStringLiteral("SELECT * FROM NFISCAL WHERE NPED = ?"), {nped});
+    const QString tabela = TabelaItensPedido(textoDe(d.ctr, "TIPO"));
+
+    // The items of every order of the invoice by the order's own invoice keys, so that
+    // an invoice row that differs from its order still finds the order's items.
+    auto selecao = [&](const QString& es, QVariantList& valores) {
+        if (!temNota) {
+            valores << nped;
+            return QStringLiteral(" FROM %1 MOV INNER JOIN CTR ON MOV.NPED = CTR.NPED WHERE CTR.NPED = ?").arg(tabela);
+        }
+        valores << d.ctr.value(QStringLiteral("NF")) << textoDe(d.ctr, "SERIE") << textoDe(d.ctr, "TPNF")
+                << textoDe(d.ctr, "CLIFORN") << es << textoDe(d.ctr, "FILIAL");
+        return QStringLiteral(" FROM %1 MOV INNER JOIN CTR ON MOV.NPED = CTR.NPED WHERE CTR.NF = ? AND TRIM(CTR.SERIE) = ? "
+                              "AND CTR.TPNF = ? AND CTR.CLIFORN = ? AND CTR.ES = ? AND CTR.FILIAL = ?")
+            .arg(tabela);
+    };
+    auto soma = [&](const QString& es) {
+        QVariantList valores;
+        const QString de = selecao(es, valores);
+        QSqlQuery& q = c.select(QStringLiteral("SELECT ") + ColunasSomaItens() + de, valores);
+        SomaItens s;
+        if (q.next())
+            s = LeSomaItens(q, 0);
+        q.finish();
+        return s;
+    };
+    const QString esPedido = textoDe(d.ctr, "ES");
+    const QString esNota = textoDe(d.nfiscal, "ES");
+    d.naDirecaoDoPedido = soma(esPedido);
+    if (d.nfiscal.isEmpty())
+        return d;
+    d.naDirecaoDaNota = esNota == esPedido ? d.naDirecaoDoPedido : soma(esNota);
+
+    QVariantList valores;
+    const QString de = selecao(esNota, valores);
+    QSqlQuery& q = c.select(QStringLiteral("SELECT MOV.CST, MOV.NCM, MOV.CFOP, MOV.NBOOK") + de + QStringLiteral(" AND ")
+                                + CondicaoItemIncompleto() + QStringLiteral(" ORDER BY MOV.NREG"),
+                            valores);
+    while (q.next())
+        d.incompletos.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    q.finish();
+    if (esNota == QLatin1String("E"))
+        d.precosEntrada = c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 MOV WHERE MOV.NPED = ? AND ").arg(tabela)
+                                       + CondicaoPrecoEntrada(),
+                                   {d.nfiscal.value(QStringLiteral("NPED"))})
+                              .toInt();
+    return d;
+}
+
 void TAuditoriaPedido::Auditar(int cNPED, bool cExibeMensagem, bool cPermissaoAlteracao)
 {
-    fNPED = cNPED;
+    const DadosPedido dados = LePedido(c_, cNPED);
+    Auditar(dados, cExibeMensagem, cPermissaoAlteracao);
+}
+
+void TAuditoriaPedido::Auditar(const DadosPedido& dados, bool cExibeMensagem, bool cPermissaoAlteracao)
+{
+    d_ = &dados;
+    fNPED = dados.nped;
     fExibeMensagem = cExibeMensagem;
     fPermissaoAlteracao = cPermissaoAlteracao;
-    fTextoPedido = QStringLiteral("Pedido %1 ").arg(cNPED);
+    fTextoPedido = QStringLiteral("Pedido %1 ").arg(fNPED);
     CarregaPedido();
-    if (fErrosCriticos.Quantidade() > 0)
-        return;
-    AuditaValores();
-    AuditaCabecalho();
-    AuditaItens();
+    if (fErrosCriticos.Quantidade() == 0) {
+        AuditaValores();
+        AuditaCabecalho();
+        AuditaItens();
+    }
+    d_ = nullptr;
 }
 
 QString TAuditoriaPedido::doPedido(const char* coluna) const
 {
-    return ctr_.value(QLatin1String(coluna)).toString().trimmed();
+    return textoDe(d_->ctr, coluna);
 }
 
 QString TAuditoriaPedido::daNota(const char* coluna) const
 {
-    return nfiscal_.value(QLatin1String(coluna)).toString().trimmed();
+    return textoDe(d_->nfiscal, coluna);
 }
 
 bool TAuditoriaPedido::temNota() const
 {
-    return ctr_.value(QStringLiteral("NF")).toLongLong() != 0;
+    return d_->ctr.value(QStringLiteral("NF")).toLongLong() != 0;
 }
 
 bool TAuditoriaPedido::documentoAutorizado() const
 {
-    return !nfiscal_.isEmpty() && nfiscal_.value(QStringLiteral("NOSSANF")).toBool()
-        && !nfiscal_.value(QStringLiteral("STATUSNF")).isNull() && nfiscal_.value(QStringLiteral("STATUSNF")).toInt() == 0
-        && !daNota("XML").isEmpty();
+    const QVariant status = d_->nfiscal.value(QStringLiteral("STATUSNF"));
+    return !d_->nfiscal.isEmpty() && d_->nfiscal.value(QStringLiteral("NOSSANF")).toBool() && !status.isNull()
+        && status.toInt() == 0 && !daNota("XML").isEmpty();
 }
 
 bool TAuditoriaPedido::naturezaSemValores() const
 {
     return daNota("NATOP").startsWith(QLatin1String("999"));
-}
-
-QString TAuditoriaPedido::selecaoItens(const QString& es, QVariantList& valores) const
-{
-    // The items of every order of the invoice: the order's own invoice keys, so that
-    // an invoice row that differs from its order still finds the order's items. An
-    // order without an invoice has only its own items.
-    if (!temNota()) {
-        valores << fNPED;
-        return QStringLiteral(" FROM %1 MOV INNER JOIN CTR ON MOV.NPED = CTR.NPED WHERE CTR.NPED = ?").arg(fTabelaMOV);
-    }
-    valores << ctr_.value(QStringLiteral("NF")) << doPedido("SERIE") << doPedido("TPNF") << doPedido("CLIFORN") << es
-            << doPedido("FILIAL");
-    return QStringLiteral(" FROM %1 MOV INNER JOIN CTR ON MOV.NPED = CTR.NPED WHERE CTR.NF = ? AND TRIM(CTR.SERIE) = ? "
-                          "AND CTR.TPNF = ? AND CTR.CLIFORN = ? AND CTR.ES = ? AND CTR.FILIAL = ?")
-        .arg(fTabelaMOV);
 }
 
 void TAuditoriaPedido::ajuste(const QString& texto, std::function<void(db::Connection&, const QDate&)> aplica)
@@ -112,9 +166,9 @@ void TAuditoriaPedido::ajuste(const QString& texto, std::function<void(db::Conne
     AjusteFiscal a;
     a.texto = fTextoPedido + texto;
     // The document's date decides whether the fiscal lock lets it change.
-    a.data = nfiscal_.value(QStringLiteral("DTCAD")).toDate();
+    a.data = d_->nfiscal.value(QStringLiteral("DTCAD")).toDate();
     if (!a.data.isValid())
-        a.data = ctr_.value(QStringLiteral("DTPED")).toDate();
+        a.data = d_->ctr.value(QStringLiteral("DTPED")).toDate();
     a.nped = fNPED;
     a.aplica = std::move(aplica);
     correcoes_ << a;
@@ -125,42 +179,28 @@ void TAuditoriaPedido::CarregaPedido()
     fErrosCriticos.Limpa();
     fAjustes.Limpa();
     correcoes_.clear();
-    nfiscal_.clear();
-    ctr_ = primeiraLinha(c_, QStringLiteral("SELECT * FROM CTR WHERE NPED = ?"), {fNPED});
-    if (ctr_.isEmpty()) {
+    if (d_->ctr.isEmpty()) {
         critico(QStringLiteral(" inexistente."));
         return;
     }
     if (temNota()) {
-        nfiscal_ = primeiraLinha(c_, QStringLiteral("SELECT * FROM NFISCAL WHERE NPED = ?"), {fNPED});
-        if (nfiscal_.isEmpty())
+        if (d_->nfiscal.isEmpty())
             critico(QStringLiteral(" com o campo CTR.NF preenchido, mas sem registro correspondente na tabela NFISCAL."));
         else if (daNota("TPNF") == QLatin1String("NE") && daNota("XML").isEmpty())
             critico(QStringLiteral(" faltando Chave da Nota Fiscal Eletrônica"));
     }
-    fTabelaMOV = tabelaDoPedido(doPedido("TIPO"));
-    QVariantList valores;
-    const QString de = selecaoItens(doPedido("ES"), valores);
-    if (c_.scalar(QStringLiteral("SELECT COUNT(*)") + de, valores).toInt() == 0)
+    fTabelaMOV = TabelaItensPedido(doPedido("TIPO"));
+    if (d_->naDirecaoDoPedido.itens == 0)
         critico(QStringLiteral(" sem ítens."));
 }
 
 void TAuditoriaPedido::AuditaValores()
 {
-    if (nfiscal_.isEmpty() || naturezaSemValores())
+    if (d_->nfiscal.isEmpty() || naturezaSemValores())
         return;
-    QVariantList valores;
-    const QString de = selecaoItens(daNota("ES"), valores);
-    const QVariantMap somas = primeiraLinha(
-        c_,
-        QStringLiteral("SELECT SUM(MOV.VLVENDA) AS VLVENDA, SUM(MOV.VFRETE) AS VLFRETE, SUM(MOV.VST) AS VLST, "
-                       "SUM(MOV.VIPI) AS VLIPI, SUM(MOV.VSEG) AS VLSEG, SUM(MOV.VOUTRO) AS VLOUTRO")
-            + de,
-        valores);
-    Currency total;
-    for (const char* c : {"VLVENDA", "VLFRETE", "VLST", "VLIPI", "VLSEG", "VLOUTRO"})
-        total += Currency::fromDouble(somas.value(QLatin1String(c)).toDouble());
-    const Currency contabil = Currency::fromDouble(nfiscal_.value(QStringLiteral("VLCONTABIL")).toDouble());
+    const SomaItens& itens = d_->naDirecaoDaNota;
+    const Currency total = itens.total;
+    const Currency contabil = Currency::fromDouble(d_->nfiscal.value(QStringLiteral("VLCONTABIL")).toDouble());
     const Currency diferenca = contabil - total;
     if (diferenca != Currency()) {
         const QString soma = QStringLiteral("(NFISCAL.VLCONTABIL <> SOMA(%1.VLVENDA)).").arg(fTabelaMOV);
@@ -176,31 +216,23 @@ void TAuditoriaPedido::AuditaValores()
                                   nped);
                    });
     }
-
-    QVariantList negativos = valores;
-    if (c_.scalar(QStringLiteral("SELECT COUNT(*)") + de + QStringLiteral(" AND ((MOV.VLVENDA < 0) OR ((MOV.VLVENDA - (MOV.QTDE * MOV.PRUNIT)) > 0.1))"),
-                  negativos)
-            .toInt()
-        > 0)
+    if (itens.negativos > 0)
         critico(QStringLiteral(" com valores negativos"));
 
     // Entry items whose discount never reached the unit price: only the rows found,
     // and never one of quantity 0.
-    if (daNota("ES") == QLatin1String("E")) {
-        const int nped = nfiscal_.value(QStringLiteral("NPED")).toInt();
-        const QString condicao = QStringLiteral("NPED = ? AND PRLISTA = PRUNIT AND DESCONTO > 0 AND QTDE <> 0");
-        if (c_.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(fTabelaMOV, condicao), {nped}).toInt() > 0)
-            ajuste(QStringLiteral(" com preço unitário das entradas sem o desconto (%1.PRUNIT = %1.PRLISTA).").arg(fTabelaMOV),
-                   [tabela = fTabelaMOV, condicao, nped](db::Connection& c, const QDate&) {
-                       c.exec(QStringLiteral("UPDATE %1 SET PRUNIT = ROUND(VLVENDA * 1.0 / QTDE, 4) WHERE %2").arg(tabela, condicao),
-                              {nped});
-                   });
-    }
+    if (daNota("ES") == QLatin1String("E") && d_->precosEntrada > 0)
+        ajuste(QStringLiteral(" com preço unitário das entradas sem o desconto (%1.PRUNIT = %1.PRLISTA).").arg(fTabelaMOV),
+               [tabela = fTabelaMOV, nped = d_->nfiscal.value(QStringLiteral("NPED")).toInt()](db::Connection& c, const QDate&) {
+                   c.exec(QStringLiteral("UPDATE %1 SET PRUNIT = ROUND(VLVENDA * 1.0 / QTDE, 4) WHERE NPED = ? AND %2")
+                              .arg(tabela, CondicaoPrecoEntrada().remove(QStringLiteral("MOV."))),
+                          {nped});
+               });
 }
 
 void TAuditoriaPedido::AuditaCabecalho()
 {
-    if (!temNota() || nfiscal_.isEmpty() || naturezaSemValores())
+    if (!temNota() || d_->nfiscal.isEmpty() || naturezaSemValores())
         return;
     const bool autorizado = documentoAutorizado();
     for (const char* coluna : {"NF", "FILIAL", "TPNF", "ES", "SERIE", "CLIFORN"}) {
@@ -213,7 +245,7 @@ void TAuditoriaPedido::AuditaCabecalho()
             critico(texto + kDifereAutorizado);
             continue;
         }
-        ajuste(texto, [nome, nped = fNPED, valor = ctr_.value(nome)](db::Connection& c, const QDate&) {
+        ajuste(texto, [nome, nped = fNPED, valor = d_->ctr.value(nome)](db::Connection& c, const QDate&) {
             exigeLinha(c.exec(QStringLiteral("UPDATE NFISCAL SET %1 = ? WHERE NPED = ?").arg(nome), {valor, nped}), nped);
         });
     }
@@ -221,28 +253,17 @@ void TAuditoriaPedido::AuditaCabecalho()
 
 void TAuditoriaPedido::AuditaItens()
 {
-    if (!temNota() || nfiscal_.isEmpty())
+    if (!temNota() || d_->nfiscal.isEmpty())
         return;
-    QVariantList valores;
-    const QString de = selecaoItens(daNota("ES"), valores);
-    QSqlQuery& q = c_.select(QStringLiteral("SELECT MOV.CST, MOV.NCM, MOV.CFOP, MOV.NBOOK") + de
-                                 + QStringLiteral(" AND ((MOV.CST IS NULL) OR (MOV.CFOP IS NULL) OR (MOV.NCM IS NULL)"
-                                                  " OR (MOV.CST = '') OR (MOV.CFOP = '') OR (MOV.NCM = '')) ORDER BY MOV.NREG"),
-                             valores);
-    QStringList faltas;
-    while (q.next()) {
-        const QString nbook = q.value(3).toString();
-        const char* campos[] = {"CST", "NCM", "CFOP"};
-        for (int i = 0; i < 3; ++i)
-            if (q.value(i).toString().trimmed().isEmpty())
-                faltas << QStringLiteral(" sem o campo %1.%2 preenchido no item %3").arg(fTabelaMOV, QLatin1String(campos[i]), nbook);
+    for (const ItemIncompleto& i : d_->incompletos) {
+        const std::pair<const char*, const QString*> campos[] = {{"CST", &i.CST}, {"NCM", &i.NCM}, {"CFOP", &i.CFOP}};
+        for (const auto& [nome, valor] : campos)
+            if (valor->trimmed().isEmpty())
+                critico(QStringLiteral(" sem o campo %1.%2 preenchido no item %3").arg(fTabelaMOV, QLatin1String(nome), i.NBOOK));
     }
-    q.finish();
-    for (const QString& f : faltas)
-        critico(f);
-    if (!faltas.isEmpty() && fPermissaoAlteracao)
+    if (!d_->incompletos.isEmpty() && fPermissaoAlteracao)
         ajuste(QStringLiteral(" com os impostos dos ítens recalculados (%1.CST, %1.NCM, %1.CFOP).").arg(fTabelaMOV),
-               [nped = nfiscal_.value(QStringLiteral("NPED")).toInt()](db::Connection&, const QDate&) {
+               [nped = d_->nfiscal.value(QStringLiteral("NPED")).toInt()](db::Connection&, const QDate&) {
                    QString mensagem;
                    if (!sales::RecalculaImpostosPedido(nped, &mensagem))
                        throw db::DbError(db::DbError::Kind::Other, mensagem);
