@@ -1,10 +1,10 @@
 #include "fiscal_export/sped/tauditoriasped.h"
 #include "fiscal_export/screen/estadoexportacao.h"
+#include "fiscal_export/sped/consultasauditoria.h"
 #include "platform/base/windows1252.h"
 #include "platform/db/connection.h"
 
 #include <QSaveFile>
-#include <QSqlQuery>
 
 namespace nvx::fiscal_export {
 
@@ -21,32 +21,24 @@ void moldura(QStringList& log, const QString& titulo, const QStringList& linhas)
 void TAuditoriaSPED::AuditaPedidoBlocoC(int cNPED)
 {
     fAuditoriaPedido.Auditar(cNPED, false, fPermissaoAlteracao);
-    fAuditoriaPedido.Ajustes().GetLinhas(fAjustes);
-    fAuditoriaPedido.ErrosCriticos().GetLinhas(fErrosCriticos);
-    correcoes_ << fAuditoriaPedido.Correcoes();
+    acumula();
 }
 
 void TAuditoriaSPED::AuditaPeriodo(const EstadoExportacao& estado)
 {
-    QString sql = QStringLiteral("SELECT C.NPED FROM NFISCAL NF JOIN CTR C ON C.NPED = NF.NPED "
-                                 "WHERE NF.DTCAD BETWEEN ? AND ? AND NF.TPNF IN ('NE', 'NC', 'NF') "
-                                 "AND (NF.SERIE IS NULL OR NF.SERIE <> 'D') AND NF.ES IN ('E', 'S')");
-    QVariantList valores{estado.inicio, estado.fim};
-    if (!estado.filial.isEmpty()) {
-        sql += QStringLiteral(" AND NF.FILIAL = ?");
-        valores << estado.filial;
+    const QList<DadosPedido> documentos = LeDocumentosDoPeriodo(c_, estado);
+    for (int i = 0; i < documentos.size(); ++i) {
+        estado.informa(QStringLiteral("Auditando pedido %1").arg(documentos.at(i).nped), i + 1, i + 1, int(documentos.size()));
+        fAuditoriaPedido.Auditar(documentos.at(i), false, fPermissaoAlteracao);
+        acumula();
     }
-    QList<int> pedidos;
-    {
-        QSqlQuery& q = c_.select(sql + QStringLiteral(" ORDER BY NF.NF, C.NPED"), valores);
-        while (q.next())
-            pedidos << q.value(0).toInt();
-        q.finish();
-    }
-    for (int i = 0; i < pedidos.size(); ++i) {
-        estado.informa(QStringLiteral("Auditando pedido %1").arg(pedidos.at(i)), i + 1, i + 1, int(pedidos.size()));
-        AuditaPedidoBlocoC(pedidos.at(i));
-    }
+}
+
+void TAuditoriaSPED::acumula()
+{
+    fAuditoriaPedido.Ajustes().GetLinhas(fAjustes);
+    fAuditoriaPedido.ErrosCriticos().GetLinhas(fErrosCriticos);
+    correcoes_ << fAuditoriaPedido.Correcoes();
 }
 
 QString TAuditoriaSPED::NomeLog(const QString& Arq)

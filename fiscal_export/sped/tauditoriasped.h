@@ -40,6 +40,9 @@ public:
     bool PermissaoAlteracao() const { return fPermissaoAlteracao; }
 
 private:
+    // Adds the findings of the order just audited to the run's.
+    void acumula();
+
     TAuditoriaPedido fAuditoriaPedido;
     QStringList fErrosCriticos;
     QStringList fAjustes;

@@ -260,6 +260,49 @@ TEST_P(AuditoriaPedidoTest, TheRunsLogAndItsDecision)
     EXPECT_FALSE(QFile::exists(sped));
 }
 
+// The period read at once gives exactly the findings of the orders audited one by one.
+TEST_P(AuditoriaPedidoTest, ThePeriodReadAtOnceFindsWhatEachOrderFinds)
+{
+    venda(1, 10, 10.004);                 // rounding
+    venda(2, 10, 15);                     // big difference
+    venda(3, 10, 10);
+    exec("UPDATE NFISCAL SET SERIE = '2' WHERE NPED = 3"); // header difference
+    venda(4, 10, 10);
+    exec("UPDATE MOVCLI SET CST = '', CFOP = NULL WHERE NPED = 4");
+    venda(5, 50, 80);
+    exec("UPDATE NFISCAL SET NATOP = '999 OUTRAS' WHERE NPED = 5");
+    pedido(6, "F", "E", 1006);            // entry price, two items
+    nota(6, 40, "E", 1006);
+    item("MOVFOR", 6, "000001", 3, 10, 26.6666, 10, 11.11);
+    item("MOVFOR", 6, "000002", 2, 5, 13.3334, 5, 1);
+    pedido(7, "C", "S", 1007);            // one invoice over two orders
+    pedido(8, "C", "S", 1007);
+    nota(7, 30, "S", 1007);
+    item("MOVCLI", 7, "000001", 1, 10, 10);
+    item("MOVCLI", 8, "000002", 1, 20, 20.2);
+    pedido(9, "X", "S", 0);               // an order without an invoice number
+    nota(9, 10, "S", 1009);
+    item("MOVFIL", 9, "000003", 1, 10, 10);
+    pedido(10, "C", "S", 1010);           // no items
+    nota(10, 10, "S", 1010);
+
+    EstadoExportacao estado(conn());
+    estado.inicio = QDate(2026, 11, 1);
+    estado.fim = QDate(2026, 11, 30);
+    estado.filial = "01";
+    TAuditoriaSPED periodo(conn(), true);
+    periodo.AuditaPeriodo(estado);
+    TAuditoriaSPED umPorUm(conn(), true);
+    for (int nped : {1, 2, 3, 4, 5, 6, 7, 9, 10})
+        umPorUm.AuditaPedidoBlocoC(nped);
+    EXPECT_EQ(periodo.ErrosCriticos(), umPorUm.ErrosCriticos());
+    EXPECT_EQ(periodo.Ajustes(), umPorUm.Ajustes());
+    EXPECT_EQ(periodo.ErrosCriticos().size(), 6) << periodo.ErrosCriticos().join('|').toStdString();
+    EXPECT_EQ(periodo.Ajustes().size(), 5) << periodo.Ajustes().join('|').toStdString();
+    EXPECT_TRUE(periodo.ErrosCriticos().contains(u8("Pedido 7  com valores negativos")));
+    EXPECT_TRUE(periodo.ErrosCriticos().contains(u8("Pedido 10  sem ítens.")));
+}
+
 } // namespace
 
 NVX_INSTANTIATE_DB_TEST(AuditoriaPedidoTest);
