@@ -2,6 +2,7 @@
 #include "fiscal_export/screen/estadoexportacao.h"
 #include "platform/db/connection.h"
 
+#include <QMap>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -136,35 +137,45 @@ ResultadoAuditoria AuditaTpProd(db::Connection& conexao, const EstadoExportacao&
         return r;
     }
 
-    // The types the period's items carry, with those the repairs would give them.
+    // The types the period's items carry, each with whether it is registered and
+    // complete, in one query; then those the repairs would give them.
     QVariantList valores;
     QStringList partes;
     for (const char* tabela : kTabelasItens)
         partes << QStringLiteral("SELECT M.TPPROD FROM %1 M JOIN CTR C ON C.NPED = M.NPED WHERE %2 AND NOT %3")
                       .arg(QLatin1String(tabela), operacoesDoPeriodo(estado.inicio, estado.fim, estado.filial, valores),
                            semTipo(QStringLiteral("M.TPPROD")));
+    const QString situacao = QStringLiteral("T.CODIGO, T.NOME, CASE WHEN %1 THEN 1 ELSE 0 END").arg(cadastroCompleto(crt));
+    QMap<QString, QString> incompletosPorTipo;
+    auto avalia = [&](const QString& tipo, QSqlQuery& q, int primeira) {
+        if (q.value(primeira).isNull())
+            incompletosPorTipo.insert(tipo, tipo + QStringLiteral(" - Tipo de produto não cadastrado"));
+        else if (q.value(primeira + 2).toInt() == 0)
+            incompletosPorTipo.insert(tipo, q.value(primeira).toString().trimmed() + QStringLiteral(" - ")
+                                                + q.value(primeira + 1).toString().trimmed());
+    };
     {
-        QSqlQuery& q = conexao.select(QStringLiteral("SELECT DISTINCT TPPROD FROM (") + partes.join(QStringLiteral(" UNION "))
-                                          + QStringLiteral(") U"),
+        QSqlQuery& q = conexao.select(QStringLiteral("SELECT U.TPPROD, ") + situacao
+                                          + QStringLiteral(" FROM (SELECT DISTINCT TPPROD FROM (")
+                                          + partes.join(QStringLiteral(" UNION "))
+                                          + QStringLiteral(") X) U LEFT JOIN TIPO_PRODUTO T ON T.CODIGO = U.TPPROD"),
                                       valores);
-        while (q.next())
-            tipos << q.value(0).toString().trimmed();
+        while (q.next()) {
+            const QString tipo = q.value(0).toString().trimmed();
+            tipos.removeAll(tipo);
+            avalia(tipo, q, 1);
+        }
         q.finish();
     }
     tipos.removeDuplicates();
-    tipos.sort();
-
-    const QString sqlTipo =
-        QStringLiteral("SELECT CODIGO, NOME, CASE WHEN %1 THEN 1 ELSE 0 END FROM TIPO_PRODUTO WHERE CODIGO = ?").arg(cadastroCompleto(crt));
-    QStringList incompletos;
     for (const QString& tipo : tipos) {
-        QSqlQuery& q = conexao.select(sqlTipo, {tipo});
-        if (!q.next())
-            incompletos << tipo + QStringLiteral(" - Tipo de produto não cadastrado");
-        else if (q.value(2).toInt() == 0)
-            incompletos << q.value(0).toString().trimmed() + QStringLiteral(" - ") + q.value(1).toString().trimmed();
+        QSqlQuery& q = conexao.select(QStringLiteral("SELECT ") + situacao + QStringLiteral(" FROM TIPO_PRODUTO T WHERE T.CODIGO = ?"),
+                                      {tipo});
+        if (q.next())
+            avalia(tipo, q, 0);
         q.finish();
     }
+    const QStringList incompletos = incompletosPorTipo.values();
     if (!incompletos.isEmpty()) {
         r.podeSeguir = false;
         r.mensagens << QStringLiteral("Tipos de Produto com cadastro incompleto:\n") + incompletos.join(QLatin1Char('\n'))
