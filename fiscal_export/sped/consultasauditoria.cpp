@@ -73,8 +73,11 @@ ItensDaTabela leItensDaTabela(db::Connection& c, const QString& tabela, const Pe
                          q.value(4).toString(), q.value(5).toString());
     };
     {
+        // Summed per order (along the items' index), then per invoice here.
         QSqlQuery& q = c.select(QStringLiteral("SELECT ") + chaves + QStringLiteral(", ") + ColunasSomaItens() + de
-                                    + QStringLiteral("WHERE ") + notasDoPeriodo + QStringLiteral(" GROUP BY ") + chaves,
+                                    + QStringLiteral("WHERE ") + notasDoPeriodo
+                                    + QStringLiteral(" GROUP BY CTR.NPED, CTR.NF, CTR.SERIE, CTR.TPNF, CTR.CLIFORN, CTR.ES, "
+                                                     "CTR.FILIAL"),
                                 p.valores);
         while (q.next())
             somaEm(t.porNota[chaveDaLinha(q)], LeSomaItens(q, 6));
