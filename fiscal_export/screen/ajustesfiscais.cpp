@@ -7,6 +7,8 @@ namespace nvx::fiscal_export {
 
 QDate DataTravaFiscal(db::Connection& conexao, const QString& filial)
 {
+    if (filial.isEmpty())
+        return conexao.scalar(QStringLiteral("SELECT MAX(TRAVAFISCAL) FROM EMPRESA")).toDate();
     return conexao.scalar(QStringLiteral("SELECT TRAVAFISCAL FROM EMPRESA WHERE FILIAL = ?"), {filial}).toDate();
 }
 

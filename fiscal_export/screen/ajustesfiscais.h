@@ -29,7 +29,9 @@ struct AjusteFiscal {
 
 using AjustesFiscais = QList<AjusteFiscal>;
 
-// The fiscal lock date of the branch (EMPRESA.TRAVAFISCAL); invalid without one.
+// The fiscal lock date of the branch (EMPRESA.TRAVAFISCAL); invalid without one. With
+// every branch exported together (`filial` empty) the latest lock of them all, so
+// that no branch's closed period is changed.
 QDate DataTravaFiscal(db::Connection& conexao, const QString& filial);
 
 // The adjustments that may be applied: those of documents dated after the lock.

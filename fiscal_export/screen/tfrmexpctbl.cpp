@@ -437,7 +437,7 @@ bool TFrmExpCtbl::auditaPeriodo(EstadoExportacao& estado, bool sped)
 
     // The corrections found are made only by an administrator who agrees, all at once,
     // and only on documents after the fiscal lock.
-    const QDate trava = DataTravaFiscal(c, core::principal().vFilial);
+    const QDate trava = DataTravaFiscal(c, estado.filial);
     const AjustesFiscais aplicaveis = AjustesAplicaveis(ajustes, trava);
     if (administrador && !aplicaveis.isEmpty()
         && perguntaExp(QStringLiteral("Aplicar os %1 ajustes encontrados?").arg(aplicaveis.size()))) {

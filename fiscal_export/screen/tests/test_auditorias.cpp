@@ -175,6 +175,10 @@ TEST_P(TipoProdutoTest, TheRepairKeepsToDocumentsAfterTheFiscalLock)
     const ResultadoAuditoria r = AuditaTpProd(conn(), periodo(), 3);
     const QDate trava = DataTravaFiscal(conn(), "01");
     EXPECT_EQ(trava, QDate(2026, 11, 15));
+    // Every branch together: the latest lock of them all.
+    exec("INSERT INTO EMPRESA (FILIAL, TRAVAFISCAL) VALUES ('02', ?), ('03', NULL)", {QDate(2026, 11, 20)});
+    EXPECT_EQ(DataTravaFiscal(conn(), ""), QDate(2026, 11, 20));
+    EXPECT_FALSE(DataTravaFiscal(conn(), "03").isValid());
     EXPECT_EQ(AplicaAjustes(conn(), r.ajustes, trava), 1);
     EXPECT_EQ(tiposDe("MOVCLI"), QStringList({"-", "L"}));
     // A period wholly behind the lock gets no adjustment at all.
