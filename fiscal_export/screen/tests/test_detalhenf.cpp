@@ -119,6 +119,44 @@ TEST_P(ItensNFTest, TheDocumentsItemsSummedPerCfopAndRateOrListed)
     EXPECT_FALSE(outra.next());
 }
 
+// The document as the files identify it, read from the stored party by its kind.
+TEST_P(ItensNFTest, TheDocumentFromItsStoredPartyAsATable)
+{
+    exec("INSERT INTO PAISES (CODIGO, BACEN, NOME) VALUES (2, 639, 'ARGENTINA')");
+    exec("INSERT INTO CLIFORN (CODIGO, TIPO, NOME, CGC, INSCR, ESTADO) VALUES "
+         "('P1', 'C', 'CPF', '123.456.789-01', '555', 'BA'), ('P2', 'F', 'CNPJ', '11.222.333/0001-81', '110.042.490.114', 'SP'), "
+         "('P3', 'X', 'ISENTA', '11222333000181', 'ISENTO', 'MG')");
+    exec("INSERT INTO CLIFORN (CODIGO, TIPO, NOME, CGC, INSCR, ESTADO, PAIS) VALUES ('P4', 'C', 'EXTERIOR', 'AR-1', 'IE 77', "
+         "'EX', 2)");
+    struct Caso {
+        LinhaNotaFiscal nf;
+        const char *tabMov, *cnpj, *ie, *uf, *modelo, *serie, *numero, *bacen;
+    } casos[] = {
+        {{"CL", "123", "0", "S", "P1", "NF", ""}, "movcli", "00012345678901", "ISENTO        ", "BA", "01", "   ", "000123", ""},
+        {{"FF", "123456789", "U", "E", "P2", "NE", "RJ"}, "movfor", "11222333000181", "110042490114  ", "RJ", "55", "   ",
+         "456789", ""},
+        {{"FI", "1", "2", "S", "P3", "NC", ""}, "movfil", "11222333000181", "ISENTO        ", "MG", "65", "2  ", "000001", ""},
+        {{"CL", "999999", "1", "S", "P4", "", ""}, "movcli", "00000000000000", "77            ", "EX", "01", "1  ", "999999",
+         "639"},
+    };
+    EstadoExportacao e(conn());
+    for (const Caso& c : casos) {
+        QString erro;
+        ASSERT_TRUE(AbreDetNF(conn(), e, c.nf, "RelCupom", &erro)) << c.nf.CLIFORN.toStdString();
+        const DocumentoAtual& d = e.documento;
+        EXPECT_EQ(QStringList({d.vTabMov, d.vCNPJ, d.vIE, d.vUF, d.vModelo, d.vSerie, d.vNumNF, d.codbacen}),
+                  QStringList({c.tabMov, c.cnpj, c.ie, c.uf, c.modelo, c.serie, c.numero, c.bacen}))
+            << c.nf.CLIFORN.toStdString();
+    }
+    // A SAT coupon is not a document of these files.
+    QString erro;
+    EXPECT_FALSE(AbreDetNF(conn(), e, {"CL", "5", "1", "S", "P1", "CE", ""}, "RelCupom", &erro));
+    EXPECT_EQ(erro, u8("Nota Fiscal sem o tipo definido!!!"));
+    // "Unid" prepares only the table and the key.
+    ASSERT_TRUE(AbreDetNF(conn(), e, {"FF", "77", "1", "E", "P2", "CE", ""}, "Unid", &erro));
+    EXPECT_EQ(e.documento.vTabMov, "movfor");
+}
+
 } // namespace
 
 NVX_INSTANTIATE_DB_TEST(ItensNFTest);

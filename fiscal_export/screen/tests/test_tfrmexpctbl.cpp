@@ -319,7 +319,15 @@ TEST_P(TelaExportacaoTest, TheWriterGetsTheRunsStateAndItsFileOnlyWhenItEndsWell
         EXPECT_FALSE(f.Estado()->vTemNVCASH);
         EXPECT_TRUE(f.Estado()->vTemSAT);
         EXPECT_EQ(f.Estado()->filial, "001");
+
+        // SUPERSOFT saves a set of files of its own, not the name on the screen.
+        padrao(f, "SUPERSOFT");
+        f.EdtCodEmpr->setText("1");
+        ui_.clearMessages();
+        drv::click(f, "BtnDisk");
+        EXPECT_EQ(ui_.texts(), QStringList(u8("A geração deste arquivo ainda não está disponível nesta versão.")));
     });
+    EXPECT_FALSE(QFile::exists(u8("Arquivos TXT padrão SUPERSOFT")));
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "20261101 ECF SAT\r\n");
