@@ -33,6 +33,7 @@
 #include "fiscal/printing/viscupom/visualizadorcupom.h"
 #include "fiscal_export/fiscalexportschema.h"
 #include "fiscal_export/reports/registrorelatoriosfiscais.h"
+#include "fiscal_export/screen/registroexportacao.h"
 #include "invoicing/cancellation/registrocancelamento.h"
 #include "invoicing/cancellation/servicosnfecancelamento.h"
 #include "invoicing/consulta/registroconsulta.h"
@@ -193,6 +194,7 @@ void registraServicos()
     invoicing::registraTelasRecalculoNF();
     stock::registraTelasAjustes();
     stock::registraTelasBalanco();
+    fiscal_export::registraTelas();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();

@@ -17,7 +17,30 @@ QHash<QString, EscritorLayout>& escritores()
     return mapa;
 }
 
+QHash<QString, EscritorArquivos>& escritoresArquivos()
+{
+    static QHash<QString, EscritorArquivos> mapa;
+    return mapa;
+}
+
+const QString kIndisponivel = QStringLiteral("A geração deste arquivo ainda não está disponível nesta versão.");
+
 } // namespace
+
+void registraEscritorArquivos(const QString& layout, EscritorArquivos escritor)
+{
+    escritoresArquivos().insert(layout, std::move(escritor));
+}
+
+ResultadoArquivo CriaArquivosProprios(EstadoExportacao& estado)
+{
+    const EscritorArquivos escritor = escritoresArquivos().value(estado.layout.trimmed());
+    if (!escritor)
+        return {false, kIndisponivel};
+    ResultadoArquivo r = escritor(estado);
+    estado.informa(QString(), 0, 0, 0);
+    return r;
+}
 
 void registraEscritor(const QString& layout, EscritorLayout escritor)
 {
@@ -33,7 +56,7 @@ ResultadoArquivo CriaArqCtbl(EstadoExportacao& estado, const QString& nomeArquiv
 {
     const EscritorLayout escritor = escritorDe(estado.layout);
     if (!escritor)
-        return {false, QString::fromUtf8("A geração deste arquivo ainda não está disponível nesta versão.")};
+        return {false, kIndisponivel};
 
     QSaveFile arquivo(nomeArquivo.trimmed());
     if (nomeArquivo.trimmed().isEmpty() || !arquivo.open(QIODevice::WriteOnly))
@@ -56,7 +79,7 @@ ResultadoArquivo CriaArqCtbl(EstadoExportacao& estado, const QString& nomeArquiv
     }
     if (!arquivo.commit())
         return {false, QString::fromUtf8("Ocorreu um erro na criação do arquivo. Verifique.")};
-    return {true, QString()};
+    return {true, estado.avisoFinal};
 }
 
 QString LimpaNFiscal(const QString& sTxt1)

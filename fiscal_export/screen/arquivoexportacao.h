@@ -17,11 +17,20 @@ using EscritorLayout = std::function<bool(EstadoExportacao& estado, QTextStream&
 void registraEscritor(const QString& layout, EscritorLayout escritor);
 EscritorLayout escritorDe(const QString& layout);
 
-// The outcome of a file run; `mensagem` is for the screen to show after the run.
+// The outcome of a file run; `mensagem` is for the screen to show after the run
+// (on success the writer's own word, EstadoExportacao::avisoFinal).
 struct ResultadoArquivo {
     bool gravado = false;
     QString mensagem;
 };
+
+// A layout whose writer saves a set of files of its own (SUPERSOFT) rather than
+// the one file named on the screen; it answers how its run ended.
+using EscritorArquivos = std::function<ResultadoArquivo(EstadoExportacao& estado)>;
+void registraEscritorArquivos(const QString& layout, EscritorArquivos escritor);
+
+// Runs the writer of such a layout; a layout without one writes nothing and says so.
+ResultadoArquivo CriaArquivosProprios(EstadoExportacao& estado);
 
 // Writes the layout's file at `nomeArquivo` (trimmed). The writer writes into a
 // temporary file beside it, which replaces the final name only when the writer

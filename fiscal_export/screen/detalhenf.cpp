@@ -59,6 +59,7 @@ bool preparaDocumento(const LinhaNotaFiscal& nf, const LinhaParticipante& parte,
         doc.vIE = SoDigitos(parte.INSCR).leftJustified(14, QLatin1Char(' '));
     }
     doc.vUF = nf.UF.trimmed().isEmpty() ? parte.ESTADO : nf.UF;
+    doc.codbacen = parte.codbacen;
     doc.vModelo = modeloDe(nf.TPNF);
     if (doc.vModelo.isEmpty()) {
         if (erro)
@@ -86,10 +87,13 @@ bool AbreDetNF(db::Connection& conexao, EstadoExportacao& estado, const LinhaNot
     // The party's kind decides which registry row is read.
     tabelaDoDocumento(nf.TIPOCF, doc);
     LinhaParticipante parte;
-    QSqlQuery& q = conexao.select(QStringLiteral("SELECT CGC, INSCR, ESTADO FROM CLIFORN WHERE CODIGO = ? AND TIPO = ?"),
+    QSqlQuery& q = conexao.select(QStringLiteral("SELECT P.CGC, P.INSCR, P.ESTADO, PA.BACEN FROM CLIFORN P "
+                                                 "LEFT JOIN PAISES PA ON PA.CODIGO = P.PAIS WHERE P.CODIGO = ? AND P.TIPO = ?"),
                                   {nf.CLIFORN, doc.vTipoCli});
     if (q.next())
-        parte = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+        parte = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                 q.value(3).isNull() ? QString() : q.value(3).toString()};
+    q.finish();
     return preparaDocumento(nf, parte, doc, erro);
 }
 

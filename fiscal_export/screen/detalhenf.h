@@ -28,6 +28,7 @@ struct LinhaParticipante {
     QString CGC;
     QString INSCR;
     QString ESTADO;
+    QString codbacen;
 };
 
 // The item table and party type of a document by its `TIPOCF`.
@@ -40,7 +41,8 @@ void tabelaDoDocumento(const QString& tipocf, DocumentoAtual& doc);
 bool preparaDocumento(const LinhaNotaFiscal& nf, const LinhaParticipante& parte, DocumentoAtual& doc, QString* erro);
 
 // Makes the invoice row the run's current document: its table and key, and unless
-// `tipoArq` is "Unid" its party (read from `CLIFORN`) and identification. Answers
+// `tipoArq` is "Unid" its party (read from `CLIFORN`, with its country's central-bank
+// code from `PAISES`) and identification. Answers
 // false, with `erro` set, for an invoice of an unknown type.
 bool AbreDetNF(db::Connection& conexao, EstadoExportacao& estado, const LinhaNotaFiscal& nf, const QString& tipoArq,
                QString* erro);

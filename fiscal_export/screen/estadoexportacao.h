@@ -28,6 +28,9 @@ struct DocumentoAtual {
     QString vModelo;
     QString vSerie;
     QString vNumNF;
+    // The party's country as the central bank codes it (PAISES.BACEN of its PAIS);
+    // empty when the party has no registered country.
+    QString codbacen;
     QVariantList chave;
 };
 
@@ -65,6 +68,10 @@ struct EstadoExportacao {
     // The branch the selections keep to; empty when every branch is exported
     // together (BASE.AGRUPAFILIAL).
     QString filial;
+
+    // What the writer asks the screen to show once its file is in place
+    // ("Arquivo SINTEGRA gerado!"); empty for nothing.
+    QString avisoFinal;
 
     // Progress for the screen: the text, the rows processed, and the gauge's
     // position and maximum. Writers call `progresso`; it may be left empty.

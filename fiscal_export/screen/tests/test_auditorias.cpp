@@ -3,6 +3,8 @@
 #include "core/testing/sistematest.h"
 #include "platform/base/utf8.h"
 
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 using nvx::u8;
@@ -95,6 +97,125 @@ TEST_P(AuditoriasTest, EachPrinterWithCouponsOnADayWithoutItsReductionStopsTheRu
     EXPECT_FALSE(outra.vTemNVCASH);
 }
 
+// The product-type audit: items of the period, types used and their completeness.
+class TipoProdutoTest : public AuditoriasTest {
+protected:
+    void tipo(const char* codigo, const char* nome, const char* csosn = "102", const char* cstnac = "000")
+    {
+        exec("INSERT INTO TIPO_PRODUTO (CODIGO, NOME, CLASSFISC, CSOSN, CSTNAC, UN, ORIGEM, CSTIPIS, CSTCOFINS, CSTPIS, "
+             "CSTIPIE, CSTCOFINSE, CSTPISE) VALUES (?, ?, '49019900', ?, ?, 'UN', 0, '53', '07', '07', '03', '70', '70')",
+             {codigo, nome, csosn, cstnac});
+    }
+    void item(const char* tabela, int nped, const char* data, const char* nbook, const QVariant& tpprod,
+              const char* filial = "01", const char* op = "1")
+    {
+        if (conta("SELECT COUNT(*) FROM CTR WHERE NPED = ?", {nped}) == 0)
+            exec("INSERT INTO CTR (NPED, DTPED, OP, FILIAL) VALUES (?, ?, ?, ?)",
+                 {nped, QDateTime(QDate::fromString(data, "yyyy-MM-dd"), QTime(15, 30)), op, filial});
+        exec(QStringLiteral("INSERT INTO %1 (NPED, NBOOK, TPPROD, QTDE) VALUES (?, ?, ?, 1)").arg(tabela), {nped, nbook, tpprod});
+    }
+    QStringList tiposDe(const char* tabela)
+    {
+        QStringList t;
+        QSqlQuery& q = conn().select(QStringLiteral("SELECT COALESCE(TPPROD, '-') FROM %1 ORDER BY NREG").arg(tabela));
+        while (q.next())
+            t << q.value(0).toString().trimmed();
+        return t;
+    }
+};
+
+TEST_P(TipoProdutoTest, ItemsWithoutTypeAreRepairedOnlyWhenTheAdjustmentsAreApplied)
+{
+    tipo("L", "LIVRO");
+    exec("INSERT INTO LIVROS (NBOOK, TPPROD) VALUES ('000001', 'L'), ('000002', 'ZZ')");
+    item("MOVCLI", 1, "2026-11-10", "000001", QVariant());
+    item("MOVCLI", 1, "2026-11-10", "000001", "  ");
+    item("MOVCLI", 2, "2026-11-30", "000001", "L");
+    // Outside the period, of another branch, or cancelled: neither audited nor repaired.
+    item("MOVCLI", 3, "2026-12-01", "000001", QVariant());
+    item("MOVCLI", 4, "2026-11-10", "000001", QVariant(), "02");
+    item("MOVFOR", 5, "2026-11-10", "000001", QVariant(), "01", "0");
+    item("MOVFOR", 6, "2026-11-01", "000001", QVariant());
+
+    QStringList progresso;
+    EstadoExportacao e = periodo();
+    e.progresso = [&](const QString& texto, int, int, int) { progresso << texto; };
+    ResultadoAuditoria r = AuditaTpProd(conn(), e, 3);
+    EXPECT_TRUE(r.podeSeguir) << r.mensagens.join('|').toStdString();
+    EXPECT_EQ(progresso, QStringList({"Auditando tipo de Produto: movcli", "Auditando tipo de Produto: movfor",
+                                      "Auditando tipo de Produto: movfil"}));
+    ASSERT_EQ(r.ajustes.size(), 2);
+    EXPECT_EQ(r.ajustes.at(0).texto, u8("000001 > L - Tipo de produto preenchido nos ítens de MOVCLI"));
+    // The audit itself changed nothing.
+    EXPECT_EQ(tiposDe("MOVCLI"), QStringList({"-", "", "L", "-", "-"}));
+
+    EXPECT_EQ(AplicaAjustes(conn(), r.ajustes, QDate()), 2);
+    EXPECT_EQ(tiposDe("MOVCLI"), QStringList({"L", "L", "L", "-", "-"}));
+    EXPECT_EQ(tiposDe("MOVFOR"), QStringList({"-", "L"}));
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM LOGUS WHERE OP = 'AjFiscal' AND NBOOK = '000001'"), 2);
+    // A second run finds nothing to repair.
+    EXPECT_TRUE(AuditaTpProd(conn(), periodo(), 3).ajustes.isEmpty());
+
+    // An unregistered type and a product without registry stop the run.
+    item("MOVFIL", 7, "2026-11-12", "000002", QVariant());
+    item("MOVFIL", 7, "2026-11-12", "000009", "");
+    r = AuditaTpProd(conn(), periodo(), 3);
+    EXPECT_FALSE(r.podeSeguir);
+    EXPECT_EQ(r.mensagens, QStringList(u8("Ítens sem Tipo de Produto na Movimentação:\n000002 > ZZ - Tipo de produto não "
+                                          "cadastrado\n000009 - Produto órfão - sem cadastro\n\nCorrigir antes de gerar o relatório.")));
+}
+
+TEST_P(TipoProdutoTest, TheRepairKeepsToDocumentsAfterTheFiscalLock)
+{
+    tipo("L", "LIVRO");
+    exec("INSERT INTO LIVROS (NBOOK, TPPROD) VALUES ('000001', 'L')");
+    exec("INSERT INTO EMPRESA (FILIAL, TRAVAFISCAL) VALUES ('01', ?)", {QDate(2026, 11, 15)});
+    item("MOVCLI", 1, "2026-11-15", "000001", QVariant());
+    item("MOVCLI", 2, "2026-11-16", "000001", QVariant());
+    const ResultadoAuditoria r = AuditaTpProd(conn(), periodo(), 3);
+    const QDate trava = DataTravaFiscal(conn(), "01");
+    EXPECT_EQ(trava, QDate(2026, 11, 15));
+    // Every branch together: the latest lock of them all.
+    exec("INSERT INTO EMPRESA (FILIAL, TRAVAFISCAL) VALUES ('02', ?), ('03', NULL)", {QDate(2026, 11, 20)});
+    EXPECT_EQ(DataTravaFiscal(conn(), ""), QDate(2026, 11, 20));
+    EXPECT_FALSE(DataTravaFiscal(conn(), "03").isValid());
+    EXPECT_EQ(AplicaAjustes(conn(), r.ajustes, trava), 1);
+    EXPECT_EQ(tiposDe("MOVCLI"), QStringList({"-", "L"}));
+    // A period wholly behind the lock gets no adjustment at all.
+    EstadoExportacao fechado = periodo();
+    fechado.fim = QDate(2026, 11, 15);
+    item("MOVCLI", 3, "2026-11-14", "000001", QVariant());
+    const ResultadoAuditoria r2 = AuditaTpProd(conn(), fechado, 3);
+    ASSERT_EQ(r2.ajustes.size(), 1);
+    EXPECT_TRUE(AjustesAplicaveis(r2.ajustes, trava).isEmpty());
+}
+
+TEST_P(TipoProdutoTest, TheTypesUsedMustBeCompleteForTheCompanysRegime)
+{
+    tipo("L", "LIVRO");
+    tipo("R", "REVISTA", "", "000");   // no CSOSN: complete for CRT 3 only
+    tipo("P", "PAPELARIA", "102", ""); // no CSTNAC: complete for CRT 1 only
+    exec("UPDATE TIPO_PRODUTO SET ORIGEM = NULL WHERE CODIGO = 'L'");
+    item("MOVCLI", 1, "2026-11-10", "000001", "R");
+    item("MOVFOR", 2, "2026-11-10", "000002", "P");
+    item("MOVFIL", 3, "2026-11-10", "000003", "Q");
+    const ResultadoAuditoria regimeNormal = AuditaTpProd(conn(), periodo(), 3);
+    EXPECT_EQ(regimeNormal.mensagens, QStringList(u8("Tipos de Produto com cadastro incompleto:\nP - PAPELARIA\n"
+                                                     "Q - Tipo de produto não cadastrado\nCorrigir antes de gerar o relatório.")));
+    const ResultadoAuditoria simples = AuditaTpProd(conn(), periodo(), 1);
+    EXPECT_EQ(simples.mensagens, QStringList(u8("Tipos de Produto com cadastro incompleto:\nQ - Tipo de produto não cadastrado\n"
+                                                "R - REVISTA\nCorrigir antes de gerar o relatório.")));
+    // A type of an item outside the period is not looked at; an empty ORIGEM is incomplete.
+    exec("DELETE FROM MOVFOR");
+    exec("DELETE FROM MOVFIL");
+    item("MOVFIL", 4, "2026-12-02", "000004", "Q");
+    EXPECT_TRUE(AuditaTpProd(conn(), periodo(), 3).podeSeguir);
+    item("MOVFIL", 5, "2026-11-02", "000005", "L");
+    EXPECT_EQ(AuditaTpProd(conn(), periodo(), 3).mensagens,
+              QStringList(u8("Tipos de Produto com cadastro incompleto:\nL - LIVRO\nCorrigir antes de gerar o relatório.")));
+}
+
 } // namespace
 
 NVX_INSTANTIATE_DB_TEST(AuditoriasTest);
+NVX_INSTANTIATE_DB_TEST(TipoProdutoTest);
