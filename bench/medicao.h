@@ -7,11 +7,13 @@
 #include "core/sistema/tdm.h"
 #include "core/testing/esquemas.h"
 #include "platform/db/connection.h"
+#include "platform/db/dberror.h"
 #include "platform/testing/dbfixture.h"
 #include "platform/testing/screendriver.h"
 
 #include <QElapsedTimer>
 #include <cstdio>
+#include <exception>
 #include <memory>
 
 #include <QElapsedTimer>
@@ -120,15 +122,24 @@ inline double MaiorIntervalo(const std::function<void()>& f)
     return double(std::max(maior, desde.elapsed()));
 }
 
-// Runs `mede` on SQLite and, when the test server is configured, on PostgreSQL.
+// Runs `mede` on SQLite and, when the test server is configured, on PostgreSQL; a
+// failure is printed ("falha: ...") and the run answers 1.
 inline int nosDoisMotores(const std::function<void(db::Backend)>& mede)
 {
     nvx::testing::ensureApplication();
-    mede(db::Backend::SQLite);
-    if (nvx::testing::postgresConfigured())
-        mede(db::Backend::PostgreSQL);
-    else
-        std::printf("PostgreSQL   sem servidor de teste configurado (NVX_TEST_PG_HOST)\n");
+    try {
+        mede(db::Backend::SQLite);
+        if (nvx::testing::postgresConfigured())
+            mede(db::Backend::PostgreSQL);
+        else
+            std::printf("PostgreSQL   sem servidor de teste configurado (NVX_TEST_PG_HOST)\n");
+    } catch (const db::DbError& e) {
+        std::printf("falha: %s\n", qPrintable(e.messageWithDetail()));
+        return 1;
+    } catch (const std::exception& e) {
+        std::printf("falha: %s\n", e.what());
+        return 1;
+    }
     return 0;
 }
 
