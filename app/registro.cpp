@@ -51,6 +51,7 @@
 #include "invoicing/tfrmnfe.h"
 #include "mail/tfrmemail.h"
 #include "sales/tfrmnfexp.h"
+#include "mail/registromail.h"
 #include "mail/tfrmperfil.h"
 #include "orders/ordersschema.h"
 #include "platform/ui/form.h"
@@ -191,6 +192,7 @@ void registraServicos()
     invoicing::registraTelasRecalculoNF();
     stock::registraTelasAjustes();
     stock::registraTelasBalanco();
+    mail::registraTelas();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();

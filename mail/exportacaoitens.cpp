@@ -1,0 +1,140 @@
+// The files of one order's items (transfer "T", branch order "P", event stock "E")
+// and the branch stock file "EST".
+#include "mail/arquivoexportacao.h"
+#include "mail/geradoresexportacao.h"
+#include "mail/linhaexportacao.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
+
+namespace nvx::mail {
+
+namespace {
+
+QString textoItens(const db::Field& f)
+{
+    return f.isNull() ? QString() : f.asString().trimmed();
+}
+
+// A text of the stock file between single quotes: a quote or comma inside it, which
+// the reading side would take for the end of the text or of the value, becomes a blank.
+QString aspas(const QString& v)
+{
+    QString s = v;
+    for (QChar& ch : s)
+        if (ch == QLatin1Char('\'') || ch == QLatin1Char(','))
+            ch = QLatin1Char(' ');
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+} // namespace
+
+ResultadoExportacao GeraArquivoItens(const QString& caminho, const CabecalhoItens& c, db::DataSet& itens,
+                                     const ProgressoExportacao& progresso)
+{
+    ResultadoExportacao r;
+    const bool estoque = c.tipo == QLatin1Char('E');
+    const QString dono = QStringLiteral("do pedido %1").arg(c.nped);
+    ArquivoExportacao arquivo(caminho);
+    QString erro;
+    if (!arquivo.abre(&erro)) {
+        r.mensagem = FalhaGravacao(caminho, erro);
+        return r;
+    }
+    try {
+        LinhaExportacao h(QString(c.tipo), dono);
+        h.tipo(QString(c.tipo));
+        if (estoque) {
+            h.textoDireita("Filial", c.filial.trimmed(), 3);
+            h.numero("NPed", c.nped, 7);
+        } else {
+            h.texto("Filial", c.filial.trimmed(), 3);
+            const QString nped = QString::number(c.nped);
+            if (nped.size() > 7)
+                h.recusa("NPed", int(nped.size()), 7);
+            h.texto("NPed", nped, 7);
+        }
+        h.numero("Total", Centesimos(Currency::fromDouble(c.total)), 8, QLatin1Char(' '), 3)
+            .texto("NF", c.nf.trimmed(), 6)
+            .texto("Serie", c.serie.trimmed(), 2)
+            .data(c.data);
+        arquivo.linha(h.linha());
+
+        // The buffer is walked by row, so the screen's cursor stays where it was.
+        const int nbook = itens.fieldByName(QStringLiteral("NBOOK")).index();
+        const int qtde = itens.fieldByName(QStringLiteral("QTDE")).index();
+        const int prlista = itens.fieldByName(QStringLiteral("PRLISTA")).index();
+        const int prunit = itens.fieldByName(QStringLiteral("PRUNIT")).index();
+        const int n = itens.active() ? itens.rowCount() : 0;
+        for (int i = 0; i < n; ++i) {
+            LinhaExportacao l(QStringLiteral("item"), dono);
+            l.texto("NBOOK", itens.valueAt(i, nbook).toString().trimmed(), 6)
+                .numero("QTDE", db::Field::toInt(itens.valueAt(i, qtde)), 4)
+                .numero("PrLista", Centesimos(Currency::fromDouble(db::Field::toDouble(itens.valueAt(i, prlista)))), 8,
+                        QLatin1Char(' '), 3)
+                .numero("PrUnit", Centesimos(Currency::fromDouble(db::Field::toDouble(itens.valueAt(i, prunit)))), 8,
+                        QLatin1Char(' '), 3);
+            arquivo.linha(l.linha());
+            if (progresso)
+                progresso(i + 1, n);
+        }
+    } catch (const ErroLeiaute& e) {
+        r.mensagem = e.mensagem();
+        return r;
+    }
+    if (!arquivo.conclui(QString(), QString(), &erro)) {
+        r.mensagem = FalhaGravacao(caminho, erro);
+        return r;
+    }
+    r.gerado = true;
+    return r;
+}
+
+ResultadoExportacao GeraExportEstoque(db::Connection& conexao, const QString& caminho, const QString& filial,
+                                      const ProgressoExportacao& progresso)
+{
+    ResultadoExportacao r;
+    db::Query q(&conexao);
+    q.setSql(QStringLiteral(
+        "select nbook, filial, disp, reserva, qtped, exame, consig, dp, ev, di, locest from estoque where filial = :filial "
+        "and coalesce(disp, 0) + coalesce(reserva, 0) + coalesce(qtped, 0) + coalesce(consig, 0) + coalesce(exame, 0) "
+        "+ coalesce(ev, 0) + coalesce(dp, 0) <> 0"));
+    q.setParam(QStringLiteral("filial"), filial);
+    q.open();
+    if (q.eof())
+        return r;
+    ArquivoExportacao arquivo(caminho);
+    QString erro;
+    if (!arquivo.abre(&erro)) {
+        r.mensagem = FalhaGravacao(caminho, erro);
+        return r;
+    }
+    const db::Field* quantidades[] = {&q.fieldByName(QStringLiteral("DISP")),   &q.fieldByName(QStringLiteral("RESERVA")),
+                                      &q.fieldByName(QStringLiteral("QTPED")),  &q.fieldByName(QStringLiteral("EXAME")),
+                                      &q.fieldByName(QStringLiteral("CONSIG")), &q.fieldByName(QStringLiteral("DP")),
+                                      &q.fieldByName(QStringLiteral("EV"))};
+    const db::Field& fNbook = q.fieldByName(QStringLiteral("NBOOK"));
+    const db::Field& fFilial = q.fieldByName(QStringLiteral("FILIAL"));
+    const db::Field& fDi = q.fieldByName(QStringLiteral("DI"));
+    const db::Field& fLocest = q.fieldByName(QStringLiteral("LOCEST"));
+    int feitos = 0;
+    QString l;
+    for (; !q.eof(); q.next()) {
+        l = aspas(textoItens(fNbook).leftJustified(6, QLatin1Char(' '))) + QLatin1Char(',') + aspas(textoItens(fFilial));
+        for (const db::Field* f : quantidades)
+            l += QLatin1Char(',') + QString::number(f->isNull() ? 0 : f->asLargeInt());
+        l += QLatin1Char(',') + aspas(textoItens(fDi)) + QLatin1Char(',') + aspas(textoItens(fLocest));
+        arquivo.linha(l);
+        if (progresso)
+            progresso(++feitos, 0);
+    }
+    if (!arquivo.conclui(QString(), QString(), &erro)) {
+        r.mensagem = FalhaGravacao(caminho, erro);
+        return r;
+    }
+    r.gerado = true;
+    return r;
+}
+
+} // namespace nvx::mail

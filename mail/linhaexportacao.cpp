@@ -1,0 +1,121 @@
+#include "mail/linhaexportacao.h"
+#include "platform/base/utf8.h"
+
+#include <cmath>
+
+namespace nvx::mail {
+
+ErroLeiaute::ErroLeiaute(const QString& mensagem) : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
+
+qint64 Centesimos(double valor)
+{
+    return qint64(std::llround(valor * 100.0));
+}
+
+qint64 DezMilesimos(double valor)
+{
+    return qint64(std::llround(valor * 10000.0));
+}
+
+qint64 Centesimos(Currency valor)
+{
+    const qint64 r = valor.raw();
+    return r >= 0 ? (r + 50) / 100 : -((-r + 50) / 100);
+}
+
+LinhaExportacao::LinhaExportacao(const QString& registro, const QString& dono) : registro_(registro), dono_(dono)
+{
+    l_.reserve(128);
+}
+
+LinhaExportacao& LinhaExportacao::tipo(const QString& literal)
+{
+    l_ += literal;
+    return *this;
+}
+
+LinhaExportacao& LinhaExportacao::texto(const char*, const QString& valor, int largura)
+{
+    l_ += valor.left(largura).leftJustified(largura, QLatin1Char(' '));
+    return *this;
+}
+
+LinhaExportacao& LinhaExportacao::textoDireita(const char*, const QString& valor, int largura)
+{
+    l_ += valor.left(largura).rightJustified(largura, QLatin1Char(' '));
+    return *this;
+}
+
+LinhaExportacao& LinhaExportacao::numero(const char* campo, qint64 valor, int largura, QChar enchimento, int digitos)
+{
+    const bool negativo = valor < 0;
+    QString s = QString::number(negativo ? -valor : valor).rightJustified(digitos, QLatin1Char('0'));
+    const int posicoes = int(s.size()) + (negativo ? 1 : 0);
+    if (posicoes > largura)
+        recusa(campo, posicoes, largura);
+    if (enchimento == QLatin1Char('0')) {
+        s = s.rightJustified(largura - (negativo ? 1 : 0), QLatin1Char('0'));
+        l_ += negativo ? QLatin1Char('-') + s : s;
+    } else {
+        l_ += (negativo ? QLatin1Char('-') + s : s).rightJustified(largura, enchimento);
+    }
+    return *this;
+}
+
+LinhaExportacao& LinhaExportacao::data(const QDate& valor, const QString& formato)
+{
+    const int largura = int(formato.size());
+    l_ += valor.isValid() ? valor.toString(formato) : QString(largura, QLatin1Char(' '));
+    return *this;
+}
+
+void LinhaExportacao::recusa(const char* campo, int posicoes, int largura) const
+{
+    throw ErroLeiaute(u8("O arquivo não pode ser gerado: %1 %2 %3 tem %4 posições (máximo %5).")
+                          .arg(registro_, QString::fromLatin1(campo), dono_)
+                          .arg(posicoes)
+                          .arg(largura));
+}
+
+QString ZerosTexto(qint64 valor, int largura)
+{
+    if (valor < 0)
+        return QLatin1Char('-') + QString::number(-valor).rightJustified(largura - 1, QLatin1Char('0'));
+    return QString::number(valor).rightJustified(largura, QLatin1Char('0'));
+}
+
+QString LinhaDoPadrao(const char* padrao, std::initializer_list<ValorPadrao> valores, const LinhaExportacao& dono)
+{
+    QString l;
+    l.reserve(320);
+    const ValorPadrao* v = valores.begin();
+    for (const char* p = padrao; *p; ++p) {
+        if (*p != '%') {
+            l += QLatin1Char(*p);
+            continue;
+        }
+        ++p;
+        const bool esquerda = *p == '-';
+        if (esquerda)
+            ++p;
+        int largura = 0;
+        while (*p >= '0' && *p <= '9')
+            largura = largura * 10 + (*p++ - '0');
+        // *p is the 's' of the placeholder.
+        if (v == valores.end())
+            throw std::logic_error("pattern with more placeholders than values");
+        QString s = v->valor;
+        if (s.size() > largura) {
+            if (v->numero)
+                dono.recusa(v->campo, int(s.size()), largura);
+            s.truncate(largura);
+        }
+        l += esquerda ? s.leftJustified(largura, QLatin1Char(' ')) : s.rightJustified(largura, QLatin1Char(' '));
+        ++v;
+    }
+    if (v != valores.end())
+        throw std::logic_error("pattern with fewer placeholders than values");
+    return l;
+}
+
+} // namespace nvx::mail
