@@ -187,18 +187,21 @@ QString ctrVD(CamposVD& f, qint64 nped)
 QString cfVD(CamposVD& f, qint64 nped)
 {
     LinhaExportacao l(QStringLiteral("CF"), donoPedido(nped));
-    static const std::pair<const char*, int> kTextos[] = {
-        {"NOME", 50},   {"ENDERECO", 70}, {"NUM", 10},      {"COMPLEMENTO", 20}, {"BAIRRO", 20},
-        {"CIDADE", 20}, {"CEP", 9},       {"ESTADO", 2},    {"TELRES", 20},      {"TELCOM", 20},
-        {"FAX", 20},    {"CONTATO", 20},  {"INSCR", 15},    {"CGC", 18},         {"EMAILNFE", 50},
-        {"FJ", 1},      {"SUBJ1", 3},     {"RAZSOCIAL", 70}};
+    struct TextoCF {
+        const char* campo;
+        const char* coluna;
+        int largura;
+    };
+    static const TextoCF kTextos[] = {
+        {"Nome", "CF_NOME", 50},          {"Endereco", "CF_ENDERECO", 70}, {"num", "CF_NUM", 10},
+        {"complemento", "CF_COMPLEMENTO", 20}, {"Bairro", "CF_BAIRRO", 20}, {"Cidade", "CF_CIDADE", 20},
+        {"CEP", "CF_CEP", 9},             {"Estado", "CF_ESTADO", 2},      {"TelRes", "CF_TELRES", 20},
+        {"TelCom", "CF_TELCOM", 20},      {"Fax", "CF_FAX", 20},           {"Contato", "CF_CONTATO", 20},
+        {"Inscr", "CF_INSCR", 15},        {"CGC", "CF_CGC", 18},           {"Emailnfe", "CF_EMAILNFE", 50},
+        {"FJ", "CF_FJ", 1},               {"SUBJ1", "CF_SUBJ1", 3},        {"RAZSOCIAL", "CF_RAZSOCIAL", 70}};
     l.tipo(QStringLiteral("CF"));
-    QString coluna;
-    for (const auto& [nome, largura] : kTextos) {
-        coluna = QStringLiteral("CF_") + QLatin1String(nome);
-        const db::Field& campo = f(coluna.toLatin1().constData());
-        l.texto(nome, textoVD(campo), largura);
-    }
+    for (const TextoCF& t : kTextos)
+        l.texto(t.campo, textoVD(f(t.coluna)), t.largura);
     l.zeros("CODMUN", f("CF_CODMUN").isNull() ? 0 : f("CF_CODMUN").asLargeInt(), 7);
     return l.linha();
 }
@@ -252,7 +255,8 @@ ResultadoExportacao GeraExpVendaCongresso(db::Connection& conexao, const QString
         "from ctr c where") + QLatin1String(kCondicaoVendas) + QStringLiteral(" and c.nped between :de and :ate) order by x.nped");
 
     int escritos = 0, feitos = 0;
-    qint64 ultimo = std::numeric_limits<qint64>::min();
+    // Order numbers are the integer column's: the first block starts below any of them.
+    qint64 ultimo = std::numeric_limits<int>::min();
     try {
         db::Query cab(&conexao), filhos(&conexao);
         for (;;) {
