@@ -16,6 +16,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <thread>
 
@@ -285,6 +288,28 @@ TEST(ArquivoExportacaoTest, SemConcluirFicaOAnterior)
     QString erro;
     EXPECT_FALSE(ArquivoExportacao::copia(c, QStringLiteral("/proc/nao/existe/X.TXT"), &erro));
     EXPECT_FALSE(erro.isEmpty());
+}
+
+// A process killed while it writes leaves the previous file under the final name.
+TEST(ArquivoExportacaoTest, ProcessoMortoNaEscritaDeixaOAnterior)
+{
+    QTemporaryDir d;
+    const QString c = d.path() + QStringLiteral("/VD.TXT");
+    ASSERT_TRUE(nvx::testing::gravaArquivo(c, "completo\r\n"));
+    const pid_t filho = fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        ArquivoExportacao a(c);
+        if (a.abre(nullptr))
+            for (int i = 0; i < 100000; ++i)
+                a.linha(QStringLiteral("CTR%1").arg(i));
+        raise(SIGKILL);
+    }
+    int estado = 0;
+    ASSERT_EQ(waitpid(filho, &estado, 0), filho);
+    EXPECT_TRUE(WIFSIGNALED(estado));
+    EXPECT_EQ(nvx::testing::leArquivo(c), QByteArray("completo\r\n"));
+    EXPECT_EQ(QDir(d.path()).entryList({QStringLiteral("*.txt")}, QDir::Files), QStringList{"VD.TXT"});
 }
 
 // ------------------------------------------------------------------ coupon registers

@@ -149,6 +149,18 @@ TEST_P(TFrmRotEmailTest, ComandosAbremARotinaRegistrada)
                                    hoje.addDays(-30).toString(QStringLiteral("dd/MM/yy")),
                                    hoje.toString(QStringLiteral("dd/MM/yy"))}));
     EXPECT_TRUE(QDir(prog(QStringLiteral("EXP"))).exists());
+
+    // An opener by name hands its parameters as presets: the event of code 5.
+    ui.onModal([&](QDialog& f) {
+        vistos = QStringList{nvx::testing::text(f, QStringLiteral("LblProcesso")), f.windowTitle()};
+        return int(ui::mrCancel);
+    });
+    core::abreTela({QStringLiteral("AbreRotEmail"),
+                    {{{}, QStringLiteral("Tipo"), 5},
+                     {{}, QStringLiteral("Caption"), u8("Exportação de dados")},
+                     {{}, QStringLiteral("eventoNome"), QStringLiteral("CONGRESSO DE LETRAS")}}},
+                   QStringLiteral("MnuVdCgr"));
+    EXPECT_EQ(vistos, (QStringList{QStringLiteral("CONGRESSO DE LETRAS"), u8("Exportação de Dados")}));
 }
 
 // Code 3 saves without a dialog into its folder; the period is hidden.
