@@ -1,4 +1,5 @@
 #include "mail/arquivoexportacao.h"
+#include "platform/base/utf8.h"
 #include "platform/base/windows1252.h"
 
 #include <QFile>
@@ -21,6 +22,23 @@ bool ArquivoExportacao::abre(QString* erro)
     if (erro)
         *erro = corpo_.errorString();
     return false;
+}
+
+QString ArquivoExportacao::abre()
+{
+    QString erro;
+    return abre(&erro) ? QString() : FalhaGravacao(caminho_, erro);
+}
+
+QString ArquivoExportacao::conclui(const QString& cabecalho, const QString& rodape)
+{
+    QString erro;
+    return conclui(cabecalho, rodape, &erro) ? QString() : FalhaGravacao(caminho_, erro);
+}
+
+QString FalhaGravacao(const QString& destino, const QString& motivo)
+{
+    return u8("Não foi possível gravar o arquivo em %1: %2").arg(destino, motivo);
 }
 
 QByteArray ArquivoExportacao::bytesDaLinha(const QString& texto)

@@ -18,6 +18,9 @@ public:
 
     // False, with the reason, when the temporary file cannot be created in the folder.
     bool abre(QString* erro);
+    // The same, answering the user's message ("Não foi possível gravar o arquivo em
+    // ...") or empty when it opened.
+    QString abre();
     void linha(const QString& texto);
     // The body lines written so far.
     int linhas() const { return linhas_; }
@@ -25,6 +28,7 @@ public:
     // a temporary name and renames it over the file. False, with the reason, when the
     // folder cannot take it; the previous file is then as it was.
     bool conclui(const QString& cabecalho, const QString& rodape, QString* erro);
+    QString conclui(const QString& cabecalho = QString(), const QString& rodape = QString());
 
     // Copies `origem` over `destino` through a temporary name beside it; false, with
     // the reason, when it cannot be read or the destination cannot take it.
@@ -39,5 +43,8 @@ private:
     int linhas_ = 0;
     bool falhou_ = false;
 };
+
+// "Não foi possível gravar o arquivo em <destino>: <motivo>"
+QString FalhaGravacao(const QString& destino, const QString& motivo);
 
 } // namespace nvx::mail

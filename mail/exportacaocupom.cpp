@@ -118,6 +118,19 @@ private:
     QHash<const char*, const db::Field*> cache_;
 };
 
+// The fields every register line but R01 and R02 starts with, then `resto`.
+std::vector<ValorPadrao> comunsCupom(LinhaCupom& r, const QString& fd, std::initializer_list<ValorPadrao> resto)
+{
+    std::vector<ValorPadrao> v{{"vFilialDest", fd},
+                               {"Caixa", r.t("CAIXA")},
+                               {"NumeroDeFabricacao", r.t("NUMERODEFABRICACAO")},
+                               {"MFAdicional", r.t("MFADICIONAL")},
+                               {"ModeloDoECF", r.t("MODELODOECF")},
+                               {"NUMERODOUSUARIO", r.t("NUMERODOUSUARIO")}};
+    v.insert(v.end(), resto);
+    return v;
+}
+
 QString donoCupom(LinhaCupom& r, bool pedido)
 {
     return pedido ? QStringLiteral("do pedido %1").arg(r.n("NPED")) : QStringLiteral("do caixa %1").arg(r.t("CAIXA"));
@@ -179,38 +192,26 @@ QString linhaCupom(const QString& tabela, LinhaCupom& r, const QString& fd)
     if (tabela == QLatin1String("R03")) {
         const LinhaExportacao dono(tabela, donoCupom(r, false));
         return LinhaDoPadrao("R03%-3s%-2s%-20s%-1s%-20s%2s%6s%-7s%13s%8s",
-                             {{"vFilialDest", fd},
-                              {"Caixa", r.t("CAIXA")},
-                              {"NumeroDeFabricacao", r.t("NUMERODEFABRICACAO")},
-                              {"MFAdicional", r.t("MFADICIONAL")},
-                              {"ModeloDoECF", r.t("MODELODOECF")},
-                              {"NUMERODOUSUARIO", r.t("NUMERODOUSUARIO")},
-                              {"CRZ", r.z("CRZ", 6), true},
-                              {"TotalizadorParcial", r.t("TOTALIZADORPARCIAL")},
-                              {"ValorAcumulado", r.c("VALORACUMULADO", 13), true},
-                              {"DATA", r.d("DATA")}},
+                             comunsCupom(r, fd, {{"CRZ", r.z("CRZ", 6), true},
+                                                 {"TotalizadorParcial", r.t("TOTALIZADORPARCIAL")},
+                                                 {"ValorAcumulado", r.c("VALORACUMULADO", 13), true},
+                                                 {"DATA", r.d("DATA")}}),
                              dono);
     }
     if (tabela == QLatin1String("R04")) {
         const LinhaExportacao dono(tabela, donoCupom(r, true));
         return LinhaDoPadrao("R04%-3s%-2s%-20s%-1s%-20s%2s%6s%6s%8s%14s%13s%1s%-40s%14s%8s%5s%7s",
-                             {{"vFilialDest", fd},
-                              {"Caixa", r.t("CAIXA")},
-                              {"NumeroDeFabricacao", r.t("NUMERODEFABRICACAO")},
-                              {"MFAdicional", r.t("MFADICIONAL")},
-                              {"ModeloDoECF", r.t("MODELODOECF")},
-                              {"NUMERODOUSUARIO", r.t("NUMERODOUSUARIO")},
-                              {"CCF", r.z("CCF", 6), true},
-                              {"NF", r.z("NF", 6), true},
-                              {"DTPED", r.d("DTPED", "yyyyMMdd")},
-                              {"VLPED", r.c("VLPED", 14), true},
-                              {"DESCONTO", r.c("DESCONTO", 13), true},
-                              {"CANC", r.t("CANC")},
-                              {"NOMECLI", r.t("NOMECLI")},
-                              {"CPFCNPJCLI", r.t("CPFCNPJCLI").rightJustified(14, QLatin1Char('0')), true},
-                              {"DATA", r.d("DATA")},
-                              {"HORA", r.t("HORA")},
-                              {"NPED", r.z("NPED", 7), true}},
+                             comunsCupom(r, fd, {{"CCF", r.z("CCF", 6), true},
+                                                 {"NF", r.z("NF", 6), true},
+                                                 {"DTPED", r.d("DTPED", "yyyyMMdd")},
+                                                 {"VLPED", r.c("VLPED", 14), true},
+                                                 {"DESCONTO", r.c("DESCONTO", 13), true},
+                                                 {"CANC", r.t("CANC")},
+                                                 {"NOMECLI", r.t("NOMECLI")},
+                                                 {"CPFCNPJCLI", r.t("CPFCNPJCLI").rightJustified(14, QLatin1Char('0')), true},
+                                                 {"DATA", r.d("DATA")},
+                                                 {"HORA", r.t("HORA")},
+                                                 {"NPED", r.z("NPED", 7), true}}),
                              dono);
     }
     if (tabela == QLatin1String("R05")) {
@@ -242,42 +243,30 @@ QString linhaCupom(const QString& tabela, LinhaCupom& r, const QString& fd)
     if (tabela == QLatin1String("R06")) {
         const LinhaExportacao dono(tabela, donoCupom(r, false));
         return LinhaDoPadrao("R06%-3s%-2s%-20s%-1s%-20s%2s%6s%6s%6s%4s%-2s%8s%6s%8s",
-                             {{"vFilialDest", fd},
-                              {"Caixa", r.t("CAIXA")},
-                              {"NumeroDeFabricacao", r.t("NUMERODEFABRICACAO")},
-                              {"MFAdicional", r.t("MFADICIONAL")},
-                              {"ModeloDoECF", r.t("MODELODOECF")},
-                              {"NUMERODOUSUARIO", r.t("NUMERODOUSUARIO")},
-                              {"COO", r.z("COO", 6), true},
-                              {"GNF", r.z("GNF", 6), true},
-                              {"GRG", r.z("GRG", 6), true},
-                              {"CDC", r.z("CDC", 4), true},
-                              {"denominacao", r.t("DENOMINACAO")},
-                              {"DataFinalDeEmissao", r.d("DATAFINALDEEMISSAO", "yyyyMMdd")},
-                              {"HoraFinalDeEmissao", r.t("HORAFINALDEEMISSAO")},
-                              {"DATA", r.d("DATA")}},
+                             comunsCupom(r, fd, {{"COO", r.z("COO", 6), true},
+                                                 {"GNF", r.z("GNF", 6), true},
+                                                 {"GRG", r.z("GRG", 6), true},
+                                                 {"CDC", r.z("CDC", 4), true},
+                                                 {"denominacao", r.t("DENOMINACAO")},
+                                                 {"DataFinalDeEmissao", r.d("DATAFINALDEEMISSAO", "yyyyMMdd")},
+                                                 {"HoraFinalDeEmissao", r.t("HORAFINALDEEMISSAO")},
+                                                 {"DATA", r.d("DATA")}}),
                              dono);
     }
     // R07: each line takes its own row's reversal indicator.
     const LinhaExportacao dono(tabela, donoCupom(r, true));
     return LinhaDoPadrao("R07%-3s%-2s%-20s%-1s%-20s%2s%6s%6s%6s%-15s%8s%1s%8s%8s%1s%7s%7s",
-                         {{"vFilialDest", fd},
-                          {"Caixa", r.t("CAIXA")},
-                          {"NumeroDeFabricacao", r.t("NUMERODEFABRICACAO")},
-                          {"MFAdicional", r.t("MFADICIONAL")},
-                          {"ModeloDoECF", r.t("MODELODOECF")},
-                          {"NUMERODOUSUARIO", r.t("NUMERODOUSUARIO")},
-                          {"NF", r.z("NF", 6), true},
-                          {"CCF", r.z("CCF", 6), true},
-                          {"GNF", r.z("GNF", 6), true},
-                          {"MEIOPGTO", r.t("MEIOPGTO")},
-                          {"VLPGTO", r.c("VLPGTO", 8), true},
-                          {"INDICADORESTORNO", r.t("INDICADORESTORNO")},
-                          {"VLESTORNO", r.c("VLESTORNO", 8), true},
-                          {"DATA", r.d("DATA")},
-                          {"TIPO", r.t("TIPO")},
-                          {"NPED", r.z("NPED", 7), true},
-                          {"NREG", r.z("NREG", 7), true}},
+                         comunsCupom(r, fd, {{"NF", r.z("NF", 6), true},
+                                             {"CCF", r.z("CCF", 6), true},
+                                             {"GNF", r.z("GNF", 6), true},
+                                             {"MEIOPGTO", r.t("MEIOPGTO")},
+                                             {"VLPGTO", r.c("VLPGTO", 8), true},
+                                             {"INDICADORESTORNO", r.t("INDICADORESTORNO")},
+                                             {"VLESTORNO", r.c("VLESTORNO", 8), true},
+                                             {"DATA", r.d("DATA")},
+                                             {"TIPO", r.t("TIPO")},
+                                             {"NPED", r.z("NPED", 7), true},
+                                             {"NREG", r.z("NREG", 7), true}}),
                          dono);
 }
 
@@ -300,11 +289,9 @@ ResultadoExportacao GeraExpVCX(db::Connection& conexao, const QString& caminho, 
         return r;
     }
     ArquivoExportacao arquivo(caminho);
-    QString erro;
-    if (!arquivo.abre(&erro)) {
-        r.mensagem = FalhaGravacao(caminho, erro);
+    r.mensagem = arquivo.abre();
+    if (!r.mensagem.isEmpty())
         return r;
-    }
     const int total = int(std::size(kTabelasCupom));
     try {
         {
@@ -342,10 +329,9 @@ ResultadoExportacao GeraExpVCX(db::Connection& conexao, const QString& caminho, 
     }
     const QString cabecalho = QStringLiteral("VCX") + ZerosTexto(arquivo.linhas() + 1, 6)
                               + hoje.toString(QStringLiteral("dd/MM/yy"));
-    if (!arquivo.conclui(cabecalho, QString(), &erro)) {
-        r.mensagem = FalhaGravacao(caminho, erro);
+    r.mensagem = arquivo.conclui(cabecalho, QString());
+    if (!r.mensagem.isEmpty())
         return r;
-    }
     {
         db::Transaction t(conexao);
         for (const char* tabela : kTabelasCupom)

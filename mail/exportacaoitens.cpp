@@ -37,11 +37,9 @@ ResultadoExportacao GeraArquivoItens(const QString& caminho, const CabecalhoIten
     const bool estoque = c.tipo == QLatin1Char('E');
     const QString dono = QStringLiteral("do pedido %1").arg(c.nped);
     ArquivoExportacao arquivo(caminho);
-    QString erro;
-    if (!arquivo.abre(&erro)) {
-        r.mensagem = FalhaGravacao(caminho, erro);
+    r.mensagem = arquivo.abre();
+    if (!r.mensagem.isEmpty())
         return r;
-    }
     try {
         LinhaExportacao h(QString(c.tipo), dono);
         h.tipo(QString(c.tipo));
@@ -83,10 +81,9 @@ ResultadoExportacao GeraArquivoItens(const QString& caminho, const CabecalhoIten
         r.mensagem = e.mensagem();
         return r;
     }
-    if (!arquivo.conclui(QString(), QString(), &erro)) {
-        r.mensagem = FalhaGravacao(caminho, erro);
+    r.mensagem = arquivo.conclui();
+    if (!r.mensagem.isEmpty())
         return r;
-    }
     r.gerado = true;
     return r;
 }
@@ -105,11 +102,9 @@ ResultadoExportacao GeraExportEstoque(db::Connection& conexao, const QString& ca
     if (q.eof())
         return r;
     ArquivoExportacao arquivo(caminho);
-    QString erro;
-    if (!arquivo.abre(&erro)) {
-        r.mensagem = FalhaGravacao(caminho, erro);
+    r.mensagem = arquivo.abre();
+    if (!r.mensagem.isEmpty())
         return r;
-    }
     const db::Field* quantidades[] = {&q.fieldByName(QStringLiteral("DISP")),   &q.fieldByName(QStringLiteral("RESERVA")),
                                       &q.fieldByName(QStringLiteral("QTPED")),  &q.fieldByName(QStringLiteral("EXAME")),
                                       &q.fieldByName(QStringLiteral("CONSIG")), &q.fieldByName(QStringLiteral("DP")),
@@ -129,10 +124,9 @@ ResultadoExportacao GeraExportEstoque(db::Connection& conexao, const QString& ca
         if (progresso)
             progresso(++feitos, 0);
     }
-    if (!arquivo.conclui(QString(), QString(), &erro)) {
-        r.mensagem = FalhaGravacao(caminho, erro);
+    r.mensagem = arquivo.conclui();
+    if (!r.mensagem.isEmpty())
         return r;
-    }
     r.gerado = true;
     return r;
 }

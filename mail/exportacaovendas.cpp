@@ -225,11 +225,9 @@ ResultadoExportacao GeraExpVendaCongresso(db::Connection& conexao, const QString
     }
 
     ArquivoExportacao arquivo(caminho);
-    QString erro;
-    if (!arquivo.abre(&erro)) {
-        r.mensagem = FalhaGravacao(caminho, erro);
+    r.mensagem = arquivo.abre();
+    if (!r.mensagem.isEmpty())
         return r;
-    }
     // The customer row of each order comes with its header; its columns take "CF_".
     const QString sqlCabecalhos = QStringLiteral(
         "select c.nped, c.op, c.cliforn, c.tipo, c.es, c.usuario, c.dtped, c.hora, c.vlped, c.fpg, c.parc, c.nf, "
@@ -324,17 +322,11 @@ ResultadoExportacao GeraExpVendaCongresso(db::Connection& conexao, const QString
     const QString cabecalho = QStringLiteral("VD") + QString::number(escritos).rightJustified(4, QLatin1Char(' '))
                               + hoje.toString(QStringLiteral("dd/MM/yy"));
     const QString rodape = QStringLiteral("FIM") + QString::number(arquivo.linhas() + 2).rightJustified(6, QLatin1Char('0'));
-    if (!arquivo.conclui(cabecalho, rodape, &erro)) {
-        r.mensagem = FalhaGravacao(caminho, erro);
+    r.mensagem = arquivo.conclui(cabecalho, rodape);
+    if (!r.mensagem.isEmpty())
         return r;
-    }
     r.gerado = true;
     return r;
-}
-
-QString FalhaGravacao(const QString& destino, const QString& motivo)
-{
-    return u8("Não foi possível gravar o arquivo em %1: %2").arg(destino, motivo);
 }
 
 } // namespace nvx::mail

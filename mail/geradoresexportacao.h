@@ -52,7 +52,4 @@ ResultadoExportacao GeraExportEstoque(db::Connection& conexao, const QString& ca
 ResultadoExportacao GeraExpVCX(db::Connection& conexao, const QString& caminho, const QString& filialDest,
                                const QDate& hoje, const ProgressoExportacao& progresso = {});
 
-// "Não foi possível gravar o arquivo em <destino>: <motivo>"
-QString FalhaGravacao(const QString& destino, const QString& motivo);
-
 } // namespace nvx::mail

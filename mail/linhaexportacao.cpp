@@ -84,11 +84,11 @@ QString ZerosTexto(qint64 valor, int largura)
     return QString::number(valor).rightJustified(largura, QLatin1Char('0'));
 }
 
-QString LinhaDoPadrao(const char* padrao, std::initializer_list<ValorPadrao> valores, const LinhaExportacao& dono)
+QString LinhaDoPadrao(const char* padrao, const std::vector<ValorPadrao>& valores, const LinhaExportacao& dono)
 {
     QString l;
     l.reserve(320);
-    const ValorPadrao* v = valores.begin();
+    auto v = valores.begin();
     for (const char* p = padrao; *p; ++p) {
         if (*p != '%') {
             l += QLatin1Char(*p);

@@ -7,8 +7,8 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <initializer_list>
 #include <stdexcept>
+#include <vector>
 
 namespace nvx::mail {
 
@@ -71,7 +71,7 @@ struct ValorPadrao {
     QString valor;
     bool numero = false;
 };
-QString LinhaDoPadrao(const char* padrao, std::initializer_list<ValorPadrao> valores, const LinhaExportacao& dono);
+QString LinhaDoPadrao(const char* padrao, const std::vector<ValorPadrao>& valores, const LinhaExportacao& dono);
 
 // The text of a number zero-filled to `largura` digits (longer when it needs more):
 // the "z N" of the coupon layouts, whose width the pattern then checks.

@@ -67,6 +67,17 @@ QStringList enderecosFiliais(const QString& condicao, const QString& codigo)
     return r;
 }
 
+TFrmRotEmail::MensagemRotina mensagemRotina(const QStringList& para, const QString& assunto, const QString& corpo)
+{
+    TFrmRotEmail::MensagemRotina m;
+    for (const QString& p : para)
+        if (!p.trimmed().isEmpty())
+            m.para << p.trimmed();
+    m.assunto = assunto;
+    m.corpo << corpo;
+    return m;
+}
+
 } // namespace
 
 TFrmRotEmail::TFrmRotEmail(int tipo, const QString& processo, const ParametrosRotEmail& parametros, QWidget* parent)
@@ -398,54 +409,38 @@ void TFrmRotEmail::BtnArqClick()
 
 TFrmRotEmail::MensagemRotina TFrmRotEmail::EmailExpVendaCongresso()
 {
-    MensagemRotina m;
-    if (!empresaRot("EMAIL").isEmpty())
-        m.para << empresaRot("EMAIL");
-    m.assunto = QStringLiteral("Exp para Congr/Evento: - ") + NomeArq->text();
-    m.corpo << QStringLiteral("Salvar anexo na pasta do programa e entrar em Congr/Eventos / Importacao de Vendas");
-    return m;
+    return mensagemRotina({empresaRot("EMAIL")}, QStringLiteral("Exp para Congr/Evento: - ") + NomeArq->text(),
+                          QStringLiteral("Salvar anexo na pasta do programa e entrar em Congr/Eventos / Importacao de Vendas"));
 }
 
 TFrmRotEmail::MensagemRotina TFrmRotEmail::EmailTransfSaida()
 {
-    MensagemRotina m;
-    m.para = enderecosFiliais(QStringLiteral("codigo = :codigo"), Parametros.vFilialDest.trimmed());
-    m.assunto = (Tipo == 6 ? QStringLiteral("Pedido de Filial: - ") : QStringLiteral("Transferencia: - ")) + NomeArq->text();
-    m.corpo << QStringLiteral("Salvar anexo na pasta do programa e entrar em Adm/Financeiro/Transf. Filiais/Importacao");
-    return m;
+    return mensagemRotina(enderecosFiliais(QStringLiteral("codigo = :codigo"), Parametros.vFilialDest.trimmed()),
+                          (Tipo == 6 ? QStringLiteral("Pedido de Filial: - ") : QStringLiteral("Transferencia: - "))
+                              + NomeArq->text(),
+                          QStringLiteral("Salvar anexo na pasta do programa e entrar em Adm/Financeiro/Transf. Filiais/Importacao"));
 }
 
 TFrmRotEmail::MensagemRotina TFrmRotEmail::EmailExportEstoque()
 {
-    MensagemRotina m;
-    m.para = QStringList{enderecosFiliais(QStringLiteral("codigo <> :codigo"), filialRot()).join(QLatin1Char(';'))};
-    if (m.para.first().isEmpty())
-        m.para.clear();
-    m.assunto = u8("Posição de Estoque - Loja ") + filialRot();
+    // The server's date and time: every workstation stamps the same clock.
     const QDateTime agora = Bib::DataHoraServidor();
-    m.corpo << u8("Posição Estoque: ") + agora.date().toString(QStringLiteral("dd/MM/yy")) + QStringLiteral("  ")
-                   + agora.time().toString(QStringLiteral("HH:mm:ss"));
-    return m;
+    return mensagemRotina({enderecosFiliais(QStringLiteral("codigo <> :codigo"), filialRot()).join(QLatin1Char(';'))},
+                          u8("Posição de Estoque - Loja ") + filialRot(),
+                          u8("Posição Estoque: ") + agora.date().toString(QStringLiteral("dd/MM/yy")) + QStringLiteral("  ")
+                              + agora.time().toString(QStringLiteral("HH:mm:ss")));
 }
 
 TFrmRotEmail::MensagemRotina TFrmRotEmail::EmailExportEstCrg()
 {
-    MensagemRotina m;
-    if (!Parametros.eventoEmail.trimmed().isEmpty())
-        m.para << Parametros.eventoEmail.trimmed();
-    m.assunto = QStringLiteral("Exp para Congr/Evento: - ") + NomeArq->text();
-    m.corpo << QStringLiteral("Salvar anexo na pasta do programa e entrar em Congr/Eventos / Importacao de Estoque");
-    return m;
+    return mensagemRotina({Parametros.eventoEmail}, QStringLiteral("Exp para Congr/Evento: - ") + NomeArq->text(),
+                          QStringLiteral("Salvar anexo na pasta do programa e entrar em Congr/Eventos / Importacao de Estoque"));
 }
 
 TFrmRotEmail::MensagemRotina TFrmRotEmail::EmailExpDados()
 {
-    MensagemRotina m;
-    if (!Parametros.eventoEmail.trimmed().isEmpty())
-        m.para << Parametros.eventoEmail.trimmed();
-    m.assunto = u8("Atualização de dados - ") + NomeArq->text();
-    m.corpo << QStringLiteral("Salvar anexo na pasta do programa e entrar em Importacao de Dados");
-    return m;
+    return mensagemRotina({Parametros.eventoEmail}, u8("Atualização de dados - ") + NomeArq->text(),
+                          QStringLiteral("Salvar anexo na pasta do programa e entrar em Importacao de Dados"));
 }
 
 bool TFrmRotEmail::EnviarArquivo()

@@ -368,14 +368,48 @@ TEST_P(CupomTest, RegistrosDoCupomNasLarguras0a1a3ESegundaPassagemSemNada)
                         "'MP-4000 TH FI', '1', 'N', 0, 100.5)"),
          {QDate(2024, 3, 15), QDate(2024, 3, 15), QDate(2024, 3, 15)});
 
+    exec(QStringLiteral("insert into r03 (numerodefabricacao, filial, crz, totalizadorparcial, caixa, data, mfadicional, "
+                        "modelodoecf, numerodousuario, stsinc, valoracumulado) values ('BE0123456789', '001', 12, "
+                        "'T18,00', '01', ?, ' ', 'MP-4000 TH FI', '1', 0, 99.99)"),
+         {QDate(2024, 3, 15)});
+    exec(QStringLiteral("insert into r04 (filial, nped, numerodefabricacao, caixa, canc, ccf, cpfcnpjcli, data, desconto, "
+                        "dtped, hora, mfadicional, modelodoecf, nf, nomecli, numerodousuario, stsinc, vlped) values "
+                        "('001', 9, 'BE0123456789', '01', 'N', 55, '12345678909', ?, 1.5, ?, '10:30:00', ' ', "
+                        "'MP-4000 TH FI', 123, 'CLIENTE', '1', 0, 51)"),
+         {QDate(2024, 3, 15), QDate(2024, 3, 15)});
+    exec(QStringLiteral("insert into r06 (filial, coo, numerodefabricacao, caixa, cdc, data, datafinaldeemissao, "
+                        "denominacao, gnf, grg, horafinaldeemissao, mfadicional, modelodoecf, numerodousuario, stsinc) "
+                        "values ('001', 346, 'BE0123456789', '01', 0, ?, ?, 'RV', 1, 0, '235959', ' ', 'MP-4000 TH FI', "
+                        "'1', 0)"),
+         {QDate(2024, 3, 15), QDate(2024, 3, 15)});
+
     ResultadoExportacao r = GeraExpVCX(conn(), caminho("VCX.TXT"), QStringLiteral("001"), kHoje);
     ASSERT_TRUE(r.gerado) << r.mensagem.toStdString();
     const QStringList l = linhasDe(caminho("VCX.TXT"));
     QStringList tipos;
     for (const QString& x : l)
         tipos << x.left(3);
-    EXPECT_EQ(tipos, (QStringList{"VCX", "R01", "R02", "R05", "R05", "R07", "R07"}));
-    EXPECT_EQ(l[0], QStringLiteral("VCX00000702/04/24"));
+    EXPECT_EQ(tipos, (QStringList{"VCX", "R01", "R02", "R03", "R04", "R05", "R05", "R06", "R07", "R07"}));
+    EXPECT_EQ(l[0], QStringLiteral("VCX00001002/04/24"));
+    const auto r03 = campos(l[3], doPadrao("R03%-3s%-2s%-20s%-1s%-20s%2s%6s%-7s%13s%8s",
+                                           {"filial", "Caixa", "NFab", "MF", "Modelo", "NUsuario", "CRZ", "Totalizador",
+                                            "Valor", "DATA"}));
+    EXPECT_EQ(r03["Totalizador"], QStringLiteral("T18,00 "));
+    EXPECT_EQ(r03["Valor"], QStringLiteral("0000000009999"));
+    const auto r04 = campos(l[4], doPadrao("R04%-3s%-2s%-20s%-1s%-20s%2s%6s%6s%8s%14s%13s%1s%-40s%14s%8s%5s%7s",
+                                           {"filial", "Caixa", "NFab", "MF", "Modelo", "NUsuario", "CCF", "NF", "DTPED",
+                                            "VLPED", "DESCONTO", "CANC", "NOMECLI", "CPF", "DATA", "HORA", "NPED"}));
+    EXPECT_EQ(r04["DTPED"], QStringLiteral("20240315"));
+    EXPECT_EQ(r04["VLPED"], QStringLiteral("00000000005100"));
+    EXPECT_EQ(r04["DESCONTO"], QStringLiteral("0000000000150"));
+    EXPECT_EQ(r04["CPF"], QStringLiteral("00012345678909"));
+    EXPECT_EQ(r04["HORA"], QStringLiteral("10:30"));
+    const auto r06 = campos(l[7], doPadrao("R06%-3s%-2s%-20s%-1s%-20s%2s%6s%6s%6s%4s%-2s%8s%6s%8s",
+                                           {"filial", "Caixa", "NFab", "MF", "Modelo", "NUsuario", "COO", "GNF", "GRG",
+                                            "CDC", "denominacao", "DataFinal", "HoraFinal", "DATA"}));
+    EXPECT_EQ(r06["COO"], QStringLiteral("000346"));
+    EXPECT_EQ(r06["DataFinal"], QStringLiteral("20240315"));
+    EXPECT_EQ(r06["NFab"], QStringLiteral("BE0123456789").leftJustified(20));
 
     const auto r01 = campos(l[1], doPadrao(kPadraoR01, {"filial", "Caixa", "NumeroDeFabricacao", "MFAdicional", "TipoDeECF",
                                                          "Marca", "Modelo", "VersaoSB", "DataSB", "HoraSB", "Seq",
@@ -397,7 +431,7 @@ TEST_P(CupomTest, RegistrosDoCupomNasLarguras0a1a3ESegundaPassagemSemNada)
     EXPECT_EQ(r02["GT"], QStringLiteral("123456    "));
 
     // Each item takes its own row's totalizer.
-    const auto i1 = campos(l[3], kR05), i2 = campos(l[4], kR05);
+    const auto i1 = campos(l[5], kR05), i2 = campos(l[6], kR05);
     EXPECT_EQ(i1["TOTALIZADORPARCIAL"], QStringLiteral("T18,00 "));
     EXPECT_EQ(i2["TOTALIZADORPARCIAL"], QStringLiteral("F1     "));
     EXPECT_EQ(i1["NPED"], QStringLiteral("0000009"));
@@ -412,7 +446,7 @@ TEST_P(CupomTest, RegistrosDoCupomNasLarguras0a1a3ESegundaPassagemSemNada)
     const Leiaute kR07 = doPadrao(kPadraoR07, {"filial", "Caixa", "NFab", "MF", "Modelo", "NUsuario", "NF", "CCF", "GNF",
                                                "MEIOPGTO", "VLPGTO", "Indicador", "VLESTORNO", "DATA", "TIPO", "NPED",
                                                "NREG"});
-    const auto p1 = campos(l[5], kR07), p2 = campos(l[6], kR07);
+    const auto p1 = campos(l[8], kR07), p2 = campos(l[9], kR07);
     EXPECT_EQ(p1["Indicador"], QStringLiteral("N"));
     EXPECT_EQ(p2["Indicador"], QStringLiteral("S"));
     EXPECT_EQ(p1["VLESTORNO"], QStringLiteral("00000000"));
