@@ -273,6 +273,12 @@ bool TFrmRotEmail::periodo(QDate& inicio, QDate& fim)
     return true;
 }
 
+void TFrmRotEmail::nomePeloFim(const QDate& fim)
+{
+    NomeArq->setText((Tipo == 0 ? QStringLiteral("VD") : QStringLiteral("VCX")) + fim.toString(QStringLiteral("ddMMyy"))
+                     + QStringLiteral(".TXT"));
+}
+
 void TFrmRotEmail::progresso(int feitos, int total)
 {
     static QElapsedTimer pintura;
@@ -301,8 +307,7 @@ bool TFrmRotEmail::GerarArquivo()
     case 7:
         if (!periodo(inicio, fim))
             return false;
-        NomeArq->setText((Tipo == 0 ? QStringLiteral("VD") : QStringLiteral("VCX")) + fim.toString(QStringLiteral("ddMMyy"))
-                         + QStringLiteral(".TXT"));
+        nomePeloFim(fim);
         r = Tipo == 0 ? GeraExpVendaCongresso(c, arquivo(), inicio, fim, hoje, passo)
                       : GeraExpVCX(c, arquivo(), Parametros.vFilialDest, hoje, passo);
         break;
@@ -352,8 +357,7 @@ void TFrmRotEmail::BtnDiskClick()
         QDate inicio, fim;
         if (!periodo(inicio, fim))
             return;
-        NomeArq->setText((Tipo == 0 ? QStringLiteral("VD") : QStringLiteral("VCX")) + fim.toString(QStringLiteral("ddMMyy"))
-                         + QStringLiteral(".TXT"));
+        nomePeloFim(fim);
     }
     SaveDialog1.FileName = NomeArq->text();
     const bool comDialogo = Tipo != 3 && Tipo != 5;
@@ -364,6 +368,14 @@ void TFrmRotEmail::BtnDiskClick()
         if (destino.isEmpty())
             return;
     }
+    entrega([&] {
+        if (comDialogo)
+            GravarArquivo(destino);
+    });
+}
+
+void TFrmRotEmail::entrega(const std::function<void()>& passo)
+{
     habilita(false);
     struct Volta {
         TFrmRotEmail* f;
@@ -371,8 +383,7 @@ void TFrmRotEmail::BtnDiskClick()
     } volta{this};
     if (GeraPrimeiro && !GerarArquivo())
         return;
-    if (comDialogo)
-        GravarArquivo(destino);
+    passo();
 }
 
 void TFrmRotEmail::BtnEmailClick()
@@ -385,14 +396,7 @@ void TFrmRotEmail::BtnEmailClick()
         ui::showMessage(u8("Cadastre um email válido no congresso antes de continuar"));
         return;
     }
-    habilita(false);
-    struct Volta {
-        TFrmRotEmail* f;
-        ~Volta() { f->habilita(true); }
-    } volta{this};
-    if (GeraPrimeiro && !GerarArquivo())
-        return;
-    EnviarArquivo();
+    entrega([this] { EnviarArquivo(); });
 }
 
 void TFrmRotEmail::BtnArqClick()

@@ -105,6 +105,10 @@ private:
     bool periodo(QDate& inicio, QDate& fim);
     QString pastaRotina() const;
     void progresso(int feitos, int total);
+    // Codes 0 and 7: the file is named by the period's end.
+    void nomePeloFim(const QDate& fim);
+    // Buttons off, the file generated while the flag is set, then `passo`.
+    void entrega(const std::function<void()>& passo);
 
     std::function<void(const QString&)> rastreio_;
 };
