@@ -3,12 +3,11 @@
 // workstations never take the same rows.
 #include "mail/arquivoexportacao.h"
 #include "mail/geradoresexportacao.h"
+#include "mail/leitorexportacao.h"
 #include "mail/linhaexportacao.h"
 #include "platform/base/utf8.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
 #include "platform/db/transaction.h"
 
 #include <QHash>
@@ -80,42 +79,24 @@ const char* ordemCupom(const QString& tabela)
 // The columns of the current row, as the lines take them.
 class LinhaCupom {
 public:
-    explicit LinhaCupom(db::Query& q) : q_(q) {}
-    const db::Field& campo(const char* nome)
-    {
-        auto it = cache_.constFind(nome);
-        if (it == cache_.constEnd())
-            it = cache_.insert(nome, &q_.fieldByName(QString::fromLatin1(nome)));
-        return **it;
-    }
-    QString t(const char* nome)
-    {
-        const db::Field& f = campo(nome);
-        return f.isNull() ? QString() : f.asString().trimmed();
-    }
-    qint64 n(const char* nome)
-    {
-        const db::Field& f = campo(nome);
-        return f.isNull() ? 0 : f.asLargeInt();
-    }
+    explicit LinhaCupom(LeitorExportacao& q) : q_(q) {}
+    QString t(const char* nome) { return q_.texto(nome); }
+    qint64 n(const char* nome) { return q_.inteiro(nome); }
     // Zero-filled to `largura` before the pattern lays it out.
     QString z(const char* nome, int largura) { return ZerosTexto(n(nome), largura); }
     // Value × 100 in whole cents, zero-filled; a null amount is zero.
-    QString c(const char* nome, int largura)
-    {
-        const db::Field& f = campo(nome);
-        return ZerosTexto(f.isNull() ? 0 : Centesimos(f.asCurrency()), largura);
-    }
+    qint64 centavos(const char* nome) { return Centesimos(q_.moeda(nome)); }
+    QString c(const char* nome, int largura) { return ZerosTexto(centavos(nome), largura); }
+    double real(const char* nome) { return q_.real(nome); }
     // A date as `formato`; eight blanks for none.
     QString d(const char* nome, const char* formato = "dd/MM/yy")
     {
-        const db::Field& f = campo(nome);
-        return f.isNull() ? QString(8, QLatin1Char(' ')) : f.asDate().toString(QLatin1String(formato));
+        const QDate data = q_.data(nome);
+        return data.isValid() ? data.toString(QLatin1String(formato)) : QString(8, QLatin1Char(' '));
     }
 
 private:
-    db::Query& q_;
-    QHash<const char*, const db::Field*> cache_;
+    LeitorExportacao& q_;
 };
 
 // The fields every register line but R01 and R02 starts with, then `resto`.
@@ -228,11 +209,11 @@ QString linhaCupom(const QString& tabela, LinhaCupom& r, const QString& fd)
             .zeros("CCF", r.n("CCF"), 6)
             .texto("CODIGO", r.t("CODIGO"), 14)
             .texto("DESCRICAO", r.t("DESCRICAO"), 50)
-            .zeros("QTDE", qint64(std::llround(r.campo("QTDE").isNull() ? 0.0 : r.campo("QTDE").asFloat())), 7)
+            .zeros("QTDE", qint64(std::llround(r.real("QTDE"))), 7)
             .tipo(QStringLiteral("UN "))
-            .zeros("VLUNIT", r.campo("VLUNIT").isNull() ? 0 : Centesimos(r.campo("VLUNIT").asCurrency()), 8)
-            .zeros("DESCITEM", r.campo("DESCITEM").isNull() ? 0 : Centesimos(r.campo("DESCITEM").asCurrency()), 8)
-            .zeros("VLVENDA", r.campo("VLVENDA").isNull() ? 0 : Centesimos(r.campo("VLVENDA").asCurrency()), 8)
+            .zeros("VLUNIT", r.centavos("VLUNIT"), 8)
+            .zeros("DESCITEM", r.centavos("DESCITEM"), 8)
+            .zeros("VLVENDA", r.centavos("VLVENDA"), 8)
             .texto("TOTALIZADORPARCIAL", r.t("TOTALIZADORPARCIAL"), 7)
             .texto("CANC", r.t("CANC"), 1)
             .tipo(r.d("DATA"))
@@ -281,11 +262,19 @@ ResultadoExportacao GeraExpVCX(db::Connection& conexao, const QString& caminho, 
         r.mensagem = QStringLiteral("Outra estação está exportando os registros do cupom fiscal. Aguarde.");
         return r;
     }
-    db::Query q(&conexao);
-    q.setSql(QStringLiteral("select * from r01 order by filial, numerodefabricacao"));
-    q.open();
-    if (q.eof()) {
-        r.mensagem = QStringLiteral("Não existem vendas usando Cupom Fiscal neste período");
+    // The statement of r01 ends before the others run: the server engine reads one
+    // statement at a time on a connection.
+    QString linha01;
+    try {
+        LeitorExportacao r01(conexao, QStringLiteral("select * from r01 order by filial, numerodefabricacao"));
+        if (!r01.proxima()) {
+            r.mensagem = QStringLiteral("Não existem vendas usando Cupom Fiscal neste período");
+            return r;
+        }
+        LinhaCupom l(r01);
+        linha01 = linhaR01(l, filialDest);
+    } catch (const ErroLeiaute& e) {
+        r.mensagem = e.mensagem();
         return r;
     }
     ArquivoExportacao arquivo(caminho);
@@ -293,12 +282,8 @@ ResultadoExportacao GeraExpVCX(db::Connection& conexao, const QString& caminho, 
     if (!r.mensagem.isEmpty())
         return r;
     const int total = int(std::size(kTabelasCupom));
+    arquivo.linha(linha01);
     try {
-        {
-            LinhaCupom l(q);
-            arquivo.linha(linhaR01(l, filialDest));
-        }
-        q.close();
         {
             // The rows taken by this run; rows left at 1 by a run that stopped go again.
             db::Transaction t(conexao);
@@ -309,13 +294,11 @@ ResultadoExportacao GeraExpVCX(db::Connection& conexao, const QString& caminho, 
         int feitas = 0;
         for (const char* tabela : kTabelasCupom) {
             const QString nome = QLatin1String(tabela);
-            q.setSql(QStringLiteral("select * from %1 where stsinc = 1 order by %2")
-                         .arg(nome.toLower(), QLatin1String(ordemCupom(nome))));
-            q.open();
+            LeitorExportacao q(conexao, QStringLiteral("select * from %1 where stsinc = 1 order by %2")
+                                            .arg(nome.toLower(), QLatin1String(ordemCupom(nome))));
             LinhaCupom l(q);
-            for (; !q.eof(); q.next())
+            while (q.proxima())
                 arquivo.linha(linhaCupom(nome, l, filialDest));
-            q.close();
             if (progresso)
                 progresso(++feitas, total);
         }

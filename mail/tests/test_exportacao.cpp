@@ -193,6 +193,23 @@ TEST_P(ExportacaoTest, VendasComDevolucaoFinanceiroCaixaENota)
     EXPECT_EQ(campos(l[7], kCTR)["NPed"], QStringLiteral("0000600"));
 }
 
+// A period of more orders than one block holds: every order once, in order.
+TEST_P(ExportacaoTest, VendasDeVariosBlocosCadaPedidoUmaVez)
+{
+    exec(QStringLiteral("insert into ctr (nped, op, cliforn, tipo, dtped, vlped) with recursive n(i) as (select 1 union "
+                        "all select i + 1 from n where i < 1234) select i * 3, '2', '000001', 'C', ?, 1 from n"),
+         {kDia});
+    exec(QStringLiteral("insert into movcli (nped, nbook, qtde) select nped, '000010', 1 from ctr where nped % 2 = 0"));
+    ASSERT_TRUE(GeraExpVendaCongresso(conn(), caminho("VD.TXT"), kInicio, kFim, kHoje).gerado);
+    const QStringList l = linhasDe(caminho("VD.TXT"));
+    const QStringList ctr = l.filter(QRegularExpression(QStringLiteral("^CTR")));
+    ASSERT_EQ(ctr.size(), 617);
+    for (int i = 0; i < ctr.size(); ++i)
+        ASSERT_EQ(ctr[i].mid(3, 7).toInt(), 6 * (i + 1));
+    EXPECT_EQ(l[0].left(6), QStringLiteral("VD 617"));
+    EXPECT_EQ(l.last(), QStringLiteral("FIM%1").arg(l.size(), 6, 10, QLatin1Char('0')));
+}
+
 // A value that does not fit stops the file: the previous file stays whole.
 TEST_P(ExportacaoTest, NumeroQueNaoCabeParaOArquivoSemTocarNoAnterior)
 {
