@@ -53,17 +53,17 @@ void preencheVendas(db::Connection& c)
 {
     db::Transaction t(c);
     c.exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, endereco, cidade, estado, cep, cgc) ") + serie(1000)
-           + QStringLiteral("select substr('00000' || i, -6, 6), 'C', 'CLIENTE ' || i, 'RUA ' || i, 'SAO PAULO', 'SP', "
+           + QStringLiteral("select cast(100000 + i as text), 'C', 'CLIENTE ' || i, 'RUA ' || i, 'SAO PAULO', 'SP', "
                             "'01001-000', '123.456.789-09' from n"));
     const QDateTime dia(QDate(2024, 3, 15), QTime(10, 30));
     c.exec(QStringLiteral("insert into ctr (nped, op, cliforn, tipo, es, usuario, dtped, hora, vlped, fpg, parc, vendedor) ")
                + serie(Vendas)
-               + QStringLiteral("select i, '2', substr('00000' || (i % 1000 + 1), -6, 6), 'C', 'S', 'CAIXA1', ?, '10:30', "
+               + QStringLiteral("select i, '2', cast(100000 + i % 1000 + 1 as text), 'C', 'S', 'CAIXA1', ?, '10:30', "
                                 "100.5, 'R$', 1, 'VEND1' from n"),
            {dia});
     c.exec(QStringLiteral("insert into movcli (nped, nbook, di, tpprod, prcusto, qtde, prlista, prunit, desconto, vlvenda) ")
            + serie(Vendas * ItensPorVenda)
-           + QStringLiteral("select (i - 1) / %1 + 1, substr('00000' || (i % 5000), -6, 6), 'D', 'LIV', 5, 1, 12, 10.05, 0, "
+           + QStringLiteral("select (i - 1) / %1 + 1, cast(100000 + i % 5000 as text), 'D', 'LIV', 5, 1, 12, 10.05, 0, "
                             "10.05 from n")
                  .arg(ItensPorVenda));
     c.exec(QStringLiteral("insert into movfin (nped, fpg, dc, vlpgto, banco, ndocto, compl, descricao, dtpgto, baixa) ")

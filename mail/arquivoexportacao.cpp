@@ -50,8 +50,8 @@ QByteArray ArquivoExportacao::bytesDaLinha(const QString& texto)
 
 void ArquivoExportacao::linha(const QString& texto)
 {
-    const QByteArray b = bytesDaLinha(texto);
-    if (corpo_.write(b) != b.size())
+    const QByteArray b = toWindows1252(texto);
+    if (corpo_.write(b) != b.size() || corpo_.write("\r\n", 2) != 2)
         falhou_ = true;
     ++linhas_;
 }

@@ -112,14 +112,15 @@ std::vector<ValorPadrao> comunsCupom(LinhaCupom& r, const QString& fd, std::init
     return v;
 }
 
-QString donoCupom(LinhaCupom& r, bool pedido)
+// The order of a coupon's line, or the cash register of the others, in a refusal.
+LinhaExportacao donoCupom(const QString& registro, LinhaCupom& r, bool pedido)
 {
-    return pedido ? QStringLiteral("do pedido %1").arg(r.n("NPED")) : QStringLiteral("do caixa %1").arg(r.t("CAIXA"));
+    return pedido ? LinhaExportacao(registro, r.n("NPED")) : LinhaExportacao(registro, "caixa", r.t("CAIXA"));
 }
 
 QString linhaR01(LinhaCupom& r, const QString& fd)
 {
-    const LinhaExportacao dono(QStringLiteral("R01"), donoCupom(r, false));
+    const LinhaExportacao dono = donoCupom(QStringLiteral("R01"), r, false);
     return LinhaDoPadrao(
         "R01%-3s%-2s%-20s%-1s%-7s%-20s%-20s%-10s%-8s%-6s%3s%14s%-14s%14s%-14s%14s%-40s%-40s%-10s%-32s%-4s",
         {{"vFilialDest", fd},
@@ -149,7 +150,7 @@ QString linhaR01(LinhaCupom& r, const QString& fd)
 QString linhaCupom(const QString& tabela, LinhaCupom& r, const QString& fd)
 {
     if (tabela == QLatin1String("R02")) {
-        const LinhaExportacao dono(tabela, donoCupom(r, false));
+        const LinhaExportacao dono = donoCupom(tabela, r, false);
         return LinhaDoPadrao("R02%-3s%-2s%-20s%-1s%-20s%2s%6s%6s%6s%8s%8s%6s%14s%-1s%-8s%-10s%-6s",
                              {{"vFilialDest", fd},
                               {"Caixa", r.t("CAIXA")},
@@ -171,7 +172,7 @@ QString linhaCupom(const QString& tabela, LinhaCupom& r, const QString& fd)
                              dono);
     }
     if (tabela == QLatin1String("R03")) {
-        const LinhaExportacao dono(tabela, donoCupom(r, false));
+        const LinhaExportacao dono = donoCupom(tabela, r, false);
         return LinhaDoPadrao("R03%-3s%-2s%-20s%-1s%-20s%2s%6s%-7s%13s%8s",
                              comunsCupom(r, fd, {{"CRZ", r.z("CRZ", 6), true},
                                                  {"TotalizadorParcial", r.t("TOTALIZADORPARCIAL")},
@@ -180,7 +181,7 @@ QString linhaCupom(const QString& tabela, LinhaCupom& r, const QString& fd)
                              dono);
     }
     if (tabela == QLatin1String("R04")) {
-        const LinhaExportacao dono(tabela, donoCupom(r, true));
+        const LinhaExportacao dono = donoCupom(tabela, r, true);
         return LinhaDoPadrao("R04%-3s%-2s%-20s%-1s%-20s%2s%6s%6s%8s%14s%13s%1s%-40s%14s%8s%5s%7s",
                              comunsCupom(r, fd, {{"CCF", r.z("CCF", 6), true},
                                                  {"NF", r.z("NF", 6), true},
@@ -197,7 +198,7 @@ QString linhaCupom(const QString& tabela, LinhaCupom& r, const QString& fd)
     }
     if (tabela == QLatin1String("R05")) {
         // Laid out field by field: each line takes its own row's partial totalizer.
-        LinhaExportacao l(tabela, donoCupom(r, true));
+        LinhaExportacao l = donoCupom(tabela, r, true);
         l.tipo(QStringLiteral("R05"))
             .texto("vFilialDest", fd, 3)
             .texto("Caixa", r.t("CAIXA"), 2)
@@ -222,7 +223,7 @@ QString linhaCupom(const QString& tabela, LinhaCupom& r, const QString& fd)
         return l.linha();
     }
     if (tabela == QLatin1String("R06")) {
-        const LinhaExportacao dono(tabela, donoCupom(r, false));
+        const LinhaExportacao dono = donoCupom(tabela, r, false);
         return LinhaDoPadrao("R06%-3s%-2s%-20s%-1s%-20s%2s%6s%6s%6s%4s%-2s%8s%6s%8s",
                              comunsCupom(r, fd, {{"COO", r.z("COO", 6), true},
                                                  {"GNF", r.z("GNF", 6), true},
@@ -235,7 +236,7 @@ QString linhaCupom(const QString& tabela, LinhaCupom& r, const QString& fd)
                              dono);
     }
     // R07: each line takes its own row's reversal indicator.
-    const LinhaExportacao dono(tabela, donoCupom(r, true));
+    const LinhaExportacao dono = donoCupom(tabela, r, true);
     return LinhaDoPadrao("R07%-3s%-2s%-20s%-1s%-20s%2s%6s%6s%6s%-15s%8s%1s%8s%8s%1s%7s%7s",
                          comunsCupom(r, fd, {{"NF", r.z("NF", 6), true},
                                              {"CCF", r.z("CCF", 6), true},

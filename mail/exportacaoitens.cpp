@@ -35,13 +35,12 @@ ResultadoExportacao GeraArquivoItens(const QString& caminho, const CabecalhoIten
 {
     ResultadoExportacao r;
     const bool estoque = c.tipo == QLatin1Char('E');
-    const QString dono = QStringLiteral("do pedido %1").arg(c.nped);
     ArquivoExportacao arquivo(caminho);
     r.mensagem = arquivo.abre();
     if (!r.mensagem.isEmpty())
         return r;
     try {
-        LinhaExportacao h(QString(c.tipo), dono);
+        LinhaExportacao h(QString(c.tipo), c.nped);
         h.tipo(QString(c.tipo));
         if (estoque) {
             h.textoDireita("Filial", c.filial.trimmed(), 3);
@@ -66,7 +65,7 @@ ResultadoExportacao GeraArquivoItens(const QString& caminho, const CabecalhoIten
         const int prunit = itens.fieldByName(QStringLiteral("PRUNIT")).index();
         const int n = itens.active() ? itens.rowCount() : 0;
         for (int i = 0; i < n; ++i) {
-            LinhaExportacao l(QStringLiteral("item"), dono);
+            LinhaExportacao l(QStringLiteral("item"), c.nped);
             l.texto("NBOOK", itens.valueAt(i, nbook).toString().trimmed(), 6)
                 .numero("QTDE", db::Field::toInt(itens.valueAt(i, qtde)), 4)
                 .numero("PrLista", Centesimos(Currency::fromDouble(db::Field::toDouble(itens.valueAt(i, prlista)))), 8,

@@ -24,11 +24,6 @@ const char* const kCondicaoVendas =
 
 using CamposVD = LeitorExportacao;
 
-QString donoPedido(qint64 nped)
-{
-    return QStringLiteral("do pedido %1").arg(nped);
-}
-
 // The lines of each order of a block, by order number.
 using LinhasPorPedido = QHash<qint64, QStringList>;
 
@@ -45,7 +40,7 @@ void itensVD(CamposVD& f, const char* tipo, LinhasPorPedido& saida)
 {
     while (f.proxima()) {
         const qint64 nped = f.inteiro("NPED");
-        LinhaExportacao l(QLatin1String(tipo), donoPedido(nped));
+        LinhaExportacao l(QLatin1String(tipo), nped);
         l.tipo(QLatin1String(tipo))
             .texto("NBOOK", f.texto("NBOOK"), 6)
             .texto("Di", f.texto("DI").left(1), 1)
@@ -64,7 +59,7 @@ void finVD(CamposVD& f, LinhasPorPedido& saida)
 {
     while (f.proxima()) {
         const qint64 nped = f.inteiro("NPED");
-        LinhaExportacao l(QStringLiteral("FIN"), donoPedido(nped));
+        LinhaExportacao l(QStringLiteral("FIN"), nped);
         l.tipo(QStringLiteral("FIN"))
             .texto("FPG", f.texto("FPG"), 2)
             .texto("DC", f.texto("DC"), 1)
@@ -86,7 +81,7 @@ void cxVD(CamposVD& f, LinhasPorPedido& saida)
 {
     while (f.proxima()) {
         const qint64 nped = f.inteiro("NPED");
-        LinhaExportacao l(QStringLiteral("CX"), donoPedido(nped));
+        LinhaExportacao l(QStringLiteral("CX"), nped);
         l.tipo(QStringLiteral("CX"))
             .texto("FPG", f.texto("FPG").left(2), 2)
             .texto("DC", f.texto("DC").left(1), 1)
@@ -108,7 +103,7 @@ void nfVD(CamposVD& f, LinhasPorPedido& saida)
                                          "VLFrete", "VlSeg", "VlAcess", "TOTPROD", "DESCONTO"};
     while (f.proxima()) {
         const qint64 nped = f.inteiro("NPED");
-        LinhaExportacao l(QStringLiteral("NF"), donoPedido(nped));
+        LinhaExportacao l(QStringLiteral("NF"), nped);
         l.tipo(QStringLiteral("NF"))
             .texto("ES", f.texto("ES"), 1)
             .data(f.data("DTEMISSAO"))
@@ -124,7 +119,7 @@ void nfVD(CamposVD& f, LinhasPorPedido& saida)
 
 QString ctrVD(CamposVD& f, qint64 nped)
 {
-    LinhaExportacao l(QStringLiteral("CTR"), donoPedido(nped));
+    LinhaExportacao l(QStringLiteral("CTR"), nped);
     const QString nf = f.nulo("NF") ? QString() : QString::number(f.inteiro("NF"));
     if (nf.size() > 6)
         l.recusa("NF", int(nf.size()), 6);
@@ -148,7 +143,7 @@ QString ctrVD(CamposVD& f, qint64 nped)
 
 QString cfVD(CamposVD& f, qint64 nped)
 {
-    LinhaExportacao l(QStringLiteral("CF"), donoPedido(nped));
+    LinhaExportacao l(QStringLiteral("CF"), nped);
     struct TextoCF {
         const char* campo;
         const char* coluna;

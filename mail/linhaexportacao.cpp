@@ -1,6 +1,7 @@
 #include "mail/linhaexportacao.h"
 #include "platform/base/utf8.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace nvx::mail {
@@ -23,7 +24,13 @@ qint64 Centesimos(Currency valor)
     return r >= 0 ? (r + 50) / 100 : -((-r + 50) / 100);
 }
 
-LinhaExportacao::LinhaExportacao(const QString& registro, const QString& dono) : registro_(registro), dono_(dono)
+LinhaExportacao::LinhaExportacao(const QString& registro, qint64 pedido) : registro_(registro), pedido_(pedido)
+{
+    l_.reserve(128);
+}
+
+LinhaExportacao::LinhaExportacao(const QString& registro, const char* dono, const QString& qual)
+    : registro_(registro), dono_(dono), qual_(qual)
 {
     l_.reserve(128);
 }
@@ -34,15 +41,30 @@ LinhaExportacao& LinhaExportacao::tipo(const QString& literal)
     return *this;
 }
 
+namespace {
+
+// Appends `valor` cut to `largura`, then (or first, when `direita`) the blanks that fill it.
+void poeCortado(QString& l, QStringView valor, int largura, bool direita)
+{
+    const qsizetype n = std::min<qsizetype>(valor.size(), largura);
+    if (direita)
+        l.resize(l.size() + largura - n, QLatin1Char(' '));
+    l.append(valor.left(n));
+    if (!direita)
+        l.resize(l.size() + largura - n, QLatin1Char(' '));
+}
+
+} // namespace
+
 LinhaExportacao& LinhaExportacao::texto(const char*, const QString& valor, int largura)
 {
-    l_ += valor.left(largura).leftJustified(largura, QLatin1Char(' '));
+    poeCortado(l_, valor, largura, false);
     return *this;
 }
 
 LinhaExportacao& LinhaExportacao::textoDireita(const char*, const QString& valor, int largura)
 {
-    l_ += valor.left(largura).rightJustified(largura, QLatin1Char(' '));
+    poeCortado(l_, valor, largura, true);
     return *this;
 }
 
@@ -71,8 +93,10 @@ LinhaExportacao& LinhaExportacao::data(const QDate& valor, const QString& format
 
 void LinhaExportacao::recusa(const char* campo, int posicoes, int largura) const
 {
+    const QString dono = QStringLiteral("do ") + QLatin1String(dono_) + QLatin1Char(' ')
+                         + (qual_.isEmpty() ? QString::number(pedido_) : qual_);
     throw ErroLeiaute(u8("O arquivo não pode ser gerado: %1 %2 %3 tem %4 posições (máximo %5).")
-                          .arg(registro_, QString::fromLatin1(campo), dono_)
+                          .arg(registro_, QString::fromLatin1(campo), dono)
                           .arg(posicoes)
                           .arg(largura));
 }
@@ -104,13 +128,9 @@ QString LinhaDoPadrao(const char* padrao, const std::vector<ValorPadrao>& valore
         // *p is the 's' of the placeholder.
         if (v == valores.end())
             throw std::logic_error("pattern with more placeholders than values");
-        QString s = v->valor;
-        if (s.size() > largura) {
-            if (v->numero)
-                dono.recusa(v->campo, int(s.size()), largura);
-            s.truncate(largura);
-        }
-        l += esquerda ? s.leftJustified(largura, QLatin1Char(' ')) : s.rightJustified(largura, QLatin1Char(' '));
+        if (v->numero && v->valor.size() > largura)
+            dono.recusa(v->campo, int(v->valor.size()), largura);
+        poeCortado(l, v->valor, largura, !esquerda);
         ++v;
     }
     if (v != valores.end())

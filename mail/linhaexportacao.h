@@ -32,9 +32,10 @@ qint64 Centesimos(Currency valor);
 // One record of a file, built field by field from its type on.
 class LinhaExportacao {
 public:
-    // `registro` names the record ("CTR") and `dono` what it belongs to ("do pedido
-    // 123") in a refusal.
-    LinhaExportacao(const QString& registro, const QString& dono);
+    // `registro` names the record ("CTR") and the order it belongs to ("do pedido
+    // 123") in a refusal; the other form names another owner ("do caixa 01").
+    LinhaExportacao(const QString& registro, qint64 pedido);
+    LinhaExportacao(const QString& registro, const char* dono, const QString& qual);
 
     // The record's literal type ("CTR").
     LinhaExportacao& tipo(const QString& literal);
@@ -59,7 +60,10 @@ public:
     [[noreturn]] void recusa(const char* campo, int posicoes, int largura) const;
 
 private:
-    QString registro_, dono_;
+    QString registro_;
+    const char* dono_ = "pedido";
+    qint64 pedido_ = 0;
+    QString qual_;
     QString l_;
 };
 
