@@ -2,20 +2,15 @@
 // and the branch stock file "EST".
 #include "mail/arquivoexportacao.h"
 #include "mail/geradoresexportacao.h"
+#include "mail/leitorexportacao.h"
 #include "mail/linhaexportacao.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
-#include "platform/db/query.h"
 
 namespace nvx::mail {
 
 namespace {
-
-QString textoItens(const db::Field& f)
-{
-    return f.isNull() ? QString() : f.asString().trimmed();
-}
 
 // A text of the stock file between single quotes: a quote or comma inside it, which
 // the reading side would take for the end of the text or of the value, becomes a blank.
@@ -91,38 +86,30 @@ ResultadoExportacao GeraExportEstoque(db::Connection& conexao, const QString& ca
                                       const ProgressoExportacao& progresso)
 {
     ResultadoExportacao r;
-    db::Query q(&conexao);
-    q.setSql(QStringLiteral(
-        "select nbook, filial, disp, reserva, qtped, exame, consig, dp, ev, di, locest from estoque where filial = :filial "
-        "and coalesce(disp, 0) + coalesce(reserva, 0) + coalesce(qtped, 0) + coalesce(consig, 0) + coalesce(exame, 0) "
-        "+ coalesce(ev, 0) + coalesce(dp, 0) <> 0"));
-    q.setParam(QStringLiteral("filial"), filial);
-    q.open();
-    if (q.eof())
+    LeitorExportacao q(conexao,
+                       QStringLiteral("select nbook, filial, disp, reserva, qtped, exame, consig, dp, ev, di, locest from "
+                                      "estoque where filial = ? and coalesce(disp, 0) + coalesce(reserva, 0) + "
+                                      "coalesce(qtped, 0) + coalesce(consig, 0) + coalesce(exame, 0) + coalesce(ev, 0) + "
+                                      "coalesce(dp, 0) <> 0"),
+                       {filial});
+    if (!q.proxima())
         return r;
     ArquivoExportacao arquivo(caminho);
     r.mensagem = arquivo.abre();
     if (!r.mensagem.isEmpty())
         return r;
-    const db::Field* quantidades[] = {&q.fieldByName(QStringLiteral("DISP")),   &q.fieldByName(QStringLiteral("RESERVA")),
-                                      &q.fieldByName(QStringLiteral("QTPED")),  &q.fieldByName(QStringLiteral("EXAME")),
-                                      &q.fieldByName(QStringLiteral("CONSIG")), &q.fieldByName(QStringLiteral("DP")),
-                                      &q.fieldByName(QStringLiteral("EV"))};
-    const db::Field& fNbook = q.fieldByName(QStringLiteral("NBOOK"));
-    const db::Field& fFilial = q.fieldByName(QStringLiteral("FILIAL"));
-    const db::Field& fDi = q.fieldByName(QStringLiteral("DI"));
-    const db::Field& fLocest = q.fieldByName(QStringLiteral("LOCEST"));
+    static const char* const kQuantidades[] = {"DISP", "RESERVA", "QTPED", "EXAME", "CONSIG", "DP", "EV"};
     int feitos = 0;
     QString l;
-    for (; !q.eof(); q.next()) {
-        l = aspas(textoItens(fNbook).leftJustified(6, QLatin1Char(' '))) + QLatin1Char(',') + aspas(textoItens(fFilial));
-        for (const db::Field* f : quantidades)
-            l += QLatin1Char(',') + QString::number(f->isNull() ? 0 : f->asLargeInt());
-        l += QLatin1Char(',') + aspas(textoItens(fDi)) + QLatin1Char(',') + aspas(textoItens(fLocest));
+    do {
+        l = aspas(q.texto("NBOOK").leftJustified(6, QLatin1Char(' '))) + QLatin1Char(',') + aspas(q.texto("FILIAL"));
+        for (const char* coluna : kQuantidades)
+            l += QLatin1Char(',') + QString::number(q.inteiro(coluna));
+        l += QLatin1Char(',') + aspas(q.texto("DI")) + QLatin1Char(',') + aspas(q.texto("LOCEST"));
         arquivo.linha(l);
         if (progresso)
             progresso(++feitos, 0);
-    }
+    } while (q.proxima());
     r.mensagem = arquivo.conclui();
     if (!r.mensagem.isEmpty())
         return r;

@@ -281,15 +281,14 @@ void TFrmRotEmail::nomePeloFim(const QDate& fim)
 
 void TFrmRotEmail::progresso(int feitos, int total)
 {
-    static QElapsedTimer pintura;
     if (total > 0 && Barra1->maximum() != total)
         Barra1->setMaximum(total);
     Barra1->setValue(total > 0 ? feitos : feitos % (Barra1->maximum() + 1));
     // The window is painted and the queue processed between records, a few times a
     // second at most so that the painting never costs more than the file.
-    if (!pintura.isValid() || pintura.elapsed() > 100 || feitos == total) {
+    if (!pintura_.isValid() || pintura_.elapsed() > 100 || feitos == total) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        pintura.restart();
+        pintura_.restart();
     }
 }
 

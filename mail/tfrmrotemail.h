@@ -4,6 +4,7 @@
 #include "core/forms/tfrmbase.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <functional>
 
@@ -111,6 +112,7 @@ private:
     void entrega(const std::function<void()>& passo);
 
     std::function<void(const QString&)> rastreio_;
+    QElapsedTimer pintura_; // since the window was last painted during a generation
 };
 
 // Opens the routine `tipo` with its process caption and the opener's parameters,

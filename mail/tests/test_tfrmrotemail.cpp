@@ -244,6 +244,20 @@ TEST_P(TFrmRotEmailTest, TransferenciaGeradaECopiada)
     EXPECT_TRUE(ui.texts().isEmpty());
 }
 
+// A data-change export of the tests: writes the file the routine expects and records
+// whether it was confirmed.
+struct ExportacaoDadosFalsa : exchange::ExportacaoDados {
+    QString arquivo;
+    bool* confirmada;
+    ExportacaoDadosFalsa(QString a, bool* c) : arquivo(std::move(a)), confirmada(c) {}
+    bool CriaArqExpDados(int tipo) override
+    {
+        EXPECT_EQ(tipo, 1);
+        return nvx::testing::gravaArquivo(arquivo, "CAT;1\r\n");
+    }
+    void GravaExpDados() override { *confirmada = true; }
+};
+
 // The e-mail of each routine through the account's server, asked for STARTTLS: its
 // recipients, subject, body and file; the form closes after a sending and stays open
 // after a refusal.
@@ -296,6 +310,30 @@ TEST_P(TFrmRotEmailTest, EmailDeCadaRotina)
         EXPECT_EQ(dados, nvx::testing::leArquivo(f.arquivo()));
     }
 
+    // Code 5: the data-change file, confirmed, then sent from the shared exchange folder.
+    bool confirmada = false;
+    exchange::fabricaExportacaoDados() = [&] {
+        return std::make_unique<ExportacaoDadosFalsa>(
+            pasta_.path() + (isPostgres() ? QStringLiteral("/servidor/INTSITE/NVB5.TXT")
+                                          : QStringLiteral("/servidor/dados/INTSITE/NVB5.TXT")),
+            &confirmada);
+    };
+    {
+        TFrmRotEmail f(5, QStringLiteral("Dados"), {{}, {}, {}, 0, QStringLiteral("CONGRESSO"), QStringLiteral("evento@congresso.org")});
+        nvx::testing::click(f, QStringLiteral("BtnEmail"));
+        EXPECT_TRUE(confirmada);
+        ASSERT_EQ(ui.lastText(), QStringLiteral("E-mail enviado com sucesso"));
+        const QJsonObject m = recebida(++n);
+        EXPECT_EQ(m[QStringLiteral("headers")].toObject()[QStringLiteral("Subject")].toString(), u8("Atualização de dados - NVB5.TXT"));
+        EXPECT_EQ(m[QStringLiteral("headers")].toObject()[QStringLiteral("To")].toString(), QStringLiteral("evento@congresso.org"));
+        EXPECT_TRUE(m[QStringLiteral("body")].toString().startsWith(
+            QStringLiteral("Salvar anexo na pasta do programa e entrar em Importacao de Dados")));
+        const QJsonArray anexos = m[QStringLiteral("attachments")].toArray();
+        ASSERT_EQ(anexos.size(), 1);
+        EXPECT_EQ(QByteArray::fromBase64(anexos[0].toObject()[QStringLiteral("data")].toString().toLatin1()),
+                  QByteArray("CAT;1\r\n"));
+    }
+
     // No recipient, and a recipient the server refuses: the form stays open.
     exec(QStringLiteral("update cliforn set email = '' where tipo = 'X' and codigo <> '001'"));
     TFrmRotEmail est(3, QStringLiteral("Estoque"));
@@ -305,22 +343,8 @@ TEST_P(TFrmRotEmailTest, EmailDeCadaRotina)
     nvx::testing::click(ev, QStringLiteral("BtnEmail"));
     EXPECT_EQ(ui.lastText(), QStringLiteral("Ocorreram problemas no envio do E-mail"));
     EXPECT_EQ(ev.modalResult(), ui::mrNone);
-    EXPECT_EQ(enviadas(), 5);
+    EXPECT_EQ(enviadas(), 6);
 }
-
-// A data-change export of the tests: writes the file the routine expects and records
-// whether it was confirmed.
-struct ExportacaoDadosFalsa : exchange::ExportacaoDados {
-    QString arquivo;
-    bool* confirmada;
-    ExportacaoDadosFalsa(QString a, bool* c) : arquivo(std::move(a)), confirmada(c) {}
-    bool CriaArqExpDados(int tipo) override
-    {
-        EXPECT_EQ(tipo, 1);
-        return nvx::testing::gravaArquivo(arquivo, "CAT;1\r\n");
-    }
-    void GravaExpDados() override { *confirmada = true; }
-};
 
 // Code 5: without branch synchronisation the file is confirmed at once; with it, only
 // once the FTP server has it, and not when the upload fails.
