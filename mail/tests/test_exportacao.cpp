@@ -498,6 +498,29 @@ TEST_P(CupomTest, NumeroDoCupomQueNaoCabeNaoMarcaNada)
     EXPECT_EQ(estado("r07", 3), 0);
 }
 
+// While one workstation exports, another that asks gets the message and changes nothing.
+TEST_P(CupomTest, OutraEstacaoDuranteAExportacaoRecebeAMensagem)
+{
+    r07(1, "N", 1, QDate(2024, 3, 16));
+    db::ConnectionParams p = tempDb().params();
+    p.lockTimeoutSeconds = 1;
+    db::Connection outra;
+    outra.open(p);
+    outra.setSchema(schema());
+    ResultadoExportacao daOutra;
+    int vezes = 0;
+    const ResultadoExportacao r = GeraExpVCX(conn(), caminho("VCX.TXT"), QString(), kHoje, [&](int, int) {
+        if (vezes++ == 0)
+            daOutra = GeraExpVCX(outra, caminho("OUTRA.TXT"), QString(), kHoje);
+    });
+    EXPECT_TRUE(r.gerado) << r.mensagem.toStdString();
+    EXPECT_FALSE(daOutra.gerado);
+    EXPECT_EQ(daOutra.mensagem, u8("Outra estação está exportando os registros do cupom fiscal. Aguarde."));
+    EXPECT_FALSE(QFile::exists(caminho("OUTRA.TXT")));
+    EXPECT_EQ(estado("r07", 3), 1);
+    outra.close();
+}
+
 // Two workstations at once over 10,000 rows: one file, each row in it once and at 3,
 // the other workstation told to wait.
 TEST_P(CupomTest, DuasEstacoesAoMesmoTempoUmArquivo)
