@@ -188,6 +188,8 @@ ResultadoExportacao GeraExpVendaCongresso(db::Connection& conexao, const QString
     const QString sqlFimBloco = QStringLiteral("select c.nped from ctr c where") + QLatin1String(kCondicaoVendas)
                                 + QStringLiteral(" and c.nped > ? order by c.nped limit 1 offset ")
                                 + QString::number(kBlocoPedidos - 1);
+    const QString sqlUltimoPedido = QStringLiteral("select max(c.nped) from ctr c where") + QLatin1String(kCondicaoVendas)
+                                    + QStringLiteral(" and c.nped > ?");
     const QString sqlCabecalhos = QStringLiteral(
         "select c.nped, c.op, c.cliforn, c.tipo, c.es, c.usuario, c.dtped, c.hora, c.vlped, c.fpg, c.parc, c.nf, "
         "c.serie, c.vendedor, cf.codigo as cf_codigo, cf.nome as cf_nome, cf.endereco as cf_endereco, cf.num as cf_num, "
@@ -212,9 +214,16 @@ ResultadoExportacao GeraExpVendaCongresso(db::Connection& conexao, const QString
     // Order numbers are the integer column's: the first block starts below any of them.
     qint64 ultimo = std::numeric_limits<int>::min();
     try {
-        while (feitos < total) {
+        for (;;) {
+            // The last block ends at the last order there is now: an order posted while
+            // the file is written has a higher number and is left, whole, to the next
+            // export, rather than read without the items read before it was posted.
             const QVariant fimBloco = conexao.scalar(sqlFimBloco, periodo + QVariantList{ultimo});
-            const qint64 ate = fimBloco.isNull() ? std::numeric_limits<int>::max() : fimBloco.toLongLong();
+            const QVariant fimUltimo =
+                fimBloco.isNull() ? conexao.scalar(sqlUltimoPedido, periodo + QVariantList{ultimo}) : fimBloco;
+            if (fimUltimo.isNull())
+                break;
+            const qint64 ate = fimUltimo.toLongLong();
             const QVariantList bloco = periodo + QVariantList{ultimo, ate};
             LinhasPorPedido cli, forn, fins, cxs, nfs;
             const auto le = [&](const QString& sql, const auto& leitura, LinhasPorPedido& saida) {
@@ -228,11 +237,8 @@ ResultadoExportacao GeraExpVendaCongresso(db::Connection& conexao, const QString
             le(sqlNf, nfVD, nfs);
 
             LeitorExportacao f(conexao, sqlCabecalhos, bloco);
-            bool algum = false;
             while (f.proxima()) {
-                algum = true;
                 const qint64 nped = f.inteiro("NPED");
-                ultimo = nped;
                 ++feitos;
                 const QStringList& itens = f.texto("TIPO") == QLatin1String("C") ? cli[nped] : forn[nped];
                 if (!itens.isEmpty()) {
@@ -249,8 +255,9 @@ ResultadoExportacao GeraExpVendaCongresso(db::Connection& conexao, const QString
                 if (progresso)
                     progresso(feitos, total);
             }
-            if (!algum || fimBloco.isNull())
+            if (fimBloco.isNull())
                 break;
+            ultimo = ate;
         }
     } catch (const ErroLeiaute& e) {
         r.mensagem = e.mensagem();

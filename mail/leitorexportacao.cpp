@@ -12,7 +12,12 @@ namespace nvx::mail {
 LeitorExportacao::LeitorExportacao(db::Connection& conexao, const QString& sql, const QVariantList& valores)
     : q_(conexao.database())
 {
-    q_.setForwardOnly(true);
+    // Forward-only on the file engine, which then steps through the rows as they are
+    // read. The server engine's driver would read such a statement row by row and lose
+    // it to any other statement run meanwhile on the connection (a repaint between
+    // records may run one): there the statement's rows come whole, which the callers
+    // keep small (a block of orders, one register table).
+    q_.setForwardOnly(conexao.backend() != db::Backend::PostgreSQL);
     if (!q_.prepare(sql))
         throw conexao.failure(q_.lastError(), sql);
     for (const QVariant& v : valores)

@@ -1,6 +1,6 @@
 #pragma once
-// The rows an export reads: one forward-only statement, its columns by name, each
-// value converted as the datasets convert it, without holding the result in memory.
+// The rows an export reads: one statement stepped through once, its columns by name,
+// each value converted as the datasets convert it.
 #include "platform/base/currency.h"
 
 #include <QDate>

@@ -200,7 +200,17 @@ TEST_P(ExportacaoTest, VendasDeVariosBlocosCadaPedidoUmaVez)
                         "all select i + 1 from n where i < 1234) select i * 3, '2', '000001', 'C', ?, 1 from n"),
          {kDia});
     exec(QStringLiteral("insert into movcli (nped, nbook, qtde) select nped, '000010', 1 from ctr where nped % 2 = 0"));
-    ASSERT_TRUE(GeraExpVendaCongresso(conn(), caminho("VD.TXT"), kInicio, kFim, kHoje).gerado);
+    // A sale posted while the last block is written is left whole to the next export.
+    bool postada = false;
+    const auto posta = [&](int feitos, int) {
+        if (feitos == 1100 && !postada) {
+            postada = true;
+            pedido(99999, "2", "C", QStringLiteral("000001"), kDia, 1);
+            item("movcli", 99999, "000010", 1, 1);
+        }
+    };
+    ASSERT_TRUE(GeraExpVendaCongresso(conn(), caminho("VD.TXT"), kInicio, kFim, kHoje, posta).gerado);
+    EXPECT_TRUE(postada);
     const QStringList l = linhasDe(caminho("VD.TXT"));
     const QStringList ctr = l.filter(QRegularExpression(QStringLiteral("^CTR")));
     ASSERT_EQ(ctr.size(), 617);
