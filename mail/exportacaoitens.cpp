@@ -23,13 +23,11 @@ QString aspas(const QString& v)
     return QLatin1Char('\'') + s + QLatin1Char('\'');
 }
 
-} // namespace
-
-ResultadoExportacao GeraArquivoItens(const QString& caminho, const CabecalhoItens& c, db::DataSet& itens,
-                                     const ProgressoExportacao& progresso)
+// The lines of both layouts; `estoque` the event stock's header.
+ResultadoExportacao arquivoItens(const QString& caminho, const CabecalhoItens& c, bool estoque, db::DataSet& itens,
+                                 const ProgressoExportacao& progresso)
 {
     ResultadoExportacao r;
-    const bool estoque = c.tipo == QLatin1Char('E');
     ArquivoExportacao arquivo(caminho);
     r.mensagem = arquivo.abre();
     if (!r.mensagem.isEmpty())
@@ -80,6 +78,22 @@ ResultadoExportacao GeraArquivoItens(const QString& caminho, const CabecalhoIten
         return r;
     r.gerado = true;
     return r;
+}
+
+} // namespace
+
+ResultadoExportacao GeraTransfSaida(const QString& caminho, const CabecalhoItens& cabecalho, db::DataSet& itens,
+                                    const ProgressoExportacao& progresso)
+{
+    return arquivoItens(caminho, cabecalho, false, itens, progresso);
+}
+
+ResultadoExportacao GeraExportEstCrg(const QString& caminho, const CabecalhoItens& cabecalho, db::DataSet& itens,
+                                     const ProgressoExportacao& progresso)
+{
+    CabecalhoItens c = cabecalho;
+    c.tipo = QLatin1Char('E');
+    return arquivoItens(caminho, c, true, itens, progresso);
 }
 
 ResultadoExportacao GeraExportEstoque(db::Connection& conexao, const QString& caminho, const QString& filial,

@@ -37,9 +37,14 @@ struct CabecalhoItens {
     QDate data; // the server's
 };
 
-// The header and one line per item of `itens` (the order buffer: NBOOK, QTDE,
-// PRLISTA, PRUNIT), walked without moving its cursor.
-ResultadoExportacao GeraArquivoItens(const QString& caminho, const CabecalhoItens& cabecalho, db::DataSet& itens,
+// The transfer ("T", code 2) or branch order ("P", code 6) file: the header and one
+// line per item of `itens` (the order buffer: NBOOK, QTDE, PRLISTA, PRUNIT), walked
+// without moving its cursor.
+ResultadoExportacao GeraTransfSaida(const QString& caminho, const CabecalhoItens& cabecalho, db::DataSet& itens,
+                                    const ProgressoExportacao& progresso = {});
+// The event stock file ("E", code 4): the same lines, the header's branch and order
+// right-aligned.
+ResultadoExportacao GeraExportEstCrg(const QString& caminho, const CabecalhoItens& cabecalho, db::DataSet& itens,
                                      const ProgressoExportacao& progresso = {});
 
 // The stock rows of `filial` whose quantities do not add up to zero.

@@ -321,7 +321,7 @@ bool TFrmRotEmail::GerarArquivo()
         cab.nf = Parametros.vNFExp;
         cab.serie = Parametros.vSerieExp;
         cab.data = hoje;
-        r = GeraArquivoItens(arquivo(), cab, DM->AuxPed, passo);
+        r = Tipo == 4 ? GeraExportEstCrg(arquivo(), cab, DM->AuxPed, passo) : GeraTransfSaida(arquivo(), cab, DM->AuxPed, passo);
         break;
     }
     case 3:

@@ -260,9 +260,8 @@ TEST_P(ExportacaoTest, ArquivosDeItensComOsDoisCabecalhos)
     }
     DM->AuxPed.setRecNo(2);
     CabecalhoItens c{QLatin1Char('T'), QStringLiteral("1"), 4321, 1234.5, QStringLiteral("987"), QStringLiteral("1"), kHoje};
-    ASSERT_TRUE(GeraArquivoItens(caminho("T.TXT"), c, DM->AuxPed).gerado);
-    c.tipo = QLatin1Char('E');
-    ASSERT_TRUE(GeraArquivoItens(caminho("E.TXT"), c, DM->AuxPed).gerado);
+    ASSERT_TRUE(GeraTransfSaida(caminho("T.TXT"), c, DM->AuxPed).gerado);
+    ASSERT_TRUE(GeraExportEstCrg(caminho("E.TXT"), c, DM->AuxPed).gerado);
     EXPECT_EQ(DM->AuxPed.recNo(), 2);
 
     const QStringList t = linhasDe(caminho("T.TXT")), e = linhasDe(caminho("E.TXT"));
