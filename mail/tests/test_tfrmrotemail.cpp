@@ -390,6 +390,15 @@ TEST_P(TFrmRotEmailTest, DadosConfirmadosSoDepoisDeSubir)
     }
     exec(QStringLiteral("UPDATE EMPRESA SET DIRFTP = 'sinc'"));
     recarrega();
+    // The server cannot store it (a folder of that name is in the way): not confirmed.
+    ASSERT_TRUE(QDir(raiz.path()).mkpath(QStringLiteral("sinc/NVB5.TXT")));
+    {
+        TFrmRotEmail f(5, QStringLiteral("Dados"));
+        nvx::testing::click(f, QStringLiteral("BtnDisk"));
+        EXPECT_FALSE(confirmada);
+        EXPECT_EQ(ui.lastText(), u8("O arquivo de dados NVB5.TXT não subiu. Entrar em contato com o suporte"));
+    }
+    ASSERT_TRUE(QDir(raiz.path()).rmdir(QStringLiteral("sinc/NVB5.TXT")));
     {
         TFrmRotEmail f(5, QStringLiteral("Dados"));
         nvx::testing::click(f, QStringLiteral("BtnDisk"));
