@@ -53,6 +53,7 @@
 #include "invoicing/tfrmnfe.h"
 #include "mail/tfrmemail.h"
 #include "sales/tfrmnfexp.h"
+#include "mail/registromail.h"
 #include "mail/tfrmperfil.h"
 #include "orders/ordersschema.h"
 #include "platform/ui/form.h"
@@ -195,6 +196,7 @@ void registraServicos()
     stock::registraTelasAjustes();
     stock::registraTelasBalanco();
     fiscal_export::registraTelas();
+    mail::registraTelas();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();
