@@ -24,8 +24,6 @@
 #include "platform/db/sqlparams.h"
 #include "platform/sheet/escritorxlsx.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 using namespace nvx;
@@ -102,46 +100,15 @@ void preencheVendas(db::Connection& c)
     c.exec(QStringLiteral("ANALYZE"));
 }
 
-// The statement on the raw driver, the fragment's values bound by position; every
-// value of every row read, as the program reads the rows it lists.
+// The statement on the raw driver, the fragment's values bound by position.
 int driver(db::Connection& c, const QString& sql, const FragmentoSql& w)
 {
     const db::ParsedSql p = db::ParsedSql::parse(sql);
-    const QVariantList valores = w.valoresPara(sql);
-    QSqlQuery r(c.database());
-    r.setForwardOnly(true);
-    r.prepare(p.text);
-    const QList<int> ordem = p.bindOrder();
-    if (qEnvironmentVariableIsSet("NVX_BENCH_PLANO")) {
-        QSqlQuery e(c.database());
-        e.prepare((c.backend() == db::Backend::SQLite ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN ")) + p.text);
-        for (int i = 0; i < ordem.size(); ++i)
-            e.bindValue(i, c.toDb(valores.value(ordem[i])));
-        e.exec();
-        std::printf("-- %s\n", qPrintable(sql.left(120)));
-        while (e.next())
-            std::printf("   %s\n", qPrintable(e.value(e.record().count() - 1).toString()));
-    }
-    for (int i = 0; i < ordem.size(); ++i)
-        r.bindValue(i, c.toDb(valores.value(ordem[i])));
-    r.exec();
-    int n = 0;
-    const int colunas = r.record().count();
-    while (r.next()) {
-        for (int i = 0; i < colunas; ++i)
-            r.value(i);
-        ++n;
-    }
-    return n;
-}
-
-void comparacao(const char* motor, const char* medida, int linhas, double programa, double base, bool sqlite)
-{
-    const double razao = programa / std::max(base, 0.001);
-    const bool ok = razao <= 1.5 && (!sqlite || programa < 2000);
-    std::printf("%-10s %-30s %8d linhas %9.1f ms  (driver %8.1f ms)  razão %5.2f <= 1.5%s  %s\n", motor, medida, linhas,
-                programa, base, razao, sqlite ? " e < 2 s" : "", ok ? "atendida" : "NAO atendida");
-    std::fflush(stdout);
+    const QVariantList porNome = w.valoresPara(sql);
+    QVariantList valores;
+    for (int i : p.bindOrder())
+        valores << porNome.value(i);
+    return bench::LinhasNoDriver(c, p.text, valores);
 }
 
 void medeVendas(db::Backend backend)
@@ -154,8 +121,6 @@ void medeVendas(db::Backend backend)
                                .arg(qint64(Operacoes) * ItensPorOperacao)
                                .arg(Produtos));
     db::Connection& c = base.c;
-    if (const QString copia = qEnvironmentVariable("NVX_BENCH_COPIA"); sqlite && !copia.isEmpty())
-        c.exec(QStringLiteral("VACUUM INTO '%1'").arg(copia));
     CriteriosVendas k;
     k.inicio = Inicio;
     k.fim = Fim;
@@ -175,7 +140,7 @@ void medeVendas(db::Backend backend)
         driver(c, cash::SqlVendasProduto(produtoFiltro, false), produtoFiltro.completo());
         driver(c, cash::SqlOutrosValores(wOutros), wOutros);
     });
-    comparacao(motor, "vendas por produto", n, produto, produtoBase, sqlite);
+    bench::ComparaComDriver(motor, "vendas por produto", n, produto, produtoBase, sqlite);
 
     const FiltroVendas vendedorFiltro(TipoFiltroVendas::VdProdutoVendedor, k);
     const double vendedor = bench::mediana(vezes, [&] {
@@ -185,7 +150,7 @@ void medeVendas(db::Backend backend)
     });
     const double vendedorBase = bench::mediana(
         vezes, [&] { driver(c, cash::SqlVendasProdutoVendedor(vendedorFiltro), vendedorFiltro.completo()); });
-    comparacao(motor, "vendas por produto/vendedor", n, vendedor, vendedorBase, sqlite);
+    bench::ComparaComDriver(motor, "vendas por produto/vendedor", n, vendedor, vendedorBase, sqlite);
 
     // The rankings: their rows with the period's sums, and the other amounts.
     const auto comPosicoes = [](const FiltroVendas& f, int posicoes) {
@@ -208,7 +173,7 @@ void medeVendas(db::Backend backend)
                    comPosicoes(rankFiltro, posicoes));
             driver(c, cash::SqlOutrosValores(rankFiltro.ctr()), rankFiltro.ctr());
         });
-        comparacao(motor, posicoes ? "ranking de produtos, 100" : "ranking de produtos, todos", n, rank, rankBase, sqlite);
+        bench::ComparaComDriver(motor, posicoes ? "ranking de produtos, 100" : "ranking de produtos, todos", n, rank, rankBase, sqlite);
     }
 
     const FiltroVendas edFiltro(TipoFiltroVendas::RankingEditora, k);
@@ -222,7 +187,7 @@ void medeVendas(db::Backend backend)
         driver(c, cash::SqlRankingEditoras(edFiltro, cash::OrdemRanking::Valor, 0), comPosicoes(edFiltro, 0));
         driver(c, cash::SqlOutrosValores(wEdOutros), wEdOutros);
     });
-    comparacao(motor, "ranking de editoras", n, ranked, rankedBase, sqlite);
+    bench::ComparaComDriver(motor, "ranking de editoras", n, ranked, rankedBase, sqlite);
 
     // Sales by day, month and hour.
     const FragmentoSql wPer = FiltroVendas(TipoFiltroVendas::VdPeriodo, k).ctr();
@@ -233,7 +198,7 @@ void medeVendas(db::Backend backend)
             cash::TFrmRVdPer r(dias, mes);
             n = mes ? int(cash::vendasPorMes(dias).size()) : int(dias.size());
         });
-        comparacao(motor, mes ? "vendas por mês" : "vendas por dia", n, dia, diaBase, sqlite);
+        bench::ComparaComDriver(motor, mes ? "vendas por mês" : "vendas por dia", n, dia, diaBase, sqlite);
     }
     const double hora = bench::mediana(vezes, [&] {
         const cash::VendasPorHora h = cash::vendasPorHora(c, k);
@@ -241,7 +206,7 @@ void medeVendas(db::Backend backend)
         n = int(h.horas.size());
     });
     const double horaBase = bench::mediana(vezes, [&] { driver(c, cash::SqlVendasPorHora(wPer), wPer); });
-    comparacao(motor, "vendas por hora", n, hora, horaBase, sqlite);
+    bench::ComparaComDriver(motor, "vendas por hora", n, hora, horaBase, sqlite);
 
     // The ranking workbook of every product sold, beside the writer alone.
     QTemporaryDir dir;
@@ -264,7 +229,7 @@ void medeVendas(db::Backend backend)
         }
         p.fecha();
     });
-    comparacao(motor, "planilha do ranking", int(todos.linhas.size()), planilha, planilhaBase, sqlite);
+    bench::ComparaComDriver(motor, "planilha do ranking", int(todos.linhas.size()), planilha, planilhaBase, sqlite);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/forms/tfrmpreview.h"
+#include "platform/report/report.h"
 #include "platform/report/tests/reporttesting.h"
 #include "platform/testing/scriptedui.h"
 
@@ -26,6 +27,14 @@ inline QString textoPdf(const QString& pdf)
     if (!QFile::exists(pdf))
         return QString();
     return nvx::report::testing::simplified(nvx::report::testing::pdfPages(pdf).join(QString()));
+}
+
+// The report written to `nome` in `dir` and read back.
+inline QString textoDoRelatorio(nvx::report::Report& relatorio, const QTemporaryDir& dir, const char* nome)
+{
+    const QString pdf = dir.filePath(QString::fromLatin1(nome));
+    EXPECT_TRUE(relatorio.exportPdf(pdf));
+    return textoPdf(pdf);
 }
 
 } // namespace nvx::cash::teste

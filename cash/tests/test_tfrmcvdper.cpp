@@ -1,13 +1,13 @@
 #include "cash/filtrovendas/restricaoevento.h"
 #include "cash/registrocaixa.h"
 #include "cash/tests/previewteste.h"
+#include "cash/vendasperiodo/tests/vendasperiodoteste.h"
 #include "cash/tfrmcvdper.h"
 #include "cash/tfrmrvdh.h"
 #include "cash/tfrmrvdper.h"
 #include "cash/vendasperiodo/vendasperiodo.h"
 #include "core/forms/gruporadio.h"
 #include "core/forms/telas.h"
-#include "core/testing/sistematest.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -22,46 +22,19 @@ namespace {
 
 using namespace nvx::cash;
 using nvx::cash::teste::exportaPreview;
+using nvx::cash::teste::textoDoRelatorio;
 using nvx::cash::teste::textoPdf;
 namespace rt = nvx::report::testing;
 
-// Sales and returns over the turn of a month: a day with both, a return's
-// cancellation that nets it, a sale of an event and one of a customer type.
-class TFrmCVdPerTest : public nvx::testing::SistemaTest {
+// The sales of the data routines' tests; the first sale's customer of a type.
+class TFrmCVdPerTest : public nvx::cash::teste::VendasPeriodoTeste {
 protected:
     void SetUp() override
     {
-        SistemaTest::SetUp();
+        VendasPeriodoTeste::SetUp();
         exec(QStringLiteral("insert into tipo_cliente (codigo, nome) values ('01', 'ESCOLA'), ('02', 'LIVRARIA')"));
         exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, tipo_cli) values ('C1', 'C', 'ANA', '01')"));
-        ctr(1, "2", "", QDate(2024, 3, 30), "09:15", 100, "", "C1");
-        ctr(2, "4", "", QDate(2024, 3, 30), "18:00", 30);
-        ctr(3, "0", "4", QDate(2024, 3, 31), "10:05", -30);
-        ctr(4, "N", "", QDate(2024, 3, 31), "23:59", 50);
-        ctr(5, "2", "", QDate(2024, 4, 1), "09:00", 20, "EV1");
-    }
-    void ctr(int nped, const char* op, const char* bx, const QDate& dia, const char* hora, double valor,
-             const char* cgr = "", const char* cliente = "")
-    {
-        const QTime t = QTime::fromString(QString::fromLatin1(hora), QStringLiteral("hh:mm"));
-        exec(QStringLiteral("insert into ctr (nped, op, bx, filial, dtped, hora, vlped, cgr, cliforn)"
-                            " values (?, ?, ?, '001', ?, ?, ?, ?, ?)"),
-             {nped, op, bx, QDateTime(dia, t), hora, valor, cgr, cliente});
-    }
-    static CriteriosVendas periodo()
-    {
-        CriteriosVendas c;
-        c.inicio = QDate(2024, 3, 1);
-        c.fim = QDate(2024, 4, 1);
-        c.filial = QStringLiteral("001");
-        return c;
-    }
-    template <class Rel>
-    QString pdfDe(Rel& rel, const char* nome)
-    {
-        const QString pdf = dir_.filePath(QString::fromLatin1(nome));
-        EXPECT_TRUE(rel.QR.exportPdf(pdf));
-        return textoPdf(pdf);
+        exec(QStringLiteral("update ctr set cliforn = 'C1' where nped = 1"));
     }
     QTemporaryDir dir_;
 };
@@ -73,17 +46,17 @@ TEST_P(TFrmCVdPerTest, DiasEMesesEmPortugues)
     const auto dias = vendasPorDia(conn(), periodo());
     TFrmRVdPer rel(dias, false);
     rel.tit = QStringLiteral("Vendas por Período: 01/03/2024 a 01/04/2024");
-    const QString t = pdfDe(rel, "dia.pdf");
+    const QString t = textoDoRelatorio(rel.QR, dir_, "dia.pdf");
     TFrmRVdPer mes(dias, true);
-    const QString m = pdfDe(mes, "mes.pdf");
+    const QString m = textoDoRelatorio(mes.QR, dir_, "mes.pdf");
     QLocale::setDefault(antes);
     rt::expectInOrder(t, {QStringLiteral("Vendas por Período: 01/03/2024 a 01/04/2024"),
                           QStringLiteral("Data Devolução Valor Venda"), QStringLiteral("30/03/2024 30,00 100,00"),
-                          QStringLiteral("31/03/2024 -30,00 50,00"), QStringLiteral("Março/2024 0,00 150,00"),
+                          QStringLiteral("31/03/2024 -30,00 40,00"), QStringLiteral("Março/2024 0,00 140,00"),
                           QStringLiteral("01/04/2024 0,00 20,00"), QStringLiteral("Abril/2024 0,00 20,00"),
-                          QStringLiteral("Total do Período: 0,00 170,00")});
-    rt::expectInOrder(m, {QStringLiteral("Março/2024 0,00 150,00"), QStringLiteral("Abril/2024 0,00 20,00"),
-                          QStringLiteral("Total do Período: 0,00 170,00")});
+                          QStringLiteral("Total do Período: 0,00 160,00")});
+    rt::expectInOrder(m, {QStringLiteral("Março/2024 0,00 140,00"), QStringLiteral("Abril/2024 0,00 20,00"),
+                          QStringLiteral("Total do Período: 0,00 160,00")});
     EXPECT_FALSE(m.contains(QStringLiteral("30/03/2024"))) << m.toStdString();
 }
 
@@ -91,17 +64,17 @@ TEST_P(TFrmCVdPerTest, HorasComParticipacao)
 {
     TFrmRVdH rel(vendasPorHora(conn(), periodo()));
     rel.tit = QStringLiteral("Vendas por Hora: 01/03/2024 a 01/04/2024");
-    rt::expectInOrder(pdfDe(rel, "hora.pdf"),
-                      {QStringLiteral("Horário Valor Perc%"), QStringLiteral("09:00 - 09:59 120,00 70,59"),
-                       QStringLiteral("10:00 - 10:59 -30,00 -17,65"), QStringLiteral("18:00 - 18:59 30,00 17,65"),
-                       QStringLiteral("23:00 - 23:59 50,00 29,41"), QStringLiteral("Total: 170,00 100,00")});
+    rt::expectInOrder(textoDoRelatorio(rel.QR, dir_, "hora.pdf"),
+                      {QStringLiteral("Horário Valor Perc%"), QStringLiteral("09:00 - 09:59 110,00 68,75"),
+                       QStringLiteral("10:00 - 10:59 -30,00 -18,75"), QStringLiteral("18:00 - 18:59 30,00 18,75"),
+                       QStringLiteral("23:00 - 23:59 50,00 31,25"), QStringLiteral("Total: 160,00 100,00")});
 
     // Sales and returns cancelling out: shares of 0, no division by zero.
-    exec(QStringLiteral("delete from ctr where nped in (1, 3, 4, 5)"));
+    exec(QStringLiteral("delete from ctr where nped <> 2"));
     exec(QStringLiteral("insert into ctr (nped, op, filial, dtped, hora, vlped) values (9, '2', '001', ?, '18:30', -30)"),
          {QDateTime(QDate(2024, 3, 30), QTime(18, 30))});
     TFrmRVdH zero(vendasPorHora(conn(), periodo()));
-    rt::expectInOrder(pdfDe(zero, "hora-zero.pdf"), {QStringLiteral("18:00 - 18:59 0,00 0,00")});
+    rt::expectInOrder(textoDoRelatorio(zero.QR, dir_, "hora-zero.pdf"), {QStringLiteral("18:00 - 18:59 0,00 0,00")});
 }
 
 // The screen from the main window's command, restricted to an event by its opener,

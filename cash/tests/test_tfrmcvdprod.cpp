@@ -1,6 +1,7 @@
 #include "cash/filtrovendas/restricaoevento.h"
 #include "cash/registrocaixa.h"
 #include "cash/tests/previewteste.h"
+#include "cash/vendasproduto/tests/vendasprodutoteste.h"
 #include "cash/tfrmcvdprod.h"
 #include "cash/tfrmrvdprod.h"
 #include "cash/tfrmrvdprod2.h"
@@ -8,11 +9,9 @@
 #include "core/forms/gruporadio.h"
 #include "core/forms/telas.h"
 #include "core/sistema/tdm.h"
-#include "core/testing/sistematest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,68 +22,19 @@ namespace {
 
 using namespace nvx::cash;
 using nvx::cash::teste::exportaPreview;
+using nvx::cash::teste::textoDoRelatorio;
 using nvx::cash::teste::textoPdf;
 namespace rt = nvx::report::testing;
 
-const QDate kDia(2024, 3, 15);
-
-// Two publishers, a product of each, one product missing from the registry, and the
-// sales of one day by two salespeople to a natural and a legal person, one of them
-// at an event; a sale of another branch and a return's cancellation that must not count.
-class TFrmCVdProdTest : public nvx::testing::SistemaTest {
+// The sales of the data routines' tests, with the company's description settings.
+class TFrmCVdProdTest : public nvx::cash::teste::VendasProdutoTeste {
 protected:
     void SetUp() override
     {
-        SistemaTest::SetUp();
+        VendasProdutoTeste::SetUp();
         exec(QStringLiteral("insert into empresa (filial, nome, descricaoped, ordemped) values ('01', 'MATRIZ', 'A', 'E')"));
         dm_->Empr.close();
         dm_->Empr.open();
-        exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, fj) values"
-                            " ('ED0001', 'F', 'ATICA', 'J'), ('ED0002', 'F', 'BRASILIENSE', 'J'),"
-                            " ('C1', 'C', 'ANA', 'F'), ('C2', 'C', 'ESCOLA', 'J')"));
-        exec(QStringLiteral("insert into vendedor (codigo, nome) values ('V1', 'VERA'), ('V2', 'VITOR')"));
-        exec(QStringLiteral("insert into livros (nbook, publisher, isbn1, title, author, edition, statcd) values"
-                            " ('000001', 'ED0001', '978001', 'ZEBRA', 'ALVES', '2', 'P'),"
-                            " ('000002', 'ED0001', '978002', 'ABACO', 'XAVIER', '', null),"
-                            " ('000003', 'ED0002', '978003', 'MAPA', 'COSTA', '', null)"));
-        exec(QStringLiteral("insert into estoque (nbook, filial, disp) values ('000001', '001', 7), ('000001', '002', 99)"));
-        ctr(1, "2", "", "001", "C1", "V1", "", 1.10, 2.20, 3.30);
-        ctr(2, "N", "", "001", "C2", "V2", "EV1", 0.05, 0, 0);
-        ctr(3, "2", "", "002", "C1", "V1", "", 100, 0, 0);
-        ctr(4, "0", "4", "001", "C1", "V1", "", 100, 0, 0);
-        mov(1, "000001", 2, 50, 40);
-        mov(1, "000002", 1, 30, 30);
-        mov(2, "000001", 1, 50, 45);
-        mov(2, "000003", 3, 10, 9);
-        mov(2, "999999", 1, 0, 0);
-        mov(3, "000001", 5, 50, 50);
-        mov(4, "000001", 5, 50, 50);
-    }
-    void ctr(int nped, const char* op, const char* bx, const char* filial, const char* cli, const char* vend,
-             const char* cgr, double outros, double ipi, double frete)
-    {
-        exec(QStringLiteral("insert into ctr (nped, op, bx, filial, cliforn, vendedor, cgr, dtped, vloutros, vlipi,"
-                            " vlfrete) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {nped, op, bx, filial, cli, vend, cgr, QDateTime(kDia, QTime(23, 59)), outros, ipi, frete});
-    }
-    void mov(int nped, const char* nbook, int qtde, double lista, double unit)
-    {
-        exec(QStringLiteral("insert into movcli (nped, nbook, qtde, prlista, prunit, filial, op) values (?, ?, ?, ?, ?, '001', '2')"),
-             {nped, nbook, qtde, lista, unit});
-    }
-    CriteriosVendas dia() const
-    {
-        CriteriosVendas c;
-        c.inicio = c.fim = kDia;
-        c.filial = QStringLiteral("001");
-        return c;
-    }
-    template <class Rel>
-    QString pdfDe(Rel& rel, const char* nome)
-    {
-        const QString pdf = dir_.filePath(QString::fromLatin1(nome));
-        EXPECT_TRUE(rel.QR.exportPdf(pdf));
-        return textoPdf(pdf);
     }
     QTemporaryDir dir_;
 };
@@ -93,7 +43,7 @@ TEST_P(TFrmCVdProdTest, PorProdutoComGruposDescontoEOutrosValores)
 {
     TFrmRVdProd rel(consultaVendasProduto(conn(), dia(), false));
     rel.tit = QStringLiteral("Vendas por Produto: 15/03/2024 a 15/03/2024");
-    rt::expectInOrder(pdfDe(rel, "vdprod.pdf"),
+    rt::expectInOrder(textoDoRelatorio(rel.QR, dir_, "vdprod.pdf"),
                       {QStringLiteral("Vendas por Produto: 15/03/2024 a 15/03/2024"),
                        QStringLiteral("#Livro ISBN Descrição Disp Qtde Valor Lista Valor Venda"),
                        // The product missing from the registry, under no publisher.
@@ -112,7 +62,7 @@ TEST_P(TFrmCVdProdTest, PorProdutoComGruposDescontoEOutrosValores)
     CriteriosVendas c = dia();
     c.editora = QStringLiteral("ED0001");
     TFrmRVdProd ed(consultaVendasProduto(conn(), c, false));
-    const QString t = pdfDe(ed, "vdprod-ed.pdf");
+    const QString t = textoDoRelatorio(ed.QR, dir_, "vdprod-ed.pdf");
     rt::expectInOrder(t, {QStringLiteral("Totais: 4 180,00 155,00"), QStringLiteral("Valor Frete/IPI/Outros:"),
                           QStringLiteral("Vendas do Período: 155,00")});
     EXPECT_FALSE(t.contains(QStringLiteral("6,65")));
@@ -120,14 +70,14 @@ TEST_P(TFrmCVdProdTest, PorProdutoComGruposDescontoEOutrosValores)
     // No list value: the discount's share is 0, not a division by zero.
     exec(QStringLiteral("update movcli set prlista = 0"));
     TFrmRVdProd zero(consultaVendasProduto(conn(), dia(), false));
-    rt::expectInOrder(pdfDe(zero, "vdprod-zero.pdf"), {QStringLiteral("Desconto concedido: -182,00 0,00%")});
+    rt::expectInOrder(textoDoRelatorio(zero.QR, dir_, "vdprod-zero.pdf"), {QStringLiteral("Desconto concedido: -182,00 0,00%")});
 }
 
 TEST_P(TFrmCVdProdTest, PorProdutoEVendedorComTotaisDeCadaEditora)
 {
     TFrmRVdProd2 rel(consultaVendasProdutoVendedor(conn(), dia()), false);
     rel.tit = QStringLiteral("Vendas por Produto/Vendedor: 15/03/2024 a 15/03/2024");
-    rt::expectInOrder(pdfDe(rel, "vdprod2.pdf"),
+    rt::expectInOrder(textoDoRelatorio(rel.QR, dir_, "vdprod2.pdf"),
                       {QStringLiteral("Ed/Cod/ISBN/Vendedor Descrição Cliente Qtde Valor Venda"),
                        QStringLiteral("Editora: ED0001 - ATICA"), QStringLiteral("000002 978002 ABACO"),
                        QStringLiteral("VERA C1 ANA 1 30,00"), QStringLiteral("Total do vendedor VERA 1 30,00"),
@@ -144,7 +94,7 @@ TEST_P(TFrmCVdProdTest, PorProdutoEVendedorComTotaisDeCadaEditora)
     CriteriosVendas c = dia();
     c.editora = QStringLiteral("ED0001");
     TFrmRVdProd2 ed(consultaVendasProdutoVendedor(conn(), c), true);
-    const QString t = pdfDe(ed, "vdprod2-ed.pdf");
+    const QString t = textoDoRelatorio(ed.QR, dir_, "vdprod2-ed.pdf");
     EXPECT_FALSE(t.contains(QStringLiteral("Editora: ED0001"))) << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("Total da Editora"))) << t.toStdString();
     rt::expectInOrder(t, {QStringLiteral("Total do vendedor VITOR 1 45,00"), QStringLiteral("Total Geral: 4 155,00")});
