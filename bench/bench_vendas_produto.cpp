@@ -95,7 +95,7 @@ void preencheVendas(db::Connection& c)
              QStringLiteral("insert into movcli (nped, nbook, qtde, prlista, prunit, filial, op)"),
              QStringLiteral("x / %1 + 1, %2, 1 + x % 3, 10, 8.5, '001', '2'")
                  .arg(ItensPorOperacao)
-                 .arg(g.codigo(QStringLiteral("((x * 7919) % %1) * %2").arg(Vendidos).arg(Produtos / Vendidos))));
+                 .arg(g.codigo(QStringLiteral("(((x % %1) * 7919) % %1) * %2").arg(Vendidos).arg(Produtos / Vendidos))));
     c.commit();
     c.exec(QStringLiteral("ANALYZE"));
 }
