@@ -17,6 +17,8 @@
 #include <memory>
 
 #include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QTimer>
 #include <QVariantList>
@@ -120,6 +122,37 @@ inline double MaiorIntervalo(const std::function<void()>& f)
     f();
     t.stop();
     return double(std::max(maior, desde.elapsed()));
+}
+
+// The rows of `sql` straight through the driver, `valores` bound by position and
+// every value of every row read, as the program reads the rows it lists.
+inline int LinhasNoDriver(db::Connection& c, const QString& sql, const QVariantList& valores)
+{
+    QSqlQuery r(c.database());
+    r.setForwardOnly(true);
+    r.prepare(sql);
+    for (int i = 0; i < valores.size(); ++i)
+        r.bindValue(i, c.toDb(valores[i]));
+    r.exec();
+    int n = 0;
+    const int colunas = r.record().count();
+    while (r.next()) {
+        for (int i = 0; i < colunas; ++i)
+            r.value(i);
+        ++n;
+    }
+    return n;
+}
+
+// One figure beside its baseline on the raw driver, against the goal: within 1.5
+// times the baseline and, on SQLite, under 2 s.
+inline void ComparaComDriver(const char* motor, const char* medida, int linhas, double programa, double base, bool sqlite)
+{
+    const double razao = programa / std::max(base, 0.001);
+    const bool ok = razao <= 1.5 && (!sqlite || programa < 2000);
+    std::printf("%-10s %-34s %7d linhas %9.1f ms  (driver %8.1f ms)  razão %5.2f <= 1.5%s  %s\n", motor, medida, linhas,
+                programa, base, razao, sqlite ? " e < 2 s" : "", ok ? "atendida" : "NAO atendida");
+    std::fflush(stdout);
 }
 
 // Runs `mede` on SQLite and, when the test server is configured, on PostgreSQL; a

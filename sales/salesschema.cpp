@@ -161,6 +161,8 @@ void registerSchema(db::Schema& schema)
         .currency("VLSEG")
         .primaryKey({"NPED"})
         .index("DTPED", {"DTPED"})
+        // The sales reports read one branch's operations over a period.
+        .index("FILIAL_DTPED", {"FILIAL", "DTPED"})
         .index("CLIFORN", {"CLIFORN", "TIPO"})
         .index("CGR", {"CGR"})
         // An event's imported operations by their number on the event computer.
@@ -251,8 +253,8 @@ void registerSchema(db::Schema& schema)
         .text("TIPO", 1)
         .index("NPED", {"NPED"});
 
-    // Items of customer operations.
-    itensDeOperacao(schema, "MOVCLI").text("BAIXA", 1).real("COMISSAOVD");
+    // Items of customer operations; the sales reports sum each order's products.
+    itensDeOperacao(schema, "MOVCLI").text("BAIXA", 1).real("COMISSAOVD").index("NPED_NBOOK", {"NPED", "NBOOK"});
 
     // Items of branch operations (transfers).
     itensDeOperacao(schema, "MOVFIL").text("BAIXA", 1);
