@@ -25,13 +25,13 @@ bool letras(const QString& t)
     return true;
 }
 
-QString el(const QString& nome, const QString& valor)
+} // namespace
+
+QString elementoPlp(const QString& nome, const QString& valor)
 {
     return QLatin1Char('<') + nome + QLatin1Char('>') + escapaXml(paraLatin1(valor)) + QStringLiteral("</") + nome
         + QLatin1Char('>');
 }
-
-} // namespace
 
 QString geraDV(const QString& etiqueta)
 {
@@ -204,16 +204,16 @@ QString documentoPLP(const DadosContrato& d, const Remetente& r, const QString& 
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><correioslog>"
                           "<tipo_arquivo>Postagem</tipo_arquivo><versao_arquivo>2.3</versao_arquivo>"
                           "<plp><id_plp/><valor_global/><mcu_unidade_postagem/><nome_unidade_postagem/>")
-        + el(QStringLiteral("cartao_postagem"), d.cartao) + QStringLiteral("</plp><remetente>")
-        + el(QStringLiteral("numero_contrato"), d.contrato)
-        + el(QStringLiteral("numero_diretoria"), NroDiretoria(r.estado, r.codmun))
-        + el(QStringLiteral("codigo_administrativo"), d.codAdm) + el(QStringLiteral("nome_remetente"), r.razsocial)
-        + el(QStringLiteral("logradouro_remetente"), r.endereco) + el(QStringLiteral("numero_remetente"), r.num)
-        + el(QStringLiteral("complemento_remetente"), r.complemento)
-        + el(QStringLiteral("bairro_remetente"), r.bairro) + el(QStringLiteral("cep_remetente"), SoDigitos(r.cep))
-        + el(QStringLiteral("cidade_remetente"), r.cidade) + el(QStringLiteral("uf_remetente"), r.estado)
-        + el(QStringLiteral("telefone_remetente"), SoDigitos(r.telcom))
-        + QStringLiteral("<fax_remetente></fax_remetente>") + el(QStringLiteral("email_remetente"), r.email)
+        + elementoPlp(QStringLiteral("cartao_postagem"), d.cartao) + QStringLiteral("</plp><remetente>")
+        + elementoPlp(QStringLiteral("numero_contrato"), d.contrato)
+        + elementoPlp(QStringLiteral("numero_diretoria"), NroDiretoria(r.estado, r.codmun))
+        + elementoPlp(QStringLiteral("codigo_administrativo"), d.codAdm) + elementoPlp(QStringLiteral("nome_remetente"), r.razsocial)
+        + elementoPlp(QStringLiteral("logradouro_remetente"), r.endereco) + elementoPlp(QStringLiteral("numero_remetente"), r.num)
+        + elementoPlp(QStringLiteral("complemento_remetente"), r.complemento)
+        + elementoPlp(QStringLiteral("bairro_remetente"), r.bairro) + elementoPlp(QStringLiteral("cep_remetente"), SoDigitos(r.cep))
+        + elementoPlp(QStringLiteral("cidade_remetente"), r.cidade) + elementoPlp(QStringLiteral("uf_remetente"), r.estado)
+        + elementoPlp(QStringLiteral("telefone_remetente"), SoDigitos(r.telcom))
+        + QStringLiteral("<fax_remetente></fax_remetente>") + elementoPlp(QStringLiteral("email_remetente"), r.email)
         + QStringLiteral("<celular_remetente/><cpf_cnpj_remetente/>"
                          "<ciencia_conteudo_proibido>S</ciencia_conteudo_proibido></remetente><forma_pagamento/>")
         + paraLatin1(objetos) + QStringLiteral("</correioslog>");

@@ -54,6 +54,8 @@ QString textoValidade(TNvCEP& cep, const DadosContrato& dados);
 // "Lista de Serviços": the memo's lines, "Serviços disponíveis:" and one line per
 // service; the error text as its one line when the request failed.
 QStringList listaServicos(TNvCEP& cep, const DadosContrato& dados);
+// One element of the posting list, its value reduced to Latin-1 and escaped.
+QString elementoPlp(const QString& nome, const QString& valor);
 // The posting-list document around the objects, Latin-1 safe and with every value escaped.
 QString documentoPLP(const DadosContrato& dados, const Remetente& rem, const QString& objetos);
 // Writes "plp.xml" (Latin-1) in the client's working folder and sends the list;
