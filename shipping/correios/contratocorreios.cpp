@@ -149,6 +149,35 @@ QString gravaContrato(db::Connection& c, const DadosContrato& d, const QString& 
     return QString();
 }
 
+QString gravaServico(db::Connection& c, const QString& contrato, const QString& antigo, const ServicoContrato& s)
+{
+    const QString servico = s.servico.trimmed();
+    if (servico.isEmpty())
+        return QStringLiteral("Selecione o serviço.");
+    db::Transaction t(c);
+    if (servico != antigo
+        && c.scalar(QStringLiteral("select count(*) from serv_correios where contrato = ? and servico = ?"),
+                    {contrato, servico})
+                .toInt()
+            > 0)
+        return QStringLiteral("Serviço já cadastrado neste contrato.");
+    const QVariantList valores{servico, s.id.trimmed(), s.codigo.trimmed(), s.descricao.trimmed(), contrato};
+    if (antigo.isEmpty())
+        c.exec(QStringLiteral("insert into serv_correios (servico, id, codigo, descricao, contrato) values (?, ?, ?, ?, ?)"),
+               valores);
+    else
+        c.exec(QStringLiteral("update serv_correios set servico = ?, id = ?, codigo = ?, descricao = ? "
+                              "where contrato = ? and servico = ?"),
+               valores + QVariantList{antigo});
+    t.commit();
+    return QString();
+}
+
+void excluiServico(db::Connection& c, const QString& contrato, const QString& servico)
+{
+    c.exec(QStringLiteral("delete from serv_correios where contrato = ? and servico = ?"), {contrato, servico});
+}
+
 QString ObterEtiquetas(TNvCEP& cep, const DadosContrato& d, const QString& cnpj, const QString& servicoId,
                        const QString& qtde)
 {

@@ -44,6 +44,14 @@ Remetente leRemetente(db::Connection& c, const QString& filial);
 QString gravaContrato(db::Connection& c, const DadosContrato& dados, const QString& senhaDigitada,
                       const QString& qtRestante);
 
+// One service of the contract: `antigo` empty adds it, otherwise the row of that
+// carrier code is changed. Empty when saved, otherwise the refusal.
+struct ServicoContrato {
+    QString servico, id, codigo, descricao;
+};
+QString gravaServico(db::Connection& c, const QString& contrato, const QString& antigo, const ServicoContrato& s);
+void excluiServico(db::Connection& c, const QString& contrato, const QString& servico);
+
 // The service operations: never raise, each answers its text.
 QString ObterEtiquetas(TNvCEP& cep, const DadosContrato& dados, const QString& cnpj, const QString& servicoId,
                        const QString& qtde);
