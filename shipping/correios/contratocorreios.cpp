@@ -93,15 +93,15 @@ bool leContrato(db::Connection& c, const QString& filial, DadosContrato& d, QStr
 Remetente leRemetente(db::Connection& c, const QString& filial)
 {
     Remetente r;
-    QSqlQuery& q = c.select(QStringLiteral("select cgc, razsocial, endereco, num, complemento, bairro, cep, cidade, "
-                                           "estado, telcom, email, codmun from empresa where filial = ?"),
+    QSqlQuery& q = c.select(QStringLiteral("select cgc, nome, razsocial, endereco, num, complemento, bairro, cep, "
+                                           "cidade, estado, telcom, email, codmun from empresa where filial = ?"),
                             {filial});
     if (q.next()) {
-        QString* campos[] = {&r.cnpj, &r.razsocial, &r.endereco, &r.num, &r.complemento, &r.bairro,
-                             &r.cep, &r.cidade, &r.estado, &r.telcom, &r.email};
-        for (int i = 0; i < 11; ++i)
+        QString* campos[] = {&r.cnpj, &r.nome, &r.razsocial, &r.endereco, &r.num, &r.complemento,
+                             &r.bairro, &r.cep, &r.cidade, &r.estado, &r.telcom, &r.email};
+        for (int i = 0; i < 12; ++i)
             *campos[i] = q.value(i).toString().trimmed();
-        r.codmun = q.value(11).toInt();
+        r.codmun = q.value(12).toInt();
     }
     q.finish();
     return r;

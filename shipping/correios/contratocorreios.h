@@ -22,7 +22,7 @@ struct DadosContrato {
 
 // The sending firm of the posting list (EMPRESA of the branch).
 struct Remetente {
-    QString cnpj, razsocial, endereco, num, complemento, bairro, cep, cidade, estado, telcom, email;
+    QString cnpj, nome, razsocial, endereco, num, complemento, bairro, cep, cidade, estado, telcom, email;
     int codmun = 0;
 };
 
