@@ -67,6 +67,7 @@
 #include "sales/pedido/pagamentosite.h"
 #include "sales/registrovendas.h"
 #include "sales/salesschema.h"
+#include "shipping/correios/registrocorreios.h"
 #include "shipping/registrotelas.h"
 #include "shipping/shippingschema.h"
 #include "stock/ajustes/registroajustes.h"
@@ -132,6 +133,7 @@ void registraServicos()
     core::registraComandosFiscais();
     parties::registraTelas();
     shipping::registraTelas();
+    correios::registraTelas();
     consignment::registraTelas();
     consignment::registraAuxER();
     consignment::registraEventos();

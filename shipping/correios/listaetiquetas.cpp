@@ -215,11 +215,14 @@ ObjetosPlp ObterPLPCorreios(db::Connection& c, const QString& contrato, const QL
     return r;
 }
 
-void marcaSituacao(db::Connection& c, const QList<int>& npeds, int st)
+void marcaSituacao(db::Connection& c, const QList<int>& npeds, int st, int somenteDe)
 {
     db::Transaction t(c);
     for (const int nped : npeds)
-        c.exec(QStringLiteral("update etiquetas set st = ? where nped = ?"), {st, nped});
+        if (somenteDe < 0)
+            c.exec(QStringLiteral("update etiquetas set st = ? where nped = ?"), {st, nped});
+        else
+            c.exec(QStringLiteral("update etiquetas set st = ? where nped = ? and st = ?"), {st, nped, somenteDe});
     t.commit();
 }
 

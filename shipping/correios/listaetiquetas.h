@@ -64,7 +64,8 @@ struct ObjetosPlp {
 };
 ObjetosPlp ObterPLPCorreios(db::Connection& c, const QString& contrato, const QList<LinhaPlp>& linhas);
 
-// Status `st` on the rows `npeds` (one transaction).
-void marcaSituacao(db::Connection& c, const QList<int>& npeds, int st);
+// Status `st` on the rows `npeds` (one transaction); with `somenteDe`, only on the
+// rows that still have that status.
+void marcaSituacao(db::Connection& c, const QList<int>& npeds, int st, int somenteDe = -1);
 
 } // namespace nvx::correios

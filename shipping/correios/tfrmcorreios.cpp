@@ -31,7 +31,7 @@ namespace {
 
 const char* const kGravada = "(gravada)";
 
-QLineEdit* campo(QWidget* pai, QGridLayout* g, int linha, int coluna, const char* nome, const char* rotulo,
+QLineEdit* campoContrato(QWidget* pai, QGridLayout* g, int linha, int coluna, const char* nome, const char* rotulo,
                  int largura)
 {
     g->addWidget(nvx::core::CriaRotulo(pai, nullptr, rotulo), linha, coluna);
@@ -54,21 +54,21 @@ TFrmCorreios::TFrmCorreios(QWidget* parent) : TFrmBase(parent)
     auto* raiz = new QVBoxLayout(this);
     auto* g = new QGridLayout;
     raiz->addLayout(g);
-    EdCNPJ = campo(this, g, 0, 0, "EdCNPJ", "CNPJ", 18);
-    edContrato = campo(this, g, 0, 2, "edContrato", "Contrato", 10);
-    edCartao = campo(this, g, 1, 0, "edCartao", "Cartão Postagem", 10);
-    EdCodAdm = campo(this, g, 1, 2, "EdCodAdm", "Cod Administrativo", 10);
-    edUsuario = campo(this, g, 2, 0, "edUsuario", "Usuário", 10);
-    edSenha = campo(this, g, 2, 2, "edSenha", "Senha", 10);
+    EdCNPJ = campoContrato(this, g, 0, 0, "EdCNPJ", "CNPJ", 18);
+    edContrato = campoContrato(this, g, 0, 2, "edContrato", "Contrato", 10);
+    edCartao = campoContrato(this, g, 1, 0, "edCartao", "Cartão Postagem", 10);
+    EdCodAdm = campoContrato(this, g, 1, 2, "EdCodAdm", "Cod Administrativo", 10);
+    edUsuario = campoContrato(this, g, 2, 0, "edUsuario", "Usuário", 10);
+    edSenha = campoContrato(this, g, 2, 2, "edSenha", "Senha", 10);
     edSenha->setEchoMode(QLineEdit::Password);
 
     auto* modico = new QGroupBox(u8("Registro Módico"), this);
     modico->setObjectName(QStringLiteral("GrpModico"));
     auto* gm = new QGridLayout(modico);
-    edSufixo = campo(modico, gm, 0, 0, "edSufixo", "Sufixo", 6);
-    EdModico = campo(modico, gm, 0, 2, "EdModico", "Código Inicial", 13);
+    edSufixo = campoContrato(modico, gm, 0, 0, "edSufixo", "Sufixo", 6);
+    EdModico = campoContrato(modico, gm, 0, 2, "EdModico", "Código Inicial", 13);
     nvx::core::Maiusculas(EdModico);
-    EdQtModico = campo(modico, gm, 0, 4, "EdQtModico", "Qt Restante", 9);
+    EdQtModico = campoContrato(modico, gm, 0, 4, "EdQtModico", "Qt Restante", 9);
     raiz->addWidget(modico);
 
     PageControl1 = new QTabWidget(this);
@@ -108,9 +108,9 @@ TFrmCorreios::TFrmCorreios(QWidget* parent) : TFrmBase(parent)
     CbServico = new QComboBox(edicao);
     CbServico->setObjectName(QStringLiteral("CbServico"));
     le->addWidget(CbServico, 1, 1);
-    EdID = campo(edicao, le, 2, 0, "EdID", "ID", 6);
-    EdCodigo = campo(edicao, le, 3, 0, "EdCodigo", "Código", 6);
-    EdDescricao = campo(edicao, le, 4, 0, "EdDescricao", "Descrição", 30);
+    EdID = campoContrato(edicao, le, 2, 0, "EdID", "ID", 6);
+    EdCodigo = campoContrato(edicao, le, 3, 0, "EdCodigo", "Código", 6);
+    EdDescricao = campoContrato(edicao, le, 4, 0, "EdDescricao", "Descrição", 30);
     auto* be = new QHBoxLayout;
     BtnOK = nvx::core::CriaBotao(edicao, "BtnOK", "OK");
     BtnVoltar = nvx::core::CriaBotao(edicao, "BtnVoltar", "Voltar");

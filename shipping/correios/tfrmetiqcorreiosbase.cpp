@@ -74,7 +74,7 @@ void pares(nvx::db::DataSet& etiquetas, nvx::db::MemDataSet& saida)
     etiquetas.first();
 }
 
-QString campo(const ReportContext& ctx, const QString& nome)
+QString valorDaLinha(const ReportContext& ctx, const QString& nome)
 {
     const db::Field* f = ctx.data ? ctx.data->findField(nome) : nullptr;
     return f ? f->asString().trimmed() : QString();
@@ -122,10 +122,10 @@ void TFrmEtiqCorreiosBase::QRBeforePrint()
 void TFrmEtiqCorreiosBase::EtiquetaBeforePrint(const ReportContext& ctx)
 {
     db::Connection& c = DM->connection();
-    direita_ = duas_ && campo(ctx, QStringLiteral("TEM_D")) == QLatin1String("S");
+    direita_ = duas_ && valorDaLinha(ctx, QStringLiteral("TEM_D")) == QLatin1String("S");
     for (int lado = 0; lado < (duas_ ? 2 : 1); ++lado) {
         const QString suf = lado ? QStringLiteral("_D") : QString();
-        const auto le = [&](const char* nome) { return campo(ctx, QString::fromLatin1(nome) + suf); };
+        const auto le = [&](const char* nome) { return valorDaLinha(ctx, QString::fromLatin1(nome) + suf); };
         EtiquetaCorreios& e = atual_[lado];
         e = EtiquetaCorreios();
         if (!presente(lado))
