@@ -123,6 +123,19 @@ TEST_P(ListaEtiquetasTest, ColetaSoOsDiasNovosEUmaVezCadaPedido)
               QStringLiteral("Configure o Contrato com os Correios para continuar"));
 }
 
+// Workstations gathering the same week at once: each order listed once, none fails.
+TEST_P(ListaEtiquetasTest, ColetasAoMesmoTempo)
+{
+    for (int nped = 1; nped <= 40; ++nped)
+        pedido(nped, nped % 7);
+    const auto erros = aoMesmoTempo(4, [](nvx::db::Connection& c, int) {
+        EXPECT_EQ(IncluiEtiquetas(c, QStringLiteral("001"), kHoje.addDays(-7), QDate()), QString());
+    });
+    for (const auto& e : erros)
+        EXPECT_TRUE(e.empty()) << e;
+    EXPECT_EQ(listados().size(), 40);
+}
+
 TEST_P(ListaEtiquetasTest, PesoEMedidasDeTodosOsItens)
 {
     produto("000001", 300, 23, 16, 2.5);

@@ -11,6 +11,7 @@
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 #include "platform/testing/servidorlocal.h"
+#include "shipping/correios/tests/sigepteste.h"
 #include "shipping/correios/tfrmcorreios.h"
 
 #include <QComboBox>
@@ -33,8 +34,7 @@ protected:
     void SetUp() override
     {
         SistemaTest::SetUp();
-        nvx::installSettings().set(QStringLiteral("Segredo/ArquivoChave"), chave_.filePath(QStringLiteral("nvx.key")));
-        nvx::Segredo::criaChave(nvx::Segredo::arquivoChave());
+        nvx::correios::teste::criaChave(chave_);
         exec(QStringLiteral("INSERT INTO EMPRESA (FILIAL, CGC, RAZSOCIAL, ESTADO, CODMUN) "
                             "VALUES ('001', '12.345.678/0001-90', 'LIVRARIA', 'SP', 3509502)"));
         exec(QStringLiteral("INSERT INTO TRANSP (CODIGO, NOME) VALUES ('PAC', 'CORREIOS PAC'), "
@@ -144,14 +144,8 @@ TEST_P(TFrmCorreiosTest, ServicosDoContrato)
 TEST_P(TFrmCorreiosTest, ValidadeEListaDeServicos)
 {
     QTemporaryDir rede, pasta, trabalho;
-    ServidorLocal::preparaRede(rede.path());
     ServidorLocal s;
-    ASSERT_TRUE(s.inicia({QStringLiteral("sigep"), ServidorLocal::certificados(), pasta.path()}));
-    nvx::installSettings().set(QStringLiteral("Correios/EnderecoSIGEP"),
-                               QStringLiteral("https://127.0.0.1:%1/SigepMasterJPA/AtendeClienteService/AtendeCliente")
-                                   .arg(s.porta()));
-    nvx::installSettings().set(QStringLiteral("Correios/NamespaceSIGEP"),
-                               QStringLiteral("http://cliente.bean.master.sigep.bsb.correios.com.br/"));
+    ASSERT_TRUE(nvx::correios::teste::iniciaSigep(s, rede, pasta));
     exec(QStringLiteral("INSERT INTO CORREIOS (FILIAL, CONTRATO, CARTAO, USUARIO, SENHA) "
                         "VALUES ('001', 'C1', '0067', 'u', ?)"),
          {nvx::Segredo::protege(QStringLiteral("segredo"))});

@@ -19,6 +19,7 @@
 #include "platform/testing/servidorlocal.h"
 #include "shipping/correios/contratocorreios.h"
 #include "shipping/correios/registrocorreios.h"
+#include "shipping/correios/tests/sigepteste.h"
 #include "shipping/correios/tfrmcorreios.h"
 #include "shipping/correios/tfrmetiquetas.h"
 
@@ -42,15 +43,8 @@ protected:
     void SetUp() override
     {
         SistemaTest::SetUp();
-        nvx::installSettings().set(QStringLiteral("Segredo/ArquivoChave"), chave_.filePath(QStringLiteral("nvx.key")));
-        nvx::Segredo::criaChave(nvx::Segredo::arquivoChave());
-        ServidorLocal::preparaRede(rede_.path());
-        ASSERT_TRUE(sigep_.inicia({QStringLiteral("sigep"), ServidorLocal::certificados(), pasta_.path()}));
-        nvx::installSettings().set(QStringLiteral("Correios/EnderecoSIGEP"),
-                                   QStringLiteral("https://127.0.0.1:%1/SigepMasterJPA/AtendeClienteService/AtendeCliente")
-                                       .arg(sigep_.porta()));
-        nvx::installSettings().set(QStringLiteral("Correios/NamespaceSIGEP"),
-                                   QStringLiteral("http://cliente.bean.master.sigep.bsb.correios.com.br/"));
+        teste::criaChave(chave_);
+        ASSERT_TRUE(teste::iniciaSigep(sigep_, rede_, pasta_));
         modeloAntes_ = nvx::core::principal().vModEtiq;
         hoje_ = nvx::core::principal().fDataHoraServidor->pegaData();
 
@@ -144,6 +138,14 @@ TEST_P(TFrmEtiquetasTest, AbertaPeloComandoColetaEFiltra)
         f.CbServico->setCurrentIndex(2);
         drv::click(d, QStringLiteral("BtnFiltrar"));
         EXPECT_EQ(f.DBGrid1->model()->rowCount(), 2);
+
+        // "Contrato" shows the hidden contract screen, configured for the branch.
+        ui.onModal([](QDialog& c) {
+            EXPECT_EQ(c.windowTitle(), QStringLiteral("Contrato Correios"));
+            EXPECT_EQ(drv::text(c, QStringLiteral("edContrato")), QStringLiteral("C1"));
+            return 0;
+        });
+        drv::click(d, QStringLiteral("BtnContrato"));
         drv::click(d, QStringLiteral("BtnSair"));
         return -1;
     });
