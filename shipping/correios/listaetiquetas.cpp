@@ -139,12 +139,11 @@ Dimensoes ChecaDimensoes(db::Connection& c, int nped)
     // Every item of the order counts, by its quantity; a product without a marketplace
     // record has no size and fails.
     QSqlQuery& q = c.select(
-        QStringLiteral("select m.nbook, coalesce(m.qtde, 0), coalesce(l.peso, 0), coalesce(v.altura, 0), "
-                       "coalesce(v.largura, 0), coalesce(v.lombada, 0) from movcli m "
-                       "left join livros l on l.nbook = m.nbook "
-                       "left join (select nbook, max(altura) as altura, max(largura) as largura, max(lombada) as lombada "
-                       "from lv_mp group by nbook) v on v.nbook = m.nbook "
-                       "where m.nped = ? order by m.nreg"),
+        QStringLiteral("select m.nbook, coalesce(m.qtde, 0), coalesce(l.peso, 0), "
+                       "coalesce((select max(v.altura) from lv_mp v where v.nbook = m.nbook), 0), "
+                       "coalesce((select max(v.largura) from lv_mp v where v.nbook = m.nbook), 0), "
+                       "coalesce((select max(v.lombada) from lv_mp v where v.nbook = m.nbook), 0) from movcli m "
+                       "left join livros l on l.nbook = m.nbook where m.nped = ? order by m.nreg"),
         {nped});
     double peso = 0, altura = 0, largura = 0, lombada = 0;
     int itens = 0;

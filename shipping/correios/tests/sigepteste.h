@@ -5,6 +5,8 @@
 #include "platform/base/segredo.h"
 #include "platform/testing/servidorlocal.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace nvx::correios::teste {
@@ -27,6 +29,20 @@ inline bool iniciaSigep(nvx::testing::ServidorLocal& s, const QTemporaryDir& red
     nvx::installSettings().set(QStringLiteral("Correios/NamespaceSIGEP"),
                                QStringLiteral("http://cliente.bean.master.sigep.bsb.correios.com.br/"));
     return true;
+}
+
+// The body of the last request the stand-in recorded in `pasta` (its headers left out).
+inline QByteArray ultimoPedido(const QTemporaryDir& pasta)
+{
+    int ultimo = 0;
+    for (const QString& n : QDir(pasta.path()).entryList({QStringLiteral("pedido-*.txt")}, QDir::Files))
+        ultimo = std::max(ultimo, n.mid(7).chopped(4).toInt());
+    QFile f(pasta.filePath(QStringLiteral("pedido-%1.txt").arg(ultimo)));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray tudo = f.readAll();
+    const qsizetype corpo = tudo.indexOf("\n\r\n");
+    return corpo < 0 ? tudo : tudo.mid(corpo + 3);
 }
 
 } // namespace nvx::correios::teste

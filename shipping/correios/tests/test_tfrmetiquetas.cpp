@@ -222,11 +222,7 @@ TEST_P(TFrmEtiquetasTest, MarcasNumerosImpressaoEPlp)
                                     "\r\rGerar a PLP com as 3 etiquetas restantes?"));
         EXPECT_EQ(st(6), 9);
         EXPECT_EQ(conta(QStringLiteral("select count(*) from etiquetas where plp = '123456'")), 3);
-        const QStringList pedidos = QDir(pasta_.path()).entryList({QStringLiteral("pedido-*.txt")}, QDir::Files, QDir::Time);
-        ASSERT_FALSE(pedidos.isEmpty());
-        QFile pedidoPlp(pasta_.filePath(pedidos.first()));
-        ASSERT_TRUE(pedidoPlp.open(QIODevice::ReadOnly));
-        const QByteArray corpo = pedidoPlp.readAll();
+        const QByteArray corpo = teste::ultimoPedido(pasta_);
         EXPECT_TRUE(corpo.contains("<idPlpCliente>102031</idPlpCliente>")) << corpo.toStdString();
         EXPECT_EQ(corpo.count("<listaEtiquetas>"), 3);
 
