@@ -98,7 +98,7 @@ int coletaCrua(db::Connection& c, const QDate& inicio)
         "ctr.cliforn, ctr.transp, ctr.entrega from ctr left join cliforn cf on cf.codigo = ctr.cliforn and cf.tipo = ctr.tipo "
         "where ctr.dtped >= ? and ctr.es = 'S' and ctr.op <> '0' and ctr.bx is null and ctr.filial = ? "
         "and ctr.transp in ('PAC', 'SEDEX', 'MODIC') order by ctr.nped"));
-    nvx::bench::exige(s, {QDateTime(inicio, QTime(0, 0)), QStringLiteral("001")});
+    nvx::bench::exige(s, {inicio.toString(Qt::ISODate), QStringLiteral("001")});
     QSqlQuery i(c.database());
     i.prepare(QStringLiteral("insert into etiquetas (nped, filial, nsite, dtatual, nf, nome, vlped, etiqueta, vendedor, "
                              "cliforn, servico, entrega) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -171,8 +171,8 @@ void dimensoes(benchmark::State& state, db::Backend backend, bool agrupado)
             benchmark::DoNotOptimize(n);
             continue;
         }
-        for (int nped : npeds)
-            if (!correios::ChecaDimensoes(c, nped).ok)
+        for (const correios::Dimensoes& d : correios::ChecaDimensoes(c, npeds))
+            if (!d.ok)
                 state.SkipWithError("an order without weight or size");
     }
 }

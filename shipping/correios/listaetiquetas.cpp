@@ -135,52 +135,82 @@ QString DestinatarioNacional(const Destinatario& d, int nf)
 
 Dimensoes ChecaDimensoes(db::Connection& c, int nped)
 {
-    Dimensoes d;
-    // Every item of the order counts, by its quantity; a product without a marketplace
-    // record has no size and fails.
+    return ChecaDimensoes(c, QList<int>{nped}).value(0);
+}
+
+QList<Dimensoes> ChecaDimensoes(db::Connection& c, const QList<int>& npeds)
+{
+    struct Soma {
+        double peso = 0, altura = 0, largura = 0, lombada = 0;
+        int itens = 0;
+    };
+    QList<Dimensoes> r(npeds.size());
+    QList<Soma> somas(npeds.size());
+    if (npeds.isEmpty())
+        return r;
+    QHash<int, int> posicao;
+    QVariantList valores;
+    for (int i = 0; i < npeds.size(); ++i) {
+        posicao.insert(npeds[i], i);
+        valores << npeds[i];
+    }
+    const QString lista = QStringList(npeds.size(), QStringLiteral("?")).join(QLatin1Char(','));
+    // Every item of the orders counts, by its quantity; a product without a
+    // marketplace record has no size and fails.
     QSqlQuery& q = c.select(
-        QStringLiteral("select m.nbook, coalesce(m.qtde, 0), coalesce(l.peso, 0), "
-                       "coalesce((select max(v.altura) from lv_mp v where v.nbook = m.nbook), 0), "
-                       "coalesce((select max(v.largura) from lv_mp v where v.nbook = m.nbook), 0), "
-                       "coalesce((select max(v.lombada) from lv_mp v where v.nbook = m.nbook), 0) from movcli m "
-                       "left join livros l on l.nbook = m.nbook where m.nped = ? order by m.nreg"),
-        {nped});
-    double peso = 0, altura = 0, largura = 0, lombada = 0;
-    int itens = 0;
+        QStringLiteral("select m.nped, m.nbook, coalesce(m.qtde, 0), coalesce(l.peso, 0), coalesce(v.altura, 0), "
+                       "coalesce(v.largura, 0), coalesce(v.lombada, 0) from movcli m "
+                       "left join livros l on l.nbook = m.nbook "
+                       "left join (select nbook, max(altura) as altura, max(largura) as largura, max(lombada) as lombada "
+                       "from lv_mp where nbook in (select nbook from movcli where nped in (%1)) group by nbook) v "
+                       "on v.nbook = m.nbook where m.nped in (%1) order by m.nped, m.nreg")
+            .arg(lista),
+        valores + valores);
     while (q.next()) {
-        ++itens;
-        const double qt = q.value(1).toDouble();
-        const double p = q.value(2).toDouble(), a = q.value(3).toDouble(), l = q.value(4).toDouble(),
-                     e = q.value(5).toDouble();
+        const int i = posicao.value(q.value(0).toInt());
+        Soma& s = somas[i];
+        ++s.itens;
+        const double qt = q.value(2).toDouble();
+        const double p = q.value(3).toDouble(), a = q.value(4).toDouble(), l = q.value(5).toDouble(),
+                     e = q.value(6).toDouble();
         if (p <= 0 || a <= 0 || l <= 0 || e <= 0) {
-            d.problemas << QStringLiteral("Produto ") + q.value(0).toString().trimmed()
+            r[i].problemas << QStringLiteral("Produto ") + q.value(1).toString().trimmed()
                     + QStringLiteral(" sem peso ou dimensões");
             continue;
         }
-        peso += p * qt;
-        lombada += e * qt;
-        altura = std::max(altura, a);
-        largura = std::max(largura, l);
+        s.peso += p * qt;
+        s.lombada += e * qt;
+        s.altura = std::max(s.altura, a);
+        s.largura = std::max(s.largura, l);
     }
     q.finish();
-    if (itens == 0)
-        d.problemas << QStringLiteral("Pedido ") + QString::number(nped) + QStringLiteral(" sem itens");
-    d.ok = d.problemas.isEmpty();
-    if (d.ok) {
-        d.peso = numeroPlp(peso + 20);
-        d.altura = numeroPlp(lombada + 1);
-        d.largura = numeroPlp(largura + 1);
-        d.comprimento = numeroPlp(altura + 1);
+    for (int i = 0; i < npeds.size(); ++i) {
+        Dimensoes& d = r[i];
+        const Soma& s = somas[i];
+        if (s.itens == 0)
+            d.problemas << QStringLiteral("Pedido ") + QString::number(npeds[i]) + QStringLiteral(" sem itens");
+        d.ok = d.problemas.isEmpty();
+        if (d.ok) {
+            d.peso = numeroPlp(s.peso + 20);
+            d.altura = numeroPlp(s.lombada + 1);
+            d.largura = numeroPlp(s.largura + 1);
+            d.comprimento = numeroPlp(s.altura + 1);
+        }
     }
-    return d;
+    return r;
 }
 
 ObjetosPlp ObterPLPCorreios(db::Connection& c, const QString& contrato, const QList<LinhaPlp>& linhas)
 {
     ObjetosPlp r;
     QHash<QString, QString> codigos;
-    for (const LinhaPlp& l : linhas) {
-        const Dimensoes dim = ChecaDimensoes(c, l.nped);
+    QList<int> npeds;
+    for (const LinhaPlp& l : linhas)
+        npeds << l.nped;
+    const QList<Dimensoes> dimensoes = ChecaDimensoes(c, npeds);
+    for (int i = 0; i < linhas.size(); ++i) {
+        const LinhaPlp& l = linhas[i];
+        const Dimensoes& dim = dimensoes[i];
         if (!dim.ok) {
             r.recusados << l.nped;
             r.problemas += QStringLiteral("Nota Fiscal ") + QString::number(l.nf) + QStringLiteral(" - ") + l.nome

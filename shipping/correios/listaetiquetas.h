@@ -48,6 +48,8 @@ struct Dimensoes {
     QStringList problemas;
 };
 Dimensoes ChecaDimensoes(db::Connection& c, int nped);
+// The same for several orders in one statement, in the order of `npeds`.
+QList<Dimensoes> ChecaDimensoes(db::Connection& c, const QList<int>& npeds);
 
 // A labelled row going into a posting list.
 struct LinhaPlp {

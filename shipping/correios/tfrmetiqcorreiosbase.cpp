@@ -8,7 +8,6 @@
 #include "platform/base/digitos.h"
 #include "shipping/relatorioetiqueta.h"
 
-#include <QPainter>
 #include <zint.h>
 
 namespace nvx::correios {
@@ -19,27 +18,6 @@ using nvx::report::ReportElement;
 namespace {
 
 constexpr qreal kLarguraUma = 371, kLarguraDuas = 391, kAltura = 559;
-
-// The mark of a service: its name in bold inside a rounded frame, drawn for this program.
-QImage figuraServico(const QStringList& linhas, int lado)
-{
-    QImage img(lado * 4, lado * 4, QImage::Format_ARGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, lado / 10.0));
-    p.drawRoundedRect(QRectF(img.rect()).adjusted(lado / 5.0, lado / 5.0, -lado / 5.0, -lado / 5.0), lado / 2.0,
-                      lado / 2.0);
-    QFont f(QStringLiteral("Arial"));
-    f.setBold(true);
-    int maior = 0;
-    for (const QString& l : linhas)
-        maior = std::max(maior, int(l.size()));
-    f.setPixelSize(std::min(lado * 4 / int(linhas.size() + 1), lado * 5 / std::max(3, maior)));
-    p.setFont(f);
-    p.drawText(img.rect(), Qt::AlignCenter, linhas.join(QLatin1Char('\n')));
-    return img;
-}
 
 const QStringList kServicosComFigura{QStringLiteral("PAC"), QStringLiteral("SEDEX"), QStringLiteral("MINI")};
 
@@ -137,10 +115,13 @@ void TFrmEtiqCorreiosBase::EtiquetaBeforePrint(const ReportContext& ctx)
         e.servico = le("SERVICO");
         e.modico = e.servico == QLatin1String("MODIC");
         e.cod = e.modico ? QStringLiteral("3") : QStringLiteral("0");
-        e.codigoServico = c.scalar(QStringLiteral("select codigo from serv_correios where contrato = ? and servico = ?"),
-                                   {Contrato, e.servico})
-                              .toString()
-                              .trimmed();
+        if (!codigos_.contains(e.servico))
+            codigos_.insert(e.servico, c.scalar(QStringLiteral("select codigo from serv_correios where contrato = ? "
+                                                               "and servico = ?"),
+                                                {Contrato, e.servico})
+                                           .toString()
+                                           .trimmed());
+        e.codigoServico = codigos_.value(e.servico);
         e.destinatario = leDestinatario(c, le("CLIFORN"), le("ENTREGA").toInt());
     }
 }
@@ -189,14 +170,22 @@ void TFrmEtiqCorreiosBase::monta(int lado)
     dm.value = [this, lado](const ReportContext&) -> QVariant { return DataMatrix(lado); };
     dm.visibleWhen = visivel({});
 
-    for (const QString& s : kServicosComFigura) {
-        auto& f = b.add(ReportElement::Kind::Image, QStringLiteral("Img") + s + suf, aqui(283, 44, 76, 76));
-        f.setImage(figuraServico({s}, 76));
-        f.visibleWhen = visivel([s](const EtiquetaCorreios& e) -> bool { return e.servico == s; });
-    }
-    auto& fm = b.add(ReportElement::Kind::Image, QStringLiteral("ImgModico") + suf, aqui(270, 38, 90, 90));
-    fm.setImage(figuraServico({QStringLiteral("Registro"), QString::fromUtf8("Módico")}, 90));
-    fm.visibleWhen = visivel(modico);
+    // The service marks, drawn for this program: the name in bold inside a frame.
+    const auto marca = [&](const QString& nome, const QString& texto, const QRectF& r, qreal pontos, Condicao c) {
+        auto& moldura = b.add(ReportElement::Kind::Rectangle, QStringLiteral("Img") + nome + suf, aqui(r.x(), r.y(), r.width(), r.height()));
+        moldura.penWidth = 3;
+        moldura.visibleWhen = visivel(c);
+        auto& t = nvx::shipping::TextoEtiqueta(b, QStringLiteral("Txt") + nome + suf,
+                                               aqui(r.x(), r.y(), r.width(), r.height()), pontos, true,
+                                               [texto](const ReportContext&) -> QVariant { return texto; });
+        t.alignment = Qt::AlignCenter;
+        t.wordWrap = true;
+        t.visibleWhen = visivel(c);
+    };
+    for (const QString& s : kServicosComFigura)
+        marca(s, s, QRectF(283, 44, 76, 76), s.size() > 4 ? 11 : 16,
+              [s](const EtiquetaCorreios& e) -> bool { return e.servico == s; });
+    marca(QStringLiteral("Modico"), QString::fromUtf8("Registro Módico"), QRectF(270, 38, 90, 90), 12, modico);
 
     // The "Registro Módico" marks, by layout and suffix.
     const bool duas = duas_;

@@ -5,6 +5,7 @@
 #include "platform/db/memdataset.h"
 #include "shipping/correios/etiquetacorreios.h"
 
+#include <QHash>
 #include <functional>
 
 namespace nvx::correios {
@@ -40,6 +41,7 @@ private:
     Remetente rem_;
     QImage logo_;
     QString endereco_, cidade_, cep_;
+    QHash<QString, QString> codigos_; // posting code by carrier code
     EtiquetaCorreios atual_[2];
     bool direita_ = false;
 };
