@@ -165,10 +165,14 @@ void TFrmEtiqCorreiosBase::monta(int lado)
     logo.setImage(logo_);
     logo.visibleWhen = visivel({});
 
-    auto& dm = b.add(ReportElement::Kind::Barcode, QStringLiteral("DataMatrix") + suf, aqui(153, 38, 100, 100));
-    dm.symbology = BARCODE_DATAMATRIX;
-    dm.value = [this, lado](const ReportContext&) -> QVariant { return DataMatrix(lado); };
-    dm.visibleWhen = visivel({});
+    const auto barras = [&](const char* nome, const QRectF& r, int simbologia, Texto valor) {
+        auto& e = b.add(ReportElement::Kind::Barcode, QString::fromLatin1(nome) + suf, aqui(r.x(), r.y(), r.width(), r.height()));
+        e.symbology = simbologia;
+        e.value = [this, lado, valor = std::move(valor)](const ReportContext&) -> QVariant { return valor(atual_[lado]); };
+        e.visibleWhen = visivel({});
+    };
+    barras("DataMatrix", {153, 38, 100, 100}, BARCODE_DATAMATRIX,
+           [this, lado](const EtiquetaCorreios&) -> QString { return DataMatrix(lado); });
 
     // The service marks, drawn for this program: the name in bold inside a frame.
     const auto marca = [&](const QString& nome, const QString& texto, const QRectF& r, qreal pontos, Condicao c) {
@@ -209,10 +213,8 @@ void TFrmEtiqCorreiosBase::monta(int lado)
           [this](const EtiquetaCorreios&) -> QString { return QStringLiteral("Contrato: ") + Contrato; }, naoModico);
     texto(lado, "ETIQUETA", 150, 189, 11, true, [](const EtiquetaCorreios& e) -> QString { return e.etiqueta; });
 
-    auto& rastreio = b.add(ReportElement::Kind::Barcode, QStringLiteral("CodBarrasEtiqueta") + suf, aqui(5, 207, 360, 72));
-    rastreio.symbology = BARCODE_CODE128B;
-    rastreio.value = [this, lado](const ReportContext&) -> QVariant { return atual_[lado].etiqueta; };
-    rastreio.visibleWhen = visivel({});
+    barras("CodBarrasEtiqueta", {5, 207, 360, 72}, BARCODE_CODE128B,
+           [](const EtiquetaCorreios& e) -> QString { return e.etiqueta; });
 
     texto(lado, "LblRecebedor", 18, 285, 8, false, fixo("Recebedor: ______________________________________"));
     texto(lado, "LblAssinatura", 18, 305, 8, false, fixo("Assinatura: _____________"));
@@ -236,10 +238,8 @@ void TFrmEtiqCorreiosBase::monta(int lado)
     texto(lado, "DestCidade", 89, 408, 8, false, [](const EtiquetaCorreios& e) -> QString {
         return e.destinatario.cidade + QStringLiteral(" - ") + e.destinatario.estado;
     });
-    auto& cep = b.add(ReportElement::Kind::Barcode, QStringLiteral("CodBarrasCep") + suf, aqui(18, 427, 135, 60));
-    cep.symbology = BARCODE_CODE128;
-    cep.value = [this, lado](const ReportContext&) -> QVariant { return SoDigitos(atual_[lado].destinatario.cep); };
-    cep.visibleWhen = visivel({});
+    barras("CodBarrasCep", {18, 427, 135, 60}, BARCODE_CODE128,
+           [](const EtiquetaCorreios& e) -> QString { return SoDigitos(e.destinatario.cep); });
 
     texto(lado, "LblFechamento", 221, duas ? 442 : 425, 7, false, fixo("Fechamento autorizado"), modico);
     texto(lado, "LblAberto", 200, duas ? 459 : 439, 7, false, fixo("Pode ser aberto pelos Correios"), modico);
