@@ -99,15 +99,21 @@ int coletaCrua(db::Connection& c, const QDate& inicio)
         "where ctr.dtped >= ? and ctr.es = 'S' and ctr.op <> '0' and ctr.bx is null and ctr.filial = ? "
         "and ctr.transp in ('PAC', 'SEDEX', 'MODIC') order by ctr.nped"));
     nvx::bench::exige(s, {inicio.toString(Qt::ISODate), QStringLiteral("001")});
+    // Read whole first: the server's driver streams a forward-only result, which a
+    // second statement on the connection would cut short.
+    std::vector<QVariantList> linhas;
+    while (s.next()) {
+        QVariantList v;
+        for (int k = 0; k < 12; ++k)
+            v << s.value(k);
+        linhas.push_back(std::move(v));
+    }
     QSqlQuery i(c.database());
     i.prepare(QStringLiteral("insert into etiquetas (nped, filial, nsite, dtatual, nf, nome, vlped, etiqueta, vendedor, "
                              "cliforn, servico, entrega) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     c.beginTransaction();
     int n = 0;
-    while (s.next()) {
-        QVariantList v;
-        for (int k = 0; k < 12; ++k)
-            v << s.value(k);
+    for (const QVariantList& v : linhas) {
         nvx::bench::exige(i, v);
         ++n;
     }

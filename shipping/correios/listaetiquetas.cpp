@@ -98,22 +98,51 @@ int QtdeMarcada(db::Connection& c, const QString& filial, int st, const QDate& i
 
 Destinatario leDestinatario(db::Connection& c, const QString& cliforn, int entrega)
 {
-    Destinatario d;
-    QSqlQuery& q = entrega < 1
-        ? c.select(QStringLiteral("select nome, endereco, num, complemento, bairro, cidade, estado, cep, telres "
-                                  "from cliforn where codigo = ? and tipo = 'C'"),
-                   {cliforn})
-        : c.select(QStringLiteral("select contatoe, ende, nume, comple, bairroe, cide, ufe, cepe, tele "
-                                  "from entrega where nreg = ?"),
-                   {entrega});
-    if (q.next()) {
-        QString* campos[] = {&d.nome, &d.endereco, &d.num, &d.complemento, &d.bairro,
-                             &d.cidade, &d.estado, &d.cep, &d.telefone};
-        for (int i = 0; i < 9; ++i)
-            *campos[i] = q.value(i).toString().trimmed();
+    return leDestinatarios(c, {{cliforn, entrega}}).value(0);
+}
+
+QList<Destinatario> leDestinatarios(db::Connection& c, const QList<QPair<QString, int>>& parcelas)
+{
+    constexpr int kPorVez = 500;
+    QHash<QString, Destinatario> clientes;
+    QHash<int, Destinatario> enderecos;
+    QVariantList codigos, nregs;
+    for (const auto& [cliforn, entrega] : parcelas) {
+        if (entrega < 1 && !clientes.contains(cliforn)) {
+            clientes.insert(cliforn, {});
+            codigos << cliforn;
+        } else if (entrega >= 1 && !enderecos.contains(entrega)) {
+            enderecos.insert(entrega, {});
+            nregs << entrega;
+        }
     }
-    q.finish();
-    return d;
+    // The customer's own address by code, a delivery address by its key.
+    const auto le = [&](const QString& sql, const QVariantList& chaves, const auto& guarda) {
+        for (qsizetype i = 0; i < chaves.size(); i += kPorVez) {
+            const QVariantList parte = chaves.mid(i, kPorVez);
+            QSqlQuery& q = c.select(sql.arg(QStringList(parte.size(), QStringLiteral("?")).join(QLatin1Char(','))), parte);
+            while (q.next()) {
+                Destinatario d;
+                QString* campos[] = {&d.nome, &d.endereco, &d.num, &d.complemento, &d.bairro,
+                                     &d.cidade, &d.estado, &d.cep, &d.telefone};
+                for (int k = 0; k < 9; ++k)
+                    *campos[k] = q.value(k + 1).toString().trimmed();
+                guarda(q.value(0), d);
+            }
+            q.finish();
+        }
+    };
+    le(QStringLiteral("select codigo, nome, endereco, num, complemento, bairro, cidade, estado, cep, telres "
+                      "from cliforn where tipo = 'C' and codigo in (%1)"),
+       codigos, [&](const QVariant& k, const Destinatario& d) { clientes[k.toString()] = d; });
+    le(QStringLiteral("select nreg, contatoe, ende, nume, comple, bairroe, cide, ufe, cepe, tele "
+                      "from entrega where nreg in (%1)"),
+       nregs, [&](const QVariant& k, const Destinatario& d) { enderecos[k.toInt()] = d; });
+    QList<Destinatario> r;
+    r.reserve(parcelas.size());
+    for (const auto& [cliforn, entrega] : parcelas)
+        r << (entrega < 1 ? clientes.value(cliforn) : enderecos.value(entrega));
+    return r;
 }
 
 QString DestinatarioNacional(const Destinatario& d, int nf)
@@ -205,9 +234,13 @@ ObjetosPlp ObterPLPCorreios(db::Connection& c, const QString& contrato, const QL
     ObjetosPlp r;
     QHash<QString, QString> codigos;
     QList<int> npeds;
-    for (const LinhaPlp& l : linhas)
+    QList<QPair<QString, int>> parcelas;
+    for (const LinhaPlp& l : linhas) {
         npeds << l.nped;
+        parcelas << qMakePair(l.cliforn, l.entrega);
+    }
     const QList<Dimensoes> dimensoes = ChecaDimensoes(c, npeds);
+    const QList<Destinatario> destinatarios = leDestinatarios(c, parcelas);
     for (int i = 0; i < linhas.size(); ++i) {
         const LinhaPlp& l = linhas[i];
         const Dimensoes& dim = dimensoes[i];
@@ -230,7 +263,7 @@ ObjetosPlp ObterPLPCorreios(db::Connection& c, const QString& contrato, const QL
             + elementoPlp(QStringLiteral("codigo_servico_postagem"), codigos.value(l.servico))
             + QStringLiteral("<cubagem>0,00</cubagem>") + elementoPlp(QStringLiteral("peso"), dim.peso)
             + QStringLiteral("<rt1/><rt2/><restricao_anac/>")
-            + DestinatarioNacional(leDestinatario(c, l.cliforn, l.entrega), l.nf)
+            + DestinatarioNacional(destinatarios[i], l.nf)
             + QStringLiteral("<servico_adicional><codigo_servico_adicional>025</codigo_servico_adicional>"
                              "<valor_declarado>0,00</valor_declarado></servico_adicional>"
                              "<dimensao_objeto><tipo_objeto>002</tipo_objeto>")

@@ -4,6 +4,7 @@
 // order, and the objects of a posting list.
 #include <QDate>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,9 @@ struct Destinatario {
     QString nome, endereco, num, complemento, bairro, cidade, estado, cep, telefone;
 };
 Destinatario leDestinatario(db::Connection& c, const QString& cliforn, int entrega);
+// The recipients of several parcels (customer code and delivery address of each),
+// read a few hundred at a time, in the order given.
+QList<Destinatario> leDestinatarios(db::Connection& c, const QList<QPair<QString, int>>& parcelas);
 
 // The recipient elements of a posting-list object.
 QString DestinatarioNacional(const Destinatario& d, int nf);

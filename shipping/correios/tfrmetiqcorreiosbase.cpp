@@ -69,6 +69,15 @@ TFrmEtiqCorreiosBase::TFrmEtiqCorreiosBase(nvx::db::DataSet& etiquetas, bool dua
     const qreal comprimento = duas_ ? 297 : kAltura * 25.4 / 96;
     const QMarginsF margens = duas_ ? QMarginsF(1.5, 0, 1.5, 0) : QMarginsF();
     nvx::shipping::PaginaEtiqueta(*this, largura, comprimento, margens, kAltura * 25.4 / 96);
+    // Every recipient of the run read before it.
+    QList<QPair<QString, int>> parcelas;
+    for (etiquetas.first(); !etiquetas.eof(); etiquetas.next())
+        parcelas << qMakePair(etiquetas.fieldByName(QStringLiteral("CLIFORN")).asString().trimmed(),
+                              etiquetas.fieldByName(QStringLiteral("ENTREGA")).asInteger());
+    etiquetas.first();
+    const QList<Destinatario> lidos = leDestinatarios(DM->connection(), parcelas);
+    for (int i = 0; i < parcelas.size(); ++i)
+        destinatarios_.insert(parcelas[i], lidos[i]);
     if (duas_) {
         pares(etiquetas, pares_);
         QR.setData(&pares_);
@@ -122,7 +131,7 @@ void TFrmEtiqCorreiosBase::EtiquetaBeforePrint(const ReportContext& ctx)
                                            .toString()
                                            .trimmed());
         e.codigoServico = codigos_.value(e.servico);
-        e.destinatario = leDestinatario(c, le("CLIFORN"), le("ENTREGA").toInt());
+        e.destinatario = destinatarios_.value(qMakePair(le("CLIFORN"), le("ENTREGA").toInt()));
     }
 }
 

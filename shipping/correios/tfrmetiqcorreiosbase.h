@@ -42,6 +42,7 @@ private:
     QImage logo_;
     QString endereco_, cidade_, cep_;
     QHash<QString, QString> codigos_; // posting code by carrier code
+    QHash<QPair<QString, int>, Destinatario> destinatarios_; // by customer and delivery address
     EtiquetaCorreios atual_[2];
     bool direita_ = false;
 };
