@@ -165,10 +165,7 @@ void TFrmEtiquetas::formShow()
     const QString filial = core::principal().vFilial;
     correios_ = std::make_unique<TFrmCorreios>(this);
     correios_->Configura(filial);
-    CbServico->clear();
-    CbServico->addItem(QStringLiteral("Todos"));
-    for (const QString& s : servicosDoContrato(DM->connection(), contratoDaFilial(DM->connection(), filial)))
-        CbServico->addItem(s);
+    preencheServicos();
     CbServico->setCurrentIndex(0);
     const QDate ontem = core::principal().fDataHoraServidor->pegaData().addDays(-1);
     EdInicio->setText(ontem.toString(QStringLiteral("dd/MM/yy")));
@@ -304,8 +301,22 @@ void TFrmEtiquetas::BtnTodosClick()
 
 void TFrmEtiquetas::BtnContratoClick()
 {
-    if (correios_)
-        correios_->showModal();
+    if (!correios_)
+        return;
+    correios_->showModal();
+    // The services as the contract now has them.
+    const QString atual = CbServico->currentText();
+    preencheServicos();
+    const int i = CbServico->findText(atual);
+    CbServico->setCurrentIndex(i < 0 ? 0 : i);
+}
+
+void TFrmEtiquetas::preencheServicos()
+{
+    CbServico->clear();
+    CbServico->addItem(QStringLiteral("Todos"));
+    for (const QString& s : servicosDoContrato(DM->connection(), contratoDaFilial(DM->connection(), core::principal().vFilial)))
+        CbServico->addItem(s);
 }
 
 void TFrmEtiquetas::BtnObterClick()

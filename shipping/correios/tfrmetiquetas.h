@@ -57,6 +57,8 @@ private:
     void ObterPLPCorreios(const QList<LinhaPlp>& linhas);
     // The list as "Filtrar" shows it, keeping the current row.
     void abreLista();
+    // "Todos" and the carrier codes of the contract's services.
+    void preencheServicos();
     void mostraQtde();
     bool temContrato();
     int npedAtual() const;

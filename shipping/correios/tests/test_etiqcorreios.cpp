@@ -40,7 +40,8 @@ struct Pdf {
                 r << p;
         return r;
     }
-    // What zbarimg reads on page `pagina`, or dmtxread inside `recorte` (report pixels).
+    // What zbarimg reads on page `pagina`, or dmtxread inside `recorte` (report pixels),
+    // square DataMatrix symbols only.
     QStringList simbolos(int pagina, const QTemporaryDir& pasta, const QRectF& recorte = {}) const
     {
         const QString imagem = pasta.filePath(QStringLiteral("p%1").arg(pagina));
@@ -55,7 +56,7 @@ struct Pdf {
         const QString png = imagem + QStringLiteral(".png");
         QStringList r = recorte.isNull()
             ? saidaPrograma(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png}).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-            : saidaPrograma(QStringLiteral("dmtxread"), {QStringLiteral("-n"), QStringLiteral("-N1"), png})
+            : saidaPrograma(QStringLiteral("dmtxread"), {QStringLiteral("-n"), QStringLiteral("-N1"), QStringLiteral("-s"), QStringLiteral("s"), png})
                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         r.sort();
         return r;
