@@ -257,6 +257,7 @@ ObjetosPlp ObterPLPCorreios(db::Connection& c, const QString& contrato, const QL
                                           .toString()
                                           .trimmed());
         r.npeds << l.nped;
+        r.numeros << l.etiqueta;
         r.etiquetas << l.etiqueta.left(10) + l.etiqueta.mid(11, 2);
         r.objetos += QStringLiteral("<objeto_postal>") + elementoPlp(QStringLiteral("numero_etiqueta"), l.etiqueta)
             + QStringLiteral("<codigo_objeto_cliente/>")

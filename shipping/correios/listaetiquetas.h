@@ -66,6 +66,7 @@ struct ObjetosPlp {
     QString objetos;
     QStringList etiquetas; // without check digit, 12 characters
     QList<int> npeds, recusados;
+    QStringList numeros;   // the labels of `npeds` as stored, with their check digit
     QString problemas;
 };
 ObjetosPlp ObterPLPCorreios(db::Connection& c, const QString& contrato, const QList<LinhaPlp>& linhas);

@@ -517,7 +517,7 @@ void TFrmEtiquetas::ObterPLPCorreios(const QList<LinhaPlp>& linhas)
     {
         core::Ampulheta ampulheta;
         const QString resposta = correios_->SolicitarPLP(objetos.objetos, QString::fromLatin1(kIdPlp), objetos.etiquetas);
-        gravada = gravaPlp(c, resposta, objetos.npeds);
+        gravada = gravaPlp(c, resposta, objetos.npeds, objetos.numeros);
     }
     if (!gravada.mensagem.isEmpty())
         nvx::ui::error(gravada.mensagem, QStringLiteral("Correios"));
