@@ -70,6 +70,7 @@
 #include "sales/pedido/pagamentosite.h"
 #include "sales/registrovendas.h"
 #include "sales/salesschema.h"
+#include "shipping/correios/registrocorreios.h"
 #include "shipping/registrotelas.h"
 #include "shipping/shippingschema.h"
 #include "stock/ajustes/registroajustes.h"
@@ -136,6 +137,7 @@ void registraServicos()
     parties::registraTelas();
     fiscal_export::reports::registraTelas();
     shipping::registraTelas();
+    correios::registraTelas();
     consignment::registraTelas();
     consignment::registraAuxER();
     consignment::registraEventos();

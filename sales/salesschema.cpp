@@ -177,6 +177,7 @@ void registerSchema(db::Schema& schema)
         .text("ATUALIZAR", 1)
         .text("AUTORIZA", 20)
         .text("CLIFORN", 8)
+        .text("COD_MKTPLACE", 20) // the marketplace's own code of a web-shop order
         .text("COMPL", 5)
         .text("CONF", 1)
         .dateTime("DTATUAL")
