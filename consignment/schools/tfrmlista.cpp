@@ -1,5 +1,5 @@
 #include "consignment/schools/tfrmlista.h"
-#include "catalog/tfrmpesqtit.h"
+#include "consignment/schools/entradalista.h"
 #include "consignment/schools/escolas.h"
 #include "consignment/schools/gravacaolista.h"
 #include "consignment/schools/tfrmaltlista.h"
@@ -13,7 +13,6 @@
 #include "core/bib/bib_datas.h"
 #include "core/bib/bib_formato.h"
 #include "core/bib/bib_lookups.h"
-#include "core/bib/bib_numeros.h"
 #include "core/bib/bib_produtos.h"
 #include "core/sistema/principal.h"
 #include "platform/db/dberror.h"
@@ -54,19 +53,6 @@ QLineEdit* campo(QWidget* pai, const char* nome, int largura)
     e->setObjectName(QString::fromLatin1(nome));
     e->setFixedWidth(largura);
     return e;
-}
-
-// A typed number of the item entry: empty is 0; false (after a message) when the text
-// is no number.
-bool numeroDigitado(QLineEdit* campo, double& v)
-{
-    const QString t = campo->text().trimmed();
-    v = 0;
-    if (t.isEmpty() || Bib::TentaConverteFloat(t, &v))
-        return true;
-    nvx::ui::warning(QStringLiteral("Digite um número válido."));
-    campo->setFocus();
-    return false;
 }
 
 } // namespace
@@ -297,7 +283,7 @@ void TFrmLista::limpaEntrada()
     EdtDesc->setText(QStringLiteral("0"));
     EdtPrUnit->setText(QStringLiteral("0"));
     RBInicio->setChecked(true);
-    nbook_.clear();
+    produto_ = {};
     EdtCod->setFocus();
 }
 
@@ -413,92 +399,25 @@ void TFrmLista::MostraLista(int nped)
     BtnConfirmar->setEnabled(false);
 }
 
+CamposEntrada TFrmLista::entrada() const
+{
+    return {EdtCod, EdtAutor, EdtTit, EdtPrUnit, EdtDesc, EdtQtde, RBChave};
+}
+
 void TFrmLista::BtnPesqtitClick()
 {
-    if (!Bib::PesquisaLivros(EdtCod->text().trimmed(), EdtAutor->text().trimmed(), EdtTit->text().trimmed(), QString(),
-                             RBChave->isChecked())) {
-        EdtCod->setFocus();
-        return;
-    }
-    db::DataSet& lv = DM->PesqLv;
-    if (DM->qtlv[QStringLiteral("qtde")].asInteger() == 1) {
-        lv.first();
-    } else {
-        nvx::catalog::TfrmPesqTit pesquisa(QString(), this);
-        if (pesquisa.showModal() != nvx::ui::mrOk)
-            return;
-    }
-    nbook_ = lv[QStringLiteral("nbook")].asString();
-    sellpr_ = lv[QStringLiteral("sellpr")].asFloat();
-    moeda_ = lv[QStringLiteral("moeda")].asString();
-    EdtCod->setText(nbook_);
-    EdtAutor->setText(lv[QStringLiteral("author")].asString());
-    EdtTit->setText(lv[QStringLiteral("title")].asString());
-    EdtDesc->setText(QStringLiteral("0"));
-    EdtPrUnit->setText(QString::number(sellpr_, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')));
-    EdtQtde->setFocus();
+    PesquisaProdutoEntrada(this, entrada(), produto_);
 }
 
 void TFrmLista::BtnIncClick()
 {
-    double prUnit = 0, desc = 0;
-    if (!numeroDigitado(EdtPrUnit, prUnit) || !numeroDigitado(EdtDesc, desc))
+    const std::optional<ItemIncluido> item = IncluiItemEntrada(entrada(), produto_);
+    if (!item)
         return;
-    int qtde = 0;
-    const QString textoQtde = EdtQtde->text().trimmed();
-    if (!textoQtde.isEmpty() && !Bib::TentaConverteInteiro(textoQtde, &qtde)) {
-        nvx::ui::warning(QStringLiteral("Digite uma quantidade válida."));
-        EdtQtde->setFocus();
-        return;
-    }
-    // 1. An incomplete entry is ignored.
-    if (EdtCod->text().trimmed().isEmpty() || EdtTit->text().isEmpty() || prUnit == 0 || nbook_.isEmpty())
-        return;
-    // 2.
-    if (qtde > 9999 && nvx::ui::ui().message(QStringLiteral("Atenção!"),
-                                             QStringLiteral("Quantidade acima de 9.999. Confirma a operação?"),
-                                             nvx::ui::Icon::Question, nvx::ui::Yes | nvx::ui::No,
-                                             nvx::ui::No) != nvx::ui::Yes)
-        return;
-    // 3.
-    if (prUnit > sellpr_ + 1e-9) {
-        nvx::ui::warning(QStringLiteral("O Preço Unitário não pode ser maior que o Preço de Lista"));
-        EdtPrUnit->setFocus();
-        return;
-    }
-    // 4.
-    db::Query lv(&DM->connection());
-    lv.setSql(QStringLiteral("select nbook, isbn1, author, title, edition, ano, publisher, tpprod, prcusto, moeda "
-                             "from livros where nbook = :nbook"));
-    lv.setParam(QStringLiteral("nbook"), nbook_);
-    lv.open();
-    if (lv.isEmpty())
-        return;
-    double prLista = Bib::Arredonda(-2, Bib::ConverteMoeda(moeda_, sellpr_));
-    if (prLista == 0)
-        prLista = prUnit;
-    db::MemDataSet& a = DM->AuxLista;
-    a.append();
-    a[QStringLiteral("NBOOK")] = nbook_;
-    a[QStringLiteral("ISBN")] = lv[QStringLiteral("isbn1")].asString();
-    a[QStringLiteral("SHORTN")] = Bib::ShortEditora(lv[QStringLiteral("publisher")].asString());
-    a[QStringLiteral("TPPROD")] = lv[QStringLiteral("tpprod")].asString();
-    a[QStringLiteral("PRCUSTO")] = lv[QStringLiteral("prcusto")].asFloat();
-    a[QStringLiteral("TITULO")] =
-        Bib::MontaDescricao(lv[QStringLiteral("author")].asString(), lv[QStringLiteral("title")].asString(),
-                            lv[QStringLiteral("edition")].asString(), lv[QStringLiteral("ano")].asString());
-    a[QStringLiteral("PRLISTA")] = prLista;
-    a[QStringLiteral("DI")] = nvx::stock::DIMoeda(moeda_);
-    const double unit = desc <= 0 ? prUnit : prLista * (1 - desc / 100);
-    a[QStringLiteral("PRUNIT")] = unit;
-    a[QStringLiteral("QTDE")] = qtde;
-    a[QStringLiteral("ST")] = "I";
-    a[QStringLiteral("FILIAL")] = nvx::core::principal().vFilial;
-    a.post();
     // 5.
-    Total += unit * std::abs(qtde);
-    TotalPrCapa += prLista * std::abs(qtde);
-    QtdeItens += std::abs(qtde);
+    Total += item->prUnit * std::abs(item->qtde);
+    TotalPrCapa += item->prLista * std::abs(item->qtde);
+    QtdeItens += std::abs(item->qtde);
     mostraTotais();
     // 6.
     limpaEntrada();
