@@ -1,7 +1,6 @@
 #include "cash/comissoes/tfrmdoacaocred.h"
 #include "cash/campocliente.h"
-#include "consignment/schools/tfrmaltlista.h"
-#include "consignment/schools/tfrmdesclista.h"
+#include "cash/comissoes/telacomissao.h"
 #include "core/admin/direitos.h"
 #include "core/bib/bib_cadastro_checks.h"
 #include "core/bib/bib_formato.h"
@@ -39,14 +38,6 @@ using core::DM;
 namespace {
 
 const QString kCaption = QStringLiteral("Doação por Vendedor");
-
-QLineEdit* campo(QWidget* pai, const char* nome, int largura, const char* texto = "")
-{
-    auto* e = new QLineEdit(QString::fromUtf8(texto), pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setFixedWidth(largura);
-    return e;
-}
 
 // One of the two postings: the operation, its party and the order screen's fields.
 struct Etapa {
@@ -94,41 +85,19 @@ TFrmDoacaoCred::TFrmDoacaoCred(QWidget* parent) : TFrmBase(parent)
     DBDtPed = core::CriaRotulo(this, "DBDtPed");
     g->addWidget(DBDtPed, 2, 3);
 
-    auto* busca = new QHBoxLayout;
-    busca->addWidget(new QLabel(QStringLiteral("Código/ISBN"), this));
-    EdtCod = campo(this, "EdtCod", 110);
-    busca->addWidget(EdtCod);
-    busca->addWidget(new QLabel(QStringLiteral("Título"), this));
-    EdtTit = campo(this, "EdtTit", 200);
-    busca->addWidget(EdtTit);
-    busca->addWidget(new QLabel(QStringLiteral("Autor"), this));
-    EdtAutor = campo(this, "EdtAutor", 120);
-    busca->addWidget(EdtAutor);
-    RBInicio = new QRadioButton(QStringLiteral("Início"), this);
-    RBInicio->setObjectName(QStringLiteral("RBInicio"));
-    RBInicio->setChecked(true);
-    RBChave = new QRadioButton(QStringLiteral("Palavra(s) chave(s)"), this);
-    RBChave->setObjectName(QStringLiteral("RBChave"));
-    busca->addWidget(RBInicio);
-    busca->addWidget(RBChave);
-    BtnPesqtit = core::CriaBotao(this, "BtnPesqtit", "...", 0, "Pesquisar o produto");
-    busca->addWidget(BtnPesqtit);
-    v->addLayout(busca);
-
-    auto* item = new QHBoxLayout;
-    item->addWidget(new QLabel(QStringLiteral("Pr Unitário"), this));
-    EdtPrUnit = campo(this, "EdtPrUnit", 80, "0.00");
-    item->addWidget(EdtPrUnit);
-    item->addWidget(new QLabel(QStringLiteral("Desc%"), this));
-    EdtDesc = campo(this, "EdtDesc", 50, "0");
-    item->addWidget(EdtDesc);
-    item->addWidget(new QLabel(QStringLiteral("Qtde"), this));
-    EdtQtde = campo(this, "EdtQtde", 50, "1");
-    item->addWidget(EdtQtde);
-    BtnInc = core::CriaBotao(this, "BtnInc", "&Incluir");
-    item->addWidget(BtnInc);
-    item->addStretch();
-    v->addLayout(item);
+    linha_ = consignment::CriaLinhaEntrada(this, [this] { BtnPesqtitClick(); }, [this] { BtnIncClick(); });
+    EdtCod = linha_.campos.cod;
+    EdtAutor = linha_.campos.autor;
+    EdtTit = linha_.campos.tit;
+    RBInicio = linha_.inicio;
+    RBChave = linha_.campos.chave;
+    BtnPesqtit = linha_.pesquisa;
+    EdtQtde = linha_.campos.qtde;
+    EdtDesc = linha_.campos.desc;
+    EdtPrUnit = linha_.campos.prUnit;
+    BtnInc = linha_.incluir;
+    v->addLayout(linha_.layout);
+    consignment::LimpaEntrada(linha_);
 
     Grid = core::CriaGradeLista(
         this, &DM->AuxLista,
@@ -170,15 +139,8 @@ TFrmDoacaoCred::TFrmDoacaoCred(QWidget* parent) : TFrmBase(parent)
     // The list and the order buffer start empty.
     DM->AuxLista.createDataSet();
     DM->AuxPed.createDataSet();
-    db::Query& vend = DM->Vendedor;
-    if (!vend.active())
-        vend.open();
-    EdtVend->addItem(QString());
-    for (vend.first(); !vend.eof(); vend.next())
-        EdtVend->addItem(vend[QStringLiteral("CODIGO")].asString().trimmed(), vend[QStringLiteral("NOME")].asString().trimmed());
+    CarregaVendedores(EdtVend);
 
-    Liga(BtnPesqtit, [this] { BtnPesqtitClick(); });
-    Liga(BtnInc, [this] { BtnIncClick(); });
     Liga(BtnAlt, [this] { BtnAltClick(); });
     Liga(BtnExc, [this] { BtnExcClick(); });
     Liga(BtnDesc, [this] { BtnDescClick(); });
@@ -187,10 +149,6 @@ TFrmDoacaoCred::TFrmDoacaoCred(QWidget* parent) : TFrmBase(parent)
     connect(BtnCancelar, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
     connect(EdtVend, &QComboBox::currentIndexChanged, this, [this] { core::Protegido([this] { EdtVendClick(); }); });
     connect(Grid, &QTableView::doubleClicked, this, [this] { core::Protegido([this] { BtnAltClick(); }); });
-    for (QLineEdit* e : {EdtCod, EdtAutor, EdtTit})
-        core::AoEnter(e, [this] { BtnPesqtitClick(); });
-    for (QLineEdit* e : {EdtQtde, EdtDesc, EdtPrUnit})
-        core::AoEnter(e, [this] { BtnIncClick(); });
 }
 
 void TFrmDoacaoCred::FormShow()
@@ -218,7 +176,7 @@ void TFrmDoacaoCred::EdtVendClick()
 
 consignment::CamposEntrada TFrmDoacaoCred::entrada() const
 {
-    return {EdtCod, EdtAutor, EdtTit, EdtPrUnit, EdtDesc, EdtQtde, RBChave};
+    return linha_.campos;
 }
 
 void TFrmDoacaoCred::BtnPesqtitClick()
@@ -253,14 +211,8 @@ void TFrmDoacaoCred::BtnIncClick()
 
 void TFrmDoacaoCred::limpaEntrada()
 {
-    for (QLineEdit* e : {EdtCod, EdtTit, EdtAutor})
-        e->clear();
-    EdtQtde->setText(QStringLiteral("1"));
-    EdtDesc->setText(QStringLiteral("0"));
-    EdtPrUnit->setText(QStringLiteral("0"));
-    RBInicio->setChecked(true);
+    consignment::LimpaEntrada(linha_);
     produto_ = {};
-    EdtCod->setFocus();
 }
 
 void TFrmDoacaoCred::mostraTotais()
@@ -271,18 +223,8 @@ void TFrmDoacaoCred::mostraTotais()
 
 void TFrmDoacaoCred::BtnAltClick()
 {
-    db::MemDataSet& a = DM->AuxLista;
-    if (!a.active() || a.isEmpty() || !listaLivre())
+    if (!listaLivre() || !consignment::AlteraItemLista(this, TotalLiq, TotalLista, TotalQtde))
         return;
-    consignment::TFrmAltLista f(this);
-    f.setWindowTitle(QStringLiteral("Alteração"));
-    f.LblProduto->setText(a[QStringLiteral("NBOOK")].asString());
-    if (f.showModal() != ui::mrOk)
-        return;
-    const int qtde = std::abs(a[QStringLiteral("QTDE")].asInteger());
-    TotalQtde += qtde - std::abs(f.vQtde);
-    TotalLiq += a[QStringLiteral("PRUNIT")].asFloat() * qtde - std::abs(f.vQtde) * f.vPrunit;
-    TotalLista += a[QStringLiteral("PRLISTA")].asFloat() * qtde - std::abs(f.vQtde) * f.vPrlista;
     mostraTotais();
     BtnConfirmar->setEnabled(true);
 }
@@ -306,15 +248,8 @@ void TFrmDoacaoCred::BtnExcClick()
 
 void TFrmDoacaoCred::BtnDescClick()
 {
-    if (std::fabs(TotalLista) < 1e-9 || !DM->AuxLista.active() || !listaLivre())
+    if (std::fabs(TotalLista) < 1e-9 || !listaLivre() || !consignment::DescontoGeralLista(this, TotalLiq, TotalLista))
         return;
-    consignment::TFrmDescLista f(this);
-    f.vTotalLista = TotalLista;
-    f.vTotalProd = TotalLiq;
-    f.Prepara();
-    if (f.showModal() != ui::mrOk)
-        return;
-    TotalLiq = f.vTotalProd;
     mostraTotais();
     BtnConfirmar->setEnabled(true);
 }

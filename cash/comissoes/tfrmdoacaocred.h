@@ -76,6 +76,7 @@ private:
     int devolveExame(const QString& rotina);
     int doa(const QString& rotina);
 
+    consignment::LinhaEntrada linha_{};
     consignment::ProdutoEntrada produto_;
     int devolucao_ = 0;
     bool concluida_ = false;

@@ -1,4 +1,5 @@
 #include "cash/comissoes/tfrmtrocavend.h"
+#include "cash/comissoes/telacomissao.h"
 #include "cash/fechamentocaixa.h"
 #include "core/bib/bib_formato.h"
 #include "core/bib/bib_numeros.h"
@@ -10,6 +11,7 @@
 #include "core/sistema/tratadorexcecoes.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
+#include "sales/escolasvendedor.h"
 #include "sales/pedido/carregaauxped.h"
 #include "sales/pedido/examevendedor.h"
 #include "sales/pedido/utilpedidos.h"
@@ -107,9 +109,7 @@ TFrmTrocaVend::TFrmTrocaVend(QWidget* parent) : TFrmPerg(parent)
     v->addWidget(novo);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, corpo, 1);
 
-    instituicoes_ = std::make_unique<db::Query>(&DM->connection());
-    instituicoes_->setSql(QStringLiteral("select codigo, nome from cliforn where tipo_cli='I' and vendedor=:vendedor"
-                                         " and tipo='C' order by nome"));
+    escolas_ = std::make_unique<sales::EscolasVendedor>();
 
     connect(BtnPesq, &QPushButton::clicked, this, [this] { core::Protegido([this] { BtnPesqClick(); }); });
     connect(Pedido, &QLineEdit::editingFinished, this, [this] { core::Protegido([this] { BtnPesqClick(); }); });
@@ -134,14 +134,9 @@ void TFrmTrocaVend::FormShow()
 
 void TFrmTrocaVend::carregaVendedores()
 {
-    db::Query& v = DM->Vendedor;
-    if (!v.active())
-        v.open();
-    const QSignalBlocker programa(DBVendedor);
     const QString atual = vendedor();
-    DBVendedor->clear();
-    for (v.first(); !v.eof(); v.next())
-        DBVendedor->addItem(v[QStringLiteral("CODIGO")].asString().trimmed());
+    CarregaVendedores(DBVendedor);
+    const QSignalBlocker programa(DBVendedor);
     DBVendedor->setCurrentText(atual);
 }
 
@@ -210,25 +205,12 @@ void TFrmTrocaVend::DBVendedorChange()
     DBComissao->setText(Bib::FormataNumero(",0.00", v[QStringLiteral("COMISSAO")].asFloat()));
     if (DM->AxLkp.active() && DM->AxLkp.editing())
         DM->AxLkp[QStringLiteral("VENDEDOR")] = codigo;
-    db::Query& q = *instituicoes_;
-    q.close();
-    q.setParam(QStringLiteral("vendedor"), codigo);
-    q.open();
-    const QString atual = instituicao();
-    const QSignalBlocker programa(DBInstituicao);
-    DBInstituicao->clear();
-    for (q.first(); !q.eof(); q.next())
-        DBInstituicao->addItem(q[QStringLiteral("codigo")].asString().trimmed());
-    DBInstituicao->setCurrentText(atual);
-    DBInstituicaoChange();
+    escolas_->abre(codigo, DBInstituicao, LbInstituicao);
 }
 
 void TFrmTrocaVend::BtnVendedorClick()
 {
-    const QVariantMap escolhido = core::escolheEmTela(
-        {QStringLiteral("TFrmVend"), {{QString(), QStringLiteral("Codigo"), vendedor()}}}, this,
-        QStringLiteral("BtnVendedorClick"));
-    const QString codigo = escolhido.value(QStringLiteral("CODIGO")).toString().trimmed();
+    const QString codigo = sales::EscolheVendedor(this, vendedor());
     if (codigo.isEmpty())
         return;
     if (DBVendedor->findText(codigo) < 0)
@@ -240,31 +222,13 @@ void TFrmTrocaVend::BtnVendedorClick()
 
 void TFrmTrocaVend::DBInstituicaoChange()
 {
-    const QString codigo = instituicao();
-    db::Query& q = *instituicoes_;
-    const QVariant nome = !codigo.isEmpty() && q.active() ? q.lookup(QStringLiteral("codigo"), {codigo}, QStringLiteral("nome"))
-                                                          : QVariant();
-    LbInstituicao->setText(nome.toString().trimmed());
-    if (nome.isValid() && DM->AxLkp.active() && DM->AxLkp.editing())
-        DM->AxLkp[QStringLiteral("EVENTO")] = codigo;
+    escolas_->mostra(DBInstituicao, LbInstituicao);
 }
 
 // The school picked is the school written: the box takes its code.
 void TFrmTrocaVend::BtnInstituicaoClick()
 {
-    QString codigo, nome;
-    if (!core::escolheNoCadastro(QStringLiteral("Cadastro de Escolas"),
-                                 QStringLiteral("select codigo, nome from cliforn where tipo='C' and tipo_cli='I' "
-                                                "order by nome"),
-                                 codigo, nome, this))
-        return;
-    {
-        const QSignalBlocker programa(DBInstituicao);
-        DBInstituicao->setCurrentText(codigo.trimmed());
-    }
-    LbInstituicao->setText(nome.trimmed());
-    if (DM->AxLkp.active() && DM->AxLkp.editing())
-        DM->AxLkp[QStringLiteral("EVENTO")] = codigo.trimmed();
+    sales::EscolasVendedor::escolhe(this, DBInstituicao, LbInstituicao);
 }
 
 bool TFrmTrocaVend::ChecaExameVendedor()

@@ -10,8 +10,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace nvx::db {
-class Query;
+namespace nvx::sales {
+class EscolasVendedor;
 }
 
 namespace nvx::cash::comissoes {
@@ -59,7 +59,7 @@ private:
     void limpa();
 
     std::optional<PedidoTroca> pedido_;
-    std::unique_ptr<db::Query> instituicoes_;
+    std::unique_ptr<sales::EscolasVendedor> escolas_;
     QWidget *rotInstNova_ = nullptr, *linhaInst_ = nullptr;
 };
 

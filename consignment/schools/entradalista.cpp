@@ -1,17 +1,26 @@
 #include "consignment/schools/entradalista.h"
 #include "catalog/tfrmpesqtit.h"
+#include "consignment/schools/tfrmaltlista.h"
+#include "consignment/schools/tfrmdesclista.h"
 #include "core/bib/bib_busca.h"
 #include "core/bib/bib_lookups.h"
 #include "core/bib/bib_numeros.h"
 #include "core/bib/bib_produtos.h"
+#include "core/forms/componentes.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
+#include "core/sistema/tratadorexcecoes.h"
+#include "platform/db/memdataset.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 #include "stock/estoque/linhaestoque.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <cmath>
 
 namespace nvx::consignment {
 
@@ -32,7 +41,62 @@ bool numeroDigitado(QLineEdit* campo, double& v)
     return false;
 }
 
+QLineEdit* campoEntrada(QWidget* pai, QHBoxLayout* lay, const char* rotulo, const char* nome, int largura)
+{
+    lay->addWidget(new QLabel(QString::fromUtf8(rotulo), pai));
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setFixedWidth(largura);
+    lay->addWidget(e);
+    return e;
+}
+
 } // namespace
+
+LinhaEntrada CriaLinhaEntrada(QWidget* pai, std::function<void()> pesquisa, std::function<void()> inclui)
+{
+    LinhaEntrada l{};
+    l.layout = new QHBoxLayout;
+    CamposEntrada& c = l.campos;
+    c.cod = campoEntrada(pai, l.layout, "Código/ISBN", "EdtCod", 110);
+    c.autor = campoEntrada(pai, l.layout, "Autor", "EdtAutor", 120);
+    c.tit = campoEntrada(pai, l.layout, "Título", "EdtTit", 200);
+    l.inicio = new QRadioButton(QStringLiteral("Início"), pai);
+    l.inicio->setObjectName(QStringLiteral("RBInicio"));
+    l.inicio->setChecked(true);
+    c.chave = new QRadioButton(QStringLiteral("Palavra(s) chave(s)"), pai);
+    c.chave->setObjectName(QStringLiteral("RBChave"));
+    l.layout->addWidget(l.inicio);
+    l.layout->addWidget(c.chave);
+    l.pesquisa = nvx::core::CriaBotao(pai, "BtnPesqtit", "...", 0, "Pesquisar o produto");
+    l.layout->addWidget(l.pesquisa);
+    c.qtde = campoEntrada(pai, l.layout, "Qtde", "EdtQtde", 50);
+    c.desc = campoEntrada(pai, l.layout, "Desc%", "EdtDesc", 50);
+    c.prUnit = campoEntrada(pai, l.layout, "Pr Unitário", "EdtPrUnit", 80);
+    l.incluir = nvx::core::CriaBotao(pai, "BtnInc", "&Incluir");
+    l.layout->addWidget(l.incluir);
+    const auto protegido = [](std::function<void()> f) { return [f] { nvx::core::Protegido(f); }; };
+    QObject::connect(l.pesquisa, &QPushButton::clicked, pai, protegido(pesquisa));
+    QObject::connect(l.incluir, &QPushButton::clicked, pai, protegido(inclui));
+    for (QLineEdit* e : {c.cod, c.autor, c.tit})
+        nvx::core::AoEnter(e, pesquisa);
+    for (QLineEdit* e : {c.qtde, c.desc, c.prUnit})
+        nvx::core::AoEnter(e, inclui);
+    return l;
+}
+
+void LimpaEntrada(const LinhaEntrada& l)
+{
+    const CamposEntrada& c = l.campos;
+    c.cod->clear();
+    c.tit->clear();
+    c.autor->clear();
+    c.qtde->setText(QStringLiteral("1"));
+    c.desc->setText(QStringLiteral("0"));
+    c.prUnit->setText(QStringLiteral("0"));
+    l.inicio->setChecked(true);
+    c.cod->setFocus();
+}
 
 bool PesquisaProdutoEntrada(QWidget* pai, const CamposEntrada& c, ProdutoEntrada& p)
 {
@@ -118,6 +182,37 @@ std::optional<ItemIncluido> IncluiItemEntrada(const CamposEntrada& c, const Prod
     a[QStringLiteral("FILIAL")] = nvx::core::principal().vFilial;
     a.post();
     return ItemIncluido{unit, prLista, qtde};
+}
+
+bool AlteraItemLista(QWidget* pai, double& liquido, double& lista, int& qtde)
+{
+    db::MemDataSet& a = DM->AuxLista;
+    if (!a.active() || a.isEmpty())
+        return false;
+    TFrmAltLista f(pai);
+    f.setWindowTitle(QStringLiteral("Alteração"));
+    if (f.showModal() != nvx::ui::mrOk)
+        return false;
+    const int nova = std::abs(a[QStringLiteral("QTDE")].asInteger());
+    const int velha = std::abs(f.vQtde);
+    qtde += nova - velha;
+    liquido += a[QStringLiteral("PRUNIT")].asFloat() * nova - f.vPrunit * velha;
+    lista += a[QStringLiteral("PRLISTA")].asFloat() * nova - f.vPrlista * velha;
+    return true;
+}
+
+bool DescontoGeralLista(QWidget* pai, double& liquido, double lista)
+{
+    if (std::fabs(lista) < 1e-9 || !DM->AuxLista.active())
+        return false;
+    TFrmDescLista f(pai);
+    f.vTotalLista = lista;
+    f.vTotalProd = liquido;
+    f.Prepara();
+    if (f.showModal() != nvx::ui::mrOk)
+        return false;
+    liquido = f.vTotalProd;
+    return true;
 }
 
 } // namespace nvx::consignment

@@ -1,8 +1,11 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <optional>
 
+class QHBoxLayout;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QWidget;
 
@@ -16,6 +19,21 @@ struct CamposEntrada {
     QLineEdit *cod, *autor, *tit, *prUnit, *desc, *qtde;
     QRadioButton* chave; // "Palavra(s) chave(s)"
 };
+
+// The row's widgets on one line: "Código/ISBN", "Autor", "Título", "Início" or
+// "Palavra(s) chave(s)", the search button, "Qtde", "Desc%", "Pr Unitário" and
+// "&Incluir". Enter in the code, author or title runs `pesquisa`, in the quantity,
+// discount or price `inclui`; the buttons run them too.
+struct LinhaEntrada {
+    QHBoxLayout* layout;
+    CamposEntrada campos;
+    QRadioButton* inicio;
+    QPushButton *pesquisa, *incluir;
+};
+LinhaEntrada CriaLinhaEntrada(QWidget* pai, std::function<void()> pesquisa, std::function<void()> inclui);
+// The row ready for the next item: quantity 1, discount and price 0, "Início", the
+// focus on the code.
+void LimpaEntrada(const LinhaEntrada& l);
 
 // The product the last search took: its code, selling price and currency.
 struct ProdutoEntrada {
@@ -42,5 +60,13 @@ struct ItemIncluido {
 // price as typed with no discount, else the list price less the discount. Empty when
 // no row was appended (after any message).
 std::optional<ItemIncluido> IncluiItemEntrada(const CamposEntrada& c, const ProdutoEntrada& p);
+
+// "&Alterar": the current row of DM->AuxLista edited in "Alteração de Item de Lista"
+// (titled "Alteração"); when saved, the running totals move by the difference between
+// the row as it is and as it was. False when nothing changed.
+bool AlteraItemLista(QWidget* pai, double& liquido, double& lista, int& qtde);
+// "&Desconto": one discount over the whole list, only while the list total is not 0;
+// the net total becomes the dialog's. False when nothing changed.
+bool DescontoGeralLista(QWidget* pai, double& liquido, double lista);
 
 } // namespace nvx::consignment

@@ -189,37 +189,18 @@ void TFrmLista::montaFicha()
     DBAtualPr->setToolTip(QStringLiteral("Preços da lista não serão atualizados automaticamente."));
     g->addWidget(DBAtualPr, 3, 0, 1, 4);
 
-    auto* entrada = new QHBoxLayout;
-    entrada->addWidget(new QLabel(QStringLiteral("Código/ISBN"), corpo));
-    EdtCod = campo(corpo, "EdtCod", 110);
-    entrada->addWidget(EdtCod);
-    entrada->addWidget(new QLabel(QStringLiteral("Autor"), corpo));
-    EdtAutor = campo(corpo, "EdtAutor", 120);
-    entrada->addWidget(EdtAutor);
-    entrada->addWidget(new QLabel(QStringLiteral("Título"), corpo));
-    EdtTit = campo(corpo, "EdtTit", 200);
-    entrada->addWidget(EdtTit);
-    RBInicio = new QRadioButton(QStringLiteral("Início"), corpo);
-    RBInicio->setObjectName(QStringLiteral("RBInicio"));
-    RBInicio->setChecked(true);
-    RBChave = new QRadioButton(QStringLiteral("Palavra(s) chave(s)"), corpo);
-    RBChave->setObjectName(QStringLiteral("RBChave"));
-    entrada->addWidget(RBInicio);
-    entrada->addWidget(RBChave);
-    BtnPesqtit = nvx::core::CriaBotao(corpo, "BtnPesqtit", "...", 0, "Pesquisar o produto");
-    entrada->addWidget(BtnPesqtit);
-    entrada->addWidget(new QLabel(QStringLiteral("Qtde"), corpo));
-    EdtQtde = campo(corpo, "EdtQtde", 50);
-    entrada->addWidget(EdtQtde);
-    entrada->addWidget(new QLabel(QStringLiteral("Desc%"), corpo));
-    EdtDesc = campo(corpo, "EdtDesc", 50);
-    entrada->addWidget(EdtDesc);
-    entrada->addWidget(new QLabel(QStringLiteral("Pr Unitário"), corpo));
-    EdtPrUnit = campo(corpo, "EdtPrUnit", 80);
-    entrada->addWidget(EdtPrUnit);
-    BtnInc = nvx::core::CriaBotao(corpo, "BtnInc", "&Incluir");
-    entrada->addWidget(BtnInc);
-    g->addLayout(entrada, 4, 0, 1, 6);
+    linha_ = CriaLinhaEntrada(corpo, [this] { BtnPesqtitClick(); }, [this] { BtnIncClick(); });
+    EdtCod = linha_.campos.cod;
+    EdtAutor = linha_.campos.autor;
+    EdtTit = linha_.campos.tit;
+    RBInicio = linha_.inicio;
+    RBChave = linha_.campos.chave;
+    BtnPesqtit = linha_.pesquisa;
+    EdtQtde = linha_.campos.qtde;
+    EdtDesc = linha_.campos.desc;
+    EdtPrUnit = linha_.campos.prUnit;
+    BtnInc = linha_.incluir;
+    g->addLayout(linha_.layout, 4, 0, 1, 6);
 
     GrdItens = nvx::core::CriaGradeLista(
         corpo, &DM->AuxLista,
@@ -260,31 +241,18 @@ void TFrmLista::montaFicha()
     connect(BtnI, &QPushButton::clicked, this, [this] { escolheEscola(DBCliforn, this); });
     connect(DBCliforn, &QLineEdit::textChanged, this, [this] { LblNomeInst->setText(nomeEscola(DBCliforn->text())); });
     auto protegido = [](auto f) { return [f] { nvx::core::Protegido(f); }; };
-    connect(BtnPesqtit, &QPushButton::clicked, this, protegido([this] { BtnPesqtitClick(); }));
-    connect(BtnInc, &QPushButton::clicked, this, protegido([this] { BtnIncClick(); }));
     connect(BtnAlt, &QPushButton::clicked, this, protegido([this] { BtnAltClick(); }));
     connect(BtnExc, &QPushButton::clicked, this, protegido([this] { BtnExcClick(); }));
     connect(BtnDesc, &QPushButton::clicked, this, protegido([this] { BtnDescClick(); }));
     connect(GrdItens, &QTableView::doubleClicked, this, protegido([this] { BtnAltClick(); }));
-    for (QLineEdit* e : {EdtCod, EdtAutor, EdtTit})
-        nvx::core::AoEnter(e, [this] { BtnPesqtitClick(); });
-    for (QLineEdit* e : {EdtQtde, EdtDesc, EdtPrUnit})
-        nvx::core::AoEnter(e, [this] { BtnIncClick(); });
     connect(BtnImprimir, &QPushButton::clicked, this, protegido([this] { BtnImprimirClick(); }));
     connect(DBObs, &QPlainTextEdit::textChanged, this, [this] { BtnConfirmar->setEnabled(true); });
 }
 
 void TFrmLista::limpaEntrada()
 {
-    EdtCod->clear();
-    EdtTit->clear();
-    EdtAutor->clear();
-    EdtQtde->setText(QStringLiteral("1"));
-    EdtDesc->setText(QStringLiteral("0"));
-    EdtPrUnit->setText(QStringLiteral("0"));
-    RBInicio->setChecked(true);
+    LimpaEntrada(linha_);
     produto_ = {};
-    EdtCod->setFocus();
 }
 
 void TFrmLista::mostraTotais()
@@ -401,7 +369,7 @@ void TFrmLista::MostraLista(int nped)
 
 CamposEntrada TFrmLista::entrada() const
 {
-    return {EdtCod, EdtAutor, EdtTit, EdtPrUnit, EdtDesc, EdtQtde, RBChave};
+    return linha_.campos;
 }
 
 void TFrmLista::BtnPesqtitClick()
@@ -426,17 +394,8 @@ void TFrmLista::BtnIncClick()
 
 void TFrmLista::BtnAltClick()
 {
-    db::MemDataSet& a = DM->AuxLista;
-    if (!a.active() || a.isEmpty())
+    if (!AlteraItemLista(this, Total, TotalPrCapa, QtdeItens))
         return;
-    TFrmAltLista f(this);
-    f.setWindowTitle(QStringLiteral("Alteração"));
-    if (f.showModal() != nvx::ui::mrOk)
-        return;
-    const int qtde = a[QStringLiteral("QTDE")].asInteger();
-    QtdeItens += std::abs(qtde) - std::abs(f.vQtde);
-    Total += a[QStringLiteral("PRUNIT")].asFloat() * std::abs(qtde) - f.vPrunit * std::abs(f.vQtde);
-    TotalPrCapa += a[QStringLiteral("PRLISTA")].asFloat() * std::abs(qtde) - f.vPrlista * std::abs(f.vQtde);
     mostraTotais();
     BtnConfirmar->setEnabled(true);
 }
@@ -462,15 +421,8 @@ void TFrmLista::BtnExcClick()
 
 void TFrmLista::BtnDescClick()
 {
-    if (std::fabs(TotalPrCapa) < 1e-9 || !DM->AuxLista.active())
+    if (!DescontoGeralLista(this, Total, TotalPrCapa))
         return;
-    TFrmDescLista f(this);
-    f.vTotalLista = TotalPrCapa;
-    f.vTotalProd = Total;
-    f.Prepara();
-    if (f.showModal() != nvx::ui::mrOk)
-        return;
-    Total = f.vTotalProd;
     mostraTotais();
     BtnConfirmar->setEnabled(true);
 }

@@ -114,6 +114,7 @@ private:
         bool atualpr = false;
     } lido_;
     CamposEntrada entrada() const;
+    LinhaEntrada linha_;
     // The product the last search took.
     ProdutoEntrada produto_;
 };
