@@ -75,12 +75,18 @@ bool EscolasVendedor::escolhe(QWidget* pai, QComboBox* caixa, QLabel* rotulo)
     return true;
 }
 
-QString EscolheVendedor(QWidget* pai, const QString& atual)
+bool EscolheVendedor(QWidget* pai, QComboBox* caixa, const std::function<void()>& recarrega)
 {
     const QVariantMap escolhido = core::escolheEmTela(
-        {QStringLiteral("TFrmVend"), {{QString(), QStringLiteral("Codigo"), atual}}}, pai,
+        {QStringLiteral("TFrmVend"), {{QString(), QStringLiteral("Codigo"), caixa->currentText().trimmed()}}}, pai,
         QStringLiteral("BtnVendedorClick"));
-    return escolhido.value(QStringLiteral("CODIGO")).toString().trimmed();
+    const QString codigo = escolhido.value(QStringLiteral("CODIGO")).toString().trimmed();
+    if (codigo.isEmpty())
+        return false;
+    if (caixa->findText(codigo) < 0)
+        recarrega();
+    caixa->setCurrentText(codigo);
+    return true;
 }
 
 } // namespace nvx::sales

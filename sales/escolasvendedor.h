@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -37,8 +38,9 @@ private:
     std::unique_ptr<db::Query> q_;
 };
 
-// The code of the salesperson picked in the registry "Cadastro de Vendedores",
-// opened on `atual`; empty when none was picked.
-QString EscolheVendedor(QWidget* pai, const QString& atual);
+// "&V": the salesperson picked in the registry "Cadastro de Vendedores" (opened on
+// the box's code) shown in the box of codes, which `recarrega` fills again first when
+// the code is not in it. False when none was picked.
+bool EscolheVendedor(QWidget* pai, QComboBox* caixa, const std::function<void()>& recarrega);
 
 } // namespace nvx::sales

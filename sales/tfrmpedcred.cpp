@@ -492,13 +492,8 @@ QString TFrmPedCred::instituicao() const
 
 void TFrmPedCred::BtnVendedorClick()
 {
-    const QString codigo = EscolheVendedor(this, vendedor());
-    if (codigo.isEmpty())
-        return;
-    if (DBVendedor->findText(codigo) < 0)
-        carregaVendedores();
-    DBVendedor->setCurrentText(codigo);
-    DBVendedorChange();
+    if (EscolheVendedor(this, DBVendedor, [this] { carregaVendedores(); }))
+        DBVendedorChange();
 }
 
 void TFrmPedCred::DBVendedorChange()

@@ -210,14 +210,9 @@ void TFrmTrocaVend::DBVendedorChange()
 
 void TFrmTrocaVend::BtnVendedorClick()
 {
-    const QString codigo = sales::EscolheVendedor(this, vendedor());
-    if (codigo.isEmpty())
-        return;
-    if (DBVendedor->findText(codigo) < 0)
-        carregaVendedores();
     // The box's change fills the name, the rate and the schools.
-    DBVendedor->setCurrentText(codigo);
-    DBVendedorChange();
+    if (sales::EscolheVendedor(this, DBVendedor, [this] { carregaVendedores(); }))
+        DBVendedorChange();
 }
 
 void TFrmTrocaVend::DBInstituicaoChange()

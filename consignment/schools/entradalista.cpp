@@ -28,19 +28,6 @@ using nvx::core::DM;
 
 namespace {
 
-// A typed number of the entry: empty is 0; false (after a message) when the text is
-// no number.
-bool numeroDigitado(QLineEdit* campo, double& v)
-{
-    const QString t = campo->text().trimmed();
-    v = 0;
-    if (t.isEmpty() || Bib::TentaConverteFloat(t, &v))
-        return true;
-    nvx::ui::warning(QStringLiteral("Digite um número válido."));
-    campo->setFocus();
-    return false;
-}
-
 QLineEdit* campoEntrada(QWidget* pai, QHBoxLayout* lay, const char* rotulo, const char* nome, int largura)
 {
     lay->addWidget(new QLabel(QString::fromUtf8(rotulo), pai));
@@ -52,6 +39,17 @@ QLineEdit* campoEntrada(QWidget* pai, QHBoxLayout* lay, const char* rotulo, cons
 }
 
 } // namespace
+
+bool NumeroDigitado(QLineEdit* campo, double& v)
+{
+    const QString t = campo->text().trimmed();
+    v = 0;
+    if (t.isEmpty() || Bib::TentaConverteFloat(t, &v))
+        return true;
+    nvx::ui::warning(QStringLiteral("Digite um número válido."));
+    campo->setFocus();
+    return false;
+}
 
 LinhaEntrada CriaLinhaEntrada(QWidget* pai, std::function<void()> pesquisa, std::function<void()> inclui)
 {
@@ -128,7 +126,7 @@ bool PesquisaProdutoEntrada(QWidget* pai, const CamposEntrada& c, ProdutoEntrada
 std::optional<ItemIncluido> IncluiItemEntrada(const CamposEntrada& c, const ProdutoEntrada& p)
 {
     double prUnit = 0, desc = 0;
-    if (!numeroDigitado(c.prUnit, prUnit) || !numeroDigitado(c.desc, desc))
+    if (!NumeroDigitado(c.prUnit, prUnit) || !NumeroDigitado(c.desc, desc))
         return std::nullopt;
     int qtde = 0;
     const QString textoQtde = c.qtde->text().trimmed();

@@ -47,6 +47,10 @@ struct ProdutoEntrada {
 // none puts the focus back on the code. False when nothing was taken.
 bool PesquisaProdutoEntrada(QWidget* pai, const CamposEntrada& c, ProdutoEntrada& p);
 
+// A number typed in a field of the list dialogs: empty is 0; false (after "Digite um
+// número válido.", the focus on the field) when the text is no number.
+bool NumeroDigitado(QLineEdit* campo, double& v);
+
 // What an included row adds to the running totals.
 struct ItemIncluido {
     double prUnit = 0, prLista = 0;
