@@ -83,7 +83,9 @@ void registerSchema(db::Schema& schema)
         .index("DATA", {"FILIAL", "DATA"})
         .index("NPED", {"NPED"})
         .index("CLIFORN", {"CLIFORN"})
-        .index("CLIFORNDC", {"CLIFORN", "DC"});
+        .index("CLIFORNDC", {"CLIFORN", "DC"})
+        // The cash entries of the sales due in a period (the commissions).
+        .index("DTVENCTO", {"DTVENCTO"});
 
     // Work table of the purchases against sales report.
     schema.table("CPVD")

@@ -161,6 +161,9 @@ void registerSchema(db::Schema& schema)
         .currency("VLSEG")
         .primaryKey({"NPED"})
         .index("DTPED", {"DTPED"})
+        // The sales by salesperson by document date, of one salesperson or all.
+        .index("DT_DOCTO", {"DT_DOCTO"})
+        .index("VENDEDOR", {"VENDEDOR", "DT_DOCTO"})
         .index("CLIFORN", {"CLIFORN", "TIPO"})
         .index("CGR", {"CGR"})
         // An event's imported operations by their number on the event computer.
