@@ -105,11 +105,25 @@ void comparacao(const char* motor, const char* medida, int linhas, double progra
 }
 
 // The statements the routines run, as the bare baseline runs them.
-const QString kCaixa = QStringLiteral(
-    "select c.vendedor, c.comissao, sum(cx.valor) from ctr c join caixa cx on cx.nped = c.nped %1"
-    " where c.op in ('2','I','L','N') and cx.dc = 'C' and coalesce(cx.fpg, '') not in ('BR','RR','DC')"
-    " and cx.dtvencto >= ? and cx.dtvencto < ? and (c.bx is null or c.bx <> '0')"
-    " group by c.vendedor, c.comissao order by c.vendedor");
+// The detail rows of a summary as the routines join them with their headers: summed per
+// order first on SQLite, as they are on PostgreSQL.
+QString porPedido(bool pg, const char* chave, const char* valor, const char* origem)
+{
+    return pg ? QStringLiteral("(select %1, %2 as valor %3)").arg(QLatin1String(chave), QLatin1String(valor), QLatin1String(origem))
+              : QStringLiteral("(select %1, sum(%2) as valor %3 group by %1)")
+                    .arg(QLatin1String(chave), QLatin1String(valor), QLatin1String(origem));
+}
+
+QString caixa(bool pg, const QString& cliente)
+{
+    return QStringLiteral("select c.vendedor, c.comissao, sum(x.valor) from ")
+           + porPedido(pg, "cx.nped", "cx.valor",
+                       "from caixa cx where cx.dc = 'C' and coalesce(cx.fpg, '') not in ('BR','RR','DC')"
+                       " and cx.dtvencto >= ? and cx.dtvencto < ?")
+           + QStringLiteral(" x join ctr c on c.nped = x.nped %1 where c.op in ('2','I','L','N')"
+                            " and (c.bx is null or c.bx <> '0') group by c.vendedor, c.comissao order by c.vendedor")
+                 .arg(cliente);
+}
 const QString kClienteC = QStringLiteral("join cliforn cl on cl.codigo = c.cliforn and cl.tipo = 'C'");
 const QString kVendedores = QStringLiteral("select codigo, nome from vendedor");
 const QString kOndeVendas = QStringLiteral(
@@ -140,13 +154,16 @@ void mede(db::Backend backend)
     int n = 0;
 
     // "Recebimento": the instalments received, then one grouped cash statement.
-    const QString recebido = QStringLiteral(
-        "select c.vendedor, c.op, mf.comissao, sum(mf.vlpgto) from movfin mf join cliforn cl on cl.codigo = mf.cliforn"
-        " and cl.tipo = 'C' join ctr c on c.nped = mf.nped where mf.dtbaixa >= ? and mf.dtbaixa < ?"
-        " and (c.op in ('2','I','L','N') or c.bx in ('2','I','L') or c.op = '4') and (c.bx is null or c.bx <> '0')"
-        " group by c.vendedor, c.op, mf.comissao order by c.vendedor");
+    const QString recebido =
+        QStringLiteral("select c.vendedor, c.op, x.comissao, sum(x.valor) from ")
+        + porPedido(!sqlite, "mf.nped, mf.comissao", "mf.vlpgto",
+                    "from movfin mf join cliforn cl on cl.codigo = mf.cliforn and cl.tipo = 'C'"
+                    " where mf.dtbaixa >= ? and mf.dtbaixa < ?")
+        + QStringLiteral(" x join ctr c on c.nped = x.nped where (c.op in ('2','I','L','N') or c.bx in ('2','I','L')"
+                         " or c.op = '4') and (c.bx is null or c.bx <> '0') group by c.vendedor, c.op, x.comissao"
+                         " order by c.vendedor");
     double t = bench::mediana(3, [&] { n = int(com::ResumoComissoes(c, com::Base::Recebimento, Inicio, Fim).linhas.size()); });
-    double b = bench::mediana(3, [&] { driver({{recebido, ano}, {kCaixa.arg(kClienteC), ano}, {kVendedores, {}}}); });
+    double b = bench::mediana(3, [&] { driver({{recebido, ano}, {caixa(!sqlite, kClienteC), ano}, {kVendedores, {}}}); });
     comparacao(motor, "resumo por Recebimento", n, t, b, sqlite);
 
     const QString faturado = QStringLiteral(
@@ -167,12 +184,14 @@ void mede(db::Backend backend)
     });
     comparacao(motor, "resumo por Emissão NF", n, t, b, sqlite);
 
-    const QString credito = QStringLiteral(
-        "select c.vendedor, mf.comissao, sum(mf.vlpgto) from movfin mf join ctr c on c.nped = mf.nped"
-        " where mf.dtbaixa >= ? and mf.dtbaixa < ? and mf.fpg in ('BR','RR','DC') and mf.nominal is null"
-        " group by c.vendedor, mf.comissao order by c.vendedor");
+    const QString credito = QStringLiteral("select c.vendedor, x.comissao, sum(x.valor) from ")
+                            + porPedido(!sqlite, "mf.nped, mf.comissao", "mf.vlpgto",
+                                        "from movfin mf where mf.dtbaixa >= ? and mf.dtbaixa < ?"
+                                        " and mf.fpg in ('BR','RR','DC') and mf.nominal is null")
+                            + QStringLiteral(" x join ctr c on c.nped = x.nped group by c.vendedor, x.comissao"
+                                             " order by c.vendedor");
     t = bench::mediana(3, [&] { n = int(com::ResumoComissoesCredito(c, Inicio, Fim).linhas.size()); });
-    b = bench::mediana(3, [&] { driver({{credito, ano}, {kCaixa.arg(QString()), ano}, {kVendedores, {}}}); });
+    b = bench::mediana(3, [&] { driver({{credito, ano}, {caixa(!sqlite, QString()), ano}, {kVendedores, {}}}); });
     comparacao(motor, "resumo do crediário", n, t, b, sqlite);
 
     const QString detalhe = QStringLiteral(

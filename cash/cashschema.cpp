@@ -84,8 +84,9 @@ void registerSchema(db::Schema& schema)
         .index("NPED", {"NPED"})
         .index("CLIFORN", {"CLIFORN"})
         .index("CLIFORNDC", {"CLIFORN", "DC"})
-        // The cash entries of the sales due in a period (the commissions).
-        .index("DTVENCTO", {"DTVENCTO"});
+        // The cash entries of the sales due in a period (the commissions), read from the
+        // index alone.
+        .index("DTVENCTO", {"DTVENCTO", "DC", "FPG", "NPED", "VALOR"});
 
     // Work table of the purchases against sales report.
     schema.table("CPVD")

@@ -64,6 +64,17 @@ QVariantList periodo(const QDate& inicio, const QDate& fim)
     return {inicio, fim.addDays(1)};
 }
 
+// The rows of `origem` ("from T x where ...") as (`chave`, valor) for a join with their
+// headers: on the file engine summed per key first, so each header is read once; the
+// server joins the rows as they are, which it plans better.
+QString porPedido(db::Connection& c, const char* chave, const char* valor, const QString& origem)
+{
+    const QString k = QString::fromLatin1(chave);
+    return c.dialect().isPostgres()
+               ? QStringLiteral("(select %1, %2 as valor %3)").arg(k, QLatin1String(valor), origem)
+               : QStringLiteral("(select %1, sum(%2) as valor %3 group by %1)").arg(k, QLatin1String(valor), origem);
+}
+
 // Accumulates salespeople by code, in the order first met.
 class Acumulador {
 public:
@@ -111,10 +122,12 @@ private:
 // period, not cancelled, grouped by salesperson and rate in one statement.
 void somaCaixa(db::Connection& c, Acumulador& a, const QDate& inicio, const QDate& fim, bool soClientes)
 {
-    QString sql = sqlDe("select c.vendedor, c.comissao, sum(cx.valor) from ctr c join caixa cx on cx.nped = c.nped "
-                        "%CLIENTE% where c.op in %VENDAS% and cx.dc = 'C' and coalesce(cx.fpg, '') not in %PARCELA% "
-                        "and cx.dtvencto >= ? and cx.dtvencto < ? and (c.bx is null or c.bx <> '0') "
-                        "group by c.vendedor, c.comissao order by c.vendedor");
+    QString sql = QStringLiteral("select c.vendedor, c.comissao, sum(x.valor) from ")
+                  + porPedido(c, "cx.nped", "cx.valor",
+                              sqlDe("from caixa cx where cx.dc = 'C' and coalesce(cx.fpg, '') not in %PARCELA% "
+                                    "and cx.dtvencto >= ? and cx.dtvencto < ?"))
+                  + sqlDe(" x join ctr c on c.nped = x.nped %CLIENTE% where c.op in %VENDAS% "
+                          "and (c.bx is null or c.bx <> '0') group by c.vendedor, c.comissao order by c.vendedor");
     sql.replace(QLatin1String("%CLIENTE%"),
                 soClientes ? QLatin1String("join cliforn cl on cl.codigo = c.cliforn and cl.tipo = 'C'") : QLatin1String());
     cada(c, sql, periodo(inicio, fim), [&](const QSqlQuery& q) {
@@ -134,11 +147,13 @@ Resumo ResumoComissoes(db::Connection& c, Base base, const QDate& inicio, const 
     };
     if (base == Base::Recebimento) {
         cada(c,
-             sqlDe("select c.vendedor, c.op, mf.comissao, sum(mf.vlpgto) from movfin mf "
-                   "join cliforn cl on cl.codigo = mf.cliforn and cl.tipo = 'C' join ctr c on c.nped = mf.nped "
-                   "where mf.dtbaixa >= ? and mf.dtbaixa < ? "
-                   "and (c.op in %VENDAS% or c.bx in ('2','I','L') or c.op = '4') and (c.bx is null or c.bx <> '0') "
-                   "group by c.vendedor, c.op, mf.comissao order by c.vendedor"),
+             QStringLiteral("select c.vendedor, c.op, x.comissao, sum(x.valor) from ")
+                 + porPedido(c, "mf.nped, mf.comissao", "mf.vlpgto",
+                             QStringLiteral("from movfin mf join cliforn cl on cl.codigo = mf.cliforn and cl.tipo = 'C' "
+                                            "where mf.dtbaixa >= ? and mf.dtbaixa < ?"))
+                 + sqlDe(" x join ctr c on c.nped = x.nped "
+                         "where (c.op in %VENDAS% or c.bx in ('2','I','L') or c.op = '4') and (c.bx is null or c.bx <> '0') "
+                         "group by c.vendedor, c.op, x.comissao order by c.vendedor"),
              periodo(inicio, fim), linha);
         const int antes = int(a.resumo.linhas.size());
         somaCaixa(c, a, inicio, fim, true);
@@ -163,9 +178,11 @@ Resumo ResumoComissoesCredito(db::Connection& c, const QDate& inicio, const QDat
 {
     Acumulador a;
     cada(c,
-         sqlDe("select c.vendedor, mf.comissao, sum(mf.vlpgto) from movfin mf join ctr c on c.nped = mf.nped "
-               "where mf.dtbaixa >= ? and mf.dtbaixa < ? and mf.fpg in %PARCELA% and mf.nominal is null "
-               "group by c.vendedor, mf.comissao order by c.vendedor"),
+         QStringLiteral("select c.vendedor, x.comissao, sum(x.valor) from ")
+             + porPedido(c, "mf.nped, mf.comissao", "mf.vlpgto",
+                         sqlDe("from movfin mf where mf.dtbaixa >= ? and mf.dtbaixa < ? and mf.fpg in %PARCELA% "
+                               "and mf.nominal is null"))
+             + QStringLiteral(" x join ctr c on c.nped = x.nped group by c.vendedor, x.comissao order by c.vendedor"),
          periodo(inicio, fim), [&](const QSqlQuery& q) {
              // Returns are not subtracted from the store-credit receipts.
              a.soma(texto(q.value(0)), QStringLiteral("2"), dinheiro(q.value(2)), q.value(1));
