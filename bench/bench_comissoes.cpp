@@ -238,11 +238,9 @@ void mede(db::Backend backend)
     });
     comparacao(motor, "vendas sintético do vendedor", n, t, b, sqlite);
 
-    const QString resumo = QStringLiteral("select c.vendedor, c.comissao, c.vlped, count(*), sum(") + kItens
-                           + QStringLiteral(") ") + kOndeVendas + QStringLiteral(" group by c.vendedor, c.comissao, c.vlped");
     t = bench::mediana(3, [&] { n = int(com::ResumoVendas(c, Inicio, Fim).size()); });
     b = bench::mediana(3, [&] {
-        driver({{resumo.arg(QStringLiteral("('2','I','L','N')")), ano}, {resumo.arg(QStringLiteral("('4')")), ano},
+        driver({{mensal.arg(QStringLiteral("('2','I','L','N')")), ano}, {mensal.arg(QStringLiteral("('4')")), ano},
                 {kVendedores, {}}});
     });
     comparacao(motor, "resumo de vendas (todos)", n, t, b, sqlite);

@@ -450,34 +450,24 @@ QList<LinhaSintetica> ResumoVendas(db::Connection& c, const QDate& inicio, const
 {
     QList<LinhaSintetica> l;
     QHash<QString, int> indice;
-    // The operations of one salesperson, rate and value come as one group: each of them
-    // has the same commission, so the group's sums are the rows' sums exactly.
-    for (const char* ops : {kVendas, "('4')"}) {
-        const qint64 sinal = ops[2] == '4' ? -1 : 1;
-        cada(c,
-             QStringLiteral("select c.vendedor, c.comissao, c.vlped, count(*), sum(") + QString::fromLatin1(kItens)
-                 + QStringLiteral(") ") + ondeVendas(ops, false)
-                 + QStringLiteral(" group by c.vendedor, c.comissao, c.vlped"),
-             periodo(inicio, fim), [&](const QSqlQuery& q) {
-                 const QString codigo = texto(q.value(0));
-                 auto i = indice.find(codigo);
-                 if (i == indice.end()) {
-                     i = indice.insert(codigo, int(l.size()));
-                     LinhaSintetica s;
-                     s.vendedor = codigo;
-                     l.append(s);
-                 }
-                 LinhaSintetica& s = l[*i];
-                 const Currency valor = dinheiro(q.value(2));
-                 const Currency com = comissaoDe(valor, q.value(1));
-                 const qint64 n = q.value(3).toLongLong();
-                 // Each operation counts once; returned items come off the items sold.
-                 s.pedidos += int(n);
-                 s.itens += double(sinal) * q.value(4).toDouble();
-                 s.valor += valor * (n * sinal);
-                 s.comissao += com * (n * sinal);
-             });
-    }
+    cadaOperacao(c, QString(), inicio, fim, [&](const QSqlQuery& q, int sinal) {
+        const QString codigo = texto(q.value(0));
+        auto i = indice.find(codigo);
+        if (i == indice.end()) {
+            i = indice.insert(codigo, int(l.size()));
+            LinhaSintetica s;
+            s.vendedor = codigo;
+            l.append(s);
+        }
+        LinhaSintetica& s = l[*i];
+        const Currency valor = dinheiro(q.value(2));
+        const Currency com = comissaoDe(valor, q.value(3));
+        // Each operation counts once; returned items come off the items sold.
+        ++s.pedidos;
+        s.itens += sinal * q.value(4).toDouble();
+        s.valor += sinal < 0 ? -valor : valor;
+        s.comissao += sinal < 0 ? -com : com;
+    });
     QHash<QString, QString> nomes;
     cada(c, QStringLiteral("select codigo, nome from vendedor"), {},
          [&](const QSqlQuery& q) { nomes.insert(texto(q.value(0)), texto(q.value(1))); });
