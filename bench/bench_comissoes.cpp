@@ -75,36 +75,6 @@ void preenche(db::Connection& c)
         c.exec(QStringLiteral("ANALYZE"));
 }
 
-// Rows of `sql` read straight through the driver, every value of every row.
-int linhasDriver(db::Connection& c, const QString& sql, const QVariantList& params)
-{
-    QSqlQuery r(c.database());
-    r.setForwardOnly(true);
-    r.prepare(sql);
-    for (int i = 0; i < params.size(); ++i)
-        r.bindValue(i, c.toDb(params[i]));
-    if (!r.exec())
-        throw std::runtime_error(r.lastError().text().toStdString());
-    int n = 0;
-    const int colunas = r.record().count();
-    while (r.next()) {
-        for (int i = 0; i < colunas; ++i)
-            r.value(i);
-        ++n;
-    }
-    return n;
-}
-
-void comparacao(const char* motor, const char* medida, int linhas, double programa, double base, bool sqlite)
-{
-    const double razao = programa / std::max(base, 0.001);
-    const bool ok = razao <= 1.5 && (!sqlite || programa < 2000);
-    std::printf("%-10s %-34s %7d linhas %9.1f ms  (driver %8.1f ms)  razão %5.2f <= 1.5%s  %s\n", motor, medida, linhas,
-                programa, base, razao, sqlite ? " e < 2 s" : "", ok ? "atendida" : "NAO atendida");
-    std::fflush(stdout);
-}
-
-// The statements the routines run, as the bare baseline runs them.
 // The detail rows of a summary as the routines join them with their headers: summed per
 // order first on SQLite, as they are on PostgreSQL.
 QString porPedido(bool pg, const char* chave, const char* valor, const char* origem)
@@ -147,7 +117,7 @@ void mede(db::Backend backend)
     const auto driver = [&](std::initializer_list<std::pair<QString, QVariantList>> passos) {
         int n = 0;
         for (const auto& [sql, p] : passos)
-            n += linhasDriver(c, sql, p);
+            n += bench::LinhasDriver(c, sql, p);
         return n;
     };
     const auto par = [](const QVariantList& a, const QVariantList& b) { return a + b; };
@@ -164,7 +134,7 @@ void mede(db::Backend backend)
                          " order by c.vendedor");
     double t = bench::mediana(3, [&] { n = int(com::ResumoComissoes(c, com::Base::Recebimento, Inicio, Fim).linhas.size()); });
     double b = bench::mediana(3, [&] { driver({{recebido, ano}, {caixa(!sqlite, kClienteC), ano}, {kVendedores, {}}}); });
-    comparacao(motor, "resumo por Recebimento", n, t, b, sqlite);
+    bench::Comparacao(motor, "resumo por Recebimento", n, t, b, sqlite);
 
     const QString faturado = QStringLiteral(
         "select c.vendedor, c.op, c.comissao, sum(c.vlped) from ctr c where c.dtped >= ? and c.dtped < ? and %1"
@@ -174,7 +144,7 @@ void mede(db::Backend backend)
         driver({{faturado.arg(QStringLiteral("(c.op in ('2','I','L','4','N') or c.bx in ('2','I','L','N'))")), ano},
                 {kVendedores, {}}});
     });
-    comparacao(motor, "resumo por Faturamento", n, t, b, sqlite);
+    bench::Comparacao(motor, "resumo por Faturamento", n, t, b, sqlite);
 
     t = bench::mediana(3, [&] { n = int(com::ResumoComissoes(c, com::Base::EmissaoNF, Inicio, Fim).linhas.size()); });
     b = bench::mediana(3, [&] {
@@ -182,7 +152,7 @@ void mede(db::Backend backend)
                  ano},
                 {kVendedores, {}}});
     });
-    comparacao(motor, "resumo por Emissão NF", n, t, b, sqlite);
+    bench::Comparacao(motor, "resumo por Emissão NF", n, t, b, sqlite);
 
     const QString credito = QStringLiteral("select c.vendedor, x.comissao, sum(x.valor) from ")
                             + porPedido(!sqlite, "mf.nped, mf.comissao", "mf.vlpgto",
@@ -192,7 +162,7 @@ void mede(db::Backend backend)
                                              " order by c.vendedor");
     t = bench::mediana(3, [&] { n = int(com::ResumoComissoesCredito(c, Inicio, Fim).linhas.size()); });
     b = bench::mediana(3, [&] { driver({{credito, ano}, {caixa(!sqlite, QString()), ano}, {kVendedores, {}}}); });
-    comparacao(motor, "resumo do crediário", n, t, b, sqlite);
+    bench::Comparacao(motor, "resumo do crediário", n, t, b, sqlite);
 
     const QString detalhe = QStringLiteral(
         "select mf.nped, mf.dtpgto, c.op, mf.vlpgto, mf.comissao, c.cliforn, cl.nome, mf.compl, mf.dtvencto, mf.nf,"
@@ -201,7 +171,7 @@ void mede(db::Backend backend)
         " and mf.baixa = 'S' and (c.op in ('2','I','L','N','4') or c.bx in ('2','I','L','4'))");
     t = bench::mediana(3, [&] { n = int(com::DetalheComissoes(c, com::Base::Recebimento, busiest, Inicio, Fim).size()); });
     b = bench::mediana(3, [&] { driver({{detalhe, par(ano, {busiest})}}); });
-    comparacao(motor, "detalhe do vendedor (Recebimento)", n, t, b, sqlite);
+    bench::Comparacao(motor, "detalhe do vendedor (Recebimento)", n, t, b, sqlite);
 
     const QString extratoParcelas = QStringLiteral(
         "select mf.nped, mf.dtlcto, mf.compl, cl.nome, cl.telres, mf.dtbaixa, mf.dtpgto, mf.vlpgto, mf.comissao"
@@ -218,7 +188,7 @@ void mede(db::Backend backend)
     b = bench::mediana(3, [&] {
         driver({{extratoParcelas, par({busiest}, par(ano, ano))}, {extratoCaixa, par(ano, {busiest})}});
     });
-    comparacao(motor, "extrato de comissão", n, t, b, sqlite);
+    bench::Comparacao(motor, "extrato de comissão", n, t, b, sqlite);
 
     const QString porVendedor = QStringLiteral(" and c.vendedor = ?");
     const QString analitico = QStringLiteral("select c.nped, c.dt_docto, cl.nome, c.vlped, c.comissao ") + kOndeVendas;
@@ -227,7 +197,7 @@ void mede(db::Backend backend)
         driver({{analitico.arg(QStringLiteral("('2','I','L','N')")) + porVendedor, par(ano, {busiest})},
                 {analitico.arg(QStringLiteral("('4')")) + porVendedor, par(ano, {busiest})}});
     });
-    comparacao(motor, "vendas analítico do vendedor", n, t, b, sqlite);
+    bench::Comparacao(motor, "vendas analítico do vendedor", n, t, b, sqlite);
 
     const QString mensal = QStringLiteral("select c.vendedor, c.dt_docto, c.vlped, c.comissao, ") + kItens
                            + QLatin1Char(' ') + kOndeVendas;
@@ -236,14 +206,14 @@ void mede(db::Backend backend)
         driver({{mensal.arg(QStringLiteral("('2','I','L','N')")) + porVendedor, par(ano, {busiest})},
                 {mensal.arg(QStringLiteral("('4')")) + porVendedor, par(ano, {busiest})}});
     });
-    comparacao(motor, "vendas sintético do vendedor", n, t, b, sqlite);
+    bench::Comparacao(motor, "vendas sintético do vendedor", n, t, b, sqlite);
 
     t = bench::mediana(3, [&] { n = int(com::ResumoVendas(c, Inicio, Fim).size()); });
     b = bench::mediana(3, [&] {
         driver({{mensal.arg(QStringLiteral("('2','I','L','N')")), ano}, {mensal.arg(QStringLiteral("('4')")), ano},
                 {kVendedores, {}}});
     });
-    comparacao(motor, "resumo de vendas (todos)", n, t, b, sqlite);
+    bench::Comparacao(motor, "resumo de vendas (todos)", n, t, b, sqlite);
 }
 
 } // namespace
