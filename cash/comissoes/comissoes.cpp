@@ -1,4 +1,5 @@
 #include "cash/comissoes/comissoes.h"
+#include "cash/filtrovendas/leituravendas.h"
 #include "platform/db/connection.h"
 
 #include <QHash>
@@ -139,6 +140,7 @@ void somaCaixa(db::Connection& c, Acumulador& a, const QDate& inicio, const QDat
 
 Resumo ResumoComissoes(db::Connection& c, Base base, const QDate& inicio, const QDate& fim)
 {
+    LeituraVendas leitura(c);
     Acumulador a;
     bool algum = false;
     const auto linha = [&](const QSqlQuery& q) {
@@ -176,6 +178,7 @@ Resumo ResumoComissoes(db::Connection& c, Base base, const QDate& inicio, const 
 
 Resumo ResumoComissoesCredito(db::Connection& c, const QDate& inicio, const QDate& fim)
 {
+    LeituraVendas leitura(c);
     Acumulador a;
     cada(c,
          QStringLiteral("select c.vendedor, x.comissao, sum(x.valor) from ")
@@ -286,6 +289,7 @@ double Extrato::percentual(const TotalExtrato& t) const
 
 Extrato ExtratoComissao(db::Connection& c, const QString& vendedor, const QDate& inicio, const QDate& fim)
 {
+    LeituraVendas leitura(c);
     Extrato e;
     const auto taxa = [](const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble() / 100.0; };
     const auto parcela = [](const QVariant& v) {
@@ -378,6 +382,7 @@ constexpr const char* kItens = "(select coalesce(sum(m.qtde), 0) from movcli m w
 
 QList<LinhaVenda> VendasAnaliticas(db::Connection& c, const QString& vendedor, const QDate& inicio, const QDate& fim)
 {
+    LeituraVendas leitura(c);
     QList<LinhaVenda> l;
     for (const char* ops : {kVendas, "('4')"}) {
         const bool devolucao = ops[2] == '4';
@@ -417,6 +422,7 @@ void cadaOperacao(db::Connection& c, const QString& vendedor, const QDate& inici
 
 QList<LinhaSintetica> VendasMensais(db::Connection& c, const QString& vendedor, const QDate& inicio, const QDate& fim)
 {
+    LeituraVendas leitura(c);
     QList<LinhaSintetica> l;
     QHash<qint64, int> indice; // year, month and sign
     cadaOperacao(c, vendedor.isNull() ? QStringLiteral("") : vendedor, inicio, fim, [&](const QSqlQuery& q, int sinal) {
@@ -448,6 +454,7 @@ QList<LinhaSintetica> VendasMensais(db::Connection& c, const QString& vendedor, 
 
 QList<LinhaSintetica> ResumoVendas(db::Connection& c, const QDate& inicio, const QDate& fim)
 {
+    LeituraVendas leitura(c);
     QList<LinhaSintetica> l;
     QHash<QString, int> indice;
     cadaOperacao(c, QString(), inicio, fim, [&](const QSqlQuery& q, int sinal) {
