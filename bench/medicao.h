@@ -17,6 +17,7 @@
 #include <memory>
 
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -24,6 +25,7 @@
 #include <QVariantList>
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 namespace nvx::bench {
@@ -56,6 +58,38 @@ inline double mediana(int vezes, const std::function<void()>& f)
     }
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
+}
+
+// The rows of `sql` read straight through the driver, every value of every row, as
+// the program reads the rows it lists; throws with the driver's message on failure.
+inline int LinhasNoDriver(db::Connection& c, const QString& sql, const QVariantList& params)
+{
+    QSqlQuery r(c.database());
+    r.setForwardOnly(true);
+    r.prepare(sql);
+    for (int i = 0; i < params.size(); ++i)
+        r.bindValue(i, c.toDb(params[i]));
+    if (!r.exec())
+        throw std::runtime_error(r.lastError().text().toStdString());
+    int n = 0;
+    const int colunas = r.record().count();
+    while (r.next()) {
+        for (int i = 0; i < colunas; ++i)
+            r.value(i);
+        ++n;
+    }
+    return n;
+}
+
+// One line of figures: the routine's time beside its baseline's, and whether it is
+// within 1.5 times the baseline and, on SQLite, under 2 s.
+inline void ComparaComDriver(const char* motor, const char* medida, int linhas, double programa, double base, bool sqlite)
+{
+    const double razao = programa / std::max(base, 0.001);
+    const bool ok = razao <= 1.5 && (!sqlite || programa < 2000);
+    std::printf("%-10s %-34s %7d linhas %9.1f ms  (driver %8.1f ms)  razão %5.2f <= 1.5%s  %s\n", motor, medida, linhas,
+                programa, base, razao, sqlite ? " e < 2 s" : "", ok ? "atendida" : "NAO atendida");
+    std::fflush(stdout);
 }
 
 // A generated base of every table on `backend`, filled by `preenche` (its time
@@ -122,37 +156,6 @@ inline double MaiorIntervalo(const std::function<void()>& f)
     f();
     t.stop();
     return double(std::max(maior, desde.elapsed()));
-}
-
-// The rows of `sql` straight through the driver, `valores` bound by position and
-// every value of every row read, as the program reads the rows it lists.
-inline int LinhasNoDriver(db::Connection& c, const QString& sql, const QVariantList& valores)
-{
-    QSqlQuery r(c.database());
-    r.setForwardOnly(true);
-    r.prepare(sql);
-    for (int i = 0; i < valores.size(); ++i)
-        r.bindValue(i, c.toDb(valores[i]));
-    r.exec();
-    int n = 0;
-    const int colunas = r.record().count();
-    while (r.next()) {
-        for (int i = 0; i < colunas; ++i)
-            r.value(i);
-        ++n;
-    }
-    return n;
-}
-
-// One figure beside its baseline on the raw driver, against the goal: within 1.5
-// times the baseline and, on SQLite, under 2 s.
-inline void ComparaComDriver(const char* motor, const char* medida, int linhas, double programa, double base, bool sqlite)
-{
-    const double razao = programa / std::max(base, 0.001);
-    const bool ok = razao <= 1.5 && (!sqlite || programa < 2000);
-    std::printf("%-10s %-34s %7d linhas %9.1f ms  (driver %8.1f ms)  razão %5.2f <= 1.5%s  %s\n", motor, medida, linhas,
-                programa, base, razao, sqlite ? " e < 2 s" : "", ok ? "atendida" : "NAO atendida");
-    std::fflush(stdout);
 }
 
 // Runs `mede` on SQLite and, when the test server is configured, on PostgreSQL; a

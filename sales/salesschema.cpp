@@ -163,6 +163,9 @@ void registerSchema(db::Schema& schema)
         .index("DTPED", {"DTPED"})
         // The sales reports read one branch's operations over a period.
         .index("FILIAL_DTPED", {"FILIAL", "DTPED"})
+        // The sales by salesperson by document date, of one salesperson or all.
+        .index("DT_DOCTO", {"DT_DOCTO"})
+        .index("VENDEDOR", {"VENDEDOR", "DT_DOCTO"})
         .index("CLIFORN", {"CLIFORN", "TIPO"})
         .index("CGR", {"CGR"})
         // An event's imported operations by their number on the event computer.
