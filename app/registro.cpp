@@ -71,6 +71,7 @@
 #include "shipping/shippingschema.h"
 #include "stock/ajustes/registroajustes.h"
 #include "stock/balanco/registrobalanco.h"
+#include "stock/inventario/registroinventario.h"
 #include "stock/recalculo/registrorecalculo.h"
 #include "stock/stockschema.h"
 #include "stock/transferencias/registrotransferencias.h"
@@ -191,6 +192,7 @@ void registraServicos()
     invoicing::registraTelasRecalculoNF();
     stock::registraTelasAjustes();
     stock::registraTelasBalanco();
+    stock::registraTelasInventario();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();

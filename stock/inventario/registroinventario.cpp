@@ -1,0 +1,12 @@
+#include "stock/inventario/registroinventario.h"
+#include "core/forms/telas.h"
+#include "stock/inventario/tfrmposcorte.h"
+
+namespace nvx::stock {
+
+void registraTelasInventario()
+{
+    core::registraTelaSimples<TFrmPosCorte>(QStringLiteral("TFrmPosCorte"));
+}
+
+} // namespace nvx::stock
