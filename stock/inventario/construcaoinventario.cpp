@@ -106,6 +106,19 @@ ContaExameInventario ContaExameInventario::DaInstalacao()
     return c;
 }
 
+bool DetalheEmFalta(db::Connection& conexao, const QString& tabelaProdutos, const QString& tabelaDetalhe,
+                    const QString& filial, bool agrupaFiliais)
+{
+    const QVariantList params = agrupaFiliais ? QVariantList{} : QVariantList{filial};
+    const QString daFilial = agrupaFiliais ? QString() : QStringLiteral(" and filial = ?");
+    if (conexao.scalar(QStringLiteral("select count(*) from (select 1 from %1 where 1=1%2 limit 1) x")
+                           .arg(tabelaDetalhe, daFilial), params).toInt() > 0)
+        return false;
+    return conexao.scalar(QStringLiteral("select count(*) from (select 1 from %1 where (coalesce(exame, 0) <> 0 or "
+                                         "coalesce(consig, 0) <> 0)%2 limit 1) x")
+                              .arg(tabelaProdutos, daFilial), params).toInt() > 0;
+}
+
 DatasInventario DatasInventario::Le(db::Connection& conexao)
 {
     DatasInventario d;
@@ -230,16 +243,9 @@ ResultadoInventario ConstrucaoInventario::executa()
 
         // The cut-off's breakdown is missing when it holds no row of the branch while
         // the cut-off rows hold exam or consignment quantities.
-        bool faltaDetalheCorte = false;
+        const bool faltaDetalheCorte = temCorte
+            && DetalheEmFalta(conexao_, QStringLiteral("EST_CORTE"), QStringLiteral("EST_CORTE_CSG"), p_.filial, agrupa);
         if (temCorte) {
-            QVariantList pa, pb;
-            const QString fa = daFilial(QStringLiteral("filial"), pa);
-            const QString fb = daFilial(QStringLiteral("filial"), pb);
-            const bool semLinhas =
-                !conexao_.scalar(QStringLiteral("select count(*) from est_corte_csg where 1=1") + fa, pa).toInt();
-            faltaDetalheCorte = semLinhas
-                && conexao_.scalar(QStringLiteral("select count(*) from est_corte where (coalesce(exame,0) <> 0 or "
-                                                  "coalesce(consig,0) <> 0)") + fb, pb).toInt() > 0;
             if (faltaDetalheCorte && p_.tipo == Tipo::Contabil) {
                 r.mensagem = kRecriarCorte;
                 return r;

@@ -70,6 +70,12 @@ struct DatasInventario {
     static DatasInventario Le(db::Connection& conexao);
 };
 
+// The breakdown `tabelaDetalhe` counts as missing when it holds no row of the branch
+// (of any, grouped) while the product rows of `tabelaProdutos` hold exam or
+// consignment quantities.
+bool DetalheEmFalta(db::Connection& conexao, const QString& tabelaProdutos, const QString& tabelaDetalhe,
+                    const QString& filial, bool agrupaFiliais);
+
 class ConstrucaoInventario {
 public:
     ConstrucaoInventario(db::Connection& conexao, const ParametrosInventario& parametros);
