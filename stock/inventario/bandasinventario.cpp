@@ -4,31 +4,11 @@
 #include "core/forms/tfrmmodrel.h"
 #include "platform/db/dataset.h"
 #include "platform/report/reportcontext.h"
+#include "stock/inventario/saidainventario.h"
 
 namespace nvx::stock {
 
 using report::ReportContext;
-
-void MontaRelatorioInventario(core::TFrmModRel& r, db::DataSet* d, const QString& cabecalho,
-                              const std::vector<ColunaRelInventario>& colunas)
-{
-    auto& QR = r.QR;
-    QR.setData(d);
-    const qreal largura = QR.pageSize.width() - QR.margins.left() - QR.margins.right();
-    const qreal topo = r.TitleBand1->height;
-    auto& t = r.TitleBand1->addLabel(QStringLiteral("LblTitulo"), {0, topo, largura, 20}, cabecalho);
-    t.font.setBold(true);
-    t.alignment = Qt::AlignCenter;
-    r.TitleBand1->height = topo + 24;
-    for (const ColunaRelInventario& c : colunas) {
-        const QString nome = QString::fromUtf8(c.titulo);
-        auto& cab = r.ColumnHeaderBand1->addLabel(QStringLiteral("Tit") + nome, {c.x, 2, c.largura, 18}, nome);
-        cab.font.setBold(true);
-        auto& det = r.DetailBand1->addText(QStringLiteral("Det") + nome, {c.x, 2, c.largura, 18}, c.valor);
-        if (c.direita)
-            cab.alignment = det.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    }
-}
 
 void LinhaResumoInventario(core::TFrmModRel& r, int linha, const QString& rotulo,
                            const std::vector<std::pair<qreal, QString>>& valores)
@@ -45,15 +25,24 @@ void LinhaResumoInventario(core::TFrmModRel& r, int linha, const QString& rotulo
     }
 }
 
-report::ReportElement::ValueFn TextoRelInventario(db::DataSet* d, const char* campo)
-{
-    return [d, campo](const ReportContext&) { return QVariant((*d)[QString::fromLatin1(campo)].asString().trimmed()); };
-}
-
 report::ReportElement::ValueFn NumeroRelInventario(db::DataSet* d, const char* padrao,
                                                    std::function<double(db::DataSet&)> valor)
 {
     return [d, padrao, valor](const ReportContext&) { return QVariant(Bib::FormataNumero(padrao, valor(*d))); };
+}
+
+SomaRelInventario SomaColunaInventario(db::DataSet& ds, const char* campo, bool soPositivos)
+{
+    SomaRelInventario s;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        const int q = InteiroRelInventario(ds, campo);
+        if (soPositivos && q <= 0)
+            continue;
+        s.qtde += q;
+        s.valor += ValorInventario(q, PrecoRelInventario(ds));
+    }
+    ds.first();
+    return s;
 }
 
 int InteiroRelInventario(db::DataSet& d, const char* campo)

@@ -11,27 +11,23 @@ namespace nvx::db {
 class DataSet;
 }
 
-// What the three inventory reports lay out alike: the heading under the letterhead,
-// the columns with their bold titles over the rows of the inventory table, and the
-// summary lines.
+// What the three inventory reports lay out alike beside the stock-take's heading and
+// columns (MontaRelatorioBalanco): the summary lines and the figures of the rows.
 namespace nvx::stock {
 
-struct ColunaRelInventario {
-    const char* titulo;
-    qreal x, largura;
-    report::ReportElement::ValueFn valor;
-    bool direita;
-};
-
-void MontaRelatorioInventario(core::TFrmModRel& r, db::DataSet* d, const QString& cabecalho,
-                              const std::vector<ColunaRelInventario>& colunas);
 // A summary line: its label and the texts of its figures at their places.
 void LinhaResumoInventario(core::TFrmModRel& r, int linha, const QString& rotulo,
                            const std::vector<std::pair<qreal, QString>>& valores);
-// A column of the current row: trimmed text, or an integer or money by a pattern.
-report::ReportElement::ValueFn TextoRelInventario(db::DataSet* d, const char* campo);
+// A figure of the current row by a number pattern.
 report::ReportElement::ValueFn NumeroRelInventario(db::DataSet* d, const char* padrao,
                                                    std::function<double(db::DataSet&)> valor);
+// The sum of a quantity column over the rows and of its value at each row's price;
+// with `soPositivos` only the rows where it is above zero.
+struct SomaRelInventario {
+    qint64 qtde = 0;
+    double valor = 0;
+};
+SomaRelInventario SomaColunaInventario(db::DataSet& ds, const char* campo, bool soPositivos);
 // A field of the current row as a number.
 int InteiroRelInventario(db::DataSet& d, const char* campo);
 double PrecoRelInventario(db::DataSet& d);

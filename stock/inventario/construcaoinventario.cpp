@@ -69,6 +69,32 @@ QString textoInventario(const QVariant& v)
     return v.toString().trimmed();
 }
 
+// The columns of a grouped summary row, after the product code: every read of the
+// item tables selects them in this order.
+const char* const kColunasResumo = "c.op, c.es, c.cliforn, c.bx, c.cgr, c.vendedor, substr(c.obs, 1, 50), m.opant, m.baixa";
+
+QString resumoItens(const char* itens, const QString& condicao)
+{
+    return QStringLiteral("select m.nbook, %1, sum(m.qtde), sum(m.qtbaixa) from ctr c join %2 m on m.nped = c.nped "
+                          "where %3 group by m.nbook, %1")
+        .arg(QLatin1String(kColunasResumo), QLatin1String(itens), condicao);
+}
+
+void leResumoItem(const QSqlQuery& q, ResumoItem& item)
+{
+    item.op = textoInventario(q.value(1));
+    item.es = textoInventario(q.value(2));
+    item.cliforn = textoInventario(q.value(3));
+    item.bx = textoInventario(q.value(4));
+    item.cgr = textoInventario(q.value(5));
+    item.vendedor = textoInventario(q.value(6));
+    item.obs = q.value(7).toString();
+    item.opant = textoInventario(q.value(8));
+    item.baixa = textoInventario(q.value(9));
+    item.qtde = q.value(10).toInt();
+    item.qtbaixa = q.value(11).toInt();
+}
+
 // The pass of an item table: its label, its table, its kind of holder.
 struct PassagemInventario {
     TabelaMovimento tabela;
@@ -341,22 +367,16 @@ ResultadoInventario ConstrucaoInventario::executa()
         // The three passes, each one grouped read of its item table.
         const bool comDetalhe = p_.tipo == Tipo::Contabil && especie != Especie::Anual;
         for (const PassagemInventario& pass : kPassagens) {
-            QVariantList pm;
-            QString sql = QStringLiteral(
-                              "select m.nbook, c.op, c.es, c.cliforn, c.bx, c.cgr, c.vendedor, substr(c.obs, 1, 50), "
-                              "m.opant, m.baixa, sum(m.qtde), sum(m.qtbaixa) from ctr c join %1 m on m.nped = c.nped "
-                              "where c.dtped < ?")
-                              .arg(QLatin1String(pass.itens));
-            pm << ate;
+            QVariantList pm{ate};
+            QString condicao = QStringLiteral("c.dtped < ?");
             if (temCorte) {
-                sql += QStringLiteral(" and c.dtped >= ?");
+                condicao += QStringLiteral(" and c.dtped >= ?");
                 pm << desde;
             }
             if (exigeNotaFiscal(pass.tabela, especie))
-                sql += QStringLiteral(" and c.nf > 0");
-            sql += daFilial(QStringLiteral("c.filial"), pm);
-            sql += QStringLiteral(" group by m.nbook, c.op, c.es, c.cliforn, c.bx, c.cgr, c.vendedor, substr(c.obs, 1, 50), "
-                                  "m.opant, m.baixa order by m.nbook");
+                condicao += QStringLiteral(" and c.nf > 0");
+            condicao += daFilial(QStringLiteral("c.filial"), pm);
+            const QString sql = resumoItens(pass.itens, condicao) + QStringLiteral(" order by m.nbook");
             QSqlQuery& q = conexao_.select(sql, pm);
             QString atual;
             Estado::Produto* produto = nullptr;
@@ -378,17 +398,7 @@ ResultadoInventario ConstrucaoInventario::executa()
                 }
                 if (!produto)
                     continue;
-                item.op = textoInventario(q.value(1));
-                item.es = textoInventario(q.value(2));
-                item.cliforn = textoInventario(q.value(3));
-                item.bx = textoInventario(q.value(4));
-                item.cgr = textoInventario(q.value(5));
-                item.vendedor = textoInventario(q.value(6));
-                item.obs = q.value(7).toString();
-                item.opant = textoInventario(q.value(8));
-                item.baixa = textoInventario(q.value(9));
-                item.qtde = q.value(10).toInt();
-                item.qtbaixa = q.value(11).toInt();
+                leResumoItem(q, item);
                 const EfeitoInventario e = AplicaRegras(RegrasPassagens(), pass.tabela, item, true);
                 if (e.ignorado)
                     continue;
@@ -577,13 +587,8 @@ void ConstrucaoInventario::recriaDetalheCorte(Estado& st)
     for (const auto& [tabela, itens, tipo] :
          {std::tuple{TabelaMovimento::Cliente, "movcli", "1"}, std::tuple{TabelaMovimento::Fornecedor, "movfor", "2"}}) {
         QVariantList pm{ate};
-        QSqlQuery& q = conexao_.select(
-            QStringLiteral("select m.nbook, c.op, c.cliforn, substr(c.obs, 1, 50), m.opant, m.baixa, sum(m.qtde) "
-                           "from ctr c join %1 m on m.nped = c.nped where c.dtped < ?")
-                    .arg(QLatin1String(itens))
-                + daFilial(QStringLiteral("c.filial"), pm)
-                + QStringLiteral(" group by m.nbook, c.op, c.cliforn, substr(c.obs, 1, 50), m.opant, m.baixa"),
-            pm);
+        const QString condicao = QStringLiteral("c.dtped < ?") + daFilial(QStringLiteral("c.filial"), pm);
+        QSqlQuery& q = conexao_.select(resumoItens(itens, condicao), pm);
         ResumoItem item;
         while (q.next()) {
             item.nbook = textoInventario(q.value(0));
@@ -591,12 +596,7 @@ void ConstrucaoInventario::recriaDetalheCorte(Estado& st)
             if (it == st.produtos.cend() || !it->naTabela
                 || (tabela == TabelaMovimento::Cliente ? it->exame : it->consig) <= 0)
                 continue;
-            item.op = textoInventario(q.value(1));
-            item.cliforn = textoInventario(q.value(2));
-            item.obs = q.value(3).toString();
-            item.opant = textoInventario(q.value(4));
-            item.baixa = textoInventario(q.value(5));
-            item.qtde = q.value(6).toInt();
+            leResumoItem(q, item);
             const EfeitoInventario e = AplicaRegras(RegrasRecriacaoCorte(), tabela, item, false);
             if (!e.ignorado && e.detalhe != 0)
                 recriado[{item.nbook, QLatin1String(tipo), item.cliforn}] += e.detalhe;
@@ -631,23 +631,15 @@ void ConstrucaoInventario::aplicaContaExame(Estado& st, const QDateTime& ate)
     }
     {
         QSqlQuery& q = conexao_.select(
-            QStringLiteral("select m.nbook, c.op, c.es, c.cliforn, c.vendedor, m.opant, m.baixa, sum(m.qtde) "
-                           "from ctr c join movcli m on m.nped = c.nped where c.dtped >= ? and c.dtped < ? "
-                           "and coalesce(c.cliforn, '') <> ? and coalesce(c.vendedor, '') <> ? "
-                           "group by m.nbook, c.op, c.es, c.cliforn, c.vendedor, m.opant, m.baixa"),
+            resumoItens("movcli", QStringLiteral("c.dtped >= ? and c.dtped < ? and coalesce(c.cliforn, '') <> ? and "
+                                                 "coalesce(c.vendedor, '') <> ?")),
             {QDateTime(conta.inicio, QTime(0, 0)), ate, conta.cliente, conta.vendedor});
         ResumoItem item;
         while (q.next()) {
             item.nbook = textoInventario(q.value(0));
             if (!st.comItensCliente.contains(item.nbook))
                 continue;
-            item.op = textoInventario(q.value(1));
-            item.es = textoInventario(q.value(2));
-            item.cliforn = textoInventario(q.value(3));
-            item.vendedor = textoInventario(q.value(4));
-            item.opant = textoInventario(q.value(5));
-            item.baixa = textoInventario(q.value(6));
-            item.qtde = q.value(7).toInt();
+            leResumoItem(q, item);
             const EfeitoInventario e = AplicaRegras(RegrasContaExame(), TabelaMovimento::Cliente, item, false);
             if (e.exame == 0 && e.detalhe == 0)
                 continue;

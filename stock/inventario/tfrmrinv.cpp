@@ -3,6 +3,7 @@
 #include "core/bib/bib_formato.h"
 #include "platform/db/dataset.h"
 #include "platform/report/reportcontext.h"
+#include "stock/balanco/bandasbalanco.h"
 #include "stock/inventario/bandasinventario.h"
 #include "stock/inventario/saidainventario.h"
 
@@ -18,7 +19,7 @@ int proprioRelInventario(db::DataSet& x)
 
 } // namespace
 
-TFrmRInv::TFrmRInv(db::DataSet& ds, const QString& cabecalho, QWidget* parent) : TFrmModRel(parent)
+TFrmRInv::TFrmRInv(db::DataSet& ds, const QString& titulo, QWidget* parent) : TFrmModRel(parent)
 {
     setObjectName(QStringLiteral("FrmRInv"));
     QR.title = QStringLiteral("Inventário");
@@ -26,10 +27,11 @@ TFrmRInv::TFrmRInv(db::DataSet& ds, const QString& cabecalho, QWidget* parent) :
     const auto quantidade = [d](const char* campo) {
         return NumeroRelInventario(d, "###,##0", [campo](db::DataSet& x) { return double(InteiroRelInventario(x, campo)); });
     };
-    MontaRelatorioInventario(
-        *this, d, cabecalho,
-        {{"Código", 0, 50, TextoRelInventario(d, "NBOOK"), false},
-         {"Descrição", 54, 300, TextoRelInventario(d, "TITULO"), false},
+    cabecalho = titulo;
+    MontaRelatorioBalanco(
+        *this, d, &cabecalho,
+        {{"Código", 0, 50, TextoBalanco(d, "NBOOK"), false},
+         {"Descrição", 54, 300, TextoBalanco(d, "TITULO"), false},
          {"Preço R$", 358, 70, NumeroRelInventario(d, "###,##0.00", PrecoRelInventario), true},
          {"Disp", 432, 52, quantidade("DISP"), true},
          {"Ex/Cgr", 488, 52, quantidade("EXAME"), true},
@@ -42,24 +44,15 @@ TFrmRInv::TFrmRInv(db::DataSet& ds, const QString& cabecalho, QWidget* parent) :
         return InteiroRelInventario(*d, "CONSIG") != 0 || InteiroRelInventario(*d, "EXAME") != 0
             || InteiroRelInventario(*d, "OUTS") != 0 || InteiroRelInventario(*d, "DISP") != 0;
     };
-    struct Soma {
-        qint64 qtde = 0;
-        double valor = 0;
-        void soma(int q, double preco)
-        {
-            qtde += q;
-            valor += ValorInventario(q, preco);
-        }
-    } disp, exame, consig, proprio, dep;
+    SomaRelInventario proprio;
     for (ds.first(); !ds.eof(); ds.next()) {
-        const double preco = PrecoRelInventario(ds);
-        disp.soma(InteiroRelInventario(ds, "DISP"), preco);
-        exame.soma(InteiroRelInventario(ds, "EXAME"), preco);
-        consig.soma(InteiroRelInventario(ds, "CONSIG"), preco);
-        proprio.soma(proprioRelInventario(ds), preco);
-        dep.soma(InteiroRelInventario(ds, "OUTS"), preco);
+        proprio.qtde += proprioRelInventario(ds);
+        proprio.valor += ValorInventario(proprioRelInventario(ds), PrecoRelInventario(ds));
     }
-    ds.first();
+    const SomaRelInventario disp = SomaColunaInventario(ds, "DISP", false);
+    const SomaRelInventario exame = SomaColunaInventario(ds, "EXAME", false);
+    const SomaRelInventario consig = SomaColunaInventario(ds, "CONSIG", false);
+    const SomaRelInventario dep = SomaColunaInventario(ds, "OUTS", false);
     int linha = 0;
     for (const auto& [rotulo, s] : {std::pair{"Disp:", disp}, std::pair{"Ex/Cgr:", exame}, std::pair{"Consig:", consig},
                                     std::pair{"Próprio:", proprio}, std::pair{"Dep:", dep}})

@@ -12,6 +12,8 @@ class TFrmRInv : public core::TFrmModRel {
 public:
     // `linhas`: the inventory table's rows in the order chosen; `cabecalho` the heading.
     TFrmRInv(db::DataSet& linhas, const QString& cabecalho, QWidget* parent = nullptr);
+
+    QString cabecalho;
 };
 
 } // namespace nvx::stock

@@ -3,22 +3,24 @@
 #include "core/bib/bib_formato.h"
 #include "platform/db/dataset.h"
 #include "platform/report/reportcontext.h"
+#include "stock/balanco/bandasbalanco.h"
 #include "stock/inventario/bandasinventario.h"
 #include "stock/inventario/saidainventario.h"
 
 namespace nvx::stock {
 
-TFrmRInv2::TFrmRInv2(db::DataSet& ds, const QString& cabecalho, QWidget* parent) : TFrmModRel(parent)
+TFrmRInv2::TFrmRInv2(db::DataSet& ds, const QString& titulo, QWidget* parent) : TFrmModRel(parent)
 {
     setObjectName(QStringLiteral("FrmRInv2"));
     QR.title = QStringLiteral("Inventário");
     db::DataSet* d = &ds;
     const auto sdant = [](db::DataSet& x) { return double(InteiroRelInventario(x, "SDANT")); };
-    MontaRelatorioInventario(
-        *this, d, cabecalho,
-        {{"Código", 0, 50, TextoRelInventario(d, "NBOOK"), false},
-         {"Descrição", 54, 360, TextoRelInventario(d, "TITULO"), false},
-         {"NCM", 418, 70, TextoRelInventario(d, "NCM"), false},
+    cabecalho = titulo;
+    MontaRelatorioBalanco(
+        *this, d, &cabecalho,
+        {{"Código", 0, 50, TextoBalanco(d, "NBOOK"), false},
+         {"Descrição", 54, 360, TextoBalanco(d, "TITULO"), false},
+         {"NCM", 418, 70, TextoBalanco(d, "NCM"), false},
          {"Qtde", 492, 60, NumeroRelInventario(d, "###,###", sdant), true},
          {"Preço R$", 556, 75, NumeroRelInventario(d, "###,##0.00", PrecoRelInventario), true},
          {"Total", 635, 83, NumeroRelInventario(d, "###,##0.00", [](db::DataSet& x) {
@@ -34,19 +36,10 @@ TFrmRInv2::TFrmRInv2(db::DataSet& ds, const QString& cabecalho, QWidget* parent)
     folha.alignment = Qt::AlignRight | Qt::AlignVCenter;
     // Own stock of zero or below is not listed, nor counted in the totals.
     DetailBand1->visibleWhen = [d](const report::ReportContext&) { return InteiroRelInventario(*d, "SDANT") > 0; };
-    qint64 qtde = 0;
-    double valor = 0;
-    for (ds.first(); !ds.eof(); ds.next()) {
-        const int q = InteiroRelInventario(ds, "SDANT");
-        if (q <= 0)
-            continue;
-        qtde += q;
-        valor += ValorInventario(q, PrecoRelInventario(ds));
-    }
-    ds.first();
+    const SomaRelInventario total = SomaColunaInventario(ds, "SDANT", true);
     LinhaResumoInventario(*this, 0, QStringLiteral("Total:"),
-                          {{462, Bib::FormataNumero("###,##0", double(qtde))},
-                           {628, Bib::FormataNumero("###,##0.00", valor)}});
+                          {{462, Bib::FormataNumero("###,##0", double(total.qtde))},
+                           {628, Bib::FormataNumero("###,##0.00", total.valor)}});
 }
 
 } // namespace nvx::stock
