@@ -145,11 +145,13 @@ bool DetalheEmFalta(db::Connection& conexao, const QString& tabelaProdutos, cons
                               .arg(tabelaProdutos, daFilial), params).toInt() > 0;
 }
 
-DatasInventario DatasInventario::Le(db::Connection& conexao)
+DatasInventario DatasInventario::Le(db::Connection& conexao, const QString& filial)
 {
     DatasInventario d;
     QSqlQuery& q = conexao.select(
-        QStringLiteral("select dtinventario, tpinventario, dt_inv_anual, dt_est_corte from empresa"));
+        QStringLiteral("select dtinventario, tpinventario, dt_inv_anual, dt_est_corte from empresa "
+                       "order by case when filial = ? then 0 else 1 end, filial"),
+        {filial});
     if (q.next()) {
         d.inventario = q.value(0).toDate();
         d.tipo = q.value(1).isNull() ? -1 : q.value(1).toInt();
@@ -191,7 +193,7 @@ struct ConstrucaoInventario::Estado {
 };
 
 ConstrucaoInventario::ConstrucaoInventario(db::Connection& conexao, const ParametrosInventario& parametros)
-    : conexao_(conexao), p_(parametros), datas_(DatasInventario::Le(conexao))
+    : conexao_(conexao), p_(parametros), datas_(DatasInventario::Le(conexao, parametros.filial))
 {
     if (p_.tipo != Tipo::Contabil)
         p_.especie = Especie::Fisico;
@@ -250,7 +252,9 @@ ResultadoInventario ConstrucaoInventario::executa()
         if (pg && conexao_.transactionDepth() == 1)
             conexao_.exec(QStringLiteral("set transaction isolation level repeatable read"));
         if (pg)
-            conexao_.exec(QStringLiteral("select filial from empresa for update"));
+            conexao_.exec(QStringLiteral("select filial from empresa%1 for update")
+                              .arg(agrupa ? QString() : QStringLiteral(" where filial = ?")),
+                          agrupa ? QVariantList{} : QVariantList{p_.filial});
     } catch (const db::DbError& e) {
         if (e.kind() == db::DbError::Kind::Locked || e.kind() == db::DbError::Kind::Conflict) {
             r.mensagem = kOutraEstacao;
@@ -261,7 +265,7 @@ ResultadoInventario ConstrucaoInventario::executa()
 
     Estado st;
     try {
-        datas_ = DatasInventario::Le(conexao_);
+        datas_ = DatasInventario::Le(conexao_, p_.filial);
         const bool temCorte = datas_.corte.isValid() && especie != Especie::Corte;
         const QDate s = inicio();
         const QDateTime desde(s, QTime(0, 0));
@@ -327,7 +331,7 @@ ResultadoInventario ConstrucaoInventario::executa()
         }
 
         if (especie == Especie::Anual && datas_.corte.isValid() && p_.data == datas_.corte) {
-            conexao_.exec(QStringLiteral("update empresa set dt_inv_anual = ?"), {p_.data});
+            gravaDatas(QStringLiteral("dt_inv_anual = ?"), {p_.data});
             transacao->commit();
             r.criado = true;
             r.mensagem = mensagemCriado(especie);
@@ -426,11 +430,11 @@ ResultadoInventario ConstrucaoInventario::executa()
             gravaDetalhe(st, tabelaDetalhe, filialLinha);
 
         if (inventarioAtual(especie))
-            conexao_.exec(QStringLiteral("update empresa set dtinventario = ?, tpinventario = ?"), {p_.data, int(p_.tipo)});
+            gravaDatas(QStringLiteral("dtinventario = ?, tpinventario = ?"), {p_.data, int(p_.tipo)});
         else if (especie == Especie::Anual)
-            conexao_.exec(QStringLiteral("update empresa set dt_inv_anual = ?"), {p_.data});
+            gravaDatas(QStringLiteral("dt_inv_anual = ?"), {p_.data});
         else
-            conexao_.exec(QStringLiteral("update empresa set dt_est_corte = ?"), {p_.data});
+            gravaDatas(QStringLiteral("dt_est_corte = ?"), {p_.data});
         avisa(QStringLiteral("Processo concluido"), int(st.marcados.size()), int(st.marcados.size()));
         transacao->commit();
     } catch (const InventarioInterrompido&) {
@@ -457,6 +461,15 @@ ResultadoInventario ConstrucaoInventario::executa()
             r.semCadastro << it.key();
     r.semCadastro.sort();
     return r;
+}
+
+// The dates go to the company row of the branch; a database with one company row
+// for every branch keeps them there.
+void ConstrucaoInventario::gravaDatas(const QString& colunas, QVariantList valores)
+{
+    const QString sql = QStringLiteral("update empresa set ") + colunas;
+    if (conexao_.exec(sql + QStringLiteral(" where filial = ?"), valores + QVariantList{p_.filial}) == 0)
+        conexao_.exec(sql, valores);
 }
 
 void ConstrucaoInventario::avisa(const QString& etapa, int posicao, int maximo)

@@ -67,7 +67,8 @@ struct ResultadoInventario {
 struct DatasInventario {
     QDate inventario, anual, corte;
     int tipo = -1;
-    static DatasInventario Le(db::Connection& conexao);
+    // The row of the branch, else the company's first row.
+    static DatasInventario Le(db::Connection& conexao, const QString& filial);
 };
 
 // The breakdown `tabelaDetalhe` counts as missing when it holds no row of the branch
@@ -98,6 +99,7 @@ public:
 
 private:
     struct Estado;
+    void gravaDatas(const QString& colunas, QVariantList valores);
     void avisa(const QString& etapa, int posicao = 0, int maximo = 0);
     QString daFilial(const QString& coluna, QVariantList& params) const;
     void leListaProdutos(Estado& st, const QDateTime& desde, const QDateTime& ate);

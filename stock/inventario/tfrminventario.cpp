@@ -183,7 +183,7 @@ void TFrmInventario::showEvent(QShowEvent* event)
 
 void TFrmInventario::FormShow()
 {
-    datas_ = DatasInventario::Le(DM->connection());
+    datas_ = DatasInventario::Le(DM->connection(), core::principal().vFilial);
     QString legenda = LblProcesso->text();
     if (datas_.inventario.isValid()) {
         legenda = QStringLiteral("Relatório Atual: ") + dataInventario(datas_.inventario);

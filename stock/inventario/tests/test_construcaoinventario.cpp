@@ -165,7 +165,7 @@ TEST_P(InventarioTest, UninvoicedItemsCountInACutOffAndNotInACurrentBuild)
 }
 
 // A row holding only deposit stock is kept; one holding nothing is left out, in the
-// branch built only.
+// branch built only, whose company row takes the date.
 TEST_P(InventarioTest, TheClosingDeletionKeepsDepositStockAndOtherBranches)
 {
     estocado("P1");
@@ -175,8 +175,12 @@ TEST_P(InventarioTest, TheClosingDeletionKeepsDepositStockAndOtherBranches)
     mov("movfor", "6", "E", "F1", "P2", 2);
     mov("movcli", "2", "S", "C1", "P2", 2);
     exec(QStringLiteral("insert into movest (filial, nbook, disp) values ('002', 'P9', 0)"));
+    exec(QStringLiteral("insert into empresa (filial) values ('002')"));
     ASSERT_TRUE(constroi().criado);
     EXPECT_EQ(linhaInv("P1"), (LinhaInv{0, 0, 0, 4, 4}));
+    // The dates are the branch's.
+    EXPECT_EQ(scalar(QStringLiteral("select dtinventario from empresa where filial = '001'")).toDate(), hoje_);
+    EXPECT_TRUE(scalar(QStringLiteral("select dtinventario from empresa where filial = '002'")).isNull());
     EXPECT_FALSE(temLinha("P2"));
     EXPECT_EQ(conta(QStringLiteral("select count(*) from movest where filial = '002'")), 1);
 }
