@@ -194,12 +194,16 @@ TEST_P(InventarioTest, OnlyStockedOrMovedProductsAreExaminedAndTheStockRowsStayU
     mov("movfor", "6", "E", "F1", "P1", 3, 400);
     mov("movfor", "6", "E", "F1", "P2", 3, 400);
     mov("movfil", "C", "S", "001", "P2", 1, 20);
+    // A marketplace's flag column, as the installation adds them.
+    exec(QStringLiteral("alter table estoque add column mlivre boolean"));
+    exec(QStringLiteral("update estoque set mlivre = ? where nbook = 'P1'"), {true});
     const auto estoque = [this] {
         QStringList l;
-        QSqlQuery& q = conn().select(QStringLiteral("select nbook, filial, atualizar, dtatu, disp from estoque order by nbook"));
+        QSqlQuery& q = conn().select(QStringLiteral("select nbook, filial, atualizar, dtatu, disp, mlivre from estoque "
+                                                    "order by nbook"));
         while (q.next())
             l << q.value(0).toString() + q.value(1).toString() + q.value(2).toString() + q.value(3).toString()
-                    + q.value(4).toString();
+                    + q.value(4).toString() + q.value(5).toString();
         q.finish();
         return l;
     };
