@@ -316,7 +316,7 @@ void TFrmInventario::BtnImpClick()
     pintura.start();
     // The window is painted and "&Sair" answered a few times a second.
     c.aoProgredir = [&](const ProgressoInventario& pr) {
-        if (pintura.elapsed() < 100 && pr.maximo == 0)
+        if (pintura.elapsed() < 100)
             return;
         pintura.restart();
         Etapa->setText(pr.etapa);

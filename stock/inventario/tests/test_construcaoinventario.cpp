@@ -148,6 +148,20 @@ TEST_P(InventarioTest, ANewRowTakesTitleTypeAndValueFromTheCatalog)
     q.finish();
 }
 
+// A stocked product missing from the catalog: the internal inventory lists it with an
+// empty title and no value, and says its code at the end.
+TEST_P(InventarioTest, AProductMissingFromTheCatalogIsListedAtTheEnd)
+{
+    exec(QStringLiteral("insert into estoque (nbook, filial, disp) values ('SEMCAD', '001', 2)"));
+    mov("movfor", "6", "E", "F1", "SEMCAD", 2);
+    const ResultadoInventario r = constroi(Especie::Geral, Tipo::Interno);
+    ASSERT_TRUE(r.criado);
+    EXPECT_EQ(r.semCadastro, QStringList{QStringLiteral("SEMCAD")});
+    EXPECT_EQ(linhaInv("SEMCAD"), (LinhaInv{2, 0, 0, 0, 2}));
+    EXPECT_EQ(scalar(QStringLiteral("select coalesce(titulo, '') from movest")).toString(), QString());
+    EXPECT_EQ(scalar(QStringLiteral("select preco from movest")).toDouble(), 0.0);
+}
+
 // Without an invoice, customer and supplier items count only in a cut-off build; branch
 // items count always.
 TEST_P(InventarioTest, UninvoicedItemsCountInACutOffAndNotInACurrentBuild)
