@@ -7,9 +7,11 @@
 // statement that reckons the same DISP, EXAME, CONSIG and OUTS by the same rules into
 // a scratch table (which the rows are then compared with); the cut-off a year back
 // and the current inventory from it; the three outputs of the accounting inventory
-// (report to PDF, workbook, CSV) beside the same rows written by the writer alone,
+// (report to PDF, workbook, CSV) beside the same rows, read beforehand, written by the
+// writer alone (the same cells, the same bytes),
 // with the peak memory after each. Each figure is printed with its goal.
 #include "bench/basebench.h"
+#include "core/bib/bib_formato.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/esquemas.h"
 #include "platform/base/windows1252.h"
@@ -274,7 +276,8 @@ void mede(db::Backend backend)
         for (const LinhaSaidaInventario& l : memoria)
             if (l.sdant > 0)
                 s.write(toWindows1252(QStringList{l.nbook, l.ncm, l.titulo, QStringLiteral("UN"), QString::number(l.sdant),
-                                                  QString::number(l.preco, 'f', 2), QString::number(ValorInventario(l.sdant, l.preco), 'f', 2)}
+                                                  Bib::FormataNumero("###,##0.00", l.preco),
+                                                  Bib::FormataNumero("###,##0.00", ValorInventario(l.sdant, l.preco))}
                                           .join(QLatin1Char(';')))
                         + "\r\n");
         s.commit();

@@ -275,11 +275,9 @@ ResultadoInventario ConstrucaoInventario::executa()
         // the cut-off rows hold exam or consignment quantities.
         const bool faltaDetalheCorte = temCorte
             && DetalheEmFalta(conexao_, QStringLiteral("EST_CORTE"), QStringLiteral("EST_CORTE_CSG"), p_.filial, agrupa);
-        if (temCorte) {
-            if (faltaDetalheCorte && p_.tipo == Tipo::Contabil) {
-                r.mensagem = kRecriarCorte;
-                return r;
-            }
+        if (faltaDetalheCorte && p_.tipo == Tipo::Contabil) {
+            r.mensagem = kRecriarCorte;
+            return r;
         }
 
         // Preparation: the kind's rows of the branch emptied, the cut-off carried.
