@@ -99,7 +99,7 @@ void preenche(db::Connection& c, const QDate& hoje)
                  QStringLiteral("%1 + %2, %3, %4, 0, %5, '001'")
                      .arg(h)
                      .arg(tb.primeiro)
-                     .arg(estocado(g, QStringLiteral("(x * 1999) % %1").arg(Estocados)), de(tb.qtde, h), de(tb.opant, h)));
+                     .arg(estocado(g, QStringLiteral("((x % %1) * 1999) % %1").arg(Estocados)), de(tb.qtde, h), de(tb.opant, h)));
     }
     t.commit();
     if (c.dialect().isPostgres())

@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <vector>
 
@@ -83,18 +84,24 @@ bool ehTextoSaida(CampoSaida c)
     return c == CampoSaida::Codigo || c == CampoSaida::Ncm || c == CampoSaida::Descricao || c == CampoSaida::Unid;
 }
 
-// The widths of the text columns: their longest value, read before the rows are
-// streamed (a sheet of constant memory takes its widths first).
-int larguraTextoSaida(db::Connection& conexao, const FonteInventario& fonte, CampoSaida campo)
+// The widths of the text columns (code, NCM, description): their longest value, read
+// in one pass before the rows are streamed (a sheet of constant memory takes its
+// widths first).
+std::array<int, 3> largurasTextoSaida(db::Connection& conexao, const FonteInventario& fonte)
 {
-    const char* coluna = campo == CampoSaida::Codigo ? "nbook" : campo == CampoSaida::Ncm ? "ncm" : "titulo";
     QVariantList params;
-    QString sql = QStringLiteral("select max(length(%1)) from %2").arg(QLatin1String(coluna), fonte.tabela());
+    QString sql = QStringLiteral("select max(length(nbook)), max(length(ncm)), max(length(titulo)) from %1").arg(fonte.tabela());
     if (!fonte.agrupaFiliais) {
         sql += QStringLiteral(" where filial = ?");
         params << fonte.filial;
     }
-    return conexao.scalar(sql, params).toInt();
+    std::array<int, 3> l{0, 0, 0};
+    QSqlQuery& q = conexao.select(sql, params);
+    if (q.next())
+        for (int i = 0; i < 3; ++i)
+            l[size_t(i)] = q.value(i).toInt();
+    q.finish();
+    return l;
 }
 
 } // namespace
@@ -154,11 +161,12 @@ bool GravaPlanilhaInventario(db::Connection& conexao, const FonteInventario& fon
         sheet::EscritorXlsx p(temporario, true);
         if (!p.aberto() || !p.novaPlanilha())
             return false;
+        const std::array<int, 3> textos = largurasTextoSaida(conexao, fonte);
         for (int c = 0; c < int(colunas.size()); ++c) {
             const ColunaSaida& col = colunas[size_t(c)];
             int largura = int(QString::fromUtf8(col.planilha).size());
-            if (ehTextoSaida(col.campo) && col.campo != CampoSaida::Unid)
-                largura = std::max(largura, larguraTextoSaida(conexao, fonte, col.campo));
+            if (col.campo == CampoSaida::Codigo || col.campo == CampoSaida::Ncm || col.campo == CampoSaida::Descricao)
+                largura = std::max(largura, textos[size_t(col.campo)]);
             else if (!ehTextoSaida(col.campo))
                 largura = std::max(largura, 12);
             p.larguraColuna(c, largura + 2);
