@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -117,9 +118,94 @@ bool exigeNotaFiscal(TabelaMovimento tabela, Especie especie)
     return tabela != TabelaMovimento::Filial && especie != Especie::Corte;
 }
 
+// Rows written one a statement on the file engine and many a statement on the server,
+// where every statement is a round trip. A batch that fails (under a savepoint of its
+// own) is run again row by row, so that the message names the product it failed on.
+class LoteInventario {
+public:
+    // `linha`: the statement of one row; `muitas` gives the statement of n rows;
+    // `final`: values bound after the rows' own (the branch).
+    LoteInventario(db::Connection& c, QString tabela, QString linha, std::function<QString(int)> muitas,
+                   QVariantList final = {})
+        : c_(c), tabela_(std::move(tabela)), linha_(std::move(linha)), muitas_(std::move(muitas)),
+          final_(std::move(final)), servidor_(c.backend() == db::Backend::PostgreSQL)
+    {
+    }
+    void adiciona(const QString& nbook, const QVariantList& valores)
+    {
+        if (!servidor_) {
+            executa(nbook, valores);
+            return;
+        }
+        pendentes_.emplace_back(nbook, valores);
+        if (pendentes_.size() == kLinhasLote)
+            descarrega();
+    }
+    void conclui()
+    {
+        if (!pendentes_.empty())
+            descarrega();
+    }
+
+private:
+    static constexpr size_t kLinhasLote = 500;
+
+    void executa(const QString& nbook, const QVariantList& valores)
+    {
+        try {
+            c_.exec(linha_, valores + final_);
+        } catch (const db::DbError&) {
+            throw FalhaInventario{QStringLiteral("Erro no tabela %1: produto %2").arg(tabela_, nbook)};
+        }
+    }
+    void descarrega()
+    {
+        const int n = int(pendentes_.size());
+        if (textoN_ != n) {
+            texto_ = muitas_(n);
+            textoN_ = n;
+        }
+        QVariantList todos;
+        for (const auto& p : pendentes_)
+            todos << p.second;
+        todos << final_;
+        if (!c_.tryExec(texto_, todos)) {
+            for (const auto& [nbook, valores] : pendentes_)
+                executa(nbook, valores);
+            throw FalhaInventario{QStringLiteral("Erro no tabela %1: produto %2").arg(tabela_, pendentes_.front().first)};
+        }
+        pendentes_.clear();
+    }
+
+    db::Connection& c_;
+    QString tabela_, linha_;
+    std::function<QString(int)> muitas_;
+    QVariantList final_;
+    bool servidor_;
+    std::vector<std::pair<QString, QVariantList>> pendentes_;
+    QString texto_;
+    int textoN_ = 0;
+};
+
+// The statement inserting n rows of `colunas` (`porLinha` of them) into `tabela`.
+std::function<QString(int)> insercaoDeLinhas(const QString& tabela, const QString& colunas, int porLinha)
+{
+    return [=](int n) {
+        QStringList marcas;
+        for (int i = 0; i < porLinha; ++i)
+            marcas << QStringLiteral("?");
+        const QString linha = QLatin1Char('(') + marcas.join(QLatin1Char(',')) + QLatin1Char(')');
+        QStringList linhas;
+        for (int i = 0; i < n; ++i)
+            linhas << linha;
+        return QStringLiteral("insert into %1 (%2) values %3").arg(tabela, colunas, linhas.join(QLatin1Char(',')));
+    };
+}
+
 } // namespace
 
 ContaExameInventario ContaExameInventario::DaInstalacao()
+
 {
     const InstallSettings& s = installSettings();
     ContaExameInventario c;
@@ -690,34 +776,46 @@ void ConstrucaoInventario::gravaProdutos(Estado& st, const QString& tabela, cons
         if (it->tocado)
             codigos << it.key();
     codigos.sort();
-    const QString altera = QStringLiteral("update %1 set disp = ?, consig = ?, exame = ?, outs = ?, sdant = ? "
-                                          "where nbook = ?")
-                               .arg(tabela);
-    const QString inclui = QStringLiteral("insert into %1 (filial, nbook, titulo, ncm, editora, sdant, consig, exame, "
-                                          "outs, disp, preco) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                               .arg(tabela);
+    // The rows carried from the cut-off take the counted quantities; the others are new.
+    QVariantList filial;
+    const QString daFilialAlterada = daFilial(QStringLiteral("%1.filial").arg(tabela), filial);
+    LoteInventario altera(conexao_, tabela,
+                          QStringLiteral("update %1 set disp = ?, consig = ?, exame = ?, outs = ?, sdant = ? where nbook = ?")
+                                  .arg(tabela)
+                              + daFilialAlterada,
+                          [tabela, daFilialAlterada](int n) {
+                              QStringList linhas;
+                              for (int i = 0; i < n; ++i)
+                                  linhas << QStringLiteral("(cast(? as integer), cast(? as integer), cast(? as integer), "
+                                                           "cast(? as integer), cast(? as integer), cast(? as citext))");
+                              return QStringLiteral("update %1 set disp = v.disp, consig = v.consig, exame = v.exame, "
+                                                    "outs = v.outs, sdant = v.sdant from (values %2) v(disp, consig, exame, "
+                                                    "outs, sdant, nbook) where %1.nbook = v.nbook")
+                                         .arg(tabela, linhas.join(QLatin1Char(',')))
+                                  + daFilialAlterada;
+                          },
+                          filial);
+    const QString colunas = QStringLiteral("filial, nbook, titulo, ncm, editora, sdant, consig, exame, outs, disp, preco");
+    LoteInventario inclui(conexao_, tabela,
+                          QStringLiteral("insert into %1 (%2) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(tabela, colunas),
+                          insercaoDeLinhas(tabela, colunas, 11));
     int feitos = 0;
     for (const QString& nbook : std::as_const(codigos)) {
         const Estado::Produto& pr = st.produtos[nbook];
         const int sdant = pr.disp + pr.outs + pr.exame - pr.consig;
-        // A failure spoils the transaction: the whole build is rolled back.
-        try {
-            if (pr.naTabela) {
-                QVariantList pa{pr.disp, pr.consig, pr.exame, pr.outs, sdant, nbook};
-                conexao_.exec(altera + daFilial(QStringLiteral("filial"), pa), pa);
-            } else {
-                conexao_.exec(inclui, {filialLinha, nbook, pr.catalogo.titulo, pr.catalogo.ncm, pr.editora, sdant,
-                                       pr.consig, pr.exame, pr.outs, pr.disp, pr.catalogo.preco});
-            }
-        } catch (const db::DbError&) {
-            throw FalhaInventario{QStringLiteral("Erro no tabela %1: produto %2").arg(tabela, nbook)};
-        }
+        if (pr.naTabela)
+            altera.adiciona(nbook, {pr.disp, pr.consig, pr.exame, pr.outs, sdant, nbook});
+        else
+            inclui.adiciona(nbook, {filialLinha, nbook, pr.catalogo.titulo, pr.catalogo.ncm, pr.editora, sdant, pr.consig,
+                                    pr.exame, pr.outs, pr.disp, pr.catalogo.preco});
         if (++feitos % 500 == 0) {
             avisa(QStringLiteral("Gravando - Prod: ") + nbook, feitos, int(codigos.size()));
             if (interromper && interromper())
                 throw InventarioInterrompido{};
         }
     }
+    altera.conclui();
+    inclui.conclui();
     // A row holding nothing anywhere, deposit included, is left out.
     QVariantList pd;
     conexao_.exec(QStringLiteral("delete from %1 where coalesce(disp, 0) = 0 and coalesce(exame, 0) = 0 and "
@@ -733,19 +831,15 @@ void ConstrucaoInventario::gravaDetalhe(Estado& st, const QString& tabela, const
     if (p_.especie == Especie::Corte && p_.contaExame.ligada())
         for (const QString& nbook : std::as_const(st.comItensCliente))
             conexao_.exec(QStringLiteral("delete from est_corte_csg where nbook = ? and op = '1'"), {nbook});
-    const QString inclui = QStringLiteral("insert into %1 (filial, nbook, op, cliforn, qtde, editora) "
-                                          "values (?, ?, ?, ?, ?, ?)")
-                               .arg(tabela);
-    for (const auto& [chave, d] : st.detalhe) {
-        if (d.qtde <= 0)
-            continue;
-        const QString& nbook = std::get<0>(chave);
-        try {
-            conexao_.exec(inclui, {filialLinha, nbook, std::get<1>(chave), std::get<2>(chave), d.qtde, d.editora});
-        } catch (const db::DbError&) {
-            throw FalhaInventario{QStringLiteral("Erro no tabela %1: produto %2").arg(tabela, nbook)};
-        }
-    }
+    const QString colunas = QStringLiteral("filial, nbook, op, cliforn, qtde, editora");
+    LoteInventario inclui(conexao_, tabela,
+                          QStringLiteral("insert into %1 (%2) values (?, ?, ?, ?, ?, ?)").arg(tabela, colunas),
+                          insercaoDeLinhas(tabela, colunas, 6));
+    for (const auto& [chave, d] : st.detalhe)
+        if (d.qtde > 0)
+            inclui.adiciona(std::get<0>(chave), {filialLinha, std::get<0>(chave), std::get<1>(chave), std::get<2>(chave),
+                                                 d.qtde, d.editora});
+    inclui.conclui();
 }
 
 } // namespace nvx::stock
