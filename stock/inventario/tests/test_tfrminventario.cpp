@@ -7,6 +7,8 @@
 #include "platform/testing/saidaprograma.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
+#include "core/forms/telas.h"
+#include "stock/inventario/registroinventario.h"
 #include "stock/inventario/saidainventario.h"
 #include "stock/inventario/tfrminventario.h"
 
@@ -277,6 +279,30 @@ TEST_P(TelaInventarioTest, TheBuildFromTheScreen)
         t::click(f, QStringLiteral("BtnPlanilha"));
         EXPECT_EQ(ui.lastText(), QStringLiteral("Não foi possível gravar o arquivo."));
     }
+}
+
+// The main window's command opens the inventory, whose "&Pos Corte" opens the editor.
+TEST_P(TelaInventarioTest, TheCommandOpensTheScreenAndItsEditor)
+{
+    registraTelasInventario();
+    exec(QStringLiteral("update empresa set dt_est_corte = ?"), {QDate(2025, 6, 30)});
+    ScopedUi ui;
+    QStringList titulos;
+    ui.onModal([&](QDialog& d) {
+        titulos << d.windowTitle();
+        if (auto* inv = dynamic_cast<TFrmInventario*>(&d)) {
+            inv->FormShow();
+            ui.onModal([&titulos](QDialog& e) {
+                titulos << e.windowTitle();
+                return 0;
+            });
+            t::click(*inv, QStringLiteral("BtnPosCorte"));
+        }
+        return 0;
+    });
+    nvx::core::abreTela({QStringLiteral("TFrmInventario"), {}}, QStringLiteral("MnuInventClick"));
+    EXPECT_EQ(titulos, (QStringList{QStringLiteral("Inventário"), QStringLiteral("Inventário - Posição de Corte")}));
+    nvx::core::limpaTelas();
 }
 
 NVX_INSTANTIATE_DB_TEST(TelaInventarioTest);
