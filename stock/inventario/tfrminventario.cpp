@@ -254,22 +254,12 @@ void TFrmInventario::DBTipoProdChange()
 
 void TFrmInventario::BtnPesqClick()
 {
-    if (!Bib::PesquisaLivros(EdtCod->text(), EdtAutor->text(), EdtTit->text(), QString(), false)) {
+    const QVariantMap escolhido =
+        Bib::EscolheProdutoPesquisa(EdtCod->text(), EdtAutor->text(), EdtTit->text(), this, QStringLiteral("BtnPesqClick"));
+    if (escolhido.isEmpty()) {
         EdtCod->setFocus();
         return;
     }
-    QVariantMap escolhido;
-    auto& p = DM->PesqLv;
-    if (DM->qtlv[QStringLiteral("qtde")].asInteger() == 1) {
-        p.first();
-        escolhido = {{QStringLiteral("nbook"), p[QStringLiteral("nbook")].asString()},
-                     {QStringLiteral("author"), p[QStringLiteral("author")].asString()},
-                     {QStringLiteral("title"), p[QStringLiteral("title")].asString()}};
-    } else {
-        escolhido = core::escolheEmTela({QStringLiteral("TfrmPesqTit"), {}}, this, QStringLiteral("BtnPesqClick"));
-    }
-    if (escolhido.isEmpty())
-        return;
     EdtCod->setText(escolhido.value(QStringLiteral("nbook")).toString().trimmed());
     EdtAutor->setText(escolhido.value(QStringLiteral("author")).toString().trimmed());
     EdtTit->setText(escolhido.value(QStringLiteral("title")).toString().trimmed());
