@@ -783,7 +783,7 @@ void ConstrucaoInventario::gravaProdutos(Estado& st, const QString& tabela, cons
                           QStringLiteral("update %1 set disp = ?, consig = ?, exame = ?, outs = ?, sdant = ? where nbook = ?")
                                   .arg(tabela)
                               + daFilialAlterada,
-                          [tabela, daFilialAlterada](int n) {
+                          [tabela, daFilialAlterada](int n) -> QString {
                               QStringList linhas;
                               for (int i = 0; i < n; ++i)
                                   linhas << QStringLiteral("(cast(? as integer), cast(? as integer), cast(? as integer), "
