@@ -247,6 +247,10 @@ TEST_P(InventarioTest, ALaterBuildStartsFromTheCutOff)
     em(QDate(data.year(), 1, 1), "1", "movcli", "S", "C1", 3);
     em(data, "2", "movcli", "S", "C2", 1);
     em(data.addDays(1), "2", "movcli", "S", "C2", 5);  // after the inventory date
+    // A second carried row moved after the cut-off: the rows carried are written together.
+    estocado("P2");
+    exec(QStringLiteral("insert into est_corte (filial, nbook, titulo, disp, sdant) values ('001', 'P2', 'OUTRO', 7, 7)"));
+    mov("movfor", "6", "E", "F1", "P2", 2, int(QDate(data.year(), 2, 1).daysTo(hoje_)));
     ParametrosInventario p;
     p.data = data;
     p.filial = QStringLiteral("001");
@@ -255,7 +259,8 @@ TEST_P(InventarioTest, ALaterBuildStartsFromTheCutOff)
     ASSERT_TRUE(c.executa().criado);
     EXPECT_EQ(linhaInv("P1"), (LinhaInv{16, 0, 5, 0, 21}));
     EXPECT_EQ(detalhe("P1"), (QStringList{QStringLiteral("1:C1:5")}));
-    EXPECT_EQ(scalar(QStringLiteral("select titulo from movest")).toString(), QStringLiteral("DO CORTE"));
+    EXPECT_EQ(scalar(QStringLiteral("select titulo from movest where nbook = 'P1'")).toString(), QStringLiteral("DO CORTE"));
+    EXPECT_EQ(linhaInv("P2"), (LinhaInv{9, 0, 0, 0, 9}));
 
     const ResultadoInventario anual = constroi(Especie::Anual, Tipo::Contabil, corte);
     EXPECT_EQ(anual.mensagem, QStringLiteral("Arquivo de Inventário Anual criado"));
