@@ -422,4 +422,40 @@ TEST_P(InventarioTest, ASecondBuildDuringTheFirstIsRefused)
     EXPECT_EQ(scalar(QStringLiteral("select tpinventario from empresa")).toInt(), 0);
 }
 
+// On the server a sale posted by another workstation while the build runs is taken
+// whole and left out: the build reads the one snapshot of its start.
+TEST_P(InventarioTest, ASalePostedDuringTheBuildIsLeftOutOfItsSnapshot)
+{
+    if (!conn().dialect().isPostgres())
+        GTEST_SKIP() << "the file engine runs one writer at a time";
+    estocado("P1");
+    mov("movfor", "6", "E", "F1", "P1", 10);
+    const nvx::db::ConnectionParams params = tempDb().params();
+    bool vendeu = false;
+    ParametrosInventario p;
+    p.data = hoje_;
+    p.filial = QStringLiteral("001");
+    ConstrucaoInventario c(conn(), p);
+    c.aoProgredir = [&](const ProgressoInventario& pr) {
+        if (vendeu || !pr.etapa.startsWith(QStringLiteral("1/3")))
+            return;
+        std::thread t([&] {
+            nvx::db::Connection outra;
+            outra.open(params);
+            outra.exec(QStringLiteral("insert into ctr (nped, op, es, cliforn, nf, filial, dtped) values (9999, '2', 'S', "
+                                      "'C1', 9999, '001', ?)"),
+                       {QDateTime(hoje_, QTime(0, 1))});
+            outra.exec(QStringLiteral("insert into movcli (nped, nbook, qtde, filial) values (9999, 'P1', 3, '001')"));
+            outra.close();
+        });
+        t.join();
+        vendeu = true;
+    };
+    ASSERT_TRUE(c.executa().criado);
+    ASSERT_TRUE(vendeu);
+    EXPECT_EQ(linhaInv("P1"), (LinhaInv{10, 0, 0, 0, 10}));
+    ASSERT_TRUE(constroi().criado);
+    EXPECT_EQ(linhaInv("P1"), (LinhaInv{7, 0, 0, 0, 7}));
+}
+
 NVX_INSTANTIATE_DB_TEST(InventarioTest);
