@@ -315,6 +315,7 @@ TEST_P(InventarioTest, TheExamAccountVariantCountsFromItsStartDate)
     mov("movcli", "1", "S", "C1", "P1", 4, 90);   // before the variant's start
     mov("movcli", "1", "S", "C2", "P1", 3, 20);
     mov("movcli", "1", "S", "C3", "P1", 2, 20, "", 1, "VK"); // the excluded salesperson
+    mov("movfor", "5", "E", "F9", "P1", 2, 30);   // consigned: its supplier's row stays
     const qint64 conta = mov("movcli", "1", "S", "KW", "P1", 5, 20);
     exec(QStringLiteral("update movcli set qtbaixa = 1 where nped = ?"), {conta});
     const auto semVariante = constroi(Especie::Corte);
@@ -323,8 +324,9 @@ TEST_P(InventarioTest, TheExamAccountVariantCountsFromItsStartDate)
 
     contaExame_ = {QStringLiteral("KW"), QStringLiteral("VK"), hoje_.addDays(-50)};
     ASSERT_TRUE(constroi(Especie::Corte).criado);
-    EXPECT_EQ(linhaInv("P1", "est_corte"), (LinhaInv{6, 0, 7, 0, 13}));
-    EXPECT_EQ(detalhe("P1", "est_corte_csg"), (QStringList{QStringLiteral("1:C2:3"), QStringLiteral("1:KW:4")}));
+    EXPECT_EQ(linhaInv("P1", "est_corte"), (LinhaInv{8, 2, 7, 0, 13}));
+    EXPECT_EQ(detalhe("P1", "est_corte_csg"),
+              (QStringList{QStringLiteral("1:C2:3"), QStringLiteral("1:KW:4"), QStringLiteral("2:F9:2")}));
 
     contaExame_.vendedor.clear();
     EXPECT_FALSE(contaExame_.ligada());
