@@ -324,7 +324,9 @@ int main(int argc, char** argv)
     (void)argv;
     nvx::testing::ensureApplication();
     try {
-        mede(db::Backend::SQLite);
+        // NVX_BENCH_SO_SERVIDOR: the server alone.
+        if (qEnvironmentVariableIsEmpty("NVX_BENCH_SO_SERVIDOR"))
+            mede(db::Backend::SQLite);
         if (nvx::testing::postgresConfigured())
             mede(db::Backend::PostgreSQL);
         else

@@ -394,6 +394,11 @@ ResultadoInventario ConstrucaoInventario::executa()
             const QString filtro = filtrosCorte(pc);
             conexao_.exec(QStringLiteral("insert into %1 (%2) select %2 from est_corte where 1=1")
                               .arg(tabela, QLatin1String(kColunasProduto)) + filtro, pc);
+            // The server plans the updates of the carried rows by the table's statistics,
+            // which still say it is empty: they are taken again over the rows just copied
+            // (a login that may not analyze the table only gets a warning).
+            if (pg)
+                conexao_.tryExec(QStringLiteral("analyze %1").arg(tabela));
         }
 
         // The rows of the kind's table, as they stand after the carry-forward.
