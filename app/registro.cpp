@@ -75,6 +75,7 @@
 #include "shipping/shippingschema.h"
 #include "stock/ajustes/registroajustes.h"
 #include "stock/balanco/registrobalanco.h"
+#include "stock/inventario/registroinventario.h"
 #include "stock/recalculo/registrorecalculo.h"
 #include "stock/stockschema.h"
 #include "stock/transferencias/registrotransferencias.h"
@@ -199,6 +200,7 @@ void registraServicos()
     stock::registraTelasBalanco();
     fiscal_export::registraTelas();
     mail::registraTelas();
+    stock::registraTelasInventario();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();
