@@ -93,20 +93,21 @@ TFrmCLvRes::TFrmCLvRes(QWidget* parent) : TFrmModFiltro(parent), Reserva(&DM->co
     cv->addWidget(Panel2);
 
     auto* g = new QGridLayout;
-    EdtEdit = campoReservados(corpo, g, "EdtEdit", "Editora", 0, 0, 80);
-    core::Maiusculas(EdtEdit);
-    BtnEditora = core::CriaBotao(corpo, "BtnEditora", "&E", 5, "Selecione a editora");
-    BtnEditora->setAutoDefault(false);
-    g->addWidget(BtnEditora, 0, 2);
-    LblEditora = core::CriaRotulo(corpo, "LblEditora", "Todas as editoras");
-    g->addWidget(LblEditora, 0, 3);
-    EdtCF = campoReservados(corpo, g, "EdtCF", "Cliente", 1, 0, 80);
-    core::Maiusculas(EdtCF);
-    BtnCF = core::CriaBotao(corpo, "BtnCF", "&C", 0, "Selecione o cliente");
-    BtnCF->setAutoDefault(false);
-    g->addWidget(BtnCF, 1, 2);
-    LblCF = core::CriaRotulo(corpo, "LblCF", "Todos os clientes");
-    g->addWidget(LblCF, 1, 3);
+    // A party's code, its picker and its name.
+    const auto parte = [&](int linha, const char* campo, const char* rotulo, const char* botao, const char* atalho,
+                           const char* dica, const char* nome, const char* vazio, QLineEdit*& codigo, QPushButton*& escolha,
+                           QLabel*& rotuloNome) {
+        codigo = campoReservados(corpo, g, campo, rotulo, linha, 0, 80);
+        core::Maiusculas(codigo);
+        escolha = core::CriaBotao(corpo, botao, atalho, 5, dica);
+        escolha->setAutoDefault(false);
+        g->addWidget(escolha, linha, 2);
+        rotuloNome = core::CriaRotulo(corpo, nome, vazio);
+        g->addWidget(rotuloNome, linha, 3);
+    };
+    parte(0, "EdtEdit", "Editora", "BtnEditora", "&E", "Selecione a editora", "LblEditora", "Todas as editoras", EdtEdit,
+          BtnEditora, LblEditora);
+    parte(1, "EdtCF", "Cliente", "BtnCF", "&C", "Selecione o cliente", "LblCF", "Todos os clientes", EdtCF, BtnCF, LblCF);
     g->addWidget(core::CriaRotulo(corpo, "TitVend", "Vendedor"), 2, 0);
     EdtVend = new QComboBox(corpo);
     EdtVend->setObjectName(QStringLiteral("EdtVend"));

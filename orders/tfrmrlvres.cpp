@@ -1,6 +1,6 @@
 #include "orders/tfrmrlvres.h"
 #include "catalog/colunasrelatorio.h"
-#include "core/bib/bib_produtos.h"
+#include "orders/camposrelatorio.h"
 #include "platform/db/dataset.h"
 #include "platform/report/reportband.h"
 #include "platform/report/reportcontext.h"
@@ -9,35 +9,16 @@
 
 namespace nvx::orders {
 
-using report::BandKind;
 using report::ReportContext;
-
-namespace {
-
-QString textoReservado(const ReportContext& c, const char* campo)
-{
-    return c.data->fieldByName(QLatin1String(campo)).asString().trimmed();
-}
-
-} // namespace
 
 TFrmRlvres::TFrmRlvres(db::DataSet& reserva, const QString& titulo, const QString& tit, bool umCliente, QWidget* parent)
     : TFrmModRel(parent)
 {
     setObjectName(QStringLiteral("FrmRlvres"));
     setWindowTitle(QStringLiteral("Livros Reservados"));
-    QR.title = titulo;
-    QR.setData(&reserva);
-    auto& t = QR.band(BandKind::Title, QStringLiteral("TitleBand2"), 24);
-    auto& cab = t.addLabel(QStringLiteral("Tit"), {0, 2, 718, 20}, tit);
-    cab.font.setBold(true);
-    cab.alignment = Qt::AlignCenter;
+    IniciaRelatorioItens(*this, titulo, reserva, tit);
     catalog::AdicionaColunas(*this, {{"dtped", "Data", 0, 64}, {"nped", "Reserva", 74, 46}, {"nbook", "#Livro", 128, 42}});
-    ColumnHeaderBand1->addLabel(QStringLiteral("TitDescricao"), {178, 2, 394, 18}, QString::fromUtf8("Descrição")).font.setBold(true);
-    DetailBand1->addText(QStringLiteral("Descricao"), {178, 2, 394, 18}, [](const ReportContext& c) {
-        return QVariant(Bib::MontaDescricao(textoReservado(c, "author"), textoReservado(c, "title"),
-                                            textoReservado(c, "edition"), QString()));
-    });
+    ColunaDescricao(*this, "author", "title", "edition", 178, 394);
     catalog::AdicionaColunas(*this, {{"qtde", "Res", 576, 44, 0}, {"disp", "Disp", 624, 44, 0}, {"qtped", "Ped", 672, 44, 0}});
     DetailBand1->find(QStringLiteral("dtped"))->value = [](const ReportContext& c) {
         return QVariant(c.data->fieldByName(QStringLiteral("dtped")).asDateTime().date().toString(QStringLiteral("dd/MM/yyyy")));

@@ -1,21 +1,13 @@
 #include "orders/tfrmrsemped.h"
 #include "catalog/colunasrelatorio.h"
-#include "core/bib/bib_produtos.h"
+#include "orders/camposrelatorio.h"
 #include "platform/db/dataset.h"
 #include "platform/report/reportband.h"
 #include "platform/report/reportcontext.h"
 
 namespace nvx::orders {
 
-using report::BandKind;
-using report::ReportContext;
-
 namespace {
-
-QString textoSemPedido(const ReportContext& c, const char* campo)
-{
-    return c.data->fieldByName(QLatin1String(campo)).asString().trimmed();
-}
 
 // The sums of QTPED and VALOR in `banda`, cleared after the footer of `grupo` (-1: never).
 void somasSemPedido(core::TFrmModRel& r, report::ReportBand& banda, const QString& nome, int grupo)
@@ -37,18 +29,9 @@ TFrmRSemPed::TFrmRSemPed(db::DataSet& semPed, const QString& titulo, const QStri
 {
     setObjectName(QStringLiteral("FrmRSemPed"));
     setWindowTitle(titulo);
-    QR.title = titulo;
-    QR.setData(&semPed);
-    auto& t = QR.band(BandKind::Title, QStringLiteral("TitleBand2"), 24);
-    auto& cab = t.addLabel(QStringLiteral("Tit"), {0, 2, 718, 20}, tit);
-    cab.font.setBold(true);
-    cab.alignment = Qt::AlignCenter;
+    IniciaRelatorioItens(*this, titulo, semPed, tit);
     catalog::AdicionaColunas(*this, {{"NBOOK", "Código", 0, 56}});
-    ColumnHeaderBand1->addLabel(QStringLiteral("TitDescricao"), {60, 2, 490, 18}, QString::fromUtf8("Descrição")).font.setBold(true);
-    DetailBand1->addText(QStringLiteral("Descricao"), {60, 2, 490, 18}, [](const ReportContext& c) {
-        return QVariant(Bib::MontaDescricao(textoSemPedido(c, "AUTHOR"), textoSemPedido(c, "TITLE"),
-                                            textoSemPedido(c, "EDITION"), QString()));
-    });
+    ColunaDescricao(*this, "AUTHOR", "TITLE", "EDITION", 60, 490);
     catalog::AdicionaColunas(*this, {{"QTPED", "Pedir", 560, 60, 0}, {"PRECO", "Pr Venda", 628, 90, 2}});
 
     auto& g = QR.addGroup(QStringLiteral("PUBLISHER"), 22, 22);
