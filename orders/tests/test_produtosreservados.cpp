@@ -292,6 +292,12 @@ TEST_P(ProdutosReservadosTest, ReportsReadBackFromTheirPdf)
     EXPECT_EQ(ui.lastText(), QStringLiteral("Não existem produtos reservados com estes critérios"));
     EXPECT_TRUE(pdf_.isEmpty());
 
+    // The product search: one match fills the three fields.
+    f.EdtCod->setText(QStringLiteral("000002"));
+    f.BtnPesq->click();
+    EXPECT_EQ(f.EdtTit->text().trimmed(), QStringLiteral("LIVRO B"));
+    EXPECT_EQ(f.EdtAutor->text().trimmed(), QStringLiteral("AUTOR"));
+
     // "&Limpar" keeps customer and section.
     f.EdtVend->setCurrentIndex(f.EdtVend->findData(QStringLiteral("V1")));
     EXPECT_EQ(f.LblVend->text(), QStringLiteral("VERA"));
