@@ -41,10 +41,12 @@ QString itensReservados(const char* tabela, const char* condicao, const QString&
         .arg(QLatin1String(tabela), QLatin1String(condicao), pedido);
 }
 
-// The open quantity of the product's rows of `tabela` that `onde` picks.
+// The quantity `soma` per reserved product of the rows of `tabela` that `onde` picks
+// (their header is h).
 QString somaItens(const char* tabela, const char* soma, const char* onde)
 {
-    return QStringLiteral("(select sum(%2) from %1 p join ctrped h on h.nped = p.nped where p.nbook = u.nbook and %3)")
+    return QStringLiteral("(select p.nbook, sum(%2) as qt from %1 p join ctrped h on h.nped = p.nped "
+                          "where %3 and p.nbook in (select nbook from r) group by p.nbook)")
         .arg(QLatin1String(tabela), QLatin1String(soma), QLatin1String(onde));
 }
 
@@ -107,25 +109,29 @@ QList<LinhaSemPedido> LeSemPedido(db::Connection& c, const CriteriosReservados& 
                        "where (i.baixa is null or i.baixa = '') and c.filial = :filial and c.env = 'E' "
                        "union all select i.nbook, i.qtde, i.qtbaixa, i.prunit from pedfil i join ctrped c on c.nped = i.nped "
                        "where (i.baixa is null or i.baixa = '') and c.cliforn = :filial and c.env = 'E'");
+    // Each covering table summed once per product, over the reserved products only.
     db::Query q(&c);
-    q.setSql(QStringLiteral("select l.publisher, u.nbook, l.author, l.title, l.edition, l.cst, e.disp, l.list, l.disc, l.di, "
-                            "max(u.prunit) as preco, sum(coalesce(u.qtde, 0) - coalesce(u.qtbaixa, 0)) as qtres, "
-                            "(select max(f.nome) from cliforn f where f.tipo = 'F' and f.codigo = l.publisher) as nomeed, "
-                            "(select max(ed.shortn) from editoras ed where ed.codigo = l.publisher) as shortn, "
-                            "(select sum(p.qtde) from pedfor p where p.nped = 0 and p.nbook = u.nbook "
-                            "and p.filorigem = :filial) as qtzero, ")
-             + somaItens("pedfor", "p.qtde", "h.env is null and h.filial = :filial") + QStringLiteral(" as qtaberto, ")
+    q.setSql(QStringLiteral("with u as (") + itens
+             + QStringLiteral("), r as (select u.nbook, max(u.prunit) as preco, "
+                              "sum(coalesce(u.qtde, 0) - coalesce(u.qtbaixa, 0)) as qtres from u group by u.nbook) "
+                              "select l.publisher, r.nbook, l.author, l.title, l.edition, l.cst, e.disp, l.list, l.disc, "
+                              "l.di, r.preco, r.qtres, f.nome as nomeed, f.shortn, z.qt as qtzero, a.qt as qtaberto, "
+                              "p.qt as qtpedido, x.qt as qtpedfil from r "
+                              "join estoque e on e.nbook = r.nbook and e.filial = :filial "
+                              "join livros l on l.nbook = r.nbook "
+                              "left join cliforn f on f.codigo = l.publisher and f.tipo = 'F' "
+                              "left join (select p.nbook, sum(p.qtde) as qt from pedfor p where p.nped = 0 "
+                              "and p.filorigem = :filial and p.nbook in (select nbook from r) group by p.nbook) z "
+                              "on z.nbook = r.nbook left join ")
+             + somaItens("pedfor", "p.qtde", "h.env is null and h.filial = :filial")
+             + QStringLiteral(" a on a.nbook = r.nbook left join ")
              + somaItens("pedfor", "p.qtde - coalesce(p.qtbaixa, 0)",
                          "(p.baixa is null or p.baixa = '') and h.env = 'E' and h.filial = :filial")
-             + QStringLiteral(" as qtpedido, ")
+             + QStringLiteral(" p on p.nbook = r.nbook left join ")
              + somaItens("pedfil", "p.qtde - coalesce(p.qtbaixa, 0)",
                          "(p.baixa is null or p.baixa = '' or p.baixa = 'T') and h.env = 'E' and p.filial = :filial")
-             + QStringLiteral(" as qtpedfil from (") + itens
-             + QStringLiteral(") u join estoque e on e.nbook = u.nbook and e.filial = :filial "
-                              "join livros l on l.nbook = u.nbook where 1 = 1")
-             + filtroProdutoReservado(crit)
-             + QStringLiteral(" group by l.publisher, u.nbook, l.author, l.title, l.edition, l.cst, e.disp, e.qtped, "
-                              "l.list, l.disc, l.di order by l.publisher, l.title, u.nbook"));
+             + QStringLiteral(" x on x.nbook = r.nbook where 1 = 1") + filtroProdutoReservado(crit)
+             + QStringLiteral(" order by l.publisher, l.title, r.nbook"));
     parametrosProdutoReservado(q, crit);
     q.open();
     QList<LinhaSemPedido> linhas;
