@@ -266,6 +266,10 @@ TEST_P(ProdutosReservadosTest, ReportsReadBackFromTheirPdf)
     TFrmCLvRes f;
     f.show();
     EXPECT_FALSE(f.BtnIncluir->isEnabled());
+    f.dtInicio->setText(QStringLiteral("31/02/2024"));
+    mostra(f, 0);
+    EXPECT_EQ(ui.lastText(), QStringLiteral("Data inválida"));
+    EXPECT_TRUE(pdf_.isEmpty());
     f.dtInicio->setText(QStringLiteral("01/03/2024"));
     f.dtFim->setText(QStringLiteral("31/03/2024"));
     mostra(f, 0);
