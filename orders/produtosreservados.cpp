@@ -74,14 +74,14 @@ bool AbreReservados(db::Query& q, const CriteriosReservados& c)
         itens += QStringLiteral(" union all ")
                  + itensReservados("pedfil", "i.baixa is null and c.cliforn = :filial and c.env = 'E'", pedido);
     q.close();
+    // The items lead the join, as in LeSemPedido.
     q.setSql(QStringLiteral("select u.dtped, u.nped, u.cliforn, u.nreg, u.nbook, "
                             "coalesce(u.qtde, 0) - coalesce(u.qtbaixa, 0) as qtde, u.prunit, "
                             "l.author, l.title, l.edition, l.publisher, l.cst, e.qtped, e.disp, "
                             "cf.nome, cf.telres, cf.contato from (")
              + itens
-             + QStringLiteral(") u join estoque e on e.nbook = u.nbook and e.filial = :filial "
-                              "join livros l on l.nbook = u.nbook "
-                              "left join cliforn cf on cf.codigo = u.cliforn and cf.tipo = 'C' where 1 = 1")
+             + QStringLiteral(") u cross join livros l join estoque e on e.nbook = u.nbook and e.filial = :filial "
+                              "left join cliforn cf on cf.codigo = u.cliforn and cf.tipo = 'C' where l.nbook = u.nbook")
              + filtroProdutoReservado(c) + QStringLiteral(" order by l.publisher, l.author, u.nbook, u.nped"));
     parametrosProdutoReservado(q, c);
     q.setParam(QStringLiteral("inicio"), QDateTime(c.inicio, QTime(0, 0)));
@@ -109,16 +109,17 @@ QList<LinhaSemPedido> LeSemPedido(db::Connection& c, const CriteriosReservados& 
                        "where (i.baixa is null or i.baixa = '') and c.filial = :filial and c.env = 'E' "
                        "union all select i.nbook, i.qtde, i.qtbaixa, i.prunit from pedfil i join ctrped c on c.nped = i.nped "
                        "where (i.baixa is null or i.baixa = '') and c.cliforn = :filial and c.env = 'E'");
-    // Each covering table summed once per product, over the reserved products only.
+    // Each covering table summed once per product, over the reserved products only; the
+    // reserved products lead the join (a cross join keeps the file engine from walking
+    // the whole catalogue in publisher order).
     db::Query q(&c);
     q.setSql(QStringLiteral("with u as (") + itens
              + QStringLiteral("), r as (select u.nbook, max(u.prunit) as preco, "
                               "sum(coalesce(u.qtde, 0) - coalesce(u.qtbaixa, 0)) as qtres from u group by u.nbook) "
                               "select l.publisher, r.nbook, l.author, l.title, l.edition, l.cst, e.disp, l.list, l.disc, "
                               "l.di, r.preco, r.qtres, f.nome as nomeed, f.shortn, z.qt as qtzero, a.qt as qtaberto, "
-                              "p.qt as qtpedido, x.qt as qtpedfil from r "
+                              "p.qt as qtpedido, x.qt as qtpedfil from r cross join livros l "
                               "join estoque e on e.nbook = r.nbook and e.filial = :filial "
-                              "join livros l on l.nbook = r.nbook "
                               "left join cliforn f on f.codigo = l.publisher and f.tipo = 'F' "
                               "left join (select p.nbook, sum(p.qtde) as qt from pedfor p where p.nped = 0 "
                               "and p.filorigem = :filial and p.nbook in (select nbook from r) group by p.nbook) z "
@@ -130,7 +131,7 @@ QList<LinhaSemPedido> LeSemPedido(db::Connection& c, const CriteriosReservados& 
              + QStringLiteral(" p on p.nbook = r.nbook left join ")
              + somaItens("pedfil", "p.qtde - coalesce(p.qtbaixa, 0)",
                          "(p.baixa is null or p.baixa = '' or p.baixa = 'T') and h.env = 'E' and p.filial = :filial")
-             + QStringLiteral(" x on x.nbook = r.nbook where 1 = 1") + filtroProdutoReservado(crit)
+             + QStringLiteral(" x on x.nbook = r.nbook where l.nbook = r.nbook") + filtroProdutoReservado(crit)
              + QStringLiteral(" order by l.publisher, l.title, r.nbook"));
     parametrosProdutoReservado(q, crit);
     q.open();
