@@ -308,12 +308,15 @@ void BM_Cartas(benchmark::State& state, db::Backend backend)
     QTemporaryDir pasta;
     const QStringList codigos = clientesMarcados();
     int paginas = 0;
+    double tabela = 0;
     const double media = nvx::bench::mede(state, [] {}, [&] {
         db::MemDataSet carta;
         receivables::CriteriosCarta c;
         c.inicio = QDate(2026, 1, 1);
         c.fim = QDate(2026, 12, 31);
+        const auto inicio = std::chrono::steady_clock::now();
         receivables::CriaTabelaCarta(core::DM->connection(), carta, c, codigos);
+        tabela += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
         receivables::TextosCarta t;
         t.titulo = QStringLiteral("Carta de Cobrança");
         t.dtCarta = QStringLiteral("Rio de Janeiro, 19 de dezembro de 2026");
@@ -325,6 +328,7 @@ void BM_Cartas(benchmark::State& state, db::Backend backend)
         return r.QR.exportPdf(pasta.filePath(QStringLiteral("r.pdf"))) ? QString() : QStringLiteral("pdf");
     });
     state.counters["paginas"] = paginas;
+    state.counters["tabela_ms"] = tabela / double(state.iterations());
     nvx::bench::razao(state, "x_base", media, baseDe(backend, "cartas"));
 }
 
