@@ -7,7 +7,8 @@
 //   accountant's text file, beside the plain statement, the report engine, the sheet
 //   writer and the record builder on the same rows;
 // - the collection letters of 5,000 marked customers to PDF, beside the same rows read
-//   by a plain statement and laid out by the report engine alone, a run per customer;
+//   by a plain statement and laid out by the report engine alone, a run per customer,
+//   with as many plain labels and fields as a letter has;
 // - "Produtos sem Pedido ao Fornecedor" over the whole branch with its report to PDF,
 //   beside one plain grouped statement and the report engine on its rows.
 // Each measured run gives its ratio to its baseline ("x_base").
@@ -248,8 +249,9 @@ void BM_CartasSoMotor(benchmark::State& state, db::Backend backend)
     baseDe(backend, "cartas") = nvx::bench::mede(state, [] {}, [&] {
         // The marked customers' titles in one plain statement, bound by blocks of codes.
         db::MemDataSet todas, letra;
+        const char* const textos[] = {"cliforn", "nome", "endereco", "bairro", "cep", "cidade", "contato", "ndocto", "compl"};
         for (db::MemDataSet* m : {&todas, &letra}) {
-            for (const char* campo : {"cliforn", "nome", "endereco", "ndocto", "compl"})
+            for (const char* campo : textos)
                 m->addField(QString::fromLatin1(campo), db::FieldType::String, 60);
             m->addField(QStringLiteral("dtpgto"), db::FieldType::Date);
             m->addField(QStringLiteral("vlpgto"), db::FieldType::Currency);
@@ -261,7 +263,8 @@ void BM_CartasSoMotor(benchmark::State& state, db::Backend backend)
             for (int k = 0; k < bloco.size(); ++k)
                 nomes << QStringLiteral(":c%1").arg(k);
             db::Query q(&core::DM->connection());
-            q.setSql(QStringLiteral("select fin.cliforn, cl.nome, cl.endereco, fin.ndocto, fin.compl, fin.dtpgto, fin.vlpgto "
+            q.setSql(QStringLiteral("select fin.cliforn, cl.nome, cl.endereco, cl.bairro, cl.cep, cl.cidade, cl.contato, "
+                                    "fin.ndocto, fin.compl, fin.dtpgto, fin.vlpgto "
                                     "from movfin fin join cliforn cl on cl.codigo=fin.cliforn and cl.tipo='C' "
                                     "where fin.tipo='C' and fin.baixa='N' and fin.dtpgto>=:i and fin.dtpgto<=:t "
                                     "and fin.cliforn in (%1) order by cl.nome, fin.cliforn, fin.dtpgto")
@@ -273,27 +276,38 @@ void BM_CartasSoMotor(benchmark::State& state, db::Backend backend)
             q.open();
             todas.appendFrom(q);
         }
+        // As many elements as a letter has, each a plain label or field.
         report::Report r;
         r.setData(&letra);
-        auto& cab = r.band(report::BandKind::Title, QStringLiteral("Cabecalho"), 120);
-        for (int k = 0; k < 6; ++k)
-            cab.addLabel(QStringLiteral("L%1").arg(k), {0, qreal(k) * 18, 700, 16}, QStringLiteral("Texto da carta"));
-        cab.addText(QStringLiteral("nome"), {0, 108, 400, 16}, report::Report::field(QStringLiteral("nome")));
-        auto& det = r.band(report::BandKind::Detail, QStringLiteral("Detalhe"), 16);
-        det.addText(QStringLiteral("ndocto"), {0, 0, 120, 16}, report::Report::field(QStringLiteral("ndocto")));
-        det.addText(QStringLiteral("dtpgto"), {130, 0, 100, 16}, report::Report::field(QStringLiteral("dtpgto")));
-        det.addText(QStringLiteral("vlpgto"), {240, 0, 100, 16}, report::Report::field(QStringLiteral("vlpgto")));
-        auto& soma = r.band(report::BandKind::Summary, QStringLiteral("Total"), 60);
-        soma.addText(QStringLiteral("total"), {240, 0, 100, 16}, r.totalValue(r.addTotal(QStringLiteral("vlpgto"))));
+        auto& pagina = r.band(report::BandKind::PageHeader, QStringLiteral("Pagina"), 80);
+        for (int k = 0; k < 5; ++k)
+            pagina.addLabel(QStringLiteral("P%1").arg(k), {0, qreal(k) * 16, 500, 16}, QStringLiteral("LIVRARIA"));
+        pagina.addText(QStringLiteral("Pag"), {600, 0, 100, 16}, report::Report::pageNumber());
+        auto& titulo = r.band(report::BandKind::Title, QStringLiteral("Titulo"), 64);
+        for (int k = 0; k < 3; ++k)
+            titulo.addLabel(QStringLiteral("T%1").arg(k), {0, qreal(k) * 20, 718, 18}, QStringLiteral("Rio de Janeiro"));
+        auto& g = r.addGroup(QStringLiteral("cliforn"), 236, 150);
+        for (int k = 1; k < 7; ++k)
+            g.header->addText(QLatin1String(textos[k]), {0, qreal(k) * 18, 718, 18}, report::Report::field(QLatin1String(textos[k])));
+        for (int k = 0; k < 7; ++k)
+            g.header->addLabel(QStringLiteral("L%1").arg(k), {0, 130 + qreal(k) * 15, 718, 15}, QStringLiteral("Texto da carta"));
+        auto& det = r.band(report::BandKind::Detail, QStringLiteral("Detalhe"), 18);
+        for (auto [campo, x] : {std::pair{"ndocto", 40.0}, std::pair{"dtpgto", 220.0}, std::pair{"vlpgto", 340.0}})
+            det.addText(QLatin1String(campo), {x, 0, 120, 18}, report::Report::field(QLatin1String(campo)));
+        g.footer->addText(QStringLiteral("total"), {340, 6, 120, 18}, r.totalValue(r.addTotal(QStringLiteral("vlpgto"), 0)));
+        for (int k = 0; k < 5; ++k)
+            g.footer->addLabel(QStringLiteral("F%1").arg(k), {0, 30 + qreal(k) * 20, 718, 18}, QStringLiteral("Atenciosamente,"));
         bool algum = false;
         todas.first();
         while (!todas.eof()) {
             const QString cliente = todas[QStringLiteral("cliforn")].asString();
             letra.emptyDataSet();
-            for (; !todas.eof() && todas[QStringLiteral("cliforn")].asString() == cliente; todas.next())
-                letra.appendRecord({todas.field(0).value(), todas.field(1).value(), todas.field(2).value(),
-                                    todas.field(3).value(), todas.field(4).value(), todas.field(5).value(),
-                                    todas.field(6).value()});
+            for (; !todas.eof() && todas[QStringLiteral("cliforn")].asString() == cliente; todas.next()) {
+                QVariantList valores;
+                for (int k = 0; k < todas.fieldCount(); ++k)
+                    valores << todas.field(k).value();
+                letra.appendRecord(valores);
+            }
             letra.first();
             algum = r.prepare(algum) || algum;
         }
