@@ -10,7 +10,8 @@
 //   by a plain statement and laid out by the report engine alone, a run per customer,
 //   with as many plain labels and fields as a letter has;
 // - "Produtos sem Pedido ao Fornecedor" over the whole branch with its report to PDF,
-//   beside one plain grouped statement and the report engine on its rows.
+//   beside one plain grouped statement and the report engine on its rows; the
+//   selection alone against the statement alone is "x_sql".
 // Each measured run gives its ratio to its baseline ("x_base").
 #include "bench/basebench.h"
 #include "bench/movfinbench.h"
@@ -353,26 +354,36 @@ void BM_SemPedidoSoSql(benchmark::State& state, db::Backend backend)
     if (!prepara(state, backend))
         return;
     QTemporaryDir pasta;
+    double sql = 0;
     baseDe(backend, "semped") = nvx::bench::mede(state, [] {}, [&] {
         // The reserved and covering sums per product, each table grouped once and joined.
+        const auto inicio = std::chrono::steady_clock::now();
         db::Query q(&core::DM->connection());
+        const QString coberto =
+            QStringLiteral("r.qtres - coalesce(e.disp, 0) - coalesce(p.qt, 0) - coalesce(z.qt, 0) - coalesce(a.qt, 0) "
+                           "- coalesce(f.qt, 0)");
         q.setSql(QStringLiteral(
-            "select l.publisher, r.nbook, l.title, l.author, l.edition, r.preco, "
-            "r.qtres - coalesce(e.disp, 0) - coalesce(p.qt, 0) - coalesce(z.qt, 0) as qtped, "
-            "r.preco * (r.qtres - coalesce(e.disp, 0) - coalesce(p.qt, 0) - coalesce(z.qt, 0)) as valor from "
+            "select l.publisher, r.nbook, l.title, l.author, l.edition, r.preco, %1 as qtped, r.preco * (%1) as valor from "
             "(select nbook, max(prunit) as preco, sum(qtde - qtbaixa) as qtres from "
             " (select nbook, qtde, qtbaixa, prunit from orc where baixa='R' and filial='001' union all "
             "  select i.nbook, i.qtde, i.qtbaixa, i.prunit from reserva i join ctrped c on c.nped=i.nped "
-            "  where i.baixa is null and c.filial='001' and c.env='E') u group by nbook) r "
+            "  where i.baixa is null and c.filial='001' and c.env='E' union all "
+            "  select i.nbook, i.qtde, i.qtbaixa, i.prunit from pedfil i join ctrped c on c.nped=i.nped "
+            "  where i.baixa is null and c.cliforn='001' and c.env='E') u group by nbook) r "
             "join estoque e on e.nbook=r.nbook and e.filial='001' join livros l on l.nbook=r.nbook "
             "left join (select i.nbook, sum(i.qtde - i.qtbaixa) as qt from pedfor i join ctrped c on c.nped=i.nped "
             " where c.env='E' and c.filial='001' and i.baixa is null group by i.nbook) p on p.nbook=r.nbook "
             "left join (select nbook, sum(qtde) as qt from pedfor where nped=0 and filorigem='001' group by nbook) z "
             " on z.nbook=r.nbook "
-            "where r.qtres - coalesce(e.disp, 0) - coalesce(p.qt, 0) - coalesce(z.qt, 0) >= 1 "
-            "order by l.publisher, l.title"));
+            "left join (select i.nbook, sum(i.qtde) as qt from pedfor i join ctrped c on c.nped=i.nped "
+            " where c.env is null and c.filial='001' group by i.nbook) a on a.nbook=r.nbook "
+            "left join (select i.nbook, sum(i.qtde - i.qtbaixa) as qt from pedfil i join ctrped c on c.nped=i.nped "
+            " where c.env='E' and i.filial='001' and (i.baixa is null or i.baixa='T') group by i.nbook) f "
+            " on f.nbook=r.nbook "
+            "where %1 >= 1 order by l.publisher, l.title").arg(coberto));
         q.open();
         q.last();
+        sql += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
         report::Report r;
         r.setData(&q);
         auto& det = r.band(report::BandKind::Detail, QStringLiteral("Detalhe"), 18);
@@ -386,6 +397,7 @@ void BM_SemPedidoSoSql(benchmark::State& state, db::Backend backend)
         g.footer->addText(QStringLiteral("v"), {628, 2, 90, 18}, r.totalValue(r.addTotal(QStringLiteral("valor"), 0)));
         return r.exportPdf(pasta.filePath(QStringLiteral("b.pdf"))) ? QString() : QStringLiteral("pdf");
     });
+    state.counters["sql_ms"] = baseDe(backend, "semped_sql") = sql / double(state.iterations());
 }
 
 void BM_SemPedido(benchmark::State& state, db::Backend backend)
@@ -419,6 +431,8 @@ void BM_SemPedido(benchmark::State& state, db::Backend backend)
     });
     state.counters["linhas"] = linhas;
     state.counters["selecao_ms"] = selecao / double(state.iterations());
+    // The selection with its computation against the plain grouped statement alone.
+    nvx::bench::razao(state, "x_sql", selecao / double(state.iterations()), baseDe(backend, "semped_sql"));
     nvx::bench::razao(state, "x_base", media, baseDe(backend, "semped"));
 }
 
