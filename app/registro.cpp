@@ -71,6 +71,7 @@
 #include "shipping/shippingschema.h"
 #include "stock/ajustes/registroajustes.h"
 #include "stock/balanco/registrobalanco.h"
+#include "stock/listas/registrolistas.h"
 #include "stock/recalculo/registrorecalculo.h"
 #include "stock/stockschema.h"
 #include "stock/transferencias/registrotransferencias.h"
@@ -136,6 +137,7 @@ void registraServicos()
     consignment::registraAuxER();
     consignment::registraEventos();
     stock::registraTransferencias();
+    stock::registraListas();
     cash::registraTelas();
     cash::comissoes::registraTelas();
     catalog::registraTelas();

@@ -2,6 +2,7 @@
 // Writes .xlsx workbooks through libxlsxwriter: sheets of numbers, texts, dates and booleans.
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -23,6 +24,13 @@ public:
     ~EscritorXlsx();
     EscritorXlsx(const EscritorXlsx&) = delete;
     EscritorXlsx& operator=(const EscritorXlsx&) = delete;
+
+    // A workbook that appears at `caminho` only once complete: `monta` writes it (in
+    // constant memory) into a temporary file beside it, which then takes its place.
+    // MontagemFalhou when `monta` answered false, GravacaoFalhou when the file could not
+    // be written or put in place; no file is left behind either way.
+    enum class Gravacao { Gravado, MontagemFalhou, GravacaoFalhou };
+    static Gravacao gravaCompleta(const QString& caminho, const std::function<bool(EscritorXlsx&)>& monta);
 
     bool aberto() const { return livro_ != nullptr; }
     // Starts a new sheet (named, or "Sheet1"...) that the next cells go to.
