@@ -1,4 +1,5 @@
 #include "consignment/events/registroeventos.h"
+#include "consignment/events/tfrmexpcgr.h"
 #include "consignment/events/tfrmimpvdcg.h"
 #include "consignment/events/tfrmvdcgr.h"
 #include "core/forms/telas.h"
@@ -28,6 +29,7 @@ void registraEventos()
         }
         f.showModal();
     });
+    core::registraTelaSimples<TFrmExpCgr>(QStringLiteral("TFrmExpCgr"));
 }
 
 } // namespace nvx::consignment

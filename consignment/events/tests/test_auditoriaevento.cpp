@@ -3,6 +3,7 @@
 // the last item, two workstations at once, the report, and the hub's processes.
 #include "consignment/events/auditoriaevento.h"
 #include "consignment/events/tfrmaudcgr.h"
+#include "consignment/events/tfrmexpcgr.h"
 #include "consignment/events/tfrmrdifcgr.h"
 #include "consignment/events/tfrmvdcgr.h"
 #include "core/bib/bib_datas.h"
@@ -332,6 +333,51 @@ TEST_P(AuditoriaCgrTest, TheEventSaleOpensTheOrderScreenOnTheSends)
     EXPECT_EQ(visto, QStringLiteral("Venda em Congresso/Evento - CGR001 CONGRESSO DE MEDICINA|2000001CGR001|Venda Cgr|3"));
     EXPECT_EQ(core::contexto().vNPED, 0);
     EXPECT_EQ(roteiro.texts(), QStringList{QStringLiteral("Não existem lançamentos disponíveis para este congresso/evento")});
+}
+
+// The stock export hands the send's items, the event's row and the send's invoice to
+// the export routine, the same each time, and writes nothing.
+TEST_P(AuditoriaCgrTest, TheStockExportHandsTheSendToTheExportRoutine)
+{
+    nvx::testing::ScopedUi roteiro;
+    exec("update ctr set serie = '1', vlped = 44.5 where nped = 100");
+    exec("update cliforn set email = 'evento@exemplo.com.br' where codigo = 'CGR001'");
+    QStringList recebido;
+    core::registraTela(QStringLiteral("AbreRotEmail"), [&](const core::PresetTela& p) {
+        QString itens;
+        for (DM->AuxPed.first(); !DM->AuxPed.eof(); DM->AuxPed.next())
+            itens += DM->AuxPed[QStringLiteral("NBOOK")].asString() + QLatin1Char('x')
+                     + DM->AuxPed[QStringLiteral("QTDE")].asString() + QLatin1Char(' ');
+        recebido << p.valor(QString(), QStringLiteral("Tipo")).toString() + QLatin1Char('|')
+                        + p.valor(QString(), QStringLiteral("Caption")).toString() + QLatin1Char('|')
+                        + p.valor(QString(), QStringLiteral("vNFExp")).toString() + QLatin1Char('|')
+                        + p.valor(QString(), QStringLiteral("vSerieExp")).toString() + QLatin1Char('|')
+                        + QString::number(p.valor(QString(), QStringLiteral("vTotalExp")).toDouble()) + QLatin1Char('|')
+                        + QString::number(core::contexto().vNPED) + QLatin1Char('|')
+                        + DM->Clientes[QStringLiteral("CODIGO")].asString().trimmed() + QLatin1Char('|') + itens.trimmed();
+    });
+    const QString antes = retrato();
+    consignment::TFrmExpCgr f;
+    EXPECT_EQ(f.LblProcesso->text(), QStringLiteral("Exportação de Estoque"));
+    f.BtnImp->click(); // nothing listed yet
+    f.DBForn->setText(QStringLiteral("CGR002"));
+    f.BtnFiltrar->click();
+    f.DBForn->setText(QStringLiteral("CGR001"));
+    EXPECT_EQ(f.LblForn->text(), QStringLiteral("CONGRESSO DE MEDICINA"));
+    f.BtnFiltrar->click();
+    ASSERT_EQ(f.Ctr.recordCount(), 2);
+    f.BtnImp->click();
+    f.BtnImp->click();
+    f.Ctr.next();
+    f.BtnImp->click();
+    ASSERT_EQ(recebido.size(), 3);
+    EXPECT_EQ(recebido[0], QStringLiteral("4|Estoque de Congresso|555|1|44.5|100|CGR001|000010x3"));
+    EXPECT_EQ(recebido[1], recebido[0]);
+    EXPECT_EQ(recebido[2], QStringLiteral("4|Estoque de Congresso|||1|101|CGR001|000010x2 000020x4"));
+    EXPECT_EQ(core::contexto().vNPED, 0);
+    EXPECT_FALSE(DM->AuxPed.active());
+    EXPECT_EQ(retrato(), antes);
+    EXPECT_EQ(roteiro.texts(), QStringList{QStringLiteral("Não existem notas/pedidos para este Congresso/Evento")});
 }
 
 NVX_INSTANTIATE_DB_TEST(AuditoriaCgrTest);
