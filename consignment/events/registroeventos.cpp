@@ -2,6 +2,9 @@
 #include "consignment/events/tfrmexpcgr.h"
 #include "consignment/events/tfrmimpvdcg.h"
 #include "consignment/events/tfrmvdcgr.h"
+#include "consignment/events/tfrmzeracgr.h"
+#include "core/admin/direitos.h"
+#include "platform/ui/ui.h"
 #include "core/forms/telas.h"
 
 #include <QDate>
@@ -30,6 +33,15 @@ void registraEventos()
         f.showModal();
     });
     core::registraTelaSimples<TFrmExpCgr>(QStringLiteral("TFrmExpCgr"));
+    // The resets are support work.
+    core::registraTela(QStringLiteral("TFrmZeraCgr"), [](const core::PresetTela&) {
+        if (!core::TemDireitoSuporte()) {
+            ui::showMessage(QStringLiteral("Usuário sem permissão para esta rotina."), QStringLiteral("Atenção!"));
+            return;
+        }
+        TFrmZeraCgr f;
+        f.showModal();
+    });
 }
 
 } // namespace nvx::consignment

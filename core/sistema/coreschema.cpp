@@ -92,6 +92,8 @@ void registerSchema(db::Schema& schema)
         .integer("ARQSQL")
         .date("BDATUAL")
         .boolean("CARNE")
+        // An event computer's database: only such a one may be reset for the next event.
+        .boolean("EVENTO").defaultsTo("false")
         .text("COD_NVPLACE", 20)
         .boolean("IMP_LOCALIZADOR")
         .real("MARGEM")
