@@ -10,6 +10,7 @@
 #include "consignment/consignmentschema.h"
 #include "consignment/events/registroeventos.h"
 #include "consignment/registroauxer.h"
+#include "consignment/registroexame.h"
 #include "consignment/schools/tfrmlista.h"
 #include "core/forms/telas.h"
 #include "core/principal/comandos.h"
@@ -136,6 +137,7 @@ void registraServicos()
     consignment::registraTelas();
     consignment::registraAuxER();
     consignment::registraEventos();
+    consignment::registraExame();
     stock::registraTransferencias();
     stock::registraListas();
     cash::registraTelas();

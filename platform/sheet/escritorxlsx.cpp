@@ -29,6 +29,11 @@ EscritorXlsx::EscritorXlsx(const QString& caminho, bool memoriaConstante)
     negritoDecimal2_ = workbook_add_format(livro_);
     format_set_bold(negritoDecimal2_);
     format_set_num_format(negritoDecimal2_, "0.00");
+    contabil_ = workbook_add_format(livro_);
+    format_set_num_format(contabil_, "#,##0.00_);(#,##0.00)");
+    negritoContabil_ = workbook_add_format(livro_);
+    format_set_bold(negritoContabil_);
+    format_set_num_format(negritoContabil_, "#,##0.00_);(#,##0.00)");
     formatoData_ = workbook_add_format(livro_);
     format_set_num_format(formatoData_, "dd/mm/yyyy");
     formatoDataHora_ = workbook_add_format(livro_);
@@ -134,6 +139,8 @@ lxw_format* EscritorXlsx::formato(Estilo estilo) const
     case Estilo::Decimal2: return decimal2_;
     case Estilo::NegritoTexto: return negritoTexto_;
     case Estilo::NegritoDecimal2: return negritoDecimal2_;
+    case Estilo::Contabil: return contabil_;
+    case Estilo::NegritoContabil: return negritoContabil_;
     default: return nullptr;
     }
 }

@@ -13,8 +13,9 @@ namespace nvx::sheet {
 class EscritorXlsx {
 public:
     // How a cell is shown: bold, as text whatever it holds (codes with leading
-    // zeros), or as a number with two decimals; the last two are bold as well.
-    enum class Estilo { Normal, Negrito, Texto, Decimal2, NegritoTexto, NegritoDecimal2 };
+    // zeros), as a number with two decimals, or as money in the accounting format
+    // "#,##0.00_);(#,##0.00)" (negatives in brackets); the Negrito ones bold as well.
+    enum class Estilo { Normal, Negrito, Texto, Decimal2, NegritoTexto, NegritoDecimal2, Contabil, NegritoContabil };
 
     // With `memoriaConstante` each row goes to a temporary file as soon as the next
     // one starts, so a sheet of any size takes little memory; rows must then be
@@ -59,6 +60,8 @@ private:
     lxw_format* decimal2_ = nullptr;
     lxw_format* negritoTexto_ = nullptr;
     lxw_format* negritoDecimal2_ = nullptr;
+    lxw_format* contabil_ = nullptr;
+    lxw_format* negritoContabil_ = nullptr;
     lxw_format* formato(Estilo estilo) const;
 };
 
