@@ -10,9 +10,13 @@ namespace nvx::consignment {
 using report::ReportContext;
 using report::ReportElement;
 
-void PaisagemExame(core::TFrmModRel& r)
+void IniciaRelatorioExame(core::TFrmModRel& r, db::DataSet* d, const QString* titulo, const QString* subtitulo, bool paisagem)
 {
-    r.QR.pageSize = {1123, 794};
+    if (paisagem)
+        r.QR.pageSize = {1123, 794};
+    r.QR.setData(d);
+    core::TituloRelatorio(r, titulo);
+    core::TituloRelatorio(r, subtitulo);
 }
 
 void ColunasItensExame(core::TFrmModRel& r, db::DataSet* d)

@@ -16,8 +16,10 @@ class ReportBand;
 // What the reports of the books on exam lay out alike.
 namespace nvx::consignment {
 
-// A4 landscape.
-void PaisagemExame(core::TFrmModRel& r);
+// The report over `d` (A4 landscape when `paisagem`) under its two title lines, read
+// when the page prints.
+void IniciaRelatorioExame(core::TFrmModRel& r, db::DataSet* d, const QString* titulo, const QString* subtitulo,
+                          bool paisagem = false);
 // The nine item columns "#Livro" ... "Preço" over the items of AbreItensExame.
 void ColunasItensExame(core::TFrmModRel& r, db::DataSet* d);
 // A bold total line in `banda`: `rotulo`, the open quantities under "Qtde" and their

@@ -9,9 +9,8 @@
 #include "core/bib/bib_lookups.h"
 #include "core/forms/colunasrelatorio.h"
 #include "core/forms/componentes.h"
-#include "core/forms/escolhaproduto.h"
+#include "core/forms/escolhas.h"
 #include "core/forms/gruporadio.h"
-#include "core/forms/telas.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
@@ -31,15 +30,6 @@ namespace nvx::consignment {
 using core::DM;
 
 namespace {
-
-QToolButton* botaoExame(QWidget* pai, const char* nome, const char* texto, const char* dica)
-{
-    auto* b = new QToolButton(pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setText(QString::fromUtf8(texto));
-    b->setToolTip(QString::fromUtf8(dica));
-    return b;
-}
 
 QLineEdit* campoExame(QWidget* pai, const char* nome, const char* dica = nullptr)
 {
@@ -94,7 +84,7 @@ TFrmCLvExa::TFrmCLvExa(QWidget* parent) : TFrmModFiltro(parent), ExameLv(&DM->co
     EdtCF = campoExame(corpo, "EdtCF", "Digite o código do cliente/congresso");
     EdtCF->setMaxLength(8);
     g->addWidget(EdtCF, 5, 1);
-    BtnCF = botaoExame(corpo, "BtnCF", "&C", "Selecione o cliente");
+    BtnCF = core::CriaBotaoSeletor(corpo, "BtnCF", "&C", "Selecione o cliente");
     g->addWidget(BtnCF, 5, 2);
     LblCF = core::CriaRotulo(corpo, "LblCF", "Todos os clientes");
     g->addWidget(LblCF, 5, 3);
@@ -102,7 +92,7 @@ TFrmCLvExa::TFrmCLvExa(QWidget* parent) : TFrmModFiltro(parent), ExameLv(&DM->co
     EdtEdit = campoExame(corpo, "EdtEdit");
     EdtEdit->setMaxLength(8);
     g->addWidget(EdtEdit, 6, 1);
-    BtnEditora = botaoExame(corpo, "BtnEditora", "&E", "Selecione a editora");
+    BtnEditora = core::CriaBotaoSeletor(corpo, "BtnEditora", "&E", "Selecione a editora");
     g->addWidget(BtnEditora, 6, 2);
     LblEditora = core::CriaRotulo(corpo, "LblEditora", "Todas as editoras");
     g->addWidget(LblEditora, 6, 3);
@@ -155,21 +145,13 @@ void TFrmCLvExa::EdtEditChange()
 
 void TFrmCLvExa::BtnCFClick()
 {
-    const QVariantMap r = core::escolheEmTela({QStringLiteral("TFrmCliforn"), {}}, this, QStringLiteral("BtnCF"));
-    if (r.isEmpty())
-        return;
-    EdtCF->setText(r.value(QStringLiteral("CODIGO")).toString().trimmed());
-    LblCF->setText(r.value(QStringLiteral("NOME")).toString().trimmed());
-    habilitaCliente(true);
+    if (core::EscolheParte(QStringLiteral("TFrmCliforn"), EdtCF, LblCF, this, QStringLiteral("BtnCF")))
+        habilitaCliente(true);
 }
 
 void TFrmCLvExa::BtnEditoraClick()
 {
-    const QVariantMap r = core::escolheEmTela({QStringLiteral("TFrmForn"), {}}, this, QStringLiteral("BtnEditora"));
-    if (r.isEmpty())
-        return;
-    EdtEdit->setText(r.value(QStringLiteral("CODIGO")).toString().trimmed());
-    LblEditora->setText(r.value(QStringLiteral("NOME")).toString().trimmed());
+    core::EscolheParte(QStringLiteral("TFrmForn"), EdtEdit, LblEditora, this, QStringLiteral("BtnEditora"));
 }
 
 void TFrmCLvExa::BtnPesqClick()

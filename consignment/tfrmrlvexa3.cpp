@@ -11,9 +11,7 @@ TFrmRlvexa3::TFrmRlvexa3(db::DataSet& lista, const QString& estoque, QWidget* pa
 {
     setObjectName(QStringLiteral("FrmRlvexa3"));
     db::DataSet* d = &lista;
-    QR.setData(d);
-    core::TituloRelatorio(*this, &titulo);
-    core::TituloRelatorio(*this, &subtitulo);
+    IniciaRelatorioExame(*this, d, &titulo, &subtitulo);
     // DetailBand1BeforePrint's lines of the product: code, title and the price of its
     // first row, and its available stock.
     lista.first();

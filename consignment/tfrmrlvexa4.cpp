@@ -9,11 +9,8 @@ namespace nvx::consignment {
 TFrmRLvExa4::TFrmRLvExa4(db::DataSet& lista, QWidget* parent) : TFrmModRel(parent)
 {
     setObjectName(QStringLiteral("FrmRLvExa4"));
-    PaisagemExame(*this);
     db::DataSet* d = &lista;
-    QR.setData(d);
-    core::TituloRelatorio(*this, &titulo);
-    core::TituloRelatorio(*this, &subtitulo);
+    IniciaRelatorioExame(*this, d, &titulo, &subtitulo, true);
     ColunasItensExame(*this, d);
     // GrupoBeforePrint: the customer's code, name and contact line.
     auto& g = QR.addGroup(QStringLiteral("cliforn"), 40, 24);

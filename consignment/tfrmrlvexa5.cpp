@@ -10,9 +10,7 @@ TFrmRLvExa5::TFrmRLvExa5(db::DataSet& lista, QWidget* parent) : TFrmModRel(paren
 {
     setObjectName(QStringLiteral("FrmRLvExa5"));
     db::DataSet* d = &lista;
-    QR.setData(d);
-    core::TituloRelatorio(*this, &titulo);
-    core::TituloRelatorio(*this, &subtitulo);
+    IniciaRelatorioExame(*this, d, &titulo, &subtitulo);
     // DetailBand1BeforePrint: the customer's contact line.
     core::ColunasRelatorio(*this, {{"", 0, 60, core::TextoCampo(d, "cliforn")},
                                    {"Nome", 64, 250, core::TextoCampo(d, "nome")},

@@ -11,9 +11,7 @@ TFrmRRExa::TFrmRRExa(db::DataSet& lista, QWidget* parent) : TFrmModRel(parent)
 {
     setObjectName(QStringLiteral("FrmRRExa"));
     db::DataSet* d = &lista;
-    QR.setData(d);
-    core::TituloRelatorio(*this, &titulo);
-    core::TituloRelatorio(*this, &subtitulo);
+    IniciaRelatorioExame(*this, d, &titulo, &subtitulo);
     core::ColunasRelatorio(*this, {{"Código", 0, 60, core::TextoCampo(d, "cliforn")},
                                    {"Nome", 64, 270, core::TextoCampo(d, "nome")},
                                    {"Contato", 338, 150, core::TextoCampo(d, "contato")},

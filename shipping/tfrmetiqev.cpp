@@ -1,7 +1,7 @@
 #include "shipping/tfrmetiqev.h"
 #include "core/bib/bib_lookups.h"
 #include "core/forms/componentes.h"
-#include "core/forms/telas.h"
+#include "core/forms/escolhas.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "core/sistema/tratadorexcecoes.h"
@@ -66,21 +66,13 @@ TFrmEtiqEv::TFrmEtiqEv(QWidget* parent) : TFrmBase(parent), Ctr(&DM->connection(
 
 void TFrmEtiqEv::BtnFornClick()
 {
-    const QVariantMap escolhido = core::escolheEmTela(
-        {QStringLiteral("TFrmCliforn"), {{QString(), QStringLiteral("AbIncluir"), false}}}, this, QStringLiteral("BtnForn"));
-    if (escolhido.isEmpty())
-        return;
-    DBForn->setText(escolhido.value(QStringLiteral("CODIGO")).toString().trimmed());
-    LblForn->setText(escolhido.value(QStringLiteral("NOME")).toString().trimmed());
+    core::EscolheParte(QStringLiteral("TFrmCliforn"), DBForn, LblForn, this, QStringLiteral("BtnForn"));
 }
 
 void TFrmEtiqEv::DbFornChange()
 {
     const QString codigo = DBForn->text().trimmed();
-    if (codigo.size() > 5 && Bib::AbreCliforn(QStringLiteral("C"), codigo))
-        LblForn->setText(DM->CF[QStringLiteral("NOME")].asString().trimmed());
-    else
-        LblForn->clear();
+    LblForn->setText(codigo.size() > 5 ? Bib::NomeCliforn(codigo, QStringLiteral("C")).trimmed() : QString());
 }
 
 void TFrmEtiqEv::BtnFiltrarClick()

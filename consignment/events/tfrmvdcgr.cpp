@@ -3,6 +3,7 @@
 #include "consignment/events/tfrmaudcgr.h"
 #include "core/bib/bib_datas.h"
 #include "core/bib/bib_lookups.h"
+#include "core/forms/escolhas.h"
 #include "core/forms/telas.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
@@ -68,21 +69,14 @@ TFrmVdCgr::TFrmVdCgr(QWidget* parent) : TFrmPerg(parent)
 
 void TFrmVdCgr::BtnFornClick()
 {
-    const QVariantMap escolhido = core::escolheEmTela(
-        {QStringLiteral("TFrmCliforn"), {{QString(), QStringLiteral("AbIncluir"), false}}}, this, QStringLiteral("BtnCF"));
-    if (escolhido.isEmpty())
-        return;
-    DBCF->setText(escolhido.value(QStringLiteral("CODIGO")).toString().trimmed());
-    LblCF->setText(escolhido.value(QStringLiteral("NOME")).toString().trimmed());
+    core::EscolheParte(QStringLiteral("TFrmCliforn"), DBCF, LblCF, this, QStringLiteral("BtnCF"));
 }
 
 void TFrmVdCgr::DbCFChange()
 {
+    // A code of more than five characters that names a customer shows its name.
     const QString codigo = DBCF->text().trimmed();
-    if (codigo.size() > 5 && Bib::AbreCliforn(QStringLiteral("C"), codigo))
-        LblCF->setText(DM->CF[QStringLiteral("NOME")].asString().trimmed());
-    else
-        LblCF->clear();
+    LblCF->setText(codigo.size() > 5 ? Bib::NomeCliforn(codigo, QStringLiteral("C")).trimmed() : QString());
 }
 
 QString TFrmVdCgr::rotuloEvento() const

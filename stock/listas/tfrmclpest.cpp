@@ -3,6 +3,7 @@
 #include "core/bib/bib_sql.h"
 #include "core/forms/colunasrelatorio.h"
 #include "core/forms/componentes.h"
+#include "core/forms/escolhas.h"
 #include "core/forms/gruporadio.h"
 #include "core/forms/telas.h"
 #include "core/sistema/ampulheta.h"
@@ -29,15 +30,6 @@ using core::DM;
 
 namespace {
 
-QToolButton* botaoLpEst(QWidget* pai, const char* nome, const char* texto, const char* dica)
-{
-    auto* b = new QToolButton(pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setText(QString::fromUtf8(texto));
-    b->setToolTip(QString::fromUtf8(dica));
-    return b;
-}
-
 QComboBox* listaLpEst(QWidget* pai, const char* nome, const QStringList& itens)
 {
     auto* c = new QComboBox(pai);
@@ -63,7 +55,7 @@ TFrmCLpEst::TFrmCLpEst(QWidget* parent) : TFrmModFiltro(parent)
     EdtEdit->setMaxLength(8);
     core::Maiusculas(EdtEdit);
     g->addWidget(EdtEdit, 0, 1);
-    BtnEditora = botaoLpEst(corpo, "BtnEditora", "&E", "Selecione a editora");
+    BtnEditora = core::CriaBotaoSeletor(corpo, "BtnEditora", "&E", "Selecione a editora");
     g->addWidget(BtnEditora, 0, 2);
     LblEditora = core::CriaRotulo(corpo, "LblEditora", "Todas as editoras");
     g->addWidget(LblEditora, 0, 3);
@@ -72,7 +64,7 @@ TFrmCLpEst::TFrmCLpEst(QWidget* parent) : TFrmModFiltro(parent)
     EdtEspec->setObjectName(QStringLiteral("EdtEspec"));
     EdtEspec->setReadOnly(true);
     g->addWidget(EdtEspec, 1, 1);
-    BtnEspec = botaoLpEst(corpo, "BtnEspec", "&S", "Selecione a especialidade");
+    BtnEspec = core::CriaBotaoSeletor(corpo, "BtnEspec", "&S", "Selecione a especialidade");
     g->addWidget(BtnEspec, 1, 2);
     LblEspec = core::CriaRotulo(corpo, "LblEspec", "Todas as especialidades");
     g->addWidget(LblEspec, 1, 3);
@@ -147,12 +139,7 @@ void TFrmCLpEst::EdtEditChange()
 
 void TFrmCLpEst::BtnEditoraClick()
 {
-    const QVariantMap r = core::escolheEmTela({QStringLiteral("TFrmForn"), {}}, this, QStringLiteral("BtnEditora"));
-    if (r.isEmpty())
-        return;
-    EdtEdit->setText(r.value(QStringLiteral("CODIGO")).toString().trimmed());
-    LblEditora->setText(r.value(QStringLiteral("NOME")).toString().trimmed());
-    EdtEdit->setFocus();
+    core::EscolheParte(QStringLiteral("TFrmForn"), EdtEdit, LblEditora, this, QStringLiteral("BtnEditora"));
 }
 
 void TFrmCLpEst::BtnEspecClick()
