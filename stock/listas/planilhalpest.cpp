@@ -25,9 +25,8 @@ const CelulaLpEst kCelulasLpEst[kColunasLpEst] = {
     {"title", false, false}, {"edition", true, false}, {"disp", false, true}, {"dp", false, true},
     {"sellpr", false, true}};
 
-QVariant valorCelula(db::DataSet& d, const CelulaLpEst& c)
+QVariant valorCelula(const db::Field& f, const CelulaLpEst& c)
 {
-    const db::Field& f = d[QString::fromLatin1(c.campo)];
     if (f.isNull())
         return {};
     if (c.numero)
@@ -42,44 +41,48 @@ ResultadoPlanilhaLpEst GravaPlanilhaLpEst(db::DataSet& d, const QString& campoGr
 {
     ResultadoPlanilhaLpEst r;
     r.etapa = QStringLiteral("Criando objeto Excel");
-    // Columns as wide as their longest text: one pass to measure, one to write.
-    std::array<int, kColunasLpEst> largura{};
-    largura[1] = int(titulo.size());
+    // The fields found once; the columns sized to their longest text at the end (the
+    // widths of a sheet written in constant memory may follow its rows).
+    std::array<const db::Field*, kColunasLpEst> campos{};
     for (int c = 0; c < kColunasLpEst; ++c)
-        largura[size_t(c)] = std::max<int>(largura[size_t(c)], int(QString::fromUtf8(kTitulosLpEst[c]).size()));
-    for (d.first(); !d.eof(); d.next()) {
-        largura[0] = std::max<int>(largura[0], int(d[campoGrupo].asString().trimmed().size()));
-        for (int c = 0; c < kColunasLpEst; ++c)
-            largura[size_t(c)] = std::max<int>(largura[size_t(c)], int(valorCelula(d, kCelulasLpEst[c]).toString().size()));
-    }
+        campos[size_t(c)] = &d[QString::fromLatin1(kCelulasLpEst[c].campo)];
+    const db::Field& grupoCampo = d[campoGrupo];
+    std::array<int, kColunasLpEst> largura{};
+    const auto mede = [&](int c, int tamanho) { largura[size_t(c)] = std::max(largura[size_t(c)], tamanho); };
     const auto g = sheet::EscritorXlsx::gravaCompleta(caminho, [&](sheet::EscritorXlsx& p) {
-        r.etapa = QStringLiteral("Definindo width da planilha");
-        for (int c = 0; c < kColunasLpEst; ++c)
-            p.larguraColuna(c, largura[size_t(c)] + 2);
         r.etapa = QStringLiteral("colocando os titulos nas colunas");
         p.escreve(0, 1, titulo, Estilo::Negrito);
-        for (int c = 0; c < kColunasLpEst; ++c)
-            p.escreve(2, c, QString::fromUtf8(kTitulosLpEst[c]), Estilo::Negrito);
+        mede(1, int(titulo.size()));
+        for (int c = 0; c < kColunasLpEst; ++c) {
+            const QString t = QString::fromUtf8(kTitulosLpEst[c]);
+            p.escreve(2, c, t, Estilo::Negrito);
+            mede(c, int(t.size()));
+        }
         int linha = 3, n = 0;
         QString grupo;
         bool primeiro = true;
         for (d.first(); !d.eof(); d.next()) {
-            const QString deste = d[campoGrupo].asString().trimmed();
+            const QString deste = grupoCampo.asString().trimmed();
             if (primeiro || deste != grupo) {
                 r.etapa = QStringLiteral("Registro %1 adicionado grupo %2").arg(linha + 1).arg(deste);
                 p.escreve(linha++, 0, deste, Estilo::Negrito);
+                mede(0, int(deste.size()));
                 grupo = deste;
                 primeiro = false;
             }
-            r.etapa = QStringLiteral("Registro %1 adicionado NBOOK").arg(linha + 1);
             for (int c = 0; c < kColunasLpEst; ++c) {
                 const CelulaLpEst& cel = kCelulasLpEst[c];
-                p.escreve(linha, c, valorCelula(d, cel), cel.texto ? Estilo::Texto : Estilo::Normal);
+                const QVariant v = valorCelula(*campos[size_t(c)], cel);
+                p.escreve(linha, c, v, cel.texto ? Estilo::Texto : Estilo::Normal);
+                mede(c, int(cel.numero ? QString::number(v.toDouble()).size() : v.toString().size()));
             }
             ++linha;
             if (progresso)
                 progresso(++n);
         }
+        r.etapa = QStringLiteral("Definindo width da planilha");
+        for (int c = 0; c < kColunasLpEst; ++c)
+            p.larguraColuna(c, largura[size_t(c)] + 2);
         r.etapa = QStringLiteral("Gravando arquivo");
         return true;
     });
