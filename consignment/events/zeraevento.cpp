@@ -11,6 +11,7 @@
 #include "stock/estoque/linhaestoque.h"
 
 #include <QSqlQuery>
+#include <QStringList>
 #include <stdexcept>
 #include <vector>
 
@@ -107,14 +108,29 @@ ResultadoZeraEvento ZeraCongresso(db::Connection& c, const QString& filial, cons
            {r.nped, filial, filial, usuario, agora.time().toString(QStringLiteral("hh:mm")), hoje, hoje});
     stock::LinhasEstoque estoque(c, filial);
     Currency total;
+    // The items go in batches of rows per statement; each stock row is moved on its own.
+    constexpr int Lote = 50;
+    const QString tupla = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 'C', 'S')");
+    QVariantList valores;
+    int noLote = 0;
+    const auto gravaLote = [&] {
+        if (noLote == 0)
+            return;
+        c.exec(QStringLiteral("insert into movfil (nped, filial, nbook, di, tpprod, prcusto, qtde, qtbaixa, prlista, prunit,"
+                              " vlvenda, shortn, op, es) values ")
+                   + QStringList(noLote, tupla).join(QLatin1Char(',')),
+               valores);
+        valores.clear();
+        noLote = 0;
+    };
     for (const LinhaZera& l : linhas) {
         const Currency valor = l.preco * qint64(l.disp);
         // Cut to cents (towards zero for a negative quantity).
         const Currency vlvenda = Currency::fromRaw(valor.raw() / (Currency::Scale / 100) * (Currency::Scale / 100));
-        c.exec(QStringLiteral("insert into movfil (nped, filial, nbook, di, tpprod, prcusto, qtde, qtbaixa, prlista, prunit,"
-                              " vlvenda, shortn, op, es) values (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 'C', 'S')"),
-               {r.nped, filial, l.nbook, l.di, l.tpprod, l.custo.toDouble(), l.disp, l.preco.toDouble(), l.preco.toDouble(),
-                vlvenda.toDouble(), l.shortn});
+        valores << r.nped << filial << l.nbook << l.di << l.tpprod << l.custo.toDouble() << l.disp << l.preco.toDouble()
+                << l.preco.toDouble() << vlvenda.toDouble() << l.shortn;
+        if (++noLote == Lote)
+            gravaLote();
         stock::DeltasEstoque d;
         d.disp = -l.disp;
         estoque.movimenta(l.nbook, l.di, d);
@@ -123,6 +139,7 @@ ResultadoZeraEvento ZeraCongresso(db::Connection& c, const QString& filial, cons
         if (progresso)
             progresso(r.itens, int(linhas.size()));
     }
+    gravaLote();
     c.exec(QStringLiteral("update ctr set vlped = ? where nped = ?"), {total.toDouble(), r.nped});
     // The branch's quotes and orders still open are closed.
     c.exec(QStringLiteral("update orc set baixa = 'C' where filial = ? and (baixa = 'R' or env = ?)"), {filial, false});
