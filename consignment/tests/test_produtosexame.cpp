@@ -21,8 +21,14 @@
 #include "platform/testing/planilhateste.h"
 #include "platform/testing/saidaprograma.h"
 #include "platform/testing/scriptedui.h"
+#include "platform/testing/servidorlocal.h"
+#include "platform/base/installsettings.h"
+#include "platform/base/segredo.h"
 
 #include <QCheckBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -300,6 +306,52 @@ TEST_P(ProdutosExameTest, TheScreenChecksItsFieldsAndSendsTheItemsOfOneCustomer)
     EXPECT_EQ(roteiro.texts(), (QStringList{QStringLiteral("Data inválida"),
                                             QStringLiteral("Não existem Produtos com estes critérios"),
                                             QStringLiteral("Planilha gerada com sucesso.")}));
+}
+
+// The e-mail reaches a local SMTP stand-in with the customer's items.
+TEST_P(ProdutosExameTest, TheEmailCarriesTheItemsOfTheCustomer)
+{
+    QTemporaryDir pasta, saida;
+    nvx::testing::ServidorLocal::preparaRede(pasta.path());
+    const QString senha = QStringLiteral("Smtp#Senha-7");
+    nvx::testing::ServidorLocal smtp;
+    ASSERT_TRUE(smtp.inicia({QStringLiteral("smtp"), QStringLiteral("implicit"), nvx::testing::ServidorLocal::certificados(),
+                             saida.path(), QStringLiteral("loja@livraria.com.br"), senha, QStringLiteral("server")}))
+        << smtp.erros().toStdString();
+    exec("delete from empresa");
+    exec("insert into empresa (filial, nome, email, servidor, userid, senha, portasmtp, ssl) values"
+         " ('001', 'LIVRARIA', 'loja@livraria.com.br', 'localhost', 'loja@livraria.com.br', ?, ?, ?)",
+         {Segredo::protege(senha), smtp.porta(), true});
+    exec("delete from us");
+    exec("insert into us (nome, email) values ('MARIA', '')");
+    core::principal().vUsuario = QStringLiteral("MARIA");
+    for (db::DataSet* t : {static_cast<db::DataSet*>(&DM->Empr), static_cast<db::DataSet*>(&DM->US)}) {
+        t->close();
+        t->open();
+    }
+    nvx::testing::ScopedUi roteiro;
+    consignment::TFrmCLvExa f;
+    f.dtFim->setText(QStringLiteral("31/03/2026"));
+    f.EdtCF->setText(QStringLiteral("C00001"));
+    roteiro.onModal([](QDialog& d) {
+        dynamic_cast<mail::TFrmEmail&>(d).BtnEmail->click();
+        return int(ui::mrOk);
+    });
+    f.BtnEmail->click();
+    EXPECT_EQ(roteiro.texts(), QStringList{QStringLiteral("Email enviado com sucesso.")});
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {nvx::testing::ServidorLocal::script(), QStringLiteral("parse"),
+                                                 saida.path() + QStringLiteral("/1.eml")});
+    p.waitForFinished(10000);
+    const QJsonObject r = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    const QJsonObject h = r[QStringLiteral("headers")].toObject();
+    EXPECT_EQ(h[QStringLiteral("Subject")].toString(), QStringLiteral("Produtos Consignados - LIVRARIA"));
+    EXPECT_EQ(h[QStringLiteral("To")].toString(), QStringLiteral("ana@exemplo.com.br"));
+    const QString corpo = r[QStringLiteral("body")].toString();
+    for (const char* e : {"ANATOMIA 2 Ed", "BIOLOGIA 1 Ed", "9788500000010", "111"})
+        EXPECT_TRUE(corpo.contains(QLatin1String(e))) << e << "\n" << corpo.toStdString();
+    EXPECT_FALSE(corpo.contains(QStringLiteral("BETO")));
+    installSettings().clear();
 }
 
 NVX_INSTANTIATE_DB_TEST(ProdutosExameTest);
