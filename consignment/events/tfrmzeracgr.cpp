@@ -110,7 +110,7 @@ void TFrmZeraCgr::ZeraCongresso()
         return;
     BtnOK->setEnabled(false);
     ResultadoZeraEvento r;
-    {
+    try {
         core::Ampulheta ampulheta;
         r = consignment::ZeraCongresso(DM->connection(), core::principal().vFilial, core::principal().vUsuario,
                                        [this](int feitos, int total) {
@@ -119,6 +119,10 @@ void TFrmZeraCgr::ZeraCongresso()
                                            if (feitos % 200 == 0)
                                                repintaZera();
                                        });
+    } catch (...) {
+        // Nothing was kept: the user may try again once the cause is mended.
+        BtnOK->setEnabled(true);
+        throw;
     }
     if (r.nped == 0) {
         ui::showMessage(QStringLiteral("Não existe estoque disponível"));
