@@ -11,6 +11,7 @@
 #include "core/principal/pendencias.h"
 #include "core/sistema/tdm.h"
 #include "platform/db/query.h"
+#include "platform/testing/dbfixture.h"
 #include "platform/testing/saidaprograma.h"
 #include "platform/testing/scriptedui.h"
 #include "sales/pedido/telapedido.h"
@@ -26,6 +27,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -187,20 +191,78 @@ TEST_P(AuditoriaCgrTest, AFailureAtTheLastItemKeepsNothing)
     exec(isPostgres() ? "drop trigger falha_auditoria on movcli" : "drop trigger falha_auditoria");
 }
 
+// A workstation auditing the event in a process of its own, as a sale ("V") or an
+// adjustment.
+void iniciaPosto(QProcess& p, const nvx::testing::TempDatabase& base, const QString& pasta, bool venda, int n)
+{
+    const QString arquivo = pasta + QStringLiteral("/auditoria%1.txt").arg(n);
+    QFile f(arquivo);
+    f.open(QIODevice::WriteOnly);
+    f.write(venda ? "V\r\n" : "H\r\n");
+    f.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(NVX_POSTO_AUDITORIA),
+            {base.backend() == db::Backend::PostgreSQL ? QStringLiteral("pg") : QStringLiteral("sqlite"), base.databaseName(),
+             arquivo});
+    ASSERT_TRUE(p.waitForStarted());
+}
+
+// Two workstations auditing one event at once: one closes the difference, the other
+// finds nothing left; each send written off once.
 TEST_P(AuditoriaCgrTest, TwoWorkstationsAuditingOneEventWriteEachSendOffOnce)
 {
     if (!isPostgres())
         GTEST_SKIP() << "workstations share the PostgreSQL server";
-    const auto erros = aoMesmoTempo(2, [&](db::Connection& c, int e) {
-        consignment::FechaDiferencaCgr(c, auditoria(e == 0 ? FechamentoCgr::Venda : FechamentoCgr::Ajuste));
-    });
-    for (const std::string& e : erros)
-        EXPECT_EQ(e, std::string());
-    // One of them closed the difference, the other found nothing.
+    QTemporaryDir pasta;
+    QProcess p[2];
+    for (int e = 0; e < 2; ++e)
+        iniciaPosto(p[e], tempDb(), pasta.path(), e == 0, e);
+    QStringList saidas;
+    for (QProcess& x : p) {
+        EXPECT_TRUE(x.waitForFinished(120000));
+        EXPECT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
+        saidas << QString::fromUtf8(x.readAllStandardOutput()).trimmed();
+    }
+    saidas.sort();
+    EXPECT_EQ(saidas.first(), QStringLiteral("nped 0 itens 0")) << saidas.join('|').toStdString();
+    EXPECT_TRUE(saidas.last().endsWith(QStringLiteral("itens 3"))) << saidas.join('|').toStdString();
     EXPECT_EQ(scalar("select count(*) from ctr where op in ('2', 'H') and nped > 103").toInt(), 1);
     EXPECT_EQ(scalar("select count(*) from movcli m join ctr c on c.nped = m.nped where c.op in ('2', 'H')"
                      " and c.nped > 103").toInt(), 3);
+    EXPECT_EQ(scalar("select count(*) from movcli where op = 'E' and qtbaixa <> qtde").toInt(), 0);
     EXPECT_EQ(scalar("select sum(ev) from estoque").toInt(), 0);
+}
+
+// A workstation killed in the middle of an audit: every table as before.
+TEST_P(AuditoriaCgrTest, AWorkstationKilledMidAuditLeavesEverythingAsBefore)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the audit is held inside the server's transaction";
+    // The last item of the audit keeps its transaction open long enough to kill it.
+    const int ultimo = scalar("select nreg from movcli where nped = 101 and nbook = '000020'").toInt();
+    exec("create function lento() returns trigger language plpgsql as $$ begin perform pg_sleep(120); return new; end $$");
+    exec(QStringLiteral("create trigger lento before insert on movcli for each row when (new.nregant = %1)"
+                        " execute function lento()")
+             .arg(ultimo));
+    const QString antes = retrato();
+    QTemporaryDir pasta;
+    QProcess p;
+    iniciaPosto(p, tempDb(), pasta.path(), true, 0);
+    QElapsedTimer t;
+    t.start();
+    while (conta("select count(*) from pg_stat_activity where wait_event = 'PgSleep'") == 0 && t.elapsed() < 60000)
+        QThread::msleep(20);
+    ASSERT_LT(t.elapsed(), 60000) << p.readAllStandardError().toStdString();
+    p.kill();
+    p.waitForFinished();
+    // The server ends the dead workstation's transaction.
+    t.restart();
+    while (conta("select count(*) from pg_stat_activity where wait_event = 'PgSleep'") > 0 && t.elapsed() < 60000)
+        exec("select pg_cancel_backend(pid) from pg_stat_activity where wait_event = 'PgSleep'"), QThread::msleep(50);
+    exec("drop trigger lento on movcli");
+    EXPECT_EQ(retrato(), antes);
 }
 
 TEST_P(AuditoriaCgrTest, TheAuditScreenPrintsAndClosesTheDifference)
