@@ -11,7 +11,6 @@
 #include "bench/medicao.h"
 #include "consignment/events/zeraevento.h"
 #include "consignment/produtosexame.h"
-#include "platform/db/dberror.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/sheet/escritorxlsx.h"
@@ -234,17 +233,7 @@ void mede(db::Backend backend)
 
 } // namespace
 
-int main(int argc, char** argv)
+int main()
 {
-    (void)argc;
-    (void)argv;
-    try {
-        return bench::nosDoisMotores(mede);
-    } catch (const db::DbError& e) {
-        std::printf("falha: %s\n", qPrintable(e.messageWithDetail()));
-        return 1;
-    } catch (const std::exception& e) {
-        std::printf("falha: %s\n", e.what());
-        return 1;
-    }
+    return bench::medeNosDoisMotores(mede);
 }

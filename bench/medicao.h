@@ -7,6 +7,7 @@
 #include "core/sistema/tdm.h"
 #include "core/testing/esquemas.h"
 #include "platform/db/connection.h"
+#include "platform/db/dberror.h"
 #include "platform/testing/dbfixture.h"
 #include "platform/testing/screendriver.h"
 
@@ -130,6 +131,20 @@ inline int nosDoisMotores(const std::function<void(db::Backend)>& mede)
     else
         std::printf("PostgreSQL   sem servidor de teste configurado (NVX_TEST_PG_HOST)\n");
     return 0;
+}
+
+// nosDoisMotores as a benchmark's whole run: a failure is printed and answers 1.
+inline int medeNosDoisMotores(const std::function<void(db::Backend)>& mede)
+{
+    try {
+        return nosDoisMotores(mede);
+    } catch (const db::DbError& e) {
+        std::printf("falha: %s\n", qPrintable(e.messageWithDetail()));
+        return 1;
+    } catch (const std::exception& e) {
+        std::printf("falha: %s\n", e.what());
+        return 1;
+    }
 }
 
 } // namespace nvx::bench

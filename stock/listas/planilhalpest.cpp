@@ -5,6 +5,7 @@
 #include <QVariantList>
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace nvx::stock {
 
@@ -32,6 +33,15 @@ QVariant valorCelula(const db::Field& f, const CelulaLpEst& c)
     if (c.numero)
         return f.asFloat();
     return f.asString().trimmed();
+}
+
+// The characters a number takes in the sheet: its whole digits, a sign and two decimals.
+int larguraNumero(double v)
+{
+    int digitos = 1;
+    for (double a = std::abs(v); a >= 10; a /= 10)
+        ++digitos;
+    return digitos + 4;
 }
 
 } // namespace
@@ -74,7 +84,7 @@ ResultadoPlanilhaLpEst GravaPlanilhaLpEst(db::DataSet& d, const QString& campoGr
                 const CelulaLpEst& cel = kCelulasLpEst[c];
                 const QVariant v = valorCelula(*campos[size_t(c)], cel);
                 p.escreve(linha, c, v, cel.texto ? Estilo::Texto : Estilo::Normal);
-                mede(c, int(cel.numero ? QString::number(v.toDouble()).size() : v.toString().size()));
+                mede(c, cel.numero ? larguraNumero(v.toDouble()) : int(v.toString().size()));
             }
             ++linha;
             if (progresso)
