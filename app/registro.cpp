@@ -10,6 +10,7 @@
 #include "consignment/consignmentschema.h"
 #include "consignment/events/registroeventos.h"
 #include "consignment/registroauxer.h"
+#include "consignment/registroexame.h"
 #include "consignment/schools/tfrmlista.h"
 #include "core/forms/telas.h"
 #include "core/principal/comandos.h"
@@ -76,6 +77,7 @@
 #include "stock/ajustes/registroajustes.h"
 #include "stock/balanco/registrobalanco.h"
 #include "stock/inventario/registroinventario.h"
+#include "stock/listas/registrolistas.h"
 #include "stock/recalculo/registrorecalculo.h"
 #include "stock/stockschema.h"
 #include "stock/transferencias/registrotransferencias.h"
@@ -142,7 +144,9 @@ void registraServicos()
     consignment::registraTelas();
     consignment::registraAuxER();
     consignment::registraEventos();
+    consignment::registraExame();
     stock::registraTransferencias();
+    stock::registraListas();
     cash::registraTelas();
     cash::comissoes::registraTelas();
     catalog::registraTelas();

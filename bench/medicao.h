@@ -179,4 +179,18 @@ inline int nosDoisMotores(const std::function<void(db::Backend)>& mede)
     return 0;
 }
 
+// nosDoisMotores as a benchmark's whole run: a failure is printed and answers 1.
+inline int medeNosDoisMotores(const std::function<void(db::Backend)>& mede)
+{
+    try {
+        return nosDoisMotores(mede);
+    } catch (const db::DbError& e) {
+        std::printf("falha: %s\n", qPrintable(e.messageWithDetail()));
+        return 1;
+    } catch (const std::exception& e) {
+        std::printf("falha: %s\n", e.what());
+        return 1;
+    }
+}
+
 } // namespace nvx::bench
