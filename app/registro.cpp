@@ -34,6 +34,7 @@
 #include "fiscal_export/fiscalexportschema.h"
 #include "fiscal_export/reports/registrorelatoriosfiscais.h"
 #include "fiscal_export/screen/registroexportacao.h"
+#include "fiscal_export/sintegra/registrosintegra.h"
 #include "invoicing/cancellation/registrocancelamento.h"
 #include "invoicing/cancellation/servicosnfecancelamento.h"
 #include "invoicing/consulta/registroconsulta.h"
@@ -195,6 +196,7 @@ void registraServicos()
     stock::registraTelasAjustes();
     stock::registraTelasBalanco();
     fiscal_export::registraTelas();
+    fiscal_export::sintegra::registraEscritores();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();
