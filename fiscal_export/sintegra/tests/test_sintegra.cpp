@@ -253,6 +253,53 @@ TEST_P(SintegraTest, ACompanyOfParaibaWithItsAccountantFillsTwoRecords90)
     EXPECT_EQ(confereSintegra(conteudo_), QStringList());
 }
 
+// The SPED writers' routines: the coupons' products and units, and the ST per state.
+TEST_P(SintegraTest, TheCouponsProductsForTheOtherWriters)
+{
+    exec("UPDATE LIVROS SET ISBN1 = '9788500000001' WHERE NBOOK = '000011'");
+    exec("INSERT INTO R05 (FILIAL, NPED, NITEM, NUMERODEFABRICACAO, NF, DATA, CODIGO, UNIDADE, QTDE, VLVENDA, "
+         "TOTALIZADORPARCIAL, CANC) VALUES ('001', 1, 4, 'BE050000000000000001', 100, '2026-12-05', '9788500000001', 'PC', 1, "
+         "5, '01T1800', 'N')");
+    nvx::fiscal_export::EstadoExportacao e(conn());
+    e.inicio = QDate(2026, 12, 1);
+    e.fim = QDate(2026, 12, 31);
+    e.filial = "001";
+    Cupons_NVCASH(conn(), e);
+    QStringList produtos, unidades;
+    for (const auto& p : e.consultas.tblTEMP())
+        produtos << p.NBOOK;
+    for (const auto& u : e.consultas.Unidades())
+        unidades << u.CODIGO;
+    // By product code, by ISBN for the longer code; the cancelled item is left out.
+    EXPECT_EQ(produtos, QStringList({"000010", "000011"}));
+    EXPECT_EQ(unidades, QStringList({"UN", "PC"}));
+    // The agenda's ISBN and the pen are no product.
+    EXPECT_TRUE(e.vProdGenerico);
+
+    nvx::fiscal_export::EstadoExportacao so(conn());
+    so.inicio = so.fim = QDate(2026, 12, 7);
+    Cupons_NVCASH(conn(), so);
+    EXPECT_EQ(so.consultas.tblTEMP().size(), 1);
+    EXPECT_FALSE(so.vProdGenerico);
+
+    IncluiTblST(so, "SP", Currency::fromDouble(1.10), Currency::fromDouble(2.20), Currency::fromDouble(3.30));
+    IncluiTblST(so, "SP", Currency::fromDouble(0.01), Currency::fromDouble(0.02), Currency::fromDouble(0.03));
+    IncluiTblST(so, "RJ", Currency::fromUnits(1), Currency(), Currency());
+    ASSERT_EQ(so.TblST.size(), 2);
+    EXPECT_EQ(so.TblST["SP"].VlOutCredST, Currency::fromDouble(1.11));
+    EXPECT_EQ(so.TblST["SP"].ValorRet, Currency::fromDouble(2.22));
+    EXPECT_EQ(so.TblST["SP"].ValorDev, Currency::fromDouble(3.33));
+    EXPECT_EQ(so.TblST["RJ"].VlOutCredST, Currency::fromUnits(1));
+}
+
+// A reduction's grand total with a fraction of a cent cannot be written.
+TEST_P(SintegraTest, AGrandTotalWithAFractionOfACentStopsTheWriter)
+{
+    exec("UPDATE R02 SET GT = 1234567.5 WHERE CRZ = 10");
+    paraCom(u8("Sintegra: registro 60M do ECF BE050000000000000001 de 05/12/2026, redução 10 — o total geral (GT) tem "
+               "fração de centavo."));
+}
+
 } // namespace
 
 NVX_INSTANTIATE_DB_TEST(SintegraTest);
