@@ -12,6 +12,8 @@
 #include "platform/ui/ui.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <map>
 #include <QTextStream>
 #include <vector>
 
@@ -20,6 +22,24 @@ namespace nvx::fiscal_export::sintegra {
 namespace {
 
 const QString kAtencaoSintegra = QStringLiteral("Atenção!");
+
+// The columns of an item query by name, looked up once per query rather than per row.
+class Colunas {
+public:
+    explicit Colunas(QSqlQuery& q) : q_(q), registro_(q.record()) {}
+    QVariant valor(const char* nome)
+    {
+        auto it = posicoes_.find(nome);
+        if (it == posicoes_.end())
+            it = posicoes_.emplace(nome, registro_.indexOf(QLatin1String(nome))).first;
+        return q_.value(it->second);
+    }
+
+private:
+    QSqlQuery& q_;
+    QSqlRecord registro_;
+    std::map<const char*, int> posicoes_;
+};
 
 // The sums of one (CFOP, rate) group of a document's items.
 struct GrupoCfop {
@@ -131,19 +151,20 @@ std::vector<DocumentoSintegra> documentosDoPeriodo(ExecucaoSintegra& x)
 void leGrupos(ExecucaoSintegra& x, DocumentoSintegra& d)
 {
     QSqlQuery& q = abreItensNF(x.c, x.e, QStringLiteral("NFCFOP"));
+    Colunas col(q);
     while (q.next()) {
         GrupoCfop g;
-        g.cfop = q.value(QStringLiteral("CFOP")).toString();
-        g.aliquota = q.value(QStringLiteral("ALIQICMS")).toDouble();
-        g.tliq = moedaDe(q.value(QStringLiteral("TLIQ")));
-        g.baseicms = moedaDe(q.value(QStringLiteral("BASEICMS")));
-        g.basest = moedaDe(q.value(QStringLiteral("BASEST")));
-        g.vicms = moedaDe(q.value(QStringLiteral("VICMS")));
-        g.vst = moedaDe(q.value(QStringLiteral("VST")));
-        g.baseipi = moedaDe(q.value(QStringLiteral("BASEIPI")));
-        g.vipi = moedaDe(q.value(QStringLiteral("VIPI")));
-        g.voutro = moedaDe(q.value(QStringLiteral("VOUTRO")));
-        g.despesas = moedaDe(q.value(QStringLiteral("VFRETE"))) + moedaDe(q.value(QStringLiteral("VSEG"))) + g.voutro;
+        g.cfop = col.valor("CFOP").toString();
+        g.aliquota = col.valor("ALIQICMS").toDouble();
+        g.tliq = moedaDe(col.valor("TLIQ"));
+        g.baseicms = moedaDe(col.valor("BASEICMS"));
+        g.basest = moedaDe(col.valor("BASEST"));
+        g.vicms = moedaDe(col.valor("VICMS"));
+        g.vst = moedaDe(col.valor("VST"));
+        g.baseipi = moedaDe(col.valor("BASEIPI"));
+        g.vipi = moedaDe(col.valor("VIPI"));
+        g.voutro = moedaDe(col.valor("VOUTRO"));
+        g.despesas = moedaDe(col.valor("VFRETE")) + moedaDe(col.valor("VSEG")) + g.voutro;
         d.grupos.push_back(g);
     }
     q.finish();
@@ -222,13 +243,14 @@ void registros54(ExecucaoSintegra& x, DocumentoSintegra& d)
 {
     x.e.documento = d.atual;
     QSqlQuery& q = abreItensNF(x.c, x.e, QStringLiteral("RelCupom"));
+    Colunas col(q);
     int item = 0;
     while (q.next()) {
         ++item;
-        const QString nbook = q.value(QStringLiteral("NBOOK")).toString().trimmed().toUpper();
-        const Currency qtde = moedaDe(q.value(QStringLiteral("QTDE")));
-        const Currency vlvenda = moedaDe(q.value(QStringLiteral("VLVENDA")));
-        const Currency bruto = produto(moedaDe(q.value(QStringLiteral("PRLISTA"))), qtde);
+        const QString nbook = col.valor("NBOOK").toString().trimmed().toUpper();
+        const Currency qtde = moedaDe(col.valor("QTDE"));
+        const Currency vlvenda = moedaDe(col.valor("VLVENDA"));
+        const Currency bruto = produto(moedaDe(col.valor("PRLISTA")), qtde);
         // Discount or expense: the field has no sign, so the difference is written whole.
         Currency diferenca = vlvenda - bruto;
         if (diferenca.raw() < 0)
@@ -238,17 +260,17 @@ void registros54(ExecucaoSintegra& x, DocumentoSintegra& d)
             .fixo(d.atual.vModelo)
             .fixo(d.atual.vSerie)
             .fixo(d.atual.vNumNF)
-            .digitos(q.value(QStringLiteral("CFOP")).toString().trimmed(), 4, QStringLiteral("CFOP"))
-            .fixo(situacaoTributaria(q.value(QStringLiteral("ORIG")).toString(), q.value(QStringLiteral("CST")).toString()))
+            .digitos(col.valor("CFOP").toString().trimmed(), 4, QStringLiteral("CFOP"))
+            .fixo(situacaoTributaria(col.valor("ORIG").toString(), col.valor("CST").toString()))
             .numero(item, 3, QStringLiteral("número do item"))
             .texto(nbook, 14)
             .numero(milesimosTruncados(qtde), 11, QStringLiteral("quantidade"))
             .numero(centavosArredondados(vlvenda), 12, QStringLiteral("valor"))
             .numero(centavosArredondados(diferenca), 12, QStringLiteral("desconto/despesa"))
-            .numero(centavosArredondados(moedaDe(q.value(QStringLiteral("BASEICMS")))), 12, QStringLiteral("base do ICMS"))
-            .numero(centavosArredondados(moedaDe(q.value(QStringLiteral("BASEICMSST")))), 12, QStringLiteral("base do ICMS ST"))
-            .numero(centavosArredondados(moedaDe(q.value(QStringLiteral("VIPI")))), 12, QStringLiteral("IPI"))
-            .numero(centavosArredondados(Currency::fromDouble(q.value(QStringLiteral("ALIQICMS")).toDouble())), 4,
+            .numero(centavosArredondados(moedaDe(col.valor("BASEICMS"))), 12, QStringLiteral("base do ICMS"))
+            .numero(centavosArredondados(moedaDe(col.valor("BASEICMSST"))), 12, QStringLiteral("base do ICMS ST"))
+            .numero(centavosArredondados(moedaDe(col.valor("VIPI"))), 12, QStringLiteral("IPI"))
+            .numero(centavosArredondados(Currency::fromDouble(col.valor("ALIQICMS").toDouble())), 4,
                     QStringLiteral("alíquota"));
         x.grava(QStringLiteral("54"),
                 r.fecha(QStringLiteral("REGISTRO 54 - TAMANHO DIFERE DE 126 CARACTERES %1").arg(r.tamanho())));

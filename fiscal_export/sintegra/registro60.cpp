@@ -211,16 +211,9 @@ void registro60I(ExecucaoSintegra& x, const Impressora& ecf, const ItemCupom& i)
     x.grava(QStringLiteral("60"), r.fecha(QStringLiteral("REGISTRO 60I - TAMANHO DIFERE DE 126 CARACTERES")));
 }
 
-// 60D and 60I of the reduction's day: the groups first, then every item.
-void Reg60DI(ExecucaoSintegra& x, const Impressora& ecf, const ReducaoZ& z)
+// 60D and 60I of a reduction's day: the groups first, then every item.
+void Reg60DI(ExecucaoSintegra& x, const Impressora& ecf, const std::vector<ItemCupom>& itens)
 {
-    std::vector<ItemCupom> itens;
-    {
-        QSqlQuery& q = itensCupom(x, ecf, z.data, z.data);
-        while (q.next())
-            itens.push_back(leItem(q));
-        q.finish();
-    }
     for (size_t i = 0; i < itens.size();) {
         ItemCupom g = itens[i];
         for (++i; i < itens.size() && mesmoGrupo(itens[i], g); ++i) {
@@ -310,11 +303,28 @@ void Reg60_NVCASH(ExecucaoSintegra& x)
     for (const Impressora& ecf : impressoras(x)) {
         const std::vector<ReducaoZ> zs = reducoes(x, ecf);
         x.etapa(QStringLiteral("Processamento: Gerando registros tipo 60"), int(zs.size()));
+        // The printer's items of the period in one reading, ordered by day: each
+        // reduction takes those of its own day (a day without one is left out).
+        QSqlQuery& q = itensCupom(x, ecf, x.e.inicio, x.e.fim);
+        bool temItem = q.next();
+        QDate dia;
+        std::vector<ItemCupom> doDia;
         for (const ReducaoZ& z : zs) {
+            if (z.data != dia) {
+                doDia.clear();
+                while (temItem && q.value(0).toDate() < z.data)
+                    temItem = q.next();
+                while (temItem && q.value(0).toDate() == z.data) {
+                    doDia.push_back(leItem(q));
+                    temItem = q.next();
+                }
+                dia = z.data;
+            }
             registros60MA(x, ecf, z);
-            Reg60DI(x, ecf, z);
+            Reg60DI(x, ecf, doDia);
             x.avanca();
         }
+        q.finish();
         Reg60R(x, ecf);
     }
 }
