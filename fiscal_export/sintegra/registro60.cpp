@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 
 #include <QSqlQuery>
+#include <map>
 #include <vector>
 
 namespace nvx::fiscal_export::sintegra {
@@ -90,27 +91,34 @@ QString cro(qint64 valor)
     return t.size() == 4 ? t.mid(1, 3) : t;
 }
 
-// 60M and its 60A: the reduction and its partial totalisers.
-void registros60MA(ExecucaoSintegra& x, const Impressora& ecf, const ReducaoZ& z)
+struct Parcial {
+    QDate data;
+    QString totalizador;
+    Currency valor;
+};
+using ParciaisPorReducao = std::map<qint64, std::vector<Parcial>>;
+
+// The partial totalisers of the printer's reductions of the period, by reduction.
+ParciaisPorReducao parciais(ExecucaoSintegra& x, const Impressora& ecf)
 {
-    struct Parcial {
-        QDate data;
-        QString totalizador;
-        Currency valor;
-    };
-    std::vector<Parcial> parciais;
+    QSqlQuery& q = x.c.select(QStringLiteral("SELECT T.CRZ, T.DATA, T.TOTALIZADORPARCIAL, T.VALORACUMULADO FROM R03 T "
+                                             "JOIN R02 Z ON Z.NFABRICACAO = T.NUMERODEFABRICACAO AND Z.FILIAL = T.FILIAL "
+                                             "AND Z.CRZ = T.CRZ WHERE T.NUMERODEFABRICACAO = ? AND T.FILIAL = ? "
+                                             "AND Z.DATA BETWEEN ? AND ? ORDER BY T.CRZ, T.TOTALIZADORPARCIAL"),
+                              {ecf.serie, ecf.filial, x.e.inicio, x.e.fim});
+    ParciaisPorReducao m;
+    while (q.next())
+        m[q.value(0).toLongLong()].push_back({q.value(1).toDate(), q.value(2).toString(), moedaDe(q.value(3))});
+    q.finish();
+    return m;
+}
+
+// 60M and its 60A: the reduction and its partial totalisers.
+void registros60MA(ExecucaoSintegra& x, const Impressora& ecf, const ReducaoZ& z, const std::vector<Parcial>& parciais)
+{
     Currency vendaBruta;
-    {
-        QSqlQuery& q = x.c.select(QStringLiteral("SELECT DATA, TOTALIZADORPARCIAL, VALORACUMULADO FROM R03 "
-                                                 "WHERE CRZ = ? AND NUMERODEFABRICACAO = ? AND FILIAL = ? "
-                                                 "ORDER BY TOTALIZADORPARCIAL"),
-                                  {z.crz, ecf.serie, ecf.filial});
-        while (q.next()) {
-            parciais.push_back({q.value(0).toDate(), q.value(1).toString(), moedaDe(q.value(2))});
-            vendaBruta += parciais.back().valor;
-        }
-        q.finish();
-    }
+    for (const Parcial& p : parciais)
+        vendaBruta += p.valor;
     const QString onde = ondeECF(ecf.serie, z.data) + QStringLiteral(", redução %1").arg(z.crz);
     RegistroFixo m(QStringLiteral("60M"), onde);
     if (!z.valores.inteiros)
@@ -305,6 +313,9 @@ void Reg60_NVCASH(ExecucaoSintegra& x)
         x.etapa(QStringLiteral("Processamento: Gerando registros tipo 60"), int(zs.size()));
         // The printer's items of the period in one reading, ordered by day: each
         // reduction takes those of its own day (a day without one is left out).
+        const ParciaisPorReducao totalizadores = parciais(x, ecf);
+        const std::vector<Parcial> nenhum;
+        // Nothing else is read while the items stream: the records are only written.
         QSqlQuery& q = itensCupom(x, ecf, x.e.inicio, x.e.fim);
         bool temItem = q.next();
         QDate dia;
@@ -320,7 +331,8 @@ void Reg60_NVCASH(ExecucaoSintegra& x)
                 }
                 dia = z.data;
             }
-            registros60MA(x, ecf, z);
+            const auto t = totalizadores.find(z.crz);
+            registros60MA(x, ecf, z, t == totalizadores.end() ? nenhum : t->second);
             Reg60DI(x, ecf, doDia);
             x.avanca();
         }

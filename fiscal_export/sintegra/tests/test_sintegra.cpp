@@ -171,6 +171,36 @@ TEST_P(SintegraTest, DecemberByteForByte)
     EXPECT_EQ(campo(r54[2], 32, 3), "040");
 }
 
+// A printer of the branch without a reduction in the period has its items in 60R only.
+TEST_P(SintegraTest, APrinterWithoutReductionsHasOnlyItsSummary)
+{
+    exec("INSERT INTO R01 (FILIAL, NUMERODEFABRICACAO) VALUES ('001', 'BE050000000000000003')");
+    exec("INSERT INTO R05 (FILIAL, NPED, NITEM, NUMERODEFABRICACAO, NF, DATA, CODIGO, UNIDADE, QTDE, VLVENDA, "
+         "TOTALIZADORPARCIAL, CANC) VALUES ('001', 9, 1, 'BE050000000000000003', 9, '2026-12-09', '000011', 'PC', 2, 8, "
+         "'F1', 'N')");
+    ASSERT_TRUE(gera("SINTEGRA", QDate(2026, 12, 1), QDate(2026, 12, 31)));
+    EXPECT_EQ(tipo("60M").size(), 2);
+    EXPECT_EQ(tipo("60R").size(), 6);
+    EXPECT_EQ(tipo("60R").last(), QString("60R122026000011        ") + "0000000002000" + "0000000000000800"
+                                    + "0000000000000800" + "F   " + QString(54, ' '));
+    EXPECT_EQ(confereSintegra(conteudo_), QStringList());
+
+    // With a reduction on its second day the second printer's items of both days follow
+    // their reductions.
+    exec("INSERT INTO R02 (NFABRICACAO, FILIAL, CRZ, COO_INICIAL, COO, CRO, DATA, GT, VDBRUTADIARIA) VALUES "
+         "('BE050000000000000002', '001', 21, 61, 61, 1, '2026-12-07', 5900, 900)");
+    exec("INSERT INTO R03 (NUMERODEFABRICACAO, FILIAL, CRZ, TOTALIZADORPARCIAL, DATA, VALORACUMULADO) VALUES "
+         "('BE050000000000000002', '001', 21, '01T1800', '2026-12-07', 9)");
+    ASSERT_TRUE(gera("SINTEGRA", QDate(2026, 12, 1), QDate(2026, 12, 31)));
+    QStringList segunda;
+    for (const QString& r : linhas(conteudo_))
+        if (r.startsWith("60") && r.mid(11, 20) == "BE050000000000000002")
+            segunda << r.left(11) + " " + r.mid(31, 4);
+    EXPECT_EQ(segunda, QStringList({"60M20261206 0012", "60A20261206 F   ", "60D20261206 XYZ ", "60I20261206 2D00",
+                                    "60M20261207 0012", "60A20261207 1800", "60D20261207 0000", "60I20261207 2D00"}));
+    EXPECT_EQ(confereSintegra(conteudo_), QStringList());
+}
+
 TEST_P(SintegraTest, APeriodWithoutDocumentsHasItsThreeRecordsAndNoInventoryOutsideTheYearEnd)
 {
     ASSERT_TRUE(gera("SINTEGRA", QDate(2027, 3, 1), QDate(2027, 3, 31), false));
