@@ -401,21 +401,21 @@ bool ARQ_SINTEGRA(db::Connection& conexao, EstadoExportacao& estado, QTextStream
             }
             x.avanca();
         }
-        x.texto_ = QStringLiteral("Processamento: Gerando registros tipo 51");
+        x.rotulo(QStringLiteral("Processamento: Gerando registros tipo 51"));
         for (const DocumentoSintegra& d : docs) {
             for (const GrupoCfop& g : d.grupos)
                 if (centavosTruncados(g.baseipi) > 0)
                     registro51(x, d, g);
             x.avanca();
         }
-        x.texto_ = QStringLiteral("Processamento: Gerando registros tipo 53");
+        x.rotulo(QStringLiteral("Processamento: Gerando registros tipo 53"));
         for (const DocumentoSintegra& d : docs) {
             for (const GrupoCfop& g : d.grupos)
                 if (centavosTruncados(g.basest) > 0)
                     registro53(x, d, g);
             x.avanca();
         }
-        x.texto_ = QStringLiteral("Processamento: Gerando registros tipo 54");
+        x.rotulo(QStringLiteral("Processamento: Gerando registros tipo 54"));
         for (DocumentoSintegra& d : docs) {
             registros54(x, d);
             x.avanca();

@@ -39,6 +39,8 @@ struct ExecucaoSintegra {
 
     // A pass of the writer: its label, the gauge from zero to `maximo`.
     void etapa(const QString& texto, int maximo);
+    // The next pass on the same gauge: only the label changes.
+    void rotulo(const QString& texto) { texto_ = texto; }
     // One row or document done: the gauge and the counter move.
     void avanca();
     // Empties the label and the counter.
@@ -47,6 +49,7 @@ struct ExecucaoSintegra {
     // " AND <coluna> = ?" with the branch bound, when the run keeps to one branch.
     QString filtroFilial(const QString& coluna, QVariantList& valores) const;
 
+private:
     QString texto_;
     int processados_ = 0;
     int maximo_ = 0;

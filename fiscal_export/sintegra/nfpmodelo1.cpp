@@ -12,7 +12,9 @@
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace nvx::fiscal_export::sintegra {
@@ -83,6 +85,10 @@ private:
     std::vector<DocumentoNFP> documentos();
     // The party of the document; false, after its message, when missing or incomplete.
     bool participante(const DocumentoNFP& d, ParteNFP& p);
+    // The registry row of a party, read once for the run.
+    const std::optional<ParteNFP>& parte(const QString& cliforn, const QString& tipo);
+    // The items of every document of the period in one reading, in the documents' order.
+    void abreItens();
     void registro20(const DocumentoNFP& d, const ParteNFP& p, bool cancelamento);
     void operacao(const DocumentoNFP& d, const ParteNFP& p);
     Currency itens(const DocumentoNFP& d);
@@ -97,6 +103,13 @@ private:
     Contagem n_;
     int numeroArquivo_ = 1;
     std::vector<std::unique_ptr<QSaveFile>> seguintes_;
+    std::map<QString, std::optional<ParteNFP>> partes_;
+    QVariantList filtroValores_;
+    QString filtro_;
+    // The values bound into the items' reading, kept while it is read.
+    QVariantList itensValores_;
+    QSqlQuery* itens_ = nullptr;
+    bool temItem_ = false;
 };
 
 void EscritorNFP::falha(const QString& mensagem)
@@ -149,6 +162,8 @@ std::vector<DocumentoNFP> EscritorNFP::documentos()
         + QStringLiteral("FROM NFISCAL N WHERE ") + filtro
         + QStringLiteral(" AND EXISTS (SELECT 1 FROM OUTNF O WHERE O.NF = N.NF AND O.CLIFORN = N.CLIFORN "
                          "AND (O.TPNF = N.TPNF OR COALESCE(O.TPNF, '') = '')) ORDER BY 2, 3, 1");
+    filtro_ = filtro;
+    filtroValores_ = comuns;
     QSqlQuery& q = c_.select(sql, comuns + comuns);
     std::vector<DocumentoNFP> docs;
     while (q.next()) {
@@ -182,17 +197,12 @@ bool EscritorNFP::participante(const DocumentoNFP& d, ParteNFP& p)
     const QString tipoNome = tipo == QLatin1String("C")   ? QStringLiteral("Cliente")
                              : tipo == QLatin1String("F") ? QStringLiteral("Fornecedor")
                                                           : QStringLiteral("Filial");
-    QSqlQuery& q = c_.select(QStringLiteral("SELECT NOME, CGC, RAZSOCIAL, ENDERECO, BAIRRO, CIDADE, ESTADO, FJ FROM CLIFORN "
-                                            "WHERE CODIGO = ? AND TIPO = ?"),
-                             {d.cliforn, tipo});
-    if (!q.next()) {
-        q.finish();
+    const std::optional<ParteNFP>& lida = parte(d.cliforn, tipo);
+    if (!lida) {
         falha(QStringLiteral("Erro ao processar: %1 %2 não encontrado... NF: %3").arg(tipoNome, d.cliforn, d.nf));
         return false;
     }
-    p = {q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString(), q.value(3).toString(),
-         q.value(4).toString(), q.value(5).toString(), q.value(6).toString().trimmed(), q.value(7).toString().trimmed()};
-    q.finish();
+    p = *lida;
     if (SoDigitos(p.cgc).isEmpty()) {
         falha(QStringLiteral("%1: %2 - %3 s/ %4 cadastrado.\nConfira o cadastro!!!")
                   .arg(tipoNome, d.cliforn, p.nome, tipo == QLatin1String("F") ? QStringLiteral("CNPJ") : QStringLiteral("CNPJ/CPF")));
@@ -209,6 +219,61 @@ bool EscritorNFP::participante(const DocumentoNFP& d, ParteNFP& p)
     return true;
 }
 
+const std::optional<ParteNFP>& EscritorNFP::parte(const QString& cliforn, const QString& tipo)
+{
+    const QString chave = tipo + QLatin1Char('|') + cliforn;
+    auto it = partes_.find(chave);
+    if (it != partes_.end())
+        return it->second;
+    QSqlQuery& q = c_.select(QStringLiteral("SELECT NOME, CGC, RAZSOCIAL, ENDERECO, BAIRRO, CIDADE, ESTADO, FJ FROM CLIFORN "
+                                            "WHERE CODIGO = ? AND TIPO = ?"),
+                             {cliforn, tipo});
+    std::optional<ParteNFP> p;
+    if (q.next())
+        p = ParteNFP{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString(),
+                     q.value(3).toString(), q.value(4).toString(), q.value(5).toString(), q.value(6).toString().trimmed(),
+                     q.value(7).toString().trimmed()};
+    q.finish();
+    return partes_.emplace(chave, p).first->second;
+}
+
+void EscritorNFP::abreItens()
+{
+    // The operation's items of each invoice (its own operation, hence its series and
+    // kind), then its free items of the same number, party and kind.
+    QString filialC, filialN;
+    QVariantList& valores = itensValores_;
+    valores.clear();
+    if (!e_.filial.isEmpty()) {
+        filialC = QStringLiteral(" AND C.FILIAL = ?");
+        filialN = QStringLiteral(" AND N.FILIAL = ?");
+    }
+    auto operacao = [&](const char* tabela, const char* tipos) -> QString {
+        valores << filtroValores_;
+        if (!e_.filial.isEmpty())
+            valores << e_.filial;
+        return QStringLiteral("SELECT N.DTEMISSAO, N.NF, N.NPED, 1 AS PASSO, M.NREG AS ORDEM, M.NBOOK AS CODIGO, "
+                              "L.TITLE AS DESCRICAO, M.QTDE, M.PRUNIT AS PRECO FROM NFISCAL N "
+                              "JOIN CTR C ON C.NPED = N.NPED AND C.NF = N.NF AND C.CLIFORN = N.CLIFORN "
+                              "JOIN %1 M ON M.NPED = C.NPED LEFT JOIN LIVROS L ON L.NBOOK = M.NBOOK WHERE %2 "
+                              "AND N.TIPOCF IN (%3) AND C.TPNF IN ('NF', 'NE') AND M.QTDE > 0")
+                   .arg(QLatin1String(tabela), filtro_, QLatin1String(tipos))
+            + filialC;
+    };
+    QString sql = operacao("MOVCLI", "'CL', 'FI'") + QStringLiteral(" UNION ALL ") + operacao("MOVFOR", "'FF'");
+    valores << filtroValores_;
+    if (!e_.filial.isEmpty())
+        valores << e_.filial;
+    sql += QStringLiteral(" UNION ALL SELECT N.DTEMISSAO, N.NF, N.NPED, 2, O.NREG, O.CODIGO, O.DESCRICAO, O.QTDE, O.DESCN "
+                          "FROM OUTNF O JOIN NFISCAL N ON O.NF = N.NF AND O.CLIFORN = N.CLIFORN "
+                          "AND (O.TPNF = N.TPNF OR COALESCE(O.TPNF, '') = '') WHERE ")
+        + filtro_
+        + QStringLiteral(" AND N.TIPOCF IN ('CL', 'FF', 'FI') AND N.TPNF IN ('NF', 'NE') AND O.QTDE > 0") + filialN
+        + QStringLiteral(" ORDER BY 1, 2, 3, 4, 5");
+    itens_ = &c_.select(sql, valores);
+    temItem_ = itens_->next();
+}
+
 void EscritorNFP::registro20(const DocumentoNFP& d, const ParteNFP& p, bool cancelamento)
 {
     const QString serie = d.serie.isEmpty() || d.serie == QLatin1String("0") ? QStringLiteral("1") : campo(d.serie);
@@ -223,49 +288,37 @@ void EscritorNFP::registro20(const DocumentoNFP& d, const ParteNFP& p, bool canc
     ++n_.r20;
 }
 
+namespace {
+
+// The place of an item row or a document in the order both are read.
+bool antes(const QDate& dia, qint64 nf, qint64 nped, const DocumentoNFP& d)
+{
+    if (dia != d.emissao)
+        return dia < d.emissao;
+    const qint64 numero = d.nf.toLongLong();
+    return nf != numero ? nf < numero : nped < d.nped;
+}
+
+} // namespace
+
 Currency EscritorNFP::itens(const DocumentoNFP& d)
 {
     Currency soma;
-    auto item = [&](QSqlQuery& q) {
-        while (q.next()) {
-            const Currency qtde = moedaDe(q.value(2));
-            const Currency preco = moedaDe(q.value(3));
-            const Currency total = Currency::fromRaw(centavosArredondados(produto(qtde, preco)) * 100);
-            grava({QStringLiteral("30"), campo(q.value(0).toString()).toUpper(), campo(q.value(1).toString()), QString(),
-                   QStringLiteral("UN"), decimal(qtde, 4, 12), decimal(preco, 4, 16), dinheiro(total), QStringLiteral("041"),
-                   QStringLiteral("0,00"), QStringLiteral("0,00"), QStringLiteral("0,00")});
-            ++n_.r30;
-            soma += total;
-        }
-        q.finish();
-    };
-    // The operation's items, of this very invoice (its own operation, series and kind).
-    const QString tabela = d.tipocf == QLatin1String("FF") ? QStringLiteral("MOVFOR") : QStringLiteral("MOVCLI");
-    QVariantList valores{d.nped};
-    QString filial;
-    if (!e_.filial.isEmpty()) {
-        filial = QStringLiteral(" AND C.FILIAL = ?");
-        valores << e_.filial;
+    QSqlQuery& q = *itens_;
+    // The rows of documents written without their items (cancellations only) are passed.
+    while (temItem_ && antes(q.value(0).toDate(), q.value(1).toLongLong(), q.value(2).toLongLong(), d))
+        temItem_ = q.next();
+    while (temItem_ && q.value(2).toLongLong() == d.nped) {
+        const Currency qtde = moedaDe(q.value(7));
+        const Currency preco = moedaDe(q.value(8));
+        const Currency total = Currency::fromRaw(centavosArredondados(produto(qtde, preco)) * 100);
+        grava({QStringLiteral("30"), campo(q.value(5).toString()).toUpper(), campo(q.value(6).toString()), QString(),
+               QStringLiteral("UN"), decimal(qtde, 4, 12), decimal(preco, 4, 16), dinheiro(total), QStringLiteral("041"),
+               QStringLiteral("0,00"), QStringLiteral("0,00"), QStringLiteral("0,00")});
+        ++n_.r30;
+        soma += total;
+        temItem_ = q.next();
     }
-    item(c_.select(QStringLiteral("SELECT M.NBOOK, L.TITLE, M.QTDE, M.PRUNIT FROM NFISCAL N "
-                                  "JOIN CTR C ON C.NPED = N.NPED AND C.NF = N.NF AND C.CLIFORN = N.CLIFORN "
-                                  "JOIN %1 M ON M.NPED = C.NPED LEFT JOIN LIVROS L ON L.NBOOK = M.NBOOK "
-                                  "WHERE N.NPED = ? AND C.TPNF IN ('NF', 'NE') AND M.QTDE > 0")
-                       .arg(tabela)
-                       + filial + QStringLiteral(" ORDER BY M.NREG"),
-                   valores));
-    // The free items of the invoice's number, party and kind.
-    valores = {d.nped};
-    filial.clear();
-    if (!e_.filial.isEmpty()) {
-        filial = QStringLiteral(" AND N.FILIAL = ?");
-        valores << e_.filial;
-    }
-    item(c_.select(QStringLiteral("SELECT O.CODIGO, O.DESCRICAO, O.QTDE, O.DESCN FROM OUTNF O JOIN NFISCAL N ON O.NF = N.NF "
-                                  "AND O.CLIFORN = N.CLIFORN AND (O.TPNF = N.TPNF OR COALESCE(O.TPNF, '') = '') "
-                                  "WHERE N.NPED = ? AND N.TPNF IN ('NF', 'NE') AND O.QTDE > 0")
-                       + filial + QStringLiteral(" ORDER BY O.NREG"),
-                   valores));
     return soma;
 }
 
@@ -296,6 +349,17 @@ bool EscritorNFP::executa()
     registro10();
 
     const std::vector<DocumentoNFP> docs = documentos();
+    // Every party is read before the items stream: nothing else is read meanwhile.
+    for (const DocumentoNFP& d : docs)
+        if (d.tipocf == QLatin1String("CL") || d.tipocf == QLatin1String("FF") || d.tipocf == QLatin1String("FI"))
+            parte(d.cliforn, d.tipocf == QLatin1String("CL")   ? QStringLiteral("C")
+                             : d.tipocf == QLatin1String("FF") ? QStringLiteral("F")
+                                                               : QStringLiteral("X"));
+    abreItens();
+    struct Fecha {
+        QSqlQuery* q;
+        ~Fecha() { q->finish(); }
+    } fecha{itens_};
     const bool todasAnteriores = ui::confirm(QStringLiteral("Incluir todas as operações anteriores para os cancelamentos?"));
     int processados = 0;
     e_.informa(QString(), 0, 0, int(docs.size()));
