@@ -54,6 +54,7 @@ struct DocumentoSintegra {
     LinhaNotaFiscal nf;
     QDate emissao;
     bool nossa = false;
+    qint64 nped = 0;
     DocumentoAtual atual;
     std::vector<GrupoCfop> grupos;
     bool cancelada() const { return nf.ES == QLatin1String("C"); }
@@ -131,9 +132,9 @@ std::vector<DocumentoSintegra> documentosDoPeriodo(ExecucaoSintegra& x)
     QVariantList valores{x.e.inicio, x.e.fim};
     const QString filial = x.filtroFilial(QStringLiteral("N.FILIAL"), valores);
     QSqlQuery& q = x.c.select(QStringLiteral("SELECT N.NF, N.SERIE, N.ES, N.CLIFORN, N.TPNF, N.TIPOCF, N.UF, N.DTEMISSAO, "
-                                             "N.NOSSANF FROM NFISCAL N WHERE N.DTCAD BETWEEN ? AND ? "
+                                             "N.NOSSANF, N.NPED FROM NFISCAL N WHERE N.DTCAD BETWEEN ? AND ? "
                                              "AND COALESCE(N.TPNF, '') <> 'CF' AND COALESCE(N.SERIE, '') <> 'D'")
-                                  + filial + QStringLiteral(" ORDER BY N.DTEMISSAO, N.NOSSANF, N.NF, N.SERIE"),
+                                  + filial + QStringLiteral(" ORDER BY N.DTEMISSAO, N.NOSSANF, N.NF, N.SERIE, N.NPED"),
                               valores);
     std::vector<DocumentoSintegra> docs;
     while (q.next()) {
@@ -142,6 +143,7 @@ std::vector<DocumentoSintegra> documentosDoPeriodo(ExecucaoSintegra& x)
                 q.value(3).toString(), q.value(4).toString(), q.value(6).toString()};
         d.emissao = q.value(7).toDate();
         d.nossa = q.value(8).toBool();
+        d.nped = q.value(9).toLongLong();
         docs.push_back(std::move(d));
     }
     q.finish();
@@ -239,44 +241,80 @@ QString situacaoTributaria(const QString& orig, const QString& cst)
     return o + (c.size() == 3 ? c.mid(1, 2) : c).left(2).leftJustified(2, QLatin1Char(' '));
 }
 
-void registros54(ExecucaoSintegra& x, DocumentoSintegra& d)
+// The items of every document of the period in one reading, in the documents' order:
+// each document's rows of the item table of its party, joined to its operation as
+// the document's own key selects it.
+QSqlQuery& itensDoPeriodo(ExecucaoSintegra& x, QVariantList& valores)
 {
-    x.e.documento = d.atual;
-    QSqlQuery& q = abreItensNF(x.c, x.e, QStringLiteral("RelCupom"));
-    Colunas col(q);
-    int item = 0;
-    while (q.next()) {
-        ++item;
-        const QString nbook = col.valor("NBOOK").toString().trimmed().toUpper();
-        const Currency qtde = moedaDe(col.valor("QTDE"));
-        const Currency vlvenda = moedaDe(col.valor("VLVENDA"));
-        const Currency bruto = produto(moedaDe(col.valor("PRLISTA")), qtde);
-        // Discount or expense: the field has no sign, so the difference is written whole.
-        Currency diferenca = vlvenda - bruto;
-        if (diferenca.raw() < 0)
-            diferenca = -diferenca;
-        RegistroFixo r(QStringLiteral("54"), ondeNF(d));
-        r.fixo(d.atual.vCNPJ)
-            .fixo(d.atual.vModelo)
-            .fixo(d.atual.vSerie)
-            .fixo(d.atual.vNumNF)
-            .digitos(col.valor("CFOP").toString().trimmed(), 4, QStringLiteral("CFOP"))
-            .fixo(situacaoTributaria(col.valor("ORIG").toString(), col.valor("CST").toString()))
-            .numero(item, 3, QStringLiteral("número do item"))
-            .texto(nbook, 14)
-            .numero(milesimosTruncados(qtde), 11, QStringLiteral("quantidade"))
-            .numero(centavosArredondados(vlvenda), 12, QStringLiteral("valor"))
-            .numero(centavosArredondados(diferenca), 12, QStringLiteral("desconto/despesa"))
-            .numero(centavosArredondados(moedaDe(col.valor("BASEICMS"))), 12, QStringLiteral("base do ICMS"))
-            .numero(centavosArredondados(moedaDe(col.valor("BASEICMSST"))), 12, QStringLiteral("base do ICMS ST"))
-            .numero(centavosArredondados(moedaDe(col.valor("VIPI"))), 12, QStringLiteral("IPI"))
-            .numero(centavosArredondados(Currency::fromDouble(col.valor("ALIQICMS").toDouble())), 4,
-                    QStringLiteral("alíquota"));
-        x.grava(QStringLiteral("54"),
-                r.fecha(QStringLiteral("REGISTRO 54 - TAMANHO DIFERE DE 126 CARACTERES %1").arg(r.tamanho())));
-        x.incluiProduto(nbook);
+    const struct {
+        const char* tabela;
+        const char* tipos;
+    } tabelas[] = {{"MOVCLI", "N.TIPOCF = 'CL'"}, {"MOVFOR", "N.TIPOCF = 'FF'"},
+                   {"MOVFIL", "COALESCE(N.TIPOCF, '') NOT IN ('CL', 'FF')"}};
+    QStringList partes;
+    for (const auto& t : tabelas) {
+        valores << x.e.inicio << x.e.fim;
+        const QString filialN = x.filtroFilial(QStringLiteral("N.FILIAL"), valores);
+        const QString filialC = x.filtroFilial(QStringLiteral("C.FILIAL"), valores);
+        partes << QStringLiteral("SELECT N.DTEMISSAO, N.NOSSANF, N.NF, N.SERIE, N.NPED, M.NREG, M.CFOP, M.ORIG, M.CST, M.NBOOK, "
+                                 "M.QTDE, M.VLVENDA, M.PRLISTA, M.BASEICMS, M.BASEICMSST, M.VIPI, M.ALIQICMS FROM NFISCAL N "
+                                 "JOIN CTR C ON C.NF = N.NF AND C.SERIE = N.SERIE AND C.ES = N.ES AND C.CLIFORN = N.CLIFORN "
+                                 "AND C.TPNF = N.TPNF JOIN %1 M ON M.NPED = C.NPED WHERE N.DTCAD BETWEEN ? AND ? "
+                                 "AND COALESCE(N.TPNF, '') <> 'CF' AND COALESCE(N.SERIE, '') <> 'D' AND %2")
+                          .arg(QLatin1String(t.tabela), QLatin1String(t.tipos))
+                      + filialN + filialC;
     }
+    return x.c.select(partes.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2, 3, 4, 5, 6"), valores);
+}
+
+void registro54(ExecucaoSintegra& x, const DocumentoSintegra& d, QSqlQuery& q, int item)
+{
+    const QString nbook = q.value(9).toString().trimmed().toUpper();
+    const Currency qtde = moedaDe(q.value(10));
+    const Currency vlvenda = moedaDe(q.value(11));
+    const Currency bruto = produto(moedaDe(q.value(12)), qtde);
+    // Discount or expense: the field has no sign, so the difference is written whole.
+    Currency diferenca = vlvenda - bruto;
+    if (diferenca.raw() < 0)
+        diferenca = -diferenca;
+    RegistroFixo r(QStringLiteral("54"), ondeNF(d));
+    r.fixo(d.atual.vCNPJ)
+        .fixo(d.atual.vModelo)
+        .fixo(d.atual.vSerie)
+        .fixo(d.atual.vNumNF)
+        .digitos(q.value(6).toString().trimmed(), 4, QStringLiteral("CFOP"))
+        .fixo(situacaoTributaria(q.value(7).toString(), q.value(8).toString()))
+        .numero(item, 3, QStringLiteral("número do item"))
+        .texto(nbook, 14)
+        .numero(milesimosTruncados(qtde), 11, QStringLiteral("quantidade"))
+        .numero(centavosArredondados(vlvenda), 12, QStringLiteral("valor"))
+        .numero(centavosArredondados(diferenca), 12, QStringLiteral("desconto/despesa"))
+        .numero(centavosArredondados(moedaDe(q.value(13))), 12, QStringLiteral("base do ICMS"))
+        .numero(centavosArredondados(moedaDe(q.value(14))), 12, QStringLiteral("base do ICMS ST"))
+        .numero(centavosArredondados(moedaDe(q.value(15))), 12, QStringLiteral("IPI"))
+        .numero(centavosArredondados(Currency::fromDouble(q.value(16).toDouble())), 4, QStringLiteral("alíquota"));
+    x.grava(QStringLiteral("54"), r.fecha(QStringLiteral("REGISTRO 54 - TAMANHO DIFERE DE 126 CARACTERES %1").arg(r.tamanho())));
+    x.incluiProduto(nbook);
+}
+
+// Pass 54: the documents' items as they come, numbered from 1 in each document.
+void passo54(ExecucaoSintegra& x, const std::vector<DocumentoSintegra>& docs)
+{
+    QVariantList valores;
+    QSqlQuery& q = itensDoPeriodo(x, valores);
+    bool temItem = q.next();
+    for (const DocumentoSintegra& d : docs) {
+        int item = 0;
+        while (temItem && q.value(4).toLongLong() == d.nped) {
+            registro54(x, d, q, ++item);
+            temItem = q.next();
+        }
+        x.avanca();
+    }
+    const bool sobrou = temItem;
     q.finish();
+    if (sobrou)
+        throw RecusaSintegra(QStringLiteral("Sintegra: itens fora da ordem dos documentos."));
 }
 
 } // namespace
@@ -416,10 +454,7 @@ bool ARQ_SINTEGRA(db::Connection& conexao, EstadoExportacao& estado, QTextStream
             x.avanca();
         }
         x.rotulo(QStringLiteral("Processamento: Gerando registros tipo 54"));
-        for (DocumentoSintegra& d : docs) {
-            registros54(x, d);
-            x.avanca();
-        }
+        passo54(x, docs);
         docs.clear();
 
         if (estado.vTemNVCASH) {
