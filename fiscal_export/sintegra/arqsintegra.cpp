@@ -12,8 +12,7 @@
 #include "platform/ui/ui.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
-#include <map>
+#include <QHash>
 #include <QTextStream>
 #include <vector>
 
@@ -22,24 +21,6 @@ namespace nvx::fiscal_export::sintegra {
 namespace {
 
 const QString kAtencaoSintegra = QStringLiteral("Atenção!");
-
-// The columns of an item query by name, looked up once per query rather than per row.
-class Colunas {
-public:
-    explicit Colunas(QSqlQuery& q) : q_(q), registro_(q.record()) {}
-    QVariant valor(const char* nome)
-    {
-        auto it = posicoes_.find(nome);
-        if (it == posicoes_.end())
-            it = posicoes_.emplace(nome, registro_.indexOf(QLatin1String(nome))).first;
-        return q_.value(it->second);
-    }
-
-private:
-    QSqlQuery& q_;
-    QSqlRecord registro_;
-    std::map<const char*, int> posicoes_;
-};
 
 // The sums of one (CFOP, rate) group of a document's items.
 struct GrupoCfop {
@@ -59,6 +40,11 @@ struct DocumentoSintegra {
     std::vector<GrupoCfop> grupos;
     bool cancelada() const { return nf.ES == QLatin1String("C"); }
 };
+
+QString chaveParticipante(const QString& cliforn, const QString& tipocf)
+{
+    return tipocf + QLatin1Char('|') + cliforn;
+}
 
 QString emitente(const DocumentoSintegra& d)
 {
@@ -150,26 +136,70 @@ std::vector<DocumentoSintegra> documentosDoPeriodo(ExecucaoSintegra& x)
     return docs;
 }
 
-void leGrupos(ExecucaoSintegra& x, DocumentoSintegra& d)
+// One selection per item table over the period's documents, joined to each
+// document's operation by the document's own key, the rows of a document from the
+// item table of its party; `colunas` and `resto` complete each part.
+QString porTabelaDeItens(ExecucaoSintegra& x, QVariantList& valores, const QString& colunas, const QString& resto)
 {
-    QSqlQuery& q = abreItensNF(x.c, x.e, QStringLiteral("NFCFOP"));
-    Colunas col(q);
-    while (q.next()) {
-        GrupoCfop g;
-        g.cfop = col.valor("CFOP").toString();
-        g.aliquota = col.valor("ALIQICMS").toDouble();
-        g.tliq = moedaDe(col.valor("TLIQ"));
-        g.baseicms = moedaDe(col.valor("BASEICMS"));
-        g.basest = moedaDe(col.valor("BASEST"));
-        g.vicms = moedaDe(col.valor("VICMS"));
-        g.vst = moedaDe(col.valor("VST"));
-        g.baseipi = moedaDe(col.valor("BASEIPI"));
-        g.vipi = moedaDe(col.valor("VIPI"));
-        g.voutro = moedaDe(col.valor("VOUTRO"));
-        g.despesas = moedaDe(col.valor("VFRETE")) + moedaDe(col.valor("VSEG")) + g.voutro;
-        d.grupos.push_back(g);
+    const struct {
+        const char* tabela;
+        const char* tipos;
+    } tabelas[] = {{"MOVCLI", "N.TIPOCF = 'CL'"}, {"MOVFOR", "N.TIPOCF = 'FF'"},
+                   {"MOVFIL", "COALESCE(N.TIPOCF, '') NOT IN ('CL', 'FF')"}};
+    QStringList partes;
+    for (const auto& t : tabelas) {
+        valores << x.e.inicio << x.e.fim;
+        const QString filialN = x.filtroFilial(QStringLiteral("N.FILIAL"), valores);
+        const QString filialC = x.filtroFilial(QStringLiteral("C.FILIAL"), valores);
+        partes << QStringLiteral("SELECT ") + colunas
+                + QStringLiteral(" FROM NFISCAL N JOIN CTR C ON C.NF = N.NF AND C.SERIE = N.SERIE AND C.ES = N.ES "
+                                 "AND C.CLIFORN = N.CLIFORN AND C.TPNF = N.TPNF JOIN %1 M ON M.NPED = C.NPED "
+                                 "WHERE N.DTCAD BETWEEN ? AND ? AND COALESCE(N.TPNF, '') <> 'CF' "
+                                 "AND COALESCE(N.SERIE, '') <> 'D' AND %2")
+                      .arg(QLatin1String(t.tabela), QLatin1String(t.tipos))
+                + filialN + filialC + resto;
     }
+    return partes.join(QStringLiteral(" UNION ALL "));
+}
+
+// The (CFOP, rate) sums of every document of the period in one reading, in the
+// documents' order; read whole before anything else runs.
+void gruposDoPeriodo(ExecucaoSintegra& x, std::vector<DocumentoSintegra>& docs)
+{
+    QVariantList valores;
+    const QString chave = QStringLiteral("N.DTEMISSAO, N.NOSSANF, N.NF, N.SERIE, N.NPED, M.CFOP, M.ALIQICMS");
+    QSqlQuery& q = x.c.select(
+        porTabelaDeItens(x, valores,
+                         chave
+                             + QStringLiteral(", SUM(M.QTDE * M.PRUNIT), SUM(M.BASEICMS), SUM(M.BASEICMSST), SUM(M.VICMS), "
+                                              "SUM(M.VST), SUM(M.BASEIPI), SUM(M.VIPI), SUM(M.VFRETE), SUM(M.VSEG), "
+                                              "SUM(M.VOUTRO)"),
+                         QStringLiteral(" GROUP BY ") + chave)
+            + QStringLiteral(" ORDER BY 1, 2, 3, 4, 5, 6, 7"),
+        valores);
+    bool temGrupo = q.next();
+    for (DocumentoSintegra& d : docs) {
+        while (temGrupo && q.value(4).toLongLong() == d.nped) {
+            GrupoCfop g;
+            g.cfop = q.value(5).toString();
+            g.aliquota = q.value(6).toDouble();
+            g.tliq = moedaDe(q.value(7));
+            g.baseicms = moedaDe(q.value(8));
+            g.basest = moedaDe(q.value(9));
+            g.vicms = moedaDe(q.value(10));
+            g.vst = moedaDe(q.value(11));
+            g.baseipi = moedaDe(q.value(12));
+            g.vipi = moedaDe(q.value(13));
+            g.voutro = moedaDe(q.value(16));
+            g.despesas = moedaDe(q.value(14)) + moedaDe(q.value(15)) + g.voutro;
+            d.grupos.push_back(g);
+            temGrupo = q.next();
+        }
+    }
+    const bool sobrou = temGrupo;
     q.finish();
+    if (sobrou)
+        throw RecusaSintegra(QStringLiteral("Sintegra: itens fora da ordem dos documentos."));
 }
 
 // The start of records 50, 51 and 53: the party and the document.
@@ -246,25 +276,13 @@ QString situacaoTributaria(const QString& orig, const QString& cst)
 // the document's own key selects it.
 QSqlQuery& itensDoPeriodo(ExecucaoSintegra& x, QVariantList& valores)
 {
-    const struct {
-        const char* tabela;
-        const char* tipos;
-    } tabelas[] = {{"MOVCLI", "N.TIPOCF = 'CL'"}, {"MOVFOR", "N.TIPOCF = 'FF'"},
-                   {"MOVFIL", "COALESCE(N.TIPOCF, '') NOT IN ('CL', 'FF')"}};
-    QStringList partes;
-    for (const auto& t : tabelas) {
-        valores << x.e.inicio << x.e.fim;
-        const QString filialN = x.filtroFilial(QStringLiteral("N.FILIAL"), valores);
-        const QString filialC = x.filtroFilial(QStringLiteral("C.FILIAL"), valores);
-        partes << QStringLiteral("SELECT N.DTEMISSAO, N.NOSSANF, N.NF, N.SERIE, N.NPED, M.NREG, M.CFOP, M.ORIG, M.CST, M.NBOOK, "
-                                 "M.QTDE, M.VLVENDA, M.PRLISTA, M.BASEICMS, M.BASEICMSST, M.VIPI, M.ALIQICMS FROM NFISCAL N "
-                                 "JOIN CTR C ON C.NF = N.NF AND C.SERIE = N.SERIE AND C.ES = N.ES AND C.CLIFORN = N.CLIFORN "
-                                 "AND C.TPNF = N.TPNF JOIN %1 M ON M.NPED = C.NPED WHERE N.DTCAD BETWEEN ? AND ? "
-                                 "AND COALESCE(N.TPNF, '') <> 'CF' AND COALESCE(N.SERIE, '') <> 'D' AND %2")
-                          .arg(QLatin1String(t.tabela), QLatin1String(t.tipos))
-                      + filialN + filialC;
-    }
-    return x.c.select(partes.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2, 3, 4, 5, 6"), valores);
+    return x.c.select(porTabelaDeItens(x, valores,
+                                       QStringLiteral("N.DTEMISSAO, N.NOSSANF, N.NF, N.SERIE, N.NPED, M.NREG, M.CFOP, M.ORIG, "
+                                                      "M.CST, M.NBOOK, M.QTDE, M.VLVENDA, M.PRLISTA, M.BASEICMS, "
+                                                      "M.BASEICMSST, M.VIPI, M.ALIQICMS"),
+                                       QString())
+                          + QStringLiteral(" ORDER BY 1, 2, 3, 4, 5, 6"),
+                      valores);
 }
 
 void registro54(ExecucaoSintegra& x, const DocumentoSintegra& d, QSqlQuery& q, int item)
@@ -332,7 +350,7 @@ void REGISTRO(ExecucaoSintegra& x, const QString& sReg)
         Registro61R(x);
 }
 
-QString VerificaParticipantes(ExecucaoSintegra& x)
+QString VerificaParticipantes(ExecucaoSintegra& x, QHash<QString, LinhaParticipante>* partes)
 {
     x.etapa(QStringLiteral("Verificando a integridade dos cadastros de clientes e fornecedores."), 0);
     QVariantList valores{x.e.inicio, x.e.fim};
@@ -351,6 +369,9 @@ QString VerificaParticipantes(ExecucaoSintegra& x)
     while (q.next()) {
         const QString tipocf = q.value(1).toString().trimmed();
         const QString cgc = q.value(3).toString().trimmed();
+        if (partes && !q.value(2).isNull())
+            partes->insert(chaveParticipante(q.value(0).toString(), tipocf),
+                           {q.value(3).toString(), q.value(6).toString(), q.value(7).toString(), QString()});
         QString problemas;
         if (cgc.isEmpty())
             problemas += QStringLiteral(" s/ CNPJ/CPF\n");
@@ -410,24 +431,29 @@ bool ARQ_SINTEGRA(db::Connection& conexao, EstadoExportacao& estado, QTextStream
         REGISTRO(x, QStringLiteral("10"));
         REGISTRO(x, QStringLiteral("11"));
 
-        const QString problemas = VerificaParticipantes(x);
+        QHash<QString, LinhaParticipante> partes;
+        const QString problemas = VerificaParticipantes(x, &partes);
         if (!problemas.isEmpty()) {
             ui::warning(problemas, kAtencaoSintegra);
             return false;
         }
 
         std::vector<DocumentoSintegra> docs = documentosDoPeriodo(x);
+        gruposDoPeriodo(x, docs);
         const int maximo = 4 * int(docs.size());
         x.etapa(QStringLiteral("Processamento: Gerando registros tipo 50"), maximo);
-        // Pass 50 reads each document's party and groups once; the later passes reuse them.
+        // Pass 50 identifies each document once, by the party the check has read; the
+        // later passes reuse it.
         for (DocumentoSintegra& d : docs) {
             QString erro;
-            if (!AbreDetNF(conexao, estado, d.nf, QStringLiteral("NFCFOP"), &erro)) {
+            const auto parte = partes.constFind(chaveParticipante(d.nf.CLIFORN, d.nf.TIPOCF));
+            const bool pronto = parte != partes.constEnd() ? preparaDocumento(d.nf, *parte, estado.documento, &erro)
+                                                           : AbreDetNF(conexao, estado, d.nf, QStringLiteral("NFCFOP"), &erro);
+            if (!pronto) {
                 ui::warning(erro, kAtencaoSintegra);
                 return false;
             }
             d.atual = estado.documento;
-            leGrupos(x, d);
             for (const GrupoCfop& g : d.grupos) {
                 if (g.cfop.trimmed().isEmpty()) {
                     ui::warning(QStringLiteral("NF: ") + d.atual.vNumNF + QStringLiteral(" - ")

@@ -1,6 +1,7 @@
 #pragma once
 // The Sintegra magnetic file of a period: the company, its parties' documents, the
 // coupons, the consumer notes, the inventory and the products, with the totals.
+#include <QHash>
 #include <QString>
 
 class QTextStream;
@@ -11,6 +12,7 @@ class Connection;
 
 namespace nvx::fiscal_export {
 struct EstadoExportacao;
+struct LinhaParticipante;
 }
 
 namespace nvx::fiscal_export::sintegra {
@@ -25,8 +27,9 @@ bool ARQ_SINTEGRA(db::Connection& conexao, EstadoExportacao& estado, QTextStream
 void REGISTRO(ExecucaoSintegra& x, const QString& sReg);
 
 // The party problems of the period's documents, one block per party; empty when
-// every party is complete.
-QString VerificaParticipantes(ExecucaoSintegra& x);
+// every party is complete. The parties read are kept in `partes` when given, by
+// `TIPOCF` and code.
+QString VerificaParticipantes(ExecucaoSintegra& x, QHash<QString, LinhaParticipante>* partes = nullptr);
 
 // Record 90: as many as the pairs need, the "99" total in the last.
 void Registro90(ExecucaoSintegra& x);
