@@ -35,6 +35,7 @@
 #include "fiscal_export/fiscalexportschema.h"
 #include "fiscal_export/reports/registrorelatoriosfiscais.h"
 #include "fiscal_export/screen/registroexportacao.h"
+#include "fiscal_export/sintegra/registrosintegra.h"
 #include "invoicing/cancellation/registrocancelamento.h"
 #include "invoicing/cancellation/servicosnfecancelamento.h"
 #include "invoicing/consulta/registroconsulta.h"
@@ -205,6 +206,7 @@ void registraServicos()
     fiscal_export::registraTelas();
     mail::registraTelas();
     stock::registraTelasInventario();
+    fiscal_export::sintegra::registraEscritores();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();

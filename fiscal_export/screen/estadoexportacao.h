@@ -1,5 +1,6 @@
 #pragma once
 #include "fiscal_export/screen/consultasfiscais.h"
+#include "platform/base/currency.h"
 
 #include <QDate>
 #include <QMap>
@@ -11,9 +12,9 @@ namespace nvx::fiscal_export {
 
 // The ST amounts of one state, summed for the SPED writers.
 struct TotaisST {
-    double ValorDev = 0;
-    double ValorRet = 0;
-    double VlOutCredST = 0;
+    Currency ValorDev;
+    Currency ValorRet;
+    Currency VlOutCredST;
 };
 
 // The document being written: its item table, party and identification. The key
