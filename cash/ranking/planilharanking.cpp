@@ -28,8 +28,6 @@ bool gravaPlanilhaRanking(const QString& caminho, const Ranking& ranking, const 
                           const QString& cnpj, const QString& razaoSocial)
 {
     return sheet::GravaPlanilha(caminho, [&](sheet::EscritorXlsx& p) {
-        if (!p.novaPlanilha())
-            return false;
         double largura[5] = {1, 4, 6, 4, 11};
         for (const LinhaRanking& l : ranking.linhas) {
             largura[1] = std::max<double>(largura[1], l.isbn.size());

@@ -1,9 +1,9 @@
 #include "core/forms/colunasrelatorio.h"
 #include "core/bib/bib_formato.h"
+#include "core/forms/listarelatorio.h"
 #include "core/forms/tfrmmodrel.h"
 #include "platform/db/dataset.h"
 #include "platform/report/reportcontext.h"
-#include "platform/ui/ui.h"
 
 namespace nvx::core {
 
@@ -37,7 +37,7 @@ void ColunasRelatorio(TFrmModRel& r, std::initializer_list<ColunaRelatorio> colu
 
 ReportElement::ValueFn TextoCampo(db::DataSet* ds, const char* campo)
 {
-    return [ds, campo](const ReportContext&) { return QVariant((*ds)[QString::fromLatin1(campo)].asString().trimmed()); };
+    return TextoDoCampo(ds, campo);
 }
 
 ReportElement::ValueFn NumeroCampo(db::DataSet* ds, const char* campo, const char* mascara)
@@ -50,10 +50,7 @@ ReportElement::ValueFn NumeroCampo(db::DataSet* ds, const char* campo, const cha
 
 void MostraRelatorio(TFrmModRel& r, bool imprime)
 {
-    if (!imprime)
-        r.QRPreview();
-    else if (!r.Imprime())
-        ui::error(QStringLiteral("Não foi possível imprimir: ") + r.QR.printError(), QStringLiteral("Erro!"));
+    SaidaRelatorio(r, imprime ? QStringLiteral("Imp") : QStringLiteral("Vis"));
 }
 
 } // namespace nvx::core

@@ -74,8 +74,6 @@ std::vector<LinhaGia> ResumoGia(db::Connection& conexao, const QDate& inicio, co
 bool PlanilhaGIA(const QString& caminho, const std::vector<LinhaGia>& linhas, bool porEstado, const QString& titulo)
 {
     return sheet::GravaPlanilha(caminho, [&](sheet::EscritorXlsx& p) {
-        if (!p.novaPlanilha())
-            return false;
         const int c0 = porEstado ? 1 : 0;
         QStringList titulos;
         if (porEstado)

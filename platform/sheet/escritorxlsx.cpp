@@ -41,7 +41,8 @@ EscritorXlsx::EscritorXlsx(const QString& caminho, bool memoriaConstante)
 }
 
 EscritorXlsx::Gravacao EscritorXlsx::gravaCompleta(const QString& caminho,
-                                                  const std::function<bool(EscritorXlsx&)>& monta)
+                                                  const std::function<bool(EscritorXlsx&)>& monta,
+                                                  bool memoriaConstante)
 {
     const QFileInfo destino(caminho);
     QTemporaryFile temporario(destino.absoluteDir().filePath(QStringLiteral(".planilha-XXXXXX.xlsx")));
@@ -52,7 +53,7 @@ EscritorXlsx::Gravacao EscritorXlsx::gravaCompleta(const QString& caminho,
     temporario.close();
     Gravacao r = Gravacao::Gravado;
     try {
-        EscritorXlsx p(nomeTemp, true);
+        EscritorXlsx p(nomeTemp, memoriaConstante);
         if (!p.aberto() || !p.novaPlanilha())
             r = Gravacao::GravacaoFalhou;
         else if (!monta(p))

@@ -26,12 +26,14 @@ public:
     EscritorXlsx(const EscritorXlsx&) = delete;
     EscritorXlsx& operator=(const EscritorXlsx&) = delete;
 
-    // A workbook that appears at `caminho` only once complete: `monta` writes it (in
-    // constant memory) into a temporary file beside it, which then takes its place.
+    // A workbook that appears at `caminho` only once complete: `monta` writes its first
+    // sheet (in constant memory unless told otherwise) into a temporary file beside it,
+    // which then takes its place.
     // MontagemFalhou when `monta` answered false, GravacaoFalhou when the file could not
     // be written or put in place; no file is left behind either way.
     enum class Gravacao { Gravado, MontagemFalhou, GravacaoFalhou };
-    static Gravacao gravaCompleta(const QString& caminho, const std::function<bool(EscritorXlsx&)>& monta);
+    static Gravacao gravaCompleta(const QString& caminho, const std::function<bool(EscritorXlsx&)>& monta,
+                                  bool memoriaConstante = true);
 
     bool aberto() const { return livro_ != nullptr; }
     // Starts a new sheet (named, or "Sheet1"...) that the next cells go to.

@@ -6,10 +6,9 @@ namespace nvx::sheet {
 
 class EscritorXlsx;
 
-// Writes a workbook under `caminho` only once it is whole: `escreve` fills a writer on
-// a private file beside the target (false, or an exception, gives the workbook up) and
-// the file then takes the target's place, so a failure never leaves half a workbook
-// there nor touches an earlier file of that name. False when nothing was written.
+// EscritorXlsx::gravaCompleta answered as written or not: `escreve` fills the first
+// sheet of a workbook that takes the place of `caminho` only once whole, so a failure
+// never leaves half a workbook there nor touches an earlier file of that name.
 bool GravaPlanilha(const QString& caminho, const std::function<bool(EscritorXlsx&)>& escreve,
                    bool memoriaConstante = true);
 
