@@ -9,7 +9,9 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "fiscal/printing/posprinter/paginacodigo.h"
+#include "exchange/tfrmsincapi.h"
 #include "mail/tfrmemail.h"
+#include "platform/base/installsettings.h"
 #include "platform/base/segredo.h"
 #include "platform/base/utf8.h"
 #include "platform/device/cupsfilas.h"
@@ -821,3 +823,198 @@ TEST_P(DocumentosTest, EmailDoPedidoGravadoPerguntaSeConsideraEnviado)
 }
 
 NVX_INSTANTIATE_DB_TEST(DocumentosTest);
+
+// ------------------------------------------------------------------ on-line suppliers
+
+// "&Email" of an order to an on-line supplier sends it into the supplier's system
+// (the HTTPS stand-in of its service): the stock asked first, the items short of it
+// back to the to-order list, the order posted once and marked with the supplier's
+// number; any other supplier name sends nothing and closes the screen.
+class FornecedorOnLineTest : public DocumentosTest {
+protected:
+    void SetUp() override
+    {
+        DocumentosTest::SetUp();
+        ServidorLocalRede::preparaRede(rede_.path());
+        ASSERT_TRUE(servidor_.inicia({QStringLiteral("fornecedores"), ServidorLocalRede::certificados(), rede_.path()}))
+            << servidor_.erros().toStdString();
+        antes_ = exchange::FrmSincAPI;
+        exchange::FrmSincAPI = &api_;
+        principal().UsaEstFornecedor = true;
+        installSettings().set(QStringLiteral("Fornecedores/CNPJEstoqueInovacao"), QStringLiteral("11222333000144"));
+    }
+    void TearDown() override
+    {
+        servidor_.para();
+        exchange::FrmSincAPI = antes_;
+        principal().UsaEstFornecedor = false;
+        installSettings().clear();
+        DocumentosTest::TearDown();
+    }
+    using ServidorLocalRede = nvx::testing::ServidorLocal;
+    void fornecedor(const QString& nome)
+    {
+        exec(QStringLiteral("insert into ffext (codigo, nome, ativo, prioridade, servidor, usuario, senha, cod_cliente, token, "
+                            "dt_token) values ('000200', ?, ?, 1, ?, 'compras@norvane.com.br', ?, '4455', ?, ?)"),
+             {nome, true, QString(QStringLiteral("https://127.0.0.1:") + QString::number(servidor_.porta())),
+              Segredo::protege(QStringLiteral("forn-senha")), Segredo::protege(QStringLiteral("tok-catavento")),
+              core::agoraServidor()});
+        DM->FFExt.close();
+        DM->FFExt.open();
+    }
+    // The saved supplier order `nped` with the items of the screen as PEDFOR rows 1, 2...
+    std::unique_ptr<TelaDocumentos> pedido(int nped, std::initializer_list<std::pair<const char*, int>> itens)
+    {
+        DM->AuxPed.emptyDataSet();
+        auto f = tela("Pedido", "F", "000200", itens);
+        exec(QStringLiteral("insert into ctrped (nped, filial, cliforn, vlped, narq) values (?, '001', '000200', 100, 0)"), {nped});
+        db::DataSet& a = DM->AuxPed;
+        int nreg = conta(QStringLiteral("select coalesce(max(nreg), 0) from pedfor"));
+        for (a.first(); !a.eof(); a.next()) {
+            a.edit();
+            a["NREG"] = ++nreg;
+            a["NPED"] = nped;
+            a.post();
+            exec(QStringLiteral("insert into pedfor (nreg, nped, nbook, qtde, prlista, prunit, desconto) values (?, ?, ?, ?, 50, 40, 20)"),
+                 {nreg, nped, a["NBOOK"].asString(), a["QTDE"].asInteger()});
+            exec(QStringLiteral("update livros set isbn1 = ? where nbook = ?"), {a["ISBN"].asString(), a["NBOOK"].asString()});
+            if (!conta(QStringLiteral("select count(*) from lv_mp where nbook = ?"), {a["NBOOK"].asString()}))
+                exec(QStringLiteral("insert into lv_mp (isbn, nbook) values (?, ?)"), {a["ISBN"].asString(), a["NBOOK"].asString()});
+        }
+        gravado(*f, nped);
+        return f;
+    }
+    void regras(const QString& texto) { ASSERT_TRUE(nvx::testing::gravaArquivo(rede_.filePath(QStringLiteral("regras.txt")), texto.toUtf8())); }
+    void resposta(const char* nome, const QByteArray& corpo)
+    {
+        ASSERT_TRUE(nvx::testing::gravaArquivo(rede_.filePath(QLatin1String(nome)), corpo));
+    }
+    QList<QByteArray> pedidos()
+    {
+        QList<QByteArray> l;
+        for (int n = 1; QFile::exists(rede_.filePath(QStringLiteral("pedido-%1.txt").arg(n))); ++n)
+            l << nvx::testing::leArquivo(rede_.filePath(QStringLiteral("pedido-%1.txt").arg(n)));
+        return l;
+    }
+    int pedidosEm(const char* caminho)
+    {
+        int n = 0;
+        for (const QByteArray& p : pedidos())
+            n += p.startsWith(QByteArray(caminho)) ? 1 : 0;
+        return n;
+    }
+    static QByteArray corpoDe(const QByteArray& p) { return p.mid(p.indexOf("\n\n") + 2); }
+
+    QTemporaryDir rede_;
+    nvx::testing::ServidorLocal servidor_;
+    exchange::TFrmSincAPI api_;
+    exchange::TFrmSincAPI* antes_ = nullptr;
+};
+
+TEST_P(FornecedorOnLineTest, CataventoComFaltaEnviaOQueTemEstoque)
+{
+    fornecedor(QStringLiteral("Catavento"));
+    auto f = pedido(61, {{"100001", 2}, {"100002", 3}});
+    resposta("situacao.json", R"([{"CodigoDeBarras":"9788508100001","Estoque":5,"Visivel":true,"Id":77},)"
+                              R"({"CodigoDeBarras":"9788508100002","Estoque":1,"Visivel":true,"Id":78}])");
+    resposta("desconto.json", R"({"IDProduto":"77","PrecoDeVenda":"60.00","DescontoDeVenda":"25"})");
+    resposta("salvo.json", R"({"Id":5521})");
+    regras(QStringLiteral("POST /BDIApi/Produto/SituacaoVarios 200 situacao.json\nGET /BDIApi/Desconto/Para 200 desconto.json\n"
+                          "POST /BDIApi/Pedido/Salvar 200 salvo.json\n"));
+    {
+        ScopedUi ui;
+        ui.answer(ui::Yes);
+        f->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), (QStringList{u8("Produtos com estoque inferior ao pedido:\r100002 Livro 2 QtPed: 3 Disp: 1\r\r"
+                                              "Enviar o pedido?"),
+                                           QStringLiteral("Pedido enviado para a Catavento com sucesso")}));
+    }
+    EXPECT_EQ(f->modalResult(), ui::mrOk);
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=61 and env='E' and narq=5521"), 1);
+    EXPECT_EQ(conta("select count(*) from pedfor where nreg=2 and nped=0"), 1) << "back to the to-order list";
+    EXPECT_EQ(conta("select count(*) from pedfor where nreg=1 and nped=61 and prodff='77' and prlista=60 and prunit=45"), 1);
+    ASSERT_EQ(pedidosEm("POST /BDIApi/Pedido/Salvar"), 1);
+    const QByteArray doc = corpoDe(pedidos().last());
+    EXPECT_TRUE(doc.contains(R"("Itens":[{"Quantidade":2,"ValorUnitario":60,"Desconto":30,"CodigoDeBarras":"9788508100001"}]})"))
+        << doc.toStdString();
+    EXPECT_EQ(corpoDe(pedidos().first()), QByteArray(R"(["9788508100001","9788508100002"])"));
+
+    // Sent again (from another workstation's screen): refused before any request.
+    const int antes = pedidos().size();
+    {
+        ScopedUi ui;
+        f->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Este pedido já foi incluido no fornecedor")});
+    }
+    EXPECT_EQ(pedidos().size(), antes);
+}
+
+TEST_P(FornecedorOnLineTest, CataventoSemEstoqueOuSemRespostaNadaMarca)
+{
+    fornecedor(QStringLiteral("Catavento"));
+    auto f = pedido(62, {{"100001", 2}});
+    resposta("situacao.json", R"([{"CodigoDeBarras":"9788508100001","Estoque":0,"Visivel":true,"Id":77}])");
+    regras(QStringLiteral("POST /BDIApi/Produto/SituacaoVarios 200 situacao.json\n"));
+    {
+        ScopedUi ui;
+        f->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), QStringList{u8("Itens sem estoque ou não checados. O pedido não foi enviado")});
+    }
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=62"), 0) << "the emptied header is deleted";
+    EXPECT_EQ(conta("select count(*) from pedfor where nreg=1 and nped=0"), 1);
+
+    // The order save unanswered: posted once, the order left unmarked.
+    auto g = pedido(63, {{"100002", 1}});
+    resposta("situacao.json", R"([{"CodigoDeBarras":"9788508100002","Estoque":4,"Visivel":true,"Id":78}])");
+    regras(QStringLiteral("POST /BDIApi/Produto/SituacaoVarios 200 situacao.json\nPOST /BDIApi/Pedido/Salvar 200 fecha\n"));
+    {
+        ScopedUi ui;
+        g->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), QStringList{u8("Não houve resposta do fornecedor: o pedido pode ter sido recebido. Verifique com o "
+                                             "fornecedor antes de enviar de novo.")});
+    }
+    EXPECT_EQ(pedidosEm("POST /BDIApi/Pedido/Salvar"), 1);
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=63 and coalesce(narq,0)=0 and env is null"), 1);
+}
+
+TEST_P(FornecedorOnLineTest, InovacaoCorpoByteAByteESimComFalta)
+{
+    fornecedor(u8("Inovação"));
+    auto f = pedido(64, {{"100001", 2}, {"100002", 3}});
+    DM->AuxPed.last();
+    DM->AuxPed.edit();
+    DM->AuxPed["ISBN"] = QStringLiteral("0306406152");
+    DM->AuxPed.post();
+    resposta("estoque.json", R"({"estoques":{"11222333000144":{"9788508100001":{"qtd":"9.000","reserva":"1"}}}})");
+    resposta("ped.json", R"({"PEDIDO":"8812"})");
+    regras(QStringLiteral("GET /estoques 200 estoque.json\nPOST /pedidos 200 ped.json\n"));
+    {
+        ScopedUi ui;
+        ui.answer(ui::Yes);
+        f->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), (QStringList{u8("Produtos com estoque inferior ao pedido:\r100002 Livro 2 QtPed: 3 Disp: 0\r\r"
+                                              "Enviar o pedido?"),
+                                           u8("Pedido enviado para a Inovação com sucesso")}));
+    }
+    ASSERT_EQ(pedidosEm("POST /pedidos"), 1);
+    EXPECT_EQ(corpoDe(pedidos().last()), QByteArray(R"({"CodCliente": "4455","PedidoCliente": "NV64","itens": )"
+                                                    R"([{"isbn13":"9788508100001","qtd":2},{"isbn13":"9780306406157","qtd":3}]})"));
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=64 and env='E' and narq=8812"), 1);
+    EXPECT_EQ(conta("select count(*) from pedfor where nped=64"), 2) << "an Inovação shortage keeps the item";
+}
+
+TEST_P(FornecedorOnLineTest, OutroFornecedorNadaEnviaEFechaATela)
+{
+    fornecedor(QStringLiteral("DISTRIB"));
+    auto f = pedido(65, {{"100001", 2}});
+    {
+        ScopedUi ui;
+        f->BtnEmailClick();
+        EXPECT_TRUE(ui.messages().empty());
+    }
+    EXPECT_EQ(f->modalResult(), ui::mrOk);
+    EXPECT_TRUE(pedidos().isEmpty());
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=65 and coalesce(narq,0)=0"), 1);
+}
+
+NVX_INSTANTIATE_DB_TEST(FornecedorOnLineTest);
