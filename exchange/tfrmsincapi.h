@@ -7,6 +7,10 @@
 
 class QLabel;
 
+namespace nvx::db {
+class Connection;
+}
+
 namespace nvx::net {
 class HttpsClient;
 struct RespostaHttp;
@@ -85,6 +89,9 @@ public:
     int QtProc = 0, QtAlt = 0;
     QString URLBaseFFExt;
     QString UsuarioInovacao;
+    // The supplier's database of Catavento's "BD" mode, open for the run once
+    // reached; none while it cannot be reached from this workstation.
+    db::Connection* BDExt = nullptr;
 
     QString Endereco, Complemento, Bairro, Cidade, UF, DDD;
     int CodMUN = 0;

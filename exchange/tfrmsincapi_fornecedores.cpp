@@ -5,6 +5,7 @@
 #include "core/bib/bib_numeros.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
+#include "exchange/bancofornecedor.h"
 #include "exchange/jsonordenado.h"
 #include "exchange/tfrmsincapi.h"
 #include "platform/base/installsettings.h"
@@ -184,8 +185,11 @@ bool TFrmSincAPI::AtivarBDExt(const QString& nome, int tentativas)
         return Gera_Token(nome, l.codigo, l.codCliente, l.servidor, l.usuario, l.senha, tentativas);
     }
     if (bd) {
-        // The supplier's own database is not reachable from this workstation.
         TpSinc = QStringLiteral("BD");
+        if (BDExt && BDExt->isOpen())
+            return true;
+        // The database layer speaks SQLite and PostgreSQL: a supplier's SQL Server
+        // is reached only through a connection opened for the run.
         ui::ui().message(QStringLiteral("Atenção"), u8("Banco de dados on line do fornecedor não conectado"), ui::Icon::Error);
         return false;
     }
@@ -353,8 +357,16 @@ int TFrmSincAPI::Pesq_Estoque_BDExt(const QString& fornecedor, const QString& is
         return -1;
     if (fornecedor == kInovacao)
         return PesqInovacao(isbn);
-    if (fornecedor != kCatavento || TpSinc == QLatin1String("BD"))
+    if (fornecedor != kCatavento)
         return -1;
+    if (TpSinc == QLatin1String("BD")) {
+        ProdutoBD p;
+        try {
+            return EstoqueProdutoBD(*BDExt, isbn.trimmed(), p);
+        } catch (const std::exception&) {
+            return -1;
+        }
+    }
     return PesqCatavento(isbn);
 }
 
@@ -364,8 +376,22 @@ int TFrmSincAPI::Pesq_Produto_BDExt(const QString& fornecedor, const QString& is
         return 0;
     if (fornecedor == kInovacao)
         return PesqInovacao(isbn);
-    if (fornecedor != kCatavento || TpSinc == QLatin1String("BD"))
+    if (fornecedor != kCatavento)
         return 0;
+    if (TpSinc == QLatin1String("BD")) {
+        ProdutoBD p;
+        try {
+            const int estoque = EstoqueProdutoBD(*BDExt, isbn.trimmed(), p);
+            if (estoque > 0) {
+                CodProd_Catavento = p.numero;
+                Pr_Catavento = p.preco;
+                Desc_Catavento = p.desconto;
+            }
+            return estoque;
+        } catch (const std::exception&) {
+            return 0;
+        }
+    }
     const int estoque = PesqCatavento(isbn);
     if (estoque > 0)
         DescCatavento(isbn);

@@ -3,6 +3,7 @@
 // order posted once and marked sent with the supplier's number.
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/tdm.h"
+#include "exchange/bancofornecedor.h"
 #include "exchange/jsonordenado.h"
 #include "exchange/tfrmsincapi.h"
 #include "platform/base/utf8.h"
@@ -65,6 +66,18 @@ void marcaEnviadoFF(int nped, qint64 numero, const QString& fornecedor)
                      ui::Icon::Information);
 }
 
+// An order found at the supplier from an earlier send: ours marked with its number.
+void marcaJaIncluidoFF(int nped, qint64 numero, const QString& fornecedor)
+{
+    try {
+        MarcaPedidoEnviadoFF(DM->connection(), nped, numero);
+    } catch (const std::exception& e) {
+        avisoFF(MensagemMarcaFalhouFF(fornecedor, numero, QString::fromUtf8(e.what())), ui::Icon::Error);
+        return;
+    }
+    avisoFF(kJaIncluido);
+}
+
 void resultadoEnvioFF(int nped, qint64 numero, const QString& fornecedor)
 {
     if (numero > 0)
@@ -93,13 +106,19 @@ void TFrmPed::EnviaPedidoCatavento()
         return;
     }
     core::Ampulheta ampulheta;
+    const bool bd = api.TpSinc == QLatin1String("BD");
     const QString codigoFF = texto(DM->FFExt, "CODIGO");
+    exchange::PedidoBD pedidoBD{nped, Memo1->toPlainText(), DM->FFExt[QStringLiteral("COD_TRANSP")].asInteger(),
+                                texto(DM->FFExt, "COD_CLIENTE"), {}};
+    qint64 totalCentavos = 0;
     db::DataSet& it = DM->AuxPed;
     // 3. One request for the stock of every item.
-    QStringList codigos;
-    for (it.first(); !it.eof(); it.next())
-        codigos << QString::fromUtf8(exchange::JsonOrdenado::textoJson(texto(it, "ISBN")));
-    api.Checar_Estoque_API(catavento, codigos.join(QLatin1Char(',')));
+    if (!bd) {
+        QStringList codigos;
+        for (it.first(); !it.eof(); it.next())
+            codigos << QString::fromUtf8(exchange::JsonOrdenado::textoJson(texto(it, "ISBN")));
+        api.Checar_Estoque_API(catavento, codigos.join(QLatin1Char(',')));
+    }
     // 4.
     QList<ItemChecadoFF> itens;
     QString faltas;
@@ -108,7 +127,7 @@ void TFrmPed::EnviaPedidoCatavento()
         ItemChecadoFF item;
         item.nreg = it[QStringLiteral("NREG")].asInteger();
         const int qtde = it[QStringLiteral("QTDE")].asInteger();
-        const int disp = api.Estoque_FFExt(codigoFF, texto(it, "NBOOK"));
+        const int disp = bd ? api.Pesq_Produto_BDExt(catavento, texto(it, "ISBN")) : api.Estoque_FFExt(codigoFF, texto(it, "NBOOK"));
         if (disp < 0) {
             faltas += linhaFaltaFF(it, u8("Não consultado"));
             continue;
@@ -121,7 +140,7 @@ void TFrmPed::EnviaPedidoCatavento()
         }
         const QString prod = api.CodProd_Catavento;
         item.envia = algumEnvia = true;
-        if (api.DescCatavento(texto(it, "ISBN")) && api.Pr_Catavento > 0) {
+        if ((bd || api.DescCatavento(texto(it, "ISBN"))) && api.Pr_Catavento > 0) {
             item.prlista = Currency::fromDouble(api.Pr_Catavento);
             item.desconto = api.Desc_Catavento;
             item.prunit = Currency::fromDouble(api.Pr_Catavento * (1 - api.Desc_Catavento / 100));
@@ -134,6 +153,9 @@ void TFrmPed::EnviaPedidoCatavento()
         item.vlvenda = item.prlista;
         item.prodff = api.CodProd_Catavento.isEmpty() || api.CodProd_Catavento == QLatin1String("0") ? prod : api.CodProd_Catavento;
         itens << item;
+        const qint64 lista = std::llround(item.prlista.toDouble() * 100), unit = std::llround(item.prunit.toDouble() * 100);
+        pedidoBD.itens.append({item.prodff, qtde, lista, unit});
+        totalCentavos += unit * qtde;
     }
     it.first();
     try {
@@ -155,6 +177,24 @@ void TFrmPed::EnviaPedidoCatavento()
     ampulheta.desliga();
     if (!confirmaFaltasFF(faltas))
         return;
+    // 7. Into the supplier's tables, unless an earlier send already put it there.
+    if (bd) {
+        core::Ampulheta envio;
+        qint64 ja = 0, numero = 0;
+        try {
+            ja = exchange::PedidoNoFornecedorBD(*api.BDExt, nped);
+            if (ja <= 0)
+                numero = exchange::InserePedidoBD(*api.BDExt, pedidoBD, totalCentavos);
+        } catch (const std::exception&) {
+            numero = 0; // nothing of it stayed at the supplier
+        }
+        envio.desliga();
+        if (ja > 0)
+            marcaJaIncluidoFF(nped, ja, catavento);
+        else
+            resultadoEnvioFF(nped, numero, catavento);
+        return;
+    }
     // 8.
     core::Ampulheta envio;
     api.PedCompra_Catavento(nped);

@@ -36,6 +36,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -1018,3 +1019,134 @@ TEST_P(FornecedorOnLineTest, OutroFornecedorNadaEnviaEFechaATela)
 }
 
 NVX_INSTANTIATE_DB_TEST(FornecedorOnLineTest);
+
+// Catavento's "BD" mode against the supplier's four tables in a database of the
+// tests (the SQL Server of a real supplier is not reached here): the order inserted
+// in one transaction and kept only when its value agrees, an order already there
+// marked with its number, a failure half-way leaving nothing at the supplier.
+class FornecedorBDTest : public FornecedorOnLineTest {
+protected:
+    void SetUp() override
+    {
+        FornecedorOnLineTest::SetUp();
+        const bool pg = conn().backend() == db::Backend::PostgreSQL;
+        for (const char* t : {"pedidositem", "pedidos", "produtos", "descontoproduto"})
+            exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(t)));
+        exec(QStringLiteral("CREATE TABLE pedidos (pedidos_numero %1, pedidos_pedcliente INTEGER, pedidos_dataabertura VARCHAR(30), "
+                            "pedidos_total NUMERIC(12,2), pedidos_pedstatus INTEGER, pedidos_atuali VARCHAR(30), "
+                            "pedidos_observacoes VARCHAR(200), pedidos_operacao INTEGER, pedidos_tipofrete INTEGER, "
+                            "tipoenvio_numero INTEGER, empresas_numero INTEGER)")
+                 .arg(pg ? QStringLiteral("SERIAL PRIMARY KEY") : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")));
+        exec(QStringLiteral("CREATE TABLE pedidositem (pedidos_numero INTEGER NOT NULL, produtos_numero INTEGER NOT NULL, "
+                            "pedidositem_quantidade INTEGER, pedidositem_valorunitario NUMERIC(12,2), "
+                            "pedidositem_desconto NUMERIC(12,2), empresa_numero INTEGER, CHECK (pedidositem_quantidade < 3))"));
+        exec(QStringLiteral("CREATE TABLE produtos (produtos_numero INTEGER, produtos_codigobarras VARCHAR(20), "
+                            "produtos_estoque INTEGER, produtos_preco NUMERIC(12,2))"));
+        exec(QStringLiteral("CREATE TABLE descontoproduto (produtos_numero INTEGER, desconto_venda NUMERIC(6,2))"));
+        exec(QStringLiteral("INSERT INTO produtos VALUES (77, '9788508100001', 5, 60), (78, '9788508100002', 1, 30), "
+                            "(79, '9788508100003', 9, 20)"));
+        exec(QStringLiteral("INSERT INTO descontoproduto VALUES (77, 25)"));
+        fornecedor(QStringLiteral("Catavento"));
+        exec(QStringLiteral("UPDATE FFEXT SET NOMEBD = 'CATAVENTO', COD_TRANSP = 3"));
+        DM->FFExt.close();
+        DM->FFExt.open();
+        api_.BDExt = &conn();
+    }
+    void TearDown() override
+    {
+        api_.BDExt = nullptr;
+        for (const char* t : {"pedidositem", "pedidos", "produtos", "descontoproduto"})
+            exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(t)));
+        FornecedorOnLineTest::TearDown();
+    }
+    int noFornecedor(int nped)
+    {
+        return conta(QStringLiteral("SELECT COUNT(*) FROM pedidos WHERE pedidos_pedcliente = ?"), {nped})
+               + conta(QStringLiteral("SELECT COUNT(*) FROM pedidositem i JOIN pedidos p ON p.pedidos_numero = i.pedidos_numero "
+                                      "WHERE p.pedidos_pedcliente = ?"),
+                       {nped});
+    }
+};
+
+TEST_P(FornecedorBDTest, PedidoInseridoInteiroOuNada)
+{
+    auto f = pedido(66, {{"100001", 2}, {"100002", 3}});
+    {
+        ScopedUi ui;
+        ui.answer(ui::Yes);
+        f->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), (QStringList{u8("Produtos com estoque inferior ao pedido:\r100002 Livro 2 QtPed: 3 Disp: 1\r\r"
+                                              "Enviar o pedido?"),
+                                           QStringLiteral("Pedido enviado para a Catavento com sucesso")}));
+    }
+    const int numero = conta(QStringLiteral("SELECT pedidos_numero FROM pedidos WHERE pedidos_pedcliente = 66"));
+    ASSERT_GT(numero, 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM pedidos WHERE pedidos_numero = ? AND pedidos_total = 90 AND "
+                                   "pedidos_pedstatus = 1 AND pedidos_operacao = 99 AND tipoenvio_numero = 3 AND empresas_numero = 4455"),
+                    {numero}),
+              1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM pedidositem WHERE pedidos_numero = ? AND produtos_numero = 77 AND "
+                                   "pedidositem_quantidade = 2 AND pedidositem_valorunitario = 60 AND pedidositem_desconto = 30"),
+                    {numero}),
+              1);
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=66 and env='E' and narq=?", {numero}), 1);
+    EXPECT_EQ(conta("select count(*) from pedfor where nped=0"), 1);
+
+    // Already at the supplier from an earlier send: marked with its number, nothing inserted.
+    auto g = pedido(67, {{"100001", 1}});
+    exec(QStringLiteral("INSERT INTO pedidos (pedidos_pedcliente, pedidos_total) VALUES (67, 45)"));
+    const int anterior = conta(QStringLiteral("SELECT pedidos_numero FROM pedidos WHERE pedidos_pedcliente = 67"));
+    {
+        ScopedUi ui;
+        g->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Este pedido já foi incluido no fornecedor")});
+    }
+    EXPECT_EQ(noFornecedor(67), 1);
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=67 and env='E' and narq=?", {anterior}), 1);
+}
+
+TEST_P(FornecedorBDTest, DivergenciaOuFalhaNaoDeixaNadaNoFornecedor)
+{
+    // An item the supplier's table refuses, after the header and the first item went in.
+    auto f = pedido(68, {{"100001", 1}, {"100003", 3}});
+    DM->AuxPed.last();
+    DM->AuxPed.edit();
+    DM->AuxPed["ISBN"] = QStringLiteral("9788508100003");
+    DM->AuxPed.post();
+    {
+        ScopedUi ui;
+        f->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Ocorreu um erro ao enviar o pedido. Tente novamente")});
+    }
+    EXPECT_EQ(noFornecedor(68), 0);
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=68 and coalesce(narq,0)=0"), 1);
+
+    // The supplier's tables changing a value: the sums disagree and nothing is kept.
+    if (conn().backend() == db::Backend::PostgreSQL) {
+        exec(QStringLiteral("CREATE OR REPLACE FUNCTION pedidositem_errado() RETURNS trigger AS $$ BEGIN "
+                            "NEW.pedidositem_quantidade = NEW.pedidositem_quantidade + 1; RETURN NEW; END $$ LANGUAGE plpgsql"));
+        exec(QStringLiteral("CREATE TRIGGER pedidositem_errado BEFORE INSERT ON pedidositem FOR EACH ROW EXECUTE FUNCTION pedidositem_errado()"));
+    } else {
+        exec(QStringLiteral("CREATE TRIGGER pedidositem_errado AFTER INSERT ON pedidositem BEGIN UPDATE pedidositem SET "
+                            "pedidositem_quantidade = pedidositem_quantidade + 1 WHERE rowid = NEW.rowid; END"));
+    }
+    auto g = pedido(69, {{"100001", 1}});
+    {
+        ScopedUi ui;
+        g->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Ocorreu um erro ao enviar o pedido. Tente novamente")});
+    }
+    EXPECT_EQ(noFornecedor(69), 0);
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=69 and coalesce(narq,0)=0"), 1);
+
+    // The supplier's database not reached: its message, then the order's.
+    api_.BDExt = nullptr;
+    {
+        ScopedUi ui;
+        g->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), (QStringList{u8("Banco de dados on line do fornecedor não conectado"),
+                                           u8("Não foi possível consultar a base da Catavento")}));
+    }
+}
+
+NVX_INSTANTIATE_DB_TEST(FornecedorBDTest);
