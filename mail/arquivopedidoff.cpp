@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace nvx::mail {
 
@@ -33,8 +34,13 @@ public:
     // A value without the characters that would add fields or records.
     static QString semSeparador(QString s)
     {
+        static const auto separador = [](QChar c) {
+            return c == QLatin1Char(';') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+        };
+        if (std::none_of(s.cbegin(), s.cend(), separador))
+            return s; // no copy of a clean value
         for (QChar& c : s)
-            if (c == QLatin1Char(';') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            if (separador(c))
                 c = QLatin1Char(' ');
         return s;
     }
@@ -67,7 +73,11 @@ public:
     }
     QString zeros(qint64 n, int largura, const QString& campo, int item = 0) const
     {
-        return zeros(QString::number(n), largura, campo, item);
+        if (n < 0)
+            return zeros(QString::number(n), largura, campo, item);
+        const QString v = QString::number(n);
+        confere(v.size(), largura, campo, item);
+        return v.rightJustified(largura, QLatin1Char('0'));
     }
 
 private:
@@ -230,10 +240,10 @@ QStringList LinhasPedidoFF(const QString& leiaute, const PedidoFF& pedido)
 
 QByteArray BytesPedidoFF(const QStringList& linhas)
 {
-    QByteArray b;
-    for (const QString& l : linhas)
-        b += toWindows1252(l) + "\r\n";
-    return b;
+    if (linhas.isEmpty())
+        return QByteArray();
+    // One conversion of the whole text: CR LF are themselves in the code page.
+    return toWindows1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
 namespace {

@@ -739,6 +739,8 @@ def fornecedores(certdir, folder):
 
     class Handler(BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
+        # Answers leave at once (no delayed-ACK wait between headers and body).
+        disable_nagle_algorithm = True
 
         def log_message(self, *args):
             pass
