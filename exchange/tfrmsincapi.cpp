@@ -5,11 +5,17 @@
 #include "platform/db/query.h"
 #include "platform/net/httpsclient.h"
 
+#include <QCoreApplication>
+
 namespace nvx::exchange {
 
 TFrmSincAPI* FrmSincAPI = nullptr;
 
-TFrmSincAPI::TFrmSincAPI() : Resposta(std::make_unique<net::RespostaHttp>()), cliente_(std::make_unique<net::HttpsClient>()) {}
+TFrmSincAPI::TFrmSincAPI() : Resposta(std::make_unique<net::RespostaHttp>()), cliente_(std::make_unique<net::HttpsClient>())
+{
+    // A supplier takes up to 60 s to answer: the window keeps painting meanwhile.
+    cliente_->setEspera([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+}
 
 TFrmSincAPI::~TFrmSincAPI() = default;
 
