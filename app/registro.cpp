@@ -10,6 +10,7 @@
 #include "consignment/consignmentschema.h"
 #include "consignment/events/registroeventos.h"
 #include "consignment/registroauxer.h"
+#include "consignment/registroexame.h"
 #include "consignment/schools/tfrmlista.h"
 #include "core/forms/telas.h"
 #include "core/principal/comandos.h"
@@ -53,6 +54,7 @@
 #include "invoicing/tfrmnfe.h"
 #include "mail/tfrmemail.h"
 #include "sales/tfrmnfexp.h"
+#include "mail/registromail.h"
 #include "mail/tfrmperfil.h"
 #include "orders/ordersschema.h"
 #include "platform/ui/form.h"
@@ -69,10 +71,13 @@
 #include "sales/pedido/pagamentosite.h"
 #include "sales/registrovendas.h"
 #include "sales/salesschema.h"
+#include "shipping/correios/registrocorreios.h"
 #include "shipping/registrotelas.h"
 #include "shipping/shippingschema.h"
 #include "stock/ajustes/registroajustes.h"
 #include "stock/balanco/registrobalanco.h"
+#include "stock/inventario/registroinventario.h"
+#include "stock/listas/registrolistas.h"
 #include "stock/recalculo/registrorecalculo.h"
 #include "stock/stockschema.h"
 #include "stock/transferencias/registrotransferencias.h"
@@ -135,10 +140,13 @@ void registraServicos()
     parties::registraTelas();
     fiscal_export::reports::registraTelas();
     shipping::registraTelas();
+    correios::registraTelas();
     consignment::registraTelas();
     consignment::registraAuxER();
     consignment::registraEventos();
+    consignment::registraExame();
     stock::registraTransferencias();
+    stock::registraListas();
     cash::registraTelas();
     cash::comissoes::registraTelas();
     catalog::registraTelas();
@@ -195,6 +203,8 @@ void registraServicos()
     stock::registraTelasAjustes();
     stock::registraTelasBalanco();
     fiscal_export::registraTelas();
+    mail::registraTelas();
+    stock::registraTelasInventario();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();

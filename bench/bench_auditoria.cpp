@@ -170,17 +170,7 @@ void mede(db::Backend backend)
 
 } // namespace
 
-int main(int argc, char** argv)
+int main()
 {
-    (void)argc;
-    (void)argv;
-    try {
-        return bench::nosDoisMotores(mede);
-    } catch (const db::DbError& e) {
-        std::printf("falha: %s\n", qPrintable(e.messageWithDetail()));
-        return 1;
-    } catch (const std::exception& e) {
-        std::printf("falha: %s\n", e.what());
-        return 1;
-    }
+    return bench::nosDoisMotores(mede);
 }

@@ -111,33 +111,6 @@ void preencheCreditos(db::Connection& c)
     t.commit();
 }
 
-int linhasDriver(db::Connection& c, const QString& sql, const QVariantList& params)
-{
-    QSqlQuery r(c.database());
-    r.setForwardOnly(true);
-    r.prepare(sql);
-    for (int i = 0; i < params.size(); ++i)
-        r.bindValue(i, c.toDb(params[i]));
-    r.exec();
-    // Every value read, as the program reads the rows it lists.
-    int n = 0;
-    const int colunas = r.record().count();
-    while (r.next()) {
-        for (int i = 0; i < colunas; ++i)
-            r.value(i);
-        ++n;
-    }
-    return n;
-}
-
-void comparacao(const char* motor, const char* medida, int linhas, double programa, double base, bool sqlite)
-{
-    const double razao = programa / std::max(base, 0.001);
-    const bool ok = razao <= 1.5 && (!sqlite || programa < 2000);
-    std::printf("%-10s %-34s %7d linhas %9.1f ms  (driver %8.1f ms)  razão %5.2f <= 1.5%s  %s\n", motor, medida, linhas,
-                programa, base, razao, sqlite ? " e < 2 s" : "", ok ? "atendida" : "NAO atendida");
-}
-
 void medeCreditos(db::Backend backend)
 {
     const bool sqlite = backend == db::Backend::SQLite;
@@ -154,10 +127,10 @@ void medeCreditos(db::Backend backend)
     const double audita = bench::mediana(3, [&] { n = cash::AuditaSaldosClientes(c, QStringLiteral("BENCH"), QString(), inicio); });
     const double auditaBase = bench::mediana(3, [&] {
         QString sql = cash::SqlAuditoriaSaldos(false);
-        linhasDriver(c, sql.replace(QStringLiteral(":inicio"), QStringLiteral("?")),
+        bench::LinhasNoDriver(c, sql.replace(QStringLiteral(":inicio"), QStringLiteral("?")),
                      {inicio});
     });
-    comparacao(motor, "auditoria de saldo (Novo Rel)", n, audita, auditaBase, sqlite);
+    bench::ComparaComDriver(motor, "auditoria de saldo (Novo Rel)", n, audita, auditaBase, sqlite);
 
     // The credit list of a year, closed credits too, filtered on the open screen.
     cash::TFrmCredCL credito;
@@ -169,9 +142,9 @@ void medeCreditos(db::Backend backend)
         n = credito.CredCL.recordCount();
     });
     const double listaBase = bench::mediana(3, [&] {
-        linhasDriver(c, QStringLiteral("select * from credcl where dtped>=? and dtped<=? order by dtped, nreg"), {inicio, hoje});
+        bench::LinhasNoDriver(c, QStringLiteral("select * from credcl where dtped>=? and dtped<=? order by dtped, nreg"), {inicio, hoje});
     });
-    comparacao(motor, "créditos de um ano", n, lista, listaBase, sqlite);
+    bench::ComparaComDriver(motor, "créditos de um ano", n, lista, listaBase, sqlite);
 
     // A customer's detailed report: its credits with their instalments, grouped.
     const double relatorio = bench::mediana(3, [&] {
@@ -184,9 +157,9 @@ void medeCreditos(db::Backend backend)
     });
     const double relatorioBase = bench::mediana(3, [&] {
         QString sql = cash::SqlRelatorioCliente();
-        linhasDriver(c, sql.replace(QStringLiteral(":cliforn"), QStringLiteral("?")), {cliente(0)});
+        bench::LinhasNoDriver(c, sql.replace(QStringLiteral(":cliforn"), QStringLiteral("?")), {cliente(0)});
     });
-    comparacao(motor, "relatório de créditos do cliente", n, relatorio, relatorioBase, sqlite);
+    bench::ComparaComDriver(motor, "relatório de créditos do cliente", n, relatorio, relatorioBase, sqlite);
 
     // The return's search of a sale, by order number and by coupon, series and type,
     // on the screen the clerk has open.
@@ -204,18 +177,18 @@ void medeCreditos(db::Backend backend)
     };
     const double porPedido = busca(false);
     const double porPedidoBase = bench::mediana(5, [&] {
-        linhasDriver(c, cash::SqlVendaDevolucao(QStringLiteral("c.nped=? and c.filial=?")) + QStringLiteral(" order by m.nreg"),
+        bench::LinhasNoDriver(c, cash::SqlVendaDevolucao(QStringLiteral("c.nped=? and c.filial=?")) + QStringLiteral(" order by m.nreg"),
                      {venda, QStringLiteral("001")});
     });
-    comparacao(motor, "venda da devolução por pedido", n, porPedido, porPedidoBase, sqlite);
+    bench::ComparaComDriver(motor, "venda da devolução por pedido", n, porPedido, porPedidoBase, sqlite);
     const double porDocumento = busca(true);
     const double porDocumentoBase = bench::mediana(5, [&] {
-        linhasDriver(c,
+        bench::LinhasNoDriver(c,
                      cash::SqlVendaDevolucao(QStringLiteral("c.nf=? and c.serie=? and c.tpnf=? and c.filial=?"))
                          + QStringLiteral(" order by m.nreg"),
                      {venda, QStringLiteral("1"), QStringLiteral("CF"), QStringLiteral("001")});
     });
-    comparacao(motor, "venda da devolução por documento", n, porDocumento, porDocumentoBase, sqlite);
+    bench::ComparaComDriver(motor, "venda da devolução por documento", n, porDocumento, porDocumentoBase, sqlite);
 
     ui::setUi(nullptr);
 }

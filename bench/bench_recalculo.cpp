@@ -9,6 +9,7 @@
 // table (which the rows are then compared with); the bestseller rebuilt alone. Each
 // figure is printed with its goal and whether it was met.
 #include "bench/basebench.h"
+#include "bench/medicao.h"
 #include "core/testing/esquemas.h"
 #include "platform/db/transaction.h"
 #include "stock/recalculo/ordensabertas.h"
@@ -181,20 +182,7 @@ void mede(db::Backend backend)
 
 } // namespace
 
-int main(int argc, char** argv)
+int main()
 {
-    (void)argc;
-    (void)argv;
-    nvx::testing::ensureApplication();
-    try {
-        mede(db::Backend::SQLite);
-        if (nvx::testing::postgresConfigured())
-            mede(db::Backend::PostgreSQL);
-        else
-            std::printf("PostgreSQL   sem servidor de teste configurado (NVX_TEST_PG_HOST)\n");
-    } catch (const db::DbError& e) {
-        std::printf("falha: %s\n", qPrintable(e.messageWithDetail()));
-        return 1;
-    }
-    return 0;
+    return nvx::bench::nosDoisMotores(mede);
 }

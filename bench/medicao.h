@@ -7,19 +7,25 @@
 #include "core/sistema/tdm.h"
 #include "core/testing/esquemas.h"
 #include "platform/db/connection.h"
+#include "platform/db/dberror.h"
 #include "platform/testing/dbfixture.h"
 #include "platform/testing/screendriver.h"
 
 #include <QElapsedTimer>
 #include <cstdio>
+#include <exception>
 #include <memory>
 
 #include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QTimer>
 #include <QVariantList>
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 namespace nvx::bench {
@@ -52,6 +58,38 @@ inline double mediana(int vezes, const std::function<void()>& f)
     }
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
+}
+
+// The rows of `sql` read straight through the driver, every value of every row, as
+// the program reads the rows it lists; throws with the driver's message on failure.
+inline int LinhasNoDriver(db::Connection& c, const QString& sql, const QVariantList& params)
+{
+    QSqlQuery r(c.database());
+    r.setForwardOnly(true);
+    r.prepare(sql);
+    for (int i = 0; i < params.size(); ++i)
+        r.bindValue(i, c.toDb(params[i]));
+    if (!r.exec())
+        throw std::runtime_error(r.lastError().text().toStdString());
+    int n = 0;
+    const int colunas = r.record().count();
+    while (r.next()) {
+        for (int i = 0; i < colunas; ++i)
+            r.value(i);
+        ++n;
+    }
+    return n;
+}
+
+// One line of figures: the routine's time beside its baseline's, and whether it is
+// within 1.5 times the baseline and, on SQLite, under 2 s.
+inline void ComparaComDriver(const char* motor, const char* medida, int linhas, double programa, double base, bool sqlite)
+{
+    const double razao = programa / std::max(base, 0.001);
+    const bool ok = razao <= 1.5 && (!sqlite || programa < 2000);
+    std::printf("%-10s %-34s %7d linhas %9.1f ms  (driver %8.1f ms)  razão %5.2f <= 1.5%s  %s\n", motor, medida, linhas,
+                programa, base, razao, sqlite ? " e < 2 s" : "", ok ? "atendida" : "NAO atendida");
+    std::fflush(stdout);
 }
 
 // A generated base of every table on `backend`, filled by `preenche` (its time
@@ -120,16 +158,39 @@ inline double MaiorIntervalo(const std::function<void()>& f)
     return double(std::max(maior, desde.elapsed()));
 }
 
-// Runs `mede` on SQLite and, when the test server is configured, on PostgreSQL.
+// Runs `mede` on SQLite and, when the test server is configured, on PostgreSQL; a
+// failure is printed ("falha: ...") and the run answers 1.
 inline int nosDoisMotores(const std::function<void(db::Backend)>& mede)
 {
     nvx::testing::ensureApplication();
-    mede(db::Backend::SQLite);
-    if (nvx::testing::postgresConfigured())
-        mede(db::Backend::PostgreSQL);
-    else
-        std::printf("PostgreSQL   sem servidor de teste configurado (NVX_TEST_PG_HOST)\n");
+    try {
+        mede(db::Backend::SQLite);
+        if (nvx::testing::postgresConfigured())
+            mede(db::Backend::PostgreSQL);
+        else
+            std::printf("PostgreSQL   sem servidor de teste configurado (NVX_TEST_PG_HOST)\n");
+    } catch (const db::DbError& e) {
+        std::printf("falha: %s\n", qPrintable(e.messageWithDetail()));
+        return 1;
+    } catch (const std::exception& e) {
+        std::printf("falha: %s\n", e.what());
+        return 1;
+    }
     return 0;
+}
+
+// nosDoisMotores as a benchmark's whole run: a failure is printed and answers 1.
+inline int medeNosDoisMotores(const std::function<void(db::Backend)>& mede)
+{
+    try {
+        return nosDoisMotores(mede);
+    } catch (const db::DbError& e) {
+        std::printf("falha: %s\n", qPrintable(e.messageWithDetail()));
+        return 1;
+    } catch (const std::exception& e) {
+        std::printf("falha: %s\n", e.what());
+        return 1;
+    }
 }
 
 } // namespace nvx::bench

@@ -1,10 +1,7 @@
 #include "cash/camposranking.h"
-#include "cash/campodatatexto.h"
+#include "cash/camposvendas.h"
 #include "core/forms/componentes.h"
 #include "core/forms/gruporadio.h"
-#include "core/sistema/principal.h"
-#include "core/sistema/tdatahoraservidor.h"
-#include "platform/ui/ui.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -18,17 +15,10 @@ CamposRanking CamposRanking::cria(QWidget* corpo, QGridLayout* g, int linha, con
                                   const char* maisVendidos)
 {
     CamposRanking c;
-    g->addWidget(core::CriaRotulo(corpo, "LblPeriodo", "Período"), 0, 0);
-    c.dtInicio = CriaCampoData(corpo, "dtInicio", "Digite a data inicial");
-    g->addWidget(c.dtInicio, 0, 1);
-    g->addWidget(core::CriaRotulo(corpo, "LblAte", "até"), 0, 2);
-    c.dtFim = CriaCampoData(corpo, "dtFim", "Digite a data final");
-    g->addWidget(c.dtFim, 0, 3);
-    const auto& p = core::principal();
-    const QDate hoje = p.fDataHoraServidor ? p.fDataHoraServidor->pegaData() : QDate::currentDate();
-    c.dtInicio->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
-    c.dtFim->setText(c.dtInicio->text());
-
+    const CampoPeriodo periodo =
+        CampoPeriodo::cria(corpo, g, 0, "dtInicio", "Digite a data inicial", "dtFim", "Digite a data final");
+    c.dtInicio = periodo.inicio;
+    c.dtFim = periodo.fim;
     c.RGTipo = new core::GrupoRadio(corpo, "RGTipo", "Tipo:", {"Ambos", "Pessoa Física", "Pessoa Jurídica"}, 0);
     g->addWidget(c.RGTipo, linha, 0, 1, 2);
     c.EdtOrdem = new core::GrupoRadio(corpo, "EdtOrdem", "Classificação:", {"Valor", "Quantidade"}, 0);
@@ -61,13 +51,7 @@ CamposRanking CamposRanking::cria(QWidget* corpo, QGridLayout* g, int linha, con
 
 bool CamposRanking::lePeriodo(CriteriosVendas& c) const
 {
-    for (auto [campo, data] : {std::pair{dtInicio, &c.inicio}, std::pair{dtFim, &c.fim}})
-        if (!LeData(campo, *data) || !data->isValid()) {
-            ui::showMessage(QStringLiteral("Data inválida"));
-            campo->setFocus();
-            return false;
-        }
-    return true;
+    return CampoPeriodo{dtInicio, dtFim}.le(c);
 }
 
 QChar CamposRanking::pessoa() const
@@ -88,7 +72,7 @@ int CamposRanking::posicoes() const
 
 QString CamposRanking::periodo() const
 {
-    return dtInicio->text() + QStringLiteral(" a ") + dtFim->text();
+    return CampoPeriodo{dtInicio, dtFim}.texto();
 }
 
 } // namespace nvx::cash

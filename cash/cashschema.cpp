@@ -83,7 +83,10 @@ void registerSchema(db::Schema& schema)
         .index("DATA", {"FILIAL", "DATA"})
         .index("NPED", {"NPED"})
         .index("CLIFORN", {"CLIFORN"})
-        .index("CLIFORNDC", {"CLIFORN", "DC"});
+        .index("CLIFORNDC", {"CLIFORN", "DC"})
+        // The cash entries of the sales due in a period (the commissions), read from the
+        // index alone.
+        .index("DTVENCTO", {"DTVENCTO", "DC", "FPG", "NPED", "VALOR"});
 
     // Work table of the purchases against sales report.
     schema.table("CPVD")

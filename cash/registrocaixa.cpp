@@ -6,6 +6,8 @@
 #include "cash/tfrmcrank.h"
 #include "cash/tfrmcranked.h"
 #include "cash/tfrmcredcl.h"
+#include "cash/tfrmcvdper.h"
+#include "cash/tfrmcvdprod.h"
 #include "cash/tfrmdevdinheiro.h"
 #include "cash/tfrmfpg.h"
 #include "cash/tfrmsgrsup.h"
@@ -62,6 +64,8 @@ void registraTelas()
     core::registraTelaSimples<TFrmAudSdCli>(QStringLiteral("TFrmAudSdCli"));
     registraTelaDeVendas<TFrmCRanked>(QStringLiteral("TFrmCRanked"));
     registraTelaDeVendas<TFrmCRank>(QStringLiteral("TFrmCRank"));
+    registraTelaDeVendas<TFrmCVdProd>(QStringLiteral("TFrmCVdProd"));
+    registraTelaDeVendas<TFrmCVdPer>(QStringLiteral("TFrmCVdPer"));
     core::registraTelaSimples<TFrmCredCL>(QStringLiteral("TFrmCredCL"));
     core::registraTelaSimples<TFrmFPG>(QStringLiteral("TFrmFPG"));
 }

@@ -1,4 +1,5 @@
 #include "cash/tfrmcrank.h"
+#include "cash/camposvendas.h"
 #include "cash/filtrovendas/restricaoevento.h"
 #include "cash/ranking/planilharanking.h"
 #include "cash/ranking/ranking.h"
@@ -11,7 +12,6 @@
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
-#include "platform/db/connection.h"
 #include "platform/sheet/gravaplanilha.h"
 #include "platform/ui/ui.h"
 
@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -28,26 +27,6 @@ namespace nvx::cash {
 
 using core::DM;
 using core::principal;
-
-namespace {
-
-// A column of the company's record; blank when the record is not open.
-QString empresa(const char* coluna)
-{
-    const db::Field* f = DM->Empr.active() ? DM->Empr.findField(QLatin1String(coluna)) : nullptr;
-    return f ? f->asString().trimmed() : QString();
-}
-
-QToolButton* botao(QWidget* pai, const char* nome, const char* texto, const char* dica)
-{
-    auto* b = new QToolButton(pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setText(QString::fromUtf8(texto));
-    b->setToolTip(QString::fromUtf8(dica));
-    return b;
-}
-
-} // namespace
 
 TFrmCRank::TFrmCRank(QWidget* parent) : TFrmModFiltro(parent)
 {
@@ -57,21 +36,13 @@ TFrmCRank::TFrmCRank(QWidget* parent) : TFrmModFiltro(parent)
     auto* g = new QGridLayout(corpo);
     g->setContentsMargins(8, 36, 8, 4);
     campos = CamposRanking::cria(corpo, g, 4, "Todos os Produtos vendidos", " Produtos mais vendidos");
-    g->addWidget(core::CriaRotulo(corpo, "Label3", "Editora:"), 1, 0);
-    EdtEdit = new QLineEdit(corpo);
-    EdtEdit->setObjectName(QStringLiteral("EdtEdit"));
-    EdtEdit->setMaxLength(6);
-    g->addWidget(EdtEdit, 1, 1);
-    BtnEditora = botao(corpo, "BtnEditora", "&E", "Selecione a editora");
-    g->addWidget(BtnEditora, 1, 2);
-    LblEditora = core::CriaRotulo(corpo, "LblEditora", "Todas as editoras");
-    g->addWidget(LblEditora, 1, 3);
+    CriaCampoEditora(corpo, g, 1, EdtEdit, BtnEditora, LblEditora);
     g->addWidget(core::CriaRotulo(corpo, "Label4", "Cliente:"), 2, 0);
     EdtCF = new QLineEdit(corpo);
     EdtCF->setObjectName(QStringLiteral("EdtCF"));
     EdtCF->setMaxLength(8);
     g->addWidget(EdtCF, 2, 1);
-    BtnCF = botao(corpo, "BtnCF", "&C", "Selecione o cliente");
+    BtnCF = CriaBotaoBusca(corpo, "BtnCF", "&C", "Selecione o cliente");
     g->addWidget(BtnCF, 2, 2);
     LblCF = core::CriaRotulo(corpo, "LblCF", "Todos os clientes");
     g->addWidget(LblCF, 2, 3);
@@ -102,12 +73,7 @@ TFrmCRank::TFrmCRank(QWidget* parent) : TFrmModFiltro(parent)
 
 void TFrmCRank::FormShow()
 {
-    EdtVend->clear();
-    EdtVend->addItem(QString(), QString());
-    QSqlQuery& q = DM->connection().select(QStringLiteral("SELECT CODIGO, NOME FROM VENDEDOR ORDER BY CODIGO"));
-    while (q.next())
-        EdtVend->addItem(q.value(0).toString() + QStringLiteral(" - ") + q.value(1).toString(), q.value(0).toString());
-    q.finish();
+    PreencheVendedores(EdtVend);
 }
 
 void TFrmCRank::defineEvento(const QString& codigo, const QString& nome)
@@ -117,10 +83,7 @@ void TFrmCRank::defineEvento(const QString& codigo, const QString& nome)
 
 void TFrmCRank::EdtEditChange()
 {
-    // The label keeps its text for a code that is no supplier; the filter still applies.
-    if (EdtEdit->text().trimmed().size() >= 6)
-        if (const QString nome = Bib::NomeCliforn(EdtEdit->text().trimmed(), QStringLiteral("F")); !nome.isEmpty())
-            LblEditora->setText(nome);
+    MostraNomeEditora(EdtEdit, LblEditora);
 }
 
 void TFrmCRank::EdtCFChange()
@@ -131,19 +94,12 @@ void TFrmCRank::EdtCFChange()
 
 void TFrmCRank::EdtVendChange()
 {
-    const QString t = EdtVend->currentText();
-    LblVend->setText(EdtVend->currentData().toString().isEmpty() ? QStringLiteral("Todos os vendedores")
-                                                                 : t.section(QStringLiteral(" - "), 1));
+    LblVend->setText(NomeVendedorEscolhido(EdtVend));
 }
 
 void TFrmCRank::BtnEditoraClick()
 {
-    const QVariantMap r = core::escolheEmTela({QStringLiteral("TFrmForn"), {}}, this, QStringLiteral("BtnEditora"));
-    if (r.isEmpty())
-        return;
-    EdtEdit->setText(r.value(QStringLiteral("CODIGO")).toString());
-    LblEditora->setText(r.value(QStringLiteral("NOME")).toString());
-    EdtEdit->setFocus();
+    EscolheEditora(this, EdtEdit, LblEditora);
 }
 
 void TFrmCRank::BtnCFClick()
@@ -195,7 +151,7 @@ void TFrmCRank::BtnVisClick(QObject* Sender)
         return;
     }
     if (Sender == BtnXLS) {
-        const bool ok = gravaPlanilhaRanking(arquivo, r, periodo, empresa("CGC"), empresa("RAZSOCIAL"));
+        const bool ok = gravaPlanilhaRanking(arquivo, r, periodo, ColunaEmpresa("CGC"), ColunaEmpresa("RAZSOCIAL"));
         ampulheta.desliga();
         if (ok)
             ui::showMessage(QStringLiteral("Planilha gerada com sucesso."), QStringLiteral("Informação"));

@@ -78,9 +78,13 @@ void registerSchema(db::Schema& schema)
         .integer("QTDE")
         .primaryKey({"DTATUAL", "ISBN"});
 
-    // Products listed on marketplaces.
+    // Products listed on marketplaces, with the size of the packed item in
+    // centimetres that the Correios posting lists declare.
     schema.table("LV_MP")
+        .real("ALTURA")
         .text("ISBN", 13)
+        .real("LARGURA")
+        .real("LOMBADA")
         .text("NBOOK", 6)
         .text("PUBLISHER", 6)
         .index("NBOOK", {"NBOOK"});

@@ -196,26 +196,11 @@ void TFrmEmail::EnviaEmail()
     }
 
     const Conta conta = ContaEnvio();
-    net::ContaSmtp smtp;
-    smtp.host = conta.host;
-    smtp.porta = conta.porta;
-    smtp.usuario = conta.usuario;
-    smtp.tlsImplicito = conta.ssl;
-    if (!SenhaEmail(conta.senha, smtp.senha)) {
-        // Sealed under another installation's key, or this workstation has none:
-        // nothing is sent with a password that cannot be read.
-        volta();
-        if (MostraMsg)
-            ui::ui().message(QStringLiteral("Envio de email"), SenhaIlegivel(), ui::Icon::Error);
-        return;
-    }
-
     net::MensagemMime m;
     static const net::MensagemMime::Prioridade prioridades[] = {
         net::MensagemMime::Prioridade::Urgente, net::MensagemMime::Prioridade::Alta, net::MensagemMime::Prioridade::Normal,
         net::MensagemMime::Prioridade::Baixa};
     m.prioridade = prioridades[std::clamp(cboPriority->currentIndex(), 0, 3)];
-    m.remetente = conta.email;
     if (chkReturnReciept->isChecked())
         m.confirmacaoLeitura = conta.email;
     m.assunto = EdAssunto->text().trimmed();
@@ -228,26 +213,10 @@ void TFrmEmail::EnviaEmail()
     for (const QString& a : Anexos)
         if (!m.anexaArquivo(a) && recusa.isEmpty())
             recusa = u8("Anexo não encontrado: ") + QFileInfo(a).fileName();
-    if (recusa.isEmpty())
-        m.texto(&recusa);
-    if (!recusa.isEmpty()) {
-        // Refused here, before any connection: an address, the subject or an
-        // attachment that cannot go out as it is.
-        volta();
-        if (MostraMsg)
-            ui::ui().message(QStringLiteral("Envio de email"), u8("Ocorreram problemas no envio do E-mail\r") + recusa,
-                             ui::Icon::Error);
-        return;
-    }
-
-    net::SmtpClient cliente;
-    cliente.setRastreio(rastreio_);
-    net::ErroRede erro;
-    erro.naConexao = true;
-    if (cliente.envia(smtp, m, &erro))
-        Enviou = true;
+    const Envio envio = recusa.isEmpty() ? EnviaPelaConta(conta, m, &recusa, rastreio_) : Envio::Recusado;
     volta();
-    if (Enviou) {
+    if (envio == Envio::Enviado) {
+        Enviou = true;
         if (MostraMsg)
             ui::ui().message(QStringLiteral("Envio de Email"), QStringLiteral("Email enviado com sucesso."),
                              ui::Icon::Information);
@@ -256,14 +225,55 @@ void TFrmEmail::EnviaEmail()
     }
     if (!MostraMsg)
         return;
-    if (erro.naConexao)
+    switch (envio) {
+    case Envio::SenhaIlegivel:
+        ui::ui().message(QStringLiteral("Envio de email"), SenhaIlegivel(), ui::Icon::Error);
+        break;
+    case Envio::Recusado:
+        // Refused here, before any connection: an address, the subject or an
+        // attachment that cannot go out as it is.
+        ui::ui().message(QStringLiteral("Envio de email"), u8("Ocorreram problemas no envio do E-mail\r") + recusa,
+                         ui::Icon::Error);
+        break;
+    case Envio::FalhaConexao:
         ui::ui().message(QStringLiteral("Envio de email"),
                          u8("Erro na conexão.\rVerifique sua conexão com a Internet ou configurações de email\rnos "
                             "parâmetros do sistema."),
                          ui::Icon::Error);
-    else
+        break;
+    default:
         ui::ui().message(QStringLiteral("Envio de email"), QStringLiteral("Ocorreram problemas no envio do E-mail"),
                          ui::Icon::Error);
+    }
+}
+
+TFrmEmail::Envio TFrmEmail::EnviaPelaConta(const Conta& conta, net::MensagemMime& m, QString* motivo,
+                                           const std::function<void(const QString&)>& rastreio)
+{
+    net::ContaSmtp smtp;
+    smtp.host = conta.host;
+    smtp.porta = conta.porta;
+    smtp.usuario = conta.usuario;
+    smtp.tlsImplicito = conta.ssl;
+    // Sealed under another installation's key, or this workstation has none:
+    // nothing is sent with a password that cannot be read.
+    if (!SenhaEmail(conta.senha, smtp.senha))
+        return Envio::SenhaIlegivel;
+    m.remetente = conta.email;
+    QString recusa;
+    m.texto(&recusa);
+    if (!recusa.isEmpty()) {
+        if (motivo)
+            *motivo = recusa;
+        return Envio::Recusado;
+    }
+    net::SmtpClient cliente;
+    cliente.setRastreio(rastreio);
+    net::ErroRede erro;
+    erro.naConexao = true;
+    if (cliente.envia(smtp, m, &erro))
+        return Envio::Enviado;
+    return erro.naConexao ? Envio::FalhaConexao : Envio::FalhaEnvio;
 }
 
 } // namespace nvx::mail

@@ -104,6 +104,20 @@ public:
     };
     static Conta ContaEnvio();
 
+    // How a message sent through an account ended.
+    enum class Envio {
+        Enviado,
+        SenhaIlegivel,  // the stored password cannot be opened here: nothing was sent
+        Recusado,       // an address, the subject or an attachment refused before connecting
+        FalhaConexao,   // connection, TLS or login failed
+        FalhaEnvio,     // the server refused the message or the connection dropped
+    };
+    // Sends `m` from the account's address through its SMTP server (implicit TLS when
+    // its flag is set, STARTTLS whenever offered otherwise). `motivo` gets the reason
+    // of a refusal.
+    static Envio EnviaPelaConta(const Conta& conta, net::MensagemMime& m, QString* motivo = nullptr,
+                                const std::function<void(const QString&)>& rastreio = {});
+
     // The SMTP dialogue of the next sending, passwords masked (support diagnostics).
     void setRastreio(std::function<void(const QString&)> r) { rastreio_ = std::move(r); }
 

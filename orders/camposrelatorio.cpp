@@ -1,8 +1,11 @@
 #include "orders/camposrelatorio.h"
 #include "core/bib/bib_cadastro_checks.h"
 #include "core/bib/bib_formato.h"
+#include "core/bib/bib_produtos.h"
 #include "core/forms/tfrmmodrel.h"
 #include "core/sistema/tdm.h"
+#include "platform/db/dataset.h"
+#include "platform/report/reportcontext.h"
 
 #include <QStringList>
 
@@ -68,6 +71,27 @@ report::ReportElement::ValueFn NumeroDoCampo(db::DataSet* ds, const char* nome, 
     return [ds, nome, padrao](const report::ReportContext&) {
         return QVariant(Bib::FormataNumero(padrao, (*ds)[QString::fromLatin1(nome)].asFloat()));
     };
+}
+
+void IniciaRelatorioItens(core::TFrmModRel& r, const QString& titulo, db::DataSet& dados, const QString& tit)
+{
+    r.QR.title = titulo;
+    r.QR.setData(&dados);
+    auto& t = r.QR.band(report::BandKind::Title, QStringLiteral("TitleBand2"), 24);
+    auto& cab = t.addLabel(QStringLiteral("Tit"), {0, 2, 718, 20}, tit);
+    cab.font.setBold(true);
+    cab.alignment = Qt::AlignCenter;
+}
+
+void ColunaDescricao(core::TFrmModRel& r, const char* autor, const char* titulo, const char* edicao, qreal x,
+                     qreal largura)
+{
+    r.ColumnHeaderBand1->addLabel(QStringLiteral("TitDescricao"), {x, 2, largura, 18}, QStringLiteral("Descrição"))
+        .font.setBold(true);
+    r.DetailBand1->addText(QStringLiteral("Descricao"), {x, 2, largura, 18}, [=](const report::ReportContext& c) {
+        const auto campo = [&c](const char* nome) { return c.data->fieldByName(QLatin1String(nome)).asString().trimmed(); };
+        return QVariant(Bib::MontaDescricao(campo(autor), campo(titulo), campo(edicao), QString()));
+    });
 }
 
 std::function<void(core::TFrmModRel&)> ApresentaRelatorio;

@@ -42,6 +42,15 @@ void ColunasDoRelatorio(core::TFrmModRel& r, std::initializer_list<ColunaRelator
 // A number of the current row of `ds` in the pattern `padrao`.
 report::ReportElement::ValueFn NumeroDoCampo(db::DataSet* ds, const char* nome, const char* padrao);
 
+// The report over `dados` under the title `titulo`, with the heading `tit` centred in
+// bold under the company's.
+void IniciaRelatorioItens(core::TFrmModRel& r, const QString& titulo, db::DataSet& dados, const QString& tit);
+
+// The item description (MontaDescricao) of the row's author, title and edition columns,
+// headed "Descrição", from `x` over `largura`.
+void ColunaDescricao(core::TFrmModRel& r, const char* autor, const char* titulo, const char* edicao, qreal x,
+                     qreal largura);
+
 // Shows an order report in the modal preview, or hands it to ApresentaRelatorio when
 // set (the tests read it as a PDF).
 void MostraRelatorio(core::TFrmModRel& r);

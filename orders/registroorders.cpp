@@ -1,6 +1,7 @@
 #include "orders/registroorders.h"
 #include "core/forms/telas.h"
 #include "orders/tfrmaxped.h"
+#include "orders/tfrmclvres.h"
 #include "orders/tfrmedped.h"
 #include "orders/tfrmmotivocanc.h"
 #include "orders/tfrmsinal.h"
@@ -16,6 +17,8 @@ namespace nvx::orders {
 
 void registraTelas()
 {
+    // "Prod &Reservados": what the branch promised and has not delivered.
+    core::registraTelaSimples<TFrmCLvRes>(QStringLiteral("TFrmCLvRes"));
     // The list in the mode of the main window's operation; the web shop's list by its
     // caption. The product search asks for a new order ("Incluir()") before the list shows.
     core::registraTela(QStringLiteral("TFrmEdPed"), [](const core::PresetTela& preset) {

@@ -6,6 +6,7 @@
 #include "platform/db/query.h"
 #include "receivables/cartacobranca.h"
 #include "receivables/contasreceber.h"
+#include "receivables/planilhacobranca.h"
 
 #include <QFile>
 #include <QStringList>
@@ -125,6 +126,34 @@ QString SubtituloRecebimentos(const CriteriosReceb& c)
     if (!c.setbol.trimmed().isEmpty())
         s += QStringLiteral(" Boleto: ") + c.rotuloSetBol;
     return s;
+}
+
+PlanilhaCobranca PlanilhaRecebimentos(int tpData)
+{
+    const QString data = CampoDataReceb(tpData);
+    PlanilhaCobranca p;
+    p.linhaCabecalho = 0;
+    const auto texto = [](const char* campo, const char* titulo) {
+        return ColunaPlanilha{QString::fromLatin1(campo), QString::fromUtf8(titulo)};
+    };
+    const auto numero = [](const char* campo, const char* titulo) {
+        return ColunaPlanilha{QString::fromLatin1(campo), QString::fromUtf8(titulo), true};
+    };
+    p.colunas = {{QString(), QStringLiteral("STATUS"), false, false, false,
+                  [](db::DataSet& d) {
+                      return d.fieldByName(QStringLiteral("baixa")).asString() == QLatin1String("N") ? QStringLiteral("Prev")
+                                                                                                   : QStringLiteral("Rec");
+                  }},
+                 {QString(), QStringLiteral("DATA"), false, false, false,
+                  [data](db::DataSet& d) { return d.fieldByName(data).asDate().toString(QStringLiteral("dd/MM/yyyy")); }},
+                 texto("cliforn", "CODIGO"), texto("razsocial", "NOME"), texto("NF", "NFISCAL"),
+                 {QStringLiteral("dtemissao"), QStringLiteral("EMISSÃO"), false, false, true},
+                 numero("vlcontabil", "VALOR NOTA"), texto("ndocto", "NDOCTO"), texto("compl", "PARCELA"),
+                 texto("fpg", "TIPO"),
+                 {QString(), QStringLiteral("FONTE PAGADORA"), false, false, false, [](db::DataSet& d) { return FontePg(d); }},
+                 texto("conta", "CONTA"), numero("vlvencto", "VL ORIGINAL"), numero("vlacresc", "VL JUROS"),
+                 numero("vldesc", "VL DESCONTO"), numero("vlpgto", "VL TOTAL")};
+    return p;
 }
 
 QString GravaArquivoRecebimentos(const QString& arquivo, db::DataSet& crec, const QString& cnpjEmpresa)

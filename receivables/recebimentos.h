@@ -49,6 +49,10 @@ QString FontePg(const db::DataSet& crec);
 QString TituloRecebimentos(const CriteriosReceb& c);
 QString SubtituloRecebimentos(const CriteriosReceb& c);
 
+// The sixteen typed columns of the receipts' sheet, the date of the type `tpData`.
+struct PlanilhaCobranca;
+PlanilhaCobranca PlanilhaRecebimentos(int tpData);
+
 // Writes the text file of the rows of `crec`, one 200-character record each, CR LF,
 // Windows-1252, to a temporary name renamed over `arquivo` when whole. Refused before
 // anything is written (the refusal returned, naming the titles) when a row has no

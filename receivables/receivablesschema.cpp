@@ -198,6 +198,9 @@ void registerSchema(db::Schema& schema)
         // due or payment date and by write-off date, and a customer's open instalments.
         .index("FILIAL_DTPGTO", {"FILIAL", "DTPGTO"})
         .index("FILIAL_DTBAIXA", {"FILIAL", "DTBAIXA"})
+        // The commissions on what was received in a period, of every branch, read from
+        // the index alone.
+        .index("DTBAIXA", {"DTBAIXA", "NPED", "CLIFORN", "COMISSAO", "VLPGTO", "FPG", "NOMINAL"})
         .index("CLIFORN_BAIXA", {"CLIFORN", "BAIXA"});
 
     // Bank return files applied: each file once, known by the digest of its bytes.

@@ -227,30 +227,7 @@ void TFrmReceb::BtnXLSClick()
 {
     if (!temResultado())
         return;
-    const QString data = CampoDataReceb(filtrado_.tpData);
-    PlanilhaCobranca p;
-    p.linhaCabecalho = 0;
-    const auto texto = [](const char* campo, const char* titulo) {
-        return ColunaPlanilha{QString::fromLatin1(campo), QString::fromUtf8(titulo)};
-    };
-    const auto numero = [](const char* campo, const char* titulo) {
-        return ColunaPlanilha{QString::fromLatin1(campo), QString::fromUtf8(titulo), true};
-    };
-    p.colunas = {{QString(), QStringLiteral("STATUS"), false, false, false,
-                  [](db::DataSet& d) {
-                      return d.fieldByName(QStringLiteral("baixa")).asString() == QLatin1String("N") ? QStringLiteral("Prev")
-                                                                                                   : QStringLiteral("Rec");
-                  }},
-                 {QString(), QStringLiteral("DATA"), false, false, false,
-                  [data](db::DataSet& d) { return d.fieldByName(data).asDate().toString(QStringLiteral("dd/MM/yyyy")); }},
-                 texto("cliforn", "CODIGO"), texto("razsocial", "NOME"), texto("NF", "NFISCAL"),
-                 {QStringLiteral("dtemissao"), QStringLiteral("EMISSÃO"), false, false, true},
-                 numero("vlcontabil", "VALOR NOTA"), texto("ndocto", "NDOCTO"), texto("compl", "PARCELA"),
-                 texto("fpg", "TIPO"),
-                 {QString(), QStringLiteral("FONTE PAGADORA"), false, false, false, [](db::DataSet& d) { return FontePg(d); }},
-                 texto("conta", "CONTA"), numero("vlvencto", "VL ORIGINAL"), numero("vlacresc", "VL JUROS"),
-                 numero("vldesc", "VL DESCONTO"), numero("vlpgto", "VL TOTAL")};
-    ExportaPlanilhaCobranca(CRec, p);
+    ExportaPlanilhaCobranca(CRec, PlanilhaRecebimentos(filtrado_.tpData));
 }
 
 void TFrmReceb::BtnVisClick(QObject*)

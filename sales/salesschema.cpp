@@ -161,6 +161,11 @@ void registerSchema(db::Schema& schema)
         .currency("VLSEG")
         .primaryKey({"NPED"})
         .index("DTPED", {"DTPED"})
+        // The sales reports read one branch's operations over a period.
+        .index("FILIAL_DTPED", {"FILIAL", "DTPED"})
+        // The sales by salesperson by document date, of one salesperson or all.
+        .index("DT_DOCTO", {"DT_DOCTO"})
+        .index("VENDEDOR", {"VENDEDOR", "DT_DOCTO"})
         .index("CLIFORN", {"CLIFORN", "TIPO"})
         .index("CGR", {"CGR"})
         // An event's imported operations by their number on the event computer.
@@ -175,6 +180,7 @@ void registerSchema(db::Schema& schema)
         .text("ATUALIZAR", 1)
         .text("AUTORIZA", 20)
         .text("CLIFORN", 8)
+        .text("COD_MKTPLACE", 20) // the marketplace's own code of a web-shop order
         .text("COMPL", 5)
         .text("CONF", 1)
         .dateTime("DTATUAL")
@@ -251,8 +257,8 @@ void registerSchema(db::Schema& schema)
         .text("TIPO", 1)
         .index("NPED", {"NPED"});
 
-    // Items of customer operations.
-    itensDeOperacao(schema, "MOVCLI").text("BAIXA", 1).real("COMISSAOVD");
+    // Items of customer operations; the sales reports sum each order's products.
+    itensDeOperacao(schema, "MOVCLI").text("BAIXA", 1).real("COMISSAOVD").index("NPED_NBOOK", {"NPED", "NBOOK"});
 
     // Items of branch operations (transfers).
     itensDeOperacao(schema, "MOVFIL").text("BAIXA", 1);

@@ -16,6 +16,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
 #include "sales/camposnumericos.h"
+#include "sales/escolasvendedor.h"
 #include "sales/pedido/bufferspedido.h"
 #include "sales/pedido/utilpedidos.h"
 #include "sales/gradeitens.h"
@@ -336,9 +337,7 @@ void TFrmPedCred::FormCreate()
         DBFpg->setCurrentIndex(-1);
     }
     carregaVendedores();
-    instituicoes_ = std::make_unique<db::Query>(&DM->connection());
-    instituicoes_->setSql(QStringLiteral("select codigo, nome from cliforn where tipo='C' and tipo_cli='I' "
-                                         "and vendedor=:vendedor order by nome"));
+    escolas_ = std::make_unique<EscolasVendedor>();
     // 5.
     novaVenda();
     limpaPainel();
@@ -421,7 +420,7 @@ void TFrmPedCred::formClose()
         DM->AuxPed.setFiltered(false);
         DM->AuxPed.createDataSet();
     });
-    for (db::DataSet* ds : std::initializer_list<db::DataSet*>{&DM->LvEst, &DM->Entrega, instituicoes_.get(), &DM->Clientes})
+    for (db::DataSet* ds : std::initializer_list<db::DataSet*>{&DM->LvEst, &DM->Entrega, &escolas_->consulta(), &DM->Clientes})
         if (ds)
             PassoDeLimpeza([ds] {
                 if (ds->editing())
@@ -493,16 +492,8 @@ QString TFrmPedCred::instituicao() const
 
 void TFrmPedCred::BtnVendedorClick()
 {
-    const QVariantMap escolhido = core::escolheEmTela(
-        {QStringLiteral("TFrmVend"), {{QString(), QStringLiteral("Codigo"), vendedor()}}}, this,
-        QStringLiteral("BtnVendedorClick"));
-    const QString codigo = escolhido.value(QStringLiteral("CODIGO")).toString().trimmed();
-    if (codigo.isEmpty())
-        return;
-    if (DBVendedor->findText(codigo) < 0)
-        carregaVendedores();
-    DBVendedor->setCurrentText(codigo);
-    DBVendedorChange();
+    if (EscolheVendedor(this, DBVendedor, [this] { carregaVendedores(); }))
+        DBVendedorChange();
 }
 
 void TFrmPedCred::DBVendedorChange()
@@ -523,46 +514,17 @@ void TFrmPedCred::DBVendedorChange()
 // The institutions the chosen salesperson serves.
 void TFrmPedCred::abreInstituicoes()
 {
-    db::Query& q = *instituicoes_;
-    q.close();
-    q.setParam(QStringLiteral("vendedor"), vendedor());
-    q.open();
-    const QString atual = instituicao();
-    const QSignalBlocker programa(DBInstituicao);
-    DBInstituicao->clear();
-    for (q.first(); !q.eof(); q.next())
-        DBInstituicao->addItem(q[QStringLiteral("codigo")].asString().trimmed());
-    DBInstituicao->setCurrentText(atual);
-    DBInstituicaoChange();
+    escolas_->abre(vendedor(), DBInstituicao, LbInstituicao);
 }
 
 void TFrmPedCred::BtnInstituicaoClick()
 {
-    QString codigo, nome;
-    if (!core::escolheNoCadastro(QStringLiteral("Cadastro de Escolas"),
-                                 QStringLiteral("select codigo, nome from cliforn where tipo='C' and tipo_cli='I' "
-                                                "order by nome"),
-                                 codigo, nome, this))
-        return;
-    {
-        const QSignalBlocker programa(DBInstituicao);
-        DBInstituicao->setCurrentText(codigo.trimmed());
-    }
-    LbInstituicao->setText(nome.trimmed());
-    if (DM->AxLkp.active() && DM->AxLkp.editing())
-        DM->AxLkp[QStringLiteral("EVENTO")] = codigo.trimmed();
+    EscolasVendedor::escolhe(this, DBInstituicao, LbInstituicao);
 }
 
 void TFrmPedCred::DBInstituicaoChange()
 {
-    const QString codigo = instituicao();
-    db::Query& q = *instituicoes_;
-    const QVariant nome = !codigo.isEmpty() && q.active()
-        ? q.lookup(QStringLiteral("codigo"), {codigo}, QStringLiteral("nome"))
-        : QVariant();
-    LbInstituicao->setText(nome.toString().trimmed());
-    if (nome.isValid() && DM->AxLkp.active() && DM->AxLkp.editing())
-        DM->AxLkp[QStringLiteral("EVENTO")] = codigo;
+    escolas_->mostra(DBInstituicao, LbInstituicao);
 }
 
 } // namespace nvx::sales

@@ -22,6 +22,8 @@ class Query;
 
 namespace nvx::sales {
 
+class EscolasVendedor;
+
 // "Venda Crediário": the counter sale on store credit to a customer found by CPF or
 // CNPJ (registered on the spot when new), for a salesperson and the school he serves,
 // from the books the salesperson holds on exam. The sale is entered in the shared
@@ -128,7 +130,7 @@ private:
     QString vendedor() const;
     QString instituicao() const;
 
-    std::unique_ptr<nvx::db::Query> instituicoes_;
+    std::unique_ptr<EscolasVendedor> escolas_;
     // The digits of the last customer located, and the commission typed at the
     // finalisation.
     QString ultimoCPF_;

@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev libxml2-dev
   postgresql postgresql-contrib libpq-dev
-  libzint-dev libqrencode-dev libxlsxwriter-dev poppler-utils zbar-tools unzip fonts-dejavu-core
+  libzint-dev libqrencode-dev libxlsxwriter-dev poppler-utils zbar-tools dmtx-utils unzip fonts-dejavu-core
   locales tzdata
   libcups2-dev socat
   fonts-liberation

@@ -1,4 +1,5 @@
 #include "cash/comissoes/comissoes.h"
+#include "cash/filtrovendas/leituravendas.h"
 #include "platform/db/connection.h"
 
 #include <QHash>
@@ -64,6 +65,17 @@ QVariantList periodo(const QDate& inicio, const QDate& fim)
     return {inicio, fim.addDays(1)};
 }
 
+// The rows of `origem` ("from T x where ...") as (`chave`, valor) for a join with their
+// headers: on the file engine summed per key first, so each header is read once; the
+// server joins the rows as they are, which it plans better.
+QString porPedido(db::Connection& c, const char* chave, const char* valor, const QString& origem)
+{
+    const QString k = QString::fromLatin1(chave);
+    return c.dialect().isPostgres()
+               ? QStringLiteral("(select %1, %2 as valor %3)").arg(k, QLatin1String(valor), origem)
+               : QStringLiteral("(select %1, sum(%2) as valor %3 group by %1)").arg(k, QLatin1String(valor), origem);
+}
+
 // Accumulates salespeople by code, in the order first met.
 class Acumulador {
 public:
@@ -111,10 +123,12 @@ private:
 // period, not cancelled, grouped by salesperson and rate in one statement.
 void somaCaixa(db::Connection& c, Acumulador& a, const QDate& inicio, const QDate& fim, bool soClientes)
 {
-    QString sql = sqlDe("select c.vendedor, c.comissao, sum(cx.valor) from ctr c join caixa cx on cx.nped = c.nped "
-                        "%CLIENTE% where c.op in %VENDAS% and cx.dc = 'C' and coalesce(cx.fpg, '') not in %PARCELA% "
-                        "and cx.dtvencto >= ? and cx.dtvencto < ? and (c.bx is null or c.bx <> '0') "
-                        "group by c.vendedor, c.comissao order by c.vendedor");
+    QString sql = QStringLiteral("select c.vendedor, c.comissao, sum(x.valor) from ")
+                  + porPedido(c, "cx.nped", "cx.valor",
+                              sqlDe("from caixa cx where cx.dc = 'C' and coalesce(cx.fpg, '') not in %PARCELA% "
+                                    "and cx.dtvencto >= ? and cx.dtvencto < ?"))
+                  + sqlDe(" x join ctr c on c.nped = x.nped %CLIENTE% where c.op in %VENDAS% "
+                          "and (c.bx is null or c.bx <> '0') group by c.vendedor, c.comissao order by c.vendedor");
     sql.replace(QLatin1String("%CLIENTE%"),
                 soClientes ? QLatin1String("join cliforn cl on cl.codigo = c.cliforn and cl.tipo = 'C'") : QLatin1String());
     cada(c, sql, periodo(inicio, fim), [&](const QSqlQuery& q) {
@@ -126,6 +140,7 @@ void somaCaixa(db::Connection& c, Acumulador& a, const QDate& inicio, const QDat
 
 Resumo ResumoComissoes(db::Connection& c, Base base, const QDate& inicio, const QDate& fim)
 {
+    LeituraVendas leitura(c);
     Acumulador a;
     bool algum = false;
     const auto linha = [&](const QSqlQuery& q) {
@@ -134,11 +149,13 @@ Resumo ResumoComissoes(db::Connection& c, Base base, const QDate& inicio, const 
     };
     if (base == Base::Recebimento) {
         cada(c,
-             sqlDe("select c.vendedor, c.op, mf.comissao, sum(mf.vlpgto) from movfin mf "
-                   "join cliforn cl on cl.codigo = mf.cliforn and cl.tipo = 'C' join ctr c on c.nped = mf.nped "
-                   "where mf.dtbaixa >= ? and mf.dtbaixa < ? "
-                   "and (c.op in %VENDAS% or c.bx in ('2','I','L') or c.op = '4') and (c.bx is null or c.bx <> '0') "
-                   "group by c.vendedor, c.op, mf.comissao order by c.vendedor"),
+             QStringLiteral("select c.vendedor, c.op, x.comissao, sum(x.valor) from ")
+                 + porPedido(c, "mf.nped, mf.comissao", "mf.vlpgto",
+                             QStringLiteral("from movfin mf join cliforn cl on cl.codigo = mf.cliforn and cl.tipo = 'C' "
+                                            "where mf.dtbaixa >= ? and mf.dtbaixa < ?"))
+                 + sqlDe(" x join ctr c on c.nped = x.nped "
+                         "where (c.op in %VENDAS% or c.bx in ('2','I','L') or c.op = '4') and (c.bx is null or c.bx <> '0') "
+                         "group by c.vendedor, c.op, x.comissao order by c.vendedor"),
              periodo(inicio, fim), linha);
         const int antes = int(a.resumo.linhas.size());
         somaCaixa(c, a, inicio, fim, true);
@@ -161,11 +178,14 @@ Resumo ResumoComissoes(db::Connection& c, Base base, const QDate& inicio, const 
 
 Resumo ResumoComissoesCredito(db::Connection& c, const QDate& inicio, const QDate& fim)
 {
+    LeituraVendas leitura(c);
     Acumulador a;
     cada(c,
-         sqlDe("select c.vendedor, mf.comissao, sum(mf.vlpgto) from movfin mf join ctr c on c.nped = mf.nped "
-               "where mf.dtbaixa >= ? and mf.dtbaixa < ? and mf.fpg in %PARCELA% and mf.nominal is null "
-               "group by c.vendedor, mf.comissao order by c.vendedor"),
+         QStringLiteral("select c.vendedor, x.comissao, sum(x.valor) from ")
+             + porPedido(c, "mf.nped, mf.comissao", "mf.vlpgto",
+                         sqlDe("from movfin mf where mf.dtbaixa >= ? and mf.dtbaixa < ? and mf.fpg in %PARCELA% "
+                               "and mf.nominal is null"))
+             + QStringLiteral(" x join ctr c on c.nped = x.nped group by c.vendedor, x.comissao order by c.vendedor"),
          periodo(inicio, fim), [&](const QSqlQuery& q) {
              // Returns are not subtracted from the store-credit receipts.
              a.soma(texto(q.value(0)), QStringLiteral("2"), dinheiro(q.value(2)), q.value(1));
@@ -269,6 +289,7 @@ double Extrato::percentual(const TotalExtrato& t) const
 
 Extrato ExtratoComissao(db::Connection& c, const QString& vendedor, const QDate& inicio, const QDate& fim)
 {
+    LeituraVendas leitura(c);
     Extrato e;
     const auto taxa = [](const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble() / 100.0; };
     const auto parcela = [](const QVariant& v) {
@@ -361,6 +382,7 @@ constexpr const char* kItens = "(select coalesce(sum(m.qtde), 0) from movcli m w
 
 QList<LinhaVenda> VendasAnaliticas(db::Connection& c, const QString& vendedor, const QDate& inicio, const QDate& fim)
 {
+    LeituraVendas leitura(c);
     QList<LinhaVenda> l;
     for (const char* ops : {kVendas, "('4')"}) {
         const bool devolucao = ops[2] == '4';
@@ -400,6 +422,7 @@ void cadaOperacao(db::Connection& c, const QString& vendedor, const QDate& inici
 
 QList<LinhaSintetica> VendasMensais(db::Connection& c, const QString& vendedor, const QDate& inicio, const QDate& fim)
 {
+    LeituraVendas leitura(c);
     QList<LinhaSintetica> l;
     QHash<qint64, int> indice; // year, month and sign
     cadaOperacao(c, vendedor.isNull() ? QStringLiteral("") : vendedor, inicio, fim, [&](const QSqlQuery& q, int sinal) {
@@ -431,6 +454,7 @@ QList<LinhaSintetica> VendasMensais(db::Connection& c, const QString& vendedor, 
 
 QList<LinhaSintetica> ResumoVendas(db::Connection& c, const QDate& inicio, const QDate& fim)
 {
+    LeituraVendas leitura(c);
     QList<LinhaSintetica> l;
     QHash<QString, int> indice;
     cadaOperacao(c, QString(), inicio, fim, [&](const QSqlQuery& q, int sinal) {

@@ -11,7 +11,9 @@ class Connection;
 
 // The salespeople's commissions and sales by salesperson, computed from the rates
 // stored when each operation was posted (CTR.COMISSAO, MOVFIN.COMISSAO). Every date
-// and code is a bound value; money is summed exactly.
+// and code is a bound value; money is summed exactly. A report's statements read one
+// snapshot, so an order moved to another salesperson meanwhile counts wholly before
+// or wholly after the move.
 namespace nvx::cash::comissoes {
 
 // What a commission counts: what was received, what was billed, or the invoices issued.

@@ -2,6 +2,8 @@
 #include "cash/comissoes/tfrmccomiss.h"
 #include "cash/comissoes/tfrmcdcomis.h"
 #include "cash/comissoes/tfrmcomvendcred.h"
+#include "cash/comissoes/tfrmdoacaocred.h"
+#include "cash/comissoes/tfrmtrocavend.h"
 #include "cash/comissoes/tfrmvendvcred.h"
 #include "core/forms/telas.h"
 
@@ -14,6 +16,8 @@ void registraTelas()
     core::registraTelaSimples<TFrmResComCred>(QStringLiteral("TFrmResComCred"));
     core::registraTelaSimples<TFrmVendVCred>(QStringLiteral("TFrmVendVCred"));
     core::registraTelaSimples<TFrmResVendaCred>(QStringLiteral("TFrmResVendaCred"));
+    core::registraTelaSimples<TFrmDoacaoCred>(QStringLiteral("TFrmDoacaoCred"));
+    core::registraTelaSimples<TFrmTrocaVend>(QStringLiteral("TFrmTrocaVend"));
     core::registraTela(QStringLiteral("AbreComVendCred"), [](const core::PresetTela&) { AbreComVendCred(); });
 }
 

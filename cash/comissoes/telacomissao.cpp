@@ -13,7 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace nvx::cash::comissoes {
 
@@ -46,12 +48,7 @@ TelaComissao::TelaComissao(const char* nome, const char* titulo, const QDate& in
         g->addWidget(EdtVend, linha, 1);
         LblVend = core::CriaRotulo(corpo, "LblVend", "");
         g->addWidget(LblVend, linha++, 2, 1, 2);
-        db::Query& v = DM->Vendedor;
-        if (!v.active())
-            v.open();
-        EdtVend->addItem(QString());
-        for (v.first(); !v.eof(); v.next())
-            EdtVend->addItem(v[QStringLiteral("CODIGO")].asString().trimmed(), v[QStringLiteral("NOME")].asString().trimmed());
+        CarregaVendedores(EdtVend);
         connect(EdtVend, &QComboBox::activated, this, [this] { EdtVendChange(); });
     }
     g->addWidget(new QLabel(u8("Período"), corpo), linha, 0);
@@ -104,6 +101,20 @@ bool TelaComissao::exigeVendedor()
 QString TelaComissao::saida(QObject* sender) const
 {
     return sender == BtnImp ? QStringLiteral("Imp") : QStringLiteral("Vis");
+}
+
+void CarregaVendedores(QComboBox* caixa)
+{
+    db::Query& v = DM->Vendedor;
+    if (!v.active())
+        v.open();
+    const QSignalBlocker programa(caixa);
+    const QString atual = caixa->currentText().trimmed();
+    caixa->clear();
+    caixa->addItem(QString());
+    for (v.first(); !v.eof(); v.next())
+        caixa->addItem(v[QStringLiteral("CODIGO")].asString().trimmed(), v[QStringLiteral("NOME")].asString().trimmed());
+    caixa->setCurrentIndex(std::max(0, caixa->findText(atual)));
 }
 
 } // namespace nvx::cash::comissoes

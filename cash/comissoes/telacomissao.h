@@ -41,6 +41,10 @@ protected:
     QString saida(QObject* sender) const;
 };
 
+// The registered salespeople into a box of codes (the first entry empty, each name as
+// the entry's data), the code it showed kept.
+void CarregaVendedores(QComboBox* caixa);
+
 // The server's date, that the screens open on.
 QDate DataServidor();
 

@@ -3,6 +3,7 @@
 #include "cash/comissoes/tfrmrdcomis.h"
 #include "cash/cupomcaixa.h"
 #include "cash/relatoriolista.h"
+#include "core/admin/direitos.h"
 #include "core/forms/gruporadio.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/tdm.h"
@@ -34,7 +35,8 @@ TFrmCDComis::TFrmCDComis(QWidget* parent)
 
 void TFrmCDComis::BtnVisClick(QObject* Sender)
 {
-    if (!exigeVendedor())
+    // One salesperson's commissions are for those who hold the right of this report.
+    if (!core::ExigeDireito(QStringLiteral("AVCOMISS")) || !exigeVendedor())
         return;
     QDate inicio, fim;
     if (!leDatas(inicio, fim))

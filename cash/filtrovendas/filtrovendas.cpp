@@ -88,6 +88,13 @@ FragmentoSql FragmentoSql::e(const FragmentoSql& outro) const
     return r;
 }
 
+QString SqlOutrosValores(const FragmentoSql& ctr)
+{
+    return QStringLiteral("SELECT COALESCE(SUM(VLOUTROS), 0) + COALESCE(SUM(VLIPI), 0) + COALESCE(SUM(VLFRETE), 0)"
+                          " FROM CTR WHERE ") +
+           ctr.sql;
+}
+
 FiltroVendas::FiltroVendas(TipoFiltroVendas tipo, CriteriosVendas criterios)
     : tipo_(tipo), criterios_(std::move(criterios))
 {

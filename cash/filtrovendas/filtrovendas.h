@@ -75,6 +75,9 @@ struct FragmentoSql {
     FragmentoSql e(const FragmentoSql& outro) const;
 };
 
+// The freight, IPI and other amounts of the headers of CTR that `ctr` selects, summed.
+QString SqlOutrosValores(const FragmentoSql& ctr);
+
 class FiltroVendas {
 public:
     FiltroVendas(TipoFiltroVendas tipo, CriteriosVendas criterios);

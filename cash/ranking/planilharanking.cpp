@@ -2,14 +2,10 @@
 
 #include "cash/ranking/ranking.h"
 #include "platform/sheet/escritorxlsx.h"
+#include "platform/sheet/gravaplanilha.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace nvx::cash {
 
@@ -31,53 +27,34 @@ double precoMedio(Currency vendas, int qtde)
 bool gravaPlanilhaRanking(const QString& caminho, const Ranking& ranking, const QString& periodo,
                           const QString& cnpj, const QString& razaoSocial)
 {
-    const QFileInfo destino(caminho);
-    QTemporaryFile temporario(destino.absoluteDir().filePath(QStringLiteral(".ranking-XXXXXX.xlsx")));
-    if (!temporario.open())
-        return false;
-    temporario.setAutoRemove(false);
-    const QString nomeTemp = temporario.fileName();
-    temporario.close();
-
-    bool ok;
-    {
-        sheet::EscritorXlsx p(nomeTemp, true);
-        ok = p.aberto() && p.novaPlanilha();
-        if (ok) {
-            double largura[5] = {1, 4, 6, 4, 11};
-            for (const LinhaRanking& l : ranking.linhas) {
-                largura[1] = std::max<double>(largura[1], l.isbn.size());
-                largura[2] = std::max<double>(largura[2], l.titulo.size());
-            }
-            for (int c = 0; c < 5; ++c)
-                p.larguraColuna(c, std::max(largura[c] + 2, 12.0));
-            p.escreve(0, 2, QString(QStringLiteral("RANKING DE VENDAS: ") + periodo), Estilo::Negrito);
-            p.escreve(1, 2, QString(QStringLiteral("LIVRARIA: ") + cnpj + QStringLiteral(" - ") + razaoSocial),
-                      Estilo::Negrito);
-            for (int c = 0; c < 5; ++c)
-                p.escreve(2, c, QString::fromUtf8(kTitulos[c]), c < 4 ? Estilo::Negrito : Estilo::Normal);
-            int linha = 3;
-            for (const LinhaRanking& l : ranking.linhas) {
-                if (l.qtde == 0)
-                    continue;
-                p.escreve(linha, 0, linha - 2);
-                p.escreve(linha, 1, l.isbn, Estilo::Texto);
-                p.escreve(linha, 2, l.titulo);
-                p.escreve(linha, 3, l.qtde);
-                p.escreve(linha, 4, precoMedio(l.vendas, l.qtde), Estilo::Decimal2);
-                ++linha;
-            }
-            ok = p.fecha();
+    return sheet::GravaPlanilha(caminho, [&](sheet::EscritorXlsx& p) {
+        if (!p.novaPlanilha())
+            return false;
+        double largura[5] = {1, 4, 6, 4, 11};
+        for (const LinhaRanking& l : ranking.linhas) {
+            largura[1] = std::max<double>(largura[1], l.isbn.size());
+            largura[2] = std::max<double>(largura[2], l.titulo.size());
         }
-    }
-    if (ok) {
-        std::error_code erro;
-        std::filesystem::rename(nomeTemp.toStdString(), caminho.toStdString(), erro);
-        ok = !erro;
-    }
-    if (!ok)
-        QFile::remove(nomeTemp);
-    return ok;
+        for (int c = 0; c < 5; ++c)
+            p.larguraColuna(c, std::max(largura[c] + 2, 12.0));
+        p.escreve(0, 2, QString(QStringLiteral("RANKING DE VENDAS: ") + periodo), Estilo::Negrito);
+        p.escreve(1, 2, QString(QStringLiteral("LIVRARIA: ") + cnpj + QStringLiteral(" - ") + razaoSocial),
+                  Estilo::Negrito);
+        for (int c = 0; c < 5; ++c)
+            p.escreve(2, c, QString::fromUtf8(kTitulos[c]), c < 4 ? Estilo::Negrito : Estilo::Normal);
+        int linha = 3;
+        for (const LinhaRanking& l : ranking.linhas) {
+            if (l.qtde == 0)
+                continue;
+            p.escreve(linha, 0, linha - 2);
+            p.escreve(linha, 1, l.isbn, Estilo::Texto);
+            p.escreve(linha, 2, l.titulo);
+            p.escreve(linha, 3, l.qtde);
+            p.escreve(linha, 4, precoMedio(l.vendas, l.qtde), Estilo::Decimal2);
+            ++linha;
+        }
+        return true;
+    });
 }
 
 } // namespace nvx::cash

@@ -19,20 +19,42 @@ QString texto(const QSqlQuery& q, int i)
     return q.value(i).toString().trimmed();
 }
 
-// The sums of the whole period over `de` (a FROM ... WHERE text naming VENDAS and QTDE
-// per row), and the other amounts of its headers.
-void totais(db::Connection& conn, Ranking& r, const QString& de, const FragmentoSql& w, TipoFiltroVendas tipoOutros,
-            const CriteriosVendas& criterios)
+// The sums per product of the headers `ctr` selects.
+QString porProduto(const FragmentoSql& ctr)
 {
-    const QString s = QStringLiteral("SELECT COALESCE(SUM(VENDAS), 0), COALESCE(SUM(QTDE), 0) FROM (") + de +
-                      QStringLiteral(") TOTAIS");
-    QSqlQuery& q = conn.select(s, w.valoresPara(s));
-    if (q.next()) {
-        r.totalPeriodo = Currency::fromDouble(q.value(0).toDouble());
-        r.qtdePeriodo = q.value(1).toInt();
-    }
-    q.finish();
+    return QStringLiteral("SELECT MOV.NBOOK, SUM(MOV.PRUNIT*MOV.QTDE) AS VENDAS, SUM(MOV.QTDE) AS QTDE"
+                          " FROM CTR INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED WHERE ") +
+           ctr.sql + QStringLiteral(" GROUP BY MOV.NBOOK");
+}
 
+// The products of the registry among those sums, narrowed by the product criteria.
+QString doCadastro(const FiltroVendas& filtro, const QString& colunas, const QString& depois)
+{
+    const FragmentoSql produto = filtro.produto();
+    return QStringLiteral("SELECT ") + colunas + QStringLiteral(" FROM (") + porProduto(filtro.ctr()) +
+           QStringLiteral(") P INNER JOIN LIVROS LV ON LV.NBOOK = P.NBOOK") +
+           (produto.vazio() ? QString() : QStringLiteral(" WHERE ") + produto.sql) + depois;
+}
+
+// Equal sums always come out in the order of their code.
+QString ordenacao(const QString& tabela, const QString& chave, OrdemRanking ordem)
+{
+    return tabela + (ordem == OrdemRanking::Valor ? QStringLiteral(".VENDAS DESC, ") : QStringLiteral(".QTDE DESC, ")) +
+           QStringLiteral("COALESCE(%1.%2, '')").arg(tabela, chave);
+}
+
+// The rows in ranking order with the sums of all of them beside each (the shares'
+// divisor, whatever the positions shown), then the first `posicoes`: one pass.
+QString classifica(const QString& linhas, const QString& chave, OrdemRanking ordem, int posicoes)
+{
+    return QStringLiteral("SELECT R.*, SUM(R.VENDAS) OVER () AS TOTVENDAS, SUM(R.QTDE) OVER () AS TOTQTDE FROM (") +
+           linhas + QStringLiteral(") R ORDER BY ") + ordenacao(QStringLiteral("R"), chave, ordem) +
+           (posicoes > 0 ? QStringLiteral(" LIMIT :RK_POSICOES") : QString());
+}
+
+// The other amounts of the period's headers.
+Currency outros(db::Connection& conn, TipoFiltroVendas tipoOutros, const CriteriosVendas& criterios)
+{
     CriteriosVendas c;
     c.inicio = criterios.inicio;
     c.fim = criterios.fim;
@@ -40,10 +62,17 @@ void totais(db::Connection& conn, Ranking& r, const QString& de, const Fragmento
     c.evento = criterios.evento;
     c.pessoa = criterios.pessoa;
     const FragmentoSql o = FiltroVendas(tipoOutros, c).ctr();
-    const QString so = QStringLiteral("SELECT COALESCE(SUM(VLOUTROS), 0) + COALESCE(SUM(VLIPI), 0) +"
-                                      " COALESCE(SUM(VLFRETE), 0) FROM CTR WHERE ") +
-                       o.sql;
-    r.outros = Currency::fromDouble(conn.scalar(so, o.valoresPara(so)).toDouble());
+    const QString so = SqlOutrosValores(o);
+    return Currency::fromDouble(conn.scalar(so, o.valoresPara(so)).toDouble());
+}
+
+// The period's sums, beside each row from column `coluna` on.
+void totaisDaLinha(Ranking& r, const QSqlQuery& q, int coluna)
+{
+    if (!r.linhas.empty())
+        return;
+    r.totalPeriodo = Currency::fromDouble(q.value(coluna).toDouble());
+    r.qtdePeriodo = q.value(coluna + 1).toInt();
 }
 
 void fecha(Ranking& r)
@@ -55,18 +84,6 @@ void fecha(Ranking& r)
     }
 }
 
-QString limite(int posicoes)
-{
-    return posicoes > 0 ? QStringLiteral(" LIMIT :RK_POSICOES") : QString();
-}
-
-QVariantList valores(const FragmentoSql& w, const QString& sql, int posicoes)
-{
-    FragmentoSql f = w;
-    f.valores.append({QStringLiteral("RK_POSICOES"), posicoes});
-    return f.valoresPara(sql);
-}
-
 } // namespace
 
 double Ranking::percentualRanking() const
@@ -74,27 +91,46 @@ double Ranking::percentualRanking() const
     return percentual(totalRanking, totalPeriodo);
 }
 
+QString SqlRankingProdutos(const FiltroVendas& filtro, OrdemRanking ordem, int posicoes)
+{
+    const QString linhas =
+        doCadastro(filtro, QStringLiteral("P.NBOOK, P.VENDAS, P.QTDE"), QString());
+    return QStringLiteral("SELECT RK.NBOOK, LV.ISBN1, LV.AUTHOR, LV.TITLE, LV.EDITION, LV.PUBLISHER, FF.SHORTN, ES.DISP,"
+                          " RK.QTDE, RK.VENDAS, RK.TOTVENDAS, RK.TOTQTDE FROM (") +
+           classifica(linhas, QStringLiteral("NBOOK"), ordem, posicoes) +
+           QStringLiteral(") RK INNER JOIN LIVROS LV ON LV.NBOOK = RK.NBOOK"
+                          " LEFT JOIN CLIFORN FF ON FF.CODIGO = LV.PUBLISHER AND FF.TIPO = 'F'"
+                          " LEFT JOIN ESTOQUE ES ON ES.NBOOK = RK.NBOOK AND ES.FILIAL = :FV_FILIAL ORDER BY ") +
+           ordenacao(QStringLiteral("RK"), QStringLiteral("NBOOK"), ordem);
+}
+
+QString SqlRankingEditoras(const FiltroVendas& filtro, OrdemRanking ordem, int posicoes)
+{
+    // Per publisher over the per-product sums.
+    const QString linhas = doCadastro(filtro, QStringLiteral("LV.PUBLISHER, SUM(P.VENDAS) AS VENDAS, SUM(P.QTDE) AS QTDE"),
+                                      QStringLiteral(" GROUP BY LV.PUBLISHER"));
+    return QStringLiteral("SELECT RK.PUBLISHER, FF.NOME, RK.QTDE, RK.VENDAS, RK.TOTVENDAS, RK.TOTQTDE FROM (") +
+           classifica(linhas, QStringLiteral("PUBLISHER"), ordem, posicoes) +
+           QStringLiteral(") RK LEFT JOIN CLIFORN FF ON FF.CODIGO = RK.PUBLISHER AND FF.TIPO = 'F' ORDER BY ") +
+           ordenacao(QStringLiteral("RK"), QStringLiteral("PUBLISHER"), ordem);
+}
+
+QVariantList ValoresRanking(const FiltroVendas& filtro, const QString& sql, int posicoes)
+{
+    FragmentoSql f = filtro.completo();
+    f.valores.append({QStringLiteral("RK_POSICOES"), posicoes});
+    return f.valoresPara(sql);
+}
+
 Ranking rankingProdutos(db::Connection& conn, const CriteriosVendas& criterios, OrdemRanking ordem, int posicoes)
 {
-    const FragmentoSql w = FiltroVendas(TipoFiltroVendas::RankingProduto, criterios).completo();
-    const QString porProduto = QStringLiteral(
-        "SELECT MOV.NBOOK, SUM(MOV.PRUNIT*MOV.QTDE) AS VENDAS, SUM(MOV.QTDE) AS QTDE"
-        " FROM CTR INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED INNER JOIN LIVROS LV ON LV.NBOOK = MOV.NBOOK"
-        " WHERE ") + w.sql + QStringLiteral(" GROUP BY MOV.NBOOK");
-    const QString sql =
-        QStringLiteral("SELECT RK.NBOOK, LV.ISBN1, LV.AUTHOR, LV.TITLE, LV.EDITION, LV.PUBLISHER, FF.SHORTN, ES.DISP,"
-                       " RK.QTDE, RK.VENDAS FROM (") +
-        porProduto +
-        QStringLiteral(") RK INNER JOIN LIVROS LV ON LV.NBOOK = RK.NBOOK"
-                       " LEFT JOIN CLIFORN FF ON FF.CODIGO = LV.PUBLISHER AND FF.TIPO = 'F'"
-                       " LEFT JOIN ESTOQUE ES ON ES.NBOOK = RK.NBOOK AND ES.FILIAL = :FV_FILIAL ORDER BY ") +
-        (ordem == OrdemRanking::Valor ? QStringLiteral("RK.VENDAS DESC") : QStringLiteral("RK.QTDE DESC")) +
-        QStringLiteral(", RK.NBOOK") + limite(posicoes);
-
+    const FiltroVendas filtro(TipoFiltroVendas::RankingProduto, criterios);
+    const QString sql = SqlRankingProdutos(filtro, ordem, posicoes);
     Ranking r;
     LeituraVendas leitura(conn);
-    QSqlQuery& q = conn.select(sql, valores(w, sql, posicoes));
+    QSqlQuery& q = conn.select(sql, ValoresRanking(filtro, sql, posicoes));
     while (q.next()) {
+        totaisDaLinha(r, q, 10);
         LinhaRanking l;
         l.posicao = int(r.linhas.size()) + 1;
         l.codigo = texto(q, 0);
@@ -110,28 +146,20 @@ Ranking rankingProdutos(db::Connection& conn, const CriteriosVendas& criterios, 
         r.linhas.push_back(l);
     }
     q.finish();
-    totais(conn, r, porProduto, w, TipoFiltroVendas::RankingProduto, criterios);
+    r.outros = outros(conn, TipoFiltroVendas::RankingProduto, criterios);
     fecha(r);
     return r;
 }
 
 Ranking rankingEditoras(db::Connection& conn, const CriteriosVendas& criterios, OrdemRanking ordem, int posicoes)
 {
-    const FragmentoSql w = FiltroVendas(TipoFiltroVendas::RankingEditora, criterios).completo();
-    const QString porEditora = QStringLiteral(
-        "SELECT LV.PUBLISHER, SUM(MOV.PRUNIT*MOV.QTDE) AS VENDAS, SUM(MOV.QTDE) AS QTDE"
-        " FROM CTR INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED INNER JOIN LIVROS LV ON LV.NBOOK = MOV.NBOOK"
-        " WHERE ") + w.sql + QStringLiteral(" GROUP BY LV.PUBLISHER");
-    const QString sql =
-        QStringLiteral("SELECT RK.PUBLISHER, FF.NOME, RK.QTDE, RK.VENDAS FROM (") + porEditora +
-        QStringLiteral(") RK LEFT JOIN CLIFORN FF ON FF.CODIGO = RK.PUBLISHER AND FF.TIPO = 'F' ORDER BY ") +
-        (ordem == OrdemRanking::Valor ? QStringLiteral("RK.VENDAS DESC") : QStringLiteral("RK.QTDE DESC")) +
-        QStringLiteral(", COALESCE(RK.PUBLISHER, '')") + limite(posicoes);
-
+    const FiltroVendas filtro(TipoFiltroVendas::RankingEditora, criterios);
+    const QString sql = SqlRankingEditoras(filtro, ordem, posicoes);
     Ranking r;
     LeituraVendas leitura(conn);
-    QSqlQuery& q = conn.select(sql, valores(w, sql, posicoes));
+    QSqlQuery& q = conn.select(sql, ValoresRanking(filtro, sql, posicoes));
     while (q.next()) {
+        totaisDaLinha(r, q, 4);
         LinhaRanking l;
         l.posicao = int(r.linhas.size()) + 1;
         l.codigo = l.editora = texto(q, 0);
@@ -141,7 +169,7 @@ Ranking rankingEditoras(db::Connection& conn, const CriteriosVendas& criterios, 
         r.linhas.push_back(l);
     }
     q.finish();
-    totais(conn, r, porEditora, w, TipoFiltroVendas::RankingEditoraOutros, criterios);
+    r.outros = outros(conn, TipoFiltroVendas::RankingEditoraOutros, criterios);
     fecha(r);
     return r;
 }

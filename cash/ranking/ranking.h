@@ -41,6 +41,13 @@ struct Ranking {
     Currency vendasDoPeriodo() const { return totalPeriodo + outros; }
 };
 
+// The statements of the rankings: the first `posicoes` (0 for all) with the period's
+// sums beside each row (TOTVENDAS, TOTQTDE), bound with the filter's values and
+// RK_POSICOES.
+QString SqlRankingProdutos(const FiltroVendas& filtro, OrdemRanking ordem, int posicoes);
+QString SqlRankingEditoras(const FiltroVendas& filtro, OrdemRanking ordem, int posicoes);
+QVariantList ValoresRanking(const FiltroVendas& filtro, const QString& sql, int posicoes);
+
 // The best-selling products: sorted by the sum descending, equal sums by product
 // code; `posicoes` 0 for all. Publisher, customer and salesperson narrow the rows
 // but not the other amounts. Read in one snapshot.

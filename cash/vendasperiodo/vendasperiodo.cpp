@@ -25,22 +25,38 @@ QString HoraVendas::faixa() const
     return hora + QStringLiteral(":00 - ") + hora + QStringLiteral(":59");
 }
 
+QString SqlVendasPorDia(const FragmentoSql& ctr)
+{
+    // Grouped by the stored date and time; the times of one day are folded in code.
+    return QStringLiteral(
+               "SELECT CTR.DTPED,"
+               " SUM(CASE WHEN CTR.OP = '4' OR (CTR.OP = '0' AND CTR.BX = '4') THEN CTR.VLPED ELSE 0 END),"
+               " SUM(CASE WHEN CTR.OP = '4' OR (CTR.OP = '0' AND CTR.BX = '4') THEN 0 ELSE CTR.VLPED END)"
+               " FROM CTR WHERE ") +
+           ctr.sql + QStringLiteral(" GROUP BY CTR.DTPED ORDER BY CTR.DTPED");
+}
+
+QString SqlVendasPorHora(const FragmentoSql& ctr)
+{
+    return QStringLiteral("SELECT SUBSTR(CTR.HORA, 1, 2), SUM(CTR.VLPED) FROM CTR WHERE ") + ctr.sql +
+           QStringLiteral(" GROUP BY SUBSTR(CTR.HORA, 1, 2) ORDER BY SUBSTR(CTR.HORA, 1, 2)");
+}
+
 std::vector<DiaVendas> vendasPorDia(db::Connection& conn, const CriteriosVendas& criterios)
 {
     const FragmentoSql w = FiltroVendas(TipoFiltroVendas::VdPeriodo, criterios).ctr();
-    // Grouped by the stored date and time; the times of one day are folded below.
-    const QString sql = QStringLiteral(
-        "SELECT CTR.DTPED,"
-        " SUM(CASE WHEN CTR.OP = '4' OR (CTR.OP = '0' AND CTR.BX = '4') THEN CTR.VLPED ELSE 0 END),"
-        " SUM(CASE WHEN CTR.OP = '4' OR (CTR.OP = '0' AND CTR.BX = '4') THEN 0 ELSE CTR.VLPED END)"
-        " FROM CTR WHERE ") + w.sql + QStringLiteral(" GROUP BY CTR.DTPED ORDER BY CTR.DTPED");
+    const QString sql = SqlVendasPorDia(w);
     std::vector<DiaVendas> dias;
     LeituraVendas leitura(conn);
     QSqlQuery& q = conn.select(sql, w.valoresPara(sql));
+    QString diaAnterior;
     while (q.next()) {
-        const QDate dia = q.value(0).toDateTime().date();
-        if (dias.empty() || dias.back().dia != dia)
-            dias.push_back({dia, {}, {}});
+        // The day is the date part of the stored moment, read once per day.
+        const QString diaLido = q.value(0).toString().left(10);
+        if (dias.empty() || diaLido != diaAnterior) {
+            diaAnterior = diaLido;
+            dias.push_back({QDate::fromString(diaLido, Qt::ISODate), {}, {}});
+        }
         dias.back().devolucao += Currency::fromDouble(q.value(1).toDouble());
         dias.back().venda += Currency::fromDouble(q.value(2).toDouble());
     }
@@ -63,8 +79,7 @@ std::vector<MesVendas> vendasPorMes(const std::vector<DiaVendas>& dias)
 VendasPorHora vendasPorHora(db::Connection& conn, const CriteriosVendas& criterios)
 {
     const FragmentoSql w = FiltroVendas(TipoFiltroVendas::VdPeriodo, criterios).ctr();
-    const QString sql = QStringLiteral("SELECT SUBSTR(CTR.HORA, 1, 2), SUM(CTR.VLPED) FROM CTR WHERE ") + w.sql +
-                        QStringLiteral(" GROUP BY SUBSTR(CTR.HORA, 1, 2) ORDER BY SUBSTR(CTR.HORA, 1, 2)");
+    const QString sql = SqlVendasPorHora(w);
     VendasPorHora r;
     LeituraVendas leitura(conn);
     QSqlQuery& q = conn.select(sql, w.valoresPara(sql));

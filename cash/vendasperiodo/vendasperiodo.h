@@ -40,6 +40,10 @@ struct VendasPorHora {
     Currency total;
 };
 
+// The statements of the day and hour reports over the headers `ctr` selects.
+QString SqlVendasPorDia(const FragmentoSql& ctr);
+QString SqlVendasPorHora(const FragmentoSql& ctr);
+
 // The days of the period that have sales or returns, in date order.
 std::vector<DiaVendas> vendasPorDia(db::Connection& conn, const CriteriosVendas& criterios);
 // The days summed per month, in order.

@@ -58,10 +58,8 @@ double VendasProduto::percentualDesconto() const
     return (lista - somaVendas()).toDouble() / lista.toDouble() * 100;
 }
 
-VendasProduto consultaVendasProduto(db::Connection& conn, const CriteriosVendas& criterios, bool ordemTitulo)
+QString SqlVendasProduto(const FiltroVendas& filtro, bool ordemTitulo)
 {
-    const FiltroVendas filtro(TipoFiltroVendas::VdProduto, criterios);
-    const FragmentoSql ctr = filtro.ctr();
     const FragmentoSql produto = filtro.produto();
     // The products are summed first, then their publisher, texts and stock joined
     // once; a product missing from LIVROS stays with blank texts unless a product
@@ -71,7 +69,7 @@ VendasProduto consultaVendasProduto(db::Connection& conn, const CriteriosVendas&
         " ES.DISP, PROD.QTDE, PROD.VDLISTA, PROD.VENDAS FROM"
         " (SELECT MOV.NBOOK, SUM(MOV.PRLISTA*MOV.QTDE) AS VDLISTA, SUM(MOV.PRUNIT*MOV.QTDE) AS VENDAS,"
         " SUM(MOV.QTDE) AS QTDE FROM CTR INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED WHERE ") +
-                  ctr.sql +
+                  filtro.ctr().sql +
                   QStringLiteral(
                       " GROUP BY MOV.NBOOK) PROD"
                       " LEFT JOIN LIVROS LV ON PROD.NBOOK = LV.NBOOK"
@@ -83,7 +81,24 @@ VendasProduto consultaVendasProduto(db::Connection& conn, const CriteriosVendas&
                                         " COALESCE(LV.TITLE, ''), COALESCE(LV.AUTHOR, ''), PROD.NBOOK")
                        : QStringLiteral(" ORDER BY COALESCE(FF.NOME, ''), COALESCE(LV.PUBLISHER, ''),"
                                         " COALESCE(LV.AUTHOR, ''), COALESCE(LV.TITLE, ''), PROD.NBOOK");
-    const FragmentoSql todos = ctr.e(produto);
+    return sql;
+}
+
+FiltroVendas FiltroOutrosValores(const CriteriosVendas& criterios)
+{
+    CriteriosVendas c;
+    c.inicio = criterios.inicio;
+    c.fim = criterios.fim;
+    c.filial = criterios.filial;
+    c.evento = criterios.evento;
+    return FiltroVendas(TipoFiltroVendas::VdProdutoVendedor, c);
+}
+
+VendasProduto consultaVendasProduto(db::Connection& conn, const CriteriosVendas& criterios, bool ordemTitulo)
+{
+    const FiltroVendas filtro(TipoFiltroVendas::VdProduto, criterios);
+    const QString sql = SqlVendasProduto(filtro, ordemTitulo);
+    const FragmentoSql todos = filtro.completo();
 
     VendasProduto r;
     LeituraVendas leitura(conn);
@@ -110,38 +125,40 @@ VendasProduto consultaVendasProduto(db::Connection& conn, const CriteriosVendas&
     // kind of customer: they are only added when none of these narrows the sales.
     if (criterios.editora.trimmed().isEmpty() && criterios.vendedor.trimmed().isEmpty() &&
         criterios.pessoa.isNull() && !r.linhas.empty()) {
-        CriteriosVendas c;
-        c.inicio = criterios.inicio;
-        c.fim = criterios.fim;
-        c.filial = criterios.filial;
-        c.evento = criterios.evento;
-        const FragmentoSql w = FiltroVendas(TipoFiltroVendas::VdProdutoVendedor, c).ctr();
-        const QString s = QStringLiteral("SELECT COALESCE(SUM(VLOUTROS), 0) + COALESCE(SUM(VLIPI), 0) +"
-                                         " COALESCE(SUM(VLFRETE), 0) FROM CTR WHERE ") +
-                          w.sql;
-        r.outros = dinheiro(conn.scalar(s, w.valoresPara(s)));
+        const FragmentoSql w = FiltroOutrosValores(criterios).ctr();
+        const QString so = SqlOutrosValores(w);
+        r.outros = dinheiro(conn.scalar(so, w.valoresPara(so)));
     }
     return r;
+}
+
+QString SqlVendasProdutoVendedor(const FiltroVendas& filtro)
+{
+    // Summed per product, salesperson and customer first; the texts and names joined
+    // once per line. The event and the person filter apply as in the grouping by product.
+    const FragmentoSql produto = filtro.produto();
+    return QStringLiteral(
+               "SELECT LV.PUBLISHER, FF.NOME, LV.ISBN1, P.NBOOK, LV.TITLE, LV.EDITION, P.VENDEDOR, VD.NOME,"
+               " P.CLIFORN, CL.NOME, P.QTDE, P.VENDAS FROM"
+               " (SELECT MOV.NBOOK, CTR.VENDEDOR, CTR.CLIFORN, SUM(MOV.QTDE) AS QTDE, SUM(MOV.PRUNIT*MOV.QTDE) AS VENDAS"
+               " FROM CTR INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED WHERE ") +
+           filtro.ctr().sql +
+           QStringLiteral(" GROUP BY MOV.NBOOK, CTR.VENDEDOR, CTR.CLIFORN) P"
+                          " INNER JOIN LIVROS LV ON P.NBOOK = LV.NBOOK"
+                          " LEFT JOIN CLIFORN FF ON LV.PUBLISHER = FF.CODIGO AND FF.TIPO = 'F'"
+                          " LEFT JOIN VENDEDOR VD ON VD.CODIGO = P.VENDEDOR"
+                          " LEFT JOIN CLIFORN CL ON CL.CODIGO = P.CLIFORN AND CL.TIPO = 'C'") +
+           (produto.vazio() ? QString() : QStringLiteral(" WHERE ") + produto.sql) +
+           QStringLiteral(" ORDER BY COALESCE(LV.PUBLISHER, ''), COALESCE(LV.TITLE, ''), COALESCE(LV.EDITION, ''),"
+                          " P.NBOOK, COALESCE(P.VENDEDOR, ''), COALESCE(P.CLIFORN, '')");
 }
 
 std::vector<LinhaVendaProdutoVendedor> consultaVendasProdutoVendedor(db::Connection& conn,
                                                                       const CriteriosVendas& criterios)
 {
-    // The event and the person filter apply here as in the grouping by product.
     const FiltroVendas filtro(TipoFiltroVendas::VdProdutoVendedor, criterios);
     const FragmentoSql w = filtro.completo();
-    const QString sql = QStringLiteral(
-        "SELECT LV.PUBLISHER, MAX(FF.NOME), LV.ISBN1, MOV.NBOOK, LV.TITLE, LV.EDITION, CTR.VENDEDOR,"
-        " MAX(VD.NOME), CTR.CLIFORN, MAX(CL.NOME), SUM(MOV.QTDE), SUM(MOV.PRUNIT*MOV.QTDE)"
-        " FROM CTR INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED"
-        " INNER JOIN LIVROS LV ON MOV.NBOOK = LV.NBOOK"
-        " LEFT JOIN CLIFORN FF ON LV.PUBLISHER = FF.CODIGO AND FF.TIPO = 'F'"
-        " LEFT JOIN VENDEDOR VD ON VD.CODIGO = CTR.VENDEDOR"
-        " LEFT JOIN CLIFORN CL ON CL.CODIGO = CTR.CLIFORN AND CL.TIPO = 'C'"
-        " WHERE ") + w.sql +
-        QStringLiteral(" GROUP BY LV.PUBLISHER, LV.ISBN1, MOV.NBOOK, LV.TITLE, LV.EDITION, CTR.VENDEDOR, CTR.CLIFORN"
-                       " ORDER BY COALESCE(LV.PUBLISHER, ''), COALESCE(LV.TITLE, ''), COALESCE(LV.EDITION, ''),"
-                       " MOV.NBOOK, COALESCE(CTR.VENDEDOR, ''), COALESCE(CTR.CLIFORN, '')");
+    const QString sql = SqlVendasProdutoVendedor(filtro);
     std::vector<LinhaVendaProdutoVendedor> r;
     LeituraVendas leitura(conn);
     QSqlQuery& q = conn.select(sql, w.valoresPara(sql));

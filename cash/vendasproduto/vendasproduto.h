@@ -43,6 +43,12 @@ struct VendasProduto {
     double percentualDesconto() const;
 };
 
+// The statements of the two groupings, bound with the filter's values (completo()),
+// and the filter of the other amounts of "Produto".
+QString SqlVendasProduto(const FiltroVendas& filtro, bool ordemTitulo);
+QString SqlVendasProdutoVendedor(const FiltroVendas& filtro);
+FiltroVendas FiltroOutrosValores(const CriteriosVendas& criterios);
+
 // The sales by product of one run, read in one snapshot. `ordemTitulo` is the
 // company's ORDEMPED 'T': title before author within a publisher.
 VendasProduto consultaVendasProduto(db::Connection& conn, const CriteriosVendas& criterios, bool ordemTitulo);

@@ -3,7 +3,7 @@
 #include "consignment/events/importacaovendas.h"
 #include "core/bib/bib_arquivotexto.h"
 #include "core/bib/bib_lookups.h"
-#include "core/forms/telas.h"
+#include "core/forms/escolhas.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
@@ -90,12 +90,7 @@ void TFrmImpVdCg::BtnSelArqClick()
 
 void TFrmImpVdCg::BtnFornClick()
 {
-    const QVariantMap escolhido = core::escolheEmTela(
-        {QStringLiteral("TFrmCliforn"), {{QString(), QStringLiteral("AbIncluir"), false}}}, this, QStringLiteral("BtnForn"));
-    if (escolhido.isEmpty())
-        return;
-    DBForn->setText(escolhido.value(QStringLiteral("CODIGO")).toString().trimmed());
-    LblForn->setText(escolhido.value(QStringLiteral("NOME")).toString());
+    core::EscolheParte(QStringLiteral("TFrmCliforn"), DBForn, LblForn, this, QStringLiteral("BtnForn"));
 }
 
 void TFrmImpVdCg::DbFornChange()

@@ -1,4 +1,5 @@
 #include "consignment/schools/tfrmdesclista.h"
+#include "consignment/schools/entradalista.h"
 #include "core/bib/bib_formato.h"
 #include "core/bib/bib_numeros.h"
 #include "core/forms/componentes.h"
@@ -65,13 +66,7 @@ void TFrmDescLista::Prepara()
 
 bool TFrmDescLista::le(QLineEdit* campo, double& v)
 {
-    const QString t = campo->text().trimmed();
-    v = 0;
-    if (t.isEmpty() || Bib::TentaConverteFloat(t, &v))
-        return true;
-    nvx::ui::warning(QStringLiteral("Digite um número válido."));
-    campo->setFocus();
-    return false;
+    return NumeroDigitado(campo, v);
 }
 
 void TFrmDescLista::mostra(double perc, double valor)

@@ -1,5 +1,5 @@
 #include "consignment/schools/tfrmlista.h"
-#include "catalog/tfrmpesqtit.h"
+#include "consignment/schools/entradalista.h"
 #include "consignment/schools/escolas.h"
 #include "consignment/schools/gravacaolista.h"
 #include "consignment/schools/tfrmaltlista.h"
@@ -13,7 +13,6 @@
 #include "core/bib/bib_datas.h"
 #include "core/bib/bib_formato.h"
 #include "core/bib/bib_lookups.h"
-#include "core/bib/bib_numeros.h"
 #include "core/bib/bib_produtos.h"
 #include "core/sistema/principal.h"
 #include "platform/db/dberror.h"
@@ -54,19 +53,6 @@ QLineEdit* campo(QWidget* pai, const char* nome, int largura)
     e->setObjectName(QString::fromLatin1(nome));
     e->setFixedWidth(largura);
     return e;
-}
-
-// A typed number of the item entry: empty is 0; false (after a message) when the text
-// is no number.
-bool numeroDigitado(QLineEdit* campo, double& v)
-{
-    const QString t = campo->text().trimmed();
-    v = 0;
-    if (t.isEmpty() || Bib::TentaConverteFloat(t, &v))
-        return true;
-    nvx::ui::warning(QStringLiteral("Digite um número válido."));
-    campo->setFocus();
-    return false;
 }
 
 } // namespace
@@ -203,37 +189,18 @@ void TFrmLista::montaFicha()
     DBAtualPr->setToolTip(QStringLiteral("Preços da lista não serão atualizados automaticamente."));
     g->addWidget(DBAtualPr, 3, 0, 1, 4);
 
-    auto* entrada = new QHBoxLayout;
-    entrada->addWidget(new QLabel(QStringLiteral("Código/ISBN"), corpo));
-    EdtCod = campo(corpo, "EdtCod", 110);
-    entrada->addWidget(EdtCod);
-    entrada->addWidget(new QLabel(QStringLiteral("Autor"), corpo));
-    EdtAutor = campo(corpo, "EdtAutor", 120);
-    entrada->addWidget(EdtAutor);
-    entrada->addWidget(new QLabel(QStringLiteral("Título"), corpo));
-    EdtTit = campo(corpo, "EdtTit", 200);
-    entrada->addWidget(EdtTit);
-    RBInicio = new QRadioButton(QStringLiteral("Início"), corpo);
-    RBInicio->setObjectName(QStringLiteral("RBInicio"));
-    RBInicio->setChecked(true);
-    RBChave = new QRadioButton(QStringLiteral("Palavra(s) chave(s)"), corpo);
-    RBChave->setObjectName(QStringLiteral("RBChave"));
-    entrada->addWidget(RBInicio);
-    entrada->addWidget(RBChave);
-    BtnPesqtit = nvx::core::CriaBotao(corpo, "BtnPesqtit", "...", 0, "Pesquisar o produto");
-    entrada->addWidget(BtnPesqtit);
-    entrada->addWidget(new QLabel(QStringLiteral("Qtde"), corpo));
-    EdtQtde = campo(corpo, "EdtQtde", 50);
-    entrada->addWidget(EdtQtde);
-    entrada->addWidget(new QLabel(QStringLiteral("Desc%"), corpo));
-    EdtDesc = campo(corpo, "EdtDesc", 50);
-    entrada->addWidget(EdtDesc);
-    entrada->addWidget(new QLabel(QStringLiteral("Pr Unitário"), corpo));
-    EdtPrUnit = campo(corpo, "EdtPrUnit", 80);
-    entrada->addWidget(EdtPrUnit);
-    BtnInc = nvx::core::CriaBotao(corpo, "BtnInc", "&Incluir");
-    entrada->addWidget(BtnInc);
-    g->addLayout(entrada, 4, 0, 1, 6);
+    linha_ = CriaLinhaEntrada(corpo, [this] { BtnPesqtitClick(); }, [this] { BtnIncClick(); });
+    EdtCod = linha_.campos.cod;
+    EdtAutor = linha_.campos.autor;
+    EdtTit = linha_.campos.tit;
+    RBInicio = linha_.inicio;
+    RBChave = linha_.campos.chave;
+    BtnPesqtit = linha_.pesquisa;
+    EdtQtde = linha_.campos.qtde;
+    EdtDesc = linha_.campos.desc;
+    EdtPrUnit = linha_.campos.prUnit;
+    BtnInc = linha_.incluir;
+    g->addLayout(linha_.layout, 4, 0, 1, 6);
 
     GrdItens = nvx::core::CriaGradeLista(
         corpo, &DM->AuxLista,
@@ -274,31 +241,18 @@ void TFrmLista::montaFicha()
     connect(BtnI, &QPushButton::clicked, this, [this] { escolheEscola(DBCliforn, this); });
     connect(DBCliforn, &QLineEdit::textChanged, this, [this] { LblNomeInst->setText(nomeEscola(DBCliforn->text())); });
     auto protegido = [](auto f) { return [f] { nvx::core::Protegido(f); }; };
-    connect(BtnPesqtit, &QPushButton::clicked, this, protegido([this] { BtnPesqtitClick(); }));
-    connect(BtnInc, &QPushButton::clicked, this, protegido([this] { BtnIncClick(); }));
     connect(BtnAlt, &QPushButton::clicked, this, protegido([this] { BtnAltClick(); }));
     connect(BtnExc, &QPushButton::clicked, this, protegido([this] { BtnExcClick(); }));
     connect(BtnDesc, &QPushButton::clicked, this, protegido([this] { BtnDescClick(); }));
     connect(GrdItens, &QTableView::doubleClicked, this, protegido([this] { BtnAltClick(); }));
-    for (QLineEdit* e : {EdtCod, EdtAutor, EdtTit})
-        nvx::core::AoEnter(e, [this] { BtnPesqtitClick(); });
-    for (QLineEdit* e : {EdtQtde, EdtDesc, EdtPrUnit})
-        nvx::core::AoEnter(e, [this] { BtnIncClick(); });
     connect(BtnImprimir, &QPushButton::clicked, this, protegido([this] { BtnImprimirClick(); }));
     connect(DBObs, &QPlainTextEdit::textChanged, this, [this] { BtnConfirmar->setEnabled(true); });
 }
 
 void TFrmLista::limpaEntrada()
 {
-    EdtCod->clear();
-    EdtTit->clear();
-    EdtAutor->clear();
-    EdtQtde->setText(QStringLiteral("1"));
-    EdtDesc->setText(QStringLiteral("0"));
-    EdtPrUnit->setText(QStringLiteral("0"));
-    RBInicio->setChecked(true);
-    nbook_.clear();
-    EdtCod->setFocus();
+    LimpaEntrada(linha_);
+    produto_ = {};
 }
 
 void TFrmLista::mostraTotais()
@@ -413,92 +367,25 @@ void TFrmLista::MostraLista(int nped)
     BtnConfirmar->setEnabled(false);
 }
 
+CamposEntrada TFrmLista::entrada() const
+{
+    return linha_.campos;
+}
+
 void TFrmLista::BtnPesqtitClick()
 {
-    if (!Bib::PesquisaLivros(EdtCod->text().trimmed(), EdtAutor->text().trimmed(), EdtTit->text().trimmed(), QString(),
-                             RBChave->isChecked())) {
-        EdtCod->setFocus();
-        return;
-    }
-    db::DataSet& lv = DM->PesqLv;
-    if (DM->qtlv[QStringLiteral("qtde")].asInteger() == 1) {
-        lv.first();
-    } else {
-        nvx::catalog::TfrmPesqTit pesquisa(QString(), this);
-        if (pesquisa.showModal() != nvx::ui::mrOk)
-            return;
-    }
-    nbook_ = lv[QStringLiteral("nbook")].asString();
-    sellpr_ = lv[QStringLiteral("sellpr")].asFloat();
-    moeda_ = lv[QStringLiteral("moeda")].asString();
-    EdtCod->setText(nbook_);
-    EdtAutor->setText(lv[QStringLiteral("author")].asString());
-    EdtTit->setText(lv[QStringLiteral("title")].asString());
-    EdtDesc->setText(QStringLiteral("0"));
-    EdtPrUnit->setText(QString::number(sellpr_, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')));
-    EdtQtde->setFocus();
+    PesquisaProdutoEntrada(this, entrada(), produto_);
 }
 
 void TFrmLista::BtnIncClick()
 {
-    double prUnit = 0, desc = 0;
-    if (!numeroDigitado(EdtPrUnit, prUnit) || !numeroDigitado(EdtDesc, desc))
+    const std::optional<ItemIncluido> item = IncluiItemEntrada(entrada(), produto_);
+    if (!item)
         return;
-    int qtde = 0;
-    const QString textoQtde = EdtQtde->text().trimmed();
-    if (!textoQtde.isEmpty() && !Bib::TentaConverteInteiro(textoQtde, &qtde)) {
-        nvx::ui::warning(QStringLiteral("Digite uma quantidade válida."));
-        EdtQtde->setFocus();
-        return;
-    }
-    // 1. An incomplete entry is ignored.
-    if (EdtCod->text().trimmed().isEmpty() || EdtTit->text().isEmpty() || prUnit == 0 || nbook_.isEmpty())
-        return;
-    // 2.
-    if (qtde > 9999 && nvx::ui::ui().message(QStringLiteral("Atenção!"),
-                                             QStringLiteral("Quantidade acima de 9.999. Confirma a operação?"),
-                                             nvx::ui::Icon::Question, nvx::ui::Yes | nvx::ui::No,
-                                             nvx::ui::No) != nvx::ui::Yes)
-        return;
-    // 3.
-    if (prUnit > sellpr_ + 1e-9) {
-        nvx::ui::warning(QStringLiteral("O Preço Unitário não pode ser maior que o Preço de Lista"));
-        EdtPrUnit->setFocus();
-        return;
-    }
-    // 4.
-    db::Query lv(&DM->connection());
-    lv.setSql(QStringLiteral("select nbook, isbn1, author, title, edition, ano, publisher, tpprod, prcusto, moeda "
-                             "from livros where nbook = :nbook"));
-    lv.setParam(QStringLiteral("nbook"), nbook_);
-    lv.open();
-    if (lv.isEmpty())
-        return;
-    double prLista = Bib::Arredonda(-2, Bib::ConverteMoeda(moeda_, sellpr_));
-    if (prLista == 0)
-        prLista = prUnit;
-    db::MemDataSet& a = DM->AuxLista;
-    a.append();
-    a[QStringLiteral("NBOOK")] = nbook_;
-    a[QStringLiteral("ISBN")] = lv[QStringLiteral("isbn1")].asString();
-    a[QStringLiteral("SHORTN")] = Bib::ShortEditora(lv[QStringLiteral("publisher")].asString());
-    a[QStringLiteral("TPPROD")] = lv[QStringLiteral("tpprod")].asString();
-    a[QStringLiteral("PRCUSTO")] = lv[QStringLiteral("prcusto")].asFloat();
-    a[QStringLiteral("TITULO")] =
-        Bib::MontaDescricao(lv[QStringLiteral("author")].asString(), lv[QStringLiteral("title")].asString(),
-                            lv[QStringLiteral("edition")].asString(), lv[QStringLiteral("ano")].asString());
-    a[QStringLiteral("PRLISTA")] = prLista;
-    a[QStringLiteral("DI")] = nvx::stock::DIMoeda(moeda_);
-    const double unit = desc <= 0 ? prUnit : prLista * (1 - desc / 100);
-    a[QStringLiteral("PRUNIT")] = unit;
-    a[QStringLiteral("QTDE")] = qtde;
-    a[QStringLiteral("ST")] = "I";
-    a[QStringLiteral("FILIAL")] = nvx::core::principal().vFilial;
-    a.post();
     // 5.
-    Total += unit * std::abs(qtde);
-    TotalPrCapa += prLista * std::abs(qtde);
-    QtdeItens += std::abs(qtde);
+    Total += item->prUnit * std::abs(item->qtde);
+    TotalPrCapa += item->prLista * std::abs(item->qtde);
+    QtdeItens += std::abs(item->qtde);
     mostraTotais();
     // 6.
     limpaEntrada();
@@ -507,17 +394,8 @@ void TFrmLista::BtnIncClick()
 
 void TFrmLista::BtnAltClick()
 {
-    db::MemDataSet& a = DM->AuxLista;
-    if (!a.active() || a.isEmpty())
+    if (!AlteraItemLista(this, Total, TotalPrCapa, QtdeItens))
         return;
-    TFrmAltLista f(this);
-    f.setWindowTitle(QStringLiteral("Alteração"));
-    if (f.showModal() != nvx::ui::mrOk)
-        return;
-    const int qtde = a[QStringLiteral("QTDE")].asInteger();
-    QtdeItens += std::abs(qtde) - std::abs(f.vQtde);
-    Total += a[QStringLiteral("PRUNIT")].asFloat() * std::abs(qtde) - f.vPrunit * std::abs(f.vQtde);
-    TotalPrCapa += a[QStringLiteral("PRLISTA")].asFloat() * std::abs(qtde) - f.vPrlista * std::abs(f.vQtde);
     mostraTotais();
     BtnConfirmar->setEnabled(true);
 }
@@ -543,15 +421,8 @@ void TFrmLista::BtnExcClick()
 
 void TFrmLista::BtnDescClick()
 {
-    if (std::fabs(TotalPrCapa) < 1e-9 || !DM->AuxLista.active())
+    if (!DescontoGeralLista(this, Total, TotalPrCapa))
         return;
-    TFrmDescLista f(this);
-    f.vTotalLista = TotalPrCapa;
-    f.vTotalProd = Total;
-    f.Prepara();
-    if (f.showModal() != nvx::ui::mrOk)
-        return;
-    Total = f.vTotalProd;
     mostraTotais();
     BtnConfirmar->setEnabled(true);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "consignment/schools/entradalista.h"
 #include "core/forms/tfrmmanpagecontrol.h"
 
 class QCheckBox;
@@ -112,10 +113,10 @@ private:
         double vlped = 0;
         bool atualpr = false;
     } lido_;
+    CamposEntrada entrada() const;
+    LinhaEntrada linha_;
     // The product the last search took.
-    QString nbook_;
-    double sellpr_ = 0;
-    QString moeda_;
+    ProdutoEntrada produto_;
 };
 
 // Registers the schools' screens: "TFrmLista" as the registry of the main menu and

@@ -1,6 +1,7 @@
 #include "core/bib/bib_busca.h"
 #include "core/bib/bib_codigos.h"
 #include "core/bib/bib_lookups.h"
+#include "core/forms/telas.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
@@ -463,6 +464,20 @@ bool PesquisaLivros(const QString& codigo, const QString& autor, const QString& 
              c, filial);
     }
     return true;
+}
+
+QVariantMap EscolheProdutoPesquisa(const QString& codigo, const QString& autor, const QString& titulo, QWidget* pai,
+                                   const QString& comando)
+{
+    if (!PesquisaLivros(codigo, autor, titulo, QString(), false))
+        return {};
+    auto& p = nvx::core::DM->PesqLv;
+    if (nvx::core::DM->qtlv[QStringLiteral("qtde")].asInteger() != 1)
+        return nvx::core::escolheEmTela({QStringLiteral("TfrmPesqTit"), {}}, pai, comando);
+    p.first();
+    return {{QStringLiteral("nbook"), p[QStringLiteral("nbook")].asString()},
+            {QStringLiteral("author"), p[QStringLiteral("author")].asString()},
+            {QStringLiteral("title"), p[QStringLiteral("title")].asString()}};
 }
 
 } // namespace Bib

@@ -10,6 +10,8 @@ class Query;
 // Shared routine unit Bib, theme "book search": the one product search of the
 // system, the one condition every product search screen builds its statement on,
 // and the word pattern of typed titles.
+class QWidget;
+
 namespace Bib {
 
 // True for a word of two or more characters that is none of the stop words
@@ -32,6 +34,13 @@ QString MontaPadraoLike(const QString& texto);
 // rows; false after a message or a refusal, the result datasets untouched.
 bool PesquisaLivros(const QString& codigo, const QString& autor, const QString& titulo, const QString& modo,
                     bool porPalavras);
+
+// The product picked from the search PesquisaLivros makes (every active product):
+// the only match, or the one chosen on the search list "TfrmPesqTit" opened from
+// `pai` for the command `comando`; its "nbook", "author" and "title". Empty when
+// nothing matched or nothing was chosen.
+QVariantMap EscolheProdutoPesquisa(const QString& codigo, const QString& autor, const QString& titulo, QWidget* pai,
+                                   const QString& comando);
 
 // What a product search asks for. The code, when given, decides alone: up to 6
 // characters the book code, otherwise the ISBN or EAN, also in its other form (for 10

@@ -236,4 +236,19 @@ QString QuantidadesEstoque(const std::function<int(const char*)>& qt, bool milha
     return texto;
 }
 
+int RecompoePosicaoCorte(nvx::db::Connection& conexao, const QString& filial, const QString& nbook)
+{
+    const auto soma = [](const char* op) {
+        return QStringLiteral("coalesce((select sum(d.qtde) from est_corte_csg d where d.filial = est_corte.filial and "
+                              "d.nbook = est_corte.nbook and d.op = '%1'), 0)")
+            .arg(QLatin1String(op));
+    };
+    const QString sql = QStringLiteral("update est_corte set exame = %1, consig = %2, sdant = coalesce(disp, 0) + "
+                                       "coalesce(outs, 0) + %1 - %2 where ")
+                            .arg(soma("1"), soma("2"));
+    if (filial.isEmpty() && nbook.isEmpty())
+        return conexao.exec(sql + QStringLiteral("coalesce(exame, 0) <> 0 or coalesce(consig, 0) <> 0"));
+    return conexao.exec(sql + QStringLiteral("filial = ? and nbook = ?"), {filial, nbook});
+}
+
 } // namespace Bib

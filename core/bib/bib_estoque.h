@@ -61,4 +61,11 @@ QString TextoEstoque();
 // thousands separator ("1.500").
 QString QuantidadesEstoque(const std::function<int(const char*)>& qtde, bool milhares = false);
 
+// The cut-off position's rows (EST_CORTE) recomputed from their holders' breakdown
+// (EST_CORTE_CSG): EXAME the sum of the customers' rows, CONSIG of the suppliers',
+// SDANT then DISP + OUTS + EXAME - CONSIG. Of one product of a branch, or (both empty)
+// every row holding exam or consignment quantities. Answers the rows changed.
+int RecompoePosicaoCorte(nvx::db::Connection& conexao, const QString& filial = QString(),
+                         const QString& nbook = QString());
+
 } // namespace Bib

@@ -63,6 +63,16 @@ QString ExpressaoDescricao()
     return QStringLiteral("Author+' - '+Title+") + edicao;
 }
 
+QString ValorExpressaoDescricao(const QString& titulo, const QString& autor, const QString& edicao)
+{
+    const QString ed = edicao.isEmpty() ? QString() : QLatin1Char(' ') + edicao + QStringLiteral("  ED");
+    if (configuracaoEmpresa("DESCRICAOPED") != QLatin1String("A"))
+        return titulo + ed;
+    if (configuracaoEmpresa("ORDEMPED") == QLatin1String("T"))
+        return titulo + QStringLiteral(" - ") + autor + ed;
+    return autor + QStringLiteral(" - ") + titulo + ed;
+}
+
 void DadosLivro(const QString& nbook, int modo, QString& texto)
 {
     nvx::db::Query tab(&DM->connection());

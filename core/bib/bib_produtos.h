@@ -19,6 +19,8 @@ QString MontaDescricao(const QString& autor, const QString& titulo, const QStrin
 
 // The same rule as an expression over a report's fields Title, Author, Edition.
 QString ExpressaoDescricao();
+// What that expression gives for one row.
+QString ValorExpressaoDescricao(const QString& titulo, const QString& autor, const QString& edicao);
 
 // Opens `dados` (a query of the caller's) on the book's TITLE, AUTHOR, EDITION and
 // its publisher's NOME. With modo 1 `texto` receives them as "TITLE | AUTHOR | NOME |

@@ -12,6 +12,7 @@
 #include <QIdentityProxyModel>
 #include <algorithm>
 #include <QLabel>
+#include <QToolButton>
 #include <QStyle>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -195,6 +196,15 @@ QTableView* CriaGradeLista(QWidget* pai, nvx::db::DataSet* ds, const QStringList
 void AoEnter(QLineEdit* edit, std::function<void()> handler)
 {
     QObject::connect(edit, &QLineEdit::returnPressed, edit, [handler = std::move(handler)] { Protegido(handler); });
+}
+
+QToolButton* CriaBotaoSeletor(QWidget* pai, const char* nome, const char* texto, const char* dica)
+{
+    auto* b = new QToolButton(pai);
+    b->setObjectName(QString::fromUtf8(nome));
+    b->setText(QString::fromUtf8(texto));
+    b->setToolTip(QString::fromUtf8(dica));
+    return b;
 }
 
 } // namespace nvx::core

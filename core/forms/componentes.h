@@ -8,6 +8,7 @@ class QPushButton;
 class QRect;
 class QTabWidget;
 class QTableView;
+class QToolButton;
 class QWidget;
 
 namespace nvx::db {
@@ -22,6 +23,8 @@ namespace nvx::core {
 // A button with its glyph number in "Tag" (0: none) and its hint.
 QPushButton* CriaBotao(QWidget* pai, const char* nome, const char* texto, int tag = 0, const char* dica = nullptr);
 QLabel* CriaRotulo(QWidget* pai, const char* nome, const char* texto = "");
+// The small button beside a code field that opens its picker ("&E", "&C").
+QToolButton* CriaBotaoSeletor(QWidget* pai, const char* nome, const char* texto, const char* dica);
 // The same placed at `lugar`, made wider when its text is longer: a caption runs on
 // to the right rather than be cut.
 QLabel* CriaRotulo(QWidget* pai, const char* nome, const char* texto, const QRect& lugar);

@@ -92,6 +92,9 @@ void registerSchema(db::Schema& schema)
         .integer("ARQSQL")
         .date("BDATUAL")
         .boolean("CARNE")
+        // An event computer's database (null or false: not one): only such a one may be
+        // reset for the next event.
+        .boolean("EVENTO")
         .text("COD_NVPLACE", 20)
         .boolean("IMP_LOCALIZADOR")
         .real("MARGEM")

@@ -1,4 +1,5 @@
 #include "core/sistema/versao.h"
+#include "core/bib/bib_estoque.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/loginconsulta.h"
 #include "core/sistema/municipiospaises.h"
@@ -125,6 +126,15 @@ bool Migracao402()
         tenta(QStringLiteral("UPDATE LIVROS SET CONSERVACAO=DESCRICAO WHERE DESCRICAO IS NOT NULL"));
     if (changes.columnsAdded.contains(QStringLiteral("FFEXT.SINCPLACE")))
         tenta(QStringLiteral("UPDATE FFEXT SET SINCPLACE=ATIVO"));
+    // A cut-off position older than its holders' breakdown: its exam and consignment
+    // quantities taken from the breakdown once, when the column CNPJ arrives with it.
+    if (changes.columnsAdded.contains(QStringLiteral("EST_CORTE.CNPJ"))) {
+        try {
+            Bib::RecompoePosicaoCorte(c);
+        } catch (const db::DbError& e) {
+            ui::warning(e.message(), CaptionMigracao);
+        }
+    }
     if (tenta(QStringLiteral("INSERT INTO TRANSP (CODIGO,NOME) SELECT 'B2DIR','B2W ENTREGA DIRECT' "
                              "WHERE NOT EXISTS (SELECT 1 FROM TRANSP WHERE CODIGO='B2DIR')"))
         > 0)

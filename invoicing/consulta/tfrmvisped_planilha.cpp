@@ -4,17 +4,16 @@
 #include "core/sistema/tdm.h"
 #include "platform/base/utf8.h"
 #include "platform/sheet/escritorxlsx.h"
+#include "platform/sheet/gravaplanilha.h"
 #include "platform/ui/ui.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 
 namespace nvx::invoicing {
 
@@ -33,26 +32,15 @@ int inteiroDoRotulo(const QString& texto)
 
 bool TFrmVisPed::GravaPlanilha(const QString& arquivo)
 {
-    // The workbook goes to a temporary file of the same folder, which replaces the
-    // chosen file only once it is complete: a failure leaves neither a half file nor
-    // a damaged earlier one.
-    QString temporario;
-    {
-        QTemporaryFile t(QFileInfo(arquivo).absolutePath() + QStringLiteral("/.planilha-XXXXXX.xlsx"));
-        if (!t.open())
-            return false;
-        temporario = t.fileName();
-        t.setAutoRemove(false);
-    }
     db::DataSet& it = core::DM->AuxPed;
     std::array<int, 7> larguras{};
     larguras.fill(12);
     auto mede = [&](int coluna, const QString& texto) {
         larguras[std::size_t(coluna)] = std::max(larguras[std::size_t(coluna)], int(texto.size()) + 2);
     };
-    bool ok = false;
-    {
-        sheet::EscritorXlsx x(temporario);
+    // The workbook replaces the chosen file only once it is complete: a failure leaves
+    // neither a half file nor a damaged earlier one.
+    const bool ok = sheet::GravaPlanilha(arquivo, [&](sheet::EscritorXlsx& x) {
         auto escreve = [&](int linha, int coluna, const QVariant& v, Estilo e) {
             x.escreve(linha - 1, coluna - 1, v, e);
             if (coluna <= 7)
@@ -93,18 +81,10 @@ bool TFrmVisPed::GravaPlanilha(const QString& arquivo)
         for (int c = 0; c < 7; ++c)
             x.formatoColuna(c, larguras[std::size_t(c)],
                             c == 1 ? Estilo::Texto : c >= 4 ? Estilo::Decimal2 : Estilo::Normal);
-        ok = x.fecha();
-    }
+        return true;
+    }, false);
     if (it.active())
         it.first();
-    if (ok) {
-        std::error_code erro;
-        std::filesystem::rename(QFile::encodeName(temporario).toStdString(), QFile::encodeName(arquivo).toStdString(),
-                                erro);
-        ok = !erro;
-    }
-    if (!ok)
-        QFile::remove(temporario);
     return ok;
 }
 

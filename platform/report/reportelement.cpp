@@ -28,6 +28,11 @@ void paintBarcode(QPainter& p, const QRectF& r, int symbology, const QByteArray&
         return;
     sym->symbology = symbology;
     sym->show_hrt = 0;
+    if (symbology == BARCODE_DATAMATRIX) {
+        // The smallest square symbol that holds the text, with its quiet zone.
+        sym->option_3 = DM_SQUARE;
+        sym->output_options |= BARCODE_QUIET_ZONES;
+    }
     if (ZBarcode_Encode(sym.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size())) >= 5
         || ZBarcode_Buffer_Vector(sym.get(), 0) >= 5 || !sym->vector)
         return;

@@ -1,7 +1,11 @@
 #include "platform/sheet/escritorxlsx.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <filesystem>
 #include <xlsxwriter.h>
 
 namespace nvx::sheet {
@@ -25,10 +29,49 @@ EscritorXlsx::EscritorXlsx(const QString& caminho, bool memoriaConstante)
     negritoDecimal2_ = workbook_add_format(livro_);
     format_set_bold(negritoDecimal2_);
     format_set_num_format(negritoDecimal2_, "0.00");
+    contabil_ = workbook_add_format(livro_);
+    format_set_num_format(contabil_, "#,##0.00_);(#,##0.00)");
+    negritoContabil_ = workbook_add_format(livro_);
+    format_set_bold(negritoContabil_);
+    format_set_num_format(negritoContabil_, "#,##0.00_);(#,##0.00)");
     formatoData_ = workbook_add_format(livro_);
     format_set_num_format(formatoData_, "dd/mm/yyyy");
     formatoDataHora_ = workbook_add_format(livro_);
     format_set_num_format(formatoDataHora_, "dd/mm/yyyy hh:mm:ss");
+}
+
+EscritorXlsx::Gravacao EscritorXlsx::gravaCompleta(const QString& caminho,
+                                                  const std::function<bool(EscritorXlsx&)>& monta)
+{
+    const QFileInfo destino(caminho);
+    QTemporaryFile temporario(destino.absoluteDir().filePath(QStringLiteral(".planilha-XXXXXX.xlsx")));
+    if (!temporario.open())
+        return Gravacao::GravacaoFalhou;
+    temporario.setAutoRemove(false);
+    const QString nomeTemp = temporario.fileName();
+    temporario.close();
+    Gravacao r = Gravacao::Gravado;
+    try {
+        EscritorXlsx p(nomeTemp, true);
+        if (!p.aberto() || !p.novaPlanilha())
+            r = Gravacao::GravacaoFalhou;
+        else if (!monta(p))
+            r = Gravacao::MontagemFalhou;
+        else if (!p.fecha())
+            r = Gravacao::GravacaoFalhou;
+    } catch (...) {
+        QFile::remove(nomeTemp);
+        throw;
+    }
+    if (r == Gravacao::Gravado) {
+        std::error_code erro;
+        std::filesystem::rename(QFile::encodeName(nomeTemp).toStdString(), QFile::encodeName(caminho).toStdString(), erro);
+        if (erro)
+            r = Gravacao::GravacaoFalhou;
+    }
+    if (r != Gravacao::Gravado)
+        QFile::remove(nomeTemp);
+    return r;
 }
 
 EscritorXlsx::~EscritorXlsx()
@@ -96,6 +139,8 @@ lxw_format* EscritorXlsx::formato(Estilo estilo) const
     case Estilo::Decimal2: return decimal2_;
     case Estilo::NegritoTexto: return negritoTexto_;
     case Estilo::NegritoDecimal2: return negritoDecimal2_;
+    case Estilo::Contabil: return contabil_;
+    case Estilo::NegritoContabil: return negritoContabil_;
     default: return nullptr;
     }
 }

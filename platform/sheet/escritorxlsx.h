@@ -2,6 +2,7 @@
 // Writes .xlsx workbooks through libxlsxwriter: sheets of numbers, texts, dates and booleans.
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -12,8 +13,9 @@ namespace nvx::sheet {
 class EscritorXlsx {
 public:
     // How a cell is shown: bold, as text whatever it holds (codes with leading
-    // zeros), or as a number with two decimals; the last two are bold as well.
-    enum class Estilo { Normal, Negrito, Texto, Decimal2, NegritoTexto, NegritoDecimal2 };
+    // zeros), as a number with two decimals, or as money in the accounting format
+    // "#,##0.00_);(#,##0.00)" (negatives in brackets); the Negrito ones bold as well.
+    enum class Estilo { Normal, Negrito, Texto, Decimal2, NegritoTexto, NegritoDecimal2, Contabil, NegritoContabil };
 
     // With `memoriaConstante` each row goes to a temporary file as soon as the next
     // one starts, so a sheet of any size takes little memory; rows must then be
@@ -23,6 +25,13 @@ public:
     ~EscritorXlsx();
     EscritorXlsx(const EscritorXlsx&) = delete;
     EscritorXlsx& operator=(const EscritorXlsx&) = delete;
+
+    // A workbook that appears at `caminho` only once complete: `monta` writes it (in
+    // constant memory) into a temporary file beside it, which then takes its place.
+    // MontagemFalhou when `monta` answered false, GravacaoFalhou when the file could not
+    // be written or put in place; no file is left behind either way.
+    enum class Gravacao { Gravado, MontagemFalhou, GravacaoFalhou };
+    static Gravacao gravaCompleta(const QString& caminho, const std::function<bool(EscritorXlsx&)>& monta);
 
     bool aberto() const { return livro_ != nullptr; }
     // Starts a new sheet (named, or "Sheet1"...) that the next cells go to.
@@ -51,6 +60,8 @@ private:
     lxw_format* decimal2_ = nullptr;
     lxw_format* negritoTexto_ = nullptr;
     lxw_format* negritoDecimal2_ = nullptr;
+    lxw_format* contabil_ = nullptr;
+    lxw_format* negritoContabil_ = nullptr;
     lxw_format* formato(Estilo estilo) const;
 };
 

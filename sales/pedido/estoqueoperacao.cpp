@@ -45,6 +45,9 @@ DeltasEstoque MovimentoEstoque(const QString& op, const QString& opAnt, const QS
     // and purchases that settle goods already counted out or in.
     const bool dispParado = Bib::UmDe(op, {"L", "N", "M", "P", "O", "R", "X"})
         || (op == QLatin1String("2") && Bib::UmDe(opAnt, {"1", "E"}))
+        // An adjustment of what an event did not send back: those units left DISP
+        // when they were sent.
+        || (op == QLatin1String("H") && opAnt == QLatin1String("E"))
         || (op == QLatin1String("6") && Bib::UmDe(opAnt, {"5", "Q", "6"}));
     if (!dispParado)
         d.disp = entrada ? 1 : (saida ? -1 : 0);

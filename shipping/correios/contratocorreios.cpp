@@ -25,13 +25,13 @@ bool letras(const QString& t)
     return true;
 }
 
-QString el(const QString& nome, const QString& valor)
+} // namespace
+
+QString elementoPlp(const QString& nome, const QString& valor)
 {
     return QLatin1Char('<') + nome + QLatin1Char('>') + escapaXml(paraLatin1(valor)) + QStringLiteral("</") + nome
         + QLatin1Char('>');
 }
-
-} // namespace
 
 QString geraDV(const QString& etiqueta)
 {
@@ -93,15 +93,15 @@ bool leContrato(db::Connection& c, const QString& filial, DadosContrato& d, QStr
 Remetente leRemetente(db::Connection& c, const QString& filial)
 {
     Remetente r;
-    QSqlQuery& q = c.select(QStringLiteral("select cgc, razsocial, endereco, num, complemento, bairro, cep, cidade, "
-                                           "estado, telcom, email, codmun from empresa where filial = ?"),
+    QSqlQuery& q = c.select(QStringLiteral("select cgc, nome, razsocial, endereco, num, complemento, bairro, cep, "
+                                           "cidade, estado, telcom, email, codmun from empresa where filial = ?"),
                             {filial});
     if (q.next()) {
-        QString* campos[] = {&r.cnpj, &r.razsocial, &r.endereco, &r.num, &r.complemento, &r.bairro,
-                             &r.cep, &r.cidade, &r.estado, &r.telcom, &r.email};
-        for (int i = 0; i < 11; ++i)
+        QString* campos[] = {&r.cnpj, &r.nome, &r.razsocial, &r.endereco, &r.num, &r.complemento,
+                             &r.bairro, &r.cep, &r.cidade, &r.estado, &r.telcom, &r.email};
+        for (int i = 0; i < 12; ++i)
             *campos[i] = q.value(i).toString().trimmed();
-        r.codmun = q.value(11).toInt();
+        r.codmun = q.value(12).toInt();
     }
     q.finish();
     return r;
@@ -147,6 +147,35 @@ QString gravaContrato(db::Connection& c, const DadosContrato& d, const QString& 
                valores + QVariantList{d.filial});
     t.commit();
     return QString();
+}
+
+QString gravaServico(db::Connection& c, const QString& contrato, const QString& antigo, const ServicoContrato& s)
+{
+    const QString servico = s.servico.trimmed();
+    if (servico.isEmpty())
+        return QStringLiteral("Selecione o serviço.");
+    db::Transaction t(c);
+    if (servico != antigo
+        && c.scalar(QStringLiteral("select count(*) from serv_correios where contrato = ? and servico = ?"),
+                    {contrato, servico})
+                .toInt()
+            > 0)
+        return QStringLiteral("Serviço já cadastrado neste contrato.");
+    const QVariantList valores{servico, s.id.trimmed(), s.codigo.trimmed(), s.descricao.trimmed(), contrato};
+    if (antigo.isEmpty())
+        c.exec(QStringLiteral("insert into serv_correios (servico, id, codigo, descricao, contrato) values (?, ?, ?, ?, ?)"),
+               valores);
+    else
+        c.exec(QStringLiteral("update serv_correios set servico = ?, id = ?, codigo = ?, descricao = ? "
+                              "where contrato = ? and servico = ?"),
+               valores + QVariantList{antigo});
+    t.commit();
+    return QString();
+}
+
+void excluiServico(db::Connection& c, const QString& contrato, const QString& servico)
+{
+    c.exec(QStringLiteral("delete from serv_correios where contrato = ? and servico = ?"), {contrato, servico});
 }
 
 QString ObterEtiquetas(TNvCEP& cep, const DadosContrato& d, const QString& cnpj, const QString& servicoId,
@@ -204,16 +233,16 @@ QString documentoPLP(const DadosContrato& d, const Remetente& r, const QString& 
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><correioslog>"
                           "<tipo_arquivo>Postagem</tipo_arquivo><versao_arquivo>2.3</versao_arquivo>"
                           "<plp><id_plp/><valor_global/><mcu_unidade_postagem/><nome_unidade_postagem/>")
-        + el(QStringLiteral("cartao_postagem"), d.cartao) + QStringLiteral("</plp><remetente>")
-        + el(QStringLiteral("numero_contrato"), d.contrato)
-        + el(QStringLiteral("numero_diretoria"), NroDiretoria(r.estado, r.codmun))
-        + el(QStringLiteral("codigo_administrativo"), d.codAdm) + el(QStringLiteral("nome_remetente"), r.razsocial)
-        + el(QStringLiteral("logradouro_remetente"), r.endereco) + el(QStringLiteral("numero_remetente"), r.num)
-        + el(QStringLiteral("complemento_remetente"), r.complemento)
-        + el(QStringLiteral("bairro_remetente"), r.bairro) + el(QStringLiteral("cep_remetente"), SoDigitos(r.cep))
-        + el(QStringLiteral("cidade_remetente"), r.cidade) + el(QStringLiteral("uf_remetente"), r.estado)
-        + el(QStringLiteral("telefone_remetente"), SoDigitos(r.telcom))
-        + QStringLiteral("<fax_remetente></fax_remetente>") + el(QStringLiteral("email_remetente"), r.email)
+        + elementoPlp(QStringLiteral("cartao_postagem"), d.cartao) + QStringLiteral("</plp><remetente>")
+        + elementoPlp(QStringLiteral("numero_contrato"), d.contrato)
+        + elementoPlp(QStringLiteral("numero_diretoria"), NroDiretoria(r.estado, r.codmun))
+        + elementoPlp(QStringLiteral("codigo_administrativo"), d.codAdm) + elementoPlp(QStringLiteral("nome_remetente"), r.razsocial)
+        + elementoPlp(QStringLiteral("logradouro_remetente"), r.endereco) + elementoPlp(QStringLiteral("numero_remetente"), r.num)
+        + elementoPlp(QStringLiteral("complemento_remetente"), r.complemento)
+        + elementoPlp(QStringLiteral("bairro_remetente"), r.bairro) + elementoPlp(QStringLiteral("cep_remetente"), SoDigitos(r.cep))
+        + elementoPlp(QStringLiteral("cidade_remetente"), r.cidade) + elementoPlp(QStringLiteral("uf_remetente"), r.estado)
+        + elementoPlp(QStringLiteral("telefone_remetente"), SoDigitos(r.telcom))
+        + QStringLiteral("<fax_remetente></fax_remetente>") + elementoPlp(QStringLiteral("email_remetente"), r.email)
         + QStringLiteral("<celular_remetente/><cpf_cnpj_remetente/>"
                          "<ciencia_conteudo_proibido>S</ciencia_conteudo_proibido></remetente><forma_pagamento/>")
         + paraLatin1(objetos) + QStringLiteral("</correioslog>");

@@ -22,7 +22,7 @@ struct DadosContrato {
 
 // The sending firm of the posting list (EMPRESA of the branch).
 struct Remetente {
-    QString cnpj, razsocial, endereco, num, complemento, bairro, cep, cidade, estado, telcom, email;
+    QString cnpj, nome, razsocial, endereco, num, complemento, bairro, cep, cidade, estado, telcom, email;
     int codmun = 0;
 };
 
@@ -44,6 +44,14 @@ Remetente leRemetente(db::Connection& c, const QString& filial);
 QString gravaContrato(db::Connection& c, const DadosContrato& dados, const QString& senhaDigitada,
                       const QString& qtRestante);
 
+// One service of the contract: `antigo` empty adds it, otherwise the row of that
+// carrier code is changed. Empty when saved, otherwise the refusal.
+struct ServicoContrato {
+    QString servico, id, codigo, descricao;
+};
+QString gravaServico(db::Connection& c, const QString& contrato, const QString& antigo, const ServicoContrato& s);
+void excluiServico(db::Connection& c, const QString& contrato, const QString& servico);
+
 // The service operations: never raise, each answers its text.
 QString ObterEtiquetas(TNvCEP& cep, const DadosContrato& dados, const QString& cnpj, const QString& servicoId,
                        const QString& qtde);
@@ -54,6 +62,8 @@ QString textoValidade(TNvCEP& cep, const DadosContrato& dados);
 // "Lista de Serviços": the memo's lines, "Serviços disponíveis:" and one line per
 // service; the error text as its one line when the request failed.
 QStringList listaServicos(TNvCEP& cep, const DadosContrato& dados);
+// One element of the posting list, its value reduced to Latin-1 and escaped.
+QString elementoPlp(const QString& nome, const QString& valor);
 // The posting-list document around the objects, Latin-1 safe and with every value escaped.
 QString documentoPLP(const DadosContrato& dados, const Remetente& rem, const QString& objetos);
 // Writes "plp.xml" (Latin-1) in the client's working folder and sends the list;

@@ -93,7 +93,7 @@ Numeracao numeraModico(db::Connection& c, const QString& filial, const QList<int
     return r;
 }
 
-Numeracao gravaPlp(db::Connection& c, const QString& resposta, const QList<int>& npeds)
+Numeracao gravaPlp(db::Connection& c, const QString& resposta, const QList<int>& npeds, const QStringList& etiquetas)
 {
     Numeracao r;
     const QString plp = resposta.trimmed();
@@ -104,9 +104,12 @@ Numeracao gravaPlp(db::Connection& c, const QString& resposta, const QList<int>&
         return r;
     }
     db::Transaction t(c);
-    for (const int nped : npeds)
-        if (c.exec(QStringLiteral("update etiquetas set plp = ? where nped = ? and coalesce(plp, '') = ''"), {plp, nped}) > 0)
-            r.etiquetas << QString::number(nped);
+    // A row cleared or labelled anew on another workstation meanwhile keeps out.
+    for (qsizetype i = 0; i < npeds.size(); ++i)
+        if (c.exec(QStringLiteral("update etiquetas set plp = ? where nped = ? and coalesce(plp, '') = '' and etiqueta = ?"),
+                   {plp, npeds[i], etiquetas.value(i)})
+            > 0)
+            r.etiquetas << QString::number(npeds[i]);
     t.commit();
     return r;
 }

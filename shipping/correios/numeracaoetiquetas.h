@@ -31,8 +31,9 @@ Numeracao numeraFaixa(db::Connection& c, const QString& primeiro, const QString&
 Numeracao numeraModico(db::Connection& c, const QString& filial, const QList<int>& npeds);
 
 // The answer of a PLP request stored on the rows of the list: a whole number goes on
-// every row still without a PLP, in one transaction; any other answer stores nothing
-// and comes back as the message.
-Numeracao gravaPlp(db::Connection& c, const QString& resposta, const QList<int>& npeds);
+// every row that still has no PLP and still holds the label sent for it (`etiquetas`,
+// one per row), in one transaction; any other answer stores nothing and comes back
+// as the message.
+Numeracao gravaPlp(db::Connection& c, const QString& resposta, const QList<int>& npeds, const QStringList& etiquetas);
 
 } // namespace nvx::correios

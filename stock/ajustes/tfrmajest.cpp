@@ -104,22 +104,12 @@ void TFrmAjest::BtnPesqClick()
 {
     produto_.clear();
     GeraProdutoNovo(EdtCod, this);
-    if (!Bib::PesquisaLivros(EdtCod->text(), EdtAutor->text(), EdtTit->text(), QString(), false)) {
+    const QVariantMap escolhido =
+        Bib::EscolheProdutoPesquisa(EdtCod->text(), EdtAutor->text(), EdtTit->text(), this, QStringLiteral("BtnPesqClick"));
+    if (escolhido.isEmpty()) {
         EdtCod->setFocus();
         return;
     }
-    auto& p = DM->PesqLv;
-    QVariantMap escolhido;
-    if (DM->qtlv[QStringLiteral("qtde")].asInteger() == 1) {
-        p.first();
-        escolhido = {{QStringLiteral("nbook"), p[QStringLiteral("nbook")].asString()},
-                     {QStringLiteral("author"), p[QStringLiteral("author")].asString()},
-                     {QStringLiteral("title"), p[QStringLiteral("title")].asString()}};
-    } else {
-        escolhido = core::escolheEmTela({QStringLiteral("TfrmPesqTit"), {}}, this, QStringLiteral("BtnPesqClick"));
-    }
-    if (escolhido.isEmpty())
-        return;
     produto_ = escolhido.value(QStringLiteral("nbook")).toString();
     EdtCod->setText(produto_);
     EdtAutor->setText(escolhido.value(QStringLiteral("author")).toString());

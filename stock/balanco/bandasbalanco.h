@@ -1,4 +1,5 @@
 #pragma once
+#include "core/forms/colunasrelatorio.h"
 #include "platform/report/reportband.h"
 
 #include <QString>
@@ -14,12 +15,7 @@ class DataSet;
 // What the stock-take's two reports lay out alike.
 namespace nvx::stock {
 
-struct ColunaBalanco {
-    const char* titulo;
-    qreal x, largura;
-    report::ReportElement::ValueFn valor;
-    bool direita;
-};
+using ColunaBalanco = core::ColunaRelatorio;
 
 // The report over `d`: the title line (the text `titulo` holds when it prints) and
 // the columns with their bold headers.

@@ -220,7 +220,12 @@ bool criaChave(const QString& pasta, QString* erro)
 
 bool gravaSenhaConsole(const QString& pasta, const QString& senha, QString* erro)
 {
-    const QString limpa = senha.trimmed().toLower();
+    return gravaSenhaSuporte(pasta, QStringLiteral("Suporte/SenhaConsole"), senha.toLower(), erro);
+}
+
+bool gravaSenhaSuporte(const QString& pasta, const QString& chave, const QString& senha, QString* erro)
+{
+    const QString limpa = senha.trimmed();
     if (limpa.isEmpty()) {
         if (erro)
             *erro = QStringLiteral("Informe a senha pela entrada padrão.");
@@ -229,12 +234,34 @@ bool gravaSenhaConsole(const QString& pasta, const QString& senha, QString* erro
     if (!criaPasta(pasta, erro))
         return false;
     installSettings().load(pasta);
-    if (!installSettings().store(QStringLiteral("Suporte/SenhaConsole"), core::GeraHashSenha(limpa))) {
+    if (!installSettings().store(chave, core::GeraHashSenha(limpa))) {
         if (erro)
             *erro = QStringLiteral("Não foi possível gravar %1").arg(QDir(pasta).filePath(QStringLiteral("nvx.ini")));
         return false;
     }
     return true;
+}
+
+bool marcaBaseEvento(const QString& pasta, bool evento, QString* erro)
+{
+    installSettings().load(pasta);
+    db::ConnectionParams p;
+    if (!parametrosDaPasta(pasta, p, erro))
+        return false;
+    try {
+        db::Connection conn;
+        conn.open(p);
+        if (conn.exec(QStringLiteral("update base set evento = ?"), {evento}) == 0) {
+            if (erro)
+                *erro = QStringLiteral("O banco de dados não tem a linha do sistema (BASE).");
+            return false;
+        }
+        return true;
+    } catch (const db::DbError& e) {
+        if (erro)
+            *erro = e.messageWithDetail();
+        return false;
+    }
 }
 
 bool criaBancoLocal(const QString& pasta, QString* erro, bool* existente)

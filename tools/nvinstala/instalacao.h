@@ -53,5 +53,11 @@ bool geraCatalogoDemo(const QString& pasta, int produtos, const std::function<vo
 // Suporte/SenhaConsole of the folder's nvx.ini, keeping the file's other settings.
 // The console compares what is typed lower-cased and trimmed, and so is `senha`.
 bool gravaSenhaConsole(const QString& pasta, const QString& senha, QString* erro);
+// The same for another support password: `chave` the setting (Suporte/SenhaZeraEvento,
+// Suporte/SenhaZeraTudo), `senha` trimmed.
+bool gravaSenhaSuporte(const QString& pasta, const QString& chave, const QString& senha, QString* erro);
+// Marks the folder's database as an event computer's (BASE.EVENTO), or clears the mark:
+// only a marked database may be reset for the next event.
+bool marcaBaseEvento(const QString& pasta, bool evento, QString* erro);
 
 } // namespace nvx::instalacao

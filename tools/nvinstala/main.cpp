@@ -28,10 +28,14 @@ int main(int argc, char* argv[])
         "  nvinstala assina --chave ARQUIVO [--nome NOME] ARQUIVO...  (grava ARQUIVO.sig)\n"
         "  nvinstala demo --pasta P [--produtos N]  (catálogo de demonstração, padrão 1000000 produtos)\n"
         "  nvinstala senha-console --pasta P  (senha de suporte do console SQL pela entrada padrão)\n"
+        "  nvinstala senha-zera-evento --pasta P  (senha de suporte de Zera Evento pela entrada padrão)\n"
+        "  nvinstala senha-zera-tudo --pasta P  (senha de suporte de Zera Tudo pela entrada padrão)\n"
+        "  nvinstala base-evento --pasta P [--desmarcar]  (marca o banco como de computador de congresso/evento)\n"
         "  nvinstala consulta --pasta P  (login próprio das consultas do console SQL num banco do servidor)"));
     cli.addHelpOption();
     cli.addPositionalArgument(QStringLiteral("comando"),
-                              QStringLiteral("cfg, banco, chave, demo, senha-console, consulta, gera-chaves ou assina"));
+                              QStringLiteral("cfg, banco, chave, demo, senha-console, senha-zera-evento, senha-zera-tudo, base-evento,"
+                                             " consulta, gera-chaves ou assina"));
     const QCommandLineOption pasta(QStringLiteral("pasta"), QStringLiteral("Pasta do programa."), QStringLiteral("pasta"));
     const QCommandLineOption servidor(QStringLiteral("servidor"),
                                       QStringLiteral("Servidor do banco (host ou host:porta)."),
@@ -49,7 +53,8 @@ int main(int argc, char* argv[])
     const QCommandLineOption produtos(QStringLiteral("produtos"),
                                       QStringLiteral("demo: quantos produtos gerar (1000000)."), QStringLiteral("N"),
                                       QStringLiteral("1000000"));
-    cli.addOptions({pasta, servidor, pastaServidor, banco, postgres, chaveSecreta, nomePublicado, produtos});
+    const QCommandLineOption desmarcar(QStringLiteral("desmarcar"), QStringLiteral("base-evento: tira a marca."));
+    cli.addOptions({pasta, servidor, pastaServidor, banco, postgres, chaveSecreta, nomePublicado, produtos, desmarcar});
     cli.process(app);
 
     const QStringList args = cli.positionalArguments();
@@ -81,7 +86,8 @@ int main(int argc, char* argv[])
     }
     if (!cli.isSet(pasta) || (comando != QLatin1String("cfg") && comando != QLatin1String("banco") && comando != QLatin1String("chave")
                             && comando != QLatin1String("demo") && comando != QLatin1String("senha-console")
-                            && comando != QLatin1String("consulta"))) {
+                            && comando != QLatin1String("consulta") && comando != QLatin1String("senha-zera-evento")
+                            && comando != QLatin1String("senha-zera-tudo") && comando != QLatin1String("base-evento"))) {
         err << cli.helpText() << Qt::endl;
         return 2;
     }
@@ -108,6 +114,15 @@ int main(int argc, char* argv[])
     } else if (comando == QLatin1String("senha-console")) {
         QTextStream in(stdin);
         ok = nvx::instalacao::gravaSenhaConsole(cli.value(pasta), in.readLine(), &erro);
+    } else if (comando == QLatin1String("senha-zera-evento") || comando == QLatin1String("senha-zera-tudo")) {
+        QTextStream in(stdin);
+        ok = nvx::instalacao::gravaSenhaSuporte(cli.value(pasta),
+                                                comando == QLatin1String("senha-zera-evento")
+                                                    ? QStringLiteral("Suporte/SenhaZeraEvento")
+                                                    : QStringLiteral("Suporte/SenhaZeraTudo"),
+                                                in.readLine(), &erro);
+    } else if (comando == QLatin1String("base-evento")) {
+        ok = nvx::instalacao::marcaBaseEvento(cli.value(pasta), !cli.isSet(desmarcar), &erro);
     } else if (comando == QLatin1String("chave")) {
         ok = nvx::instalacao::criaChave(cli.value(pasta), &erro);
     } else if (comando == QLatin1String("consulta")) {

@@ -257,6 +257,22 @@ TEST_P(ComissoesTest, SalesBySalespersonDetailedMonthlyAndSummary)
     EXPECT_EQ(t[0].itens, 4);
     EXPECT_EQ(t[0].valor, r(60));
     EXPECT_EQ(t[0].comissao, r(3));
+
+    // Operations of one value and rate are summed as the rows are: each commission
+    // rounded on its own, as the detailed report gives them.
+    ctr(6, "2", "", "V2", 2.5, 33.33, "2026-02-05");
+    ctr(7, "2", "", "V2", 2.5, 33.33, "2026-02-06");
+    ctr(8, "4", "", "V2", 2.5, 33.33, "2026-02-07");
+    Currency detalhe;
+    for (const LinhaVenda& v : VendasAnaliticas(conn(), s("V2"), d("2026-02-01"), d("2026-02-28")))
+        detalhe += v.comissao;
+    const auto fev = ResumoVendas(conn(), d("2026-02-01"), d("2026-02-28"));
+    ASSERT_EQ(fev.size(), 2);
+    EXPECT_EQ(fev[1].vendedor, s("V2"));
+    EXPECT_EQ(fev[1].pedidos, 3);
+    EXPECT_EQ(fev[1].valor, r(33.33));
+    EXPECT_EQ(fev[1].comissao, detalhe);
+    EXPECT_EQ(fev[1].comissao, r(0.8333));
 }
 
 } // namespace

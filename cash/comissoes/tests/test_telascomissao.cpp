@@ -35,6 +35,9 @@ protected:
         SistemaTest::SetUp();
         drv::ensureApplication();
         exec(u8("insert into vendedor (codigo, nome, comissao) values ('V1', 'Vera', 5), ('V2', '', 10)"));
+        exec(u8("insert into us (nome, filial, avcomiss) values ('MARIA', '001', ?)"), {true});
+        core::DM->US.close();
+        core::DM->US.open();
         exec(u8("insert into cliforn (codigo, tipo, nome) values ('000001', 'C', 'Livraria Sol')"));
         const auto ctr = [this](int nped, const char* op, const char* vend, double perc, double valor) {
             exec(u8("insert into ctr (nped, op, vendedor, comissao, vlped, dtped, dt_docto, cliforn, tipo) "
@@ -146,6 +149,13 @@ TEST_P(TelasComissaoTest, DetailAsksForTheSalespersonThenPrintsSignedLines)
                                  QStringLiteral("2 Dev Venda Livraria Sol -200,00 10/01/2026 5,00 -10,00"),
                                  u8("Total do período: 800,00 40,00")});
     EXPECT_TRUE(f.Vendas.isEmpty());
+    // Without the right of the report, nothing is computed.
+    exec(u8("update us set avcomiss=?"), {false});
+    core::DM->US.close();
+    core::DM->US.open();
+    ui_.clearMessages();
+    drv::click(f, QStringLiteral("BtnVis"));
+    EXPECT_EQ(ui_.texts(), QStringList{u8("Usuário sem permissão para esta rotina.")});
 }
 
 TEST_P(TelasComissaoTest, StatementPrintsItsRowsAndSummaryTheSameEachTime)

@@ -470,14 +470,16 @@ TEST_P(BibDb, MontaDescricaoAndExpressaoFollowTheCompanySettings)
         const char* descricaoPed;
         const char* ordemPed;
         const char* esperado;
+        const char* valor; // for "MAPA", "COSTA", edition "2"
     } expressoes[] = {
-        {"", "T", "Title+if(Edition<>'',' '+Edition+'  ED','')"},
-        {"A", "T", "Title+' - '+Author+if(Edition<>'',' '+Edition+'  ED','')"},
-        {"A", "E", "Author+' - '+Title+if(Edition<>'',' '+Edition+'  ED','')"},
+        {"", "T", "Title+if(Edition<>'',' '+Edition+'  ED','')", "MAPA 2  ED"},
+        {"A", "T", "Title+' - '+Author+if(Edition<>'',' '+Edition+'  ED','')", "MAPA - COSTA 2  ED"},
+        {"A", "E", "Author+' - '+Title+if(Edition<>'',' '+Edition+'  ED','')", "COSTA - MAPA 2  ED"},
     };
     for (const auto& c : expressoes) {
         empresa(c.descricaoPed, c.ordemPed);
         EXPECT_EQ(Bib::ExpressaoDescricao(), q(c.esperado)) << c.descricaoPed << "/" << c.ordemPed;
+        EXPECT_EQ(Bib::ValorExpressaoDescricao(q("MAPA"), q("COSTA"), q("2")), q(c.valor)) << c.descricaoPed;
     }
 }
 

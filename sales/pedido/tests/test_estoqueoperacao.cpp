@@ -25,6 +25,9 @@ const CasoEstoque kCasos[] = {
     // A return or cancellation at an event puts the units back at the event only.
     {"4", "E", "E", "CL", "C00001", {0, 0, 0, 1, 0, 0, 0}},
     {"0", "E", "S", "CL", "C00001", {0, 0, 0, 1, 0, 0, 0}},
+    // The event's difference adjusted: it left DISP when it was sent.
+    {"H", "E", "S", "CL", "C00001", {0, 0, 0, -1, 0, 0, 0}},
+    {"H", "", "S", "FI", "001", {-1, 0, 0, 0, 0, 0, 0}},
     {"6", "5", "E", "FF", "F00001", {0, 0, 0, 0, -1, 0, 0}},
     {"6", "Q", "E", "FF", "F00001", {0, 0, 0, 0, -1, 0, 0}},
     {"6", "6", "E", "FF", "F00001", {0, 0, 0, 0, 0, 0, 0}},

@@ -7,6 +7,7 @@
 #include "platform/testing/servidorlocal.h"
 #include "shipping/correios/contratocorreios.h"
 #include "shipping/correios/tnvcep/tnvcep.h"
+#include "shipping/correios/tests/sigepteste.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,8 +86,7 @@ protected:
     void SetUp() override
     {
         SistemaTest::SetUp();
-        nvx::installSettings().set(QStringLiteral("Segredo/ArquivoChave"), chave_.filePath(QStringLiteral("nvx.key")));
-        nvx::Segredo::criaChave(nvx::Segredo::arquivoChave());
+        teste::criaChave(chave_);
     }
 
     DadosContrato campos()
@@ -176,13 +176,7 @@ class OperacoesContratoTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ServidorLocal::preparaRede(chave_.path());
-        ASSERT_TRUE(s_.inicia({QStringLiteral("sigep"), ServidorLocal::certificados(), pasta_.path()}));
-        nvx::installSettings().set(QStringLiteral("Correios/EnderecoSIGEP"),
-                                   QStringLiteral("https://127.0.0.1:%1/SigepMasterJPA/AtendeClienteService/AtendeCliente")
-                                       .arg(s_.porta()));
-        nvx::installSettings().set(QStringLiteral("Correios/NamespaceSIGEP"),
-                                   QStringLiteral("http://cliente.bean.master.sigep.bsb.correios.com.br/"));
+        ASSERT_TRUE(teste::iniciaSigep(s_, chave_, pasta_));
         cep_.setWebService(TNvCEPWebService::wsCorreiosSIGEP);
         cep_.setPastaTrabalho(trabalho_.filePath(QStringLiteral("correios")));
         d_.contrato = QStringLiteral("99");

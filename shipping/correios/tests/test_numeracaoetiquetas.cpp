@@ -88,14 +88,20 @@ TEST_P(NumeracaoTest, DuasEstacoesObtendoModicoAoMesmoTempo)
 TEST_P(NumeracaoTest, PlpGravadaUmaVezSoComNumeroInteiro)
 {
     exec(QStringLiteral("update etiquetas set plp = '777' where nped = 2"));
+    exec(QStringLiteral("update etiquetas set etiqueta = 'PB00000000' || nped || 'BR' where nped <= 4"));
+    const QStringList enviadas{QStringLiteral("PB000000001BR"), QStringLiteral("PB000000002BR"),
+                             QStringLiteral("PB000000003BR"), QStringLiteral("PB000000004BR")};
     for (const char* resposta : {"Correios não retornou Número de PLP", "12a", "", "-5"}) {
-        const Numeracao n = gravaPlp(conn(), QString::fromUtf8(resposta), {1, 3});
+        const Numeracao n = gravaPlp(conn(), QString::fromUtf8(resposta), {1, 3}, {enviadas[0], enviadas[2]});
         EXPECT_EQ(n.mensagem, QString::fromUtf8(resposta));
         EXPECT_EQ(conta(QStringLiteral("select count(*) from etiquetas where coalesce(plp, '') <> ''")), 1) << resposta;
     }
-    const Numeracao n = gravaPlp(conn(), QStringLiteral("123456"), {1, 2, 3});
+    // Row 4 cleared by another workstation while the list was with Correios.
+    exec(QStringLiteral("update etiquetas set etiqueta = null where nped = 4"));
+    const Numeracao n = gravaPlp(conn(), QStringLiteral("123456"), {1, 2, 3, 4}, enviadas);
     EXPECT_TRUE(n.mensagem.isEmpty());
     EXPECT_EQ(n.etiquetas, (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
+    EXPECT_TRUE(scalar(QStringLiteral("select plp from etiquetas where nped = 4")).toString().isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("select plp from etiquetas where nped = 2")).toString(), QStringLiteral("777"));
     EXPECT_EQ(conta(QStringLiteral("select count(*) from etiquetas where plp = '123456'")), 2);
 }

@@ -438,3 +438,44 @@ TEST(Instalacao, RunShOnAServerFolderStartsTheProgramOnThatServer)
 }
 
 } // namespace
+
+// The event resets' two passwords go into the settings as hashes, and only the tool
+// marks a database as an event computer's (or clears the mark).
+TEST(Instalacao, StoresTheResetPasswordsAndMarksTheEventDatabase)
+{
+    QTemporaryDir dir;
+    const QString pasta = dir.filePath(QStringLiteral("evento"));
+    QString saida;
+    ASSERT_EQ(nvinstala({QStringLiteral("banco"), QStringLiteral("--pasta"), pasta}, &saida), 0) << saida.toStdString();
+    for (const char* comando : {"senha-zera-evento", "senha-zera-tudo"}) {
+        QProcess tool;
+        tool.start(QStringLiteral(NVINSTALA_PATH), {QLatin1String(comando), QStringLiteral("--pasta"), pasta});
+        ASSERT_TRUE(tool.waitForStarted());
+        tool.write(comando[11] == 'e' ? "  senha do evento \n" : "senha de tudo\n");
+        tool.closeWriteChannel();
+        ASSERT_TRUE(tool.waitForFinished());
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    }
+    installSettings().load(pasta);
+    const QString evento = installSettings().value(QStringLiteral("Suporte/SenhaZeraEvento"));
+    EXPECT_TRUE(evento.startsWith(QStringLiteral("$argon2id$"))) << evento.toStdString();
+    EXPECT_TRUE(core::ConfereSenha(QStringLiteral("senha do evento"), evento));
+    EXPECT_FALSE(core::ConfereSenha(QStringLiteral("senha de tudo"), evento));
+    EXPECT_TRUE(core::ConfereSenha(QStringLiteral("senha de tudo"), installSettings().value(QStringLiteral("Suporte/SenhaZeraTudo"))));
+    installSettings().clear();
+
+    const auto marcada = [&] {
+        db::ConnectionParams p;
+        p.backend = db::Backend::SQLite;
+        p.file = pasta + QStringLiteral("/nvdados.db");
+        db::Connection c;
+        c.open(p);
+        return c.scalar(QStringLiteral("select evento from base")).toBool();
+    };
+    EXPECT_FALSE(marcada());
+    ASSERT_EQ(nvinstala({QStringLiteral("base-evento"), QStringLiteral("--pasta"), pasta}, &saida), 0) << saida.toStdString();
+    EXPECT_TRUE(marcada());
+    ASSERT_EQ(nvinstala({QStringLiteral("base-evento"), QStringLiteral("--pasta"), pasta, QStringLiteral("--desmarcar")}, &saida), 0)
+        << saida.toStdString();
+    EXPECT_FALSE(marcada());
+}

@@ -1,0 +1,330 @@
+// The coupon registers file "VCX": the counter's fiscal register rows R01 to R07 not
+// yet exported, written under the database's named lock of this export so that two
+// workstations never take the same rows.
+#include "mail/arquivoexportacao.h"
+#include "mail/geradoresexportacao.h"
+#include "mail/leitorexportacao.h"
+#include "mail/linhaexportacao.h"
+#include "platform/base/utf8.h"
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+#include "platform/db/transaction.h"
+
+#include <QHash>
+#include <cmath>
+#include <iterator>
+#include <optional>
+
+namespace nvx::mail {
+
+namespace {
+
+// The advisory-lock key of this export on the server engine (any workstation, one key).
+constexpr int kClasseExportacao = 0x4E564358; // "NVCX"
+constexpr int kChaveCupom = 7;
+
+// The named lock of the export: a session advisory lock on the server engine; on the
+// file engine the writer lock, held by a transaction that lasts the whole export.
+class TravaCupom {
+public:
+    explicit TravaCupom(db::Connection& c) : c_(c)
+    {
+        if (c.backend() == db::Backend::PostgreSQL) {
+            tomada_ = c.scalar(QStringLiteral("select pg_try_advisory_lock(?, ?)"), {kClasseExportacao, kChaveCupom})
+                          .toBool();
+            return;
+        }
+        try {
+            escritor_.emplace(c);
+            tomada_ = true;
+        } catch (const db::DbError& e) {
+            if (e.kind() != db::DbError::Kind::Locked)
+                throw;
+        }
+    }
+    ~TravaCupom()
+    {
+        if (tomada_ && c_.backend() == db::Backend::PostgreSQL && c_.isOpen())
+            c_.tryExec(QStringLiteral("select pg_advisory_unlock(?, ?)"), {kClasseExportacao, kChaveCupom});
+    }
+    bool tomada() const { return tomada_; }
+    // The export went through: the file engine's transaction keeps what it did.
+    void conclui()
+    {
+        if (escritor_)
+            escritor_->commit();
+    }
+
+private:
+    db::Connection& c_;
+    std::optional<db::Transaction> escritor_;
+    bool tomada_ = false;
+};
+
+const char* const kTabelasCupom[] = {"R02", "R03", "R04", "R05", "R06", "R07"};
+
+// The key order in which each table's rows are written.
+const char* ordemCupom(const QString& tabela)
+{
+    static const QHash<QString, const char*> ordens = {
+        {QStringLiteral("R02"), "filial, nfabricacao, crz"},
+        {QStringLiteral("R03"), "filial, numerodefabricacao, crz, totalizadorparcial"},
+        {QStringLiteral("R04"), "filial, numerodefabricacao, nped"},
+        {QStringLiteral("R05"), "filial, numerodefabricacao, nped, nitem"},
+        {QStringLiteral("R06"), "filial, numerodefabricacao, coo"},
+        {QStringLiteral("R07"), "filial, numerodefabricacao, nreg"}};
+    return ordens.value(tabela);
+}
+
+// The columns of the current row, as the lines take them.
+class LinhaCupom {
+public:
+    explicit LinhaCupom(LeitorExportacao& q) : q_(q) {}
+    QString t(const char* nome) { return q_.texto(nome); }
+    qint64 n(const char* nome) { return q_.inteiro(nome); }
+    // Zero-filled to `largura` before the pattern lays it out.
+    QString z(const char* nome, int largura) { return ZerosTexto(n(nome), largura); }
+    // Value × 100 in whole cents, zero-filled; a null amount is zero.
+    qint64 centavos(const char* nome) { return Centesimos(q_.moeda(nome)); }
+    QString c(const char* nome, int largura) { return ZerosTexto(centavos(nome), largura); }
+    double real(const char* nome) { return q_.real(nome); }
+    // A date as `formato`; eight blanks for none.
+    QString d(const char* nome, const char* formato = "dd/MM/yy")
+    {
+        const QDate data = q_.data(nome);
+        return data.isValid() ? data.toString(QLatin1String(formato)) : QString(8, QLatin1Char(' '));
+    }
+
+private:
+    LeitorExportacao& q_;
+};
+
+// The fields every register line but R01 and R02 starts with, then `resto`.
+std::vector<ValorPadrao> comunsCupom(LinhaCupom& r, const QString& fd, std::initializer_list<ValorPadrao> resto)
+{
+    std::vector<ValorPadrao> v{{"vFilialDest", fd},
+                               {"Caixa", r.t("CAIXA")},
+                               {"NumeroDeFabricacao", r.t("NUMERODEFABRICACAO")},
+                               {"MFAdicional", r.t("MFADICIONAL")},
+                               {"ModeloDoECF", r.t("MODELODOECF")},
+                               {"NUMERODOUSUARIO", r.t("NUMERODOUSUARIO")}};
+    v.insert(v.end(), resto);
+    return v;
+}
+
+// The order of a coupon's line, or the cash register of the others, in a refusal.
+LinhaExportacao donoCupom(const QString& registro, LinhaCupom& r, bool pedido)
+{
+    return pedido ? LinhaExportacao(registro, r.n("NPED")) : LinhaExportacao(registro, "caixa", r.t("CAIXA"));
+}
+
+QString linhaR01(LinhaCupom& r, const QString& fd)
+{
+    const LinhaExportacao dono = donoCupom(QStringLiteral("R01"), r, false);
+    return LinhaDoPadrao(
+        "R01%-3s%-2s%-20s%-1s%-7s%-20s%-20s%-10s%-8s%-6s%3s%14s%-14s%14s%-14s%14s%-40s%-40s%-10s%-32s%-4s",
+        {{"vFilialDest", fd},
+         {"Caixa", r.t("CAIXA")},
+         {"NumeroDeFabricacao", r.t("NUMERODEFABRICACAO")},
+         {"MFAdicional", r.t("MFADICIONAL")},
+         {"TipoDeECF", r.t("TIPODEECF")},
+         {"MarcaDoECF", r.t("MARCADOECF")},
+         {"ModeloDoECF", r.t("MODELODOECF")},
+         {"VersaoDoSB", r.t("VERSAODOSB")},
+         {"DataDeInstalacaoDoSB", r.t("DATADEINSTALACAODOSB")},
+         {"HorarioDeInstalacaoDoSB", r.t("HORARIODEINSTALACAODOSB")},
+         {"NumeroSequencialDoECF", r.z("NUMEROSEQUENCIALDOECF", 3), true},
+         {"CNPJdoUsuario", r.t("CNPJDOUSUARIO")},
+         {"IEdoUsuario", r.t("IEDOUSUARIO")},
+         {"CNPJdaDesenvolvedora", r.t("CNPJDADESENVOLVEDORA")},
+         {"IEdaDesenvolvedora", r.t("IEDADESENVOLVEDORA")},
+         {"IMdaDesenvolvedora", r.t("IMDADESENVOLVEDORA")},
+         {"DenominacaoDaEmpresaDesenvolvedora", r.t("DENOMINACAODAEMPRESADESENVOLVEDORA")},
+         {"NomeDoPAFECF", r.t("NOMEDOPAFECF")},
+         {"VersaoDoPAFECF", r.t("VERSAODOPAFECF")},
+         {"MD5PAFECF", r.t("MD5PAFECF")},
+         {"VersaoDaERPAFECF", r.t("VERSAODAERPAFECF")}},
+        dono);
+}
+
+QString linhaCupom(const QString& tabela, LinhaCupom& r, const QString& fd)
+{
+    if (tabela == QLatin1String("R02")) {
+        const LinhaExportacao dono = donoCupom(tabela, r, false);
+        return LinhaDoPadrao("R02%-3s%-2s%-20s%-1s%-20s%2s%6s%6s%6s%8s%8s%6s%14s%-1s%-8s%-10s%-6s",
+                             {{"vFilialDest", fd},
+                              {"Caixa", r.t("CAIXA")},
+                              {"NFabricacao", r.t("NFABRICACAO")},
+                              {"MFAdicional", r.t("MFADICIONAL")},
+                              {"ModECF", r.t("MODECF")},
+                              {"NUSUARIO", r.t("NUSUARIO")},
+                              {"CRZ", r.z("CRZ", 6), true},
+                              {"COO", r.z("COO", 6), true},
+                              {"CRO", r.z("CRO", 6), true},
+                              {"DtMov", r.d("DTMOV", "yyyyMMdd")},
+                              {"DtEmissao", r.d("DTEMISSAO", "yyyyMMdd")},
+                              {"HEmissao", r.t("HEMISSAO")},
+                              {"VdBrutaDiaria", r.c("VDBRUTADIARIA", 14), true},
+                              {"ParamDescISSQN", r.t("PARAMDESCISSQN")},
+                              {"DATA", r.d("DATA")},
+                              {"GT", r.c("GT", 1), true},
+                              {"COO_INICIAL", QString::number(r.n("COO_INICIAL")), true}},
+                             dono);
+    }
+    if (tabela == QLatin1String("R03")) {
+        const LinhaExportacao dono = donoCupom(tabela, r, false);
+        return LinhaDoPadrao("R03%-3s%-2s%-20s%-1s%-20s%2s%6s%-7s%13s%8s",
+                             comunsCupom(r, fd, {{"CRZ", r.z("CRZ", 6), true},
+                                                 {"TotalizadorParcial", r.t("TOTALIZADORPARCIAL")},
+                                                 {"ValorAcumulado", r.c("VALORACUMULADO", 13), true},
+                                                 {"DATA", r.d("DATA")}}),
+                             dono);
+    }
+    if (tabela == QLatin1String("R04")) {
+        const LinhaExportacao dono = donoCupom(tabela, r, true);
+        return LinhaDoPadrao("R04%-3s%-2s%-20s%-1s%-20s%2s%6s%6s%8s%14s%13s%1s%-40s%14s%8s%5s%7s",
+                             comunsCupom(r, fd, {{"CCF", r.z("CCF", 6), true},
+                                                 {"NF", r.z("NF", 6), true},
+                                                 {"DTPED", r.d("DTPED", "yyyyMMdd")},
+                                                 {"VLPED", r.c("VLPED", 14), true},
+                                                 {"DESCONTO", r.c("DESCONTO", 13), true},
+                                                 {"CANC", r.t("CANC")},
+                                                 {"NOMECLI", r.t("NOMECLI")},
+                                                 {"CPFCNPJCLI", r.t("CPFCNPJCLI").rightJustified(14, QLatin1Char('0')), true},
+                                                 {"DATA", r.d("DATA")},
+                                                 {"HORA", r.t("HORA")},
+                                                 {"NPED", r.z("NPED", 7), true}}),
+                             dono);
+    }
+    if (tabela == QLatin1String("R05")) {
+        // Laid out field by field: each line takes its own row's partial totalizer.
+        LinhaExportacao l = donoCupom(tabela, r, true);
+        l.tipo(QStringLiteral("R05"))
+            .texto("vFilialDest", fd, 3)
+            .texto("Caixa", r.t("CAIXA"), 2)
+            .texto("NumeroDeFabricacao", r.t("NUMERODEFABRICACAO"), 20)
+            .texto("MFAdicional", r.t("MFADICIONAL"), 1)
+            .texto("ModeloDoECF", r.t("MODELODOECF"), 20)
+            .textoDireita("NUMERODOUSUARIO", r.t("NUMERODOUSUARIO"), 2)
+            .zeros("NF", r.n("NF"), 6)
+            .zeros("CCF", r.n("CCF"), 6)
+            .texto("CODIGO", r.t("CODIGO"), 14)
+            .texto("DESCRICAO", r.t("DESCRICAO"), 50)
+            .zeros("QTDE", qint64(std::llround(r.real("QTDE"))), 7)
+            .tipo(QStringLiteral("UN "))
+            .zeros("VLUNIT", r.centavos("VLUNIT"), 8)
+            .zeros("DESCITEM", r.centavos("DESCITEM"), 8)
+            .zeros("VLVENDA", r.centavos("VLVENDA"), 8)
+            .texto("TOTALIZADORPARCIAL", r.t("TOTALIZADORPARCIAL"), 7)
+            .texto("CANC", r.t("CANC"), 1)
+            .tipo(r.d("DATA"))
+            .zeros("NPED", r.n("NPED"), 7)
+            .zeros("NITEM", r.n("NITEM"), 3);
+        return l.linha();
+    }
+    if (tabela == QLatin1String("R06")) {
+        const LinhaExportacao dono = donoCupom(tabela, r, false);
+        return LinhaDoPadrao("R06%-3s%-2s%-20s%-1s%-20s%2s%6s%6s%6s%4s%-2s%8s%6s%8s",
+                             comunsCupom(r, fd, {{"COO", r.z("COO", 6), true},
+                                                 {"GNF", r.z("GNF", 6), true},
+                                                 {"GRG", r.z("GRG", 6), true},
+                                                 {"CDC", r.z("CDC", 4), true},
+                                                 {"denominacao", r.t("DENOMINACAO")},
+                                                 {"DataFinalDeEmissao", r.d("DATAFINALDEEMISSAO", "yyyyMMdd")},
+                                                 {"HoraFinalDeEmissao", r.t("HORAFINALDEEMISSAO")},
+                                                 {"DATA", r.d("DATA")}}),
+                             dono);
+    }
+    // R07: each line takes its own row's reversal indicator.
+    const LinhaExportacao dono = donoCupom(tabela, r, true);
+    return LinhaDoPadrao("R07%-3s%-2s%-20s%-1s%-20s%2s%6s%6s%6s%-15s%8s%1s%8s%8s%1s%7s%7s",
+                         comunsCupom(r, fd, {{"NF", r.z("NF", 6), true},
+                                             {"CCF", r.z("CCF", 6), true},
+                                             {"GNF", r.z("GNF", 6), true},
+                                             {"MEIOPGTO", r.t("MEIOPGTO")},
+                                             {"VLPGTO", r.c("VLPGTO", 8), true},
+                                             {"INDICADORESTORNO", r.t("INDICADORESTORNO")},
+                                             {"VLESTORNO", r.c("VLESTORNO", 8), true},
+                                             {"DATA", r.d("DATA")},
+                                             {"TIPO", r.t("TIPO")},
+                                             {"NPED", r.z("NPED", 7), true},
+                                             {"NREG", r.z("NREG", 7), true}}),
+                         dono);
+}
+
+} // namespace
+
+ResultadoExportacao GeraExpVCX(db::Connection& conexao, const QString& caminho, const QString& filialDest,
+                               const QDate& hoje, const ProgressoExportacao& progresso)
+{
+    ResultadoExportacao r;
+    TravaCupom trava(conexao);
+    if (!trava.tomada()) {
+        r.mensagem = QStringLiteral("Outra estação está exportando os registros do cupom fiscal. Aguarde.");
+        return r;
+    }
+    // The statement of r01 ends before the others run: the server engine reads one
+    // statement at a time on a connection.
+    QString linha01;
+    try {
+        LeitorExportacao r01(conexao, QStringLiteral("select * from r01 order by filial, numerodefabricacao"));
+        if (!r01.proxima()) {
+            r.mensagem = QStringLiteral("Não existem vendas usando Cupom Fiscal neste período");
+            return r;
+        }
+        LinhaCupom l(r01);
+        linha01 = linhaR01(l, filialDest);
+    } catch (const ErroLeiaute& e) {
+        r.mensagem = e.mensagem();
+        return r;
+    }
+    ArquivoExportacao arquivo(caminho);
+    r.mensagem = arquivo.abre();
+    if (!r.mensagem.isEmpty())
+        return r;
+    const int total = int(std::size(kTabelasCupom));
+    arquivo.linha(linha01);
+    try {
+        {
+            // The rows taken by this run; rows left at 1 by a run that stopped go again.
+            db::Transaction t(conexao);
+            for (const char* tabela : kTabelasCupom)
+                conexao.exec(QStringLiteral("update %1 set stsinc = 1 where stsinc = 0").arg(QLatin1String(tabela)));
+            t.commit();
+        }
+        int feitas = 0;
+        for (const char* tabela : kTabelasCupom) {
+            const QString nome = QLatin1String(tabela);
+            LeitorExportacao q(conexao, QStringLiteral("select * from %1 where stsinc = 1 order by %2")
+                                            .arg(nome.toLower(), QLatin1String(ordemCupom(nome))));
+            LinhaCupom l(q);
+            while (q.proxima())
+                arquivo.linha(linhaCupom(nome, l, filialDest));
+            if (progresso)
+                progresso(++feitas, total);
+        }
+    } catch (const ErroLeiaute& e) {
+        r.mensagem = e.mensagem();
+        return r;
+    }
+    if (arquivo.linhas() == 1) {
+        r.mensagem = QStringLiteral("Não existem registros a serem sincronizados neste período");
+        return r;
+    }
+    const QString cabecalho = QStringLiteral("VCX") + ZerosTexto(arquivo.linhas() + 1, 6)
+                              + hoje.toString(QStringLiteral("dd/MM/yy"));
+    r.mensagem = arquivo.conclui(cabecalho, QString());
+    if (!r.mensagem.isEmpty())
+        return r;
+    {
+        db::Transaction t(conexao);
+        for (const char* tabela : kTabelasCupom)
+            conexao.exec(QStringLiteral("update %1 set stsinc = 3 where stsinc = 1").arg(QLatin1String(tabela)));
+        t.commit();
+    }
+    trava.conclui();
+    r.gerado = true;
+    return r;
+}
+
+} // namespace nvx::mail
