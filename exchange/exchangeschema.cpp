@@ -63,7 +63,7 @@ void registerSchema(db::Schema& schema)
         .text("SERVIDOR", 60)
         .integer("SINC")
         .boolean("SINCPLACE")
-        .text("TOKEN", 80) // stored protected, never in clear
+        .text("TOKEN", 255) // stored protected, never in clear
         .integer("ULT_COD")
         .text("USUARIO", 60)
         .primaryKey({"CODIGO"});

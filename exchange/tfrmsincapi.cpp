@@ -1,15 +1,38 @@
 #include "exchange/tfrmsincapi.h"
 #include "core/bib/bib_estoque.h"
 #include "core/sistema/tdm.h"
+#include "platform/base/utf8.h"
 #include "platform/db/query.h"
+#include "platform/net/httpsclient.h"
+
+#include <QCoreApplication>
 
 namespace nvx::exchange {
 
 TFrmSincAPI* FrmSincAPI = nullptr;
 
-QString TFrmSincAPI::MostrarEstFFExt(const QString&)
+TFrmSincAPI::TFrmSincAPI() : Resposta(std::make_unique<net::RespostaHttp>()), cliente_(std::make_unique<net::HttpsClient>())
 {
-    return QString();
+    // A supplier takes up to 60 s to answer: the window keeps painting meanwhile.
+    cliente_->setEspera([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+}
+
+TFrmSincAPI::~TFrmSincAPI() = default;
+
+QString TFrmSincAPI::MostrarEstFFExt(const QString& isbn)
+{
+    db::Query& ffext = core::DM->FFExt;
+    if (!ffext.active())
+        ffext.open();
+    QStringList nomes;
+    for (ffext.first(); !ffext.eof(); ffext.next())
+        nomes << ffext[QStringLiteral("NOME")].asString().trimmed();
+    QString texto;
+    for (const QString& nome : nomes) {
+        const int estoque = Pesq_Estoque_BDExt(nome, isbn);
+        texto += QLatin1Char(' ') + nome + (estoque < 0 ? u8(": Não consultado") : QStringLiteral(": ") + QString::number(estoque));
+    }
+    return texto;
 }
 
 void TFrmSincAPI::Limpa_SincEstoque(const QString& nbook, const QString& filial)
@@ -23,21 +46,6 @@ bool TFrmSincAPI::FornecedorOnLine(const QString& codigo)
     if (!ffext.active())
         ffext.open();
     return !codigo.trimmed().isEmpty() && ffext.locate(QStringLiteral("CODIGO"), codigo.trimmed());
-}
-
-bool TFrmSincAPI::Checar_Estoque_API(const QString&, const QString&)
-{
-    return false;
-}
-
-int TFrmSincAPI::Estoque_FFExt(const QString&, const QString&)
-{
-    return -1;
-}
-
-int TFrmSincAPI::Pesq_Estoque_BDExt(const QString&, const QString&)
-{
-    return -1;
 }
 
 bool TFrmSincAPI::BuscaCEP(const QString& cep)

@@ -4,6 +4,7 @@
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
+#include "mail/arquivopedidoff.h"
 #include "mail/perfilemail.h"
 #include "platform/base/utf8.h"
 #include "platform/net/smtpclient.h"
@@ -83,8 +84,8 @@ TFrmEmail::TFrmEmail(QWidget* parent) : TFrmBase(parent)
     TitLayout = rotulo(QStringLiteral("Layout:"), "TitLayout");
     Layout = new QComboBox(this);
     Layout->setObjectName(QStringLiteral("Layout"));
-    Layout->addItems({QStringLiteral("HTML"), QStringLiteral("Pedido NV"), QStringLiteral("Texto Fixo"), QStringLiteral("Texto CSV"),
-                      QStringLiteral("Loyola"), QStringLiteral("Pearson"), QStringLiteral("Oxford")});
+    Layout->addItem(QStringLiteral("HTML"));
+    Layout->addItems(LeiautesArquivoPedido());
     LayoutOrc = new QComboBox(this);
     LayoutOrc->setObjectName(QStringLiteral("LayoutOrc"));
     LayoutOrc->addItems({QStringLiteral("HTML"), QStringLiteral("MPSC (PDF + TXT)"), QStringLiteral("PDF Anexo")});
@@ -150,6 +151,11 @@ void TFrmEmail::FormCreate()
                                                                             : QString();
     EdAssunto->setText(palavra + QLatin1Char(' ') + nped + QStringLiteral(" - ") + (DM ? campo(DM->Empr, "NOME") : QString()));
     if (op == QLatin1String("Pedido") || op == QLatin1String("PendFF")) {
+        // The file layouts read an order's items, which the pending-items list has not.
+        if (op == QLatin1String("PendFF")) {
+            Layout->clear();
+            Layout->addItem(QStringLiteral("HTML"));
+        }
         TitLayout->setVisible(true);
         Layout->setVisible(true);
     } else if (op == u8("Orçamento") && DM && campo(DM->Base, "CODIGO") == QLatin1String("3153")) {
@@ -180,8 +186,10 @@ void TFrmEmail::EnviaEmail()
         ampulheta.desliga();
         habilita(true);
     };
-    if (Layout->isVisibleTo(this))
-        Corpo_FornFil();
+    if (Layout->isVisibleTo(this) && !Corpo_FornFil()) {
+        volta();
+        return;
+    }
     if (LayoutOrc->isVisibleTo(this) && LayoutOrc->currentText() != QLatin1String("HTML") && !Corpo_OrcExito()) {
         volta();
         return;

@@ -60,7 +60,20 @@ public:
     void Corpo_AtPedido();
     void Corpo_LvExame();
     void PedFFHTML();
-    void Corpo_FornFil();
+    // The supplier order in the layout chosen: the HTML body, or a file in one of
+    // the layouts suppliers' systems read, written and attached. False when a
+    // value does not fit its layout (after the message): nothing is to be sent.
+    bool Corpo_FornFil();
+    // The order file's folder (made when missing) and path; false after the
+    // folder's message.
+    bool AchaNomeArq();
+    void PedFFNV();
+    void PedFFTexto();
+    void PedFFCSV();
+    void PedFFLoyola();
+    void PedFFPearson();
+    void PedFFOxford();
+    QString ArqPedFF; // the order file of the layout chosen, from AchaNomeArq
     bool Corpo_OrcExito();
     void Corpo_Boleto();
     void Corpo_BoletoKW();
@@ -112,6 +125,9 @@ private:
     void FormCreate();
     void habilita(bool on);
     void cartaTexto();
+    void gravaPedFF(const QString& leiaute, const QString& caminho);
+
+    QString arqPearson_; // the day's Pearson file this form reserved
 
     std::function<void(const QString&)> rastreio_;
 };

@@ -383,14 +383,6 @@ void TFrmEmail::PedFFHTML()
     Body << QStringLiteral("</table><br>") << QStringLiteral("</font></td></tr></table>") << QStringLiteral("</body></html>");
 }
 
-void TFrmEmail::Corpo_FornFil()
-{
-    // The file layouts of the supplier orders are written by their own unit; the
-    // HTML layout is the body itself.
-    if (Layout->currentText() == QLatin1String("HTML"))
-        PedFFHTML();
-}
-
 QString TFrmEmail::LinhaMPSC(const ItemMPSC& i)
 {
     static const QStringList juvenis = {QStringLiteral("615"), QStringLiteral("616"), QStringLiteral("184"), QStringLiteral("995")};

@@ -146,6 +146,10 @@ public:
     void BtnComplClick();
     // "&Email": the saved order or quote mailed to the party.
     void BtnEmailClick();
+    // A saved supplier order straight into the on-line supplier's system, its stock
+    // checked first and the order marked sent with the supplier's number.
+    void EnviaPedidoCatavento();
+    void EnviaPedidoInovacao();
     // After an invoiced sale: the offers to print its boletos and its shipping label.
     void EmailBoletoEtiqueta();
 

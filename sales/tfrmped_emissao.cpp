@@ -6,6 +6,8 @@
 #include "core/bib/bib_numeronf.h"
 #include "core/forms/telas.h"
 #include "core/sistema/ampulheta.h"
+#include "core/sistema/principal.h"
+#include "exchange/tfrmsincapi.h"
 #include "invoicing/nfe_service/ajustavencimentos.h"
 #include "invoicing/nfe_service/argumentosnfe.h"
 #include "invoicing/tfrmnfe.h"
@@ -214,6 +216,17 @@ void TFrmPed::BtnEmailClick()
                             ui::Yes | ui::No)
                != ui::Yes)
         return;
+    // 4. An order to an on-line supplier goes into its system.
+    if (core::principal().UsaEstFornecedor && exchange::FrmSincAPI && exchange::FrmSincAPI->FornecedorOnLine(vCF)) {
+        const QString nome = texto(DM->FFExt, "NOME");
+        if (nome == QLatin1String("Catavento"))
+            EnviaPedidoCatavento();
+        else if (nome == u8("Inovação"))
+            EnviaPedidoInovacao();
+        unsetCursor();
+        setModalResult(ui::mrOk);
+        return;
+    }
     // 5.
     const QString operacao = ctx().Op;
     bool enviou = false;

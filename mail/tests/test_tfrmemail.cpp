@@ -475,4 +475,112 @@ TEST(LinhaMPSCTest, LarguraFixaDe265)
     EXPECT_EQ(TFrmEmail::LinhaMPSC(i).mid(198, 42).trimmed(), QStringLiteral("BROCHURA"));
 }
 
+// The order files from the order buffer: the folder by the engine of the
+// connection, the names of each layout, the file attached once per form, and an
+// order whose value does not fit its layout neither written nor sent.
+TEST_P(TFrmEmailTest, ArquivosDoPedidoAoFornecedor)
+{
+    core::Principal& p = core::principal();
+    const QString dirBase = p.DirBase, filial = p.vFilial, usuario = p.vUsuario;
+    p.DirBase = pasta_.path() + QStringLiteral("/servidor/base/");
+    p.vFilial = QStringLiteral("002");
+    p.vUsuario = QStringLiteral("MARIA");
+    QDir().mkpath(p.DirBase);
+    const bool arquivo = conn().backend() == db::Backend::SQLite;
+    const QString pasta = pasta_.path() + (arquivo ? QStringLiteral("/servidor/base/PedFF") : QStringLiteral("/servidor/PedFF"));
+    for (const char* isbn : {"9788535902778", "8535902775"})
+        item(DM->AuxPed, {{QStringLiteral("NPED"), 45}, {QStringLiteral("NBOOK"), QStringLiteral("000100")},
+                          {QStringLiteral("TITULO"), u8("Contos; Crônicas")}, {QStringLiteral("ISBN"), QLatin1String(isbn)},
+                          {QStringLiteral("QTDE"), 2}});
+    core::contexto().Op = QStringLiteral("Pedido");
+    struct Caso {
+        const char* leiaute;
+        QString arquivo;
+        const char* vNPed = "45";
+    };
+    const QString hoje = core::agoraServidor().date().toString(QStringLiteral("yyMMdd"));
+    const Caso casos[] = {
+        {"Texto Fixo", pasta + QStringLiteral("/PED002000045.TXT")},
+        {"Oxford", pasta + QStringLiteral("/PED002000045.TXT")},
+        {"Pedido NV", pasta + QStringLiteral("/PED_12345678000190_000045.TXT")},
+        {"Pearson", pasta + QStringLiteral("/SBS") + hoje + QStringLiteral("01.TXT")},
+        {"Loyola", QFileInfo(pasta).path() + QStringLiteral("/PedLoyola/PedidoLoyola000045.TXT")},
+    };
+    for (const Caso& c : casos) {
+        nvx::testing::ScopedUi ui;
+        TFrmEmail f;
+        f.vNPed = QLatin1String(c.vNPed);
+        f.MemoEmail->setPlainText(QStringLiteral("Urgente"));
+        f.Layout->setCurrentText(QLatin1String(c.leiaute));
+        ASSERT_TRUE(f.Corpo_FornFil()) << c.leiaute;
+        ASSERT_TRUE(f.Corpo_FornFil()) << "written again by a second press";
+        EXPECT_EQ(f.Anexos, QStringList{c.arquivo}) << c.leiaute;
+        const QByteArray b = nvx::testing::leArquivo(c.arquivo);
+        EXPECT_TRUE(b.endsWith("\r\n")) << c.leiaute;
+        if (QLatin1String(c.leiaute) != QLatin1String("Loyola"))
+            EXPECT_TRUE(b.contains(QByteArray("Contos  Cr\xF4nicas")) || b.contains("9788535902778")) << c.leiaute;
+        EXPECT_TRUE(f.Body.isEmpty()) << "a file layout leaves the message text alone";
+        EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(QDir(pasta).entryList({QStringLiteral("SBS*")}, QDir::Files).size(), 1) << "one day's number per form";
+
+    // A seven-digit order number is written whole in the six of the name.
+    DM->AuxPed.first();
+    DM->AuxPed.edit();
+    DM->AuxPed[QStringLiteral("NPED")] = 1234567;
+    DM->AuxPed.post();
+    {
+        TFrmEmail f;
+        f.Layout->setCurrentText(QStringLiteral("Texto CSV"));
+        ASSERT_TRUE(f.AchaNomeArq());
+        EXPECT_EQ(f.ArqPedFF, pasta + QStringLiteral("/PED0021234567.TXT"));
+    }
+    // A quantity too wide for "Texto Fixo": the message, no file, nothing sent.
+    DM->AuxPed.last();
+    DM->AuxPed.edit();
+    DM->AuxPed[QStringLiteral("QTDE")] = 1000000;
+    DM->AuxPed.post();
+    QFile::remove(pasta + QStringLiteral("/PED0021234567.TXT"));
+    {
+        nvx::testing::ScopedUi ui;
+        TFrmEmail f;
+        f.Emailto->setText(QStringLiteral("compras@editora.com.br"));
+        f.Layout->setCurrentText(QStringLiteral("Texto Fixo"));
+        f.EnviaEmail();
+        EXPECT_FALSE(f.Enviou);
+        EXPECT_EQ(ui.texts(), QStringList{u8("O pedido não pode ser gravado no leiaute Texto Fixo: Quantidade do item 2 tem 7 "
+                                             "posições (máximo 6).")});
+        EXPECT_TRUE(f.Anexos.isEmpty());
+        EXPECT_FALSE(QFile::exists(pasta + QStringLiteral("/PED0021234567.TXT")));
+    }
+
+    // The pending items offer the HTML layout alone.
+    core::contexto().Op = QStringLiteral("PendFF");
+    {
+        TFrmEmail f;
+        EXPECT_EQ(f.Layout->count(), 1);
+        EXPECT_EQ(f.Layout->currentText(), QStringLiteral("HTML"));
+    }
+
+    // A folder that cannot be made: its message and no file ("Loyola" as the others).
+    QDir(QFileInfo(pasta).path() + QStringLiteral("/PedLoyola")).removeRecursively();
+    QFile bloqueio(QFileInfo(pasta).path() + QStringLiteral("/PedLoyola"));
+    ASSERT_TRUE(bloqueio.open(QIODevice::WriteOnly));
+    bloqueio.close();
+    core::contexto().Op = QStringLiteral("Pedido");
+    {
+        nvx::testing::ScopedUi ui;
+        TFrmEmail f;
+        f.vNPed = QStringLiteral("45");
+        f.Layout->setCurrentText(QStringLiteral("Loyola"));
+        EXPECT_TRUE(f.Corpo_FornFil());
+        EXPECT_TRUE(f.Anexos.isEmpty());
+        ASSERT_EQ(ui.texts().size(), 1);
+        EXPECT_TRUE(ui.texts().front().startsWith(u8("Não foi possível criar o diretório")));
+    }
+    p.DirBase = dirBase;
+    p.vFilial = filial;
+    p.vUsuario = usuario;
+}
+
 NVX_INSTANTIATE_DB_TEST(TFrmEmailTest);

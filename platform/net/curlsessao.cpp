@@ -1,6 +1,7 @@
 #include "platform/net/curlsessao.h"
 #include "platform/base/utf8.h"
 
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -39,6 +40,26 @@ void CurlSessao::prepara(const LimitesRede& l)
     curl_easy_setopt(h_, CURLOPT_DEBUGFUNCTION, &CurlSessao::debug);
     curl_easy_setopt(h_, CURLOPT_DEBUGDATA, this);
     curl_easy_setopt(h_, CURLOPT_VERBOSE, rastreio_ ? 1L : 0L);
+    if (espera_) {
+        ultimaEspera_ = 0;
+        curl_easy_setopt(h_, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(h_, CURLOPT_XFERINFOFUNCTION, &CurlSessao::progresso);
+        curl_easy_setopt(h_, CURLOPT_XFERINFODATA, this);
+    }
+}
+
+int CurlSessao::progresso(void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* eu = static_cast<CurlSessao*>(p);
+    const qint64 agora = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (eu->ultimaEspera_ == 0)
+        eu->ultimaEspera_ = agora; // a quick answer is never interrupted
+    else if (agora - eu->ultimaEspera_ >= 50) {
+        eu->ultimaEspera_ = agora;
+        eu->espera_();
+    }
+    return 0;
 }
 
 void CurlSessao::enviaDados(const QByteArray& dados)

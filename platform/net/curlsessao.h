@@ -26,6 +26,9 @@ public:
     // the shared ones: time-outs, verified TLS, no signals, the masked trace.
     void prepara(const LimitesRede& limites);
     void setRastreio(Rastreio r) { rastreio_ = std::move(r); }
+    // Called now and then (at most every 50 ms, about once a second when idle) while a transfer waits, so that the
+    // caller's window keeps painting; none by default.
+    void setEspera(std::function<void()> e) { espera_ = std::move(e); }
     // Texts that must never reach a trace or an error detail (the passwords in use).
     void setSegredos(QStringList s) { segredos_ = std::move(s); }
 
@@ -46,10 +49,13 @@ public:
 private:
     static int debug(CURL*, curl_infotype tipo, char* dados, size_t n, void* eu);
     static size_t le(char* buf, size_t tamanho, size_t n, void* eu);
+    static int progresso(void* eu, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
     CURL* h_;
     char erroTexto_[CURL_ERROR_SIZE];
     Rastreio rastreio_;
+    std::function<void()> espera_;
+    qint64 ultimaEspera_ = 0;
     QStringList segredos_;
     bool emAuth_ = false;
     const QByteArray* envio_ = nullptr;

@@ -108,6 +108,7 @@ bool HttpsClient::requisita(const QByteArray& metodo, const QString& endereco, c
         sessao_ = std::make_unique<CurlSessao>();
     CurlSessao& s = *sessao_;
     s.setRastreio(rastreio_);
+    s.setEspera(espera_);
     s.setSegredos(proxySenha_.isEmpty() ? QStringList() : QStringList{proxySenha_});
     QByteArray metodoAtual = metodo;
     for (int salto = 0;; ++salto) {

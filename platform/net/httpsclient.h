@@ -45,6 +45,9 @@ public:
     }
 
     void setRastreio(std::function<void(const QString&)> r) { rastreio_ = std::move(r); }
+    // Called while a call waits for its peer (a window repainting): about once a
+    // second while nothing arrives, at most every 50 ms while data flows.
+    void setEspera(std::function<void()> e) { espera_ = std::move(e); }
     static constexpr int maxRedirecionamentos = 5;
     // Fewer redirects than the default, a shorter connection time-out (seconds) than
     // the installation's, and cookies kept in memory from call to call of this client.
@@ -69,6 +72,7 @@ public:
 
 private:
     std::function<void(const QString&)> rastreio_;
+    std::function<void()> espera_;
     std::unique_ptr<CurlSessao> sessao_;
     QByteArray certificado_, chave_;
     QString arquivoCA_;

@@ -9,7 +9,9 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "fiscal/printing/posprinter/paginacodigo.h"
+#include "exchange/tfrmsincapi.h"
 #include "mail/tfrmemail.h"
+#include "platform/base/installsettings.h"
 #include "platform/base/segredo.h"
 #include "platform/base/utf8.h"
 #include "platform/device/cupsfilas.h"
@@ -34,6 +36,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -821,3 +824,329 @@ TEST_P(DocumentosTest, EmailDoPedidoGravadoPerguntaSeConsideraEnviado)
 }
 
 NVX_INSTANTIATE_DB_TEST(DocumentosTest);
+
+// ------------------------------------------------------------------ on-line suppliers
+
+// "&Email" of an order to an on-line supplier sends it into the supplier's system
+// (the HTTPS stand-in of its service): the stock asked first, the items short of it
+// back to the to-order list, the order posted once and marked with the supplier's
+// number; any other supplier name sends nothing and closes the screen.
+class FornecedorOnLineTest : public DocumentosTest {
+protected:
+    void SetUp() override
+    {
+        DocumentosTest::SetUp();
+        ServidorLocalRede::preparaRede(rede_.path());
+        ASSERT_TRUE(servidor_.inicia({QStringLiteral("fornecedores"), ServidorLocalRede::certificados(), rede_.path()}))
+            << servidor_.erros().toStdString();
+        antes_ = exchange::FrmSincAPI;
+        exchange::FrmSincAPI = &api_;
+        principal().UsaEstFornecedor = true;
+        installSettings().set(QStringLiteral("Fornecedores/CNPJEstoqueInovacao"), QStringLiteral("11222333000144"));
+    }
+    void TearDown() override
+    {
+        servidor_.para();
+        exchange::FrmSincAPI = antes_;
+        principal().UsaEstFornecedor = false;
+        installSettings().clear();
+        DocumentosTest::TearDown();
+    }
+    using ServidorLocalRede = nvx::testing::ServidorLocal;
+    void fornecedor(const QString& nome)
+    {
+        exec(QStringLiteral("insert into ffext (codigo, nome, ativo, prioridade, servidor, usuario, senha, cod_cliente, token, "
+                            "dt_token) values ('000200', ?, ?, 1, ?, 'compras@norvane.com.br', ?, '4455', ?, ?)"),
+             {nome, true, QString(QStringLiteral("https://127.0.0.1:") + QString::number(servidor_.porta())),
+              Segredo::protege(QStringLiteral("forn-senha")), Segredo::protege(QStringLiteral("tok-catavento")),
+              core::agoraServidor()});
+        DM->FFExt.close();
+        DM->FFExt.open();
+    }
+    // The saved supplier order `nped` with the items of the screen as PEDFOR rows 1, 2...
+    std::unique_ptr<TelaDocumentos> pedido(int nped, std::initializer_list<std::pair<const char*, int>> itens)
+    {
+        DM->AuxPed.emptyDataSet();
+        auto f = tela("Pedido", "F", "000200", itens);
+        exec(QStringLiteral("insert into ctrped (nped, filial, cliforn, vlped, narq) values (?, '001', '000200', 100, 0)"), {nped});
+        db::DataSet& a = DM->AuxPed;
+        int nreg = conta(QStringLiteral("select coalesce(max(nreg), 0) from pedfor"));
+        for (a.first(); !a.eof(); a.next()) {
+            a.edit();
+            a["NREG"] = ++nreg;
+            a["NPED"] = nped;
+            a.post();
+            exec(QStringLiteral("insert into pedfor (nreg, nped, nbook, qtde, prlista, prunit, desconto) values (?, ?, ?, ?, 50, 40, 20)"),
+                 {nreg, nped, a["NBOOK"].asString(), a["QTDE"].asInteger()});
+            exec(QStringLiteral("update livros set isbn1 = ? where nbook = ?"), {a["ISBN"].asString(), a["NBOOK"].asString()});
+            if (!conta(QStringLiteral("select count(*) from lv_mp where nbook = ?"), {a["NBOOK"].asString()}))
+                exec(QStringLiteral("insert into lv_mp (isbn, nbook) values (?, ?)"), {a["ISBN"].asString(), a["NBOOK"].asString()});
+        }
+        gravado(*f, nped);
+        return f;
+    }
+    void regras(const QString& texto) { ASSERT_TRUE(nvx::testing::gravaArquivo(rede_.filePath(QStringLiteral("regras.txt")), texto.toUtf8())); }
+    void resposta(const char* nome, const QByteArray& corpo)
+    {
+        ASSERT_TRUE(nvx::testing::gravaArquivo(rede_.filePath(QLatin1String(nome)), corpo));
+    }
+    QList<QByteArray> pedidos()
+    {
+        QList<QByteArray> l;
+        for (int n = 1; QFile::exists(rede_.filePath(QStringLiteral("pedido-%1.txt").arg(n))); ++n)
+            l << nvx::testing::leArquivo(rede_.filePath(QStringLiteral("pedido-%1.txt").arg(n)));
+        return l;
+    }
+    int pedidosEm(const char* caminho)
+    {
+        int n = 0;
+        for (const QByteArray& p : pedidos())
+            n += p.startsWith(QByteArray(caminho)) ? 1 : 0;
+        return n;
+    }
+    static QByteArray corpoDe(const QByteArray& p) { return p.mid(p.indexOf("\n\n") + 2); }
+
+    QTemporaryDir rede_;
+    nvx::testing::ServidorLocal servidor_;
+    exchange::TFrmSincAPI api_;
+    exchange::TFrmSincAPI* antes_ = nullptr;
+};
+
+TEST_P(FornecedorOnLineTest, CataventoComFaltaEnviaOQueTemEstoque)
+{
+    fornecedor(QStringLiteral("Catavento"));
+    auto f = pedido(61, {{"100001", 2}, {"100002", 3}});
+    resposta("situacao.json", R"([{"CodigoDeBarras":"9788508100001","Estoque":5,"Visivel":true,"Id":77},)"
+                              R"({"CodigoDeBarras":"9788508100002","Estoque":1,"Visivel":true,"Id":78}])");
+    resposta("desconto.json", R"({"IDProduto":"77","PrecoDeVenda":"60.00","DescontoDeVenda":"25"})");
+    resposta("salvo.json", R"({"Id":5521})");
+    regras(QStringLiteral("POST /BDIApi/Produto/SituacaoVarios 200 situacao.json\nGET /BDIApi/Desconto/Para 200 desconto.json\n"
+                          "POST /BDIApi/Pedido/Salvar 200 salvo.json\n"));
+    {
+        ScopedUi ui;
+        ui.answer(ui::Yes);
+        f->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), (QStringList{u8("Produtos com estoque inferior ao pedido:\r100002 Livro 2 QtPed: 3 Disp: 1\r\r"
+                                              "Enviar o pedido?"),
+                                           QStringLiteral("Pedido enviado para a Catavento com sucesso")}));
+    }
+    EXPECT_EQ(f->modalResult(), ui::mrOk);
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=61 and env='E' and narq=5521"), 1);
+    EXPECT_EQ(conta("select count(*) from pedfor where nreg=2 and nped=0"), 1) << "back to the to-order list";
+    EXPECT_EQ(conta("select count(*) from pedfor where nreg=1 and nped=61 and prodff='77' and prlista=60 and prunit=45"), 1);
+    ASSERT_EQ(pedidosEm("POST /BDIApi/Pedido/Salvar"), 1);
+    const QByteArray doc = corpoDe(pedidos().last());
+    EXPECT_TRUE(doc.contains(R"("Itens":[{"Quantidade":2,"ValorUnitario":60,"Desconto":30,"CodigoDeBarras":"9788508100001"}]})"))
+        << doc.toStdString();
+    EXPECT_EQ(corpoDe(pedidos().first()), QByteArray(R"(["9788508100001","9788508100002"])"));
+
+    // Sent again (from another workstation's screen): refused before any request.
+    const int antes = pedidos().size();
+    {
+        ScopedUi ui;
+        f->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Este pedido já foi incluido no fornecedor")});
+    }
+    EXPECT_EQ(pedidos().size(), antes);
+}
+
+TEST_P(FornecedorOnLineTest, CataventoSemEstoqueOuSemRespostaNadaMarca)
+{
+    fornecedor(QStringLiteral("Catavento"));
+    auto f = pedido(62, {{"100001", 2}});
+    resposta("situacao.json", R"([{"CodigoDeBarras":"9788508100001","Estoque":0,"Visivel":true,"Id":77}])");
+    regras(QStringLiteral("POST /BDIApi/Produto/SituacaoVarios 200 situacao.json\n"));
+    {
+        ScopedUi ui;
+        f->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), QStringList{u8("Itens sem estoque ou não checados. O pedido não foi enviado")});
+    }
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=62"), 0) << "the emptied header is deleted";
+    EXPECT_EQ(conta("select count(*) from pedfor where nreg=1 and nped=0"), 1);
+
+    // The order save unanswered: posted once, the order left unmarked.
+    auto g = pedido(63, {{"100002", 1}});
+    resposta("situacao.json", R"([{"CodigoDeBarras":"9788508100002","Estoque":4,"Visivel":true,"Id":78}])");
+    regras(QStringLiteral("POST /BDIApi/Produto/SituacaoVarios 200 situacao.json\nPOST /BDIApi/Pedido/Salvar 200 fecha\n"));
+    {
+        ScopedUi ui;
+        g->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), QStringList{u8("Não houve resposta do fornecedor: o pedido pode ter sido recebido. Verifique com o "
+                                             "fornecedor antes de enviar de novo.")});
+    }
+    EXPECT_EQ(pedidosEm("POST /BDIApi/Pedido/Salvar"), 1);
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=63 and coalesce(narq,0)=0 and env is null"), 1);
+}
+
+TEST_P(FornecedorOnLineTest, InovacaoCorpoByteAByteESimComFalta)
+{
+    fornecedor(u8("Inovação"));
+    auto f = pedido(64, {{"100001", 2}, {"100002", 3}});
+    DM->AuxPed.last();
+    DM->AuxPed.edit();
+    DM->AuxPed["ISBN"] = QStringLiteral("0306406152");
+    DM->AuxPed.post();
+    resposta("estoque.json", R"({"estoques":{"11222333000144":{"9788508100001":{"qtd":"9.000","reserva":"1"}}}})");
+    resposta("ped.json", R"({"PEDIDO":"8812"})");
+    regras(QStringLiteral("GET /estoques 200 estoque.json\nPOST /pedidos 200 ped.json\n"));
+    {
+        ScopedUi ui;
+        ui.answer(ui::Yes);
+        f->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), (QStringList{u8("Produtos com estoque inferior ao pedido:\r100002 Livro 2 QtPed: 3 Disp: 0\r\r"
+                                              "Enviar o pedido?"),
+                                           u8("Pedido enviado para a Inovação com sucesso")}));
+    }
+    ASSERT_EQ(pedidosEm("POST /pedidos"), 1);
+    EXPECT_EQ(corpoDe(pedidos().last()), QByteArray(R"({"CodCliente": "4455","PedidoCliente": "NV64","itens": )"
+                                                    R"([{"isbn13":"9788508100001","qtd":2},{"isbn13":"9780306406157","qtd":3}]})"));
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=64 and env='E' and narq=8812"), 1);
+    EXPECT_EQ(conta("select count(*) from pedfor where nped=64"), 2) << "an Inovação shortage keeps the item";
+}
+
+TEST_P(FornecedorOnLineTest, OutroFornecedorNadaEnviaEFechaATela)
+{
+    fornecedor(QStringLiteral("DISTRIB"));
+    auto f = pedido(65, {{"100001", 2}});
+    {
+        ScopedUi ui;
+        f->BtnEmailClick();
+        EXPECT_TRUE(ui.messages().empty());
+    }
+    EXPECT_EQ(f->modalResult(), ui::mrOk);
+    EXPECT_TRUE(pedidos().isEmpty());
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=65 and coalesce(narq,0)=0"), 1);
+}
+
+NVX_INSTANTIATE_DB_TEST(FornecedorOnLineTest);
+
+// Catavento's "BD" mode against the supplier's four tables in a database of the
+// tests (the SQL Server of a real supplier is not reached here): the order inserted
+// in one transaction and kept only when its value agrees, an order already there
+// marked with its number, a failure half-way leaving nothing at the supplier.
+class FornecedorBDTest : public FornecedorOnLineTest {
+protected:
+    void SetUp() override
+    {
+        FornecedorOnLineTest::SetUp();
+        const bool pg = conn().backend() == db::Backend::PostgreSQL;
+        for (const char* t : {"pedidositem", "pedidos", "produtos", "descontoproduto"})
+            exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(t)));
+        exec(QStringLiteral("CREATE TABLE pedidos (pedidos_numero %1, pedidos_pedcliente INTEGER, pedidos_dataabertura VARCHAR(30), "
+                            "pedidos_total NUMERIC(12,2), pedidos_pedstatus INTEGER, pedidos_atuali VARCHAR(30), "
+                            "pedidos_observacoes VARCHAR(200), pedidos_operacao INTEGER, pedidos_tipofrete INTEGER, "
+                            "tipoenvio_numero INTEGER, empresas_numero INTEGER)")
+                 .arg(pg ? QStringLiteral("SERIAL PRIMARY KEY") : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")));
+        exec(QStringLiteral("CREATE TABLE pedidositem (pedidos_numero INTEGER NOT NULL, produtos_numero INTEGER NOT NULL, "
+                            "pedidositem_quantidade INTEGER, pedidositem_valorunitario NUMERIC(12,2), "
+                            "pedidositem_desconto NUMERIC(12,2), empresa_numero INTEGER, CHECK (pedidositem_quantidade < 3))"));
+        exec(QStringLiteral("CREATE TABLE produtos (produtos_numero INTEGER, produtos_codigobarras VARCHAR(20), "
+                            "produtos_estoque INTEGER, produtos_preco NUMERIC(12,2))"));
+        exec(QStringLiteral("CREATE TABLE descontoproduto (produtos_numero INTEGER, desconto_venda NUMERIC(6,2))"));
+        exec(QStringLiteral("INSERT INTO produtos VALUES (77, '9788508100001', 5, 60), (78, '9788508100002', 1, 30), "
+                            "(79, '9788508100003', 9, 20)"));
+        exec(QStringLiteral("INSERT INTO descontoproduto VALUES (77, 25)"));
+        fornecedor(QStringLiteral("Catavento"));
+        exec(QStringLiteral("UPDATE FFEXT SET NOMEBD = 'CATAVENTO', COD_TRANSP = 3"));
+        DM->FFExt.close();
+        DM->FFExt.open();
+        api_.BDExt = &conn();
+    }
+    void TearDown() override
+    {
+        api_.BDExt = nullptr;
+        for (const char* t : {"pedidositem", "pedidos", "produtos", "descontoproduto"})
+            exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(t)));
+        FornecedorOnLineTest::TearDown();
+    }
+    int noFornecedor(int nped)
+    {
+        return conta(QStringLiteral("SELECT COUNT(*) FROM pedidos WHERE pedidos_pedcliente = ?"), {nped})
+               + conta(QStringLiteral("SELECT COUNT(*) FROM pedidositem i JOIN pedidos p ON p.pedidos_numero = i.pedidos_numero "
+                                      "WHERE p.pedidos_pedcliente = ?"),
+                       {nped});
+    }
+};
+
+TEST_P(FornecedorBDTest, PedidoInseridoInteiroOuNada)
+{
+    auto f = pedido(66, {{"100001", 2}, {"100002", 3}});
+    {
+        ScopedUi ui;
+        ui.answer(ui::Yes);
+        f->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), (QStringList{u8("Produtos com estoque inferior ao pedido:\r100002 Livro 2 QtPed: 3 Disp: 1\r\r"
+                                              "Enviar o pedido?"),
+                                           QStringLiteral("Pedido enviado para a Catavento com sucesso")}));
+    }
+    const int numero = conta(QStringLiteral("SELECT pedidos_numero FROM pedidos WHERE pedidos_pedcliente = 66"));
+    ASSERT_GT(numero, 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM pedidos WHERE pedidos_numero = ? AND pedidos_total = 90 AND "
+                                   "pedidos_pedstatus = 1 AND pedidos_operacao = 99 AND tipoenvio_numero = 3 AND empresas_numero = 4455"),
+                    {numero}),
+              1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM pedidositem WHERE pedidos_numero = ? AND produtos_numero = 77 AND "
+                                   "pedidositem_quantidade = 2 AND pedidositem_valorunitario = 60 AND pedidositem_desconto = 30"),
+                    {numero}),
+              1);
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=66 and env='E' and narq=?", {numero}), 1);
+    EXPECT_EQ(conta("select count(*) from pedfor where nped=0"), 1);
+
+    // Already at the supplier from an earlier send: marked with its number, nothing inserted.
+    auto g = pedido(67, {{"100001", 1}});
+    exec(QStringLiteral("INSERT INTO pedidos (pedidos_pedcliente, pedidos_total) VALUES (67, 45)"));
+    const int anterior = conta(QStringLiteral("SELECT pedidos_numero FROM pedidos WHERE pedidos_pedcliente = 67"));
+    {
+        ScopedUi ui;
+        g->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Este pedido já foi incluido no fornecedor")});
+    }
+    EXPECT_EQ(noFornecedor(67), 1);
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=67 and env='E' and narq=?", {anterior}), 1);
+}
+
+TEST_P(FornecedorBDTest, DivergenciaOuFalhaNaoDeixaNadaNoFornecedor)
+{
+    // An item the supplier's table refuses, after the header and the first item went in.
+    auto f = pedido(68, {{"100001", 1}, {"100003", 3}});
+    DM->AuxPed.last();
+    DM->AuxPed.edit();
+    DM->AuxPed["ISBN"] = QStringLiteral("9788508100003");
+    DM->AuxPed.post();
+    {
+        ScopedUi ui;
+        f->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Ocorreu um erro ao enviar o pedido. Tente novamente")});
+    }
+    EXPECT_EQ(noFornecedor(68), 0);
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=68 and coalesce(narq,0)=0"), 1);
+
+    // The supplier's tables changing a value: the sums disagree and nothing is kept.
+    if (conn().backend() == db::Backend::PostgreSQL) {
+        exec(QStringLiteral("CREATE OR REPLACE FUNCTION pedidositem_errado() RETURNS trigger AS $$ BEGIN "
+                            "NEW.pedidositem_quantidade = NEW.pedidositem_quantidade + 1; RETURN NEW; END $$ LANGUAGE plpgsql"));
+        exec(QStringLiteral("CREATE TRIGGER pedidositem_errado BEFORE INSERT ON pedidositem FOR EACH ROW EXECUTE FUNCTION pedidositem_errado()"));
+    } else {
+        exec(QStringLiteral("CREATE TRIGGER pedidositem_errado AFTER INSERT ON pedidositem BEGIN UPDATE pedidositem SET "
+                            "pedidositem_quantidade = pedidositem_quantidade + 1 WHERE rowid = NEW.rowid; END"));
+    }
+    auto g = pedido(69, {{"100001", 1}});
+    {
+        ScopedUi ui;
+        g->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Ocorreu um erro ao enviar o pedido. Tente novamente")});
+    }
+    EXPECT_EQ(noFornecedor(69), 0);
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=69 and coalesce(narq,0)=0"), 1);
+
+    // The supplier's database not reached: its message, then the order's.
+    api_.BDExt = nullptr;
+    {
+        ScopedUi ui;
+        g->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), (QStringList{u8("Banco de dados on line do fornecedor não conectado"),
+                                           u8("Não foi possível consultar a base da Catavento")}));
+    }
+}
+
+NVX_INSTANTIATE_DB_TEST(FornecedorBDTest);

@@ -59,6 +59,15 @@
       redirect to http or to another host, "vazio" an empty return,
       "maiusculo" the element as RETURN, "lixo" a body that is no XML.
 
+  standins.py fornecedores CERTS DIR
+      the on-line suppliers' REST services over HTTPS. Each request is saved as
+      DIR/pedido-N.txt (method and path, the headers, an empty line, the body).
+      The answer follows DIR/regras.txt, read at every request: the first line
+      "METHOD PATH STATUS [FILE]" whose method matches and whose PATH begins the
+      request's path answers STATUS with the bytes of DIR/FILE (none for "-");
+      FILE "fecha" reads the request and drops the connection unanswered.
+      Without a matching line the answer is 404.
+
   standins.py parse FILE
       prints a message written by the SMTP sink as JSON: decoded headers, the
       text of the body and every attachment (file name, base64 content).
@@ -720,7 +729,73 @@ def parse(path):
     print(json.dumps(out))
 
 
+def fornecedores(certdir, folder):
+    import ssl
+    import threading
+    from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+    lock = threading.Lock()
+    count = [0]
+
+    class Handler(BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+        # Answers leave at once (no delayed-ACK wait between headers and body).
+        disable_nagle_algorithm = True
+
+        def log_message(self, *args):
+            pass
+
+        def handle_one(self, method):
+            n = int(self.headers.get("Content-Length", "0"))
+            body = self.rfile.read(n) if n else b""
+            with lock:
+                count[0] += 1
+                k = count[0]
+            with open(os.path.join(folder, "pedido-%d.txt" % k), "wb") as f:
+                f.write(("%s %s\n" % (method, self.path)).encode())
+                f.write(str(self.headers).encode())
+                f.write(body)
+            rules = []
+            path = os.path.join(folder, "regras.txt")
+            if os.path.exists(path):
+                with open(path) as f:
+                    rules = [l.split() for l in f if l.strip()]
+            for r in rules:
+                if r[0] == method and self.path.startswith(r[1]):
+                    if len(r) > 3 and r[3] == "fecha":
+                        self.close_connection = True
+                        self.connection.shutdown(2)
+                        return
+                    data = b""
+                    if len(r) > 3 and r[3] != "-":
+                        with open(os.path.join(folder, r[3]), "rb") as f:
+                            data = f.read()
+                    self.send_response(int(r[2]))
+                    self.send_header("Content-Type", "application/json; charset=utf-8")
+                    self.send_header("Content-Length", str(len(data)))
+                    self.end_headers()
+                    self.wfile.write(data)
+                    return
+            self.send_response(404)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+
+        def do_GET(self):
+            self.handle_one("GET")
+
+        def do_POST(self):
+            self.handle_one("POST")
+
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    ctx = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    ctx.load_cert_chain(os.path.join(certdir, "server.pem"), os.path.join(certdir, "server.key"))
+    server.socket = ctx.wrap_socket(server.socket, server_side=True)
+    server.daemon_threads = True
+    announce(server.server_address[1])
+    server.serve_forever()
+
+
 if __name__ == "__main__":
     cmd, args = sys.argv[1], sys.argv[2:]
     {"certs": certs, "ftp": ftp, "smtp": smtp, "http": http, "soap": soap, "sefaz": sefaz,
-     "sefazauto": sefazauto, "sigep": sigep, "parse": parse}[cmd](*args)
+     "sefazauto": sefazauto, "sigep": sigep, "fornecedores": fornecedores, "parse": parse}[cmd](*args)

@@ -484,6 +484,22 @@ TEST_F(HttpsTest, ConfiavelEMesmoHostSeguindoRedirecionamento)
     EXPECT_EQ(r.corpo, QByteArray("corpo"));
 }
 
+// A slow answer (the postal-code stand-in's 05005000 comes after 5 s, past the
+// tests' 3 s stall limit) calls the client's wait now and then; a quick one never does.
+TEST_F(HttpsTest, EsperaChamadaEnquantoOServidorDemora)
+{
+    ASSERT_TRUE(inicia());
+    HttpsClient http;
+    int esperas = 0;
+    http.setEspera([&] { ++esperas; });
+    RespostaHttp r;
+    ErroRede erro;
+    ASSERT_TRUE(http.get(url(QStringLiteral("/ok")), {}, r, &erro)) << erro.completo().toStdString();
+    EXPECT_EQ(esperas, 0);
+    http.get(url(QStringLiteral("/cep/05005000/json")), {}, r, &erro);
+    EXPECT_GE(esperas, 2); // the library reports an idle transfer about once a second
+}
+
 TEST_F(HttpsTest, RecusasDeSegurancaELimites)
 {
     ASSERT_TRUE(inicia());
