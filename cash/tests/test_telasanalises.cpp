@@ -1,0 +1,217 @@
+#include "cash/registrocaixa.h"
+#include "cash/tests/previewteste.h"
+#include "cash/tfrmanalcgr.h"
+#include "cash/tfrmavvend.h"
+#include "cash/tfrmcmargem.h"
+#include "core/forms/gruporadio.h"
+#include "core/forms/telas.h"
+#include "core/sistema/tdm.h"
+#include "core/testing/sistematest.h"
+#include "platform/db/connection.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace nvx::cash;
+using nvx::cash::teste::exportaPreview;
+using nvx::cash::teste::textoPdf;
+namespace rt = nvx::report::testing;
+
+const QDate kDia(2024, 3, 15);
+
+// Two publishers, salespeople and customers, a day of sales of branch 001 with a
+// return, an event with its send, return, sales and adjustment.
+class TelasAnalisesTest : public nvx::testing::SistemaTest {
+protected:
+    void SetUp() override
+    {
+        SistemaTest::SetUp();
+        exec(QStringLiteral("insert into empresa (filial, nome, descricaoped, ordemped) values ('01', 'MATRIZ', 'A', 'E')"));
+        dm_->Empr.close();
+        dm_->Empr.open();
+        exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, fj) values"
+                            " ('ED0001', 'F', 'ATICA', 'J'), ('ED0002', 'F', 'BRASILIENSE', 'J'),"
+                            " ('C00001', 'C', 'ANA', 'F'), ('C00002', 'C', 'ESCOLA', 'J'), ('EV0001', 'C', 'FEIRA DO LIVRO', 'J')"));
+        exec(QStringLiteral("insert into vendedor (codigo, nome) values ('V1', 'VERA'), ('V2', 'VITOR')"));
+        exec(QStringLiteral("insert into livros (nbook, publisher, isbn1, title, author, edition, prcusto, list) values"
+                            " ('000001', 'ED0001', '978001', 'ZEBRA', 'ALVES', '2', 20, 50),"
+                            " ('000002', 'ED0001', '978002', 'ABACO', 'XAVIER', '', 0, 30),"
+                            " ('000003', 'ED0002', '978003', 'MAPA', 'COSTA', '', 0, 0)"));
+        ctr(1, "2", "C00001", "V2", "", 1, 2, 83);
+        mov(1, "000001", 2, 50, 40);
+        mov(1, "000002", 1, 30, 30);
+        ctr(2, "4", "C00002", "V1", "", 0, 0, 30);
+        mov(2, "000002", 1, 30, 30);
+        ctr(3, "2", "C00002", "V1", "", 0, 0, 0);
+        mov(3, "000003", 2, 0, 0); // nothing sold for: empty shares, never a division by zero
+        // The event.
+        ctr(10, "E", "EV0001", "V1", "", 0, 0, 0);
+        mov(10, "000001", 10, 50, 50);
+        ctr(11, "F", "EV0001", "V1", "", 0, 0, 0);
+        mov(11, "000001", 3, 50, 50);
+        ctr(12, "2", "C00001", "V1", "EV0001", 0, 0, 0);
+        mov(12, "000001", 5, 50, 50);
+        ctr(13, "H", "C00001", "V1", "EV0001", 0, 0, 0);
+        mov(13, "000001", 1, 50, 50);
+    }
+    void ctr(int nped, const char* op, const char* cli, const char* vend, const char* cgr, double outros, double frete,
+             double vlped)
+    {
+        exec(QStringLiteral("insert into ctr (nped, op, bx, filial, cliforn, vendedor, cgr, dtped, vloutros, vlipi,"
+                            " vlfrete, vlped) values (?, ?, '', '001', ?, ?, ?, ?, ?, 0, ?, ?)"),
+             {nped, op, cli, vend, cgr, QDateTime(kDia, QTime(10, 0)), outros, frete, vlped});
+    }
+    void mov(int nped, const char* nbook, int qtde, double lista, double unit)
+    {
+        exec(QStringLiteral("insert into movcli (nped, nbook, qtde, prlista, prunit, filial, op) values (?, ?, ?, ?, ?, '001', '2')"),
+             {nped, nbook, qtde, lista, unit});
+    }
+    QString semCusto()
+    {
+        return conn().scalar(QStringLiteral("select count(*) from movcli where prcusto is null or prcusto = 0")).toString();
+    }
+    // Opens the screen of `tela` as its command does, driving it with `passo`.
+    template <class Tela>
+    void abre(const char* tela, const char* comando, std::function<void(Tela&)> passo)
+    {
+        nvx::testing::ScopedUi ui;
+        ui_ = &ui;
+        registraTelas();
+        ui.onModal([&](QDialog& d) {
+            passo(static_cast<Tela&>(d));
+            return -1;
+        });
+        nvx::core::abreTela({QString::fromLatin1(tela), {}}, QString::fromLatin1(comando));
+        nvx::core::limpaTelas();
+        ui_ = nullptr;
+    }
+    // Clicks `botao` with the viewer writing the report to a PDF; its text.
+    QString relatorio(QPushButton* botao)
+    {
+        const QString pdf = dir_.filePath(QStringLiteral("r.pdf"));
+        exportaPreview(*ui_, pdf);
+        botao->click();
+        return textoPdf(pdf);
+    }
+    nvx::testing::ScriptedUi* ui_ = nullptr;
+    QTemporaryDir dir_;
+};
+
+TEST_P(TelasAnalisesTest, MargemBrutaSemGravarCustos)
+{
+    const QString antes = semCusto();
+    QString produto, resumo, editora;
+    abre<TFrmCMargem>("TFrmCMargem", "MnuMargemBrutaClick", [&](TFrmCMargem& f) {
+        EXPECT_EQ(f.LblEditora->text(), QStringLiteral("Todas as editoras"));
+        EXPECT_EQ(f.EdtEdit->toolTip(), QStringLiteral("Digite o código da Editora"));
+        f.dtInicio->setText(QStringLiteral("31/02/2024"));
+        f.BtnVis->click();
+        EXPECT_EQ(ui_->lastText(), QStringLiteral("Data inválida"));
+        f.dtInicio->setText(QStringLiteral("14/03/2024"));
+        f.dtFim->setText(QStringLiteral("14/03/2024"));
+        f.BtnVis->click();
+        EXPECT_EQ(ui_->lastText(), QStringLiteral("Não existem vendas neste período"));
+        f.dtFim->setText(QStringLiteral("15/03/2024"));
+        produto = relatorio(f.BtnVis);
+        f.Resumo->setChecked(true);
+        resumo = relatorio(f.BtnVis);
+        f.EdtEdit->setText(QStringLiteral("ED0001"));
+        EXPECT_EQ(f.LblEditora->text(), QStringLiteral("ATICA"));
+        editora = relatorio(f.BtnVis);
+    });
+    rt::expectInOrder(produto, {QStringLiteral("Análise de Vendas - Margem Bruta: 14/03/2024 a 15/03/2024"),
+                                QStringLiteral("#Livro ISBN Descrição Qtde Pr Custo Vl Custo Pr Venda Vl Vendas % Margem"),
+                                QStringLiteral("Editora: ED0001 ATICA"),
+                                // 60 % of 30 for the product without a cost.
+                                QStringLiteral("000001 978001 ALVES - ZEBRA 2 Ed 7 20,00 140,00 47,14 330,00 57,58 190,00"),
+                                QStringLiteral("000002 978002 XAVIER - ABACO 1 18,00 18,00 30,00 30,00 40,00 12,00"),
+                                QStringLiteral("Total da Editora 8 19,75 158,00 45,00 360,00 56,11 202,00"),
+                                QStringLiteral("Editora: ED0002 BRASILIENSE"),
+                                // Sold for nothing: no share of the sales.
+                                QStringLiteral("000003 978003 COSTA - MAPA 2 0,00 0,00 0,00 0,00 0,00"),
+                                QStringLiteral("Totais: 10 15,80 158,00 36,00 360,00 56,11 202,00"),
+                                QStringLiteral("Valor Frete/IPI/Outros: 3,00 Vendas do Período: 363,00")});
+    rt::expectInOrder(resumo, {QStringLiteral("Editora Qtde Custo Vendas % Margem"),
+                               QStringLiteral("ED0001 ATICA 8 158,00 360,00 56,11 202,00"),
+                               QStringLiteral("ED0002 BRASILIENSE 2 0,00 0,00 0,00"),
+                               QStringLiteral("Totais: 10 158,00 360,00 56,11 202,00")});
+    rt::expectInOrder(editora, {QStringLiteral("ED0001 ATICA 8"), QStringLiteral("Valor Frete/IPI/Outros: Vendas do Período: 360,00")});
+    EXPECT_FALSE(editora.contains(QStringLiteral("BRASILIENSE"))) << editora.toStdString();
+    EXPECT_EQ(semCusto(), antes);
+}
+
+TEST_P(TelasAnalisesTest, VendasPorVendedor)
+{
+    QString todas, resumo, vitor;
+    abre<TFrmAVVend>("TFrmAVVend", "MnuAVVendClick", [&](TFrmAVVend& f) {
+        EXPECT_EQ(f.LblVend->text(), QStringLiteral("Todos os vendedores"));
+        f.EdtInicio->setText(QStringLiteral("16/03/2024"));
+        f.EdtFim->setText(QStringLiteral("16/03/2024"));
+        f.BtnVis->click();
+        EXPECT_EQ(ui_->lastText(), QStringLiteral("Não existem comissões com estes critérios"));
+        f.EdtInicio->setText(QStringLiteral("15/03/2024"));
+        f.EdtFim->setText(QStringLiteral("15/03/2024"));
+        todas = relatorio(f.BtnVis);
+        f.CBResumo->setChecked(true);
+        resumo = relatorio(f.BtnVis);
+        f.CBResumo->setChecked(false);
+        f.EdtVend->setCurrentIndex(f.EdtVend->findData(QStringLiteral("V2")));
+        f.EdtVendChange();
+        EXPECT_EQ(f.LblVend->text(), QStringLiteral("VITOR"));
+        vitor = relatorio(f.BtnVis);
+    });
+    rt::expectInOrder(todas, {QStringLiteral("Vendas por Vendedor: 15/03/2024 a 15/03/2024"),
+                              QStringLiteral("Pedido Data Operação Cliente Qtde PrLista %Desc Vl Prod Frete Valor Ped"),
+                              QStringLiteral("Vendedor: VERA"),
+                              QStringLiteral("2 15/03/2024 Dev Venda ESCOLA -1 -30,00 0,00 -30,00 0,00 -30,00"),
+                              // No list value: no discount share.
+                              QStringLiteral("3 15/03/2024 Venda ESCOLA 2 0,00 0,00 0,00 0,00"),
+                              QStringLiteral("12 15/03/2024 Venda ANA 5 250,00 0,00 250,00 0,00 0,00"),
+                              QStringLiteral("Total de: VERA 6 220,00 0,00 220,00 0,00 -30,00"),
+                              QStringLiteral("Vendedor: VITOR"),
+                              QStringLiteral("1 15/03/2024 Venda ANA 3 130,00 15,38 110,00 3,00 83,00"),
+                              QStringLiteral("Total de: VITOR 3 130,00 15,38 110,00 3,00 83,00"),
+                              QStringLiteral("Total do período: Qtde Pedidos: 4 9 350,00 5,71 330,00 3,00 53,00")});
+    EXPECT_FALSE(resumo.contains(QStringLiteral("Dev Venda"))) << resumo.toStdString();
+    rt::expectInOrder(resumo, {QStringLiteral("Total de: VERA 6"), QStringLiteral("Total de: VITOR 3"),
+                               QStringLiteral("Total do período: Qtde Pedidos: 4")});
+    EXPECT_FALSE(vitor.contains(QStringLiteral("VERA"))) << vitor.toStdString();
+}
+
+TEST_P(TelasAnalisesTest, AnaliseDoCongresso)
+{
+    QString todas;
+    abre<TFrmAnalCGR>("TFrmAnalCGR", "MnuAnalCgrClick", [&](TFrmAnalCGR& f) {
+        EXPECT_EQ(f.LblProcesso->text(), QStringLiteral("Análise do Congresso"));
+        EXPECT_EQ(f.DBCF->toolTip(), QStringLiteral("Digite o código do congresso/evento"));
+        f.BtnVis->click(); // no event: nothing
+        EXPECT_EQ(ui_->lastText(), QString());
+        f.DBCF->setText(QStringLiteral("EV0001"));
+        EXPECT_EQ(f.LblCF->text(), QStringLiteral("FEIRA DO LIVRO"));
+        f.dtInicio->setText(QStringLiteral("99/99/2024"));
+        f.BtnVis->click();
+        EXPECT_EQ(ui_->lastText(), QStringLiteral("Data inválida"));
+        f.dtInicio->setText(QStringLiteral("16/03/2024"));
+        f.BtnVis->click();
+        EXPECT_EQ(ui_->lastText(), QStringLiteral("Não existem lançamentos para este congresso/evento"));
+        f.dtInicio->clear(); // open at the start
+        f.EdtEdit->setText(QStringLiteral("ED0001"));
+        todas = relatorio(f.BtnVis);
+    });
+    rt::expectInOrder(todas, {QStringLiteral("Análise de Congresso/Evento"), QStringLiteral("FEIRA DO LIVRO"),
+                              QStringLiteral("#Livro Autor/Título Ed Envio Ret Venda Ajuste Dif"),
+                              QStringLiteral("Editora: ATICA"), QStringLiteral("000001 ALVES - ZEBRA 2 10 3 5 1 1"),
+                              QStringLiteral("Total da Editora 10 3 5 1 1"),
+                              QStringLiteral("Totais do Congresso/Evento 10 3 5 1 1")});
+}
+
+NVX_INSTANTIATE_DB_TEST(TelasAnalisesTest);
+
+} // namespace
