@@ -2,7 +2,10 @@
 #include "cash/tests/previewteste.h"
 #include "cash/tfrmanalcgr.h"
 #include "cash/tfrmavvend.h"
+#include "cash/tfrmclipvend.h"
 #include "cash/tfrmcmargem.h"
+#include "cash/tfrmescvend.h"
+#include "cash/tfrmlistaed.h"
 #include "core/forms/gruporadio.h"
 #include "core/forms/telas.h"
 #include "core/sistema/tdm.h"
@@ -210,6 +213,117 @@ TEST_P(TelasAnalisesTest, AnaliseDoCongresso)
                               QStringLiteral("Editora: ATICA"), QStringLiteral("000001 ALVES - ZEBRA 2 10 3 5 1 1"),
                               QStringLiteral("Total da Editora 10 3 5 1 1"),
                               QStringLiteral("Totais do Congresso/Evento 10 3 5 1 1")});
+}
+
+// Schools of a state grouped by city, without a salesperson, one subject missing.
+TEST_P(TelasAnalisesTest, EscolasPorVendedor)
+{
+    exec(QStringLiteral("insert into espec (codigo, nome) values ('01', 'MATEMATICA'), ('02', 'HISTORIA')"));
+    exec(QStringLiteral("insert into cliforn (codigo, tipo, tipo_cli, nome, cidade, estado, vendedor, subj1, subj2,"
+                        " endereco, num, complemento, bairro, telres, contato) values"
+                        " ('E00001', 'C', 'I', 'COLEGIO B', 'SANTOS', 'SP', 'V1', '01', '02', 'RUA A', '10', 'FUNDOS',"
+                        " 'CENTRO', '1111', 'JOAO'),"
+                        " ('E00002', 'C', 'I', 'COLEGIO A', 'CAMPINAS', 'SP', 'V2', '99', '01', 'RUA B', '', '', '', '', ''),"
+                        " ('E00003', 'C', 'I', 'COLEGIO C', 'RECIFE', 'PE', 'V1', '', '', '', '', '', '', '', ''),"
+                        " ('E00004', 'C', 'R', 'LIVRARIA', 'SANTOS', 'SP', 'V1', '', '', '', '', '', '', '', '')"));
+    QString sp, v1;
+    abre<TFrmEscVend>("TFrmEscVend", "MnuRelEscCredClick", [&](TFrmEscVend& f) {
+        f.BtnVis->click();
+        EXPECT_EQ(ui_->lastText(), QStringLiteral("Preencha pelo menos 1 campo antes de continuar"));
+        f.UF->setText(QStringLiteral("RJ"));
+        f.BtnVis->click();
+        EXPECT_EQ(ui_->lastText(), QStringLiteral("Não existem escolas com estes critérios"));
+        f.UF->setText(QStringLiteral("SP"));
+        sp = relatorio(f.BtnVis);
+        f.UF->clear();
+        f.RgPeriodo->setCurrentIndex(1);
+        f.EdtVend->setCurrentIndex(f.EdtVend->findData(QStringLiteral("V1")));
+        v1 = relatorio(f.BtnVis);
+    });
+    rt::expectInOrder(sp, {QStringLiteral("Relatório das Escolas"), QStringLiteral("Nome da Escola Endereço Janeiro"),
+                           QStringLiteral("Junho"), QStringLiteral("CAMPINAS SP"), QStringLiteral("COLEGIO A"),
+                           QStringLiteral("Vendedor: V2"), QStringLiteral("Esp:"), QStringLiteral("RUA B"),
+                           QStringLiteral("Esp: MATEMATICA"), QStringLiteral("SANTOS SP"), QStringLiteral("COLEGIO B"),
+                           QStringLiteral("Esp: MATEMATICA RUA A 10 FUNDOS"), QStringLiteral("Esp: HISTORIA CENTRO"),
+                           QStringLiteral("Código: E00001 Telefone: 1111 Contato JOAO"),
+                           QStringLiteral("Turma nova Per./Qtde")});
+    EXPECT_FALSE(sp.contains(QStringLiteral("LIVRARIA")));
+    EXPECT_FALSE(sp.contains(QStringLiteral("VERA")));
+    EXPECT_FALSE(sp.contains(QStringLiteral("RECIFE")));
+    rt::expectInOrder(v1, {QStringLiteral("Relatório das Escolas"), QStringLiteral("VERA"), QStringLiteral("Julho"),
+                           QStringLiteral("Dezembro"), QStringLiteral("RECIFE PE"), QStringLiteral("SANTOS SP")});
+}
+
+// The last quote and sale of each customer, one or two lines, active or not.
+TEST_P(TelasAnalisesTest, ClientesPorVendedor)
+{
+    exec(QStringLiteral("update cliforn set vendedor = 'V1', ativo = 'S', endereco = 'RUA X', bairro = 'CENTRO',"
+                        " cep = '01000', cidade = 'SAO PAULO', estado = 'SP' where codigo = 'C00001'"));
+    exec(QStringLiteral("update cliforn set vendedor = 'V1', ativo = 'N' where codigo = 'C00002'"));
+    exec(QStringLiteral("insert into ctrped (nped, op, cliforn, dtped) values (1, 'O', 'C00001', ?), (2, 'O', 'C00001', ?)"),
+         {QDateTime(QDate(2024, 1, 5), QTime(9, 0)), QDateTime(QDate(2024, 2, 7), QTime(9, 0))});
+    exec(QStringLiteral("delete from ctr where cliforn = 'C00002' and op <> '4'"));
+    QString um, dois, inativos;
+    abre<TFrmClipVend>("TFrmClipVend", "MnuClipVendClick", [&](TFrmClipVend& f) {
+        f.BtnVis->click();
+        EXPECT_EQ(ui_->lastText(), QStringLiteral("Selecione o vendedor antes de continuar"));
+        f.EdtVend->setCurrentIndex(f.EdtVend->findData(QStringLiteral("V2")));
+        f.BtnVis->click();
+        EXPECT_EQ(ui_->lastText(), QStringLiteral("Não existem clientes para este vendedor"));
+        f.EdtVend->setCurrentIndex(f.EdtVend->findData(QStringLiteral("V1")));
+        um = relatorio(f.BtnVis);
+        f.Mostraend->setChecked(true);
+        dois = relatorio(f.BtnVis);
+        f.Mostraend->setChecked(false);
+        f.RGTipo->setCurrentIndex(2);
+        inativos = relatorio(f.BtnVis);
+    });
+    // ESCOLA has only a return: no last sale; ANA's last quote is February's.
+    rt::expectInOrder(um, {QStringLiteral("Clientes por Vendedor: VERA"),
+                           QStringLiteral("Código Nome Contato Telefone UltOrc UltVenda"),
+                           QStringLiteral("C00001 ANA 07/02/2024 15/03/2024"), QStringLiteral("C00002 ESCOLA"),
+                           QStringLiteral("Total: 2")});
+    EXPECT_FALSE(um.contains(QStringLiteral("CEP:")));
+    EXPECT_FALSE(um.contains(QStringLiteral("C00002 ESCOLA 15/03/2024")));
+    rt::expectInOrder(dois, {QStringLiteral("C00001 ANA"), QStringLiteral("RUA X CENTRO CEP: 01000 SAO PAULO SP"),
+                             QStringLiteral("C00002 ESCOLA"), QStringLiteral("CEP:")});
+    rt::expectInOrder(inativos, {QStringLiteral("C00002 ESCOLA"), QStringLiteral("Total: 1")});
+    EXPECT_FALSE(inativos.contains(QStringLiteral("ANA")));
+}
+
+TEST_P(TelasAnalisesTest, ListaDeEditoras)
+{
+    exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, ativo) values ('DIST01', 'F', 'DISTRIBUIDORA', 'S')"));
+    exec(QStringLiteral("update cliforn set ativo = 'S', distrib = 'DIST01', descn = 12.5, fpg = 'BR', condpg = '30/60',"
+                        " fatmin = 500 where codigo = 'ED0001'"));
+    exec(QStringLiteral("update cliforn set ativo = 'N', distrib = 'DIST01' where codigo = 'ED0002'"));
+    exec(QStringLiteral("insert into ctr (nped, op, bx, filial, cliforn, dtped) values (50, '6', '', '001', 'ED0001', ?),"
+                        " (51, 'M', '', '001', 'ED0001', ?), (52, '2', '', '001', 'ED0001', ?)"),
+         {QDateTime(QDate(2024, 1, 2), QTime(8, 0)), QDateTime(QDate(2024, 2, 3), QTime(8, 0)),
+          QDateTime(QDate(2024, 4, 3), QTime(8, 0))});
+    QString todas, cinco, inativas;
+    abre<TFrmListaEd>("TFrmListaEd", "MnuListaEdClick", [&](TFrmListaEd& f) {
+        EXPECT_EQ(f.DBCF->toolTip(), QStringLiteral("Digite o código do fornecedor/Distribuidora"));
+        todas = relatorio(f.BtnVis);
+        f.DBCF->setText(QStringLiteral("DIST0")); // 5 characters: no filter
+        f.RGTipo->setCurrentIndex(1);
+        cinco = relatorio(f.BtnVis);
+        f.DBCF->setText(QStringLiteral("DIST01"));
+        EXPECT_EQ(f.LblCF->text(), QStringLiteral("DISTRIBUIDORA"));
+        f.RGTipo->setCurrentIndex(2);
+        inativas = relatorio(f.BtnVis);
+        f.DBCF->setText(QStringLiteral("ED0001"));
+        f.BtnVis->click();
+        EXPECT_EQ(ui_->lastText(), QStringLiteral("Não existem editoras com estes critérios"));
+    });
+    rt::expectInOrder(todas, {QStringLiteral("Lista de Editoras"),
+                              QStringLiteral("Código Nome Fornec Desc% Fpg Cond Pg Fat Min UltCompra"),
+                              QStringLiteral("ED0001 ATICA DIST01 12,50 BR 30/60 500,00 03/02/2024"),
+                              QStringLiteral("ED0002 BRASILIENSE DIST01"), QStringLiteral("DIST01 DISTRIBUIDORA"),
+                              QStringLiteral("Total: 3")});
+    rt::expectInOrder(cinco, {QStringLiteral("Editoras Ativas"), QStringLiteral("ED0001 ATICA"), QStringLiteral("Total: 2")});
+    rt::expectInOrder(inativas, {QStringLiteral("Editoras por Fornecedor: DISTRIBUIDORA"),
+                                 QStringLiteral("ED0002 BRASILIENSE"), QStringLiteral("Total: 1")});
 }
 
 NVX_INSTANTIATE_DB_TEST(TelasAnalisesTest);
