@@ -1,6 +1,7 @@
 #include "cash/registroanalises.h"
 #include "cash/tfrmanalcgr.h"
 #include "cash/tfrmavvend.h"
+#include "cash/tfrmccad.h"
 #include "cash/tfrmclipvend.h"
 #include "cash/tfrmcmargem.h"
 #include "cash/tfrmescvend.h"
@@ -17,6 +18,7 @@ void registraTelasAnalises()
     core::registraTelaSimples<TFrmEscVend>(QStringLiteral("TFrmEscVend"));
     core::registraTelaSimples<TFrmClipVend>(QStringLiteral("TFrmClipVend"));
     core::registraTelaSimples<TFrmListaEd>(QStringLiteral("TFrmListaEd"));
+    core::registraTelaSimples<TFrmCCad>(QStringLiteral("TFrmCCad"));
 }
 
 } // namespace nvx::cash

@@ -2,6 +2,7 @@
 #include "cash/tests/previewteste.h"
 #include "cash/tfrmanalcgr.h"
 #include "cash/tfrmavvend.h"
+#include "cash/tfrmccad.h"
 #include "cash/tfrmclipvend.h"
 #include "cash/tfrmcmargem.h"
 #include "cash/tfrmescvend.h"
@@ -324,6 +325,55 @@ TEST_P(TelasAnalisesTest, ListaDeEditoras)
     rt::expectInOrder(cinco, {QStringLiteral("Editoras Ativas"), QStringLiteral("ED0001 ATICA"), QStringLiteral("Total: 2")});
     rt::expectInOrder(inativas, {QStringLiteral("Editoras por Fornecedor: DISTRIBUIDORA"),
                                  QStringLiteral("ED0002 BRASILIENSE"), QStringLiteral("Total: 1")});
+}
+
+TEST_P(TelasAnalisesTest, Cadastros)
+{
+    exec(QStringLiteral("update cliforn set descn = 12.5 where codigo = 'ED0001'"));
+    exec(QStringLiteral("update vendedor set comissao = 3 where codigo = 'V1'"));
+    exec(QStringLiteral("insert into secao (codigo, nome) values ('S1', 'INFANTIL')"));
+    exec(QStringLiteral("insert into comeditora (vendedor, editora, descmin, descmax, comissao) values"
+                        " ('V1', 'ED0002', 0, 10, 5), ('V1', 'ZZ9999', 0, 5, 2)"));
+    exec(QStringLiteral("insert into comsecao (vendedor, secao, descmin, descmax, comissao) values ('V1', 'S1', 0, 15, 4)"));
+    QString editoras, especialidades, vendedores, comissoes;
+    abre<TFrmCCad>("TFrmCCad", "MnuCadClick", [&](TFrmCCad& f) {
+        EXPECT_TRUE(f.TpComissao->isHidden());
+        f.Cad->setCurrentIndex(4);
+        f.CadClick();
+        EXPECT_FALSE(f.TpComissao->isHidden());
+        f.TpComissao->setCurrentIndex(1);
+        f.Cad->setCurrentIndex(1);
+        f.CadClick();
+        EXPECT_TRUE(f.TpComissao->isHidden());
+        EXPECT_EQ(f.TpComissao->currentIndex(), 1); // kept while hidden
+        f.Ordem->setCurrentIndex(1);
+        editoras = relatorio(f.BtnVis);
+        f.Cad->setCurrentIndex(2);
+        especialidades = relatorio(f.BtnVis);
+        f.Cad->setCurrentIndex(4);
+        f.CadClick();
+        comissoes = relatorio(f.BtnVis);
+        f.TpComissao->setCurrentIndex(0);
+        f.Ordem->setCurrentIndex(0);
+        vendedores = relatorio(f.BtnVis);
+    });
+    rt::expectInOrder(editoras, {QStringLiteral("Cadastro de Editoras"), QStringLiteral("Código Nome Desc%"),
+                                 QStringLiteral("ED0001 ATICA 12,5"), QStringLiteral("ED0002 BRASILIENSE"),
+                                 QStringLiteral("Qtde de Registros: 2")});
+    rt::expectInOrder(especialidades, {QStringLiteral("Cadastro de Especialidades"), QStringLiteral("Código Nome"),
+                                       QStringLiteral("Qtde de Registros: 0")});
+    rt::expectInOrder(vendedores, {QStringLiteral("Cadastro de Vendedores"), QStringLiteral("Código Nome Com%"),
+                                   QStringLiteral("V1 VERA 3,00"), QStringLiteral("V2 VITOR 0,00"),
+                                   QStringLiteral("Qtde de Registros: 2")});
+    // VITOR has no commission rows; an unknown publisher prints no name.
+    rt::expectInOrder(comissoes, {QStringLiteral("Cadastro de Vendedores - Comissão por Seção/Editora"),
+                                  QStringLiteral("Código Nome do Vendedor/Editora/Seção Desc Min Desc Max Comissão"),
+                                  QStringLiteral("V1 VERA Comissão Geral: 3,00"),
+                                  QStringLiteral("Editora: ED0002 BRASILIENSE 0,00 10,00 5,00"),
+                                  QStringLiteral("Editora: ZZ9999 0,00 5,00 2,00"),
+                                  QStringLiteral("Seção: S1 INFANTIL 0,00 15,00 4,00"),
+                                  QStringLiteral("Qtde de Registros: 3")});
+    EXPECT_FALSE(comissoes.contains(QStringLiteral("VITOR"))) << comissoes.toStdString();
 }
 
 NVX_INSTANTIATE_DB_TEST(TelasAnalisesTest);
