@@ -4,9 +4,14 @@
 #include "cash/tfrmccad.h"
 #include "cash/tfrmclipvend.h"
 #include "cash/tfrmcmargem.h"
+#include "cash/tfrmcvdcli.h"
 #include "cash/tfrmescvend.h"
+#include "cash/tfrmhistcl.h"
+#include "cash/tfrmhistlv.h"
 #include "cash/tfrmlistaed.h"
 #include "core/forms/telas.h"
+
+#include <QLineEdit>
 
 namespace nvx::cash {
 
@@ -19,6 +24,20 @@ void registraTelasAnalises()
     core::registraTelaSimples<TFrmClipVend>(QStringLiteral("TFrmClipVend"));
     core::registraTelaSimples<TFrmListaEd>(QStringLiteral("TFrmListaEd"));
     core::registraTelaSimples<TFrmCCad>(QStringLiteral("TFrmCCad"));
+    core::registraTelaSimples<TFrmHistLv>(QStringLiteral("TFrmHistLv"));
+    core::registraTelaSimples<TFrmCVdcli>(QStringLiteral("TFrmCVdcli"));
+    // "Histórico de Vendas" asks for the whole company's history at once: the
+    // customer field disabled, the report run with no sender and the screen not shown.
+    core::registraTela(QStringLiteral("TFrmHistCL"), [](const core::PresetTela& preset) {
+        TFrmHistCL f;
+        if (const QVariant v = preset.valor(QStringLiteral("EdtCF"), QStringLiteral("Enabled")); v.isValid())
+            f.EdtCF->setEnabled(v.toBool());
+        if (preset.tem(QString(), QStringLiteral("BtnVisClick()")))
+            f.BtnVisClick(nullptr);
+        const QVariant mostra = preset.valor(QString(), QStringLiteral("ShowModal"));
+        if (!mostra.isValid() || mostra.toBool())
+            f.showModal();
+    });
 }
 
 } // namespace nvx::cash

@@ -5,7 +5,13 @@
 #include "cash/tfrmccad.h"
 #include "cash/tfrmclipvend.h"
 #include "cash/tfrmcmargem.h"
+#include "cash/tfrmcvdcli.h"
 #include "cash/tfrmescvend.h"
+#include "cash/tfrmhistcl.h"
+#include "cash/tfrmhistlv.h"
+#include "core/principal/comandostelas.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdatahoraservidor.h"
 #include "cash/tfrmlistaed.h"
 #include "core/forms/gruporadio.h"
 #include "core/forms/telas.h"
@@ -376,6 +382,135 @@ TEST_P(TelasAnalisesTest, Cadastros)
     EXPECT_FALSE(comissoes.contains(QStringLiteral("VITOR"))) << comissoes.toStdString();
 }
 
+// Sales of other years: `qtde` items of `nbook` worth `valor` each, at `filial`.
+class HistoricosTest : public TelasAnalisesTest {
+protected:
+    void venda(int nped, const QDate& dia, const char* nbook, int qtde, double valor, const char* cli = "C00001",
+               const char* filial = "001", const char* op = "2", const char* bx = "")
+    {
+        exec(QStringLiteral("insert into ctr (nped, op, bx, filial, cliforn, vendedor, dtped, vlped) values (?, ?, ?, ?, ?, 'V1', ?, ?)"),
+             {nped, op, bx, filial, cli, QDateTime(dia, QTime(12, 0)), qtde * valor});
+        exec(QStringLiteral("insert into movcli (nped, nbook, qtde, prlista, prunit, filial, op) values (?, ?, ?, ?, ?, ?, '2')"),
+             {nped, nbook, qtde, valor, valor, filial});
+    }
+};
+
+TEST_P(HistoricosTest, HistoricoPorProduto)
+{
+    exec(QStringLiteral("delete from movcli"));
+    venda(101, QDate(2019, 1, 10), "000001", 1, 10);
+    venda(102, QDate(2021, 5, 10), "000001", 2, 10);
+    venda(103, QDate(2023, 12, 10), "000001", 3, 10);
+    venda(104, QDate(2025, 2, 10), "000001", 9, 10, "C00001", "002"); // another branch: not counted
+    venda(105, QDate(2022, 3, 1), "000002", 4, 10);
+    venda(109, QDate(2023, 3, 1), "000002", 1, 10);
+    // 000003: a negative third column prints, a negative fifth does not.
+    venda(106, QDate(2019, 2, 1), "000003", 5, 10);
+    venda(107, QDate(2021, 2, 1), "000003", -3, 10, "C00001", "001", "0", "2");
+    venda(108, QDate(2023, 2, 1), "000003", -2, 10, "C00001", "001", "0", "2");
+    QString impares, dois, negativo;
+    abre<TFrmHistLv>("TFrmHistLv", "MnuHistLvClick", [&](TFrmHistLv& f) {
+        f.BtnVis->click(); // no code: nothing
+        EXPECT_EQ(ui_->lastText(), QString());
+        f.EdtAutor->setText(QStringLiteral("ALV"));
+        f.EdtAutor->returnPressed();
+        EXPECT_EQ(f.EdtCod->text(), QStringLiteral("000001"));
+        EXPECT_EQ(f.EdtAutor->text(), QStringLiteral("ALVES"));
+        impares = relatorio(f.BtnVis);
+        f.EdtCod->setText(QStringLiteral("000002"));
+        dois = relatorio(f.BtnVis);
+        f.EdtCod->setText(QStringLiteral("000003"));
+        negativo = relatorio(f.BtnVis);
+        f.EdtCod->setText(QStringLiteral("999999"));
+        f.BtnVis->click();
+        EXPECT_EQ(ui_->lastText(), QStringLiteral("Não existem vendas para este produto"));
+    });
+    rt::expectInOrder(impares, {QStringLiteral("Histórico de Vendas"),
+                                QStringLiteral("Produto: 000001 - 978001 - Autor: ALVES"), QStringLiteral("ZEBRA"),
+                                QStringLiteral("Mês - Ano 2019 2021 2023"), QStringLiteral("Janeiro 1"),
+                                QStringLiteral("Maio 2"), QStringLiteral("Dezembro 3"), QStringLiteral("Total: 1 2 3")});
+    EXPECT_FALSE(impares.contains(QStringLiteral("2020"))) << impares.toStdString();
+    rt::expectInOrder(dois, {QStringLiteral("Mês - Ano 2022 2023"), QStringLiteral("Março 4 1"), QStringLiteral("Total: 4 1")});
+    EXPECT_FALSE(dois.contains(QStringLiteral("2024"))) << dois.toStdString();
+    rt::expectInOrder(negativo, {QStringLiteral("Mês - Ano 2019 2021"), QStringLiteral("Fevereiro 5 -3 -2"),
+                                 QStringLiteral("Total: 5 -3")});
+    EXPECT_FALSE(negativo.contains(QStringLiteral("2023"))) << negativo.toStdString();
+}
+
+// The customer's history over every branch, in the server's year and the four before.
+TEST_P(HistoricosTest, HistoricoPorClienteEDaEmpresa)
+{
+    const int ano = nvx::core::principal().fDataHoraServidor->pegaData().year();
+    exec(QStringLiteral("delete from movcli"));
+    exec(QStringLiteral("delete from ctr"));
+    venda(201, QDate(ano - 5, 6, 1), "000001", 1, 1000); // before the window
+    venda(202, QDate(ano - 3, 6, 1), "000001", 2, 10.5);
+    venda(203, QDate(ano, 1, 1), "000001", 1, 7, "C00001", "002");
+    venda(204, QDate(ano, 1, 2), "000001", 1, 100, "C00002");
+    const QString anos = QStringLiteral("Mês - Ano %1 %2 %3 %4 %5").arg(ano - 3).arg(ano - 2).arg(ano - 1).arg(ano).arg(ano + 1);
+    QString cliente;
+    abre<TFrmHistCL>("TFrmHistCL", "MnuHistCliClick", [&](TFrmHistCL& f) {
+        f.BtnVis->click(); // no customer: nothing
+        EXPECT_EQ(ui_->lastText(), QString());
+        f.EdtCF->setText(QStringLiteral("C00002"));
+        exec(QStringLiteral("update ctr set cliforn = 'X' where nped = 204"));
+        f.BtnVis->click();
+        EXPECT_EQ(ui_->lastText(), QStringLiteral("Não existem vendas para este cliente"));
+        exec(QStringLiteral("update ctr set cliforn = 'C00002' where nped = 204"));
+        f.EdtCF->setText(QStringLiteral("C00001"));
+        EXPECT_EQ(f.LblCF->text(), QStringLiteral("ANA"));
+        cliente = relatorio(f.BtnVis);
+    });
+    rt::expectInOrder(cliente, {QStringLiteral("Cliente: C00001 ANA"), anos, QStringLiteral("Janeiro 7,00"),
+                                QStringLiteral("Junho 21,00"), QStringLiteral("Total: 21,00 7,00")});
+    EXPECT_FALSE(cliente.contains(QStringLiteral("1.000"))) << cliente.toStdString();
+
+    // "Histórico de Vendas": the whole company at once, with a blank subtitle.
+    nvx::testing::ScopedUi ui;
+    registraTelas();
+    const QString pdf = dir_.filePath(QStringLiteral("empresa.pdf"));
+    exportaPreview(ui, pdf);
+    nvx::core::abreTela(nvx::core::presetDoComando(QStringLiteral("MnuHistCliClick"), QStringLiteral("MnuHistVd"),
+                                                   QDate::currentDate()),
+                        QStringLiteral("MnuHistVd"));
+    nvx::core::limpaTelas();
+    const QString empresa = textoPdf(pdf);
+    rt::expectInOrder(empresa, {QStringLiteral("Histórico de Vendas"), anos, QStringLiteral("Janeiro 107,00"),
+                                QStringLiteral("Total: 21,00 107,00")});
+    EXPECT_FALSE(empresa.contains(QStringLiteral("Cliente:"))) << empresa.toStdString();
+}
+
+TEST_P(HistoricosTest, VendasPorCliente)
+{
+    exec(QStringLiteral("update ctr set vlfrete = 1.25 where nped = 3"));
+    venda(301, kDia, "000001", 1, 50, "C00002", "002"); // another branch counts
+    QString t;
+    abre<TFrmCVdcli>("TFrmCVdcli", "MnuVdCliClick", [&](TFrmCVdcli& f) {
+        f.BtnVis->click();
+        EXPECT_EQ(ui_->lastText(), QStringLiteral("Selecione um cliente"));
+        f.EdtCF->setText(QStringLiteral("NINGUEM"));
+        f.BtnVis->click();
+        EXPECT_EQ(ui_->lastText(), QStringLiteral("Selecione um cliente"));
+        f.EdtCF->setText(QStringLiteral("C00002"));
+        f.dtFim->setText(QStringLiteral("3x/03/2024"));
+        f.BtnVis->click();
+        EXPECT_EQ(ui_->lastText(), QStringLiteral("Data inválida"));
+        f.dtInicio->setText(QStringLiteral("16/03/2024"));
+        f.dtFim->setText(QStringLiteral("16/03/2024"));
+        f.BtnVis->click();
+        EXPECT_EQ(ui_->lastText(), QStringLiteral("Não existem vendas neste período para este cliente"));
+        f.dtInicio->setText(QStringLiteral("15/03/2024"));
+        t = relatorio(f.BtnVis);
+    });
+    rt::expectInOrder(t, {QStringLiteral("Vendas por Cliente: 15/03/2024 a 16/03/2024"), QStringLiteral("C00002 - ESCOLA"),
+                          QStringLiteral("#Livro ISBN Descrição Qtde Valor Lista Valor Venda"),
+                          QStringLiteral("Editora: ED0001 ATICA"), QStringLiteral("000001 978001 ALVES - ZEBRA 1 50,00 50,00"),
+                          QStringLiteral("Editora: ED0002 BRASILIENSE"), QStringLiteral("000003 978003 COSTA - MAPA 2 0,00 0,00"),
+                          QStringLiteral("Valor Frete/IPI/Outros: 1,25"), QStringLiteral("Vendas do Período: 51,25")});
+    EXPECT_FALSE(t.contains(QStringLiteral("Disp"))) << t.toStdString();
+}
+
 NVX_INSTANTIATE_DB_TEST(TelasAnalisesTest);
+NVX_INSTANTIATE_DB_TEST(HistoricosTest);
 
 } // namespace
