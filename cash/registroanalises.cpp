@@ -3,6 +3,7 @@
 #include "cash/tfrmavvend.h"
 #include "cash/tfrmccad.h"
 #include "cash/tfrmclipvend.h"
+#include "cash/tfrmclista.h"
 #include "cash/tfrmcmargem.h"
 #include "cash/tfrmcvdcli.h"
 #include "cash/tfrmescvend.h"
@@ -26,6 +27,7 @@ void registraTelasAnalises()
     core::registraTelaSimples<TFrmCCad>(QStringLiteral("TFrmCCad"));
     core::registraTelaSimples<TFrmHistLv>(QStringLiteral("TFrmHistLv"));
     core::registraTelaSimples<TFrmCVdcli>(QStringLiteral("TFrmCVdcli"));
+    core::registraTelaSimples<TFrmClista>(QStringLiteral("TFrmClista"));
     // "Histórico de Vendas" asks for the whole company's history at once: the
     // customer field disabled, the report run with no sender and the screen not shown.
     core::registraTela(QStringLiteral("TFrmHistCL"), [](const core::PresetTela& preset) {

@@ -4,6 +4,7 @@
 #include "cash/tfrmavvend.h"
 #include "cash/tfrmccad.h"
 #include "cash/tfrmclipvend.h"
+#include "cash/tfrmclista.h"
 #include "cash/tfrmcmargem.h"
 #include "cash/tfrmcvdcli.h"
 #include "cash/tfrmescvend.h"
@@ -508,6 +509,68 @@ TEST_P(HistoricosTest, VendasPorCliente)
                           QStringLiteral("Editora: ED0002 BRASILIENSE"), QStringLiteral("000003 978003 COSTA - MAPA 2 0,00 0,00"),
                           QStringLiteral("Valor Frete/IPI/Outros: 1,25"), QStringLiteral("Vendas do Período: 51,25")});
     EXPECT_FALSE(t.contains(QStringLiteral("Disp"))) << t.toStdString();
+}
+
+TEST_P(TelasAnalisesTest, ListagemDeProdutos)
+{
+    exec(QStringLiteral("insert into espec (codigo, nome) values ('01', 'MATEMATICA')"));
+    exec(QStringLiteral("insert into moedas (codigo, nome, valor) values ('USD', 'DOLAR', 5), ('EUR', 'EURO', 0)"));
+    exec(QStringLiteral("update cliforn set shortn = 'ATI' where codigo = 'ED0001'"));
+    exec(QStringLiteral("update livros set moeda = 'USD', sellpr = 10, list = 12, statcd = 'P', ano = '2020', di = 'I'"
+                        " where nbook = '000001'"));
+    exec(QStringLiteral("update livros set moeda = 'R$', sellpr = 30, list = 30, di = 'D' where nbook = '000002'"));
+    exec(QStringLiteral("update livros set moeda = 'EUR', sellpr = 7, list = 7, statcd = 'X', di = 'I' where nbook = '000003'"));
+    exec(QStringLiteral("insert into livros (nbook, publisher, isbn1, title, author, edition, moeda, sellpr, list, subj1, flagpr, di)"
+                        " values ('000004', 'ZZ9999', '978004', 'NOVO', 'BRAGA', '', 'R$', 15, 15, '01', ?, 'D')"),
+         {true});
+    QString ed1, status, promo, manual, espec;
+    abre<TFrmClista>("TFrmClista", "MnuListLvClick", [&](TFrmClista& f) {
+        EXPECT_EQ(f.LblEditora->text(), QStringLiteral("Todas as editoras/fabricantes"));
+        f.BtnVis->click();
+        EXPECT_EQ(ui_->lastText(), QStringLiteral("É necessário preencher pelo menos 1 campo de pesquisa."));
+        f.EdtEdit->setText(QStringLiteral("ED000")); // not 6 characters: no name, still a filter
+        EXPECT_EQ(f.LblEditora->text(), QString());
+        f.BtnVis->click();
+        EXPECT_EQ(ui_->lastText(), QStringLiteral("Não existem Produtos com estes critérios"));
+        f.EdtEdit->setText(QStringLiteral("ED0001"));
+        EXPECT_EQ(f.LblEditora->text(), QStringLiteral("ATICA"));
+        ed1 = relatorio(f.BtnVis); // for sale only: ABACO
+        f.EdtEdit->clear();
+        f.EdtDI->setCurrentIndex(2);
+        f.RGStatus->setCurrentIndex(1);
+        f.EdtPromocao->setChecked(false);
+        f.EdtEspec->setCurrentIndex(0);
+        f.EdtPrManual->setChecked(false);
+        f.EdtEdit->setText(QStringLiteral("ED0002"));
+        status = relatorio(f.BtnVis); // imported with a status: MAPA, as stored without a rate
+        f.EdtEdit->clear();
+        f.EdtDI->setCurrentIndex(0);
+        f.EdtPromocao->setChecked(true); // the status choice no longer counts
+        promo = relatorio(f.BtnVis);
+        f.EdtPromocao->setChecked(false);
+        f.EdtPrManual->setChecked(true);
+        manual = relatorio(f.BtnVis);
+        f.EdtPrManual->setChecked(false);
+        f.RGStatus->setCurrentIndex(0);
+        f.EdtEspec->setCurrentIndex(f.EdtEspec->findData(QStringLiteral("01")));
+        f.EdtEspecChange();
+        EXPECT_EQ(f.LblEspec->text(), QStringLiteral("MATEMATICA"));
+        espec = relatorio(f.BtnVis);
+        f.BtnLimparClick();
+        EXPECT_EQ(f.LblEspec->text(), QStringLiteral("Todas as especialidades"));
+    });
+    rt::expectInOrder(ed1, {QStringLiteral("Listagem de Produtos"), QStringLiteral("Editora: ATICA"),
+                            QStringLiteral("#Livro ISBN Editora Descrição St Ano Preço R$"),
+                            QStringLiteral("000002 978002 ATI XAVIER - ABACO 30,00"), QStringLiteral("Qtde de ítens: 1"),
+                            QStringLiteral("Status: A - No Prelo X - Esgotado, fora de Catálogo D - Esgotado temporariamente na Editora")});
+    rt::expectInOrder(status, {QStringLiteral("Editora: BRASILIENSE - Importados"), QStringLiteral("000003 978003"),
+                               QStringLiteral("X 7,00"), QStringLiteral("Qtde de ítens: 1")});
+    rt::expectInOrder(promo, {QStringLiteral("PROMOÇÃO!"), QStringLiteral("St Ano De: Por:"),
+                              QStringLiteral("P 2020 60,00 50,00"), QStringLiteral("Qtde de ítens: 1")});
+    EXPECT_FALSE(promo.contains(QStringLiteral("Esgotado"))) << promo.toStdString();
+    // A publisher without a supplier row is still listed.
+    rt::expectInOrder(manual, {QStringLiteral("000004 978004 BRAGA - NOVO 15,00"), QStringLiteral("Qtde de ítens: 1")});
+    rt::expectInOrder(espec, {QStringLiteral("Especialidade: MATEMATICA"), QStringLiteral("000004")});
 }
 
 NVX_INSTANTIATE_DB_TEST(TelasAnalisesTest);
