@@ -5,6 +5,7 @@
 #include "cash/tfrmclipvend.h"
 #include "cash/tfrmclista.h"
 #include "cash/tfrmcmargem.h"
+#include "cash/tfrmcnovos.h"
 #include "cash/tfrmcvdcli.h"
 #include "cash/tfrmescvend.h"
 #include "cash/tfrmhistcl.h"
@@ -28,6 +29,7 @@ void registraTelasAnalises()
     core::registraTelaSimples<TFrmHistLv>(QStringLiteral("TFrmHistLv"));
     core::registraTelaSimples<TFrmCVdcli>(QStringLiteral("TFrmCVdcli"));
     core::registraTelaSimples<TFrmClista>(QStringLiteral("TFrmClista"));
+    core::registraTelaSimples<TFrmCNovos>(QStringLiteral("TFrmCNovos"));
     // "Histórico de Vendas" asks for the whole company's history at once: the
     // customer field disabled, the report run with no sender and the screen not shown.
     core::registraTela(QStringLiteral("TFrmHistCL"), [](const core::PresetTela& preset) {

@@ -5,6 +5,10 @@
 #include "cash/tfrmccad.h"
 #include "cash/tfrmclipvend.h"
 #include "cash/tfrmclista.h"
+#include "cash/tfrmcnovos.h"
+#include "core/principal/comandos.h"
+#include "core/principal/comandosoperacao.h"
+#include "core/principal/contextooperacao.h"
 #include "cash/tfrmcmargem.h"
 #include "cash/tfrmcvdcli.h"
 #include "cash/tfrmescvend.h"
@@ -571,6 +575,69 @@ TEST_P(TelasAnalisesTest, ListagemDeProdutos)
     // A publisher without a supplier row is still listed.
     rt::expectInOrder(manual, {QStringLiteral("000004 978004 BRAGA - NOVO 15,00"), QStringLiteral("Qtde de ítens: 1")});
     rt::expectInOrder(espec, {QStringLiteral("Especialidade: MATEMATICA"), QStringLiteral("000004")});
+}
+
+// "Novidades": the books registered since the date, found with the grid's own
+// statement; an item taken in the grid closes the screen and the main window goes
+// on to the order.
+TEST_P(TelasAnalisesTest, NovidadesAteOPedido)
+{
+    const QDateTime antes(QDate(2024, 1, 1), QTime(8, 0)), depois(QDate(2024, 6, 1), QTime(8, 0));
+    exec(QStringLiteral("update livros set tpprod = 'L', dtcad = ?, dtatual = ?"), {depois, depois});
+    exec(QStringLiteral("update livros set dtcad = ? where nbook = '000002'"), {antes}); // changed, not new
+    exec(QStringLiteral("insert into livros (nbook, publisher, title, author, tpprod, dtcad, dtatual)"
+                        " values ('000009', 'ZZ9999', 'SEM EDITORA', 'X', 'L', ?, ?)"),
+         {depois, depois}); // no supplier row: neither counted nor listed
+    exec(QStringLiteral("update livros set ano = ? where nbook = '000003'"),
+         {QString::number(nvx::core::principal().fDataHoraServidor->pegaData().year())});
+    QStringList grades;
+    QString pedido;
+    nvx::testing::ScopedUi ui;
+    nvx::core::limpaComandos();
+    nvx::core::registraComandosOperacao();
+    registraTelas();
+    nvx::core::registraTela(QStringLiteral("TFrmCons"), [&](const nvx::core::PresetTela& p) {
+        QStringList livros;
+        for (dm_->LvEst.first(); !dm_->LvEst.eof(); dm_->LvEst.next())
+            livros << dm_->LvEst[QStringLiteral("nbook")].asString().trimmed();
+        grades << p.valor(QString(), QStringLiteral("Caption")).toString() + QStringLiteral(": ") + livros.join(QLatin1Char(' '));
+        if (grades.size() == 3) { // the item taken into a sale
+            dm_->AuxPed.append();
+            dm_->AuxPed.post();
+            nvx::core::contexto().Op = QStringLiteral("Venda");
+        }
+    });
+    nvx::core::registraTela(QStringLiteral("TFrmPed"), [&](const nvx::core::PresetTela&) { pedido = QStringLiteral("TFrmPed"); });
+    bool fechou = false;
+    ui.onModal([&](QDialog& d) {
+        auto& f = static_cast<TFrmCNovos&>(d);
+        EXPECT_EQ(f.DBtipo->currentText(), QStringLiteral("Lançamentos"));
+        f.dtInicio->setText(QStringLiteral("xx"));
+        f.BtnVis->click();
+        EXPECT_EQ(ui.lastText(), QStringLiteral("Data inválida"));
+        f.dtInicio->setText(QStringLiteral("01/05/2024"));
+        f.BtnVis->click(); // this year's books only
+        f.DBtipo->setCurrentIndex(1);
+        f.BtnVis->click(); // changed since
+        f.EdtEdit->setText(QStringLiteral("ZZ9999"));
+        f.BtnVis->click();
+        EXPECT_EQ(ui.lastText(), QStringLiteral("Não existem registros com estes critérios"));
+        f.EdtEdit->clear();
+        f.BtnLimparClick();
+        EXPECT_EQ(f.DBtipo->currentText(), QStringLiteral("Incluídos"));
+        f.EdtOrdem->setCurrentIndex(2);
+        f.BtnVis->click(); // registered since, by title: an item taken
+        fechou = !f.isVisible();
+        return -1;
+    });
+    nvx::core::executaComando(QStringLiteral("aNovidades"));
+    nvx::core::limpaTelas();
+    nvx::core::limpaComandos();
+    EXPECT_EQ(grades, (QStringList{QStringLiteral("Produtos incluídos a partir de 01/05/2024: 000003"),
+                                   QStringLiteral("Produtos alterados a partir de 01/05/2024: 000002"),
+                                   QStringLiteral("Produtos incluídos/alterados a partir de 01/05/2024: 000003 000001")}));
+    EXPECT_TRUE(fechou);
+    EXPECT_EQ(pedido, QStringLiteral("TFrmPed"));
 }
 
 NVX_INSTANTIATE_DB_TEST(TelasAnalisesTest);
