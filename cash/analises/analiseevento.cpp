@@ -21,10 +21,9 @@ QString somaPorProduto(const QString& quantidade, const QString& condicao, const
 
 } // namespace
 
-std::vector<LinhaAnaliseEvento> consultaAnaliseEvento(db::Connection& conn, const CriteriosAnaliseEvento& c)
+QString SqlAnaliseEvento(const CriteriosAnaliseEvento& c)
 {
     QString periodo;
-    QVariantList valores;
     if (c.inicio.isValid())
         periodo += QStringLiteral(" AND CTR.DTPED >= :INICIO");
     if (c.fim.isValid())
@@ -50,7 +49,12 @@ std::vector<LinhaAnaliseEvento> consultaAnaliseEvento(db::Connection& conn, cons
     if (!c.editora.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE LV.PUBLISHER = :EDITORA");
     sql += QStringLiteral(" ORDER BY FF.NOME, LV.TITLE, E.NBOOK");
+    return sql;
+}
 
+QVariantList ValoresAnaliseEvento(const CriteriosAnaliseEvento& c, const QString& sql)
+{
+    QVariantList valores;
     const db::ParsedSql p = db::ParsedSql::parse(sql);
     for (const QString& nome : p.names) {
         if (nome == QLatin1String("EVENTO"))
@@ -62,10 +66,15 @@ std::vector<LinhaAnaliseEvento> consultaAnaliseEvento(db::Connection& conn, cons
         else
             valores << QDateTime(c.fim.addDays(1), QTime(0, 0));
     }
+    return valores;
+}
 
+std::vector<LinhaAnaliseEvento> consultaAnaliseEvento(db::Connection& conn, const CriteriosAnaliseEvento& c)
+{
+    const QString sql = SqlAnaliseEvento(c);
     std::vector<LinhaAnaliseEvento> r;
     LeituraVendas leitura(conn);
-    QSqlQuery& q = conn.select(sql, valores);
+    QSqlQuery& q = conn.select(sql, ValoresAnaliseEvento(c, sql));
     while (q.next()) {
         LinhaAnaliseEvento l;
         l.nbook = q.value(0).toString().trimmed();

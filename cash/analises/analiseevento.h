@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QVariantList>
 #include <vector>
 
 namespace nvx::db {
@@ -23,6 +24,10 @@ struct CriteriosAnaliseEvento {
     QString evento, editora;
     QDate inicio, fim;
 };
+
+// The statement of the balance and its values in the order of their names.
+QString SqlAnaliseEvento(const CriteriosAnaliseEvento& c);
+QVariantList ValoresAnaliseEvento(const CriteriosAnaliseEvento& c, const QString& sql);
 
 // The products sent to the event in the period, with their three sums, in one
 // grouped statement read in one snapshot; by publisher name and title.

@@ -71,10 +71,10 @@ std::vector<Escola> consultaEscolas(db::Connection& conn, const QString& vendedo
     return r;
 }
 
-std::vector<ClienteVendedor> consultaClientesVendedor(db::Connection& conn, const QString& vendedor, Situacao s)
+QString SqlClientesVendedor(Situacao s)
 {
     // The last quote and the last sale of the salesperson's parties, each grouped once.
-    const QString sql =
+    return
         QStringLiteral("SELECT CF.CODIGO, CF.NOME, CF.CONTATO, CF.TELRES, CF.ENDERECO, CF.BAIRRO, CF.CIDADE, CF.ESTADO,"
                        " CF.CEP, O.DT, V.DT FROM CLIFORN CF"
                        " LEFT JOIN (SELECT P.CLIFORN, MAX(P.DTPED) AS DT FROM CTRPED P WHERE P.OP = 'O'"
@@ -85,8 +85,12 @@ std::vector<ClienteVendedor> consultaClientesVendedor(db::Connection& conn, cons
                        " GROUP BY C.CLIFORN) V ON V.CLIFORN = CF.CODIGO"
                        " WHERE CF.VENDEDOR = :VENDEDOR") +
         condicaoAtivo(s, QStringLiteral("CF")) + QStringLiteral(" ORDER BY CF.NOME, CF.CODIGO");
+}
+
+std::vector<ClienteVendedor> consultaClientesVendedor(db::Connection& conn, const QString& vendedor, Situacao s)
+{
     std::vector<ClienteVendedor> r;
-    QSqlQuery& q = conn.select(sql, {vendedor.trimmed()});
+    QSqlQuery& q = conn.select(SqlClientesVendedor(s), {vendedor.trimmed()});
     while (q.next()) {
         ClienteVendedor c;
         QString* campos[] = {&c.codigo, &c.nome, &c.contato, &c.telres, &c.endereco,

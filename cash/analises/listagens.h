@@ -34,6 +34,8 @@ struct ClienteVendedor {
     // "endereco bairro CEP: cep cidade estado".
     QString linhaEndereco() const;
 };
+// The statement of the customers of a salesperson (:VENDEDOR).
+QString SqlClientesVendedor(Situacao s);
 // Every registry row of the salesperson, whatever its kind, by name.
 std::vector<ClienteVendedor> consultaClientesVendedor(db::Connection& conn, const QString& vendedor, Situacao s);
 
