@@ -39,26 +39,31 @@ Currency Margem::vendasDoPeriodo() const
 
 QString SqlMargem(const FiltroVendas& filtro, bool resumo, bool ordemTitulo)
 {
-    // The item's cost as the report counts it, never written back.
-    const QString custo = QStringLiteral(
-        "CASE WHEN MOV.PRCUSTO > 0 THEN MOV.PRCUSTO WHEN LV.PRCUSTO > 0 THEN LV.PRCUSTO"
-        " ELSE COALESCE(LV.LIST, 0) * 0.6 END");
-    const QString somas = QStringLiteral(" SUM(MOV.QTDE) AS QTDE, SUM((") + custo +
-                          QStringLiteral(") * MOV.QTDE) AS CUSTO, SUM(MOV.PRUNIT * MOV.QTDE) AS VENDAS"
-                                         " FROM CTR INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED"
-                                         " INNER JOIN LIVROS LV ON LV.NBOOK = MOV.NBOOK WHERE ") +
-                          filtro.completo().sql;
+    // The items summed per product first: the cost of those that carry one, and the
+    // quantity of those that do not, which the product's cost (or 60 % of its list
+    // price) then prices once per product. Nothing is written back.
+    const FragmentoSql produto = filtro.produto();
+    const QString porProduto =
+        QStringLiteral("SELECT LV.PUBLISHER, IT.NBOOK, IT.QTDE, IT.VENDAS, IT.CUSTOITEM + IT.QTSEMCUSTO *"
+                       " (CASE WHEN LV.PRCUSTO > 0 THEN LV.PRCUSTO ELSE COALESCE(LV.LIST, 0) * 0.6 END) AS CUSTO FROM"
+                       " (SELECT MOV.NBOOK, SUM(MOV.QTDE) AS QTDE, SUM(MOV.PRUNIT * MOV.QTDE) AS VENDAS,"
+                       " SUM(CASE WHEN MOV.PRCUSTO > 0 THEN MOV.PRCUSTO * MOV.QTDE ELSE 0 END) AS CUSTOITEM,"
+                       " SUM(CASE WHEN MOV.PRCUSTO > 0 THEN 0 ELSE MOV.QTDE END) AS QTSEMCUSTO"
+                       " FROM CTR INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED WHERE ") +
+        filtro.ctr().sql +
+        QStringLiteral(" GROUP BY MOV.NBOOK) IT INNER JOIN LIVROS LV ON LV.NBOOK = IT.NBOOK") +
+        (produto.vazio() ? QString() : QStringLiteral(" WHERE ") + produto.sql);
     if (resumo)
-        return QStringLiteral("SELECT MB.PUBLISHER, FF.NOME, MB.QTDE, MB.CUSTO, MB.VENDAS FROM (SELECT LV.PUBLISHER,") +
-               somas +
-               QStringLiteral(" GROUP BY LV.PUBLISHER) MB"
+        return QStringLiteral("SELECT MB.PUBLISHER, FF.NOME, MB.QTDE, MB.CUSTO, MB.VENDAS FROM (SELECT P.PUBLISHER,"
+                              " SUM(P.QTDE) AS QTDE, SUM(P.CUSTO) AS CUSTO, SUM(P.VENDAS) AS VENDAS FROM (") +
+               porProduto +
+               QStringLiteral(") P GROUP BY P.PUBLISHER) MB"
                               " LEFT JOIN CLIFORN FF ON FF.CODIGO = MB.PUBLISHER AND FF.TIPO = 'F'"
                               " ORDER BY COALESCE(FF.NOME, ''), COALESCE(MB.PUBLISHER, '')");
     return QStringLiteral("SELECT MB.PUBLISHER, FF.NOME, MB.QTDE, MB.CUSTO, MB.VENDAS, MB.NBOOK, LV.ISBN1, LV.AUTHOR,"
-                          " LV.TITLE, LV.EDITION FROM (SELECT LV.PUBLISHER, MOV.NBOOK,") +
-           somas +
-           QStringLiteral(" GROUP BY LV.PUBLISHER, MOV.NBOOK) MB"
-                          " INNER JOIN LIVROS LV ON LV.NBOOK = MB.NBOOK"
+                          " LV.TITLE, LV.EDITION FROM (") +
+           porProduto +
+           QStringLiteral(") MB INNER JOIN LIVROS LV ON LV.NBOOK = MB.NBOOK"
                           " LEFT JOIN CLIFORN FF ON FF.CODIGO = MB.PUBLISHER AND FF.TIPO = 'F'"
                           " ORDER BY COALESCE(FF.NOME, ''), COALESCE(MB.PUBLISHER, ''), ") +
            (ordemTitulo ? QStringLiteral("COALESCE(LV.TITLE, ''), COALESCE(LV.AUTHOR, ''), MB.NBOOK")
