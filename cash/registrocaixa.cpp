@@ -1,4 +1,5 @@
 #include "cash/registrocaixa.h"
+#include "cash/registroanalises.h"
 #include "cash/tfrmaudsdcli.h"
 #include "cash/tfrmauditoria.h"
 #include "cash/tfrmcfcx.h"
@@ -68,6 +69,7 @@ void registraTelas()
     registraTelaDeVendas<TFrmCVdPer>(QStringLiteral("TFrmCVdPer"));
     core::registraTelaSimples<TFrmCredCL>(QStringLiteral("TFrmCredCL"));
     core::registraTelaSimples<TFrmFPG>(QStringLiteral("TFrmFPG"));
+    registraTelasAnalises();
 }
 
 } // namespace nvx::cash

@@ -22,7 +22,9 @@ QString chaveEditora(const LinhaVendaProduto& l)
 
 } // namespace
 
-TFrmRVdProd::TFrmRVdProd(const VendasProduto& vendas, QWidget* parent) : TFrmModRel(parent)
+TFrmRVdProd::TFrmRVdProd(const VendasProduto& vendas, QWidget* parent) : TFrmRVdProd(vendas, true, parent) {}
+
+TFrmRVdProd::TFrmRVdProd(const VendasProduto& vendas, bool comEstoque, QWidget* parent) : TFrmModRel(parent)
 {
     setObjectName(QStringLiteral("FrmRVdProd"));
     setWindowTitle(QStringLiteral("Vendas por Produto"));
@@ -32,7 +34,8 @@ TFrmRVdProd::TFrmRVdProd(const VendasProduto& vendas, QWidget* parent) : TFrmMod
     linhas_.createDataSet();
     for (const LinhaVendaProduto& l : vendas.linhas) {
         linhas_.appendRecord({chaveEditora(l), l.editora, l.nomeEditora, l.nbook, l.isbn,
-                              Bib::ValorExpressaoDescricao(l.titulo, l.autor, l.edicao),
+                              comEstoque ? Bib::ValorExpressaoDescricao(l.titulo, l.autor, l.edicao)
+                                         : QString(l.autor + QStringLiteral(" - ") + l.titulo),
                               Bib::FormataNumero("####0", l.disp), Bib::FormataNumero("###,##0", l.qtde),
                               valorProduto(l.vdLista), valorProduto(l.vendas)});
         Soma& s = porEditora_[chaveEditora(l)];
@@ -44,14 +47,16 @@ TFrmRVdProd::TFrmRVdProd(const VendasProduto& vendas, QWidget* parent) : TFrmMod
     QR.setData(&linhas_);
     TitulosLista(*this, &tit, &Cliente);
     db::DataSet* ds = &linhas_;
-    ColunasLista(*this, *DetailBand1,
-                 {{"#Livro", 0, 46, TextoDoCampo(ds, "NBOOK")},
-                  {"ISBN", 48, 92, TextoDoCampo(ds, "ISBN1")},
-                  {"Descrição", 142, 262, TextoDoCampo(ds, "DESCRICAO")},
-                  {"Disp", 406, 40, TextoDoCampo(ds, "DISP"), true},
-                  {"Qtde", 448, 54, TextoDoCampo(ds, "QTDE"), true},
-                  {"Valor Lista", 504, 104, TextoDoCampo(ds, "VDLISTA"), true},
-                  {"Valor Venda", 610, 108, TextoDoCampo(ds, "VENDAS"), true}});
+    std::vector<ColunaLista> colunas = {{"#Livro", 0, 46, TextoDoCampo(ds, "NBOOK")},
+                                        {"ISBN", 48, 92, TextoDoCampo(ds, "ISBN1")},
+                                        {"Descrição", 142, comEstoque ? 262.0 : 304.0, TextoDoCampo(ds, "DESCRICAO")},
+                                        {"Disp", 406, 40, TextoDoCampo(ds, "DISP"), true},
+                                        {"Qtde", 448, 54, TextoDoCampo(ds, "QTDE"), true},
+                                        {"Valor Lista", 504, 104, TextoDoCampo(ds, "VDLISTA"), true},
+                                        {"Valor Venda", 610, 108, TextoDoCampo(ds, "VENDAS"), true}};
+    if (!comEstoque)
+        colunas.erase(colunas.begin() + 3);
+    ColunasLista(*this, *DetailBand1, colunas);
 
     const auto negrito = [](report::ReportBand& b, const QString& nome, const QRectF& r, report::ReportElement::ValueFn v,
                             bool direita = false) {

@@ -14,6 +14,9 @@ namespace nvx::cash {
 class TFrmRVdProd : public core::TFrmModRel {
 public:
     TFrmRVdProd(const VendasProduto& vendas, QWidget* parent = nullptr);
+    // With `comEstoque` false (sales by customer) there is no "Disp" column and the
+    // description is author " - " title.
+    TFrmRVdProd(const VendasProduto& vendas, bool comEstoque, QWidget* parent = nullptr);
 
     QString tit, Cliente;
 

@@ -1,4 +1,5 @@
 #include "catalog/fichaproduto.h"
+#include "core/bib/bib_formato.h"
 #include "core/bib/bib_nomes.h"
 #include "core/sistema/tdm.h"
 #include "platform/base/formats.h"
@@ -346,7 +347,7 @@ QString SqlTotalReservas()
         + partesReservas(colunas, colunas, QStringLiteral("i.filial=:filial")) + QStringLiteral(") u");
 }
 
-HistoricoVendas LeHistoricoVendas(const QString& nbook, const QString& filial)
+HistoricoVendas MontaHistoricoVendas(const std::vector<VendaMes>& vendas, int limite, const char* mascara)
 {
     HistoricoVendas h;
     static const char* const nomes[] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
@@ -362,6 +363,29 @@ HistoricoVendas LeHistoricoVendas(const QString& nbook, const QString& filial)
         if (mes >= 1 && mes <= 12 && !modelo[QStringLiteral("nmes")].asString().trimmed().isEmpty())
             h.meses[mes - 1] = modelo[QStringLiteral("nmes")].asString();
     }
+    int menor = 0;
+    for (const VendaMes& v : vendas)
+        if (v.ano > limite && (menor == 0 || v.ano < menor))
+            menor = v.ano;
+    if (menor == 0)
+        return h;
+    h.temVendas = true;
+    h.vAno = menor - 1;
+    std::array<std::array<double, 5>, 12> soma{};
+    for (const VendaMes& v : vendas) {
+        const int coluna = v.ano - h.vAno;
+        if (v.mes < 1 || v.mes > 12 || coluna < 1 || coluna > 5)
+            continue;
+        double& celula = soma[size_t(v.mes - 1)][size_t(coluna - 1)];
+        celula += v.valor;
+        h.totais[size_t(coluna - 1)] += v.valor;
+        h.celulas[size_t(v.mes - 1)][size_t(coluna - 1)] = Bib::FormataNumero(mascara, celula);
+    }
+    return h;
+}
+
+HistoricoVendas LeHistoricoVendas(const QString& nbook, const QString& filial)
+{
     // One pass over the product's sales, grouped by year and month: the latest year
     // with sales, the earliest of the five before it and their months come from it.
     const db::Dialect& d = DM->connection().dialect();
@@ -377,32 +401,16 @@ HistoricoVendas LeHistoricoVendas(const QString& nbook, const QString& filial)
     hl.setParam(QStringLiteral("nbook"), nbook);
     hl.setParam(QStringLiteral("filial"), filial);
     hl.open();
+    std::vector<VendaMes> vendas;
     int maior = 0;
-    for (hl.first(); !hl.eof(); hl.next())
-        maior = std::max(maior, hl[QStringLiteral("ano")].asInteger());
+    for (hl.first(); !hl.eof(); hl.next()) {
+        vendas.push_back({hl[QStringLiteral("ano")].asInteger(), hl[QStringLiteral("mes")].asInteger(),
+                          double(hl[QStringLiteral("qtde")].asInteger())});
+        maior = std::max(maior, vendas.back().ano);
+    }
     if (maior == 0)
-        return h;
-    const int limite = maior - 5;
-    int menor = maior;
-    for (hl.first(); !hl.eof(); hl.next()) {
-        const int a = hl[QStringLiteral("ano")].asInteger();
-        if (a > limite)
-            menor = std::min(menor, a);
-    }
-    h.temVendas = true;
-    h.vAno = menor - 1;
-    std::array<std::array<int, 5>, 12> qt{};
-    for (hl.first(); !hl.eof(); hl.next()) {
-        const int m = hl[QStringLiteral("mes")].asInteger();
-        const int coluna = hl[QStringLiteral("ano")].asInteger() - h.vAno;
-        if (m < 1 || m > 12 || coluna < 1 || coluna > 5)
-            continue;
-        const int n = hl[QStringLiteral("qtde")].asInteger();
-        qt[size_t(m - 1)][size_t(coluna - 1)] += n;
-        h.totais[size_t(coluna - 1)] += n;
-        h.celulas[size_t(m - 1)][size_t(coluna - 1)] = formatMoney(qt[size_t(m - 1)][size_t(coluna - 1)], 0);
-    }
-    return h;
+        return MontaHistoricoVendas({}, 0, "###,##0");
+    return MontaHistoricoVendas(vendas, maior - 5, "###,##0");
 }
 
 } // namespace nvx::catalog

@@ -60,14 +60,25 @@ QString SqlTotalPedidos();
 QString SqlReservas();
 QString SqlTotalReservas();
 
-// The monthly sales of the product in the branch over the last five years with sales.
+// A history of monthly sales over up to five years, one column per year.
 struct HistoricoVendas {
     bool temVendas = false;
     int vAno = 0; // the year before the first column's
-    std::array<int, 5> totais{};
+    std::array<double, 5> totais{};
     QStringList meses; // the twelve month names
-    std::array<std::array<QString, 5>, 12> celulas; // "###,##0" per month and column
+    std::array<std::array<QString, 5>, 12> celulas; // formatted per month and column
 };
+
+// One month's sum of a history.
+struct VendaMes {
+    int ano = 0, mes = 0;
+    double valor = 0;
+};
+// The grid of the months `vendas` of the years after `limite`: the first column is
+// the first year after it with sales; cells formatted with `mascara`.
+HistoricoVendas MontaHistoricoVendas(const std::vector<VendaMes>& vendas, int limite, const char* mascara);
+
+// The monthly sales of the product in the branch over the last five years with sales.
 HistoricoVendas LeHistoricoVendas(const QString& nbook, const QString& filial);
 
 } // namespace nvx::catalog

@@ -28,6 +28,8 @@ RegraVendas regraVendas(TipoFiltroVendas tipo)
     case T::RankingProduto: return {"2ILN", "2ILN", false, true, false};
     case T::RankingEditora: return {"2ILN", "2ILN", true, true, false};
     case T::RankingEditoraOutros: return {"2ILN", "2IL", true, true, false};
+    case T::Margem: return {"2ILN", "2IL", true, true, false};
+    case T::VdVendedor: return {"2ILN4", "2ILN4", false, true, false};
     }
     return {"", "", false, true, false};
 }

@@ -31,7 +31,9 @@ enum class TipoFiltroVendas {
     VdPais,              // sales by the publisher's country
     RankingProduto,      // product ranking, its rows and its other amounts
     RankingEditora,      // publisher ranking, its rows
-    RankingEditoraOutros // publisher ranking, its other amounts
+    RankingEditoraOutros, // publisher ranking, its other amounts
+    Margem,              // gross margin, its rows and its other amounts
+    VdVendedor           // sales and returns by salesperson
 };
 
 // What a kind counts. A header counts when its OP is one of `ops`, or when its BX is

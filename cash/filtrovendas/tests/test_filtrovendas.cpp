@@ -45,6 +45,8 @@ const Linha kTabela[] = {
     {T::RankingProduto, "2ILN", "2ILN", true, false},
     {T::RankingEditora, "2ILN", "0:2ILN", true, false},
     {T::RankingEditoraOutros, "2ILN", "0:2IL", true, false},
+    {T::Margem, "2ILN", "0:2IL", true, false},
+    {T::VdVendedor, "2ILN4", "2ILN4", true, false},
 };
 
 struct Cabecalho {

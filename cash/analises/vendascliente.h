@@ -1,0 +1,11 @@
+#pragma once
+#include "cash/vendasproduto/vendasproduto.h"
+
+namespace nvx::cash {
+
+// The products one customer (`criterios.cliente`) bought over the period at every
+// branch, by publisher name, publisher and title, with the customer's freight, IPI
+// and other amounts; no stock is read. Read in one snapshot.
+VendasProduto consultaVendasCliente(db::Connection& conn, const CriteriosVendas& criterios);
+
+} // namespace nvx::cash

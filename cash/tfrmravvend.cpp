@@ -1,0 +1,102 @@
+#include "cash/tfrmravvend.h"
+#include "cash/relatoriolista.h"
+#include "core/bib/bib_formato.h"
+#include "platform/report/reportcontext.h"
+
+namespace nvx::cash {
+
+using report::ReportContext;
+
+namespace {
+
+QString dinheiroVendedor(Currency v)
+{
+    return Bib::FormataNumero("###,##0.00", v.toDouble());
+}
+
+// The printed sums of a salesperson or of the period.
+QStringList textosSoma(const SomaVendaVendedor& s)
+{
+    return {Bib::FormataNumero("###,##0", s.qtde), dinheiroVendedor(s.lista), TextoDescontoPercentual(s.venda, s.lista),
+            dinheiroVendedor(s.venda), dinheiroVendedor(s.frete), dinheiroVendedor(s.pedido)};
+}
+
+} // namespace
+
+TFrmRAVVend::TFrmRAVVend(const std::vector<LinhaVendaVendedor>& linhas, bool resumo, QWidget* parent)
+    : TFrmModRel(parent)
+{
+    setObjectName(QStringLiteral("FrmRAVVend"));
+    setWindowTitle(QStringLiteral("Vendas por Vendedor"));
+    for (const char* c : {"VENDEDOR", "NPED", "DTPED", "OPERACAO", "CLIENTE", "QTDE", "VLLISTA", "DESC", "VLVENDA",
+                          "FRETE", "VLPED"})
+        linhas_.addField(QString::fromLatin1(c), db::FieldType::String, 200);
+    linhas_.createDataSet();
+    SomaVendaVendedor periodo;
+    for (const LinhaVendaVendedor& l : linhas) {
+        SomaVendaVendedor s;
+        s.soma(l);
+        const QStringList t = textosSoma(s);
+        linhas_.appendRecord({l.vendedor, QString::number(l.nped), l.dtped.date().toString(QStringLiteral("dd/MM/yyyy")),
+                              l.operacao(), l.nomeCliente, t[0], t[1],
+                              TextoDescontoPercentual(l.vlVenda, l.vlLista, l.op == QLatin1String("4")), t[3], t[4],
+                              t[5]});
+        porVendedor_[l.vendedor].soma(l);
+        nomes_[l.vendedor] = l.nomeVendedor;
+        periodo.soma(l);
+    }
+    linhas_.first();
+    QR.setData(&linhas_);
+    TitulosLista(*this, &tit, &Cliente);
+    db::DataSet* ds = &linhas_;
+    // The figure columns, shared by the orders and the totals.
+    const qreal x[] = {326, 368, 440, 486, 558, 620};
+    const qreal w[] = {40, 70, 44, 70, 60, 84};
+    ColunasLista(*this, *DetailBand1,
+                 {{"Pedido", 0, 44, TextoDoCampo(ds, "NPED"), true},
+                  {"Data", 48, 60, TextoDoCampo(ds, "DTPED")},
+                  {"Operação", 110, 62, TextoDoCampo(ds, "OPERACAO")},
+                  {"Cliente", 174, 150, TextoDoCampo(ds, "CLIENTE")},
+                  {"Qtde", x[0], w[0], TextoDoCampo(ds, "QTDE"), true},
+                  {"PrLista", x[1], w[1], TextoDoCampo(ds, "VLLISTA"), true},
+                  {"%Desc", x[2], w[2], TextoDoCampo(ds, "DESC"), true},
+                  {"Vl Prod", x[3], w[3], TextoDoCampo(ds, "VLVENDA"), true},
+                  {"Frete", x[4], w[4], TextoDoCampo(ds, "FRETE"), true},
+                  {"Valor Ped", x[5], w[5], TextoDoCampo(ds, "VLPED"), true}});
+    const auto totais = [&](report::ReportBand& b, const QString& prefixo, qreal y,
+                            std::function<QStringList(const ReportContext&)> soma) {
+        for (int i = 0; i < 6; ++i) {
+            auto& e = b.addText(prefixo + QString::number(i + 1), {x[i], y, w[i], 18},
+                                [soma, i](const ReportContext& c) { return QVariant(soma(c).value(i)); });
+            e.font.setBold(true);
+            e.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        }
+    };
+    const auto rotulo = [](report::ReportBand& b, const QString& nome, const QRectF& r,
+                           report::ReportElement::ValueFn v) { b.addText(nome, r, std::move(v)).font.setBold(true); };
+
+    report::Report::Group& g = QR.addGroup(QStringLiteral("VENDEDOR"), 22, 22);
+    rotulo(*g.header, QStringLiteral("LblVendedor"), {0, 3, 60, 18},
+           [](const ReportContext&) { return QVariant(QStringLiteral("Vendedor:")); });
+    rotulo(*g.header, QStringLiteral("NomeVendedor"), {66, 3, 400, 18},
+           [this](const ReportContext& c) { return QVariant(nomes_[c.groupKeys.value(0).toString()]); });
+    rotulo(*g.footer, QStringLiteral("TotalVendedor"), {0, 2, 320, 18}, [this](const ReportContext& c) {
+        return QVariant(QStringLiteral("Total de: ") + nomes_[c.groupKeys.value(0).toString()]);
+    });
+    totais(*g.footer, QStringLiteral("TotVend"), 2,
+           [this](const ReportContext& c) { return textosSoma(porVendedor_[c.groupKeys.value(0).toString()]); });
+
+    const QStringList geral = textosSoma(periodo);
+    rotulo(*QRBand1, QStringLiteral("LblPeriodo"), {0, 3, 110, 18},
+           [](const ReportContext&) { return QVariant(QStringLiteral("Total do período:")); });
+    rotulo(*QRBand1, QStringLiteral("QtdePedidos"), {112, 3, 200, 18}, [n = int(linhas.size())](const ReportContext&) {
+        return QVariant(QStringLiteral("Qtde Pedidos: ") + QString::number(n));
+    });
+    totais(*QRBand1, QStringLiteral("TotPer"), 3, [geral](const ReportContext&) { return geral; });
+    if (resumo) {
+        g.header->visible = false;
+        DetailBand1->visible = false;
+    }
+}
+
+} // namespace nvx::cash
