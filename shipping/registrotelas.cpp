@@ -7,7 +7,9 @@
 #include "shipping/tfrmapanha.h"
 #include "shipping/tfrmapanha2.h"
 #include "shipping/tfrmaudsep.h"
+#include "shipping/tfrmcetiqf.h"
 #include "shipping/tfrmconfped.h"
+#include "shipping/tfrmetiqev.h"
 #include "shipping/tfrmsepped.h"
 #include "shipping/tfrmsepprod.h"
 #include "shipping/tfrmtransp.h"
@@ -37,6 +39,8 @@ void registraTelas()
     nvx::core::registraTelaSimples<TFrmApanha>(QStringLiteral("TFrmApanha"));
     nvx::core::registraTelaSimples<TFrmApanha2>(QStringLiteral("TFrmApanha2"));
     nvx::core::registraTelaSimples<TFrmAudSep>(QStringLiteral("TFrmAudSep"));
+    nvx::core::registraTelaSimples<TFrmCEtiqf>(QStringLiteral("TFrmCEtiqf"));
+    nvx::core::registraTelaSimples<TFrmEtiqEv>(QStringLiteral("TFrmEtiqEv"));
 }
 
 } // namespace nvx::shipping

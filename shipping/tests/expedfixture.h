@@ -7,6 +7,7 @@
 #include "core/testing/sistematest.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
+#include "platform/device/cupsfilas.h"
 #include "platform/testing/scriptedui.h"
 #include "shipping/tfrmexped.h"
 
@@ -35,6 +36,24 @@ inline void comparaReferencia(const QByteArray& obtido, const QString& nome)
     }
     EXPECT_EQ(obtido.toStdString(), esperado.toStdString()) << nome.toStdString();
 }
+
+// The print queues of the workstation: every raw job recorded with its title.
+struct Filas {
+    struct Trabalho {
+        QString fila, titulo;
+        QByteArray dados;
+    };
+    QList<Trabalho> trabalhos;
+    Filas()
+    {
+        nvx::device::setCupsServico({[] { return QStringList{QStringLiteral("Matricial")}; },
+                                     [] { return QStringLiteral("Matricial"); },
+                                     [this](const QString& fila, const QString& titulo, const QByteArray& dados) {
+                                         trabalhos.append({fila, titulo, dados});
+                                     }});
+    }
+    ~Filas() { nvx::device::setCupsServico({}); }
+};
 
 class ExpedTest : public nvx::testing::SistemaTest {
 protected:

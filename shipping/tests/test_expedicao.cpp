@@ -4,7 +4,6 @@
 #include "core/forms/gruporadio.h"
 #include "core/forms/telas.h"
 #include "platform/base/utf8.h"
-#include "platform/device/cupsfilas.h"
 #include "platform/testing/printto.h"
 #include "platform/testing/saidaprograma.h"
 #include "platform/testing/screendriver.h"
@@ -20,6 +19,7 @@
 
 using namespace nvx::shipping;
 using nvx::shipping::testing::comparaReferencia;
+using nvx::shipping::testing::Filas;
 using nvx::u8;
 
 namespace {
@@ -208,24 +208,6 @@ TEST_P(ExpedicaoTest, CollectionLabelWithTheOpenReceivables)
     EXPECT_EQ(coluna("ASSIN").last(), QString());
     EXPECT_EQ(coluna("CIDADE").first(), QStringLiteral("LIVRARIA NORVANE  Tel: 1133334444"));
 }
-
-// The print queues of the workstation: every raw job recorded with its title.
-struct Filas {
-    struct Trabalho {
-        QString fila, titulo;
-        QByteArray dados;
-    };
-    QList<Trabalho> trabalhos;
-    Filas()
-    {
-        nvx::device::setCupsServico({[] { return QStringList{QStringLiteral("Matricial")}; },
-                                     [] { return QStringLiteral("Matricial"); },
-                                     [this](const QString& fila, const QString& titulo, const QByteArray& dados) {
-                                         trabalhos.append({fila, titulo, dados});
-                                     }});
-    }
-    ~Filas() { nvx::device::setCupsServico({}); }
-};
 
 TEST_P(ExpedicaoTest, DotMatrixModelsAsTheirReferenceJobs)
 {
