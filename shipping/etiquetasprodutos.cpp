@@ -7,6 +7,8 @@
 #include "shipping/labels/tfrmnvetq.h"
 #include "shipping/labels/trawprint.h"
 #include "shipping/maladirexped.h"
+#include "platform/db/field.h"
+#include "platform/db/memdataset.h"
 
 #include <stdexcept>
 
@@ -57,6 +59,37 @@ QList<EtiquetaFolha> EtiquetasPorUnidade(const QList<ProdutoEtiqueta>& produtos)
         for (int i = 0; i < p.qtde; ++i)
             r << EtiquetaFolha{p.nbook, p.ean, p.autor, p.titulo, Cifra(p.moeda), p.preco};
     return r;
+}
+
+QString SufixoColuna(int k)
+{
+    return QStringLiteral("_") + QString::number(k);
+}
+
+void EtiquetasEmLinhas(const QList<EtiquetaFolha>& etiquetas, int colunas, db::MemDataSet& linhas)
+{
+    const char* const campos[] = {"CODIGO", "ISBN", "AUTOR", "TITULO", "MOEDA", "PRECO"};
+    linhas.close();
+    linhas.clearFields();
+    for (int k = 0; k < colunas; ++k)
+        for (const char* c : campos)
+            linhas.addField(QString::fromLatin1(c) + SufixoColuna(k), db::FieldType::String, 100);
+    linhas.createDataSet();
+    for (qsizetype i = 0; i < etiquetas.size(); ++i) {
+        const int k = int(i % colunas);
+        if (k == 0)
+            linhas.append();
+        else
+            linhas.edit();
+        const EtiquetaFolha& e = etiquetas[i];
+        const QString s = SufixoColuna(k);
+        const QString valores[] = {e.codigo, e.isbn, e.autor, e.titulo, e.moeda,
+                                   e.codigo.isEmpty() ? QString() : Bib::FormataNumero("###,##0.00", e.preco)};
+        for (int c = 0; c < 6; ++c)
+            linhas[QString::fromLatin1(campos[c]) + s].setValue(valores[c]);
+        linhas.post();
+    }
+    linhas.first();
 }
 
 QList<LinhaMatricial> LinhasCincoColunas(const QList<EtiquetaFolha>& etiquetas)

@@ -7,6 +7,10 @@
 #include <QList>
 #include <QString>
 
+namespace nvx::db {
+class MemDataSet;
+}
+
 namespace nvx::shipping {
 
 // The EAN-13 of a product code: a 13-character code unchanged, a 10-character one
@@ -33,6 +37,12 @@ struct EtiquetaFolha {
 
 // One label per unit of every product, in their order.
 QList<EtiquetaFolha> EtiquetasPorUnidade(const QList<ProdutoEtiqueta>& produtos);
+
+// The labels `colunas` to a row of `linhas` (created here): the fields CODIGO, ISBN,
+// AUTOR, TITULO, MOEDA and PRECO ("###,##0.00", empty for a blank label) of column k
+// under their names ending "_" + k, from 0.
+void EtiquetasEmLinhas(const QList<EtiquetaFolha>& etiquetas, int colunas, nvx::db::MemDataSet& linhas);
+QString SufixoColuna(int k);
 
 // The lines of five-across labels: cells of 24 characters (price line, author,
 // title), three lines at column 3 on rows 1, 5, 9 ...

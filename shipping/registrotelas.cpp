@@ -9,6 +9,8 @@
 #include "shipping/tfrmaudsep.h"
 #include "shipping/tfrmcetiqf.h"
 #include "shipping/tfrmconfped.h"
+#include "shipping/tfrmetiqav.h"
+#include "shipping/tfrmetiqcb.h"
 #include "shipping/tfrmetiqev.h"
 #include "shipping/tfrmsepped.h"
 #include "shipping/tfrmsepprod.h"
@@ -41,6 +43,8 @@ void registraTelas()
     nvx::core::registraTelaSimples<TFrmAudSep>(QStringLiteral("TFrmAudSep"));
     nvx::core::registraTelaSimples<TFrmCEtiqf>(QStringLiteral("TFrmCEtiqf"));
     nvx::core::registraTelaSimples<TFrmEtiqEv>(QStringLiteral("TFrmEtiqEv"));
+    nvx::core::registraTelaSimples<TFrmEtiqAv>(QStringLiteral("TFrmEtiqAv"));
+    nvx::core::registraTelaSimples<TFrmEtiqCB>(QStringLiteral("TFrmEtiqCB"));
 }
 
 } // namespace nvx::shipping

@@ -1,5 +1,4 @@
 #include "shipping/tfrmretiqf.h"
-#include "core/bib/bib_formato.h"
 #include "platform/db/field.h"
 #include "platform/report/printers.h"
 #include "shipping/relatorioetiqueta.h"
@@ -11,11 +10,6 @@ namespace {
 constexpr int kColunas = 5;
 constexpr qreal kLargura = 28.6;
 
-QString sufixoColuna(int k)
-{
-    return QStringLiteral("_") + QString::number(k);
-}
-
 } // namespace
 
 TFrmREtiqf::TFrmREtiqf(const QList<EtiquetaFolha>& etiquetas, QWidget* parent) : TFrmModRel(parent)
@@ -23,31 +17,11 @@ TFrmREtiqf::TFrmREtiqf(const QList<EtiquetaFolha>& etiquetas, QWidget* parent) :
     setObjectName(QStringLiteral("FrmREtiqf"));
     setWindowTitle(QStringLiteral("Etiquetas"));
     // One row of the report per line of five labels.
-    for (int k = 0; k < kColunas; ++k)
-        for (const char* c : {"CODIGO", "ISBN", "TITULO", "MOEDA", "PRECO"})
-            linhas_.addField(QString::fromLatin1(c) + sufixoColuna(k), db::FieldType::String, 80);
-    linhas_.createDataSet();
-    for (qsizetype i = 0; i < etiquetas.size(); ++i) {
-        const int k = int(i % kColunas);
-        if (k == 0)
-            linhas_.append();
-        else
-            linhas_.edit();
-        const EtiquetaFolha& e = etiquetas[i];
-        const QString s = sufixoColuna(k);
-        linhas_[QStringLiteral("CODIGO") + s].setValue(e.codigo);
-        linhas_[QStringLiteral("ISBN") + s].setValue(e.isbn);
-        linhas_[QStringLiteral("TITULO") + s].setValue(e.titulo);
-        linhas_[QStringLiteral("MOEDA") + s].setValue(e.moeda);
-        linhas_[QStringLiteral("PRECO") + s].setValue(
-            e.codigo.isEmpty() ? QString() : Bib::FormataNumero("###,##0.00", e.preco));
-        linhas_.post();
-    }
-    linhas_.first();
+    EtiquetasEmLinhas(etiquetas, kColunas, linhas_);
     QR.setData(&linhas_);
     auto& b = PaginaEtiqueta(*this, 150, 297, QMarginsF(3, 3, 3, 3), 15.1);
     for (int k = 0; k < kColunas; ++k) {
-        const QString s = sufixoColuna(k);
+        const QString s = SufixoColuna(k);
         const qreal x = k * kLargura;
         PoeItem(b, {"QRDBCodigo", 0.8, 0.8, 11, 7, true, CampoDaLinha("CODIGO", s)}, x, s);
         PoeItem(b, {"QRDBIsbn", 0.8, 11.9, 16.5, 7, true, CampoDaLinha("ISBN", s)}, x, s);
