@@ -11,6 +11,7 @@
 #include "shipping/tfrmconfped.h"
 #include "shipping/tfrmetiqav.h"
 #include "shipping/tfrmetiqcb.h"
+#include "shipping/tfrmetiqcli.h"
 #include "shipping/tfrmetiqev.h"
 #include "shipping/tfrmsepped.h"
 #include "shipping/tfrmsepprod.h"
@@ -45,6 +46,15 @@ void registraTelas()
     nvx::core::registraTelaSimples<TFrmEtiqEv>(QStringLiteral("TFrmEtiqEv"));
     nvx::core::registraTelaSimples<TFrmEtiqAv>(QStringLiteral("TFrmEtiqAv"));
     nvx::core::registraTelaSimples<TFrmEtiqCB>(QStringLiteral("TFrmEtiqCB"));
+    // Opened by the mailing screen over the buffer it filled.
+    nvx::core::registraTela(QStringLiteral("TFrmEtiqCli"), [](const nvx::core::PresetTela& p) {
+        TFrmEtiqCli f;
+        f.UltVenda = p.valor(QString(), QStringLiteral("UltVenda")).toBool();
+        f.Qtde = p.valor(QString(), QStringLiteral("Qtde")).toInt();
+        if (p.tem(QStringLiteral("Total"), QStringLiteral("Caption")))
+            f.Total->setText(p.valor(QStringLiteral("Total"), QStringLiteral("Caption")).toString());
+        f.showModal();
+    });
 }
 
 } // namespace nvx::shipping
