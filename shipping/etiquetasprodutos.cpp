@@ -4,6 +4,7 @@
 #include "core/bib/dvs.h"
 #include "shipping/labels/bibargox.h"
 #include "shipping/labels/bibzebra.h"
+#include "shipping/labels/dispositivoraw.h"
 #include "shipping/labels/tfrmnvetq.h"
 #include "shipping/labels/trawprint.h"
 #include "shipping/maladirexped.h"
@@ -146,7 +147,7 @@ void ImprimeTermicas(const QList<ProdutoEtiqueta>& produtos, ModeloTermico model
     }
     std::unique_ptr<labels::TFrmNvEtq> nvEtq;
     if (modelo != ModeloTermico::ArgoxDriver)
-        nvEtq = std::make_unique<labels::TFrmNvEtq>();
+        nvEtq = std::make_unique<labels::TFrmNvEtq>(std::make_unique<labels::DispositivoRaw>(QStringLiteral("Etiquetas")));
     int col = 0;
     for (const ProdutoEtiqueta& p : produtos)
         for (int i = 0; i < p.qtde; ++i) {

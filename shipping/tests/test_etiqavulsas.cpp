@@ -304,6 +304,21 @@ TEST_P(EtiqAvulsasTest, ThermalModelsAsTheirReferenceStreams)
     tela.BtnImpClick();
     comparaReferencia(saida(), QStringLiteral("termica_argox_driver3.ppla"));
 
+    // Through a print queue every job is named "Etiquetas".
+    {
+        Filas filas;
+        nvx::core::principal().vImpEtiq = QStringLiteral("RAW:Matricial");
+        for (int modelo : {TFrmEtiqCB::ArgoxPlus, TFrmEtiqCB::ZebraPreco, TFrmEtiqCB::Bematech}) {
+            tela.ModCB->setCurrentIndex(modelo);
+            ui->answer(nvx::ui::Ok);
+            tela.BtnImpClick();
+        }
+        ASSERT_FALSE(filas.trabalhos.isEmpty());
+        for (const auto& t : filas.trabalhos)
+            EXPECT_EQ(t.titulo, QStringLiteral("Etiquetas"));
+        nvx::core::principal().vImpEtiq = QStringLiteral("FILE:") + porta();
+    }
+
     // Cancel stops; a printer that cannot be reached shows the engine's message.
     ui->answer(nvx::ui::Cancel);
     tela.BtnImpClick();
