@@ -100,7 +100,7 @@ int leCru(db::Connection& c, const QString& sql, const QVariantList& valores = {
 }
 
 const QString kEntradas = QStringLiteral(
-    "select ctr.nped, ctr.dtped, ctr.nf, ctr.es, ctr.vlped, ff.nome, ' ' as imp from ctr inner join cliforn ff on "
+    "select ctr.nped, ctr.dtped, ctr.nf, ctr.serie, ctr.es, ctr.vlped, ctr.cliforn, ff.nome, ' ' as imp from ctr inner join cliforn ff on "
     "ctr.cliforn = ff.codigo and ff.tipo = 'F' where ctr.dtped >= ? and ctr.filial = ? and ctr.op in ('5', '6') "
     "order by ctr.dtped, ctr.nped");
 
@@ -109,7 +109,7 @@ std::unique_ptr<shipping::TFrmCEtiqf> telaDoAno(benchmark::State& state)
     auto f = std::make_unique<shipping::TFrmCEtiqf>();
     f->EdtInicio->setText(QStringLiteral("01/04/25"));
     f->BtnFiltrarClick();
-    if (f->Ctr().recordCount() != Entradas)
+    if (f->Ctr.recordCount() != Entradas)
         state.SkipWithError("the list does not hold the year's entries");
     return f;
 }
@@ -124,8 +124,11 @@ void filtrar(benchmark::State& state, db::Backend backend, bool cru)
         return;
     }
     auto f = telaDoAno(state);
-    for (auto _ : state)
+    for (auto _ : state) {
         f->BtnFiltrarClick();
+        if (f->Ctr.recordCount() != Entradas)
+            state.SkipWithError("the list does not hold the year's entries");
+    }
 }
 
 void geraArq(benchmark::State& state, db::Backend backend, bool cru)
@@ -137,7 +140,7 @@ void geraArq(benchmark::State& state, db::Backend backend, bool cru)
     for (int i = 0; i < Marcadas; ++i) {
         f->DBGrid1->setCurrentIndex(f->DBGrid1->model()->index(i * (Entradas / Marcadas), 0));
         f->DBGrid1DblClick();
-        marcadas << f->Ctr()[QStringLiteral("NPED")].value().toLongLong();
+        marcadas << f->Ctr[QStringLiteral("NPED")].value().toLongLong();
     }
     f->ModCB->setCurrentIndex(shipping::TFrmCEtiqf::Matricial);
     for (auto _ : state) {

@@ -72,12 +72,12 @@ bool modeloDeBarras(int modelo)
 
 } // namespace
 
-TFrmCEtiqf::TFrmCEtiqf(QWidget* parent) : TFrmModFiltro(parent), ctr_(std::make_unique<db::Query>(&DM->connection()))
+TFrmCEtiqf::TFrmCEtiqf(QWidget* parent) : TFrmModFiltro(parent), Ctr(&DM->connection())
 {
     setObjectName(QStringLiteral("FrmCEtiqf"));
     setWindowTitle(u8("Etiquetas para Entrada de Produtos"));
     resize(760, 480);
-    ctr_->setCachedUpdates(true);
+    Ctr.setCachedUpdates(true);
 
     auto* corpo = new QWidget(this);
     auto* raiz = new QVBoxLayout(corpo);
@@ -98,7 +98,7 @@ TFrmCEtiqf::TFrmCEtiqf(QWidget* parent) : TFrmModFiltro(parent), ctr_(std::make_
     DBGrid1 = new QTableView(corpo);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setToolTip(QStringLiteral("Duplo clique ou tecle ENTER para marcar/desmarcar"));
-    DBGrid1->setModel(new ModeloEntradas(ctr_.get(), DBGrid1));
+    DBGrid1->setModel(new ModeloEntradas(&Ctr, DBGrid1));
     colunasGrade(QStringLiteral("Fornecedor"), QStringLiteral("NFiscal"));
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -159,7 +159,7 @@ bool TFrmCEtiqf::consultaLista(QString& sql, QVariantMap& p)
         EdtInicio->setFocus();
         return false;
     }
-    sql = QStringLiteral("select ctr.nped, ctr.dtped, ctr.nf, ctr.es, ctr.vlped, ff.nome, ' ' as imp from ctr "
+    sql = QStringLiteral("select ctr.nped, ctr.dtped, ctr.nf, ctr.serie, ctr.es, ctr.vlped, ctr.cliforn, ff.nome, ' ' as imp from ctr "
                          "inner join cliforn ff on ctr.cliforn = ff.codigo and ff.tipo = 'F' "
                          "where ctr.dtped >= :dtped and ctr.filial = :filial and ctr.op in ('5', '6') "
                          "order by ctr.dtped, ctr.nped");
@@ -181,7 +181,7 @@ void TFrmCEtiqf::BtnFiltrarClick()
     bool vazia;
     {
         nvx::core::Ampulheta ampulheta;
-        db::Query& q = *ctr_;
+        db::Query& q = Ctr;
         q.close();
         q.setSql(sql);
         for (auto it = p.cbegin(); it != p.cend(); ++it)
@@ -193,9 +193,9 @@ void TFrmCEtiqf::BtnFiltrarClick()
         nvx::ui::showMessage(semLinhas());
 }
 
-int TFrmCEtiqf::Marcadas() const
+int TFrmCEtiqf::Marcadas()
 {
-    db::Query& q = *ctr_;
+    db::Query& q = Ctr;
     if (!q.active())
         return 0;
     const int atual = q.recNo();
@@ -209,7 +209,7 @@ int TFrmCEtiqf::Marcadas() const
 
 void TFrmCEtiqf::DBGrid1DblClick()
 {
-    db::Query& q = *ctr_;
+    db::Query& q = Ctr;
     if (!q.active() || q.isEmpty())
         return;
     const QModelIndex atual = DBGrid1->currentIndex();
@@ -232,7 +232,7 @@ QList<ProdutoEtiqueta> TFrmCEtiqf::GeraARQ(QStringList* semCodigo)
     nvx::core::Ampulheta ampulheta;
     const bool barras = modeloDeBarras(ModCB->currentIndex());
     QList<ProdutoEtiqueta> r;
-    db::Query& q = *ctr_;
+    db::Query& q = Ctr;
     db::Query itens(&DM->connection());
     itens.setSql(QStringLiteral("select mov.nbook, mov.qtde, l.author, l.title, l.isbn1, l.sellpr, l.moeda from ")
                  + tabelaItens()

@@ -1,8 +1,7 @@
 #pragma once
 #include "core/forms/tfrmmodfiltro.h"
+#include "platform/db/query.h"
 #include "shipping/etiquetasprodutos.h"
-
-#include <memory>
 
 class QComboBox;
 class QGridLayout;
@@ -10,10 +9,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-
-namespace nvx::db {
-class Query;
-}
 
 namespace nvx::shipping {
 
@@ -35,19 +30,21 @@ public:
     // The model indexes of ModCB.
     enum Modelo { ArgoxPlus = 0, ZebraCodBarras = 1, ZebraPreco = 2, DeskJet = 3, Matricial = 4 };
 
-    // The list (marks in IMP); its edits never reach the database.
-    nvx::db::Query& Ctr() const { return *ctr_; }
+    // The list (NPED, DTPED, NF, SERIE, ES, VLPED, CLIFORN, NOME, marks in IMP); its
+    // edits never reach the database.
+    nvx::db::Query Ctr;
     // The entries marked in the list shown.
-    int Marcadas() const;
+    int Marcadas();
 
     // The glyphs of the buttons; derived screens call it once more for the buttons they add.
     void FormCreate();
     void TratarComandoSistema(nvx::core::ComandoSistema comando) override;
 
     void BtnFiltrarClick();
-    void DBGrid1DblClick();
+    // Marks or unmarks the current row.
+    virtual void DBGrid1DblClick();
     void DBGrid1KeyPress(QChar& Key);
-    void BtnImpClick();
+    virtual void BtnImpClick();
     // The products of the marked entries in list order, each with its units received;
     // `semCodigo` gathers, on the barcode models, the codes left out for want of a
     // valid EAN-13.
@@ -71,8 +68,6 @@ private:
     void ImpTermica(const QList<ProdutoEtiqueta>& produtos);
     void ImpDeskJet(const QList<ProdutoEtiqueta>& produtos);
     void ImpMatricial(const QList<ProdutoEtiqueta>& produtos);
-
-    std::unique_ptr<nvx::db::Query> ctr_;
 };
 
 } // namespace nvx::shipping

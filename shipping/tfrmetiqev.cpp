@@ -79,7 +79,7 @@ void TFrmEtiqEv::BtnFornClick()
 
 bool TFrmEtiqEv::consultaLista(QString& sql, QVariantMap& p)
 {
-    sql = QStringLiteral("select ctr.nped, ctr.dtped, ctr.nf, ctr.es, ctr.vlped, cf.nome, ' ' as imp from ctr "
+    sql = QStringLiteral("select ctr.nped, ctr.dtped, ctr.nf, ctr.serie, ctr.es, ctr.vlped, ctr.cliforn, cf.nome, ' ' as imp from ctr "
                          "inner join cliforn cf on ctr.cliforn = cf.codigo and cf.tipo = 'C' "
                          "where ctr.cliforn = :evento and ctr.op = 'E' and ctr.filial = :filial "
                          "order by ctr.dtped, ctr.nped");

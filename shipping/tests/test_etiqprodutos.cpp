@@ -116,7 +116,7 @@ protected:
     QList<int> lista(TFrmCEtiqf& t)
     {
         QList<int> r;
-        nvx::db::Query& c = t.Ctr();
+        nvx::db::Query& c = t.Ctr;
         if (!c.active())
             return r;
         for (c.first(); !c.eof(); c.next())
@@ -127,8 +127,8 @@ protected:
     // Toggles the mark of operation `nped` as a double click on its row.
     void marca(TFrmCEtiqf& t, int nped)
     {
-        ASSERT_TRUE(t.Ctr().locate(QStringLiteral("NPED"), nped));
-        t.DBGrid1->setCurrentIndex(t.DBGrid1->model()->index(t.Ctr().recNo() - 1, 0));
+        ASSERT_TRUE(t.Ctr.locate(QStringLiteral("NPED"), nped));
+        t.DBGrid1->setCurrentIndex(t.DBGrid1->model()->index(t.Ctr.recNo() - 1, 0));
         t.DBGrid1DblClick();
     }
     void filtra(TFrmCEtiqf& t)
@@ -196,7 +196,7 @@ TEST_P(EtiqProdutosTest, ListsTheBranchEntriesFromTheServerDate)
     EXPECT_FALSE(tela.BtnVis->isVisible());
     filtra(tela);
     EXPECT_EQ(lista(tela), (QList<int>{201, 202, 206}));
-    EXPECT_EQ(tela.Ctr()[QStringLiteral("NOME")].asString(), QStringLiteral("EDITORA ALFA"));
+    EXPECT_EQ(tela.Ctr[QStringLiteral("NOME")].asString(), QStringLiteral("EDITORA ALFA"));
     EXPECT_TRUE(ui->messages().empty());
     tela.EdtInicio->setText(QStringLiteral("01/01/27"));
     tela.BtnFiltrarClick();
@@ -218,8 +218,8 @@ TEST_P(EtiqProdutosTest, MarksLiveInTheListShownAndNothingIsWritten)
         marca(tela, 202);
         EXPECT_EQ(tela.Marcadas(), 1);
         // Enter on the grid toggles as the double click does.
-        ASSERT_TRUE(tela.Ctr().locate(QStringLiteral("NPED"), 201));
-        tela.DBGrid1->setCurrentIndex(tela.DBGrid1->model()->index(tela.Ctr().recNo() - 1, 0));
+        ASSERT_TRUE(tela.Ctr.locate(QStringLiteral("NPED"), 201));
+        tela.DBGrid1->setCurrentIndex(tela.DBGrid1->model()->index(tela.Ctr.recNo() - 1, 0));
         QChar enter(13);
         tela.DBGrid1KeyPress(enter);
         EXPECT_EQ(tela.Marcadas(), 0);
@@ -335,6 +335,9 @@ TEST_P(EtiqProdutosTest, EventScreenListsTheSendsAndReadsTheirCustomerItems)
     EXPECT_EQ(tela.LblForn->text(), QStringLiteral("CONGRESSO SAUDE"));
     tela.BtnFiltrarClick();
     EXPECT_EQ(lista(tela), QList<int>{301});
+    // The send's event and invoice, for the screens built on this list.
+    EXPECT_EQ(tela.Ctr[QStringLiteral("CLIFORN")].asString(), QStringLiteral("C00009"));
+    EXPECT_EQ(tela.Ctr[QStringLiteral("NF")].asInteger(), 7301);
     marca(tela, 301);
     QStringList semCodigo;
     const QList<ProdutoEtiqueta> p = tela.GeraARQ(&semCodigo);
