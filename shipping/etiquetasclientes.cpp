@@ -89,10 +89,9 @@ QHash<QString, DadosCliente> LeDadosClientes(const QStringList& codigos)
         chaves << c;
     Bib::LeEmLotes(
         QStringLiteral("select cf.codigo, cf.contato, cf.telres, cf.telcom, cf.tel2, cf.celular, cf.dtnasc, "
-                       "max(v.dtped) from cliforn cf left join ctr v on v.cliforn = cf.codigo and v.tipo = 'C' "
-                       "and v.op in ('2', 'L', 'N', 'I') and v.bx is null "
-                       "where cf.tipo = 'C' and cf.codigo in (%1) "
-                       "group by cf.codigo, cf.contato, cf.telres, cf.telcom, cf.tel2, cf.celular, cf.dtnasc"),
+                       "(select max(v.dtped) from ctr v where v.cliforn = cf.codigo and v.tipo = 'C' "
+                       "and v.op in ('2', 'L', 'N', 'I') and v.bx is null) from cliforn cf "
+                       "where cf.tipo = 'C' and cf.codigo in (%1)"),
         chaves, [&](db::DataSet& q) {
             DadosCliente d{q.field(1).asString(), q.field(2).asString(), q.field(3).asString(),
                            q.field(4).asString(), q.field(5).asString()};
