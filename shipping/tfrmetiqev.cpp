@@ -1,102 +1,95 @@
 #include "shipping/tfrmetiqev.h"
 #include "core/bib/bib_lookups.h"
 #include "core/forms/componentes.h"
-#include "core/forms/escolhas.h"
+#include "core/forms/glifos.h"
+#include "core/forms/telas.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
-#include "core/sistema/tratadorexcecoes.h"
-#include "platform/ui/ui.h"
+#include "platform/base/utf8.h"
+#include "platform/db/field.h"
 
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
-#include <QToolButton>
-#include <QVBoxLayout>
+#include <QSignalBlocker>
 
 namespace nvx::shipping {
 
-using core::DM;
+using nvx::core::DM;
 
-TFrmEtiqEv::TFrmEtiqEv(QWidget* parent) : TFrmBase(parent), Ctr(&DM->connection())
+TFrmEtiqEv::TFrmEtiqEv(QWidget* parent) : TFrmCEtiqf(parent)
 {
     setObjectName(QStringLiteral("FrmEtiqEv"));
-    setWindowTitle(QStringLiteral("Congressos/Eventos"));
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    resize(620, 380);
-    CriaCabecalhoProcesso(this, 5, QStringLiteral("Etiquetas"), BtnProcesso, LblProcesso);
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(8, 36, 8, 8);
-    auto* g = new QGridLayout;
-    g->addWidget(new QLabel(QStringLiteral("Congresso/Evento"), this), 0, 0);
-    DBForn = new QLineEdit(this);
+    setWindowTitle(QStringLiteral("Congresso/Eventos"));
+    LblProcesso->setText(u8("Impressão de Etiquetas"));
+    LbInicio->hide();
+    EdtInicio->hide();
+    QWidget* corpo = BtnFiltrar->parentWidget();
+    criterios_->addWidget(core::CriaRotulo(corpo, "LbForn", "Congresso/Evento"), 0, 0);
+    DBForn = new QLineEdit(corpo);
     DBForn->setObjectName(QStringLiteral("DBForn"));
-    DBForn->setMaxLength(8);
-    g->addWidget(DBForn, 0, 1);
-    BtnForn = core::CriaBotao(this, "BtnForn", "&C", 0, "Selecione o Congresso/Evento");
-    g->addWidget(BtnForn, 0, 2);
-    LblForn = core::CriaRotulo(this, "LblForn");
-    g->addWidget(LblForn, 0, 3);
-    BtnFiltrar = core::CriaBotao(this, "BtnFiltrar", "&Filtrar", 0, "Listar as notas/pedidos do Congresso/Evento");
-    g->addWidget(BtnFiltrar, 0, 4);
-    v->addLayout(g);
-    DBGrid1 = core::CriaGradeLista(this, &Ctr,
-                                   {QStringLiteral("dtped"), QStringLiteral("nome"), QStringLiteral("nped"),
-                                    QStringLiteral("nf"), QStringLiteral("es"), QStringLiteral("vlped")},
-                                   {QStringLiteral("DTPED"), QStringLiteral("Congresso/Evento"), QStringLiteral("NPED"),
-                                    QStringLiteral("NFiscal"), QStringLiteral("ES"), QStringLiteral("VLPED")});
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    v->addWidget(DBGrid1, 1);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    BtnImp = core::CriaBotao(this, "BtnImp", "&Imprimir", 7);
-    BtnSair = core::CriaBotao(this, "BtnSair", "&Sair", 2, "Sair da Rotina");
-    botoes->addWidget(BtnImp);
-    botoes->addWidget(BtnSair);
-    v->addLayout(botoes);
+    DBForn->setToolTip(u8("Digite o código do Congresso/Evento"));
+    core::Maiusculas(DBForn);
+    criterios_->addWidget(DBForn, 0, 1);
+    BtnForn = core::CriaBotao(corpo, "BtnForn", "&C", 0, "Selecione o Congresso/Evento");
+    criterios_->addWidget(BtnForn, 0, 2);
+    LblForn = core::CriaRotulo(corpo, "LblForn");
+    LblForn->setMinimumWidth(260);
+    criterios_->addWidget(LblForn, 0, 3);
+    colunasGrade(QStringLiteral("Congresso/Evento"), QStringLiteral("NFiscal"));
     Liga(BtnForn, [this] { BtnFornClick(); });
-    Liga(BtnFiltrar, [this] { BtnFiltrarClick(); });
-    Liga(BtnImp, [this] { BtnImpClick(); });
-    Liga(BtnSair, [this] { setModalResult(ui::mrCancel); });
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { core::Protegido([this] { BtnImpClick(); }); });
-    connect(DBForn, &QLineEdit::textChanged, this, [this] { DbFornChange(); });
+    connect(DBForn, &QLineEdit::textChanged, this, [this] { DBFornChange(); });
+    FormCreate();
+}
+
+void TFrmEtiqEv::FormCreate()
+{
+    TFrmCEtiqf::FormCreate();
+    core::LISTA_IMAGENS(this);
+}
+
+void TFrmEtiqEv::TratarComandoSistema(core::ComandoSistema comando)
+{
+    TFrmCEtiqf::TratarComandoSistema(comando);
+}
+
+void TFrmEtiqEv::DBFornChange()
+{
+    const QString codigo = DBForn->text().trimmed();
+    if (codigo.size() > 5 && Bib::AbreCliforn(QStringLiteral("C"), codigo))
+        LblForn->setText(DM->CF[QStringLiteral("NOME")].asString().trimmed());
+    else
+        LblForn->clear();
 }
 
 void TFrmEtiqEv::BtnFornClick()
 {
-    core::EscolheParte(QStringLiteral("TFrmCliforn"), DBForn, LblForn, this, QStringLiteral("BtnForn"));
-}
-
-void TFrmEtiqEv::DbFornChange()
-{
-    const QString codigo = DBForn->text().trimmed();
-    LblForn->setText(codigo.size() > 5 ? Bib::NomeCliforn(codigo, QStringLiteral("C")).trimmed() : QString());
-}
-
-void TFrmEtiqEv::BtnFiltrarClick()
-{
-    Ctr.close();
-    Ctr.setSql(QStringLiteral("select c.dtped, f.nome, c.nped, c.nf, c.serie, c.es, c.vlped, c.cliforn from ctr c"
-                              " left join cliforn f on f.codigo = c.cliforn and f.tipo = 'C'"
-                              " where c.cliforn = :cgr and c.op = 'E' and c.filial = :filial order by c.dtped, c.nped"));
-    Ctr.setParam(QStringLiteral("cgr"), DBForn->text().trimmed());
-    Ctr.setParam(QStringLiteral("filial"), core::principal().vFilial);
-    Ctr.open();
-    core::LarguraColunas(DBGrid1);
-    if (Ctr.isEmpty())
-        ui::showMessage(QStringLiteral("Não existem notas/pedidos para este Congresso/Evento"));
-}
-
-void TFrmEtiqEv::keyPressEvent(QKeyEvent* event)
-{
-    // Enter on the grid acts on the selected send.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && DBGrid1->hasFocus()) {
-        core::Protegido([this] { BtnImpClick(); });
+    const QVariantMap escolhido =
+        core::escolheEmTela({QStringLiteral("TFrmCliforn"), {}}, this, QStringLiteral("BtnFornClick"));
+    if (escolhido.isEmpty())
         return;
+    {
+        const QSignalBlocker bloqueio(DBForn);
+        DBForn->setText(escolhido.value(QStringLiteral("CODIGO")).toString().trimmed());
     }
-    TFrmBase::keyPressEvent(event);
+    LblForn->setText(escolhido.value(QStringLiteral("NOME")).toString().trimmed());
+    DBForn->setFocus();
+}
+
+bool TFrmEtiqEv::consultaLista(QString& sql, QVariantMap& p)
+{
+    sql = QStringLiteral("select ctr.nped, ctr.dtped, ctr.nf, ctr.serie, ctr.es, ctr.vlped, ctr.cliforn, cf.nome, ' ' as imp from ctr "
+                         "inner join cliforn cf on ctr.cliforn = cf.codigo and cf.tipo = 'C' "
+                         "where ctr.cliforn = :evento and ctr.op = 'E' and ctr.filial = :filial "
+                         "order by ctr.dtped, ctr.nped");
+    p = {{QStringLiteral("evento"), DBForn->text().trimmed()}, {QStringLiteral("filial"), core::principal().vFilial}};
+    return true;
+}
+
+QString TFrmEtiqEv::semLinhas() const
+{
+    return u8("Não existem notas/pedidos para este Congresso/Evento");
 }
 
 } // namespace nvx::shipping

@@ -1,42 +1,29 @@
 #pragma once
-#include "core/forms/tfrmbase.h"
-#include "platform/db/query.h"
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-class QToolButton;
+#include "shipping/tfrmcetiqf.h"
 
 namespace nvx::shipping {
 
-// The event screens' selection: the event (a customer) picked by code or through the
-// customer registry, and "&Filtrar" listing its send operations in the branch. The
-// derived screen acts on the selected send with BtnImp.
-class TFrmEtiqEv : public core::TFrmBase {
+// "Congresso/Eventos": the labels of the goods sent to an event, the entry-label
+// screen over the event's sends of the branch and their items.
+class TFrmEtiqEv : public TFrmCEtiqf {
 public:
     explicit TFrmEtiqEv(QWidget* parent = nullptr);
 
-    QToolButton* BtnProcesso;
-    QLabel* LblProcesso;
     QLineEdit* DBForn;
     QPushButton* BtnForn;
     QLabel* LblForn;
-    QPushButton* BtnFiltrar;
-    QTableView* DBGrid1;
-    QPushButton* BtnImp;
-    QPushButton* BtnSair;
-    // The listed sends: dtped, nome (the event's name), nped, nf, serie, es, vlped.
-    db::Query Ctr;
 
-    void BtnFiltrarClick();
+    // The base screen's creation and once more the glyphs, for the buttons added here.
+    void FormCreate();
+    void TratarComandoSistema(nvx::core::ComandoSistema comando) override;
+
     void BtnFornClick();
-    void DbFornChange();
+    void DBFornChange();
 
 protected:
-    // Nothing in the base.
-    virtual void BtnImpClick() {}
-    void keyPressEvent(QKeyEvent* event) override;
+    bool consultaLista(QString& sql, QVariantMap& parametros) override;
+    QString semLinhas() const override;
+    QString tabelaItens() const override { return QStringLiteral("MOVCLI"); }
 };
 
 } // namespace nvx::shipping

@@ -11,6 +11,8 @@ public:
     explicit TFrmExpCgr(QWidget* parent = nullptr);
 
     void BtnImpClick() override;
+    // A double click (or Enter) on a send writes its file at once.
+    void DBGrid1DblClick() override { BtnImpClick(); }
 };
 
 } // namespace nvx::consignment

@@ -7,7 +7,7 @@ namespace nvx::sheet {
 class EscritorXlsx;
 
 // EscritorXlsx::gravaCompleta answered as written or not: `escreve` fills the first
-// sheet of a workbook that takes the place of `caminho` only once whole, so a failure
+// sheet (already there: it starts no sheet of its own) of a workbook that takes the place of `caminho` only once whole, so a failure
 // never leaves half a workbook there nor touches an earlier file of that name.
 bool GravaPlanilha(const QString& caminho, const std::function<bool(EscritorXlsx&)>& escreve,
                    bool memoriaConstante = true);

@@ -7,6 +7,8 @@
 #include "core/testing/sistematest.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
+#include "platform/device/cupsfilas.h"
+#include "platform/testing/saidaprograma.h"
 #include "platform/testing/scriptedui.h"
 #include "shipping/tfrmexped.h"
 
@@ -34,6 +36,42 @@ inline void comparaReferencia(const QByteArray& obtido, const QString& nome)
             o.write(obtido);
     }
     EXPECT_EQ(obtido.toStdString(), esperado.toStdString()) << nome.toStdString();
+}
+
+// The print queues of the workstation: every raw job recorded with its title.
+struct Filas {
+    struct Trabalho {
+        QString fila, titulo;
+        QByteArray dados;
+    };
+    QList<Trabalho> trabalhos;
+    Filas()
+    {
+        nvx::device::setCupsServico({[] { return QStringList{QStringLiteral("Matricial")}; },
+                                     [] { return QStringLiteral("Matricial"); },
+                                     [this](const QString& fila, const QString& titulo, const QByteArray& dados) {
+                                         trabalhos.append({fila, titulo, dados});
+                                     }});
+    }
+    ~Filas() { nvx::device::setCupsServico({}); }
+};
+
+// The cells of the first sheet as "A1 kind value" (kind "s" a text, "n" a number),
+// read with Python's own zip and XML modules.
+inline QStringList celulas(const QString& arquivo)
+{
+    const QString script = QStringLiteral(R"(
+import sys, zipfile, xml.etree.ElementTree as E
+n = {'m': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'}
+z = zipfile.ZipFile(sys.argv[1])
+s = [''.join(t.itertext()) for t in E.fromstring(z.read('xl/sharedStrings.xml')).findall('m:si', n)] if 'xl/sharedStrings.xml' in z.namelist() else []
+for c in E.fromstring(z.read('xl/worksheets/sheet1.xml')).iter('{%s}c' % n['m']):
+    t = c.get('t', 'n'); v = c.find('m:v', n); i = c.find('m:is', n)
+    val = s[int(v.text)] if t == 's' else (''.join(i.itertext()) if i is not None else (v.text if v is not None else ''))
+    print(c.get('r'), 's' if t in ('s', 'inlineStr', 'str') else t, val)
+)");
+    return nvx::testing::saidaPrograma(QStringLiteral("python3"), {QStringLiteral("-c"), script, arquivo})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 class ExpedTest : public nvx::testing::SistemaTest {

@@ -4,9 +4,7 @@
 #include "core/forms/gruporadio.h"
 #include "core/forms/telas.h"
 #include "platform/base/utf8.h"
-#include "platform/device/cupsfilas.h"
 #include "platform/testing/printto.h"
-#include "platform/testing/saidaprograma.h"
 #include "platform/testing/screendriver.h"
 #include "shipping/registrotelas.h"
 #include "shipping/tests/expedfixture.h"
@@ -20,6 +18,8 @@
 
 using namespace nvx::shipping;
 using nvx::shipping::testing::comparaReferencia;
+using nvx::shipping::testing::Filas;
+using nvx::shipping::testing::celulas;
 using nvx::u8;
 
 namespace {
@@ -209,24 +209,6 @@ TEST_P(ExpedicaoTest, CollectionLabelWithTheOpenReceivables)
     EXPECT_EQ(coluna("CIDADE").first(), QStringLiteral("LIVRARIA NORVANE  Tel: 1133334444"));
 }
 
-// The print queues of the workstation: every raw job recorded with its title.
-struct Filas {
-    struct Trabalho {
-        QString fila, titulo;
-        QByteArray dados;
-    };
-    QList<Trabalho> trabalhos;
-    Filas()
-    {
-        nvx::device::setCupsServico({[] { return QStringList{QStringLiteral("Matricial")}; },
-                                     [] { return QStringLiteral("Matricial"); },
-                                     [this](const QString& fila, const QString& titulo, const QByteArray& dados) {
-                                         trabalhos.append({fila, titulo, dados});
-                                     }});
-    }
-    ~Filas() { nvx::device::setCupsServico({}); }
-};
-
 TEST_P(ExpedicaoTest, DotMatrixModelsAsTheirReferenceJobs)
 {
     exec(QStringLiteral("UPDATE CLIFORN SET NOME = 'ANA' || char(13) || char(10) || 'SOUZA' WHERE CODIGO = 'C00001'")
@@ -290,24 +272,6 @@ TEST_P(ExpedicaoTest, ThermalModelsAsTheirReferenceStreams)
     tela->BtnImpClick();
     ASSERT_EQ(ui->texts().size(), 1);
     EXPECT_TRUE(ui->lastText().startsWith(u8("Etiqueta 1 de 3 não impressa: "))) << ui->lastText().toStdString();
-}
-
-// The cells of the first sheet as "A1 kind value" (kind "s" a text, "n" a number),
-// read with Python's own zip and XML modules.
-QStringList celulas(const QString& arquivo)
-{
-    const QString script = QStringLiteral(R"(
-import sys, zipfile, xml.etree.ElementTree as E
-n = {'m': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'}
-z = zipfile.ZipFile(sys.argv[1])
-s = [''.join(t.itertext()) for t in E.fromstring(z.read('xl/sharedStrings.xml')).findall('m:si', n)] if 'xl/sharedStrings.xml' in z.namelist() else []
-for c in E.fromstring(z.read('xl/worksheets/sheet1.xml')).iter('{%s}c' % n['m']):
-    t = c.get('t', 'n'); v = c.find('m:v', n); i = c.find('m:is', n)
-    val = s[int(v.text)] if t == 's' else (''.join(i.itertext()) if i is not None else (v.text if v is not None else ''))
-    print(c.get('r'), 's' if t in ('s', 'inlineStr', 'str') else t, val)
-)");
-    return nvx::testing::saidaPrograma(QStringLiteral("python3"), {QStringLiteral("-c"), script, arquivo})
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 TEST_P(ExpedicaoTest, CarrierSpreadsheetReadBack)
