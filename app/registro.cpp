@@ -77,6 +77,7 @@
 #include "shipping/shippingschema.h"
 #include "stock/ajustes/registroajustes.h"
 #include "stock/localizacao/registrolocalizacao.h"
+#include "stock/posicao/registroposicao.h"
 #include "stock/balanco/registrobalanco.h"
 #include "stock/inventario/registroinventario.h"
 #include "stock/listas/registrolistas.h"
@@ -208,6 +209,7 @@ void registraServicos()
     mail::registraTelas();
     stock::registraTelasInventario();
     stock::registraTelasLocalizacao();
+    stock::registraTelasPosicao();
     fiscal_export::sintegra::registraEscritores();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
