@@ -78,6 +78,7 @@
 #include "stock/ajustes/registroajustes.h"
 #include "stock/localizacao/registrolocalizacao.h"
 #include "stock/posicao/registroposicao.h"
+#include "orders/devolucao/registrodevolucao.h"
 #include "stock/balanco/registrobalanco.h"
 #include "stock/inventario/registroinventario.h"
 #include "stock/listas/registrolistas.h"
@@ -210,6 +211,7 @@ void registraServicos()
     stock::registraTelasInventario();
     stock::registraTelasLocalizacao();
     stock::registraTelasPosicao();
+    orders::registraTelasDevolucao();
     fiscal_export::sintegra::registraEscritores();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
