@@ -10,6 +10,7 @@
 #include "sales/pedido/abrepedido.h"
 #include "sales/pedido/telapedido.h"
 #include "sales/pedido/utilpedidos.h"
+#include "invoicing/consulta/tfrmvisped.h"
 
 #include <QButtonGroup>
 #include <QDate>
@@ -113,8 +114,29 @@ TFrmAltDevFF::TFrmAltDevFF(QWidget* parent) : TFrmCNF(parent)
     BtnVis->setText(QStringLiteral("&Alterar"));
     BtnVis->setToolTip(QStringLiteral("Alterar o pedido de devolução"));
     BtnImp->hide();
-    // The spreadsheet of a return is not offered yet.
-    BtnLista->hide();
+    BtnLista->setText(QStringLiteral("&Planilha"));
+    BtnLista->setToolTip(QStringLiteral("Gera planilha do pedido de devolução"));
+    disconnect(BtnLista, &QPushButton::clicked, nullptr, nullptr);
+    Liga(BtnLista, [this] { BtnPlanilhaClick(); });
+}
+
+void TFrmAltDevFF::BtnPlanilhaClick()
+{
+    if (!AxCtr.active() || AxCtr.isEmpty())
+        return;
+    planilha_ = true;
+    TFrmCNF::BtnVisClick(BtnVis);
+    planilha_ = false;
+}
+
+void TFrmAltDevFF::MostraVisualizador(invoicing::TFrmVisPed& v, bool imprimir)
+{
+    if (!planilha_) {
+        TFrmCNF::MostraVisualizador(v, imprimir);
+        return;
+    }
+    core::contexto().VendaOnLine = false;
+    v.BtnPlanilhaClick();
 }
 
 bool TFrmAltDevFF::Ped_ComBaixa()

@@ -11,10 +11,17 @@ public:
 
     // Any item of the selected return already settled.
     bool Ped_ComBaixa();
+    // "&Planilha": the selected return opened as the consult opens an operation and
+    // its spreadsheet written at once.
+    void BtnPlanilhaClick();
 
 protected:
     // "&Alterar": the selected return on the order screen.
     void BtnVisClick(QObject* Sender) override;
+    void MostraVisualizador(invoicing::TFrmVisPed& v, bool imprimir) override;
+
+private:
+    bool planilha_ = false;
 };
 
 // The operation name the order screen gives a return's code: "Dev.Consig" for "7",

@@ -6,6 +6,8 @@
 #include "orders/reservas/tests/fixturereservas.h"
 
 #include <QDateEdit>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QPushButton>
 
 namespace {
@@ -91,6 +93,17 @@ TEST_P(AltDevFFTest, ListsTheOpenReturnsRefusesASettledOneAndReopensTheOthers)
         }
         // The list is refreshed after the order screen closed.
         EXPECT_EQ(f.AxCtr.recordCount(), 3);
+
+        // "&Planilha": the return's workbook written at once.
+        EXPECT_EQ(f.BtnLista->text(), QStringLiteral("&Planilha"));
+        ASSERT_TRUE(f.AxCtr.locate(QStringLiteral("NPED"), 70));
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("devolucao.xlsx"));
+        ui_.clearMessages();
+        ui_.answerFile(arquivo);
+        f.BtnLista->click();
+        EXPECT_EQ(ui_.lastText(), QStringLiteral("Arquivo gerado com sucesso."));
+        EXPECT_TRUE(QFileInfo::exists(arquivo));
     });
 }
 
