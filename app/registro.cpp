@@ -76,6 +76,9 @@
 #include "shipping/registrotelas.h"
 #include "shipping/shippingschema.h"
 #include "stock/ajustes/registroajustes.h"
+#include "stock/localizacao/registrolocalizacao.h"
+#include "stock/posicao/registroposicao.h"
+#include "orders/devolucao/registrodevolucao.h"
 #include "stock/balanco/registrobalanco.h"
 #include "stock/inventario/registroinventario.h"
 #include "stock/listas/registrolistas.h"
@@ -206,6 +209,9 @@ void registraServicos()
     fiscal_export::registraTelas();
     mail::registraTelas();
     stock::registraTelasInventario();
+    stock::registraTelasLocalizacao();
+    stock::registraTelasPosicao();
+    orders::registraTelasDevolucao();
     fiscal_export::sintegra::registraEscritores();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;

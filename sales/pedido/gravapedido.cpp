@@ -291,6 +291,20 @@ void reescreveDevolucao(db::Connection& c, const QString& op, int nped, QString&
 {
     db::DataSet& cab = DM->AuxCtr;
     etapa = QStringLiteral("CABEÇALHO DO PEDIDO");
+    // The return may have been invoiced, cancelled or settled since it was opened:
+    // its header is locked and read again before anything is rewritten.
+    {
+        const QString travaCtr = c.dialect().isPostgres() ? QStringLiteral(" for update") : QString();
+        QSqlQuery& h = c.select(QStringLiteral("select nf, bx from ctr where nped=?") + travaCtr, {nped});
+        const bool existe = h.next();
+        const bool faturado = existe && h.value(0).toInt() > 0;
+        const bool cancelado = existe && h.value(1).toString().trimmed() == QLatin1String("0");
+        h.finish();
+        if (faturado || cancelado)
+            throw RecusaLancamento("Pedido já faturado ou cancelado");
+        if (c.scalar(QStringLiteral("select count(*) from movfor where nped=? and qtbaixa > 0"), {nped}).toInt() > 0)
+            throw RecusaLancamento("Pedido com itens baixados não pode ser alterado");
+    }
     QVariantList v{valor(cab, "TOTALNF")};
     for (const char* col : {"TRANSP", "FRETECTA", "QTCOMPL", "ESPECIE", "PESO", "PLIQ", "RASTREAMENTO", "NPEDCLI", "OBS",
                             "OBSNF", "VLFRETE", "VLSEG", "VLACESS"})
@@ -364,6 +378,8 @@ bool GravaAlteracaoDevolucao(const QString& op)
             t.commit();
         } catch (const db::DbError& e) {
             falha = FalhaLancamento{etapa, e.message(), e.kind() == db::DbError::Kind::Locked};
+        } catch (const RecusaLancamento& e) {
+            falha = FalhaLancamento{etapa, QString::fromUtf8(e.what()), false, true};
         } catch (const std::exception& e) {
             falha = FalhaLancamento{etapa, QString::fromUtf8(e.what())};
         }
@@ -373,7 +389,10 @@ bool GravaAlteracaoDevolucao(const QString& op)
     }
     if (!falha)
         return true;
-    ui::ui().message(QStringLiteral("Atenção"), MensagemFalhaLancamento(*falha), ui::Icon::Error);
+    if (falha->recusa)
+        ui::showMessage(falha->causa);
+    else
+        ui::ui().message(QStringLiteral("Atenção"), MensagemFalhaLancamento(*falha), ui::Icon::Error);
     return false;
 }
 

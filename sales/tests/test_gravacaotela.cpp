@@ -636,6 +636,46 @@ TEST_P(GravacaoTelaTest, DevolucaoAlteradaReescritaOuMantida)
     EXPECT_EQ(f.modalResult(), ui::mrOk);
 }
 
+// A return settled, invoiced or cancelled after it was opened is not rewritten: the
+// rewrite reads it again in its transaction and refuses, nothing changed.
+TEST_P(GravacaoTelaTest, DevolucaoBaixadaOuFaturadaNaoEReescrita)
+{
+    struct Caso {
+        const char* mudanca;
+        const char* mensagem;
+    };
+    for (const Caso& caso : {Caso{"update movfor set qtbaixa = 1", "Pedido com itens baixados não pode ser alterado"},
+                             Caso{"update ctr set nf = 77", "Pedido já faturado ou cancelado"},
+                             Caso{"update ctr set bx = '0'", "Pedido já faturado ou cancelado"}}) {
+        SCOPED_TRACE(caso.mudanca);
+        exec(QStringLiteral("delete from movfor"));
+        exec(QStringLiteral("delete from ctr"));
+        exec(QStringLiteral("insert into ctr (nped, op, cliforn, tipo, filial) values (60, '8', 'ED0001', 'F', '001')"));
+        exec(QStringLiteral("insert into movfor (nped, nbook, qtde, qtbaixa, prunit, prlista, vlvenda, filial)"
+                            " values (60, '000010', 5, 0, 10, 10, 50, '001')"));
+        const qint64 nreg = scalar(QStringLiteral("select max(nreg) from movfor")).toLongLong();
+        operacao(QStringLiteral("Dev.Compra"), QStringLiteral("FF"), 60);
+        ScopedUi ui;
+        TelaValidada f;
+        f.vTipoUtilizacao = QStringLiteral("AltPedDev");
+        fornecedor(f);
+        item(f, "000010", 3);
+        DM->AuxPed.edit();
+        DM->AuxPed[QStringLiteral("NREG")] = nreg;
+        DM->AuxPed[QStringLiteral("NPED")] = 60;
+        DM->AuxPed[QStringLiteral("ST")] = QStringLiteral("A");
+        DM->AuxPed.post();
+        f.BtnGravar->setEnabled(true);
+        const int disp = estoque("000010", "disp");
+        exec(QString::fromLatin1(caso.mudanca));
+        EXPECT_FALSE(f.BtnGravarClick());
+        EXPECT_EQ(ui.lastText(), QString::fromUtf8(caso.mensagem));
+        EXPECT_EQ(conta(QStringLiteral("select qtde from movfor where nreg=?"), {nreg}), 5);
+        EXPECT_EQ(estoque("000010", "disp"), disp);
+        EXPECT_TRUE(f.gravarHabilitado());
+    }
+}
+
 // "&NFe" and "N&FCe" whose document cannot be built: the number taken is given back,
 // no header, no invoice row, the due dates as they were and the screen open; a
 // series not registered takes nothing.

@@ -103,6 +103,13 @@ TEST_P(SerieTest, QuoteGetsItsSchoolOnlyOnce)
     EXPECT_EQ(nvx::consignment::nomeEscola(QStringLiteral("ES9999")), QString());
 }
 
+// A workbook allocation row keeps the product's 13-character barcode whole.
+TEST_P(SerieTest, WorkbookRowKeepsTheWholeBarcode)
+{
+    exec("INSERT INTO APOSTILAS (NREG, NBOOK, ISBN) VALUES (1, '000001', '9788500000013')");
+    EXPECT_EQ(scalar("SELECT ISBN FROM APOSTILAS WHERE NREG = 1").toString(), QStringLiteral("9788500000013"));
+}
+
 NVX_INSTANTIATE_DB_TEST(SerieTest);
 
 } // namespace
