@@ -9,6 +9,7 @@
 #include "catalog/tfrmimpaut.h"
 #include "consignment/consignmentschema.h"
 #include "consignment/events/registroeventos.h"
+#include "consignment/inventario/registroinventario.h"
 #include "consignment/registroauxer.h"
 #include "consignment/registroexame.h"
 #include "consignment/schools/tfrmlista.h"
@@ -145,6 +146,7 @@ void registraServicos()
     consignment::registraAuxER();
     consignment::registraEventos();
     consignment::registraExame();
+    consignment::registraInventarioCliente();
     stock::registraTransferencias();
     stock::registraListas();
     cash::registraTelas();
