@@ -81,6 +81,7 @@
 #include "stock/listas/registrolistas.h"
 #include "stock/recalculo/registrorecalculo.h"
 #include "stock/stockschema.h"
+#include "stock/movimento/tela/registromovimento.h"
 #include "stock/transferencias/registrotransferencias.h"
 
 #include <QCoreApplication>
@@ -148,6 +149,7 @@ void registraServicos()
     consignment::registraExame();
     consignment::registraInventarioCliente();
     stock::registraTransferencias();
+    stock::registraMovimento();
     stock::registraListas();
     cash::registraTelas();
     cash::comissoes::registraTelas();
