@@ -90,6 +90,11 @@ TFrmCMovEst::TFrmCMovEst(QWidget* parent) : TFrmCVdProd(parent)
     Liga(BtnLimpar, [this] { BtnLimparClick(); });
     Liga(BtnXLS, [this] { BtnVisClick(BtnXLS); });
     connect(BtnFilial, &QToolButton::clicked, this, [this] { BtnFilialClick(); });
+    // A branch typed in full shows its name.
+    connect(EdtFilial, &QLineEdit::textEdited, this, [this](const QString& texto) {
+        const QString codigo = texto.trimmed();
+        LblFilial->setText(codigo.isEmpty() ? QStringLiteral("Todas as filiais") : Bib::NomeCliforn(codigo, QStringLiteral("X")));
+    });
     for (QLineEdit* e : {EdtCod, EdtAutor, EdtTit})
         core::AoEnter(e, [this] { BtnPesqClick(); });
     resize(540, 480);

@@ -77,6 +77,11 @@ TEST_P(TelaMovimentoTest, TheScreenRunsTheQueryIntoReportsAndWorkbooks)
     f.show();
     EXPECT_EQ(f.EdtFilial->text(), QStringLiteral("001"));
     EXPECT_FALSE(f.Promocao->isVisible());
+    exec("insert into cliforn (codigo, tipo, nome) values ('002', 'X', 'FILIAL CENTRO')");
+    f.EdtFilial->setText(QStringLiteral("002"));
+    Q_EMIT f.EdtFilial->textEdited(f.EdtFilial->text()); // as typed
+    EXPECT_EQ(f.LblFilial->text(), QStringLiteral("FILIAL CENTRO"));
+    f.EdtFilial->setText(QStringLiteral("001"));
     periodo(f);
     f.dtFim->setText(QStringLiteral("32/13/26"));
     f.BtnVis->click();
