@@ -9,6 +9,7 @@
 #include "catalog/tfrmimpaut.h"
 #include "consignment/consignmentschema.h"
 #include "consignment/events/registroeventos.h"
+#include "consignment/inventario/registroinventario.h"
 #include "consignment/registroauxer.h"
 #include "consignment/registroexame.h"
 #include "consignment/schools/tfrmlista.h"
@@ -84,6 +85,7 @@
 #include "stock/listas/registrolistas.h"
 #include "stock/recalculo/registrorecalculo.h"
 #include "stock/stockschema.h"
+#include "stock/movimento/tela/registromovimento.h"
 #include "stock/transferencias/registrotransferencias.h"
 
 #include <QCoreApplication>
@@ -149,7 +151,9 @@ void registraServicos()
     consignment::registraAuxER();
     consignment::registraEventos();
     consignment::registraExame();
+    consignment::registraInventarioCliente();
     stock::registraTransferencias();
+    stock::registraMovimento();
     stock::registraListas();
     cash::registraTelas();
     cash::comissoes::registraTelas();

@@ -1,4 +1,5 @@
 #include "consignment/registroexame.h"
+#include "consignment/tfrmccsg.h"
 #include "consignment/tfrmclvexa.h"
 #include "core/forms/gruporadio.h"
 #include "core/forms/telas.h"
@@ -29,6 +30,7 @@ void registraExame()
         }
         f.showModal();
     });
+    core::registraTelaSimples<TFrmCCsg>(QStringLiteral("TFrmCCsg"));
 }
 
 } // namespace nvx::consignment

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace nvx::consignment {
+
+// Registers "TFrmInvcli".
+void registraInventarioCliente();
+
+} // namespace nvx::consignment

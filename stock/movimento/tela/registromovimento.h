@@ -1,0 +1,8 @@
+#pragma once
+
+namespace nvx::stock {
+
+// Registers "TFrmCMovEst".
+void registraMovimento();
+
+} // namespace nvx::stock
