@@ -2,6 +2,7 @@
 #include "core/forms/telas.h"
 #include "core/principal/contextooperacao.h"
 #include "orders/reservas/tfrmatres.h"
+#include "orders/reservas/tfrmbxfil.h"
 #include "orders/reservas/tfrmbxped.h"
 #include "orders/reservas/tfrmcpendff.h"
 #include "orders/reservas/tfrmrepcsg.h"
@@ -16,6 +17,7 @@ void registraTelasReservas()
         TFrmBxPed f(core::contexto().vTipoCF);
         f.showModal();
     });
+    core::registraTelaSimples<TFrmBxFil>(QStringLiteral("TFrmBxFil"));
     core::registraTelaSimples<TFrmAtRes>(QStringLiteral("TFrmAtRes"));
     core::registraTelaSimples<TFrmRepEst>(QStringLiteral("TFrmRepEst"));
     core::registraTelaSimples<TFrmCPendFF>(QStringLiteral("TFrmCPendFF"));
