@@ -5,6 +5,7 @@
 #include "orders/reservas/tfrmbxfil.h"
 #include "orders/reservas/tfrmbxped.h"
 #include "orders/reservas/tfrmcpendff.h"
+#include "orders/reservas/tfrmcpendfil.h"
 #include "orders/reservas/tfrmrepcsg.h"
 #include "orders/reservas/tfrmrepest.h"
 
@@ -20,6 +21,7 @@ void registraTelasReservas()
     core::registraTelaSimples<TFrmBxFil>(QStringLiteral("TFrmBxFil"));
     core::registraTelaSimples<TFrmAtRes>(QStringLiteral("TFrmAtRes"));
     core::registraTelaSimples<TFrmRepEst>(QStringLiteral("TFrmRepEst"));
+    core::registraTelaSimples<TFrmCPendFil>(QStringLiteral("TFrmCPendFil"));
     core::registraTelaSimples<TFrmCPendFF>(QStringLiteral("TFrmCPendFF"));
     core::registraTelaSimples<TFrmRepCsg>(QStringLiteral("TFrmRepCsg"));
 }

@@ -43,19 +43,7 @@ TFrmBxFil::TFrmBxFil(QWidget* parent) : TFrmBase(parent), Ped(&DM->connection())
     g->addWidget(core::CriaRotulo(this, "Label1", "Filial:"), 0, 0);
     EdtFilial = new QComboBox(this);
     EdtFilial->setObjectName(QStringLiteral("EdtFilial"));
-    // The screen's own list: every branch but this one, leaving the shared branch table unfiltered.
-    EdtFilial->addItem(QString());
-    {
-        db::Query q(&DM->connection());
-        q.setSql(QStringLiteral("select codigo, nome from cliforn where tipo = :tipo and codigo <> :atual order by codigo"));
-        q.setParam(QStringLiteral("tipo"), QStringLiteral("X"));
-        q.setParam(QStringLiteral("atual"), principal().vFilial);
-        q.open();
-        for (; !q.eof(); q.next())
-            EdtFilial->addItem(q[QStringLiteral("codigo")].asString().trimmed() + QStringLiteral(" - ")
-                                   + q[QStringLiteral("nome")].asString().trimmed(),
-                               q[QStringLiteral("codigo")].asString().trimmed());
-    }
+    PreencheOutrasFiliais(EdtFilial);
     g->addWidget(EdtFilial, 1, 0);
     BtnFilial = core::CriaBotao(this, "BtnFilial", "&F", 5, "Selecione a filial");
     g->addWidget(BtnFilial, 1, 1);
@@ -144,14 +132,7 @@ void TFrmBxFil::EdtFilialChange()
 
 void TFrmBxFil::BtnFilialClick()
 {
-    const QVariantMap e = core::escolheEmTela({QStringLiteral("TFrmFilial"), {}}, this, QStringLiteral("BtnFilialClick"));
-    if (e.isEmpty())
-        return;
-    // The current branch is not in the list: choosing it leaves the choice as it was.
-    const int i = EdtFilial->findData(e.value(QStringLiteral("CODIGO")).toString().trimmed());
-    if (i > 0)
-        EdtFilial->setCurrentIndex(i);
-    EdtFilial->setFocus();
+    EscolheOutraFilial(this, EdtFilial, "BtnFilialClick");
 }
 
 void TFrmBxFil::BtnFiltrarClick()
