@@ -5,6 +5,7 @@
 #include "orders/reservas/tfrmbxfil.h"
 #include "orders/reservas/tfrmbxped.h"
 #include "orders/reservas/tfrmcpendff.h"
+#include "orders/reservas/tfrmclvped.h"
 #include "orders/reservas/tfrmcpendfil.h"
 #include "orders/reservas/tfrmrepcsg.h"
 #include "orders/reservas/tfrmrepest.h"
@@ -22,6 +23,7 @@ void registraTelasReservas()
     core::registraTelaSimples<TFrmAtRes>(QStringLiteral("TFrmAtRes"));
     core::registraTelaSimples<TFrmRepEst>(QStringLiteral("TFrmRepEst"));
     core::registraTelaSimples<TFrmCPendFil>(QStringLiteral("TFrmCPendFil"));
+    core::registraTelaSimples<TFrmCLvPed>(QStringLiteral("TFrmCLvPed"));
     core::registraTelaSimples<TFrmCPendFF>(QStringLiteral("TFrmCPendFF"));
     core::registraTelaSimples<TFrmRepCsg>(QStringLiteral("TFrmRepCsg"));
 }
