@@ -5,6 +5,7 @@
 #include "orders/reservas/tfrmbxfil.h"
 #include "orders/reservas/tfrmbxped.h"
 #include "orders/reservas/tfrmcpendff.h"
+#include "orders/reservas/tfrmclistaef.h"
 #include "orders/reservas/tfrmclvped.h"
 #include "orders/reservas/tfrmcpendfil.h"
 #include "orders/reservas/tfrmrepcsg.h"
@@ -24,6 +25,7 @@ void registraTelasReservas()
     core::registraTelaSimples<TFrmRepEst>(QStringLiteral("TFrmRepEst"));
     core::registraTelaSimples<TFrmCPendFil>(QStringLiteral("TFrmCPendFil"));
     core::registraTelaSimples<TFrmCLvPed>(QStringLiteral("TFrmCLvPed"));
+    core::registraTelaSimples<TFrmCListaEF>(QStringLiteral("TFrmCListaEF"));
     core::registraTelaSimples<TFrmCPendFF>(QStringLiteral("TFrmCPendFF"));
     core::registraTelaSimples<TFrmRepCsg>(QStringLiteral("TFrmRepCsg"));
 }

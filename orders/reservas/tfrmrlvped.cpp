@@ -2,6 +2,7 @@
 #include "catalog/colunasrelatorio.h"
 #include "core/bib/bib_produtos.h"
 #include "orders/camposrelatorio.h"
+#include "orders/reservas/grupoparte.h"
 #include "platform/base/utf8.h"
 #include "platform/db/dataset.h"
 #include "platform/report/reportband.h"
@@ -28,38 +29,7 @@ TFrmRLvPed::TFrmRLvPed(db::DataSet& ped, const QString& titulo, const QString& t
     DetailBand1->find(QStringLiteral("dtped"))->value = [](const ReportContext& c) {
         return QVariant(c.data->fieldByName(QStringLiteral("dtped")).asDateTime().date().toString(QStringLiteral("dd/MM/yyyy")));
     };
-    // By party, its code and name in the key so that the footer still names the party it closes.
-    auto& g = QR.addGroup(
-        [](const ReportContext& c) {
-            return QVariant(c.data->fieldByName(QStringLiteral("cliforn")).asString().trimmed() + QChar(0x1f)
-                            + c.data->fieldByName(QStringLiteral("nome")).asString().trimmed());
-        },
-        40, 22);
-    const auto linha = [&g](const char* nome, const char* rotulo, qreal y, std::initializer_list<const char*> campos) {
-        g.header->addLabel(QStringLiteral("Lbl") + QLatin1String(nome), {0, y, 76, 18}, QLatin1String(rotulo)).font.setBold(true);
-        const std::vector<const char*> lista(campos);
-        g.header->addText(QLatin1String(nome), {80, y, 600, 18}, [lista](const ReportContext& c) {
-            QStringList partes;
-            for (const char* campo : lista)
-                partes << c.data->fieldByName(QLatin1String(campo)).asString().trimmed();
-            return QVariant(partes.join(QLatin1Char(' ')));
-        }).font.setBold(true);
-    };
-    linha("Fornecedor", "Fornecedor:", 2, {"cliforn", "nome"});
-    linha("Contato", "Contato:", 20, {"contato", "telcom"});
-    const auto soma = [this](report::ReportBand& banda, const QString& nome, int grupo) {
-        auto& t = banda.addText(nome, {614, 2, 100, 18}, QR.totalValue(QR.addTotal(QStringLiteral("qtde"), grupo)));
-        t.decimals = 0;
-        t.alignment = Qt::AlignRight | Qt::AlignVCenter;
-        t.font.setBold(true);
-    };
-    g.footer->addLabel(QStringLiteral("LblTotalForn"), {200, 2, 130, 18}, QStringLiteral("Total do Fornecedor:")).font.setBold(true);
-    g.footer->addText(QStringLiteral("TotalFornNome"), {334, 2, 276, 18}, [](const ReportContext& c) {
-        return QVariant(c.groupKeys.value(0).toString().section(QChar(0x1f), 1));
-    }).font.setBold(true);
-    soma(*g.footer, QStringLiteral("TotalForn"), 0);
-    QRBand1->addLabel(QStringLiteral("LblTotal"), {200, 2, 200, 18}, QStringLiteral("Total pedido:")).font.setBold(true);
-    soma(*QRBand1, QStringLiteral("Total"), -1);
+    AgrupaPorParte(*this, "Fornecedor:", "telcom", "Total do Fornecedor:", 714);
 }
 
 } // namespace nvx::orders

@@ -1,6 +1,7 @@
 #include "orders/reservas/tfrmrpendfil.h"
 #include "catalog/colunasrelatorio.h"
 #include "orders/camposrelatorio.h"
+#include "orders/reservas/grupoparte.h"
 #include "platform/base/utf8.h"
 #include "platform/db/dataset.h"
 #include "platform/report/reportband.h"
@@ -33,17 +34,11 @@ TFrmRPendFil::TFrmRPendFil(db::DataSet& ped, const QString& titulo, const QStrin
     auto& g = QR.addGroup(QStringLiteral("nome"), 22, 22);
     g.header->addLabel(QStringLiteral("LblEditora"), {0, 2, 60, 18}, QStringLiteral("Editora:")).font.setBold(true);
     g.header->addText(QStringLiteral("Editora"), {64, 2, 500, 18}, report::Report::field(QStringLiteral("nome"))).font.setBold(true);
-    const auto soma = [this](report::ReportBand& banda, const QString& nome, int grupo) {
-        auto& t = banda.addText(nome, {614, 2, 100, 18}, QR.totalValue(QR.addTotal(QStringLiteral("qtde"), grupo)));
-        t.decimals = 0;
-        t.alignment = Qt::AlignRight | Qt::AlignVCenter;
-        t.font.setBold(true);
-    };
     g.footer->addLabel(QStringLiteral("LblTotalEd"), {200, 2, 110, 18}, QStringLiteral("Total da editora")).font.setBold(true);
     g.footer->addText(QStringLiteral("TotalEdNome"), {314, 2, 296, 18}, report::Report::groupKey(0)).font.setBold(true);
-    soma(*g.footer, QStringLiteral("TotalEd"), 0);
+    SomaQtde(*this, *g.footer, "TotalEd", 0, 614);
     QRBand1->addLabel(QStringLiteral("LblTotal"), {200, 2, 200, 18}, QStringLiteral("Total pedido:")).font.setBold(true);
-    soma(*QRBand1, QStringLiteral("Total"), -1);
+    SomaQtde(*this, *QRBand1, "Total", -1, 614);
 }
 
 } // namespace nvx::orders
