@@ -20,6 +20,7 @@ void registraTelasReservas()
         TFrmBxPed f(core::contexto().vTipoCF);
         f.showModal();
     });
+    core::registraTelaSimples<TFrmBxEF>(QStringLiteral("TFrmBxEF"));
     core::registraTelaSimples<TFrmBxFil>(QStringLiteral("TFrmBxFil"));
     core::registraTelaSimples<TFrmAtRes>(QStringLiteral("TFrmAtRes"));
     core::registraTelaSimples<TFrmRepEst>(QStringLiteral("TFrmRepEst"));

@@ -2,6 +2,11 @@
 // quantity delivered when the step runs), and an item closed meanwhile. Both engines.
 #include "orders/reservas/baixaentregafutura.h"
 #include "orders/reservas/tests/fixturereservas.h"
+#include "orders/reservas/tfrmbxped.h"
+#include "platform/testing/screendriver.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 using namespace nvx;
 
@@ -42,6 +47,33 @@ TEST_P(BaixaEFTest, NothingDeliveredClosesPartDeliveredSplitsClosedIsNamed)
     // Run again: nothing is written off twice.
     EXPECT_EQ(orders::BaixaEntregaFutura({inteiro, parte}).baixados, 0);
     EXPECT_EQ(conta("select count(*) from movcli"), 4);
+}
+
+// The screen of the main window's command: the branch's open items of future-delivery
+// sales listed without a limit date, marked and written off.
+TEST_P(BaixaEFTest, ScreenListsOpenItemsAndWritesOffTheMarkedOnes)
+{
+    produto("000001");
+    produto("000002");
+    exec("insert into ctr (nped, op, dtped, cliforn, filial) values (10, 'I', ?, 'CL0001', '001'), "
+         "(11, 'I', ?, 'CL0001', '002')",
+         {QDateTime(QDate(2030, 3, 1), QTime(9, 0)), QDateTime(QDate(2024, 3, 1), QTime(9, 0))});
+    const qint64 a = itemVenda("000001", 10, 4, 100);
+    itemVenda("000002", 2, 0, 20);
+    exec("insert into movcli (nped, nbook, qtde, qtbaixa, prunit, prlista) values (11, '000001', 3, 0, 10, 10)");
+    abre<orders::TFrmBxEF>(QStringLiteral("TFrmBxEF"), [&](orders::TFrmBxEF& f) {
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Entrega Futura"));
+        EXPECT_FALSE(f.EdtData->isVisible());
+        nvx::testing::click(f, QStringLiteral("BtnFiltrar"));
+        EXPECT_EQ(coluna(*f.Lista, QStringLiteral("nbook")), (QStringList{QStringLiteral("000001"), QStringLiteral("000002")}));
+        marcaLinha(*f.Lista, QStringLiteral("nreg"), a);
+        nvx::testing::click(f, QStringLiteral("BtnOK"));
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_TRUE(ui_.texts().isEmpty()) << ui_.texts().join('|').toStdString();
+    EXPECT_EQ(scalar("select baixa from movcli where nreg = ?", {a}).toString(), QStringLiteral("J"));
+    EXPECT_EQ(conta("select count(*) from movcli where baixa = 'B' and qtde = 6"), 1);
+    EXPECT_EQ(conta("select count(*) from movcli where coalesce(baixa, '') = ''"), 2);
 }
 
 NVX_INSTANTIATE_DB_TEST(BaixaEFTest);
