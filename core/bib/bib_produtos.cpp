@@ -10,6 +10,7 @@
 #include "platform/db/sqlparams.h"
 #include "platform/ui/ui.h"
 #include <exception>
+#include <stdexcept>
 
 using nvx::core::DM;
 
@@ -166,22 +167,27 @@ double PesoLivro(const QString& nbook)
     return gramas > 0 ? gramas : 500.0;
 }
 
-nvx::Currency ChecaPrecoLista(int nped, const QString& modo)
+nvx::Currency ChecaPrecoLista(int nped, const QString& modo, const QString& tabela)
 {
+    if (tabela != QLatin1String("orc") && tabela != QLatin1String("reserva"))
+        throw std::invalid_argument("ChecaPrecoLista: tabela de itens desconhecida");
     nvx::db::Query tab(&DM->connection());
-    tab.setSql(QStringLiteral("select nreg,nbook,qtde,Prlista,PrUnit,Desconto, vlvenda from orc where nped=:nped"));
+    tab.setSql(QStringLiteral("select nreg,nbook,qtde,Prlista,PrUnit,Desconto, vlvenda from %1 where nped=:nped").arg(tabela));
     tab.setParam(QStringLiteral("nped"), nped);
     tab.open();
 
     // The product is read on a query of its own: the registry's open product is left alone.
     nvx::db::Query lv(&DM->connection());
-    lv.setSql(QStringLiteral("select nbook, title, sellpr from livros where (nbook= :vnbook)"));
+    lv.setSql(QStringLiteral("select nbook, title, sellpr, moeda from livros where (nbook= :vnbook)"));
     nvx::Currency total;
     for (tab.first(); !tab.eof(); tab.next()) {
         lv.close();
         lv.setParam(QStringLiteral("vnbook"), tab[QStringLiteral("nbook")].asString());
         lv.open();
-        const double precoAtual = lv.isEmpty() ? 0.0 : lv[QStringLiteral("SELLPR")].asFloat();
+        // The item's prices are in reais; the product's may be in its own currency.
+        const double precoAtual =
+            lv.isEmpty() ? 0.0
+                         : ConverteMoeda(lv[QStringLiteral("MOEDA")].asString().trimmed(), lv[QStringLiteral("SELLPR")].asFloat());
         const double precoLista = tab[QStringLiteral("Prlista")].asFloat();
         // Compared as money, so that exactly one cent more is not taken as more.
         if (nvx::Currency::fromDouble(precoAtual) - nvx::Currency::fromDouble(precoLista)

@@ -52,12 +52,13 @@ QString OrigemCadastro(const QString& nbook);
 // LIVROS.PESO of the book in grams; 500 when not positive, null or the book is missing.
 double PesoLivro(const QString& nbook);
 
-// Brings the list prices of order `nped`'s ORC items up to the books' current sale
-// prices where these exceed them by more than one cent: at once with modo
-// "Atualizar", otherwise only when the user answers No to keeping the old price.
-// An updated item keeps its discount ratio. Answers the total of VLVENDA of all
-// the order's items.
-nvx::Currency ChecaPrecoLista(int nped, const QString& modo);
+// Brings the list prices of order `nped`'s items (`tabela`: "orc" for quotes,
+// "reserva" for reservations) up to the books' current sale prices in reais (a
+// foreign-currency price converted by its rate) where these exceed them by more than
+// one cent: at once with modo "Atualizar", otherwise only when the user answers No to
+// keeping the old price. An updated item keeps its discount ratio. Answers the total
+// of VLVENDA of all the order's items. Another table raises std::invalid_argument.
+nvx::Currency ChecaPrecoLista(int nped, const QString& modo, const QString& tabela = QStringLiteral("orc"));
 
 // Sets ISBN and PUBLISHER of the book's LV_MP row. Failures are ignored.
 void AtualizaLvMP(const QString& nbook, const QString& isbn, const QString& publisher);

@@ -20,18 +20,27 @@ namespace {
 struct ItemLido {
     qint64 nreg = 0;
     int nped = 0;
-    QString nbook, di, filial, baixa, filialItem;
+    QString nbook, di, filial, baixa, filialItem, cliforn;
     int qtde = 0, qtbaixa = 0;
+    bool enviado = false;
 };
 
 QString tabelaBaixa(TipoBaixa tipo)
 {
-    return tipo == TipoBaixa::Fornecedor ? QStringLiteral("pedfor") : QStringLiteral("reserva");
+    switch (tipo) {
+    case TipoBaixa::Fornecedor:
+        return QStringLiteral("pedfor");
+    case TipoBaixa::Reserva:
+        return QStringLiteral("reserva");
+    case TipoBaixa::Filial:
+        break;
+    }
+    return QStringLiteral("pedfil");
 }
 
 // The items with their order's branch, locked on PostgreSQL until the step ends
 // (the file engine holds the whole database for the transaction), in key order.
-QList<ItemLido> leItensTravados(db::Connection& c, const QString& tabela, QList<qint64> nregs)
+QList<ItemLido> leItensTravados(db::Connection& c, const QString& tabela, QList<qint64> nregs, bool comEnvio)
 {
     std::sort(nregs.begin(), nregs.end());
     nregs.erase(std::unique(nregs.begin(), nregs.end()), nregs.end());
@@ -44,14 +53,16 @@ QList<ItemLido> leItensTravados(db::Connection& c, const QString& tabela, QList<
         for (qint64 n : lote)
             v << n;
         QSqlQuery& q = c.select(
-            QStringLiteral("select i.nreg, i.nped, i.nbook, i.di, i.qtde, i.qtbaixa, i.baixa, h.filial, i.filial"
+            QStringLiteral("select i.nreg, i.nped, i.nbook, i.di, i.qtde, i.qtbaixa, i.baixa, h.filial, i.filial, h.cliforn, %4"
                            " from %1 i join ctrped h on h.nped = i.nped where i.nreg in (%2) order by i.nreg%3")
-                .arg(tabela, QStringList(lote.size(), QStringLiteral("?")).join(QLatin1Char(',')), trava),
+                .arg(tabela, QStringList(lote.size(), QStringLiteral("?")).join(QLatin1Char(',')), trava,
+                     comEnvio ? QStringLiteral("i.env") : QStringLiteral("null")),
             v);
         while (q.next())
             itens.append({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toString().trimmed(),
                           q.value(3).toString().trimmed(), q.value(7).toString().trimmed(), q.value(6).toString().trimmed(),
-                          q.value(8).toString().trimmed(), q.value(4).toInt(), q.value(5).toInt()});
+                          q.value(8).toString().trimmed(), q.value(9).toString().trimmed(), q.value(4).toInt(),
+                          q.value(5).toInt(), q.value(10).toBool()});
         q.finish();
     }
     return itens;
@@ -93,14 +104,18 @@ ResultadoBaixa CancelaItensPedido(db::Connection& c, TipoBaixa tipo, const QList
         return r;
     const QString tabela = tabelaBaixa(tipo);
     const bool fornecedor = tipo == TipoBaixa::Fornecedor;
+    const bool filial = tipo == TipoBaixa::Filial;
     db::Transaction t(c);
-    const QList<ItemLido> itens = leItensTravados(c, tabela, nregs);
+    const QList<ItemLido> itens = leItensTravados(c, tabela, nregs, filial);
     QSet<qint64> lidos;
     QMap<QString, QStringList> produtosPorFilial;
     for (const ItemLido& i : itens) {
         lidos.insert(i.nreg);
-        if (i.baixa.isEmpty())
+        if (i.baixa.isEmpty() && !i.enviado) {
             produtosPorFilial[i.filial] << i.nbook;
+            if (filial)
+                produtosPorFilial[i.cliforn] << i.nbook;
+        }
     }
     // A row deleted meanwhile is named like one closed elsewhere.
     for (qint64 n : nregs)
@@ -111,30 +126,43 @@ ResultadoBaixa CancelaItensPedido(db::Connection& c, TipoBaixa tipo, const QList
     QHash<QString, stock::LinhasEstoque*> estoques;
     std::vector<std::unique_ptr<stock::LinhasEstoque>> donos;
     QList<int> pedidos;
+    // A branch-order item keeps its received quantity; the others are closed whole.
+    const QString fecha = filial ? QStringLiteral("update pedfil set baixa = '0' where nreg = ? and coalesce(baixa, '') = ''"
+                                                  " and (env is null or env = ?)")
+                                 : QStringLiteral("update %1 set baixa = '0', qtbaixa = qtde where nreg = ?"
+                                                  " and coalesce(baixa, '') = ''")
+                                       .arg(tabela);
+    const QVariantList naoEnviado{false};
     for (const ItemLido& i : itens) {
-        if (!i.baixa.isEmpty()
-            || c.exec(QStringLiteral("update %1 set baixa = '0', qtbaixa = qtde where nreg = ? and coalesce(baixa, '') = ''")
-                          .arg(tabela),
-                      {i.nreg})
-                   == 0) {
+        if (!i.baixa.isEmpty() || i.enviado
+            || c.exec(fecha, filial ? QVariantList{i.nreg} + naoEnviado : QVariantList{i.nreg}) == 0) {
             r.jaBaixados << i.nbook;
             continue;
         }
         ++r.cancelados;
         const int aberto = i.qtde - i.qtbaixa;
         r.itens.append({i.nbook, i.filialItem, aberto});
-        stock::LinhasEstoque*& linhas = estoques[i.filial];
-        if (!linhas) {
-            donos.push_back(std::make_unique<stock::LinhasEstoque>(c, i.filial));
-            linhas = donos.back().get();
-        }
+        const auto linhasDe = [&](const QString& f) -> stock::LinhasEstoque& {
+            stock::LinhasEstoque*& linhas = estoques[f];
+            if (!linhas) {
+                donos.push_back(std::make_unique<stock::LinhasEstoque>(c, f));
+                linhas = donos.back().get();
+            }
+            return *linhas;
+        };
         stock::DeltasEstoque d;
-        (fornecedor ? d.qtped : d.reserva) = -aberto;
-        if (aberto != 0)
-            linhas->movimenta(i.nbook, i.di, d);
+        (fornecedor || filial ? d.qtped : d.reserva) = -aberto;
+        if (aberto != 0) {
+            linhasDe(i.filial).movimenta(i.nbook, i.di, d);
+            if (filial) {
+                stock::DeltasEstoque pedido;
+                pedido.reserva = -aberto;
+                linhasDe(i.cliforn).movimenta(i.nbook, i.di, pedido);
+            }
+        }
         if (fornecedor)
             Bib::GravaLogUS(c, QStringLiteral("ExcItPedFF"), QString(), i.nbook, i.nped);
-        else if (aberto > 0)
+        else if (!filial && aberto > 0)
             tiraDaListaAPedir(c, i.filial, i.nbook, aberto);
         if (!pedidos.contains(i.nped))
             pedidos << i.nped;

@@ -14,7 +14,9 @@ namespace nvx::orders {
 
 enum class TipoBaixa {
     Fornecedor, // supplier-order items: QTPED given back, "ExcItPedFF" logged
-    Reserva     // reservation items: RESERVA given back, one to-order row of the open quantity deleted
+    Reserva,    // reservation items: RESERVA given back, one to-order row of the open quantity deleted
+    Filial      // unsent branch-order items (PEDFIL): QTPED of the ordering branch (the header's
+                // FILIAL) and RESERVA of the branch asked (its CLIFORN) given back
 };
 
 // How the orders of the cancelled items get their state: BaixaPedido's three states,
@@ -40,7 +42,8 @@ struct ResultadoBaixa {
 // still open gets BAIXA "0" and QTBAIXA = QTDE; the stock row of the order's branch
 // (the header's FILIAL, which the sending raised) gives back the open quantity read
 // under the lock; the log rows and, once per order after all its items, the order's
-// state (BaixaPedido) are written in the same step. A failure raises and keeps nothing.
+// state (BaixaPedido) are written in the same step. A branch-order item already sent
+// counts as closed. A failure raises and keeps nothing.
 ResultadoBaixa CancelaItensPedido(db::Connection& c, TipoBaixa tipo, const QList<qint64>& nregs,
                                   EstadoPedido estado = EstadoPedido::Recalcula);
 

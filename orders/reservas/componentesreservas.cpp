@@ -9,6 +9,7 @@
 #include "orders/itenssempedido.h"
 #include "platform/db/dataset.h"
 #include "platform/db/memdataset.h"
+#include "platform/db/query.h"
 #include "platform/ui/ui.h"
 #include "sales/pedido/abrepedido.h"
 #include "sales/pedido/carregaauxped.h"
@@ -16,6 +17,7 @@
 #include "sales/pedido/telapedido.h"
 #include "sales/pedido/utilpedidos.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,6 +140,32 @@ std::optional<sales::PedidoEntregue> PedidoAoFornecedor(QWidget* pai, const QStr
             tela.ConfiguraTela();
             tela.MostraTotais();
         });
+}
+
+void PreencheOutrasFiliais(QComboBox* combo)
+{
+    combo->clear();
+    combo->addItem(QString());
+    db::Query q(&core::DM->connection());
+    q.setSql(QStringLiteral("select codigo, nome from cliforn where tipo = :tipo and codigo <> :atual order by codigo"));
+    q.setParam(QStringLiteral("tipo"), QStringLiteral("X"));
+    q.setParam(QStringLiteral("atual"), core::principal().vFilial);
+    q.open();
+    for (; !q.eof(); q.next())
+        combo->addItem(q[QStringLiteral("codigo")].asString().trimmed() + QStringLiteral(" - ")
+                           + q[QStringLiteral("nome")].asString().trimmed(),
+                       q[QStringLiteral("codigo")].asString().trimmed());
+}
+
+void EscolheOutraFilial(QWidget* pai, QComboBox* combo, const char* remetente)
+{
+    const QVariantMap e = core::escolheEmTela({QStringLiteral("TFrmFilial"), {}}, pai, QLatin1String(remetente));
+    if (e.isEmpty())
+        return;
+    const int i = combo->findData(e.value(QStringLiteral("CODIGO")).toString().trimmed());
+    if (i > 0)
+        combo->setCurrentIndex(i);
+    combo->setFocus();
 }
 
 } // namespace nvx::orders

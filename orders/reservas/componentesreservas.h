@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -32,6 +33,13 @@ QLineEdit* caixaRotulada(QWidget* pai, QGridLayout* g, const char* nome, const c
 
 // The supplier registry as a picker; the chosen code goes into `destino`.
 void escolheFornecedor(QWidget* pai, QLineEdit* destino, const char* remetente);
+
+// Every branch but the current one as "code - name" with its code as data, after an
+// empty first entry: the screen's own list, the shared branch table left unfiltered.
+void PreencheOutrasFiliais(QComboBox* combo);
+// The branch registry as a picker; a branch of the list chosen there becomes the
+// combo's choice (the current branch, not listed, leaves it as it was).
+void EscolheOutraFilial(QWidget* pai, QComboBox* combo, const char* remetente);
 
 // The product card with its history for the current row's product (nbook, author,
 // title), when the list has rows.

@@ -2,8 +2,12 @@
 #include "core/forms/telas.h"
 #include "core/principal/contextooperacao.h"
 #include "orders/reservas/tfrmatres.h"
+#include "orders/reservas/tfrmbxfil.h"
 #include "orders/reservas/tfrmbxped.h"
 #include "orders/reservas/tfrmcpendff.h"
+#include "orders/reservas/tfrmclistaef.h"
+#include "orders/reservas/tfrmclvped.h"
+#include "orders/reservas/tfrmcpendfil.h"
 #include "orders/reservas/tfrmrepcsg.h"
 #include "orders/reservas/tfrmrepest.h"
 
@@ -16,8 +20,13 @@ void registraTelasReservas()
         TFrmBxPed f(core::contexto().vTipoCF);
         f.showModal();
     });
+    core::registraTelaSimples<TFrmBxEF>(QStringLiteral("TFrmBxEF"));
+    core::registraTelaSimples<TFrmBxFil>(QStringLiteral("TFrmBxFil"));
     core::registraTelaSimples<TFrmAtRes>(QStringLiteral("TFrmAtRes"));
     core::registraTelaSimples<TFrmRepEst>(QStringLiteral("TFrmRepEst"));
+    core::registraTelaSimples<TFrmCPendFil>(QStringLiteral("TFrmCPendFil"));
+    core::registraTelaSimples<TFrmCLvPed>(QStringLiteral("TFrmCLvPed"));
+    core::registraTelaSimples<TFrmCListaEF>(QStringLiteral("TFrmCListaEF"));
     core::registraTelaSimples<TFrmCPendFF>(QStringLiteral("TFrmCPendFF"));
     core::registraTelaSimples<TFrmRepCsg>(QStringLiteral("TFrmRepCsg"));
 }

@@ -11,6 +11,7 @@
 #include "core/sistema/tdm.h"
 #include "core/sistema/tratadorexcecoes.h"
 #include "orders/reservas/componentesreservas.h"
+#include "orders/reservas/baixaentregafutura.h"
 #include "orders/reservas/baixaitens.h"
 #include "platform/base/formats.h"
 #include "platform/base/utf8.h"
@@ -30,14 +31,17 @@ using core::principal;
 using nvx::u8;
 
 TFrmBxPed::TFrmBxPed(const QString& tipoCF, QWidget* parent)
-    : TFrmBase(parent), fornecedor_(tipoCF == QLatin1String("FF")), Ped(&DM->connection())
+    : TFrmBase(parent), fornecedor_(tipoCF == QLatin1String("FF")), entregaFutura_(tipoCF == QLatin1String("EF")),
+      Ped(&DM->connection())
 {
     setObjectName(QStringLiteral("FrmBxPed"));
-    setWindowTitle(QStringLiteral("Baixa/Cancelamento"));
+    setWindowTitle(entregaFutura_ ? QStringLiteral("Entrega Futura") : QStringLiteral("Baixa/Cancelamento"));
     setProperty("HelpContext", fornecedor_ ? 2077 : 3011);
     resize(900, 560);
     auto* v = new QVBoxLayout(this);
-    LblProcesso = rotuloProcesso(this, fornecedor_ ? "Baixa/Cancelamento de Pedidos" : "Baixa/Cancelamento de Reservas");
+    LblProcesso = rotuloProcesso(this, fornecedor_      ? "Baixa/Cancelamento de Pedidos"
+                                       : entregaFutura_ ? "Baixa de Venda com Entrega Futura"
+                                                        : "Baixa/Cancelamento de Reservas");
     v->addWidget(LblProcesso);
 
     auto* g = new QGridLayout;
@@ -56,6 +60,10 @@ TFrmBxPed::TFrmBxPed(const QString& tipoCF, QWidget* parent)
     EdtTit = caixa("EdtTit", "Título", 5);
     EdtData = caixa("EdtData", "Dt Limite", 6);
     EdtData->setText(formatShortDate(principal().fDataHoraServidor->pegaData()));
+    if (entregaFutura_) {
+        EdtData->hide();
+        g->itemAtPosition(0, 6)->widget()->hide();
+    }
     BtnFiltrar = core::CriaBotao(this, "BtnFiltrar", "F&iltrar", 5);
     g->addWidget(BtnFiltrar, 1, 7);
     v->addLayout(g);
@@ -137,20 +145,22 @@ void TFrmBxPed::BtnCFClick()
 void TFrmBxPed::BtnFiltrarClick()
 {
     QDate limite;
-    if (!Bib::TentaConverteData(EdtData->text(), &limite)) {
+    if (!entregaFutura_ && !Bib::TentaConverteData(EdtData->text(), &limite)) {
         ui::showMessage(u8("Data inválida"));
         EdtData->setFocus();
         return;
     }
-    const QString tabela = fornecedor_ ? QStringLiteral("pedfor") : QStringLiteral("reserva");
+    const QString tabela = fornecedor_ ? QStringLiteral("pedfor") : entregaFutura_ ? QStringLiteral("movcli") : QStringLiteral("reserva");
     QString sql = QStringLiteral(
-                      "select h.dtped, h.nped, i.nreg, i.nbook, i.qtde, i.qtbaixa, i.baixa, i.prunit, i.filial, "
+                      "select h.dtped, h.nped, i.nreg, i.nbook, i.qtde, i.qtbaixa, i.baixa, i.prunit, %3 as filial, "
                       "l.isbn1, l.author, l.title, l.edition "
-                      "from ctrped h join %1 i on i.nped = h.nped join livros l on l.nbook = i.nbook "
+                      "from %2 h join %1 i on i.nped = h.nped join livros l on l.nbook = i.nbook "
                       "where h.filial = :filial and coalesce(i.baixa, '') = '' and h.op = :op")
-                      .arg(tabela);
-    QList<QPair<QString, QVariant>> params{{QStringLiteral("filial"), principal().vFilial},
-                                           {QStringLiteral("op"), fornecedor_ ? QStringLiteral("P") : QStringLiteral("R")}};
+                      .arg(tabela, entregaFutura_ ? QStringLiteral("ctr") : QStringLiteral("ctrped"),
+                           entregaFutura_ ? QStringLiteral("h.filial") : QStringLiteral("i.filial"));
+    QList<QPair<QString, QVariant>> params{
+        {QStringLiteral("filial"), principal().vFilial},
+        {QStringLiteral("op"), fornecedor_ ? QStringLiteral("P") : entregaFutura_ ? QStringLiteral("I") : QStringLiteral("R")}};
     const auto criterio = [&](const char* condicao, const QString& nome, const QVariant& valor) {
         sql += QLatin1String(condicao);
         params.append({nome, valor});
@@ -173,7 +183,8 @@ void TFrmBxPed::BtnFiltrarClick()
         if (const QString tit = EdtTit->text().trimmed(); !tit.isEmpty())
             criterio(" and l.title like :tit", QStringLiteral("tit"), QString(tit + QLatin1Char('%')));
         // On or before the limit day, whatever the time of the order.
-        criterio(" and h.dtped < :limite", QStringLiteral("limite"), QDateTime(limite.addDays(1), QTime(0, 0)));
+        if (!entregaFutura_)
+            criterio(" and h.dtped < :limite", QStringLiteral("limite"), QDateTime(limite.addDays(1), QTime(0, 0)));
     }
     sql += QStringLiteral(" order by h.dtped, h.nped, i.nreg");
     core::Ampulheta ampulheta;
@@ -211,14 +222,17 @@ void TFrmBxPed::BtnOKClick()
         l.first();
         l.enableControls();
     }
-    ResultadoBaixa r;
+    QStringList jaBaixados;
     {
         core::Ampulheta ampulheta;
         // A failure raises to the application's handler: nothing kept, the screen and its marks stay.
-        r = CancelaItensPedido(DM->connection(), fornecedor_ ? TipoBaixa::Fornecedor : TipoBaixa::Reserva, nregs);
+        jaBaixados = entregaFutura_
+                         ? BaixaEntregaFutura(nregs).jaBaixados
+                         : CancelaItensPedido(DM->connection(), fornecedor_ ? TipoBaixa::Fornecedor : TipoBaixa::Reserva, nregs)
+                               .jaBaixados;
     }
-    if (!r.jaBaixados.isEmpty())
-        ui::showMessage(u8("Itens já baixados em outra estação: ") + r.jaBaixados.join(QStringLiteral(", ")));
+    if (!jaBaixados.isEmpty())
+        ui::showMessage(u8("Itens já baixados em outra estação: ") + jaBaixados.join(QStringLiteral(", ")));
     l.close();
     close();
 }

@@ -14,7 +14,8 @@ namespace nvx::orders {
 
 // "Baixa/Cancelamento": open items of the branch's sent supplier orders (vTipoCF
 // "FF") or of its reservations ("CL") listed, marked on screen and cancelled in one
-// step that gives back the stock they held.
+// step that gives back the stock they held; or ("EF") the undelivered items of its
+// future-delivery sales written off.
 class TFrmBxPed : public core::TFrmBase {
 public:
     explicit TFrmBxPed(const QString& tipoCF, QWidget* parent = nullptr);
@@ -36,6 +37,7 @@ public:
     QPushButton* BtnSair;
 
     bool fornecedor() const { return fornecedor_; }
+    bool entregaFutura() const { return entregaFutura_; }
 
     void BtnFiltrarClick();
     void DBCFChange();
@@ -47,7 +49,14 @@ public:
 
 private:
     bool fornecedor_;
+    bool entregaFutura_;
     db::Query Ped;
+};
+
+// "Entrega Futura": the write-off of future-delivery items, with no limit date.
+class TFrmBxEF : public TFrmBxPed {
+public:
+    explicit TFrmBxEF(QWidget* parent = nullptr) : TFrmBxPed(QStringLiteral("EF"), parent) {}
 };
 
 } // namespace nvx::orders

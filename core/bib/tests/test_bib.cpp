@@ -678,6 +678,25 @@ TEST_P(ChecaPrecoListaDb, AsksOnlyAboutRealIncreasesAndKeepsTheOldPriceOnYes)
     expectOthersUnchanged();
 }
 
+// A reservation is re-priced in its own item table; a dollar price is compared and
+// taken in reais (5 x 12 = 60 above 50).
+TEST_P(ChecaPrecoListaDb, ReservationItemsAndForeignCurrencyPrices)
+{
+    exec("INSERT INTO MOEDAS (CODIGO, NOME, VALOR) VALUES ('D', 'DOLAR', 5)");
+    exec("INSERT INTO LIVROS (NBOOK, TITLE, SELLPR, MOEDA) VALUES ('D00004', 'IMPORTADO', 12, 'D')");
+    exec("INSERT INTO RESERVA (NPED, NBOOK, QTDE, PRLISTA, PRUNIT, DESCONTO, VLVENDA) VALUES"
+         " (9, 'D00004', 2, 50, 45, 10, 90), (9, 'A00001', 1, 10, 10, 0, 10)");
+    dm->Moedas.close();
+    dm->Moedas.open();
+    EXPECT_EQ(Bib::ChecaPrecoLista(9, QStringLiteral("Atualizar"), QStringLiteral("reserva")),
+              Currency::fromDouble(108 + 12.35));
+    EXPECT_DOUBLE_EQ(scalar("SELECT PRLISTA FROM RESERVA WHERE NPED=9 AND NBOOK='D00004'").toDouble(), 60);
+    EXPECT_DOUBLE_EQ(scalar("SELECT PRUNIT FROM RESERVA WHERE NPED=9 AND NBOOK='D00004'").toDouble(), 54);
+    expectItemAUnchanged(); // the quote of the same product is another table
+    EXPECT_THROW(Bib::ChecaPrecoLista(9, QStringLiteral("Atualizar"), QStringLiteral("orc; drop table orc")),
+                 std::invalid_argument);
+}
+
 TEST_P(ChecaPrecoListaDb, AnOrderWithoutItemsTotalsZero)
 {
     EXPECT_EQ(Bib::ChecaPrecoLista(99, QStringLiteral("Atualizar")), Currency());

@@ -1,0 +1,230 @@
+#include "orders/reservas/tfrmclvped.h"
+#include "catalog/escolhafornecedor.h"
+#include "core/bib/bib_datas.h"
+#include "core/bib/bib_lookups.h"
+#include "core/forms/componentes.h"
+#include "core/forms/gruporadio.h"
+#include "core/sistema/ampulheta.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdatahoraservidor.h"
+#include "core/sistema/tdm.h"
+#include "orders/camposrelatorio.h"
+#include "orders/reservas/componentesreservas.h"
+#include "orders/reservas/tfrmrlvped.h"
+#include "parties/componentesficha.h"
+#include "platform/base/formats.h"
+#include "platform/base/utf8.h"
+#include "platform/ui/ui.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace nvx::orders {
+
+using core::DM;
+using core::principal;
+
+namespace {
+
+QLineEdit* campoLvPed(QWidget* pai, QGridLayout* g, const char* nome, const char* rotulo, int linha)
+{
+    g->addWidget(core::CriaRotulo(pai, QByteArray(QByteArray("Tit") + nome).constData(), rotulo), linha, 0);
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    g->addWidget(e, linha, 1);
+    return e;
+}
+
+} // namespace
+
+TFrmCLvPed::TFrmCLvPed(QWidget* parent) : TFrmModFiltro(parent), Ped(&DM->connection())
+{
+    setObjectName(QStringLiteral("FrmCLvPed"));
+    setWindowTitle(QStringLiteral("Produtos Pedidos"));
+    LblProcesso->setText(windowTitle());
+    auto* corpo = new QWidget(this);
+    auto* g = new QGridLayout(corpo);
+    EdtEdit = campoLvPed(corpo, g, "EdtEdit", "Fornecedor", 0);
+    core::Maiusculas(EdtEdit);
+    BtnEditora = core::CriaBotao(corpo, "BtnEditora", "&E", 5, "Selecione o fornecedor");
+    g->addWidget(BtnEditora, 0, 2);
+    LblEditora = core::CriaRotulo(corpo, "LblEditora", "Todas as editoras");
+    g->addWidget(LblEditora, 0, 3);
+    g->addWidget(core::CriaRotulo(corpo, "TitFilial", "Filial"), 1, 0);
+    EdtFilial = new QComboBox(corpo);
+    EdtFilial->setObjectName(QStringLiteral("EdtFilial"));
+    PreencheOutrasFiliais(EdtFilial);
+    g->addWidget(EdtFilial, 1, 1);
+    BtnFilial = core::CriaBotao(corpo, "BtnFilial", "&F", 5, "Selecione a filial");
+    g->addWidget(BtnFilial, 1, 2);
+    LblFilial = core::CriaRotulo(corpo, "LblFilial", "Todas as filiais");
+    g->addWidget(LblFilial, 1, 3);
+    EdtCod = campoLvPed(corpo, g, "EdtCod", "#Livro/ISBN", 2);
+    BtnPesq = core::CriaBotao(corpo, "BtnPesq", "", 13, "Pesquisar");
+    g->addWidget(BtnPesq, 2, 2);
+    EdtAutor = campoLvPed(corpo, g, "EdtAutor", "Autor", 3);
+    g->addWidget(EdtAutor, 3, 1, 1, 3);
+    EdtTit = campoLvPed(corpo, g, "EdtTit", "Título", 4);
+    g->addWidget(EdtTit, 4, 1, 1, 3);
+    dtInicio = campoLvPed(corpo, g, "dtInicio", "Período", 5);
+    auto* fim = new QHBoxLayout;
+    fim->addWidget(core::CriaRotulo(corpo, "TitA", "a"));
+    dtFim = new QLineEdit(corpo);
+    dtFim->setObjectName(QStringLiteral("dtFim"));
+    dtFim->setText(formatShortDate(principal().fDataHoraServidor->pegaData()));
+    fim->addWidget(dtFim);
+    g->addLayout(fim, 5, 2, 1, 2);
+    RBBaixa = new core::GrupoRadio(corpo, "RBBaixa", "", {"Pendentes", "Baixados"}, 0);
+    g->addWidget(RBBaixa, 6, 0, 1, 2);
+    Ordem = new core::GrupoRadio(corpo, "Ordem", "Ordem", {"Classificar por Produto", "Classificar por Data"}, 0);
+    g->addWidget(Ordem, 6, 2, 1, 2);
+    BtnLimpar = core::CriaBotao(corpo, "BtnLimpar", "&Limpar", 10);
+    g->addWidget(BtnLimpar, 7, 3, Qt::AlignRight);
+    g->setColumnStretch(3, 1);
+    for (QPushButton* b : {BtnEditora, BtnFilial, BtnPesq, BtnLimpar})
+        b->setAutoDefault(false);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, corpo, 1);
+    BtnVis->setText(QStringLiteral("&Visualizar"));
+    BtnImp->setText(QStringLiteral("&Imprimir"));
+    BtnSair->setToolTip(QStringLiteral("Sair da rotina"));
+    Liga(BtnImp, [this] { BtnVisClick(BtnImp); });
+    Liga(BtnLimpar, [this] { BtnLimparClick(); });
+    Liga(BtnEditora, [this] {
+        const QString codigo = catalog::EscolheFornecedor(this);
+        if (codigo.isEmpty())
+            return;
+        EdtEdit->setText(codigo);
+        EdtEdit->setFocus();
+    });
+    Liga(BtnFilial, [this] { EscolheOutraFilial(this, EdtFilial, "BtnFilialClick"); });
+    const auto pesquisa = [this] {
+        if (!parties::PesquisaProdutoFicha(EdtCod, EdtAutor, EdtTit, this))
+            EdtCod->setFocus();
+    };
+    Liga(BtnPesq, pesquisa);
+    for (QLineEdit* e : {EdtCod, EdtAutor, EdtTit})
+        core::AoEnter(e, pesquisa);
+    connect(EdtEdit, &QLineEdit::textChanged, this, [this] { EdtEditChange(); });
+    connect(EdtFilial, &QComboBox::currentIndexChanged, this, [this] { EdtFilialChange(); });
+    resize(560, 420);
+}
+
+TFrmCLvPed::~TFrmCLvPed() = default;
+
+void TFrmCLvPed::EdtEditChange()
+{
+    const QString codigo = EdtEdit->text().trimmed();
+    LblEditora->setText(codigo.size() == 6 && Bib::AchaFornecedor(codigo) ? Bib::NomeFornecedor(codigo) : QString());
+}
+
+void TFrmCLvPed::EdtFilialChange()
+{
+    LblFilial->setText(EdtFilial->currentData().toString().isEmpty()
+                           ? QStringLiteral("Todas as filiais")
+                           : EdtFilial->currentText().section(QStringLiteral(" - "), 1));
+}
+
+void TFrmCLvPed::BtnLimparClick()
+{
+    for (QLineEdit* e : {EdtCod, EdtAutor, EdtTit, EdtEdit})
+        e->clear();
+    EdtFilial->setCurrentIndex(0);
+    LblEditora->setText(QStringLiteral("Todas as editoras"));
+    LblFilial->setText(QStringLiteral("Todas as filiais"));
+}
+
+void TFrmCLvPed::BtnVisClick(QObject* Sender)
+{
+    const QString fornecedor = EdtEdit->text().trimmed();
+    const QString filial = EdtFilial->currentData().toString();
+    if (!fornecedor.isEmpty() && !filial.isEmpty()) {
+        ui::showMessage(QStringLiteral("Selecione um fornecedor ou uma filial"));
+        return;
+    }
+    QDate fim;
+    if (!Bib::TentaConverteData(dtFim->text(), &fim)) {
+        ui::showMessage(nvx::u8("Data inválida"));
+        dtFim->setFocus();
+        return;
+    }
+    QDate inicio;
+    const bool comInicio = Bib::TentaConverteData(dtInicio->text(), &inicio);
+    const bool pendentes = RBBaixa->currentIndex() == 0;
+    const QString nbook = EdtCod->text().trimmed();
+    // One half of the union: the items of `tabela` with the party of kind `tipo`; the
+    // parameters carry the half's suffix so that each name is bound once.
+    const auto metade = [&](const char* tabela, const QString& n) {
+        QString s = QStringLiteral(
+                        "select h.filial, h.nped, h.dtped, h.cliforn, i.nreg, i.nbook, i.qtbaixa, i.prunit, %1 as qtde, "
+                        "l.author, l.title, l.edition, l.publisher, coalesce(pe.shortn, '') as editora, "
+                        "coalesce(c.nome, '') as nome, coalesce(c.contato, '') as contato, coalesce(c.telcom, '') as telcom, "
+                        "coalesce(s.disp, 0) as disp "
+                        "from ctrped h join %2 i on i.nped = h.nped join livros l on l.nbook = i.nbook "
+                        "left join estoque s on s.nbook = i.nbook and s.filial = :fil%3 "
+                        "left join cliforn c on c.codigo = h.cliforn and c.tipo = :tipo%3 "
+                        "left join cliforn pe on pe.codigo = l.publisher and pe.tipo = :tipoed%3 "
+                        "where h.filial = :filial%3 and h.env = :env%3 and h.dtped < :fim%3 and %4")
+                        .arg(pendentes ? QStringLiteral("i.qtde - coalesce(i.qtbaixa, 0)") : QStringLiteral("i.qtde"),
+                             QLatin1String(tabela), n,
+                             pendentes ? QStringLiteral("coalesce(i.baixa, '') = ''")
+                                       : QStringLiteral("length(ltrim(coalesce(i.baixa, ''))) > 0"));
+        if (comInicio)
+            s += QStringLiteral(" and h.dtped >= :inicio") + n;
+        if (!fornecedor.isEmpty())
+            s += QStringLiteral(" and h.cliforn = :forn") + n;
+        if (!filial.isEmpty())
+            s += QStringLiteral(" and h.cliforn = :outra") + n;
+        if (!nbook.isEmpty())
+            s += QStringLiteral(" and i.nbook = :nbook") + n;
+        return s;
+    };
+    QString sql = metade("pedfor", QStringLiteral("1")) + QStringLiteral(" union all ") + metade("pedfil", QStringLiteral("2"))
+                  + (Ordem->currentIndex() == 0 ? QStringLiteral(" order by 4, 11") : QStringLiteral(" order by 4, 2, 11"));
+    core::Ampulheta ampulheta;
+    Ped.close();
+    Ped.setSql(sql);
+    for (const auto& [n, tipo] : {std::pair{QStringLiteral("1"), QStringLiteral("F")}, std::pair{QStringLiteral("2"), QStringLiteral("X")}}) {
+        Ped.setParam(QStringLiteral("fil") + n, principal().vFilial);
+        Ped.setParam(QStringLiteral("filial") + n, principal().vFilial);
+        Ped.setParam(QStringLiteral("tipo") + n, tipo);
+        Ped.setParam(QStringLiteral("tipoed") + n, QStringLiteral("F"));
+        Ped.setParam(QStringLiteral("env") + n, QStringLiteral("E"));
+        // On or before the end day, whatever the time of the order.
+        Ped.setParam(QStringLiteral("fim") + n, QDateTime(fim.addDays(1), QTime(0, 0)));
+        if (comInicio)
+            Ped.setParam(QStringLiteral("inicio") + n, QDateTime(inicio, QTime(0, 0)));
+        if (!fornecedor.isEmpty())
+            Ped.setParam(QStringLiteral("forn") + n, fornecedor);
+        if (!filial.isEmpty())
+            Ped.setParam(QStringLiteral("outra") + n, filial);
+        if (!nbook.isEmpty())
+            Ped.setParam(QStringLiteral("nbook") + n, nbook);
+    }
+    Ped.open();
+    if (Ped.isEmpty()) {
+        Ped.close();
+        unsetCursor();
+        ui::showMessage(QStringLiteral("Não existem produtos Pedidos com estes critérios"));
+        return;
+    }
+    QString tit = pendentes ? QStringLiteral("Produtos Pedidos:") : QStringLiteral("Produtos Pedidos e Baixados:");
+    if (comInicio)
+        tit += QLatin1Char(' ') + dtInicio->text().trimmed() + QStringLiteral(" a ") + dtFim->text().trimmed();
+    else
+        tit += QStringLiteral(" até ") + dtFim->text().trimmed();
+    if (!fornecedor.isEmpty())
+        tit += QStringLiteral(" - ") + fornecedor + QLatin1Char(' ') + LblEditora->text().trimmed();
+    TFrmRLvPed r(Ped, windowTitle(), tit, this);
+    if (Sender != BtnImp)
+        MostraRelatorio(r);
+    else
+        r.Imprime();
+    Ped.close();
+}
+
+} // namespace nvx::orders
