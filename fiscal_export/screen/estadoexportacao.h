@@ -53,6 +53,13 @@ struct EstadoExportacao {
     QString vIMEmpr;
     QString vUFEmpr;
 
+    // The SPED options of the screen: the profile ("A" or "B"), the account code, and
+    // whether the inventory and block K go into the file.
+    QString Perfil = QStringLiteral("A");
+    QString TpConta = QStringLiteral("A");
+    bool ChkInventario = false;
+    bool ChkBlocoK = false;
+
     DocumentoAtual documento;
     QString vTipoParticipante;
 

@@ -12,6 +12,7 @@
 #include "fiscal_export/screen/auditorias.h"
 #include "fiscal_export/screen/estadoexportacao.h"
 #include "fiscal_export/screen/verificacampos.h"
+#include "fiscal_export/sped/spedfiscal.h"
 #include "fiscal_export/sped/tauditoriasped.h"
 #include "mail/tfrmemail.h"
 #include "platform/base/utf8.h"
@@ -478,10 +479,17 @@ void TFrmExpCtbl::BtnDiskClick()
     estado.fim = fim;
     const bool agrupa = DM->Base.active() && !DM->Base.isEmpty() && DM->Base[QStringLiteral("AGRUPAFILIAL")].asBoolean();
     estado.filial = agrupa ? QString() : core::principal().vFilial;
+    estado.Perfil = Perfil->text().trimmed().isEmpty() ? QStringLiteral("A") : Perfil->text().trimmed();
+    estado.TpConta = TpConta->text().trimmed();
+    estado.ChkInventario = ChkInventario->isVisibleTo(this) && ChkInventario->isChecked();
+    estado.ChkBlocoK = ChkBlocoK->isVisibleTo(this) && ChkBlocoK->isChecked();
     estado.progresso = [this](const QString& t, int n, int p, int m) { progresso(t, n, p, m); };
 
     FimDaExecucao fimExecucao{BtnDisk, BtnEmail};
     BtnDisk->setEnabled(false);
+    // The SPED file's name as its rule gives it, the same for the audit's log.
+    if (ehSped())
+        edtNomeArq->setText(sped::NomeArquivoSPED(edtNomeArq->text(), inicio));
     if (!auditaPeriodo(estado, ehSped()))
         return;
 
