@@ -70,8 +70,8 @@ struct EstadoExportacao {
     // The products (`tblTEMP`) and units (`Unidades`) met, with the lookups.
     ConsultasFiscais consultas;
     QMap<QString, TotaisST> TblST;
-    double creditoICMS = 0;
-    double debitoICMS = 0;
+    Currency creditoICMS;
+    Currency debitoICMS;
 
     // The branch the selections keep to; empty when every branch is exported
     // together (BASE.AGRUPAFILIAL).

@@ -84,23 +84,42 @@ protected:
              "('F00001', 'F', 'ZERO', 'EDITORA ZERO SA', '00.012.345/0001-00', '110.042.490.114', 'MG', 0, 3106200, "
              "'RUA A', '1', ''), "
              "('F00002', 'F', 'BEIJING', 'BEIJING BOOKS', '', '', 'EX', 2, NULL, 'CHANG AN', '9', '')");
-        const char* nf = "INSERT INTO NFISCAL (NPED, NF, SERIE, ES, CLIFORN, TIPOCF, TPNF, DTEMISSAO, DTCAD, NOSSANF, FILIAL) "
-                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '001')";
-        exec(nf, {1, 10, "1", "S", "C00001", "CL", "NE", "2019-01-05", "2019-01-05", true});
-        exec(nf, {2, 555, "0", "E", "F00001", "FF", "NF", "2019-01-03", "2019-01-03", false});
-        exec(nf, {3, 77, "1", "E", "F00002", "FF", "NE", "2019-01-04", "2019-01-04", false});
-        exec(nf, {4, 11, "1", "S", "C00002", "CL", "NE", "2019-01-06", "2019-01-06", true});
-        const char* ctr = "INSERT INTO CTR (NPED, NF, SERIE, ES, CLIFORN, TPNF, FILIAL) VALUES (?, ?, ?, ?, ?, ?, '001')";
-        exec(ctr, {1, 10, "1", "S", "C00001", "NE"});
-        exec(ctr, {2, 555, "0", "E", "F00001", "NF"});
-        exec(ctr, {3, 77, "1", "E", "F00002", "NE"});
-        exec(ctr, {4, 11, "1", "S", "C00002", "NE"});
-        const char* item = "INSERT INTO %1 (NPED, NBOOK, UN, QTDE, VLVENDA) VALUES (?, ?, ?, ?, ?)";
-        exec(QString::fromLatin1(item).arg("MOVCLI"), {1, "000010", "UN", 1, 30.0});
-        exec(QString::fromLatin1(item).arg("MOVFOR"), {2, "000010", "UN", 10, 60.0});
-        exec(QString::fromLatin1(item).arg("MOVFOR"), {2, "000011", QString::fromUtf8("PÇ"), 5, 25.0});
-        exec(QString::fromLatin1(item).arg("MOVFOR"), {3, "000099", "UN", 1, 5.0});
-        exec(QString::fromLatin1(item).arg("MOVCLI"), {4, "000012", "UN", 1, 8.0});
+        const char* nf = "INSERT INTO NFISCAL (NPED, NF, SERIE, ES, CLIFORN, TIPOCF, TPNF, DTEMISSAO, DTCAD, NOSSANF, FILIAL, "
+                         "XML, UF, NATOP, TOTPROD, DESCONTO, VLFRETE, VLSEG, VLACESS, BASEICMS, IMPICMS, BASEICMSST, IMPICMSST, "
+                         "IMPIPI, PIS, COFINS, FRETECTA) "
+                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '001', ?, ?, ?, ?, ?, 0, 0, 0, ?, ?, ?, ?, 0, 0, 0, ?)";
+        const QString chave = "35190112345678000190550010000000101000000010";
+        exec(nf, {1, 10, "1", "S", "C00001", "CL", "NE", "2019-01-05", "2019-01-05", true, chave, "RJ", "VENDA", 30.0, 0.0,
+                  30.0, 5.4, 0.0, 0.0, "1"});
+        exec(nf, {2, 555, "0", "E", "F00001", "FF", "NF", "2019-01-03", "2019-01-03", false, "", "MG", "COMPRA", 85.0, 0.0,
+                  0.0, 0.0, 0.0, 0.0, "2"});
+        exec(nf, {3, 77, "1", "E", "F00002", "FF", "NE", "2019-01-04", "2019-01-04", false, "", "EX", "IMPORTACAO", 5.0,
+                  0.0, 0.0, 0.0, 0.0, 0.0, "2"});
+        exec(nf, {4, 11, "1", "S", "C00002", "CL", "NE", "2019-01-06", "2019-01-06", true, "", "SP", "VENDA", 8.0, 0.0,
+                  8.0, 1.44, 8.0, 1.2, "2"});
+        // A cancelled NF-e and a voided number.
+        exec(nf, {5, 12, "1", "C", "C00001", "CL", "NE", "2019-01-07", "2019-01-07", true, chave, "RJ", "VENDA", 9.0, 0.0,
+                  0.0, 0.0, 0.0, 0.0, "1"});
+        exec("INSERT INTO NFINUTIL (CLIFORN, DTEMISSAO, ES, FILIAL, NF, SERIE, STATUS) VALUES ('', '2019-01-08', 'S', '001', "
+             "13, '1', 'I')");
+        const char* ctr = "INSERT INTO CTR (NPED, NF, SERIE, ES, CLIFORN, TPNF, FILIAL, OP, PARC) VALUES (?, ?, ?, ?, ?, ?, '001', ?, ?)";
+        exec(ctr, {1, 10, "1", "S", "C00001", "NE", "2", 1});
+        exec(ctr, {2, 555, "0", "E", "F00001", "NF", "4", 3});
+        exec(ctr, {3, 77, "1", "E", "F00002", "NE", "4", 0});
+        exec(ctr, {4, 11, "1", "S", "C00002", "NE", "2", 1});
+        exec(ctr, {5, 12, "1", "S", "C00001", "NE", "2", 1});
+        const char* item = "INSERT INTO %1 (NPED, NBOOK, UN, QTDE, VLVENDA, PRLISTA, PRUNIT, TPPROD, CST, CFOP, ALIQICMS, "
+                           "BASEICMS, VICMS, BASEICMSST, VST, CSTIPI, CSTPIS, CSTCOFINS, PIS, COFINS) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '49', '01', '01', ?, ?)";
+        const QString cli = QString::fromLatin1(item).arg("MOVCLI"), forn = QString::fromLatin1(item).arg("MOVFOR");
+        exec(cli, {1, "000010", "UN", 1, 30.0, 30.0, 30.0, "L", "000", "5102", 18.0, 30.0, 5.4, 0, 0, 0, 0});
+        exec(forn, {2, "000010", "UN", 10, 60.0, 10.0, 6.0, "L", "41", "1102", 0.0, 0, 0, 0, 0, 0, 0});
+        exec(forn, {2, "000010", "UN", 0, 0.0, 10.0, 6.0, "L", "41", "1102", 0.0, 0, 0, 0, 0, 0, 0});
+        exec(forn, {2, "000011", QString::fromUtf8("PÇ"), 5, 25.0, 5.0, 5.0, "P", "60", "1403", 0.0, 0, 0, 0, 0, 1.65,
+                    7.6});
+        exec(forn, {3, "000099", "UN", 1, 5.0, 5.0, 5.0, "L", "41", "3102", 0.0, 0, 0, 0, 0, 0, 0});
+        exec(cli, {4, "000012", "UN", 1, 8.0, 8.0, 8.0, "Z", "10", "5405", 18.0, 8.0, 1.44, 8.0, 1.2, 0, 0});
+        exec(cli, {5, "000010", "UN", 1, 9.0, 9.0, 9.0, "L", "000", "5102", 0.0, 0, 0, 0, 0, 0, 0});
         exec("INSERT INTO TIPO_PRODUTO (CODIGO, NOME, CLASSFISC, UN, ICMS, CEST, CSOSN, REDICMS, IPI) VALUES "
              "('L', 'LIVRO', '49019900', 'UN', 0, '', '', 0, 0), "
              "('P', 'PAPELARIA', '48201000', 'PÇ', 18, '19.001.00', '102', 33.333, 5)");
@@ -240,6 +259,41 @@ TEST_P(SpedFiscalTest, RefusalsWriteNothing)
     QFile f(nome);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "ANTERIOR");
+}
+
+TEST_P(SpedFiscalTest, BlockCRecordByRecord)
+{
+    ASSERT_TRUE(gera(kSpedSefaz, QDate(2019, 1, 1), QDate(2019, 1, 31))) << ui_.texts().join("|").toStdString();
+    EXPECT_EQ(linhasDe("C001"), QStringList{"|C001|0|"});
+    const QString chave = "35190112345678000190550010000000101000000010";
+    // In number order; the cancelled and the voided with twenty empty fields.
+    const QString vazios(20, '|');
+    EXPECT_EQ(linhasDe("C100"),
+              (QStringList{"|C100|1|0|CLC00001|55|00|1|10|" + chave + "|05012019|05012019|30,00|0|0,00|0,00|30,00|0|0,00|"
+                           "0,00|0,00|30,00|5,40|0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
+                           "|C100|1|0|CLC00002|55|00|1|11||06012019|06012019|9,20|0|0,00|0,00|8,00|1|0,00|0,00|0,00|8,00|"
+                           "1,44|8,00|1,20|0,00|0,00|0,00|0,00|0,00|",
+                           "|C100|1|0||55|02|1|12|" + chave + "|" + vazios, "|C100|1|0||55|05|1|13||" + vazios,
+                           "|C100|0|1|FFF00002|55|00|1|77||04012019|04012019|5,00|2|0,00|0,00|5,00|1|0,00|0,00|0,00|0,00|"
+                           "0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
+                           "|C100|0|1|FFF00001|01|00|0|555||03012019|03012019|85,00|1|0,00|0,00|85,00|1|0,00|0,00|0,00|"
+                           "0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"}));
+    // The supplier's items 1 and 3; the one of quantity 0 uses up its number. The
+    // PIS and COFINS by percentage: the item's value as base, no quantity fields.
+    EXPECT_EQ(linhasDe("C170"),
+              (QStringList{"|C170|001|999999||1,00000|UN|5,00|0,00|0|041|3102||0,00|0,00|0,00|0,00|0,00|0,00|0|49||0,00|"
+                           "0,00|0,00|01|0,00|0,0000|||0,00|01|0,00|0,0000|||0,00|||",
+                           "|C170|001|000010||10,00000|UN|60,00|40,00|0|041|1102||0,00|0,00|0,00|0,00|0,00|0,00|0|49||"
+                           "0,00|0,00|0,00|01|0,00|0,0000|||0,00|01|0,00|0,0000|||0,00|||",
+                           "|C170|003|000011||5,00000|PC|25,00|0,00|0|060|1403||0,00|0,00|0,00|0,00|0,00|0,00|0|49||0,00|"
+                           "0,00|0,00|01|25,00|1,6500|||0,00|01|25,00|7,6000|||0,00|||"}));
+    // Grouped by CST, CFOP and rate within each document; the own sale's items give no C170.
+    EXPECT_EQ(linhasDe("C190"), (QStringList{"|C190|000|5102|18,00|30,00|30,00|5,40|0,00|0,00|0,00|0,00||",
+                                             "|C190|010|5405|18,00|9,20|8,00|1,44|8,00|1,20|0,00|0,00||",
+                                             "|C190|041|3102|0,00|5,00|0,00|0,00|0,00|0,00|0,00|0,00||",
+                                             "|C190|041|1102|0,00|60,00|0,00|0,00|0,00|0,00|0,00|0,00||",
+                                             "|C190|060|1403|0,00|25,00|0,00|0,00|0,00|0,00|0,00|0,00||"}));
+    EXPECT_EQ(VerificaLeiauteSPED(conteudo_), QStringList());
 }
 
 NVX_INSTANTIATE_DB_TEST(SpedFiscalTest);
