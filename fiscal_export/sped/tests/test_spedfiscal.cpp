@@ -296,6 +296,39 @@ TEST_P(SpedFiscalTest, BlockCRecordByRecord)
     EXPECT_EQ(VerificaLeiauteSPED(conteudo_), QStringList());
 }
 
+TEST_P(SpedFiscalTest, CreditsDebitsAndSTByState)
+{
+    const char* nf = "INSERT INTO NFISCAL (NPED, NF, SERIE, ES, CLIFORN, TIPOCF, TPNF, DTEMISSAO, DTCAD, NOSSANF, FILIAL, UF, "
+                     "NATOP, TOTPROD) VALUES (?, ?, '1', ?, 'F00001', 'FF', 'NE', '2019-01-20', '2019-01-20', ?, '001', 'MG', "
+                     "'X', 10)";
+    exec(nf, {20, 20, "S", true});
+    exec(nf, {21, 21, "E", false});
+    exec(nf, {22, 22, "S", true});
+    const char* ctr = "INSERT INTO CTR (NPED, NF, SERIE, ES, CLIFORN, TPNF, FILIAL, OP) VALUES (?, ?, '1', ?, 'F00001', 'NE', "
+                      "'001', ?)";
+    exec(ctr, {20, 20, "S", "8"});
+    exec(ctr, {21, 21, "E", "4"});
+    exec(ctr, {22, 22, "S", "2"});
+    const char* item = "INSERT INTO MOVFOR (NPED, NBOOK, UN, QTDE, VLVENDA, PRLISTA, PRUNIT, TPPROD, CST, CFOP, ALIQICMS, "
+                       "BASEICMS, VICMS, BASEICMSST, VST) VALUES (?, '000010', 'UN', 1, 10, 10, 10, 'L', '10', ?, 18, 10, ?, "
+                       "10, ?)";
+    exec(item, {20, "5202", 0.1, 3.0});
+    exec(item, {21, "1605", 2.0, 0.0});
+    exec(item, {22, "5605", 0.7, 0.0});
+    EstadoExportacao e(conn());
+    e.layout = kSpedFortes;
+    e.inicio = QDate(2019, 1, 1);
+    e.fim = QDate(2019, 1, 31);
+    e.filial = "001";
+    ASSERT_TRUE(CriaArqCtbl(e, pasta_.filePath("SPED.txt")).gravado) << ui_.texts().join("|").toStdString();
+    // Debits: 5,40 + 1,44 (own sales), 0,10 (the return) and 2,00 (CFOP 1605); credit: 0,70 (CFOP 5605).
+    EXPECT_EQ(e.debitoICMS, nvx::Currency::fromRaw(89400));
+    EXPECT_EQ(e.creditoICMS, nvx::Currency::fromRaw(7000));
+    EXPECT_EQ(e.TblST.value("MG").ValorDev, nvx::Currency::fromUnits(3));
+    EXPECT_EQ(e.TblST.value("MG").ValorRet, nvx::Currency());
+    EXPECT_EQ(e.TblST.value("SP").ValorRet, nvx::Currency::fromRaw(12000));
+}
+
 NVX_INSTANTIATE_DB_TEST(SpedFiscalTest);
 
 } // namespace
