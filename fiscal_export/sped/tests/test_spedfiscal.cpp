@@ -296,6 +296,25 @@ TEST_P(SpedFiscalTest, BlockCRecordByRecord)
     EXPECT_EQ(VerificaLeiauteSPED(conteudo_), QStringList());
 }
 
+TEST_P(SpedFiscalTest, C116NamesTheSATCouponOfTheReversedSale)
+{
+    const QString natop = QString::fromUtf8("999 - Estorno de NF-e não cancelada no prazo legal");
+    exec("INSERT INTO NFISCAL (NPED, NF, SERIE, ES, CLIFORN, TIPOCF, TPNF, DTEMISSAO, DTCAD, NOSSANF, FILIAL, UF, NATOP, "
+         "TOTPROD) VALUES (30, 30, '1', 'E', 'C00001', 'CL', 'NE', '2019-01-25', '2019-01-25', ?, '001', 'RJ', ?, 30)",
+         {true, natop});
+    exec("INSERT INTO CTR (NPED, NF, SERIE, ES, CLIFORN, TPNF, FILIAL, OP) VALUES (30, 30, '1', 'E', 'C00001', 'NE', '001', "
+         "'4')");
+    const QVariant venda = scalar("SELECT MIN(NREG) FROM MOVCLI WHERE NPED = 1");
+    exec("INSERT INTO MOVCLI (NPED, NBOOK, UN, QTDE, VLVENDA, PRLISTA, PRUNIT, CST, CFOP, NREGANT) VALUES "
+         "(30, '000010', 'UN', 1, 30, 30, 30, '000', '1202', ?)",
+         {venda});
+    exec("INSERT INTO NVSAT (EQUIPAMENTO, FILIAL, SERIE) VALUES ('12345', '001', '1')");
+    ASSERT_TRUE(gera(kSpedSefaz, QDate(2019, 1, 1), QDate(2019, 1, 31))) << ui_.texts().join("|").toStdString();
+    EXPECT_EQ(linhasDe("C116"),
+              QStringList{"|C116|59|000012345|35190112345678000190550010000000101000000010|10|05012019|"});
+    EXPECT_EQ(VerificaLeiauteSPED(conteudo_), QStringList());
+}
+
 TEST_P(SpedFiscalTest, CreditsDebitsAndSTByState)
 {
     const char* nf = "INSERT INTO NFISCAL (NPED, NF, SERIE, ES, CLIFORN, TIPOCF, TPNF, DTEMISSAO, DTCAD, NOSSANF, FILIAL, UF, "
