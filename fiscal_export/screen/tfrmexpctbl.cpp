@@ -12,6 +12,7 @@
 #include "fiscal_export/screen/auditorias.h"
 #include "fiscal_export/screen/estadoexportacao.h"
 #include "fiscal_export/screen/verificacampos.h"
+#include "fiscal_export/sped/checadesconto.h"
 #include "fiscal_export/sped/spedfiscal.h"
 #include "fiscal_export/sped/tauditoriasped.h"
 #include "mail/tfrmemail.h"
@@ -433,7 +434,7 @@ bool TFrmExpCtbl::auditaPeriodo(EstadoExportacao& estado, bool sped)
             ui::ui().message(QStringLiteral("SPED FISCAL"), mensagem, ui::Icon::Error);
         if (!segue)
             return false;
-        ajustes << auditoria.Correcoes();
+        ajustes << auditoria.Correcoes() << sped::ChecaDesconto(c, estado);
     }
 
     // The corrections found are made only by an administrator who agrees, all at once,

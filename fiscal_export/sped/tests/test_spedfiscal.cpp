@@ -3,6 +3,7 @@
 #include "core/testing/sistematest.h"
 #include "fiscal_export/screen/arquivoexportacao.h"
 #include "fiscal_export/screen/estadoexportacao.h"
+#include "fiscal_export/sped/checadesconto.h"
 #include "fiscal_export/sped/linhasped.h"
 #include "fiscal_export/sped/spedfiscal.h"
 #include "platform/base/installsettings.h"
@@ -313,6 +314,31 @@ TEST_P(SpedFiscalTest, C116NamesTheSATCouponOfTheReversedSale)
     EXPECT_EQ(linhasDe("C116"),
               QStringList{"|C116|59|000012345|35190112345678000190550010000000101000000010|10|05012019|"});
     EXPECT_EQ(VerificaLeiauteSPED(conteudo_), QStringList());
+}
+
+TEST_P(SpedFiscalTest, EntryTotalsAreProposedNeverWritten)
+{
+    // The supplier invoice 555: items of 10 × 10 and 5 × 5 sold for 60 and 25.
+    exec("UPDATE NFISCAL SET TOTPROD = 85, DESCONTO = 0 WHERE NPED = 2");
+    // A later entry outside the period is not touched.
+    exec("INSERT INTO NFISCAL (NPED, NF, SERIE, ES, CLIFORN, TIPOCF, TPNF, DTEMISSAO, DTCAD, NOSSANF, FILIAL, TOTPROD) "
+         "VALUES (40, 40, '1', 'E', 'F00001', 'FF', 'NE', '2019-02-03', '2019-02-03', ?, '001', 1)",
+         {false});
+    exec("INSERT INTO MOVFOR (NPED, NBOOK, QTDE, VLVENDA, PRLISTA) VALUES (40, '000010', 1, 5, 10)");
+    EstadoExportacao e(conn());
+    e.inicio = QDate(2019, 1, 1);
+    e.fim = QDate(2019, 1, 31);
+    e.filial = "001";
+    const AjustesFiscais a = ChecaDesconto(conn(), e);
+    ASSERT_EQ(a.size(), 1);
+    EXPECT_EQ(a[0].nped, 2);
+    EXPECT_EQ(scalar("SELECT DESCONTO FROM NFISCAL WHERE NPED = 2").toDouble(), 0.0);
+    a[0].aplica(conn(), QDate());
+    EXPECT_EQ(scalar("SELECT TOTPROD FROM NFISCAL WHERE NPED = 2").toDouble(), 125.0);
+    EXPECT_EQ(scalar("SELECT DESCONTO FROM NFISCAL WHERE NPED = 2").toDouble(), 40.0);
+    // Applied a second time it finds the document changed.
+    EXPECT_FALSE(erroDe([&] { a[0].aplica(conn(), QDate()); }).isEmpty());
+    EXPECT_EQ(scalar("SELECT TOTPROD FROM NFISCAL WHERE NPED = 40").toDouble(), 1.0);
 }
 
 TEST_P(SpedFiscalTest, CreditsDebitsAndSTByState)
