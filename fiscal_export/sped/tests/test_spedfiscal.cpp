@@ -341,6 +341,28 @@ TEST_P(SpedFiscalTest, EntryTotalsAreProposedNeverWritten)
     EXPECT_EQ(scalar("SELECT TOTPROD FROM NFISCAL WHERE NPED = 40").toDouble(), 1.0);
 }
 
+TEST_P(SpedFiscalTest, NfceHasNoParticipantAndNoSTOrTaxFields)
+{
+    exec("INSERT INTO NFISCAL (NPED, NF, SERIE, ES, CLIFORN, TIPOCF, TPNF, DTEMISSAO, DTCAD, NOSSANF, FILIAL, TOTPROD, "
+         "IMPICMS, FRETECTA) VALUES (50, 50, '2', 'S', 'C00002', 'CL', 'NC', '2011-12-20', '2019-01-20', ?, '001', 10, 1.8, "
+         "'1')",
+         {true});
+    exec("INSERT INTO CTR (NPED, NF, SERIE, ES, CLIFORN, TPNF, FILIAL, OP) VALUES (50, 50, '2', 'S', 'C00002', 'NC', '001', "
+         "'2')");
+    exec("INSERT INTO MOVCLI (NPED, NBOOK, UN, QTDE, VLVENDA, PRLISTA, PRUNIT, CST, CFOP, ALIQICMS, BASEICMS, VICMS) VALUES "
+         "(50, '000010', 'UN', 1, 10, 10, 10, '000', '5102', 18, 10, 1.8)");
+    for (const QString& layout : {kSpedSefaz, kSpedContmatic}) {
+        ASSERT_TRUE(gera(layout, QDate(2019, 1, 1), QDate(2019, 1, 31))) << ui_.texts().join("|").toStdString();
+        EXPECT_EQ(VerificaLeiauteSPED(conteudo_, layout == kSpedContmatic), QStringList());
+        // Issued before 2012 with freight by the issuer: IND_FRT "1".
+        const QStringList c100 = linhasDe("C100").filter("|50|");
+        ASSERT_EQ(c100.size(), 1);
+        EXPECT_TRUE(c100[0].startsWith("|C100|1|0||65|00|2|50||20122011|20012019|10,00|2|0,00|0,00|10,00|1|0,00|0,00|0,00|"
+                                       "0,00|1,80|||||||"))
+            << c100[0].toStdString();
+    }
+}
+
 TEST_P(SpedFiscalTest, CreditsDebitsAndSTByState)
 {
     const char* nf = "INSERT INTO NFISCAL (NPED, NF, SERIE, ES, CLIFORN, TIPOCF, TPNF, DTEMISSAO, DTCAD, NOSSANF, FILIAL, UF, "
