@@ -37,6 +37,7 @@
 #include "fiscal_export/reports/registrorelatoriosfiscais.h"
 #include "fiscal_export/screen/registroexportacao.h"
 #include "fiscal_export/sintegra/registrosintegra.h"
+#include "fiscal_export/sped/spedfiscal.h"
 #include "invoicing/cancellation/registrocancelamento.h"
 #include "invoicing/cancellation/servicosnfecancelamento.h"
 #include "invoicing/consulta/registroconsulta.h"
@@ -217,6 +218,7 @@ void registraServicos()
     stock::registraTelasPosicao();
     orders::registraTelasDevolucao();
     fiscal_export::sintegra::registraEscritores();
+    fiscal_export::sped::registraEscritores();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();

@@ -53,6 +53,13 @@ struct EstadoExportacao {
     QString vIMEmpr;
     QString vUFEmpr;
 
+    // The SPED options of the screen: the profile ("A" or "B"), the account code, and
+    // whether the inventory and block K go into the file.
+    QString Perfil = QStringLiteral("A");
+    QString TpConta = QStringLiteral("A");
+    bool ChkInventario = false;
+    bool ChkBlocoK = false;
+
     DocumentoAtual documento;
     QString vTipoParticipante;
 
@@ -63,8 +70,8 @@ struct EstadoExportacao {
     // The products (`tblTEMP`) and units (`Unidades`) met, with the lookups.
     ConsultasFiscais consultas;
     QMap<QString, TotaisST> TblST;
-    double creditoICMS = 0;
-    double debitoICMS = 0;
+    Currency creditoICMS;
+    Currency debitoICMS;
 
     // The branch the selections keep to; empty when every branch is exported
     // together (BASE.AGRUPAFILIAL).

@@ -12,6 +12,8 @@
 #include "fiscal_export/screen/auditorias.h"
 #include "fiscal_export/screen/estadoexportacao.h"
 #include "fiscal_export/screen/verificacampos.h"
+#include "fiscal_export/sped/checadesconto.h"
+#include "fiscal_export/sped/spedfiscal.h"
 #include "fiscal_export/sped/tauditoriasped.h"
 #include "mail/tfrmemail.h"
 #include "platform/base/utf8.h"
@@ -432,7 +434,7 @@ bool TFrmExpCtbl::auditaPeriodo(EstadoExportacao& estado, bool sped)
             ui::ui().message(QStringLiteral("SPED FISCAL"), mensagem, ui::Icon::Error);
         if (!segue)
             return false;
-        ajustes << auditoria.Correcoes();
+        ajustes << auditoria.Correcoes() << sped::ChecaDesconto(c, estado);
     }
 
     // The corrections found are made only by an administrator who agrees, all at once,
@@ -478,10 +480,17 @@ void TFrmExpCtbl::BtnDiskClick()
     estado.fim = fim;
     const bool agrupa = DM->Base.active() && !DM->Base.isEmpty() && DM->Base[QStringLiteral("AGRUPAFILIAL")].asBoolean();
     estado.filial = agrupa ? QString() : core::principal().vFilial;
+    estado.Perfil = Perfil->text().trimmed().isEmpty() ? QStringLiteral("A") : Perfil->text().trimmed();
+    estado.TpConta = TpConta->text().trimmed();
+    estado.ChkInventario = ChkInventario->isVisibleTo(this) && ChkInventario->isChecked();
+    estado.ChkBlocoK = ChkBlocoK->isVisibleTo(this) && ChkBlocoK->isChecked();
     estado.progresso = [this](const QString& t, int n, int p, int m) { progresso(t, n, p, m); };
 
     FimDaExecucao fimExecucao{BtnDisk, BtnEmail};
     BtnDisk->setEnabled(false);
+    // The SPED file's name as its rule gives it, the same for the audit's log.
+    if (ehSped())
+        edtNomeArq->setText(sped::NomeArquivoSPED(edtNomeArq->text(), inicio));
     if (!auditaPeriodo(estado, ehSped()))
         return;
 

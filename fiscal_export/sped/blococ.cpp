@@ -1,0 +1,374 @@
+#include "fiscal_export/sped/blococ.h"
+#include "fiscal_export/screen/estadoexportacao.h"
+#include "fiscal_export/sintegra/registro60.h"
+#include "fiscal_export/sped/bloco0.h"
+#include "fiscal_export/sped/spedfiscal.h"
+#include "platform/db/connection.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariantMap>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace nvx::fiscal_export::sped {
+
+namespace {
+
+using Linha = QVariantMap;
+
+std::vector<Linha> linhasC(db::Connection& c, const QString& sql, const QVariantList& valores)
+{
+    std::vector<Linha> linhas;
+    QSqlQuery& q = c.select(sql, valores);
+    while (q.next()) {
+        Linha m;
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i)
+            m.insert(r.fieldName(i).toUpper(), q.value(i));
+        linhas.push_back(std::move(m));
+    }
+    q.finish();
+    return linhas;
+}
+
+QString t(const Linha& m, const char* coluna)
+{
+    return m.value(QString::fromLatin1(coluna)).toString().trimmed();
+}
+
+double d(const Linha& m, const char* coluna)
+{
+    return m.value(QString::fromLatin1(coluna)).toDouble();
+}
+
+Currency moeda(const Linha& m, const char* coluna)
+{
+    return Currency::fromDouble(d(m, coluna));
+}
+
+// An amount as the records carry most of them: absolute, two decimals.
+QString abs2(double v)
+{
+    return NumeroSPED(std::fabs(v));
+}
+
+QString abs2(const Linha& m, const char* coluna)
+{
+    return abs2(d(m, coluna));
+}
+
+QString tabelaItens(const QString& tipocf)
+{
+    if (tipocf == QLatin1String("CL"))
+        return QStringLiteral("MOVCLI");
+    if (tipocf == QLatin1String("FF"))
+        return QStringLiteral("MOVFOR");
+    return QStringLiteral("MOVFIL");
+}
+
+// A CST as a three-digit number; a CST that is not a number stops the run (the
+// audit reports it before the file is written).
+QString cst3(const QString& cst, const QString& onde)
+{
+    bool ok = false;
+    const int n = cst.trimmed().toInt(&ok);
+    if (!ok)
+        throw RecusaSPED(QStringLiteral("CST \"%1\" inválido %2.").arg(cst, onde));
+    return QString::number(n).rightJustified(3, QLatin1Char('0'));
+}
+
+bool natureza999(const Linha& doc)
+{
+    return t(doc, "NATOP").left(3) == QLatin1String("999");
+}
+
+// The period's invoices and voided numbers, in number order.
+std::vector<Linha> documentos(ExecucaoSPED& x)
+{
+    QVariantList v{x.e.inicio, x.e.fim};
+    const QString nf =
+        QStringLiteral("SELECT C.NPED, C.FPG, C.PARC, C.ES, NF.TPNF, NF.NOSSANF, NF.TIPOCF, NF.CLIFORN, NF.SERIE, NF.NF, "
+                       "NF.ES AS STATUS, NF.XML, NF.DTEMISSAO, NF.DTCAD, NF.TOTPROD, NF.DESCONTO, NF.FRETECTA, NF.VLSEG, "
+                       "NF.VLACESS, NF.BASEICMS, NF.IMPICMS, NF.BASEICMSST, NF.IMPICMSST, NF.IMPIPI, NF.PIS, NF.COFINS, "
+                       "NF.VLFRETE, NF.UF, C.OP, NF.NATOP FROM NFISCAL NF INNER JOIN CTR C ON NF.NPED = C.NPED WHERE NF.DTCAD "
+                       "BETWEEN ? AND ? AND NF.TPNF IN ('NE', 'NC', 'NF') AND NF.SERIE <> 'D'")
+        + x.filtroFilial(QStringLiteral("NF.FILIAL"), v);
+    std::vector<Linha> docs = linhasC(x.c, nf, v);
+    QVariantList u{x.e.inicio, x.e.fim};
+    const QString inut = QStringLiteral("SELECT ES, TIPO AS TIPOCF, CLIFORN, SERIE, NF, STATUS, XML, DTEMISSAO FROM NFINUTIL "
+                                        "WHERE DTEMISSAO BETWEEN ? AND ?")
+                         + x.filtroFilial(QStringLiteral("FILIAL"), u);
+    for (Linha l : linhasC(x.c, inut, u)) {
+        l.insert(QStringLiteral("NPED"), 0);
+        l.insert(QStringLiteral("TPNF"), QStringLiteral("NE"));
+        l.insert(QStringLiteral("NOSSANF"), true);
+        l.insert(QStringLiteral("DTCAD"), l.value(QStringLiteral("DTEMISSAO")));
+        docs.push_back(std::move(l));
+    }
+    std::stable_sort(docs.begin(), docs.end(), [](const Linha& a, const Linha& b) {
+        return a.value(QStringLiteral("NF")).toLongLong() < b.value(QStringLiteral("NF")).toLongLong();
+    });
+    return docs;
+}
+
+QString codSit(const QString& status)
+{
+    if (status == QLatin1String("E") || status == QLatin1String("S"))
+        return QStringLiteral("00");
+    if (status == QLatin1String("C"))
+        return QStringLiteral("02");
+    if (status == QLatin1String("D"))
+        return QStringLiteral("04");
+    return QStringLiteral("05");
+}
+
+void registroC100(ExecucaoSPED& x, const Linha& doc)
+{
+    const QString status = t(doc, "STATUS");
+    const bool regular = status == QLatin1String("E") || status == QLatin1String("S");
+    const QString tpnf = t(doc, "TPNF");
+    const bool nfce = tpnf == QLatin1String("NC");
+    QString codPart;
+    if (regular && !nfce) {
+        const QString tipo = t(doc, "TIPOCF");
+        codPart = CodigoParticipante(x, tipo, t(doc, "CLIFORN"));
+    }
+    QStringList c{QStringLiteral("C100"),
+                  t(doc, "ES") == QLatin1String("E") || natureza999(doc) ? QStringLiteral("0") : QStringLiteral("1"),
+                  doc.value(QStringLiteral("NOSSANF")).toBool() ? QStringLiteral("0") : QStringLiteral("1"),
+                  codPart,
+                  tpnf == QLatin1String("NF") ? QStringLiteral("01") : nfce ? QStringLiteral("65") : QStringLiteral("55"),
+                  codSit(status),
+                  t(doc, "SERIE"),
+                  t(doc, "NF"),
+                  t(doc, "XML").left(44)};
+    if (!regular) {
+        for (int i = 0; i < 20; ++i)
+            c << QString();
+    } else {
+        const Currency vlDoc = moeda(doc, "TOTPROD") - moeda(doc, "DESCONTO") + moeda(doc, "IMPICMSST") + moeda(doc, "IMPIPI")
+                               + moeda(doc, "VLFRETE") + moeda(doc, "VLSEG") + moeda(doc, "VLACESS");
+        const int parc = doc.value(QStringLiteral("PARC")).toInt();
+        const QDate emissao = doc.value(QStringLiteral("DTEMISSAO")).toDate();
+        const bool fretePorConta = t(doc, "FRETECTA") == QLatin1String("1");
+        const QString indFrt = emissao >= QDate(2012, 1, 1) ? (fretePorConta ? QStringLiteral("0") : QStringLiteral("1"))
+                                                            : (fretePorConta ? QStringLiteral("1") : QStringLiteral("2"));
+        auto semNC = [&](const QString& v) { return nfce ? QString() : v; };
+        c << DataSPED(emissao) << DataSPED(doc.value(QStringLiteral("DTCAD")).toDate()) << abs2(vlDoc.toDouble())
+          << (parc <= 0 ? QStringLiteral("2") : parc == 1 ? QStringLiteral("0") : QStringLiteral("1"))
+          << abs2(doc, "DESCONTO") << QStringLiteral("0,00") << abs2(doc, "TOTPROD") << indFrt << abs2(doc, "VLFRETE")
+          << abs2(doc, "VLSEG") << abs2(doc, "VLACESS") << abs2(doc, "BASEICMS") << abs2(doc, "IMPICMS")
+          << semNC(abs2(doc, "BASEICMSST")) << semNC(abs2(doc, "IMPICMSST")) << semNC(abs2(doc, "IMPIPI"))
+          << semNC(abs2(doc, "PIS")) << semNC(abs2(doc, "COFINS")) << semNC(QStringLiteral("0,00"))
+          << semNC(QStringLiteral("0,00"));
+    }
+    if (x.contmatic())
+        c << QString() << QString();
+    x.s.linha(c);
+}
+
+// The SAT coupon a reversal of an NF-e refers to.
+void registroC116(ExecucaoSPED& x, const Linha& doc)
+{
+    if (t(doc, "OP") != QLatin1String("4")
+        || t(doc, "NATOP") != QString::fromUtf8("999 - Estorno de NF-e não cancelada no prazo legal"))
+        return;
+    const QVariant venda = x.c.scalar(QStringLiteral("SELECT NPED FROM MOVCLI WHERE NREG = (SELECT MIN(NREGANT) FROM MOVCLI "
+                                                     "WHERE NPED = ?)"),
+                                      {doc.value(QStringLiteral("NPED"))});
+    if (!venda.isValid() || venda.isNull())
+        return;
+    const auto nf = linhasC(x.c, QStringLiteral("SELECT SERIE, XML, NF, DTEMISSAO FROM NFISCAL WHERE NPED = ?"), {venda});
+    if (nf.empty())
+        return;
+    const auto sat = linhasC(x.c, QStringLiteral("SELECT EQUIPAMENTO FROM NVSAT WHERE SERIE = ? ORDER BY EQUIPAMENTO"),
+                             {t(nf.front(), "SERIE")});
+    if (sat.empty())
+        return;
+    x.s.linha({QStringLiteral("C116"), QStringLiteral("59"), t(sat.front(), "EQUIPAMENTO").rightJustified(9, QLatin1Char('0')),
+               t(nf.front(), "XML").rightJustified(44, QLatin1Char('0')), t(nf.front(), "NF"),
+               DataSPED(nf.front().value(QStringLiteral("DTEMISSAO")).toDate())});
+}
+
+QString chaveItens(ExecucaoSPED& x, const Linha& doc, const QString& es, QVariantList& v)
+{
+    v << doc.value(QStringLiteral("NF")) << t(doc, "SERIE") << t(doc, "TPNF") << t(doc, "CLIFORN") << es;
+    return QStringLiteral(" WHERE CTR.NF = ? AND TRIM(CTR.SERIE) = ? AND CTR.TPNF = ? AND CTR.CLIFORN = ? AND CTR.ES = ?")
+           + x.filtroFilial(QStringLiteral("CTR.FILIAL"), v);
+}
+
+void registrosC170(ExecucaoSPED& x, const Linha& doc)
+{
+    const QString tabela = tabelaItens(t(doc, "TIPOCF"));
+    QVariantList v;
+    const QString es = natureza999(doc) ? QStringLiteral("S") : t(doc, "ES");
+    const QString sql = QStringLiteral("SELECT MOV.NBOOK, (SELECT COUNT(*) FROM LIVROS LIV WHERE LIV.NBOOK = MOV.NBOOK) AS "
+                                       "NLIVROS, MOV.QTDE, MOV.UN, MOV.TPPROD, MOV.PRLISTA, MOV.PRUNIT, MOV.CST, MOV.CFOP, "
+                                       "MOV.BASEICMS, MOV.ALIQICMS, MOV.VICMS, MOV.BASEICMSST, MOV.ALIQICMSST, MOV.VST, "
+                                       "MOV.BASEIPI, MOV.ALIQIPI, MOV.VIPI, MOV.CSTIPI, MOV.CSTPIS, MOV.CSTCOFINS, MOV.VPIS, "
+                                       "MOV.VCOFINS, MOV.PIS, MOV.COFINS, MOV.VLVENDA FROM ")
+                        + tabela + QStringLiteral(" MOV INNER JOIN CTR ON MOV.NPED = CTR.NPED") + chaveItens(x, doc, es, v)
+                        + QStringLiteral(" ORDER BY MOV.NPED, MOV.NREG");
+    const bool nossa = doc.value(QStringLiteral("NOSSANF")).toBool();
+    int item = 0;
+    for (const Linha& i : linhasC(x.c, sql, v)) {
+        ++item;
+        x.rotulo(QStringLiteral("Criando reg C170 - Pedido %1 %2 - Produto %3")
+                     .arg(t(doc, "NPED"), t(doc, "TIPOCF"), t(i, "NBOOK").toUpper()));
+        bool negativo = false;
+        for (const char* c : {"BASEICMS", "ALIQICMS", "VICMS", "BASEICMSST", "ALIQICMSST", "VST", "BASEIPI", "ALIQIPI", "VIPI"})
+            negativo = negativo || d(i, c) < 0;
+        if (!natureza999(doc) && (d(i, "QTDE") <= 0 || negativo))
+            continue;
+        const bool livro = t(i, "TPPROD") == QLatin1String("L");
+        const Currency bruto = moeda(i, "QTDE") * d(i, "PRLISTA");
+        const Currency venda = moeda(i, "VLVENDA");
+        const QString vlItem = x.contmatic() && (livro || !nossa) ? abs2(bruto.toDouble()) : abs2(venda.toDouble());
+        const QString vlDesc = !livro && nossa ? QStringLiteral("0,00") : abs2((bruto - venda).toDouble());
+        const QString cfop = t(i, "CFOP");
+        const QString cstIpi = t(i, "CSTIPI");
+        const bool abaixo50 = cstIpi < QLatin1String("50");
+        const QString cstIpiCampo = (cfop.isEmpty() || QStringLiteral("123").contains(cfop.at(0)))
+                                        ? (abaixo50 ? cstIpi : QStringLiteral("49"))
+                                        : (abaixo50 ? QStringLiteral("99") : cstIpi);
+        // With a percentage rate the quantity base and the rate per unit stay empty;
+        // the base is the item's value.
+        auto contribuicao = [&](const char* taxa, const char* valor, const char* cst, QStringList& c) {
+            bool ok = false;
+            const double aliq = t(i, taxa).toDouble(&ok);
+            c << t(i, cst) << (ok && aliq > 0 ? abs2(venda.toDouble()) : QStringLiteral("0,00"))
+              << NumeroSPED(std::fabs(ok ? aliq : 0), QStringLiteral("#####0.0000")) << QString() << QString()
+              << abs2(i, valor);
+        };
+        QStringList c{QStringLiteral("C170"),
+                      QString::number(item).rightJustified(3, QLatin1Char('0')),
+                      t(i, "NLIVROS").toInt() == 1 ? t(i, "NBOOK").toUpper() : QStringLiteral("999999"),
+                      QString(),
+                      NumeroSPED(std::fabs(d(i, "QTDE")), QStringLiteral("#####0.00000")),
+                      t(i, "UN") == QString::fromUtf8("PÇ") ? QStringLiteral("PC") : t(i, "UN"),
+                      vlItem,
+                      vlDesc,
+                      QStringLiteral("0"),
+                      cst3(t(i, "CST"), QStringLiteral("no pedido ") + t(doc, "NPED")),
+                      cfop,
+                      x.contmatic() ? t(doc, "NATOP") : QString(),
+                      abs2(i, "BASEICMS"),
+                      abs2(i, "ALIQICMS"),
+                      abs2(i, "VICMS"),
+                      abs2(i, "BASEICMSST"),
+                      abs2(i, "ALIQICMSST"),
+                      abs2(i, "VST"),
+                      QStringLiteral("0"),
+                      cstIpiCampo,
+                      QString(),
+                      abs2(i, "BASEIPI"),
+                      abs2(i, "ALIQIPI"),
+                      abs2(i, "VIPI")};
+        contribuicao("PIS", "VPIS", "CSTPIS", c);
+        contribuicao("COFINS", "VCOFINS", "CSTCOFINS", c);
+        c << QString();
+        if (x.temBlocoB())
+            c << QString();
+        if (x.contmatic())
+            for (int k = 0; k < 20; ++k)
+                c << QString();
+        x.s.linha(c);
+    }
+}
+
+struct GrupoC190 {
+    QString cst, cfop;
+    double aliq = 0;
+    Currency opr, bc, icms, bcSt, st, ipi;
+};
+
+void gravaC190(ExecucaoSPED& x, const Linha& doc, const GrupoC190& g)
+{
+    const QString& cfop = g.cfop;
+    const QChar ini = cfop.isEmpty() ? QChar() : cfop.at(0);
+    if ((QStringLiteral("123").contains(ini) || cfop == QLatin1String("5605")) && cfop != QLatin1String("1605"))
+        x.e.creditoICMS += g.icms;
+    if ((QStringLiteral("567").contains(ini) || cfop == QLatin1String("1605")) && cfop != QLatin1String("5605"))
+        x.e.debitoICMS += g.icms;
+    if (positivo(g.st)) {
+        const QString uf = t(doc, "UF");
+        if (t(doc, "OP") == QLatin1String("8"))
+            sintegra::IncluiTblST(x.e, uf, Currency(), Currency(), g.st);
+        else if (ini == QLatin1Char('1') || ini == QLatin1Char('2'))
+            sintegra::IncluiTblST(x.e, uf, g.st, Currency(), Currency());
+        else if (ini == QLatin1Char('5') || ini == QLatin1Char('6'))
+            sintegra::IncluiTblST(x.e, uf, Currency(), g.st, Currency());
+    }
+    x.s.linha({QStringLiteral("C190"), cst3(g.cst, QStringLiteral("na NF ") + t(doc, "NF")), g.cfop, NumeroSPED(g.aliq),
+               NumeroSPED(g.opr.toDouble()), NumeroSPED(g.bc.toDouble()), NumeroSPED(g.icms.toDouble()),
+               NumeroSPED(g.bcSt.toDouble()), NumeroSPED(g.st.toDouble()), QStringLiteral("0,00"),
+               NumeroSPED(g.ipi.toDouble()), QString()});
+}
+
+void registrosC190(ExecucaoSPED& x, const Linha& doc)
+{
+    x.rotulo(QStringLiteral("Criando reg C190 - NF %1 %2 Cli/Forn %3").arg(t(doc, "NF"), t(doc, "SERIE"), t(doc, "CLIFORN")));
+    const QString tabela = tabelaItens(t(doc, "TIPOCF"));
+    QVariantList v{doc.value(QStringLiteral("NF")), t(doc, "SERIE")};
+    QString onde = QStringLiteral(" WHERE CTR.NF = ? AND TRIM(CTR.SERIE) = ?");
+    if (t(doc, "TPNF") == QLatin1String("NC")) {
+        onde += QStringLiteral(" AND CTR.TPNF = 'NC' AND CTR.ES = 'S' AND CTR.OP <> '0'");
+    } else {
+        const QString es = t(doc, "OP") == QLatin1String("0") && natureza999(doc) ? QStringLiteral("S") : t(doc, "ES");
+        onde += QStringLiteral(" AND CTR.TPNF = ? AND CTR.CLIFORN = ? AND CTR.ES = ?");
+        v << t(doc, "TPNF") << t(doc, "CLIFORN") << es;
+        if (!natureza999(doc))
+            onde += QStringLiteral(" AND CTR.OP <> '0'");
+    }
+    onde += x.filtroFilial(QStringLiteral("CTR.FILIAL"), v);
+    const QString sql = QStringLiteral("SELECT MOV.QTDE, MOV.PRUNIT, MOV.CST, MOV.CFOP, MOV.BASEICMS, MOV.ALIQICMS, MOV.VICMS, "
+                                       "MOV.BASEICMSST, MOV.VST, MOV.VIPI, MOV.VFRETE, MOV.VSEG, MOV.VOUTRO FROM ")
+                        + tabela + QStringLiteral(" MOV INNER JOIN CTR ON MOV.NPED = CTR.NPED") + onde
+                        + QStringLiteral(" ORDER BY MOV.CST, MOV.CFOP, MOV.ALIQICMS");
+    std::vector<GrupoC190> grupos;
+    for (const Linha& i : linhasC(x.c, sql, v)) {
+        const QString cst = t(i, "CST"), cfop = t(i, "CFOP");
+        const double aliq = d(i, "ALIQICMS");
+        if (grupos.empty() || grupos.back().cst != cst || grupos.back().cfop != cfop || grupos.back().aliq != aliq)
+            grupos.push_back({cst, cfop, aliq, {}, {}, {}, {}, {}, {}});
+        GrupoC190& g = grupos.back();
+        g.opr += Currency::fromDouble(std::fabs(d(i, "QTDE")) * d(i, "PRUNIT")) + moeda(i, "VIPI") + moeda(i, "VST")
+                 + moeda(i, "VFRETE") + moeda(i, "VSEG") + moeda(i, "VOUTRO");
+        g.bc += moeda(i, "BASEICMS");
+        g.icms += moeda(i, "VICMS");
+        g.bcSt += moeda(i, "BASEICMSST");
+        g.st += moeda(i, "VST");
+        g.ipi += moeda(i, "VIPI");
+    }
+    for (const GrupoC190& g : grupos)
+        gravaC190(x, doc, g);
+}
+
+} // namespace
+
+void Bloco_C(ExecucaoSPED& x)
+{
+    x.rotulo(QStringLiteral("Criando registro C100"));
+    x.e.TblST.clear();
+    const std::vector<Linha> docs = documentos(x);
+    x.s.abreBloco(QLatin1Char('C'), !docs.empty());
+    int n = 0;
+    for (const Linha& doc : docs) {
+        x.rotulo(QStringLiteral("Criando reg C100 - NF %1 %2 Cli/Forn %3 Pedido %4")
+                     .arg(t(doc, "NF"), t(doc, "SERIE"), t(doc, "CLIFORN"), t(doc, "NPED")));
+        registroC100(x, doc);
+        const QString status = t(doc, "STATUS");
+        if (status == QLatin1String("E") || status == QLatin1String("S")) {
+            registroC116(x, doc);
+            if (!doc.value(QStringLiteral("NOSSANF")).toBool() || !x.sefaz())
+                registrosC170(x, doc);
+            registrosC190(x, doc);
+        }
+        x.avanca(++n, int(docs.size()));
+    }
+    x.s.fechaBloco(QLatin1Char('C'));
+}
+
+} // namespace nvx::fiscal_export::sped

@@ -1,0 +1,197 @@
+#include "fiscal_export/sped/spedfiscal.h"
+#include "core/sistema/tdm.h"
+#include "fiscal_export/screen/arquivoexportacao.h"
+#include "fiscal_export/screen/estadoexportacao.h"
+#include "fiscal_export/sped/bloco0.h"
+#include "fiscal_export/sped/blococ.h"
+#include "platform/base/installsettings.h"
+#include "platform/ui/ui.h"
+
+#include <QTextStream>
+
+namespace nvx::fiscal_export::sped {
+
+namespace {
+
+// The registers of the file in the order block 9 lists them.
+const QStringList& ordemBloco9()
+{
+    static const QStringList ordem = QStringLiteral(
+        "0000 0001 0005 0100 0150 0190 0200 0400 0990 B001 B990 C001 C100 C116 C170 C190 C300 C320 C321 C350 C370 C390 "
+        "C400 C405 C420 C460 C470 C425 C490 C800 C850 C990 D001 D990 E001 E100 E110 E116 E200 E210 E990 G001 G990 H001 "
+        "H005 H010 H990 K001 K100 K200 K990 1001 1010 1990 9001")
+                                         .split(QLatin1Char(' '));
+    return ordem;
+}
+
+void blocoVazio(ExecucaoSPED& x, QChar bloco)
+{
+    x.s.abreBloco(bloco, false);
+    x.s.fechaBloco(bloco);
+}
+
+} // namespace
+
+ExecucaoSPED::ExecucaoSPED(db::Connection& conexao, EstadoExportacao& estado, QTextStream& arquivo)
+    : c(conexao), e(estado), s(arquivo)
+{
+}
+
+bool ExecucaoSPED::contmatic() const
+{
+    return e.layout.trimmed() == kSpedContmatic;
+}
+
+bool ExecucaoSPED::sefaz() const
+{
+    return e.layout.trimmed() == kSpedSefaz;
+}
+
+QDate ExecucaoSPED::inicioPeriodo() const
+{
+    return e.inicio;
+}
+
+void ExecucaoSPED::rotulo(const QString& texto) const
+{
+    e.informa(texto, 0, 0, 0);
+}
+
+void ExecucaoSPED::avanca(int posicao, int maximo) const
+{
+    e.informa(QString(), posicao, posicao, maximo);
+}
+
+QString ExecucaoSPED::filtroFilial(const QString& coluna, QVariantList& valores) const
+{
+    if (e.filial.isEmpty())
+        return QString();
+    valores << e.filial;
+    return QStringLiteral(" AND %1 = ?").arg(coluna);
+}
+
+QString CodigoVersaoLeiaute(int ano)
+{
+    if (ano >= 2010 && ano <= 2025)
+        return QString::number(ano - 2006).rightJustified(3, QLatin1Char('0'));
+    return installSettings().value(QStringLiteral("SPED/VersaoLeiaute%1").arg(ano)).trimmed();
+}
+
+QString NomeArquivoSPED(const QString& nome, const QDate& inicio)
+{
+    const QString n = nome.trimmed();
+    if (n.isEmpty())
+        return QStringLiteral("SPEDFISCAL%1%2.txt").arg(inicio.month()).arg(inicio.year());
+    return n.contains(QLatin1Char('.')) ? n : n + QStringLiteral(".txt");
+}
+
+void Bloco_B(ExecucaoSPED& x)
+{
+    blocoVazio(x, QLatin1Char('B'));
+}
+
+void Bloco_D(ExecucaoSPED& x)
+{
+    blocoVazio(x, QLatin1Char('D'));
+}
+
+void Bloco_E(ExecucaoSPED& x)
+{
+    blocoVazio(x, QLatin1Char('E'));
+}
+
+void Bloco_G(ExecucaoSPED& x)
+{
+    blocoVazio(x, QLatin1Char('G'));
+}
+
+void Bloco_H(ExecucaoSPED& x)
+{
+    blocoVazio(x, QLatin1Char('H'));
+}
+
+void Bloco_K(ExecucaoSPED& x)
+{
+    blocoVazio(x, QLatin1Char('K'));
+}
+
+void Bloco_1(ExecucaoSPED& x)
+{
+    x.s.abreBloco(QLatin1Char('1'), true);
+    x.s.adi(QStringLiteral("1010"));
+    for (int i = 0; i < 13; ++i)
+        x.s.adi(QStringLiteral("N"));
+    x.s.gravaLinha();
+    x.s.fechaBloco(QLatin1Char('1'));
+}
+
+void LinhaBloco9(ExecucaoSPED& x, const QString& Tit9, const QString& TitReg, const QString& TotReg)
+{
+    x.s.linha({Tit9, TitReg, TotReg});
+}
+
+void Bloco_9(ExecucaoSPED& x)
+{
+    x.rotulo(QStringLiteral("Criando registros de finalização"));
+    x.s.abreBloco(QLatin1Char('9'), true);
+    // The registers written so far, in the layout's order; any other after them.
+    QStringList presentes;
+    for (const QString& r : ordemBloco9())
+        if (x.s.qtd(r) > 0)
+            presentes << r;
+    for (const QString& r : x.s.registros())
+        if (!presentes.contains(r))
+            presentes << r;
+    for (const QString& r : presentes)
+        LinhaBloco9(x, QStringLiteral("9900"), r, QString::number(x.s.qtd(r)));
+    // This 9900 and those of 9990 and 9999.
+    const int linhas9900 = x.s.qtd(QStringLiteral("9900")) + 3;
+    LinhaBloco9(x, QStringLiteral("9900"), QStringLiteral("9900"), QString::number(linhas9900));
+    LinhaBloco9(x, QStringLiteral("9900"), QStringLiteral("9990"), QStringLiteral("1"));
+    LinhaBloco9(x, QStringLiteral("9900"), QStringLiteral("9999"), QStringLiteral("1"));
+    // 9990 counts the block with itself and the 9999 that follows.
+    x.s.linha({QStringLiteral("9990"), QString::number(x.s.qtdBloco(QLatin1Char('9')) + 2)});
+    x.s.linha({QStringLiteral("9999"), QString::number(x.s.total() + 1)});
+}
+
+bool SPEDFISCAL(db::Connection& conexao, EstadoExportacao& estado, QTextStream& arquivo)
+{
+    ExecucaoSPED x(conexao, estado, arquivo);
+    try {
+        const int ano = estado.fim.year();
+        x.codVer = CodigoVersaoLeiaute(ano);
+        if (x.codVer.isEmpty())
+            throw RecusaSPED(QStringLiteral("Versão do leiaute do SPED Fiscal para %1 não configurada").arg(ano));
+        VerificaBloco0(x);
+        Bloco_0(x);
+        if (x.temBlocoB())
+            Bloco_B(x);
+        Bloco_C(x);
+        x.rotulo(QStringLiteral("Processamento:"));
+        Bloco_D(x);
+        Bloco_E(x);
+        Bloco_G(x);
+        Bloco_H(x);
+        Bloco_K(x);
+        Bloco_1(x);
+        Bloco_9(x);
+    } catch (const RecusaSPED& r) {
+        x.rotulo(QStringLiteral("Processamento:"));
+        ui::warning(r.mensagem(), estado.layout);
+        return false;
+    }
+    x.rotulo(QStringLiteral("Processamento:"));
+    // Said once the file is in place; a refused run never gets here.
+    estado.avisoFinal = QStringLiteral("Arquivo SPED gerado");
+    return true;
+}
+
+void registraEscritores()
+{
+    for (const QString& layout : {kSpedSefaz, kSpedContmatic, kSpedFortes})
+        registraEscritor(layout, [](EstadoExportacao& estado, QTextStream& arquivo) {
+            return SPEDFISCAL(core::DM->connection(), estado, arquivo);
+        });
+}
+
+} // namespace nvx::fiscal_export::sped

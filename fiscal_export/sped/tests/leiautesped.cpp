@@ -1,0 +1,189 @@
+#include "leiautesped.h"
+
+#include <QDate>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace nvx::fiscal_export::sped::teste {
+
+namespace {
+
+struct RegistroLeiaute {
+    int nivel;
+    const char* pai;
+    int campos;
+};
+
+// The registers this file may carry, with their level, parent and field count (those
+// whose count depends on the version or on CONTMATIC G5 are adjusted below).
+const QHash<QString, RegistroLeiaute>& tabela()
+{
+    static const QHash<QString, RegistroLeiaute> t{
+        {"0000", {0, "", 15}},    {"0001", {1, "0000", 2}}, {"0005", {2, "0001", 10}}, {"0100", {2, "0001", 14}},
+        {"0150", {2, "0001", 13}}, {"0190", {2, "0001", 3}}, {"0200", {2, "0001", 13}}, {"0990", {1, "0000", 2}},
+        {"B001", {1, "0000", 2}}, {"B990", {1, "0000", 2}}, {"C001", {1, "0000", 2}}, {"C100", {2, "C001", 29}},
+        {"C116", {3, "C100", 6}}, {"C170", {3, "C100", 38}}, {"C190", {3, "C100", 12}}, {"C990", {1, "0000", 2}},
+        {"D001", {1, "0000", 2}}, {"D990", {1, "0000", 2}}, {"E001", {1, "0000", 2}}, {"E990", {1, "0000", 2}},
+        {"G001", {1, "0000", 2}}, {"G990", {1, "0000", 2}}, {"H001", {1, "0000", 2}}, {"H990", {1, "0000", 2}},
+        {"K001", {1, "0000", 2}}, {"K990", {1, "0000", 2}}, {"1001", {1, "0000", 2}}, {"1010", {2, "1001", 14}},
+        {"1990", {1, "0000", 2}}, {"9001", {1, "0000", 2}}, {"9900", {2, "9001", 3}}, {"9990", {1, "0000", 2}},
+        {"9999", {0, "", 2}},
+    };
+    return t;
+}
+
+int camposEsperados(const QString& reg, const QString& versao, bool contmatic)
+{
+    int n = tabela().value(reg).campos;
+    if (reg == QLatin1String("0200")) {
+        n = versao < QLatin1String("011") ? 12 : 13;
+        if (contmatic)
+            n += 22;
+    }
+    if (reg == QLatin1String("C100") && contmatic)
+        n += 2;
+    if (reg == QLatin1String("C170")) {
+        n = versao < QLatin1String("013") ? 37 : 38;
+        if (contmatic)
+            n += 20;
+    }
+    return n;
+}
+
+// Date and amount fields checked by their form: register, field number (from 1), kind.
+struct CampoForma {
+    const char* reg;
+    int campo;
+    char tipo; // 'd' date, '2' two decimals
+};
+const CampoForma kFormas[] = {{"0000", 4, 'd'}, {"0000", 5, 'd'}, {"C100", 10, 'd'}, {"C100", 11, 'd'},
+                              {"C100", 12, '2'}, {"C100", 16, '2'}, {"C190", 5, '2'}, {"C190", 7, '2'}};
+
+} // namespace
+
+QList<QStringList> linhasSPED(const QByteArray& arquivo)
+{
+    QList<QStringList> linhas;
+    for (const QByteArray& l : arquivo.split('\n')) {
+        if (l.isEmpty())
+            continue;
+        QString t = QString::fromLatin1(l);
+        t.chop(t.endsWith(QLatin1Char('\r')) ? 1 : 0);
+        linhas << t.mid(1, t.size() - 2).split(QLatin1Char('|'));
+    }
+    return linhas;
+}
+
+QStringList VerificaLeiauteSPED(const QByteArray& arquivo, bool contmatic)
+{
+    QStringList f;
+    if (!arquivo.endsWith("\r\n"))
+        f << "o arquivo não termina em CR LF";
+    const QList<QByteArray> brutas = arquivo.split('\n');
+    for (int i = 0; i < brutas.size(); ++i) {
+        const QByteArray& l = brutas[i];
+        if (l.isEmpty())
+            continue;
+        if (!l.endsWith('\r') || !l.startsWith('|') || !l.endsWith("|\r"))
+            f << QStringLiteral("linha %1 fora do formato |...|").arg(i + 1);
+    }
+    const QList<QStringList> linhas = linhasSPED(arquivo);
+    if (linhas.isEmpty() || linhas.first().first() != QLatin1String("0000"))
+        return f << "o arquivo não começa por 0000";
+    const QString versao = linhas.first().value(1);
+
+    QHash<QString, int> porReg;
+    QHash<QChar, int> porBloco;
+    QHash<QString, int> declarados;
+    QSet<QString> participantes, itens, unidades;
+    QStringList pilha;
+    QString blocos;
+    int numero = 0;
+    for (const QStringList& l : linhas) {
+        ++numero;
+        const QString reg = l.first();
+        if (!tabela().contains(reg)) {
+            f << QStringLiteral("linha %1: registro %2 desconhecido").arg(numero).arg(reg);
+            continue;
+        }
+        const RegistroLeiaute r = tabela().value(reg);
+        // The hierarchy: the parent is the register open one level up.
+        if (r.nivel > 0 && (pilha.size() < r.nivel || pilha[r.nivel - 1] != QLatin1String(r.pai)))
+            f << QStringLiteral("linha %1: %2 fora de %3").arg(numero).arg(reg, QLatin1String(r.pai));
+        while (pilha.size() > r.nivel)
+            pilha.removeLast();
+        pilha << reg;
+        const int esperados = camposEsperados(reg, versao, contmatic);
+        if (l.size() != esperados)
+            f << QStringLiteral("linha %1: %2 com %3 campos, esperados %4").arg(numero).arg(reg).arg(l.size()).arg(esperados);
+        for (const CampoForma& c : kFormas) {
+            if (reg != QLatin1String(c.reg) || l.value(c.campo - 1).isEmpty())
+                continue;
+            const QString v = l.value(c.campo - 1);
+            const bool bom = c.tipo == 'd' ? QDate::fromString(v, QStringLiteral("ddMMyyyy")).isValid()
+                                           : QRegularExpression(QStringLiteral("^-?\\d+,\\d{2}$")).match(v).hasMatch();
+            if (!bom)
+                f << QStringLiteral("linha %1: %2 campo %3 \"%4\" malformado").arg(numero).arg(reg).arg(c.campo).arg(v);
+        }
+        const QChar bloco = reg.at(0);
+        if (!blocos.endsWith(bloco))
+            blocos += bloco;
+        if (reg != QLatin1String("9999"))
+            ++porBloco[bloco];
+        ++porReg[reg];
+        if (reg == QLatin1String("0150"))
+            participantes << l.value(1);
+        if (reg == QLatin1String("0200")) {
+            itens << l.value(1);
+            if (!unidades.contains(l.value(5)))
+                f << QStringLiteral("linha %1: unidade %2 sem 0190").arg(numero).arg(l.value(5));
+        }
+        if (reg == QLatin1String("0190"))
+            unidades << l.value(1);
+        if (reg == QLatin1String("C100") && !l.value(3).isEmpty() && !participantes.contains(l.value(3)))
+            f << QStringLiteral("linha %1: participante %2 sem 0150").arg(numero).arg(l.value(3));
+        if (reg == QLatin1String("C170")) {
+            if (!itens.contains(l.value(2)))
+                f << QStringLiteral("linha %1: item %2 sem 0200").arg(numero).arg(l.value(2));
+            if (!unidades.contains(l.value(5)))
+                f << QStringLiteral("linha %1: unidade %2 sem 0190").arg(numero).arg(l.value(5));
+        }
+        if (reg.endsWith(QLatin1String("001")) && reg != QLatin1String("0001") && porBloco[bloco] != 1)
+            f << QStringLiteral("%1 não abre o bloco").arg(reg);
+        if (reg.endsWith(QLatin1String("990")) && reg != QLatin1String("9990") && l.value(1).toInt() != porBloco[bloco])
+            f << QStringLiteral("%1 diz %2 linhas, o bloco tem %3").arg(reg, l.value(1)).arg(porBloco[bloco]);
+        if (reg == QLatin1String("9900")) {
+            if (declarados.contains(l.value(1)))
+                f << QStringLiteral("9900 de %1 repetido").arg(l.value(1));
+            declarados.insert(l.value(1), l.value(2).toInt());
+        }
+    }
+    const QString ordem = QStringLiteral("0BCDEGHK19");
+    QString esperada;
+    for (const QChar b : ordem)
+        if (blocos.contains(b))
+            esperada += b;
+    if (blocos != esperada || !blocos.startsWith(QLatin1Char('0')) || !blocos.endsWith(QLatin1Char('9')))
+        f << QStringLiteral("blocos fora de ordem: %1").arg(blocos);
+    for (const QChar b : blocos) {
+        const QString abre = b == QLatin1Char('0') ? QStringLiteral("0001") : QString(b) + QStringLiteral("001");
+        if (porReg.value(abre) != 1 || porReg.value(QString(b) + (b == QLatin1Char('9') ? "990" : "990")) != 1)
+            f << QStringLiteral("bloco %1 sem abertura ou encerramento").arg(b);
+    }
+    if (linhas.last().first() != QLatin1String("9999") || linhas.last().value(1).toInt() != linhas.size())
+        f << QStringLiteral("9999 não fecha o arquivo com %1 linhas").arg(linhas.size());
+    const int linhas9 = porBloco.value(QLatin1Char('9'));
+    for (const QStringList& l : linhas)
+        if (l.first() == QLatin1String("9990") && l.value(1).toInt() != linhas9 + 1)
+            f << QStringLiteral("9990 diz %1, o bloco 9 tem %2").arg(l.value(1)).arg(linhas9 + 1);
+    for (auto it = porReg.cbegin(); it != porReg.cend(); ++it)
+        if (declarados.value(it.key(), -1) != it.value())
+            f << QStringLiteral("9900 de %1: %2, o arquivo tem %3").arg(it.key()).arg(declarados.value(it.key(), -1)).arg(it.value());
+    for (auto it = declarados.cbegin(); it != declarados.cend(); ++it)
+        if (!porReg.contains(it.key()))
+            f << QStringLiteral("9900 de %1, que o arquivo não tem").arg(it.key());
+    return f;
+}
+
+} // namespace nvx::fiscal_export::sped::teste

@@ -1,0 +1,401 @@
+#include "leiautesped.h"
+#include "core/sistema/tdm.h"
+#include "core/testing/sistematest.h"
+#include "fiscal_export/screen/arquivoexportacao.h"
+#include "fiscal_export/screen/estadoexportacao.h"
+#include "fiscal_export/sped/checadesconto.h"
+#include "fiscal_export/sped/linhasped.h"
+#include "fiscal_export/sped/spedfiscal.h"
+#include "platform/base/installsettings.h"
+#include "platform/testing/printto.h"
+#include "platform/testing/scriptedui.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace nvx::fiscal_export;
+using namespace nvx::fiscal_export::sped;
+using namespace nvx::fiscal_export::sped::teste;
+
+namespace {
+
+TEST(LinhaSPED, FieldsNumbersDatesAndCharacters)
+{
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    SaidaSPED s(&b);
+    s.adi(QStringLiteral(" 0150 "));
+    s.adi(QString::fromUtf8("LIVROS | CIA\r\nÇ€"));
+    s.adi(QString());
+    EXPECT_EQ(s.adi(2.675), QString::fromUtf8("|0150|LIVROS   CIA  Ç€||2,68|"));
+    s.gravaLinha();
+    EXPECT_EQ(b.data(), QByteArray("|0150|LIVROS   CIA  \xC7?||2,68|\r\n"));
+    EXPECT_EQ(s.qtd("0150"), 1);
+    EXPECT_EQ(s.qtdBloco('0'), 1);
+
+    struct Caso {
+        double v;
+        const char* padrao;
+        const char* esperado;
+    };
+    const Caso casos[] = {{0, "#####0.00", "0,00"},        {1234.5, "#####0.00", "1234,50"}, {-0.004, "#####0.00", "0,00"},
+                          {-3.455, "#####0.00", "-3,46"},  {1.0005, "#####0.000", "1,001"},  {7, "000000", "000007"},
+                          {2.5, "000.00", "002,50"},       {0.123456, "#####0.00000", "0,12346"}, {9.999, "#####0.00", "10,00"}};
+    for (const Caso& c : casos)
+        EXPECT_EQ(NumeroSPED(c.v, c.padrao), c.esperado) << c.v << " " << c.padrao;
+    EXPECT_EQ(DataSPED(QDate(2019, 1, 31)), "31012019");
+}
+
+TEST(LinhaSPED, VersionsAndFileNames)
+{
+    EXPECT_EQ(CodigoVersaoLeiaute(2010), "004");
+    EXPECT_EQ(CodigoVersaoLeiaute(2022), "016");
+    EXPECT_EQ(CodigoVersaoLeiaute(2023), "017");
+    EXPECT_EQ(CodigoVersaoLeiaute(2025), "019");
+    EXPECT_EQ(CodigoVersaoLeiaute(2031), "");
+    nvx::installSettings().set("SPED/VersaoLeiaute2031", "025");
+    EXPECT_EQ(CodigoVersaoLeiaute(2031), "025");
+    nvx::installSettings().set("SPED/VersaoLeiaute2031", "");
+
+    EXPECT_EQ(NomeArquivoSPED("", QDate(2020, 1, 1)), "SPEDFISCAL12020.txt");
+    EXPECT_EQ(NomeArquivoSPED(" /tmp/efd ", QDate(2020, 1, 1)), "/tmp/efd.txt");
+    EXPECT_EQ(NomeArquivoSPED("/tmp/efd.sped", QDate(2020, 1, 1)), "/tmp/efd.sped");
+}
+
+class SpedFiscalTest : public nvx::testing::SistemaTest {
+protected:
+    void SetUp() override
+    {
+        SistemaTest::SetUp();
+        registraEscritores();
+        exec("INSERT INTO EMPRESA (FILIAL, CGC, INSCR, IM, RAZSOCIAL, NOME, ESTADO, CODMUN, SUFRAMA, FAX, ENDERECO, NUM, "
+             "COMPLEMENTO, BAIRRO, CEP, TELRES, EMAIL) VALUES ('001', '12.345.678/0001-90', '110.042.490.114', '123-4', "
+             "'LIVRARIA CENTRAL | LTDA', 'LIVRARIA CENTRAL', 'SP', 3549904, '', '(12) 3333-4444', 'RUA DAS FLORES', '123', "
+             "'SALA 2', 'CENTRO', '12245-000', '(12) 3333-5555', 'fiscal@livraria.com.br')");
+        exec("INSERT INTO CONTADOR (CODIGO, NOME, CPF, CRC, CGC, CEP, ENDERECO, NUM, COMPLEMENTO, BAIRRO, TELCOM, FAX, EMAIL, "
+             "CODMUN) VALUES ('CTD001', 'ANA CONTADORA', '123.456.789-01', 'SP123456', '', '12245-001', 'RUA B', '10', '', "
+             "'VILA', '(12) 4444-0000', '', 'ana@contas.com.br', 3549904)");
+        exec("INSERT INTO PAISES (CODIGO, BACEN, NOME) VALUES (1, 1058, 'BRASIL'), (2, 1600, 'CHINA')");
+        exec("INSERT INTO CLIFORN (CODIGO, TIPO, NOME, RAZSOCIAL, CGC, INSCR, ESTADO, PAIS, CODMUN, ENDERECO, NUM, BAIRRO) "
+             "VALUES ('C00001', 'C', 'BOA', 'LIVRARIA BOA LTDA', '11.222.333/0001-81', 'ISENTO', 'RJ', 1058, 3304557, "
+             "'AV. BRASIL', '5', 'CENTRO'), "
+             "('C00002', 'C', 'JOSE', 'JOSE DA SILVA', '123.456.789-01', '', 'SP', NULL, 3549904, 'RUA C', '', 'VILA'), "
+             "('F00001', 'F', 'ZERO', 'EDITORA ZERO SA', '00.012.345/0001-00', '110.042.490.114', 'MG', 0, 3106200, "
+             "'RUA A', '1', ''), "
+             "('F00002', 'F', 'BEIJING', 'BEIJING BOOKS', '', '', 'EX', 2, NULL, 'CHANG AN', '9', '')");
+        const char* nf = "INSERT INTO NFISCAL (NPED, NF, SERIE, ES, CLIFORN, TIPOCF, TPNF, DTEMISSAO, DTCAD, NOSSANF, FILIAL, "
+                         "XML, UF, NATOP, TOTPROD, DESCONTO, VLFRETE, VLSEG, VLACESS, BASEICMS, IMPICMS, BASEICMSST, IMPICMSST, "
+                         "IMPIPI, PIS, COFINS, FRETECTA) "
+                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '001', ?, ?, ?, ?, ?, 0, 0, 0, ?, ?, ?, ?, 0, 0, 0, ?)";
+        const QString chave = "35190112345678000190550010000000101000000010";
+        exec(nf, {1, 10, "1", "S", "C00001", "CL", "NE", "2019-01-05", "2019-01-05", true, chave, "RJ", "VENDA", 30.0, 0.0,
+                  30.0, 5.4, 0.0, 0.0, "1"});
+        exec(nf, {2, 555, "0", "E", "F00001", "FF", "NF", "2019-01-03", "2019-01-03", false, "", "MG", "COMPRA", 85.0, 0.0,
+                  0.0, 0.0, 0.0, 0.0, "2"});
+        exec(nf, {3, 77, "1", "E", "F00002", "FF", "NE", "2019-01-04", "2019-01-04", false, "", "EX", "IMPORTACAO", 5.0,
+                  0.0, 0.0, 0.0, 0.0, 0.0, "2"});
+        exec(nf, {4, 11, "1", "S", "C00002", "CL", "NE", "2019-01-06", "2019-01-06", true, "", "SP", "VENDA", 8.0, 0.0,
+                  8.0, 1.44, 8.0, 1.2, "2"});
+        // A cancelled NF-e and a voided number.
+        exec(nf, {5, 12, "1", "C", "C00001", "CL", "NE", "2019-01-07", "2019-01-07", true, chave, "RJ", "VENDA", 9.0, 0.0,
+                  0.0, 0.0, 0.0, 0.0, "1"});
+        exec("INSERT INTO NFINUTIL (CLIFORN, DTEMISSAO, ES, FILIAL, NF, SERIE, STATUS) VALUES ('', '2019-01-08', 'S', '001', "
+             "13, '1', 'I')");
+        const char* ctr = "INSERT INTO CTR (NPED, NF, SERIE, ES, CLIFORN, TPNF, FILIAL, OP, PARC) VALUES (?, ?, ?, ?, ?, ?, '001', ?, ?)";
+        exec(ctr, {1, 10, "1", "S", "C00001", "NE", "2", 1});
+        exec(ctr, {2, 555, "0", "E", "F00001", "NF", "4", 3});
+        exec(ctr, {3, 77, "1", "E", "F00002", "NE", "4", 0});
+        exec(ctr, {4, 11, "1", "S", "C00002", "NE", "2", 1});
+        exec(ctr, {5, 12, "1", "S", "C00001", "NE", "2", 1});
+        const char* item = "INSERT INTO %1 (NPED, NBOOK, UN, QTDE, VLVENDA, PRLISTA, PRUNIT, TPPROD, CST, CFOP, ALIQICMS, "
+                           "BASEICMS, VICMS, BASEICMSST, VST, CSTIPI, CSTPIS, CSTCOFINS, PIS, COFINS) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '49', '01', '01', ?, ?)";
+        const QString cli = QString::fromLatin1(item).arg("MOVCLI"), forn = QString::fromLatin1(item).arg("MOVFOR");
+        exec(cli, {1, "000010", "UN", 1, 30.0, 30.0, 30.0, "L", "000", "5102", 18.0, 30.0, 5.4, 0, 0, 0, 0});
+        exec(forn, {2, "000010", "UN", 10, 60.0, 10.0, 6.0, "L", "41", "1102", 0.0, 0, 0, 0, 0, 0, 0});
+        exec(forn, {2, "000010", "UN", 0, 0.0, 10.0, 6.0, "L", "41", "1102", 0.0, 0, 0, 0, 0, 0, 0});
+        exec(forn, {2, "000011", QString::fromUtf8("PÇ"), 5, 25.0, 5.0, 5.0, "P", "60", "1403", 0.0, 0, 0, 0, 0, 1.65,
+                    7.6});
+        exec(forn, {3, "000099", "UN", 1, 5.0, 5.0, 5.0, "L", "41", "3102", 0.0, 0, 0, 0, 0, 0, 0});
+        exec(cli, {4, "000012", "UN", 1, 8.0, 8.0, 8.0, "Z", "10", "5405", 18.0, 8.0, 1.44, 8.0, 1.2, 0, 0});
+        exec(cli, {5, "000010", "UN", 1, 9.0, 9.0, 9.0, "L", "000", "5102", 0.0, 0, 0, 0, 0, 0, 0});
+        exec("INSERT INTO TIPO_PRODUTO (CODIGO, NOME, CLASSFISC, UN, ICMS, CEST, CSOSN, REDICMS, IPI) VALUES "
+             "('L', 'LIVRO', '49019900', 'UN', 0, '', '', 0, 0), "
+             "('P', 'PAPELARIA', '48201000', 'PÇ', 18, '19.001.00', '102', 33.333, 5)");
+        exec("INSERT INTO LIVROS (NBOOK, TITLE, TPPROD, ISBN1) VALUES ('000010', 'O PEQUENO | PRINCIPE', 'L', "
+             "'9788522005239'), ('000011', 'CADERNO', 'P', ''), ('000012', 'AGENDA', 'Z', '')");
+    }
+
+    // Writes the file of the period in the layout through the registered writer.
+    bool gera(const QString& layout, const QDate& inicio, const QDate& fim)
+    {
+        EstadoExportacao e(conn());
+        e.layout = layout;
+        e.inicio = inicio;
+        e.fim = fim;
+        e.filial = "001";
+        const QString nome = pasta_.filePath("SPED.txt");
+        QFile::remove(nome);
+        const ResultadoArquivo r = CriaArqCtbl(e, nome);
+        aviso_ = r.mensagem;
+        QFile f(nome);
+        conteudo_ = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return r.gravado;
+    }
+
+    QStringList linhasDe(const QString& reg) const
+    {
+        QStringList l;
+        for (const QString& linha : QString::fromLatin1(conteudo_).split("\r\n"))
+            if (linha.startsWith("|" + reg + "|"))
+                l << linha;
+        return l;
+    }
+
+    nvx::testing::ScopedUi ui_;
+    QTemporaryDir pasta_;
+    QByteArray conteudo_;
+    QString aviso_;
+};
+
+TEST_P(SpedFiscalTest, TheFileFollowsTheLayoutInEveryVariant)
+{
+    for (const QString& layout : {kSpedSefaz, kSpedContmatic, kSpedFortes}) {
+        ASSERT_TRUE(gera(layout, QDate(2019, 1, 1), QDate(2019, 1, 31))) << layout.toStdString() << ui_.texts().join("|").toStdString();
+        EXPECT_EQ(VerificaLeiauteSPED(conteudo_, layout == kSpedContmatic), QStringList()) << layout.toStdString();
+        EXPECT_EQ(aviso_, "Arquivo SPED gerado");
+        EXPECT_EQ(linhasDe("B001"), QStringList{"|B001|1|"});
+        EXPECT_EQ(linhasDe("1010"), QStringList{"|1010|N|N|N|N|N|N|N|N|N|N|N|N|N|"});
+        // Block 9 lists only what is there.
+        EXPECT_EQ(linhasDe("9900").filter("|0400|"), QStringList());
+    }
+    ASSERT_TRUE(gera(kSpedSefaz, QDate(2018, 12, 1), QDate(2018, 12, 31)));
+    EXPECT_EQ(VerificaLeiauteSPED(conteudo_), QStringList());
+    EXPECT_EQ(linhasDe("B001"), QStringList());
+    EXPECT_EQ(linhasDe("9900").filter("|B"), QStringList());
+    // A month without documents: C001 "1", and no 0150, 0200 nor C100 in block 9.
+    EXPECT_EQ(linhasDe("C001"), QStringList{"|C001|1|"});
+    EXPECT_EQ(linhasDe("9900").filter(QRegularExpression("\\|(0150|0200|C100|C170|C190)\\|")), QStringList());
+}
+
+TEST_P(SpedFiscalTest, Block0RecordByRecord)
+{
+    ASSERT_TRUE(gera(kSpedSefaz, QDate(2019, 1, 1), QDate(2019, 1, 31)));
+    EXPECT_EQ(linhasDe("0000"), QStringList{"|0000|013|0|01012019|31012019|LIVRARIA CENTRAL   LTDA|12345678000190||SP|"
+                                            "110042490114|3549904|1234||A|1|"});
+    EXPECT_EQ(linhasDe("0005"), QStringList{"|0005|LIVRARIA CENTRAL|12245000|RUA DAS FLORES|123|SALA 2|CENTRO|1233335555|"
+                                            "1233334444|fiscal@livraria.com.br|"});
+    EXPECT_EQ(linhasDe("0100"), QStringList{"|0100|ANA CONTADORA|12345678901|SP123456||12245001|RUA B|10||VILA|1244440000||"
+                                            "ana@contas.com.br|3549904|"});
+    EXPECT_EQ(linhasDe("0150"),
+              (QStringList{"|0150|CLC00001|LIVRARIA BOA LTDA|01058|11222333000181|||3304557||AV. BRASIL|5||CENTRO|",
+                           "|0150|CLC00002|JOSE DA SILVA|01058||12345678901||3549904||RUA C|||VILA|",
+                           "|0150|FFF00001|EDITORA ZERO SA|01058|00012345000100||110042490114|3106200||RUA A|1|||",
+                           "|0150|FFF00002|BEIJING BOOKS|01600||||9999999||CHANG AN|9|||"}));
+    // SEFAZ lists the products of the documents issued by others only; "PÇ" is "PC".
+    EXPECT_EQ(linhasDe("0190"), (QStringList{"|0190|UN|UNIDADE|", QString::fromUtf8("|0190|PC|PEÇA|")}));
+    EXPECT_EQ(linhasDe("0200"), (QStringList{"|0200|000010|O PEQUENO   PRINCIPE|9788522005239||UN|00|49019900||49||0,00||",
+                                             "|0200|000011|CADERNO|||PC|00|48201000||48||18,00|1900100|",
+                                             "|0200|999999|LIVRO DE SALDAO|||UN|00|49011000||49||0,00||"}));
+}
+
+TEST_P(SpedFiscalTest, Block0VariantsAndPeriods)
+{
+    // Before 2017 the products have twelve fields, the generic and type-less thirteen.
+    exec("UPDATE NFISCAL SET DTCAD = '2016-06-05', DTEMISSAO = '2016-06-05'");
+    ASSERT_TRUE(gera(kSpedContmatic, QDate(2016, 6, 1), QDate(2016, 6, 30)));
+    EXPECT_EQ(VerificaLeiauteSPED(conteudo_, true), QStringList());
+    const QStringList p = linhasDe("0200");
+    ASSERT_EQ(p.size(), 4);
+    EXPECT_EQ(p[1], "|0200|000011|CADERNO|||PC|00|48201000||48||18,00||||102||33,33|0,00|||5,00||||0,00||||0,00|0,00|||"
+                    "1900100|");
+    // The product of the company's own invoice, with a type not registered: the defaults.
+    EXPECT_EQ(p[2], "|0200|000012|AGENDA|||UN|00|49011000||49||0,00|||||||0,00||||||||||||0,00||||");
+}
+
+TEST_P(SpedFiscalTest, ParticipantsByDocumentKeyWith3088)
+{
+    if (conta("SELECT COUNT(*) FROM BASE") == 0)
+        exec("INSERT INTO BASE (CODIGO) VALUES ('3088')");
+    exec("UPDATE BASE SET CODIGO = '3088'");
+    dm_->Base.close();
+    exec("UPDATE CLIFORN SET CGC = '11.222.333/0001-81' WHERE CODIGO = 'C00002'");
+    exec("INSERT INTO MALADIR (CNPJ) VALUES ('11222333000181')");
+    ASSERT_TRUE(gera(kSpedSefaz, QDate(2019, 1, 1), QDate(2019, 1, 31)));
+    EXPECT_EQ(VerificaLeiauteSPED(conteudo_), QStringList());
+    const QStringList p = linhasDe("0150");
+    ASSERT_EQ(p.size(), 3) << p.join("\n").toStdString();
+    // One 0150 per key, in the order of the parties; a stored mailing-list row does not count.
+    EXPECT_TRUE(p[0].startsWith("|0150|11222333000181|LIVRARIA BOA LTDA|"));
+    EXPECT_TRUE(p[1].startsWith("|0150|00012345000100|"));
+    EXPECT_TRUE(p[2].startsWith("|0150|0|BEIJING BOOKS|"));
+}
+
+TEST_P(SpedFiscalTest, RefusalsWriteNothing)
+{
+    const QString nome = pasta_.filePath("SPED.txt");
+    {
+        QFile f(nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ANTERIOR");
+    }
+    EstadoExportacao e(conn());
+    e.layout = kSpedSefaz;
+    e.inicio = QDate(2031, 1, 1);
+    e.fim = QDate(2031, 1, 31);
+    e.filial = "001";
+    ResultadoArquivo r = CriaArqCtbl(e, nome);
+    EXPECT_FALSE(r.gravado);
+    EXPECT_EQ(r.mensagem, "");
+    EXPECT_EQ(ui_.lastText(), QString::fromUtf8("Versão do leiaute do SPED Fiscal para 2031 não configurada"));
+
+    exec("DELETE FROM CONTADOR");
+    e.inicio = QDate(2019, 1, 1);
+    e.fim = QDate(2019, 1, 31);
+    r = CriaArqCtbl(e, nome);
+    EXPECT_FALSE(r.gravado);
+    EXPECT_EQ(ui_.lastText(), QString::fromUtf8("Contador não cadastrado ou não configurado na tabela de empresa"));
+    QFile f(nome);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "ANTERIOR");
+}
+
+TEST_P(SpedFiscalTest, BlockCRecordByRecord)
+{
+    ASSERT_TRUE(gera(kSpedSefaz, QDate(2019, 1, 1), QDate(2019, 1, 31))) << ui_.texts().join("|").toStdString();
+    EXPECT_EQ(linhasDe("C001"), QStringList{"|C001|0|"});
+    const QString chave = "35190112345678000190550010000000101000000010";
+    // In number order; the cancelled and the voided with twenty empty fields.
+    const QString vazios(20, '|');
+    EXPECT_EQ(linhasDe("C100"),
+              (QStringList{"|C100|1|0|CLC00001|55|00|1|10|" + chave + "|05012019|05012019|30,00|0|0,00|0,00|30,00|0|0,00|"
+                           "0,00|0,00|30,00|5,40|0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
+                           "|C100|1|0|CLC00002|55|00|1|11||06012019|06012019|9,20|0|0,00|0,00|8,00|1|0,00|0,00|0,00|8,00|"
+                           "1,44|8,00|1,20|0,00|0,00|0,00|0,00|0,00|",
+                           "|C100|1|0||55|02|1|12|" + chave + "|" + vazios, "|C100|1|0||55|05|1|13||" + vazios,
+                           "|C100|0|1|FFF00002|55|00|1|77||04012019|04012019|5,00|2|0,00|0,00|5,00|1|0,00|0,00|0,00|0,00|"
+                           "0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
+                           "|C100|0|1|FFF00001|01|00|0|555||03012019|03012019|85,00|1|0,00|0,00|85,00|1|0,00|0,00|0,00|"
+                           "0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"}));
+    // The supplier's items 1 and 3; the one of quantity 0 uses up its number. The
+    // PIS and COFINS by percentage: the item's value as base, no quantity fields.
+    EXPECT_EQ(linhasDe("C170"),
+              (QStringList{"|C170|001|999999||1,00000|UN|5,00|0,00|0|041|3102||0,00|0,00|0,00|0,00|0,00|0,00|0|49||0,00|"
+                           "0,00|0,00|01|0,00|0,0000|||0,00|01|0,00|0,0000|||0,00|||",
+                           "|C170|001|000010||10,00000|UN|60,00|40,00|0|041|1102||0,00|0,00|0,00|0,00|0,00|0,00|0|49||"
+                           "0,00|0,00|0,00|01|0,00|0,0000|||0,00|01|0,00|0,0000|||0,00|||",
+                           "|C170|003|000011||5,00000|PC|25,00|0,00|0|060|1403||0,00|0,00|0,00|0,00|0,00|0,00|0|49||0,00|"
+                           "0,00|0,00|01|25,00|1,6500|||0,00|01|25,00|7,6000|||0,00|||"}));
+    // Grouped by CST, CFOP and rate within each document; the own sale's items give no C170.
+    EXPECT_EQ(linhasDe("C190"), (QStringList{"|C190|000|5102|18,00|30,00|30,00|5,40|0,00|0,00|0,00|0,00||",
+                                             "|C190|010|5405|18,00|9,20|8,00|1,44|8,00|1,20|0,00|0,00||",
+                                             "|C190|041|3102|0,00|5,00|0,00|0,00|0,00|0,00|0,00|0,00||",
+                                             "|C190|041|1102|0,00|60,00|0,00|0,00|0,00|0,00|0,00|0,00||",
+                                             "|C190|060|1403|0,00|25,00|0,00|0,00|0,00|0,00|0,00|0,00||"}));
+    EXPECT_EQ(VerificaLeiauteSPED(conteudo_), QStringList());
+}
+
+TEST_P(SpedFiscalTest, C116NamesTheSATCouponOfTheReversedSale)
+{
+    const QString natop = QString::fromUtf8("999 - Estorno de NF-e não cancelada no prazo legal");
+    exec("INSERT INTO NFISCAL (NPED, NF, SERIE, ES, CLIFORN, TIPOCF, TPNF, DTEMISSAO, DTCAD, NOSSANF, FILIAL, UF, NATOP, "
+         "TOTPROD) VALUES (30, 30, '1', 'E', 'C00001', 'CL', 'NE', '2019-01-25', '2019-01-25', ?, '001', 'RJ', ?, 30)",
+         {true, natop});
+    exec("INSERT INTO CTR (NPED, NF, SERIE, ES, CLIFORN, TPNF, FILIAL, OP) VALUES (30, 30, '1', 'E', 'C00001', 'NE', '001', "
+         "'4')");
+    const QVariant venda = scalar("SELECT MIN(NREG) FROM MOVCLI WHERE NPED = 1");
+    exec("INSERT INTO MOVCLI (NPED, NBOOK, UN, QTDE, VLVENDA, PRLISTA, PRUNIT, CST, CFOP, NREGANT) VALUES "
+         "(30, '000010', 'UN', 1, 30, 30, 30, '000', '1202', ?)",
+         {venda});
+    exec("INSERT INTO NVSAT (EQUIPAMENTO, FILIAL, SERIE) VALUES ('12345', '001', '1')");
+    ASSERT_TRUE(gera(kSpedSefaz, QDate(2019, 1, 1), QDate(2019, 1, 31))) << ui_.texts().join("|").toStdString();
+    EXPECT_EQ(linhasDe("C116"),
+              QStringList{"|C116|59|000012345|35190112345678000190550010000000101000000010|10|05012019|"});
+    EXPECT_EQ(VerificaLeiauteSPED(conteudo_), QStringList());
+}
+
+TEST_P(SpedFiscalTest, EntryTotalsAreProposedNeverWritten)
+{
+    // The supplier invoice 555: items of 10 × 10 and 5 × 5 sold for 60 and 25.
+    exec("UPDATE NFISCAL SET TOTPROD = 85, DESCONTO = 0 WHERE NPED = 2");
+    // A later entry outside the period is not touched.
+    exec("INSERT INTO NFISCAL (NPED, NF, SERIE, ES, CLIFORN, TIPOCF, TPNF, DTEMISSAO, DTCAD, NOSSANF, FILIAL, TOTPROD) "
+         "VALUES (40, 40, '1', 'E', 'F00001', 'FF', 'NE', '2019-02-03', '2019-02-03', ?, '001', 1)",
+         {false});
+    exec("INSERT INTO MOVFOR (NPED, NBOOK, QTDE, VLVENDA, PRLISTA) VALUES (40, '000010', 1, 5, 10)");
+    EstadoExportacao e(conn());
+    e.inicio = QDate(2019, 1, 1);
+    e.fim = QDate(2019, 1, 31);
+    e.filial = "001";
+    const AjustesFiscais a = ChecaDesconto(conn(), e);
+    ASSERT_EQ(a.size(), 1);
+    EXPECT_EQ(a[0].nped, 2);
+    EXPECT_EQ(scalar("SELECT DESCONTO FROM NFISCAL WHERE NPED = 2").toDouble(), 0.0);
+    a[0].aplica(conn(), QDate());
+    EXPECT_EQ(scalar("SELECT TOTPROD FROM NFISCAL WHERE NPED = 2").toDouble(), 125.0);
+    EXPECT_EQ(scalar("SELECT DESCONTO FROM NFISCAL WHERE NPED = 2").toDouble(), 40.0);
+    // Applied a second time it finds the document changed.
+    EXPECT_FALSE(erroDe([&] { a[0].aplica(conn(), QDate()); }).isEmpty());
+    EXPECT_EQ(scalar("SELECT TOTPROD FROM NFISCAL WHERE NPED = 40").toDouble(), 1.0);
+}
+
+TEST_P(SpedFiscalTest, NfceHasNoParticipantAndNoSTOrTaxFields)
+{
+    exec("INSERT INTO NFISCAL (NPED, NF, SERIE, ES, CLIFORN, TIPOCF, TPNF, DTEMISSAO, DTCAD, NOSSANF, FILIAL, TOTPROD, "
+         "IMPICMS, FRETECTA) VALUES (50, 50, '2', 'S', 'C00002', 'CL', 'NC', '2011-12-20', '2019-01-20', ?, '001', 10, 1.8, "
+         "'1')",
+         {true});
+    exec("INSERT INTO CTR (NPED, NF, SERIE, ES, CLIFORN, TPNF, FILIAL, OP) VALUES (50, 50, '2', 'S', 'C00002', 'NC', '001', "
+         "'2')");
+    exec("INSERT INTO MOVCLI (NPED, NBOOK, UN, QTDE, VLVENDA, PRLISTA, PRUNIT, CST, CFOP, ALIQICMS, BASEICMS, VICMS) VALUES "
+         "(50, '000010', 'UN', 1, 10, 10, 10, '000', '5102', 18, 10, 1.8)");
+    for (const QString& layout : {kSpedSefaz, kSpedContmatic}) {
+        ASSERT_TRUE(gera(layout, QDate(2019, 1, 1), QDate(2019, 1, 31))) << ui_.texts().join("|").toStdString();
+        EXPECT_EQ(VerificaLeiauteSPED(conteudo_, layout == kSpedContmatic), QStringList());
+        // Issued before 2012 with freight by the issuer: IND_FRT "1".
+        const QStringList c100 = linhasDe("C100").filter("|50|");
+        ASSERT_EQ(c100.size(), 1);
+        EXPECT_TRUE(c100[0].startsWith("|C100|1|0||65|00|2|50||20122011|20012019|10,00|2|0,00|0,00|10,00|1|0,00|0,00|0,00|"
+                                       "0,00|1,80|||||||"))
+            << c100[0].toStdString();
+    }
+}
+
+TEST_P(SpedFiscalTest, CreditsDebitsAndSTByState)
+{
+    const char* nf = "INSERT INTO NFISCAL (NPED, NF, SERIE, ES, CLIFORN, TIPOCF, TPNF, DTEMISSAO, DTCAD, NOSSANF, FILIAL, UF, "
+                     "NATOP, TOTPROD) VALUES (?, ?, '1', ?, 'F00001', 'FF', 'NE', '2019-01-20', '2019-01-20', ?, '001', 'MG', "
+                     "'X', 10)";
+    exec(nf, {20, 20, "S", true});
+    exec(nf, {21, 21, "E", false});
+    exec(nf, {22, 22, "S", true});
+    const char* ctr = "INSERT INTO CTR (NPED, NF, SERIE, ES, CLIFORN, TPNF, FILIAL, OP) VALUES (?, ?, '1', ?, 'F00001', 'NE', "
+                      "'001', ?)";
+    exec(ctr, {20, 20, "S", "8"});
+    exec(ctr, {21, 21, "E", "4"});
+    exec(ctr, {22, 22, "S", "2"});
+    const char* item = "INSERT INTO MOVFOR (NPED, NBOOK, UN, QTDE, VLVENDA, PRLISTA, PRUNIT, TPPROD, CST, CFOP, ALIQICMS, "
+                       "BASEICMS, VICMS, BASEICMSST, VST) VALUES (?, '000010', 'UN', 1, 10, 10, 10, 'L', '10', ?, 18, 10, ?, "
+                       "10, ?)";
+    exec(item, {20, "5202", 0.1, 3.0});
+    exec(item, {21, "1605", 2.0, 0.0});
+    exec(item, {22, "5605", 0.7, 0.0});
+    EstadoExportacao e(conn());
+    e.layout = kSpedFortes;
+    e.inicio = QDate(2019, 1, 1);
+    e.fim = QDate(2019, 1, 31);
+    e.filial = "001";
+    ASSERT_TRUE(CriaArqCtbl(e, pasta_.filePath("SPED.txt")).gravado) << ui_.texts().join("|").toStdString();
+    // Debits: 5,40 + 1,44 (own sales), 0,10 (the return) and 2,00 (CFOP 1605); credit: 0,70 (CFOP 5605).
+    EXPECT_EQ(e.debitoICMS, nvx::Currency::fromRaw(89400));
+    EXPECT_EQ(e.creditoICMS, nvx::Currency::fromRaw(7000));
+    EXPECT_EQ(e.TblST.value("MG").ValorDev, nvx::Currency::fromUnits(3));
+    EXPECT_EQ(e.TblST.value("MG").ValorRet, nvx::Currency());
+    EXPECT_EQ(e.TblST.value("SP").ValorRet, nvx::Currency::fromRaw(12000));
+}
+
+NVX_INSTANTIATE_DB_TEST(SpedFiscalTest);
+
+} // namespace
