@@ -218,7 +218,9 @@ void registraServicos()
     stock::registraTelasPosicao();
     orders::registraTelasDevolucao();
     fiscal_export::sintegra::registraEscritores();
-    fiscal_export::sped::registraEscritores();
+    // The SPED layouts are offered (fiscal_export::sped::registraEscritores) once their
+    // blocks E, H and K are written; until then the export screen says they are not
+    // available yet.
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();
