@@ -27,6 +27,7 @@
 #include "exchange/tfrmesphera.h"
 #include "exchange/tfrmsincapi.h"
 #include "exchange/tfrmyandeh.h"
+#include "exchange/webshop/registrowebshop.h"
 #include "fiscal/nfe_services/tdfeopenssl.h"
 #include "fiscal/nfe_services/tnotasfiscais.h"
 #include "fiscal/nfe_services/tnvnfe.h"
@@ -204,6 +205,7 @@ void registraServicos()
     stock::registraTelasBalanco();
     fiscal_export::registraTelas();
     mail::registraTelas();
+    exchange::webshop::registraTelas();
     stock::registraTelasInventario();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
