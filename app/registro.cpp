@@ -27,6 +27,7 @@
 #include "exchange/tfrmesphera.h"
 #include "exchange/tfrmsincapi.h"
 #include "exchange/tfrmyandeh.h"
+#include "exchange/catalog_data/exportacaocatalogo.h"
 #include "exchange/webshop/registrowebshop.h"
 #include "fiscal/nfe_services/tdfeopenssl.h"
 #include "fiscal/nfe_services/tnotasfiscais.h"
@@ -206,6 +207,7 @@ void registraServicos()
     fiscal_export::registraTelas();
     mail::registraTelas();
     exchange::webshop::registraTelas();
+    exchange::catalog_data::registraExportacaoCatalogo();
     stock::registraTelasInventario();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
