@@ -28,6 +28,7 @@
 #include "exchange/tfrmsincapi.h"
 #include "exchange/tfrmyandeh.h"
 #include "exchange/catalog_data/exportacaocatalogo.h"
+#include "exchange/catalog_data/tfrmimpdd.h"
 #include "exchange/webshop/registrowebshop.h"
 #include "fiscal/nfe_services/tdfeopenssl.h"
 #include "fiscal/nfe_services/tnotasfiscais.h"
@@ -208,6 +209,7 @@ void registraServicos()
     mail::registraTelas();
     exchange::webshop::registraTelas();
     exchange::catalog_data::registraExportacaoCatalogo();
+    exchange::catalog_data::registraTelas();
     stock::registraTelasInventario();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
