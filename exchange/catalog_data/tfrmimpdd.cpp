@@ -44,7 +44,9 @@ TFrmImpDD::TFrmImpDD(QWidget* parent) : TFrmPerg(parent)
     Barra1->setToolTip(QStringLiteral("Importação da base de dados"));
     Barra1->setValue(0);
     Qtde = core::CriaRotulo(corpo, "Qtde", "0");
-    g->addWidget(core::CriaRotulo(corpo, "", "Arquivo esperado:"), 0, 0);
+    QLabel* esperado = core::CriaRotulo(corpo, "", "Arquivo esperado:");
+    esperado->setMinimumWidth(esperado->sizeHint().width());
+    g->addWidget(esperado, 0, 0);
     g->addWidget(Arquivo, 0, 1);
     g->addWidget(NomeArq, 1, 0, 1, 2);
     g->addWidget(BtnSelArq, 1, 2);
