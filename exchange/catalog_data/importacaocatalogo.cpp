@@ -311,7 +311,8 @@ ResultadoImportacao ImpArqDados(db::Connection& conexao, const QString& origem, 
                      + QStringLiteral("\r") + QString::fromUtf8(e.what());
         return r;
     }
-    if (core::DM && core::DM->Empr.active()) {
+    // The company table of the data module shown again, when the step ran on its connection.
+    if (core::DM && &core::DM->connection() == &conexao && core::DM->Empr.active()) {
         core::DM->Empr.refresh();
         core::DM->Empr.locate(QStringLiteral("FILIAL"), filial);
     }

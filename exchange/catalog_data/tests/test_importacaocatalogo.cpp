@@ -11,6 +11,7 @@
 #include "platform/testing/scriptedui.h"
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -186,6 +187,23 @@ TEST_P(ImportacaoCatalogoTest, AHeaderOnlyMovesTheNumberAndAFailureHalfWayLeaves
     EXPECT_EQ(conta(QStringLiteral("select nvbatual from empresa")), 41);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from tipo_produto")), 0);
     EXPECT_EQ(scalar(QStringLiteral("select nome from cliforn")).toString(), QStringLiteral("ANTIGO"));
+}
+
+// Two workstations importing one file at once: it is applied once, the other told.
+TEST_P(ImportacaoCatalogoTest, TwoWorkstationsApplyOneFileOnce)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the file engine holds the whole database for one writer";
+    std::vector<QString> mensagens(2);
+    const auto erros = aoMesmoTempo(2, [&](nvx::db::Connection& c, int estacao) {
+        const ResultadoImportacao r = ImpArqDados(c, QStringLiteral("Congresso"), caminho_);
+        mensagens[size_t(estacao)] = r.ok ? QString() : r.mensagem;
+    });
+    EXPECT_EQ(erros, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(int(std::count(mensagens.begin(), mensagens.end(), QStringLiteral("O arquivo NVB42.TXT já foi importado"))), 1);
+    EXPECT_EQ(int(std::count(mensagens.begin(), mensagens.end(), QString())), 1);
+    EXPECT_EQ(conta(QStringLiteral("select nvbatual from empresa")), 42);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from livros")), 1);
 }
 
 NVX_INSTANTIATE_DB_TEST(ImportacaoCatalogoTest);
