@@ -28,6 +28,9 @@
 #include "exchange/tfrmesphera.h"
 #include "exchange/tfrmsincapi.h"
 #include "exchange/tfrmyandeh.h"
+#include "exchange/catalog_data/exportacaocatalogo.h"
+#include "exchange/catalog_data/tfrmimpdd.h"
+#include "exchange/webshop/registrowebshop.h"
 #include "fiscal/nfe_services/tdfeopenssl.h"
 #include "fiscal/nfe_services/tnotasfiscais.h"
 #include "fiscal/nfe_services/tnvnfe.h"
@@ -213,6 +216,9 @@ void registraServicos()
     stock::registraTelasBalanco();
     fiscal_export::registraTelas();
     mail::registraTelas();
+    exchange::webshop::registraTelas();
+    exchange::catalog_data::registraExportacaoCatalogo();
+    exchange::catalog_data::registraTelas();
     stock::registraTelasInventario();
     stock::registraTelasLocalizacao();
     stock::registraTelasPosicao();

@@ -99,10 +99,14 @@ int ConfirmaPagamentoSite(const QString& nroBanco, const QDate& dtPgto, const QD
                  q[QStringLiteral("VENDEDOR")].asString(), q[QStringLiteral("DTPED")].asDateTime(),
                  q[QStringLiteral("STSITE")].asInteger()};
     q.close();
+
+    // The order's row locked and its status read again under the lock, the lock the
+    // site-order screen's confirmation takes: of two workstations only one confirms.
+    db::Transaction t(c);
+    c.exec(QStringLiteral("update ctrped set stsite=stsite where nped=?"), {p.nped});
+    p.stsite = c.scalar(QStringLiteral("select stsite from ctrped where nped=?"), {p.nped}).toInt();
     if (p.stsite != 1)
         return SiteJaAutorizado;
-
-    db::Transaction t(c);
     const std::vector<int> pedidos = pedidosDoSite(c, p);
     double total = 0;
     for (int nped : pedidos)

@@ -1,0 +1,132 @@
+// The catalog data file written from the changed rows and its delivery recorded:
+// header counting the lines written, a product that does not fit left out and kept
+// pending, exactly the rows written cleared and stamped. Both engines.
+#include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
+#include "core/testing/sistematest.h"
+#include "exchange/catalog_data/dadoscatalogo.h"
+#include "exchange/catalog_data/exportacaocatalogo.h"
+#include "platform/base/windows1252.h"
+#include "platform/db/connection.h"
+#include "platform/testing/scriptedui.h"
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace nvx;
+using namespace nvx::exchange::catalog_data;
+using nvx::core::DM;
+
+namespace {
+
+class ExportacaoCatalogoTest : public nvx::testing::SistemaTest {
+public:
+    void SetUp() override
+    {
+        SistemaTest::SetUp();
+        ASSERT_TRUE(home_.isValid());
+        qputenv("NVX_HOME", home_.path().toUtf8());
+        exec(QStringLiteral("insert into empresa (filial, nvbatual) values ('001', 41)"));
+        exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, cadlocal, descn) values ('E00001', 'F', "
+                            "'EDITORA AÇAÍ', 'S', 7.5)"));
+        exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, cadlocal) values ('300001', 'C', 'CLIENTE', 'S')"));
+        exec(QStringLiteral("insert into tipo_produto (codigo, nome, cadlocal, icms) values ('LIV', 'LIVROS', 'S', 18)"));
+        exec(QStringLiteral("insert into livros (nbook, author, title, list, sellpr, moeda, di, cadlocal, descricao) "
+                            "values ('000001', 'ASSIS', 'DOM CASMURRO', 45.9, 45.9, 'R$', 'N', 'S', 'Um romance.')"));
+        exec(QStringLiteral("insert into livros (nbook, author, title, list, sellpr, moeda, di, cadlocal) "
+                            "values ('000002', 'CARO', 'OBRA RARA', 100000, 100000, 'R$', 'N', 'S')"));
+        exec(QStringLiteral("insert into livros (nbook, author, title, list, cadlocal) values ('000003', 'X', 'Y', 1, null)"));
+        exec(QStringLiteral("insert into logus (cliforn, nbook, nped, op) values ('000009', '', 0, 'LvExcl')"));
+    }
+    void TearDown() override
+    {
+        qunsetenv("NVX_HOME");
+        SistemaTest::TearDown();
+    }
+    QStringList linhas(const QString& caminho)
+    {
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
+        QStringList r = fromWindows1252(f.readAll()).split(QStringLiteral("\r\n"));
+        EXPECT_EQ(r.takeLast(), QString());
+        return r;
+    }
+    QTemporaryDir home_;
+};
+
+TEST_P(ExportacaoCatalogoTest, TheFileCarriesWhatWasWrittenAndDeliveryStampsExactlyThat)
+{
+    nvx::testing::ScopedUi ui;
+    ExportacaoCatalogo exp(DM->connection());
+    ASSERT_TRUE(exp.CriaArqExpDados(true));
+    EXPECT_EQ(exp.NomeArquivo, QStringLiteral("NVB42.TXT"));
+    ASSERT_TRUE(exp.Caminho.endsWith(QStringLiteral("INTSITE/NVB42.TXT")));
+    const QStringList l = linhas(exp.Caminho);
+    ASSERT_EQ(l.size(), 5);
+    // The header counts the lines written, the dropped product not among them.
+    EXPECT_EQ(l[0].left(13), QStringLiteral("N000042000005"));
+    EXPECT_EQ(l[0].size(), 21);
+    EXPECT_EQ(l[1].size(), 646);
+    EXPECT_TRUE(l[1].startsWith(QStringLiteral("FE00001")));
+    EXPECT_EQ(l[1].mid(13, 12), QStringLiteral("EDITORA AÇAÍ"));
+    EXPECT_EQ(l[1].mid(382, 6), QStringLiteral("007,50"));
+    EXPECT_EQ(l[2].size(), 133);
+    EXPECT_EQ(l[2].mid(87, 6), QStringLiteral("018,00"));
+    EXPECT_EQ(l[3].size(), 462);
+    EXPECT_EQ(l[3].mid(144, 8), QStringLiteral("00045,90"));
+    EXPECT_EQ(l[3].mid(221, 1), QStringLiteral("1"));
+    EXPECT_EQ(l[4], QStringLiteral("E000009"));
+    ASSERT_EQ(exp.Avisos.size(), 1);
+    EXPECT_EQ(exp.Avisos[0], QStringLiteral("O ítem 000002 CARO não será exportado. Verifique."));
+    EXPECT_EQ(scalar(QStringLiteral("select cadlocal from livros where nbook='000002'")).toString(), QStringLiteral("S"));
+    EXPECT_EQ(scalar(QStringLiteral("select cadlocal from livros where nbook='000001'")).toString(), QStringLiteral("T"));
+
+    // Recorded after the file was written: not stamped, it goes in the next file.
+    exec(QStringLiteral("insert into logus (cliforn, nbook, nped, op) values ('000008', '000001', 0, 'JuntarLv')"));
+    exp.GravaExpDados();
+    EXPECT_EQ(conta(QStringLiteral("select nvbatual from empresa")), 42);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from logus where nped=42")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from logus where nped=0")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from livros where cadlocal='T'")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cliforn where cadlocal is null and tipo='F'")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select cadlocal from cliforn where tipo='C'")).toString(), QStringLiteral("S"));
+
+    ExportacaoCatalogo seguinte(DM->connection());
+    ASSERT_TRUE(seguinte.CriaArqExpDados(true));
+    EXPECT_EQ(linhas(seguinte.Caminho), (QStringList{QStringLiteral("N000043000002") + l[0].right(8),
+                                                     QStringLiteral("J000008000001")}));
+}
+
+TEST_P(ExportacaoCatalogoTest, NothingDueWritesNoFileAndAFailedDeliveryKeepsTheMarks)
+{
+    nvx::testing::ScopedUi ui;
+    ExportacaoCatalogo exp(DM->connection());
+    ASSERT_TRUE(exp.CriaArqExpDados(true));
+    // Another workstation delivered a file meanwhile: this delivery records nothing.
+    exec(QStringLiteral("update empresa set nvbatual=42"));
+    EXPECT_THROW(exp.GravaExpDados(), std::exception);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from livros where cadlocal='T'")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from logus where nped=0")), 1);
+
+    exec(QStringLiteral("update livros set cadlocal=null"));
+    exec(QStringLiteral("update cliforn set cadlocal=null"));
+    exec(QStringLiteral("update tipo_produto set cadlocal=null"));
+    exec(QStringLiteral("delete from logus"));
+    ExportacaoCatalogo vazio(DM->connection());
+    EXPECT_TRUE(vazio.CriaArqExpDados(true));
+    EXPECT_TRUE(vazio.NomeArquivo.isEmpty());
+    ASSERT_FALSE(ui.messages().empty());
+    EXPECT_EQ(ui.messages().back().text, QStringLiteral("Não existem dados incluidos/alterados para gerar o arquivo"));
+
+    // The web-shop run makes no file where branch synchronisation is configured.
+    exec(QStringLiteral("update livros set cadlocal='S' where nbook='000001'"));
+    exec(QStringLiteral("insert into sincftp default values"));
+    ExportacaoCatalogo site(DM->connection());
+    EXPECT_TRUE(site.CriaArqExpDados(false));
+    EXPECT_TRUE(site.NomeArquivo.isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("select cadlocal from livros where nbook='000001'")).toString(), QStringLiteral("S"));
+}
+
+NVX_INSTANTIATE_DB_TEST(ExportacaoCatalogoTest);
+
+} // namespace

@@ -1,0 +1,19 @@
+#include "exchange/webshop/registrowebshop.h"
+#include "core/forms/telas.h"
+#include "exchange/webshop/tfrmautsite.h"
+
+namespace nvx::exchange::webshop {
+
+void registraTelas()
+{
+    nvx::core::registraTela(QStringLiteral("TFrmAutSite"), [](const nvx::core::PresetTela& preset) {
+        TFrmAutSite f;
+        for (const nvx::core::Ajuste& a : preset.ajustes) {
+            if (!a.componente.isEmpty())
+                nvx::core::AplicaAjusteComponente(f, a);
+        }
+        f.showModal();
+    });
+}
+
+} // namespace nvx::exchange::webshop

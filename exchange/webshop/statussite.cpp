@@ -1,0 +1,215 @@
+#include "exchange/webshop/statussite.h"
+#include "core/bib/bib_datas.h"
+#include "core/bib/bib_logs.h"
+#include "core/sistema/principal.h"
+#include "platform/base/currency.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "sales/pedido/financeiro.h"
+#include "sales/pedido/itemapedir.h"
+#include "sales/pedido/parcelas.h"
+#include "sales/pedido/reserva.h"
+#include <QRegularExpression>
+#include <vector>
+
+using nvx::core::principal;
+
+namespace nvx::exchange::webshop {
+
+namespace {
+
+// The order's header as the payment steps read it under its lock.
+struct CabecalhoSite {
+    bool achado = false;
+    int nsite = 0, stsite = 0, parc = 1;
+    QString autoriza, env, fpg, ndocto, cliforn, vendedor;
+    Currency vlped;
+};
+
+// Locks the CTRPED row of `nped` (a row lock on PostgreSQL, the write lock on SQLite)
+// and reads it; `achado` false when there is no such order.
+CabecalhoSite travaPedidoSite(db::Connection& c, int nped)
+{
+    CabecalhoSite p;
+    if (c.exec(QStringLiteral("update ctrped set stsite=stsite where nped=?"), {nped}) == 0)
+        return p;
+    db::Query q(&c);
+    q.setSql(QStringLiteral("select nsite, stsite, autoriza, env, fpg, ndocto, cliforn, vendedor, vlped, parc "
+                            "from ctrped where nped=:n"));
+    q.setParam(QStringLiteral("n"), nped);
+    q.open();
+    if (q.isEmpty())
+        return p;
+    p.achado = true;
+    p.nsite = q[QStringLiteral("NSITE")].asInteger();
+    p.stsite = q[QStringLiteral("STSITE")].asInteger();
+    p.parc = std::max(1, q[QStringLiteral("PARC")].asInteger());
+    p.autoriza = q[QStringLiteral("AUTORIZA")].asString().trimmed();
+    p.env = q[QStringLiteral("ENV")].asString().trimmed();
+    p.fpg = q[QStringLiteral("FPG")].asString().trimmed();
+    p.ndocto = q[QStringLiteral("NDOCTO")].asString();
+    p.cliforn = q[QStringLiteral("CLIFORN")].asString();
+    p.vendedor = q[QStringLiteral("VENDEDOR")].asString();
+    p.vlped = q[QStringLiteral("VLPED")].asCurrency();
+    return p;
+}
+
+// The items of the order reserved at the logged-in branch and what it lacks of them
+// put on the to-order list.
+void reservaItensSite(db::Connection& c, int nped, QStringList* avisos)
+{
+    c.exec(QStringLiteral("update orc set env=?, baixa='R' where nped=?"), {true, nped});
+    struct ItemSite {
+        QString nbook, di;
+        int qtde;
+    };
+    std::vector<ItemSite> itens;
+    {
+        db::Query q(&c);
+        q.setSql(QStringLiteral("select nbook, di, qtde from orc where nped=:n order by nreg"));
+        q.setParam(QStringLiteral("n"), nped);
+        q.open();
+        for (; !q.eof(); q.next())
+            itens.push_back({q[QStringLiteral("NBOOK")].asString(), q[QStringLiteral("DI")].asString(),
+                             q[QStringLiteral("QTDE")].asInteger()});
+    }
+    const QString filial = principal().vFilial;
+    for (const ItemSite& i : itens) {
+        sales::AtualizaReserva(c, i.nbook, i.di, i.qtde);
+        const QString aviso = sales::IncluiItemAPedir(c, QStringLiteral("O"), filial, filial, i.nbook,
+                                                      QStringLiteral("R$"), i.qtde, nped);
+        if (!aviso.isEmpty() && avisos)
+            *avisos << aviso;
+    }
+}
+
+} // namespace
+
+bool EhBoletoSite(const QString& fpg)
+{
+    const QString f = fpg.trimmed().toUpper();
+    return f == QLatin1String("BR") || f == QLatin1String("BS");
+}
+
+QString MascaraCartao(const QString& ndocto)
+{
+    static const QRegularExpression cartao(QStringLiteral("\\d{13,19}"));
+    QString r = ndocto.trimmed();
+    QRegularExpressionMatch m;
+    qsizetype desde = 0;
+    while ((m = cartao.match(r, desde)).hasMatch()) {
+        // A longer run is not a card number: skip it whole.
+        const qsizetype ini = m.capturedStart(), tam = m.capturedLength();
+        const bool antesDigito = ini > 0 && r.at(ini - 1).isDigit();
+        const bool depoisDigito = ini + tam < r.size() && r.at(ini + tam).isDigit();
+        if (antesDigito || depoisDigito) {
+            desde = ini + tam;
+            while (desde < r.size() && r.at(desde).isDigit())
+                ++desde;
+            continue;
+        }
+        r.replace(ini, tam, m.captured().right(4));
+        desde = ini + 4;
+    }
+    return r;
+}
+
+bool MudaStatusSite(db::Connection& conexao, int nped, int status, const QString& nf, const QString& serie,
+                    const QString& tpnf)
+{
+    db::Transaction t(conexao);
+    const CabecalhoSite p = travaPedidoSite(conexao, nped);
+    if (!p.achado)
+        return false;
+    conexao.exec(QStringLiteral("update ctrped set stsite=? where nped=?"), {status, nped});
+    Bib::GravaLogSite(status, p.nsite, nped, nf, serie, tpnf, p.vendedor);
+    t.commit();
+    return true;
+}
+
+bool PedNAutorizado(db::Connection& conexao, int nsite)
+{
+    return conexao.scalar(QStringLiteral("select count(*) from ctrped where nsite=? and stsite=?"),
+                          {nsite, StatusSite::Aguardando})
+               .toInt()
+           > 0;
+}
+
+ResultadoSite ConfirmaRecebimentoSite(db::Connection& conexao, int nped, const QString& codigo, const QDate& data,
+                                      QStringList* avisos)
+{
+    db::Transaction t(conexao);
+    const CabecalhoSite p = travaPedidoSite(conexao, nped);
+    if (!p.achado)
+        return ResultadoSite::NaoEncontrado;
+    if (p.stsite != StatusSite::Aguardando || !p.autoriza.isEmpty())
+        return ResultadoSite::JaAutorizado;
+
+    const bool boleto = EhBoletoSite(p.fpg);
+    const int status = boleto ? StatusSite::PagamentoRecebido : StatusSite::CartaoAutorizado;
+    conexao.exec(QStringLiteral("update ctrped set autoriza=?, dtautoriza=?, usautoriza=?, ndocto=?, env='P', "
+                                "stsite=? where nped=?"),
+                 {codigo.trimmed(), Bib::DataHoraServidor(), principal().vUsuario, MascaraCartao(p.ndocto), status,
+                  nped});
+    reservaItensSite(conexao, nped, avisos);
+    Bib::GravaLogSite(status, p.nsite, nped, QString(), QString(), QString(), p.vendedor);
+
+    // The boleto fee is the one the bank-return confirmation adds as well.
+    Currency montante = p.vlped;
+    if (boleto)
+        montante = montante + Currency::fromDouble(
+            conexao.scalar(QStringLiteral("select coalesce(max(vlbolsite), 0) from empresa")).toDouble());
+    sales::GeraParcelas(p.fpg, codigo.trimmed(), data, montante, p.parc);
+    sales::LancamentoFinanceiro l;
+    l.nsite = p.nsite;
+    l.cliforn = p.cliforn;
+    l.valor = montante;
+    l.tipoCF = QStringLiteral("C");
+    l.op = QStringLiteral("2");
+    l.fpg = p.fpg;
+    l.data = QDateTime(data, QTime(0, 0));
+    l.vendedor = p.vendedor;
+    sales::GravaCaixa(l);
+    sales::GravaFinanceiro(l);
+    t.commit();
+    return ResultadoSite::Feito;
+}
+
+ResultadoSite NaoAutorizaCartao(db::Connection& conexao, int nped)
+{
+    db::Transaction t(conexao);
+    const CabecalhoSite p = travaPedidoSite(conexao, nped);
+    if (!p.achado)
+        return ResultadoSite::NaoEncontrado;
+    if (!p.env.isEmpty())
+        return ResultadoSite::ComStatus;
+    if (EhBoletoSite(p.fpg))
+        return ResultadoSite::SomenteCartao;
+    MudaStatusSite(conexao, nped, StatusSite::CartaoNaoAutorizado);
+    t.commit();
+    return ResultadoSite::Feito;
+}
+
+ResultadoSite CancelaPedidoSite(db::Connection& conexao, int nped, MotivoCancelamentoSite motivo)
+{
+    db::Transaction t(conexao);
+    const CabecalhoSite p = travaPedidoSite(conexao, nped);
+    if (!p.achado)
+        return ResultadoSite::NaoEncontrado;
+    if (!p.env.isEmpty())
+        return ResultadoSite::ComStatus;
+    int status = StatusSite::CanceladoFaltaPagamento;
+    if (motivo == CanceladoFaltaPagto) {
+        conexao.exec(QStringLiteral("update ctrped set env='C', stsite=? where nped=?"), {status, nped});
+    } else {
+        status = StatusSite::CanceladoPeloCliente;
+        conexao.exec(QStringLiteral("update ctrped set estorno=1, env='C', stsite=? where nped=?"), {status, nped});
+    }
+    conexao.exec(QStringLiteral("update orc set env=?, baixa='C' where nped=?"), {true, nped});
+    Bib::GravaLogSite(status, p.nsite, nped, QString(), QString(), QString(), p.vendedor);
+    t.commit();
+    return ResultadoSite::Feito;
+}
+
+} // namespace nvx::exchange::webshop
