@@ -1,5 +1,7 @@
 #include "orders/reservas/componentesreservas.h"
 #include "core/forms/componentes.h"
+#include "core/forms/listamarcacao.h"
+#include "core/sistema/ampulheta.h"
 #include "core/forms/telas.h"
 #include "core/bib/bib_lookups.h"
 #include "core/bib/bib_numeros.h"
@@ -21,6 +23,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace nvx::orders {
 
@@ -166,6 +169,27 @@ void EscolheOutraFilial(QWidget* pai, QComboBox* combo, const char* remetente)
     if (i > 0)
         combo->setCurrentIndex(i);
     combo->setFocus();
+}
+
+void ListaItensAbertos(QWidget* tela, db::Query& ped, const QString& sql, const QList<QPair<QString, QVariant>>& params,
+                       core::ListaMarcacao& lista, QPushButton* ok)
+{
+    core::Ampulheta ampulheta;
+    ped.close();
+    ped.setSql(sql);
+    for (const auto& [nome, valor] : params)
+        ped.setParam(nome, valor);
+    ped.open();
+    lista.carrega(ped);
+    ped.close();
+    lista.setLegendas(QStringLiteral("&Marca todos"), QStringLiteral("&Desmarcar"));
+    ok->setEnabled(false);
+    const bool vazio = lista.Lista.isEmpty();
+    lista.BtnMTodos->setEnabled(!vazio);
+    if (vazio) {
+        tela->unsetCursor();
+        ui::showMessage(QStringLiteral("Não existem pedidos abertos com estes critérios"));
+    }
 }
 
 } // namespace nvx::orders

@@ -7,12 +7,17 @@
 
 class QComboBox;
 class QGridLayout;
+class QPushButton;
 class QLabel;
 class QLineEdit;
 class QWidget;
 
 namespace nvx::db {
 class DataSet;
+class Query;
+}
+namespace nvx::core {
+class ListaMarcacao;
 }
 namespace nvx::sales {
 class TelaPedido;
@@ -21,6 +26,12 @@ struct PedidoEntregue;
 
 // What the follow-up screens of reservations and supplier orders build alike.
 namespace nvx::orders {
+
+// The open items of a write-off screen listed: `sql` with its bound values opened on
+// `ped` and handed to the mark list, "OK" off until something is marked, and "Não
+// existem pedidos abertos com estes critérios" when nothing is open.
+void ListaItensAbertos(QWidget* tela, db::Query& ped, const QString& sql, const QList<QPair<QString, QVariant>>& params,
+                       core::ListaMarcacao& lista, QPushButton* ok);
 
 // A text column of the current row, trimmed.
 QString textoLinha(db::DataSet& ds, const char* campo);

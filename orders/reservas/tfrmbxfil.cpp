@@ -179,22 +179,7 @@ void TFrmBxFil::BtnFiltrarClick()
     if (const QString tit = EdtTit->text().trimmed(); !tit.isEmpty())
         criterio(" and l.title like :tit", QStringLiteral("tit"), QString(tit + QLatin1Char('%')));
     sql += QStringLiteral(" order by h.dtped, h.nped, i.nreg");
-    core::Ampulheta ampulheta;
-    Ped.close();
-    Ped.setSql(sql);
-    for (const auto& [nome, valor] : params)
-        Ped.setParam(nome, valor);
-    Ped.open();
-    Lista->carrega(Ped);
-    Ped.close();
-    Lista->setLegendas(QStringLiteral("&Marca todos"), QStringLiteral("&Desmarcar"));
-    BtnOK->setEnabled(false);
-    const bool vazio = Lista->Lista.isEmpty();
-    Lista->BtnMTodos->setEnabled(!vazio);
-    if (vazio) {
-        unsetCursor();
-        ui::showMessage(u8("Não existem pedidos abertos com estes critérios"));
-    }
+    ListaItensAbertos(this, Ped, sql, params, *Lista, BtnOK);
 }
 
 void TFrmBxFil::BtnOKClick()

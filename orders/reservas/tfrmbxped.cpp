@@ -187,22 +187,7 @@ void TFrmBxPed::BtnFiltrarClick()
             criterio(" and h.dtped < :limite", QStringLiteral("limite"), QDateTime(limite.addDays(1), QTime(0, 0)));
     }
     sql += QStringLiteral(" order by h.dtped, h.nped, i.nreg");
-    core::Ampulheta ampulheta;
-    Ped.close();
-    Ped.setSql(sql);
-    for (const auto& [nome, valor] : params)
-        Ped.setParam(nome, valor);
-    Ped.open();
-    Lista->carrega(Ped);
-    Ped.close();
-    Lista->setLegendas(QStringLiteral("&Marca todos"), QStringLiteral("&Desmarcar"));
-    BtnOK->setEnabled(false);
-    const bool vazio = Lista->Lista.isEmpty();
-    Lista->BtnMTodos->setEnabled(!vazio);
-    if (vazio) {
-        unsetCursor();
-        ui::showMessage(u8("Não existem pedidos abertos com estes critérios"));
-    }
+    ListaItensAbertos(this, Ped, sql, params, *Lista, BtnOK);
 }
 
 void TFrmBxPed::BtnFichaLvClick()
