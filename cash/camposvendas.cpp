@@ -81,15 +81,6 @@ QString NomeVendedorEscolhido(const QComboBox* combo)
     return combo->currentData().toString().isEmpty() ? QStringLiteral("Todos os vendedores") : NomeEscolhido(combo);
 }
 
-QToolButton* CriaBotaoBusca(QWidget* pai, const char* nome, const char* texto, const char* dica)
-{
-    auto* b = new QToolButton(pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setText(QString::fromUtf8(texto));
-    b->setToolTip(QString::fromUtf8(dica));
-    return b;
-}
-
 void CriaCampoEditora(QWidget* corpo, QGridLayout* g, int linha, QLineEdit*& codigo, QToolButton*& botao,
                       QLabel*& nome)
 {
@@ -99,7 +90,7 @@ void CriaCampoEditora(QWidget* corpo, QGridLayout* g, int linha, QLineEdit*& cod
     codigo->setMaxLength(6);
     codigo->setToolTip(QStringLiteral("Digite o código da editora"));
     g->addWidget(codigo, linha, 1);
-    botao = CriaBotaoBusca(corpo, "BtnEditora", "&E", "Selecione a editora");
+    botao = core::CriaBotaoSeletor(corpo, "BtnEditora", "&E", "Selecione a editora");
     g->addWidget(botao, linha, 2);
     nome = core::CriaRotulo(corpo, "LblEditora", "Todas as editoras");
     g->addWidget(nome, linha, 3);

@@ -37,8 +37,6 @@ void PreencheVendedores(QComboBox* combo);
 // The chosen salesperson's name; "Todos os vendedores" for none.
 QString NomeVendedorEscolhido(const QComboBox* combo);
 
-// A small button beside a code that opens its registry ("&E", "&C", "&T").
-QToolButton* CriaBotaoBusca(QWidget* pai, const char* nome, const char* texto, const char* dica);
 
 // "Editora:" with the code `EdtEdit`, its button `BtnEditora` "&E" and the name
 // `LblEditora` ("Todas as editoras"), in row `linha` of `g`.

@@ -37,7 +37,7 @@ TFrmAnalCGR::TFrmAnalCGR(QWidget* parent) : TFrmModFiltro(parent)
     DBCF->setToolTip(QStringLiteral("Digite o código do congresso/evento"));
     core::Maiusculas(DBCF);
     g->addWidget(DBCF, 0, 1);
-    BtnForn = CriaBotaoBusca(corpo, "BtnForn", "&C", "Selecione o congresso/evento");
+    BtnForn = core::CriaBotaoSeletor(corpo, "BtnForn", "&C", "Selecione o congresso/evento");
     g->addWidget(BtnForn, 0, 2);
     g->addWidget(core::CriaRotulo(corpo, "LblNome", "Nome:"), 1, 0);
     LblCF = core::CriaRotulo(corpo, "LblCF", "");

@@ -46,7 +46,7 @@ TFrmClista::TFrmClista(QWidget* parent) : TFrmModFiltro(parent)
     EdtEdit->setToolTip(QStringLiteral("Digite o código do fornecedor"));
     core::Maiusculas(EdtEdit);
     g->addWidget(EdtEdit, 0, 1);
-    BtnEditora = CriaBotaoBusca(corpo, "BtnEditora", "&E", "Selecione a editora");
+    BtnEditora = core::CriaBotaoSeletor(corpo, "BtnEditora", "&E", "Selecione a editora");
     g->addWidget(BtnEditora, 0, 2);
     LblEditora = core::CriaRotulo(corpo, "LblEditora", kTodasEditoras);
     g->addWidget(LblEditora, 0, 3, 1, 2);
@@ -55,7 +55,7 @@ TFrmClista::TFrmClista(QWidget* parent) : TFrmModFiltro(parent)
     EdtEspec->setObjectName(QStringLiteral("EdtEspec"));
     EdtEspec->setToolTip(QStringLiteral("Digite/Selecione a especialidade"));
     g->addWidget(EdtEspec, 1, 1);
-    BtnEspec = CriaBotaoBusca(corpo, "BtnEspec", "&D", "Selecione a especialidade");
+    BtnEspec = core::CriaBotaoSeletor(corpo, "BtnEspec", "&D", "Selecione a especialidade");
     g->addWidget(BtnEspec, 1, 2);
     LblEspec = core::CriaRotulo(corpo, "LblEspec", kTodasEspecialidades);
     g->addWidget(LblEspec, 1, 3, 1, 2);

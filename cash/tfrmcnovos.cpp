@@ -48,7 +48,7 @@ TFrmCNovos::TFrmCNovos(QWidget* parent) : TFrmBase(parent)
     EdtEdit->setToolTip(QStringLiteral("Digite o código da Editora"));
     core::Maiusculas(EdtEdit);
     g->addWidget(EdtEdit, 2, 1);
-    BtnEditora = CriaBotaoBusca(corpo, "BtnEditora", "&E", "Selecione a editora");
+    BtnEditora = core::CriaBotaoSeletor(corpo, "BtnEditora", "&E", "Selecione a editora");
     g->addWidget(BtnEditora, 2, 2);
     LblEditora = core::CriaRotulo(corpo, "LblEditora", "Todas as editoras");
     g->addWidget(LblEditora, 2, 3, 1, 2);
@@ -57,7 +57,7 @@ TFrmCNovos::TFrmCNovos(QWidget* parent) : TFrmBase(parent)
     EdtEspec->setObjectName(QStringLiteral("EdtEspec"));
     EdtEspec->setToolTip(QStringLiteral("Digite/Selecione a especialidade"));
     g->addWidget(EdtEspec, 3, 1);
-    BtnEspec = CriaBotaoBusca(corpo, "BtnEspec", "&S", "Selecione a especialidade");
+    BtnEspec = core::CriaBotaoSeletor(corpo, "BtnEspec", "&S", "Selecione a especialidade");
     g->addWidget(BtnEspec, 3, 2);
     LblEspec = core::CriaRotulo(corpo, "LblEspec", "Todas as especialidades");
     g->addWidget(LblEspec, 3, 3, 1, 2);

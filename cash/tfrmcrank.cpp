@@ -42,7 +42,7 @@ TFrmCRank::TFrmCRank(QWidget* parent) : TFrmModFiltro(parent)
     EdtCF->setObjectName(QStringLiteral("EdtCF"));
     EdtCF->setMaxLength(8);
     g->addWidget(EdtCF, 2, 1);
-    BtnCF = CriaBotaoBusca(corpo, "BtnCF", "&C", "Selecione o cliente");
+    BtnCF = core::CriaBotaoSeletor(corpo, "BtnCF", "&C", "Selecione o cliente");
     g->addWidget(BtnCF, 2, 2);
     LblCF = core::CriaRotulo(corpo, "LblCF", "Todos os clientes");
     g->addWidget(LblCF, 2, 3);

@@ -42,7 +42,7 @@ TFrmCVdPer::TFrmCVdPer(QWidget* parent) : TFrmModFiltro(parent)
     DBTipoCLi->setObjectName(QStringLiteral("DBTipoCLi"));
     DBTipoCLi->setToolTip(QStringLiteral("Digite/Selecione o tipo de cliente"));
     g->addWidget(DBTipoCLi, 2, 1);
-    BtnTipoCli = CriaBotaoBusca(corpo, "BtnTipoCli", "&T", "Selecione o tipo de cliente");
+    BtnTipoCli = core::CriaBotaoSeletor(corpo, "BtnTipoCli", "&T", "Selecione o tipo de cliente");
     g->addWidget(BtnTipoCli, 2, 2);
     LbTipoCli = core::CriaRotulo(corpo, "LbTipoCli");
     g->addWidget(LbTipoCli, 2, 3);

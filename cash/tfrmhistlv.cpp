@@ -43,7 +43,7 @@ TFrmHistLv::TFrmHistLv(QWidget* parent) : TFrmModFiltro(parent)
                    "Digite o código/ISBN e tecle ENTER ou utilize o scanner/leitora de código de barras");
     EdtAutor = campo(1, "EdtAutor", "Autor", "Digite o autor");
     EdtTit = campo(2, "EdtTit", "Título", "Digite o título e tecle <ENTER>");
-    BtnPesq = CriaBotaoBusca(corpo, "BtnPesq", "...", "Pesquisar");
+    BtnPesq = core::CriaBotaoSeletor(corpo, "BtnPesq", "...", "Pesquisar");
     g->addWidget(BtnPesq, 0, 2);
     EdtCod->installEventFilter(this);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, corpo, 1);

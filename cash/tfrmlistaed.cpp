@@ -35,7 +35,7 @@ TFrmListaEd::TFrmListaEd(QWidget* parent) : TFrmModFiltro(parent)
     DBCF->setToolTip(QStringLiteral("Digite o código do fornecedor/Distribuidora"));
     core::Maiusculas(DBCF);
     g->addWidget(DBCF, 0, 1);
-    BtnCF = CriaBotaoBusca(corpo, "BtnCF", "&F", "Selecione o fornecedor");
+    BtnCF = core::CriaBotaoSeletor(corpo, "BtnCF", "&F", "Selecione o fornecedor");
     g->addWidget(BtnCF, 0, 2);
     LblCF = core::CriaRotulo(corpo, "LblCF", "");
     g->addWidget(LblCF, 0, 3);

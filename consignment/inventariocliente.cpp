@@ -65,7 +65,7 @@ void InventarioCliente(db::Connection& c, const CriteriosInvCli& k, db::MemDataS
         " left join cliforn fe on fe.codigo = c.cgr and fe.tipo = 'C'"
         " where c.dtped < :depois");
     if (!k.cliente.isEmpty())
-        sql += QStringLiteral(" and (c.cliforn = :cliente or c.cgr = :cliente2)");
+        sql += QStringLiteral(" and (c.cliforn = :cliente or c.cgr = :cliente)");
     if (!k.nbook.isEmpty())
         sql += QStringLiteral(" and m.nbook = :nbook");
     sql += QStringLiteral(" group by c.cliforn, m.nbook, l.publisher, c.op, c.cgr, m.opant, m.baixa,"
@@ -75,7 +75,6 @@ void InventarioCliente(db::Connection& c, const CriteriosInvCli& k, db::MemDataS
     q.setParam(QStringLiteral("depois"), QDateTime(k.data.addDays(1), QTime(0, 0)));
     if (!k.cliente.isEmpty()) {
         q.setParam(QStringLiteral("cliente"), k.cliente);
-        q.setParam(QStringLiteral("cliente2"), k.cliente);
     }
     if (!k.nbook.isEmpty())
         q.setParam(QStringLiteral("nbook"), k.nbook);

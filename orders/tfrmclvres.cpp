@@ -56,7 +56,7 @@ QString nomeParteReservados(const QString& tipo, const QString& codigo, const QS
     const QString c = codigo.trimmed();
     if (c.isEmpty())
         return vazio;
-    return c.size() >= 6 && Bib::AbreCliforn(tipo, c) ? DM->CF[QStringLiteral("NOME")].asString() : QString();
+    return c.size() >= 6 ? Bib::NomeCliforn(c, tipo) : QString();
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "platform/db/field.h"
 #include "platform/sheet/escritorxlsx.h"
 #include "platform/sheet/gravaplanilha.h"
-#include "shipping/labels/trawprint.h"
 #include "shipping/maladirexped.h"
 
 namespace nvx::shipping {
@@ -68,17 +67,7 @@ QList<LinhaMatricial> LinhasClientes(db::DataSet& malaDir, int modelo)
 
 bool ImprimeClientes(db::DataSet& malaDir, int modelo, const QString& impressora)
 {
-    labels::TRawPrint raw;
-    raw.PrinterName = impressora;
-    raw.Document = QStringLiteral("Etiquetas NVBOOKS");
-    if (!raw.Open())
-        return false;
-    raw.setMatrixPrinter(true);
-    raw.InitPrinter();
-    raw.Write(QStringLiteral("\x1bM"));
-    for (const LinhaMatricial& l : LinhasClientes(malaDir, modelo))
-        raw.Print(l.linha, 0, l.texto);
-    return raw.Close();
+    return ImprimeLinhas(impressora, QStringLiteral("\x1bM"), LinhasClientes(malaDir, modelo));
 }
 
 QHash<QString, DadosCliente> LeDadosClientes(const QStringList& codigos)

@@ -93,6 +93,11 @@ QList<LinhaMatricial> LinhasMatriciais(db::DataSet& malaDir, int modelo)
 
 bool ImprimeMatricial(db::DataSet& malaDir, int modelo, const QString& impressora)
 {
+    return ImprimeLinhas(impressora, QString::fromLatin1(PassoMatricial(modelo)), LinhasMatriciais(malaDir, modelo));
+}
+
+bool ImprimeLinhas(const QString& impressora, const QString& passo, const QList<LinhaMatricial>& linhas, int coluna)
+{
     labels::TRawPrint raw;
     raw.PrinterName = impressora;
     raw.Document = QStringLiteral("Etiquetas NVBOOKS");
@@ -100,9 +105,9 @@ bool ImprimeMatricial(db::DataSet& malaDir, int modelo, const QString& impressor
         return false;
     raw.setMatrixPrinter(true);
     raw.InitPrinter();
-    raw.Write(QString::fromLatin1(PassoMatricial(modelo)));
-    for (const LinhaMatricial& l : LinhasMatriciais(malaDir, modelo))
-        raw.Print(l.linha, 0, l.texto);
+    raw.Write(passo);
+    for (const LinhaMatricial& l : linhas)
+        raw.Print(l.linha, coluna, l.texto);
     return raw.Close();
 }
 

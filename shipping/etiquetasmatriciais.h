@@ -26,5 +26,9 @@ QByteArray PassoMatricial(int modelo);
 // Prints the buffer on the printer `impressora` as the job "Etiquetas NVBOOKS";
 // false when the printer cannot be opened (nothing printed).
 bool ImprimeMatricial(nvx::db::DataSet& malaDir, int modelo, const QString& impressora);
+// The lines as one raw job "Etiquetas NVBOOKS" on a dot-matrix printer: reset, the
+// pitch command `passo`, each line at its row from `coluna`; false when the printer
+// cannot be opened or refuses the job.
+bool ImprimeLinhas(const QString& impressora, const QString& passo, const QList<LinhaMatricial>& linhas, int coluna = 0);
 
 } // namespace nvx::shipping

@@ -6,7 +6,7 @@
 #include "shipping/labels/bibzebra.h"
 #include "shipping/labels/dispositivoraw.h"
 #include "shipping/labels/tfrmnvetq.h"
-#include "shipping/labels/trawprint.h"
+#include "platform/base/digitos.h"
 #include "shipping/maladirexped.h"
 #include "platform/db/field.h"
 #include "platform/db/memdataset.h"
@@ -16,11 +16,6 @@
 namespace nvx::shipping {
 
 namespace {
-
-bool soDigitos(const QString& s)
-{
-    return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-}
 
 QString celula(const QString& texto)
 {
@@ -40,7 +35,7 @@ QString CodigoBarrasProduto(const QString& isbn1)
             ean = Bib::FormataEAN13(QStringLiteral("978") + codigo.left(9));
         else
             return {};
-        if (ean.size() != 13 || !soDigitos(ean) || !DVs::ValidaEAN(ean))
+        if (ean.size() != 13 || SoDigitos(ean) != ean || !DVs::ValidaEAN(ean))
             return {};
     } catch (const std::invalid_argument&) {
         return {};
@@ -113,17 +108,7 @@ QList<LinhaMatricial> LinhasCincoColunas(const QList<EtiquetaFolha>& etiquetas)
 
 bool ImprimeCincoColunas(const QList<EtiquetaFolha>& etiquetas, const QString& impressora)
 {
-    labels::TRawPrint raw;
-    raw.PrinterName = impressora;
-    raw.Document = QStringLiteral("Etiquetas NVBOOKS");
-    if (!raw.Open())
-        return false;
-    raw.setMatrixPrinter(true);
-    raw.InitPrinter();
-    raw.Write(QStringLiteral("\x1bM\x0f"));
-    for (const LinhaMatricial& l : LinhasCincoColunas(etiquetas))
-        raw.Print(l.linha, 3, l.texto);
-    return raw.Close();
+    return ImprimeLinhas(impressora, QStringLiteral("\x1bM\x0f"), LinhasCincoColunas(etiquetas), 3);
 }
 
 void ImprimeTermicas(const QList<ProdutoEtiqueta>& produtos, ModeloTermico modelo)

@@ -1,3 +1,4 @@
+#include "core/bib/bib_arquivotexto.h"
 #include "exchange/catalog_data/importacaocatalogo.h"
 #include "core/bib/bib_textos.h"
 #include "core/sistema/principal.h"
@@ -236,13 +237,7 @@ ResultadoImportacao ImpArqDados(db::Connection& conexao, const QString& origem, 
         if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D || b == 0)
             return recusa(int(bytes.left(i).count('\n')) + 1, QStringLiteral("caractere inválido"));
     }
-    QStringList linhas = fromWindows1252(bytes).split(QLatin1Char('\n'));
-    if (!linhas.isEmpty() && linhas.last().isEmpty())
-        linhas.removeLast();
-    for (QString& l : linhas) {
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-    }
+    const QStringList linhas = Bib::LinhasArquivoTexto(bytes);
     if (linhas.isEmpty())
         return recusa(1, QStringLiteral("arquivo vazio"));
 

@@ -4,6 +4,7 @@
 
 #include <QSqlQuery>
 #include <QVariant>
+#include <functional>
 
 namespace nvx::fiscal_export::reports {
 
@@ -76,15 +77,25 @@ QString juntaRegistro(const Registro& r)
         + QStringLiteral("'");
 }
 
+// One selection per registry, joined by " union ".
+void uniaoPorRegistro(Selecao& s, const std::vector<Registro>& registros, const std::function<void(const Registro&)>& parte)
+{
+    bool primeira = true;
+    for (const Registro& r : registros) {
+        if (!primeira)
+            s << QStringLiteral(" union ");
+        primeira = false;
+        parte(r);
+    }
+}
+
 // "E", "S" and "NE": the invoices of operations and the loose invoices of each party.
 void selecaoEntradaSaida(Selecao& s, const CriteriosRelFisc& c)
 {
-    bool primeira = true;
-    for (const Registro& r : registrosDaParte(c.parte)) {
+    uniaoPorRegistro(s, registrosDaParte(c.parte), [&](const Registro& r) {
         for (bool avulsa : {false, true}) {
-            if (!primeira)
+            if (avulsa)
                 s << QStringLiteral(" union ");
-            primeira = false;
             s << QStringLiteral("select ") + QLatin1String(colunasNota) + QStringLiteral(" from nfiscal nf")
                      + (avulsa ? QStringLiteral(" join outnf o on o.nf = nf.nf and o.tpnf = nf.tpnf")
                                : QStringLiteral(" join ctr on ctr.nped = nf.nped"))
@@ -99,37 +110,29 @@ void selecaoEntradaSaida(Selecao& s, const CriteriosRelFisc& c)
             }
             filtrosComuns(s, c);
         }
-    }
+    });
 }
 
 // "N": the invoices of cancelled operations.
 void selecaoCanceladas(Selecao& s, const CriteriosRelFisc& c)
 {
-    bool primeira = true;
-    for (const Registro& r : registrosDaParte(c.parte)) {
-        if (!primeira)
-            s << QStringLiteral(" union ");
-        primeira = false;
+    uniaoPorRegistro(s, registrosDaParte(c.parte), [&](const Registro& r) {
         s << QStringLiteral("select ") + QLatin1String(colunasNota)
                  + QStringLiteral(" from nfiscal nf join ctr on ctr.nped = nf.nped") + juntaRegistro(r)
                  + QStringLiteral(" where ctr.bx = '0' and nf.tipocf = '") + QLatin1String(r.tipocf)
                  + QStringLiteral("'");
         filtrosComuns(s, c);
-    }
+    });
 }
 
 // "T": every invoice of customers, suppliers and branches.
 void selecaoTodas(Selecao& s, const CriteriosRelFisc& c)
 {
-    bool primeira = true;
-    for (const Registro& r : registrosDaParte(ParteRelFisc::Todos)) {
-        if (!primeira)
-            s << QStringLiteral(" union ");
-        primeira = false;
+    uniaoPorRegistro(s, registrosDaParte(ParteRelFisc::Todos), [&](const Registro& r) {
         s << QStringLiteral("select ") + QLatin1String(colunasNota) + QStringLiteral(" from nfiscal nf") + juntaRegistro(r)
                  + QStringLiteral(" where nf.tipocf = '") + QLatin1String(r.tipocf) + QStringLiteral("'");
         filtrosComuns(s, c);
-    }
+    });
 }
 
 // "O": the invoices of the operation's CFOPs (and 6110 for a sale).
@@ -144,21 +147,9 @@ void selecaoOperacao(Selecao& s, db::Connection& conexao, const CriteriosRelFisc
     q.finish();
     if (c.op == QLatin1String("2"))
         cfops << QStringLiteral("6110");
-    QString letra;
-    switch (c.parte) {
-    case ParteRelFisc::Cliente:
-        letra = QStringLiteral("C");
-        break;
-    case ParteRelFisc::Fornecedor:
-        letra = QStringLiteral("F");
-        break;
-    case ParteRelFisc::Filial:
-        letra = QStringLiteral("X");
-        break;
-    case ParteRelFisc::Todos:
-        letra = ParteDaOperacao(c.op);
-        break;
-    }
+    // The chosen party's registry; with every party, the one the operation's code names.
+    const QString letra = c.parte == ParteRelFisc::Todos ? ParteDaOperacao(c.op)
+                                                         : QString::fromLatin1(registrosDaParte(c.parte).front().letra);
     s << QStringLiteral("select ") + QLatin1String(colunasNota) + QStringLiteral(" from nfiscal nf join cliforn cf on cf.codigo = nf.cliforn and cf.tipo = ");
     if (letra.isEmpty()) {
         s << QStringLiteral("case nf.tipocf when 'CL' then 'C' when 'FF' then 'F' else 'X' end");

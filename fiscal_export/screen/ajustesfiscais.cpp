@@ -1,5 +1,6 @@
 #include "fiscal_export/screen/ajustesfiscais.h"
 #include "core/bib/bib_logs.h"
+#include "fiscal_export/lock/travafiscal.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 
@@ -9,7 +10,7 @@ QDate DataTravaFiscal(db::Connection& conexao, const QString& filial)
 {
     if (filial.isEmpty())
         return conexao.scalar(QStringLiteral("SELECT MAX(TRAVAFISCAL) FROM EMPRESA")).toDate();
-    return conexao.scalar(QStringLiteral("SELECT TRAVAFISCAL FROM EMPRESA WHERE FILIAL = ?"), {filial}).toDate();
+    return lock::LeTravaFiscal(conexao, filial);
 }
 
 AjustesFiscais AjustesAplicaveis(const AjustesFiscais& ajustes, const QDate& trava)

@@ -21,12 +21,6 @@ int DVCep(const QString& cep)
     return soma % 10 == 0 ? 0 : 10 - soma % 10;
 }
 
-QString cepFormatado(const QString& cep)
-{
-    const QString d = SoDigitos(cep);
-    return d.left(5) + QLatin1Char('-') + d.mid(5, 3);
-}
-
 QString textoDataMatrix(const EtiquetaCorreios& e, const Remetente& rem, const QString& cartao)
 {
     const Destinatario& d = e.destinatario;

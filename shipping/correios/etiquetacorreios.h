@@ -10,9 +10,6 @@ namespace nvx::correios {
 // digits, 0 when the sum ends in 0.
 int DVCep(const QString& cep);
 
-// The postal code as its first five digits, "-" and the next three.
-QString cepFormatado(const QString& cep);
-
 struct EtiquetaCorreios {
     bool modico = false;                       // "Registro Módico"
     QString etiqueta, nf, nped, plp, servico;  // the row; servico the carrier code

@@ -7,6 +7,7 @@
 #include "platform/report/reportcontext.h"
 #include "platform/base/digitos.h"
 #include "shipping/relatorioetiqueta.h"
+#include "shipping/tfrmetiqdest.h"
 
 #include <zint.h>
 
@@ -101,7 +102,7 @@ void TFrmEtiqCorreiosBase::QRBeforePrint()
     cidade_ = rem_.cidade + QStringLiteral(" - ") + rem_.estado;
     if (!duas_)
         cidade_.prepend(rem_.bairro + QStringLiteral(" - "));
-    cep_ = cepFormatado(rem_.cep);
+    cep_ = shipping::TFrmEtiqDest::FormataCep(rem_.cep);
     // The letterhead the base form read; a file that cannot be read leaves it empty.
     logo_ = Logo->image;
 }
@@ -243,7 +244,7 @@ void TFrmEtiqCorreiosBase::monta(int lado)
     });
     texto(lado, "DestComplemento", 18, 377, 8, false, dest(&Destinatario::complemento));
     texto(lado, "DestBairro", 18, 392, 8, false, dest(&Destinatario::bairro));
-    texto(lado, "DestCep", 18, 408, 8, true, [](const EtiquetaCorreios& e) -> QString { return cepFormatado(e.destinatario.cep); });
+    texto(lado, "DestCep", 18, 408, 8, true, [](const EtiquetaCorreios& e) -> QString { return shipping::TFrmEtiqDest::FormataCep(e.destinatario.cep); });
     texto(lado, "DestCidade", 89, 408, 8, false, [](const EtiquetaCorreios& e) -> QString {
         return e.destinatario.cidade + QStringLiteral(" - ") + e.destinatario.estado;
     });
