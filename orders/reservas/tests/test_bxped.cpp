@@ -294,6 +294,17 @@ TEST_P(BxPedTest, CancellingWhileTheGoodsAreReceivedCountsTheItemOnce)
     QProcess posto;
     posto.start(QStringLiteral(NVX_POSTO_RESERVAS), {tempDb().databaseName(), QStringLiteral("compra"), QString::number(x)});
     ASSERT_TRUE(posto.waitForStarted());
+    const auto esperaTravados = [&](int n) {
+        for (int i = 0; i < 600; ++i) {
+            if (conta("select count(*) from pg_stat_activity where datname = current_database() and wait_event_type = 'Lock'") >= n)
+                return;
+            QThread::msleep(50);
+        }
+    };
+    // The workstation starts only once the other process waits on the item: started
+    // earlier, on a busy machine it could outwait the lock limit before the process
+    // even reached the item.
+    esperaTravados(1);
     orders::ResultadoBaixa cancelamento;
     std::string erro;
     std::thread estacao([&] {
@@ -307,11 +318,7 @@ TEST_P(BxPedTest, CancellingWhileTheGoodsAreReceivedCountsTheItemOnce)
         }
     });
     // Let go once both wait on it.
-    for (int i = 0; i < 600; ++i) {
-        if (conta("select count(*) from pg_stat_activity where datname = current_database() and wait_event_type = 'Lock'") >= 2)
-            break;
-        QThread::msleep(50);
-    }
+    esperaTravados(2);
     segura.exec(QStringLiteral("commit"));
     estacao.join();
     EXPECT_TRUE(erro.empty()) << erro;
