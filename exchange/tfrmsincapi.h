@@ -1,5 +1,6 @@
 #pragma once
 #include "exchange/buscacep.h"
+#include "exchange/suppliers/documentojson.h"
 #include <QDateTime>
 #include <QString>
 #include <functional>
@@ -103,6 +104,10 @@ public:
     void setRastreio(std::function<void(const QString&)> r);
     // The message of an http:// supplier address the installation does not allow.
     static QString EnderecoRecusado();
+
+    // The body of the last response as a JSON document; one that cannot be read is
+    // empty (every value its default) and its reason goes to the trace.
+    DocumentoJson leResposta() const;
 
 private:
     bool requisita(const QByteArray& metodo, const QString& nome, const QString& url, const QByteArray& corpo);

@@ -7,6 +7,7 @@
 #include "core/sistema/tdm.h"
 #include "exchange/bancofornecedor.h"
 #include "exchange/jsonordenado.h"
+#include "exchange/suppliers/documentojson.h"
 #include "exchange/tfrmsincapi.h"
 #include "platform/base/installsettings.h"
 #include "platform/base/segredo.h"
@@ -18,9 +19,6 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QSqlQuery>
 #include <QUrl>
@@ -86,21 +84,13 @@ QString revelaFF(const QString& guardado)
 }
 
 // A number written as text in an answer, read with the point whatever the locale.
-bool numeroTextoFF(const QJsonValue& v, double& n)
+bool numeroTextoFF(const MembroJson& m, double& n)
 {
-    if (!v.isString())
+    if (!m.ehTexto())
         return false;
     bool ok = false;
-    n = v.toString().trimmed().toDouble(&ok);
+    n = DocumentoJson::DefaultStrValue(m, QString()).toDouble(&ok);
     return ok && std::isfinite(n);
-}
-
-// The answer as a JSON object; an empty object for anything else.
-QJsonObject objetoFF(const QByteArray& corpo)
-{
-    QJsonParseError erro;
-    const QJsonDocument d = QJsonDocument::fromJson(corpo, &erro);
-    return erro.error == QJsonParseError::NoError && d.isObject() ? d.object() : QJsonObject();
 }
 
 qint64 truncaFF(double v)
@@ -118,6 +108,15 @@ QString TFrmSincAPI::EnderecoRecusado()
 void TFrmSincAPI::setRastreio(std::function<void(const QString&)> r)
 {
     rastreio_ = std::move(r);
+}
+
+DocumentoJson TFrmSincAPI::leResposta() const
+{
+    DocumentoJson d;
+    d.setString(Resposta->corpo);
+    if (!d.valido() && rastreio_)
+        rastreio_(u8("Resposta ilegível (status %1): %2").arg(Resposta->status).arg(d.erro()));
+    return d;
 }
 
 void TFrmSincAPI::mostra(const QString& texto)
@@ -230,11 +229,8 @@ bool TFrmSincAPI::Gera_Token(const QString& NomeFFext, const QString& CodFFext, 
         if (Resposta->status != 0)
             break;
     }
-    if (Resposta->status == 200) {
-        const QJsonValue t = objetoFF(Resposta->corpo).value(QStringLiteral("Token"));
-        if (t.isString())
-            token = t.toString();
-    }
+    if (Resposta->status == 200)
+        token = DocumentoJson::DefaultStrValue(leResposta().lista().SearchByKey(QStringLiteral("Token")), QString());
     if (token.isEmpty()) {
         Log_FFExt(CodFFext, QString(), QStringLiteral("Erro Token"), 1, QDateTime::currentDateTime());
         return false;
@@ -301,13 +297,14 @@ int TFrmSincAPI::PesqInovacao(const QString& isbn)
     if (Resposta->status != 200)
         return 0;
     const QString cnpj = installSettings().value(QStringLiteral("Fornecedores/CNPJEstoqueInovacao"));
-    const QJsonObject item = objetoFF(Resposta->corpo)
-                                 .value(QStringLiteral("estoques")).toObject()
-                                 .value(cnpj).toObject()
-                                 .value(codigo).toObject();
+    const ListaJson item = leResposta()
+                               .lista()
+                               .SearchByKey(QStringLiteral("estoques")).GetObjectList()
+                               .SearchByKey(cnpj).GetObjectList()
+                               .SearchByKey(codigo).GetObjectList();
     double qtd = 0, reserva = 0;
-    const QJsonValue vq = item.value(QStringLiteral("qtd")), vr = item.value(QStringLiteral("reserva"));
-    if ((!vq.isUndefined() && !numeroTextoFF(vq, qtd)) || (!vr.isUndefined() && !numeroTextoFF(vr, reserva)))
+    const MembroJson vq = item.SearchByKey(QStringLiteral("qtd")), vr = item.SearchByKey(QStringLiteral("reserva"));
+    if ((vq.existe() && !numeroTextoFF(vq, qtd)) || (vr.existe() && !numeroTextoFF(vr, reserva)))
         return 0;
     return int(truncaFF(qtd) - truncaFF(reserva));
 }
@@ -320,14 +317,12 @@ int TFrmSincAPI::PesqCatavento(const QString& isbn)
         return -1;
     if (Resposta->status != 200)
         return 0;
-    const QJsonObject o = objetoFF(Resposta->corpo);
-    const QJsonValue id = o.value(QStringLiteral("Id")), preco = o.value(QStringLiteral("Preco"));
-    if (id.isDouble())
-        CodProd_Catavento = QString::number(truncaFF(id.toDouble()));
-    if (preco.isDouble())
-        Pr_Catavento = preco.toDouble();
-    const QJsonValue estoque = o.value(QStringLiteral("Estoque"));
-    return estoque.isDouble() ? int(truncaFF(estoque.toDouble())) : 0;
+    const DocumentoJson d = leResposta();
+    const MembroJson id = d.lista().SearchByKey(QStringLiteral("Id"));
+    if (id.ehNumero())
+        CodProd_Catavento = QString::number(truncaFF(DocumentoJson::DefaultExtValue(id, 0)));
+    Pr_Catavento = DocumentoJson::DefaultExtValue(d.lista().SearchByKey(QStringLiteral("Preco")), 0);
+    return int(truncaFF(DocumentoJson::DefaultExtValue(d.lista().SearchByKey(QStringLiteral("Estoque")), 0)));
 }
 
 bool TFrmSincAPI::DescCatavento(const QString& isbn)
@@ -337,15 +332,15 @@ bool TFrmSincAPI::DescCatavento(const QString& isbn)
     if (!Get_FFExt(kCatavento, URLBaseFFExt + QStringLiteral("/BDIApi/Desconto/Para?codigo=") + isbn, 1)
         || Resposta->status != 200)
         return false;
-    const QJsonObject o = objetoFF(Resposta->corpo);
-    const QJsonValue id = o.value(QStringLiteral("IDProduto"));
-    CodProd_Catavento = id.isString() ? id.toString() : QStringLiteral("0");
+    const DocumentoJson d = leResposta();
+    CodProd_Catavento = DocumentoJson::DefaultStrValue(d.lista().SearchByKey(QStringLiteral("IDProduto")), QStringLiteral("0"));
     double preco = 0, desconto = 0;
-    const QJsonValue vp = o.value(QStringLiteral("PrecoDeVenda")), vd = o.value(QStringLiteral("DescontoDeVenda"));
-    if (!vp.isUndefined() && !numeroTextoFF(vp, preco))
+    const MembroJson vp = d.lista().SearchByKey(QStringLiteral("PrecoDeVenda"));
+    const MembroJson vd = d.lista().SearchByKey(QStringLiteral("DescontoDeVenda"));
+    if (vp.existe() && !numeroTextoFF(vp, preco))
         return false;
     Pr_Catavento = preco;
-    if (!vd.isUndefined() && !numeroTextoFF(vd, desconto))
+    if (vd.existe() && !numeroTextoFF(vd, desconto))
         return false;
     Desc_Catavento = desconto;
     return true;
@@ -405,9 +400,10 @@ bool TFrmSincAPI::Checar_Estoque_API(const QString& fornecedor, const QString& c
     if (!Post_FFExt(kCatavento, URLBaseFFExt + QStringLiteral("/BDIApi/Produto/SituacaoVarios"),
                     QByteArray("[") + codigos.toUtf8() + QByteArray("]")))
         return false;
-    QJsonParseError erro;
-    const QJsonDocument d = QJsonDocument::fromJson(Resposta->corpo, &erro);
-    if (erro.error != QJsonParseError::NoError || !d.isArray())
+    // The answer is an array of objects, read as such.
+    const DocumentoJson d = leResposta();
+    const MembroJson elementos = d.raiz();
+    if (!elementos.ehLista())
         return false;
     db::Connection& c = DM->connection();
     db::Query& ffext = DM->FFExt;
@@ -417,9 +413,9 @@ bool TFrmSincAPI::Checar_Estoque_API(const QString& fornecedor, const QString& c
     QtProc = 0;
     QtAlt = 0;
     try {
-        for (const QJsonValue& v : d.array()) {
-            const QJsonObject e = v.toObject();
-            const QString barras = e.value(QStringLiteral("CodigoDeBarras")).toString().trimmed();
+        for (int i = 0; i < elementos.Count(); ++i) {
+            const ListaJson e = DocumentoJson::DefaultEmptyObject(elementos.Get(i)).GetObjectList();
+            const QString barras = DocumentoJson::DefaultStrValue(e.SearchByKey(QStringLiteral("CodigoDeBarras")), QString());
             QString nbook;
             if (Bib::EhCodigoISBN(barras)) {
                 QSqlQuery& q = c.select(QStringLiteral("SELECT NBOOK FROM LV_MP WHERE ISBN = ?"), {barras});
@@ -434,14 +430,11 @@ bool TFrmSincAPI::Checar_Estoque_API(const QString& fornecedor, const QString& c
             }
             if (!nbook.isEmpty()) {
                 mostra(nbook + QStringLiteral(" - ") + QString::number(QtProc + 1));
-                const QDateTime em = QDateTime::fromString(e.value(QStringLiteral("AtualizadoEm")).toString(), Qt::ISODateWithMs);
-                vDtFF = em.isValid() ? em : QDateTime::currentDateTime();
-                const QJsonValue est = e.value(QStringLiteral("Estoque"));
-                qint64 qtde = est.isDouble() ? truncaFF(est.toDouble()) : 0;
-                if (qtde > 9999 || e.value(QStringLiteral("Visivel")) != QJsonValue(true))
+                vDtFF = DocumentoJson::DefaultDateTimeValue(e.SearchByKey(QStringLiteral("AtualizadoEm")), QDateTime::currentDateTime());
+                qint64 qtde = truncaFF(DocumentoJson::DefaultExtValue(e.SearchByKey(QStringLiteral("Estoque")), 0));
+                if (qtde > 9999 || !DocumentoJson::DefaultBoolValue(e.SearchByKey(QStringLiteral("Visivel")), false))
                     qtde = 0;
-                const QJsonValue id = e.value(QStringLiteral("Id"));
-                const qint64 idProduto = id.isDouble() ? truncaFF(id.toDouble()) : 0;
+                const qint64 idProduto = truncaFF(DocumentoJson::DefaultExtValue(e.SearchByKey(QStringLiteral("Id")), 0));
                 const QDateTime agora = core::agoraServidor();
                 c.exec(QStringLiteral("INSERT INTO ESTOQUE (NBOOK, FILIAL, DISP) VALUES (?, ?, 0) ON CONFLICT (NBOOK, FILIAL) DO NOTHING"),
                        {nbook, filial});
