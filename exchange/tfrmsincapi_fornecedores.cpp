@@ -19,7 +19,6 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QLabel>
 #include <QSqlQuery>
 #include <QUrl>
 #include <cmath>
@@ -119,10 +118,15 @@ DocumentoJson TFrmSincAPI::leResposta() const
     return d;
 }
 
+bool TFrmSincAPI::TemChecagemEmLote(const QString& fornecedor)
+{
+    return fornecedor == kCatavento;
+}
+
 void TFrmSincAPI::mostra(const QString& texto)
 {
     if (Msg)
-        Msg->setText(texto);
+        Msg(texto);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -138,6 +142,12 @@ QString TFrmSincAPI::Codigo13(const QString& isbn)
     }
 }
 
+bool TFrmSincAPI::requisitaLogin(const QString& url, const QByteArray& corpo)
+{
+    // The login has no token of its own to send.
+    return requisita("POST", QString(), url, corpo);
+}
+
 bool TFrmSincAPI::requisita(const QByteArray& metodo, const QString& nome, const QString& url, const QByteArray& corpo)
 {
     *Resposta = net::RespostaHttp();
@@ -148,7 +158,9 @@ bool TFrmSincAPI::requisita(const QByteArray& metodo, const QString& nome, const
     net::HttpsClient::Cabecalhos h;
     h.append(qMakePair(QByteArray("Accept"), QByteArray("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8")));
     h.append(qMakePair(QByteArray("Accept-Charset"), QByteArray("UTF-8, *;q=0.8")));
-    if (nome == kCatavento) {
+    if (nome.isEmpty()) {
+        // the Catavento login
+    } else if (nome == kCatavento) {
         h.append(qMakePair(QByteArray("API_TOKEN"), QByteArray(TokenCatavento().toUtf8())));
     } else {
         h.append(qMakePair(QByteArray("X-Simpleset-Username"), QByteArray(UsuarioInovacao.toUtf8())));
@@ -156,7 +168,7 @@ bool TFrmSincAPI::requisita(const QByteArray& metodo, const QString& nome, const
     }
     if (metodo == "POST")
         h.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
-    cliente_->setPrazoMs(60000);
+    cliente_->setPrazoMs(prazoMs_);
     cliente_->setRastreio(rastreio_ ? std::function<void(const QString&)>([this](const QString& l) { rastreio_(mascaraCabecalhoFF(l)); })
                                     : std::function<void(const QString&)>());
     net::ErroRede erro;
@@ -188,8 +200,11 @@ bool TFrmSincAPI::AtivarBDExt(const QString& nome, int tentativas)
         if (BDExt && BDExt->isOpen())
             return true;
         // The database layer speaks SQLite and PostgreSQL: a supplier's SQL Server
-        // is reached only through a connection opened for the run.
-        ui::ui().message(QStringLiteral("Atenção"), u8("Banco de dados on line do fornecedor não conectado"), ui::Icon::Error);
+        // is reached only through a connection opened for the run. Said once a run:
+        // the title searches then show the supplier "Não consultado".
+        if (!avisouBD_)
+            ui::ui().message(QStringLiteral("Atenção"), u8("Banco de dados on line do fornecedor não conectado"), ui::Icon::Error);
+        avisouBD_ = true;
         return false;
     }
     TpSinc = QStringLiteral("API");
@@ -214,21 +229,9 @@ bool TFrmSincAPI::Gera_Token(const QString& NomeFFext, const QString& CodFFext, 
     JsonOrdenado corpo;
     corpo.abreObjeto().texto(QStringLiteral("Email"), vUsuario).texto(QStringLiteral("Senha"), senha).fechaObjeto();
     QString token;
-    for (int n = 0; n <= std::max(Qtde, 0); ++n) {
-        // The login has no token of its own to send.
-        *Resposta = net::RespostaHttp();
-        const QUrl u(url + QStringLiteral("/Sistema/Seguranca/Autenticar"));
-        if (u.scheme() != QLatin1String("https"))
+    for (int n = 0; n <= std::max(Qtde, 0); ++n)
+        if (requisitaLogin(url + QStringLiteral("/Sistema/Seguranca/Autenticar"), corpo.documento()))
             break;
-        net::HttpsClient::Cabecalhos h{{"Accept", "application/json"}, {"Content-Type", "application/json"}};
-        cliente_->setPrazoMs(60000);
-        cliente_->setRastreio(rastreio_ ? std::function<void(const QString&)>([this](const QString& l) { rastreio_(mascaraCabecalhoFF(l)); })
-                                        : std::function<void(const QString&)>());
-        net::ErroRede erro;
-        cliente_->requisita("POST", u.toString(), h, corpo.documento(), *Resposta, &erro);
-        if (Resposta->status != 0)
-            break;
-    }
     if (Resposta->status == 200)
         token = DocumentoJson::DefaultStrValue(leResposta().lista().SearchByKey(QStringLiteral("Token")), QString());
     if (token.isEmpty()) {
@@ -256,6 +259,8 @@ QString TFrmSincAPI::TokenCatavento()
 
 bool TFrmSincAPI::Get_FFExt(const QString& NomeFFExt, const QString& url, int Qtde)
 {
+    if (semRepeticao_)
+        Qtde = 0;
     for (int n = 0; n <= Qtde;) {
         requisita("GET", NomeFFExt, url, QByteArray());
         if (Resposta->status == 200 || Resposta->status == 404)
@@ -395,7 +400,8 @@ int TFrmSincAPI::Pesq_Produto_BDExt(const QString& fornecedor, const QString& is
 
 bool TFrmSincAPI::Checar_Estoque_API(const QString& fornecedor, const QString& codigos)
 {
-    if (!AtivarBDExt(fornecedor, 1) || fornecedor != kCatavento)
+    // Inovação has no bulk check: nothing is sent (TemChecagemEmLote).
+    if (!TemChecagemEmLote(fornecedor) || !AtivarBDExt(fornecedor, 1))
         return false;
     if (!Post_FFExt(kCatavento, URLBaseFFExt + QStringLiteral("/BDIApi/Produto/SituacaoVarios"),
                     QByteArray("[") + codigos.toUtf8() + QByteArray("]")))
