@@ -8,6 +8,7 @@
 #include "exchange/tests/fornecedoresstandin.h"
 #include "exchange/tfrmsincapi.h"
 #include "platform/base/installsettings.h"
+#include "platform/base/segredo.h"
 #include "platform/base/utf8.h"
 #include "platform/db/connection.h"
 #include "platform/testing/scriptedui.h"
@@ -110,6 +111,11 @@ TEST_P(EstoqueFornecedoresTest, FornecedorForaDoArOuComRespostaEstranha)
         EXPECT_EQ(pedidos().size(), antes + c.pedidos) << c.regra;
     }
     EXPECT_EQ(logs("Timed Out"), 2) << "the dropped and the slow request";
+    QStringList mensagens;
+    api_.Msg = [&](const QString& t) { mensagens << t; };
+    regras(QStringLiteral("GET /BDIApi 200 servico 4"));
+    api_.MostrarEstFFExt(QStringLiteral("9780306406157"));
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Erro: Estouro de Tempo 1")});
     EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(QLatin1Char('|')).toStdString();
 
     // Outside the title search a request waits and is repeated as before.
@@ -117,6 +123,41 @@ TEST_P(EstoqueFornecedoresTest, FornecedorForaDoArOuComRespostaEstranha)
     const int antes = pedidos().size();
     EXPECT_EQ(api_.Pesq_Estoque_BDExt(QStringLiteral("Catavento"), QStringLiteral("9780306406157")), -1);
     EXPECT_EQ(pedidos().size(), antes + 2);
+    EXPECT_EQ(mensagens.size(), 3);
+}
+
+// The stand-in answers each request of both services the way the client reads them,
+// and refuses a wrong token or key.
+TEST_P(EstoqueFornecedoresTest, OsDoisServicosRespondemComoOClienteLe)
+{
+    ScopedUi ui;
+    exec(QStringLiteral("INSERT INTO LV_MP (ISBN, NBOOK) VALUES ('9780306406157', '000010')"));
+    servico(R"({"catavento": {"email": "compras@loja.com.br", "senha": "S3nh@-Forn", "token": "tok-dia", "pedido": 7781,
+                 "produtos": {"9780306406157": {"Estoque": 7, "Id": 11, "Preco": 59.9, "PrecoDeVenda": "49.90",
+                 "DescontoDeVenda": "12.5", "Visivel": true, "AtualizadoEm": "2026-03-05T10:20:30"}}},
+                "inovacao": {"usuario": "compras@loja.com.br", "senha": "S3nh@-Forn", "cnpj": "11222333000144",
+                 "pedido": "991", "estoques": {}}})");
+    doisFornecedores();
+    EXPECT_EQ(api_.Pesq_Produto_BDExt(QStringLiteral("Catavento"), QStringLiteral("9780306406157")), 7);
+    EXPECT_EQ(api_.CodProd_Catavento, QStringLiteral("11"));
+    EXPECT_DOUBLE_EQ(api_.Pr_Catavento, 49.9);
+    EXPECT_DOUBLE_EQ(api_.Desc_Catavento, 12.5);
+    ASSERT_TRUE(core::DM->FFExt.locate(QStringLiteral("CODIGO"), QStringLiteral("800001")));
+    ASSERT_TRUE(api_.Checar_Estoque_API(QStringLiteral("Catavento"), QStringLiteral("\"9780306406157\",\"9780000000002\"")));
+    EXPECT_EQ(api_.QtAlt, 1);
+    EXPECT_EQ(api_.vDtFF, QDateTime(QDate(2026, 3, 5), QTime(10, 20, 30)));
+    EXPECT_EQ(api_.Estoque_FFExt(QStringLiteral("800001"), QStringLiteral("000010")), 7);
+    EXPECT_EQ(api_.PedidoCatavento(R"({"Cabecalho":{}})"), 7781);
+    ASSERT_TRUE(api_.AtivarBDExt(u8("Inovação")));
+    EXPECT_EQ(api_.PesqInovacao(QStringLiteral("9780306406157")), 0) << "unknown to Inovação: 404";
+    EXPECT_EQ(api_.PedidoInovacao(R"({"CodCliente":"4455"})"), 991);
+
+    // A wrong token or key is refused (401): no stock, no order.
+    exec(QStringLiteral("UPDATE FFEXT SET TOKEN = ? WHERE CODIGO = '800001'"), {nvx::Segredo::protege(QStringLiteral("outro"))});
+    EXPECT_EQ(api_.PesqCatavento(QStringLiteral("9780306406157")), -1);
+    api_.TokenInovacao = QStringLiteral("0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(api_.PedidoInovacao(R"({"CodCliente":"4455"})"), 0);
+    EXPECT_TRUE(ui.texts().isEmpty());
 }
 
 // A bulk check of Inovação would post the list to its order intake: nothing is sent.
