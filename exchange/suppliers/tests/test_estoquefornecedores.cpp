@@ -101,6 +101,8 @@ TEST_P(EstoqueFornecedoresTest, FornecedorForaDoArOuComRespostaEstranha)
         {"GET /BDIApi 200 cortado.json", " Catavento: 0", 1},
         {"GET /BDIApi 200 servico 4", " Catavento: Não consultado", 1},
     };
+    QStringList rastro;
+    api_.setRastreio([&](const QString& l) { rastro << l; });
     for (const Caso& c : casos) {
         regras(QLatin1String(c.regra));
         const int antes = pedidos().size();
@@ -111,6 +113,8 @@ TEST_P(EstoqueFornecedoresTest, FornecedorForaDoArOuComRespostaEstranha)
         EXPECT_EQ(pedidos().size(), antes + c.pedidos) << c.regra;
     }
     EXPECT_EQ(logs("Timed Out"), 2) << "the dropped and the slow request";
+    // The answers that could not be read are noted in the trace: HTML, cut off.
+    EXPECT_EQ(rastro.filter(QStringLiteral("Resposta ilegível")).size(), 2) << rastro.join(QLatin1Char('\n')).toStdString();
     QStringList mensagens;
     api_.Msg = [&](const QString& t) { mensagens << t; };
     regras(QStringLiteral("GET /BDIApi 200 servico 4"));
