@@ -30,6 +30,7 @@
 #include "exchange/tfrmyandeh.h"
 #include "exchange/catalog_data/exportacaocatalogo.h"
 #include "exchange/catalog_data/tfrmimpdd.h"
+#include "exchange/suppliers/registrofornecedores.h"
 #include "exchange/webshop/registrowebshop.h"
 #include "fiscal/nfe_services/tdfeopenssl.h"
 #include "fiscal/nfe_services/tnotasfiscais.h"
@@ -231,6 +232,8 @@ void registraServicos()
         mail::TFrmPerfil f;
         f.showModal();
     });
+    // The on-line suppliers' screen.
+    exchange::registraTelasFornecedores();
     core::servicosTelas().MostrarEstFFExt = [](const QString& isbn) {
         return exchange::FrmSincAPI ? exchange::FrmSincAPI->MostrarEstFFExt(isbn) : QString();
     };

@@ -1,12 +1,11 @@
 #include "exchange/buscacep.h"
 #include "core/bib/bib_estados.h"
 #include "core/bib/bib_textos.h"
+#include "exchange/suppliers/documentojson.h"
 #include "platform/base/installsettings.h"
 #include "platform/db/connection.h"
 #include "platform/net/httpsclient.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace nvx::exchange {
 
@@ -15,9 +14,9 @@ namespace {
 const QString kServicoPadrao = QStringLiteral("https://viacep.com.br/ws/{cep}/json/");
 
 // A text of the answer, cut to `largura` characters.
-QString texto(const QJsonObject& o, const char* chave, int largura)
+QString textoCEP(const ListaJson& o, const char* chave, int largura)
 {
-    return o.value(QLatin1String(chave)).toString().trimmed().left(largura);
+    return DocumentoJson::DefaultStrValue(o.SearchByKey(QLatin1String(chave)), QString()).left(largura);
 }
 
 } // namespace
@@ -39,23 +38,23 @@ bool BuscaCEP(db::Connection& c, const QString& cep, EnderecoCEP& endereco)
                             {{"Accept", "application/json"}}, QByteArray(), resposta, nullptr, -1, tempo)
             || resposta.status != 200)
             return false;
-        QJsonParseError erro;
-        const QJsonDocument doc = QJsonDocument::fromJson(resposta.corpo, &erro);
-        if (erro.error != QJsonParseError::NoError || !doc.isObject())
+        DocumentoJson doc;
+        doc.setString(resposta.corpo);
+        if (!doc.raiz().ehObjeto())
             return false;
-        const QJsonObject o = doc.object();
+        const ListaJson& o = doc.lista();
         EnderecoCEP e;
-        e.Endereco = texto(o, "logradouro", 70);
-        e.Complemento = texto(o, "complemento", 100);
-        e.Bairro = texto(o, "bairro", 50);
-        e.Cidade = texto(o, "localidade", 50);
-        e.UF = texto(o, "uf", 2).toUpper();
-        e.DDD = texto(o, "ddd", 3);
+        e.Endereco = textoCEP(o, "logradouro", 70);
+        e.Complemento = textoCEP(o, "complemento", 100);
+        e.Bairro = textoCEP(o, "bairro", 50);
+        e.Cidade = textoCEP(o, "localidade", 50);
+        e.UF = textoCEP(o, "uf", 2).toUpper();
+        e.DDD = textoCEP(o, "ddd", 3);
         // The state and the city code go to the party row and its fiscal documents:
         // only a real state and a municipality of it are taken.
         if (!Bib::EstadoBrasileiro(e.UF))
             return false;
-        const QString ibge = o.value(QLatin1String("ibge")).toString().trimmed();
+        const QString ibge = DocumentoJson::DefaultStrValue(o.SearchByKey(QStringLiteral("ibge")), QString());
         bool numero = false;
         e.CodMUN = ibge.toInt(&numero);
         if (!numero || e.CodMUN <= 0

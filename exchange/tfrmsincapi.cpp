@@ -1,5 +1,7 @@
 #include "exchange/tfrmsincapi.h"
 #include "core/bib/bib_estoque.h"
+#include "core/sistema/ampulheta.h"
+#include "platform/base/installsettings.h"
 #include "core/sistema/tdm.h"
 #include "platform/base/utf8.h"
 #include "platform/db/query.h"
@@ -21,17 +23,40 @@ TFrmSincAPI::~TFrmSincAPI() = default;
 
 QString TFrmSincAPI::MostrarEstFFExt(const QString& isbn)
 {
+    core::Ampulheta ampulheta;
     db::Query& ffext = core::DM->FFExt;
     if (!ffext.active())
         ffext.open();
-    QStringList nomes;
+    QList<QPair<QString, QString>> fornecedores; // code and name, in priority order
     for (ffext.first(); !ffext.eof(); ffext.next())
-        nomes << ffext[QStringLiteral("NOME")].asString().trimmed();
+        fornecedores.append({ffext[QStringLiteral("CODIGO")].asString().trimmed(), ffext[QStringLiteral("NOME")].asString().trimmed()});
+    // A title on the screen waits for no supplier longer than the setting, asked once.
+    bool ok = false;
+    long segundos = installSettings().value(QStringLiteral("Fornecedores/TempoConsulta")).toLong(&ok);
+    if (!ok || segundos <= 0)
+        segundos = 10;
+    const long prazoAntes = prazoMs_;
+    const bool repeticaoAntes = semRepeticao_;
+    prazoMs_ = segundos * 1000;
+    semRepeticao_ = true;
     QString texto;
-    for (const QString& nome : nomes) {
-        const int estoque = Pesq_Estoque_BDExt(nome, isbn);
-        texto += QLatin1Char(' ') + nome + (estoque < 0 ? u8(": Não consultado") : QStringLiteral(": ") + QString::number(estoque));
+    try {
+        for (const auto& [codigo, nome] : fornecedores) {
+            // On the supplier's row, so that a lost request is logged under its code.
+            if (!ffext.active())
+                ffext.open();
+            ffext.locate(QStringLiteral("CODIGO"), codigo);
+            const int estoque = Pesq_Estoque_BDExt(nome, isbn);
+            texto += QLatin1Char(' ') + nome
+                     + (estoque < 0 ? u8(": Não consultado") : QStringLiteral(": ") + QString::number(estoque));
+        }
+    } catch (...) {
+        prazoMs_ = prazoAntes;
+        semRepeticao_ = repeticaoAntes;
+        throw;
     }
+    prazoMs_ = prazoAntes;
+    semRepeticao_ = repeticaoAntes;
     return texto;
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 #include "exchange/buscacep.h"
+#include "exchange/suppliers/documentojson.h"
 #include <QDateTime>
 #include <QString>
 #include <functional>
 #include <memory>
-
-class QLabel;
 
 namespace nvx::db {
 class Connection;
@@ -27,6 +26,10 @@ class TFrmSincAPI {
 public:
     TFrmSincAPI();
     virtual ~TFrmSincAPI();
+    // Every active supplier's stock of the title, in priority order: " " + name + ": "
+    // + stock, or ": Não consultado" for a supplier that could not be asked. Each is
+    // asked once, within the installation setting "Fornecedores/TempoConsulta"
+    // (seconds, 10 by default), the window kept painted.
     QString MostrarEstFFExt(const QString& isbn);
     void Limpa_SincEstoque(const QString& nbook, const QString& filial);
     // True when the supplier of the code is an active on-line supplier; FFExt is then
@@ -61,6 +64,9 @@ public:
     int Pesq_Produto_BDExt(const QString& fornecedor, const QString& isbn);
     // Asks the supplier for the stock of the barcodes (each in double quotes, comma
     // separated) and stores it in ESTOQUE; false when the supplier was not asked.
+    // Only Catavento has a bulk check: Inovação's order intake is the only path its
+    // service takes a list on, and a list posted there is an order, so for Inovação
+    // nothing is sent and the callers ask title by title (PesqInovacao).
     virtual bool Checar_Estoque_API(const QString& fornecedor, const QString& codigos);
     // The supplier stock stored for the product; -1 when there is none.
     virtual int Estoque_FFExt(const QString& fornecedor, const QString& nbook);
@@ -73,11 +79,16 @@ public:
     qint64 PedidoCatavento(const QByteArray& documento);
     qint64 PedidoInovacao(const QByteArray& corpo);
 
+    // Whether the supplier answers Checar_Estoque_API (Catavento only).
+    static bool TemChecagemEmLote(const QString& fornecedor);
+
     // The 13-digit code sent to the suppliers for a barcode.
     static QString Codigo13(const QString& isbn);
 
     // The state of the last operations.
-    QLabel* Msg = nullptr; // a caller's label for progress and time-outs; none by default
+    // Progress and time-out texts ("Erro: Estouro de Tempo " + n), shown on a label of
+    // the calling screen; none by default.
+    std::function<void(const QString&)> Msg;
     QString TpSinc;        // "BD" or "API": mode of the last Catavento activated
     QString TokenInovacao;
     QString Cod_Inovacao;
@@ -104,10 +115,19 @@ public:
     // The message of an http:// supplier address the installation does not allow.
     static QString EnderecoRecusado();
 
+    // The body of the last response as a JSON document; one that cannot be read is
+    // empty (every value its default) and its reason goes to the trace.
+    DocumentoJson leResposta() const;
+
 private:
     bool requisita(const QByteArray& metodo, const QString& nome, const QString& url, const QByteArray& corpo);
     void mostra(const QString& texto);
+    bool requisitaLogin(const QString& url, const QByteArray& corpo);
     std::unique_ptr<net::HttpsClient> cliente_;
+    // While the title search asks: the setting's time-out and no repetition.
+    long prazoMs_ = 60000;
+    bool semRepeticao_ = false;
+    bool avisouBD_ = false;
     std::function<void(const QString&)> rastreio_;
 };
 

@@ -7,6 +7,7 @@
 #include "core/sistema/tdm.h"
 #include "exchange/bancofornecedor.h"
 #include "exchange/jsonordenado.h"
+#include "exchange/suppliers/documentojson.h"
 #include "exchange/tfrmsincapi.h"
 #include "platform/base/installsettings.h"
 #include "platform/base/segredo.h"
@@ -18,10 +19,6 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QLabel>
 #include <QSqlQuery>
 #include <QUrl>
 #include <cmath>
@@ -86,21 +83,13 @@ QString revelaFF(const QString& guardado)
 }
 
 // A number written as text in an answer, read with the point whatever the locale.
-bool numeroTextoFF(const QJsonValue& v, double& n)
+bool numeroTextoFF(const MembroJson& m, double& n)
 {
-    if (!v.isString())
+    if (!m.ehTexto())
         return false;
     bool ok = false;
-    n = v.toString().trimmed().toDouble(&ok);
+    n = DocumentoJson::DefaultStrValue(m, QString()).toDouble(&ok);
     return ok && std::isfinite(n);
-}
-
-// The answer as a JSON object; an empty object for anything else.
-QJsonObject objetoFF(const QByteArray& corpo)
-{
-    QJsonParseError erro;
-    const QJsonDocument d = QJsonDocument::fromJson(corpo, &erro);
-    return erro.error == QJsonParseError::NoError && d.isObject() ? d.object() : QJsonObject();
 }
 
 qint64 truncaFF(double v)
@@ -120,10 +109,24 @@ void TFrmSincAPI::setRastreio(std::function<void(const QString&)> r)
     rastreio_ = std::move(r);
 }
 
+DocumentoJson TFrmSincAPI::leResposta() const
+{
+    DocumentoJson d;
+    d.setString(Resposta->corpo);
+    if (!d.valido() && rastreio_)
+        rastreio_(u8("Resposta ilegível (status %1): %2").arg(Resposta->status).arg(d.erro()));
+    return d;
+}
+
+bool TFrmSincAPI::TemChecagemEmLote(const QString& fornecedor)
+{
+    return fornecedor == kCatavento;
+}
+
 void TFrmSincAPI::mostra(const QString& texto)
 {
     if (Msg)
-        Msg->setText(texto);
+        Msg(texto);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -139,6 +142,12 @@ QString TFrmSincAPI::Codigo13(const QString& isbn)
     }
 }
 
+bool TFrmSincAPI::requisitaLogin(const QString& url, const QByteArray& corpo)
+{
+    // The login has no token of its own to send.
+    return requisita("POST", QString(), url, corpo);
+}
+
 bool TFrmSincAPI::requisita(const QByteArray& metodo, const QString& nome, const QString& url, const QByteArray& corpo)
 {
     *Resposta = net::RespostaHttp();
@@ -149,7 +158,9 @@ bool TFrmSincAPI::requisita(const QByteArray& metodo, const QString& nome, const
     net::HttpsClient::Cabecalhos h;
     h.append(qMakePair(QByteArray("Accept"), QByteArray("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8")));
     h.append(qMakePair(QByteArray("Accept-Charset"), QByteArray("UTF-8, *;q=0.8")));
-    if (nome == kCatavento) {
+    if (nome.isEmpty()) {
+        // the Catavento login
+    } else if (nome == kCatavento) {
         h.append(qMakePair(QByteArray("API_TOKEN"), QByteArray(TokenCatavento().toUtf8())));
     } else {
         h.append(qMakePair(QByteArray("X-Simpleset-Username"), QByteArray(UsuarioInovacao.toUtf8())));
@@ -157,7 +168,7 @@ bool TFrmSincAPI::requisita(const QByteArray& metodo, const QString& nome, const
     }
     if (metodo == "POST")
         h.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
-    cliente_->setPrazoMs(60000);
+    cliente_->setPrazoMs(prazoMs_);
     cliente_->setRastreio(rastreio_ ? std::function<void(const QString&)>([this](const QString& l) { rastreio_(mascaraCabecalhoFF(l)); })
                                     : std::function<void(const QString&)>());
     net::ErroRede erro;
@@ -189,8 +200,11 @@ bool TFrmSincAPI::AtivarBDExt(const QString& nome, int tentativas)
         if (BDExt && BDExt->isOpen())
             return true;
         // The database layer speaks SQLite and PostgreSQL: a supplier's SQL Server
-        // is reached only through a connection opened for the run.
-        ui::ui().message(QStringLiteral("Atenção"), u8("Banco de dados on line do fornecedor não conectado"), ui::Icon::Error);
+        // is reached only through a connection opened for the run. Said once a run:
+        // the title searches then show the supplier "Não consultado".
+        if (!avisouBD_)
+            ui::ui().message(QStringLiteral("Atenção"), u8("Banco de dados on line do fornecedor não conectado"), ui::Icon::Error);
+        avisouBD_ = true;
         return false;
     }
     TpSinc = QStringLiteral("API");
@@ -215,26 +229,11 @@ bool TFrmSincAPI::Gera_Token(const QString& NomeFFext, const QString& CodFFext, 
     JsonOrdenado corpo;
     corpo.abreObjeto().texto(QStringLiteral("Email"), vUsuario).texto(QStringLiteral("Senha"), senha).fechaObjeto();
     QString token;
-    for (int n = 0; n <= std::max(Qtde, 0); ++n) {
-        // The login has no token of its own to send.
-        *Resposta = net::RespostaHttp();
-        const QUrl u(url + QStringLiteral("/Sistema/Seguranca/Autenticar"));
-        if (u.scheme() != QLatin1String("https"))
+    for (int n = 0; n <= std::max(Qtde, 0); ++n)
+        if (requisitaLogin(url + QStringLiteral("/Sistema/Seguranca/Autenticar"), corpo.documento()))
             break;
-        net::HttpsClient::Cabecalhos h{{"Accept", "application/json"}, {"Content-Type", "application/json"}};
-        cliente_->setPrazoMs(60000);
-        cliente_->setRastreio(rastreio_ ? std::function<void(const QString&)>([this](const QString& l) { rastreio_(mascaraCabecalhoFF(l)); })
-                                        : std::function<void(const QString&)>());
-        net::ErroRede erro;
-        cliente_->requisita("POST", u.toString(), h, corpo.documento(), *Resposta, &erro);
-        if (Resposta->status != 0)
-            break;
-    }
-    if (Resposta->status == 200) {
-        const QJsonValue t = objetoFF(Resposta->corpo).value(QStringLiteral("Token"));
-        if (t.isString())
-            token = t.toString();
-    }
+    if (Resposta->status == 200)
+        token = DocumentoJson::DefaultStrValue(leResposta().lista().SearchByKey(QStringLiteral("Token")), QString());
     if (token.isEmpty()) {
         Log_FFExt(CodFFext, QString(), QStringLiteral("Erro Token"), 1, QDateTime::currentDateTime());
         return false;
@@ -260,6 +259,8 @@ QString TFrmSincAPI::TokenCatavento()
 
 bool TFrmSincAPI::Get_FFExt(const QString& NomeFFExt, const QString& url, int Qtde)
 {
+    if (semRepeticao_)
+        Qtde = 0;
     for (int n = 0; n <= Qtde;) {
         requisita("GET", NomeFFExt, url, QByteArray());
         if (Resposta->status == 200 || Resposta->status == 404)
@@ -301,13 +302,14 @@ int TFrmSincAPI::PesqInovacao(const QString& isbn)
     if (Resposta->status != 200)
         return 0;
     const QString cnpj = installSettings().value(QStringLiteral("Fornecedores/CNPJEstoqueInovacao"));
-    const QJsonObject item = objetoFF(Resposta->corpo)
-                                 .value(QStringLiteral("estoques")).toObject()
-                                 .value(cnpj).toObject()
-                                 .value(codigo).toObject();
+    const ListaJson item = leResposta()
+                               .lista()
+                               .SearchByKey(QStringLiteral("estoques")).GetObjectList()
+                               .SearchByKey(cnpj).GetObjectList()
+                               .SearchByKey(codigo).GetObjectList();
     double qtd = 0, reserva = 0;
-    const QJsonValue vq = item.value(QStringLiteral("qtd")), vr = item.value(QStringLiteral("reserva"));
-    if ((!vq.isUndefined() && !numeroTextoFF(vq, qtd)) || (!vr.isUndefined() && !numeroTextoFF(vr, reserva)))
+    const MembroJson vq = item.SearchByKey(QStringLiteral("qtd")), vr = item.SearchByKey(QStringLiteral("reserva"));
+    if ((vq.existe() && !numeroTextoFF(vq, qtd)) || (vr.existe() && !numeroTextoFF(vr, reserva)))
         return 0;
     return int(truncaFF(qtd) - truncaFF(reserva));
 }
@@ -320,14 +322,12 @@ int TFrmSincAPI::PesqCatavento(const QString& isbn)
         return -1;
     if (Resposta->status != 200)
         return 0;
-    const QJsonObject o = objetoFF(Resposta->corpo);
-    const QJsonValue id = o.value(QStringLiteral("Id")), preco = o.value(QStringLiteral("Preco"));
-    if (id.isDouble())
-        CodProd_Catavento = QString::number(truncaFF(id.toDouble()));
-    if (preco.isDouble())
-        Pr_Catavento = preco.toDouble();
-    const QJsonValue estoque = o.value(QStringLiteral("Estoque"));
-    return estoque.isDouble() ? int(truncaFF(estoque.toDouble())) : 0;
+    const DocumentoJson d = leResposta();
+    const MembroJson id = d.lista().SearchByKey(QStringLiteral("Id"));
+    if (id.ehNumero())
+        CodProd_Catavento = QString::number(truncaFF(DocumentoJson::DefaultExtValue(id, 0)));
+    Pr_Catavento = DocumentoJson::DefaultExtValue(d.lista().SearchByKey(QStringLiteral("Preco")), 0);
+    return int(truncaFF(DocumentoJson::DefaultExtValue(d.lista().SearchByKey(QStringLiteral("Estoque")), 0)));
 }
 
 bool TFrmSincAPI::DescCatavento(const QString& isbn)
@@ -337,15 +337,15 @@ bool TFrmSincAPI::DescCatavento(const QString& isbn)
     if (!Get_FFExt(kCatavento, URLBaseFFExt + QStringLiteral("/BDIApi/Desconto/Para?codigo=") + isbn, 1)
         || Resposta->status != 200)
         return false;
-    const QJsonObject o = objetoFF(Resposta->corpo);
-    const QJsonValue id = o.value(QStringLiteral("IDProduto"));
-    CodProd_Catavento = id.isString() ? id.toString() : QStringLiteral("0");
+    const DocumentoJson d = leResposta();
+    CodProd_Catavento = DocumentoJson::DefaultStrValue(d.lista().SearchByKey(QStringLiteral("IDProduto")), QStringLiteral("0"));
     double preco = 0, desconto = 0;
-    const QJsonValue vp = o.value(QStringLiteral("PrecoDeVenda")), vd = o.value(QStringLiteral("DescontoDeVenda"));
-    if (!vp.isUndefined() && !numeroTextoFF(vp, preco))
+    const MembroJson vp = d.lista().SearchByKey(QStringLiteral("PrecoDeVenda"));
+    const MembroJson vd = d.lista().SearchByKey(QStringLiteral("DescontoDeVenda"));
+    if (vp.existe() && !numeroTextoFF(vp, preco))
         return false;
     Pr_Catavento = preco;
-    if (!vd.isUndefined() && !numeroTextoFF(vd, desconto))
+    if (vd.existe() && !numeroTextoFF(vd, desconto))
         return false;
     Desc_Catavento = desconto;
     return true;
@@ -400,14 +400,16 @@ int TFrmSincAPI::Pesq_Produto_BDExt(const QString& fornecedor, const QString& is
 
 bool TFrmSincAPI::Checar_Estoque_API(const QString& fornecedor, const QString& codigos)
 {
-    if (!AtivarBDExt(fornecedor, 1) || fornecedor != kCatavento)
+    // Inovação has no bulk check: nothing is sent (TemChecagemEmLote).
+    if (!TemChecagemEmLote(fornecedor) || !AtivarBDExt(fornecedor, 1))
         return false;
     if (!Post_FFExt(kCatavento, URLBaseFFExt + QStringLiteral("/BDIApi/Produto/SituacaoVarios"),
                     QByteArray("[") + codigos.toUtf8() + QByteArray("]")))
         return false;
-    QJsonParseError erro;
-    const QJsonDocument d = QJsonDocument::fromJson(Resposta->corpo, &erro);
-    if (erro.error != QJsonParseError::NoError || !d.isArray())
+    // The answer is an array of objects, read as such.
+    const DocumentoJson d = leResposta();
+    const MembroJson elementos = d.raiz();
+    if (!elementos.ehLista())
         return false;
     db::Connection& c = DM->connection();
     db::Query& ffext = DM->FFExt;
@@ -417,9 +419,9 @@ bool TFrmSincAPI::Checar_Estoque_API(const QString& fornecedor, const QString& c
     QtProc = 0;
     QtAlt = 0;
     try {
-        for (const QJsonValue& v : d.array()) {
-            const QJsonObject e = v.toObject();
-            const QString barras = e.value(QStringLiteral("CodigoDeBarras")).toString().trimmed();
+        for (int i = 0; i < elementos.Count(); ++i) {
+            const ListaJson e = DocumentoJson::DefaultEmptyObject(elementos.Get(i)).GetObjectList();
+            const QString barras = DocumentoJson::DefaultStrValue(e.SearchByKey(QStringLiteral("CodigoDeBarras")), QString());
             QString nbook;
             if (Bib::EhCodigoISBN(barras)) {
                 QSqlQuery& q = c.select(QStringLiteral("SELECT NBOOK FROM LV_MP WHERE ISBN = ?"), {barras});
@@ -434,14 +436,11 @@ bool TFrmSincAPI::Checar_Estoque_API(const QString& fornecedor, const QString& c
             }
             if (!nbook.isEmpty()) {
                 mostra(nbook + QStringLiteral(" - ") + QString::number(QtProc + 1));
-                const QDateTime em = QDateTime::fromString(e.value(QStringLiteral("AtualizadoEm")).toString(), Qt::ISODateWithMs);
-                vDtFF = em.isValid() ? em : QDateTime::currentDateTime();
-                const QJsonValue est = e.value(QStringLiteral("Estoque"));
-                qint64 qtde = est.isDouble() ? truncaFF(est.toDouble()) : 0;
-                if (qtde > 9999 || e.value(QStringLiteral("Visivel")) != QJsonValue(true))
+                vDtFF = DocumentoJson::DefaultDateTimeValue(e.SearchByKey(QStringLiteral("AtualizadoEm")), QDateTime::currentDateTime());
+                qint64 qtde = truncaFF(DocumentoJson::DefaultExtValue(e.SearchByKey(QStringLiteral("Estoque")), 0));
+                if (qtde > 9999 || !DocumentoJson::DefaultBoolValue(e.SearchByKey(QStringLiteral("Visivel")), false))
                     qtde = 0;
-                const QJsonValue id = e.value(QStringLiteral("Id"));
-                const qint64 idProduto = id.isDouble() ? truncaFF(id.toDouble()) : 0;
+                const qint64 idProduto = truncaFF(DocumentoJson::DefaultExtValue(e.SearchByKey(QStringLiteral("Id")), 0));
                 const QDateTime agora = core::agoraServidor();
                 c.exec(QStringLiteral("INSERT INTO ESTOQUE (NBOOK, FILIAL, DISP) VALUES (?, ?, 0) ON CONFLICT (NBOOK, FILIAL) DO NOTHING"),
                        {nbook, filial});

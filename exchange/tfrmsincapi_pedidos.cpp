@@ -8,8 +8,6 @@
 #include "platform/net/httpsclient.h"
 
 #include <QDateTime>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <cmath>
@@ -32,20 +30,17 @@ qint64 numeroRespostaPedido(const net::RespostaHttp& r, const char* membro, bool
         return -1;
     if (r.status != 200)
         return 0;
-    QJsonParseError erro;
-    const QJsonDocument d = QJsonDocument::fromJson(r.corpo, &erro);
-    if (erro.error != QJsonParseError::NoError || !d.isObject())
-        return 0;
-    const QJsonValue v = d.object().value(QLatin1String(membro));
+    DocumentoJson d;
+    d.setString(r.corpo);
+    const MembroJson v = d.lista().SearchByKey(QLatin1String(membro));
     if (texto) {
         bool ok = false;
-        const qint64 n = v.toString().trimmed().toLongLong(&ok);
-        return v.isString() && ok && n > 0 ? n : 0;
+        const qint64 n = DocumentoJson::DefaultStrValue(v, QString()).toLongLong(&ok);
+        return v.ehTexto() && ok && n > 0 ? n : 0;
     }
-    if (!v.isDouble() || !std::isfinite(v.toDouble()))
-        return 0;
-    const qint64 n = qint64(std::trunc(v.toDouble()));
-    return n > 0 ? n : 0;
+    const double numero = DocumentoJson::DefaultExtValue(v, 0);
+    const qint64 n = qint64(std::trunc(numero));
+    return n > 0 && numero < 9.2e18 ? n : 0;
 }
 
 } // namespace

@@ -454,7 +454,10 @@ void TFrmAxPed::BtnEstFornClick()
     exchange::TFrmSincAPI* api = exchange::FrmSincAPI;
     Lista->zeraTotais();
     core::Ampulheta ampulheta;
-    const bool lote = api && api->TpSinc != QLatin1String("BD") && l.recordCount() > 1;
+    // Only a supplier with a bulk check is asked for the whole list at once; the
+    // others (Inovação) title by title.
+    const bool lote = api && exchange::TFrmSincAPI::TemChecagemEmLote(nomeFF) && api->TpSinc != QLatin1String("BD")
+                      && l.recordCount() > 1;
     if (lote) {
         // One request: only plain barcodes go in it, each quoted once.
         QStringList codigos;

@@ -8,6 +8,7 @@
 #include "platform/base/formats.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
+#include "platform/db/schema.h"
 #include "platform/db/sqlparams.h"
 
 using nvx::core::DM;
@@ -133,7 +134,19 @@ QStringList CodigosMarketplace(nvx::db::Connection& conexao)
     } catch (const nvx::db::DbError&) {
         return {};
     }
-    return codigos;
+    if (codigos.isEmpty())
+        return codigos;
+    // A code is a column of ESTOQUE added for its marketplace: a code that names no
+    // column, is no plain identifier or names one of the table's own columns (DISP,
+    // RESERVA...) is left out, so that no statement fails on it or clears stock.
+    const QStringList colunas = conexao.columnNames(QStringLiteral("ESTOQUE"));
+    const nvx::db::TableDef* declarada = conexao.schema() ? conexao.schema()->findTable(QStringLiteral("ESTOQUE")) : nullptr;
+    QStringList validos;
+    for (const QString& mp : codigos)
+        if (nvx::db::isPlainIdentifier(mp) && colunas.contains(mp.toUpper()) && !(declarada && declarada->findColumn(mp))
+            && !validos.contains(mp, Qt::CaseInsensitive))
+            validos << mp;
+    return validos;
 }
 
 void LimpaMarketplacesEstoque(const QString& nbook, const QString& filial)
@@ -143,12 +156,16 @@ void LimpaMarketplacesEstoque(const QString& nbook, const QString& filial)
 
 void LimpaMarketplacesEstoque(const QString& nbook, const QString& filial, const QStringList& codigos)
 {
-    for (const QString& mp : codigos) {
-        // A code is a column name of ESTOQUE: only plain identifiers go into a statement.
-        if (!nvx::db::isPlainIdentifier(mp))
-            continue;
-        ExecutaSQL(QStringLiteral("update estoque set %1=null where (nbook=?) and (filial=?)").arg(mp), {nbook, filial});
-    }
+    QStringList colunas;
+    for (const QString& mp : codigos)
+        // Codes come from CodigosMarketplace; a plain identifier is checked again
+        // because it goes into the statement's text.
+        if (nvx::db::isPlainIdentifier(mp))
+            colunas << mp + QStringLiteral("=null");
+    if (colunas.isEmpty())
+        return;
+    DM->connection().exec(QStringLiteral("update estoque set %1 where (nbook=?) and (filial=?)").arg(colunas.join(QLatin1Char(','))),
+                          {nbook, filial});
 }
 
 int QtdeComprometida(const QString& nbook, int npedExcluido, const QDateTime& data)

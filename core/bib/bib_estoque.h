@@ -31,13 +31,14 @@ void RecalculaEstoqueFornecedor(nvx::db::Connection& conexao, const QString& for
 void GravaEstoque(const QString& nbook, const QString& filial, const QString& di, const QString& coluna, int qtde);
 
 // Sets to null, in the book's stock row of the branch, the column of each marketplace
-// code of TAB_MP; failures are ignored (the supplier-API service does this after a
-// quantity changed).
+// of TAB_MP, in one statement inside the caller's transaction; a failure raises.
 void LimpaMarketplacesEstoque(const QString& nbook, const QString& filial);
 // The same with the marketplace codes read once beforehand (CodigosMarketplace), for
 // a batch of books.
 void LimpaMarketplacesEstoque(const QString& nbook, const QString& filial, const QStringList& codigos);
-// The marketplace codes of TAB_MP; empty when they cannot be read.
+// The marketplace codes of TAB_MP that are columns of ESTOQUE added for a marketplace
+// (plain identifiers, none of the table's declared columns); empty when they cannot
+// be read.
 QStringList CodigosMarketplace();
 QStringList CodigosMarketplace(nvx::db::Connection& conexao);
 

@@ -6,6 +6,7 @@
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
 #include "exchange/jsonordenado.h"
+#include "exchange/tests/fornecedoresstandin.h"
 #include "exchange/tfrmsincapi.h"
 #include "platform/base/installsettings.h"
 #include "platform/base/segredo.h"
@@ -29,68 +30,7 @@ using nvx::testing::ServidorLocal;
 
 namespace {
 
-const QString kSenhaFF = QStringLiteral("S3nh@-Forn");
-
-class FornecedoresApiTest : public nvx::testing::SistemaTest {
-protected:
-    void SetUp() override
-    {
-        SistemaTest::SetUp();
-        ServidorLocal::preparaRede(pasta_.path());
-        ASSERT_TRUE(servidor_.inicia({QStringLiteral("fornecedores"), ServidorLocal::certificados(), pasta_.path()}))
-            << servidor_.erros().toStdString();
-        base_ = QStringLiteral("https://127.0.0.1:") + QString::number(servidor_.porta());
-        installSettings().set(QStringLiteral("Fornecedores/CNPJEstoqueInovacao"), QStringLiteral("11222333000144"));
-    }
-    void TearDown() override
-    {
-        servidor_.para();
-        installSettings().clear();
-        SistemaTest::TearDown();
-    }
-    void fornecedor(const QString& codigo, const QString& nome, const QVariant& dtToken = QVariant(),
-                    const QString& token = QString(), const QString& servidor = QString())
-    {
-        exec(QStringLiteral("INSERT INTO FFEXT (CODIGO, NOME, ATIVO, PRIORIDADE, SERVIDOR, USUARIO, SENHA, COD_CLIENTE, TOKEN, "
-                            "DT_TOKEN) VALUES (?, ?, ?, 1, ?, ?, ?, '4455', ?, ?)"),
-             {codigo, nome, true, servidor.isEmpty() ? base_ : servidor, QStringLiteral("compras@loja.com.br"),
-              Segredo::protege(kSenhaFF), token.isEmpty() ? QString() : Segredo::protege(token), dtToken});
-        DM->FFExt.close();
-        DM->FFExt.open();
-    }
-    void regras(const QString& texto)
-    {
-        ASSERT_TRUE(nvx::testing::gravaArquivo(pasta_.filePath(QStringLiteral("regras.txt")), texto.toUtf8()));
-    }
-    void resposta(const char* nome, const QByteArray& corpo)
-    {
-        ASSERT_TRUE(nvx::testing::gravaArquivo(pasta_.filePath(QLatin1String(nome)), corpo));
-    }
-    // The requests the stand-in received, in order: first line, headers, body.
-    QList<QByteArray> pedidos()
-    {
-        QList<QByteArray> l;
-        for (int n = 1; QFile::exists(pasta_.filePath(QStringLiteral("pedido-%1.txt").arg(n))); ++n)
-            l << nvx::testing::leArquivo(pasta_.filePath(QStringLiteral("pedido-%1.txt").arg(n)));
-        return l;
-    }
-    static QByteArray corpoDe(const QByteArray& pedido) { return pedido.mid(pedido.indexOf("\n\n") + 2); }
-    static QByteArray cabecalho(const QByteArray& pedido, const QByteArray& nome)
-    {
-        for (const QByteArray& l : pedido.left(pedido.indexOf("\n\n")).split('\n'))
-            if (l.toLower().startsWith(QByteArray(nome.toLower() + ": ")))
-                return l.mid(nome.size() + 2).trimmed();
-        return QByteArray();
-    }
-    int logs(const char* evento)
-    {
-        return conta(QStringLiteral("SELECT COUNT(*) FROM LOG_FFEXT WHERE ISBN = ?"), {QLatin1String(evento)});
-    }
-
-    QTemporaryDir pasta_;
-    ServidorLocal servidor_;
-    QString base_;
-};
+class FornecedoresApiTest : public nvx::testing::FornecedoresStandIn {};
 
 } // namespace
 

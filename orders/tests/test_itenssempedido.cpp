@@ -403,15 +403,20 @@ public:
         return responde;
     }
     int Estoque_FFExt(const QString&, const QString& nbook) override { return estoque.value(nbook, -1); }
-    int Pesq_Estoque_BDExt(const QString&, const QString&) override { return -1; }
+    int Pesq_Estoque_BDExt(const QString&, const QString&) override
+    {
+        ++porTitulo;
+        return 9;
+    }
     QString pedido;
+    int porTitulo = 0;
     bool responde = true;
     QMap<QString, int> estoque;
 };
 
 TEST_P(ItensSemPedidoTest, TheOutsideSuppliersStockMarksTheRowsItCovers)
 {
-    exec("insert into ffext (codigo, nome, ativo, prioridade) values ('ED0001', 'DISTRIB', ?, 1)", {true});
+    exec("insert into ffext (codigo, nome, ativo, prioridade) values ('ED0001', 'Catavento', ?, 1)", {true});
     exec("update livros set isbn1 = '12\",\"34' where nbook = '000040'");
     linha("000010", 3);
     linha("000020", 3);
@@ -449,6 +454,16 @@ TEST_P(ItensSemPedidoTest, TheOutsideSuppliersStockMarksTheRowsItCovers)
         ASSERT_EQ(f.Lista->Lista.recordCount(), 1); // only the marked rows
         EXPECT_EQ(f.Lista->Lista[QStringLiteral("nbook")].asString(), QStringLiteral("000010"));
         EXPECT_EQ(f.EdtForn->text(), QStringLiteral("ED0001"));
+        EXPECT_EQ(api.porTitulo, 0);
+    });
+    // A supplier without a bulk check (Inovação) is asked title by title, no list sent.
+    exec("update ffext set nome = ?", {QString::fromUtf8("Inovação")});
+    api.pedido.clear();
+    abre("P", [&](TFrmAxPed& f) {
+        drv::click(f, QStringLiteral("BtnEstForn"));
+        EXPECT_TRUE(api.pedido.isEmpty());
+        EXPECT_EQ(api.porTitulo, 2) << "the two plain barcodes";
+        EXPECT_EQ(f.Lista->qtde(), 6);
     });
     exchange::FrmSincAPI = antes;
     core::principal().UsaEstFornecedor = false;

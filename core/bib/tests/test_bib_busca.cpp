@@ -7,6 +7,8 @@
 #include "core/sistema/tdm.h"
 #include "core/testing/esquemas.h"
 #include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+#include "platform/db/transaction.h"
 #include "platform/db/schemaupdater.h"
 #include "platform/db/sqlparams.h"
 #include "platform/report/printers.h"
@@ -600,6 +602,42 @@ TEST_P(BibEstoqueTest, GravaEstoqueSetsOneColumnCreatingTheRowAndClearsTheMarket
                                     "AND EXAME = 0 AND CONSIG = 0 AND DP = 0 AND EV = 0 AND QTSEP = 0"))
                   .toString(),
               QStringLiteral("I"));
+}
+
+// Only codes naming a marketplace column of ESTOQUE reach the statement: a missing
+// column, an injected text and a stock column are passed over; the one update runs
+// in the caller's transaction and goes with it.
+TEST_P(BibEstoqueTest, LimpaMarketplacesClearsOnlyRealMarketplaceColumnsInTheCallersTransaction)
+{
+    exec(QStringLiteral("ALTER TABLE ESTOQUE ADD COLUMN MLIVRE INTEGER"));
+    exec(QStringLiteral("ALTER TABLE ESTOQUE ADD COLUMN AMZ INTEGER"));
+    exec(QStringLiteral("INSERT INTO TAB_MP (COD_MP, FILIAL, CODIGO) VALUES ('MLIVRE', '001', '1'), ('NAOHA', '001', '2'), "
+                        "('x;drop', '001', '3'), ('DISP', '001', '4'), ('amz', '001', '5')"));
+    exec(QStringLiteral("INSERT INTO ESTOQUE (NBOOK, FILIAL, DISP, MLIVRE, AMZ) VALUES ('000001', '001', 4, 7, 8), "
+                        "('000001', '002', 4, 7, 8)"));
+    QStringList codigos = Bib::CodigosMarketplace(conn());
+    codigos.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(codigos, (QStringList{QStringLiteral("amz"), QStringLiteral("MLIVRE")}));
+    {
+        nvx::db::Transaction t(conn());
+        Bib::LimpaMarketplacesEstoque(QStringLiteral("000001"), QStringLiteral("001"));
+        EXPECT_TRUE(scalar(QStringLiteral("SELECT MLIVRE FROM ESTOQUE WHERE NBOOK = '000001' AND FILIAL = '001'")).isNull());
+        // Not committed: undone with the caller's step.
+    }
+    EXPECT_EQ(qt("MLIVRE", QStringLiteral("000001"), QStringLiteral("001")), 7);
+    {
+        nvx::db::Transaction t(conn());
+        Bib::LimpaMarketplacesEstoque(QStringLiteral("000001"), QStringLiteral("001"));
+        t.commit();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ESTOQUE WHERE NBOOK = '000001' AND FILIAL = '001' AND MLIVRE IS NULL "
+                                    "AND AMZ IS NULL AND DISP = 4"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(qt("MLIVRE", QStringLiteral("000001"), QStringLiteral("002")), 7);
+    // A column that went away since the codes were read: the failure reaches the caller.
+    EXPECT_THROW(Bib::LimpaMarketplacesEstoque(QStringLiteral("000001"), QStringLiteral("001"), {QStringLiteral("SUMIU")}),
+                 nvx::db::DbError);
 }
 
 TEST_P(BibEstoqueTest, QtdeComprometidaCountsOlderOpenOrdersOfTheBranchButTheOneLeftOut)

@@ -63,10 +63,23 @@
       the on-line suppliers' REST services over HTTPS. Each request is saved as
       DIR/pedido-N.txt (method and path, the headers, an empty line, the body).
       The answer follows DIR/regras.txt, read at every request: the first line
-      "METHOD PATH STATUS [FILE]" whose method matches and whose PATH begins the
-      request's path answers STATUS with the bytes of DIR/FILE (none for "-");
-      FILE "fecha" reads the request and drops the connection unanswered.
-      Without a matching line the answer is 404.
+      "METHOD PATH STATUS [FILE [SECONDS]]" whose method matches and whose PATH
+      begins the request's path answers STATUS with the bytes of DIR/FILE (none
+      for "-"), after SECONDS when given; FILE "fecha" reads the request and
+      drops the connection unanswered, FILE "servico" gives the service's own
+      answer below. Without a matching line the service answers.
+      The service is DIR/servico.json, read at every request (without it every
+      answer is 404): {"catavento": {"email", "senha", "token", "pedido",
+      "produtos": {CODE: {"Estoque", "Id", "Preco", "PrecoDeVenda",
+      "DescontoDeVenda", "Visivel", "AtualizadoEm"}}}, "inovacao": {"usuario",
+      "senha", "cnpj", "pedido", "estoques": {CODE: {"qtd", "reserva"}}}}.
+      Catavento: POST /Sistema/Seguranca/Autenticar with Email and Senha gives
+      Token; GET /BDIApi/Produto/Buscar?codigo=, GET /BDIApi/Desconto/Para?codigo=,
+      POST /BDIApi/Produto/SituacaoVarios (an array of codes) and POST
+      /BDIApi/Pedido/Salvar need API_TOKEN. Inovação: GET /estoques?isbn13= and
+      POST /pedidos need X-Simpleset-Username and X-Simpleset-API-Key, the MD5
+      of user, today's yyyy-mm-dd and the MD5 of the password. A wrong login,
+      token or key is answered 401, an unknown code 404.
 
   standins.py parse FILE
       prints a message written by the SMTP sink as JSON: decoded headers, the
@@ -734,8 +747,71 @@ def fornecedores(certdir, folder):
     import threading
     from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
+    import datetime
+    import hashlib
+    import json
+    import time
+    from urllib.parse import parse_qs, urlsplit
+
     lock = threading.Lock()
     count = [0]
+
+    def md5(texto):
+        return hashlib.md5(texto.encode("utf-8")).hexdigest()
+
+    def servico(method, path, headers, body):
+        """The suppliers' own answer: (status, JSON value or None)."""
+        arquivo = os.path.join(folder, "servico.json")
+        if not os.path.exists(arquivo):
+            return 404, None
+        with open(arquivo, encoding="utf-8") as f:
+            s = json.load(f)
+        url = urlsplit(path)
+        q = {k: v[0] for k, v in parse_qs(url.query).items()}
+        cat, ino = s.get("catavento", {}), s.get("inovacao", {})
+        try:
+            corpo = json.loads(body.decode("utf-8")) if body else None
+        except ValueError:
+            return 400, {"Erro": "json"}
+        if url.path == "/Sistema/Seguranca/Autenticar" and method == "POST":
+            if isinstance(corpo, dict) and corpo.get("Email") == cat.get("email") and corpo.get("Senha") == cat.get("senha"):
+                return 200, {"Token": cat.get("token")}
+            return 401, {"Erro": "login"}
+        if url.path.startswith("/BDIApi/"):
+            if headers.get("API_TOKEN") != cat.get("token"):
+                return 401, {"Erro": "token"}
+            produtos = cat.get("produtos", {})
+            if url.path == "/BDIApi/Produto/Buscar" and method == "GET":
+                p = produtos.get(q.get("codigo", ""))
+                return (200, {k: p[k] for k in ("Estoque", "Id", "Preco") if k in p}) if p else (404, None)
+            if url.path == "/BDIApi/Desconto/Para" and method == "GET":
+                p = produtos.get(q.get("codigo", ""))
+                if not p:
+                    return 404, None
+                return 200, {"IDProduto": str(p.get("Id", 0)), "PrecoDeVenda": p.get("PrecoDeVenda", "0"),
+                             "DescontoDeVenda": p.get("DescontoDeVenda", "0")}
+            if url.path == "/BDIApi/Produto/SituacaoVarios" and method == "POST":
+                if not isinstance(corpo, list):
+                    return 400, {"Erro": "lista"}
+                return 200, [dict({"CodigoDeBarras": c, "Estoque": produtos[c].get("Estoque", 0),
+                                   "Visivel": produtos[c].get("Visivel", True), "Id": produtos[c].get("Id", 0)},
+                                  **({"AtualizadoEm": produtos[c]["AtualizadoEm"]} if "AtualizadoEm" in produtos[c] else {}))
+                             for c in corpo if c in produtos]
+            if url.path == "/BDIApi/Pedido/Salvar" and method == "POST":
+                return 200, {"Id": cat.get("pedido", 1)}
+            return 404, None
+        if url.path in ("/estoques", "/pedidos"):
+            usuario = ino.get("usuario", "")
+            chave = md5(usuario + datetime.date.today().isoformat() + md5(ino.get("senha", "")))
+            if headers.get("X-Simpleset-Username") != usuario or headers.get("X-Simpleset-API-Key") != chave:
+                return 401, {"Erro": "chave"}
+            if url.path == "/estoques" and method == "GET":
+                codigo = q.get("isbn13", "")
+                e = ino.get("estoques", {}).get(codigo)
+                return (200, {"estoques": {ino.get("cnpj", ""): {codigo: e}}}) if e else (404, None)
+            if url.path == "/pedidos" and method == "POST":
+                return 200, {"PEDIDO": str(ino.get("pedido", "1"))}
+        return 404, None
 
     class Handler(BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
@@ -744,6 +820,13 @@ def fornecedores(certdir, folder):
 
         def log_message(self, *args):
             pass
+
+        def answer(self, status, data):
+            self.send_response(status)
+            self.send_header("Content-Type", "application/json; charset=utf-8")
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data)
 
         def handle_one(self, method):
             n = int(self.headers.get("Content-Length", "0"))
@@ -762,23 +845,22 @@ def fornecedores(certdir, folder):
                     rules = [l.split() for l in f if l.strip()]
             for r in rules:
                 if r[0] == method and self.path.startswith(r[1]):
+                    if len(r) > 4:
+                        time.sleep(float(r[4]))
                     if len(r) > 3 and r[3] == "fecha":
                         self.close_connection = True
                         self.connection.shutdown(2)
                         return
+                    if len(r) > 3 and r[3] == "servico":
+                        break
                     data = b""
                     if len(r) > 3 and r[3] != "-":
                         with open(os.path.join(folder, r[3]), "rb") as f:
                             data = f.read()
-                    self.send_response(int(r[2]))
-                    self.send_header("Content-Type", "application/json; charset=utf-8")
-                    self.send_header("Content-Length", str(len(data)))
-                    self.end_headers()
-                    self.wfile.write(data)
+                    self.answer(int(r[2]), data)
                     return
-            self.send_response(404)
-            self.send_header("Content-Length", "0")
-            self.end_headers()
+            status, valor = servico(method, self.path, self.headers, body)
+            self.answer(status, b"" if valor is None else json.dumps(valor).encode("utf-8"))
 
         def do_GET(self):
             self.handle_one("GET")
