@@ -6,6 +6,7 @@
 #include "consignment/schools/tfrmlista.h"
 #include "core/forms/telas.h"
 #include "orders/reservas/tests/fixturereservas.h"
+#include "orders/tests/postoteste.h"
 #include "platform/db/connection.h"
 #include "platform/testing/screendriver.h"
 #include "sales/pedido/telapedido.h"
@@ -169,6 +170,38 @@ TEST_P(ApostilasTest, ASecondWorkstationRebuildingIsToldAtOnce)
     outra.close();
     EXPECT_EQ(relatorio(), (QMap<qint64, int>{{a, 2}}));
     EXPECT_TRUE(gera().ok);
+}
+
+// Two workstations, each a process of its own, pressing "&Novo Rel" at the same moment:
+// each builds the whole report or is told another one is building it; the branch ends
+// with one whole report, never two halves.
+TEST_P(ApostilasTest, TwoWorkstationsRebuildingTogetherLeaveOneWholeReport)
+{
+#ifndef NVX_POSTO_APOSTILAS
+    GTEST_SKIP() << "sem o posto de apostilas";
+#else
+    if (!isPostgres())
+        GTEST_SKIP() << "several workstations share the server engine only";
+    for (int p = 1; p <= 40; ++p) {
+        const QString nbook = QStringLiteral("%1").arg(p, 6, 10, QLatin1Char('0'));
+        apostila(nbook, 3);
+        orcamento(100 + p, "CL0001", p % 28 + 1);
+        itemOrc(100 + p, nbook, 2);
+        itemOrc(100 + p, nbook == QLatin1String("000001") ? QStringLiteral("000002") : QStringLiteral("000001"), 2);
+    }
+    const QStringList argumentos{tempDb().databaseName(), QString::number(QDateTime::currentMSecsSinceEpoch() + 3000)};
+    const QStringList saidas = nvx::testing::RodaDuasEstacoes(QStringLiteral(NVX_POSTO_APOSTILAS), {argumentos, argumentos});
+    ASSERT_EQ(saidas.size(), 2);
+    const QStringList gerados = saidas.filter(QStringLiteral("gerado "));
+    ASSERT_GE(gerados.size(), 1) << saidas.join('|').toStdString();
+    for (const QString& s : saidas)
+        EXPECT_TRUE(s.startsWith(QStringLiteral("gerado ")) || s.trimmed() == QStringLiteral("recusado ") + msgEmUso)
+            << s.toStdString();
+    const int linhas = gerados.first().trimmed().section(QLatin1Char(' '), 1).toInt();
+    EXPECT_EQ(conta("select count(*) from apostilas where filial = '001'"), linhas);
+    EXPECT_EQ(conta("select count(distinct hora) from apostilas where filial = '001'"), 1);
+    EXPECT_EQ(conta("select count(*) from (select nreg from apostilas group by nreg having count(*) > 1) d"), 0);
+#endif
 }
 
 // The completion class at the edges of its bands, and the order list's sums: released
