@@ -474,6 +474,24 @@ TEST_P(ApostilasTest, RecordedSaleRemovesTheAllocationInItsPosting)
     EXPECT_EQ(conta("select stsite from ctrped where nped = 60"), status);
     EXPECT_EQ(conta("select count(*) from logsite where nsite = 555 and stsite = ?", {status}), 1);
     EXPECT_EQ(core::contexto().vNPED, 0);
+
+    // The report rebuilt elsewhere while the sale was being entered, without the
+    // quote's rows: the sale records all the same.
+    sales::teste::FaturaSozinho({{QStringLiteral("R$"), 90.0, 0}});
+    naTela([&](TFrmApostilas& f) {
+        vaiPara(f, 61);
+        ui_.onModal([this](QDialog&) {
+            exec("delete from apostilas where nped = 61");
+            ui_.onModal([](QDialog& pergunta) {
+                nvx::testing::click(pergunta, QStringLiteral("BtnOK"));
+                return -1;
+            });
+            EXPECT_TRUE(sales::TelaPedidoAberta()->BtnGravarClick()) << ui_.texts().join('|').toStdString();
+            return int(ui::mrOk);
+        });
+        drv::click(f, QStringLiteral("BtnFaturar"));
+    });
+    EXPECT_EQ(conta("select count(*) from ctr where op = '2' and cliforn = 'CL0002'"), 1);
 }
 
 // "&Resumo" opens the summary by name on every order of the list, by class then number,
