@@ -85,6 +85,7 @@
 #include "stock/localizacao/registrolocalizacao.h"
 #include "stock/posicao/registroposicao.h"
 #include "orders/devolucao/registrodevolucao.h"
+#include "orders/assinaturas/tfrmpedassin.h"
 #include "stock/balanco/registrobalanco.h"
 #include "stock/inventario/registroinventario.h"
 #include "stock/listas/registrolistas.h"
@@ -224,6 +225,8 @@ void registraServicos()
     stock::registraTelasLocalizacao();
     stock::registraTelasPosicao();
     orders::registraTelasDevolucao();
+    // "&Assinatura": the subscription contract being prepared.
+    orders::registraAssinaturas();
     fiscal_export::sintegra::registraEscritores();
     // The SPED layouts are offered (fiscal_export::sped::registraEscritores) once their
     // blocks E, H and K are written; until then the export screen says they are not

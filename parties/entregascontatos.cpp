@@ -80,8 +80,21 @@ EntregasContatos::EntregasContatos(QWidget* dono, db::DataSet& parte, QLineEdit*
     MostraVerbos();
 }
 
+EntregasContatos::Variante EntregasContatos::Presenteado(std::function<bool()> podeEditar)
+{
+    Variante v{QStringLiteral("C"), true, true, QStringLiteral("Inclusão"), QStringLiteral("Alteração"),
+               QStringLiteral("Contatos"), {}};
+    v.entregaInclusao = QStringLiteral("Presenteados - Inclusão");
+    v.entregaAlteracao = QStringLiteral("Presenteados - Alteração");
+    v.entregaTitulo = QStringLiteral("Presenteados");
+    v.podeEditar = std::move(podeEditar);
+    return v;
+}
+
 bool EntregasContatos::editavel() const
 {
+    if (variante_.podeEditar)
+        return variante_.podeEditar();
     return parte_.active() && parte_.editing();
 }
 
@@ -97,7 +110,8 @@ void EntregasContatos::montaEntrega()
 {
     entrega_ = new QWidget;
     entrega_->setObjectName(QStringLiteral("Entrega"));
-    GridEntrega = PaginasDaAba(entrega_, "Entrega", "GridEntrega", "Endereço de Entrega", PCEntrega, ListaEntrega,
+    GridEntrega = PaginasDaAba(entrega_, "Entrega", "GridEntrega", variante_.entregaTitulo.toUtf8().constData(), PCEntrega,
+                               ListaEntrega,
                                FichaEntrega, DM->Entrega,
                                {QStringLiteral("CONTATOE"), QStringLiteral("ENDE"), QStringLiteral("CIDE")},
                                {QStringLiteral("Contato"), QStringLiteral("Endereço"), QStringLiteral("Cidade")},
@@ -157,8 +171,8 @@ void EntregasContatos::montaEntrega()
     LigaBotao(sair, [this] { BtnCancEntregaClick(); });
 
     endereco_ = std::make_unique<Entrada>(Entrada{&DM->Entrega, QStringLiteral("ENTREGA"), PCEntrega, ListaEntrega,
-                                                  FichaEntrega, LblEntrega, QStringLiteral("Endereço de Entrega - Inclusão"),
-                                                  QStringLiteral("Endereço de Entrega - Alteração"), std::move(campos)});
+                                                  FichaEntrega, LblEntrega, variante_.entregaInclusao,
+                                                  variante_.entregaAlteracao, std::move(campos)});
 }
 
 void EntregasContatos::montaContatos()
@@ -208,6 +222,16 @@ void EntregasContatos::Abre(const QString& codigo)
 {
     AbreSatelite(DM->Entrega, QStringLiteral("ENTREGA"), variante_.tipo, codigo);
     AbreSatelite(DM->Contatos, QStringLiteral("CONTATOS"), variante_.tipo, codigo);
+}
+
+void EntregasContatos::AbreEntregasVazias()
+{
+    db::Query& e = DM->Entrega;
+    e.close();
+    e.setCachedUpdates(false);
+    e.setSql(QStringLiteral("select * from entrega where 1=0"));
+    e.setUpdateTable(QStringLiteral("ENTREGA"));
+    e.open();
 }
 
 void EntregasContatos::Cancela()
@@ -342,7 +366,7 @@ void EntregasContatos::BtnAltEntregaClick()
 void EntregasContatos::BtnExcEntregaClick()
 {
     if (editavel() && DM->Entrega.active() && !DM->Entrega.isEmpty()
-        && nvx::ui::confirm(QStringLiteral("Excluir este registro?"), QStringLiteral("Endereço de Entrega")))
+        && nvx::ui::confirm(QStringLiteral("Excluir este registro?"), variante_.entregaTitulo))
         DM->Entrega.remove();
 }
 

@@ -41,9 +41,19 @@ public:
         QString contatoInclusao, contatoAlteracao, contatoExclusao;
         // Told the NREG of each delivery address posted.
         std::function<void(int)> entregaGravada;
+        // The entry page's titles, and the caption of the list page and of the delete question.
+        QString entregaInclusao = QStringLiteral("Endereço de Entrega - Inclusão");
+        QString entregaAlteracao = QStringLiteral("Endereço de Entrega - Alteração");
+        QString entregaTitulo = QStringLiteral("Endereço de Entrega");
+        // When the rows may change, for a screen other than a registry; without it,
+        // while the party's row is being added or changed.
+        std::function<bool()> podeEditar{};
     };
     static Variante Cliente(std::function<void(int)> entregaGravada);
     static Variante Fornecedor();
+    // The gift recipients of a subscription: a customer's delivery addresses under the
+    // captions "Presenteados", editable while `podeEditar` says so.
+    static Variante Presenteado(std::function<bool()> podeEditar);
 
     // `parte` is the registry's dataset, `codigo` its party-code field; `dono` owns the
     // pickers.
@@ -56,6 +66,9 @@ public:
     // Both datasets on the rows of the party `codigo`; "GERAR" (a party being added):
     // on no row, holding what is typed in memory.
     void Abre(const QString& codigo);
+    // The delivery addresses on no row, each one posted written at once under the code
+    // of the code field (the subscription shows only the recipients added meanwhile).
+    void AbreEntregasVazias();
     // Both tabs back on their grids, the rows typed for a party never saved dropped.
     void Cancela();
     // The registry closes: a pending row cancelled and both datasets closed.

@@ -3,6 +3,7 @@
 #include "core/principal/servicos.h"
 #include "sales/pedido/regrasvenda.h"
 #include "sales/camposnumericos.h"
+#include "sales/tfrmaltped.h"
 #include "sales/tfrmfat.h"
 #include "sales/tfrmfatff.h"
 #include "sales/tfrmfreteorc.h"
@@ -90,6 +91,32 @@ void registraTelas()
             return QVariantMap();
         return QVariantMap{{QStringLiteral("CODIGO"), v[QStringLiteral("CODIGO")].asString()},
                            {QStringLiteral("NOME"), v[QStringLiteral("NOME")].asString()}};
+    });
+    // The item dialog for screens that enter items without the order screen: the current
+    // product of DM->PesqLv added to (or the current DM->AuxPed row changed in) the item
+    // buffer with the header's totals. Presets: its "Caption" ("Inclusão"), the party
+    // "vCF" and its state "vUF", the currency "vMoeda" and its rate "vCambio", the
+    // operation "vOP"; the product type "TPPROD" positions DM->Tipo_Produto. Answers
+    // {"ModalResult": 1} on OK.
+    nvx::core::registraEscolha(QStringLiteral("TFrmAltPed"), [](const PresetTela& preset, QWidget* parent) {
+        TFrmAltPed dlg(parent);
+        const auto texto = [&](const char* nome) { return preset.valor(QString(), QString::fromLatin1(nome)).toString(); };
+        dlg.setWindowTitle(texto("Caption"));
+        dlg.vCF = texto("vCF");
+        dlg.vUF = texto("vUF");
+        if (preset.tem(QString(), QStringLiteral("vMoeda")))
+            dlg.vMoeda = texto("vMoeda");
+        if (preset.tem(QString(), QStringLiteral("vCambio")))
+            dlg.vCambio = preset.valor(QString(), QStringLiteral("vCambio")).toDouble();
+        dlg.vOP = texto("vOP");
+        if (preset.tem(QString(), QStringLiteral("TPPROD"))) {
+            nvx::core::DM->Tipo_Produto.close();
+            nvx::core::DM->Tipo_Produto.open();
+            nvx::core::DM->Tipo_Produto.locate(QStringLiteral("CODIGO"), texto("TPPROD"));
+        }
+        if (dlg.showModal() != nvx::ui::mrOk)
+            return QVariantMap();
+        return QVariantMap{{QStringLiteral("ModalResult"), 1}};
     });
     // The freight of a quote: the dialog on the carrier the caller left in AxLkp.TRANSP,
     // preset with the freight of "Vlfrete"; on OK the carrier and the value typed.

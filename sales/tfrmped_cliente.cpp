@@ -13,12 +13,13 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/ui.h"
+#include "sales/pedido/clientevenda.h"
 #include "sales/pedido/creditos.h"
 #include "sales/pedido/regrasvenda.h"
 #include "sales/pedido/utilpedidos.h"
 #include "sales/tfrmped.h"
 #include "sales/tfrmped_comum.h"
-#include "sales/ultimavenda.h"
+#include "sales/pedido/ultimavenda.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -68,31 +69,9 @@ bool TFrmPed::recusaCliente(const QString& modo)
     const QString nome = texto(cf, "NOME");
     const bool checar = modo == QLatin1String("CHECAR");
     db::Connection& c = DM->connection();
-    // 3. Credit bureau.
-    if (checar && cf[QStringLiteral("SPC")].asBoolean()) {
-        ui::ui().message(kAtencao,
-                         nome + QStringLiteral("\rEste cliente tem registro no SPC/SERASA.\rPor favor, procurar Depto Financeiro."),
-                         ui::Icon::Error);
+    // 3.-4. Credit bureau and overdue instalments.
+    if (RecusaRestricoesCliente(vCF, vOp, modo))
         return true;
-    }
-    // 4. Overdue instalments, counted after the company's tolerance.
-    const int tolerancia = DM->Empr.active() ? DM->Empr[QStringLiteral("TOLATRASO")].asInteger() : 0;
-    const QDate corte = dataServidor().addDays(tolerancia < 1 ? 0 : -tolerancia);
-    const double atraso = c.scalar(QStringLiteral("select sum(vlpgto) from movfin where cliforn=? and tipo='C' and baixa='N'"
-                                                  " and dtpgto<? and fpg in ('BR','RR','DC','BS')"),
-                                   {vCF, corte})
-                              .toDouble();
-    if (atraso > 0 && checar) {
-        const bool bloqueia = DM->Empr.active() && DM->Empr[QStringLiteral("BLOQATRASO")].asBoolean();
-        if (bloqueia && umaDe(vOp, "2IL")) {
-            ui::ui().message(kAtencao,
-                             nome + QStringLiteral("\rEste cliente tem valores em atraso.\rPor favor, procurar Depto Financeiro."),
-                             ui::Icon::Error);
-            return true;
-        }
-        if (!pergunta(kAtencao, nome + QStringLiteral("\rEste cliente tem valores em atraso.\rContinuar a operação?.")))
-            return true;
-    }
     // 5. Future deliveries not shipped yet, in either mode.
     if (umaDe(vOp, "2I") && !vendaCgr()) {
         const int futuras = c.scalar(QStringLiteral("select count(*) from movcli m inner join ctr on ctr.nped=m.nped"
@@ -104,9 +83,10 @@ bool TFrmPed::recusaCliente(const QString& modo)
             return true;
     }
     // 6. Balances; the exam value before the list is reloaded.
-    vSaldo_Aberto = Currency::fromDouble(Bib::SaldoDevedorCliente(vCF));
-    vSaldo_Exame = Currency::fromDouble(Bib::TotalPedidoExame());
-    vCredCliente = Currency::fromDouble(Bib::SaldoCreditoCliente(vCF));
+    const SaldosCliente saldos = LeSaldosCliente(vCF);
+    vSaldo_Aberto = saldos.aberto;
+    vSaldo_Exame = saldos.exame;
+    vCredCliente = saldos.credito;
     // 7. The customer's exam headers in this branch.
     if (umaDe(vOp, "12IL") && !vendaCgr())
         carregaExame(QStringLiteral("op='1'"), false);
@@ -148,31 +128,26 @@ bool TFrmPed::SelecionaCli(const QString& modo)
         return false;
     }
     // 9. Display.
-    if (vCredCliente > Currency())
-        LblCredCliente->setText(QStringLiteral("Cred Cliente: ") + dinheiro(vCredCliente.toDouble()));
-    if (vSaldo_Aberto > Currency())
-        LblSaldo->setText(QStringLiteral("A Receber: ") + dinheiro(vSaldo_Aberto.toDouble()));
-    LblCliente->setText(texto(cf, "NOME"));
-    LblEndereco->setText(texto(cf, "ENDERECO") + QStringLiteral("  ") + texto(cf, "NUM") + QStringLiteral("  ")
-                         + texto(cf, "COMPLEMENTO") + QStringLiteral("  ") + texto(cf, "CEP") + QLatin1Char(' ')
-                         + texto(cf, "CIDADE") + QLatin1Char(' ') + texto(cf, "ESTADO"));
-    LblContato->setText(texto(cf, "CONTATO") + QStringLiteral("  ") + texto(cf, "TELRES") + QStringLiteral("  ")
-                        + texto(cf, "TELCOM"));
-    if (!texto(cf, "CGC").isEmpty())
-        LblCGC->setText(Bib::MascaraCNPJCPF(texto(cf, "CGC")));
+    const ExibicaoCliente exibe = ExibeCliente({vSaldo_Aberto, vSaldo_Exame, vCredCliente});
+    if (!exibe.credito.isEmpty())
+        LblCredCliente->setText(exibe.credito);
+    if (!exibe.saldo.isEmpty())
+        LblSaldo->setText(exibe.saldo);
+    LblCliente->setText(exibe.nome);
+    LblEndereco->setText(exibe.endereco);
+    LblContato->setText(exibe.contato);
+    if (!exibe.cgc.isEmpty())
+        LblCGC->setText(exibe.cgc);
     // 10. The customer's salesperson.
-    const QString vendedor = texto(cf, "VENDEDOR");
-    if (!vendedor.isEmpty() && DM->Vendedor.active()
-        && DM->Vendedor.lookup(QStringLiteral("CODIGO"), {vendedor}, QStringLiteral("CODIGO")).isValid()) {
-        LblVendedor->setText(vendedor);
-        GravaCampoAuxCtr(QStringLiteral("VENDEDOR"), vendedor, QStringLiteral("T"));
+    if (!exibe.vendedor.isEmpty()) {
+        LblVendedor->setText(exibe.vendedor);
+        GravaCampoAuxCtr(QStringLiteral("VENDEDOR"), exibe.vendedor, QStringLiteral("T"));
     }
     // 11.
     QApplication::processEvents();
     // 12. NF-e for a customer with a document, abroad or foreign.
-    const bool documento = !texto(cf, "CGC").isEmpty() || texto(cf, "ESTADO") == QLatin1String("EX")
-                           || cf[QStringLiteral("ESTRANGEIRO")].asBoolean();
-    BtnNF->setEnabled(DM->Empr.active() && DM->Empr[QStringLiteral("NFE")].asBoolean() && !umaDe(vOp, "ROXP") && documento);
+    BtnNF->setEnabled(DM->Empr.active() && DM->Empr[QStringLiteral("NFE")].asBoolean() && !umaDe(vOp, "ROXP")
+                      && exibe.documentoNFe);
     // 13. Payment defaults of a customer who buys on terms.
     const QString condpg = texto(cf, "CONDPG");
     if (umaDe(vOp, "2IL") && !condpg.isEmpty() && condpg != QLatin1String("0")) {

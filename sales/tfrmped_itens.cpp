@@ -17,6 +17,7 @@
 #include "platform/ui/ui.h"
 #include "sales/pedido/bufferspedido.h"
 #include "sales/pedido/carregaauxped.h"
+#include "sales/pedido/itenssemestoque.h"
 #include "sales/pedido/regrasvenda.h"
 #include "sales/pedido/utilpedidos.h"
 #include "sales/tfrmaltped.h"
@@ -96,15 +97,7 @@ void TFrmPed::BtnPesqtitClick()
     EdtCod->setText(EdtCod->text().trimmed());
     // 2. A school book list.
     if (EdtCod->text() == QLatin1String("LISTA") && palavraAtiva(vOp, "12KEROI")) {
-        core::PresetTela preset{QStringLiteral("TFrmLista"),
-                                {{QString(), QStringLiteral("DefinirBotoes"), true},
-                                 {QStringLiteral("BtnIncluir"), QStringLiteral("Enabled"), false},
-                                 {QStringLiteral("BtnImpEscola"), QStringLiteral("Visible"), false}}};
-        const QString instituicao = texto(DM->Empr, "INSTITUICAO");
-        if (!instituicao.isEmpty())
-            preset.ajustes.push_back({QStringLiteral("DBCF"), QStringLiteral("Text"), instituicao});
-        const QVariantMap lista = core::escolheEmTela(preset, this, QStringLiteral("BtnPesqtitClick"));
-        const int nped = lista.value(QStringLiteral("NPED")).toInt();
+        const int nped = EscolheListaEscolar(this, QStringLiteral("BtnPesqtitClick"));
         if (nped > 0)
             Inclui_Lista(nped);
         return;
@@ -143,31 +136,7 @@ void TFrmPed::BtnPesqtitClick()
 
 void TFrmPed::copiaPedido()
 {
-    db::MemDataSet& itens = DM->AuxPed;
-    // The chosen order as its item table and number.
-    const QVariantMap pedido = core::escolheEmTela({QStringLiteral("TFrmCopiaPedido"), {}}, this,
-                                                   QStringLiteral("BtnPesqtitClick"));
-    const int nped = pedido.value(QStringLiteral("NPED")).toInt();
-    if (nped > 0) {
-        int ultimo = 0;
-        if (temLinhas(DM->AuxPed)) {
-            itens.setIndexFieldNames(QStringLiteral("NINT"));
-            itens.last();
-            ultimo = itens[QStringLiteral("NINT")].asInteger();
-        }
-        CarregaAuxPed(vOp, QStringLiteral("I"),
-                      OrigemItens::Pedido(pedido.value(QStringLiteral("TABELA")).toString(), nped),
-                      FinalidadeItens::Lista);
-        if (operacao_.vES == QLatin1String("S")) {
-            itens.first();
-            while (!itens.eof() && itens[QStringLiteral("NINT")].asInteger() <= ultimo)
-                itens.next();
-            if (!itens.eof())
-                ChecaIncSemEstoque();
-        }
-    }
-    if (itens.active())
-        itens.first();
+    CopiaItensPedido(this, vOp, operacao_.vES == QLatin1String("S"), QStringLiteral("BtnPesqtitClick"));
     MostraTotais();
 }
 
@@ -199,15 +168,7 @@ bool TFrmPed::inclusaoPermitida(const QString& nbook)
         }
     }
     // 3. An item of the product that settles an earlier movement.
-    db::DataSet& itens = DM->AuxPed;
-    bool repetido = false;
-    if (temLinhas(DM->AuxPed)) {
-        const int atual = itens.recNo();
-        for (itens.first(); !itens.eof() && !repetido; itens.next())
-            repetido = itens[QStringLiteral("NBOOK")].asString() == nbook
-                       && itens[QStringLiteral("NREGANT")].asInteger() > 0;
-        itens.setRecNo(atual);
-    }
+    const bool repetido = ProdutoVinculadoNoPedido(nbook);
     if (repetido && !nvx::ui::confirm(u8("Este produto já foi incluído nesta operação. Incluir novamente?"), QStringLiteral("Atenção!")))
         return false;
     // 4. Sold out.
@@ -294,49 +255,7 @@ bool TFrmPed::Inclui_Lista(int numPed)
 
 bool TFrmPed::ChecaIncSemEstoque()
 {
-    db::DataSet& itens = DM->AuxPed;
-    db::Query est(&DM->connection());
-    est.setSql(QStringLiteral("select disp, dp, reserva from estoque where nbook=:nbook and filial=:filial"));
-    const bool bloqueia = Bib::FlagEmpresa("BLOQNDISP") && !UsuarioAdministrador();
-    while (itens.active() && !itens.eof()) {
-        est.close();
-        est.setParam(QStringLiteral("nbook"), itens[QStringLiteral("NBOOK")].asString());
-        est.setParam(QStringLiteral("filial"), core::principal().vFilial);
-        est.open();
-        const int qtde = itens[QStringLiteral("QTDE")].asInteger();
-        int estoque = 0, reservas = 0;
-        if (!est.isEmpty()) {
-            estoque = est[QStringLiteral("disp")].asInteger() + est[QStringLiteral("dp")].asInteger();
-            reservas = est[QStringLiteral("reserva")].asInteger();
-            if (estoque - qtde - reservas >= 0) {
-                itens.next();
-                continue;
-            }
-        }
-        const QString texto = itens[QStringLiteral("NBOOK")].asString() + QLatin1Char(' ')
-                              + itens[QStringLiteral("TITULO")].asString() + QStringLiteral("\rEstoque: ")
-                              + QString::number(estoque) + QStringLiteral(" - Reservas: ") + QString::number(reservas)
-                              + QStringLiteral("  = Saldo: ") + QString::number(estoque - reservas)
-                              + QStringLiteral("\rQuantidade a incluir: ") + QString::number(qtde) + QLatin1Char('\r');
-        bool mantem = false;
-        if (bloqueia)
-            nvx::ui::ui().message(QStringLiteral("Atenção!"), texto + u8("Não há saldo disponível para esta operação."),
-                                  nvx::ui::Icon::Error);
-        else
-            mantem = nvx::ui::ui().message(QStringLiteral("Atenção!"),
-                                           texto + u8("Não há estoque disponível para esta operação. Incluir?"),
-                                           nvx::ui::Icon::Question, nvx::ui::Yes | nvx::ui::No, nvx::ui::No)
-                     == nvx::ui::Yes;
-        if (mantem) {
-            itens.next();
-            continue;
-        }
-        SubtraiItemAuxCtr();
-        const bool ultimo = itens.recNo() == itens.recordCount();
-        itens.remove();
-        if (ultimo)
-            break;
-    }
+    ChecaItensSemEstoque();
     return true;
 }
 

@@ -15,7 +15,7 @@
 #include "sales/pedido/utilpedidos.h"
 #include "sales/tfrmped_comum.h"
 #include "sales/tfrmpedcred.h"
-#include "sales/ultimavenda.h"
+#include "sales/pedido/ultimavenda.h"
 
 #include <QApplication>
 #include <QComboBox>

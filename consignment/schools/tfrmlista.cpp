@@ -1,4 +1,5 @@
 #include "consignment/schools/tfrmlista.h"
+#include "consignment/schools/tfrmapostilas.h"
 #include "consignment/schools/entradalista.h"
 #include "consignment/schools/escolas.h"
 #include "consignment/schools/gravacaolista.h"
@@ -566,6 +567,7 @@ void registraTelas()
     registraIncEscola();
     registraPendencias();
     registraVendasEsc();
+    registraApostilas();
     nvx::core::registraEscolha(QStringLiteral("TFrmLista"), [](const nvx::core::PresetTela& p, QWidget* parent) {
         TFrmLista f(parent);
         if (p.tem(QString(), QStringLiteral("DefinirBotoes")))

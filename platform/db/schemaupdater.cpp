@@ -5,6 +5,7 @@
 #include "platform/db/schemaddl.h"
 #include "platform/db/transaction.h"
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -27,12 +28,17 @@ SchemaChanges SchemaUpdater::pending()
 
 namespace {
 
-// What the database holds, read in three queries rather than a few per table:
-// tables and views, their columns, and the index names (all upper case).
+// What the database holds, read in a few queries rather than a few per table:
+// tables and views, their columns, the index names (all upper case) and the width of
+// each text column with where that width is written.
 struct Catalogue {
     QHash<QString, QStringList> columns; // also views, with their columns
     QSet<QString> indexes;
     QSet<QString> triggers;
+    QHash<QString, int> widths;               // "TABLE.COLUMN"
+    QHash<QString, QString> checkNames;       // PostgreSQL: "TABLE.COLUMN" -> its width check
+    QHash<QString, QString> tableSql;         // SQLite: the table's CREATE TABLE statement
+    QHash<QString, QStringList> dependentSql; // SQLite: the table's index and trigger statements
 
     explicit Catalogue(Connection& c)
     {
@@ -63,9 +69,96 @@ struct Catalogue {
             while (q.next())
                 triggers.insert(q.value(0).toString().toUpper());
         }
+        readWidths(q, pg);
+    }
+
+    void readWidths(QSqlQuery& q, bool pg)
+    {
+        if (pg) {
+            // The checks written by the schema: "CHECK ((char_length((isbn)::text) <= 10))".
+            static const QRegularExpression width(
+                QStringLiteral(R"re(char_length\(\(*"?(\w+)"?\)*(?:::\w+)?\)*\s*<=\s*(\d+))re"));
+            q.exec(QStringLiteral("SELECT c.relname, con.conname, pg_get_constraintdef(con.oid) FROM pg_constraint con "
+                                  "JOIN pg_class c ON c.oid=con.conrelid JOIN pg_namespace n ON n.oid=c.relnamespace "
+                                  "WHERE con.contype='c' AND n.nspname=current_schema()"));
+            while (q.next()) {
+                const QRegularExpressionMatch m = width.match(q.value(2).toString());
+                if (!m.hasMatch())
+                    continue;
+                const QString key = q.value(0).toString().toUpper() + QLatin1Char('.') + m.captured(1).toUpper();
+                widths.insert(key, m.captured(2).toInt());
+                checkNames.insert(key, q.value(1).toString());
+            }
+            return;
+        }
+        static const QRegularExpression varchar(QStringLiteral(R"(\b(\w+)\s+VARCHAR\((\d+)\))"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        q.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='table' AND sql IS NOT NULL"));
+        while (q.next()) {
+            const QString table = q.value(0).toString().toUpper();
+            const QString sql = q.value(1).toString();
+            tableSql.insert(table, sql);
+            for (auto it = varchar.globalMatch(sql); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                widths.insert(table + QLatin1Char('.') + m.captured(1).toUpper(), m.captured(2).toInt());
+            }
+        }
+        q.exec(QStringLiteral("SELECT tbl_name, sql FROM sqlite_master WHERE type IN ('index','trigger') AND sql IS NOT NULL"));
+        while (q.next())
+            dependentSql[q.value(0).toString().toUpper()] << q.value(1).toString();
     }
     bool hasTable(const QString& t) const { return columns.contains(t.toUpper()); }
 };
+
+// The statements that give the declared width to the text columns of the table that
+// the database holds narrower. On PostgreSQL the width is a check, dropped and added
+// again under its own name. On SQLite it is part of the table's statement, which
+// cannot be altered: the table is renamed aside, made again from its own statement
+// with the new widths, its rows copied, and its indexes and triggers made again. The
+// rename does not touch the views (legacy mode), which name the table and find it again.
+QStringList widenStatements(const Catalogue& catalogue, const TableDef& t, Backend backend, QStringList& widened)
+{
+    QList<const ColumnDef*> narrow;
+    for (const ColumnDef& c : t.columns()) {
+        const QString key = t.name().toUpper() + QLatin1Char('.') + c.name.toUpper();
+        const int holds = catalogue.widths.value(key, 0);
+        if (c.type == ColType::Text && c.size > 0 && holds > 0 && holds < c.size) {
+            narrow << &c;
+            widened << t.name() + QLatin1Char('.') + c.name;
+        }
+    }
+    if (narrow.isEmpty())
+        return {};
+    QStringList out;
+    if (backend == Backend::PostgreSQL) {
+        for (const ColumnDef* c : narrow) {
+            const QString check = catalogue.checkNames.value(t.name().toUpper() + QLatin1Char('.') + c->name.toUpper());
+            out << QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT \"%2\"").arg(t.name(), check)
+                << QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT \"%2\" CHECK (char_length(%3) <= %4)")
+                       .arg(t.name(), check, c->name)
+                       .arg(c->size);
+        }
+        return out;
+    }
+    QString sql = catalogue.tableSql.value(t.name().toUpper());
+    for (const ColumnDef* c : narrow) {
+        const QString name = QRegularExpression::escape(c->name);
+        sql.replace(QRegularExpression(QStringLiteral(R"(\b(%1\s+VARCHAR\()\d+\))").arg(name),
+                                       QRegularExpression::CaseInsensitiveOption),
+                    QStringLiteral("\\1%1)").arg(c->size));
+        sql.replace(QRegularExpression(QStringLiteral(R"((length\(%1\)\s*<=\s*)\d+)").arg(name),
+                                       QRegularExpression::CaseInsensitiveOption),
+                    QStringLiteral("\\1%1").arg(c->size));
+    }
+    const QString aside = t.name() + QStringLiteral("_NVXLARGURA");
+    out << QStringLiteral("PRAGMA legacy_alter_table=ON")
+        << QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(t.name(), aside) << sql
+        << QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(t.name(), aside)
+        << QStringLiteral("DROP TABLE %1").arg(aside);
+    out << catalogue.dependentSql.value(t.name().toUpper());
+    out << QStringLiteral("PRAGMA legacy_alter_table=OFF");
+    return out;
+}
 
 } // namespace
 
@@ -87,6 +180,8 @@ SchemaChanges SchemaUpdater::run(bool change)
             changes.tablesCreated << t.name();
         } else {
             const QStringList have = catalogue.columns.value(t.name());
+            // Widened first: on SQLite the table is made again from the columns it holds.
+            statements = widenStatements(catalogue, t, connection_.backend(), changes.columnsWidened);
             for (const ColumnDef& c : t.columns()) {
                 if (have.contains(c.name))
                     continue;
@@ -126,6 +221,9 @@ SchemaChanges SchemaUpdater::run(bool change)
                     connection_.exec(s);
                 tr.commit();
             } catch (const DbError& e) {
+                // A rebuild that failed half-way leaves the rename mode as it was.
+                if (connection_.backend() == Backend::SQLite)
+                    connection_.tryExec(QStringLiteral("PRAGMA legacy_alter_table=OFF"));
                 throw DbError(DbError::Kind::Other,
                               QStringLiteral("Não foi possível atualizar a tabela %1 do banco de dados:\r%2").arg(t.name(), e.messageWithDetail()),
                               e.sql());

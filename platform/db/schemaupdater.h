@@ -13,14 +13,19 @@ struct SchemaChanges {
     QStringList columnsAdded;  // "TABLE.COLUMN"
     QStringList viewsCreated;
     QStringList extrasCreated; // "TABLE.NAME" of the engine-specific objects made
+    QStringList columnsWidened; // "TABLE.COLUMN" of the text columns made wider
     bool empty() const
     {
-        return tablesCreated.isEmpty() && columnsAdded.isEmpty() && viewsCreated.isEmpty() && extrasCreated.isEmpty();
+        return tablesCreated.isEmpty() && columnsAdded.isEmpty() && viewsCreated.isEmpty() && extrasCreated.isEmpty()
+            && columnsWidened.isEmpty();
     }
 };
 
 // Brings a database up to the declared schema: creates each missing table with its
-// indexes, adds each missing column and index, runs a table's engine-specific extras
+// indexes, adds each missing column and index, widens each text column the database
+// holds narrower than declared (on PostgreSQL the width check is made again; on
+// SQLite, where a check cannot be altered, the table is made again from its own
+// statement with the new width and its rows, indexes and triggers kept), runs a table's engine-specific extras
 // whose object is missing (after the table, in a transaction of their own), creates
 // missing views (and, on
 // PostgreSQL, rebuilds the existing ones after columns were added, so that "SELECT *"

@@ -159,6 +159,30 @@ TEST_P(MunicipiosPaisesTest, AAtualizacaoDoServidorPreencheTabelasVazias)
     EXPECT_EQ(scalar(QStringLiteral("SELECT NOME FROM PAISES WHERE CODIGO = 1058")).toString(), QStringLiteral("BRAZIL"));
 }
 
+// The server workstation's start on a database whose workbook report kept barcodes of
+// 10 characters: the column is widened to the 13 of a barcode, its rows kept.
+TEST_P(MunicipiosPaisesTest, AAtualizacaoDoServidorAlargaOCodigoDeBarrasDasApostilas)
+{
+    exec(QStringLiteral("DROP TABLE APOSTILAS"));
+    db::Schema antiga;
+    antiga.table(QStringLiteral("APOSTILAS")).integer("NREG").text("ISBN", 10).text("FILIAL", 3);
+    db::SchemaUpdater(conn(), antiga).apply();
+    exec(QStringLiteral("INSERT INTO APOSTILAS (NREG, ISBN, FILIAL) VALUES (1, '8535902775', '001')"));
+    exec(QStringLiteral("INSERT INTO CTRVER (CODIGO, VERSAO, DTVERSAO) VALUES ('NVX', ?, ?)"),
+         {core::VersaoPrograma, core::DataBuild});
+
+    core::Principal& p = core::principal();
+    const db::Schema antes = p.schema;
+    p.schema = nvx::testing::esquemaCompleto();
+    ScopedUi ui;
+    const bool ok = core::ChecaVersao();
+    p.schema = antes;
+    ASSERT_TRUE(ok) << ui.texts().join(QLatin1Char('|')).toStdString();
+    exec(QStringLiteral("INSERT INTO APOSTILAS (NREG, ISBN, FILIAL, NPED) VALUES (2, '9788535902778', '001', 7)"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ISBN FROM APOSTILAS WHERE NREG = 1")).toString(), QStringLiteral("8535902775"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ISBN FROM APOSTILAS WHERE NREG = 2")).toString(), QStringLiteral("9788535902778"));
+}
+
 NVX_INSTANTIATE_DB_TEST(MunicipiosPaisesTest);
 
 } // namespace

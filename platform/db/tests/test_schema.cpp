@@ -81,6 +81,37 @@ TEST_P(SchemaTest, AFailingTableLeavesTheDatabaseAsItWas)
     EXPECT_FALSE(conn().tableExists(QStringLiteral("RUIM")));
 }
 
+// A database made when a text column was narrower: the update widens it and keeps the
+// rows, the index, the money rounding and the view that reads the table.
+TEST_P(SchemaTest, ANarrowTextColumnIsWidenedWithItsRowsIndexAndView)
+{
+    const auto declareAt = [](Schema& s, int width, int nome) {
+        s.table("APOST").integer("NREG").text("ISBN", width).currency("VALOR").text("NOME", nome).primaryKey({"NREG"})
+            .index("ISBN", {"ISBN"});
+        s.view("APOST_V", "select NREG, ISBN from APOST");
+    };
+    Schema old;
+    declareAt(old, 10, 20);
+    SchemaUpdater(conn(), old).apply();
+    conn().exec(QStringLiteral("INSERT INTO APOST (NREG, ISBN, VALOR, NOME) VALUES (1, '8535902775', 1.5, 'Um')"));
+    EXPECT_THROW(conn().exec(QStringLiteral("INSERT INTO APOST (NREG, ISBN) VALUES (2, '9788535902778')")), DbError);
+
+    Schema wide;
+    declareAt(wide, 13, 12); // NOME declared narrower than held: never narrowed
+    EXPECT_EQ(SchemaUpdater(conn(), wide).pending().columnsWidened, QStringList{"APOST.ISBN"});
+    EXPECT_EQ(SchemaUpdater(conn(), wide).apply().columnsWidened, QStringList{"APOST.ISBN"});
+    EXPECT_TRUE(SchemaUpdater(conn(), wide).apply().empty());
+
+    conn().exec(QStringLiteral("INSERT INTO APOST (NREG, ISBN, VALOR, NOME) VALUES (2, '9788535902778', 0.123456, ?)"),
+                {QStringLiteral("Um nome de vinte ch.")});
+    EXPECT_THROW(conn().exec(QStringLiteral("INSERT INTO APOST (NREG, ISBN) VALUES (3, '97885359027781')")), DbError);
+    EXPECT_THROW(conn().exec(QStringLiteral("INSERT INTO APOST (NREG, ISBN) VALUES (1, 'X')")), DbError); // key kept
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT NOME FROM APOST WHERE NREG=1")).toString(), QStringLiteral("Um"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT ISBN FROM APOST_V WHERE NREG=2")).toString(), QStringLiteral("9788535902778"));
+    EXPECT_DOUBLE_EQ(conn().scalar(QStringLiteral("SELECT VALOR FROM APOST WHERE NREG=2")).toDouble(), 0.1235);
+    EXPECT_TRUE(SchemaUpdater(conn(), wide).pending().empty()); // the index is there
+}
+
 NVX_INSTANTIATE_DB_TEST(SchemaTest);
 
 TEST(SchemaDdl, RendersEachEngine)

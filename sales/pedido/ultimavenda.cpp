@@ -1,4 +1,4 @@
-#include "sales/ultimavenda.h"
+#include "sales/pedido/ultimavenda.h"
 #include "core/sistema/tdm.h"
 #include "platform/db/connection.h"
 
