@@ -114,7 +114,13 @@ FragmentoSql FiltroVendas::operacoes() const
     }
     junta(f, QStringLiteral("CTR.DTPED < :FV_FIM"));
     f.valores.append({QStringLiteral("FV_FIM"), QDateTime(criterios_.fim.addDays(1), QTime(0, 0))});
+    return f.e(operacoesSemPeriodo());
+}
 
+FragmentoSql FiltroVendas::operacoesSemPeriodo() const
+{
+    const RegraVendas r = regraVendas(tipo_);
+    FragmentoSql f;
     QString ops = QStringLiteral("CTR.OP IN (%1)").arg(listaCodigos(r.ops));
     if (*r.bxs) {
         const QString bx = QStringLiteral("CTR.BX IN (%1)").arg(listaCodigos(r.bxs));

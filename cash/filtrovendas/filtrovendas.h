@@ -90,6 +90,9 @@ public:
     // The kind's condition on CTR: the operations counted, the branch and the dates.
     // The period runs from the start of its first day to the end of its last.
     FragmentoSql operacoes() const;
+    // The operations counted and the branch, without the dates: for a report that
+    // sets its own condition on the dates (the last sale up to a limit).
+    FragmentoSql operacoesSemPeriodo() const;
     // The optional criteria on the header: salesperson, customer, person type,
     // customer type and event.
     FragmentoSql cabecalho() const;

@@ -1,0 +1,88 @@
+#include "cash/analises/comprasvendas.h"
+
+#include "cash/filtrovendas/leituravendas.h"
+#include "platform/db/connection.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace nvx::cash {
+
+double PercentualCompraVenda(Currency compra, Currency venda)
+{
+    return positivo(compra) ? (venda.toDouble() / compra.toDouble() - 1) * 100 : 100.0;
+}
+
+namespace {
+
+// The sums per product of one side (MOVCLI sales, MOVFOR purchases) with the
+// product's texts and its group's supplier name.
+QString sqlLadoCompraVenda(const char* itens, const FragmentoSql& w, const QString& coluna, bool comCodigo)
+{
+    return QStringLiteral("SELECT P.NBOOK, LV.") + coluna +
+           QStringLiteral(", FF.NOME, LV.ISBN1, LV.AUTHOR, LV.TITLE, P.QTDE, P.VALOR FROM"
+                          " (SELECT MOV.NBOOK, SUM(MOV.PRUNIT*MOV.QTDE) AS VALOR, SUM(MOV.QTDE) AS QTDE"
+                          " FROM CTR INNER JOIN ") +
+           QLatin1String(itens) +
+           QStringLiteral(" MOV ON CTR.NPED = MOV.NPED INNER JOIN LIVROS LV ON LV.NBOOK = MOV.NBOOK WHERE ") + w.sql +
+           (comCodigo ? QStringLiteral(" AND LV.") + coluna + QStringLiteral(" = :CV_CODIGO") : QString()) +
+           QStringLiteral(" GROUP BY MOV.NBOOK) P INNER JOIN LIVROS LV ON LV.NBOOK = P.NBOOK"
+                          " LEFT JOIN CLIFORN FF ON FF.CODIGO = LV.") +
+           coluna + QStringLiteral(" AND FF.TIPO = 'F'");
+}
+
+} // namespace
+
+std::vector<LinhaCompraVenda> comprasVendas(db::Connection& conn, const CriteriosVendas& criterios, bool porEditora,
+                                            const QString& codigo, const PassoCompraVenda& passo)
+{
+    const QString coluna = porEditora ? QStringLiteral("PUBLISHER") : QStringLiteral("SUPPLIER");
+    std::vector<LinhaCompraVenda> linhas;
+    QHash<QString, size_t> porProduto;
+    LeituraVendas leitura(conn);
+    int etapa = 0;
+    for (TipoFiltroVendas tipo : {TipoFiltroVendas::PvdVendas, TipoFiltroVendas::PvdCompras}) {
+        ++etapa;
+        const bool compras = tipo == TipoFiltroVendas::PvdCompras;
+        FragmentoSql w = FiltroVendas(tipo, criterios).operacoes();
+        w.valores.append({QStringLiteral("CV_CODIGO"), codigo});
+        const QString sql = sqlLadoCompraVenda(compras ? "MOVFOR" : "MOVCLI", w, coluna, !codigo.isEmpty());
+        QSqlQuery& q = conn.select(sql, w.valoresPara(sql));
+        std::vector<LinhaCompraVenda> lidas;
+        while (q.next()) {
+            LinhaCompraVenda l;
+            l.nbook = q.value(0).toString().trimmed();
+            l.grupo = q.value(1).toString().trimmed();
+            l.nomeGrupo = q.value(2).toString().trimmed();
+            l.isbn = q.value(3).toString().trimmed();
+            l.titulo = q.value(4).toString().trimmed() + QStringLiteral(" - ") + q.value(5).toString().trimmed();
+            (compras ? l.qtCompra : l.qtVenda) = q.value(6).toInt();
+            (compras ? l.vlCompra : l.vlVenda) = Currency::fromDouble(q.value(7).toDouble());
+            lidas.push_back(l);
+        }
+        q.finish();
+        const int total = int(lidas.size());
+        if (passo)
+            passo(etapa, 0, total);
+        int feito = 0;
+        for (LinhaCompraVenda& l : lidas) {
+            const auto it = porProduto.constFind(l.nbook);
+            if (it == porProduto.constEnd()) {
+                porProduto.insert(l.nbook, linhas.size());
+                linhas.push_back(std::move(l));
+            } else {
+                linhas[*it].qtCompra = l.qtCompra;
+                linhas[*it].vlCompra = l.vlCompra;
+            }
+            if (passo && (++feito % 500 == 0 || feito == total))
+                passo(etapa, feito, total);
+        }
+    }
+    std::stable_sort(linhas.begin(), linhas.end(), [](const LinhaCompraVenda& a, const LinhaCompraVenda& b) {
+        return std::tie(a.nomeGrupo, a.titulo, a.nbook) < std::tie(b.nomeGrupo, b.titulo, b.nbook);
+    });
+    return linhas;
+}
+
+} // namespace nvx::cash

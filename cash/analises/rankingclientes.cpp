@@ -1,0 +1,70 @@
+#include "cash/analises/rankingclientes.h"
+
+#include "cash/analises/percentual.h"
+#include "cash/filtrovendas/leituravendas.h"
+#include "platform/db/connection.h"
+
+#include <QSqlQuery>
+
+namespace nvx::cash {
+
+double RankingClientes::percentualRanking() const
+{
+    return Percentual(totalRanking, totalPeriodo);
+}
+
+QString SqlRankingClientes(const FiltroVendas& filtro, const QString& produto, int posicoes)
+{
+    // One line per customer code: two customers of one name stay apart. The period's
+    // sums come beside each row from the same grouping, before the cut.
+    return QStringLiteral("SELECT R.CLIFORN, R.NOME, R.CGC, R.QTDE, R.VENDAS,"
+                          " SUM(R.VENDAS) OVER () AS TOTVENDAS, SUM(R.QTDE) OVER () AS TOTQTDE FROM"
+                          " (SELECT CTR.CLIFORN, CF.NOME, CF.CGC, SUM(MOV.QTDE) AS QTDE, SUM(MOV.QTDE*MOV.PRUNIT) AS VENDAS"
+                          " FROM CTR INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED"
+                          " INNER JOIN CLIFORN CF ON CF.CODIGO = CTR.CLIFORN AND CF.TIPO = 'C' WHERE ") +
+           filtro.ctr().sql + (produto.isEmpty() ? QString() : QStringLiteral(" AND MOV.NBOOK = :RC_PRODUTO")) +
+           QStringLiteral(" GROUP BY CTR.CLIFORN, CF.NOME, CF.CGC) R ORDER BY R.VENDAS DESC, R.CLIFORN") +
+           (posicoes > 0 ? QStringLiteral(" LIMIT :RC_POSICOES") : QString());
+}
+
+RankingClientes rankingClientes(db::Connection& conn, const CriteriosVendas& criterios, const QString& produto,
+                                int posicoes)
+{
+    const FiltroVendas filtro(TipoFiltroVendas::RankingCliente, criterios);
+    const QString sql = SqlRankingClientes(filtro, produto, posicoes);
+    FragmentoSql valores = filtro.ctr();
+    valores.valores.append({QStringLiteral("RC_PRODUTO"), produto});
+    valores.valores.append({QStringLiteral("RC_POSICOES"), posicoes});
+    RankingClientes r;
+    r.comProduto = !produto.isEmpty();
+    LeituraVendas leitura(conn);
+    QSqlQuery& q = conn.select(sql, valores.valoresPara(sql));
+    while (q.next()) {
+        if (r.linhas.empty()) {
+            r.totalPeriodo = Currency::fromDouble(q.value(5).toDouble());
+            r.qtdePeriodo = q.value(6).toInt();
+        }
+        LinhaRankingCliente l;
+        l.posicao = int(r.linhas.size()) + 1;
+        l.cliente = q.value(0).toString().trimmed();
+        l.nome = q.value(1).toString().trimmed();
+        l.cgc = q.value(2).toString().trimmed();
+        l.qtde = q.value(3).toInt();
+        l.vendas = Currency::fromDouble(q.value(4).toDouble());
+        r.linhas.push_back(l);
+    }
+    q.finish();
+    for (auto& l : r.linhas) {
+        l.percentual = Percentual(l.vendas, r.totalPeriodo);
+        r.totalRanking += l.vendas;
+        r.qtdeRanking += l.qtde;
+    }
+    if (!r.linhas.empty() && !r.comProduto) {
+        const FragmentoSql ctr = filtro.ctr();
+        const QString so = SqlOutrosValores(ctr);
+        r.outros = Currency::fromDouble(conn.scalar(so, ctr.valoresPara(so)).toDouble());
+    }
+    return r;
+}
+
+} // namespace nvx::cash
