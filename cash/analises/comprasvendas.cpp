@@ -34,21 +34,27 @@ QString sqlLadoCompraVenda(const char* itens, const FragmentoSql& w, const QStri
 
 } // namespace
 
+FragmentoSql ComandoComprasVendas(const CriteriosVendas& criterios, bool compras, bool porEditora, const QString& codigo)
+{
+    FragmentoSql w =
+        FiltroVendas(compras ? TipoFiltroVendas::PvdCompras : TipoFiltroVendas::PvdVendas, criterios).operacoes();
+    w.valores.append({QStringLiteral("CV_CODIGO"), codigo});
+    w.sql = sqlLadoCompraVenda(compras ? "MOVFOR" : "MOVCLI", w,
+                               porEditora ? QStringLiteral("PUBLISHER") : QStringLiteral("SUPPLIER"), !codigo.isEmpty());
+    return w;
+}
+
 std::vector<LinhaCompraVenda> comprasVendas(db::Connection& conn, const CriteriosVendas& criterios, bool porEditora,
                                             const QString& codigo, const PassoCompraVenda& passo)
 {
-    const QString coluna = porEditora ? QStringLiteral("PUBLISHER") : QStringLiteral("SUPPLIER");
     std::vector<LinhaCompraVenda> linhas;
     QHash<QString, size_t> porProduto;
     LeituraVendas leitura(conn);
     int etapa = 0;
-    for (TipoFiltroVendas tipo : {TipoFiltroVendas::PvdVendas, TipoFiltroVendas::PvdCompras}) {
+    for (bool compras : {false, true}) {
         ++etapa;
-        const bool compras = tipo == TipoFiltroVendas::PvdCompras;
-        FragmentoSql w = FiltroVendas(tipo, criterios).operacoes();
-        w.valores.append({QStringLiteral("CV_CODIGO"), codigo});
-        const QString sql = sqlLadoCompraVenda(compras ? "MOVFOR" : "MOVCLI", w, coluna, !codigo.isEmpty());
-        QSqlQuery& q = conn.select(sql, w.valoresPara(sql));
+        const FragmentoSql comando = ComandoComprasVendas(criterios, compras, porEditora, codigo);
+        QSqlQuery& q = conn.select(comando.sql, comando.valoresPara(comando.sql));
         std::vector<LinhaCompraVenda> lidas;
         while (q.next()) {
             LinhaCompraVenda l;

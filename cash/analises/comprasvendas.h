@@ -27,6 +27,10 @@ struct LinhaCompraVenda {
     double percentual() const { return PercentualCompraVenda(vlCompra, vlVenda); }
 };
 
+// The statement of one side (the sales, or with `compras` the purchases) with its
+// values: the sums per product with the product's texts and the group's name.
+FragmentoSql ComandoComprasVendas(const CriteriosVendas& criterios, bool compras, bool porEditora, const QString& codigo);
+
 // The step under way (1 sales, 2 purchases), the rows done and the step's rows.
 using PassoCompraVenda = std::function<void(int etapa, int feito, int total)>;
 

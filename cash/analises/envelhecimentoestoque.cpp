@@ -1,6 +1,5 @@
 #include "cash/analises/envelhecimentoestoque.h"
 
-#include "cash/filtrovendas/filtrovendas.h"
 #include "cash/filtrovendas/leituravendas.h"
 #include "platform/db/connection.h"
 
@@ -9,8 +8,7 @@
 
 namespace nvx::cash {
 
-std::vector<LinhaEnvelhecimento> envelhecimentoEstoque(db::Connection& conn, const QDate& limite, const QString& filial,
-                                                       const QString& editora)
+FragmentoSql ComandoEnvelhecimentoEstoque(const QDate& limite, const QString& filial, const QString& editora)
 {
     CriteriosVendas c;
     c.fim = limite;
@@ -19,7 +17,7 @@ std::vector<LinhaEnvelhecimento> envelhecimentoEstoque(db::Connection& conn, con
     FragmentoSql w = FiltroVendas(TipoFiltroVendas::EnvelhecimentoEstoque, c).operacoesSemPeriodo();
     w.valores.append({QStringLiteral("EE_LIMITE"), QDateTime(limite.addDays(1), QTime(0, 0))});
     w.valores.append({QStringLiteral("EE_EDITORA"), editora});
-    const QString sql =
+    w.sql =
         QStringLiteral("SELECT EST.NBOOK, LV.TITLE, UV.ULTDATA, EST.DISP FROM"
                        " (SELECT MOV.NBOOK, MAX(CTR.DTPED) AS ULTDATA FROM CTR INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED"
                        " WHERE ") +
@@ -29,9 +27,16 @@ std::vector<LinhaEnvelhecimento> envelhecimentoEstoque(db::Connection& conn, con
                        " INNER JOIN LIVROS LV ON LV.NBOOK = EST.NBOOK WHERE EST.DISP > 0") +
         (editora.isEmpty() ? QString() : QStringLiteral(" AND LV.PUBLISHER = :EE_EDITORA")) +
         QStringLiteral(" ORDER BY UV.ULTDATA, EST.NBOOK");
+    return w;
+}
+
+std::vector<LinhaEnvelhecimento> envelhecimentoEstoque(db::Connection& conn, const QDate& limite, const QString& filial,
+                                                       const QString& editora)
+{
+    const FragmentoSql comando = ComandoEnvelhecimentoEstoque(limite, filial, editora);
     std::vector<LinhaEnvelhecimento> r;
     LeituraVendas leitura(conn);
-    QSqlQuery& q = conn.select(sql, w.valoresPara(sql));
+    QSqlQuery& q = conn.select(comando.sql, comando.valoresPara(comando.sql));
     while (q.next()) {
         LinhaEnvelhecimento l;
         l.nbook = q.value(0).toString().trimmed();

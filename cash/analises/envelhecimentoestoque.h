@@ -1,4 +1,6 @@
 #pragma once
+#include "cash/filtrovendas/filtrovendas.h"
+
 #include <QDate>
 #include <QString>
 #include <vector>
@@ -15,6 +17,9 @@ struct LinhaEnvelhecimento {
     QDate ultimaVenda;
     int disp = 0;
 };
+
+// The statement of the list with its values.
+FragmentoSql ComandoEnvelhecimentoEstoque(const QDate& limite, const QString& filial, const QString& editora);
 
 // The products available at `filial` whose last sale (operation '2' of that branch
 // only) is on or before `limite`, of one publisher when `editora` is given; the

@@ -13,32 +13,34 @@ double RankingClientes::percentualRanking() const
     return Percentual(totalRanking, totalPeriodo);
 }
 
-QString SqlRankingClientes(const FiltroVendas& filtro, const QString& produto, int posicoes)
+FragmentoSql ComandoRankingClientes(const CriteriosVendas& criterios, const QString& produto, int posicoes)
 {
+    const FiltroVendas filtro(TipoFiltroVendas::RankingCliente, criterios);
+    FragmentoSql c;
+    c.valores = filtro.ctr().valores;
+    c.valores.append({QStringLiteral("RC_PRODUTO"), produto});
+    c.valores.append({QStringLiteral("RC_POSICOES"), posicoes});
     // One line per customer code: two customers of one name stay apart. The period's
     // sums come beside each row from the same grouping, before the cut.
-    return QStringLiteral("SELECT R.CLIFORN, R.NOME, R.CGC, R.QTDE, R.VENDAS,"
+    c.sql = QStringLiteral("SELECT R.CLIFORN, R.NOME, R.CGC, R.QTDE, R.VENDAS,"
                           " SUM(R.VENDAS) OVER () AS TOTVENDAS, SUM(R.QTDE) OVER () AS TOTQTDE FROM"
                           " (SELECT CTR.CLIFORN, CF.NOME, CF.CGC, SUM(MOV.QTDE) AS QTDE, SUM(MOV.QTDE*MOV.PRUNIT) AS VENDAS"
                           " FROM CTR INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED"
                           " INNER JOIN CLIFORN CF ON CF.CODIGO = CTR.CLIFORN AND CF.TIPO = 'C' WHERE ") +
-           filtro.ctr().sql + (produto.isEmpty() ? QString() : QStringLiteral(" AND MOV.NBOOK = :RC_PRODUTO")) +
+             filtro.ctr().sql + (produto.isEmpty() ? QString() : QStringLiteral(" AND MOV.NBOOK = :RC_PRODUTO")) +
            QStringLiteral(" GROUP BY CTR.CLIFORN, CF.NOME, CF.CGC) R ORDER BY R.VENDAS DESC, R.CLIFORN") +
            (posicoes > 0 ? QStringLiteral(" LIMIT :RC_POSICOES") : QString());
+    return c;
 }
 
 RankingClientes rankingClientes(db::Connection& conn, const CriteriosVendas& criterios, const QString& produto,
                                 int posicoes)
 {
-    const FiltroVendas filtro(TipoFiltroVendas::RankingCliente, criterios);
-    const QString sql = SqlRankingClientes(filtro, produto, posicoes);
-    FragmentoSql valores = filtro.ctr();
-    valores.valores.append({QStringLiteral("RC_PRODUTO"), produto});
-    valores.valores.append({QStringLiteral("RC_POSICOES"), posicoes});
+    const FragmentoSql comando = ComandoRankingClientes(criterios, produto, posicoes);
     RankingClientes r;
     r.comProduto = !produto.isEmpty();
     LeituraVendas leitura(conn);
-    QSqlQuery& q = conn.select(sql, valores.valoresPara(sql));
+    QSqlQuery& q = conn.select(comando.sql, comando.valoresPara(comando.sql));
     while (q.next()) {
         if (r.linhas.empty()) {
             r.totalPeriodo = Currency::fromDouble(q.value(5).toDouble());
@@ -60,7 +62,7 @@ RankingClientes rankingClientes(db::Connection& conn, const CriteriosVendas& cri
         r.qtdeRanking += l.qtde;
     }
     if (!r.linhas.empty() && !r.comProduto) {
-        const FragmentoSql ctr = filtro.ctr();
+        const FragmentoSql ctr = FiltroVendas(TipoFiltroVendas::RankingCliente, criterios).ctr();
         const QString so = SqlOutrosValores(ctr);
         r.outros = Currency::fromDouble(conn.scalar(so, ctr.valoresPara(so)).toDouble());
     }

@@ -39,9 +39,9 @@ struct RankingClientes {
     Currency faturamento() const { return comProduto ? totalPeriodo : totalPeriodo + outros; }
 };
 
-// The statement of the ranking: the customers by value descending and code, the
-// first `posicoes` (0 for all) with the period's sums beside each row.
-QString SqlRankingClientes(const FiltroVendas& filtro, const QString& produto, int posicoes);
+// The statement of the ranking with its values: the customers by value descending
+// and code, the first `posicoes` (0 for all) with the period's sums beside each row.
+FragmentoSql ComandoRankingClientes(const CriteriosVendas& criterios, const QString& produto, int posicoes);
 
 // The customers who bought most over the period at every branch, of one product when
 // `produto` is given; `posicoes` 0 for all. Read in one snapshot.

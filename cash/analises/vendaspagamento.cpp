@@ -22,17 +22,23 @@ QString condicaoStatus(StatusVendas status)
 
 } // namespace
 
-VendasPagamento vendasPorPagamento(db::Connection& conn, const CriteriosVendas& criterios, StatusVendas status)
+FragmentoSql ComandoVendasPorPagamento(const CriteriosVendas& criterios, StatusVendas status)
 {
-    const FragmentoSql w = FiltroVendas(TipoFiltroVendas::VdPagamentoLinhas, criterios).ctr();
-    const QString sql = QStringLiteral("SELECT P.FPG, F.NOME, P.TOTAL FROM (SELECT CTR.FPG, SUM(CTR.VLPED) AS TOTAL"
+    FragmentoSql w = FiltroVendas(TipoFiltroVendas::VdPagamentoLinhas, criterios).ctr();
+    w.sql = QStringLiteral("SELECT P.FPG, F.NOME, P.TOTAL FROM (SELECT CTR.FPG, SUM(CTR.VLPED) AS TOTAL"
                                        " FROM CTR WHERE ") +
                         w.sql + condicaoStatus(status) +
                         QStringLiteral(" GROUP BY CTR.FPG) P LEFT JOIN FPG F ON F.CODIGO = P.FPG"
                                        " ORDER BY P.TOTAL DESC, COALESCE(P.FPG, '')");
+    return w;
+}
+
+VendasPagamento vendasPorPagamento(db::Connection& conn, const CriteriosVendas& criterios, StatusVendas status)
+{
+    const FragmentoSql comando = ComandoVendasPorPagamento(criterios, status);
     VendasPagamento r;
     LeituraVendas leitura(conn);
-    QSqlQuery& q = conn.select(sql, w.valoresPara(sql));
+    QSqlQuery& q = conn.select(comando.sql, comando.valoresPara(comando.sql));
     while (q.next()) {
         LinhaVendaPagamento l;
         l.fpg = q.value(0).toString().trimmed();

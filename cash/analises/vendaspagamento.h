@@ -29,6 +29,9 @@ struct VendasPagamento {
     Currency total;
 };
 
+// The statement of the lines with its values.
+FragmentoSql ComandoVendasPorPagamento(const CriteriosVendas& criterios, StatusVendas status);
+
 // The branch's sales of the period per payment form, of one event when the criteria
 // name one. Read in one snapshot.
 VendasPagamento vendasPorPagamento(db::Connection& conn, const CriteriosVendas& criterios, StatusVendas status);

@@ -22,10 +22,9 @@ bool CriterioPais::le(const QString& texto, CriterioPais& c)
     return true;
 }
 
-VendasPais vendasPorPais(db::Connection& conn, const CriteriosVendas& criterios, const CriterioPais& pais)
+FragmentoSql ComandoVendasPorPais(const CriteriosVendas& criterios, const CriterioPais& pais)
 {
-    const FragmentoSql w2 = FiltroVendas(TipoFiltroVendas::VdPais, criterios).operacoes();
-    FragmentoSql w = w2;
+    FragmentoSql w = FiltroVendas(TipoFiltroVendas::VdPais, criterios).operacoes();
     if (pais.tipo == CriterioPais::Nacional) {
         w.sql += QStringLiteral(" AND (FF.PAIS = 0 OR FF.PAIS IS NULL)");
     } else if (pais.tipo == CriterioPais::Codigo) {
@@ -34,7 +33,7 @@ VendasPais vendasPorPais(db::Connection& conn, const CriteriosVendas& criterios,
     }
     // Summed per product, then the texts, the country's name and the branch's stock
     // joined once.
-    const QString sql =
+    w.sql =
         QStringLiteral("SELECT FF.PAIS, PA.NOME, FF.SHORTN, P.NBOOK, LV.ISBN1, LV.TITLE, LV.AUTHOR, LV.EDITION, ES.DISP,"
                        " P.QTDE, P.VDLISTA, P.VENDAS FROM"
                        " (SELECT MOV.NBOOK, SUM(MOV.PRLISTA*MOV.QTDE) AS VDLISTA, SUM(MOV.PRUNIT*MOV.QTDE) AS VENDAS,"
@@ -48,9 +47,15 @@ VendasPais vendasPorPais(db::Connection& conn, const CriteriosVendas& criterios,
                        " LEFT JOIN ESTOQUE ES ON ES.NBOOK = P.NBOOK AND ES.FILIAL = :FV_FILIAL"
                        " ORDER BY CASE WHEN FF.PAIS IS NULL THEN 0 ELSE 1 END, FF.PAIS, COALESCE(FF.SHORTN, ''),"
                        " COALESCE(LV.TITLE, ''), P.NBOOK");
+    return w;
+}
+
+VendasPais vendasPorPais(db::Connection& conn, const CriteriosVendas& criterios, const CriterioPais& pais)
+{
+    const FragmentoSql comando = ComandoVendasPorPais(criterios, pais);
     VendasPais r;
     LeituraVendas leitura(conn);
-    QSqlQuery& q = conn.select(sql, w.valoresPara(sql));
+    QSqlQuery& q = conn.select(comando.sql, comando.valoresPara(comando.sql));
     const auto texto = [&q](int i) { return q.value(i).toString().trimmed(); };
     while (q.next()) {
         LinhaVendaPais l;
@@ -74,6 +79,7 @@ VendasPais vendasPorPais(db::Connection& conn, const CriteriosVendas& criterios,
     }
     q.finish();
     if (!r.linhas.empty() && pais.tipo == CriterioPais::Todos) {
+        const FragmentoSql w2 = FiltroVendas(TipoFiltroVendas::VdPais, criterios).operacoes();
         const QString so = SqlOutrosValores(w2);
         r.outros = Currency::fromDouble(conn.scalar(so, w2.valoresPara(so)).toDouble());
     }

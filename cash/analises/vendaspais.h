@@ -39,6 +39,9 @@ struct VendasPais {
     std::optional<Currency> outros;
 };
 
+// The statement of the lines with its values.
+FragmentoSql ComandoVendasPorPais(const CriteriosVendas& criterios, const CriterioPais& pais);
+
 // The branch's sales of the period per product by the country of its publisher.
 // Products whose publisher is no supplier row are left out. Read in one snapshot.
 VendasPais vendasPorPais(db::Connection& conn, const CriteriosVendas& criterios, const CriterioPais& pais);

@@ -45,11 +45,16 @@ const char* const kSomasSecao = " SUM(MOV.PRLISTA*MOV.QTDE) AS VDLISTA, SUM(MOV.
 
 } // namespace
 
-VendasSecao vendasPorSecao(db::Connection& conn, const CriteriosVendas& criterios, TipoVendasSecao tipo,
-                           const QString& secao)
+FragmentoSql ComandoTotalFilialSecao(const CriteriosVendas& criterios)
 {
-    const FragmentoSql w2 = FiltroVendas(TipoFiltroVendas::VdSecao, criterios).operacoes();
-    FragmentoSql w = w2;
+    FragmentoSql w = FiltroVendas(TipoFiltroVendas::VdSecao, criterios).operacoes();
+    w.sql = QStringLiteral("SELECT COALESCE(SUM(CTR.VLPED), 0) FROM CTR WHERE ") + w.sql;
+    return w;
+}
+
+FragmentoSql ComandoVendasPorSecao(const CriteriosVendas& criterios, TipoVendasSecao tipo, const QString& secao)
+{
+    FragmentoSql w = FiltroVendas(TipoFiltroVendas::VdSecao, criterios).operacoes();
     if (!secao.isEmpty()) {
         w.sql += QStringLiteral(" AND LV.CST = :VS_SECAO");
         w.valores.append({QStringLiteral("VS_SECAO"), secao});
@@ -68,9 +73,17 @@ VendasSecao vendasPorSecao(db::Connection& conn, const CriteriosVendas& criterio
                              " INNER JOIN CLIFORN FF ON FF.CODIGO = LV.PUBLISHER AND FF.TIPO = 'F'"
                              " LEFT JOIN ESTOQUE ES ON ES.NBOOK = P.NBOOK AND ES.FILIAL = :FV_FILIAL"
                              " ORDER BY FF.NOME, LV.PUBLISHER, COALESCE(LV.TITLE, ''), P.NBOOK");
+    w.sql = sql;
+    return w;
+}
+
+VendasSecao vendasPorSecao(db::Connection& conn, const CriteriosVendas& criterios, TipoVendasSecao tipo,
+                           const QString& secao)
+{
+    const FragmentoSql comando = ComandoVendasPorSecao(criterios, tipo, secao);
     VendasSecao r;
     LeituraVendas leitura(conn);
-    QSqlQuery& q = conn.select(sql, w.valoresPara(sql));
+    QSqlQuery& q = conn.select(comando.sql, comando.valoresPara(comando.sql));
     const auto texto = [&q](int i) { return q.value(i).toString().trimmed(); };
     while (q.next()) {
         LinhaVendaSecao l;
@@ -96,9 +109,10 @@ VendasSecao vendasPorSecao(db::Connection& conn, const CriteriosVendas& criterio
     q.finish();
     if (r.linhas.empty())
         return r;
-    const QString st = QStringLiteral("SELECT COALESCE(SUM(CTR.VLPED), 0) FROM CTR WHERE ") + w2.sql;
-    r.totalFilial = Currency::fromDouble(conn.scalar(st, w2.valoresPara(st)).toDouble());
+    const FragmentoSql total = ComandoTotalFilialSecao(criterios);
+    r.totalFilial = Currency::fromDouble(conn.scalar(total.sql, total.valoresPara(total.sql)).toDouble());
     if (secao.isEmpty()) {
+        const FragmentoSql w2 = FiltroVendas(TipoFiltroVendas::VdSecao, criterios).operacoes();
         const QString so = SqlOutrosValores(w2);
         r.outros = Currency::fromDouble(conn.scalar(so, w2.valoresPara(so)).toDouble());
     }

@@ -39,6 +39,11 @@ struct VendasSecao {
     double percentual(Currency vendas) const;
 };
 
+// The statements with their values: the lines of a kind, and the branch's whole
+// sales of the period.
+FragmentoSql ComandoVendasPorSecao(const CriteriosVendas& criterios, TipoVendasSecao tipo, const QString& secao);
+FragmentoSql ComandoTotalFilialSecao(const CriteriosVendas& criterios);
+
 // The branch's sales of the period per section, or per publisher and product of one
 // section (`secao`, empty for all). Read in one snapshot.
 VendasSecao vendasPorSecao(db::Connection& conn, const CriteriosVendas& criterios, TipoVendasSecao tipo,
