@@ -14,33 +14,19 @@ double PercentualCompraVenda(Currency compra, Currency venda)
     return positivo(compra) ? (venda.toDouble() / compra.toDouble() - 1) * 100 : 100.0;
 }
 
-namespace {
-
-// The sums per product of one side (MOVCLI sales, MOVFOR purchases) with the
-// product's texts and its group's supplier name.
-QString sqlLadoCompraVenda(const char* itens, const FragmentoSql& w, const QString& coluna, bool comCodigo)
-{
-    return QStringLiteral("SELECT P.NBOOK, LV.") + coluna +
-           QStringLiteral(", FF.NOME, LV.ISBN1, LV.AUTHOR, LV.TITLE, P.QTDE, P.VALOR FROM"
-                          " (SELECT MOV.NBOOK, SUM(MOV.PRUNIT*MOV.QTDE) AS VALOR, SUM(MOV.QTDE) AS QTDE"
-                          " FROM CTR INNER JOIN ") +
-           QLatin1String(itens) +
-           QStringLiteral(" MOV ON CTR.NPED = MOV.NPED INNER JOIN LIVROS LV ON LV.NBOOK = MOV.NBOOK WHERE ") + w.sql +
-           (comCodigo ? QStringLiteral(" AND LV.") + coluna + QStringLiteral(" = :CV_CODIGO") : QString()) +
-           QStringLiteral(" GROUP BY MOV.NBOOK) P INNER JOIN LIVROS LV ON LV.NBOOK = P.NBOOK"
-                          " LEFT JOIN CLIFORN FF ON FF.CODIGO = LV.") +
-           coluna + QStringLiteral(" AND FF.TIPO = 'F'");
-}
-
-} // namespace
-
 FragmentoSql ComandoComprasVendas(const CriteriosVendas& criterios, bool compras, bool porEditora, const QString& codigo)
 {
     FragmentoSql w =
         FiltroVendas(compras ? TipoFiltroVendas::PvdCompras : TipoFiltroVendas::PvdVendas, criterios).operacoes();
+    const QString coluna = porEditora ? QStringLiteral("LV.PUBLISHER") : QStringLiteral("LV.SUPPLIER");
+    // One side's sums per product with the product's texts and its group's supplier name.
+    w.sql = QStringLiteral("SELECT P.NBOOK, ") + coluna +
+            QStringLiteral(", FF.NOME, LV.ISBN1, LV.AUTHOR, LV.TITLE, P.QTDE, P.VENDAS FROM (") +
+            SqlSomasPorProduto(w, compras ? "MOVFOR" : "MOVCLI") +
+            QStringLiteral(") P INNER JOIN LIVROS LV ON LV.NBOOK = P.NBOOK") +
+            (codigo.isEmpty() ? QString() : QStringLiteral(" AND ") + coluna + QStringLiteral(" = :CV_CODIGO")) +
+            QStringLiteral(" LEFT JOIN CLIFORN FF ON FF.CODIGO = ") + coluna + QStringLiteral(" AND FF.TIPO = 'F'");
     w.valores.append({QStringLiteral("CV_CODIGO"), codigo});
-    w.sql = sqlLadoCompraVenda(compras ? "MOVFOR" : "MOVCLI", w,
-                               porEditora ? QStringLiteral("PUBLISHER") : QStringLiteral("SUPPLIER"), !codigo.isEmpty());
     return w;
 }
 

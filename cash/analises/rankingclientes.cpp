@@ -20,16 +20,17 @@ FragmentoSql ComandoRankingClientes(const CriteriosVendas& criterios, const QStr
     c.valores = filtro.ctr().valores;
     c.valores.append({QStringLiteral("RC_PRODUTO"), produto});
     c.valores.append({QStringLiteral("RC_POSICOES"), posicoes});
-    // One line per customer code: two customers of one name stay apart. The period's
-    // sums come beside each row from the same grouping, before the cut.
-    c.sql = QStringLiteral("SELECT R.CLIFORN, R.NOME, R.CGC, R.QTDE, R.VENDAS,"
-                          " SUM(R.VENDAS) OVER () AS TOTVENDAS, SUM(R.QTDE) OVER () AS TOTQTDE FROM"
-                          " (SELECT CTR.CLIFORN, CF.NOME, CF.CGC, SUM(MOV.QTDE) AS QTDE, SUM(MOV.QTDE*MOV.PRUNIT) AS VENDAS"
-                          " FROM CTR INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED"
-                          " INNER JOIN CLIFORN CF ON CF.CODIGO = CTR.CLIFORN AND CF.TIPO = 'C' WHERE ") +
-             filtro.ctr().sql + (produto.isEmpty() ? QString() : QStringLiteral(" AND MOV.NBOOK = :RC_PRODUTO")) +
-           QStringLiteral(" GROUP BY CTR.CLIFORN, CF.NOME, CF.CGC) R ORDER BY R.VENDAS DESC, R.CLIFORN") +
-           (posicoes > 0 ? QStringLiteral(" LIMIT :RC_POSICOES") : QString());
+    // One line per customer code: two customers of one name stay apart. Summed per
+    // code first, the customer's row is read once; the period's sums come beside each
+    // row from the same grouping, before the cut.
+    c.sql = QStringLiteral("SELECT R.CLIFORN, CF.NOME, CF.CGC, R.QTDE, R.VENDAS,"
+                           " SUM(R.VENDAS) OVER () AS TOTVENDAS, SUM(R.QTDE) OVER () AS TOTQTDE FROM"
+                           " (SELECT CTR.CLIFORN, SUM(MOV.QTDE) AS QTDE, SUM(MOV.QTDE*MOV.PRUNIT) AS VENDAS"
+                           " FROM CTR INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED WHERE ") +
+            filtro.ctr().sql + (produto.isEmpty() ? QString() : QStringLiteral(" AND MOV.NBOOK = :RC_PRODUTO")) +
+            QStringLiteral(" GROUP BY CTR.CLIFORN) R INNER JOIN CLIFORN CF ON CF.CODIGO = R.CLIFORN AND CF.TIPO = 'C'"
+                           " ORDER BY R.VENDAS DESC, R.CLIFORN") +
+            (posicoes > 0 ? QStringLiteral(" LIMIT :RC_POSICOES") : QString());
     return c;
 }
 

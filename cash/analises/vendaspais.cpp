@@ -25,28 +25,25 @@ bool CriterioPais::le(const QString& texto, CriterioPais& c)
 FragmentoSql ComandoVendasPorPais(const CriteriosVendas& criterios, const CriterioPais& pais)
 {
     FragmentoSql w = FiltroVendas(TipoFiltroVendas::VdPais, criterios).operacoes();
+    QString condicaoPais;
     if (pais.tipo == CriterioPais::Nacional) {
-        w.sql += QStringLiteral(" AND (FF.PAIS = 0 OR FF.PAIS IS NULL)");
+        condicaoPais = QStringLiteral(" AND (FF.PAIS = 0 OR FF.PAIS IS NULL)");
     } else if (pais.tipo == CriterioPais::Codigo) {
-        w.sql += QStringLiteral(" AND FF.PAIS = :VP_PAIS");
+        condicaoPais = QStringLiteral(" AND FF.PAIS = :VP_PAIS");
         w.valores.append({QStringLiteral("VP_PAIS"), pais.codigo});
     }
-    // Summed per product, then the texts, the country's name and the branch's stock
-    // joined once.
-    w.sql =
-        QStringLiteral("SELECT FF.PAIS, PA.NOME, FF.SHORTN, P.NBOOK, LV.ISBN1, LV.TITLE, LV.AUTHOR, LV.EDITION, ES.DISP,"
-                       " P.QTDE, P.VDLISTA, P.VENDAS FROM"
-                       " (SELECT MOV.NBOOK, SUM(MOV.PRLISTA*MOV.QTDE) AS VDLISTA, SUM(MOV.PRUNIT*MOV.QTDE) AS VENDAS,"
-                       " SUM(MOV.QTDE) AS QTDE FROM CTR INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED"
-                       " INNER JOIN LIVROS LV ON LV.NBOOK = MOV.NBOOK"
-                       " INNER JOIN CLIFORN FF ON FF.CODIGO = LV.PUBLISHER AND FF.TIPO = 'F' WHERE ") +
-        w.sql +
-        QStringLiteral(" GROUP BY MOV.NBOOK) P INNER JOIN LIVROS LV ON LV.NBOOK = P.NBOOK"
-                       " INNER JOIN CLIFORN FF ON FF.CODIGO = LV.PUBLISHER AND FF.TIPO = 'F'"
-                       " LEFT JOIN PAISES PA ON PA.CODIGO = FF.PAIS"
-                       " LEFT JOIN ESTOQUE ES ON ES.NBOOK = P.NBOOK AND ES.FILIAL = :FV_FILIAL"
-                       " ORDER BY CASE WHEN FF.PAIS IS NULL THEN 0 ELSE 1 END, FF.PAIS, COALESCE(FF.SHORTN, ''),"
-                       " COALESCE(LV.TITLE, ''), P.NBOOK");
+    // Summed per product, then the texts, the country and its name and the branch's
+    // stock joined once per product.
+    w.sql = QStringLiteral("SELECT FF.PAIS, PA.NOME, FF.SHORTN, P.NBOOK, LV.ISBN1, LV.TITLE, LV.AUTHOR, LV.EDITION, ES.DISP,"
+                           " P.QTDE, P.VDLISTA, P.VENDAS FROM (") +
+            SqlSomasPorProduto(w) +
+            QStringLiteral(") P INNER JOIN LIVROS LV ON LV.NBOOK = P.NBOOK"
+                           " INNER JOIN CLIFORN FF ON FF.CODIGO = LV.PUBLISHER AND FF.TIPO = 'F'") +
+            condicaoPais +
+            QStringLiteral(" LEFT JOIN PAISES PA ON PA.CODIGO = FF.PAIS"
+                           " LEFT JOIN ESTOQUE ES ON ES.NBOOK = P.NBOOK AND ES.FILIAL = :FV_FILIAL"
+                           " ORDER BY CASE WHEN FF.PAIS IS NULL THEN 0 ELSE 1 END, FF.PAIS, COALESCE(FF.SHORTN, ''),"
+                           " COALESCE(LV.TITLE, ''), P.NBOOK");
     return w;
 }
 

@@ -37,14 +37,6 @@ double VendasSecao::percentual(Currency vendas) const
     return Percentual(vendas, totalFilial);
 }
 
-namespace {
-
-const char* const kSomasSecao = " SUM(MOV.PRLISTA*MOV.QTDE) AS VDLISTA, SUM(MOV.PRUNIT*MOV.QTDE) AS VENDAS,"
-                                " SUM(MOV.QTDE) AS QTDE FROM CTR INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED"
-                                " INNER JOIN LIVROS LV ON LV.NBOOK = MOV.NBOOK WHERE ";
-
-} // namespace
-
 FragmentoSql ComandoTotalFilialSecao(const CriteriosVendas& criterios)
 {
     FragmentoSql w = FiltroVendas(TipoFiltroVendas::VdSecao, criterios).operacoes();
@@ -55,25 +47,25 @@ FragmentoSql ComandoTotalFilialSecao(const CriteriosVendas& criterios)
 FragmentoSql ComandoVendasPorSecao(const CriteriosVendas& criterios, TipoVendasSecao tipo, const QString& secao)
 {
     FragmentoSql w = FiltroVendas(TipoFiltroVendas::VdSecao, criterios).operacoes();
+    QString produtos = QStringLiteral("(") + SqlSomasPorProduto(w) +
+                       QStringLiteral(") P INNER JOIN LIVROS LV ON LV.NBOOK = P.NBOOK");
     if (!secao.isEmpty()) {
-        w.sql += QStringLiteral(" AND LV.CST = :VS_SECAO");
+        produtos += QStringLiteral(" AND LV.CST = :VS_SECAO");
         w.valores.append({QStringLiteral("VS_SECAO"), secao});
     }
-    QString sql;
     if (tipo == TipoVendasSecao::ResumoSecao)
-        sql = QStringLiteral("SELECT P.CST, S.NOME, P.QTDE, P.VDLISTA, P.VENDAS FROM (SELECT LV.CST,") +
-              QLatin1String(kSomasSecao) + w.sql +
-              QStringLiteral(" GROUP BY LV.CST) P LEFT JOIN SECAO S ON S.CODIGO = P.CST ORDER BY COALESCE(P.CST, '')");
+        w.sql = QStringLiteral("SELECT G.CST, S.NOME, G.QTDE, G.VDLISTA, G.VENDAS FROM (SELECT LV.CST, SUM(P.QTDE) AS QTDE,"
+                               " SUM(P.VDLISTA) AS VDLISTA, SUM(P.VENDAS) AS VENDAS FROM ") +
+                produtos +
+                QStringLiteral(" GROUP BY LV.CST) G LEFT JOIN SECAO S ON S.CODIGO = G.CST ORDER BY COALESCE(G.CST, '')");
     else
         // The publisher must be a supplier row: the others are left out.
-        sql = QStringLiteral("SELECT P.NBOOK, LV.PUBLISHER, FF.NOME, LV.ISBN1, LV.TITLE, ES.DISP, P.QTDE, P.VDLISTA,"
-                             " P.VENDAS FROM (SELECT MOV.NBOOK,") +
-              QLatin1String(kSomasSecao) + w.sql +
-              QStringLiteral(" GROUP BY MOV.NBOOK) P INNER JOIN LIVROS LV ON LV.NBOOK = P.NBOOK"
-                             " INNER JOIN CLIFORN FF ON FF.CODIGO = LV.PUBLISHER AND FF.TIPO = 'F'"
-                             " LEFT JOIN ESTOQUE ES ON ES.NBOOK = P.NBOOK AND ES.FILIAL = :FV_FILIAL"
-                             " ORDER BY FF.NOME, LV.PUBLISHER, COALESCE(LV.TITLE, ''), P.NBOOK");
-    w.sql = sql;
+        w.sql = QStringLiteral("SELECT P.NBOOK, LV.PUBLISHER, FF.NOME, LV.ISBN1, LV.TITLE, ES.DISP, P.QTDE, P.VDLISTA,"
+                               " P.VENDAS FROM ") +
+                produtos +
+                QStringLiteral(" INNER JOIN CLIFORN FF ON FF.CODIGO = LV.PUBLISHER AND FF.TIPO = 'F'"
+                               " LEFT JOIN ESTOQUE ES ON ES.NBOOK = P.NBOOK AND ES.FILIAL = :FV_FILIAL"
+                               " ORDER BY FF.NOME, LV.PUBLISHER, COALESCE(LV.TITLE, ''), P.NBOOK");
     return w;
 }
 

@@ -90,6 +90,14 @@ FragmentoSql FragmentoSql::e(const FragmentoSql& outro) const
     return r;
 }
 
+QString SqlSomasPorProduto(const FragmentoSql& ctr, const char* itens)
+{
+    return QStringLiteral("SELECT MOV.NBOOK, SUM(MOV.PRLISTA*MOV.QTDE) AS VDLISTA, SUM(MOV.PRUNIT*MOV.QTDE) AS VENDAS,"
+                          " SUM(MOV.QTDE) AS QTDE FROM CTR INNER JOIN ") +
+           QLatin1String(itens) + QStringLiteral(" MOV ON CTR.NPED = MOV.NPED WHERE ") + ctr.sql +
+           QStringLiteral(" GROUP BY MOV.NBOOK");
+}
+
 QString SqlOutrosValores(const FragmentoSql& ctr)
 {
     return QStringLiteral("SELECT COALESCE(SUM(VLOUTROS), 0) + COALESCE(SUM(VLIPI), 0) + COALESCE(SUM(VLFRETE), 0)"

@@ -77,6 +77,12 @@ struct FragmentoSql {
     FragmentoSql e(const FragmentoSql& outro) const;
 };
 
+// The items (`itens`: MOVCLI, or MOVFOR for purchases) of the headers that `ctr`
+// selects summed per product: NBOOK, VDLISTA (list value), VENDAS (value at the unit
+// price) and QTDE. Summed before the product's registry row is read, that row is read
+// once per product, not once per item.
+QString SqlSomasPorProduto(const FragmentoSql& ctr, const char* itens = "MOVCLI");
+
 // The freight, IPI and other amounts of the headers of CTR that `ctr` selects, summed.
 QString SqlOutrosValores(const FragmentoSql& ctr);
 
