@@ -48,7 +48,7 @@ TFrmVdPais::TFrmVdPais(QWidget* parent) : TFrmModFiltro(parent)
     g->addWidget(Resumo, 2, 1, 1, 3);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, corpo, 1);
     Liga(BtnImp, [this] { BtnVisClick(BtnImp); });
-    connect(DBPais, &QLineEdit::textEdited, this, [this] { DBPaisChange(); });
+    connect(DBPais, &QLineEdit::textChanged, this, [this] { DBPaisChange(); });
     Liga(BtnPais, [this] { BtnPaisClick(); });
     resize(500, 220);
 }

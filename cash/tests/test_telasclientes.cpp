@@ -327,8 +327,9 @@ TEST_P(TelasClientesTest, VendasPorPais)
         f.DBPais->setText(QStringLiteral("1A"));
         f.BtnVis->click();
         EXPECT_EQ(ui_->lastText(), QStringLiteral("Código de país inválido"));
+        f.DBPais->setText(QStringLiteral("5"));
+        EXPECT_EQ(f.LblPais->text(), QStringLiteral("INGLATERRA"));
         f.DBPais->setText(QStringLiteral("77"));
-        f.DBPaisChange();
         EXPECT_EQ(f.LblPais->text(), QString());
         f.BtnVis->click();
         EXPECT_EQ(ui_->lastText(), QStringLiteral("Não existem vendas neste período"));
