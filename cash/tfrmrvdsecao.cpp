@@ -13,13 +13,15 @@ TFrmRVdSecao::TFrmRVdSecao(const VendasSecao& vendas, bool resumido, QWidget* pa
 {
     setObjectName(QStringLiteral("FrmRVdSecao"));
     setWindowTitle(QStringLiteral("Vendas por Seção"));
-    for (const char* c : {"NOME", "PUBLISHER", "NBOOK", "ISBN1", "TITLE", "DISP", "QTDE", "VDLISTA", "VENDAS"})
+    for (const char* c : {"GRUPO", "NOME", "PUBLISHER", "NBOOK", "ISBN1", "TITLE", "DISP", "QTDE", "VDLISTA", "VENDAS"})
         linhas_.addField(QString::fromLatin1(c), db::FieldType::String, 200);
     linhas_.createDataSet();
     for (const LinhaVendaSecao& l : vendas.linhas) {
-        linhas_.appendRecord({l.nomeEditora, l.editora, l.nbook, l.isbn, l.titulo, Bib::FormataNumero("####0", l.disp),
+        // By publisher, not by name alone: two publishers of one name stay apart.
+        const QString grupo = l.editora + QLatin1Char('|') + l.nomeEditora;
+        linhas_.appendRecord({grupo, l.nomeEditora, l.editora, l.nbook, l.isbn, l.titulo, Bib::FormataNumero("####0", l.disp),
                               Bib::FormataNumero("###,##0", l.qtde), TextoDinheiro(l.vdLista), TextoDinheiro(l.vendas)});
-        porEditora_[l.nomeEditora].soma(l.qtde, l.vdLista, l.vendas);
+        porEditora_[grupo].soma(l.qtde, l.vdLista, l.vendas);
     }
     linhas_.first();
     QR.setData(&linhas_);
@@ -35,13 +37,13 @@ TFrmRVdSecao::TFrmRVdSecao(const VendasSecao& vendas, bool resumido, QWidget* pa
                   {"Valor Venda", 610, 108, TextoDoCampo(ds, "VENDAS"), true}});
     DetailBand1->visible = !resumido;
 
-    report::Report::Group& g = QR.addGroup(QStringLiteral("NOME"), 22, 22);
+    report::Report::Group& g = QR.addGroup(QStringLiteral("GRUPO"), 22, 22);
     g.header->visible = !resumido;
     TextoNegrito(*g.header, QStringLiteral("PUBLISHER"), {0, 3, 60, 18}, TextoDoCampo(ds, "PUBLISHER"));
     TextoNegrito(*g.header, QStringLiteral("NOMEED"), {62, 3, 400, 18}, TextoDoCampo(ds, "NOME"));
     const auto doGrupo = [this](const ReportContext& c) { return porEditora_[c.groupKeys.value(0).toString()]; };
     TextoNegrito(*g.footer, QStringLiteral("LblTotEd"), {0, 2, 320, 18}, [](const ReportContext& c) {
-        return QVariant(QStringLiteral("Total de ") + c.groupKeys.value(0).toString());
+        return QVariant(QStringLiteral("Total de ") + c.groupKeys.value(0).toString().section(QLatin1Char('|'), 1));
     });
     const Currency totalFilial = vendas.totalFilial;
     TextoNegrito(*g.footer, QStringLiteral("TPerc"), {326, 2, 100, 18}, [doGrupo, totalFilial](const ReportContext& c) {

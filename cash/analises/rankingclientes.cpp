@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 
 #include <QSqlQuery>
+#include <optional>
 
 namespace nvx::cash {
 
@@ -40,7 +41,11 @@ RankingClientes rankingClientes(db::Connection& conn, const CriteriosVendas& cri
     const FragmentoSql comando = ComandoRankingClientes(criterios, produto, posicoes);
     RankingClientes r;
     r.comProduto = !produto.isEmpty();
-    LeituraVendas leitura(conn);
+    // For one product the ranking is a single statement, one snapshot by itself; the
+    // other amounts read beside it share the read transaction.
+    std::optional<LeituraVendas> leitura;
+    if (!r.comProduto)
+        leitura.emplace(conn);
     QSqlQuery& q = conn.select(comando.sql, comando.valoresPara(comando.sql));
     while (q.next()) {
         if (r.linhas.empty()) {

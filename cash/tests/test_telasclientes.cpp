@@ -278,6 +278,11 @@ TEST_P(TelasClientesTest, EnvelhecimentoDoEstoque)
 
 TEST_P(TelasClientesTest, VendasPorSecao)
 {
+    // A second publisher named ATICA stays a group of its own.
+    exec(QStringLiteral("insert into cliforn (codigo, tipo, nome) values ('ED0009', 'F', 'ATICA')"));
+    exec(QStringLiteral("insert into livros (nbook, publisher, isbn1, title, cst) values ('000009', 'ED0009', '978009', 'XIS', 'S1')"));
+    mov(3, "000009", 1, 10, 10);
+    exec(QStringLiteral("update ctr set vlped = 110 where nped = 3"));
     QString secoes, detalhada, resumo;
     abre<TFrmCVdSecao>("TFrmCVdSecao", "MnuVdsecaoClick", [&](TFrmCVdSecao& f) {
         EXPECT_TRUE(f.DBSecao->isHidden());
@@ -301,19 +306,23 @@ TEST_P(TelasClientesTest, VendasPorSecao)
     });
     rt::expectInOrder(secoes, {QStringLiteral("Vendas por Seção: 15/03/2024 a 15/03/2024"),
                                QStringLiteral("#Livro Descrição % Qtde Valor Lista Valor Venda"),
-                               QStringLiteral("S1 INFANTIL 66,67% 3 220,00 200,00"),
-                               QStringLiteral("S2 DIREITO 33,33% 4 100,00 100,00"),
-                               QStringLiteral("Totais: 7 320,00 300,00"), QStringLiteral("Desconto concedido: 20,00 6,25%"),
-                               QStringLiteral("Valor Frete/IPI/Outros: 4,00"), QStringLiteral("Vendas do Período: 304,00")});
+                               QStringLiteral("S1 INFANTIL 67,74% 4 230,00 210,00"),
+                               QStringLiteral("S2 DIREITO 32,26% 4 100,00 100,00"),
+                               QStringLiteral("Totais: 8 330,00 310,00"), QStringLiteral("Desconto concedido: 20,00 6,06%"),
+                               QStringLiteral("Valor Frete/IPI/Outros: 4,00"), QStringLiteral("Vendas do Período: 314,00")});
+    // The shares are of the branch's whole sales of the period, 310,00.
     rt::expectInOrder(detalhada, {QStringLiteral("INFANTIL"), QStringLiteral("#Livro ISBN Descrição Disp Qtde Valor Lista Valor Venda"),
                                   QStringLiteral("ED0001 ATICA"), QStringLiteral("000001 978001 ZEBRA 3 2 120,00 100,00"),
-                                  QStringLiteral("Total de ATICA 33,33% 2 120,00 100,00"),
+                                  QStringLiteral("Total de ATICA 32,26% 2 120,00 100,00"),
+                                  QStringLiteral("ED0009 ATICA"), QStringLiteral("000009 978009 XIS 0 1 10,00 10,00"),
+                                  QStringLiteral("Total de ATICA 3,23% 1 10,00 10,00"),
                                   QStringLiteral("ED0003 PENGUIN"), QStringLiteral("000003 978003 MAPA 0 1 100,00 100,00"),
-                                  QStringLiteral("Total de PENGUIN 33,33% 1 100,00 100,00"),
-                                  QStringLiteral("Totais: 3 220,00 200,00"), QStringLiteral("Desconto concedido: 20,00 9,09%"),
-                                  QStringLiteral("Vendas do Período: 200,00")});
+                                  QStringLiteral("Total de PENGUIN 32,26% 1 100,00 100,00"),
+                                  QStringLiteral("Totais: 4 230,00 210,00"), QStringLiteral("Desconto concedido: 20,00 8,70%"),
+                                  QStringLiteral("Vendas do Período: 210,00")});
     EXPECT_FALSE(detalhada.contains(QStringLiteral("Frete"))) << detalhada.toStdString();
-    rt::expectInOrder(resumo, {QStringLiteral("Total de ATICA 33,33%"), QStringLiteral("Total de PENGUIN 33,33%")});
+    rt::expectInOrder(resumo, {QStringLiteral("Total de ATICA 32,26%"), QStringLiteral("Total de ATICA 3,23%"),
+                               QStringLiteral("Total de PENGUIN 32,26%")});
     EXPECT_FALSE(resumo.contains(QStringLiteral("ZEBRA"))) << resumo.toStdString();
 }
 
