@@ -10,6 +10,7 @@
 // same cells alone. Goal: each within 1.5 times its baseline and, on SQLite, under 2 s.
 #include "bench/basebench.h"
 #include "bench/basevendas.h"
+#include "bench/driverfiltro.h"
 #include "bench/medicao.h"
 #include "cash/filtrovendas/filtrovendas.h"
 #include "cash/ranking/planilharanking.h"
@@ -22,7 +23,6 @@
 #include "cash/tfrmrvdprod2.h"
 #include "cash/vendasperiodo/vendasperiodo.h"
 #include "cash/vendasproduto/vendasproduto.h"
-#include "platform/db/sqlparams.h"
 #include "platform/sheet/escritorxlsx.h"
 
 #include <QTemporaryDir>
@@ -37,16 +37,7 @@ namespace {
 
 using namespace bench::vendas;
 
-// The statement on the raw driver, the fragment's values bound by position.
-int driver(db::Connection& c, const QString& sql, const FragmentoSql& w)
-{
-    const db::ParsedSql p = db::ParsedSql::parse(sql);
-    const QVariantList porNome = w.valoresPara(sql);
-    QVariantList valores;
-    for (int i : p.bindOrder())
-        valores << porNome.value(i);
-    return bench::LinhasNoDriver(c, p.text, valores);
-}
+using bench::driver;
 
 void medeVendas(db::Backend backend)
 {

@@ -11,6 +11,42 @@
 
 namespace nvx::cash {
 
+CampoPosicoes CampoPosicoes::cria(QWidget* corpo, QGridLayout* g, int linha, int maximo, const char* todos,
+                                  const char* maiores)
+{
+    CampoPosicoes c;
+    g->addWidget(core::CriaRotulo(corpo, "LblMostrar", "Mostrar:"), linha, 0);
+    c.Qtde = new QLineEdit(QStringLiteral("0"), corpo);
+    c.Qtde->setObjectName(QStringLiteral("Qtde"));
+    c.Qtde->setToolTip(QStringLiteral("Quantidade de posições a serem mostradas no ranking"));
+    c.Qtde->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\d{0,%1}").arg(QString::number(maximo).size())), c.Qtde));
+    g->addWidget(c.Qtde, linha, 1);
+    c.UpDnParc = new QSpinBox(corpo);
+    c.UpDnParc->setObjectName(QStringLiteral("UpDnParc"));
+    c.UpDnParc->setRange(0, maximo);
+    g->addWidget(c.UpDnParc, linha, 2);
+    c.LblQtde = core::CriaRotulo(corpo, "LblQtde", todos);
+    g->addWidget(c.LblQtde, linha, 3);
+
+    QLineEdit* qtde = c.Qtde;
+    QLabel* rotulo = c.LblQtde;
+    QObject::connect(qtde, &QLineEdit::textChanged, rotulo, [qtde, rotulo, todos, maiores] {
+        const int n = qtde->text().trimmed().toInt();
+        rotulo->setText(n != 0 ? QString::number(n) + QString::fromUtf8(maiores) : QString::fromUtf8(todos));
+    });
+    QObject::connect(c.UpDnParc, &QSpinBox::valueChanged, qtde, [qtde](int v) {
+        if (qtde->text() != QString::number(v))
+            qtde->setText(QString::number(v));
+    });
+    return c;
+}
+
+int CampoPosicoes::posicoes() const
+{
+    return Qtde->text().trimmed().toInt();
+}
+
 CamposRanking CamposRanking::cria(QWidget* corpo, QGridLayout* g, int linha, const char* todos,
                                   const char* maisVendidos)
 {
@@ -23,29 +59,10 @@ CamposRanking CamposRanking::cria(QWidget* corpo, QGridLayout* g, int linha, con
     g->addWidget(c.RGTipo, linha, 0, 1, 2);
     c.EdtOrdem = new core::GrupoRadio(corpo, "EdtOrdem", "Classificação:", {"Valor", "Quantidade"}, 0);
     g->addWidget(c.EdtOrdem, linha, 2, 1, 2);
-    g->addWidget(core::CriaRotulo(corpo, "LblMostrar", "Mostrar:"), linha + 1, 0);
-    c.Qtde = new QLineEdit(QStringLiteral("0"), corpo);
-    c.Qtde->setObjectName(QStringLiteral("Qtde"));
-    c.Qtde->setToolTip(QStringLiteral("Quantidade de posições a serem mostradas no ranking"));
-    c.Qtde->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,5}")), c.Qtde));
-    g->addWidget(c.Qtde, linha + 1, 1);
-    c.UpDnParc = new QSpinBox(corpo);
-    c.UpDnParc->setObjectName(QStringLiteral("UpDnParc"));
-    c.UpDnParc->setRange(0, 99999);
-    g->addWidget(c.UpDnParc, linha + 1, 2);
-    c.LblQtde = core::CriaRotulo(corpo, "LblQtde", todos);
-    g->addWidget(c.LblQtde, linha + 1, 3);
-
-    QLineEdit* qtde = c.Qtde;
-    QLabel* rotulo = c.LblQtde;
-    QObject::connect(qtde, &QLineEdit::textChanged, rotulo, [qtde, rotulo, todos, maisVendidos] {
-        const int n = qtde->text().trimmed().toInt();
-        rotulo->setText(n != 0 ? QString::number(n) + QString::fromUtf8(maisVendidos) : QString::fromUtf8(todos));
-    });
-    QObject::connect(c.UpDnParc, &QSpinBox::valueChanged, qtde, [qtde](int v) {
-        if (qtde->text() != QString::number(v))
-            qtde->setText(QString::number(v));
-    });
+    const CampoPosicoes p = CampoPosicoes::cria(corpo, g, linha + 1, 99999, todos, maisVendidos);
+    c.Qtde = p.Qtde;
+    c.UpDnParc = p.UpDnParc;
+    c.LblQtde = p.LblQtde;
     return c;
 }
 

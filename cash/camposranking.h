@@ -13,6 +13,20 @@ class GrupoRadio;
 
 namespace nvx::cash {
 
+// "Mostrar:" with the number of positions `Qtde` (digits only, "0" or blank for
+// all), its up-down `UpDnParc` from 0 to `maximo` and `LblQtde`, which reads `todos`
+// for all positions, else the number followed by `maiores`.
+struct CampoPosicoes {
+    QLineEdit* Qtde;
+    QSpinBox* UpDnParc;
+    QLabel* LblQtde;
+
+    static CampoPosicoes cria(QWidget* corpo, QGridLayout* g, int linha, int maximo, const char* todos,
+                              const char* maiores);
+    // The number typed; 0 for all.
+    int posicoes() const;
+};
+
 // What the two ranking screens share: the period, the person type, the order and
 // the number of positions shown ("0" or blank for all, digits only).
 struct CamposRanking {

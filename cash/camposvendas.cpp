@@ -31,9 +31,7 @@ CampoPeriodo CampoPeriodo::cria(QWidget* corpo, QGridLayout* g, int linha, const
     g->addWidget(core::CriaRotulo(corpo, "LblAte", "até"), linha, 2);
     c.fim = CriaCampoData(corpo, nomeFim, dicaFim);
     g->addWidget(c.fim, linha, 3);
-    const auto& p = core::principal();
-    const QDate hoje = p.fDataHoraServidor ? p.fDataHoraServidor->pegaData() : QDate::currentDate();
-    c.inicio->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    c.inicio->setText(DataDoServidor().toString(QStringLiteral("dd/MM/yyyy")));
     c.fim->setText(c.inicio->text());
     return c;
 }
@@ -46,6 +44,18 @@ bool CampoPeriodo::le(CriteriosVendas& c) const
             campo->setFocus();
             return false;
         }
+    return true;
+}
+
+bool CampoPeriodo::leOrdenado(CriteriosVendas& c) const
+{
+    if (!le(c))
+        return false;
+    if (c.fim < c.inicio) {
+        ui::showMessage(QStringLiteral("A data final é anterior à inicial"));
+        fim->setFocus();
+        return false;
+    }
     return true;
 }
 
@@ -113,6 +123,12 @@ void EscolheEditora(QWidget* tela, QLineEdit* codigo, QLabel* nome)
     codigo->setText(r.value(QStringLiteral("CODIGO")).toString());
     nome->setText(r.value(QStringLiteral("NOME")).toString());
     codigo->setFocus();
+}
+
+QDate DataDoServidor()
+{
+    const auto& p = core::principal();
+    return p.fDataHoraServidor ? p.fDataHoraServidor->pegaData() : QDate::currentDate();
 }
 
 QString ColunaEmpresa(const char* coluna)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QString>
 
 class QComboBox;
@@ -24,6 +25,9 @@ struct CampoPeriodo {
                              const char* nomeFim, const char* dicaFim);
     // The period into `c`; "Data inválida" with the focus on the date that does not read.
     bool le(CriteriosVendas& c) const;
+    // As le(), and "A data final é anterior à inicial" with the focus on the end when
+    // it comes before the start.
+    bool leOrdenado(CriteriosVendas& c) const;
     // "01/03/2024 a 31/03/2024", as typed.
     QString texto() const;
 };
@@ -48,6 +52,9 @@ void MostraNomeEditora(const QLineEdit* codigo, QLabel* nome);
 // Opens the supplier registry to choose a publisher: the chosen one's code and name
 // go to the fields, and the focus to the code.
 void EscolheEditora(QWidget* tela, QLineEdit* codigo, QLabel* nome);
+
+// The server's date; the workstation's when no server clock is running.
+QDate DataDoServidor();
 
 // A column of the company's record, trimmed; blank when the record is not open.
 QString ColunaEmpresa(const char* coluna);

@@ -11,6 +11,11 @@
 #include "cash/tfrmhistcl.h"
 #include "cash/tfrmhistlv.h"
 #include "cash/tfrmlistaed.h"
+#include "cash/tfrmcpvd.h"
+#include "cash/tfrmcrankcl.h"
+#include "cash/tfrmcvdsecao.h"
+#include "cash/tfrmenvestoque.h"
+#include "cash/tfrmvdpais.h"
 #include "core/forms/telas.h"
 
 #include <QLineEdit>
@@ -30,6 +35,11 @@ void registraTelasAnalises()
     core::registraTelaSimples<TFrmCVdcli>(QStringLiteral("TFrmCVdcli"));
     core::registraTelaSimples<TFrmClista>(QStringLiteral("TFrmClista"));
     core::registraTelaSimples<TFrmCNovos>(QStringLiteral("TFrmCNovos"));
+    core::registraTelaSimples<TFrmCRankcl>(QStringLiteral("TFrmCRankcl"));
+    core::registraTelaSimples<TFrmCPVD>(QStringLiteral("TFrmCPVD"));
+    core::registraTelaSimples<TFrmEnvEstoque>(QStringLiteral("TFrmEnvEstoque"));
+    core::registraTelaSimples<TFrmCVdSecao>(QStringLiteral("TFrmCVdSecao"));
+    core::registraTelaSimples<TFrmVdPais>(QStringLiteral("TFrmVdPais"));
     // "Histórico de Vendas" asks for the whole company's history at once: the
     // customer field disabled, the report run with no sender and the screen not shown.
     core::registraTela(QStringLiteral("TFrmHistCL"), [](const core::PresetTela& preset) {

@@ -8,6 +8,7 @@
 #include "cash/tfrmcranked.h"
 #include "cash/tfrmcredcl.h"
 #include "cash/tfrmcvdper.h"
+#include "cash/tfrmcvdpg.h"
 #include "cash/tfrmcvdprod.h"
 #include "cash/tfrmdevdinheiro.h"
 #include "cash/tfrmfpg.h"
@@ -67,6 +68,7 @@ void registraTelas()
     registraTelaDeVendas<TFrmCRank>(QStringLiteral("TFrmCRank"));
     registraTelaDeVendas<TFrmCVdProd>(QStringLiteral("TFrmCVdProd"));
     registraTelaDeVendas<TFrmCVdPer>(QStringLiteral("TFrmCVdPer"));
+    registraTelaDeVendas<TFrmCVdPg>(QStringLiteral("TFrmCVdPg"));
     core::registraTelaSimples<TFrmCredCL>(QStringLiteral("TFrmCredCL"));
     core::registraTelaSimples<TFrmFPG>(QStringLiteral("TFrmFPG"));
     registraTelasAnalises();

@@ -1,6 +1,30 @@
 #include "cash/relatoriolista.h"
+#include "core/bib/bib_formato.h"
+#include "platform/report/reportband.h"
+#include "platform/report/reportcontext.h"
 
 namespace nvx::cash {
+
+report::ReportElement& TextoNegrito(report::ReportBand& banda, const QString& nome, const QRectF& lugar,
+                                    report::ReportElement::ValueFn valor, bool direita)
+{
+    auto& e = banda.addText(nome, lugar, std::move(valor));
+    e.font.setBold(true);
+    if (direita)
+        e.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    return e;
+}
+
+report::ReportElement& TextoNegrito(report::ReportBand& banda, const QString& nome, const QRectF& lugar,
+                                    const QString& texto, bool direita)
+{
+    return TextoNegrito(banda, nome, lugar, [texto](const report::ReportContext&) { return QVariant(texto); }, direita);
+}
+
+QString TextoDinheiro(Currency v)
+{
+    return Bib::FormataNumero("###,##0.00", v.toDouble());
+}
 
 QString SubtituloCaixa(const QString& caixa, const QString& fechamento)
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/forms/listarelatorio.h"
+#include "platform/base/currency.h"
 
 #include <QString>
 
@@ -13,6 +14,14 @@ using core::SaidaRelatorio;
 using core::TextoDoCampo;
 using core::TitulosLista;
 using core::ValorDoCampo;
+
+// A bold text of `banda`, read when it prints, or fixed; right-aligned for figures.
+report::ReportElement& TextoNegrito(report::ReportBand& banda, const QString& nome, const QRectF& lugar,
+                                    report::ReportElement::ValueFn valor, bool direita = false);
+report::ReportElement& TextoNegrito(report::ReportBand& banda, const QString& nome, const QRectF& lugar,
+                                    const QString& texto, bool direita = false);
+// Money as the lists print it: "###,##0.00".
+QString TextoDinheiro(Currency v);
 
 // The subtitle of a list opened from the cash screen: "Caixa: " + register +
 // " - Fechamento: " + closing, either alone, or empty when neither is set.

@@ -1,4 +1,5 @@
 #pragma once
+#include "cash/campoproduto.h"
 #include "core/forms/tfrmmodfiltro.h"
 
 class QLineEdit;
@@ -12,10 +13,11 @@ class TFrmHistLv : public core::TFrmModFiltro {
 public:
     explicit TFrmHistLv(QWidget* parent = nullptr);
 
-    QLineEdit* EdtCod;
-    QLineEdit* EdtAutor;
-    QLineEdit* EdtTit;
-    QToolButton* BtnPesq;
+    CampoProduto produto;
+    QLineEdit*& EdtCod = produto.codigo;
+    QLineEdit*& EdtAutor = produto.autor;
+    QLineEdit*& EdtTit = produto.titulo;
+    QToolButton*& BtnPesq = produto.botao;
 
     // The product search of the three fields: one match fills them, several open
     // the product picker.

@@ -1,4 +1,5 @@
 #include "cash/tfrmrvdprod.h"
+#include "cash/analises/percentual.h"
 #include "cash/relatoriolista.h"
 #include "core/bib/bib_formato.h"
 #include "core/bib/bib_produtos.h"
@@ -10,17 +11,52 @@ using report::ReportContext;
 
 namespace {
 
-QString valorProduto(Currency v)
-{
-    return Bib::FormataNumero("###,##0.00", v.toDouble());
-}
-
 QString chaveEditora(const LinhaVendaProduto& l)
 {
     return l.editora + QLatin1Char('|') + l.nomeEditora;
 }
 
 } // namespace
+
+void FigurasGrupoVendas(report::ReportBand& banda, const QString& prefixo,
+                        std::function<SomaVendas(const ReportContext&)> soma, const ColunasResumoVendas& x)
+{
+    TextoNegrito(banda, QStringLiteral("Qt") + prefixo, {x.qtde, 2, 54, 18}, [soma](const ReportContext& c) {
+        return QVariant(Bib::FormataNumero("###,##0", soma(c).qtde));
+    }, true);
+    TextoNegrito(banda, QStringLiteral("Lista") + prefixo, {x.lista, 2, 104, 18},
+                 [soma](const ReportContext& c) { return QVariant(TextoDinheiro(soma(c).lista)); }, true);
+    TextoNegrito(banda, QStringLiteral("Vendas") + prefixo, {x.valor, 2, 108, 18},
+                 [soma](const ReportContext& c) { return QVariant(TextoDinheiro(soma(c).vendas)); }, true);
+}
+
+void ImprimeResumoVendas(report::ReportBand& banda, const ResumoVendas& r, const ColunasResumoVendas& x)
+{
+    const struct {
+        const char* rotulo;
+        QString qtde, lista, valor;
+        bool mostra;
+    } totais[] = {
+        {"Totais:", Bib::FormataNumero("###,##0", r.qtde), TextoDinheiro(r.lista), TextoDinheiro(r.vendas), true},
+        {"Desconto concedido:", QString(), TextoDinheiro(r.lista - r.vendas),
+         Bib::FormataNumero("##0.00", Percentual(r.lista - r.vendas, r.lista)) + QLatin1Char('%'), true},
+        {"Valor Frete/IPI/Outros:", QString(), QString(), r.outros ? TextoDinheiro(*r.outros) : QString(), r.linhaOutros},
+        {"Vendas do Período:", QString(), QString(), TextoDinheiro(r.vendas + r.outros.value_or(Currency())), true},
+    };
+    qreal y = 3;
+    int i = 0;
+    for (const auto& t : totais) {
+        ++i;
+        if (!t.mostra)
+            continue;
+        TextoNegrito(banda, QStringLiteral("LblTot%1").arg(i), {x.rotulo, y, 190, 18}, QString::fromUtf8(t.rotulo));
+        TextoNegrito(banda, QStringLiteral("QtTot%1").arg(i), {x.qtde, y, 54, 18}, t.qtde, true);
+        TextoNegrito(banda, QStringLiteral("LsTot%1").arg(i), {x.lista, y, 104, 18}, t.lista, true);
+        TextoNegrito(banda, QStringLiteral("VlTot%1").arg(i), {x.valor, y, 108, 18}, t.valor, true);
+        y += 20;
+    }
+    banda.height = y + 4;
+}
 
 TFrmRVdProd::TFrmRVdProd(const VendasProduto& vendas, QWidget* parent) : TFrmRVdProd(vendas, true, parent) {}
 
@@ -37,11 +73,8 @@ TFrmRVdProd::TFrmRVdProd(const VendasProduto& vendas, bool comEstoque, QWidget* 
                               comEstoque ? Bib::ValorExpressaoDescricao(l.titulo, l.autor, l.edicao)
                                          : QString(l.autor + QStringLiteral(" - ") + l.titulo),
                               Bib::FormataNumero("####0", l.disp), Bib::FormataNumero("###,##0", l.qtde),
-                              valorProduto(l.vdLista), valorProduto(l.vendas)});
-        Soma& s = porEditora_[chaveEditora(l)];
-        s.qtde += l.qtde;
-        s.lista += l.vdLista;
-        s.vendas += l.vendas;
+                              TextoDinheiro(l.vdLista), TextoDinheiro(l.vendas)});
+        porEditora_[chaveEditora(l)].soma(l.qtde, l.vdLista, l.vendas);
     }
     linhas_.first();
     QR.setData(&linhas_);
@@ -58,54 +91,19 @@ TFrmRVdProd::TFrmRVdProd(const VendasProduto& vendas, bool comEstoque, QWidget* 
         colunas.erase(colunas.begin() + 3);
     ColunasLista(*this, *DetailBand1, colunas);
 
-    const auto negrito = [](report::ReportBand& b, const QString& nome, const QRectF& r, report::ReportElement::ValueFn v,
-                            bool direita = false) {
-        auto& e = b.addText(nome, r, std::move(v));
-        e.font.setBold(true);
-        if (direita)
-            e.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    };
-    const auto fixo = [](const QString& t) { return [t](const ReportContext&) { return QVariant(t); }; };
-
     // The publisher's heading and totals.
     report::Report::Group& g = QR.addGroup(QStringLiteral("GRUPO"), 22, 22);
-    negrito(*g.header, QStringLiteral("LblEditora"), {0, 3, 50, 18}, fixo(QStringLiteral("Editora:")));
-    negrito(*g.header, QStringLiteral("PUBLISHER"), {52, 3, 60, 18}, TextoDoCampo(ds, "PUBLISHER"));
-    negrito(*g.header, QStringLiteral("NOME"), {114, 3, 400, 18}, TextoDoCampo(ds, "NOME"));
-    const auto doGrupo = [this](const ReportContext& ctx) -> const Soma& {
-        return porEditora_[ctx.groupKeys.value(0).toString()];
-    };
-    negrito(*g.footer, QStringLiteral("LblTotEd"), {142, 2, 200, 18}, fixo(QStringLiteral("Total da Editora")));
-    negrito(*g.footer, QStringLiteral("QtEd"), {448, 2, 54, 18},
-            [doGrupo](const ReportContext& c) { return QVariant(Bib::FormataNumero("###,##0", doGrupo(c).qtde)); }, true);
-    negrito(*g.footer, QStringLiteral("ListaEd"), {504, 2, 104, 18},
-            [doGrupo](const ReportContext& c) { return QVariant(valorProduto(doGrupo(c).lista)); }, true);
-    negrito(*g.footer, QStringLiteral("VendasEd"), {610, 2, 108, 18},
-            [doGrupo](const ReportContext& c) { return QVariant(valorProduto(doGrupo(c).vendas)); }, true);
+    TextoNegrito(*g.header, QStringLiteral("LblEditora"), {0, 3, 50, 18}, QStringLiteral("Editora:"));
+    TextoNegrito(*g.header, QStringLiteral("PUBLISHER"), {52, 3, 60, 18}, TextoDoCampo(ds, "PUBLISHER"));
+    TextoNegrito(*g.header, QStringLiteral("NOME"), {114, 3, 400, 18}, TextoDoCampo(ds, "NOME"));
+    TextoNegrito(*g.footer, QStringLiteral("LblTotEd"), {142, 2, 200, 18}, QStringLiteral("Total da Editora"));
+    FigurasGrupoVendas(*g.footer, QStringLiteral("Ed"),
+                       [this](const ReportContext& c) { return porEditora_[c.groupKeys.value(0).toString()]; },
+                       {250, 448, 504, 610});
 
     // The summary, summed as money.
-    const Currency lista = vendas.somaLista(), vendido = vendas.somaVendas();
-    const struct {
-        const char* rotulo;
-        QString qtde, lista, valor;
-    } totais[] = {
-        {"Totais:", Bib::FormataNumero("###,##0", vendas.somaQtde()), valorProduto(lista), valorProduto(vendido)},
-        {"Desconto concedido:", QString(), valorProduto(lista - vendido),
-         Bib::FormataNumero("##0.00", vendas.percentualDesconto()) + QLatin1Char('%')},
-        {"Valor Frete/IPI/Outros:", QString(), QString(), vendas.outros ? valorProduto(*vendas.outros) : QString()},
-        {"Vendas do Período:", QString(), QString(), valorProduto(vendas.vendasDoPeriodo())},
-    };
-    qreal y = 3;
-    int i = 0;
-    for (const auto& t : totais) {
-        ++i;
-        negrito(*QRBand1, QStringLiteral("LblTot%1").arg(i), {250, y, 190, 18}, fixo(QString::fromUtf8(t.rotulo)));
-        negrito(*QRBand1, QStringLiteral("QtTot%1").arg(i), {448, y, 54, 18}, fixo(t.qtde), true);
-        negrito(*QRBand1, QStringLiteral("LsTot%1").arg(i), {504, y, 104, 18}, fixo(t.lista), true);
-        negrito(*QRBand1, QStringLiteral("VlTot%1").arg(i), {610, y, 108, 18}, fixo(t.valor), true);
-        y += 20;
-    }
-    QRBand1->height = y + 4;
+    ImprimeResumoVendas(*QRBand1, {vendas.somaQtde(), vendas.somaLista(), vendas.somaVendas(), vendas.outros},
+                        {250, 448, 504, 610});
 }
 
 } // namespace nvx::cash

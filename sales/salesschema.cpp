@@ -163,6 +163,9 @@ void registerSchema(db::Schema& schema)
         .index("DTPED", {"DTPED"})
         // The sales reports read one branch's operations over a period.
         .index("FILIAL_DTPED", {"FILIAL", "DTPED"})
+        // The analyses of one kind of operation at a branch (purchases, the last sale
+        // of each product) read its headers alone.
+        .index("FILIAL_OP_DTPED", {"FILIAL", "OP", "DTPED"})
         // The sales by salesperson by document date, of one salesperson or all.
         .index("DT_DOCTO", {"DT_DOCTO"})
         .index("VENDEDOR", {"VENDEDOR", "DT_DOCTO"})

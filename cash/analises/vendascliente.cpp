@@ -13,11 +13,9 @@ VendasProduto consultaVendasCliente(db::Connection& conn, const CriteriosVendas&
     const FragmentoSql w = filtro.ctr();
     const QString sql =
         QStringLiteral("SELECT PROD.NBOOK, LV.PUBLISHER, FF.NOME, LV.ISBN1, LV.TITLE, LV.AUTHOR, LV.EDITION, LV.VOLUME,"
-                       " PROD.QTDE, PROD.VDLISTA, PROD.VENDAS FROM"
-                       " (SELECT MOV.NBOOK, SUM(MOV.PRLISTA*MOV.QTDE) AS VDLISTA, SUM(MOV.PRUNIT*MOV.QTDE) AS VENDAS,"
-                       " SUM(MOV.QTDE) AS QTDE FROM CTR INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED WHERE ") +
-        w.sql +
-        QStringLiteral(" GROUP BY MOV.NBOOK) PROD INNER JOIN LIVROS LV ON PROD.NBOOK = LV.NBOOK"
+                       " PROD.QTDE, PROD.VDLISTA, PROD.VENDAS FROM (") +
+        SqlSomasPorProduto(w) +
+        QStringLiteral(") PROD INNER JOIN LIVROS LV ON PROD.NBOOK = LV.NBOOK"
                        " LEFT JOIN CLIFORN FF ON LV.PUBLISHER = FF.CODIGO AND FF.TIPO = 'F'"
                        " ORDER BY COALESCE(FF.NOME, ''), COALESCE(LV.PUBLISHER, ''), COALESCE(LV.TITLE, ''), PROD.NBOOK");
     VendasProduto r;

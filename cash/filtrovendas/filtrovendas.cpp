@@ -90,6 +90,14 @@ FragmentoSql FragmentoSql::e(const FragmentoSql& outro) const
     return r;
 }
 
+QString SqlSomasPorProduto(const FragmentoSql& ctr, const char* itens)
+{
+    return QStringLiteral("SELECT MOV.NBOOK, SUM(MOV.PRLISTA*MOV.QTDE) AS VDLISTA, SUM(MOV.PRUNIT*MOV.QTDE) AS VENDAS,"
+                          " SUM(MOV.QTDE) AS QTDE FROM CTR INNER JOIN ") +
+           QLatin1String(itens) + QStringLiteral(" MOV ON CTR.NPED = MOV.NPED WHERE ") + ctr.sql +
+           QStringLiteral(" GROUP BY MOV.NBOOK");
+}
+
 QString SqlOutrosValores(const FragmentoSql& ctr)
 {
     return QStringLiteral("SELECT COALESCE(SUM(VLOUTROS), 0) + COALESCE(SUM(VLIPI), 0) + COALESCE(SUM(VLFRETE), 0)"
@@ -114,7 +122,13 @@ FragmentoSql FiltroVendas::operacoes() const
     }
     junta(f, QStringLiteral("CTR.DTPED < :FV_FIM"));
     f.valores.append({QStringLiteral("FV_FIM"), QDateTime(criterios_.fim.addDays(1), QTime(0, 0))});
+    return f.e(operacoesSemPeriodo());
+}
 
+FragmentoSql FiltroVendas::operacoesSemPeriodo() const
+{
+    const RegraVendas r = regraVendas(tipo_);
+    FragmentoSql f;
     QString ops = QStringLiteral("CTR.OP IN (%1)").arg(listaCodigos(r.ops));
     if (*r.bxs) {
         const QString bx = QStringLiteral("CTR.BX IN (%1)").arg(listaCodigos(r.bxs));

@@ -77,6 +77,12 @@ struct FragmentoSql {
     FragmentoSql e(const FragmentoSql& outro) const;
 };
 
+// The items (`itens`: MOVCLI, or MOVFOR for purchases) of the headers that `ctr`
+// selects summed per product: NBOOK, VDLISTA (list value), VENDAS (value at the unit
+// price) and QTDE. Summed before the product's registry row is read, that row is read
+// once per product, not once per item.
+QString SqlSomasPorProduto(const FragmentoSql& ctr, const char* itens = "MOVCLI");
+
 // The freight, IPI and other amounts of the headers of CTR that `ctr` selects, summed.
 QString SqlOutrosValores(const FragmentoSql& ctr);
 
@@ -90,6 +96,9 @@ public:
     // The kind's condition on CTR: the operations counted, the branch and the dates.
     // The period runs from the start of its first day to the end of its last.
     FragmentoSql operacoes() const;
+    // The operations counted and the branch, without the dates: for a report that
+    // sets its own condition on the dates (the last sale up to a limit).
+    FragmentoSql operacoesSemPeriodo() const;
     // The optional criteria on the header: salesperson, customer, person type,
     // customer type and event.
     FragmentoSql cabecalho() const;
