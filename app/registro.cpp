@@ -25,9 +25,8 @@
 #include "core/sistema/coreschema.h"
 #include "exchange/exchangeschema.h"
 #include "exchange/ftp/tfrmftp.h"
-#include "exchange/tfrmesphera.h"
 #include "exchange/tfrmsincapi.h"
-#include "exchange/tfrmyandeh.h"
+#include "exchange/daily_files/registroarquivosdiarios.h"
 #include "exchange/catalog_data/exportacaocatalogo.h"
 #include "exchange/catalog_data/tfrmimpdd.h"
 #include "exchange/suppliers/registrofornecedores.h"
@@ -219,6 +218,7 @@ void registraServicos()
     fiscal_export::registraTelas();
     mail::registraTelas();
     exchange::webshop::registraTelas();
+    exchange::registraArquivosDiarios();
     exchange::catalog_data::registraExportacaoCatalogo();
     exchange::catalog_data::registraTelas();
     stock::registraTelasInventario();
@@ -403,8 +403,6 @@ void registraServicos()
             invoicing::FrmNFE->FormaEmissao = forma;
     };
     s.AtualizacaoCatalogo = [] { catalog::AtualizacaoCatalogoInicio(); };
-    s.CriaYandeh = [] { return std::unique_ptr<core::ExportacaoDiaria>(new exchange::TFrmYandeh); };
-    s.CriaEsphera = [] { return std::unique_ptr<core::ExportacaoDiaria>(new exchange::TFrmEsphera); };
 }
 
 } // namespace nvx

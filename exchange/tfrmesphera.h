@@ -1,16 +1,31 @@
 #pragma once
+#include "exchange/daily_files/arquivoesphera.h"
 #include "exchange/exportacaodiaria.h"
+
+#include <memory>
 
 namespace nvx::exchange {
 
-// The daily file screen "Arquivos de Integração Esphera".
+// "Arquivos de Integração Esphera": the period's sales file of the Esphera service,
+// written from the menu or at start-up.
 class TFrmEsphera : public ExportacaoDiariaForm {
 public:
-    TFrmEsphera() : ExportacaoDiariaForm(QStringLiteral("Arquivos de Integração Esphera"), QStringLiteral("DTESPHERA")) {}
+    TFrmEsphera();
 
-    void ConfigArqEsphera(const QDate& fim) { Config(fim); }
-    bool CriaArqEsphera(const QDate& fim, const QDate& inicio) { return Cria(fim, inicio); }
+    void ConfigArqEsphera(const QDate& data);
+    bool CriaArqEsphera(const QDate& vDtFim, const QDate& vDtInicio);
     void GravarDtEsphera(const QDate& data) { GravarDt(data); }
+
+    void Config(const QDate& fim) override { ConfigArqEsphera(fim); }
+    bool Cria(const QDate& fim, const QDate& inicio) override { return CriaArqEsphera(fim, inicio); }
+
+    ArquivoEsphera& arquivo() { return *arquivo_; }
+
+protected:
+    void BtnOKClick() override;
+
+private:
+    std::unique_ptr<ArquivoEsphera> arquivo_;
 };
 
 } // namespace nvx::exchange

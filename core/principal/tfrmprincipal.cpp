@@ -67,15 +67,16 @@ bool periodoVendas(const QDate& desde, const QDate& hoje, bool soNaoBaixadas, QD
     return true;
 }
 
-// Writes the daily file of the period; a file not written is said plainly, and the
+// Writes the daily file of the period; a file that could not be written is said
+// plainly, a period without sales of the branch says nothing, and either way the
 // date of the last export stays, so the period is tried again at the next start.
 bool criaExportacao(ExportacaoDiaria& f, const QDate& fim, const QDate& inicio)
 {
     if (f.Cria(fim, inicio))
         return true;
     const QString motivo = f.Motivo();
-    ui::warning(motivo.isEmpty() ? QStringLiteral("O arquivo de integração do período não foi gerado.") : motivo,
-                QStringLiteral("Atenção"));
+    if (!motivo.isEmpty())
+        ui::warning(motivo, QStringLiteral("Atenção"));
     return false;
 }
 
