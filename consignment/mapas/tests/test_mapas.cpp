@@ -329,6 +329,9 @@ TEST_P(MapasTest, TheSuppliersFilesFillTheRowsAndTheRefusedAreListed)
     arquivo(QStringLiteral("01-nota.xml"), nota(3001),
             {{"9788535902778", 15}, {"9788571640011", 4}, {"9788500000010", 5}, {"9788599999999", 2, "5102"}}, &k1);
     grava(QStringLiteral("02-quebrado.xml"), "<?xml version=\"1.0\"?><nfeProc><NFe><infNFe");
+    // Never read with entities or a DTD.
+    grava(QStringLiteral("021-entidade.xml"), "<?xml version=\"1.0\"?><!DOCTYPE nfeProc [<!ENTITY e SYSTEM"
+                                              " \"file:///etc/passwd\">]><nfeProc>&e;</nfeProc>");
     // A later document retakes the filled row and passes its copies on.
     arquivo(QStringLiteral("03-OUTRA.XML"), nota(3002, 2), {{"9788535902778", 2}}, &k2);
     NotaFornecedor adulterada = nota(3003);
@@ -355,7 +358,7 @@ TEST_P(MapasTest, TheSuppliersFilesFillTheRowsAndTheRefusedAreListed)
     const consignment::ResultadoVinculo r = consignment::VinculaNotas(
         componente, conn(), pasta.path(), QStringLiteral("11.222.333/0001-81"), QDateTime(QDate(2026, 3, 20), QTime(15, 30)),
         itens, [&](const QString& a) { lidos << QFileInfo(a).fileName(); });
-    EXPECT_EQ(r.lidos, 11);
+    EXPECT_EQ(r.lidos, 12);
     EXPECT_EQ(r.usados, 3);
     EXPECT_EQ(lidos.first(), QStringLiteral("01-nota.xml"));
     EXPECT_EQ(lidos.last(), QStringLiteral("11-nove.xml"));
@@ -363,6 +366,7 @@ TEST_P(MapasTest, TheSuppliersFilesFillTheRowsAndTheRefusedAreListed)
     for (const consignment::ArquivoRecusado& a : r.recusados)
         recusados << a.arquivo + QStringLiteral(": ") + a.motivo;
     EXPECT_EQ(recusados, (QStringList{QString::fromUtf8("02-quebrado.xml: Arquivo XML Inválido"),
+                                      QString::fromUtf8("021-entidade.xml: Arquivo XML Inválido"),
                                       QString::fromUtf8("04-adulterada.xml: assinatura inválida"),
                                       QString::fromUtf8("05-semprotocolo.xml: sem protocolo de autorização"),
                                       QString::fromUtf8("06-outrodigest.xml: sem protocolo de autorização"),
