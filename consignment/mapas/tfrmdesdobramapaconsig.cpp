@@ -267,10 +267,10 @@ void TfrmDesdobraMapaConsig::btnIncluiClick()
 
 void TfrmDesdobraMapaConsig::BtnGravarClick()
 {
-    // A quantity still being typed counts.
-    if (QWidget* editor = DBGrid1->indexWidget(DBGrid1->currentIndex()))
-        editor->clearFocus();
-    DBGrid1->setFocus();
+    // A quantity still being typed is stored first: leaving the cell commits its editor.
+    const QModelIndex atual = DBGrid1->currentIndex();
+    DBGrid1->setCurrentIndex(QModelIndex());
+    DBGrid1->setCurrentIndex(atual);
     EstacaoDesdobra e;
     e.fornecedor = edtForn->text().trimmed();
     e.filial = core::principal().vFilial;

@@ -445,6 +445,19 @@ TEST_P(MapasTest, TheScreenSplitsAMapFromItsControls)
     EXPECT_EQ(roteiro.messages().back().text, pasta.path());
     EXPECT_EQ(f.Itens()[0].QTDNOTA, 4);
     EXPECT_EQ(f.Itens()[0].nota.CHAVENFE, chave);
+    EXPECT_TRUE(m.flags(m.index(0, consignment::ModeloMapa::kColunaQtdNota)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m.flags(m.index(0, 5)) & Qt::ItemIsEditable);
+    // "&Marcar" on an assigned row shows its note.
+    f.DBGrid1->setCurrentIndex(m.index(0, 3));
+    roteiro.onModal([&](QDialog& d) {
+        auto& n = static_cast<consignment::TfrmNotaDesdobraMapaConsig&>(d);
+        EXPECT_EQ(n.edtChaveNFe->text(), chave);
+        EXPECT_EQ(n.edtNumeroNF->text(), QStringLiteral("4001"));
+        n.btnSair->click();
+        return n.modalResult();
+    });
+    f.btnMarcar->click();
+    EXPECT_EQ(f.Itens()[0].nota.NF, 4001);
 
     // The third row marked and given a typed note; its quantity typed above what is open.
     f.DBGrid1->setCurrentIndex(m.index(2, 0));
@@ -463,6 +476,11 @@ TEST_P(MapasTest, TheScreenSplitsAMapFromItsControls)
     EXPECT_EQ(f.Itens()[2].QTDNOTA, 10);
     EXPECT_EQ(f.Itens()[2].nota.NF, 123456789);
 
+    // "&Todos" marks every row; the assigned keep their notes.
+    f.BtnMTodos->click();
+    for (const ItemMapa& i : f.Itens())
+        EXPECT_EQ(i.STATUS, ItemMapa::Marcado);
+    EXPECT_EQ(f.Itens()[2].nota.NF, 123456789);
     roteiro.answer(ui::No);
     f.BtnSair->click(); // stays
     EXPECT_TRUE(f.isVisible());
