@@ -188,17 +188,22 @@ void MovimentoEstoque(db::Connection& c, const CriteriosMovimento& k, db::MemDat
     std::map<QString, LinhaMovimento> porProduto;
     const QDateTime inicio(k.inicio, QTime(0, 0)), depoisDoFim(k.fim.addDays(1), QTime(0, 0));
     // Each item table read once up to the period's end, grouped by product, by whether
-    // the header comes before the period and by what the rules read.
+    // the header comes before the period and by what the rules read. For chosen
+    // products the items are reached from the products, each header by its key: SQLite
+    // would otherwise walk every header of the branch and period (its CROSS JOIN keeps
+    // the order written; the server's planner finds it alone).
+    const QString junta = !produtos.isEmpty() && !c.dialect().isPostgres() ? QStringLiteral("cross join")
+                                                                            : QStringLiteral("join");
     for (int i = 0; i < 3; ++i) {
         const auto tabela = TabelaMovimento(i);
         db::Query q(&c);
         q.setSql(QStringLiteral("select nbook, antes, op, es, bx, baixa, opant, sum(qtde) as qtde from ("
                                 "select m.nbook, case when c.dtped < :inicio then 1 else 0 end as antes, c.op, c.es,"
                                 " c.bx, m.baixa, m.opant, m.qtde"
-                                " from %1 m join ctr c on c.nped = m.nped join livros l on l.nbook = m.nbook"
+                                " from livros l %4 %1 m on m.nbook = l.nbook %4 ctr c on c.nped = m.nped"
                                 " where c.dtped < :depois%2%3) x group by nbook, antes, op, es, bx, baixa, opant")
                      .arg(QLatin1String(kTabelasMovimento[i]),
-                          k.filial.isEmpty() ? QString() : QStringLiteral(" and c.filial = :filial"), produtos));
+                          k.filial.isEmpty() ? QString() : QStringLiteral(" and c.filial = :filial"), produtos, junta));
         q.setParam(QStringLiteral("inicio"), inicio);
         q.setParam(QStringLiteral("depois"), depoisDoFim);
         if (!k.filial.isEmpty())
