@@ -98,8 +98,6 @@ void preenche(db::Connection& c)
                              });
     }
     t.commit();
-    if (c.dialect().isPostgres())
-        c.exec(QStringLiteral("analyze"));
 }
 
 void componenteDoSistema(nfe::TNvNFe& n)
@@ -187,8 +185,6 @@ void preencheMovimento(db::Connection& c)
     g.insere(c, Campeao, QStringLiteral("insert into movcli (nped, nbook, qtde, qtbaixa, opant, filial)"),
              QStringLiteral("x + %1, '000001', 1, 0, '', '001'").arg(cabecalhos + 1));
     t.commit();
-    if (g.pg)
-        c.exec(QStringLiteral("analyze"));
 }
 
 // The query's rules again, written as SQL over the columns op, es, bx, opant, baixa and
@@ -344,16 +340,9 @@ int diferentesDoConjunto(db::MemDataSet& d, const std::map<QString, std::vector<
 void medeMovimento(db::Backend backend)
 {
     const char* motor = backend == db::Backend::PostgreSQL ? "PostgreSQL" : "SQLite    ";
-    nvx::testing::TempDatabase base(backend, nvx::testing::esquemaCompleto());
-    db::Connection c;
-    c.open(base.params());
-    c.setSchema(&nvx::testing::esquemaCompleto());
-    QElapsedTimer t;
-    t.start();
-    preencheMovimento(c);
-    std::printf("%s base de %d produtos e %d movimentos, campeão com %d: %.1f s\n", motor, ProdutosMov, Movimentos,
-                Campeao, double(t.elapsed()) / 1000);
-    std::fflush(stdout);
+    bench::BaseMedida base(backend, preencheMovimento,
+                           QStringLiteral("%1 produtos e %2 movimentos, campeão com %3").arg(ProdutosMov).arg(Movimentos).arg(Campeao));
+    db::Connection& c = base.c;
     const QString editora = QStringLiteral("E00001");
     for (const bool proprio : {false, true}) {
         stock::CriteriosMovimento k;
@@ -392,11 +381,8 @@ void medeVinculo(db::Backend backend)
 {
     const char* motor = backend == db::Backend::PostgreSQL ? "PostgreSQL" : "SQLite    ";
     pasta();
-    nvx::testing::TempDatabase base(backend, nvx::testing::esquemaCompleto());
-    db::Connection c;
-    c.open(base.params());
-    c.setSchema(&nvx::testing::esquemaCompleto());
-    preenche(c);
+    bench::BaseMedida base(backend, preenche, QStringLiteral("%1 itens de mapa").arg(2 * Produtos));
+    db::Connection& c = base.c;
     const std::vector<consignment::ItemMapa> mapa =
         consignment::CarregaMapa(c, QStringLiteral("800001"), QStringLiteral("001"));
     nfe::TNvNFe componente;
