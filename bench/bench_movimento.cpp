@@ -172,7 +172,7 @@ void preencheMovimento(db::Connection& c)
                + QStringLiteral("insert into %1 (nped, nbook, qtde, qtbaixa, opant, filial) select %2 + 1, %3, 1 + x % 3, 0,"
                                 " case when %2 % 10 < 7 and (%2 / 10) % 8 = 4 then '2' when %2 % 10 < 7 and (%2 / 10)"
                                 " % 8 > 4 and x % 5 = 0 then '1' else '' end, '001'")
-                     .arg(QLatin1String(i.tabela), h, g.codigo(QStringLiteral("(x * 7919) % %1").arg(ProdutosMov)))
+                     .arg(QLatin1String(i.tabela), h, g.codigo(QStringLiteral("(x % %1) * 997 % %1").arg(ProdutosMov)))
                + g.serie(qint64(cabecalhos) * 10)
                + QStringLiteral(" where ") + QString::fromLatin1(i.cabecalhos).replace(QStringLiteral("x"), h));
     }

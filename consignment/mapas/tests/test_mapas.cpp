@@ -332,6 +332,8 @@ TEST_P(MapasTest, TheSuppliersFilesFillTheRowsAndTheRefusedAreListed)
     // Never read with entities or a DTD.
     grava(QStringLiteral("021-entidade.xml"), "<?xml version=\"1.0\"?><!DOCTYPE nfeProc [<!ENTITY e SYSTEM"
                                               " \"file:///etc/passwd\">]><nfeProc>&e;</nfeProc>");
+    grava(QStringLiteral("022-evento.xml"), "<?xml version=\"1.0\"?><procEventoNFe versao=\"1.00\""
+                                            " xmlns=\"http://www.portalfiscal.inf.br/nfe\"><evento/></procEventoNFe>");
     // A later document retakes the filled row and passes its copies on.
     arquivo(QStringLiteral("03-OUTRA.XML"), nota(3002, 2), {{"9788535902778", 2}}, &k2);
     NotaFornecedor adulterada = nota(3003);
@@ -358,7 +360,7 @@ TEST_P(MapasTest, TheSuppliersFilesFillTheRowsAndTheRefusedAreListed)
     const consignment::ResultadoVinculo r = consignment::VinculaNotas(
         componente, conn(), pasta.path(), QStringLiteral("11.222.333/0001-81"), QDateTime(QDate(2026, 3, 20), QTime(15, 30)),
         itens, [&](const QString& a) { lidos << QFileInfo(a).fileName(); });
-    EXPECT_EQ(r.lidos, 12);
+    EXPECT_EQ(r.lidos, 13);
     EXPECT_EQ(r.usados, 3);
     EXPECT_EQ(lidos.first(), QStringLiteral("01-nota.xml"));
     EXPECT_EQ(lidos.last(), QStringLiteral("11-nove.xml"));
@@ -367,6 +369,7 @@ TEST_P(MapasTest, TheSuppliersFilesFillTheRowsAndTheRefusedAreListed)
         recusados << a.arquivo + QStringLiteral(": ") + a.motivo;
     EXPECT_EQ(recusados, (QStringList{QString::fromUtf8("02-quebrado.xml: Arquivo XML Inválido"),
                                       QString::fromUtf8("021-entidade.xml: Arquivo XML Inválido"),
+                                      QString::fromUtf8("022-evento.xml: Arquivo XML Inválido"),
                                       QString::fromUtf8("04-adulterada.xml: assinatura inválida"),
                                       QString::fromUtf8("05-semprotocolo.xml: sem protocolo de autorização"),
                                       QString::fromUtf8("06-outrodigest.xml: sem protocolo de autorização"),
@@ -404,9 +407,11 @@ TEST_P(MapasTest, TheSuppliersFilesFillTheRowsAndTheRefusedAreListed)
 
     // A folder without XML files.
     QTemporaryDir vazia;
-    EXPECT_THROW(consignment::VinculaNotas(componente, conn(), vazia.path(), QStringLiteral("11222333000181"),
-                                           QDateTime(QDate(2026, 3, 20), QTime()), itens),
-                 std::runtime_error);
+    EXPECT_EQ(erroDe([&] {
+                  consignment::VinculaNotas(componente, conn(), vazia.path(), QStringLiteral("11222333000181"),
+                                            QDateTime(QDate(2026, 3, 20), QTime()), itens);
+              }),
+              QStringLiteral("Nenhum arquivo XML na pasta"));
 }
 
 TEST_P(MapasTest, TheScreenSplitsAMapFromItsControls)
