@@ -6,8 +6,9 @@
 // movements of its own; timed, as the median of three runs, for one publisher over a
 // year in both modes beside one set-based statement on the raw driver that computes
 // the same columns for the same products (the rows are compared), and for the
-// bestseller alone. Goals: within 2 times the statement and under 30 s, the
-// bestseller under 2 s.
+// bestseller alone; the publisher's workbook beside the workbook writer alone; the
+// inventory of an event of NVX_BENCH_EVENTO (50,000) items. Goals: within 2 times the
+// statement and under 30 s, the bestseller under 2 s.
 // The link: NVX_BENCH_MAPA_ARQUIVOS (500) signed files of NVX_BENCH_MAPA_ITENS (50)
 // consignment lines each, over maps holding two open items of each of the files'
 // products; timed beside reading the files with the fiscal component and checking
@@ -21,6 +22,9 @@
 #include "core/testing/esquemas.h"
 #include "platform/db/memdataset.h"
 #include "stock/movimento/movimentoestoque.h"
+#include "stock/movimento/planilhamovimento.h"
+#include "platform/sheet/escritorxlsx.h"
+#include "consignment/inventariocliente.h"
 #include "fiscal/nfe_model/tnfe.h"
 #include "fiscal/nfe_services/notafiscal.h"
 #include "fiscal/nfe_services/tnotasfiscais.h"
@@ -129,6 +133,7 @@ int leArquivos(nfe::TNvNFe& n, bool schema)
 const int ProdutosMov = bench::tamanho("NVX_BENCH_PRODUTOS", 1000000);
 const int Movimentos = bench::tamanho("NVX_BENCH_MOVIMENTOS", 2000000);
 const int Campeao = bench::tamanho("NVX_BENCH_CAMPEAO", 200000);
+const int Evento = bench::tamanho("NVX_BENCH_EVENTO", 50000);
 constexpr int ProdutosPorEditora = 9000;
 
 // The publishers' products, the movements over 2025 and 2026 and the bestseller's.
@@ -184,6 +189,17 @@ void preencheMovimento(db::Connection& c)
                  .arg(dia(QStringLiteral("x % 730"))));
     g.insere(c, Campeao, QStringLiteral("insert into movcli (nped, nbook, qtde, qtbaixa, opant, filial)"),
              QStringLiteral("x + %1, '000001', 1, 0, '', '001'").arg(cabecalhos + 1));
+    // An event's sends (nine in ten) and returns, ten items a header, over the products.
+    const int cabEvento = std::max(1, Evento / 10), primeiroEvento = cabecalhos + Campeao + 1;
+    g.insere(c, cabEvento, QStringLiteral("insert into ctr (nped, op, es, cliforn, cgr, filial, dtped)"),
+             QStringLiteral("x + %1, case when x % 10 = 9 then 'F' else 'E' end, case when x % 10 = 9 then 'E' else 'S'"
+                            " end, 'C1', 'EV0001', '001', %2")
+                 .arg(primeiroEvento)
+                 .arg(dia(QStringLiteral("365 + x % 300"))));
+    g.insere(c, qint64(cabEvento) * 10, QStringLiteral("insert into movcli (nped, nbook, qtde, qtbaixa, opant, filial)"),
+             QStringLiteral("x / 10 + %1, %2, 1 + x % 2, 0, '', '001'")
+                 .arg(primeiroEvento)
+                 .arg(g.codigo(QStringLiteral("(x % %1) * 991 % %1").arg(ProdutosMov))));
     t.commit();
 }
 
@@ -337,11 +353,49 @@ int diferentesDoConjunto(db::MemDataSet& d, const std::map<QString, std::vector<
     return diferentes;
 }
 
+// The workbook of the rows beside the same cells written by the workbook writer alone.
+void medePlanilha(const char* motor, db::MemDataSet& d)
+{
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("movimento.xlsx"));
+    const double planilha = bench::mediana(3, [&] {
+        stock::GravaPlanilhaMovimento(d, false, QStringLiteral("Movimentação de Estoque"), arquivo);
+    });
+    const double escritor = bench::mediana(3, [&] {
+        sheet::EscritorXlsx::gravaCompleta(dir.filePath(QStringLiteral("escritor.xlsx")), [&d](sheet::EscritorXlsx& x) {
+            x.escreve(0, 0, QStringLiteral("Movimentação de Estoque"));
+            for (int c = 0; c < stock::kColunasMovimento + 5; ++c) {
+                x.escreve(1, c, QStringLiteral("Grupo"));
+                x.escreve(2, c, QStringLiteral("Coluna"));
+            }
+            int linha = 3;
+            for (d.first(); !d.eof(); d.next(), ++linha) {
+                x.escreve(linha, 0, d[QStringLiteral("NBOOK")].asString(), sheet::EscritorXlsx::Estilo::Texto);
+                x.escreve(linha, 1, d[QStringLiteral("TITULO")].asString());
+                x.escreve(linha, 2, d[QStringLiteral("ISBN1")].asString(), sheet::EscritorXlsx::Estilo::Texto);
+                x.escreve(linha, 3, d[QStringLiteral("SDANT")].asInteger());
+                for (int c = 0; c < stock::kColunasMovimento; ++c)
+                    x.escreve(linha, 4 + c,
+                              d[QLatin1String(stock::NomeColunaMovimento(stock::ColunaMovimento(c)))].asInteger());
+                x.escreve(linha, 4 + stock::kColunasMovimento, d[QStringLiteral("DISP")].asInteger());
+            }
+            return true;
+        });
+    });
+    std::printf("%s planilha de %d linhas: %.0f ms; o escritor sozinho %.0f ms, %.2fx\n", motor, d.recordCount(),
+                planilha, escritor, planilha / std::max(escritor, 1e-9));
+    std::fflush(stdout);
+}
+
 void medeMovimento(db::Backend backend)
 {
     const char* motor = backend == db::Backend::PostgreSQL ? "PostgreSQL" : "SQLite    ";
     bench::BaseMedida base(backend, preencheMovimento,
-                           QStringLiteral("%1 produtos e %2 movimentos, campeão com %3").arg(ProdutosMov).arg(Movimentos).arg(Campeao));
+                           QStringLiteral("%1 produtos e %2 movimentos, campeão com %3, evento com %4")
+                               .arg(ProdutosMov)
+                               .arg(Movimentos)
+                               .arg(Campeao)
+                               .arg(Evento));
     db::Connection& c = base.c;
     const QString editora = QStringLiteral("E00001");
     for (const bool proprio : {false, true}) {
@@ -358,6 +412,8 @@ void medeMovimento(db::Backend backend)
         std::map<QString, std::vector<int>> conjunto;
         const double instrucao = bench::mediana(3, [&] { conjunto = linhasConjunto(c, sql, p); });
         const double razao = consulta / std::max(instrucao, 1e-9);
+        if (!proprio)
+            medePlanilha(motor, d);
         std::printf("%s editora de %d produtos, um ano, %s: %d linhas em %.0f ms; instrução única %.0f ms, %.2fx,"
                     " %d linhas diferentes; meta 2x e 30 s: %s\n",
                     motor, ProdutosPorEditora, proprio ? "estoque próprio" : "normal", d.recordCount(), consulta,
@@ -374,6 +430,13 @@ void medeMovimento(db::Backend backend)
     const double campeao = bench::mediana(3, [&] { stock::MovimentoEstoque(c, k, d); });
     std::printf("%s campeão (%d movimentos): %.0f ms; meta 2 s: %s\n", motor, Campeao, campeao,
                 campeao < 2000 ? "atingida" : "não atingida");
+    consignment::CriteriosInvCli e;
+    e.data = QDate(2026, 12, 31);
+    e.cliente = QStringLiteral("EV0001");
+    db::MemDataSet inventario;
+    const double evento = bench::mediana(3, [&] { consignment::InventarioCliente(c, e, inventario); });
+    std::printf("%s inventário do evento (%d itens): %d linhas em %.0f ms\n", motor, Evento, inventario.recordCount(),
+                evento);
     std::fflush(stdout);
 }
 
