@@ -10,6 +10,7 @@
 #include "consignment/consignmentschema.h"
 #include "consignment/events/registroeventos.h"
 #include "consignment/inventario/registroinventario.h"
+#include "consignment/mapas/registromapas.h"
 #include "consignment/registroauxer.h"
 #include "consignment/registroexame.h"
 #include "consignment/schools/tfrmlista.h"
@@ -157,6 +158,7 @@ void registraServicos()
     consignment::registraEventos();
     consignment::registraExame();
     consignment::registraInventarioCliente();
+    consignment::registraMapas();
     stock::registraTransferencias();
     stock::registraMovimento();
     stock::registraListas();

@@ -187,32 +187,37 @@ void MovimentoEstoque(db::Connection& c, const CriteriosMovimento& k, db::MemDat
 
     std::map<QString, LinhaMovimento> porProduto;
     const QDateTime inicio(k.inicio, QTime(0, 0)), depoisDoFim(k.fim.addDays(1), QTime(0, 0));
+    // Each item table read once up to the period's end, grouped by product, by whether
+    // the header comes before the period and by what the rules read. For chosen
+    // products the items are reached from the products, each header by its key: SQLite
+    // would otherwise walk every header of the branch and period (its CROSS JOIN keeps
+    // the order written; the server's planner finds it alone).
+    const QString junta = !produtos.isEmpty() && !c.dialect().isPostgres() ? QStringLiteral("cross join")
+                                                                            : QStringLiteral("join");
     for (int i = 0; i < 3; ++i) {
         const auto tabela = TabelaMovimento(i);
-        for (const bool saldo : {true, false}) {
-            db::Query q(&c);
-            q.setSql(QStringLiteral("select m.nbook, c.op, c.es, c.bx, m.baixa, m.opant, sum(m.qtde) as qtde"
-                                    " from %1 m join ctr c on c.nped = m.nped join livros l on l.nbook = m.nbook"
-                                    " where %2%3%4 group by m.nbook, c.op, c.es, c.bx, m.baixa, m.opant")
-                         .arg(QLatin1String(kTabelasMovimento[i]),
-                              saldo ? QStringLiteral("c.dtped < :inicio") : QStringLiteral("c.dtped >= :inicio and c.dtped < :depois"),
-                              k.filial.isEmpty() ? QString() : QStringLiteral(" and c.filial = :filial"), produtos));
-            q.setParam(QStringLiteral("inicio"), inicio);
-            if (!saldo)
-                q.setParam(QStringLiteral("depois"), depoisDoFim);
-            if (!k.filial.isEmpty())
-                q.setParam(QStringLiteral("filial"), k.filial);
-            defineProdutos(q);
-            q.open();
-            for (q.first(); !q.eof(); q.next()) {
-                const auto t = [&q](const char* campo) { return q[QLatin1String(campo)].asString().trimmed(); };
-                const GrupoMovimento g{t("op"), t("es"), t("bx"), t("opant"), t("baixa"), q[QStringLiteral("qtde")].asInteger()};
-                LinhaMovimento& l = porProduto[t("nbook")];
-                if (saldo)
-                    l.sdant += SaldoAnterior(tabela, g, k.proprio);
-                else
-                    ContaMovimento(tabela, g, k.proprio, l.colunas);
-            }
+        db::Query q(&c);
+        q.setSql(QStringLiteral("select nbook, antes, op, es, bx, baixa, opant, sum(qtde) as qtde from ("
+                                "select m.nbook, case when c.dtped < :inicio then 1 else 0 end as antes, c.op, c.es,"
+                                " c.bx, m.baixa, m.opant, m.qtde"
+                                " from livros l %4 %1 m on m.nbook = l.nbook %4 ctr c on c.nped = m.nped"
+                                " where c.dtped < :depois%2%3) x group by nbook, antes, op, es, bx, baixa, opant")
+                     .arg(QLatin1String(kTabelasMovimento[i]),
+                          k.filial.isEmpty() ? QString() : QStringLiteral(" and c.filial = :filial"), produtos, junta));
+        q.setParam(QStringLiteral("inicio"), inicio);
+        q.setParam(QStringLiteral("depois"), depoisDoFim);
+        if (!k.filial.isEmpty())
+            q.setParam(QStringLiteral("filial"), k.filial);
+        defineProdutos(q);
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            const auto t = [&q](const char* campo) { return q[QLatin1String(campo)].asString().trimmed(); };
+            const GrupoMovimento g{t("op"), t("es"), t("bx"), t("opant"), t("baixa"), q[QStringLiteral("qtde")].asInteger()};
+            LinhaMovimento& l = porProduto[t("nbook")];
+            if (q[QStringLiteral("antes")].asInteger() == 1)
+                l.sdant += SaldoAnterior(tabela, g, k.proprio);
+            else
+                ContaMovimento(tabela, g, k.proprio, l.colunas);
         }
     }
 

@@ -46,7 +46,7 @@ int ContaProdutosMovimento(db::Connection& c);
 
 // Fills `linhas` (declared here with the inventory's product columns) with a row per
 // product that had stock before the period or moved in it, sorted. Each item table is
-// read twice per run (before and in the period), grouped by product; `progresso` gets
+// read once per run up to the period's end, grouped by product; `progresso` gets
 // (done, total) over the products.
 void MovimentoEstoque(db::Connection& c, const CriteriosMovimento& k, db::MemDataSet& linhas,
                       const std::function<void(int, int)>& progresso = {});
