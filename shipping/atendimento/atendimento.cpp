@@ -5,6 +5,7 @@
 #include "core/sistema/tdatahoraservidor.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
+#include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "sales/pedido/lancamento.h"
 
@@ -177,27 +178,27 @@ QString SqlListaAtendimento(bool site)
     // The sums come from correlated reads so that neither part needs a group by over
     // the header; the queue's sums are the branch's rows of the order.
     const QString fila = QStringLiteral(
-        "(select sum(a.qtde) from axatped a where a.nped = c.nped and a.filial = ?) as tqtsep, "
-        "(select min(a.conf) from axatped a where a.nped = c.nped and a.filial = ?) as conf");
+        "(select sum(a.qtde) from axatped a where a.nped = c.nped and a.filial = :filial) as tqtsep, "
+        "(select min(a.conf) from axatped a where a.nped = c.nped and a.filial = :filial) as conf");
     const QString cabecalho = QStringLiteral(
         "c.nped as nped, c.dtped as dtped, cl.nome as nome, cl.fj as fj, c.vendedor as vendedor, "
         "c.nsite as nsite, c.stsite as stsite, c.instituicao as instituicao, c.vlped as vlped, c.fpg as fpg, "
         "c.entrega as entrega, c.autoriza as autoriza, c.transp as transp, c.aluno as aluno, ");
     const QString orc = QStringLiteral(
         "select %1 c.cliforn as cliforn, "
-        "(select sum(o.qtde) from orc o where o.nped = c.nped and o.env = ?) as tqtde, "
+        "(select sum(o.qtde) from orc o where o.nped = c.nped and o.env = :liberado) as tqtde, "
         "(select sum(o.qtbaixa) from orc o where o.nped = c.nped) as tqtbaixa, "
         "(select sum(coalesce(o.qtde, 0) - coalesce(o.qtbaixa, 0)) from orc o "
         "where o.nped = c.nped and o.baixa in ('E', 'C')) as tqtnat, %2 "
         "from ctrped c left join cliforn cl on cl.codigo = c.cliforn and cl.tipo = 'C' "
-        "where c.env = 'P' and c.filial = ? and exists (select 1 from orc o where o.nped = c.nped and o.env = ?)")
+        "where c.env = 'P' and c.filial = :filial and exists (select 1 from orc o where o.nped = c.nped and o.env = :liberado)")
                             .arg(cabecalho, fila);
     const QString pedfil = QStringLiteral(
         "select %1 c.filial as cliforn, "
         "(select sum(p.qtde) from pedfil p where p.nped = c.nped) as tqtde, "
         "(select sum(p.qtbaixa) from pedfil p where p.nped = c.nped) as tqtbaixa, 0 as tqtnat, %2 "
         "from ctrped c left join cliforn cl on cl.codigo = c.filial and cl.tipo = 'X' "
-        "where c.env = 'E' and c.cliforn = ? and exists (select 1 from pedfil p where p.nped = c.nped)")
+        "where c.env = 'E' and c.cliforn = :filial and exists (select 1 from pedfil p where p.nped = c.nped)")
                                .arg(cabecalho, fila);
     // The band without division: the covered part times 100 against the quantity.
     const QString coberto = QStringLiteral("(coalesce(x.tqtbaixa, 0) + coalesce(x.tqtnat, 0) + coalesce(x.tqtsep, 0)) * 100");
@@ -208,9 +209,13 @@ QString SqlListaAtendimento(bool site)
         .arg(orc, pedfil, coberto, site ? QStringLiteral("where x.nsite > 0") : QString());
 }
 
-QVariantList ParametrosListaAtendimento(const QString& filial)
+void AbreListaAtendimento(db::Query& q, const QString& filial, bool site)
 {
-    return {true, filial, filial, filial, true, filial, filial, filial};
+    q.close();
+    q.setSql(SqlListaAtendimento(site));
+    q.setParam(QStringLiteral("filial"), filial);
+    q.setParam(QStringLiteral("liberado"), true);
+    q.open();
 }
 
 int BandaAtendimento(int tqtde, int tqtbaixa, int tqtnat, int tqtsep)

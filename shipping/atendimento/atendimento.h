@@ -10,6 +10,7 @@
 
 namespace nvx::db {
 class Connection;
+class Query;
 }
 
 // The serving queue of a branch (AXATPED): the branch's available stock handed out to
@@ -50,9 +51,10 @@ QDateTime HoraFila(db::Connection& c, const QString& filial);
 
 // The order list: one row per waiting order of the branch (quotes and the branch
 // orders placed on it) with the queue's sums and the band PERC, ordered by NPED;
-// `site` keeps the web-shop orders only. Its parameters follow SqlListaAtendimento.
+// `site` keeps the web-shop orders only. Its parameters are :filial and :liberado.
 QString SqlListaAtendimento(bool site);
-QVariantList ParametrosListaAtendimento(const QString& filial);
+// Sets `q` on the list of the branch and opens it.
+void AbreListaAtendimento(db::Query& q, const QString& filial, bool site);
 
 // The band of an order from its sums (nulls as 0): 0 nothing queued, 3 everything
 // open covered, 2 from half, else 1. The list computes the same in its statement.

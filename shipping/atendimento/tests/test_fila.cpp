@@ -4,7 +4,9 @@
 #include "platform/db/transaction.h"
 #include "sales/pedido/lancamento.h"
 
-#include <QSqlRecord>
+#include "platform/db/field.h"
+#include "platform/db/query.h"
+#include "platform/testing/printto.h"
 #include <gtest/gtest.h>
 #include <mutex>
 #include <stdexcept>
@@ -141,14 +143,14 @@ TEST_P(FilaTest, TheOrderListShowsTheQueueSumsAndTheBand)
     };
     const auto leLista = [this](bool site) {
         QMap<int, Linha> lista;
-        QSqlQuery& q = conn().select(SqlListaAtendimento(site), ParametrosListaAtendimento(QStringLiteral("001")));
-        while (q.next()) {
-            const auto v = [&q](const char* c) { return q.value(q.record().indexOf(QLatin1String(c))); };
+        db::Query q(&conn());
+        AbreListaAtendimento(q, QStringLiteral("001"), site);
+        for (q.first(); !q.eof(); q.next()) {
+            const auto v = [&q](const char* c) { return q[QLatin1String(c)].value(); };
             lista[v("nped").toInt()] = {v("cliforn").toString().trimmed(), v("nome").toString().trimmed(),
                                         v("tqtde").toInt(), v("tqtbaixa").toInt(), v("tqtnat").toInt(),
                                         v("tqtsep").toInt(), v("perc").toInt()};
         }
-        q.finish();
         return lista;
     };
     EXPECT_EQ(leLista(true).keys(), QList<int>{40});

@@ -1,6 +1,7 @@
 #include "shipping/atendimento/recebimentos.h"
 #include "shipping/atendimento/tests/atendimentofixture.h"
 
+#include "platform/testing/printto.h"
 #include <gtest/gtest.h>
 #include <mutex>
 
