@@ -1,7 +1,10 @@
 #include "shipping/atendimento/registroatendimento.h"
 #include "core/forms/telas.h"
 #include "platform/db/memdataset.h"
+#include "shipping/atendimento/tfrmdifped.h"
 #include "shipping/atendimento/tfrmexpedorc.h"
+#include "shipping/atendimento/tfrmpedrec.h"
+#include "shipping/atendimento/tfrmreclocal.h"
 #include "shipping/atendimento/tfrmrelatped.h"
 #include "shipping/atendimento/tfrmresatped.h"
 
@@ -32,6 +35,9 @@ void registraTelas()
             return;
         f.showModal();
     });
+    core::registraTelaSimples<TFrmPedRec>(QStringLiteral("TFrmPedRec"));
+    core::registraTelaSimples<TFrmRecLocal>(QStringLiteral("TFrmRecLocal"));
+    core::registraTelaSimples<TFrmDifPed>(QStringLiteral("TFrmDifPed"));
     // The summary over rows another subsystem read: "Linhas" (maps keyed by the
     // list's column names in upper case) and "Hora" (the run's time).
     core::registraTela(QStringLiteral("TFrmRelAtPed"), [](const core::PresetTela& p) {

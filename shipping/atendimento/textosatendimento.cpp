@@ -78,10 +78,10 @@ QList<PaginaTexto> PaginasTexto(const CabecalhoTexto& cab, const ListaTexto& lis
     return paginas;
 }
 
-QStringList FechamentoTotal(int largura, int total)
+QStringList FechamentoTotal(int largura, int total, QChar regraFinal)
 {
     return {QString(), regua(QLatin1Char('='), largura),
-            Esq(QStringLiteral("Total de Itens:"), largura - 5) + totalEm5(total), regua(QLatin1Char('-'), largura)};
+            Esq(QStringLiteral("Total de Itens:"), largura - 5) + totalEm5(total), regua(regraFinal, largura)};
 }
 
 QStringList FechamentoTotalEditora(int largura, int total)

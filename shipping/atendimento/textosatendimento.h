@@ -45,8 +45,8 @@ QStringList InicioCabecalho(const CabecalhoTexto& cab, int pagina, const QString
 
 // "Total de Itens:" in L - 5 and the total in 5, between an empty line and "=" above
 // and "-" below (the customer lists), or with the total on a line of its own in 4
-// between "=" rules (the publisher list).
-QStringList FechamentoTotal(int largura, int total);
+// between "=" rules (the publisher list). `regraFinal` is the rule under the total.
+QStringList FechamentoTotal(int largura, int total, QChar regraFinal = QLatin1Char('-'));
 QStringList FechamentoTotalEditora(int largura, int total);
 
 // A queue row as the picking lists print it.

@@ -103,13 +103,10 @@ private:
     void abreFila();
     void trocaBotoes(bool filtrado);
     void mostraHora(const QDateTime& hora);
-    bool confirmaImpressora(const QString& caption);
     void saida(core::TFrmModRel& r, bool imprimir);
     // The queue rows as the text lists read them, in the queue's current order.
     QList<LinhaFila> linhasFila();
-    CabecalhoTexto cabecalhoTexto(int largura);
     QStringList linhasParteCliente(const LinhaFila& l);
-    bool imprimePaginas(int qtLinhas, int limite, const std::function<QList<PaginaTexto>(int largura)>& monta);
     // Invoicing: the order of the current list row through the order screen.
     void faturaPedido();
 

@@ -8,6 +8,7 @@
 #include "platform/db/field.h"
 #include "platform/ui/ui.h"
 #include "shipping/atendimento/enderecoparte.h"
+#include "shipping/atendimento/saidaimpressao.h"
 #include "shipping/atendimento/tfrmexpedorc.h"
 #include "shipping/atendimento/tfrmrelatped.h"
 #include "shipping/atendimento/tfrmrexpedorc.h"
@@ -22,11 +23,6 @@ using core::principal;
 namespace {
 
 const QString kColunasFila = QStringLiteral("Editora Pedido  DtPedido Codigo ISBN           Descricao");
-
-bool impressoraTexto()
-{
-    return principal().vModImp == QLatin1String("Matricial (Texto)");
-}
 
 ListaTexto listaFila(int largura, int limite)
 {
@@ -57,12 +53,6 @@ private:
 };
 
 } // namespace
-
-bool TFrmExpedOrc::confirmaImpressora(const QString& caption)
-{
-    return ui::ui().message(caption, QStringLiteral("Verifique se a impressora está OK para continuar"),
-                            ui::Icon::Warning, ui::Yes | ui::No, ui::Yes) == ui::Yes;
-}
 
 void TFrmExpedOrc::saida(core::TFrmModRel& r, bool imprimir)
 {
@@ -99,15 +89,6 @@ QList<LinhaFila> TFrmExpedOrc::linhasFila()
     return linhas;
 }
 
-CabecalhoTexto TFrmExpedOrc::cabecalhoTexto(int largura)
-{
-    CabecalhoTexto cab;
-    cab.data = core::TDataHoraServidor(DM->connection()).pegaData();
-    cab.empresa = DM->Empr.active() && !DM->Empr.isEmpty() ? DM->Empr[QStringLiteral("NOME")].asString() : QString();
-    cab.largura = largura;
-    return cab;
-}
-
 QStringList TFrmExpedOrc::linhasParteCliente(const LinhaFila& l)
 {
     const EnderecoParte e = LeEnderecoParte(DM->connection(), l.cliforn, l.entrega, QStringLiteral("C"));
@@ -120,26 +101,24 @@ QStringList TFrmExpedOrc::linhasParteCliente(const LinhaFila& l)
             QStringLiteral("      ") + e.cidade + QLatin1Char(' ') + e.uf + QStringLiteral(" CEP: ") + e.cep};
 }
 
-bool TFrmExpedOrc::imprimePaginas(int qtLinhas, int limite,
-                                  const std::function<QList<PaginaTexto>(int largura)>& monta)
+namespace {
+
+// A page size of the text lists.
+std::function<void(posprinter::TFrmVisCupom&)> paginaDe(int qtLinhas, int limite)
 {
-    posprinter::TFrmVisCupom cupom(this);
-    if (!cupom.AtivaMiniImpressora())
-        return false;
-    cupom.QtLinhasPag = qtLinhas;
-    cupom.LimLinhas = limite;
-    for (const PaginaTexto& p : monta(cupom.Largura)) {
-        cupom.Lista = p.linhas;
-        cupom.ImprimePagMatricial(p.continua);
-    }
-    return true;
+    return [qtLinhas, limite](posprinter::TFrmVisCupom& c) {
+        c.QtLinhasPag = qtLinhas;
+        c.LimLinhas = limite;
+    };
 }
+
+} // namespace
 
 bool TFrmExpedOrc::ImpMatricialOK()
 {
     abreFila();
     const QList<LinhaFila> fila = linhasFila();
-    return imprimePaginas(33, 28, [&](int largura) {
+    return ImprimePaginasTexto(this, paginaDe(33, 28), [&](int largura, int) {
         QList<BlocoTexto> blocos;
         int geral = 0;
         AtPed.disableControls();
@@ -172,14 +151,14 @@ bool TFrmExpedOrc::ImpMatricialOK()
         }
         AtPed.first();
         AtPed.enableControls();
-        return PaginasTexto(cabecalhoTexto(largura), listaFila(largura, 28), blocos, FechamentoTotal(largura, geral));
+        return PaginasTexto(CabecalhoDaEmpresa(largura), listaFila(largura, 28), blocos, FechamentoTotal(largura, geral));
     });
 }
 
 bool TFrmExpedOrc::ImpMatricial()
 {
     const QList<LinhaFila> fila = linhasFila();
-    return imprimePaginas(66, 58, [&](int largura) {
+    return ImprimePaginasTexto(this, paginaDe(66, 58), [&](int largura, int) {
         QList<BlocoTexto> blocos;
         if (!fila.isEmpty()) {
             BlocoTexto b;
@@ -191,14 +170,14 @@ bool TFrmExpedOrc::ImpMatricial()
             }
             blocos.append(b);
         }
-        return PaginasTexto(cabecalhoTexto(largura), listaFila(largura, 58), blocos, {});
+        return PaginasTexto(CabecalhoDaEmpresa(largura), listaFila(largura, 58), blocos, {});
     });
 }
 
 bool TFrmExpedOrc::ImpMatricialEdTit()
 {
     const QList<LinhaFila> fila = linhasFila();
-    return imprimePaginas(33, 28, [&](int largura) {
+    return ImprimePaginasTexto(this, paginaDe(33, 28), [&](int largura, int) {
         QList<BlocoTexto> blocos;
         int geral = 0;
         for (int i = 0; i < fila.size();) {
@@ -214,19 +193,19 @@ bool TFrmExpedOrc::ImpMatricialEdTit()
             geral += b.total;
             blocos.append(b);
         }
-        return PaginasTexto(cabecalhoTexto(largura), listaFila(largura, 28), blocos,
+        return PaginasTexto(CabecalhoDaEmpresa(largura), listaFila(largura, 28), blocos,
                             FechamentoTotalEditora(largura, geral));
     });
 }
 
 void TFrmExpedOrc::BtnGeralClick()
 {
-    if (!confirmaImpressora(QStringLiteral("Impressão de Pedidos OK")))
+    if (!ConfirmaImpressora(QStringLiteral("Impressão de Pedidos OK")))
         return;
     abreFila();
     RestauraFila restaura(AxAtPed);
     core::Ampulheta ampulheta;
-    if (impressoraTexto()) {
+    if (ImpressoraDeTexto()) {
         ImpMatricialOK();
         return;
     }
@@ -239,7 +218,7 @@ void TFrmExpedOrc::ImpSelecionadoClick()
 {
     if (!AtPed.active() || AtPed.isEmpty())
         return;
-    if (!confirmaImpressora(QStringLiteral("Impressão de Pedido Selecionado")))
+    if (!ConfirmaImpressora(QStringLiteral("Impressão de Pedido Selecionado")))
         return;
     abreFila();
     RestauraFila restaura(AxAtPed);
@@ -248,7 +227,7 @@ void TFrmExpedOrc::ImpSelecionadoClick()
     AxAtPed.setFiltered(true);
     AxAtPed.first();
     core::Ampulheta ampulheta;
-    if (impressoraTexto()) {
+    if (ImpressoraDeTexto()) {
         ImpMatricial();
         return;
     }
@@ -259,13 +238,13 @@ void TFrmExpedOrc::ImpSelecionadoClick()
 
 void TFrmExpedOrc::BtnEdTitClick()
 {
-    if (!confirmaImpressora(QStringLiteral("Impressão de Pedidos Liberados por Editora/Título")))
+    if (!ConfirmaImpressora(QStringLiteral("Impressão de Pedidos Liberados por Editora/Título")))
         return;
     abreFila();
     RestauraFila restaura(AxAtPed);
     AxAtPed.setIndexFieldNames(QStringLiteral("PUBLISHER;TITLE"));
     core::Ampulheta ampulheta;
-    if (impressoraTexto()) {
+    if (ImpressoraDeTexto()) {
         ImpMatricialEdTit();
         return;
     }
