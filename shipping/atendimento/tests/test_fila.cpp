@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <stdexcept>
+#include <chrono>
 #include <thread>
 
 namespace nvx::shipping::atendimento {
@@ -261,6 +262,35 @@ TEST_P(FilaTest, TwoRunsOfOneBranchLeaveOneQueue)
     EXPECT_EQ(erros, (QStringList{QString(), QString()}));
     EXPECT_EQ(conta(QStringLiteral("select count(*) from axatped")), 20);
     EXPECT_EQ(conta(QStringLiteral("select count(distinct hora) from axatped")), 1);
+}
+
+// A run that waits for the branch's lock beyond the limit tells of the other user and
+// leaves the old queue whole.
+TEST_P(FilaTest, ARunBeyondTheLockLimitLeavesTheOldQueue)
+{
+    if (!conn().dialect().isPostgres())
+        GTEST_SKIP() << "workstations race on the server engine";
+    exec(QStringLiteral("INSERT INTO AXATPED (NPED, NREG, NBOOK, QTDE, FILIAL) VALUES (5, 1, 'L00003', 1, '001')"));
+    pedido(30, QStringLiteral("C00001"), QStringLiteral("2026-12-01T08:00:00"));
+    item(30, QStringLiteral("L00001"), 1);
+    estoque(QStringLiteral("L00001"), 5);
+    QString erro;
+    aoMesmoTempo(2, [&](db::Connection& c, int estacao) {
+        if (estacao == 0) {
+            // Another run of the branch holding the queue for a while.
+            db::Transaction t(c);
+            Bib::TravaSerie(c, QStringLiteral("AXATPED001"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            t.commit();
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        c.exec(QStringLiteral("set lock_timeout = 800"));
+        erro = GeraFilaAtendimento(c, QStringLiteral("001")).erro;
+    });
+    EXPECT_EQ(erro, MensagemOutroUsuario());
+    EXPECT_EQ(fila(QStringLiteral("L00003")), QStringLiteral("5:1"));
+    EXPECT_EQ(fila(QStringLiteral("L00001")), QString());
 }
 
 } // namespace
