@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include "platform/testing/printto.h"
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace nvx::shipping::atendimento {
 namespace {
@@ -375,6 +376,49 @@ TEST_P(ExpedOrcTest, PicksPrintAsTextOrAsReports)
     EXPECT_EQ(paginas, 1);
     EXPECT_FALSE(pdfTexto.contains(QStringLiteral("ANA SOUZA")));
     EXPECT_FALSE(f->AxAtPed.filtered());
+
+    // By publisher and title, previewed under the screen's caption; the queue back in
+    // order number order.
+    bool impresso = true;
+    f->SaidaRelatorio = [&](core::TFrmModRel& r, bool imprimir) {
+        impresso = imprimir;
+        EXPECT_EQ(r.QR.title, f->windowTitle());
+        const QString pdf = dir.filePath(QStringLiteral("edtit.pdf"));
+        ASSERT_TRUE(r.QR.exportPdf(pdf));
+        pdfTexto = drv::saidaPrograma(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    };
+    ui->answer(ui::Yes);
+    f->BtnEdTit->click();
+    EXPECT_FALSE(impresso);
+    EXPECT_TRUE(pdfTexto.contains(QStringLiteral("Editora: E00001 - EDITORA AURORA"))) << pdfTexto.toStdString();
+    EXPECT_EQ(f->AxAtPed.indexFieldNames(), QStringLiteral("NPED;NREG"));
+}
+
+// "&Ver Pedido" opens the order viewer by name on the order, as a quote or as a
+// branch order.
+TEST_P(ExpedOrcTest, ViewingOpensTheOrderViewerOnTheRow)
+{
+    const auto f = abre();
+    core::PresetTela visto;
+    core::registraTela(QStringLiteral("TFrmVisResPed"), [&](const core::PresetTela& p) {
+        visto = p;
+        EXPECT_EQ(core::contexto().vNPED, p.valor(QStringLiteral("LblNPed"), QStringLiteral("Caption")).toInt());
+    });
+    for (const auto& [nped, caption, op, arquivo] :
+         {std::tuple{10, "Visualização de Orçamento", "O", "ORC"},
+          std::tuple{12, "Visualização de Pedido de Filial", "X", "PEDFIL"}}) {
+        ASSERT_TRUE(posiciona(*f, nped));
+        f->BtnVis->click();
+        EXPECT_EQ(visto.valor(QString(), QStringLiteral("Caption")).toString(), QString::fromUtf8(caption));
+        EXPECT_EQ(visto.valor(QString(), QStringLiteral("vOP")).toString(), QString::fromLatin1(op));
+        EXPECT_EQ(visto.valor(QString(), QStringLiteral("vNomeArq")).toString(), QString::fromLatin1(arquivo));
+        EXPECT_EQ(visto.valor(QStringLiteral("lblData"), QStringLiteral("Caption")).toString(),
+                  QStringLiteral("01/12/2026"));
+        EXPECT_EQ(visto.valor(QStringLiteral("BtnEmail"), QStringLiteral("Visible")).toBool(), false);
+        EXPECT_EQ(visto.valor(QStringLiteral("BtnSair"), QStringLiteral("Left")).toInt(), 355);
+        EXPECT_EQ(core::contexto().vNPED, 0);
+    }
+    core::registraTela(QStringLiteral("TFrmVisResPed"), [](const core::PresetTela&) {});
 }
 
 // "&Resumo": the counts by band, the analytic report of a band with its headings and

@@ -215,8 +215,47 @@ TEST_P(FilaTest, AnOrderIsInvoicedOnceFromItsQueue)
                   QStringLiteral("S"));
         exec(QStringLiteral("DELETE FROM AXATPED"));
     }
-    db::Transaction t(conn());
-    EXPECT_THROW(BaixaFilaPedido(conn(), QStringLiteral("001"), 50), sales::RecusaLancamento);
+    {
+        db::Transaction t(conn());
+        EXPECT_THROW(BaixaFilaPedido(conn(), QStringLiteral("001"), 50), sales::RecusaLancamento);
+    }
+    // A sale failing after the write-off keeps the queue and the web status.
+    exec(QStringLiteral("INSERT INTO AXATPED (NPED, NREG, NBOOK, QTDE, FILIAL) VALUES (50, ?, 'L00001', 4, '001')"),
+         {nreg});
+    exec(QStringLiteral("UPDATE CTRPED SET STSITE = 1 WHERE NPED = 50"));
+    try {
+        db::Transaction t(conn());
+        BaixaFilaPedido(conn(), QStringLiteral("001"), 50);
+        throw std::runtime_error("falha no lançamento");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(fila(QStringLiteral("L00001")), QStringLiteral("50:4"));
+    EXPECT_EQ(conta(QStringLiteral("select stsite from ctrped where nped = 50")), 1);
+}
+
+// Two workstations invoicing the same queued order at once: one sale is kept, the
+// other is refused and undone.
+TEST_P(FilaTest, TwoWorkstationsInvoicingOneOrderRecordOneSale)
+{
+    if (!conn().dialect().isPostgres())
+        GTEST_SKIP() << "workstations race on the server engine";
+    pedido(50, QStringLiteral("C00001"), QStringLiteral("2026-12-01T08:00:00"));
+    item(50, QStringLiteral("L00001"), 4);
+    estoque(QStringLiteral("L00001"), 10);
+    ASSERT_TRUE(geraFila(conn()).ok);
+    const std::vector<std::string> erros = aoMesmoTempo(2, [](db::Connection& c, int estacao) {
+        db::Transaction t(c);
+        c.exec(QStringLiteral("INSERT INTO CTR (NPED, CLIFORN, FILIAL) VALUES (?, 'C00001', '001')"), {900 + estacao});
+        BaixaFilaPedido(c, QStringLiteral("001"), 50);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        t.commit();
+    });
+    int recusas = 0;
+    for (const std::string& e : erros)
+        recusas += QString::fromStdString(e) == MensagemJaFaturado();
+    EXPECT_EQ(recusas, 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from axatped")), 0);
 }
 
 // The down payment: everything paid on the first invoice; on a later one what the
