@@ -83,7 +83,7 @@ QString sqlItensEspera()
 QList<ItemEspera> leItensEspera(db::Connection& c, const QString& filial)
 {
     QList<ItemEspera> lista;
-    QSqlQuery& q = c.select(sqlItensEspera(), {true, filial, filial, filial});
+    QSqlQuery& q = c.select(sqlItensEspera(), ParametrosItensEspera(filial));
     while (q.next()) {
         ItemEspera k;
         k.nreg = q.value(0).toLongLong();
@@ -115,6 +115,23 @@ QVariant textoOuNulo(const QString& s)
 
 } // namespace
 
+QString SqlItensEspera()
+{
+    return sqlItensEspera();
+}
+
+QVariantList ParametrosItensEspera(const QString& filial)
+{
+    return {true, filial, filial, filial};
+}
+
+QString SqlInsereFila()
+{
+    return QStringLiteral(
+        "insert into axatped (nreg, nped, nbook, dtped, conf, cliforn, publisher, isbn, title, shortn, qtde, "
+        "hora, entrega, locest, filial) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+}
+
 GeracaoFila GeraFilaAtendimento(db::Connection& c, const QString& filial,
                                 const std::function<void(int, int)>& progresso)
 {
@@ -131,9 +148,7 @@ GeracaoFila GeraFilaAtendimento(db::Connection& c, const QString& filial,
         }
         c.exec(QStringLiteral("delete from axatped where filial = ?"), {filial});
         const QDateTime agora = core::TDataHoraServidor(c).pegaDataHora();
-        const QString insere = QStringLiteral(
-            "insert into axatped (nreg, nped, nbook, dtped, conf, cliforn, publisher, isbn, title, shortn, qtde, "
-            "hora, entrega, locest, filial) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        const QString insere = SqlInsereFila();
         const int n = static_cast<int>(itens.size());
         int i = 0;
         while (i < n) {

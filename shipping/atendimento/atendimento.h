@@ -46,6 +46,14 @@ struct GeracaoFila {
 GeracaoFila GeraFilaAtendimento(db::Connection& c, const QString& filial,
                                 const std::function<void(int, int)>& progresso = {});
 
+// The statements of a run, also measured bare: the waiting items with their stock and
+// product (its parameters for the branch) and the queue row's insert (the columns in
+// the order NREG, NPED, NBOOK, DTPED, CONF, CLIFORN, PUBLISHER, ISBN, TITLE, SHORTN,
+// QTDE, HORA, ENTREGA, LOCEST, FILIAL).
+QString SqlItensEspera();
+QVariantList ParametrosItensEspera(const QString& filial);
+QString SqlInsereFila();
+
 // The newest HORA of the branch's queue; invalid when the branch has none.
 QDateTime HoraFila(db::Connection& c, const QString& filial);
 

@@ -26,9 +26,10 @@ void AbreDiferencas(db::Query& q, const CriteriosDiferenca& k)
     }
     sql += QStringLiteral(" order by d.nped, lv.title");
     q.setSql(sql);
-    // The end day is included whole: the header's date may carry a time.
-    q.setParam(QStringLiteral("inicio"), QDateTime(k.inicio, QTime(0, 0)));
-    q.setParam(QStringLiteral("fim"), QDateTime(k.fim.addDays(1), QTime(0, 0)));
+    // Bound as days, so that a header stored with or without its time compares alike;
+    // the end day is included whole.
+    q.setParam(QStringLiteral("inicio"), k.inicio);
+    q.setParam(QStringLiteral("fim"), k.fim.addDays(1));
     if (!k.fornecedor.trimmed().isEmpty())
         q.setParam(QStringLiteral("cliforn"), k.fornecedor.trimmed());
     q.open();

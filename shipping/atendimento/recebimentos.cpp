@@ -57,10 +57,10 @@ QList<int> leHeaders(db::Connection& c, const QString& filial, int maiorped)
 // Per product the quantity received in the headers of the run, from suppliers
 // (MOVFOR on '5'/'6') and branches (MOVFIL on 'A') together, with the newest header,
 // the product's data and its stock location.
-QList<ProdutoRecebido> leProdutos(db::Connection& c, const QString& filial, int maiorped)
+QString sqlProdutosRecebidos()
 {
     const QString cab = QString::fromLatin1(kHeadersRecebimento);
-    const QString sql = QStringLiteral(
+    return QStringLiteral(
         "select r.nbook, max(r.shortn), sum(r.qtde), max(r.nped), max(lv.publisher), max(lv.isbn1), max(lv.title), "
         "max(lv.author), max(lv.edition), max(lv.ano), max(lv.cst), max(e.locest) "
         "from (select m.nbook as nbook, m.shortn as shortn, coalesce(m.qtde, 0) as qtde, m.nped as nped "
@@ -69,9 +69,13 @@ QList<ProdutoRecebido> leProdutos(db::Connection& c, const QString& filial, int 
         "left join livros lv on lv.nbook = r.nbook "
         "left join estoque e on e.nbook = r.nbook and e.filial = ? "
         "group by r.nbook order by r.nbook")
-                            .arg(cab);
+        .arg(cab);
+}
+
+QList<ProdutoRecebido> leProdutos(db::Connection& c, const QString& filial, int maiorped)
+{
     QList<ProdutoRecebido> lista;
-    QSqlQuery& q = c.select(sql, {filial, maiorped, filial, filial, filial, maiorped, filial, filial, filial});
+    QSqlQuery& q = c.select(sqlProdutosRecebidos(), ParametrosProdutosRecebidos(filial, maiorped));
     while (q.next()) {
         ProdutoRecebido p;
         p.nbook = q.value(0).toString().trimmed();
@@ -104,20 +108,8 @@ QHash<QString, QList<ItemAguardando>> leAguardando(db::Connection& c, const QStr
                a.value(2).toString().trimmed()] = a.value(3).toInt();
     a.finish();
 
-    const QString perna = QStringLiteral(
-        "select it.nbook as nbook, it.nped as nped, "
-        "case when length(trim(coalesce(c.cliforn, ''))) <= 3 then c.filial else c.cliforn end as parte, "
-        "c.entrega as entrega, it.prlista as prlista, it.prunit as prunit, "
-        "coalesce(it.qtde, 0) - coalesce(it.qtbaixa, 0) - coalesce(it.qtsep, 0) as necessidade, "
-        "c.dtautoriza as dtautoriza from %1 it join ctrped c on c.nped = it.nped where %2");
-    const QString sql =
-        QStringLiteral("select w.nbook, w.nped, w.parte, w.entrega, w.prlista, w.prunit, w.necessidade from (%1 "
-                       "union all %2) w order by w.nbook, w.dtautoriza, w.nped")
-            .arg(perna.arg(QStringLiteral("orc"), QStringLiteral("it.baixa = 'R' and c.filial = ?")),
-                 perna.arg(QStringLiteral("pedfil"),
-                           QStringLiteral("c.env = 'E' and (it.baixa is null or it.baixa = '') and c.cliforn = ?")));
     QHash<QString, QList<ItemAguardando>> porProduto;
-    QSqlQuery& q = c.select(sql, {filial, filial});
+    QSqlQuery& q = c.select(SqlAguardandoRecebimento(), {filial, filial});
     while (q.next()) {
         ItemAguardando k;
         const QString nbook = q.value(0).toString().trimmed();
@@ -140,6 +132,31 @@ QVariant textoOuNuloRec(const QString& s)
 }
 
 } // namespace
+
+QString SqlProdutosRecebidos()
+{
+    return sqlProdutosRecebidos();
+}
+
+QVariantList ParametrosProdutosRecebidos(const QString& filial, int maiorped)
+{
+    return {filial, maiorped, filial, filial, filial, maiorped, filial, filial, filial};
+}
+
+QString SqlAguardandoRecebimento()
+{
+    const QString perna = QStringLiteral(
+        "select it.nbook as nbook, it.nped as nped, "
+        "case when length(trim(coalesce(c.cliforn, ''))) <= 3 then c.filial else c.cliforn end as parte, "
+        "c.entrega as entrega, it.prlista as prlista, it.prunit as prunit, "
+        "coalesce(it.qtde, 0) - coalesce(it.qtbaixa, 0) - coalesce(it.qtsep, 0) as necessidade, "
+        "c.dtautoriza as dtautoriza from %1 it join ctrped c on c.nped = it.nped where %2");
+    return QStringLiteral("select w.nbook, w.nped, w.parte, w.entrega, w.prlista, w.prunit, w.necessidade from (%1 "
+                          "union all %2) w order by w.nbook, w.dtautoriza, w.nped")
+        .arg(perna.arg(QStringLiteral("orc"), QStringLiteral("it.baixa = 'R' and c.filial = ?")),
+             perna.arg(QStringLiteral("pedfil"),
+                       QStringLiteral("c.env = 'E' and (it.baixa is null or it.baixa = '') and c.cliforn = ?")));
+}
 
 GeracaoRecebimentos GeraRecebimentos(db::Connection& c, const QString& filial, DestinoRecebimento destino,
                                      const std::function<void(int, int)>& progresso)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariantList>
 #include <functional>
 
 namespace nvx::db {
@@ -31,6 +32,13 @@ struct GeracaoRecebimentos {
 // product; replaces the branch's rows and records the headers read.
 GeracaoRecebimentos GeraRecebimentos(db::Connection& c, const QString& filial, DestinoRecebimento destino,
                                      const std::function<void(int, int)>& progresso = {});
+
+// The reads of a run, also measured bare: the products received since `maiorped` with
+// their data (parameters for the branch and that number), and the branch's waiting
+// items by product and authorisation (the branch twice).
+QString SqlProdutosRecebidos();
+QVariantList ParametrosProdutosRecebidos(const QString& filial, int maiorped);
+QString SqlAguardandoRecebimento();
 
 // The range of receipt headers of the branch's current rows (0 when none).
 struct FaixaRecebimento {

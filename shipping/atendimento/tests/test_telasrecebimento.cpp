@@ -208,7 +208,8 @@ TEST_P(TelasRecebimentoTest, DifferencesReportByOperation)
                         "(101, 'L00001', 2, 'P', 50, 0, 0, 30), (105, 'L00002', 1, 'I', 40, 30, 40, 20)"));
     TFrmDifPed f;
     f.show();
-    f.dtInicio->setDate(QDate(2026, 12, 1));
+    // The first day's header stored as a day, the last day's with its time: both in.
+    f.dtInicio->setDate(QDate(2026, 12, 10));
     f.dtFim->setDate(QDate(2026, 12, 12));
     QString texto;
     bool impresso = false;
@@ -220,7 +221,7 @@ TEST_P(TelasRecebimentoTest, DifferencesReportByOperation)
     };
     f.BtnVis->click();
     EXPECT_FALSE(impresso);
-    EXPECT_TRUE(texto.contains(QStringLiteral("Diferença Pedido x Recebido: 01/12/2026 a 12/12/2026"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Diferença Pedido x Recebido: 10/12/2026 a 12/12/2026"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("Op: Vale")));
     EXPECT_TRUE(texto.contains(QStringLiteral("Op: Consignação")));
     EXPECT_TRUE(texto.contains(QStringLiteral("Valor Ped: 123,40"))) << texto.toStdString();
