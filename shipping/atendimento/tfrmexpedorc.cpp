@@ -25,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
@@ -137,6 +138,10 @@ TFrmExpedOrc::TFrmExpedOrc(QWidget* parent)
     g->addWidget(LblPeriodo, 4, 0, 1, 3);
     LblFiltro = core::CriaRotulo(corpo, "LblFiltro");
     g->addWidget(LblFiltro, 4, 3, 1, 5);
+    Barra = new QProgressBar(corpo);
+    Barra->setObjectName(QStringLiteral("Barra"));
+    Barra->setVisible(false);
+    g->addWidget(Barra, 6, 0, 1, 8);
 
     Grd = core::CriaGradeLista(corpo, &AtPed, kCamposGrd,
                                {QStringLiteral("Pedido"), QStringLiteral("Data"), QStringLiteral("#Cliente"),
@@ -288,8 +293,14 @@ void TFrmExpedOrc::BtnNovoRelClick()
     GeracaoFila g;
     {
         core::Ampulheta ampulheta;
-        g = GeraFilaAtendimento(DM->connection(), principal().vFilial,
-                                [](int, int) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+        Barra->setValue(0);
+        Barra->setVisible(true);
+        g = GeraFilaAtendimento(DM->connection(), principal().vFilial, [this](int feitos, int total) {
+            Barra->setMaximum(total);
+            Barra->setValue(feitos);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+        Barra->setVisible(false);
     }
     if (!g.ok) {
         ui::showMessage(g.erro);

@@ -10,6 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
+class QProgressBar;
 class QTableView;
 
 namespace nvx::core {
@@ -52,6 +53,7 @@ public:
     QLabel* LblEscola;
     QLabel* LblPeriodo; // "Período: ..." of the filter applied
     QLabel* LblFiltro;  // the criteria of the filter applied, in words
+    QProgressBar* Barra; // the queue run's progress
     QTableView* Grd;
 
     db::Query AtPed;   // the order list
