@@ -78,6 +78,7 @@
 #include "sales/pedido/pagamentosite.h"
 #include "sales/registrovendas.h"
 #include "sales/salesschema.h"
+#include "shipping/atendimento/registroatendimento.h"
 #include "shipping/correios/registrocorreios.h"
 #include "shipping/registrotelas.h"
 #include "shipping/shippingschema.h"
@@ -152,6 +153,8 @@ void registraServicos()
     parties::registraTelas();
     fiscal_export::reports::registraTelas();
     shipping::registraTelas();
+    // Serving waiting orders from stock and the receipts matched to them.
+    shipping::atendimento::registraTelas();
     correios::registraTelas();
     consignment::registraTelas();
     consignment::registraAuxER();

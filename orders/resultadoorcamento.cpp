@@ -1,4 +1,5 @@
 #include "orders/resultadoorcamento.h"
+#include "core/bib/bib_codigos_novos.h"
 #include "core/bib/bib_estoque.h"
 #include "core/bib/bib_lookups.h"
 #include "core/bib/bib_numeros.h"
@@ -391,6 +392,8 @@ bool ResultadoOrcamento::FuraFila()
 {
     try {
         db::Transaction t(DM->connection());
+        // The branch's queue run lock: a queue being built is deleted once it is whole.
+        Bib::TravaSerie(DM->connection(), QStringLiteral("AXATPED") + principal().vFilial);
         db::Query q(&DM->connection());
         q.setSql(QStringLiteral("delete from axatped where filial=:filial"));
         q.setParam(QStringLiteral("filial"), principal().vFilial);

@@ -21,7 +21,9 @@ void registerSchema(db::Schema& schema)
         .text("PUBLISHER", 6)
         .integer("QTDE")
         .text("SHORTN", 6)
-        .text("TITLE", 75);
+        .text("TITLE", 75)
+        // An order's queue rows, as its invoicing reads and deletes them.
+        .index("FILIAL_NPED_NREG", {"FILIAL", "NPED", "NREG"});
 
     // Product labels waiting to be printed.
     schema.table("AXETIQ")
@@ -79,7 +81,17 @@ void registerSchema(db::Schema& schema)
         .text("SECAO", 3)
         .text("SHORTN", 6)
         .text("TITLE", 75)
-        .primaryKey({"NREG"});
+        .primaryKey({"NREG"})
+        // The range of receipts of a branch's current rows.
+        .index("FILIAL_NPEDFF", {"FILIAL", "NPEDFF"});
+
+    // The receipt headers each receipt run of a branch read, so that a receipt
+    // numbered below the newest one but committed after a run is read by the next.
+    schema.table("AXRECLIDO")
+        .text("FILIAL", 3)
+        .integer("NPED")
+        .dateTime("HORA")
+        .primaryKey({"FILIAL", "NPED"});
 
     // Correios (SIGEP) contract data per branch.
     schema.table("CORREIOS")

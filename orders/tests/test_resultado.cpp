@@ -1,4 +1,5 @@
 #include "orders/resultadoorcamento.h"
+#include "core/bib/bib_codigos_novos.h"
 #include "orders/tests/fixturepedidos.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
@@ -317,6 +318,15 @@ TEST_P(ResultadoTest, QueueJumpGivesUpOnALockedQueue)
     outra.rollback();
     EXPECT_EQ(r.C.Faturar, 1);
     EXPECT_EQ(r.C.Res, 2);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM AXATPED")), 1);
+
+    // A queue run of the branch in progress holds its run lock: the jump waits for it.
+    outra.beginTransaction();
+    Bib::TravaSerie(outra, QStringLiteral("AXATPED001"));
+    exec(QStringLiteral("set lock_timeout = '300ms'"));
+    EXPECT_FALSE(r.FuraFila());
+    exec(QStringLiteral("set lock_timeout = '10s'"));
+    outra.rollback();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM AXATPED")), 1);
 }
 

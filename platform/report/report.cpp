@@ -404,7 +404,8 @@ void Report::run(ReportSink& sink)
             y = std::max(y, lineTop + h);
             return true;
         }
-        if (body && ((y + h > limit && y > bodyTop) || (b->laterPagesOnly && ctx.page == 1))) {
+        if (body && ((y + h > limit && y > bodyTop) || (b->laterPagesOnly && ctx.page == 1) ||
+                     (b->newPage && y > bodyTop))) {
             endPage();
             startPage();
         }

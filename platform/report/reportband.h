@@ -38,6 +38,9 @@ public:
     // Summary and master footer: printed on a page after the first; reached on the
     // first page, the band starts a new one.
     bool laterPagesOnly = false;
+    // A body band that starts a page of its own: a group header whose group begins on
+    // a new page, unless nothing has printed in the page's body yet.
+    bool newPage = false;
     // A child over a dataset: its rows side by side, `columns` to a line, each
     // column `columnWidth` wide (0: the printable width shared out).
     int columns = 1;

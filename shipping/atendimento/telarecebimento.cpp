@@ -1,0 +1,57 @@
+#include "shipping/atendimento/telarecebimento.h"
+#include "core/sistema/ampulheta.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
+#include "platform/db/query.h"
+#include "platform/ui/ui.h"
+
+#include <QApplication>
+#include <QLabel>
+
+namespace nvx::shipping::atendimento {
+
+using core::DM;
+using core::principal;
+
+bool NovoRelatorioRecebimentos(DestinoRecebimento destino)
+{
+    if (!ui::confirm(QStringLiteral("Você irá zerar o relatório e criar um novo\r"
+                                    "com os produtos recebidos após o período atual.\rContinuar?"),
+                     QStringLiteral("Atenção")))
+        return false;
+    GeracaoRecebimentos g;
+    {
+        core::Ampulheta ampulheta;
+        g = GeraRecebimentos(DM->connection(), principal().vFilial, destino,
+                             [](int, int) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    }
+    if (!g.ok) {
+        ui::showMessage(g.erro);
+        return false;
+    }
+    return true;
+}
+
+void MostraFaixaRecebimento(QLabel* inicio, QLabel* fim)
+{
+    const FaixaRecebimento f = LeFaixaRecebimento(DM->connection(), principal().vFilial);
+    inicio->clear();
+    fim->clear();
+    if (f.maiorped < 1)
+        return;
+    inicio->setText(TextoCabecalhoRecebimento(DM->connection(), f.menorped));
+    fim->setText(TextoCabecalhoRecebimento(DM->connection(), f.maiorped));
+}
+
+void AbreRecebimentos(db::Query& q, const QString& ordem)
+{
+    q.close();
+    q.setSql(QStringLiteral("select a.*, p.nome as nomecli from axreclv a left join cliforn p on p.codigo = a.cliforn "
+                            "and p.tipo = case when length(trim(a.cliforn)) <= 3 then 'X' else 'C' end "
+                            "where a.filial = :filial order by %1")
+                 .arg(ordem));
+    q.setParam(QStringLiteral("filial"), principal().vFilial);
+    q.open();
+}
+
+} // namespace nvx::shipping::atendimento
