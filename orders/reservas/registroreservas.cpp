@@ -2,6 +2,7 @@
 #include "core/forms/telas.h"
 #include "core/principal/contextooperacao.h"
 #include "orders/reservas/tfrmatres.h"
+#include "orders/reservas/tfrmatualizaprorc.h"
 #include "orders/reservas/tfrmbxfil.h"
 #include "orders/reservas/tfrmbxped.h"
 #include "orders/reservas/tfrmcpendff.h"
@@ -29,6 +30,7 @@ void registraTelasReservas()
     core::registraTelaSimples<TFrmCListaEF>(QStringLiteral("TFrmCListaEF"));
     core::registraTelaSimples<TFrmCPendFF>(QStringLiteral("TFrmCPendFF"));
     core::registraTelaSimples<TFrmRepCsg>(QStringLiteral("TFrmRepCsg"));
+    core::registraTelaSimples<TFrmAtualizaPrOrc>(QStringLiteral("TFrmAtualizaPrOrc"));
 }
 
 } // namespace nvx::orders

@@ -1,0 +1,203 @@
+#include "orders/reservas/tfrmatualizaprorc.h"
+#include "core/bib/bib_busca.h"
+#include "core/forms/componentes.h"
+#include "core/forms/listamarcacao.h"
+#include "core/sistema/ampulheta.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
+#include "core/sistema/tratadorexcecoes.h"
+#include "orders/reservas/atualizaprecos.h"
+#include "orders/reservas/componentesreservas.h"
+#include "platform/base/utf8.h"
+#include "platform/ui/ui.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace nvx::orders {
+
+using core::DM;
+using core::principal;
+
+namespace {
+
+bool travadoPr(db::DataSet& ds)
+{
+    const db::Field& f = ds[QStringLiteral("travapr")];
+    return !f.isNull() && f.asBoolean();
+}
+
+} // namespace
+
+TFrmAtualizaPrOrc::TFrmAtualizaPrOrc(QWidget* parent) : TFrmModFiltro(parent), Pedidos(&DM->connection())
+{
+    setObjectName(QStringLiteral("FrmAtualizaPrOrc"));
+    setWindowTitle(nvx::u8("Atualiza Preços de Orçamentos"));
+    LblProcesso->setText(nvx::u8("Atualização de Preços de Reservas/Orçamentos em Aberto"));
+    resize(760, 520);
+    auto* v = static_cast<QVBoxLayout*>(layout());
+    v->setContentsMargins(6, 36, 6, 0);
+    auto* g = new QGridLayout;
+    EdtPed = caixaRotulada(this, g, "EdtPed", "Pedido", 0);
+    EdtNome = caixaRotulada(this, g, "EdtNome", "Cliente", 1);
+    core::Maiusculas(EdtNome);
+    g->addWidget(core::CriaRotulo(this, "", "Vendedor"), 0, 2);
+    EdtVendedor = new QComboBox(this);
+    EdtVendedor->setObjectName(QStringLiteral("EdtVendedor"));
+    g->addWidget(EdtVendedor, 1, 2);
+    BtnFiltrar = core::CriaBotao(this, "BtnFiltrar", "&Filtrar", 5);
+    BtnFiltrar->setAutoDefault(false);
+    g->addWidget(BtnFiltrar, 1, 3);
+    g->setColumnStretch(4, 1);
+    v->insertLayout(0, g);
+    // "Qtde:" counts the marked orders: each row weighs one.
+    Lista = new core::ListaMarcacao(this, QStringLiteral("DBGrid1"), QStringLiteral("imp"), QStringLiteral("umped"),
+                                    [](db::DataSet&) { return 0.0; });
+    using C = core::ListaMarcacao::Coluna;
+    Lista->setColunas({C{QStringLiteral("nped"), QStringLiteral("#Pedido")}, C{QStringLiteral("nome"), QStringLiteral("Cliente")},
+                       C{QStringLiteral("dtped"), QStringLiteral("Data")},
+                       C{QStringLiteral("vlped"), QStringLiteral("Valor"), core::ListaMarcacao::Formato::Valor},
+                       C{QStringLiteral("vendedor"), QStringLiteral("Vendedor")}, C{QStringLiteral("env"), QStringLiteral("St")},
+                       C{QStringLiteral("imp"), QStringLiteral("Imp")}});
+    Lista->setLegendas(QStringLiteral("&Todos"), QStringLiteral("&Desmarcar"));
+    for (const char* nome : {"LblTotal", "Total"})
+        if (auto* w = Lista->findChild<QLabel*>(QLatin1String(nome)))
+            w->hide();
+    Lista->podeMarcar = [](db::DataSet& ds) { return !travadoPr(ds); };
+    Lista->aoRecusar = [] {
+        ui::showMessage(nvx::u8("Retire a trava se desejar atualizar os preços deste Orçamento/Reserva"));
+    };
+    v->insertWidget(1, Lista, 1);
+    auto* rodape = new QHBoxLayout;
+    rodape->addWidget(core::CriaRotulo(this, "LblBarra", "Processamento:"));
+    Barra = new QProgressBar(this);
+    Barra->setObjectName(QStringLiteral("Barra"));
+    Barra->setValue(0);
+    rodape->addWidget(Barra, 1);
+    v->insertLayout(2, rodape);
+    BtnImp->hide();
+    BtnAtualizar = BtnVis;
+    BtnAtualizar->setText(QStringLiteral("&Atualizar"));
+    BtnAtualizar->setToolTip(nvx::u8("Atualiza os preços dos pedidos marcados"));
+    disconnect(BtnAtualizar, nullptr, nullptr, nullptr);
+
+    db::Query& vend = DM->Vendedor;
+    vend.close();
+    vend.open();
+    EdtVendedor->addItem(QString());
+    for (vend.first(); !vend.eof(); vend.next())
+        EdtVendedor->addItem(textoLinha(vend, "CODIGO") + QStringLiteral(" - ") + textoLinha(vend, "NOME"),
+                             textoLinha(vend, "CODIGO"));
+
+    Liga(BtnFiltrar, [this] { BtnFiltrarClick(); });
+    Liga(BtnAtualizar, [this] { BtnAtualizarClick(); });
+    BtnFiltrarClick();
+}
+
+TFrmAtualizaPrOrc::~TFrmAtualizaPrOrc() = default;
+
+void TFrmAtualizaPrOrc::keyPressEvent(QKeyEvent* event)
+{
+    // Enter in a criterion filters.
+    QWidget* foco = QApplication::focusWidget();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (foco == EdtPed || foco == EdtNome || foco == EdtVendedor)) {
+        core::Protegido([this] { BtnFiltrarClick(); });
+        return;
+    }
+    TFrmModFiltro::keyPressEvent(event);
+}
+
+void TFrmAtualizaPrOrc::BtnFiltrarClick()
+{
+    const QString ped = EdtPed->text().trimmed();
+    bool ok = true;
+    const int nped = ped.isEmpty() ? 0 : ped.toInt(&ok);
+    if (!ok) {
+        ui::showMessage(nvx::u8("Número de pedido inválido"));
+        EdtPed->setFocus();
+        return;
+    }
+    const QString nome = EdtNome->text().trimmed();
+    const QString vendedor = EdtVendedor->currentData().toString();
+    const bool comCriterio = !ped.isEmpty() || !nome.isEmpty() || !vendedor.isEmpty();
+    // Orders made in the program only: a web-shop order carries its site's number.
+    QString sql = QStringLiteral(
+        "select p.*, c.nome, 1 as umped from ctrped p left join cliforn c on c.codigo = p.cliforn and c.tipo = :tipo "
+        "where p.op in (:orc, :res) and (p.nsite is null or p.nsite = 0) and p.filial = :filial "
+        "and (p.env is null or p.env = ''");
+    sql += comCriterio ? QStringLiteral(" or p.env = :pedido)") : QStringLiteral(")");
+    if (!ped.isEmpty())
+        sql += QStringLiteral(" and p.nped = :nped");
+    if (!nome.isEmpty())
+        sql += QStringLiteral(" and c.nome like :nome escape '\\'");
+    if (!vendedor.isEmpty())
+        sql += QStringLiteral(" and p.vendedor = :vendedor");
+    sql += QStringLiteral(" order by p.nped");
+    core::Ampulheta ampulheta;
+    Pedidos.close();
+    Pedidos.setSql(sql);
+    Pedidos.setParam(QStringLiteral("tipo"), QStringLiteral("C"));
+    Pedidos.setParam(QStringLiteral("orc"), QStringLiteral("O"));
+    Pedidos.setParam(QStringLiteral("res"), QStringLiteral("R"));
+    Pedidos.setParam(QStringLiteral("filial"), principal().vFilial);
+    if (comCriterio)
+        Pedidos.setParam(QStringLiteral("pedido"), QStringLiteral("P"));
+    if (!ped.isEmpty())
+        Pedidos.setParam(QStringLiteral("nped"), nped);
+    if (!nome.isEmpty())
+        Pedidos.setParam(QStringLiteral("nome"), Bib::LikeContem(nome));
+    if (!vendedor.isEmpty())
+        Pedidos.setParam(QStringLiteral("vendedor"), vendedor);
+    Pedidos.open();
+    // The rows keep their stored mark; a locked order is never marked.
+    const QString gravada = QStringLiteral("imp");
+    Lista->carrega(Pedidos);
+    db::MemDataSet& l = Lista->Lista;
+    l.disableControls();
+    for (Pedidos.first(), l.first(); !l.eof() && !Pedidos.eof(); l.next(), Pedidos.next()) {
+        l.edit();
+        l[gravada] = travadoPr(l) ? QStringLiteral("N") : Pedidos[gravada].asString().trimmed();
+        l.post();
+    }
+    l.enableControls();
+    Pedidos.close();
+    Lista->recalcula();
+    Barra->setValue(0);
+}
+
+void TFrmAtualizaPrOrc::BtnAtualizarClick()
+{
+    db::MemDataSet& l = Lista->Lista;
+    if (!l.active() || Lista->qtde() == 0)
+        return;
+    QStringList travados;
+    {
+        core::Ampulheta ampulheta;
+        Barra->setMaximum(Lista->qtde());
+        Barra->setValue(0);
+        l.disableControls();
+        for (l.first(); !l.eof(); l.next()) {
+            if (!Lista->marcada())
+                continue;
+            const int nped = l[QStringLiteral("nped")].asInteger();
+            if (!AtualizaPrecosPedido(nped, l[QStringLiteral("op")].asString().trimmed()))
+                travados << QString::number(nped);
+            Barra->setValue(Barra->value() + 1);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        l.enableControls();
+    }
+    if (!travados.isEmpty())
+        ui::showMessage(nvx::u8("Pedidos não atualizados, travados em outra estação: ") + travados.join(QStringLiteral(", ")));
+    BtnFiltrarClick();
+}
+
+} // namespace nvx::orders
