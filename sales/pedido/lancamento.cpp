@@ -100,6 +100,7 @@ public:
     QString etapa;
 
 private:
+    void numeroEscolhido();
     void cabecalho();
     void itens();
     void importacao();
@@ -139,6 +140,10 @@ void Lancamento::executa()
     const core::ContextoOperacao& ctx = core::contexto();
     nped_ = ctx.vNPED;
     db::Transaction t(c_);
+    if (a_.numeroInicial > 0) {
+        etapa = QStringLiteral("NÚMERO DO PEDIDO");
+        numeroEscolhido();
+    }
     etapa = QStringLiteral("CABEÇALHO DO PEDIDO");
     cabecalho();
     etapa = QStringLiteral("ÍTENS DO PEDIDO");
@@ -173,6 +178,16 @@ void Lancamento::executa()
     }
     etapa.clear();
     t.commit();
+}
+
+void Lancamento::numeroEscolhido()
+{
+    // Held until the posting commits: no other workstation takes the number meanwhile.
+    const qint64 ultimo = Bib::TravaSerie(c_, QStringLiteral("CTR"));
+    nped_ = AchaPedVazio(a_.numeroInicial);
+    if (nped_ > ultimo)
+        c_.exec(QStringLiteral("update proxcod set ultimo=? where serie=?"), {nped_, QStringLiteral("CTR")});
+    core::contexto().vNPED = nped_;
 }
 
 void Lancamento::cabecalho()
@@ -630,8 +645,27 @@ bool GravaOperacao(const QString& op, const QString& cfop, const QString& natOp,
         ArgumentosLancamento{op, cfop, natOp, tabelaMov, ufEmbarque, localEmbarque, quitadoNoSinal, numeroNFDepois, cambio});
 }
 
+int AchaPedVazio(int nped)
+{
+    db::Connection& c = DM->connection();
+    if (db::Field::isBlank(c.scalar(QStringLiteral("select nped from ctr where nped = ?"), {nped})))
+        return nped;
+    // The lowest taken number from nped up whose next one is free.
+    return c.scalar(QStringLiteral("select min(a.nped) + 1 from ctr a where a.nped >= ? "
+                                   "and not exists (select 1 from ctr b where b.nped = a.nped + 1)"),
+                    {nped})
+        .toInt();
+}
+
 bool PostaOperacao(const ArgumentosLancamento& a)
 {
+    if (a.numeroInicial > 0) {
+        core::contexto().vNPED = 0;
+        const bool gravou = GravaOperacao(a);
+        if (!gravou)
+            core::contexto().vNPED = 0;
+        return gravou;
+    }
     if (CriaCtr(a.op) == 0) {
         ui::ui().message(QStringLiteral("Atenção"), QStringLiteral("Erro ao gerar número do pedido!"), ui::Icon::Error);
         return false;
