@@ -3,6 +3,7 @@
 #include "core/principal/contextooperacao.h"
 #include "orders/reservas/tfrmatres.h"
 #include "orders/reservas/tfrmatualizaprorc.h"
+#include "orders/reservas/tfrmtrocaef.h"
 #include "orders/reservas/tfrmbxfil.h"
 #include "orders/reservas/tfrmbxped.h"
 #include "orders/reservas/tfrmcpendff.h"
@@ -31,6 +32,7 @@ void registraTelasReservas()
     core::registraTelaSimples<TFrmCPendFF>(QStringLiteral("TFrmCPendFF"));
     core::registraTelaSimples<TFrmRepCsg>(QStringLiteral("TFrmRepCsg"));
     core::registraTelaSimples<TFrmAtualizaPrOrc>(QStringLiteral("TFrmAtualizaPrOrc"));
+    core::registraTelaSimples<TFrmTrocaEF>(QStringLiteral("TFrmTrocaEF"));
 }
 
 } // namespace nvx::orders
