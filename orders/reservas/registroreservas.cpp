@@ -4,6 +4,7 @@
 #include "orders/reservas/tfrmatres.h"
 #include "orders/reservas/tfrmatualizaprorc.h"
 #include "orders/reservas/tfrmtrocaef.h"
+#include "orders/reservas/tfrmconsorc.h"
 #include "orders/reservas/tfrmbxfil.h"
 #include "orders/reservas/tfrmbxped.h"
 #include "orders/reservas/tfrmcpendff.h"
@@ -33,6 +34,7 @@ void registraTelasReservas()
     core::registraTelaSimples<TFrmRepCsg>(QStringLiteral("TFrmRepCsg"));
     core::registraTelaSimples<TFrmAtualizaPrOrc>(QStringLiteral("TFrmAtualizaPrOrc"));
     core::registraTelaSimples<TFrmTrocaEF>(QStringLiteral("TFrmTrocaEF"));
+    core::registraTelaSimples<TFrmConsOrc>(QStringLiteral("TFrmConsOrc"));
 }
 
 } // namespace nvx::orders

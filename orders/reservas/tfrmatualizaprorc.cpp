@@ -41,6 +41,7 @@ TFrmAtualizaPrOrc::TFrmAtualizaPrOrc(QWidget* parent) : TFrmModFiltro(parent), P
     setObjectName(QStringLiteral("FrmAtualizaPrOrc"));
     setWindowTitle(nvx::u8("Atualiza Preços de Orçamentos"));
     LblProcesso->setText(nvx::u8("Atualização de Preços de Reservas/Orçamentos em Aberto"));
+    LblProcesso->resize(520, LblProcesso->height());
     resize(760, 520);
     auto* v = static_cast<QVBoxLayout*>(layout());
     v->setContentsMargins(6, 36, 6, 0);
