@@ -11,6 +11,7 @@
 #include "core/principal/pendencias.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
+#include "orders/tests/postoteste.h"
 #include "platform/base/installsettings.h"
 #include "platform/base/utf8.h"
 #include "platform/testing/scriptedui.h"
@@ -171,7 +172,8 @@ TEST_P(DevExKWTest, AFailureStopsTheRunAndKeepsWhatWasPosted)
 }
 
 // Returning before any list, a start number that is no number and a bad date post
-// nothing; a second run finds nothing open and returns nothing twice.
+// nothing; with no exam account every holder is listed; a second run finds nothing
+// open and returns nothing twice.
 TEST_P(DevExKWTest, BadInputPostsNothing)
 {
     abre([&](TFrmDevExKW& f) {
@@ -186,6 +188,14 @@ TEST_P(DevExKWTest, BadInputPostsNothing)
     EXPECT_EQ(ui_.texts(), (QStringList{QStringLiteral("Filtre os vendedores antes de devolver"), u8("Data inválida"),
                                         u8("Número inicial inválido")}));
     EXPECT_EQ(conta("select count(*) from ctr where op = '3'"), 0);
+    // Without an exam account nobody is left out.
+    nvx::installSettings().set(QStringLiteral("Inventario/ContaExameCliente"), QString());
+    abre([&](TFrmDevExKW& f) {
+        f.dtFim->setText(QStringLiteral("10/03/2026"));
+        f.BtnVis->click();
+        EXPECT_EQ(f.Vendedor->text(), QStringLiteral("Total: 3 vendedores"));
+    });
+    nvx::installSettings().set(QStringLiteral("Inventario/ContaExameCliente"), QStringLiteral("E00009"));
     devolve("0");
     abre([&](TFrmDevExKW& f) {
         f.dtFim->setText(QStringLiteral("10/03/2026"));
@@ -217,6 +227,47 @@ TEST_P(DevExKWTest, AnExamReturnTakesNoMoreThanIsOpen)
     EXPECT_TRUE(falha->causa.contains(u8("maior que a quantidade em aberto do exame"))) << falha->causa.toStdString();
     EXPECT_EQ(conta("select count(*) from ctr where nped = 700"), 0);
     EXPECT_EQ(aberto(5020), 3);
+}
+
+// Two sales offices, each a process of its own, returning every salesperson's exam at
+// once from overlapping numbers: each exam item returned once, each number taken once.
+TEST_P(DevExKWTest, TwoWorkstationsReturnEachExamOnce)
+{
+#ifndef NVX_POSTO_DEVEXKW
+    GTEST_SKIP() << "sem o posto de devolução de exame";
+#else
+    if (!isPostgres())
+        GTEST_SKIP() << "several workstations share the server engine only";
+    for (int v = 1; v <= 20; ++v) {
+        const QString codigo = QStringLiteral("E1%1").arg(v, 4, 10, QLatin1Char('0'));
+        exec("insert into cliforn (codigo, tipo, nome, estado, vendedor, fj) values (?, 'C', ?, 'SP', 'V1', 'J')",
+             {codigo, QString(QStringLiteral("VENDEDOR ") + codigo)});
+        exec("insert into ctr (nped, op, cliforn, tipo, vendedor, dtped, filial) values (?, '1', ?, 'C', 'V1', ?, '001')",
+             {100 + v, codigo, QDateTime(QDate(2026, 3, 2), QTime(9, 0))});
+        itemExame(6000 + v, 100 + v, v % 2 ? "100001" : "100002", 2, 50, 50);
+    }
+    const QStringList comum{tempDb().databaseName()};
+    const QString instante = QString::number(QDateTime::currentMSecsSinceEpoch() + 5000);
+    const QStringList saidas = nvx::testing::RodaDuasEstacoes(
+        QStringLiteral(NVX_POSTO_DEVEXKW),
+        {comum + QStringList{QStringLiteral("500"), instante}, comum + QStringList{QStringLiteral("505"), instante}});
+    ASSERT_EQ(saidas.size(), 2);
+    // The one that met a salesperson the other had just returned stopped there.
+    EXPECT_EQ(saidas.filter(nvx::u8("Rotina concluída!")).size() + saidas.filter(QStringLiteral("Rotina interrompida")).size(), 2)
+        << saidas.join('|').toStdString();
+    // 23 holders (no exam account at the workstations): one return each.
+    EXPECT_EQ(conta("select count(*) from ctr where op = '3'"), 23) << saidas.join('|').toStdString();
+    EXPECT_EQ(conta("select count(distinct cliforn) from ctr where op = '3'"), 23);
+    EXPECT_EQ(conta("select count(*) from (select nped from ctr group by nped having count(*) > 1) d"), 0);
+    EXPECT_EQ(conta("select count(*) from movcli i join ctr h on h.nped = i.nped where h.op = '1' and h.dtped < ? "
+                    "and i.qtbaixa <> i.qtde",
+                    {QDateTime(QDate(2026, 3, 11), QTime(0, 0))}),
+              0);
+    EXPECT_EQ(conta("select count(*) from (select nregant from movcli where opant = '1' group by nregant "
+                    "having sum(qtde) > 5) d"),
+              0);
+    EXPECT_EQ(conta("select sum(qtde) from movcli m join ctr h on h.nped = m.nped where h.op = '3'"), 5 + 2 + 4 + 1 + 40);
+#endif
 }
 
 NVX_INSTANTIATE_DB_TEST(DevExKWTest);
