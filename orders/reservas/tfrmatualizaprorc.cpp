@@ -1,5 +1,4 @@
 #include "orders/reservas/tfrmatualizaprorc.h"
-#include "core/bib/bib_busca.h"
 #include "core/forms/componentes.h"
 #include "core/forms/listamarcacao.h"
 #include "core/sistema/ampulheta.h"
@@ -121,54 +120,20 @@ void TFrmAtualizaPrOrc::BtnFiltrarClick()
     const QString ped = EdtPed->text().trimmed();
     bool ok = true;
     const int nped = ped.isEmpty() ? 0 : ped.toInt(&ok);
-    if (!ok) {
+    if (!ok || (!ped.isEmpty() && nped <= 0)) {
         ui::showMessage(nvx::u8("Número de pedido inválido"));
         EdtPed->setFocus();
         return;
     }
     const QString nome = EdtNome->text().trimmed();
     const QString vendedor = EdtVendedor->currentData().toString();
-    const bool comCriterio = !ped.isEmpty() || !nome.isEmpty() || !vendedor.isEmpty();
-    // Orders made in the program only: a web-shop order carries its site's number.
-    QString sql = QStringLiteral(
-        "select p.*, c.nome, 1 as umped from ctrped p left join cliforn c on c.codigo = p.cliforn and c.tipo = :tipo "
-        "where p.op in (:orc, :res) and (p.nsite is null or p.nsite = 0) and p.filial = :filial "
-        "and (p.env is null or p.env = ''");
-    sql += comCriterio ? QStringLiteral(" or p.env = :pedido)") : QStringLiteral(")");
-    if (!ped.isEmpty())
-        sql += QStringLiteral(" and p.nped = :nped");
-    if (!nome.isEmpty())
-        sql += QStringLiteral(" and c.nome like :nome escape '\\'");
-    if (!vendedor.isEmpty())
-        sql += QStringLiteral(" and p.vendedor = :vendedor");
-    sql += QStringLiteral(" order by p.nped");
     core::Ampulheta ampulheta;
-    Pedidos.close();
-    Pedidos.setSql(sql);
-    Pedidos.setParam(QStringLiteral("tipo"), QStringLiteral("C"));
-    Pedidos.setParam(QStringLiteral("orc"), QStringLiteral("O"));
-    Pedidos.setParam(QStringLiteral("res"), QStringLiteral("R"));
-    Pedidos.setParam(QStringLiteral("filial"), principal().vFilial);
-    if (comCriterio)
-        Pedidos.setParam(QStringLiteral("pedido"), QStringLiteral("P"));
-    if (!ped.isEmpty())
-        Pedidos.setParam(QStringLiteral("nped"), nped);
-    if (!nome.isEmpty())
-        Pedidos.setParam(QStringLiteral("nome"), Bib::LikeContem(nome));
-    if (!vendedor.isEmpty())
-        Pedidos.setParam(QStringLiteral("vendedor"), vendedor);
-    Pedidos.open();
+    AbrePedidosAbertos(Pedidos, {principal().vFilial, nped, nome, vendedor});
     // The rows keep their stored mark; a locked order is never marked.
     const QString gravada = QStringLiteral("imp");
-    Lista->carrega(Pedidos);
-    db::MemDataSet& l = Lista->Lista;
-    l.disableControls();
-    for (Pedidos.first(), l.first(); !l.eof() && !Pedidos.eof(); l.next(), Pedidos.next()) {
-        l.edit();
-        l[gravada] = travadoPr(l) ? QStringLiteral("N") : Pedidos[gravada].asString().trimmed();
-        l.post();
-    }
-    l.enableControls();
+    Lista->carrega(Pedidos, [&](db::DataSet& linha) {
+        linha[gravada] = travadoPr(Pedidos) ? QStringLiteral("N") : Pedidos[gravada].asString().trimmed();
+    });
     Pedidos.close();
     Lista->recalcula();
     Barra->setValue(0);
@@ -185,20 +150,30 @@ void TFrmAtualizaPrOrc::BtnAtualizarClick()
         Barra->setMaximum(Lista->qtde());
         Barra->setValue(0);
         l.disableControls();
+        int feitos = 0;
         for (l.first(); !l.eof(); l.next()) {
             if (!Lista->marcada())
                 continue;
             const int nped = l[QStringLiteral("nped")].asInteger();
-            if (!AtualizaPrecosPedido(nped, l[QStringLiteral("op")].asString().trimmed()))
+            // The row shows the value stored and is done; a locked order stays marked.
+            if (const std::optional<Currency> valor = AtualizaPrecosPedido(nped, l[QStringLiteral("op")].asString().trimmed())) {
+                l.edit();
+                l[QStringLiteral("vlped")] = valor->toDouble();
+                l[QStringLiteral("imp")] = QStringLiteral("N");
+                l.post();
+            } else {
                 travados << QString::number(nped);
-            Barra->setValue(Barra->value() + 1);
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+            Barra->setValue(++feitos);
+            if (feitos % 50 == 0)
+                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
         l.enableControls();
+        l.first();
+        Lista->recalcula();
     }
     if (!travados.isEmpty())
         ui::showMessage(nvx::u8("Pedidos não atualizados, travados em outra estação: ") + travados.join(QStringLiteral(", ")));
-    BtnFiltrarClick();
 }
 
 } // namespace nvx::orders
