@@ -30,19 +30,6 @@ namespace nvx::orders {
 using core::DM;
 using core::principal;
 
-namespace {
-
-QLineEdit* campoLvPed(QWidget* pai, QGridLayout* g, const char* nome, const char* rotulo, int linha)
-{
-    g->addWidget(core::CriaRotulo(pai, QByteArray(QByteArray("Tit") + nome).constData(), rotulo), linha, 0);
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    g->addWidget(e, linha, 1);
-    return e;
-}
-
-} // namespace
-
 TFrmCLvPed::TFrmCLvPed(QWidget* parent) : TFrmModFiltro(parent), Ped(&DM->connection())
 {
     setObjectName(QStringLiteral("FrmCLvPed"));
@@ -50,7 +37,7 @@ TFrmCLvPed::TFrmCLvPed(QWidget* parent) : TFrmModFiltro(parent), Ped(&DM->connec
     LblProcesso->setText(windowTitle());
     auto* corpo = new QWidget(this);
     auto* g = new QGridLayout(corpo);
-    EdtEdit = campoLvPed(corpo, g, "EdtEdit", "Fornecedor", 0);
+    EdtEdit = campoNaLinha(corpo, g, "EdtEdit", "Fornecedor", 0);
     core::Maiusculas(EdtEdit);
     BtnEditora = core::CriaBotao(corpo, "BtnEditora", "&E", 5, "Selecione o fornecedor");
     g->addWidget(BtnEditora, 0, 2);
@@ -65,14 +52,14 @@ TFrmCLvPed::TFrmCLvPed(QWidget* parent) : TFrmModFiltro(parent), Ped(&DM->connec
     g->addWidget(BtnFilial, 1, 2);
     LblFilial = core::CriaRotulo(corpo, "LblFilial", "Todas as filiais");
     g->addWidget(LblFilial, 1, 3);
-    EdtCod = campoLvPed(corpo, g, "EdtCod", "#Livro/ISBN", 2);
+    EdtCod = campoNaLinha(corpo, g, "EdtCod", "#Livro/ISBN", 2);
     BtnPesq = core::CriaBotao(corpo, "BtnPesq", "", 13, "Pesquisar");
     g->addWidget(BtnPesq, 2, 2);
-    EdtAutor = campoLvPed(corpo, g, "EdtAutor", "Autor", 3);
+    EdtAutor = campoNaLinha(corpo, g, "EdtAutor", "Autor", 3);
     g->addWidget(EdtAutor, 3, 1, 1, 3);
-    EdtTit = campoLvPed(corpo, g, "EdtTit", "Título", 4);
+    EdtTit = campoNaLinha(corpo, g, "EdtTit", "Título", 4);
     g->addWidget(EdtTit, 4, 1, 1, 3);
-    dtInicio = campoLvPed(corpo, g, "dtInicio", "Período", 5);
+    dtInicio = campoNaLinha(corpo, g, "dtInicio", "Período", 5);
     auto* fim = new QHBoxLayout;
     fim->addWidget(core::CriaRotulo(corpo, "TitA", "a"));
     dtFim = new QLineEdit(corpo);

@@ -9,6 +9,7 @@
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "orders/camposrelatorio.h"
+#include "orders/reservas/componentesreservas.h"
 #include "orders/reservas/produtosorcados.h"
 #include "orders/reservas/tfrmrlvorc.h"
 #include "parties/componentesficha.h"
@@ -30,15 +31,6 @@ using core::principal;
 
 namespace {
 
-QLineEdit* campoOrc(QWidget* pai, QGridLayout* g, const char* nome, const char* rotulo, int linha)
-{
-    g->addWidget(core::CriaRotulo(pai, QByteArray(QByteArray("Tit") + nome).constData(), rotulo), linha, 0);
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    g->addWidget(e, linha, 1);
-    return e;
-}
-
 const char* const kTitulosOrcados[] = {"Livros Orçados", "Produtos Orçados - Reservados", "Produtos Orçados - Vendidos",
                                        "Produtos Orçados - Não Atendidos"};
 
@@ -51,21 +43,21 @@ TFrmConsOrc::TFrmConsOrc(QWidget* parent) : TFrmModFiltro(parent), Itens(&DM->co
     LblProcesso->setText(windowTitle());
     auto* corpo = new QWidget(this);
     auto* g = new QGridLayout(corpo);
-    EdtCF = campoOrc(corpo, g, "EdtCF", "Cliente", 0);
+    EdtCF = campoNaLinha(corpo, g, "EdtCF", "Cliente", 0);
     EdtCF->setMaxLength(6);
     core::Maiusculas(EdtCF);
     BtnCF = core::CriaBotao(corpo, "BtnCF", "&C", 5, "Selecione o cliente");
     g->addWidget(BtnCF, 0, 2);
     LblCF = core::CriaRotulo(corpo, "LblCF", "Todos os clientes");
     g->addWidget(LblCF, 0, 3);
-    EdtCod = campoOrc(corpo, g, "EdtCod", "#Livro/ISBN", 1);
+    EdtCod = campoNaLinha(corpo, g, "EdtCod", "#Livro/ISBN", 1);
     BtnPesq = core::CriaBotao(corpo, "BtnPesq", "", 13, "Pesquisar");
     g->addWidget(BtnPesq, 1, 2);
-    EdtTit = campoOrc(corpo, g, "EdtTit", "Título", 2);
+    EdtTit = campoNaLinha(corpo, g, "EdtTit", "Título", 2);
     g->addWidget(EdtTit, 2, 1, 1, 3);
-    EdtAutor = campoOrc(corpo, g, "EdtAutor", "Autor", 3);
+    EdtAutor = campoNaLinha(corpo, g, "EdtAutor", "Autor", 3);
     g->addWidget(EdtAutor, 3, 1, 1, 3);
-    dtInicio = campoOrc(corpo, g, "dtInicio", "Período", 4);
+    dtInicio = campoNaLinha(corpo, g, "dtInicio", "Período", 4);
     auto* fim = new QHBoxLayout;
     fim->addWidget(core::CriaRotulo(corpo, "TitA", "a"));
     dtFim = new QLineEdit(corpo);
