@@ -97,6 +97,8 @@ TFrmAtualizaPrOrc::TFrmAtualizaPrOrc(QWidget* parent) : TFrmModFiltro(parent), P
                              textoLinha(vend, "CODIGO"));
 
     Liga(BtnFiltrar, [this] { BtnFiltrarClick(); });
+    for (QLineEdit* e : {EdtPed, EdtNome})
+        core::AoEnter(e, [this] { BtnFiltrarClick(); });
     Liga(BtnAtualizar, [this] { BtnAtualizarClick(); });
     BtnFiltrarClick();
 }
@@ -105,10 +107,8 @@ TFrmAtualizaPrOrc::~TFrmAtualizaPrOrc() = default;
 
 void TFrmAtualizaPrOrc::keyPressEvent(QKeyEvent* event)
 {
-    // Enter in a criterion filters.
-    QWidget* foco = QApplication::focusWidget();
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && (foco == EdtPed || foco == EdtNome || foco == EdtVendedor)) {
+    // Enter on the salesperson filters (the edits filter through AoEnter).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && QApplication::focusWidget() == EdtVendedor) {
         core::Protegido([this] { BtnFiltrarClick(); });
         return;
     }

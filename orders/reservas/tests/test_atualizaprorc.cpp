@@ -6,6 +6,7 @@
 #include "orders/reservas/tests/fixturereservas.h"
 #include "orders/reservas/tfrmatualizaprorc.h"
 #include "platform/base/utf8.h"
+#include "platform/testing/screendriver.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -121,7 +122,7 @@ TEST_P(AtualizaPrOrcTest, ListsOpenOrdersOfTheProgram)
         EXPECT_EQ(coluna(*f.Lista, QStringLiteral("nped")), QStringList{QStringLiteral("2")});
         f.EdtPed->clear();
         f.EdtNome->setText(QStringLiteral("UM"));
-        f.BtnFiltrar->click();
+        nvx::testing::pressKey(*f.EdtNome, Qt::Key_Return);
         EXPECT_EQ(coluna(*f.Lista, QStringLiteral("nped")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
         EXPECT_EQ(coluna(*f.Lista, QStringLiteral("nome")).value(0), QStringLiteral("CLIENTE UM"));
         f.EdtNome->clear();
