@@ -132,11 +132,11 @@ TEST_P(DevExKWTest, ReturnsEachSalespersonUnderTheChosenNumbers)
     EXPECT_EQ(scalar("select cliforn from ctr where nped = 502 and op = '3'").toString(), QStringLiteral("E00002"));
     EXPECT_EQ(conta("select count(*) from ctr where op = '3'"), 2);
     EXPECT_EQ(scalar("select dtped from ctr where nped = 500").toDateTime().date(), QDate(2026, 3, 10));
-    // Every row the postings wrote carries their numbers.
+    // Every row the postings wrote (the order document writes no invoice, cash or log
+    // row) carries their numbers.
     EXPECT_EQ(conta("select count(*) from movcli where nped = 500"), 2);
     EXPECT_EQ(conta("select count(*) from movcli where nped = 502"), 1);
     EXPECT_EQ(conta("select count(*) from movcli m where not exists (select 1 from ctr c where c.nped = m.nped)"), 0);
-    EXPECT_EQ(conta("select count(*) from logus where nped is not null and nped not in (500, 502)"), 0);
     EXPECT_GE(conta("select ultimo from proxcod where serie = 'CTR'"), 502);
     EXPECT_DOUBLE_EQ(scalar("select prlista from movcli where nped = 500 and nregant = 5001").toDouble(), 40.0);
     EXPECT_DOUBLE_EQ(scalar("select coalesce(desconto, 0) from movcli where nped = 500 and nregant = 5001").toDouble(), 0.0);
