@@ -229,6 +229,21 @@ TEST_P(DevExKWTest, AnExamReturnTakesNoMoreThanIsOpen)
     EXPECT_EQ(aberto(5020), 3);
 }
 
+// The first free number: the one asked when free, past a run of taken numbers longer
+// than one read of the index otherwise.
+TEST_P(DevExKWTest, TheFirstFreeNumberFollowsTheTakenOnes)
+{
+    QStringList linhas;
+    for (int n = 1000; n <= 1600; ++n)
+        linhas << QStringLiteral("(%1, '2', 'E00009', '001')").arg(n);
+    exec(QStringLiteral("insert into ctr (nped, op, cliforn, filial) values ") + linhas.join(QLatin1Char(',')));
+    EXPECT_EQ(sales::AchaPedVazio(999), 999);
+    EXPECT_EQ(sales::AchaPedVazio(1000), 1601);
+    EXPECT_EQ(sales::AchaPedVazio(1499), 1601);
+    EXPECT_EQ(sales::AchaPedVazio(501), 502);
+    EXPECT_EQ(sales::AchaPedVazio(500), 500);
+}
+
 // Two sales offices, each a process of its own, returning every salesperson's exam at
 // once from overlapping numbers: each exam item returned once, each number taken once.
 TEST_P(DevExKWTest, TwoWorkstationsReturnEachExamOnce)

@@ -19,6 +19,7 @@
 #include "sales/pedido/estoquelancamento.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 #include <algorithm>
 #include <vector>
 
@@ -647,14 +648,25 @@ bool GravaOperacao(const QString& op, const QString& cfop, const QString& natOp,
 
 int AchaPedVazio(int nped)
 {
+    // The taken numbers read a window at a time along the index, up to the first gap.
+    constexpr int Janela = 500;
     db::Connection& c = DM->connection();
-    if (db::Field::isBlank(c.scalar(QStringLiteral("select nped from ctr where nped = ?"), {nped})))
-        return nped;
-    // The lowest taken number from nped up whose next one is free.
-    return c.scalar(QStringLiteral("select min(a.nped) + 1 from ctr a where a.nped >= ? "
-                                   "and not exists (select 1 from ctr b where b.nped = a.nped + 1)"),
-                    {nped})
-        .toInt();
+    int livre = nped;
+    for (;;) {
+        const int fim = livre + Janela;
+        QSqlQuery& q = c.select(QStringLiteral("select distinct nped from ctr where nped >= ? and nped < ? order by nped"),
+                                {livre, fim});
+        bool achou = false;
+        while (!achou && q.next()) {
+            if (q.value(0).toInt() == livre)
+                ++livre;
+            else
+                achou = true;
+        }
+        q.finish();
+        if (achou || livre < fim)
+            return livre;
+    }
 }
 
 bool PostaOperacao(const ArgumentosLancamento& a)
