@@ -1,6 +1,7 @@
 #include "consignment/registroexame.h"
 #include "consignment/tfrmccsg.h"
 #include "consignment/tfrmclvexa.h"
+#include "consignment/tfrmdevexkw.h"
 #include "core/forms/gruporadio.h"
 #include "core/forms/telas.h"
 
@@ -31,6 +32,7 @@ void registraExame()
         f.showModal();
     });
     core::registraTelaSimples<TFrmCCsg>(QStringLiteral("TFrmCCsg"));
+    core::registraTelaSimples<TFrmDevExKW>(QStringLiteral("TFrmDevExKW"));
 }
 
 } // namespace nvx::consignment

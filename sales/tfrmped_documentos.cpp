@@ -397,6 +397,7 @@ bool TFrmPed::EmitePedido()
         a.quitadoNoSinal = Autorizado;
         a.numeroNFDepois = true;
         a.cambio = vCambio.toDouble();
+        a.numeroInicial = vNPedInicial;
         AcrescentaSeguimento(a, seguimentoFaturado, etapaSeguimentoFaturado);
         if (!PostaOperacao(a))
             return false;

@@ -6,11 +6,14 @@
 #include "core/sistema/tdm.h"
 #include "platform/base/formats.h"
 #include "platform/db/connection.h"
+#include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sqlparams.h"
 #include "platform/ui/ui.h"
+#include <QSqlQuery>
 #include <exception>
 #include <stdexcept>
+#include <vector>
 
 using nvx::core::DM;
 
@@ -171,35 +174,43 @@ nvx::Currency ChecaPrecoLista(int nped, const QString& modo, const QString& tabe
 {
     if (tabela != QLatin1String("orc") && tabela != QLatin1String("reserva"))
         throw std::invalid_argument("ChecaPrecoLista: tabela de itens desconhecida");
-    nvx::db::Query tab(&DM->connection());
-    tab.setSql(QStringLiteral("select nreg,nbook,qtde,Prlista,PrUnit,Desconto, vlvenda from %1 where nped=:nped").arg(tabela));
-    tab.setParam(QStringLiteral("nped"), nped);
-    tab.open();
-
-    // The product is read on a query of its own: the registry's open product is left alone.
-    nvx::db::Query lv(&DM->connection());
-    lv.setSql(QStringLiteral("select nbook, title, sellpr, moeda from livros where (nbook= :vnbook)"));
+    nvx::db::Connection& c = DM->connection();
+    // The items with their products in one statement; the registry's open product is
+    // left alone.
+    struct ItemPreco {
+        QVariant nreg;
+        int qtde;
+        double lista, unit, valor;
+        bool temProduto;
+        QString nbook, titulo, moeda;
+        double venda;
+    };
+    std::vector<ItemPreco> itens;
+    QSqlQuery& q = c.select(QStringLiteral("select i.nreg, i.qtde, i.prlista, i.prunit, i.vlvenda, l.nbook, l.title, l.sellpr, "
+                                           "l.moeda from %1 i left join livros l on l.nbook = i.nbook where i.nped = ? "
+                                           "order by i.nreg")
+                                .arg(tabela),
+                            {nped});
+    while (q.next())
+        itens.push_back({q.value(0), int(nvx::db::Field::toInt(q.value(1))), nvx::db::Field::toDouble(q.value(2)),
+                         nvx::db::Field::toDouble(q.value(3)), nvx::db::Field::toDouble(q.value(4)), !q.value(5).isNull(),
+                         q.value(5).toString(), q.value(6).toString(), q.value(8).toString().trimmed(),
+                         nvx::db::Field::toDouble(q.value(7))});
+    q.finish();
     nvx::Currency total;
-    for (tab.first(); !tab.eof(); tab.next()) {
-        lv.close();
-        lv.setParam(QStringLiteral("vnbook"), tab[QStringLiteral("nbook")].asString());
-        lv.open();
+    for (const ItemPreco& it : itens) {
         // The item's prices are in reais; the product's may be in its own currency.
-        const double precoAtual =
-            lv.isEmpty() ? 0.0
-                         : ConverteMoeda(lv[QStringLiteral("MOEDA")].asString().trimmed(), lv[QStringLiteral("SELLPR")].asFloat());
-        const double precoLista = tab[QStringLiteral("Prlista")].asFloat();
+        const double precoAtual = it.temProduto ? ConverteMoeda(it.moeda, it.venda) : 0.0;
+        const double precoLista = it.lista;
+        double valor = it.valor;
         // Compared as money, so that exactly one cent more is not taken as more.
-        if (nvx::Currency::fromDouble(precoAtual) - nvx::Currency::fromDouble(precoLista)
-            > nvx::Currency::fromRaw(100)) {
+        if (nvx::Currency::fromDouble(precoAtual) - nvx::Currency::fromDouble(precoLista) > nvx::Currency::fromRaw(100)) {
             bool atualiza = modo == QLatin1String("Atualizar");
             if (!atualiza) {
-                const QString texto = lv[QStringLiteral("NBOOK")].asString() + QStringLiteral(" - ")
-                                      + lv[QStringLiteral("TITLE")].asString() + QStringLiteral("\r")
+                const QString texto = it.nbook + QStringLiteral(" - ") + it.titulo + QStringLiteral("\r")
                                       + QStringLiteral("O Preço de Lista atual: ") + nvx::formatMoney(precoAtual, 2)
-                                      + QStringLiteral(" é maior que o preço orçado: ")
-                                      + nvx::formatMoney(precoLista, 2) + QStringLiteral("\r")
-                                      + QStringLiteral("Manter o preço antigo?");
+                                      + QStringLiteral(" é maior que o preço orçado: ") + nvx::formatMoney(precoLista, 2)
+                                      + QStringLiteral("\r") + QStringLiteral("Manter o preço antigo?");
                 atualiza = nvx::ui::ui().message(QStringLiteral("Checagem de Preços de Lista"), texto,
                                                  nvx::ui::Icon::Question, nvx::ui::Yes | nvx::ui::No)
                            == nvx::ui::No;
@@ -207,18 +218,13 @@ nvx::Currency ChecaPrecoLista(int nped, const QString& modo, const QString& tabe
             if (atualiza) {
                 // The unit price follows the list price in the same proportion; an item
                 // without a list price had no discount to keep.
-                const double prUnit = precoLista != 0
-                                          ? tab[QStringLiteral("PrUnit")].asFloat() / precoLista * precoAtual
-                                          : precoAtual;
-                tab.edit();
-                tab[QStringLiteral("PrUnit")] = prUnit;
-                tab[QStringLiteral("Prlista")] = precoAtual;
-                tab[QStringLiteral("vlvenda")] = Arredonda(-2, prUnit * tab[QStringLiteral("qtde")].asInteger());
-                tab[QStringLiteral("Desconto")] = (precoAtual - prUnit) / precoAtual * 100;
-                tab.post();
+                const double prUnit = precoLista != 0 ? it.unit / precoLista * precoAtual : precoAtual;
+                valor = Arredonda(-2, prUnit * it.qtde);
+                c.exec(QStringLiteral("update %1 set prunit=?, prlista=?, vlvenda=?, desconto=? where nreg=?").arg(tabela),
+                       {prUnit, precoAtual, valor, (precoAtual - prUnit) / precoAtual * 100, it.nreg});
             }
         }
-        total += tab[QStringLiteral("vlvenda")].asCurrency();
+        total += nvx::Currency::fromDouble(valor);
     }
     return total;
 }

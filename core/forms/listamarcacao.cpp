@@ -166,6 +166,11 @@ void ListaMarcacao::alterna()
 {
     if (!Lista.active() || Lista.isEmpty())
         return;
+    if (podeMarcar && !podeMarcar(Lista)) {
+        if (aoRecusar)
+            aoRecusar();
+        return;
+    }
     const bool marcar = !marcada();
     marcaAtual(marcar);
     moveTotais(marcar ? 1 : -1);
@@ -181,7 +186,8 @@ void ListaMarcacao::alternaTodos()
     const bool marcar = BtnMTodos->text() == marcaTodos_;
     Lista.disableControls();
     for (Lista.first(); !Lista.eof(); Lista.next())
-        marcaAtual(marcar);
+        if (!podeMarcar || podeMarcar(Lista))
+            marcaAtual(marcar);
     Lista.enableControls();
     if (marcar) {
         recalcula();

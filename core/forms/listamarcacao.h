@@ -42,6 +42,10 @@ public:
     std::function<QColor(db::DataSet&, int linha)> corLinha;
     // Run after the user toggled one row or all of them.
     std::function<void()> aoAlternar;
+    // When given, a row it refuses keeps its mark: toggling it alone runs `aoRecusar`
+    // (the screen says why), toggling all passes over it.
+    std::function<bool(db::DataSet&)> podeMarcar;
+    std::function<void()> aoRecusar;
     // The two captions of the mark-all button ("&Todos"/"&Desm." unless given).
     void setLegendas(const QString& marcaTodos, const QString& desmarca);
 

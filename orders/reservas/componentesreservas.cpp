@@ -50,6 +50,15 @@ QLineEdit* caixaRotulada(QWidget* pai, QGridLayout* g, const char* nome, const c
     return e;
 }
 
+QLineEdit* campoNaLinha(QWidget* pai, QGridLayout* g, const char* nome, const char* rotulo, int linha)
+{
+    g->addWidget(core::CriaRotulo(pai, QByteArray(QByteArray("Tit") + nome).constData(), rotulo), linha, 0);
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    g->addWidget(e, linha, 1);
+    return e;
+}
+
 void escolheFornecedor(QWidget* pai, QLineEdit* destino, const char* remetente)
 {
     const QVariantMap e = core::escolheEmTela({QStringLiteral("TFrmForn"), {{QString(), QStringLiteral("DefinirBotoes()"), false}}},

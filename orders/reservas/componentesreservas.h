@@ -41,6 +41,8 @@ QLabel* rotuloProcesso(QWidget* pai, const char* titulo);
 
 // An edit named `nome` under its caption, in column `coluna` of rows 0 and 1 of `g`.
 QLineEdit* caixaRotulada(QWidget* pai, QGridLayout* g, const char* nome, const char* rotulo, int coluna);
+// An edit named `nome` after its caption ("Tit" + nome), in columns 0 and 1 of row `linha`.
+QLineEdit* campoNaLinha(QWidget* pai, QGridLayout* g, const char* nome, const char* rotulo, int linha);
 
 // The supplier registry as a picker; the chosen code goes into `destino`.
 void escolheFornecedor(QWidget* pai, QLineEdit* destino, const char* remetente);

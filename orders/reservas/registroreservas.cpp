@@ -2,6 +2,9 @@
 #include "core/forms/telas.h"
 #include "core/principal/contextooperacao.h"
 #include "orders/reservas/tfrmatres.h"
+#include "orders/reservas/tfrmatualizaprorc.h"
+#include "orders/reservas/tfrmtrocaef.h"
+#include "orders/reservas/tfrmconsorc.h"
 #include "orders/reservas/tfrmbxfil.h"
 #include "orders/reservas/tfrmbxped.h"
 #include "orders/reservas/tfrmcpendff.h"
@@ -29,6 +32,9 @@ void registraTelasReservas()
     core::registraTelaSimples<TFrmCListaEF>(QStringLiteral("TFrmCListaEF"));
     core::registraTelaSimples<TFrmCPendFF>(QStringLiteral("TFrmCPendFF"));
     core::registraTelaSimples<TFrmRepCsg>(QStringLiteral("TFrmRepCsg"));
+    core::registraTelaSimples<TFrmAtualizaPrOrc>(QStringLiteral("TFrmAtualizaPrOrc"));
+    core::registraTelaSimples<TFrmTrocaEF>(QStringLiteral("TFrmTrocaEF"));
+    core::registraTelaSimples<TFrmConsOrc>(QStringLiteral("TFrmConsOrc"));
 }
 
 } // namespace nvx::orders

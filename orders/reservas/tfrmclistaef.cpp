@@ -8,6 +8,7 @@
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "orders/camposrelatorio.h"
+#include "orders/reservas/relatoriospedidos.h"
 #include "orders/reservas/tfrmrlistaef.h"
 #include "platform/base/formats.h"
 #include "platform/base/utf8.h"
@@ -129,33 +130,8 @@ void TFrmCListaEF::BtnVisClick(QObject* Sender)
     const bool comInicio = Bib::TentaConverteData(dtInicio->text(), &inicio);
     const QString cliente = EdtCF->text().trimmed();
     const QString vendedor = DBVend->currentData().toString();
-    QString sql = QStringLiteral(
-        "select h.dtped, h.nped, h.cliforn, h.nf, i.nbook, i.qtde - coalesce(i.qtbaixa, 0) as qtde, l.author, l.title, "
-        "l.edition, coalesce(c.nome, '') as nome, coalesce(c.contato, '') as contato, coalesce(c.telres, '') as telres "
-        "from ctr h join movcli i on i.nped = h.nped join livros l on l.nbook = i.nbook "
-        "left join cliforn c on c.codigo = h.cliforn and c.tipo = :tipo "
-        "where h.op = :op and coalesce(i.baixa, '') = '' and h.dtped < :fim");
-    if (comInicio)
-        sql += QStringLiteral(" and h.dtped >= :inicio");
-    if (!cliente.isEmpty())
-        sql += QStringLiteral(" and h.cliforn = :cliente");
-    if (!vendedor.isEmpty())
-        sql += QStringLiteral(" and h.vendedor = :vendedor");
-    sql += QStringLiteral(" order by h.cliforn, h.nped, l.title");
     core::Ampulheta ampulheta;
-    Lista.close();
-    Lista.setSql(sql);
-    Lista.setParam(QStringLiteral("tipo"), QStringLiteral("C"));
-    Lista.setParam(QStringLiteral("op"), QStringLiteral("I"));
-    // On or before the end day, whatever the time of the sale.
-    Lista.setParam(QStringLiteral("fim"), QDateTime(fim.addDays(1), QTime(0, 0)));
-    if (comInicio)
-        Lista.setParam(QStringLiteral("inicio"), QDateTime(inicio, QTime(0, 0)));
-    if (!cliente.isEmpty())
-        Lista.setParam(QStringLiteral("cliente"), cliente);
-    if (!vendedor.isEmpty())
-        Lista.setParam(QStringLiteral("vendedor"), vendedor);
-    Lista.open();
+    AbreEntregaFutura(Lista, {comInicio ? inicio : QDate(), fim, cliente, vendedor});
     if (Lista.isEmpty()) {
         Lista.close();
         unsetCursor();

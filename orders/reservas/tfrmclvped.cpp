@@ -10,6 +10,7 @@
 #include "core/sistema/tdm.h"
 #include "orders/camposrelatorio.h"
 #include "orders/reservas/componentesreservas.h"
+#include "orders/reservas/relatoriospedidos.h"
 #include "orders/reservas/tfrmrlvped.h"
 #include "parties/componentesficha.h"
 #include "platform/base/formats.h"
@@ -29,19 +30,6 @@ namespace nvx::orders {
 using core::DM;
 using core::principal;
 
-namespace {
-
-QLineEdit* campoLvPed(QWidget* pai, QGridLayout* g, const char* nome, const char* rotulo, int linha)
-{
-    g->addWidget(core::CriaRotulo(pai, QByteArray(QByteArray("Tit") + nome).constData(), rotulo), linha, 0);
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    g->addWidget(e, linha, 1);
-    return e;
-}
-
-} // namespace
-
 TFrmCLvPed::TFrmCLvPed(QWidget* parent) : TFrmModFiltro(parent), Ped(&DM->connection())
 {
     setObjectName(QStringLiteral("FrmCLvPed"));
@@ -49,7 +37,7 @@ TFrmCLvPed::TFrmCLvPed(QWidget* parent) : TFrmModFiltro(parent), Ped(&DM->connec
     LblProcesso->setText(windowTitle());
     auto* corpo = new QWidget(this);
     auto* g = new QGridLayout(corpo);
-    EdtEdit = campoLvPed(corpo, g, "EdtEdit", "Fornecedor", 0);
+    EdtEdit = campoNaLinha(corpo, g, "EdtEdit", "Fornecedor", 0);
     core::Maiusculas(EdtEdit);
     BtnEditora = core::CriaBotao(corpo, "BtnEditora", "&E", 5, "Selecione o fornecedor");
     g->addWidget(BtnEditora, 0, 2);
@@ -64,14 +52,14 @@ TFrmCLvPed::TFrmCLvPed(QWidget* parent) : TFrmModFiltro(parent), Ped(&DM->connec
     g->addWidget(BtnFilial, 1, 2);
     LblFilial = core::CriaRotulo(corpo, "LblFilial", "Todas as filiais");
     g->addWidget(LblFilial, 1, 3);
-    EdtCod = campoLvPed(corpo, g, "EdtCod", "#Livro/ISBN", 2);
+    EdtCod = campoNaLinha(corpo, g, "EdtCod", "#Livro/ISBN", 2);
     BtnPesq = core::CriaBotao(corpo, "BtnPesq", "", 13, "Pesquisar");
     g->addWidget(BtnPesq, 2, 2);
-    EdtAutor = campoLvPed(corpo, g, "EdtAutor", "Autor", 3);
+    EdtAutor = campoNaLinha(corpo, g, "EdtAutor", "Autor", 3);
     g->addWidget(EdtAutor, 3, 1, 1, 3);
-    EdtTit = campoLvPed(corpo, g, "EdtTit", "Título", 4);
+    EdtTit = campoNaLinha(corpo, g, "EdtTit", "Título", 4);
     g->addWidget(EdtTit, 4, 1, 1, 3);
-    dtInicio = campoLvPed(corpo, g, "dtInicio", "Período", 5);
+    dtInicio = campoNaLinha(corpo, g, "dtInicio", "Período", 5);
     auto* fim = new QHBoxLayout;
     fim->addWidget(core::CriaRotulo(corpo, "TitA", "a"));
     dtFim = new QLineEdit(corpo);
@@ -156,56 +144,17 @@ void TFrmCLvPed::BtnVisClick(QObject* Sender)
     const bool comInicio = Bib::TentaConverteData(dtInicio->text(), &inicio);
     const bool pendentes = RBBaixa->currentIndex() == 0;
     const QString nbook = EdtCod->text().trimmed();
-    // One half of the union: the items of `tabela` with the party of kind `tipo`; the
-    // parameters carry the half's suffix so that each name is bound once.
-    const auto metade = [&](const char* tabela, const QString& n) {
-        QString s = QStringLiteral(
-                        "select h.filial, h.nped, h.dtped, h.cliforn, i.nreg, i.nbook, i.qtbaixa, i.prunit, %1 as qtde, "
-                        "l.author, l.title, l.edition, l.publisher, coalesce(pe.shortn, '') as editora, "
-                        "coalesce(c.nome, '') as nome, coalesce(c.contato, '') as contato, coalesce(c.telcom, '') as telcom, "
-                        "coalesce(s.disp, 0) as disp "
-                        "from ctrped h join %2 i on i.nped = h.nped join livros l on l.nbook = i.nbook "
-                        "left join estoque s on s.nbook = i.nbook and s.filial = :fil%3 "
-                        "left join cliforn c on c.codigo = h.cliforn and c.tipo = :tipo%3 "
-                        "left join cliforn pe on pe.codigo = l.publisher and pe.tipo = :tipoed%3 "
-                        "where h.filial = :filial%3 and h.env = :env%3 and h.dtped < :fim%3 and %4")
-                        .arg(pendentes ? QStringLiteral("i.qtde - coalesce(i.qtbaixa, 0)") : QStringLiteral("i.qtde"),
-                             QLatin1String(tabela), n,
-                             pendentes ? QStringLiteral("coalesce(i.baixa, '') = ''")
-                                       : QStringLiteral("length(ltrim(coalesce(i.baixa, ''))) > 0"));
-        if (comInicio)
-            s += QStringLiteral(" and h.dtped >= :inicio") + n;
-        if (!fornecedor.isEmpty())
-            s += QStringLiteral(" and h.cliforn = :forn") + n;
-        if (!filial.isEmpty())
-            s += QStringLiteral(" and h.cliforn = :outra") + n;
-        if (!nbook.isEmpty())
-            s += QStringLiteral(" and i.nbook = :nbook") + n;
-        return s;
-    };
-    QString sql = metade("pedfor", QStringLiteral("1")) + QStringLiteral(" union all ") + metade("pedfil", QStringLiteral("2"))
-                  + (Ordem->currentIndex() == 0 ? QStringLiteral(" order by 4, 11") : QStringLiteral(" order by 4, 2, 11"));
     core::Ampulheta ampulheta;
-    Ped.close();
-    Ped.setSql(sql);
-    for (const auto& [n, tipo] : {std::pair{QStringLiteral("1"), QStringLiteral("F")}, std::pair{QStringLiteral("2"), QStringLiteral("X")}}) {
-        Ped.setParam(QStringLiteral("fil") + n, principal().vFilial);
-        Ped.setParam(QStringLiteral("filial") + n, principal().vFilial);
-        Ped.setParam(QStringLiteral("tipo") + n, tipo);
-        Ped.setParam(QStringLiteral("tipoed") + n, QStringLiteral("F"));
-        Ped.setParam(QStringLiteral("env") + n, QStringLiteral("E"));
-        // On or before the end day, whatever the time of the order.
-        Ped.setParam(QStringLiteral("fim") + n, QDateTime(fim.addDays(1), QTime(0, 0)));
-        if (comInicio)
-            Ped.setParam(QStringLiteral("inicio") + n, QDateTime(inicio, QTime(0, 0)));
-        if (!fornecedor.isEmpty())
-            Ped.setParam(QStringLiteral("forn") + n, fornecedor);
-        if (!filial.isEmpty())
-            Ped.setParam(QStringLiteral("outra") + n, filial);
-        if (!nbook.isEmpty())
-            Ped.setParam(QStringLiteral("nbook") + n, nbook);
-    }
-    Ped.open();
+    CriteriosProdutosPedidos c;
+    c.filial = principal().vFilial;
+    c.inicio = comInicio ? inicio : QDate();
+    c.fim = fim;
+    c.pendentes = pendentes;
+    c.fornecedor = fornecedor;
+    c.outraFilial = filial;
+    c.nbook = nbook;
+    c.porProduto = Ordem->currentIndex() == 0;
+    AbreProdutosPedidos(Ped, c);
     if (Ped.isEmpty()) {
         Ped.close();
         unsetCursor();

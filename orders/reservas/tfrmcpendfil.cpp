@@ -8,6 +8,7 @@
 #include "core/sistema/tdm.h"
 #include "orders/camposrelatorio.h"
 #include "orders/reservas/componentesreservas.h"
+#include "orders/reservas/relatoriospedidos.h"
 #include "orders/reservas/tfrmrpendfil.h"
 #include "platform/base/formats.h"
 #include "platform/base/utf8.h"
@@ -88,33 +89,8 @@ void TFrmCPendFil::BtnVisClick(QObject* Sender)
         return;
     }
     const bool deste = Origem->currentIndex() == 0;
-    // Items whose publisher is not registered are listed under a name of their own; a
-    // product without a stock row here shows 0 available.
-    QString sql = QStringLiteral(
-        "select h.dtped, h.nped, h.op, h.cliforn, i.nreg, i.nbook, i.qtde, i.prunit, i.prlista, i.env, l.isbn1, "
-        "l.author, l.title, l.edition, l.ano, l.di, l.sellpr, l.tpprod, l.moeda, l.prcusto, l.list, l.publisher, "
-        "coalesce(e.nome, :semeditora) as nome, coalesce(s.disp, 0) as disp "
-        "from ctrped h join pedfil i on i.nped = h.nped join livros l on l.nbook = i.nbook "
-        "left join cliforn e on e.codigo = l.publisher and e.tipo = :tipoed "
-        "left join estoque s on s.nbook = i.nbook and s.filial = :atual "
-        "where h.op = :op and coalesce(i.baixa, '') = '' and (i.env is null or i.env = :enviado) "
-        "and h.filial = :ordena and h.cliforn = :pedida and h.dtped < :limite");
-    if (Disp->isChecked())
-        sql += QStringLiteral(" and s.disp > 0");
-    sql += QStringLiteral(" order by nome, l.title, h.nped, i.nreg");
     core::Ampulheta ampulheta;
-    Ped.close();
-    Ped.setSql(sql);
-    Ped.setParam(QStringLiteral("semeditora"), nvx::u8("(não cadastrada)"));
-    Ped.setParam(QStringLiteral("tipoed"), QStringLiteral("F"));
-    Ped.setParam(QStringLiteral("atual"), principal().vFilial);
-    Ped.setParam(QStringLiteral("op"), QStringLiteral("X"));
-    Ped.setParam(QStringLiteral("enviado"), false);
-    Ped.setParam(QStringLiteral("ordena"), deste ? principal().vFilial : outra);
-    Ped.setParam(QStringLiteral("pedida"), deste ? outra : principal().vFilial);
-    // On or before the limit day, whatever the time of the order.
-    Ped.setParam(QStringLiteral("limite"), QDateTime(limite.addDays(1), QTime(0, 0)));
-    Ped.open();
+    AbrePendenciasFiliais(Ped, {principal().vFilial, outra, deste, limite, Disp->isChecked()});
     if (Ped.isEmpty()) {
         Ped.close();
         unsetCursor();

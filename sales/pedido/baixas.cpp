@@ -319,6 +319,11 @@ void BaixaOperacaoAnterior(const QString& op, const QString& tabelaMov, Atendime
         throw std::runtime_error(QString(QStringLiteral("A quantidade devolvida do produto ") + nbook
                                          + QStringLiteral(" é maior que a quantidade em aberto da venda. Refaça a operação."))
                                      .toStdString());
+    // An exam return likewise: two runs returning a salesperson's exam at once return it once.
+    if (op == QLatin1String("3") && opAnt == QLatin1String("1") && n > l->aberto())
+        throw std::runtime_error(QString(QStringLiteral("A quantidade devolvida do produto ") + nbook
+                                         + QStringLiteral(" é maior que a quantidade em aberto do exame. Refaça a operação."))
+                                     .toStdString());
     if (opAnt == QLatin1String("R"))
         atendidos.reserva = true;
     if (opAnt == QLatin1String("O"))

@@ -19,6 +19,7 @@
 #include "sales/pedido/estoquelancamento.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 #include <algorithm>
 #include <vector>
 
@@ -100,6 +101,7 @@ public:
     QString etapa;
 
 private:
+    void numeroEscolhido();
     void cabecalho();
     void itens();
     void importacao();
@@ -139,6 +141,10 @@ void Lancamento::executa()
     const core::ContextoOperacao& ctx = core::contexto();
     nped_ = ctx.vNPED;
     db::Transaction t(c_);
+    if (a_.numeroInicial > 0) {
+        etapa = QStringLiteral("NÚMERO DO PEDIDO");
+        numeroEscolhido();
+    }
     etapa = QStringLiteral("CABEÇALHO DO PEDIDO");
     cabecalho();
     etapa = QStringLiteral("ÍTENS DO PEDIDO");
@@ -173,6 +179,16 @@ void Lancamento::executa()
     }
     etapa.clear();
     t.commit();
+}
+
+void Lancamento::numeroEscolhido()
+{
+    // Held until the posting commits: no other workstation takes the number meanwhile.
+    const qint64 ultimo = Bib::TravaSerie(c_, QStringLiteral("CTR"));
+    nped_ = AchaPedVazio(a_.numeroInicial);
+    if (nped_ > ultimo)
+        c_.exec(QStringLiteral("update proxcod set ultimo=? where serie=?"), {nped_, QStringLiteral("CTR")});
+    core::contexto().vNPED = nped_;
 }
 
 void Lancamento::cabecalho()
@@ -630,8 +646,38 @@ bool GravaOperacao(const QString& op, const QString& cfop, const QString& natOp,
         ArgumentosLancamento{op, cfop, natOp, tabelaMov, ufEmbarque, localEmbarque, quitadoNoSinal, numeroNFDepois, cambio});
 }
 
+int AchaPedVazio(int nped)
+{
+    // The taken numbers read a window at a time along the index, up to the first gap.
+    constexpr int Janela = 500;
+    db::Connection& c = DM->connection();
+    int livre = nped;
+    for (;;) {
+        const int fim = livre + Janela;
+        QSqlQuery& q = c.select(QStringLiteral("select distinct nped from ctr where nped >= ? and nped < ? order by nped"),
+                                {livre, fim});
+        bool achou = false;
+        while (!achou && q.next()) {
+            if (q.value(0).toInt() == livre)
+                ++livre;
+            else
+                achou = true;
+        }
+        q.finish();
+        if (achou || livre < fim)
+            return livre;
+    }
+}
+
 bool PostaOperacao(const ArgumentosLancamento& a)
 {
+    if (a.numeroInicial > 0) {
+        core::contexto().vNPED = 0;
+        const bool gravou = GravaOperacao(a);
+        if (!gravou)
+            core::contexto().vNPED = 0;
+        return gravou;
+    }
     if (CriaCtr(a.op) == 0) {
         ui::ui().message(QStringLiteral("Atenção"), QStringLiteral("Erro ao gerar número do pedido!"), ui::Icon::Error);
         return false;

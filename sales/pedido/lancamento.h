@@ -52,7 +52,14 @@ struct ArgumentosLancamento {
     // they are recorded together or not at all. Named in a failure by `etapaSeguimento`.
     std::function<void()> seguimento{};
     QString etapaSeguimento{};
+    // Above 0: the operation takes the first number from this one up that no CTR row
+    // holds, under the CTR counter's lock and inside the posting's transaction (the
+    // counter moves up to it when it is above), instead of the counter's next number.
+    int numeroInicial = 0;
 };
+
+// The first operation number from `nped` up that no CTR row holds.
+int AchaPedVazio(int nped);
 
 // Posts the operation contexto().vNPED from the buffers; no message. On failure
 // nothing of it is kept, the buffers are as before and the failure comes back.

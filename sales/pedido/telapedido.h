@@ -38,6 +38,9 @@ public:
     QString vNPedCli, XML, vChaveNFe, vOrigemNF, vTipoUtilizacao, vCFOP, vNatOP, vDtFat, vNomeArq, UFEmb, LocEmb;
     int vNSite = 0;
     int vNPedAnt = 0;
+    // Above 0: the invoiced operation saved by EmitePedido takes the first free number
+    // from this one up instead of the counter's next one (ArgumentosLancamento).
+    int vNPedInicial = 0;
     QDate vDtEmissao;
     int QtCopias = 1;
     Currency vValorProdNF, vValorNF, vDescNF, vFreteNF, vSegNF, vAcessNF, BaseICMSNF, ICMSNF, BaseICMSSTNF, ICMSSTNF,

@@ -1,12 +1,17 @@
 // Writing off future-delivery items: nothing delivered, part delivered (split by the
-// quantity delivered when the step runs), and an item closed meanwhile. Both engines.
+// quantity delivered when the step runs, a shipment committed while it waits counted),
+// and an item closed meanwhile. Both engines.
 #include "orders/reservas/baixaentregafutura.h"
 #include "orders/reservas/tests/fixturereservas.h"
 #include "orders/reservas/tfrmbxped.h"
+#include "platform/db/connection.h"
 #include "platform/testing/screendriver.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace nvx;
 
@@ -74,6 +79,50 @@ TEST_P(BaixaEFTest, ScreenListsOpenItemsAndWritesOffTheMarkedOnes)
     EXPECT_EQ(scalar("select baixa from movcli where nreg = ?", {a}).toString(), QStringLiteral("J"));
     EXPECT_EQ(conta("select count(*) from movcli where baixa = 'B' and qtde = 6"), 1);
     EXPECT_EQ(conta("select count(*) from movcli where coalesce(baixa, '') = ''"), 2);
+}
+
+// A shipment posted at another workstation while the write-off waits on the item: the
+// split follows the quantity delivered once the shipment committed.
+TEST_P(BaixaEFTest, AShipmentPostedWhileTheWriteOffWaitsIsCounted)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "several workstations share the server engine only";
+    exec("insert into ctr (nped, op, dtped, cliforn, filial) values (10, 'I', ?, 'CL0001', '001')",
+         {QDateTime(QDate(2024, 3, 1), QTime(9, 0))});
+    const qint64 parte = itemVenda("000001", 10, 2, 100);
+    std::atomic<bool> segurando{false};
+    std::string erro;
+    std::thread remessa([&] {
+        try {
+            db::Connection s;
+            s.open(tempDb().params());
+            s.exec(QStringLiteral("begin"));
+            s.exec(QStringLiteral("update movcli set qtbaixa = 4 where nreg = ?"), {parte});
+            segurando = true;
+            for (int i = 0; i < 400; ++i) {
+                if (s.scalar(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
+                                            "and wait_event_type = 'Lock'"))
+                        .toInt()
+                    >= 1)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            }
+            s.exec(QStringLiteral("commit"));
+            s.close();
+        } catch (const std::exception& e) {
+            erro = e.what();
+            segurando = true;
+        }
+    });
+    while (!segurando)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const orders::ResultadoBaixaEF r = orders::BaixaEntregaFutura({parte});
+    remessa.join();
+    EXPECT_TRUE(erro.empty()) << erro;
+    EXPECT_EQ(r.baixados, 1);
+    EXPECT_EQ(conta("select qtde from movcli where nreg = ?", {parte}), 4);
+    EXPECT_EQ(scalar("select baixa from movcli where nreg = ?", {parte}).toString(), QStringLiteral("J"));
+    EXPECT_EQ(conta("select count(*) from movcli where baixa = 'B' and qtde = 6 and qtbaixa = 6"), 1);
 }
 
 NVX_INSTANTIATE_DB_TEST(BaixaEFTest);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 using namespace nvx;
 using nvx::orders::TFrmBxFil;
@@ -98,6 +99,33 @@ TEST_P(BxFilTest, CancellingGivesBackBothBranchesAndSetsEachOrderState)
         EXPECT_EQ(estoqueDe("reserva", "000003", pedida), 17);
         ui_.clearMessages();
     }
+}
+
+// Two workstations cancelling the same 50 branch-order items at once, in opposite
+// orders: each item closed once, both branches given back its open quantity once.
+TEST_P(BxFilTest, TwoWorkstationsCancellingTheSameItemsGiveEachBackOnce)
+{
+    produto("000001");
+    estoque("000001", "001", 0, 500);
+    estoque("000001", "002", 0, 0, 500);
+    cabecalho(70, "X", "E", "002");
+    QList<qint64> nregs;
+    for (int i = 0; i < 50; ++i)
+        nregs << itemFilial(70, "000001", 3, 1);
+    std::vector<int> cancelados(2);
+    const std::vector<std::string> erros = aoMesmoTempo(2, [&](db::Connection& c, int e) {
+        QList<qint64> minhas = nregs;
+        if (e == 1)
+            std::reverse(minhas.begin(), minhas.end());
+        cancelados[e] = orders::CancelaItensPedido(c, orders::TipoBaixa::Filial, minhas).cancelados;
+    });
+    for (const std::string& erro : erros)
+        EXPECT_TRUE(erro.empty()) << erro;
+    EXPECT_EQ(cancelados[0] + cancelados[1], 50);
+    EXPECT_EQ(estoqueDe("qtped", "000001", QStringLiteral("001")), 400);
+    EXPECT_EQ(estoqueDe("reserva", "000001", QStringLiteral("002")), 400);
+    EXPECT_EQ(conta("select count(*) from pedfil where baixa = '0'"), 50);
+    EXPECT_EQ(env(70), QStringLiteral("C"));
 }
 
 // The limit day is inclusive and the start date, when given, bounds the list.
