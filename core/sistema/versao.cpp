@@ -1,6 +1,7 @@
 #include "core/sistema/versao.h"
 #include "core/bib/bib_estoque.h"
 #include "core/sistema/ampulheta.h"
+#include "core/sistema/chavelogsite.h"
 #include "core/sistema/loginconsulta.h"
 #include "core/sistema/municipiospaises.h"
 #include "core/sistema/principal.h"
@@ -131,6 +132,14 @@ bool Migracao402()
     if (changes.columnsAdded.contains(QStringLiteral("EST_CORTE.CNPJ"))) {
         try {
             Bib::RecompoePosicaoCorte(c);
+        } catch (const db::DbError& e) {
+            ui::warning(e.message(), CaptionMigracao);
+        }
+    }
+    // The web-shop status log gets its key, and stored card numbers their cut, once.
+    if (changes.columnsAdded.contains(QStringLiteral("LOGSITE.NREG"))) {
+        try {
+            DaChaveLogSite(c, esquema);
         } catch (const db::DbError& e) {
             ui::warning(e.message(), CaptionMigracao);
         }
