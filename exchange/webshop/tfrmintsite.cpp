@@ -208,6 +208,7 @@ void TFrmIntSite::progresso(const QString& rotulo, int posicao, int maximo)
 void TFrmIntSite::BtnOKClick()
 {
     Resumo.clear();
+    abortado_ = false;
     LblOK->setVisible(false);
     BtnOK->setEnabled(false);
     BtnCancelar->setEnabled(false);
@@ -235,7 +236,8 @@ void TFrmIntSite::BtnOKClick()
                 if (!(this->*p.executa)()) {
                     ok = false;
                     ampulheta.desliga();
-                    if (p.falha)
+                    // A run aborted by the import ends on the import's own box.
+                    if (!abortado_)
                         ui::showMessage(QString::fromUtf8(p.falha));
                     break;
                 }
@@ -306,8 +308,10 @@ bool TFrmIntSite::ImportaDados()
         else
             ui::error(r.mensagem, r.titulo);
     }
-    if (r.aborta)
+    if (r.aborta) {
+        abortado_ = true;
         return false;
+    }
     avanca(1);
     return r.ok;
 }

@@ -95,6 +95,7 @@ private:
     std::unique_ptr<LogSiteArquivo> log_;
     int primeiro_ = 0;
     bool semConexaoLog_ = false;
+    bool abortado_ = false;
 };
 
 // Registers the screen "TFrmIntSite".
