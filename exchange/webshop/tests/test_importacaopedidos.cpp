@@ -3,12 +3,16 @@
 // transaction; a fault anywhere keeps nothing of the file. Both engines.
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
+#include "core/testing/esquemas.h"
 #include "core/testing/sistematest.h"
 #include "exchange/webshop/importacaopedidos.h"
 #include "exchange/webshop/tests/linhassite.h"
 #include "platform/db/connection.h"
 #include "platform/testing/scriptedui.h"
+#include "platform/testing/arquivoteste.h"
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace nvx;
@@ -26,6 +30,8 @@ public:
     void SetUp() override
     {
         SistemaTest::SetUp();
+        // The declared widths, by which the shop's longer fields are cut.
+        core::principal().schema = nvx::testing::esquemaCompleto();
         core::principal().vNCaixa = QStringLiteral("03");
         for (const char* f : {"VI", "OU", "MC", "CL"})
             exec(QStringLiteral("insert into fpg (codigo, nome, conta) values (?, ?, '1.03')"),
@@ -41,6 +47,7 @@ public:
     {
         if (gatilho_)
             exec(QStringLiteral("drop trigger if exists falha_teste") + (isPostgres() ? QStringLiteral(" on ") + *gatilho_ : QString()));
+        core::principal().schema = db::Schema();
         SistemaTest::TearDown();
     }
     void livro(const QString& nbook, const QString& isbn, double preco)
@@ -173,9 +180,15 @@ TEST_P(ImportacaoSiteTest, TheGoldenFileBecomesItsRowsOnce)
 
 TEST_P(ImportacaoSiteTest, ALoyaltyCreditWithoutAuthorisationIsOneCreditRow)
 {
+    // A foreign customer whose town and region together are longer than the column.
+    QString estrangeiro = em(em(em(cli(QStringLiteral("S1"), QStringLiteral("ANA"), QString()), 180,
+                                   QStringLiteral("CIDADE DE VINTE CHRS")),
+                                550, QStringLiteral("REGIAO COM TRINTA CARACTERES.")),
+                             580, QStringLiteral("600"));
+    estrangeiro = em(em(estrangeiro, 616, QStringLiteral("PASS123")), 631, QStringLiteral("S"));
     const ResultadoArquivoSite r =
-        importa(arquivo({cabecalho(1), cli(QStringLiteral("S1"), QStringLiteral("ANA"), kCpfAna),
-                         ped(780, 90, 10, QStringLiteral("VI"), 3, QString(), 10), itp(QStringLiteral("000001"), 45, 2)}));
+        importa(arquivo({cabecalho(1), estrangeiro, ped(780, 90, 10, QStringLiteral("VI"), 3, QString(), 10),
+                         itp(QStringLiteral("000001"), 45, 2)}));
     ASSERT_EQ(r.estado, ResultadoArquivoSite::Importado) << r.mensagem.toStdString();
     EXPECT_EQ(conta(QStringLiteral("select count(*) from movfin")), 0);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa")), 1);
@@ -187,6 +200,8 @@ TEST_P(ImportacaoSiteTest, ALoyaltyCreditWithoutAuthorisationIsOneCreditRow)
     EXPECT_EQ(conta(QStringLiteral("select stsite from ctrped")), 1);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from orc where baixa is null")), 1);
     EXPECT_EQ(conta(QStringLiteral("select coalesce(sum(reserva), 0) from estoque")), 0);
+    EXPECT_EQ(texto(QStringLiteral("select cidade from cliforn where inscr='PASS123'")),
+              QStringLiteral("CIDADE DE VINTE CHRS - REGIAO COM TRINTA CARACTERES.").left(50));
 }
 
 TEST_P(ImportacaoSiteTest, AMissingProductKeepsNothingOfTheFileUntilItIsRegistered)
@@ -367,6 +382,44 @@ TEST_P(ImportacaoSiteTest, TheDistributorPricesItsOwnCustomers)
     EXPECT_DOUBLE_EQ(numero(QStringLiteral("select prunit from orc")), 15);
     EXPECT_DOUBLE_EQ(numero(QStringLiteral("select vlped from ctrped")), 30);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from cliforn where tipo='C'")), 1) << "nothing written to the customer";
+}
+
+// Two workstations importing the same file at once: the second waits for the first
+// and then finds it taken; every order once, with its own number.
+TEST_P(ImportacaoSiteTest, TwoWorkstationsAtOnceTakeTheFileOnce)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "workstations share the PostgreSQL server";
+    exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, cgc, tipo_cli) values ('100001', 'C', 'ANA', ?, 'S')"), {kCpfAna});
+    QStringList linhas{cabecalho(40)};
+    for (int i = 1; i <= 40; ++i)
+        linhas << cli(QStringLiteral("S1"), QStringLiteral("ANA"), kCpfAna) << ped(i, 10, 0, QStringLiteral("VI"), 1, QStringLiteral("A1"))
+               << itp(QStringLiteral("000001"), 10, 1);
+    QTemporaryDir pasta;
+    const QString caminho = pasta.path() + QStringLiteral("/SNV1.TXT");
+    ASSERT_TRUE(nvx::testing::gravaArquivo(caminho, arquivo(linhas)));
+    QProcess p[2];
+    for (QProcess& x : p) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        x.setProcessEnvironment(env);
+        x.start(QStringLiteral(NVX_POSTO_SITE), {QStringLiteral("pg"), tempDb().databaseName(), caminho});
+        ASSERT_TRUE(x.waitForStarted());
+    }
+    QStringList saidas;
+    for (QProcess& x : p) {
+        EXPECT_TRUE(x.waitForFinished(180000));
+        EXPECT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
+        saidas << QString::fromUtf8(x.readAllStandardOutput()).trimmed();
+    }
+    saidas.sort();
+    EXPECT_EQ(saidas, (QStringList{QStringLiteral("estado 0 pedidos 40"), QStringLiteral("estado 1 pedidos 0")}));
+    EXPECT_EQ(snv(), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped")), 40);
+    EXPECT_EQ(conta(QStringLiteral("select count(distinct nped) from ctrped")), 40);
+    EXPECT_EQ(conta(QStringLiteral("select count(distinct nsite) from ctrped")), 40);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa where dc='D'")), 40);
+    EXPECT_EQ(conta(QStringLiteral("select coalesce(sum(reserva), 0) from estoque")), 40);
 }
 
 } // namespace
