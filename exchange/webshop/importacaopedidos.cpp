@@ -317,17 +317,8 @@ private:
             if (p.primeiroVencimento.isValid())
                 data_ = p.primeiroVencimento;
             sales::GeraParcelas(fpg, p.autoriza, data_, total - p.credito, parc);
-            if (p.credito > Currency()) {
-                db::Query& pg = core::DM->AxPgto;
-                pg.append();
-                pg[QStringLiteral("TIPO")] = QStringLiteral("CL");
-                pg[QStringLiteral("NDOCTO")] = p.autoriza;
-                pg[QStringLiteral("COMPL")] = QString::number(parc + 1);
-                pg[QStringLiteral("DATA")] = QDateTime(data_, QTime(0, 0));
-                pg[QStringLiteral("VALOR")] = p.credito.toDouble();
-                pg.post();
-                pg.first();
-            }
+            if (p.credito > Currency())
+                sales::IncluiPagamento(QStringLiteral("CL"), p.autoriza, QString::number(parc + 1), data_, p.credito);
             sales::LancamentoFinanceiro l;
             l.nsite = p.nsite;
             l.cliforn = cliente_;

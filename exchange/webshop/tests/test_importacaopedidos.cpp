@@ -5,6 +5,7 @@
 #include "core/sistema/tdm.h"
 #include "core/testing/esquemas.h"
 #include "core/testing/sistematest.h"
+#include "exchange/catalog_data/dadoscatalogo.h"
 #include "exchange/webshop/importacaopedidos.h"
 #include "exchange/webshop/tests/linhassite.h"
 #include "platform/db/connection.h"
@@ -382,6 +383,29 @@ TEST_P(ImportacaoSiteTest, TheDistributorPricesItsOwnCustomers)
     EXPECT_DOUBLE_EQ(numero(QStringLiteral("select prunit from orc")), 15);
     EXPECT_DOUBLE_EQ(numero(QStringLiteral("select vlped from ctrped")), 30);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from cliforn where tipo='C'")), 1) << "nothing written to the customer";
+}
+
+// The catalog section goes in before the orders, dated with the file's date: a product
+// of the section is sold by an order of the same file.
+TEST_P(ImportacaoSiteTest, TheCatalogSectionComesFirstWithTheFilesDate)
+{
+    using namespace nvx::exchange::catalog_data;
+    std::vector<CampoCatalogo> campos = CamposRegistro(RegistroCatalogo::Produto);
+    campos.pop_back();
+    const QString produto = MontaLinha(QLatin1Char('I'), campos,
+                                       {{QStringLiteral("NBOOK"), QStringLiteral("000777")}, {QStringLiteral("TITLE"), QStringLiteral("NOVO")},
+                                        {QStringLiteral("PUBLISHER"), QStringLiteral("000456")}, {QStringLiteral("LIST"), 12.5},
+                                        {QStringLiteral("SELLPR"), 12.5}, {QStringLiteral("QTPAG"), 100}, {QStringLiteral("PESO"), 300},
+                                        {QStringLiteral("MOEDA"), QStringLiteral("R")}, {QStringLiteral("ATIVO"), QStringLiteral("1")}});
+    const ResultadoArquivoSite r = importa(arquivo({cabecalho(1, QStringLiteral("150226")),
+                                                    QStringLiteral("F000456NOVAEDNOVA EDITORA"), produto,
+                                                    cli(QStringLiteral("S1"), QStringLiteral("ANA"), kCpfAna), ped(9, 12.5),
+                                                    itp(QStringLiteral("000777"), 12.5, 1)}));
+    ASSERT_EQ(r.estado, ResultadoArquivoSite::Importado) << r.mensagem.toStdString();
+    EXPECT_EQ(texto(QStringLiteral("select title from livros where nbook='000777'")), QStringLiteral("NOVO"));
+    EXPECT_EQ(scalar(QStringLiteral("select dtcad from livros where nbook='000777'")).toDate(), QDate(2026, 2, 15));
+    EXPECT_EQ(texto(QStringLiteral("select nome from cliforn where tipo='F' and codigo='000456'")), QStringLiteral("NOVA EDITORA"));
+    EXPECT_EQ(texto(QStringLiteral("select shortn from orc")), QStringLiteral("NOVAED"));
 }
 
 // Two workstations importing the same file at once: the second waits for the first
