@@ -138,9 +138,9 @@ bool LogSiteArquivo::GeraLogSite()
     // recorded or given up.
     c_.exec(QStringLiteral("update empresa set snv=snv where filial=?"), {filial});
     db::Query q(&c_);
-    q.setSql(soDoSite_ ? QStringLiteral("select * from logsite where arq is null and filial=:f "
-                                        "and (vendedor is null or vendedor<>'EV') order by nreg")
-                       : QStringLiteral("select * from logsite where arq is null order by nreg"));
+    const QString colunas = QStringLiteral("select nreg, stsite, nsite, nped, nf, serie, tpnf from logsite where arq is null");
+    q.setSql(soDoSite_ ? colunas + QStringLiteral(" and filial=:f and (vendedor is null or vendedor<>'EV') order by nreg")
+                       : colunas + QStringLiteral(" order by nreg"));
     if (soDoSite_)
         q.setParam(QStringLiteral("f"), filial);
     q.open();

@@ -15,6 +15,11 @@ namespace nvx::exchange::webshop {
 
 namespace {
 
+// What the rule reads of a customer found.
+const QString kColunasCliente = QStringLiteral(
+    "select codigo, descn, tipo_cli, nome, razsocial, endereco, num, complemento, bairro, cidade, cep, estado, telres, "
+    "celular, cgc, email, inscr, vendedor, codmun, pais from cliforn");
+
 // The town code of a Brazilian address, 0 when the town is not found.
 int codigoMunicipioSite(const QString& uf, const QString& cidade)
 {
@@ -72,12 +77,12 @@ GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli)
     }
     db::Query q(&c);
     if (!digitos.isEmpty()) {
-        q.setSql(QStringLiteral("select * from cliforn where tipo='C' and cgc in (:d, :t) order by codigo"));
+        q.setSql(kColunasCliente + QStringLiteral(" where tipo='C' and cgc in (:d, :t) order by codigo"));
         q.setParam(QStringLiteral("d"), digitos);
         q.setParam(QStringLiteral("t"), cli.cgc.trimmed());
         q.open();
     } else if (cli.estrangeiro && !cli.inscr.isEmpty()) {
-        q.setSql(QStringLiteral("select * from cliforn where tipo='C' and inscr=:i order by codigo"));
+        q.setSql(kColunasCliente + QStringLiteral(" where tipo='C' and inscr=:i order by codigo"));
         q.setParam(QStringLiteral("i"), cli.inscr);
         q.open();
     }

@@ -17,6 +17,7 @@
 #include "sales/pedido/parcelas.h"
 #include "sales/pedido/reserva.h"
 #include <QFile>
+#include <QHash>
 #include <cmath>
 #include <stdexcept>
 
@@ -250,8 +251,8 @@ private:
         std::vector<ItemGravado> gravados;
         for (const ItemArquivo& i : b.itens) {
             db::Query lv(&c_);
-            lv.setSql(a_.porCodigo ? QStringLiteral("select * from livros where nbook=:c")
-                                   : QStringLiteral("select * from livros where isbn1=:c"));
+            lv.setSql(a_.porCodigo ? QStringLiteral("select nbook, di, moeda, sellpr, list, publisher from livros where nbook=:c")
+                                   : QStringLiteral("select nbook, di, moeda, sellpr, list, publisher from livros where isbn1=:c"));
             lv.setParam(QStringLiteral("c"), a_.porCodigo ? i.codigo : i.codigo.trimmed());
             lv.open();
             if (lv.isEmpty())
@@ -285,7 +286,7 @@ private:
                                  {QStringLiteral("QTSEP"), 0},
                                  {QStringLiteral("PRUNIT"), prunit.toDouble()},
                                  {QStringLiteral("PRLISTA"), prlista.toDouble()},
-                                 {QStringLiteral("SHORTN"), Bib::ShortEditora(lv[QStringLiteral("PUBLISHER")].asString())},
+                                 {QStringLiteral("SHORTN"), shortEditora(lv[QStringLiteral("PUBLISHER")].asString())},
                                  {QStringLiteral("ENV"), reservado}};
                 if (reservado)
                     item.push_back({QStringLiteral("BAIXA"), QStringLiteral("R")});
@@ -358,6 +359,15 @@ private:
             if (!aviso.isEmpty())
                 avisos << aviso;
         }
+    }
+
+    // The publisher's short name, read once per publisher of the file.
+    QString shortEditora(const QString& editora)
+    {
+        auto i = editoras_.constFind(editora);
+        if (i == editoras_.constEnd())
+            i = editoras_.insert(editora, Bib::ShortEditora(editora));
+        return *i;
     }
 
     std::vector<ItemGravado> itensDoPedido(int nped)
@@ -504,6 +514,7 @@ private:
     double descn_ = 0;
     int entrega_ = 0, aluno_ = 0;
     PagamentoSalvo salvo_;
+    QHash<QString, QString> editoras_;
 };
 
 QString mensagemLeitura(const LeituraPedidos& l, int numero)
