@@ -11,7 +11,8 @@ class Connection;
 // document only gets its empty columns filled, and an address that differs from the
 // stored one goes in as a delivery row, with a LOGUS "DifCliSite" row that records
 // the difference. The shop's document is never allowed to rewrite someone else's
-// billing data. Runs in the caller's transaction; shows no message.
+// billing data. Runs in the caller's transaction on the data module's connection (the
+// new customer's code is taken there); shows no message.
 namespace nvx::exchange::webshop {
 
 // An address as the shop gives it: texts already in the stored case.

@@ -2,6 +2,7 @@
 // stand-in: the order files fetched up to the first gap and imported, the catalog,
 // stock and status files read back from the server, and a refused upload that keeps
 // what it carried and shows no success. Both engines.
+#include "core/forms/telas.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
@@ -196,6 +197,12 @@ TEST_P(TFrmIntSiteTest, ALocalFileIsImportedAsTheNextNumberWithoutTheServer)
     nvx::testing::click(f, QStringLiteral("RBFtp"));
     EXPECT_TRUE(f.NomeArq->text().isEmpty());
     EXPECT_FALSE(f.NomeArq->isEnabled());
+
+    // "&Lista Ped" opens the list of a file's orders by its name.
+    QString aberta;
+    core::registraTela(QStringLiteral("TFrmListaPedSite"), [&](const core::PresetTela& p) { aberta = p.tela; });
+    nvx::testing::click(f, QStringLiteral("BtnListaPed"));
+    EXPECT_EQ(aberta, QStringLiteral("TFrmListaPedSite"));
 }
 
 TEST_P(TFrmIntSiteTest, AMissingProductEndsTheRunAfterItsBox)
