@@ -136,13 +136,14 @@ bool Migracao402()
             ui::warning(e.message(), CaptionMigracao);
         }
     }
-    // The web-shop status log gets its key, and stored card numbers their cut, once.
-    if (changes.columnsAdded.contains(QStringLiteral("LOGSITE.NREG"))) {
-        try {
+    // The web-shop status log gets its key, and stored card numbers their cut, once:
+    // when the column arrives, or at the next start when that step failed.
+    try {
+        if (changes.columnsAdded.contains(QStringLiteral("LOGSITE.NREG"))
+            || c.scalar(QStringLiteral("SELECT count(*) FROM LOGSITE WHERE NREG IS NULL")).toInt() > 0)
             DaChaveLogSite(c, esquema);
-        } catch (const db::DbError& e) {
-            ui::warning(e.message(), CaptionMigracao);
-        }
+    } catch (const db::DbError& e) {
+        ui::warning(e.message(), CaptionMigracao);
     }
     if (tenta(QStringLiteral("INSERT INTO TRANSP (CODIGO,NOME) SELECT 'B2DIR','B2W ENTREGA DIRECT' "
                              "WHERE NOT EXISTS (SELECT 1 FROM TRANSP WHERE CODIGO='B2DIR')"))
