@@ -10,6 +10,8 @@
 #include "platform/db/schemaupdater.h"
 #include "platform/testing/arquivoteste.h"
 #include <QDir>
+#include <QThread>
+#include <mutex>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -192,6 +194,32 @@ TEST_P(ArquivosSiteTest, WithMarketplacesOnlyTheShopsRowsOfTheBranchGo)
     ASSERT_TRUE(log.UpLoadLogSite(envio(1)));
     EXPECT_EQ(conta(QStringLiteral("select count(*) from logsite where arq=1 and nreg in (?, ?)"), {site, vendedor}), 2);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from logsite where arq is null and nreg in (?, ?)"), {ev, outra}), 2);
+}
+
+// Two workstations making the status file at once: the second waits for the first's
+// file to be recorded and then has nothing left; every row in exactly one file.
+TEST_P(ArquivosSiteTest, TwoWorkstationsAtOnceMakeOneStatusFilePerNumber)
+{
+    for (int i = 1; i <= 30; ++i)
+        logsite(2, 1000 + i, i);
+    std::mutex m;
+    QStringList enviados;
+    const auto erros = aoMesmoTempo(2, [&](db::Connection& c, int) {
+        LogSiteArquivo log(c, pasta(), false);
+        if (!log.GeraLogSite())
+            throw std::runtime_error("arquivo não gravado");
+        QThread::msleep(150);
+        const bool ok = log.UpLoadLogSite([&](const QString& caminho, const QString& nome) {
+            std::lock_guard<std::mutex> g(m);
+            enviados << nome + QLatin1Char(':') + QString::number(QString::fromLatin1(nvx::testing::leArquivo(caminho)).count(QStringLiteral("\r\n")));
+            return 1;
+        });
+        if (!ok)
+            throw std::runtime_error(log.Erro.toStdString());
+    });
+    EXPECT_EQ(erros, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(enviados, QStringList{QStringLiteral("LOG1.TXT:31")});
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from logsite where arq=1")), 30);
 }
 
 // A database whose status log had no key: the rows numbered in the order they were
