@@ -270,7 +270,8 @@ void registerSchema(db::Schema& schema)
     itensDeOperacao(schema, "MOVFOR").text("BAIXA", 1);
 
     // Items of quotes, of branch orders and of reservations.
-    core::itensDePedido(schema, "ORC").integer("QTSEP");
+    // LOGSITE: the number of the web-shop status file that carried the item's line.
+    core::itensDePedido(schema, "ORC").integer("QTSEP").integer("LOGSITE");
     core::itensDePedido(schema, "PEDFIL").integer("QTSEP");
     core::itensDePedido(schema, "RESERVA");
 

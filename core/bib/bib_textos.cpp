@@ -1,6 +1,7 @@
 #include "core/bib/bib_textos.h"
 #include "platform/base/digitos.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace Bib {
@@ -163,6 +164,29 @@ QString CapitalizaPalavras(const QString& texto)
             s[i] = QChar(c.unicode() - u'a' + u'A');
     }
     return s;
+}
+
+QString MascaraCartao(const QString& texto)
+{
+    static const QRegularExpression cartao(QStringLiteral("\\d{13,19}"));
+    QString r = texto.trimmed();
+    QRegularExpressionMatch m;
+    qsizetype desde = 0;
+    while ((m = cartao.match(r, desde)).hasMatch()) {
+        // A longer run is not a card number: skip it whole.
+        const qsizetype ini = m.capturedStart(), tam = m.capturedLength();
+        const bool antesDigito = ini > 0 && r.at(ini - 1).isDigit();
+        const bool depoisDigito = ini + tam < r.size() && r.at(ini + tam).isDigit();
+        if (antesDigito || depoisDigito) {
+            desde = ini + tam;
+            while (desde < r.size() && r.at(desde).isDigit())
+                ++desde;
+            continue;
+        }
+        r.replace(ini, tam, m.captured().right(4));
+        desde = ini + 4;
+    }
+    return r;
 }
 
 } // namespace Bib

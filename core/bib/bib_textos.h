@@ -50,4 +50,8 @@ QString RetiraAspas(const QString& texto);
 // space in upper case; only a-z are raised, so "  JOSÉ DA SILVA" -> "José Da Silva".
 QString CapitalizaPalavras(const QString& texto);
 
+// The trimmed text with every run of 13 to 19 digits (a card number) cut to its last
+// four digits; longer runs of digits stay whole.
+QString MascaraCartao(const QString& texto);
+
 } // namespace Bib

@@ -356,6 +356,7 @@ void registerSchema(db::Schema& schema)
 
     // Status changes of web-shop orders.
     schema.table("LOGSITE")
+        .autoInc("NREG")
         .integer("ARQ")
         .dateTime("DTSTATUS")
         .text("FILIAL", 3)
@@ -366,7 +367,10 @@ void registerSchema(db::Schema& schema)
         .integer("STSITE")
         .text("TPNF", 2)
         .text("VENDEDOR", 10)
+        .primaryKey({"NREG"})
         .index("NSITE", {"NSITE"})
+        .index("NPED", {"NPED"})
+        .index("ARQ", {"ARQ"})
         .index("DTSTATUS", {"DTSTATUS"});
 
     // User log of operations on orders, products and parties.

@@ -1,6 +1,7 @@
 #include "core/sistema/versao.h"
 #include "core/bib/bib_estoque.h"
 #include "core/sistema/ampulheta.h"
+#include "core/sistema/chavelogsite.h"
 #include "core/sistema/loginconsulta.h"
 #include "core/sistema/municipiospaises.h"
 #include "core/sistema/principal.h"
@@ -134,6 +135,15 @@ bool Migracao402()
         } catch (const db::DbError& e) {
             ui::warning(e.message(), CaptionMigracao);
         }
+    }
+    // The web-shop status log gets its key, and stored card numbers their cut, once:
+    // when the column arrives, or at the next start when that step failed.
+    try {
+        if (changes.columnsAdded.contains(QStringLiteral("LOGSITE.NREG"))
+            || c.scalar(QStringLiteral("SELECT count(*) FROM LOGSITE WHERE NREG IS NULL")).toInt() > 0)
+            DaChaveLogSite(c, esquema);
+    } catch (const db::DbError& e) {
+        ui::warning(e.message(), CaptionMigracao);
     }
     if (tenta(QStringLiteral("INSERT INTO TRANSP (CODIGO,NOME) SELECT 'B2DIR','B2W ENTREGA DIRECT' "
                              "WHERE NOT EXISTS (SELECT 1 FROM TRANSP WHERE CODIGO='B2DIR')"))

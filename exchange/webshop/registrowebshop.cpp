@@ -1,6 +1,7 @@
 #include "exchange/webshop/registrowebshop.h"
 #include "core/forms/telas.h"
 #include "exchange/webshop/tfrmautsite.h"
+#include "exchange/webshop/tfrmintsite.h"
 
 namespace nvx::exchange::webshop {
 
@@ -14,6 +15,7 @@ void registraTelas()
         }
         f.showModal();
     });
+    registraTelaIntSite();
 }
 
 } // namespace nvx::exchange::webshop

@@ -2,7 +2,7 @@
 
 namespace nvx::exchange::webshop {
 
-// Registers the site-order screen "TFrmAutSite".
+// Registers the site-order screen "TFrmAutSite" and the exchange run "TFrmIntSite".
 void registraTelas();
 
 } // namespace nvx::exchange::webshop

@@ -1,6 +1,7 @@
 #include "exchange/webshop/statussite.h"
 #include "core/bib/bib_datas.h"
 #include "core/bib/bib_logs.h"
+#include "core/bib/bib_textos.h"
 #include "core/sistema/principal.h"
 #include "platform/base/currency.h"
 #include "platform/db/connection.h"
@@ -10,7 +11,6 @@
 #include "sales/pedido/itemapedir.h"
 #include "sales/pedido/parcelas.h"
 #include "sales/pedido/reserva.h"
-#include <QRegularExpression>
 #include <vector>
 
 using nvx::core::principal;
@@ -94,25 +94,7 @@ bool EhBoletoSite(const QString& fpg)
 
 QString MascaraCartao(const QString& ndocto)
 {
-    static const QRegularExpression cartao(QStringLiteral("\\d{13,19}"));
-    QString r = ndocto.trimmed();
-    QRegularExpressionMatch m;
-    qsizetype desde = 0;
-    while ((m = cartao.match(r, desde)).hasMatch()) {
-        // A longer run is not a card number: skip it whole.
-        const qsizetype ini = m.capturedStart(), tam = m.capturedLength();
-        const bool antesDigito = ini > 0 && r.at(ini - 1).isDigit();
-        const bool depoisDigito = ini + tam < r.size() && r.at(ini + tam).isDigit();
-        if (antesDigito || depoisDigito) {
-            desde = ini + tam;
-            while (desde < r.size() && r.at(desde).isDigit())
-                ++desde;
-            continue;
-        }
-        r.replace(ini, tam, m.captured().right(4));
-        desde = ini + 4;
-    }
-    return r;
+    return Bib::MascaraCartao(ndocto);
 }
 
 bool MudaStatusSite(db::Connection& conexao, int nped, int status, const QString& nf, const QString& serie,

@@ -309,7 +309,7 @@ void GravaFinanceiro(const LancamentoFinanceiro& l)
         col.push_back({"DESCRICAO", descricao});
         const int nregfin = naTabela("MOVFIN", [&] { return insere(c, "MOVFIN", col); });
 
-        if (tipo == QLatin1String("CL") && !consumidor && !l.cliforn.isEmpty())
+        if (tipo == QLatin1String("CL") && l.gastaCreditoLoja && !consumidor && !l.cliforn.isEmpty())
             Bib::UtilizaCreditoCliente(c, l.cliforn, QString(), QString(), nregfin, nregcx, valor.toDouble());
         if (l.fpg == QLatin1String("R$"))
             break;

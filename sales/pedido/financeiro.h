@@ -32,6 +32,7 @@ struct LancamentoFinanceiro {
     QDateTime data;          // posting date
     bool numeroNFDepois = false; // the NF-e number is stamped later (GravaNumeroNF)
     QString vendedor;        // salesperson of the order; empty when none
+    bool gastaCreditoLoja = true; // a "CL" row spends the customer's store credit
 };
 
 // The sale row ("D", "Venda " + form name) for a sale of the counter (operations 2,

@@ -45,6 +45,15 @@ void linha(db::DataSet& pg, const QString& tipo, const QString& ndocto, const QS
     pg.post();
 }
 
+// The buffer opened, with its rows in memory, when it is closed.
+void abrePagamentos(db::Query& pg)
+{
+    if (!pg.active()) {
+        pg.setCachedUpdates(true);
+        pg.open();
+    }
+}
+
 } // namespace
 
 void EsvaziaPagamentos()
@@ -173,16 +182,23 @@ void IncluiPagamentoSinal(const QDate& data, Currency sinal)
 {
     db::Query& pg = DM->AxPgto;
     SemRegrasDoDialogo semRegras(pg);
-    if (!pg.active()) {
-        pg.setCachedUpdates(true);
-        pg.open();
-    }
+    abrePagamentos(pg);
     pg.append();
     pg[QStringLiteral("TIPO")] = QStringLiteral("SN");
     pg[QStringLiteral("DATA")] = QDateTime(data, QTime(0, 0));
     pg[QStringLiteral("DIAS")] = 0;
     pg[QStringLiteral("VALOR")] = sinal.toDouble();
     pg.post();
+}
+
+void IncluiPagamento(const QString& tipo, const QString& ndocto, const QString& complemento, const QDate& data,
+                     Currency valor)
+{
+    db::Query& pg = DM->AxPgto;
+    SemRegrasDoDialogo semRegras(pg);
+    abrePagamentos(pg);
+    linha(pg, tipo, ndocto, complemento, data, valor);
+    pg.first();
 }
 
 } // namespace nvx::sales

@@ -46,4 +46,9 @@ Currency TiraTrocoDoDinheiro(Currency troco, bool manterMaiores = false);
 // Adds the row of a down payment already recorded (kind "SN", due on `data`, 0 days).
 void IncluiPagamentoSinal(const QDate& data, Currency sinal);
 
+// Appends one row of kind `tipo` to the payment buffer laid out by GeraParcelas (a
+// loyalty-card credit "CL" after the instalments).
+void IncluiPagamento(const QString& tipo, const QString& ndocto, const QString& complemento, const QDate& data,
+                     Currency valor);
+
 } // namespace nvx::sales

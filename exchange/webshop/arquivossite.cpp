@@ -1,0 +1,293 @@
+#include "exchange/webshop/arquivossite.h"
+#include "core/sistema/principal.h"
+#include "exchange/catalog_data/dadoscatalogo.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+
+using nvx::core::principal;
+
+namespace nvx::exchange::webshop {
+
+namespace {
+
+bool temLinha(db::Connection& c, const QString& tabela)
+{
+    return c.scalar(QStringLiteral("select count(*) from (select 1 from %1 limit 1) s").arg(tabela)).toInt() > 0;
+}
+
+// Saves the lines under a temporary name and renames: never half a file under the name.
+bool salvaLinhasSite(const QString& caminho, const QStringList& linhas)
+{
+    QSaveFile f(caminho);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(catalog_data::CodificaLinhas(linhas));
+    return f.commit();
+}
+
+QString zerosSite(qint64 n, int largura)
+{
+    return QString::number(n).rightJustified(largura, QLatin1Char('0'));
+}
+
+} // namespace
+
+bool TemSincRawe(db::Connection& c)
+{
+    return temLinha(c, QStringLiteral("rawe"));
+}
+
+bool TemNVPLACE(db::Connection& c)
+{
+    return temLinha(c, QStringLiteral("tab_mp"));
+}
+
+EstoqueSite::EstoqueSite(db::Connection& c, const QString& pasta, ProgressoSite progresso)
+    : c_(c), pasta_(pasta), progresso_(std::move(progresso))
+{
+}
+
+bool EstoqueSite::GeraExportEstoque()
+{
+    Nome.clear();
+    Caminho.clear();
+    const QString filial = principal().vFilial;
+    if (progresso_)
+        progresso_(QStringLiteral("Verificando posição de Estoque"), 0, 0);
+    c_.exec(QStringLiteral("update estoque set atualizar='T' where filial=? and atualizar='S'"), {filial});
+    db::Query q(&c_);
+    q.setSql(QStringLiteral(
+        "select e.nbook, coalesce(e.disp, 0) + coalesce(e.dp, 0) - coalesce(e.reserva, 0) - coalesce(o.qtorc, 0) "
+        "+ coalesce(e.disp_ff, 0) as qtde, l.isbn1 "
+        "from estoque e join livros l on l.nbook=e.nbook "
+        "left join (select i.nbook, sum(i.qtde) as qtorc from orc i join ctrped p on p.nped=i.nped "
+        "where (p.env is null or p.env='') and p.nsite>0 and i.baixa='R' group by i.nbook) o on o.nbook=e.nbook "
+        "where e.filial=:f and e.atualizar='T' order by e.nbook"));
+    q.setParam(QStringLiteral("f"), filial);
+    q.open();
+    QStringList linhas;
+    const int total = q.recordCount();
+    if (progresso_)
+        progresso_(QStringLiteral("Criando arquivo de Posição de Estoque"), 0, total);
+    for (; !q.eof(); q.next()) {
+        const qint64 qtde = std::max<qint64>(0, qint64(std::llround(q[QStringLiteral("QTDE")].asFloat())));
+        linhas << QLatin1Char('\'') + q[QStringLiteral("NBOOK")].asString().leftJustified(6, QLatin1Char(' '))
+                      + QStringLiteral("',") + QString::number(qtde) + QLatin1Char(',')
+                      + q[QStringLiteral("ISBN1")].asString().trimmed();
+        if (progresso_ && linhas.size() % 500 == 0)
+            progresso_(QString(), int(linhas.size()), total);
+    }
+    if (linhas.isEmpty())
+        return true;
+    const QString nome = QStringLiteral("EST_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"))
+                         + QStringLiteral(".TXT");
+    if (!salvaLinhasSite(pasta_ + nome, linhas))
+        return false;
+    Nome = nome;
+    Caminho = pasta_ + nome;
+    return true;
+}
+
+bool EstoqueSite::UpLoadEstoque(const EnviaArquivoSite& envia)
+{
+    Erro.clear();
+    if (Nome.isEmpty())
+        return true;
+    if (progresso_)
+        progresso_(QStringLiteral("Transferindo posição de estoque..."), 0, 0);
+    const int enviado = envia(Caminho, Nome);
+    if (enviado <= 0) {
+        if (enviado == 0)
+            Erro = QStringLiteral("O arquivo de estoque ") + Nome + QStringLiteral(" não subiu. Entrar em contato com o suporte");
+        return false;
+    }
+    // Rows changed again meanwhile are 'S' once more and go with the next file.
+    c_.exec(QStringLiteral("update estoque set atualizar=null where filial=? and atualizar='T'"), {principal().vFilial});
+    return true;
+}
+
+LogSiteArquivo::LogSiteArquivo(db::Connection& c, const QString& pasta, bool soDoSite, ProgressoSite progresso)
+    : c_(c), pasta_(pasta), soDoSite_(soDoSite), progresso_(std::move(progresso))
+{
+}
+
+LogSiteArquivo::~LogSiteArquivo() = default;
+
+int LogSiteArquivo::AchaUltLog()
+{
+    return c_.scalar(QStringLiteral("select coalesce(max(arq), 0) from logsite")).toInt();
+}
+
+bool LogSiteArquivo::GeraLogSite()
+{
+    Nome.clear();
+    Caminho.clear();
+    Avisos.clear();
+    linhas_.clear();
+    itens_.clear();
+    t_.reset();
+    if (progresso_)
+        progresso_(QStringLiteral("Verificando log de status para o site"), 0, 0);
+    const QString filial = principal().vFilial;
+    auto t = std::make_unique<db::Transaction>(c_);
+    // One status file per number: a second workstation waits here until this file is
+    // recorded or given up.
+    c_.exec(QStringLiteral("update empresa set snv=snv where filial=?"), {filial});
+    db::Query q(&c_);
+    const QString colunas = QStringLiteral("select nreg, stsite, nsite, nped, nf, serie, tpnf from logsite where arq is null");
+    q.setSql(soDoSite_ ? colunas + QStringLiteral(" and filial=:f and (vendedor is null or vendedor<>'EV') order by nreg")
+                       : colunas + QStringLiteral(" order by nreg"));
+    if (soDoSite_)
+        q.setParam(QStringLiteral("f"), filial);
+    q.open();
+    if (q.isEmpty())
+        return true;
+    if (progresso_)
+        progresso_(QStringLiteral("Criando arquivo de Status para o site"), 0, q.recordCount());
+    Numero = AchaUltLog() + 1;
+
+    db::Query itens(&c_);
+    itens.setSql(QStringLiteral("select nreg, nbook, qtde, qtbaixa from orc where nped=:n and baixa=:b and logsite is null "
+                                "order by nreg"));
+    db::Query ctr(&c_);
+    ctr.setSql(QStringLiteral("select nped, transp, rastreamento from ctr where nf=:nf and op='2' and serie=:s and tpnf=:t"));
+    QStringList linhas;
+    for (int posicao = 1; !q.eof(); q.next(), ++posicao) {
+        const qint64 nreg = q[QStringLiteral("NREG")].asLargeInt();
+        const int status = q[QStringLiteral("STSITE")].asInteger();
+        const qint64 nsite = q[QStringLiteral("NSITE")].asLargeInt();
+        const int nped = q[QStringLiteral("NPED")].asInteger();
+        const qint64 nf = q[QStringLiteral("NF")].isNull() ? 0 : q[QStringLiteral("NF")].asLargeInt();
+        const bool faturado = status == 97 || status == 99 || status == 198;
+        if (status < 0 || status > 999 || nsite < 0 || nsite > 99999999 || (faturado && nf > 999999999)) {
+            Avisos << QStringLiteral("Status %1 do pedido %2 não enviado: valor maior que o campo do arquivo")
+                          .arg(status)
+                          .arg(nsite);
+            continue;
+        }
+        const QString cabeca = zerosSite(status, 3) + zerosSite(nsite, 8);
+        const QString linhaStatus = cabeca + QString(24, QLatin1Char(' '));
+        if (status == 7 || status == 9) {
+            itens.close();
+            itens.setParam(QStringLiteral("n"), nped);
+            itens.setParam(QStringLiteral("b"), status == 7 ? QStringLiteral("E") : QStringLiteral("C"));
+            itens.open();
+            if (!itens.isEmpty()) {
+                linhas << linhaStatus;
+                for (; !itens.eof(); itens.next()) {
+                    linhas << itens[QStringLiteral("NBOOK")].asString().leftJustified(6, QLatin1Char(' '))
+                                  + zerosSite(itens[QStringLiteral("QTDE")].asInteger()
+                                                  - itens[QStringLiteral("QTBAIXA")].asInteger(),
+                                              2);
+                    itens_.push_back(itens[QStringLiteral("NREG")].asLargeInt());
+                }
+            }
+            linhas_.push_back(nreg);
+        } else if (faturado) {
+            if (nf > 0) {
+                ctr.close();
+                ctr.setParam(QStringLiteral("nf"), nf);
+                ctr.setParam(QStringLiteral("s"), q[QStringLiteral("SERIE")].asString());
+                ctr.setParam(QStringLiteral("t"), q[QStringLiteral("TPNF")].asString());
+                ctr.open();
+                if (!ctr.isEmpty()) {
+                    const QString xml =
+                        c_.scalar(QStringLiteral("select max(xml) from nfiscal where nped=?"), {ctr[QStringLiteral("NPED")].asInteger()})
+                            .toString()
+                            .left(44);
+                    linhas << cabeca + zerosSite(nf, 9)
+                                  + ctr[QStringLiteral("TRANSP")].asString().trimmed().leftJustified(6, QLatin1Char(' '))
+                                  + ctr[QStringLiteral("RASTREAMENTO")].asString().trimmed().leftJustified(12, QLatin1Char(' '))
+                                  + xml;
+                    // The items invoiced for the site order, for a partial invoice.
+                    for (; status == 97 && !ctr.eof(); ctr.next()) {
+                        db::Query mov(&c_);
+                        mov.setSql(QStringLiteral("select m.nbook, m.qtde from movcli m join orc o on o.nreg=m.nregant "
+                                                  "where m.nped=:p and o.nped=:o order by m.nreg"));
+                        mov.setParam(QStringLiteral("p"), ctr[QStringLiteral("NPED")].asInteger());
+                        mov.setParam(QStringLiteral("o"), nped);
+                        mov.open();
+                        if (mov.isEmpty())
+                            continue;
+                        for (; !mov.eof(); mov.next())
+                            linhas << mov[QStringLiteral("NBOOK")].asString().leftJustified(6, QLatin1Char(' '))
+                                          + zerosSite(mov[QStringLiteral("QTDE")].asInteger(), 2);
+                        break;
+                    }
+                }
+            }
+            if (status == 198 || nf > 0)
+                linhas_.push_back(nreg);
+        } else {
+            linhas << linhaStatus;
+            linhas_.push_back(nreg);
+        }
+        if (progresso_ && posicao % 500 == 0)
+            progresso_(QString(), posicao, q.recordCount());
+    }
+    // Only rows with nothing to say (an invoice not found): no file; they wait.
+    if (linhas.isEmpty()) {
+        linhas_.clear();
+        itens_.clear();
+        return true;
+    }
+    t_ = std::move(t);
+    linhas << QStringLiteral("000");
+    const QString nome = QStringLiteral("LOG%1.TXT").arg(Numero);
+    if (!salvaLinhasSite(pasta_ + nome, linhas)) {
+        Desiste();
+        return false;
+    }
+    Nome = nome;
+    Caminho = pasta_ + nome;
+    return true;
+}
+
+bool LogSiteArquivo::UpLoadLogSite(const EnviaArquivoSite& envia)
+{
+    Erro.clear();
+    if (!t_ || Nome.isEmpty())
+        return true;
+    if (progresso_)
+        progresso_(QStringLiteral("Transferindo arquivo de log ..."), 0, 0);
+    const int enviado = envia(Caminho, Nome);
+    if (enviado <= 0) {
+        if (enviado == 0)
+            Erro = QStringLiteral("O arquivo de log ") + Nome + QStringLiteral(" não subiu. Entrar em contato com o suporte");
+        Desiste();
+        return false;
+    }
+    return MarcaLogSite();
+}
+
+bool LogSiteArquivo::MarcaLogSite()
+{
+    if (!t_)
+        return true;
+    try {
+        for (qint64 nreg : linhas_)
+            c_.exec(QStringLiteral("update logsite set arq=? where nreg=? and arq is null"), {Numero, nreg});
+        for (qint64 nreg : itens_)
+            c_.exec(QStringLiteral("update orc set logsite=? where nreg=? and logsite is null"), {Numero, nreg});
+        t_->commit();
+        t_.reset();
+        return true;
+    } catch (const std::exception&) {
+        Desiste();
+        Erro = QStringLiteral("Erro ao gravar número do arquivo, após subir log\rEntrar em contato com o suporte.");
+        return false;
+    }
+}
+
+void LogSiteArquivo::Desiste()
+{
+    t_.reset();
+    linhas_.clear();
+    itens_.clear();
+}
+
+} // namespace nvx::exchange::webshop

@@ -1,0 +1,191 @@
+#include "exchange/webshop/clientesite.h"
+#include "core/bib/bib_cadastro_checks.h"
+#include "core/bib/bib_codigos_novos.h"
+#include "core/bib/bib_datas.h"
+#include "core/bib/bib_logs.h"
+#include "core/bib/bib_lookups.h"
+#include "core/bib/bib_textos.h"
+#include "core/sistema/tdm.h"
+#include "exchange/webshop/colunassite.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include <stdexcept>
+
+namespace nvx::exchange::webshop {
+
+namespace {
+
+// What the rule reads of a customer found.
+const QString kColunasCliente = QStringLiteral(
+    "select codigo, descn, tipo_cli, nome, razsocial, endereco, num, complemento, bairro, cidade, cep, estado, telres, "
+    "celular, cgc, email, inscr, vendedor, codmun, pais from cliforn");
+
+// The town code of a Brazilian address, 0 when the town is not found.
+int codigoMunicipioSite(const QString& uf, const QString& cidade)
+{
+    if (cidade.trimmed().isEmpty() || !Bib::AchaMunicipio(uf, cidade))
+        return 0;
+    return core::DM->Municipios[QStringLiteral("CODMUN")].asInteger();
+}
+
+// City, state, town code and country of an address by its country code.
+struct LugarSite {
+    QString cidade, uf;
+    int codmun = 0, pais = 0;
+};
+
+LugarSite lugarSite(const EnderecoSite& e)
+{
+    LugarSite l;
+    if (e.pais > 0) {
+        l.cidade = e.regiaoExterior.isEmpty() ? e.cidade : e.cidade + QStringLiteral(" - ") + e.regiaoExterior;
+        l.uf = QStringLiteral("EX");
+        l.pais = e.pais;
+    } else {
+        l.cidade = e.cidade;
+        l.uf = e.uf;
+        l.codmun = codigoMunicipioSite(e.uf, e.cidade);
+    }
+    return l;
+}
+
+bool vazioSite(const QVariant& v)
+{
+    return v.isNull() || v.toString().trimmed().isEmpty() || v.toString().trimmed() == QLatin1String("0");
+}
+
+// The stored address differs from the shop's (street, number or city).
+bool enderecoDifere(const db::Query& q, const EnderecoSite& e, const LugarSite& l)
+{
+    const auto difere = [&](const char* coluna, const QString& novo) {
+        const QString antigo = q[QString::fromLatin1(coluna)].asString().trimmed();
+        return !antigo.isEmpty() && !novo.isEmpty() && antigo.compare(novo, Qt::CaseInsensitive) != 0;
+    };
+    return difere("ENDERECO", e.endereco) || difere("NUM", e.numero) || difere("CIDADE", l.cidade);
+}
+
+} // namespace
+
+GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli)
+{
+    const QString digitos = Bib::SoNumeros(cli.cgc);
+    const QString fj = digitos.size() < 12 ? QStringLiteral("F") : QStringLiteral("J");
+    if (!digitos.isEmpty() && !cli.estrangeiro) {
+        const QString erro = Bib::ErroCNPJCPF(fj, digitos, cli.endereco.uf);
+        if (!erro.isEmpty())
+            throw std::invalid_argument(erro.toStdString());
+    }
+    db::Query q(&c);
+    if (!digitos.isEmpty()) {
+        q.setSql(kColunasCliente + QStringLiteral(" where tipo='C' and cgc in (:d, :t) order by codigo"));
+        q.setParam(QStringLiteral("d"), digitos);
+        q.setParam(QStringLiteral("t"), cli.cgc.trimmed());
+        q.open();
+    } else if (cli.estrangeiro && !cli.inscr.isEmpty()) {
+        q.setSql(kColunasCliente + QStringLiteral(" where tipo='C' and inscr=:i order by codigo"));
+        q.setParam(QStringLiteral("i"), cli.inscr);
+        q.open();
+    }
+    const bool achado = q.active() && !q.isEmpty();
+    const LugarSite lugar = lugarSite(cli.endereco);
+    const QDate hoje = QDate::currentDate();
+
+    // The columns the shop gives, in the order of the line.
+    ColunasSite dados{{QStringLiteral("NOME"), cli.nome},
+                      {QStringLiteral("RAZSOCIAL"), cli.nome},
+                      {QStringLiteral("ENDERECO"), cli.endereco.endereco},
+                      {QStringLiteral("NUM"), cli.endereco.numero}};
+    if (!cli.endereco.complemento.isEmpty())
+        dados.push_back({QStringLiteral("COMPLEMENTO"), cli.endereco.complemento});
+    dados.insert(dados.end(), {{QStringLiteral("BAIRRO"), cli.endereco.bairro},
+                               {QStringLiteral("CIDADE"), lugar.cidade},
+                               {QStringLiteral("CEP"), cli.endereco.cep},
+                               {QStringLiteral("ESTADO"), lugar.uf},
+                               {QStringLiteral("TELRES"), cli.endereco.telefone},
+                               {QStringLiteral("CELULAR"), cli.celular},
+                               {QStringLiteral("CGC"), digitos.isEmpty() ? cli.cgc.trimmed() : digitos},
+                               {QStringLiteral("EMAIL"), cli.email}});
+    if (!cli.inscr.isEmpty())
+        dados.push_back({QStringLiteral("INSCR"), cli.inscr});
+    if (!cli.vendedor.isEmpty())
+        dados.push_back({QStringLiteral("VENDEDOR"), cli.vendedor});
+    if (lugar.codmun > 0)
+        dados.push_back({QStringLiteral("CODMUN"), lugar.codmun});
+    dados.push_back({QStringLiteral("PAIS"), lugar.pais});
+
+    GravacaoClienteSite r;
+    if (!achado) {
+        r.codigo = Bib::ProximoCodigoCliente();
+        r.novo = true;
+        ColunasSite novo{{QStringLiteral("CODIGO"), r.codigo},
+                         {QStringLiteral("TIPO"), QStringLiteral("C")},
+                         {QStringLiteral("ATIVO"), QStringLiteral("S")},
+                         {QStringLiteral("DTCAD"), Bib::DataHoraServidor().date()},
+                         {QStringLiteral("FJ"), fj},
+                         {QStringLiteral("TIPO_CLI"), QStringLiteral("S")},
+                         {QStringLiteral("OBS"), QString(QStringLiteral("Código do Cliente no site: ") + cli.codigoSite)},
+                         {QStringLiteral("CADLOCAL"), QStringLiteral("S")},
+                         {QStringLiteral("ESTRANGEIRO"), cli.estrangeiro},
+                         {QStringLiteral("DTATUAL"), hoje}};
+        novo.insert(novo.end(), dados.begin(), dados.end());
+        InsereColunas(c, QStringLiteral("CLIFORN"), novo);
+        return r;
+    }
+
+    r.codigo = q[QStringLiteral("CODIGO")].asString();
+    r.descn = q[QStringLiteral("DESCN")].asFloat();
+    const QString chave = QStringLiteral("tipo='C' and codigo=?");
+    if (q[QStringLiteral("TIPO_CLI")].asString().trimmed() == QLatin1String("S")) {
+        dados.push_back({QStringLiteral("CADLOCAL"), QStringLiteral("S")});
+        dados.push_back({QStringLiteral("ESTRANGEIRO"), cli.estrangeiro});
+        dados.push_back({QStringLiteral("DTATUAL"), hoje});
+        AtualizaColunas(c, QStringLiteral("CLIFORN"), dados, chave, {r.codigo});
+        return r;
+    }
+
+    // Someone else's customer: only what it lacks.
+    ColunasSite vazias;
+    for (const auto& [coluna, valor] : dados)
+        if (vazioSite(q[coluna].value()) && !vazioSite(valor))
+            vazias.push_back({coluna, valor});
+    if (!vazias.empty()) {
+        vazias.push_back({QStringLiteral("DTATUAL"), hoje});
+        AtualizaColunas(c, QStringLiteral("CLIFORN"), vazias, chave, {r.codigo});
+    }
+    if (enderecoDifere(q, cli.endereco, lugar)) {
+        EnderecoSite e = cli.endereco;
+        e.contato = cli.nome;
+        r.entregaDiferente = GravaEntregaSite(c, r.codigo, e);
+        Bib::GravaLogUS(c, QStringLiteral("DifCliSite"), r.codigo, QString(), 0);
+    }
+    return r;
+}
+
+int GravaEntregaSite(db::Connection& c, const QString& codigo, const EnderecoSite& e)
+{
+    const QVariant achado = c.scalar(QStringLiteral("select min(nreg) from entrega where codigo=? and tipo='C' and ende=?"),
+                                     {codigo, e.endereco.left(70)});
+    if (!achado.isNull())
+        return achado.toInt();
+    const LugarSite lugar = lugarSite(e);
+    ColunasSite colunas{{QStringLiteral("CODIGO"), codigo},
+                        {QStringLiteral("TIPO"), QStringLiteral("C")},
+                        {QStringLiteral("CONTATOE"), e.contato},
+                        {QStringLiteral("ENDE"), e.endereco}};
+    if (!e.numero.isEmpty())
+        colunas.push_back({QStringLiteral("NUME"), e.numero});
+    if (!e.complemento.isEmpty())
+        colunas.push_back({QStringLiteral("COMPLE"), e.complemento});
+    colunas.insert(colunas.end(), {{QStringLiteral("BAIRROE"), e.bairro},
+                                   {QStringLiteral("CIDE"), lugar.cidade},
+                                   {QStringLiteral("CEPE"), e.cep},
+                                   {QStringLiteral("UFE"), lugar.uf},
+                                   {QStringLiteral("TELE"), e.telefone},
+                                   {QStringLiteral("PAISE"), lugar.pais}});
+    if (lugar.codmun > 0)
+        colunas.push_back({QStringLiteral("CODMUNE"), lugar.codmun});
+    InsereColunas(c, QStringLiteral("ENTREGA"), colunas);
+    return c.lastInsertId(QStringLiteral("ENTREGA"), QStringLiteral("NREG")).toInt();
+}
+
+} // namespace nvx::exchange::webshop

@@ -1,0 +1,51 @@
+#pragma once
+#include <QString>
+
+namespace nvx::db {
+class Connection;
+}
+
+// The customer of an order that a shop sends (the web shop's order file, the
+// marketplace's sales sheet) written into CLIFORN under one rule: a customer the shop
+// created (TIPO_CLI "S") takes the shop's data; any other customer found by the same
+// document only gets its empty columns filled, and an address that differs from the
+// stored one goes in as a delivery row, with a LOGUS "DifCliSite" row that records
+// the difference. The shop's document is never allowed to rewrite someone else's
+// billing data. Runs in the caller's transaction on the data module's connection (the
+// new customer's code is taken there); shows no message.
+namespace nvx::exchange::webshop {
+
+// An address as the shop gives it: texts already in the stored case.
+struct EnderecoSite {
+    QString contato; // the delivery contact; for a delivery address empty means none
+    QString endereco, numero, complemento, bairro, cidade, cep, uf, telefone;
+    QString regiaoExterior; // appended to the city of a foreign address
+    int pais = 0;           // above 0: a foreign address, UF "EX"
+};
+
+struct ClienteSite {
+    QString codigoSite; // the shop's own code, noted in OBS of a new customer
+    QString nome;
+    EnderecoSite endereco;
+    QString celular, cgc, email, inscr, vendedor;
+    bool estrangeiro = false;
+    EnderecoSite entrega; // contato empty: no delivery address
+};
+
+struct GravacaoClienteSite {
+    QString codigo;       // CLIFORN.CODIGO of the customer
+    double descn = 0;     // its DESCN
+    bool novo = false;    // created now
+    int entregaDiferente = 0; // ENTREGA.NREG of the differing address, 0 when none
+};
+
+// The customer found by its CPF/CNPJ (by INSCR for a foreigner without one), created,
+// updated or filled by the rule. A CPF/CNPJ that fails its check digits raises
+// std::invalid_argument with the check's message; database errors reach the caller.
+GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cliente);
+
+// The ENTREGA row of the customer with this street (compared as stored), inserted
+// when there is none; answers its NREG.
+int GravaEntregaSite(db::Connection& c, const QString& codigo, const EnderecoSite& entrega);
+
+} // namespace nvx::exchange::webshop

@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <utility>
+#include <vector>
+
+namespace nvx::db {
+class Connection;
+}
+
+// Rows written from what a shop's file gives: the column names are the program's own,
+// every value is bound, and a text longer than its declared column is cut to it (the
+// file's fields are wider than some columns).
+namespace nvx::exchange::webshop {
+
+using ColunasSite = std::vector<std::pair<QString, QVariant>>;
+
+// insert into `tabela` (columns) values (...).
+void InsereColunas(db::Connection& c, const QString& tabela, const ColunasSite& colunas);
+// update `tabela` set columns where `condicao` (with its own bound values after them);
+// answers the rows changed.
+int AtualizaColunas(db::Connection& c, const QString& tabela, const ColunasSite& colunas, const QString& condicao,
+                    const QVariantList& valoresCondicao);
+
+} // namespace nvx::exchange::webshop

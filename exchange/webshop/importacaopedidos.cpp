@@ -1,0 +1,656 @@
+#include "exchange/webshop/importacaopedidos.h"
+#include "core/bib/bib_codigos_novos.h"
+#include "core/bib/bib_lookups.h"
+#include "core/bib/bib_sql.h"
+#include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
+#include "exchange/catalog_data/importacaocatalogo.h"
+#include "exchange/webshop/arquivopedidos.h"
+#include "exchange/webshop/colunassite.h"
+#include "exchange/webshop/statussite.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "sales/pedido/financeiro.h"
+#include "sales/pedido/itemapedir.h"
+#include "sales/pedido/pagamentosite.h"
+#include "sales/pedido/parcelas.h"
+#include "sales/pedido/reserva.h"
+#include <QFile>
+#include <QHash>
+#include <cmath>
+#include <stdexcept>
+
+using nvx::core::principal;
+
+namespace nvx::exchange::webshop {
+
+namespace {
+
+const QString kSuporteSite = QStringLiteral("\rEntre em contato com o suporte do Site");
+const QString kTituloItens = QStringLiteral("Integração de Pedidos do Site");
+
+// A fault that ends the file: nothing of it is kept.
+struct FalhaSite {
+    explicit FalhaSite(QString m, bool a = false, QString t = QString())
+        : mensagem(std::move(m)), aborta(a), titulo(std::move(t))
+    {
+    }
+    QString mensagem;
+    bool aborta;
+    QString titulo;
+};
+
+QString nomeSnv(int n)
+{
+    return QStringLiteral("SNV%1.TXT").arg(n);
+}
+
+// The payment of the last order with a goods value, taken by continuation orders.
+struct PagamentoSalvo {
+    QString fpg, ndocto, complemento, validade, autoriza;
+    int parc = 0;
+};
+
+struct ItemGravado {
+    QString nbook, di;
+    int qtde;
+};
+
+class ImportadorSite {
+public:
+    ImportadorSite(db::Connection& c, const ArquivoPedidos& a, int numero, const ProgressoSite& p)
+        : c_(c), a_(a), numero_(numero), progresso_(p), filial_(principal().vFilial),
+          distribuidor_(Bib::CodigoBase() == QLatin1String("3088")), data_(a.data)
+    {
+    }
+
+    void executa()
+    {
+        for (const FornecedorArquivo& f : a_.fornecedores)
+            gravaFornecedor(f);
+        for (qsizetype i = 0; i < a_.produtos.size(); ++i)
+            naLinha(a_.linhasProdutos[size_t(i)], 0, [&] { catalog_data::EdLv(c_, a_.produtos.at(i), a_.data); });
+        int feitos = 0;
+        for (const BlocoPedido& b : a_.blocos) {
+            if (progresso_)
+                progresso_(QStringLiteral("Ped ") + QString::number(b.pedido.nsite), ++feitos, int(a_.blocos.size()));
+            gravaBloco(b);
+            ++pedidos;
+        }
+        for (const StatusArquivo& s : a_.status)
+            naLinha(s.linha, s.nsite, [&] { aplicaStatus(s); });
+    }
+
+    QStringList avisos;
+    int pedidos = 0;
+
+private:
+    // A database error met on a line names it and the shop order.
+    void naLinha(int linha, int nsite, const std::function<void()>& passo)
+    {
+        try {
+            passo();
+        } catch (const FalhaSite&) {
+            throw;
+        } catch (const std::exception& e) {
+            QString texto = QStringLiteral("Ocorreram problemas na integração do site\rLinha %1").arg(linha);
+            if (nsite > 0)
+                texto += QStringLiteral(", pedido %1").arg(nsite);
+            throw FalhaSite{texto + QStringLiteral(": ") + QString::fromUtf8(e.what())
+                            + QStringLiteral("\rEntre em contato com o suporte técnico")};
+        }
+    }
+
+    void gravaFornecedor(const FornecedorArquivo& f)
+    {
+        naLinha(f.linha, 0, [&] {
+            const ColunasSite dados{{QStringLiteral("SHORTN"), f.shortn}, {QStringLiteral("NOME"), f.nome}};
+            if (AtualizaColunas(c_, QStringLiteral("CLIFORN"), dados, QStringLiteral("tipo='F' and codigo=?"), {f.codigo})
+                == 0) {
+                ColunasSite novo{{QStringLiteral("CODIGO"), f.codigo}, {QStringLiteral("TIPO"), QStringLiteral("F")}};
+                novo.insert(novo.end(), dados.begin(), dados.end());
+                InsereColunas(c_, QStringLiteral("CLIFORN"), novo);
+            }
+        });
+    }
+
+    void gravaCliente(const BlocoPedido& b)
+    {
+        const ClienteArquivo& cli = b.cliente;
+        entrega_ = 0;
+        if (distribuidor_) {
+            const QVariant descn = c_.scalar(QStringLiteral("select coalesce(descn, 0) from cliforn where tipo='C' and codigo=?"),
+                                             {cli.codigoSite});
+            if (!descn.isValid() || descn.isNull())
+                throw FalhaSite{QStringLiteral("Cliente %1 do pedido %2 não cadastrado").arg(cli.codigoSite).arg(b.pedido.nsite)};
+            cliente_ = cli.codigoSite;
+            descn_ = descn.toDouble();
+            nomeCliente_ = Bib::NomeCliforn(cliente_, QStringLiteral("C"));
+            return;
+        }
+        GravacaoClienteSite g;
+        try {
+            g = GravaClienteSite(c_, cli);
+        } catch (const std::invalid_argument& e) {
+            throw FalhaSite{QStringLiteral("Ocorreu um problema na gravação do cliente %1 %2\rLinha %3: %4\rPedir ajuda ao "
+                                           "Suporte Técnico")
+                                .arg(cli.codigoSite, cli.nome)
+                                .arg(cli.linha)
+                                .arg(QString::fromUtf8(e.what()))};
+        }
+        cliente_ = g.codigo;
+        descn_ = g.descn;
+        nomeCliente_ = cli.nome;
+        vendedor_ = cli.vendedor.isEmpty() ? QStringLiteral("SITE") : cli.vendedor;
+        entrega_ = !cli.entrega.contato.isEmpty() ? GravaEntregaSite(c_, cliente_, cli.entrega) : g.entregaDiferente;
+    }
+
+    void gravaAluno(const BlocoPedido& b)
+    {
+        aluno_ = 0;
+        if (!b.temAluno)
+            return;
+        const AlunoArquivo& a = b.aluno;
+        const bool ok = Bib::TentaPasso([&] {
+            const ColunasSite dados{{QStringLiteral("NOME"), a.nome},
+                                    {QStringLiteral("SERIE"), a.serie},
+                                    {QStringLiteral("ESCOLA"), a.escola}};
+            if (AtualizaColunas(c_, QStringLiteral("ALUNOS"), dados, QStringLiteral("codigo=? and nreg=?"), {cliente_, a.nreg})
+                == 0) {
+                ColunasSite novo{{QStringLiteral("NREG"), a.nreg}, {QStringLiteral("CODIGO"), cliente_}};
+                novo.insert(novo.end(), dados.begin(), dados.end());
+                InsereColunas(c_, QStringLiteral("ALUNOS"), novo);
+            }
+        });
+        if (ok)
+            aluno_ = a.nreg;
+        else
+            avisos << QStringLiteral("Ocorreu um problema na gravação do cliente %1 %2\rPedir ajuda ao Suporte Técnico")
+                          .arg(a.nreg, 6, 10, QLatin1Char('0'))
+                          .arg(a.nome);
+    }
+
+    void gravaBloco(const BlocoPedido& b)
+    {
+        const PedidoArquivo& p = b.pedido;
+        naLinha(b.cliente.linha, p.nsite, [&] { gravaCliente(b); });
+        gravaAluno(b);
+        const bool existe = c_.scalar(QStringLiteral("select count(*) from ctrped where nsite=? and vendedor=?"),
+                                      {p.nsite, vendedor_})
+                                .toInt()
+                            > 0;
+        if (existe)
+            return;
+        int nped = 0;
+        Currency total;
+        int stsite = StatusSite::Aguardando;
+        QString fpg;
+        int parc = 0;
+        try {
+            nped = int(Bib::ProximoRegistro(c_, QStringLiteral("CTRPED"), QStringLiteral("NPED")));
+            data_ = p.data;
+            PagamentoSalvo pg;
+            if (p.continuacao) {
+                pg = salvo_;
+            } else {
+                pg = {p.credito > Currency() ? QStringLiteral("OU") : p.fpg, p.ndocto, p.complemento, p.validade, p.autoriza,
+                      p.parc};
+                salvo_ = pg;
+                total = p.valor + p.outros;
+            }
+            const bool autorizado = !pg.autoriza.isEmpty();
+            stsite = autorizado ? StatusSite::CartaoAutorizado : StatusSite::Aguardando;
+            fpg = pg.fpg;
+            parc = pg.parc;
+            const QTime hora = QTime::fromString(p.hora, QStringLiteral("hh:mm"));
+            ColunasSite cab{{QStringLiteral("NPED"), nped},
+                            {QStringLiteral("FILIAL"), filial_},
+                            {QStringLiteral("OP"), QStringLiteral("O")},
+                            {QStringLiteral("CLIFORN"), cliente_},
+                            {QStringLiteral("USUARIO"), QStringLiteral("SITE")},
+                            {QStringLiteral("DTPED"), QDateTime(p.data, hora.isValid() ? hora : QTime(0, 0))},
+                            {QStringLiteral("HORA"), p.hora},
+                            {QStringLiteral("VENDEDOR"), vendedor_},
+                            {QStringLiteral("NARQ"), numero_},
+                            {QStringLiteral("NSITE"), p.nsite},
+                            {QStringLiteral("FPG"), pg.fpg},
+                            {QStringLiteral("PARC"), pg.parc},
+                            {QStringLiteral("NDOCTO"), MascaraCartao(pg.ndocto)},
+                            {QStringLiteral("COMPL"), pg.complemento},
+                            {QStringLiteral("VALIDADE"), pg.validade},
+                            {QStringLiteral("VLOUTROS"), p.continuacao ? 0.0 : p.outros.toDouble()},
+                            {QStringLiteral("VLPED"), 0.0},
+                            {QStringLiteral("STSITE"), stsite},
+                            {QStringLiteral("TRANSP"), p.transp}};
+            if (autorizado) {
+                cab.push_back({QStringLiteral("AUTORIZA"), pg.autoriza});
+                cab.push_back({QStringLiteral("DTAUTORIZA"), QDateTime(data_, QTime(0, 0))});
+                cab.push_back({QStringLiteral("USAUTORIZA"), QStringLiteral("SITE")});
+                cab.push_back({QStringLiteral("ENV"), QStringLiteral("P")});
+            }
+            if (entrega_ > 0)
+                cab.push_back({QStringLiteral("ENTREGA"), entrega_});
+            if (!p.escola.isEmpty()) {
+                cab.push_back({QStringLiteral("INSTITUICAO"), p.escola});
+                cab.push_back({QStringLiteral("ALUNO"), aluno_});
+            }
+            InsereColunas(c_, QStringLiteral("CTRPED"), cab);
+        } catch (const std::exception& e) {
+            throw FalhaSite{QStringLiteral("Ocorreu um problema na gravação do Pedido %1\rCliente: %2\rLinha %3: %4\rPedir "
+                                           "ajuda ao Suporte Técnico")
+                                .arg(p.nsite)
+                                .arg(nomeCliente_)
+                                .arg(p.linha)
+                                .arg(QString::fromUtf8(e.what())),
+                            true};
+        }
+
+        // Items.
+        Currency itens;
+        std::vector<ItemGravado> gravados;
+        for (const ItemArquivo& i : b.itens) {
+            db::Query lv(&c_);
+            lv.setSql(a_.porCodigo ? QStringLiteral("select nbook, di, moeda, sellpr, list, publisher from livros where nbook=:c")
+                                   : QStringLiteral("select nbook, di, moeda, sellpr, list, publisher from livros where isbn1=:c"));
+            lv.setParam(QStringLiteral("c"), a_.porCodigo ? i.codigo : i.codigo.trimmed());
+            lv.open();
+            if (lv.isEmpty())
+                throw FalhaSite{QStringLiteral("O item %1 do pedido %2 não consta no cadastro.\rFaça a inclusão do produto "
+                                               "para continuar.")
+                                    .arg(i.codigo.trimmed())
+                                    .arg(p.nsite),
+                                true, kTituloItens};
+            try {
+                const QString nbook = lv[QStringLiteral("NBOOK")].asString();
+                QString di = lv[QStringLiteral("DI")].asString().trimmed();
+                if (di.isEmpty())
+                    di = QStringLiteral("D");
+                const Currency prunit = distribuidor_ ? Currency::fromDouble(AchaPrDistr(c_, nbook, cliente_, descn_)) : i.preco;
+                const QString moeda = lv[QStringLiteral("MOEDA")].asString();
+                const double sellpr = lv[QStringLiteral("SELLPR")].asFloat();
+                Currency prlista = prunit;
+                if (a_.porCodigo) {
+                    const Currency r = Currency::fromDouble(Bib::ConverteMoeda(moeda, sellpr));
+                    prlista = prunit >= r ? prunit : r;
+                } else if (lv[QStringLiteral("LIST")].asFloat() > 0 && prunit.toDouble() < sellpr) {
+                    prlista = Currency::fromDouble(Bib::ConverteMoeda(moeda, sellpr));
+                }
+                const bool reservado = stsite == StatusSite::CartaoAutorizado;
+                ColunasSite item{{QStringLiteral("NPED"), nped},
+                                 {QStringLiteral("FILIAL"), filial_},
+                                 {QStringLiteral("NBOOK"), nbook},
+                                 {QStringLiteral("DI"), di},
+                                 {QStringLiteral("QTDE"), i.qtde},
+                                 {QStringLiteral("QTBAIXA"), 0},
+                                 {QStringLiteral("QTSEP"), 0},
+                                 {QStringLiteral("PRUNIT"), prunit.toDouble()},
+                                 {QStringLiteral("PRLISTA"), prlista.toDouble()},
+                                 {QStringLiteral("SHORTN"), shortEditora(lv[QStringLiteral("PUBLISHER")].asString())},
+                                 {QStringLiteral("ENV"), reservado}};
+                if (reservado)
+                    item.push_back({QStringLiteral("BAIXA"), QStringLiteral("R")});
+                InsereColunas(c_, QStringLiteral("ORC"), item);
+                itens += prunit * qint64(i.qtde);
+                gravados.push_back({nbook, di, i.qtde});
+            } catch (const std::exception& e) {
+                throw FalhaSite{QStringLiteral("Ocorreu um erro ao gravar item %1 do pedido %2\rLinha %3: %4")
+                                    .arg(i.codigo.trimmed())
+                                    .arg(p.nsite)
+                                    .arg(i.linha)
+                                    .arg(QString::fromUtf8(e.what())),
+                                true, kTituloItens};
+            }
+        }
+
+        // Payments, once every item is stored; then the reservations and the total.
+        naLinha(p.linha, p.nsite, [&] {
+            gravaPagamentos(p, total, stsite, fpg, parc);
+            if (stsite == StatusSite::CartaoAutorizado)
+                reserva(nped, gravados);
+            c_.exec(QStringLiteral("update ctrped set vlped=coalesce(vloutros, 0)+? where nped=?"), {itens.toDouble(), nped});
+        });
+    }
+
+    void gravaPagamentos(const PedidoArquivo& p, Currency total, int stsite, const QString& fpg, int parc)
+    {
+        if (total > Currency() && stsite == StatusSite::CartaoAutorizado && fpg != QLatin1String("DO")) {
+            if (p.primeiroVencimento.isValid())
+                data_ = p.primeiroVencimento;
+            sales::GeraParcelas(fpg, p.autoriza, data_, total - p.credito, parc);
+            if (p.credito > Currency())
+                sales::IncluiPagamento(QStringLiteral("CL"), p.autoriza, QString::number(parc + 1), data_, p.credito);
+            sales::LancamentoFinanceiro l;
+            l.nsite = p.nsite;
+            l.cliforn = cliente_;
+            l.valor = total;
+            l.tipoCF = QStringLiteral("C");
+            l.op = QStringLiteral("2");
+            l.fpg = fpg;
+            l.data = QDateTime(data_, QTime(0, 0));
+            l.vendedor = vendedor_;
+            l.gastaCreditoLoja = false; // the loyalty card's credit is the shop's, not a store credit
+            sales::GravaCaixa(l);
+            sales::GravaFinanceiro(l);
+        } else if (p.credito > Currency()) {
+            InsereColunas(c_, QStringLiteral("CAIXA"),
+                          {{QStringLiteral("NPED"), 0},
+                           {QStringLiteral("DC"), QStringLiteral("C")},
+                           {QStringLiteral("DATA"), QDateTime(data_, QTime(0, 0))},
+                           {QStringLiteral("DTVENCTO"), QDateTime(data_, QTime(0, 0))},
+                           {QStringLiteral("FPG"), QStringLiteral("CL")},
+                           {QStringLiteral("NDOCTO"), QString::number(p.nsite)},
+                           {QStringLiteral("VALOR"), p.credito.toDouble()},
+                           {QStringLiteral("CLIFORN"), cliente_},
+                           {QStringLiteral("DESCRICAO"),
+                            QString(QStringLiteral("Crédito Cartão Fidelidade - PedSite ") + QString::number(p.nsite))},
+                           {QStringLiteral("CAIXA"), principal().vNCaixa},
+                           {QStringLiteral("FILIAL"), filial_},
+                           {QStringLiteral("NSITE"), p.nsite}});
+        }
+    }
+
+    void reserva(int nped, const std::vector<ItemGravado>& itens)
+    {
+        for (const ItemGravado& i : itens) {
+            sales::AtualizaReserva(c_, i.nbook, i.di, i.qtde);
+            const QString aviso = sales::IncluiItemAPedir(c_, QStringLiteral("O"), filial_, filial_, i.nbook,
+                                                          QStringLiteral("R$"), i.qtde, nped);
+            if (!aviso.isEmpty())
+                avisos << aviso;
+        }
+    }
+
+    // The publisher's short name, read once per publisher of the file.
+    QString shortEditora(const QString& editora)
+    {
+        auto i = editoras_.constFind(editora);
+        if (i == editoras_.constEnd())
+            i = editoras_.insert(editora, Bib::ShortEditora(editora));
+        return *i;
+    }
+
+    std::vector<ItemGravado> itensDoPedido(int nped)
+    {
+        std::vector<ItemGravado> r;
+        db::Query q(&c_);
+        q.setSql(QStringLiteral("select nbook, di, qtde from orc where nped=:n order by nreg"));
+        q.setParam(QStringLiteral("n"), nped);
+        q.open();
+        for (; !q.eof(); q.next())
+            r.push_back({q[QStringLiteral("NBOOK")].asString(), q[QStringLiteral("DI")].asString(),
+                         q[QStringLiteral("QTDE")].asInteger()});
+        return r;
+    }
+
+    void recusaStatus(const StatusArquivo& s, const QString& motivo)
+    {
+        avisos << QStringLiteral("Status %1 do pedido %2 ignorado: %3").arg(s.status).arg(s.nsite).arg(motivo);
+    }
+
+    // A status line of the shop, applied only where the order's state allows it.
+    void aplicaStatus(const StatusArquivo& s)
+    {
+        db::Query q(&c_);
+        q.setSql(QStringLiteral("select nped, stsite, env, cliforn, fpg, parc, vlped, narq from ctrped where nsite=:n"));
+        q.setParam(QStringLiteral("n"), s.nsite);
+        q.open();
+        if (q.recordCount() != 1)
+            return;
+        const int nped = q[QStringLiteral("NPED")].asInteger();
+        c_.exec(QStringLiteral("update ctrped set stsite=stsite where nped=?"), {nped});
+        q.close();
+        q.open();
+        const int atual = q[QStringLiteral("STSITE")].asInteger();
+        const bool enviado = !q[QStringLiteral("ENV")].asString().trimmed().isEmpty();
+        const bool faturado =
+            atual >= StatusSite::NotaCancelada
+            || c_.scalar(QStringLiteral("select count(*) from orc where nped=? and (qtbaixa>0 or baixa='E')"), {nped}).toInt() > 0;
+        const QString naoAguarda = QStringLiteral("pedido não está aguardando pagamento");
+        if (s.status >= StatusSite::NotaCancelada && s.status <= StatusSite::Entregue)
+            return recusaStatus(s, QStringLiteral("status reservado ao sistema"));
+        switch (s.status) {
+        case StatusSite::CanceladoFaltaPagamento:
+            if (atual != StatusSite::Aguardando && atual != StatusSite::CartaoNaoAutorizado)
+                return recusaStatus(s, naoAguarda);
+            c_.exec(QStringLiteral("update ctrped set stsite=?, env='C' where nped=?"), {s.status, nped});
+            c_.exec(QStringLiteral("update orc set baixa='C', env=? where nped=?"), {true, nped});
+            return;
+        case StatusSite::PagamentoRecebido:
+            if (atual != StatusSite::Aguardando || !sales::SemCaixaSite(s.nsite))
+                return recusaStatus(s, naoAguarda);
+            return confirmaPagamento(s, q);
+        case StatusSite::TotaisAlterados:
+            if (enviado)
+                return recusaStatus(s, QStringLiteral("pedido já confirmado"));
+            c_.exec(QStringLiteral("update ctrped set stsite=?, vloutros=?, vlped=? where nped=?"),
+                    {s.status, s.outros.toDouble(), (s.valor + s.outros).toDouble(), nped});
+            return;
+        case StatusSite::FormaPagtoAlterada:
+            if (enviado)
+                return recusaStatus(s, QStringLiteral("pedido já confirmado"));
+            if (s.temPagamento)
+                AtualizaColunas(c_, QStringLiteral("CTRPED"),
+                                {{QStringLiteral("STSITE"), s.status},
+                                 {QStringLiteral("FPG"), s.fpg},
+                                 {QStringLiteral("PARC"), s.parc},
+                                 {QStringLiteral("NDOCTO"), MascaraCartao(s.ndocto)},
+                                 {QStringLiteral("COMPL"), s.complemento},
+                                 {QStringLiteral("VALIDADE"), s.validade},
+                                 {QStringLiteral("AUTORIZA"), s.autoriza}},
+                                QStringLiteral("nped=?"), {nped});
+            else
+                c_.exec(QStringLiteral("update ctrped set stsite=? where nped=?"), {s.status, nped});
+            return;
+        default:
+            if (faturado)
+                return recusaStatus(s, QStringLiteral("pedido já faturado"));
+            c_.exec(QStringLiteral("update ctrped set stsite=? where nped=?"), {s.status, nped});
+        }
+    }
+
+    // Status 3: the payment of an order awaiting it, its amount the stored VLPED.
+    void confirmaPagamento(const StatusArquivo& s, db::Query& q)
+    {
+        const QString cliforn = q[QStringLiteral("CLIFORN")].asString();
+        const QString fpg = q[QStringLiteral("FPG")].asString().trimmed();
+        const Currency vlped = q[QStringLiteral("VLPED")].asCurrency();
+        const int narq = q[QStringLiteral("NARQ")].asInteger();
+        sales::GeraParcelas(fpg, QString::number(s.nsite), data_, vlped, std::max(1, q[QStringLiteral("PARC")].asInteger()));
+        sales::LancamentoFinanceiro l;
+        l.nsite = s.nsite;
+        l.cliforn = cliforn;
+        l.valor = vlped;
+        l.tipoCF = QStringLiteral("C");
+        l.op = QStringLiteral("2");
+        l.fpg = fpg;
+        l.data = QDateTime(data_, QTime(0, 0));
+        sales::GravaCaixa(l);
+        sales::GravaFinanceiro(l);
+
+        // The orders the shop's order was split into at import: same customer and file,
+        // the number itself or the number from its second digit on.
+        struct Parte {
+            int nped, nsite;
+        };
+        std::vector<Parte> partes;
+        int doArquivo = 0;
+        {
+            db::Query o(&c_);
+            o.setSql(QStringLiteral("select nped, nsite from ctrped where cliforn=:c and narq=:a order by nped"));
+            o.setParam(QStringLiteral("c"), cliforn);
+            o.setParam(QStringLiteral("a"), narq);
+            o.open();
+            const QString numero = QString::number(s.nsite);
+            for (; !o.eof(); o.next()) {
+                ++doArquivo;
+                const QString n = QString::number(o[QStringLiteral("NSITE")].asInteger());
+                if (n == numero || n.mid(1) == numero)
+                    partes.push_back({o[QStringLiteral("NPED")].asInteger(), o[QStringLiteral("NSITE")].asInteger()});
+            }
+        }
+        for (const Parte& p : partes) {
+            ColunasSite cols{{QStringLiteral("STSITE"), StatusSite::PagamentoRecebido},
+                             {QStringLiteral("AUTORIZA"), QString::number(s.nsite)},
+                             {QStringLiteral("DTAUTORIZA"), QDateTime(data_, QTime(0, 0))},
+                             {QStringLiteral("USAUTORIZA"), QStringLiteral("SITE")},
+                             {QStringLiteral("ENV"), QStringLiteral("P")}};
+            if (doArquivo > 1)
+                cols.push_back({QStringLiteral("NDOCTO"), QString::number(p.nped)});
+            AtualizaColunas(c_, QStringLiteral("CTRPED"), cols, QStringLiteral("nped=?"), {p.nped});
+            c_.exec(QStringLiteral("update orc set env=?, baixa='R' where nped=?"), {true, p.nped});
+            reserva(p.nped, itensDoPedido(p.nped));
+        }
+    }
+
+    db::Connection& c_;
+    const ArquivoPedidos& a_;
+    const int numero_;
+    const ProgressoSite& progresso_;
+    const QString filial_;
+    const bool distribuidor_;
+    QDate data_;
+    QString cliente_, nomeCliente_, vendedor_ = QStringLiteral("SITE");
+    double descn_ = 0;
+    int entrega_ = 0, aluno_ = 0;
+    PagamentoSalvo salvo_;
+    QHash<QString, QString> editoras_;
+};
+
+QString mensagemLeitura(const LeituraPedidos& l, int numero)
+{
+    switch (l.falha) {
+    case FalhaArquivo::Curto:
+        return QStringLiteral("O arquivo ") + nomeSnv(numero) + QStringLiteral(" está corrompido.") + kSuporteSite;
+    case FalhaArquivo::Quantidade:
+        return QStringLiteral("Ocorreram problemas na integração do site\r%1\rEntre em contato com o suporte técnico")
+            .arg(l.motivo);
+    default:
+        return QStringLiteral("O arquivo ") + nomeSnv(numero) + QStringLiteral(" está corrompido.\rLinha %1: %2").arg(l.linha).arg(l.motivo)
+               + kSuporteSite;
+    }
+}
+
+} // namespace
+
+double AchaPrDistr(db::Connection& c, const QString& nbook, const QString& cliente, double descCli)
+{
+    db::Query lv(&c);
+    lv.setSql(QStringLiteral("select sellpr, desccli, publisher from livros where nbook=:n"));
+    lv.setParam(QStringLiteral("n"), nbook);
+    lv.open();
+    const double sellpr = std::round(lv[QStringLiteral("SELLPR")].asFloat() * 10000.0) / 10000.0;
+    if (descCli <= 0)
+        return sellpr;
+    const QString editora = lv[QStringLiteral("PUBLISHER")].asString();
+    const QVariant porLivro =
+        c.scalar(QStringLiteral("select desccf from cflv where cliforn=? and nbook=?"), {cliente, nbook});
+    const QVariant porEditora =
+        c.scalar(QStringLiteral("select desccf from cfdesc where cliforn=? and fornec=?"), {cliente, editora});
+    const double doLivro = lv[QStringLiteral("DESCCLI")].asFloat();
+    const double daEditora =
+        c.scalar(QStringLiteral("select coalesce(max(desccli), 0) from cliforn where tipo='F' and codigo=?"), {editora})
+            .toDouble();
+    double x = descCli;
+    if (porLivro.isValid() && !porLivro.isNull())
+        x = porLivro.toDouble();
+    else if (doLivro > 0)
+        x = doLivro;
+    else if (porEditora.isValid() && !porEditora.isNull())
+        x = porEditora.toDouble();
+    else if (daEditora > 0)
+        x = daEditora;
+    return sellpr * (1 - x / 100);
+}
+
+ResultadoArquivoSite ImportaArquivoPedidos(db::Connection& c, const QByteArray& bytes, int numero,
+                                           const ProgressoSite& progresso)
+{
+    ResultadoArquivoSite r;
+    ArquivoPedidos a;
+    const LeituraPedidos leitura = LeArquivoPedidos(bytes, a);
+    if (leitura.falha != FalhaArquivo::Nenhuma) {
+        r.mensagem = mensagemLeitura(leitura, numero);
+        return r;
+    }
+    const QString filial = principal().vFilial;
+    try {
+        db::Transaction t(c);
+        // Two workstations importing at once: the second waits here and then finds
+        // SNV already past the file.
+        c.exec(QStringLiteral("update empresa set snv=snv where filial=?"), {filial});
+        const int snv = c.scalar(QStringLiteral("select coalesce(snv, 0) from empresa where filial=?"), {filial}).toInt();
+        if (snv >= numero) {
+            r.estado = ResultadoArquivoSite::JaImportado;
+            return r;
+        }
+        if (snv + 1 != numero) {
+            r.mensagem = QStringLiteral("O arquivo %1 não é o próximo a importar: o último importado é o %2.")
+                             .arg(nomeSnv(numero), nomeSnv(snv));
+            return r;
+        }
+        ImportadorSite imp(c, a, numero, progresso);
+        imp.executa();
+        if (c.exec(QStringLiteral("update empresa set snv=coalesce(snv, 0)+1 where filial=?"), {filial}) != 1)
+            throw std::runtime_error("EMPRESA sem a filial de trabalho");
+        t.commit();
+        r.estado = ResultadoArquivoSite::Importado;
+        r.avisos = imp.avisos;
+        r.pedidos = imp.pedidos;
+    } catch (const FalhaSite& f) {
+        r.estado = f.aborta ? ResultadoArquivoSite::Abortado : ResultadoArquivoSite::Recusado;
+        r.mensagem = f.mensagem;
+        r.titulo = f.titulo;
+    } catch (const std::exception& e) {
+        r.estado = ResultadoArquivoSite::Recusado;
+        r.mensagem = QStringLiteral("Ocorreram problemas na integração do site\r%1\rEntre em contato com o suporte técnico")
+                         .arg(QString::fromUtf8(e.what()));
+    }
+    if (r.estado != ResultadoArquivoSite::Importado)
+        sales::EsvaziaPagamentos();
+    return r;
+}
+
+ResultadoImportacaoSite ImportaDados(db::Connection& c, const QString& pasta, int primeiro, int pendentes,
+                                     const QString& arquivoLocal, const ProgressoSite& progresso)
+{
+    ResultadoImportacaoSite r;
+    const QString filial = principal().vFilial;
+    for (int k = 0; k < pendentes; ++k) {
+        const int numero = arquivoLocal.isEmpty()
+                               ? primeiro + k
+                               : c.scalar(QStringLiteral("select coalesce(snv, 0) from empresa where filial=?"), {filial})
+                                         .toInt()
+                                     + 1;
+        if (progresso)
+            progresso(QStringLiteral("Importando arquivo de pedidos ") + nomeSnv(numero), 0, 0);
+        QFile f(arquivoLocal.isEmpty() ? pasta + nomeSnv(numero) : arquivoLocal);
+        QByteArray bytes;
+        if (!f.open(QIODevice::ReadOnly) || (bytes = f.readAll(), f.error() != QFileDevice::NoError)) {
+            r.mensagem = QStringLiteral("Não foi possível ler o arquivo ") + nomeSnv(numero) + kSuporteSite;
+            r.ok = r.arquivos > 0;
+            return r;
+        }
+        f.close();
+        const ResultadoArquivoSite a = ImportaArquivoPedidos(c, bytes, numero, progresso);
+        r.avisos << a.avisos;
+        if (a.estado == ResultadoArquivoSite::Importado) {
+            ++r.arquivos;
+            continue;
+        }
+        if (a.estado == ResultadoArquivoSite::JaImportado)
+            continue;
+        r.mensagem = a.mensagem;
+        r.titulo = a.titulo;
+        r.aborta = a.estado == ResultadoArquivoSite::Abortado;
+        r.ok = r.arquivos > 0 && !r.aborta;
+        break;
+    }
+    if (core::DM && core::DM->Empr.active()) {
+        core::DM->Empr.refresh();
+        core::DM->Empr.locate(QStringLiteral("FILIAL"), filial);
+    }
+    return r;
+}
+
+} // namespace nvx::exchange::webshop
