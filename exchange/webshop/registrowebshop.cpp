@@ -1,6 +1,9 @@
 #include "exchange/webshop/registrowebshop.h"
 #include "core/forms/telas.h"
 #include "exchange/webshop/tfrmautsite.h"
+#include "exchange/webshop/tfrmfinsite.h"
+#include "exchange/webshop/tfrmlistapedsite.h"
+#include "exchange/webshop/tfrmpendsite.h"
 
 namespace nvx::exchange::webshop {
 
@@ -13,6 +16,14 @@ void registraTelas()
                 nvx::core::AplicaAjusteComponente(f, a);
         }
         f.showModal();
+    });
+    // Dispatch and delivery, the status report and the order-file list (opened by the
+    // exchange screen's "&Lista Ped", whose caption titles the list).
+    nvx::core::registraTelaSimples<TFrmFinSite>(QStringLiteral("TFrmFinSite"));
+    nvx::core::registraTelaSimples<TFrmPendSite>(QStringLiteral("TFrmPendSite"));
+    nvx::core::registraTela(QStringLiteral("TFrmListaPedSite"), [](const nvx::core::PresetTela& preset) {
+        const QVariant titulo = preset.valor(QString(), QStringLiteral("Caption"));
+        TFrmListaPedSite::Executa(titulo.isValid() ? titulo.toString() : QStringLiteral("Integração com site"));
     });
 }
 

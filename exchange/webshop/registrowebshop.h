@@ -2,7 +2,8 @@
 
 namespace nvx::exchange::webshop {
 
-// Registers the site-order screen "TFrmAutSite".
+// Registers the site-order screens "TFrmAutSite", "TFrmFinSite", "TFrmPendSite" and
+// "TFrmListaPedSite".
 void registraTelas();
 
 } // namespace nvx::exchange::webshop
