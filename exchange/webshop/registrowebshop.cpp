@@ -1,5 +1,6 @@
 #include "exchange/webshop/registrowebshop.h"
 #include "core/forms/telas.h"
+#include "exchange/webshop/tfrmaltsite.h"
 #include "exchange/webshop/tfrmautsite.h"
 #include "exchange/webshop/tfrmfinsite.h"
 #include "exchange/webshop/tfrmlistapedsite.h"
@@ -17,8 +18,9 @@ void registraTelas()
         }
         f.showModal();
     });
-    // Dispatch and delivery, the status report and the order-file list (opened by the
+    // The alteration of a paid order; dispatch and delivery, the status report and the order-file list (opened by the
     // exchange screen's "&Lista Ped", whose caption titles the list).
+    nvx::core::registraTelaSimples<TFrmAltSite>(QStringLiteral("TFrmAltSite"));
     nvx::core::registraTelaSimples<TFrmFinSite>(QStringLiteral("TFrmFinSite"));
     nvx::core::registraTelaSimples<TFrmPendSite>(QStringLiteral("TFrmPendSite"));
     nvx::core::registraTela(QStringLiteral("TFrmListaPedSite"), [](const nvx::core::PresetTela& preset) {

@@ -2,7 +2,7 @@
 
 namespace nvx::exchange::webshop {
 
-// Registers the site-order screens "TFrmAutSite", "TFrmFinSite", "TFrmPendSite" and
+// Registers the site-order screens "TFrmAutSite", "TFrmAltSite", "TFrmFinSite", "TFrmPendSite" and
 // "TFrmListaPedSite".
 void registraTelas();
 

@@ -120,8 +120,7 @@ void TFrmAutSite::GrdManutencaoDblClick()
     DBAutoriza->clear();
     if (EhBoletoSite(fpg)) {
         LblAutoriza->setText(QStringLiteral("Nr Boleto:"));
-        const Currency taxa = Currency::fromDouble(
-            DM->connection().scalar(QStringLiteral("select coalesce(max(vlbolsite), 0) from empresa")).toDouble());
+        const Currency taxa = TaxaBoletoSite(DM->connection());
         if (taxa > Currency()) {
             const QLocale br(QLocale::Portuguese, QLocale::Brazil);
             const Currency total = Tabela()->fieldByName(QStringLiteral("VLPED")).asCurrency() + taxa;
