@@ -450,6 +450,7 @@ void TFrmAltSite::PreencheAxPedFF()
         ax[QStringLiteral("NBOOK")] = l.item->nbook;
         ax[QStringLiteral("TITULO")] = l.titulo;
         ax[QStringLiteral("QTDE")] = l.item->qtde;
+        ax[QStringLiteral("QTBAIXA")] = l.item->qtbaixa;
         ax[QStringLiteral("PRLISTA")] = l.item->prlista.toDouble();
         ax[QStringLiteral("PRUNIT")] = l.item->prunit.toDouble();
         ax[QStringLiteral("SHORTN")] = l.shortn;

@@ -6,10 +6,12 @@
 // everything as it was. Both engines.
 #include "core/bib/bib_datas.h"
 #include "core/sistema/principal.h"
+#include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
 #include "exchange/webshop/statussite.h"
 #include "exchange/webshop/tfrmaltitsite.h"
 #include "exchange/webshop/tfrmaltsite.h"
+#include "mail/tfrmemail.h"
 #include "platform/db/query.h"
 #include "platform/testing/scriptedui.h"
 #include <QComboBox>
@@ -34,6 +36,7 @@ public:
              {true});
         exec(QStringLiteral("insert into cliforn (codigo, tipo, nome) values ('300001', 'C', 'ANA SOUZA')"));
         exec(QStringLiteral("insert into empresa (filial, nome, vlbolsite) values ('001', 'LIVRARIA', 2)"));
+        core::DM->Empr.open();
         livro("000001", "LIVRO UM", 30);
         livro("000002", "LIVRO DOIS", 45);
         livro("000003", "LIVRO TRES", 20);
@@ -123,6 +126,11 @@ TEST_P(TFrmAltSiteTest, ExchangeInclusionAndReservationAreChargedAndSavedTogethe
     //        Res   Esg   Canc  Vend  Frete Total  Cobrar
     EXPECT_EQ(baldes(f), QStringLiteral("150,00 30,00 0,00 50,00 10,00 240,00 0,00"));
     EXPECT_FALSE(f.BtnConfirmar->isEnabled());
+    // The calculated columns: the invoiced item as "V", what is free of the stock.
+    f.ItPed.setRecNo(3);
+    EXPECT_EQ(f.ItPed[QStringLiteral("BX")].asString(), QStringLiteral("V"));
+    f.ItPed.setRecNo(1);
+    EXPECT_EQ(f.ItPed[QStringLiteral("QTDISP")].asInteger(), 0); // 5 on hand, 6 reserved
 
     // 2 x 30.00 for 45.00 x 2 with 10.00 freight.
     linha(f, 1);
@@ -141,6 +149,24 @@ TEST_P(TFrmAltSiteTest, ExchangeInclusionAndReservationAreChargedAndSavedTogethe
     EXPECT_EQ(baldes(f), QStringLiteral("230,00 0,00 60,00 50,00 20,00 360,00 60,00"));
 
     f.Memo1->setPlainText(QStringLiteral("TROCADO"));
+    // The customer is mailed the order as it now stands.
+    ui.onModal([](QDialog& d) {
+        auto& e = dynamic_cast<mail::TFrmEmail&>(d);
+        EXPECT_EQ(e.LblOp->text(), QStringLiteral("Ped Site:"));
+        EXPECT_TRUE(e.LblDescricao->text().startsWith(QStringLiteral("901  ")));
+        EXPECT_EQ(e.EdAssunto->text(), QStringLiteral("Pedido Site 1 - LIVRARIA"));
+        EXPECT_EQ(e.MemoEmail->toPlainText(), QStringLiteral("TROCADO"));
+        return 0;
+    });
+    f.BtnEmail->click();
+    db::MemDataSet& ax = core::DM->AUXPEDFF;
+    QStringList st;
+    for (ax.first(); !ax.eof(); ax.next())
+        st << ax[QStringLiteral("NBOOK")].asString().trimmed() + QStringLiteral(":")
+                  + ax[QStringLiteral("ST")].asString().trimmed();
+    EXPECT_EQ(st.size(), 6);
+    EXPECT_TRUE(st.contains(QStringLiteral("000003:V")));
+    EXPECT_TRUE(st.contains(QStringLiteral("000001:C")));
     f.DBAutoriza->setText(QStringLiteral("4111111111111111"));
     EXPECT_EQ(f.DBValor->text(), QStringLiteral("60,00"));
     f.BtnConfirmar->click();
