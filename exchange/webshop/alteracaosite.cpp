@@ -27,15 +27,8 @@ std::vector<ItemPedidoSite> ItensPedidoSite(db::Connection& conexao, int nped)
     db::Query q(&conexao);
     q.setSql(QStringLiteral(
         "select o.nreg, o.nbook, o.di, o.baixa, o.qtde, o.qtbaixa, o.prunit, o.prlista, l.publisher, l.author, "
-        "l.title, l.edition, l.ano, l.isbn1, "
-        "(select coalesce(sum(e.disp), 0) from estoque e where e.nbook=o.nbook and e.filial=:f1) as sdisp, "
-        "(select coalesce(sum(e.dp), 0) from estoque e where e.nbook=o.nbook and e.filial=:f2) as sdp, "
-        "(select coalesce(sum(e.qtped), 0) from estoque e where e.nbook=o.nbook and e.filial=:f3) as sqtped, "
-        "(select coalesce(sum(e.reserva), 0) from estoque e where e.nbook=o.nbook and e.filial=:f4) as sreserva "
+        "l.title, l.edition, l.ano, l.isbn1 "
         "from orc o left join livros l on l.nbook=o.nbook where o.nped=:n and o.env=:env order by o.nreg"));
-    const QString filial = principal().vFilial;
-    for (const char* f : {"f1", "f2", "f3", "f4"})
-        q.setParam(QString::fromLatin1(f), filial);
     q.setParam(QStringLiteral("n"), nped);
     q.setParam(QStringLiteral("env"), true);
     q.open();
@@ -55,13 +48,26 @@ std::vector<ItemPedidoSite> ItensPedidoSite(db::Connection& conexao, int nped)
         i.edicao = q[QStringLiteral("EDITION")].asString().trimmed();
         i.ano = q[QStringLiteral("ANO")].asString().trimmed();
         i.isbn = q[QStringLiteral("ISBN1")].asString().trimmed();
-        i.disp = q[QStringLiteral("SDISP")].asInteger();
-        i.dp = q[QStringLiteral("SDP")].asInteger();
-        i.qtped = q[QStringLiteral("SQTPED")].asInteger();
-        i.reserva = q[QStringLiteral("SRESERVA")].asInteger();
         r.push_back(i);
     }
+    for (ItemPedidoSite& i : r)
+        LeEstoqueSite(conexao, i);
     return r;
+}
+
+void LeEstoqueSite(db::Connection& conexao, ItemPedidoSite& item)
+{
+    db::Query q(&conexao);
+    q.setSql(QStringLiteral("select coalesce(sum(disp), 0) as sdisp, coalesce(sum(dp), 0) as sdp, "
+                            "coalesce(sum(qtped), 0) as sqtped, coalesce(sum(reserva), 0) as sreserva "
+                            "from estoque where nbook=:n and filial=:f"));
+    q.setParam(QStringLiteral("n"), item.nbook);
+    q.setParam(QStringLiteral("f"), principal().vFilial);
+    q.open();
+    item.disp = q[QStringLiteral("SDISP")].asInteger();
+    item.dp = q[QStringLiteral("SDP")].asInteger();
+    item.qtped = q[QStringLiteral("SQTPED")].asInteger();
+    item.reserva = q[QStringLiteral("SRESERVA")].asInteger();
 }
 
 TotaisPedidoSite TotaisSite(const std::vector<ItemPedidoSite>& itens, Currency frete, Currency boleto, Currency cobrar)

@@ -42,6 +42,9 @@ struct ItemPedidoSite {
 // The order's items that the shop still shows (ENV true), by NREG, with their books.
 std::vector<ItemPedidoSite> ItensPedidoSite(db::Connection& conexao, int nped);
 
+// The sums of the book's stock at the logged-in branch into `item`.
+void LeEstoqueSite(db::Connection& conexao, ItemPedidoSite& item);
+
 // The amounts of the order as the screen shows them.
 struct TotaisPedidoSite {
     Currency reservado, esgotado, cancelado, vendido, frete, boleto, total, cobrar;

@@ -312,6 +312,7 @@ void TFrmAltSite::BtnTrocaClick(bool inclusao)
     if (marca)
         TrocaItemSite(itens_, size_t(k));
     itens_.push_back(d.item());
+    LeEstoqueSite(DM->connection(), itens_.back());
     cobrar_ += d.vCobrar;
     frete_ += d.frete();
     alterado_ = true;
