@@ -92,6 +92,12 @@ bool EhBoletoSite(const QString& fpg)
     return f == QLatin1String("BR") || f == QLatin1String("BS");
 }
 
+Currency TaxaBoletoSite(db::Connection& conexao)
+{
+    return Currency::fromDouble(
+        conexao.scalar(QStringLiteral("select coalesce(max(vlbolsite), 0) from empresa")).toDouble());
+}
+
 QString MascaraCartao(const QString& ndocto)
 {
     return Bib::MascaraCartao(ndocto);
@@ -140,8 +146,7 @@ ResultadoSite ConfirmaRecebimentoSite(db::Connection& conexao, int nped, const Q
     // The boleto fee is the one the bank-return confirmation adds as well.
     Currency montante = p.vlped;
     if (boleto)
-        montante = montante + Currency::fromDouble(
-            conexao.scalar(QStringLiteral("select coalesce(max(vlbolsite), 0) from empresa")).toDouble());
+        montante = montante + TaxaBoletoSite(conexao);
     sales::GeraParcelas(p.fpg, codigo.trimmed(), data, montante, p.parc);
     sales::LancamentoFinanceiro l;
     l.nsite = p.nsite;

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/base/currency.h"
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,9 @@ enum class ResultadoSite {
 
 // True for the boleto payment forms of the shop.
 bool EhBoletoSite(const QString& fpg);
+
+// The company's boleto fee of site orders (EMPRESA.VLBOLSITE), 0 when none.
+Currency TaxaBoletoSite(db::Connection& conexao);
 
 // The payment document with every run of 13 to 19 digits (a card number) cut to its
 // last four digits.

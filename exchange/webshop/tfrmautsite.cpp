@@ -30,33 +30,11 @@ namespace {
 const char* const kSqlListaSite =
     "select c.nped, c.op, c.cliforn, cl.nome, cl.estado, c.fpg, c.dtped, c.vlped, c.env, c.vendedor, c.parc, "
     "c.vloutros, c.nsite, c.stsite, c.ndocto, c.compl, c.validade, c.autoriza, c.dtautoriza, c.usautoriza "
-    "from ctrped c left join cliforn cl on cl.codigo=c.cliforn and cl.tipo='C' where c.nped=-1";
-
-std::unique_ptr<db::Query> pedidosSite()
-{
-    auto q = std::make_unique<db::Query>(&DM->connection());
-    q->setSql(QString::fromLatin1(kSqlListaSite));
-    q->open();
-    return q;
-}
-
-QDate dataDigitada(const QLineEdit* e)
-{
-    return QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
-}
-
-QLineEdit* campoData(QWidget* pai, const char* nome)
-{
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setInputMask(QStringLiteral("99/99/9999"));
-    e->setFixedWidth(90);
-    return e;
-}
+    "from ctrped c left join cliforn cl on cl.codigo=c.cliforn and cl.tipo='C' where ";
 
 } // namespace
 
-TFrmAutSite::TFrmAutSite(QWidget* parent) : TFrmManPageControl(pedidosSite(), parent)
+TFrmAutSite::TFrmAutSite(QWidget* parent) : TFrmListaSite(QString::fromLatin1(kSqlListaSite), parent)
 {
     FormCreate();
 }
@@ -81,47 +59,6 @@ void TFrmAutSite::FormCreate()
     BtnExcluir->setToolTip(QStringLiteral("Cancelamento de Pedido"));
     BtnIncluir->hide();
     BtnVisualizar->hide();
-    LbPesquisa->setText(QStringLiteral("Pedido:"));
-    EdtPesquisa->setToolTip(QStringLiteral("Digite o número do pedido"));
-    EdtPesquisa->setFixedWidth(100);
-
-    // The criteria of the list, between the verbs and the grid.
-    auto* filtros = new QWidget(TbsLista);
-    filtros->setObjectName(QStringLiteral("PnlFiltros"));
-    auto* f = new QHBoxLayout(filtros);
-    dtInicio = campoData(filtros, "dtInicio");
-    dtFim = campoData(filtros, "dtFim");
-    EdtSite = new QLineEdit(filtros);
-    EdtSite->setObjectName(QStringLiteral("EdtSite"));
-    EdtSite->setToolTip(QStringLiteral("Digite o número do pedido no site"));
-    EdtSite->setFixedWidth(90);
-    EdtNome = new QLineEdit(filtros);
-    EdtNome->setObjectName(QStringLiteral("EdtNome"));
-    EdtNome->setToolTip(QStringLiteral("Digite o nome do cliente"));
-    DBFPG = new QLineEdit(filtros);
-    DBFPG->setObjectName(QStringLiteral("DBFPG"));
-    DBFPG->setToolTip(QStringLiteral("Forma de pagamento"));
-    DBFPG->setFixedWidth(40);
-    core::Maiusculas(DBFPG);
-    LblFPG = core::CriaRotulo(filtros, "LblFPG");
-    LblFPG->setMinimumWidth(120);
-    BtnFiltrar = core::CriaBotao(filtros, "BtnFiltrar", "&Filtrar");
-    BtnLimpar = core::CriaBotao(filtros, "BtnLimpar", "&Limpar");
-    f->addWidget(core::CriaRotulo(filtros, "", "Período:"));
-    f->addWidget(dtInicio);
-    f->addWidget(core::CriaRotulo(filtros, "", "a"));
-    f->addWidget(dtFim);
-    f->addWidget(core::CriaRotulo(filtros, "", "Nr Site:"));
-    f->addWidget(EdtSite);
-    f->addWidget(core::CriaRotulo(filtros, "", "Nome:"));
-    f->addWidget(EdtNome, 1);
-    f->addWidget(core::CriaRotulo(filtros, "", "FPG:"));
-    f->addWidget(DBFPG);
-    f->addWidget(LblFPG);
-    f->addWidget(BtnFiltrar);
-    f->addWidget(BtnLimpar);
-    static_cast<QBoxLayout*>(TbsLista->layout())->insertWidget(1, filtros);
-
     // The record page: the authorisation code and, for a boleto, the fee.
     auto* ficha = new QWidget(TbsFicha);
     ficha->setObjectName(QStringLiteral("PnlAutoriza"));
@@ -134,7 +71,7 @@ void TFrmAutSite::FormCreate()
     DBAutoriza->setObjectName(QStringLiteral("DBAutoriza"));
     DBAutoriza->setMaxLength(30);
     LblBoleto = core::CriaRotulo(ficha, "LblBoleto");
-    DtAutRec = campoData(ficha, "DtAutRec");
+    DtAutRec = CampoDataSite(ficha, "DtAutRec");
     DtAutRec->setToolTip(QStringLiteral("Digite/Selecione a data da autorização ou recebimento"));
     g->addWidget(LblPedido, 0, 0, 1, 3);
     g->addWidget(LblStatus, 1, 0, 1, 3);
@@ -146,142 +83,19 @@ void TFrmAutSite::FormCreate()
     g->setColumnStretch(2, 1);
     static_cast<QBoxLayout*>(TbsFicha->layout())->insertWidget(0, ficha);
 
-    Liga(BtnFiltrar, [this] { BtnFiltrarClick(); });
-    Liga(BtnLimpar, [this] { BtnLimparClick(); });
     Liga(BtnCancelar2, [this] { BtnCancelar2Click(); });
-    connect(EdtSite, &QLineEdit::returnPressed, this, [this] { BtnFiltrarClick(); });
-    connect(EdtNome, &QLineEdit::textEdited, this, [this] { EdtNomeChange(); });
-    connect(DBFPG, &QLineEdit::textChanged, this, [this] { DBFPGChange(); });
-}
-
-db::Query* TFrmAutSite::lista() const
-{
-    return static_cast<db::Query*>(Tabela());
-}
-
-QString TFrmAutSite::campo(const char* nome) const
-{
-    return Tabela()->fieldByName(QString::fromLatin1(nome)).asString().trimmed();
-}
-
-bool TFrmAutSite::listaVazia() const
-{
-    return !Tabela()->active() || Tabela()->isEmpty();
 }
 
 void TFrmAutSite::formShow()
 {
-    TFrmManPageControl::formShow();
-    const QDate hoje = Bib::DataHoraServidor().date();
-    dtInicio->setText(hoje.addDays(-15).toString(QStringLiteral("dd/MM/yyyy")));
-    dtFim->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
-    DtAutRec->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
-    Ordem = QStringLiteral("nped");
-    BtnFiltrarClick();
-    EdtSite->setFocus();
+    TFrmListaSite::formShow();
+    DtAutRec->setText(Bib::DataHoraServidor().date().toString(QStringLiteral("dd/MM/yyyy")));
 }
 
-void TFrmAutSite::formClose()
+void TFrmAutSite::condicoesFixas(QString& sql, QVariantMap& params)
 {
-    core::contexto().vNPED = 0;
-    TFrmManPageControl::formClose();
-}
-
-void TFrmAutSite::EdtPesquisaKeyPress(QChar& Key)
-{
-    if (Key == QChar(13)) {
-        BtnFiltrarClick();
-        Key = QChar(0);
-    }
-}
-
-void TFrmAutSite::BtnFiltrarClick()
-{
-    filtra(true);
-}
-
-void TFrmAutSite::filtra(bool porBotao)
-{
-    const QString pedido = EdtPesquisa->text().trimmed();
-    const QString site = EdtSite->text().trimmed();
-    QDate inicio, fim;
-    if (pedido.isEmpty() && site.isEmpty()) {
-        for (QLineEdit* e : {dtInicio, dtFim}) {
-            if (!dataDigitada(e).isValid()) {
-                ui::warning(QStringLiteral("Data inválida"));
-                e->setFocus();
-                return;
-            }
-        }
-        inicio = dataDigitada(dtInicio);
-        fim = dataDigitada(dtFim);
-    }
-    QString sql = QString::fromLatin1(kSqlListaSite);
-    sql.chop(QStringLiteral("c.nped=-1").size());
-    QVariantMap params;
-    if (!pedido.isEmpty()) {
-        sql += QStringLiteral("c.nped=:pedido");
-        params[QStringLiteral("pedido")] = pedido.toInt();
-    } else if (!site.isEmpty()) {
-        sql += QStringLiteral("c.nsite=:site");
-        params[QStringLiteral("site")] = site.toInt();
-    } else {
-        sql += QStringLiteral("c.dtped>=:inicio and c.dtped<:fim");
-        params[QStringLiteral("inicio")] = QDateTime(inicio, QTime(0, 0));
-        params[QStringLiteral("fim")] = QDateTime(fim.addDays(1), QTime(0, 0));
-        if (porBotao && !EdtNome->text().trimmed().isEmpty()) {
-            sql += QStringLiteral(" and upper(cl.nome) like :nome");
-            params[QStringLiteral("nome")] = QString(QStringLiteral("%") + EdtNome->text().trimmed().toUpper() + QStringLiteral("%"));
-        }
-    }
-    if (!DBFPG->text().trimmed().isEmpty()) {
-        sql += QStringLiteral(" and c.fpg=:fpg");
-        params[QStringLiteral("fpg")] = DBFPG->text().trimmed();
-    }
-    sql += QStringLiteral(" and c.stsite=:status and c.filial=:filial order by ");
+    sql += QStringLiteral(" and c.stsite=:status");
     params[QStringLiteral("status")] = StatusSite::Aguardando;
-    params[QStringLiteral("filial")] = principal().vFilial;
-    sql += Ordem == QLatin1String("nome,nped") ? QStringLiteral("cl.nome, c.nped") : QStringLiteral("c.nped");
-    db::Query* q = lista();
-    q->close();
-    q->setSql(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q->setParam(it.key(), it.value());
-    q->open();
-}
-
-void TFrmAutSite::EdtNomeChange()
-{
-    if (Ordem != QLatin1String("nome,nped")) {
-        Ordem = QStringLiteral("nome,nped");
-        filtra(false);
-    }
-    if (listaVazia())
-        return;
-    db::LocateOptions parcial;
-    parcial.partialKey = true;
-    parcial.caseInsensitive = true;
-    Tabela()->locate(QStringLiteral("NOME"), EdtNome->text(), parcial);
-}
-
-void TFrmAutSite::BtnLimparClick()
-{
-    EdtPesquisa->clear();
-    EdtSite->clear();
-    EdtNome->clear();
-    DBFPG->clear();
-    LblFPG->clear();
-    lista()->close();
-}
-
-void TFrmAutSite::DBFPGChange()
-{
-    const QString fpg = DBFPG->text().trimmed();
-    LblFPG->setText(fpg.isEmpty() ? QString()
-                                  : DM->connection()
-                                        .scalar(QStringLiteral("select nome from fpg where codigo=?"), {fpg})
-                                        .toString()
-                                        .trimmed());
 }
 
 void TFrmAutSite::Alterar()
@@ -300,18 +114,13 @@ void TFrmAutSite::GrdManutencaoDblClick()
     const QString fpg = campo("FPG");
     LblPedido->setText(QStringLiteral("Pedido: %1   Nr Site: %2   Cliente: %3   Forma de pagamento: %4")
                            .arg(campo("NPED"), campo("NSITE"), campo("NOME"), fpg));
-    const QString nomeStatus = DM->connection()
-                                   .scalar(QStringLiteral("select nome from stsite where codigo=?"),
-                                           {Tabela()->fieldByName(QStringLiteral("STSITE")).asInteger()})
-                                   .toString()
-                                   .trimmed();
+    const QString nomeStatus = NomeStatusSite(Tabela()->fieldByName(QStringLiteral("STSITE")).asInteger());
     LblStatus->setText(QStringLiteral("Status: ") + nomeStatus);
     LblBoleto->hide();
     DBAutoriza->clear();
     if (EhBoletoSite(fpg)) {
         LblAutoriza->setText(QStringLiteral("Nr Boleto:"));
-        const Currency taxa = Currency::fromDouble(
-            DM->connection().scalar(QStringLiteral("select coalesce(max(vlbolsite), 0) from empresa")).toDouble());
+        const Currency taxa = TaxaBoletoSite(DM->connection());
         if (taxa > Currency()) {
             const QLocale br(QLocale::Portuguese, QLocale::Brazil);
             const Currency total = Tabela()->fieldByName(QStringLiteral("VLPED")).asCurrency() + taxa;
@@ -335,7 +144,7 @@ void TFrmAutSite::Confirmar()
         MostraLista();
         return;
     }
-    const QDate data = dataDigitada(DtAutRec);
+    const QDate data = DataDigitada(DtAutRec);
     if (!data.isValid()) {
         ui::warning(QStringLiteral("Data inválida"));
         DtAutRec->setFocus();

@@ -1,14 +1,8 @@
 #pragma once
-#include "core/forms/tfrmmanpagecontrol.h"
-#include <QDate>
+#include "exchange/webshop/tfrmlistasite.h"
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
-
-namespace nvx::db {
-class Query;
-}
 
 namespace nvx::exchange::webshop {
 
@@ -16,15 +10,11 @@ namespace nvx::exchange::webshop {
 // waiting for payment, where the clerk records a card's authorisation or a boleto's
 // receipt, refuses a card or cancels an order. Each operation is one step of
 // statussite; the list is read again after it.
-class TFrmAutSite : public nvx::core::TFrmManPageControl {
+class TFrmAutSite : public TFrmListaSite {
 public:
     explicit TFrmAutSite(QWidget* parent = nullptr);
 
     void FormCreate();
-    void BtnFiltrarClick();
-    void EdtNomeChange();
-    void BtnLimparClick();
-    void DBFPGChange();
     void GrdManutencaoDblClick() override;
     void Confirmar() override;
     void Cancelar() override;
@@ -32,17 +22,6 @@ public:
     void Excluir() override;
     void BtnCancelar2Click();
 
-    // The list order: "nped" or "nome,nped".
-    QString Ordem = QStringLiteral("nped");
-
-    QLineEdit* dtInicio;
-    QLineEdit* dtFim;
-    QLineEdit* EdtSite;
-    QLineEdit* EdtNome;
-    QLineEdit* DBFPG;
-    QLabel* LblFPG;
-    QPushButton* BtnFiltrar;
-    QPushButton* BtnLimpar;
     QLineEdit* DtAutRec;
     QLabel* LblPedido;
     QLabel* LblAutoriza;
@@ -52,16 +31,7 @@ public:
 
 protected:
     void formShow() override;
-    void formClose() override;
-    void EdtPesquisaKeyPress(QChar& Key) override;
-    void EdtPesquisaChange() override {}
-
-private:
-    // Fills the list by the first criterion given; `porBotao` adds the name filter.
-    void filtra(bool porBotao);
-    db::Query* lista() const;
-    QString campo(const char* nome) const;
-    bool listaVazia() const;
+    void condicoesFixas(QString& sql, QVariantMap& params) override;
 };
 
 } // namespace nvx::exchange::webshop
