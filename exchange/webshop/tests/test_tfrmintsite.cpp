@@ -6,7 +6,9 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
+#include "exchange/webshop/registrowebshop.h"
 #include "exchange/webshop/tests/linhassite.h"
+#include "exchange/webshop/tfrmnarqsite.h"
 #include "exchange/webshop/tfrmintsite.h"
 #include "platform/base/installsettings.h"
 #include "platform/base/segredo.h"
@@ -198,11 +200,17 @@ TEST_P(TFrmIntSiteTest, ALocalFileIsImportedAsTheNextNumberWithoutTheServer)
     EXPECT_TRUE(f.NomeArq->text().isEmpty());
     EXPECT_FALSE(f.NomeArq->isEnabled());
 
-    // "&Lista Ped" opens the list of a file's orders by its name.
-    QString aberta;
-    core::registraTela(QStringLiteral("TFrmListaPedSite"), [&](const core::PresetTela& p) { aberta = p.tela; });
+    // "&Lista Ped" opens the program's list of a file's orders by its name: its file
+    // number dialog first, which the clerk leaves here.
+    exchange::webshop::registraTelas();
+    bool dialogoDoArquivo = false;
+    ui.onModal([&](QDialog& d) {
+        dialogoDoArquivo = dynamic_cast<exchange::webshop::TFrmNArqSite*>(&d) != nullptr;
+        return int(ui::mrCancel);
+    });
     nvx::testing::click(f, QStringLiteral("BtnListaPed"));
-    EXPECT_EQ(aberta, QStringLiteral("TFrmListaPedSite"));
+    EXPECT_TRUE(dialogoDoArquivo);
+    core::limpaTelas();
 }
 
 TEST_P(TFrmIntSiteTest, AMissingProductEndsTheRunAfterItsBox)
