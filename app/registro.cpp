@@ -30,6 +30,8 @@
 #include "exchange/tfrmyandeh.h"
 #include "exchange/catalog_data/exportacaocatalogo.h"
 #include "exchange/catalog_data/tfrmimpdd.h"
+#include "exchange/marketplace/marketplaceschema.h"
+#include "exchange/marketplace/registromarketplace.h"
 #include "exchange/webshop/registrowebshop.h"
 #include "fiscal/nfe_services/tdfeopenssl.h"
 #include "fiscal/nfe_services/tnotasfiscais.h"
@@ -113,6 +115,7 @@ void registraEsquemas(db::Schema& schema)
     cash::registerSchema(schema);
     shipping::registerSchema(schema);
     exchange::registerSchema(schema);
+    exchange::marketplace::registerSchema(schema);
     fiscal_export::registerSchema(schema);
 }
 
@@ -217,6 +220,7 @@ void registraServicos()
     fiscal_export::registraTelas();
     mail::registraTelas();
     exchange::webshop::registraTelas();
+    exchange::marketplace::registraTelas();
     exchange::catalog_data::registraExportacaoCatalogo();
     exchange::catalog_data::registraTelas();
     stock::registraTelasInventario();
