@@ -11,6 +11,7 @@
 #include "platform/sheet/gravaplanilha.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -210,11 +211,8 @@ int ExportacaoEV::filtra(const CriteriosExpEV& criterios)
 
 qint64 ExportacaoEV::proximoCodigo()
 {
-    constexpr int kBloco = 1000;
-    if (proximo_ > ultimo_) {
-        proximo_ = Bib::ReservaRegistros(c_, QStringLiteral("CAD_EV"), QStringLiteral("COD_EV"), kBloco);
-        ultimo_ = proximo_ + kBloco - 1;
-    }
+    if (proximo_ > ultimo_)
+        return Bib::ProximoRegistro(c_, QStringLiteral("CAD_EV"), QStringLiteral("COD_EV"));
     return proximo_++;
 }
 
@@ -222,10 +220,19 @@ bool ExportacaoEV::grava(const QString& arquivo, const std::function<QString(con
                          const std::function<void(int, const QString&)>& progresso, QString& naoIncluidos)
 {
     naoIncluidos.clear();
-    proximo_ = 1;
-    ultimo_ = 0;
     const QDateTime inicio = core::principal().fDataHoraServidor->pegaDataHora();
     db::Transaction t(c_);
+    // The registry numbers the new copies need, taken at once from the counter.
+    QHash<QString, int> registrados;
+    QSqlQuery& q = c_.select(QStringLiteral("select nbook, count(*) from cad_ev where ativo = ? group by nbook"), {true});
+    while (q.next())
+        registrados.insert(q.value(0).toString().trimmed(), q.value(1).toInt());
+    q.finish();
+    int novas = 0;
+    for (const ProdutoExpEV& p : selecao_)
+        novas += qMax(0, quantidadeDe(p, criterios_.estMax) - registrados.value(p.nbook));
+    proximo_ = novas > 0 ? Bib::ReservaRegistros(c_, QStringLiteral("CAD_EV"), QStringLiteral("COD_EV"), novas) : 1;
+    ultimo_ = proximo_ + novas - 1;
     const bool gravado = sheet::GravaPlanilha(arquivo, [&](sheet::EscritorXlsx& x) {
         const QStringList& cab = Cabecalho();
         for (int col = 0; col < cab.size(); ++col) {

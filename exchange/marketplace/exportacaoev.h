@@ -58,7 +58,7 @@ private:
     CriteriosExpEV criterios_;
     std::vector<ProdutoExpEV> selecao_;
     db::Connection& c_;
-    // Registry numbers taken in blocks, not used yet.
+    // The registry numbers taken for the new copies, not used yet.
     qint64 proximo_ = 1, ultimo_ = 0;
     qint64 proximoCodigo();
 };
