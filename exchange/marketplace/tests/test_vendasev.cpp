@@ -13,6 +13,8 @@
 #include "platform/testing/scriptedui.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -326,6 +328,43 @@ TEST_P(VendasEVTest, TheScreenOpensTheSheetImportsItAndSavesTheLog)
     ASSERT_TRUE(h.open(QIODevice::ReadOnly));
     EXPECT_TRUE(h.readAll().contains("Linhas processadas: 2 - Pedidos"));
     installSettings().set(QStringLiteral("Suporte/Telefone"), QString());
+}
+
+// Two workstations taking in one sheet at once: each marketplace order once, with one
+// payment.
+TEST_P(VendasEVTest, TwoWorkstationsAtOnceTakeEachOrderOnce)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "workstations share the PostgreSQL server";
+    ImportacaoVendasEV(conn()).GaranteCadastros();
+    QList<QVariantList> linhas;
+    for (int i = 1; i <= 30; ++i) {
+        linhas << venda(1000 + i);
+        linhas << venda(1000 + i, {{QStringLiteral("Status"), QString()}, {QStringLiteral("Descrição"), QStringLiteral("COD 000100")}});
+    }
+    const QString arquivo = planilha(linhas);
+    QProcess p[2];
+    for (QProcess& x : p) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        x.setProcessEnvironment(env);
+        x.start(QStringLiteral(NVX_POSTO_VENDASEV), {QStringLiteral("pg"), tempDb().databaseName(), arquivo});
+        ASSERT_TRUE(x.waitForStarted());
+    }
+    int incluidos = 0;
+    for (QProcess& x : p) {
+        EXPECT_TRUE(x.waitForFinished(180000));
+        EXPECT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
+        const QString saida = QString::fromUtf8(x.readAllStandardOutput()).trimmed();
+        EXPECT_TRUE(saida.startsWith(QStringLiteral("linhas 60 incluidos "))) << saida.toStdString();
+        incluidos += saida.section(QLatin1Char(' '), 3, 3).toInt();
+    }
+    EXPECT_EQ(incluidos, 30);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped where vendedor = 'EV'")), 30);
+    EXPECT_EQ(conta(QStringLiteral("select count(distinct nsite) from ctrped where vendedor = 'EV'")), 30);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from orc")), 60);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from movfin where nsite > 1000")), 30);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cliforn where tipo = 'C'")), 1);
 }
 
 NVX_INSTANTIATE_DB_TEST(VendasEVTest);
