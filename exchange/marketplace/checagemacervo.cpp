@@ -406,7 +406,7 @@ int ChecagemAcervo::maiusculas()
         c_.exec(QStringLiteral("update cad_ev set autor = ?, titulo = ?, editora = ? where cod_ev = ?"),
                 {nuloSeVazio(Bib::CapitalizaPalavras(l.autor).left(100)), nuloSeVazio(Bib::CapitalizaPalavras(l.titulo).left(100)),
                  nuloSeVazio(Bib::CapitalizaPalavras(l.editora).left(60)), l.cod});
-    Bib::GravaLogUS(c_, QStringLiteral("MaiusculasEV"), QString(), QString(), 0);
+    Bib::GravaLogUS(c_, QStringLiteral("MaiuscEV"), QString(), QString(), 0);
     t.commit();
     return int(linhas.size());
 }

@@ -393,7 +393,7 @@ void TFrmImpXLSEV::BtnVisClick(QObject*)
                                                          : QStringLiteral("coalesce(e.disp, 0)");
         db::Query& pesq = DM->PesqLv;
         pesq.close();
-        pesq.setSql(QStringLiteral("select l.nbook, l.title, l.author, l.statcd, l.edition, l.ano, l.publisher as shortn, "
+        pesq.setSql(QStringLiteral("select l.nbook, l.title, l.author, l.statcd, l.edition, l.ano, l.publisher, "
                                    "l.list, l.di, l.isbn1, ")
                     + disp
                     + QStringLiteral(" as disp from livros l left join estoque e on e.nbook = l.nbook and e.filial = :filial "

@@ -10,10 +10,12 @@
 #include "core/testing/sistematest.h"
 #include "exchange/marketplace/checagemacervo.h"
 #include "exchange/marketplace/tfrmimpxlsev.h"
+#include "invoicing/xml_import/registroimportacaoxml.h"
 #include "platform/testing/planilhateste.h"
 #include "platform/testing/scriptedui.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -269,6 +271,55 @@ TEST_P(AcervoEVTest, TheScreenLoadsResolvesAndRefusesTheStockWhileRowsAreUnresol
     // The stock step after the first load needs the administrator's right.
     EXPECT_FALSE(f.BtnEstoque->isEnabled());
     EXPECT_EQ(conta(QStringLiteral("select count(*) from estoque")), 0);
+}
+
+// The administrator resolves the duplicated copies in the chooser, capitalises the
+// copies not yet on the marketplace and turns the collection into stock.
+TEST_P(AcervoEVTest, TheAdministratorResolvesCapitalisesAndLoadsTheStock)
+{
+    invoicing::registraTelasImportacaoXML({});
+    exec(QStringLiteral("insert into us (nome, filial, admin) values ('MARIA', '001', ?)"), {true});
+    core::DM->US.close();
+    core::DM->US.open();
+    exec(QStringLiteral("insert into cad_ev (cod_ev, nbook, isbn, titulo, autor, statcd, ano, preco, ativo, id_estante) values "
+                        "(1, 'DUPLIC', '9788535902778', 'O ALIENISTA', 'MACHADO DE ASSIS', '', '2001', 30, ?, null), "
+                        "(2, 'DUPLIC', '9788535902778', 'O ALIENISTA', 'MACHADO DE ASSIS', '', '2001', 30, ?, null), "
+                        "(3, '000010', ?, 'dom casmurro', 'machado', 'U', '2001', 25, ?, 'EV3')"),
+         {true, true, kEdicao, true});
+    nvx::testing::ScopedUi ui;
+    TFrmImpXLSEV f;
+    f.show();
+    EXPECT_EQ(f.LblTitRotina->text(), QStringLiteral("Checagem Inicial"));
+    EXPECT_TRUE(f.BtnMaiusculas->isVisible());
+    f.Duplicados->click();
+    ASSERT_EQ(core::DM->CAD_EV.recordCount(), 2);
+    QString titulo, linha1;
+    int candidatos = 0;
+    ui.onModal([&](QDialog& d) {
+        titulo = d.windowTitle();
+        linha1 = d.findChild<QLabel*>(QStringLiteral("DescricaoXML"))->text();
+        candidatos = core::DM->PesqLv.recordCount();
+        core::DM->PesqLv.locate(QStringLiteral("nbook"), QStringLiteral("000021"));
+        return int(ui::mrOk);
+    });
+    f.BtnVis->click();
+    EXPECT_EQ(titulo, QStringLiteral("Importação Excel - Produto com vários cadastros")) << ui.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(linha1, QStringLiteral("Título: O ALIENISTA   Autor: MACHADO DE ASSIS"));
+    EXPECT_EQ(candidatos, 2);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cad_ev where nbook = '000021'")), 2);
+    EXPECT_EQ(f.LblTitRotina->text(), QStringLiteral("Checagem do Acervo"));
+    f.Todos->click();
+    f.BtnMaiusculas->click();
+    EXPECT_EQ(scalar(QStringLiteral("select titulo || '|' || autor from cad_ev where cod_ev = 1")).toString(),
+              QStringLiteral("O Alienista|Machado De Assis"));
+    EXPECT_EQ(scalar(QStringLiteral("select titulo from cad_ev where cod_ev = 3")).toString(), QStringLiteral("dom casmurro"));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from logus where op = 'MaiuscEV' and usuario = 'MARIA'")), 1);
+    ASSERT_TRUE(f.BtnEstoque->isEnabled());
+    ui.answer(ui::Yes);
+    f.BtnEstoque->click();
+    EXPECT_EQ(ui.messages().back().text, QStringLiteral("Você irá incluir todos os produtos do acervo no estoque. Continuar?"));
+    EXPECT_EQ(conta(QStringLiteral("select disp from estoque where nbook = '000021'")), 2);
+    EXPECT_EQ(conta(QStringLiteral("select disp from estoque where nbook = '000010'")), 1);
 }
 
 NVX_INSTANTIATE_DB_TEST(AcervoEVTest);
