@@ -303,7 +303,7 @@ TEST_P(AcervoEVTest, TheAdministratorResolvesCapitalisesAndLoadsTheStock)
         return int(ui::mrOk);
     });
     f.BtnVis->click();
-    EXPECT_EQ(titulo, QStringLiteral("Importação Excel - Produto com vários cadastros")) << ui.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(titulo, QStringLiteral("Importação Excel - Produto com vários cadastros"));
     EXPECT_EQ(linha1, QStringLiteral("Título: O ALIENISTA   Autor: MACHADO DE ASSIS"));
     EXPECT_EQ(candidatos, 2);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from cad_ev where nbook = '000021'")), 2);
