@@ -49,7 +49,7 @@ QString acabamento(const QString& binding)
 // The product as the new registry rows take it, with the reasons it is refused.
 struct ProdutoEV {
     QString nbook, isbn1, autor, titulo, editora, ano, estante, conservacao, statcd, edicao, volume, binding;
-    QVariant preco, peso, sellpr;
+    QVariant preco, peso;
     QString recusa() const
     {
         QString r;
@@ -63,7 +63,12 @@ struct ProdutoEV {
     }
 };
 
-ProdutoEV leProduto(db::Connection& c, const QString& nbook)
+// The publisher's and speciality's names, looked up once per code in a run.
+struct NomesEV {
+    QHash<QString, QString> editoras, estantes;
+};
+
+ProdutoEV leProduto(db::Connection& c, const QString& nbook, NomesEV& nomes)
 {
     ProdutoEV p;
     QSqlQuery& q = c.select(QStringLiteral("select nbook, isbn1, autor, author, title, publisher, ano, subj1, sellpr, list, "
@@ -81,7 +86,6 @@ ProdutoEV leProduto(db::Connection& c, const QString& nbook)
     const QString publisher = s(5);
     p.ano = s(6);
     const QString subj1 = s(7);
-    p.sellpr = q.value(8);
     p.preco = q.value(8).isNull() ? q.value(9) : q.value(8);
     p.conservacao = q.value(10).toString();
     p.peso = q.value(11).isNull() ? QVariant() : QVariant(std::round(q.value(11).toDouble()));
@@ -90,18 +94,32 @@ ProdutoEV leProduto(db::Connection& c, const QString& nbook)
     p.volume = s(14);
     p.binding = s(15);
     q.finish();
-    p.editora = Bib::CapitalizaPalavras(Bib::NomeEditoraEV(publisher)).left(60);
-    p.estante = Bib::EstanteEspec(subj1).left(50);
+    auto editora = nomes.editoras.find(publisher);
+    if (editora == nomes.editoras.end())
+        editora = nomes.editoras.insert(publisher, Bib::CapitalizaPalavras(Bib::NomeEditoraEV(publisher)).left(60));
+    p.editora = *editora;
+    auto estante = nomes.estantes.find(subj1);
+    if (estante == nomes.estantes.end())
+        estante = nomes.estantes.insert(subj1, Bib::EstanteEspec(subj1).left(50));
+    p.estante = *estante;
     return p;
 }
 
-std::vector<CopiaEV> copiasDe(db::Connection& c, const QString& nbook)
+// The active copies of the registry by product, in number order, with the product's
+// current price: read in one pass for the whole run.
+struct CopiasEV {
+    QHash<QString, std::vector<CopiaEV>> porProduto;
+    QHash<QString, QVariant> sellpr;
+};
+
+CopiasEV copiasAtivas(db::Connection& c)
 {
-    std::vector<CopiaEV> r;
-    QSqlQuery& q = c.select(QStringLiteral("select cod_ev, autor, id_estante, isbn, titulo, editora, ano, estante, "
-                                           "conservacao, sinopse, statcd, edicao, idioma, volume, binding, local, peso "
-                                           "from cad_ev where nbook = ? and ativo = ? order by cod_ev"),
-                            {nbook, true});
+    CopiasEV r;
+    QSqlQuery& q = c.select(QStringLiteral("select c.cod_ev, c.autor, c.id_estante, c.isbn, c.titulo, c.editora, c.ano, "
+                                           "c.estante, c.conservacao, c.sinopse, c.statcd, c.edicao, c.idioma, c.volume, "
+                                           "c.binding, c.local, c.peso, c.nbook from cad_ev c where c.ativo = ? "
+                                           "order by c.nbook, c.cod_ev"),
+                            {true});
     while (q.next()) {
         const auto s = [&q](int i) { return q.value(i).toString().trimmed(); };
         CopiaEV k;
@@ -122,7 +140,7 @@ std::vector<CopiaEV> copiasDe(db::Connection& c, const QString& nbook)
         k.binding = s(14);
         k.local = s(15);
         k.peso = q.value(16);
-        r.push_back(k);
+        r.porProduto[s(17)].push_back(k);
     }
     q.finish();
     return r;
@@ -222,15 +240,17 @@ bool ExportacaoEV::grava(const QString& arquivo, const std::function<QString(con
     naoIncluidos.clear();
     const QDateTime inicio = core::principal().fDataHoraServidor->pegaDataHora();
     db::Transaction t(c_);
-    // The registry numbers the new copies need, taken at once from the counter.
-    QHash<QString, int> registrados;
-    QSqlQuery& q = c_.select(QStringLiteral("select nbook, count(*) from cad_ev where ativo = ? group by nbook"), {true});
+    CopiasEV ativas = copiasAtivas(c_);
+    QSqlQuery& q = c_.select(QStringLiteral("select l.nbook, l.sellpr from livros l join estoque e on e.nbook = l.nbook "
+                                            "and e.filial = ? where l.tpprod = 'L'"),
+                             {core::principal().vFilial});
     while (q.next())
-        registrados.insert(q.value(0).toString().trimmed(), q.value(1).toInt());
+        ativas.sellpr.insert(q.value(0).toString().trimmed(), q.value(1));
     q.finish();
+    // The registry numbers the new copies need, taken at once from the counter.
     int novas = 0;
     for (const ProdutoExpEV& p : selecao_)
-        novas += qMax(0, quantidadeDe(p, criterios_.estMax) - registrados.value(p.nbook));
+        novas += qMax(0, quantidadeDe(p, criterios_.estMax) - int(ativas.porProduto.value(p.nbook).size()));
     proximo_ = novas > 0 ? Bib::ReservaRegistros(c_, QStringLiteral("CAD_EV"), QStringLiteral("COD_EV"), novas) : 1;
     ultimo_ = proximo_ + novas - 1;
     const bool gravado = sheet::GravaPlanilha(arquivo, [&](sheet::EscritorXlsx& x) {
@@ -241,13 +261,18 @@ bool ExportacaoEV::grava(const QString& arquivo, const std::function<QString(con
         }
         int linha = 1, n = 0;
         QStringList stamps;
+        NomesEV nomes;
         for (const ProdutoExpEV& p : selecao_) {
             if (progresso)
                 progresso(++n, p.nbook);
-            std::vector<CopiaEV> copias = copiasDe(c_, p.nbook);
+            const std::vector<CopiaEV> copias = ativas.porProduto.take(p.nbook);
             const int registrados = int(copias.size());
             const int quantidade = quantidadeDe(p, criterios_.estMax);
-            const ProdutoEV prod = leProduto(c_, p.nbook);
+            // The product itself is read only for the copies to be registered.
+            ProdutoEV prod;
+            if (quantidade > registrados)
+                prod = leProduto(c_, p.nbook, nomes);
+            const QVariant sellpr = ativas.sellpr.value(p.nbook);
             for (int i = criterios_.novos ? registrados + 1 : 1; i <= quantidade; ++i) {
                 CopiaEV k;
                 if (i <= registrados) {
@@ -294,7 +319,7 @@ bool ExportacaoEV::grava(const QString& arquivo, const std::function<QString(con
                 if (criterios_.sinopse)
                     base += QStringLiteral(" \r") + k.sinopse;
                 const QVariantList celulas{k.idEstante, QVariant(), k.isbn, k.autor, k.titulo, k.editora, k.ano, k.estante,
-                                           prod.sellpr.isNull() ? QVariant() : QVariant(prod.sellpr.toDouble()),
+                                           sellpr.isNull() ? QVariant() : QVariant(sellpr.toDouble()),
                                            Descricao(base, k.codEV),
                                            k.peso.isNull() ? QVariant() : QVariant(qint64(std::round(k.peso.toDouble()))),
                                            QStringLiteral("Livro"), usado ? QStringLiteral("Usado") : QStringLiteral("Novo"),

@@ -128,15 +128,15 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
         return false;
     }
 
+    // A failed step leaves the order's transaction to be rolled back whole: no step
+    // needs a savepoint of its own.
     ClienteGravado cli;
     try {
-        db::Transaction passo(c_);
         cli = GravaClienteMarketplace(c_, {cgc, comprador, p.texto(inicio, "Destinatário"), p.texto(inicio, "Logradouro"),
                                            p.texto(inicio, "Número"), p.texto(inicio, "Complemento"),
                                            p.texto(inicio, "Bairro"), p.texto(inicio, "Cidade"), p.texto(inicio, "CEP"),
                                            p.texto(inicio, "UF")},
                                       QStringLiteral("Cliente Estante Virtual"));
-        passo.commit();
     } catch (const std::exception&) {
         registra(QStringLiteral("Ocorreu um erro ao gravar cliente ") + comprador);
         return false;
@@ -147,14 +147,12 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
     const double frete = NumeroCelula(p.valor(inicio, "Valor do frete (R$)"));
     int nped = 0;
     try {
-        db::Transaction passo(c_);
         nped = int(Bib::ProximoRegistro(c_, QStringLiteral("CTRPED"), QStringLiteral("NPED")));
         c_.exec(QStringLiteral("insert into ctrped (nped, filial, op, cliforn, usuario, dtped, dtautoriza, vendedor, nsite, "
                                "fpg, parc, ndocto, autoriza, vloutros, vlped, env, stsite, entrega) "
                                "values (?, ?, 'O', ?, 'SITE', ?, ?, 'EV', ?, 'ES', 1, ?, ?, ?, 0, 'P', 2, ?)"),
                 {nped, filial, cli.codigo, momento, momento, nsite, pedido, pedido, frete,
                  cli.entrega > 0 ? QVariant(cli.entrega) : QVariant()});
-        passo.commit();
     } catch (const std::exception&) {
         registra(QStringLiteral("Ocorreu um erro ao gravar Pedido ") + pedido + QStringLiteral(" Cliente: ") + comprador);
         return false;
@@ -176,7 +174,6 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
         const double prunit = NumeroCelula(p.valor(i, "Preço do Livro (R$)"));
         const double prlista = list > 0 ? qMax(prunit, sellpr) : prunit;
         try {
-            db::Transaction passo(c_);
             c_.exec(QStringLiteral("insert into orc (nped, filial, nbook, di, qtde, qtbaixa, qtsep, prunit, prlista, shortn, "
                                    "env, baixa) values (?, ?, ?, 'D', 1, 0, 0, ?, ?, ?, ?, 'R')"),
                     {nped, filial, nbook, prunit, prlista, Bib::ShortEditora(publisher).left(6), true});
@@ -184,7 +181,6 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
             const QString aviso = sales::IncluiItemAPedir(c_, QStringLiteral("O"), filial, filial, nbook, QStringLiteral("R$"), 1, nped);
             if (!aviso.isEmpty() && !avisos.contains(aviso))
                 avisos << aviso;
-            passo.commit();
         } catch (const std::exception&) {
             registra(QStringLiteral("Ocorreu um erro ao gravar item ") + nbook + QStringLiteral(" do pedido ") + pedido);
             return false;
