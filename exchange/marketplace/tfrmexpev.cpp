@@ -5,7 +5,7 @@
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
-#include "exchange/marketplace/destinoev.h"
+#include "exchange/marketplace/arquivosev.h"
 #include "platform/base/formats.h"
 #include "platform/db/connection.h"
 #include "platform/sheet/gravaplanilha.h"

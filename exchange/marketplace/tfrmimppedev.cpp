@@ -2,6 +2,7 @@
 #include "core/forms/componentes.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/tdm.h"
+#include "exchange/marketplace/arquivosev.h"
 #include "exchange/marketplace/importacaovendasev.h"
 #include "platform/base/formats.h"
 #include "platform/base/windows1252.h"
@@ -82,29 +83,14 @@ void TFrmImpPedEV::formShow()
 
 void TFrmImpPedEV::BtnSelArqClick()
 {
-    const QString arquivo = ui::ui().openFileName(QStringLiteral("Selecione o arquivo"), QString(),
-                                                  QStringLiteral("Planilha Excel 97-2003 (*.xls);;Planilha Excel "
-                                                                 "2007-2010 (*.xlsx)"));
-    if (arquivo.isEmpty())
-        return;
-    NomeArq->setText(arquivo);
-    AbrePlanilha();
+    if (EscolhePlanilhaEV(NomeArq))
+        AbrePlanilha();
 }
 
 bool TFrmImpPedEV::AbrePlanilha()
 {
-    PlanilhaEV p;
-    QString erro;
-    bool ok = false;
-    {
-        core::Ampulheta ampulheta;
-        ok = LePlanilhaEV(NomeArq->text().trimmed(), LayoutVendasEV(), p, &erro);
-    }
-    if (!ok) {
-        ui::warning(erro);
+    if (!AbrePlanilhaEV(NomeArq->text(), LayoutVendasEV(), planilha_))
         return false;
-    }
-    planilha_ = std::move(p);
     BtnImpXLS->setEnabled(true);
     Total->setText(QStringLiteral("Qtde: ") + formatNumber(double(planilha_.linhas.size()), 0));
     return true;

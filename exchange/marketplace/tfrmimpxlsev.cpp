@@ -9,6 +9,7 @@
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
+#include "exchange/marketplace/arquivosev.h"
 #include "platform/base/formats.h"
 #include "platform/db/connection.h"
 #include "platform/db/datasetmodel.h"
@@ -167,19 +168,16 @@ TFrmImpXLSEV::TFrmImpXLSEV(QWidget* parent) : TFrmModFiltro(parent), checagem_(D
     busca->addWidget(EdTitulo, 1);
     busca->addWidget(BtnBuscar);
     v->addLayout(busca);
-    Grid = new QTableView(corpo);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid = core::CriaGradeLista(corpo, &DM->CAD_EV,
+                                {QStringLiteral("COD_EV"), QStringLiteral("NBOOK"), QStringLiteral("ISBN"),
+                                 QStringLiteral("TITULO"), QStringLiteral("EDITORA"), QStringLiteral("EDICAO"),
+                                 QStringLiteral("ANO"), QStringLiteral("STATCD"), QStringLiteral("PRECO")},
+                                {QStringLiteral("Cod EV"), QStringLiteral("#Livro"), QStringLiteral("ISBN"),
+                                 QStringLiteral("Título"), QStringLiteral("Editora"), QStringLiteral("Ed"),
+                                 QStringLiteral("Ano"), QStringLiteral("St"), QStringLiteral("Preço")});
     Grid->setToolTip(QStringLiteral("Clique 2 vezes para CADASTRAR o item selecionado, caso ele não conste no  cadastro "
                                     "de produtos."));
-    auto* fonte = new db::DataSetModel(&DM->CAD_EV, Grid);
-    fonte->setColumns({QStringLiteral("COD_EV"), QStringLiteral("NBOOK"), QStringLiteral("ISBN"), QStringLiteral("TITULO"),
-                       QStringLiteral("EDITORA"), QStringLiteral("EDICAO"), QStringLiteral("ANO"), QStringLiteral("STATCD"),
-                       QStringLiteral("PRECO")},
-                      {QStringLiteral("Cod EV"), QStringLiteral("#Livro"), QStringLiteral("ISBN"), QStringLiteral("Título"),
-                       QStringLiteral("Editora"), QStringLiteral("Ed"), QStringLiteral("Ano"), QStringLiteral("St"),
-                       QStringLiteral("Preço")});
+    auto* fonte = static_cast<db::DataSetModel*>(Grid->model());
     modelo_ = new GradeAcervo(fonte, Grid);
     Grid->setModel(modelo_);
     core::LarguraColunas(Grid);
@@ -209,10 +207,6 @@ TFrmImpXLSEV::TFrmImpXLSEV(QWidget* parent) : TFrmModFiltro(parent), checagem_(D
     connect(Grid, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         DM->CAD_EV.setRecNo(i.row() + 1);
         BtnVis->click();
-    });
-    connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [](const QModelIndex& i) {
-        if (i.isValid())
-            DM->CAD_EV.setRecNo(i.row() + 1);
     });
     Grid->horizontalHeader()->setSectionsClickable(true);
     connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [fonte](int coluna) {
@@ -286,6 +280,18 @@ qint64 TFrmImpXLSEV::codigoAtual() const
     return ev.active() && !ev.isEmpty() ? DM->CAD_EV[QStringLiteral("COD_EV")].asLargeInt() : 0;
 }
 
+core::PresetTela TFrmImpXLSEV::presetLinha(const QString& tela) const
+{
+    const auto rotulo = [](const char* componente, const QString& texto) {
+        return core::Ajuste{QString::fromLatin1(componente), QStringLiteral("Caption"), texto};
+    };
+    return {tela,
+            {rotulo("DescricaoXML", QStringLiteral("Título: ") + campo("TITULO") + QStringLiteral("   Autor: ") + campo("AUTOR")),
+             rotulo("CodXML", QStringLiteral("Editora: ") + campo("EDITORA")),
+             rotulo("QtdeXML", QStringLiteral("ISBN: ") + campo("ISBN") + QStringLiteral("   Ano: ") + campo("ANO")),
+             rotulo("PrecoXML", QStringLiteral("Preço: ") + formatMoney(DM->CAD_EV[QStringLiteral("PRECO")].asFloat(), 2))}};
+}
+
 QString TFrmImpXLSEV::campo(const char* nome) const
 {
     return DM->CAD_EV[QString::fromLatin1(nome)].asString().trimmed();
@@ -293,29 +299,14 @@ QString TFrmImpXLSEV::campo(const char* nome) const
 
 void TFrmImpXLSEV::BtnSelArqClick()
 {
-    const QString arquivo = ui::ui().openFileName(QStringLiteral("Selecione o arquivo"), QString(),
-                                                  QStringLiteral("Planilha Excel 97-2003 (*.xls);;Planilha Excel "
-                                                                 "2007-2010 (*.xlsx)"));
-    if (arquivo.isEmpty())
-        return;
-    NomeArq->setText(arquivo);
-    AbrePlanilha();
+    if (EscolhePlanilhaEV(NomeArq))
+        AbrePlanilha();
 }
 
 bool TFrmImpXLSEV::AbrePlanilha()
 {
-    PlanilhaEV p;
-    QString erro;
-    bool ok = false;
-    {
-        core::Ampulheta ampulheta;
-        ok = LePlanilhaEV(NomeArq->text().trimmed(), LayoutAcervoEV(), p, &erro);
-    }
-    if (!ok) {
-        ui::warning(erro);
+    if (!AbrePlanilhaEV(NomeArq->text(), LayoutAcervoEV(), planilha_))
         return false;
-    }
-    planilha_ = std::move(p);
     BtnImpXLS->setEnabled(true);
     LblQtXLS->setText(contagem(int(planilha_.linhas.size())));
     for (QWidget* w : std::initializer_list<QWidget*>{LblProc, Barra, LblQtXLS})
@@ -403,15 +394,8 @@ void TFrmImpXLSEV::BtnVisClick(QObject*)
         pesq.setParam(QStringLiteral("a"), isbn10);
         pesq.setParam(QStringLiteral("b"), ean13);
         pesq.open();
-        core::PresetTela p{QStringLiteral("TfrmXMLDupl"), {}};
-        const auto ajuste = [&p](const char* componente, const char* propriedade, const QString& valor) {
-            p.ajustes.push_back({QString::fromLatin1(componente), QString::fromLatin1(propriedade), QVariant(valor)});
-        };
-        ajuste("", "Caption", QStringLiteral("Importação Excel - Produto com vários cadastros"));
-        ajuste("DescricaoXML", "Caption", QStringLiteral("Título: ") + campo("TITULO") + QStringLiteral("   Autor: ") + campo("AUTOR"));
-        ajuste("CodXML", "Caption", QStringLiteral("Editora: ") + campo("EDITORA"));
-        ajuste("QtdeXML", "Caption", QStringLiteral("ISBN: ") + campo("ISBN") + QStringLiteral("   Ano: ") + campo("ANO"));
-        ajuste("PrecoXML", "Caption", QStringLiteral("Preço: ") + formatMoney(DM->CAD_EV[QStringLiteral("PRECO")].asFloat(), 2));
+        core::PresetTela p = presetLinha(QStringLiteral("TfrmXMLDupl"));
+        p.ajustes.push_back({QString(), QStringLiteral("Caption"), QStringLiteral("Importação Excel - Produto com vários cadastros")});
         const QVariantMap escolhido = core::escolheEmTela(p, this, QStringLiteral("BtnVisClick"));
         const QString escolha = escolhido.value(QStringLiteral("nbook")).toString();
         if (escolha.isEmpty())
@@ -430,15 +414,8 @@ void TFrmImpXLSEV::BtnPesquisarClick()
     const qint64 cod = codigoAtual();
     if (cod == 0 || !campo("NBOOK").isEmpty())
         return;
-    core::PresetTela p{QStringLiteral("TFrmPesqXML"), {}};
-    const auto ajuste = [&p](const char* componente, const char* propriedade, const QString& valor) {
-        p.ajustes.push_back({QString::fromLatin1(componente), QString::fromLatin1(propriedade), QVariant(valor)});
-    };
-    ajuste("", "Descricao", campo("TITULO"));
-    ajuste("DescricaoXML", "Caption", QStringLiteral("Título: ") + campo("TITULO") + QStringLiteral("   Autor: ") + campo("AUTOR"));
-    ajuste("CodXML", "Caption", QStringLiteral("Editora: ") + campo("EDITORA"));
-    ajuste("QtdeXML", "Caption", QStringLiteral("ISBN: ") + campo("ISBN") + QStringLiteral("   Ano: ") + campo("ANO"));
-    ajuste("PrecoXML", "Caption", QStringLiteral("Preço: ") + formatMoney(DM->CAD_EV[QStringLiteral("PRECO")].asFloat(), 2));
+    core::PresetTela p = presetLinha(QStringLiteral("TFrmPesqXML"));
+    p.ajustes.push_back({QString(), QStringLiteral("Descricao"), campo("TITULO")});
     const QVariantMap escolhido = core::escolheEmTela(p, this, QStringLiteral("BtnPesquisarClick"));
     const QString nbook = escolhido.value(QStringLiteral("nbook")).toString();
     if (nbook.isEmpty())

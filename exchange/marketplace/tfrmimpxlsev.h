@@ -1,4 +1,5 @@
 #pragma once
+#include "core/forms/telas.h"
 #include "core/forms/tfrmmodfiltro.h"
 #include "exchange/marketplace/checagemacervo.h"
 
@@ -73,6 +74,9 @@ private:
     void mostraContagem();
     qint64 codigoAtual() const;
     QString campo(const char* nome) const;
+    // The chooser `tela` told the current copy's line: title and author, publisher,
+    // ISBN and year, price.
+    core::PresetTela presetLinha(const QString& tela) const;
 
     ChecagemAcervo checagem_;
     PlanilhaEV planilha_;

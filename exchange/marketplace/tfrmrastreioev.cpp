@@ -2,7 +2,7 @@
 #include "core/forms/componentes.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/tdm.h"
-#include "exchange/marketplace/destinoev.h"
+#include "exchange/marketplace/arquivosev.h"
 #include "exchange/marketplace/rastreioev.h"
 #include "platform/db/connection.h"
 #include "platform/ui/ui.h"
