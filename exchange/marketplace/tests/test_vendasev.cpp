@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,6 +31,39 @@ namespace {
 
 const QString kCpf = QStringLiteral("111.444.777-35");
 const QString kCnpj = QStringLiteral("11222333000181");
+
+QStringList colunasVendas()
+{
+    return QStringList{LayoutVendasEV().primeira} + LayoutVendasEV().colunas;
+}
+// One row of the sheet: a paid order of Ana to Bia at Rua A, 1, with the cells given.
+QVariantList venda(int pedido, const QMap<QString, QVariant>& celulas = {})
+{
+    QMap<QString, QVariant> v{{QStringLiteral("Data de pagamento"), QStringLiteral("05/03/2026")},
+                              {QStringLiteral("Status"), QStringLiteral("Aguardando envio")},
+                              {QStringLiteral("Pedido"), double(pedido)},
+                              {QStringLiteral("CPF/CNPJ"), kCpf},
+                              {QStringLiteral("Comprador"), QStringLiteral("Ana Souza")},
+                              {QStringLiteral("Destinatário"), QStringLiteral("Bia Souza")},
+                              {QStringLiteral("Logradouro"), QStringLiteral("Rua A")},
+                              {QStringLiteral("Número"), QStringLiteral("1")},
+                              {QStringLiteral("Bairro"), QStringLiteral("Centro")},
+                              {QStringLiteral("Cidade"), QStringLiteral("Recife")},
+                              {QStringLiteral("CEP"), QStringLiteral("50000-000")},
+                              {QStringLiteral("UF"), QStringLiteral("PE")},
+                              {QStringLiteral("Valor do frete (R$)"), 7.0},
+                              {QStringLiteral("Valor Total (R$)"), 100.0},
+                              {QStringLiteral("Juros (R$)"), 5.0},
+                              {QStringLiteral("Descrição"), QStringLiteral("Livro usado Ref 000123")},
+                              {QStringLiteral("ISBN"), QStringLiteral("9788535902778")},
+                              {QStringLiteral("Preço do Livro (R$)"), 30.0}};
+    for (auto it = celulas.begin(); it != celulas.end(); ++it)
+        v[it.key()] = it.value();
+    QVariantList r;
+    for (const QString& c : colunasVendas())
+        r << v.value(c);
+    return r;
+}
 
 class VendasEVTest : public nvx::testing::SistemaTest {
 protected:
@@ -56,39 +91,7 @@ protected:
              {QString::fromLatin1(nbook), QString::fromLatin1(isbn), sellpr, list, true});
     }
 
-    static QStringList colunas()
-    {
-        return QStringList{LayoutVendasEV().primeira} + LayoutVendasEV().colunas;
-    }
-    // One row of the sheet: a paid order of Ana to Bia at Rua A, 1, with the cells given.
-    static QVariantList venda(int pedido, const QMap<QString, QVariant>& celulas = {})
-    {
-        QMap<QString, QVariant> v{{QStringLiteral("Data de pagamento"), QStringLiteral("05/03/2026")},
-                                  {QStringLiteral("Status"), QStringLiteral("Aguardando envio")},
-                                  {QStringLiteral("Pedido"), double(pedido)},
-                                  {QStringLiteral("CPF/CNPJ"), kCpf},
-                                  {QStringLiteral("Comprador"), QStringLiteral("Ana Souza")},
-                                  {QStringLiteral("Destinatário"), QStringLiteral("Bia Souza")},
-                                  {QStringLiteral("Logradouro"), QStringLiteral("Rua A")},
-                                  {QStringLiteral("Número"), QStringLiteral("1")},
-                                  {QStringLiteral("Bairro"), QStringLiteral("Centro")},
-                                  {QStringLiteral("Cidade"), QStringLiteral("Recife")},
-                                  {QStringLiteral("CEP"), QStringLiteral("50000-000")},
-                                  {QStringLiteral("UF"), QStringLiteral("PE")},
-                                  {QStringLiteral("Valor do frete (R$)"), 7.0},
-                                  {QStringLiteral("Valor Total (R$)"), 100.0},
-                                  {QStringLiteral("Juros (R$)"), 5.0},
-                                  {QStringLiteral("Descrição"), QStringLiteral("Livro usado Ref 000123")},
-                                  {QStringLiteral("ISBN"), QStringLiteral("9788535902778")},
-                                  {QStringLiteral("Preço do Livro (R$)"), 30.0}};
-        for (auto it = celulas.begin(); it != celulas.end(); ++it)
-            v[it.key()] = it.value();
-        QVariantList r;
-        for (const QString& c : colunas())
-            r << v.value(c);
-        return r;
-    }
-    QString planilha(const QList<QVariantList>& linhas, QStringList cols = colunas())
+    QString planilha(const QList<QVariantList>& linhas, QStringList cols = colunasVendas())
     {
         const QString arquivo = pasta_.filePath(QStringLiteral("vendas%1.xlsx").arg(++n_));
         EXPECT_TRUE(nvx::testing::gravaPlanilhaDados(arquivo, cols, linhas));
@@ -123,11 +126,11 @@ TEST_P(VendasEVTest, ASheetThatIsNotTheMarketplacesIsRefusedWholeWithItsReason)
 {
     PlanilhaEV p;
     QString erro;
-    QStringList outra = colunas();
+    QStringList outra = colunasVendas();
     outra[0] = QStringLiteral("Data");
     EXPECT_FALSE(LePlanilhaEV(planilha({venda(1)}, outra), LayoutVendasEV(), p, &erro));
     EXPECT_EQ(erro, QStringLiteral("Planilha com layout diferente da Estante Virtual."));
-    QStringList semCep = colunas();
+    QStringList semCep = colunasVendas();
     semCep[semCep.indexOf(QStringLiteral("CEP"))] = QStringLiteral("Código Postal");
     EXPECT_FALSE(LePlanilhaEV(planilha({venda(1)}, semCep), LayoutVendasEV(), p, &erro));
     EXPECT_TRUE(erro.contains(QStringLiteral("\"CEP\""))) << erro.toStdString();
@@ -138,7 +141,7 @@ TEST_P(VendasEVTest, ASheetThatIsNotTheMarketplacesIsRefusedWholeWithItsReason)
                               LayoutVendasEV(), p, &erro));
     EXPECT_EQ(erro, QStringLiteral("Data inválida na coluna \"Data de pagamento\", linha 2 da planilha."));
     const QString semDados = pasta_.filePath(QStringLiteral("sem.xlsx"));
-    ASSERT_TRUE(nvx::testing::gravaPlanilhaDados(semDados, colunas(), {venda(1)}, false));
+    ASSERT_TRUE(nvx::testing::gravaPlanilhaDados(semDados, colunasVendas(), {venda(1)}, false));
     EXPECT_FALSE(LePlanilhaEV(semDados, LayoutVendasEV(), p, &erro));
     EXPECT_EQ(erro, QStringLiteral("O arquivo selecionado não é uma planilha válida ou não foi definida a área DADOS"));
     EXPECT_TRUE(p.linhas.isEmpty());
@@ -148,7 +151,7 @@ TEST_P(VendasEVTest, ASheetThatIsNotTheMarketplacesIsRefusedWholeWithItsReason)
     const QString csv = pasta_.filePath(QStringLiteral("vendas.csv"));
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    QStringList cab = colunas(), linha;
+    QStringList cab = colunasVendas(), linha;
     for (const QVariant& v : venda(9))
         linha << v.toString();
     f.write((cab.join(QLatin1Char(';')) + QStringLiteral("\r\n") + linha.join(QLatin1Char(';')) + QStringLiteral("\r\n")).toUtf8());
@@ -301,7 +304,7 @@ TEST_P(VendasEVTest, TheScreenOpensTheSheetImportsItAndSavesTheLog)
     f.show();
     EXPECT_EQ(conta(QStringLiteral("select count(*) from fpg where codigo = 'ES'")), 1);
     EXPECT_FALSE(f.BtnImpXLS->isEnabled());
-    QStringList outra = colunas();
+    QStringList outra = colunasVendas();
     outra[0] = QStringLiteral("Data");
     ui.answerFile(planilha({venda(1)}, outra));
     f.BtnSelArq->click();
@@ -330,6 +333,27 @@ TEST_P(VendasEVTest, TheScreenOpensTheSheetImportsItAndSavesTheLog)
     installSettings().set(QStringLiteral("Suporte/Telefone"), QString());
 }
 
+// A sheet of `n` orders of two copies each, numbered from 1001.
+QList<QVariantList> pedidosDeDois(int n)
+{
+    QList<QVariantList> linhas;
+    for (int i = 1; i <= n; ++i) {
+        linhas << venda(1000 + i, {});
+        linhas << venda(1000 + i, {{QStringLiteral("Status"), QString()}, {QStringLiteral("Descrição"), QStringLiteral("COD 000100")}});
+    }
+    return linhas;
+}
+
+// A workstation of its own importing the sheet `arquivo` on the test's database.
+void iniciaPosto(QProcess& x, const nvx::testing::TempDatabase& base, const QString& arquivo)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    x.setProcessEnvironment(env);
+    x.start(QStringLiteral(NVX_POSTO_VENDASEV), {QStringLiteral("pg"), base.databaseName(), arquivo});
+    ASSERT_TRUE(x.waitForStarted());
+}
+
 // Two workstations taking in one sheet at once: each marketplace order once, with one
 // payment.
 TEST_P(VendasEVTest, TwoWorkstationsAtOnceTakeEachOrderOnce)
@@ -337,20 +361,10 @@ TEST_P(VendasEVTest, TwoWorkstationsAtOnceTakeEachOrderOnce)
     if (!isPostgres())
         GTEST_SKIP() << "workstations share the PostgreSQL server";
     ImportacaoVendasEV(conn()).GaranteCadastros();
-    QList<QVariantList> linhas;
-    for (int i = 1; i <= 30; ++i) {
-        linhas << venda(1000 + i);
-        linhas << venda(1000 + i, {{QStringLiteral("Status"), QString()}, {QStringLiteral("Descrição"), QStringLiteral("COD 000100")}});
-    }
-    const QString arquivo = planilha(linhas);
+    const QString arquivo = planilha(pedidosDeDois(30));
     QProcess p[2];
-    for (QProcess& x : p) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        x.setProcessEnvironment(env);
-        x.start(QStringLiteral(NVX_POSTO_VENDASEV), {QStringLiteral("pg"), tempDb().databaseName(), arquivo});
-        ASSERT_TRUE(x.waitForStarted());
-    }
+    for (QProcess& x : p)
+        iniciaPosto(x, tempDb(), arquivo);
     int incluidos = 0;
     for (QProcess& x : p) {
         EXPECT_TRUE(x.waitForFinished(180000));
@@ -365,6 +379,35 @@ TEST_P(VendasEVTest, TwoWorkstationsAtOnceTakeEachOrderOnce)
     EXPECT_EQ(conta(QStringLiteral("select count(*) from orc")), 60);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from movfin where nsite > 1000")), 30);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from cliforn where tipo = 'C'")), 1);
+}
+
+// A workstation killed in the middle of a sheet: every order it committed is whole
+// (items and payment), none is half there, and a second run takes exactly the rest.
+TEST_P(VendasEVTest, AWorkstationKilledMidwayLeavesWholeOrdersAndASecondRunTheRest)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the workstation shares the PostgreSQL server";
+    ImportacaoVendasEV(conn()).GaranteCadastros();
+    const QList<QVariantList> linhas = pedidosDeDois(400);
+    const QString arquivo = planilha(linhas);
+    QProcess x;
+    iniciaPosto(x, tempDb(), arquivo);
+    QElapsedTimer t;
+    t.start();
+    while (conta(QStringLiteral("select count(*) from ctrped where vendedor = 'EV'")) < 20 && t.elapsed() < 60000)
+        QThread::msleep(5);
+    x.kill();
+    x.waitForFinished();
+    const int feitos = conta(QStringLiteral("select count(*) from ctrped where vendedor = 'EV'"));
+    ASSERT_GE(feitos, 20);
+    ASSERT_LT(feitos, 400) << "the workstation finished before it was killed";
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from orc")), 2 * feitos);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from movfin where nsite > 1000")), feitos);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped where vendedor = 'EV' and vlped = 67")), feitos);
+    const auto r = importa(linhas);
+    EXPECT_EQ(r.incluidos, 400 - feitos);
+    EXPECT_EQ(conta(QStringLiteral("select count(distinct nsite) from ctrped where vendedor = 'EV'")), 400);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from movfin where nsite > 1000")), 400);
 }
 
 NVX_INSTANTIATE_DB_TEST(VendasEVTest);
