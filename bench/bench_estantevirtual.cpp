@@ -3,9 +3,9 @@
 // orders (default 10,000; every other order of two copies) imported as site orders,
 // beside the same customers, headers, items and payment rows inserted by prepared
 // statements in one transaction; a collection check of NVX_BENCH_COPIAS copies
-// (default 50,000) against a registry of as many, beside one prepared update per copy;
-// and the product sheet of those copies, beside EscritorXlsx writing the same cells
-// alone.
+// (default 50,000) against a registry of as many, beside one prepared update per copy
+// (and the sheet's reading timed alone); and the product sheet of those copies, beside
+// EscritorXlsx writing the same cells alone.
 #include "bench/basebench.h"
 #include "core/bib/dvs.h"
 #include "core/sistema/principal.h"
@@ -172,7 +172,7 @@ void vendas(benchmark::State& state, db::Backend backend, bool cru)
     }
 }
 
-void checagem(benchmark::State& state, db::Backend backend, bool cru)
+void checagem(benchmark::State& state, db::Backend backend, bool cru, bool soLeitura = false)
 {
     db::Connection* c = prepara(state, backend);
     if (!c)
@@ -193,6 +193,8 @@ void checagem(benchmark::State& state, db::Backend backend, bool cru)
         QString erro;
         if (!LePlanilhaEV(planilhaAcervo(), LayoutAcervoEV(), p, &erro))
             throw std::runtime_error(erro.toStdString());
+        if (soLeitura)
+            continue;
         state.counters["copias"] = ChecagemAcervo(*c).importa(p, false).lidos;
     }
 }
@@ -230,6 +232,8 @@ BENCHMARK_CAPTURE(vendas, SQLite_importacao, db::Backend::SQLite, false)->Iterat
 BENCHMARK_CAPTURE(vendas, SQLite_driver, db::Backend::SQLite, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(checagem, SQLite_checagem, db::Backend::SQLite, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(checagem, SQLite_driver, db::Backend::SQLite, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The sheet's reading alone, which the check includes and its baseline does not.
+BENCHMARK_CAPTURE(checagem, leitura, db::Backend::SQLite, false, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(exportacao, SQLite_exportacao, db::Backend::SQLite, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(exportacao, SQLite_escritor, db::Backend::SQLite, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(vendas, PostgreSQL_importacao, db::Backend::PostgreSQL, false)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -138,11 +138,13 @@ void ChecagemAcervo::inclui(const PlanilhaEV& p, int i, bool checagem, bool impo
     qint64 cod = 0;
     bool idSemCopia = false;
     if (checagem) {
+        // The usual case, an offer of a copy the registry has, in one statement.
         if (!o.id.isEmpty()) {
-            cod = c_.scalar(QStringLiteral("select min(cod_ev) from cad_ev where cod_ev = ? and ativo = ?"),
-                            {AchaID(o.id), true})
-                      .toLongLong();
-            idSemCopia = cod == 0;
+            if (c_.exec(QStringLiteral("update cad_ev set id_estante = ?, ativo = ?, dtatual = ? where cod_ev = ? and ativo = ?"),
+                        {nuloSeVazio(o.idEstante), true, marca_, AchaID(o.id), true})
+                > 0)
+                return;
+            idSemCopia = true;
         }
         if (cod == 0 && !o.idEstante.isEmpty())
             cod = c_.scalar(QStringLiteral("select min(cod_ev) from cad_ev where id_estante = ? and ativo = ?"),
