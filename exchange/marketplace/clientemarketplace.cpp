@@ -56,18 +56,29 @@ ClienteGravado GravaClienteMarketplace(db::Connection& c, const ClienteMarketpla
     const QVariant codmun = codigoMunicipio(c, uf, cidade);
     const QDate hoje = core::principal().fDataHoraServidor->pegaData();
 
+    const QString colunas = QStringLiteral("select codigo, tipo_cli, nome, contato, endereco, num from cliforn where tipo = 'C' ");
     QSqlQuery& q = cgc.isEmpty()
-        ? c.select(QStringLiteral("select codigo, tipo_cli from cliforn where tipo = 'C' and nome = ? and contato = ? "
-                                  "order by codigo"),
-                   {nome, contato})
-        : c.select(QStringLiteral("select codigo, tipo_cli from cliforn where tipo = 'C' and (cgc = ? or cgc = ?) "
-                                  "order by codigo"),
-                   {cgc, Bib::SoNumeros(cgc)});
+        ? c.select(colunas + QStringLiteral("and nome = ? and contato = ? order by codigo"), {nome, contato})
+        : c.select(colunas + QStringLiteral("and (cgc = ? or cgc = ?) order by codigo"), {cgc, Bib::SoNumeros(cgc)});
     ClienteGravado r;
     QString tipoCli;
+    // What the customer keeps after the write: the sheet's values, or for a customer of
+    // the shop its own where it has them.
+    QString gNome = nome, gContato = contato, gEndereco = endereco, gNumero = numero;
     if (q.next()) {
         r.codigo = q.value(0).toString().trimmed();
         tipoCli = q.value(1).toString().trimmed();
+        if (tipoCli != QLatin1String("S")) {
+            const auto proprio = [&q](int i, QString& valor) {
+                const QString v = q.value(i).toString().trimmed();
+                if (!v.isEmpty())
+                    valor = v;
+            };
+            proprio(2, gNome);
+            proprio(3, gContato);
+            proprio(4, gEndereco);
+            proprio(5, gNumero);
+        }
     }
     q.finish();
 
@@ -106,16 +117,7 @@ ClienteGravado GravaClienteMarketplace(db::Connection& c, const ClienteMarketpla
     }
 
     // The parcel goes elsewhere than the customer's own name and address: a delivery row.
-    QSqlQuery& g = c.select(QStringLiteral("select nome, contato, endereco, num from cliforn where codigo = ? and tipo = 'C'"),
-                            {r.codigo});
-    bool outro = false;
-    if (g.next()) {
-        const QString gNome = g.value(0).toString().trimmed(), gContato = g.value(1).toString().trimmed();
-        outro = gNome != gContato || g.value(2).toString().trimmed() != endereco
-            || g.value(3).toString().trimmed() != numero;
-    }
-    g.finish();
-    if (!outro)
+    if (gNome == gContato && gEndereco == endereco && gNumero == numero)
         return r;
     const QVariant nreg = c.scalar(QStringLiteral("select min(nreg) from entrega where codigo = ? and tipo = 'C' and ende = ?"),
                                    {r.codigo, endereco});

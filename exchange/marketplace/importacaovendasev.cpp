@@ -161,9 +161,12 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
     double totalItens = 0;
     for (int i = inicio; i < fim; ++i) {
         const QString nbook = AchaProduto(p, i);
-        QSqlQuery& lv = c_.select(QStringLiteral("select publisher, sellpr, list from livros where nbook = ?"), {nbook});
+        // The publisher's short name as ShortEditora gives it: only when one row has the code.
+        QSqlQuery& lv = c_.select(QStringLiteral("select (select case when count(*) = 1 then max(e.shortn) end from editoras e "
+                                                 "where e.codigo = l.publisher), l.sellpr, l.list from livros l where l.nbook = ?"),
+                                  {nbook});
         const bool existe = !nbook.isEmpty() && lv.next();
-        const QString publisher = existe ? lv.value(0).toString() : QString();
+        const QString shortn = existe ? lv.value(0).toString().trimmed() : QString();
         const double sellpr = existe ? lv.value(1).toDouble() : 0, list = existe ? lv.value(2).toDouble() : 0;
         lv.finish();
         if (!existe) {
@@ -176,7 +179,7 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
         try {
             c_.exec(QStringLiteral("insert into orc (nped, filial, nbook, di, qtde, qtbaixa, qtsep, prunit, prlista, shortn, "
                                    "env, baixa) values (?, ?, ?, 'D', 1, 0, 0, ?, ?, ?, ?, 'R')"),
-                    {nped, filial, nbook, prunit, prlista, Bib::ShortEditora(publisher).left(6), true});
+                    {nped, filial, nbook, prunit, prlista, shortn.left(6), true});
             sales::AtualizaReserva(c_, nbook, QStringLiteral("D"), 1);
             const QString aviso = sales::IncluiItemAPedir(c_, QStringLiteral("O"), filial, filial, nbook, QStringLiteral("R$"), 1, nped);
             if (!aviso.isEmpty() && !avisos.contains(aviso))

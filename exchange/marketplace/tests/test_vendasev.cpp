@@ -71,7 +71,8 @@ protected:
     {
         SistemaTest::SetUp();
         exec(QStringLiteral("insert into empresa (filial) values ('001')"));
-        exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, nome_ev) values ('ED0001', 'F', 'EDITORA GLOBO', 'Globo')"));
+        exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, nome_ev, shortn) "
+                            "values ('ED0001', 'F', 'EDITORA GLOBO', 'Globo', 'GLOBO')"));
         produto("000100", "9788525056009", 40, 0);
         produto("000200", "9788535902778", 40, 50);
         produto("000300", "9788535902785", 10, 10);
@@ -184,6 +185,7 @@ TEST_P(VendasEVTest, TheRowsOfAnOrderBecomeOneSiteOrderWithItsPaymentOnce)
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select vlped from ctrped")).toDouble(), 7 + 30 + 40 + 20);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from orc where nped = ? and qtde = 1 and baixa = 'R'"), {nped}), 3);
     EXPECT_EQ(scalar(QStringLiteral("select nbook from orc where prunit = 40")).toString(), QStringLiteral("000100"));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from orc where shortn = 'GLOBO' and env = ?"), {true}), 3);
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select sum(vlpgto) from movfin where nsite = 501")).toDouble(), 95.0);
     EXPECT_GE(conta(QStringLiteral("select count(*) from caixa where nsite = 501")), 1);
     EXPECT_EQ(conta(QStringLiteral("select sum(reserva) from estoque")), 3);
