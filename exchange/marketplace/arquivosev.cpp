@@ -1,9 +1,13 @@
 #include "exchange/marketplace/arquivosev.h"
+#include "core/forms/componentes.h"
 #include "core/sistema/ampulheta.h"
 #include "platform/ui/ui.h"
 
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace nvx::exchange::marketplace {
 
@@ -20,6 +24,21 @@ bool DestinoValido(QLineEdit* edArq)
     ui::ui().message(QStringLiteral("Erro"), erro, ui::Icon::Error);
     edArq->setFocus();
     return false;
+}
+
+void CriaLinhaArquivoEV(QWidget* corpo, QVBoxLayout* v, QLineEdit*& nomeArq, QPushButton*& selArq, QPushButton*& impXls)
+{
+    auto* arquivo = new QHBoxLayout;
+    nomeArq = new QLineEdit(corpo);
+    nomeArq->setObjectName(QStringLiteral("NomeArq"));
+    nomeArq->setToolTip(QStringLiteral("Digite/Selecione o endereço do arquivo:"));
+    selArq = core::CriaBotao(corpo, "BtnSelArq", "...", 0, "Selecione o arquivo");
+    impXls = core::CriaBotao(corpo, "BtnImpXLS", "&Importar");
+    impXls->setEnabled(false);
+    arquivo->addWidget(nomeArq, 1);
+    arquivo->addWidget(selArq);
+    arquivo->addWidget(impXls);
+    v->addLayout(arquivo);
 }
 
 bool EscolhePlanilhaEV(QLineEdit* nomeArq)

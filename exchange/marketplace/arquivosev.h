@@ -2,6 +2,9 @@
 #include "exchange/marketplace/planilhaev.h"
 
 class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
 
 namespace nvx::exchange::marketplace {
 
@@ -11,6 +14,11 @@ namespace nvx::exchange::marketplace {
 // "Selecione uma pasta de destino antes de continuar.", a folder that does not exist
 // "Selecione uma pasta válida." (titled "Erro", focus on the edit). True when fine.
 bool DestinoValido(QLineEdit* edArq);
+
+// The file row of the import screens on `corpo`, added to `v`: the edit NomeArq, the
+// button BtnSelArq that chooses the workbook and BtnImpXLS "&Importar", disabled until
+// a workbook is read.
+void CriaLinhaArquivoEV(QWidget* corpo, QVBoxLayout* v, QLineEdit*& nomeArq, QPushButton*& selArq, QPushButton*& impXls);
 
 // The open dialog of the marketplace's workbooks (".xls" and ".xlsx"); the chosen
 // path goes into `nomeArq`. False when the user cancelled.

@@ -46,17 +46,7 @@ TFrmImpPedEV::TFrmImpPedEV(QWidget* parent) : TFrmModFiltro(parent)
 
     auto* corpo = new QWidget(this);
     auto* v = new QVBoxLayout(corpo);
-    auto* arquivo = new QHBoxLayout;
-    NomeArq = new QLineEdit(corpo);
-    NomeArq->setObjectName(QStringLiteral("NomeArq"));
-    NomeArq->setToolTip(QStringLiteral("Digite/Selecione o endereço do arquivo:"));
-    BtnSelArq = core::CriaBotao(corpo, "BtnSelArq", "...", 0, "Selecione o arquivo");
-    BtnImpXLS = core::CriaBotao(corpo, "BtnImpXLS", "&Importar");
-    BtnImpXLS->setEnabled(false);
-    arquivo->addWidget(NomeArq, 1);
-    arquivo->addWidget(BtnSelArq);
-    arquivo->addWidget(BtnImpXLS);
-    v->addLayout(arquivo);
+    CriaLinhaArquivoEV(corpo, v, NomeArq, BtnSelArq, BtnImpXLS);
     auto* linha = new QHBoxLayout;
     Barra = new QProgressBar(corpo);
     Barra->setObjectName(QStringLiteral("Barra"));

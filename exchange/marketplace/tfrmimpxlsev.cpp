@@ -100,16 +100,7 @@ TFrmImpXLSEV::TFrmImpXLSEV(QWidget* parent) : TFrmModFiltro(parent), checagem_(D
     f.setBold(true);
     LblTitRotina->setFont(f);
     v->addWidget(LblTitRotina);
-    auto* arquivo = new QHBoxLayout;
-    NomeArq = new QLineEdit(corpo);
-    NomeArq->setObjectName(QStringLiteral("NomeArq"));
-    BtnSelArq = core::CriaBotao(corpo, "BtnSelArq", "...", 0, "Selecione o arquivo");
-    BtnImpXLS = core::CriaBotao(corpo, "BtnImpXLS", "&Importar");
-    BtnImpXLS->setEnabled(false);
-    arquivo->addWidget(NomeArq, 1);
-    arquivo->addWidget(BtnSelArq);
-    arquivo->addWidget(BtnImpXLS);
-    v->addLayout(arquivo);
+    CriaLinhaArquivoEV(corpo, v, NomeArq, BtnSelArq, BtnImpXLS);
     ImpTodos = new QCheckBox(QStringLiteral("Importar todos os livros, mesmo sem ISBN ou Editora"), corpo);
     ImpTodos->setObjectName(QStringLiteral("ImpTodos"));
     ImpTodos->setTristate(true);
