@@ -62,11 +62,13 @@ bool ChecagemAcervo::LvUsado(const QString& statcd)
     return statcd == QLatin1String("U") || statcd == QLatin1String("S");
 }
 
-ChecagemAcervo::Contagem ChecagemAcervo::conta()
+ChecagemAcervo::Contagem ChecagemAcervo::conta(bool soAtivos)
 {
     Contagem k;
-    k.semCadastro = c_.scalar(QStringLiteral("select count(*) from cad_ev where nbook is null or nbook = ''")).toInt();
-    k.duplicados = c_.scalar(QStringLiteral("select count(*) from cad_ev where nbook = 'DUPLIC'")).toInt();
+    const QString ativos = soAtivos ? QStringLiteral(" and ativo = ?") : QString();
+    const QVariantList p = soAtivos ? QVariantList{true} : QVariantList{};
+    k.semCadastro = c_.scalar(QStringLiteral("select count(*) from cad_ev where (nbook is null or nbook = '')") + ativos, p).toInt();
+    k.duplicados = c_.scalar(QStringLiteral("select count(*) from cad_ev where nbook = 'DUPLIC'") + ativos, p).toInt();
     k.total = c_.scalar(QStringLiteral("select count(*) from cad_ev where ativo = ?"), {true}).toInt();
     return k;
 }

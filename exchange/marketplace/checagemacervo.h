@@ -22,15 +22,15 @@ class ChecagemAcervo {
 public:
     explicit ChecagemAcervo(db::Connection& c) : c_(c) {}
 
-    // The registry's counts: rows without product and marked "DUPLIC" (over all rows),
-    // active rows, and the linked ones among them.
+    // The registry's counts: rows without product and marked "DUPLIC" (over all rows,
+    // or over the active ones with `soAtivos`), active rows, and the linked ones among them.
     struct Contagem {
         int semCadastro = 0;
         int duplicados = 0;
         int total = 0;
         int cadastrados() const { return total - semCadastro - duplicados; }
     };
-    Contagem conta();
+    Contagem conta(bool soAtivos = false);
     // True while the registry has no active copy: the first load.
     bool cargaInicial();
 

@@ -428,7 +428,9 @@ void TFrmImpXLSEV::BtnEstoqueClick()
 {
     if (!DM->CAD_EV.active() || DM->CAD_EV.isEmpty())
         return;
-    const ChecagemAcervo::Contagem k = checagem_.conta();
+    // Only active copies enter stock: an unresolved copy the marketplace no longer lists
+    // does not hold the step back.
+    const ChecagemAcervo::Contagem k = checagem_.conta(true);
     if (k.semCadastro + k.duplicados > 0) {
         ui::warning(QStringLiteral("O ajuste de estoque só poderá ser efetuado com todos os produtos cadastrados"));
         return;

@@ -213,7 +213,11 @@ TEST_P(AcervoEVTest, TheStockStepAddsEachActiveCopyOnce)
     exec(QStringLiteral("insert into cad_ev (cod_ev, nbook, titulo, ativo, local) values (1, '000010', 'A', ?, 'A1'), "
                         "(2, '000010', 'A', ?, 'A1'), (3, '000020', 'B', ?, 'B1'), (4, '000020', 'B', ?, 'B1')"),
          {true, true, true, false});
+    // An unresolved copy the marketplace no longer lists holds nothing back.
+    exec(QStringLiteral("insert into cad_ev (cod_ev, nbook, titulo, ativo) values (9, 'DUPLIC', 'C', ?)"), {false});
     ChecagemAcervo ch(conn());
+    EXPECT_EQ(ch.conta().duplicados, 1);
+    EXPECT_EQ(ch.conta(true).duplicados, 0);
     EXPECT_EQ(ch.entradaEstoque(), 3);
     EXPECT_EQ(conta(QStringLiteral("select disp from estoque where nbook = '000010' and filial = '001'")), 2);
     EXPECT_EQ(conta(QStringLiteral("select disp from estoque where nbook = '000020' and filial = '001'")), 1);
