@@ -31,6 +31,8 @@
 #include "exchange/catalog_data/exportacaocatalogo.h"
 #include "exchange/catalog_data/tfrmimpdd.h"
 #include "exchange/suppliers/registrofornecedores.h"
+#include "exchange/marketplace/marketplaceschema.h"
+#include "exchange/marketplace/registromarketplace.h"
 #include "exchange/webshop/registrowebshop.h"
 #include "fiscal/nfe_services/tdfeopenssl.h"
 #include "fiscal/nfe_services/tnotasfiscais.h"
@@ -116,6 +118,7 @@ void registraEsquemas(db::Schema& schema)
     cash::registerSchema(schema);
     shipping::registerSchema(schema);
     exchange::registerSchema(schema);
+    exchange::marketplace::registerSchema(schema);
     fiscal_export::registerSchema(schema);
 }
 
@@ -224,6 +227,7 @@ void registraServicos()
     mail::registraTelas();
     exchange::webshop::registraTelas();
     exchange::registraArquivosDiarios();
+    exchange::marketplace::registraTelas();
     exchange::catalog_data::registraExportacaoCatalogo();
     exchange::catalog_data::registraTelas();
     stock::registraTelasInventario();

@@ -54,7 +54,7 @@ QDateTime agora()
 
 QVariant PlanilhaUsados::valor(int linha, const char* coluna) const
 {
-    const int c = colunas.indexOf(QString::fromLatin1(coluna));
+    const int c = colunas.indexOf(QString::fromUtf8(coluna));
     if (c < 0 || linha < 0 || linha >= linhas.size())
         return {};
     return linhas.at(linha).value(c);

@@ -20,8 +20,9 @@ struct PlanilhaUsados {
     QStringList colunas;
     QList<sheet::LinhaPlanilha> linhas;
 
-    bool tem(const char* coluna) const { return colunas.contains(QString::fromLatin1(coluna)); }
-    // The cell of a row; null when the column is absent or the cell empty.
+    bool tem(const char* coluna) const { return colunas.contains(QString::fromUtf8(coluna)); }
+    // The cell of a row (the column named in UTF-8); null when the column is absent or
+    // the cell empty.
     QVariant valor(int linha, const char* coluna) const;
     // The cell as text (a whole number without decimals), trimmed.
     QString texto(int linha, const char* coluna) const;

@@ -51,6 +51,18 @@ void preencheLinha(RotulosLinhaXML& linha, const core::PresetTela& p)
                    p.valor(QString(), QStringLiteral("Qtde")).toInt(), p.valor(QString(), QStringLiteral("Preco")).toDouble());
 }
 
+// The caller's own texts over the line's: the screen's "Caption" and any component
+// preset (the four labels of another import's line).
+void aplicaAjustes(QWidget& f, const core::PresetTela& p)
+{
+    for (const core::Ajuste& a : p.ajustes) {
+        if (!a.componente.isEmpty())
+            core::AplicaAjusteComponente(f, a);
+        else if (a.propriedade == QLatin1String("Caption"))
+            f.setWindowTitle(a.valor.toString());
+    }
+}
+
 QVariantMap produtoEscolhido()
 {
     db::Query& p = core::DM->PesqLv;
@@ -70,11 +82,13 @@ void registraTelasImportacaoXML(std::function<const nfe::TNFe*()> documento)
         TFrmPesqXML f(parent);
         preencheLinha(f.Linha, p);
         f.EdtTit->setText(p.valor(QString(), QStringLiteral("Descricao")).toString());
+        aplicaAjustes(f, p);
         return f.showModal() == ui::mrOk ? produtoEscolhido() : QVariantMap();
     });
     core::registraEscolha(QStringLiteral("TfrmXMLDupl"), [](const core::PresetTela& p, QWidget* parent) {
         TfrmXMLDupl f(parent);
         preencheLinha(f.Linha, p);
+        aplicaAjustes(f, p);
         return f.showModal() == ui::mrOk && !core::DM->PesqLv.isEmpty() ? produtoEscolhido() : QVariantMap();
     });
     core::registraEscolha(QStringLiteral("TFrmDivPct"), [](const core::PresetTela& p, QWidget* parent) {
