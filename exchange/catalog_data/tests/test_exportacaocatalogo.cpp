@@ -56,6 +56,10 @@ public:
 
 TEST_P(ExportacaoCatalogoTest, TheFileCarriesWhatWasWrittenAndDeliveryStampsExactlyThat)
 {
+    // A minimum order and a rate too wide for their fields: left out like a product.
+    exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, cadlocal, fatmin) values ('E00002', 'F', "
+                        "'EDITORA GRANDE', 'S', 10000)"));
+    exec(QStringLiteral("insert into tipo_produto (codigo, nome, cadlocal, icms) values ('REV', 'REVISTAS', 'S', 1000)"));
     nvx::testing::ScopedUi ui;
     ExportacaoCatalogo exp(DM->connection());
     ASSERT_TRUE(exp.CriaArqExpDados(true));
@@ -76,8 +80,11 @@ TEST_P(ExportacaoCatalogoTest, TheFileCarriesWhatWasWrittenAndDeliveryStampsExac
     EXPECT_EQ(l[3].mid(144, 8), QStringLiteral("00045,90"));
     EXPECT_EQ(l[3].mid(221, 1), QStringLiteral("1"));
     EXPECT_EQ(l[4], QStringLiteral("E000009"));
-    ASSERT_EQ(exp.Avisos.size(), 1);
-    EXPECT_EQ(exp.Avisos[0], QStringLiteral("O ítem 000002 CARO não será exportado. Verifique."));
+    EXPECT_EQ(exp.Avisos, (QStringList{QStringLiteral("O ítem E00002 EDITORA GRANDE não será exportado. Verifique."),
+                                       QStringLiteral("O ítem REV REVISTAS não será exportado. Verifique."),
+                                       QStringLiteral("O ítem 000002 CARO não será exportado. Verifique.")}));
+    EXPECT_EQ(scalar(QStringLiteral("select cadlocal from cliforn where codigo='E00002'")).toString(), QStringLiteral("S"));
+    EXPECT_EQ(scalar(QStringLiteral("select cadlocal from tipo_produto where codigo='REV'")).toString(), QStringLiteral("S"));
     EXPECT_EQ(scalar(QStringLiteral("select cadlocal from livros where nbook='000002'")).toString(), QStringLiteral("S"));
     EXPECT_EQ(scalar(QStringLiteral("select cadlocal from livros where nbook='000001'")).toString(), QStringLiteral("T"));
 
@@ -89,12 +96,19 @@ TEST_P(ExportacaoCatalogoTest, TheFileCarriesWhatWasWrittenAndDeliveryStampsExac
     EXPECT_EQ(conta(QStringLiteral("select count(*) from logus where nped=0")), 1);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from livros where cadlocal='T'")), 0);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from cliforn where cadlocal is null and tipo='F'")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from tipo_produto where cadlocal is null")), 1);
     EXPECT_EQ(scalar(QStringLiteral("select cadlocal from cliforn where tipo='C'")).toString(), QStringLiteral("S"));
 
+    // The corrected supplier travels in the next file.
+    exec(QStringLiteral("update cliforn set fatmin=100 where codigo='E00002'"));
     ExportacaoCatalogo seguinte(DM->connection());
     ASSERT_TRUE(seguinte.CriaArqExpDados(true));
-    EXPECT_EQ(linhas(seguinte.Caminho), (QStringList{QStringLiteral("N000043000002") + l[0].right(8),
-                                                     QStringLiteral("J000008000001")}));
+    const QStringList s = linhas(seguinte.Caminho);
+    ASSERT_EQ(s.size(), 3);
+    EXPECT_EQ(s[0], QStringLiteral("N000043000003") + l[0].right(8));
+    EXPECT_EQ(s[1].left(7), QStringLiteral("FE00002"));
+    EXPECT_EQ(s[1].mid(394, 7), QStringLiteral("0100,00"));
+    EXPECT_EQ(s[2], QStringLiteral("J000008000001"));
 }
 
 TEST_P(ExportacaoCatalogoTest, NothingDueWritesNoFileAndAFailedDeliveryKeepsTheMarks)
