@@ -44,8 +44,14 @@ QString linhaProduto(const QVariantMap& valores)
     if (v.value(QStringLiteral("DESCRICAO")).toString().size() <= 5)
         campos.pop_back();
     bool cabe = true;
-    const QString linha = MontaLinha(QLatin1Char('I'), campos, v, &cabe);
-    return cabe ? linha : QString();
+    QString linha = MontaLinha(QLatin1Char('I'), campos, v, &cabe);
+    if (!cabe)
+        return QString();
+    // A product without a discount carries six zeros there, without the comma, as
+    // every receiving installation expects.
+    if (v.value(QStringLiteral("DISC")).isNull())
+        linha.replace(kPosicaoDesconto - 1, 6, QStringLiteral("000000"));
+    return linha;
 }
 
 // A line of `registro` from a row, empty when a value does not fit its field.

@@ -23,14 +23,16 @@ const std::vector<CampoCatalogo>& layoutFornecedor(const QString& linha)
     return CamposRegistro(linha.size() > 400 ? RegistroCatalogo::Fornecedor : RegistroCatalogo::FornecedorAnterior);
 }
 
-// The numbers of a product line that may be blank: the selling price and the discount.
+// The numbers of a product line that may be blank, the selling price and the
+// discount; and the discount of six zeros that a product without one carries.
 bool podeFicarEmBranco(QChar letra, const CampoCatalogo& c, const QString& linha)
 {
     if (letra != QLatin1Char('I') && letra != QLatin1Char('A'))
         return false;
     const QString col = QString::fromLatin1(c.coluna);
+    const QString valor = linha.mid(c.posicao - 1, c.largura);
     return (col == QLatin1String("SELLPR") || col == QLatin1String("DISC"))
-           && linha.mid(c.posicao - 1, c.largura).trimmed().isEmpty();
+           && (valor.trimmed().isEmpty() || (c.posicao == kPosicaoDesconto && valor == QLatin1String("000000")));
 }
 
 // The values of a line read by its layout, fields beyond its end left out.
