@@ -6,6 +6,7 @@
 #include "core/testing/sistematest.h"
 #include "exchange/catalog_data/dadoscatalogo.h"
 #include "exchange/catalog_data/exportacaocatalogo.h"
+#include "exchange/catalog_data/tests/falhacatalogo.h"
 #include "platform/base/windows1252.h"
 #include "platform/db/connection.h"
 #include "platform/testing/scriptedui.h"
@@ -139,6 +140,32 @@ TEST_P(ExportacaoCatalogoTest, NothingDueWritesNoFileAndAFailedDeliveryKeepsTheM
     EXPECT_TRUE(site.CriaArqExpDados(false));
     EXPECT_TRUE(site.NomeArquivo.isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("select cadlocal from livros where nbook='000001'")).toString(), QStringLiteral("S"));
+}
+
+// A delivery failing after the marks were cleared keeps marks, stamps and number as
+// they were; delivered again, it clears every mark of a file of many blocks.
+TEST_P(ExportacaoCatalogoTest, AFailedDeliveryKeepsEveryMarkAndTheNumber)
+{
+    exec(QStringLiteral("insert into livros (nbook, author, title, list, sellpr, cadlocal) with recursive n(i) as "
+                        "(select 100010 union all select i + 1 from n where i < 101209) select substr(cast(i as varchar(7)), 2), "
+                        "'AUTOR', 'TITULO', 10, 10, 'S' from n"));
+    nvx::testing::ScopedUi ui;
+    ExportacaoCatalogo exp(DM->connection());
+    ASSERT_TRUE(exp.CriaArqExpDados(true));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from livros where cadlocal='T'")), 1201);
+    nvx::testing::FalhaCatalogo(conn(), QStringLiteral("empresa"), QStringLiteral("update"),
+                                QStringLiteral("new.nvbatual <> old.nvbatual"));
+    EXPECT_THROW(exp.GravaExpDados(), std::exception);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from livros where cadlocal='T'")), 1201);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from logus where nped=0")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select nvbatual from empresa")), 41);
+
+    nvx::testing::RemoveFalhaCatalogo(conn(), QStringLiteral("empresa"));
+    exp.GravaExpDados();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from livros where cadlocal is null")), 1202);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from livros where cadlocal='S'")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from logus where nped=42")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select nvbatual from empresa")), 42);
 }
 
 NVX_INSTANTIATE_DB_TEST(ExportacaoCatalogoTest);

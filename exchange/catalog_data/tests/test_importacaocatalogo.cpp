@@ -7,6 +7,7 @@
 #include "exchange/catalog_data/dadoscatalogo.h"
 #include "exchange/catalog_data/exportacaocatalogo.h"
 #include "exchange/catalog_data/importacaocatalogo.h"
+#include "exchange/catalog_data/tests/falhacatalogo.h"
 #include "platform/base/windows1252.h"
 #include "platform/testing/scriptedui.h"
 #include <QFile>
@@ -187,6 +188,29 @@ TEST_P(ImportacaoCatalogoTest, AHeaderOnlyMovesTheNumberAndAFailureHalfWayLeaves
     EXPECT_EQ(conta(QStringLiteral("select nvbatual from empresa")), 41);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from tipo_produto")), 0);
     EXPECT_EQ(scalar(QStringLiteral("select nome from cliforn")).toString(), QStringLiteral("ANTIGO"));
+}
+
+// A product row refused half-way through a long file: nothing of the file stays.
+TEST_P(ImportacaoCatalogoTest, AProductRefusedHalfWayLeavesEveryTableAsItWas)
+{
+    QStringList l{QString(), linhas_[1], linhas_[2]};
+    for (int n = 1; n <= 1200; ++n)
+        l << QString(linhas_[3]).replace(1, 6, QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')));
+    l[0] = linhas_[0];
+    l[0].replace(7, 6, QStringLiteral("%1").arg(l.size(), 6, 10, QLatin1Char('0')));
+    nvx::testing::FalhaCatalogo(conn(), QStringLiteral("livros"), QStringLiteral("insert"),
+                                QStringLiteral("new.nbook = '000500'"));
+    const ResultadoImportacao r = ImpArqDados(DM->connection(), QString(), grava(l));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.mensagem.contains(QStringLiteral("Linha 503"))) << r.mensagem.toStdString();
+    EXPECT_EQ(conta(QStringLiteral("select nvbatual from empresa")), 41);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from livros")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from tipo_produto")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select nome from cliforn")).toString(), QStringLiteral("ANTIGO"));
+
+    nvx::testing::RemoveFalhaCatalogo(conn(), QStringLiteral("livros"));
+    ASSERT_TRUE(ImpArqDados(DM->connection(), QString(), grava(l)).ok);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from livros")), 1200);
 }
 
 // Two workstations importing one file at once: it is applied once, the other told.
