@@ -1,9 +1,11 @@
 // The reference catalog data file NVB42.TXT, written by hand from the record layouts,
-// and its annotated twin listing every field as position, column and value: the
+// and its annotated twin listing every field as position, value and column (with a
+// second twin for the lines only older versions write): the
 // program's tables put every field where the twin does, the writer writes the file
 // byte for byte from matching rows, and the reader takes every field in by its rules,
 // the lines of older versions included. Both engines.
 #include "core/bib/bib_datas.h"
+#include "core/testing/gemeoanotado.h"
 #include "core/testing/sistematest.h"
 #include "core/sistema/tdm.h"
 #include "exchange/catalog_data/dadoscatalogo.h"
@@ -12,7 +14,6 @@
 #include "platform/base/windows1252.h"
 #include "platform/testing/scriptedui.h"
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -24,62 +25,16 @@ namespace {
 
 const QString kDados = QStringLiteral(NVX_CATALOGO_TEST_DATA "/");
 
-// One field of the twin: its first and last position, its column ("-" for the record
-// letter and filler) and its value.
-struct CampoAnotado {
-    int inicio, fim;
-    QString coluna, valor;
-};
+using nvx::testing::LinhaAnotada;
 
-// One line of the twin: its line number in the file (0 for a line only older versions
-// write), its record letter and its fields.
-struct LinhaAnotada {
-    int numero = 0;
-    QChar letra;
-    std::vector<CampoAnotado> campos;
-
-    // The line the fields make: each value padded with blanks to its width.
-    QString linha() const
-    {
-        QString r;
-        for (const CampoAnotado& c : campos)
-            r += c.valor.leftJustified(c.fim - c.inicio + 1);
-        return r;
-    }
-    // The value the twin gives a column.
-    QString valor(const QString& coluna) const
-    {
-        for (const CampoAnotado& c : campos)
-            if (c.coluna == coluna)
-                return c.valor;
-        ADD_FAILURE() << "no field " << coluna.toStdString();
-        return QString();
-    }
-};
-
-std::vector<LinhaAnotada> leAnotado()
+// The twin's value of a column, trimmed.
+QString valorDe(const LinhaAnotada& l, const QString& coluna)
 {
-    QFile f(kDados + QStringLiteral("NVB42.anotado.txt"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    const QRegularExpression cabeca(QStringLiteral("^(linha (\\d+)|anterior) (\\S)$"));
-    const QRegularExpression campo(QStringLiteral("^(\\d+)(?:-(\\d+))? (\\S+) \\[(.*)\\]$"));
-    std::vector<LinhaAnotada> r;
-    for (const QString& l : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
-        if (l.isEmpty() || l.startsWith(QLatin1Char('#')))
-            continue;
-        if (const auto m = cabeca.match(l); m.hasMatch()) {
-            r.push_back({m.captured(2).toInt(), m.captured(3).at(0), {}});
-            continue;
-        }
-        const auto m = campo.match(l);
-        EXPECT_TRUE(m.hasMatch() && !r.empty()) << l.toStdString();
-        if (!m.hasMatch() || r.empty())
-            continue;
-        const int inicio = m.captured(1).toInt();
-        r.back().campos.push_back(
-            {inicio, m.captured(2).isEmpty() ? inicio : m.captured(2).toInt(), m.captured(3), m.captured(4)});
-    }
-    return r;
+    for (const auto& c : l.campos)
+        if (c.destino == coluna)
+            return c.valor.trimmed();
+    ADD_FAILURE() << "no field " << coluna.toStdString();
+    return QString();
 }
 
 QStringList linhasDe(const QByteArray& bytes)
@@ -97,68 +52,64 @@ QByteArray bytesDe(const QString& caminho)
 }
 
 // The program's layout of a line, null for the deletion and merge records.
-const std::vector<CampoCatalogo>* layoutDe(const LinhaAnotada& l)
+const std::vector<CampoCatalogo>* layoutDe(const QString& linha)
 {
-    switch (l.letra.unicode()) {
+    switch (linha.at(0).unicode()) {
     case 'N': return &CamposRegistro(RegistroCatalogo::Cabecalho);
     case 'F':
-        return &CamposRegistro(l.linha().size() > 400 ? RegistroCatalogo::Fornecedor
-                                                      : RegistroCatalogo::FornecedorAnterior);
+        return &CamposRegistro(linha.size() > 400 ? RegistroCatalogo::Fornecedor : RegistroCatalogo::FornecedorAnterior);
     case 'T': return &CamposRegistro(RegistroCatalogo::TipoProduto);
     case 'I': return &CamposRegistro(RegistroCatalogo::Produto);
     default: return nullptr;
     }
 }
 
+// Every field of the program's table that the line reaches is in the twin at the
+// same position and width, and reads back to the twin's value; the twin names no
+// column the table lacks.
+void confereLayout(const LinhaAnotada& l)
+{
+    const QString linha = l.texto();
+    SCOPED_TRACE(QStringLiteral("linha %1 %2").arg(l.numero).arg(linha.left(1)).toStdString());
+    EXPECT_EQ(ConfereLinhaCatalogo(linha), QString());
+    const std::vector<CampoCatalogo>* layout = layoutDe(linha);
+    if (!layout)
+        return;
+    int vistos = 0;
+    for (const CampoCatalogo& c : *layout) {
+        if (c.posicao > linha.size())
+            continue;
+        ++vistos;
+        const auto a = std::find_if(l.campos.begin(), l.campos.end(),
+                                    [&](const auto& x) { return x.destino == QLatin1String(c.coluna); });
+        ASSERT_NE(a, l.campos.end()) << c.coluna;
+        EXPECT_EQ(c.posicao, a->de) << c.coluna;
+        EXPECT_EQ(c.largura, a->ate - a->de + 1) << c.coluna;
+        const QString valor = a->valor.trimmed();
+        // The blank and zero numbers that the reader's rules turn into values.
+        if (c.forma != FormaCampo::Texto && c.forma != FormaCampo::Livre
+            && (valor.isEmpty() || valor == QLatin1String("000000")))
+            continue;
+        QString erro;
+        const QVariant lido = LeCampo(c, linha, &erro);
+        EXPECT_EQ(erro, QString()) << c.coluna;
+        EXPECT_EQ(FormataCampo(c, lido).trimmed(), valor) << c.coluna;
+    }
+    EXPECT_EQ(vistos, std::count_if(l.campos.begin(), l.campos.end(), [](const auto& x) { return !x.destino.isEmpty(); }));
+}
+
 TEST(ArquivoReferencia, EveryFieldIsWhereTheTablesPutItAndTheFileHoldsIt)
 {
-    const std::vector<LinhaAnotada> anotado = leAnotado();
-    const QStringList arquivo = linhasDe(bytesDe(kDados + QStringLiteral("NVB42.TXT")));
-    int noArquivo = 0;
-    for (const LinhaAnotada& l : anotado) {
-        SCOPED_TRACE(QStringLiteral("%1 %2").arg(l.numero).arg(l.letra).toStdString());
-        // The twin's fields follow each other from the letter on.
-        int proxima = 1;
-        for (const CampoAnotado& c : l.campos) {
-            EXPECT_EQ(c.inicio, proxima) << c.coluna.toStdString();
-            EXPECT_LE(c.valor.size(), c.fim - c.inicio + 1) << c.coluna.toStdString();
-            proxima = c.fim + 1;
-        }
-        const QString linha = l.linha();
-        if (l.numero > 0) {
-            ++noArquivo;
-            ASSERT_LT(l.numero - 1, arquivo.size());
-            EXPECT_EQ(arquivo[l.numero - 1], linha);
-        }
-        EXPECT_EQ(ConfereLinhaCatalogo(linha), QString());
-        const std::vector<CampoCatalogo>* layout = layoutDe(l);
-        if (!layout)
-            continue;
-        // Every field of the program's table that the line reaches is in the twin at
-        // the same position and width, and reads back to the twin's value.
-        int vistos = 0;
-        for (const CampoCatalogo& c : *layout) {
-            if (c.posicao > linha.size())
-                continue;
-            ++vistos;
-            const auto a = std::find_if(l.campos.begin(), l.campos.end(),
-                                        [&](const CampoAnotado& x) { return x.coluna == QLatin1String(c.coluna); });
-            ASSERT_NE(a, l.campos.end()) << c.coluna;
-            EXPECT_EQ(c.posicao, a->inicio) << c.coluna;
-            EXPECT_EQ(c.largura, a->fim - a->inicio + 1) << c.coluna;
-            QString erro;
-            const QVariant lido = LeCampo(c, linha, &erro);
-            const bool semValor = a->valor.trimmed().isEmpty() || a->valor == QLatin1String("000000");
-            if (c.forma != FormaCampo::Texto && c.forma != FormaCampo::Livre && semValor)
-                continue; // the blank or zero numbers the reader's rules turn into values
-            EXPECT_EQ(erro, QString()) << c.coluna;
-            EXPECT_EQ(FormataCampo(c, lido).trimmed(), a->valor.trimmed()) << c.coluna;
-        }
-        const long anotados = std::count_if(l.campos.begin(), l.campos.end(),
-                                            [](const CampoAnotado& x) { return x.coluna != QLatin1String("-"); });
-        EXPECT_EQ(vistos, anotados);
-    }
-    EXPECT_EQ(noArquivo, arquivo.size());
+    QStringList linhas;
+    std::map<int, LinhaAnotada> gemeo;
+    ASSERT_EQ(nvx::testing::ConfereGemeo(kDados + QStringLiteral("NVB42"), linhas, gemeo), QString());
+    for (const auto& [n, l] : gemeo)
+        confereLayout(l);
+    QString erro;
+    const auto anteriores = nvx::testing::LeGemeoAnotado(kDados + QStringLiteral("NVB42.anteriores.anotado.txt"), &erro);
+    ASSERT_EQ(anteriores.size(), 2u) << erro.toStdString();
+    for (const auto& [n, l] : anteriores)
+        confereLayout(l);
 }
 
 class ArquivoReferenciaTest : public nvx::testing::SistemaTest {
@@ -169,21 +120,16 @@ public:
         ASSERT_TRUE(home_.isValid());
         qputenv("NVX_HOME", home_.path().toUtf8());
         exec(QStringLiteral("insert into empresa (filial, nvbatual) values ('001', 41)"));
-        anotado_ = leAnotado();
+        QStringList linhas;
+        ASSERT_EQ(nvx::testing::ConfereGemeo(kDados + QStringLiteral("NVB42"), linhas, gemeo_), QString());
+        anteriores_ = nvx::testing::LeGemeoAnotado(kDados + QStringLiteral("NVB42.anteriores.anotado.txt"));
+        ASSERT_EQ(anteriores_.size(), 2u);
         referencia_ = bytesDe(kDados + QStringLiteral("NVB42.TXT"));
     }
     void TearDown() override
     {
         qunsetenv("NVX_HOME");
         SistemaTest::TearDown();
-    }
-    const LinhaAnotada& anotada(int numero, QChar letra = QChar())
-    {
-        for (const LinhaAnotada& l : anotado_)
-            if (l.numero == numero && (letra.isNull() || l.letra == letra))
-                return l;
-        ADD_FAILURE() << "no line " << numero;
-        return anotado_.front();
     }
     QString grava(const QString& nome, const QStringList& linhas)
     {
@@ -194,7 +140,7 @@ public:
         return caminho;
     }
     QTemporaryDir home_;
-    std::vector<LinhaAnotada> anotado_;
+    std::map<int, LinhaAnotada> gemeo_, anteriores_;
     QByteArray referencia_;
 };
 
@@ -253,12 +199,12 @@ TEST_P(ArquivoReferenciaTest, TheReaderTakesEveryFieldByItsRules)
               QStringLiteral("JUNTADA NA MATRIZ"));
 
     // The supplier: every text trimmed, rates divided by 100, a new row dated today.
-    const LinhaAnotada& f = anotada(2);
+    const LinhaAnotada& f = gemeo_.at(2);
     for (const char* col : {"SHORTN", "NOME", "ENDERECO", "CIDADE", "ESTADO", "CEP", "TELCOM", "FAX", "CONTATO", "EMAIL",
                             "CGC", "INSCR", "RAZSOCIAL", "DDD", "NUM", "COMPLEMENTO", "EMAILNFE", "BAIRRO", "FJ"}) {
         SCOPED_TRACE(col);
         EXPECT_EQ(scalar(QStringLiteral("select %1 from cliforn where codigo='E00001'").arg(QLatin1String(col))).toString(),
-                  f.valor(QLatin1String(col)));
+                  valorDe(f, QLatin1String(col)));
     }
     EXPECT_EQ(scalar(QStringLiteral("select codmun from cliforn where codigo='E00001'")).toString(), QStringLiteral("3550308"));
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select descn from cliforn where codigo='E00001'")).toDouble(), 7.5);
@@ -309,12 +255,12 @@ TEST_P(ArquivoReferenciaTest, TheReaderTakesEveryFieldByItsRules)
         EXPECT_EQ(col("dtatual").toDate(), QDate(2026, 12, 15));
         EXPECT_EQ(col("binding").toString(), QStringLiteral("B"));
     }
-    const LinhaAnotada& i = anotada(4);
+    const LinhaAnotada& i = gemeo_.at(4);
     for (const char* c : {"PUBLISHER", "ISBN1", "EDITION", "VOLUME", "SUBJ1", "STATCD", "STATDT", "TPPROD", "ANO", "DI",
                           "SUPPLIER", "NSUPPL", "FORMATO", "SUBJ2", "SUBJ3"}) {
         SCOPED_TRACE(c);
         EXPECT_EQ(scalar(QStringLiteral("select %1 from livros where nbook='000001'").arg(QLatin1String(c))).toString(),
-                  i.valor(QLatin1String(c)));
+                  valorDe(i, QLatin1String(c)));
     }
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select list from livros where nbook='000001'")).toDouble(), 45.9);
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select peso from livros where nbook='000001'")).toDouble(), 300);
@@ -325,11 +271,11 @@ TEST_P(ArquivoReferenciaTest, TheReaderTakesEveryFieldByItsRules)
 // origin, the "E" binding of position 153 and the dollar written "D".
 TEST_P(ArquivoReferenciaTest, TheLinesOfOlderVersionsAreReadWithTheirDefaults)
 {
-    const QString fornecedor = anotada(0, QLatin1Char('F')).linha();
-    const QString produto = anotada(0, QLatin1Char('I')).linha();
+    const QString fornecedor = anteriores_.at(1).texto();
+    const QString produto = anteriores_.at(2).texto();
     ASSERT_EQ(fornecedor.size(), 400);
     ASSERT_EQ(produto.size(), 221);
-    const QString cab = QStringLiteral("N000042000003") + anotada(1).valor(QStringLiteral("DATA"));
+    const QString cab = QStringLiteral("N000042000003") + valorDe(gemeo_.at(1), QStringLiteral("DATA"));
 
     // One more character is neither layout: the file is refused whole.
     const ResultadoImportacao longa =
