@@ -11,6 +11,8 @@
 #include "platform/db/connection.h"
 #include "platform/testing/scriptedui.h"
 #include <QFile>
+#include <QProcess>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -166,6 +168,79 @@ TEST_P(ExportacaoCatalogoTest, AFailedDeliveryKeepsEveryMarkAndTheNumber)
     EXPECT_EQ(conta(QStringLiteral("select count(*) from livros where cadlocal='S'")), 1);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from logus where nped=42")), 1);
     EXPECT_EQ(conta(QStringLiteral("select nvbatual from empresa")), 42);
+}
+
+// Two workstations, each a process of its own, building and delivering six files
+// each while they change products: the delivered numbers follow each other and every
+// change travels in exactly one delivered file.
+TEST_P(ExportacaoCatalogoTest, TwoWorkstationsDeliverConsecutiveFilesEachChangeOnce)
+{
+#ifndef NVX_POSTO_CATALOGO
+    GTEST_SKIP() << "sem o posto do catálogo";
+#else
+    if (!isPostgres())
+        GTEST_SKIP() << "several workstations share the server engine only";
+    exec(QStringLiteral("update livros set cadlocal=null"));
+    exec(QStringLiteral("update cliforn set cadlocal=null"));
+    exec(QStringLiteral("update tipo_produto set cadlocal=null"));
+    exec(QStringLiteral("delete from logus"));
+    QStringList mudados;
+    for (int estacao = 1; estacao <= 2; ++estacao)
+        for (int i = 0; i < 60; ++i)
+            mudados << QStringLiteral("%1").arg(estacao * 100 + i, 6, 10, QLatin1Char('0'));
+    for (const QString& c : mudados)
+        exec(QStringLiteral("insert into livros (nbook, author, title, list, sellpr) values (?, 'AUTOR', 'TITULO', 10, 10)"),
+             {c});
+    QTemporaryDir pastas[2];
+    QProcess p[2];
+    for (int e = 0; e < 2; ++e) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("NVX_HOME"), pastas[e].path());
+        const QString pedido = pastas[e].filePath(QStringLiteral("rodadas.txt"));
+        QFile f(pedido);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::number(e + 1) + " 6\r\n");
+        f.close();
+        p[e].setProcessEnvironment(env);
+        p[e].start(QStringLiteral(NVX_POSTO_CATALOGO), {QStringLiteral("pg"), tempDb().databaseName(), pedido});
+    }
+    QStringList saidas;
+    for (QProcess& x : p) {
+        ASSERT_TRUE(x.waitForFinished(120000));
+        EXPECT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
+        saidas << QString::fromUtf8(x.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // What a refused delivery left marked goes in one more file, built here.
+    ExportacaoCatalogo resto(DM->connection());
+    ASSERT_TRUE(resto.CriaArqExpDados(false));
+    if (!resto.NomeArquivo.isEmpty()) {
+        resto.GravaExpDados();
+        QStringList carregados;
+        for (const QString& l : linhas(resto.Caminho))
+            if (l.startsWith(QLatin1Char('I')))
+                carregados << l.mid(1, 6);
+        saidas << QStringLiteral("entregue %1 %2").arg(resto.NomeArquivo.mid(3).chopped(4), carregados.join(QLatin1Char(',')));
+    }
+    std::vector<int> numeros;
+    QStringList levados;
+    for (const QString& s : saidas) {
+        const QStringList partes = s.split(QLatin1Char(' '));
+        if (partes.value(0) != QLatin1String("entregue"))
+            continue;
+        numeros.push_back(partes.value(1).toInt());
+        levados << partes.value(2).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    }
+    std::sort(numeros.begin(), numeros.end());
+    ASSERT_FALSE(numeros.empty()) << saidas.join(QLatin1Char('|')).toStdString();
+    for (size_t i = 0; i < numeros.size(); ++i)
+        EXPECT_EQ(numeros[i], 42 + int(i)) << saidas.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(conta(QStringLiteral("select nvbatual from empresa")), 41 + int(numeros.size()));
+    levados.sort();
+    mudados.sort();
+    EXPECT_EQ(levados, mudados) << saidas.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from livros where cadlocal is not null")), 0);
+#endif
 }
 
 NVX_INSTANTIATE_DB_TEST(ExportacaoCatalogoTest);
