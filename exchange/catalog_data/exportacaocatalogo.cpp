@@ -8,6 +8,8 @@
 #include "platform/db/transaction.h"
 #include "platform/ui/ui.h"
 #include <QSaveFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 #include <stdexcept>
 
@@ -16,15 +18,6 @@ using nvx::core::principal;
 namespace nvx::exchange::catalog_data {
 
 namespace {
-
-// The current row of `q` as a map of its columns in upper case.
-QVariantMap linhaDaConsulta(db::Query& q)
-{
-    QVariantMap r;
-    for (int i = 0; i < q.fieldCount(); ++i)
-        r[q.field(i).name().toUpper()] = q.field(i).isNull() ? QVariant() : q.field(i).value();
-    return r;
-}
 
 QString bandeira(const QVariant& v)
 {
@@ -186,14 +179,20 @@ bool ExportacaoCatalogo::CriaArqExpDados(bool congresso)
         // whose value does not fit its field is left out and goes back to 'S', to
         // travel in the next file once corrected.
         const auto grupo = [&](const GrupoCatalogo& g, QStringList& linhas, std::vector<QString>& codigos) {
-            db::Query q(&conexao_);
-            q.setSql(QStringLiteral("select %1 from %2 where cadlocal='T'%3 order by %4")
-                         .arg(colunasDoRegistro(CamposRegistro(g.registro)), QLatin1String(g.tabela), QLatin1String(g.condicao),
-                              QLatin1String(g.chave)));
-            q.open();
+            // Read straight from the driver, forward only: a file carries many rows.
+            QSqlQuery& q = conexao_.select(QStringLiteral("select %1 from %2 where cadlocal='T'%3 order by %4")
+                                               .arg(colunasDoRegistro(CamposRegistro(g.registro)),
+                                                    QLatin1String(g.tabela), QLatin1String(g.condicao),
+                                                    QLatin1String(g.chave)));
+            const QSqlRecord campos = q.record();
+            QStringList nomes;
+            for (int i = 0; i < campos.count(); ++i)
+                nomes << campos.fieldName(i).toUpper();
             std::vector<QString> descartados;
-            for (; !q.eof(); q.next()) {
-                const QVariantMap v = linhaDaConsulta(q);
+            while (q.next()) {
+                QVariantMap v;
+                for (int i = 0; i < nomes.size(); ++i)
+                    v.insert(nomes[i], q.value(i));
                 const QString codigo = v.value(QString::fromLatin1(g.chave).toUpper()).toString();
                 const QString linha = g.monta(v);
                 if (linha.isEmpty()) {
@@ -206,7 +205,7 @@ bool ExportacaoCatalogo::CriaArqExpDados(bool congresso)
                 linhas << linha;
                 codigos.push_back(codigo);
             }
-            q.close();
+            q.finish();
             trocaMarcasCatalogo(conexao_, g, descartados, QStringLiteral("'S'"));
         };
         grupo(grupoFornecedores(), fornecedores, fornecedores_);

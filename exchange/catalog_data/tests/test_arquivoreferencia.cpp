@@ -6,9 +6,9 @@
 // the lines of older versions included. Both engines.
 #include "core/bib/bib_datas.h"
 #include "core/testing/gemeoanotado.h"
-#include "core/testing/sistematest.h"
 #include "core/sistema/tdm.h"
 #include "exchange/catalog_data/dadoscatalogo.h"
+#include "exchange/catalog_data/tests/catalogotest.h"
 #include "exchange/catalog_data/exportacaocatalogo.h"
 #include "exchange/catalog_data/importacaocatalogo.h"
 #include "platform/base/windows1252.h"
@@ -112,24 +112,16 @@ TEST(ArquivoReferencia, EveryFieldIsWhereTheTablesPutItAndTheFileHoldsIt)
         confereLayout(l);
 }
 
-class ArquivoReferenciaTest : public nvx::testing::SistemaTest {
+class ArquivoReferenciaTest : public nvx::testing::CatalogoTest {
 public:
     void SetUp() override
     {
-        SistemaTest::SetUp();
-        ASSERT_TRUE(home_.isValid());
-        qputenv("NVX_HOME", home_.path().toUtf8());
-        exec(QStringLiteral("insert into empresa (filial, nvbatual) values ('001', 41)"));
+        CatalogoTest::SetUp();
         QStringList linhas;
         ASSERT_EQ(nvx::testing::ConfereGemeo(kDados + QStringLiteral("NVB42"), linhas, gemeo_), QString());
         anteriores_ = nvx::testing::LeGemeoAnotado(kDados + QStringLiteral("NVB42.anteriores.anotado.txt"));
         ASSERT_EQ(anteriores_.size(), 2u);
         referencia_ = bytesDe(kDados + QStringLiteral("NVB42.TXT"));
-    }
-    void TearDown() override
-    {
-        qunsetenv("NVX_HOME");
-        SistemaTest::TearDown();
     }
     QString grava(const QString& nome, const QStringList& linhas)
     {
@@ -139,7 +131,6 @@ public:
         f.write(CodificaLinhas(linhas));
         return caminho;
     }
-    QTemporaryDir home_;
     std::map<int, LinhaAnotada> gemeo_, anteriores_;
     QByteArray referencia_;
 };

@@ -3,8 +3,8 @@
 // pending, exactly the rows written cleared and stamped. Both engines.
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
-#include "core/testing/sistematest.h"
 #include "exchange/catalog_data/dadoscatalogo.h"
+#include "exchange/catalog_data/tests/catalogotest.h"
 #include "exchange/catalog_data/exportacaocatalogo.h"
 #include "exchange/catalog_data/tests/falhacatalogo.h"
 #include "platform/base/windows1252.h"
@@ -22,14 +22,11 @@ using nvx::core::DM;
 
 namespace {
 
-class ExportacaoCatalogoTest : public nvx::testing::SistemaTest {
+class ExportacaoCatalogoTest : public nvx::testing::CatalogoTest {
 public:
     void SetUp() override
     {
-        SistemaTest::SetUp();
-        ASSERT_TRUE(home_.isValid());
-        qputenv("NVX_HOME", home_.path().toUtf8());
-        exec(QStringLiteral("insert into empresa (filial, nvbatual) values ('001', 41)"));
+        CatalogoTest::SetUp();
         exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, cadlocal, descn) values ('E00001', 'F', "
                             "'EDITORA AÇAÍ', 'S', 7.5)"));
         exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, cadlocal) values ('300001', 'C', 'CLIENTE', 'S')"));
@@ -41,11 +38,6 @@ public:
         exec(QStringLiteral("insert into livros (nbook, author, title, list, cadlocal) values ('000003', 'X', 'Y', 1, null)"));
         exec(QStringLiteral("insert into logus (cliforn, nbook, nped, op) values ('000009', '', 0, 'LvExcl')"));
     }
-    void TearDown() override
-    {
-        qunsetenv("NVX_HOME");
-        SistemaTest::TearDown();
-    }
     QStringList linhas(const QString& caminho)
     {
         QFile f(caminho);
@@ -54,7 +46,6 @@ public:
         EXPECT_EQ(r.takeLast(), QString());
         return r;
     }
-    QTemporaryDir home_;
 };
 
 TEST_P(ExportacaoCatalogoTest, TheFileCarriesWhatWasWrittenAndDeliveryStampsExactlyThat)

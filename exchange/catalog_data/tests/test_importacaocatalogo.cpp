@@ -3,8 +3,8 @@
 // whole file with nothing written, and a failure half-way leaving nothing. Both engines.
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
-#include "core/testing/sistematest.h"
 #include "exchange/catalog_data/dadoscatalogo.h"
+#include "exchange/catalog_data/tests/catalogotest.h"
 #include "exchange/catalog_data/exportacaocatalogo.h"
 #include "exchange/catalog_data/importacaocatalogo.h"
 #include "exchange/catalog_data/tests/falhacatalogo.h"
@@ -22,14 +22,11 @@ using nvx::core::DM;
 
 namespace {
 
-class ImportacaoCatalogoTest : public nvx::testing::SistemaTest {
+class ImportacaoCatalogoTest : public nvx::testing::CatalogoTest {
 public:
     void SetUp() override
     {
-        SistemaTest::SetUp();
-        ASSERT_TRUE(home_.isValid());
-        qputenv("NVX_HOME", home_.path().toUtf8());
-        exec(QStringLiteral("insert into empresa (filial, nvbatual) values ('001', 41)"));
+        CatalogoTest::SetUp();
         exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, cidade, codmun, cadlocal, descn, fatmin) values "
                             "('E00001', 'F', 'EDITORA AÇAÍ', 'SÃO PAULO', '3550308', 'S', 7.5, 150)"));
         exec(QStringLiteral("insert into tipo_produto (codigo, nome, cadlocal, icms, origem) values ('LIV', 'LIVROS', 'S', 18, 2)"));
@@ -50,11 +47,6 @@ public:
         exec(QStringLiteral("update cliforn set nome='ANTIGO', dtcad=?"), {QDate(2020, 1, 2)});
         exec(QStringLiteral("delete from tipo_produto"));
     }
-    void TearDown() override
-    {
-        qunsetenv("NVX_HOME");
-        SistemaTest::TearDown();
-    }
     QString grava(const QStringList& linhas, const QByteArray& fim = "\r\n")
     {
         const QString caminho = home_.filePath(QStringLiteral("NVB42.TXT"));
@@ -65,7 +57,6 @@ public:
         f.write(b + fim);
         return caminho;
     }
-    QTemporaryDir home_;
     QString caminho_;
     QStringList linhas_;
 };
