@@ -5,6 +5,7 @@
 // byte for byte from matching rows, and the reader takes every field in by its rules,
 // the lines of older versions included. Both engines.
 #include "core/bib/bib_datas.h"
+#include "core/testing/esquemas.h"
 #include "core/testing/gemeoanotado.h"
 #include "core/sistema/tdm.h"
 #include "exchange/catalog_data/dadoscatalogo.h"
@@ -12,8 +13,12 @@
 #include "exchange/catalog_data/exportacaocatalogo.h"
 #include "exchange/catalog_data/importacaocatalogo.h"
 #include "platform/base/windows1252.h"
+#include "platform/db/connection.h"
+#include "platform/testing/dbfixture.h"
 #include "platform/testing/scriptedui.h"
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -123,6 +128,34 @@ public:
         ASSERT_EQ(anteriores_.size(), 2u);
         referencia_ = bytesDe(kDados + QStringLiteral("NVB42.TXT"));
     }
+    // The rows the reference file was written from, marked changed, on `c`.
+    static void insereLinhasDeReferencia(db::Connection& c)
+    {
+        c.exec(QStringLiteral(
+                 "insert into cliforn (codigo, tipo, shortn, nome, endereco, cidade, estado, cep, telcom, fax, contato, email, "
+                 "cgc, descn, desci, fatmin, inscr, razsocial, ddd, num, complemento, codmun, emailnfe, bairro, fj, cadlocal) "
+                 "values ('E00001', 'F', 'ATICA', 'EDITORA ÁTICA S.A.', 'RUA BARÃO DE IGUAPE, 110', 'SÃO PAULO', 'SP', "
+                 "'01507-900', '3346-3000', '3346-3001', 'MARIA DAS GRAÇAS', 'vendas@atica.com.br', '61.259.958/0001-96', "
+                 "7.5, 12.25, 150, '110.042.490.114', 'EDITORA ÁTICA SOCIEDADE ANÔNIMA', '011', '110', 'BLOCO B', 3550308, "
+                 "'nfe@atica.com.br', 'LIBERDADE', 'J', 'S')"));
+        c.exec(QStringLiteral("insert into tipo_produto (codigo, nome, classfisc, un, origem, cstnac, csosn, cstipis, cstipie, "
+                              "cstpis, cstcofins, margem, icms, st, redicms, ipi, pis, cofins, ibpt, cstpise, cstcofinse, "
+                              "cadlocal) values ('LIV', 'LIVROS', '49019900', 'UN', 0, '00', '102', '49', '50', '07', '07', 40, "
+                              "18, 12.5, 33.33, 5, 1.65, 7.6, 15.28, '70', '73', 'S')"));
+        c.exec(QStringLiteral("insert into livros (nbook, publisher, isbn1, author, title, edition, volume, binding, subj1, "
+                              "statcd, statdt, list, tpprod, ano, di, supplier, qtpag, nsuppl, sellpr, disc, moeda, peso, "
+                              "formato, subj2, subj3, ativo, flagpr, flagdados, cst, autor, descricao, cadlocal) values "
+                              "('000001', 'E00001', '9788508040001', 'ALENCAR, JOSÉ DE', 'IRACEMA: LENDA DO CEARÁ', '3', '1', "
+                              "'B', 'LIT', 'A', '01/03/25', 45.9, 'LIV', '2025', 'N', 'E00001', 256, 'AT-0001', 41.31, 10, "
+                              "'R', 300, '14x21', 'ROM', 'BRA', ?, ?, ?, '0', 'JOSÉ DE ALENCAR', 'Poesia', 'S'), "
+                              "('000002', 'E00001', '9788508040002', 'MACHADO DE ASSIS', 'DOM CASMURRO', '1', null, 'B', "
+                              "'LIT', 'A', null, 19.9, 'LIV', '2024', 'I', 'E00001', null, null, 19.9, null, 'US$', null, "
+                              "null, null, null, ?, ?, ?, null, 'MACHADO DE ASSIS', 'Curto', 'S')"),
+               {true, false, true, false, true, false});
+        c.exec(QStringLiteral("insert into logus (cliforn, nbook, nped, op) values ('000031', '', 0, 'LvExcl'), "
+                              "('E00009', '', 0, 'EdExcl'), ('000032', '000030', 0, 'JuntarLv'), "
+                              "('E00008', 'E00001', 0, 'JuntarEd')"));
+    }
     QString grava(const QString& nome, const QStringList& linhas)
     {
         const QString caminho = home_.filePath(nome);
@@ -135,33 +168,9 @@ public:
     QByteArray referencia_;
 };
 
-// The rows the reference file was written from.
 TEST_P(ArquivoReferenciaTest, TheWriterWritesTheReferenceFileByteForByte)
 {
-    exec(QStringLiteral(
-             "insert into cliforn (codigo, tipo, shortn, nome, endereco, cidade, estado, cep, telcom, fax, contato, email, "
-             "cgc, descn, desci, fatmin, inscr, razsocial, ddd, num, complemento, codmun, emailnfe, bairro, fj, cadlocal) "
-             "values ('E00001', 'F', 'ATICA', 'EDITORA ÁTICA S.A.', 'RUA BARÃO DE IGUAPE, 110', 'SÃO PAULO', 'SP', "
-             "'01507-900', '3346-3000', '3346-3001', 'MARIA DAS GRAÇAS', 'vendas@atica.com.br', '61.259.958/0001-96', "
-             "7.5, 12.25, 150, '110.042.490.114', 'EDITORA ÁTICA SOCIEDADE ANÔNIMA', '011', '110', 'BLOCO B', 3550308, "
-             "'nfe@atica.com.br', 'LIBERDADE', 'J', 'S')"));
-    exec(QStringLiteral("insert into tipo_produto (codigo, nome, classfisc, un, origem, cstnac, csosn, cstipis, cstipie, "
-                        "cstpis, cstcofins, margem, icms, st, redicms, ipi, pis, cofins, ibpt, cstpise, cstcofinse, "
-                        "cadlocal) values ('LIV', 'LIVROS', '49019900', 'UN', 0, '00', '102', '49', '50', '07', '07', 40, "
-                        "18, 12.5, 33.33, 5, 1.65, 7.6, 15.28, '70', '73', 'S')"));
-    exec(QStringLiteral("insert into livros (nbook, publisher, isbn1, author, title, edition, volume, binding, subj1, "
-                        "statcd, statdt, list, tpprod, ano, di, supplier, qtpag, nsuppl, sellpr, disc, moeda, peso, "
-                        "formato, subj2, subj3, ativo, flagpr, flagdados, cst, autor, descricao, cadlocal) values "
-                        "('000001', 'E00001', '9788508040001', 'ALENCAR, JOSÉ DE', 'IRACEMA: LENDA DO CEARÁ', '3', '1', "
-                        "'B', 'LIT', 'A', '01/03/25', 45.9, 'LIV', '2025', 'N', 'E00001', 256, 'AT-0001', 41.31, 10, "
-                        "'R', 300, '14x21', 'ROM', 'BRA', ?, ?, ?, '0', 'JOSÉ DE ALENCAR', 'Poesia', 'S'), "
-                        "('000002', 'E00001', '9788508040002', 'MACHADO DE ASSIS', 'DOM CASMURRO', '1', null, 'B', "
-                        "'LIT', 'A', null, 19.9, 'LIV', '2024', 'I', 'E00001', null, null, 19.9, null, 'US$', null, "
-                        "null, null, null, ?, ?, ?, null, 'MACHADO DE ASSIS', 'Curto', 'S')"),
-         {true, false, true, false, true, false});
-    exec(QStringLiteral("insert into logus (cliforn, nbook, nped, op) values ('000031', '', 0, 'LvExcl'), "
-                        "('E00009', '', 0, 'EdExcl'), ('000032', '000030', 0, 'JuntarLv'), "
-                        "('E00008', 'E00001', 0, 'JuntarEd')"));
+    insereLinhasDeReferencia(conn());
     nvx::testing::ScopedUi ui;
     ExportacaoCatalogo exp(DM->connection());
     ASSERT_TRUE(exp.CriaArqExpDados(true));
@@ -296,6 +305,88 @@ TEST_P(ArquivoReferenciaTest, TheLinesOfOlderVersionsAreReadWithTheirDefaults)
     EXPECT_FALSE(col("flagdados").toBool());
     EXPECT_EQ(col("cst").toString(), QStringLiteral("1"));
     EXPECT_TRUE(col("subj2").toString().isEmpty());
+}
+
+// A value as both engines can compare it: numbers, booleans among them, to four
+// decimals; texts trimmed.
+QString comparavel(const QVariant& v)
+{
+    if (v.isNull())
+        return QString();
+    QString s = v.typeId() == QMetaType::Bool ? QString::number(int(v.toBool())) : v.toString().trimmed();
+    if (s == QLatin1String("true") || s == QLatin1String("false"))
+        s = s == QLatin1String("true") ? QStringLiteral("1") : QStringLiteral("0");
+    bool numero = false;
+    const double d = s.toDouble(&numero);
+    return numero ? QString::number(d, 'f', 4) : s;
+}
+
+// The columns a catalog data file carries to the receiving side, row by row.
+QStringList carregados(db::Connection& c)
+{
+    const QString livros = QStringLiteral(
+        "select nbook, publisher, isbn1, author, title, edition, volume, binding, subj1, statcd, statdt, list, sellpr, "
+        "tpprod, ano, di, supplier, qtpag, nsuppl, disc, moeda, peso, formato, subj2, subj3, ativo, flagpr, flagdados, "
+        "cst, dtatual from livros order by nbook");
+    const QString fornecedores = QStringLiteral(
+        "select codigo, shortn, nome, endereco, cidade, estado, cep, telcom, fax, contato, email, cgc, descn, desci, "
+        "fatmin, inscr, razsocial, ddd, num, complemento, codmun, emailnfe, bairro, fj, ativo from cliforn where "
+        "tipo='F' order by codigo");
+    const QString tipos = QStringLiteral(
+        "select codigo, nome, classfisc, un, origem, cstnac, csosn, cstipis, cstipie, cstpis, cstcofins, margem, icms, "
+        "st, redicms, ipi, pis, cofins, ibpt, cstpise, cstcofinse from tipo_produto order by codigo");
+    QStringList r;
+    for (const QString& sql : {livros, fornecedores, tipos}) {
+        QSqlQuery& q = c.select(sql);
+        while (q.next()) {
+            QStringList linha;
+            for (int i = 0; i < q.record().count(); ++i)
+                linha << q.record().fieldName(i).toLower() + QLatin1Char('=') + comparavel(q.value(i));
+            r << linha.join(QLatin1Char('|'));
+        }
+        q.finish();
+    }
+    return r;
+}
+
+// The head office on this engine, the receiving installation on the other: the file
+// written here taken in there, then the same rows written there and taken back here,
+// every carried column equal on both sides; the same file again is refused.
+TEST_P(ArquivoReferenciaTest, TheFileTravelsBetweenTheEnginesWithEveryCarriedColumn)
+{
+    const db::Backend outro = isPostgres() ? db::Backend::SQLite : db::Backend::PostgreSQL;
+    if (outro == db::Backend::PostgreSQL && !nvx::testing::postgresConfigured())
+        GTEST_SKIP() << "no PostgreSQL server configured";
+    nvx::testing::TempDatabase base(outro, nvx::testing::esquemaCompleto());
+    db::Connection la;
+    la.open(base.params());
+    la.setSchema(&nvx::testing::esquemaCompleto());
+    la.exec(QStringLiteral("insert into empresa (filial, nvbatual) values ('001', 41)"));
+    insereLinhasDeReferencia(conn());
+    nvx::testing::ScopedUi ui;
+
+    ExportacaoCatalogo ida(conn());
+    ASSERT_TRUE(ida.CriaArqExpDados(true));
+    ida.GravaExpDados();
+    const ResultadoImportacao r = ImpArqDados(la, QStringLiteral("Congresso"), ida.Caminho);
+    ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
+    EXPECT_EQ(ImpArqDados(la, QStringLiteral("Congresso"), ida.Caminho).mensagem,
+              QStringLiteral("O arquivo NVB42.TXT já foi importado"));
+    EXPECT_EQ(la.scalar(QStringLiteral("select count(*) from logus")).toInt(), 0) << "not applied";
+
+    // Back: what the other side now holds, written there and taken in here.
+    for (const char* t : {"livros", "cliforn", "tipo_produto"})
+        la.exec(QStringLiteral("update %1 set cadlocal='S'").arg(QLatin1String(t)));
+    ExportacaoCatalogo volta(la);
+    ASSERT_TRUE(volta.CriaArqExpDados(true));
+    EXPECT_EQ(volta.NomeArquivo, QStringLiteral("NVB43.TXT"));
+    volta.GravaExpDados();
+    const ResultadoImportacao v = ImpArqDados(conn(), QStringLiteral("Congresso"), volta.Caminho);
+    ASSERT_TRUE(v.ok) << v.mensagem.toStdString();
+    const QStringList aqui = carregados(conn()), ali = carregados(la);
+    EXPECT_EQ(aqui.size(), 4);
+    EXPECT_EQ(aqui.join(QLatin1Char('\n')).toStdString(), ali.join(QLatin1Char('\n')).toStdString());
+    la.close();
 }
 
 NVX_INSTANTIATE_DB_TEST(ArquivoReferenciaTest);
