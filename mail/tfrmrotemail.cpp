@@ -7,6 +7,7 @@
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
+#include "exchange/catalog_data/dadoscatalogo.h"
 #include "exchange/exportacaodados.h"
 #include "exchange/ftp/tfrmftp.h"
 #include "exchange/tfrmarqant.h"
@@ -236,14 +237,11 @@ void TFrmRotEmail::MontaDiretorios()
     // Every routine keeps its files in its own folder, where "&Anteriores" finds them.
     sPath = QDir(pasta).absolutePath();
     if (Tipo == 5) {
-        // The shared exchange folder: beside the database file on the file engine,
-        // beside the server folder on the server engine.
-        QDir base(core::principal().DirBase);
-        if (DM && DM->connection().backend() == db::Backend::PostgreSQL)
-            base.cdUp();
-        IntSite_Dir = base.absoluteFilePath(QStringLiteral("INTSITE")) + QLatin1Char('/');
-        Bib::CriaDiretorio(IntSite_Dir);
-        sPath = QDir(IntSite_Dir).absolutePath();
+        // The data-change file is found where its writer saves it: the exchange
+        // folder under the program folder, on either engine.
+        IntSite_Dir = exchange::catalog_data::PastaIntercambio();
+        if (!IntSite_Dir.isEmpty())
+            sPath = QDir(IntSite_Dir).absolutePath();
     }
 }
 

@@ -44,6 +44,10 @@ enum class RegistroCatalogo {
 // The fields of a record kind after its letter, in the order of the line.
 const std::vector<CampoCatalogo>& CamposRegistro(RegistroCatalogo r);
 
+// Where the discount of a product line starts: six zeros there, without the comma,
+// stand for a product without a discount.
+constexpr int kPosicaoDesconto = 189;
+
 // The value written for a field: texts cut to the width, numbers in their form. False
 // in `cabe` when a number does not fit its form (a list price of 100.000,00 in dec(5,2)).
 QString FormataCampo(const CampoCatalogo& c, const QVariant& valor, bool* cabe = nullptr);

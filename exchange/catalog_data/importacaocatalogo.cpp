@@ -23,14 +23,16 @@ const std::vector<CampoCatalogo>& layoutFornecedor(const QString& linha)
     return CamposRegistro(linha.size() > 400 ? RegistroCatalogo::Fornecedor : RegistroCatalogo::FornecedorAnterior);
 }
 
-// The numbers of a product line that may be blank: the selling price and the discount.
+// The numbers of a product line that may be blank, the selling price and the
+// discount; and the discount of six zeros that a product without one carries.
 bool podeFicarEmBranco(QChar letra, const CampoCatalogo& c, const QString& linha)
 {
     if (letra != QLatin1Char('I') && letra != QLatin1Char('A'))
         return false;
     const QString col = QString::fromLatin1(c.coluna);
+    const QString valor = linha.mid(c.posicao - 1, c.largura);
     return (col == QLatin1String("SELLPR") || col == QLatin1String("DISC"))
-           && linha.mid(c.posicao - 1, c.largura).trimmed().isEmpty();
+           && (valor.trimmed().isEmpty() || (c.posicao == kPosicaoDesconto && valor == QLatin1String("000000")));
 }
 
 // The values of a line read by its layout, fields beyond its end left out.
@@ -53,6 +55,31 @@ QVariant valorOuNulo(const QVariant& v)
     return v.typeId() == QMetaType::QString && v.toString().isEmpty() ? QVariant() : v;
 }
 
+// A row of `tabela` written in one statement: an update of `colunas` where the
+// key columns match when the row exists, otherwise an insert of the key and them.
+void gravaColunasCatalogo(db::Connection& c, const QString& tabela, bool existe, const QStringList& chaves,
+                          const QVariantList& valoresChave, QStringList colunas, QVariantList valores)
+{
+    if (existe) {
+        QStringList onde;
+        for (const QString& k : chaves)
+            onde << k + QStringLiteral("=?");
+        valores << valoresChave;
+        c.exec(QStringLiteral("update %1 set %2=? where %3")
+                   .arg(tabela, colunas.join(QStringLiteral("=?, ")), onde.join(QStringLiteral(" and "))),
+               valores);
+        return;
+    }
+    colunas = chaves + colunas;
+    valores = valoresChave + valores;
+    QStringList marcas;
+    for (qsizetype i = 0; i < colunas.size(); ++i)
+        marcas << QStringLiteral("?");
+    c.exec(QStringLiteral("insert into %1 (%2) values (%3)")
+               .arg(tabela, colunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
+           valores);
+}
+
 void gravaFornecedor(db::Connection& c, const QString& linha)
 {
     const bool atual = linha.size() > 400;
@@ -60,9 +87,7 @@ void gravaFornecedor(db::Connection& c, const QString& linha)
     const QString codigo = v.value(QStringLiteral("CODIGO")).toString();
     const bool existe =
         c.scalar(QStringLiteral("select count(*) from cliforn where codigo=? and tipo='F'"), {codigo}).toInt() > 0;
-    if (!existe)
-        c.exec(QStringLiteral("insert into cliforn (codigo, tipo, dtcad) values (?, 'F', ?)"), {codigo, QDate::currentDate()});
-    QStringList sets;
+    QStringList cols;
     QVariantList params;
     for (const CampoCatalogo& campo : layoutFornecedor(linha)) {
         const QString col = QString::fromLatin1(campo.coluna);
@@ -70,39 +95,38 @@ void gravaFornecedor(db::Connection& c, const QString& linha)
             continue;
         if (col == QLatin1String("CODMUN") && v.value(col).toString().size() != 7)
             continue;
-        sets << col.toLower() + QStringLiteral("=?");
+        cols << col.toLower();
         params << valorOuNulo(v.value(col));
     }
     if (!atual) {
-        sets << QStringLiteral("fj=?");
+        cols << QStringLiteral("fj");
         params << QStringLiteral("J");
     }
-    sets << QStringLiteral("ativo=?");
+    cols << QStringLiteral("ativo");
     params << QStringLiteral("S");
-    if (existe) {
-        sets << QStringLiteral("dtatual=?");
-        params << QDate::currentDate();
-    }
-    params << codigo;
-    c.exec(QStringLiteral("update cliforn set %1 where codigo=? and tipo='F'").arg(sets.join(QStringLiteral(", "))), params);
+    // The registration date only on a new supplier; an existing one gets its update date.
+    cols << (existe ? QStringLiteral("dtatual") : QStringLiteral("dtcad"));
+    params << QDate::currentDate();
+    gravaColunasCatalogo(c, QStringLiteral("cliforn"), existe, {QStringLiteral("codigo"), QStringLiteral("tipo")},
+                         {codigo, QStringLiteral("F")}, cols, params);
 }
 
 void gravaTipo(db::Connection& c, const QString& linha)
 {
     const QVariantMap v = valoresDaLinha(CamposRegistro(RegistroCatalogo::TipoProduto), linha);
     const QString codigo = v.value(QStringLiteral("CODIGO")).toString();
-    c.exec(QStringLiteral("insert into tipo_produto (codigo) values (?) on conflict (codigo) do nothing"), {codigo});
-    QStringList sets;
+    const bool existe =
+        c.scalar(QStringLiteral("select count(*) from tipo_produto where codigo=?"), {codigo}).toInt() > 0;
+    QStringList cols;
     QVariantList params;
     for (const CampoCatalogo& campo : CamposRegistro(RegistroCatalogo::TipoProduto)) {
         const QString col = QString::fromLatin1(campo.coluna);
         if (col == QLatin1String("CODIGO"))
             continue;
-        sets << col.toLower() + QStringLiteral("=?");
+        cols << col.toLower();
         params << (col == QLatin1String("ORIGEM") ? QVariant(v.value(col).toInt()) : valorOuNulo(v.value(col)));
     }
-    params << codigo;
-    c.exec(QStringLiteral("update tipo_produto set %1 where codigo=?").arg(sets.join(QStringLiteral(", "))), params);
+    gravaColunasCatalogo(c, QStringLiteral("tipo_produto"), existe, {QStringLiteral("codigo")}, {codigo}, cols, params);
 }
 
 QString nomeDoArquivo(const QString& arquivo)
@@ -152,11 +176,8 @@ void EdLv(db::Connection& c, const QString& linha, const QDate& data)
     if (v.value(QStringLiteral("LIST")).isNull() || v.value(QStringLiteral("QTPAG")).isNull()
         || v.value(QStringLiteral("PESO")).isNull())
         throw std::runtime_error("campo numérico inválido");
-    QString di = texto("DI");
+    const QString di = texto("DI");
     const bool novo = c.scalar(QStringLiteral("select count(*) from livros where nbook=?"), {nbook}).toInt() == 0;
-    if (novo)
-        c.exec(QStringLiteral("insert into livros (nbook, di, dtcad) values (?, ?, ?)"),
-               {nbook, di.isEmpty() ? QStringLiteral("D") : di, data});
     const QString moedaLida = texto("MOEDA");
     const QString moeda = moedaLida == QLatin1String("R")   ? QStringLiteral("R$")
                           : moedaLida == QLatin1String("D") ? QStringLiteral("US$")
@@ -197,18 +218,24 @@ void EdLv(db::Connection& c, const QString& linha, const QDate& data)
                    flagpr,
                    flagdados,
                    cst};
-    QString sqlDi;
-    if (!novo) {
-        sqlDi = QStringLiteral(", di=?");
-        p << di;
+    QStringList cols{QStringLiteral("publisher"), QStringLiteral("isbn1"),  QStringLiteral("author"),
+                     QStringLiteral("title"),     QStringLiteral("edition"), QStringLiteral("volume"),
+                     QStringLiteral("binding"),   QStringLiteral("subj1"),   QStringLiteral("statcd"),
+                     QStringLiteral("statdt"),    QStringLiteral("list"),    QStringLiteral("sellpr"),
+                     QStringLiteral("tpprod"),    QStringLiteral("ano"),     QStringLiteral("supplier"),
+                     QStringLiteral("qtpag"),     QStringLiteral("nsuppl"),  QStringLiteral("dtatual"),
+                     QStringLiteral("disc"),      QStringLiteral("moeda"),   QStringLiteral("peso"),
+                     QStringLiteral("formato"),   QStringLiteral("subj2"),   QStringLiteral("subj3"),
+                     QStringLiteral("ativo"),     QStringLiteral("flagpr"),  QStringLiteral("flagdados"),
+                     QStringLiteral("cst"),       QStringLiteral("di")};
+    // A new product without its origin is a domestic one; it takes the file's date as
+    // its registration date too.
+    p << (novo && di.isEmpty() ? QStringLiteral("D") : di);
+    if (novo) {
+        cols << QStringLiteral("dtcad");
+        p << data;
     }
-    p << nbook;
-    c.exec(QStringLiteral("update livros set publisher=?, isbn1=?, author=?, title=?, edition=?, volume=?, binding=?, "
-                          "subj1=?, statcd=?, statdt=?, list=?, sellpr=?, tpprod=?, ano=?, supplier=?, qtpag=?, "
-                          "nsuppl=?, dtatual=?, disc=?, moeda=?, peso=?, formato=?, subj2=?, subj3=?, ativo=?, "
-                          "flagpr=?, flagdados=?, cst=?%1 where nbook=?")
-               .arg(sqlDi),
-           p);
+    gravaColunasCatalogo(c, QStringLiteral("livros"), !novo, {QStringLiteral("nbook")}, {nbook}, cols, p);
 }
 
 ResultadoImportacao ImpArqDados(db::Connection& conexao, const QString& origem, const QString& arquivo,

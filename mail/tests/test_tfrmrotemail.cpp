@@ -8,6 +8,7 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
+#include "exchange/catalog_data/exportacaocatalogo.h"
 #include "exchange/exportacaodados.h"
 #include "mail/registromail.h"
 #include "mail/tests/leiautes.h"
@@ -54,6 +55,8 @@ protected:
         core::principal().DirBase = pasta_.path() + QStringLiteral("/servidor/dados/");
         QDir().mkpath(core::principal().Dirdados);
         QDir().mkpath(core::principal().DirBase);
+        // The program folder, where the data-change file's exchange folder lives.
+        qputenv("NVX_HOME", core::principal().Dirdados.toUtf8());
         filial_ = core::principal().vFilial;
         core::principal().vFilial = QStringLiteral("001");
         core::contexto().vNPED = 77;
@@ -79,6 +82,7 @@ protected:
     void TearDown() override
     {
         exchange::fabricaExportacaoDados() = nullptr;
+        qunsetenv("NVX_HOME");
         core::principal().Dirdados = dirdados_;
         core::principal().DirBase = dirbase_;
         core::principal().vFilial = filial_;
@@ -313,10 +317,7 @@ TEST_P(TFrmRotEmailTest, EmailDeCadaRotina)
     // Code 5: the data-change file, confirmed, then sent from the shared exchange folder.
     bool confirmada = false;
     exchange::fabricaExportacaoDados() = [&] {
-        return std::make_unique<ExportacaoDadosFalsa>(
-            pasta_.path() + (isPostgres() ? QStringLiteral("/servidor/INTSITE/NVB5.TXT")
-                                          : QStringLiteral("/servidor/dados/INTSITE/NVB5.TXT")),
-            &confirmada);
+        return std::make_unique<ExportacaoDadosFalsa>(prog(QStringLiteral("INTSITE/NVB5.TXT")), &confirmada);
     };
     {
         TFrmRotEmail f(5, QStringLiteral("Dados"), {{}, {}, {}, 0, QStringLiteral("CONGRESSO"), QStringLiteral("evento@congresso.org")});
@@ -350,9 +351,8 @@ TEST_P(TFrmRotEmailTest, EmailDeCadaRotina)
 // once the FTP server has it, and not when the upload fails.
 TEST_P(TFrmRotEmailTest, DadosConfirmadosSoDepoisDeSubir)
 {
-    // Beside the database file on the file engine, beside the server folder on the server engine.
-    const QString intsite = pasta_.path() + (isPostgres() ? QStringLiteral("/servidor/INTSITE/NVB5.TXT")
-                                                          : QStringLiteral("/servidor/dados/INTSITE/NVB5.TXT"));
+    // The exchange folder under the program folder, on either engine.
+    const QString intsite = prog(QStringLiteral("INTSITE/NVB5.TXT"));
     bool confirmada = false;
     exchange::fabricaExportacaoDados() = [&] { return std::make_unique<ExportacaoDadosFalsa>(intsite, &confirmada); };
     EXPECT_FALSE(exchange::TemSinc(conn()));
@@ -406,6 +406,24 @@ TEST_P(TFrmRotEmailTest, DadosConfirmadosSoDepoisDeSubir)
         EXPECT_EQ(ui.lastText(), QStringLiteral("O arquivo de dados NVB5.TXT gravado!"));
         EXPECT_EQ(nvx::testing::leArquivo(raiz.path() + QStringLiteral("/sinc/NVB5.TXT")), QByteArray("CAT;1\r\n"));
     }
+}
+
+// Code 5 with the program's own writer: the file it saves is the one the routine
+// records, and the delivery clears the mark and moves the number.
+TEST_P(TFrmRotEmailTest, DadosDoEscritorRealGravados)
+{
+    exchange::catalog_data::registraExportacaoCatalogo();
+    exec(QStringLiteral("insert into livros (nbook, author, title, list, sellpr, moeda, di, cadlocal) "
+                        "values ('000010', 'ASSIS', 'DOM CASMURRO', 45.9, 45.9, 'R$', 'N', 'S')"));
+    ScopedUi ui;
+    {
+        TFrmRotEmail f(5, QStringLiteral("Dados"), {{}, {}, {}, 0, QStringLiteral("CONGRESSO"), {}});
+        nvx::testing::click(f, QStringLiteral("BtnDisk"));
+        EXPECT_EQ(ui.lastText(), QStringLiteral("O arquivo de dados NVB5.TXT gravado!"));
+    }
+    EXPECT_TRUE(QFile::exists(prog(QStringLiteral("INTSITE/NVB5.TXT"))));
+    EXPECT_EQ(scalar(QStringLiteral("select nvbatual from empresa")).toInt(), 5);
+    EXPECT_TRUE(scalar(QStringLiteral("select cadlocal from livros where nbook='000010'")).isNull());
 }
 
 } // namespace

@@ -3,13 +3,16 @@
 // pending, exactly the rows written cleared and stamped. Both engines.
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
-#include "core/testing/sistematest.h"
 #include "exchange/catalog_data/dadoscatalogo.h"
+#include "exchange/catalog_data/tests/catalogotest.h"
 #include "exchange/catalog_data/exportacaocatalogo.h"
+#include "exchange/catalog_data/tests/falhacatalogo.h"
 #include "platform/base/windows1252.h"
 #include "platform/db/connection.h"
 #include "platform/testing/scriptedui.h"
 #include <QFile>
+#include <QProcess>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -19,14 +22,11 @@ using nvx::core::DM;
 
 namespace {
 
-class ExportacaoCatalogoTest : public nvx::testing::SistemaTest {
+class ExportacaoCatalogoTest : public nvx::testing::CatalogoTest {
 public:
     void SetUp() override
     {
-        SistemaTest::SetUp();
-        ASSERT_TRUE(home_.isValid());
-        qputenv("NVX_HOME", home_.path().toUtf8());
-        exec(QStringLiteral("insert into empresa (filial, nvbatual) values ('001', 41)"));
+        CatalogoTest::SetUp();
         exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, cadlocal, descn) values ('E00001', 'F', "
                             "'EDITORA AÇAÍ', 'S', 7.5)"));
         exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, cadlocal) values ('300001', 'C', 'CLIENTE', 'S')"));
@@ -38,11 +38,6 @@ public:
         exec(QStringLiteral("insert into livros (nbook, author, title, list, cadlocal) values ('000003', 'X', 'Y', 1, null)"));
         exec(QStringLiteral("insert into logus (cliforn, nbook, nped, op) values ('000009', '', 0, 'LvExcl')"));
     }
-    void TearDown() override
-    {
-        qunsetenv("NVX_HOME");
-        SistemaTest::TearDown();
-    }
     QStringList linhas(const QString& caminho)
     {
         QFile f(caminho);
@@ -51,11 +46,14 @@ public:
         EXPECT_EQ(r.takeLast(), QString());
         return r;
     }
-    QTemporaryDir home_;
 };
 
 TEST_P(ExportacaoCatalogoTest, TheFileCarriesWhatWasWrittenAndDeliveryStampsExactlyThat)
 {
+    // A minimum order and a rate too wide for their fields: left out like a product.
+    exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, cadlocal, fatmin) values ('E00002', 'F', "
+                        "'EDITORA GRANDE', 'S', 10000)"));
+    exec(QStringLiteral("insert into tipo_produto (codigo, nome, cadlocal, icms) values ('REV', 'REVISTAS', 'S', 1000)"));
     nvx::testing::ScopedUi ui;
     ExportacaoCatalogo exp(DM->connection());
     ASSERT_TRUE(exp.CriaArqExpDados(true));
@@ -76,8 +74,11 @@ TEST_P(ExportacaoCatalogoTest, TheFileCarriesWhatWasWrittenAndDeliveryStampsExac
     EXPECT_EQ(l[3].mid(144, 8), QStringLiteral("00045,90"));
     EXPECT_EQ(l[3].mid(221, 1), QStringLiteral("1"));
     EXPECT_EQ(l[4], QStringLiteral("E000009"));
-    ASSERT_EQ(exp.Avisos.size(), 1);
-    EXPECT_EQ(exp.Avisos[0], QStringLiteral("O ítem 000002 CARO não será exportado. Verifique."));
+    EXPECT_EQ(exp.Avisos, (QStringList{QStringLiteral("O ítem E00002 EDITORA GRANDE não será exportado. Verifique."),
+                                       QStringLiteral("O ítem REV REVISTAS não será exportado. Verifique."),
+                                       QStringLiteral("O ítem 000002 CARO não será exportado. Verifique.")}));
+    EXPECT_EQ(scalar(QStringLiteral("select cadlocal from cliforn where codigo='E00002'")).toString(), QStringLiteral("S"));
+    EXPECT_EQ(scalar(QStringLiteral("select cadlocal from tipo_produto where codigo='REV'")).toString(), QStringLiteral("S"));
     EXPECT_EQ(scalar(QStringLiteral("select cadlocal from livros where nbook='000002'")).toString(), QStringLiteral("S"));
     EXPECT_EQ(scalar(QStringLiteral("select cadlocal from livros where nbook='000001'")).toString(), QStringLiteral("T"));
 
@@ -89,12 +90,19 @@ TEST_P(ExportacaoCatalogoTest, TheFileCarriesWhatWasWrittenAndDeliveryStampsExac
     EXPECT_EQ(conta(QStringLiteral("select count(*) from logus where nped=0")), 1);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from livros where cadlocal='T'")), 0);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from cliforn where cadlocal is null and tipo='F'")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from tipo_produto where cadlocal is null")), 1);
     EXPECT_EQ(scalar(QStringLiteral("select cadlocal from cliforn where tipo='C'")).toString(), QStringLiteral("S"));
 
+    // The corrected supplier travels in the next file.
+    exec(QStringLiteral("update cliforn set fatmin=100 where codigo='E00002'"));
     ExportacaoCatalogo seguinte(DM->connection());
     ASSERT_TRUE(seguinte.CriaArqExpDados(true));
-    EXPECT_EQ(linhas(seguinte.Caminho), (QStringList{QStringLiteral("N000043000002") + l[0].right(8),
-                                                     QStringLiteral("J000008000001")}));
+    const QStringList s = linhas(seguinte.Caminho);
+    ASSERT_EQ(s.size(), 3);
+    EXPECT_EQ(s[0], QStringLiteral("N000043000003") + l[0].right(8));
+    EXPECT_EQ(s[1].left(7), QStringLiteral("FE00002"));
+    EXPECT_EQ(s[1].mid(394, 7), QStringLiteral("0100,00"));
+    EXPECT_EQ(s[2], QStringLiteral("J000008000001"));
 }
 
 TEST_P(ExportacaoCatalogoTest, NothingDueWritesNoFileAndAFailedDeliveryKeepsTheMarks)
@@ -125,6 +133,105 @@ TEST_P(ExportacaoCatalogoTest, NothingDueWritesNoFileAndAFailedDeliveryKeepsTheM
     EXPECT_TRUE(site.CriaArqExpDados(false));
     EXPECT_TRUE(site.NomeArquivo.isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("select cadlocal from livros where nbook='000001'")).toString(), QStringLiteral("S"));
+}
+
+// A delivery failing after the marks were cleared keeps marks, stamps and number as
+// they were; delivered again, it clears every mark of a file of many blocks.
+TEST_P(ExportacaoCatalogoTest, AFailedDeliveryKeepsEveryMarkAndTheNumber)
+{
+    exec(QStringLiteral("insert into livros (nbook, author, title, list, sellpr, cadlocal) with recursive n(i) as "
+                        "(select 100010 union all select i + 1 from n where i < 101209) select substr(cast(i as varchar(7)), 2), "
+                        "'AUTOR', 'TITULO', 10, 10, 'S' from n"));
+    nvx::testing::ScopedUi ui;
+    ExportacaoCatalogo exp(DM->connection());
+    ASSERT_TRUE(exp.CriaArqExpDados(true));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from livros where cadlocal='T'")), 1201);
+    nvx::testing::FalhaCatalogo(conn(), QStringLiteral("empresa"), QStringLiteral("update"),
+                                QStringLiteral("new.nvbatual <> old.nvbatual"));
+    EXPECT_THROW(exp.GravaExpDados(), std::exception);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from livros where cadlocal='T'")), 1201);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from logus where nped=0")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select nvbatual from empresa")), 41);
+
+    nvx::testing::RemoveFalhaCatalogo(conn(), QStringLiteral("empresa"));
+    exp.GravaExpDados();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from livros where cadlocal is null")), 1202);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from livros where cadlocal='S'")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from logus where nped=42")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select nvbatual from empresa")), 42);
+}
+
+// Two workstations, each a process of its own, building and delivering six files
+// each while they change products: the delivered numbers follow each other and every
+// change travels in exactly one delivered file.
+TEST_P(ExportacaoCatalogoTest, TwoWorkstationsDeliverConsecutiveFilesEachChangeOnce)
+{
+#ifndef NVX_POSTO_CATALOGO
+    GTEST_SKIP() << "sem o posto do catálogo";
+#else
+    if (!isPostgres())
+        GTEST_SKIP() << "several workstations share the server engine only";
+    exec(QStringLiteral("update livros set cadlocal=null"));
+    exec(QStringLiteral("update cliforn set cadlocal=null"));
+    exec(QStringLiteral("update tipo_produto set cadlocal=null"));
+    exec(QStringLiteral("delete from logus"));
+    QStringList mudados;
+    for (int estacao = 1; estacao <= 2; ++estacao)
+        for (int i = 0; i < 60; ++i)
+            mudados << QStringLiteral("%1").arg(estacao * 100 + i, 6, 10, QLatin1Char('0'));
+    for (const QString& c : mudados)
+        exec(QStringLiteral("insert into livros (nbook, author, title, list, sellpr) values (?, 'AUTOR', 'TITULO', 10, 10)"),
+             {c});
+    QTemporaryDir pastas[2];
+    QProcess p[2];
+    for (int e = 0; e < 2; ++e) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("NVX_HOME"), pastas[e].path());
+        const QString pedido = pastas[e].filePath(QStringLiteral("rodadas.txt"));
+        QFile f(pedido);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::number(e + 1) + " 6\r\n");
+        f.close();
+        p[e].setProcessEnvironment(env);
+        p[e].start(QStringLiteral(NVX_POSTO_CATALOGO), {QStringLiteral("pg"), tempDb().databaseName(), pedido});
+    }
+    QStringList saidas;
+    for (QProcess& x : p) {
+        ASSERT_TRUE(x.waitForFinished(120000));
+        EXPECT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
+        saidas << QString::fromUtf8(x.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // What a refused delivery left marked goes in one more file, built here.
+    ExportacaoCatalogo resto(DM->connection());
+    ASSERT_TRUE(resto.CriaArqExpDados(false));
+    if (!resto.NomeArquivo.isEmpty()) {
+        resto.GravaExpDados();
+        QStringList carregados;
+        for (const QString& l : linhas(resto.Caminho))
+            if (l.startsWith(QLatin1Char('I')))
+                carregados << l.mid(1, 6);
+        saidas << QStringLiteral("entregue %1 %2").arg(resto.NomeArquivo.mid(3).chopped(4), carregados.join(QLatin1Char(',')));
+    }
+    std::vector<int> numeros;
+    QStringList levados;
+    for (const QString& s : saidas) {
+        const QStringList partes = s.split(QLatin1Char(' '));
+        if (partes.value(0) != QLatin1String("entregue"))
+            continue;
+        numeros.push_back(partes.value(1).toInt());
+        levados << partes.value(2).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    }
+    std::sort(numeros.begin(), numeros.end());
+    ASSERT_FALSE(numeros.empty()) << saidas.join(QLatin1Char('|')).toStdString();
+    for (size_t i = 0; i < numeros.size(); ++i)
+        EXPECT_EQ(numeros[i], 42 + int(i)) << saidas.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(conta(QStringLiteral("select nvbatual from empresa")), 41 + int(numeros.size()));
+    levados.sort();
+    mudados.sort();
+    EXPECT_EQ(levados, mudados) << saidas.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from livros where cadlocal is not null")), 0);
+#endif
 }
 
 NVX_INSTANTIATE_DB_TEST(ExportacaoCatalogoTest);

@@ -3,10 +3,11 @@
 // whole file with nothing written, and a failure half-way leaving nothing. Both engines.
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
-#include "core/testing/sistematest.h"
 #include "exchange/catalog_data/dadoscatalogo.h"
+#include "exchange/catalog_data/tests/catalogotest.h"
 #include "exchange/catalog_data/exportacaocatalogo.h"
 #include "exchange/catalog_data/importacaocatalogo.h"
+#include "exchange/catalog_data/tests/falhacatalogo.h"
 #include "platform/base/windows1252.h"
 #include "platform/testing/scriptedui.h"
 #include <QFile>
@@ -21,14 +22,11 @@ using nvx::core::DM;
 
 namespace {
 
-class ImportacaoCatalogoTest : public nvx::testing::SistemaTest {
+class ImportacaoCatalogoTest : public nvx::testing::CatalogoTest {
 public:
     void SetUp() override
     {
-        SistemaTest::SetUp();
-        ASSERT_TRUE(home_.isValid());
-        qputenv("NVX_HOME", home_.path().toUtf8());
-        exec(QStringLiteral("insert into empresa (filial, nvbatual) values ('001', 41)"));
+        CatalogoTest::SetUp();
         exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, cidade, codmun, cadlocal, descn, fatmin) values "
                             "('E00001', 'F', 'EDITORA AÇAÍ', 'SÃO PAULO', '3550308', 'S', 7.5, 150)"));
         exec(QStringLiteral("insert into tipo_produto (codigo, nome, cadlocal, icms, origem) values ('LIV', 'LIVROS', 'S', 18, 2)"));
@@ -49,11 +47,6 @@ public:
         exec(QStringLiteral("update cliforn set nome='ANTIGO', dtcad=?"), {QDate(2020, 1, 2)});
         exec(QStringLiteral("delete from tipo_produto"));
     }
-    void TearDown() override
-    {
-        qunsetenv("NVX_HOME");
-        SistemaTest::TearDown();
-    }
     QString grava(const QStringList& linhas, const QByteArray& fim = "\r\n")
     {
         const QString caminho = home_.filePath(QStringLiteral("NVB42.TXT"));
@@ -64,7 +57,6 @@ public:
         f.write(b + fim);
         return caminho;
     }
-    QTemporaryDir home_;
     QString caminho_;
     QStringList linhas_;
 };
@@ -187,6 +179,29 @@ TEST_P(ImportacaoCatalogoTest, AHeaderOnlyMovesTheNumberAndAFailureHalfWayLeaves
     EXPECT_EQ(conta(QStringLiteral("select nvbatual from empresa")), 41);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from tipo_produto")), 0);
     EXPECT_EQ(scalar(QStringLiteral("select nome from cliforn")).toString(), QStringLiteral("ANTIGO"));
+}
+
+// A product row refused half-way through a long file: nothing of the file stays.
+TEST_P(ImportacaoCatalogoTest, AProductRefusedHalfWayLeavesEveryTableAsItWas)
+{
+    QStringList l{QString(), linhas_[1], linhas_[2]};
+    for (int n = 1; n <= 1200; ++n)
+        l << QString(linhas_[3]).replace(1, 6, QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')));
+    l[0] = linhas_[0];
+    l[0].replace(7, 6, QStringLiteral("%1").arg(l.size(), 6, 10, QLatin1Char('0')));
+    nvx::testing::FalhaCatalogo(conn(), QStringLiteral("livros"), QStringLiteral("insert"),
+                                QStringLiteral("new.nbook = '000500'"));
+    const ResultadoImportacao r = ImpArqDados(DM->connection(), QString(), grava(l));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.mensagem.contains(QStringLiteral("Linha 503"))) << r.mensagem.toStdString();
+    EXPECT_EQ(conta(QStringLiteral("select nvbatual from empresa")), 41);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from livros")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from tipo_produto")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select nome from cliforn")).toString(), QStringLiteral("ANTIGO"));
+
+    nvx::testing::RemoveFalhaCatalogo(conn(), QStringLiteral("livros"));
+    ASSERT_TRUE(ImpArqDados(DM->connection(), QString(), grava(l)).ok);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from livros")), 1200);
 }
 
 // Two workstations importing one file at once: it is applied once, the other told.

@@ -1,8 +1,8 @@
 // The import dialog driven offscreen: another number refused, a lower-case name
 // without folder found in the exchange folder and imported. Both engines.
 #include "core/sistema/tdm.h"
-#include "core/testing/sistematest.h"
 #include "exchange/catalog_data/dadoscatalogo.h"
+#include "exchange/catalog_data/tests/catalogotest.h"
 #include "exchange/catalog_data/tfrmimpdd.h"
 #include "platform/testing/scriptedui.h"
 #include <QDate>
@@ -18,21 +18,9 @@ using namespace nvx::exchange::catalog_data;
 
 namespace {
 
-class TFrmImpDDTest : public nvx::testing::SistemaTest {
+class TFrmImpDDTest : public nvx::testing::CatalogoTest {
 public:
-    void SetUp() override
-    {
-        SistemaTest::SetUp();
-        ASSERT_TRUE(home_.isValid());
-        qputenv("NVX_HOME", home_.path().toUtf8());
-        exec(QStringLiteral("insert into empresa (filial, nvbatual) values ('001', 6)"));
-    }
-    void TearDown() override
-    {
-        qunsetenv("NVX_HOME");
-        SistemaTest::TearDown();
-    }
-    QTemporaryDir home_;
+    TFrmImpDDTest() : CatalogoTest(6) {}
 };
 
 TEST_P(TFrmImpDDTest, OnlyTheExpectedFileIsImported)
