@@ -223,6 +223,29 @@ TEST_P(FaturamentoFilaTest, ASecondInvoiceOfTheSameOrderIsRefused)
     EXPECT_EQ(core::contexto().vNPED, 0);
 }
 
+// The order screen closed without saving changes nothing, also for an order whose
+// queued items cost nothing (a screen with nothing to charge does not offer its save).
+TEST_P(FaturamentoFilaTest, ClosingTheOrderScreenWithoutSavingChangesNothing)
+{
+    for (const auto& [nped, preco] : {std::pair{90, 90.0}, std::pair{91, 0.0}}) {
+        SCOPED_TRACE(nped);
+        orcamento(nped, QStringLiteral("CL0001"), 1, 700 + nped);
+        const qint64 k = itemOrc(nped, QStringLiteral("000001"), 1);
+        exec("update orc set prlista = ?, prunit = ? where nreg = ?", {preco, preco, k});
+        geraFila();
+        naTela([&](TFrmExpedOrc& f) {
+            vaiPara(f, nped);
+            ui_.onModal([](QDialog&) { return int(ui::mrCancel); });
+            drv::click(f, QStringLiteral("BtnImp"));
+            EXPECT_TRUE(f.AtPed.locate(QStringLiteral("NPED"), nped));
+        });
+        EXPECT_EQ(fila(nped), 1);
+        EXPECT_EQ(conta("select count(*) from logsite"), 0);
+        EXPECT_EQ(conta("select coalesce(stsite, 0) from ctrped where nped = ?", {nped}), 0);
+    }
+    EXPECT_EQ(vendas(), 0);
+}
+
 // The payment form is locked only when the down payment this invoice receives covers
 // it: the whole amount paid on a first invoice, what is left of it after the earlier
 // invoices and their freight on a later one.
