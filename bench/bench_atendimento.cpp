@@ -4,15 +4,21 @@
 // and, when the test server is configured, PostgreSQL. NVX_BENCH_ESCALA=N divides
 // every size by N. Timed side by side with the same selects and inserts as plain
 // prepared statements on the raw driver in one transaction: the queue run, the order
-// list with its band, both receipt runs, the differences of the month, and the reads
-// of "&Faturar" for an order of 50 queued items.
+// list with its band, both receipt runs, the differences of the month, and "&Faturar"
+// for an order of 50 queued items up to the order screen shown beside its bare reads.
 #include "bench/basebench.h"
 #include "core/testing/esquemas.h"
 #include "platform/db/query.h"
+#include "platform/testing/scriptedui.h"
+#include "sales/registrovendas.h"
 #include "shipping/atendimento/atendimento.h"
 #include "shipping/atendimento/diferencas.h"
 #include "shipping/atendimento/recebimentos.h"
+#include "shipping/atendimento/tfrmexpedorc.h"
 
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPushButton>
 #include <QSqlRecord>
 #include <algorithm>
 
@@ -45,6 +51,7 @@ void preenche(db::Connection& c)
                                 : QStringLiteral("date('2026-12-01', '+' || (x % 28) || ' days')");
     c.beginTransaction();
     c.exec(QStringLiteral("INSERT INTO EMPRESA (FILIAL, NOME) VALUES ('001', 'LIVRARIA NORVANE')"));
+    c.exec(QStringLiteral("INSERT INTO US (NOME, VCLI) VALUES ('BENCH', ?)"), {true});
     c.exec(QStringLiteral("INSERT INTO CLIFORN (CODIGO, TIPO, NOME, FJ) VALUES ('C00001', 'C', 'CLIENTE', 'F'), "
                           "('E00001', 'F', 'EDITORA', 'J')"));
     gera(Produtos, QStringLiteral("INSERT INTO LIVROS (NBOOK, TITLE, AUTHOR, PUBLISHER, ISBN1, EDITION)"),
@@ -307,6 +314,49 @@ void faturar(benchmark::State& state, db::Backend backend, bool bare)
     }
 }
 
+// "&Faturar" on that order, from the press to the real order screen shown with its
+// items (the clerk's wait); the screen is then closed without saving.
+void faturarTela(benchmark::State& state, db::Backend backend)
+{
+    if (!prepara(state, backend))
+        return;
+    db::Connection& c = conexao(backend);
+    filaPronta(c);
+    nvx::testing::ensureApplication();
+    core::DM->AbreTabelasAuxiliares();
+    core::DM->US.close();
+    core::DM->US.open();
+    sales::registraTelas();
+    nvx::testing::ScopedUi ui;
+    at::TFrmExpedOrc f;
+    if (!f.TemOrcDisp()) {
+        state.SkipWithError("no order list to serve");
+        return;
+    }
+    for (auto _ : state) {
+        if (!f.AtPed.locate(QStringLiteral("NPED"), PedidoFaturado)) {
+            state.SkipWithError("the order is not on the list");
+            break;
+        }
+        QElapsedTimer t;
+        double ms = -1;
+        int itens = 0;
+        ui.onModal([&](QDialog&) {
+            ms = double(t.nsecsElapsed()) / 1e6;
+            itens = core::DM->AuxPed.recordCount();
+            return int(ui::mrCancel);
+        });
+        t.start();
+        f.BtnImp->click();
+        if (ms < 0 || itens != ItensFaturados) {
+            const QString erro = QStringLiteral("the order screen did not open with the items: ") + ui.texts().join(u'|');
+            state.SkipWithError(erro.toStdString().c_str());
+            break;
+        }
+        state.SetIterationTime(ms / 1000);
+    }
+}
+
 #define NVX_BENCH_MOTOR(Motor)                                                                                         \
     BENCHMARK_CAPTURE(fila, Motor##_screen, db::Backend::Motor, false)->Unit(benchmark::kMillisecond)->Iterations(3); \
     BENCHMARK_CAPTURE(fila, Motor##_bare, db::Backend::Motor, true)->Unit(benchmark::kMillisecond)->Iterations(3);    \
@@ -323,7 +373,9 @@ void faturar(benchmark::State& state, db::Backend backend, bool bare)
     BENCHMARK_CAPTURE(diferencas, Motor##_screen, db::Backend::Motor, false)->Unit(benchmark::kMillisecond);          \
     BENCHMARK_CAPTURE(diferencas, Motor##_bare, db::Backend::Motor, true)->Unit(benchmark::kMillisecond);             \
     BENCHMARK_CAPTURE(faturar, Motor##_screen, db::Backend::Motor, false)->Unit(benchmark::kMillisecond);             \
-    BENCHMARK_CAPTURE(faturar, Motor##_bare, db::Backend::Motor, true)->Unit(benchmark::kMillisecond)
+    BENCHMARK_CAPTURE(faturar, Motor##_bare, db::Backend::Motor, true)->Unit(benchmark::kMillisecond);            \
+    BENCHMARK_CAPTURE(faturarTela, Motor##_ate_tela, db::Backend::Motor)                                              \
+        ->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 NVX_BENCH_MOTOR(SQLite);
 NVX_BENCH_MOTOR(PostgreSQL);

@@ -662,7 +662,10 @@ void TFrmPed::ConfiguraTela()
         const QString obs = ctr[QStringLiteral("OBS")].asString();
         const QSignalBlocker programa(Memo1);
         Memo1->setPlainText(obs);
-        vOBSNF = vOBSNF.isEmpty() ? obs : vOBSNF + QLatin1Char('\n') + obs;
+        // The screen is arranged by its opener and again when shown, and openers may
+        // hand the order's notes themselves: they enter the invoice's notes once.
+        if (!vOBSNF.contains(obs))
+            vOBSNF = vOBSNF.isEmpty() ? obs : vOBSNF + QLatin1Char('\n') + obs;
     }
     // 8.
     if (TravaAlteracao)

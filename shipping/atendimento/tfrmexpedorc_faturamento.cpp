@@ -154,6 +154,11 @@ void TFrmExpedOrc::faturaPedido()
         tela->etapaSeguimentoFaturado = QStringLiteral("FILA DE ATENDIMENTO");
         tela->ConfiguraTela();
         DM->AuxPed.first();
+        // Whether the sale was recorded is read from "&Gravar" afterwards, so it starts
+        // enabled: the screen leaves it off for an order with nothing to charge, and a
+        // screen closed unsaved was then taken as a sale.
+        if (QWidget* gravar = tela->componente(QStringLiteral("BtnGravar")))
+            gravar->setEnabled(true);
         ampulheta.desliga();
         tela->executa();
         gravado = !tela->gravarHabilitado();
