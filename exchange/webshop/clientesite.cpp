@@ -95,25 +95,24 @@ GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli)
     const LugarSite lugar = lugarSite(cli.endereco);
     const QDate hoje = QDate::currentDate();
 
-    // The columns the shop gives, in the order of the line.
+    // The columns the shop gives.
     ColunasSite dados{{QStringLiteral("NOME"), cli.nome},
-                      {QStringLiteral("RAZSOCIAL"), cli.nome}};
+                      {QStringLiteral("RAZSOCIAL"), cli.nome},
+                      {QStringLiteral("ENDERECO"), cli.endereco.endereco},
+                      {QStringLiteral("NUM"), cli.endereco.numero}};
     if (!cli.contato.isEmpty())
         dados.push_back({QStringLiteral("CONTATO"), cli.contato});
-    dados.insert(dados.end(), {{QStringLiteral("ENDERECO"), cli.endereco.endereco},
-                      {QStringLiteral("NUM"), cli.endereco.numero}});
     if (!cli.endereco.complemento.isEmpty())
         dados.push_back({QStringLiteral("COMPLEMENTO"), cli.endereco.complemento});
     dados.insert(dados.end(), {{QStringLiteral("BAIRRO"), cli.endereco.bairro},
                                {QStringLiteral("CIDADE"), lugar.cidade},
                                {QStringLiteral("CEP"), cli.endereco.cep},
-                               {QStringLiteral("ESTADO"), lugar.uf}});
+                               {QStringLiteral("ESTADO"), lugar.uf},
+                               {QStringLiteral("CGC"), digitos.isEmpty() ? cli.cgc.trimmed() : digitos}});
     if (!cli.semTelefones)
         dados.insert(dados.end(), {{QStringLiteral("TELRES"), cli.endereco.telefone},
-                                   {QStringLiteral("CELULAR"), cli.celular}});
-    dados.push_back({QStringLiteral("CGC"), digitos.isEmpty() ? cli.cgc.trimmed() : digitos});
-    if (!cli.semTelefones)
-        dados.push_back({QStringLiteral("EMAIL"), cli.email});
+                                   {QStringLiteral("CELULAR"), cli.celular},
+                                   {QStringLiteral("EMAIL"), cli.email}});
     if (!cli.inscr.isEmpty())
         dados.push_back({QStringLiteral("INSCR"), cli.inscr});
     if (!cli.vendedor.isEmpty())

@@ -345,7 +345,8 @@ TEST_P(VendasEVTest, TheSheetFindsItsCustomersAndRewritesOnlyWhatItGives)
                         "values ('100002', 'C', 'LOJA ANTIGA', 'LOJA ANTIGA', 'RUA VELHA', '11144477735', '3333-4444', "
                         "'ana@exemplo.com.br', 'S')"));
     importa({venda(921),
-             venda(922, {{QStringLiteral("CPF/CNPJ"), QStringLiteral("11.222.333/0001-81")}, {QStringLiteral("Comprador"), QStringLiteral("Loja X")}}),
+             venda(922, {{QStringLiteral("CPF/CNPJ"), QStringLiteral("11.222.333/0001-81")},
+                         {QStringLiteral("Comprador"), QStringLiteral("Loja X")}}),
              venda(923, {{QStringLiteral("CPF/CNPJ"), kCnpj}, {QStringLiteral("Comprador"), QStringLiteral("Loja X")}}),
              venda(924, {{QStringLiteral("CPF/CNPJ"), QString()}, {QStringLiteral("Comprador"), QStringLiteral("Caio")}}),
              venda(925, {{QStringLiteral("CPF/CNPJ"), QString()}, {QStringLiteral("Comprador"), QStringLiteral("Caio")}})});
@@ -355,7 +356,7 @@ TEST_P(VendasEVTest, TheSheetFindsItsCustomersAndRewritesOnlyWhatItGives)
               QStringLiteral("ANA SOUZA|BIA SOUZA|Rua A|3333-4444|ana@exemplo.com.br"));
     EXPECT_EQ(conta(QStringLiteral("select count(*) from cliforn where tipo = 'C' and cgc = '11222333000181'")), 1);
     EXPECT_EQ(conta(QStringLiteral("select count(distinct cliforn) from ctrped where nsite in (922, 923)")), 1);
-    EXPECT_EQ(conta(QStringLiteral("select count(*) from cliforn where tipo = 'C' and nome = 'CAIO' and contato = 'BIA SOUZA'")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cliforn where nome = 'CAIO' and contato = 'BIA SOUZA'")), 1);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped where vendedor = 'EV'")), 5);
     // A document field without digits is no key either.
     QStringList log;

@@ -356,7 +356,8 @@ TEST_P(ImportacaoSiteTest, TheShopsDocumentNeverRewritesAnotherCustomer)
 TEST_P(ImportacaoSiteTest, ADocumentWithoutDigitsRefusesTheFile)
 {
     const QString antes = retrato();
-    const ResultadoArquivoSite r = importa(arquivo({cabecalho(1), cli(QStringLiteral("S4"), QStringLiteral("SEM DOC"), QStringLiteral("ISENTO")),
+    const ResultadoArquivoSite r = importa(arquivo({cabecalho(1),
+                                                    cli(QStringLiteral("S4"), QStringLiteral("SEM DOC"), QStringLiteral("ISENTO")),
                                                     ped(4, 10), itp(QStringLiteral("000001"), 10, 1)}));
     EXPECT_EQ(r.estado, ResultadoArquivoSite::Recusado);
     EXPECT_EQ(r.mensagem, QStringLiteral("Ocorreu um problema na gravação do cliente S4 SEM DOC\rLinha 2: CNPJ/CPF inválido\r"
