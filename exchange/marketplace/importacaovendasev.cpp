@@ -3,7 +3,7 @@
 #include "core/bib/bib_lookups.h"
 #include "core/bib/bib_numeros.h"
 #include "core/sistema/principal.h"
-#include "exchange/marketplace/clientemarketplace.h"
+#include "exchange/webshop/clientesite.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 #include "sales/pedido/financeiro.h"
@@ -33,6 +33,34 @@ struct Candidato {
     QString nbook;
     double preco = 0;
 };
+
+// The buyer of the order that starts at row `i` as the shop customer rule takes it:
+// names upper-cased; a customer without a document found by the buyer's and the
+// recipient's names; a recipient other than the buyer gets the parcel at the sheet's
+// address. The sheet gives no phones nor e-mail.
+webshop::ClienteSite clienteDaVenda(const PlanilhaEV& p, int i)
+{
+    webshop::ClienteSite cli;
+    cli.obs = QStringLiteral("Cliente Estante Virtual");
+    cli.nome = p.texto(i, "Comprador").trimmed().toUpper();
+    cli.contato = p.texto(i, "Destinatário").trimmed().toUpper();
+    cli.cgc = p.texto(i, "CPF/CNPJ").trimmed();
+    cli.semTelefones = true;
+    cli.buscaPorNomes = true;
+    webshop::EnderecoSite& e = cli.endereco;
+    e.endereco = p.texto(i, "Logradouro").trimmed();
+    e.numero = p.texto(i, "Número").trimmed();
+    e.complemento = p.texto(i, "Complemento").trimmed();
+    e.bairro = p.texto(i, "Bairro").trimmed();
+    e.cidade = p.texto(i, "Cidade").trimmed();
+    e.cep = p.texto(i, "CEP").trimmed();
+    e.uf = p.texto(i, "UF").trimmed().toUpper();
+    if (cli.contato != cli.nome) {
+        cli.entrega = e;
+        cli.entrega.contato = cli.contato;
+    }
+    return cli;
+}
 
 std::vector<Candidato> candidatos(db::Connection& c, const QString& sql, const QVariantList& params)
 {
@@ -123,20 +151,14 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
     c_.exec(QStringLiteral("update vendedor set codigo = codigo where codigo = 'EV'"));
     if (c_.scalar(QStringLiteral("select count(*) from ctrped where nsite = ? and vendedor = 'EV'"), {nsite}).toInt() > 0)
         return false;
-    if (!DocumentoValido(cgc)) {
-        registra(QStringLiteral("CPF/CNPJ inválido (%1) do comprador %2: pedido %3 não importado.").arg(cgc, comprador, pedido));
-        return false;
-    }
-
     // A failed step leaves the order's transaction to be rolled back whole: no step
     // needs a savepoint of its own.
-    ClienteGravado cli;
+    webshop::GravacaoClienteSite cli;
     try {
-        cli = GravaClienteMarketplace(c_, {cgc, comprador, p.texto(inicio, "Destinatário"), p.texto(inicio, "Logradouro"),
-                                           p.texto(inicio, "Número"), p.texto(inicio, "Complemento"),
-                                           p.texto(inicio, "Bairro"), p.texto(inicio, "Cidade"), p.texto(inicio, "CEP"),
-                                           p.texto(inicio, "UF")},
-                                      QStringLiteral("Cliente Estante Virtual"));
+        cli = webshop::GravaClienteSite(c_, clienteDaVenda(p, inicio));
+    } catch (const std::invalid_argument&) {
+        registra(QStringLiteral("CPF/CNPJ inválido (%1) do comprador %2: pedido %3 não importado.").arg(cgc, comprador, pedido));
+        return false;
     } catch (const std::exception&) {
         registra(QStringLiteral("Ocorreu um erro ao gravar cliente ") + comprador);
         return false;

@@ -17,7 +17,7 @@ namespace {
 
 // What the rule reads of a customer found.
 const QString kColunasCliente = QStringLiteral(
-    "select codigo, descn, tipo_cli, nome, razsocial, endereco, num, complemento, bairro, cidade, cep, estado, telres, "
+    "select codigo, descn, tipo_cli, nome, razsocial, contato, endereco, num, complemento, bairro, cidade, cep, estado, telres, "
     "celular, cgc, email, inscr, vendedor, codmun, pais from cliforn");
 
 // The town code of a Brazilian address, 0 when the town is not found.
@@ -70,8 +70,8 @@ GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli)
 {
     const QString digitos = Bib::SoNumeros(cli.cgc);
     const QString fj = digitos.size() < 12 ? QStringLiteral("F") : QStringLiteral("J");
-    if (!digitos.isEmpty() && !cli.estrangeiro) {
-        const QString erro = Bib::ErroCNPJCPF(fj, digitos, cli.endereco.uf);
+    if (!cli.cgc.trimmed().isEmpty() && !cli.estrangeiro) {
+        const QString erro = Bib::ErroCNPJCPF(fj, cli.cgc, cli.endereco.uf);
         if (!erro.isEmpty())
             throw std::invalid_argument(erro.toStdString());
     }
@@ -85,26 +85,34 @@ GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli)
         q.setSql(kColunasCliente + QStringLiteral(" where tipo='C' and inscr=:i order by codigo"));
         q.setParam(QStringLiteral("i"), cli.inscr);
         q.open();
+    } else if (cli.buscaPorNomes) {
+        q.setSql(kColunasCliente + QStringLiteral(" where tipo='C' and nome=:n and contato=:k order by codigo"));
+        q.setParam(QStringLiteral("n"), CortaColuna(QStringLiteral("CLIFORN"), QStringLiteral("NOME"), cli.nome));
+        q.setParam(QStringLiteral("k"), CortaColuna(QStringLiteral("CLIFORN"), QStringLiteral("CONTATO"), cli.contato));
+        q.open();
     }
     const bool achado = q.active() && !q.isEmpty();
     const LugarSite lugar = lugarSite(cli.endereco);
     const QDate hoje = QDate::currentDate();
 
-    // The columns the shop gives, in the order of the line.
+    // The columns the shop gives.
     ColunasSite dados{{QStringLiteral("NOME"), cli.nome},
                       {QStringLiteral("RAZSOCIAL"), cli.nome},
                       {QStringLiteral("ENDERECO"), cli.endereco.endereco},
                       {QStringLiteral("NUM"), cli.endereco.numero}};
+    if (!cli.contato.isEmpty())
+        dados.push_back({QStringLiteral("CONTATO"), cli.contato});
     if (!cli.endereco.complemento.isEmpty())
         dados.push_back({QStringLiteral("COMPLEMENTO"), cli.endereco.complemento});
     dados.insert(dados.end(), {{QStringLiteral("BAIRRO"), cli.endereco.bairro},
                                {QStringLiteral("CIDADE"), lugar.cidade},
                                {QStringLiteral("CEP"), cli.endereco.cep},
                                {QStringLiteral("ESTADO"), lugar.uf},
-                               {QStringLiteral("TELRES"), cli.endereco.telefone},
-                               {QStringLiteral("CELULAR"), cli.celular},
-                               {QStringLiteral("CGC"), digitos.isEmpty() ? cli.cgc.trimmed() : digitos},
-                               {QStringLiteral("EMAIL"), cli.email}});
+                               {QStringLiteral("CGC"), digitos.isEmpty() ? cli.cgc.trimmed() : digitos}});
+    if (!cli.semTelefones)
+        dados.insert(dados.end(), {{QStringLiteral("TELRES"), cli.endereco.telefone},
+                                   {QStringLiteral("CELULAR"), cli.celular},
+                                   {QStringLiteral("EMAIL"), cli.email}});
     if (!cli.inscr.isEmpty())
         dados.push_back({QStringLiteral("INSCR"), cli.inscr});
     if (!cli.vendedor.isEmpty())
@@ -123,41 +131,42 @@ GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli)
                          {QStringLiteral("DTCAD"), Bib::DataHoraServidor().date()},
                          {QStringLiteral("FJ"), fj},
                          {QStringLiteral("TIPO_CLI"), QStringLiteral("S")},
-                         {QStringLiteral("OBS"), QString(QStringLiteral("Código do Cliente no site: ") + cli.codigoSite)},
+                         {QStringLiteral("OBS"), !cli.obs.isEmpty() ? cli.obs
+                                                                    : QStringLiteral("Código do Cliente no site: ") + cli.codigoSite},
                          {QStringLiteral("CADLOCAL"), QStringLiteral("S")},
                          {QStringLiteral("ESTRANGEIRO"), cli.estrangeiro},
                          {QStringLiteral("DTATUAL"), hoje}};
         novo.insert(novo.end(), dados.begin(), dados.end());
         InsereColunas(c, QStringLiteral("CLIFORN"), novo);
-        return r;
+    } else {
+        r.codigo = q[QStringLiteral("CODIGO")].asString();
+        r.descn = q[QStringLiteral("DESCN")].asFloat();
+        const QString chave = QStringLiteral("tipo='C' and codigo=?");
+        if (q[QStringLiteral("TIPO_CLI")].asString().trimmed() == QLatin1String("S")) {
+            dados.push_back({QStringLiteral("CADLOCAL"), QStringLiteral("S")});
+            dados.push_back({QStringLiteral("ESTRANGEIRO"), cli.estrangeiro});
+            dados.push_back({QStringLiteral("DTATUAL"), hoje});
+            AtualizaColunas(c, QStringLiteral("CLIFORN"), dados, chave, {r.codigo});
+        } else {
+            // Someone else's customer: only what it lacks.
+            ColunasSite vazias;
+            for (const auto& [coluna, valor] : dados)
+                if (vazioSite(q[coluna].value()) && !vazioSite(valor))
+                    vazias.push_back({coluna, valor});
+            if (!vazias.empty()) {
+                vazias.push_back({QStringLiteral("DTATUAL"), hoje});
+                AtualizaColunas(c, QStringLiteral("CLIFORN"), vazias, chave, {r.codigo});
+            }
+            if (enderecoDifere(q, cli.endereco, lugar)) {
+                // The parcel goes to the shop's address: to its contact when it names one.
+                EnderecoSite e = cli.endereco;
+                e.contato = cli.contato.isEmpty() ? cli.nome : cli.contato;
+                r.entregaDiferente = GravaEntregaSite(c, r.codigo, e);
+                Bib::GravaLogUS(c, QStringLiteral("DifCliSite"), r.codigo, QString(), 0);
+            }
+        }
     }
-
-    r.codigo = q[QStringLiteral("CODIGO")].asString();
-    r.descn = q[QStringLiteral("DESCN")].asFloat();
-    const QString chave = QStringLiteral("tipo='C' and codigo=?");
-    if (q[QStringLiteral("TIPO_CLI")].asString().trimmed() == QLatin1String("S")) {
-        dados.push_back({QStringLiteral("CADLOCAL"), QStringLiteral("S")});
-        dados.push_back({QStringLiteral("ESTRANGEIRO"), cli.estrangeiro});
-        dados.push_back({QStringLiteral("DTATUAL"), hoje});
-        AtualizaColunas(c, QStringLiteral("CLIFORN"), dados, chave, {r.codigo});
-        return r;
-    }
-
-    // Someone else's customer: only what it lacks.
-    ColunasSite vazias;
-    for (const auto& [coluna, valor] : dados)
-        if (vazioSite(q[coluna].value()) && !vazioSite(valor))
-            vazias.push_back({coluna, valor});
-    if (!vazias.empty()) {
-        vazias.push_back({QStringLiteral("DTATUAL"), hoje});
-        AtualizaColunas(c, QStringLiteral("CLIFORN"), vazias, chave, {r.codigo});
-    }
-    if (enderecoDifere(q, cli.endereco, lugar)) {
-        EnderecoSite e = cli.endereco;
-        e.contato = cli.nome;
-        r.entregaDiferente = GravaEntregaSite(c, r.codigo, e);
-        Bib::GravaLogUS(c, QStringLiteral("DifCliSite"), r.codigo, QString(), 0);
-    }
+    r.entrega = !cli.entrega.contato.isEmpty() ? GravaEntregaSite(c, r.codigo, cli.entrega) : r.entregaDiferente;
     return r;
 }
 

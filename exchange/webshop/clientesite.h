@@ -25,10 +25,14 @@ struct EnderecoSite {
 
 struct ClienteSite {
     QString codigoSite; // the shop's own code, noted in OBS of a new customer
+    QString obs;        // OBS of a new customer in place of the shop's code
     QString nome;
+    QString contato;    // the customer's CONTATO; empty: the shop gives none, the column is left alone
     EnderecoSite endereco;
     QString celular, cgc, email, inscr, vendedor;
     bool estrangeiro = false;
+    bool semTelefones = false; // the shop gives no phones nor e-mail: TELRES, CELULAR, EMAIL left alone
+    bool buscaPorNomes = false; // without a document, found by NOME and CONTATO
     EnderecoSite entrega; // contato empty: no delivery address
 };
 
@@ -37,10 +41,12 @@ struct GravacaoClienteSite {
     double descn = 0;     // its DESCN
     bool novo = false;    // created now
     int entregaDiferente = 0; // ENTREGA.NREG of the differing address, 0 when none
+    int entrega = 0;          // the order's delivery row: the shop's delivery address, else the differing one
 };
 
-// The customer found by its CPF/CNPJ (by INSCR for a foreigner without one), created,
-// updated or filled by the rule. A CPF/CNPJ that fails its check digits raises
+// The customer found by its CPF/CNPJ (by INSCR for a foreigner without one, or by the
+// names when `buscaPorNomes`), created, updated or filled by the rule; then the order's
+// delivery row. A CPF/CNPJ given that fails its check digits (or has none) raises
 // std::invalid_argument with the check's message; database errors reach the caller.
 GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cliente);
 

@@ -20,6 +20,11 @@ QVariant cortaColuna(const db::TableDef* t, const QString& coluna, const QVarian
 
 } // namespace
 
+QVariant CortaColuna(const QString& tabela, const QString& coluna, const QVariant& valor)
+{
+    return cortaColuna(core::principal().schema.findTable(tabela), coluna, valor);
+}
+
 void InsereColunas(db::Connection& c, const QString& tabela, const ColunasSite& colunas)
 {
     const db::TableDef* t = core::principal().schema.findTable(tabela);

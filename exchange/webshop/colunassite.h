@@ -15,6 +15,9 @@ namespace nvx::exchange::webshop {
 
 using ColunasSite = std::vector<std::pair<QString, QVariant>>;
 
+// The value as the column keeps it: a text cut to the column's declared size.
+QVariant CortaColuna(const QString& tabela, const QString& coluna, const QVariant& valor);
+
 // insert into `tabela` (columns) values (...).
 void InsereColunas(db::Connection& c, const QString& tabela, const ColunasSite& colunas);
 // update `tabela` set columns where `condicao` (with its own bound values after them);

@@ -143,7 +143,7 @@ private:
         descn_ = g.descn;
         nomeCliente_ = cli.nome;
         vendedor_ = cli.vendedor.isEmpty() ? QStringLiteral("SITE") : cli.vendedor;
-        entrega_ = !cli.entrega.contato.isEmpty() ? GravaEntregaSite(c_, cliente_, cli.entrega) : g.entregaDiferente;
+        entrega_ = g.entrega;
     }
 
     void gravaAluno(const BlocoPedido& b)

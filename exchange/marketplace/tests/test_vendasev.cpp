@@ -298,6 +298,72 @@ TEST_P(VendasEVTest, TheShopsCustomersKeepTheirDataAndGetADeliveryAddress)
               QStringLiteral("FSCliente Estante Virtual"));
 }
 
+// A customer the shop registered gets a delivery row on the order only when the parcel
+// goes to someone other than the buyer or elsewhere than its own address; what it
+// keeps is its own contact, and an address that differs is recorded.
+TEST_P(VendasEVTest, AShopCustomerGetsADeliveryRowOnlyWhenTheParcelGoesElsewhere)
+{
+    exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, contato, endereco, num, cgc, tipo_cli) "
+                        "values ('100001', 'C', 'ANA SOUZA', 'ZECA', 'AV B', '9', '11144477735', 'L')"));
+    struct Caso {
+        int pedido;
+        const char *destinatario, *rua;
+        const char* entrega; // contact and street of the order's delivery row; null for none
+    };
+    const Caso casos[] = {
+        {911, "Ana Souza", "AV B", nullptr},           // to herself at home
+        {912, "Bia Souza", "AV B", "BIA SOUZA|AV B"},  // to someone else at her address
+        {913, "Ana Souza", "Rua A", "ANA SOUZA|Rua A"}, // to herself elsewhere
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.pedido);
+        importa({venda(c.pedido, {{QStringLiteral("Destinatário"), QString::fromLatin1(c.destinatario)},
+                                  {QStringLiteral("Logradouro"), QString::fromLatin1(c.rua)},
+                                  {QStringLiteral("Número"), QStringLiteral("9")}})});
+        const QVariant entrega = scalar(QStringLiteral("select e.contatoe || '|' || e.ende from ctrped c "
+                                                       "left join entrega e on e.nreg = c.entrega where c.nsite = ?"),
+                                        {c.pedido});
+        if (c.entrega)
+            EXPECT_EQ(entrega.toString(), QString::fromLatin1(c.entrega));
+        else
+            EXPECT_TRUE(entrega.isNull()) << entrega.toString().toStdString();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select nome || '|' || contato || '|' || endereco from cliforn where codigo = '100001'"))
+                  .toString(),
+              QStringLiteral("ANA SOUZA|ZECA|AV B"));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from logus where op = 'DifCliSite' and cliforn = '100001'")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cliforn where tipo = 'C'")), 1);
+}
+
+// The sheet rewrites only what it gives: a customer the sites created keeps its phone
+// and e-mail; a new one is keyed by its document's digits, found again however the
+// sheet types it; a buyer without a document is found by the buyer's and the
+// recipient's names.
+TEST_P(VendasEVTest, TheSheetFindsItsCustomersAndRewritesOnlyWhatItGives)
+{
+    exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, contato, endereco, cgc, telres, email, tipo_cli) "
+                        "values ('100002', 'C', 'LOJA ANTIGA', 'LOJA ANTIGA', 'RUA VELHA', '11144477735', '3333-4444', "
+                        "'ana@exemplo.com.br', 'S')"));
+    importa({venda(921),
+             venda(922, {{QStringLiteral("CPF/CNPJ"), QStringLiteral("11.222.333/0001-81")},
+                         {QStringLiteral("Comprador"), QStringLiteral("Loja X")}}),
+             venda(923, {{QStringLiteral("CPF/CNPJ"), kCnpj}, {QStringLiteral("Comprador"), QStringLiteral("Loja X")}}),
+             venda(924, {{QStringLiteral("CPF/CNPJ"), QString()}, {QStringLiteral("Comprador"), QStringLiteral("Caio")}}),
+             venda(925, {{QStringLiteral("CPF/CNPJ"), QString()}, {QStringLiteral("Comprador"), QStringLiteral("Caio")}})});
+    EXPECT_EQ(scalar(QStringLiteral("select nome || '|' || contato || '|' || endereco || '|' || telres || '|' || email "
+                                    "from cliforn where codigo = '100002'"))
+                  .toString(),
+              QStringLiteral("ANA SOUZA|BIA SOUZA|Rua A|3333-4444|ana@exemplo.com.br"));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cliforn where tipo = 'C' and cgc = '11222333000181'")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(distinct cliforn) from ctrped where nsite in (922, 923)")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cliforn where nome = 'CAIO' and contato = 'BIA SOUZA'")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped where vendedor = 'EV'")), 5);
+    // A document field without digits is no key either.
+    QStringList log;
+    importa({venda(926, {{QStringLiteral("CPF/CNPJ"), QStringLiteral("ISENTO")}})}, &log);
+    EXPECT_EQ(log, QStringList{QStringLiteral("CPF/CNPJ inválido (ISENTO) do comprador Ana Souza: pedido 926 não importado.")});
+}
+
 TEST_P(VendasEVTest, TheScreenOpensTheSheetImportsItAndSavesTheLog)
 {
     nvx::testing::ScopedUi ui;

@@ -351,6 +351,20 @@ TEST_P(ImportacaoSiteTest, TheShopsDocumentNeverRewritesAnotherCustomer)
     EXPECT_EQ(retrato(), antes);
 }
 
+// A document field that holds no digits at all is no CPF/CNPJ: the file is refused
+// with its line rather than a customer being registered under that text.
+TEST_P(ImportacaoSiteTest, ADocumentWithoutDigitsRefusesTheFile)
+{
+    const QString antes = retrato();
+    const ResultadoArquivoSite r = importa(arquivo({cabecalho(1),
+                                                    cli(QStringLiteral("S4"), QStringLiteral("SEM DOC"), QStringLiteral("ISENTO")),
+                                                    ped(4, 10), itp(QStringLiteral("000001"), 10, 1)}));
+    EXPECT_EQ(r.estado, ResultadoArquivoSite::Recusado);
+    EXPECT_EQ(r.mensagem, QStringLiteral("Ocorreu um problema na gravação do cliente S4 SEM DOC\rLinha 2: CNPJ/CPF inválido\r"
+                                         "Pedir ajuda ao Suporte Técnico"));
+    EXPECT_EQ(retrato(), antes);
+}
+
 // The distributor installation ("3088") takes its own customer codes, refuses an
 // unknown one, and prices by the discounts in their order.
 TEST_P(ImportacaoSiteTest, TheDistributorPricesItsOwnCustomers)
