@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QDirIterator>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace nvx;
@@ -213,6 +215,95 @@ TEST_P(DoacaoCredTest, ADonationThatFailedAfterItsReturnIsRedoneAlone)
     EXPECT_EQ(qtbaixa(500), 2);
     EXPECT_EQ(conta(u8("select count(*) from ctr where op='K' and cliforn='000123' and vendedor='V9'")), 1);
     EXPECT_EQ(conta(u8("select count(*) from movcli m join ctr c on c.nped = m.nped where c.op='K'")), 2);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.modalResult(), ui::mrOk);
+}
+
+// "&Notas": the return and the donation each issued as an NF-e (simulated) numbered in
+// turn from the series: the return an entry referring to the exam shipment's document,
+// the donation an exit with CFOP 5910, "DOAÇÃO" and the typed notes. The donation's
+// invoice row refused after the return was issued keeps the return, gives the number
+// back and leaves the screen with its list; the retry issues the donation alone.
+TEST_P(DoacaoCredTest, NotasIssuesTheReturnAndTheDonationAsNFe)
+{
+    // What an NF-e names: the company's and parties' municipality, the operations'
+    // direction and CFOP, the books' type and barcode, the state's tax table, and the
+    // key of the exam shipment the return refers to.
+    exec(u8("update empresa set nfe=?, bairro='Consolação', codmun=3550308, email='nfe@norvane.com.br'"), {true});
+    exec(u8("update cliforn set codmun=3550308, inscr='ISENTO'"));
+    exec(u8("insert into tpop (codigo, es, nome, estado, fora, exterior, isentopf) values"
+            " ('3', 'E', 'RETORNO DE EXAME', '1913', '2913', '3949', '1913'), ('K', 'S', 'DOACAO', '5910', '6910', '7949', '5910')"));
+    exec(u8("insert into tabicms (codigo, nome, aliq, aliqint) values ('SP', 'SAO PAULO', 7, 18)"));
+    exec(u8("insert into tipo_produto (codigo, nome, classfisc, cstnac, csosn, un, origem, cstipis, cstipie, cstpis,"
+            " cstcofins, cstpise, cstcofinse, icms, pis, cofins) values ('L', 'LIVRO', '49019900', '00', '102', 'UN', 0,"
+            " '53', '03', '01', '01', '50', '50', 18, 1.65, 7.6)"));
+    for (const auto& [nb, isbn] : {std::pair{"100001", "9788500000010"}, {"100002", "9788500000027"}})
+        exec(u8("update livros set isbn1=? where nbook=?"), {u8(isbn), u8(nb)});
+    const QString remessa = u8("35260312345678000190550010000007771000007770");
+    exec(u8("update nfiscal set xml=? where nped=50"), {QString(remessa + u8("-nfe.xml"))});
+    // The donation's invoice row refused (written after its header, in the same step).
+    if (isPostgres()) {
+        exec(u8("create function recusa_doacao() returns trigger as $$ begin if exists (select 1 from ctr where"
+                " nped = new.nped and op = 'K') then raise exception 'falha'; end if; return new; end $$ language plpgsql"));
+        exec(u8("create trigger recusa_doacao before insert on nfiscal for each row execute function recusa_doacao()"));
+    } else {
+        exec(u8("create trigger recusa_doacao before insert on nfiscal when exists (select 1 from ctr where"
+                " nped = new.nped and op = 'K') begin select raise(abort, 'falha'); end"));
+    }
+    nvx::sales::teste::EmissaoSimulada emissao(100);
+    // The document issued for an operation, as written to the company's NF-e folder.
+    const auto documento = [this](int nped) {
+        const QString nome = scalar(u8("select xml from nfiscal where nped=?"), {nped}).toString().trimmed();
+        QDirIterator it(scalar(u8("select dirnfe from empresa")).toString(), {nome}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        QFile f(it.hasNext() ? it.next() : QString());
+        return !nome.isEmpty() && f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    drv::ScopedUi ui;
+    TFrmDoacaoCred f;
+    prepara(f);
+    inclui(f, "100001", "50", "0", "2");
+    inclui(f, "100002", "40", "0", "1");
+    f.BtnConfirmar->click();
+    const int devolucao = f.devolucaoGravada();
+    ASSERT_GT(devolucao, 0) << ui.texts().join('|').toStdString();
+    EXPECT_TRUE(ui.texts().contains(u8("Atenção! O pedido não foi gravado. Verifique"))) << ui.texts().join('|').toStdString();
+    EXPECT_EQ(conta(u8("select count(*) from ctr where nped=? and op='3' and es='E' and tpnf='NE' and nf=101"
+                       " and cliforn='E00001' and vendedor='V1'"),
+                    {devolucao}),
+              1);
+    EXPECT_EQ(operacoes("K"), 0);
+    EXPECT_EQ(conta(u8("select numero from ctrdfe")), 101);
+    EXPECT_EQ(qtbaixa(500), 2);
+    EXPECT_EQ(qtbaixa(501), 1);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(DM->AuxLista.recordCount(), 2);
+    const QString retorno = documento(devolucao);
+    EXPECT_TRUE(retorno.contains(u8("<tpNF>0</tpNF>"))) << retorno.toStdString();
+    EXPECT_TRUE(retorno.contains(u8("<refNFe>") + remessa + u8("</refNFe>")));
+    EXPECT_EQ(retorno.count(u8("<CFOP>1913</CFOP>")), 2);
+
+    exec(isPostgres() ? u8("drop trigger recusa_doacao on nfiscal") : u8("drop trigger recusa_doacao"));
+    ui.clearMessages();
+    f.BtnConfirmar->click();
+    EXPECT_EQ(operacoes("3"), 1);
+    ASSERT_EQ(operacoes("K"), 1) << ui.texts().join('|').toStdString();
+    const int doacao = conta(u8("select nped from ctr where op='K'"));
+    EXPECT_EQ(conta(u8("select count(*) from ctr where nped=? and es='S' and tpnf='NE' and nf=102 and cliforn='000123'"
+                       " and vendedor='V9'"),
+                    {doacao}),
+              1);
+    EXPECT_EQ(conta(u8("select count(*) from nfiscal where nped=? and nf=102 and codfiscal='5910' and natop=?"),
+                    {doacao, u8("DOAÇÃO")}),
+              1);
+    EXPECT_EQ(conta(u8("select count(*) from movcli where nped=? and cfop='5910'"), {doacao}), 2);
+    EXPECT_EQ(conta(u8("select numero from ctrdfe")), 102);
+    EXPECT_EQ(qtbaixa(500), 2);
+    const QString nota = documento(doacao);
+    EXPECT_TRUE(nota.contains(u8("<tpNF>1</tpNF>"))) << nota.toStdString();
+    EXPECT_TRUE(nota.contains(u8("<natOp>DOACAO</natOp>")));
+    EXPECT_EQ(nota.count(u8("<CFOP>5910</CFOP>")), 2);
+    EXPECT_TRUE(nota.contains(u8("Doacao para a biblioteca")));
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(f.modalResult(), ui::mrOk);
 }

@@ -1,6 +1,7 @@
 // A sale moved to another salesperson: its receivables, returns, exam books and
 // header in one transaction on both engines, a failure at any step keeping every row,
 // two workstations at once on the server engine; and the screen driven offscreen.
+#include "cash/comissoes/comissoes.h"
 #include "cash/comissoes/registrocomissoes.h"
 #include "cash/comissoes/tfrmtrocavend.h"
 #include "cash/comissoes/trocavendedor.h"
@@ -19,7 +20,9 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace nvx;
 using namespace nvx::cash::comissoes;
@@ -246,6 +249,58 @@ TEST_P(TrocaVendTest, TwoWorkstationsMovingOneSaleCountTheBooksOnce)
     EXPECT_EQ(conta(u8("select sum(qtbaixa) from movcli where nreg in (20, 21, 22, 23)")), 2);
     EXPECT_EQ(qtbaixa(vend == u8("V2") ? 22 : 23), 2);
     EXPECT_EQ(conta(u8("select count(*) from movfin where nped=30")), 0);
+}
+
+// A commission report read while a move commits sees the sale whole under one
+// salesperson: its receipt and its cash entry, read by two statements, both before the
+// move or both after it. The report's second statement is held back (its table locked
+// by a third workstation) until the move has committed.
+TEST_P(TrocaVendTest, AReportReadDuringAMoveSeesTheSaleUnderOneSalesperson)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the file engine lets one workstation write while nobody reads";
+    exec(u8("update movfin set dtbaixa=?, baixa='S' where nreg=1"), {QDate(2026, 3, 5)});
+    exec(u8("insert into caixa (filial, nped, fpg, dc, dtvencto, data, valor, compl) values ('001', 10, 'R$', 'C', ?, ?, 20, '')"),
+         {QDate(2026, 3, 2), QDateTime(QDate(2026, 3, 2), QTime(9, 0))});
+    const auto resumo = [](db::Connection& c) {
+        const Resumo r = ResumoComissoes(c, Base::Recebimento, QDate(2026, 3, 1), QDate(2026, 3, 31));
+        QStringList l;
+        for (const LinhaResumo& x : r.linhas)
+            l << u8("%1 %2 %3").arg(x.codigo).arg(x.vendas.toDouble(), 0, 'f', 2).arg(x.comissao.toDouble(), 0, 'f', 2);
+        return l.join(u8(" | ")).toStdString();
+    };
+    ASSERT_EQ(resumo(conn()), "V1 70.00 3.50");
+
+    db::Connection trava;
+    trava.open(tempDb().params());
+    trava.beginTransaction();
+    trava.exec(u8("lock table caixa in access exclusive mode"));
+    std::string lido, erro;
+    std::thread leitor([&] {
+        try {
+            db::Connection c;
+            c.open(tempDb().params());
+            lido = resumo(c);
+            c.close();
+        } catch (const std::exception& x) {
+            erro = x.what();
+        }
+    });
+    // The report has read the receipts and waits for the cash entries.
+    int esperando = 0;
+    for (int i = 0; i < 500 && esperando == 0; ++i) {
+        QThread::msleep(10);
+        esperando = conta(u8("select count(*) from pg_stat_activity where datname = current_database()"
+                             " and wait_event_type = 'Lock' and query like '%caixa%'"));
+    }
+    EXPECT_EQ(esperando, 1);
+    TrocaVendedor(conn(), 10, {u8("V2"), 8, QString()});
+    trava.commit();
+    leitor.join();
+    trava.close();
+    EXPECT_EQ(erro, "");
+    EXPECT_EQ(lido, "V1 70.00 3.50");
+    EXPECT_EQ(resumo(conn()), "V2 70.00 5.60");
 }
 
 // The screen: the search's messages, the rate of the salesperson however chosen and

@@ -2,7 +2,9 @@
 #include "core/testing/sistematest.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
+#include "orders/tests/postoteste.h"
 
+#include <QDateTime>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -283,6 +285,65 @@ TEST_P(GravacaoListaTest, TwoWorkstationsSavingNewListsGetDistinctNumbers)
     EXPECT_EQ(conta(QStringLiteral("select count(*) from lista")), 100);
     EXPECT_EQ(conta(QStringLiteral("select count(distinct nreg) from lista")), 100);
 }
+
+#ifdef NVX_POSTO_LISTAS
+// The moment, 3 s from now, at which the two workstations of a test start together.
+QString daquiATresSegundos()
+{
+    return QString::number(QDateTime::currentMSecsSinceEpoch() + 3000);
+}
+
+// Two workstations, each a process of its own on the list screen, entering and saving
+// 50 new lists at once: 100 numbers, every list whole with its grade, its two items
+// and its value.
+TEST_P(GravacaoListaTest, TwoWorkstationProcessesSavingNewListsNumberThemApart)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "several workstations share the server engine only";
+    const QString instante = daquiATresSegundos();
+    const QStringList saidas = nvx::testing::RodaDuasEstacoes(
+        QStringLiteral(NVX_POSTO_LISTAS),
+        {QStringList{QStringLiteral("novas"), tempDb().databaseName(), instante, QStringLiteral("1"), QStringLiteral("50")},
+         QStringList{QStringLiteral("novas"), tempDb().databaseName(), instante, QStringLiteral("2"), QStringLiteral("50")}});
+    for (const QString& s : saidas)
+        EXPECT_EQ(s.trimmed().toStdString(), "gravadas 50");
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrlista")), 100);
+    EXPECT_EQ(conta(QStringLiteral("select count(distinct nped) from ctrlista")), 100);
+    EXPECT_EQ(conta(QStringLiteral("select count(distinct serie) from ctrlista")), 100);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrlista c where abs(c.vlped - 90) < 0.005 and "
+                                   "(select count(*) from lista l where l.nped = c.nped) = 2 and "
+                                   "(select sum(l.prunit * l.qtde) from lista l where l.nped = c.nped) = 90")),
+              100);
+    EXPECT_EQ(conta(QStringLiteral("select count(distinct nreg) from lista")), 200);
+}
+
+// Two workstations, each a process of its own, that opened the same list change and
+// save it at once: one saves; the other is told with the layer's message, keeps the
+// list on its record page to save again, and wrote nothing over the first.
+TEST_P(GravacaoListaTest, TwoWorkstationProcessesSavingOneListOneWinsTheOtherIsTold)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "several workstations share the server engine only";
+    const int n = grava(nova(), {item("L00001", 1, 50, 50)});
+    const QString instante = daquiATresSegundos();
+    const QStringList saidas = nvx::testing::RodaDuasEstacoes(
+        QStringLiteral(NVX_POSTO_LISTAS),
+        {QStringList{QStringLiteral("altera"), tempDb().databaseName(), instante, QStringLiteral("1"), QString::number(n)},
+         QStringList{QStringLiteral("altera"), tempDb().databaseName(), instante, QStringLiteral("2"), QString::number(n)}});
+    const QStringList gravadas = saidas.filter(QStringLiteral("gravada "));
+    ASSERT_EQ(gravadas.size(), 1) << saidas.join('|').toStdString();
+    const QString recusa = QStringLiteral("recusada ") + nvx::db::DbError::messageOf(nvx::db::DbError::Kind::Conflict)
+                           + QStringLiteral(" gravar");
+    EXPECT_EQ(saidas.filter(recusa).size(), 1) << saidas.join('|').toStdString();
+    const bool primeiro = gravadas[0].trimmed() == QLatin1String("gravada 1");
+    EXPECT_EQ(scalar(QStringLiteral("select serie from ctrlista where nped = ?"), {n}).toString(),
+              primeiro ? QStringLiteral("POSTO 1") : QStringLiteral("POSTO 2"));
+    EXPECT_EQ(itensDe(n), (QStringList{QStringLiteral("L00001:1:50"),
+                                       primeiro ? QStringLiteral("L00002:1:20") : QStringLiteral("L00004:1:30.01")}));
+    EXPECT_NEAR(scalar(QStringLiteral("select vlped from ctrlista where nped = ?"), {n}).toDouble(),
+                primeiro ? 70 : 80.01, 1e-6);
+}
+#endif
 
 NVX_INSTANTIATE_DB_TEST(GravacaoListaTest);
 
