@@ -429,9 +429,12 @@ bool ArquivosBookInfo::Envia(const std::function<void(const QString&)>& situacao
         ok = false;
     }
     ok = ok && envio.exitStatus() == QProcess::NormalExit && envio.exitCode() == 0;
-    const QByteArray saidaErro = envio.readAllStandardError().trimmed();
+    // The tool echoes the destination, and with it the account folder key: the trace
+    // keeps the key masked, as the settings store does.
+    QString saidaErro = QString::fromLocal8Bit(envio.readAllStandardError().trimmed());
+    saidaErro.replace(destino.chave, QStringLiteral("****"));
     if (!saidaErro.isEmpty())
-        qWarning().noquote() << QStringLiteral("BookInfo (aws): ") + QString::fromLocal8Bit(saidaErro);
+        qWarning().noquote() << QStringLiteral("BookInfo (aws): ") + saidaErro;
     mostra(QString());
     return ok || falha(erro, falhaEnvio);
 }

@@ -122,7 +122,7 @@ public:
         const QString corpo = QStringLiteral("#!/bin/sh\npwd > \"%1/aws.pwd\"\nfor a in \"$@\"; do echo \"$a\"; done > \"%1/aws.args\"\n")
                                   .arg(programa())
                               + (saida == QLatin1String("hang") ? QStringLiteral("sleep 30\n")
-                                                                 : QStringLiteral("echo falhou >&2\nexit %1\n").arg(saida));
+                                                                 : QStringLiteral("echo \"falhou: $4\" >&2\nexit %1\n").arg(saida));
         ASSERT_TRUE(nvx::testing::gravaArquivo(script, corpo.toUtf8()));
         QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
         caminhoAntes_ = qgetenv("PATH");
@@ -278,8 +278,18 @@ TEST_P(ArquivosDiariosTest, TheArchiveIsSentByTheToolWithoutAShellAndOnlyExitZer
         EXPECT_FALSE(it.next().endsWith(QStringLiteral("ENVIA.BAT"), Qt::CaseInsensitive));
     restauraCaminho();
 
+    // A refusal: the tool's error output reaches the trace with the account key masked.
     ferramentaAws(QStringLiteral("1"));
+    QStringList rastro;
+    static QStringList* destinoRastro = nullptr;
+    destinoRastro = &rastro;
+    const QtMessageHandler anterior = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        *destinoRastro << m;
+    });
     EXPECT_FALSE(a.Envia({}, &erro));
+    qInstallMessageHandler(anterior);
+    EXPECT_TRUE(rastro.join(QLatin1Char('|')).contains(QStringLiteral("falhou"))) << rastro.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(rastro.join(QLatin1Char('|')).contains(QStringLiteral("0123456789abcdef0123456789abcdef012345678")));
     restauraCaminho();
     ferramentaAws(QStringLiteral("hang"));
     installSettings().set(QStringLiteral("BookInfo/TempoEnvio"), QStringLiteral("1"));
