@@ -36,7 +36,7 @@ void FixtureContabil::SetUp()
     exec(nf, {6, 557, "E", "F00001", "FF", "NE", "2026-12-11", "2026-12-11", false, "COMPRA", "1102", ""});
     exec(nf, {7, 900, "E", "F00002", "FF", "NE", "2026-12-12", "2026-12-12", false, "COMPRA", "1403", ""});
     exec("INSERT INTO NFINUTIL (NF, SERIE, ES, CLIFORN, TIPO, STATUS, DTEMISSAO, DTCAD, FILIAL, XML) VALUES "
-         "(1236, '1', 'S', 'C00001', 'C', 'I', '2026-12-08', '2026-12-08', '001', '')");
+         "(1236, '1', 'S', 'C00003', 'C', 'I', '2026-12-08', '2026-12-08', '001', '')");
     const char* ctr = "INSERT INTO CTR (NPED, NF, SERIE, ES, CLIFORN, TPNF, FILIAL, FPG, BX) VALUES (?, ?, '1', ?, ?, ?, '001', ?, ?)";
     exec(ctr, {1, 1234, "S", "C00001", "NE", "DN", "1"});
     exec(ctr, {2, 555, "E", "F00001", "NF", "BR", "1"});
