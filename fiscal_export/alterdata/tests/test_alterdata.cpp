@@ -160,6 +160,36 @@ TEST_P(AlterdataTest, TheWholeMonthFollowsTheLayoutWithInvoicesFirstThenCoupons)
     EXPECT_EQ(campo(nfce[0], 358, 2), "02");
 }
 
+// Fills as the layout's tables name them, for records written by hand.
+QString B(int n) { return QString(n, ' '); }
+QString Z(int n) { return QString(n, '0'); }
+QString E(const QString& s, int n) { return s.leftJustified(n, ' '); }
+QString A(qint64 centavos) { return QString::number(centavos).rightJustified(14, '0'); }
+
+TEST_P(AlterdataTest, AnInvoiceWrittenRecordByRecordAsTheTablesGiveIt)
+{
+    ASSERT_TRUE(geraAlterdata(2, 1));
+    const QStringList venda = documento("001234");
+    ASSERT_EQ(venda.size(), 5);
+    EXPECT_EQ(venda[0], "001" "00042" "NFE  " "1    " + E("001234", 19) + "051226" "051226" "S" "000001" " " "5102" "000"
+                            + E("12345678909", 16) + B(64) + "26261212345678000190550010000012341000012345"
+                            + "000000000005102" + E("VENDA DE MERCADORIA", 100) + "S" " " + E("00REGULAR", 52) + "00" + Z(20)
+                            + B(20) + Z(5) + "55" "N" + B(11) + Z(33) + B(9) + B(20) + "88" + Z(14) + "  000S0000" + B(8)
+                            + Z(14));
+    EXPECT_EQ(venda[1], "002" + A(2900) + A(2900) + "001800" + A(522) + A(0) + A(0) + Z(14) + A(600) + A(0) + Z(6) + A(0)
+                            + "000000" + A(0) + Z(56) + A(0) + A(0) + B(1) + Z(78) + Z(14) + Z(14) + Z(28) + A(0) + A(0)
+                            + Z(56) + "00" + Z(6) + B(33) + Z(58) + Z(196) + B(40) + B(3) + Z(47) + B(91) + Z(42) + Z(70)
+                            + B(32));
+    EXPECT_EQ(venda[2], "003" + E("12345678909", 16) + E("JOSE DA SILVA", 40) + E("RUA C 1 AP 3", 40) + E("BOA VIAGEM", 15)
+                            + E("RECIFE", 15) + "51020000" "PE" + E("8199998888", 12) + "00012345678909" + E("ISENTO", 16)
+                            + B(10) + "01058" + Z(14) + "2611606");
+    EXPECT_EQ(venda[3], "010" + E("49019900", 20) + Z(9) + E("O PEQUENO PRINCIPE", 53) + B(20) + E("000010", 14)
+                            + E("9788522005239", 14) + "00" "UN " + E("UNIDADE", 30) + "UN " + E("UNIDADE", 30)
+                            + "000000000001000000" "49" + E("LIVRO", 100) + "0000000003000" + A(3000) + A(0) + "000" "53" "01"
+                            "01" + B(7) + Z(12) + A(2900) + A(0) + "00000" "00000" + A(0) + "N" + A(600) + A(0) + "01800"
+                            + Z(39) + "SN2" + B(33) + A(3000) + A(3000) + Z(120) + B(65) + Z(19) + B(38) + Z(14) + B(12));
+}
+
 TEST_P(AlterdataTest, CouponsSplitByTotaliserWithTheDiscountSharedAndTheReductionOnce)
 {
     ASSERT_TRUE(geraAlterdata(2, 2));

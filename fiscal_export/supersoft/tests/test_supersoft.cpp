@@ -163,6 +163,14 @@ TEST_P(SupersoftTest, TheMonthsEightFilesFollowTheirLayouts)
     EXPECT_EQ(livro[0][3] + "|" + livro[0][4] + "|" + livro[0][5] + "|" + livro[0][29] + "|" + livro[0][46] + "|" + livro[0][58],
               "11.222.333/0001-81||01|S|T|2");
     EXPECT_EQ(livro[1][13] + "|" + livro[1][18] + "|" + livro[1][40], "23,00|3,00|T");
+    // A one-item entry written by hand from the table, field by field.
+    QStringList entrada = {"42", "000556", "11.222.333/0001-81", "", "55", "1", "1102", "000", "0", "10/12/2026",
+                           "10/12/2026", "NFE", "30,00", "0,00", "0,00", "0,00", "30,00", "0,00", "0", "0,00", "0,00",
+                           "30,00", "0", "0", "0", "", "", "", "S", "", "", "N", "SP", "0", "", "", "N", "", "", "", "",
+                           "0,00", "0,00", "0,00", "0", "T", "", "", "N", "", "0,00", "0,00", "0,00", "0", "0", "0", "0",
+                           "1", "", "0", "0,00", "0,00", "0,00", "0,00", "0", "0", "S", "", "", "", "", "0"};
+    entrada << QStringList(14, "") << "" << "N" << "" << "" << "00" << QStringList(4, "");
+    EXPECT_EQ(linhas("ENTRADAS").value(2), "|" + entrada.join('|') + "|");
     // A supplier that pays no ICMS: no ST summed, no indicator.
     const QList<QStringList> isento = com("ENTRADAS", 2, "000900");
     ASSERT_EQ(isento.size(), 1);
