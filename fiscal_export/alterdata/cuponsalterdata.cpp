@@ -10,6 +10,7 @@
 #include "platform/db/connection.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSqlQuery>
 
 namespace nvx::fiscal_export::alterdata {
@@ -44,7 +45,7 @@ struct GrupoCupom {
 struct ItemCupom {
     qint64 NITEM = 0;
     QString CODIGO, DESCRICAO, UNIDADE, TOTALIZADOR, CANC;
-    Currency QTDE, VLUNIT, VLVENDA;
+    Currency QTDE, VLUNIT, VLVENDA, DESCITEM;
 };
 
 // The product of a coupon item, found by its code (6 characters at most) or ISBN.
@@ -104,6 +105,7 @@ public:
 
 private:
     void carregaReducao(const CupomAlterdata& cupom);
+    const QList<ItemCupom>& itensDe(const CupomAlterdata& cupom);
     const ProdutoCupom& produto(const QString& codigo);
 
     db::Connection& c_;
@@ -112,7 +114,48 @@ private:
     QString codmun_, cidade_, uf_;
     ReducaoEmUso reducao_;
     QHash<QString, ProdutoCupom> produtos_;
+    // The coupon items of one printer and day, by coupon: `R05` has no index on the
+    // coupon number, so the day is read at once.
+    QString serieItens_;
+    QDate dataItens_;
+    QHash<qint64, QList<ItemCupom>> itensDoDia_;
 };
+
+void leItens(QSqlQuery& q, QHash<qint64, QList<ItemCupom>>& itens)
+{
+    while (q.next()) {
+        ItemCupom i;
+        i.NITEM = q.value(1).toLongLong();
+        i.CODIGO = q.value(2).toString();
+        i.DESCRICAO = q.value(3).toString();
+        i.UNIDADE = q.value(4).toString();
+        i.TOTALIZADOR = q.value(5).toString().trimmed();
+        i.CANC = q.value(6).toString().trimmed();
+        i.QTDE = moedaDe(q.value(7));
+        i.VLUNIT = moedaDe(q.value(8));
+        i.VLVENDA = moedaDe(q.value(9));
+        i.DESCITEM = moedaDe(q.value(10));
+        itens[q.value(0).toLongLong()] << i;
+    }
+    q.finish();
+}
+
+const QString kColunasItens = QStringLiteral("SELECT NF, NITEM, CODIGO, DESCRICAO, UNIDADE, TOTALIZADORPARCIAL, CANC, QTDE, "
+                                             "VLUNIT, VLVENDA, DESCITEM FROM R05 WHERE NUMERODEFABRICACAO = ? AND ");
+
+const QList<ItemCupom>& EscritaCupons::itensDe(const CupomAlterdata& cupom)
+{
+    if (cupom.serie != serieItens_ || cupom.DATA != dataItens_) {
+        serieItens_ = cupom.serie;
+        dataItens_ = cupom.DATA;
+        itensDoDia_.clear();
+        leItens(c_.select(kColunasItens + QStringLiteral("DATA = ? ORDER BY NF, NITEM"), {cupom.serie, cupom.DATA}), itensDoDia_);
+    }
+    // Items dated on another day than their coupon are read by its number.
+    if (!itensDoDia_.contains(cupom.NF))
+        leItens(c_.select(kColunasItens + QStringLiteral("NF = ? ORDER BY NITEM"), {cupom.serie, cupom.NF}), itensDoDia_);
+    return itensDoDia_[cupom.NF];
+}
 
 void EscritaCupons::carregaReducao(const CupomAlterdata& cupom)
 {
@@ -186,36 +229,19 @@ bool EscritaCupons::escreve(const CupomAlterdata& cupom)
     const bool cancelado = cupom.CANC.trimmed() == QLatin1String("S");
     const QString documento = SoDigitos(cupom.CPFCNPJCLI.trimmed());
 
-    QList<ItemCupom> itens;
-    {
-        QSqlQuery& q = c_.select(QStringLiteral("SELECT NITEM, CODIGO, DESCRICAO, UNIDADE, TOTALIZADORPARCIAL, CANC, QTDE, VLUNIT, "
-                                                "VLVENDA, DESCITEM FROM R05 WHERE NF = ? AND NUMERODEFABRICACAO = ? ORDER BY NITEM"),
-                                 {cupom.NF, cupom.serie});
-        while (q.next()) {
-            ItemCupom i;
-            i.NITEM = q.value(0).toLongLong();
-            i.CODIGO = q.value(1).toString();
-            i.DESCRICAO = q.value(2).toString();
-            i.UNIDADE = q.value(3).toString();
-            i.TOTALIZADOR = q.value(4).toString().trimmed();
-            i.CANC = q.value(5).toString().trimmed();
-            i.QTDE = moedaDe(q.value(6));
-            i.VLUNIT = moedaDe(q.value(7));
-            i.VLVENDA = moedaDe(q.value(8));
-            itens << i;
-        }
-        q.finish();
-    }
+    const QList<ItemCupom> itens = itensDe(cupom);
     // The totaliser groups of the valid items, in the order of their codes.
     QList<GrupoCupom> grupos;
     {
-        QSqlQuery& q = c_.select(QStringLiteral("SELECT TOTALIZADORPARCIAL, SUM(VLVENDA), SUM(DESCITEM) FROM R05 WHERE NF = ? AND "
-                                                "NUMERODEFABRICACAO = ? AND CANC = 'N' GROUP BY TOTALIZADORPARCIAL "
-                                                "ORDER BY TOTALIZADORPARCIAL"),
-                                 {cupom.NF, cupom.serie});
-        while (q.next())
-            grupos << GrupoCupom{q.value(0).toString().trimmed(), moedaDe(q.value(1)), moedaDe(q.value(2))};
-        q.finish();
+        QMap<QString, GrupoCupom> porTotalizador;
+        for (const ItemCupom& i : itens)
+            if (i.CANC == QLatin1String("N")) {
+                GrupoCupom& g = porTotalizador[i.TOTALIZADOR];
+                g.totalizador = i.TOTALIZADOR;
+                g.valor += i.VLVENDA;
+                g.desconto += i.DESCITEM;
+            }
+        grupos = porTotalizador.values();
     }
 
     // The coupon's discount over the groups without discounts of their own.
