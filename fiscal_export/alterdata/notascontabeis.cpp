@@ -184,9 +184,11 @@ QList<ItemContabil> ItensDaNota(db::Connection& conexao, const EstadoExportacao&
     QString sql = QStringLiteral(
                       "SELECT I.CFOP, I.CST, I.TPPROD, C.ES, C.FPG, I.NBOOK, I.NCM, I.UN, I.CSTIPI, I.CSTPIS, I.CSTCOFINS, "
                       "L.TITLE, L.ISBN1, I.ALIQICMS, I.ALIQIPI, I.MVA, I.ALIQICMSST, I.QTDE, I.PRLISTA, I.PRUNIT, "
-                      "I.BASEICMS, I.BASEICMSST, I.VICMS, I.VST, I.BASEIPI, I.VIPI, I.VFRETE, I.VSEG, I.VOUTRO FROM ")
+                      "I.BASEICMS, I.BASEICMSST, I.VICMS, I.VST, I.BASEIPI, I.VIPI, I.VFRETE, I.VSEG, I.VOUTRO, L.NBOOK, T.UN, T.CLASSFISC, "
+                      "T.CSTPIS, T.CSTCOFINS, T.CSTIPIS, T.CSTIPIE, T.CODIGO, T.NOME, T.ICMS, L.DTCAD FROM ")
         + tabela
         + QStringLiteral(" I JOIN CTR C ON C.NPED = I.NPED LEFT JOIN LIVROS L ON L.NBOOK = I.NBOOK "
+                         "LEFT JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD "
                          "WHERE C.NF = ? AND C.SERIE = ? AND C.CLIFORN = ? AND C.TPNF = ?");
     QVariantList valores{nota.NF, nota.SERIE, nota.CLIFORN, nota.tipo};
     const bool cancelada = nota.ES == QLatin1String("C");
@@ -218,6 +220,15 @@ QList<ItemContabil> ItensDaNota(db::Connection& conexao, const EstadoExportacao&
                                    &i.BASEIPI, &i.VIPI,   &i.VFRETE,   &i.VSEG,       &i.VOUTRO};
         for (Currency* v : valoresItem)
             *v = moedaDe(q.value(c++));
+        ProdutoContabil& p = i.produto;
+        p.cadastrado = !q.value(c++).isNull();
+        p.ISBN1 = i.ISBN1;
+        p.TITLE = i.TITLE;
+        QString* doTipo[] = {&p.UN, &p.CLASSFISC, &p.CSTPIS, &p.CSTCOFINS, &p.CSTIPIS, &p.CSTIPIE, &p.tipo, &p.nomeTipo};
+        for (QString* t : doTipo)
+            *t = texto(q, c++);
+        p.ICMS = q.value(c++);
+        p.DTCAD = q.value(c).toDate();
         itens << i;
     }
     q.finish();

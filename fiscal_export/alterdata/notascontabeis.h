@@ -86,12 +86,21 @@ struct NotasDoPeriodo {
 };
 NotasDoPeriodo LeNotasDoPeriodo(db::Connection& conexao, const EstadoExportacao& estado, const FiltroNotas& filtro);
 
+// The product of an item with its type, as the product lists read it.
+struct ProdutoContabil {
+    bool cadastrado = false;
+    QString ISBN1, TITLE, UN, CLASSFISC, CSTPIS, CSTCOFINS, CSTIPIS, CSTIPIE, tipo, nomeTipo;
+    QVariant ICMS;
+    QDate DTCAD;
+};
+
 // One item row of a document, joined with its operation header and product.
 struct ItemContabil {
     QString CFOP, CST, TPPROD, ES, FPG, NBOOK, NCM, UN, CSTIPI, CSTPIS, CSTCOFINS, TITLE, ISBN1;
     double ALIQICMS = 0, ALIQIPI = 0, MVA = 0, ALIQICMSST = 0;
     qint64 QTDE = 0;
     Currency PRLISTA, PRUNIT, BASEICMS, BASEICMSST, VICMS, VST, BASEIPI, VIPI, VFRETE, VSEG, VOUTRO;
+    ProdutoContabil produto;
 
     bool livro() const { return TPPROD.trimmed() == QLatin1String("L"); }
     Currency bruto() const { return PRLISTA * QTDE; }

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
-#include <QSqlQuery>
 #include <memory>
 #include <stdexcept>
 
@@ -139,7 +138,7 @@ public:
 private:
     void grava(int arquivo, const QString& linha);
     bool IncluiCF(const QString& vCod);
-    void IncluiProd(const QString& vNbook);
+    void IncluiProd(const contabil::ProdutoContabil& produto);
     QString doc(const ParteContabil& p) const { return Bib::MascaraCNPJCPF(p.documento()); }
     static QString modelo(const NotaContabil& n)
     {
@@ -158,7 +157,6 @@ private:
     std::unique_ptr<QSaveFile> arquivos_[kArquivos];
     QSet<QString> partes_;
     QSet<QString> produtos_;
-    QSet<QString> codigosVistos_;
     QSet<QString> tiposVistos_;
 };
 
@@ -204,42 +202,27 @@ bool EscritaSupersoft::IncluiCF(const QString& vCod)
     return true;
 }
 
-void EscritaSupersoft::IncluiProd(const QString& vNbook)
+void EscritaSupersoft::IncluiProd(const contabil::ProdutoContabil& p)
 {
-    if (codigosVistos_.contains(vNbook))
+    const QString isbn = p.ISBN1.trimmed();
+    if (!p.cadastrado || produtos_.contains(isbn))
         return;
-    codigosVistos_.insert(vNbook);
-    QSqlQuery& q = c_.select(QStringLiteral("SELECT L.ISBN1, L.TITLE, T.UN, T.ICMS, T.CLASSFISC, L.DTCAD, T.CSTPIS, T.CSTCOFINS, "
-                                            "T.CSTIPIS, T.CSTIPIE, T.CODIGO, T.NOME FROM LIVROS L "
-                                            "LEFT JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD WHERE L.NBOOK = ?"),
-                             {vNbook});
-    if (!q.next()) {
-        q.finish();
-        return;
-    }
-    const QString isbn = q.value(0).toString().trimmed();
-    if (produtos_.contains(isbn)) {
-        q.finish();
-        return;
-    }
     produtos_.insert(isbn);
     Currency icms;
-    if (q.value(3).isNull()) {
-        const QString tipo = q.value(10).toString().trimmed();
+    if (p.ICMS.isNull()) {
+        const QString tipo = p.tipo.trimmed();
         if (!tiposVistos_.contains(tipo)) {
             tiposVistos_.insert(tipo);
-            tiposSemICMS << QStringLiteral("Tipo de Produto ") + tipo + QLatin1Char(' ') + q.value(11).toString().trimmed()
+            tiposSemICMS << QStringLiteral("Tipo de Produto ") + tipo + QLatin1Char(' ') + p.nomeTipo.trimmed()
                     + QStringLiteral(" faltando valor ICMS");
         }
     } else {
-        icms = Currency::fromDouble(q.value(3).toDouble());
+        icms = Currency::fromDouble(p.ICMS.toDouble());
     }
     LinhaSupersoft l;
-    l << e_.EdtCodEmpr << isbn << q.value(1).toString().trimmed().left(50) << "" << q.value(2).toString();
-    l.dinheiro(icms) << "" << q.value(4).toString();
-    l.data(q.value(5).toDate()) << "" << q.value(6).toString() << q.value(7).toString() << q.value(8).toString()
-                                 << q.value(9).toString();
-    q.finish();
+    l << e_.EdtCodEmpr << isbn << p.TITLE.left(50) << "" << p.UN;
+    l.dinheiro(icms) << "" << p.CLASSFISC;
+    l.data(p.DTCAD) << "" << p.CSTPIS << p.CSTCOFINS << p.CSTIPIS << p.CSTIPIE;
     grava(Produtos, l.fecha(14));
 }
 
@@ -279,7 +262,7 @@ void EscritaSupersoft::entradas(const contabil::NotasDoPeriodo& notas)
             qsizetype k = inicio;
             for (; k < itens.size() && itens.at(k).CFOP == cfop; ++k) {
                 const ItemContabil& i = itens.at(k);
-                IncluiProd(i.NBOOK.toUpper());
+                IncluiProd(i.produto);
                 LinhaSupersoft l;
                 l << e_.EdtCodEmpr << n.numero() << (cliente ? QString() : documento) << (cliente ? documento : QString())
                   << modelo(n) << n.SERIE << cfop.left(1) + QLatin1Char('.') + cfop.mid(1, 3) << "000"
