@@ -106,6 +106,7 @@ public:
 private:
     void carregaReducao(const CupomAlterdata& cupom);
     const QList<ItemCupom>& itensDe(const CupomAlterdata& cupom);
+    void produtosDoDia(const CupomAlterdata& cupom);
     const ProdutoCupom& produto(const QString& codigo);
 
     db::Connection& c_;
@@ -150,6 +151,7 @@ const QList<ItemCupom>& EscritaCupons::itensDe(const CupomAlterdata& cupom)
         dataItens_ = cupom.DATA;
         itensDoDia_.clear();
         leItens(c_.select(kColunasItens + QStringLiteral("DATA = ? ORDER BY NF, NITEM"), {cupom.serie, cupom.DATA}), itensDoDia_);
+        produtosDoDia(cupom);
     }
     // Items dated on another day than their coupon are read by its number.
     if (!itensDoDia_.contains(cupom.NF))
@@ -191,6 +193,45 @@ void EscritaCupons::carregaReducao(const CupomAlterdata& cupom)
     t.finish();
     r.novo = true;
     reducao_ = r;
+}
+
+// The products of the day's items in two statements (by product code and by ISBN),
+// with the same rule as one lookup: a code found exactly once.
+void EscritaCupons::produtosDoDia(const CupomAlterdata& cupom)
+{
+    QHash<QString, QPair<int, ProdutoCupom>> achados;
+    const struct {
+        const char* coluna;
+        const char* condicao;
+    } buscas[] = {{"L.NBOOK", "<= 6"}, {"L.ISBN1", "> 6"}};
+    for (const auto& b : buscas) {
+        QSqlQuery& q = c_.select(
+            QStringLiteral("SELECT X.COD, L.ISBN1, T.CLASSFISC, T.NOME, T.CSTIPIS, T.CSTPIS, T.CSTCOFINS FROM (SELECT DISTINCT "
+                           "TRIM(CODIGO) AS COD FROM R05 WHERE NUMERODEFABRICACAO = ? AND DATA = ? AND LENGTH(TRIM(CODIGO)) %1) X "
+                           "JOIN LIVROS L ON %2 = X.COD JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD")
+                .arg(QLatin1String(b.condicao), QLatin1String(b.coluna)),
+            {cupom.serie, cupom.DATA});
+        while (q.next()) {
+            auto& a = achados[q.value(0).toString()];
+            ++a.first;
+            a.second.isbn = q.value(1).toString().trimmed();
+            a.second.classfisc = q.value(2).toString().trimmed();
+            a.second.ncm = a.second.classfisc;
+            a.second.nome = q.value(3).toString();
+            a.second.cstipis = q.value(4).toString();
+            a.second.cstpis = q.value(5).toString();
+            a.second.cstcofins = q.value(6).toString();
+        }
+        q.finish();
+    }
+    for (const QList<ItemCupom>& itens : std::as_const(itensDoDia_))
+        for (const ItemCupom& i : itens) {
+            const QString cod = i.CODIGO.trimmed();
+            if (produtos_.contains(cod))
+                continue;
+            const auto a = achados.constFind(cod);
+            produtos_.insert(cod, a != achados.constEnd() && a->first == 1 ? a->second : ProdutoCupom());
+        }
 }
 
 const ProdutoCupom& EscritaCupons::produto(const QString& codigo)

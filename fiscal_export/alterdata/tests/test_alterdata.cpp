@@ -192,6 +192,8 @@ TEST_P(AlterdataTest, AnInvoiceWrittenRecordByRecordAsTheTablesGiveIt)
 
 TEST_P(AlterdataTest, CouponsSplitByTotaliserWithTheDiscountSharedAndTheReductionOnce)
 {
+    // A code found twice is no product of its own.
+    exec("INSERT INTO LIVROS (NBOOK, TITLE, TPPROD, ISBN1) VALUES ('000099', 'CADERNO AZUL', 'P', '7891234567895')");
     ASSERT_TRUE(geraAlterdata(2, 2));
     EXPECT_EQ(ConfereAlterdata(linhas_), QStringList());
     const QStringList c001 = registros("001"), c002 = registros("002"), c003 = registros("003"), c010 = registros("010");
@@ -234,6 +236,7 @@ TEST_P(AlterdataTest, CouponsSplitByTotaliserWithTheDiscountSharedAndTheReductio
     // A product not found: NCM 39264000 and two blanks at 220, the record whole.
     EXPECT_EQ(campo(c010[3], 4, 8) + "|" + campo(c010[3], 220, 2) + "|", "39264000|  |");
     EXPECT_EQ(campo(c010[3], 822, 14), "00000000001667");
+    EXPECT_EQ(campo(c010[2], 4, 8) + "|" + campo(c010[2], 120, 14).trimmed() + "|", "39264000||");
     EXPECT_EQ(campo(c010[5], 477, 6), "001234");
 }
 
