@@ -39,11 +39,13 @@
 #include "fiscal/nfe_services/tnvnfe.h"
 #include "fiscal/printing/printingschema.h"
 #include "fiscal/printing/viscupom/visualizadorcupom.h"
+#include "fiscal_export/alterdata/alterdata.h"
 #include "fiscal_export/fiscalexportschema.h"
 #include "fiscal_export/reports/registrorelatoriosfiscais.h"
 #include "fiscal_export/screen/registroexportacao.h"
 #include "fiscal_export/sintegra/registrosintegra.h"
 #include "fiscal_export/sped/spedfiscal.h"
+#include "fiscal_export/supersoft/spedsupersoft.h"
 #include "invoicing/cancellation/registrocancelamento.h"
 #include "invoicing/cancellation/servicosnfecancelamento.h"
 #include "invoicing/consulta/registroconsulta.h"
@@ -237,6 +239,9 @@ void registraServicos()
     // "&Assinatura": the subscription contract being prepared.
     orders::registraAssinaturas();
     fiscal_export::sintegra::registraEscritores();
+    // The accountants' layouts of the export screen.
+    fiscal_export::alterdata::registraEscritores();
+    fiscal_export::supersoft::registraEscritores();
     // The SPED layouts are offered (fiscal_export::sped::registraEscritores) once their
     // blocks E, H and K are written; until then the export screen says they are not
     // available yet.

@@ -60,6 +60,16 @@ struct EstadoExportacao {
     bool ChkInventario = false;
     bool ChkBlocoK = false;
 
+    // The accountants' files: the direction of the invoices (TipoNF: 0 entries,
+    // 1 exits, 2 both), the kinds of documents (RGTipoNF: 0 all, 1 NF-e, 2 coupons,
+    // 3 SAT), the cash register (empty for all), the company's code in the
+    // accounting package, and the folder of the SUPERSOFT files.
+    int TipoNF = 2;
+    int RGTipoNF = 0;
+    QString EdtCaixa;
+    QString EdtCodEmpr;
+    QString pastaSupersoft;
+
     DocumentoAtual documento;
     QString vTipoParticipante;
 

@@ -8,6 +8,7 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
+#include "fiscal_export/alterdata/alterdata.h"
 #include "fiscal_export/screen/arquivoexportacao.h"
 #include "fiscal_export/screen/auditorias.h"
 #include "fiscal_export/screen/estadoexportacao.h"
@@ -16,6 +17,7 @@
 #include "fiscal_export/sped/spedfiscal.h"
 #include "fiscal_export/sped/tauditoriasped.h"
 #include "mail/tfrmemail.h"
+#include "platform/base/installsettings.h"
 #include "platform/base/utf8.h"
 #include "platform/db/connection.h"
 #include "platform/ui/ui.h"
@@ -106,6 +108,12 @@ QDate dataDoCampo(const QLineEdit* e)
 {
     QDate d;
     return Bib::DataDigitadaCompleta(e->text(), &d) ? d : QDate();
+}
+
+// The SUPERSOFT files' folder, remembered for each user.
+QString chavePastaSupersoft()
+{
+    return QStringLiteral("Exportacao/PastaSupersoft_") + core::principal().vUsuario.trimmed();
 }
 
 bool perguntaExp(const QString& texto)
@@ -296,10 +304,10 @@ void TFrmExpCtbl::cmbPadraoChange()
     const int i = cmbPadrao->currentIndex();
     lblPortaria->setText(i >= 0 && i < int(std::size(kPadroes)) ? u8(kPadroes[i].descricao)
                                                                  : QStringLiteral("Selecione um padrão acima."));
+    // SUPERSOFT writes its eight files into a folder chosen with BDir, shown here.
     const bool supersoft = p == kSupersoft;
-    edtNomeArq->setText(supersoft ? u8("Arquivos TXT padrão SUPERSOFT") : QString());
-    edtNomeArq->setEnabled(!supersoft);
-    BDir->setEnabled(!supersoft);
+    edtNomeArq->setText(supersoft ? installSettings().value(chavePastaSupersoft()) : QString());
+    edtNomeArq->setReadOnly(supersoft);
     for (QWidget* w : std::initializer_list<QWidget*>{ChkInventario, LblPerfil, Perfil, LblTpConta, TpConta, ChkBlocoK})
         w->setVisible(ehSped());
     LblCodEmpr->setVisible(alterdata || supersoft);
@@ -312,6 +320,14 @@ void TFrmExpCtbl::cmbPadraoChange()
 
 void TFrmExpCtbl::BDirClick()
 {
+    if (padrao() == kSupersoft) {
+        const QString pasta = ui::ui().existingFolder(u8("Pasta dos arquivos SUPERSOFT"), edtNomeArq->text().trimmed());
+        if (!pasta.isEmpty()) {
+            edtNomeArq->setText(pasta);
+            installSettings().store(chavePastaSupersoft(), pasta);
+        }
+        return;
+    }
     const QString nome = ui::ui().openFileName(u8("Diretório de backup"), edtNomeArq->text().trimmed(),
                                                u8("Arquivos texto (*.txt)|*.txt|Todos os arquivos (*.*)|*.*"));
     if (!nome.isEmpty())
@@ -400,8 +416,15 @@ bool TFrmExpCtbl::auditaPeriodo(EstadoExportacao& estado, bool sped)
             // The coupon checks by the kinds of documents chosen, which count only
             // while the choice is shown (ALTERDATA); both run otherwise.
             const int tipo = RGTipoNF->isVisibleTo(this) ? RGTipoNF->currentIndex() : Todos;
-            if (tipo == Todos || tipo == SoCF)
+            if (padrao() == kAlterdata && (tipo == Todos || tipo == SoCF)) {
+                // ALTERDATA carries the coupons themselves: every printer and day of
+                // its coupons without a Z reduction, in one message.
+                const QStringList faltam = alterdata::ChecaReducoesCupons(c, estado);
+                if (!faltam.isEmpty())
+                    r = {false, {faltam.join(QLatin1Char('\n'))}, {}};
+            } else if (tipo == Todos || tipo == SoCF) {
                 r = ChecaNVCASH(c, estado);
+            }
             if (tipo == Todos || tipo == SoSAT)
                 ChecaSAT(c, estado);
         }
@@ -471,6 +494,14 @@ void TFrmExpCtbl::BtnDiskClick()
     const QDate fim = dataDoCampo(edtFim);
     if (!verificaCampos(inicio, fim))
         return;
+    if (padrao() == kAlterdata) {
+        const QString codigo = alterdata::ChecaCodigoEmpresa(EdtCodEmpr->text());
+        if (!codigo.isEmpty()) {
+            ui::warning(codigo, kAtencaoExp);
+            EdtCodEmpr->setFocus();
+            return;
+        }
+    }
 
     // Each run starts from a new state: coupon flags down, lists and totals empty.
     estado_ = std::make_unique<EstadoExportacao>(DM->connection());
@@ -484,6 +515,13 @@ void TFrmExpCtbl::BtnDiskClick()
     estado.TpConta = TpConta->text().trimmed();
     estado.ChkInventario = ChkInventario->isVisibleTo(this) && ChkInventario->isChecked();
     estado.ChkBlocoK = ChkBlocoK->isVisibleTo(this) && ChkBlocoK->isChecked();
+    // The accountants' files' choices.
+    estado.TipoNF = TipoNF->currentIndex();
+    estado.RGTipoNF = RGTipoNF->isVisibleTo(this) ? RGTipoNF->currentIndex() : Todos;
+    estado.EdtCaixa = EdtCaixa->isVisibleTo(this) ? EdtCaixa->text().trimmed() : QString();
+    estado.EdtCodEmpr = EdtCodEmpr->text().trimmed();
+    if (estado.layout == kSupersoft)
+        estado.pastaSupersoft = edtNomeArq->text().trimmed();
     estado.progresso = [this](const QString& t, int n, int p, int m) { progresso(t, n, p, m); };
 
     FimDaExecucao fimExecucao{BtnDisk, BtnEmail};

@@ -143,9 +143,10 @@ TEST_P(TelaExportacaoTest, EachLayoutShowsItsDescriptionAndItsFields)
                 EXPECT_EQ(f.focusWidget(), f.EdtCodEmpr) << nome;
             }
             const bool supersoft = nome == "SUPERSOFT";
-            EXPECT_EQ(f.edtNomeArq->text(), supersoft ? u8("Arquivos TXT padrão SUPERSOFT") : QString()) << nome;
-            EXPECT_EQ(f.edtNomeArq->isEnabled(), !supersoft) << nome;
-            EXPECT_EQ(f.BDir->isEnabled(), !supersoft) << nome;
+            // SUPERSOFT's folder is chosen with BDir and shown read-only.
+            EXPECT_EQ(f.edtNomeArq->text(), QString()) << nome;
+            EXPECT_EQ(f.edtNomeArq->isReadOnly(), supersoft) << nome;
+            EXPECT_TRUE(f.BDir->isEnabled()) << nome;
         }
         EXPECT_TRUE(f.lblPortaria->text().endsWith("entrar em contato com o suporte"));
         // ALTERDATA sets "Ambos"; the choice of documents stays as the user left it.
@@ -323,6 +324,15 @@ TEST_P(TelaExportacaoTest, TheWriterGetsTheRunsStateAndItsFileOnlyWhenItEndsWell
         // SUPERSOFT saves a set of files of its own, not the name on the screen.
         padrao(f, "SUPERSOFT");
         f.EdtCodEmpr->setText("1");
+        f.edtNomeArq->clear();
+        ui_.clearMessages();
+        drv::click(f, "BtnDisk");
+        EXPECT_EQ(ui_.texts(), QStringList("Digite um nome de arquivo para continuar"));
+        // Its folder is chosen with BDir.
+        ui_.answerFile(pasta_.path());
+        drv::click(f, "BDir");
+        EXPECT_EQ(ui_.messages().back().caption, "Pasta dos arquivos SUPERSOFT");
+        EXPECT_EQ(f.edtNomeArq->text(), pasta_.path());
         ui_.clearMessages();
         drv::click(f, "BtnDisk");
         EXPECT_EQ(ui_.texts(), QStringList(u8("A geração deste arquivo ainda não está disponível nesta versão.")));

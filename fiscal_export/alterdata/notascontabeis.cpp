@@ -1,0 +1,276 @@
+#include "fiscal_export/alterdata/notascontabeis.h"
+#include "fiscal_export/screen/estadoexportacao.h"
+#include "fiscal_export/sintegra/registrofixo.h"
+#include "platform/base/digitos.h"
+#include "platform/db/connection.h"
+
+#include <QSqlQuery>
+#include <cmath>
+
+namespace nvx::fiscal_export::contabil {
+
+using sintegra::moedaDe;
+
+namespace {
+
+QString chaveParte(const QString& tipo, const QString& codigo)
+{
+    return tipo + QLatin1Char('|') + codigo;
+}
+
+QString texto(const QSqlQuery& q, int i)
+{
+    return q.value(i).isNull() ? QString() : q.value(i).toString();
+}
+
+const char* const kTiposEscriturados[] = {"NE", "NC", "NF"};
+
+} // namespace
+
+void TipoParteDe(const QString& tipocf, QString& tabela, QString& tipoCli)
+{
+    if (tipocf == QLatin1String("CL") || tipocf == QLatin1String("C")) {
+        tabela = QStringLiteral("MOVCLI");
+        tipoCli = QStringLiteral("C");
+    } else if (tipocf == QLatin1String("FF") || tipocf == QLatin1String("F")) {
+        tabela = QStringLiteral("MOVFOR");
+        tipoCli = QStringLiteral("F");
+    } else {
+        tabela = QStringLiteral("MOVFIL");
+        tipoCli = QStringLiteral("X");
+    }
+}
+
+bool ParteContabil::contribuinte() const
+{
+    const QString ie = INSCR.trimmed();
+    return !estrangeiro() && SoDigitos(CGC).size() == 14 && !ie.isEmpty() && ie != QLatin1String("ISENTO");
+}
+
+QString NotaContabil::descricao() const
+{
+    return QStringLiteral("NF %1 série %2").arg(numero(), SERIE.trimmed());
+}
+
+bool NotaContabil::escrituravel() const
+{
+    for (const char* t : kTiposEscriturados)
+        if (tipo == QLatin1String(t))
+            return true;
+    return false;
+}
+
+const ParteContabil* NotasDoPeriodo::parteDe(const NotaContabil& n) const
+{
+    const auto i = partes.constFind(chaveParte(n.tipoCli, n.CLIFORN));
+    return i == partes.constEnd() ? nullptr : &i.value();
+}
+
+QStringList NotasDoPeriodo::partesFaltando() const
+{
+    QStringList faltam;
+    for (const NotaContabil& n : notas)
+        if ((n.escrituravel() || n.tipo == QLatin1String("CF")) && !parteDe(n))
+            faltam << QStringLiteral("%1: cliente/fornecedor %2 não cadastrado.").arg(n.descricao(), n.CLIFORN.trimmed());
+    return faltam;
+}
+
+NotasDoPeriodo LeNotasDoPeriodo(db::Connection& conexao, const EstadoExportacao& estado, const FiltroNotas& filtro)
+{
+    QVariantList valores;
+    QString sql = QStringLiteral(
+        "SELECT N.NPED, N.DTEMISSAO, N.DTCAD, N.NF, N.SERIE, N.ES, N.CLIFORN, N.TIPOCF, N.CODFISCAL, N.NATOP, "
+        "CASE WHEN N.NOSSANF THEN 1 ELSE 0 END AS NOSSANF, N.XML, N.TPNF AS TIPO FROM NFISCAL N");
+    if (!filtro.esOperacao.isEmpty()) {
+        sql += QStringLiteral(" JOIN CTR O ON O.NPED = N.NPED AND O.ES = ?");
+        valores << filtro.esOperacao;
+    }
+    sql += QStringLiteral(" WHERE N.DTCAD BETWEEN ? AND ?");
+    valores << estado.inicio << estado.fim;
+    if (!filtro.esNota.isEmpty()) {
+        sql += QStringLiteral(" AND N.ES = ?");
+        valores << filtro.esNota;
+    }
+    if (!filtro.tipos.isEmpty()) {
+        sql += QStringLiteral(" AND N.TPNF IN (");
+        for (int i = 0; i < filtro.tipos.size(); ++i) {
+            sql += i ? QStringLiteral(", ?") : QStringLiteral("?");
+            valores << filtro.tipos.at(i);
+        }
+        sql += QLatin1Char(')');
+    }
+    if (filtro.excluiCupons)
+        sql += QStringLiteral(" AND N.TPNF <> 'CF'");
+    if (!filtro.caixa.isEmpty()) {
+        sql += QStringLiteral(" AND N.CAIXA = ?");
+        valores << filtro.caixa;
+    }
+    if (!estado.filial.isEmpty()) {
+        sql += QStringLiteral(" AND N.FILIAL = ?");
+        valores << estado.filial;
+    }
+    sql += QStringLiteral(" UNION SELECT 0, U.DTEMISSAO, U.DTEMISSAO, U.NF, U.SERIE, U.ES, U.CLIFORN, U.TIPO, '', '', 1, "
+                          "U.XML, U.STATUS FROM NFINUTIL U WHERE U.DTCAD BETWEEN ? AND ?");
+    valores << estado.inicio << estado.fim;
+    if (!estado.filial.isEmpty()) {
+        sql += QStringLiteral(" AND U.FILIAL = ?");
+        valores << estado.filial;
+    }
+    // Each party is read with its documents, by the type letter its document gives.
+    const QString colunasParte = QStringLiteral(
+        "P.CODIGO, P.CGC, P.RAZSOCIAL, P.NOME, P.ENDERECO, P.NUM, P.COMPLEMENTO, P.BAIRRO, P.CIDADE, P.CEP, P.ESTADO, "
+        "P.TELRES, P.TELCOM, P.FAX, P.INSCR, P.EMAIL, P.IM, P.FJ, P.CONTATO, P.SUFRAMA, P.CODMUN, PA.BACEN, P.DTCAD, P.DTNASC");
+    sql = QStringLiteral("SELECT X.*, ") + colunasParte + QStringLiteral(" FROM (") + sql
+        + QStringLiteral(") X LEFT JOIN CLIFORN P ON P.CODIGO = X.CLIFORN AND P.TIPO = CASE WHEN X.TIPOCF IN ('CL', 'C') "
+                         "THEN 'C' WHEN X.TIPOCF IN ('FF', 'F') THEN 'F' ELSE 'X' END "
+                         "LEFT JOIN PAISES PA ON PA.CODIGO = P.PAIS ORDER BY X.DTEMISSAO, X.NOSSANF, X.NF");
+
+    NotasDoPeriodo r;
+    QSqlQuery& q = conexao.select(sql, valores);
+    while (q.next()) {
+        NotaContabil n;
+        n.NPED = q.value(0).toLongLong();
+        n.DTEMISSAO = q.value(1).toDate();
+        n.DTCAD = q.value(2).toDate();
+        n.NF = q.value(3).toLongLong();
+        n.SERIE = texto(q, 4);
+        n.ES = texto(q, 5).trimmed();
+        n.CLIFORN = texto(q, 6);
+        n.TIPOCF = texto(q, 7).trimmed();
+        n.CODFISCAL = texto(q, 8);
+        n.NATOP = texto(q, 9);
+        n.nossa = q.value(10).toInt() == 1;
+        n.XML = texto(q, 11);
+        n.tipo = texto(q, 12).trimmed();
+        TipoParteDe(n.TIPOCF, n.tabela, n.tipoCli);
+        const int p = 13;
+        if (!q.value(p).isNull()) {
+            const QString chave = chaveParte(n.tipoCli, n.CLIFORN);
+            if (!r.partes.contains(chave)) {
+                ParteContabil c;
+                QString* campos[] = {&c.CODIGO, &c.CGC,    &c.RAZSOCIAL, &c.NOME,   &c.ENDERECO, &c.NUM,     &c.COMPLEMENTO,
+                                     &c.BAIRRO, &c.CIDADE, &c.CEP,       &c.ESTADO, &c.TELRES,   &c.TELCOM,  &c.FAX,
+                                     &c.INSCR,  &c.EMAIL,  &c.IM,        &c.FJ,     &c.CONTATO,  &c.SUFRAMA, &c.CODMUN,
+                                     &c.BACEN};
+                int i = p;
+                for (QString* campo : campos)
+                    *campo = texto(q, i++);
+                c.DTCAD = q.value(i++).toDate();
+                c.DTNASC = q.value(i).toDate();
+                r.partes.insert(chave, c);
+            }
+        }
+        r.notas << n;
+    }
+    q.finish();
+    return r;
+}
+
+qint64 ItemContabil::centesimosICMS() const
+{
+    return std::llround(ALIQICMS * 100.0);
+}
+
+QList<ItemContabil> ItensDaNota(db::Connection& conexao, const EstadoExportacao& estado, const NotaContabil& nota,
+                                bool direcaoSempre)
+{
+    // The item table comes from the closed list, never from the data.
+    QString tabela;
+    for (const char* t : {"MOVCLI", "MOVFOR", "MOVFIL"})
+        if (nota.tabela == QLatin1String(t))
+            tabela = nota.tabela;
+    if (tabela.isEmpty())
+        return {};
+    QString sql = QStringLiteral(
+                      "SELECT I.CFOP, I.CST, I.TPPROD, C.ES, C.FPG, I.NBOOK, I.NCM, I.UN, I.CSTIPI, I.CSTPIS, I.CSTCOFINS, "
+                      "L.TITLE, L.ISBN1, I.ALIQICMS, I.ALIQIPI, I.MVA, I.ALIQICMSST, I.QTDE, I.PRLISTA, I.PRUNIT, "
+                      "I.BASEICMS, I.BASEICMSST, I.VICMS, I.VST, I.BASEIPI, I.VIPI, I.VFRETE, I.VSEG, I.VOUTRO, L.NBOOK, T.UN, T.CLASSFISC, "
+                      "T.CSTPIS, T.CSTCOFINS, T.CSTIPIS, T.CSTIPIE, T.CODIGO, T.NOME, T.ICMS, L.DTCAD FROM ")
+        + tabela
+        + QStringLiteral(" I JOIN CTR C ON C.NPED = I.NPED LEFT JOIN LIVROS L ON L.NBOOK = I.NBOOK "
+                         "LEFT JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD "
+                         "WHERE C.NF = ? AND C.SERIE = ? AND C.CLIFORN = ? AND C.TPNF = ?");
+    QVariantList valores{nota.NF, nota.SERIE, nota.CLIFORN, nota.tipo};
+    const bool cancelada = nota.ES == QLatin1String("C");
+    if (direcaoSempre || !cancelada) {
+        sql += QStringLiteral(" AND C.ES = ?");
+        valores << nota.ES;
+    }
+    if (cancelada)
+        sql += QStringLiteral(" AND C.BX = '0'");
+    if (!estado.filial.isEmpty()) {
+        sql += QStringLiteral(" AND C.FILIAL = ?");
+        valores << estado.filial;
+    }
+    sql += QStringLiteral(" ORDER BY I.CFOP, I.CST, I.ALIQICMS, I.NREG");
+    QList<ItemContabil> itens;
+    QSqlQuery& q = conexao.select(sql, valores);
+    while (q.next()) {
+        ItemContabil i;
+        QString* textos[] = {&i.CFOP, &i.CST, &i.TPPROD, &i.ES, &i.FPG, &i.NBOOK, &i.NCM, &i.UN, &i.CSTIPI, &i.CSTPIS,
+                             &i.CSTCOFINS, &i.TITLE, &i.ISBN1};
+        int c = 0;
+        for (QString* t : textos)
+            *t = texto(q, c++).trimmed();
+        double* taxas[] = {&i.ALIQICMS, &i.ALIQIPI, &i.MVA, &i.ALIQICMSST};
+        for (double* t : taxas)
+            *t = q.value(c++).toDouble();
+        i.QTDE = q.value(c++).toLongLong();
+        Currency* valoresItem[] = {&i.PRLISTA, &i.PRUNIT, &i.BASEICMS, &i.BASEICMSST, &i.VICMS, &i.VST,
+                                   &i.BASEIPI, &i.VIPI,   &i.VFRETE,   &i.VSEG,       &i.VOUTRO};
+        for (Currency* v : valoresItem)
+            *v = moedaDe(q.value(c++));
+        ProdutoContabil& p = i.produto;
+        p.cadastrado = !q.value(c++).isNull();
+        p.ISBN1 = i.ISBN1;
+        p.TITLE = i.TITLE;
+        QString* doTipo[] = {&p.UN, &p.CLASSFISC, &p.CSTPIS, &p.CSTCOFINS, &p.CSTIPIS, &p.CSTIPIE, &p.tipo, &p.nomeTipo};
+        for (QString* t : doTipo)
+            *t = texto(q, c++);
+        p.ICMS = q.value(c++);
+        p.DTCAD = q.value(c).toDate();
+        itens << i;
+    }
+    q.finish();
+    return itens;
+}
+
+void SomasContabeis::soma(const ItemContabil& i, bool comST)
+{
+    bruto += i.valor();
+    desconto += i.desconto();
+    baseICMS += i.BASEICMS;
+    vICMS += i.VICMS;
+    if (comST) {
+        baseST += i.BASEICMSST;
+        vST += i.VST;
+    }
+    baseIPI += i.BASEIPI;
+    vIPI += i.VIPI;
+    frete += i.VFRETE;
+    seguro += i.VSEG;
+    outras += i.VOUTRO;
+    if (i.ALIQIPI > 0)
+        aliquotaIPI = i.ALIQIPI;
+    if (i.ALIQICMS > 0)
+        aliquotaICMS = i.ALIQICMS;
+}
+
+qint64 centavos(Currency valor)
+{
+    return sintegra::centavosArredondados(valor);
+}
+
+QString DinheiroBR(Currency valor, bool milhares)
+{
+    const qint64 c = centavos(valor);
+    const qint64 a = c < 0 ? -c : c;
+    QString inteiro = QString::number(a / 100);
+    if (milhares)
+        for (int i = int(inteiro.size()) - 3; i > 0; i -= 3)
+            inteiro.insert(i, QLatin1Char('.'));
+    return (c < 0 ? QStringLiteral("-") : QString()) + inteiro + QLatin1Char(',')
+        + QString::number(a % 100).rightJustified(2, QLatin1Char('0'));
+}
+
+} // namespace nvx::fiscal_export::contabil
