@@ -181,6 +181,9 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
     }
 
     double totalItens = 0;
+    // The purchase warnings of this order reach the run's list only once it is
+    // committed: an order rolled back has asked for nothing.
+    QStringList avisosPedido;
     for (int i = inicio; i < fim; ++i) {
         const QString nbook = AchaProduto(p, i);
         // The publisher's short name as ShortEditora gives it: only when one row has the code.
@@ -204,8 +207,8 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
                     {nped, filial, nbook, prunit, prlista, shortn.left(6), true});
             sales::AtualizaReserva(c_, nbook, QStringLiteral("D"), 1);
             const QString aviso = sales::IncluiItemAPedir(c_, QStringLiteral("O"), filial, filial, nbook, QStringLiteral("R$"), 1, nped);
-            if (!aviso.isEmpty() && !avisos.contains(aviso))
-                avisos << aviso;
+            if (!aviso.isEmpty())
+                avisosPedido << aviso;
         } catch (const std::exception&) {
             registra(QStringLiteral("Ocorreu um erro ao gravar item ") + nbook + QStringLiteral(" do pedido ") + pedido);
             return false;
@@ -230,6 +233,9 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
     sales::GravaCaixa(l);
     sales::GravaFinanceiro(l);
     t.commit();
+    for (const QString& aviso : avisosPedido)
+        if (!avisos.contains(aviso))
+            avisos << aviso;
     return true;
 }
 
