@@ -8,7 +8,6 @@
 #include "platform/db/transaction.h"
 #include "sales/pedido/financeiro.h"
 #include "sales/pedido/itemapedir.h"
-#include "sales/pedido/parcelas.h"
 #include "sales/pedido/reserva.h"
 
 #include <QDateTime>
@@ -220,18 +219,14 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
     // The payment after the items: an order left out has written none of it.
     const double valor = Bib::Arredonda(-2, NumeroCelula(p.valor(inicio, "Valor Total (R$)"))
                                                  - NumeroCelula(p.valor(inicio, "Juros (R$)")));
-    sales::GeraParcelas(kFormaEV, pedido, data, Currency::fromDouble(valor), 1);
-    sales::LancamentoFinanceiro l;
-    l.nped = 0;
-    l.nsite = nsite;
-    l.cliforn = cli.codigo;
-    l.valor = Currency::fromDouble(valor);
-    l.tipoCF = QStringLiteral("C");
-    l.op = QStringLiteral("2");
-    l.fpg = kFormaEV;
-    l.data = momento;
-    sales::GravaCaixa(l);
-    sales::GravaFinanceiro(l);
+    sales::PagamentoSite pg;
+    pg.nsite = nsite;
+    pg.cliforn = cli.codigo;
+    pg.valor = Currency::fromDouble(valor);
+    pg.fpg = kFormaEV;
+    pg.ndocto = pedido;
+    pg.data = data;
+    sales::GravaPagamentoSite(pg);
     t.commit();
     for (const QString& aviso : avisosPedido)
         if (!avisos.contains(aviso))
