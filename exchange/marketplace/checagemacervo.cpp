@@ -360,6 +360,12 @@ int ChecagemAcervo::entradaEstoque(const std::function<void(int)>& progresso)
     stock::EntradaEstoque entrada(c_, QStringLiteral("INCLUSÃO DE ACERVO DA ESTANTE VIRTUAL"));
     double valor = 0;
     int copias = 0, n = 0;
+    // A product's copies on several shelves come as consecutive groups; whether they
+    // are its first copies is decided once for the product, and its running count
+    // carries over from one shelf to the next.
+    QString produto;
+    bool primeira = false;
+    int doProduto = 0;
     for (const Grupo& g : grupos) {
         QSqlQuery& lv = c_.select(QStringLiteral("select di, tpprod, moeda, list, sellpr, prcusto from livros where nbook = ?"),
                                   {g.nbook});
@@ -374,13 +380,21 @@ int ChecagemAcervo::entradaEstoque(const std::function<void(int)>& progresso)
             p.prcusto = lv.value(5).toDouble();
         }
         lv.finish();
-        // A product's first copies make the collection its physical stock; copies
-        // added to a product already in stock are added to it.
-        const bool primeira =
-            c_.scalar(QStringLiteral("select count(*) from cad_ev where nbook = ? and dtestoque is not null"), {g.nbook})
-                .toInt()
-            == 0;
-        valor += entrada.soma(p, primeira ? QStringLiteral("Acervo") : QString(), g.local, g.qtde);
+        // A product's first copies make the collection its physical stock: the
+        // copies of all its shelves together are what the branch must hold, so each
+        // shelf asks for the count so far and adds only what is still missing.
+        // Copies added to a product already in stock are added to it.
+        if (g.nbook != produto) {
+            produto = g.nbook;
+            doProduto = 0;
+            primeira = c_.scalar(QStringLiteral("select count(*) from cad_ev where nbook = ? and dtestoque is not null"),
+                                 {g.nbook})
+                           .toInt()
+                       == 0;
+        }
+        doProduto += g.qtde;
+        valor += primeira ? entrada.soma(p, QStringLiteral("Acervo"), g.local, doProduto)
+                          : entrada.soma(p, QString(), g.local, g.qtde);
         copias += g.qtde;
         if (progresso)
             progresso(++n);

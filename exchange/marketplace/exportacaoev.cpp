@@ -194,6 +194,16 @@ QString ExportacaoEV::Descricao(const QString& base, qint64 codEV)
     return base.trimmed().left(830) + QStringLiteral(" Ref ") + QStringLiteral("%1").arg(codEV, 6, 10, QLatin1Char('0'));
 }
 
+QString ExportacaoEV::descricaoNovo() const
+{
+    return c_.scalar(QStringLiteral("select descr_ev from empresa where filial = ?"), {core::principal().vFilial}).toString();
+}
+
+void ExportacaoEV::gravaDescricaoNovo(const QString& texto)
+{
+    c_.exec(QStringLiteral("update empresa set descr_ev = ? where filial = ?"), {texto, core::principal().vFilial});
+}
+
 int ExportacaoEV::filtra(const CriteriosExpEV& criterios)
 {
     criterios_ = criterios;

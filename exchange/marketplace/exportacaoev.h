@@ -48,6 +48,10 @@ public:
     bool grava(const QString& arquivo, const std::function<QString(const QString&)>& sinopse,
                const std::function<void(int, const QString&)>& progresso, QString& naoIncluidos);
 
+    // The branch's description of new books, kept between runs of the screen.
+    QString descricaoNovo() const;
+    void gravaDescricaoNovo(const QString& texto);
+
     // The sheet's header, in order.
     static const QStringList& Cabecalho();
     // The description of a copy: the base trimmed and cut to 830 characters, then

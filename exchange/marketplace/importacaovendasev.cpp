@@ -8,7 +8,6 @@
 #include "platform/db/transaction.h"
 #include "sales/pedido/financeiro.h"
 #include "sales/pedido/itemapedir.h"
-#include "sales/pedido/parcelas.h"
 #include "sales/pedido/reserva.h"
 
 #include <QDateTime>
@@ -181,6 +180,9 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
     }
 
     double totalItens = 0;
+    // The purchase warnings of this order reach the run's list only once it is
+    // committed: an order rolled back has asked for nothing.
+    QStringList avisosPedido;
     for (int i = inicio; i < fim; ++i) {
         const QString nbook = AchaProduto(p, i);
         // The publisher's short name as ShortEditora gives it: only when one row has the code.
@@ -204,8 +206,8 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
                     {nped, filial, nbook, prunit, prlista, shortn.left(6), true});
             sales::AtualizaReserva(c_, nbook, QStringLiteral("D"), 1);
             const QString aviso = sales::IncluiItemAPedir(c_, QStringLiteral("O"), filial, filial, nbook, QStringLiteral("R$"), 1, nped);
-            if (!aviso.isEmpty() && !avisos.contains(aviso))
-                avisos << aviso;
+            if (!aviso.isEmpty())
+                avisosPedido << aviso;
         } catch (const std::exception&) {
             registra(QStringLiteral("Ocorreu um erro ao gravar item ") + nbook + QStringLiteral(" do pedido ") + pedido);
             return false;
@@ -217,19 +219,18 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
     // The payment after the items: an order left out has written none of it.
     const double valor = Bib::Arredonda(-2, NumeroCelula(p.valor(inicio, "Valor Total (R$)"))
                                                  - NumeroCelula(p.valor(inicio, "Juros (R$)")));
-    sales::GeraParcelas(kFormaEV, pedido, data, Currency::fromDouble(valor), 1);
-    sales::LancamentoFinanceiro l;
-    l.nped = 0;
-    l.nsite = nsite;
-    l.cliforn = cli.codigo;
-    l.valor = Currency::fromDouble(valor);
-    l.tipoCF = QStringLiteral("C");
-    l.op = QStringLiteral("2");
-    l.fpg = kFormaEV;
-    l.data = momento;
-    sales::GravaCaixa(l);
-    sales::GravaFinanceiro(l);
+    sales::PagamentoSite pg;
+    pg.nsite = nsite;
+    pg.cliforn = cli.codigo;
+    pg.valor = Currency::fromDouble(valor);
+    pg.fpg = kFormaEV;
+    pg.ndocto = pedido;
+    pg.data = data;
+    sales::GravaPagamentoSite(pg);
     t.commit();
+    for (const QString& aviso : avisosPedido)
+        if (!avisos.contains(aviso))
+            avisos << aviso;
     return true;
 }
 

@@ -93,10 +93,7 @@ TFrmExpEV::TFrmExpEV(QWidget* parent) : TFrmBase(parent), exp_(DM->connection())
     Liga(BDir, [this] { BDirClick(); });
     Liga(BtnCancelar, [this] { close(); });
 
-    DescricaoNovo->setPlainText(DM->connection()
-                                    .scalar(QStringLiteral("select descr_ev from empresa where filial = ?"),
-                                            {core::principal().vFilial})
-                                    .toString());
+    DescricaoNovo->setPlainText(exp_.descricaoNovo());
 }
 
 TFrmExpEV::~TFrmExpEV() = default;
@@ -167,7 +164,7 @@ void TFrmExpEV::BtnGravarClick()
                              [this](int i, const QString& nbook) {
                                  LblGauge->setText(nbook);
                                  Barra->setValue(i);
-                                 QCoreApplication::processEvents();
+                                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                              },
                              naoIncluidos);
         LblGauge->setText(QStringLiteral("Gravação"));
@@ -198,8 +195,7 @@ void TFrmExpEV::BDirClick()
 
 void TFrmExpEV::formClose()
 {
-    DM->connection().exec(QStringLiteral("update empresa set descr_ev = ? where filial = ?"),
-                          {DescricaoNovo->toPlainText(), core::principal().vFilial});
+    exp_.gravaDescricaoNovo(DescricaoNovo->toPlainText());
 }
 
 } // namespace nvx::exchange::marketplace

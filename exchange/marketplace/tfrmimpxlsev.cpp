@@ -322,7 +322,7 @@ void TFrmImpXLSEV::BtnImpXLSClick()
             r = checagem_.importa(planilha_, ImpTodos->isChecked(), [this](int i) {
                 LblProc->setText(QStringLiteral("Processamento: ") + QString::number(i));
                 Barra->setValue(i);
-                QCoreApplication::processEvents();
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             });
         } catch (const std::exception& e) {
             erro = QString::fromUtf8(e.what());
@@ -451,7 +451,7 @@ void TFrmImpXLSEV::BtnEstoqueClick()
         LblProc->show();
         copias = checagem_.entradaEstoque([this](int i) {
             LblProc->setText(QStringLiteral("Qtde: ") + QString::number(i));
-            QCoreApplication::processEvents();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
     }
     if (copias == 0) {

@@ -9,7 +9,6 @@
 #include "platform/db/transaction.h"
 #include "sales/pedido/financeiro.h"
 #include "sales/pedido/itemapedir.h"
-#include "sales/pedido/parcelas.h"
 #include "sales/pedido/reserva.h"
 
 using nvx::core::principal;
@@ -169,18 +168,19 @@ ResultadoAlteracao GravaAlteracaoSite(db::Connection& conexao, const AlteracaoSi
         return ResultadoAlteracao::Alterado;
 
     if (cobra) {
-        sales::GeraParcelas(a.fpg, codigo, a.data, a.valor, std::max(1, a.parc));
-        sales::LancamentoFinanceiro l;
-        l.nsite = nsite;
-        l.cliforn = cliforn;
-        l.valor = a.valor;
-        l.tipoCF = QStringLiteral("C");
-        l.op = QStringLiteral("2");
-        l.fpg = a.fpg;
-        l.baixa = a.fpg == QLatin1String("DP") ? QStringLiteral("S") : QStringLiteral("N");
-        l.data = QDateTime(a.data, QTime(0, 0));
-        l.vendedor = vendedor;
-        sales::GravaFinanceiro(l);
+        // The change of an order charges its receivables alone: no sale row.
+        sales::PagamentoSite pg;
+        pg.nsite = nsite;
+        pg.cliforn = cliforn;
+        pg.valor = a.valor;
+        pg.fpg = a.fpg;
+        pg.ndocto = codigo;
+        pg.data = a.data;
+        pg.parcelas = std::max(1, a.parc);
+        pg.vendedor = vendedor;
+        pg.baixa = a.fpg == QLatin1String("DP") ? QStringLiteral("S") : QStringLiteral("N");
+        pg.comCaixa = false;
+        sales::GravaPagamentoSite(pg);
         conexao.exec(QStringLiteral("update ctrped set dtautoriza=?, autoriza=? where nped=?"),
                      {Bib::DataHoraServidor(), codigo, a.nped});
     }

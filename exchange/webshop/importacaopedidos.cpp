@@ -317,21 +317,18 @@ private:
         if (total > Currency() && stsite == StatusSite::CartaoAutorizado && fpg != QLatin1String("DO")) {
             if (p.primeiroVencimento.isValid())
                 data_ = p.primeiroVencimento;
-            sales::GeraParcelas(fpg, p.autoriza, data_, total - p.credito, parc);
-            if (p.credito > Currency())
-                sales::IncluiPagamento(QStringLiteral("CL"), p.autoriza, QString::number(parc + 1), data_, p.credito);
-            sales::LancamentoFinanceiro l;
-            l.nsite = p.nsite;
-            l.cliforn = cliente_;
-            l.valor = total;
-            l.tipoCF = QStringLiteral("C");
-            l.op = QStringLiteral("2");
-            l.fpg = fpg;
-            l.data = QDateTime(data_, QTime(0, 0));
-            l.vendedor = vendedor_;
-            l.gastaCreditoLoja = false; // the loyalty card's credit is the shop's, not a store credit
-            sales::GravaCaixa(l);
-            sales::GravaFinanceiro(l);
+            sales::PagamentoSite pg;
+            pg.nsite = p.nsite;
+            pg.cliforn = cliente_;
+            pg.valor = total;
+            pg.fpg = fpg;
+            pg.ndocto = p.autoriza;
+            pg.data = data_;
+            pg.parcelas = parc;
+            pg.credito = p.credito;
+            pg.vendedor = vendedor_;
+            pg.gastaCreditoLoja = false; // the loyalty card's credit is the shop's, not a store credit
+            sales::GravaPagamentoSite(pg);
         } else if (p.credito > Currency()) {
             InsereColunas(c_, QStringLiteral("CAIXA"),
                           {{QStringLiteral("NPED"), 0},
@@ -456,17 +453,15 @@ private:
         const QString fpg = q[QStringLiteral("FPG")].asString().trimmed();
         const Currency vlped = q[QStringLiteral("VLPED")].asCurrency();
         const int narq = q[QStringLiteral("NARQ")].asInteger();
-        sales::GeraParcelas(fpg, QString::number(s.nsite), data_, vlped, std::max(1, q[QStringLiteral("PARC")].asInteger()));
-        sales::LancamentoFinanceiro l;
-        l.nsite = s.nsite;
-        l.cliforn = cliforn;
-        l.valor = vlped;
-        l.tipoCF = QStringLiteral("C");
-        l.op = QStringLiteral("2");
-        l.fpg = fpg;
-        l.data = QDateTime(data_, QTime(0, 0));
-        sales::GravaCaixa(l);
-        sales::GravaFinanceiro(l);
+        sales::PagamentoSite pg;
+        pg.nsite = s.nsite;
+        pg.cliforn = cliforn;
+        pg.valor = vlped;
+        pg.fpg = fpg;
+        pg.ndocto = QString::number(s.nsite);
+        pg.data = data_;
+        pg.parcelas = std::max(1, q[QStringLiteral("PARC")].asInteger());
+        sales::GravaPagamentoSite(pg);
 
         // The orders the shop's order was split into at import: same customer and file,
         // the number itself or the number from its second digit on.

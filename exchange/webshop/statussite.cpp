@@ -9,7 +9,6 @@
 #include "platform/db/transaction.h"
 #include "sales/pedido/financeiro.h"
 #include "sales/pedido/itemapedir.h"
-#include "sales/pedido/parcelas.h"
 #include "sales/pedido/reserva.h"
 #include <vector>
 
@@ -147,18 +146,16 @@ ResultadoSite ConfirmaRecebimentoSite(db::Connection& conexao, int nped, const Q
     Currency montante = p.vlped;
     if (boleto)
         montante = montante + TaxaBoletoSite(conexao);
-    sales::GeraParcelas(p.fpg, codigo.trimmed(), data, montante, p.parc);
-    sales::LancamentoFinanceiro l;
-    l.nsite = p.nsite;
-    l.cliforn = p.cliforn;
-    l.valor = montante;
-    l.tipoCF = QStringLiteral("C");
-    l.op = QStringLiteral("2");
-    l.fpg = p.fpg;
-    l.data = QDateTime(data, QTime(0, 0));
-    l.vendedor = p.vendedor;
-    sales::GravaCaixa(l);
-    sales::GravaFinanceiro(l);
+    sales::PagamentoSite pg;
+    pg.nsite = p.nsite;
+    pg.cliforn = p.cliforn;
+    pg.valor = montante;
+    pg.fpg = p.fpg;
+    pg.ndocto = codigo.trimmed();
+    pg.data = data;
+    pg.parcelas = p.parc;
+    pg.vendedor = p.vendedor;
+    sales::GravaPagamentoSite(pg);
     t.commit();
     return ResultadoSite::Feito;
 }

@@ -1,4 +1,5 @@
 #include "sales/pedido/financeiro.h"
+#include "sales/pedido/parcelas.h"
 #include "core/bib/bib_credito.h"
 #include "core/bib/bib_lookups.h"
 #include "core/principal/contextooperacao.h"
@@ -326,6 +327,27 @@ void GravaCaixa(const LancamentoFinanceiro& l)
         qWarning().noquote() << "GravaCaixa:" << QString::fromUtf8(e.what());
         throw;
     }
+}
+
+void GravaPagamentoSite(const PagamentoSite& p)
+{
+    GeraParcelas(p.fpg, p.ndocto, p.data, p.valor - p.credito, p.parcelas);
+    if (p.credito > Currency())
+        IncluiPagamento(QStringLiteral("CL"), p.ndocto, QString::number(p.parcelas + 1), p.data, p.credito);
+    LancamentoFinanceiro l;
+    l.nsite = p.nsite;
+    l.cliforn = p.cliforn;
+    l.valor = p.valor;
+    l.tipoCF = QStringLiteral("C");
+    l.op = QStringLiteral("2");
+    l.fpg = p.fpg;
+    l.baixa = p.baixa;
+    l.data = QDateTime(p.data, QTime(0, 0));
+    l.vendedor = p.vendedor;
+    l.gastaCreditoLoja = p.gastaCreditoLoja;
+    if (p.comCaixa)
+        GravaCaixa(l);
+    GravaFinanceiro(l);
 }
 
 } // namespace nvx::sales

@@ -57,4 +57,26 @@ QString CentroCusto(bool receber);
 // and raised like GravaFinanceiro's.
 void GravaCaixa(const LancamentoFinanceiro& l);
 
+// The payment of a web-shop or marketplace order, posted by the order's site number
+// for a customer under operation "2" (no order number).
+struct PagamentoSite {
+    int nsite = 0;
+    QString cliforn;
+    Currency valor;              // the amount posted
+    QString fpg;                 // payment form
+    QString ndocto;              // document of the instalments
+    QDate data;                  // posting date and start of the instalments' terms
+    int parcelas = 1;
+    Currency credito;            // loyalty credit: the instalments cover the rest and a "CL" row follows
+    QString vendedor;            // salesperson of the order; empty when none
+    QString baixa = QStringLiteral("N");
+    bool gastaCreditoLoja = true; // a "CL" row spends the customer's store credit
+    bool comCaixa = true;        // the sale row of the cash book (GravaCaixa) before the receivables
+};
+
+// Fills the payment buffer with the instalments (GeraParcelas, then the loyalty
+// credit's row), then writes the sale row when asked and the rows of GravaFinanceiro,
+// in the caller's transaction.
+void GravaPagamentoSite(const PagamentoSite& p);
+
 } // namespace nvx::sales

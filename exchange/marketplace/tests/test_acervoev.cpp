@@ -232,6 +232,25 @@ TEST_P(AcervoEVTest, TheStockStepAddsEachActiveCopyOnce)
     EXPECT_EQ(conta(QStringLiteral("select count(*) from ctr")), 2);
 }
 
+TEST_P(AcervoEVTest, TheStockStepTakesAProductsCopiesOnAllItsShelvesTogether)
+{
+    // 000010: new, 2 copies on A1 and 3 on A2; 000020: new, 4 already on hand and
+    // 2 + 3 copies in the collection, so only the missing one is added.
+    exec(QStringLiteral("insert into cad_ev (cod_ev, nbook, titulo, ativo, local) values "
+                        "(1, '000010', 'A', ?, 'A1'), (2, '000010', 'A', ?, 'A1'), (3, '000010', 'A', ?, 'A2'), "
+                        "(4, '000010', 'A', ?, 'A2'), (5, '000010', 'A', ?, 'A2'), "
+                        "(6, '000020', 'B', ?, 'B1'), (7, '000020', 'B', ?, 'B1'), (8, '000020', 'B', ?, 'B2'), "
+                        "(9, '000020', 'B', ?, 'B2'), (10, '000020', 'B', ?, 'B2')"),
+         {true, true, true, true, true, true, true, true, true, true});
+    exec(QStringLiteral("insert into estoque (nbook, filial, disp) values ('000020', '001', 4)"));
+    ChecagemAcervo ch(conn());
+    EXPECT_EQ(ch.entradaEstoque(), 10);
+    EXPECT_EQ(conta(QStringLiteral("select disp from estoque where nbook = '000010' and filial = '001'")), 5);
+    EXPECT_EQ(conta(QStringLiteral("select disp from estoque where nbook = '000020' and filial = '001'")), 5);
+    EXPECT_EQ(conta(QStringLiteral("select sum(qtde) from movfil where nbook = '000010'")), 5);
+    EXPECT_EQ(conta(QStringLiteral("select sum(qtde) from movfil where nbook = '000020'")), 1);
+}
+
 TEST_P(AcervoEVTest, TheScreenLoadsResolvesAndRefusesTheStockWhileRowsAreUnresolved)
 {
     nvx::testing::ScopedUi ui;

@@ -268,6 +268,27 @@ TEST_P(VendasEVTest, AnOrderWithAnItemNotFoundLeavesNothingAndTheOthersGoOn)
     EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped where nsite = 603 and vendedor = 'EV'")), 1);
 }
 
+TEST_P(VendasEVTest, APurchaseWarningIsGivenOnlyForAnOrderThatWasTakenIn)
+{
+    // Products without list price warn when listed for purchase. In 601 a later item
+    // is not found and the order is left out, so the warning for 000400 is not given;
+    // 602 is taken in and warns once for 000100.
+    produto("000400", "9788535902808", 40, 0);
+    const auto semLista = [](int pedido, const QMap<QString, QVariant>& outras = {}) {
+        QMap<QString, QVariant> c{{QStringLiteral("Descrição"), QStringLiteral("x")},
+                                  {QStringLiteral("ISBN"), QStringLiteral("9788525056009")}};
+        c.insert(outras);
+        return venda(pedido, c);
+    };
+    const auto r = importa({semLista(601, {{QStringLiteral("ISBN"), QStringLiteral("9788535902808")}}),
+                            venda(601, {{QStringLiteral("Status"), QString()}, {QStringLiteral("Descrição"), QStringLiteral("x")},
+                                        {QStringLiteral("ISBN"), QStringLiteral("9780000000002")}}),
+                            semLista(602), semLista(602, {{QStringLiteral("Status"), QString()}})});
+    EXPECT_EQ(r.incluidos, 1);
+    EXPECT_EQ(r.avisos, QStringList{QStringLiteral("O produto 000100 está com preço de lista zerado. Corrija")});
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped where nsite = 601")), 0);
+}
+
 TEST_P(VendasEVTest, TheShopsCustomersKeepTheirDataAndGetADeliveryAddress)
 {
     // A customer registered at the shop: only its empty columns are filled.
