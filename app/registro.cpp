@@ -228,9 +228,8 @@ void registraServicos()
     // "&Assinatura": the subscription contract being prepared.
     orders::registraAssinaturas();
     fiscal_export::sintegra::registraEscritores();
-    // The SPED layouts are offered (fiscal_export::sped::registraEscritores) once their
-    // blocks E, H and K are written; until then the export screen says they are not
-    // available yet.
+    // The three SPED Fiscal layouts and the Bloco K text file.
+    fiscal_export::sped::registraEscritores();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();

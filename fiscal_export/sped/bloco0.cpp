@@ -4,6 +4,7 @@
 #include "fiscal_export/screen/arquivoexportacao.h"
 #include "fiscal_export/screen/estadoexportacao.h"
 #include "fiscal_export/sintegra/registro60.h"
+#include "fiscal_export/sped/linhasbanco.h"
 #include "fiscal_export/sped/spedfiscal.h"
 #include "platform/base/digitos.h"
 #include "platform/db/connection.h"
@@ -102,7 +103,7 @@ std::vector<QVariantMap> leParticipante(ExecucaoSPED& x, const QString& letra, c
 // The unit of a product as the layout names it.
 QString unidadeInventario(const QString& un)
 {
-    return un == QString::fromUtf8("PÇ") ? QStringLiteral("PC") : un;
+    return UnidadeSPED(un);
 }
 
 QString duasCasas(const QVariant& v)
