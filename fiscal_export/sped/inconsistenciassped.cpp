@@ -7,6 +7,47 @@
 
 namespace nvx::fiscal_export {
 
+TributacaoTotalizador TributacaoDe(const QString& totalizador)
+{
+    const QString t = totalizador.trimmed();
+    if (t.size() >= 5 && t.at(2) == QLatin1Char('T')) {
+        bool ok = false;
+        const int aliq = t.mid(3, 2).toInt(&ok);
+        if (ok)
+            return {true, true, QStringLiteral("000"), QStringLiteral("5102"), aliq};
+    }
+    if (t.startsWith(QLatin1Char('I')))
+        return {true, false, QStringLiteral("041"), QStringLiteral("5102"), 0};
+    if (t.startsWith(QLatin1Char('F')))
+        return {true, false, QStringLiteral("060"), QStringLiteral("5405"), 0};
+    return {};
+}
+
+QStringList TotalizadoresSemTributacao(db::Connection& c, const EstadoExportacao& estado)
+{
+    QVariantList valores{estado.inicio, estado.fim};
+    QString sql = QStringLiteral("SELECT DISTINCT C.NF, C.NUMERODEFABRICACAO, I.TOTALIZADORPARCIAL FROM R04 C INNER JOIN R05 I "
+                                 "ON I.NUMERODEFABRICACAO = C.NUMERODEFABRICACAO AND I.FILIAL = C.FILIAL AND I.NF = C.NF "
+                                 "WHERE C.DATA BETWEEN ? AND ? AND C.VLPED > 0 AND C.CANC = 'N' AND I.CANC = 'N' AND "
+                                 "COALESCE(I.TOTALIZADORPARCIAL, '') <> 'Can-T' AND EXISTS (SELECT 1 FROM R02 Z WHERE "
+                                 "Z.NFABRICACAO = C.NUMERODEFABRICACAO AND Z.FILIAL = C.FILIAL AND Z.DATA = C.DATA)");
+    if (!estado.filial.isEmpty()) {
+        sql += QStringLiteral(" AND C.FILIAL = ?");
+        valores << estado.filial;
+    }
+    QStringList achados;
+    QSqlQuery& q = c.select(sql + QStringLiteral(" ORDER BY C.NUMERODEFABRICACAO, C.NF"), valores);
+    while (q.next()) {
+        const QString totalizador = q.value(2).toString().trimmed();
+        if (!TributacaoDe(totalizador).definida)
+            achados << QStringLiteral("Cupom %1 do ECF %2: totalizador %3 sem tributação definida.")
+                           .arg(QString::number(q.value(0).toLongLong()).rightJustified(6, QLatin1Char('0')),
+                                q.value(1).toString().trimmed(), totalizador);
+    }
+    q.finish();
+    return achados;
+}
+
 QStringList SituacoesInvalidas(db::Connection& c, const EstadoExportacao& estado)
 {
     QVariantList valores{estado.inicio, estado.fim};

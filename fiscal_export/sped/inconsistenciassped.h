@@ -9,6 +9,21 @@ namespace nvx::fiscal_export {
 
 struct EstadoExportacao;
 
+// The taxes of a coupon totaliser: taxed ("01T1800": CST "000", CFOP "5102", the
+// rate of characters 4-5), exempt ("I…": "041", "5102") or under substitution ("F…":
+// "060", "5405"); `definida` false for any other.
+struct TributacaoTotalizador {
+    bool definida = false;
+    bool tributado = false;
+    QString cst, cfop;
+    int aliquota = 0;
+};
+TributacaoTotalizador TributacaoDe(const QString& totalizador);
+
+// The period's live coupon items (of fiscal printers with a reduction in the period)
+// under a totaliser without defined taxes, which the per-coupon records cannot carry.
+QStringList TotalizadoresSemTributacao(db::Connection& c, const EstadoExportacao& estado);
+
 // The period's invoices block C writes whose situation (NFISCAL.ES) is none of "E",
 // "S", "C", "D", "I".
 QStringList SituacoesInvalidas(db::Connection& c, const EstadoExportacao& estado);

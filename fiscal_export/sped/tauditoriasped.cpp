@@ -35,6 +35,9 @@ void TAuditoriaSPED::AuditaPeriodo(const EstadoExportacao& estado)
     }
     // What would stop the file halfway is refused before it is written.
     fErrosCriticos << SituacoesInvalidas(c_, estado) << CSTsInvalidos(c_, estado, documentos);
+    // Each coupon item carries its totaliser's taxes outside profile "B".
+    if (estado.vTemNVCASH && estado.Perfil.trimmed() != QLatin1String("B"))
+        fErrosCriticos << TotalizadoresSemTributacao(c_, estado);
 }
 
 void TAuditoriaSPED::acumula()

@@ -24,7 +24,11 @@ const QHash<QString, RegistroLeiaute>& tabela()
         {"0000", {0, "", 15}},    {"0001", {1, "0000", 2}}, {"0005", {2, "0001", 10}}, {"0100", {2, "0001", 14}},
         {"0150", {2, "0001", 13}}, {"0190", {2, "0001", 3}}, {"0200", {2, "0001", 13}}, {"0990", {1, "0000", 2}},
         {"B001", {1, "0000", 2}}, {"B990", {1, "0000", 2}}, {"C001", {1, "0000", 2}}, {"C100", {2, "C001", 29}},
-        {"C116", {3, "C100", 6}}, {"C170", {3, "C100", 38}}, {"C190", {3, "C100", 12}}, {"C990", {1, "0000", 2}},
+        {"C116", {3, "C100", 6}}, {"C170", {3, "C100", 38}}, {"C190", {3, "C100", 12}}, {"C300", {2, "C001", 11}},
+        {"C310", {3, "C300", 2}}, {"C320", {3, "C300", 9}}, {"C321", {4, "C320", 10}}, {"C350", {2, "C001", 12}},
+        {"C370", {3, "C350", 7}}, {"C390", {3, "C350", 9}}, {"C400", {2, "C001", 5}}, {"C405", {3, "C400", 7}},
+        {"C420", {4, "C405", 5}}, {"C425", {5, "C420", 7}}, {"C460", {4, "C405", 10}}, {"C470", {5, "C460", 11}},
+        {"C490", {4, "C405", 8}}, {"C800", {2, "C001", 17}}, {"C850", {3, "C800", 8}}, {"C990", {1, "0000", 2}},
         {"D001", {1, "0000", 2}}, {"D990", {1, "0000", 2}}, {"E001", {1, "0000", 2}}, {"E100", {2, "E001", 3}},
         {"E110", {3, "E100", 15}}, {"E116", {4, "E110", 10}}, {"E200", {2, "E001", 4}}, {"E210", {3, "E200", 15}},
         {"E250", {4, "E210", 10}}, {"E990", {1, "0000", 2}},
@@ -68,7 +72,19 @@ const CampoForma kFormas[] = {{"0000", 4, 'd'}, {"0000", 5, 'd'}, {"C100", 10, '
                               {"E110", 10, '2'}, {"E110", 11, '2'}, {"E110", 13, '2'}, {"E110", 14, '2'},
                               {"E116", 3, '2'}, {"E116", 4, 'd'}, {"E210", 13, '2'}, {"E250", 3, '2'},
                               {"E250", 4, 'd'}, {"H005", 2, 'd'}, {"H005", 3, '2'}, {"H010", 4, '3'},
-                              {"H010", 6, '2'}, {"K100", 2, 'd'}, {"K200", 2, 'd'}, {"K200", 4, '3'}};
+                              {"H010", 6, '2'}, {"K100", 2, 'd'}, {"K200", 2, 'd'}, {"K200", 4, '3'},
+                              {"C300", 7, 'd'}, {"C300", 8, '2'}, {"C320", 7, '2'}, {"C321", 3, '3'},
+                              {"C350", 5, 'd'}, {"C370", 4, '3'}, {"C390", 7, '2'}, {"C405", 2, 'd'},
+                              {"C405", 6, '2'}, {"C405", 7, '2'}, {"C460", 5, 'd'}, {"C460", 6, '2'},
+                              {"C470", 3, '3'}, {"C490", 7, '2'}, {"C800", 5, 'd'}, {"C800", 6, '2'},
+                              {"C850", 7, '2'}};
+
+// The item and unit fields of the registers that name a product (0-based).
+struct CampoItem {
+    const char* reg;
+    int item, unidade;
+};
+const CampoItem kItens[] = {{"C321", 1, 3}, {"C370", 2, 4}, {"C425", 1, 3}, {"C470", 1, 4}, {"H010", 1, 2}, {"K200", 2, -1}};
 
 // An amount of the file as a number of cents.
 qint64 centavos(const QString& v)
@@ -171,6 +187,18 @@ QStringList VerificaLeiauteSPED(const QByteArray& arquivo, bool contmatic)
             else
                 creditos += centavos(l.value(6));
         }
+        // C320, C390, C490 and C850 are output documents: their ICMS is a debit.
+        for (const char* saida : {"C320", "C390", "C490", "C850"})
+            if (reg == QLatin1String(saida))
+                debitos += centavos(l.value(6));
+        for (const CampoItem& c : kItens) {
+            if (reg != QLatin1String(c.reg))
+                continue;
+            if (!itens.contains(l.value(c.item)))
+                f << QStringLiteral("linha %1: item %2 sem 0200").arg(numero).arg(l.value(c.item));
+            if (c.unidade >= 0 && !unidades.contains(l.value(c.unidade)))
+                f << QStringLiteral("linha %1: unidade %2 sem 0190").arg(numero).arg(l.value(c.unidade));
+        }
         if (reg == QLatin1String("E110")) {
             if (centavos(l.value(1)) != debitos || centavos(l.value(5)) != creditos)
                 f << QStringLiteral("E110: débitos %1 e créditos %2, os documentos somam %3 e %4")
@@ -195,10 +223,6 @@ QStringList VerificaLeiauteSPED(const QByteArray& arquivo, bool contmatic)
             itensInventario += centavos(l.value(5));
         if (reg == QLatin1String("H990") && inventario != itensInventario)
             f << QStringLiteral("H005 de %1 centavos, os H010 somam %2").arg(inventario).arg(itensInventario);
-        if ((reg == QLatin1String("H010") || reg == QLatin1String("K200")) && !itens.contains(l.value(reg == QLatin1String("H010") ? 1 : 2)))
-            f << QStringLiteral("linha %1: item %2 sem 0200").arg(numero).arg(l.value(reg == QLatin1String("H010") ? 1 : 2));
-        if (reg == QLatin1String("H010") && !unidades.contains(l.value(2)))
-            f << QStringLiteral("linha %1: unidade %2 sem 0190").arg(numero).arg(l.value(2));
         if (reg == QLatin1String("K200") && !l.value(5).isEmpty() && !participantes.contains(l.value(5)))
             f << QStringLiteral("linha %1: participante %2 sem 0150").arg(numero).arg(l.value(5));
         if (reg == QLatin1String("C170")) {

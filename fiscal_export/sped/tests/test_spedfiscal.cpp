@@ -7,6 +7,8 @@
 #include "fiscal_export/sped/arqblocok.h"
 #include "fiscal_export/sped/blocoseh.h"
 #include "fiscal_export/sped/checadesconto.h"
+#include "fiscal_export/sped/inconsistenciassped.h"
+#include "fiscal_export/sped/tauditoriasped.h"
 #include "fiscal_export/sped/linhasped.h"
 #include "fiscal_export/sped/spedfiscal.h"
 #include "platform/base/installsettings.h"
@@ -684,6 +686,156 @@ TEST_P(SpedEstoqueTest, BlocoKTextFilePositionByPosition)
 }
 
 NVX_INSTANTIATE_DB_TEST(SpedEstoqueTest);
+
+class SpedCuponsTest : public SpedFiscalTest {
+protected:
+    void SetUp() override
+    {
+        SpedFiscalTest::SetUp();
+        // Series-D notes: 100 and 102 live, 101 cancelled.
+        const char* nota = "INSERT INTO NFISCAL (NPED, NF, SERIE, ES, CLIFORN, TIPOCF, TPNF, DTEMISSAO, DTCAD, NOSSANF, FILIAL, "
+                           "TOTPROD, VLCONTABIL, DESCONTO) VALUES (?, ?, 'D', ?, 'C00002', 'CL', 'NF', ?, ?, ?, '001', ?, ?, 0)";
+        exec(nota, {60, 100, "S", "2019-01-10", "2019-01-10", true, 20.0, 20.0});
+        exec(nota, {61, 101, "C", "2019-01-10", "2019-01-10", true, 15.0, 15.0});
+        exec(nota, {62, 102, "S", "2019-01-11", "2019-01-11", true, 10.0, 10.0});
+        for (int nped : {60, 61, 62})
+            exec("INSERT INTO CTR (NPED, NF, SERIE, ES, CLIFORN, TPNF, FILIAL, OP) VALUES (?, ?, 'D', 'S', 'C00002', 'NF', "
+                 "'001', '2')",
+                 {nped, nped + 40});
+        const char* item = "INSERT INTO MOVCLI (NPED, NBOOK, UN, QTDE, VLVENDA, PRLISTA, PRUNIT, CST, CFOP, ALIQICMS, BASEICMS, "
+                           "VICMS, DESCONTO, ORIG) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)";
+        exec(item, {60, "000010", "UN", 2, 20.0, 10.0, 10.0, "000", "5102", 18.0, 20.0, 3.6, "0"});
+        exec(item, {61, "000010", "UN", 1, 15.0, 15.0, 15.0, "000", "5102", 18.0, 15.0, 2.7, "0"});
+        exec(item, {62, "000011", QString::fromUtf8("PÇ"), 1, 10.0, 10.0, 10.0, "041", "5102", 0.0, 0.0, 0.0, "0"});
+
+        // A printer day: taxed 1000,00 at 18 %, substitution 200,00, exempt 50,00,
+        // cancellations 30,00, non-fiscal 5,00; a second printer without a reduction.
+        exec("INSERT INTO R01 (FILIAL, NUMERODEFABRICACAO, MODELODOECF) VALUES ('001', 'ECF-A', 'MODELO X'), "
+             "('001', 'ECF-B', 'MODELO Y')");
+        exec("INSERT INTO R02 (NFABRICACAO, FILIAL, CRZ, DATA, CRO, COO, GT, VDBRUTADIARIA) VALUES ('ECF-A', '001', 7, "
+             "'2019-01-15', 2, 345, 123456789, 128000)");
+        const char* total = "INSERT INTO R03 (NUMERODEFABRICACAO, FILIAL, CRZ, TOTALIZADORPARCIAL, DATA, VALORACUMULADO) "
+                            "VALUES ('ECF-A', '001', 7, ?, '2019-01-15', ?)";
+        for (const auto& [codigo, valor] : std::vector<std::pair<const char*, double>>{
+                 {"01T1800", 1000}, {"F1", 200}, {"I1", 50}, {"Can-T", 30}, {"OPNF", 5}})
+            exec(total, {codigo, valor});
+        const char* cupom = "INSERT INTO R04 (FILIAL, NPED, NUMERODEFABRICACAO, CANC, CPFCNPJCLI, DATA, NF, NOMECLI, VLPED) "
+                            "VALUES ('001', ?, 'ECF-A', ?, ?, '2019-01-15', ?, ?, ?)";
+        exec(cupom, {1, "N", "012.345.678-90", 1001, "JOSE", 30.0});
+        exec(cupom, {2, "S", "", 1002, "", 10.0});
+        exec(cupom, {3, "N", "", 1003, "", 0.0});
+        const char* itemCupom = "INSERT INTO R05 (FILIAL, NPED, NITEM, NUMERODEFABRICACAO, CANC, CODIGO, DATA, NF, QTDE, "
+                                "TOTALIZADORPARCIAL, UNIDADE, VLVENDA) VALUES ('001', ?, ?, 'ECF-A', ?, ?, '2019-01-15', ?, ?, "
+                                "?, 'UN', ?)";
+        exec(itemCupom, {1, 1, "N", "000010", 1001, 1, "01T1800", 20.0});
+        // A code matching no product.
+        exec(itemCupom, {1, 2, "N", "9999999999999", 1001, 2, "F1", 10.0});
+        exec(itemCupom, {1, 3, "S", "000010", 1001, 1, "Can-T", 5.0});
+        exec(itemCupom, {2, 1, "S", "000010", 1002, 1, "01T1800", 7.0});
+
+        // SAT coupons: a sale and a cancelled one.
+        const char* sat = "INSERT INTO NFISCAL (NPED, NF, SERIE, ES, CLIFORN, TIPOCF, TPNF, DTEMISSAO, DTCAD, NOSSANF, FILIAL, "
+                          "XML, OBS1, TOTPROD, VLCONTABIL, DESCONTO, VLACESS, IMPICMS, PIS, COFINS) VALUES (?, ?, '1', ?, "
+                          "'C00002', 'CL', 'CE', '2019-01-20', '2019-01-20', ?, '001', ?, 'A', 51, 50, 1, 0, 9, 0, 0)";
+        exec(sat, {70, 5001, "S", true, chaveSAT("0000500112345")});
+        exec(sat, {71, 5002, "C", true, chaveSAT("0000500212345")});
+        for (int nped : {70, 71})
+            exec("INSERT INTO CTR (NPED, NF, SERIE, ES, CLIFORN, TPNF, FILIAL, OP, CPFCNPJ) VALUES (?, ?, '1', 'S', 'C00002', "
+                 "'CE', '001', '2', '123.456.789-01')",
+                 {nped, nped + 4931});
+        exec(item, {70, "000010", "UN", 5, 50.0, 10.0, 10.0, "00", "5102", 18.0, 50.0, 9.0, "0"});
+        opcoes_ = [](EstadoExportacao& e) {
+            e.vTemNVCASH = true;
+            e.vTemSAT = true;
+        };
+    }
+    static QString chaveSAT(const char* fim) { return QStringLiteral("3519011234567800019059000123456") + fim; }
+};
+
+TEST_P(SpedCuponsTest, NotesAndCouponsRecordByRecord)
+{
+    ASSERT_TRUE(gera(kSpedSefaz, QDate(2019, 1, 1), QDate(2019, 1, 31))) << ui_.texts().join("|").toStdString();
+    EXPECT_EQ(VerificaLeiauteSPED(conteudo_), QStringList());
+    // The cancelled note 101 is neither a document nor summed.
+    EXPECT_EQ(linhasDe("C350"), (QStringList{"|C350|D||100|10012019||20,00|20,00|0,00|0|0||",
+                                             "|C350|D||102|11012019||10,00|10,00|0,00|0|0||"}));
+    EXPECT_EQ(linhasDe("C370"), (QStringList{"|C370|1|000010|2,000|UN|20,00|0,00|", "|C370|1|000011|1,000|PC|10,00|0,00|"}));
+    EXPECT_EQ(linhasDe("C390"), (QStringList{"|C390|000|5102|18,00|20,00|20,00|3,60|0||",
+                                             "|C390|041|5102|0,00|10,00|0,00|0,00|0||"}));
+    EXPECT_EQ(linhasDe("C400"), QStringList{"|C400|2D|MODELO X|ECF-A|1|"});
+    EXPECT_EQ(linhasDe("C405"), QStringList{"|C405|15012019|002|000007|000345|1234567,89|1280,00|"});
+    EXPECT_EQ(linhasDe("C420"), (QStringList{"|C420|01T1800|1000,00|01||", "|C420|Can-T|30,00|||", "|C420|F1|200,00|||",
+                                             "|C420|I1|50,00|||", "|C420|OPNF|5,00|||"}));
+    // A CPF with a leading zero keeps its eleven digits; the cancelled coupon has no items.
+    EXPECT_EQ(linhasDe("C460"), (QStringList{"|C460|2D|00|1001|15012019|30,00|0|0|01234567890|JOSE|",
+                                             "|C460|2D|02|1002|||||||"}));
+    EXPECT_EQ(linhasDe("C470"), (QStringList{"|C470|000010|1,000|0|UN|20,00|000|5102|000018|0|0|",
+                                             "|C470|999999|2,000|0|UN|10,00|060|5405|000000|0|0|"}));
+    EXPECT_EQ(linhasDe("C490"), (QStringList{"|C490|000|5102|000018|1000,00|1000,00|180,00||",
+                                             "|C490|060|5405|000000|200,00|0,00|0,00||",
+                                             "|C490|041|5102|000000|50,00|0,00|0,00||"}));
+    EXPECT_EQ(linhasDe("C800"),
+              (QStringList{"|C800|59|00|005001|20012019|50,00|0,00|0,00|12345678901|000123456|" + chaveSAT("0000500112345")
+                               + "|1,00|51,00|0,00|9,00|0,00|0,00|",
+                           "|C800|59|02|005002||||||000123456|" + chaveSAT("0000500212345") + "|||||||"}));
+    EXPECT_EQ(linhasDe("C850"), QStringList{"|C850|000|5102|018,00|50,00|50,00|9,00||"});
+    // The debits: the invoices' 6,84, the notes' 3,60, the printer's 180,00 and the SAT coupon's 9,00.
+    EXPECT_TRUE(linhasDe("E110").value(0).startsWith("|E110|199,44|")) << linhasDe("E110").value(0).toStdString();
+}
+
+TEST_P(SpedCuponsTest, ProfileBByDayAndProduct)
+{
+    opcoes_ = [](EstadoExportacao& e) {
+        e.vTemNVCASH = true;
+        e.Perfil = "B";
+    };
+    ASSERT_TRUE(gera(kSpedSefaz, QDate(2019, 1, 1), QDate(2019, 1, 31))) << ui_.texts().join("|").toStdString();
+    EXPECT_EQ(VerificaLeiauteSPED(conteudo_), QStringList());
+    EXPECT_EQ(linhasDe("C350"), QStringList());
+    // The numbers span the cancelled note, its value is out and its number in a C310.
+    EXPECT_EQ(linhasDe("C300"), (QStringList{"|C300|02|D||000100|000101|10012019|20,00|0|0||",
+                                             "|C300|02|D||000102|000102|11012019|10,00|0|0||"}));
+    EXPECT_EQ(linhasDe("C310"), QStringList{"|C310|101|"});
+    EXPECT_EQ(linhasDe("C320"), (QStringList{"|C320|000|5102|18,00|20,00|20,00|3,60|0||",
+                                             "|C320|041|5102|0,00|10,00|0,00|0,00|0||"}));
+    EXPECT_EQ(linhasDe("C321"), (QStringList{"|C321|000010|2,000|UN|20,00|0,00|20,00|3,60|0|0|",
+                                             "|C321|000011|1,000|PC|10,00|0,00|0,00|0,00|0|0|"}));
+    EXPECT_EQ(linhasDe("C460"), QStringList());
+    EXPECT_EQ(linhasDe("C425"), (QStringList{"|C425|000010|1,000|UN|20,00|0|0|", "|C425|000010|1,000|UN|5,00|0|0|",
+                                             "|C425|999999|2,000|UN|10,00|0|0|"}));
+    EXPECT_EQ(linhasDe("C800"), QStringList());
+}
+
+TEST_P(SpedCuponsTest, ADayWithoutItsCancellationTotaliser)
+{
+    exec("DELETE FROM R03 WHERE TOTALIZADORPARCIAL = 'Can-T'");
+    ASSERT_TRUE(gera(kSpedFortes, QDate(2019, 1, 1), QDate(2019, 1, 31))) << ui_.texts().join("|").toStdString();
+    EXPECT_EQ(VerificaLeiauteSPED(conteudo_), QStringList());
+    // The cancelled items, 5,00 and 7,00, in the gross sales and a C420 of their own, last.
+    EXPECT_EQ(linhasDe("C405"), QStringList{"|C405|15012019|002|000007|000345|1234567,89|1262,00|"});
+    EXPECT_EQ(linhasDe("C420").value(4), "|C420|Can-T|12,00|||");
+}
+
+TEST_P(SpedCuponsTest, AnItemUnderAnUntaxedTotaliserStopsTheFile)
+{
+    exec("UPDATE R05 SET TOTALIZADORPARCIAL = 'N1' WHERE NF = 1001 AND NITEM = 2");
+    const QString achado = QString::fromUtf8("Cupom 001001 do ECF ECF-A: totalizador N1 sem tributação definida.");
+    EstadoExportacao e(conn());
+    e.inicio = QDate(2019, 1, 1);
+    e.fim = QDate(2019, 1, 31);
+    e.filial = "001";
+    EXPECT_EQ(TotalizadoresSemTributacao(conn(), e), QStringList{achado});
+    e.vTemNVCASH = true;
+    TAuditoriaSPED auditoria(conn(), true);
+    auditoria.AuditaPeriodo(e);
+    EXPECT_TRUE(auditoria.ErrosCriticos().contains(achado));
+    EXPECT_FALSE(gera(kSpedSefaz, QDate(2019, 1, 1), QDate(2019, 1, 31)));
+    EXPECT_EQ(ui_.lastText(), achado);
+    EXPECT_EQ(conteudo_, QByteArray());
+}
+
+NVX_INSTANTIATE_DB_TEST(SpedCuponsTest);
+
 
 NVX_INSTANTIATE_DB_TEST(SpedFiscalTest);
 
