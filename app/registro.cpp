@@ -42,6 +42,7 @@
 #include "fiscal_export/screen/registroexportacao.h"
 #include "fiscal_export/sintegra/registrosintegra.h"
 #include "fiscal_export/sped/spedfiscal.h"
+#include "fiscal_export/sped_contribuicoes/spedcontribuicoes.h"
 #include "invoicing/cancellation/registrocancelamento.h"
 #include "invoicing/cancellation/servicosnfecancelamento.h"
 #include "invoicing/consulta/registroconsulta.h"
@@ -228,8 +229,9 @@ void registraServicos()
     // "&Assinatura": the subscription contract being prepared.
     orders::registraAssinaturas();
     fiscal_export::sintegra::registraEscritores();
-    // The three SPED Fiscal layouts and the Bloco K text file.
+    // The three SPED Fiscal layouts, the Bloco K text file and SPED Contribuições.
     fiscal_export::sped::registraEscritores();
+    fiscal_export::sped_contribuicoes::registraEscritores();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();

@@ -382,6 +382,14 @@ void VerificaBloco0(ExecucaoSPED& x)
         throw RecusaSPED(QStringLiteral("Contador não cadastrado ou não configurado na tabela de empresa"));
 }
 
+void Registro0100(ExecucaoSPED& x)
+{
+    const auto ctd = linhasDe(x.c, kContador, QVariantList{QString(QStringLiteral("CTD") + core::principal().vFilial)});
+    if (ctd.empty())
+        VerificaBloco0(x);
+    registro0100(x, ctd.front());
+}
+
 void Bloco_0(ExecucaoSPED& x)
 {
     const QString filial = core::principal().vFilial;

@@ -175,11 +175,9 @@ void notasPorDia(ExecucaoSPED& x)
 
 // ---- Fiscal-printer coupons ----
 
-struct Impressora {
-    QString serie, modelo, filial;
-};
+} // namespace
 
-std::vector<Impressora> impressorasComReducao(ExecucaoSPED& x)
+std::vector<Impressora> ImpressorasComReducao(ExecucaoSPED& x)
 {
     QVariantList v{x.e.inicio, x.e.fim};
     const auto linhas = LinhasBanco(
@@ -194,10 +192,15 @@ std::vector<Impressora> impressorasComReducao(ExecucaoSPED& x)
     return lista;
 }
 
-struct Totalizador {
-    QString codigo;
-    Currency valor;
-};
+std::vector<QVariantMap> ReducoesDe(ExecucaoSPED& x, const Impressora& ecf)
+{
+    return LinhasBanco(x.c,
+                       QStringLiteral("SELECT CRZ, DATA, CRO, COO, GT, VDBRUTADIARIA FROM R02 WHERE NFABRICACAO = ? AND "
+                                      "FILIAL = ? AND DATA BETWEEN ? AND ? ORDER BY CRZ"),
+                       {ecf.serie, ecf.filial, x.e.inicio, x.e.fim});
+}
+
+namespace {
 
 // The cancelled items' value of the printer's day, for a day whose reduction lacks
 // its single "Can-T" totaliser.
@@ -289,34 +292,11 @@ void itensDoTotalizador(ExecucaoSPED& x, const Impressora& ecf, const QDate& dia
 void reducao(ExecucaoSPED& x, const Impressora& ecf, const QVariantMap& z)
 {
     x.rotulo(QStringLiteral("Criando reg C405"));
-    const QDate dia = z.value(QStringLiteral("DATA")).toDate();
-    std::vector<Totalizador> totais;
-    int canT = 0;
-    Currency bruto;
-    for (const QVariantMap& t : LinhasBanco(x.c,
-                                            QStringLiteral("SELECT TOTALIZADORPARCIAL, VALORACUMULADO FROM R03 WHERE "
-                                                           "NUMERODEFABRICACAO = ? AND FILIAL = ? AND CRZ = ? ORDER BY "
-                                                           "TOTALIZADORPARCIAL"),
-                                            {ecf.serie, ecf.filial, z.value(QStringLiteral("CRZ"))})) {
-        const QString codigo = TextoDe(t, "TOTALIZADORPARCIAL");
-        const Currency valor = MoedaDe(t, "VALORACUMULADO");
-        if (codigo == kCanT)
-            ++canT;
-        if (valor > Currency()) {
-            totais.push_back({codigo, valor});
-            if (codigo != QLatin1String("OPNF"))
-                bruto += valor;
-        }
-    }
-    // Without exactly one "Can-T" totaliser the cancelled items count in the gross sales.
-    const Currency cancelados = canT != 1 ? canceladosDoDia(x, ecf, dia) : Currency();
-    if (cancelados > Currency())
-        bruto += cancelados;
-    const sintegra::ValoresReducaoZ valores =
-        sintegra::ValoresReducao(z.value(QStringLiteral("GT")), z.value(QStringLiteral("VDBRUTADIARIA")));
-    x.s.linha({QStringLiteral("C405"), DataSPED(dia), QString::number(z.value(QStringLiteral("CRO")).toLongLong()).rightJustified(3, QLatin1Char('0')),
-               seis(z.value(QStringLiteral("CRZ"))), seis(z.value(QStringLiteral("COO"))), dinheiro(valores.gt()),
-               dinheiro(bruto)});
+    const DiaReducao r = LeDiaReducao(x, ecf, z);
+    const QDate& dia = r.dia;
+    const std::vector<Totalizador>& totais = r.totais;
+    const Currency& cancelados = r.cancelados;
+    x.s.linha(LinhaC405(r));
     const auto c420 = [&](const QString& codigo, Currency valor) {
         const bool tributado = codigo.size() >= 3 && codigo.at(2) == QLatin1Char('T');
         x.s.linha({QStringLiteral("C420"), codigo, dinheiro(valor), tributado ? codigo.left(2) : QString(), QString()});
@@ -343,14 +323,6 @@ void reducao(ExecucaoSPED& x, const Impressora& ecf, const QVariantMap& z)
     }
 }
 
-std::vector<QVariantMap> reducoes(ExecucaoSPED& x, const Impressora& ecf)
-{
-    return LinhasBanco(x.c,
-                       QStringLiteral("SELECT CRZ, DATA, CRO, COO, GT, VDBRUTADIARIA FROM R02 WHERE NFABRICACAO = ? AND "
-                                      "FILIAL = ? AND DATA BETWEEN ? AND ? ORDER BY CRZ"),
-                       {ecf.serie, ecf.filial, x.e.inicio, x.e.fim});
-}
-
 // ---- SAT coupons ----
 
 QString filtroSAT(ExecucaoSPED& x, QVariantList& valores)
@@ -362,11 +334,51 @@ QString filtroSAT(ExecucaoSPED& x, QVariantList& valores)
 
 } // namespace
 
+DiaReducao LeDiaReducao(ExecucaoSPED& x, const Impressora& ecf, const QVariantMap& z)
+{
+    DiaReducao r;
+    r.dia = z.value(QStringLiteral("DATA")).toDate();
+    r.z = z;
+    const QDate& dia = r.dia;
+    std::vector<Totalizador>& totais = r.totais;
+    int canT = 0;
+    Currency& bruto = r.bruto;
+    for (const QVariantMap& t : LinhasBanco(x.c,
+                                            QStringLiteral("SELECT TOTALIZADORPARCIAL, VALORACUMULADO FROM R03 WHERE "
+                                                           "NUMERODEFABRICACAO = ? AND FILIAL = ? AND CRZ = ? ORDER BY "
+                                                           "TOTALIZADORPARCIAL"),
+                                            {ecf.serie, ecf.filial, z.value(QStringLiteral("CRZ"))})) {
+        const QString codigo = TextoDe(t, "TOTALIZADORPARCIAL");
+        const Currency valor = MoedaDe(t, "VALORACUMULADO");
+        if (codigo == kCanT)
+            ++canT;
+        if (valor > Currency()) {
+            totais.push_back({codigo, valor});
+            if (codigo != QLatin1String("OPNF"))
+                bruto += valor;
+        }
+    }
+    // Without exactly one "Can-T" totaliser the cancelled items count in the gross sales.
+    r.cancelados = canT != 1 ? canceladosDoDia(x, ecf, dia) : Currency();
+    if (r.cancelados > Currency())
+        bruto += r.cancelados;
+    r.valores = sintegra::ValoresReducao(z.value(QStringLiteral("GT")), z.value(QStringLiteral("VDBRUTADIARIA")));
+    return r;
+}
+
+QStringList LinhaC405(const DiaReducao& r)
+{
+    return {QStringLiteral("C405"), DataSPED(r.dia),
+            QString::number(r.z.value(QStringLiteral("CRO")).toLongLong()).rightJustified(3, QLatin1Char('0')),
+            seis(r.z.value(QStringLiteral("CRZ"))), seis(r.z.value(QStringLiteral("COO"))), dinheiro(r.valores.gt()),
+            dinheiro(r.bruto)};
+}
+
 bool TemVendasConsumidor(ExecucaoSPED& x)
 {
     if (notasD(x) > 0)
         return true;
-    if (x.e.vTemNVCASH && !impressorasComReducao(x).empty())
+    if (x.e.vTemNVCASH && !ImpressorasComReducao(x).empty())
         return true;
     QVariantList v;
     return x.e.vTemSAT
@@ -388,12 +400,12 @@ void Bloco_C400_nvcash(ExecucaoSPED& x)
 {
     if (!x.e.vTemNVCASH)
         return;
-    const std::vector<Impressora> ecfs = impressorasComReducao(x);
+    const std::vector<Impressora> ecfs = ImpressorasComReducao(x);
     int n = 0;
     for (const Impressora& ecf : ecfs) {
         x.rotulo(QStringLiteral("Criando reg C400"));
         x.s.linha({QStringLiteral("C400"), QStringLiteral("2D"), ecf.modelo, ecf.serie, QStringLiteral("1")});
-        for (const QVariantMap& z : reducoes(x, ecf))
+        for (const QVariantMap& z : ReducoesDe(x, ecf))
             reducao(x, ecf, z);
         x.avanca(++n, int(ecfs.size()));
     }

@@ -121,25 +121,7 @@ void LinhaBloco9(ExecucaoSPED& x, const QString& Tit9, const QString& TitReg, co
 void Bloco_9(ExecucaoSPED& x)
 {
     x.rotulo(QStringLiteral("Criando registros de finalização"));
-    x.s.abreBloco(QLatin1Char('9'), true);
-    // The registers written so far, in the layout's order; any other after them.
-    QStringList presentes;
-    for (const QString& r : ordemBloco9())
-        if (x.s.qtd(r) > 0)
-            presentes << r;
-    for (const QString& r : x.s.registros())
-        if (!presentes.contains(r))
-            presentes << r;
-    for (const QString& r : presentes)
-        LinhaBloco9(x, QStringLiteral("9900"), r, QString::number(x.s.qtd(r)));
-    // This 9900 and those of 9990 and 9999.
-    const int linhas9900 = x.s.qtd(QStringLiteral("9900")) + 3;
-    LinhaBloco9(x, QStringLiteral("9900"), QStringLiteral("9900"), QString::number(linhas9900));
-    LinhaBloco9(x, QStringLiteral("9900"), QStringLiteral("9990"), QStringLiteral("1"));
-    LinhaBloco9(x, QStringLiteral("9900"), QStringLiteral("9999"), QStringLiteral("1"));
-    // 9990 counts the block with itself and the 9999 that follows.
-    x.s.linha({QStringLiteral("9990"), QString::number(x.s.qtdBloco(QLatin1Char('9')) + 2)});
-    x.s.linha({QStringLiteral("9999"), QString::number(x.s.total() + 1)});
+    EscreveBloco9(x.s, ordemBloco9());
 }
 
 bool SPEDFISCAL(db::Connection& conexao, EstadoExportacao& estado, QTextStream& arquivo)
