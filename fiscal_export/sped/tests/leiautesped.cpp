@@ -132,6 +132,8 @@ QStringList VerificaLeiauteSPED(const QByteArray& arquivo, bool contmatic)
     QStringList pilha;
     QString blocos;
     int numero = 0;
+    int docAberto = -1;
+    qint64 oprDoc = 0;
     qint64 debitos = 0, creditos = 0, aRecolher = 0, obrigacoes = 0, inventario = 0, itensInventario = 0;
     QList<int> stARecolher;
     for (const QStringList& l : linhas) {
@@ -187,6 +189,19 @@ QStringList VerificaLeiauteSPED(const QByteArray& arquivo, bool contmatic)
             else
                 creditos += centavos(l.value(6));
         }
+        // A C100's VL_DOC is the sum of its C190's VL_OPR.
+        if ((reg == QLatin1String("C100") || !reg.startsWith(QLatin1String("C1"))) && docAberto >= 0) {
+            if (centavos(linhas[docAberto].value(11)) != oprDoc)
+                f << QStringLiteral("linha %1: C100 de %2, os C190 somam %3 centavos")
+                         .arg(docAberto + 1).arg(linhas[docAberto].value(11)).arg(oprDoc);
+            docAberto = -1;
+        }
+        if (reg == QLatin1String("C100") && !l.value(11).isEmpty()) {
+            docAberto = numero - 1;
+            oprDoc = 0;
+        }
+        if (reg == QLatin1String("C190"))
+            oprDoc += centavos(l.value(4));
         // C320, C390, C490 and C850 are output documents: their ICMS is a debit.
         for (const char* saida : {"C320", "C390", "C490", "C850"})
             if (reg == QLatin1String(saida))
