@@ -252,7 +252,7 @@ void cuponsDoDia(ExecucaoSPED& x, const Impressora& ecf, const QDate& dia)
             if (!t.definida)
                 throw RecusaSPED(QStringLiteral("Cupom %1 do ECF %2: totalizador %3 sem tributação definida.")
                                      .arg(nf.rightJustified(6, QLatin1Char('0')), ecf.serie, TextoDe(i, "TOTALIZADORPARCIAL")));
-            const QString produto = sintegra::ProdutoDoCupom(x.c, TextoDe(i, "CODIGO"));
+            const QString produto = x.produtoDoCupom(TextoDe(i, "CODIGO"));
             x.s.linha({QStringLiteral("C470"), produto.isEmpty() ? kGenerico : produto.toUpper(),
                        NumeroSPED(NumeroDe(i, "QTDE"), QStringLiteral("#####0.000")), QStringLiteral("0"),
                        produto.isEmpty() ? QStringLiteral("UN") : UnidadeSPED(TextoDe(i, "UNIDADE")),
@@ -275,7 +275,7 @@ void itensDoTotalizador(ExecucaoSPED& x, const Impressora& ecf, const QDate& dia
     double qtdeGenerico = 0;
     Currency valorGenerico;
     for (const QVariantMap& c : codigos) {
-        const QString produto = sintegra::ProdutoDoCupom(x.c, TextoDe(c, "CODIGO"));
+        const QString produto = x.produtoDoCupom(TextoDe(c, "CODIGO"));
         if (produto.isEmpty()) {
             qtdeGenerico += NumeroDe(c, "QTDE");
             valorGenerico += MoedaDe(c, "VLVENDA");

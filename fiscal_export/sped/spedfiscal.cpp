@@ -3,6 +3,7 @@
 #include "core/sistema/tdm.h"
 #include "fiscal_export/screen/arquivoexportacao.h"
 #include "fiscal_export/screen/estadoexportacao.h"
+#include "fiscal_export/sintegra/registro60.h"
 #include "fiscal_export/sped/arqblocok.h"
 #include "fiscal_export/sped/bloco0.h"
 #include "fiscal_export/sped/blococ.h"
@@ -63,6 +64,14 @@ void ExecucaoSPED::rotulo(const QString& texto) const
 void ExecucaoSPED::avanca(int posicao, int maximo) const
 {
     e.informa(QString(), posicao, posicao, maximo);
+}
+
+QString ExecucaoSPED::produtoDoCupom(const QString& codigo)
+{
+    auto it = produtosCupom.constFind(codigo);
+    if (it == produtosCupom.cend())
+        it = produtosCupom.insert(codigo, sintegra::ProdutoDoCupom(c, codigo));
+    return it.value();
 }
 
 QString ExecucaoSPED::filtroFilial(const QString& coluna, QVariantList& valores) const

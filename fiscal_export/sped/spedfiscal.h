@@ -5,6 +5,7 @@
 #include "platform/base/currency.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QVariantList>
@@ -40,6 +41,10 @@ struct ExecucaoSPED {
     Currency saldoCredorTransportar;
     // An E116 or E250 written without the installation's revenue code or due day.
     bool confiraE116 = false;
+    // The product of a coupon item's code (sintegra::ProdutoDoCupom), looked up once
+    // per code in the run.
+    QString produtoDoCupom(const QString& codigo);
+    QHash<QString, QString> produtosCupom;
 
     bool contmatic() const;
     bool sefaz() const;

@@ -169,7 +169,7 @@ void vendasPorProduto(ExecucaoContribuicoes& x, const std::vector<std::pair<QStr
 {
     Currency semProduto;
     for (const auto& [codigo, valor] : codigos) {
-        const QString nbook = sintegra::ProdutoDoCupom(x.c, codigo);
+        const QString nbook = x.produtoDoCupom(codigo);
         if (nbook.isEmpty()) {
             semProduto += valor;
             continue;
