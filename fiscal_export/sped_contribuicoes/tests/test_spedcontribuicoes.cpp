@@ -212,12 +212,16 @@ TEST_P(SpedContribuicoesTest, TheReductionsAsSpedFiscalGivesThem)
     exec("INSERT INTO NFISCAL (NPED, NF, SERIE, ES, CLIFORN, TIPOCF, TPNF, DTEMISSAO, DTCAD, NOSSANF, FILIAL, XML, TOTPROD) "
          "VALUES (70, 5001, '1', 'S', 'C00002', 'CL', 'CE', '2019-01-20', '2019-01-20', ?, '001', ?, 10)",
          {true, chave_});
+    // A day without a live coupon or a totaliser above 0.
+    exec("INSERT INTO R02 (NFABRICACAO, FILIAL, CRZ, DATA, CRO, COO, GT, VDBRUTADIARIA) VALUES ('ECF-A', '001', 8, "
+         "'2019-01-16', 2, 346, 123500000, 0)");
     ASSERT_TRUE(gera(kSpedContribuicoes)) << ui_.texts().join("|").toStdString();
     EXPECT_EQ(VerificaLeiauteContribuicoes(conteudo_), QStringList());
     // A printer without a reduction in the period: no C400.
     EXPECT_EQ(linhasDe("C400"), QStringList{"|C400|2D|MODELO X|ECF-A|1|"});
     const QStringList c405 = linhasDe("C405");
-    EXPECT_EQ(c405, QStringList{"|C405|15012019|002|000007|000345|1234567,89|1280,00|"});
+    EXPECT_EQ(c405, (QStringList{"|C405|15012019|002|000007|000345|1234567,89|1280,00|",
+                                 "|C405|16012019|002|000008|000346|1235000,00|0,00|"}));
     EXPECT_EQ(linhasDe("C481"), (QStringList{"|C481|01|20,00|20,00|1,6500|||0,33|000011||",
                                              "|C481|06|10,00|10,00|0|||0|999999||"}));
     EXPECT_EQ(linhasDe("C485"), (QStringList{"|C485|01|20,00|20,00|7,6000|||1,52|000011||",
