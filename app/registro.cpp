@@ -46,6 +46,7 @@
 #include "fiscal_export/sintegra/registrosintegra.h"
 #include "fiscal_export/sped/spedfiscal.h"
 #include "fiscal_export/supersoft/spedsupersoft.h"
+#include "fiscal_export/sped_contribuicoes/spedcontribuicoes.h"
 #include "invoicing/cancellation/registrocancelamento.h"
 #include "invoicing/cancellation/servicosnfecancelamento.h"
 #include "invoicing/consulta/registroconsulta.h"
@@ -242,9 +243,9 @@ void registraServicos()
     // The accountants' layouts of the export screen.
     fiscal_export::alterdata::registraEscritores();
     fiscal_export::supersoft::registraEscritores();
-    // The SPED layouts are offered (fiscal_export::sped::registraEscritores) once their
-    // blocks E, H and K are written; until then the export screen says they are not
-    // available yet.
+    // The three SPED Fiscal layouts, the Bloco K text file and SPED Contribuições.
+    fiscal_export::sped::registraEscritores();
+    fiscal_export::sped_contribuicoes::registraEscritores();
     core::registraTela(QStringLiteral("TFrmPerfil"), [](const core::PresetTela&) {
         mail::TFrmPerfil f;
         f.showModal();

@@ -140,7 +140,9 @@ void registerSchema(db::Schema& schema)
         .text("NUMERODOUSUARIO", 2)
         .integer("STSINC")
         .currency("VLPED")
-        .primaryKey({"FILIAL", "NPED", "NUMERODEFABRICACAO"});
+        .primaryKey({"FILIAL", "NPED", "NUMERODEFABRICACAO"})
+        // The fiscal files read a printer's coupons and their items by number.
+        .index("ECF_NF", {"NUMERODEFABRICACAO", "FILIAL", "NF"});
 
     // Point-of-sale register R05: items of fiscal coupons.
     schema.table("R05")
@@ -165,7 +167,8 @@ void registerSchema(db::Schema& schema)
         .text("UNIDADE", 3)
         .currency("VLUNIT")
         .currency("VLVENDA")
-        .primaryKey({"FILIAL", "NPED", "NITEM", "NUMERODEFABRICACAO"});
+        .primaryKey({"FILIAL", "NPED", "NITEM", "NUMERODEFABRICACAO"})
+        .index("ECF_NF", {"NUMERODEFABRICACAO", "FILIAL", "NF"});
 
     // Point-of-sale register R06: other documents of the fiscal printer.
     schema.table("R06")

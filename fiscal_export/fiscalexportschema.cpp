@@ -29,6 +29,17 @@ void registerSchema(db::Schema& schema)
         .text("UF", 2)
         .currency("VLCONTABIL")
         .currency("VLFRETE");
+
+    // The ICMS credit balance to carry (E110's VL_SLD_CREDOR_TRANSPORTAR) of each month's
+    // SPED Fiscal file kept, per branch ("" for every branch together) and "yyyymm":
+    // the next month's file starts from it.
+    schema.table("SPED_SALDOICMS")
+        .text("FILIAL", 3)
+        .text("ANOMES", 6)
+        .currency("SLDCREDOR")
+        .dateTime("DTGERACAO")
+        .text("USUARIO", 30)
+        .primaryKey({"FILIAL", "ANOMES"});
 }
 
 } // namespace nvx::fiscal_export

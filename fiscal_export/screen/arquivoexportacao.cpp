@@ -79,6 +79,8 @@ ResultadoArquivo CriaArqCtbl(EstadoExportacao& estado, const QString& nomeArquiv
     }
     if (!arquivo.commit())
         return {false, QString::fromUtf8("Ocorreu um erro na criação do arquivo. Verifique.")};
+    if (estado.aoGravar)
+        estado.aoGravar();
     return {true, estado.avisoFinal};
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 namespace nvx::fiscal_export {
 
@@ -86,6 +87,14 @@ struct EstadoExportacao {
     // The branch the selections keep to; empty when every branch is exported
     // together (BASE.AGRUPAFILIAL).
     QString filial;
+
+    // The ICMS credit carried from the previous month into the SPED Fiscal E110 (the
+    // screen's "Saldo credor anterior (E110):"); unset, the writer reads the balance
+    // stored for the previous month.
+    std::optional<Currency> saldoCredorAnterior;
+    // What the writer leaves to be done once its file is in place (the month's credit
+    // balance of SPED Fiscal); a stopped run never does it.
+    std::function<void()> aoGravar;
 
     // What the writer asks the screen to show once its file is in place
     // ("Arquivo SINTEGRA gerado!"); empty for nothing.

@@ -13,11 +13,13 @@
 #include "fiscal_export/screen/auditorias.h"
 #include "fiscal_export/screen/estadoexportacao.h"
 #include "fiscal_export/screen/verificacampos.h"
+#include "fiscal_export/sped/blocoseh.h"
 #include "fiscal_export/sped/checadesconto.h"
 #include "fiscal_export/sped/spedfiscal.h"
 #include "fiscal_export/sped/tauditoriasped.h"
 #include "mail/tfrmemail.h"
 #include "platform/base/installsettings.h"
+#include "platform/base/formats.h"
 #include "platform/base/utf8.h"
 #include "platform/db/connection.h"
 #include "platform/ui/ui.h"
@@ -48,6 +50,13 @@ const QString kSintegra = QStringLiteral("SINTEGRA");
 const QString kAlterdata = QStringLiteral("ALTERDATA");
 const QString kSupersoft = QStringLiteral("SUPERSOFT");
 const QString kBlocoK = QStringLiteral("BLOCO K - Arquivo texto");
+
+// The branch a run exports: none when the installation groups its branches.
+QString filialExportada()
+{
+    const bool agrupa = DM->Base.active() && !DM->Base.isEmpty() && DM->Base[QStringLiteral("AGRUPAFILIAL")].asBoolean();
+    return agrupa ? QString() : core::principal().vFilial;
+}
 
 // The layouts with the description each shows.
 struct PadraoExportacao {
@@ -236,6 +245,18 @@ TFrmExpCtbl::TFrmExpCtbl(QWidget* parent) : TFrmBase(parent)
     sped->addStretch(1);
     g->addLayout(sped, linha++, 0, 1, 5);
 
+    LblSaldoCredorAnt = core::CriaRotulo(corpo, "LblSaldoCredorAnt", "Saldo credor anterior (E110):");
+    edtSaldoCredorAnt = campoExp(corpo, "edtSaldoCredorAnt", 15, "Saldo credor de ICMS do mês anterior");
+    edtSaldoCredorAnt->setAlignment(Qt::AlignRight);
+    g->addWidget(LblSaldoCredorAnt, linha, 0, 1, 2);
+    g->addWidget(edtSaldoCredorAnt, linha++, 2);
+    LblSaldoCredorAnt->setVisible(false);
+    edtSaldoCredorAnt->setVisible(false);
+    connect(edtFim, &QLineEdit::editingFinished, this, [this] {
+        if (edtSaldoCredorAnt->isVisibleTo(this))
+            preencheSaldoCredor();
+    });
+
     lblProcessamento = core::CriaRotulo(corpo, "lblProcessamento", "Processamento:");
     QTPROC = core::CriaRotulo(corpo, "QTPROC", "0");
     QTPROC->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -294,6 +315,14 @@ bool TFrmExpCtbl::ehSped() const
     return i >= 2 && i <= 4;
 }
 
+void TFrmExpCtbl::preencheSaldoCredor()
+{
+    const QDate fim = dataDoCampo(edtFim);
+    const Currency saldo =
+        fim.isValid() ? sped::SaldoCredorDoMes(DM->connection(), filialExportada(), fim.addMonths(-1)) : Currency();
+    edtSaldoCredorAnt->setText(formatNumber(saldo.toDouble(), 2));
+}
+
 void TFrmExpCtbl::cmbPadraoChange()
 {
     const QString p = padrao();
@@ -314,6 +343,10 @@ void TFrmExpCtbl::cmbPadraoChange()
     EdtCodEmpr->setVisible(alterdata || supersoft);
     for (QWidget* w : std::initializer_list<QWidget*>{LblCaixa, EdtCaixa, RGTipoNF})
         w->setVisible(alterdata);
+    LblSaldoCredorAnt->setVisible(ehSped());
+    edtSaldoCredorAnt->setVisible(ehSped());
+    if (ehSped())
+        preencheSaldoCredor();
     if (EdtCodEmpr->isVisibleTo(this))
         EdtCodEmpr->setFocus();
 }
@@ -509,8 +542,7 @@ void TFrmExpCtbl::BtnDiskClick()
     estado.layout = padrao();
     estado.inicio = inicio;
     estado.fim = fim;
-    const bool agrupa = DM->Base.active() && !DM->Base.isEmpty() && DM->Base[QStringLiteral("AGRUPAFILIAL")].asBoolean();
-    estado.filial = agrupa ? QString() : core::principal().vFilial;
+    estado.filial = filialExportada();
     estado.Perfil = Perfil->text().trimmed().isEmpty() ? QStringLiteral("A") : Perfil->text().trimmed();
     estado.TpConta = TpConta->text().trimmed();
     estado.ChkInventario = ChkInventario->isVisibleTo(this) && ChkInventario->isChecked();
@@ -523,6 +555,15 @@ void TFrmExpCtbl::BtnDiskClick()
     if (estado.layout == kSupersoft)
         estado.pastaSupersoft = edtNomeArq->text().trimmed();
     estado.progresso = [this](const QString& t, int n, int p, int m) { progresso(t, n, p, m); };
+    if (edtSaldoCredorAnt->isVisibleTo(this)) {
+        Currency saldo;
+        if (!Currency::parse(edtSaldoCredorAnt->text(), &saldo) || saldo < Currency()) {
+            ui::warning(u8("Informe o saldo credor anterior (E110) com um valor válido."), kAtencaoExp);
+            edtSaldoCredorAnt->setFocus();
+            return;
+        }
+        estado.saldoCredorAnterior = saldo;
+    }
 
     FimDaExecucao fimExecucao{BtnDisk, BtnEmail};
     BtnDisk->setEnabled(false);

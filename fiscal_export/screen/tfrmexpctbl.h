@@ -58,6 +58,10 @@ public:
     QLabel* LblTpConta = nullptr;
     QLineEdit* TpConta = nullptr;
     QCheckBox* ChkBlocoK = nullptr;
+    // The ICMS credit carried into E110 of the SPED Fiscal layouts, filled from the
+    // previous month's file and editable.
+    QLabel* LblSaldoCredorAnt = nullptr;
+    QLineEdit* edtSaldoCredorAnt = nullptr;
     QLabel* lblProcessamento = nullptr;
     QLabel* QTPROC = nullptr;
     QProgressBar* Barra1 = nullptr;
@@ -84,6 +88,7 @@ private:
     void progresso(const QString& texto, int processados, int posicao, int maximo);
     QString padrao() const;
     bool ehSped() const;
+    void preencheSaldoCredor();
 
     std::unique_ptr<EstadoExportacao> estado_;
     qint64 ultimaPintura_ = 0;

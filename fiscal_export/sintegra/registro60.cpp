@@ -363,24 +363,30 @@ void Cupons_NVCASH(db::Connection& conexao, EstadoExportacao& estado)
         q.finish();
     }
     for (const Cupom& cupom : cupons) {
-        const bool porIsbn = cupom.codigo.size() > 6;
-        QSqlQuery& q = conexao.select(QStringLiteral("SELECT L.NBOOK FROM LIVROS L JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD "
-                                                     "WHERE ")
-                                          + (porIsbn ? QStringLiteral("L.ISBN1 = ?") : QStringLiteral("L.NBOOK = ?"))
-                                          + QStringLiteral(" LIMIT 2"),
-                                      {cupom.codigo});
-        QString nbook;
-        int achados = 0;
-        while (q.next()) {
-            nbook = q.value(0).toString();
-            ++achados;
-        }
-        q.finish();
-        if (achados == 1)
+        const QString nbook = ProdutoDoCupom(conexao, cupom.codigo);
+        if (!nbook.isEmpty())
             estado.consultas.IncluiTblTemp(nbook, cupom.unidade);
         else
             estado.vProdGenerico = true;
     }
+}
+
+QString ProdutoDoCupom(db::Connection& conexao, const QString& codigo)
+{
+    const bool porIsbn = codigo.trimmed().size() > 6;
+    QSqlQuery& q = conexao.select(QStringLiteral("SELECT L.NBOOK FROM LIVROS L JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD "
+                                                 "WHERE ")
+                                      + (porIsbn ? QStringLiteral("L.ISBN1 = ?") : QStringLiteral("L.NBOOK = ?"))
+                                      + QStringLiteral(" LIMIT 2"),
+                                  {codigo.trimmed()});
+    QString nbook;
+    int achados = 0;
+    while (q.next()) {
+        nbook = q.value(0).toString();
+        ++achados;
+    }
+    q.finish();
+    return achados == 1 ? nbook : QString();
 }
 
 void IncluiTblST(EstadoExportacao& estado, const QString& vUF, Currency VlOutCredST, Currency ValorRetST,

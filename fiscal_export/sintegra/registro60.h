@@ -46,6 +46,9 @@ void Reg60_NVCASH(ExecucaoSintegra& x);
 // and unit records: a code that is exactly one typed product is listed (by ISBN when
 // longer than 6 characters, else by product code); any other raises `vProdGenerico`.
 void Cupons_NVCASH(db::Connection& conexao, EstadoExportacao& estado);
+// The product of a coupon item's code by that rule: its code when exactly one typed
+// product matches, else empty.
+QString ProdutoDoCupom(db::Connection& conexao, const QString& codigo);
 
 // Adds ST amounts to the row of a state in `TblST`, creating it.
 void IncluiTblST(EstadoExportacao& estado, const QString& vUF, Currency VlOutCredST, Currency ValorRetST,

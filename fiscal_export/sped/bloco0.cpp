@@ -4,6 +4,7 @@
 #include "fiscal_export/screen/arquivoexportacao.h"
 #include "fiscal_export/screen/estadoexportacao.h"
 #include "fiscal_export/sintegra/registro60.h"
+#include "fiscal_export/sped/linhasbanco.h"
 #include "fiscal_export/sped/spedfiscal.h"
 #include "platform/base/digitos.h"
 #include "platform/db/connection.h"
@@ -102,7 +103,7 @@ std::vector<QVariantMap> leParticipante(ExecucaoSPED& x, const QString& letra, c
 // The unit of a product as the layout names it.
 QString unidadeInventario(const QString& un)
 {
-    return un == QString::fromUtf8("PÇ") ? QStringLiteral("PC") : un;
+    return UnidadeSPED(un);
 }
 
 QString duasCasas(const QVariant& v)
@@ -379,6 +380,14 @@ void VerificaBloco0(ExecucaoSPED& x)
         throw RecusaSPED(QStringLiteral("Empresa da filial %1 não cadastrada.").arg(filial));
     if (!x.c.scalar(QStringLiteral("SELECT COUNT(*) FROM CONTADOR WHERE CODIGO = ?"), QVariantList{QString(QStringLiteral("CTD") + filial)}).toInt())
         throw RecusaSPED(QStringLiteral("Contador não cadastrado ou não configurado na tabela de empresa"));
+}
+
+void Registro0100(ExecucaoSPED& x)
+{
+    const auto ctd = linhasDe(x.c, kContador, QVariantList{QString(QStringLiteral("CTD") + core::principal().vFilial)});
+    if (ctd.empty())
+        VerificaBloco0(x);
+    registro0100(x, ctd.front());
 }
 
 void Bloco_0(ExecucaoSPED& x)

@@ -10,6 +10,8 @@ struct ExecucaoSPED;
 // Checks, before anything is written, that the company and its accountant are there.
 void VerificaBloco0(ExecucaoSPED& x);
 void Bloco_0(ExecucaoSPED& x);
+// The accountant's 0100 of the logged-in branch (the same in both SPED files).
+void Registro0100(ExecucaoSPED& x);
 
 // The 0150 of a party ("C", "F" or "X" and its code), once per participant code.
 void Cad_Participante(ExecucaoSPED& x, const QString& vTipoCF, const QString& vCliforn);

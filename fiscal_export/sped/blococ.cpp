@@ -2,6 +2,7 @@
 #include "fiscal_export/screen/estadoexportacao.h"
 #include "fiscal_export/sintegra/registro60.h"
 #include "fiscal_export/sped/bloco0.h"
+#include "fiscal_export/sped/blococupons.h"
 #include "fiscal_export/sped/spedfiscal.h"
 #include "platform/db/connection.h"
 
@@ -70,7 +71,9 @@ QString tabelaItens(const QString& tipocf)
 
 // A CST as a three-digit number; a CST that is not a number stops the run (the
 // audit reports it before the file is written).
-QString cst3(const QString& cst, const QString& onde)
+} // namespace
+
+QString CSTSPED(const QString& cst, const QString& onde)
 {
     bool ok = false;
     const int n = cst.trimmed().toInt(&ok);
@@ -78,6 +81,8 @@ QString cst3(const QString& cst, const QString& onde)
         throw RecusaSPED(QStringLiteral("CST \"%1\" inválido %2.").arg(cst, onde));
     return QString::number(n).rightJustified(3, QLatin1Char('0'));
 }
+
+namespace {
 
 bool natureza999(const Linha& doc)
 {
@@ -251,7 +256,7 @@ void registrosC170(ExecucaoSPED& x, const Linha& doc)
                       vlItem,
                       vlDesc,
                       QStringLiteral("0"),
-                      cst3(t(i, "CST"), QStringLiteral("no pedido ") + t(doc, "NPED")),
+                      CSTSPED(t(i, "CST"), QStringLiteral("no pedido ") + t(doc, "NPED")),
                       cfop,
                       x.contmatic() ? t(doc, "NATOP") : QString(),
                       abs2(i, "BASEICMS"),
@@ -301,7 +306,7 @@ void gravaC190(ExecucaoSPED& x, const Linha& doc, const GrupoC190& g)
         else if (ini == QLatin1Char('5') || ini == QLatin1Char('6'))
             sintegra::IncluiTblST(x.e, uf, Currency(), g.st, Currency());
     }
-    x.s.linha({QStringLiteral("C190"), cst3(g.cst, QStringLiteral("na NF ") + t(doc, "NF")), g.cfop, NumeroSPED(g.aliq),
+    x.s.linha({QStringLiteral("C190"), CSTSPED(g.cst, QStringLiteral("na NF ") + t(doc, "NF")), g.cfop, NumeroSPED(g.aliq),
                NumeroSPED(g.opr.toDouble()), NumeroSPED(g.bc.toDouble()), NumeroSPED(g.icms.toDouble()),
                NumeroSPED(g.bcSt.toDouble()), NumeroSPED(g.st.toDouble()), QStringLiteral("0,00"),
                NumeroSPED(g.ipi.toDouble()), QString()});
@@ -353,7 +358,7 @@ void Bloco_C(ExecucaoSPED& x)
     x.rotulo(QStringLiteral("Criando registro C100"));
     x.e.TblST.clear();
     const std::vector<Linha> docs = documentos(x);
-    x.s.abreBloco(QLatin1Char('C'), !docs.empty());
+    x.s.abreBloco(QLatin1Char('C'), !docs.empty() || TemVendasConsumidor(x));
     int n = 0;
     for (const Linha& doc : docs) {
         x.rotulo(QStringLiteral("Criando reg C100 - NF %1 %2 Cli/Forn %3 Pedido %4")
@@ -368,6 +373,9 @@ void Bloco_C(ExecucaoSPED& x)
         }
         x.avanca(++n, int(docs.size()));
     }
+    Bloco_C300(x);
+    Bloco_C400_nvcash(x);
+    Bloco_C800(x);
     x.s.fechaBloco(QLatin1Char('C'));
 }
 

@@ -107,4 +107,25 @@ void SaidaSPED::fechaBloco(QChar bloco)
     linha({QString(bloco) + QStringLiteral("990"), QString::number(qtdBloco(bloco) + 1)});
 }
 
+void EscreveBloco9(SaidaSPED& s, const QStringList& ordem)
+{
+    s.abreBloco(QLatin1Char('9'), true);
+    QStringList presentes;
+    for (const QString& r : ordem)
+        if (s.qtd(r) > 0)
+            presentes << r;
+    for (const QString& r : s.registros())
+        if (!presentes.contains(r))
+            presentes << r;
+    for (const QString& r : presentes)
+        s.linha({QStringLiteral("9900"), r, QString::number(s.qtd(r))});
+    // This 9900 and those of 9990 and 9999.
+    s.linha({QStringLiteral("9900"), QStringLiteral("9900"), QString::number(s.qtd(QStringLiteral("9900")) + 3)});
+    s.linha({QStringLiteral("9900"), QStringLiteral("9990"), QStringLiteral("1")});
+    s.linha({QStringLiteral("9900"), QStringLiteral("9999"), QStringLiteral("1")});
+    // 9990 counts the block with itself and the 9999 that follows.
+    s.linha({QStringLiteral("9990"), QString::number(s.qtdBloco(QLatin1Char('9')) + 2)});
+    s.linha({QStringLiteral("9999"), QString::number(s.total() + 1)});
+}
+
 } // namespace nvx::fiscal_export::sped

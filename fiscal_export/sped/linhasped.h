@@ -75,4 +75,9 @@ private:
     int total_ = 0;
 };
 
+// Block 9 from the sink's counts: 9001, one 9900 per register written with its exact
+// count (in the layout's `ordem`, any other after them, none for an absent register),
+// the 9900 of 9900, 9990 and 9999, then 9990 and 9999.
+void EscreveBloco9(SaidaSPED& s, const QStringList& ordem);
+
 } // namespace nvx::fiscal_export::sped

@@ -1,9 +1,13 @@
 #include "fiscal_export/sped/spedfiscal.h"
+#include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "fiscal_export/screen/arquivoexportacao.h"
 #include "fiscal_export/screen/estadoexportacao.h"
+#include "fiscal_export/sintegra/registro60.h"
+#include "fiscal_export/sped/arqblocok.h"
 #include "fiscal_export/sped/bloco0.h"
 #include "fiscal_export/sped/blococ.h"
+#include "fiscal_export/sped/blocoseh.h"
 #include "platform/base/installsettings.h"
 #include "platform/ui/ui.h"
 
@@ -17,8 +21,8 @@ namespace {
 const QStringList& ordemBloco9()
 {
     static const QStringList ordem = QStringLiteral(
-        "0000 0001 0005 0100 0150 0190 0200 0400 0990 B001 B990 C001 C100 C116 C170 C190 C300 C320 C321 C350 C370 C390 "
-        "C400 C405 C420 C460 C470 C425 C490 C800 C850 C990 D001 D990 E001 E100 E110 E116 E200 E210 E990 G001 G990 H001 "
+        "0000 0001 0005 0100 0150 0190 0200 0400 0990 B001 B990 C001 C100 C116 C170 C190 C300 C310 C320 C321 C350 C370 C390 "
+        "C400 C405 C420 C460 C470 C425 C490 C800 C850 C990 D001 D990 E001 E100 E110 E116 E200 E210 E250 E990 G001 G990 H001 "
         "H005 H010 H990 K001 K100 K200 K990 1001 1010 1990 9001")
                                          .split(QLatin1Char(' '));
     return ordem;
@@ -62,6 +66,14 @@ void ExecucaoSPED::avanca(int posicao, int maximo) const
     e.informa(QString(), posicao, posicao, maximo);
 }
 
+QString ExecucaoSPED::produtoDoCupom(const QString& codigo)
+{
+    auto it = produtosCupom.constFind(codigo);
+    if (it == produtosCupom.cend())
+        it = produtosCupom.insert(codigo, sintegra::ProdutoDoCupom(c, codigo));
+    return it.value();
+}
+
 QString ExecucaoSPED::filtroFilial(const QString& coluna, QVariantList& valores) const
 {
     if (e.filial.isEmpty())
@@ -95,24 +107,9 @@ void Bloco_D(ExecucaoSPED& x)
     blocoVazio(x, QLatin1Char('D'));
 }
 
-void Bloco_E(ExecucaoSPED& x)
-{
-    blocoVazio(x, QLatin1Char('E'));
-}
-
 void Bloco_G(ExecucaoSPED& x)
 {
     blocoVazio(x, QLatin1Char('G'));
-}
-
-void Bloco_H(ExecucaoSPED& x)
-{
-    blocoVazio(x, QLatin1Char('H'));
-}
-
-void Bloco_K(ExecucaoSPED& x)
-{
-    blocoVazio(x, QLatin1Char('K'));
 }
 
 void Bloco_1(ExecucaoSPED& x)
@@ -133,25 +130,7 @@ void LinhaBloco9(ExecucaoSPED& x, const QString& Tit9, const QString& TitReg, co
 void Bloco_9(ExecucaoSPED& x)
 {
     x.rotulo(QStringLiteral("Criando registros de finalização"));
-    x.s.abreBloco(QLatin1Char('9'), true);
-    // The registers written so far, in the layout's order; any other after them.
-    QStringList presentes;
-    for (const QString& r : ordemBloco9())
-        if (x.s.qtd(r) > 0)
-            presentes << r;
-    for (const QString& r : x.s.registros())
-        if (!presentes.contains(r))
-            presentes << r;
-    for (const QString& r : presentes)
-        LinhaBloco9(x, QStringLiteral("9900"), r, QString::number(x.s.qtd(r)));
-    // This 9900 and those of 9990 and 9999.
-    const int linhas9900 = x.s.qtd(QStringLiteral("9900")) + 3;
-    LinhaBloco9(x, QStringLiteral("9900"), QStringLiteral("9900"), QString::number(linhas9900));
-    LinhaBloco9(x, QStringLiteral("9900"), QStringLiteral("9990"), QStringLiteral("1"));
-    LinhaBloco9(x, QStringLiteral("9900"), QStringLiteral("9999"), QStringLiteral("1"));
-    // 9990 counts the block with itself and the 9999 that follows.
-    x.s.linha({QStringLiteral("9990"), QString::number(x.s.qtdBloco(QLatin1Char('9')) + 2)});
-    x.s.linha({QStringLiteral("9999"), QString::number(x.s.total() + 1)});
+    EscreveBloco9(x.s, ordemBloco9());
 }
 
 bool SPEDFISCAL(db::Connection& conexao, EstadoExportacao& estado, QTextStream& arquivo)
@@ -163,6 +142,10 @@ bool SPEDFISCAL(db::Connection& conexao, EstadoExportacao& estado, QTextStream& 
         if (x.codVer.isEmpty())
             throw RecusaSPED(QStringLiteral("Versão do leiaute do SPED Fiscal para %1 não configurada").arg(ano));
         VerificaBloco0(x);
+        VerificaBlocoH(x);
+        // E110 starts from the credit the screen gives, or else from last month's.
+        if (!estado.saldoCredorAnterior)
+            estado.saldoCredorAnterior = SaldoCredorDoMes(conexao, estado.filial, estado.fim.addMonths(-1));
         Bloco_0(x);
         if (x.temBlocoB())
             Bloco_B(x);
@@ -181,8 +164,16 @@ bool SPEDFISCAL(db::Connection& conexao, EstadoExportacao& estado, QTextStream& 
         return false;
     }
     x.rotulo(QStringLiteral("Processamento:"));
-    // Said once the file is in place; a refused run never gets here.
+    // Said, and the month's credit balance kept, once the file is in place; a refused
+    // run never gets here.
     estado.avisoFinal = QStringLiteral("Arquivo SPED gerado");
+    if (x.confiraE116)
+        estado.avisoFinal += QStringLiteral("\nConfira o código de receita e o vencimento do E116 na configuração do SPED.");
+    const QString filial = estado.filial;
+    const QDate mes = estado.fim;
+    const Currency saldo = x.saldoCredorTransportar;
+    const QString usuario = core::principal().vUsuario;
+    estado.aoGravar = [&conexao, filial, mes, saldo, usuario] { GravaSaldoCredor(conexao, filial, mes, saldo, usuario); };
     return true;
 }
 
@@ -192,6 +183,9 @@ void registraEscritores()
         registraEscritor(layout, [](EstadoExportacao& estado, QTextStream& arquivo) {
             return SPEDFISCAL(core::DM->connection(), estado, arquivo);
         });
+    registraEscritor(kBlocoKTexto, [](EstadoExportacao& estado, QTextStream& arquivo) {
+        return ARQ_BLOCOK(core::DM->connection(), estado, arquivo);
+    });
 }
 
 } // namespace nvx::fiscal_export::sped

@@ -2,8 +2,10 @@
 // The SPED Fiscal file (EFD ICMS/IPI): the driver that writes its blocks in order
 // through the counting line sink, and the frame every block shares.
 #include "fiscal_export/sped/linhasped.h"
+#include "platform/base/currency.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QVariantList>
@@ -35,6 +37,14 @@ struct ExecucaoSPED {
     QString codVer;
     // The participant codes whose 0150 was written in this run.
     QSet<QString> participantes;
+    // E110's credit balance to carry into the next month, kept once the file is in place.
+    Currency saldoCredorTransportar;
+    // An E116 or E250 written without the installation's revenue code or due day.
+    bool confiraE116 = false;
+    // The product of a coupon item's code (sintegra::ProdutoDoCupom), looked up once
+    // per code in the run.
+    QString produtoDoCupom(const QString& codigo);
+    QHash<QString, QString> produtosCupom;
 
     bool contmatic() const;
     bool sefaz() const;
@@ -71,19 +81,21 @@ QString NomeArquivoSPED(const QString& nome, const QDate& inicio);
 // Writes the whole file; false when the run stopped (its message already shown).
 bool SPEDFISCAL(db::Connection& conexao, EstadoExportacao& estado, QTextStream& arquivo);
 
-// The blocks whose content comes later: their opening and closing records.
+// The blocks without content here: their opening and closing records (block 1 with
+// its 1010 of thirteen "N").
 void Bloco_B(ExecucaoSPED& x);
 void Bloco_D(ExecucaoSPED& x);
-void Bloco_E(ExecucaoSPED& x);
 void Bloco_G(ExecucaoSPED& x);
+void Bloco_1(ExecucaoSPED& x);
+// The ICMS and ST assessment, the yearly inventory, the stock position.
+void Bloco_E(ExecucaoSPED& x);
 void Bloco_H(ExecucaoSPED& x);
 void Bloco_K(ExecucaoSPED& x);
-void Bloco_1(ExecucaoSPED& x);
 // Block 9: one 9900 per register written, with its count, then 9990 and 9999.
 void LinhaBloco9(ExecucaoSPED& x, const QString& Tit9, const QString& TitReg, const QString& TotReg);
 void Bloco_9(ExecucaoSPED& x);
 
-// Registers the writer of the three SPED Fiscal layouts.
+// Registers the writers of the three SPED Fiscal layouts and of the Bloco K text file.
 void registraEscritores();
 
 } // namespace nvx::fiscal_export::sped

@@ -1,6 +1,7 @@
 #include "fiscal_export/sped/tauditoriasped.h"
 #include "fiscal_export/screen/estadoexportacao.h"
 #include "fiscal_export/sped/consultasauditoria.h"
+#include "fiscal_export/sped/inconsistenciassped.h"
 #include "platform/base/windows1252.h"
 #include "platform/db/connection.h"
 
@@ -32,6 +33,11 @@ void TAuditoriaSPED::AuditaPeriodo(const EstadoExportacao& estado)
         fAuditoriaPedido.Auditar(documentos.at(i), false, fPermissaoAlteracao);
         acumula();
     }
+    // What would stop the file halfway is refused before it is written.
+    fErrosCriticos << SituacoesInvalidas(c_, estado) << CSTsInvalidos(c_, estado, documentos);
+    // Each coupon item carries its totaliser's taxes outside profile "B".
+    if (estado.vTemNVCASH && estado.Perfil.trimmed() != QLatin1String("B"))
+        fErrosCriticos << TotalizadoresSemTributacao(c_, estado);
 }
 
 void TAuditoriaSPED::acumula()

@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -341,6 +342,48 @@ TEST_P(TelaExportacaoTest, TheWriterGetsTheRunsStateAndItsFileOnlyWhenItEndsWell
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "20261101 ECF SAT\r\n");
+}
+
+// The SPED Fiscal layouts start E110 from last month's credit, which the user may edit.
+TEST_P(TelaExportacaoTest, TheCarriedCreditOfTheSpedLayouts)
+{
+    exec("INSERT INTO SPED_SALDOICMS (FILIAL, ANOMES, SLDCREDOR) VALUES ('001', '202610', 150)");
+    const QString sefaz = QStringLiteral("SPED FISCAL - SEFAZ");
+    std::optional<nvx::Currency> recebido;
+    registraEscritor(sefaz, [&](EstadoExportacao& e, QTextStream&) {
+        recebido = e.saldoCredorAnterior;
+        return false;
+    });
+    abre([&](TFrmExpCtbl& f) {
+        periodo(f, "01/11/26", "30/11/26");
+        padrao(f, "SINTEGRA");
+        EXPECT_FALSE(f.edtSaldoCredorAnt->isVisibleTo(&f));
+        padrao(f, "SPED - FORTES/PROSOFT");
+        ASSERT_TRUE(f.edtSaldoCredorAnt->isVisibleTo(&f));
+        EXPECT_EQ(f.LblSaldoCredorAnt->text(), "Saldo credor anterior (E110):");
+        EXPECT_EQ(f.edtSaldoCredorAnt->text(), "150,00");
+        // Another period end: its own previous month, none stored.
+        f.edtFim->setText("31/12/26");
+        Q_EMIT f.edtFim->editingFinished();
+        EXPECT_EQ(f.edtSaldoCredorAnt->text(), "0,00");
+        f.edtFim->setText("30/11/26");
+        padrao(f, sefaz);
+        EXPECT_EQ(f.edtSaldoCredorAnt->text(), "150,00");
+        f.ChkBlocoK->setChecked(false);
+        f.edtNomeArq->setText(pasta_.filePath("sped.txt"));
+        for (const char* ruim : {"abc", "-5,00", ""}) {
+            ui_.clearMessages();
+            f.edtSaldoCredorAnt->setText(QString::fromLatin1(ruim));
+            drv::click(f, "BtnDisk");
+            EXPECT_EQ(ui_.texts(), QStringList(u8("Informe o saldo credor anterior (E110) com um valor válido."))) << ruim;
+            EXPECT_FALSE(recebido.has_value());
+        }
+        ui_.clearMessages();
+        f.edtSaldoCredorAnt->setText("80,50");
+        drv::click(f, "BtnDisk");
+    });
+    ASSERT_TRUE(recebido.has_value());
+    EXPECT_EQ(*recebido, nvx::Currency::fromRaw(805000));
 }
 
 // The SPED layouts: the order audit runs before the file, refuses it to a user when

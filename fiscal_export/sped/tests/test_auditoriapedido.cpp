@@ -303,6 +303,33 @@ TEST_P(AuditoriaPedidoTest, ThePeriodReadAtOnceFindsWhatEachOrderFinds)
     EXPECT_TRUE(periodo.ErrosCriticos().contains(u8("Pedido 10  sem ítens.")));
 }
 
+// A situation or a CST the file cannot carry is refused before the file is written.
+TEST_P(AuditoriaPedidoTest, WhatWouldStopTheFileIsACriticalFinding)
+{
+    venda(1, 10, 10);
+    venda(2, 10, 10);
+    exec("UPDATE NFISCAL SET ES = 'X' WHERE NPED = 2");
+    venda(3, 10, 10);
+    exec("UPDATE MOVCLI SET CST = '0A' WHERE NPED = 3");
+    venda(4, 10, 10);
+    exec("UPDATE MOVCLI SET CST = '' WHERE NPED = 4");
+    EstadoExportacao estado(conn());
+    estado.inicio = QDate(2026, 11, 1);
+    estado.fim = QDate(2026, 11, 30);
+    estado.filial = "01";
+    TAuditoriaSPED a(conn(), false);
+    a.AuditaPeriodo(estado);
+    const QStringList& c = a.ErrosCriticos();
+    EXPECT_TRUE(c.contains(u8("Pedido 2 NF 1002 com situação \"X\" inválida (NFISCAL.ES).")))
+        << c.join('|').toStdString();
+    EXPECT_TRUE(c.contains(u8("Pedido 3 com CST \"0A\" inválido no item 000001."))) << c.join('|').toStdString();
+    // The empty CST is the incomplete item's finding alone; the sound orders give none.
+    EXPECT_EQ(c.filter("CST \"").size(), 1);
+    EXPECT_TRUE(c.filter("Pedido 1 ").isEmpty());
+    QTemporaryDir pasta;
+    EXPECT_FALSE(a.gravaLog(pasta.filePath("SPED.txt")));
+}
+
 } // namespace
 
 NVX_INSTANTIATE_DB_TEST(AuditoriaPedidoTest);

@@ -1,9 +1,14 @@
 #include "leiautesped.h"
+#include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
 #include "fiscal_export/screen/arquivoexportacao.h"
 #include "fiscal_export/screen/estadoexportacao.h"
+#include "fiscal_export/sped/arqblocok.h"
+#include "fiscal_export/sped/blocoseh.h"
 #include "fiscal_export/sped/checadesconto.h"
+#include "fiscal_export/sped/inconsistenciassped.h"
+#include "fiscal_export/sped/tauditoriasped.h"
 #include "fiscal_export/sped/linhasped.h"
 #include "fiscal_export/sped/spedfiscal.h"
 #include "platform/base/installsettings.h"
@@ -13,6 +18,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextStream>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace nvx::fiscal_export;
@@ -70,6 +77,11 @@ protected:
     {
         SistemaTest::SetUp();
         registraEscritores();
+        // The revenue codes and due day of E116 and E250; the tests of their absence
+        // clear them.
+        nvx::installSettings().set("SPED/CodigoReceitaICMS", "063-2");
+        nvx::installSettings().set("SPED/CodigoReceitaICMSST", "100-0");
+        nvx::installSettings().set("SPED/DiaVencimentoICMS", "20");
         exec("INSERT INTO EMPRESA (FILIAL, CGC, INSCR, IM, RAZSOCIAL, NOME, ESTADO, CODMUN, SUFRAMA, FAX, ENDERECO, NUM, "
              "COMPLEMENTO, BAIRRO, CEP, TELRES, EMAIL) VALUES ('001', '12.345.678/0001-90', '110.042.490.114', '123-4', "
              "'LIVRARIA CENTRAL | LTDA', 'LIVRARIA CENTRAL', 'SP', 3549904, '', '(12) 3333-4444', 'RUA DAS FLORES', '123', "
@@ -128,7 +140,15 @@ protected:
              "'9788522005239'), ('000011', 'CADERNO', 'P', ''), ('000012', 'AGENDA', 'Z', '')");
     }
 
-    // Writes the file of the period in the layout through the registered writer.
+    void TearDown() override
+    {
+        for (const char* chave : {"SPED/CodigoReceitaICMS", "SPED/CodigoReceitaICMSST", "SPED/DiaVencimentoICMS"})
+            nvx::installSettings().set(chave, "");
+        SistemaTest::TearDown();
+    }
+
+    // Writes the file of the period in the layout through the registered writer;
+    // `opcoes_` sets the screen's options first.
     bool gera(const QString& layout, const QDate& inicio, const QDate& fim)
     {
         EstadoExportacao e(conn());
@@ -136,6 +156,8 @@ protected:
         e.inicio = inicio;
         e.fim = fim;
         e.filial = "001";
+        if (opcoes_)
+            opcoes_(e);
         const QString nome = pasta_.filePath("SPED.txt");
         QFile::remove(nome);
         const ResultadoArquivo r = CriaArqCtbl(e, nome);
@@ -154,6 +176,7 @@ protected:
         return l;
     }
 
+    std::function<void(EstadoExportacao&)> opcoes_;
     nvx::testing::ScopedUi ui_;
     QTemporaryDir pasta_;
     QByteArray conteudo_;
@@ -395,6 +418,424 @@ TEST_P(SpedFiscalTest, CreditsDebitsAndSTByState)
     EXPECT_EQ(e.TblST.value("MG").ValorRet, nvx::Currency());
     EXPECT_EQ(e.TblST.value("SP").ValorRet, nvx::Currency::fromRaw(12000));
 }
+
+using nvx::Currency;
+
+// Block E alone over the run's totals, as block C leaves them.
+struct BlocoE {
+    QStringList linhas;
+    Currency transportar;
+    bool confira = false;
+};
+
+BlocoE blocoE(nvx::db::Connection& c, Currency deb, Currency cred, Currency anterior, const QMap<QString, TotaisST>& st = {})
+{
+    EstadoExportacao e(c);
+    e.inicio = QDate(2019, 1, 1);
+    e.fim = QDate(2019, 1, 31);
+    e.vUFEmpr = "SP";
+    e.debitoICMS = deb;
+    e.creditoICMS = cred;
+    e.saldoCredorAnterior = anterior;
+    e.TblST = st;
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    QTextStream t(&b);
+    ExecucaoSPED x(c, e, t);
+    Bloco_E(x);
+    return {QString::fromLatin1(b.data()).split("\r\n", Qt::SkipEmptyParts), x.saldoCredorTransportar, x.confiraE116};
+}
+
+TEST_P(SpedFiscalTest, IcmsAssessmentByThePublishedFormulas)
+{
+    struct Caso {
+        qint64 deb, cred, anterior;
+        bool configurado;
+        QStringList linhas;
+        qint64 transportar;
+    };
+    const Caso casos[] = {
+        // More credits than debits: nothing to pay, 200,00 carried.
+        {1000, 1200, 0, true,
+         {"|E001|0|", "|E100|01012019|31012019|",
+          "|E110|1000,00|0,00|0,00|0,00|1200,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|200,00|0,00|", "|E990|4|"},
+         200},
+        // 200,00 to pay, without the installation's settings: the Part's code and the period end.
+        {1200, 1000, 0, false,
+         {"|E001|0|", "|E100|01012019|31012019|",
+          "|E110|1200,00|0,00|0,00|0,00|1000,00|0,00|0,00|0,00|0,00|200,00|0,00|200,00|0,00|0,00|",
+          "|E116|000|200,00|31012019|046-2|||||012019|", "|E990|5|"},
+         0},
+        // Last month's 150,00 of credit lowers what is paid; the settings' code and day.
+        {1200, 1000, 150, true,
+         {"|E001|0|", "|E100|01012019|31012019|",
+          "|E110|1200,00|0,00|0,00|0,00|1000,00|0,00|0,00|0,00|150,00|50,00|0,00|50,00|0,00|0,00|",
+          "|E116|000|50,00|20022019|063-2|||||012019|", "|E990|5|"},
+         0},
+        {1000, 1000, 150, true,
+         {"|E001|0|", "|E100|01012019|31012019|",
+          "|E110|1000,00|0,00|0,00|0,00|1000,00|0,00|0,00|0,00|150,00|0,00|0,00|0,00|150,00|0,00|", "|E990|4|"},
+         150},
+    };
+    for (const Caso& k : casos) {
+        if (!k.configurado)
+            for (const char* chave : {"SPED/CodigoReceitaICMS", "SPED/DiaVencimentoICMS"})
+                nvx::installSettings().set(chave, "");
+        const BlocoE b = blocoE(conn(), Currency::fromUnits(k.deb), Currency::fromUnits(k.cred), Currency::fromUnits(k.anterior));
+        EXPECT_EQ(b.linhas, k.linhas) << k.deb << " " << k.cred << " " << k.anterior;
+        EXPECT_EQ(b.transportar, Currency::fromUnits(k.transportar));
+        EXPECT_EQ(b.confira, !k.configurado);
+        nvx::installSettings().set("SPED/CodigoReceitaICMS", "063-2");
+        nvx::installSettings().set("SPED/DiaVencimentoICMS", "20");
+    }
+}
+
+TEST_P(SpedFiscalTest, StByStateWithItsObligation)
+{
+    QMap<QString, TotaisST> st;
+    st["RJ"] = {Currency(), Currency::fromUnits(30), Currency::fromUnits(10)};
+    st["SP"] = {Currency::fromUnits(5), Currency(), Currency()};
+    st["MG"] = {Currency(), Currency::fromUnits(8), Currency()};
+    const BlocoE b = blocoE(conn(), Currency(), Currency(), Currency(), st);
+    EXPECT_EQ(b.linhas.mid(3), (QStringList{
+                                   "|E200|MG|01012019|31012019|",
+                                   "|E210|1|0,00|0,00|0,00|0,00|0,00|8,00|0,00|0,00|8,00|0,00|8,00|0,00|0,00|",
+                                   "|E250|999|8,00|20022019|100-0|||||012019|",
+                                   "|E200|RJ|01012019|31012019|",
+                                   "|E210|1|0,00|0,00|0,00|10,00|0,00|30,00|0,00|0,00|20,00|0,00|20,00|0,00|0,00|",
+                                   "|E250|999|20,00|20022019|100-0|||||012019|",
+                                   "|E200|SP|01012019|31012019|",
+                                   "|E210|1|0,00|5,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|5,00|0,00|",
+                                   "|E990|12|",
+                               }));
+    // The company's own state owes under "002".
+    st.remove("RJ");
+    st.remove("SP");
+    st["SP"] = {Currency(), Currency::fromUnits(4), Currency()};
+    EXPECT_EQ(blocoE(conn(), Currency(), Currency(), Currency(), st).linhas.filter("E250").value(1),
+              "|E250|002|4,00|20022019|100-0|||||012019|");
+}
+
+TEST_P(SpedFiscalTest, TheCreditBalanceIsCarriedFromMonthToMonth)
+{
+    exec("INSERT INTO SPED_SALDOICMS (FILIAL, ANOMES, SLDCREDOR) VALUES ('001', '201812', 150)");
+    ASSERT_TRUE(gera(kSpedSefaz, QDate(2019, 1, 1), QDate(2019, 1, 31))) << ui_.texts().join("|").toStdString();
+    EXPECT_EQ(VerificaLeiauteSPED(conteudo_), QStringList());
+    // Debits of 6,84 against last month's 150,00.
+    EXPECT_EQ(linhasDe("E110"),
+              QStringList{"|E110|6,84|0,00|0,00|0,00|0,00|0,00|0,00|0,00|150,00|0,00|0,00|0,00|143,16|0,00|"});
+    EXPECT_EQ(linhasDe("E116"), QStringList());
+    EXPECT_EQ(scalar("SELECT SLDCREDOR FROM SPED_SALDOICMS WHERE FILIAL = '001' AND ANOMES = '201901'").toDouble(), 143.16);
+    EXPECT_EQ(SaldoCredorDoMes(conn(), "001", QDate(2019, 1, 15)), Currency::fromRaw(1431600));
+
+    // The balance edited on the screen; the month's row is replaced, not doubled.
+    opcoes_ = [](EstadoExportacao& e) { e.saldoCredorAnterior = Currency(); };
+    ASSERT_TRUE(gera(kSpedSefaz, QDate(2019, 1, 1), QDate(2019, 1, 31)));
+    EXPECT_EQ(VerificaLeiauteSPED(conteudo_), QStringList());
+    EXPECT_EQ(linhasDe("E116"), QStringList{"|E116|000|6,84|20022019|063-2|||||012019|"});
+    EXPECT_EQ(aviso_, "Arquivo SPED gerado");
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM SPED_SALDOICMS WHERE ANOMES = '201901'"), 1);
+    EXPECT_EQ(scalar("SELECT SLDCREDOR FROM SPED_SALDOICMS WHERE ANOMES = '201901'").toDouble(), 0.0);
+
+    // A refused run keeps the stored balance.
+    opcoes_ = [](EstadoExportacao& e) { e.saldoCredorAnterior = Currency::fromUnits(500); };
+    exec("DELETE FROM CONTADOR");
+    EXPECT_FALSE(gera(kSpedSefaz, QDate(2019, 1, 1), QDate(2019, 1, 31)));
+    EXPECT_EQ(scalar("SELECT SLDCREDOR FROM SPED_SALDOICMS WHERE ANOMES = '201901'").toDouble(), 0.0);
+
+    // Without the E116 settings the closing message asks to check them.
+    exec("INSERT INTO CONTADOR (CODIGO, NOME) VALUES ('CTD001', 'ANA')");
+    opcoes_ = nullptr;
+    exec("DELETE FROM SPED_SALDOICMS");
+    nvx::installSettings().set("SPED/DiaVencimentoICMS", "");
+    ASSERT_TRUE(gera(kSpedSefaz, QDate(2019, 1, 1), QDate(2019, 1, 31)));
+    EXPECT_EQ(aviso_, QString::fromUtf8("Arquivo SPED gerado\nConfira o código de receita e o vencimento do E116 na "
+                                        "configuração do SPED."));
+}
+
+class SpedEstoqueTest : public SpedFiscalTest {
+protected:
+    void SetUp() override
+    {
+        SpedFiscalTest::SetUp();
+        const char* anual = "INSERT INTO EST_ANUAL (FILIAL, NBOOK, SDANT, PRECO) VALUES ('001', ?, ?, ?)";
+        // 3 × 3,335 = 10,005 and 2 × 0,3333 = 0,6666: 10,01 + 0,67 item by item.
+        exec(anual, {"000010", 3, 3.335});
+        exec(anual, {"000011", 2, 0.3333});
+        exec("UPDATE EMPRESA SET DT_INV_ANUAL = '2018-12-31'");
+        exec("INSERT INTO MOVEST (FILIAL, NBOOK, SDANT, EXAME, CONSIG) VALUES ('001', '000010', 5, 3, 3), "
+             "('001', '000012', 12, 0, 0), ('001', '000077', 1, 0, 0)");
+        exec("INSERT INTO MOVEST_CSG (FILIAL, NBOOK, OP, CLIFORN, QTDE) VALUES ('001', '000010', '1', 'C00001', 2), "
+             "('001', '000010', '1', 'C00002', 1), ('001', '000010', '2', 'F00001', 3), ('001', '000010', '1', 'C00003', 0)");
+    }
+};
+
+TEST_P(SpedEstoqueTest, FebruaryCarriesTheYearlyInventory)
+{
+    ASSERT_TRUE(gera(kSpedFortes, QDate(2019, 2, 1), QDate(2019, 2, 28))) << ui_.texts().join("|").toStdString();
+    EXPECT_EQ(VerificaLeiauteSPED(conteudo_), QStringList());
+    EXPECT_EQ(linhasDe("H001"), QStringList{"|H001|0|"});
+    EXPECT_EQ(linhasDe("H005"), QStringList{"|H005|31122018|10,68|01|"});
+    EXPECT_EQ(linhasDe("H010"), (QStringList{"|H010|000010|UN|3,000|3,335000|10,01|0|||A|0,00|",
+                                             "|H010|000011|PC|2,000|0,333300|0,67|0|||A|0,00|"}));
+    EXPECT_EQ(linhasDe("H990"), QStringList{"|H990|5|"});
+
+    // March only when asked for, and then dated as the yearly inventory was built.
+    ASSERT_TRUE(gera(kSpedFortes, QDate(2019, 3, 1), QDate(2019, 3, 31)));
+    EXPECT_EQ(linhasDe("H001"), QStringList{"|H001|1|"});
+    EXPECT_EQ(linhasDe("H990"), QStringList{"|H990|2|"});
+    opcoes_ = [](EstadoExportacao& e) { e.ChkInventario = true; e.TpConta = "1.01"; };
+    ASSERT_TRUE(gera(kSpedFortes, QDate(2019, 3, 1), QDate(2019, 3, 31)));
+    EXPECT_EQ(VerificaLeiauteSPED(conteudo_), QStringList());
+    EXPECT_EQ(linhasDe("H005"), QStringList{"|H005|31122018|10,68|01|"});
+    EXPECT_TRUE(linhasDe("H010").value(0).endsWith("|1.01|0,00|"));
+
+    // An empty yearly inventory: the block without content.
+    exec("DELETE FROM EST_ANUAL");
+    ASSERT_TRUE(gera(kSpedFortes, QDate(2019, 2, 1), QDate(2019, 2, 28)));
+    EXPECT_EQ(linhasDe("H001"), QStringList{"|H001|1|"});
+}
+
+TEST_P(SpedEstoqueTest, AnInventoryOfAnotherDateStopsFebruary)
+{
+    exec("UPDATE EMPRESA SET DT_INV_ANUAL = '2018-11-30'");
+    EXPECT_FALSE(gera(kSpedSefaz, QDate(2019, 2, 1), QDate(2019, 2, 28)));
+    EXPECT_EQ(ui_.lastText(), QString::fromUtf8("Gere o Inventário ANUAL de 31/12/2018 antes de continuar."));
+    EXPECT_EQ(conteudo_, QByteArray());
+}
+
+TEST_P(SpedEstoqueTest, BlockKByStockKindAndParty)
+{
+    opcoes_ = [](EstadoExportacao& e) { e.ChkBlocoK = true; };
+    ASSERT_TRUE(gera(kSpedContmatic, QDate(2019, 1, 1), QDate(2019, 1, 31))) << ui_.texts().join("|").toStdString();
+    EXPECT_EQ(VerificaLeiauteSPED(conteudo_, true), QStringList());
+    EXPECT_EQ(linhasDe("K100"), QStringList{"|K100|01012019|31012019|"});
+    // The product outside the catalog, or of an unregistered type, is not declared and not listed.
+    EXPECT_EQ(linhasDe("K200"), (QStringList{"|K200|31012019|000010|5,000|0||", "|K200|31012019|000010|2,000|1|CLC00001|",
+                                             "|K200|31012019|000010|1,000|1|CLC00002|",
+                                             "|K200|31012019|000010|3,000|2|FFF00001|"}));
+    EXPECT_EQ(linhasDe("K990"), QStringList{"|K990|7|"});
+
+    exec("DELETE FROM MOVEST");
+    ASSERT_TRUE(gera(kSpedContmatic, QDate(2019, 1, 1), QDate(2019, 1, 31)));
+    EXPECT_EQ(linhasDe("K001"), QStringList{"|K001|0|"});
+    EXPECT_EQ(linhasDe("K990"), QStringList{"|K990|3|"});
+    opcoes_ = nullptr;
+    ASSERT_TRUE(gera(kSpedContmatic, QDate(2019, 1, 1), QDate(2019, 1, 31)));
+    EXPECT_EQ(linhasDe("K001"), QStringList{"|K001|1|"});
+    EXPECT_EQ(linhasDe("K990"), QStringList{"|K990|2|"});
+}
+
+// The Bloco K text file's records by the positions of the published layout (1-based,
+// both ends included).
+struct PosicaoBlocoK {
+    int de, ate;
+    const char* nome;
+};
+const PosicaoBlocoK kCabecalhoBlocoK[] = {{1, 3, "registro"},  {4, 11, "geração"}, {12, 17, "período"},
+                                          {18, 31, "CNPJ"},    {32, 294, "brancos"}, {295, 300, "sequência"}};
+const PosicaoBlocoK kRegistro200[] = {{1, 3, "registro"},   {4, 11, "data"},     {12, 21, "código"},
+                                      {22, 51, "título"},   {52, 63, "quantidade"}, {64, 64, "tipo"},
+                                      {65, 78, "documento"}, {79, 294, "brancos"},  {295, 300, "sequência"}};
+
+QStringList camposBlocoK(const QByteArray& registro)
+{
+    QStringList campos;
+    const bool cabecalho = registro.startsWith("000");
+    for (const PosicaoBlocoK& p : cabecalho ? std::vector<PosicaoBlocoK>(std::begin(kCabecalhoBlocoK), std::end(kCabecalhoBlocoK))
+                                            : std::vector<PosicaoBlocoK>(std::begin(kRegistro200), std::end(kRegistro200)))
+        campos << QString::fromLatin1(registro.mid(p.de - 1, p.ate - p.de + 1));
+    return campos;
+}
+
+TEST_P(SpedEstoqueTest, BlocoKTextFilePositionByPosition)
+{
+    exec("UPDATE LIVROS SET TITLE = ? WHERE NBOOK = '000012'",
+         {QString::fromUtf8("AGENDA ESCOLAR ✓ 2019 €  COM CAPA DURA E ELASTICO")});
+    ASSERT_TRUE(gera(kBlocoKTexto, QDate(2019, 1, 1), QDate(2019, 1, 31))) << ui_.texts().join("|").toStdString();
+    EXPECT_EQ(aviso_, "Arquivo Bloco K criado");
+    QList<QByteArray> registros = conteudo_.split('\n');
+    ASSERT_EQ(registros.takeLast(), QByteArray());
+    ASSERT_EQ(registros.size(), 7);
+    for (QByteArray& r : registros) {
+        ASSERT_TRUE(r.endsWith('\r'));
+        r.chop(1);
+        EXPECT_EQ(r.size(), 300) << r.constData();
+    }
+    const QString hoje = nvx::core::TDataHoraServidor(conn()).pegaData().toString("ddMMyyyy");
+    const QString b216(216, ' ');
+    EXPECT_EQ(camposBlocoK(registros[0]), (QStringList{"000", hoje, "012019", "12345678000190", QString(263, ' '), "000001"}));
+    const QStringList esperados[] = {
+        {"200", "31012019", "000010    ", "O PEQUENO | PRINCIPE          ", "000000005000", "0", QString(14, ' '), b216, "000002"},
+        {"200", "31012019", "000010    ", "O PEQUENO | PRINCIPE          ", "000000002000", "1", "11222333000181", b216, "000003"},
+        {"200", "31012019", "000010    ", "O PEQUENO | PRINCIPE          ", "000000001000", "1", "12345678901   ", b216, "000004"},
+        {"200", "31012019", "000010    ", "O PEQUENO | PRINCIPE          ", "000000003000", "2", "00012345000100", b216, "000005"},
+        {"200", "31012019", "000012    ", QString::fromLatin1("AGENDA ESCOLAR ? 2019 \x80  COM C"), "000000012000", "0",
+         QString(14, ' '), b216, "000006"},
+        // A product without title: blanks of the same width.
+        {"200", "31012019", "000077    ", QString(30, ' '), "000000001000", "0", QString(14, ' '), b216, "000007"},
+    };
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(camposBlocoK(registros[i + 1]), esperados[i]) << i;
+
+    // A quantity that does not fit its twelve digits stops the file, naming the product.
+    exec("UPDATE MOVEST SET SDANT = 1000000000 WHERE NBOOK = '000012'");
+    EXPECT_FALSE(gera(kBlocoKTexto, QDate(2019, 1, 1), QDate(2019, 1, 31)));
+    EXPECT_EQ(ui_.lastText(), QString::fromUtf8("A quantidade 1000000000 do produto 000012 não cabe no arquivo do Bloco K."));
+    EXPECT_EQ(conteudo_, QByteArray());
+}
+
+NVX_INSTANTIATE_DB_TEST(SpedEstoqueTest);
+
+class SpedCuponsTest : public SpedFiscalTest {
+protected:
+    void SetUp() override
+    {
+        SpedFiscalTest::SetUp();
+        // Series-D notes: 100 and 102 live, 101 cancelled.
+        const char* nota = "INSERT INTO NFISCAL (NPED, NF, SERIE, ES, CLIFORN, TIPOCF, TPNF, DTEMISSAO, DTCAD, NOSSANF, FILIAL, "
+                           "TOTPROD, VLCONTABIL, DESCONTO) VALUES (?, ?, 'D', ?, 'C00002', 'CL', 'NF', ?, ?, ?, '001', ?, ?, 0)";
+        exec(nota, {60, 100, "S", "2019-01-10", "2019-01-10", true, 20.0, 20.0});
+        exec(nota, {61, 101, "C", "2019-01-10", "2019-01-10", true, 15.0, 15.0});
+        exec(nota, {62, 102, "S", "2019-01-11", "2019-01-11", true, 10.0, 10.0});
+        for (int nped : {60, 61, 62})
+            exec("INSERT INTO CTR (NPED, NF, SERIE, ES, CLIFORN, TPNF, FILIAL, OP) VALUES (?, ?, 'D', 'S', 'C00002', 'NF', "
+                 "'001', '2')",
+                 {nped, nped + 40});
+        const char* item = "INSERT INTO MOVCLI (NPED, NBOOK, UN, QTDE, VLVENDA, PRLISTA, PRUNIT, CST, CFOP, ALIQICMS, BASEICMS, "
+                           "VICMS, DESCONTO, ORIG) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)";
+        exec(item, {60, "000010", "UN", 2, 20.0, 10.0, 10.0, "000", "5102", 18.0, 20.0, 3.6, "0"});
+        exec(item, {61, "000010", "UN", 1, 15.0, 15.0, 15.0, "000", "5102", 18.0, 15.0, 2.7, "0"});
+        exec(item, {62, "000011", QString::fromUtf8("PÇ"), 1, 10.0, 10.0, 10.0, "041", "5102", 0.0, 0.0, 0.0, "0"});
+
+        // A printer day: taxed 1000,00 at 18 %, substitution 200,00, exempt 50,00,
+        // cancellations 30,00, non-fiscal 5,00; a second printer without a reduction.
+        exec("INSERT INTO R01 (FILIAL, NUMERODEFABRICACAO, MODELODOECF) VALUES ('001', 'ECF-A', 'MODELO X'), "
+             "('001', 'ECF-B', 'MODELO Y')");
+        exec("INSERT INTO R02 (NFABRICACAO, FILIAL, CRZ, DATA, CRO, COO, GT, VDBRUTADIARIA) VALUES ('ECF-A', '001', 7, "
+             "'2019-01-15', 2, 345, 123456789, 128000)");
+        const char* total = "INSERT INTO R03 (NUMERODEFABRICACAO, FILIAL, CRZ, TOTALIZADORPARCIAL, DATA, VALORACUMULADO) "
+                            "VALUES ('ECF-A', '001', 7, ?, '2019-01-15', ?)";
+        for (const auto& [codigo, valor] : std::vector<std::pair<const char*, double>>{
+                 {"01T1800", 1000}, {"F1", 200}, {"I1", 50}, {"Can-T", 30}, {"OPNF", 5}})
+            exec(total, {codigo, valor});
+        const char* cupom = "INSERT INTO R04 (FILIAL, NPED, NUMERODEFABRICACAO, CANC, CPFCNPJCLI, DATA, NF, NOMECLI, VLPED) "
+                            "VALUES ('001', ?, 'ECF-A', ?, ?, '2019-01-15', ?, ?, ?)";
+        exec(cupom, {1, "N", "012.345.678-90", 1001, "JOSE", 30.0});
+        exec(cupom, {2, "S", "", 1002, "", 10.0});
+        exec(cupom, {3, "N", "", 1003, "", 0.0});
+        const char* itemCupom = "INSERT INTO R05 (FILIAL, NPED, NITEM, NUMERODEFABRICACAO, CANC, CODIGO, DATA, NF, QTDE, "
+                                "TOTALIZADORPARCIAL, UNIDADE, VLVENDA) VALUES ('001', ?, ?, 'ECF-A', ?, ?, '2019-01-15', ?, ?, "
+                                "?, 'UN', ?)";
+        exec(itemCupom, {1, 1, "N", "000010", 1001, 1, "01T1800", 20.0});
+        // A code matching no product.
+        exec(itemCupom, {1, 2, "N", "9999999999999", 1001, 2, "F1", 10.0});
+        exec(itemCupom, {1, 3, "S", "000010", 1001, 1, "Can-T", 5.0});
+        exec(itemCupom, {2, 1, "S", "000010", 1002, 1, "01T1800", 7.0});
+
+        // SAT coupons: a sale and a cancelled one.
+        const char* sat = "INSERT INTO NFISCAL (NPED, NF, SERIE, ES, CLIFORN, TIPOCF, TPNF, DTEMISSAO, DTCAD, NOSSANF, FILIAL, "
+                          "XML, OBS1, TOTPROD, VLCONTABIL, DESCONTO, VLACESS, IMPICMS, PIS, COFINS) VALUES (?, ?, '1', ?, "
+                          "'C00002', 'CL', 'CE', '2019-01-20', '2019-01-20', ?, '001', ?, 'A', 51, 50, 1, 0, 9, 0, 0)";
+        exec(sat, {70, 5001, "S", true, chaveSAT("0000500112345")});
+        exec(sat, {71, 5002, "C", true, chaveSAT("0000500212345")});
+        for (int nped : {70, 71})
+            exec("INSERT INTO CTR (NPED, NF, SERIE, ES, CLIFORN, TPNF, FILIAL, OP, CPFCNPJ) VALUES (?, ?, '1', 'S', 'C00002', "
+                 "'CE', '001', '2', '123.456.789-01')",
+                 {nped, nped + 4931});
+        exec(item, {70, "000010", "UN", 5, 50.0, 10.0, 10.0, "00", "5102", 18.0, 50.0, 9.0, "0"});
+        opcoes_ = [](EstadoExportacao& e) {
+            e.vTemNVCASH = true;
+            e.vTemSAT = true;
+        };
+    }
+    static QString chaveSAT(const char* fim) { return QStringLiteral("3519011234567800019059000123456") + fim; }
+};
+
+TEST_P(SpedCuponsTest, NotesAndCouponsRecordByRecord)
+{
+    ASSERT_TRUE(gera(kSpedSefaz, QDate(2019, 1, 1), QDate(2019, 1, 31))) << ui_.texts().join("|").toStdString();
+    EXPECT_EQ(VerificaLeiauteSPED(conteudo_), QStringList());
+    // The cancelled note 101 is neither a document nor summed.
+    EXPECT_EQ(linhasDe("C350"), (QStringList{"|C350|D||100|10012019||20,00|20,00|0,00|0|0||",
+                                             "|C350|D||102|11012019||10,00|10,00|0,00|0|0||"}));
+    EXPECT_EQ(linhasDe("C370"), (QStringList{"|C370|1|000010|2,000|UN|20,00|0,00|", "|C370|1|000011|1,000|PC|10,00|0,00|"}));
+    EXPECT_EQ(linhasDe("C390"), (QStringList{"|C390|000|5102|18,00|20,00|20,00|3,60|0||",
+                                             "|C390|041|5102|0,00|10,00|0,00|0,00|0||"}));
+    EXPECT_EQ(linhasDe("C400"), QStringList{"|C400|2D|MODELO X|ECF-A|1|"});
+    EXPECT_EQ(linhasDe("C405"), QStringList{"|C405|15012019|002|000007|000345|1234567,89|1280,00|"});
+    EXPECT_EQ(linhasDe("C420"), (QStringList{"|C420|01T1800|1000,00|01||", "|C420|Can-T|30,00|||", "|C420|F1|200,00|||",
+                                             "|C420|I1|50,00|||", "|C420|OPNF|5,00|||"}));
+    // A CPF with a leading zero keeps its eleven digits; the cancelled coupon has no items.
+    EXPECT_EQ(linhasDe("C460"), (QStringList{"|C460|2D|00|1001|15012019|30,00|0|0|01234567890|JOSE|",
+                                             "|C460|2D|02|1002|||||||"}));
+    EXPECT_EQ(linhasDe("C470"), (QStringList{"|C470|000010|1,000|0|UN|20,00|000|5102|000018|0|0|",
+                                             "|C470|999999|2,000|0|UN|10,00|060|5405|000000|0|0|"}));
+    EXPECT_EQ(linhasDe("C490"), (QStringList{"|C490|000|5102|000018|1000,00|1000,00|180,00||",
+                                             "|C490|060|5405|000000|200,00|0,00|0,00||",
+                                             "|C490|041|5102|000000|50,00|0,00|0,00||"}));
+    EXPECT_EQ(linhasDe("C800"),
+              (QStringList{"|C800|59|00|005001|20012019|50,00|0,00|0,00|12345678901|000123456|" + chaveSAT("0000500112345")
+                               + "|1,00|51,00|0,00|9,00|0,00|0,00|",
+                           "|C800|59|02|005002||||||000123456|" + chaveSAT("0000500212345") + "|||||||"}));
+    EXPECT_EQ(linhasDe("C850"), QStringList{"|C850|000|5102|018,00|50,00|50,00|9,00||"});
+    // The debits: the invoices' 6,84, the notes' 3,60, the printer's 180,00 and the SAT coupon's 9,00.
+    EXPECT_TRUE(linhasDe("E110").value(0).startsWith("|E110|199,44|")) << linhasDe("E110").value(0).toStdString();
+}
+
+TEST_P(SpedCuponsTest, ProfileBByDayAndProduct)
+{
+    opcoes_ = [](EstadoExportacao& e) {
+        e.vTemNVCASH = true;
+        e.Perfil = "B";
+    };
+    ASSERT_TRUE(gera(kSpedSefaz, QDate(2019, 1, 1), QDate(2019, 1, 31))) << ui_.texts().join("|").toStdString();
+    EXPECT_EQ(VerificaLeiauteSPED(conteudo_), QStringList());
+    EXPECT_EQ(linhasDe("C350"), QStringList());
+    // The numbers span the cancelled note, its value is out and its number in a C310.
+    EXPECT_EQ(linhasDe("C300"), (QStringList{"|C300|02|D||000100|000101|10012019|20,00|0|0||",
+                                             "|C300|02|D||000102|000102|11012019|10,00|0|0||"}));
+    EXPECT_EQ(linhasDe("C310"), QStringList{"|C310|101|"});
+    EXPECT_EQ(linhasDe("C320"), (QStringList{"|C320|000|5102|18,00|20,00|20,00|3,60|0||",
+                                             "|C320|041|5102|0,00|10,00|0,00|0,00|0||"}));
+    EXPECT_EQ(linhasDe("C321"), (QStringList{"|C321|000010|2,000|UN|20,00|0,00|20,00|3,60|0|0|",
+                                             "|C321|000011|1,000|PC|10,00|0,00|0,00|0,00|0|0|"}));
+    EXPECT_EQ(linhasDe("C460"), QStringList());
+    EXPECT_EQ(linhasDe("C425"), (QStringList{"|C425|000010|1,000|UN|20,00|0|0|", "|C425|000010|1,000|UN|5,00|0|0|",
+                                             "|C425|999999|2,000|UN|10,00|0|0|"}));
+    EXPECT_EQ(linhasDe("C800"), QStringList());
+}
+
+TEST_P(SpedCuponsTest, ADayWithoutItsCancellationTotaliser)
+{
+    exec("DELETE FROM R03 WHERE TOTALIZADORPARCIAL = 'Can-T'");
+    ASSERT_TRUE(gera(kSpedFortes, QDate(2019, 1, 1), QDate(2019, 1, 31))) << ui_.texts().join("|").toStdString();
+    EXPECT_EQ(VerificaLeiauteSPED(conteudo_), QStringList());
+    // The cancelled items, 5,00 and 7,00, in the gross sales and a C420 of their own, last.
+    EXPECT_EQ(linhasDe("C405"), QStringList{"|C405|15012019|002|000007|000345|1234567,89|1262,00|"});
+    EXPECT_EQ(linhasDe("C420").value(4), "|C420|Can-T|12,00|||");
+}
+
+TEST_P(SpedCuponsTest, AnItemUnderAnUntaxedTotaliserStopsTheFile)
+{
+    exec("UPDATE R05 SET TOTALIZADORPARCIAL = 'N1' WHERE NF = 1001 AND NITEM = 2");
+    const QString achado = QString::fromUtf8("Cupom 001001 do ECF ECF-A: totalizador N1 sem tributação definida.");
+    EstadoExportacao e(conn());
+    e.inicio = QDate(2019, 1, 1);
+    e.fim = QDate(2019, 1, 31);
+    e.filial = "001";
+    EXPECT_EQ(TotalizadoresSemTributacao(conn(), e), QStringList{achado});
+    e.vTemNVCASH = true;
+    TAuditoriaSPED auditoria(conn(), true);
+    auditoria.AuditaPeriodo(e);
+    EXPECT_TRUE(auditoria.ErrosCriticos().contains(achado));
+    EXPECT_FALSE(gera(kSpedSefaz, QDate(2019, 1, 1), QDate(2019, 1, 31)));
+    EXPECT_EQ(ui_.lastText(), achado);
+    EXPECT_EQ(conteudo_, QByteArray());
+}
+
+NVX_INSTANTIATE_DB_TEST(SpedCuponsTest);
+
 
 NVX_INSTANTIATE_DB_TEST(SpedFiscalTest);
 
