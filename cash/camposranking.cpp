@@ -51,8 +51,7 @@ CamposRanking CamposRanking::cria(QWidget* corpo, QGridLayout* g, int linha, con
                                   const char* maisVendidos)
 {
     CamposRanking c;
-    const CampoPeriodo periodo =
-        CampoPeriodo::cria(corpo, g, 0, "dtInicio", "Digite a data inicial", "dtFim", "Digite a data final");
+    const CampoPeriodo periodo = CampoPeriodo::cria(corpo, g, 0);
     c.dtInicio = periodo.inicio;
     c.dtFim = periodo.fim;
     c.RGTipo = new core::GrupoRadio(corpo, "RGTipo", "Tipo:", {"Ambos", "Pessoa Física", "Pessoa Jurídica"}, 0);

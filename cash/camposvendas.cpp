@@ -7,6 +7,7 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
+#include "core/sistema/tratadorexcecoes.h"
 #include "platform/db/connection.h"
 #include "platform/ui/ui.h"
 
@@ -34,6 +35,11 @@ CampoPeriodo CampoPeriodo::cria(QWidget* corpo, QGridLayout* g, int linha, const
     c.inicio->setText(DataDoServidor().toString(QStringLiteral("dd/MM/yyyy")));
     c.fim->setText(c.inicio->text());
     return c;
+}
+
+CampoPeriodo CampoPeriodo::cria(QWidget* corpo, QGridLayout* g, int linha, const char* nomeInicio, const char* nomeFim)
+{
+    return cria(corpo, g, linha, nomeInicio, "Digite a data inicial", nomeFim, "Digite a data final");
 }
 
 bool CampoPeriodo::le(CriteriosVendas& c) const
@@ -123,6 +129,16 @@ void EscolheEditora(QWidget* tela, QLineEdit* codigo, QLabel* nome)
     codigo->setText(r.value(QStringLiteral("CODIGO")).toString());
     nome->setText(r.value(QStringLiteral("NOME")).toString());
     codigo->setFocus();
+}
+
+void CriaCampoEditoraLigado(QWidget* tela, QWidget* corpo, QGridLayout* g, int linha, QLineEdit*& codigo,
+                            QToolButton*& botao, QLabel*& nome)
+{
+    CriaCampoEditora(corpo, g, linha, codigo, botao, nome);
+    QObject::connect(codigo, &QLineEdit::textChanged, tela, [codigo, nome] { MostraNomeEditora(codigo, nome); });
+    // As every event handler, failures go to the application-wide handler.
+    QObject::connect(botao, &QToolButton::clicked, botao,
+                     [tela, codigo, nome] { core::Protegido([&] { EscolheEditora(tela, codigo, nome); }); });
 }
 
 QDate DataDoServidor()

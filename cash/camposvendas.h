@@ -23,6 +23,9 @@ struct CampoPeriodo {
 
     static CampoPeriodo cria(QWidget* corpo, QGridLayout* g, int linha, const char* nomeInicio, const char* dicaInicio,
                              const char* nomeFim, const char* dicaFim);
+    // The same with the usual hints, "Digite a data inicial" and "Digite a data final".
+    static CampoPeriodo cria(QWidget* corpo, QGridLayout* g, int linha, const char* nomeInicio = "dtInicio",
+                             const char* nomeFim = "dtFim");
     // The period into `c`; "Data inválida" with the focus on the date that does not read.
     bool le(CriteriosVendas& c) const;
     // As le(), and "A data final é anterior à inicial" with the focus on the end when
@@ -41,7 +44,6 @@ void PreencheVendedores(QComboBox* combo);
 // The chosen salesperson's name; "Todos os vendedores" for none.
 QString NomeVendedorEscolhido(const QComboBox* combo);
 
-
 // "Editora:" with the code `EdtEdit`, its button `BtnEditora` "&E" and the name
 // `LblEditora` ("Todas as editoras"), in row `linha` of `g`.
 void CriaCampoEditora(QWidget* corpo, QGridLayout* g, int linha, QLineEdit*& codigo, QToolButton*& botao,
@@ -52,6 +54,10 @@ void MostraNomeEditora(const QLineEdit* codigo, QLabel* nome);
 // Opens the supplier registry to choose a publisher: the chosen one's code and name
 // go to the fields, and the focus to the code.
 void EscolheEditora(QWidget* tela, QLineEdit* codigo, QLabel* nome);
+// CriaCampoEditora with its handlers on screen `tela`: the name follows the typed code
+// (MostraNomeEditora) and the button chooses one (EscolheEditora).
+void CriaCampoEditoraLigado(QWidget* tela, QWidget* corpo, QGridLayout* g, int linha, QLineEdit*& codigo,
+                            QToolButton*& botao, QLabel*& nome);
 
 // The server's date; the workstation's when no server clock is running.
 QDate DataDoServidor();

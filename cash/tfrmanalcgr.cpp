@@ -42,7 +42,7 @@ TFrmAnalCGR::TFrmAnalCGR(QWidget* parent) : TFrmModFiltro(parent)
     g->addWidget(core::CriaRotulo(corpo, "LblNome", "Nome:"), 1, 0);
     LblCF = core::CriaRotulo(corpo, "LblCF", "");
     g->addWidget(LblCF, 1, 1, 1, 3);
-    CriaCampoEditora(corpo, g, 2, EdtEdit, BtnEditora, LblEditora);
+    CriaCampoEditoraLigado(this, corpo, g, 2, EdtEdit, BtnEditora, LblEditora);
     g->addWidget(core::CriaRotulo(corpo, "LblPeriodo", "Período:"), 3, 0);
     dtInicio = CriaCampoData(corpo, "dtInicio", "Digite a data inicial");
     g->addWidget(dtInicio, 3, 1);
@@ -52,9 +52,7 @@ TFrmAnalCGR::TFrmAnalCGR(QWidget* parent) : TFrmModFiltro(parent)
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, corpo, 1);
     Liga(BtnImp, [this] { BtnVisClick(BtnImp); });
     connect(DBCF, &QLineEdit::textChanged, this, [this] { DBCFChange(); });
-    connect(EdtEdit, &QLineEdit::textChanged, this, [this] { MostraNomeEditora(EdtEdit, LblEditora); });
     Liga(BtnForn, [this] { BtnFornClick(); });
-    Liga(BtnEditora, [this] { EscolheEditora(this, EdtEdit, LblEditora); });
     resize(520, 260);
 }
 

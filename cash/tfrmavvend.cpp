@@ -35,8 +35,7 @@ TFrmAVVend::TFrmAVVend(QWidget* parent) : TFrmModFiltro(parent)
     g->addWidget(EdtVend, 0, 1, 1, 2);
     LblVend = core::CriaRotulo(corpo, "LblVend", "Todos os vendedores");
     g->addWidget(LblVend, 0, 3);
-    const CampoPeriodo periodo =
-        CampoPeriodo::cria(corpo, g, 1, "EdtInicio", "Digite a data inicial", "EdtFim", "Digite a data final");
+    const CampoPeriodo periodo = CampoPeriodo::cria(corpo, g, 1, "EdtInicio", "EdtFim");
     EdtInicio = periodo.inicio;
     EdtFim = periodo.fim;
     CBResumo = new QCheckBox(QStringLiteral("Mostrar Resumo por Vendedor"), corpo);

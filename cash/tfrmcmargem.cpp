@@ -29,11 +29,10 @@ TFrmCMargem::TFrmCMargem(QWidget* parent) : TFrmModFiltro(parent)
     auto* corpo = new QWidget(this);
     auto* g = new QGridLayout(corpo);
     g->setContentsMargins(8, 36, 8, 4);
-    const CampoPeriodo periodo =
-        CampoPeriodo::cria(corpo, g, 0, "dtInicio", "Digite a data inicial", "dtFim", "Digite a data final");
+    const CampoPeriodo periodo = CampoPeriodo::cria(corpo, g, 0);
     dtInicio = periodo.inicio;
     dtFim = periodo.fim;
-    CriaCampoEditora(corpo, g, 1, EdtEdit, BtnEditora, LblEditora);
+    CriaCampoEditoraLigado(this, corpo, g, 1, EdtEdit, BtnEditora, LblEditora);
     EdtEdit->setToolTip(QStringLiteral("Digite o código da Editora"));
     RGTipo = new core::GrupoRadio(corpo, "RGTipo", "Tipo:", {"Ambos", "Pessoa Física", "Pessoa Jurídica"}, 0);
     g->addWidget(RGTipo, 2, 0, 1, 3);
@@ -43,19 +42,7 @@ TFrmCMargem::TFrmCMargem(QWidget* parent) : TFrmModFiltro(parent)
     g->addWidget(Resumo, 2, 3);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, corpo, 1);
     Liga(BtnImp, [this] { BtnVisClick(BtnImp); });
-    connect(EdtEdit, &QLineEdit::textChanged, this, [this] { EdtEditChange(); });
-    Liga(BtnEditora, [this] { BtnEditoraClick(); });
     resize(520, 250);
-}
-
-void TFrmCMargem::EdtEditChange()
-{
-    MostraNomeEditora(EdtEdit, LblEditora);
-}
-
-void TFrmCMargem::BtnEditoraClick()
-{
-    EscolheEditora(this, EdtEdit, LblEditora);
 }
 
 void TFrmCMargem::BtnVisClick(QObject* Sender)

@@ -28,9 +28,6 @@ public:
     core::GrupoRadio* RGTipo;
     QCheckBox* Resumo;
 
-    void EdtEditChange();
-    void BtnEditoraClick();
-
 protected:
     void BtnVisClick(QObject* Sender) override;
 };

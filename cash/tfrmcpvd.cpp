@@ -26,11 +26,10 @@ TFrmCPVD::TFrmCPVD(QWidget* parent) : TFrmModFiltro(parent)
     auto* corpo = new QWidget(this);
     auto* g = new QGridLayout(corpo);
     g->setContentsMargins(8, 36, 8, 4);
-    const CampoPeriodo periodo =
-        CampoPeriodo::cria(corpo, g, 0, "dtInicio", "Digite a data inicial", "dtFim", "Digite a data final");
+    const CampoPeriodo periodo = CampoPeriodo::cria(corpo, g, 0);
     dtInicio = periodo.inicio;
     dtFim = periodo.fim;
-    CriaCampoEditora(corpo, g, 1, EdtEdit, BtnEditora, LblEditora);
+    CriaCampoEditoraLigado(this, corpo, g, 1, EdtEdit, BtnEditora, LblEditora);
     corpo->findChild<QLabel*>(QStringLiteral("LblEdt"))->setText(QStringLiteral("Ed/Forn:"));
     EdtEdit->setToolTip(QStringLiteral("Digite o código da Editora"));
     LblEditora->setText(QStringLiteral("Todas as editoras/Fornecedores"));
@@ -55,19 +54,7 @@ TFrmCPVD::TFrmCPVD(QWidget* parent) : TFrmModFiltro(parent)
     g->addWidget(Barra1, 5, 0, 1, 4);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, corpo, 1);
     Liga(BtnImp, [this] { BtnVisClick(BtnImp); });
-    connect(EdtEdit, &QLineEdit::textChanged, this, [this] { EdtEditChange(); });
-    Liga(BtnEditora, [this] { BtnEditoraClick(); });
     resize(520, 300);
-}
-
-void TFrmCPVD::EdtEditChange()
-{
-    MostraNomeEditora(EdtEdit, LblEditora);
-}
-
-void TFrmCPVD::BtnEditoraClick()
-{
-    EscolheEditora(this, EdtEdit, LblEditora);
 }
 
 void TFrmCPVD::BtnVisClick(QObject* Sender)

@@ -26,9 +26,6 @@ public:
     QLabel* Etapa;
     QProgressBar* Barra1;
 
-    void EdtEditChange();
-    void BtnEditoraClick();
-
 protected:
     void BtnVisClick(QObject* Sender) override;
 };

@@ -27,8 +27,7 @@ TFrmCRankcl::TFrmCRankcl(QWidget* parent) : TFrmModFiltro(parent)
     auto* corpo = new QWidget(this);
     auto* g = new QGridLayout(corpo);
     g->setContentsMargins(8, 36, 8, 4);
-    const CampoPeriodo periodo =
-        CampoPeriodo::cria(corpo, g, 0, "EdtInicio", "Digite a data inicial", "EdtFim", "Digite a data final");
+    const CampoPeriodo periodo = CampoPeriodo::cria(corpo, g, 0, "EdtInicio", "EdtFim");
     EdtInicio = periodo.inicio;
     EdtFim = periodo.fim;
     posicoes = CampoPosicoes::cria(corpo, g, 1, kMaximoClientes, "Todos os clientes", " maiores clientes");

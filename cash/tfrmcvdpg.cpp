@@ -27,8 +27,7 @@ TFrmCVdPg::TFrmCVdPg(QWidget* parent) : TFrmModFiltro(parent)
     auto* corpo = new QWidget(this);
     auto* g = new QGridLayout(corpo);
     g->setContentsMargins(8, 36, 8, 4);
-    const CampoPeriodo periodo =
-        CampoPeriodo::cria(corpo, g, 0, "EdtInicio", "Digite a data inicial", "EdtFim", "Digite a data final");
+    const CampoPeriodo periodo = CampoPeriodo::cria(corpo, g, 0, "EdtInicio", "EdtFim");
     EdtInicio = periodo.inicio;
     EdtFim = periodo.fim;
     g->addWidget(core::CriaRotulo(corpo, "LblStatus", "Status"), 1, 0);

@@ -31,8 +31,7 @@ TFrmCVdProd::TFrmCVdProd(QWidget* parent) : TFrmModFiltro(parent)
     Corpo = new QWidget(this);
     Grade = new QGridLayout(Corpo);
     Grade->setContentsMargins(8, 36, 8, 4);
-    const CampoPeriodo periodo =
-        CampoPeriodo::cria(Corpo, Grade, 0, "dtInicio", "Digite a data inicial", "dtFim", "Digite a data final");
+    const CampoPeriodo periodo = CampoPeriodo::cria(Corpo, Grade, 0);
     dtInicio = periodo.inicio;
     dtFim = periodo.fim;
     CriaCampoEditora(Corpo, Grade, 1, EdtEdit, BtnEditora, LblEditora);

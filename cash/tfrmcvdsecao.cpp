@@ -29,8 +29,7 @@ TFrmCVdSecao::TFrmCVdSecao(QWidget* parent) : TFrmModFiltro(parent)
     auto* corpo = new QWidget(this);
     auto* g = new QGridLayout(corpo);
     g->setContentsMargins(8, 36, 8, 4);
-    const CampoPeriodo periodo =
-        CampoPeriodo::cria(corpo, g, 0, "dtInicio", "Digite a data inicial", "dtFim", "Digite a data final");
+    const CampoPeriodo periodo = CampoPeriodo::cria(corpo, g, 0);
     dtInicio = periodo.inicio;
     dtFim = periodo.fim;
     TipoRel = new core::GrupoRadio(corpo, "TipoRel", "Tipo:", {"Resumo p/Seção", "Resumo p/Editora", "Venda Detalhada"}, 0);

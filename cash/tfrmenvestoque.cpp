@@ -32,22 +32,10 @@ TFrmEnvEstoque::TFrmEnvEstoque(QWidget* parent) : TFrmModFiltro(parent)
     DtFim = CriaCampoData(corpo, "DtFim", "Digite/Selecione a data da última venda");
     g->addWidget(DtFim, 0, 1);
     DtFim->setText(DataDoServidor().addDays(-365).toString(QStringLiteral("dd/MM/yyyy")));
-    CriaCampoEditora(corpo, g, 1, EdtEdit, BtnEditora, LblEditora);
+    CriaCampoEditoraLigado(this, corpo, g, 1, EdtEdit, BtnEditora, LblEditora);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, corpo, 1);
     Liga(BtnImp, [this] { BtnVisClick(BtnImp); });
-    connect(EdtEdit, &QLineEdit::textChanged, this, [this] { EdtEditChange(); });
-    Liga(BtnEditora, [this] { BtnEditoraClick(); });
     resize(500, 200);
-}
-
-void TFrmEnvEstoque::EdtEditChange()
-{
-    MostraNomeEditora(EdtEdit, LblEditora);
-}
-
-void TFrmEnvEstoque::BtnEditoraClick()
-{
-    EscolheEditora(this, EdtEdit, LblEditora);
 }
 
 void TFrmEnvEstoque::BtnVisClick(QObject* Sender)

@@ -18,9 +18,6 @@ public:
     QToolButton* BtnEditora;
     QLabel* LblEditora;
 
-    void EdtEditChange();
-    void BtnEditoraClick();
-
 protected:
     void BtnVisClick(QObject* Sender) override;
 };

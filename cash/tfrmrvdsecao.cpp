@@ -1,5 +1,5 @@
 #include "cash/tfrmrvdsecao.h"
-#include "cash/analises/percentual.h"
+#include "cash/filtrovendas/somas.h"
 #include "cash/relatoriolista.h"
 #include "cash/tfrmrvdprod.h"
 #include "core/bib/bib_formato.h"

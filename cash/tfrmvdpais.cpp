@@ -28,8 +28,7 @@ TFrmVdPais::TFrmVdPais(QWidget* parent) : TFrmModFiltro(parent)
     auto* corpo = new QWidget(this);
     auto* g = new QGridLayout(corpo);
     g->setContentsMargins(8, 36, 8, 4);
-    const CampoPeriodo periodo =
-        CampoPeriodo::cria(corpo, g, 0, "dtInicio", "Digite a data inicial", "dtFim", "Digite a data final");
+    const CampoPeriodo periodo = CampoPeriodo::cria(corpo, g, 0);
     dtInicio = periodo.inicio;
     dtFim = periodo.fim;
     g->addWidget(core::CriaRotulo(corpo, "LblPaisTit", "País:"), 1, 0);

@@ -1,6 +1,7 @@
 #include "cash/analises/margem.h"
 
 #include "cash/filtrovendas/leituravendas.h"
+#include "cash/filtrovendas/somas.h"
 #include "core/bib/bib_formato.h"
 #include "platform/db/connection.h"
 
@@ -10,26 +11,17 @@ namespace nvx::cash {
 
 int Margem::somaQtde() const
 {
-    int s = 0;
-    for (const auto& l : linhas)
-        s += l.qtde;
-    return s;
+    return Soma(linhas, &LinhaMargem::qtde);
 }
 
 Currency Margem::somaCusto() const
 {
-    Currency s;
-    for (const auto& l : linhas)
-        s += l.custo;
-    return s;
+    return Soma(linhas, &LinhaMargem::custo);
 }
 
 Currency Margem::somaVendas() const
 {
-    Currency s;
-    for (const auto& l : linhas)
-        s += l.vendas;
-    return s;
+    return Soma(linhas, &LinhaMargem::vendas);
 }
 
 Currency Margem::vendasDoPeriodo() const

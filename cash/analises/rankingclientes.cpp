@@ -1,6 +1,5 @@
 #include "cash/analises/rankingclientes.h"
 
-#include "cash/analises/percentual.h"
 #include "cash/filtrovendas/leituravendas.h"
 #include "platform/db/connection.h"
 
@@ -8,11 +7,6 @@
 #include <optional>
 
 namespace nvx::cash {
-
-double RankingClientes::percentualRanking() const
-{
-    return Percentual(totalRanking, totalPeriodo);
-}
 
 FragmentoSql ComandoRankingClientes(const CriteriosVendas& criterios, const QString& produto, int posicoes)
 {
@@ -48,10 +42,8 @@ RankingClientes rankingClientes(db::Connection& conn, const CriteriosVendas& cri
         leitura.emplace(conn);
     QSqlQuery& q = conn.select(comando.sql, comando.valoresPara(comando.sql));
     while (q.next()) {
-        if (r.linhas.empty()) {
-            r.totalPeriodo = Currency::fromDouble(q.value(5).toDouble());
-            r.qtdePeriodo = q.value(6).toInt();
-        }
+        if (r.linhas.empty())
+            r.lePeriodo(q, 5);
         LinhaRankingCliente l;
         l.posicao = int(r.linhas.size()) + 1;
         l.cliente = q.value(0).toString().trimmed();
@@ -62,11 +54,7 @@ RankingClientes rankingClientes(db::Connection& conn, const CriteriosVendas& cri
         r.linhas.push_back(l);
     }
     q.finish();
-    for (auto& l : r.linhas) {
-        l.percentual = Percentual(l.vendas, r.totalPeriodo);
-        r.totalRanking += l.vendas;
-        r.qtdeRanking += l.qtde;
-    }
+    r.fecha(r.linhas);
     if (!r.linhas.empty() && !r.comProduto) {
         const FragmentoSql ctr = FiltroVendas(TipoFiltroVendas::RankingCliente, criterios).ctr();
         const QString so = SqlOutrosValores(ctr);

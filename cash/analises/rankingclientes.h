@@ -1,5 +1,6 @@
 #pragma once
 #include "cash/filtrovendas/filtrovendas.h"
+#include "cash/filtrovendas/totaisranking.h"
 #include "platform/base/currency.h"
 
 #include <QString>
@@ -21,19 +22,12 @@ struct LinhaRankingCliente {
     double percentual = 0;
 };
 
-struct RankingClientes {
+// The period's sums run over every customer of the period; the other amounts are
+// read only without a product.
+struct RankingClientes : TotaisRanking {
     std::vector<LinhaRankingCliente> linhas;
-    // Every customer of the period, whatever the positions shown.
-    Currency totalPeriodo;
-    int qtdePeriodo = 0;
-    // The positions shown.
-    Currency totalRanking;
-    int qtdeRanking = 0;
-    // The freight, IPI and other amounts of the period's headers; only without a product.
-    Currency outros;
     bool comProduto = false;
 
-    double percentualRanking() const;
     // "Total Faturamento:": the value plus the other amounts, or the value alone for
     // one product.
     Currency faturamento() const { return comProduto ? totalPeriodo : totalPeriodo + outros; }

@@ -1,6 +1,6 @@
 #include "cash/analises/vendaspagamento.h"
 
-#include "cash/analises/percentual.h"
+#include "cash/filtrovendas/somas.h"
 #include "cash/filtrovendas/leituravendas.h"
 #include "platform/db/connection.h"
 

@@ -1,6 +1,6 @@
 #include "cash/analises/vendassecao.h"
 
-#include "cash/analises/percentual.h"
+#include "cash/filtrovendas/somas.h"
 #include "cash/filtrovendas/leituravendas.h"
 #include "platform/db/connection.h"
 
@@ -10,26 +10,17 @@ namespace nvx::cash {
 
 int VendasSecao::somaQtde() const
 {
-    int s = 0;
-    for (const auto& l : linhas)
-        s += l.qtde;
-    return s;
+    return Soma(linhas, &LinhaVendaSecao::qtde);
 }
 
 Currency VendasSecao::somaLista() const
 {
-    Currency s;
-    for (const auto& l : linhas)
-        s += l.vdLista;
-    return s;
+    return Soma(linhas, &LinhaVendaSecao::vdLista);
 }
 
 Currency VendasSecao::somaVendas() const
 {
-    Currency s;
-    for (const auto& l : linhas)
-        s += l.vendas;
-    return s;
+    return Soma(linhas, &LinhaVendaSecao::vendas);
 }
 
 double VendasSecao::percentual(Currency vendas) const

@@ -9,11 +9,6 @@ namespace nvx::cash {
 
 namespace {
 
-double percentual(Currency parte, Currency todo)
-{
-    return todo.raw() == 0 ? 0.0 : parte.toDouble() / todo.toDouble() * 100;
-}
-
 QString texto(const QSqlQuery& q, int i)
 {
     return q.value(i).toString().trimmed();
@@ -66,30 +61,7 @@ Currency outros(db::Connection& conn, TipoFiltroVendas tipoOutros, const Criteri
     return Currency::fromDouble(conn.scalar(so, o.valoresPara(so)).toDouble());
 }
 
-// The period's sums, beside each row from column `coluna` on.
-void totaisDaLinha(Ranking& r, const QSqlQuery& q, int coluna)
-{
-    if (!r.linhas.empty())
-        return;
-    r.totalPeriodo = Currency::fromDouble(q.value(coluna).toDouble());
-    r.qtdePeriodo = q.value(coluna + 1).toInt();
-}
-
-void fecha(Ranking& r)
-{
-    for (auto& l : r.linhas) {
-        l.percentual = percentual(l.vendas, r.totalPeriodo);
-        r.totalRanking += l.vendas;
-        r.qtdeRanking += l.qtde;
-    }
-}
-
 } // namespace
-
-double Ranking::percentualRanking() const
-{
-    return percentual(totalRanking, totalPeriodo);
-}
 
 QString SqlRankingProdutos(const FiltroVendas& filtro, OrdemRanking ordem, int posicoes)
 {
@@ -130,7 +102,8 @@ Ranking rankingProdutos(db::Connection& conn, const CriteriosVendas& criterios, 
     LeituraVendas leitura(conn);
     QSqlQuery& q = conn.select(sql, ValoresRanking(filtro, sql, posicoes));
     while (q.next()) {
-        totaisDaLinha(r, q, 10);
+        if (r.linhas.empty())
+            r.lePeriodo(q, 10);
         LinhaRanking l;
         l.posicao = int(r.linhas.size()) + 1;
         l.codigo = texto(q, 0);
@@ -147,7 +120,7 @@ Ranking rankingProdutos(db::Connection& conn, const CriteriosVendas& criterios, 
     }
     q.finish();
     r.outros = outros(conn, TipoFiltroVendas::RankingProduto, criterios);
-    fecha(r);
+    r.fecha(r.linhas);
     return r;
 }
 
@@ -159,7 +132,8 @@ Ranking rankingEditoras(db::Connection& conn, const CriteriosVendas& criterios, 
     LeituraVendas leitura(conn);
     QSqlQuery& q = conn.select(sql, ValoresRanking(filtro, sql, posicoes));
     while (q.next()) {
-        totaisDaLinha(r, q, 4);
+        if (r.linhas.empty())
+            r.lePeriodo(q, 4);
         LinhaRanking l;
         l.posicao = int(r.linhas.size()) + 1;
         l.codigo = l.editora = texto(q, 0);
@@ -170,7 +144,7 @@ Ranking rankingEditoras(db::Connection& conn, const CriteriosVendas& criterios, 
     }
     q.finish();
     r.outros = outros(conn, TipoFiltroVendas::RankingEditoraOutros, criterios);
-    fecha(r);
+    r.fecha(r.linhas);
     return r;
 }
 

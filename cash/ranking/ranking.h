@@ -1,5 +1,6 @@
 #pragma once
 #include "cash/filtrovendas/filtrovendas.h"
+#include "cash/filtrovendas/totaisranking.h"
 #include "platform/base/currency.h"
 
 #include <QString>
@@ -25,19 +26,10 @@ struct LinhaRanking {
     double percentual = 0;
 };
 
-struct Ranking {
+// The period's sums run over every product (or publisher) of the period.
+struct Ranking : TotaisRanking {
     std::vector<LinhaRanking> linhas;
-    // Every product (or publisher) of the period, whatever the positions shown.
-    Currency totalPeriodo;
-    int qtdePeriodo = 0;
-    // The positions shown.
-    Currency totalRanking;
-    int qtdeRanking = 0;
-    // Freight, IPI and other amounts of the period's headers.
-    Currency outros;
 
-    // The positions' share of the period, in percent; 0 when the period adds to 0.
-    double percentualRanking() const;
     Currency vendasDoPeriodo() const { return totalPeriodo + outros; }
 };
 

@@ -29,6 +29,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -137,6 +138,14 @@ TEST_P(TelasAnalisesTest, MargemBrutaSemGravarCustos)
         produto = relatorio(f.BtnVis);
         f.Resumo->setChecked(true);
         resumo = relatorio(f.BtnVis);
+        // The publisher chosen in the supplier registry, then one typed.
+        nvx::core::registraEscolha(QStringLiteral("TFrmForn"), [](const nvx::core::PresetTela&, QWidget*) {
+            return QVariantMap{{QStringLiteral("CODIGO"), QStringLiteral("ED0002")},
+                               {QStringLiteral("NOME"), QStringLiteral("SCIPIONE")}};
+        });
+        f.BtnEditora->click();
+        EXPECT_EQ(f.EdtEdit->text(), QStringLiteral("ED0002"));
+        EXPECT_EQ(f.LblEditora->text(), QStringLiteral("SCIPIONE"));
         f.EdtEdit->setText(QStringLiteral("ED0001"));
         EXPECT_EQ(f.LblEditora->text(), QStringLiteral("ATICA"));
         editora = relatorio(f.BtnVis);

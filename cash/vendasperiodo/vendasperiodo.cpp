@@ -1,6 +1,7 @@
 #include "cash/vendasperiodo/vendasperiodo.h"
 
 #include "cash/filtrovendas/leituravendas.h"
+#include "cash/filtrovendas/somas.h"
 #include "platform/db/connection.h"
 
 #include <QDateTime>
@@ -92,7 +93,7 @@ VendasPorHora vendasPorHora(db::Connection& conn, const CriteriosVendas& criteri
     }
     q.finish();
     for (HoraVendas& h : r.horas)
-        h.percentual = r.total.raw() == 0 ? 0.0 : h.valor.toDouble() / r.total.toDouble() * 100;
+        h.percentual = Percentual(h.valor, r.total);
     return r;
 }
 

@@ -1,6 +1,7 @@
 #include "cash/vendasproduto/vendasproduto.h"
 
 #include "cash/filtrovendas/leituravendas.h"
+#include "cash/filtrovendas/somas.h"
 #include "platform/db/connection.h"
 
 #include <QSqlQuery>
@@ -23,26 +24,17 @@ QString texto(const QSqlQuery& q, int i)
 
 Currency VendasProduto::somaVendas() const
 {
-    Currency s;
-    for (const auto& l : linhas)
-        s += l.vendas;
-    return s;
+    return Soma(linhas, &LinhaVendaProduto::vendas);
 }
 
 Currency VendasProduto::somaLista() const
 {
-    Currency s;
-    for (const auto& l : linhas)
-        s += l.vdLista;
-    return s;
+    return Soma(linhas, &LinhaVendaProduto::vdLista);
 }
 
 int VendasProduto::somaQtde() const
 {
-    int s = 0;
-    for (const auto& l : linhas)
-        s += l.qtde;
-    return s;
+    return Soma(linhas, &LinhaVendaProduto::qtde);
 }
 
 Currency VendasProduto::vendasDoPeriodo() const

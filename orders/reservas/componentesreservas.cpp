@@ -8,7 +8,9 @@
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
+#include "core/sistema/tratadorexcecoes.h"
 #include "orders/itenssempedido.h"
+#include "parties/componentesficha.h"
 #include "platform/db/dataset.h"
 #include "platform/db/memdataset.h"
 #include "platform/db/query.h"
@@ -21,6 +23,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,13 +53,62 @@ QLineEdit* caixaRotulada(QWidget* pai, QGridLayout* g, const char* nome, const c
     return e;
 }
 
-QLineEdit* campoNaLinha(QWidget* pai, QGridLayout* g, const char* nome, const char* rotulo, int linha)
+QLineEdit* campoNaLinha(QWidget* pai, QGridLayout* g, const char* nome, const char* rotulo, int linha, int colunas)
 {
     g->addWidget(core::CriaRotulo(pai, QByteArray(QByteArray("Tit") + nome).constData(), rotulo), linha, 0);
     auto* e = new QLineEdit(pai);
     e->setObjectName(QString::fromLatin1(nome));
-    g->addWidget(e, linha, 1);
+    g->addWidget(e, linha, 1, 1, colunas);
     return e;
+}
+
+QLineEdit* campoCodigoProduto(QWidget* pai, QGridLayout* g, int linha, QPushButton*& pesquisa)
+{
+    QLineEdit* codigo = campoNaLinha(pai, g, "EdtCod", "#Livro/ISBN", linha);
+    pesquisa = core::CriaBotao(pai, "BtnPesq", "", 13, "Pesquisar");
+    g->addWidget(pesquisa, linha, 2);
+    return codigo;
+}
+
+void ligaPesquisaProduto(QWidget* tela, QPushButton* pesquisa, QLineEdit* codigo, QLineEdit* autor, QLineEdit* titulo)
+{
+    const auto pesquisar = [=] {
+        if (!parties::PesquisaProdutoFicha(codigo, autor, titulo, tela))
+            codigo->setFocus();
+    };
+    // As every event handler, failures go to the application-wide handler.
+    QObject::connect(pesquisa, &QPushButton::clicked, pesquisa, [pesquisar] { core::Protegido(pesquisar); });
+    for (QLineEdit* e : {codigo, autor, titulo})
+        core::AoEnter(e, pesquisar);
+}
+
+void campoPeriodo(QWidget* pai, QGridLayout* g, int linha, QLineEdit*& inicio, QLineEdit*& fim)
+{
+    inicio = campoNaLinha(pai, g, "dtInicio", "Período", linha);
+    auto* ate = new QHBoxLayout;
+    ate->addWidget(core::CriaRotulo(pai, "TitA", "a"));
+    fim = new QLineEdit(pai);
+    fim->setObjectName(QStringLiteral("dtFim"));
+    ate->addWidget(fim);
+    g->addLayout(ate, linha, 2, 1, 2);
+}
+
+void escolheCliente(QWidget* pai, QLineEdit* destino, const char* remetente)
+{
+    const QVariantMap r = core::escolheEmTela(
+        {QStringLiteral("TFrmCliforn"), {{QString(), QStringLiteral("AbIncluir"), false}}}, pai, QString::fromLatin1(remetente));
+    if (r.isEmpty())
+        return;
+    destino->setText(r.value(QStringLiteral("CODIGO")).toString());
+    destino->setFocus();
+}
+
+void mostraNomeCliente(const QLineEdit* codigo, QLabel* nome)
+{
+    const QString c = codigo->text().trimmed();
+    if (c.size() == 6)
+        if (const QString n = Bib::NomeCliforn(c, QStringLiteral("C")); !n.isEmpty())
+            nome->setText(n);
 }
 
 void escolheFornecedor(QWidget* pai, QLineEdit* destino, const char* remetente)

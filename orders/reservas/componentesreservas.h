@@ -41,8 +41,25 @@ QLabel* rotuloProcesso(QWidget* pai, const char* titulo);
 
 // An edit named `nome` under its caption, in column `coluna` of rows 0 and 1 of `g`.
 QLineEdit* caixaRotulada(QWidget* pai, QGridLayout* g, const char* nome, const char* rotulo, int coluna);
-// An edit named `nome` after its caption ("Tit" + nome), in columns 0 and 1 of row `linha`.
-QLineEdit* campoNaLinha(QWidget* pai, QGridLayout* g, const char* nome, const char* rotulo, int linha);
+// An edit named `nome` after its caption ("Tit" + nome), in columns 0 and 1 of row `linha`;
+// the edit spans `colunas` columns.
+QLineEdit* campoNaLinha(QWidget* pai, QGridLayout* g, const char* nome, const char* rotulo, int linha, int colunas = 1);
+
+// The product code "#Livro/ISBN" `EdtCod` in row `linha`, its search button `BtnPesq`
+// beside it.
+QLineEdit* campoCodigoProduto(QWidget* pai, QGridLayout* g, int linha, QPushButton*& pesquisa);
+// The product search on the button and on Enter in any of the three fields; the focus
+// goes back to the code when the search finds nothing.
+void ligaPesquisaProduto(QWidget* tela, QPushButton* pesquisa, QLineEdit* codigo, QLineEdit* autor, QLineEdit* titulo);
+// "Período" `dtInicio` "a" `dtFim` in row `linha`.
+void campoPeriodo(QWidget* pai, QGridLayout* g, int linha, QLineEdit*& inicio, QLineEdit*& fim);
+
+// The customer registry as a picker; the chosen code goes into `destino`, which takes
+// the focus.
+void escolheCliente(QWidget* pai, QLineEdit* destino, const char* remetente);
+// A customer code of 6 characters that names a customer shows its name; any other
+// code leaves the label as it is.
+void mostraNomeCliente(const QLineEdit* codigo, QLabel* nome);
 
 // The supplier registry as a picker; the chosen code goes into `destino`.
 void escolheFornecedor(QWidget* pai, QLineEdit* destino, const char* remetente);

@@ -1,13 +1,12 @@
 #include "orders/reservas/tfrmclistaef.h"
 #include "core/bib/bib_datas.h"
-#include "core/bib/bib_lookups.h"
 #include "core/forms/componentes.h"
-#include "core/forms/telas.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "orders/camposrelatorio.h"
+#include "orders/reservas/componentesreservas.h"
 #include "orders/reservas/relatoriospedidos.h"
 #include "orders/reservas/tfrmrlistaef.h"
 #include "platform/base/formats.h"
@@ -76,14 +75,7 @@ TFrmCListaEF::TFrmCListaEF(QWidget* parent) : TFrmModFiltro(parent), Lista(&DM->
 
     Liga(BtnImp, [this] { BtnVisClick(BtnImp); });
     Liga(BtnLimpar, [this] { BtnLimparClick(); });
-    Liga(BtnCF, [this] {
-        const QVariantMap r = core::escolheEmTela(
-            {QStringLiteral("TFrmCliforn"), {{QString(), QStringLiteral("AbIncluir"), false}}}, this, QStringLiteral("BtnCFClick"));
-        if (r.isEmpty())
-            return;
-        EdtCF->setText(r.value(QStringLiteral("CODIGO")).toString());
-        EdtCF->setFocus();
-    });
+    Liga(BtnCF, [this] { escolheCliente(this, EdtCF, "BtnCFClick"); });
     connect(EdtCF, &QLineEdit::textChanged, this, [this] { EdtCFChange(); });
     connect(DBVend, &QComboBox::currentIndexChanged, this, [this] { DBVendChange(); });
     resize(520, 300);
@@ -93,10 +85,7 @@ TFrmCListaEF::~TFrmCListaEF() = default;
 
 void TFrmCListaEF::EdtCFChange()
 {
-    const QString codigo = EdtCF->text().trimmed();
-    if (codigo.size() == 6)
-        if (const QString nome = Bib::NomeCliforn(codigo, QStringLiteral("C")); !nome.isEmpty())
-            LblCF->setText(nome);
+    mostraNomeCliente(EdtCF, LblCF);
 }
 
 void TFrmCListaEF::DBVendChange()

@@ -12,14 +12,12 @@
 #include "orders/reservas/componentesreservas.h"
 #include "orders/reservas/relatoriospedidos.h"
 #include "orders/reservas/tfrmrlvped.h"
-#include "parties/componentesficha.h"
 #include "platform/base/formats.h"
 #include "platform/base/utf8.h"
 #include "platform/ui/ui.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,21 +50,11 @@ TFrmCLvPed::TFrmCLvPed(QWidget* parent) : TFrmModFiltro(parent), Ped(&DM->connec
     g->addWidget(BtnFilial, 1, 2);
     LblFilial = core::CriaRotulo(corpo, "LblFilial", "Todas as filiais");
     g->addWidget(LblFilial, 1, 3);
-    EdtCod = campoNaLinha(corpo, g, "EdtCod", "#Livro/ISBN", 2);
-    BtnPesq = core::CriaBotao(corpo, "BtnPesq", "", 13, "Pesquisar");
-    g->addWidget(BtnPesq, 2, 2);
-    EdtAutor = campoNaLinha(corpo, g, "EdtAutor", "Autor", 3);
-    g->addWidget(EdtAutor, 3, 1, 1, 3);
-    EdtTit = campoNaLinha(corpo, g, "EdtTit", "Título", 4);
-    g->addWidget(EdtTit, 4, 1, 1, 3);
-    dtInicio = campoNaLinha(corpo, g, "dtInicio", "Período", 5);
-    auto* fim = new QHBoxLayout;
-    fim->addWidget(core::CriaRotulo(corpo, "TitA", "a"));
-    dtFim = new QLineEdit(corpo);
-    dtFim->setObjectName(QStringLiteral("dtFim"));
+    EdtCod = campoCodigoProduto(corpo, g, 2, BtnPesq);
+    EdtAutor = campoNaLinha(corpo, g, "EdtAutor", "Autor", 3, 3);
+    EdtTit = campoNaLinha(corpo, g, "EdtTit", "Título", 4, 3);
+    campoPeriodo(corpo, g, 5, dtInicio, dtFim);
     dtFim->setText(formatShortDate(principal().fDataHoraServidor->pegaData()));
-    fim->addWidget(dtFim);
-    g->addLayout(fim, 5, 2, 1, 2);
     RBBaixa = new core::GrupoRadio(corpo, "RBBaixa", "", {"Pendentes", "Baixados"}, 0);
     g->addWidget(RBBaixa, 6, 0, 1, 2);
     Ordem = new core::GrupoRadio(corpo, "Ordem", "Ordem", {"Classificar por Produto", "Classificar por Data"}, 0);
@@ -90,13 +78,7 @@ TFrmCLvPed::TFrmCLvPed(QWidget* parent) : TFrmModFiltro(parent), Ped(&DM->connec
         EdtEdit->setFocus();
     });
     Liga(BtnFilial, [this] { EscolheOutraFilial(this, EdtFilial, "BtnFilialClick"); });
-    const auto pesquisa = [this] {
-        if (!parties::PesquisaProdutoFicha(EdtCod, EdtAutor, EdtTit, this))
-            EdtCod->setFocus();
-    };
-    Liga(BtnPesq, pesquisa);
-    for (QLineEdit* e : {EdtCod, EdtAutor, EdtTit})
-        core::AoEnter(e, pesquisa);
+    ligaPesquisaProduto(this, BtnPesq, EdtCod, EdtAutor, EdtTit);
     connect(EdtEdit, &QLineEdit::textChanged, this, [this] { EdtEditChange(); });
     connect(EdtFilial, &QComboBox::currentIndexChanged, this, [this] { EdtFilialChange(); });
     resize(560, 420);

@@ -1,9 +1,7 @@
 #include "orders/reservas/tfrmconsorc.h"
 #include "core/bib/bib_datas.h"
-#include "core/bib/bib_lookups.h"
 #include "core/forms/componentes.h"
 #include "core/forms/gruporadio.h"
-#include "core/forms/telas.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
@@ -12,13 +10,11 @@
 #include "orders/reservas/componentesreservas.h"
 #include "orders/reservas/produtosorcados.h"
 #include "orders/reservas/tfrmrlvorc.h"
-#include "parties/componentesficha.h"
 #include "platform/base/formats.h"
 #include "platform/base/utf8.h"
 #include "platform/ui/ui.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,20 +46,10 @@ TFrmConsOrc::TFrmConsOrc(QWidget* parent) : TFrmModFiltro(parent), Itens(&DM->co
     g->addWidget(BtnCF, 0, 2);
     LblCF = core::CriaRotulo(corpo, "LblCF", "Todos os clientes");
     g->addWidget(LblCF, 0, 3);
-    EdtCod = campoNaLinha(corpo, g, "EdtCod", "#Livro/ISBN", 1);
-    BtnPesq = core::CriaBotao(corpo, "BtnPesq", "", 13, "Pesquisar");
-    g->addWidget(BtnPesq, 1, 2);
-    EdtTit = campoNaLinha(corpo, g, "EdtTit", "Título", 2);
-    g->addWidget(EdtTit, 2, 1, 1, 3);
-    EdtAutor = campoNaLinha(corpo, g, "EdtAutor", "Autor", 3);
-    g->addWidget(EdtAutor, 3, 1, 1, 3);
-    dtInicio = campoNaLinha(corpo, g, "dtInicio", "Período", 4);
-    auto* fim = new QHBoxLayout;
-    fim->addWidget(core::CriaRotulo(corpo, "TitA", "a"));
-    dtFim = new QLineEdit(corpo);
-    dtFim->setObjectName(QStringLiteral("dtFim"));
-    fim->addWidget(dtFim);
-    g->addLayout(fim, 4, 2, 1, 2);
+    EdtCod = campoCodigoProduto(corpo, g, 1, BtnPesq);
+    EdtTit = campoNaLinha(corpo, g, "EdtTit", "Título", 2, 3);
+    EdtAutor = campoNaLinha(corpo, g, "EdtAutor", "Autor", 3, 3);
+    campoPeriodo(corpo, g, 4, dtInicio, dtFim);
     Status = new core::GrupoRadio(corpo, "Status", "Mostrar", {"Todos", "Reservados", "Vendidos", "Não Atendidos"}, 0);
     g->addWidget(Status, 5, 0, 1, 4);
     BtnLimpar = core::CriaBotao(corpo, "BtnLimpar", "&Limpar", 10);
@@ -81,21 +67,8 @@ TFrmConsOrc::TFrmConsOrc(QWidget* parent) : TFrmModFiltro(parent), Itens(&DM->co
 
     Liga(BtnImp, [this] { BtnVisClick(BtnImp); });
     Liga(BtnLimpar, [this] { BtnLimparClick(); });
-    Liga(BtnCF, [this] {
-        const QVariantMap r = core::escolheEmTela(
-            {QStringLiteral("TFrmCliforn"), {{QString(), QStringLiteral("AbIncluir"), false}}}, this, QStringLiteral("BtnCFClick"));
-        if (r.isEmpty())
-            return;
-        EdtCF->setText(r.value(QStringLiteral("CODIGO")).toString());
-        EdtCF->setFocus();
-    });
-    const auto pesquisa = [this] {
-        if (!parties::PesquisaProdutoFicha(EdtCod, EdtAutor, EdtTit, this))
-            EdtCod->setFocus();
-    };
-    Liga(BtnPesq, pesquisa);
-    for (QLineEdit* e : {EdtCod, EdtAutor, EdtTit})
-        core::AoEnter(e, pesquisa);
+    Liga(BtnCF, [this] { escolheCliente(this, EdtCF, "BtnCFClick"); });
+    ligaPesquisaProduto(this, BtnPesq, EdtCod, EdtAutor, EdtTit);
     connect(EdtCF, &QLineEdit::textChanged, this, [this] { EdtCFChange(); });
     resize(560, 420);
 }
@@ -104,10 +77,7 @@ TFrmConsOrc::~TFrmConsOrc() = default;
 
 void TFrmConsOrc::EdtCFChange()
 {
-    const QString codigo = EdtCF->text().trimmed();
-    if (codigo.size() > 5)
-        if (const QString nome = Bib::NomeCliforn(codigo, QStringLiteral("C")); !nome.isEmpty())
-            LblCF->setText(nome);
+    mostraNomeCliente(EdtCF, LblCF);
 }
 
 void TFrmConsOrc::BtnLimparClick()

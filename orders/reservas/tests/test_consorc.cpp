@@ -1,6 +1,7 @@
 // The quoted-products report, offscreen: the criteria and their refusals, the item
 // states of "Mostrar", and the report read back from its PDF. Both engines.
 #include "core/forms/gruporadio.h"
+#include "core/forms/telas.h"
 #include "core/forms/tfrmmodrel.h"
 #include "orders/camposrelatorio.h"
 #include "orders/reservas/tests/fixturereservas.h"
@@ -108,6 +109,32 @@ TEST_P(ConsOrcTest, BadCriteriaAreNamed)
     });
     EXPECT_EQ(ui_.texts(), (QStringList{nvx::u8("É necessário preencher um campo para gerar relatório"), nvx::u8("Data inválida"),
                                         nvx::u8("Não existem produtos com estes critérios")}));
+}
+
+TEST_P(ConsOrcTest, PickersFillTheCriteria)
+{
+    QVariant incluir;
+    core::registraEscolha(QStringLiteral("TFrmCliforn"), [&incluir](const core::PresetTela& p, QWidget*) {
+        incluir = p.valor(QString(), QStringLiteral("AbIncluir"));
+        return QVariantMap{{QStringLiteral("CODIGO"), QStringLiteral("CL0002")}};
+    });
+    abre<TFrmConsOrc>(QStringLiteral("TFrmConsOrc"), [&](TFrmConsOrc& f) {
+        // The chosen customer's code, and its name beside it.
+        f.BtnCF->click();
+        EXPECT_EQ(incluir, QVariant(false));
+        EXPECT_EQ(f.EdtCF->text(), QStringLiteral("CL0002"));
+        EXPECT_EQ(f.LblCF->text(), QStringLiteral("CLIENTE DOIS"));
+        // One product found by its code, from the button or Enter in a criteria field,
+        // fills the three product fields.
+        f.EdtCod->setText(QStringLiteral("000003"));
+        f.BtnPesq->click();
+        EXPECT_EQ(f.EdtTit->text(), QStringLiteral("LIVRO 000003"));
+        EXPECT_EQ(f.EdtAutor->text(), QStringLiteral("AUTOR"));
+        f.EdtTit->clear();
+        f.EdtCod->setText(QStringLiteral("000002"));
+        Q_EMIT f.EdtAutor->returnPressed();
+        EXPECT_EQ(f.EdtTit->text(), QStringLiteral("LIVRO 000002"));
+    });
 }
 
 NVX_INSTANTIATE_DB_TEST(ConsOrcTest);
