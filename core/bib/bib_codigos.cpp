@@ -45,4 +45,9 @@ QString OutraFormaISBN(const QString& codigo)
     }
 }
 
+bool CodigoDeFilial(const QString& codigo)
+{
+    return codigo.trimmed().size() <= 3;
+}
+
 } // namespace Bib

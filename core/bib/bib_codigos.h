@@ -33,4 +33,8 @@ QString ISBN10DeEAN13(const QString& ean);
 // followed by any other code; empty when the code's digits do not allow it.
 QString OutraFormaISBN(const QString& codigo);
 
+// A party code of three characters or fewer (blanks aside) names a branch ("001"):
+// a customer's or supplier's codes are longer.
+bool CodigoDeFilial(const QString& codigo);
+
 } // namespace Bib

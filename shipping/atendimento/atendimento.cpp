@@ -1,7 +1,9 @@
 #include "shipping/atendimento/atendimento.h"
 #include "core/bib/bib_codigos_novos.h"
+#include "core/bib/bib_geracao.h"
 #include "core/bib/bib_numeros.h"
 #include "core/bib/bib_produtos.h"
+#include "core/bib/bib_textos.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
@@ -14,32 +16,10 @@
 
 namespace nvx::shipping::atendimento {
 
-QString MensagemOutroUsuario()
-{
-    return QStringLiteral("Tem outro usuário utilizando esta rotina neste momento. Verifique");
-}
-
 QString MensagemJaFaturado()
 {
     return QStringLiteral("Este pedido já foi faturado ou o relatório foi refeito em outra estação. "
                           "Gere um novo relatório.");
-}
-
-bool CodigoDeFilial(const QString& codigo)
-{
-    return codigo.trimmed().size() <= 3;
-}
-
-QString TituloComposto(const QString& titulo, const QString& autor, const QString& edicao, const QString& ano)
-{
-    QString t = titulo.trimmed();
-    if (!autor.trimmed().isEmpty())
-        t += QStringLiteral(" - ") + autor.trimmed();
-    if (!edicao.trimmed().isEmpty())
-        t += QStringLiteral(" - ") + edicao.trimmed() + QStringLiteral(" ed");
-    if (!ano.trimmed().isEmpty())
-        t += QLatin1Char(' ') + ano.trimmed();
-    return t.left(75);
 }
 
 namespace {
@@ -100,7 +80,7 @@ QList<ItemEspera> leItensEspera(db::Connection& c, const QString& filial)
         k.locest = q.value(11).toString().trimmed();
         k.publisher = q.value(12).toString().trimmed();
         k.isbn = q.value(13).toString().trimmed();
-        k.titulo = TituloComposto(q.value(14).toString(), q.value(15).toString(), q.value(16).toString(),
+        k.titulo = Bib::TituloComposto(q.value(14).toString(), q.value(15).toString(), q.value(16).toString(),
                                   q.value(17).toString());
         lista.append(k);
     }
@@ -135,16 +115,14 @@ QString SqlInsereFila()
 GeracaoFila GeraFilaAtendimento(db::Connection& c, const QString& filial,
                                 const std::function<void(int, int)>& progresso)
 {
-    GeracaoFila g;
-    try {
-        db::Transaction t(c);
+    return Bib::ExecutaGeracao<GeracaoFila>(c, [&](GeracaoFila& g) {
         // A second run of the branch waits here, up to the lock-wait limit; the queue
         // it replaces is whole until this one commits.
         Bib::TravaSerie(c, QStringLiteral("AXATPED") + filial);
         const QList<ItemEspera> itens = leItensEspera(c, filial);
         if (itens.isEmpty()) {
             g.erro = QStringLiteral("Não existem itens a atender");
-            return g;
+            return;
         }
         c.exec(QStringLiteral("delete from axatped where filial = ?"), {filial});
         const QDateTime agora = core::TDataHoraServidor(c).pegaDataHora();
@@ -173,14 +151,8 @@ GeracaoFila GeraFilaAtendimento(db::Connection& c, const QString& filial,
             if (progresso)
                 progresso(i, n);
         }
-        t.commit();
-        g.ok = true;
         g.hora = agora;
-    } catch (const db::DbError& e) {
-        g = GeracaoFila{};
-        g.erro = e.kind() == db::DbError::Kind::Locked ? MensagemOutroUsuario() : e.message();
-    }
-    return g;
+    });
 }
 
 QDateTime HoraFila(db::Connection& c, const QString& filial)

@@ -1,5 +1,7 @@
 #include "shipping/atendimento/recebimentos.h"
 #include "core/bib/bib_codigos_novos.h"
+#include "core/bib/bib_geracao.h"
+#include "core/bib/bib_textos.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
@@ -84,7 +86,7 @@ QList<ProdutoRecebido> leProdutos(db::Connection& c, const QString& filial, int 
         p.npedff = q.value(3).toInt();
         p.publisher = q.value(4).toString().trimmed();
         p.isbn = q.value(5).toString().trimmed();
-        p.titulo = TituloComposto(q.value(6).toString(), q.value(7).toString(), q.value(8).toString(),
+        p.titulo = Bib::TituloComposto(q.value(6).toString(), q.value(7).toString(), q.value(8).toString(),
                                   q.value(9).toString());
         p.secao = q.value(10).toString().trimmed();
         p.locest = q.value(11).toString().trimmed();
@@ -161,9 +163,7 @@ QString SqlAguardandoRecebimento()
 GeracaoRecebimentos GeraRecebimentos(db::Connection& c, const QString& filial, DestinoRecebimento destino,
                                      const std::function<void(int, int)>& progresso)
 {
-    GeracaoRecebimentos g;
-    try {
-        db::Transaction t(c);
+    return Bib::ExecutaGeracao<GeracaoRecebimentos>(c, [&](GeracaoRecebimentos& g) {
         Bib::TravaSerie(c, QStringLiteral("AXRECLV") + filial);
         const int maiorped = LeFaixaRecebimento(c, filial).maiorped;
         const QList<int> headers = leHeaders(c, filial, maiorped);
@@ -171,7 +171,7 @@ GeracaoRecebimentos GeraRecebimentos(db::Connection& c, const QString& filial, D
                                                                   : leProdutos(c, filial, maiorped);
         if (produtos.isEmpty()) {
             g.erro = QStringLiteral("Não existem novos recebimentos após este período");
-            return g;
+            return;
         }
         c.exec(QStringLiteral("delete from axreclv where filial = ?"), {filial});
         const QDateTime agora = core::TDataHoraServidor(c).pegaDataHora();
@@ -211,13 +211,7 @@ GeracaoRecebimentos GeraRecebimentos(db::Connection& c, const QString& filial, D
             if (progresso)
                 progresso(i + 1, n);
         }
-        t.commit();
-        g.ok = true;
-    } catch (const db::DbError& e) {
-        g = GeracaoRecebimentos{};
-        g.erro = e.kind() == db::DbError::Kind::Locked ? MensagemOutroUsuario() : e.message();
-    }
-    return g;
+    });
 }
 
 FaixaRecebimento LeFaixaRecebimento(db::Connection& c, const QString& filial)

@@ -1,4 +1,5 @@
 #include "shipping/atendimento/telarecebimento.h"
+#include "core/forms/tfrmmodrel.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
@@ -52,6 +53,16 @@ void AbreRecebimentos(db::Query& q, const QString& ordem)
                  .arg(ordem));
     q.setParam(QStringLiteral("filial"), principal().vFilial);
     q.open();
+}
+
+void MostraRelatorioRecebimento(core::TFrmModRel& r, const QString& titulo,
+                                const std::function<void(core::TFrmModRel&)>& saida)
+{
+    r.QR.title = titulo;
+    if (saida)
+        saida(r);
+    else
+        r.QRPreview();
 }
 
 } // namespace nvx::shipping::atendimento

@@ -1,5 +1,6 @@
 #include "shipping/separacao/separacao.h"
 #include "core/admin/direitos.h"
+#include "core/bib/bib_codigos.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/db/transaction.h"
@@ -31,7 +32,7 @@ QString arqDoPicking(const QString& cliforn)
 {
     // Branch orders carry the branch's code (at most three characters), customers
     // their six-character code.
-    return cliforn.trimmed().size() <= 3 ? QStringLiteral("pedfil") : QStringLiteral("orc");
+    return Bib::CodigoDeFilial(cliforn) ? QStringLiteral("pedfil") : QStringLiteral("orc");
 }
 
 // Locks the item rows `sql` reads (in its key order) until the step ends. The rows
