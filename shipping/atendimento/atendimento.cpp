@@ -1,4 +1,5 @@
 #include "shipping/atendimento/atendimento.h"
+#include "core/bib/bib_codigos.h"
 #include "core/bib/bib_codigos_novos.h"
 #include "core/bib/bib_geracao.h"
 #include "core/bib/bib_numeros.h"
@@ -37,13 +38,14 @@ struct ItemEspera {
 // order is the ordering branch. Product and stock data come in the same statement.
 QString sqlItensEspera()
 {
+    const QString parte =
+        Bib::SqlSeFilial(QStringLiteral("c.cliforn"), QStringLiteral("c.filial"), QStringLiteral("c.cliforn"));
     const QString perna = QStringLiteral(
         "select it.nreg as nreg, it.nped as nped, it.nbook as nbook, it.shortn as shortn, "
         "coalesce(it.qtde, 0) as qtde, coalesce(it.qtbaixa, 0) as qtbaixa, c.entrega as entrega, "
-        "c.dtped as dtped, c.dtautoriza as dtautoriza, c.conf as conf, "
-        "case when length(trim(coalesce(c.cliforn, ''))) <= 3 then c.filial else c.cliforn end as parte "
-        "from %1 it join ctrped c on c.nped = it.nped "
-        "where %2 and coalesce(it.qtde, 0) > coalesce(it.qtbaixa, 0)");
+        "c.dtped as dtped, c.dtautoriza as dtautoriza, c.conf as conf, ") +
+        parte + QStringLiteral(" as parte from %1 it join ctrped c on c.nped = it.nped "
+                               "where %2 and coalesce(it.qtde, 0) > coalesce(it.qtbaixa, 0)");
     const QString orc = perna.arg(QStringLiteral("orc"),
                                   QStringLiteral("it.env = ? and it.baixa = 'R' and c.filial = ?"));
     const QString pedfil = perna.arg(QStringLiteral("pedfil"),

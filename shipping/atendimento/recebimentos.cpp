@@ -1,4 +1,5 @@
 #include "shipping/atendimento/recebimentos.h"
+#include "core/bib/bib_codigos.h"
 #include "core/bib/bib_codigos_novos.h"
 #include "core/bib/bib_geracao.h"
 #include "core/bib/bib_textos.h"
@@ -147,10 +148,10 @@ QVariantList ParametrosProdutosRecebidos(const QString& filial, int maiorped)
 
 QString SqlAguardandoRecebimento()
 {
-    const QString perna = QStringLiteral(
-        "select it.nbook as nbook, it.nped as nped, "
-        "case when length(trim(coalesce(c.cliforn, ''))) <= 3 then c.filial else c.cliforn end as parte, "
-        "c.entrega as entrega, it.prlista as prlista, it.prunit as prunit, "
+    const QString parte =
+        Bib::SqlSeFilial(QStringLiteral("c.cliforn"), QStringLiteral("c.filial"), QStringLiteral("c.cliforn"));
+    const QString perna = QStringLiteral("select it.nbook as nbook, it.nped as nped, ") + parte + QStringLiteral(
+        " as parte, c.entrega as entrega, it.prlista as prlista, it.prunit as prunit, "
         "coalesce(it.qtde, 0) - coalesce(it.qtbaixa, 0) - coalesce(it.qtsep, 0) as necessidade, "
         "c.dtautoriza as dtautoriza from %1 it join ctrped c on c.nped = it.nped where %2");
     return QStringLiteral("select w.nbook, w.nped, w.parte, w.entrega, w.prlista, w.prunit, w.necessidade from (%1 "
@@ -228,10 +229,11 @@ FaixaRecebimento LeFaixaRecebimento(db::Connection& c, const QString& filial)
 
 QString TextoCabecalhoRecebimento(db::Connection& c, int nped)
 {
+    const QString tipo = Bib::SqlSeFilial(QStringLiteral("c.cliforn"), QStringLiteral("'X'"), QStringLiteral("'F'"));
     QSqlQuery& q = c.select(QStringLiteral("select c.nf, c.dtped, c.hora, c.cliforn, p.nome from ctr c "
-                                           "left join cliforn p on p.codigo = c.cliforn and p.tipo = "
-                                           "case when length(trim(coalesce(c.cliforn, ''))) <= 3 then 'X' else 'F' end "
-                                           "where c.nped = ?"),
+                                           "left join cliforn p on p.codigo = c.cliforn and p.tipo = %1 "
+                                           "where c.nped = ?")
+                                .arg(tipo),
                             {nped});
     QString texto = QStringLiteral("Ped ") + QString::number(nped);
     if (q.next()) {

@@ -1,4 +1,5 @@
 #include "shipping/atendimento/telarecebimento.h"
+#include "core/bib/bib_codigos.h"
 #include "core/forms/tfrmmodrel.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
@@ -48,9 +49,9 @@ void AbreRecebimentos(db::Query& q, const QString& ordem)
 {
     q.close();
     q.setSql(QStringLiteral("select a.*, p.nome as nomecli from axreclv a left join cliforn p on p.codigo = a.cliforn "
-                            "and p.tipo = case when length(trim(a.cliforn)) <= 3 then 'X' else 'C' end "
-                            "where a.filial = :filial order by %1")
-                 .arg(ordem));
+                            "and p.tipo = %1 where a.filial = :filial order by %2")
+                 .arg(Bib::SqlSeFilial(QStringLiteral("a.cliforn"), QStringLiteral("'X'"), QStringLiteral("'C'")),
+                      ordem));
     q.setParam(QStringLiteral("filial"), principal().vFilial);
     q.open();
 }

@@ -1,4 +1,5 @@
 #include "shipping/separacao/apanha.h"
+#include "core/bib/bib_codigos.h"
 #include "core/admin/direitos.h"
 #include "core/bib/bib_codigos_novos.h"
 #include "core/bib/bib_geracao.h"
@@ -39,9 +40,11 @@ QString sqlCandidatos(TipoApanha tipo)
 {
     const QString liberado =
         tipo == TipoApanha::PorCliente ? QStringLiteral("it.env = ?") : QStringLiteral("ctr.env = 'P'");
-    const QString parte = QStringLiteral(
-        "case when length(trim(coalesce(ctr.cliforn, ''))) <= 3 then ctr.filial else ctr.cliforn end as parte, "
-        "case when length(trim(coalesce(ctr.cliforn, ''))) <= 3 then 'X' else 'C' end as tipoparte");
+    const QString parte =
+        Bib::SqlSeFilial(QStringLiteral("ctr.cliforn"), QStringLiteral("ctr.filial"), QStringLiteral("ctr.cliforn")) +
+        QStringLiteral(" as parte, ") +
+        Bib::SqlSeFilial(QStringLiteral("ctr.cliforn"), QStringLiteral("'X'"), QStringLiteral("'C'")) +
+        QStringLiteral(" as tipoparte");
     const QString perna = QStringLiteral(
         "select it.nped as nped, it.nreg as nreg, it.nbook as nbook, coalesce(it.qtde, 0) as qtde, "
         "coalesce(it.qtbaixa, 0) as qtbaixa, coalesce(it.qtsep, 0) as qtsep, ctr.dtped as dtped, "

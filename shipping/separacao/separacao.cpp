@@ -374,10 +374,11 @@ Espera ProximoPedido(db::Connection& c, int napanha, const QString& filial, cons
     QSqlQuery& q = c.select(
         QStringLiteral("select a.idsep, a.cliforn, a.nomecli, a.dtped, x.nreg, a.nped, a.nbook, x.filial, x.qtde, "
                        "x.qtsep, x.qtbaixa, x.conf from axitsep a left join (%1) x on x.nped = a.nped "
-                       "and x.arq = case when length(trim(coalesce(a.cliforn, ''))) <= 3 then 'pedfil' else 'orc' end "
+                       "and x.arq = %2 "
                        "where a.napanha = ? and a.filial = ? and a.nbook = ? and a.separado is null "
                        "order by case when x.nreg is null then 1 else 0 end, a.idsep, x.nreg limit 1")
-            .arg(abertos),
+            .arg(abertos,
+                 Bib::SqlSeFilial(QStringLiteral("a.cliforn"), QStringLiteral("'pedfil'"), QStringLiteral("'orc'"))),
         {nbook, nbook, napanha, filial, nbook});
     const bool linha = q.next();
     if (linha && !q.value(4).isNull()) {
