@@ -57,6 +57,24 @@ void ColunasSeparacao(core::TFrmModRel& r, report::ReportBand& titulos, qreal to
     r.DetailBand1->height = 16;
 }
 
+report::ReportElement& TextoGrupoSeparacao(report::ReportBand& cabecalho, const QString& nome, qreal topo,
+                                           const QString& prefixo, const QString* texto)
+{
+    auto& e = cabecalho.addText(nome, {0, topo, 700, 16}, [texto](const ReportContext&) { return QVariant(*texto); });
+    e.prefix = prefixo;
+    e.font.setPixelSize(13);
+    e.font.setBold(true);
+    return e;
+}
+
+void LinhasGrupoSeparacao(report::ReportBand& cabecalho, const QString* cliente, const QString& nome,
+                          const QString& prefixo, const QString* segunda)
+{
+    TextoGrupoSeparacao(cabecalho, QStringLiteral("Cliente"), 2, QStringLiteral("Cliente: "), cliente);
+    TextoGrupoSeparacao(cabecalho, nome, 20, prefixo, segunda);
+    cabecalho.add(report::ReportElement::Kind::Line, QStringLiteral("Linha"), {0, 39, 700, 1});
+}
+
 void TotalGrupoSeparacao(core::TFrmModRel& r, report::Report::Group& g)
 {
     const int soma = r.QR.addTotal(QStringLiteral("QTDE"), static_cast<int>(r.QR.groups().size()) - 1);

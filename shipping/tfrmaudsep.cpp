@@ -1,4 +1,5 @@
 #include "shipping/tfrmaudsep.h"
+#include "core/forms/listarelatorio.h"
 #include "core/forms/componentes.h"
 #include "core/forms/telas.h"
 #include "core/sistema/ampulheta.h"
@@ -106,10 +107,7 @@ void TFrmAudSep::BtnVisClick(QObject* Sender)
         SaidaRelatorio(r, imprimir);
         return;
     }
-    if (!imprimir)
-        r.QRPreview();
-    else if (!r.Imprime())
-        ui::error(QStringLiteral("Não foi possível imprimir: ") + r.QR.printError(), QStringLiteral("Erro!"));
+    core::MostraOuImprime(r, imprimir);
 }
 
 } // namespace nvx::shipping

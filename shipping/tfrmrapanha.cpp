@@ -1,4 +1,5 @@
 #include "shipping/tfrmrapanha.h"
+#include "core/bib/bib_codigos.h"
 #include "core/sistema/tdm.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
@@ -26,16 +27,8 @@ TFrmRApanha::TFrmRApanha(db::DataSet& itens, QWidget* parent) : TFrmModRel(paren
         GrupoBeforePrint();
         return true;
     };
-    auto& cli = g.header->addText(QStringLiteral("Cliente"), {0, 2, 700, 16},
-                                  [this](const ReportContext&) { return QVariant(TextoCliente); });
-    cli.prefix = QStringLiteral("Cliente: ");
-    cli.font.setPixelSize(13);
-    cli.font.setBold(true);
-    auto& end = g.header->addText(QStringLiteral("Endereco"), {0, 20, 700, 16},
-                                  [this](const ReportContext&) { return QVariant(TextoEndereco); });
-    end.prefix = QStringLiteral("Endereço: ");
-    end.font = cli.font;
-    g.header->add(report::ReportElement::Kind::Line, QStringLiteral("Linha"), {0, 39, 700, 1});
+    LinhasGrupoSeparacao(*g.header, &TextoCliente, QStringLiteral("Endereco"), QStringLiteral("Endereço: "),
+                         &TextoEndereco);
     ColunasSeparacao(*this, *g.header, 42,
                      {{"Editora", 0, 60, TextoCampo(ds, "SHORTN")},
                       {"Pedido", 62, 50, TextoCampo(ds, "NPED"), true},
@@ -55,7 +48,7 @@ void TFrmRApanha::GrupoBeforePrint()
         TextoCliente = QStringLiteral("ESTOQUE");
         return;
     }
-    const bool filial = codigo.size() <= 3;
+    const bool filial = Bib::CodigoDeFilial(codigo);
     QSqlQuery& q = DM->connection().select(
         QStringLiteral("select nome, endereco, num, complemento, cidade, estado, cep from cliforn "
                        "where codigo = ? and tipo = ?"),

@@ -1,6 +1,9 @@
 #include "consignment/schools/apostilas.h"
+#include "core/bib/bib_codigos.h"
+#include "core/bib/bib_geracao.h"
 #include "core/bib/bib_logs.h"
 #include "core/bib/bib_numeros.h"
+#include "core/bib/bib_textos.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
@@ -12,8 +15,6 @@ namespace nvx::consignment {
 
 namespace {
 
-const QString msgRotinaEmUso = QStringLiteral("Tem outro usuário utilizando esta rotina neste momento. Verifique");
-
 // An open workbook item of a school quote with the branch's stock of its product.
 struct ItemApostila {
     qint64 nreg = 0;
@@ -23,21 +24,6 @@ struct ItemApostila {
     int disp = 0;
     QVariant dtped;
 };
-
-// The product's description on the report: the title, " - " and the author, " - ",
-// the edition and " ed", a blank and the year, each part only when it has a value; cut
-// to the column's 75 characters.
-QString tituloApostila(const QString& titulo, const QString& autor, const QString& edicao, const QString& ano)
-{
-    QString t = titulo.trimmed();
-    if (!autor.trimmed().isEmpty())
-        t += QStringLiteral(" - ") + autor.trimmed();
-    if (!edicao.trimmed().isEmpty())
-        t += QStringLiteral(" - ") + edicao.trimmed() + QStringLiteral(" ed");
-    if (!ano.trimmed().isEmpty())
-        t += QLatin1Char(' ') + ano.trimmed();
-    return t.left(75);
-}
 
 QString textoApostila(db::Query& q, const char* campo)
 {
@@ -68,13 +54,13 @@ std::vector<ItemApostila> leItensApostilas(db::Connection& c, const QString& fil
         i.nreg = q[QStringLiteral("nreg")].value().toLongLong();
         i.nped = q[QStringLiteral("nped")].asInteger();
         i.nbook = textoApostila(q, "nbook");
-        // A quote of a branch (its party code of two characters) is named by the branch.
+        // A quote of a branch (a branch's party code) is named by the branch.
         const QString cliforn = textoApostila(q, "cliforn").trimmed();
-        i.cliforn = cliforn.size() == 2 ? textoApostila(q, "filial") : cliforn;
+        i.cliforn = Bib::CodigoDeFilial(cliforn) ? textoApostila(q, "filial") : cliforn;
         i.publisher = textoApostila(q, "publisher");
         i.shortn = textoApostila(q, "shortn");
         i.isbn = textoApostila(q, "isbn1");
-        i.title = tituloApostila(textoApostila(q, "title"), textoApostila(q, "author"), textoApostila(q, "edition"),
+        i.title = Bib::TituloComposto(textoApostila(q, "title"), textoApostila(q, "author"), textoApostila(q, "edition"),
                                  textoApostila(q, "ano"));
         i.aberto = q[QStringLiteral("aberto")].asInteger();
         i.disp = q[QStringLiteral("disp")].asInteger();
@@ -97,9 +83,7 @@ QDateTime HoraRelatorioApostilas(db::Connection& c, const QString& filial)
 
 GeracaoApostilas GeraRelatorioApostilas(db::Connection& c, const QString& filial)
 {
-    GeracaoApostilas g;
-    try {
-        db::Transaction t(c);
+    return Bib::ExecutaGeracao<GeracaoApostilas>(c, [&](GeracaoApostilas& g) {
         // The branch's report lock. SQLite's write transaction already lets one
         // workstation in at a time; PostgreSQL tells the second one at once.
         if (c.backend() == db::Backend::PostgreSQL)
@@ -110,7 +94,7 @@ GeracaoApostilas GeraRelatorioApostilas(db::Connection& c, const QString& filial
         const std::vector<ItemApostila> itens = leItensApostilas(c, filial);
         if (itens.empty()) {
             g.erro = QStringLiteral("Não existem apostilas a atender");
-            return g;
+            return;
         }
         const QDateTime agora = core::TDataHoraServidor(c).pegaDataHora();
         const QString insere = QStringLiteral(
@@ -131,14 +115,8 @@ GeracaoApostilas GeraRelatorioApostilas(db::Connection& c, const QString& filial
             livre -= q;
             ++g.linhas;
         }
-        t.commit();
-        g.ok = true;
         g.hora = agora;
-    } catch (const db::DbError& e) {
-        g = GeracaoApostilas{};
-        g.erro = e.kind() == db::DbError::Kind::Locked ? msgRotinaEmUso : e.message();
-    }
-    return g;
+    });
 }
 
 int ClasseAtendimento(int tqtde, int tqtbaixa, int tqtnat, int tqtsep)

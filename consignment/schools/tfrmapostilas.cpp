@@ -1,6 +1,7 @@
 #include "consignment/schools/tfrmapostilas.h"
 #include "consignment/schools/apostilas.h"
 #include "consignment/schools/escolas.h"
+#include "core/bib/bib_codigos.h"
 #include "core/bib/bib_lookups.h"
 #include "core/bib/bib_numeros.h"
 #include "core/bib/bib_produtos.h"
@@ -328,7 +329,7 @@ void TFrmApostilas::BtnFaturarClick()
         return;
     }
     // A branch order names the ordering branch, whose code has at most three characters.
-    if (cliforn.size() <= 3) {
+    if (Bib::CodigoDeFilial(cliforn)) {
         ui::showMessage(QStringLiteral("Utilize a rotina de Transferência de saída para atender este pedido"));
         return;
     }

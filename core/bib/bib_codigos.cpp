@@ -45,4 +45,15 @@ QString OutraFormaISBN(const QString& codigo)
     }
 }
 
+bool CodigoDeFilial(const QString& codigo)
+{
+    return codigo.trimmed().size() <= 3;
+}
+
+QString SqlSeFilial(const QString& coluna, const QString& seFilial, const QString& senao)
+{
+    return QStringLiteral("case when length(trim(coalesce(%1, ''))) <= 3 then %2 else %3 end")
+        .arg(coluna, seFilial, senao);
+}
+
 } // namespace Bib

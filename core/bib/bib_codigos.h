@@ -33,4 +33,11 @@ QString ISBN10DeEAN13(const QString& ean);
 // followed by any other code; empty when the code's digits do not allow it.
 QString OutraFormaISBN(const QString& codigo);
 
+// A party code of three characters or fewer (blanks aside) names a branch ("001"):
+// a customer's or supplier's codes are longer.
+bool CodigoDeFilial(const QString& codigo);
+// The same rule in SQL: an expression giving `seFilial` for the rows whose `coluna`
+// holds a branch's code (a null code counts as empty) and `senao` for the others.
+QString SqlSeFilial(const QString& coluna, const QString& seFilial, const QString& senao);
+
 } // namespace Bib

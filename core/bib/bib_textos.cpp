@@ -189,4 +189,16 @@ QString MascaraCartao(const QString& texto)
     return r;
 }
 
+QString TituloComposto(const QString& titulo, const QString& autor, const QString& edicao, const QString& ano)
+{
+    QString t = titulo.trimmed();
+    if (!autor.trimmed().isEmpty())
+        t += QStringLiteral(" - ") + autor.trimmed();
+    if (!edicao.trimmed().isEmpty())
+        t += QStringLiteral(" - ") + edicao.trimmed() + QStringLiteral(" ed");
+    if (!ano.trimmed().isEmpty())
+        t += QLatin1Char(' ') + ano.trimmed();
+    return t.left(75);
+}
+
 } // namespace Bib

@@ -54,4 +54,9 @@ QString CapitalizaPalavras(const QString& texto);
 // four digits; longer runs of digits stay whole.
 QString MascaraCartao(const QString& texto);
 
+// A product's description on the serving reports: the title, " - " + author,
+// " - " + edition + " ed", " " + year (each part trimmed and only when not empty),
+// cut to the reports' 75 characters.
+QString TituloComposto(const QString& titulo, const QString& autor, const QString& edicao, const QString& ano);
+
 } // namespace Bib

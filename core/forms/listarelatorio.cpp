@@ -60,11 +60,14 @@ void ColunasLista(core::TFrmModRel& rel, report::ReportBand& banda, const std::v
 
 void SaidaRelatorio(core::TFrmModRel& rel, const QString& tipo)
 {
-    if (tipo != QLatin1String("Imp")) {
+    MostraOuImprime(rel, tipo == QLatin1String("Imp"));
+}
+
+void MostraOuImprime(core::TFrmModRel& rel, bool imprimir)
+{
+    if (!imprimir)
         rel.QRPreview();
-        return;
-    }
-    if (!rel.Imprime())
+    else if (!rel.Imprime())
         ui::error(QString::fromUtf8("Não foi possível imprimir: ") + rel.QR.printError(), QStringLiteral("Erro!"));
 }
 

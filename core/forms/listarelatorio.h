@@ -44,5 +44,7 @@ void ColunasLista(TFrmModRel& rel, report::ReportBand& banda, const std::vector<
 // "Imp" prints the report at once on its printer, saying so when the printer refuses
 // it; any other kind shows it in the report viewer.
 void SaidaRelatorio(TFrmModRel& rel, const QString& tipo);
+// The same for a screen's two buttons: `imprimir` prints at once, else the viewer.
+void MostraOuImprime(TFrmModRel& rel, bool imprimir);
 
 } // namespace nvx::core

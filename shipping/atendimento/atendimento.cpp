@@ -1,7 +1,10 @@
 #include "shipping/atendimento/atendimento.h"
+#include "core/bib/bib_codigos.h"
 #include "core/bib/bib_codigos_novos.h"
+#include "core/bib/bib_geracao.h"
 #include "core/bib/bib_numeros.h"
 #include "core/bib/bib_produtos.h"
+#include "core/bib/bib_textos.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
@@ -14,32 +17,10 @@
 
 namespace nvx::shipping::atendimento {
 
-QString MensagemOutroUsuario()
-{
-    return QStringLiteral("Tem outro usuário utilizando esta rotina neste momento. Verifique");
-}
-
 QString MensagemJaFaturado()
 {
     return QStringLiteral("Este pedido já foi faturado ou o relatório foi refeito em outra estação. "
                           "Gere um novo relatório.");
-}
-
-bool CodigoDeFilial(const QString& codigo)
-{
-    return codigo.trimmed().size() <= 3;
-}
-
-QString TituloComposto(const QString& titulo, const QString& autor, const QString& edicao, const QString& ano)
-{
-    QString t = titulo.trimmed();
-    if (!autor.trimmed().isEmpty())
-        t += QStringLiteral(" - ") + autor.trimmed();
-    if (!edicao.trimmed().isEmpty())
-        t += QStringLiteral(" - ") + edicao.trimmed() + QStringLiteral(" ed");
-    if (!ano.trimmed().isEmpty())
-        t += QLatin1Char(' ') + ano.trimmed();
-    return t.left(75);
 }
 
 namespace {
@@ -57,13 +38,14 @@ struct ItemEspera {
 // order is the ordering branch. Product and stock data come in the same statement.
 QString sqlItensEspera()
 {
+    const QString parte =
+        Bib::SqlSeFilial(QStringLiteral("c.cliforn"), QStringLiteral("c.filial"), QStringLiteral("c.cliforn"));
     const QString perna = QStringLiteral(
         "select it.nreg as nreg, it.nped as nped, it.nbook as nbook, it.shortn as shortn, "
         "coalesce(it.qtde, 0) as qtde, coalesce(it.qtbaixa, 0) as qtbaixa, c.entrega as entrega, "
-        "c.dtped as dtped, c.dtautoriza as dtautoriza, c.conf as conf, "
-        "case when length(trim(coalesce(c.cliforn, ''))) <= 3 then c.filial else c.cliforn end as parte "
-        "from %1 it join ctrped c on c.nped = it.nped "
-        "where %2 and coalesce(it.qtde, 0) > coalesce(it.qtbaixa, 0)");
+        "c.dtped as dtped, c.dtautoriza as dtautoriza, c.conf as conf, ") +
+        parte + QStringLiteral(" as parte from %1 it join ctrped c on c.nped = it.nped "
+                               "where %2 and coalesce(it.qtde, 0) > coalesce(it.qtbaixa, 0)");
     const QString orc = perna.arg(QStringLiteral("orc"),
                                   QStringLiteral("it.env = ? and it.baixa = 'R' and c.filial = ?"));
     const QString pedfil = perna.arg(QStringLiteral("pedfil"),
@@ -100,7 +82,7 @@ QList<ItemEspera> leItensEspera(db::Connection& c, const QString& filial)
         k.locest = q.value(11).toString().trimmed();
         k.publisher = q.value(12).toString().trimmed();
         k.isbn = q.value(13).toString().trimmed();
-        k.titulo = TituloComposto(q.value(14).toString(), q.value(15).toString(), q.value(16).toString(),
+        k.titulo = Bib::TituloComposto(q.value(14).toString(), q.value(15).toString(), q.value(16).toString(),
                                   q.value(17).toString());
         lista.append(k);
     }
@@ -135,16 +117,14 @@ QString SqlInsereFila()
 GeracaoFila GeraFilaAtendimento(db::Connection& c, const QString& filial,
                                 const std::function<void(int, int)>& progresso)
 {
-    GeracaoFila g;
-    try {
-        db::Transaction t(c);
+    return Bib::ExecutaGeracao<GeracaoFila>(c, [&](GeracaoFila& g) {
         // A second run of the branch waits here, up to the lock-wait limit; the queue
         // it replaces is whole until this one commits.
         Bib::TravaSerie(c, QStringLiteral("AXATPED") + filial);
         const QList<ItemEspera> itens = leItensEspera(c, filial);
         if (itens.isEmpty()) {
             g.erro = QStringLiteral("Não existem itens a atender");
-            return g;
+            return;
         }
         c.exec(QStringLiteral("delete from axatped where filial = ?"), {filial});
         const QDateTime agora = core::TDataHoraServidor(c).pegaDataHora();
@@ -173,14 +153,8 @@ GeracaoFila GeraFilaAtendimento(db::Connection& c, const QString& filial,
             if (progresso)
                 progresso(i, n);
         }
-        t.commit();
-        g.ok = true;
         g.hora = agora;
-    } catch (const db::DbError& e) {
-        g = GeracaoFila{};
-        g.erro = e.kind() == db::DbError::Kind::Locked ? MensagemOutroUsuario() : e.message();
-    }
-    return g;
+    });
 }
 
 QDateTime HoraFila(db::Connection& c, const QString& filial)

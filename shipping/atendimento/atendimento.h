@@ -19,17 +19,8 @@ class Query;
 // writes the queue off inside the sale's own transaction.
 namespace nvx::shipping::atendimento {
 
-// The message of a run that finds another run of the branch holding the queue.
-QString MensagemOutroUsuario();
 // The message of an order whose queue is no longer what the list showed.
 QString MensagemJaFaturado();
-
-// A party code of three characters or fewer names a branch.
-bool CodigoDeFilial(const QString& codigo);
-
-// The product's description: title, " - " + author, " - " + edition + " ed", " " +
-// year (each part only when not empty), cut to 75 characters.
-QString TituloComposto(const QString& titulo, const QString& autor, const QString& edicao, const QString& ano);
 
 struct GeracaoFila {
     bool ok = false;

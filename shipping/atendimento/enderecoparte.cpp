@@ -1,4 +1,5 @@
 #include "shipping/atendimento/enderecoparte.h"
+#include "core/bib/bib_codigos.h"
 #include "platform/db/connection.h"
 #include "shipping/atendimento/atendimento.h"
 
@@ -15,7 +16,7 @@ QString EnderecoParte::linha() const
 EnderecoParte LeEnderecoParte(db::Connection& c, const QString& codigo, int entrega, QString tipo)
 {
     if (tipo.isEmpty())
-        tipo = CodigoDeFilial(codigo) ? QStringLiteral("X") : QStringLiteral("C");
+        tipo = Bib::CodigoDeFilial(codigo) ? QStringLiteral("X") : QStringLiteral("C");
     EnderecoParte e;
     QSqlQuery& q = c.select(QStringLiteral("select nome, endereco, num, complemento, bairro, cidade, estado, cep "
                                            "from cliforn where codigo = ? and tipo = ?"),

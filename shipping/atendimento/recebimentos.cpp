@@ -1,5 +1,8 @@
 #include "shipping/atendimento/recebimentos.h"
+#include "core/bib/bib_codigos.h"
 #include "core/bib/bib_codigos_novos.h"
+#include "core/bib/bib_geracao.h"
+#include "core/bib/bib_textos.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
@@ -84,7 +87,7 @@ QList<ProdutoRecebido> leProdutos(db::Connection& c, const QString& filial, int 
         p.npedff = q.value(3).toInt();
         p.publisher = q.value(4).toString().trimmed();
         p.isbn = q.value(5).toString().trimmed();
-        p.titulo = TituloComposto(q.value(6).toString(), q.value(7).toString(), q.value(8).toString(),
+        p.titulo = Bib::TituloComposto(q.value(6).toString(), q.value(7).toString(), q.value(8).toString(),
                                   q.value(9).toString());
         p.secao = q.value(10).toString().trimmed();
         p.locest = q.value(11).toString().trimmed();
@@ -145,10 +148,10 @@ QVariantList ParametrosProdutosRecebidos(const QString& filial, int maiorped)
 
 QString SqlAguardandoRecebimento()
 {
-    const QString perna = QStringLiteral(
-        "select it.nbook as nbook, it.nped as nped, "
-        "case when length(trim(coalesce(c.cliforn, ''))) <= 3 then c.filial else c.cliforn end as parte, "
-        "c.entrega as entrega, it.prlista as prlista, it.prunit as prunit, "
+    const QString parte =
+        Bib::SqlSeFilial(QStringLiteral("c.cliforn"), QStringLiteral("c.filial"), QStringLiteral("c.cliforn"));
+    const QString perna = QStringLiteral("select it.nbook as nbook, it.nped as nped, ") + parte + QStringLiteral(
+        " as parte, c.entrega as entrega, it.prlista as prlista, it.prunit as prunit, "
         "coalesce(it.qtde, 0) - coalesce(it.qtbaixa, 0) - coalesce(it.qtsep, 0) as necessidade, "
         "c.dtautoriza as dtautoriza from %1 it join ctrped c on c.nped = it.nped where %2");
     return QStringLiteral("select w.nbook, w.nped, w.parte, w.entrega, w.prlista, w.prunit, w.necessidade from (%1 "
@@ -161,9 +164,7 @@ QString SqlAguardandoRecebimento()
 GeracaoRecebimentos GeraRecebimentos(db::Connection& c, const QString& filial, DestinoRecebimento destino,
                                      const std::function<void(int, int)>& progresso)
 {
-    GeracaoRecebimentos g;
-    try {
-        db::Transaction t(c);
+    return Bib::ExecutaGeracao<GeracaoRecebimentos>(c, [&](GeracaoRecebimentos& g) {
         Bib::TravaSerie(c, QStringLiteral("AXRECLV") + filial);
         const int maiorped = LeFaixaRecebimento(c, filial).maiorped;
         const QList<int> headers = leHeaders(c, filial, maiorped);
@@ -171,7 +172,7 @@ GeracaoRecebimentos GeraRecebimentos(db::Connection& c, const QString& filial, D
                                                                   : leProdutos(c, filial, maiorped);
         if (produtos.isEmpty()) {
             g.erro = QStringLiteral("Não existem novos recebimentos após este período");
-            return g;
+            return;
         }
         c.exec(QStringLiteral("delete from axreclv where filial = ?"), {filial});
         const QDateTime agora = core::TDataHoraServidor(c).pegaDataHora();
@@ -211,13 +212,7 @@ GeracaoRecebimentos GeraRecebimentos(db::Connection& c, const QString& filial, D
             if (progresso)
                 progresso(i + 1, n);
         }
-        t.commit();
-        g.ok = true;
-    } catch (const db::DbError& e) {
-        g = GeracaoRecebimentos{};
-        g.erro = e.kind() == db::DbError::Kind::Locked ? MensagemOutroUsuario() : e.message();
-    }
-    return g;
+    });
 }
 
 FaixaRecebimento LeFaixaRecebimento(db::Connection& c, const QString& filial)
@@ -234,10 +229,11 @@ FaixaRecebimento LeFaixaRecebimento(db::Connection& c, const QString& filial)
 
 QString TextoCabecalhoRecebimento(db::Connection& c, int nped)
 {
+    const QString tipo = Bib::SqlSeFilial(QStringLiteral("c.cliforn"), QStringLiteral("'X'"), QStringLiteral("'F'"));
     QSqlQuery& q = c.select(QStringLiteral("select c.nf, c.dtped, c.hora, c.cliforn, p.nome from ctr c "
-                                           "left join cliforn p on p.codigo = c.cliforn and p.tipo = "
-                                           "case when length(trim(coalesce(c.cliforn, ''))) <= 3 then 'X' else 'F' end "
-                                           "where c.nped = ?"),
+                                           "left join cliforn p on p.codigo = c.cliforn and p.tipo = %1 "
+                                           "where c.nped = ?")
+                                .arg(tipo),
                             {nped});
     QString texto = QStringLiteral("Ped ") + QString::number(nped);
     if (q.next()) {

@@ -1,4 +1,6 @@
 #include "shipping/atendimento/telarecebimento.h"
+#include "core/bib/bib_codigos.h"
+#include "core/forms/tfrmmodrel.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
@@ -47,11 +49,21 @@ void AbreRecebimentos(db::Query& q, const QString& ordem)
 {
     q.close();
     q.setSql(QStringLiteral("select a.*, p.nome as nomecli from axreclv a left join cliforn p on p.codigo = a.cliforn "
-                            "and p.tipo = case when length(trim(a.cliforn)) <= 3 then 'X' else 'C' end "
-                            "where a.filial = :filial order by %1")
-                 .arg(ordem));
+                            "and p.tipo = %1 where a.filial = :filial order by %2")
+                 .arg(Bib::SqlSeFilial(QStringLiteral("a.cliforn"), QStringLiteral("'X'"), QStringLiteral("'C'")),
+                      ordem));
     q.setParam(QStringLiteral("filial"), principal().vFilial);
     q.open();
+}
+
+void MostraRelatorioRecebimento(core::TFrmModRel& r, const QString& titulo,
+                                const std::function<void(core::TFrmModRel&)>& saida)
+{
+    r.QR.title = titulo;
+    if (saida)
+        saida(r);
+    else
+        r.QRPreview();
 }
 
 } // namespace nvx::shipping::atendimento

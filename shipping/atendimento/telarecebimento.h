@@ -1,9 +1,14 @@
 #pragma once
 #include "shipping/atendimento/recebimentos.h"
 
+#include <functional>
+
 class QLabel;
 class QWidget;
 
+namespace nvx::core {
+class TFrmModRel;
+}
 namespace nvx::db {
 class Query;
 }
@@ -22,5 +27,10 @@ void MostraFaixaRecebimento(QLabel* inicio, QLabel* fim);
 // Opens `q` on the branch's rows with the party's name (NOMECLI) of the kind the
 // code's length gives, ordered as `ordem` (columns of AXRECLV).
 void AbreRecebimentos(db::Query& q, const QString& ordem);
+
+// A receipt list's report under the screen's title: handed to `saida` when the screen
+// has one, else shown in the viewer.
+void MostraRelatorioRecebimento(core::TFrmModRel& r, const QString& titulo,
+                                const std::function<void(core::TFrmModRel&)>& saida);
 
 } // namespace nvx::shipping::atendimento

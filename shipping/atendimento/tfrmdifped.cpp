@@ -1,4 +1,5 @@
 #include "shipping/atendimento/tfrmdifped.h"
+#include "core/forms/listarelatorio.h"
 #include "core/bib/bib_lookups.h"
 #include "core/forms/componentes.h"
 #include "core/forms/gruporadio.h"
@@ -116,10 +117,7 @@ void TFrmDifPed::BtnVisClick(QObject* Sender)
         SaidaRelatorio(r, imprimir);
         return;
     }
-    if (!imprimir)
-        r.QRPreview();
-    else if (!r.Imprime())
-        ui::error(QStringLiteral("Não foi possível imprimir: ") + r.QR.printError(), QStringLiteral("Erro!"));
+    core::MostraOuImprime(r, imprimir);
 }
 
 } // namespace nvx::shipping::atendimento

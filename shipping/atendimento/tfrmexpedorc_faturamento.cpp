@@ -1,4 +1,5 @@
 #include "core/admin/direitos.h"
+#include "core/bib/bib_codigos.h"
 #include "core/bib/bib_logs.h"
 #include "core/principal/contextooperacao.h"
 #include "core/sistema/ampulheta.h"
@@ -33,7 +34,7 @@ QString recusaFaturamento(const QString& fpg, const QString& cliforn)
         return QStringLiteral("Utilize a rotina de Envio para Congressos/Evento para este orçamento");
     if (f == QLatin1String("DO"))
         return QStringLiteral("Utilize a rotina de Doação para este orçamento");
-    if (CodigoDeFilial(cliforn))
+    if (Bib::CodigoDeFilial(cliforn))
         return QStringLiteral("Utilize a rotina de Transferência de saída para atender este pedido");
     return QString();
 }

@@ -215,7 +215,7 @@ void TFrmPedRec::EdtCFChange()
         return;
     }
     QString nome;
-    if (codigo.size() <= 3 && !codigo.isEmpty())
+    if (!codigo.isEmpty() && Bib::CodigoDeFilial(codigo))
         nome = Bib::NomeCliforn(codigo, QStringLiteral("X"));
     if (nome.isEmpty() && codigo.size() >= 6)
         nome = Bib::NomeCliforn(codigo, QStringLiteral("C"));
@@ -353,7 +353,7 @@ QList<PaginaTexto> TFrmPedRec::paginasTexto(int l)
                 QSqlQuery& t = DM->connection().select(
                     QStringLiteral("select t.nome from cliforn c join transp t on t.codigo = c.transp "
                                    "where c.codigo = ? and c.tipo = ?"),
-                    {codigo, CodigoDeFilial(codigo) ? QStringLiteral("X") : QStringLiteral("C")});
+                    {codigo, Bib::CodigoDeFilial(codigo) ? QStringLiteral("X") : QStringLiteral("C")});
                 if (t.next())
                     b.parte << QStringLiteral("Transportadora: ") + t.value(0).toString().trimmed();
                 t.finish();
@@ -392,12 +392,8 @@ void TFrmPedRec::BtnImpClick()
         return;
     }
     TFrmRAxRecLv r(AxRecLv, porPedido(), this);
-    r.QR.title = windowTitle();
     ampulheta.desliga();
-    if (SaidaRelatorio)
-        SaidaRelatorio(r);
-    else
-        r.QRPreview();
+    MostraRelatorioRecebimento(r, windowTitle(), SaidaRelatorio);
     AxRecLv.first();
 }
 

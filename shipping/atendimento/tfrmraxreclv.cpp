@@ -1,4 +1,5 @@
 #include "shipping/atendimento/tfrmraxreclv.h"
+#include "core/bib/bib_codigos.h"
 #include "core/sistema/tdm.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
@@ -38,16 +39,8 @@ TFrmRAxRecLv::TFrmRAxRecLv(db::DataSet& linhas, bool porPedido, QWidget* parent)
         GrupoBeforePrint();
         return true;
     };
-    auto& cli = g.header->addText(QStringLiteral("Cliente"), {0, 2, 700, 16},
-                                  [this](const ReportContext&) { return QVariant(TextoCliente); });
-    cli.prefix = QStringLiteral("Cliente: ");
-    cli.font.setPixelSize(13);
-    cli.font.setBold(true);
-    auto& seg = g.header->addText(QStringLiteral("Segundo"), {0, 20, 700, 16},
-                                  [this](const ReportContext&) { return QVariant(TextoSegundo); });
-    seg.prefix = porPedido ? QStringLiteral("Pedido: ") : QStringLiteral("Endereço: ");
-    seg.font = cli.font;
-    g.header->add(report::ReportElement::Kind::Line, QStringLiteral("Linha"), {0, 39, 700, 1});
+    LinhasGrupoSeparacao(*g.header, &TextoCliente, QStringLiteral("Segundo"),
+                         porPedido ? QStringLiteral("Pedido: ") : QStringLiteral("Endereço: "), &TextoSegundo);
     ColunasSeparacao(*this, *g.header, 42,
                      {{"Editora", 0, 60, TextoCampo(ds, "SHORTN")},
                       {"Pedido", 62, 50, TextoCampo(ds, "NPED"), true},
@@ -70,7 +63,7 @@ void TFrmRAxRecLv::GrupoBeforePrint()
     }
     const EnderecoParte e = LeEnderecoParte(DM->connection(), codigo, linhas_[QStringLiteral("ENTREGA")].asInteger());
     TextoCliente = codigo + QStringLiteral(" - ") + e.nome;
-    if (CodigoDeFilial(codigo)) {
+    if (Bib::CodigoDeFilial(codigo)) {
         if (porPedido_)
             TextoSegundo = pedido;
         return;

@@ -111,12 +111,8 @@ void TFrmRecLocal::BtnImpClick()
         return;
     }
     TFrmRRecLocal r(AxRecLv, this);
-    r.QR.title = windowTitle();
     ampulheta.desliga();
-    if (SaidaRelatorio)
-        SaidaRelatorio(r);
-    else
-        r.QRPreview();
+    MostraRelatorioRecebimento(r, windowTitle(), SaidaRelatorio);
     AxRecLv.first();
 }
 

@@ -1,4 +1,5 @@
 #include "shipping/atendimento/tfrmrelatped.h"
+#include "core/forms/listarelatorio.h"
 #include "core/bib/bib_formato.h"
 #include "core/forms/componentes.h"
 #include "core/sistema/ampulheta.h"
@@ -162,10 +163,7 @@ void TFrmRelAtPed::BtnVisClick(QObject* Sender)
         SaidaRelatorio(r, imprimir);
         return;
     }
-    if (!imprimir)
-        r.QRPreview();
-    else if (!r.Imprime())
-        ui::error(QStringLiteral("Não foi possível imprimir: ") + r.QR.printError(), QStringLiteral("Erro!"));
+    core::MostraOuImprime(r, imprimir);
 }
 
 } // namespace nvx::shipping::atendimento

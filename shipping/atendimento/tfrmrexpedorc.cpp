@@ -14,18 +14,6 @@ using report::ReportContext;
 
 namespace {
 
-// The title, the data and the bold texts of a queue report's group header.
-report::ReportElement& textoGrupo(report::ReportBand& b, const char* nome, qreal topo, const char* prefixo,
-                                  const QString* texto)
-{
-    auto& e = b.addText(QString::fromLatin1(nome), {0, topo, 700, 16},
-                        [texto](const ReportContext&) { return QVariant(*texto); });
-    e.prefix = QString::fromUtf8(prefixo);
-    e.font.setPixelSize(13);
-    e.font.setBold(true);
-    return e;
-}
-
 void preparaRelatorioFila(core::TFrmModRel& r, db::DataSet& fila)
 {
     r.setWindowTitle(QStringLiteral("Atendimento de Orçamentos"));
@@ -48,9 +36,8 @@ TFrmRExpedOrc::TFrmRExpedOrc(db::DataSet& fila, QWidget* parent) : TFrmModRel(pa
         GrupoBeforePrint();
         return true;
     };
-    textoGrupo(*g.header, "Cliente", 2, "Cliente: ", &TextoCliente);
-    textoGrupo(*g.header, "Endereco", 20, "Endereço: ", &TextoEndereco);
-    g.header->add(report::ReportElement::Kind::Line, QStringLiteral("Linha"), {0, 39, 700, 1});
+    LinhasGrupoSeparacao(*g.header, &TextoCliente, QStringLiteral("Endereco"), QStringLiteral("Endereço: "),
+                         &TextoEndereco);
     ColunasSeparacao(*this, *g.header, 42,
                      {{"Editora", 0, 55, TextoCampo(ds, "SHORTN")},
                       {"Pedido", 57, 50, TextoCampo(ds, "NPED"), true},
@@ -84,7 +71,7 @@ TFrmREdTit::TFrmREdTit(db::DataSet& fila, QWidget* parent) : TFrmModRel(parent),
         GrupoBeforePrint();
         return true;
     };
-    textoGrupo(*g.header, "Editora", 2, "Editora: ", &TextoEditora);
+    TextoGrupoSeparacao(*g.header, QStringLiteral("Editora"), 2, QStringLiteral("Editora: "), &TextoEditora);
     g.header->add(report::ReportElement::Kind::Line, QStringLiteral("Linha"), {0, 21, 700, 1});
     ColunasSeparacao(*this, *g.header, 24,
                      {{"Editora", 0, 60, TextoCampo(ds, "SHORTN")},

@@ -1,6 +1,8 @@
 #include "shipping/separacao/apanha.h"
+#include "core/bib/bib_codigos.h"
 #include "core/admin/direitos.h"
 #include "core/bib/bib_codigos_novos.h"
+#include "core/bib/bib_geracao.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
@@ -12,8 +14,6 @@
 namespace nvx::shipping::separacao {
 
 namespace {
-
-const QString msgOutroUsuario = QStringLiteral("Tem outro usuário utilizando esta rotina neste momento. Verifique");
 
 // The release date from which "Repescagem" serves every open order again.
 QDateTime inicioRepescagem()
@@ -40,9 +40,11 @@ QString sqlCandidatos(TipoApanha tipo)
 {
     const QString liberado =
         tipo == TipoApanha::PorCliente ? QStringLiteral("it.env = ?") : QStringLiteral("ctr.env = 'P'");
-    const QString parte = QStringLiteral(
-        "case when length(trim(coalesce(ctr.cliforn, ''))) <= 3 then ctr.filial else ctr.cliforn end as parte, "
-        "case when length(trim(coalesce(ctr.cliforn, ''))) <= 3 then 'X' else 'C' end as tipoparte");
+    const QString parte =
+        Bib::SqlSeFilial(QStringLiteral("ctr.cliforn"), QStringLiteral("ctr.filial"), QStringLiteral("ctr.cliforn")) +
+        QStringLiteral(" as parte, ") +
+        Bib::SqlSeFilial(QStringLiteral("ctr.cliforn"), QStringLiteral("'X'"), QStringLiteral("'C'")) +
+        QStringLiteral(" as tipoparte");
     const QString perna = QStringLiteral(
         "select it.nped as nped, it.nreg as nreg, it.nbook as nbook, coalesce(it.qtde, 0) as qtde, "
         "coalesce(it.qtbaixa, 0) as qtbaixa, coalesce(it.qtsep, 0) as qtsep, ctr.dtped as dtped, "
@@ -183,9 +185,7 @@ int Comprometidos::de(const QString& nbook, int npedExcluido) const
 
 GeracaoApanha GeraApanha(db::Connection& c, const PedidoApanha& p, const std::function<void(int, int)>& progresso)
 {
-    GeracaoApanha g;
-    try {
-        db::Transaction t(c);
+    return Bib::ExecutaGeracao<GeracaoApanha>(c, [&](GeracaoApanha& g) {
         // A second build of the branch waits here, up to the lock-wait limit.
         Bib::TravaSerie(c, QStringLiteral("AXITSEP") + p.filial);
         // Read under the lock, so two workstations never number the same wave.
@@ -193,7 +193,7 @@ GeracaoApanha GeraApanha(db::Connection& c, const PedidoApanha& p, const std::fu
         if (p.tipo == TipoApanha::Numerada && s.aberta && s.ultima - s.maisAntigaAberta >= 19) {
             g.erro = QStringLiteral("Existem atualmente 20 apanhas em aberto.\rTermine a Apanha %1 para criar uma nova")
                          .arg(s.maisAntigaAberta);
-            return g;
+            return;
         }
         const QDateTime agora = core::TDataHoraServidor(c).pegaDataHora();
         const bool temLista = s.ultima > 0 || s.hora.isValid();
@@ -209,7 +209,7 @@ GeracaoApanha GeraApanha(db::Connection& c, const PedidoApanha& p, const std::fu
         const QList<Candidato> candidatos = leCandidatos(c, p, d);
         if (candidatos.isEmpty()) {
             g.erro = QStringLiteral("Não existem itens a separar");
-            return g;
+            return;
         }
         if (p.tipo == TipoApanha::PorCliente)
             c.exec(QStringLiteral("delete from axitsep where filial = ?"), {p.filial});
@@ -267,14 +267,8 @@ GeracaoApanha GeraApanha(db::Connection& c, const PedidoApanha& p, const std::fu
             if (progresso)
                 progresso(i, n);
         }
-        t.commit();
-        g.ok = true;
         g.hora = agora;
-    } catch (const db::DbError& e) {
-        g = GeracaoApanha{};
-        g.erro = e.kind() == db::DbError::Kind::Locked ? msgOutroUsuario : e.message();
-    }
-    return g;
+    });
 }
 
 QString ExcluiApanha(db::Connection& c, const QString& filial, int napanha, bool* excluiu)

@@ -1,5 +1,6 @@
 #include "shipping/separacao/separacao.h"
 #include "core/admin/direitos.h"
+#include "core/bib/bib_codigos.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/db/transaction.h"
@@ -31,7 +32,7 @@ QString arqDoPicking(const QString& cliforn)
 {
     // Branch orders carry the branch's code (at most three characters), customers
     // their six-character code.
-    return cliforn.trimmed().size() <= 3 ? QStringLiteral("pedfil") : QStringLiteral("orc");
+    return Bib::CodigoDeFilial(cliforn) ? QStringLiteral("pedfil") : QStringLiteral("orc");
 }
 
 // Locks the item rows `sql` reads (in its key order) until the step ends. The rows
@@ -373,10 +374,11 @@ Espera ProximoPedido(db::Connection& c, int napanha, const QString& filial, cons
     QSqlQuery& q = c.select(
         QStringLiteral("select a.idsep, a.cliforn, a.nomecli, a.dtped, x.nreg, a.nped, a.nbook, x.filial, x.qtde, "
                        "x.qtsep, x.qtbaixa, x.conf from axitsep a left join (%1) x on x.nped = a.nped "
-                       "and x.arq = case when length(trim(coalesce(a.cliforn, ''))) <= 3 then 'pedfil' else 'orc' end "
+                       "and x.arq = %2 "
                        "where a.napanha = ? and a.filial = ? and a.nbook = ? and a.separado is null "
                        "order by case when x.nreg is null then 1 else 0 end, a.idsep, x.nreg limit 1")
-            .arg(abertos),
+            .arg(abertos,
+                 Bib::SqlSeFilial(QStringLiteral("a.cliforn"), QStringLiteral("'pedfil'"), QStringLiteral("'orc'"))),
         {nbook, nbook, napanha, filial, nbook});
     const bool linha = q.next();
     if (linha && !q.value(4).isNull()) {

@@ -129,6 +129,21 @@ TEST_P(ApostilasTest, AllocationServesTheEarliestAuthorisedFirst)
               QString(70, QLatin1Char('T')) + QStringLiteral(" - AU"));
 }
 
+// A quote whose party is a branch (a code of three characters or fewer, as "002") is
+// named on the report by the branch that holds it; a customer keeps its own code.
+TEST_P(ApostilasTest, ABranchQuoteIsNamedByTheBranch)
+{
+    apostila("000001", 5);
+    orcamento(10, "002", 1);
+    orcamento(11, "CL0001", 2);
+    const qint64 filial = itemOrc(10, "000001", 1);
+    const qint64 cliente = itemOrc(11, "000001", 1);
+    ASSERT_TRUE(gera().ok);
+    EXPECT_EQ(scalar("select cliforn from apostilas where nreg = ?", {filial}).toString().trimmed(), QStringLiteral("001"));
+    EXPECT_EQ(scalar("select cliforn from apostilas where nreg = ?", {cliente}).toString().trimmed(),
+              QStringLiteral("CL0001"));
+}
+
 // Nothing left to allocate, or a failure after the old rows were deleted: the
 // previous report stays whole.
 TEST_P(ApostilasTest, NothingToAllocateOrAFailureKeepsThePreviousReport)

@@ -1,4 +1,5 @@
 #include "core/bib/bib_sql.h"
+#include "core/bib/bib_codigos.h"
 #include "core/sistema/coreschema.h"
 #include "core/sistema/tdm.h"
 #include "platform/base/formats.h"
@@ -113,6 +114,26 @@ TEST_P(BibSqlDb, EditaAxLkpReopensTheScratchRowInEditMode)
     core::DM->AxLkp.post();
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM AXLKP")).toInt(), 1);
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT TRANSP FROM AXLKP WHERE FILIAL='01'")).toString(), QStringLiteral("00007"));
+}
+
+// The branch-code rule read in SQL agrees with the program's: three characters or
+// fewer, blanks aside, name a branch; a null code counts as empty.
+TEST_P(BibSqlDb, BranchCodeRuleInSqlAgreesWithTheProgram)
+{
+    const QList<QVariant> codigos{QStringLiteral("001"), QStringLiteral("02"), QStringLiteral(" 003 "),
+                                  QStringLiteral("0001"), QStringLiteral("CL0001"), QString(),
+                                  QVariant(QMetaType::fromType<QString>())};
+    for (int i = 0; i < codigos.size(); ++i)
+        conn().exec(QStringLiteral("INSERT INTO T (ID, NOME) VALUES (?, ?)"), {i, codigos[i]});
+    const QString sql = QStringLiteral("SELECT %1 FROM T WHERE ID = ?")
+                            .arg(Bib::SqlSeFilial(QStringLiteral("NOME"), QStringLiteral("'S'"), QStringLiteral("'N'")));
+    for (int i = 0; i < codigos.size(); ++i) {
+        const bool filial = Bib::CodigoDeFilial(codigos[i].toString());
+        EXPECT_EQ(conn().scalar(sql, {i}).toString(), filial ? QStringLiteral("S") : QStringLiteral("N"))
+            << codigos[i].toString().toStdString();
+    }
+    EXPECT_TRUE(Bib::CodigoDeFilial(QStringLiteral(" 003 ")));
+    EXPECT_FALSE(Bib::CodigoDeFilial(QStringLiteral("0001")));
 }
 
 NVX_INSTANTIATE_DB_TEST(BibSqlDb);

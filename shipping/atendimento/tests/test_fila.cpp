@@ -1,3 +1,5 @@
+#include "core/bib/bib_geracao.h"
+#include "core/bib/bib_textos.h"
 #include "shipping/atendimento/atendimento.h"
 #include "shipping/atendimento/tests/atendimentofixture.h"
 #include "core/bib/bib_codigos_novos.h"
@@ -92,7 +94,7 @@ TEST_P(FilaTest, QueueRowsCarryTheOrderAndProductData)
     EXPECT_EQ(q.value(7).toInt(), 7);
     q.finish();
     EXPECT_EQ(HoraFila(conn(), QStringLiteral("001")), g.hora);
-    EXPECT_EQ(TituloComposto(QString(76, QLatin1Char('X')), QString(), QString(), QString()).size(), 75);
+    EXPECT_EQ(Bib::TituloComposto(QString(76, QLatin1Char('X')), QString(), QString(), QString()).size(), 75);
 }
 
 // Without waiting items the old queue stays; a run that dies half-way leaves the old
@@ -327,7 +329,7 @@ TEST_P(FilaTest, ARunBeyondTheLockLimitLeavesTheOldQueue)
         c.exec(QStringLiteral("set lock_timeout = 800"));
         erro = GeraFilaAtendimento(c, QStringLiteral("001")).erro;
     });
-    EXPECT_EQ(erro, MensagemOutroUsuario());
+    EXPECT_EQ(erro, Bib::MensagemOutroUsuario());
     EXPECT_EQ(fila(QStringLiteral("L00003")), QStringLiteral("5:1"));
     EXPECT_EQ(fila(QStringLiteral("L00001")), QString());
 }
