@@ -168,6 +168,9 @@ Field& DataSet::fieldByName(const QString& name) const
 
 Field* DataSet::findField(const QString& name) const
 {
+    // Names are kept upper-cased; most callers already write them so.
+    if (Field* f = byName_.value(name, nullptr))
+        return f;
     return byName_.value(name.toUpper(), nullptr);
 }
 
