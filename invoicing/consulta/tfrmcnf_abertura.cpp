@@ -2,7 +2,8 @@
 // the item buffer, the totals and the notes, and shown in the viewer. The clerk waits
 // on it with the customer on the phone, so it is read in a few statements kept
 // prepared from one opening to the next: the orders with the one-row lookups the
-// screen shows, the party, the items of every order, and the receivables.
+// screen shows, the party, the invoice's fiscal document, the items of every order,
+// and the receivables.
 #include "invoicing/consulta/tfrmcnf.h"
 #include "core/bib/bib_credito.h"
 #include "core/bib/bib_lookups.h"
@@ -426,9 +427,10 @@ void TFrmCNF::abreOperacao(bool imprimir)
     QDate emissao;
     int statusNF = 0;
     if (nf > 0) {
-        const QVariant es = bx == QLatin1String("0") ? QVariant(QStringLiteral("C")) : Ctr[QStringLiteral("ES")].value();
-        QSqlQuery& q = c.select(kDocumentoDaNota, {nf, Ctr[QStringLiteral("TPNF")].value(), Ctr[QStringLiteral("SERIE")].value(), es,
-                                                   p.vFilial, Ctr[QStringLiteral("CLIFORN")].value()});
+        const QVariant es = cancelada ? QVariant(QStringLiteral("C")) : Ctr[QStringLiteral("ES")].value();
+        QSqlQuery& q = c.select(kDocumentoDaNota, {nf, Ctr[QStringLiteral("TPNF")].value(),
+                                                   Ctr[QStringLiteral("SERIE")].value(), es, p.vFilial,
+                                                   Ctr[QStringLiteral("CLIFORN")].value()});
         if (q.next()) {
             natop = q.value(0).toString().trimmed();
             const QString xml = q.value(1).toString().trimmed();
