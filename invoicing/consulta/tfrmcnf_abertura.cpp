@@ -2,7 +2,8 @@
 // the item buffer, the totals and the notes, and shown in the viewer. The clerk waits
 // on it with the customer on the phone, so it is read in a few statements kept
 // prepared from one opening to the next: the orders with the one-row lookups the
-// screen shows, the party, the items of every order, and the receivables.
+// screen shows, the party, the invoice's fiscal document, the items of every order,
+// and the receivables.
 #include "invoicing/consulta/tfrmcnf.h"
 #include "core/bib/bib_credito.h"
 #include "core/bib/bib_lookups.h"
@@ -114,22 +115,24 @@ void defineSql(db::Query& q, const QString& sql)
 
 // The orders of an operation: itself and, when it has an invoice, every order of the
 // branch that the invoice covers (same party, number, type and direction, the series
-// when it has one, the same state), in order. Each row carries the operation's
-// carrier, fiscal document (the first of its number) and the company's item order.
-// The one-row lookups are subqueries, not joins: a statement of few tables is planned
-// quickly, which the server does again on each of a prepared statement's first runs.
+// when it has one, the same state), in order. Each row carries its carrier's name and
+// the company's item order. The operation's own row is read by subqueries rather than
+// joined to the orders: the server plans a prepared statement again on each of its
+// first runs, and a join of the wide order table with itself takes several times as
+// long to plan as to run.
 const QString kPedidosDaNota = QStringLiteral(
-    "select o.*, (select t.nome from transp t where t.codigo=h.transp) as cnf_transp,"
-    " (select e.ordemped from empresa e where e.filial=:filial) as cnf_ordemped, nf.nped as cnf_nfiscal,"
-    " nf.natop as cnf_natop, nf.xml as cnf_xml, nf.nossanf as cnf_nossanf, nf.statusnf as cnf_statusnf,"
-    " nf.dtemissao as cnf_dtemissao"
-    " from ctr h inner join ctr o on (o.nped=h.nped or (h.nf>0 and o.nf=h.nf and o.cliforn=h.cliforn"
-    " and o.tpnf=h.tpnf and o.filial=:filial and o.es=h.es and (coalesce(trim(h.serie), '')='' or o.serie=h.serie)"
-    " and (o.bx=h.bx or (o.bx is null and h.bx is null))))"
-    " left join nfiscal nf on (nf.nped=(select min(x.nped) from nfiscal x where h.nf>0 and x.nf=h.nf"
-    " and x.tpnf=h.tpnf and x.serie=h.serie and x.es=(case when h.bx='0' then 'C' else h.es end)"
-    " and x.filial=:filial and x.cliforn=h.cliforn))"
-    " where h.nped=:nped order by o.nped");
+    "select o.*, (select t.nome from transp t where t.codigo=o.transp) as cnf_transp,"
+    " (select e.ordemped from empresa e where e.filial=:filial) as cnf_ordemped"
+    " from ctr o where o.nped=:nped or (o.nf=(select h.nf from ctr h where h.nped=:nped and h.nf>0)"
+    " and o.filial=:filial and exists (select 1 from ctr h where h.nped=:nped and o.cliforn=h.cliforn"
+    " and o.tpnf=h.tpnf and o.es=h.es and (coalesce(trim(h.serie), '')='' or o.serie=h.serie)"
+    " and (o.bx=h.bx or (o.bx is null and h.bx is null)))) order by o.nped");
+
+// The fiscal document of an invoice: the lowest order's among those of its number, type,
+// series, branch and party, in the direction of the operation ("C" once it is cancelled).
+const QString kDocumentoDaNota = QStringLiteral(
+    "select natop, xml, nossanf, statusnf, dtemissao from nfiscal where nf=? and tpnf=? and serie=? and es=?"
+    " and filial=? and cliforn=? order by nped limit 1");
 
 // The columns of an item that the buffer takes as they are, then those it takes by
 // name or as numbers, in the order the item statement reads them.
@@ -423,16 +426,23 @@ void TFrmCNF::abreOperacao(bool imprimir)
     QString chave, natop;
     QDate emissao;
     int statusNF = 0;
-    if (nf > 0 && !Coluna(Ctr, "CNF_NFISCAL").nulo()) {
-        natop = texto(Ctr, "CNF_NATOP");
-        const QString xml = texto(Ctr, "CNF_XML");
-        statusNF = int(db::Field::toInt(Ctr[QStringLiteral("CNF_STATUSNF")].value()));
-        emissao = Ctr[QStringLiteral("CNF_DTEMISSAO")].value().toDate();
-        if (!xml.isEmpty() && Ctr[QStringLiteral("CNF_NOSSANF")].value().toBool())
-            chave = (tpnf == QLatin1String("NE")   ? QStringLiteral("Chave NFe: ")
-                     : tpnf == QLatin1String("NC") ? QStringLiteral("Chave NFCe: ")
-                                                   : QStringLiteral("Chave CFe: "))
-                + xml.left(44);
+    if (nf > 0) {
+        const QVariant es = cancelada ? QVariant(QStringLiteral("C")) : Ctr[QStringLiteral("ES")].value();
+        QSqlQuery& q = c.select(kDocumentoDaNota, {nf, Ctr[QStringLiteral("TPNF")].value(),
+                                                   Ctr[QStringLiteral("SERIE")].value(), es, p.vFilial,
+                                                   Ctr[QStringLiteral("CLIFORN")].value()});
+        if (q.next()) {
+            natop = q.value(0).toString().trimmed();
+            const QString xml = q.value(1).toString().trimmed();
+            statusNF = int(db::Field::toInt(q.value(3)));
+            emissao = db::Field::toDate(q.value(4));
+            if (!xml.isEmpty() && db::Field::toBool(q.value(2)))
+                chave = (tpnf == QLatin1String("NE")   ? QStringLiteral("Chave NFe: ")
+                         : tpnf == QLatin1String("NC") ? QStringLiteral("Chave NFCe: ")
+                                                       : QStringLiteral("Chave CFe: "))
+                    + xml.left(44);
+        }
+        q.finish();
     }
     const QString ordemItens = texto(Ctr, "CNF_ORDEMPED");
 

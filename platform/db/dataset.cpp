@@ -36,6 +36,10 @@ int compareValues(const QVariant& a, const QVariant& b)
     const bool na = Field::isBlank(a), nb = Field::isBlank(b);
     if (na || nb)
         return na == nb ? 0 : (na ? -1 : 1);
+    // Two texts, the usual sort key, compared where they are held.
+    if (isText(a) && isText(b))
+        return QString::compare(*static_cast<const QString*>(a.constData()), *static_cast<const QString*>(b.constData()),
+                                Qt::CaseInsensitive);
     if (isNumber(a) && isNumber(b)) {
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
@@ -168,6 +172,9 @@ Field& DataSet::fieldByName(const QString& name) const
 
 Field* DataSet::findField(const QString& name) const
 {
+    // Names are kept upper-cased; most callers already write them so.
+    if (Field* f = byName_.value(name, nullptr))
+        return f;
     return byName_.value(name.toUpper(), nullptr);
 }
 

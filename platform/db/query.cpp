@@ -217,14 +217,31 @@ void Query::doOpen()
     std::vector<FieldSpec> specs;
     specs.reserve(size_t(rec.count()));
     convert_.assign(size_t(rec.count()), FieldType::Unknown);
+    // The columns of "select *" come in the table's order: each is looked for first
+    // just after the one before it, and the table is looked up once while it stays the same.
+    QString lastTable;
+    const TableDef* t = nullptr;
+    qsizetype nextColumn = 0;
     for (int i = 0; i < rec.count(); ++i) {
         const QSqlField f = rec.field(i);
         FieldType type = fromMetaType(f.metaType().id());
         int size = type == FieldType::String && f.length() > 0 ? f.length() : 0;
         if (schema) {
             const QString table = !updateTable_.isEmpty() ? updateTable_ : f.tableName();
-            if (const TableDef* t = table.isEmpty() ? nullptr : schema->findTable(table)) {
-                if (const ColumnDef* c = t->findColumn(f.name())) {
+            if (table != lastTable || i == 0) {
+                lastTable = table;
+                t = table.isEmpty() ? nullptr : schema->findTable(table);
+                nextColumn = 0;
+            }
+            if (t) {
+                const QList<ColumnDef>& columns = t->columns();
+                const QString name = f.name();
+                const ColumnDef* c = nextColumn < columns.size()
+                        && columns.at(nextColumn).name.compare(name, Qt::CaseInsensitive) == 0
+                    ? &columns.at(nextColumn)
+                    : t->findColumn(name);
+                if (c) {
+                    nextColumn = (c - columns.constData()) + 1;
                     type = fieldTypeOf(c->type);
                     size = c->type == ColType::Text ? c->size : 0;
                 }

@@ -71,6 +71,47 @@ TEST_P(QueryTest, OpensWithParametersAndReadsTypedFields)
     EXPECT_THROW(q.setParam(QStringLiteral("outro"), 1), DbError);
 }
 
+// Every column takes its declared type and width, whether the statement lists the
+// table's columns in its order, out of it, from two tables or beside an expression.
+TEST_P(QueryTest, ColumnsTakeTheirDeclaredTypesInAnyOrder)
+{
+    addBook(QStringLiteral("000001"), QStringLiteral("Dom Casmurro"), 3);
+    conn().exec(QStringLiteral("INSERT INTO LOGX (TXT) VALUES ('x')"));
+    struct Esperado {
+        const char* campo;
+        FieldType tipo;
+        int tamanho;
+    };
+    const std::vector<Esperado> lv = {{"NBOOK", FieldType::String, 6},   {"TITLE", FieldType::String, 40},
+                                      {"LIST", FieldType::Currency, 0},  {"DTCAD", FieldType::Date, 0},
+                                      {"DTATU", FieldType::DateTime, 0}, {"ATIVO", FieldType::Boolean, 0},
+                                      {"QT", FieldType::Integer, 0}};
+    const std::vector<Esperado> txt = {{"TXT", FieldType::String, 20}};
+    const struct {
+        const char* sql;
+        std::vector<Esperado> campos;
+    } casos[] = {
+        {"select * from lv", lv},
+        {"select qt, ativo, dtatu, dtcad, list, title, nbook from lv", lv},
+        {"select x.txt, l.dtcad, l.nbook, l.list from logx x, lv l", {txt[0], lv[3], lv[0], lv[2]}},
+        {"select l.title, x.txt, l.qt, l.dtcad from lv l, logx x", {lv[1], txt[0], lv[6], lv[3]}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.sql);
+        Query q(&conn());
+        q.setSql(QString::fromLatin1(caso.sql));
+        q.open();
+        ASSERT_EQ(q.fieldCount(), int(caso.campos.size()));
+        for (const Esperado& e : caso.campos) {
+            SCOPED_TRACE(e.campo);
+            const Field& f = q[QString::fromLatin1(e.campo)];
+            EXPECT_EQ(f.type(), e.tipo);
+            EXPECT_EQ(f.size(), e.tamanho);
+        }
+        EXPECT_EQ(&q[QStringLiteral("dtcad")], &q[QStringLiteral("DTCAD")]);
+    }
+}
+
 // A lookup set again with the same text keeps its prepared statement but runs with
 // the values given this time (one not given again is null, not the last run's), and
 // sees a column added to the table meanwhile.
