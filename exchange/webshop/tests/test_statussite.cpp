@@ -4,13 +4,10 @@
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
 #include "exchange/webshop/statussite.h"
+#include "exchange/webshop/tests/postossite.h"
 #include "platform/db/connection.h"
 #include "platform/testing/scriptedui.h"
 #include "sales/pedido/pagamentosite.h"
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace nvx;
@@ -191,11 +188,7 @@ TEST_P(StatusSiteTest, MudaStatusSiteWritesStatusAndLogTogether)
 // order has one set of payment rows, one reservation and one log row.
 TEST_P(StatusSiteTest, TwoWorkstationsConfirmingOneOrderConfirmItOnce)
 {
-#ifndef NVX_POSTO_STATUSSITE
-    GTEST_SKIP() << "sem o posto do site";
-#else
-    if (!isPostgres())
-        GTEST_SKIP() << "several workstations share the server engine only";
+    NVX_SO_COM_DOIS_POSTOS_SITE();
     struct Caso {
         const char* nome;
         const char* pedidos[2];
@@ -204,41 +197,13 @@ TEST_P(StatusSiteTest, TwoWorkstationsConfirmingOneOrderConfirmItOnce)
         {"two clerks", {"confirma 1 00012345", "confirma 1 00012399"}},
         {"clerk and bank return", {"confirma 1 00012345", "banco 12300012345X 52"}},
     };
-    QTemporaryDir pasta;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         for (const char* t : {"ctrped", "orc", "logsite", "movfin", "caixa", "estoque"})
             exec(QStringLiteral("delete from %1").arg(QString::fromLatin1(t)));
         pedido(1, 12345, QStringLiteral("BS"), 50);
-        db::Connection segura;
-        segura.open(tempDb().params());
-        segura.exec(QStringLiteral("begin"));
-        segura.exec(QStringLiteral("select nped from ctrped where nped = 1 for update"));
-        QProcess p[2];
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        for (int e = 0; e < 2; ++e) {
-            const QString arquivo = pasta.filePath(QStringLiteral("posto%1.txt").arg(e));
-            QFile f(arquivo);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(QByteArray(c.pedidos[e]) + "\r\n");
-            f.close();
-            p[e].setProcessEnvironment(env);
-            p[e].start(QStringLiteral(NVX_POSTO_STATUSSITE), {QStringLiteral("pg"), tempDb().databaseName(), arquivo});
-        }
-        for (int i = 0; i < 600; ++i) {
-            if (conta(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() and "
-                                     "wait_event_type = 'Lock'")) >= 2)
-                break;
-            QThread::msleep(50);
-        }
-        segura.exec(QStringLiteral("commit"));
-        QStringList saidas;
-        for (QProcess& x : p) {
-            ASSERT_TRUE(x.waitForFinished(120000));
-            EXPECT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
-            saidas << QString::fromUtf8(x.readAllStandardOutput()).trimmed();
-        }
+        const QStringList saidas = nvx::testing::DoisPostosSite(
+            tempDb(), 1, {QString::fromLatin1(c.pedidos[0]), QString::fromLatin1(c.pedidos[1])});
         const int feitos = int(saidas.count(QStringLiteral("feito")) + saidas.count(QStringLiteral("banco 12345")));
         EXPECT_EQ(feitos, 1) << saidas.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(conta(QStringLiteral("select stsite from ctrped where nped=1")), StatusSite::PagamentoRecebido);
@@ -246,7 +211,6 @@ TEST_P(StatusSiteTest, TwoWorkstationsConfirmingOneOrderConfirmItOnce)
         EXPECT_EQ(reserva(), 2);
         EXPECT_EQ(conta(QStringLiteral("select count(*) from logsite where stsite=3")), 1);
     }
-#endif
 }
 
 NVX_INSTANTIATE_DB_TEST(StatusSiteTest);

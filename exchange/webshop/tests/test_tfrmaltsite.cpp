@@ -3,12 +3,14 @@
 // whole with the reservations moved; the refusals (an invoiced item, a second
 // operation on one item, a charge without its code); a partly invoiced item keeping
 // its invoiced part; a failure while saving and another workstation's change leaving
-// everything as it was. Both engines.
+// everything as it was. Both engines; on PostgreSQL also two workstations, each a
+// process of its own, saving alterations of one order at once.
 #include "core/bib/bib_datas.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
 #include "exchange/webshop/statussite.h"
+#include "exchange/webshop/tests/postossite.h"
 #include "exchange/webshop/tfrmaltitsite.h"
 #include "exchange/webshop/tfrmaltsite.h"
 #include "mail/tfrmemail.h"
@@ -295,6 +297,45 @@ TEST_P(TFrmAltSiteTest, APartlyInvoicedItemKeepsItsInvoicedPartAndAFailedSaveLea
                                     QStringLiteral("000001 3/0 C"), QStringLiteral("000002 3/0 R")}));
     EXPECT_EQ(reserva("000001"), 3); // the open 3 released
     EXPECT_EQ(reserva("000002"), 3);
+}
+
+// Two workstations, each a process of its own, altering one paid order at once: the
+// first exchanges the reserved item for two of another book, the second exchanges the
+// out-of-print one. One saves; the other is told and nothing of its alteration (items,
+// reservation, charge, status) is written.
+TEST_P(TFrmAltSiteTest, TwoWorkstationsAlteringOneOrderSaveOneAlteration)
+{
+    NVX_SO_COM_DOIS_POSTOS_SITE();
+    struct Resultado {
+        QStringList itens;
+        int reserva1, reserva2;
+        double cobrado;
+        const char* autoriza;
+    };
+    const Resultado esperado[2] = {
+        {{QStringLiteral("000001 2/0 C"), QStringLiteral("000004 3/0 E"), QStringLiteral("000003 1/1 2"),
+          QStringLiteral("000001 4/1 R"), QStringLiteral("000002 2/0 R")},
+         4, 2, 30, "A9"},
+        {{QStringLiteral("000001 2/0 R"), QStringLiteral("000004 3/0 E"), QStringLiteral("000003 1/1 2"),
+          QStringLiteral("000001 4/1 R"), QStringLiteral("000002 1/0 R")},
+         6, 1, 15, "B9"},
+    };
+    const QStringList saidas = nvx::testing::DoisPostosSite(
+        tempDb(), 1, {QStringLiteral("altera 1 1 000002 2 A9"), QStringLiteral("altera 1 2 000002 1 B9")});
+    ASSERT_EQ(saidas.size(), 2);
+    const int vencedor = saidas.indexOf(QStringLiteral("feito"));
+    ASSERT_GE(vencedor, 0) << saidas.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(saidas.value(1 - vencedor),
+              QStringLiteral("aviso O pedido foi alterado em outra estação. Abra-o novamente."));
+    const Resultado& r = esperado[vencedor];
+    EXPECT_EQ(itens(), r.itens);
+    EXPECT_EQ(reserva("000001"), r.reserva1);
+    EXPECT_EQ(reserva("000002"), r.reserva2);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select coalesce(sum(vlpgto), 0) from movfin")).toDouble(), r.cobrado);
+    EXPECT_EQ(scalar(QStringLiteral("select autoriza from ctrped where nped=1")).toString().trimmed(),
+              QString::fromLatin1(r.autoriza));
+    EXPECT_EQ(conta(QStringLiteral("select stsite from ctrped where nped=1")), StatusSite::PedidoAlterado);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from logsite")), 1);
 }
 
 NVX_INSTANTIATE_DB_TEST(TFrmAltSiteTest);

@@ -1,11 +1,14 @@
 // The dispatch and delivery screen driven offscreen: a known tracking code on a fully
 // invoiced order writing 198 and 199 in one save, a partly invoiced one only 199, a
 // code typed now reaching the sale, and the refusals (no code, a date out of range,
-// an order moved on by another workstation) writing nothing. Both engines.
+// an order moved on by another workstation) writing nothing. Both engines; on
+// PostgreSQL also two workstations, each a process of its own, saving one order's
+// dispatch and delivery at once.
 #include "core/bib/bib_datas.h"
 #include "core/sistema/principal.h"
 #include "core/testing/sistematest.h"
 #include "exchange/webshop/statussite.h"
+#include "exchange/webshop/tests/postossite.h"
 #include "exchange/webshop/tfrmfinsite.h"
 #include "platform/db/query.h"
 #include "platform/testing/scriptedui.h"
@@ -163,6 +166,46 @@ TEST_P(TFrmFinSiteTest, ACodeTypedNowReachesTheSaleAndBadInputWritesNothing)
     EXPECT_EQ(ui.messages().back().text, QStringLiteral("O pedido foi alterado em outra estação. Abra-o novamente."));
     EXPECT_TRUE(scalar(QStringLiteral("select dtentrega from ctrped where nped=3")).isNull());
     EXPECT_EQ(logs(3).size(), 2);
+}
+
+// Two workstations, each a process of its own, recording one order's dispatch and
+// delivery at once: one saves, the other is told and writes nothing, so the order has
+// one status sequence with one pair of LOGSITE rows, and the winner's code and date.
+TEST_P(TFrmFinSiteTest, TwoWorkstationsDispatchingOneOrderRecordItOnce)
+{
+    NVX_SO_COM_DOIS_POSTOS_SITE();
+    struct Caso {
+        const char* nome;
+        int nped;
+        const char* rastreio[2]; // the code each types; the known one when the field is closed
+        int dias[2];
+        const char* log;
+    };
+    const Caso casos[] = {
+        {"code typed now", 3, {"BR901", "BR902"}, {0, -1}, "1003"},
+        {"known code", 1, {"BR111", "BR111"}, {-1, 0}, "1001"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QStringList saidas = nvx::testing::DoisPostosSite(
+            tempDb(), c.nped,
+            {QStringLiteral("envio %1 %2 %3").arg(c.nped).arg(QLatin1String(c.rastreio[0])).arg(c.dias[0]),
+             QStringLiteral("envio %1 %2 %3").arg(c.nped).arg(QLatin1String(c.rastreio[1])).arg(c.dias[1])});
+        ASSERT_EQ(saidas.size(), 2);
+        const int vencedor = saidas.indexOf(QStringLiteral("feito"));
+        ASSERT_GE(vencedor, 0) << saidas.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(saidas.value(1 - vencedor),
+                  QStringLiteral("aviso O pedido foi alterado em outra estação. Abra-o novamente."));
+        const QString nf = QString::fromLatin1(c.log);
+        EXPECT_EQ(conta(QStringLiteral("select stsite from ctrped where nped=?"), {c.nped}), StatusSite::Entregue);
+        EXPECT_EQ(logs(c.nped), (QStringList{QStringLiteral("99/") + nf, QStringLiteral("198/") + nf,
+                                             QStringLiteral("199/") + nf}));
+        const QString codigo = QString::fromLatin1(c.rastreio[vencedor]);
+        EXPECT_EQ(texto(QStringLiteral("select rastreamento from ctrped where nped=%1").arg(c.nped)), codigo);
+        EXPECT_EQ(texto(QStringLiteral("select rastreamento from ctr where nf=%1").arg(nf)), codigo);
+        EXPECT_EQ(scalar(QStringLiteral("select dtentrega from ctrped where nped=?"), {c.nped}).toDate(),
+                  hoje_.addDays(c.dias[vencedor]));
+    }
 }
 
 NVX_INSTANTIATE_DB_TEST(TFrmFinSiteTest);
