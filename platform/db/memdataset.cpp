@@ -1,6 +1,7 @@
 #include "platform/db/memdataset.h"
 #include "platform/db/dberror.h"
 #include "platform/db/query.h"
+#include <algorithm>
 
 namespace nvx::db {
 
@@ -72,6 +73,7 @@ void MemDataSet::loadFrom(Query& source, const std::function<void(MemDataSet&)>&
         int para, de;
         FieldType type;
         int size;
+        bool unica; // the only field filled from that value: it may be moved
     };
     std::vector<Copia> copias;
     bool aberto = false;
@@ -89,16 +91,26 @@ void MemDataSet::loadFrom(Query& source, const std::function<void(MemDataSet&)>&
             const Field& f = field(i);
             const Field* s = f.kind() == Field::Kind::Data ? source.findField(f.name()) : nullptr;
             if (s && s->index() < lidas)
-                copias.push_back({f.index(), s->index(), f.type(), f.size()});
+                copias.push_back({f.index(), s->index(), f.type(), f.size(), true});
         }
+        for (Copia& c : copias)
+            c.unica = std::count_if(copias.begin(), copias.end(), [&](const Copia& o) { return o.de == c.de; }) == 1;
         disableControls();
         aberto = true;
     };
     try {
         source.readForward(colunas, [&](QVariantList& lidos) {
             QVariantList linha(slotCount());
-            for (const Copia& c : copias)
-                linha[c.para] = Field::coerce(lidos.at(c.de), c.type, c.size);
+            // Most values already have their field's form and are moved as they are.
+            for (const Copia& c : copias) {
+                QVariant& v = lidos[c.de];
+                if (!Field::keepsForm(v, c.type, c.size))
+                    linha[c.para] = Field::coerce(v, c.type, c.size);
+                else if (c.unica)
+                    linha[c.para] = std::move(v);
+                else
+                    linha[c.para] = v;
+            }
             addLoaded(std::move(linha), cadaLinha);
         });
     } catch (...) {

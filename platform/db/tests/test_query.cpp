@@ -269,7 +269,7 @@ TEST_P(QueryTest, ReadStraightIntoMemoryGivesWhatCopyingGives)
     conn().exec(QStringLiteral("INSERT INTO LV (NBOOK, TITLE, LIST, ATIVO, QT) VALUES (?,?,?,?,?)"),
                 {QStringLiteral("000002"), QStringLiteral("Iracema"), 12.3456, false, 2});
     conn().exec(QStringLiteral("INSERT INTO LV (NBOOK) VALUES ('000003')"));
-    const QString sql = QStringLiteral("select lv.nbook, lv.title, lv.list, lv.dtcad, lv.dtatu, lv.ativo, lv.qt,"
+    const QString sql = QStringLiteral("select lv.nbook, lv.title, lv.list, lv.dtcad, lv.dtatu, lv.ativo, lv.qt, lv.title,"
                                        " cast('' as varchar(30)) as nop, logx.txt from lv"
                                        " left join logx on (logx.id=lv.qt) where lv.nbook<>:fora order by lv.nbook");
     const auto campos = [](MemDataSet& m) { m.addField(QStringLiteral("IMP"), FieldType::String, 1); };
