@@ -3,6 +3,7 @@
 #include "core/forms/glifos.h"
 #include "platform/base/formats.h"
 #include "platform/db/datasetmodel.h"
+#include "platform/db/query.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -125,23 +126,40 @@ void ListaMarcacao::carrega(db::DataSet& origem, const std::function<void(db::Da
 {
     Lista.close();
     Lista.clearFields();
-    bool temMarca = false;
     for (int i = 0; i < origem.fieldCount(); ++i) {
         const db::Field& f = origem.field(i);
-        temMarca = temMarca || f.name().compare(marca_, Qt::CaseInsensitive) == 0;
         Lista.addField(f.name(), f.type(), f.size());
     }
-    if (!temMarca)
-        Lista.addField(marca_, db::FieldType::String, 1);
+    acrescentaMarca(origem);
     Lista.createDataSet();
-    db::Field& marca = Lista.fieldByName(marca_);
-    Lista.appendFrom(origem, [&](db::DataSet& linha) {
-        marca.setValue(QString());
-        if (cadaLinha)
-            cadaLinha(linha);
-    });
+    Lista.appendFrom(origem, preencheLinha(cadaLinha));
     Lista.first();
     zeraTotais();
+}
+
+void ListaMarcacao::carregaConsulta(db::Query& consulta, const std::function<void(db::DataSet&)>& cadaLinha)
+{
+    Lista.loadFrom(consulta, [&](db::MemDataSet&) { acrescentaMarca(consulta); }, preencheLinha(cadaLinha));
+    zeraTotais();
+}
+
+// The mark field, unless the rows bring one.
+void ListaMarcacao::acrescentaMarca(const db::DataSet& origem)
+{
+    if (!origem.findField(marca_))
+        Lista.addField(marca_, db::FieldType::String, 1);
+}
+
+// Each new row unmarked, then the screen's own columns filled.
+std::function<void(db::DataSet&)> ListaMarcacao::preencheLinha(const std::function<void(db::DataSet&)>& cadaLinha)
+{
+    return [this, &cadaLinha, marca = static_cast<db::Field*>(nullptr)](db::DataSet& linha) mutable {
+        if (!marca)
+            marca = &linha.fieldByName(marca_);
+        marca->setValue(QString());
+        if (cadaLinha)
+            cadaLinha(linha);
+    };
 }
 
 bool ListaMarcacao::marcada()

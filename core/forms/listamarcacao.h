@@ -12,6 +12,7 @@ class QTableView;
 
 namespace nvx::db {
 class DataSetModel;
+class Query;
 }
 
 namespace nvx::core {
@@ -53,6 +54,10 @@ public:
     // mark field when it has none), every row unmarked, the totals at 0; `cadaLinha`,
     // when given, fills the list's own columns of each row as it is copied.
     void carrega(db::DataSet& origem, const std::function<void(db::DataSet&)>& cadaLinha = {});
+    // The same list as opening `consulta` and calling carrega with it, its rows read
+    // straight into the list in one pass so that none is held twice: for long listings.
+    // Only the statement's columns are read (not fields added to `consulta` in code).
+    void carregaConsulta(db::Query& consulta, const std::function<void(db::DataSet&)>& cadaLinha = {});
 
     // Toggles the current row and moves the totals by it.
     void alterna();
@@ -82,6 +87,8 @@ protected:
 
 private:
     void mostraTotais();
+    void acrescentaMarca(const db::DataSet& origem);
+    std::function<void(db::DataSet&)> preencheLinha(const std::function<void(db::DataSet&)>& cadaLinha);
     void moveTotais(int sinal);
 
     QString marca_, campoQtde_;

@@ -218,13 +218,12 @@ bool TFrmNFPos::Listar()
                  .arg(vNomeArq, onde));
     for (auto it = params.begin(); it != params.end(); ++it)
         q.setParam(it.key(), it.value());
-    q.open();
-    // Each row's operation name is filled as the row is copied into the list (its
-    // fields looked up once, on the first row).
+    // The rows go straight from the statement into the list; each row's operation name
+    // is filled as the row is read (its fields looked up once, on the first row).
     struct {
         db::Field *nop = nullptr, *op, *bx, *fpg, *status;
     } c;
-    Lista->carrega(q, [this, &c](db::DataSet& l) {
+    Lista->carregaConsulta(q, [this, &c](db::DataSet& l) {
         if (!c.nop)
             c = {&l[QStringLiteral("NOP")], &l[QStringLiteral("OP")], &l[QStringLiteral("BX")], &l[QStringLiteral("FPG")],
                  &l[QStringLiteral("STATUSNF")]};

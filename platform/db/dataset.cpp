@@ -326,6 +326,33 @@ void DataSet::addFetched(QVariantList&& values)
         view_.push_back(int(rows_.size()) - 1);
 }
 
+void DataSet::addLoaded(QVariantList&& values, const Handler& fill)
+{
+    if (state_ != DataSetState::Browse)
+        throw DbError(DbError::Kind::NotEditing, QStringLiteral("Operação não permitida com os dados fechados"));
+    if (fill) {
+        buffer_ = std::move(values);
+        state_ = DataSetState::Insert;
+        modified_ = false;
+        try {
+            fill(*this);
+        } catch (...) {
+            buffer_ = QVariantList();
+            state_ = DataSetState::Browse;
+            modified_ = false;
+            throw;
+        }
+        values = std::move(buffer_);
+        buffer_ = QVariantList();
+        state_ = DataSetState::Browse;
+        modified_ = false;
+    }
+    rows_.push_back(Record{std::move(values), false, false});
+    const int s = int(rows_.size()) - 1;
+    if (accepts(s))
+        view_.insert(indexSlots_.empty() ? view_.end() : view_.begin() + sortedPosition(s, 0), s);
+}
+
 void DataSet::fetchMore(int rows)
 {
     if (fetchedAll_ || !active())

@@ -184,6 +184,12 @@ protected:
     // Defines the data fields; keeps the existing Field objects when the names are the same.
     void setDataFields(const std::vector<FieldSpec>& specs);
     void addFetched(QVariantList&& values);
+    // Adds a row of `values` (one a slot) as rows read from elsewhere are added, after
+    // `fill`, when given, set fields of it as in an insert: the dataset is in Insert
+    // state over those very values meanwhile, so that nothing is copied. No insert or
+    // post handler runs, nothing is written and no view is told; the row takes its
+    // place in the ordering and the filter.
+    void addLoaded(QVariantList&& values, const Handler& fill);
     void setFetchedAll(bool all) { fetchedAll_ = all; }
     void clearRows();
     int dataFieldCount() const { return dataCount_; }

@@ -277,4 +277,31 @@ QVariant Field::coerce(const QVariant& v, FieldType type, int size)
     }
 }
 
+bool Field::keepsForm(const QVariant& v, FieldType type, int size)
+{
+    if (isBlank(v))
+        return !v.isValid();
+    switch (type) {
+    case FieldType::String:
+        return v.typeId() == QMetaType::QString && (size <= 0 || static_cast<const QString*>(v.constData())->size() <= size);
+    case FieldType::Memo:
+        return v.typeId() == QMetaType::QString;
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+        return v.typeId() == QMetaType::LongLong;
+    case FieldType::Float:
+        return v.typeId() == QMetaType::Double;
+    case FieldType::Currency:
+        return v.typeId() == QMetaType::Double && roundMoney(v.toDouble()) == v.toDouble();
+    case FieldType::Boolean:
+        return v.typeId() == QMetaType::Bool;
+    case FieldType::Date:
+        return v.typeId() == QMetaType::QDate && v.toDate().isValid();
+    case FieldType::DateTime:
+        return v.typeId() == QMetaType::QDateTime && v.toDateTime().isValid();
+    default:
+        return true;
+    }
+}
+
 } // namespace nvx::db

@@ -80,6 +80,9 @@ public:
     static bool isNumeric(const QVariant& v);
     // The value as a field of `type` keeps it (text cut to `size`, numbers parsed).
     static QVariant coerce(const QVariant& v, FieldType type, int size);
+    // Whether coerce would answer `v` itself, unchanged: a caller moving many values
+    // keeps those as they are.
+    static bool keepsForm(const QVariant& v, FieldType type, int size);
 
 private:
     friend class DataSet;

@@ -1,5 +1,7 @@
 #include "platform/db/memdataset.h"
 #include "platform/db/dberror.h"
+#include "platform/db/query.h"
+#include <algorithm>
 
 namespace nvx::db {
 
@@ -58,6 +60,66 @@ void MemDataSet::appendFrom(DataSet& source, const std::function<void(DataSet&)>
         throw;
     }
     enableControls();
+}
+
+void MemDataSet::loadFrom(Query& source, const std::function<void(MemDataSet&)>& campos,
+                          const std::function<void(DataSet&)>& cadaLinha)
+{
+    // For each field of this dataset filled from the statement: the read value it takes
+    // (the field of the same name there, as appendFrom pairs them) and the type and size
+    // that Field::setValue would give it. The data fields of a dataset in memory come
+    // first, so a field's position is its place in a row.
+    struct Copia {
+        int para, de;
+        FieldType type;
+        int size;
+        bool unica; // the only field filled from that value: it may be moved
+    };
+    std::vector<Copia> copias;
+    bool aberto = false;
+    const auto colunas = [&] {
+        int lidas = 0;
+        while (lidas < source.fieldCount() && source.field(lidas).kind() == Field::Kind::Data)
+            ++lidas;
+        clearFields();
+        for (int i = 0; i < lidas; ++i)
+            addField(source.field(i).name(), source.field(i).type(), source.field(i).size());
+        if (campos)
+            campos(*this);
+        createDataSet();
+        for (int i = 0; i < fieldCount(); ++i) {
+            const Field& f = field(i);
+            const Field* s = f.kind() == Field::Kind::Data ? source.findField(f.name()) : nullptr;
+            if (s && s->index() < lidas)
+                copias.push_back({f.index(), s->index(), f.type(), f.size(), true});
+        }
+        for (Copia& c : copias)
+            c.unica = std::count_if(copias.begin(), copias.end(), [&](const Copia& o) { return o.de == c.de; }) == 1;
+        disableControls();
+        aberto = true;
+    };
+    try {
+        source.readForward(colunas, [&](QVariantList& lidos) {
+            QVariantList linha(slotCount());
+            // Most values already have their field's form and are moved as they are.
+            for (const Copia& c : copias) {
+                QVariant& v = lidos[c.de];
+                if (!Field::keepsForm(v, c.type, c.size))
+                    linha[c.para] = Field::coerce(v, c.type, c.size);
+                else if (c.unica)
+                    linha[c.para] = std::move(v);
+                else
+                    linha[c.para] = v;
+            }
+            addLoaded(std::move(linha), cadaLinha);
+        });
+    } catch (...) {
+        if (aberto)
+            enableControls();
+        throw;
+    }
+    enableControls();
+    first();
 }
 
 } // namespace nvx::db

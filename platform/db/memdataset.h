@@ -3,6 +3,8 @@
 
 namespace nvx::db {
 
+class Query;
+
 // An in-memory dataset with declared, typed fields (the order buffers, work lists):
 //   MemDataSet aux;
 //   aux.addField("NBOOK", FieldType::String, 6);
@@ -20,6 +22,14 @@ public:
     // Appends every visible row of `source`, copying the fields of the same name;
     // `cadaLinha`, when given, fills the rest of each new row before it is posted.
     void appendFrom(DataSet& source, const std::function<void(DataSet&)>& cadaLinha = {});
+    // Replaces the fields and rows by those of the statement `source` runs, read in one
+    // forward pass that keeps no row there (Query::readForward): the statement's
+    // columns, then the fields `campos` adds, and every row with the values that
+    // opening `source` and copying it with appendFrom would give; `cadaLinha`, when
+    // given, fills the rest of each new row. The rows are loaded, not inserted (no
+    // insert or post handler runs); the views are told once, at the end, on the first row.
+    void loadFrom(Query& source, const std::function<void(MemDataSet&)>& campos,
+                  const std::function<void(DataSet&)>& cadaLinha = {});
 
 protected:
     void doOpen() override;

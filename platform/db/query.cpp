@@ -185,7 +185,8 @@ bool Query::execute()
     return query_->exec();
 }
 
-void Query::doOpen()
+// Runs the statement and defines the fields of its columns.
+void Query::runSelect()
 {
     bool ok = execute();
     if (!ok && !connection_->inTransaction()
@@ -255,32 +256,63 @@ void Query::doOpen()
         specs.push_back(FieldSpec{f.name(), type, size, false});
     }
     setDataFields(specs);
+}
+
+void Query::doOpen()
+{
+    runSelect();
     setFetchedAll(false);
+}
+
+// The current row's values into the first entries of `values`, converted.
+void Query::readValues(QVariantList& values)
+{
+    const int columns = dataFieldCount();
+    for (int c = 0; c < columns; ++c) {
+        QVariant v = query_->value(c);
+        const FieldType t = convert_[size_t(c)];
+        if (t == FieldType::Time)
+            v = Field::isBlank(v) ? QVariant() : QVariant(QTime::fromString(v.toString().left(8), QStringLiteral("HH:mm:ss")));
+        else if (t != FieldType::Unknown)
+            v = Field::coerce(v, t, 0);
+        values[c] = std::move(v);
+    }
 }
 
 int Query::doFetch(int max)
 {
     if (!query_)
         return 0;
-    const int columns = dataFieldCount();
     int n = 0;
     while (n < max && query_->next()) {
         QVariantList values(slotCount());
-        for (int c = 0; c < columns; ++c) {
-            QVariant v = query_->value(c);
-            const FieldType t = convert_[size_t(c)];
-            if (t == FieldType::Time)
-                v = Field::isBlank(v) ? QVariant() : QVariant(QTime::fromString(v.toString().left(8), QStringLiteral("HH:mm:ss")));
-            else if (t != FieldType::Unknown)
-                v = Field::coerce(v, t, 0);
-            values[c] = std::move(v);
-        }
+        readValues(values);
         addFetched(std::move(values));
         ++n;
     }
     if (n < max) {
         setFetchedAll(true);
         query_->finish();
+    }
+    return n;
+}
+
+int Query::readForward(const std::function<void()>& columns, const std::function<void(QVariantList&)>& row)
+{
+    close();
+    runSelect();
+    struct Finish {
+        QSqlQuery* q;
+        ~Finish() { q->finish(); }
+    } finish{query_.get()};
+    if (columns)
+        columns();
+    QVariantList values(dataFieldCount());
+    int n = 0;
+    while (query_->next()) {
+        readValues(values);
+        row(values);
+        ++n;
     }
     return n;
 }

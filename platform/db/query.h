@@ -41,6 +41,14 @@ public:
     // Runs a statement that returns no rows; answers the rows affected.
     int execSql();
 
+    // Reads the rows in one forward pass without keeping them, for a caller that keeps
+    // them elsewhere and would otherwise hold every row twice. Runs the statement and
+    // defines the fields as open() does, the dataset staying closed (fieldCount() and
+    // field(i) describe the columns); calls `columns` once, then `row` with each row's
+    // values, one a field and converted as open() converts them, which it may move out.
+    // The statement is finished on every way out. Answers the rows read.
+    int readForward(const std::function<void()>& columns, const std::function<void(QVariantList&)>& row);
+
     // The table that posted changes go to; found from the text when not set.
     void setUpdateTable(const QString& table) { updateTable_ = table; updateTableSet_ = !table.isEmpty(); }
     QString updateTable() const { return updateTable_; }
@@ -62,6 +70,8 @@ protected:
 private:
     void prepare();
     bool execute();
+    void runSelect();
+    void readValues(QVariantList& values);
     void bindParams();
     QString stillHolds(const Field& f, const QVariant& original, QVariantList& binds);
     QVariant bound(const Field& f, const QVariant& v) const;

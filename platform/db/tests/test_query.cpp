@@ -1,5 +1,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
+#include "platform/db/memdataset.h"
 #include "platform/db/query.h"
 #include "platform/db/schema.h"
 #include "platform/db/schemaupdater.h"
@@ -294,6 +295,93 @@ TEST_P(QueryTest, BatchModeKeepsMarksInMemoryOverAJoin)
     EXPECT_EQ(q.recordCount(), 2);
     // Nothing reached the table.
     EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from lv where ativo=true")).toInt(), 2);
+}
+
+// A statement read straight into a dataset in memory gives the list that opening it
+// and copying it row by row gives: the same fields, rows, order, values and value
+// types (NULLs, money, dates, booleans, text cut to the field), the list's own
+// fields filled as each row is read. The statement is finished afterwards, also when
+// filling a row fails half-way, and the views hear of the load once.
+TEST_P(QueryTest, ReadStraightIntoMemoryGivesWhatCopyingGives)
+{
+    conn().exec(QStringLiteral("INSERT INTO LV (NBOOK, TITLE, LIST, DTCAD, DTATU, ATIVO, QT) VALUES (?,?,?,?,?,?,?)"),
+                {QStringLiteral("000001"), QStringLiteral("Dom Casmurro"), 39.9, QDate(2024, 3, 5),
+                 QDateTime(QDate(2024, 3, 5), QTime(14, 30, 0)), true, 7});
+    conn().exec(QStringLiteral("INSERT INTO LV (NBOOK, TITLE, LIST, ATIVO, QT) VALUES (?,?,?,?,?)"),
+                {QStringLiteral("000002"), QStringLiteral("Iracema"), 12.3456, false, 2});
+    conn().exec(QStringLiteral("INSERT INTO LV (NBOOK) VALUES ('000003')"));
+    const QString sql = QStringLiteral("select lv.nbook, lv.title, lv.list, lv.dtcad, lv.dtatu, lv.ativo, lv.qt, lv.title,"
+                                       " cast('' as varchar(30)) as nop, logx.txt from lv"
+                                       " left join logx on (logx.id=lv.qt) where lv.nbook<>:fora order by lv.nbook");
+    const auto campos = [](MemDataSet& m) { m.addField(QStringLiteral("IMP"), FieldType::String, 1); };
+    const auto preenche = [](DataSet& l) {
+        l[QStringLiteral("NOP")] = QStringLiteral("Op ") + l[QStringLiteral("TITLE")].asString();
+        l[QStringLiteral("IMP")] = QString();
+    };
+
+    Query copiada(&conn());
+    copiada.setSql(sql);
+    copiada.setParam(QStringLiteral("fora"), QStringLiteral("999999"));
+    copiada.open();
+    MemDataSet esperada;
+    for (int i = 0; i < copiada.fieldCount(); ++i)
+        esperada.addField(copiada.field(i).name(), copiada.field(i).type(), copiada.field(i).size());
+    campos(esperada);
+    esperada.setIndexFieldNames(QStringLiteral("QT"));
+    esperada.createDataSet();
+    esperada.appendFrom(copiada, preenche);
+    esperada.first();
+
+    Query lida(&conn());
+    lida.setSql(sql);
+    lida.setParam(QStringLiteral("fora"), QStringLiteral("999999"));
+    MemDataSet lista;
+    lista.setIndexFieldNames(QStringLiteral("QT"));
+    QList<DataSetChange> ouvidas;
+    const DataSetListener ouvinte = lista.listen([&](DataSetChange c, int) { ouvidas << c; });
+    lista.loadFrom(lida, campos, preenche);
+    EXPECT_FALSE(lida.active());
+    EXPECT_EQ(ouvidas.count(DataSetChange::Reset), 2); // emptied, then loaded
+    EXPECT_EQ(ouvidas.count(DataSetChange::RowInserted), 0);
+
+    ASSERT_EQ(lista.fieldNames(), esperada.fieldNames());
+    for (int i = 0; i < lista.fieldCount(); ++i) {
+        EXPECT_EQ(lista.field(i).type(), esperada.field(i).type()) << i;
+        EXPECT_EQ(lista.field(i).size(), esperada.field(i).size()) << i;
+    }
+    ASSERT_EQ(lista.recordCount(), 3);
+    ASSERT_EQ(esperada.recordCount(), 3);
+    EXPECT_EQ(lista.recNo(), 1);
+    for (int r = 0; r < 3; ++r) {
+        for (int i = 0; i < lista.fieldCount(); ++i) {
+            const QVariant a = lista.valueAt(r, i), b = esperada.valueAt(r, i);
+            EXPECT_EQ(a.typeId(), b.typeId()) << r << " " << lista.field(i).name().toStdString();
+            EXPECT_EQ(a, b) << r << " " << lista.field(i).name().toStdString();
+        }
+    }
+    EXPECT_EQ(lista.valueAt(0, 0).toString(), QStringLiteral("000003")); // ordered by QT, the NULL first
+    EXPECT_EQ(lista.valueAt(2, lista[QStringLiteral("NOP")].index()).toString(), QStringLiteral("Op Dom Casmurro"));
+    EXPECT_EQ(lista[QStringLiteral("LIST")].asCurrency().raw(), 0);
+    lista.setRecNo(2);
+    EXPECT_EQ(lista[QStringLiteral("LIST")].asCurrency().raw(), 123456);
+    // The rows are the list's own to edit.
+    lista.edit();
+    lista[QStringLiteral("IMP")] = QStringLiteral("S");
+    lista.post();
+    EXPECT_EQ(lista[QStringLiteral("IMP")].asString(), QStringLiteral("S"));
+
+    // A row whose filling fails stops the load with the statement finished: the
+    // table can be changed at once on both engines.
+    int linhas = 0;
+    EXPECT_THROW(lista.loadFrom(lida, campos,
+                                [&](DataSet&) {
+                                    if (++linhas == 2)
+                                        throw DbError(DbError::Kind::Other, QStringLiteral("falhou"));
+                                }),
+                 DbError);
+    EXPECT_EQ(lista.state(), DataSetState::Browse);
+    EXPECT_EQ(lista.recordCount(), 1);
+    conn().exec(QStringLiteral("DROP TABLE LOGX"));
 }
 
 NVX_INSTANTIATE_DB_TEST(QueryTest);
