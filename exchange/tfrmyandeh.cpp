@@ -1,5 +1,4 @@
 #include "exchange/tfrmyandeh.h"
-#include "core/bib/bib_datas.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdm.h"

@@ -1,6 +1,7 @@
 #include "exchange/marketplace/rastreioev.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
+#include "exchange/daily_files/arquivocsv.h"
 #include "platform/base/windows1252.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
@@ -60,7 +61,7 @@ QString RastreioEV::LinhaCsv(const QStringList& campos)
     for (QString c : campos) {
         if (c.contains(QLatin1Char(',')) || c.contains(QLatin1Char('"')) || c.contains(QLatin1Char('\r'))
             || c.contains(QLatin1Char('\n')))
-            c = QLatin1Char('"') + c.replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+            c = ArquivoCsv::campo(c);
         r << c;
     }
     return r.join(QLatin1Char(','));
