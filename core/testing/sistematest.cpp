@@ -1,9 +1,12 @@
 #include "core/testing/sistematest.h"
+#include "core/bib/bib_codigos_novos.h"
 #include "core/sistema/principal.h"
 #include "core/sistema/tdatahoraservidor.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/esquemas.h"
 #include "platform/db/connection.h"
+#include "platform/db/transaction.h"
+#include <chrono>
 #include <exception>
 #include <latch>
 #include <thread>
@@ -63,6 +66,24 @@ std::vector<std::string> SistemaTest::aoMesmoTempo(int estacoes,
     for (auto& t : threads)
         t.join();
     return erros;
+}
+
+QString SistemaTest::comSerieTravada(const QString& serie, const std::function<QString(db::Connection&)>& rotina)
+{
+    QString mensagem = QStringLiteral("não executou");
+    aoMesmoTempo(2, [&](db::Connection& c, int estacao) {
+        if (estacao == 0) {
+            db::Transaction t(c);
+            Bib::TravaSerie(c, serie);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            t.commit();
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        c.exec(QStringLiteral("set lock_timeout = 800"));
+        mensagem = rotina(c);
+    });
+    return mensagem;
 }
 
 void SistemaTest::TearDown()

@@ -33,6 +33,9 @@ protected:
     // Runs `trabalho` on `estacoes` workstations at once, each on its own connection,
     // started together; the errors met, one per workstation (empty for none).
     std::vector<std::string> aoMesmoTempo(int estacoes, const std::function<void(db::Connection&, int)>& trabalho);
+    // Runs `rotina` on a workstation whose lock wait is shorter than the time another
+    // workstation holds the series lock `serie`; the message `rotina` gives.
+    QString comSerieTravada(const QString& serie, const std::function<QString(db::Connection&)>& rotina);
 
     std::unique_ptr<core::TDM> dm_;
 

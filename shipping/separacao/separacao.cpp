@@ -360,28 +360,28 @@ const QString msgJaSeparado = QStringLiteral("Item já separado ou cancelado. De
 Espera ProximoPedido(db::Connection& c, int napanha, const QString& filial, const QString& nbook)
 {
     Espera e;
-    // One statement: the wave's waiting rows of the product, each joined to the first
-    // still open item of its order (customer items reserved, branch items released),
-    // the rows with such an item first and in list order. A row without one tells
-    // the product was separated elsewhere.
-    const QString itens = QStringLiteral(
-        "select '%1' as arq, it.nreg as nreg, it.nped as nped, it.filial as filial, coalesce(it.qtde, 0) as qtde, "
-        "coalesce(it.qtsep, 0) as qtsep, coalesce(it.qtbaixa, 0) as qtbaixa, ctr.conf as conf from %1 it join ctrped ctr on ctr.nped = it.nped where it.nbook = ? and %2 "
+    // One statement: the wave's waiting rows of the product, each joined to the still
+    // open items of its order in its own item table (customer items reserved, branch
+    // items released), the first in list order. Each half starts from the wave's rows,
+    // so the item tables are reached by order and product and never scanned for every
+    // open item of a bestseller.
+    const QString metade = QStringLiteral(
+        "select a.idsep as idsep, a.cliforn as cliforn, a.nomecli as nomecli, a.dtped as dtped, it.nreg as nreg, "
+        "a.nped as nped, a.nbook as nbook, it.filial as filial, coalesce(it.qtde, 0) as qtde, "
+        "coalesce(it.qtsep, 0) as qtsep, coalesce(it.qtbaixa, 0) as qtbaixa, ctr.conf as conf "
+        "from axitsep a join %1 it on it.nped = a.nped and it.nbook = a.nbook "
+        "join ctrped ctr on ctr.nped = it.nped "
+        "where a.napanha = ? and a.filial = ? and a.nbook = ? and a.separado is null and %3 = '%1' and %2 "
         "and coalesce(it.qtde, 0) - coalesce(it.qtsep, 0) - coalesce(it.qtbaixa, 0) > 0");
-    const QString abertos = itens.arg(QStringLiteral("orc"), condicaoItemApanha(QStringLiteral("orc"))) +
-                            QStringLiteral(" union all ") +
-                            itens.arg(QStringLiteral("pedfil"), condicaoItemApanha(QStringLiteral("pedfil")));
+    const QString tabela = Bib::SqlSeFilial(QStringLiteral("a.cliforn"), QStringLiteral("'pedfil'"),
+                                            QStringLiteral("'orc'"));
     QSqlQuery& q = c.select(
-        QStringLiteral("select a.idsep, a.cliforn, a.nomecli, a.dtped, x.nreg, a.nped, a.nbook, x.filial, x.qtde, "
-                       "x.qtsep, x.qtbaixa, x.conf from axitsep a left join (%1) x on x.nped = a.nped "
-                       "and x.arq = %2 "
-                       "where a.napanha = ? and a.filial = ? and a.nbook = ? and a.separado is null "
-                       "order by case when x.nreg is null then 1 else 0 end, a.idsep, x.nreg limit 1")
-            .arg(abertos,
-                 Bib::SqlSeFilial(QStringLiteral("a.cliforn"), QStringLiteral("'pedfil'"), QStringLiteral("'orc'"))),
-        {nbook, nbook, napanha, filial, nbook});
-    const bool linha = q.next();
-    if (linha && !q.value(4).isNull()) {
+        QStringLiteral("select x.idsep, x.cliforn, x.nomecli, x.dtped, x.nreg, x.nped, x.nbook, x.filial, x.qtde, "
+                       "x.qtsep, x.qtbaixa, x.conf from (%1 union all %2) x order by x.idsep, x.nreg limit 1")
+            .arg(metade.arg(QStringLiteral("orc"), condicaoItemApanha(QStringLiteral("orc")), tabela),
+                 metade.arg(QStringLiteral("pedfil"), condicaoItemApanha(QStringLiteral("pedfil")), tabela)),
+        {napanha, filial, nbook, napanha, filial, nbook});
+    if (q.next()) {
         e.achou = true;
         e.idsep = q.value(0).toLongLong();
         e.cliforn = q.value(1).toString().trimmed();
@@ -397,8 +397,14 @@ Espera ProximoPedido(db::Connection& c, int napanha, const QString& filial, cons
         e.item.conf = q.value(11).toString().trimmed();
     }
     q.finish();
-    if (!e.achou)
-        e.erro = linha ? msgJaSeparado : QStringLiteral("Não existem pedidos aguardando este produto, nesta apanha");
+    if (e.achou)
+        return e;
+    // No open item: a waiting row of the product means it was separated elsewhere.
+    const bool aguardando = c.scalar(QStringLiteral("select count(*) from axitsep where napanha = ? and filial = ? "
+                                                    "and nbook = ? and separado is null"),
+                                     {napanha, filial, nbook})
+                                .toInt() > 0;
+    e.erro = aguardando ? msgJaSeparado : QStringLiteral("Não existem pedidos aguardando este produto, nesta apanha");
     return e;
 }
 

@@ -315,19 +315,9 @@ TEST_P(FilaTest, ARunBeyondTheLockLimitLeavesTheOldQueue)
     pedido(30, QStringLiteral("C00001"), QStringLiteral("2026-12-01T08:00:00"));
     item(30, QStringLiteral("L00001"), 1);
     estoque(QStringLiteral("L00001"), 5);
-    QString erro;
-    aoMesmoTempo(2, [&](db::Connection& c, int estacao) {
-        if (estacao == 0) {
-            // Another run of the branch holding the queue for a while.
-            db::Transaction t(c);
-            Bib::TravaSerie(c, QStringLiteral("AXATPED001"));
-            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-            t.commit();
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        c.exec(QStringLiteral("set lock_timeout = 800"));
-        erro = GeraFilaAtendimento(c, QStringLiteral("001")).erro;
+    // Another run of the branch holds the queue for a while.
+    const QString erro = comSerieTravada(QStringLiteral("AXATPED001"), [](db::Connection& c) {
+        return GeraFilaAtendimento(c, QStringLiteral("001")).erro;
     });
     EXPECT_EQ(erro, Bib::MensagemOutroUsuario());
     EXPECT_EQ(fila(QStringLiteral("L00003")), QStringLiteral("5:1"));

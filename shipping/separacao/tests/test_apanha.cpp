@@ -1,4 +1,6 @@
 #include "shipping/separacao/apanha.h"
+#include "core/bib/bib_geracao.h"
+#include "shipping/separacao/separacao.h"
 #include "core/bib/bib_estoque.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/sistematest.h"
@@ -258,6 +260,61 @@ TEST_P(ApanhaTest, TwoBuildsOfOneBranchAtOnceMakeOneWave)
     EXPECT_EQ(erros, (QStringList{QString(), QStringLiteral("Não existem itens a separar")}));
     EXPECT_EQ(conta(QStringLiteral("select count(distinct napanha) from axitsep")), 1);
     EXPECT_EQ(linhas("L00001"), QStringLiteral("70:3"));
+}
+
+// A build that waits for the branch's lock beyond the limit tells of the other user
+// and leaves the old list whole.
+TEST_P(ApanhaTest, ABuildBeyondTheLockLimitTellsOfTheOtherUserAndKeepsTheOldList)
+{
+    if (!conn().dialect().isPostgres())
+        GTEST_SKIP() << "workstations race on the server engine";
+    onda(1, "2026-12-16T08:00:00");
+    pedido(70, "C00001", QDateTime::currentDateTime().addSecs(-60));
+    item("ORC", 70, "L00001", 3);
+    estoque("L00001", 3);
+    const QString erro = comSerieTravada(QStringLiteral("AXITSEP001"), [](db::Connection& c) {
+        return GeraApanha(c, {TipoApanha::PorCliente, QStringLiteral("001"), false, {}}).erro;
+    });
+    EXPECT_EQ(erro, Bib::MensagemOutroUsuario());
+    EXPECT_EQ(linhas("L00009"), QStringLiteral("1:1"));
+    EXPECT_EQ(linhas("L00001"), QString());
+}
+
+// A clerk separates from the open wave while the next wave is built over the same
+// order: the separation is recorded whole on the item, the shelf and the picking row,
+// and scanning both waves to the end never separates more than was ordered.
+TEST_P(ApanhaTest, ASeparationWhileTheNextWaveIsBuiltIsKeptAndNeverOverfillsTheOrder)
+{
+    if (!conn().dialect().isPostgres())
+        GTEST_SKIP() << "workstations race on the server engine";
+    pedido(70, "C00001", QDateTime::currentDateTime().addSecs(-60));
+    item("ORC", 70, "L00001", 3);
+    estoque("L00001", 3);
+    ASSERT_TRUE(gera(TipoApanha::Numerada).ok);
+    const qint64 idsep = scalar(QStringLiteral("select idsep from axitsep where napanha = 1")).toLongLong();
+    ASSERT_GT(idsep, 0);
+    Resultado separou;
+    GeracaoApanha onda2;
+    aoMesmoTempo(2, [&](db::Connection& c, int estacao) {
+        if (estacao == 0)
+            separou = SeparaItemApanha(c, idsep, 1, QStringLiteral("001"), false);
+        else
+            onda2 = GeraApanha(c, {TipoApanha::Numerada, QStringLiteral("001"), true, {}});
+    });
+    ASSERT_TRUE(separou.ok) << separou.erro.toStdString();
+    EXPECT_TRUE(onda2.ok || onda2.erro == QStringLiteral("Não existem itens a separar")) << onda2.erro.toStdString();
+    EXPECT_EQ(conta(QStringLiteral("select qtsep from orc where nped = 70")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select qtsep from estoque where nbook = 'L00001'")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select qtsep from axitsep where idsep = ?"), {idsep}), 1);
+    for (int napanha : {2, 1}) {
+        for (int i = 0; i < 6; ++i) {
+            const Espera e = ProximoPedido(conn(), napanha, QStringLiteral("001"), QStringLiteral("L00001"));
+            if (!e.achou || !SeparaItemApanha(conn(), e.idsep, 1, QStringLiteral("001"), false).ok)
+                break;
+        }
+    }
+    EXPECT_EQ(conta(QStringLiteral("select qtsep from orc where nped = 70")), 3);
+    EXPECT_EQ(conta(QStringLiteral("select qtsep from estoque where nbook = 'L00001'")), 3);
 }
 
 NVX_INSTANTIATE_DB_TEST(ApanhaTest);
