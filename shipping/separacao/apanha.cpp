@@ -226,46 +226,70 @@ GeracaoApanha GeraApanha(db::Connection& c, const PedidoApanha& p, const std::fu
         const QString insere = SqlInsereApanha();
         const bool numerada = p.tipo == TipoApanha::Numerada;
         const int n = static_cast<int>(candidatos.size());
-        int i = 0;
-        while (i < n) {
-            const Candidato& primeiro = candidatos[i];
-            const int comprometido = comp.de(primeiro.nbook, primeiro.nped);
-            if (primeiro.disp <= comprometido) {
-                // Nothing free for this order: the next row counts its own commitments.
-                ++i;
+        // Writes the list; with `linhaALinha` each wave row under its own savepoint,
+        // so that a row that cannot be written is left out alone and the wave goes on.
+        const auto escreve = [&](bool linhaALinha) {
+            g.linhas = 0;
+            g.falhas.clear();
+            int i = 0;
+            while (i < n) {
+                const Candidato& primeiro = candidatos[i];
+                const int comprometido = comp.de(primeiro.nbook, primeiro.nped);
+                if (primeiro.disp <= comprometido) {
+                    // Nothing free for this order: the next row counts its own commitments.
+                    ++i;
+                    if (progresso)
+                        progresso(i, n);
+                    continue;
+                }
+                // The orders released first take the free stock, each up to its open part.
+                int livre = primeiro.disp - comprometido;
+                int j = i;
+                for (; j < n && candidatos[j].nbook == primeiro.nbook && livre >= 1; ++j) {
+                    const Candidato& k = candidatos[j];
+                    const int q = std::min(livre, k.qtde - k.qtbaixa - k.qtsep);
+                    const QVariantList v{k.nreg, k.nped, k.nbook, k.dtped, k.publisher, k.isbn, k.shortn, k.nomeff,
+                                         k.titulo, q, agora, p.filial, k.parte, k.nomeParte,
+                                         numerada ? QVariant(k.locest) : QVariant(),
+                                         numerada ? QVariant(0) : QVariant(),
+                                         numerada ? QVariant(g.napanha) : QVariant()};
+                    if (linhaALinha) {
+                        if (!c.tryExec(insere, v)) {
+                            if (!g.falhas.contains(k.nbook))
+                                g.falhas.append(k.nbook);
+                            continue;
+                        }
+                    } else {
+                        c.exec(insere, v);
+                    }
+                    ++g.linhas;
+                    livre -= q;
+                }
+                while (j < n && candidatos[j].nbook == primeiro.nbook)
+                    ++j;
+                i = j;
                 if (progresso)
                     progresso(i, n);
-                continue;
             }
-            // The orders released first take the free stock, each up to its open part.
-            int livre = primeiro.disp - comprometido;
-            int j = i;
-            for (; j < n && candidatos[j].nbook == primeiro.nbook && livre >= 1; ++j) {
-                const Candidato& k = candidatos[j];
-                const int q = std::min(livre, k.qtde - k.qtbaixa - k.qtsep);
-                const QVariantList v{k.nreg, k.nped, k.nbook, k.dtped, k.publisher, k.isbn, k.shortn, k.nomeff,
-                                     k.titulo, q, agora, p.filial, k.parte, k.nomeParte,
-                                     numerada ? QVariant(k.locest) : QVariant(),
-                                     numerada ? QVariant(0) : QVariant(),
-                                     numerada ? QVariant(g.napanha) : QVariant()};
-                if (numerada) {
-                    // A row that cannot be written is left out alone; the wave goes on.
-                    if (!c.tryExec(insere, v)) {
-                        if (!g.falhas.contains(k.nbook))
-                            g.falhas.append(k.nbook);
-                        continue;
-                    }
-                } else {
-                    c.exec(insere, v);
-                }
-                ++g.linhas;
-                livre -= q;
+        };
+        if (!numerada) {
+            escreve(false);
+        } else {
+            // A savepoint a row costs the server engine three round trips a row: the
+            // wave is written whole under one savepoint first, and only when a row
+            // fails is it written again row by row.
+            bool inteira = false;
+            try {
+                db::Transaction inteiro(c);
+                escreve(false);
+                inteiro.commit();
+                inteira = true;
+            } catch (const db::DbError& e) {
+                if (e.kind() == db::DbError::Kind::Locked)
+                    throw;
             }
-            while (j < n && candidatos[j].nbook == primeiro.nbook)
-                ++j;
-            i = j;
-            if (progresso)
-                progresso(i, n);
+            if (!inteira)
+                escreve(true);
         }
         g.hora = agora;
     });

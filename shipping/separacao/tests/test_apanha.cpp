@@ -317,6 +317,36 @@ TEST_P(ApanhaTest, ASeparationWhileTheNextWaveIsBuiltIsKeptAndNeverOverfillsTheO
     EXPECT_EQ(conta(QStringLiteral("select qtsep from estoque where nbook = 'L00001'")), 3);
 }
 
+// A wave row the database refuses is left out alone: the other products' rows and the
+// refused product's later orders are written, the refused product named once.
+TEST_P(ApanhaTest, AWaveRowThatCannotBeWrittenIsLeftOutAlone)
+{
+    pedido(70, "C00001", QDateTime::currentDateTime().addSecs(-120));
+    pedido(71, "C00002", QDateTime::currentDateTime().addSecs(-60));
+    item("ORC", 70, "L00001", 2);
+    item("ORC", 70, "L00002", 1);
+    item("ORC", 71, "L00002", 1);
+    estoque("L00001", 5);
+    estoque("L00002", 5);
+    // The database refuses order 70's row of L00002.
+    if (conn().dialect().isPostgres()) {
+        exec(QStringLiteral("create function recusa_apanha() returns trigger language plpgsql as "
+                            "'begin if new.nped = 70 and new.nbook = ''L00002'' then raise exception ''recusada''; "
+                            "end if; return new; end'"));
+        exec(QStringLiteral("create trigger recusa_apanha before insert on axitsep for each row "
+                            "execute function recusa_apanha()"));
+    } else {
+        exec(QStringLiteral("create trigger recusa_apanha before insert on axitsep "
+                            "when new.nped = 70 and new.nbook = 'L00002' begin select raise(abort, 'recusada'); end"));
+    }
+    const GeracaoApanha g = gera(TipoApanha::Numerada);
+    ASSERT_TRUE(g.ok) << g.erro.toStdString();
+    EXPECT_EQ(g.falhas, QStringList{QStringLiteral("L00002")});
+    EXPECT_EQ(g.linhas, 2);
+    EXPECT_EQ(linhas("L00001"), QStringLiteral("70:2"));
+    EXPECT_EQ(linhas("L00002"), QStringLiteral("71:1"));
+}
+
 NVX_INSTANTIATE_DB_TEST(ApanhaTest);
 
 } // namespace
