@@ -16,12 +16,14 @@
 #include "platform/base/utf8.h"
 #include "platform/device/cupsfilas.h"
 #include "platform/device/enverror.h"
+#include "platform/net/httpsclient.h"
 #include "platform/report/printers.h"
 #include "platform/testing/arquivoteste.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 #include "platform/testing/servidorlocal.h"
 #include "sales/pedido/falhaimpressao.h"
+#include "sales/pedido/pedidofornecedoronline.h"
 #include "sales/pedido/utilpedidos.h"
 #include "sales/tests/telapedidotest.h"
 #include "sales/tfrmped.h"
@@ -38,7 +40,10 @@
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <array>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace nvx;
 using nvx::core::contexto;
@@ -1016,6 +1021,91 @@ TEST_P(FornecedorOnLineTest, OutroFornecedorNadaEnviaEFechaATela)
     EXPECT_EQ(f->modalResult(), ui::mrOk);
     EXPECT_TRUE(pedidos().isEmpty());
     EXPECT_EQ(conta("select count(*) from ctrped where nped=65 and coalesce(narq,0)=0"), 1);
+}
+
+// Two workstations sending one order at the same moment, each on a connection of its
+// own in a thread of its own, the supplier slow to answer: the claim lets one of them
+// post, the other is refused before any request, and the order carries one number.
+TEST_P(FornecedorOnLineTest, DuasEstacoesAoMesmoTempoUmaSoPostagem)
+{
+    exec(QStringLiteral("insert into ctrped (nped, filial, cliforn, vlped, narq) values (70, '001', '000200', 100, 0)"));
+    resposta("salvo.json", R"({"Id":5530})");
+    regras(QStringLiteral("POST /BDIApi/Pedido/Salvar 200 salvo.json 0.5\n"));
+    const db::ConnectionParams params = conn().params();
+    const QString url = QStringLiteral("https://127.0.0.1:%1/BDIApi/Pedido/Salvar").arg(servidor_.porta());
+    struct Estacao {
+        bool reservou = false, marcou = false;
+        std::string erro;
+    };
+    std::array<Estacao, 2> estacoes;
+    std::atomic<int> abertas{0};
+    auto envia = [&](Estacao& e) {
+        try {
+            db::Connection c;
+            c.open(params);
+            ++abertas;
+            while (abertas.load() < 2)
+                std::this_thread::yield();
+            e.reservou = sales::ReservaEnvioFF(c, 70);
+            if (!e.reservou)
+                return;
+            net::HttpsClient cliente;
+            net::RespostaHttp r;
+            cliente.requisita("POST", url, {}, QByteArray("{}"), r);
+            if (r.status == 200)
+                e.marcou = sales::MarcaPedidoEnviadoFF(c, 70, 5530);
+            else
+                sales::DevolveEnvioFF(c, 70);
+        } catch (const std::exception& x) {
+            e.erro = x.what();
+        }
+    };
+    std::thread a(envia, std::ref(estacoes[0])), b(envia, std::ref(estacoes[1]));
+    a.join();
+    b.join();
+    EXPECT_EQ(estacoes[0].erro + estacoes[1].erro, std::string());
+    EXPECT_NE(estacoes[0].reservou, estacoes[1].reservou) << "exactly one workstation claims the order";
+    EXPECT_TRUE(estacoes[0].marcou || estacoes[1].marcou);
+    EXPECT_EQ(pedidosEm("POST /BDIApi/Pedido/Salvar"), 1);
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=70 and env='E' and narq=5530"), 1);
+}
+
+// The screen claims the order before asking the supplier anything: one that another
+// workstation is sending is refused without a request; a post the supplier refused
+// gives the claim back, so that the order is sent on the next try.
+TEST_P(FornecedorOnLineTest, PedidoEmEnvioNoutraEstacaoERecusadoEFalhaDevolve)
+{
+    fornecedor(QStringLiteral("Catavento"));
+    auto f = pedido(71, {{"100001", 2}});
+    ASSERT_TRUE(sales::ReservaEnvioFF(conn(), 71)) << "another workstation's claim";
+    {
+        ScopedUi ui;
+        f->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Este pedido já foi incluido no fornecedor")});
+    }
+    EXPECT_TRUE(pedidos().isEmpty());
+    EXPECT_FALSE(sales::ReservaEnvioFF(conn(), 71)) << "a claim is held once";
+    sales::DevolveEnvioFF(conn(), 71);
+
+    resposta("situacao.json", R"([{"CodigoDeBarras":"9788508100001","Estoque":5,"Visivel":true,"Id":77}])");
+    resposta("salvo.json", R"({"Id":5531})");
+    regras(QStringLiteral("POST /BDIApi/Produto/SituacaoVarios 200 situacao.json\nGET /BDIApi/Desconto/Para 404 -\n"
+                          "POST /BDIApi/Pedido/Salvar 500 -\n"));
+    {
+        ScopedUi ui;
+        f->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Ocorreu um erro ao enviar o pedido. Tente novamente")});
+    }
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=71 and narq=0 and env is null"), 1) << "the claim given back";
+    regras(QStringLiteral("POST /BDIApi/Produto/SituacaoVarios 200 situacao.json\nGET /BDIApi/Desconto/Para 404 -\n"
+                          "POST /BDIApi/Pedido/Salvar 200 salvo.json\n"));
+    {
+        ScopedUi ui;
+        f->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Pedido enviado para a Catavento com sucesso")});
+    }
+    EXPECT_EQ(pedidosEm("POST /BDIApi/Pedido/Salvar"), 2);
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=71 and env='E' and narq=5531"), 1);
 }
 
 NVX_INSTANTIATE_DB_TEST(FornecedorOnLineTest);
