@@ -38,6 +38,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <array>
@@ -1237,6 +1238,82 @@ TEST_P(FornecedorBDTest, DivergenciaOuFalhaNaoDeixaNadaNoFornecedor)
         EXPECT_EQ(ui.texts(), (QStringList{u8("Banco de dados on line do fornecedor não conectado"),
                                            u8("Não foi possível consultar a base da Catavento")}));
     }
+}
+
+// Whether the ODBC driver of the name is installed on this machine.
+bool driverOdbcInstalado(const QString& nome)
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+        return false;
+    QProcess p;
+    p.start(QStringLiteral("odbcinst"), {QStringLiteral("-q"), QStringLiteral("-d")});
+    return p.waitForFinished(10000) && QString::fromLocal8Bit(p.readAllStandardOutput()).contains(QLatin1Char('[') + nome + QLatin1Char(']'));
+}
+
+// The supplier's database reached for real through ODBC, as the program reaches it:
+// the connection opened from the FFEXT row by a connection string without DSN (the
+// PostgreSQL driver of the tests' server standing for the supplier's SQL Server), the
+// password never in the trace nor in a message, the order inserted there.
+TEST_P(FornecedorBDTest, PeloDriverODBCComAsCredenciaisDaLinha)
+{
+    const QString driver = QStringLiteral("PostgreSQL Unicode");
+    if (conn().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "the supplier's database is reached through ODBC on the tests' server";
+    if (!driverOdbcInstalado(driver))
+        GTEST_SKIP() << "sem o driver ODBC do PostgreSQL (pacotes libqt6sql6-odbc, unixodbc e odbc-postgresql)";
+    const db::ConnectionParams pg = conn().params();
+    installSettings().set(QStringLiteral("Fornecedores/DriverODBC"), driver);
+    installSettings().set(QStringLiteral("Fornecedores/OpcoesODBC"), QStringLiteral("Port=%1").arg(pg.port));
+    const QString errada = QStringLiteral("Errada;PWD=x}y");
+    exec(QStringLiteral("UPDATE FFEXT SET SERVIDOR = ?, NOMEBD = ?, USUARIO = ?, SENHA = ?"),
+         {pg.host, pg.database, pg.user, Segredo::protege(errada)});
+    DM->FFExt.close();
+    DM->FFExt.open();
+    exchange::TFrmSincAPI odbc;
+    QStringList rastro;
+    odbc.setRastreio([&](const QString& l) { rastro << l; });
+    exchange::FrmSincAPI = &odbc;
+    // An item the supplier's table refuses (after the header went in).
+    auto g = pedido(73, {{"100001", 1}, {"100003", 3}});
+    DM->AuxPed.last();
+    DM->AuxPed.edit();
+    DM->AuxPed["ISBN"] = QStringLiteral("9788508100003");
+    DM->AuxPed.post();
+    {
+        ScopedUi ui;
+        g->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), (QStringList{u8("Banco de dados on line do fornecedor não conectado"),
+                                           u8("Não foi possível consultar a base da Catavento")}));
+    }
+    EXPECT_EQ(odbc.BDExt, nullptr);
+    ASSERT_FALSE(rastro.isEmpty()) << "the reason goes to the trace";
+    EXPECT_FALSE(rastro.join(QLatin1Char('\n')).contains(QStringLiteral("Errada"))) << rastro.join(QLatin1Char('\n')).toStdString();
+
+    // The password right: the transaction of the ODBC connection undoes the refused order whole.
+    exec(QStringLiteral("UPDATE FFEXT SET SENHA = ?"), {Segredo::protege(pg.password)});
+    {
+        ScopedUi ui;
+        g->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Ocorreu um erro ao enviar o pedido. Tente novamente")});
+    }
+    EXPECT_EQ(noFornecedor(73), 0);
+    auto f = pedido(72, {{"100001", 2}});
+    {
+        ScopedUi ui;
+        f->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Pedido enviado para a Catavento com sucesso")});
+    }
+    ASSERT_NE(odbc.BDExt, nullptr) << rastro.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(odbc.BDExt->providerName(), QStringLiteral("QODBC"));
+    const int numero = conta(QStringLiteral("SELECT pedidos_numero FROM pedidos WHERE pedidos_pedcliente = 72"));
+    ASSERT_GT(numero, 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM pedidositem WHERE pedidos_numero = ? AND produtos_numero = 77 AND "
+                                   "pedidositem_quantidade = 2 AND pedidositem_valorunitario = 60 AND pedidositem_desconto = 30"),
+                    {numero}),
+              1);
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=72 and env='E' and narq=?", {numero}), 1);
+    EXPECT_FALSE(rastro.join(QLatin1Char('\n')).contains(pg.password));
+    exchange::FrmSincAPI = &api_;
 }
 
 NVX_INSTANTIATE_DB_TEST(FornecedorBDTest);
