@@ -25,6 +25,7 @@
 #include "sales/pedido/falhaimpressao.h"
 #include "sales/pedido/pedidofornecedoronline.h"
 #include "sales/pedido/utilpedidos.h"
+#include "orders/tests/postoteste.h"
 #include "sales/tests/telapedidotest.h"
 #include "sales/tfrmped.h"
 
@@ -1069,6 +1070,32 @@ TEST_P(FornecedorOnLineTest, DuasEstacoesAoMesmoTempoUmaSoPostagem)
     EXPECT_TRUE(estacoes[0].marcou || estacoes[1].marcou);
     EXPECT_EQ(pedidosEm("POST /BDIApi/Pedido/Salvar"), 1);
     EXPECT_EQ(conta("select count(*) from ctrped where nped=70 and env='E' and narq=5530"), 1);
+}
+
+// The same on the server with two workstations each a process of its own, driving
+// the order screen: the one that claims the order sends it, the other is told.
+TEST_P(FornecedorOnLineTest, DuasEstacoesEmProcessosUmaEnviaAOutraEAvisada)
+{
+    if (conn().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "two workstations share the server's database";
+    fornecedor(QStringLiteral("Catavento"));
+    pedido(74, {{"100001", 2}, {"100002", 1}});
+    resposta("situacao.json", R"([{"CodigoDeBarras":"9788508100001","Estoque":5,"Visivel":true,"Id":77},)"
+                              R"({"CodigoDeBarras":"9788508100002","Estoque":4,"Visivel":true,"Id":78}])");
+    resposta("salvo.json", R"({"Id":5532})");
+    regras(QStringLiteral("POST /BDIApi/Produto/SituacaoVarios 200 situacao.json\nGET /BDIApi/Desconto/Para 404 -\n"
+                          "POST /BDIApi/Pedido/Salvar 200 salvo.json 1.5\n"));
+    const QStringList argumentos{tempDb().databaseName(), QStringLiteral("74"),
+                                 QString::number(QDateTime::currentMSecsSinceEpoch() + 3000), Segredo::arquivoChave(),
+                                 nvx::testing::ServidorLocal::certificados() + QStringLiteral("/ca.pem")};
+    QStringList saidas = nvx::testing::RodaDuasEstacoes(QStringLiteral(NVX_POSTO_FORNECEDOR), {argumentos, argumentos});
+    ASSERT_EQ(saidas.size(), 2);
+    saidas.sort();
+    EXPECT_EQ(saidas, (QStringList{QStringLiteral("Este pedido já foi incluido no fornecedor\n"),
+                                   QStringLiteral("Pedido enviado para a Catavento com sucesso\n")}));
+    EXPECT_EQ(pedidosEm("POST /BDIApi/Pedido/Salvar"), 1);
+    EXPECT_EQ(pedidosEm("POST /BDIApi/Produto/SituacaoVarios"), 1) << "the other asked the supplier nothing";
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=74 and env='E' and narq=5532"), 1);
 }
 
 // The screen claims the order before asking the supplier anything: one that another
