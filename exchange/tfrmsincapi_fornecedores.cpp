@@ -22,6 +22,7 @@
 #include <QCryptographicHash>
 #include <QSqlQuery>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 
 namespace nvx::exchange {
@@ -240,6 +241,8 @@ bool TFrmSincAPI::abreBDExt(const QString& servidor, const QString& nomeBD, cons
     p.odbc = TextoConexaoBDExt(servidor, nomeBD);
     p.user = usuario;
     p.password = senha;
+    // The login waits for the supplier no longer than a title's stock query may.
+    p.connectTimeoutSeconds = int(std::clamp<long>(prazoMs_ / 1000, 1, p.connectTimeoutSeconds));
     auto c = std::make_unique<db::Connection>();
     try {
         c->open(p);
