@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <cmath>
+#include <exception>
 
 namespace nvx::sales {
 
@@ -61,7 +62,9 @@ public:
         try {
             DevolveEnvioFF(DM->connection(), nped_);
         } catch (const std::exception& e) {
-            avisoFF(u8("Não foi possível liberar o pedido para um novo envio: ") + QString::fromUtf8(e.what()), ui::Icon::Error);
+            // Told on a normal way out; while another failure is on its way up, that one is.
+            if (std::uncaught_exceptions() == 0)
+                avisoFF(u8("Não foi possível liberar o pedido para um novo envio: ") + QString::fromUtf8(e.what()), ui::Icon::Error);
         }
     }
     ReservaEnvioPedFF(const ReservaEnvioPedFF&) = delete;

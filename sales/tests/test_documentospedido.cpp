@@ -1136,6 +1136,42 @@ TEST_P(FornecedorOnLineTest, PedidoEmEnvioNoutraEstacaoERecusadoEFalhaDevolve)
     EXPECT_EQ(conta("select count(*) from ctrped where nped=71 and env='E' and narq=5531"), 1);
 }
 
+// The supplier took the order but it could not be marked here: the message gives the
+// supplier's number, and the claim stays, so that no workstation posts it again.
+TEST_P(FornecedorOnLineTest, MarcaQueFalhaDeixaOPedidoReservado)
+{
+    fornecedor(QStringLiteral("Catavento"));
+    auto f = pedido(75, {{"100001", 2}});
+    resposta("situacao.json", R"([{"CodigoDeBarras":"9788508100001","Estoque":5,"Visivel":true,"Id":77}])");
+    resposta("salvo.json", R"({"Id":5533})");
+    regras(QStringLiteral("POST /BDIApi/Produto/SituacaoVarios 200 situacao.json\nGET /BDIApi/Desconto/Para 404 -\n"
+                          "POST /BDIApi/Pedido/Salvar 200 salvo.json\n"));
+    if (conn().backend() == db::Backend::PostgreSQL) {
+        exec(QStringLiteral("CREATE FUNCTION ctrped_sem_envio() RETURNS trigger AS $$ BEGIN "
+                            "RAISE EXCEPTION 'envio recusado'; END $$ LANGUAGE plpgsql"));
+        exec(QStringLiteral("CREATE TRIGGER ctrped_sem_envio BEFORE UPDATE ON ctrped FOR EACH ROW WHEN (NEW.env = 'E') "
+                            "EXECUTE FUNCTION ctrped_sem_envio()"));
+    } else {
+        exec(QStringLiteral("CREATE TRIGGER ctrped_sem_envio BEFORE UPDATE ON ctrped WHEN NEW.env = 'E' BEGIN "
+                            "SELECT RAISE(ABORT, 'envio recusado'); END"));
+    }
+    {
+        ScopedUi ui;
+        f->BtnEmailClick();
+        ASSERT_EQ(ui.texts().size(), 1);
+        EXPECT_TRUE(ui.texts().first().startsWith(u8("O pedido foi incluído na Catavento com o número 5533, mas não foi "
+                                                     "possível marcá-lo como enviado: ")))
+            << ui.texts().first().toStdString();
+    }
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=75 and narq=-1"), 1);
+    {
+        ScopedUi ui;
+        f->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Este pedido já foi incluido no fornecedor")});
+    }
+    EXPECT_EQ(pedidosEm("POST /BDIApi/Pedido/Salvar"), 1);
+}
+
 NVX_INSTANTIATE_DB_TEST(FornecedorOnLineTest);
 
 // Catavento's "BD" mode against the supplier's four tables in a database of the
