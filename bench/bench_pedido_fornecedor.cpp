@@ -4,7 +4,10 @@
 // delay, beside the two bare requests (bulk check and order save) made by the HTTPS
 // client alone (goal: within 1.5 times plus the local writes, and under 2 s,
 // "x_requisicoes"); and the "Texto Fixo" file of a 5,000-item order beside writing
-// the same bytes with QFile alone (goal: within 2 times, "x_qfile").
+// the same bytes with QFile alone (goal: within 2 times, "x_qfile"; its conversion
+// and save alone "x_qfile_escrita"). The send asks the supplier's discount of each
+// item with a request of its own: the service answers one barcode a request, and
+// every request waits for its answer on the window's thread.
 #include "bench/basebench.h"
 #include "core/testing/esquemas.h"
 #include "exchange/tfrmsincapi.h"
@@ -208,14 +211,27 @@ void BM_ArquivoTextoFixo(benchmark::State& state, db::Backend)
     });
     state.counters["itens"] = ItensArquivo;
     nvx::bench::razao(state, "x_qfile", media, qfile);
-    // Where the time goes: composing the records, and converting them to the file's bytes.
+    // Where the time goes (each the mean of ten runs): composing the records,
+    // converting them to the file's bytes, and writing those whole.
+    constexpr int vezes = 10;
+    QStringList linhas;
+    QByteArray bytes;
     const auto t0 = std::chrono::steady_clock::now();
-    const QStringList linhas = mail::LinhasPedidoFF(QStringLiteral("Texto Fixo"), p);
+    for (int i = 0; i < vezes; ++i)
+        linhas = mail::LinhasPedidoFF(QStringLiteral("Texto Fixo"), p);
     const auto t1 = std::chrono::steady_clock::now();
-    const QByteArray bytes = mail::BytesPedidoFF(linhas);
+    for (int i = 0; i < vezes; ++i)
+        bytes = mail::BytesPedidoFF(linhas);
     const auto t2 = std::chrono::steady_clock::now();
-    state.counters["ms_registros"] = std::chrono::duration<double, std::milli>(t1 - t0).count();
-    state.counters["ms_bytes"] = std::chrono::duration<double, std::milli>(t2 - t1).count();
+    for (int i = 0; i < vezes; ++i)
+        mail::GravaArquivoPedidoFF(pasta.filePath(QStringLiteral("PED001004521.TXT")), bytes);
+    const auto t3 = std::chrono::steady_clock::now();
+    state.counters["ms_registros"] = std::chrono::duration<double, std::milli>(t1 - t0).count() / vezes;
+    state.counters["ms_bytes"] = std::chrono::duration<double, std::milli>(t2 - t1).count() / vezes;
+    state.counters["ms_gravacao"] = std::chrono::duration<double, std::milli>(t3 - t2).count() / vezes;
+    // The file's write alone (conversion and save) beside QFile's write of the same bytes.
+    if (qfile > 0)
+        state.counters["x_qfile_escrita"] = std::chrono::duration<double>(t3 - t1).count() / vezes / qfile;
     state.counters["bytes"] = double(bytes.size());
 }
 

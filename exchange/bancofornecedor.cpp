@@ -3,6 +3,7 @@
 #include "platform/db/transaction.h"
 
 #include <QDateTime>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -51,7 +52,7 @@ qint64 PedidoNoFornecedorBD(db::Connection& c, int nped)
 qint64 InserePedidoBD(db::Connection& c, const PedidoBD& p, qint64 totalCentavos)
 {
     // The generated number read back in the engine's own form.
-    const bool sqlServer = c.database().driverName() == QLatin1String("QODBC");
+    const bool sqlServer = c.database().driver()->dbmsType() == QSqlDriver::MSSqlServer;
     const QString colunas = QStringLiteral(
         "INSERT INTO pedidos (pedidos_pedcliente, pedidos_dataabertura, pedidos_total, pedidos_pedstatus, pedidos_atuali, "
         "pedidos_observacoes, pedidos_operacao, pedidos_tipofrete, tipoenvio_numero, empresas_numero) ");

@@ -101,8 +101,14 @@ public:
     QString URLBaseFFExt;
     QString UsuarioInovacao;
     // The supplier's database of Catavento's "BD" mode, open for the run once
-    // reached; none while it cannot be reached from this workstation.
+    // reached; none while it cannot be reached from this workstation. AtivarBDExt
+    // opens it through ODBC from the FFEXT row: the server, the database, the user
+    // and the password (revealed only into the connection), the driver of the
+    // installation setting "Fornecedores/DriverODBC" ("FreeTDS" by default) and the
+    // further attributes of "Fornecedores/OpcoesODBC" ("Port=1433;TDS_Version=7.4").
     db::Connection* BDExt = nullptr;
+    // The connection string of the supplier's database, without user and password.
+    static QString TextoConexaoBDExt(const QString& servidor, const QString& nomeBD);
 
     QString Endereco, Complemento, Bairro, Cidade, UF, DDD;
     int CodMUN = 0;
@@ -123,6 +129,8 @@ private:
     bool requisita(const QByteArray& metodo, const QString& nome, const QString& url, const QByteArray& corpo);
     void mostra(const QString& texto);
     bool requisitaLogin(const QString& url, const QByteArray& corpo);
+    bool abreBDExt(const QString& servidor, const QString& nomeBD, const QString& usuario, const QString& senha, QString* motivo);
+    std::unique_ptr<db::Connection> bdExtProprio_;
     std::unique_ptr<net::HttpsClient> cliente_;
     // While the title search asks: the setting's time-out and no repetition.
     long prazoMs_ = 60000;

@@ -13,6 +13,7 @@
 #include "platform/base/segredo.h"
 #include "platform/base/utf8.h"
 #include "platform/db/connection.h"
+#include "platform/db/dberror.h"
 #include "platform/db/query.h"
 #include "platform/net/httpsclient.h"
 #include "platform/ui/ui.h"
@@ -21,6 +22,7 @@
 #include <QCryptographicHash>
 #include <QSqlQuery>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 
 namespace nvx::exchange {
@@ -199,9 +201,12 @@ bool TFrmSincAPI::AtivarBDExt(const QString& nome, int tentativas)
         TpSinc = QStringLiteral("BD");
         if (BDExt && BDExt->isOpen())
             return true;
-        // The database layer speaks SQLite and PostgreSQL: a supplier's SQL Server
-        // is reached only through a connection opened for the run. Said once a run:
-        // the title searches then show the supplier "Não consultado".
+        QString motivo;
+        if (abreBDExt(l.servidor, l.nomeBD, l.usuario, revelaFF(l.senha), &motivo))
+            return true;
+        if (rastreio_)
+            rastreio_(u8("Banco de dados on line do fornecedor: ") + motivo);
+        // Said once a run: the title searches then show the supplier "Não consultado".
         if (!avisouBD_)
             ui::ui().message(QStringLiteral("Atenção"), u8("Banco de dados on line do fornecedor não conectado"), ui::Icon::Error);
         avisouBD_ = true;
@@ -212,6 +217,43 @@ bool TFrmSincAPI::AtivarBDExt(const QString& nome, int tentativas)
     if (l.dtToken.isValid() && l.dtToken >= hoje && !TokenCatavento().isEmpty())
         return true;
     return Gera_Token(nome, l.codigo, l.codCliente, l.servidor, l.usuario, l.senha, tentativas);
+}
+
+QString TFrmSincAPI::TextoConexaoBDExt(const QString& servidor, const QString& nomeBD)
+{
+    const InstallSettings& ajustes = installSettings();
+    QString driver = ajustes.value(QStringLiteral("Fornecedores/DriverODBC")).trimmed();
+    if (driver.isEmpty())
+        driver = QStringLiteral("FreeTDS");
+    QString texto = QStringLiteral("DRIVER=") + db::OdbcValue(driver) + QStringLiteral(";SERVER=") + db::OdbcValue(servidor)
+                    + QStringLiteral(";DATABASE=") + db::OdbcValue(nomeBD);
+    const QString opcoes = ajustes.value(QStringLiteral("Fornecedores/OpcoesODBC")).trimmed();
+    if (!opcoes.isEmpty())
+        texto += QLatin1Char(';') + opcoes;
+    return texto;
+}
+
+bool TFrmSincAPI::abreBDExt(const QString& servidor, const QString& nomeBD, const QString& usuario, const QString& senha,
+                            QString* motivo)
+{
+    db::ConnectionParams p;
+    p.backend = db::Backend::Odbc;
+    p.odbc = TextoConexaoBDExt(servidor, nomeBD);
+    p.user = usuario;
+    p.password = senha;
+    // The login waits for the supplier no longer than a title's stock query may.
+    p.connectTimeoutSeconds = int(std::clamp<long>(prazoMs_ / 1000, 1, p.connectTimeoutSeconds));
+    auto c = std::make_unique<db::Connection>();
+    try {
+        c->open(p);
+    } catch (const db::DbError& e) {
+        if (motivo)
+            *motivo = e.messageWithDetail();
+        return false;
+    }
+    bdExtProprio_ = std::move(c);
+    BDExt = bdExtProprio_.get();
+    return true;
 }
 
 bool TFrmSincAPI::Gera_Token(const QString& NomeFFext, const QString& CodFFext, const QString& Cod_Cli, const QString& url,

@@ -1,10 +1,9 @@
 #include "mail/arquivoexportacao.h"
+#include "mail/arquivointeiro.h"
 #include "platform/base/utf8.h"
-#include "platform/base/windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace nvx::mail {
 
@@ -43,80 +42,59 @@ QString FalhaGravacao(const QString& destino, const QString& motivo)
 
 QByteArray ArquivoExportacao::bytesDaLinha(const QString& texto)
 {
-    QByteArray b = toWindows1252(texto);
-    b.append("\r\n", 2);
-    return b;
+    return BytesLinhaTexto(texto);
 }
 
 void ArquivoExportacao::linha(const QString& texto)
 {
-    const QByteArray b = toWindows1252(texto);
-    if (corpo_.write(b) != b.size() || corpo_.write("\r\n", 2) != 2)
+    const QByteArray b = BytesLinhaTexto(texto);
+    if (corpo_.write(b) != b.size())
         falhou_ = true;
     ++linhas_;
 }
 
 bool ArquivoExportacao::conclui(const QString& cabecalho, const QString& rodape, QString* erro)
 {
-    auto falha = [&](const QString& motivo) {
+    if (falhou_ || !corpo_.flush()) {
         if (erro)
-            *erro = motivo;
+            *erro = corpo_.errorString();
         return false;
-    };
-    if (falhou_ || !corpo_.flush())
-        return falha(corpo_.errorString());
-    QSaveFile f(caminho_);
-    if (!f.open(QIODevice::WriteOnly))
-        return falha(f.errorString());
-    bool ok = true;
-    if (!cabecalho.isEmpty()) {
-        const QByteArray b = bytesDaLinha(cabecalho);
-        ok = f.write(b) == b.size();
     }
+    ArquivoInteiro f(caminho_);
+    if (!f.abre(erro))
+        return false;
+    if (!cabecalho.isEmpty())
+        f.escreve(BytesLinhaTexto(cabecalho));
     corpo_.seek(0);
-    QByteArray bloco;
-    while (ok && !corpo_.atEnd()) {
-        bloco = corpo_.read(1 << 20);
-        ok = !bloco.isEmpty() && f.write(bloco) == bloco.size();
+    while (!corpo_.atEnd() && f.escreve(corpo_.read(1 << 20))) {
     }
-    if (ok && !rodape.isEmpty()) {
-        const QByteArray b = bytesDaLinha(rodape);
-        ok = f.write(b) == b.size();
-    }
-    if (!ok) {
-        const QString motivo = f.errorString();
-        f.cancelWriting();
-        return falha(motivo);
-    }
-    if (!f.commit())
-        return falha(f.errorString());
-    return true;
+    if (!rodape.isEmpty())
+        f.escreve(BytesLinhaTexto(rodape));
+    return f.conclui(erro);
 }
 
 bool ArquivoExportacao::copia(const QString& origem, const QString& destino, QString* erro)
 {
-    auto falha = [&](const QString& motivo) {
-        if (erro)
-            *erro = motivo;
-        return false;
-    };
     QFile de(origem);
-    if (!de.open(QIODevice::ReadOnly))
-        return falha(de.errorString());
-    QSaveFile para(destino);
-    if (!para.open(QIODevice::WriteOnly))
-        return falha(para.errorString());
+    if (!de.open(QIODevice::ReadOnly)) {
+        if (erro)
+            *erro = de.errorString();
+        return false;
+    }
+    ArquivoInteiro para(destino);
+    if (!para.abre(erro))
+        return false;
     while (!de.atEnd()) {
         const QByteArray bloco = de.read(1 << 20);
-        if (bloco.isEmpty() || para.write(bloco) != bloco.size()) {
-            const QString motivo = bloco.isEmpty() ? de.errorString() : para.errorString();
-            para.cancelWriting();
-            return falha(motivo);
+        if (bloco.isEmpty()) {
+            if (erro)
+                *erro = de.errorString();
+            return false;
         }
+        if (!para.escreve(bloco))
+            break;
     }
-    if (!para.commit())
-        return falha(para.errorString());
-    return true;
+    return para.conclui(erro);
 }
 
 } // namespace nvx::mail

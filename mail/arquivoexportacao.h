@@ -1,8 +1,8 @@
 #pragma once
 // An export file written as it is generated: its lines streamed to a temporary file
-// beside it, and the whole file put under its own name in one step at the end, so a
-// file under the final name is always complete and a run that stops midway leaves
-// the previous one.
+// beside it, and the whole file put under its own name in one step at the end
+// (ArquivoInteiro), so a file under the final name is always complete and a run that
+// stops midway leaves the previous one.
 #include <QString>
 #include <QTemporaryFile>
 
@@ -30,11 +30,11 @@ public:
     bool conclui(const QString& cabecalho, const QString& rodape, QString* erro);
     QString conclui(const QString& cabecalho = QString(), const QString& rodape = QString());
 
-    // Copies `origem` over `destino` through a temporary name beside it; false, with
+    // Copies `origem` over `destino` whole (ArquivoInteiro); false, with
     // the reason, when it cannot be read or the destination cannot take it.
     static bool copia(const QString& origem, const QString& destino, QString* erro);
 
-    // The bytes of one line as the file holds it.
+    // The bytes of one line as the file holds it (BytesLinhaTexto).
     static QByteArray bytesDaLinha(const QString& texto);
 
 private:

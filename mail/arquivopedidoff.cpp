@@ -1,10 +1,9 @@
 #include "mail/arquivopedidoff.h"
+#include "mail/arquivointeiro.h"
 #include "platform/base/utf8.h"
-#include "platform/base/windows1252.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace nvx::mail {
@@ -240,10 +239,7 @@ QStringList LinhasPedidoFF(const QString& leiaute, const PedidoFF& pedido)
 
 QByteArray BytesPedidoFF(const QStringList& linhas)
 {
-    if (linhas.isEmpty())
-        return QByteArray();
-    // One conversion of the whole text: CR LF are themselves in the code page.
-    return toWindows1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return BytesArquivoTexto(linhas);
 }
 
 namespace {
@@ -262,8 +258,7 @@ QString naoGravouPedFF(const QString& caminho)
 
 void GravaArquivoPedidoFF(const QString& caminho, const QByteArray& bytes)
 {
-    QSaveFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    if (!ArquivoInteiro::grava(caminho, bytes, nullptr))
         falhaArquivoPedFF(naoGravouPedFF(caminho));
 }
 

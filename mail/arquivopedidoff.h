@@ -50,11 +50,11 @@ const QStringList& LeiautesArquivoPedido();
 // wider than its field is cut. A ";" or a line break inside a value becomes a blank.
 QStringList LinhasPedidoFF(const QString& leiaute, const PedidoFF& pedido);
 
-// The bytes of the file: each record in Windows-1252 (a character the code page
-// lacks as "?") followed by CR LF, no signature.
+// The bytes of the file (BytesArquivoTexto): each record in Windows-1252 (a
+// character the code page lacks as "?") followed by CR LF, no signature.
 QByteArray BytesPedidoFF(const QStringList& linhas);
 
-// Writes the bytes through a temporary file that then replaces `caminho`; raises
+// Writes the bytes whole (ArquivoInteiro) in place of `caminho`; raises
 // std::runtime_error with a Portuguese message when it cannot.
 void GravaArquivoPedidoFF(const QString& caminho, const QByteArray& bytes);
 

@@ -1,6 +1,7 @@
 // Supplier orders sent from "&Email" straight into the two on-line suppliers'
-// systems: the stock of every item asked first, a partial order confirmed, the
-// order posted once and marked sent with the supplier's number.
+// systems: the order claimed for this workstation, the stock of every item asked
+// first, a partial order confirmed, the order posted once and marked sent with the
+// supplier's number (the claim given back when the supplier did not take it).
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/tdm.h"
 #include "exchange/bancofornecedor.h"
@@ -15,6 +16,7 @@
 
 #include <QLabel>
 #include <cmath>
+#include <exception>
 
 namespace nvx::sales {
 
@@ -48,6 +50,36 @@ bool confirmaFaltasFF(const QString& faltas)
                   == ui::Yes;
 }
 
+// The order claimed for this workstation's send (ReservaEnvioFF), given back on
+// every way out unless the supplier took it.
+class ReservaEnvioPedFF {
+public:
+    explicit ReservaEnvioPedFF(int nped) : nped_(nped), tem_(ReservaEnvioFF(DM->connection(), nped)) {}
+    ~ReservaEnvioPedFF()
+    {
+        if (!tem_ || mantem_)
+            return;
+        try {
+            DevolveEnvioFF(DM->connection(), nped_);
+        } catch (const std::exception& e) {
+            // Told on a normal way out; while another failure is on its way up, that one is.
+            if (std::uncaught_exceptions() == 0)
+                avisoFF(u8("Não foi possível liberar o pedido para um novo envio: ") + QString::fromUtf8(e.what()), ui::Icon::Error);
+        }
+    }
+    ReservaEnvioPedFF(const ReservaEnvioPedFF&) = delete;
+    ReservaEnvioPedFF& operator=(const ReservaEnvioPedFF&) = delete;
+    bool tem() const { return tem_; }
+    // The supplier took the order: the claim stays until the number is recorded,
+    // and stays even when recording fails, so that no workstation sends it again.
+    void mantem() { mantem_ = true; }
+
+private:
+    int nped_;
+    bool tem_;
+    bool mantem_ = false;
+};
+
 // The order marked with the supplier's number, and the message of the outcome.
 void marcaEnviadoFF(int nped, qint64 numero, const QString& fornecedor)
 {
@@ -67,8 +99,9 @@ void marcaEnviadoFF(int nped, qint64 numero, const QString& fornecedor)
 }
 
 // An order found at the supplier from an earlier send: ours marked with its number.
-void marcaJaIncluidoFF(int nped, qint64 numero, const QString& fornecedor)
+void marcaJaIncluidoFF(ReservaEnvioPedFF& reserva, int nped, qint64 numero, const QString& fornecedor)
 {
+    reserva.mantem();
     try {
         MarcaPedidoEnviadoFF(DM->connection(), nped, numero);
     } catch (const std::exception& e) {
@@ -78,14 +111,16 @@ void marcaJaIncluidoFF(int nped, qint64 numero, const QString& fornecedor)
     avisoFF(kJaIncluido);
 }
 
-void resultadoEnvioFF(int nped, qint64 numero, const QString& fornecedor)
+void resultadoEnvioFF(ReservaEnvioPedFF& reserva, int nped, qint64 numero, const QString& fornecedor)
 {
-    if (numero > 0)
+    if (numero > 0) {
+        reserva.mantem();
         marcaEnviadoFF(nped, numero, fornecedor);
-    else if (numero < 0)
+    } else if (numero < 0) {
         avisoFF(semResposta(), ui::Icon::Error);
-    else
+    } else {
         avisoFF(QStringLiteral("Ocorreu um erro ao enviar o pedido. Tente novamente"), ui::Icon::Error);
+    }
 }
 
 } // namespace
@@ -95,8 +130,9 @@ void TFrmPed::EnviaPedidoCatavento()
     const QString catavento = QStringLiteral("Catavento");
     exchange::TFrmSincAPI& api = *exchange::FrmSincAPI;
     const int nped = LblNPed->text().trimmed().toInt();
-    // 1.
-    if (NumeroPedidoNoFornecedor(DM->connection(), nped) > 0) {
+    // 1. Claimed for this workstation, or already sent or being sent by another.
+    ReservaEnvioPedFF reserva(nped);
+    if (!reserva.tem()) {
         avisoFF(kJaIncluido);
         return;
     }
@@ -190,16 +226,16 @@ void TFrmPed::EnviaPedidoCatavento()
         }
         envio.desliga();
         if (ja > 0)
-            marcaJaIncluidoFF(nped, ja, catavento);
+            marcaJaIncluidoFF(reserva, nped, ja, catavento);
         else
-            resultadoEnvioFF(nped, numero, catavento);
+            resultadoEnvioFF(reserva, nped, numero, catavento);
         return;
     }
     // 8.
     core::Ampulheta envio;
     api.PedCompra_Catavento(nped);
     envio.desliga();
-    resultadoEnvioFF(nped, api.vNPedFF, catavento);
+    resultadoEnvioFF(reserva, nped, api.vNPedFF, catavento);
 }
 
 void TFrmPed::EnviaPedidoInovacao()
@@ -207,8 +243,9 @@ void TFrmPed::EnviaPedidoInovacao()
     const QString inovacao = u8("Inovação");
     exchange::TFrmSincAPI& api = *exchange::FrmSincAPI;
     const int nped = LblNPed->text().trimmed().toInt();
-    // 1.
-    if (NumeroPedidoNoFornecedor(DM->connection(), nped) > 0) {
+    // 1. Claimed for this workstation, or already sent or being sent by another.
+    ReservaEnvioPedFF reserva(nped);
+    if (!reserva.tem()) {
         avisoFF(kJaIncluido);
         return;
     }
@@ -246,7 +283,7 @@ void TFrmPed::EnviaPedidoInovacao()
     core::Ampulheta envio;
     const qint64 numero = api.PedidoInovacao(corpo.documento());
     envio.desliga();
-    resultadoEnvioFF(nped, numero, inovacao);
+    resultadoEnvioFF(reserva, nped, numero, inovacao);
 }
 
 } // namespace nvx::sales

@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev
+  libqt6sql6-odbc unixodbc  # a supplier's own database, reached through ODBC
+  odbc-postgresql  # the tests reach their server through ODBC as a supplier's database
   libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev libxml2-dev
   postgresql postgresql-contrib libpq-dev
   libzint-dev libqrencode-dev libxlsxwriter-dev poppler-utils zbar-tools dmtx-utils unzip fonts-dejavu-core

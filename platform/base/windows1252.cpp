@@ -1,5 +1,4 @@
 #include "platform/base/windows1252.h"
-#include <QList>
 
 namespace nvx {
 
@@ -26,10 +25,25 @@ char toByte(uint c)
 
 QByteArray toWindows1252(const QString& text)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (const uint c : text.toUcs4())
-        out += toByte(c);
+    // One byte per character, written in place: a character outside the Basic
+    // Multilingual Plane (a surrogate pair) is one "?", as is a lone surrogate.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* o = out.data();
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* const fim = p + text.size();
+    while (p < fim) {
+        const char16_t c = *p++;
+        if (c < 0x80) {
+            *o++ = char(c);
+        } else if (QChar::isHighSurrogate(c)) {
+            if (p < fim && QChar::isLowSurrogate(*p))
+                ++p;
+            *o++ = '?';
+        } else {
+            *o++ = QChar::isLowSurrogate(c) ? '?' : toByte(c);
+        }
+    }
+    out.truncate(int(o - out.constData()));
     return out;
 }
 

@@ -145,13 +145,26 @@ void Connection::open(const ConnectionParams& params)
     const int lockMs = qMax(0, params.lockTimeoutSeconds) * 1000;
     {
         const bool sqlite = params.backend == Backend::SQLite;
-        QSqlDatabase db = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), name_);
+        const bool odbc = params.backend == Backend::Odbc;
+        QSqlDatabase db = QSqlDatabase::addDatabase(providerName(), name_);
         added_ = true;
         registerOpen(this);
         if (sqlite) {
             db.setDatabaseName(params.file);
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(lockMs)
                                  + (params.readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
+        } else if (odbc) {
+            // The credentials escaped into the string here, whatever the driver's
+            // version does with a user and password of its own.
+            QString texto = params.odbc;
+            while (texto.endsWith(QLatin1Char(';')))
+                texto.chop(1);
+            if (!params.user.isEmpty())
+                texto += QStringLiteral(";UID=") + OdbcValue(params.user);
+            if (!params.password.isEmpty())
+                texto += QStringLiteral(";PWD=") + OdbcValue(params.password);
+            db.setDatabaseName(texto);
+            db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(params.connectTimeoutSeconds));
         } else {
             db.setHostName(params.host);
             db.setPort(params.port);
@@ -161,17 +174,19 @@ void Connection::open(const ConnectionParams& params)
             db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(params.connectTimeoutSeconds));
         }
         if (!db.open()) {
-            const QSqlError err = db.lastError();
+            QString motivo = db.lastError().text();
+            if (!params.password.isEmpty())
+                motivo.replace(params.password, QStringLiteral("****"));
             db = QSqlDatabase();
             close();
-            throw DbError::ofKind(DbError::Kind::Connection, QString(), err.text());
+            throw DbError::ofKind(DbError::Kind::Connection, QString(), motivo);
         }
         if (sqlite) {
             installSqliteFunctions(db);
             QSqlQuery q(db);
             q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        } else {
+        } else if (!odbc) {
             QSqlQuery q(db);
             q.exec(QStringLiteral("SET client_min_messages TO warning"));
             // A row another workstation holds fails as "in use" after the wait
@@ -215,8 +230,38 @@ bool Connection::isOpen() const
 
 QString Connection::providerName() const
 {
-    return params_.backend == Backend::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
+    switch (params_.backend) {
+    case Backend::SQLite:
+        return QStringLiteral("QSQLITE");
+    case Backend::Odbc:
+        return QStringLiteral("QODBC");
+    case Backend::PostgreSQL:
+        break;
+    }
+    return QStringLiteral("QPSQL");
 }
+
+QString OdbcValue(const QString& value)
+{
+    // Bare when nothing in it could end or change the attribute (some drivers read
+    // braces literally there); otherwise in braces, a closing brace doubled.
+    static const QRegularExpression especiais(QStringLiteral("[\\[\\]{}(),;?*=!@]|^\\s|\\s$"));
+    if (!value.contains(especiais))
+        return value;
+    return QLatin1Char('{') + QString(value).replace(QLatin1Char('}'), QStringLiteral("}}")) + QLatin1Char('}');
+}
+
+namespace {
+
+// ODBC speaks no transaction statements of its own: the driver's calls begin and end one.
+void odbcTransacao(Connection& c, bool (QSqlDatabase::*chamada)(), const char* comando)
+{
+    QSqlDatabase db = c.database();
+    if (!(db.*chamada)())
+        throw DbError::fromSql(db.lastError(), QLatin1String(comando));
+}
+
+} // namespace
 
 QSqlDatabase Connection::database() const
 {
@@ -435,7 +480,12 @@ void Connection::beginTransaction()
 {
     if (depth_ == 0) {
         failedAt_ = 0;
-        control(params_.backend == Backend::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        if (params_.backend == Backend::Odbc)
+            odbcTransacao(*this, &QSqlDatabase::transaction, "BEGIN");
+        else
+            control(params_.backend == Backend::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    } else if (params_.backend == Backend::Odbc) {
+        throw DbError(DbError::Kind::Other, QStringLiteral("Esta conexão não aceita transações aninhadas."));
     } else {
         control(QStringLiteral("SAVEPOINT nvx_level_%1").arg(depth_));
     }
@@ -470,9 +520,17 @@ void Connection::commit()
         return;
     }
     try {
-        control(QStringLiteral("COMMIT"));
+        if (params_.backend == Backend::Odbc)
+            odbcTransacao(*this, &QSqlDatabase::commit, "COMMIT");
+        else
+            control(QStringLiteral("COMMIT"));
     } catch (const DbError&) {
         // A commit that fails leaves nothing half-done: undo what is still open.
+        if (params_.backend == Backend::Odbc) {
+            database().rollback();
+            failedAt_ = 0;
+            throw;
+        }
         QSqlQuery q(database());
         q.exec(QStringLiteral("ROLLBACK"));
         failedAt_ = 0;
@@ -490,7 +548,10 @@ void Connection::rollback()
         failedAt_ = 0;
     if (depth_ == 0) {
         failedAt_ = 0;
-        control(QStringLiteral("ROLLBACK"));
+        if (params_.backend == Backend::Odbc)
+            odbcTransacao(*this, &QSqlDatabase::rollback, "ROLLBACK");
+        else
+            control(QStringLiteral("ROLLBACK"));
         if (flushPending_) {
             flushPending_ = false;
             flushPrepared();

@@ -29,7 +29,15 @@ struct ConnectionParams {
     int lockTimeoutSeconds = 10;
     // SQLite: the file opened read-only (the engine refuses every change).
     bool readOnly = false;
+    // ODBC: the attributes of the connection string without the user and the
+    // password ("DRIVER={...};SERVER=...;DATABASE=..."); `user` and `password` are
+    // added to it escaped (OdbcValue) when it opens, and never appear in an error.
+    QString odbc;
 };
+
+// An ODBC attribute value as a connection string takes it whatever its characters:
+// as it is when plain, otherwise in braces with a closing brace doubled.
+QString OdbcValue(const QString& value);
 
 // The one connection of a workstation to its database, on either engine. It keeps
 // the dialect, prepared statements for repeated texts, the nesting of transactions,
@@ -52,7 +60,8 @@ public:
     Backend backend() const { return params_.backend; }
     const Dialect& dialect() const { return dialect_; }
     const ConnectionParams& params() const { return params_; }
-    // The name of the driver in use, "QSQLITE" or "QPSQL".
+    // The name of the driver in use, "QSQLITE", "QPSQL" or "QODBC". On ODBC a
+    // transaction does not nest.
     QString providerName() const;
     QSqlDatabase database() const;
 

@@ -5,9 +5,27 @@
 
 namespace nvx::sales {
 
-qint64 NumeroPedidoNoFornecedor(db::Connection& c, int nped)
+namespace {
+
+// CTRPED.NARQ of an order a workstation is sending: no supplier number yet, and no
+// other workstation may start sending it.
+constexpr int kNarqEmEnvio = -1;
+
+} // namespace
+
+bool ReservaEnvioFF(db::Connection& c, int nped)
 {
-    return c.scalar(QStringLiteral("SELECT NARQ FROM CTRPED WHERE NPED = ?"), {nped}).toLongLong();
+    db::Transaction t(c);
+    const int n = c.exec(QStringLiteral("UPDATE CTRPED SET NARQ = ? WHERE NPED = ? AND COALESCE(NARQ, 0) = 0"), {kNarqEmEnvio, nped});
+    t.commit();
+    return n == 1;
+}
+
+void DevolveEnvioFF(db::Connection& c, int nped)
+{
+    db::Transaction t(c);
+    c.exec(QStringLiteral("UPDATE CTRPED SET NARQ = 0 WHERE NPED = ? AND NARQ = ?"), {nped, kNarqEmEnvio});
+    t.commit();
 }
 
 void GravaChecagemFF(db::Connection& c, int nped, const QList<ItemChecadoFF>& itens, bool excluiCabecalho)

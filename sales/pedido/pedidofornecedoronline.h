@@ -12,8 +12,15 @@ class Connection;
 
 namespace nvx::sales {
 
-// The supplier's number recorded on the order (CTRPED.NARQ); 0 for none.
-qint64 NumeroPedidoNoFornecedor(db::Connection& c, int nped);
+// Claims the order for this workstation's send before anything goes to the
+// supplier: CTRPED.NARQ from 0 to the claim mark in a short transaction of its own,
+// so that of two workstations sending one order only one goes on. False, nothing
+// changed, when the order already carries a supplier number or another workstation
+// holds the claim. Raises on a database failure.
+bool ReservaEnvioFF(db::Connection& c, int nped);
+// Gives the claim back after a send the supplier did not take, so that the order
+// can be sent again. Raises on a database failure.
+void DevolveEnvioFF(db::Connection& c, int nped);
 
 // What the stock check decided for one item (PEDFOR.NREG) of the order.
 struct ItemChecadoFF {
@@ -30,8 +37,9 @@ struct ItemChecadoFF {
 // leaving nothing of it.
 void GravaChecagemFF(db::Connection& c, int nped, const QList<ItemChecadoFF>& itens, bool excluiCabecalho);
 
-// Marks the order sent with the supplier's number; false when another workstation
-// recorded a number first (nothing changed then). Raises on a database failure.
+// Marks the order sent with the supplier's number (over this workstation's claim);
+// false when a number was recorded first (nothing changed then). Raises on a
+// database failure.
 bool MarcaPedidoEnviadoFF(db::Connection& c, int nped, qint64 numero);
 
 // The message of an order the supplier took that could not be marked here.

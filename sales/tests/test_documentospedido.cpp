@@ -16,13 +16,16 @@
 #include "platform/base/utf8.h"
 #include "platform/device/cupsfilas.h"
 #include "platform/device/enverror.h"
+#include "platform/net/httpsclient.h"
 #include "platform/report/printers.h"
 #include "platform/testing/arquivoteste.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
 #include "platform/testing/servidorlocal.h"
 #include "sales/pedido/falhaimpressao.h"
+#include "sales/pedido/pedidofornecedoronline.h"
 #include "sales/pedido/utilpedidos.h"
+#include "orders/tests/postoteste.h"
 #include "sales/tests/telapedidotest.h"
 #include "sales/tfrmped.h"
 
@@ -36,9 +39,13 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <array>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace nvx;
 using nvx::core::contexto;
@@ -1018,6 +1025,153 @@ TEST_P(FornecedorOnLineTest, OutroFornecedorNadaEnviaEFechaATela)
     EXPECT_EQ(conta("select count(*) from ctrped where nped=65 and coalesce(narq,0)=0"), 1);
 }
 
+// Two workstations sending one order at the same moment, each on a connection of its
+// own in a thread of its own, the supplier slow to answer: the claim lets one of them
+// post, the other is refused before any request, and the order carries one number.
+TEST_P(FornecedorOnLineTest, DuasEstacoesAoMesmoTempoUmaSoPostagem)
+{
+    exec(QStringLiteral("insert into ctrped (nped, filial, cliforn, vlped, narq) values (70, '001', '000200', 100, 0)"));
+    resposta("salvo.json", R"({"Id":5530})");
+    regras(QStringLiteral("POST /BDIApi/Pedido/Salvar 200 salvo.json 0.5\n"));
+    const db::ConnectionParams params = conn().params();
+    const QString url = QStringLiteral("https://127.0.0.1:%1/BDIApi/Pedido/Salvar").arg(servidor_.porta());
+    struct Estacao {
+        bool reservou = false, marcou = false;
+        std::string erro;
+    };
+    std::array<Estacao, 2> estacoes;
+    std::atomic<int> abertas{0};
+    auto envia = [&](Estacao& e) {
+        try {
+            db::Connection c;
+            c.open(params);
+            ++abertas;
+            while (abertas.load() < 2)
+                std::this_thread::yield();
+            e.reservou = sales::ReservaEnvioFF(c, 70);
+            if (!e.reservou)
+                return;
+            net::HttpsClient cliente;
+            net::RespostaHttp r;
+            cliente.requisita("POST", url, {}, QByteArray("{}"), r);
+            if (r.status == 200)
+                e.marcou = sales::MarcaPedidoEnviadoFF(c, 70, 5530);
+            else
+                sales::DevolveEnvioFF(c, 70);
+        } catch (const std::exception& x) {
+            e.erro = x.what();
+        }
+    };
+    std::thread a(envia, std::ref(estacoes[0])), b(envia, std::ref(estacoes[1]));
+    a.join();
+    b.join();
+    EXPECT_EQ(estacoes[0].erro + estacoes[1].erro, std::string());
+    EXPECT_NE(estacoes[0].reservou, estacoes[1].reservou) << "exactly one workstation claims the order";
+    EXPECT_TRUE(estacoes[0].marcou || estacoes[1].marcou);
+    EXPECT_EQ(pedidosEm("POST /BDIApi/Pedido/Salvar"), 1);
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=70 and env='E' and narq=5530"), 1);
+}
+
+// The same on the server with two workstations each a process of its own, driving
+// the order screen: the one that claims the order sends it, the other is told.
+TEST_P(FornecedorOnLineTest, DuasEstacoesEmProcessosUmaEnviaAOutraEAvisada)
+{
+    if (conn().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "two workstations share the server's database";
+    fornecedor(QStringLiteral("Catavento"));
+    pedido(74, {{"100001", 2}, {"100002", 1}});
+    resposta("situacao.json", R"([{"CodigoDeBarras":"9788508100001","Estoque":5,"Visivel":true,"Id":77},)"
+                              R"({"CodigoDeBarras":"9788508100002","Estoque":4,"Visivel":true,"Id":78}])");
+    resposta("salvo.json", R"({"Id":5532})");
+    regras(QStringLiteral("POST /BDIApi/Produto/SituacaoVarios 200 situacao.json\nGET /BDIApi/Desconto/Para 404 -\n"
+                          "POST /BDIApi/Pedido/Salvar 200 salvo.json 1.5\n"));
+    const QStringList argumentos{tempDb().databaseName(), QStringLiteral("74"),
+                                 QString::number(QDateTime::currentMSecsSinceEpoch() + 3000), Segredo::arquivoChave(),
+                                 nvx::testing::ServidorLocal::certificados() + QStringLiteral("/ca.pem")};
+    QStringList saidas = nvx::testing::RodaDuasEstacoes(QStringLiteral(NVX_POSTO_FORNECEDOR), {argumentos, argumentos});
+    ASSERT_EQ(saidas.size(), 2);
+    saidas.sort();
+    EXPECT_EQ(saidas, (QStringList{QStringLiteral("Este pedido já foi incluido no fornecedor\n"),
+                                   QStringLiteral("Pedido enviado para a Catavento com sucesso\n")}));
+    EXPECT_EQ(pedidosEm("POST /BDIApi/Pedido/Salvar"), 1);
+    EXPECT_EQ(pedidosEm("POST /BDIApi/Produto/SituacaoVarios"), 1) << "the other asked the supplier nothing";
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=74 and env='E' and narq=5532"), 1);
+}
+
+// The screen claims the order before asking the supplier anything: one that another
+// workstation is sending is refused without a request; a post the supplier refused
+// gives the claim back, so that the order is sent on the next try.
+TEST_P(FornecedorOnLineTest, PedidoEmEnvioNoutraEstacaoERecusadoEFalhaDevolve)
+{
+    fornecedor(QStringLiteral("Catavento"));
+    auto f = pedido(71, {{"100001", 2}});
+    ASSERT_TRUE(sales::ReservaEnvioFF(conn(), 71)) << "another workstation's claim";
+    {
+        ScopedUi ui;
+        f->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Este pedido já foi incluido no fornecedor")});
+    }
+    EXPECT_TRUE(pedidos().isEmpty());
+    EXPECT_FALSE(sales::ReservaEnvioFF(conn(), 71)) << "a claim is held once";
+    sales::DevolveEnvioFF(conn(), 71);
+
+    resposta("situacao.json", R"([{"CodigoDeBarras":"9788508100001","Estoque":5,"Visivel":true,"Id":77}])");
+    resposta("salvo.json", R"({"Id":5531})");
+    regras(QStringLiteral("POST /BDIApi/Produto/SituacaoVarios 200 situacao.json\nGET /BDIApi/Desconto/Para 404 -\n"
+                          "POST /BDIApi/Pedido/Salvar 500 -\n"));
+    {
+        ScopedUi ui;
+        f->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Ocorreu um erro ao enviar o pedido. Tente novamente")});
+    }
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=71 and narq=0 and env is null"), 1) << "the claim given back";
+    regras(QStringLiteral("POST /BDIApi/Produto/SituacaoVarios 200 situacao.json\nGET /BDIApi/Desconto/Para 404 -\n"
+                          "POST /BDIApi/Pedido/Salvar 200 salvo.json\n"));
+    {
+        ScopedUi ui;
+        f->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Pedido enviado para a Catavento com sucesso")});
+    }
+    EXPECT_EQ(pedidosEm("POST /BDIApi/Pedido/Salvar"), 2);
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=71 and env='E' and narq=5531"), 1);
+}
+
+// The supplier took the order but it could not be marked here: the message gives the
+// supplier's number, and the claim stays, so that no workstation posts it again.
+TEST_P(FornecedorOnLineTest, MarcaQueFalhaDeixaOPedidoReservado)
+{
+    fornecedor(QStringLiteral("Catavento"));
+    auto f = pedido(75, {{"100001", 2}});
+    resposta("situacao.json", R"([{"CodigoDeBarras":"9788508100001","Estoque":5,"Visivel":true,"Id":77}])");
+    resposta("salvo.json", R"({"Id":5533})");
+    regras(QStringLiteral("POST /BDIApi/Produto/SituacaoVarios 200 situacao.json\nGET /BDIApi/Desconto/Para 404 -\n"
+                          "POST /BDIApi/Pedido/Salvar 200 salvo.json\n"));
+    if (conn().backend() == db::Backend::PostgreSQL) {
+        exec(QStringLiteral("CREATE FUNCTION ctrped_sem_envio() RETURNS trigger AS $$ BEGIN "
+                            "RAISE EXCEPTION 'envio recusado'; END $$ LANGUAGE plpgsql"));
+        exec(QStringLiteral("CREATE TRIGGER ctrped_sem_envio BEFORE UPDATE ON ctrped FOR EACH ROW WHEN (NEW.env = 'E') "
+                            "EXECUTE FUNCTION ctrped_sem_envio()"));
+    } else {
+        exec(QStringLiteral("CREATE TRIGGER ctrped_sem_envio BEFORE UPDATE ON ctrped WHEN NEW.env = 'E' BEGIN "
+                            "SELECT RAISE(ABORT, 'envio recusado'); END"));
+    }
+    {
+        ScopedUi ui;
+        f->BtnEmailClick();
+        ASSERT_EQ(ui.texts().size(), 1);
+        EXPECT_TRUE(ui.texts().first().startsWith(u8("O pedido foi incluído na Catavento com o número 5533, mas não foi "
+                                                     "possível marcá-lo como enviado: ")))
+            << ui.texts().first().toStdString();
+    }
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=75 and narq=-1"), 1);
+    {
+        ScopedUi ui;
+        f->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Este pedido já foi incluido no fornecedor")});
+    }
+    EXPECT_EQ(pedidosEm("POST /BDIApi/Pedido/Salvar"), 1);
+}
+
 NVX_INSTANTIATE_DB_TEST(FornecedorOnLineTest);
 
 // Catavento's "BD" mode against the supplier's four tables in a database of the
@@ -1147,6 +1301,82 @@ TEST_P(FornecedorBDTest, DivergenciaOuFalhaNaoDeixaNadaNoFornecedor)
         EXPECT_EQ(ui.texts(), (QStringList{u8("Banco de dados on line do fornecedor não conectado"),
                                            u8("Não foi possível consultar a base da Catavento")}));
     }
+}
+
+// Whether the ODBC driver of the name is installed on this machine.
+bool driverOdbcInstalado(const QString& nome)
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+        return false;
+    QProcess p;
+    p.start(QStringLiteral("odbcinst"), {QStringLiteral("-q"), QStringLiteral("-d")});
+    return p.waitForFinished(10000) && QString::fromLocal8Bit(p.readAllStandardOutput()).contains(QLatin1Char('[') + nome + QLatin1Char(']'));
+}
+
+// The supplier's database reached for real through ODBC, as the program reaches it:
+// the connection opened from the FFEXT row by a connection string without DSN (the
+// PostgreSQL driver of the tests' server standing for the supplier's SQL Server), the
+// password never in the trace nor in a message, the order inserted there.
+TEST_P(FornecedorBDTest, PeloDriverODBCComAsCredenciaisDaLinha)
+{
+    const QString driver = QStringLiteral("PostgreSQL Unicode");
+    if (conn().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "the supplier's database is reached through ODBC on the tests' server";
+    if (!driverOdbcInstalado(driver))
+        GTEST_SKIP() << "sem o driver ODBC do PostgreSQL (pacotes libqt6sql6-odbc, unixodbc e odbc-postgresql)";
+    const db::ConnectionParams pg = conn().params();
+    installSettings().set(QStringLiteral("Fornecedores/DriverODBC"), driver);
+    installSettings().set(QStringLiteral("Fornecedores/OpcoesODBC"), QStringLiteral("Port=%1").arg(pg.port));
+    const QString errada = QStringLiteral("Errada;PWD=x}y");
+    exec(QStringLiteral("UPDATE FFEXT SET SERVIDOR = ?, NOMEBD = ?, USUARIO = ?, SENHA = ?"),
+         {pg.host, pg.database, pg.user, Segredo::protege(errada)});
+    DM->FFExt.close();
+    DM->FFExt.open();
+    exchange::TFrmSincAPI odbc;
+    QStringList rastro;
+    odbc.setRastreio([&](const QString& l) { rastro << l; });
+    exchange::FrmSincAPI = &odbc;
+    // An item the supplier's table refuses (after the header went in).
+    auto g = pedido(73, {{"100001", 1}, {"100003", 3}});
+    DM->AuxPed.last();
+    DM->AuxPed.edit();
+    DM->AuxPed["ISBN"] = QStringLiteral("9788508100003");
+    DM->AuxPed.post();
+    {
+        ScopedUi ui;
+        g->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), (QStringList{u8("Banco de dados on line do fornecedor não conectado"),
+                                           u8("Não foi possível consultar a base da Catavento")}));
+    }
+    EXPECT_EQ(odbc.BDExt, nullptr);
+    ASSERT_FALSE(rastro.isEmpty()) << "the reason goes to the trace";
+    EXPECT_FALSE(rastro.join(QLatin1Char('\n')).contains(QStringLiteral("Errada"))) << rastro.join(QLatin1Char('\n')).toStdString();
+
+    // The password right: the transaction of the ODBC connection undoes the refused order whole.
+    exec(QStringLiteral("UPDATE FFEXT SET SENHA = ?"), {Segredo::protege(pg.password)});
+    {
+        ScopedUi ui;
+        g->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Ocorreu um erro ao enviar o pedido. Tente novamente")});
+    }
+    EXPECT_EQ(noFornecedor(73), 0);
+    auto f = pedido(72, {{"100001", 2}});
+    {
+        ScopedUi ui;
+        f->BtnEmailClick();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Pedido enviado para a Catavento com sucesso")});
+    }
+    ASSERT_NE(odbc.BDExt, nullptr) << rastro.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(odbc.BDExt->providerName(), QStringLiteral("QODBC"));
+    const int numero = conta(QStringLiteral("SELECT pedidos_numero FROM pedidos WHERE pedidos_pedcliente = 72"));
+    ASSERT_GT(numero, 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM pedidositem WHERE pedidos_numero = ? AND produtos_numero = 77 AND "
+                                   "pedidositem_quantidade = 2 AND pedidositem_valorunitario = 60 AND pedidositem_desconto = 30"),
+                    {numero}),
+              1);
+    EXPECT_EQ(conta("select count(*) from ctrped where nped=72 and env='E' and narq=?", {numero}), 1);
+    EXPECT_FALSE(rastro.join(QLatin1Char('\n')).contains(pg.password));
+    exchange::FrmSincAPI = &api_;
 }
 
 NVX_INSTANTIATE_DB_TEST(FornecedorBDTest);

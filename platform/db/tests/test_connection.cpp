@@ -5,6 +5,7 @@
 #include "platform/testing/dbfixture.h"
 #include "platform/testing/printto.h"
 
+#include <QSqlDatabase>
 #include <QSqlQuery>
 
 using namespace nvx::db;
@@ -218,6 +219,50 @@ TEST_P(ConnectionTest, CaseBlindTextsOrderAsQtComparesThem)
         EXPECT_LE(lidos[i - 1].compare(lidos[i], Qt::CaseInsensitive), 0) << lidos[i - 1].toStdString();
 }
 
+// An outside database through ODBC: the tests' server reached by its PostgreSQL
+// driver with a connection string without DSN; the transaction is the driver's own,
+// a nested one is refused, and a refused login never shows the password.
+TEST_P(ConnectionTest, OdbcReachesTheServerByAConnectionStringAndKeepsThePasswordOut)
+{
+    if (conn().backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "ODBC is tried against the tests' server";
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+        GTEST_SKIP() << "sem o driver QODBC (pacotes libqt6sql6-odbc, unixodbc e odbc-postgresql)";
+    const ConnectionParams pg = conn().params();
+    ConnectionParams p;
+    p.backend = Backend::Odbc;
+    p.odbc = QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=%1;PORT=%2;DATABASE=%3;").arg(pg.host).arg(pg.port).arg(pg.database);
+    p.user = pg.user;
+    p.password = QStringLiteral("N\u00e3o;PWD=outra}");
+    Connection odbc;
+    try {
+        odbc.open(p);
+        ADD_FAILURE() << "a wrong password opened";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::Connection);
+        if (e.detail().contains(QStringLiteral("Data source name not found")) || e.detail().contains(QStringLiteral("file not found")))
+            GTEST_SKIP() << "sem o driver ODBC do PostgreSQL (odbc-postgresql): " << e.detail().toStdString();
+        EXPECT_FALSE(e.messageWithDetail().contains(p.password)) << e.messageWithDetail().toStdString();
+        EXPECT_FALSE(e.messageWithDetail().contains(QStringLiteral("outra"))) << e.messageWithDetail().toStdString();
+    }
+    p.password = pg.password;
+    odbc.open(p);
+    EXPECT_EQ(odbc.providerName(), QStringLiteral("QODBC"));
+    {
+        Transaction t(odbc);
+        odbc.exec(QStringLiteral("INSERT INTO T (ID, NOME) VALUES (?, ?)"), {1, QStringLiteral("desfeito")});
+        EXPECT_THROW({ Transaction dentro(odbc); }, DbError) << "no nesting on ODBC";
+    }
+    EXPECT_EQ(count(), 0);
+    {
+        Transaction t(odbc);
+        odbc.exec(QStringLiteral("INSERT INTO T (ID, NOME) VALUES (?, ?)"), {2, QStringLiteral("O'Brien; x")});
+        t.commit();
+    }
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT NOME FROM T WHERE ID = 2")).toString(), QStringLiteral("O'Brien; x"));
+    EXPECT_EQ(odbc.scalar(QStringLiteral("SELECT count(*) FROM T WHERE NOME = ?"), {QStringLiteral("O'Brien; x")}).toInt(), 1);
+}
+
 NVX_INSTANTIATE_DB_TEST(ConnectionTest);
 
 TEST(SqlParams, ParsesPlaceholdersOutsideQuotesAndCasts)
@@ -226,6 +271,18 @@ TEST(SqlParams, ParsesPlaceholdersOutsideQuotesAndCasts)
     EXPECT_EQ(p.text, QStringLiteral("select ':a', x::text from t where a=? and b=? and c=? -- :c\n"));
     EXPECT_EQ(p.names, (QStringList{"A", "B"}));
     EXPECT_EQ(p.bindOrder(), (QList<int>{0, 2, 1}));
+}
+
+TEST(OdbcValue, APlainValueAsItIsAnyOtherInBracesThatNothingEnds)
+{
+    struct Caso {
+        const char* valor;
+        const char* texto;
+    };
+    for (const Caso& c : {Caso{"127.0.0.1", "127.0.0.1"}, Caso{"SRV\\CATAVENTO", "SRV\\CATAVENTO"}, Caso{"a;UID=sa", "{a;UID=sa}"},
+                          Caso{"x}y", "{x}}y}"}, Caso{"{x}", "{{x}}}"}, Caso{" lado", "{ lado}"}, Caso{"fim ", "{fim }"},
+                          Caso{"", ""}})
+        EXPECT_EQ(OdbcValue(QString::fromLatin1(c.valor)), QString::fromLatin1(c.texto)) << c.valor;
 }
 
 TEST(SqlParams, PlainIdentifiers)
