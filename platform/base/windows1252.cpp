@@ -1,5 +1,5 @@
 #include "platform/base/windows1252.h"
-#include <QList>
+#include <QString>
 
 namespace nvx {
 
@@ -26,10 +26,23 @@ char toByte(uint c)
 
 QByteArray toWindows1252(const QString& text)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (const uint c : text.toUcs4())
-        out += toByte(c);
+    // One byte per character, read in place: the export files convert every line.
+    const qsizetype n = text.size();
+    QByteArray out(n, Qt::Uninitialized);
+    const QChar* p = text.constData();
+    char* o = out.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c < 0x80) {
+            *o++ = char(c);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && p[i + 1].isLowSurrogate()) {
+            *o++ = toByte(QChar::surrogateToUcs4(c, p[i + 1].unicode()));
+            ++i;
+        } else {
+            *o++ = toByte(c); // a lone surrogate is no character of the code page: '?'
+        }
+    }
+    out.resize(o - out.data());
     return out;
 }
 
