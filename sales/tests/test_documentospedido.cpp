@@ -932,6 +932,23 @@ TEST_P(DocumentosTest, BancosSeparadosAbremAExportacaoDaTransferenciaEDoPedidoDe
         EXPECT_TRUE(textos.isEmpty()) << textos.join('|').toStdString();
         QFile::remove(destino);
     }
+    // After an authorised document the export is the first of the after-sale steps; a
+    // shipment to the deposit (operation 9 under another name) writes no transfer file.
+    installSettings().set(QStringLiteral("Filiais/BancosSeparados"), QStringLiteral("1"));
+    for (const char* op : {"Transf.Saída", "Rem Depósito"}) {
+        SCOPED_TRACE(op);
+        auto f = tela(op, "FI", "002", {{"100001", 1}});
+        gravado(*f, 52);
+        int tipo = -1;
+        ScopedUi ui;
+        if (QByteArray(op) == "Transf.Saída")
+            ui.onModal([&tipo](QDialog& d) {
+                tipo = dynamic_cast<mail::TFrmRotEmail&>(d).Tipo;
+                return 0;
+            });
+        f->EmailBoletoEtiqueta();
+        EXPECT_EQ(tipo, QByteArray(op) == "Transf.Saída" ? 2 : -1);
+    }
 }
 
 NVX_INSTANTIATE_DB_TEST(DocumentosTest);
