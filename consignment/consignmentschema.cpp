@@ -3,6 +3,15 @@
 
 namespace nvx::consignment {
 
+namespace {
+
+// The coupon registers export rewrites every row of R02 to R07 twice (its state
+// `STSINC` 0 -> 1 -> 3): on the server engine half of each page is left free for those
+// new versions, which then stay in their page and touch none of the table's indexes.
+constexpr int kPaginaCupom = 50;
+
+} // namespace
+
 void registerSchema(db::Schema& schema)
 {
     // Workbook deliveries of school orders.
@@ -103,7 +112,8 @@ void registerSchema(db::Schema& schema)
         .text("PARAMDESCISSQN", 1)
         .integer("STSINC")
         .currency("VDBRUTADIARIA")
-        .primaryKey({"NFABRICACAO", "FILIAL", "CRZ"});
+        .primaryKey({"NFABRICACAO", "FILIAL", "CRZ"})
+        .fillFactor(kPaginaCupom);
 
     // Point-of-sale register R03: partial totalizers of each Z reduction.
     schema.table("R03")
@@ -118,7 +128,8 @@ void registerSchema(db::Schema& schema)
         .text("NUMERODOUSUARIO", 2)
         .integer("STSINC")
         .currency("VALORACUMULADO")
-        .primaryKey({"NUMERODEFABRICACAO", "FILIAL", "CRZ", "TOTALIZADORPARCIAL"});
+        .primaryKey({"NUMERODEFABRICACAO", "FILIAL", "CRZ", "TOTALIZADORPARCIAL"})
+        .fillFactor(kPaginaCupom);
 
     // Point-of-sale register R04: fiscal coupons.
     schema.table("R04")
@@ -142,7 +153,8 @@ void registerSchema(db::Schema& schema)
         .currency("VLPED")
         .primaryKey({"FILIAL", "NPED", "NUMERODEFABRICACAO"})
         // The fiscal files read a printer's coupons and their items by number.
-        .index("ECF_NF", {"NUMERODEFABRICACAO", "FILIAL", "NF"});
+        .index("ECF_NF", {"NUMERODEFABRICACAO", "FILIAL", "NF"})
+        .fillFactor(kPaginaCupom);
 
     // Point-of-sale register R05: items of fiscal coupons.
     schema.table("R05")
@@ -168,7 +180,8 @@ void registerSchema(db::Schema& schema)
         .currency("VLUNIT")
         .currency("VLVENDA")
         .primaryKey({"FILIAL", "NPED", "NITEM", "NUMERODEFABRICACAO"})
-        .index("ECF_NF", {"NUMERODEFABRICACAO", "FILIAL", "NF"});
+        .index("ECF_NF", {"NUMERODEFABRICACAO", "FILIAL", "NF"})
+        .fillFactor(kPaginaCupom);
 
     // Point-of-sale register R06: other documents of the fiscal printer.
     schema.table("R06")
@@ -187,7 +200,8 @@ void registerSchema(db::Schema& schema)
         .text("MODELODOECF", 20)
         .text("NUMERODOUSUARIO", 2)
         .integer("STSINC")
-        .primaryKey({"FILIAL", "COO", "NUMERODEFABRICACAO"});
+        .primaryKey({"FILIAL", "COO", "NUMERODEFABRICACAO"})
+        .fillFactor(kPaginaCupom);
 
     // Point-of-sale register R07: payments of fiscal coupons.
     schema.table("R07")
@@ -209,7 +223,8 @@ void registerSchema(db::Schema& schema)
         .text("TIPO", 1)
         .currency("VLESTORNO")
         .currency("VLPGTO")
-        .primaryKey({"FILIAL", "NUMERODEFABRICACAO", "NREG"});
+        .primaryKey({"FILIAL", "NUMERODEFABRICACAO", "NREG"})
+        .fillFactor(kPaginaCupom);
 }
 
 } // namespace nvx::consignment

@@ -284,9 +284,17 @@ ResultadoExportacao GeraExpVCX(db::Connection& conexao, const QString& caminho, 
         return r;
     const int total = int(std::size(kTabelasCupom));
     arquivo.linha(linha01);
+    // The rows this run takes. On the server engine they are marked 1 first, for good,
+    // so that rows another workstation adds meanwhile (at 0) wait for the next run and
+    // a run that stops leaves its rows to be exported again. On the file engine the
+    // whole export is one transaction holding the writer lock: no other workstation
+    // writes until it ends and a run that stops undoes everything, so the rows are
+    // taken at 0 or 1 as they stand, without a pass of their own.
+    const bool servidor = conexao.backend() == db::Backend::PostgreSQL;
+    const QString tomadas = servidor ? QStringLiteral("stsinc = 1") : QStringLiteral("stsinc in (0, 1)");
     try {
-        {
-            // The rows taken by this run; rows left at 1 by a run that stopped go again.
+        if (servidor) {
+            // Rows left at 1 by a run that stopped go again.
             db::Transaction t(conexao);
             for (const char* tabela : kTabelasCupom)
                 conexao.exec(QStringLiteral("update %1 set stsinc = 1 where stsinc = 0").arg(QLatin1String(tabela)));
@@ -295,8 +303,8 @@ ResultadoExportacao GeraExpVCX(db::Connection& conexao, const QString& caminho, 
         int feitas = 0;
         for (const char* tabela : kTabelasCupom) {
             const QString nome = QLatin1String(tabela);
-            LeitorExportacao q(conexao, QStringLiteral("select * from %1 where stsinc = 1 order by %2")
-                                            .arg(nome.toLower(), QLatin1String(ordemCupom(nome))));
+            LeitorExportacao q(conexao, QStringLiteral("select * from %1 where %2 order by %3")
+                                            .arg(nome.toLower(), tomadas, QLatin1String(ordemCupom(nome))));
             LinhaCupom l(q);
             while (q.proxima())
                 arquivo.linha(linhaCupom(nome, l, filialDest));
@@ -319,7 +327,7 @@ ResultadoExportacao GeraExpVCX(db::Connection& conexao, const QString& caminho, 
     {
         db::Transaction t(conexao);
         for (const char* tabela : kTabelasCupom)
-            conexao.exec(QStringLiteral("update %1 set stsinc = 3 where stsinc = 1").arg(QLatin1String(tabela)));
+            conexao.exec(QStringLiteral("update %1 set stsinc = 3 where %2").arg(QLatin1String(tabela), tomadas));
         t.commit();
     }
     trava.conclui();

@@ -234,6 +234,12 @@ private:
     bool perguntaImpressao(bool& imprimir);
     // The operation `nped` is recorded: nothing more is saved from this screen.
     void concluiGravacao(int nped);
+    // Branches on databases of their own: the export file of the saved order (routine
+    // 2 "Transferência de Saída" or 6 "Pedido de Filial") on the export screen, with the
+    // destination branch and the invoice total.
+    void abreExportacaoFilial(int rotina, const QString& processo, const QString& comando);
+    // A transfer out to a branch: its export file, the first step after the posting.
+    void ExportaTransfSaida(const QString& comando);
 
     // The operation context as creation read it; the header's number (vNPED) is read
     // and written in the live context.

@@ -409,9 +409,11 @@ bool TFrmPed::EmitePedido()
     } catch (const std::exception& e) {
         qWarning().noquote() << "EmitePedido: notas do pedido" << ctx().vNPED << QString::fromUtf8(e.what());
     }
-    // 5. The e-mail, boletos and labels after the order are not offered here yet.
+    // 5. Of the steps after the posting only the transfer's export file is taken here;
+    // the boleto and label offers are not made yet.
     if (imprimir)
         ImpPed();
+    ExportaTransfSaida(QStringLiteral("BtnX"));
     setModalResult(ui::mrOk);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "core/bib/bib_lookups.h"
 #include "core/bib/bib_numeronf.h"
 #include "core/forms/telas.h"
+#include "core/principal/comandosoperacao.h"
 #include "core/sistema/ampulheta.h"
 #include "core/sistema/principal.h"
 #include "exchange/tfrmsincapi.h"
@@ -182,9 +183,31 @@ void TFrmPed::BtnComplClick()
     MostraTotais();
 }
 
+void TFrmPed::abreExportacaoFilial(int rotina, const QString& processo, const QString& comando)
+{
+    // The export screen reads the order's number from the operation context and its
+    // items from the item buffer.
+    const int nped = LblNPed->text().toInt();
+    if (nped > 0)
+        ctx().vNPED = nped;
+    core::abreTela({QStringLiteral("AbreRotEmail"),
+                    {{QString(), QStringLiteral("Tipo"), rotina},
+                     {QString(), QStringLiteral("Caption"), processo},
+                     {QString(), QStringLiteral("vFilialDest"), vCF},
+                     {QString(), QStringLiteral("vTotalExp"), DM->AuxCtr[QStringLiteral("TOTALNF")].asFloat()}}},
+                   comando);
+}
+
+void TFrmPed::ExportaTransfSaida(const QString& comando)
+{
+    if (vOp == QLatin1String("9") && ctx().Op == u8("Transf.Saída") && core::BancosSeparados())
+        abreExportacaoFilial(2, u8("Transferência de Saída"), comando);
+}
+
 void TFrmPed::EmailBoletoEtiqueta()
 {
     const int nped = ctx().vNPED;
+    ExportaTransfSaida(QStringLiteral("EmailBoletoEtiqueta"));
     const bool venda = vOp == QLatin1String("2") || vOp == QLatin1String("I") || vOp == QLatin1String("L");
     // 1.
     if (venda && vBoleto && DM->Empr[QStringLiteral("IMPBOLVD")].asBoolean()
@@ -225,6 +248,15 @@ void TFrmPed::BtnEmailClick()
             EnviaPedidoInovacao();
         unsetCursor();
         setModalResult(ui::mrOk);
+        return;
+    }
+    // A branch order between databases of their own goes as its export file, which the
+    // export screen saves or mails; whatever it did, the order may be marked sent.
+    if (vOp == QLatin1String("X") && core::BancosSeparados()) {
+        abreExportacaoFilial(6, QStringLiteral("Pedido de Filial"), QStringLiteral("BtnEmail"));
+        if (texto(cab, "ENV").isEmpty() && ConsideraEnviado())
+            setModalResult(ui::mrOk);
+        unsetCursor();
         return;
     }
     // 5.

@@ -360,6 +360,11 @@ bool BancoCompartilhado()
     return installSettings().value(QStringLiteral("Filiais/BancoCompartilhado")).trimmed() == QLatin1String("1");
 }
 
+bool BancosSeparados()
+{
+    return installSettings().value(QStringLiteral("Filiais/BancosSeparados")).trimmed() == QLatin1String("1");
+}
+
 PresetTela presetTela(const QString& comando, const QDate& dataServidor)
 {
     const Entrada* e = entrada(comando);

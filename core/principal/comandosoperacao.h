@@ -55,6 +55,12 @@ PresetTela presetTela(const QString& comando, const QDate& dataServidor);
 // computer's. It decides where the branch transfer import reads a transfer.
 bool BancoCompartilhado();
 
+// Each branch keeps a database of its own and the branches exchange files (setting
+// `Filiais/BancosSeparados` of nvx.ini, "1"); off by default: one shared database. It
+// decides whether the order screen writes the export files of a transfer out and of a
+// branch order.
+bool BancosSeparados();
+
 // ---------------------------------------------------------------------------------
 // The operation commands of the main window. Each writes the operation context of
 // the main window (`Op`, `vES`, `vTipoCF`, `vNPED`, `vOP`; only the fields it names,

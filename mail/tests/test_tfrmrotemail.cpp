@@ -167,16 +167,30 @@ TEST_P(TFrmRotEmailTest, ComandosAbremARotinaRegistrada)
     EXPECT_EQ(vistos, (QStringList{QStringLiteral("CONGRESSO DE LETRAS"), u8("Exportação de Dados")}));
 }
 
-// Code 3 saves without a dialog into its folder; the period is hidden.
+// Code 3, opened by its registered name with no parameters, saves without a dialog
+// into its folder; the period is hidden.
 TEST_P(TFrmRotEmailTest, EstoqueGravaSemDialogoNaPastaDaRotina)
 {
     exec(QStringLiteral("insert into estoque (nbook, filial, disp) values ('000010', '001', 4)"));
+    mail::registraTelas();
     ScopedUi ui;
-    TFrmRotEmail f(3, u8("Exportação de estoque"));
-    EXPECT_FALSE(f.EdtInicio->isVisibleTo(&f));
-    EXPECT_EQ(f.NomeArq->text(), QStringLiteral("EST001.TXT"));
-    nvx::testing::click(f, QStringLiteral("BtnDisk"));
-    EXPECT_TRUE(ui.messages().empty());
+    bool aberta = false;
+    ui.onModal([&aberta](QDialog& d) {
+        auto& f = dynamic_cast<TFrmRotEmail&>(d);
+        aberta = true;
+        EXPECT_EQ(f.Tipo, 3);
+        EXPECT_EQ(f.LblProcesso->text(), u8("Exportação de estoque"));
+        EXPECT_FALSE(f.EdtInicio->isVisibleTo(&f));
+        EXPECT_EQ(f.NomeArq->text(), QStringLiteral("EST001.TXT"));
+        nvx::testing::click(f, QStringLiteral("BtnDisk"));
+        return int(ui::mrCancel);
+    });
+    core::abreTela({QStringLiteral("AbreRotEmail"),
+                    {{{}, QStringLiteral("Tipo"), 3}, {{}, QStringLiteral("Caption"), u8("Exportação de estoque")}}},
+                   QString());
+    EXPECT_TRUE(aberta);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].kind, QStringLiteral("modal"));
     EXPECT_EQ(nvx::testing::leArquivo(prog(QStringLiteral("INTSITE/EST001.TXT"))),
               QByteArray("'000010','001',4,0,0,0,0,0,0,'',''\r\n"));
 }

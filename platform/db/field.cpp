@@ -153,6 +153,24 @@ bool Field::toBool(const QVariant& v)
     }
 }
 
+namespace {
+
+int digitos(const QString& s, int pos, int n);
+
+// "yyyy-MM-dd" at the start of `s`, followed by nothing, a blank or a "T"; invalid
+// otherwise.
+QDate dataIso(const QString& s)
+{
+    if (s.size() < 10 || s.at(4) != QLatin1Char('-') || s.at(7) != QLatin1Char('-'))
+        return {};
+    if (s.size() > 10 && s.at(10) != QLatin1Char(' ') && s.at(10) != QLatin1Char('T'))
+        return {};
+    const int y = digitos(s, 0, 4), m = digitos(s, 5, 2), d = digitos(s, 8, 2);
+    return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+}
+
+} // namespace
+
 QDate Field::toDate(const QVariant& v)
 {
     if (isBlank(v))
@@ -162,6 +180,9 @@ QDate Field::toDate(const QVariant& v)
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().date();
     const QString s = v.toString().trimmed();
+    // The stored form read by position, as toDateTime does; the formats only otherwise.
+    if (const QDate d = dataIso(s); d.isValid())
+        return d;
     QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid())
         d = QDate::fromString(s.left(10), QStringLiteral("dd/MM/yyyy"));

@@ -72,6 +72,12 @@ TableDef& TableDef::extra(Backend backend, const QString& name, const QStringLis
     return *this;
 }
 
+TableDef& TableDef::fillFactor(int percent)
+{
+    fillFactor_ = percent;
+    return *this;
+}
+
 TableDef& TableDef::unique(const QString& name, const QStringList& columns)
 {
     index(name, columns);

@@ -81,6 +81,10 @@ public:
     TableDef& index(const QString& name, const QStringList& columns);
     TableDef& unique(const QString& name, const QStringList& columns);
     TableDef& extra(Backend backend, const QString& name, const QStringList& statements);
+    // PostgreSQL: the share of each page new rows fill (10-100), leaving the rest for
+    // the new versions of rows that are updated, so that an update of columns no index
+    // holds stays in the page and touches no index. 0: the engine's default.
+    TableDef& fillFactor(int percent);
 
     const QString& name() const { return name_; }
     const QList<ColumnDef>& columns() const { return columns_; }
@@ -88,6 +92,7 @@ public:
     const QList<IndexDef>& indexes() const { return indexes_; }
     const QList<ExtraDef>& extras() const { return extras_; }
     const ColumnDef* findColumn(const QString& name) const;
+    int fillFactor() const { return fillFactor_; }
 
 private:
     QString name_;
@@ -95,6 +100,7 @@ private:
     QStringList key_;
     QList<IndexDef> indexes_;
     QList<ExtraDef> extras_;
+    int fillFactor_ = 0;
 };
 
 // A view, with one text for both engines or one for each.

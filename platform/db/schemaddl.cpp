@@ -68,11 +68,21 @@ QStringList SchemaDdl::createTable(const TableDef& t) const
     if (!t.primaryKeyColumns().isEmpty() && !inlineKey)
         parts << QStringLiteral("PRIMARY KEY (%1)").arg(t.primaryKeyColumns().join(QLatin1Char(',')));
     QStringList out;
-    out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(t.name(), parts.join(QStringLiteral(",\n  ")));
+    QString create = QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(t.name(), parts.join(QStringLiteral(",\n  ")));
+    if (backend_ == Backend::PostgreSQL && t.fillFactor() > 0)
+        create += QStringLiteral(" WITH (fillfactor = %1)").arg(t.fillFactor());
+    out << create;
     for (const IndexDef& i : t.indexes())
         out << createIndex(t.name(), i);
     out << moneyTriggers(t);
     return out;
+}
+
+QString SchemaDdl::setFillFactor(const TableDef& t) const
+{
+    if (backend_ != Backend::PostgreSQL || t.fillFactor() <= 0)
+        return {};
+    return QStringLiteral("ALTER TABLE %1 SET (fillfactor = %2)").arg(t.name()).arg(t.fillFactor());
 }
 
 QStringList SchemaDdl::moneyTriggerNames(const QString& table)

@@ -19,6 +19,9 @@ public:
     QStringList createTable(const TableDef& table) const;
     QString addColumn(const QString& table, const ColumnDef& column) const;
     QString createIndex(const QString& table, const IndexDef& index) const;
+    // The statement giving an existing table its declared fill factor (PostgreSQL);
+    // empty when it declares none or on SQLite.
+    QString setFillFactor(const TableDef& table) const;
     QString createView(const ViewDef& view) const;
     // The same view with the columns its text gives now (PostgreSQL).
     QString replaceView(const ViewDef& view) const;

@@ -39,6 +39,7 @@ struct Catalogue {
     QHash<QString, QString> checkNames;       // PostgreSQL: "TABLE.COLUMN" -> its width check
     QHash<QString, QString> tableSql;         // SQLite: the table's CREATE TABLE statement
     QHash<QString, QStringList> dependentSql; // SQLite: the table's index and trigger statements
+    QHash<QString, int> fillFactors;          // PostgreSQL: the tables with a fill factor set
 
     explicit Catalogue(Connection& c)
     {
@@ -70,6 +71,14 @@ struct Catalogue {
                 triggers.insert(q.value(0).toString().toUpper());
         }
         readWidths(q, pg);
+        if (pg) {
+            q.exec(QStringLiteral("SELECT c.relname, opt.option_value FROM pg_class c "
+                                  "JOIN pg_namespace n ON n.oid=c.relnamespace "
+                                  "CROSS JOIN LATERAL pg_options_to_table(c.reloptions) opt "
+                                  "WHERE c.relkind='r' AND n.nspname=current_schema() AND opt.option_name='fillfactor'"));
+            while (q.next())
+                fillFactors.insert(q.value(0).toString().toUpper(), q.value(1).toInt());
+        }
     }
 
     void readWidths(QSqlQuery& q, bool pg)
@@ -191,6 +200,11 @@ SchemaChanges SchemaUpdater::run(bool change)
             for (const IndexDef& i : t.indexes())
                 if (!catalogue.indexes.contains(SchemaDdl::indexName(t.name(), i).toUpper()))
                     statements << ddl.createIndex(t.name(), i);
+            const QString fill = ddl.setFillFactor(t);
+            if (!fill.isEmpty() && catalogue.fillFactors.value(t.name()) != t.fillFactor()) {
+                statements << fill;
+                changes.fillFactorsSet << t.name();
+            }
             // The money triggers name the money columns: made again when a column
             // was added, made when an older database lacks them.
             const QStringList money = ddl.moneyTriggers(t);

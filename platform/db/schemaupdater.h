@@ -14,10 +14,11 @@ struct SchemaChanges {
     QStringList viewsCreated;
     QStringList extrasCreated; // "TABLE.NAME" of the engine-specific objects made
     QStringList columnsWidened; // "TABLE.COLUMN" of the text columns made wider
+    QStringList fillFactorsSet; // PostgreSQL: the tables given their declared fill factor
     bool empty() const
     {
         return tablesCreated.isEmpty() && columnsAdded.isEmpty() && viewsCreated.isEmpty() && extrasCreated.isEmpty()
-            && columnsWidened.isEmpty();
+            && columnsWidened.isEmpty() && fillFactorsSet.isEmpty();
     }
 };
 
@@ -25,7 +26,8 @@ struct SchemaChanges {
 // indexes, adds each missing column and index, widens each text column the database
 // holds narrower than declared (on PostgreSQL the width check is made again; on
 // SQLite, where a check cannot be altered, the table is made again from its own
-// statement with the new width and its rows, indexes and triggers kept), runs a table's engine-specific extras
+// statement with the new width and its rows, indexes and triggers kept), gives a
+// table on PostgreSQL its declared fill factor (for the pages written from then on), runs a table's engine-specific extras
 // whose object is missing (after the table, in a transaction of their own), creates
 // missing views (and, on
 // PostgreSQL, rebuilds the existing ones after columns were added, so that "SELECT *"

@@ -10,7 +10,9 @@
 #include "core/sistema/tdm.h"
 #include "fiscal/printing/posprinter/paginacodigo.h"
 #include "exchange/tfrmsincapi.h"
+#include "mail/registromail.h"
 #include "mail/tfrmemail.h"
+#include "mail/tfrmrotemail.h"
 #include "platform/base/installsettings.h"
 #include "platform/base/segredo.h"
 #include "platform/base/utf8.h"
@@ -828,6 +830,132 @@ TEST_P(DocumentosTest, EmailDoPedidoGravadoPerguntaSeConsideraEnviado)
         EXPECT_EQ(f->consideraEnviado, 1);
     }
     smtp.para();
+}
+
+// ------------------------------------------------------------------ branch export files
+
+// Branches on databases of their own (`Filiais/BancosSeparados`): a transfer out posted
+// with "Pedido (&Z)" opens the registered export screen on "Transferência de Saída",
+// and "&Email" of a saved branch order on "Pedido de Filial" and then asks whether it
+// is sent; each with the destination branch, the order's number and its total, and
+// "&Gravar" writes the file with the order's items. With the setting off nothing opens
+// after the transfer and the branch order goes to the e-mail form.
+TEST_P(DocumentosTest, BancosSeparadosAbremAExportacaoDaTransferenciaEDoPedidoDeFilial)
+{
+    mail::registraTelas();
+    const QString dirdados = principal().Dirdados;
+    principal().Dirdados = dir_.path() + QStringLiteral("/prog/");
+    QDir().mkpath(principal().Dirdados);
+    struct Volta {
+        QString dirdados;
+        ~Volta()
+        {
+            principal().Dirdados = dirdados;
+            contexto().RotImpNFe = false;
+            installSettings().clear();
+        }
+    } volta{dirdados};
+    exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, email, cgc) values "
+                        "('002', 'X', 'LOJA 2', 'loja2@livraria.com.br', '12.345.678/0002-71')"));
+    contexto().RotImpNFe = true; // posted without the print question
+    struct Caso {
+        const char* op;
+        const char* ajuste; // value of the setting
+        bool abre;
+    };
+    for (const Caso& c : {Caso{"Transf.Saída", "1", true}, Caso{"Ped Filial", "1", true},
+                          Caso{"Transf.Saída", "", false}, Caso{"Ped Filial", "0", false}}) {
+        SCOPED_TRACE(std::string(c.op) + " " + c.ajuste);
+        installSettings().set(QStringLiteral("Filiais/BancosSeparados"), QString::fromLatin1(c.ajuste));
+        const bool transferencia = QByteArray(c.op) == "Transf.Saída";
+        contexto().vNPED = 0;
+        auto f = tela(c.op, "FI", "002", {{"100001", 2}, {"100002", 1}});
+        const double total = DM->AuxCtr[QStringLiteral("TOTALNF")].asFloat();
+        ASSERT_GT(total, 0);
+        const QString destino = dir_.filePath(QStringLiteral("copia-%1.TXT").arg(transferencia ? 2 : 6));
+        struct Aberta {
+            int tipo = -1;
+            QString processo, nomeArq, filialDest;
+            double total = 0;
+            int nped = 0;
+            bool formEmail = false;
+        } aberta;
+        ScopedUi ui;
+        if (c.abre)
+            ui.answerFile(destino);
+        if (c.abre || !transferencia)
+            ui.onModal([&aberta](QDialog& d) {
+            if (dynamic_cast<mail::TFrmEmail*>(&d)) {
+                aberta.formEmail = true;
+                return 0;
+            }
+            auto& r = dynamic_cast<mail::TFrmRotEmail&>(d);
+            aberta = {r.Tipo, r.LblProcesso->text(), r.NomeArq->text(), r.Parametros.vFilialDest, r.Parametros.vTotalExp,
+                      contexto().vNPED, false};
+            drv::click(d, QStringLiteral("BtnDisk"));
+            return 0;
+        });
+        int nped = 51;
+        if (transferencia) {
+            ASSERT_TRUE(f->BtnXClick()) << ui.texts().join('|').toStdString();
+            nped = contexto().vNPED;
+            ASSERT_EQ(conta("select count(*) from ctr where nped=? and op='9' and cliforn='002'", {nped}), 1);
+        } else {
+            gravado(*f, nped);
+            contexto().vNPED = 0; // the screen hands its own number over
+            f->BtnEmailClick();
+        }
+        QStringList textos = ui.texts();
+        if (!c.abre) {
+            EXPECT_EQ(aberta.tipo, -1);
+            EXPECT_EQ(aberta.formEmail, !transferencia);
+            EXPECT_FALSE(QFile::exists(destino));
+            EXPECT_EQ(f->consideraEnviado, 0);
+            continue;
+        }
+        const QString nome = (transferencia ? QStringLiteral("T001") : QStringLiteral("P001")) + QString::number(nped)
+                             + QStringLiteral(".TXT");
+        EXPECT_EQ(aberta.tipo, transferencia ? 2 : 6);
+        EXPECT_EQ(aberta.processo, transferencia ? u8("Transferência de Saída") : QStringLiteral("Pedido de Filial"));
+        EXPECT_EQ(aberta.nomeArq, nome);
+        EXPECT_EQ(aberta.filialDest, QStringLiteral("002"));
+        EXPECT_DOUBLE_EQ(aberta.total, total);
+        EXPECT_EQ(aberta.nped, nped);
+        EXPECT_FALSE(aberta.formEmail);
+        // The file in the routine's folder and its copy: header and one line per item.
+        const QString pasta = principal().Dirdados + (transferencia ? QStringLiteral("TRANSF_SAIDA/") : QStringLiteral("PEDFIL/"));
+        const QByteArray gravado = nvx::testing::leArquivo(pasta + nome);
+        EXPECT_EQ(nvx::testing::leArquivo(destino), gravado);
+        const QStringList l = QString::fromLatin1(gravado).split(QStringLiteral("\r\n"));
+        ASSERT_EQ(l.size(), 4) << gravado.toStdString();
+        EXPECT_EQ(l[0].left(19), (transferencia ? QStringLiteral("T001") : QStringLiteral("P001"))
+                                     + QString::number(nped).leftJustified(7)
+                                     + QString::number(qRound64(total * 100)).rightJustified(8));
+        EXPECT_EQ(l[1].left(10), QStringLiteral("100001   2"));
+        EXPECT_EQ(l[2].left(10), QStringLiteral("100002   1"));
+        EXPECT_EQ(l[3], QString());
+        // Then, for the branch order, whether it is to be considered sent.
+        EXPECT_EQ(f->consideraEnviado, transferencia ? 0 : 1);
+        EXPECT_TRUE(textos.isEmpty()) << textos.join('|').toStdString();
+        QFile::remove(destino);
+    }
+    // After an authorised document the export is the first of the after-sale steps; a
+    // shipment to the deposit (operation 9 under another name) writes no transfer file.
+    installSettings().set(QStringLiteral("Filiais/BancosSeparados"), QStringLiteral("1"));
+    for (const char* op : {"Transf.Saída", "Rem Depósito"}) {
+        SCOPED_TRACE(op);
+        auto f = tela(op, "FI", "002", {{"100001", 1}});
+        gravado(*f, 52);
+        int tipo = -1;
+        ScopedUi ui;
+        if (QByteArray(op) == "Transf.Saída")
+            ui.onModal([&tipo](QDialog& d) {
+                tipo = dynamic_cast<mail::TFrmRotEmail&>(d).Tipo;
+                return 0;
+            });
+        f->EmailBoletoEtiqueta();
+        EXPECT_EQ(tipo, QByteArray(op) == "Transf.Saída" ? 2 : -1);
+    }
 }
 
 NVX_INSTANTIATE_DB_TEST(DocumentosTest);

@@ -245,7 +245,7 @@ TEST(MemDataSet, EventsFireInOrderAndAppendFromCopiesByName)
 
 } // namespace
 
-// The stored date and time forms, read by position, and the ones that are not dates;
+// The stored date and time forms, read by position (as dates too), and the ones that are not dates;
 // read twice, the second time from the values already built, same date and other times.
 TEST(FieldDates, StoredFormsReadAsLocalDateTimes)
 {
@@ -268,5 +268,6 @@ TEST(FieldDates, StoredFormsReadAsLocalDateTimes)
             const QDateTime lido = nvx::db::Field::toDateTime(QString::fromLatin1(c.texto));
             EXPECT_EQ(lido, c.esperado) << c.texto;
             EXPECT_EQ(lido.timeSpec(), c.esperado.timeSpec()) << c.texto;
+            EXPECT_EQ(nvx::db::Field::toDate(QString::fromLatin1(c.texto)), c.esperado.date()) << c.texto;
         }
 }

@@ -112,6 +112,37 @@ TEST_P(SchemaTest, ANarrowTextColumnIsWidenedWithItsRowsIndexAndView)
     EXPECT_TRUE(SchemaUpdater(conn(), wide).pending().empty()); // the index is there
 }
 
+// A fill factor declared on a table: on PostgreSQL a new table has it and an existing
+// one is given it once, its rows kept; on SQLite there is nothing to set.
+TEST_P(SchemaTest, AFillFactorIsGivenToNewAndExistingTables)
+{
+    const auto fator = [this](const char* tabela) {
+        return conn()
+            .scalar(QStringLiteral("SELECT opt.option_value FROM pg_class c CROSS JOIN LATERAL "
+                                   "pg_options_to_table(c.reloptions) opt WHERE c.relname = ? AND opt.option_name = 'fillfactor'"),
+                    {QString::fromLatin1(tabela)})
+            .toInt();
+    };
+    Schema antes;
+    antes.table("REG").integer("N").integer("ESTADO").primaryKey({"N"});
+    SchemaUpdater(conn(), antes).apply();
+    conn().exec(QStringLiteral("INSERT INTO REG (N, ESTADO) VALUES (1, 0)"));
+    Schema depois;
+    depois.table("REG").integer("N").integer("ESTADO").primaryKey({"N"}).fillFactor(50);
+    depois.table("REG2").integer("N").primaryKey({"N"}).fillFactor(60);
+    const SchemaChanges mudou = SchemaUpdater(conn(), depois).apply();
+    EXPECT_EQ(mudou.tablesCreated, QStringList{"REG2"});
+    if (!isPostgres()) {
+        EXPECT_TRUE(mudou.fillFactorsSet.isEmpty());
+        return;
+    }
+    EXPECT_EQ(mudou.fillFactorsSet, QStringList{"REG"});
+    EXPECT_EQ(fator("reg"), 50);
+    EXPECT_EQ(fator("reg2"), 60);
+    EXPECT_TRUE(SchemaUpdater(conn(), depois).pending().empty());
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM REG")).toInt(), 1);
+}
+
 NVX_INSTANTIATE_DB_TEST(SchemaTest);
 
 TEST(SchemaDdl, RendersEachEngine)
