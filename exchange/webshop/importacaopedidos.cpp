@@ -18,6 +18,8 @@
 #include "sales/pedido/reserva.h"
 #include <QFile>
 #include <QHash>
+#include <QSet>
+#include <QSqlQuery>
 #include <cmath>
 #include <stdexcept>
 
@@ -57,6 +59,12 @@ struct ItemGravado {
     int qtde;
 };
 
+// A product as the items of the file need it.
+struct ProdutoSite {
+    QString nbook, di, moeda, publisher;
+    double sellpr = 0, lista = 0;
+};
+
 class ImportadorSite {
 public:
     ImportadorSite(db::Connection& c, const ArquivoPedidos& a, int numero, const ProgressoSite& p)
@@ -71,6 +79,7 @@ public:
             gravaFornecedor(f);
         for (qsizetype i = 0; i < a_.produtos.size(); ++i)
             naLinha(a_.linhasProdutos[size_t(i)], 0, [&] { catalog_data::EdLv(c_, a_.produtos.at(i), a_.data); });
+        leProdutos();
         int feitos = 0;
         for (const BlocoPedido& b : a_.blocos) {
             if (progresso_)
@@ -99,6 +108,52 @@ private:
                 texto += QStringLiteral(", pedido %1").arg(nsite);
             throw FalhaSite{texto + QStringLiteral(": ") + QString::fromUtf8(e.what())
                             + QStringLiteral("\rEntre em contato com o suporte técnico")};
+        }
+    }
+
+    // The code an item is looked up by: the product code as the file has it, or the ISBN.
+    QString codigoItem(const ItemArquivo& i) const { return a_.porCodigo ? i.codigo : i.codigo.trimmed(); }
+    // Codes compare as the database's texts do, without regard to case.
+    static QString chaveProduto(const QString& codigo) { return codigo.toCaseFolded(); }
+
+    // The products of every item of the file, read in a few statements once the file's
+    // own product lines are stored (nothing later in the file changes them). By ISBN,
+    // the first product found with it.
+    void leProdutos()
+    {
+        QStringList codigos;
+        QSet<QString> vistos;
+        for (const BlocoPedido& b : a_.blocos)
+            for (const ItemArquivo& i : b.itens) {
+                const QString codigo = codigoItem(i);
+                if (!vistos.contains(chaveProduto(codigo))) {
+                    vistos.insert(chaveProduto(codigo));
+                    codigos << codigo;
+                }
+            }
+        if (codigos.isEmpty())
+            return;
+        // One statement text for every block: a short last block repeats its last code.
+        constexpr qsizetype PorComando = 50;
+        const QString coluna = a_.porCodigo ? QStringLiteral("nbook") : QStringLiteral("isbn1");
+        QStringList marcas;
+        for (qsizetype j = 0; j < PorComando; ++j)
+            marcas << QStringLiteral("?");
+        const QString sql = QStringLiteral("select nbook, di, moeda, sellpr, list, publisher, %1 from livros where %1 in (%2) "
+                                           "order by nbook")
+                                .arg(coluna, marcas.join(QLatin1Char(',')));
+        for (qsizetype k = 0; k < codigos.size(); k += PorComando) {
+            QVariantList valores;
+            for (qsizetype j = 0; j < PorComando; ++j)
+                valores << codigos.at(std::min(k + j, codigos.size() - 1));
+            QSqlQuery& q = c_.select(sql, valores);
+            while (q.next()) {
+                const QString chave = chaveProduto(q.value(6).toString());
+                if (!produtos_.contains(chave))
+                    produtos_.insert(chave, {q.value(0).toString(), q.value(1).toString().trimmed(), q.value(2).toString(),
+                                             q.value(5).toString(), q.value(3).toDouble(), q.value(4).toDouble()});
+            }
+            q.finish();
         }
     }
 
@@ -246,53 +301,46 @@ private:
                             true};
         }
 
-        // Items.
+        // Items, all of the order's in one go.
         Currency itens;
         std::vector<ItemGravado> gravados;
+        std::vector<ColunasSite> linhas;
+        const bool reservado = stsite == StatusSite::CartaoAutorizado;
         for (const ItemArquivo& i : b.itens) {
-            db::Query lv(&c_);
-            lv.setSql(a_.porCodigo ? QStringLiteral("select nbook, di, moeda, sellpr, list, publisher from livros where nbook=:c")
-                                   : QStringLiteral("select nbook, di, moeda, sellpr, list, publisher from livros where isbn1=:c"));
-            lv.setParam(QStringLiteral("c"), a_.porCodigo ? i.codigo : i.codigo.trimmed());
-            lv.open();
-            if (lv.isEmpty())
+            const auto lv = produtos_.constFind(chaveProduto(codigoItem(i)));
+            if (lv == produtos_.constEnd())
                 throw FalhaSite{QStringLiteral("O item %1 do pedido %2 não consta no cadastro.\rFaça a inclusão do produto "
                                                "para continuar.")
                                     .arg(i.codigo.trimmed())
                                     .arg(p.nsite),
                                 true, kTituloItens};
             try {
-                const QString nbook = lv[QStringLiteral("NBOOK")].asString();
-                QString di = lv[QStringLiteral("DI")].asString().trimmed();
-                if (di.isEmpty())
-                    di = QStringLiteral("D");
-                const Currency prunit = distribuidor_ ? Currency::fromDouble(AchaPrDistr(c_, nbook, cliente_, descn_)) : i.preco;
-                const QString moeda = lv[QStringLiteral("MOEDA")].asString();
-                const double sellpr = lv[QStringLiteral("SELLPR")].asFloat();
+                const QString di = lv->di.isEmpty() ? QStringLiteral("D") : lv->di;
+                const Currency prunit =
+                    distribuidor_ ? Currency::fromDouble(AchaPrDistr(c_, lv->nbook, cliente_, descn_)) : i.preco;
                 Currency prlista = prunit;
                 if (a_.porCodigo) {
-                    const Currency r = Currency::fromDouble(Bib::ConverteMoeda(moeda, sellpr));
+                    const Currency r = Currency::fromDouble(Bib::ConverteMoeda(lv->moeda, lv->sellpr));
                     prlista = prunit >= r ? prunit : r;
-                } else if (lv[QStringLiteral("LIST")].asFloat() > 0 && prunit.toDouble() < sellpr) {
-                    prlista = Currency::fromDouble(Bib::ConverteMoeda(moeda, sellpr));
+                } else if (lv->lista > 0 && prunit.toDouble() < lv->sellpr) {
+                    prlista = Currency::fromDouble(Bib::ConverteMoeda(lv->moeda, lv->sellpr));
                 }
-                const bool reservado = stsite == StatusSite::CartaoAutorizado;
                 ColunasSite item{{QStringLiteral("NPED"), nped},
                                  {QStringLiteral("FILIAL"), filial_},
-                                 {QStringLiteral("NBOOK"), nbook},
+                                 {QStringLiteral("NBOOK"), lv->nbook},
                                  {QStringLiteral("DI"), di},
                                  {QStringLiteral("QTDE"), i.qtde},
                                  {QStringLiteral("QTBAIXA"), 0},
                                  {QStringLiteral("QTSEP"), 0},
                                  {QStringLiteral("PRUNIT"), prunit.toDouble()},
                                  {QStringLiteral("PRLISTA"), prlista.toDouble()},
-                                 {QStringLiteral("SHORTN"), shortEditora(lv[QStringLiteral("PUBLISHER")].asString())},
+                                 {QStringLiteral("SHORTN"), shortEditora(lv->publisher)},
                                  {QStringLiteral("ENV"), reservado}};
                 if (reservado)
                     item.push_back({QStringLiteral("BAIXA"), QStringLiteral("R")});
-                InsereColunas(c_, QStringLiteral("ORC"), item);
+                linhas.push_back(std::move(item));
                 itens += prunit * qint64(i.qtde);
-                gravados.push_back({nbook, di, i.qtde});
+                gravados.push_back({lv->nbook, di, i.qtde});
             } catch (const std::exception& e) {
                 throw FalhaSite{QStringLiteral("Ocorreu um erro ao gravar item %1 do pedido %2\rLinha %3: %4")
                                     .arg(i.codigo.trimmed())
@@ -301,6 +349,15 @@ private:
                                     .arg(QString::fromUtf8(e.what())),
                                 true, kTituloItens};
             }
+        }
+        try {
+            InsereLinhas(c_, QStringLiteral("ORC"), linhas);
+        } catch (const std::exception& e) {
+            throw FalhaSite{QStringLiteral("Ocorreu um erro ao gravar os itens do pedido %1\rLinha %2: %3")
+                                .arg(p.nsite)
+                                .arg(b.itens.empty() ? p.linha : b.itens.front().linha)
+                                .arg(QString::fromUtf8(e.what())),
+                            true, kTituloItens};
         }
 
         // Payments, once every item is stored; then the reservations and the total.
@@ -510,6 +567,7 @@ private:
     int entrega_ = 0, aluno_ = 0;
     PagamentoSalvo salvo_;
     QHash<QString, QString> editoras_;
+    QHash<QString, ProdutoSite> produtos_;
 };
 
 QString mensagemLeitura(const LeituraPedidos& l, int numero)
