@@ -54,11 +54,6 @@ struct PagamentoSalvo {
     int parc = 0;
 };
 
-struct ItemGravado {
-    QString nbook, di;
-    int qtde;
-};
-
 // A product as the items of the file need it.
 struct ProdutoSite {
     QString nbook, di, moeda, publisher;
@@ -303,7 +298,7 @@ private:
 
         // Items, all of the order's in one go.
         Currency itens;
-        std::vector<ItemGravado> gravados;
+        std::vector<sales::ItemReserva> gravados;
         std::vector<ColunasSite> linhas;
         const bool reservado = stsite == StatusSite::CartaoAutorizado;
         for (const ItemArquivo& i : b.itens) {
@@ -364,7 +359,7 @@ private:
         naLinha(p.linha, p.nsite, [&] {
             gravaPagamentos(p, total, stsite, fpg, parc);
             if (stsite == StatusSite::CartaoAutorizado)
-                reserva(nped, gravados);
+                ReservaItensSite(c_, nped, gravados, &avisos);
             c_.exec(QStringLiteral("update ctrped set vlped=coalesce(vloutros, 0)+? where nped=?"), {itens.toDouble(), nped});
         });
     }
@@ -404,17 +399,6 @@ private:
         }
     }
 
-    void reserva(int nped, const std::vector<ItemGravado>& itens)
-    {
-        for (const ItemGravado& i : itens) {
-            sales::AtualizaReserva(c_, i.nbook, i.di, i.qtde);
-            const QString aviso = sales::IncluiItemAPedir(c_, QStringLiteral("O"), filial_, filial_, i.nbook,
-                                                          QStringLiteral("R$"), i.qtde, nped);
-            if (!aviso.isEmpty())
-                avisos << aviso;
-        }
-    }
-
     // The publisher's short name, read once per publisher of the file.
     QString shortEditora(const QString& editora)
     {
@@ -422,19 +406,6 @@ private:
         if (i == editoras_.constEnd())
             i = editoras_.insert(editora, Bib::ShortEditora(editora));
         return *i;
-    }
-
-    std::vector<ItemGravado> itensDoPedido(int nped)
-    {
-        std::vector<ItemGravado> r;
-        db::Query q(&c_);
-        q.setSql(QStringLiteral("select nbook, di, qtde from orc where nped=:n order by nreg"));
-        q.setParam(QStringLiteral("n"), nped);
-        q.open();
-        for (; !q.eof(); q.next())
-            r.push_back({q[QStringLiteral("NBOOK")].asString(), q[QStringLiteral("DI")].asString(),
-                         q[QStringLiteral("QTDE")].asInteger()});
-        return r;
     }
 
     void recusaStatus(const StatusArquivo& s, const QString& motivo)
@@ -550,8 +521,7 @@ private:
             if (doArquivo > 1)
                 cols.push_back({QStringLiteral("NDOCTO"), QString::number(p.nped)});
             AtualizaColunas(c_, QStringLiteral("CTRPED"), cols, QStringLiteral("nped=?"), {p.nped});
-            c_.exec(QStringLiteral("update orc set env=?, baixa='R' where nped=?"), {true, p.nped});
-            reserva(p.nped, itensDoPedido(p.nped));
+            ReservaPedidoSite(c_, p.nped, &avisos);
         }
     }
 
