@@ -414,23 +414,39 @@ private:
     }
 
     // A status line of the shop, applied only where the order's state allows it.
+    // The order of a status line as its rules read it, under the order's lock.
+    struct PedidoStatus {
+        int nped = 0, stsite = 0, parc = 0, narq = 0;
+        QString env, cliforn, fpg;
+        Currency vlped;
+        bool baixado = false; // an item invoiced or dispatched
+    };
+
     void aplicaStatus(const StatusArquivo& s)
     {
-        db::Query q(&c_);
-        q.setSql(QStringLiteral("select nped, stsite, env, cliforn, fpg, parc, vlped, narq from ctrped where nsite=:n"));
-        q.setParam(QStringLiteral("n"), s.nsite);
-        q.open();
-        if (q.recordCount() != 1)
+        // The order's row locked first; a number on two orders is passed over.
+        if (c_.exec(QStringLiteral("update ctrped set stsite=stsite where nsite=?"), {s.nsite}) != 1)
             return;
-        const int nped = q[QStringLiteral("NPED")].asInteger();
-        c_.exec(QStringLiteral("update ctrped set stsite=stsite where nped=?"), {nped});
-        q.close();
-        q.open();
-        const int atual = q[QStringLiteral("STSITE")].asInteger();
-        const bool enviado = !q[QStringLiteral("ENV")].asString().trimmed().isEmpty();
-        const bool faturado =
-            atual >= StatusSite::NotaCancelada
-            || c_.scalar(QStringLiteral("select count(*) from orc where nped=? and (qtbaixa>0 or baixa='E')"), {nped}).toInt() > 0;
+        PedidoStatus q;
+        {
+            QSqlQuery& r = c_.select(
+                QStringLiteral("select nped, stsite, env, cliforn, fpg, parc, vlped, narq, "
+                               "(select count(*) from orc o where o.nped=c.nped and (o.qtbaixa>0 or o.baixa='E')) "
+                               "from ctrped c where c.nsite=?"),
+                {s.nsite});
+            const bool achado = r.next();
+            if (achado)
+                q = {r.value(0).toInt(),      r.value(1).toInt(),      r.value(5).toInt(),
+                     r.value(7).toInt(),      r.value(2).toString(),   r.value(3).toString(),
+                     r.value(4).toString(),   Currency::fromDouble(r.value(6).toDouble()), r.value(8).toInt() > 0};
+            r.finish();
+            if (!achado)
+                return;
+        }
+        const int nped = q.nped;
+        const int atual = q.stsite;
+        const bool enviado = !q.env.trimmed().isEmpty();
+        const bool faturado = atual >= StatusSite::NotaCancelada || q.baixado;
         const QString naoAguarda = QStringLiteral("pedido não está aguardando pagamento");
         if (s.status >= StatusSite::NotaCancelada && s.status <= StatusSite::Entregue)
             return recusaStatus(s, QStringLiteral("status reservado ao sistema"));
@@ -475,12 +491,12 @@ private:
     }
 
     // Status 3: the payment of an order awaiting it, its amount the stored VLPED.
-    void confirmaPagamento(const StatusArquivo& s, db::Query& q)
+    void confirmaPagamento(const StatusArquivo& s, const PedidoStatus& q)
     {
-        const QString cliforn = q[QStringLiteral("CLIFORN")].asString();
-        const QString fpg = q[QStringLiteral("FPG")].asString().trimmed();
-        const Currency vlped = q[QStringLiteral("VLPED")].asCurrency();
-        const int narq = q[QStringLiteral("NARQ")].asInteger();
+        const QString cliforn = q.cliforn;
+        const QString fpg = q.fpg.trimmed();
+        const Currency vlped = q.vlped;
+        const int narq = q.narq;
         sales::PagamentoSite pg;
         pg.nsite = s.nsite;
         pg.cliforn = cliforn;
@@ -488,7 +504,7 @@ private:
         pg.fpg = fpg;
         pg.ndocto = QString::number(s.nsite);
         pg.data = data_;
-        pg.parcelas = std::max(1, q[QStringLiteral("PARC")].asInteger());
+        pg.parcelas = std::max(1, q.parc);
         sales::GravaPagamentoSite(pg);
 
         // The orders the shop's order was split into at import: same customer and file,
