@@ -75,6 +75,7 @@ public:
         for (qsizetype i = 0; i < a_.produtos.size(); ++i)
             naLinha(a_.linhasProdutos[size_t(i)], 0, [&] { catalog_data::EdLv(c_, a_.produtos.at(i), a_.data); });
         leProdutos();
+        planejaPedidos();
         int feitos = 0;
         for (const BlocoPedido& b : a_.blocos) {
             if (progresso_)
@@ -152,6 +153,55 @@ private:
         }
     }
 
+    // The salesperson the order is stored under: the customer line's, else "SITE" (the
+    // distributor's orders always "SITE").
+    QString vendedorDoBloco(const BlocoPedido& b) const
+    {
+        return distribuidor_ || b.cliente.vendedor.isEmpty() ? QStringLiteral("SITE") : b.cliente.vendedor;
+    }
+
+    // Which orders of the file are new (an order already stored under its shop number and
+    // salesperson, or met before in the file, is passed over), read in a few statements,
+    // and their numbers taken at once: the same numbers as taken one after another.
+    void planejaPedidos()
+    {
+        QStringList numeros;
+        for (const BlocoPedido& b : a_.blocos)
+            numeros << QString::number(b.pedido.nsite);
+        numeros.removeDuplicates();
+        QSet<QString> guardados; // shop number and salesperson, as the database compares them
+        const auto chave = [](qint64 nsite, const QString& vendedor) -> QString {
+            return QString::number(nsite) + QLatin1Char('|') + vendedor.toCaseFolded();
+        };
+        constexpr qsizetype PorComando = 50;
+        QStringList marcas;
+        for (qsizetype j = 0; j < PorComando; ++j)
+            marcas << QStringLiteral("?");
+        const QString sql =
+            QStringLiteral("select nsite, vendedor from ctrped where nsite in (%1)").arg(marcas.join(QLatin1Char(',')));
+        for (qsizetype k = 0; k < numeros.size(); k += PorComando) {
+            QVariantList valores;
+            for (qsizetype j = 0; j < PorComando; ++j)
+                valores << numeros.at(std::min(k + j, numeros.size() - 1)).toLongLong();
+            QSqlQuery& q = c_.select(sql, valores);
+            while (q.next())
+                guardados.insert(chave(q.value(0).toLongLong(), q.value(1).toString()));
+            q.finish();
+        }
+        int quantos = 0;
+        novos_.clear();
+        for (const BlocoPedido& b : a_.blocos) {
+            const QString k = chave(b.pedido.nsite, vendedorDoBloco(b));
+            novos_.push_back(!guardados.contains(k));
+            if (novos_.back()) {
+                guardados.insert(k);
+                ++quantos;
+            }
+        }
+        if (quantos > 0)
+            proximoNped_ = int(Bib::ReservaRegistros(c_, QStringLiteral("CTRPED"), QStringLiteral("NPED"), quantos));
+    }
+
     void gravaFornecedor(const FornecedorArquivo& f)
     {
         naLinha(f.linha, 0, [&] {
@@ -192,7 +242,7 @@ private:
         cliente_ = g.codigo;
         descn_ = g.descn;
         nomeCliente_ = cli.nome;
-        vendedor_ = cli.vendedor.isEmpty() ? QStringLiteral("SITE") : cli.vendedor;
+        vendedor_ = vendedorDoBloco(b);
         entrega_ = g.entrega;
     }
 
@@ -226,19 +276,26 @@ private:
         const PedidoArquivo& p = b.pedido;
         naLinha(b.cliente.linha, p.nsite, [&] { gravaCliente(b); });
         gravaAluno(b);
-        const bool existe = c_.scalar(QStringLiteral("select count(*) from ctrped where nsite=? and vendedor=?"),
-                                      {p.nsite, vendedor_})
-                                .toInt()
-                            > 0;
-        if (existe)
+        if (!novos_[size_t(&b - a_.blocos.data())])
             return;
         int nped = 0;
         Currency total;
         int stsite = StatusSite::Aguardando;
         QString fpg;
         int parc = 0;
+        ColunasSite cab;
+        // A fault of the header names the order and its customer.
+        const auto falhaCabecalho = [&](const std::exception& e) {
+            return FalhaSite{QStringLiteral("Ocorreu um problema na gravação do Pedido %1\rCliente: %2\rLinha %3: %4\rPedir "
+                                            "ajuda ao Suporte Técnico")
+                                 .arg(p.nsite)
+                                 .arg(nomeCliente_)
+                                 .arg(p.linha)
+                                 .arg(QString::fromUtf8(e.what())),
+                             true};
+        };
         try {
-            nped = int(Bib::ProximoRegistro(c_, QStringLiteral("CTRPED"), QStringLiteral("NPED")));
+            nped = proximoNped_++;
             data_ = p.data;
             PagamentoSalvo pg;
             if (p.continuacao) {
@@ -254,25 +311,24 @@ private:
             fpg = pg.fpg;
             parc = pg.parc;
             const QTime hora = QTime::fromString(p.hora, QStringLiteral("hh:mm"));
-            ColunasSite cab{{QStringLiteral("NPED"), nped},
-                            {QStringLiteral("FILIAL"), filial_},
-                            {QStringLiteral("OP"), QStringLiteral("O")},
-                            {QStringLiteral("CLIFORN"), cliente_},
-                            {QStringLiteral("USUARIO"), QStringLiteral("SITE")},
-                            {QStringLiteral("DTPED"), QDateTime(p.data, hora.isValid() ? hora : QTime(0, 0))},
-                            {QStringLiteral("HORA"), p.hora},
-                            {QStringLiteral("VENDEDOR"), vendedor_},
-                            {QStringLiteral("NARQ"), numero_},
-                            {QStringLiteral("NSITE"), p.nsite},
-                            {QStringLiteral("FPG"), pg.fpg},
-                            {QStringLiteral("PARC"), pg.parc},
-                            {QStringLiteral("NDOCTO"), MascaraCartao(pg.ndocto)},
-                            {QStringLiteral("COMPL"), pg.complemento},
-                            {QStringLiteral("VALIDADE"), pg.validade},
-                            {QStringLiteral("VLOUTROS"), p.continuacao ? 0.0 : p.outros.toDouble()},
-                            {QStringLiteral("VLPED"), 0.0},
-                            {QStringLiteral("STSITE"), stsite},
-                            {QStringLiteral("TRANSP"), p.transp}};
+            cab = {{QStringLiteral("NPED"), nped},
+                   {QStringLiteral("FILIAL"), filial_},
+                   {QStringLiteral("OP"), QStringLiteral("O")},
+                   {QStringLiteral("CLIFORN"), cliente_},
+                   {QStringLiteral("USUARIO"), QStringLiteral("SITE")},
+                   {QStringLiteral("DTPED"), QDateTime(p.data, hora.isValid() ? hora : QTime(0, 0))},
+                   {QStringLiteral("HORA"), p.hora},
+                   {QStringLiteral("VENDEDOR"), vendedor_},
+                   {QStringLiteral("NARQ"), numero_},
+                   {QStringLiteral("NSITE"), p.nsite},
+                   {QStringLiteral("FPG"), pg.fpg},
+                   {QStringLiteral("PARC"), pg.parc},
+                   {QStringLiteral("NDOCTO"), MascaraCartao(pg.ndocto)},
+                   {QStringLiteral("COMPL"), pg.complemento},
+                   {QStringLiteral("VALIDADE"), pg.validade},
+                   {QStringLiteral("VLOUTROS"), p.continuacao ? 0.0 : p.outros.toDouble()},
+                   {QStringLiteral("STSITE"), stsite},
+                   {QStringLiteral("TRANSP"), p.transp}};
             if (autorizado) {
                 cab.push_back({QStringLiteral("AUTORIZA"), pg.autoriza});
                 cab.push_back({QStringLiteral("DTAUTORIZA"), QDateTime(data_, QTime(0, 0))});
@@ -285,18 +341,12 @@ private:
                 cab.push_back({QStringLiteral("INSTITUICAO"), p.escola});
                 cab.push_back({QStringLiteral("ALUNO"), aluno_});
             }
-            InsereColunas(c_, QStringLiteral("CTRPED"), cab);
         } catch (const std::exception& e) {
-            throw FalhaSite{QStringLiteral("Ocorreu um problema na gravação do Pedido %1\rCliente: %2\rLinha %3: %4\rPedir "
-                                           "ajuda ao Suporte Técnico")
-                                .arg(p.nsite)
-                                .arg(nomeCliente_)
-                                .arg(p.linha)
-                                .arg(QString::fromUtf8(e.what())),
-                            true};
+            throw falhaCabecalho(e);
         }
 
-        // Items, all of the order's in one go.
+        // Items, priced before the header is stored with their total and stored after it
+        // in one go.
         Currency itens;
         std::vector<sales::ItemReserva> gravados;
         std::vector<ColunasSite> linhas;
@@ -346,6 +396,12 @@ private:
             }
         }
         try {
+            cab.push_back({QStringLiteral("VLPED"), (p.continuacao ? 0.0 : p.outros.toDouble()) + itens.toDouble()});
+            InsereColunas(c_, QStringLiteral("CTRPED"), cab);
+        } catch (const std::exception& e) {
+            throw falhaCabecalho(e);
+        }
+        try {
             InsereLinhas(c_, QStringLiteral("ORC"), linhas);
         } catch (const std::exception& e) {
             throw FalhaSite{QStringLiteral("Ocorreu um erro ao gravar os itens do pedido %1\rLinha %2: %3")
@@ -360,7 +416,6 @@ private:
             gravaPagamentos(p, total, stsite, fpg, parc);
             if (stsite == StatusSite::CartaoAutorizado)
                 ReservaItensSite(c_, nped, gravados, &avisos);
-            c_.exec(QStringLiteral("update ctrped set vlped=coalesce(vloutros, 0)+? where nped=?"), {itens.toDouble(), nped});
         });
     }
 
@@ -554,6 +609,8 @@ private:
     PagamentoSalvo salvo_;
     QHash<QString, QString> editoras_;
     QHash<QString, ProdutoSite> produtos_;
+    std::vector<bool> novos_; // per order of the file: to be stored
+    int proximoNped_ = 0;
 };
 
 QString mensagemLeitura(const LeituraPedidos& l, int numero)
