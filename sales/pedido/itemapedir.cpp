@@ -28,15 +28,20 @@ QString soma(const char* tabela, const char* onde, bool aberto)
              aberto ? QStringLiteral(" and (i.baixa is null or i.baixa = '')") : QString());
 }
 
-// Products a statement, padded to a multiple of a few so that the texts stay few.
+// Products a statement, padded to one of a few sizes so that the texts stay few (and an
+// order of one product asks for one).
 constexpr qsizetype PorComando = 50;
-constexpr qsizetype Passo = 10;
 
 // `codigos` from `k` on, padded by repeating the last: the values of " in (?, ...)".
 QVariantList blocoCodigos(const QStringList& codigos, qsizetype k, QString* marcas)
 {
     const qsizetype n = std::min(PorComando, codigos.size() - k);
-    const qsizetype comPasso = std::min(PorComando, (n + Passo - 1) / Passo * Passo);
+    qsizetype comPasso = PorComando;
+    for (const qsizetype tamanho : {1, 2, 5, 10, 20})
+        if (n <= tamanho) {
+            comPasso = tamanho;
+            break;
+        }
     QVariantList valores;
     QStringList m;
     for (qsizetype j = 0; j < comPasso; ++j) {
