@@ -6,6 +6,7 @@
 #include "platform/db/transaction.h"
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <vector>
@@ -61,6 +62,18 @@ bool EstoqueSite::GeraExportEstoque()
     if (progresso_)
         progresso_(QStringLiteral("Verificando posição de Estoque"), 0, 0);
     c_.exec(QStringLiteral("update estoque set atualizar='T' where filial=? and atualizar='S'"), {filial});
+    // What the unsent site orders hold reserved, per product, read apart: joined to the
+    // rows just marked, of which the server knows no count yet, it could be worked out
+    // again for each of them.
+    QHash<QString, double> reservado;
+    {
+        QSqlQuery& q = c_.select(QStringLiteral("select i.nbook, sum(i.qtde) from orc i join ctrped p on p.nped=i.nped "
+                                                "where (p.env is null or p.env='') and p.nsite>0 and i.baixa='R' "
+                                                "group by i.nbook"));
+        while (q.next())
+            reservado[q.value(0).toString().toCaseFolded()] += q.value(1).toDouble();
+        q.finish();
+    }
     // The rows first, read by position in one pass, then the lines with their progress.
     struct LinhaEstoque {
         QString nbook, isbn;
@@ -68,17 +81,15 @@ bool EstoqueSite::GeraExportEstoque()
     };
     std::vector<LinhaEstoque> produtos;
     {
-        QSqlQuery& q = c_.select(
-            QStringLiteral(
-                "select e.nbook, coalesce(e.disp, 0) + coalesce(e.dp, 0) - coalesce(e.reserva, 0) - coalesce(o.qtorc, 0) "
-                "+ coalesce(e.disp_ff, 0) as qtde, l.isbn1 "
-                "from estoque e join livros l on l.nbook=e.nbook "
-                "left join (select i.nbook, sum(i.qtde) as qtorc from orc i join ctrped p on p.nped=i.nped "
-                "where (p.env is null or p.env='') and p.nsite>0 and i.baixa='R' group by i.nbook) o on o.nbook=e.nbook "
-                "where e.filial=? and e.atualizar='T' order by e.nbook"),
-            {filial});
-        while (q.next())
-            produtos.push_back({q.value(0).toString(), q.value(2).toString(), q.value(1).toDouble()});
+        QSqlQuery& q = c_.select(QStringLiteral("select e.nbook, coalesce(e.disp, 0) + coalesce(e.dp, 0) - coalesce(e.reserva, 0) "
+                                                "+ coalesce(e.disp_ff, 0), l.isbn1 "
+                                                "from estoque e join livros l on l.nbook=e.nbook "
+                                                "where e.filial=? and e.atualizar='T' order by e.nbook"),
+                                 {filial});
+        while (q.next()) {
+            const QString nbook = q.value(0).toString();
+            produtos.push_back({nbook, q.value(2).toString(), q.value(1).toDouble() - reservado.value(nbook.toCaseFolded())});
+        }
         q.finish();
     }
     QStringList linhas;
