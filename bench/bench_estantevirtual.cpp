@@ -3,9 +3,9 @@
 // orders (default 10,000; every other order of two copies) imported as site orders,
 // beside the same customers, headers, items and payment rows inserted by prepared
 // statements in one transaction; a collection check of NVX_BENCH_COPIAS copies
-// (default 50,000) against a registry of as many, beside one prepared update per copy
-// (and the sheet's reading timed alone); and the product sheet of those copies, beside
-// EscritorXlsx writing the same cells alone.
+// (default 50,000) against a registry of as many, beside the same sheet read and one
+// prepared update per copy (and the reading timed alone); and the product sheet of
+// those copies, beside EscritorXlsx writing the same cells alone.
 #include "bench/basebench.h"
 #include "core/bib/dvs.h"
 #include "core/sistema/principal.h"
@@ -179,6 +179,11 @@ void checagem(benchmark::State& state, db::Backend backend, bool cru, bool soLei
         return;
     for (auto _ : state) {
         if (cru) {
+            // The same sheet read, then one update per copy.
+            PlanilhaEV p;
+            QString erro;
+            if (!LePlanilhaEV(planilhaAcervo(), LayoutAcervoEV(), p, &erro))
+                throw std::runtime_error(erro.toStdString());
             QSqlDatabase base = c->database();
             base.transaction();
             QSqlQuery q(base);
@@ -232,7 +237,7 @@ BENCHMARK_CAPTURE(vendas, SQLite_importacao, db::Backend::SQLite, false)->Iterat
 BENCHMARK_CAPTURE(vendas, SQLite_driver, db::Backend::SQLite, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(checagem, SQLite_checagem, db::Backend::SQLite, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(checagem, SQLite_driver, db::Backend::SQLite, true)->Iterations(1)->Unit(benchmark::kMillisecond);
-// The sheet's reading alone, which the check includes and its baseline does not.
+// The sheet's reading alone, which the check and its baseline include.
 BENCHMARK_CAPTURE(checagem, leitura, db::Backend::SQLite, false, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(exportacao, SQLite_exportacao, db::Backend::SQLite, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(exportacao, SQLite_escritor, db::Backend::SQLite, true)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -2,7 +2,9 @@
 // configured, PostgreSQL, in one run. Timed, each beside its baseline:
 // - an order file of 2,000 orders with 10 items each and 3,000 status lines imported
 //   (NVX_BENCH_PEDIDOS, NVX_BENCH_STATUS), beside the same rows inserted and updated by
-//   plain prepared statements in one transaction (rolled back);
+//   plain prepared statements in one transaction (rolled back): customers, headers,
+//   items, status, and for the authorised orders (every fourth) their payment rows and
+//   the reserve of their items;
 // - the stock file of 200,000 changed products (NVX_BENCH_ESTOQUE), beside the same
 //   selection read by one plain query and the same bytes written through QFile alone;
 // - the status file of 50,000 rows (NVX_BENCH_LOG), beside the same.
@@ -94,14 +96,34 @@ double baselineImportacao(db::Connection& c)
     item.prepare(QStringLiteral("insert into orc (nped, filial, nbook, di, qtde, qtbaixa, qtsep, prunit, prlista, shortn, env) "
                                 "values (?, '001', ?, 'D', 1, 0, 0, 10, 40, 'ED', ?)"));
     st.prepare(QStringLiteral("update ctrped set stsite=? where nsite=?"));
+    QSqlQuery caixa(c.database()), movfin(c.database()), reserva(c.database());
+    caixa.prepare(QStringLiteral("insert into caixa (nped, dc, data, dtvencto, fpg, ndocto, valor, cliforn, caixa, filial, nsite, "
+                                 "descricao) values (?, ?, ?, ?, 'VI', ?, ?, ?, '01', '001', ?, 'Pgto Visa')"));
+    movfin.prepare(QStringLiteral("insert into movfin (nped, nsite, tipo, dc, cliforn, filial, dtlcto, fpg, vlpgto, dtvencto, "
+                                  "baixa, conta) values (0, ?, 'C', 'C', ?, '001', ?, 'VI', ?, ?, 'N', '1.03')"));
+    reserva.prepare(QStringLiteral("update estoque set reserva=coalesce(reserva, 0)+1, atualizar='S', dtatu=? "
+                                   "where nbook=? and filial='001'"));
     const QDateTime agora = QDateTime::currentDateTime();
     for (int k = 0; k < Clientes; ++k)
         bench::exige(cli, {QStringLiteral("B%1").arg(k), QStringLiteral("CLIENTE %1").arg(k), QStringLiteral("CLIENTE %1").arg(k),
                            QStringLiteral("RUA %1").arg(k), cpfDe(k)});
     for (int p = 0; p < Pedidos; ++p) {
-        bench::exige(cab, {900000 + p, QStringLiteral("B%1").arg(p % Clientes), agora, 900000 + p, 110});
+        const QString cliente = QStringLiteral("B%1").arg(p % Clientes);
+        const bool autorizado = p % 4 == 0;
+        bench::exige(cab, {900000 + p, cliente, agora, 900000 + p, 110});
         for (int i = 0; i < ItensPorPedido; ++i)
-            bench::exige(item, {900000 + p, zeros((p * ItensPorPedido + i) % Estoque, 6), false});
+            bench::exige(item, {900000 + p, zeros((p * ItensPorPedido + i) % Estoque, 6), autorizado});
+        if (!autorizado)
+            continue;
+        // The payment of 110 in two instalments: the debit and its two cash rows, the two
+        // receivables; the reserve of each item.
+        bench::exige(caixa, {900000 + p, QStringLiteral("D"), agora, agora, 900000 + p, 110, cliente, 900000 + p});
+        for (int k = 0; k < 2; ++k) {
+            bench::exige(caixa, {900000 + p, QStringLiteral("C"), agora, agora.addMonths(k), 900000 + p, 55, cliente, 900000 + p});
+            bench::exige(movfin, {900000 + p, cliente, agora, 55, agora.addMonths(k)});
+        }
+        for (int i = 0; i < ItensPorPedido; ++i)
+            bench::exige(reserva, {agora, zeros((p * ItensPorPedido + i) % Estoque, 6)});
     }
     for (int s = 0; s < Status; ++s)
         bench::exige(st, {s % 3 == 0 ? 8 : 6, 900000 + s % Pedidos});

@@ -183,6 +183,8 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
     // The purchase warnings of this order reach the run's list only once it is
     // committed: an order rolled back has asked for nothing.
     QStringList avisosPedido;
+    std::vector<sales::ItemReserva> reservas;
+    std::vector<sales::ItemAPedir> aPedir;
     for (int i = inicio; i < fim; ++i) {
         const QString nbook = AchaProduto(p, i);
         // The publisher's short name as ShortEditora gives it: only when one row has the code.
@@ -204,15 +206,21 @@ bool ImportacaoVendasEV::importaPedido(const PlanilhaEV& p, int inicio, int fim,
             c_.exec(QStringLiteral("insert into orc (nped, filial, nbook, di, qtde, qtbaixa, qtsep, prunit, prlista, shortn, "
                                    "env, baixa) values (?, ?, ?, 'D', 1, 0, 0, ?, ?, ?, ?, 'R')"),
                     {nped, filial, nbook, prunit, prlista, shortn.left(6), true});
-            sales::AtualizaReserva(c_, nbook, QStringLiteral("D"), 1);
-            const QString aviso = sales::IncluiItemAPedir(c_, QStringLiteral("O"), filial, filial, nbook, QStringLiteral("R$"), 1, nped);
-            if (!aviso.isEmpty())
-                avisosPedido << aviso;
         } catch (const std::exception&) {
             registra(QStringLiteral("Ocorreu um erro ao gravar item ") + nbook + QStringLiteral(" do pedido ") + pedido);
             return false;
         }
+        reservas.push_back({nbook, QStringLiteral("D"), 1});
+        aPedir.push_back({nbook, 1});
         totalItens += prunit;
+    }
+    // The order's items reserved and what they lack listed, together.
+    try {
+        sales::AtualizaReservas(c_, reservas);
+        avisosPedido << sales::IncluiItensAPedir(c_, QStringLiteral("O"), filial, filial, aPedir, QStringLiteral("R$"), nped);
+    } catch (const std::exception&) {
+        registra(QStringLiteral("Ocorreu um erro ao gravar os itens do pedido ") + pedido);
+        return false;
     }
     c_.exec(QStringLiteral("update ctrped set vlped = ? where nped = ?"), {Bib::Arredonda(-2, frete + totalItens), nped});
 

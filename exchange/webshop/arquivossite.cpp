@@ -6,7 +6,10 @@
 #include "platform/db/transaction.h"
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
+#include <QSqlQuery>
+#include <vector>
 
 using nvx::core::principal;
 
@@ -59,25 +62,44 @@ bool EstoqueSite::GeraExportEstoque()
     if (progresso_)
         progresso_(QStringLiteral("Verificando posição de Estoque"), 0, 0);
     c_.exec(QStringLiteral("update estoque set atualizar='T' where filial=? and atualizar='S'"), {filial});
-    db::Query q(&c_);
-    q.setSql(QStringLiteral(
-        "select e.nbook, coalesce(e.disp, 0) + coalesce(e.dp, 0) - coalesce(e.reserva, 0) - coalesce(o.qtorc, 0) "
-        "+ coalesce(e.disp_ff, 0) as qtde, l.isbn1 "
-        "from estoque e join livros l on l.nbook=e.nbook "
-        "left join (select i.nbook, sum(i.qtde) as qtorc from orc i join ctrped p on p.nped=i.nped "
-        "where (p.env is null or p.env='') and p.nsite>0 and i.baixa='R' group by i.nbook) o on o.nbook=e.nbook "
-        "where e.filial=:f and e.atualizar='T' order by e.nbook"));
-    q.setParam(QStringLiteral("f"), filial);
-    q.open();
+    // What the unsent site orders hold reserved, per product, read apart: joined to the
+    // rows just marked, of which the server knows no count yet, it could be worked out
+    // again for each of them.
+    QHash<QString, double> reservado;
+    {
+        QSqlQuery& q = c_.select(QStringLiteral("select i.nbook, sum(i.qtde) from orc i join ctrped p on p.nped=i.nped "
+                                                "where (p.env is null or p.env='') and p.nsite>0 and i.baixa='R' "
+                                                "group by i.nbook"));
+        while (q.next())
+            reservado[q.value(0).toString().toCaseFolded()] += q.value(1).toDouble();
+        q.finish();
+    }
+    // The rows first, read by position in one pass, then the lines with their progress.
+    struct LinhaEstoque {
+        QString nbook, isbn;
+        double qtde = 0;
+    };
+    std::vector<LinhaEstoque> produtos;
+    {
+        QSqlQuery& q = c_.select(QStringLiteral("select e.nbook, coalesce(e.disp, 0) + coalesce(e.dp, 0) - coalesce(e.reserva, 0) "
+                                                "+ coalesce(e.disp_ff, 0), l.isbn1 "
+                                                "from estoque e join livros l on l.nbook=e.nbook "
+                                                "where e.filial=? and e.atualizar='T' order by e.nbook"),
+                                 {filial});
+        while (q.next()) {
+            const QString nbook = q.value(0).toString();
+            produtos.push_back({nbook, q.value(2).toString(), q.value(1).toDouble() - reservado.value(nbook.toCaseFolded())});
+        }
+        q.finish();
+    }
     QStringList linhas;
-    const int total = q.recordCount();
+    const int total = int(produtos.size());
     if (progresso_)
         progresso_(QStringLiteral("Criando arquivo de Posição de Estoque"), 0, total);
-    for (; !q.eof(); q.next()) {
-        const qint64 qtde = std::max<qint64>(0, qint64(std::llround(q[QStringLiteral("QTDE")].asFloat())));
-        linhas << QLatin1Char('\'') + q[QStringLiteral("NBOOK")].asString().leftJustified(6, QLatin1Char(' '))
-                      + QStringLiteral("',") + QString::number(qtde) + QLatin1Char(',')
-                      + q[QStringLiteral("ISBN1")].asString().trimmed();
+    for (const LinhaEstoque& p : produtos) {
+        const qint64 qtde = std::max<qint64>(0, qint64(std::llround(p.qtde)));
+        linhas << QLatin1Char('\'') + p.nbook.leftJustified(6, QLatin1Char(' ')) + QStringLiteral("',") + QString::number(qtde)
+                      + QLatin1Char(',') + p.isbn.trimmed();
         if (progresso_ && linhas.size() % 500 == 0)
             progresso_(QString(), int(linhas.size()), total);
     }
@@ -137,17 +159,29 @@ bool LogSiteArquivo::GeraLogSite()
     // One status file per number: a second workstation waits here until this file is
     // recorded or given up.
     c_.exec(QStringLiteral("update empresa set snv=snv where filial=?"), {filial});
-    db::Query q(&c_);
-    const QString colunas = QStringLiteral("select nreg, stsite, nsite, nped, nf, serie, tpnf from logsite where arq is null");
-    q.setSql(soDoSite_ ? colunas + QStringLiteral(" and filial=:f and (vendedor is null or vendedor<>'EV') order by nreg")
-                       : colunas + QStringLiteral(" order by nreg"));
-    if (soDoSite_)
-        q.setParam(QStringLiteral("f"), filial);
-    q.open();
-    if (q.isEmpty())
+    // The rows first, read by position in one pass: a large file is mostly plain lines.
+    struct LinhaLog {
+        qint64 nreg = 0, nsite = 0, nf = 0;
+        int status = 0, nped = 0;
+        QString serie, tpnf;
+    };
+    std::vector<LinhaLog> registros;
+    {
+        const QString colunas = QStringLiteral("select nreg, stsite, nsite, nped, nf, serie, tpnf from logsite where arq is null");
+        QSqlQuery& q = soDoSite_ ? c_.select(colunas + QStringLiteral(" and filial=? and (vendedor is null or vendedor<>'EV') "
+                                                                      "order by nreg"),
+                                             {filial})
+                                 : c_.select(colunas + QStringLiteral(" order by nreg"));
+        while (q.next())
+            registros.push_back({q.value(0).toLongLong(), q.value(2).toLongLong(), q.value(4).toLongLong(), q.value(1).toInt(),
+                                 q.value(3).toInt(), q.value(5).toString(), q.value(6).toString()});
+        q.finish();
+    }
+    if (registros.empty())
         return true;
+    const int total = int(registros.size());
     if (progresso_)
-        progresso_(QStringLiteral("Criando arquivo de Status para o site"), 0, q.recordCount());
+        progresso_(QStringLiteral("Criando arquivo de Status para o site"), 0, total);
     Numero = AchaUltLog() + 1;
 
     db::Query itens(&c_);
@@ -156,12 +190,14 @@ bool LogSiteArquivo::GeraLogSite()
     db::Query ctr(&c_);
     ctr.setSql(QStringLiteral("select nped, transp, rastreamento from ctr where nf=:nf and op='2' and serie=:s and tpnf=:t"));
     QStringList linhas;
-    for (int posicao = 1; !q.eof(); q.next(), ++posicao) {
-        const qint64 nreg = q[QStringLiteral("NREG")].asLargeInt();
-        const int status = q[QStringLiteral("STSITE")].asInteger();
-        const qint64 nsite = q[QStringLiteral("NSITE")].asLargeInt();
-        const int nped = q[QStringLiteral("NPED")].asInteger();
-        const qint64 nf = q[QStringLiteral("NF")].isNull() ? 0 : q[QStringLiteral("NF")].asLargeInt();
+    int posicao = 0;
+    for (const LinhaLog& r : registros) {
+        ++posicao;
+        const qint64 nreg = r.nreg;
+        const int status = r.status;
+        const qint64 nsite = r.nsite;
+        const int nped = r.nped;
+        const qint64 nf = r.nf;
         const bool faturado = status == 97 || status == 99 || status == 198;
         if (status < 0 || status > 999 || nsite < 0 || nsite > 99999999 || (faturado && nf > 999999999)) {
             Avisos << QStringLiteral("Status %1 do pedido %2 não enviado: valor maior que o campo do arquivo")
@@ -191,8 +227,8 @@ bool LogSiteArquivo::GeraLogSite()
             if (nf > 0) {
                 ctr.close();
                 ctr.setParam(QStringLiteral("nf"), nf);
-                ctr.setParam(QStringLiteral("s"), q[QStringLiteral("SERIE")].asString());
-                ctr.setParam(QStringLiteral("t"), q[QStringLiteral("TPNF")].asString());
+                ctr.setParam(QStringLiteral("s"), r.serie);
+                ctr.setParam(QStringLiteral("t"), r.tpnf);
                 ctr.open();
                 if (!ctr.isEmpty()) {
                     const QString xml =
@@ -227,7 +263,7 @@ bool LogSiteArquivo::GeraLogSite()
             linhas_.push_back(nreg);
         }
         if (progresso_ && posicao % 500 == 0)
-            progresso_(QString(), posicao, q.recordCount());
+            progresso_(QString(), posicao, total);
     }
     // Only rows with nothing to say (an invoice not found): no file; they wait.
     if (linhas.isEmpty()) {

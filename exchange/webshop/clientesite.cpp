@@ -8,7 +8,9 @@
 #include "core/sistema/tdm.h"
 #include "exchange/webshop/colunassite.h"
 #include "platform/db/connection.h"
-#include "platform/db/query.h"
+#include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <stdexcept>
 
 namespace nvx::exchange::webshop {
@@ -54,11 +56,28 @@ bool vazioSite(const QVariant& v)
     return v.isNull() || v.toString().trimmed().isEmpty() || v.toString().trimmed() == QLatin1String("0");
 }
 
+// A customer row found: its values by upper-case column name.
+using LinhaCliente = QHash<QString, QVariant>;
+
+// The first customer `onde` finds, in code order; empty when none.
+LinhaCliente clienteAchado(db::Connection& c, const QString& onde, const QVariantList& valores)
+{
+    LinhaCliente r;
+    QSqlQuery& q = c.select(kColunasCliente + onde, valores);
+    if (q.next()) {
+        const QSqlRecord campos = q.record();
+        for (int i = 0; i < campos.count(); ++i)
+            r.insert(campos.fieldName(i).toUpper(), q.value(i));
+    }
+    q.finish();
+    return r;
+}
+
 // The stored address differs from the shop's (street, number or city).
-bool enderecoDifere(const db::Query& q, const EnderecoSite& e, const LugarSite& l)
+bool enderecoDifere(const LinhaCliente& q, const EnderecoSite& e, const LugarSite& l)
 {
     const auto difere = [&](const char* coluna, const QString& novo) {
-        const QString antigo = q[QString::fromLatin1(coluna)].asString().trimmed();
+        const QString antigo = q.value(QString::fromLatin1(coluna)).toString().trimmed();
         return !antigo.isEmpty() && !novo.isEmpty() && antigo.compare(novo, Qt::CaseInsensitive) != 0;
     };
     return difere("ENDERECO", e.endereco) || difere("NUM", e.numero) || difere("CIDADE", l.cidade);
@@ -75,23 +94,16 @@ GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli)
         if (!erro.isEmpty())
             throw std::invalid_argument(erro.toStdString());
     }
-    db::Query q(&c);
-    if (!digitos.isEmpty()) {
-        q.setSql(kColunasCliente + QStringLiteral(" where tipo='C' and cgc in (:d, :t) order by codigo"));
-        q.setParam(QStringLiteral("d"), digitos);
-        q.setParam(QStringLiteral("t"), cli.cgc.trimmed());
-        q.open();
-    } else if (cli.estrangeiro && !cli.inscr.isEmpty()) {
-        q.setSql(kColunasCliente + QStringLiteral(" where tipo='C' and inscr=:i order by codigo"));
-        q.setParam(QStringLiteral("i"), cli.inscr);
-        q.open();
-    } else if (cli.buscaPorNomes) {
-        q.setSql(kColunasCliente + QStringLiteral(" where tipo='C' and nome=:n and contato=:k order by codigo"));
-        q.setParam(QStringLiteral("n"), CortaColuna(QStringLiteral("CLIFORN"), QStringLiteral("NOME"), cli.nome));
-        q.setParam(QStringLiteral("k"), CortaColuna(QStringLiteral("CLIFORN"), QStringLiteral("CONTATO"), cli.contato));
-        q.open();
-    }
-    const bool achado = q.active() && !q.isEmpty();
+    LinhaCliente q;
+    if (!digitos.isEmpty())
+        q = clienteAchado(c, QStringLiteral(" where tipo='C' and cgc in (?, ?) order by codigo"), {digitos, cli.cgc.trimmed()});
+    else if (cli.estrangeiro && !cli.inscr.isEmpty())
+        q = clienteAchado(c, QStringLiteral(" where tipo='C' and inscr=? order by codigo"), {cli.inscr});
+    else if (cli.buscaPorNomes)
+        q = clienteAchado(c, QStringLiteral(" where tipo='C' and nome=? and contato=? order by codigo"),
+                          {CortaColuna(QStringLiteral("CLIFORN"), QStringLiteral("NOME"), cli.nome),
+                           CortaColuna(QStringLiteral("CLIFORN"), QStringLiteral("CONTATO"), cli.contato)});
+    const bool achado = !q.isEmpty();
     const LugarSite lugar = lugarSite(cli.endereco);
     const QDate hoje = QDate::currentDate();
 
@@ -139,10 +151,10 @@ GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli)
         novo.insert(novo.end(), dados.begin(), dados.end());
         InsereColunas(c, QStringLiteral("CLIFORN"), novo);
     } else {
-        r.codigo = q[QStringLiteral("CODIGO")].asString();
-        r.descn = q[QStringLiteral("DESCN")].asFloat();
+        r.codigo = q.value(QStringLiteral("CODIGO")).toString();
+        r.descn = q.value(QStringLiteral("DESCN")).toDouble();
         const QString chave = QStringLiteral("tipo='C' and codigo=?");
-        if (q[QStringLiteral("TIPO_CLI")].asString().trimmed() == QLatin1String("S")) {
+        if (q.value(QStringLiteral("TIPO_CLI")).toString().trimmed() == QLatin1String("S")) {
             dados.push_back({QStringLiteral("CADLOCAL"), QStringLiteral("S")});
             dados.push_back({QStringLiteral("ESTRANGEIRO"), cli.estrangeiro});
             dados.push_back({QStringLiteral("DTATUAL"), hoje});
@@ -151,7 +163,7 @@ GravacaoClienteSite GravaClienteSite(db::Connection& c, const ClienteSite& cli)
             // Someone else's customer: only what it lacks.
             ColunasSite vazias;
             for (const auto& [coluna, valor] : dados)
-                if (vazioSite(q[coluna].value()) && !vazioSite(valor))
+                if (vazioSite(q.value(coluna)) && !vazioSite(valor))
                     vazias.push_back({coluna, valor});
             if (!vazias.empty()) {
                 vazias.push_back({QStringLiteral("DTATUAL"), hoje});

@@ -3,6 +3,8 @@
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"
 #include <QStringList>
+#include <algorithm>
+#include <stdexcept>
 
 namespace nvx::exchange::webshop {
 
@@ -27,17 +29,41 @@ QVariant CortaColuna(const QString& tabela, const QString& coluna, const QVarian
 
 void InsereColunas(db::Connection& c, const QString& tabela, const ColunasSite& colunas)
 {
+    InsereLinhas(c, tabela, {colunas});
+}
+
+void InsereLinhas(db::Connection& c, const QString& tabela, const std::vector<ColunasSite>& linhas)
+{
+    if (linhas.empty())
+        return;
+    // Rows a statement, so that a whole order's items travel at once without a
+    // statement too long for either engine's limit on bound values.
+    constexpr size_t PorComando = 50;
     const db::TableDef* t = core::principal().schema.findTable(tabela);
     QStringList nomes, marcas;
-    QVariantList valores;
-    for (const auto& [nome, valor] : colunas) {
-        nomes << nome;
+    for (const auto& coluna : linhas.front()) {
+        nomes << coluna.first;
         marcas << QStringLiteral("?");
-        valores << cortaColuna(t, nome, valor);
     }
-    c.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabela, nomes.join(QLatin1Char(',')),
-                                                                  marcas.join(QLatin1Char(','))),
-           valores);
+    const QString tupla = QLatin1Char('(') + marcas.join(QLatin1Char(',')) + QLatin1Char(')');
+    const QString inicio = QStringLiteral("insert into %1 (%2) values ").arg(tabela, nomes.join(QLatin1Char(',')));
+    for (size_t k = 0; k < linhas.size(); k += PorComando) {
+        const size_t fim = std::min(linhas.size(), k + PorComando);
+        QStringList tuplas;
+        QVariantList valores;
+        for (size_t j = k; j < fim; ++j) {
+            const ColunasSite& linha = linhas[j];
+            if (linha.size() != size_t(nomes.size()))
+                throw std::invalid_argument("linhas com colunas diferentes");
+            for (qsizetype n = 0; n < nomes.size(); ++n) {
+                if (linha[size_t(n)].first != nomes.at(n))
+                    throw std::invalid_argument("linhas com colunas diferentes");
+                valores << cortaColuna(t, nomes.at(n), linha[size_t(n)].second);
+            }
+            tuplas << tupla;
+        }
+        c.exec(inicio + tuplas.join(QLatin1Char(',')), valores);
+    }
 }
 
 int AtualizaColunas(db::Connection& c, const QString& tabela, const ColunasSite& colunas, const QString& condicao,

@@ -18,6 +18,8 @@
 #include "sales/pedido/reserva.h"
 #include <QFile>
 #include <QHash>
+#include <QSet>
+#include <QSqlQuery>
 #include <cmath>
 #include <stdexcept>
 
@@ -52,9 +54,10 @@ struct PagamentoSalvo {
     int parc = 0;
 };
 
-struct ItemGravado {
-    QString nbook, di;
-    int qtde;
+// A product as the items of the file need it.
+struct ProdutoSite {
+    QString nbook, di, moeda, publisher;
+    double sellpr = 0, lista = 0;
 };
 
 class ImportadorSite {
@@ -71,6 +74,8 @@ public:
             gravaFornecedor(f);
         for (qsizetype i = 0; i < a_.produtos.size(); ++i)
             naLinha(a_.linhasProdutos[size_t(i)], 0, [&] { catalog_data::EdLv(c_, a_.produtos.at(i), a_.data); });
+        leProdutos();
+        planejaPedidos();
         int feitos = 0;
         for (const BlocoPedido& b : a_.blocos) {
             if (progresso_)
@@ -100,6 +105,101 @@ private:
             throw FalhaSite{texto + QStringLiteral(": ") + QString::fromUtf8(e.what())
                             + QStringLiteral("\rEntre em contato com o suporte técnico")};
         }
+    }
+
+    // The code an item is looked up by: the product code as the file has it, or the ISBN.
+    QString codigoItem(const ItemArquivo& i) const { return a_.porCodigo ? i.codigo : i.codigo.trimmed(); }
+    // Codes compare as the database's texts do, without regard to case.
+    static QString chaveProduto(const QString& codigo) { return codigo.toCaseFolded(); }
+
+    // The products of every item of the file, read in a few statements once the file's
+    // own product lines are stored (nothing later in the file changes them). By ISBN,
+    // the first product found with it.
+    void leProdutos()
+    {
+        QStringList codigos;
+        QSet<QString> vistos;
+        for (const BlocoPedido& b : a_.blocos)
+            for (const ItemArquivo& i : b.itens) {
+                const QString codigo = codigoItem(i);
+                if (!vistos.contains(chaveProduto(codigo))) {
+                    vistos.insert(chaveProduto(codigo));
+                    codigos << codigo;
+                }
+            }
+        if (codigos.isEmpty())
+            return;
+        // One statement text for every block: a short last block repeats its last code.
+        constexpr qsizetype PorComando = 50;
+        const QString coluna = a_.porCodigo ? QStringLiteral("nbook") : QStringLiteral("isbn1");
+        QStringList marcas;
+        for (qsizetype j = 0; j < PorComando; ++j)
+            marcas << QStringLiteral("?");
+        const QString sql = QStringLiteral("select nbook, di, moeda, sellpr, list, publisher, %1 from livros where %1 in (%2) "
+                                           "order by nbook")
+                                .arg(coluna, marcas.join(QLatin1Char(',')));
+        for (qsizetype k = 0; k < codigos.size(); k += PorComando) {
+            QVariantList valores;
+            for (qsizetype j = 0; j < PorComando; ++j)
+                valores << codigos.at(std::min(k + j, codigos.size() - 1));
+            QSqlQuery& q = c_.select(sql, valores);
+            while (q.next()) {
+                const QString chave = chaveProduto(q.value(6).toString());
+                if (!produtos_.contains(chave))
+                    produtos_.insert(chave, {q.value(0).toString(), q.value(1).toString().trimmed(), q.value(2).toString(),
+                                             q.value(5).toString(), q.value(3).toDouble(), q.value(4).toDouble()});
+            }
+            q.finish();
+        }
+    }
+
+    // The salesperson the order is stored under: the customer line's, else "SITE" (the
+    // distributor's orders always "SITE").
+    QString vendedorDoBloco(const BlocoPedido& b) const
+    {
+        return distribuidor_ || b.cliente.vendedor.isEmpty() ? QStringLiteral("SITE") : b.cliente.vendedor;
+    }
+
+    // Which orders of the file are new (an order already stored under its shop number and
+    // salesperson, or met before in the file, is passed over), read in a few statements,
+    // and their numbers taken at once: the same numbers as taken one after another.
+    void planejaPedidos()
+    {
+        QStringList numeros;
+        for (const BlocoPedido& b : a_.blocos)
+            numeros << QString::number(b.pedido.nsite);
+        numeros.removeDuplicates();
+        QSet<QString> guardados; // shop number and salesperson, as the database compares them
+        const auto chave = [](qint64 nsite, const QString& vendedor) -> QString {
+            return QString::number(nsite) + QLatin1Char('|') + vendedor.toCaseFolded();
+        };
+        constexpr qsizetype PorComando = 50;
+        QStringList marcas;
+        for (qsizetype j = 0; j < PorComando; ++j)
+            marcas << QStringLiteral("?");
+        const QString sql =
+            QStringLiteral("select nsite, vendedor from ctrped where nsite in (%1)").arg(marcas.join(QLatin1Char(',')));
+        for (qsizetype k = 0; k < numeros.size(); k += PorComando) {
+            QVariantList valores;
+            for (qsizetype j = 0; j < PorComando; ++j)
+                valores << numeros.at(std::min(k + j, numeros.size() - 1)).toLongLong();
+            QSqlQuery& q = c_.select(sql, valores);
+            while (q.next())
+                guardados.insert(chave(q.value(0).toLongLong(), q.value(1).toString()));
+            q.finish();
+        }
+        int quantos = 0;
+        novos_.clear();
+        for (const BlocoPedido& b : a_.blocos) {
+            const QString k = chave(b.pedido.nsite, vendedorDoBloco(b));
+            novos_.push_back(!guardados.contains(k));
+            if (novos_.back()) {
+                guardados.insert(k);
+                ++quantos;
+            }
+        }
+        if (quantos > 0)
+            proximoNped_ = int(Bib::ReservaRegistros(c_, QStringLiteral("CTRPED"), QStringLiteral("NPED"), quantos));
     }
 
     void gravaFornecedor(const FornecedorArquivo& f)
@@ -142,7 +242,7 @@ private:
         cliente_ = g.codigo;
         descn_ = g.descn;
         nomeCliente_ = cli.nome;
-        vendedor_ = cli.vendedor.isEmpty() ? QStringLiteral("SITE") : cli.vendedor;
+        vendedor_ = vendedorDoBloco(b);
         entrega_ = g.entrega;
     }
 
@@ -176,19 +276,26 @@ private:
         const PedidoArquivo& p = b.pedido;
         naLinha(b.cliente.linha, p.nsite, [&] { gravaCliente(b); });
         gravaAluno(b);
-        const bool existe = c_.scalar(QStringLiteral("select count(*) from ctrped where nsite=? and vendedor=?"),
-                                      {p.nsite, vendedor_})
-                                .toInt()
-                            > 0;
-        if (existe)
+        if (!novos_[size_t(&b - a_.blocos.data())])
             return;
         int nped = 0;
         Currency total;
         int stsite = StatusSite::Aguardando;
         QString fpg;
         int parc = 0;
+        ColunasSite cab;
+        // A fault of the header names the order and its customer.
+        const auto falhaCabecalho = [&](const std::exception& e) {
+            return FalhaSite{QStringLiteral("Ocorreu um problema na gravação do Pedido %1\rCliente: %2\rLinha %3: %4\rPedir "
+                                            "ajuda ao Suporte Técnico")
+                                 .arg(p.nsite)
+                                 .arg(nomeCliente_)
+                                 .arg(p.linha)
+                                 .arg(QString::fromUtf8(e.what())),
+                             true};
+        };
         try {
-            nped = int(Bib::ProximoRegistro(c_, QStringLiteral("CTRPED"), QStringLiteral("NPED")));
+            nped = proximoNped_++;
             data_ = p.data;
             PagamentoSalvo pg;
             if (p.continuacao) {
@@ -204,25 +311,24 @@ private:
             fpg = pg.fpg;
             parc = pg.parc;
             const QTime hora = QTime::fromString(p.hora, QStringLiteral("hh:mm"));
-            ColunasSite cab{{QStringLiteral("NPED"), nped},
-                            {QStringLiteral("FILIAL"), filial_},
-                            {QStringLiteral("OP"), QStringLiteral("O")},
-                            {QStringLiteral("CLIFORN"), cliente_},
-                            {QStringLiteral("USUARIO"), QStringLiteral("SITE")},
-                            {QStringLiteral("DTPED"), QDateTime(p.data, hora.isValid() ? hora : QTime(0, 0))},
-                            {QStringLiteral("HORA"), p.hora},
-                            {QStringLiteral("VENDEDOR"), vendedor_},
-                            {QStringLiteral("NARQ"), numero_},
-                            {QStringLiteral("NSITE"), p.nsite},
-                            {QStringLiteral("FPG"), pg.fpg},
-                            {QStringLiteral("PARC"), pg.parc},
-                            {QStringLiteral("NDOCTO"), MascaraCartao(pg.ndocto)},
-                            {QStringLiteral("COMPL"), pg.complemento},
-                            {QStringLiteral("VALIDADE"), pg.validade},
-                            {QStringLiteral("VLOUTROS"), p.continuacao ? 0.0 : p.outros.toDouble()},
-                            {QStringLiteral("VLPED"), 0.0},
-                            {QStringLiteral("STSITE"), stsite},
-                            {QStringLiteral("TRANSP"), p.transp}};
+            cab = {{QStringLiteral("NPED"), nped},
+                   {QStringLiteral("FILIAL"), filial_},
+                   {QStringLiteral("OP"), QStringLiteral("O")},
+                   {QStringLiteral("CLIFORN"), cliente_},
+                   {QStringLiteral("USUARIO"), QStringLiteral("SITE")},
+                   {QStringLiteral("DTPED"), QDateTime(p.data, hora.isValid() ? hora : QTime(0, 0))},
+                   {QStringLiteral("HORA"), p.hora},
+                   {QStringLiteral("VENDEDOR"), vendedor_},
+                   {QStringLiteral("NARQ"), numero_},
+                   {QStringLiteral("NSITE"), p.nsite},
+                   {QStringLiteral("FPG"), pg.fpg},
+                   {QStringLiteral("PARC"), pg.parc},
+                   {QStringLiteral("NDOCTO"), MascaraCartao(pg.ndocto)},
+                   {QStringLiteral("COMPL"), pg.complemento},
+                   {QStringLiteral("VALIDADE"), pg.validade},
+                   {QStringLiteral("VLOUTROS"), p.continuacao ? 0.0 : p.outros.toDouble()},
+                   {QStringLiteral("STSITE"), stsite},
+                   {QStringLiteral("TRANSP"), p.transp}};
             if (autorizado) {
                 cab.push_back({QStringLiteral("AUTORIZA"), pg.autoriza});
                 cab.push_back({QStringLiteral("DTAUTORIZA"), QDateTime(data_, QTime(0, 0))});
@@ -235,64 +341,51 @@ private:
                 cab.push_back({QStringLiteral("INSTITUICAO"), p.escola});
                 cab.push_back({QStringLiteral("ALUNO"), aluno_});
             }
-            InsereColunas(c_, QStringLiteral("CTRPED"), cab);
         } catch (const std::exception& e) {
-            throw FalhaSite{QStringLiteral("Ocorreu um problema na gravação do Pedido %1\rCliente: %2\rLinha %3: %4\rPedir "
-                                           "ajuda ao Suporte Técnico")
-                                .arg(p.nsite)
-                                .arg(nomeCliente_)
-                                .arg(p.linha)
-                                .arg(QString::fromUtf8(e.what())),
-                            true};
+            throw falhaCabecalho(e);
         }
 
-        // Items.
+        // Items, priced before the header is stored with their total and stored after it
+        // in one go.
         Currency itens;
-        std::vector<ItemGravado> gravados;
+        std::vector<sales::ItemReserva> gravados;
+        std::vector<ColunasSite> linhas;
+        const bool reservado = stsite == StatusSite::CartaoAutorizado;
         for (const ItemArquivo& i : b.itens) {
-            db::Query lv(&c_);
-            lv.setSql(a_.porCodigo ? QStringLiteral("select nbook, di, moeda, sellpr, list, publisher from livros where nbook=:c")
-                                   : QStringLiteral("select nbook, di, moeda, sellpr, list, publisher from livros where isbn1=:c"));
-            lv.setParam(QStringLiteral("c"), a_.porCodigo ? i.codigo : i.codigo.trimmed());
-            lv.open();
-            if (lv.isEmpty())
+            const auto lv = produtos_.constFind(chaveProduto(codigoItem(i)));
+            if (lv == produtos_.constEnd())
                 throw FalhaSite{QStringLiteral("O item %1 do pedido %2 não consta no cadastro.\rFaça a inclusão do produto "
                                                "para continuar.")
                                     .arg(i.codigo.trimmed())
                                     .arg(p.nsite),
                                 true, kTituloItens};
             try {
-                const QString nbook = lv[QStringLiteral("NBOOK")].asString();
-                QString di = lv[QStringLiteral("DI")].asString().trimmed();
-                if (di.isEmpty())
-                    di = QStringLiteral("D");
-                const Currency prunit = distribuidor_ ? Currency::fromDouble(AchaPrDistr(c_, nbook, cliente_, descn_)) : i.preco;
-                const QString moeda = lv[QStringLiteral("MOEDA")].asString();
-                const double sellpr = lv[QStringLiteral("SELLPR")].asFloat();
+                const QString di = lv->di.isEmpty() ? QStringLiteral("D") : lv->di;
+                const Currency prunit =
+                    distribuidor_ ? Currency::fromDouble(AchaPrDistr(c_, lv->nbook, cliente_, descn_)) : i.preco;
                 Currency prlista = prunit;
                 if (a_.porCodigo) {
-                    const Currency r = Currency::fromDouble(Bib::ConverteMoeda(moeda, sellpr));
+                    const Currency r = Currency::fromDouble(Bib::ConverteMoeda(lv->moeda, lv->sellpr));
                     prlista = prunit >= r ? prunit : r;
-                } else if (lv[QStringLiteral("LIST")].asFloat() > 0 && prunit.toDouble() < sellpr) {
-                    prlista = Currency::fromDouble(Bib::ConverteMoeda(moeda, sellpr));
+                } else if (lv->lista > 0 && prunit.toDouble() < lv->sellpr) {
+                    prlista = Currency::fromDouble(Bib::ConverteMoeda(lv->moeda, lv->sellpr));
                 }
-                const bool reservado = stsite == StatusSite::CartaoAutorizado;
                 ColunasSite item{{QStringLiteral("NPED"), nped},
                                  {QStringLiteral("FILIAL"), filial_},
-                                 {QStringLiteral("NBOOK"), nbook},
+                                 {QStringLiteral("NBOOK"), lv->nbook},
                                  {QStringLiteral("DI"), di},
                                  {QStringLiteral("QTDE"), i.qtde},
                                  {QStringLiteral("QTBAIXA"), 0},
                                  {QStringLiteral("QTSEP"), 0},
                                  {QStringLiteral("PRUNIT"), prunit.toDouble()},
                                  {QStringLiteral("PRLISTA"), prlista.toDouble()},
-                                 {QStringLiteral("SHORTN"), shortEditora(lv[QStringLiteral("PUBLISHER")].asString())},
+                                 {QStringLiteral("SHORTN"), shortEditora(lv->publisher)},
                                  {QStringLiteral("ENV"), reservado}};
                 if (reservado)
                     item.push_back({QStringLiteral("BAIXA"), QStringLiteral("R")});
-                InsereColunas(c_, QStringLiteral("ORC"), item);
+                linhas.push_back(std::move(item));
                 itens += prunit * qint64(i.qtde);
-                gravados.push_back({nbook, di, i.qtde});
+                gravados.push_back({lv->nbook, di, i.qtde});
             } catch (const std::exception& e) {
                 throw FalhaSite{QStringLiteral("Ocorreu um erro ao gravar item %1 do pedido %2\rLinha %3: %4")
                                     .arg(i.codigo.trimmed())
@@ -302,13 +395,27 @@ private:
                                 true, kTituloItens};
             }
         }
+        try {
+            cab.push_back({QStringLiteral("VLPED"), (p.continuacao ? 0.0 : p.outros.toDouble()) + itens.toDouble()});
+            InsereColunas(c_, QStringLiteral("CTRPED"), cab);
+        } catch (const std::exception& e) {
+            throw falhaCabecalho(e);
+        }
+        try {
+            InsereLinhas(c_, QStringLiteral("ORC"), linhas);
+        } catch (const std::exception& e) {
+            throw FalhaSite{QStringLiteral("Ocorreu um erro ao gravar os itens do pedido %1\rLinha %2: %3")
+                                .arg(p.nsite)
+                                .arg(b.itens.empty() ? p.linha : b.itens.front().linha)
+                                .arg(QString::fromUtf8(e.what())),
+                            true, kTituloItens};
+        }
 
         // Payments, once every item is stored; then the reservations and the total.
         naLinha(p.linha, p.nsite, [&] {
             gravaPagamentos(p, total, stsite, fpg, parc);
             if (stsite == StatusSite::CartaoAutorizado)
-                reserva(nped, gravados);
-            c_.exec(QStringLiteral("update ctrped set vlped=coalesce(vloutros, 0)+? where nped=?"), {itens.toDouble(), nped});
+                ReservaItensSite(c_, nped, gravados, &avisos);
         });
     }
 
@@ -347,17 +454,6 @@ private:
         }
     }
 
-    void reserva(int nped, const std::vector<ItemGravado>& itens)
-    {
-        for (const ItemGravado& i : itens) {
-            sales::AtualizaReserva(c_, i.nbook, i.di, i.qtde);
-            const QString aviso = sales::IncluiItemAPedir(c_, QStringLiteral("O"), filial_, filial_, i.nbook,
-                                                          QStringLiteral("R$"), i.qtde, nped);
-            if (!aviso.isEmpty())
-                avisos << aviso;
-        }
-    }
-
     // The publisher's short name, read once per publisher of the file.
     QString shortEditora(const QString& editora)
     {
@@ -367,42 +463,45 @@ private:
         return *i;
     }
 
-    std::vector<ItemGravado> itensDoPedido(int nped)
-    {
-        std::vector<ItemGravado> r;
-        db::Query q(&c_);
-        q.setSql(QStringLiteral("select nbook, di, qtde from orc where nped=:n order by nreg"));
-        q.setParam(QStringLiteral("n"), nped);
-        q.open();
-        for (; !q.eof(); q.next())
-            r.push_back({q[QStringLiteral("NBOOK")].asString(), q[QStringLiteral("DI")].asString(),
-                         q[QStringLiteral("QTDE")].asInteger()});
-        return r;
-    }
-
     void recusaStatus(const StatusArquivo& s, const QString& motivo)
     {
         avisos << QStringLiteral("Status %1 do pedido %2 ignorado: %3").arg(s.status).arg(s.nsite).arg(motivo);
     }
 
     // A status line of the shop, applied only where the order's state allows it.
+    // The order of a status line as its rules read it, under the order's lock.
+    struct PedidoStatus {
+        int nped = 0, stsite = 0, parc = 0, narq = 0;
+        QString env, cliforn, fpg;
+        Currency vlped;
+        bool baixado = false; // an item invoiced or dispatched
+    };
+
     void aplicaStatus(const StatusArquivo& s)
     {
-        db::Query q(&c_);
-        q.setSql(QStringLiteral("select nped, stsite, env, cliforn, fpg, parc, vlped, narq from ctrped where nsite=:n"));
-        q.setParam(QStringLiteral("n"), s.nsite);
-        q.open();
-        if (q.recordCount() != 1)
+        // The order's row locked first; a number on two orders is passed over.
+        if (c_.exec(QStringLiteral("update ctrped set stsite=stsite where nsite=?"), {s.nsite}) != 1)
             return;
-        const int nped = q[QStringLiteral("NPED")].asInteger();
-        c_.exec(QStringLiteral("update ctrped set stsite=stsite where nped=?"), {nped});
-        q.close();
-        q.open();
-        const int atual = q[QStringLiteral("STSITE")].asInteger();
-        const bool enviado = !q[QStringLiteral("ENV")].asString().trimmed().isEmpty();
-        const bool faturado =
-            atual >= StatusSite::NotaCancelada
-            || c_.scalar(QStringLiteral("select count(*) from orc where nped=? and (qtbaixa>0 or baixa='E')"), {nped}).toInt() > 0;
+        PedidoStatus q;
+        {
+            QSqlQuery& r = c_.select(
+                QStringLiteral("select nped, stsite, env, cliforn, fpg, parc, vlped, narq, "
+                               "(select count(*) from orc o where o.nped=c.nped and (o.qtbaixa>0 or o.baixa='E')) "
+                               "from ctrped c where c.nsite=?"),
+                {s.nsite});
+            const bool achado = r.next();
+            if (achado)
+                q = {r.value(0).toInt(),      r.value(1).toInt(),      r.value(5).toInt(),
+                     r.value(7).toInt(),      r.value(2).toString(),   r.value(3).toString(),
+                     r.value(4).toString(),   Currency::fromDouble(r.value(6).toDouble()), r.value(8).toInt() > 0};
+            r.finish();
+            if (!achado)
+                return;
+        }
+        const int nped = q.nped;
+        const int atual = q.stsite;
+        const bool enviado = !q.env.trimmed().isEmpty();
+        const bool faturado = atual >= StatusSite::NotaCancelada || q.baixado;
         const QString naoAguarda = QStringLiteral("pedido não está aguardando pagamento");
         if (s.status >= StatusSite::NotaCancelada && s.status <= StatusSite::Entregue)
             return recusaStatus(s, QStringLiteral("status reservado ao sistema"));
@@ -447,12 +546,12 @@ private:
     }
 
     // Status 3: the payment of an order awaiting it, its amount the stored VLPED.
-    void confirmaPagamento(const StatusArquivo& s, db::Query& q)
+    void confirmaPagamento(const StatusArquivo& s, const PedidoStatus& q)
     {
-        const QString cliforn = q[QStringLiteral("CLIFORN")].asString();
-        const QString fpg = q[QStringLiteral("FPG")].asString().trimmed();
-        const Currency vlped = q[QStringLiteral("VLPED")].asCurrency();
-        const int narq = q[QStringLiteral("NARQ")].asInteger();
+        const QString cliforn = q.cliforn;
+        const QString fpg = q.fpg.trimmed();
+        const Currency vlped = q.vlped;
+        const int narq = q.narq;
         sales::PagamentoSite pg;
         pg.nsite = s.nsite;
         pg.cliforn = cliforn;
@@ -460,7 +559,7 @@ private:
         pg.fpg = fpg;
         pg.ndocto = QString::number(s.nsite);
         pg.data = data_;
-        pg.parcelas = std::max(1, q[QStringLiteral("PARC")].asInteger());
+        pg.parcelas = std::max(1, q.parc);
         sales::GravaPagamentoSite(pg);
 
         // The orders the shop's order was split into at import: same customer and file,
@@ -493,8 +592,7 @@ private:
             if (doArquivo > 1)
                 cols.push_back({QStringLiteral("NDOCTO"), QString::number(p.nped)});
             AtualizaColunas(c_, QStringLiteral("CTRPED"), cols, QStringLiteral("nped=?"), {p.nped});
-            c_.exec(QStringLiteral("update orc set env=?, baixa='R' where nped=?"), {true, p.nped});
-            reserva(p.nped, itensDoPedido(p.nped));
+            ReservaPedidoSite(c_, p.nped, &avisos);
         }
     }
 
@@ -510,6 +608,9 @@ private:
     int entrega_ = 0, aluno_ = 0;
     PagamentoSalvo salvo_;
     QHash<QString, QString> editoras_;
+    QHash<QString, ProdutoSite> produtos_;
+    std::vector<bool> novos_; // per order of the file: to be stored
+    int proximoNped_ = 0;
 };
 
 QString mensagemLeitura(const LeituraPedidos& l, int numero)

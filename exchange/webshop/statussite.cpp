@@ -10,6 +10,7 @@
 #include "sales/pedido/financeiro.h"
 #include "sales/pedido/itemapedir.h"
 #include "sales/pedido/reserva.h"
+#include <QSqlQuery>
 #include <vector>
 
 using nvx::core::principal;
@@ -54,36 +55,31 @@ CabecalhoSite travaPedidoSite(db::Connection& c, int nped)
     return p;
 }
 
-// The items of the order reserved at the logged-in branch and what it lacks of them
-// put on the to-order list.
-void reservaItensSite(db::Connection& c, int nped, QStringList* avisos)
+} // namespace
+
+void ReservaItensSite(db::Connection& c, int nped, const std::vector<sales::ItemReserva>& itens, QStringList* avisos)
 {
-    c.exec(QStringLiteral("update orc set env=?, baixa='R' where nped=?"), {true, nped});
-    struct ItemSite {
-        QString nbook, di;
-        int qtde;
-    };
-    std::vector<ItemSite> itens;
-    {
-        db::Query q(&c);
-        q.setSql(QStringLiteral("select nbook, di, qtde from orc where nped=:n order by nreg"));
-        q.setParam(QStringLiteral("n"), nped);
-        q.open();
-        for (; !q.eof(); q.next())
-            itens.push_back({q[QStringLiteral("NBOOK")].asString(), q[QStringLiteral("DI")].asString(),
-                             q[QStringLiteral("QTDE")].asInteger()});
-    }
+    sales::AtualizaReservas(c, itens);
+    std::vector<sales::ItemAPedir> aPedir;
+    for (const sales::ItemReserva& i : itens)
+        aPedir.push_back({i.nbook, i.qtde});
     const QString filial = principal().vFilial;
-    for (const ItemSite& i : itens) {
-        sales::AtualizaReserva(c, i.nbook, i.di, i.qtde);
-        const QString aviso = sales::IncluiItemAPedir(c, QStringLiteral("O"), filial, filial, i.nbook,
-                                                      QStringLiteral("R$"), i.qtde, nped);
-        if (!aviso.isEmpty() && avisos)
-            *avisos << aviso;
-    }
+    const QStringList a =
+        sales::IncluiItensAPedir(c, QStringLiteral("O"), filial, filial, aPedir, QStringLiteral("R$"), nped);
+    if (avisos)
+        *avisos << a;
 }
 
-} // namespace
+void ReservaPedidoSite(db::Connection& c, int nped, QStringList* avisos)
+{
+    c.exec(QStringLiteral("update orc set env=?, baixa='R' where nped=?"), {true, nped});
+    std::vector<sales::ItemReserva> itens;
+    QSqlQuery& q = c.select(QStringLiteral("select nbook, di, qtde from orc where nped=? order by nreg"), {nped});
+    while (q.next())
+        itens.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()});
+    q.finish();
+    ReservaItensSite(c, nped, itens, avisos);
+}
 
 bool EhBoletoSite(const QString& fpg)
 {
@@ -139,7 +135,7 @@ ResultadoSite ConfirmaRecebimentoSite(db::Connection& conexao, int nped, const Q
                                 "stsite=? where nped=?"),
                  {codigo.trimmed(), Bib::DataHoraServidor(), principal().vUsuario, MascaraCartao(p.ndocto), status,
                   nped});
-    reservaItensSite(conexao, nped, avisos);
+    ReservaPedidoSite(conexao, nped, avisos);
     Bib::GravaLogSite(status, p.nsite, nped, QString(), QString(), QString(), p.vendedor);
 
     // The boleto fee is the one the bank-return confirmation adds as well.

@@ -3,9 +3,13 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace nvx::db {
 class Connection;
+}
+namespace nvx::sales {
+struct ItemReserva;
 }
 
 // The progress of a web-shop order (CTRPED.STSITE, each move logged in LOGSITE for the
@@ -49,6 +53,14 @@ enum class ResultadoSite {
     ComStatus,     // its ENV is no longer empty
     SomenteCartao  // the order is paid by boleto ("BR", "BS")
 };
+
+// The items of the site order `nped` reserved at the logged-in branch and what it lacks
+// of them put on the to-order list, a few statements for them all, in the caller's
+// transaction; the to-order list's warnings go to `avisos`.
+void ReservaItensSite(db::Connection& c, int nped, const std::vector<sales::ItemReserva>& itens, QStringList* avisos);
+// Every item of the site order `nped` marked reserved (ORC.BAIXA "R", sent) and reserved
+// as ReservaItensSite does.
+void ReservaPedidoSite(db::Connection& c, int nped, QStringList* avisos);
 
 // True for the boleto payment forms of the shop.
 bool EhBoletoSite(const QString& fpg);

@@ -8,7 +8,9 @@
 #include "core/sistema/tdm.h"
 #include "platform/base/installsettings.h"
 #include "platform/db/connection.h"
+#include "platform/db/field.h"
 #include "platform/db/query.h"
+#include <QSqlQuery>
 #include <QHash>
 #include <QtDebug>
 #include <stdexcept>
@@ -70,16 +72,15 @@ struct Forma {
     bool ctarec = false;
 };
 
+// Read through the connection's kept statement: a payment posts several rows.
 Forma leForma(db::Connection& c, const QString& codigo)
 {
-    db::Query q(&c);
-    q.setSql(QStringLiteral("select nome, conta, ctarec from fpg where codigo=:c"));
-    q.setParam(QStringLiteral("c"), codigo);
-    q.open();
-    if (q.eof())
-        return {};
-    return {q[QStringLiteral("NOME")].asString().trimmed(), q[QStringLiteral("CONTA")].asString(),
-            q[QStringLiteral("CTAREC")].asBoolean()};
+    QSqlQuery& q = c.select(QStringLiteral("select nome, conta, ctarec from fpg where codigo=?"), {codigo});
+    Forma f;
+    if (q.next())
+        f = {q.value(0).toString().trimmed(), q.value(1).toString(), db::Field::toBool(q.value(2))};
+    q.finish();
+    return f;
 }
 
 // The register of the workstation, or the event register "9" while the main window

@@ -1,5 +1,7 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 namespace nvx::db {
 class Connection;
@@ -24,5 +26,17 @@ namespace nvx::sales {
 // preço de lista zerado. Corrija"), empty when there is none.
 QString IncluiItemAPedir(db::Connection& conn, const QString& op, const QString& filEstoque,
                          const QString& filDestino, const QString& nbook, const QString& moeda, int qtde, int norc);
+
+struct ItemAPedir {
+    QString nbook;
+    int qtde = 0;
+};
+
+// IncluiItemAPedir for several items at once (an order's), in a few statements: the
+// products' stock rows locked together, each item worked out as if listed one after
+// another in the order given. Answers the warnings, in that order.
+QStringList IncluiItensAPedir(db::Connection& conn, const QString& op, const QString& filEstoque,
+                              const QString& filDestino, const std::vector<ItemAPedir>& itens, const QString& moeda,
+                              int norc);
 
 } // namespace nvx::sales

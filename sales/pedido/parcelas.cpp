@@ -2,6 +2,7 @@
 #include "core/bib/bib_datas.h"
 #include "core/sistema/tdm.h"
 #include "platform/db/query.h"
+#include <QSqlQuery>
 #include <QSet>
 #include <utility>
 
@@ -94,13 +95,16 @@ void GeraParcelas(const QString& fpg, const QString& ndocto, const QDate& data, 
         linha(pg, fpg, ndocto, QString(), data, valor);
         return;
     }
-    db::Query forma(&DM->connection());
-    forma.setSql(QStringLiteral("select prazo1, prazo2 from fpg where codigo=:c"));
-    forma.setParam(QStringLiteral("c"), fpg);
-    forma.open();
-    const bool achou = !forma.eof();
-    const int p1 = achou && !forma[QStringLiteral("PRAZO1")].isNull() ? forma[QStringLiteral("PRAZO1")].asInteger() : 31;
-    const int p2 = achou && !forma[QStringLiteral("PRAZO2")].isNull() ? forma[QStringLiteral("PRAZO2")].asInteger() : 30;
+    // The terms through the connection's kept statement: an import splits many payments.
+    int p1 = 31, p2 = 30;
+    QSqlQuery& forma = DM->connection().select(QStringLiteral("select prazo1, prazo2 from fpg where codigo=?"), {fpg});
+    if (forma.next()) {
+        if (!forma.value(0).isNull())
+            p1 = forma.value(0).toInt();
+        if (!forma.value(1).isNull())
+            p2 = forma.value(1).toInt();
+    }
+    forma.finish();
     const int n = std::max(parcelas, 1);
     // Each later instalment truncated to the cent.
     const Currency cada = ParcelaTruncada(valor, n);

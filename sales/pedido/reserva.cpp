@@ -4,19 +4,59 @@
 #include "core/sistema/tdatahoraservidor.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
+#include <QHash>
+#include <QStringList>
+#include <algorithm>
 
 namespace nvx::sales {
 
 void AtualizaReserva(db::Connection& conn, const QString& nbook, const QString& di, int qtde)
 {
+    AtualizaReservas(conn, {{nbook, di, qtde}});
+}
+
+void AtualizaReservas(db::Connection& conn, const std::vector<ItemReserva>& itens)
+{
+    // One row per product (a statement may change a row once), keeping the items' order
+    // and the last origin flag given for it.
+    std::vector<ItemReserva> produtos;
+    QHash<QString, size_t> posicao;
+    for (const ItemReserva& i : itens) {
+        const QString chave = i.nbook.toCaseFolded();
+        const auto p = posicao.constFind(chave);
+        if (p == posicao.constEnd()) {
+            posicao.insert(chave, produtos.size());
+            produtos.push_back(i);
+        } else {
+            produtos[*p].qtde += i.qtde;
+            produtos[*p].di = i.di;
+        }
+    }
+    if (produtos.empty())
+        return;
     const core::Principal& p = core::principal();
     db::Transaction t(conn);
-    conn.exec(QStringLiteral("insert into estoque (nbook, filial, disp, dp, reserva, qtped, exame, consig, ev, qtsep, di, "
-                             "dtatu, atualizar) values (?, ?, 0, 0, ?, 0, 0, 0, 0, 0, ?, ?, 'S') on conflict (nbook, filial) "
-                             "do update set reserva = coalesce(estoque.reserva, 0) + excluded.reserva, "
-                             "dtatu = excluded.dtatu, atualizar = 'S', di = excluded.di"),
-              {nbook, p.vFilial, qtde, di, p.fDataHoraServidor->pegaDataHora()});
-    Bib::LimpaMarketplacesEstoque(nbook, p.vFilial);
+    const QDateTime agora = p.fDataHoraServidor->pegaDataHora();
+    constexpr size_t PorComando = 50;
+    for (size_t k = 0; k < produtos.size(); k += PorComando) {
+        const size_t fim = std::min(produtos.size(), k + PorComando);
+        QStringList tuplas;
+        QVariantList valores;
+        for (size_t j = k; j < fim; ++j) {
+            tuplas << QStringLiteral("(?, ?, 0, 0, ?, 0, 0, 0, 0, 0, ?, ?, 'S')");
+            valores << produtos[j].nbook << p.vFilial << produtos[j].qtde << produtos[j].di << agora;
+        }
+        conn.exec(QStringLiteral("insert into estoque (nbook, filial, disp, dp, reserva, qtped, exame, consig, ev, qtsep, di, "
+                                 "dtatu, atualizar) values ")
+                      + tuplas.join(QStringLiteral(", "))
+                      + QStringLiteral(" on conflict (nbook, filial) do update set reserva = coalesce(estoque.reserva, 0) + "
+                                       "excluded.reserva, dtatu = excluded.dtatu, atualizar = 'S', di = excluded.di"),
+                  valores);
+    }
+    const QStringList marketplaces = Bib::CodigosMarketplace();
+    if (!marketplaces.isEmpty())
+        for (const ItemReserva& i : produtos)
+            Bib::LimpaMarketplacesEstoque(i.nbook, p.vFilial, marketplaces);
     t.commit();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <vector>
 
 namespace nvx::db {
 class Connection;
@@ -13,5 +14,14 @@ namespace nvx::sales {
 // marketplace marks. The reserve is moved in the statement, so workstations reserving
 // the same product at once add up. Runs in the caller's transaction when there is one.
 void AtualizaReserva(db::Connection& conn, const QString& nbook, const QString& di, int qtde);
+
+struct ItemReserva {
+    QString nbook, di;
+    int qtde = 0;
+};
+
+// AtualizaReserva for several items at once (an order's), in a few statements: the
+// quantities of one product are added up.
+void AtualizaReservas(db::Connection& conn, const std::vector<ItemReserva>& itens);
 
 } // namespace nvx::sales

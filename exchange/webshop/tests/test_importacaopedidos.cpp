@@ -205,6 +205,49 @@ TEST_P(ImportacaoSiteTest, ALoyaltyCreditWithoutAuthorisationIsOneCreditRow)
               QStringLiteral("CIDADE DE VINTE CHRS - REGIAO COM TRINTA CARACTERES.").left(50));
 }
 
+// An order already stored under its shop number and salesperson, or met before in the
+// same file, is passed over; the orders stored take the numbers one after another.
+TEST_P(ImportacaoSiteTest, OrdersPassedOverTakeNoNumber)
+{
+    const auto pedido = [](int nsite, const QString& vendedor = QString()) {
+        return QStringList{cli(QStringLiteral("S1"), QStringLiteral("ANA"), kCpfAna, QStringLiteral("RUA A"), vendedor),
+                           ped(nsite, 10), itp(QStringLiteral("000001"), 10, 1)};
+    };
+    ASSERT_EQ(importa(arquivo(QStringList{cabecalho(2)} + pedido(1) + pedido(2))).estado, ResultadoArquivoSite::Importado);
+    const int ultimo = conta(QStringLiteral("select max(nped) from ctrped"));
+    // 2 again; 3 twice; 2 under another salesperson is another order.
+    const ResultadoArquivoSite r = importa(
+        arquivo(QStringList{cabecalho(5)} + pedido(2) + pedido(3) + pedido(3) + pedido(2, QStringLiteral("VEND07")) + pedido(4)),
+        2);
+    ASSERT_EQ(r.estado, ResultadoArquivoSite::Importado) << r.mensagem.toStdString();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped")), 5);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ctrped where nsite=3")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select nped from ctrped where nsite=3")), ultimo + 1);
+    EXPECT_EQ(conta(QStringLiteral("select nped from ctrped where nsite=2 and vendedor='VEND07'")), ultimo + 2);
+    EXPECT_EQ(conta(QStringLiteral("select nped from ctrped where nsite=4")), ultimo + 3);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from orc")), 5);
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("select vlped from ctrped where nsite=4")), 10);
+}
+
+// An authorised order with a product twice: both reserved, and each item listed for what
+// the branch still lacks after the item before.
+TEST_P(ImportacaoSiteTest, AProductTwiceInAnOrderIsListedForWhatEachItemLacks)
+{
+    exec(QStringLiteral("insert into estoque (nbook, filial, disp, dp, reserva) values ('000001', '001', 2, 0, 0)"));
+    const ResultadoArquivoSite r =
+        importa(arquivo({cabecalho(1), cli(QStringLiteral("S1"), QStringLiteral("ANA"), kCpfAna),
+                         ped(5, 60, 0, QStringLiteral("VI"), 1, QStringLiteral("AUT")), itp(QStringLiteral("000001"), 10, 3),
+                         itp(QStringLiteral("000002"), 10, 1), itp(QStringLiteral("000001"), 10, 3)}));
+    ASSERT_EQ(r.estado, ResultadoArquivoSite::Importado) << r.mensagem.toStdString();
+    EXPECT_EQ(conta(QStringLiteral("select reserva from estoque where nbook='000001'")), 6);
+    EXPECT_EQ(conta(QStringLiteral("select reserva from estoque where nbook='000002'")), 1);
+    // 6 promised, 2 in stock: 3 for the first item, then the 1 still lacking.
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from pedfor where nbook='000001'")), 2);
+    EXPECT_EQ(conta(QStringLiteral("select sum(qtde) from pedfor where nbook='000001'")), 4);
+    EXPECT_EQ(conta(QStringLiteral("select sum(qtde) from pedfor where nbook='000002'")), 1);
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("select vlped from ctrped")), 70);
+}
+
 TEST_P(ImportacaoSiteTest, AMissingProductKeepsNothingOfTheFileUntilItIsRegistered)
 {
     const QByteArray bytes =
