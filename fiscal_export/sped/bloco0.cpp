@@ -4,6 +4,7 @@
 #include "fiscal_export/screen/arquivoexportacao.h"
 #include "fiscal_export/screen/estadoexportacao.h"
 #include "fiscal_export/sintegra/registro60.h"
+#include "fiscal_export/sped/itensporchave.h"
 #include "fiscal_export/sped/linhasbanco.h"
 #include "fiscal_export/sped/spedfiscal.h"
 #include "platform/base/digitos.h"
@@ -12,7 +13,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariantMap>
+#include <QSet>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace nvx::fiscal_export::sped {
@@ -151,12 +154,73 @@ void participantes(ExecucaoSPED& x)
                                 "(SELECT 1 FROM MOVEST V WHERE V.NBOOK = M.NBOOK AND V.CONSIG > 0)")
                + x.filtroFilial(QStringLiteral("M.FILIAL"), valores);
     }
-    const auto pares = linhasDe(x.c, QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") P ORDER BY 1, 2"), valores);
+    Cad_Participantes(x, linhasDe(x.c, QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") P ORDER BY 1, 2"), valores));
+}
+
+// Where a unit is first met among the documents' items: the document's place in the
+// documents' order and the item's among its own.
+struct PrimeiraUnidade {
+    size_t documento = 0, item = 0;
+    QString nbook;
+};
+
+// The products and units of the documents' items, as a selection per document in the
+// documents' order would meet them, read a stretch of documents at a time.
+void listasDosDocumentos(ExecucaoSPED& x, const std::vector<QVariantMap>& docs)
+{
+    constexpr size_t porLeitura = 1000;
+    EstadoExportacao& e = x.e;
+    std::vector<size_t> porNumero;
+    for (size_t k = 0; k < docs.size(); ++k)
+        if (!(docs[k].value(QStringLiteral("NOSSANF")).toBool() && txt(docs[k], "SERIE") != QLatin1String("D") && x.sefaz()))
+            porNumero.push_back(k);
+    std::stable_sort(porNumero.begin(), porNumero.end(), [&](size_t a, size_t b) {
+        return docs[a].value(QStringLiteral("NF")).toLongLong() < docs[b].value(QStringLiteral("NF")).toLongLong();
+    });
+    QVariantList valores{e.inicio, e.fim};
+    const QString notas = QStringLiteral(" NF.DTCAD BETWEEN ? AND ? AND NF.ES <> 'C' AND NF.TPNF <> 'CF'")
+                          + x.filtroFilial(QStringLiteral("NF.FILIAL"), valores);
+    QHash<QString, PrimeiraUnidade> unidades;
     int n = 0;
-    for (const QVariantMap& par : pares) {
-        x.avanca(++n, int(pares.size()));
-        Cad_Participante(x, txt(par, "TIPOCF"), txt(par, "CLIFORN"));
+    for (size_t ini = 0; ini < porNumero.size(); ini += porLeitura) {
+        const size_t fim = std::min(porNumero.size(), ini + porLeitura);
+        const qlonglong de = docs[porNumero[ini]].value(QStringLiteral("NF")).toLongLong();
+        const qlonglong ate = docs[porNumero[fim - 1]].value(QStringLiteral("NF")).toLongLong();
+        QHash<QString, std::shared_ptr<ItensPorChave>> porTabela;
+        for (size_t k = ini; k < fim; ++k)
+            porTabela.insert(TabelaDoTipo(txt(docs[porNumero[k]], "TIPOCF")), nullptr);
+        for (auto it = porTabela.begin(); it != porTabela.end(); ++it)
+            it.value() = std::make_shared<ItensPorChave>(ItensPorChave::DoTrecho(
+                x, it.key(), QStringLiteral("MOV.NBOOK, MOV.UN"), de, ate, notas, valores, QStringLiteral("MOV.NREG")));
+        for (size_t k = ini; k < fim; ++k) {
+            const size_t doc = porNumero[k];
+            const QVariantMap& d = docs[doc];
+            x.avanca(++n, int(porNumero.size()));
+            const std::vector<QVariantMap>& itens = porTabela.value(TabelaDoTipo(txt(d, "TIPOCF")))
+                                                        ->de(ChaveDoDocumento(d.value(QStringLiteral("NF")), txt(d, "SERIE"),
+                                                                              txt(d, "TPNF"), txt(d, "CLIFORN"), txt(d, "ES")));
+            for (size_t j = 0; j < itens.size(); ++j) {
+                const QString nbook = txt(itens[j], "NBOOK");
+                e.consultas.IncluiTblTemp(nbook, QString());
+                const QString un = txt(itens[j], "UN");
+                if (un.isEmpty())
+                    continue;
+                auto u = unidades.find(un);
+                if (u == unidades.end())
+                    unidades.insert(un, {doc, j, nbook});
+                else if (std::pair(doc, j) < std::pair(u->documento, u->item))
+                    *u = {doc, j, nbook};
+            }
+        }
     }
+    std::vector<std::pair<PrimeiraUnidade, QString>> emOrdem;
+    for (auto it = unidades.cbegin(); it != unidades.cend(); ++it)
+        emOrdem.emplace_back(it.value(), it.key());
+    std::sort(emOrdem.begin(), emOrdem.end(), [](const auto& a, const auto& b) {
+        return std::pair(a.first.documento, a.first.item) < std::pair(b.first.documento, b.first.item);
+    });
+    for (const auto& [primeira, un] : emOrdem)
+        e.consultas.IncluiTblTemp(primeira.nbook, un);
 }
 
 void preencheListas(ExecucaoSPED& x)
@@ -172,11 +236,24 @@ void preencheListas(ExecucaoSPED& x)
                       + (e.ChkBlocoK ? QStringLiteral("(INV.SDANT > 0 OR INV.CONSIG > 0 OR INV.EXAME > 0)")
                                      : QStringLiteral("INV.SDANT > 0"))
                       + x.filtroFilial(QStringLiteral("INV.FILIAL"), valores) + QStringLiteral(" ORDER BY INV.NBOOK");
+        // The products with examination ("1") or consignment ("2") rows, as Tem_K answers.
+        QVariantList vk;
+        QSet<QString> comK;
+        for (const QVariantMap& k : linhasDe(x.c,
+                                             QStringLiteral("SELECT DISTINCT OP, NBOOK FROM MOVEST_CSG WHERE QTDE > 0 AND OP IN "
+                                                            "('1', '2')")
+                                                 + x.filtroFilial(QStringLiteral("FILIAL"), vk),
+                                             vk))
+            comK.insert(ChaveTexto(k.value(QStringLiteral("OP")).toString()) + QLatin1Char('\n')
+                        + ChaveTexto(k.value(QStringLiteral("NBOOK")).toString()));
+        auto temK = [&](const char* op, const QString& nbook) {
+            return !nbook.isNull() && comK.contains(QLatin1String(op) + QLatin1Char('\n') + ChaveTexto(nbook));
+        };
         for (const QVariantMap& r : linhasDe(x.c, sql, valores)) {
             const QString nbook = txt(r, "NBOOK");
             const bool entra = r.value(QStringLiteral("SDANT")).toDouble() >= 1
-                               || (r.value(QStringLiteral("EXAME")).toDouble() > 0 && Tem_K(x, QStringLiteral("1"), nbook))
-                               || (r.value(QStringLiteral("CONSIG")).toDouble() > 0 && Tem_K(x, QStringLiteral("2"), nbook));
+                               || (r.value(QStringLiteral("EXAME")).toDouble() > 0 && temK("1", nbook))
+                               || (r.value(QStringLiteral("CONSIG")).toDouble() > 0 && temK("2", nbook));
             if (entra)
                 e.consultas.IncluiTblTemp(nbook, txt(r, "UN"));
         }
@@ -199,25 +276,7 @@ void preencheListas(ExecucaoSPED& x)
         sql += QStringLiteral(" AND (NOSSANF = ? OR SERIE = 'D')");
     if (x.sefaz())
         valores << false;
-    const auto docs = linhasDe(x.c, sql + QStringLiteral(" ORDER BY DTEMISSAO, NPED"), valores);
-    int n = 0;
-    for (const QVariantMap& d : docs) {
-        x.avanca(++n, int(docs.size()));
-        const bool nossa = d.value(QStringLiteral("NOSSANF")).toBool();
-        if (nossa && txt(d, "SERIE") != QLatin1String("D") && x.sefaz())
-            continue;
-        const QString tipo = txt(d, "TIPOCF");
-        const QString tabela = tipo == QLatin1String("CL")   ? QStringLiteral("MOVCLI")
-                               : tipo == QLatin1String("FF") ? QStringLiteral("MOVFOR")
-                                                             : QStringLiteral("MOVFIL");
-        QVariantList v{d.value(QStringLiteral("NF")), txt(d, "SERIE"), txt(d, "TPNF"), txt(d, "CLIFORN"), txt(d, "ES")};
-        const QString itens = QStringLiteral("SELECT MOV.NBOOK, MOV.UN FROM ") + tabela
-                              + QStringLiteral(" MOV INNER JOIN CTR ON MOV.NPED = CTR.NPED WHERE CTR.NF = ? AND "
-                                               "TRIM(CTR.SERIE) = ? AND CTR.TPNF = ? AND CTR.CLIFORN = ? AND CTR.ES = ?")
-                              + x.filtroFilial(QStringLiteral("CTR.FILIAL"), v) + QStringLiteral(" ORDER BY MOV.NREG");
-        for (const QVariantMap& i : linhasDe(x.c, itens, v))
-            e.consultas.IncluiTblTemp(txt(i, "NBOOK"), txt(i, "UN"));
-    }
+    listasDosDocumentos(x, linhasDe(x.c, sql + QStringLiteral(" ORDER BY DTEMISSAO, NPED"), valores));
     e.vProdGenerico = false;
     if (e.vTemNVCASH)
         sintegra::Cupons_NVCASH(x.c, e);
@@ -264,20 +323,16 @@ std::vector<ProdutoBloco0> leProdutos(ExecucaoSPED& x)
     EstadoExportacao& e = x.e;
     QList<ProdutoExportado> lista = e.consultas.tblTEMP();
     std::sort(lista.begin(), lista.end(), [](const ProdutoExportado& a, const ProdutoExportado& b) { return a.NBOOK < b.NBOOK; });
+    QStringList codigos;
+    for (const ProdutoExportado& p : lista)
+        codigos << p.NBOOK;
     std::vector<ProdutoBloco0> produtos;
-    for (const ProdutoExportado& p : lista) {
-        const auto livro = linhasDe(x.c, QStringLiteral("SELECT NBOOK, TITLE, ISBN1, TPPROD FROM LIVROS WHERE NBOOK = ?"),
-                                    {p.NBOOK});
-        if (livro.size() != 1) {
+    for (ProdutoLido& p : LeProdutos(x, codigos)) {
+        if (!p.temLivro) {
             e.vProdGenerico = true;
             continue;
         }
-        const auto tipos = linhasDe(x.c,
-                                    QStringLiteral("SELECT CODIGO AS TPPROD, UN, CLASSFISC AS NCM, ICMS, CSOSN, CSTIMP, REDICMS, "
-                                                   "CSTIPIE, CSTIPIS, IPI, CSTPIS, CSTPISE, CSTCOFINS, CSTCOFINSE, PIS, COFINS, "
-                                                   "CEST FROM TIPO_PRODUTO WHERE CODIGO = ?"),
-                                    {txt(livro.front(), "TPPROD")});
-        produtos.push_back({livro.front(), tipos.size() == 1 ? tipos.front() : QVariantMap()});
+        produtos.push_back({std::move(p.livro), std::move(p.tipo)});
     }
     return produtos;
 }
@@ -349,20 +404,96 @@ QString CodigoParticipante(ExecucaoSPED& x, const QString& vTipoCF, const QStrin
     return instalacao3088() ? AchaCNPJ(x, vTipoCF, vCliforn) : vTipoCF + vCliforn;
 }
 
-void Cad_Participante(ExecucaoSPED& x, const QString& vTipoCF, const QString& vCliforn)
+namespace {
+
+// The 0150 of a party read, unless its participant code was written already.
+void incluiSeNovo(ExecucaoSPED& x, const QString& vTipoCF, const QString& vCliforn, const QVariantMap& cli)
 {
-    const auto cli = leParticipante(x, LetraCadastro(vTipoCF), vCliforn);
-    if (cli.empty())
-        return;
     // With "3088" the key is the party's CNPJ/CPF: one 0150 per key of this run.
-    const QString codigo = instalacao3088() ? (txt(cli.front(), "ESTADO") == QLatin1String("EX")
-                                                   ? QStringLiteral("0")
-                                                   : SoDigitos(txt(cli.front(), "CGC")))
-                                            : vTipoCF + vCliforn;
+    const QString codigo = instalacao3088()
+                               ? (txt(cli, "ESTADO") == QLatin1String("EX") ? QStringLiteral("0") : SoDigitos(txt(cli, "CGC")))
+                               : vTipoCF + vCliforn;
     if (x.participantes.contains(codigo))
         return;
     x.participantes.insert(codigo);
-    Inclui_Participante(x, cli.front(), codigo);
+    Inclui_Participante(x, cli, codigo);
+}
+
+QString chaveParte(const QString& tipo, const QString& codigo)
+{
+    return ChaveTexto(tipo) + QLatin1Char('\n') + ChaveTexto(codigo);
+}
+
+} // namespace
+
+void Cad_Participante(ExecucaoSPED& x, const QString& vTipoCF, const QString& vCliforn)
+{
+    const auto cli = leParticipante(x, LetraCadastro(vTipoCF), vCliforn);
+    if (!cli.empty())
+        incluiSeNovo(x, vTipoCF, vCliforn, cli.front());
+}
+
+void Cad_Participantes(ExecucaoSPED& x, const std::vector<QVariantMap>& pares)
+{
+    QStringList codigos;
+    QSet<QString> pedidos;
+    for (const QVariantMap& par : pares) {
+        const QString codigo = txt(par, "CLIFORN");
+        if (!codigo.isNull() && !pedidos.contains(codigo)) {
+            pedidos.insert(codigo);
+            codigos << codigo;
+        }
+    }
+    QHash<QString, QVariantMap> lidos;
+    for (const QVariantMap& cli : LinhasDosCodigos(x.c,
+                                                   QStringLiteral("SELECT C.*, (SELECT BACEN FROM PAISES WHERE PAISES.CODIGO = "
+                                                                  "C.PAIS) AS CODBACEN FROM CLIFORN C WHERE C.CODIGO IN (%1)"),
+                                                   codigos)) {
+        const QString chave = chaveParte(cli.value(QStringLiteral("TIPO")).toString(), cli.value(QStringLiteral("CODIGO")).toString());
+        if (!lidos.contains(chave))
+            lidos.insert(chave, cli);
+    }
+    int n = 0;
+    for (const QVariantMap& par : pares) {
+        x.avanca(++n, int(pares.size()));
+        const QString tipo = txt(par, "TIPOCF"), codigo = txt(par, "CLIFORN");
+        const auto cli = lidos.constFind(chaveParte(LetraCadastro(tipo), codigo));
+        if (!codigo.isNull() && cli != lidos.cend())
+            incluiSeNovo(x, tipo, codigo, cli.value());
+    }
+}
+
+std::vector<ProdutoLido> LeProdutos(ExecucaoSPED& x, const QStringList& codigos)
+{
+    QHash<QString, std::vector<QVariantMap>> livros;
+    for (QVariantMap& l : LinhasDosCodigos(x.c, QStringLiteral("SELECT NBOOK, TITLE, ISBN1, TPPROD FROM LIVROS WHERE NBOOK IN (%1)"),
+                                           codigos))
+        livros[ChaveTexto(l.value(QStringLiteral("NBOOK")).toString())].push_back(std::move(l));
+    // The types are few: read once.
+    QHash<QString, std::vector<QVariantMap>> tipos;
+    for (QVariantMap& t : linhasDe(x.c,
+                                   QStringLiteral("SELECT CODIGO, CODIGO AS TPPROD, UN, CLASSFISC, CLASSFISC AS NCM, ICMS, CSOSN, "
+                                                  "CSTIMP, REDICMS, CSTIPIE, CSTIPIS, IPI, CSTPIS, CSTPISE, CSTCOFINS, CSTCOFINSE, "
+                                                  "PIS, COFINS, CEST FROM TIPO_PRODUTO"),
+                                   {}))
+        if (!t.value(QStringLiteral("CODIGO")).isNull())
+            tipos[ChaveTexto(t.value(QStringLiteral("CODIGO")).toString())].push_back(std::move(t));
+    std::vector<ProdutoLido> lidos;
+    lidos.reserve(codigos.size());
+    for (const QString& codigo : codigos) {
+        ProdutoLido p;
+        const auto l = livros.constFind(ChaveTexto(codigo));
+        if (!codigo.isNull() && l != livros.cend() && l->size() == 1) {
+            p.temLivro = true;
+            p.livro = l->front();
+            const QString tipo = txt(p.livro, "TPPROD");
+            const auto t = tipos.constFind(ChaveTexto(tipo));
+            if (!tipo.isNull() && t != tipos.cend() && t->size() == 1)
+                p.tipo = t->front();
+        }
+        lidos.push_back(std::move(p));
+    }
+    return lidos;
 }
 
 bool Tem_K(ExecucaoSPED& x, const QString& Op, const QString& vNbook)

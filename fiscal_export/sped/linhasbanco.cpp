@@ -21,6 +21,29 @@ std::vector<QVariantMap> LinhasBanco(db::Connection& c, const QString& sql, cons
     return linhas;
 }
 
+std::vector<QVariantMap> LinhasDosCodigos(db::Connection& c, const QString& sql, const QStringList& codigos)
+{
+    constexpr qsizetype porLeitura = 500;
+    std::vector<QVariantMap> linhas;
+    for (qsizetype ini = 0; ini < codigos.size(); ini += porLeitura) {
+        const QStringList lote = codigos.mid(ini, porLeitura);
+        QStringList marcas;
+        QVariantList valores;
+        for (const QString& codigo : lote) {
+            marcas << QStringLiteral("?");
+            valores << codigo;
+        }
+        for (QVariantMap& l : LinhasBanco(c, sql.arg(marcas.join(QLatin1Char(','))), valores))
+            linhas.push_back(std::move(l));
+    }
+    return linhas;
+}
+
+QString ChaveTexto(const QString& v)
+{
+    return v.toCaseFolded();
+}
+
 QString TextoDe(const QVariantMap& linha, const char* coluna)
 {
     return linha.value(QString::fromLatin1(coluna)).toString().trimmed();

@@ -5,11 +5,14 @@
 #include "fiscal_export/sped/bloco0.h"
 #include "fiscal_export/sped/blococ.h"
 #include "fiscal_export/sped/blococupons.h"
+#include "fiscal_export/sped/itensporchave.h"
 #include "fiscal_export/sped/linhasbanco.h"
 #include "fiscal_export/sped_contribuicoes/spedcontribuicoes.h"
 #include "platform/db/connection.h"
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <tuple>
 
 namespace nvx::fiscal_export::sped_contribuicoes {
@@ -43,14 +46,6 @@ Currency arredondado(Currency v)
     return Currency::fromRaw((r + (r < 0 ? -50 : 50)) / 100 * 100);
 }
 
-QString tabelaItens(const QString& tipoCF)
-{
-    if (tipoCF == QLatin1String("CL"))
-        return QStringLiteral("MOVCLI");
-    if (tipoCF == QLatin1String("FF"))
-        return QStringLiteral("MOVFOR");
-    return QStringLiteral("MOVFIL");
-}
 
 QString codigoSituacao(const QString& status)
 {
@@ -119,12 +114,12 @@ void registroC100(ExecucaoContribuicoes& x, const QVariantMap& d)
     x.s.linha(l);
 }
 
-void registrosC170(ExecucaoContribuicoes& x, const QVariantMap& d)
+void registrosC170(ExecucaoContribuicoes& x, const QVariantMap& d, const std::vector<QVariantMap>& itens)
 {
     x.rotulo(QStringLiteral("Criando reg C170 - NF %1 %2 Cli/Forn %3").arg(TextoDe(d, "NF"), TextoDe(d, "SERIE"), TextoDe(d, "CLIFORN")));
     const bool propria = d.value(QStringLiteral("NOSSANF")).toBool();
     int numero = 0;
-    for (const QVariantMap& i : ItensDoDocumentoC(x, d)) {
+    for (const QVariantMap& i : itens) {
         ++numero;
         bool negativo = false;
         for (const char* c : {"BASEICMS", "ALIQICMS", "VICMS", "BASEICMSST", "ALIQICMSST", "VST", "BASEIPI", "ALIQIPI", "VIPI"})
@@ -203,19 +198,44 @@ std::vector<QVariantMap> DocumentosC(ExecucaoContribuicoes& x)
                                   v);
 }
 
-std::vector<QVariantMap> ItensDoDocumentoC(ExecucaoContribuicoes& x, const QVariantMap& d)
+void ParaCadaDocumentoC(ExecucaoContribuicoes& x,
+                        const std::function<void(const QVariantMap& doc, const std::vector<QVariantMap>& itens)>& f)
 {
-    QVariantList v{d.value(QStringLiteral("NF")), TextoDe(d, "SERIE"), TextoDe(d, "TPNF"), TextoDe(d, "CLIFORN"),
-                   TextoDe(d, "ES")};
-    const QString sql = QStringLiteral("SELECT MOV.NBOOK, MOV.QTDE, MOV.UN, MOV.TPPROD, MOV.PRLISTA, MOV.PRUNIT, MOV.CST, "
-                                       "MOV.CFOP, MOV.BASEICMS, MOV.ALIQICMS, MOV.VICMS, MOV.BASEICMSST, MOV.ALIQICMSST, "
-                                       "MOV.VST, MOV.BASEIPI, MOV.ALIQIPI, MOV.VIPI, MOV.CSTIPI, MOV.CSTPIS, MOV.CSTCOFINS, "
-                                       "MOV.VPIS, MOV.VCOFINS, MOV.PIS, MOV.COFINS, MOV.VLVENDA FROM %1 MOV INNER JOIN CTR ON "
-                                       "MOV.NPED = CTR.NPED WHERE CTR.NF = ? AND TRIM(CTR.SERIE) = ? AND CTR.TPNF = ? AND "
-                                       "CTR.CLIFORN = ? AND CTR.ES = ?")
-                            .arg(tabelaItens(TextoDe(d, "TIPOCF")))
-                        + x.filtroFilial(QStringLiteral("CTR.FILIAL"), v) + QStringLiteral(" ORDER BY MOV.NREG");
-    return LinhasBanco(x.c, sql, v);
+    // Documents whose items one statement per item table reads.
+    constexpr size_t porLeitura = 1000;
+    static const QString colunas = QStringLiteral(
+        "MOV.NBOOK, MOV.QTDE, MOV.UN, MOV.TPPROD, MOV.PRLISTA, MOV.PRUNIT, MOV.CST, MOV.CFOP, MOV.BASEICMS, MOV.ALIQICMS, "
+        "MOV.VICMS, MOV.BASEICMSST, MOV.ALIQICMSST, MOV.VST, MOV.BASEIPI, MOV.ALIQIPI, MOV.VIPI, MOV.CSTIPI, MOV.CSTPIS, "
+        "MOV.CSTCOFINS, MOV.VPIS, MOV.VCOFINS, MOV.PIS, MOV.COFINS, MOV.VLVENDA");
+    static const std::vector<QVariantMap> nenhum;
+    const auto docs = DocumentosC(x);
+    auto vigente = [](const QVariantMap& d) {
+        return TextoDe(d, "ES") == QLatin1String("E") || TextoDe(d, "ES") == QLatin1String("S");
+    };
+    for (size_t ini = 0; ini < docs.size(); ini += porLeitura) {
+        const size_t fim = std::min(docs.size(), ini + porLeitura);
+        QHash<QString, std::shared_ptr<sped::ItensPorChave>> porTabela;
+        for (size_t k = ini; k < fim; ++k)
+            if (vigente(docs[k]))
+                porTabela.insert(sped::TabelaDoTipo(TextoDe(docs[k], "TIPOCF")), nullptr);
+        for (auto it = porTabela.begin(); it != porTabela.end(); ++it) {
+            QVariantList v;
+            const QString notas = CondicaoDocumentos(x, v);
+            it.value() = std::make_shared<sped::ItensPorChave>(sped::ItensPorChave::DoTrecho(
+                x, it.key(), colunas, docs[ini].value(QStringLiteral("NF")).toLongLong(),
+                docs[fim - 1].value(QStringLiteral("NF")).toLongLong(), notas, v, QStringLiteral("MOV.NREG")));
+        }
+        for (size_t k = ini; k < fim; ++k) {
+            const QVariantMap& d = docs[k];
+            if (vigente(d))
+                f(d, porTabela.value(sped::TabelaDoTipo(TextoDe(d, "TIPOCF")))
+                         ->de(sped::ChaveDoDocumento(d.value(QStringLiteral("NF")), TextoDe(d, "SERIE"), TextoDe(d, "TPNF"),
+                                                     TextoDe(d, "CLIFORN"), TextoDe(d, "ES"))));
+            else
+                f(d, nenhum);
+            x.avanca(int(k) + 1, int(docs.size()));
+        }
+    }
 }
 
 void Bloco_CC(ExecucaoContribuicoes& x)
@@ -223,16 +243,13 @@ void Bloco_CC(ExecucaoContribuicoes& x)
     x.rotulo(QStringLiteral("Criando registro C100"));
     x.s.abreBloco(QLatin1Char('C'), true);
     x.s.linha({QStringLiteral("C010"), x.e.vCNPJEmpr, QStringLiteral("2")});
-    const auto docs = DocumentosC(x);
-    int n = 0;
-    for (const QVariantMap& d : docs) {
+    ParaCadaDocumentoC(x, [&](const QVariantMap& d, const std::vector<QVariantMap>& itens) {
         x.rotulo(QStringLiteral("Criando reg C100 - NF %1 %2 Cli/Forn %3").arg(TextoDe(d, "NF"), TextoDe(d, "SERIE"), TextoDe(d, "CLIFORN")));
         registroC100(x, d);
         const QString status = TextoDe(d, "ES");
         if (status == QLatin1String("E") || status == QLatin1String("S"))
-            registrosC170(x, d);
-        x.avanca(++n, int(docs.size()));
-    }
+            registrosC170(x, d, itens);
+    });
     Bloco_C300C(x);
     if (x.e.vTemNVCASH)
         Bloco_C400C_nvcash(x);
