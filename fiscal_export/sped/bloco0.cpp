@@ -279,7 +279,7 @@ void preencheListas(ExecucaoSPED& x)
     listasDosDocumentos(x, linhasDe(x.c, sql + QStringLiteral(" ORDER BY DTEMISSAO, NPED"), valores));
     e.vProdGenerico = false;
     if (e.vTemNVCASH)
-        sintegra::Cupons_NVCASH(x.c, e);
+        sintegra::Cupons_NVCASH(x.c, e, [&x](const QStringList& codigos) { return x.produtosDosCupons(codigos); });
 }
 
 // The units met, as the products name them, with "UN" when a product without a

@@ -162,6 +162,24 @@ struct GrupoContribuicao {
 void vendasPorProduto(ExecucaoContribuicoes& x, const std::vector<std::pair<QString, Currency>>& codigos, const QString& reg,
                       const char* colunaCST, const char* colunaAliquota)
 {
+    // The types of the day's products not met yet, in one read.
+    QStringList novos;
+    for (const auto& par : codigos) {
+        const QString nbook = x.produtoDoCupom(par.first);
+        if (!nbook.isEmpty() && !x.contribuicoesDoProduto.contains(sped::ChaveTexto(nbook))) {
+            x.contribuicoesDoProduto.insert(sped::ChaveTexto(nbook), QVariantMap());
+            novos << nbook;
+        }
+    }
+    for (const QVariantMap& t : sped::LinhasDosCodigos(x.c,
+                                                       QStringLiteral("SELECT LV.NBOOK, TP.CSTPIS, TP.PIS, TP.CSTCOFINS, "
+                                                                      "TP.COFINS FROM LIVROS LV INNER JOIN TIPO_PRODUTO TP ON "
+                                                                      "LV.TPPROD = TP.CODIGO WHERE LV.NBOOK IN (%1)"),
+                                                       novos)) {
+        QVariantMap& tipo = x.contribuicoesDoProduto[sped::ChaveTexto(t.value(QStringLiteral("NBOOK")).toString())];
+        if (tipo.isEmpty())
+            tipo = t;
+    }
     Currency semProduto;
     for (const auto& [codigo, valor] : codigos) {
         const QString nbook = x.produtoDoCupom(codigo);
@@ -169,12 +187,9 @@ void vendasPorProduto(ExecucaoContribuicoes& x, const std::vector<std::pair<QStr
             semProduto += valor;
             continue;
         }
-        const auto tipo = LinhasBanco(x.c,
-                                      QStringLiteral("SELECT TP.CSTPIS, TP.PIS, TP.CSTCOFINS, TP.COFINS FROM LIVROS LV INNER JOIN "
-                                                     "TIPO_PRODUTO TP ON LV.TPPROD = TP.CODIGO WHERE LV.NBOOK = ?"),
-                                      {nbook});
-        const double aliquota = tipo.empty() ? 0 : NumeroDe(tipo.front(), colunaAliquota);
-        x.s.linha({reg, tipo.empty() ? QString() : TextoDe(tipo.front(), colunaCST), valorC(valor), valorC(valor),
+        const QVariantMap tipo = x.contribuicoesDoProduto.value(sped::ChaveTexto(nbook));
+        const double aliquota = tipo.isEmpty() ? 0 : NumeroDe(tipo, colunaAliquota);
+        x.s.linha({reg, tipo.isEmpty() ? QString() : TextoDe(tipo, colunaCST), valorC(valor), valorC(valor),
                    quatroCasas(aliquota), QString(), QString(), valorC(arredondado(valor * (aliquota / 100.0))),
                    x.codigoItem(nbook), QString()});
     }

@@ -96,7 +96,7 @@ void listasC(ExecucaoContribuicoes& x)
     for (const QVariantMap& i : LinhasBanco(x.c, notasD, v))
         e.consultas.IncluiTblTemp(TextoDe(i, "NBOOK"), sped::UnidadeSPED(TextoDe(i, "UN")));
     if (e.vTemNVCASH)
-        sintegra::Cupons_NVCASH(x.c, e);
+        sintegra::Cupons_NVCASH(x.c, e, [&x](const QStringList& codigos) { return x.produtosDosCupons(codigos); });
 }
 
 void produtosC(ExecucaoContribuicoes& x)
