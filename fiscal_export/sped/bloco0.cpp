@@ -10,8 +10,6 @@
 #include "platform/base/digitos.h"
 #include "platform/db/connection.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariantMap>
 #include <QSet>
 #include <algorithm>
@@ -21,22 +19,6 @@
 namespace nvx::fiscal_export::sped {
 
 namespace {
-
-// The rows of a selection by column name (upper case), read before the next one runs.
-std::vector<QVariantMap> linhasDe(db::Connection& c, const QString& sql, const QVariantList& valores)
-{
-    std::vector<QVariantMap> linhas;
-    QSqlQuery& q = c.select(sql, valores);
-    while (q.next()) {
-        QVariantMap m;
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i)
-            m.insert(r.fieldName(i).toUpper(), q.value(i));
-        linhas.push_back(std::move(m));
-    }
-    q.finish();
-    return linhas;
-}
 
 QString txt(const QVariantMap& m, const char* coluna)
 {
@@ -97,7 +79,7 @@ void Inclui_Participante(ExecucaoSPED& x, const QVariantMap& cli, const QString&
 
 std::vector<QVariantMap> leParticipante(ExecucaoSPED& x, const QString& letra, const QString& codigo)
 {
-    return linhasDe(x.c,
+    return LinhasBanco(x.c,
                     QStringLiteral("SELECT C.*, (SELECT BACEN FROM PAISES WHERE PAISES.CODIGO = C.PAIS) AS CODBACEN "
                                    "FROM CLIFORN C WHERE C.CODIGO = ? AND C.TIPO = ?"),
                     {codigo, letra});
@@ -154,7 +136,7 @@ void participantes(ExecucaoSPED& x)
                                 "(SELECT 1 FROM MOVEST V WHERE V.NBOOK = M.NBOOK AND V.CONSIG > 0)")
                + x.filtroFilial(QStringLiteral("M.FILIAL"), valores);
     }
-    Cad_Participantes(x, linhasDe(x.c, QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") P ORDER BY 1, 2"), valores));
+    Cad_Participantes(x, LinhasBanco(x.c, QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") P ORDER BY 1, 2"), valores));
 }
 
 // Where a unit is first met among the documents' items: the document's place in the
@@ -239,7 +221,7 @@ void preencheListas(ExecucaoSPED& x)
         // The products with examination ("1") or consignment ("2") rows, as Tem_K answers.
         QVariantList vk;
         QSet<QString> comK;
-        for (const QVariantMap& k : linhasDe(x.c,
+        for (const QVariantMap& k : LinhasBanco(x.c,
                                              QStringLiteral("SELECT DISTINCT OP, NBOOK FROM MOVEST_CSG WHERE QTDE > 0 AND OP IN "
                                                             "('1', '2')")
                                                  + x.filtroFilial(QStringLiteral("FILIAL"), vk),
@@ -249,7 +231,7 @@ void preencheListas(ExecucaoSPED& x)
         auto temK = [&](const char* op, const QString& nbook) {
             return !nbook.isNull() && comK.contains(QLatin1String(op) + QLatin1Char('\n') + ChaveTexto(nbook));
         };
-        for (const QVariantMap& r : linhasDe(x.c, sql, valores)) {
+        for (const QVariantMap& r : LinhasBanco(x.c, sql, valores)) {
             const QString nbook = txt(r, "NBOOK");
             const bool entra = r.value(QStringLiteral("SDANT")).toDouble() >= 1
                                || (r.value(QStringLiteral("EXAME")).toDouble() > 0 && temK("1", nbook))
@@ -263,7 +245,7 @@ void preencheListas(ExecucaoSPED& x)
         const QString sql = QStringLiteral("SELECT INV.NBOOK, TP.UN FROM (EST_ANUAL INV INNER JOIN LIVROS LV ON INV.NBOOK = "
                                            "LV.NBOOK) INNER JOIN TIPO_PRODUTO TP ON LV.TPPROD = TP.CODIGO WHERE INV.SDANT > 0")
                             + x.filtroFilial(QStringLiteral("INV.FILIAL"), valores) + QStringLiteral(" ORDER BY INV.NBOOK");
-        for (const QVariantMap& r : linhasDe(x.c, sql, valores))
+        for (const QVariantMap& r : LinhasBanco(x.c, sql, valores))
             e.consultas.IncluiTblTemp(txt(r, "NBOOK"), txt(r, "UN"));
     }
     // The documents whose items the file details: with SEFAZ only those issued by
@@ -276,7 +258,7 @@ void preencheListas(ExecucaoSPED& x)
         sql += QStringLiteral(" AND (NOSSANF = ? OR SERIE = 'D')");
     if (x.sefaz())
         valores << false;
-    listasDosDocumentos(x, linhasDe(x.c, sql + QStringLiteral(" ORDER BY DTEMISSAO, NPED"), valores));
+    listasDosDocumentos(x, LinhasBanco(x.c, sql + QStringLiteral(" ORDER BY DTEMISSAO, NPED"), valores));
     e.vProdGenerico = false;
     if (e.vTemNVCASH)
         sintegra::Cupons_NVCASH(x.c, e, [&x](const QStringList& codigos) { return x.produtosDosCupons(codigos); });
@@ -390,7 +372,7 @@ QString LetraCadastro(const QString& vTipoCF)
 
 QString AchaCNPJ(ExecucaoSPED& x, const QString& vtipoCF, const QString& vCodigo)
 {
-    const auto cli = linhasDe(x.c, QStringLiteral("SELECT CGC, ESTADO FROM CLIFORN WHERE CODIGO = ? AND TIPO = ?"),
+    const auto cli = LinhasBanco(x.c, QStringLiteral("SELECT CGC, ESTADO FROM CLIFORN WHERE CODIGO = ? AND TIPO = ?"),
                               {vCodigo, LetraCadastro(vtipoCF)});
     if (cli.empty())
         return QString();
@@ -471,7 +453,7 @@ std::vector<ProdutoLido> LeProdutos(ExecucaoSPED& x, const QStringList& codigos)
         livros[ChaveTexto(l.value(QStringLiteral("NBOOK")).toString())].push_back(std::move(l));
     // The types are few: read once.
     QHash<QString, std::vector<QVariantMap>> tipos;
-    for (QVariantMap& t : linhasDe(x.c,
+    for (QVariantMap& t : LinhasBanco(x.c,
                                    QStringLiteral("SELECT CODIGO, CODIGO AS TPPROD, UN, CLASSFISC, CLASSFISC AS NCM, ICMS, CSOSN, "
                                                   "CSTIMP, REDICMS, CSTIPIE, CSTIPIS, IPI, CSTPIS, CSTPISE, CSTCOFINS, CSTCOFINSE, "
                                                   "PIS, COFINS, CEST FROM TIPO_PRODUTO"),
@@ -515,7 +497,7 @@ void VerificaBloco0(ExecucaoSPED& x)
 
 void Registro0100(ExecucaoSPED& x)
 {
-    const auto ctd = linhasDe(x.c, kContador, QVariantList{QString(QStringLiteral("CTD") + core::principal().vFilial)});
+    const auto ctd = LinhasBanco(x.c, kContador, QVariantList{QString(QStringLiteral("CTD") + core::principal().vFilial)});
     if (ctd.empty())
         VerificaBloco0(x);
     registro0100(x, ctd.front());
@@ -525,8 +507,8 @@ void Bloco_0(ExecucaoSPED& x)
 {
     const QString filial = core::principal().vFilial;
     x.rotulo(QStringLiteral("Criando registro 0"));
-    const auto emp = linhasDe(x.c, kEmpresa, {filial});
-    const auto ctd = linhasDe(x.c, kContador, QVariantList{QString(QStringLiteral("CTD") + filial)});
+    const auto emp = LinhasBanco(x.c, kEmpresa, {filial});
+    const auto ctd = LinhasBanco(x.c, kContador, QVariantList{QString(QStringLiteral("CTD") + filial)});
     if (emp.empty() || ctd.empty())
         VerificaBloco0(x);
     registro0000(x, emp.front());

@@ -4,11 +4,10 @@
 #include "fiscal_export/sped/bloco0.h"
 #include "fiscal_export/sped/blococupons.h"
 #include "fiscal_export/sped/itensporchave.h"
+#include "fiscal_export/sped/linhasbanco.h"
 #include "fiscal_export/sped/spedfiscal.h"
 #include "platform/db/connection.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariantMap>
 #include <algorithm>
 #include <cmath>
@@ -23,21 +22,6 @@ using Linha = QVariantMap;
 
 // Documents whose items one statement per item table reads.
 constexpr size_t kDocumentosPorLeitura = 1000;
-
-std::vector<Linha> linhasC(db::Connection& c, const QString& sql, const QVariantList& valores)
-{
-    std::vector<Linha> linhas;
-    QSqlQuery& q = c.select(sql, valores);
-    while (q.next()) {
-        Linha m;
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i)
-            m.insert(r.fieldName(i).toUpper(), q.value(i));
-        linhas.push_back(std::move(m));
-    }
-    q.finish();
-    return linhas;
-}
 
 QString t(const Linha& m, const char* coluna)
 {
@@ -97,12 +81,12 @@ std::vector<Linha> documentos(ExecucaoSPED& x)
                        "NF.VLFRETE, NF.UF, C.OP, NF.NATOP FROM NFISCAL NF INNER JOIN CTR C ON NF.NPED = C.NPED WHERE NF.DTCAD "
                        "BETWEEN ? AND ? AND NF.TPNF IN ('NE', 'NC', 'NF') AND NF.SERIE <> 'D'")
         + x.filtroFilial(QStringLiteral("NF.FILIAL"), v);
-    std::vector<Linha> docs = linhasC(x.c, nf, v);
+    std::vector<Linha> docs = LinhasBanco(x.c, nf, v);
     QVariantList u{x.e.inicio, x.e.fim};
     const QString inut = QStringLiteral("SELECT ES, TIPO AS TIPOCF, CLIFORN, SERIE, NF, STATUS, XML, DTEMISSAO FROM NFINUTIL "
                                         "WHERE DTEMISSAO BETWEEN ? AND ?")
                          + x.filtroFilial(QStringLiteral("FILIAL"), u);
-    for (Linha l : linhasC(x.c, inut, u)) {
+    for (Linha l : LinhasBanco(x.c, inut, u)) {
         l.insert(QStringLiteral("NPED"), 0);
         l.insert(QStringLiteral("TPNF"), QStringLiteral("NE"));
         l.insert(QStringLiteral("NOSSANF"), true);
@@ -182,10 +166,10 @@ void registroC116(ExecucaoSPED& x, const Linha& doc)
                                       {doc.value(QStringLiteral("NPED"))});
     if (!venda.isValid() || venda.isNull())
         return;
-    const auto nf = linhasC(x.c, QStringLiteral("SELECT SERIE, XML, NF, DTEMISSAO FROM NFISCAL WHERE NPED = ?"), {venda});
+    const auto nf = LinhasBanco(x.c, QStringLiteral("SELECT SERIE, XML, NF, DTEMISSAO FROM NFISCAL WHERE NPED = ?"), {venda});
     if (nf.empty())
         return;
-    const auto sat = linhasC(x.c, QStringLiteral("SELECT EQUIPAMENTO FROM NVSAT WHERE SERIE = ? ORDER BY EQUIPAMENTO"),
+    const auto sat = LinhasBanco(x.c, QStringLiteral("SELECT EQUIPAMENTO FROM NVSAT WHERE SERIE = ? ORDER BY EQUIPAMENTO"),
                              {t(nf.front(), "SERIE")});
     if (sat.empty())
         return;

@@ -10,11 +10,19 @@ std::vector<QVariantMap> LinhasBanco(db::Connection& c, const QString& sql, cons
 {
     std::vector<QVariantMap> linhas;
     QSqlQuery& q = c.select(sql, valores);
+    // The column names once: every row shares them.
+    QStringList nomes;
+    bool temNomes = false;
     while (q.next()) {
+        if (!temNomes) {
+            const QSqlRecord r = q.record();
+            for (int i = 0; i < r.count(); ++i)
+                nomes << r.fieldName(i).toUpper();
+            temNomes = true;
+        }
         QVariantMap m;
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i)
-            m.insert(r.fieldName(i).toUpper(), q.value(i));
+        for (int i = 0; i < nomes.size(); ++i)
+            m.insert(nomes.at(i), q.value(i));
         linhas.push_back(std::move(m));
     }
     q.finish();

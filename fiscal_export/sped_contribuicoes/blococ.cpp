@@ -213,15 +213,16 @@ std::vector<QVariantMap> DocumentosC(ExecucaoContribuicoes& x)
                                   v);
 }
 
-void ParaCadaDocumentoC(ExecucaoContribuicoes& x,
+void ParaCadaDocumentoC(ExecucaoContribuicoes& x, bool soProdutos,
                         const std::function<void(const QVariantMap& doc, const std::vector<QVariantMap>& itens)>& f)
 {
     // Documents whose items one statement per item table reads.
     constexpr size_t porLeitura = 1000;
-    static const QString colunas = QStringLiteral(
+    static const QString todas = QStringLiteral(
         "MOV.NBOOK, MOV.QTDE, MOV.UN, MOV.TPPROD, MOV.PRLISTA, MOV.PRUNIT, MOV.CST, MOV.CFOP, MOV.BASEICMS, MOV.ALIQICMS, "
         "MOV.VICMS, MOV.BASEICMSST, MOV.ALIQICMSST, MOV.VST, MOV.BASEIPI, MOV.ALIQIPI, MOV.VIPI, MOV.CSTIPI, MOV.CSTPIS, "
         "MOV.CSTCOFINS, MOV.VPIS, MOV.VCOFINS, MOV.PIS, MOV.COFINS, MOV.VLVENDA");
+    const QString colunas = soProdutos ? QStringLiteral("MOV.NBOOK, MOV.UN") : todas;
     static const std::vector<QVariantMap> nenhum;
     const auto docs = DocumentosC(x);
     auto vigente = [](const QVariantMap& d) {
@@ -258,7 +259,7 @@ void Bloco_CC(ExecucaoContribuicoes& x)
     x.rotulo(QStringLiteral("Criando registro C100"));
     x.s.abreBloco(QLatin1Char('C'), true);
     x.s.linha({QStringLiteral("C010"), x.e.vCNPJEmpr, QStringLiteral("2")});
-    ParaCadaDocumentoC(x, [&](const QVariantMap& d, const std::vector<QVariantMap>& itens) {
+    ParaCadaDocumentoC(x, false, [&](const QVariantMap& d, const std::vector<QVariantMap>& itens) {
         x.rotulo(QStringLiteral("Criando reg C100 - NF %1 %2 Cli/Forn %3").arg(TextoDe(d, "NF"), TextoDe(d, "SERIE"), TextoDe(d, "CLIFORN")));
         registroC100(x, d);
         const QString status = TextoDe(d, "ES");

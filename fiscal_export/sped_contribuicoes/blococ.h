@@ -13,8 +13,9 @@ void Bloco_CC(ExecucaoContribuicoes& x);
 // The documents block C writes, in number order; block 0 declares what they name.
 std::vector<QVariantMap> DocumentosC(ExecucaoContribuicoes& x);
 // Each of those documents with its item rows (none for one not in force), the items
-// read a stretch of documents at a time with one statement per item table.
-void ParaCadaDocumentoC(ExecucaoContribuicoes& x,
+// read a stretch of documents at a time with one statement per item table: with
+// `soProdutos` only their NBOOK and UN.
+void ParaCadaDocumentoC(ExecucaoContribuicoes& x, bool soProdutos,
                         const std::function<void(const QVariantMap& doc, const std::vector<QVariantMap>& itens)>& f);
 void Bloco_C300C(ExecucaoContribuicoes& x);
 void Bloco_C400C_nvcash(ExecucaoContribuicoes& x);

@@ -84,7 +84,7 @@ void listasC(ExecucaoContribuicoes& x)
     x.rotulo(QStringLiteral("Criando registro 0200"));
     EstadoExportacao& e = x.e;
     e.vProdGenerico = false;
-    ParaCadaDocumentoC(x, [&](const QVariantMap&, const std::vector<QVariantMap>& itens) {
+    ParaCadaDocumentoC(x, true, [&](const QVariantMap&, const std::vector<QVariantMap>& itens) {
         for (const QVariantMap& i : itens)
             e.consultas.IncluiTblTemp(TextoDe(i, "NBOOK"), sped::UnidadeSPED(TextoDe(i, "UN")));
     });
