@@ -10,8 +10,8 @@
 #include "platform/base/digitos.h"
 #include "platform/db/connection.h"
 
-#include <QVariantMap>
 #include <QSet>
+#include <QVariantMap>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -80,9 +80,9 @@ void Inclui_Participante(ExecucaoSPED& x, const QVariantMap& cli, const QString&
 std::vector<QVariantMap> leParticipante(ExecucaoSPED& x, const QString& letra, const QString& codigo)
 {
     return LinhasBanco(x.c,
-                    QStringLiteral("SELECT C.*, (SELECT BACEN FROM PAISES WHERE PAISES.CODIGO = C.PAIS) AS CODBACEN "
-                                   "FROM CLIFORN C WHERE C.CODIGO = ? AND C.TIPO = ?"),
-                    {codigo, letra});
+                       QStringLiteral("SELECT C.*, (SELECT BACEN FROM PAISES WHERE PAISES.CODIGO = C.PAIS) AS CODBACEN "
+                                      "FROM CLIFORN C WHERE C.CODIGO = ? AND C.TIPO = ?"),
+                       {codigo, letra});
 }
 
 // The unit of a product as the layout names it.
@@ -129,14 +129,16 @@ void participantes(ExecucaoSPED& x)
                                  "AND TPNF IN ('NE', 'NF') AND SERIE <> 'D' AND ES <> 'C'")
                   + x.filtroFilial(QStringLiteral("FILIAL"), valores);
     if (e.ChkBlocoK) {
-        sql += QStringLiteral(" UNION SELECT 'CL', CLIFORN FROM MOVEST_CSG M WHERE OP = '1' AND QTDE > 0 AND EXISTS "
-                              "(SELECT 1 FROM MOVEST V WHERE V.NBOOK = M.NBOOK AND V.EXAME > 0)")
+        // The stock rows of any branch, selected once rather than looked up per row.
+        sql += QStringLiteral(" UNION SELECT 'CL', CLIFORN FROM MOVEST_CSG M WHERE OP = '1' AND QTDE > 0 AND M.NBOOK IN "
+                              "(SELECT V.NBOOK FROM MOVEST V WHERE V.EXAME > 0)")
                + x.filtroFilial(QStringLiteral("M.FILIAL"), valores)
-               + QStringLiteral(" UNION SELECT 'FF', CLIFORN FROM MOVEST_CSG M WHERE OP = '2' AND QTDE > 0 AND EXISTS "
-                                "(SELECT 1 FROM MOVEST V WHERE V.NBOOK = M.NBOOK AND V.CONSIG > 0)")
+               + QStringLiteral(" UNION SELECT 'FF', CLIFORN FROM MOVEST_CSG M WHERE OP = '2' AND QTDE > 0 AND M.NBOOK IN "
+                                "(SELECT V.NBOOK FROM MOVEST V WHERE V.CONSIG > 0)")
                + x.filtroFilial(QStringLiteral("M.FILIAL"), valores);
     }
-    Cad_Participantes(x, LinhasBanco(x.c, QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") P ORDER BY 1, 2"), valores));
+    Cad_Participantes(x,
+                      LinhasBanco(x.c, QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") P ORDER BY 1, 2"), valores));
 }
 
 // Where a unit is first met among the documents' items: the document's place in the
@@ -166,14 +168,15 @@ void listasDosDocumentos(ExecucaoSPED& x, const std::vector<QVariantMap>& docs)
     int n = 0;
     for (size_t ini = 0; ini < porNumero.size(); ini += porLeitura) {
         const size_t fim = std::min(porNumero.size(), ini + porLeitura);
-        const qlonglong de = docs[porNumero[ini]].value(QStringLiteral("NF")).toLongLong();
-        const qlonglong ate = docs[porNumero[fim - 1]].value(QStringLiteral("NF")).toLongLong();
+        QVariantList numeros;
         QHash<QString, std::shared_ptr<ItensPorChave>> porTabela;
-        for (size_t k = ini; k < fim; ++k)
+        for (size_t k = ini; k < fim; ++k) {
             porTabela.insert(TabelaDoTipo(txt(docs[porNumero[k]], "TIPOCF")), nullptr);
+            numeros << docs[porNumero[k]].value(QStringLiteral("NF"));
+        }
         for (auto it = porTabela.begin(); it != porTabela.end(); ++it)
             it.value() = std::make_shared<ItensPorChave>(ItensPorChave::DoTrecho(
-                x, it.key(), QStringLiteral("MOV.NBOOK, MOV.UN"), de, ate, notas, valores, QStringLiteral("MOV.NREG")));
+                x, it.key(), QStringLiteral("MOV.NBOOK, MOV.UN"), numeros, notas, valores, QStringLiteral("MOV.NREG")));
         for (size_t k = ini; k < fim; ++k) {
             const size_t doc = porNumero[k];
             const QVariantMap& d = docs[doc];
@@ -222,10 +225,10 @@ void preencheListas(ExecucaoSPED& x)
         QVariantList vk;
         QSet<QString> comK;
         for (const QVariantMap& k : LinhasBanco(x.c,
-                                             QStringLiteral("SELECT DISTINCT OP, NBOOK FROM MOVEST_CSG WHERE QTDE > 0 AND OP IN "
-                                                            "('1', '2')")
-                                                 + x.filtroFilial(QStringLiteral("FILIAL"), vk),
-                                             vk))
+                                                QStringLiteral("SELECT DISTINCT OP, NBOOK FROM MOVEST_CSG WHERE QTDE > 0 AND "
+                                                               "OP IN ('1', '2')")
+                                                    + x.filtroFilial(QStringLiteral("FILIAL"), vk),
+                                                vk))
             comK.insert(ChaveTexto(k.value(QStringLiteral("OP")).toString()) + QLatin1Char('\n')
                         + ChaveTexto(k.value(QStringLiteral("NBOOK")).toString()));
         auto temK = [&](const char* op, const QString& nbook) {
@@ -373,7 +376,7 @@ QString LetraCadastro(const QString& vTipoCF)
 QString AchaCNPJ(ExecucaoSPED& x, const QString& vtipoCF, const QString& vCodigo)
 {
     const auto cli = LinhasBanco(x.c, QStringLiteral("SELECT CGC, ESTADO FROM CLIFORN WHERE CODIGO = ? AND TIPO = ?"),
-                              {vCodigo, LetraCadastro(vtipoCF)});
+                                 {vCodigo, LetraCadastro(vtipoCF)});
     if (cli.empty())
         return QString();
     if (txt(cli.front(), "ESTADO") == QLatin1String("EX"))

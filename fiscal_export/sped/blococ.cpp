@@ -49,7 +49,6 @@ QString abs2(const Linha& m, const char* coluna)
     return abs2(d(m, coluna));
 }
 
-
 // A CST as a three-digit number; a CST that is not a number stops the run (the
 // audit reports it before the file is written).
 } // namespace
@@ -170,7 +169,7 @@ void registroC116(ExecucaoSPED& x, const Linha& doc)
     if (nf.empty())
         return;
     const auto sat = LinhasBanco(x.c, QStringLiteral("SELECT EQUIPAMENTO FROM NVSAT WHERE SERIE = ? ORDER BY EQUIPAMENTO"),
-                             {t(nf.front(), "SERIE")});
+                                 {t(nf.front(), "SERIE")});
     if (sat.empty())
         return;
     x.s.linha({QStringLiteral("C116"), QStringLiteral("59"), t(sat.front(), "EQUIPAMENTO").rightJustified(9, QLatin1Char('0')),
@@ -199,19 +198,21 @@ struct ItensDoTrecho {
 ItensDoTrecho leItensDoTrecho(ExecucaoSPED& x, const std::vector<Linha>& docs, size_t ini, size_t fim)
 {
     QSet<QString> tabelas;
-    for (size_t k = ini; k < fim; ++k)
+    QVariantList numeros;
+    for (size_t k = ini; k < fim; ++k) {
         tabelas.insert(TabelaDoTipo(t(docs[k], "TIPOCF")));
-    const qlonglong de = docs[ini].value(QStringLiteral("NF")).toLongLong();
-    const qlonglong ate = docs[fim - 1].value(QStringLiteral("NF")).toLongLong();
+        numeros << docs[k].value(QStringLiteral("NF"));
+    }
     QVariantList v{x.e.inicio, x.e.fim};
     const QString notas = QStringLiteral(" NF.DTCAD BETWEEN ? AND ? AND NF.TPNF IN ('NE', 'NC', 'NF') AND NF.SERIE <> 'D'")
                           + x.filtroFilial(QStringLiteral("NF.FILIAL"), v);
     ItensDoTrecho itens;
     for (const QString& tabela : std::as_const(tabelas)) {
         itens.c170.insert(tabela, std::make_shared<ItensPorChave>(ItensPorChave::DoTrecho(
-                                      x, tabela, kColunasC170, de, ate, notas, v, QStringLiteral("MOV.NPED, MOV.NREG"))));
+                                      x, tabela, kColunasC170, numeros, notas, v, QStringLiteral("MOV.NPED, MOV.NREG"))));
         itens.c190.insert(tabela, std::make_shared<ItensPorChave>(ItensPorChave::DoTrecho(
-                                      x, tabela, kColunasC190, de, ate, notas, v, QStringLiteral("MOV.CST, MOV.CFOP, MOV.ALIQICMS"))));
+                                      x, tabela, kColunasC190, numeros, notas, v,
+                                      QStringLiteral("MOV.CST, MOV.CFOP, MOV.ALIQICMS"))));
     }
     return itens;
 }

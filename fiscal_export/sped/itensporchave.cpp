@@ -2,6 +2,8 @@
 #include "fiscal_export/sped/linhasbanco.h"
 #include "fiscal_export/sped/spedfiscal.h"
 
+#include <algorithm>
+
 namespace nvx::fiscal_export::sped {
 
 namespace {
@@ -55,12 +57,20 @@ ItensPorChave::ItensPorChave(db::Connection& c, const QString& sql, const QVaria
     }
 }
 
-ItensPorChave ItensPorChave::DoTrecho(ExecucaoSPED& x, const QString& tabela, const QString& colunas, qlonglong nfDe,
-                                      qlonglong nfAte, const QString& condicaoNotas, const QVariantList& valoresNotas,
-                                      const QString& ordem)
+ItensPorChave ItensPorChave::DoTrecho(ExecucaoSPED& x, const QString& tabela, const QString& colunas,
+                                      const QVariantList& numeros, const QString& condicaoNotas,
+                                      const QVariantList& valoresNotas, const QString& ordem)
 {
+    std::optional<qlonglong> de, ate;
+    for (const QVariant& n : numeros)
+        if (!n.isNull()) {
+            de = std::min(de.value_or(n.toLongLong()), n.toLongLong());
+            ate = std::max(ate.value_or(n.toLongLong()), n.toLongLong());
+        }
+    if (!de)
+        return {};
     // The table is one of the item tables the writers name.
-    QVariantList v{nfDe, nfAte};
+    QVariantList v{*de, *ate};
     v << valoresNotas;
     const QString sql = QStringLiteral("SELECT CTR.NF AS K_NF, CTR.SERIE AS K_SERIE, CTR.TPNF AS K_TPNF, CTR.CLIFORN AS "
                                        "K_CLIFORN, CTR.ES AS K_ES, ")

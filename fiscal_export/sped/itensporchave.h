@@ -40,6 +40,7 @@ public:
     // `sql` selects item rows with their header's CTR.NF, CTR.SERIE, CTR.TPNF,
     // CTR.CLIFORN and CTR.ES as K_NF, K_SERIE, K_TPNF, K_CLIFORN and K_ES, in the order
     // every document takes its items. The rows are read whole before anything else runs.
+    ItensPorChave() = default;
     ItensPorChave(db::Connection& c, const QString& sql, const QVariantList& valores);
 
     // The rows of one key, in the statement's order.
@@ -48,12 +49,12 @@ public:
     const std::vector<QVariantMap>& deQualquerParte(const std::optional<ChaveItens>& chave) const;
 
     // The items of `tabela` (`colunas` after the key's) of the orders whose invoice
-    // number lies between `nfDe` and `nfAte` and is the number of a document of
-    // `condicaoNotas` (a condition on NFISCAL NF, `valoresNotas` its values), of the
-    // run's branch, in `ordem`.
-    static ItensPorChave DoTrecho(ExecucaoSPED& x, const QString& tabela, const QString& colunas, qlonglong nfDe,
-                                  qlonglong nfAte, const QString& condicaoNotas, const QVariantList& valoresNotas,
-                                  const QString& ordem);
+    // number lies between the least and the greatest of `numeros` (documents' NF, a
+    // NULL left out) and is the number of a document of `condicaoNotas` (a condition
+    // on NFISCAL NF, `valoresNotas` its values), of the run's branch, in `ordem`.
+    static ItensPorChave DoTrecho(ExecucaoSPED& x, const QString& tabela, const QString& colunas,
+                                  const QVariantList& numeros, const QString& condicaoNotas,
+                                  const QVariantList& valoresNotas, const QString& ordem);
 
 private:
     QHash<ChaveItens, std::vector<QVariantMap>> porChave_;

@@ -231,15 +231,17 @@ void ParaCadaDocumentoC(ExecucaoContribuicoes& x, bool soProdutos,
     for (size_t ini = 0; ini < docs.size(); ini += porLeitura) {
         const size_t fim = std::min(docs.size(), ini + porLeitura);
         QHash<QString, std::shared_ptr<sped::ItensPorChave>> porTabela;
+        QVariantList numeros;
         for (size_t k = ini; k < fim; ++k)
-            if (vigente(docs[k]))
+            if (vigente(docs[k])) {
                 porTabela.insert(sped::TabelaDoTipo(TextoDe(docs[k], "TIPOCF")), nullptr);
+                numeros << docs[k].value(QStringLiteral("NF"));
+            }
         for (auto it = porTabela.begin(); it != porTabela.end(); ++it) {
             QVariantList v;
             const QString notas = CondicaoDocumentos(x, v);
-            it.value() = std::make_shared<sped::ItensPorChave>(sped::ItensPorChave::DoTrecho(
-                x, it.key(), colunas, docs[ini].value(QStringLiteral("NF")).toLongLong(),
-                docs[fim - 1].value(QStringLiteral("NF")).toLongLong(), notas, v, QStringLiteral("MOV.NREG")));
+            it.value() = std::make_shared<sped::ItensPorChave>(
+                sped::ItensPorChave::DoTrecho(x, it.key(), colunas, numeros, notas, v, QStringLiteral("MOV.NREG")));
         }
         for (size_t k = ini; k < fim; ++k) {
             const QVariantMap& d = docs[k];
