@@ -343,6 +343,17 @@ void Reg60_NVCASH(ExecucaoSintegra& x)
 
 void Cupons_NVCASH(db::Connection& conexao, EstadoExportacao& estado)
 {
+    Cupons_NVCASH(conexao, estado, [&conexao](const QStringList& codigos) {
+        QHash<QString, QString> produtos;
+        for (const QString& codigo : codigos)
+            produtos.insert(codigo, ProdutoDoCupom(conexao, codigo));
+        return produtos;
+    });
+}
+
+void Cupons_NVCASH(db::Connection& conexao, EstadoExportacao& estado,
+                   const std::function<QHash<QString, QString>(const QStringList& codigos)>& produtos)
+{
     QVariantList valores{estado.inicio, estado.fim};
     QString sql = QStringLiteral("SELECT DISTINCT I.CODIGO, I.UNIDADE FROM R05 I JOIN R04 C ON C.FILIAL = I.FILIAL "
                                  "AND C.NUMERODEFABRICACAO = I.NUMERODEFABRICACAO AND C.NF = I.NF "
@@ -362,8 +373,13 @@ void Cupons_NVCASH(db::Connection& conexao, EstadoExportacao& estado)
             cupons.push_back({q.value(0).toString().trimmed(), q.value(1).toString().trimmed()});
         q.finish();
     }
+    QStringList codigos;
+    for (const Cupom& cupom : cupons)
+        if (codigos.isEmpty() || codigos.constLast() != cupom.codigo)
+            codigos << cupom.codigo;
+    const QHash<QString, QString> doCodigo = produtos(codigos);
     for (const Cupom& cupom : cupons) {
-        const QString nbook = ProdutoDoCupom(conexao, cupom.codigo);
+        const QString nbook = doCodigo.value(cupom.codigo);
         if (!nbook.isEmpty())
             estado.consultas.IncluiTblTemp(nbook, cupom.unidade);
         else

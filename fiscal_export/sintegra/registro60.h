@@ -3,8 +3,11 @@
 // coupon and ST routines the other fiscal writers share.
 #include "platform/base/currency.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <functional>
 
 namespace nvx::db {
 class Connection;
@@ -46,6 +49,11 @@ void Reg60_NVCASH(ExecucaoSintegra& x);
 // and unit records: a code that is exactly one typed product is listed (by ISBN when
 // longer than 6 characters, else by product code); any other raises `vProdGenerico`.
 void Cupons_NVCASH(db::Connection& conexao, EstadoExportacao& estado);
+// The same with the products of the codes found together: `produtos` answers the
+// product of each code it is given by that rule (a code missing from its answer has
+// none).
+void Cupons_NVCASH(db::Connection& conexao, EstadoExportacao& estado,
+                   const std::function<QHash<QString, QString>(const QStringList& codigos)>& produtos);
 // The product of a coupon item's code by that rule: its code when exactly one typed
 // product matches, else empty.
 QString ProdutoDoCupom(db::Connection& conexao, const QString& codigo);

@@ -4,36 +4,21 @@
 #include "fiscal_export/screen/arquivoexportacao.h"
 #include "fiscal_export/screen/estadoexportacao.h"
 #include "fiscal_export/sintegra/registro60.h"
+#include "fiscal_export/sped/itensporchave.h"
 #include "fiscal_export/sped/linhasbanco.h"
 #include "fiscal_export/sped/spedfiscal.h"
 #include "platform/base/digitos.h"
 #include "platform/db/connection.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QSet>
 #include <QVariantMap>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace nvx::fiscal_export::sped {
 
 namespace {
-
-// The rows of a selection by column name (upper case), read before the next one runs.
-std::vector<QVariantMap> linhasDe(db::Connection& c, const QString& sql, const QVariantList& valores)
-{
-    std::vector<QVariantMap> linhas;
-    QSqlQuery& q = c.select(sql, valores);
-    while (q.next()) {
-        QVariantMap m;
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i)
-            m.insert(r.fieldName(i).toUpper(), q.value(i));
-        linhas.push_back(std::move(m));
-    }
-    q.finish();
-    return linhas;
-}
 
 QString txt(const QVariantMap& m, const char* coluna)
 {
@@ -94,10 +79,10 @@ void Inclui_Participante(ExecucaoSPED& x, const QVariantMap& cli, const QString&
 
 std::vector<QVariantMap> leParticipante(ExecucaoSPED& x, const QString& letra, const QString& codigo)
 {
-    return linhasDe(x.c,
-                    QStringLiteral("SELECT C.*, (SELECT BACEN FROM PAISES WHERE PAISES.CODIGO = C.PAIS) AS CODBACEN "
-                                   "FROM CLIFORN C WHERE C.CODIGO = ? AND C.TIPO = ?"),
-                    {codigo, letra});
+    return LinhasBanco(x.c,
+                       QStringLiteral("SELECT C.*, (SELECT BACEN FROM PAISES WHERE PAISES.CODIGO = C.PAIS) AS CODBACEN "
+                                      "FROM CLIFORN C WHERE C.CODIGO = ? AND C.TIPO = ?"),
+                       {codigo, letra});
 }
 
 // The unit of a product as the layout names it.
@@ -144,19 +129,83 @@ void participantes(ExecucaoSPED& x)
                                  "AND TPNF IN ('NE', 'NF') AND SERIE <> 'D' AND ES <> 'C'")
                   + x.filtroFilial(QStringLiteral("FILIAL"), valores);
     if (e.ChkBlocoK) {
-        sql += QStringLiteral(" UNION SELECT 'CL', CLIFORN FROM MOVEST_CSG M WHERE OP = '1' AND QTDE > 0 AND EXISTS "
-                              "(SELECT 1 FROM MOVEST V WHERE V.NBOOK = M.NBOOK AND V.EXAME > 0)")
+        // The stock rows of any branch, selected once rather than looked up per row.
+        sql += QStringLiteral(" UNION SELECT 'CL', CLIFORN FROM MOVEST_CSG M WHERE OP = '1' AND QTDE > 0 AND M.NBOOK IN "
+                              "(SELECT V.NBOOK FROM MOVEST V WHERE V.EXAME > 0)")
                + x.filtroFilial(QStringLiteral("M.FILIAL"), valores)
-               + QStringLiteral(" UNION SELECT 'FF', CLIFORN FROM MOVEST_CSG M WHERE OP = '2' AND QTDE > 0 AND EXISTS "
-                                "(SELECT 1 FROM MOVEST V WHERE V.NBOOK = M.NBOOK AND V.CONSIG > 0)")
+               + QStringLiteral(" UNION SELECT 'FF', CLIFORN FROM MOVEST_CSG M WHERE OP = '2' AND QTDE > 0 AND M.NBOOK IN "
+                                "(SELECT V.NBOOK FROM MOVEST V WHERE V.CONSIG > 0)")
                + x.filtroFilial(QStringLiteral("M.FILIAL"), valores);
     }
-    const auto pares = linhasDe(x.c, QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") P ORDER BY 1, 2"), valores);
+    Cad_Participantes(x,
+                      LinhasBanco(x.c, QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") P ORDER BY 1, 2"), valores));
+}
+
+// Where a unit is first met among the documents' items: the document's place in the
+// documents' order and the item's among its own.
+struct PrimeiraUnidade {
+    size_t documento = 0, item = 0;
+    QString nbook;
+};
+
+// The products and units of the documents' items, as a selection per document in the
+// documents' order would meet them, read a stretch of documents at a time.
+void listasDosDocumentos(ExecucaoSPED& x, const std::vector<QVariantMap>& docs)
+{
+    constexpr size_t porLeitura = 1000;
+    EstadoExportacao& e = x.e;
+    std::vector<size_t> porNumero;
+    for (size_t k = 0; k < docs.size(); ++k)
+        if (!(docs[k].value(QStringLiteral("NOSSANF")).toBool() && txt(docs[k], "SERIE") != QLatin1String("D") && x.sefaz()))
+            porNumero.push_back(k);
+    std::stable_sort(porNumero.begin(), porNumero.end(), [&](size_t a, size_t b) {
+        return docs[a].value(QStringLiteral("NF")).toLongLong() < docs[b].value(QStringLiteral("NF")).toLongLong();
+    });
+    QVariantList valores{e.inicio, e.fim};
+    const QString notas = QStringLiteral(" NF.DTCAD BETWEEN ? AND ? AND NF.ES <> 'C' AND NF.TPNF <> 'CF'")
+                          + x.filtroFilial(QStringLiteral("NF.FILIAL"), valores);
+    QHash<QString, PrimeiraUnidade> unidades;
     int n = 0;
-    for (const QVariantMap& par : pares) {
-        x.avanca(++n, int(pares.size()));
-        Cad_Participante(x, txt(par, "TIPOCF"), txt(par, "CLIFORN"));
+    for (size_t ini = 0; ini < porNumero.size(); ini += porLeitura) {
+        const size_t fim = std::min(porNumero.size(), ini + porLeitura);
+        QVariantList numeros;
+        QHash<QString, std::shared_ptr<ItensPorChave>> porTabela;
+        for (size_t k = ini; k < fim; ++k) {
+            porTabela.insert(TabelaDoTipo(txt(docs[porNumero[k]], "TIPOCF")), nullptr);
+            numeros << docs[porNumero[k]].value(QStringLiteral("NF"));
+        }
+        for (auto it = porTabela.begin(); it != porTabela.end(); ++it)
+            it.value() = std::make_shared<ItensPorChave>(ItensPorChave::DoTrecho(
+                x, it.key(), QStringLiteral("MOV.NBOOK, MOV.UN"), numeros, notas, valores, QStringLiteral("MOV.NREG")));
+        for (size_t k = ini; k < fim; ++k) {
+            const size_t doc = porNumero[k];
+            const QVariantMap& d = docs[doc];
+            x.avanca(++n, int(porNumero.size()));
+            const std::vector<QVariantMap>& itens = porTabela.value(TabelaDoTipo(txt(d, "TIPOCF")))
+                                                        ->de(ChaveDoDocumento(d.value(QStringLiteral("NF")), txt(d, "SERIE"),
+                                                                              txt(d, "TPNF"), txt(d, "CLIFORN"), txt(d, "ES")));
+            for (size_t j = 0; j < itens.size(); ++j) {
+                const QString nbook = txt(itens[j], "NBOOK");
+                e.consultas.IncluiTblTemp(nbook, QString());
+                const QString un = txt(itens[j], "UN");
+                if (un.isEmpty())
+                    continue;
+                auto u = unidades.find(un);
+                if (u == unidades.end())
+                    unidades.insert(un, {doc, j, nbook});
+                else if (std::pair(doc, j) < std::pair(u->documento, u->item))
+                    *u = {doc, j, nbook};
+            }
+        }
     }
+    std::vector<std::pair<PrimeiraUnidade, QString>> emOrdem;
+    for (auto it = unidades.cbegin(); it != unidades.cend(); ++it)
+        emOrdem.emplace_back(it.value(), it.key());
+    std::sort(emOrdem.begin(), emOrdem.end(), [](const auto& a, const auto& b) {
+        return std::pair(a.first.documento, a.first.item) < std::pair(b.first.documento, b.first.item);
+    });
+    for (const auto& [primeira, un] : emOrdem)
+        e.consultas.IncluiTblTemp(primeira.nbook, un);
 }
 
 void preencheListas(ExecucaoSPED& x)
@@ -172,11 +221,24 @@ void preencheListas(ExecucaoSPED& x)
                       + (e.ChkBlocoK ? QStringLiteral("(INV.SDANT > 0 OR INV.CONSIG > 0 OR INV.EXAME > 0)")
                                      : QStringLiteral("INV.SDANT > 0"))
                       + x.filtroFilial(QStringLiteral("INV.FILIAL"), valores) + QStringLiteral(" ORDER BY INV.NBOOK");
-        for (const QVariantMap& r : linhasDe(x.c, sql, valores)) {
+        // The products with examination ("1") or consignment ("2") rows, as Tem_K answers.
+        QVariantList vk;
+        QSet<QString> comK;
+        for (const QVariantMap& k : LinhasBanco(x.c,
+                                                QStringLiteral("SELECT DISTINCT OP, NBOOK FROM MOVEST_CSG WHERE QTDE > 0 AND "
+                                                               "OP IN ('1', '2')")
+                                                    + x.filtroFilial(QStringLiteral("FILIAL"), vk),
+                                                vk))
+            comK.insert(ChaveTexto(k.value(QStringLiteral("OP")).toString()) + QLatin1Char('\n')
+                        + ChaveTexto(k.value(QStringLiteral("NBOOK")).toString()));
+        auto temK = [&](const char* op, const QString& nbook) {
+            return !nbook.isNull() && comK.contains(QLatin1String(op) + QLatin1Char('\n') + ChaveTexto(nbook));
+        };
+        for (const QVariantMap& r : LinhasBanco(x.c, sql, valores)) {
             const QString nbook = txt(r, "NBOOK");
             const bool entra = r.value(QStringLiteral("SDANT")).toDouble() >= 1
-                               || (r.value(QStringLiteral("EXAME")).toDouble() > 0 && Tem_K(x, QStringLiteral("1"), nbook))
-                               || (r.value(QStringLiteral("CONSIG")).toDouble() > 0 && Tem_K(x, QStringLiteral("2"), nbook));
+                               || (r.value(QStringLiteral("EXAME")).toDouble() > 0 && temK("1", nbook))
+                               || (r.value(QStringLiteral("CONSIG")).toDouble() > 0 && temK("2", nbook));
             if (entra)
                 e.consultas.IncluiTblTemp(nbook, txt(r, "UN"));
         }
@@ -186,7 +248,7 @@ void preencheListas(ExecucaoSPED& x)
         const QString sql = QStringLiteral("SELECT INV.NBOOK, TP.UN FROM (EST_ANUAL INV INNER JOIN LIVROS LV ON INV.NBOOK = "
                                            "LV.NBOOK) INNER JOIN TIPO_PRODUTO TP ON LV.TPPROD = TP.CODIGO WHERE INV.SDANT > 0")
                             + x.filtroFilial(QStringLiteral("INV.FILIAL"), valores) + QStringLiteral(" ORDER BY INV.NBOOK");
-        for (const QVariantMap& r : linhasDe(x.c, sql, valores))
+        for (const QVariantMap& r : LinhasBanco(x.c, sql, valores))
             e.consultas.IncluiTblTemp(txt(r, "NBOOK"), txt(r, "UN"));
     }
     // The documents whose items the file details: with SEFAZ only those issued by
@@ -199,28 +261,10 @@ void preencheListas(ExecucaoSPED& x)
         sql += QStringLiteral(" AND (NOSSANF = ? OR SERIE = 'D')");
     if (x.sefaz())
         valores << false;
-    const auto docs = linhasDe(x.c, sql + QStringLiteral(" ORDER BY DTEMISSAO, NPED"), valores);
-    int n = 0;
-    for (const QVariantMap& d : docs) {
-        x.avanca(++n, int(docs.size()));
-        const bool nossa = d.value(QStringLiteral("NOSSANF")).toBool();
-        if (nossa && txt(d, "SERIE") != QLatin1String("D") && x.sefaz())
-            continue;
-        const QString tipo = txt(d, "TIPOCF");
-        const QString tabela = tipo == QLatin1String("CL")   ? QStringLiteral("MOVCLI")
-                               : tipo == QLatin1String("FF") ? QStringLiteral("MOVFOR")
-                                                             : QStringLiteral("MOVFIL");
-        QVariantList v{d.value(QStringLiteral("NF")), txt(d, "SERIE"), txt(d, "TPNF"), txt(d, "CLIFORN"), txt(d, "ES")};
-        const QString itens = QStringLiteral("SELECT MOV.NBOOK, MOV.UN FROM ") + tabela
-                              + QStringLiteral(" MOV INNER JOIN CTR ON MOV.NPED = CTR.NPED WHERE CTR.NF = ? AND "
-                                               "TRIM(CTR.SERIE) = ? AND CTR.TPNF = ? AND CTR.CLIFORN = ? AND CTR.ES = ?")
-                              + x.filtroFilial(QStringLiteral("CTR.FILIAL"), v) + QStringLiteral(" ORDER BY MOV.NREG");
-        for (const QVariantMap& i : linhasDe(x.c, itens, v))
-            e.consultas.IncluiTblTemp(txt(i, "NBOOK"), txt(i, "UN"));
-    }
+    listasDosDocumentos(x, LinhasBanco(x.c, sql + QStringLiteral(" ORDER BY DTEMISSAO, NPED"), valores));
     e.vProdGenerico = false;
     if (e.vTemNVCASH)
-        sintegra::Cupons_NVCASH(x.c, e);
+        sintegra::Cupons_NVCASH(x.c, e, [&x](const QStringList& codigos) { return x.produtosDosCupons(codigos); });
 }
 
 // The units met, as the products name them, with "UN" when a product without a
@@ -264,20 +308,16 @@ std::vector<ProdutoBloco0> leProdutos(ExecucaoSPED& x)
     EstadoExportacao& e = x.e;
     QList<ProdutoExportado> lista = e.consultas.tblTEMP();
     std::sort(lista.begin(), lista.end(), [](const ProdutoExportado& a, const ProdutoExportado& b) { return a.NBOOK < b.NBOOK; });
+    QStringList codigos;
+    for (const ProdutoExportado& p : lista)
+        codigos << p.NBOOK;
     std::vector<ProdutoBloco0> produtos;
-    for (const ProdutoExportado& p : lista) {
-        const auto livro = linhasDe(x.c, QStringLiteral("SELECT NBOOK, TITLE, ISBN1, TPPROD FROM LIVROS WHERE NBOOK = ?"),
-                                    {p.NBOOK});
-        if (livro.size() != 1) {
+    for (ProdutoLido& p : LeProdutos(x, codigos)) {
+        if (!p.temLivro) {
             e.vProdGenerico = true;
             continue;
         }
-        const auto tipos = linhasDe(x.c,
-                                    QStringLiteral("SELECT CODIGO AS TPPROD, UN, CLASSFISC AS NCM, ICMS, CSOSN, CSTIMP, REDICMS, "
-                                                   "CSTIPIE, CSTIPIS, IPI, CSTPIS, CSTPISE, CSTCOFINS, CSTCOFINSE, PIS, COFINS, "
-                                                   "CEST FROM TIPO_PRODUTO WHERE CODIGO = ?"),
-                                    {txt(livro.front(), "TPPROD")});
-        produtos.push_back({livro.front(), tipos.size() == 1 ? tipos.front() : QVariantMap()});
+        produtos.push_back({std::move(p.livro), std::move(p.tipo)});
     }
     return produtos;
 }
@@ -335,8 +375,8 @@ QString LetraCadastro(const QString& vTipoCF)
 
 QString AchaCNPJ(ExecucaoSPED& x, const QString& vtipoCF, const QString& vCodigo)
 {
-    const auto cli = linhasDe(x.c, QStringLiteral("SELECT CGC, ESTADO FROM CLIFORN WHERE CODIGO = ? AND TIPO = ?"),
-                              {vCodigo, LetraCadastro(vtipoCF)});
+    const auto cli = LinhasBanco(x.c, QStringLiteral("SELECT CGC, ESTADO FROM CLIFORN WHERE CODIGO = ? AND TIPO = ?"),
+                                 {vCodigo, LetraCadastro(vtipoCF)});
     if (cli.empty())
         return QString();
     if (txt(cli.front(), "ESTADO") == QLatin1String("EX"))
@@ -349,20 +389,96 @@ QString CodigoParticipante(ExecucaoSPED& x, const QString& vTipoCF, const QStrin
     return instalacao3088() ? AchaCNPJ(x, vTipoCF, vCliforn) : vTipoCF + vCliforn;
 }
 
-void Cad_Participante(ExecucaoSPED& x, const QString& vTipoCF, const QString& vCliforn)
+namespace {
+
+// The 0150 of a party read, unless its participant code was written already.
+void incluiSeNovo(ExecucaoSPED& x, const QString& vTipoCF, const QString& vCliforn, const QVariantMap& cli)
 {
-    const auto cli = leParticipante(x, LetraCadastro(vTipoCF), vCliforn);
-    if (cli.empty())
-        return;
     // With "3088" the key is the party's CNPJ/CPF: one 0150 per key of this run.
-    const QString codigo = instalacao3088() ? (txt(cli.front(), "ESTADO") == QLatin1String("EX")
-                                                   ? QStringLiteral("0")
-                                                   : SoDigitos(txt(cli.front(), "CGC")))
-                                            : vTipoCF + vCliforn;
+    const QString codigo = instalacao3088()
+                               ? (txt(cli, "ESTADO") == QLatin1String("EX") ? QStringLiteral("0") : SoDigitos(txt(cli, "CGC")))
+                               : vTipoCF + vCliforn;
     if (x.participantes.contains(codigo))
         return;
     x.participantes.insert(codigo);
-    Inclui_Participante(x, cli.front(), codigo);
+    Inclui_Participante(x, cli, codigo);
+}
+
+QString chaveParte(const QString& tipo, const QString& codigo)
+{
+    return ChaveTexto(tipo) + QLatin1Char('\n') + ChaveTexto(codigo);
+}
+
+} // namespace
+
+void Cad_Participante(ExecucaoSPED& x, const QString& vTipoCF, const QString& vCliforn)
+{
+    const auto cli = leParticipante(x, LetraCadastro(vTipoCF), vCliforn);
+    if (!cli.empty())
+        incluiSeNovo(x, vTipoCF, vCliforn, cli.front());
+}
+
+void Cad_Participantes(ExecucaoSPED& x, const std::vector<QVariantMap>& pares)
+{
+    QStringList codigos;
+    QSet<QString> pedidos;
+    for (const QVariantMap& par : pares) {
+        const QString codigo = txt(par, "CLIFORN");
+        if (!codigo.isNull() && !pedidos.contains(codigo)) {
+            pedidos.insert(codigo);
+            codigos << codigo;
+        }
+    }
+    QHash<QString, QVariantMap> lidos;
+    for (const QVariantMap& cli : LinhasDosCodigos(x.c,
+                                                   QStringLiteral("SELECT C.*, (SELECT BACEN FROM PAISES WHERE PAISES.CODIGO = "
+                                                                  "C.PAIS) AS CODBACEN FROM CLIFORN C WHERE C.CODIGO IN (%1)"),
+                                                   codigos)) {
+        const QString chave = chaveParte(cli.value(QStringLiteral("TIPO")).toString(), cli.value(QStringLiteral("CODIGO")).toString());
+        if (!lidos.contains(chave))
+            lidos.insert(chave, cli);
+    }
+    int n = 0;
+    for (const QVariantMap& par : pares) {
+        x.avanca(++n, int(pares.size()));
+        const QString tipo = txt(par, "TIPOCF"), codigo = txt(par, "CLIFORN");
+        const auto cli = lidos.constFind(chaveParte(LetraCadastro(tipo), codigo));
+        if (!codigo.isNull() && cli != lidos.cend())
+            incluiSeNovo(x, tipo, codigo, cli.value());
+    }
+}
+
+std::vector<ProdutoLido> LeProdutos(ExecucaoSPED& x, const QStringList& codigos)
+{
+    QHash<QString, std::vector<QVariantMap>> livros;
+    for (QVariantMap& l : LinhasDosCodigos(x.c, QStringLiteral("SELECT NBOOK, TITLE, ISBN1, TPPROD FROM LIVROS WHERE NBOOK IN (%1)"),
+                                           codigos))
+        livros[ChaveTexto(l.value(QStringLiteral("NBOOK")).toString())].push_back(std::move(l));
+    // The types are few: read once.
+    QHash<QString, std::vector<QVariantMap>> tipos;
+    for (QVariantMap& t : LinhasBanco(x.c,
+                                   QStringLiteral("SELECT CODIGO, CODIGO AS TPPROD, UN, CLASSFISC, CLASSFISC AS NCM, ICMS, CSOSN, "
+                                                  "CSTIMP, REDICMS, CSTIPIE, CSTIPIS, IPI, CSTPIS, CSTPISE, CSTCOFINS, CSTCOFINSE, "
+                                                  "PIS, COFINS, CEST FROM TIPO_PRODUTO"),
+                                   {}))
+        if (!t.value(QStringLiteral("CODIGO")).isNull())
+            tipos[ChaveTexto(t.value(QStringLiteral("CODIGO")).toString())].push_back(std::move(t));
+    std::vector<ProdutoLido> lidos;
+    lidos.reserve(codigos.size());
+    for (const QString& codigo : codigos) {
+        ProdutoLido p;
+        const auto l = livros.constFind(ChaveTexto(codigo));
+        if (!codigo.isNull() && l != livros.cend() && l->size() == 1) {
+            p.temLivro = true;
+            p.livro = l->front();
+            const QString tipo = txt(p.livro, "TPPROD");
+            const auto t = tipos.constFind(ChaveTexto(tipo));
+            if (!tipo.isNull() && t != tipos.cend() && t->size() == 1)
+                p.tipo = t->front();
+        }
+        lidos.push_back(std::move(p));
+    }
+    return lidos;
 }
 
 bool Tem_K(ExecucaoSPED& x, const QString& Op, const QString& vNbook)
@@ -384,7 +500,7 @@ void VerificaBloco0(ExecucaoSPED& x)
 
 void Registro0100(ExecucaoSPED& x)
 {
-    const auto ctd = linhasDe(x.c, kContador, QVariantList{QString(QStringLiteral("CTD") + core::principal().vFilial)});
+    const auto ctd = LinhasBanco(x.c, kContador, QVariantList{QString(QStringLiteral("CTD") + core::principal().vFilial)});
     if (ctd.empty())
         VerificaBloco0(x);
     registro0100(x, ctd.front());
@@ -394,8 +510,8 @@ void Bloco_0(ExecucaoSPED& x)
 {
     const QString filial = core::principal().vFilial;
     x.rotulo(QStringLiteral("Criando registro 0"));
-    const auto emp = linhasDe(x.c, kEmpresa, {filial});
-    const auto ctd = linhasDe(x.c, kContador, QVariantList{QString(QStringLiteral("CTD") + filial)});
+    const auto emp = LinhasBanco(x.c, kEmpresa, {filial});
+    const auto ctd = LinhasBanco(x.c, kContador, QVariantList{QString(QStringLiteral("CTD") + filial)});
     if (emp.empty() || ctd.empty())
         VerificaBloco0(x);
     registro0000(x, emp.front());

@@ -3,14 +3,15 @@
 #include "fiscal_export/sintegra/registro60.h"
 #include "fiscal_export/sped/bloco0.h"
 #include "fiscal_export/sped/blococupons.h"
+#include "fiscal_export/sped/itensporchave.h"
+#include "fiscal_export/sped/linhasbanco.h"
 #include "fiscal_export/sped/spedfiscal.h"
 #include "platform/db/connection.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariantMap>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace nvx::fiscal_export::sped {
@@ -19,20 +20,8 @@ namespace {
 
 using Linha = QVariantMap;
 
-std::vector<Linha> linhasC(db::Connection& c, const QString& sql, const QVariantList& valores)
-{
-    std::vector<Linha> linhas;
-    QSqlQuery& q = c.select(sql, valores);
-    while (q.next()) {
-        Linha m;
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i)
-            m.insert(r.fieldName(i).toUpper(), q.value(i));
-        linhas.push_back(std::move(m));
-    }
-    q.finish();
-    return linhas;
-}
+// Documents whose items one statement per item table reads.
+constexpr size_t kDocumentosPorLeitura = 1000;
 
 QString t(const Linha& m, const char* coluna)
 {
@@ -58,15 +47,6 @@ QString abs2(double v)
 QString abs2(const Linha& m, const char* coluna)
 {
     return abs2(d(m, coluna));
-}
-
-QString tabelaItens(const QString& tipocf)
-{
-    if (tipocf == QLatin1String("CL"))
-        return QStringLiteral("MOVCLI");
-    if (tipocf == QLatin1String("FF"))
-        return QStringLiteral("MOVFOR");
-    return QStringLiteral("MOVFIL");
 }
 
 // A CST as a three-digit number; a CST that is not a number stops the run (the
@@ -100,12 +80,12 @@ std::vector<Linha> documentos(ExecucaoSPED& x)
                        "NF.VLFRETE, NF.UF, C.OP, NF.NATOP FROM NFISCAL NF INNER JOIN CTR C ON NF.NPED = C.NPED WHERE NF.DTCAD "
                        "BETWEEN ? AND ? AND NF.TPNF IN ('NE', 'NC', 'NF') AND NF.SERIE <> 'D'")
         + x.filtroFilial(QStringLiteral("NF.FILIAL"), v);
-    std::vector<Linha> docs = linhasC(x.c, nf, v);
+    std::vector<Linha> docs = LinhasBanco(x.c, nf, v);
     QVariantList u{x.e.inicio, x.e.fim};
     const QString inut = QStringLiteral("SELECT ES, TIPO AS TIPOCF, CLIFORN, SERIE, NF, STATUS, XML, DTEMISSAO FROM NFINUTIL "
                                         "WHERE DTEMISSAO BETWEEN ? AND ?")
                          + x.filtroFilial(QStringLiteral("FILIAL"), u);
-    for (Linha l : linhasC(x.c, inut, u)) {
+    for (Linha l : LinhasBanco(x.c, inut, u)) {
         l.insert(QStringLiteral("NPED"), 0);
         l.insert(QStringLiteral("TPNF"), QStringLiteral("NE"));
         l.insert(QStringLiteral("NOSSANF"), true);
@@ -185,11 +165,11 @@ void registroC116(ExecucaoSPED& x, const Linha& doc)
                                       {doc.value(QStringLiteral("NPED"))});
     if (!venda.isValid() || venda.isNull())
         return;
-    const auto nf = linhasC(x.c, QStringLiteral("SELECT SERIE, XML, NF, DTEMISSAO FROM NFISCAL WHERE NPED = ?"), {venda});
+    const auto nf = LinhasBanco(x.c, QStringLiteral("SELECT SERIE, XML, NF, DTEMISSAO FROM NFISCAL WHERE NPED = ?"), {venda});
     if (nf.empty())
         return;
-    const auto sat = linhasC(x.c, QStringLiteral("SELECT EQUIPAMENTO FROM NVSAT WHERE SERIE = ? ORDER BY EQUIPAMENTO"),
-                             {t(nf.front(), "SERIE")});
+    const auto sat = LinhasBanco(x.c, QStringLiteral("SELECT EQUIPAMENTO FROM NVSAT WHERE SERIE = ? ORDER BY EQUIPAMENTO"),
+                                 {t(nf.front(), "SERIE")});
     if (sat.empty())
         return;
     x.s.linha({QStringLiteral("C116"), QStringLiteral("59"), t(sat.front(), "EQUIPAMENTO").rightJustified(9, QLatin1Char('0')),
@@ -197,28 +177,53 @@ void registroC116(ExecucaoSPED& x, const Linha& doc)
                DataSPED(nf.front().value(QStringLiteral("DTEMISSAO")).toDate())});
 }
 
-QString chaveItens(ExecucaoSPED& x, const Linha& doc, const QString& es, QVariantList& v)
+// The columns C170 reads of an item.
+const QString kColunasC170 = QStringLiteral(
+    "MOV.NBOOK, (SELECT COUNT(*) FROM LIVROS LIV WHERE LIV.NBOOK = MOV.NBOOK) AS NLIVROS, MOV.QTDE, MOV.UN, MOV.TPPROD, "
+    "MOV.PRLISTA, MOV.PRUNIT, MOV.CST, MOV.CFOP, MOV.BASEICMS, MOV.ALIQICMS, MOV.VICMS, MOV.BASEICMSST, MOV.ALIQICMSST, "
+    "MOV.VST, MOV.BASEIPI, MOV.ALIQIPI, MOV.VIPI, MOV.CSTIPI, MOV.CSTPIS, MOV.CSTCOFINS, MOV.VPIS, MOV.VCOFINS, MOV.PIS, "
+    "MOV.COFINS, MOV.VLVENDA");
+// The columns C190 sums.
+const QString kColunasC190 = QStringLiteral("CTR.OP AS K_OP, MOV.QTDE, MOV.PRUNIT, MOV.CST, MOV.CFOP, MOV.BASEICMS, "
+                                            "MOV.ALIQICMS, MOV.VICMS, MOV.BASEICMSST, MOV.VST, MOV.VIPI, MOV.VFRETE, "
+                                            "MOV.VSEG, MOV.VOUTRO");
+
+// The items of a stretch of the period's documents, one statement per item table for
+// each record: the orders whose invoice number lies in the stretch and belongs to a
+// document of the period, found again by each document's key.
+struct ItensDoTrecho {
+    QHash<QString, std::shared_ptr<ItensPorChave>> c170, c190;
+};
+
+ItensDoTrecho leItensDoTrecho(ExecucaoSPED& x, const std::vector<Linha>& docs, size_t ini, size_t fim)
 {
-    v << doc.value(QStringLiteral("NF")) << t(doc, "SERIE") << t(doc, "TPNF") << t(doc, "CLIFORN") << es;
-    return QStringLiteral(" WHERE CTR.NF = ? AND TRIM(CTR.SERIE) = ? AND CTR.TPNF = ? AND CTR.CLIFORN = ? AND CTR.ES = ?")
-           + x.filtroFilial(QStringLiteral("CTR.FILIAL"), v);
+    QSet<QString> tabelas;
+    QVariantList numeros;
+    for (size_t k = ini; k < fim; ++k) {
+        tabelas.insert(TabelaDoTipo(t(docs[k], "TIPOCF")));
+        numeros << docs[k].value(QStringLiteral("NF"));
+    }
+    QVariantList v{x.e.inicio, x.e.fim};
+    const QString notas = QStringLiteral(" NF.DTCAD BETWEEN ? AND ? AND NF.TPNF IN ('NE', 'NC', 'NF') AND NF.SERIE <> 'D'")
+                          + x.filtroFilial(QStringLiteral("NF.FILIAL"), v);
+    ItensDoTrecho itens;
+    for (const QString& tabela : std::as_const(tabelas)) {
+        itens.c170.insert(tabela, std::make_shared<ItensPorChave>(ItensPorChave::DoTrecho(
+                                      x, tabela, kColunasC170, numeros, notas, v, QStringLiteral("MOV.NPED, MOV.NREG"))));
+        itens.c190.insert(tabela, std::make_shared<ItensPorChave>(ItensPorChave::DoTrecho(
+                                      x, tabela, kColunasC190, numeros, notas, v,
+                                      QStringLiteral("MOV.CST, MOV.CFOP, MOV.ALIQICMS"))));
+    }
+    return itens;
 }
 
-void registrosC170(ExecucaoSPED& x, const Linha& doc)
+void registrosC170(ExecucaoSPED& x, const Linha& doc, const ItensPorChave& itens)
 {
-    const QString tabela = tabelaItens(t(doc, "TIPOCF"));
-    QVariantList v;
     const QString es = natureza999(doc) ? QStringLiteral("S") : t(doc, "ES");
-    const QString sql = QStringLiteral("SELECT MOV.NBOOK, (SELECT COUNT(*) FROM LIVROS LIV WHERE LIV.NBOOK = MOV.NBOOK) AS "
-                                       "NLIVROS, MOV.QTDE, MOV.UN, MOV.TPPROD, MOV.PRLISTA, MOV.PRUNIT, MOV.CST, MOV.CFOP, "
-                                       "MOV.BASEICMS, MOV.ALIQICMS, MOV.VICMS, MOV.BASEICMSST, MOV.ALIQICMSST, MOV.VST, "
-                                       "MOV.BASEIPI, MOV.ALIQIPI, MOV.VIPI, MOV.CSTIPI, MOV.CSTPIS, MOV.CSTCOFINS, MOV.VPIS, "
-                                       "MOV.VCOFINS, MOV.PIS, MOV.COFINS, MOV.VLVENDA FROM ")
-                        + tabela + QStringLiteral(" MOV INNER JOIN CTR ON MOV.NPED = CTR.NPED") + chaveItens(x, doc, es, v)
-                        + QStringLiteral(" ORDER BY MOV.NPED, MOV.NREG");
     const bool nossa = doc.value(QStringLiteral("NOSSANF")).toBool();
     int item = 0;
-    for (const Linha& i : linhasC(x.c, sql, v)) {
+    for (const Linha& i : itens.de(ChaveDoDocumento(doc.value(QStringLiteral("NF")), t(doc, "SERIE"), t(doc, "TPNF"),
+                                                    t(doc, "CLIFORN"), es))) {
         ++item;
         x.rotulo(QStringLiteral("Criando reg C170 - Pedido %1 %2 - Produto %3")
                      .arg(t(doc, "NPED"), t(doc, "TIPOCF"), t(i, "NBOOK").toUpper()));
@@ -312,28 +317,24 @@ void gravaC190(ExecucaoSPED& x, const Linha& doc, const GrupoC190& g)
                NumeroSPED(g.ipi.toDouble()), QString()});
 }
 
-void registrosC190(ExecucaoSPED& x, const Linha& doc)
+void registrosC190(ExecucaoSPED& x, const Linha& doc, const ItensPorChave& itens)
 {
     x.rotulo(QStringLiteral("Criando reg C190 - NF %1 %2 Cli/Forn %3").arg(t(doc, "NF"), t(doc, "SERIE"), t(doc, "CLIFORN")));
-    const QString tabela = tabelaItens(t(doc, "TIPOCF"));
-    QVariantList v{doc.value(QStringLiteral("NF")), t(doc, "SERIE")};
-    QString onde = QStringLiteral(" WHERE CTR.NF = ? AND TRIM(CTR.SERIE) = ?");
-    if (t(doc, "TPNF") == QLatin1String("NC")) {
-        onde += QStringLiteral(" AND CTR.TPNF = 'NC' AND CTR.ES = 'S' AND CTR.OP <> '0'");
-    } else {
-        const QString es = t(doc, "OP") == QLatin1String("0") && natureza999(doc) ? QStringLiteral("S") : t(doc, "ES");
-        onde += QStringLiteral(" AND CTR.TPNF = ? AND CTR.CLIFORN = ? AND CTR.ES = ?");
-        v << t(doc, "TPNF") << t(doc, "CLIFORN") << es;
-        if (!natureza999(doc))
-            onde += QStringLiteral(" AND CTR.OP <> '0'");
-    }
-    onde += x.filtroFilial(QStringLiteral("CTR.FILIAL"), v);
-    const QString sql = QStringLiteral("SELECT MOV.QTDE, MOV.PRUNIT, MOV.CST, MOV.CFOP, MOV.BASEICMS, MOV.ALIQICMS, MOV.VICMS, "
-                                       "MOV.BASEICMSST, MOV.VST, MOV.VIPI, MOV.VFRETE, MOV.VSEG, MOV.VOUTRO FROM ")
-                        + tabela + QStringLiteral(" MOV INNER JOIN CTR ON MOV.NPED = CTR.NPED") + onde
-                        + QStringLiteral(" ORDER BY MOV.CST, MOV.CFOP, MOV.ALIQICMS");
+    // A consumer note takes every live NFC-e sale of its number and series; another
+    // document its own party's items, of the order's direction.
+    const bool nfce = t(doc, "TPNF") == QLatin1String("NC");
+    const QString es = !nfce && t(doc, "OP") == QLatin1String("0") && natureza999(doc) ? QStringLiteral("S") : t(doc, "ES");
+    const std::vector<Linha>& linhas =
+        nfce ? itens.deQualquerParte(ChaveDoDocumento(doc.value(QStringLiteral("NF")), t(doc, "SERIE"), QStringLiteral("NC"),
+                                                      QStringLiteral(""), QStringLiteral("S")))
+             : itens.de(ChaveDoDocumento(doc.value(QStringLiteral("NF")), t(doc, "SERIE"), t(doc, "TPNF"), t(doc, "CLIFORN"), es));
+    // Orders of operation "0" count only for a reversal.
+    const bool todasAsOperacoes = !nfce && natureza999(doc);
     std::vector<GrupoC190> grupos;
-    for (const Linha& i : linhasC(x.c, sql, v)) {
+    for (const Linha& i : linhas) {
+        const QVariant op = i.value(QStringLiteral("K_OP"));
+        if (!todasAsOperacoes && (op.isNull() || op.toString().toCaseFolded() == QLatin1String("0")))
+            continue;
         const QString cst = t(i, "CST"), cfop = t(i, "CFOP");
         const double aliq = d(i, "ALIQICMS");
         if (grupos.empty() || grupos.back().cst != cst || grupos.back().cfop != cfop || grupos.back().aliq != aliq)
@@ -359,19 +360,25 @@ void Bloco_C(ExecucaoSPED& x)
     x.e.TblST.clear();
     const std::vector<Linha> docs = documentos(x);
     x.s.abreBloco(QLatin1Char('C'), !docs.empty() || TemVendasConsumidor(x));
-    int n = 0;
-    for (const Linha& doc : docs) {
-        x.rotulo(QStringLiteral("Criando reg C100 - NF %1 %2 Cli/Forn %3 Pedido %4")
-                     .arg(t(doc, "NF"), t(doc, "SERIE"), t(doc, "CLIFORN"), t(doc, "NPED")));
-        registroC100(x, doc);
-        const QString status = t(doc, "STATUS");
-        if (status == QLatin1String("E") || status == QLatin1String("S")) {
-            registroC116(x, doc);
-            if (!doc.value(QStringLiteral("NOSSANF")).toBool() || !x.sefaz())
-                registrosC170(x, doc);
-            registrosC190(x, doc);
+    // The items are read a stretch of documents at a time, which bounds what is held.
+    for (size_t ini = 0; ini < docs.size(); ini += kDocumentosPorLeitura) {
+        const size_t fim = std::min(docs.size(), ini + kDocumentosPorLeitura);
+        const ItensDoTrecho itens = leItensDoTrecho(x, docs, ini, fim);
+        for (size_t k = ini; k < fim; ++k) {
+            const Linha& doc = docs[k];
+            x.rotulo(QStringLiteral("Criando reg C100 - NF %1 %2 Cli/Forn %3 Pedido %4")
+                         .arg(t(doc, "NF"), t(doc, "SERIE"), t(doc, "CLIFORN"), t(doc, "NPED")));
+            registroC100(x, doc);
+            const QString status = t(doc, "STATUS");
+            if (status == QLatin1String("E") || status == QLatin1String("S")) {
+                registroC116(x, doc);
+                const QString tabela = TabelaDoTipo(t(doc, "TIPOCF"));
+                if (!doc.value(QStringLiteral("NOSSANF")).toBool() || !x.sefaz())
+                    registrosC170(x, doc, *itens.c170.value(tabela));
+                registrosC190(x, doc, *itens.c190.value(tabela));
+            }
+            x.avanca(int(k) + 1, int(docs.size()));
         }
-        x.avanca(++n, int(docs.size()));
     }
     Bloco_C300(x);
     Bloco_C400_nvcash(x);

@@ -231,6 +231,18 @@ void cuponsDoDia(ExecucaoSPED& x, const Impressora& ecf, const QDate& dia)
                                     QStringLiteral("SELECT NF, CANC, DATA, VLPED, CPFCNPJCLI, NOMECLI FROM R04 WHERE DATA = ? "
                                                    "AND NUMERODEFABRICACAO = ? AND FILIAL = ? AND VLPED > 0 ORDER BY NF"),
                                     {dia, ecf.serie, ecf.filial});
+    // The live items of the day's coupons, read at once and found by coupon number.
+    QHash<qlonglong, std::vector<QVariantMap>> itensDoCupom;
+    for (QVariantMap& i : LinhasBanco(x.c,
+                                      QStringLiteral("SELECT I.NF, I.CODIGO, I.QTDE, I.UNIDADE, I.VLVENDA, I.TOTALIZADORPARCIAL "
+                                                     "FROM R05 I WHERE I.NUMERODEFABRICACAO = ? AND I.FILIAL = ? AND "
+                                                     "COALESCE(I.TOTALIZADORPARCIAL, '') <> 'Can-T' AND I.CANC = 'N' AND I.NF IN "
+                                                     "(SELECT C.NF FROM R04 C WHERE C.DATA = ? AND C.NUMERODEFABRICACAO = ? AND "
+                                                     "C.FILIAL = ? AND C.VLPED > 0) ORDER BY I.NF, I.NITEM"),
+                                      {ecf.serie, ecf.filial, dia, ecf.serie, ecf.filial}))
+        if (!i.value(QStringLiteral("NF")).isNull())
+            itensDoCupom[i.value(QStringLiteral("NF")).toLongLong()].push_back(std::move(i));
+    static const std::vector<QVariantMap> semItens;
     for (const QVariantMap& c : cupons) {
         const QString nf = TextoDe(c, "NF");
         x.rotulo(QStringLiteral("Criando reg C460 - Cupom ") + nf);
@@ -242,12 +254,9 @@ void cuponsDoDia(ExecucaoSPED& x, const Impressora& ecf, const QDate& dia)
         x.s.linha({QStringLiteral("C460"), QStringLiteral("2D"), QStringLiteral("00"), nf,
                    DataSPED(c.value(QStringLiteral("DATA")).toDate()), dinheiro(MoedaDe(c, "VLPED")), QStringLiteral("0"),
                    QStringLiteral("0"), cpfCnpj(TextoDe(c, "CPFCNPJCLI")), TextoDe(c, "NOMECLI")});
-        const auto itens = LinhasBanco(x.c,
-                                       QStringLiteral("SELECT CODIGO, QTDE, UNIDADE, VLVENDA, TOTALIZADORPARCIAL FROM R05 WHERE "
-                                                      "NF = ? AND NUMERODEFABRICACAO = ? AND FILIAL = ? AND "
-                                                      "COALESCE(TOTALIZADORPARCIAL, '') <> 'Can-T' AND CANC = 'N' ORDER BY NITEM"),
-                                       {c.value(QStringLiteral("NF")), ecf.serie, ecf.filial});
-        for (const QVariantMap& i : itens) {
+        const QVariant numero = c.value(QStringLiteral("NF"));
+        const auto doCupom = numero.isNull() ? itensDoCupom.cend() : itensDoCupom.constFind(numero.toLongLong());
+        for (const QVariantMap& i : doCupom == itensDoCupom.cend() ? semItens : doCupom.value()) {
             const TributacaoTotalizador t = TributacaoDe(TextoDe(i, "TOTALIZADORPARCIAL"));
             if (!t.definida)
                 throw RecusaSPED(QStringLiteral("Cupom %1 do ECF %2: totalizador %3 sem tributação definida.")
@@ -423,6 +432,20 @@ void Bloco_C800(ExecucaoSPED& x)
                                                    "CTR.CPFCNPJ FROM NFISCAL NF INNER JOIN CTR ON NF.NPED = CTR.NPED WHERE")
                                         + filtroSAT(x, v) + QStringLiteral(" ORDER BY NF.OBS1, NF.NF"),
                                     v);
+    // The coupons' items by origin, CST, CFOP and rate, read at once.
+    QVariantList vg;
+    QHash<qlonglong, std::vector<QVariantMap>> grupos;
+    for (QVariantMap& g : LinhasBanco(x.c,
+                                      QStringLiteral("SELECT MOV.NPED, MOV.ORIG, MOV.CST, MOV.CFOP, MOV.ALIQICMS, SUM(MOV.VLVENDA) "
+                                                     "AS VLOPR, SUM(MOV.BASEICMS) AS VLBC, SUM(MOV.VICMS) AS VLICMS FROM MOVCLI MOV "
+                                                     "WHERE MOV.NPED IN (SELECT NF.NPED FROM NFISCAL NF WHERE")
+                                          + filtroSAT(x, vg)
+                                          + QStringLiteral(") GROUP BY MOV.NPED, MOV.ORIG, MOV.CST, MOV.CFOP, "
+                                                           "MOV.ALIQICMS ORDER BY MOV.NPED, MOV.ORIG, MOV.CST, MOV.CFOP, "
+                                                           "MOV.ALIQICMS"),
+                                      vg))
+        grupos[g.value(QStringLiteral("NPED")).toLongLong()].push_back(std::move(g));
+    static const std::vector<QVariantMap> semGrupos;
     for (const QVariantMap& c : cupons) {
         const QString xml = TextoDe(c, "XML");
         const QString numero = seis(c.value(QStringLiteral("NF")));
@@ -441,12 +464,9 @@ void Bloco_C800(ExecucaoSPED& x)
                    QStringLiteral("0,00")});
         if (es != QLatin1String("S"))
             continue;
-        for (const QVariantMap& g : LinhasBanco(x.c,
-                                                QStringLiteral("SELECT ORIG, CST, CFOP, ALIQICMS, SUM(VLVENDA) AS VLOPR, "
-                                                               "SUM(BASEICMS) AS VLBC, SUM(VICMS) AS VLICMS FROM MOVCLI WHERE "
-                                                               "NPED = ? GROUP BY ORIG, CST, CFOP, ALIQICMS ORDER BY ORIG, CST, "
-                                                               "CFOP, ALIQICMS"),
-                                                {c.value(QStringLiteral("NPED"))})) {
+        const QVariant nped = c.value(QStringLiteral("NPED"));
+        const auto doCupom = nped.isNull() ? grupos.cend() : grupos.constFind(nped.toLongLong());
+        for (const QVariantMap& g : doCupom == grupos.cend() ? semGrupos : doCupom.value()) {
             // The origin followed by the CST's last two digits; its ICMS is a debit
             // of the month like every other output document's.
             const QString cst = CSTSPED(TextoDe(g, "CST"), QStringLiteral("no cupom SAT ") + numero);

@@ -68,6 +68,39 @@ QStringList SituacoesInvalidas(db::Connection& c, const EstadoExportacao& estado
     return achados;
 }
 
+namespace {
+
+// The live SAT coupons' items whose CST is not a whole number (an empty one too: the
+// coupons have no incomplete-item finding of their own), in coupon order.
+QStringList CSTsInvalidosSAT(db::Connection& c, const EstadoExportacao& estado)
+{
+    QStringList achados;
+    if (!estado.vTemSAT)
+        return achados;
+    QVariantList valores{estado.inicio, estado.fim};
+    QString sql = QStringLiteral("SELECT NF.NF, MOV.NBOOK, MOV.CST FROM NFISCAL NF INNER JOIN MOVCLI MOV ON MOV.NPED = NF.NPED "
+                                 "WHERE NF.DTCAD BETWEEN ? AND ? AND NF.TPNF = 'CE' AND NF.ES = 'S' AND NF.XML IS NOT NULL "
+                                 "AND NF.XML <> ''");
+    if (!estado.filial.isEmpty()) {
+        sql += QStringLiteral(" AND NF.FILIAL = ?");
+        valores << estado.filial;
+    }
+    QSqlQuery& q = c.select(sql + QStringLiteral(" ORDER BY NF.OBS1, NF.NF, MOV.NREG"), valores);
+    while (q.next()) {
+        const QString cst = q.value(2).toString().trimmed();
+        bool ok = false;
+        cst.toInt(&ok);
+        if (!ok)
+            achados << QStringLiteral("Cupom SAT %1 com CST \"%2\" inválido no item %3.")
+                           .arg(QString::number(q.value(0).toLongLong()).rightJustified(6, QLatin1Char('0')), cst,
+                                q.value(1).toString().trimmed());
+    }
+    q.finish();
+    return achados;
+}
+
+} // namespace
+
 QStringList CSTsInvalidos(db::Connection& c, const EstadoExportacao& estado, const QList<DadosPedido>& documentos)
 {
     QHash<QString, QSet<int>> porTabela;
@@ -99,6 +132,7 @@ QStringList CSTsInvalidos(db::Connection& c, const EstadoExportacao& estado, con
         q.finish();
     }
     achados.sort();
+    achados << CSTsInvalidosSAT(c, estado);
     return achados;
 }
 

@@ -28,7 +28,8 @@ QStringList TotalizadoresSemTributacao(db::Connection& c, const EstadoExportacao
 // "S", "C", "D", "I".
 QStringList SituacoesInvalidas(db::Connection& c, const EstadoExportacao& estado);
 // Items of the period's invoiced orders whose CST is filled but not a whole number
-// (an empty CST is the incomplete-item finding's).
+// (an empty CST is the incomplete-item finding's), then the live SAT coupons' items
+// whose CST is not a whole number.
 QStringList CSTsInvalidos(db::Connection& c, const EstadoExportacao& estado, const QList<DadosPedido>& documentos);
 
 } // namespace nvx::fiscal_export

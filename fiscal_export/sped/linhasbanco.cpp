@@ -10,15 +10,46 @@ std::vector<QVariantMap> LinhasBanco(db::Connection& c, const QString& sql, cons
 {
     std::vector<QVariantMap> linhas;
     QSqlQuery& q = c.select(sql, valores);
+    // The column names once: every row shares them.
+    QStringList nomes;
+    bool temNomes = false;
     while (q.next()) {
+        if (!temNomes) {
+            const QSqlRecord r = q.record();
+            for (int i = 0; i < r.count(); ++i)
+                nomes << r.fieldName(i).toUpper();
+            temNomes = true;
+        }
         QVariantMap m;
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i)
-            m.insert(r.fieldName(i).toUpper(), q.value(i));
+        for (int i = 0; i < nomes.size(); ++i)
+            m.insert(nomes.at(i), q.value(i));
         linhas.push_back(std::move(m));
     }
     q.finish();
     return linhas;
+}
+
+std::vector<QVariantMap> LinhasDosCodigos(db::Connection& c, const QString& sql, const QStringList& codigos)
+{
+    constexpr qsizetype porLeitura = 500;
+    std::vector<QVariantMap> linhas;
+    for (qsizetype ini = 0; ini < codigos.size(); ini += porLeitura) {
+        const QStringList lote = codigos.mid(ini, porLeitura);
+        QStringList marcas;
+        QVariantList valores;
+        for (const QString& codigo : lote) {
+            marcas << QStringLiteral("?");
+            valores << codigo;
+        }
+        for (QVariantMap& l : LinhasBanco(c, sql.arg(marcas.join(QLatin1Char(','))), valores))
+            linhas.push_back(std::move(l));
+    }
+    return linhas;
+}
+
+QString ChaveTexto(const QString& v)
+{
+    return v.toCaseFolded();
 }
 
 QString TextoDe(const QVariantMap& linha, const char* coluna)

@@ -5,6 +5,7 @@
 #include "platform/base/currency.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 #include <vector>
@@ -16,6 +17,11 @@ class Connection;
 namespace nvx::fiscal_export::sped {
 
 std::vector<QVariantMap> LinhasBanco(db::Connection& c, const QString& sql, const QVariantList& valores);
+// The rows of `sql` for many codes: its "%1" becomes a list of bound values, a few
+// hundred codes a statement.
+std::vector<QVariantMap> LinhasDosCodigos(db::Connection& c, const QString& sql, const QStringList& codigos);
+// A text as the database's text columns compare it (case ignored).
+QString ChaveTexto(const QString& v);
 
 // A column as trimmed text, as a number and as money (null gives 0).
 QString TextoDe(const QVariantMap& linha, const char* coluna);

@@ -2,7 +2,7 @@
 
 #include <QIODevice>
 #include <QTextStream>
-#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace nvx::fiscal_export::sped {
@@ -39,7 +39,8 @@ QString NumeroSPED(double valor, const QString& padrao)
     QString texto = parteInteira;
     if (decimais > 0)
         texto += QLatin1Char(',') + digitos.right(decimais);
-    const bool zero = !digitos.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool zero = std::none_of(digitos.cbegin(), digitos.cend(),
+                                   [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
     return negativo && !zero ? QLatin1Char('-') + texto : texto;
 }
 

@@ -8,6 +8,7 @@
 #include "fiscal_export/sped/bloco0.h"
 #include "fiscal_export/sped/blococ.h"
 #include "fiscal_export/sped/blocoseh.h"
+#include "fiscal_export/sped/linhasbanco.h"
 #include "platform/base/installsettings.h"
 #include "platform/ui/ui.h"
 
@@ -72,6 +73,33 @@ QString ExecucaoSPED::produtoDoCupom(const QString& codigo)
     if (it == produtosCupom.cend())
         it = produtosCupom.insert(codigo, sintegra::ProdutoDoCupom(c, codigo));
     return it.value();
+}
+
+QHash<QString, QString> ExecucaoSPED::produtosDosCupons(const QStringList& codigos)
+{
+    // sintegra::ProdutoDoCupom's rule: a code longer than 6 characters is an ISBN, a
+    // shorter one a product code, and only a code of exactly one typed product has one.
+    QStringList porIsbn, porCodigo;
+    for (const QString& codigo : codigos)
+        if (!produtosCupom.contains(codigo))
+            (codigo.trimmed().size() > 6 ? porIsbn : porCodigo) << codigo.trimmed();
+    for (const auto& [lista, coluna] : {std::pair{&porIsbn, "ISBN1"}, std::pair{&porCodigo, "NBOOK"}}) {
+        QHash<QString, QStringList> achados;
+        for (const QVariantMap& l : LinhasDosCodigos(c,
+                                                     QStringLiteral("SELECT L.NBOOK, L.%1 AS CHAVE FROM LIVROS L JOIN "
+                                                                    "TIPO_PRODUTO T ON T.CODIGO = L.TPPROD WHERE L.%1 IN (%2)")
+                                                         .arg(QLatin1String(coluna), QStringLiteral("%1")),
+                                                     *lista))
+            achados[ChaveTexto(l.value(QStringLiteral("CHAVE")).toString())] << l.value(QStringLiteral("NBOOK")).toString();
+        for (const QString& codigo : std::as_const(*lista)) {
+            const QStringList produtos = achados.value(ChaveTexto(codigo));
+            produtosCupom.insert(codigo, produtos.size() == 1 ? produtos.front() : QString());
+        }
+    }
+    QHash<QString, QString> produtos;
+    for (const QString& codigo : codigos)
+        produtos.insert(codigo, produtoDoCupom(codigo));
+    return produtos;
 }
 
 QString ExecucaoSPED::filtroFilial(const QString& coluna, QVariantList& valores) const

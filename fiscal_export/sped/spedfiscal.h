@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace nvx::db {
@@ -44,6 +45,8 @@ struct ExecucaoSPED {
     // The product of a coupon item's code (sintegra::ProdutoDoCupom), looked up once
     // per code in the run.
     QString produtoDoCupom(const QString& codigo);
+    // The same for many codes, those not looked up yet found with grouped statements.
+    QHash<QString, QString> produtosDosCupons(const QStringList& codigos);
     QHash<QString, QString> produtosCupom;
 
     bool contmatic() const;

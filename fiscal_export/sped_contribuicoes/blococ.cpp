@@ -5,11 +5,14 @@
 #include "fiscal_export/sped/bloco0.h"
 #include "fiscal_export/sped/blococ.h"
 #include "fiscal_export/sped/blococupons.h"
+#include "fiscal_export/sped/itensporchave.h"
 #include "fiscal_export/sped/linhasbanco.h"
 #include "fiscal_export/sped_contribuicoes/spedcontribuicoes.h"
 #include "platform/db/connection.h"
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <tuple>
 
 namespace nvx::fiscal_export::sped_contribuicoes {
@@ -43,14 +46,6 @@ Currency arredondado(Currency v)
     return Currency::fromRaw((r + (r < 0 ? -50 : 50)) / 100 * 100);
 }
 
-QString tabelaItens(const QString& tipoCF)
-{
-    if (tipoCF == QLatin1String("CL"))
-        return QStringLiteral("MOVCLI");
-    if (tipoCF == QLatin1String("FF"))
-        return QStringLiteral("MOVFOR");
-    return QStringLiteral("MOVFIL");
-}
 
 QString codigoSituacao(const QString& status)
 {
@@ -119,12 +114,12 @@ void registroC100(ExecucaoContribuicoes& x, const QVariantMap& d)
     x.s.linha(l);
 }
 
-void registrosC170(ExecucaoContribuicoes& x, const QVariantMap& d)
+void registrosC170(ExecucaoContribuicoes& x, const QVariantMap& d, const std::vector<QVariantMap>& itens)
 {
     x.rotulo(QStringLiteral("Criando reg C170 - NF %1 %2 Cli/Forn %3").arg(TextoDe(d, "NF"), TextoDe(d, "SERIE"), TextoDe(d, "CLIFORN")));
     const bool propria = d.value(QStringLiteral("NOSSANF")).toBool();
     int numero = 0;
-    for (const QVariantMap& i : ItensDoDocumentoC(x, d)) {
+    for (const QVariantMap& i : itens) {
         ++numero;
         bool negativo = false;
         for (const char* c : {"BASEICMS", "ALIQICMS", "VICMS", "BASEICMSST", "ALIQICMSST", "VST", "BASEIPI", "ALIQIPI", "VIPI"})
@@ -167,6 +162,24 @@ struct GrupoContribuicao {
 void vendasPorProduto(ExecucaoContribuicoes& x, const std::vector<std::pair<QString, Currency>>& codigos, const QString& reg,
                       const char* colunaCST, const char* colunaAliquota)
 {
+    // The types of the day's products not met yet, in one read.
+    QStringList novos;
+    for (const auto& par : codigos) {
+        const QString nbook = x.produtoDoCupom(par.first);
+        if (!nbook.isEmpty() && !x.contribuicoesDoProduto.contains(sped::ChaveTexto(nbook))) {
+            x.contribuicoesDoProduto.insert(sped::ChaveTexto(nbook), QVariantMap());
+            novos << nbook;
+        }
+    }
+    for (const QVariantMap& t : sped::LinhasDosCodigos(x.c,
+                                                       QStringLiteral("SELECT LV.NBOOK, TP.CSTPIS, TP.PIS, TP.CSTCOFINS, "
+                                                                      "TP.COFINS FROM LIVROS LV INNER JOIN TIPO_PRODUTO TP ON "
+                                                                      "LV.TPPROD = TP.CODIGO WHERE LV.NBOOK IN (%1)"),
+                                                       novos)) {
+        QVariantMap& tipo = x.contribuicoesDoProduto[sped::ChaveTexto(t.value(QStringLiteral("NBOOK")).toString())];
+        if (tipo.isEmpty())
+            tipo = t;
+    }
     Currency semProduto;
     for (const auto& [codigo, valor] : codigos) {
         const QString nbook = x.produtoDoCupom(codigo);
@@ -174,12 +187,9 @@ void vendasPorProduto(ExecucaoContribuicoes& x, const std::vector<std::pair<QStr
             semProduto += valor;
             continue;
         }
-        const auto tipo = LinhasBanco(x.c,
-                                      QStringLiteral("SELECT TP.CSTPIS, TP.PIS, TP.CSTCOFINS, TP.COFINS FROM LIVROS LV INNER JOIN "
-                                                     "TIPO_PRODUTO TP ON LV.TPPROD = TP.CODIGO WHERE LV.NBOOK = ?"),
-                                      {nbook});
-        const double aliquota = tipo.empty() ? 0 : NumeroDe(tipo.front(), colunaAliquota);
-        x.s.linha({reg, tipo.empty() ? QString() : TextoDe(tipo.front(), colunaCST), valorC(valor), valorC(valor),
+        const QVariantMap tipo = x.contribuicoesDoProduto.value(sped::ChaveTexto(nbook));
+        const double aliquota = tipo.isEmpty() ? 0 : NumeroDe(tipo, colunaAliquota);
+        x.s.linha({reg, tipo.isEmpty() ? QString() : TextoDe(tipo, colunaCST), valorC(valor), valorC(valor),
                    quatroCasas(aliquota), QString(), QString(), valorC(arredondado(valor * (aliquota / 100.0))),
                    x.codigoItem(nbook), QString()});
     }
@@ -203,19 +213,47 @@ std::vector<QVariantMap> DocumentosC(ExecucaoContribuicoes& x)
                                   v);
 }
 
-std::vector<QVariantMap> ItensDoDocumentoC(ExecucaoContribuicoes& x, const QVariantMap& d)
+void ParaCadaDocumentoC(ExecucaoContribuicoes& x, bool soProdutos,
+                        const std::function<void(const QVariantMap& doc, const std::vector<QVariantMap>& itens)>& f)
 {
-    QVariantList v{d.value(QStringLiteral("NF")), TextoDe(d, "SERIE"), TextoDe(d, "TPNF"), TextoDe(d, "CLIFORN"),
-                   TextoDe(d, "ES")};
-    const QString sql = QStringLiteral("SELECT MOV.NBOOK, MOV.QTDE, MOV.UN, MOV.TPPROD, MOV.PRLISTA, MOV.PRUNIT, MOV.CST, "
-                                       "MOV.CFOP, MOV.BASEICMS, MOV.ALIQICMS, MOV.VICMS, MOV.BASEICMSST, MOV.ALIQICMSST, "
-                                       "MOV.VST, MOV.BASEIPI, MOV.ALIQIPI, MOV.VIPI, MOV.CSTIPI, MOV.CSTPIS, MOV.CSTCOFINS, "
-                                       "MOV.VPIS, MOV.VCOFINS, MOV.PIS, MOV.COFINS, MOV.VLVENDA FROM %1 MOV INNER JOIN CTR ON "
-                                       "MOV.NPED = CTR.NPED WHERE CTR.NF = ? AND TRIM(CTR.SERIE) = ? AND CTR.TPNF = ? AND "
-                                       "CTR.CLIFORN = ? AND CTR.ES = ?")
-                            .arg(tabelaItens(TextoDe(d, "TIPOCF")))
-                        + x.filtroFilial(QStringLiteral("CTR.FILIAL"), v) + QStringLiteral(" ORDER BY MOV.NREG");
-    return LinhasBanco(x.c, sql, v);
+    // Documents whose items one statement per item table reads.
+    constexpr size_t porLeitura = 1000;
+    static const QString todas = QStringLiteral(
+        "MOV.NBOOK, MOV.QTDE, MOV.UN, MOV.TPPROD, MOV.PRLISTA, MOV.PRUNIT, MOV.CST, MOV.CFOP, MOV.BASEICMS, MOV.ALIQICMS, "
+        "MOV.VICMS, MOV.BASEICMSST, MOV.ALIQICMSST, MOV.VST, MOV.BASEIPI, MOV.ALIQIPI, MOV.VIPI, MOV.CSTIPI, MOV.CSTPIS, "
+        "MOV.CSTCOFINS, MOV.VPIS, MOV.VCOFINS, MOV.PIS, MOV.COFINS, MOV.VLVENDA");
+    const QString colunas = soProdutos ? QStringLiteral("MOV.NBOOK, MOV.UN") : todas;
+    static const std::vector<QVariantMap> nenhum;
+    const auto docs = DocumentosC(x);
+    auto vigente = [](const QVariantMap& d) {
+        return TextoDe(d, "ES") == QLatin1String("E") || TextoDe(d, "ES") == QLatin1String("S");
+    };
+    for (size_t ini = 0; ini < docs.size(); ini += porLeitura) {
+        const size_t fim = std::min(docs.size(), ini + porLeitura);
+        QHash<QString, std::shared_ptr<sped::ItensPorChave>> porTabela;
+        QVariantList numeros;
+        for (size_t k = ini; k < fim; ++k)
+            if (vigente(docs[k])) {
+                porTabela.insert(sped::TabelaDoTipo(TextoDe(docs[k], "TIPOCF")), nullptr);
+                numeros << docs[k].value(QStringLiteral("NF"));
+            }
+        for (auto it = porTabela.begin(); it != porTabela.end(); ++it) {
+            QVariantList v;
+            const QString notas = CondicaoDocumentos(x, v);
+            it.value() = std::make_shared<sped::ItensPorChave>(
+                sped::ItensPorChave::DoTrecho(x, it.key(), colunas, numeros, notas, v, QStringLiteral("MOV.NREG")));
+        }
+        for (size_t k = ini; k < fim; ++k) {
+            const QVariantMap& d = docs[k];
+            if (vigente(d))
+                f(d, porTabela.value(sped::TabelaDoTipo(TextoDe(d, "TIPOCF")))
+                         ->de(sped::ChaveDoDocumento(d.value(QStringLiteral("NF")), TextoDe(d, "SERIE"), TextoDe(d, "TPNF"),
+                                                     TextoDe(d, "CLIFORN"), TextoDe(d, "ES"))));
+            else
+                f(d, nenhum);
+            x.avanca(int(k) + 1, int(docs.size()));
+        }
+    }
 }
 
 void Bloco_CC(ExecucaoContribuicoes& x)
@@ -223,16 +261,13 @@ void Bloco_CC(ExecucaoContribuicoes& x)
     x.rotulo(QStringLiteral("Criando registro C100"));
     x.s.abreBloco(QLatin1Char('C'), true);
     x.s.linha({QStringLiteral("C010"), x.e.vCNPJEmpr, QStringLiteral("2")});
-    const auto docs = DocumentosC(x);
-    int n = 0;
-    for (const QVariantMap& d : docs) {
+    ParaCadaDocumentoC(x, false, [&](const QVariantMap& d, const std::vector<QVariantMap>& itens) {
         x.rotulo(QStringLiteral("Criando reg C100 - NF %1 %2 Cli/Forn %3").arg(TextoDe(d, "NF"), TextoDe(d, "SERIE"), TextoDe(d, "CLIFORN")));
         registroC100(x, d);
         const QString status = TextoDe(d, "ES");
         if (status == QLatin1String("E") || status == QLatin1String("S"))
-            registrosC170(x, d);
-        x.avanca(++n, int(docs.size()));
-    }
+            registrosC170(x, d, itens);
+    });
     Bloco_C300C(x);
     if (x.e.vTemNVCASH)
         Bloco_C400C_nvcash(x);

@@ -74,12 +74,7 @@ void participantesC(ExecucaoContribuicoes& x)
     const QString sql = QStringLiteral("SELECT DISTINCT NF.TIPOCF, NF.CLIFORN FROM NFISCAL NF WHERE")
                         + CondicaoDocumentos(x, v)
                         + QStringLiteral(" AND NF.TPNF IN ('NE', 'NF') AND NF.ES IN ('E', 'S') ORDER BY 1, 2");
-    const auto pares = LinhasBanco(x.c, sql, v);
-    int n = 0;
-    for (const QVariantMap& p : pares) {
-        x.avanca(++n, int(pares.size()));
-        sped::Cad_Participante(x, TextoDe(p, "TIPOCF"), TextoDe(p, "CLIFORN"));
-    }
+    sped::Cad_Participantes(x, LinhasBanco(x.c, sql, v));
 }
 
 // The products and units of what block C writes: the documents' items, the series-D
@@ -89,10 +84,10 @@ void listasC(ExecucaoContribuicoes& x)
     x.rotulo(QStringLiteral("Criando registro 0200"));
     EstadoExportacao& e = x.e;
     e.vProdGenerico = false;
-    for (const QVariantMap& d : DocumentosC(x))
-        if (TextoDe(d, "ES") == QLatin1String("E") || TextoDe(d, "ES") == QLatin1String("S"))
-            for (const QVariantMap& i : ItensDoDocumentoC(x, d))
-                e.consultas.IncluiTblTemp(TextoDe(i, "NBOOK"), sped::UnidadeSPED(TextoDe(i, "UN")));
+    ParaCadaDocumentoC(x, true, [&](const QVariantMap&, const std::vector<QVariantMap>& itens) {
+        for (const QVariantMap& i : itens)
+            e.consultas.IncluiTblTemp(TextoDe(i, "NBOOK"), sped::UnidadeSPED(TextoDe(i, "UN")));
+    });
     QVariantList v{e.inicio, e.fim};
     const QString notasD = QStringLiteral("SELECT DISTINCT MOV.NBOOK, MOV.UN FROM MOVCLI MOV INNER JOIN NFISCAL NF ON "
                                           "MOV.NPED = NF.NPED WHERE NF.DTCAD BETWEEN ? AND ? AND NF.TPNF = 'NF' AND "
@@ -101,7 +96,7 @@ void listasC(ExecucaoContribuicoes& x)
     for (const QVariantMap& i : LinhasBanco(x.c, notasD, v))
         e.consultas.IncluiTblTemp(TextoDe(i, "NBOOK"), sped::UnidadeSPED(TextoDe(i, "UN")));
     if (e.vTemNVCASH)
-        sintegra::Cupons_NVCASH(x.c, e);
+        sintegra::Cupons_NVCASH(x.c, e, [&x](const QStringList& codigos) { return x.produtosDosCupons(codigos); });
 }
 
 void produtosC(ExecucaoContribuicoes& x)
@@ -116,17 +111,13 @@ void produtosC(ExecucaoContribuicoes& x)
     };
     std::vector<Produto> lidos;
     bool comUN = false;
-    for (const QString& codigo : codigos) {
-        const auto livro = LinhasBanco(x.c, QStringLiteral("SELECT NBOOK, TITLE, ISBN1, TPPROD FROM LIVROS WHERE NBOOK = ?"),
-                                       {codigo});
-        if (livro.size() != 1) {
+    for (sped::ProdutoLido& p : sped::LeProdutos(x, codigos)) {
+        if (!p.temLivro) {
             e.vProdGenerico = true;
             continue;
         }
-        const auto tipo = LinhasBanco(x.c, QStringLiteral("SELECT CODIGO, UN, CLASSFISC, ICMS FROM TIPO_PRODUTO WHERE CODIGO = ?"),
-                                      {TextoDe(livro.front(), "TPPROD")});
-        comUN = comUN || tipo.size() != 1;
-        lidos.push_back({livro.front(), tipo.size() == 1 ? tipo.front() : QVariantMap()});
+        comUN = comUN || p.tipo.isEmpty();
+        lidos.push_back({std::move(p.livro), std::move(p.tipo)});
     }
     // The units: those met, as the records name them, and "UN" when a product falls back to it.
     QStringList unidades;

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QVariantMap>
 
 namespace nvx::fiscal_export::sped_contribuicoes {
 
@@ -17,6 +18,9 @@ struct ExecucaoContribuicoes : sped::ExecucaoSPED {
     // The products with a 0200 of their own; any other code is written "999999".
     QSet<QString> produtos;
     QString codigoItem(const QString& nbook) const;
+    // A product's PIS and COFINS codes and rates from its type, by product code (as the
+    // database compares it), read once for the run; empty for a product without type.
+    QHash<QString, QVariantMap> contribuicoesDoProduto;
 };
 
 // The layout version code of the period: the installation setting

@@ -313,18 +313,34 @@ TEST_P(AuditoriaPedidoTest, WhatWouldStopTheFileIsACriticalFinding)
     exec("UPDATE MOVCLI SET CST = '0A' WHERE NPED = 3");
     venda(4, 10, 10);
     exec("UPDATE MOVCLI SET CST = '' WHERE NPED = 4");
+    // SAT coupons: block C's C850 needs every live coupon item's CST as a number, an
+    // empty one too; a cancelled coupon writes no items.
+    struct CupomSAT {
+        int nped;
+        const char* es;
+        const char* cst;
+    };
+    for (const CupomSAT& k : {CupomSAT{11, "S", "0A"}, CupomSAT{12, "S", ""}, CupomSAT{13, "C", "XX"}, CupomSAT{14, "S", "60"}}) {
+        pedido(k.nped, "C", "S", 70 + k.nped, "1", "CE");
+        nota(k.nped, 10, k.es, 70 + k.nped, "1", "CE");
+        item("MOVCLI", k.nped, "000009", 1, 10, 10, 0, 0, k.cst);
+    }
     EstadoExportacao estado(conn());
     estado.inicio = QDate(2026, 11, 1);
     estado.fim = QDate(2026, 11, 30);
     estado.filial = "01";
+    estado.vTemSAT = true;
     TAuditoriaSPED a(conn(), false);
     a.AuditaPeriodo(estado);
     const QStringList& c = a.ErrosCriticos();
     EXPECT_TRUE(c.contains(u8("Pedido 2 NF 1002 com situação \"X\" inválida (NFISCAL.ES).")))
         << c.join('|').toStdString();
     EXPECT_TRUE(c.contains(u8("Pedido 3 com CST \"0A\" inválido no item 000001."))) << c.join('|').toStdString();
-    // The empty CST is the incomplete item's finding alone; the sound orders give none.
-    EXPECT_EQ(c.filter("CST \"").size(), 1);
+    // An invoice item's empty CST is the incomplete item's finding alone; the sound orders
+    // and coupons give none.
+    EXPECT_TRUE(c.contains(u8("Cupom SAT 000081 com CST \"0A\" inválido no item 000009."))) << c.join('|').toStdString();
+    EXPECT_TRUE(c.contains(u8("Cupom SAT 000082 com CST \"\" inválido no item 000009."))) << c.join('|').toStdString();
+    EXPECT_EQ(c.filter("CST \"").size(), 3) << c.join('|').toStdString();
     EXPECT_TRUE(c.filter("Pedido 1 ").isEmpty());
     QTemporaryDir pasta;
     EXPECT_FALSE(a.gravaLog(pasta.filePath("SPED.txt")));
