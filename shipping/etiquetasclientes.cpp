@@ -87,19 +87,15 @@ QHash<QString, DadosCliente> LeDadosClientes(const QStringList& codigos)
         lista.append(c);
     db::Connection& c = core::DM->connection();
     const QString dosCodigos = c.dialect().isPostgres()
-                                   ? QStringLiteral("select distinct json_array_elements_text(cast(:codigos as json))")
-                                   : QStringLiteral("select distinct value from json_each(:codigos)");
+                                   ? QStringLiteral("select json_array_elements_text(cast(:codigos as json))")
+                                   : QStringLiteral("select value from json_each(:codigos)");
     r.reserve(codigos.size());
-    // The last sales grouped over the codes' operations at once (one pass rather than
-    // one look-up per customer).
     Bib::LeLinhasAdiante(
         c,
-        QStringLiteral("with k (codigo) as (%1) "
-                       "select cf.codigo, cf.contato, cf.telres, cf.telcom, cf.tel2, cf.celular, cf.dtnasc, u.ultima "
-                       "from cliforn cf join k on k.codigo = cf.codigo "
-                       "left join (select v.cliforn, max(v.dtped) as ultima from ctr v join k on k.codigo = v.cliforn "
-                       "where v.tipo = 'C' and v.op in ('2', 'L', 'N', 'I') and v.bx is null group by v.cliforn) u "
-                       "on u.cliforn = cf.codigo where cf.tipo = 'C'")
+        QStringLiteral("select cf.codigo, cf.contato, cf.telres, cf.telcom, cf.tel2, cf.celular, cf.dtnasc, "
+                       "(select max(v.dtped) from ctr v where v.cliforn = cf.codigo and v.tipo = 'C' "
+                       "and v.op in ('2', 'L', 'N', 'I') and v.bx is null) from cliforn cf "
+                       "where cf.tipo = 'C' and cf.codigo in (%1)")
             .arg(dosCodigos),
         {{QStringLiteral("codigos"), QString::fromUtf8(QJsonDocument(lista).toJson(QJsonDocument::Compact))}},
         [&](QVariantList& v) {
