@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <array>
@@ -89,33 +90,38 @@ bool ehTextoSaida(CampoSaida c)
 void leLinhasSaida(db::Connection& conexao, const FonteInventario& fonte,
                    const std::function<void(const LinhaSaidaInventario&, const std::array<int, 3>& comprimentos)>& linha)
 {
-    QVariantMap params;
+    QVariantList params;
     QString sql = QStringLiteral("select nbook, ncm, titulo, sdant, consig, exame, outs, disp, preco from %1")
                       .arg(fonte.tabela());
     if (!fonte.agrupaFiliais) {
-        sql += QStringLiteral(" where filial = :filial");
-        params.insert(QStringLiteral("filial"), fonte.filial);
+        sql += QStringLiteral(" where filial = ?");
+        params << fonte.filial;
     }
     sql += fonte.porCodigo ? QStringLiteral(" order by nbook") : QStringLiteral(" order by titulo, nbook");
+    // The connection's own forward-only statement: each row as the driver gives it,
+    // none held on either engine (the outputs of a branch run to hundreds of
+    // thousands of rows).
+    QSqlQuery& q = conexao.select(sql, params);
     LinhaSaidaInventario l;
     std::array<int, 3> comprimentos{};
-    const auto texto = [&](QVariant& v, QString& destino, int i) {
-        destino = v.toString();
+    const auto texto = [&](int i, QString& destino) {
+        destino = q.value(i).toString();
         comprimentos[size_t(i)] = int(destino.size());
         destino = std::move(destino).trimmed();
     };
-    Bib::LeLinhasAdiante(conexao, sql, params, [&](QVariantList& v) {
-        texto(v[0], l.nbook, 0);
-        texto(v[1], l.ncm, 1);
-        texto(v[2], l.titulo, 2);
-        l.sdant = v[3].toInt();
-        l.consig = v[4].toInt();
-        l.exame = v[5].toInt();
-        l.outs = v[6].toInt();
-        l.disp = v[7].toInt();
-        l.preco = v[8].toDouble();
+    while (q.next()) {
+        texto(0, l.nbook);
+        texto(1, l.ncm);
+        texto(2, l.titulo);
+        l.sdant = q.value(3).toInt();
+        l.consig = q.value(4).toInt();
+        l.exame = q.value(5).toInt();
+        l.outs = q.value(6).toInt();
+        l.disp = q.value(7).toInt();
+        l.preco = q.value(8).toDouble();
         linha(l, comprimentos);
-    });
+    }
+    q.finish();
 }
 
 } // namespace
