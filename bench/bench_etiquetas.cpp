@@ -245,6 +245,27 @@ void planilha(benchmark::State& state, db::Backend backend, bool soEscritor)
         m[QStringLiteral("ASSIN")].setValue(QStringLiteral("cliente@exemplo.com.br"));
         m.post();
     }
+    // The writer alone writes the same cells, read beforehand.
+    std::vector<QVariantList> mesmas;
+    if (soEscritor) {
+        QStringList codigos;
+        for (m.first(); !m.eof(); m.next())
+            codigos << m[QStringLiteral("CODIGO")].asString().trimmed();
+        const QHash<QString, shipping::DadosCliente> dados = shipping::LeDadosClientes(codigos);
+        mesmas.push_back({QStringLiteral("NOME"), QStringLiteral("ENDERECO"), QStringLiteral("BAIRRO"), QStringLiteral("CIDADE"),
+                          QStringLiteral("ESTADO"), QStringLiteral("CEP"), QStringLiteral("CONTATO"), QStringLiteral("EMAIL"),
+                          QStringLiteral("CONTATO"), QStringLiteral("TEL1"), QStringLiteral("TEL2"), QStringLiteral("TEL3"),
+                          QStringLiteral("CELULAR"), QStringLiteral("DT_NASC"), QStringLiteral("ULT_VENDA")});
+        for (m.first(); !m.eof(); m.next()) {
+            const shipping::DadosCliente d = dados.value(m[QStringLiteral("CODIGO")].asString().trimmed());
+            QVariantList l;
+            for (const char* c : {"NOME", "ENDERECO", "BAIRRO", "CIDADE", "ESTADO", "CEP"})
+                l << m[QString::fromLatin1(c)].asString();
+            l << d.contato << m[QStringLiteral("ASSIN")].asString() << d.contato << d.telres << d.telcom << d.tel2 << d.celular
+              << (d.dtnasc.isValid() ? QVariant(d.dtnasc) : QVariant()) << (d.ultVenda.isValid() ? QVariant(d.ultVenda) : QVariant());
+            mesmas.push_back(l);
+        }
+    }
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath(QStringLiteral("mala.xlsx"));
     for (auto _ : state) {
@@ -255,14 +276,11 @@ void planilha(benchmark::State& state, db::Backend backend, bool soEscritor)
         }
         sheet::EscritorXlsx p(arquivo, true);
         p.novaPlanilha();
+        for (size_t l = 0; l < mesmas.size(); ++l)
+            for (int c = 0; c < 15; ++c)
+                p.escreve(int(l), c, mesmas[l][c]);
         for (int c = 0; c < 15; ++c)
-            p.escreve(0, c, QStringLiteral("TITULO"));
-        for (int l = 1; l <= Mala; ++l) {
-            for (int c = 0; c < 13; ++c)
-                p.escreve(l, c, QStringLiteral("CLIENTE 12345"));
-            p.escreve(l, 13, QDate(1980, 5, 17));
-            p.escreve(l, 14, QDate(2026, 2, 20));
-        }
+            p.larguraColuna(c, 12);
         p.fecha();
     }
     m.close();

@@ -4,13 +4,15 @@
 // NVX_BENCH_PRODUTOS, NVX_BENCH_ESTOQUE, NVX_BENCH_ITENS). Timed, each beside its
 // baseline: the "Lista de Preços do Estoque" statement beside the same statement on
 // the raw driver, its report to PDF, its spreadsheet beside the workbook writer alone
-// with the same cells (and the memory it took); the exam query's per-item and grouped
-// lists beside their statements; "Zera Evento" over the stock rows beside the same
-// inserts and updates as plain prepared statements in one transaction (rolled back).
+// with the same cells, read beforehand (and the memory it took); the exam query's
+// per-item and grouped lists beside their statements; "Zera Evento" over the stock
+// rows beside the same inserts and updates as plain prepared statements in one
+// transaction (rolled back).
 #include "bench/basebench.h"
 #include "bench/medicao.h"
 #include "consignment/events/zeraevento.h"
 #include "consignment/produtosexame.h"
+#include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/sheet/escritorxlsx.h"
@@ -179,21 +181,38 @@ void mede(db::Backend backend)
                                                  dir.filePath(QStringLiteral("lista.xlsx")));
         const double planilha = ms(t.nsecsElapsed());
         const double depois = memoriaMb();
+        // The same cells, read beforehand: the group rows and the nine columns of each product.
+        struct Celula {
+            int linha, coluna;
+            QVariant valor;
+            sheet::EscritorXlsx::Estilo estilo;
+        };
+        std::vector<Celula> celulas;
+        {
+            const char* campos[] = {"nbook", "isbn1", "shortn", "author", "title", "edition", "disp", "dp", "sellpr"};
+            int l = 3;
+            QString grupo;
+            for (lista.first(); !lista.eof(); lista.next()) {
+                const QString deste = lista[QStringLiteral("editora")].asString().trimmed();
+                if (l == 3 || deste != grupo)
+                    celulas.push_back({l++, 0, deste, sheet::EscritorXlsx::Estilo::Negrito});
+                grupo = deste;
+                for (int c = 0; c < 9; ++c) {
+                    const db::Field& f = lista[QString::fromLatin1(campos[c])];
+                    celulas.push_back({l, c, f.isNull() ? QVariant() : c >= 6 ? QVariant(f.asFloat()) : QVariant(f.asString().trimmed()),
+                                       c == 1 || c == 5 ? sheet::EscritorXlsx::Estilo::Texto : sheet::EscritorXlsx::Estilo::Normal});
+                }
+                ++l;
+            }
+        }
         t.restart();
         {
             sheet::EscritorXlsx p(dir.filePath(QStringLiteral("so.xlsx")), true);
             p.novaPlanilha();
-            for (int l = 0; l < linhas + 500; ++l) {
-                p.escreve(l, 0, QStringLiteral("000123"));
-                p.escreve(l, 1, QStringLiteral("9788500000123"), sheet::EscritorXlsx::Estilo::Texto);
-                p.escreve(l, 2, QStringLiteral("ED12"));
-                p.escreve(l, 3, QStringLiteral("AUTOR 123"));
-                p.escreve(l, 4, QStringLiteral("TITULO 123456"));
-                p.escreve(l, 5, QStringLiteral("1"), sheet::EscritorXlsx::Estilo::Texto);
-                p.escreve(l, 6, 3);
-                p.escreve(l, 7, 1);
-                p.escreve(l, 8, 40.0);
-            }
+            for (const Celula& c : celulas)
+                p.escreve(c.linha, c.coluna, c.valor, c.estilo);
+            for (int c = 0; c < 9; ++c)
+                p.larguraColuna(c, 12);
             p.fecha();
         }
         const double escritor = ms(t.nsecsElapsed());

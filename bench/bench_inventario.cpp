@@ -12,6 +12,7 @@
 // with the peak memory after each. Each figure is printed with its goal.
 #include "bench/basebench.h"
 #include "core/bib/bib_formato.h"
+#include "core/bib/bib_saidalinhas.h"
 #include "core/sistema/tdm.h"
 #include "core/testing/esquemas.h"
 #include "platform/base/windows1252.h"
@@ -273,13 +274,15 @@ void mede(db::Backend backend)
     {
         QSaveFile s(dir.filePath(QStringLiteral("so.csv")));
         s.open(QIODevice::WriteOnly);
+        Bib::LinhaCsv linha;
         for (const LinhaSaidaInventario& l : memoria)
-            if (l.sdant > 0)
-                s.write(toWindows1252(QStringList{l.nbook, l.ncm, l.titulo, QStringLiteral("UN"), QString::number(l.sdant),
-                                                  Bib::FormataNumero("###,##0.00", l.preco),
-                                                  Bib::FormataNumero("###,##0.00", ValorInventario(l.sdant, l.preco))}
-                                          .join(QLatin1Char(';')))
-                        + "\r\n");
+            if (l.sdant > 0) {
+                for (const QString& campo : {l.nbook, l.ncm, l.titulo, QStringLiteral("UN"), QString::number(l.sdant),
+                                             Bib::FormataNumero("###,##0.00", l.preco),
+                                             Bib::FormataNumero("###,##0.00", ValorInventario(l.sdant, l.preco))})
+                    linha.campo(campo);
+                s.write(linha.termina());
+            }
         s.commit();
     }
     const double csvSo = segundos(t);

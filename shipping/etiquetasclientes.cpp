@@ -1,10 +1,15 @@
 #include "shipping/etiquetasclientes.h"
-#include "core/bib/bib_dadositens.h"
+#include "core/bib/bib_saidalinhas.h"
+#include "core/sistema/tdm.h"
+#include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/sheet/escritorxlsx.h"
 #include "platform/sheet/gravaplanilha.h"
 #include "shipping/maladirexped.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 
 namespace nvx::shipping {
 
@@ -73,68 +78,74 @@ bool ImprimeClientes(db::DataSet& malaDir, int modelo, const QString& impressora
 QHash<QString, DadosCliente> LeDadosClientes(const QStringList& codigos)
 {
     QHash<QString, DadosCliente> r;
-    QList<QVariant> chaves;
+    if (codigos.isEmpty())
+        return r;
+    // Every code in one bound parameter, a JSON array of texts, so one statement reads
+    // them all whatever their number.
+    QJsonArray lista;
     for (const QString& c : codigos)
-        chaves << c;
-    Bib::LeEmLotes(
+        lista.append(c);
+    db::Connection& c = core::DM->connection();
+    const QString dosCodigos = c.dialect().isPostgres()
+                                   ? QStringLiteral("select json_array_elements_text(cast(:codigos as json))")
+                                   : QStringLiteral("select value from json_each(:codigos)");
+    r.reserve(codigos.size());
+    Bib::LeLinhasAdiante(
+        c,
         QStringLiteral("select cf.codigo, cf.contato, cf.telres, cf.telcom, cf.tel2, cf.celular, cf.dtnasc, "
                        "(select max(v.dtped) from ctr v where v.cliforn = cf.codigo and v.tipo = 'C' "
                        "and v.op in ('2', 'L', 'N', 'I') and v.bx is null) from cliforn cf "
-                       "where cf.tipo = 'C' and cf.codigo in (%1)"),
-        chaves, [&](db::DataSet& q) {
-            DadosCliente d{q.field(1).asString(), q.field(2).asString(), q.field(3).asString(),
-                           q.field(4).asString(), q.field(5).asString()};
-            d.dtnasc = q.field(6).value().toDate();
-            d.ultVenda = q.field(7).value().toDate();
-            r.insert(q.field(0).asString().trimmed(), d);
+                       "where cf.tipo = 'C' and cf.codigo in (%1)")
+            .arg(dosCodigos),
+        {{QStringLiteral("codigos"), QString::fromUtf8(QJsonDocument(lista).toJson(QJsonDocument::Compact))}},
+        [&](QVariantList& v) {
+            DadosCliente d{v[1].toString(), v[2].toString(), v[3].toString(), v[4].toString(), v[5].toString()};
+            d.dtnasc = v[6].toDate();
+            d.ultVenda = v[7].toDate();
+            r.insert(v[0].toString().trimmed(), std::move(d));
         });
     return r;
 }
 
 bool GravaPlanilhaClientes(db::DataSet& malaDir, bool ultVenda, const QString& caminho)
 {
+    const db::Field& codigo = malaDir[QStringLiteral("CODIGO")];
+    const db::Field& assin = malaDir[QStringLiteral("ASSIN")];
+    std::vector<const db::Field*> campos; // the buffer's columns; null where the customer's contact goes
+    for (const char* c : kCamposMala)
+        campos.push_back(qstrcmp(c, "CONTATO") == 0 ? nullptr : &malaDir[QString::fromLatin1(c)]);
     QStringList codigos;
     for (malaDir.first(); !malaDir.eof(); malaDir.next())
-        codigos << malaDir[QStringLiteral("CODIGO")].asString().trimmed();
+        codigos << codigo.asString().trimmed();
     const QHash<QString, DadosCliente> dados = LeDadosClientes(codigos);
     const int colunas = ultVenda ? 15 : 14;
-    std::vector<std::vector<QVariant>> linhas;
-    std::vector<double> largura(size_t(colunas), 0);
-    std::vector<QVariant> titulos;
-    for (const char* c : kCamposMala)
-        titulos.emplace_back(QString::fromLatin1(c));
-    for (int i = 0; i < colunas - 7; ++i)
-        titulos.emplace_back(QString::fromLatin1(kTitulosMala[i]));
-    linhas.push_back(titulos);
-    for (malaDir.first(); !malaDir.eof(); malaDir.next()) {
-        const DadosCliente d = dados.value(malaDir[QStringLiteral("CODIGO")].asString().trimmed());
-        std::vector<QVariant> l;
-        for (const char* c : kCamposMala)
-            l.emplace_back(QString::fromLatin1(c) == QLatin1String("CONTATO") ? d.contato
-                                                                                : malaDir[QString::fromLatin1(c)].asString());
-        l.emplace_back(malaDir[QStringLiteral("ASSIN")].asString());
-        for (const QString& t : {d.contato, d.telres, d.telcom, d.tel2, d.celular})
-            l.emplace_back(t);
-        l.emplace_back(d.dtnasc.isValid() ? QVariant(d.dtnasc) : QVariant());
-        if (ultVenda)
-            l.emplace_back(d.ultVenda.isValid() ? QVariant(d.ultVenda) : QVariant());
-        linhas.push_back(std::move(l));
-    }
-    malaDir.first();
-    for (const auto& l : linhas)
-        for (int c = 0; c < colunas; ++c)
-            largura[size_t(c)] = std::max<double>(largura[size_t(c)],
-                                                  l[size_t(c)].typeId() == QMetaType::QDate
-                                                      ? 10
-                                                      : l[size_t(c)].toString().size());
-    return sheet::GravaPlanilha(caminho, [&](sheet::EscritorXlsx& x) {
-        for (int c = 0; c < colunas; ++c)
-            x.larguraColuna(c, largura[size_t(c)] + 2);
-        for (size_t i = 0; i < linhas.size(); ++i)
-            for (int c = 0; c < colunas; ++c)
-                x.escreve(int(i), c, linhas[i][size_t(c)]);
+    const bool ok = sheet::GravaPlanilha(caminho, [&](sheet::EscritorXlsx& x) {
+        Bib::CelulasMedidas celulas(x, colunas);
+        int c = 0;
+        for (const char* t : kCamposMala)
+            celulas.escreve(0, c++, QString::fromLatin1(t));
+        for (int i = 0; i < colunas - 7; ++i)
+            celulas.escreve(0, c++, QString::fromLatin1(kTitulosMala[i]));
+        int linha = 1;
+        const DadosCliente vazio;
+        for (malaDir.first(); !malaDir.eof(); malaDir.next(), ++linha) {
+            const auto achado = dados.constFind(codigo.asString().trimmed());
+            const DadosCliente& d = achado == dados.cend() ? vazio : *achado;
+            c = 0;
+            for (const db::Field* f : campos)
+                celulas.escreve(linha, c++, f ? f->asString() : d.contato);
+            celulas.escreve(linha, c++, assin.asString());
+            for (const QString* t : {&d.contato, &d.telres, &d.telcom, &d.tel2, &d.celular})
+                celulas.escreve(linha, c++, *t);
+            celulas.escreve(linha, c++, d.dtnasc.isValid() ? QVariant(d.dtnasc) : QVariant());
+            if (ultVenda)
+                celulas.escreve(linha, c++, d.ultVenda.isValid() ? QVariant(d.ultVenda) : QVariant());
+        }
+        celulas.aplicaLarguras();
         return true;
     });
+    malaDir.first();
+    return ok;
 }
 
 } // namespace nvx::shipping

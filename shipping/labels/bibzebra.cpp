@@ -5,7 +5,6 @@
 #include "shipping/labels/portaimpressora.h"
 #include "shipping/labels/textoetiqueta.h"
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace nvx::labels::BibZebra {
@@ -28,11 +27,18 @@ public:
     }
 
 private:
+    // The file lives only until the run sends it, so it is not synced to disk (a run
+    // of hundreds of labels spent seconds there): a file written short is removed and
+    // the label refused.
     void grava(const QString& caminho) const
     {
-        QSaveFile f(caminho);
-        if (!f.open(QIODevice::WriteOnly) || f.write(dados_) != dados_.size() || !f.commit())
-            throw ENvETQ(u8("Não foi possível gravar o arquivo de etiqueta %1: %2").arg(caminho, f.errorString()));
+        QFile f(caminho);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(dados_) == dados_.size() && f.flush())
+            return;
+        const QString erro = f.errorString();
+        f.close();
+        QFile::remove(caminho);
+        throw ENvETQ(u8("Não foi possível gravar o arquivo de etiqueta %1: %2").arg(caminho, erro));
     }
 
     QByteArray dados_;

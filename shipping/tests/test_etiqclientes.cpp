@@ -10,6 +10,7 @@
 #include "platform/db/query.h"
 #include "platform/testing/scriptedui.h"
 #include "platform/testing/screendriver.h"
+#include "shipping/etiquetasclientes.h"
 #include "shipping/maladirexped.h"
 #include "shipping/registrotelas.h"
 #include "shipping/tests/expedfixture.h"
@@ -180,6 +181,32 @@ TEST_P(EtiqClientesTest, SpreadsheetWithAndWithoutTheLastSale)
     EXPECT_EQ(ui->lastText(), u8("Não foi possível gravar o arquivo."));
     EXPECT_FALSE(QFile::exists(impossivel));
     EXPECT_EQ(tela->Qtde, 2);
+}
+
+// The customers' rows and last sales read in one statement whatever their number, the
+// codes bound as data: a quote, a double quote or a backslash is a character of a code.
+TEST_P(EtiqClientesTest, TheCustomerDataOfManyCodesIsReadAtOnce)
+{
+    const QString estranho = QStringLiteral("Q'\"\\1");
+    QStringList codigos;
+    conn().beginTransaction();
+    for (int i = 0; i < 1200; ++i) {
+        codigos << QStringLiteral("M%1").arg(i, 5, 10, QLatin1Char('0'));
+        exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, contato) values (?, 'C', 'X', ?)"),
+             {codigos.last(), QStringLiteral("CT%1").arg(i)});
+    }
+    exec(QStringLiteral("insert into cliforn (codigo, tipo, nome, contato) values (?, 'C', 'X', 'ASPAS')"), {estranho});
+    conn().commit();
+    codigos << estranho << QStringLiteral("C00001") << QStringLiteral("NAOHA");
+    const QHash<QString, DadosCliente> d = LeDadosClientes(codigos);
+    EXPECT_EQ(d.size(), 1202);
+    EXPECT_EQ(d.value(QStringLiteral("M00000")).contato, QStringLiteral("CT0"));
+    EXPECT_EQ(d.value(QStringLiteral("M01199")).contato, QStringLiteral("CT1199"));
+    EXPECT_EQ(d.value(estranho).contato, QStringLiteral("ASPAS"));
+    EXPECT_EQ(d.value(QStringLiteral("C00001")).ultVenda, QDate(2026, 2, 20));
+    EXPECT_EQ(d.value(QStringLiteral("C00001")).dtnasc, QDate(1980, 5, 17));
+    EXPECT_FALSE(d.contains(QStringLiteral("NAOHA")));
+    EXPECT_TRUE(LeDadosClientes({}).isEmpty());
 }
 
 TEST_P(EtiqClientesTest, ThreeColumnSheetReadBack)

@@ -1,6 +1,7 @@
 #include "stock/inventario/saidainventario.h"
 
 #include "core/bib/bib_formato.h"
+#include "core/bib/bib_saidalinhas.h"
 #include "platform/base/currency.h"
 #include "platform/base/windows1252.h"
 #include "platform/db/connection.h"
@@ -84,30 +85,10 @@ bool ehTextoSaida(CampoSaida c)
     return c == CampoSaida::Codigo || c == CampoSaida::Ncm || c == CampoSaida::Descricao || c == CampoSaida::Unid;
 }
 
-// The widths of the text columns (code, NCM, description): their longest value, read
-// in one pass before the rows are streamed (a sheet of constant memory takes its
-// widths first).
-std::array<int, 3> largurasTextoSaida(db::Connection& conexao, const FonteInventario& fonte)
-{
-    QVariantList params;
-    QString sql = QStringLiteral("select max(length(nbook)), max(length(ncm)), max(length(titulo)) from %1").arg(fonte.tabela());
-    if (!fonte.agrupaFiliais) {
-        sql += QStringLiteral(" where filial = ?");
-        params << fonte.filial;
-    }
-    std::array<int, 3> l{0, 0, 0};
-    QSqlQuery& q = conexao.select(sql, params);
-    if (q.next())
-        for (int i = 0; i < 3; ++i)
-            l[size_t(i)] = q.value(i).toInt();
-    q.finish();
-    return l;
-}
-
-} // namespace
-
-void LeLinhasInventario(db::Connection& conexao, const FonteInventario& fonte,
-                        const std::function<void(const LinhaSaidaInventario&)>& linha)
+// Each row of the source in its order, with the lengths of its code, NCM and
+// description as stored (before they are trimmed), which size the sheet's columns.
+void leLinhasSaida(db::Connection& conexao, const FonteInventario& fonte,
+                   const std::function<void(const LinhaSaidaInventario&, const std::array<int, 3>& comprimentos)>& linha)
 {
     QVariantList params;
     QString sql = QStringLiteral("select nbook, ncm, titulo, sdant, consig, exame, outs, disp, preco from %1")
@@ -117,21 +98,38 @@ void LeLinhasInventario(db::Connection& conexao, const FonteInventario& fonte,
         params << fonte.filial;
     }
     sql += fonte.porCodigo ? QStringLiteral(" order by nbook") : QStringLiteral(" order by titulo, nbook");
+    // The connection's own forward-only statement: each row as the driver gives it,
+    // none held on either engine (the outputs of a branch run to hundreds of
+    // thousands of rows).
     QSqlQuery& q = conexao.select(sql, params);
     LinhaSaidaInventario l;
+    std::array<int, 3> comprimentos{};
+    const auto texto = [&](int i, QString& destino) {
+        destino = q.value(i).toString();
+        comprimentos[size_t(i)] = int(destino.size());
+        destino = std::move(destino).trimmed();
+    };
     while (q.next()) {
-        l.nbook = q.value(0).toString().trimmed();
-        l.ncm = q.value(1).toString().trimmed();
-        l.titulo = q.value(2).toString().trimmed();
+        texto(0, l.nbook);
+        texto(1, l.ncm);
+        texto(2, l.titulo);
         l.sdant = q.value(3).toInt();
         l.consig = q.value(4).toInt();
         l.exame = q.value(5).toInt();
         l.outs = q.value(6).toInt();
         l.disp = q.value(7).toInt();
         l.preco = q.value(8).toDouble();
-        linha(l);
+        linha(l, comprimentos);
     }
     q.finish();
+}
+
+} // namespace
+
+void LeLinhasInventario(db::Connection& conexao, const FonteInventario& fonte,
+                        const std::function<void(const LinhaSaidaInventario&)>& linha)
+{
+    leLinhasSaida(conexao, fonte, [&](const LinhaSaidaInventario& l, const std::array<int, 3>&) { linha(l); });
 }
 
 int QtdeSaidaInventario(TipoRelatorioInventario tipo, const LinhaSaidaInventario& l)
@@ -161,23 +159,19 @@ bool GravaPlanilhaInventario(db::Connection& conexao, const FonteInventario& fon
         sheet::EscritorXlsx p(temporario, true);
         if (!p.aberto() || !p.novaPlanilha())
             return false;
-        const std::array<int, 3> textos = largurasTextoSaida(conexao, fonte);
-        for (int c = 0; c < int(colunas.size()); ++c) {
-            const ColunaSaida& col = colunas[size_t(c)];
-            int largura = int(QString::fromUtf8(col.planilha).size());
-            if (col.campo == CampoSaida::Codigo || col.campo == CampoSaida::Ncm || col.campo == CampoSaida::Descricao)
-                largura = std::max(largura, textos[size_t(col.campo)]);
-            else if (!ehTextoSaida(col.campo))
-                largura = std::max(largura, 12);
-            p.larguraColuna(c, largura + 2);
-        }
+        // The text columns as wide as their longest stored value over every row read
+        // (listed or not), the numbers 12, none narrower than its heading; given at the
+        // end, once the rows are measured.
+        std::array<int, 3> textos{0, 0, 0};
         p.escreve(0, 1, QString(empresa + tituloPlanilhaInventario(tipo) + textoData), Estilo::Negrito);
         for (int c = 0; c < int(colunas.size()); ++c)
             p.escreve(1, c, QString::fromUtf8(colunas[size_t(c)].planilha), Estilo::Negrito);
         int linha = 2;
         std::vector<qint64> somas(colunas.size(), 0);
         Currency valorProprio;
-        LeLinhasInventario(conexao, fonte, [&](const LinhaSaidaInventario& l) {
+        leLinhasSaida(conexao, fonte, [&](const LinhaSaidaInventario& l, const std::array<int, 3>& comprimentos) {
+            for (size_t i = 0; i < 3; ++i)
+                textos[i] = std::max(textos[i], comprimentos[i]);
             if (!ListadaInventario(tipo, l))
                 return;
             for (int c = 0; c < int(colunas.size()); ++c) {
@@ -209,6 +203,15 @@ bool GravaPlanilhaInventario(db::Connection& conexao, const FonteInventario& fon
             else if (!ehTextoSaida(campo) && campo != CampoSaida::Preco)
                 p.escreve(linha, c, somas[size_t(c)], Estilo::Negrito);
         }
+        for (int c = 0; c < int(colunas.size()); ++c) {
+            const ColunaSaida& col = colunas[size_t(c)];
+            int largura = int(QString::fromUtf8(col.planilha).size());
+            if (col.campo == CampoSaida::Codigo || col.campo == CampoSaida::Ncm || col.campo == CampoSaida::Descricao)
+                largura = std::max(largura, textos[size_t(col.campo)]);
+            else if (!ehTextoSaida(col.campo))
+                largura = std::max(largura, 12);
+            p.larguraColuna(c, largura + 2);
+        }
         ok = p.fecha();
     }
     if (ok) {
@@ -228,27 +231,24 @@ bool GravaCsvInventario(db::Connection& conexao, const FonteInventario& fonte, T
     QSaveFile arquivo(caminho);
     if (!arquivo.open(QIODevice::WriteOnly))
         return false;
-    QStringList cabecalho;
+    Bib::LinhaCsv linha;
     for (const ColunaSaida& c : colunas)
-        cabecalho << QString::fromUtf8(c.csv);
-    const QByteArray fim("\r\n");
-    arquivo.write(toWindows1252(cabecalho.join(QLatin1Char(';'))) + fim);
-    QStringList campos;
+        linha.campo(QString::fromUtf8(c.csv));
+    arquivo.write(linha.termina());
     LeLinhasInventario(conexao, fonte, [&](const LinhaSaidaInventario& l) {
         if (tipo == Tipo::Interno ? false : QtdeSaidaInventario(tipo, l) <= 0)
             return;
-        campos.clear();
         for (const ColunaSaida& c : colunas) {
             if (ehTextoSaida(c.campo))
-                campos << textoSaida(c.campo, l);
+                linha.campo(textoSaida(c.campo, l));
             else if (c.campo == CampoSaida::Preco)
-                campos << Bib::FormataNumero("###,##0.00", l.preco);
+                linha.campo(Bib::FormataNumero("###,##0.00", l.preco));
             else if (c.campo == CampoSaida::Valor)
-                campos << Bib::FormataNumero("###,##0.00", ValorInventario(QtdeSaidaInventario(tipo, l), l.preco));
+                linha.campo(Bib::FormataNumero("###,##0.00", ValorInventario(QtdeSaidaInventario(tipo, l), l.preco)));
             else
-                campos << QString::number(inteiroSaida(tipo, c.campo, l));
+                linha.campo(QString::number(inteiroSaida(tipo, c.campo, l)));
         }
-        arquivo.write(toWindows1252(campos.join(QLatin1Char(';'))) + fim);
+        arquivo.write(linha.termina());
     });
     return arquivo.commit();
 }

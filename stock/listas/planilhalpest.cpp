@@ -1,11 +1,11 @@
 #include "stock/listas/planilhalpest.h"
+#include "core/bib/bib_saidalinhas.h"
 #include "platform/db/dataset.h"
+#include "platform/db/field.h"
 #include "platform/sheet/escritorxlsx.h"
 
 #include <QVariantList>
-#include <algorithm>
 #include <array>
-#include <cmath>
 
 namespace nvx::stock {
 
@@ -26,22 +26,16 @@ const CelulaLpEst kCelulasLpEst[kColunasLpEst] = {
     {"title", false, false}, {"edition", true, false}, {"disp", false, true}, {"dp", false, true},
     {"sellpr", false, true}};
 
+// A product cell: empty when null, a number, or the text trimmed; the field's value
+// read once.
 QVariant valorCelula(const db::Field& f, const CelulaLpEst& c)
 {
-    if (f.isNull())
+    const QVariant v = f.value();
+    if (db::Field::isBlank(v))
         return {};
     if (c.numero)
-        return f.asFloat();
-    return f.asString().trimmed();
-}
-
-// The characters a number takes in the sheet: its whole digits, a sign and two decimals.
-int larguraNumero(double v)
-{
-    int digitos = 1;
-    for (double a = std::abs(v); a >= 10; a /= 10)
-        ++digitos;
-    return digitos + 4;
+        return db::Field::toDouble(v);
+    return db::Field::toString(v, f.type()).trimmed();
 }
 
 } // namespace
@@ -51,23 +45,17 @@ ResultadoPlanilhaLpEst GravaPlanilhaLpEst(db::DataSet& d, const QString& campoGr
 {
     ResultadoPlanilhaLpEst r;
     r.etapa = QStringLiteral("Criando objeto Excel");
-    // The fields found once; the columns sized to their longest text at the end (the
-    // widths of a sheet written in constant memory may follow its rows).
+    // The fields found once; the columns sized to their longest text at the end.
     std::array<const db::Field*, kColunasLpEst> campos{};
     for (int c = 0; c < kColunasLpEst; ++c)
         campos[size_t(c)] = &d[QString::fromLatin1(kCelulasLpEst[c].campo)];
     const db::Field& grupoCampo = d[campoGrupo];
-    std::array<int, kColunasLpEst> largura{};
-    const auto mede = [&](int c, int tamanho) { largura[size_t(c)] = std::max(largura[size_t(c)], tamanho); };
     const auto g = sheet::EscritorXlsx::gravaCompleta(caminho, [&](sheet::EscritorXlsx& p) {
+        Bib::CelulasMedidas celulas(p, kColunasLpEst);
         r.etapa = QStringLiteral("colocando os titulos nas colunas");
-        p.escreve(0, 1, titulo, Estilo::Negrito);
-        mede(1, int(titulo.size()));
-        for (int c = 0; c < kColunasLpEst; ++c) {
-            const QString t = QString::fromUtf8(kTitulosLpEst[c]);
-            p.escreve(2, c, t, Estilo::Negrito);
-            mede(c, int(t.size()));
-        }
+        celulas.escreve(0, 1, titulo, Estilo::Negrito);
+        for (int c = 0; c < kColunasLpEst; ++c)
+            celulas.escreve(2, c, QString::fromUtf8(kTitulosLpEst[c]), Estilo::Negrito);
         int linha = 3, n = 0;
         QString grupo;
         bool primeiro = true;
@@ -75,24 +63,24 @@ ResultadoPlanilhaLpEst GravaPlanilhaLpEst(db::DataSet& d, const QString& campoGr
             const QString deste = grupoCampo.asString().trimmed();
             if (primeiro || deste != grupo) {
                 r.etapa = QStringLiteral("Registro %1 adicionado grupo %2").arg(linha + 1).arg(deste);
-                p.escreve(linha++, 0, deste, Estilo::Negrito);
-                mede(0, int(deste.size()));
+                celulas.escreve(linha++, 0, deste, Estilo::Negrito);
                 grupo = deste;
                 primeiro = false;
             }
             for (int c = 0; c < kColunasLpEst; ++c) {
                 const CelulaLpEst& cel = kCelulasLpEst[c];
                 const QVariant v = valorCelula(*campos[size_t(c)], cel);
-                p.escreve(linha, c, v, cel.texto ? Estilo::Texto : Estilo::Normal);
-                mede(c, cel.numero ? larguraNumero(v.toDouble()) : int(v.toString().size()));
+                celulas.escreve(linha, c, v, cel.texto ? Estilo::Texto : Estilo::Normal);
+                // An empty number takes the width of a 0.
+                if (cel.numero && v.isNull())
+                    celulas.mede(c, Bib::LarguraNumero(0));
             }
             ++linha;
             if (progresso)
                 progresso(++n);
         }
         r.etapa = QStringLiteral("Definindo width da planilha");
-        for (int c = 0; c < kColunasLpEst; ++c)
-            p.larguraColuna(c, largura[size_t(c)] + 2);
+        celulas.aplicaLarguras();
         r.etapa = QStringLiteral("Gravando arquivo");
         return true;
     });

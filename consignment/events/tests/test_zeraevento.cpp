@@ -10,13 +10,21 @@
 #include "core/sistema/principal.h"
 #include "core/testing/sistematest.h"
 #include "platform/base/installsettings.h"
+#include "platform/db/connection.h"
 #include "platform/testing/scriptedui.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSqlQuery>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +223,117 @@ TEST_P(ZeraEventoTest, TheScreenAsksChecksThePasswordAndTheMark)
     EXPECT_EQ(t[7].left(33), QStringLiteral("Utilize esta rotina somente após:"));
     EXPECT_EQ(t[8], QStringLiteral("Digite a senha para continuar."));
 }
+
+#ifdef NVX_POSTO_ZERAEVENTO
+// An event computer running a reset in a process of its own: "E" for "Zera Evento",
+// "T" for "Zera Tudo".
+void iniciaZera(QProcess& p, const nvx::testing::TempDatabase& base, const QString& pasta, const char* qual)
+{
+    const QString arquivo = pasta + QStringLiteral("/zera%1.txt").arg(QLatin1String(qual));
+    QFile f(arquivo);
+    f.open(QIODevice::WriteOnly);
+    f.write(qual);
+    f.write("\r\n");
+    f.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(NVX_POSTO_ZERAEVENTO), {QStringLiteral("pg"), base.databaseName(), arquivo});
+    ASSERT_TRUE(p.waitForStarted());
+}
+
+// Every row of every table of the database, in one text.
+QString retratoCompleto(db::Connection& c)
+{
+    QStringList tabelas;
+    {
+        QSqlQuery& q = c.select(QStringLiteral("select table_name from information_schema.tables"
+                                               " where table_schema = current_schema() and table_type = 'BASE TABLE'"
+                                               " order by table_name"));
+        while (q.next())
+            tabelas << q.value(0).toString();
+        q.finish();
+    }
+    QString r;
+    for (const QString& t : tabelas)
+        r += t + QLatin1Char(':')
+             + c.scalar(QStringLiteral("select string_agg(x::text, '|' order by x::text) from %1 x").arg(t)).toString()
+             + QLatin1Char('\n');
+    return r;
+}
+
+// A workstation killed (SIGKILL) in the middle of either reset, while it holds its
+// rows and after some of its statements: the server ends its transaction, the database
+// holds exactly what it held before, and the next run of the reset goes to the end.
+TEST_P(ZeraEventoTest, AWorkstationKilledMidResetLeavesTheDatabaseAsItWas)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "workstations share the PostgreSQL server";
+    struct Caso {
+        const char* qual;
+        // A row the reset reaches after its first statements, held here so that it waits.
+        const char* trava;
+        // Rows the reset has locked by then: none of them free while it waits.
+        const char* presas;
+    };
+    const Caso casos[] = {
+        // "Zera Evento": the stock rows locked, the exit and its items written, the stock
+        // moved; it waits to close the branch's quotes.
+        {"E", "select nped from orc where nped = 7 for update",
+         "select count(*) from (select nbook from estoque where filial = '001' and nbook in ('000010', '000020')"
+         " for update skip locked) x"},
+        // "Zera Tudo": fifteen tables emptied; it waits to empty LOGUS.
+        {"T", "select op from logus for update",
+         "select count(*) from (select nped from ctr for update skip locked) x"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.qual);
+        const QString antes = retratoCompleto(conn());
+        db::Connection outra;
+        outra.open(tempDb().params());
+        outra.beginTransaction();
+        outra.exec(QString::fromLatin1(caso.trava));
+        QTemporaryDir pasta;
+        QProcess p;
+        iniciaZera(p, tempDb(), pasta.path(), caso.qual);
+        const QString esperando = QStringLiteral("select pid from pg_stat_activity where datname = current_database()"
+                                                 " and wait_event_type = 'Lock'");
+        QElapsedTimer t;
+        t.start();
+        while (conta(esperando) == 0 && t.elapsed() < 60000 && p.state() == QProcess::Running)
+            QThread::msleep(20);
+        ASSERT_NE(conta(esperando), 0) << p.readAllStandardError().toStdString();
+        const int pid = conta(esperando);
+        EXPECT_EQ(conta(QString::fromLatin1(caso.presas)), 0);
+        p.kill();
+        p.waitForFinished();
+        // The held row let go: the dead workstation's statement ends, the server finds
+        // the client gone and rolls its transaction back.
+        outra.rollback();
+        outra.close();
+        t.restart();
+        while (conta("select count(*) from pg_stat_activity where pid = ?", {pid}) > 0 && t.elapsed() < 60000)
+            QThread::msleep(20);
+        ASSERT_EQ(conta("select count(*) from pg_stat_activity where pid = ?", {pid}), 0);
+        EXPECT_EQ(retratoCompleto(conn()), antes);
+        // The reset run again goes to the end.
+        QProcess de_novo;
+        iniciaZera(de_novo, tempDb(), pasta.path(), caso.qual);
+        ASSERT_TRUE(de_novo.waitForFinished(120000));
+        EXPECT_EQ(de_novo.exitCode(), 0) << de_novo.readAllStandardError().toStdString();
+        const QString saida = QString::fromUtf8(de_novo.readAllStandardOutput()).trimmed();
+        if (QByteArray(caso.qual) == "E") {
+            EXPECT_EQ(saida, QStringLiteral("nped 53 itens 2"));
+            EXPECT_EQ(conta("select count(*) from estoque where filial = '001' and disp <> 0"), 0);
+            EXPECT_EQ(conta("select count(*) from logus where op = 'ZeraEvento' and nped = 53"), 1);
+        } else {
+            EXPECT_EQ(saida, QStringLiteral("tudo"));
+            EXPECT_EQ(scalar("select nbook from livros").toString(), QStringLiteral("Z00001"));
+            EXPECT_EQ(scalar("select op from logus").toString(), QStringLiteral("ZeraTudo"));
+        }
+    }
+}
+#endif
 
 NVX_INSTANTIATE_DB_TEST(ZeraEventoTest);
 

@@ -212,3 +212,27 @@ TEST_F(Lote, ALabelThatCannotBeWrittenSendsNothing)
     EXPECT_TRUE(g.portas.isEmpty());
     EXPECT_TRUE(g.jobs.isEmpty());
 }
+
+// A label file the disk takes short (a full device) or a folder that is not there: the
+// label refused with the file named, and nothing of it left behind.
+TEST(BibZebra, ALabelFileWrittenShortIsRefusedAndRemoved)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = BibZebra::ArquivoEtiqueta(pasta.path(), QStringLiteral("1"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), arquivo));
+    const auto gera = [](const QString& onde) {
+        BibZebra::GeraEtiquetaCodBarrasZebra(onde, QStringLiteral("LIVRO"), QStringLiteral("9780306406157"), {}, {}, {}, {},
+                                             QStringLiteral("1"));
+    };
+    for (const QString& onde : {pasta.path(), pasta.filePath(QStringLiteral("nao-existe"))}) {
+        try {
+            gera(onde);
+            ADD_FAILURE() << "no refusal in " << onde.toStdString();
+        } catch (const ENvETQ& e) {
+            EXPECT_TRUE(e.message().startsWith(u8("Não foi possível gravar o arquivo de etiqueta ")
+                                               + BibZebra::ArquivoEtiqueta(onde, QStringLiteral("1"))))
+                << e.message().toStdString();
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(arquivo) || QFileInfo(arquivo).isSymLink());
+}

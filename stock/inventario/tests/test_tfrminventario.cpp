@@ -4,6 +4,7 @@
 #include "core/forms/tfrmmodrel.h"
 #include "core/sistema/tdm.h"
 #include "platform/sheet/leitorplanilha.h"
+#include "platform/testing/planilhateste.h"
 #include "platform/testing/saidaprograma.h"
 #include "platform/testing/screendriver.h"
 #include "platform/testing/scriptedui.h"
@@ -133,6 +134,24 @@ TEST_P(TelaInventarioTest, TheWorkbooksListTheirRowsAndTotals)
     ASSERT_EQ(vazia.size(), 3);
     EXPECT_EQ(celula(vazia[2], 0), QStringLiteral("Total"));
     EXPECT_DOUBLE_EQ(vazia[2][4].toDouble(), 0);
+}
+
+// The columns sized while the rows stream: a text column as its longest stored value
+// over every row read (a row left out of the sheet too) or its heading, a number 12;
+// two characters more each (the reader adds the writer's padding under one).
+TEST_P(TelaInventarioTest, TheWorkbookColumnsTakeTheWidthOfTheirLongestValue)
+{
+    quatroLinhas();
+    linhaMovest("P5", "UM TITULO DE VINTE E NOVE LET", 0, 0, 0, 0, 1); // SDANT 0: not listed
+    const QString arquivo = dir_.filePath(QStringLiteral("larguras.xlsx"));
+    ASSERT_TRUE(GravaPlanilhaInventario(conn(), fonte(), TipoRelatorioInventario::Contabil, arquivo,
+                                        QStringLiteral("LIVRARIA"), QStringLiteral("31/12/25")));
+    const t::PlanilhaLida p = t::lePlanilhaIndependente(arquivo);
+    EXPECT_FALSE(p.celulas.contains(QStringLiteral("A5")) && p.celulas[QStringLiteral("A5")].valor == QStringLiteral("P5"));
+    EXPECT_EQ(int(p.larguras.value(QStringLiteral("A"))), 8);  // "Código"
+    EXPECT_EQ(int(p.larguras.value(QStringLiteral("B"))), 10); // the NCM
+    EXPECT_EQ(int(p.larguras.value(QStringLiteral("C"))), 31); // P5's title
+    EXPECT_EQ(int(p.larguras.value(QStringLiteral("E"))), 14);
 }
 
 // The CSV bytes: Windows-1252, ";" without quoting, CR LF, money as "1.234,50".
