@@ -260,8 +260,13 @@ void registerSchema(db::Schema& schema)
         .text("TIPO", 1)
         .index("NPED", {"NPED"});
 
-    // Items of customer operations; the sales reports sum each order's products.
-    itensDeOperacao(schema, "MOVCLI").text("BAIXA", 1).real("COMISSAOVD").index("NPED_NBOOK", {"NPED", "NBOOK"});
+    // Items of customer operations; the sales reports sum each order's products, the
+    // salespeople's sales summary each order's quantity (read from the index alone).
+    itensDeOperacao(schema, "MOVCLI")
+        .text("BAIXA", 1)
+        .real("COMISSAOVD")
+        .index("NPED_NBOOK", {"NPED", "NBOOK"})
+        .index("NPED_QTDE", {"NPED", "QTDE"});
 
     // Items of branch operations (transfers).
     itensDeOperacao(schema, "MOVFIL").text("BAIXA", 1);

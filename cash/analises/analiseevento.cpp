@@ -11,11 +11,15 @@ namespace nvx::cash {
 
 namespace {
 
-// The event's movements of one kind, summed per product over the period.
+// The event's movements of one kind, summed per product over the period. Read from
+// the event's headers to their items: written as a cross join, SQLite keeps that
+// order instead of walking every item of the registry by product to spare the
+// grouping's sort (the event's code says little in its statistics, most headers
+// having none).
 QString somaPorProduto(const QString& quantidade, const QString& condicao, const QString& periodo)
 {
-    return QStringLiteral("(SELECT MOV.NBOOK, SUM(%1) AS QT FROM CTR INNER JOIN MOVCLI MOV ON CTR.NPED = MOV.NPED"
-                          " WHERE %2%3 GROUP BY MOV.NBOOK)")
+    return QStringLiteral("(SELECT MOV.NBOOK, SUM(%1) AS QT FROM CTR CROSS JOIN MOVCLI MOV"
+                          " WHERE CTR.NPED = MOV.NPED AND (%2)%3 GROUP BY MOV.NBOOK)")
         .arg(quantidade, condicao, periodo);
 }
 

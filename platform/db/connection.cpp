@@ -186,6 +186,14 @@ void Connection::open(const ConnectionParams& params)
             QSqlQuery q(db);
             q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+            // The year-long reports walk most of a shop's database: mapped into memory,
+            // its pages are read where the system already holds them instead of being
+            // copied through the small page cache one read at a time.
+            q.exec(QStringLiteral("PRAGMA mmap_size=1073741824"));
+            // Their grouped sorts spill sorted runs to disk as the page cache fills; helper
+            // threads sort and merge those runs beside the one that reads the rows. (A
+            // larger page cache or a sort held in memory made these sorts slower.)
+            q.exec(QStringLiteral("PRAGMA threads=4"));
         } else if (!odbc) {
             QSqlQuery q(db);
             q.exec(QStringLiteral("SET client_min_messages TO warning"));

@@ -55,8 +55,10 @@ QString sqlItensEspera()
                "select w.nreg, w.nped, w.nbook, w.shortn, w.qtde, w.qtbaixa, w.entrega, w.dtped, w.conf, w.parte, "
                "e.disp, e.locest, lv.publisher, lv.isbn1, lv.title, lv.author, lv.edition, lv.ano "
                "from (%1 union all %2) w "
-               "left join (select nbook, sum(coalesce(disp, 0) + coalesce(dp, 0)) as disp, max(locest) as locest "
-               "from estoque where filial = ? group by nbook) e on e.nbook = w.nbook "
+               // A product has one stock row in the branch: read by its key for each
+               // waiting item, not the branch's whole stock grouped first.
+               "left join (select nbook, coalesce(disp, 0) + coalesce(dp, 0) as disp, locest "
+               "from estoque where filial = ?) e on e.nbook = w.nbook "
                "left join livros lv on lv.nbook = w.nbook "
                "order by w.nbook, w.dtautoriza, w.nreg")
         .arg(orc, pedfil);
