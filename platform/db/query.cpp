@@ -73,6 +73,13 @@ QVariant defaultValueOf(const ColumnDef& c)
 
 } // namespace
 
+struct Query::Columns {
+    QSqlRecord record;
+    QString updateTable;
+    const Schema* schema = nullptr;
+    std::vector<FieldSpec> specs;
+};
+
 Query::Query(Connection* connection) : connection_(connection) {}
 
 Query::~Query()
@@ -83,10 +90,17 @@ Query::~Query()
 void Query::setConnection(Connection* c)
 {
     close();
+    forgetStatement();
+    connection_ = c;
+}
+
+// The statement is prepared again before its next run, its columns worked out anew.
+void Query::forgetStatement()
+{
     query_.reset();
     prepared_ = false;
     tableColumns_.clear();
-    connection_ = c;
+    columns_.reset();
 }
 
 void Query::setSql(const QString& sql)
@@ -100,9 +114,11 @@ void Query::setSql(const QString& sql)
     }
     sql_ = sql;
     parsed_ = ParsedSql::parse(sql);
+    bindOrder_ = parsed_.bindOrder();
     paramValues_ = QVariantList(parsed_.names.size());
     prepared_ = false;
     tableColumns_.clear();
+    columns_.reset();
     if (!updateTableSet_)
         updateTable_ = singleTableOf(sql);
 }
@@ -112,9 +128,19 @@ void Query::sqlAdd(const QString& line)
     setSql(sql_.isEmpty() ? line : sql_ + QLatin1Char('\n') + line);
 }
 
+// The place of a parameter among the text's names (kept upper-cased), -1 when absent;
+// names are compared as written before one is upper-cased.
+int Query::paramIndex(const QString& name) const
+{
+    for (int i = 0; i < parsed_.names.size(); ++i)
+        if (parsed_.names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return int(parsed_.names.indexOf(name.toUpper()));
+}
+
 void Query::setParam(const QString& name, const QVariant& value)
 {
-    const int i = int(parsed_.names.indexOf(name.toUpper()));
+    const int i = paramIndex(name);
     if (i < 0)
         throw DbError(DbError::Kind::Other, QStringLiteral("Parâmetro '%1' não encontrado no comando").arg(name), sql_);
     paramValues_[i] = value;
@@ -122,7 +148,7 @@ void Query::setParam(const QString& name, const QVariant& value)
 
 QVariant Query::param(const QString& name) const
 {
-    const int i = int(parsed_.names.indexOf(name.toUpper()));
+    const int i = paramIndex(name);
     return i < 0 ? QVariant() : paramValues_.at(i);
 }
 
@@ -160,9 +186,8 @@ void Query::prepare()
 
 void Query::bindParams()
 {
-    const QList<int> order = parsed_.bindOrder();
-    for (int i = 0; i < order.size(); ++i) {
-        const int src = order.at(i);
+    for (int i = 0; i < bindOrder_.size(); ++i) {
+        const int src = bindOrder_.at(i);
         query_->bindValue(i, src < paramValues_.size() ? connection_->toDb(paramValues_.at(src)) : QVariant());
     }
 }
@@ -172,9 +197,7 @@ bool Query::execute()
     if (connection_ && connection_->isOpen()) {
         const int generation = connection_->schemaGeneration();
         if (generation != generation_) {
-            query_.reset();
-            prepared_ = false;
-            tableColumns_.clear();
+            forgetStatement();
             generation_ = generation;
         }
     }
@@ -194,26 +217,35 @@ void Query::runSelect()
         // Another workstation changed the table since the statement was prepared:
         // prepared again, it gives the table's columns as they are now.
         query_->finish();
-        query_.reset();
-        prepared_ = false;
-        tableColumns_.clear();
+        forgetStatement();
         ok = execute();
     }
     if (!ok) {
         const DbError err = connection_->failure(query_->lastError(), sql_);
         query_->finish();
-        if (err.kind() == DbError::Kind::SchemaChanged) {
-            query_.reset();
-            prepared_ = false;
-        }
+        if (err.kind() == DbError::Kind::SchemaChanged)
+            forgetStatement();
         throw err;
     }
     if (!query_->isSelect()) {
         query_->finish();
         throw DbError(DbError::Kind::Other, QStringLiteral("O comando não devolve linhas."), sql_);
     }
+    defineFields();
+}
+
+// The fields of the columns the statement returns: their types and sizes as the
+// schema declares them where a column is a table's, else as the driver reports them.
+void Query::defineFields()
+{
     const QSqlRecord rec = query_->record();
     const Schema* schema = connection_->schema();
+    // The same statement describing the same columns (names, tables, types and sizes)
+    // for the same table and schema gets the very fields of its last run.
+    if (columns_ && columns_->schema == schema && columns_->updateTable == updateTable_ && columns_->record == rec) {
+        setDataFields(columns_->specs);
+        return;
+    }
     const bool sqlite = connection_->backend() == Backend::SQLite;
     std::vector<FieldSpec> specs;
     specs.reserve(size_t(rec.count()));
@@ -256,6 +288,9 @@ void Query::runSelect()
         specs.push_back(FieldSpec{f.name(), type, size, false});
     }
     setDataFields(specs);
+    if (!columns_)
+        columns_ = std::make_unique<Columns>();
+    *columns_ = Columns{rec, updateTable_, schema, std::move(specs)};
 }
 
 void Query::doOpen()

@@ -73,6 +73,9 @@ private:
     void runSelect();
     void readValues(QVariantList& values);
     void bindParams();
+    int paramIndex(const QString& name) const;
+    void forgetStatement();
+    void defineFields();
     QString stillHolds(const Field& f, const QVariant& original, QVariantList& binds);
     QVariant bound(const Field& f, const QVariant& v) const;
     void requireUpdateTable() const;
@@ -83,6 +86,7 @@ private:
     Connection* connection_;
     QString sql_;
     ParsedSql parsed_;
+    QList<int> bindOrder_; // the parameter bound at each place of the text
     QVariantList paramValues_;
     std::unique_ptr<QSqlQuery> query_;
     bool prepared_ = false;
@@ -93,6 +97,10 @@ private:
     QStringList keyFields_;
     QStringList tableColumns_;
     std::vector<FieldType> convert_;
+    // The fields of the last run and the columns the driver described then: the
+    // statement run again describes the same columns, whose fields are kept.
+    struct Columns;
+    std::unique_ptr<Columns> columns_;
 };
 
 } // namespace nvx::db

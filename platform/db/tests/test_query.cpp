@@ -139,6 +139,30 @@ TEST_P(QueryTest, TheSameTextSetAgainRunsWithTheNewValues)
     EXPECT_NE(q.findField(QStringLiteral("EXTRA")), nullptr);
 }
 
+// A statement run again describes its columns anew: a value computed by the statement
+// takes the form of this run's value (on SQLite, where such a column has no declared
+// type), while the table's columns keep their declared types; parameters are named in
+// any case.
+TEST_P(QueryTest, AStatementRunAgainTakesTheFieldsOfThisRunsColumns)
+{
+    addBook(QStringLiteral("000001"), QStringLiteral("A"), 5);
+    Query q(&conn());
+    q.setSql(QStringLiteral("select nbook, qt, :Valor as v from lv where nbook=:N"));
+    const QVariantList valores{7, QStringLiteral("sete"), 7};
+    for (const QVariant& valor : valores) {
+        q.close();
+        q.setParam(QStringLiteral("valor"), valor);
+        q.setParam(QStringLiteral("n"), QStringLiteral("000001"));
+        q.open();
+        ASSERT_EQ(q.recordCount(), 1);
+        EXPECT_EQ(q["V"].asString(), valor.toString());
+        if (!isPostgres())
+            EXPECT_EQ(q["V"].type(), valor.typeId() == QMetaType::QString ? FieldType::String : FieldType::Integer);
+        EXPECT_EQ(q["QT"].type(), FieldType::Integer);
+        EXPECT_EQ(q["NBOOK"].size(), 6);
+    }
+}
+
 TEST_P(QueryTest, FetchesLargeResultsPageByPage)
 {
     Transaction tr(conn());
