@@ -26,10 +26,23 @@ char toByte(uint c)
 
 QByteArray toWindows1252(const QString& text)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (const uint c : text.toUcs4())
-        out += toByte(c);
+    // Written in place, one byte per character: a character beyond the basic plane
+    // (a surrogate pair) is one "?", as is an unpaired surrogate.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* o = out.data();
+    qsizetype n = 0;
+    const QChar* p = text.constData();
+    const QChar* const fim = p + text.size();
+    while (p < fim) {
+        const QChar c = *p++;
+        if (c.isHighSurrogate() && p < fim && p->isLowSurrogate()) {
+            ++p;
+            o[n++] = '?';
+            continue;
+        }
+        o[n++] = toByte(c.unicode());
+    }
+    out.truncate(n);
     return out;
 }
 
