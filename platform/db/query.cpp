@@ -85,6 +85,7 @@ Query::Query(Connection* connection) : connection_(connection) {}
 Query::~Query()
 {
     close();
+    letGoOfStatement();
 }
 
 void Query::setConnection(Connection* c)
@@ -92,6 +93,28 @@ void Query::setConnection(Connection* c)
     close();
     forgetStatement();
     connection_ = c;
+}
+
+// The prepared statement kept for the next dataset of the same text on the
+// connection, while the tables are as they were when it was prepared.
+void Query::letGoOfStatement()
+{
+    if (query_ && prepared_ && !parsed_.occurrences.isEmpty()) {
+        if (const std::shared_ptr<KeptStatements> kept = kept_.lock()) {
+            query_->finish();
+            kept->keep(parsed_.text, std::move(query_), keptGeneration_);
+        }
+    }
+    forgetStatement();
+}
+
+// After a table changed: this statement and those kept for other datasets are
+// prepared again.
+void Query::forgetKeptStatements()
+{
+    if (const std::shared_ptr<KeptStatements> kept = kept_.lock())
+        kept->clear();
+    forgetStatement();
 }
 
 // The statement is prepared again before its next run, its columns worked out anew.
@@ -112,13 +135,11 @@ void Query::setSql(const QString& sql)
         paramValues_ = QVariantList(parsed_.names.size());
         return;
     }
+    letGoOfStatement();
     sql_ = sql;
     parsed_ = ParsedSql::parse(sql);
     bindOrder_ = parsed_.bindOrder();
     paramValues_ = QVariantList(parsed_.names.size());
-    prepared_ = false;
-    tableColumns_.clear();
-    columns_.reset();
     if (!updateTableSet_)
         updateTable_ = singleTableOf(sql);
 }
@@ -171,13 +192,24 @@ void Query::prepare()
 {
     if (!connection_ || !connection_->isOpen())
         throw DbError::ofKind(DbError::Kind::Connection, sql_);
+    const bool parametros = !parsed_.occurrences.isEmpty();
     if (!query_) {
+        // A statement of the same text another dataset let go is taken as it is.
+        kept_ = connection_->keptStatements();
+        const std::shared_ptr<KeptStatements> kept = kept_.lock();
+        if (kept && parametros && (query_ = kept->take(parsed_.text))) {
+            keptGeneration_ = kept->generation();
+            prepared_ = true;
+            return;
+        }
         query_ = std::make_unique<QSqlQuery>(connection_->database());
         // SQLite steps through the rows as they are read; the PostgreSQL client
         // receives the whole result, which leaves the connection free for others.
         query_->setForwardOnly(connection_->backend() == Backend::SQLite);
     }
-    if (!prepared_ && !parsed_.occurrences.isEmpty()) {
+    if (!prepared_ && parametros) {
+        if (const std::shared_ptr<KeptStatements> kept = kept_.lock())
+            keptGeneration_ = kept->generation();
         if (!query_->prepare(parsed_.text))
             throw connection_->failure(query_->lastError(), sql_);
     }
@@ -215,16 +247,17 @@ void Query::runSelect()
     if (!ok && !connection_->inTransaction()
         && DbError::fromSql(query_->lastError(), sql_).kind() == DbError::Kind::SchemaChanged) {
         // Another workstation changed the table since the statement was prepared:
-        // prepared again, it gives the table's columns as they are now.
+        // prepared again, it gives the table's columns as they are now (and the
+        // statements other datasets let go are prepared anew too).
         query_->finish();
-        forgetStatement();
+        forgetKeptStatements();
         ok = execute();
     }
     if (!ok) {
         const DbError err = connection_->failure(query_->lastError(), sql_);
         query_->finish();
         if (err.kind() == DbError::Kind::SchemaChanged)
-            forgetStatement();
+            forgetKeptStatements();
         throw err;
     }
     if (!query_->isSelect()) {

@@ -8,6 +8,7 @@ class QSqlQuery;
 namespace nvx::db {
 
 class Connection;
+class KeptStatements;
 
 // A dataset over an SQL text on a connection. Parameters are written ":name" in the
 // text and given values before opening; rows are fetched as they are needed. When
@@ -75,6 +76,8 @@ private:
     void bindParams();
     int paramIndex(const QString& name) const;
     void forgetStatement();
+    void letGoOfStatement();
+    void forgetKeptStatements();
     void defineFields();
     QString stillHolds(const Field& f, const QVariant& original, QVariantList& binds);
     QVariant bound(const Field& f, const QVariant& v) const;
@@ -90,6 +93,10 @@ private:
     QVariantList paramValues_;
     std::unique_ptr<QSqlQuery> query_;
     bool prepared_ = false;
+    // Where a prepared statement goes when this dataset lets it go, and the generation
+    // of those kept there it was prepared in.
+    std::weak_ptr<KeptStatements> kept_;
+    int keptGeneration_ = -1;
     int generation_ = 0; // the connection's schema generation the statement was prepared in
     QString updateTable_;
     bool updateTableSet_ = false;
