@@ -4,6 +4,7 @@
 #include "platform/base/windows1252.h"
 #include <QDate>
 #include <QDir>
+#include <algorithm>
 #include <cmath>
 
 namespace nvx::exchange::catalog_data {
@@ -98,50 +99,115 @@ const std::vector<CampoCatalogo>& CamposRegistro(RegistroCatalogo r)
     return kCamposProduto;
 }
 
-QString FormataCampo(const CampoCatalogo& c, const QVariant& valor, bool* cabe)
+namespace {
+
+// The digits of `n` (not negative), zeros on the left up to `largura`.
+void acrescentaDigitos(QString& linha, qint64 n, int largura)
 {
-    if (cabe)
-        *cabe = true;
+    char16_t digitos[20];
+    int k = 0;
+    do {
+        digitos[k++] = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    for (int i = k; i < largura; ++i)
+        linha += QLatin1Char('0');
+    while (k > 0)
+        linha += QChar(digitos[--k]);
+}
+
+double numeroDoCampo(const QVariant& valor)
+{
+    if (valor.isNull())
+        return 0.0;
+    if (valor.typeId() == QMetaType::Double)
+        return *static_cast<const double*>(valor.constData());
+    if (valor.typeId() == QMetaType::LongLong)
+        return double(*static_cast<const qint64*>(valor.constData()));
+    return valor.toDouble();
+}
+
+// The field written at the end of `linha`; false when a number does not fit its form.
+bool acrescentaCampo(QString& linha, const CampoCatalogo& c, const QVariant& valor)
+{
     const int inteiros = digitosInteiros(c.forma);
-    if (c.forma == F::Texto)
-        return (valor.isNull() ? QString() : valor.toString()).left(c.largura).leftJustified(c.largura, QLatin1Char(' '));
-    if (c.forma == F::Livre)
-        return valor.isNull() ? QString() : valor.toString();
-    if (c.forma == F::Data)
-        return valor.toDate().toString(QStringLiteral("dd/MM/yy"));
-    const double v = valor.isNull() ? 0.0 : valor.toDouble();
+    if (c.forma == F::Texto) {
+        qsizetype escritos = 0;
+        if (!valor.isNull()) {
+            const QString texto = valor.toString();
+            escritos = std::min<qsizetype>(texto.size(), c.largura);
+            linha.append(texto.constData(), escritos);
+        }
+        linha.resize(linha.size() + c.largura - escritos, QLatin1Char(' '));
+        return true;
+    }
+    if (c.forma == F::Livre) {
+        if (!valor.isNull())
+            linha += valor.toString();
+        return true;
+    }
+    if (c.forma == F::Data) {
+        linha += valor.toDate().toString(QStringLiteral("dd/MM/yy"));
+        return true;
+    }
+    const double v = numeroDoCampo(valor);
     if (formaDecimal(c.forma)) {
         const qint64 centavos = std::llround(v * 100.0);
         const qint64 limite = static_cast<qint64>(std::pow(10.0, inteiros)) * 100;
-        if (centavos < 0 || centavos >= limite) {
-            if (cabe)
-                *cabe = false;
-        }
         const qint64 a = std::llabs(centavos);
-        return QStringLiteral("%1,%2")
-            .arg(a / 100, inteiros, 10, QLatin1Char('0'))
-            .arg(a % 100, 2, 10, QLatin1Char('0'));
+        acrescentaDigitos(linha, a / 100, inteiros);
+        linha += QLatin1Char(',');
+        acrescentaDigitos(linha, a % 100, 2);
+        return centavos >= 0 && centavos < limite;
     }
     const qint64 n = std::llround(v);
-    if (n < 0 || n >= static_cast<qint64>(std::pow(10.0, inteiros))) {
-        if (cabe)
-            *cabe = false;
-    }
-    return QStringLiteral("%1").arg(std::llabs(n), inteiros, 10, QLatin1Char('0'));
+    acrescentaDigitos(linha, std::llabs(n), inteiros);
+    return n >= 0 && n < static_cast<qint64>(std::pow(10.0, inteiros));
+}
+
+} // namespace
+
+QString FormataCampo(const CampoCatalogo& c, const QVariant& valor, bool* cabe)
+{
+    QString campo;
+    const bool ok = acrescentaCampo(campo, c, valor);
+    if (cabe)
+        *cabe = ok;
+    return campo;
 }
 
 QString MontaLinha(QChar letra, const std::vector<CampoCatalogo>& campos, const QVariantMap& valores, bool* cabe)
 {
-    QString linha(letra);
+    QVariantList porCampo;
+    porCampo.reserve(qsizetype(campos.size()));
+    for (const CampoCatalogo& c : campos)
+        porCampo << valores.value(QString::fromLatin1(c.coluna));
+    return MontaLinhaDeValores(letra, campos, porCampo, cabe);
+}
+
+QString MontaLinhaDeValores(QChar letra, const std::vector<CampoCatalogo>& campos, const QVariantList& valores, bool* cabe,
+                            int quantos)
+{
+    const size_t n = quantos < 0 ? campos.size() : std::min(campos.size(), size_t(quantos));
+    QString linha;
+    if (n > 0)
+        linha.reserve(campos[n - 1].posicao + campos[n - 1].largura);
+    linha += letra;
     bool tudoCabe = true;
-    for (const CampoCatalogo& c : campos) {
-        bool ok = true;
-        linha += FormataCampo(c, valores.value(QString::fromLatin1(c.coluna)), &ok);
-        tudoCabe = tudoCabe && ok;
-    }
+    for (size_t i = 0; i < n; ++i)
+        tudoCabe = acrescentaCampo(linha, campos[i], qsizetype(i) < valores.size() ? valores.at(qsizetype(i)) : QVariant())
+            && tudoCabe;
     if (cabe)
         *cabe = tudoCabe;
     return linha;
+}
+
+int PosicaoCampo(const std::vector<CampoCatalogo>& campos, const char* coluna)
+{
+    for (size_t i = 0; i < campos.size(); ++i)
+        if (qstricmp(campos[i].coluna, coluna) == 0)
+            return int(i);
+    return -1;
 }
 
 QVariant LeCampo(const CampoCatalogo& c, const QString& linha, QString* erro)
@@ -214,7 +280,11 @@ QString PastaIntercambio()
 
 QByteArray CodificaLinhas(const QStringList& linhas)
 {
+    qsizetype tamanho = 0;
+    for (const QString& l : linhas)
+        tamanho += l.size() + 2;
     QByteArray r;
+    r.reserve(tamanho);
     for (const QString& l : linhas) {
         r += toWindows1252(l);
         r += "\r\n";

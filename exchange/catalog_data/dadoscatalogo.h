@@ -57,6 +57,14 @@ QString FormataCampo(const CampoCatalogo& c, const QVariant& valor, bool* cabe =
 QString MontaLinha(QChar letra, const std::vector<CampoCatalogo>& campos, const QVariantMap& valores,
                    bool* cabe = nullptr);
 
+// The same line from values given in the order of `campos`, one a field (a writer that
+// reads the columns in that order); only the first `quantos` fields when given.
+QString MontaLinhaDeValores(QChar letra, const std::vector<CampoCatalogo>& campos, const QVariantList& valores,
+                            bool* cabe = nullptr, int quantos = -1);
+
+// The place of the field of `coluna` (in any case) among `campos`, -1 when absent.
+int PosicaoCampo(const std::vector<CampoCatalogo>& campos, const char* coluna);
+
 // The value of a field read from a line: the trimmed text; for a number the value
 // (the digits with the comma where the form puts one); for a date the date. An empty
 // `erro` when the field is sound, else what is wrong with it.

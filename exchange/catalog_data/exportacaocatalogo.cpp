@@ -9,7 +9,6 @@
 #include "platform/ui/ui.h"
 #include <QSaveFile>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
 #include <stdexcept>
 
@@ -24,34 +23,35 @@ QString bandeira(const QVariant& v)
     return !v.isNull() && v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-// The "I" line of a product, empty when a value does not fit its form.
-QString linhaProduto(const QVariantMap& valores)
+// The "I" line of a product from its values in the order of the record's fields (its
+// flags and CST set to their written forms there), empty when a value does not fit.
+QString linhaProduto(QVariantList& v)
 {
-    QVariantMap v = valores;
-    v[QStringLiteral("ATIVO")] = bandeira(v.value(QStringLiteral("ATIVO")));
-    v[QStringLiteral("FLAGPR")] = bandeira(v.value(QStringLiteral("FLAGPR")));
-    v[QStringLiteral("FLAGDADOS")] = bandeira(v.value(QStringLiteral("FLAGDADOS")));
-    const QVariant cst = v.value(QStringLiteral("CST"));
-    v[QStringLiteral("CST")] = cst.isNull() ? QStringLiteral("1") : cst.toString().trimmed().left(1);
-    std::vector<CampoCatalogo> campos = CamposRegistro(RegistroCatalogo::Produto);
-    if (v.value(QStringLiteral("DESCRICAO")).toString().size() <= 5)
-        campos.pop_back();
+    const std::vector<CampoCatalogo>& campos = CamposRegistro(RegistroCatalogo::Produto);
+    static const int ativo = PosicaoCampo(campos, "ATIVO"), flagpr = PosicaoCampo(campos, "FLAGPR"),
+                     flagdados = PosicaoCampo(campos, "FLAGDADOS"), cst = PosicaoCampo(campos, "CST"),
+                     descricao = PosicaoCampo(campos, "DESCRICAO"), desconto = PosicaoCampo(campos, "DISC");
+    for (const int i : {ativo, flagpr, flagdados})
+        v[i] = bandeira(v.at(i));
+    v[cst] = v.at(cst).isNull() ? QStringLiteral("1") : v.at(cst).toString().trimmed().left(1);
+    // Without a description of more than five characters the line ends before it.
+    const int quantos = v.at(descricao).toString().size() <= 5 ? int(campos.size()) - 1 : int(campos.size());
     bool cabe = true;
-    QString linha = MontaLinha(QLatin1Char('I'), campos, v, &cabe);
+    QString linha = MontaLinhaDeValores(QLatin1Char('I'), campos, v, &cabe, quantos);
     if (!cabe)
         return QString();
     // A product without a discount carries six zeros there, without the comma, as
     // every receiving installation expects.
-    if (v.value(QStringLiteral("DISC")).isNull())
+    if (v.at(desconto).isNull())
         linha.replace(kPosicaoDesconto - 1, 6, QStringLiteral("000000"));
     return linha;
 }
 
 // A line of `registro` from a row, empty when a value does not fit its field.
-QString linhaCabida(QChar letra, RegistroCatalogo registro, const QVariantMap& v)
+QString linhaCabida(QChar letra, RegistroCatalogo registro, const QVariantList& v)
 {
     bool cabe = true;
-    const QString linha = MontaLinha(letra, CamposRegistro(registro), v, &cabe);
+    const QString linha = MontaLinhaDeValores(letra, CamposRegistro(registro), v, &cabe);
     return cabe ? linha : QString();
 }
 
@@ -63,13 +63,13 @@ struct GrupoCatalogo {
     const char* condicao; // the rows of the table the group takes
     const char* chave;
     const char* nome;
-    QString (*monta)(const QVariantMap&);
+    QString (*monta)(QVariantList&); // from the row's values in the order of the record's fields
 };
 
 const GrupoCatalogo& grupoFornecedores()
 {
     static const GrupoCatalogo g{RegistroCatalogo::Fornecedor, "cliforn", " and tipo='F'", "codigo", "NOME",
-                                 [](const QVariantMap& v) {
+                                 [](QVariantList& v) {
                                      return linhaCabida(QLatin1Char('F'), RegistroCatalogo::Fornecedor, v);
                                  }};
     return g;
@@ -78,7 +78,7 @@ const GrupoCatalogo& grupoFornecedores()
 const GrupoCatalogo& grupoTipos()
 {
     static const GrupoCatalogo g{RegistroCatalogo::TipoProduto, "tipo_produto", "", "codigo", "NOME",
-                                 [](const QVariantMap& v) {
+                                 [](QVariantList& v) {
                                      return linhaCabida(QLatin1Char('T'), RegistroCatalogo::TipoProduto, v);
                                  }};
     return g;
@@ -171,34 +171,38 @@ bool ExportacaoCatalogo::CriaArqExpDados(bool congresso)
         conexao_.exec(QStringLiteral("update empresa set nvbatual=nvbatual where filial=?"), {filial});
         numero_ = conexao_.scalar(QStringLiteral("select coalesce(nvbatual, 0) from empresa where filial=?"), {filial})
                       .toInt();
-        conexao_.exec(QStringLiteral("update livros set cadlocal='T' where cadlocal='S'"));
-        conexao_.exec(QStringLiteral("update cliforn set cadlocal='T' where cadlocal='S' and tipo='F'"));
-        conexao_.exec(QStringLiteral("update tipo_produto set cadlocal='T' where cadlocal='S'"));
 
-        // Each group's rows in code order, with the columns its record carries. A row
-        // whose value does not fit its field is left out and goes back to 'S', to
+        // Each group's changed rows marked 'T' (with those still marked by a file never
+        // delivered) and read in code order, with the columns its record carries: on the
+        // server in the one statement that marks them, on SQLite (where a marking
+        // statement returning its rows takes longer than the two) by a second one. A
+        // row whose value does not fit its field is left out and goes back to 'S', to
         // travel in the next file once corrected.
+        const bool sqlite = conexao_.backend() == db::Backend::SQLite;
         const auto grupo = [&](const GrupoCatalogo& g, QStringList& linhas, std::vector<QString>& codigos) {
-            // Read straight from the driver, forward only: a file carries many rows.
-            QSqlQuery& q = conexao_.select(QStringLiteral("select %1 from %2 where cadlocal='T'%3 order by %4")
-                                               .arg(colunasDoRegistro(CamposRegistro(g.registro)),
-                                                    QLatin1String(g.tabela), QLatin1String(g.condicao),
-                                                    QLatin1String(g.chave)));
-            const QSqlRecord campos = q.record();
-            QStringList nomes;
-            for (int i = 0; i < campos.count(); ++i)
-                nomes << campos.fieldName(i).toUpper();
+            const std::vector<CampoCatalogo>& campos = CamposRegistro(g.registro);
+            const QString tabela = QLatin1String(g.tabela), condicao = QLatin1String(g.condicao),
+                          chaveSql = QLatin1String(g.chave), colunas = colunasDoRegistro(campos);
+            if (sqlite)
+                conexao_.exec(QStringLiteral("update %1 set cadlocal='T' where cadlocal='S'%2").arg(tabela, condicao));
+            QSqlQuery& q = conexao_.select(
+                sqlite ? QStringLiteral("select %1 from %2 where cadlocal='T'%3 order by %4").arg(colunas, tabela, condicao, chaveSql)
+                       : QStringLiteral("with m as (update %1 set cadlocal='T' where cadlocal in ('S', 'T')%2 returning %3)"
+                                        " select * from m order by %4")
+                             .arg(tabela, condicao, colunas, chaveSql));
+            const int chave = PosicaoCampo(campos, g.chave), nome = PosicaoCampo(campos, g.nome);
+            // Read straight from the driver, forward only: a file carries many rows, each
+            // value taken by its place, which is its field's in the record.
+            QVariantList v(qsizetype(campos.size()));
             std::vector<QString> descartados;
             while (q.next()) {
-                QVariantMap v;
-                for (int i = 0; i < nomes.size(); ++i)
-                    v.insert(nomes[i], q.value(i));
-                const QString codigo = v.value(QString::fromLatin1(g.chave).toUpper()).toString();
+                for (qsizetype i = 0; i < v.size(); ++i)
+                    v[i] = q.value(int(i));
+                const QString codigo = v.at(chave).toString();
                 const QString linha = g.monta(v);
                 if (linha.isEmpty()) {
                     Avisos << QStringLiteral("O ítem ") + codigo + QStringLiteral(" ")
-                                  + v.value(QString::fromLatin1(g.nome)).toString().trimmed()
-                                  + QStringLiteral(" não será exportado. Verifique.");
+                                  + v.at(nome).toString().trimmed() + QStringLiteral(" não será exportado. Verifique.");
                     descartados.push_back(codigo);
                     continue;
                 }

@@ -77,6 +77,21 @@ QString data(const db::DataSet& ds, const char* campo)
     return formatShortDate(ds[QString::fromLatin1(campo)].asDate());
 }
 
+// A number of a row the driver read, taken in place where the driver holds it as one
+// (most are), else converted as QVariant converts it.
+double numeroLido(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Double)
+        return *static_cast<const double*>(v.constData());
+    if (v.typeId() == QMetaType::LongLong)
+        return double(*static_cast<const qint64*>(v.constData()));
+    return v.toDouble();
+}
+int inteiroLido(const QVariant& v)
+{
+    return v.typeId() == QMetaType::LongLong ? int(*static_cast<const qint64*>(v.constData())) : v.toInt();
+}
+
 // One payment line of a financial row, in its three forms.
 QString linhaPagamento(const db::DataSet& fin)
 {
@@ -280,38 +295,38 @@ public:
         for (int k = 0; k < kCopiadas; ++k)
             if (!v[k].isNull())
                 *para_[k] = v[k];
-        const double lista = v[cPRLISTA].toDouble();
-        auxDesconto_ = !v[cDESCONTO].isNull() ? v[cDESCONTO].toDouble()
-            : lista != 0                      ? (lista - v[cPRUNIT].toDouble()) / lista * 100
+        const double lista = numeroLido(v[cPRLISTA]);
+        auxDesconto_ = !v[cDESCONTO].isNull() ? numeroLido(v[cDESCONTO])
+            : lista != 0                      ? (lista - numeroLido(v[cPRUNIT])) / lista * 100
                                               : 0.0;
-        const double venda = v[cVLVENDA].toDouble();
+        const double venda = numeroLido(v[cVLVENDA]);
         auxValor_ = venda;
         auxST_ = QStringLiteral("A");
-        const int nfAnt = v[cNF_ANT].toInt();
+        const int nfAnt = inteiroLido(v[cNF_ANT]);
         const QVariant anterior = q.value(cANTERIOR);
         auxTitulo_ = Bib::ComplementaDescricao(
             Bib::MontaDescricao(texto(q, cAUTHOR), texto(q, cTITLE), texto(q, cEDITION), texto(q, cANO)),
             v[cOPANT].toString().trimmed(), nfAnt > 0 ? QString::number(nfAnt) : QString(),
-            anterior.isNull() ? QString() : QString::number(anterior.toInt()));
+            anterior.isNull() ? QString() : QString::number(inteiroLido(anterior)));
         auxISBN_ = texto(q, cISBN1);
         if (nfAnt > 0)
             auxNFAnt_ = nfAnt;
         for (int k = cBASEICMS; k < kImpostos; ++k)
             if (!v[k].isNull())
-                *para_[k] = v[k].toDouble();
+                *para_[k] = numeroLido(v[k]);
         aux_.post();
 
-        const int qtde = v[cQTDE].toInt();
+        const int qtde = inteiroLido(v[cQTDE]);
         quantidade += qtde;
         liquido += venda;
         bruto += qtde * lista;
-        baseICMS += v[cBASEICMS].toDouble();
-        icms += v[cVICMS].toDouble();
-        baseICMSST += v[cBASEICMSST].toDouble();
-        icmsST += v[cVST].toDouble();
-        ipi += v[cVIPI].toDouble();
+        baseICMS += numeroLido(v[cBASEICMS]);
+        icms += numeroLido(v[cVICMS]);
+        baseICMSST += numeroLido(v[cBASEICMSST]);
+        icmsST += numeroLido(v[cVST]);
+        ipi += numeroLido(v[cVIPI]);
         if (cliente_)
-            origemDoItem(q, v[cNPED].toInt(), v[cNREGANT].toInt(), v[cOPANT].toString());
+            origemDoItem(q, inteiroLido(v[cNPED]), inteiroLido(v[cNREGANT]), v[cOPANT].toString());
     }
 
     // Each order's quote of origin, numbered as its receivables record it.

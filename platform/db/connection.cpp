@@ -119,7 +119,35 @@ struct Connection::Cache {
     }
 };
 
-Connection::Connection() : cache_(std::make_unique<Cache>())
+std::unique_ptr<QSqlQuery> KeptStatements::take(const QString& text)
+{
+    for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
+        if (it->first == text) {
+            std::unique_ptr<QSqlQuery> q = std::move(it->second);
+            kept_.erase(std::next(it).base());
+            return q;
+        }
+    }
+    return nullptr;
+}
+
+void KeptStatements::keep(const QString& text, std::unique_ptr<QSqlQuery> query, int generation)
+{
+    if (generation != generation_ || !query)
+        return;
+    constexpr size_t kMaximo = 64;
+    if (kept_.size() >= kMaximo)
+        kept_.erase(kept_.begin());
+    kept_.emplace_back(text, std::move(query));
+}
+
+void KeptStatements::clear()
+{
+    kept_.clear();
+    ++generation_;
+}
+
+Connection::Connection() : cache_(std::make_unique<Cache>()), kept_(std::make_shared<KeptStatements>())
 {
     static QAtomicInt counter;
     name_ = QStringLiteral("nvx-%1").arg(counter.fetchAndAddRelaxed(1));
@@ -135,6 +163,7 @@ void Connection::flushPrepared()
     cache_->byText.clear();
     cache_->entries.clear();
     cache_->keys.clear();
+    kept_->clear();
 }
 
 void Connection::open(const ConnectionParams& params)
@@ -212,6 +241,8 @@ void Connection::open(const ConnectionParams& params)
 void Connection::close()
 {
     flushPrepared();
+    // Datasets still holding statements of this session keep them to themselves.
+    kept_ = std::make_shared<KeptStatements>();
     cache_->direct.reset();
     depth_ = 0;
     failedAt_ = 0;

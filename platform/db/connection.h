@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 class QSqlError;
 class QSqlQuery;
@@ -38,6 +39,24 @@ struct ConnectionParams {
 // An ODBC attribute value as a connection string takes it whatever its characters:
 // as it is when plain, otherwise in braces with a closing brace doubled.
 QString OdbcValue(const QString& value);
+
+// Prepared statements that datasets let go, kept by text for the next dataset of the
+// same text, so that a screen opened again prepares nothing. Each is taken by one
+// dataset at a time; all are dropped when the tables change (a new generation).
+class KeptStatements {
+public:
+    // A kept statement of `text` (the "?" form), null when there is none.
+    std::unique_ptr<QSqlQuery> take(const QString& text);
+    // Keeps a finished statement of `text` prepared in `generation`; one of an older
+    // generation is dropped, as is the oldest when too many are kept.
+    void keep(const QString& text, std::unique_ptr<QSqlQuery> query, int generation);
+    void clear();
+    int generation() const { return generation_; }
+
+private:
+    std::vector<std::pair<QString, std::unique_ptr<QSqlQuery>>> kept_; // oldest first
+    int generation_ = 0;
+};
 
 // The one connection of a workstation to its database, on either engine. It keeps
 // the dialect, prepared statements for repeated texts, the nesting of transactions,
@@ -85,6 +104,9 @@ public:
     QSqlQuery& prepared(const QString& sql);
     // Forgets every prepared statement (after the tables changed).
     void flushPrepared();
+    // The statements datasets let go on this connection while it stays open; a dataset
+    // holds it weakly, so that one outliving the connection or its session keeps nothing.
+    std::weak_ptr<KeptStatements> keptStatements() const { return kept_; }
     // Moves each time the tables were found changed since statements were prepared
     // (by any connection); a dataset prepares its statement again when it moved.
     // SQLite would run an old statement with new columns on its own, which its
@@ -138,6 +160,7 @@ private:
     int schemaVersion_ = -1;
     struct Cache;
     std::unique_ptr<Cache> cache_;
+    std::shared_ptr<KeptStatements> kept_;
 };
 
 } // namespace nvx::db

@@ -36,10 +36,25 @@ int compareValues(const QVariant& a, const QVariant& b)
     const bool na = Field::isBlank(a), nb = Field::isBlank(b);
     if (na || nb)
         return na == nb ? 0 : (na ? -1 : 1);
-    // Two texts, the usual sort key, compared where they are held.
-    if (isText(a) && isText(b))
-        return QString::compare(*static_cast<const QString*>(a.constData()), *static_cast<const QString*>(b.constData()),
-                                Qt::CaseInsensitive);
+    // Two texts, the usual sort key, compared where they are held; equal texts (rows
+    // of one product, one status) are told apart first by the plain comparison, far
+    // cheaper than folding every character.
+    if (isText(a) && isText(b)) {
+        const QString& x = *static_cast<const QString*>(a.constData());
+        const QString& y = *static_cast<const QString*>(b.constData());
+        return x == y ? 0 : QString::compare(x, y, Qt::CaseInsensitive);
+    }
+    // Two whole numbers or two fractions (keys, quantities) compared as they are held.
+    if (a.typeId() == b.typeId()) {
+        if (a.typeId() == QMetaType::LongLong) {
+            const qint64 x = *static_cast<const qint64*>(a.constData()), y = *static_cast<const qint64*>(b.constData());
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        if (a.typeId() == QMetaType::Double) {
+            const double x = *static_cast<const double*>(a.constData()), y = *static_cast<const double*>(b.constData());
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+    }
     if (isNumber(a) && isNumber(b)) {
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
@@ -726,7 +741,8 @@ void DataSet::setFieldValue(Field& f, const QVariant& v)
         throw DbError(DbError::Kind::Other, QStringLiteral("O campo '%1' não pode ser alterado").arg(f.name_));
     if (!editing())
         throw DbError(DbError::Kind::NotEditing, QStringLiteral("Os dados não estão em alteração ou inclusão"));
-    buffer_[f.slot_] = Field::coerce(v, f.type_, f.size_);
+    // Most values already have the field's form and are kept as they are.
+    buffer_[f.slot_] = Field::keepsForm(v, f.type_, f.size_) ? v : Field::coerce(v, f.type_, f.size_);
     modified_ = true;
 }
 

@@ -91,7 +91,13 @@ qint64 Field::toInt(const QVariant& v)
     if (isBlank(v))
         return 0;
     switch (v.typeId()) {
+    // The forms values are held in, read in place.
+    case QMetaType::LongLong:
+        return *static_cast<const qint64*>(v.constData());
+    case QMetaType::Int:
+        return *static_cast<const int*>(v.constData());
     case QMetaType::Double:
+        return qint64(std::llround(*static_cast<const double*>(v.constData())));
     case QMetaType::Float:
         return qint64(std::llround(v.toDouble()));
     case QMetaType::Bool:
@@ -115,6 +121,11 @@ double Field::toDouble(const QVariant& v)
 {
     if (isBlank(v))
         return 0.0;
+    // The forms values are held in, read in place.
+    if (v.typeId() == QMetaType::Double)
+        return *static_cast<const double*>(v.constData());
+    if (v.typeId() == QMetaType::LongLong)
+        return double(*static_cast<const qint64*>(v.constData()));
     if (v.typeId() == QMetaType::QString) {
         QString s = v.toString().trimmed();
         if (s.isEmpty())

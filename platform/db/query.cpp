@@ -73,20 +73,57 @@ QVariant defaultValueOf(const ColumnDef& c)
 
 } // namespace
 
+struct Query::Columns {
+    QSqlRecord record;
+    QString updateTable;
+    const Schema* schema = nullptr;
+    std::vector<FieldSpec> specs;
+};
+
 Query::Query(Connection* connection) : connection_(connection) {}
 
 Query::~Query()
 {
     close();
+    letGoOfStatement();
 }
 
 void Query::setConnection(Connection* c)
 {
     close();
+    forgetStatement();
+    connection_ = c;
+}
+
+// The prepared statement kept for the next dataset of the same text on the
+// connection, while the tables are as they were when it was prepared.
+void Query::letGoOfStatement()
+{
+    if (query_ && prepared_ && !parsed_.occurrences.isEmpty()) {
+        if (const std::shared_ptr<KeptStatements> kept = kept_.lock()) {
+            query_->finish();
+            kept->keep(parsed_.text, std::move(query_), keptGeneration_);
+        }
+    }
+    forgetStatement();
+}
+
+// After a table changed: this statement and those kept for other datasets are
+// prepared again.
+void Query::forgetKeptStatements()
+{
+    if (const std::shared_ptr<KeptStatements> kept = kept_.lock())
+        kept->clear();
+    forgetStatement();
+}
+
+// The statement is prepared again before its next run, its columns worked out anew.
+void Query::forgetStatement()
+{
     query_.reset();
     prepared_ = false;
     tableColumns_.clear();
-    connection_ = c;
+    columns_.reset();
 }
 
 void Query::setSql(const QString& sql)
@@ -98,11 +135,11 @@ void Query::setSql(const QString& sql)
         paramValues_ = QVariantList(parsed_.names.size());
         return;
     }
+    letGoOfStatement();
     sql_ = sql;
     parsed_ = ParsedSql::parse(sql);
+    bindOrder_ = parsed_.bindOrder();
     paramValues_ = QVariantList(parsed_.names.size());
-    prepared_ = false;
-    tableColumns_.clear();
     if (!updateTableSet_)
         updateTable_ = singleTableOf(sql);
 }
@@ -112,9 +149,19 @@ void Query::sqlAdd(const QString& line)
     setSql(sql_.isEmpty() ? line : sql_ + QLatin1Char('\n') + line);
 }
 
+// The place of a parameter among the text's names (kept upper-cased), -1 when absent;
+// names are compared as written before one is upper-cased.
+int Query::paramIndex(const QString& name) const
+{
+    for (int i = 0; i < parsed_.names.size(); ++i)
+        if (parsed_.names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return int(parsed_.names.indexOf(name.toUpper()));
+}
+
 void Query::setParam(const QString& name, const QVariant& value)
 {
-    const int i = int(parsed_.names.indexOf(name.toUpper()));
+    const int i = paramIndex(name);
     if (i < 0)
         throw DbError(DbError::Kind::Other, QStringLiteral("Parâmetro '%1' não encontrado no comando").arg(name), sql_);
     paramValues_[i] = value;
@@ -122,7 +169,7 @@ void Query::setParam(const QString& name, const QVariant& value)
 
 QVariant Query::param(const QString& name) const
 {
-    const int i = int(parsed_.names.indexOf(name.toUpper()));
+    const int i = paramIndex(name);
     return i < 0 ? QVariant() : paramValues_.at(i);
 }
 
@@ -145,13 +192,24 @@ void Query::prepare()
 {
     if (!connection_ || !connection_->isOpen())
         throw DbError::ofKind(DbError::Kind::Connection, sql_);
+    const bool parametros = !parsed_.occurrences.isEmpty();
     if (!query_) {
+        // A statement of the same text another dataset let go is taken as it is.
+        kept_ = connection_->keptStatements();
+        const std::shared_ptr<KeptStatements> kept = kept_.lock();
+        if (kept && parametros && (query_ = kept->take(parsed_.text))) {
+            keptGeneration_ = kept->generation();
+            prepared_ = true;
+            return;
+        }
         query_ = std::make_unique<QSqlQuery>(connection_->database());
         // SQLite steps through the rows as they are read; the PostgreSQL client
         // receives the whole result, which leaves the connection free for others.
         query_->setForwardOnly(connection_->backend() == Backend::SQLite);
     }
-    if (!prepared_ && !parsed_.occurrences.isEmpty()) {
+    if (!prepared_ && parametros) {
+        if (const std::shared_ptr<KeptStatements> kept = kept_.lock())
+            keptGeneration_ = kept->generation();
         if (!query_->prepare(parsed_.text))
             throw connection_->failure(query_->lastError(), sql_);
     }
@@ -160,9 +218,8 @@ void Query::prepare()
 
 void Query::bindParams()
 {
-    const QList<int> order = parsed_.bindOrder();
-    for (int i = 0; i < order.size(); ++i) {
-        const int src = order.at(i);
+    for (int i = 0; i < bindOrder_.size(); ++i) {
+        const int src = bindOrder_.at(i);
         query_->bindValue(i, src < paramValues_.size() ? connection_->toDb(paramValues_.at(src)) : QVariant());
     }
 }
@@ -172,9 +229,7 @@ bool Query::execute()
     if (connection_ && connection_->isOpen()) {
         const int generation = connection_->schemaGeneration();
         if (generation != generation_) {
-            query_.reset();
-            prepared_ = false;
-            tableColumns_.clear();
+            forgetStatement();
             generation_ = generation;
         }
     }
@@ -192,28 +247,38 @@ void Query::runSelect()
     if (!ok && !connection_->inTransaction()
         && DbError::fromSql(query_->lastError(), sql_).kind() == DbError::Kind::SchemaChanged) {
         // Another workstation changed the table since the statement was prepared:
-        // prepared again, it gives the table's columns as they are now.
+        // prepared again, it gives the table's columns as they are now (and the
+        // statements other datasets let go are prepared anew too).
         query_->finish();
-        query_.reset();
-        prepared_ = false;
-        tableColumns_.clear();
+        forgetKeptStatements();
         ok = execute();
     }
     if (!ok) {
         const DbError err = connection_->failure(query_->lastError(), sql_);
         query_->finish();
-        if (err.kind() == DbError::Kind::SchemaChanged) {
-            query_.reset();
-            prepared_ = false;
-        }
+        if (err.kind() == DbError::Kind::SchemaChanged)
+            forgetKeptStatements();
         throw err;
     }
     if (!query_->isSelect()) {
         query_->finish();
         throw DbError(DbError::Kind::Other, QStringLiteral("O comando não devolve linhas."), sql_);
     }
+    defineFields();
+}
+
+// The fields of the columns the statement returns: their types and sizes as the
+// schema declares them where a column is a table's, else as the driver reports them.
+void Query::defineFields()
+{
     const QSqlRecord rec = query_->record();
     const Schema* schema = connection_->schema();
+    // The same statement describing the same columns (names, tables, types and sizes)
+    // for the same table and schema gets the very fields of its last run.
+    if (columns_ && columns_->schema == schema && columns_->updateTable == updateTable_ && columns_->record == rec) {
+        setDataFields(columns_->specs);
+        return;
+    }
     const bool sqlite = connection_->backend() == Backend::SQLite;
     std::vector<FieldSpec> specs;
     specs.reserve(size_t(rec.count()));
@@ -256,6 +321,9 @@ void Query::runSelect()
         specs.push_back(FieldSpec{f.name(), type, size, false});
     }
     setDataFields(specs);
+    if (!columns_)
+        columns_ = std::make_unique<Columns>();
+    *columns_ = Columns{rec, updateTable_, schema, std::move(specs)};
 }
 
 void Query::doOpen()

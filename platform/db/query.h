@@ -8,6 +8,7 @@ class QSqlQuery;
 namespace nvx::db {
 
 class Connection;
+class KeptStatements;
 
 // A dataset over an SQL text on a connection. Parameters are written ":name" in the
 // text and given values before opening; rows are fetched as they are needed. When
@@ -73,6 +74,11 @@ private:
     void runSelect();
     void readValues(QVariantList& values);
     void bindParams();
+    int paramIndex(const QString& name) const;
+    void forgetStatement();
+    void letGoOfStatement();
+    void forgetKeptStatements();
+    void defineFields();
     QString stillHolds(const Field& f, const QVariant& original, QVariantList& binds);
     QVariant bound(const Field& f, const QVariant& v) const;
     void requireUpdateTable() const;
@@ -83,9 +89,14 @@ private:
     Connection* connection_;
     QString sql_;
     ParsedSql parsed_;
+    QList<int> bindOrder_; // the parameter bound at each place of the text
     QVariantList paramValues_;
     std::unique_ptr<QSqlQuery> query_;
     bool prepared_ = false;
+    // Where a prepared statement goes when this dataset lets it go, and the generation
+    // of those kept there it was prepared in.
+    std::weak_ptr<KeptStatements> kept_;
+    int keptGeneration_ = -1;
     int generation_ = 0; // the connection's schema generation the statement was prepared in
     QString updateTable_;
     bool updateTableSet_ = false;
@@ -93,6 +104,10 @@ private:
     QStringList keyFields_;
     QStringList tableColumns_;
     std::vector<FieldType> convert_;
+    // The fields of the last run and the columns the driver described then: the
+    // statement run again describes the same columns, whose fields are kept.
+    struct Columns;
+    std::unique_ptr<Columns> columns_;
 };
 
 } // namespace nvx::db

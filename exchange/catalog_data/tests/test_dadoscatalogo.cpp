@@ -76,6 +76,9 @@ TEST(DadosCatalogo, FieldsAreWrittenInTheirFormsAndCut)
         {FormaCampo::Dec5_2, 100000.0, "100000,00", false}, {FormaCampo::Int4, QVariant(), "0000", true},
         {FormaCampo::Int5, 349.6, "00350", true},         {FormaCampo::Int6, 1234567, "1234567", false},
         {FormaCampo::Data, QDate(2026, 3, 9), "09/03/26", true},
+        // Numbers as the engines hand them back: whole, negative, or as text.
+        {FormaCampo::Dec4_2, QVariant(qint64(15)), "0015,00", true}, {FormaCampo::Dec3_2, -7.5, "007,50", false},
+        {FormaCampo::Int4, QStringLiteral("12"), "0012", true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto);

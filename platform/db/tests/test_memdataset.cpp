@@ -102,6 +102,27 @@ TEST(MemDataSet, OrderingPlacesPostedRowsAndEditsMoveThem)
     EXPECT_EQ(m.recNo(), 4);
 }
 
+// Texts equal but for case keep the order they came in, among themselves and after an
+// identical text; whole numbers order by their exact value, also where two differ
+// beyond a fraction's precision.
+TEST(MemDataSet, OrderingComparesTextsWithoutCaseAndWholeNumbersExactly)
+{
+    MemDataSet m;
+    m.addField("NOME", FieldType::String, 20);
+    m.addField("N", FieldType::LargeInt);
+    m.setIndexFieldNames("NOME;N");
+    m.createDataSet();
+    const qint64 grande = (qint64(1) << 53) + 1;
+    for (auto [nome, n] : std::initializer_list<std::pair<const char*, qint64>>{
+             {"Livro", 1}, {"LIVRO", 1}, {"livro", 1}, {"Livro", 1}, {"b", grande}, {"b", grande - 1}, {"b", -grande}})
+        m.appendRecord({QString::fromLatin1(nome), n});
+    QStringList order;
+    for (m.first(); !m.eof(); m.next())
+        order << m["NOME"].asString() + QString::number(m["N"].asLargeInt());
+    EXPECT_EQ(order, (QStringList{"b-9007199254740993", "b9007199254740992", "b9007199254740993", "Livro1", "LIVRO1",
+                                  "livro1", "Livro1"}));
+}
+
 // A loop over a buffer ordered by title that writes each row's taxes visits every
 // row once: a row edited without leaving its place among equal titles stays there.
 TEST(MemDataSet, EditingRowsOfEqualKeysInALoopVisitsEachOnce)

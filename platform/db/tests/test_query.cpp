@@ -139,6 +139,74 @@ TEST_P(QueryTest, TheSameTextSetAgainRunsWithTheNewValues)
     EXPECT_NE(q.findField(QStringLiteral("EXTRA")), nullptr);
 }
 
+// A statement run again describes its columns anew: a value computed by the statement
+// takes the form of this run's value (on SQLite, where such a column has no declared
+// type), while the table's columns keep their declared types; parameters are named in
+// any case.
+TEST_P(QueryTest, AStatementRunAgainTakesTheFieldsOfThisRunsColumns)
+{
+    addBook(QStringLiteral("000001"), QStringLiteral("A"), 5);
+    Query q(&conn());
+    q.setSql(QStringLiteral("select nbook, qt, :Valor as v from lv where nbook=:N"));
+    const QVariantList valores{7, QStringLiteral("sete"), 7};
+    for (const QVariant& valor : valores) {
+        q.close();
+        q.setParam(QStringLiteral("valor"), valor);
+        q.setParam(QStringLiteral("n"), QStringLiteral("000001"));
+        q.open();
+        ASSERT_EQ(q.recordCount(), 1);
+        EXPECT_EQ(q["V"].asString(), valor.toString());
+        if (!isPostgres())
+            EXPECT_EQ(q["V"].type(), valor.typeId() == QMetaType::QString ? FieldType::String : FieldType::Integer);
+        EXPECT_EQ(q["QT"].type(), FieldType::Integer);
+        EXPECT_EQ(q["NBOOK"].size(), 6);
+    }
+}
+
+// A dataset of a text another one let go runs with its own values, also beside a
+// third of the same text; after another workstation added a column it sees the column,
+// and a dataset that outlived the connection's session hands nothing on to the next.
+TEST_P(QueryTest, DatasetsOfOneTextShareNothingButThePreparedStatement)
+{
+    addBook(QStringLiteral("000001"), QStringLiteral("A"));
+    addBook(QStringLiteral("000002"), QStringLiteral("B"));
+    const QString sql = QStringLiteral("select * from lv where nbook=:n");
+    const auto abre = [&](Query& q, const char* nbook) {
+        q.setSql(sql);
+        q.setParam(QStringLiteral("n"), QString::fromLatin1(nbook));
+        q.open();
+        return q.isEmpty() ? QString() : q[QStringLiteral("TITLE")].asString();
+    };
+    {
+        Query a(&conn());
+        EXPECT_EQ(abre(a, "000001"), QStringLiteral("A"));
+    }
+    {
+        Query b(&conn()), c(&conn());
+        EXPECT_EQ(abre(b, "000002"), QStringLiteral("B"));
+        EXPECT_EQ(abre(c, "000001"), QStringLiteral("A"));
+        EXPECT_EQ(b[QStringLiteral("TITLE")].asString(), QStringLiteral("B"));
+    }
+    Connection outra;
+    outra.open(conn().params());
+    outra.exec(QStringLiteral("ALTER TABLE LV ADD COLUMN EXTRA INTEGER"));
+    outra.close();
+    {
+        Query d(&conn());
+        EXPECT_EQ(abre(d, "000001"), QStringLiteral("A"));
+        EXPECT_NE(d.findField(QStringLiteral("EXTRA")), nullptr);
+    }
+    auto antiga = std::make_unique<Query>(&conn());
+    EXPECT_EQ(abre(*antiga, "000001"), QStringLiteral("A"));
+    antiga->close();
+    const ConnectionParams params = conn().params();
+    conn().close();
+    conn().open(params);
+    antiga.reset();
+    Query e(&conn());
+    EXPECT_EQ(abre(e, "000002"), QStringLiteral("B"));
+}
+
 TEST_P(QueryTest, FetchesLargeResultsPageByPage)
 {
     Transaction tr(conn());
