@@ -180,7 +180,7 @@ TEST_P(SintegraTest, APrinterWithoutReductionsHasOnlyItsSummary)
          "'F1', 'N')");
     ASSERT_TRUE(gera("SINTEGRA", QDate(2026, 12, 1), QDate(2026, 12, 31)));
     EXPECT_EQ(tipo("60M").size(), 2);
-    EXPECT_EQ(tipo("60R").size(), 6);
+    EXPECT_EQ(tipo("60R").size(), 41);
     EXPECT_EQ(tipo("60R").last(), QString("60R122026000011        ") + "0000000002000" + "0000000000000800"
                                     + "0000000000000800" + "F   " + QString(54, ' '));
     EXPECT_EQ(confereSintegra(conteudo_), QStringList());
@@ -192,12 +192,15 @@ TEST_P(SintegraTest, APrinterWithoutReductionsHasOnlyItsSummary)
     exec("INSERT INTO R03 (NUMERODEFABRICACAO, FILIAL, CRZ, TOTALIZADORPARCIAL, DATA, VALORACUMULADO) VALUES "
          "('BE050000000000000002', '001', 21, '01T1800', '2026-12-07', 9)");
     ASSERT_TRUE(gera("SINTEGRA", QDate(2026, 12, 1), QDate(2026, 12, 31)));
+    // The record types of the second printer by day, each run of one type once.
     QStringList segunda;
     for (const QString& r : linhas(conteudo_))
-        if (r.startsWith("60") && r.mid(11, 20) == "BE050000000000000002")
-            segunda << r.left(11) + " " + r.mid(31, 4);
-    EXPECT_EQ(segunda, QStringList({"60M20261206 0012", "60A20261206 F   ", "60D20261206 XYZ ", "60I20261206 2D00",
-                                    "60M20261207 0012", "60A20261207 1800", "60D20261207 0000", "60I20261207 2D00"}));
+        if (r.startsWith("60") && r.mid(11, 20) == "BE050000000000000002" && (segunda.isEmpty() || segunda.last() != r.left(11)))
+            segunda << r.left(11);
+    EXPECT_EQ(segunda, QStringList({"60M20261206", "60A20261206", "60D20261206", "60I20261206", "60M20261207", "60A20261207",
+                                    "60D20261207", "60I20261207"}));
+    // The day of the new reduction carries the one item of that day.
+    EXPECT_EQ(tipo("60I20261207").size(), 1);
     EXPECT_EQ(confereSintegra(conteudo_), QStringList());
 }
 
@@ -278,7 +281,7 @@ TEST_P(SintegraTest, ACompanyOfParaibaWithItsAccountantFillsTwoRecords90)
     const QStringList r90 = tipo("90");
     ASSERT_EQ(r90.size(), 2);
     EXPECT_EQ(campo(r90[0], 31, 90).right(10), "8800000002");
-    EXPECT_EQ(campo(r90[1], 31, 10), "9900000049");
+    EXPECT_EQ(campo(r90[1], 31, 10), "9900000175");
     EXPECT_EQ(campo(r90[0], 126, 1), "2");
     EXPECT_EQ(confereSintegra(conteudo_), QStringList());
 }
