@@ -26,10 +26,27 @@ char toByte(uint c)
 
 QByteArray toWindows1252(const QString& text)
 {
+    // One byte per character; room for a line end the caller may append.
+    const qsizetype n = text.size();
     QByteArray out;
-    out.reserve(text.size());
-    for (const uint c : text.toUcs4())
-        out += toByte(c);
+    out.reserve(n + 2);
+    out.resize(n);
+    char* o = out.data();
+    const QChar* p = text.constData();
+    qsizetype k = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c < 0x80) {
+            o[k++] = char(c);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && p[i + 1].isLowSurrogate()) {
+            // A character beyond the basic plane is one character, and no Windows-1252 one.
+            ++i;
+            o[k++] = '?';
+        } else {
+            o[k++] = toByte(c);
+        }
+    }
+    out.resize(k);
     return out;
 }
 

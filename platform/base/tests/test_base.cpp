@@ -113,4 +113,6 @@ TEST(Windows1252, OneBytePerCharacterAndQuestionMarkForTheRest)
     EXPECT_EQ(nvx::toWindows1252(QString::fromUtf8("JOSÉ ção")), QByteArray("JOS\xC9 \xE7\xE3o"));
     EXPECT_EQ(nvx::toWindows1252(QString::fromUtf8("€ “x” – Ÿ")), QByteArray("\x80 \x93x\x94 \x96 \x9F"));
     EXPECT_EQ(nvx::toWindows1252(QString::fromUtf8("Ā中😀")), QByteArray("???"));
+    // A surrogate without its pair is one unknown character too.
+    EXPECT_EQ(nvx::toWindows1252(QString(QChar(0xD83D)) + "a" + QChar(0xDE00)), QByteArray("?a?"));
 }
