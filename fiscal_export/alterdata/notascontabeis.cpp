@@ -209,16 +209,14 @@ QString chaveDocumento(const NotaContabil& n)
     return chaveDocumento(n.NPED, n.DTEMISSAO, n.NF, n.SERIE, n.CLIFORN, n.tipo, n.ES);
 }
 
-// The item tables and the party kinds (`TIPOCF`, trimmed) each one holds.
-struct TabelaItens {
-    const char* tabela;
-    const char* tipos;
-};
-const TabelaItens kTabelasItens[] = {
-    {"MOVCLI", "IN ('CL', 'C')"},
-    {"MOVFOR", "IN ('FF', 'F')"},
-    {"MOVFIL", "NOT IN ('CL', 'C', 'FF', 'F')"},
-};
+// The item tables, in the closed list.
+const char* const kTabelasItens[] = {"MOVCLI", "MOVFOR", "MOVFIL"};
+
+// Texts as the tables compare them: without regard to case.
+bool mesmoTexto(const QVariant& coluna, const QString& valor)
+{
+    return !coluna.isNull() && coluna.toString().compare(valor, Qt::CaseInsensitive) == 0;
+}
 
 // The columns before an item's own: the document's key in the list's order.
 constexpr int kColunasChave = 8;
@@ -260,32 +258,26 @@ const QList<ItemContabil>& ItensDoPeriodo::itensDe(const NotaContabil& nota)
     if (posicao < 0 || !tipos_.contains(nota.tipo))
         return itens_;
     if (!aberta_) {
-        // The first document asked opens the reading.
+        // The first document asked opens the reading. The operation headers are joined
+        // by number and series alone, and the party, kind, direction and table compared
+        // as the rows come: PostgreSQL takes the conditions on one document for
+        // independent ones, plans for a row or two, and would read every product by
+        // its index.
         aberta_ = true;
         QVariantList valores;
         QStringList partes;
-        QString tiposSql;
-        for (int i = 0; i < tipos_.size(); ++i)
-            tiposSql += i ? QStringLiteral(", ?") : QStringLiteral("?");
-        const QString es = QStringLiteral("COALESCE(TRIM(X.ES), '')");
-        const QString direcao = direcaoSempre_
-            ? QStringLiteral("C.ES = %1 AND (%1 <> 'C' OR C.BX = '0')").arg(es)
-            : QStringLiteral("((%1 <> 'C' AND C.ES = %1) OR (%1 = 'C' AND C.BX = '0'))").arg(es);
-        for (const TabelaItens& t : kTabelasItens) {
+        for (const char* tabela : kTabelasItens) {
             QString sql = QStringLiteral(
                               "SELECT X.DTEMISSAO, X.NOSSANF, X.NF, X.SERIE, X.CLIFORN, X.TIPO, X.ES, X.NPED, "
                               "I.CFOP, I.CST, I.TPPROD, C.ES, C.FPG, I.NBOOK, I.NCM, I.UN, I.CSTIPI, I.CSTPIS, I.CSTCOFINS, "
                               "L.TITLE, L.ISBN1, I.ALIQICMS, I.ALIQIPI, I.MVA, I.ALIQICMSST, I.QTDE, I.PRLISTA, I.PRUNIT, "
                               "I.BASEICMS, I.BASEICMSST, I.VICMS, I.VST, I.BASEIPI, I.VIPI, I.VFRETE, I.VSEG, I.VOUTRO, "
                               "L.NBOOK, T.UN, T.CLASSFISC, T.CSTPIS, T.CSTCOFINS, T.CSTIPIS, T.CSTIPIE, T.CODIGO, T.NOME, "
-                              "T.ICMS, L.DTCAD, I.NREG FROM (SELECT DISTINCT D.DTEMISSAO, D.NOSSANF, D.NF, D.SERIE, "
-                              "D.CLIFORN, D.TIPO, D.ES, D.NPED FROM (")
+                              "T.ICMS, L.DTCAD, I.NREG, '%1', C.CLIFORN, C.TPNF, C.BX, X.POSICAO FROM (SELECT D.*, "
+                              "ROW_NUMBER() OVER (ORDER BY %2) AS POSICAO FROM (")
+                              .arg(QLatin1String(tabela), ordemDocumentos("D."))
                 + documentosDoPeriodo(e_, notas_.filtro, valores)
-                + QStringLiteral(") D WHERE COALESCE(TRIM(D.TIPOCF), '') %1 AND TRIM(D.TIPO) IN (%2)) X "
-                                 "JOIN CTR C ON C.NF = X.NF AND C.SERIE = X.SERIE AND C.CLIFORN = X.CLIFORN "
-                                 "AND C.TPNF = TRIM(X.TIPO) AND %3")
-                      .arg(QLatin1String(t.tipos), tiposSql, direcao);
-            valores << QVariantList(tipos_.cbegin(), tipos_.cend());
+                + QStringLiteral(") D) X JOIN CTR C ON C.NF = X.NF AND C.SERIE = X.SERIE");
             if (!e_.filial.isEmpty()) {
                 sql += QStringLiteral(" AND C.FILIAL = ?");
                 valores << e_.filial;
@@ -293,11 +285,12 @@ const QList<ItemContabil>& ItensDoPeriodo::itensDe(const NotaContabil& nota)
             // The table's name comes from the closed list, never from the data.
             sql += QStringLiteral(" JOIN %1 I ON I.NPED = C.NPED LEFT JOIN LIVROS L ON L.NBOOK = I.NBOOK "
                                   "LEFT JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD")
-                       .arg(QLatin1String(t.tabela));
+                       .arg(QLatin1String(tabela));
             partes << sql;
         }
-        q_ = &c_.select(partes.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 22, 49"),
-                        valores);
+        // Each document's place in the list, numbered alike in the three parts, orders
+        // the items by one number before their CFOP, CST, rate and NREG.
+        q_ = &c_.select(partes.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 54, 9, 10, 22, 49"), valores);
         proxima();
     }
     while (q_ && posicaoLida_ < posicao)
@@ -335,14 +328,31 @@ const QList<ItemContabil>& ItensDoPeriodo::itensDe(const NotaContabil& nota)
 
 void ItensDoPeriodo::proxima()
 {
-    if (!q_ || !q_->next()) {
-        termina();
+    while (q_ && q_->next()) {
+        const QSqlQuery& q = *q_;
+        const int posicao = posicoes_.value(chaveDocumento(q.value(7).toLongLong(), q.value(0).toDate(), q.value(2).toLongLong(),
+                                                           texto(q, 3), texto(q, 4), texto(q, 5).trimmed(),
+                                                           texto(q, 6).trimmed()),
+                                            -1);
+        if (posicao < 0)
+            continue;
+        // The document's own item table, operation header of its party and kind, its
+        // direction or, cancelled, the operation that went through.
+        const NotaContabil& n = notas_.notas.at(posicao);
+        const bool cancelada = n.ES == QLatin1String("C");
+        if (!tipos_.contains(n.tipo) || q.value(49).toString() != n.tabela || !mesmoTexto(q.value(50), n.CLIFORN)
+            || !mesmoTexto(q.value(51), n.tipo) || ((direcaoSempre_ || !cancelada) && !mesmoTexto(q.value(11), n.ES))
+            || (cancelada && q.value(52).toString() != QLatin1String("0")))
+            continue;
+        // A document listed twice (two rows differing outside its key) meets its items twice.
+        if (posicao != posicaoLida_)
+            lidos_.clear();
+        posicaoLida_ = posicao;
+        if (!lidos_.insert(q.value(49).toString() + QLatin1Char('|') + q.value(48).toString()).second)
+            continue;
         return;
     }
-    const QSqlQuery& q = *q_;
-    const QString chave = chaveDocumento(q.value(7).toLongLong(), q.value(0).toDate(), q.value(2).toLongLong(), texto(q, 3),
-                                         texto(q, 4), texto(q, 5).trimmed(), texto(q, 6).trimmed());
-    posicaoLida_ = posicoes_.value(chave, -1);
+    termina();
 }
 
 void SomasContabeis::soma(const ItemContabil& i, bool comST)

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <set>
 
 class QSqlQuery;
 
@@ -153,6 +154,8 @@ private:
     // The row read ahead: the position of its document (-1 when none is left).
     int posicaoLida_ = -1;
     int ultimaPosicao_ = -2;
+    // The item rows (table and NREG) of the document read ahead.
+    std::set<QString> lidos_;
     QList<ItemContabil> itens_;
 };
 
