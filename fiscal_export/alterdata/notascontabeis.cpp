@@ -277,15 +277,17 @@ const QList<ItemContabil>& ItensDoPeriodo::itensDe(const NotaContabil& nota)
                               "ROW_NUMBER() OVER (ORDER BY %2) AS POSICAO FROM (")
                               .arg(QLatin1String(tabela), ordemDocumentos("D."))
                 + documentosDoPeriodo(e_, notas_.filtro, valores)
-                + QStringLiteral(") D) X JOIN CTR C ON C.NF = X.NF AND C.SERIE = X.SERIE");
+                // The period's documents first (SQLite keeps the order of a CROSS JOIN):
+                // the operation headers and items of other periods are never read.
+                + QStringLiteral(") D) X CROSS JOIN CTR C");
+            // The table's name comes from the closed list, never from the data.
+            sql += QStringLiteral(" JOIN %1 I ON I.NPED = C.NPED LEFT JOIN LIVROS L ON L.NBOOK = I.NBOOK "
+                                  "LEFT JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD WHERE C.NF = X.NF AND C.SERIE = X.SERIE")
+                       .arg(QLatin1String(tabela));
             if (!e_.filial.isEmpty()) {
                 sql += QStringLiteral(" AND C.FILIAL = ?");
                 valores << e_.filial;
             }
-            // The table's name comes from the closed list, never from the data.
-            sql += QStringLiteral(" JOIN %1 I ON I.NPED = C.NPED LEFT JOIN LIVROS L ON L.NBOOK = I.NBOOK "
-                                  "LEFT JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD")
-                       .arg(QLatin1String(tabela));
             partes << sql;
         }
         // Each document's place in the list, numbered alike in the three parts, orders
