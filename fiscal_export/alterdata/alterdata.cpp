@@ -10,6 +10,7 @@
 #include "platform/ui/ui.h"
 
 #include <QHash>
+#include <QSqlQuery>
 #include <QTextStream>
 
 namespace nvx::fiscal_export::alterdata {
@@ -34,24 +35,34 @@ bool mesmoGrupo(const ItemContabil& a, const ItemContabil& b)
 
 class EscritaNotas {
 public:
-    EscritaNotas(db::Connection& c, EstadoExportacao& e, SaidaAlterdata& s) : c_(c), e_(e), s_(s), consultas_(c) {}
+    EscritaNotas(db::Connection& c, EstadoExportacao& e, SaidaAlterdata& s, const contabil::NotasDoPeriodo& notas);
     void escreve(const NotaContabil& n, const ParteContabil& parte);
+    void termina() { itens_.termina(); }
 
 private:
-    const QString& nomeTipo(const QString& tpprod)
+    // The name of a product type as ConsultasFiscais::NomeTpProd gives it, from the
+    // names read before the items: no statement runs while the items are read.
+    QString nomeTipo(const QString& tpprod) const
     {
-        auto i = tipos_.find(tpprod);
-        if (i == tipos_.end())
-            i = tipos_.insert(tpprod, consultas_.NomeTpProd(tpprod));
-        return i.value();
+        return tpprod == QLatin1String("L") ? QStringLiteral("LIVRO") : tipos_.value(tpprod);
     }
 
-    db::Connection& c_;
     EstadoExportacao& e_;
     SaidaAlterdata& s_;
-    ConsultasFiscais consultas_;
     QHash<QString, QString> tipos_;
+    contabil::ItensDoPeriodo itens_;
 };
+
+EscritaNotas::EscritaNotas(db::Connection& c, EstadoExportacao& e, SaidaAlterdata& s, const contabil::NotasDoPeriodo& notas)
+    : e_(e), s_(s),
+      itens_(c, e, notas, {QStringLiteral("NE"), QStringLiteral("NC"), QStringLiteral("NF"), QStringLiteral("CF")}, true)
+{
+    QSqlQuery& q = c.select(QStringLiteral("SELECT CODIGO, NOME FROM TIPO_PRODUTO"));
+    while (q.next())
+        if (!tipos_.contains(q.value(0).toString()))
+            tipos_.insert(q.value(0).toString(), q.value(1).toString());
+    q.finish();
+}
 
 void EscritaNotas::escreve(const NotaContabil& n, const ParteContabil& parte)
 {
@@ -71,7 +82,7 @@ void EscritaNotas::escreve(const NotaContabil& n, const ParteContabil& parte)
     } else {
         return;  // voided numbers, SAT coupons
     }
-    const QList<ItemContabil> itens = contabil::ItensDaNota(c_, e_, n, true);
+    const QList<ItemContabil>& itens = itens_.itensDe(n);
     if (itens.isEmpty())
         return;
 
@@ -257,7 +268,7 @@ bool ALTERDATA(db::Connection& conexao, EstadoExportacao& estado, QTextStream& a
     SaidaAlterdata saida(arquivo.device());
     QStringList semRateio;
     try {
-        EscritaNotas escrita(conexao, estado, saida);
+        EscritaNotas escrita(conexao, estado, saida, notas);
         int posicao = 0;
         for (const NotaContabil& n : notas.notas) {
             estado.informa(n.tipo + QLatin1Char(' ') + n.numero() + QStringLiteral(" Cli/Forn: ") + n.CLIFORN.trimmed(), posicao,
@@ -266,6 +277,7 @@ bool ALTERDATA(db::Connection& conexao, EstadoExportacao& estado, QTextStream& a
                 escrita.escreve(n, *parte);
             ++posicao;
         }
+        escrita.termina();
         semRateio = CuponsAlterdata(conexao, estado, saida, cupons, posicao, maximo);
         estado.informa(QString(), posicao, posicao, maximo);
     } catch (const RecusaAlterdata& r) {

@@ -86,118 +86,220 @@ QString condicaoCupons(const EstadoExportacao& estado, QVariantList& valores)
     return sql;
 }
 
+// A text key as the tables compare texts: without regard to case.
+QString chaveTexto(const QString& t)
+{
+    return t.toUpper();
+}
+
 class EscritaCupons {
 public:
-    EscritaCupons(db::Connection& c, EstadoExportacao& e, SaidaAlterdata& s) : c_(c), e_(e), s_(s)
-    {
-        QSqlQuery& q = c_.select(QStringLiteral("SELECT CODMUN, CIDADE, ESTADO FROM EMPRESA WHERE FILIAL = ?"),
-                                 {core::principal().vFilial});
-        if (q.next()) {
-            codmun_ = q.value(0).isNull() ? QString() : q.value(0).toString();
-            cidade_ = q.value(1).toString();
-            uf_ = q.value(2).toString();
-        }
-        q.finish();
-    }
+    EscritaCupons(db::Connection& c, EstadoExportacao& e, SaidaAlterdata& s, const QList<CupomAlterdata>& cupons);
+    ~EscritaCupons() { terminaItens(); }
 
     // Answers false when the coupon's discount found no group to be shared over.
     bool escreve(const CupomAlterdata& cupom);
+    // Ends the reading of the items: the connection is free for other statements.
+    void terminaItens();
 
 private:
     void carregaReducao(const CupomAlterdata& cupom);
     const QList<ItemCupom>& itensDe(const CupomAlterdata& cupom);
-    void produtosDoDia(const CupomAlterdata& cupom);
-    const ProdutoCupom& produto(const QString& codigo);
+    void proximoItem();
+    void leReducoes();
+    void leProdutos();
+    const ProdutoCupom& produto(const QString& codigo) const;
 
     db::Connection& c_;
     EstadoExportacao& e_;
     SaidaAlterdata& s_;
     QString codmun_, cidade_, uf_;
     ReducaoEmUso reducao_;
+    // The period's reductions by printer and day, with the last discount and
+    // cancellation totals of each; read before the items.
+    QHash<QString, ReducaoEmUso> reducoes_;
+    // The products of the period's coupon items by trimmed code.
     QHash<QString, ProdutoCupom> produtos_;
-    // The coupon items of one printer and day, by coupon: `R05` has no index on the
-    // coupon number, so the day is read at once.
-    QString serieItens_;
-    QDate dataItens_;
-    QHash<qint64, QList<ItemCupom>> itensDoDia_;
+    const ProdutoCupom semProduto_;
+    // The items of the period in one reading, in the coupons' order: the row read
+    // ahead belongs to the coupon at `posicaoLida_` (-1 when none is left).
+    QHash<QString, int> posicoes_;
+    QSqlQuery* itens_ = nullptr;
+    bool abertos_ = false;
+    int posicaoLida_ = -1;
+    bool mesmoDiaLido_ = false;
+    ItemCupom lido_;
+    int ultimaPosicao_ = -2;
+    QList<ItemCupom> itensCupom_;
 };
 
-void leItens(QSqlQuery& q, QHash<qint64, QList<ItemCupom>>& itens)
+QString chaveCupom(const QString& serie, const QDate& data, qint64 nf)
 {
-    while (q.next()) {
-        ItemCupom i;
-        i.NITEM = q.value(1).toLongLong();
-        i.CODIGO = q.value(2).toString();
-        i.DESCRICAO = q.value(3).toString();
-        i.UNIDADE = q.value(4).toString();
-        i.TOTALIZADOR = q.value(5).toString().trimmed();
-        i.CANC = q.value(6).toString().trimmed();
-        i.QTDE = moedaDe(q.value(7));
-        i.VLUNIT = moedaDe(q.value(8));
-        i.VLVENDA = moedaDe(q.value(9));
-        i.DESCITEM = moedaDe(q.value(10));
-        itens[q.value(0).toLongLong()] << i;
-    }
-    q.finish();
+    return serie + QLatin1Char('|') + data.toString(Qt::ISODate) + QLatin1Char('|') + QString::number(nf);
 }
 
-const QString kColunasItens = QStringLiteral("SELECT NF, NITEM, CODIGO, DESCRICAO, UNIDADE, TOTALIZADORPARCIAL, CANC, QTDE, "
-                                             "VLUNIT, VLVENDA, DESCITEM FROM R05 WHERE NUMERODEFABRICACAO = ? AND ");
+QString chaveReducao(const QString& serie, const QDate& data)
+{
+    return chaveTexto(serie) + QLatin1Char('|') + data.toString(Qt::ISODate);
+}
 
+EscritaCupons::EscritaCupons(db::Connection& c, EstadoExportacao& e, SaidaAlterdata& s, const QList<CupomAlterdata>& cupons)
+    : c_(c), e_(e), s_(s)
+{
+    QSqlQuery& q = c_.select(QStringLiteral("SELECT CODMUN, CIDADE, ESTADO FROM EMPRESA WHERE FILIAL = ?"),
+                             {core::principal().vFilial});
+    if (q.next()) {
+        codmun_ = q.value(0).isNull() ? QString() : q.value(0).toString();
+        cidade_ = q.value(1).toString();
+        uf_ = q.value(2).toString();
+    }
+    q.finish();
+    for (int i = 0; i < cupons.size(); ++i) {
+        const QString chave = chaveCupom(cupons.at(i).serie, cupons.at(i).DATA, cupons.at(i).NF);
+        if (!posicoes_.contains(chave))
+            posicoes_.insert(chave, i);
+    }
+    // What the records take besides the items is read first: nothing else runs while
+    // the items are read.
+    leReducoes();
+    leProdutos();
+}
+
+void EscritaCupons::terminaItens()
+{
+    if (itens_)
+        itens_->finish();
+    itens_ = nullptr;
+    posicaoLida_ = -1;
+}
+
+// The coupon items of the period: the `R05` rows (I) of each coupon of the period (K,
+// as CuponsDoPeriodo selects it, once) by its branch, printer and number, the key of
+// the index both tables have.
+QString itensDosCupons(const EstadoExportacao& estado, QVariantList& valores)
+{
+    return QStringLiteral(" FROM (SELECT DISTINCT C.FILIAL, C.NUMERODEFABRICACAO, C.DATA, C.NF FROM R04 C")
+        + condicaoCupons(estado, valores)
+        + QStringLiteral(") K JOIN R05 I ON I.NUMERODEFABRICACAO = K.NUMERODEFABRICACAO AND I.FILIAL = K.FILIAL "
+                         "AND I.NF = K.NF");
+}
+
+// A coupon's items are those of its branch, printer and number dated on its day;
+// when none is, those of its number on any day. Each item row says whether it is of
+// the day.
 const QList<ItemCupom>& EscritaCupons::itensDe(const CupomAlterdata& cupom)
 {
-    if (cupom.serie != serieItens_ || cupom.DATA != dataItens_) {
-        serieItens_ = cupom.serie;
-        dataItens_ = cupom.DATA;
-        itensDoDia_.clear();
-        leItens(c_.select(kColunasItens + QStringLiteral("DATA = ? ORDER BY NF, NITEM"), {cupom.serie, cupom.DATA}), itensDoDia_);
-        produtosDoDia(cupom);
+    const int posicao = posicoes_.value(chaveCupom(cupom.serie, cupom.DATA, cupom.NF), -1);
+    // The same coupon twice in a row has the same items.
+    if (posicao == ultimaPosicao_)
+        return itensCupom_;
+    ultimaPosicao_ = posicao;
+    itensCupom_.clear();
+    if (!abertos_) {
+        abertos_ = true;
+        QVariantList valores;
+        const QString sql = QStringLiteral("SELECT K.NUMERODEFABRICACAO, K.DATA, K.NF, I.NITEM, I.CODIGO, I.DESCRICAO, I.UNIDADE, "
+                                           "I.TOTALIZADORPARCIAL, I.CANC, I.QTDE, I.VLUNIT, I.VLVENDA, I.DESCITEM, "
+                                           "CASE WHEN I.DATA = K.DATA THEN 1 ELSE 0 END")
+            + itensDosCupons(e_, valores) + QStringLiteral(" ORDER BY K.NUMERODEFABRICACAO, K.DATA, K.NF, I.NITEM");
+        itens_ = &c_.select(sql, valores);
+        proximoItem();
     }
-    // Items dated on another day than their coupon are read by its number.
-    if (!itensDoDia_.contains(cupom.NF))
-        leItens(c_.select(kColunasItens + QStringLiteral("NF = ? ORDER BY NITEM"), {cupom.serie, cupom.NF}), itensDoDia_);
-    return itensDoDia_[cupom.NF];
+    while (itens_ && posicaoLida_ < posicao)
+        proximoItem();
+    QList<ItemCupom> doDia, outros;
+    while (itens_ && posicaoLida_ == posicao) {
+        (mesmoDiaLido_ ? doDia : outros) << lido_;
+        proximoItem();
+    }
+    itensCupom_ = doDia.isEmpty() ? outros : doDia;
+    return itensCupom_;
+}
+
+void EscritaCupons::proximoItem()
+{
+    while (itens_ && itens_->next()) {
+        const QSqlQuery& q = *itens_;
+        const int posicao = posicoes_.value(chaveCupom(q.value(0).toString(), q.value(1).toDate(), q.value(2).toLongLong()), -1);
+        if (posicao < 0)
+            continue;
+        posicaoLida_ = posicao;
+        ItemCupom& i = lido_;
+        i.NITEM = q.value(3).toLongLong();
+        i.CODIGO = q.value(4).toString();
+        i.DESCRICAO = q.value(5).toString();
+        i.UNIDADE = q.value(6).toString();
+        i.TOTALIZADOR = q.value(7).toString().trimmed();
+        i.CANC = q.value(8).toString().trimmed();
+        i.QTDE = moedaDe(q.value(9));
+        i.VLUNIT = moedaDe(q.value(10));
+        i.VLVENDA = moedaDe(q.value(11));
+        i.DESCITEM = moedaDe(q.value(12));
+        mesmoDiaLido_ = q.value(13).toInt() == 1;
+        return;
+    }
+    terminaItens();
+}
+
+void EscritaCupons::leReducoes()
+{
+    QSqlQuery& q = c_.select(QStringLiteral("SELECT NFABRICACAO, DATA, CRZ, CRO, CAIXA, MODECF, GT, VDBRUTADIARIA FROM R02 "
+                                            "WHERE DATA BETWEEN ? AND ?"),
+                             {e_.inicio, e_.fim});
+    // By printer and reduction counter, for the totals of R03.
+    QHash<QString, QList<QString>> porCrz;
+    while (q.next()) {
+        const QString chave = chaveReducao(q.value(0).toString(), q.value(1).toDate());
+        if (reducoes_.contains(chave))
+            continue;
+        ReducaoEmUso r;
+        r.data = q.value(1).toDate();
+        r.bloco.crz = q.value(2).toLongLong();
+        r.bloco.cro = q.value(3).toLongLong();
+        r.bloco.caixa = q.value(4).toString();
+        r.bloco.modecf = q.value(5).toString();
+        const sintegra::ValoresReducaoZ z = sintegra::ValoresReducao(q.value(6), q.value(7));
+        r.gt = z.gtCentavos;
+        r.vendaBruta = z.vendaBrutaCentavos;
+        r.gtAnterior = r.gt - r.vendaBruta;
+        reducoes_.insert(chave, r);
+        porCrz[chaveTexto(q.value(0).toString()) + QLatin1Char('|') + QString::number(r.bloco.crz)] << chave;
+    }
+    q.finish();
+    // The last discount ("D…") and cancellation ("C…") totaliser of each reduction, in
+    // the order of their codes.
+    QSqlQuery& t = c_.select(QStringLiteral("SELECT T.NUMERODEFABRICACAO, T.CRZ, T.TOTALIZADORPARCIAL, T.VALORACUMULADO FROM R03 T "
+                                            "WHERE EXISTS (SELECT 1 FROM R02 Z WHERE Z.NFABRICACAO = T.NUMERODEFABRICACAO "
+                                            "AND Z.CRZ = T.CRZ AND Z.DATA BETWEEN ? AND ?) "
+                                            "ORDER BY T.NUMERODEFABRICACAO, T.CRZ, T.TOTALIZADORPARCIAL"),
+                             {e_.inicio, e_.fim});
+    while (t.next()) {
+        const QString tot = t.value(2).toString().trimmed();
+        const bool desconto = tot.startsWith(QLatin1Char('D'));
+        if (!desconto && !tot.startsWith(QLatin1Char('C')))
+            continue;
+        for (const QString& chave : porCrz.value(chaveTexto(t.value(0).toString()) + QLatin1Char('|') + QString::number(t.value(1).toLongLong()))) {
+            ReducaoEmUso& r = reducoes_[chave];
+            (desconto ? r.descontos : r.cancelamentos) = moedaDe(t.value(3));
+        }
+    }
+    t.finish();
 }
 
 void EscritaCupons::carregaReducao(const CupomAlterdata& cupom)
 {
-    QSqlQuery& q = c_.select(QStringLiteral("SELECT CRZ, CRO, CAIXA, MODECF, GT, VDBRUTADIARIA FROM R02 "
-                                            "WHERE NFABRICACAO = ? AND DATA = ?"),
-                             {cupom.serie, cupom.DATA});
-    if (!q.next()) {
-        q.finish();
+    const auto r = reducoes_.constFind(chaveReducao(cupom.serie, cupom.DATA));
+    if (r == reducoes_.constEnd())
         throw RecusaAlterdata(mensagemReducao(cupom.serie, cupom.DATA));
-    }
-    ReducaoEmUso r;
-    r.serie = cupom.serie;
-    r.data = cupom.DATA;
-    r.bloco.crz = q.value(0).toLongLong();
-    r.bloco.cro = q.value(1).toLongLong();
-    r.bloco.caixa = q.value(2).toString();
-    r.bloco.modecf = q.value(3).toString();
-    const sintegra::ValoresReducaoZ z = sintegra::ValoresReducao(q.value(4), q.value(5));
-    q.finish();
-    r.gt = z.gtCentavos;
-    r.vendaBruta = z.vendaBrutaCentavos;
-    r.gtAnterior = r.gt - r.vendaBruta;
-    QSqlQuery& t = c_.select(QStringLiteral("SELECT TOTALIZADORPARCIAL, VALORACUMULADO FROM R03 WHERE NUMERODEFABRICACAO = ? "
-                                            "AND CRZ = ? ORDER BY TOTALIZADORPARCIAL"),
-                             {cupom.serie, r.bloco.crz});
-    while (t.next()) {
-        const QString tot = t.value(0).toString().trimmed();
-        if (tot.startsWith(QLatin1Char('D')))
-            r.descontos = moedaDe(t.value(1));
-        else if (tot.startsWith(QLatin1Char('C')))
-            r.cancelamentos = moedaDe(t.value(1));
-    }
-    t.finish();
-    r.novo = true;
-    reducao_ = r;
+    reducao_ = r.value();
+    reducao_.serie = cupom.serie;
+    reducao_.data = cupom.DATA;
+    reducao_.novo = true;
 }
 
-// The products of the day's items in two statements (by product code and by ISBN),
-// with the same rule as one lookup: a code found exactly once.
-void EscritaCupons::produtosDoDia(const CupomAlterdata& cupom)
+// The products of the period's coupon items in two statements (by product code and
+// by ISBN), with the rule of one lookup: a code found exactly once.
+void EscritaCupons::leProdutos()
 {
     QHash<QString, QPair<int, ProdutoCupom>> achados;
     const struct {
@@ -205,12 +307,15 @@ void EscritaCupons::produtosDoDia(const CupomAlterdata& cupom)
         const char* condicao;
     } buscas[] = {{"L.NBOOK", "<= 6"}, {"L.ISBN1", "> 6"}};
     for (const auto& b : buscas) {
-        QSqlQuery& q = c_.select(
+        QVariantList valores;
+        const QString sql =
             QStringLiteral("SELECT X.COD, L.ISBN1, T.CLASSFISC, T.NOME, T.CSTIPIS, T.CSTPIS, T.CSTCOFINS FROM (SELECT DISTINCT "
-                           "TRIM(CODIGO) AS COD FROM R05 WHERE NUMERODEFABRICACAO = ? AND DATA = ? AND LENGTH(TRIM(CODIGO)) %1) X "
-                           "JOIN LIVROS L ON %2 = X.COD JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD")
-                .arg(QLatin1String(b.condicao), QLatin1String(b.coluna)),
-            {cupom.serie, cupom.DATA});
+                           "TRIM(I.CODIGO) AS COD")
+            + itensDosCupons(e_, valores)
+            + QStringLiteral(" WHERE LENGTH(TRIM(I.CODIGO)) %1) X JOIN LIVROS L ON %2 = X.COD "
+                             "JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD")
+                  .arg(QLatin1String(b.condicao), QLatin1String(b.coluna));
+        QSqlQuery& q = c_.select(sql, valores);
         while (q.next()) {
             auto& a = achados[q.value(0).toString()];
             ++a.first;
@@ -224,43 +329,15 @@ void EscritaCupons::produtosDoDia(const CupomAlterdata& cupom)
         }
         q.finish();
     }
-    for (const QList<ItemCupom>& itens : std::as_const(itensDoDia_))
-        for (const ItemCupom& i : itens) {
-            const QString cod = i.CODIGO.trimmed();
-            if (produtos_.contains(cod))
-                continue;
-            const auto a = achados.constFind(cod);
-            produtos_.insert(cod, a != achados.constEnd() && a->first == 1 ? a->second : ProdutoCupom());
-        }
+    for (auto a = achados.constBegin(); a != achados.constEnd(); ++a)
+        if (a->first == 1)
+            produtos_.insert(a.key(), a->second);
 }
 
-const ProdutoCupom& EscritaCupons::produto(const QString& codigo)
+const ProdutoCupom& EscritaCupons::produto(const QString& codigo) const
 {
-    const QString cod = codigo.trimmed();
-    auto i = produtos_.find(cod);
-    if (i != produtos_.end())
-        return i.value();
-    ProdutoCupom p;
-    const QString coluna = cod.size() <= 6 ? QStringLiteral("L.NBOOK") : QStringLiteral("L.ISBN1");
-    QSqlQuery& q = c_.select(QStringLiteral("SELECT L.ISBN1, T.CLASSFISC, T.NOME, T.CSTIPIS, T.CSTPIS, T.CSTCOFINS FROM LIVROS L "
-                                            "JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD WHERE ")
-                                 + coluna + QStringLiteral(" = ?"),
-                             {cod});
-    int linhas = 0;
-    while (q.next() && ++linhas < 2) {
-        p.isbn = q.value(0).toString().trimmed();
-        p.classfisc = q.value(1).toString().trimmed();
-        p.nome = q.value(2).toString();
-        p.cstipis = q.value(3).toString();
-        p.cstpis = q.value(4).toString();
-        p.cstcofins = q.value(5).toString();
-    }
-    q.finish();
-    if (linhas == 1)
-        p.ncm = p.classfisc;
-    else
-        p = ProdutoCupom();
-    return produtos_.insert(cod, p).value();
+    const auto i = produtos_.constFind(codigo.trimmed());
+    return i == produtos_.constEnd() ? semProduto_ : i.value();
 }
 
 bool EscritaCupons::escreve(const CupomAlterdata& cupom)
@@ -509,7 +586,7 @@ QStringList ChecaReducoesCupons(db::Connection& conexao, const EstadoExportacao&
 QStringList CuponsAlterdata(db::Connection& conexao, EstadoExportacao& estado, SaidaAlterdata& saida,
                             const QList<CupomAlterdata>& cupons, int& posicao, int maximo)
 {
-    EscritaCupons escrita(conexao, estado, saida);
+    EscritaCupons escrita(conexao, estado, saida, cupons);
     QStringList semRateio;
     for (const CupomAlterdata& c : cupons) {
         const QString numero = QString::number(c.NF).rightJustified(6, QLatin1Char('0'));

@@ -75,9 +75,13 @@ QStringList NotasDoPeriodo::partesFaltando() const
     return faltam;
 }
 
-NotasDoPeriodo LeNotasDoPeriodo(db::Connection& conexao, const EstadoExportacao& estado, const FiltroNotas& filtro)
+namespace {
+
+// The documents of the period united with the voided numbers, without parties: the
+// columns NPED, DTEMISSAO, DTCAD, NF, SERIE, ES, CLIFORN, TIPOCF, CODFISCAL, NATOP,
+// NOSSANF, XML, TIPO; its values appended to `valores`.
+QString documentosDoPeriodo(const EstadoExportacao& estado, const FiltroNotas& filtro, QVariantList& valores)
 {
-    QVariantList valores;
     QString sql = QStringLiteral(
         "SELECT N.NPED, N.DTEMISSAO, N.DTCAD, N.NF, N.SERIE, N.ES, N.CLIFORN, N.TIPOCF, N.CODFISCAL, N.NATOP, "
         "CASE WHEN N.NOSSANF THEN 1 ELSE 0 END AS NOSSANF, N.XML, N.TPNF AS TIPO FROM NFISCAL N");
@@ -116,6 +120,23 @@ NotasDoPeriodo LeNotasDoPeriodo(db::Connection& conexao, const EstadoExportacao&
         sql += QStringLiteral(" AND U.FILIAL = ?");
         valores << estado.filial;
     }
+    return sql;
+}
+
+// The file's order of the documents (`x` the table's alias with its dot); the columns
+// after the first three only make it total, so that the item reading meets the
+// documents in the same order.
+QString ordemDocumentos(const char* x)
+{
+    return QStringLiteral("%1DTEMISSAO, %1NOSSANF, %1NF, %1SERIE, %1CLIFORN, %1TIPO, %1ES, %1NPED").arg(QLatin1String(x));
+}
+
+} // namespace
+
+NotasDoPeriodo LeNotasDoPeriodo(db::Connection& conexao, const EstadoExportacao& estado, const FiltroNotas& filtro)
+{
+    QVariantList valores;
+    QString sql = documentosDoPeriodo(estado, filtro, valores);
     // Each party is read with its documents, by the type letter its document gives.
     const QString colunasParte = QStringLiteral(
         "P.CODIGO, P.CGC, P.RAZSOCIAL, P.NOME, P.ENDERECO, P.NUM, P.COMPLEMENTO, P.BAIRRO, P.CIDADE, P.CEP, P.ESTADO, "
@@ -123,9 +144,11 @@ NotasDoPeriodo LeNotasDoPeriodo(db::Connection& conexao, const EstadoExportacao&
     sql = QStringLiteral("SELECT X.*, ") + colunasParte + QStringLiteral(" FROM (") + sql
         + QStringLiteral(") X LEFT JOIN CLIFORN P ON P.CODIGO = X.CLIFORN AND P.TIPO = CASE WHEN X.TIPOCF IN ('CL', 'C') "
                          "THEN 'C' WHEN X.TIPOCF IN ('FF', 'F') THEN 'F' ELSE 'X' END "
-                         "LEFT JOIN PAISES PA ON PA.CODIGO = P.PAIS ORDER BY X.DTEMISSAO, X.NOSSANF, X.NF");
+                         "LEFT JOIN PAISES PA ON PA.CODIGO = P.PAIS ORDER BY ")
+        + ordemDocumentos("X.");
 
     NotasDoPeriodo r;
+    r.filtro = filtro;
     QSqlQuery& q = conexao.select(sql, valores);
     while (q.next()) {
         NotaContabil n;
@@ -171,45 +194,115 @@ qint64 ItemContabil::centesimosICMS() const
     return std::llround(ALIQICMS * 100.0);
 }
 
-QList<ItemContabil> ItensDaNota(db::Connection& conexao, const EstadoExportacao& estado, const NotaContabil& nota,
-                                bool direcaoSempre)
+namespace {
+
+// A document as the item reading and the list name it.
+QString chaveDocumento(qint64 nped, const QDate& emissao, qint64 nf, const QString& serie, const QString& cliforn,
+                       const QString& tipo, const QString& es)
 {
-    // The item table comes from the closed list, never from the data.
-    QString tabela;
-    for (const char* t : {"MOVCLI", "MOVFOR", "MOVFIL"})
-        if (nota.tabela == QLatin1String(t))
-            tabela = nota.tabela;
-    if (tabela.isEmpty())
-        return {};
-    QString sql = QStringLiteral(
-                      "SELECT I.CFOP, I.CST, I.TPPROD, C.ES, C.FPG, I.NBOOK, I.NCM, I.UN, I.CSTIPI, I.CSTPIS, I.CSTCOFINS, "
-                      "L.TITLE, L.ISBN1, I.ALIQICMS, I.ALIQIPI, I.MVA, I.ALIQICMSST, I.QTDE, I.PRLISTA, I.PRUNIT, "
-                      "I.BASEICMS, I.BASEICMSST, I.VICMS, I.VST, I.BASEIPI, I.VIPI, I.VFRETE, I.VSEG, I.VOUTRO, L.NBOOK, T.UN, T.CLASSFISC, "
-                      "T.CSTPIS, T.CSTCOFINS, T.CSTIPIS, T.CSTIPIE, T.CODIGO, T.NOME, T.ICMS, L.DTCAD FROM ")
-        + tabela
-        + QStringLiteral(" I JOIN CTR C ON C.NPED = I.NPED LEFT JOIN LIVROS L ON L.NBOOK = I.NBOOK "
-                         "LEFT JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD "
-                         "WHERE C.NF = ? AND C.SERIE = ? AND C.CLIFORN = ? AND C.TPNF = ?");
-    QVariantList valores{nota.NF, nota.SERIE, nota.CLIFORN, nota.tipo};
-    const bool cancelada = nota.ES == QLatin1String("C");
-    if (direcaoSempre || !cancelada) {
-        sql += QStringLiteral(" AND C.ES = ?");
-        valores << nota.ES;
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+        .arg(QString::number(nped), emissao.toString(Qt::ISODate), QString::number(nf), serie, cliforn, tipo, es);
+}
+
+QString chaveDocumento(const NotaContabil& n)
+{
+    return chaveDocumento(n.NPED, n.DTEMISSAO, n.NF, n.SERIE, n.CLIFORN, n.tipo, n.ES);
+}
+
+// The item tables, in the closed list.
+const char* const kTabelasItens[] = {"MOVCLI", "MOVFOR", "MOVFIL"};
+
+// Texts as the tables compare them: without regard to case.
+bool mesmoTexto(const QVariant& coluna, const QString& valor)
+{
+    return !coluna.isNull() && coluna.toString().compare(valor, Qt::CaseInsensitive) == 0;
+}
+
+// The columns before an item's own: the document's key in the list's order.
+constexpr int kColunasChave = 8;
+
+} // namespace
+
+ItensDoPeriodo::ItensDoPeriodo(db::Connection& conexao, const EstadoExportacao& estado, const NotasDoPeriodo& notas,
+                               const QStringList& tipos, bool direcaoSempre)
+    : c_(conexao), e_(estado), notas_(notas), tipos_(tipos), direcaoSempre_(direcaoSempre)
+{
+    for (int i = 0; i < notas.notas.size(); ++i) {
+        const QString chave = chaveDocumento(notas.notas.at(i));
+        if (!posicoes_.contains(chave))
+            posicoes_.insert(chave, i);
     }
-    if (cancelada)
-        sql += QStringLiteral(" AND C.BX = '0'");
-    if (!estado.filial.isEmpty()) {
-        sql += QStringLiteral(" AND C.FILIAL = ?");
-        valores << estado.filial;
+}
+
+ItensDoPeriodo::~ItensDoPeriodo()
+{
+    termina();
+}
+
+void ItensDoPeriodo::termina()
+{
+    if (q_)
+        q_->finish();
+    q_ = nullptr;
+    posicaoLida_ = -1;
+}
+
+const QList<ItemContabil>& ItensDoPeriodo::itensDe(const NotaContabil& nota)
+{
+    const int posicao = posicoes_.value(chaveDocumento(nota), -1);
+    // The same document twice in a row (a party found twice) has the same items.
+    if (posicao == ultimaPosicao_)
+        return itens_;
+    itens_.clear();
+    ultimaPosicao_ = posicao;
+    if (posicao < 0 || !tipos_.contains(nota.tipo))
+        return itens_;
+    if (!aberta_) {
+        // The first document asked opens the reading. The operation headers are joined
+        // by number and series alone, and the party, kind, direction and table compared
+        // as the rows come: PostgreSQL takes the conditions on one document for
+        // independent ones, plans for a row or two, and would read every product by
+        // its index.
+        aberta_ = true;
+        QVariantList valores;
+        QStringList partes;
+        for (const char* tabela : kTabelasItens) {
+            QString sql = QStringLiteral(
+                              "SELECT X.DTEMISSAO, X.NOSSANF, X.NF, X.SERIE, X.CLIFORN, X.TIPO, X.ES, X.NPED, "
+                              "I.CFOP, I.CST, I.TPPROD, C.ES, C.FPG, I.NBOOK, I.NCM, I.UN, I.CSTIPI, I.CSTPIS, I.CSTCOFINS, "
+                              "L.TITLE, L.ISBN1, I.ALIQICMS, I.ALIQIPI, I.MVA, I.ALIQICMSST, I.QTDE, I.PRLISTA, I.PRUNIT, "
+                              "I.BASEICMS, I.BASEICMSST, I.VICMS, I.VST, I.BASEIPI, I.VIPI, I.VFRETE, I.VSEG, I.VOUTRO, "
+                              "L.NBOOK, T.UN, T.CLASSFISC, T.CSTPIS, T.CSTCOFINS, T.CSTIPIS, T.CSTIPIE, T.CODIGO, T.NOME, "
+                              "T.ICMS, L.DTCAD, I.NREG, '%1', C.CLIFORN, C.TPNF, C.BX, X.POSICAO FROM (SELECT D.*, "
+                              "ROW_NUMBER() OVER (ORDER BY %2) AS POSICAO FROM (")
+                              .arg(QLatin1String(tabela), ordemDocumentos("D."))
+                + documentosDoPeriodo(e_, notas_.filtro, valores)
+                // The period's documents first (SQLite keeps the order of a CROSS JOIN):
+                // the operation headers and items of other periods are never read.
+                + QStringLiteral(") D) X CROSS JOIN CTR C");
+            // The table's name comes from the closed list, never from the data.
+            sql += QStringLiteral(" JOIN %1 I ON I.NPED = C.NPED LEFT JOIN LIVROS L ON L.NBOOK = I.NBOOK "
+                                  "LEFT JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD WHERE C.NF = X.NF AND C.SERIE = X.SERIE")
+                       .arg(QLatin1String(tabela));
+            if (!e_.filial.isEmpty()) {
+                sql += QStringLiteral(" AND C.FILIAL = ?");
+                valores << e_.filial;
+            }
+            partes << sql;
+        }
+        // Each document's place in the list, numbered alike in the three parts, orders
+        // the items by one number before their CFOP, CST, rate and NREG.
+        q_ = &c_.select(partes.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 54, 9, 10, 22, 49"), valores);
+        proxima();
     }
-    sql += QStringLiteral(" ORDER BY I.CFOP, I.CST, I.ALIQICMS, I.NREG");
-    QList<ItemContabil> itens;
-    QSqlQuery& q = conexao.select(sql, valores);
-    while (q.next()) {
+    while (q_ && posicaoLida_ < posicao)
+        proxima();
+    while (q_ && posicaoLida_ == posicao) {
+        const QSqlQuery& q = *q_;
         ItemContabil i;
         QString* textos[] = {&i.CFOP, &i.CST, &i.TPPROD, &i.ES, &i.FPG, &i.NBOOK, &i.NCM, &i.UN, &i.CSTIPI, &i.CSTPIS,
                              &i.CSTCOFINS, &i.TITLE, &i.ISBN1};
-        int c = 0;
+        int c = kColunasChave;
         for (QString* t : textos)
             *t = texto(q, c++).trimmed();
         double* taxas[] = {&i.ALIQICMS, &i.ALIQIPI, &i.MVA, &i.ALIQICMSST};
@@ -229,10 +322,39 @@ QList<ItemContabil> ItensDaNota(db::Connection& conexao, const EstadoExportacao&
             *t = texto(q, c++);
         p.ICMS = q.value(c++);
         p.DTCAD = q.value(c).toDate();
-        itens << i;
+        itens_ << i;
+        proxima();
     }
-    q.finish();
-    return itens;
+    return itens_;
+}
+
+void ItensDoPeriodo::proxima()
+{
+    while (q_ && q_->next()) {
+        const QSqlQuery& q = *q_;
+        const int posicao = posicoes_.value(chaveDocumento(q.value(7).toLongLong(), q.value(0).toDate(), q.value(2).toLongLong(),
+                                                           texto(q, 3), texto(q, 4), texto(q, 5).trimmed(),
+                                                           texto(q, 6).trimmed()),
+                                            -1);
+        if (posicao < 0)
+            continue;
+        // The document's own item table, operation header of its party and kind, its
+        // direction or, cancelled, the operation that went through.
+        const NotaContabil& n = notas_.notas.at(posicao);
+        const bool cancelada = n.ES == QLatin1String("C");
+        if (!tipos_.contains(n.tipo) || q.value(49).toString() != n.tabela || !mesmoTexto(q.value(50), n.CLIFORN)
+            || !mesmoTexto(q.value(51), n.tipo) || ((direcaoSempre_ || !cancelada) && !mesmoTexto(q.value(11), n.ES))
+            || (cancelada && q.value(52).toString() != QLatin1String("0")))
+            continue;
+        // A document listed twice (two rows differing outside its key) meets its items twice.
+        if (posicao != posicaoLida_)
+            lidos_.clear();
+        posicaoLida_ = posicao;
+        if (!lidos_.insert(q.value(49).toString() + QLatin1Char('|') + q.value(48).toString()).second)
+            continue;
+        return;
+    }
+    termina();
 }
 
 void SomasContabeis::soma(const ItemContabil& i, bool comST)

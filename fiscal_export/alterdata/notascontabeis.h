@@ -12,6 +12,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <set>
+
+class QSqlQuery;
 
 namespace nvx::db {
 class Connection;
@@ -77,6 +80,7 @@ struct FiltroNotas {
 // and code). Every value is bound.
 struct NotasDoPeriodo {
     QList<NotaContabil> notas;
+    FiltroNotas filtro;
     QHash<QString, ParteContabil> partes;
 
     const ParteContabil* parteDe(const NotaContabil& n) const;
@@ -113,12 +117,47 @@ struct ItemContabil {
     qint64 centesimosICMS() const;
 };
 
-// The item rows of a document: the rows of its item table (the closed list) whose
-// operation header has its number, series, party and kind, the direction or, for a
-// cancelled document, `BX` "0", and the branch; ordered by CFOP, CST, ICMS rate and
-// `NREG`. `direcaoSempre` keeps the direction condition for a cancelled document too.
-QList<ItemContabil> ItensDaNota(db::Connection& conexao, const EstadoExportacao& estado, const NotaContabil& nota,
-                                bool direcaoSempre);
+// The item rows of the period's documents, read in one statement over the three item
+// tables (the closed list) in the documents' order and handed out document by
+// document as the writer meets them. A document's rows are those of its party's item
+// table whose operation header has its number, series, party and kind, the direction
+// or, for a cancelled document, `BX` "0", and the branch; ordered by CFOP, CST, ICMS
+// rate and `NREG`. `direcaoSempre` keeps the direction condition for a cancelled
+// document too; only documents of the kinds `tipos` have items read. While the
+// reading is open no other statement may run on the connection (PostgreSQL would
+// lose its rows): the writer asks for every document's items in the list's order,
+// then calls termina().
+class ItensDoPeriodo {
+public:
+    ItensDoPeriodo(db::Connection& conexao, const EstadoExportacao& estado, const NotasDoPeriodo& notas,
+                   const QStringList& tipos, bool direcaoSempre);
+    ~ItensDoPeriodo();
+    ItensDoPeriodo(const ItensDoPeriodo&) = delete;
+    ItensDoPeriodo& operator=(const ItensDoPeriodo&) = delete;
+
+    // The items of `nota`, a document of the list, asked in the list's order.
+    const QList<ItemContabil>& itensDe(const NotaContabil& nota);
+    // Ends the reading: the connection is free for other statements.
+    void termina();
+
+private:
+    void proxima();
+
+    db::Connection& c_;
+    const EstadoExportacao& e_;
+    const NotasDoPeriodo& notas_;
+    QStringList tipos_;
+    bool direcaoSempre_;
+    QSqlQuery* q_ = nullptr;
+    bool aberta_ = false;
+    QHash<QString, int> posicoes_;
+    // The row read ahead: the position of its document (-1 when none is left).
+    int posicaoLida_ = -1;
+    int ultimaPosicao_ = -2;
+    // The item rows (table and NREG) of the document read ahead.
+    std::set<QString> lidos_;
+    QList<ItemContabil> itens_;
+};
 
 // The sums of a group of items as both books take them.
 struct SomasContabeis {

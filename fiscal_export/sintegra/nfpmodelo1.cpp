@@ -252,9 +252,12 @@ void EscritorNFP::abreItens()
         valores << filtroValores_;
         if (!e_.filial.isEmpty())
             valores << e_.filial;
+        // The operation's number and party are compared as the rows come: in the join
+        // PostgreSQL would take them for conditions apart from the key and expect one
+        // row, and read every product by its index.
         return QStringLiteral("SELECT N.DTEMISSAO, N.NF, N.NPED, 1 AS PASSO, M.NREG AS ORDEM, M.NBOOK AS CODIGO, "
-                              "L.TITLE AS DESCRICAO, M.QTDE, M.PRUNIT AS PRECO FROM NFISCAL N "
-                              "JOIN CTR C ON C.NPED = N.NPED AND C.NF = N.NF AND C.CLIFORN = N.CLIFORN "
+                              "L.TITLE AS DESCRICAO, M.QTDE, M.PRUNIT AS PRECO, C.NF AS NFOP, C.CLIFORN AS PARTEOP, "
+                              "N.CLIFORN FROM NFISCAL N JOIN CTR C ON C.NPED = N.NPED "
                               "JOIN %1 M ON M.NPED = C.NPED LEFT JOIN LIVROS L ON L.NBOOK = M.NBOOK WHERE %2 "
                               "AND N.TIPOCF IN (%3) AND C.TPNF IN ('NF', 'NE') AND M.QTDE > 0")
                    .arg(QLatin1String(tabela), filtro_, QLatin1String(tipos))
@@ -264,7 +267,8 @@ void EscritorNFP::abreItens()
     valores << filtroValores_;
     if (!e_.filial.isEmpty())
         valores << e_.filial;
-    sql += QStringLiteral(" UNION ALL SELECT N.DTEMISSAO, N.NF, N.NPED, 2, O.NREG, O.CODIGO, O.DESCRICAO, O.QTDE, O.DESCN "
+    sql += QStringLiteral(" UNION ALL SELECT N.DTEMISSAO, N.NF, N.NPED, 2, O.NREG, O.CODIGO, O.DESCRICAO, O.QTDE, O.DESCN, "
+                          "N.NF, N.CLIFORN, N.CLIFORN "
                           "FROM OUTNF O JOIN NFISCAL N ON O.NF = N.NF AND O.CLIFORN = N.CLIFORN "
                           "AND (O.TPNF = N.TPNF OR COALESCE(O.TPNF, '') = '') WHERE ")
         + filtro_
@@ -309,6 +313,12 @@ Currency EscritorNFP::itens(const DocumentoNFP& d)
     while (temItem_ && antes(q.value(0).toDate(), q.value(1).toLongLong(), q.value(2).toLongLong(), d))
         temItem_ = q.next();
     while (temItem_ && q.value(2).toLongLong() == d.nped) {
+        // An operation row of another number or party than its invoice's is none of its items.
+        if (q.value(9).toLongLong() != q.value(1).toLongLong()
+            || q.value(10).toString().compare(q.value(11).toString(), Qt::CaseInsensitive) != 0) {
+            temItem_ = q.next();
+            continue;
+        }
         const Currency qtde = moedaDe(q.value(7));
         const Currency preco = moedaDe(q.value(8));
         const Currency total = Currency::fromRaw(centavosArredondados(produto(qtde, preco)) * 100);

@@ -41,6 +41,9 @@ const char* const kMensagensCriacao[kArquivos] = {
     "Ocorreu um erro na criação do arquivo de Clientes Pessoa Física. Verifique.",
 };
 
+// The kinds both books take.
+const QStringList kTiposLivros{QStringLiteral("NE"), QStringLiteral("NC"), QStringLiteral("NF")};
+
 // A file that could not be written: its creation message.
 struct FalhaArquivo : std::runtime_error {
     explicit FalhaArquivo(int a) : std::runtime_error("supersoft"), arquivo(a) {}
@@ -229,6 +232,7 @@ void EscritaSupersoft::IncluiProd(const contabil::ProdutoContabil& p)
 void EscritaSupersoft::entradas(const contabil::NotasDoPeriodo& notas)
 {
     partes_.clear();
+    contabil::ItensDoPeriodo leitor(c_, e_, notas, kTiposLivros, false);
     const int maximo = int(notas.notas.size());
     e_.informa(QStringLiteral("Livro de Notas de Entrada"), 0, 0, maximo);
     int posicao = 0;
@@ -253,7 +257,7 @@ void EscritaSupersoft::entradas(const contabil::NotasDoPeriodo& notas)
         const bool cliente = n.tipoCli == QLatin1String("C");
         const bool contribuinte = p->contribuinte();
         const QString documento = doc(*p);
-        const QList<ItemContabil> itens = contabil::ItensDaNota(c_, e_, n, false);
+        const QList<ItemContabil>& itens = leitor.itensDe(n);
         const QString pag = pagamento(itens);
         for (qsizetype inicio = 0; inicio < itens.size();) {
             const QString cfop = itens.at(inicio).CFOP;
@@ -304,6 +308,7 @@ void EscritaSupersoft::entradas(const contabil::NotasDoPeriodo& notas)
 void EscritaSupersoft::saidas(const contabil::NotasDoPeriodo& notas)
 {
     partes_.clear();
+    contabil::ItensDoPeriodo leitor(c_, e_, notas, kTiposLivros, false);
     const int maximo = int(notas.notas.size());
     e_.informa(QStringLiteral("Livro de Notas de Saida"), 0, 0, maximo);
     int posicao = 0;
@@ -341,7 +346,7 @@ void EscritaSupersoft::saidas(const contabil::NotasDoPeriodo& notas)
             continue;
         const bool cliente = n.tipoCli == QLatin1String("C");
         const bool contribuinte = p->contribuinte();
-        const QList<ItemContabil> itens = contabil::ItensDaNota(c_, e_, n, false);
+        const QList<ItemContabil>& itens = leitor.itensDe(n);
         const QString pag = pagamento(itens);
         for (qsizetype inicio = 0; inicio < itens.size();) {
             const QString cfop = itens.at(inicio).CFOP;
@@ -376,7 +381,7 @@ contabil::NotasDoPeriodo livro(db::Connection& c, const EstadoExportacao& e, con
 {
     contabil::FiltroNotas f;
     f.esNota = QString::fromLatin1(es);
-    f.tipos = QStringList{QStringLiteral("NE"), QStringLiteral("NC"), QStringLiteral("NF")};
+    f.tipos = kTiposLivros;
     return contabil::LeNotasDoPeriodo(c, e, f);
 }
 

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QMap>
 #include <gtest/gtest.h>
 
 using nvx::Currency;
@@ -238,6 +239,23 @@ TEST_P(AlterdataTest, CouponsSplitByTotaliserWithTheDiscountSharedAndTheReductio
     EXPECT_EQ(campo(c010[3], 822, 14), "00000000001667");
     EXPECT_EQ(campo(c010[2], 4, 8) + "|" + campo(c010[2], 120, 14).trimmed() + "|", "39264000||");
     EXPECT_EQ(campo(c010[5], 477, 6), "001234");
+}
+
+// A coupon's items are those of its day; a coupon without items on its day takes
+// those of its number on another day.
+TEST_P(AlterdataTest, ACouponsItemsDatedOnAnotherDayAreStillItsOwn)
+{
+    exec("UPDATE R05 SET DATA = '2026-12-04' WHERE NF = 1234");
+    exec("INSERT INTO R05 (FILIAL, NPED, NITEM, NUMERODEFABRICACAO, NF, DATA, CODIGO, DESCRICAO, UNIDADE, QTDE, VLUNIT, "
+         "VLVENDA, DESCITEM, TOTALIZADORPARCIAL, CANC) VALUES ('001', 99, 1, 'BE050000000000000001', 101, '2026-11-20', "
+         "'000013', 'MEMORIAS POSTUMAS', 'UN', 1, 20, 20, 0, '01T1800', 'N')");
+    ASSERT_TRUE(geraAlterdata(2, 2));
+    EXPECT_EQ(ConfereAlterdata(linhas_), QStringList());
+    QMap<QString, QStringList> porCupom;
+    for (const QString& r : registros("010"))
+        porCupom[campo(r, 477, 6)] << campo(r, 106, 6);
+    EXPECT_EQ(porCupom.value("001234"), QStringList({"000011"}));
+    EXPECT_EQ(porCupom.value("000101"), QStringList({"000012"}));
 }
 
 TEST_P(AlterdataTest, WhatTheLayoutCannotHoldIsFoundBeforeAnyFileIsKept)

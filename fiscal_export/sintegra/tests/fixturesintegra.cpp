@@ -88,6 +88,35 @@ void FixtureSintegra::SetUp()
     exec(cupom, {1, 3, ecf1, 100, "2026-12-05", "000010", "PEQUENO PRINCIPE", "UN", 1.0, 2.0, "Can-T", "S"});
     exec(cupom, {2, 1, ecf2, 50, "2026-12-06", "XYZ", "CANETA AZUL", "", 1.5, 15.0, "F1", "N"});
     exec(cupom, {3, 1, ecf2, 51, "2026-12-07", "000010", "PEQUENO PRINCIPE", "UN", 1.0, 9.0, "01T1800", "N"});
+    // A busier day on each printer: 55 more items over three coupons, the codes and the
+    // totalisers (two rates, substitution, exempt, cancelled) taken in turn.
+    exec("INSERT INTO R04 (FILIAL, NPED, NUMERODEFABRICACAO, NF, DATA, VLPED, CANC) VALUES "
+         "('001', 4, 'BE050000000000000001', 101, '2026-12-05', 200, 'N'), "
+         "('001', 5, 'BE050000000000000001', 102, '2026-12-05', 150, 'N'), "
+         "('001', 6, 'BE050000000000000002', 52, '2026-12-06', 200, 'N')");
+    const struct {
+        const char* codigo;
+        const char* descricao;
+        const char* unidade;
+    } produtos[] = {{"000010", "PEQUENO PRINCIPE", "UN"}, {"9788535902775", "AGENDA 2027", "CX"}, {"XYZ", "CANETA AZUL", ""},
+                    {"000011", "DICIONARIO", "PC"}};
+    const char* totalizadores[] = {"01T1800", "F1", "02T0700", "I1", "Can-T"};
+    const struct {
+        int nped, nf, itens;
+        const char* ecf;
+        const char* data;
+    } cupons[] = {{4, 101, 20, "BE050000000000000001", "2026-12-05"},
+                  {5, 102, 15, "BE050000000000000001", "2026-12-05"},
+                  {6, 52, 20, "BE050000000000000002", "2026-12-06"}};
+    int k = 0;
+    for (const auto& c : cupons)
+        for (int n = 1; n <= c.itens; ++n, ++k) {
+            const auto& p = produtos[k % 4];
+            const QString totalizador = QString::fromLatin1(totalizadores[k % 5]);
+            const int qtde = 1 + k % 3;
+            exec(cupom, {c.nped, n, c.ecf, c.nf, c.data, p.codigo, p.descricao, p.unidade, qtde, qtde * (5 + k % 7),
+                         totalizador, totalizador == "Can-T" ? "S" : "N"});
+        }
 }
 
 bool FixtureSintegra::gera(EstadoExportacao& e)

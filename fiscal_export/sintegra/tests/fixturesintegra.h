@@ -1,7 +1,7 @@
 #pragma once
 // The small period of the Sintegra and NFP tests: a December with invoices in and
 // out, a cancelled one, one with IPI and ST, consumer notes of two days, two printers
-// with their reductions and coupons, the year-end inventory and the products.
+// with their reductions and 60 coupon items, the year-end inventory and the products.
 #include "core/testing/sistematest.h"
 #include "platform/testing/scriptedui.h"
 

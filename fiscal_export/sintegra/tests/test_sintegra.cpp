@@ -171,6 +171,34 @@ TEST_P(SintegraTest, DecemberByteForByte)
     EXPECT_EQ(campo(r54[2], 32, 3), "040");
 }
 
+// A customer abroad: records 50 and 54 carry fourteen zeros for its CNPJ, its state
+// registration as its digits (none here: blanks) and "EX" as its state.
+TEST_P(SintegraTest, APartyAbroadHasZerosForItsCNPJAndEXForItsState)
+{
+    exec("INSERT INTO CLIFORN (CODIGO, TIPO, NOME, RAZSOCIAL, FJ, CGC, INSCR, ESTADO, ENDERECO, BAIRRO, CIDADE) VALUES "
+         "('C00009', 'C', 'BOOKS INC', 'BOOKS INC', 'J', '123456789', '', 'EX', '5TH AVENUE', 'MANHATTAN', 'NEW YORK')");
+    exec("INSERT INTO NFISCAL (NPED, NF, SERIE, ES, CLIFORN, TIPOCF, TPNF, UF, DTEMISSAO, DTCAD, NOSSANF, FILIAL, NATOP, "
+         "CODFISCAL, VLCONTABIL, VLFRETE, VLSEG, VLACESS, FRETECTA, STATUSNF) VALUES (7, 1300, '1', 'S', 'C00009', 'CL', "
+         "'NE', '', '2026-12-15', '2026-12-15', ?, '001', 'EXPORTACAO', '7102', 20, 0, 0, 0, '1', 0)",
+         {true});
+    exec("INSERT INTO CTR (NPED, NF, SERIE, ES, CLIFORN, TPNF, FILIAL, OP) VALUES (7, 1300, '1', 'S', 'C00009', 'NE', '001', '2')");
+    exec("INSERT INTO MOVCLI (NPED, NBOOK, UN, QTDE, PRLISTA, PRUNIT, VLVENDA, CFOP, ALIQICMS, BASEICMS, VICMS, BASEIPI, VIPI, "
+         "BASEICMSST, VST, ORIG, CST, VFRETE, VSEG, VOUTRO) VALUES (7, '000010', 'UN', 2, 10, 10, 20, '7102', 0, 0, 0, 0, 0, "
+         "0, 0, '0', '41', 0, 0, 0)");
+    ASSERT_TRUE(gera("SINTEGRA", QDate(2026, 12, 1), QDate(2026, 12, 31))) << ui_.texts().join("|").toStdString();
+    EXPECT_EQ(ui_.texts(), QStringList());
+    EXPECT_EQ(confereSintegra(conteudo_), QStringList());
+    QStringList daNota;
+    for (const QString& r : linhas(conteudo_))
+        if ((r.startsWith("50") && r.mid(45, 6) == "001300") || (r.startsWith("54") && r.mid(21, 6) == "001300"))
+            daNota << r;
+    const QString zeros(14, '0');
+    EXPECT_EQ(daNota, QStringList({"50" + zeros + QString(14, ' ') + "20261215EX551  0013007102P" + "0000000002000"
+                                       + "0000000000000" + "0000000000000" + "0000000002000" + "0000000000000" + "0000N",
+                                   "54" + zeros + "551  0013007102041001000010        " + "00000002000" + "000000002000"
+                                       + "000000000000" + "000000000000" + "000000000000" + "000000000000" + "0000"}));
+}
+
 // A printer of the branch without a reduction in the period has its items in 60R only.
 TEST_P(SintegraTest, APrinterWithoutReductionsHasOnlyItsSummary)
 {
@@ -180,7 +208,7 @@ TEST_P(SintegraTest, APrinterWithoutReductionsHasOnlyItsSummary)
          "'F1', 'N')");
     ASSERT_TRUE(gera("SINTEGRA", QDate(2026, 12, 1), QDate(2026, 12, 31)));
     EXPECT_EQ(tipo("60M").size(), 2);
-    EXPECT_EQ(tipo("60R").size(), 6);
+    EXPECT_EQ(tipo("60R").size(), 41);
     EXPECT_EQ(tipo("60R").last(), QString("60R122026000011        ") + "0000000002000" + "0000000000000800"
                                     + "0000000000000800" + "F   " + QString(54, ' '));
     EXPECT_EQ(confereSintegra(conteudo_), QStringList());
@@ -192,12 +220,15 @@ TEST_P(SintegraTest, APrinterWithoutReductionsHasOnlyItsSummary)
     exec("INSERT INTO R03 (NUMERODEFABRICACAO, FILIAL, CRZ, TOTALIZADORPARCIAL, DATA, VALORACUMULADO) VALUES "
          "('BE050000000000000002', '001', 21, '01T1800', '2026-12-07', 9)");
     ASSERT_TRUE(gera("SINTEGRA", QDate(2026, 12, 1), QDate(2026, 12, 31)));
+    // The record types of the second printer by day, each run of one type once.
     QStringList segunda;
     for (const QString& r : linhas(conteudo_))
-        if (r.startsWith("60") && r.mid(11, 20) == "BE050000000000000002")
-            segunda << r.left(11) + " " + r.mid(31, 4);
-    EXPECT_EQ(segunda, QStringList({"60M20261206 0012", "60A20261206 F   ", "60D20261206 XYZ ", "60I20261206 2D00",
-                                    "60M20261207 0012", "60A20261207 1800", "60D20261207 0000", "60I20261207 2D00"}));
+        if (r.startsWith("60") && r.mid(11, 20) == "BE050000000000000002" && (segunda.isEmpty() || segunda.last() != r.left(11)))
+            segunda << r.left(11);
+    EXPECT_EQ(segunda, QStringList({"60M20261206", "60A20261206", "60D20261206", "60I20261206", "60M20261207", "60A20261207",
+                                    "60D20261207", "60I20261207"}));
+    // The day of the new reduction carries the one item of that day.
+    EXPECT_EQ(tipo("60I20261207").size(), 1);
     EXPECT_EQ(confereSintegra(conteudo_), QStringList());
 }
 
@@ -278,7 +309,7 @@ TEST_P(SintegraTest, ACompanyOfParaibaWithItsAccountantFillsTwoRecords90)
     const QStringList r90 = tipo("90");
     ASSERT_EQ(r90.size(), 2);
     EXPECT_EQ(campo(r90[0], 31, 90).right(10), "8800000002");
-    EXPECT_EQ(campo(r90[1], 31, 10), "9900000049");
+    EXPECT_EQ(campo(r90[1], 31, 10), "9900000175");
     EXPECT_EQ(campo(r90[0], 126, 1), "2");
     EXPECT_EQ(confereSintegra(conteudo_), QStringList());
 }

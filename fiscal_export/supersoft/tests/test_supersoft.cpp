@@ -1,5 +1,8 @@
 #include "../../alterdata/tests/fixturecontabil.h"
+#include "fiscal_export/screen/arquivoexportacao.h"
 #include "fiscal_export/screen/estadoexportacao.h"
+#include "fiscal_export/sped/spedfiscal.h"
+#include "platform/base/installsettings.h"
 #include "fiscal_export/supersoft/spedsupersoft.h"
 #include "platform/testing/printto.h"
 
@@ -9,6 +12,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace nvx::fiscal_export;
 using namespace nvx::fiscal_export::supersoft;
@@ -270,6 +274,109 @@ TEST_P(SupersoftTest, BothFilesAgreeOnEachInvoicesAccountingValue)
     EXPECT_EQ(supersoft, alterdata);
     EXPECT_EQ(supersoft.size(), 5);
     EXPECT_EQ(supersoft.value("000555"), 133750);
+}
+
+// The SPED Fiscal file of the same month names the same invoices: for every C100 the
+// accounting files carry the document under its number with the same key and the
+// same accounting value (VL_DOC, from the invoice header as posted), the cancelled
+// one with its situation and no value, the voided number only in the SPED file.
+TEST_P(SupersoftTest, TheSpedFileAgreesWithBothOnNumbersKeysAndValues)
+{
+    // The headers as the posting leaves them: products at list price, the books'
+    // discount, the taxes charged on top; and a key on one entry NF-e.
+    const char* cabecalho = "UPDATE NFISCAL SET TOTPROD = ?, DESCONTO = ?, IMPICMSST = ?, IMPIPI = ?, VLFRETE = 0, VLSEG = 0, "
+                            "VLACESS = 0 WHERE NPED = ?";
+    exec(cabecalho, {35.0, 6.0, 0.0, 0.0, 1});
+    exec(cabecalho, {120.0, 20.0, 3.0, 1234.5, 2});
+    exec(cabecalho, {40.0, 0.0, 0.0, 0.0, 3});
+    exec(cabecalho, {100.0, 0.0, 0.0, 0.0, 4});
+    exec(cabecalho, {30.0, 0.0, 0.0, 0.0, 5});
+    exec(cabecalho, {30.0, 0.0, 0.0, 0.0, 6});
+    exec(cabecalho, {10.0, 0.0, 2.0, 0.0, 7});
+    const QString chaveEntrada = "26261211222333000181550010000005561000005561";
+    exec("UPDATE NFISCAL SET XML = ? WHERE NPED = 5", {chaveEntrada});
+    exec("INSERT INTO CONTADOR (CODIGO, NOME, CPF, CRC, CGC, CEP, ENDERECO, NUM, COMPLEMENTO, BAIRRO, TELCOM, FAX, EMAIL, "
+         "CODMUN) VALUES ('CTD001', 'ANA CONTADORA', '123.456.789-01', 'PE123456', '', '50050-001', 'RUA B', '10', '', "
+         "'BOA VISTA', '(81) 4444-0000', '', 'ana@contas.com.br', 2611606)");
+
+    sped::registraEscritores();
+    EstadoExportacao e(conn());
+    preparaEstado(e);
+    e.layout = sped::kSpedSefaz;
+    const QString nomeSped = pasta_.filePath("SPED.txt");
+    // The published table stops before this year: the installation names its code.
+    nvx::installSettings().set("SPED/VersaoLeiaute2026", "020");
+    const ResultadoArquivo sped = CriaArqCtbl(e, nomeSped);
+    nvx::installSettings().set("SPED/VersaoLeiaute2026", "");
+    ASSERT_TRUE(sped.gravado) << sped.mensagem.toStdString() << ui_.texts().join("|").toStdString();
+    ASSERT_TRUE(gera().gravado);
+    ASSERT_TRUE(geraAlterdata());
+
+    // What each file says of a document, by its number in six digits.
+    struct Documento {
+        QString chave, situacao;
+        qint64 valor = 0;
+        bool operator==(const Documento& o) const { return chave == o.chave && situacao == o.situacao && valor == o.valor; }
+    };
+    auto cents = [](const QString& v) { return QString(v).remove(',').toLongLong(); };
+    QMap<QString, Documento> doSped;
+    QFile f(nomeSped);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    for (const QString& l : QString::fromLatin1(f.readAll()).split("\r\n"))
+        if (l.startsWith("|C100|")) {
+            const QStringList c = l.split('|');
+            Documento& d = doSped[c[8].rightJustified(6, '0')];
+            d.chave = c[9];
+            d.situacao = c[6];
+            d.valor = cents(c[12]);
+        }
+
+    QMap<QString, Documento> doAlterdata;
+    QString numero;
+    for (const QString& r : linhas_) {
+        if (r.startsWith("001")) {
+            numero = campo(r, 9, 3) == "ECF" ? QString() : campo(r, 19, 6);
+            if (!numero.isEmpty()) {
+                doAlterdata[numero].chave = campo(r, 145, 44).trimmed();
+                doAlterdata[numero].situacao = campo(r, 306, 2);
+            }
+        } else if (r.startsWith("002") && !numero.isEmpty() && doAlterdata[numero].situacao == "00") {
+            doAlterdata[numero].valor += campo(r, 4, 14).toLongLong();
+        }
+    }
+    QMap<QString, Documento> doSupersoft;
+    for (const auto& [arquivo, valor, chave, situacao] :
+         {std::tuple{"ENTRADAS", 13, 87, 91}, std::tuple{"SAIDAS", 15, 90, 92}})
+        for (const QString& l : linhas(arquivo)) {
+            const QStringList c = campos(l);
+            Documento& d = doSupersoft[c[2]];
+            d.chave = c[chave];
+            d.situacao = c[situacao];
+            d.valor += cents(c[valor]);
+        }
+
+    // Every invoice of the SPED file, with its values.
+    const QMap<QString, Documento> esperado = {
+        {"001234", {"26261212345678000190550010000012341000012345", "00", 2900}},
+        {"000555", {"", "00", 133750}},
+        {"001235", {"", "02", 0}},
+        {"001236", {"", "05", 0}},
+        {"000077", {"", "00", 10000}},
+        {"000556", {chaveEntrada, "00", 3000}},
+        {"000557", {"", "00", 3000}},
+        {"000900", {"", "00", 1200}},
+    };
+    EXPECT_EQ(doSped, esperado);
+    // ALTERDATA writes no voided number.
+    QMap<QString, Documento> semInutilizada = esperado;
+    semInutilizada.remove("001236");
+    EXPECT_EQ(doAlterdata, semInutilizada);
+    // SUPERSOFT's books take neither the cancelled document nor the voided number,
+    // and leave the ST of a supplier that pays no ICMS out of its value.
+    QMap<QString, Documento> dosLivros = semInutilizada;
+    dosLivros.remove("001235");
+    dosLivros["000900"].valor = 1000;
+    EXPECT_EQ(doSupersoft, dosLivros);
 }
 
 NVX_INSTANTIATE_DB_TEST(SupersoftTest);
