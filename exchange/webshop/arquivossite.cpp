@@ -81,12 +81,18 @@ bool EstoqueSite::GeraExportEstoque()
     };
     std::vector<LinhaEstoque> produtos;
     {
+        // The product's ISBN by its key, row by row (no product: no ISBN at all, and the
+        // row is left out): the server has no count yet of the rows just marked and,
+        // taking them for a few, could join them to the whole catalogue read again for
+        // each.
         QSqlQuery& q = c_.select(QStringLiteral("select e.nbook, coalesce(e.disp, 0) + coalesce(e.dp, 0) - coalesce(e.reserva, 0) "
-                                                "+ coalesce(e.disp_ff, 0), l.isbn1 "
-                                                "from estoque e join livros l on l.nbook=e.nbook "
-                                                "where e.filial=? and e.atualizar='T' order by e.nbook"),
+                                                "+ coalesce(e.disp_ff, 0), "
+                                                "(select coalesce(l.isbn1, '') from livros l where l.nbook=e.nbook) "
+                                                "from estoque e where e.filial=? and e.atualizar='T' order by e.nbook"),
                                  {filial});
         while (q.next()) {
+            if (q.value(2).isNull())
+                continue;
             const QString nbook = q.value(0).toString();
             produtos.push_back({nbook, q.value(2).toString(), q.value(1).toDouble() - reservado.value(nbook.toCaseFolded())});
         }
