@@ -9,14 +9,6 @@
 
 namespace nvx::mail {
 
-QByteArray BytesArquivoTexto(const QStringList& linhas)
-{
-    if (linhas.isEmpty())
-        return QByteArray();
-    // CR and LF are in the code page as themselves: the joined text converts at once.
-    return toWindows1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-}
-
 QByteArray BytesLinhaTexto(const QString& linha)
 {
     QByteArray b = toWindows1252(linha);

@@ -11,8 +11,6 @@
 
 namespace nvx::mail {
 
-// The bytes of the lines as such a file holds them, converted in one pass.
-QByteArray BytesArquivoTexto(const QStringList& linhas);
 // The bytes of one line, its CR LF included.
 QByteArray BytesLinhaTexto(const QString& linha);
 

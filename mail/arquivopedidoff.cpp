@@ -1,6 +1,7 @@
 #include "mail/arquivopedidoff.h"
 #include "mail/arquivointeiro.h"
 #include "platform/base/utf8.h"
+#include "platform/base/windows1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,7 +240,7 @@ QStringList LinhasPedidoFF(const QString& leiaute, const PedidoFF& pedido)
 
 QByteArray BytesPedidoFF(const QStringList& linhas)
 {
-    return BytesArquivoTexto(linhas);
+    return toWindows1252Lines(linhas);
 }
 
 namespace {

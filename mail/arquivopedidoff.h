@@ -50,7 +50,7 @@ const QStringList& LeiautesArquivoPedido();
 // wider than its field is cut. A ";" or a line break inside a value becomes a blank.
 QStringList LinhasPedidoFF(const QString& leiaute, const PedidoFF& pedido);
 
-// The bytes of the file (BytesArquivoTexto): each record in Windows-1252 (a
+// The bytes of the file (toWindows1252Lines): each record in Windows-1252 (a
 // character the code page lacks as "?") followed by CR LF, no signature.
 QByteArray BytesPedidoFF(const QStringList& linhas);
 

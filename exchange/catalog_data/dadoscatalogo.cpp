@@ -1,7 +1,6 @@
 #include "exchange/catalog_data/dadoscatalogo.h"
 #include "core/bib/bib_pastas.h"
 #include "platform/base/programfolder.h"
-#include "platform/base/windows1252.h"
 #include <QDate>
 #include <QDir>
 #include <algorithm>
@@ -276,20 +275,6 @@ QString PastaIntercambio()
     if (!Bib::CriaDiretorio(pasta))
         return QString();
     return pasta + QLatin1Char('/');
-}
-
-QByteArray CodificaLinhas(const QStringList& linhas)
-{
-    qsizetype tamanho = 0;
-    for (const QString& l : linhas)
-        tamanho += l.size() + 2;
-    QByteArray r;
-    r.reserve(tamanho);
-    for (const QString& l : linhas) {
-        r += toWindows1252(l);
-        r += "\r\n";
-    }
-    return r;
 }
 
 } // namespace nvx::exchange::catalog_data

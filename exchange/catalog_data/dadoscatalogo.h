@@ -82,7 +82,4 @@ QString NomeArquivoDados(int nvbatual);
 // empty when it could not be created (after CriaDiretorio's message).
 QString PastaIntercambio();
 
-// The lines as the file holds them: Windows-1252, each ended by CR LF.
-QByteArray CodificaLinhas(const QStringList& linhas);
-
 } // namespace nvx::exchange::catalog_data

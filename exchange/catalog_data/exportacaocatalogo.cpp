@@ -5,6 +5,7 @@
 #include "exchange/catalog_data/dadoscatalogo.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/base/windows1252.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/ui.h"
 #include <QSaveFile>
@@ -250,7 +251,7 @@ bool ExportacaoCatalogo::CriaArqExpDados(bool congresso)
     QSaveFile arquivo(pasta + nome);
     if (!arquivo.open(QIODevice::WriteOnly))
         return false;
-    arquivo.write(CodificaLinhas(linhas));
+    arquivo.write(toWindows1252Lines(linhas));
     if (!arquivo.commit())
         return false;
     NomeArquivo = nome;

@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/base/windows1252.h"
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
@@ -28,7 +29,7 @@ bool salvaLinhasSite(const QString& caminho, const QStringList& linhas)
     QSaveFile f(caminho);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    f.write(catalog_data::CodificaLinhas(linhas));
+    f.write(toWindows1252Lines(linhas));
     return f.commit();
 }
 

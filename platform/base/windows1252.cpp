@@ -47,6 +47,14 @@ QByteArray toWindows1252(const QString& text)
     return out;
 }
 
+QByteArray toWindows1252Lines(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return QByteArray();
+    // CR and LF are in the code page as themselves: the joined text converts at once.
+    return toWindows1252(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
 QString fromWindows1252(const QByteArray& bytes)
 {
     QString out;

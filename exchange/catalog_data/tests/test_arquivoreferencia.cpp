@@ -161,7 +161,7 @@ public:
         const QString caminho = home_.filePath(nome);
         QFile f(caminho);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(CodificaLinhas(linhas));
+        f.write(nvx::toWindows1252Lines(linhas));
         return caminho;
     }
     std::map<int, LinhaAnotada> gemeo_, anteriores_;

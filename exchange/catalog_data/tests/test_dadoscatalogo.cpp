@@ -2,6 +2,7 @@
 // written by hand read field by field, the writer's line equal to it, and the values
 // that do not fit their form or are not numbers caught.
 #include "exchange/catalog_data/dadoscatalogo.h"
+#include "platform/base/windows1252.h"
 #include <QDate>
 #include <gtest/gtest.h>
 
@@ -119,7 +120,7 @@ TEST(DadosCatalogo, FileNameLengthsAndEncoding)
     EXPECT_EQ(TamanhosAceitos(QLatin1Char('F')), (std::vector<int>{399, 400, 646, 647}));
     EXPECT_TRUE(TamanhosAceitos(QLatin1Char('Z')).empty());
     EXPECT_TRUE(LetraDelecao(QLatin1Char('J')));
-    EXPECT_EQ(CodificaLinhas({QStringLiteral("Nação"), QStringLiteral("X")}), QByteArray("Na\xe7\xe3o\r\nX\r\n"));
+    EXPECT_EQ(nvx::toWindows1252Lines({QStringLiteral("Nação"), QStringLiteral("X")}), QByteArray("Na\xe7\xe3o\r\nX\r\n"));
 }
 
 } // namespace

@@ -52,7 +52,7 @@ public:
         const QString caminho = home_.filePath(QStringLiteral("NVB42.TXT"));
         QFile f(caminho);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QByteArray b = CodificaLinhas(linhas);
+        QByteArray b = nvx::toWindows1252Lines(linhas);
         b.chop(2);
         f.write(b + fim);
         return caminho;

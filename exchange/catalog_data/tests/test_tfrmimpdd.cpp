@@ -5,6 +5,7 @@
 #include "exchange/catalog_data/tests/catalogotest.h"
 #include "exchange/catalog_data/tfrmimpdd.h"
 #include "platform/testing/scriptedui.h"
+#include "platform/base/windows1252.h"
 #include <QDate>
 #include <QFile>
 #include <QLabel>
@@ -29,7 +30,7 @@ TEST_P(TFrmImpDDTest, OnlyTheExpectedFileIsImported)
     QVariantMap cab{{QStringLiteral("NUMERO"), 7}, {QStringLiteral("QTDE"), 1}, {QStringLiteral("DATA"), QDate(2026, 3, 2)}};
     QFile f(PastaIntercambio() + QStringLiteral("NVB7.TXT"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(CodificaLinhas({MontaLinha(QLatin1Char('N'), CamposRegistro(RegistroCatalogo::Cabecalho), cab)}));
+    f.write(nvx::toWindows1252Lines({MontaLinha(QLatin1Char('N'), CamposRegistro(RegistroCatalogo::Cabecalho), cab)}));
     f.close();
 
     TFrmImpDD d;
