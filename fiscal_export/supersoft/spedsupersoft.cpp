@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -139,6 +140,11 @@ public:
     QStringList tiposSemICMS;
 
 private:
+    // Each note of the book that has its party, in the book's order, the gauge told
+    // "<rotulo>NE 123 Cli/Forn: X" note by note; the items read for the whole book.
+    using NotaDoLivro = std::function<void(const NotaContabil&, const ParteContabil&, contabil::ItensDoPeriodo&)>;
+    void percorreLivro(const contabil::NotasDoPeriodo& notas, const char* titulo, const char* rotulo,
+                       const NotaDoLivro& nota);
     void grava(int arquivo, const QString& linha);
     bool IncluiCF(const QString& vCod);
     void IncluiProd(const contabil::ProdutoContabil& produto);
@@ -229,34 +235,41 @@ void EscritaSupersoft::IncluiProd(const contabil::ProdutoContabil& p)
     grava(Produtos, l.fecha(14));
 }
 
-void EscritaSupersoft::entradas(const contabil::NotasDoPeriodo& notas)
+void EscritaSupersoft::percorreLivro(const contabil::NotasDoPeriodo& notas, const char* titulo, const char* rotulo,
+                                     const NotaDoLivro& nota)
 {
     partes_.clear();
     contabil::ItensDoPeriodo leitor(c_, e_, notas, kTiposLivros, false);
     const int maximo = int(notas.notas.size());
-    e_.informa(QStringLiteral("Livro de Notas de Entrada"), 0, 0, maximo);
+    e_.informa(QString::fromLatin1(titulo), 0, 0, maximo);
     int posicao = 0;
     for (const NotaContabil& n : notas.notas) {
-        e_.informa(QStringLiteral("Entradas: ") + n.tipo + QLatin1Char(' ') + n.numero() + QStringLiteral(" Cli/Forn: ")
+        e_.informa(QString::fromLatin1(rotulo) + n.tipo + QLatin1Char(' ') + n.numero() + QStringLiteral(" Cli/Forn: ")
                        + n.CLIFORN.trimmed(),
                    posicao, posicao, maximo);
         ++posicao;
-        const ParteContabil* p = notas.parteDe(n);
-        if (!p)
-            continue;
-        if (IncluiCF(p->CGC)) {
+        if (const ParteContabil* p = notas.parteDe(n))
+            nota(n, *p, leitor);
+    }
+}
+
+void EscritaSupersoft::entradas(const contabil::NotasDoPeriodo& notas)
+{
+    percorreLivro(notas, "Livro de Notas de Entrada", "Entradas: ",
+                  [&](const NotaContabil& n, const ParteContabil& p, contabil::ItensDoPeriodo& leitor) {
+        if (IncluiCF(p.CGC)) {
             LinhaSupersoft l;
-            l << p->CGC << p->RAZSOCIAL << SoDigitos(p->INSCR) << p->ENDERECO << p->NUM.trimmed() + QLatin1Char(' ') + p->COMPLEMENTO
-              << p->BAIRRO << p->CIDADE << p->CEP << p->ESTADO << "" << p->TELCOM << p->FAX << "";
-            l.data(p->DTCAD) << "" << p->EMAIL << "" << "N" << doc(*p) << "" << p->NOME << p->IM;
-            l.vazios(7) << "2" << p->CODMUN << "1058" << "A" << "0";
+            l << p.CGC << p.RAZSOCIAL << SoDigitos(p.INSCR) << p.ENDERECO << p.NUM.trimmed() + QLatin1Char(' ') + p.COMPLEMENTO
+              << p.BAIRRO << p.CIDADE << p.CEP << p.ESTADO << "" << p.TELCOM << p.FAX << "";
+            l.data(p.DTCAD) << "" << p.EMAIL << "" << "N" << doc(p) << "" << p.NOME << p.IM;
+            l.vazios(7) << "2" << p.CODMUN << "1058" << "A" << "0";
             grava(Fornec, l.fecha(34));
         }
         if (!n.escrituravel())
-            continue;
+            return;
         const bool cliente = n.tipoCli == QLatin1String("C");
-        const bool contribuinte = p->contribuinte();
-        const QString documento = doc(*p);
+        const bool contribuinte = p.contribuinte();
+        const QString documento = doc(p);
         const QList<ItemContabil>& itens = leitor.itensDe(n);
         const QString pag = pagamento(itens);
         for (qsizetype inicio = 0; inicio < itens.size();) {
@@ -288,7 +301,7 @@ void EscritaSupersoft::entradas(const contabil::NotasDoPeriodo& notas)
                 .dinheiro(v.separada)
                 << "0";
             l.dinheiro(v.baseIPI).dinheiro(v.vIPI).dinheiro(v.outras).repete("0", 3).vazios(3) << (contribuinte ? "S" : "N");
-            l.vazios(2) << "N" << (n.nossa ? ufEmpresa : p->ESTADO) << "0";
+            l.vazios(2) << "N" << (n.nossa ? ufEmpresa : p.ESTADO) << "0";
             l.vazios(2) << "N";
             l.vazios(2) << (v.st ? "T" : "") << "";
             l.dinheiro(somas.baseICMS).zerosDinheiro(2) << "0" << (n.nossa ? "P" : "T");
@@ -302,50 +315,39 @@ void EscritaSupersoft::entradas(const contabil::NotasDoPeriodo& notas)
             grava(Entradas, l.fecha(95));
             inicio = k;
         }
-    }
+    });
 }
 
 void EscritaSupersoft::saidas(const contabil::NotasDoPeriodo& notas)
 {
-    partes_.clear();
-    contabil::ItensDoPeriodo leitor(c_, e_, notas, kTiposLivros, false);
-    const int maximo = int(notas.notas.size());
-    e_.informa(QStringLiteral("Livro de Notas de Saida"), 0, 0, maximo);
-    int posicao = 0;
-    for (const NotaContabil& n : notas.notas) {
-        e_.informa(QStringLiteral("Saidas: ") + n.tipo + QLatin1Char(' ') + n.numero() + QStringLiteral(" Cli/Forn: ")
-                       + n.CLIFORN.trimmed(),
-                   posicao, posicao, maximo);
-        ++posicao;
-        const ParteContabil* p = notas.parteDe(n);
-        if (!p)
-            continue;
-        const QString documento = doc(*p);
-        if (IncluiCF(p->CGC)) {
+    percorreLivro(notas, "Livro de Notas de Saida", "Saidas: ",
+                  [&](const NotaContabil& n, const ParteContabil& p, contabil::ItensDoPeriodo& leitor) {
+        const QString documento = doc(p);
+        if (IncluiCF(p.CGC)) {
             LinhaSupersoft l;
-            l << p->CGC << p->RAZSOCIAL << p->ENDERECO << p->NUM.trimmed() + QLatin1Char(' ') + p->COMPLEMENTO << p->BAIRRO
-              << p->CIDADE << p->CEP << p->ESTADO << "" << p->TELCOM << p->FAX << "";
-            l.data(p->DTCAD).vazios(10) << p->EMAIL << "" << p->FJ << "N" << documento << "0";
-            l.vazios(14) << p->NOME << p->IM << "" << "S" << p->CODMUN;
+            l << p.CGC << p.RAZSOCIAL << p.ENDERECO << p.NUM.trimmed() + QLatin1Char(' ') + p.COMPLEMENTO << p.BAIRRO
+              << p.CIDADE << p.CEP << p.ESTADO << "" << p.TELCOM << p.FAX << "";
+            l.data(p.DTCAD).vazios(10) << p.EMAIL << "" << p.FJ << "N" << documento << "0";
+            l.vazios(14) << p.NOME << p.IM << "" << "S" << p.CODMUN;
             l.vazios(8) << "1058";
             grava(Clientes, l.fecha(57));
-            if (SoDigitos(p->documento()).size() == 14) {
+            if (SoDigitos(p.documento()).size() == 14) {
                 LinhaSupersoft pj;
-                pj << documento << SoDigitos(p->INSCR) << "" << p->CONTATO << p->SUFRAMA << "N" << "N" << "N" << "" << "N" << "N"
+                pj << documento << SoDigitos(p.INSCR) << "" << p.CONTATO << p.SUFRAMA << "N" << "N" << "N" << "" << "N" << "N"
                    << "";
                 grava(ClientesPJ, pj.fecha(12));
             } else {
                 LinhaSupersoft pf;
                 pf << documento;
-                pf.vazios(3).data(p->DTNASC) << SoDigitos(p->INSCR);
+                pf.vazios(3).data(p.DTNASC) << SoDigitos(p.INSCR);
                 pf.vazios(12);
                 grava(ClientesPF, pf.fecha(18));
             }
         }
         if (!n.escrituravel())
-            continue;
+            return;
         const bool cliente = n.tipoCli == QLatin1String("C");
-        const bool contribuinte = p->contribuinte();
+        const bool contribuinte = p.contribuinte();
         const QList<ItemContabil>& itens = leitor.itensDe(n);
         const QString pag = pagamento(itens);
         for (qsizetype inicio = 0; inicio < itens.size();) {
@@ -374,7 +376,7 @@ void EscritaSupersoft::saidas(const contabil::NotasDoPeriodo& notas)
             grava(Saidas, l.fecha(95));
             inicio = k;
         }
-    }
+    });
 }
 
 contabil::NotasDoPeriodo livro(db::Connection& c, const EstadoExportacao& e, const char* es)
