@@ -3,7 +3,7 @@
 // header and ten items in MOVCLI (200,000 rows; sizes from NVX_BENCH_NOTAS and
 // NVX_BENCH_ITENS). Timed: the recalculation as the screen runs it (blocks of notes,
 // each locked, read and rewritten in its own transaction, the gauge told before each
-// note), beside the baseline of one aggregate query summing the same eight values per
+// note and between the steps), beside the baseline of one aggregate query summing the same eight values per
 // note plus the plain updates of every note in one transaction. The gauge's longest
 // gap between two repaints is printed with its goal of 200 ms.
 #include "bench/basebench.h"
@@ -60,7 +60,7 @@ void mede(db::Backend backend)
         QElapsedTimer pintura;
         pintura.start();
         const invoicing::ResultadoPeriodo r = invoicing::RecalculaPeriodo(c, f, [&](int, int, const QString&) {
-            // What the screen does after each note: repaint when 100 ms went by.
+            // What the screen does when told: repaint when 100 ms went by.
             if (pintura.elapsed() >= 100) {
                 maiorIntervalo = std::max(maiorIntervalo, pintura.elapsed());
                 pintura.restart();

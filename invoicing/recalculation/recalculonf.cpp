@@ -5,12 +5,14 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <map>
-#include <numeric>
 #include <set>
 #include <vector>
 
@@ -42,14 +44,49 @@ void aplica(db::Query& q, const Parametros& p)
         q.setParam(nome, valor);
 }
 
+// The blocks' sizes: the first, the bounds, and the time a block is sized to take.
+constexpr size_t kBlocoInicial = 100, kBlocoMinimo = 10, kBlocoMaximo = 1000;
+constexpr double kBlocoMs = 40.0;
+
 double q4(double v)
 {
     return std::round(v * 10000.0) / 10000.0;
 }
 
+// How far the run is, told to the caller: before each note with the note's text, and
+// between the steps of a block (after its read, after each of its writes, after its
+// commit) and every so many rows of a long read with the notes done so far and no
+// text, so that a screen repainting once enough time went by is never held longer
+// than one step takes.
+class Andamento {
+public:
+    explicit Andamento(const std::function<void(int, int, const QString&)>& f) : f_(f) {}
+    void nota(int feito, const QString& texto) const
+    {
+        if (f_)
+            f_(feito, total, texto);
+    }
+    void passo(int feito) const
+    {
+        if (f_)
+            f_(feito, total, QString());
+    }
+    void linha(int feito)
+    {
+        if (f_ && ++linhas_ % 64 == 0)
+            f_(feito, total, QString());
+    }
+    int total = 0;
+
+private:
+    const std::function<void(int, int, const QString&)>& f_;
+    unsigned linhas_ = 0;
+};
+
 struct Nota {
     int nped = 0;
-    QString tabela;        // the item table of its party kind
+    int tabela = 0;        // the item table of its party kind, in kTabelas
+    QDate dia;
     QString linhaErro;
     bool porLista = false; // a third-party note: every item by its list price
     // From the items read in the note's transaction.
@@ -66,30 +103,39 @@ struct Nota {
     }
 };
 
+const char* const kTabelas[] = {"movcli", "movfor", "movfil"};
+
+int indiceTabela(const QString& tabela)
+{
+    for (int k = 0; k < 3; ++k)
+        if (tabela == QLatin1String(kTabelas[k]))
+            return k;
+    return 2;
+}
+
 const QString kReescrita = QStringLiteral(
     "update NFISCAL set TOTPROD=?, DESCONTO=?, PIS=?, COFINS=?, BASEICMS=?, IMPICMS=?, BASEICMSST=?, IMPICMSST=?"
     " where NPED=?");
 
-// On SQLite a block's rewrites go in groups of this many notes, one statement each
-// (the values of each note in the order of kReescrita); the rest one by one.
-constexpr int kGrupo = 50;
-const QString& reescritaGrupo()
+// A block's rewrites go in groups of these many notes, one statement each (the values
+// of each note in the order of kReescrita); what is left one by one. On PostgreSQL
+// each value is typed, as a parameter of a VALUES list has no type of its own.
+constexpr int kGrupos[] = {50, 10};
+QString reescritaGrupo(int notas, bool pg)
 {
-    static const QString sql = [] {
-        QString linhas = QStringLiteral("(?,?,?,?,?,?,?,?,?)");
-        for (int k = 1; k < kGrupo; ++k)
-            linhas += QStringLiteral(",(?,?,?,?,?,?,?,?,?)");
-        QString s = QStringLiteral("update NFISCAL set TOTPROD=v.column1, DESCONTO=v.column2, PIS=v.column3,"
-                                   " COFINS=v.column4, BASEICMS=v.column5, IMPICMS=v.column6, BASEICMSST=v.column7,"
-                                   " IMPICMSST=v.column8 from (values ");
-        s += linhas;
-        s += QStringLiteral(") as v where NFISCAL.NPED=v.column9");
-        return s;
-    }();
-    return sql;
+    const QString valor = pg ? QStringLiteral("cast(? as numeric)") : QStringLiteral("?");
+    QString linha = QStringLiteral("(");
+    for (int k = 0; k < 8; ++k)
+        linha += valor + QLatin1Char(',');
+    linha += (pg ? QStringLiteral("cast(? as integer)") : QStringLiteral("?")) + QLatin1Char(')');
+    QString s = QStringLiteral("update NFISCAL set TOTPROD=v.column1, DESCONTO=v.column2, PIS=v.column3,"
+                               " COFINS=v.column4, BASEICMS=v.column5, IMPICMS=v.column6, BASEICMSST=v.column7,"
+                               " IMPICMSST=v.column8 from (values ");
+    for (int k = 0; k < notas; ++k)
+        s += (k ? QStringLiteral(",") : QString()) + linha;
+    s += QStringLiteral(") as v where NFISCAL.NPED=v.column9");
+    return s;
 }
-
-const char* const kTabelas[] = {"movcli", "movfor", "movfil"};
 
 // The join of a note to its headers: number, document type, party, branch, and the
 // series when the note has one.
@@ -107,6 +153,19 @@ QString marcas(qsizetype n)
     return m;
 }
 
+// The numbers of a block's notes as its statements take them: padded (with the last
+// one again) to the next of a few lengths, so that a few texts serve blocks of every
+// size and stay prepared from block to block.
+constexpr qsizetype kListas[] = {10, 25, 50, 100, 250, 500, 1000};
+QVariantList listaPreenchida(QVariantList ids)
+{
+    const qsizetype n = *std::find_if(std::begin(kListas), std::end(kListas) - 1, [&](qsizetype l) { return l >= ids.size(); });
+    const QVariant ultimo = ids.isEmpty() ? QVariant() : ids.last();
+    while (ids.size() < n)
+        ids << ultimo;
+    return ids;
+}
+
 // A block of consecutive notes recalculated in one transaction: on PostgreSQL the
 // notes and their headers are locked first (FOR UPDATE), on SQLite the transaction
 // holds the write lock from its start; then the items of all the block's notes are
@@ -115,34 +174,38 @@ QString marcas(qsizetype n)
 // committed: the stored totals are never those of items since changed.
 class BlocoRecalculo {
 public:
-    BlocoRecalculo(db::Connection& c, const FiltroRecalculo& f, std::vector<Nota>& notas,
-                   const std::vector<size_t>& ordem, const std::function<void(int, int, const QString&)>& progresso)
-        : c_(c), f_(f), notas_(notas), ordem_(ordem), progresso_(progresso)
+    BlocoRecalculo(db::Connection& c, const FiltroRecalculo& f, std::vector<Nota>& notas, Andamento& andamento)
+        : c_(c), f_(f), notas_(notas), andamento_(andamento)
     {
     }
 
-    // The notes at [de, ate) of the working order in one transaction; false (nothing
-    // written) when it failed. What the block found wrong is added to `erros` (each
-    // line with the note's place in the period's order) only once it is committed.
-    bool recalcula(size_t de, size_t ate, int& falhasFeitas, std::vector<std::pair<size_t, QString>>& errosFeitos)
+    // The notes at [de, ate) (by number) in one transaction; false (nothing written)
+    // when it failed. What the block found wrong is added to `erros` (each line with
+    // the note's place) only once it is committed.
+    bool recalcula(size_t de, size_t ate, int& falhasFeitas, std::vector<size_t>& errosFeitos)
     {
         int falhas = 0;
-        std::vector<std::pair<size_t, QString>> erros;
+        std::vector<size_t> erros;
         try {
             db::Transaction t(c_);
             std::map<int, size_t> porNped;
+            QVariantList todas, porTabela[3];
             for (size_t k = de; k < ate; ++k) {
-                notas_[ordem_[k]].limpa();
-                porNped[notas_[ordem_[k]].nped] = ordem_[k];
+                notas_[k].limpa();
+                porNped[notas_[k].nped] = k;
+                todas << notas_[k].nped;
+                porTabela[notas_[k].tabela] << notas_[k].nped;
             }
-            if (c_.dialect().isPostgres())
-                trava(de, ate);
-            leItens(de, ate, porNped);
+            if (c_.dialect().isPostgres()) {
+                trava(listaPreenchida(todas));
+                andamento_.passo(int(de));
+            }
+            leItens(int(de), porTabela, porNped);
+            andamento_.passo(int(de));
             QVariantList reescritas;
             for (size_t k = de; k < ate; ++k) {
-                Nota& n = notas_[ordem_[k]];
-                if (progresso_)
-                    progresso_(int(k), int(notas_.size()), n.linhaErro);
+                Nota& n = notas_[k];
+                andamento_.nota(int(k), n.linhaErro);
                 if (f_.soNulos && !n.semCFOP)
                     continue;
                 if (!n.temCabecalho) {
@@ -151,15 +214,16 @@ public:
                 }
                 if (n.falhou) {
                     falhas += n.cabecalhosFalhos;
-                    erros.emplace_back(ordem_[k], n.linhaErro);
+                    erros.push_back(k);
                     continue;
                 }
                 for (double s : n.somas)
                     reescritas << q4(s);
                 reescritas << n.nped;
             }
-            reescreve(reescritas);
+            reescreve(reescritas, int(ate));
             t.commit();
+            andamento_.passo(int(ate));
         } catch (const std::exception&) {
             return false;
         }
@@ -169,23 +233,29 @@ public:
     }
 
 private:
-    // The notes' new totals, nine values a note.
-    void reescreve(const QVariantList& valores)
+    // The notes' new totals, nine values a note; the gauge told after each statement.
+    void reescreve(const QVariantList& valores, int feito)
     {
         constexpr qsizetype porNota = 9;
+        const bool pg = c_.dialect().isPostgres();
         qsizetype i = 0;
-        if (!c_.dialect().isPostgres())
-            for (; valores.size() - i >= kGrupo * porNota; i += kGrupo * porNota)
-                c_.exec(reescritaGrupo(), valores.mid(i, kGrupo * porNota));
+        for (size_t g = 0; g < std::size(kGrupos); ++g) {
+            const qsizetype n = kGrupos[g] * porNota;
+            if (valores.size() - i < n)
+                continue;
+            if (grupos_[g].isEmpty())
+                grupos_[g] = reescritaGrupo(kGrupos[g], pg);
+            for (; valores.size() - i >= n; i += n) {
+                c_.exec(grupos_[g], valores.mid(i, n));
+                andamento_.passo(feito);
+            }
+        }
         for (; i < valores.size(); i += porNota)
             c_.exec(kReescrita, valores.mid(i, porNota));
     }
 
-    void trava(size_t de, size_t ate)
+    void trava(const QVariantList& ids)
     {
-        QVariantList ids;
-        for (size_t k = de; k < ate; ++k)
-            ids << notas_[ordem_[k]].nped;
         QSqlQuery& q = c_.select(QStringLiteral("select n.NPED from NFISCAL n") + kCabecalhos
                                      + QStringLiteral(" where n.NPED in (") + marcas(ids.size())
                                      + QStringLiteral(") order by n.NPED, h.NPED for update"),
@@ -195,18 +265,15 @@ private:
 
     // The items of the block's notes, each note from its party kind's table, in one
     // query; a header without items gives one row without NREG.
-    void leItens(size_t de, size_t ate, const std::map<int, size_t>& porNped)
+    void leItens(int feito, const QVariantList (&porTabela)[3], const std::map<int, size_t>& porNped)
     {
         QString sql;
         QVariantList ids;
-        for (const char* tabela : kTabelas) {
-            const QString t = QString::fromLatin1(tabela);
-            const qsizetype antes = ids.size();
-            for (size_t k = de; k < ate; ++k)
-                if (notas_[ordem_[k]].tabela == t)
-                    ids << notas_[ordem_[k]].nped;
-            if (ids.size() == antes)
+        for (int k = 0; k < 3; ++k) {
+            if (porTabela[k].isEmpty())
                 continue;
+            const QVariantList lista = listaPreenchida(porTabela[k]);
+            ids += lista;
             if (!sql.isEmpty())
                 sql += QStringLiteral(" union all ");
             // The product type and the CFOP come as the two marks the sums need, so
@@ -214,11 +281,9 @@ private:
             sql += QStringLiteral("select n.NPED, h.NPED, m.NREG, case when trim(m.TPPROD)='L' then 1 else 0 end,"
                                   " case when trim(coalesce(m.CFOP, ''))='' then 1 else 0 end, m.PRLISTA, m.QTDE,"
                                   " m.VLVENDA, m.VPIS, m.VCOFINS, m.BASEICMS, m.VICMS, m.BASEICMSST, m.VST from NFISCAL n")
-                + kCabecalhos + QStringLiteral(" left join ") + t + QStringLiteral(" m on m.NPED=h.NPED where n.NPED in (")
-                + marcas(ids.size() - antes) + QLatin1Char(')');
+                + kCabecalhos + QStringLiteral(" left join ") + QLatin1String(kTabelas[k])
+                + QStringLiteral(" m on m.NPED=h.NPED where n.NPED in (") + marcas(lista.size()) + QLatin1Char(')');
         }
-        if (sql.isEmpty())
-            return;
         QSqlQuery& q = c_.select(sql, ids);
         std::set<int> cabecalhosFalhos;
         // The rows come note by note: the note of the last row is looked up once.
@@ -226,6 +291,7 @@ private:
         Nota* n = nullptr;
         QVariant v[14];
         while (q.next()) {
+            andamento_.linha(feito);
             const int nped = q.value(0).toInt();
             if (!n || nped != ultima) {
                 const auto it = porNped.find(nped);
@@ -272,9 +338,49 @@ private:
     db::Connection& c_;
     const FiltroRecalculo& f_;
     std::vector<Nota>& notas_;
-    const std::vector<size_t>& ordem_;
-    const std::function<void(int, int, const QString&)>& progresso_;
+    Andamento& andamento_;
+    QString grupos_[std::size(kGrupos)];
 };
+
+// The notes of the filter by number, read in parts of this many (so that the gauge
+// is told between them even where the server sends a whole result at once).
+constexpr int kParteLista = 4000;
+
+std::vector<Nota> listaNotas(db::Connection& c, const FiltroRecalculo& f, Andamento& andamento)
+{
+    Parametros p;
+    const QString sql = QStringLiteral("select n.NPED, n.TPNF, n.NF, n.SERIE, n.DTEMISSAO, n.CLIFORN, n.TIPOCF,"
+                                       " n.NOSSANF from NFISCAL n")
+        + condicao(f, p) + QStringLiteral(" and n.NPED>:ultima order by n.NPED limit %1").arg(kParteLista);
+    QVariantList valores;
+    for (const auto& par : p)
+        valores << par.second;
+    valores << QVariant();
+    std::vector<Nota> notas;
+    for (;;) {
+        valores.back() = notas.empty() ? std::numeric_limits<int>::min() : notas.back().nped;
+        QSqlQuery& q = c.select(sql, valores);
+        int lidas = 0;
+        while (q.next()) {
+            andamento.linha(0);
+            ++lidas;
+            Nota n;
+            n.nped = q.value(0).toInt();
+            n.tabela = indiceTabela(TabelaItensNota(q.value(6).toString()));
+            n.porLista = q.value(7).isNull() || !q.value(7).toBool();
+            n.dia = q.value(4).toDate();
+            n.linhaErro = q.value(1).toString().trimmed() + QLatin1Char(' ') + QString::number(q.value(2).toInt())
+                + QLatin1Char(' ') + q.value(3).toString().trimmed() + QLatin1Char(' ')
+                + n.dia.toString(QStringLiteral("dd/MM/yy")) + QStringLiteral(" Cli/Forn ")
+                + q.value(5).toString().trimmed();
+            notas.push_back(std::move(n));
+        }
+        q.finish();
+        andamento.passo(0);
+        if (lidas < kParteLista)
+            return notas;
+    }
+}
 
 } // namespace
 
@@ -299,56 +405,40 @@ ResultadoPeriodo RecalculaPeriodo(db::Connection& c, const FiltroRecalculo& f,
                                   const std::function<void(int, int, const QString&)>& progresso)
 {
     ResultadoPeriodo r;
-    Parametros p;
-    const QString w = condicao(f, p);
-    std::vector<Nota> notas;
-    QVariantList valores;
-    for (const auto& par : p)
-        valores << par.second;
-    {
-        QSqlQuery& q = c.select(QStringLiteral("select n.NPED, n.TPNF, n.NF, n.SERIE, n.DTEMISSAO, n.CLIFORN, n.TIPOCF,"
-                                               " n.NOSSANF from NFISCAL n")
-                                    + w + QStringLiteral(" order by n.DTEMISSAO, n.NPED"),
-                                valores);
-        while (q.next()) {
-            Nota n;
-            n.nped = q.value(0).toInt();
-            n.tabela = TabelaItensNota(q.value(6).toString());
-            n.porLista = q.value(7).isNull() || !q.value(7).toBool();
-            n.linhaErro = q.value(1).toString().trimmed() + QLatin1Char(' ') + QString::number(q.value(2).toInt())
-                + QLatin1Char(' ') + q.value(3).toString().trimmed() + QLatin1Char(' ')
-                + q.value(4).toDate().toString(QStringLiteral("dd/MM/yy")) + QStringLiteral(" Cli/Forn ")
-                + q.value(5).toString().trimmed();
-            notas.push_back(std::move(n));
-        }
-        q.finish();
-    }
-    r.notas = int(notas.size());
-    // Blocks of 250 notes, each in its own transaction; a block the database refuses
-    // is run again note by note, so that only the failing note keeps its totals. The
-    // blocks take the notes by number, as their items lie in the tables (a period's
-    // notes by date may lie anywhere); what went wrong is listed in the period's order.
-    std::vector<size_t> ordem(notas.size());
-    std::iota(ordem.begin(), ordem.end(), size_t(0));
-    std::sort(ordem.begin(), ordem.end(), [&](size_t a, size_t b) { return notas[a].nped < notas[b].nped; });
-    std::vector<std::pair<size_t, QString>> erros;
-    BlocoRecalculo bloco(c, f, notas, ordem, progresso);
-    const size_t tamanho = 250;
-    for (size_t de = 0; de < notas.size(); de += tamanho) {
+    Andamento andamento(progresso);
+    andamento.total = ContaNotasPeriodo(c, f);
+    std::vector<Nota> notas = listaNotas(c, f, andamento);
+    r.notas = andamento.total = int(notas.size());
+    // Blocks of consecutive notes by number (as their items lie in the tables; a
+    // period's notes by date may lie anywhere), each in its own transaction and sized
+    // by the time the last one took, so that none holds the gauge or the tables long;
+    // a block the database refuses is run again note by note, so that only the
+    // failing note keeps its totals. What went wrong is listed in the period's order.
+    std::vector<size_t> erros;
+    BlocoRecalculo bloco(c, f, notas, andamento);
+    size_t tamanho = kBlocoInicial;
+    for (size_t de = 0; de < notas.size();) {
         const size_t ate = std::min(notas.size(), de + tamanho);
-        if (bloco.recalcula(de, ate, r.falhas, erros))
-            continue;
-        for (size_t k = de; k < ate; ++k)
-            if (!bloco.recalcula(k, k + 1, r.falhas, erros)) {
-                ++r.falhas;
-                erros.emplace_back(ordem[k], notas[ordem[k]].linhaErro);
-            }
+        QElapsedTimer relogio;
+        relogio.start();
+        if (!bloco.recalcula(de, ate, r.falhas, erros))
+            for (size_t k = de; k < ate; ++k)
+                if (!bloco.recalcula(k, k + 1, r.falhas, erros)) {
+                    ++r.falhas;
+                    erros.push_back(k);
+                }
+        const double ms = std::max(1.0, double(relogio.nsecsElapsed()) / 1e6);
+        const double proximo = double(ate - de) * kBlocoMs / ms;
+        tamanho = size_t(std::clamp(proximo, std::max(double(kBlocoMinimo), double(tamanho) / 2),
+                                    std::min(double(kBlocoMaximo), double(tamanho) * 2)));
+        de = ate;
     }
-    std::sort(erros.begin(), erros.end());
-    for (auto& [lugar, linha] : erros)
-        r.erros << linha;
-    if (progresso)
-        progresso(r.notas, r.notas, QString());
+    std::sort(erros.begin(), erros.end(), [&](size_t a, size_t b) {
+        return notas[a].dia != notas[b].dia ? notas[a].dia < notas[b].dia : notas[a].nped < notas[b].nped;
+    });
+    for (size_t k : erros)
+        r.erros << notas[k].linhaErro;
+    andamento.passo(r.notas);
     return r;
 }
 

@@ -36,14 +36,17 @@ struct ResultadoPeriodo {
 
 // Every note of the filter takes the eight sums of its headers' items (product
 // total, discount, PIS, COFINS, ICMS base, ICMS, ICMS-ST base and ICMS-ST), all of a
-// note's totals or none. The notes go by number in blocks of 250, each block one
+// note's totals or none. The notes go by number in blocks, each block one
 // transaction that locks its notes and their headers, reads their items in one
 // query and rewrites them, so that a posting never slips in between a note's items
-// and its totals; a block the database refuses is run again note by note. A note
+// and its totals; a block the database refuses is run again note by note. The blocks
+// are sized by the time the last one took (a few tens of milliseconds each). A note
 // with an item lacking a value it needs, without any header, or whose rewrite fails
 // keeps its totals and gets its line in `erros`, in DTEMISSAO order. `progresso` is
-// told before each note (notes done, total, the note's text) and after the last one
-// (total, total).
+// told (notes done, total, text) before each note with the note's text, between the
+// steps of the work (the parts of the note list read, a block's read, each of its
+// writes, its commit, every few dozen rows read) with no text, and at the end with
+// (total, total): however long a block takes, it is never left longer than one step.
 ResultadoPeriodo RecalculaPeriodo(db::Connection& c, const FiltroRecalculo& f,
                                   const std::function<void(int, int, const QString&)>& progresso = {});
 

@@ -149,15 +149,22 @@ TEST_P(RecalculoNFTest, PeriodoListaOsErrosPelaData)
     f.inicio = QDate(2026, 3, 1);
     f.fim = QDate(2026, 3, 31);
     f.filial = QStringLiteral("001");
+    // Told before each note with its text, and between the steps with no text; never
+    // going back, ending at the total.
     std::vector<int> feitos;
-    const invoicing::ResultadoPeriodo r = invoicing::RecalculaPeriodo(conn(), f, [&](int feito, int total, const QString&) {
-        feitos.push_back(feito);
+    int ultimo = 0;
+    const invoicing::ResultadoPeriodo r = invoicing::RecalculaPeriodo(conn(), f, [&](int feito, int total, const QString& nota) {
+        EXPECT_GE(feito, ultimo);
+        ultimo = feito;
+        if (!nota.isEmpty())
+            feitos.push_back(feito);
         EXPECT_EQ(total, 3);
     });
     EXPECT_EQ(r.erros, (QStringList{QStringLiteral("NE 108 1 05/03/26 Cli/Forn C00001"),
                                     QStringLiteral("NE 107 1 20/03/26 Cli/Forn C00001")}));
     EXPECT_EQ(r.falhas, 2);
-    EXPECT_EQ(feitos, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(feitos, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(ultimo, 3);
     EXPECT_EQ(totais(9), QStringLiteral("9/0/10/1"));
     EXPECT_EQ(totais(7), QStringLiteral("999/999/999/999"));
 }
@@ -179,6 +186,31 @@ TEST_P(RecalculoNFTest, PeriodoReescreveCadaNotaDoBloco)
     EXPECT_EQ(r.falhas, 0);
     for (int n : {1, 27, 50, 51, 60})
         EXPECT_EQ(totais(n), QStringLiteral("%1/0/10/1").arg(n)) << n;
+}
+
+// A period of several blocks, with notes of customers and of suppliers mixed in them:
+// each note takes its own items' totals, and what went wrong in a later block is
+// listed in the period's order.
+TEST_P(RecalculoNFTest, PeriodoEmVariosBlocos)
+{
+    for (int n = 1; n <= 260; ++n) {
+        const bool fornecedor = n % 3 == 0;
+        nota(n, 100 + n, "S", true, QDate(2026, 3, 28 - n % 28), n == 240, fornecedor ? "FF" : "CL");
+        item(n, "X", 10, 1, n, n == 230 ? QVariant() : QVariant(1.0), fornecedor ? "MOVFOR" : "MOVCLI");
+    }
+    invoicing::FiltroRecalculo f;
+    f.inicio = QDate(2026, 3, 1);
+    f.fim = QDate(2026, 3, 31);
+    f.filial = QStringLiteral("001");
+    const invoicing::ResultadoPeriodo r = invoicing::RecalculaPeriodo(conn(), f);
+    EXPECT_EQ(r.notas, 260);
+    EXPECT_EQ(r.falhas, 2);
+    EXPECT_EQ(r.erros, (QStringList{QStringLiteral("NE 340 1 12/03/26 Cli/Forn C00001"),
+                                    QStringLiteral("NE 330 1 22/03/26 Cli/Forn C00001")}));
+    for (int n : {1, 3, 99, 100, 101, 150, 201, 229, 231, 255, 260})
+        EXPECT_EQ(totais(n), QStringLiteral("%1/0/10/1").arg(n)) << n;
+    EXPECT_EQ(totais(230), QStringLiteral("999/999/999/999"));
+    EXPECT_EQ(totais(240), QStringLiteral("999/999/999/999"));
 }
 
 TEST_P(RecalculoNFTest, PeriodoComReescritaRecusada)
@@ -224,9 +256,9 @@ TEST_P(RecalculoNFTest, PeriodoEUmLancamentoAoMesmoTempo)
             f.inicio = QDate(2026, 3, 1);
             f.fim = QDate(2026, 3, 31);
             f.filial = QStringLiteral("001");
-            notas = invoicing::RecalculaPeriodo(c, f, [&](int feito, int, const QString&) {
-                        if (feito != 0)
-                            return;
+            notas = invoicing::RecalculaPeriodo(c, f, [&](int feito, int, const QString& nota) {
+                        if (feito != 0 || nota.isEmpty())
+                            return; // only before the first note, once the items are read
                         liberado = true;
                         QElapsedTimer espera;
                         espera.start();
