@@ -118,16 +118,18 @@ QString TFrmRecalcNF::ArquivoErros()
     return QDir(pasta).filePath(QStringLiteral("ERROS_RECALCNF.TXT"));
 }
 
-void TFrmRecalcNF::progresso(int feito, int total, const QString& nota)
+void TFrmRecalcNF::progresso(int feito, int total, const QString& nota, QLabel* contador)
 {
     // The window is brought up to date and repainted often enough to stay responsive,
-    // not after every note: a note costs less than setting its texts would.
+    // not each time it is told: a note costs less than setting its texts would.
     const qint64 agora = QDateTime::currentMSecsSinceEpoch();
     if (agora - ultimaPintura_ >= 100 || feito == total) {
         ultimaPintura_ = agora;
         Barra1->setMaximum(total);
         Barra1->setValue(feito);
         Qtde->setText(QString::number(feito));
+        if (contador)
+            contador->setText(QString::number(feito));
         if (!nota.isEmpty())
             LblGeral->setText(u8("Recalculando ") + nota);
         QApplication::processEvents();
@@ -220,8 +222,7 @@ void TFrmRecalcNF::RecalcNFs()
     ResultadoPeriodo r;
     try {
         r = RecalculaPeriodo(c, f, [this](int feito, int total, const QString& nota) {
-            progresso(feito, total, nota);
-            QtRecalc->setText(QString::number(feito));
+            progresso(feito, total, nota, QtRecalc);
         });
     } catch (const std::exception& e) {
         erros.close();

@@ -41,7 +41,9 @@ public:
     QLabel *LblGeral, *QtRecalc, *Qtde, *LblTotal, *LblNF;
 
 private:
-    void progresso(int feito, int total, const QString& nota);
+    // The gauge, the count (and `contador` when given) and the note's text, brought up
+    // to date and repainted once enough time went by since the last time.
+    void progresso(int feito, int total, const QString& nota, QLabel* contador = nullptr);
     qint64 ultimaPintura_ = 0;
 };
 

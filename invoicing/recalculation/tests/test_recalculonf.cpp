@@ -18,6 +18,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -87,8 +88,13 @@ protected:
         drv::click(f, QStringLiteral("BtnOK"));
         if (!u.pending().isEmpty())
             u.message(QString(), QString(), ui::Icon::None, ui::Yes | ui::No); // the unused Yes
+        contadores = QStringList{drv::child<QLabel>(f, QStringLiteral("QtRecalc")).text(),
+                                 drv::child<QLabel>(f, QStringLiteral("Qtde")).text(),
+                                 drv::child<QLabel>(f, QStringLiteral("LblTotal")).text()}
+                         .join(QLatin1Char('/'));
         return u.texts();
     }
+    QString contadores; // the screen's counters after the last period run: done, gauge, total
 };
 
 TEST_P(RecalculoNFTest, PeriodoSomaOsItensDeCadaNota)
@@ -108,6 +114,7 @@ TEST_P(RecalculoNFTest, PeriodoSomaOsItensDeCadaNota)
 
     const QStringList m = periodo("01/03/26", "31/03/26");
     EXPECT_EQ(m.value(0), u8("Existem 5 notas\rcujos totais serão verificados e corrigidos. Continuar?"));
+    EXPECT_EQ(contadores, QStringLiteral("5/5/5"));
     EXPECT_EQ(totais(1), QStringLiteral("27/5/20/2"));
     EXPECT_EQ(totais(2), QStringLiteral("30/6/10/1"));
     EXPECT_EQ(totais(3), QStringLiteral("9/0/10/1"));
