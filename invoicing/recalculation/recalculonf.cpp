@@ -276,11 +276,17 @@ private:
             ids += lista;
             if (!sql.isEmpty())
                 sql += QStringLiteral(" union all ");
-            // The product type and the CFOP come as the two marks the sums need, so
-            // that no text is made of them for each of the many rows.
-            sql += QStringLiteral("select n.NPED, h.NPED, m.NREG, case when trim(m.TPPROD)='L' then 1 else 0 end,"
-                                  " case when trim(coalesce(m.CFOP, ''))='' then 1 else 0 end, m.PRLISTA, m.QTDE,"
-                                  " m.VLVENDA, m.VPIS, m.VCOFINS, m.BASEICMS, m.VICMS, m.BASEICMSST, m.VST from NFISCAL n")
+            // What the sums need to know of an item comes as one number of marks (no
+            // items, type L, no CFOP, a value missing, no list price), so that no text
+            // is made nor any value looked at for it for each of the many rows.
+            sql += QStringLiteral("select n.NPED, h.NPED, case when m.NREG is null then 1 else 0 end"
+                                  " + case when trim(m.TPPROD)='L' then 2 else 0 end"
+                                  " + case when trim(coalesce(m.CFOP, ''))='' then 4 else 0 end"
+                                  " + case when m.QTDE is null or m.VLVENDA is null or m.VPIS is null or m.VCOFINS is null"
+                                  " or m.BASEICMS is null or m.VICMS is null or m.BASEICMSST is null or m.VST is null"
+                                  " then 8 else 0 end + case when m.PRLISTA is null then 16 else 0 end,"
+                                  " m.PRLISTA, m.QTDE, m.VLVENDA, m.VPIS, m.VCOFINS, m.BASEICMS, m.VICMS, m.BASEICMSST,"
+                                  " m.VST from NFISCAL n")
                 + kCabecalhos + QStringLiteral(" left join ") + QLatin1String(kTabelas[k])
                 + QStringLiteral(" m on m.NPED=h.NPED where n.NPED in (") + marcas(lista.size()) + QLatin1Char(')');
         }
@@ -289,7 +295,6 @@ private:
         // The rows come note by note: the note of the last row is looked up once.
         int ultima = 0;
         Nota* n = nullptr;
-        QVariant v[14];
         while (q.next()) {
             andamento_.linha(feito);
             const int nped = q.value(0).toInt();
@@ -301,36 +306,31 @@ private:
             if (!n)
                 continue;
             n->temCabecalho = true;
-            if (q.value(2).isNull())
+            const int sinais = q.value(2).toInt();
+            if (sinais & 1)
                 continue; // a header without items
             const int cab = q.value(1).toInt();
             if (!cabecalhosFalhos.empty() && cabecalhosFalhos.count(cab))
                 continue; // the rest of a failed header's items
-            // Each value taken from the row once.
-            for (int k = 5; k < 14; ++k)
-                v[k] = q.value(k);
-            if (q.value(4).toInt() != 0)
+            if (sinais & 4)
                 n->semCFOP = true;
-            const bool porLista = n->porLista || q.value(3).toInt() != 0;
-            bool nulo = v[6].isNull() || v[7].isNull() || (porLista && v[5].isNull());
-            for (int k = 8; k <= 13; ++k)
-                nulo = nulo || v[k].isNull();
-            if (nulo) {
+            const bool porLista = n->porLista || (sinais & 2);
+            if ((sinais & 8) || (porLista && (sinais & 16))) {
                 ++n->cabecalhosFalhos;
                 n->falhou = true;
                 cabecalhosFalhos.insert(cab);
                 continue;
             }
-            const double venda = std::abs(v[7].toDouble());
-            const double lista = v[5].toDouble() * v[6].toInt();
+            const double venda = std::abs(q.value(5).toDouble());
             if (porLista) {
+                const double lista = q.value(3).toDouble() * q.value(4).toInt();
                 n->somas[0] += std::abs(Bib::Arredonda(-2, lista));
                 n->somas[1] += std::abs(lista) - venda;
             } else {
                 n->somas[0] += venda;
             }
             for (int k = 0; k < 6; ++k)
-                n->somas[2 + k] += v[8 + k].toDouble();
+                n->somas[2 + k] += q.value(6 + k).toDouble();
         }
         q.finish();
     }

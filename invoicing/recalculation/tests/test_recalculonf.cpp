@@ -205,19 +205,24 @@ TEST_P(RecalculoNFTest, PeriodoEmVariosBlocos)
         nota(n, 100 + n, "S", true, QDate(2026, 3, 28 - n % 28), n == 240, fornecedor ? "FF" : "CL");
         item(n, "X", 10, 1, n, n == 230 ? QVariant() : QVariant(1.0), fornecedor ? "MOVFOR" : "MOVCLI");
     }
+    // Without a list price: an item sold by its sale value is summed, one of type L
+    // (by its list price) keeps its note from being recalculated.
+    exec(QStringLiteral("update MOVCLI set PRLISTA=null where NPED in (245, 250)"));
+    exec(QStringLiteral("update MOVCLI set TPPROD='L' where NPED=245"));
     invoicing::FiltroRecalculo f;
     f.inicio = QDate(2026, 3, 1);
     f.fim = QDate(2026, 3, 31);
     f.filial = QStringLiteral("001");
     const invoicing::ResultadoPeriodo r = invoicing::RecalculaPeriodo(conn(), f);
     EXPECT_EQ(r.notas, 260);
-    EXPECT_EQ(r.falhas, 2);
-    EXPECT_EQ(r.erros, (QStringList{QStringLiteral("NE 340 1 12/03/26 Cli/Forn C00001"),
+    EXPECT_EQ(r.falhas, 3);
+    EXPECT_EQ(r.erros, (QStringList{QStringLiteral("NE 345 1 07/03/26 Cli/Forn C00001"),
+                                    QStringLiteral("NE 340 1 12/03/26 Cli/Forn C00001"),
                                     QStringLiteral("NE 330 1 22/03/26 Cli/Forn C00001")}));
-    for (int n : {1, 3, 99, 100, 101, 150, 201, 229, 231, 255, 260})
+    for (int n : {1, 3, 99, 100, 101, 150, 201, 229, 231, 250, 255, 260})
         EXPECT_EQ(totais(n), QStringLiteral("%1/0/10/1").arg(n)) << n;
-    EXPECT_EQ(totais(230), QStringLiteral("999/999/999/999"));
-    EXPECT_EQ(totais(240), QStringLiteral("999/999/999/999"));
+    for (int n : {230, 240, 245})
+        EXPECT_EQ(totais(n), QStringLiteral("999/999/999/999")) << n;
 }
 
 TEST_P(RecalculoNFTest, PeriodoComReescritaRecusada)
