@@ -23,41 +23,32 @@ namespace {
 constexpr int kClasseExportacao = 0x4E564358; // "NVCX"
 constexpr int kChaveCupom = 7;
 
-// The named lock of the export: a session advisory lock on the server engine; on the
-// file engine the writer lock, held by a transaction that lasts the whole export.
+// The export's one transaction and its named lock, both held until the commit that
+// follows the rename: on the server engine a transaction-level advisory lock, on the
+// file engine the writer lock the transaction takes.
 class TravaCupom {
 public:
-    explicit TravaCupom(db::Connection& c) : c_(c)
+    explicit TravaCupom(db::Connection& c)
     {
-        if (c.backend() == db::Backend::PostgreSQL) {
-            tomada_ = c.scalar(QStringLiteral("select pg_try_advisory_lock(?, ?)"), {kClasseExportacao, kChaveCupom})
-                          .toBool();
-            return;
-        }
         try {
-            escritor_.emplace(c);
-            tomada_ = true;
+            transacao_.emplace(c);
         } catch (const db::DbError& e) {
             if (e.kind() != db::DbError::Kind::Locked)
                 throw;
+            return;
         }
-    }
-    ~TravaCupom()
-    {
-        if (tomada_ && c_.backend() == db::Backend::PostgreSQL && c_.isOpen())
-            c_.tryExec(QStringLiteral("select pg_advisory_unlock(?, ?)"), {kClasseExportacao, kChaveCupom});
+        tomada_ = c.backend() != db::Backend::PostgreSQL
+                  || c.scalar(QStringLiteral("select pg_try_advisory_xact_lock(?, ?)"), {kClasseExportacao, kChaveCupom})
+                         .toBool();
+        if (!tomada_)
+            transacao_.reset();
     }
     bool tomada() const { return tomada_; }
-    // The export went through: the file engine's transaction keeps what it did.
-    void conclui()
-    {
-        if (escritor_)
-            escritor_->commit();
-    }
+    // The export went through: what it marked is kept.
+    void conclui() { transacao_->commit(); }
 
 private:
-    db::Connection& c_;
-    std::optional<db::Transaction> escritor_;
+    std::optional<db::Transaction> transacao_;
     bool tomada_ = false;
 };
 
@@ -284,27 +275,23 @@ ResultadoExportacao GeraExpVCX(db::Connection& conexao, const QString& caminho, 
         return r;
     const int total = int(std::size(kTabelasCupom));
     arquivo.linha(linha01);
-    // The rows this run takes. On the server engine they are marked 1 first, for good,
-    // so that rows another workstation adds meanwhile (at 0) wait for the next run and
-    // a run that stops leaves its rows to be exported again. On the file engine the
-    // whole export is one transaction holding the writer lock: no other workstation
-    // writes until it ends and a run that stops undoes everything, so the rows are
-    // taken at 0 or 1 as they stand, without a pass of their own.
+    // The rows this run takes: those at 0, and those at 1 left by a run that stopped.
+    // They go to 3 in the export's one transaction, so other workstations see them at
+    // 0 until the commit that follows the rename and then at 3, and a run that stops
+    // leaves them as they were for the next run. On the server engine each table's
+    // rows are marked by the statement that reads them: the rows another workstation
+    // adds meanwhile are not among them and wait, at 0, for the next run. On the file
+    // engine the writer lock keeps every other workstation out until the commit, and
+    // the rows read are marked after the rename.
     const bool servidor = conexao.backend() == db::Backend::PostgreSQL;
-    const QString tomadas = servidor ? QStringLiteral("stsinc = 1") : QStringLiteral("stsinc in (0, 1)");
+    const QString leitura = servidor ? QStringLiteral("with tomadas as (update %1 set stsinc = 3 where stsinc in (0, 1) "
+                                                      "returning *) select * from tomadas order by %2")
+                                     : QStringLiteral("select * from %1 where stsinc in (0, 1) order by %2");
     try {
-        if (servidor) {
-            // Rows left at 1 by a run that stopped go again.
-            db::Transaction t(conexao);
-            for (const char* tabela : kTabelasCupom)
-                conexao.exec(QStringLiteral("update %1 set stsinc = 1 where stsinc = 0").arg(QLatin1String(tabela)));
-            t.commit();
-        }
         int feitas = 0;
         for (const char* tabela : kTabelasCupom) {
             const QString nome = QLatin1String(tabela);
-            LeitorExportacao q(conexao, QStringLiteral("select * from %1 where %2 order by %3")
-                                            .arg(nome.toLower(), tomadas, QLatin1String(ordemCupom(nome))));
+            LeitorExportacao q(conexao, leitura.arg(nome.toLower(), QLatin1String(ordemCupom(nome))));
             LinhaCupom l(q);
             while (q.proxima())
                 arquivo.linha(linhaCupom(nome, l, filialDest));
@@ -324,12 +311,9 @@ ResultadoExportacao GeraExpVCX(db::Connection& conexao, const QString& caminho, 
     r.mensagem = arquivo.conclui(cabecalho, QString());
     if (!r.mensagem.isEmpty())
         return r;
-    {
-        db::Transaction t(conexao);
+    if (!servidor)
         for (const char* tabela : kTabelasCupom)
-            conexao.exec(QStringLiteral("update %1 set stsinc = 3 where %2").arg(QLatin1String(tabela), tomadas));
-        t.commit();
-    }
+            conexao.exec(QStringLiteral("update %1 set stsinc = 3 where stsinc in (0, 1)").arg(QLatin1String(tabela)));
     trava.conclui();
     r.gerado = true;
     return r;

@@ -505,6 +505,39 @@ TEST_P(CupomTest, NumeroDoCupomQueNaoCabeNaoMarcaNada)
     EXPECT_EQ(r.mensagem, u8("O arquivo não pode ser gerado: R07 VLESTORNO do pedido 9 tem 9 posições (máximo 8)."));
     EXPECT_FALSE(QFile::exists(caminho("VCX.TXT")));
     EXPECT_EQ(estado("r07", 3), 0);
+    EXPECT_EQ(estado("r07", 0), 1);
+}
+
+// Rows another workstation writes while the export runs, after their table's pass,
+// are not in the file and stay at 0 for the next run.
+TEST_P(CupomTest, RegistroGravadoDuranteAExportacaoFicaParaAProxima)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the file engine's writer lock keeps other workstations out until the export ends";
+    r05(9, 1, "T18,00");
+    r07(1, "N", 1, QDate(2024, 3, 16));
+    db::Connection outra;
+    outra.open(tempDb().params());
+    outra.setSchema(schema());
+    ResultadoExportacao r = GeraExpVCX(conn(), caminho("VCX.TXT"), QString(), kHoje, [&](int feitas, int) {
+        // After R05's pass (the fourth table): a new item of the same coupon.
+        if (feitas == 4)
+            outra.exec(QStringLiteral("insert into r05 (filial, nped, nitem, numerodefabricacao, caixa, stsinc, qtde) "
+                                      "values ('001', 9, 2, 'BE0123456789', '01', 0, 1)"));
+    });
+    ASSERT_TRUE(r.gerado) << r.mensagem.toStdString();
+    EXPECT_EQ(linhasDe(caminho("VCX.TXT")).filter(QRegularExpression(QStringLiteral("^R05"))).size(), 1);
+    EXPECT_EQ(estado("r05", 3), 1);
+    EXPECT_EQ(estado("r05", 0), 1);
+    EXPECT_EQ(estado("r07", 3), 1);
+
+    r = GeraExpVCX(conn(), caminho("VCX.TXT"), QString(), kHoje);
+    ASSERT_TRUE(r.gerado) << r.mensagem.toStdString();
+    const QStringList l = linhasDe(caminho("VCX.TXT"));
+    EXPECT_EQ(l.size(), 3);
+    EXPECT_EQ(campos(l[2], kR05)["NITEM"], QStringLiteral("002"));
+    EXPECT_EQ(estado("r05", 3), 2);
+    outra.close();
 }
 
 // While one workstation exports, another that asks gets the message and changes nothing.
