@@ -80,10 +80,10 @@ public:
     QString c(const char* nome, int largura) { return ZerosTexto(centavos(nome), largura); }
     double real(const char* nome) { return q_.real(nome); }
     // A date as `formato`; eight blanks for none.
-    QString d(const char* nome, const char* formato = "dd/MM/yy")
+    QString d(const char* nome, QStringView formato = u"dd/MM/yy")
     {
         const QDate data = q_.data(nome);
-        return data.isValid() ? data.toString(QLatin1String(formato)) : QString(8, QLatin1Char(' '));
+        return data.isValid() ? TextoData(data, formato) : QString(8, QLatin1Char(' '));
     }
 
 private:
@@ -152,8 +152,8 @@ QString linhaCupom(const QString& tabela, LinhaCupom& r, const QString& fd)
                               {"CRZ", r.z("CRZ", 6), true},
                               {"COO", r.z("COO", 6), true},
                               {"CRO", r.z("CRO", 6), true},
-                              {"DtMov", r.d("DTMOV", "yyyyMMdd")},
-                              {"DtEmissao", r.d("DTEMISSAO", "yyyyMMdd")},
+                              {"DtMov", r.d("DTMOV", u"yyyyMMdd")},
+                              {"DtEmissao", r.d("DTEMISSAO", u"yyyyMMdd")},
                               {"HEmissao", r.t("HEMISSAO")},
                               {"VdBrutaDiaria", r.c("VDBRUTADIARIA", 14), true},
                               {"ParamDescISSQN", r.t("PARAMDESCISSQN")},
@@ -176,7 +176,7 @@ QString linhaCupom(const QString& tabela, LinhaCupom& r, const QString& fd)
         return LinhaDoPadrao("R04%-3s%-2s%-20s%-1s%-20s%2s%6s%6s%8s%14s%13s%1s%-40s%14s%8s%5s%7s",
                              comunsCupom(r, fd, {{"CCF", r.z("CCF", 6), true},
                                                  {"NF", r.z("NF", 6), true},
-                                                 {"DTPED", r.d("DTPED", "yyyyMMdd")},
+                                                 {"DTPED", r.d("DTPED", u"yyyyMMdd")},
                                                  {"VLPED", r.c("VLPED", 14), true},
                                                  {"DESCONTO", r.c("DESCONTO", 13), true},
                                                  {"CANC", r.t("CANC")},
@@ -221,7 +221,7 @@ QString linhaCupom(const QString& tabela, LinhaCupom& r, const QString& fd)
                                                  {"GRG", r.z("GRG", 6), true},
                                                  {"CDC", r.z("CDC", 4), true},
                                                  {"denominacao", r.t("DENOMINACAO")},
-                                                 {"DataFinalDeEmissao", r.d("DATAFINALDEEMISSAO", "yyyyMMdd")},
+                                                 {"DataFinalDeEmissao", r.d("DATAFINALDEEMISSAO", u"yyyyMMdd")},
                                                  {"HoraFinalDeEmissao", r.t("HORAFINALDEEMISSAO")},
                                                  {"DATA", r.d("DATA")}}),
                              dono);

@@ -5,6 +5,7 @@
 #include "core/testing/sistematest.h"
 #include "mail/arquivoexportacao.h"
 #include "mail/geradoresexportacao.h"
+#include "mail/linhaexportacao.h"
 #include "mail/tests/leiautes.h"
 #include "platform/base/utf8.h"
 #include "platform/base/windows1252.h"
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
+#include <limits>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,6 +91,45 @@ protected:
 const QDateTime kDia(QDate(2024, 3, 15), QTime(10, 30));
 
 // One order with its customer and two items, nothing else: six lines.
+// Numbers and dates laid out in their fields: blanks before the sign, zeros after it,
+// the least digits of a pattern, a number one position too wide refused.
+TEST(LinhaExportacaoTest, NumerosEDatasNosCampos)
+{
+    struct Caso {
+        qint64 valor;
+        int largura;
+        char enchimento;
+        int digitos;
+        const char* esperado;
+    } casos[] = {{42, 6, ' ', 1, "    42"},   {42, 6, '0', 1, "000042"},  {-42, 6, ' ', 1, "   -42"},
+                 {-42, 6, '0', 1, "-00042"},  {5, 8, ' ', 3, "     005"}, {-5, 8, ' ', 3, "    -005"},
+                 {0, 4, '0', 1, "0000"},      {999999, 6, '0', 1, "999999"}, {-99999, 6, ' ', 1, "-99999"},
+                 {std::numeric_limits<qint64>::min(), 20, ' ', 1, "-9223372036854775808"}};
+    for (const Caso& c : casos) {
+        LinhaExportacao l(QStringLiteral("CTR"), 7);
+        l.tipo(QStringLiteral("X")).numero("Campo", c.valor, c.largura, QLatin1Char(c.enchimento), c.digitos);
+        EXPECT_EQ(l.linha(), QStringLiteral("X") + QLatin1String(c.esperado)) << c.valor;
+    }
+    for (const auto& [valor, largura] : {std::pair<qint64, int>{1000000, 6}, {-100000, 6}, {1000, 3}}) {
+        LinhaExportacao l(QStringLiteral("CTR"), 7);
+        try {
+            l.numero("Campo", valor, largura);
+            ADD_FAILURE() << valor << " fitted in " << largura;
+        } catch (const ErroLeiaute& e) {
+            EXPECT_EQ(e.mensagem(), u8("O arquivo não pode ser gerado: CTR Campo do pedido 7 tem %1 posições (máximo %2).")
+                                        .arg(largura + 1)
+                                        .arg(largura));
+        }
+    }
+    EXPECT_EQ(ZerosTexto(42, 6), QStringLiteral("000042"));
+    EXPECT_EQ(ZerosTexto(-42, 6), QStringLiteral("-00042"));
+    EXPECT_EQ(ZerosTexto(1234567, 6), QStringLiteral("1234567"));
+    EXPECT_EQ(ZerosTexto(0, 0), QStringLiteral("0"));
+    for (const QDate& d : {QDate(2024, 3, 5), QDate(1999, 12, 31), QDate(2005, 1, 1), QDate(212, 7, 4)})
+        for (const char16_t* f : {u"dd/MM/yy", u"yyyyMMdd", u"ddMMyy", u"dd/MM/yyyy", u"d/M/yy", u"'dia' dd"})
+            EXPECT_EQ(TextoData(d, f), d.toString(QStringView(f))) << d.toString().toStdString();
+}
+
 TEST_P(ExportacaoTest, VendasDeUmPedidoSaoSeisLinhasNasPosicoesDoLeiaute)
 {
     const QString nome = u8("José Conceição da Silva Sobrenome Muito Comprido Demais Para o Campo");
