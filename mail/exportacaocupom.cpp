@@ -288,6 +288,10 @@ ResultadoExportacao GeraExpVCX(db::Connection& conexao, const QString& caminho, 
                                                       "returning *) select * from tomadas order by %2")
                                      : QStringLiteral("select * from %1 where stsinc in (0, 1) order by %2");
     try {
+        // The rows a table's statement marks are kept and put in order in the
+        // server's memory, not in files of its own, until the transaction ends.
+        if (servidor)
+            conexao.exec(QStringLiteral("set local work_mem = '32MB'"));
         int feitas = 0;
         for (const char* tabela : kTabelasCupom) {
             const QString nome = QLatin1String(tabela);
