@@ -5,9 +5,9 @@ namespace nvx::consignment {
 
 namespace {
 
-// The coupon registers export rewrites every row of R02 to R07 twice (its state
-// `STSINC` 0 -> 1 -> 3): on the server engine half of each page is left free for those
-// new versions, which then stay in their page and touch none of the table's indexes.
+// The coupon registers export rewrites every row of R02 to R07 it takes (its state
+// `STSINC` to 3): on the server engine half of each page is left free for those new
+// versions, which then stay in their page and touch none of the table's indexes.
 constexpr int kPaginaCupom = 50;
 
 } // namespace

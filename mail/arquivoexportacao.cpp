@@ -1,6 +1,7 @@
 #include "mail/arquivoexportacao.h"
 #include "mail/arquivointeiro.h"
 #include "platform/base/utf8.h"
+#include "platform/base/windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -47,8 +48,9 @@ QByteArray ArquivoExportacao::bytesDaLinha(const QString& texto)
 
 void ArquivoExportacao::linha(const QString& texto)
 {
-    const QByteArray b = BytesLinhaTexto(texto);
-    if (corpo_.write(b) != b.size())
+    // The line and its end go to the file's buffer apart, with no copy joining them.
+    const QByteArray b = toWindows1252(texto);
+    if (corpo_.write(b) != b.size() || corpo_.write("\r\n", 2) != 2)
         falhou_ = true;
     ++linhas_;
 }

@@ -23,41 +23,32 @@ namespace {
 constexpr int kClasseExportacao = 0x4E564358; // "NVCX"
 constexpr int kChaveCupom = 7;
 
-// The named lock of the export: a session advisory lock on the server engine; on the
-// file engine the writer lock, held by a transaction that lasts the whole export.
+// The export's one transaction and its named lock, both held until the commit that
+// follows the rename: on the server engine a transaction-level advisory lock, on the
+// file engine the writer lock the transaction takes.
 class TravaCupom {
 public:
-    explicit TravaCupom(db::Connection& c) : c_(c)
+    explicit TravaCupom(db::Connection& c)
     {
-        if (c.backend() == db::Backend::PostgreSQL) {
-            tomada_ = c.scalar(QStringLiteral("select pg_try_advisory_lock(?, ?)"), {kClasseExportacao, kChaveCupom})
-                          .toBool();
-            return;
-        }
         try {
-            escritor_.emplace(c);
-            tomada_ = true;
+            transacao_.emplace(c);
         } catch (const db::DbError& e) {
             if (e.kind() != db::DbError::Kind::Locked)
                 throw;
+            return;
         }
-    }
-    ~TravaCupom()
-    {
-        if (tomada_ && c_.backend() == db::Backend::PostgreSQL && c_.isOpen())
-            c_.tryExec(QStringLiteral("select pg_advisory_unlock(?, ?)"), {kClasseExportacao, kChaveCupom});
+        tomada_ = c.backend() != db::Backend::PostgreSQL
+                  || c.scalar(QStringLiteral("select pg_try_advisory_xact_lock(?, ?)"), {kClasseExportacao, kChaveCupom})
+                         .toBool();
+        if (!tomada_)
+            transacao_.reset();
     }
     bool tomada() const { return tomada_; }
-    // The export went through: the file engine's transaction keeps what it did.
-    void conclui()
-    {
-        if (escritor_)
-            escritor_->commit();
-    }
+    // The export went through: what it marked is kept.
+    void conclui() { transacao_->commit(); }
 
 private:
-    db::Connection& c_;
-    std::optional<db::Transaction> escritor_;
+    std::optional<db::Transaction> transacao_;
     bool tomada_ = false;
 };
 
@@ -89,10 +80,10 @@ public:
     QString c(const char* nome, int largura) { return ZerosTexto(centavos(nome), largura); }
     double real(const char* nome) { return q_.real(nome); }
     // A date as `formato`; eight blanks for none.
-    QString d(const char* nome, const char* formato = "dd/MM/yy")
+    QString d(const char* nome, QStringView formato = u"dd/MM/yy")
     {
         const QDate data = q_.data(nome);
-        return data.isValid() ? data.toString(QLatin1String(formato)) : QString(8, QLatin1Char(' '));
+        return data.isValid() ? TextoData(data, formato) : QString(8, QLatin1Char(' '));
     }
 
 private:
@@ -161,8 +152,8 @@ QString linhaCupom(const QString& tabela, LinhaCupom& r, const QString& fd)
                               {"CRZ", r.z("CRZ", 6), true},
                               {"COO", r.z("COO", 6), true},
                               {"CRO", r.z("CRO", 6), true},
-                              {"DtMov", r.d("DTMOV", "yyyyMMdd")},
-                              {"DtEmissao", r.d("DTEMISSAO", "yyyyMMdd")},
+                              {"DtMov", r.d("DTMOV", u"yyyyMMdd")},
+                              {"DtEmissao", r.d("DTEMISSAO", u"yyyyMMdd")},
                               {"HEmissao", r.t("HEMISSAO")},
                               {"VdBrutaDiaria", r.c("VDBRUTADIARIA", 14), true},
                               {"ParamDescISSQN", r.t("PARAMDESCISSQN")},
@@ -185,7 +176,7 @@ QString linhaCupom(const QString& tabela, LinhaCupom& r, const QString& fd)
         return LinhaDoPadrao("R04%-3s%-2s%-20s%-1s%-20s%2s%6s%6s%8s%14s%13s%1s%-40s%14s%8s%5s%7s",
                              comunsCupom(r, fd, {{"CCF", r.z("CCF", 6), true},
                                                  {"NF", r.z("NF", 6), true},
-                                                 {"DTPED", r.d("DTPED", "yyyyMMdd")},
+                                                 {"DTPED", r.d("DTPED", u"yyyyMMdd")},
                                                  {"VLPED", r.c("VLPED", 14), true},
                                                  {"DESCONTO", r.c("DESCONTO", 13), true},
                                                  {"CANC", r.t("CANC")},
@@ -230,7 +221,7 @@ QString linhaCupom(const QString& tabela, LinhaCupom& r, const QString& fd)
                                                  {"GRG", r.z("GRG", 6), true},
                                                  {"CDC", r.z("CDC", 4), true},
                                                  {"denominacao", r.t("DENOMINACAO")},
-                                                 {"DataFinalDeEmissao", r.d("DATAFINALDEEMISSAO", "yyyyMMdd")},
+                                                 {"DataFinalDeEmissao", r.d("DATAFINALDEEMISSAO", u"yyyyMMdd")},
                                                  {"HoraFinalDeEmissao", r.t("HORAFINALDEEMISSAO")},
                                                  {"DATA", r.d("DATA")}}),
                              dono);
@@ -284,27 +275,27 @@ ResultadoExportacao GeraExpVCX(db::Connection& conexao, const QString& caminho, 
         return r;
     const int total = int(std::size(kTabelasCupom));
     arquivo.linha(linha01);
-    // The rows this run takes. On the server engine they are marked 1 first, for good,
-    // so that rows another workstation adds meanwhile (at 0) wait for the next run and
-    // a run that stops leaves its rows to be exported again. On the file engine the
-    // whole export is one transaction holding the writer lock: no other workstation
-    // writes until it ends and a run that stops undoes everything, so the rows are
-    // taken at 0 or 1 as they stand, without a pass of their own.
+    // The rows this run takes: those at 0, and those at 1 left by a run that stopped.
+    // They go to 3 in the export's one transaction, so other workstations see them at
+    // 0 until the commit that follows the rename and then at 3, and a run that stops
+    // leaves them as they were for the next run. On the server engine each table's
+    // rows are marked by the statement that reads them: the rows another workstation
+    // adds meanwhile are not among them and wait, at 0, for the next run. On the file
+    // engine the writer lock keeps every other workstation out until the commit, and
+    // the rows read are marked after the rename.
     const bool servidor = conexao.backend() == db::Backend::PostgreSQL;
-    const QString tomadas = servidor ? QStringLiteral("stsinc = 1") : QStringLiteral("stsinc in (0, 1)");
+    const QString leitura = servidor ? QStringLiteral("with tomadas as (update %1 set stsinc = 3 where stsinc in (0, 1) "
+                                                      "returning *) select * from tomadas order by %2")
+                                     : QStringLiteral("select * from %1 where stsinc in (0, 1) order by %2");
     try {
-        if (servidor) {
-            // Rows left at 1 by a run that stopped go again.
-            db::Transaction t(conexao);
-            for (const char* tabela : kTabelasCupom)
-                conexao.exec(QStringLiteral("update %1 set stsinc = 1 where stsinc = 0").arg(QLatin1String(tabela)));
-            t.commit();
-        }
+        // The rows a table's statement marks are kept and put in order in the
+        // server's memory, not in files of its own, until the transaction ends.
+        if (servidor)
+            conexao.exec(QStringLiteral("set local work_mem = '32MB'"));
         int feitas = 0;
         for (const char* tabela : kTabelasCupom) {
             const QString nome = QLatin1String(tabela);
-            LeitorExportacao q(conexao, QStringLiteral("select * from %1 where %2 order by %3")
-                                            .arg(nome.toLower(), tomadas, QLatin1String(ordemCupom(nome))));
+            LeitorExportacao q(conexao, leitura.arg(nome.toLower(), QLatin1String(ordemCupom(nome))));
             LinhaCupom l(q);
             while (q.proxima())
                 arquivo.linha(linhaCupom(nome, l, filialDest));
@@ -324,12 +315,9 @@ ResultadoExportacao GeraExpVCX(db::Connection& conexao, const QString& caminho, 
     r.mensagem = arquivo.conclui(cabecalho, QString());
     if (!r.mensagem.isEmpty())
         return r;
-    {
-        db::Transaction t(conexao);
+    if (!servidor)
         for (const char* tabela : kTabelasCupom)
-            conexao.exec(QStringLiteral("update %1 set stsinc = 3 where %2").arg(QLatin1String(tabela), tomadas));
-        t.commit();
-    }
+            conexao.exec(QStringLiteral("update %1 set stsinc = 3 where stsinc in (0, 1)").arg(QLatin1String(tabela)));
     trava.conclui();
     r.gerado = true;
     return r;

@@ -43,6 +43,23 @@ LinhaExportacao& LinhaExportacao::tipo(const QString& literal)
 
 namespace {
 
+// The decimal digits of `valor` at the end of `fim`, at least `minimo` of them
+// (zeros in front); answers where they start.
+char* digitos(quint64 valor, char* fim, int minimo)
+{
+    char* p = fim;
+    do {
+        *--p = char('0' + valor % 10);
+        valor /= 10;
+    } while (valor != 0);
+    while (fim - p < minimo)
+        *--p = '0';
+    return p;
+}
+
+// Room for every digit of a 64-bit number and a field's zeros.
+constexpr int kDigitos = 64;
+
 // Appends `valor` cut to `largura`, then (or first, when `direita`) the blanks that fill it.
 void poeCortado(QString& l, QStringView valor, int largura, bool direita)
 {
@@ -71,23 +88,28 @@ LinhaExportacao& LinhaExportacao::textoDireita(const char*, const QString& valor
 LinhaExportacao& LinhaExportacao::numero(const char* campo, qint64 valor, int largura, QChar enchimento, int digitos)
 {
     const bool negativo = valor < 0;
-    QString s = QString::number(negativo ? -valor : valor).rightJustified(digitos, QLatin1Char('0'));
-    const int posicoes = int(s.size()) + (negativo ? 1 : 0);
+    char texto[kDigitos];
+    char* const fim = texto + kDigitos;
+    const char* inicio = mail::digitos(negativo ? 0 - quint64(valor) : quint64(valor), fim, std::min(digitos, kDigitos));
+    const int posicoes = int(fim - inicio) + (negativo ? 1 : 0);
     if (posicoes > largura)
         recusa(campo, posicoes, largura);
-    if (enchimento == QLatin1Char('0')) {
-        s = s.rightJustified(largura - (negativo ? 1 : 0), QLatin1Char('0'));
-        l_ += negativo ? QLatin1Char('-') + s : s;
-    } else {
-        l_ += (negativo ? QLatin1Char('-') + s : s).rightJustified(largura, enchimento);
-    }
+    // Zeros go between the sign and the digits, any other filling before the sign.
+    const bool zeros = enchimento == QLatin1Char('0');
+    if (!zeros)
+        l_.resize(l_.size() + largura - posicoes, enchimento);
+    if (negativo)
+        l_ += QLatin1Char('-');
+    if (zeros)
+        l_.resize(l_.size() + largura - posicoes, enchimento);
+    l_ += QLatin1StringView(inicio, fim);
     return *this;
 }
 
 LinhaExportacao& LinhaExportacao::data(const QDate& valor, const QString& formato)
 {
     const int largura = int(formato.size());
-    l_ += valor.isValid() ? valor.toString(formato) : QString(largura, QLatin1Char(' '));
+    l_ += valor.isValid() ? TextoData(valor, formato) : QString(largura, QLatin1Char(' '));
     return *this;
 }
 
@@ -103,9 +125,47 @@ void LinhaExportacao::recusa(const char* campo, int posicoes, int largura) const
 
 QString ZerosTexto(qint64 valor, int largura)
 {
-    if (valor < 0)
-        return QLatin1Char('-') + QString::number(-valor).rightJustified(largura - 1, QLatin1Char('0'));
-    return QString::number(valor).rightJustified(largura, QLatin1Char('0'));
+    char texto[kDigitos + 1];
+    char* const fim = texto + kDigitos + 1;
+    const bool negativo = valor < 0;
+    char* inicio = digitos(negativo ? 0 - quint64(valor) : quint64(valor), fim,
+                           std::clamp(largura - (negativo ? 1 : 0), 0, kDigitos));
+    if (negativo)
+        *--inicio = '-';
+    return QString::fromLatin1(inicio, fim - inicio);
+}
+
+QString TextoData(const QDate& data, QStringView formato)
+{
+    int ano = 0, mes = 0, dia = 0;
+    data.getDate(&ano, &mes, &dia);
+    if (!data.isValid() || ano < 1000 || ano > 9999)
+        return data.toString(formato);
+    QString s;
+    s.reserve(formato.size());
+    for (qsizetype i = 0; i < formato.size();) {
+        const QChar c = formato[i];
+        qsizetype n = 1;
+        while (i + n < formato.size() && formato[i + n] == c)
+            ++n;
+        int valor = -1;
+        if (c == QLatin1Char('d') && n == 2)
+            valor = dia;
+        else if (c == QLatin1Char('M') && n == 2)
+            valor = mes;
+        else if (c == QLatin1Char('y') && (n == 2 || n == 4))
+            valor = n == 2 ? ano % 100 : ano;
+        else if (c.isLetter() || c == QLatin1Char('\''))
+            return data.toString(formato);
+        if (valor < 0) {
+            s += formato.mid(i, n);
+        } else {
+            char texto[4];
+            s += QLatin1StringView(digitos(quint64(valor), texto + n, int(n)), texto + n);
+        }
+        i += n;
+    }
+    return s;
 }
 
 QString LinhaDoPadrao(const char* padrao, const std::vector<ValorPadrao>& valores, const LinhaExportacao& dono)

@@ -81,4 +81,9 @@ QString LinhaDoPadrao(const char* padrao, const std::vector<ValorPadrao>& valore
 // the "z N" of the coupon layouts, whose width the pattern then checks.
 QString ZerosTexto(qint64 valor, int largura);
 
+// `data` in `formato` as QDate::toString writes it; the forms of two-digit day and
+// month and two- or four-digit year the files use ("dd/MM/yy", "yyyyMMdd") are laid
+// out digit by digit, since the files write one or more a line.
+QString TextoData(const QDate& data, QStringView formato);
+
 } // namespace nvx::mail

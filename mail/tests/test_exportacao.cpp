@@ -5,6 +5,7 @@
 #include "core/testing/sistematest.h"
 #include "mail/arquivoexportacao.h"
 #include "mail/geradoresexportacao.h"
+#include "mail/linhaexportacao.h"
 #include "mail/tests/leiautes.h"
 #include "platform/base/utf8.h"
 #include "platform/base/windows1252.h"
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
+#include <limits>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,6 +91,45 @@ protected:
 const QDateTime kDia(QDate(2024, 3, 15), QTime(10, 30));
 
 // One order with its customer and two items, nothing else: six lines.
+// Numbers and dates laid out in their fields: blanks before the sign, zeros after it,
+// the least digits of a pattern, a number one position too wide refused.
+TEST(LinhaExportacaoTest, NumerosEDatasNosCampos)
+{
+    struct Caso {
+        qint64 valor;
+        int largura;
+        char enchimento;
+        int digitos;
+        const char* esperado;
+    } casos[] = {{42, 6, ' ', 1, "    42"},   {42, 6, '0', 1, "000042"},  {-42, 6, ' ', 1, "   -42"},
+                 {-42, 6, '0', 1, "-00042"},  {5, 8, ' ', 3, "     005"}, {-5, 8, ' ', 3, "    -005"},
+                 {0, 4, '0', 1, "0000"},      {999999, 6, '0', 1, "999999"}, {-99999, 6, ' ', 1, "-99999"},
+                 {std::numeric_limits<qint64>::min(), 20, ' ', 1, "-9223372036854775808"}};
+    for (const Caso& c : casos) {
+        LinhaExportacao l(QStringLiteral("CTR"), 7);
+        l.tipo(QStringLiteral("X")).numero("Campo", c.valor, c.largura, QLatin1Char(c.enchimento), c.digitos);
+        EXPECT_EQ(l.linha(), QStringLiteral("X") + QLatin1String(c.esperado)) << c.valor;
+    }
+    for (const auto& [valor, largura] : {std::pair<qint64, int>{1000000, 6}, {-100000, 6}, {1000, 3}}) {
+        LinhaExportacao l(QStringLiteral("CTR"), 7);
+        try {
+            l.numero("Campo", valor, largura);
+            ADD_FAILURE() << valor << " fitted in " << largura;
+        } catch (const ErroLeiaute& e) {
+            EXPECT_EQ(e.mensagem(), u8("O arquivo não pode ser gerado: CTR Campo do pedido 7 tem %1 posições (máximo %2).")
+                                        .arg(largura + 1)
+                                        .arg(largura));
+        }
+    }
+    EXPECT_EQ(ZerosTexto(42, 6), QStringLiteral("000042"));
+    EXPECT_EQ(ZerosTexto(-42, 6), QStringLiteral("-00042"));
+    EXPECT_EQ(ZerosTexto(1234567, 6), QStringLiteral("1234567"));
+    EXPECT_EQ(ZerosTexto(0, 0), QStringLiteral("0"));
+    for (const QDate& d : {QDate(2024, 3, 5), QDate(1999, 12, 31), QDate(2005, 1, 1), QDate(212, 7, 4)})
+        for (const char16_t* f : {u"dd/MM/yy", u"yyyyMMdd", u"ddMMyy", u"dd/MM/yyyy", u"d/M/yy", u"'dia' dd"})
+            EXPECT_EQ(TextoData(d, f), d.toString(QStringView(f))) << d.toString().toStdString();
+}
+
 TEST_P(ExportacaoTest, VendasDeUmPedidoSaoSeisLinhasNasPosicoesDoLeiaute)
 {
     const QString nome = u8("José Conceição da Silva Sobrenome Muito Comprido Demais Para o Campo");
@@ -505,6 +546,39 @@ TEST_P(CupomTest, NumeroDoCupomQueNaoCabeNaoMarcaNada)
     EXPECT_EQ(r.mensagem, u8("O arquivo não pode ser gerado: R07 VLESTORNO do pedido 9 tem 9 posições (máximo 8)."));
     EXPECT_FALSE(QFile::exists(caminho("VCX.TXT")));
     EXPECT_EQ(estado("r07", 3), 0);
+    EXPECT_EQ(estado("r07", 0), 1);
+}
+
+// Rows another workstation writes while the export runs, after their table's pass,
+// are not in the file and stay at 0 for the next run.
+TEST_P(CupomTest, RegistroGravadoDuranteAExportacaoFicaParaAProxima)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the file engine's writer lock keeps other workstations out until the export ends";
+    r05(9, 1, "T18,00");
+    r07(1, "N", 1, QDate(2024, 3, 16));
+    db::Connection outra;
+    outra.open(tempDb().params());
+    outra.setSchema(schema());
+    ResultadoExportacao r = GeraExpVCX(conn(), caminho("VCX.TXT"), QString(), kHoje, [&](int feitas, int) {
+        // After R05's pass (the fourth table): a new item of the same coupon.
+        if (feitas == 4)
+            outra.exec(QStringLiteral("insert into r05 (filial, nped, nitem, numerodefabricacao, caixa, stsinc, qtde) "
+                                      "values ('001', 9, 2, 'BE0123456789', '01', 0, 1)"));
+    });
+    ASSERT_TRUE(r.gerado) << r.mensagem.toStdString();
+    EXPECT_EQ(linhasDe(caminho("VCX.TXT")).filter(QRegularExpression(QStringLiteral("^R05"))).size(), 1);
+    EXPECT_EQ(estado("r05", 3), 1);
+    EXPECT_EQ(estado("r05", 0), 1);
+    EXPECT_EQ(estado("r07", 3), 1);
+
+    r = GeraExpVCX(conn(), caminho("VCX.TXT"), QString(), kHoje);
+    ASSERT_TRUE(r.gerado) << r.mensagem.toStdString();
+    const QStringList l = linhasDe(caminho("VCX.TXT"));
+    EXPECT_EQ(l.size(), 3);
+    EXPECT_EQ(campos(l[2], kR05)["NITEM"], QStringLiteral("002"));
+    EXPECT_EQ(estado("r05", 3), 2);
+    outra.close();
 }
 
 // While one workstation exports, another that asks gets the message and changes nothing.
