@@ -5,13 +5,13 @@
 #include "platform/base/currency.h"
 #include "platform/base/windows1252.h"
 #include "platform/db/connection.h"
+#include "platform/db/forwardreader.h"
 #include "platform/sheet/escritorxlsx.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <array>
@@ -98,30 +98,27 @@ void leLinhasSaida(db::Connection& conexao, const FonteInventario& fonte,
         params << fonte.filial;
     }
     sql += fonte.porCodigo ? QStringLiteral(" order by nbook") : QStringLiteral(" order by titulo, nbook");
-    // The connection's own forward-only statement: each row as the driver gives it,
-    // none held on either engine (the outputs of a branch run to hundreds of
-    // thousands of rows).
-    QSqlQuery& q = conexao.select(sql, params);
+    // Read forward through the engine's own library: each row as it comes, none held
+    // on either engine (the outputs of a branch run to hundreds of thousands of rows).
     LinhaSaidaInventario l;
     std::array<int, 3> comprimentos{};
-    const auto texto = [&](int i, QString& destino) {
-        destino = q.value(i).toString();
-        comprimentos[size_t(i)] = int(destino.size());
-        destino = std::move(destino).trimmed();
-    };
-    while (q.next()) {
+    db::readForward(conexao, sql, params, [&](const db::ForwardRow& r) {
+        const auto texto = [&](int i, QString& destino) {
+            destino = r.text(i);
+            comprimentos[size_t(i)] = int(destino.size());
+            destino = std::move(destino).trimmed();
+        };
         texto(0, l.nbook);
         texto(1, l.ncm);
         texto(2, l.titulo);
-        l.sdant = q.value(3).toInt();
-        l.consig = q.value(4).toInt();
-        l.exame = q.value(5).toInt();
-        l.outs = q.value(6).toInt();
-        l.disp = q.value(7).toInt();
-        l.preco = q.value(8).toDouble();
+        l.sdant = int(r.integer(3));
+        l.consig = int(r.integer(4));
+        l.exame = int(r.integer(5));
+        l.outs = int(r.integer(6));
+        l.disp = int(r.integer(7));
+        l.preco = r.number(8);
         linha(l, comprimentos);
-    }
-    q.finish();
+    });
 }
 
 } // namespace
