@@ -17,6 +17,7 @@
 #include "core/testing/esquemas.h"
 #include "platform/base/windows1252.h"
 #include "platform/db/dberror.h"
+#include "platform/db/forwardreader.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/sheet/escritorxlsx.h"
@@ -309,6 +310,19 @@ void mede(db::Backend backend)
     const double csv = melhorDeTres(
         [&] { GravaCsvInventario(c, f, TipoRelatorioInventario::Contabil, dir.filePath(QStringLiteral("inv.csv"))); });
     const double depoisCsv = picoMemoria();
+    // The rows alone as the engine gives them, every field touched, for the share of
+    // the outputs' time that is the statement's.
+    const double soLeitura = melhorDeTres([&] {
+        qint64 soma = 0;
+        db::readForward(c, QStringLiteral("select nbook, ncm, titulo, sdant, consig, exame, outs, disp, preco from movest "
+                                          "where filial = ? order by nbook"),
+                        {f.filial}, [&](const db::ForwardRow& r) {
+                            for (int i = 0; i < 3; ++i)
+                                soma += r.bytes(i).size();
+                            for (int i = 3; i < 9; ++i)
+                                soma += r.integer(i);
+                        });
+    });
     std::printf("%s planilha de %lld linhas: %.0f ms, o escritor sozinho %.0f ms (%.2fx; meta 1,5x: %s); pico de memória "
                 "%.0f -> %.0f MiB\n",
                 motor, qlonglong(emMemoria), 1000 * xlsx, 1000 * xlsxSo, xlsx / std::max(xlsxSo, 1e-9),
@@ -316,6 +330,7 @@ void mede(db::Backend backend)
     std::printf("%s CSV: %.0f ms, o escritor sozinho %.0f ms (%.2fx; meta 1,5x: %s); pico de memória %.0f MiB\n", motor,
                 1000 * csv, 1000 * csvSo, csv / std::max(csvSo, 1e-9), csv <= 1.5 * csvSo ? "atingida" : "não atingida",
                 depoisCsv);
+    std::printf("%s as linhas lidas sozinhas: %.0f ms\n", motor, 1000 * soLeitura);
     std::fflush(stdout);
     t.restart();
     {

@@ -409,6 +409,19 @@ QByteArrayView ForwardRow::bytes(int c) const
     return QByteArrayView(PQgetvalue(result_, 0, c), PQgetlength(result_, 0, c));
 }
 
+int ForwardRow::textLength(int c) const
+{
+    // One unit a character, two for one beyond the basic plane (a four-byte
+    // sequence); continuation bytes add none.
+    int n = 0;
+    for (const char ch : bytes(c)) {
+        const auto b = static_cast<unsigned char>(ch);
+        n += (b & 0xC0) != 0x80;
+        n += b >= 0xF0;
+    }
+    return n;
+}
+
 qint64 ForwardRow::integer(int c) const
 {
     if (isNull(c))

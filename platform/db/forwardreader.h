@@ -38,6 +38,8 @@ public:
     // The field as the engine's UTF-8 text (a number as its digits).
     QByteArrayView bytes(int c) const;
     QString text(int c) const { return QString::fromUtf8(bytes(c)); }
+    // The length text(c) would have (in UTF-16 units), counted on the bytes.
+    int textLength(int c) const;
     qint64 integer(int c) const;
     // A number; money rounded to its four decimals.
     double number(int c) const;

@@ -11,10 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QSaveFile>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <filesystem>
 #include <vector>
 
@@ -85,38 +87,57 @@ bool ehTextoSaida(CampoSaida c)
     return c == CampoSaida::Codigo || c == CampoSaida::Ncm || c == CampoSaida::Descricao || c == CampoSaida::Unid;
 }
 
+// The rows an output lists read whole; of the others only the lengths of the texts
+// are needed (a workbook's columns are sized over every row).
+struct Listagem {
+    Tipo tipo;
+    bool soListadas; // the statement leaves out the rows not listed
+};
+
 // Each row of the source in its order, with the lengths of its code, NCM and
 // description as stored (before they are trimmed), which size the sheet's columns.
-void leLinhasSaida(db::Connection& conexao, const FonteInventario& fonte,
+// With a listing, a row it does not list comes with its numbers and lengths only,
+// or (soListadas) is not read at all.
+void leLinhasSaida(db::Connection& conexao, const FonteInventario& fonte, const std::optional<Listagem>& listagem,
                    const std::function<void(const LinhaSaidaInventario&, const std::array<int, 3>& comprimentos)>& linha)
 {
     QVariantList params;
+    QStringList condicoes;
     QString sql = QStringLiteral("select nbook, ncm, titulo, sdant, consig, exame, outs, disp, preco from %1")
                       .arg(fonte.tabela());
     if (!fonte.agrupaFiliais) {
-        sql += QStringLiteral(" where filial = ?");
+        condicoes << QStringLiteral("filial = ?");
         params << fonte.filial;
     }
+    // A quantity of a row not listed is below 1 (a null column reads as 0).
+    if (listagem && listagem->soListadas && listagem->tipo != Tipo::Interno)
+        condicoes << (listagem->tipo == Tipo::Consignado ? QStringLiteral("consig >= 1") : QStringLiteral("sdant >= 1"));
+    if (!condicoes.isEmpty())
+        sql += QStringLiteral(" where ") + condicoes.join(QStringLiteral(" and "));
     sql += fonte.porCodigo ? QStringLiteral(" order by nbook") : QStringLiteral(" order by titulo, nbook");
     // Read forward through the engine's own library: each row as it comes, none held
     // on either engine (the outputs of a branch run to hundreds of thousands of rows).
     LinhaSaidaInventario l;
     std::array<int, 3> comprimentos{};
     db::readForward(conexao, sql, params, [&](const db::ForwardRow& r) {
-        const auto texto = [&](int i, QString& destino) {
-            destino = r.text(i);
-            comprimentos[size_t(i)] = int(destino.size());
-            destino = std::move(destino).trimmed();
-        };
-        texto(0, l.nbook);
-        texto(1, l.ncm);
-        texto(2, l.titulo);
         l.sdant = int(r.integer(3));
         l.consig = int(r.integer(4));
         l.exame = int(r.integer(5));
         l.outs = int(r.integer(6));
         l.disp = int(r.integer(7));
         l.preco = r.number(8);
+        const bool inteira = !listagem || ListadaInventario(listagem->tipo, l);
+        for (int i = 0; i < 3; ++i) {
+            QString& destino = i == 0 ? l.nbook : i == 1 ? l.ncm : l.titulo;
+            if (!inteira) {
+                comprimentos[size_t(i)] = r.textLength(i);
+                destino.clear();
+                continue;
+            }
+            destino = r.text(i);
+            comprimentos[size_t(i)] = int(destino.size());
+            destino = std::move(destino).trimmed();
+        }
         linha(l, comprimentos);
     });
 }
@@ -126,7 +147,7 @@ void leLinhasSaida(db::Connection& conexao, const FonteInventario& fonte,
 void LeLinhasInventario(db::Connection& conexao, const FonteInventario& fonte,
                         const std::function<void(const LinhaSaidaInventario&)>& linha)
 {
-    leLinhasSaida(conexao, fonte, [&](const LinhaSaidaInventario& l, const std::array<int, 3>&) { linha(l); });
+    leLinhasSaida(conexao, fonte, std::nullopt, [&](const LinhaSaidaInventario& l, const std::array<int, 3>&) { linha(l); });
 }
 
 int QtdeSaidaInventario(TipoRelatorioInventario tipo, const LinhaSaidaInventario& l)
@@ -166,7 +187,8 @@ bool GravaPlanilhaInventario(db::Connection& conexao, const FonteInventario& fon
         int linha = 2;
         std::vector<qint64> somas(colunas.size(), 0);
         Currency valorProprio;
-        leLinhasSaida(conexao, fonte, [&](const LinhaSaidaInventario& l, const std::array<int, 3>& comprimentos) {
+        leLinhasSaida(conexao, fonte, Listagem{tipo, false},
+                      [&](const LinhaSaidaInventario& l, const std::array<int, 3>& comprimentos) {
             for (size_t i = 0; i < 3; ++i)
                 textos[i] = std::max(textos[i], comprimentos[i]);
             if (!ListadaInventario(tipo, l))
@@ -232,9 +254,7 @@ bool GravaCsvInventario(db::Connection& conexao, const FonteInventario& fonte, T
     for (const ColunaSaida& c : colunas)
         linha.campo(QString::fromUtf8(c.csv));
     arquivo.write(linha.termina());
-    LeLinhasInventario(conexao, fonte, [&](const LinhaSaidaInventario& l) {
-        if (tipo == Tipo::Interno ? false : QtdeSaidaInventario(tipo, l) <= 0)
-            return;
+    leLinhasSaida(conexao, fonte, Listagem{tipo, true}, [&](const LinhaSaidaInventario& l, const std::array<int, 3>&) {
         for (const ColunaSaida& c : colunas) {
             if (ehTextoSaida(c.campo))
                 linha.campo(textoSaida(c.campo, l));

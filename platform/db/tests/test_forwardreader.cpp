@@ -118,6 +118,7 @@ TEST_P(ForwardReaderTest, TypesAndNullReadAsADatasetReadsThem)
             EXPECT_EQ(r.integer(0), 1);
             EXPECT_EQ(r.bytes(1), QByteArrayView("Cora\xc3\xa7\xc3\xa3o  "));
             EXPECT_EQ(r.text(1), QStringLiteral("Coração  "));
+            EXPECT_EQ(r.textLength(1), 9);
             EXPECT_DOUBLE_EQ(r.number(2), 1234.5678);
             EXPECT_DOUBLE_EQ(r.number(3), 0.125);
             EXPECT_EQ(r.date(4), QDate(2024, 2, 29));
@@ -146,6 +147,12 @@ TEST_P(ForwardReaderTest, TypesAndNullReadAsADatasetReadsThem)
         }
     });
     EXPECT_EQ(linha, 3);
+
+    // A character beyond the basic plane counts two, as in a QString.
+    readForward(conn(), QStringLiteral("select ?"), {QStringLiteral("a\U0001D11E\u00e7")}, [&](const ForwardRow& r) {
+        EXPECT_EQ(r.textLength(0), 4);
+        EXPECT_EQ(r.text(0), QStringLiteral("a\U0001D11E\u00e7"));
+    });
 
     // Expressions: a count is a whole number, a date's maximum reads as a date.
     readForward(conn(), QStringLiteral("select count(*), max(dtcad), sum(preco) from fr"), {}, [&](const ForwardRow& r) {
