@@ -344,17 +344,34 @@ int readPostgres(Connection& c, const ParsedSql& parsed, const QList<int>& order
     const std::vector<bool> dynamic;
     QStringList names;
     ForwardRow r;
-    bool described = false, select = false;
+    bool described = false, select = false, ended = false;
     int n = 0;
+    // Each result after the first must describe the same columns: one that does not
+    // belongs to another statement run on the connection meanwhile.
+    const QString taken = QStringLiteral("the rows were taken by another statement on the connection");
+    const auto takenFailure = [&] { return c.failure(QSqlError(QString(), taken, QSqlError::StatementError), sql); };
+    std::vector<std::pair<Oid, int>> shape; // each column's type and place in its table
+    const auto sameShape = [&](const PGresult* res) {
+        if (PQnfields(res) != int(shape.size()))
+            return false;
+        for (int i = 0; i < int(shape.size()); ++i)
+            if (PQftype(res, i) != shape[size_t(i)].first || PQftablecol(res, i) != shape[size_t(i)].second
+                || names.at(i) != QLatin1String(PQfname(res, i)))
+                return false;
+        return true;
+    };
     while ((drain.current = PQgetResult(pg))) {
         PGresult* res = drain.current;
         const ExecStatusType status = PQresultStatus(res);
+        if (described && (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) && !sameShape(res))
+            throw takenFailure();
         if (status == PGRES_SINGLE_TUPLE) {
             if (!described) {
                 const int columns = PQnfields(res);
                 for (int i = 0; i < columns; ++i) {
                     names << QString::fromUtf8(PQfname(res, i));
                     kinds.push_back(postgresKind(PQftype(res, i), PQfmod(res, i)));
+                    shape.emplace_back(PQftype(res, i), PQftablecol(res, i));
                 }
                 ForwardRowAccess::describe(r, kinds, dynamic, names);
                 described = true;
@@ -364,13 +381,21 @@ int readPostgres(Connection& c, const ParsedSql& parsed, const QList<int>& order
             ++n;
             select = true;
         } else if (status == PGRES_TUPLES_OK) {
-            select = true;
-        } else if (status != PGRES_COMMAND_OK) {
+            select = ended = true;
+        } else if (status == PGRES_COMMAND_OK) {
+            if (described)
+                throw takenFailure();
+            ended = true;
+        } else {
             throw postgresFailure(c, pg, res, sql);
         }
         PQclear(res);
         drain.current = nullptr;
     }
+    // The rows stop with a closing result; without it another statement run on the
+    // connection meanwhile took the rest of them.
+    if (!ended)
+        throw takenFailure();
     if (!select)
         throw DbError(DbError::Kind::Other, kNoRows, sql);
     return n;

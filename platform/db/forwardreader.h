@@ -72,8 +72,10 @@ private:
 // transaction spoils it, as every statement's does). The statement is let go on
 // every way out; when `row` throws, the rest of a PostgreSQL result is read and
 // dropped so that the connection stays usable, and the exception goes on. While the
-// rows come, `row` must not run another statement on the connection (PostgreSQL
-// serves one at a time). Answers the rows read.
+// rows come, `row` must not run another statement on the connection: PostgreSQL
+// serves one at a time, and the read then fails (DbError) rather than end short
+// when the results it finds after that statement are not its own columns.
+// Answers the rows read.
 int readForward(Connection& c, const QString& sql, const QVariantList& params,
                 const std::function<void(const ForwardRow&)>& row);
 

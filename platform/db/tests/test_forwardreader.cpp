@@ -338,6 +338,29 @@ TEST_P(ForwardReaderTest, AStatementLeftHalfReadDoesNotStopARead)
     EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from fr")).toInt(), 3);
 }
 
+// A statement run on the connection while the rows come: SQLite runs it beside the
+// read; PostgreSQL serves one at a time, and the read fails rather than stop short
+// as if the rows had ended. The connection is usable afterwards.
+TEST_P(ForwardReaderTest, AStatementRunWhileTheRowsComeNeverShortensTheRead)
+{
+    int lidas = 0, dentro = 0;
+    try {
+        readForward(conn(), series(1000, QStringLiteral("x")), {}, [&](const ForwardRow& r) {
+            ++lidas;
+            if (r.integer(0) == 3)
+                dentro = conn().scalar(QStringLiteral("select 41 + 1")).toInt();
+        });
+        EXPECT_FALSE(isPostgres());
+        EXPECT_EQ(lidas, 1000);
+        EXPECT_EQ(dentro, 42);
+    } catch (const DbError&) {
+        EXPECT_TRUE(isPostgres());
+        EXPECT_LT(lidas, 1000);
+    }
+    EXPECT_EQ(readForward(conn(), series(1000, QStringLiteral("x")), {}, [](const ForwardRow&) {}), 1000);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select 2")).toInt(), 2);
+}
+
 NVX_INSTANTIATE_DB_TEST(ForwardReaderTest);
 
 } // namespace
