@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -87,33 +86,22 @@ bool ehTextoSaida(CampoSaida c)
     return c == CampoSaida::Codigo || c == CampoSaida::Ncm || c == CampoSaida::Descricao || c == CampoSaida::Unid;
 }
 
-// The rows an output lists read whole; of the others only the lengths of the texts
-// are needed (a workbook's columns are sized over every row).
-struct Listagem {
-    Tipo tipo;
-    bool soListadas; // the statement leaves out the rows not listed
-};
-
 // Each row of the source in its order, with the lengths of its code, NCM and
 // description as stored (before they are trimmed), which size the sheet's columns.
-// With a listing, a row it does not list comes with its numbers and lengths only,
-// or (soListadas) is not read at all.
-void leLinhasSaida(db::Connection& conexao, const FonteInventario& fonte, const std::optional<Listagem>& listagem,
+// With the report type of an output, a row it does not list comes with its numbers
+// and lengths only (a workbook's columns are sized over every row): its texts are
+// not built. The rows come in the index's order either way; a condition on the
+// quantities would have PostgreSQL sort them instead, which costs more than it saves.
+void leLinhasSaida(db::Connection& conexao, const FonteInventario& fonte, const std::optional<Tipo>& listagem,
                    const std::function<void(const LinhaSaidaInventario&, const std::array<int, 3>& comprimentos)>& linha)
 {
     QVariantList params;
-    QStringList condicoes;
     QString sql = QStringLiteral("select nbook, ncm, titulo, sdant, consig, exame, outs, disp, preco from %1")
                       .arg(fonte.tabela());
     if (!fonte.agrupaFiliais) {
-        condicoes << QStringLiteral("filial = ?");
+        sql += QStringLiteral(" where filial = ?");
         params << fonte.filial;
     }
-    // A quantity of a row not listed is below 1 (a null column reads as 0).
-    if (listagem && listagem->soListadas && listagem->tipo != Tipo::Interno)
-        condicoes << (listagem->tipo == Tipo::Consignado ? QStringLiteral("consig >= 1") : QStringLiteral("sdant >= 1"));
-    if (!condicoes.isEmpty())
-        sql += QStringLiteral(" where ") + condicoes.join(QStringLiteral(" and "));
     sql += fonte.porCodigo ? QStringLiteral(" order by nbook") : QStringLiteral(" order by titulo, nbook");
     // Read forward through the engine's own library: each row as it comes, none held
     // on either engine (the outputs of a branch run to hundreds of thousands of rows).
@@ -126,7 +114,7 @@ void leLinhasSaida(db::Connection& conexao, const FonteInventario& fonte, const 
         l.outs = int(r.integer(6));
         l.disp = int(r.integer(7));
         l.preco = r.number(8);
-        const bool inteira = !listagem || ListadaInventario(listagem->tipo, l);
+        const bool inteira = !listagem || ListadaInventario(*listagem, l);
         for (int i = 0; i < 3; ++i) {
             QString& destino = i == 0 ? l.nbook : i == 1 ? l.ncm : l.titulo;
             if (!inteira) {
@@ -187,8 +175,7 @@ bool GravaPlanilhaInventario(db::Connection& conexao, const FonteInventario& fon
         int linha = 2;
         std::vector<qint64> somas(colunas.size(), 0);
         Currency valorProprio;
-        leLinhasSaida(conexao, fonte, Listagem{tipo, false},
-                      [&](const LinhaSaidaInventario& l, const std::array<int, 3>& comprimentos) {
+        leLinhasSaida(conexao, fonte, tipo, [&](const LinhaSaidaInventario& l, const std::array<int, 3>& comprimentos) {
             for (size_t i = 0; i < 3; ++i)
                 textos[i] = std::max(textos[i], comprimentos[i]);
             if (!ListadaInventario(tipo, l))
@@ -254,7 +241,9 @@ bool GravaCsvInventario(db::Connection& conexao, const FonteInventario& fonte, T
     for (const ColunaSaida& c : colunas)
         linha.campo(QString::fromUtf8(c.csv));
     arquivo.write(linha.termina());
-    leLinhasSaida(conexao, fonte, Listagem{tipo, true}, [&](const LinhaSaidaInventario& l, const std::array<int, 3>&) {
+    leLinhasSaida(conexao, fonte, tipo, [&](const LinhaSaidaInventario& l, const std::array<int, 3>&) {
+        if (!ListadaInventario(tipo, l))
+            return;
         for (const ColunaSaida& c : colunas) {
             if (ehTextoSaida(c.campo))
                 linha.campo(textoSaida(c.campo, l));
