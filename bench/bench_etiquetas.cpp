@@ -5,7 +5,7 @@
 // 200 marked entries (20,000 units) and the same reads as bare statements; 2,000
 // thermal labels of each model into a file port and the label writers alone; the
 // sheet of 2,000 labels to PDF and the report engine alone on the same form; and the
-// mailing spreadsheet of 20,000 customers and the workbook writer alone.
+// mailing spreadsheet of 20,000 customers, the workbook writer alone and the customers' statement alone.
 #include "bench/basebench.h"
 #include "core/testing/esquemas.h"
 #include "platform/db/field.h"
@@ -228,8 +228,14 @@ void folha(benchmark::State& state, bool soMotor)
     }
 }
 
-void planilha(benchmark::State& state, db::Backend backend, bool soEscritor)
+// The mailing spreadsheet as the screen writes it; the writer alone writing the same
+// cells, read beforehand; and the customers' statement alone (LeDadosClientes), the
+// share of the screen's time that is the database's.
+enum class Planilha { Tela, Escritor, Leitura };
+
+void planilha(benchmark::State& state, db::Backend backend, Planilha modo)
 {
+    const bool soEscritor = modo == Planilha::Escritor;
     if (!prepara(state, backend))
         return;
     db::Query& m = core::DM->MalaDir;
@@ -268,7 +274,15 @@ void planilha(benchmark::State& state, db::Backend backend, bool soEscritor)
     }
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath(QStringLiteral("mala.xlsx"));
+    QStringList codigosMala;
+    for (m.first(); !m.eof(); m.next())
+        codigosMala << m[QStringLiteral("CODIGO")].asString().trimmed();
     for (auto _ : state) {
+        if (modo == Planilha::Leitura) {
+            if (shipping::LeDadosClientes(codigosMala).size() != Mala)
+                state.SkipWithError("the customers were not all read");
+            continue;
+        }
         if (!soEscritor) {
             if (!shipping::GravaPlanilhaClientes(m, true, arquivo))
                 state.SkipWithError("the workbook was not written");
@@ -292,14 +306,16 @@ BENCHMARK_CAPTURE(filtrar, SQLite_screen, db::Backend::SQLite, false)->Unit(benc
 BENCHMARK_CAPTURE(filtrar, SQLite_bare, db::Backend::SQLite, true)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(geraArq, SQLite_screen, db::Backend::SQLite, false)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(geraArq, SQLite_bare, db::Backend::SQLite, true)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(planilha, SQLite_screen, db::Backend::SQLite, false)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(planilha, SQLite_writer, db::Backend::SQLite, true)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(planilha, SQLite_screen, db::Backend::SQLite, Planilha::Tela)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(planilha, SQLite_writer, db::Backend::SQLite, Planilha::Escritor)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(planilha, SQLite_statement, db::Backend::SQLite, Planilha::Leitura)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(filtrar, PostgreSQL_screen, db::Backend::PostgreSQL, false)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(filtrar, PostgreSQL_bare, db::Backend::PostgreSQL, true)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(geraArq, PostgreSQL_screen, db::Backend::PostgreSQL, false)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(geraArq, PostgreSQL_bare, db::Backend::PostgreSQL, true)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(planilha, PostgreSQL_screen, db::Backend::PostgreSQL, false)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(planilha, PostgreSQL_writer, db::Backend::PostgreSQL, true)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(planilha, PostgreSQL_screen, db::Backend::PostgreSQL, Planilha::Tela)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(planilha, PostgreSQL_writer, db::Backend::PostgreSQL, Planilha::Escritor)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(planilha, PostgreSQL_statement, db::Backend::PostgreSQL, Planilha::Leitura)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(termicas, ArgoxPlus_screen, ModeloTermico::ArgoxPlus, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(termicas, ArgoxPlus_writers, ModeloTermico::ArgoxPlus, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(termicas, Zebra_screen, ModeloTermico::ZebraCodBarras, false)->Unit(benchmark::kMillisecond);

@@ -8,7 +8,7 @@
 // a scratch table (which the rows are then compared with); the cut-off a year back
 // and the current inventory from it; the three outputs of the accounting inventory
 // (report to PDF, workbook, CSV) beside the same rows, read beforehand, written by the
-// writer alone (the same cells, the same bytes),
+// writer alone (the same cells, the same bytes; each the shortest of three runs),
 // with the peak memory after each. Each figure is printed with its goal.
 #include "bench/basebench.h"
 #include "core/bib/bib_formato.h"
@@ -17,6 +17,7 @@
 #include "core/testing/esquemas.h"
 #include "platform/base/windows1252.h"
 #include "platform/db/dberror.h"
+#include "platform/db/forwardreader.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/sheet/escritorxlsx.h"
@@ -31,6 +32,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
 
 using namespace nvx;
 using namespace nvx::stock;
@@ -153,6 +155,20 @@ double segundos(const QElapsedTimer& t)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
+// The shortest of three runs of `passo`, in seconds: the outputs take a fraction of a
+// second, where one run says more of the machine's load than of the code.
+double melhorDeTres(const std::function<void()>& passo)
+{
+    double melhor = 1e30;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        passo();
+        melhor = std::min(melhor, segundos(t));
+    }
+    return melhor;
+}
+
 // The peak resident memory of the process so far, in MiB.
 double picoMemoria()
 {
@@ -250,8 +266,7 @@ void mede(db::Backend backend)
     f.porCodigo = true;
     std::vector<LinhaSaidaInventario> memoria;
     LeLinhasInventario(c, f, [&](const LinhaSaidaInventario& l) { memoria.push_back(l); });
-    t.restart();
-    {
+    const double xlsxSo = melhorDeTres([&] {
         sheet::EscritorXlsx x(dir.filePath(QStringLiteral("so.xlsx")), true);
         x.novaPlanilha();
         int lin = 2;
@@ -268,10 +283,8 @@ void mede(db::Backend backend)
             ++lin;
         }
         x.fecha();
-    }
-    const double xlsxSo = segundos(t);
-    t.restart();
-    {
+    });
+    const double csvSo = melhorDeTres([&] {
         QSaveFile s(dir.filePath(QStringLiteral("so.csv")));
         s.open(QIODevice::WriteOnly);
         Bib::LinhaCsv linha;
@@ -284,27 +297,40 @@ void mede(db::Backend backend)
                 s.write(linha.termina());
             }
         s.commit();
-    }
-    const double csvSo = segundos(t);
+    });
     const size_t emMemoria = memoria.size();
     memoria.clear();
     memoria.shrink_to_fit();
     const double antes = picoMemoria();
-    t.restart();
-    GravaPlanilhaInventario(c, f, TipoRelatorioInventario::Contabil, dir.filePath(QStringLiteral("inv.xlsx")),
-                            QStringLiteral("LIVRARIA"), hoje.toString(QStringLiteral("dd/MM/yy")));
-    const double xlsx = segundos(t);
+    const double xlsx = melhorDeTres([&] {
+        GravaPlanilhaInventario(c, f, TipoRelatorioInventario::Contabil, dir.filePath(QStringLiteral("inv.xlsx")),
+                                QStringLiteral("LIVRARIA"), hoje.toString(QStringLiteral("dd/MM/yy")));
+    });
     const double depoisXlsx = picoMemoria();
-    t.restart();
-    GravaCsvInventario(c, f, TipoRelatorioInventario::Contabil, dir.filePath(QStringLiteral("inv.csv")));
-    const double csv = segundos(t);
+    const double csv = melhorDeTres(
+        [&] { GravaCsvInventario(c, f, TipoRelatorioInventario::Contabil, dir.filePath(QStringLiteral("inv.csv"))); });
     const double depoisCsv = picoMemoria();
-    std::printf("%s planilha de %lld linhas: %.1f s, o escritor sozinho %.1f s (%.2fx; meta 1,5x: %s); pico de memória "
+    // The rows alone as the engine gives them, every field touched, for the share of
+    // the outputs' time that is the statement's.
+    const double soLeitura = melhorDeTres([&] {
+        qint64 soma = 0;
+        db::readForward(c, QStringLiteral("select nbook, ncm, titulo, sdant, consig, exame, outs, disp, preco from movest "
+                                          "where filial = ? order by nbook"),
+                        {f.filial}, [&](const db::ForwardRow& r) {
+                            for (int i = 0; i < 3; ++i)
+                                soma += r.bytes(i).size();
+                            for (int i = 3; i < 9; ++i)
+                                soma += r.integer(i);
+                        });
+    });
+    std::printf("%s planilha de %lld linhas: %.0f ms, o escritor sozinho %.0f ms (%.2fx; meta 1,5x: %s); pico de memória "
                 "%.0f -> %.0f MiB\n",
-                motor, qlonglong(emMemoria), xlsx, xlsxSo, xlsx / std::max(xlsxSo, 1e-9),
+                motor, qlonglong(emMemoria), 1000 * xlsx, 1000 * xlsxSo, xlsx / std::max(xlsxSo, 1e-9),
                 xlsx <= 1.5 * xlsxSo ? "atingida" : "não atingida", antes, depoisXlsx);
-    std::printf("%s CSV: %.1f s, o escritor sozinho %.1f s (%.2fx; meta 1,5x: %s); pico de memória %.0f MiB\n", motor, csv,
-                csvSo, csv / std::max(csvSo, 1e-9), csv <= 1.5 * csvSo ? "atingida" : "não atingida", depoisCsv);
+    std::printf("%s CSV: %.0f ms, o escritor sozinho %.0f ms (%.2fx; meta 1,5x: %s); pico de memória %.0f MiB\n", motor,
+                1000 * csv, 1000 * csvSo, csv / std::max(csvSo, 1e-9), csv <= 1.5 * csvSo ? "atingida" : "não atingida",
+                depoisCsv);
+    std::printf("%s as linhas lidas sozinhas: %.0f ms\n", motor, 1000 * soLeitura);
     std::fflush(stdout);
     t.restart();
     {

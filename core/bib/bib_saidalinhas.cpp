@@ -1,6 +1,6 @@
 #include "core/bib/bib_saidalinhas.h"
 #include "platform/base/windows1252.h"
-#include "platform/db/query.h"
+#include "platform/db/forwardreader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,11 +10,13 @@ namespace Bib {
 int LeLinhasAdiante(nvx::db::Connection& c, const QString& sql, const QVariantMap& params,
                     const std::function<void(QVariantList&)>& linha)
 {
-    nvx::db::Query q(&c);
-    q.setSql(sql);
-    for (auto p = params.cbegin(); p != params.cend(); ++p)
-        q.setParam(p.key(), p.value());
-    return q.readForward({}, linha);
+    QVariantList valores;
+    return nvx::db::readForward(c, sql, nvx::db::paramsInOrder(sql, params), [&](const nvx::db::ForwardRow& r) {
+        valores.resize(r.columnCount());
+        for (int i = 0; i < r.columnCount(); ++i)
+            valores[i] = r.value(i);
+        linha(valores);
+    });
 }
 
 int LarguraNumero(double v)

@@ -17,8 +17,9 @@ class Connection;
 namespace Bib {
 
 // Each row of `sql` (its ":name" parameters taken from `params`) read forward on `c`
-// and handed to `linha` with its values converted to the columns' types, which it may
-// move out. Answers the rows read.
+// through the engine's own library (nvx::db::readForward: one row at a time, none
+// held) and handed to `linha` with its values converted to the columns' types, which
+// it may move out. Answers the rows read.
 int LeLinhasAdiante(nvx::db::Connection& c, const QString& sql, const QVariantMap& params,
                     const std::function<void(QVariantList& valores)>& linha);
 

@@ -30,7 +30,7 @@ const QString kMultiple = QStringLiteral("multiple statements");
 
 void prepareSqlite(Connection& c, const QString& sql)
 {
-    sqlite3* db = handleOf<sqlite3>(c, "sqlite3*", "sqlite3*");
+    sqlite3* db = sqliteHandle(c);
     const QByteArray text = sql.toUtf8();
     const char* rest = text.constData();
     const char* const end = rest + text.size();
@@ -58,7 +58,7 @@ void prepareSqlite(Connection& c, const QString& sql)
 
 void preparePostgres(Connection& c, const QString& name, const QString& sql)
 {
-    PGconn* pg = handleOf<PGconn>(c, "PGconn*", "pg_conn*");
+    PGconn* pg = postgresHandle(c);
     PGresult* r = PQprepare(pg, name.toUtf8().constData(), sql.toUtf8().constData(), 0, nullptr);
     const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
     if (ok) {
@@ -79,6 +79,16 @@ void preparePostgres(Connection& c, const QString& name, const QString& sql)
 
 } // namespace
 
+sqlite3* sqliteHandle(Connection& c)
+{
+    return handleOf<sqlite3>(c, "sqlite3*", "sqlite3*");
+}
+
+pg_conn* postgresHandle(Connection& c)
+{
+    return handleOf<PGconn>(c, "PGconn*", "pg_conn*");
+}
+
 void prepareSingleStatement(Connection& c, const QString& name, const QString& sql)
 {
     if (c.backend() == Backend::SQLite)
@@ -89,7 +99,7 @@ void prepareSingleStatement(Connection& c, const QString& name, const QString& s
 
 QString passwordVerifier(Connection& c, const QString& role, const QString& password)
 {
-    PGconn* pg = handleOf<PGconn>(c, "PGconn*", "pg_conn*");
+    PGconn* pg = postgresHandle(c);
     char* verifier = PQencryptPasswordConn(pg, password.toUtf8().constData(), role.toUtf8().constData(),
                                            "scram-sha-256");
     if (!verifier)

@@ -3,9 +3,18 @@
 // way to ask it: one statement prepared for real, a password's stored form.
 #include <QString>
 
+struct sqlite3;
+struct pg_conn;
+
 namespace nvx::db {
 
 class Connection;
+
+// The engine's own handle of the open connection `c` (SQLite's sqlite3*, libpq's
+// PGconn*), owned by the driver. Throws DbError (kind Connection) when `c` is not
+// open on that engine.
+sqlite3* sqliteHandle(Connection& c);
+pg_conn* postgresHandle(Connection& c);
 
 // Has the engine itself parse `sql` as one prepared statement. On PostgreSQL it is
 // prepared through the extended protocol, which refuses a text of several

@@ -5,16 +5,17 @@
 #include "platform/base/currency.h"
 #include "platform/base/windows1252.h"
 #include "platform/db/connection.h"
+#include "platform/db/forwardreader.h"
 #include "platform/sheet/escritorxlsx.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <filesystem>
 #include <vector>
 
@@ -87,7 +88,11 @@ bool ehTextoSaida(CampoSaida c)
 
 // Each row of the source in its order, with the lengths of its code, NCM and
 // description as stored (before they are trimmed), which size the sheet's columns.
-void leLinhasSaida(db::Connection& conexao, const FonteInventario& fonte,
+// With the report type of an output, a row it does not list comes with its numbers
+// and lengths only (a workbook's columns are sized over every row): its texts are
+// not built. The rows come in the index's order either way; a condition on the
+// quantities would have PostgreSQL sort them instead, which costs more than it saves.
+void leLinhasSaida(db::Connection& conexao, const FonteInventario& fonte, const std::optional<Tipo>& listagem,
                    const std::function<void(const LinhaSaidaInventario&, const std::array<int, 3>& comprimentos)>& linha)
 {
     QVariantList params;
@@ -98,30 +103,31 @@ void leLinhasSaida(db::Connection& conexao, const FonteInventario& fonte,
         params << fonte.filial;
     }
     sql += fonte.porCodigo ? QStringLiteral(" order by nbook") : QStringLiteral(" order by titulo, nbook");
-    // The connection's own forward-only statement: each row as the driver gives it,
-    // none held on either engine (the outputs of a branch run to hundreds of
-    // thousands of rows).
-    QSqlQuery& q = conexao.select(sql, params);
+    // Read forward through the engine's own library: each row as it comes, none held
+    // on either engine (the outputs of a branch run to hundreds of thousands of rows).
     LinhaSaidaInventario l;
     std::array<int, 3> comprimentos{};
-    const auto texto = [&](int i, QString& destino) {
-        destino = q.value(i).toString();
-        comprimentos[size_t(i)] = int(destino.size());
-        destino = std::move(destino).trimmed();
-    };
-    while (q.next()) {
-        texto(0, l.nbook);
-        texto(1, l.ncm);
-        texto(2, l.titulo);
-        l.sdant = q.value(3).toInt();
-        l.consig = q.value(4).toInt();
-        l.exame = q.value(5).toInt();
-        l.outs = q.value(6).toInt();
-        l.disp = q.value(7).toInt();
-        l.preco = q.value(8).toDouble();
+    db::readForward(conexao, sql, params, [&](const db::ForwardRow& r) {
+        l.sdant = int(r.integer(3));
+        l.consig = int(r.integer(4));
+        l.exame = int(r.integer(5));
+        l.outs = int(r.integer(6));
+        l.disp = int(r.integer(7));
+        l.preco = r.number(8);
+        const bool inteira = !listagem || ListadaInventario(*listagem, l);
+        for (int i = 0; i < 3; ++i) {
+            QString& destino = i == 0 ? l.nbook : i == 1 ? l.ncm : l.titulo;
+            if (!inteira) {
+                comprimentos[size_t(i)] = r.textLength(i);
+                destino.clear();
+                continue;
+            }
+            destino = r.text(i);
+            comprimentos[size_t(i)] = int(destino.size());
+            destino = std::move(destino).trimmed();
+        }
         linha(l, comprimentos);
-    }
-    q.finish();
+    });
 }
 
 } // namespace
@@ -129,7 +135,7 @@ void leLinhasSaida(db::Connection& conexao, const FonteInventario& fonte,
 void LeLinhasInventario(db::Connection& conexao, const FonteInventario& fonte,
                         const std::function<void(const LinhaSaidaInventario&)>& linha)
 {
-    leLinhasSaida(conexao, fonte, [&](const LinhaSaidaInventario& l, const std::array<int, 3>&) { linha(l); });
+    leLinhasSaida(conexao, fonte, std::nullopt, [&](const LinhaSaidaInventario& l, const std::array<int, 3>&) { linha(l); });
 }
 
 int QtdeSaidaInventario(TipoRelatorioInventario tipo, const LinhaSaidaInventario& l)
@@ -169,7 +175,7 @@ bool GravaPlanilhaInventario(db::Connection& conexao, const FonteInventario& fon
         int linha = 2;
         std::vector<qint64> somas(colunas.size(), 0);
         Currency valorProprio;
-        leLinhasSaida(conexao, fonte, [&](const LinhaSaidaInventario& l, const std::array<int, 3>& comprimentos) {
+        leLinhasSaida(conexao, fonte, tipo, [&](const LinhaSaidaInventario& l, const std::array<int, 3>& comprimentos) {
             for (size_t i = 0; i < 3; ++i)
                 textos[i] = std::max(textos[i], comprimentos[i]);
             if (!ListadaInventario(tipo, l))
@@ -235,8 +241,8 @@ bool GravaCsvInventario(db::Connection& conexao, const FonteInventario& fonte, T
     for (const ColunaSaida& c : colunas)
         linha.campo(QString::fromUtf8(c.csv));
     arquivo.write(linha.termina());
-    LeLinhasInventario(conexao, fonte, [&](const LinhaSaidaInventario& l) {
-        if (tipo == Tipo::Interno ? false : QtdeSaidaInventario(tipo, l) <= 0)
+    leLinhasSaida(conexao, fonte, tipo, [&](const LinhaSaidaInventario& l, const std::array<int, 3>&) {
+        if (!ListadaInventario(tipo, l))
             return;
         for (const ColunaSaida& c : colunas) {
             if (ehTextoSaida(c.campo))

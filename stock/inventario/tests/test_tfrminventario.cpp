@@ -142,7 +142,7 @@ TEST_P(TelaInventarioTest, TheWorkbooksListTheirRowsAndTotals)
 TEST_P(TelaInventarioTest, TheWorkbookColumnsTakeTheWidthOfTheirLongestValue)
 {
     quatroLinhas();
-    linhaMovest("P5", "UM TITULO DE VINTE E NOVE LET", 0, 0, 0, 0, 1); // SDANT 0: not listed
+    linhaMovest("P5", "UM TÍTULO DE VINTE E NOVE LET", 0, 0, 0, 0, 1); // SDANT 0: not listed
     const QString arquivo = dir_.filePath(QStringLiteral("larguras.xlsx"));
     ASSERT_TRUE(GravaPlanilhaInventario(conn(), fonte(), TipoRelatorioInventario::Contabil, arquivo,
                                         QStringLiteral("LIVRARIA"), QStringLiteral("31/12/25")));

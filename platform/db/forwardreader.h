@@ -1,0 +1,87 @@
+#pragma once
+// Rows of a select read once, front to back, through each engine's own client
+// library: no value object per field and, on PostgreSQL, no whole result held on
+// the client. For outputs that walk hundreds of thousands of rows into a file.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+struct sqlite3_stmt;
+struct pg_result;
+
+namespace nvx::db {
+
+class Connection;
+
+// What a column of a forward read holds: the declared type of a table's column on
+// SQLite (an expression takes the kind of each of its values), the column's type on
+// PostgreSQL. Money is a numeric of four decimals.
+enum class ForwardType { Text, Integer, Float, Money, Boolean, Date, DateTime, Time, Blob };
+
+// The row a forward read stands on. Each field is read in place from the engine's
+// buffer, valid only while the row is: a text taken as bytes must be copied before
+// the callback returns. A null field reads as an empty text, 0, false or an invalid
+// date; isNull tells it apart.
+class ForwardRow {
+public:
+    int columnCount() const { return int(types_->size()); }
+    QString columnName(int c) const { return names_->at(c); }
+    ForwardType type(int c) const;
+    bool isNull(int c) const;
+    // The field as the engine's UTF-8 text (a number as its digits).
+    QByteArrayView bytes(int c) const;
+    QString text(int c) const { return QString::fromUtf8(bytes(c)); }
+    // The length text(c) would have (in UTF-16 units), counted on the bytes.
+    int textLength(int c) const;
+    qint64 integer(int c) const;
+    // A number; money rounded to its four decimals.
+    double number(int c) const;
+    bool boolean(int c) const;
+    QDate date(int c) const;
+    QDateTime dateTime(int c) const;
+    QTime time(int c) const;
+    QByteArray blob(int c) const;
+    // The field as a dataset holds a value of its type: a text, a whole number
+    // (qlonglong), a double, a bool, a date, a date and time, a time or bytes;
+    // invalid when null.
+    QVariant value(int c) const;
+
+private:
+    friend struct ForwardRowAccess;
+    ForwardType storedType(int c) const;
+    sqlite3_stmt* stmt_ = nullptr;
+    pg_result* result_ = nullptr;
+    const std::vector<ForwardType>* types_ = nullptr; // the columns' kinds; Text also for an untyped SQLite column
+    const std::vector<bool>* dynamic_ = nullptr;      // SQLite: a column without a declared type
+    const QStringList* names_ = nullptr;
+};
+
+// Runs the select `sql` on `c` and hands `row` each row in turn as it comes from the
+// engine: SQLite steps the statement, PostgreSQL sends the rows one at a time
+// (single-row mode), so memory stays flat whatever the number of rows. The
+// parameters (":name" or "?" in the text) are bound in order as Connection::exec
+// binds them, never pasted into the text. Inside the connection's transaction on
+// both engines. Throws DbError with the engine's message (a failure inside a
+// transaction spoils it, as every statement's does). The statement is let go on
+// every way out; when `row` throws, the rest of a PostgreSQL result is read and
+// dropped so that the connection stays usable, and the exception goes on. While the
+// rows come, `row` must not run another statement on the connection: PostgreSQL
+// serves one at a time, and the read then fails (DbError) rather than end short
+// when the results it finds after that statement are not its own columns.
+// Answers the rows read.
+int readForward(Connection& c, const QString& sql, const QVariantList& params,
+                const std::function<void(const ForwardRow&)>& row);
+
+// The values of `named` in the order readForward binds the ":name" parameters of
+// `sql` (names compared without case). A name of `named` the text lacks throws
+// DbError, as a dataset's setParam does.
+QVariantList paramsInOrder(const QString& sql, const QVariantMap& named);
+
+} // namespace nvx::db
