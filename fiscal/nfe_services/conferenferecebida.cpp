@@ -1,5 +1,6 @@
 #include "fiscal/nfe_services/conferenferecebida.h"
 #include "fiscal/nfe_model/chaveacesso.h"
+#include "fiscal/nfe_model/tprocnfe.h"
 #include "fiscal/nfe_services/notafiscal.h"
 #include "fiscal/nfe_services/tnvnfe.h"
 #include "platform/base/digitos.h"
@@ -13,22 +14,18 @@ QString ConfereNFeRecebida(TNvNFe& componente, NotaFiscal& nota, const QString& 
     const TNFe& n = nota.NFe();
     if (n.Ide.modelo != 55)
         return QStringLiteral("Arquivo XML Inválido");
+    // The file's bytes parsed once for the schema and the signature. The list keeps the
+    // text as UTF-8 bytes behind a UTF-8 declaration, as both checks take it.
+    TConferenciaXML conferencia;
     try {
-        nota.Validar();
+        conferencia = componente.SSL().ConferirSchemaEAssinatura(nota.XMLOriginal(), QStringLiteral("NFe"),
+                                                                 NamespaceNFe, nota.ArquivoSchema());
     } catch (const std::exception&) {
         return QStringLiteral("Arquivo XML Inválido");
     }
-    // The list keeps the file's text as UTF-8 bytes behind a UTF-8 declaration: one
-    // byte a character is how the signature check takes such a text.
-    const QString xml = QString::fromLatin1(nota.XMLOriginal());
-    QString erro;
-    bool assinada = false;
-    try {
-        assinada = !n.signature.DigestValue.trimmed().isEmpty()
-                   && componente.SSL().VerificarAssinatura(xml, erro);
-    } catch (const std::exception&) {
-        assinada = false;
-    }
+    if (!conferencia.schemaValido)
+        return QStringLiteral("Arquivo XML Inválido");
+    const bool assinada = !n.signature.DigestValue.trimmed().isEmpty() && conferencia.assinaturaValida;
     if (!assinada)
         return QStringLiteral("assinatura inválida");
     const QString chave = SoDigitos(n.infNFe.ID);
