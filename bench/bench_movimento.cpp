@@ -12,9 +12,11 @@
 // The link: NVX_BENCH_MAPA_ARQUIVOS (500) signed files of NVX_BENCH_MAPA_ITENS (50)
 // consignment lines each, over maps holding two open items of each of the files'
 // products; timed beside reading the files with the fiscal component and checking
-// their signatures alone, and beside that reading with the schema check too. Goal:
-// the link within 1.5 times reading and checking the signatures alone. The files are
-// written outside the timing.
+// their signatures alone, and beside that reading with the schema and the signature
+// checked on one parse, as the link checks them. The three are timed in turns, five
+// rounds, so that the load of a shared machine falls on each alike; the ratios are the
+// medians of the rounds'. Goal: the link within 1.5 times reading and checking the
+// signatures alone. The files are written outside the timing.
 #include "bench/basebench.h"
 #include "bench/medicao.h"
 #include "consignment/mapas/desdobramapa.h"
@@ -26,6 +28,7 @@
 #include "platform/sheet/escritorxlsx.h"
 #include "consignment/inventariocliente.h"
 #include "fiscal/nfe_model/tnfe.h"
+#include "fiscal/nfe_model/tprocnfe.h"
 #include "fiscal/nfe_services/notafiscal.h"
 #include "fiscal/nfe_services/tnotasfiscais.h"
 #include "fiscal/nfe_services/tnvnfe.h"
@@ -112,7 +115,8 @@ void componenteDoSistema(nfe::TNvNFe& n)
     n.Configuracoes().Arquivos().SetPathSchemas(QStringLiteral(NVX_NFE_SCHEMAS));
 }
 
-// Reading every file with the component and checking its signature (and its schema).
+// Reading every file with the component and checking its signature (and its schema,
+// on the parse the signature check makes).
 int leArquivos(nfe::TNvNFe& n, bool schema)
 {
     const QDir dir(pasta().path());
@@ -121,13 +125,47 @@ int leArquivos(nfe::TNvNFe& n, bool schema)
         nfe::TNotasFiscais& notas = n.NotasFiscais();
         notas.Clear();
         notas.LoadFromFile(dir.filePath(nome));
+        if (schema) {
+            const nfe::TConferenciaXML r = n.SSL().ConferirSchemaEAssinatura(
+                notas[0].XMLOriginal(), QStringLiteral("NFe"), nfe::NamespaceNFe, notas[0].ArquivoSchema());
+            validos += r.schemaValido && r.assinaturaValida;
+            continue;
+        }
         QString erro;
         if (n.SSL().VerificarAssinatura(QString::fromLatin1(notas[0].XMLOriginal()), erro))
             ++validos;
-        if (schema)
-            notas[0].Validar();
     }
     return validos;
+}
+
+// Each of `medidas` timed once a round for `rodadas` rounds, in turns: the median time
+// of each, in milliseconds, and the median of the rounds' ratios of each to the first.
+struct Alternadas {
+    std::vector<double> ms, razao;
+};
+
+Alternadas medeAlternadas(int rodadas, const std::vector<std::function<void()>>& medidas)
+{
+    std::vector<std::vector<double>> tempos(medidas.size()), razoes(medidas.size());
+    for (int r = 0; r < rodadas; ++r) {
+        std::vector<double> rodada;
+        for (const auto& f : medidas)
+            rodada.push_back(bench::mediana(1, f));
+        for (std::size_t i = 0; i < medidas.size(); ++i) {
+            tempos[i].push_back(rodada[i]);
+            razoes[i].push_back(rodada[i] / std::max(rodada[0], 1e-9));
+        }
+    }
+    const auto mediana = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    Alternadas a;
+    for (std::size_t i = 0; i < medidas.size(); ++i) {
+        a.ms.push_back(mediana(tempos[i]));
+        a.razao.push_back(mediana(razoes[i]));
+    }
+    return a;
 }
 
 const int ProdutosMov = bench::tamanho("NVX_BENCH_PRODUTOS", 1000000);
@@ -451,21 +489,24 @@ void medeVinculo(db::Backend backend)
     nfe::TNvNFe componente;
     componenteDoSistema(componente);
 
-    int validos = 0;
-    const double leitura = bench::mediana(3, [&] { validos = leArquivos(componente, false); });
-    const double comSchema = bench::mediana(3, [&] { leArquivos(componente, true); });
+    int validos = 0, conferidos = 0;
     consignment::ResultadoVinculo r;
-    const double vinculo = bench::mediana(3, [&] {
-        std::vector<consignment::ItemMapa> itens = mapa;
-        r = consignment::VinculaNotas(componente, c, pasta().path(), QStringLiteral("11.222.333/0001-81"), kDataMapa,
-                                      itens);
+    const Alternadas a = medeAlternadas(5, {
+        [&] { validos = leArquivos(componente, false); },
+        [&] { conferidos = leArquivos(componente, true); },
+        [&] {
+            std::vector<consignment::ItemMapa> itens = mapa;
+            r = consignment::VinculaNotas(componente, c, pasta().path(), QStringLiteral("11.222.333/0001-81"),
+                                          kDataMapa, itens);
+        },
     });
-    const double razao = vinculo / std::max(leitura, 1e-9);
+    const double razao = a.razao[2];
     std::printf("%s vínculo de %d arquivos de %d itens (%zu itens de mapa): %.0f ms, %d usados, %zu recusados;"
-                " leitura com a assinatura %.0f ms (%d válidos), %.2fx; com o schema %.0f ms, %.2fx;"
-                " meta 1,5x a leitura com a assinatura: %s\n",
-                motor, Arquivos, Itens, mapa.size(), vinculo, r.usados, r.recusados.size(), leitura, validos, razao,
-                comSchema, vinculo / std::max(comSchema, 1e-9), razao <= 1.5 ? "atingida" : "não atingida");
+                " leitura com a assinatura %.0f ms (%d válidos), %.2fx; com o schema e a assinatura numa leitura"
+                " %.0f ms (%d válidos, %.2fx a leitura), %.2fx; meta 1,5x a leitura com a assinatura: %s\n",
+                motor, Arquivos, Itens, mapa.size(), a.ms[2], r.usados, r.recusados.size(), a.ms[0], validos, razao,
+                a.ms[1], conferidos, a.razao[1], a.razao[2] / std::max(a.razao[1], 1e-9),
+                razao <= 1.5 ? "atingida" : "não atingida");
     std::fflush(stdout);
 }
 

@@ -2,6 +2,7 @@
 #include "core/bib/bib_codigos_novos.h"
 #include "core/bib/bib_numeros.h"
 #include "fiscal/nfe_services/conferenferecebida.h"
+#include "fiscal/nfe_services/tdfessl.h"
 #include "fiscal/nfe_services/tnotasfiscais.h"
 #include "fiscal/nfe_services/tnvnfe.h"
 #include "platform/base/digitos.h"
@@ -13,6 +14,8 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <future>
+#include <optional>
 #include <map>
 #include <stdexcept>
 #include <tuple>
@@ -115,6 +118,42 @@ void vinculaLinha(std::vector<ItemMapa>& itens, const IndiceBarras& indice, cons
 // The documents of the folder that may be used, each refused one in `r`.
 using Recusas = std::vector<std::pair<int, ArquivoRecusado>>;
 
+// A file read, its document's schema and signature being checked (on a thread of their
+// own) while the next file is read.
+struct ArquivoLido {
+    int ordem = 0;
+    QString nome;
+    std::future<QString> motivo;
+    QString motivoDepois; // "posterior ao mapa" or "sem itens de consignação", after the checks
+    DocumentoFornecedor documento;
+};
+
+// The document of the note just read, with what refuses it once its checks pass.
+void leNota(const nfe::TNFe& n, const QDateTime& dataMapa, ArquivoLido& l)
+{
+    DocumentoFornecedor& d = l.documento;
+    d.ordem = l.ordem;
+    d.arquivo = l.nome;
+    d.nota.TPNF = QStringLiteral("NE");
+    d.nota.CHAVENFE = SoDigitos(n.infNFe.ID);
+    d.nota.NF = n.Ide.nNF;
+    d.nota.SERIE = QString::number(n.Ide.serie);
+    d.nota.DTEMISSAO = n.Ide.dEmi.date();
+    for (int i = 0; i < n.Det.Count(); ++i) {
+        const nfe::TProd& p = n.Det[i].Prod;
+        if (p.CFOP != QLatin1String("5917") && p.CFOP != QLatin1String("6917"))
+            continue;
+        const QString ean = SoDigitos(p.cEAN);
+        const int q = int(p.qCom.toDouble());
+        if (!ean.isEmpty() && q > 0)
+            d.linhas.push_back({ean, q});
+    }
+    if (n.Ide.dEmi.date() > dataMapa.date())
+        l.motivoDepois = QStringLiteral("posterior ao mapa");
+    else if (d.linhas.empty())
+        l.motivoDepois = QStringLiteral("sem itens de consignação");
+}
+
 std::vector<DocumentoFornecedor> leDocumentos(nfe::TNvNFe& componente, const QString& pasta, const QString& cnpj,
                                               const QDateTime& dataMapa, ResultadoVinculo& r, Recusas& recusas,
                                               const std::function<void(const QString&)>& progresso)
@@ -124,56 +163,50 @@ std::vector<DocumentoFornecedor> leDocumentos(nfe::TNvNFe& componente, const QSt
     if (pasta.trimmed().isEmpty() || nomes.isEmpty())
         throw std::runtime_error("Nenhum arquivo XML na pasta");
     std::vector<DocumentoFornecedor> docs;
+    const auto recusa = [&](int ordem, const QString& nome, const QString& motivo) {
+        recusas.push_back({ordem, {nome, motivo}});
+    };
+    const auto conclui = [&](ArquivoLido& l) {
+        const QString motivo = l.motivo.get();
+        if (!motivo.isEmpty())
+            recusa(l.ordem, l.nome, motivo);
+        else if (!l.motivoDepois.isEmpty())
+            recusa(l.ordem, l.nome, l.motivoDepois);
+        else
+            docs.push_back(std::move(l.documento));
+    };
+    const nfe::TDFeSSL& ssl = componente.SSL();
     nfe::TNotasFiscais& notas = componente.NotasFiscais();
+    std::optional<ArquivoLido> anterior;
     for (const QString& nome : nomes) {
         const QString caminho = dir.filePath(nome);
         if (progresso)
             progresso(caminho);
         const int ordem = r.lidos++;
-        const auto recusa = [&](const QString& motivo) { recusas.push_back({ordem, {nome, motivo}}); };
         notas.Clear();
         try {
             if (!notas.LoadFromFile(caminho) || notas.Count() != 1) {
-                recusa(QStringLiteral("Arquivo XML Inválido"));
+                recusa(ordem, nome, QStringLiteral("Arquivo XML Inválido"));
                 continue;
             }
         } catch (const std::exception&) {
-            recusa(QStringLiteral("Arquivo XML Inválido"));
+            recusa(ordem, nome, QStringLiteral("Arquivo XML Inválido"));
             continue;
         }
-        const QString motivo = nfe::ConfereNFeRecebida(componente, notas[0], cnpj);
-        if (!motivo.isEmpty()) {
-            recusa(motivo);
-            continue;
-        }
-        const nfe::TNFe& n = notas[0].NFe();
-        if (n.Ide.dEmi.date() > dataMapa.date()) {
-            recusa(QStringLiteral("posterior ao mapa"));
-            continue;
-        }
-        DocumentoFornecedor d;
-        d.ordem = ordem;
-        d.arquivo = nome;
-        d.nota.TPNF = QStringLiteral("NE");
-        d.nota.CHAVENFE = SoDigitos(n.infNFe.ID);
-        d.nota.NF = n.Ide.nNF;
-        d.nota.SERIE = QString::number(n.Ide.serie);
-        d.nota.DTEMISSAO = n.Ide.dEmi.date();
-        for (int i = 0; i < n.Det.Count(); ++i) {
-            const nfe::TProd& p = n.Det[i].Prod;
-            if (p.CFOP != QLatin1String("5917") && p.CFOP != QLatin1String("6917"))
-                continue;
-            const QString ean = SoDigitos(p.cEAN);
-            const int q = int(p.qCom.toDouble());
-            if (!ean.isEmpty() && q > 0)
-                d.linhas.push_back({ean, q});
-        }
-        if (d.linhas.empty()) {
-            recusa(QStringLiteral("sem itens de consignação"));
-            continue;
-        }
-        docs.push_back(std::move(d));
+        ArquivoLido l;
+        l.ordem = ordem;
+        l.nome = nome;
+        leNota(notas[0].NFe(), dataMapa, l);
+        l.motivo = std::async(std::launch::async,
+                              [&ssl, p = nfe::PreparaConferenciaNFe(notas[0], cnpj)] {
+                                  return nfe::ConcluiConferenciaNFe(ssl, p);
+                              });
+        if (anterior)
+            conclui(*anterior);
+        anterior = std::move(l);
     }
+    if (anterior)
+        conclui(*anterior);
     notas.Clear();
     return docs;
 }

@@ -121,4 +121,23 @@ bool ValidarXSD(const QByteArray& xml, const QString& arquivoSchema, QStringList
     return valido && linhas.isEmpty();
 }
 
+bool ValidarElementoXSD(xmlNodePtr elemento, const QString& arquivoSchema, QStringList* erros)
+{
+    prepararLibxml();
+    const SchemaCompilado& s = compilar(arquivoSchema);
+    if (!s.schema || !elemento) {
+        if (erros)
+            *erros = s.schema ? QStringList{u"Elemento não encontrado no XML"_s} : s.erros;
+        return false;
+    }
+    QStringList linhas;
+    xmlSchemaValidCtxtPtr v = xmlSchemaNewValidCtxt(s.schema);
+    xmlSchemaSetValidStructuredErrors(v, coletarErro, &linhas);
+    const bool valido = xmlSchemaValidateOneElement(v, elemento) == 0;
+    xmlSchemaFreeValidCtxt(v);
+    if (erros)
+        *erros = linhas;
+    return valido && linhas.isEmpty();
+}
+
 } // namespace nvx::nfe

@@ -1,5 +1,6 @@
 #include "fiscal/nfe_services/conferenferecebida.h"
 #include "fiscal/nfe_model/chaveacesso.h"
+#include "fiscal/nfe_model/tprocnfe.h"
 #include "fiscal/nfe_services/notafiscal.h"
 #include "fiscal/nfe_services/tnvnfe.h"
 #include "platform/base/digitos.h"
@@ -8,38 +9,56 @@
 
 namespace nvx::nfe {
 
-QString ConfereNFeRecebida(TNvNFe& componente, NotaFiscal& nota, const QString& cnpjEmitente)
+ConferenciaPendente PreparaConferenciaNFe(NotaFiscal& nota, const QString& cnpjEmitente)
 {
+    ConferenciaPendente p;
     const TNFe& n = nota.NFe();
-    if (n.Ide.modelo != 55)
-        return QStringLiteral("Arquivo XML Inválido");
-    try {
-        nota.Validar();
-    } catch (const std::exception&) {
-        return QStringLiteral("Arquivo XML Inválido");
+    if (n.Ide.modelo != 55) {
+        p.motivoLeitura = QStringLiteral("Arquivo XML Inválido");
+        return p;
     }
-    // The list keeps the file's text as UTF-8 bytes behind a UTF-8 declaration: one
-    // byte a character is how the signature check takes such a text.
-    const QString xml = QString::fromLatin1(nota.XMLOriginal());
-    QString erro;
-    bool assinada = false;
     try {
-        assinada = !n.signature.DigestValue.trimmed().isEmpty()
-                   && componente.SSL().VerificarAssinatura(xml, erro);
+        p.schema = nota.ArquivoSchema();
     } catch (const std::exception&) {
-        assinada = false;
+        p.motivoLeitura = QStringLiteral("Arquivo XML Inválido");
+        return p;
     }
-    if (!assinada)
-        return QStringLiteral("assinatura inválida");
+    // The list keeps the file's text as UTF-8 bytes behind a UTF-8 declaration, as
+    // both the schema and the signature checks take it.
+    p.xml = nota.XMLOriginal();
+    p.temDigest = !n.signature.DigestValue.trimmed().isEmpty();
     const QString chave = SoDigitos(n.infNFe.ID);
     const TProcNFe& prot = n.procNFe;
+    const QString emitente = SoDigitos(n.Emit.CNPJCPF);
     if ((prot.cStat != 100 && prot.cStat != 150) || prot.chNFe.trimmed() != chave || !ChaveAcessoValida(chave)
         || prot.digVal.trimmed() != n.signature.DigestValue.trimmed())
-        return QStringLiteral("sem protocolo de autorização");
-    const QString emitente = SoDigitos(n.Emit.CNPJCPF);
-    if (emitente.isEmpty() || emitente != SoDigitos(cnpjEmitente))
-        return QStringLiteral("de outro emitente");
-    return QString();
+        p.motivoNota = QStringLiteral("sem protocolo de autorização");
+    else if (emitente.isEmpty() || emitente != SoDigitos(cnpjEmitente))
+        p.motivoNota = QStringLiteral("de outro emitente");
+    return p;
+}
+
+QString ConcluiConferenciaNFe(const TDFeSSL& ssl, const ConferenciaPendente& p)
+{
+    if (!p.motivoLeitura.isEmpty())
+        return p.motivoLeitura;
+    // The file's bytes parsed once for the schema and the signature.
+    TConferenciaXML conferencia;
+    try {
+        conferencia = ssl.ConferirSchemaEAssinatura(p.xml, QStringLiteral("NFe"), NamespaceNFe, p.schema);
+    } catch (const std::exception&) {
+        return QStringLiteral("Arquivo XML Inválido");
+    }
+    if (!conferencia.schemaValido)
+        return QStringLiteral("Arquivo XML Inválido");
+    if (!p.temDigest || !conferencia.assinaturaValida)
+        return QStringLiteral("assinatura inválida");
+    return p.motivoNota;
+}
+
+QString ConfereNFeRecebida(TNvNFe& componente, NotaFiscal& nota, const QString& cnpjEmitente)
+{
+    return ConcluiConferenciaNFe(componente.SSL(), PreparaConferenciaNFe(nota, cnpjEmitente));
 }
 
 } // namespace nvx::nfe

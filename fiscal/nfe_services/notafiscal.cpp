@@ -174,24 +174,26 @@ void NotaFiscal::Assinar()
                            QString::fromLatin1(xmlAssinado_), QString(), true);
 }
 
-void NotaFiscal::Validar()
+QString NotaFiscal::ArquivoSchema()
 {
-    const QByteArray& xml = xmlAssinado_.isEmpty() ? xmlOriginal_ : xmlAssinado_;
     bool ok = false;
     const double versao = nfe_.infNFe.Versao();
     const bool autorizacao = TNvNFe::EhAutorizacao(NumeroParaVersaoDF(ok, versao),
                                                    TextoParaModeloDF(ok, QString::number(nfe_.Ide.modelo)),
                                                    nfe_.Ide.cUF);
+    return componente_.GerarNomeArqSchema(autorizacao ? LayNfeAutorizacao : LayNfeRecepcao, versao);
+}
+
+void NotaFiscal::Validar()
+{
+    const QByteArray& xml = xmlAssinado_.isEmpty() ? xmlOriginal_ : xmlAssinado_;
     const QString documento = RecortarElementoDFe(QString::fromLatin1(xml), QStringLiteral("NFe"), NamespaceNFe);
     QString mensagem;
     bool valido = false;
-    if (documento.isEmpty()) {
+    if (documento.isEmpty())
         mensagem = QString::fromUtf8("NFe não encontrada no XML");
-    } else {
-        const QString schema =
-            componente_.GerarNomeArqSchema(autorizacao ? LayNfeAutorizacao : LayNfeRecepcao, versao);
-        valido = componente_.SSL().Validar(documento, schema, mensagem);
-    }
+    else
+        valido = componente_.SSL().Validar(documento, ArquivoSchema(), mensagem);
     if (valido)
         return;
     erroValidacao_ = QString::fromUtf8("Falha na validação dos dados da nota: ") + QString::number(nfe_.Ide.nNF)

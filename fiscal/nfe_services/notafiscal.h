@@ -58,6 +58,8 @@ public:
     void Assinar();
     // Checks the signed (or current) XML against the schema; raises ENvNFeException on failure.
     void Validar();
+    // The schema file Validar checks the document against.
+    QString ArquivoSchema();
     bool ValidarRegrasdeNegocios();
     // Reads the text into the model; true, or the reader's exception.
     bool LerXML(const QString& texto);

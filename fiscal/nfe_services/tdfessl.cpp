@@ -40,6 +40,14 @@ QByteArray Bytes(const QString& xml)
     return DeclaraUTF8(xml) ? xml.toLatin1() : xml.toUtf8();
 }
 
+void ExigirSchema(const QString& ArqSchema)
+{
+    if (ArqSchema.isEmpty())
+        throw ENvDFeException(QString::fromUtf8("Arquivo de Schema não especificado"));
+    if (!QFile::exists(ArqSchema))
+        throw ENvDFeException(u"Arquivo \r\n" + ArqSchema + u"\r\nNão encontrado");
+}
+
 } // namespace
 
 TDFeSSL::TDFeSSL()
@@ -222,16 +230,20 @@ QString TDFeSSL::Assinar(const QString& ConteudoXML, const QString& docElement, 
 bool TDFeSSL::Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro) const
 {
     MsgErro.clear();
-    if (ArqSchema.isEmpty())
-        throw ENvDFeException(QString::fromUtf8("Arquivo de Schema não especificado"));
-    if (!QFile::exists(ArqSchema))
-        throw ENvDFeException(u"Arquivo \r\n" + ArqSchema + u"\r\nNão encontrado");
+    ExigirSchema(ArqSchema);
     return xmlSign_->Validar(Bytes(ConteudoXML), ArqSchema, MsgErro);
 }
 
 bool TDFeSSL::VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, const QString& IdAttr) const
 {
     return xmlSign_->VerificarAssinatura(Bytes(ConteudoXML), MsgErro, IdAttr);
+}
+
+TConferenciaXML TDFeSSL::ConferirSchemaEAssinatura(const QByteArray& xml, const QString& elemento, const QString& ns,
+    const QString& ArqSchema, const QString& IdAttr) const
+{
+    ExigirSchema(ArqSchema);
+    return xmlSign_->Conferir(xml, elemento, ns, ArqSchema, IdAttr);
 }
 
 QString TDFeSSL::Enviar(const QString& ConteudoXML, const QString& AURL, const QString& ASoapAction,

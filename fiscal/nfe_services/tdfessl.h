@@ -77,6 +77,11 @@ public:
         const QString& IdSignature = QString(), const QString& IdAttr = QString());
     bool Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro) const;
     bool VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, const QString& IdAttr = QString()) const;
+    // The UTF-8 bytes of a document parsed once for both checks: its first `elemento`
+    // of namespace `ns` against the schema file (a missing file raises, as Validar) and
+    // its signature (as VerificarAssinatura).
+    TConferenciaXML ConferirSchemaEAssinatura(const QByteArray& xml, const QString& elemento, const QString& ns,
+        const QString& ArqSchema, const QString& IdAttr = QString()) const;
 
     // Sends the text over HTTPS and returns the reply body (its bytes as characters).
     // One send at a time: a send entered while another waits (through the nested

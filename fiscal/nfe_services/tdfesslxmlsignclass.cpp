@@ -29,4 +29,10 @@ bool TDFeSSLXmlSignClass::VerificarAssinatura(const QByteArray&, QString&, const
     SemProvedorAssinatura();
 }
 
+TConferenciaXML TDFeSSLXmlSignClass::Conferir(const QByteArray&, const QString&, const QString&, const QString&,
+    const QString&) const
+{
+    SemProvedorAssinatura();
+}
+
 } // namespace nvx::nfe

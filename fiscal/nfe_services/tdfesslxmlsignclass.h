@@ -10,6 +10,14 @@ struct evp_pkey_st;
 
 namespace nvx::nfe {
 
+// What one reading of a document told of its schema and of its signature.
+struct TConferenciaXML {
+    bool schemaValido = false;
+    QString erroSchema;
+    bool assinaturaValida = false;
+    QString erroAssinatura;
+};
+
 class TDFeSSLXmlSignClass {
 public:
     TDFeSSLXmlSignClass() = default;
@@ -27,6 +35,10 @@ public:
     virtual bool Validar(const QByteArray& xml, const QString& ArqSchema, QString& MsgErro) const;
     // Checks the signature against the certificate the document carries in KeyInfo.
     virtual bool VerificarAssinatura(const QByteArray& xml, QString& msgErro, const QString& IdAttr) const;
+    // Both checks over one parse of the UTF-8 bytes: the first element named `elemento`
+    // of namespace `ns` against the schema file, and the signature as VerificarAssinatura.
+    virtual TConferenciaXML Conferir(const QByteArray& xml, const QString& elemento, const QString& ns,
+        const QString& ArqSchema, const QString& IdAttr) const;
 };
 
 } // namespace nvx::nfe

@@ -166,6 +166,51 @@ QByteArray InserirModeloAssinatura(const QByteArray& xml, const QString& docElem
     return r.toUtf8();
 }
 
+// The signature of a parsed document, checked against the certificate its KeyInfo carries.
+bool VerificarAssinaturaLida(xmlDocPtr doc, QString& msgErro, const QString& IdAttr)
+{
+    msgErro.clear();
+    RegistrarIds(xmlDocGetRootElement(doc), BAD_CAST IdAttrOuPadrao(IdAttr).constData());
+    xmlNodePtr assinatura = xmlSecFindNode(xmlDocGetRootElement(doc), xmlSecNodeSignature, xmlSecDSigNs);
+    xmlNodePtr cert = assinatura ? xmlSecFindNode(assinatura, xmlSecNodeX509Certificate, xmlSecDSigNs) : nullptr;
+    if (!cert) {
+        msgErro = QString::fromUtf8("Assinatura ou certificado não encontrado no XML");
+        return false;
+    }
+    xmlChar* conteudo = xmlNodeGetContent(cert);
+    const QByteArray der = QByteArray::fromBase64(QByteArray(reinterpret_cast<const char*>(conteudo)));
+    xmlFree(conteudo);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(der.constData());
+    std::unique_ptr<X509, decltype(&X509_free)> x509(d2i_X509(nullptr, &p, long(der.size())), &X509_free);
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> publica(x509 ? X509_get_pubkey(x509.get()) : nullptr,
+        &EVP_PKEY_free);
+    Contexto ctx(xmlSecDSigCtxCreate(nullptr), &xmlSecDSigCtxDestroy);
+    if (!publica || !ctx || !(ctx->signKey = ChaveXmlSec(publica.get()))) {
+        msgErro = QString::fromUtf8("Certificado da assinatura inválido");
+        return false;
+    }
+    if (xmlSecDSigCtxVerify(ctx.get(), assinatura) < 0 || ctx->status != xmlSecDSigStatusSucceeded) {
+        msgErro = QString::fromUtf8("Assinatura inválida");
+        return false;
+    }
+    return true;
+}
+
+// The first element, in document order from `no`, of that local name and namespace.
+xmlNodePtr PrimeiroElemento(xmlNodePtr no, const QByteArray& nome, const QByteArray& ns)
+{
+    for (; no; no = no->next) {
+        if (no->type != XML_ELEMENT_NODE)
+            continue;
+        if (xmlStrEqual(no->name, BAD_CAST nome.constData()) && no->ns
+            && xmlStrEqual(no->ns->href, BAD_CAST ns.constData()))
+            return no;
+        if (xmlNodePtr achado = PrimeiroElemento(no->children, nome, ns))
+            return achado;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 TDFeSSLXmlSignXmlSec::TDFeSSLXmlSignXmlSec()
@@ -233,30 +278,30 @@ bool TDFeSSLXmlSignXmlSec::VerificarAssinatura(const QByteArray& xml, QString& m
         msgErro = QString::fromUtf8("Não foi possível carregar XML");
         return false;
     }
-    RegistrarIds(xmlDocGetRootElement(doc.get()), BAD_CAST IdAttrOuPadrao(IdAttr).constData());
-    xmlNodePtr assinatura = xmlSecFindNode(xmlDocGetRootElement(doc.get()), xmlSecNodeSignature, xmlSecDSigNs);
-    xmlNodePtr cert = assinatura ? xmlSecFindNode(assinatura, xmlSecNodeX509Certificate, xmlSecDSigNs) : nullptr;
-    if (!cert) {
-        msgErro = QString::fromUtf8("Assinatura ou certificado não encontrado no XML");
-        return false;
+    return VerificarAssinaturaLida(doc.get(), msgErro, IdAttr);
+}
+
+TConferenciaXML TDFeSSLXmlSignXmlSec::Conferir(const QByteArray& xml, const QString& elemento, const QString& ns,
+    const QString& ArqSchema, const QString& IdAttr) const
+{
+    TConferenciaXML r;
+    Documento doc = Ler(xml);
+    if (!doc) {
+        r.erroSchema = QString::fromUtf8("Documento XML mal formado");
+        r.erroAssinatura = QString::fromUtf8("Não foi possível carregar XML");
+        return r;
     }
-    xmlChar* conteudo = xmlNodeGetContent(cert);
-    const QByteArray der = QByteArray::fromBase64(QByteArray(reinterpret_cast<const char*>(conteudo)));
-    xmlFree(conteudo);
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(der.constData());
-    std::unique_ptr<X509, decltype(&X509_free)> x509(d2i_X509(nullptr, &p, long(der.size())), &X509_free);
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> publica(x509 ? X509_get_pubkey(x509.get()) : nullptr,
-        &EVP_PKEY_free);
-    Contexto ctx(xmlSecDSigCtxCreate(nullptr), &xmlSecDSigCtxDestroy);
-    if (!publica || !ctx || !(ctx->signKey = ChaveXmlSec(publica.get()))) {
-        msgErro = QString::fromUtf8("Certificado da assinatura inválido");
-        return false;
+    // The schema first: the signature check registers the Ids, which the schema's ID
+    // type would otherwise register itself; either way each is registered once.
+    if (xmlNodePtr no = PrimeiroElemento(xmlDocGetRootElement(doc.get()), elemento.toUtf8(), ns.toUtf8())) {
+        QStringList erros;
+        r.schemaValido = ValidarElementoXSD(no, ArqSchema, &erros);
+        r.erroSchema = erros.join(QStringLiteral("\r\n"));
+    } else {
+        r.erroSchema = elemento + QString::fromUtf8(" não encontrada no XML");
     }
-    if (xmlSecDSigCtxVerify(ctx.get(), assinatura) < 0 || ctx->status != xmlSecDSigStatusSucceeded) {
-        msgErro = QString::fromUtf8("Assinatura inválida");
-        return false;
-    }
-    return true;
+    r.assinaturaValida = VerificarAssinaturaLida(doc.get(), r.erroAssinatura, IdAttr);
+    return r;
 }
 
 } // namespace nvx::nfe

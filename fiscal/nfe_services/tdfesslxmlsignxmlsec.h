@@ -13,6 +13,8 @@ public:
         const QString& IdAttr, TSSLDgst digest, evp_pkey_st* chave, x509_st* certificado) const override;
     bool Validar(const QByteArray& xml, const QString& ArqSchema, QString& MsgErro) const override;
     bool VerificarAssinatura(const QByteArray& xml, QString& msgErro, const QString& IdAttr) const override;
+    TConferenciaXML Conferir(const QByteArray& xml, const QString& elemento, const QString& ns,
+        const QString& ArqSchema, const QString& IdAttr) const override;
 };
 
 } // namespace nvx::nfe

@@ -8,6 +8,7 @@
 #include "fiscal/nfe_model/tnfew.h"
 #include "fiscal/nfe_services/acertarxmlassinado.h"
 #include "fiscal/nfe_services/tdfessl.h"
+#include "fiscal/nfe_services/xmlutf8.h"
 #include "platform/testing/printto.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,53 @@ TEST_F(Assinatura, FalhasAntesDeAssinarOuValidar)
     EXPECT_THROW(ssl.Validar(documento, certs->pasta() + "nao-existe.xsd", msg), ENvDFeException);
     EXPECT_FALSE(ssl.Validar(semAssinatura, kSchemaNFe, msg)); // the schema wants the Signature
     EXPECT_FALSE(msg.isEmpty());
+}
+
+TEST_F(Assinatura, UmaLeituraConfereSchemaEAssinaturaComoAsDuasVerificacoes)
+{
+    const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+    const QString assinado = Assinar(documento);
+    const QString nfe = assinado.mid(kDeclaracao.size());
+    // The document inside a processed file, the NFe taking the namespace from nfeProc.
+    const QString processado = kDeclaracao + u"<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
+                               + QString(nfe).replace(QStringLiteral("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">"),
+                                                      QStringLiteral("<NFe>"))
+                               + u"<protNFe versao=\"4.00\"/></nfeProc>";
+    QString alterado = assinado;
+    const qsizetype p = alterado.indexOf(QStringLiteral("<xNome>")) + 7;
+    alterado[p] = alterado[p] == u'X' ? u'Y' : u'X';
+    struct Caso {
+        const char* nome;
+        QString xml;
+        bool schema, assinatura;
+    };
+    const Caso casos[] = {
+        {"assinado", assinado, true, true},
+        {"dentro de nfeProc", processado, true, true},
+        {"um byte alterado", alterado, true, false},
+        {"fora do schema", QString(assinado).replace(QStringLiteral("<mod>55</mod>"), QStringLiteral("<mod>5X</mod>")),
+         false, false},
+        {"sem assinatura", semAssinatura, false, false},
+        {"sem NFe", kDeclaracao + u"<outro xmlns=\"http://www.portalfiscal.inf.br/nfe\"/>", false, false},
+        {"truncado", assinado.left(assinado.size() / 2), false, false},
+    };
+    for (const Caso& c : casos) {
+        const TConferenciaXML r = ssl.ConferirSchemaEAssinatura(c.xml.toLatin1(), QStringLiteral("NFe"), kNs, kSchemaNFe);
+        EXPECT_EQ(r.schemaValido, c.schema) << c.nome << ": " << r.erroSchema.toStdString();
+        EXPECT_EQ(r.assinaturaValida, c.assinatura) << c.nome << ": " << r.erroAssinatura.toStdString();
+        EXPECT_EQ(r.schemaValido, r.erroSchema.isEmpty()) << c.nome;
+        EXPECT_EQ(r.assinaturaValida, r.erroAssinatura.isEmpty()) << c.nome;
+        // The same answers as the two checks that each parse the text.
+        QString msg;
+        EXPECT_EQ(r.assinaturaValida, ssl.VerificarAssinatura(c.xml, msg)) << c.nome;
+        const QString recorte = RecortarElementoDFe(c.xml, QStringLiteral("NFe"), kNs);
+        if (!recorte.isEmpty()) {
+            EXPECT_EQ(r.schemaValido, ssl.Validar(recorte, kSchemaNFe, msg)) << c.nome;
+        }
+    }
+    EXPECT_THROW(ssl.ConferirSchemaEAssinatura(assinado.toLatin1(), QStringLiteral("NFe"), QString(),
+                                               certs->pasta() + "nao-existe.xsd"),
+                 ENvDFeException);
 }
 
 TEST_F(Assinatura, EventoEInutilizacaoAssinadosPeloElementoESeuId)
