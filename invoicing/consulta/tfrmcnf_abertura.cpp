@@ -291,48 +291,56 @@ public:
     // The current row of the item statement into the buffer.
     void acrescenta(const QSqlQuery& q)
     {
-        QVariant v[kImpostos];
-        for (int k = 0; k < kImpostos; ++k) {
-            v[k] = q.value(k);
-            if (dinheiro_[k] && !v[k].isNull())
-                v[k] = db::Field::coerce(v[k], db::FieldType::Currency, 0);
+        // The columns the buffer takes as they are go straight to their fields (a null
+        // leaves its field unset); the others are read apart.
+        QVariantList linha(aux_.fieldCount());
+        QVariant* campo = linha.data();
+        for (int k = 0; k < kCopiadas; ++k) {
+            QVariant& c = campo[para_[k]];
+            c = q.value(k);
+            if (c.isNull())
+                c = QVariant();
+            else if (dinheiro_[k])
+                c = db::Field::coerce(c, db::FieldType::Currency, 0);
         }
-        // What the totals and the description take, before the values move to the row.
-        const int pedido = inteiroLido(v[cNPED]), qtde = inteiroLido(v[cQTDE]), nregant = inteiroLido(v[cNREGANT]);
-        const int nfAnt = inteiroLido(v[cNF_ANT]);
-        const double lista = numeroLido(v[cPRLISTA]), venda = numeroLido(v[cVLVENDA]);
-        const double desconto = !v[cDESCONTO].isNull() ? numeroLido(v[cDESCONTO])
-            : lista != 0                               ? (lista - numeroLido(v[cPRUNIT])) / lista * 100
-                                                       : 0.0;
-        const QString opant = v[cOPANT].toString();
+        QVariant v[kImpostos - kCopiadas];
+        const auto lido = [&](int k) -> const QVariant& { return k < kCopiadas ? campo[para_[k]] : v[k - kCopiadas]; };
+        for (int k = kCopiadas; k < kImpostos; ++k) {
+            QVariant& c = v[k - kCopiadas];
+            c = q.value(k);
+            if (dinheiro_[k] && !c.isNull())
+                c = db::Field::coerce(c, db::FieldType::Currency, 0);
+        }
+        const int pedido = inteiroLido(lido(cNPED)), qtde = inteiroLido(lido(cQTDE));
+        const int nregant = inteiroLido(lido(cNREGANT)), nfAnt = inteiroLido(lido(cNF_ANT));
+        const double lista = numeroLido(lido(cPRLISTA)), venda = numeroLido(lido(cVLVENDA));
+        const QString opant = lido(cOPANT).toString();
         quantidade += qtde;
         liquido += venda;
         bruto += qtde * lista;
-        baseICMS += numeroLido(v[cBASEICMS]);
-        icms += numeroLido(v[cVICMS]);
-        baseICMSST += numeroLido(v[cBASEICMSST]);
-        icmsST += numeroLido(v[cVST]);
-        ipi += numeroLido(v[cVIPI]);
+        baseICMS += numeroLido(lido(cBASEICMS));
+        icms += numeroLido(lido(cVICMS));
+        baseICMSST += numeroLido(lido(cBASEICMSST));
+        icmsST += numeroLido(lido(cVST));
+        ipi += numeroLido(lido(cVIPI));
 
-        QVariantList linha(aux_.fieldCount());
-        for (int k = 0; k < kCopiadas; ++k)
-            if (!v[k].isNull())
-                linha[para_[k]] = std::move(v[k]);
-        linha[auxDesconto_] = desconto;
-        linha[auxValor_] = venda;
-        linha[auxST_] = QStringLiteral("A");
+        campo[auxDesconto_] = !lido(cDESCONTO).isNull() ? numeroLido(lido(cDESCONTO))
+            : lista != 0                                 ? (lista - numeroLido(lido(cPRUNIT))) / lista * 100
+                                                         : 0.0;
+        campo[auxValor_] = venda;
+        campo[auxST_] = QStringLiteral("A");
         const QVariant anterior = q.value(cANTERIOR);
-        linha[auxTitulo_] = Bib::ComplementaDescricao(
+        campo[auxTitulo_] = Bib::ComplementaDescricao(
             Bib::MontaDescricao(texto(q, cAUTHOR), texto(q, cTITLE), texto(q, cEDITION), texto(q, cANO)),
             opant.trimmed(), nfAnt > 0 ? QString::number(nfAnt) : QString(),
             anterior.isNull() ? QString() : QString::number(inteiroLido(anterior)));
-        linha[auxISBN_] = texto(q, cISBN1);
+        campo[auxISBN_] = texto(q, cISBN1);
         if (nfAnt > 0)
-            linha[auxNFAnt_] = qint64(nfAnt);
+            campo[auxNFAnt_] = qint64(nfAnt);
         for (int k = cBASEICMS; k < kImpostos; ++k)
-            if (!v[k].isNull())
-                linha[para_[k]] = numeroLido(v[k]);
-        linha[auxNint_] = qint64(++contador_);
+            if (!lido(k).isNull())
+                campo[para_[k]] = numeroLido(lido(k));
+        campo[auxNint_] = qint64(++contador_);
         aux_.appendLoaded(std::move(linha));
 
         if (cliente_)
