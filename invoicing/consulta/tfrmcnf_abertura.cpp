@@ -78,18 +78,21 @@ QString data(const db::DataSet& ds, const char* campo)
 }
 
 // A number of a row the driver read, taken in place where the driver holds it as one
-// (most are), else converted as QVariant converts it.
+// (most are), else converted as QVariant converts it; a null is 0 without the
+// conversion (the drivers give it the column's text type).
 double numeroLido(const QVariant& v)
 {
     if (v.typeId() == QMetaType::Double)
         return *static_cast<const double*>(v.constData());
     if (v.typeId() == QMetaType::LongLong)
         return double(*static_cast<const qint64*>(v.constData()));
-    return v.toDouble();
+    return v.isNull() ? 0.0 : v.toDouble();
 }
 int inteiroLido(const QVariant& v)
 {
-    return v.typeId() == QMetaType::LongLong ? int(*static_cast<const qint64*>(v.constData())) : v.toInt();
+    if (v.typeId() == QMetaType::LongLong)
+        return int(*static_cast<const qint64*>(v.constData()));
+    return v.isNull() ? 0 : v.toInt();
 }
 
 // One payment line of a financial row, in its three forms.
@@ -257,9 +260,11 @@ private:
     const std::map<int, int>& origem_;
 };
 
-// The item buffer filled from the item rows, read by position from the statement;
-// money read as a dataset of the table reads it (on SQLite rounded to its four
-// decimals). The description, the discount, the totals, and the quotes.
+// The item buffer filled from the item rows, read by position from the statement and
+// loaded into it row by row without its insert and post cycle (each row numbered as
+// its insert handler numbers it, from `contador`); money read as a dataset of the
+// table reads it (on SQLite rounded to its four decimals). The description, the
+// discount, the totals, and the quotes.
 class ItensDaNota {
 public:
     int quantidade = 0;
@@ -268,65 +273,78 @@ public:
     std::set<std::pair<int, int>> orcamentos;
     std::map<int, int> origem;
 
-    ItensDaNota(db::Connection& c, const QString& tabela, db::DataSet& aux)
-        : aux_(aux), cliente_(tabela == QLatin1String("movcli")), auxDesconto_(aux["DESCONTO"]),
-          auxValor_(aux["VALOR"]), auxST_(aux["ST"]), auxTitulo_(aux["TITULO"]), auxISBN_(aux["ISBN"]),
-          auxNFAnt_(aux["NF_ANT"])
+    ItensDaNota(db::Connection& c, const QString& tabela, db::MemDataSet& aux, int& contador)
+        : aux_(aux), contador_(contador), cliente_(tabela == QLatin1String("movcli")),
+          auxDesconto_(posicao(aux, "DESCONTO")), auxValor_(posicao(aux, "VALOR")), auxST_(posicao(aux, "ST")),
+          auxTitulo_(posicao(aux, "TITULO")), auxISBN_(posicao(aux, "ISBN")), auxNFAnt_(posicao(aux, "NF_ANT")),
+          auxNint_(posicao(aux, "NINT"))
     {
         const db::TableDef* t = c.schema() ? c.schema()->findTable(tabela) : nullptr;
         for (int k = 0; k < kImpostos; ++k) {
             const db::ColumnDef* col = t ? t->findColumn(QString::fromLatin1(kColunasItem[k])) : nullptr;
             dinheiro_[k] = !c.dialect().isPostgres() && col && col->type == db::ColType::Currency;
             if (k < kCopiadas || k >= cBASEICMS)
-                para_[k] = &aux[QString::fromLatin1(kColunasItem[k])];
+                para_[k] = posicao(aux, kColunasItem[k]);
         }
     }
 
     // The current row of the item statement into the buffer.
     void acrescenta(const QSqlQuery& q)
     {
-        QVariant v[kImpostos];
-        for (int k = 0; k < kImpostos; ++k) {
-            v[k] = q.value(k);
-            if (dinheiro_[k] && !v[k].isNull())
-                v[k] = db::Field::coerce(v[k], db::FieldType::Currency, 0);
+        // The columns the buffer takes as they are go straight to their fields (a null
+        // leaves its field unset); the others are read apart.
+        QVariantList linha(aux_.fieldCount());
+        QVariant* campo = linha.data();
+        for (int k = 0; k < kCopiadas; ++k) {
+            QVariant& c = campo[para_[k]];
+            c = q.value(k);
+            if (c.isNull())
+                c = QVariant();
+            else if (dinheiro_[k])
+                c = db::Field::coerce(c, db::FieldType::Currency, 0);
         }
-        aux_.append();
-        for (int k = 0; k < kCopiadas; ++k)
-            if (!v[k].isNull())
-                *para_[k] = v[k];
-        const double lista = numeroLido(v[cPRLISTA]);
-        auxDesconto_ = !v[cDESCONTO].isNull() ? numeroLido(v[cDESCONTO])
-            : lista != 0                      ? (lista - numeroLido(v[cPRUNIT])) / lista * 100
-                                              : 0.0;
-        const double venda = numeroLido(v[cVLVENDA]);
-        auxValor_ = venda;
-        auxST_ = QStringLiteral("A");
-        const int nfAnt = inteiroLido(v[cNF_ANT]);
-        const QVariant anterior = q.value(cANTERIOR);
-        auxTitulo_ = Bib::ComplementaDescricao(
-            Bib::MontaDescricao(texto(q, cAUTHOR), texto(q, cTITLE), texto(q, cEDITION), texto(q, cANO)),
-            v[cOPANT].toString().trimmed(), nfAnt > 0 ? QString::number(nfAnt) : QString(),
-            anterior.isNull() ? QString() : QString::number(inteiroLido(anterior)));
-        auxISBN_ = texto(q, cISBN1);
-        if (nfAnt > 0)
-            auxNFAnt_ = nfAnt;
-        for (int k = cBASEICMS; k < kImpostos; ++k)
-            if (!v[k].isNull())
-                *para_[k] = numeroLido(v[k]);
-        aux_.post();
-
-        const int qtde = inteiroLido(v[cQTDE]);
+        QVariant v[kImpostos - kCopiadas];
+        const auto lido = [&](int k) -> const QVariant& { return k < kCopiadas ? campo[para_[k]] : v[k - kCopiadas]; };
+        for (int k = kCopiadas; k < kImpostos; ++k) {
+            QVariant& c = v[k - kCopiadas];
+            c = q.value(k);
+            if (dinheiro_[k] && !c.isNull())
+                c = db::Field::coerce(c, db::FieldType::Currency, 0);
+        }
+        const int pedido = inteiroLido(lido(cNPED)), qtde = inteiroLido(lido(cQTDE));
+        const int nregant = inteiroLido(lido(cNREGANT)), nfAnt = inteiroLido(lido(cNF_ANT));
+        const double lista = numeroLido(lido(cPRLISTA)), venda = numeroLido(lido(cVLVENDA));
+        const QString opant = lido(cOPANT).toString();
         quantidade += qtde;
         liquido += venda;
         bruto += qtde * lista;
-        baseICMS += numeroLido(v[cBASEICMS]);
-        icms += numeroLido(v[cVICMS]);
-        baseICMSST += numeroLido(v[cBASEICMSST]);
-        icmsST += numeroLido(v[cVST]);
-        ipi += numeroLido(v[cVIPI]);
+        baseICMS += numeroLido(lido(cBASEICMS));
+        icms += numeroLido(lido(cVICMS));
+        baseICMSST += numeroLido(lido(cBASEICMSST));
+        icmsST += numeroLido(lido(cVST));
+        ipi += numeroLido(lido(cVIPI));
+
+        campo[auxDesconto_] = !lido(cDESCONTO).isNull() ? numeroLido(lido(cDESCONTO))
+            : lista != 0                                 ? (lista - numeroLido(lido(cPRUNIT))) / lista * 100
+                                                         : 0.0;
+        campo[auxValor_] = venda;
+        campo[auxST_] = QStringLiteral("A");
+        const QVariant anterior = q.value(cANTERIOR);
+        campo[auxTitulo_] = Bib::ComplementaDescricao(
+            Bib::MontaDescricao(texto(q, cAUTHOR), texto(q, cTITLE), texto(q, cEDITION), texto(q, cANO)),
+            opant.trimmed(), nfAnt > 0 ? QString::number(nfAnt) : QString(),
+            anterior.isNull() ? QString() : QString::number(inteiroLido(anterior)));
+        campo[auxISBN_] = texto(q, cISBN1);
+        if (nfAnt > 0)
+            campo[auxNFAnt_] = qint64(nfAnt);
+        for (int k = cBASEICMS; k < kImpostos; ++k)
+            if (!lido(k).isNull())
+                campo[para_[k]] = numeroLido(lido(k));
+        campo[auxNint_] = qint64(++contador_);
+        aux_.appendLoaded(std::move(linha));
+
         if (cliente_)
-            origemDoItem(q, inteiroLido(v[cNPED]), inteiroLido(v[cNREGANT]), v[cOPANT].toString());
+            origemDoItem(q, pedido, nregant, opant);
     }
 
     // Each order's quote of origin, numbered as its receivables record it.
@@ -351,6 +369,11 @@ private:
     };
 
     static QString texto(const QSqlQuery& q, int coluna) { return q.value(coluna).toString().trimmed(); }
+    // The place of a field in the buffer's rows.
+    static int posicao(const db::DataSet& aux, const char* campo)
+    {
+        return aux.fieldByName(QString::fromLatin1(campo)).index();
+    }
 
     // The quote the item's earlier number names, if any; an order's origin is the
     // quote of its lowest earlier number among the items taken from a quote.
@@ -367,11 +390,12 @@ private:
         o->second = Origem{nregant, !orcamento.isNull(), orcamento.toInt(), texto(q, cDOCUMENTO)};
     }
 
-    db::DataSet& aux_;
+    db::MemDataSet& aux_;
+    int& contador_;
     const bool cliente_;
-    db::Field &auxDesconto_, &auxValor_, &auxST_, &auxTitulo_, &auxISBN_, &auxNFAnt_;
+    const int auxDesconto_, auxValor_, auxST_, auxTitulo_, auxISBN_, auxNFAnt_, auxNint_;
     bool dinheiro_[kImpostos] = {};
-    db::Field* para_[kImpostos] = {};
+    int para_[kImpostos] = {};
     std::map<int, Origem> origens_;
 };
 
@@ -471,7 +495,7 @@ void TFrmCNF::abreOperacao(bool imprimir)
 
     // 5. The items of every order with their products, in one statement.
     db::MemDataSet& aux = DM->AuxPed;
-    ItensDaNota itens(c, vNomeArq, aux);
+    ItensDaNota itens(c, vNomeArq, aux, DM->vNint);
     {
         // The rows go in unsorted and unseen; the item order (of entry where the company
         // keeps it, "E", else by title) is made once they are all there.
@@ -648,8 +672,9 @@ void TFrmCNF::abreOperacao(bool imprimir)
         // 12.
         MostraVisualizador(v, imprimir);
     }
-    aux.setIndexFieldNames(QStringLiteral("NINT"));
+    // Emptied first, so that the item order goes back to its own without sorting rows.
     aux.createDataSet();
+    aux.setIndexFieldNames(QStringLiteral("NINT"));
 }
 
 void TFrmCNF::MostraVisualizador(TFrmVisPed& v, bool imprimir)

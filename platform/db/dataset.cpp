@@ -364,8 +364,13 @@ void DataSet::addLoaded(QVariantList&& values, const Handler& fill)
     }
     rows_.push_back(Record{std::move(values), false, false});
     const int s = int(rows_.size()) - 1;
-    if (accepts(s))
-        view_.insert(indexSlots_.empty() ? view_.end() : view_.begin() + sortedPosition(s, 0), s);
+    if (accepts(s)) {
+        const int pos = indexSlots_.empty() ? int(view_.size()) : sortedPosition(s, 0);
+        view_.insert(view_.begin() + pos, s);
+        // The current row stays the one it was.
+        if (pos <= cur_)
+            ++cur_;
+    }
 }
 
 void DataSet::fetchMore(int rows)

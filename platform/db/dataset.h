@@ -188,7 +188,7 @@ protected:
     // `fill`, when given, set fields of it as in an insert: the dataset is in Insert
     // state over those very values meanwhile, so that nothing is copied. No insert or
     // post handler runs, nothing is written and no view is told; the row takes its
-    // place in the ordering and the filter.
+    // place in the ordering and the filter, and the current row stays the one it was.
     void addLoaded(QVariantList&& values, const Handler& fill);
     void setFetchedAll(bool all) { fetchedAll_ = all; }
     void clearRows();

@@ -62,6 +62,23 @@ void MemDataSet::appendFrom(DataSet& source, const std::function<void(DataSet&)>
     enableControls();
 }
 
+void MemDataSet::appendLoaded(QVariantList&& values)
+{
+    const int dados = dataFieldCount();
+    if (values.size() > dados)
+        throw DbError(DbError::Kind::Other, QStringLiteral("Há mais valores do que campos nos dados"));
+    values.resize(slotCount());
+    QVariant* v = values.data();
+    for (int i = 0; i < dados; ++i) {
+        if (!v[i].isValid()) // a field left unset, the most of a wide row
+            continue;
+        const Field& f = field(i);
+        if (!Field::keepsForm(v[i], f.type(), f.size()))
+            v[i] = Field::coerce(v[i], f.type(), f.size());
+    }
+    addLoaded(std::move(values), {});
+}
+
 void MemDataSet::loadFrom(Query& source, const std::function<void(MemDataSet&)>& campos,
                           const std::function<void(DataSet&)>& cadaLinha)
 {

@@ -30,6 +30,13 @@ public:
     // insert or post handler runs); the views are told once, at the end, on the first row.
     void loadFrom(Query& source, const std::function<void(MemDataSet&)>& campos,
                   const std::function<void(DataSet&)>& cadaLinha = {});
+    // Adds a row of `values`, those of the data fields in field order, as loadFrom adds
+    // the rows it reads: each value takes its field's form (text cut to its size,
+    // numbers converted), no insert or post handler runs and no view is told; the row
+    // takes its place in the ordering and the filter, and the current row stays the
+    // one it was (none in a dataset opened empty, until first()). A buffer of hundreds
+    // of rows is filled so at a fraction of append, set and post.
+    void appendLoaded(QVariantList&& values);
 
 protected:
     void doOpen() override;

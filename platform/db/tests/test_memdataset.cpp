@@ -264,6 +264,43 @@ TEST(MemDataSet, EventsFireInOrderAndAppendFromCopiesByName)
     EXPECT_EQ(events.last(), QStringLiteral("scroll"));
 }
 
+// Rows loaded in bulk take their fields' forms and their places in the ordering and
+// the filter, as appended rows do, while no handler runs, no view is told and the
+// current row stays; a row of more values than fields is refused.
+TEST(MemDataSet, LoadedRowsTakeTheirFormsAndPlacesWithoutTheInsertCycle)
+{
+    OrderBuffer b;
+    b.add("000001", 1, 10);
+    QStringList events;
+    b.onNewRecord = b.afterPost = [&](DataSet&) { events << "handler"; };
+    b.afterScroll = [&](DataSet&) { events << "scroll"; };
+    int told = 0;
+    const DataSetListener view = b.listen([&](DataSetChange, int) { ++told; });
+    b.appendLoaded({QStringLiteral("0000021"), QStringLiteral("TITULO LONGO"), 3, 4, 5, QVariant(), 0});
+    b.appendLoaded({QStringLiteral("000003"), QVariant(), 1, 1.5, 2.0, QStringLiteral("E"), 3});
+    b.appendLoaded({QStringLiteral("000004")});
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(b.vNint, 1);
+    EXPECT_EQ(b["NBOOK"].asString(), QStringLiteral("000001"));
+    // Ordered by item number, the unnumbered row first; the one marked deleted hidden.
+    EXPECT_EQ(b.books(), (QStringList{"000004", "000002", "000001"}));
+    ASSERT_TRUE(b.locate("NBOOK", "000002"));
+    EXPECT_EQ(b["TITULO"].value(), QVariant(QStringLiteral("TITULO LON")));
+    EXPECT_EQ(b["QTDE"].value().typeId(), QMetaType::LongLong);
+    EXPECT_EQ(b["PRUNIT"].value(), QVariant(4.0));
+    EXPECT_TRUE(b["ST"].isNull());
+    EXPECT_DOUBLE_EQ(b["VALOR"].asFloat(), 12.0);
+    b.setFiltered(false);
+    EXPECT_EQ(b.recordCount(), 4);
+
+    EXPECT_THROW(b.appendLoaded(QVariantList(8)), DbError);
+    b.edit();
+    EXPECT_THROW(b.appendLoaded({QStringLiteral("000005")}), DbError);
+    b.cancel();
+    EXPECT_EQ(b.recordCount(), 4);
+}
+
 } // namespace
 
 // The stored date and time forms, read by position (as dates too), and the ones that are not dates;
