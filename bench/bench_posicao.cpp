@@ -5,11 +5,12 @@
 // NVX_BENCH_NEGATIVOS, NVX_BENCH_ITENS for a reduced run. Timed side by side:
 // "Posição de Estoque" of the whole branch grouped by publisher, read whole, beside the
 // same statement on the raw driver; its grouped report to PDF beside the report engine
-// rendering the same rows from memory; "Estoque Negativo" to PDF; "&Novo Rel" of the
-// workbook report beside the same items read and the same rows written by plain
-// prepared statements in one transaction.
+// rendering the same rows from memory, and its first page in the viewer; "Estoque
+// Negativo" to PDF; "&Novo Rel" of the workbook report beside the same items read and
+// the same rows written by plain prepared statements in one transaction.
 #include "bench/basebench.h"
 #include "consignment/schools/apostilas.h"
+#include "core/forms/tfrmpreview.h"
 #include "core/testing/esquemas.h"
 #include "platform/db/memdataset.h"
 #include "platform/db/query.h"
@@ -155,6 +156,23 @@ void relatorio(benchmark::State& state, db::Backend backend)
     });
 }
 
+// From the criteria to the first page of the grouped report in the viewer: the
+// viewer counts the pages and draws the first few.
+void primeiraPagina(benchmark::State& state, db::Backend backend)
+{
+    if (!prepara(state, backend))
+        return;
+    db::Query q;
+    nvx::bench::medeAquecido(state, medidas, nvx::bench::comMotor("PrimeiraPagina", backend), [] {}, [&] {
+        stock::AbrePosicaoEstoque(q, conexao(backend), porEditora());
+        stock::TFrmRGEst r(q, 1);
+        core::TFrmPreview v;
+        v.setReport(&r.QR, QString());
+        state.counters["paginas"] = v.pageCount();
+        q.close();
+    });
+}
+
 // The report engine alone: the same rows held in memory, rendered to PDF.
 void relatorioBase(benchmark::State& state, db::Backend backend)
 {
@@ -273,6 +291,7 @@ NVX_POSICAO(posicao, Posicao, 3)
 NVX_POSICAO(posicaoBase, PosicaoBase, 3)
 NVX_POSICAO(relatorio, Relatorio, 1)
 NVX_POSICAO(relatorioBase, RelatorioBase, 1)
+NVX_POSICAO(primeiraPagina, PrimeiraPagina, 1)
 NVX_POSICAO(negativo, Negativo, 3)
 NVX_POSICAO(novoRel, NovoRel, 3)
 NVX_POSICAO(novoRelBase, NovoRelBase, 3)
@@ -294,6 +313,10 @@ void resumo()
             std::printf("%s: %s %.1f ms, base %.1f ms, razão %.2f (meta <= %.1f): %s\n", motor, m.passo, v, b, v / b,
                         m.razao, v <= m.razao * b ? "ok" : "FORA DA META");
         }
+        const double p = medidas[std::string("PrimeiraPagina/") + motor];
+        if (p > 0)
+            std::printf("%s: primeira página na visualização %.1f ms (meta < 3000): %s\n", motor, p,
+                        p < 3000 ? "ok" : "FORA DA META");
         const double n = medidas[std::string("Negativo/") + motor];
         if (n > 0)
             std::printf("%s: Estoque Negativo %.1f ms\n", motor, n);

@@ -1,4 +1,5 @@
 #include "core/forms/tfrmpreview.h"
+#include "core/forms/visorpaginas.h"
 
 #include "core/bib/bib_textos.h"
 #include "core/sistema/tratadorexcecoes.h"
@@ -10,11 +11,6 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QMenu>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QStatusBar>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -27,14 +23,12 @@
 namespace nvx::core {
 
 TFrmPreview::TFrmPreview(QWidget* parent)
-    : Form(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    : Form(parent)
 {
     setObjectName(QStringLiteral("FrmPreview"));
     setWindowTitle(u8("Visualizador de Relatórios"));
     resize(900, 700);
 
-    printer_->setFullPage(true);
-    printer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
 
     ToolBar1 = new QFrame(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -85,19 +79,11 @@ TFrmPreview::TFrmPreview(QWidget* parent)
         connect(a, &QAction::triggered, this, [this, a] { Protegido([&] { N50Click(a); }); });
     }
 
-    QRPreview = new QPrintPreviewWidget(printer_.get(), this);
+    // The viewer draws the pages it shows, a few at a time, as they are asked for.
+    QRPreview = new VisorPaginas(this);
     QRPreview->setObjectName(QStringLiteral("QRPreview"));
-    connect(QRPreview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
-        if (!report_)
-            return;
-        LastProgress = 0;
-        report_->onProgress = [this](int p) { QRPreviewProgressUpdate(p); };
-        QPainter painter(printer);
-        report_->render(painter, *printer);
-        report_->onProgress = nullptr;
-    });
-    connect(QRPreview, &QPrintPreviewWidget::previewChanged, this,
-            [this] { QRPreviewPageAvailable(QRPreview->pageCount()); });
+    QRPreview->aoMudar = [this] { QRPreviewPageAvailable(QRPreview->pageCount()); };
+    QRPreview->aoProgredir = [this](int p) { QRPreviewProgressUpdate(p); };
 
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -125,8 +111,8 @@ void TFrmPreview::setReport(nvx::report::Report* report, const QString& printerN
 {
     report_ = report;
     printerName_ = printerName;
-    if (report_)
-        printer_->setDocName(report_->title);
+    LastProgress = 0;
+    QRPreview->setReport(report_);
     QRPreview->updatePreview();
 }
 
@@ -227,7 +213,6 @@ void TFrmPreview::Zoom100Click()
     QCoreApplication::processEvents();
     Zoom100->setChecked(true);
     QRPreview->setZoomFactor(1.0);
-    QRPreview->updatePreview();
     UpdateInfo();
 }
 

@@ -3,13 +3,10 @@
 
 #include <QString>
 #include <functional>
-#include <memory>
 
 class QAction;
 class QLabel;
 class QMenu;
-class QPrinter;
-class QPrintPreviewWidget;
 class QStatusBar;
 class QFrame;
 class QToolButton;
@@ -20,6 +17,8 @@ class Report;
 
 namespace nvx::core {
 
+class VisorPaginas;
+
 // The report viewer: the pages of a report with page navigation, zoom, the choice
 // of printer, printing, and export to PDF and to a spreadsheet. The caller gives it
 // the report (setReport) and the title (TituloRelatorio), then shows it modally.
@@ -28,7 +27,7 @@ public:
     explicit TFrmPreview(QWidget* parent = nullptr);
     ~TFrmPreview() override;
 
-    QPrintPreviewWidget* QRPreview;
+    VisorPaginas* QRPreview;
     QFrame* ToolBar1;
     QToolButton *ZoomFit, *ZoomToWidth, *Zoom100, *BtnZoom;
     QToolButton *FirstPage, *PreviousPage, *nextPage, *LastPage, *GotoPageButton;
@@ -75,7 +74,6 @@ private:
     void SelectPage(int aPageNumber);
     void UpdateInfo();
 
-    std::unique_ptr<QPrinter> printer_;
     nvx::report::Report* report_ = nullptr;
     QString printerName_;
 };

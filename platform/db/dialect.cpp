@@ -73,4 +73,9 @@ QString Dialect::toText(const QString& expr) const
     return QStringLiteral("CAST(%1 AS TEXT)").arg(expr);
 }
 
+QString Dialect::caseBlindSortKey(const QString& expr) const
+{
+    return isSQLite() ? expr : QStringLiteral("lower(CAST(%1 AS TEXT))").arg(expr);
+}
+
 } // namespace nvx::db

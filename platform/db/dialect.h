@@ -38,6 +38,11 @@ public:
     QString addDays(const QString& dateExpr, const QString& daysExpr) const;
     QString position(const QString& needle, const QString& haystack) const;
     QString toText(const QString& expr) const;
+    // A sort key for a case-blind text column that orders rows exactly as the column
+    // does. PostgreSQL compares citext by folding both sides at every comparison; a
+    // sort of many rows is much cheaper on the text folded once per row. SQLite's
+    // case-blind collation is already cheap, so the column is its own key.
+    QString caseBlindSortKey(const QString& expr) const;
 
     // Date and date-time values as both engines store and compare them.
     static QString isoDate(const QDate& d);

@@ -85,6 +85,42 @@ private:
     qreal scale_;
 };
 
+// Draws the pages of a range, each on its own painter, and tells the run to stop
+// after the last of them.
+class RangeSink : public ReportSink {
+public:
+    RangeSink(int first, int last, const QMarginsF& m, const std::function<QPainter*(int)>& painterOf)
+        : first_(first), last_(last), margins_(m), painterOf_(painterOf) {}
+
+    void beginPage(int page) override
+    {
+        page_ = page;
+        p_ = page >= first_ && page <= last_ ? painterOf_(page) : nullptr;
+        if (p_) {
+            p_->resetTransform();
+            const qreal scale = p_->device()->logicalDpiX() / 96.0;
+            p_->scale(scale, scale);
+        }
+    }
+    void band(const ReportBand& b, qreal top, const ReportContext& ctx) override { bandAt(b, 0, top, ctx); }
+    void bandAt(const ReportBand& b, qreal left, qreal top, const ReportContext& ctx) override
+    {
+        if (!p_)
+            return;
+        const QPointF origin(margins_.left() + left, top);
+        for (const auto& e : b.elements())
+            e->paint(*p_, origin, ctx, e->stretch ? e->neededHeight(ctx) : -1);
+    }
+    bool done() const override { return page_ > last_; }
+
+private:
+    int first_, last_;
+    QMarginsF margins_;
+    const std::function<QPainter*(int)>& painterOf_;
+    int page_ = 0;
+    QPainter* p_ = nullptr;
+};
+
 // One spreadsheet row per printed band; the headers and footers that repeat on
 // every page go in once.
 class XlsxSink : public ReportSink {
@@ -479,6 +515,8 @@ void Report::run(ReportSink& sink)
         bool firstRow = true;
         master->first();
         while (!master->eof()) {
+            if (sink.done())
+                return;
             QVariantList keys;
             for (const auto& g : groups_)
                 keys.append(g.key(ctx));
@@ -560,16 +598,34 @@ void Report::setPreparedMargins(const QMarginsF& m)
     }
 }
 
+void Report::paintPrepared(QPainter& painter, int index, QHash<QFont, QFont>& fonts)
+{
+    const PreparedPage& page = prepared_[size_t(index)];
+    ReportContext ctx;
+    ctx.report = this;
+    ctx.pageCount = int(prepared_.size());
+    ctx.page = index + 1;
+    painter.resetTransform();
+    const qreal scale = painter.device()->logicalDpiX() / 96.0;
+    painter.scale(scale, scale);
+    const QPointF corner(page.margins.left(), page.margins.top());
+    for (const auto& [at, e] : page.items) {
+        if (e.kind() == ReportElement::Kind::Text && painter.font() != e.font) {
+            auto f = fonts.find(e.font);
+            if (f == fonts.end())
+                f = fonts.insert(e.font, QFont(e.font, painter.device()));
+            painter.setFont(*f);
+        }
+        e.paint(painter, corner + at, ctx);
+    }
+}
+
 void Report::renderPrepared(QPainter& painter, QPagedPaintDevice& device)
 {
     // Each font of the pages made once for the device: the painter then shares
     // it, and finds its glyphs once, instead of making it again for every text.
     QHash<QFont, QFont> fonts;
-    const qreal scale = device.logicalDpiX() / 96.0;
     const int pages = int(prepared_.size());
-    ReportContext ctx;
-    ctx.report = this;
-    ctx.pageCount = pages;
     for (int i = 0; i < pages; ++i) {
         if (onProgress)
             onProgress(i * 100 / pages);
@@ -580,20 +636,27 @@ void Report::renderPrepared(QPainter& painter, QPagedPaintDevice& device)
                 device.setPageSize(pageSizeOf(page.size));
             device.newPage();
         }
-        painter.resetTransform();
-        painter.scale(scale, scale);
-        ctx.page = i + 1;
-        const QPointF corner(page.margins.left(), page.margins.top());
-        for (const auto& [at, e] : page.items) {
-            if (e.kind() == ReportElement::Kind::Text && painter.font() != e.font) {
-                auto f = fonts.find(e.font);
-                if (f == fonts.end())
-                    f = fonts.insert(e.font, QFont(e.font, &device));
-                painter.setFont(*f);
-            }
-            e.paint(painter, corner + at, ctx);
-        }
+        paintPrepared(painter, i, fonts);
     }
+}
+
+void Report::renderPages(int first, int last, const std::function<QPainter*(int page)>& painterOf, bool counted)
+{
+    first = std::max(first, 1);
+    if (!prepared_.empty()) {
+        QHash<QFont, QFont> fonts;
+        last = std::min(last, int(prepared_.size()));
+        for (int page = first; page <= last; ++page)
+            if (QPainter* p = painterOf(page))
+                paintPrepared(*p, page - 1, fonts);
+    } else if (first <= last) {
+        if (!counted || pageCount_ <= 0)
+            pageCount();
+        RangeSink sink(first, last, margins, painterOf);
+        run(sink);
+    }
+    if (onProgress)
+        onProgress(100);
 }
 
 void Report::render(QPainter& painter, QPagedPaintDevice& device)

@@ -2,6 +2,8 @@
 #include "platform/report/reportband.h"
 #include "platform/report/reportsink.h"
 
+#include <QFont>
+#include <QHash>
 #include <QMarginsF>
 #include <QSizeF>
 #include <QString>
@@ -143,8 +145,16 @@ public:
 
     // The number of pages the report prints (prepared: the pages kept).
     int pageCount();
+    // The size of the pages as they print: a roll's as long as its content.
+    QSizeF printedPageSize();
     // Draws every page on `device` (a QPdfWriter, a QPrinter), `painter` active on it.
     void render(QPainter& painter, QPagedPaintDevice& device);
+    // Draws pages `first` to `last` (counted from 1), each on the painter that
+    // `painterOf(page)` gives, scaled here to its device. The run stops once `last`
+    // is drawn, so a viewer shows the first pages of a long report at the cost of
+    // counting its pages and laying out those pages only. With `counted` the count
+    // of the last pageCount() stands (a viewer over data that does not change).
+    void renderPages(int first, int last, const std::function<QPainter*(int page)>& painterOf, bool counted = false);
     // Output. False when the file or printer cannot be opened. The PDF is written
     // whole to a temporary file put in the place of `path` only when complete.
     bool exportPdf(const QString& path);
@@ -173,9 +183,10 @@ private:
     // The whole PDF document with its information; empty when it cannot be drawn.
     QByteArray pdfDocument();
     void renderPrepared(QPainter& painter, QPagedPaintDevice& device);
+    // Draws the prepared page `index` (from 0) with the fonts kept in `fonts` for
+    // the painter's device.
+    void paintPrepared(QPainter& painter, int index, QHash<QFont, QFont>& fonts);
 
-    // The size of the pages as they print: a roll's as long as its content.
-    QSizeF printedPageSize();
     // The height of a roll's page after a run: its content, never under the minimum.
     qreal rollHeight() const;
 

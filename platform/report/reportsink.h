@@ -12,6 +12,8 @@ public:
     // A band printed `left` units to the right of the margin (a column of a child
     // printed in columns); by default as band() at the margin.
     virtual void bandAt(const ReportBand& b, qreal left, qreal top, const ReportContext& ctx) { band(b, top, ctx); }
+    // True once the sink has had every page it wants: the run stops at the next row.
+    virtual bool done() const { return false; }
 };
 
 } // namespace nvx::report

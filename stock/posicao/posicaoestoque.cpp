@@ -6,19 +6,25 @@ namespace nvx::stock {
 
 namespace {
 
-QString ordemPosicao(const CriteriosPosicao& k)
+// Every sort column is case-blind text: each is ordered by its folded key, which
+// keeps the order and spares PostgreSQL folding both sides of every comparison.
+QString ordemPosicao(const CriteriosPosicao& k, const db::Dialect& d)
 {
-    QString o;
+    QStringList colunas;
     if (k.grupo == 1)
-        o = QStringLiteral("editora, ");
+        colunas << QStringLiteral("editora");
     else if (k.grupo == 2)
-        o = QStringLiteral("especialidade, ");
+        colunas << QStringLiteral("especialidade");
     switch (k.ordem) {
-    case 1: return o + QStringLiteral("author, title, nbook");
-    case 2: return o + QStringLiteral("title, nbook");
-    case 3: return o + QStringLiteral("locest, title, nbook");
-    default: return o + QStringLiteral("nbook");
+    case 1: colunas << QStringLiteral("author") << QStringLiteral("title"); break;
+    case 2: colunas << QStringLiteral("title"); break;
+    case 3: colunas << QStringLiteral("locest") << QStringLiteral("title"); break;
+    default: break;
     }
+    colunas << QStringLiteral("nbook");
+    for (QString& c : colunas)
+        c = d.caseBlindSortKey(c);
+    return colunas.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -47,7 +53,8 @@ void AbrePosicaoEstoque(db::Query& q, db::Connection& c, const CriteriosPosicao&
     if (!zerados)
         sql += QStringLiteral(" and e.filial = :filial");
     if (k.negativo) {
-        sql += QStringLiteral(" and (e.disp < 0 or e.exame < 0 or e.consig < 0)) x order by nbook");
+        sql += QStringLiteral(" and (e.disp < 0 or e.exame < 0 or e.consig < 0)) x order by ")
+               + c.dialect().caseBlindSortKey(QStringLiteral("nbook"));
     } else {
         if (!zerados)
             sql += dp ? QStringLiteral(" and e.dp <> 0") : QStringLiteral(" and (e.disp <> 0 or e.exame <> 0 or e.consig <> 0)");
@@ -57,7 +64,7 @@ void AbrePosicaoEstoque(db::Query& q, db::Connection& c, const CriteriosPosicao&
             sql += QStringLiteral(" and l.cst = :secao");
         if (!k.espec.isEmpty())
             sql += QStringLiteral(" and (l.subj1 = :espec or l.subj2 = :espec or l.subj3 = :espec)");
-        sql += QStringLiteral(") x order by ") + ordemPosicao(k);
+        sql += QStringLiteral(") x order by ") + ordemPosicao(k, c.dialect());
     }
     q.close();
     q.setConnection(&c);

@@ -249,6 +249,39 @@ TEST(TFrmPreview, OpensOnPageOneWithTheTitleAndNavigatesWithinThePages)
     });
 }
 
+// A long report opens on its first page having laid out only the first pages after
+// counting them; a page far off is drawn when it is asked for, with the pages after
+// it, so that stepping on to them lays out nothing more.
+TEST(TFrmPreview, ALongReportIsDrawnOnlyWhereItIsShown)
+{
+    Estacao e({}, QString());
+    Relatorio r(3700);   // about a hundred pages of 37 rows
+    int linhas = 0;
+    r.frm->QR.onBeforePrint = [&](rep::ReportBand& b, rep::ReportElement* el, const rep::ReportContext&) {
+        if (!el && b.kind() == rep::BandKind::Detail)
+            ++linhas;
+    };
+    ScopedUi u;
+    visualiza(r, u, [&](TFrmPreview& v) {
+        const int n = v.pageCount();
+        EXPECT_GE(n, 100);
+        EXPECT_EQ(painel(v, 1), u8("Página 1 de %1").arg(n));
+        EXPECT_EQ(v.LastProgress, 100);
+        EXPECT_LT(linhas, 3700 + 12 * 37);
+        linhas = 0;
+        drv::click(v, QStringLiteral("LastPage"));
+        EXPECT_EQ(painel(v, 1), u8("Página %1 de %1").arg(n));
+        EXPECT_EQ(linhas, 3700);
+        linhas = 0;
+        u.answerInput(QStringLiteral("50"));
+        drv::click(v, QStringLiteral("GotoPageButton"));
+        for (int i = 0; i < 5; ++i)
+            drv::click(v, QStringLiteral("nextPage"));
+        EXPECT_EQ(painel(v, 1), u8("Página 55 de %1").arg(n));
+        EXPECT_LT(linhas, 60 * 37);
+    });
+}
+
 TEST(TFrmPreview, GoToPageAcceptsOnlyPagesOfTheReport)
 {
     Estacao e({}, QString());

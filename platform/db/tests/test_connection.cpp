@@ -143,6 +143,30 @@ TEST_P(ConnectionTest, IsoDateLiteralsCompareInDateOrder)
     EXPECT_TRUE(conn().scalar(d.serverNowQuery()).isValid());
 }
 
+TEST_P(ConnectionTest, CaseBlindSortKeyOrdersAsTheColumn)
+{
+    const Dialect& d = conn().dialect();
+    if (d.isPostgres())
+        conn().exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+    conn().exec(QStringLiteral("CREATE TABLE CB (ID INTEGER PRIMARY KEY, NOME %1)")
+                    .arg(d.isSQLite() ? QStringLiteral("TEXT COLLATE NVXCI") : QStringLiteral("citext")));
+    const QStringList nomes = {"editora b", "Editora A", "EDITORA B", "ábaco", "Zebra", "zebra", "", "_x", "[y", "`z", "Ação", "acao", "Editora a"};
+    for (int i = 0; i < nomes.size(); ++i)
+        conn().exec(QStringLiteral("INSERT INTO CB (ID, NOME) VALUES (?, ?)"), {i + 1, nomes.at(i)});
+    conn().exec(QStringLiteral("INSERT INTO CB (ID, NOME) VALUES (99, NULL)"));
+    const auto ordem = [&](const QString& chave) {
+        QStringList ids;
+        QSqlQuery q(conn().database());
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT ID FROM CB ORDER BY %1, ID").arg(chave)));
+        while (q.next())
+            ids << q.value(0).toString();
+        return ids;
+    };
+    const QStringList porColuna = ordem(QStringLiteral("NOME"));
+    EXPECT_EQ(porColuna.size(), nomes.size() + 1);
+    EXPECT_EQ(ordem(d.caseBlindSortKey(QStringLiteral("NOME"))), porColuna);
+}
+
 TEST_P(ConnectionTest, DriverErrorsReachTheUserInPortugueseByKind)
 {
     conn().exec(QStringLiteral("CREATE TABLE R (ID INTEGER PRIMARY KEY, NOME VARCHAR(5) NOT NULL CHECK (length(NOME) <= 5))"));

@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPdfWriter>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -496,4 +497,43 @@ TEST_F(ReportTest, FooterChainSkipsHiddenBlocksAndStaysAtTheFoot)
     EXPECT_FALSE(first.contains(QStringLiteral("linha 49")));
     EXPECT_GT(first.indexOf(QStringLiteral("bloco do rodape")), first.indexOf(QStringLiteral("linha 48")));
     EXPECT_TRUE(simplified(pages[1]).contains(QStringLiteral("linha 49")));
+}
+
+// A range of pages drawn alone is the same as those pages of the whole report, and
+// the run stops once the range is drawn; prepared pages are drawn from those kept.
+TEST_F(ReportTest, ARangeOfPagesIsDrawnAloneAndTheRunStopsAfterIt)
+{
+    Vendas v(400);   // 400 rows: a dozen pages
+    ASSERT_TRUE(v.report.exportPdf(file("inteiro.pdf")));
+    const QStringList inteiro = pdfPages(file("inteiro.pdf"));
+    ASSERT_GT(inteiro.size(), 8);
+    int detalhes = 0;
+    v.report.onBeforePrint = [&](ReportBand& b, ReportElement* e, const ReportContext&) {
+        if (!e && b.kind() == BandKind::Detail)
+            ++detalhes;
+    };
+    for (const bool preparado : {false, true}) {
+        SCOPED_TRACE(preparado ? "preparado" : "direto");
+        if (preparado)
+            ASSERT_TRUE(v.report.prepare());
+        QPdfWriter w(file("faixa.pdf"));
+        w.setResolution(300);
+        QPainter p(&w);
+        QList<int> pedidas;
+        detalhes = 0;
+        v.report.renderPages(2, 3, [&](int page) {
+            if (!pedidas.isEmpty())
+                w.newPage();
+            pedidas << page;
+            return &p;
+        });
+        p.end();
+        EXPECT_EQ(pedidas, (QList<int>{2, 3}));
+        // Counting the pages lays out every row once; drawing stops after page 3.
+        EXPECT_LT(detalhes, preparado ? 1 : 400 + 4 * 40);
+        const QStringList faixa = pdfPages(file("faixa.pdf"));
+        ASSERT_EQ(faixa.size(), 2);
+        EXPECT_EQ(simplified(faixa[0]), simplified(inteiro[1]));
+        EXPECT_EQ(simplified(faixa[1]), simplified(inteiro[2]));
+    }
 }
