@@ -39,8 +39,8 @@ QString recusaFaturamento(const QString& fpg, const QString& cliforn)
     return QString();
 }
 
-// One queued item appended to the item buffer and added to the header's totals.
-void incluiItemFila(const ItemFila& k)
+// One queued item appended to the item buffer and added to `totais`.
+void incluiItemFila(const ItemFila& k, sales::TotaisItensAuxCtr& totais)
 {
     db::DataSet& b = DM->AuxPed;
     b.append();
@@ -60,7 +60,7 @@ void incluiItemFila(const ItemFila& k)
     b[QStringLiteral("TITULO")] = k.titulo;
     b[QStringLiteral("SHORTN")] = k.shortn;
     b.post();
-    sales::SomaItemAuxCtr();
+    totais.Soma();
 }
 
 } // namespace
@@ -119,8 +119,13 @@ void TFrmExpedOrc::faturaPedido()
         vendedor = cab[QStringLiteral("VENDEDOR")].asString().trimmed();
         tela->vNSite = nsite;
         DM->AuxPed.createDataSet();
-        for (const ItemFila& k : itens)
-            incluiItemFila(k);
+        {
+            // The header's totals change once for the whole order.
+            sales::TotaisItensAuxCtr totais;
+            for (const ItemFila& k : itens)
+                incluiItemFila(k, totais);
+            totais.Grava();
+        }
 
         // Freight and accessory expenses go on the first invoice of the order only.
         // The order's own freight and accessory expenses, as its header holds them.
