@@ -326,8 +326,7 @@ void diferencas(benchmark::State& state, db::Backend backend, bool bare)
 // What "&Faturar" reads before the order screen shows, bare: the order's queued items
 // with their quote prices and products, the server's time (five times), the order's header, the
 // customer with its balances, credits, last sales and discounts (the order screen's
-// customer check), and the order's freight. Each statement is prepared on the raw
-// driver as the program prepares it.
+// customer check), and the order's freight, on the raw driver.
 void faturar(benchmark::State& state, db::Backend backend)
 {
     if (!prepara(state, backend))
@@ -368,10 +367,21 @@ void faturar(benchmark::State& state, db::Backend backend)
         {QStringLiteral("select * from cflv where cliforn = ?"), {cliente}},
         {QStringLiteral("select vloutros, vlacess from ctrped where nped = ?"), {PedidoFaturado}},
     };
+    // Prepared once, as the program keeps its statements prepared between invoices.
+    std::vector<QSqlQuery> consultas;
+    for (const auto& l : leituras) {
+        consultas.emplace_back(c.database());
+        consultas.back().setForwardOnly(true);
+        consultas.back().prepare(l.first);
+    }
     for (auto _ : state) {
-        for (const auto& [sql, valores] : leituras) {
-            QSqlQuery q = cru(c, sql, valores);
-            benchmark::DoNotOptimize(leTudo(q).size());
+        for (size_t i = 0; i < leituras.size(); ++i) {
+            QVariantList v;
+            for (const QVariant& x : leituras[i].second)
+                v << c.toDb(x);
+            nvx::bench::exige(consultas[i], v);
+            benchmark::DoNotOptimize(leTudo(consultas[i]).size());
+            consultas[i].finish();
         }
     }
 }
@@ -384,6 +394,50 @@ void preparaTelaPedido()
     core::DM->US.close();
     core::DM->US.open();
     sales::registraTelas();
+}
+
+void operacaoVenda()
+{
+    core::ContextoOperacao& ctx = core::contexto();
+    ctx.vNPED = 0;
+    ctx.vTipoCF = QStringLiteral("CL");
+    ctx.Op = QStringLiteral("Venda");
+    ctx.vES = QStringLiteral("S");
+}
+
+// What "&Faturar" does besides building and showing the order screen: the order's
+// queue read again and everything put on a screen built once beforehand (the header,
+// the customer checked, the 50 items with their totals, the freight, the screen
+// configured). The program's side of the bare reads above.
+void faturarDados(benchmark::State& state, db::Backend backend)
+{
+    if (!prepara(state, backend))
+        return;
+    db::Connection& c = conexao(backend);
+    filaPronta(c);
+    preparaTelaPedido();
+    nvx::testing::ScopedUi ui;
+    at::TFrmExpedOrc f;
+    operacaoVenda();
+    std::unique_ptr<sales::TelaPedido> tela = sales::CriaTelaPedido(&f);
+    if (!tela) {
+        state.SkipWithError("the order screen is not registered");
+        return;
+    }
+    for (auto _ : state) {
+        QString erro;
+        const QList<at::ItemFila> itens = at::ItensFilaPedido(c, Filial, PedidoFaturado, &erro);
+        int nsite = 0;
+        QString vendedor;
+        if (itens.size() != ItensFaturados ||
+            !at::TFrmExpedOrc::CarregaFaturamento(*tela, PedidoFaturado, QStringLiteral("C00001"), 0, itens, nsite,
+                                                 vendedor)) {
+            state.SkipWithError("the order was not put on the screen");
+            break;
+        }
+    }
+    tela.reset();
+    core::DM->AuxPed.createDataSet();
 }
 
 // "&Faturar" on that order, from the press to the real order screen shown with its
@@ -435,12 +489,8 @@ void telaPedido(benchmark::State& state, db::Backend backend)
     preparaTelaPedido();
     nvx::testing::ScopedUi ui;
     at::TFrmExpedOrc f;
-    core::ContextoOperacao& ctx = core::contexto();
     for (auto _ : state) {
-        ctx.vNPED = 0;
-        ctx.vTipoCF = QStringLiteral("CL");
-        ctx.Op = QStringLiteral("Venda");
-        ctx.vES = QStringLiteral("S");
+        operacaoVenda();
         QElapsedTimer t;
         double ms = -1;
         ui.onModal([&](QDialog&) {
@@ -484,6 +534,7 @@ void telaPedido(benchmark::State& state, db::Backend backend)
         ->Unit(benchmark::kMillisecond)->Iterations(3);                                                                \
     BENCHMARK_CAPTURE(diferencas, Motor##_screen, db::Backend::Motor, false)->Unit(benchmark::kMillisecond);          \
     BENCHMARK_CAPTURE(diferencas, Motor##_bare, db::Backend::Motor, true)->Unit(benchmark::kMillisecond);             \
+    BENCHMARK_CAPTURE(faturarDados, Motor##_screen, db::Backend::Motor)->Unit(benchmark::kMillisecond);               \
     BENCHMARK_CAPTURE(faturar, Motor##_bare, db::Backend::Motor)->Unit(benchmark::kMillisecond);                      \
     BENCHMARK_CAPTURE(faturarTela, Motor##_ate_tela, db::Backend::Motor)                                              \
         ->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);                                             \
