@@ -326,7 +326,8 @@ void diferencas(benchmark::State& state, db::Backend backend, bool bare)
 // What "&Faturar" reads before the order screen shows, bare: the order's queued items
 // with their quote prices and products, the server's time (five times), the order's header, the
 // customer with its balances, credits, last sales and discounts (the order screen's
-// customer check), and the order's freight, on the raw driver.
+// customer check), the order's freight and the customer again (the screen's set-up
+// shows the party), on the raw driver.
 void faturar(benchmark::State& state, db::Backend backend)
 {
     if (!prepara(state, backend))
@@ -366,6 +367,8 @@ void faturar(benchmark::State& state, db::Backend backend)
         {QStringLiteral("select * from cfdesc where cliforn = ?"), {cliente}},
         {QStringLiteral("select * from cflv where cliforn = ?"), {cliente}},
         {QStringLiteral("select vloutros, vlacess from ctrped where nped = ?"), {PedidoFaturado}},
+        {QStringLiteral("select cliforn.*, telres as tel from cliforn where (codigo = ?) and (tipo = ?)"),
+         {cliente, QStringLiteral("C")}},
     };
     // Prepared once, as the program keeps its statements prepared between invoices.
     std::vector<QSqlQuery> consultas;
