@@ -284,14 +284,25 @@ void recebimento(benchmark::State& state, db::Backend backend, at::DestinoRecebi
             QSqlQuery q = cru(c, at::SqlAguardandoRecebimento(), {Filial, Filial});
             benchmark::DoNotOptimize(leTudo(q).size());
         }
-        QSqlQuery ins(c.database());
-        ins.prepare(at::SqlInsereRecebimento());
-        for (const QVariantList& p : produtos) {
-            const QVariantList v{at::CodigoEstoque(), QVariant(), p[0], p[4], p[1], p[5], p[6], p[10], p[2], p[3],
-                                 QVariant(), QVariant(), QVariant(), p[11], Filial};
-            for (int i = 0; i < v.size(); ++i)
-                ins.bindValue(i, v[i]);
-            ins.exec();
+        // In batches of the run's size, each statement prepared once.
+        QSqlQuery cheio(c.database()), resto(c.database());
+        cheio.prepare(at::SqlInsereRecebimento(at::LoteRecebimento));
+        const int n = int(produtos.size());
+        for (int i = 0; i < n; i += at::LoteRecebimento) {
+            const int linhas = std::min(at::LoteRecebimento, n - i);
+            QSqlQuery& ins = linhas == at::LoteRecebimento ? cheio : resto;
+            if (linhas < at::LoteRecebimento)
+                resto.prepare(at::SqlInsereRecebimento(linhas));
+            int k = 0;
+            for (int j = i; j < i + linhas; ++j) {
+                const QVariantList& p = produtos[size_t(j)];
+                for (const QVariant& v : {QVariant(at::CodigoEstoque()), QVariant(), p[0], p[4], p[1], p[5], p[6],
+                                          p[10], p[2], p[3], QVariant(), QVariant(), QVariant(), p[11],
+                                          QVariant(Filial)})
+                    ins.bindValue(k++, v);
+            }
+            if (!ins.exec())
+                throw std::runtime_error(ins.lastError().text().toStdString());
         }
         c.database().commit();
         state.counters["linhas"] = int(produtos.size());

@@ -152,11 +152,15 @@ QString SqlRegistraHeaderLido()
                           "on conflict (filial, nped) do nothing");
 }
 
-QString SqlInsereRecebimento()
+QString SqlInsereRecebimento(int linhas)
 {
+    QStringList valores;
+    for (int i = 0; i < linhas; ++i)
+        valores << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     return QStringLiteral(
-        "insert into axreclv (cliforn, nped, nbook, publisher, shortn, isbn, title, secao, qtde, npedff, "
-        "prlista, prunit, entrega, locest, filial) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+               "insert into axreclv (cliforn, nped, nbook, publisher, shortn, isbn, title, secao, qtde, npedff, "
+               "prlista, prunit, entrega, locest, filial) values ") +
+           valores.join(QStringLiteral(", "));
 }
 
 QString SqlProdutosRecebidos()
@@ -205,16 +209,26 @@ GeracaoRecebimentos GeraRecebimentos(db::Connection& c, const QString& filial, D
         QHash<QString, QList<ItemAguardando>> aguardando;
         if (destino == DestinoRecebimento::Cliente)
             aguardando = leAguardando(c, filial);
-        const QString insere = SqlInsereRecebimento();
+        // The rows go LoteRecebimento at a time, one statement for each batch.
+        QVariantList lote;
+        int noLote = 0;
+        const auto gravaLote = [&] {
+            if (noLote > 0)
+                c.exec(SqlInsereRecebimento(noLote), lote);
+            lote.clear();
+            noLote = 0;
+        };
         const int n = static_cast<int>(produtos.size());
         for (int i = 0; i < n; ++i) {
             const ProdutoRecebido& p = produtos[i];
             const auto escreve = [&](const QString& parte, const QVariant& nped, int qtde, const QVariant& prlista,
                                      const QVariant& prunit, const QVariant& entrega) {
-                c.exec(insere, {parte, nped, p.nbook, textoOuNuloRec(p.publisher), textoOuNuloRec(p.shortn),
-                                textoOuNuloRec(p.isbn), p.titulo, textoOuNuloRec(p.secao), qtde, p.npedff, prlista,
-                                prunit, entrega, textoOuNuloRec(p.locest), filial});
+                lote << parte << nped << p.nbook << textoOuNuloRec(p.publisher) << textoOuNuloRec(p.shortn)
+                     << textoOuNuloRec(p.isbn) << p.titulo << textoOuNuloRec(p.secao) << qtde << p.npedff << prlista
+                     << prunit << entrega << textoOuNuloRec(p.locest) << filial;
                 ++g.linhas;
+                if (++noLote == LoteRecebimento)
+                    gravaLote();
             };
             int resto = p.qtde;
             for (const ItemAguardando& k : aguardando.value(p.nbook)) {
@@ -231,6 +245,7 @@ GeracaoRecebimentos GeraRecebimentos(db::Connection& c, const QString& filial, D
             if (progresso)
                 progresso(i + 1, n);
         }
+        gravaLote();
     });
 }
 

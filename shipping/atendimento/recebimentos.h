@@ -44,11 +44,13 @@ QVariantList ParametrosProdutosRecebidos(const QString& filial, int maiorped);
 QString SqlAguardandoRecebimento();
 // What the open picking rows hold per product, order and party.
 QString SqlApanhaPendente();
-// The writes of a run: a header recorded as read (branch, header, time) and a row of
-// the table (CLIFORN, NPED, NBOOK, PUBLISHER, SHORTN, ISBN, TITLE, SECAO, QTDE, NPEDFF,
-// PRLISTA, PRUNIT, ENTREGA, LOCEST, FILIAL).
+// The writes of a run: a header recorded as read (branch, header, time) and `linhas`
+// rows of the table, each with the columns CLIFORN, NPED, NBOOK, PUBLISHER, SHORTN,
+// ISBN, TITLE, SECAO, QTDE, NPEDFF, PRLISTA, PRUNIT, ENTREGA, LOCEST, FILIAL; a run
+// writes its rows LoteRecebimento to a statement.
 QString SqlRegistraHeaderLido();
-QString SqlInsereRecebimento();
+QString SqlInsereRecebimento(int linhas = 1);
+inline constexpr int LoteRecebimento = 50;
 
 // The range of receipt headers of the branch's current rows (0 when none).
 struct FaixaRecebimento {
