@@ -33,9 +33,8 @@ struct GeracaoRecebimentos {
 GeracaoRecebimentos GeraRecebimentos(db::Connection& c, const QString& filial, DestinoRecebimento destino,
                                      const std::function<void(int, int)>& progresso = {});
 
-// The reads of a run, also measured bare: the receipt headers the run reads (parameters
-// for the branch and `maiorped`: the branch, `maiorped`, the branch twice), the
-// products received since `maiorped` with
+// The reads of a run, also measured bare: the receipt headers the run reads (the
+// branch, `maiorped`, the branch twice), the products received since `maiorped` with
 // their data (parameters for the branch and that number), and the branch's waiting
 // items by product and authorisation (the branch twice).
 QString SqlHeadersRecebimento();
