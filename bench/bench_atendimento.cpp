@@ -6,10 +6,14 @@
 // prepared statements on the raw driver in one transaction: the queue run, the order
 // list with its band, both receipt runs, the differences of the month, and "&Faturar"
 // for an order of 50 queued items up to the order screen shown beside its bare reads.
+// The list and the receipt runs are preceded by one untimed run.
 #include "bench/basebench.h"
 #include "core/testing/esquemas.h"
 #include "platform/db/query.h"
 #include "platform/testing/scriptedui.h"
+#include "core/principal/contextooperacao.h"
+#include "sales/pedido/telapedido.h"
+#include "sales/pedido/utilpedidos.h"
 #include "sales/registrovendas.h"
 #include "shipping/atendimento/atendimento.h"
 #include "shipping/atendimento/diferencas.h"
@@ -196,6 +200,12 @@ void lista(benchmark::State& state, db::Backend backend, bool bare)
         return;
     db::Connection& c = conexao(backend);
     filaPronta(c);
+    {
+        // One untimed read first, so that neither side pays for the pages' first load.
+        db::Query q(&c);
+        at::AbreListaAtendimento(q, Filial, false);
+        q.recordCount();
+    }
     for (auto _ : state) {
         if (!bare) {
             db::Query q(&c);
@@ -213,13 +223,14 @@ void lista(benchmark::State& state, db::Backend backend, bool bare)
     }
 }
 
-// A receipt run of either screen over the month, or its reads and one insert per
-// product bare; the branch's rows and read headers cleared before each.
+// A receipt run of either screen over the month, or its statements bare; the branch's
+// rows and read headers cleared before each.
 void recebimento(benchmark::State& state, db::Backend backend, at::DestinoRecebimento destino, bool bare)
 {
     if (!prepara(state, backend))
         return;
     db::Connection& c = conexao(backend);
+    at::GeraRecebimentos(c, Filial, destino); // untimed, as the list's first read
     for (auto _ : state) {
         state.PauseTiming();
         c.exec(QStringLiteral("delete from axreclv"));
@@ -234,26 +245,64 @@ void recebimento(benchmark::State& state, db::Backend backend, at::DestinoRecebi
             state.counters["linhas"] = g.linhas;
             continue;
         }
+        // The same statements as the run: the range of the branch's rows, the headers
+        // and products since then, the branch's rows replaced, the headers recorded
+        // and one row of all the run's columns per product (to stock: the customer
+        // side also reads the waiting items and the open picking rows).
         c.database().transaction();
-        std::vector<QVariantList> produtos;
+        int maiorped = 0;
         {
-            QSqlQuery q = cru(c, at::SqlProdutosRecebidos(), at::ParametrosProdutosRecebidos(Filial, 0));
+            QSqlQuery q = cru(c, QStringLiteral("select min(npedff), max(npedff) from axreclv where filial = ?"),
+                              {Filial});
+            if (q.next())
+                maiorped = q.value(1).toInt();
+        }
+        std::vector<QVariantList> headers, produtos;
+        {
+            QSqlQuery q = cru(c, at::SqlHeadersRecebimento(), {Filial, maiorped, Filial, Filial});
+            headers = leTudo(q);
+        }
+        {
+            QSqlQuery q = cru(c, at::SqlProdutosRecebidos(), at::ParametrosProdutosRecebidos(Filial, maiorped));
             produtos = leTudo(q);
         }
+        cru(c, QStringLiteral("delete from axreclv where filial = ?"), {Filial});
+        const QVariant agora = c.toDb(QDateTime::currentDateTime());
+        {
+            QSqlQuery ins(c.database());
+            ins.prepare(at::SqlRegistraHeaderLido());
+            for (const QVariantList& h : headers) {
+                ins.bindValue(0, Filial);
+                ins.bindValue(1, h[0]);
+                ins.bindValue(2, agora);
+                ins.exec();
+            }
+        }
         if (destino == at::DestinoRecebimento::Cliente) {
+            QSqlQuery a = cru(c, at::SqlApanhaPendente(), {});
+            benchmark::DoNotOptimize(leTudo(a).size());
             QSqlQuery q = cru(c, at::SqlAguardandoRecebimento(), {Filial, Filial});
             benchmark::DoNotOptimize(leTudo(q).size());
         }
-        QSqlQuery ins(c.database());
-        ins.prepare(QStringLiteral("insert into axreclv (cliforn, nbook, qtde, npedff, filial, title) "
-                                   "values ('999999', ?, ?, ?, ?, ?)"));
-        for (const QVariantList& p : produtos) {
-            ins.bindValue(0, p[0]);
-            ins.bindValue(1, p[2]);
-            ins.bindValue(2, p[3]);
-            ins.bindValue(3, Filial);
-            ins.bindValue(4, p[6]);
-            ins.exec();
+        // In batches of the run's size, each statement prepared once.
+        QSqlQuery cheio(c.database()), resto(c.database());
+        cheio.prepare(at::SqlInsereRecebimento(at::LoteRecebimento));
+        const int n = int(produtos.size());
+        for (int i = 0; i < n; i += at::LoteRecebimento) {
+            const int linhas = std::min(at::LoteRecebimento, n - i);
+            QSqlQuery& ins = linhas == at::LoteRecebimento ? cheio : resto;
+            if (linhas < at::LoteRecebimento)
+                resto.prepare(at::SqlInsereRecebimento(linhas));
+            int k = 0;
+            for (int j = i; j < i + linhas; ++j) {
+                const QVariantList& p = produtos[size_t(j)];
+                for (const QVariant& v : {QVariant(at::CodigoEstoque()), QVariant(), p[0], p[4], p[1], p[5], p[6],
+                                          p[10], p[2], p[3], QVariant(), QVariant(), QVariant(), p[11],
+                                          QVariant(Filial)})
+                    ins.bindValue(k++, v);
+            }
+            if (!ins.exec())
+                throw std::runtime_error(ins.lastError().text().toStdString());
         }
         c.database().commit();
         state.counters["linhas"] = int(produtos.size());
@@ -285,33 +334,124 @@ void diferencas(benchmark::State& state, db::Backend backend, bool bare)
     }
 }
 
-// What "&Faturar" reads before the order screen: the order's queued items with their
-// quote prices and products, or that statement bare.
-void faturar(benchmark::State& state, db::Backend backend, bool bare)
+// What "&Faturar" reads before the order screen shows, bare: the order's queued items
+// with their quote prices and products, the server's time (five times), the order's header, the
+// customer with its balances, credits, last sales and discounts (the order screen's
+// customer check), the order's freight and the customer again (the screen's set-up
+// shows the party), on the raw driver.
+void faturar(benchmark::State& state, db::Backend backend)
 {
     if (!prepara(state, backend))
         return;
     db::Connection& c = conexao(backend);
     filaPronta(c);
-    for (auto _ : state) {
-        if (!bare) {
-            QString erro;
-            const auto itens = at::ItensFilaPedido(c, Filial, PedidoFaturado, &erro);
-            if (int(itens.size()) != ItensFaturados) {
-                state.SkipWithError("the order's queue does not hold its items");
-                break;
-            }
-            continue;
-        }
-        QSqlQuery q = cru(c, QStringLiteral(
-                                 "select a.nreg, a.nbook, a.shortn, a.qtde, o.prlista, o.prunit, lv.tpprod, lv.prcusto, "
-                                 "lv.di, lv.isbn1, lv.title, lv.author, lv.edition, lv.ano, "
-                                 "coalesce(o.qtde, 0) - coalesce(o.qtbaixa, 0) from axatped a left join orc o "
-                                 "on o.nreg = a.nreg and o.nped = a.nped left join livros lv on lv.nbook = a.nbook "
-                                 "where a.filial = ? and a.nped = ? order by a.nreg"),
-                          {Filial, PedidoFaturado});
-        benchmark::DoNotOptimize(leTudo(q).size());
+    const QString cliente = QStringLiteral("C00001");
+    const QVariant hoje = c.toDb(QDate::currentDate());
+    const QString agora = c.dialect().serverNowQuery();
+    const std::vector<std::pair<QString, QVariantList>> leituras{
+        {QStringLiteral("select a.nreg, a.nbook, a.shortn, a.qtde, o.prlista, o.prunit, lv.tpprod, lv.prcusto, "
+                        "lv.di, lv.isbn1, lv.title, lv.author, lv.edition, lv.ano, "
+                        "coalesce(o.qtde, 0) - coalesce(o.qtbaixa, 0) from axatped a left join orc o "
+                        "on o.nreg = a.nreg and o.nped = a.nped left join livros lv on lv.nbook = a.nbook "
+                        "where a.filial = ? and a.nped = ? order by a.nreg"),
+         {Filial, PedidoFaturado}},
+        {agora, {}}, {agora, {}}, {agora, {}}, {agora, {}},
+        {QStringLiteral("select * from ctrped where nped = ?"), {PedidoFaturado}},
+        {QStringLiteral("select cliforn.*, telres as tel from cliforn where (codigo = ?) and (tipo = ?)"),
+         {cliente, QStringLiteral("C")}},
+        {agora, {}},
+        {QStringLiteral("select sum(vlpgto) from movfin where cliforn = ? and tipo = 'C' and baixa = 'N' "
+                        "and dtpgto < ? and fpg in ('BR', 'RR', 'DC', 'BS')"),
+         {cliente, hoje}},
+        {QStringLiteral("select count(*) from movcli m inner join ctr on ctr.nped = m.nped where ctr.cliforn = ? "
+                        "and ctr.op = 'I' and m.baixa is null"),
+         {cliente}},
+        {QStringLiteral("select sum(vlpgto) from movfin where cliforn = ? and tipo = 'C' and baixa = 'N' "
+                        "and fpg in ('BR', 'RR', 'DC')"),
+         {cliente}},
+        {QStringLiteral("select sum(credito - vlbaixa) from credcl where cliforn = ? and baixa = 'N'"), {cliente}},
+        {QStringLiteral("select dtped, nped, filial, op, tipo, nf, vendedor from ctr where cliforn = ? and op = '1' "
+                        "and filial = ? order by dtped, nped"),
+         {cliente, Filial}},
+        {QStringLiteral("select max(dtped) from ctr where cliforn = ? and op in (?, ?, ?)"),
+         {cliente, QStringLiteral("2"), QStringLiteral("I"), QStringLiteral("L")}},
+        {QStringLiteral("select * from cfdesc where cliforn = ?"), {cliente}},
+        {QStringLiteral("select * from cflv where cliforn = ?"), {cliente}},
+        {QStringLiteral("select vloutros, vlacess from ctrped where nped = ?"), {PedidoFaturado}},
+        {QStringLiteral("select cliforn.*, telres as tel from cliforn where (codigo = ?) and (tipo = ?)"),
+         {cliente, QStringLiteral("C")}},
+    };
+    // Prepared once, as the program keeps its statements prepared between invoices.
+    std::vector<QSqlQuery> consultas;
+    for (const auto& l : leituras) {
+        consultas.emplace_back(c.database());
+        consultas.back().setForwardOnly(true);
+        consultas.back().prepare(l.first);
     }
+    for (auto _ : state) {
+        for (size_t i = 0; i < leituras.size(); ++i) {
+            QVariantList v;
+            for (const QVariant& x : leituras[i].second)
+                v << c.toDb(x);
+            nvx::bench::exige(consultas[i], v);
+            benchmark::DoNotOptimize(leTudo(consultas[i]).size());
+            consultas[i].finish();
+        }
+    }
+}
+
+// The real order screen registered and the data module's lookups open, as in the program.
+void preparaTelaPedido()
+{
+    nvx::testing::ensureApplication();
+    core::DM->AbreTabelasAuxiliares();
+    core::DM->US.close();
+    core::DM->US.open();
+    sales::registraTelas();
+}
+
+void operacaoVenda()
+{
+    core::ContextoOperacao& ctx = core::contexto();
+    ctx.vNPED = 0;
+    ctx.vTipoCF = QStringLiteral("CL");
+    ctx.Op = QStringLiteral("Venda");
+    ctx.vES = QStringLiteral("S");
+}
+
+// What "&Faturar" does besides building and showing the order screen: the order's
+// queue read again and everything put on a screen built once beforehand (the header,
+// the customer checked, the 50 items with their totals, the freight, the screen
+// configured). The program's side of the bare reads above.
+void faturarDados(benchmark::State& state, db::Backend backend)
+{
+    if (!prepara(state, backend))
+        return;
+    db::Connection& c = conexao(backend);
+    filaPronta(c);
+    preparaTelaPedido();
+    nvx::testing::ScopedUi ui;
+    at::TFrmExpedOrc f;
+    operacaoVenda();
+    std::unique_ptr<sales::TelaPedido> tela = sales::CriaTelaPedido(&f);
+    if (!tela) {
+        state.SkipWithError("the order screen is not registered");
+        return;
+    }
+    for (auto _ : state) {
+        QString erro;
+        const QList<at::ItemFila> itens = at::ItensFilaPedido(c, Filial, PedidoFaturado, &erro);
+        int nsite = 0;
+        QString vendedor;
+        if (itens.size() != ItensFaturados ||
+            !at::TFrmExpedOrc::CarregaFaturamento(*tela, PedidoFaturado, QStringLiteral("C00001"), 0, itens, nsite,
+                                                 vendedor)) {
+            state.SkipWithError("the order was not put on the screen");
+            break;
+        }
+    }
+    tela.reset();
+    core::DM->AuxPed.createDataSet();
 }
 
 // "&Faturar" on that order, from the press to the real order screen shown with its
@@ -322,11 +462,7 @@ void faturarTela(benchmark::State& state, db::Backend backend)
         return;
     db::Connection& c = conexao(backend);
     filaPronta(c);
-    nvx::testing::ensureApplication();
-    core::DM->AbreTabelasAuxiliares();
-    core::DM->US.close();
-    core::DM->US.open();
-    sales::registraTelas();
+    preparaTelaPedido();
     nvx::testing::ScopedUi ui;
     at::TFrmExpedOrc f;
     if (!f.TemOrcDisp()) {
@@ -357,6 +493,46 @@ void faturarTela(benchmark::State& state, db::Backend backend)
     }
 }
 
+// The order screen's own build, apart from what the invoice reads: the screen created
+// over the list, set up for a sale to the customer with no item, and shown.
+void telaPedido(benchmark::State& state, db::Backend backend)
+{
+    if (!prepara(state, backend))
+        return;
+    filaPronta(conexao(backend));
+    preparaTelaPedido();
+    nvx::testing::ScopedUi ui;
+    at::TFrmExpedOrc f;
+    for (auto _ : state) {
+        operacaoVenda();
+        QElapsedTimer t;
+        double ms = -1;
+        ui.onModal([&](QDialog&) {
+            ms = double(t.nsecsElapsed()) / 1e6;
+            return int(ui::mrCancel);
+        });
+        t.start();
+        {
+            std::unique_ptr<sales::TelaPedido> tela = sales::CriaTelaPedido(&f);
+            if (!tela) {
+                state.SkipWithError("the order screen is not registered");
+                break;
+            }
+            tela->vCF = QStringLiteral("C00001");
+            sales::DefineAuxCtr(QStringLiteral("2"), QStringLiteral("C00001"), QStringLiteral("CL"));
+            core::DM->AuxPed.createDataSet();
+            tela->ConfiguraTela();
+            tela->executa();
+        }
+        core::DM->AuxPed.createDataSet();
+        if (ms < 0) {
+            state.SkipWithError("the order screen was not shown");
+            break;
+        }
+        state.SetIterationTime(ms / 1000);
+    }
+}
+
 #define NVX_BENCH_MOTOR(Motor)                                                                                         \
     BENCHMARK_CAPTURE(fila, Motor##_screen, db::Backend::Motor, false)->Unit(benchmark::kMillisecond)->Iterations(3); \
     BENCHMARK_CAPTURE(fila, Motor##_bare, db::Backend::Motor, true)->Unit(benchmark::kMillisecond)->Iterations(3);    \
@@ -372,9 +548,11 @@ void faturarTela(benchmark::State& state, db::Backend backend)
         ->Unit(benchmark::kMillisecond)->Iterations(3);                                                                \
     BENCHMARK_CAPTURE(diferencas, Motor##_screen, db::Backend::Motor, false)->Unit(benchmark::kMillisecond);          \
     BENCHMARK_CAPTURE(diferencas, Motor##_bare, db::Backend::Motor, true)->Unit(benchmark::kMillisecond);             \
-    BENCHMARK_CAPTURE(faturar, Motor##_screen, db::Backend::Motor, false)->Unit(benchmark::kMillisecond);             \
-    BENCHMARK_CAPTURE(faturar, Motor##_bare, db::Backend::Motor, true)->Unit(benchmark::kMillisecond);            \
+    BENCHMARK_CAPTURE(faturarDados, Motor##_screen, db::Backend::Motor)->Unit(benchmark::kMillisecond);               \
+    BENCHMARK_CAPTURE(faturar, Motor##_bare, db::Backend::Motor)->Unit(benchmark::kMillisecond);                      \
     BENCHMARK_CAPTURE(faturarTela, Motor##_ate_tela, db::Backend::Motor)                                              \
+        ->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);                                             \
+    BENCHMARK_CAPTURE(telaPedido, Motor##_construcao, db::Backend::Motor)                                             \
         ->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 NVX_BENCH_MOTOR(SQLite);

@@ -166,38 +166,44 @@ QDateTime HoraFila(db::Connection& c, const QString& filial)
 
 QString SqlListaAtendimento(bool site)
 {
-    // The sums come from correlated reads so that neither part needs a group by over
-    // the header; the queue's sums are the branch's rows of the order.
-    const QString fila = QStringLiteral(
-        "(select sum(a.qtde) from axatped a where a.nped = c.nped and a.filial = :filial) as tqtsep, "
-        "(select min(a.conf) from axatped a where a.nped = c.nped and a.filial = :filial) as conf");
+    // Each source is read once per order: the items' sums of the branch's waiting
+    // orders in one grouped pass (an order without a released item is left out), and
+    // the queue's sums of the branch in another, joined to the headers by number.
     const QString cabecalho = QStringLiteral(
         "c.nped as nped, c.dtped as dtped, cl.nome as nome, cl.fj as fj, c.vendedor as vendedor, "
         "c.nsite as nsite, c.stsite as stsite, c.instituicao as instituicao, c.vlped as vlped, c.fpg as fpg, "
         "c.entrega as entrega, c.autoriza as autoriza, c.transp as transp, c.aluno as aluno, ");
     const QString orc = QStringLiteral(
-        "select %1 c.cliforn as cliforn, "
-        "(select sum(o.qtde) from orc o where o.nped = c.nped and o.env = :liberado) as tqtde, "
-        "(select sum(o.qtbaixa) from orc o where o.nped = c.nped) as tqtbaixa, "
-        "(select sum(coalesce(o.qtde, 0) - coalesce(o.qtbaixa, 0)) from orc o "
-        "where o.nped = c.nped and o.baixa in ('E', 'C')) as tqtnat, %2 "
-        "from ctrped c left join cliforn cl on cl.codigo = c.cliforn and cl.tipo = 'C' "
-        "where c.env = 'P' and c.filial = :filial and exists (select 1 from orc o where o.nped = c.nped and o.env = :liberado)")
-                            .arg(cabecalho, fila);
+        "select %1 c.cliforn as cliforn, i.tqtde as tqtde, i.tqtbaixa as tqtbaixa, i.tqtnat as tqtnat "
+        "from ctrped c join (select o.nped as nped, sum(case when o.env = :liberado then o.qtde end) as tqtde, "
+        "sum(o.qtbaixa) as tqtbaixa, "
+        "sum(case when o.baixa in ('E', 'C') then coalesce(o.qtde, 0) - coalesce(o.qtbaixa, 0) end) as tqtnat "
+        "from ctrped h join orc o on o.nped = h.nped where h.env = 'P' and h.filial = :filial group by o.nped "
+        "having sum(case when o.env = :liberado then 1 else 0 end) > 0) i on i.nped = c.nped "
+        "left join cliforn cl on cl.codigo = c.cliforn and cl.tipo = 'C' "
+        "where c.env = 'P' and c.filial = :filial")
+                            .arg(cabecalho);
     const QString pedfil = QStringLiteral(
-        "select %1 c.filial as cliforn, "
-        "(select sum(p.qtde) from pedfil p where p.nped = c.nped) as tqtde, "
-        "(select sum(p.qtbaixa) from pedfil p where p.nped = c.nped) as tqtbaixa, 0 as tqtnat, %2 "
-        "from ctrped c left join cliforn cl on cl.codigo = c.filial and cl.tipo = 'X' "
-        "where c.env = 'E' and c.cliforn = :filial and exists (select 1 from pedfil p where p.nped = c.nped)")
-                               .arg(cabecalho, fila);
+        "select %1 c.filial as cliforn, i.tqtde as tqtde, i.tqtbaixa as tqtbaixa, 0 as tqtnat "
+        "from ctrped c join (select p.nped as nped, sum(p.qtde) as tqtde, sum(p.qtbaixa) as tqtbaixa "
+        "from ctrped h join pedfil p on p.nped = h.nped where h.env = 'E' and h.cliforn = :filial "
+        "group by p.nped) i on i.nped = c.nped "
+        "left join cliforn cl on cl.codigo = c.filial and cl.tipo = 'X' "
+        "where c.env = 'E' and c.cliforn = :filial")
+                               .arg(cabecalho);
+    const QString fila = QStringLiteral(
+        "left join (select a.nped as nped, sum(a.qtde) as tqtsep, min(a.conf) as conf from axatped a "
+        "where a.filial = :filial group by a.nped) f on f.nped = x.nped");
     // The band without division: the covered part times 100 against the quantity.
-    const QString coberto = QStringLiteral("(coalesce(x.tqtbaixa, 0) + coalesce(x.tqtnat, 0) + coalesce(x.tqtsep, 0)) * 100");
-    return QStringLiteral("select x.*, case when coalesce(x.tqtsep, 0) <= 0 then 0 "
+    const QString coberto = QStringLiteral("(coalesce(x.tqtbaixa, 0) + coalesce(x.tqtnat, 0) + coalesce(f.tqtsep, 0)) * 100");
+    return QStringLiteral("select x.nped, x.dtped, x.nome, x.fj, x.vendedor, x.nsite, x.stsite, x.instituicao, "
+                          "x.vlped, x.fpg, x.entrega, x.autoriza, x.transp, x.aluno, x.cliforn, x.tqtde, "
+                          "x.tqtbaixa, x.tqtnat, f.tqtsep as tqtsep, f.conf as conf, "
+                          "case when coalesce(f.tqtsep, 0) <= 0 then 0 "
                           "when %3 >= 100 * coalesce(x.tqtde, 0) then 3 "
                           "when %3 >= 50 * coalesce(x.tqtde, 0) then 2 else 1 end as perc "
-                          "from (%1 union all %2) x %4 order by x.nped")
-        .arg(orc, pedfil, coberto, site ? QStringLiteral("where x.nsite > 0") : QString());
+                          "from (%1 union all %2) x %4 %5 order by x.nped")
+        .arg(orc, pedfil, coberto, fila, site ? QStringLiteral("where x.nsite > 0") : QString());
 }
 
 void AbreListaAtendimento(db::Query& q, const QString& filial, bool site)

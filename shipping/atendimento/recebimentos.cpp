@@ -103,9 +103,7 @@ QList<ProdutoRecebido> leProdutos(db::Connection& c, const QString& filial, int 
 QHash<QString, QList<ItemAguardando>> leAguardando(db::Connection& c, const QString& filial)
 {
     QHash<QString, int> apanha;
-    QSqlQuery& a = c.select(QStringLiteral("select nbook, nped, cliforn, sum(coalesce(qtde, 0) - coalesce(qtsep, 0)) "
-                                           "from axitsep where coalesce(qtde, 0) > coalesce(qtsep, 0) "
-                                           "and separado is null group by nbook, nped, cliforn"));
+    QSqlQuery& a = c.select(SqlApanhaPendente());
     while (a.next())
         apanha[a.value(0).toString().trimmed() + QLatin1Char('|') + a.value(1).toString() + QLatin1Char('|') +
                a.value(2).toString().trimmed()] = a.value(3).toInt();
@@ -135,6 +133,35 @@ QVariant textoOuNuloRec(const QString& s)
 }
 
 } // namespace
+
+QString SqlHeadersRecebimento()
+{
+    return QString::fromLatin1(kHeadersRecebimento);
+}
+
+QString SqlApanhaPendente()
+{
+    return QStringLiteral("select nbook, nped, cliforn, sum(coalesce(qtde, 0) - coalesce(qtsep, 0)) "
+                          "from axitsep where coalesce(qtde, 0) > coalesce(qtsep, 0) "
+                          "and separado is null group by nbook, nped, cliforn");
+}
+
+QString SqlRegistraHeaderLido()
+{
+    return QStringLiteral("insert into axreclido (filial, nped, hora) values (?, ?, ?) "
+                          "on conflict (filial, nped) do nothing");
+}
+
+QString SqlInsereRecebimento(int linhas)
+{
+    QStringList valores;
+    for (int i = 0; i < linhas; ++i)
+        valores << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    return QStringLiteral(
+               "insert into axreclv (cliforn, nped, nbook, publisher, shortn, isbn, title, secao, qtde, npedff, "
+               "prlista, prunit, entrega, locest, filial) values ") +
+           valores.join(QStringLiteral(", "));
+}
 
 QString SqlProdutosRecebidos()
 {
@@ -177,25 +204,31 @@ GeracaoRecebimentos GeraRecebimentos(db::Connection& c, const QString& filial, D
         c.exec(QStringLiteral("delete from axreclv where filial = ?"), {filial});
         const QDateTime agora = core::TDataHoraServidor(c).pegaDataHora();
         for (int nped : headers)
-            c.exec(QStringLiteral("insert into axreclido (filial, nped, hora) values (?, ?, ?) "
-                                  "on conflict (filial, nped) do nothing"),
-                   {filial, nped, agora});
+            c.exec(SqlRegistraHeaderLido(), {filial, nped, agora});
 
         QHash<QString, QList<ItemAguardando>> aguardando;
         if (destino == DestinoRecebimento::Cliente)
             aguardando = leAguardando(c, filial);
-        const QString insere = QStringLiteral(
-            "insert into axreclv (cliforn, nped, nbook, publisher, shortn, isbn, title, secao, qtde, npedff, "
-            "prlista, prunit, entrega, locest, filial) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        // The rows go LoteRecebimento at a time, one statement for each batch.
+        QVariantList lote;
+        int noLote = 0;
+        const auto gravaLote = [&] {
+            if (noLote > 0)
+                c.exec(SqlInsereRecebimento(noLote), lote);
+            lote.clear();
+            noLote = 0;
+        };
         const int n = static_cast<int>(produtos.size());
         for (int i = 0; i < n; ++i) {
             const ProdutoRecebido& p = produtos[i];
             const auto escreve = [&](const QString& parte, const QVariant& nped, int qtde, const QVariant& prlista,
                                      const QVariant& prunit, const QVariant& entrega) {
-                c.exec(insere, {parte, nped, p.nbook, textoOuNuloRec(p.publisher), textoOuNuloRec(p.shortn),
-                                textoOuNuloRec(p.isbn), p.titulo, textoOuNuloRec(p.secao), qtde, p.npedff, prlista,
-                                prunit, entrega, textoOuNuloRec(p.locest), filial});
+                lote << parte << nped << p.nbook << textoOuNuloRec(p.publisher) << textoOuNuloRec(p.shortn)
+                     << textoOuNuloRec(p.isbn) << p.titulo << textoOuNuloRec(p.secao) << qtde << p.npedff << prlista
+                     << prunit << entrega << textoOuNuloRec(p.locest) << filial;
                 ++g.linhas;
+                if (++noLote == LoteRecebimento)
+                    gravaLote();
             };
             int resto = p.qtde;
             for (const ItemAguardando& k : aguardando.value(p.nbook)) {
@@ -212,6 +245,7 @@ GeracaoRecebimentos GeraRecebimentos(db::Connection& c, const QString& filial, D
             if (progresso)
                 progresso(i + 1, n);
         }
+        gravaLote();
     });
 }
 

@@ -33,12 +33,23 @@ struct GeracaoRecebimentos {
 GeracaoRecebimentos GeraRecebimentos(db::Connection& c, const QString& filial, DestinoRecebimento destino,
                                      const std::function<void(int, int)>& progresso = {});
 
-// The reads of a run, also measured bare: the products received since `maiorped` with
+// The reads of a run, also measured bare: the receipt headers the run reads (the
+// branch, `maiorped`, the branch twice), the products received since `maiorped` with
 // their data (parameters for the branch and that number), and the branch's waiting
 // items by product and authorisation (the branch twice).
+QString SqlHeadersRecebimento();
 QString SqlProdutosRecebidos();
 QVariantList ParametrosProdutosRecebidos(const QString& filial, int maiorped);
 QString SqlAguardandoRecebimento();
+// What the open picking rows hold per product, order and party.
+QString SqlApanhaPendente();
+// The writes of a run: a header recorded as read (branch, header, time) and `linhas`
+// rows of the table, each with the columns CLIFORN, NPED, NBOOK, PUBLISHER, SHORTN,
+// ISBN, TITLE, SECAO, QTDE, NPEDFF, PRLISTA, PRUNIT, ENTREGA, LOCEST, FILIAL; a run
+// writes its rows LoteRecebimento to a statement.
+QString SqlRegistraHeaderLido();
+QString SqlInsereRecebimento(int linhas = 1);
+inline constexpr int LoteRecebimento = 50;
 
 // The range of receipt headers of the branch's current rows (0 when none).
 struct FaixaRecebimento {

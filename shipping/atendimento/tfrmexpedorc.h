@@ -1,6 +1,7 @@
 #pragma once
 #include "core/forms/tfrmmodfiltro.h"
 #include "platform/db/query.h"
+#include "shipping/atendimento/atendimento.h"
 #include "shipping/atendimento/textosatendimento.h"
 
 #include <QDateTime>
@@ -16,6 +17,10 @@ class QTableView;
 namespace nvx::core {
 class GrupoRadio;
 class TFrmModRel;
+}
+
+namespace nvx::sales {
+class TelaPedido;
 }
 
 namespace nvx::shipping::atendimento {
@@ -80,6 +85,15 @@ public:
     void BtnGeralClick();
     void ImpSelecionadoClick();
     void BtnEdTitClick();
+
+    // What "&Faturar" puts on the order screen `tela`, just created, for the order `nped`
+    // of party `cliforn` whose items sold `tqtbaixa` before, with its queued `itens`:
+    // the issue date, the header, the customer checked, the items and their totals, the
+    // freight of a first invoice, the down payment, the notes and the queue's write-off
+    // in the save; the screen configured. False when the header or the customer is
+    // refused. `nsite` and `vendedor` receive the header's.
+    static bool CarregaFaturamento(sales::TelaPedido& tela, int nped, const QString& cliforn, int tqtbaixa,
+                                   const QList<ItemFila>& itens, int& nsite, QString& vendedor);
 
     // The text lists on the order printer; false when it cannot be activated.
     bool ImpMatricialOK();

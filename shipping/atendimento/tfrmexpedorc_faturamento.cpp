@@ -39,8 +39,8 @@ QString recusaFaturamento(const QString& fpg, const QString& cliforn)
     return QString();
 }
 
-// One queued item appended to the item buffer and added to the header's totals.
-void incluiItemFila(const ItemFila& k)
+// One queued item appended to the item buffer and added to `totais`.
+void incluiItemFila(const ItemFila& k, sales::TotaisItensAuxCtr& totais)
 {
     db::DataSet& b = DM->AuxPed;
     b.append();
@@ -60,10 +60,80 @@ void incluiItemFila(const ItemFila& k)
     b[QStringLiteral("TITULO")] = k.titulo;
     b[QStringLiteral("SHORTN")] = k.shortn;
     b.post();
-    sales::SomaItemAuxCtr();
+    totais.Soma();
 }
 
 } // namespace
+
+bool TFrmExpedOrc::CarregaFaturamento(sales::TelaPedido& tela, int nped, const QString& cliforn, int tqtbaixa,
+                                      const QList<ItemFila>& itens, int& nsite, QString& vendedor)
+{
+    db::Connection& c = DM->connection();
+    const QString filial = principal().vFilial;
+    tela.vDtEmissao = core::TDataHoraServidor(c).pegaData();
+    tela.vCF = cliforn;
+    if (!sales::CarregaAuxCtr(sales::TabelaPedido::CTRPED, nped, sales::FinalidadeCarga::ExpedOrc) ||
+        !tela.SelecionaCli(QStringLiteral("CHECAR")))
+        return false;
+    db::DataSet& cab = DM->AuxCtr;
+    nsite = cab[QStringLiteral("NSITE")].asInteger();
+    vendedor = cab[QStringLiteral("VENDEDOR")].asString().trimmed();
+    tela.vNSite = nsite;
+    DM->AuxPed.createDataSet();
+    {
+        // The grid is told once the whole order is in, and the header's totals change
+        // once for it.
+        struct Congela {
+            db::DataSet& d;
+            explicit Congela(db::DataSet& x) : d(x) { d.disableControls(); }
+            ~Congela() { d.enableControls(); }
+        } congela{DM->AuxPed};
+        sales::TotaisItensAuxCtr totais;
+        for (const ItemFila& k : itens)
+            incluiItemFila(k, totais);
+        totais.Grava();
+    }
+
+    // Freight and accessory expenses go on the first invoice of the order only.
+    // The order's own freight and accessory expenses, as its header holds them.
+    double frete = 0, acessorias = 0;
+    {
+        QSqlQuery& q = c.select(QStringLiteral("select vloutros, vlacess from ctrped where nped = ?"), {nped});
+        if (q.next()) {
+            frete = q.value(0).toDouble();
+            acessorias = q.value(1).toDouble();
+        }
+        q.finish();
+    }
+    if (tqtbaixa == 0 && frete + acessorias > 0)
+        sales::DefineFreteAuxCtr(frete, acessorias);
+
+    if (cab[QStringLiteral("OP")].asString().trimmed() == QLatin1String("O") &&
+        !cab[QStringLiteral("FPG")].asString().trimmed().isEmpty()) {
+        const SinalPedido s =
+            CalculaSinal(c, nped, nsite, cab[QStringLiteral("NDOCTO")].asString(), tqtbaixa,
+                         Currency::fromDouble(frete));
+        tela.vFPG = cab[QStringLiteral("FPG")].asString().trimmed();
+        tela.vParc = cab[QStringLiteral("PARC")].asInteger();
+        if (s.sinal > Currency())
+            tela.vSinal = s.sinal;
+        // The payment is locked only by what this invoice receives of the money paid.
+        tela.ChecaAutorizado(s.sinal.toDouble(), cab[QStringLiteral("TOTALNF")].asFloat());
+    }
+    tela.vOBSNF = cab[QStringLiteral("OBS")].asString();
+    // The sale and the queue's write-off are kept together: an order sold from
+    // another list, or whose queue was rebuilt, refuses the save.
+    tela.seguimentoFaturado = [filial, nped] { BaixaFilaPedido(DM->connection(), filial, nped); };
+    tela.etapaSeguimentoFaturado = QStringLiteral("FILA DE ATENDIMENTO");
+    tela.ConfiguraTela();
+    DM->AuxPed.first();
+    // Whether the sale was recorded is read from "&Gravar" afterwards, so it starts
+    // enabled: the screen leaves it off for an order with nothing to charge, and a
+    // screen closed unsaved was then taken as a sale.
+    if (QWidget* gravar = tela.componente(QStringLiteral("BtnGravar")))
+        gravar->setEnabled(true);
+    return true;
+}
 
 void TFrmExpedOrc::BtnImpClick()
 {
@@ -107,59 +177,10 @@ void TFrmExpedOrc::faturaPedido()
             ctx.vNPED = 0;
             return;
         }
-        tela->vDtEmissao = core::TDataHoraServidor(c).pegaData();
-        tela->vCF = cliforn;
-        if (!sales::CarregaAuxCtr(sales::TabelaPedido::CTRPED, nped, sales::FinalidadeCarga::ExpedOrc) ||
-            !tela->SelecionaCli(QStringLiteral("CHECAR"))) {
+        if (!CarregaFaturamento(*tela, nped, cliforn, tqtbaixa, itens, nsite, vendedor)) {
             ctx.vNPED = 0;
             return;
         }
-        db::DataSet& cab = DM->AuxCtr;
-        nsite = cab[QStringLiteral("NSITE")].asInteger();
-        vendedor = cab[QStringLiteral("VENDEDOR")].asString().trimmed();
-        tela->vNSite = nsite;
-        DM->AuxPed.createDataSet();
-        for (const ItemFila& k : itens)
-            incluiItemFila(k);
-
-        // Freight and accessory expenses go on the first invoice of the order only.
-        // The order's own freight and accessory expenses, as its header holds them.
-        double frete = 0, acessorias = 0;
-        {
-            QSqlQuery& q = c.select(QStringLiteral("select vloutros, vlacess from ctrped where nped = ?"), {nped});
-            if (q.next()) {
-                frete = q.value(0).toDouble();
-                acessorias = q.value(1).toDouble();
-            }
-            q.finish();
-        }
-        if (tqtbaixa == 0 && frete + acessorias > 0)
-            sales::DefineFreteAuxCtr(frete, acessorias);
-
-        if (cab[QStringLiteral("OP")].asString().trimmed() == QLatin1String("O") &&
-            !cab[QStringLiteral("FPG")].asString().trimmed().isEmpty()) {
-            const SinalPedido s =
-                CalculaSinal(c, nped, nsite, cab[QStringLiteral("NDOCTO")].asString(), tqtbaixa,
-                             Currency::fromDouble(frete));
-            tela->vFPG = cab[QStringLiteral("FPG")].asString().trimmed();
-            tela->vParc = cab[QStringLiteral("PARC")].asInteger();
-            if (s.sinal > Currency())
-                tela->vSinal = s.sinal;
-            // The payment is locked only by what this invoice receives of the money paid.
-            tela->ChecaAutorizado(s.sinal.toDouble(), cab[QStringLiteral("TOTALNF")].asFloat());
-        }
-        tela->vOBSNF = cab[QStringLiteral("OBS")].asString();
-        // The sale and the queue's write-off are kept together: an order sold from
-        // another list, or whose queue was rebuilt, refuses the save.
-        tela->seguimentoFaturado = [filial, nped] { BaixaFilaPedido(DM->connection(), filial, nped); };
-        tela->etapaSeguimentoFaturado = QStringLiteral("FILA DE ATENDIMENTO");
-        tela->ConfiguraTela();
-        DM->AuxPed.first();
-        // Whether the sale was recorded is read from "&Gravar" afterwards, so it starts
-        // enabled: the screen leaves it off for an order with nothing to charge, and a
-        // screen closed unsaved was then taken as a sale.
-        if (QWidget* gravar = tela->componente(QStringLiteral("BtnGravar")))
-            gravar->setEnabled(true);
         ampulheta.desliga();
         tela->executa();
         gravado = !tela->gravarHabilitado();

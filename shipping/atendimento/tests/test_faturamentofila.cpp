@@ -132,6 +132,9 @@ TEST_P(FaturamentoFilaTest, ASaleFromTheQueueWritesTheQueueOffInItsPosting)
         ui_.onModal([&](QDialog&) {
             sales::TelaPedido& tela = *sales::TelaPedidoAberta();
             notas = tela.vOBSNF;
+            // The header holds the totals of the three units queued.
+            EXPECT_DOUBLE_EQ(DM->AuxCtr[QStringLiteral("TOTALNF")].asFloat(), 270);
+            EXPECT_EQ(DM->AuxCtr[QStringLiteral("QTDE")].asInteger(), 3);
             ui_.onModal([](QDialog& pergunta) {
                 nvx::testing::click(pergunta, QStringLiteral("BtnOK"));
                 return -1;

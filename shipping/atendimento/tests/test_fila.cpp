@@ -124,7 +124,8 @@ TEST_P(FilaTest, TheOldQueueStaysWholeWhenARunFindsNothingOrDies)
 
 // The list's band: 3 when sold, not served and queued cover the order, 2 from half,
 // 1 below, 0 with nothing queued; the not-served part counts only E and C items;
-// the branch order is listed under the ordering branch.
+// the branch order is listed under the ordering branch; an order without a released
+// item is left out and the queue of another branch counts nothing.
 TEST_P(FilaTest, TheOrderListShowsTheQueueSumsAndTheBand)
 {
     pedido(40, QStringLiteral("C00001"), QStringLiteral("2026-12-01T08:00:00"), QString(), 9);
@@ -138,7 +139,13 @@ TEST_P(FilaTest, TheOrderListShowsTheQueueSumsAndTheBand)
     item(43, QStringLiteral("L00002"), 3);
     estoque(QStringLiteral("L00001"), 8); // 40 gets 3 (open 3), 41 gets 5 of 10
     estoque(QStringLiteral("L00003"), 1); // 42 gets 1 of 4
+    // 44 has no released item: it is not listed.
+    pedido(44, QStringLiteral("C00002"), QStringLiteral("2026-12-01T12:00:00"));
+    item(44, QStringLiteral("L00002"), 1);
+    exec(QStringLiteral("UPDATE ORC SET ENV = ? WHERE NPED = 44"), {false});
     ASSERT_TRUE(geraFila(conn()).ok);
+    // Another branch's queue of order 43 counts nothing here.
+    exec(QStringLiteral("INSERT INTO AXATPED (NPED, NREG, NBOOK, QTDE, FILIAL) VALUES (43, 1, 'L00002', 3, '002')"));
 
     struct Linha {
         QString cliforn, nome;

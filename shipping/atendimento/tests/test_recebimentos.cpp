@@ -115,6 +115,25 @@ TEST_P(RecebimentosTest, EachReceiptIsReadByOneRunEvenWhenItCommitsLate)
     EXPECT_FALSE(gera().ok);
 }
 
+// A run of more rows than go to one statement writes every one of them, the last
+// batch short.
+TEST_P(RecebimentosTest, ARunOfManyProductsWritesEveryRow)
+{
+    const int produtos = 2 * LoteRecebimento + 3;
+    for (int i = 1; i <= produtos; ++i)
+        recebe(101, QStringLiteral("6"), QStringLiteral("X%1").arg(i, 5, 10, QLatin1Char('0')), i);
+    pedido(10, QStringLiteral("C00001"), QStringLiteral("2026-12-01T08:00:00"));
+    item(10, QStringLiteral("X00103"), 40);
+    const GeracaoRecebimentos g = gera();
+    ASSERT_TRUE(g.ok) << g.erro.toStdString();
+    // One row per product, and the waiting order's beside the stock row of the last.
+    EXPECT_EQ(g.linhas, produtos + 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from axreclv where filial = '001'")), produtos + 1);
+    EXPECT_EQ(conta(QStringLiteral("select sum(qtde) from axreclv")), produtos * (produtos + 1) / 2);
+    EXPECT_EQ(destinos(QStringLiteral("X00001")), QStringLiteral("999999::1"));
+    EXPECT_EQ(destinos(QStringLiteral("X00103")), QStringLiteral("C00001:10:40 999999::63"));
+}
+
 // Both receipt screens at once on one branch: one after the other, each receipt read
 // by exactly one of them.
 TEST_P(RecebimentosTest, TwoReceiptRunsOfOneBranchReadEachReceiptOnce)
