@@ -8,7 +8,7 @@
 //   writer and the record builder on the same rows;
 // - the collection letters of 5,000 marked customers to PDF, beside the same rows read
 //   by a plain statement and laid out by the report engine alone, a run per customer,
-//   with as many plain labels and fields as a letter has;
+//   with as many plain labels and fields as a letter has, printing the letter's texts;
 // - "Produtos sem Pedido ao Fornecedor" over the whole branch with its report to PDF,
 //   beside one plain grouped statement and the report engine on its rows; the
 //   selection alone against the statement alone is "x_sql".
@@ -277,27 +277,34 @@ void BM_CartasSoMotor(benchmark::State& state, db::Backend backend)
             q.open();
             todas.appendFrom(q);
         }
-        // As many elements as a letter has, each a plain label or field.
+        // As many elements as a letter has, each a plain label or field carrying the
+        // letter's own text, so that both print the same glyphs.
         report::Report r;
         r.setData(&letra);
-        auto& pagina = r.band(report::BandKind::PageHeader, QStringLiteral("Pagina"), 80);
-        for (int k = 0; k < 5; ++k)
-            pagina.addLabel(QStringLiteral("P%1").arg(k), {0, qreal(k) * 16, 500, 16}, QStringLiteral("LIVRARIA"));
-        pagina.addText(QStringLiteral("Pag"), {600, 0, 100, 16}, report::Report::pageNumber());
+        auto& pagina = r.band(report::BandKind::PageHeader, QStringLiteral("Pagina"), 121);
+        pagina.addText(QStringLiteral("Data"), {468, 80, 250, 16}, report::Report::dateTime());
+        pagina.addText(QStringLiteral("Pag"), {468, 98, 250, 16}, report::Report::pageNumber()).prefix = QStringLiteral("Página: ");
         auto& titulo = r.band(report::BandKind::Title, QStringLiteral("Titulo"), 64);
-        for (int k = 0; k < 3; ++k)
-            titulo.addLabel(QStringLiteral("T%1").arg(k), {0, qreal(k) * 20, 718, 18}, QStringLiteral("Rio de Janeiro"));
+        titulo.addLabel(QStringLiteral("T0"), {0, 2, 718, 18}, QStringLiteral("Rio de Janeiro, 19 de dezembro de 2026"));
         auto& g = r.addGroup(QStringLiteral("cliforn"), 236, 150);
         for (int k = 1; k < 7; ++k)
-            g.header->addText(QLatin1String(textos[k]), {0, qreal(k) * 18, 718, 18}, report::Report::field(QLatin1String(textos[k])));
-        for (int k = 0; k < 7; ++k)
-            g.header->addLabel(QStringLiteral("L%1").arg(k), {0, 130 + qreal(k) * 15, 718, 15}, QStringLiteral("Texto da carta"));
+            g.header->addText(QLatin1String(textos[k]), {0, qreal(k) * 18, 718, 18}, report::Report::field(QLatin1String(textos[k])))
+                .prefix = k == 6 ? QStringLiteral("A/C: ") : QString();
+        int k = 0;
+        for (const char* texto : {"Prezado Cliente,", "Informamos que, até a presente data, nosso sistema não está acusando o recebimento",
+                                  "dos valores abaixo relacionados. Caso o pagamento tenha sido efetuado, favor enviar email",
+                                  "com o(s) respectivo(s) comprovante(s).", "Documento", "Vencimento", "Valor do Título"})
+            g.header->addLabel(QStringLiteral("L%1").arg(k), {0, 130 + qreal(k++) * 15, 718, 15}, QString::fromUtf8(texto));
         auto& det = r.band(report::BandKind::Detail, QStringLiteral("Detalhe"), 18);
         for (auto [campo, x] : {std::pair{"ndocto", 40.0}, std::pair{"dtpgto", 220.0}, std::pair{"vlpgto", 340.0}})
-            det.addText(QLatin1String(campo), {x, 0, 120, 18}, report::Report::field(QLatin1String(campo)));
-        g.footer->addText(QStringLiteral("total"), {340, 6, 120, 18}, r.totalValue(r.addTotal(QStringLiteral("vlpgto"), 0)));
-        for (int k = 0; k < 5; ++k)
-            g.footer->addLabel(QStringLiteral("F%1").arg(k), {0, 30 + qreal(k) * 20, 718, 18}, QStringLiteral("Atenciosamente,"));
+            det.addText(QLatin1String(campo), {x, 0, 120, 18}, report::Report::field(QLatin1String(campo))).decimals =
+                x == 340.0 ? 2 : -1;
+        g.footer->addText(QStringLiteral("total"), {340, 6, 120, 18}, r.totalValue(r.addTotal(QStringLiteral("vlpgto"), 0)))
+            .decimals = 2;
+        k = 0;
+        for (const char* texto : {"Total em aberto:", "Para maiores esclarecimentos, solicitamos entrar em contato com nosso departamento",
+                                  "financeiro.", "Atenciosamente,", "LIVRARIA"})
+            g.footer->addLabel(QStringLiteral("F%1").arg(k), {0, 30 + qreal(k++) * 20, 718, 18}, QString::fromUtf8(texto));
         bool algum = false;
         todas.first();
         while (!todas.eof()) {

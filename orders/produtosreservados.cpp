@@ -1,6 +1,7 @@
 #include "orders/produtosreservados.h"
 #include "core/bib/bib_numeros.h"
 #include "platform/db/connection.h"
+#include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "stock/estoque/linhaestoque.h"
@@ -8,6 +9,8 @@
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace nvx::orders {
 
@@ -50,9 +53,32 @@ QString somaItens(const char* tabela, const char* soma, const char* onde)
         .arg(QLatin1String(tabela), QLatin1String(soma), QLatin1String(onde));
 }
 
-int inteiroDe(db::Query& q, const char* campo)
+// A code as the database compares codes (without regard to case).
+QString chaveCodigo(const QString& codigo)
 {
-    return q[QLatin1String(campo)].isNull() ? 0 : q[QLatin1String(campo)].asInteger();
+    return codigo.toCaseFolded();
+}
+
+// The suppliers' name and short name by code (only `editora`'s when given).
+QHash<QString, std::pair<QString, QString>> LeEditoras(db::Connection& c, const QString& editora)
+{
+    db::Query q(&c);
+    q.setSql(QStringLiteral("select codigo, nome, shortn from cliforn where tipo = 'F'")
+             + (editora.isEmpty() ? QString() : QStringLiteral(" and codigo = :editora")));
+    if (!editora.isEmpty())
+        q.setParam(QStringLiteral("editora"), editora);
+    QHash<QString, std::pair<QString, QString>> nomes;
+    q.readForward({}, [&](QVariantList& v) {
+        nomes.insert(chaveCodigo(db::Field::toString(v[0], q.field(0).type())),
+                     {db::Field::toString(v[1], q.field(1).type()), db::Field::toString(v[2], q.field(2).type())});
+    });
+    return nomes;
+}
+
+// A quantity read as the dataset gives it; null counts 0.
+int inteiroDe(const QVariant& v)
+{
+    return db::Field::isBlank(v) ? 0 : int(db::Field::toInt(v));
 }
 
 } // namespace
@@ -109,57 +135,69 @@ QList<LinhaSemPedido> LeSemPedido(db::Connection& c, const CriteriosReservados& 
                        "where (i.baixa is null or i.baixa = '') and c.filial = :filial and c.env = 'E' "
                        "union all select i.nbook, i.qtde, i.qtbaixa, i.prunit from pedfil i join ctrped c on c.nped = i.nped "
                        "where (i.baixa is null or i.baixa = '') and c.cliforn = :filial and c.env = 'E'");
-    // Each covering table summed once per product, over the reserved products only; the
-    // reserved products lead the join (a cross join keeps the file engine from walking
-    // the whole catalogue in publisher order).
+    // Each covering table read once, over the reserved products only: the supplier
+    // orders give the to-order list, the unsent and the open sent orders in one grouped
+    // pass, the branch orders in another. The reserved products lead the join (a cross
+    // join keeps the file engine from walking the whole catalogue in publisher order).
     db::Query q(&c);
     q.setSql(QStringLiteral("with u as (") + itens
              + QStringLiteral("), r as (select u.nbook, max(u.prunit) as preco, "
                               "sum(coalesce(u.qtde, 0) - coalesce(u.qtbaixa, 0)) as qtres from u group by u.nbook) "
                               "select l.publisher, r.nbook, l.author, l.title, l.edition, l.cst, e.disp, l.list, l.disc, "
-                              "l.di, r.preco, r.qtres, f.nome as nomeed, f.shortn, z.qt as qtzero, a.qt as qtaberto, "
-                              "p.qt as qtpedido, x.qt as qtpedfil from r cross join livros l "
-                              "join estoque e on e.nbook = r.nbook and e.filial = :filial "
-                              "left join cliforn f on f.codigo = l.publisher and f.tipo = 'F' "
-                              "left join (select p.nbook, sum(p.qtde) as qt from pedfor p where p.nped = 0 "
-                              "and p.filorigem = :filial and p.nbook in (select nbook from r) group by p.nbook) z "
-                              "on z.nbook = r.nbook left join ")
-             + somaItens("pedfor", "p.qtde", "h.env is null and h.filial = :filial")
-             + QStringLiteral(" a on a.nbook = r.nbook left join ")
-             + somaItens("pedfor", "p.qtde - coalesce(p.qtbaixa, 0)",
-                         "(p.baixa is null or p.baixa = '') and h.env = 'E' and h.filial = :filial")
-             + QStringLiteral(" p on p.nbook = r.nbook left join ")
+                              "l.di, r.preco, r.qtres, z.qtzero, z.qtaberto, z.qtpedido, x.qt as qtpedfil "
+                              "from r cross join livros l join estoque e on e.nbook = r.nbook and e.filial = :filial "
+                              "left join (select p.nbook, "
+                              "sum(case when p.nped = 0 and p.filorigem = :filial then p.qtde end) as qtzero, "
+                              "sum(case when h.env is null and h.filial = :filial then p.qtde end) as qtaberto, "
+                              "sum(case when (p.baixa is null or p.baixa = '') and h.env = 'E' and h.filial = :filial "
+                              "then p.qtde - coalesce(p.qtbaixa, 0) end) as qtpedido "
+                              "from pedfor p left join ctrped h on h.nped = p.nped "
+                              "where p.nbook in (select nbook from r) group by p.nbook) z on z.nbook = r.nbook left join ")
              + somaItens("pedfil", "p.qtde - coalesce(p.qtbaixa, 0)",
                          "(p.baixa is null or p.baixa = '' or p.baixa = 'T') and h.env = 'E' and p.filial = :filial")
              + QStringLiteral(" x on x.nbook = r.nbook where l.nbook = r.nbook") + filtroProdutoReservado(crit)
+             // Only what is still missing leaves the statement; the quantity itself is
+             // worked out below by QuantidadeAPedir, with the same terms.
+             + QStringLiteral(" and r.qtres - coalesce(e.disp, 0) - coalesce(z.qtzero, 0) - coalesce(z.qtaberto, 0) "
+                              "- coalesce(z.qtpedido, 0) - coalesce(x.qt, 0) >= 1")
              + QStringLiteral(" order by l.publisher, l.title, r.nbook"));
     parametrosProdutoReservado(q, crit);
-    q.open();
     QList<LinhaSemPedido> linhas;
-    for (; !q.eof(); q.next()) {
+    // The rows go straight into the lines, by the columns' places in the statement.
+    enum Coluna { Publisher, Nbook, Author, Title, Edition, Cst, Disp, List, Disc, Di, Preco, Qtres, QtZero, QtAberto,
+                  QtPedido, QtPedfil };
+    const auto texto = [&q](const QVariantList& v, Coluna c) { return db::Field::toString(v[c], q.field(c).type()); };
+    q.readForward({}, [&](QVariantList& v) {
         LinhaSemPedido l;
-        l.disp = inteiroDe(q, "disp");
-        l.qtres = inteiroDe(q, "qtres");
-        l.qtzero = inteiroDe(q, "qtzero");
-        l.qtaberto = inteiroDe(q, "qtaberto");
-        l.qtpedido = inteiroDe(q, "qtpedido");
-        l.qtpedfil = inteiroDe(q, "qtpedfil");
+        l.disp = inteiroDe(v[Disp]);
+        l.qtres = inteiroDe(v[Qtres]);
+        l.qtzero = inteiroDe(v[QtZero]);
+        l.qtaberto = inteiroDe(v[QtAberto]);
+        l.qtpedido = inteiroDe(v[QtPedido]);
+        l.qtpedfil = inteiroDe(v[QtPedfil]);
         l.qtped = QuantidadeAPedir(l.qtres, l.disp, l.qtpedido, l.qtzero, l.qtaberto, l.qtpedfil);
         if (l.qtped < 1)
-            continue;
-        l.publisher = q[QStringLiteral("publisher")].asString();
-        l.nomeEditora = q[QStringLiteral("nomeed")].asString();
-        l.nbook = q[QStringLiteral("nbook")].asString();
-        l.author = q[QStringLiteral("author")].asString();
-        l.title = q[QStringLiteral("title")].asString();
-        l.edition = q[QStringLiteral("edition")].asString();
-        l.cst = q[QStringLiteral("cst")].asString();
-        l.preco = q[QStringLiteral("preco")].asCurrency();
-        l.list = q[QStringLiteral("list")].asCurrency();
-        l.disc = q[QStringLiteral("disc")].asFloat();
-        l.di = q[QStringLiteral("di")].asString();
-        l.shortn = q[QStringLiteral("shortn")].asString();
-        linhas << l;
+            return;
+        l.publisher = texto(v, Publisher);
+        l.nbook = texto(v, Nbook);
+        l.author = texto(v, Author);
+        l.title = texto(v, Title);
+        l.edition = texto(v, Edition);
+        l.cst = texto(v, Cst);
+        l.preco = Currency::fromDouble(db::Field::toDouble(v[Preco]));
+        l.list = Currency::fromDouble(db::Field::toDouble(v[List]));
+        l.disc = db::Field::toDouble(v[Disc]);
+        l.di = texto(v, Di);
+        linhas << std::move(l);
+    });
+    // The publishers' names and short names from one read of the suppliers.
+    if (!linhas.isEmpty()) {
+        const QHash<QString, std::pair<QString, QString>> editoras = LeEditoras(c, crit.editora);
+        for (LinhaSemPedido& l : linhas) {
+            const auto e = editoras.constFind(chaveCodigo(l.publisher));
+            if (e != editoras.cend())
+                std::tie(l.nomeEditora, l.shortn) = *e;
+        }
     }
     return linhas;
 }

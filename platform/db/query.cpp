@@ -153,6 +153,10 @@ void Query::sqlAdd(const QString& line)
 // names are compared as written before one is upper-cased.
 int Query::paramIndex(const QString& name) const
 {
+    // A statement may bind thousands of names (a list of codes): the name as the text
+    // keeps it is found at once, the comparison below only answers the others.
+    if (const auto i = parsed_.place.constFind(name.toUpper()); i != parsed_.place.cend())
+        return *i;
     for (int i = 0; i < parsed_.names.size(); ++i)
         if (parsed_.names.at(i).compare(name, Qt::CaseInsensitive) == 0)
             return i;

@@ -55,8 +55,10 @@ ParsedSql ParsedSql::parse(const QString& sql)
                     ++j;
                 const QString name = sql.mid(i + 1, j - i - 1).toUpper();
                 out.occurrences << name;
-                if (!out.names.contains(name))
+                if (!out.place.contains(name)) {
+                    out.place.insert(name, int(out.names.size()));
                     out.names << name;
+                }
                 out.text += QLatin1Char('?');
                 i = j - 1;
                 continue;
@@ -77,7 +79,7 @@ QList<int> ParsedSql::bindOrder() const
         if (o.isEmpty())
             order << int(names.size()) + plain++;
         else
-            order << int(names.indexOf(o));
+            order << place.value(o, -1);
     }
     return order;
 }

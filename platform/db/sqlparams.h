@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,7 @@ struct ParsedSql {
     QString text;              // the statement with "?" in place of every parameter
     QStringList occurrences;   // the parameter name at each "?", in order ("" for a plain "?")
     QStringList names;         // distinct names in order of first appearance, upper case
+    QHash<QString, int> place; // the index of each name in `names`
 
     static ParsedSql parse(const QString& sql);
     // Index into `names` of each placeholder (plain "?" count as their own positions).

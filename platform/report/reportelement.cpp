@@ -3,6 +3,7 @@
 #include "platform/db/field.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLocale>
 #include <QPainter>
 #include <QTextLayout>
@@ -16,6 +17,30 @@
 namespace nvx::report {
 
 namespace {
+
+// A text measured in a font inside a rectangle of a size, with the layout flags.
+struct TextoMedido {
+    QFont font;
+    QString texto;
+    QSizeF tamanho;
+    int flags = 0;
+    bool operator==(const TextoMedido& o) const
+    {
+        return flags == o.flags && tamanho == o.tamanho && texto == o.texto && font == o.font;
+    }
+};
+
+size_t qHash(const TextoMedido& t, size_t seed = 0)
+{
+    return qHashMulti(seed, t.texto, t.tamanho.width(), t.tamanho.height(), t.flags);
+}
+
+// What fits() answered, per thread (a report may be drawn away from the main one).
+QHash<TextoMedido, bool>& textosMedidos()
+{
+    thread_local QHash<TextoMedido, bool> medidos;
+    return medidos;
+}
 
 // Draws the bars of a libzint symbol scaled into `r`; a text libzint refuses
 // prints nothing.
@@ -261,14 +286,28 @@ qreal ReportElement::neededHeight(const ReportContext& ctx) const
 
 bool ReportElement::fits(const QString& s, const QSizeF& size) const
 {
+    // Every page holds its own copy of each text, and most are the same on every
+    // page (a form's labels, a letter's sentences): each text is measured once in its
+    // font, rectangle and layout, the answer kept for the copies that follow.
+    const int flags = int(alignment) | (wordWrap ? Qt::TextWordWrap : 0);
+    auto& medidos = textosMedidos();
+    const TextoMedido chave{font, s, size, flags};
+    if (const auto i = medidos.constFind(chave); i != medidos.cend())
+        return *i;
     // A little room kept: the printer lays the text out at its own resolution.
     constexpr qreal Reserve = 0.98;
     const QFontMetricsF fm(font);
-    if (!wordWrap && !s.contains(QLatin1Char('\n')))
-        return fm.horizontalAdvance(s) <= size.width() * Reserve && fm.height() <= size.height() * Reserve;
-    const QRectF box = fm.boundingRect(QRectF(QPointF(0, 0), size * Reserve),
-                                                        int(alignment) | (wordWrap ? Qt::TextWordWrap : 0), s);
-    return box.width() <= size.width() * Reserve && box.height() <= size.height() * Reserve;
+    bool cabe;
+    if (!wordWrap && !s.contains(QLatin1Char('\n'))) {
+        cabe = fm.horizontalAdvance(s) <= size.width() * Reserve && fm.height() <= size.height() * Reserve;
+    } else {
+        const QRectF box = fm.boundingRect(QRectF(QPointF(0, 0), size * Reserve), flags, s);
+        cabe = box.width() <= size.width() * Reserve && box.height() <= size.height() * Reserve;
+    }
+    if (medidos.size() >= 4096)
+        medidos.clear();
+    medidos.insert(chave, cabe);
+    return cabe;
 }
 
 void ReportElement::paint(QPainter& p, const QPointF& origin, const ReportContext& ctx, qreal height) const

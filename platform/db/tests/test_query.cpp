@@ -72,6 +72,32 @@ TEST_P(QueryTest, OpensWithParametersAndReadsTypedFields)
     EXPECT_THROW(q.setParam(QStringLiteral("outro"), 1), DbError);
 }
 
+// A list of thousands of codes bound by name, a name repeated and names given in
+// another case: each value goes to its places.
+TEST_P(QueryTest, ManyNamedParametersEachTakeTheirValue)
+{
+    for (int i = 0; i < 3000; i += 500)
+        addBook(QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("L%1").arg(i), i);
+    QStringList nomes;
+    for (int i = 0; i < 3000; ++i)
+        nomes << QStringLiteral(":Cod%1").arg(i);
+    Query q(&conn());
+    q.setSql(QStringLiteral("select nbook from lv where qt >= :minimo and nbook in (%1) and (qt <= :MAXIMO or qt = :minimo) order by nbook")
+                 .arg(nomes.join(QLatin1Char(','))));
+    for (int i = 0; i < 3000; ++i)
+        q.setParam(i % 2 ? QStringLiteral("COD%1").arg(i) : QStringLiteral("cod%1").arg(i),
+                   QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
+    q.setParam(QStringLiteral("Minimo"), 500);
+    q.setParam(QStringLiteral("maximo"), 2000);
+    q.open();
+    QStringList lidos;
+    for (; !q.eof(); q.next())
+        lidos << q["NBOOK"].asString();
+    EXPECT_EQ(lidos.join(QLatin1Char(' ')), QStringLiteral("000500 001000 001500 002000"));
+    EXPECT_EQ(q.param(QStringLiteral("cod2999")).toString(), QStringLiteral("002999"));
+    EXPECT_THROW(q.setParam(QStringLiteral("cod3000"), 1), DbError);
+}
+
 // Every column takes its declared type and width, whether the statement lists the
 // table's columns in its order, out of it, from two tables or beside an expression.
 TEST_P(QueryTest, ColumnsTakeTheirDeclaredTypesInAnyOrder)
