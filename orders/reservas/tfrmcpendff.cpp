@@ -204,8 +204,9 @@ void TFrmCPendFF::BtnFiltrarClick()
         p.setParam(QStringLiteral("cst"), secao);
     p.setCachedUpdates(true);
     core::Ampulheta ampulheta;
-    db::runWithoutJit(c, [&p] { p.open(); });
-    Lista->carrega(p);
+    // The rows go straight into the list, read once; DM->PendFF, closed meanwhile,
+    // holds them only for the report and the e-mail of the marked rows.
+    db::runWithoutJit(c, [&] { Lista->carregaConsulta(p); });
     if (Lista->Lista.isEmpty()) {
         unsetCursor();
         ui::showMessage(u8("Não existem pedidos pendentes com estes critérios"));
@@ -241,12 +242,18 @@ QList<qint64> TFrmCPendFF::marcados()
 void TFrmCPendFF::soMarcadosNoPendFF(bool so)
 {
     db::Query& p = DM->PendFF;
-    if (so) {
-        const QList<qint64> m = marcados();
-        const QSet<qint64> set(m.begin(), m.end());
-        p.setFilterRecord([set](db::DataSet& ds) { return set.contains(ds[QStringLiteral("nreg")].value().toLongLong()); });
+    if (!so) {
+        p.setFiltered(false);
+        p.close();
+        return;
     }
-    p.setFiltered(so);
+    // The list's statement run again: the marked items still pending, as they stand now.
+    const QList<qint64> m = marcados();
+    const QSet<qint64> set(m.begin(), m.end());
+    p.setFilterRecord([set](db::DataSet& ds) { return set.contains(ds[QStringLiteral("nreg")].value().toLongLong()); });
+    p.setFiltered(true);
+    if (!p.active())
+        db::runWithoutJit(DM->connection(), [&p] { p.open(); });
     p.first();
 }
 
