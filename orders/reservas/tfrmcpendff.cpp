@@ -172,16 +172,8 @@ void TFrmCPendFF::BtnFiltrarClick()
     // list item by item); the branch's stock row found by its codes as plain texts.
     db::Connection& c = DM->connection();
     const db::Dialect& d = c.dialect();
-    db::Query& p = DM->PendFF;
-    p.setFiltered(false);
-    p.close();
-    QString sql = QStringLiteral(
-        "select h.dtped, h.nped, h.cliforn, i.nreg, i.filial, i.filorigem, i.nbook, i.shortn as Editora, "
-        "i.qtde - i.qtbaixa as qtde, i.baixa, l.isbn1, l.author, l.title, l.edition, l.ano, l.publisher, l.cst, l.statcd, "
-        "l.list, l.disc, l.moeda, l.di, l.tpprod, "
-        "case when l.statcd in ('X', 'D') then 'Esg' when l.statcd = 'A' then 'PreVd' else '' end as VisSt, "
-        "f.nome, f.shortn, f.contato, f.telcom, coalesce(e.qtped, 0) as qtped, coalesce(e.disp, 0) as disp "
-        "from ctrped h join pedfor i on i.nped = h.nped join livros l on l.nbook = i.nbook "
+    QString de = QStringLiteral(
+        " from ctrped h join pedfor i on i.nped = h.nped join livros l on l.nbook = i.nbook "
         "left join cliforn f on f.codigo = h.cliforn and f.tipo = 'F' "
         "left join estoque e on ") + Bib::CodigoIgual(d, QStringLiteral("e.nbook"), QStringLiteral("i.nbook"))
         + QStringLiteral(" and ") + Bib::CodigoIgual(d, QStringLiteral("e.filial"), QStringLiteral(":filest"))
@@ -190,23 +182,43 @@ void TFrmCPendFF::BtnFiltrarClick()
     const QString fornecedor = EdtEdit->text().trimmed();
     const QString secao = EdtSecao->currentData().toString();
     if (!fornecedor.isEmpty())
-        sql += QStringLiteral(" and h.cliforn = :cf");
+        de += QStringLiteral(" and h.cliforn = :cf");
     if (!secao.isEmpty())
-        sql += QStringLiteral(" and l.cst = :cst");
-    p.setSql(sql + QStringLiteral(" order by h.nped, l.title, l.author"));
-    p.setParam(QStringLiteral("filial"), principal().vFilial);
-    p.setParam(QStringLiteral("filest"), principal().vFilial);
-    p.setParam(QStringLiteral("inicio"), QDateTime(inicio, QTime(0, 0)));
-    p.setParam(QStringLiteral("fim"), QDateTime(fim.addDays(1), QTime(0, 0)));
-    if (!fornecedor.isEmpty())
-        p.setParam(QStringLiteral("cf"), fornecedor);
-    if (!secao.isEmpty())
-        p.setParam(QStringLiteral("cst"), secao);
+        de += QStringLiteral(" and l.cst = :cst");
+    de += QStringLiteral(" order by h.nped, l.title, l.author");
+    const auto criterios = [&](db::Query& q, const QString& colunas) {
+        q.setSql(colunas + de);
+        q.setParam(QStringLiteral("filial"), principal().vFilial);
+        q.setParam(QStringLiteral("filest"), principal().vFilial);
+        q.setParam(QStringLiteral("inicio"), QDateTime(inicio, QTime(0, 0)));
+        q.setParam(QStringLiteral("fim"), QDateTime(fim.addDays(1), QTime(0, 0)));
+        if (!fornecedor.isEmpty())
+            q.setParam(QStringLiteral("cf"), fornecedor);
+        if (!secao.isEmpty())
+            q.setParam(QStringLiteral("cst"), secao);
+    };
+    // DM->PendFF gets every column of the pending items, opened only for the report
+    // and the e-mail of the marked rows (soMarcadosNoPendFF).
+    db::Query& p = DM->PendFF;
+    p.setFiltered(false);
+    p.close();
+    criterios(p, QStringLiteral(
+        "select h.dtped, h.nped, h.cliforn, i.nreg, i.filial, i.filorigem, i.nbook, i.shortn as Editora, "
+        "i.qtde - i.qtbaixa as qtde, i.baixa, l.isbn1, l.author, l.title, l.edition, l.ano, l.publisher, l.cst, l.statcd, "
+        "l.list, l.disc, l.moeda, l.di, l.tpprod, "
+        "case when l.statcd in ('X', 'D') then 'Esg' when l.statcd = 'A' then 'PreVd' else '' end as VisSt, "
+        "f.nome, f.shortn, f.contato, f.telcom, coalesce(e.qtped, 0) as qtped, coalesce(e.disp, 0) as disp"));
     p.setCachedUpdates(true);
+    // The list reads the columns the grid, the marks, the re-order and the product card
+    // use, straight into it in one pass.
+    db::Query lista(&c);
+    criterios(lista, QStringLiteral(
+        "select h.dtped, h.nped, i.nreg, i.filial, i.nbook, i.shortn as Editora, i.qtde - i.qtbaixa as qtde, i.baixa, "
+        "l.isbn1, l.author, l.title, l.edition, l.ano, l.list, l.disc, l.moeda, l.di, l.tpprod, "
+        "case when l.statcd in ('X', 'D') then 'Esg' when l.statcd = 'A' then 'PreVd' else '' end as VisSt, "
+        "f.shortn, coalesce(e.qtped, 0) as qtped, coalesce(e.disp, 0) as disp"));
     core::Ampulheta ampulheta;
-    // The rows go straight into the list, read once; DM->PendFF, closed meanwhile,
-    // holds them only for the report and the e-mail of the marked rows.
-    db::runWithoutJit(c, [&] { Lista->carregaConsulta(p); });
+    db::runWithoutJit(c, [&] { Lista->carregaConsulta(lista); });
     if (Lista->Lista.isEmpty()) {
         unsetCursor();
         ui::showMessage(u8("Não existem pedidos pendentes com estes critérios"));
