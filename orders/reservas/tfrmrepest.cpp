@@ -126,31 +126,32 @@ void TFrmRepEst::formClose()
 void TFrmRepEst::Carrega()
 {
     // Every product with a minimum stock whose need, with a missing stock row as
-    // zeros, is at least 1. The statement gives each column of the list by its name,
-    // "Disp", the need and both prices in reais computed there (a currency without a
-    // rate row counts as reais, as Bib::CotacaoMoeda answers for it), so that its rows
-    // go straight into the list in one pass; only the description is put together
-    // here, as every order item's is. The branch's stock row is found by its codes
-    // compared as plain texts (the stock's index of them on PostgreSQL, cheaper than
-    // its case-insensitive texts).
+    // zeros, is at least 1. The statement gives each column of the list by its name:
+    // the description, "Disp", the need and both prices in reais computed there (a
+    // currency without a rate row counts as reais, as Bib::CotacaoMoeda answers for
+    // it), so that its rows go straight into the list in one pass. The branch's stock
+    // row is found by its codes compared as plain texts (the stock's index of them on
+    // PostgreSQL, cheaper than its case-insensitive texts).
     db::Connection& c = DM->connection();
     const db::Dialect& d = c.dialect();
     const QString necessidade = QStringLiteral(
         "l.estmin - coalesce(e.qtped, 0) - coalesce(e.disp, 0) - coalesce(e.dp, 0) - coalesce(e.exame, 0) - coalesce(e.ev, 0)");
-    const QString lista = QStringLiteral(
-        "coalesce(l.list, 0) * case when l.moeda = 'R$' or m.codigo is null then 1 else coalesce(m.valor, 0) end");
+    const QString lista =
+        QStringLiteral("coalesce(l.list, 0) * case when m.codigo is null then 1 else coalesce(m.valor, 0) end");
     db::Query q(&c);
-    q.setSql(QStringLiteral("select l.nbook as NBOOK, l.title as TITLE, l.edition as EDITION, fp.shortn as PUBLISHER, "
-                            "fs.shortn as SUPPLIER, ")
-             + lista + QStringLiteral(" * (1 - coalesce(l.disc, 0) / 100.0) as PRUNIT, ") + lista
+    q.setSql(QStringLiteral("select l.nbook as NBOOK, ")
+             + Bib::DescricaoSql(QStringLiteral("l.author"), QStringLiteral("l.title"), QStringLiteral("l.edition"),
+                                 QStringLiteral("l.ano"))
+             + QStringLiteral(" as TITLE, fp.shortn as PUBLISHER, fs.shortn as SUPPLIER, ") + lista
+             + QStringLiteral(" * (1 - coalesce(l.disc, 0) / 100.0) as PRUNIT, ") + lista
              + QStringLiteral(" as PRLISTA, coalesce(e.disp, 0) + coalesce(e.exame, 0) + coalesce(e.ev, 0) as DISP, "
                               "coalesce(e.qtped, 0) as QTPED, l.estmin as ESTMIN, ")
              + necessidade
-             + QStringLiteral(" as QTDE, l.di as DI, l.tpprod as TPPROD, l.isbn1 as ISBN1, l.author as AUTHOR, l.ano as ANO "
+             + QStringLiteral(" as QTDE, l.di as DI, l.tpprod as TPPROD, l.isbn1 as ISBN1, l.author as AUTHOR "
                               "from livros l left join estoque e on ")
              + Bib::CodigoIgual(d, QStringLiteral("e.nbook"), QStringLiteral("l.nbook")) + QStringLiteral(" and ")
              + Bib::CodigoIgual(d, QStringLiteral("e.filial"), QStringLiteral(":filial"))
-             + QStringLiteral(" left join moedas m on m.codigo = l.moeda "
+             + QStringLiteral(" left join moedas m on m.codigo = l.moeda and l.moeda <> 'R$' "
                               "left join cliforn fp on fp.codigo = l.publisher and fp.tipo = 'F' "
                               "left join cliforn fs on fs.codigo = l.supplier and fs.tipo = 'F' where l.estmin > 0 and ")
              + necessidade
@@ -159,18 +160,7 @@ void TFrmRepEst::Carrega()
              + (d.isPostgres() ? QStringLiteral(" >= 1 order by l.nbook::text collate \"C\"")
                                : QStringLiteral(" >= 1 order by l.nbook")));
     q.setParam(QStringLiteral("filial"), principal().vFilial);
-    // The fields of the description, found on the first row.
-    db::Field *titulo = nullptr, *autor = nullptr, *edicao = nullptr, *ano = nullptr;
-    const auto descricao = [&](db::DataSet& linha) {
-        if (!titulo) {
-            titulo = &linha.fieldByName(QStringLiteral("TITLE"));
-            autor = &linha.fieldByName(QStringLiteral("AUTHOR"));
-            edicao = &linha.fieldByName(QStringLiteral("EDITION"));
-            ano = &linha.fieldByName(QStringLiteral("ANO"));
-        }
-        titulo->setValue(Bib::MontaDescricao(autor->asString(), titulo->asString(), edicao->asString(), ano->asString()));
-    };
-    db::runWithoutJit(c, [&] { Lista->carregaConsulta(q, descricao); });
+    db::runWithoutJit(c, [&] { Lista->carregaConsulta(q); });
 }
 
 void TFrmRepEst::EdtEditChange()
