@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <optional>
@@ -13,6 +14,7 @@ class QLineEdit;
 class QWidget;
 
 namespace nvx::db {
+class Connection;
 class DataSet;
 class Query;
 }
@@ -84,6 +86,13 @@ public:
 private:
     QHash<QString, double> lidas_;
 };
+
+// The columns of the products that their order items take and a list of them leaves
+// out (DI, TPPROD, ISBN1), read by their codes in batches of bound codes, by code.
+struct ProdutoDoItem {
+    QVariant di, tpprod, isbn1;
+};
+QHash<QString, ProdutoDoItem> ProdutosDosItens(db::Connection& c, const QStringList& codigos);
 
 // A new item of the order buffer (DM->AuxPed, ST "I"): its discount from the two
 // prices (0 without a list price), its value rounded to cents, added to the header's

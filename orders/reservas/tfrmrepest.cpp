@@ -129,7 +129,8 @@ void TFrmRepEst::Carrega()
     // zeros, is at least 1. The statement gives each column of the list by its name:
     // the description, "Disp", the need and both prices in reais computed there (a
     // currency without a rate row counts as reais, as Bib::CotacaoMoeda answers for
-    // it), so that its rows go straight into the list in one pass. The branch's stock
+    // it), so that its rows go straight into the list in one pass; what only the
+    // order's items take is read for the marked rows when they are ordered. The branch's stock
     // row is found by its codes compared as plain texts (the stock's index of them on
     // PostgreSQL, cheaper than its case-insensitive texts).
     db::Connection& c = DM->connection();
@@ -147,8 +148,7 @@ void TFrmRepEst::Carrega()
              + QStringLiteral(" as PRLISTA, coalesce(e.disp, 0) + coalesce(e.exame, 0) + coalesce(e.ev, 0) as DISP, "
                               "coalesce(e.qtped, 0) as QTPED, l.estmin as ESTMIN, ")
              + necessidade
-             + QStringLiteral(" as QTDE, l.di as DI, l.tpprod as TPPROD, l.isbn1 as ISBN1, l.author as AUTHOR "
-                              "from livros l left join estoque e on ")
+             + QStringLiteral(" as QTDE, l.author as AUTHOR from livros l left join estoque e on ")
              + Bib::CodigoIgual(d, QStringLiteral("e.nbook"), QStringLiteral("l.nbook")) + QStringLiteral(" and ")
              + Bib::CodigoIgual(d, QStringLiteral("e.filial"), QStringLiteral(":filial"))
              + QStringLiteral(" left join moedas m on m.codigo = l.moeda and l.moeda <> 'R$' "
@@ -215,13 +215,20 @@ void TFrmRepEst::BtnPedClick()
         this, fornecedor, u8("Este fornecedor possui pedido(s) aberto(s)\rAdicionar os itens?"), false,
         [&](sales::TelaPedido&) {
             l.disableControls();
+            QStringList codigos;
             for (l.first(); !l.eof(); l.next())
                 if (Lista->marcada())
-                    IncluiItemNovo({l[QStringLiteral("NBOOK")].value(), l[QStringLiteral("QTDE")].asInteger(),
-                                    l[QStringLiteral("PRLISTA")].asFloat(), l[QStringLiteral("PRUNIT")].asFloat(),
-                                    principal().vFilial, l[QStringLiteral("DI")].value(), l[QStringLiteral("TPPROD")].value(),
-                                    l[QStringLiteral("TITLE")].value(), l[QStringLiteral("PUBLISHER")].value(),
-                                    l[QStringLiteral("ISBN1")].value()});
+                    codigos << l[QStringLiteral("NBOOK")].asString();
+            const QHash<QString, ProdutoDoItem> produtos = ProdutosDosItens(DM->connection(), codigos);
+            for (l.first(); !l.eof(); l.next()) {
+                if (!Lista->marcada())
+                    continue;
+                const QString nbook = l[QStringLiteral("NBOOK")].asString();
+                const ProdutoDoItem p = produtos.value(nbook);
+                IncluiItemNovo({nbook, l[QStringLiteral("QTDE")].asInteger(), l[QStringLiteral("PRLISTA")].asFloat(),
+                                l[QStringLiteral("PRUNIT")].asFloat(), principal().vFilial, p.di, p.tpprod,
+                                l[QStringLiteral("TITLE")].value(), l[QStringLiteral("PUBLISHER")].value(), p.isbn1});
+            }
             l.enableControls();
         });
     if (r && r->gravado) {
