@@ -142,8 +142,16 @@ double Cotacoes::de(const QString& moeda)
     return *it;
 }
 
-QHash<QString, ProdutoDoItem> ProdutosDosItens(db::Connection& c, const QStringList& codigos)
+QHash<QString, ProdutoDoItem> ProdutosDosMarcados(core::ListaMarcacao& lista, const QString& campoCodigo)
 {
+    QStringList codigos;
+    db::MemDataSet& l = lista.Lista;
+    l.disableControls();
+    for (l.first(); !l.eof(); l.next())
+        if (lista.marcada())
+            codigos << l[campoCodigo].asString();
+    l.enableControls();
+    db::Connection& c = core::DM->connection();
     QHash<QString, ProdutoDoItem> r;
     constexpr int Lote = 500;
     for (int i = 0; i < codigos.size(); i += Lote) {

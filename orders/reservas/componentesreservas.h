@@ -88,11 +88,12 @@ private:
 };
 
 // The columns of the products that their order items take and a list of them leaves
-// out (DI, TPPROD, ISBN1), read by their codes in batches of bound codes, by code.
+// out (DI, TPPROD, ISBN1): those of the marked rows' products (by the code in
+// `campoCodigo`), read in batches of bound codes, by code.
 struct ProdutoDoItem {
     QVariant di, tpprod, isbn1;
 };
-QHash<QString, ProdutoDoItem> ProdutosDosItens(db::Connection& c, const QStringList& codigos);
+QHash<QString, ProdutoDoItem> ProdutosDosMarcados(core::ListaMarcacao& lista, const QString& campoCodigo);
 
 // A new item of the order buffer (DM->AuxPed, ST "I"): its discount from the two
 // prices (0 without a list price), its value rounded to cents, added to the header's

@@ -209,12 +209,13 @@ void TFrmCPendFF::BtnFiltrarClick()
         "case when l.statcd in ('X', 'D') then 'Esg' when l.statcd = 'A' then 'PreVd' else '' end as VisSt, "
         "f.nome, f.shortn, f.contato, f.telcom, coalesce(e.qtped, 0) as qtped, coalesce(e.disp, 0) as disp"));
     p.setCachedUpdates(true);
-    // The list reads the columns the grid, the marks, the re-order and the product card
-    // use, straight into it in one pass.
+    // The list reads the columns the grid, the marks, the re-order's prices and the
+    // product card use, straight into it in one pass (the rest of what the re-order's
+    // items take is read for the marked rows then).
     db::Query lista(&c);
     criterios(lista, QStringLiteral(
         "select h.dtped, h.nped, i.nreg, i.filial, i.nbook, i.shortn as Editora, i.qtde - i.qtbaixa as qtde, i.baixa, "
-        "l.isbn1, l.author, l.title, l.edition, l.ano, l.list, l.disc, l.moeda, l.di, l.tpprod, "
+        "l.author, l.title, l.edition, l.ano, l.list, l.disc, l.moeda, "
         "case when l.statcd in ('X', 'D') then 'Esg' when l.statcd = 'A' then 'PreVd' else '' end as VisSt, "
         "f.shortn, coalesce(e.qtped, 0) as qtped, coalesce(e.disp, 0) as disp"));
     core::Ampulheta ampulheta;
@@ -359,16 +360,19 @@ void TFrmCPendFF::BtnNovoPedClick()
         [&](sales::TelaPedido& tela) {
             Cotacoes cotacoes;
             l.disableControls();
+            const QHash<QString, ProdutoDoItem> produtos = ProdutosDosMarcados(*Lista, QStringLiteral("nbook"));
             for (l.first(); !l.eof(); l.next()) {
                 if (!Lista->marcada())
                     continue;
+                const QString nbook = l[QStringLiteral("nbook")].asString();
+                const ProdutoDoItem p = produtos.value(nbook);
                 const double prlista = l[QStringLiteral("list")].asFloat() * cotacoes.de(textoLinha(l, "moeda"));
-                IncluiItemNovo({l[QStringLiteral("nbook")].value(), l[QStringLiteral("qtde")].asInteger(), prlista,
+                IncluiItemNovo({nbook, l[QStringLiteral("qtde")].asInteger(), prlista,
                                 prlista * (1 - l[QStringLiteral("disc")].asFloat() / 100.0), l[QStringLiteral("filial")].value(),
-                                l[QStringLiteral("di")].value(), l[QStringLiteral("tpprod")].value(),
+                                p.di, p.tpprod,
                                 Bib::MontaDescricao(textoLinha(l, "author"), textoLinha(l, "title"), textoLinha(l, "edition"),
                                                     textoLinha(l, "ano")),
-                                l[QStringLiteral("Editora")].value(), l[QStringLiteral("isbn1")].value()});
+                                l[QStringLiteral("Editora")].value(), p.isbn1});
             }
             l.enableControls();
             // The old items are cancelled with the new order, in its save: both or neither.

@@ -215,11 +215,7 @@ void TFrmRepEst::BtnPedClick()
         this, fornecedor, u8("Este fornecedor possui pedido(s) aberto(s)\rAdicionar os itens?"), false,
         [&](sales::TelaPedido&) {
             l.disableControls();
-            QStringList codigos;
-            for (l.first(); !l.eof(); l.next())
-                if (Lista->marcada())
-                    codigos << l[QStringLiteral("NBOOK")].asString();
-            const QHash<QString, ProdutoDoItem> produtos = ProdutosDosItens(DM->connection(), codigos);
+            const QHash<QString, ProdutoDoItem> produtos = ProdutosDosMarcados(*Lista, QStringLiteral("NBOOK"));
             for (l.first(); !l.eof(); l.next()) {
                 if (!Lista->marcada())
                     continue;

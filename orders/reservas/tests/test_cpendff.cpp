@@ -142,6 +142,10 @@ TEST_P(CPendFFTest, ReorderingCancelsTheOldItemsWithTheNewOrder)
         });
         ui_.onModal([this](QDialog&) {
             EXPECT_EQ(DM->AuxPed.recordCount(), 2);
+            db::DataSet& item = DM->AuxPed;
+            EXPECT_TRUE(item.locate(QStringLiteral("NBOOK"), QStringLiteral("000003")));
+            EXPECT_EQ(item[QStringLiteral("ISBN")].asString(), QStringLiteral("9788500000300"));
+            EXPECT_EQ(item[QStringLiteral("TPPROD")].asString(), QStringLiteral("L"));
             EXPECT_TRUE(sales::TelaPedidoAberta()->BtnGravarClick()) << ui_.texts().join('|').toStdString();
             return int(ui::mrCancel);
         });
