@@ -142,7 +142,7 @@ double Cotacoes::de(const QString& moeda)
     return *it;
 }
 
-QHash<QString, ProdutoDoItem> ProdutosDosMarcados(core::ListaMarcacao& lista, const QString& campoCodigo)
+ProdutosDosMarcados::ProdutosDosMarcados(core::ListaMarcacao& lista, const QString& campoCodigo)
 {
     QStringList codigos;
     db::MemDataSet& l = lista.Lista;
@@ -152,7 +152,6 @@ QHash<QString, ProdutoDoItem> ProdutosDosMarcados(core::ListaMarcacao& lista, co
             codigos << l[campoCodigo].asString();
     l.enableControls();
     db::Connection& c = core::DM->connection();
-    QHash<QString, ProdutoDoItem> r;
     constexpr int Lote = 500;
     for (int i = 0; i < codigos.size(); i += Lote) {
         const QStringList lote = codigos.mid(i, Lote);
@@ -166,10 +165,9 @@ QHash<QString, ProdutoDoItem> ProdutosDosMarcados(core::ListaMarcacao& lista, co
                                     .arg(marcas.join(QLatin1Char(','))),
                                 valores);
         while (q.next())
-            r.insert(q.value(0).toString(), {q.value(1), q.value(2), q.value(3)});
+            porCodigo_.insert(q.value(0).toString().trimmed().toUpper(), {q.value(1), q.value(2), q.value(3)});
         q.finish();
     }
-    return r;
 }
 
 void IncluiItemNovo(const ItemNovo& i)

@@ -89,11 +89,19 @@ private:
 
 // The columns of the products that their order items take and a list of them leaves
 // out (DI, TPPROD, ISBN1): those of the marked rows' products (by the code in
-// `campoCodigo`), read in batches of bound codes, by code.
+// `campoCodigo`), read in batches of bound codes; `de` answers them by code, its case
+// aside as the stored codes compare.
 struct ProdutoDoItem {
     QVariant di, tpprod, isbn1;
 };
-QHash<QString, ProdutoDoItem> ProdutosDosMarcados(core::ListaMarcacao& lista, const QString& campoCodigo);
+class ProdutosDosMarcados {
+public:
+    ProdutosDosMarcados(core::ListaMarcacao& lista, const QString& campoCodigo);
+    ProdutoDoItem de(const QString& codigo) const { return porCodigo_.value(codigo.trimmed().toUpper()); }
+
+private:
+    QHash<QString, ProdutoDoItem> porCodigo_;
+};
 
 // A new item of the order buffer (DM->AuxPed, ST "I"): its discount from the two
 // prices (0 without a list price), its value rounded to cents, added to the header's

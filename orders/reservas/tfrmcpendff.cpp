@@ -360,12 +360,12 @@ void TFrmCPendFF::BtnNovoPedClick()
         [&](sales::TelaPedido& tela) {
             Cotacoes cotacoes;
             l.disableControls();
-            const QHash<QString, ProdutoDoItem> produtos = ProdutosDosMarcados(*Lista, QStringLiteral("nbook"));
+            const ProdutosDosMarcados produtos(*Lista, QStringLiteral("nbook"));
             for (l.first(); !l.eof(); l.next()) {
                 if (!Lista->marcada())
                     continue;
                 const QString nbook = l[QStringLiteral("nbook")].asString();
-                const ProdutoDoItem p = produtos.value(nbook);
+                const ProdutoDoItem p = produtos.de(nbook);
                 const double prlista = l[QStringLiteral("list")].asFloat() * cotacoes.de(textoLinha(l, "moeda"));
                 IncluiItemNovo({nbook, l[QStringLiteral("qtde")].asInteger(), prlista,
                                 prlista * (1 - l[QStringLiteral("disc")].asFloat() / 100.0), l[QStringLiteral("filial")].value(),

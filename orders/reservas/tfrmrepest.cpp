@@ -215,12 +215,12 @@ void TFrmRepEst::BtnPedClick()
         this, fornecedor, u8("Este fornecedor possui pedido(s) aberto(s)\rAdicionar os itens?"), false,
         [&](sales::TelaPedido&) {
             l.disableControls();
-            const QHash<QString, ProdutoDoItem> produtos = ProdutosDosMarcados(*Lista, QStringLiteral("NBOOK"));
+            const ProdutosDosMarcados produtos(*Lista, QStringLiteral("NBOOK"));
             for (l.first(); !l.eof(); l.next()) {
                 if (!Lista->marcada())
                     continue;
                 const QString nbook = l[QStringLiteral("NBOOK")].asString();
-                const ProdutoDoItem p = produtos.value(nbook);
+                const ProdutoDoItem p = produtos.de(nbook);
                 IncluiItemNovo({nbook, l[QStringLiteral("QTDE")].asInteger(), l[QStringLiteral("PRLISTA")].asFloat(),
                                 l[QStringLiteral("PRUNIT")].asFloat(), principal().vFilial, p.di, p.tpprod,
                                 l[QStringLiteral("TITLE")].value(), l[QStringLiteral("PUBLISHER")].value(), p.isbn1});
