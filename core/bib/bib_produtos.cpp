@@ -67,6 +67,21 @@ QString ExpressaoDescricao()
     return QStringLiteral("Author+' - '+Title+") + edicao;
 }
 
+QString DescricaoSql(const QString& autor, const QString& titulo, const QString& edicao, const QString& ano)
+{
+    const auto texto = [](const QString& coluna) { return QStringLiteral("coalesce(%1, '')").arg(coluna); };
+    const auto preenchido = [&](const QString& coluna) { return QStringLiteral("trim(%1) <> ''").arg(texto(coluna)); };
+    QString descricao = texto(titulo);
+    if (configuracaoEmpresa("DESCRICAOPED") == QLatin1String("A")) {
+        const QString juntos = configuracaoEmpresa("ORDEMPED") == QLatin1String("T")
+                                   ? texto(titulo) + QStringLiteral(" || ' - ' || ") + autor
+                                   : autor + QStringLiteral(" || ' - ' || ") + texto(titulo);
+        descricao = QStringLiteral("case when %1 then %2 else %3 end").arg(preenchido(autor), juntos, texto(titulo));
+    }
+    return QStringLiteral("%1 || case when %2 then ' ' || %3 || ' Ed' else '' end || case when %4 then ' ' || %5 else '' end")
+        .arg(descricao, preenchido(edicao), edicao, preenchido(ano), ano);
+}
+
 QString ValorExpressaoDescricao(const QString& titulo, const QString& autor, const QString& edicao)
 {
     const QString ed = edicao.isEmpty() ? QString() : QLatin1Char(' ') + edicao + QStringLiteral("  ED");

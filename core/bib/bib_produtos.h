@@ -21,6 +21,9 @@ QString MontaDescricao(const QString& autor, const QString& titulo, const QStrin
 QString ExpressaoDescricao();
 // What that expression gives for one row.
 QString ValorExpressaoDescricao(const QString& titulo, const QString& autor, const QString& edicao);
+// The same rule as MontaDescricao as an SQL expression over the given columns (the
+// same on both engines), for lists that take the description from their statement.
+QString DescricaoSql(const QString& autor, const QString& titulo, const QString& edicao, const QString& ano);
 
 // Opens `dados` (a query of the caller's) on the book's TITLE, AUTHOR, EDITION and
 // its publisher's NOME. With modo 1 `texto` receives them as "TITLE | AUTHOR | NOME |

@@ -11,6 +11,7 @@
 #include "core/sistema/tratadorexcecoes.h"
 #include "orders/itenssempedido.h"
 #include "parties/componentesficha.h"
+#include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/memdataset.h"
 #include "platform/db/query.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 
 namespace nvx::orders {
 
@@ -138,6 +140,34 @@ double Cotacoes::de(const QString& moeda)
     if (it == lidas_.end())
         it = lidas_.insert(moeda, Bib::CotacaoMoeda(moeda));
     return *it;
+}
+
+ProdutosDosMarcados::ProdutosDosMarcados(core::ListaMarcacao& lista, const QString& campoCodigo)
+{
+    QStringList codigos;
+    db::MemDataSet& l = lista.Lista;
+    l.disableControls();
+    for (l.first(); !l.eof(); l.next())
+        if (lista.marcada())
+            codigos << l[campoCodigo].asString();
+    l.enableControls();
+    db::Connection& c = core::DM->connection();
+    constexpr int Lote = 500;
+    for (int i = 0; i < codigos.size(); i += Lote) {
+        const QStringList lote = codigos.mid(i, Lote);
+        QStringList marcas;
+        QVariantList valores;
+        for (const QString& codigo : lote) {
+            marcas << QStringLiteral("?");
+            valores << codigo;
+        }
+        QSqlQuery& q = c.select(QStringLiteral("select nbook, di, tpprod, isbn1 from livros where nbook in (%1)")
+                                    .arg(marcas.join(QLatin1Char(','))),
+                                valores);
+        while (q.next())
+            porCodigo_.insert(q.value(0).toString().trimmed().toUpper(), {q.value(1), q.value(2), q.value(3)});
+        q.finish();
+    }
 }
 
 void IncluiItemNovo(const ItemNovo& i)

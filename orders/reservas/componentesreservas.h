@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <optional>
@@ -13,6 +14,7 @@ class QLineEdit;
 class QWidget;
 
 namespace nvx::db {
+class Connection;
 class DataSet;
 class Query;
 }
@@ -83,6 +85,22 @@ public:
 
 private:
     QHash<QString, double> lidas_;
+};
+
+// The columns of the products that their order items take and a list of them leaves
+// out (DI, TPPROD, ISBN1): those of the marked rows' products (by the code in
+// `campoCodigo`), read in batches of bound codes; `de` answers them by code, its case
+// aside as the stored codes compare.
+struct ProdutoDoItem {
+    QVariant di, tpprod, isbn1;
+};
+class ProdutosDosMarcados {
+public:
+    ProdutosDosMarcados(core::ListaMarcacao& lista, const QString& campoCodigo);
+    ProdutoDoItem de(const QString& codigo) const { return porCodigo_.value(codigo.trimmed().toUpper()); }
+
+private:
+    QHash<QString, ProdutoDoItem> porCodigo_;
 };
 
 // A new item of the order buffer (DM->AuxPed, ST "I"): its discount from the two

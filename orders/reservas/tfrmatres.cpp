@@ -44,13 +44,19 @@ namespace {
 
 // The open reservation items of the branch that its available stock covers, each
 // judged alone.
-const char* const kSqlAtRes =
-    "select h.dtped, h.cliforn, h.op, h.vendedor, h.entrega, r.nreg, r.nped, r.nbook, r.prlista, r.prunit, r.di, "
-    "r.baixa, r.filial, r.env, r.qtde, r.qtbaixa, r.shortn, r.qtde - r.qtbaixa as qtres, "
-    "l.author, l.title, l.edition, l.ano, l.sellpr, l.moeda, l.prcusto, l.tpprod, l.isbn1, e.disp "
-    "from ctrped h join reserva r on r.nped = h.nped join livros l on l.nbook = r.nbook "
+const char* const kDeAtRes =
+    " from ctrped h join reserva r on r.nped = h.nped join livros l on l.nbook = r.nbook "
     "join estoque e on e.nbook = r.nbook and e.filial = :filest "
     "where h.op = 'R' and h.filial = :filial and coalesce(r.baixa, '') = '' and e.disp >= r.qtde - r.qtbaixa";
+// The list reads only what the grid shows, the filters and the hand-off pick the rows
+// by; the customer's items are read again whole when they are served.
+const char* const kListaAtRes =
+    "select h.dtped, h.cliforn, h.vendedor, h.entrega, r.nreg, r.nped, r.nbook, r.prunit, r.qtde - r.qtbaixa as qtres, "
+    "l.title, l.edition, e.disp";
+const char* const kItensAtRes =
+    "select h.dtped, h.cliforn, h.op, h.vendedor, h.entrega, r.nreg, r.nped, r.nbook, r.prlista, r.prunit, r.di, "
+    "r.baixa, r.filial, r.env, r.qtde, r.qtbaixa, r.shortn, r.qtde - r.qtbaixa as qtres, "
+    "l.author, l.title, l.edition, l.ano, l.sellpr, l.moeda, l.prcusto, l.tpprod, l.isbn1, e.disp";
 
 } // namespace
 
@@ -143,7 +149,7 @@ void TFrmAtRes::Abre()
 {
     const bool filtrado = Ped.filtered();
     Ped.close();
-    Ped.setSql(QString::fromLatin1(kSqlAtRes) + QStringLiteral(" order by h.nped, r.nreg"));
+    Ped.setSql(QString::fromLatin1(kListaAtRes) + QLatin1String(kDeAtRes) + QStringLiteral(" order by h.nped, r.nreg"));
     Ped.setParam(QStringLiteral("filest"), principal().vFilial);
     Ped.setParam(QStringLiteral("filial"), principal().vFilial);
     Ped.open();
@@ -265,7 +271,7 @@ void TFrmAtRes::BtnVendaClick(bool exame)
     Ped.enableControls();
     db::Query atuais(&DM->connection());
     {
-        QString sql = QString::fromLatin1(kSqlAtRes) + QStringLiteral(" and r.nreg in (");
+        QString sql = QString::fromLatin1(kItensAtRes) + QLatin1String(kDeAtRes) + QStringLiteral(" and r.nreg in (");
         for (int i = 0; i < nregs.size(); ++i)
             sql += (i ? QStringLiteral(", :r") : QStringLiteral(":r")) + QString::number(i);
         atuais.setSql(sql + QStringLiteral(") order by h.nped, r.nreg"));

@@ -172,16 +172,8 @@ void TFrmCPendFF::BtnFiltrarClick()
     // list item by item); the branch's stock row found by its codes as plain texts.
     db::Connection& c = DM->connection();
     const db::Dialect& d = c.dialect();
-    db::Query& p = DM->PendFF;
-    p.setFiltered(false);
-    p.close();
-    QString sql = QStringLiteral(
-        "select h.dtped, h.nped, h.cliforn, i.nreg, i.filial, i.filorigem, i.nbook, i.shortn as Editora, "
-        "i.qtde - i.qtbaixa as qtde, i.baixa, l.isbn1, l.author, l.title, l.edition, l.ano, l.publisher, l.cst, l.statcd, "
-        "l.list, l.disc, l.moeda, l.di, l.tpprod, "
-        "case when l.statcd in ('X', 'D') then 'Esg' when l.statcd = 'A' then 'PreVd' else '' end as VisSt, "
-        "f.nome, f.shortn, f.contato, f.telcom, coalesce(e.qtped, 0) as qtped, coalesce(e.disp, 0) as disp "
-        "from ctrped h join pedfor i on i.nped = h.nped join livros l on l.nbook = i.nbook "
+    QString de = QStringLiteral(
+        " from ctrped h join pedfor i on i.nped = h.nped join livros l on l.nbook = i.nbook "
         "left join cliforn f on f.codigo = h.cliforn and f.tipo = 'F' "
         "left join estoque e on ") + Bib::CodigoIgual(d, QStringLiteral("e.nbook"), QStringLiteral("i.nbook"))
         + QStringLiteral(" and ") + Bib::CodigoIgual(d, QStringLiteral("e.filial"), QStringLiteral(":filest"))
@@ -190,22 +182,44 @@ void TFrmCPendFF::BtnFiltrarClick()
     const QString fornecedor = EdtEdit->text().trimmed();
     const QString secao = EdtSecao->currentData().toString();
     if (!fornecedor.isEmpty())
-        sql += QStringLiteral(" and h.cliforn = :cf");
+        de += QStringLiteral(" and h.cliforn = :cf");
     if (!secao.isEmpty())
-        sql += QStringLiteral(" and l.cst = :cst");
-    p.setSql(sql + QStringLiteral(" order by h.nped, l.title, l.author"));
-    p.setParam(QStringLiteral("filial"), principal().vFilial);
-    p.setParam(QStringLiteral("filest"), principal().vFilial);
-    p.setParam(QStringLiteral("inicio"), QDateTime(inicio, QTime(0, 0)));
-    p.setParam(QStringLiteral("fim"), QDateTime(fim.addDays(1), QTime(0, 0)));
-    if (!fornecedor.isEmpty())
-        p.setParam(QStringLiteral("cf"), fornecedor);
-    if (!secao.isEmpty())
-        p.setParam(QStringLiteral("cst"), secao);
+        de += QStringLiteral(" and l.cst = :cst");
+    de += QStringLiteral(" order by h.nped, l.title, l.author");
+    const auto criterios = [&](db::Query& q, const QString& colunas) {
+        q.setSql(colunas + de);
+        q.setParam(QStringLiteral("filial"), principal().vFilial);
+        q.setParam(QStringLiteral("filest"), principal().vFilial);
+        q.setParam(QStringLiteral("inicio"), QDateTime(inicio, QTime(0, 0)));
+        q.setParam(QStringLiteral("fim"), QDateTime(fim.addDays(1), QTime(0, 0)));
+        if (!fornecedor.isEmpty())
+            q.setParam(QStringLiteral("cf"), fornecedor);
+        if (!secao.isEmpty())
+            q.setParam(QStringLiteral("cst"), secao);
+    };
+    // DM->PendFF gets every column of the pending items, opened only for the report
+    // and the e-mail of the marked rows (soMarcadosNoPendFF).
+    db::Query& p = DM->PendFF;
+    p.setFiltered(false);
+    p.close();
+    criterios(p, QStringLiteral(
+        "select h.dtped, h.nped, h.cliforn, i.nreg, i.filial, i.filorigem, i.nbook, i.shortn as Editora, "
+        "i.qtde - i.qtbaixa as qtde, i.baixa, l.isbn1, l.author, l.title, l.edition, l.ano, l.publisher, l.cst, l.statcd, "
+        "l.list, l.disc, l.moeda, l.di, l.tpprod, "
+        "case when l.statcd in ('X', 'D') then 'Esg' when l.statcd = 'A' then 'PreVd' else '' end as VisSt, "
+        "f.nome, f.shortn, f.contato, f.telcom, coalesce(e.qtped, 0) as qtped, coalesce(e.disp, 0) as disp"));
     p.setCachedUpdates(true);
+    // The list reads the columns the grid, the marks, the re-order's prices and the
+    // product card use, straight into it in one pass (the rest of what the re-order's
+    // items take is read for the marked rows then).
+    db::Query lista(&c);
+    criterios(lista, QStringLiteral(
+        "select h.dtped, h.nped, i.nreg, i.filial, i.nbook, i.shortn as Editora, i.qtde - i.qtbaixa as qtde, i.baixa, "
+        "l.author, l.title, l.edition, l.ano, l.list, l.disc, l.moeda, "
+        "case when l.statcd in ('X', 'D') then 'Esg' when l.statcd = 'A' then 'PreVd' else '' end as VisSt, "
+        "f.shortn, coalesce(e.qtped, 0) as qtped, coalesce(e.disp, 0) as disp"));
     core::Ampulheta ampulheta;
-    db::runWithoutJit(c, [&p] { p.open(); });
-    Lista->carrega(p);
+    db::runWithoutJit(c, [&] { Lista->carregaConsulta(lista); });
     if (Lista->Lista.isEmpty()) {
         unsetCursor();
         ui::showMessage(u8("Não existem pedidos pendentes com estes critérios"));
@@ -241,12 +255,18 @@ QList<qint64> TFrmCPendFF::marcados()
 void TFrmCPendFF::soMarcadosNoPendFF(bool so)
 {
     db::Query& p = DM->PendFF;
-    if (so) {
-        const QList<qint64> m = marcados();
-        const QSet<qint64> set(m.begin(), m.end());
-        p.setFilterRecord([set](db::DataSet& ds) { return set.contains(ds[QStringLiteral("nreg")].value().toLongLong()); });
+    if (!so) {
+        p.setFiltered(false);
+        p.close();
+        return;
     }
-    p.setFiltered(so);
+    // The list's statement run again: the marked items still pending, as they stand now.
+    const QList<qint64> m = marcados();
+    const QSet<qint64> set(m.begin(), m.end());
+    p.setFilterRecord([set](db::DataSet& ds) { return set.contains(ds[QStringLiteral("nreg")].value().toLongLong()); });
+    p.setFiltered(true);
+    if (!p.active())
+        db::runWithoutJit(DM->connection(), [&p] { p.open(); });
     p.first();
 }
 
@@ -340,16 +360,19 @@ void TFrmCPendFF::BtnNovoPedClick()
         [&](sales::TelaPedido& tela) {
             Cotacoes cotacoes;
             l.disableControls();
+            const ProdutosDosMarcados produtos(*Lista, QStringLiteral("nbook"));
             for (l.first(); !l.eof(); l.next()) {
                 if (!Lista->marcada())
                     continue;
+                const QString nbook = l[QStringLiteral("nbook")].asString();
+                const ProdutoDoItem p = produtos.de(nbook);
                 const double prlista = l[QStringLiteral("list")].asFloat() * cotacoes.de(textoLinha(l, "moeda"));
-                IncluiItemNovo({l[QStringLiteral("nbook")].value(), l[QStringLiteral("qtde")].asInteger(), prlista,
+                IncluiItemNovo({nbook, l[QStringLiteral("qtde")].asInteger(), prlista,
                                 prlista * (1 - l[QStringLiteral("disc")].asFloat() / 100.0), l[QStringLiteral("filial")].value(),
-                                l[QStringLiteral("di")].value(), l[QStringLiteral("tpprod")].value(),
+                                p.di, p.tpprod,
                                 Bib::MontaDescricao(textoLinha(l, "author"), textoLinha(l, "title"), textoLinha(l, "edition"),
                                                     textoLinha(l, "ano")),
-                                l[QStringLiteral("Editora")].value(), l[QStringLiteral("isbn1")].value()});
+                                l[QStringLiteral("Editora")].value(), p.isbn1});
             }
             l.enableControls();
             // The old items are cancelled with the new order, in its save: both or neither.

@@ -55,7 +55,7 @@ private:
     // The marked rows' register numbers; empty after "Marque os ítens desejados
     // antes de continuar".
     QList<qint64> marcados();
-    // DM->PendFF reduced to the marked rows (or whole again).
+    // DM->PendFF opened on the marked rows still pending (or closed again).
     void soMarcadosNoPendFF(bool so);
     bool exigeFornecedor();
 };

@@ -24,11 +24,9 @@
 #include "sales/pedido/utilpedidos.h"
 
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace nvx::orders {
@@ -128,86 +126,41 @@ void TFrmRepEst::formClose()
 void TFrmRepEst::Carrega()
 {
     // Every product with a minimum stock whose need, with a missing stock row as
-    // zeros, is at least 1; "Disp" and the need computed in the statement. The
-    // branch's stock row is found by its codes compared as plain texts (the stock's
-    // index of them on PostgreSQL, cheaper than its case-insensitive texts).
+    // zeros, is at least 1. The statement gives each column of the list by its name:
+    // the description, "Disp", the need and both prices in reais computed there (a
+    // currency without a rate row counts as reais, as Bib::CotacaoMoeda answers for
+    // it), so that its rows go straight into the list in one pass; what only the
+    // order's items take is read for the marked rows when they are ordered. The branch's stock
+    // row is found by its codes compared as plain texts (the stock's index of them on
+    // PostgreSQL, cheaper than its case-insensitive texts).
     db::Connection& c = DM->connection();
     const db::Dialect& d = c.dialect();
     const QString necessidade = QStringLiteral(
         "l.estmin - coalesce(e.qtped, 0) - coalesce(e.disp, 0) - coalesce(e.dp, 0) - coalesce(e.exame, 0) - coalesce(e.ev, 0)");
-    const QString sql =
-        QStringLiteral("select l.nbook, l.author, l.title, l.edition, l.ano, l.list, l.disc, l.moeda, l.estmin, l.di, l.tpprod, "
-                       "l.isbn1, fp.shortn, fs.shortn, coalesce(e.disp, 0) + coalesce(e.exame, 0) + coalesce(e.ev, 0), "
-                       "coalesce(e.qtped, 0), ")
-        + necessidade + QStringLiteral(" from livros l left join estoque e on ")
-        + Bib::CodigoIgual(d, QStringLiteral("e.nbook"), QStringLiteral("l.nbook")) + QStringLiteral(" and ")
-        + Bib::CodigoIgual(d, QStringLiteral("e.filial"), QStringLiteral("?"))
-        + QStringLiteral(" left join cliforn fp on fp.codigo = l.publisher and fp.tipo = 'F' "
-                         "left join cliforn fs on fs.codigo = l.supplier and fs.tipo = 'F' where l.estmin > 0 and ")
-        + necessidade
-        // In code order: on PostgreSQL the codes sorted as plain texts, far cheaper
-        // than as its case-insensitive texts.
-        + (d.isPostgres() ? QStringLiteral(" >= 1 order by l.nbook::text collate \"C\"")
-                          : QStringLiteral(" >= 1 order by l.nbook"));
-    // The rows go straight from the statement into the list (unmarked), each column
-    // by its field: a list of a large catalogue is copied once.
-    db::MemDataSet& rep = Lista->Lista;
-    rep.close();
-    rep.clearFields();
-    for (const auto& [nome, tipo, tam] : {std::tuple{"NBOOK", db::FieldType::String, 6},
-                                          {"TITLE", db::FieldType::String, 200},
-                                          {"EDITION", db::FieldType::String, 10},
-                                          {"PUBLISHER", db::FieldType::String, 10},
-                                          {"SUPPLIER", db::FieldType::String, 10},
-                                          {"PRUNIT", db::FieldType::Float, 0},
-                                          {"PRLISTA", db::FieldType::Float, 0},
-                                          {"DISP", db::FieldType::Integer, 0},
-                                          {"QTPED", db::FieldType::Integer, 0},
-                                          {"ESTMIN", db::FieldType::Integer, 0},
-                                          {"QTDE", db::FieldType::Integer, 0},
-                                          {"DI", db::FieldType::String, 1},
-                                          {"TPPROD", db::FieldType::String, 4},
-                                          {"ISBN1", db::FieldType::String, 20},
-                                          {"AUTHOR", db::FieldType::String, 100},
-                                          {"PED", db::FieldType::String, 1}})
-        rep.addField(QString::fromLatin1(nome), tipo, tam);
-    rep.createDataSet();
-    db::Field* r[16];
-    for (int i = 0; i < 16; ++i)
-        r[i] = &rep.field(i);
-    Cotacoes cotacoes;
-    rep.disableControls();
-    db::runWithoutJit(c, [&] {
-        QSqlQuery& q = c.select(sql, {principal().vFilial});
-        const auto texto = [&q](int i) { return q.value(i).toString().trimmed(); };
-        while (q.next()) {
-            const double cotacao = cotacoes.de(texto(7));
-            const double preco = q.value(5).toDouble();
-            const QString autor = texto(1), ed = texto(3);
-            rep.append();
-            r[0]->setValue(texto(0));
-            r[1]->setValue(Bib::MontaDescricao(autor, texto(2), ed, texto(4)));
-            r[2]->setValue(ed);
-            r[3]->setValue(texto(12));
-            r[4]->setValue(texto(13));
-            r[5]->setValue(preco * (1 - q.value(6).toDouble() / 100.0) * cotacao);
-            r[6]->setValue(preco * cotacao);
-            r[7]->setValue(q.value(14).toInt());
-            r[8]->setValue(q.value(15).toInt());
-            r[9]->setValue(q.value(8).toInt());
-            r[10]->setValue(q.value(16).toInt());
-            r[11]->setValue(texto(9));
-            r[12]->setValue(texto(10));
-            r[13]->setValue(texto(11));
-            r[14]->setValue(autor);
-            r[15]->setValue(QString());
-            rep.post();
-        }
-        q.finish();
-    });
-    rep.enableControls();
-    rep.first();
-    Lista->zeraTotais();
+    const QString lista =
+        QStringLiteral("coalesce(l.list, 0) * case when m.codigo is null then 1 else coalesce(m.valor, 0) end");
+    db::Query q(&c);
+    q.setSql(QStringLiteral("select l.nbook as NBOOK, ")
+             + Bib::DescricaoSql(QStringLiteral("l.author"), QStringLiteral("l.title"), QStringLiteral("l.edition"),
+                                 QStringLiteral("l.ano"))
+             + QStringLiteral(" as TITLE, fp.shortn as PUBLISHER, fs.shortn as SUPPLIER, ") + lista
+             + QStringLiteral(" * (1 - coalesce(l.disc, 0) / 100.0) as PRUNIT, ") + lista
+             + QStringLiteral(" as PRLISTA, coalesce(e.disp, 0) + coalesce(e.exame, 0) + coalesce(e.ev, 0) as DISP, "
+                              "coalesce(e.qtped, 0) as QTPED, l.estmin as ESTMIN, ")
+             + necessidade
+             + QStringLiteral(" as QTDE, l.author as AUTHOR from livros l left join estoque e on ")
+             + Bib::CodigoIgual(d, QStringLiteral("e.nbook"), QStringLiteral("l.nbook")) + QStringLiteral(" and ")
+             + Bib::CodigoIgual(d, QStringLiteral("e.filial"), QStringLiteral(":filial"))
+             + QStringLiteral(" left join moedas m on m.codigo = l.moeda and l.moeda <> 'R$' "
+                              "left join cliforn fp on fp.codigo = l.publisher and fp.tipo = 'F' "
+                              "left join cliforn fs on fs.codigo = l.supplier and fs.tipo = 'F' where l.estmin > 0 and ")
+             + necessidade
+             // In code order: on PostgreSQL the codes sorted as plain texts, far cheaper
+             // than as its case-insensitive texts.
+             + (d.isPostgres() ? QStringLiteral(" >= 1 order by l.nbook::text collate \"C\"")
+                               : QStringLiteral(" >= 1 order by l.nbook")));
+    q.setParam(QStringLiteral("filial"), principal().vFilial);
+    db::runWithoutJit(c, [&] { Lista->carregaConsulta(q); });
 }
 
 void TFrmRepEst::EdtEditChange()
@@ -262,13 +215,16 @@ void TFrmRepEst::BtnPedClick()
         this, fornecedor, u8("Este fornecedor possui pedido(s) aberto(s)\rAdicionar os itens?"), false,
         [&](sales::TelaPedido&) {
             l.disableControls();
-            for (l.first(); !l.eof(); l.next())
-                if (Lista->marcada())
-                    IncluiItemNovo({l[QStringLiteral("NBOOK")].value(), l[QStringLiteral("QTDE")].asInteger(),
-                                    l[QStringLiteral("PRLISTA")].asFloat(), l[QStringLiteral("PRUNIT")].asFloat(),
-                                    principal().vFilial, l[QStringLiteral("DI")].value(), l[QStringLiteral("TPPROD")].value(),
-                                    l[QStringLiteral("TITLE")].value(), l[QStringLiteral("PUBLISHER")].value(),
-                                    l[QStringLiteral("ISBN1")].value()});
+            const ProdutosDosMarcados produtos(*Lista, QStringLiteral("NBOOK"));
+            for (l.first(); !l.eof(); l.next()) {
+                if (!Lista->marcada())
+                    continue;
+                const QString nbook = l[QStringLiteral("NBOOK")].asString();
+                const ProdutoDoItem p = produtos.de(nbook);
+                IncluiItemNovo({nbook, l[QStringLiteral("QTDE")].asInteger(), l[QStringLiteral("PRLISTA")].asFloat(),
+                                l[QStringLiteral("PRUNIT")].asFloat(), principal().vFilial, p.di, p.tpprod,
+                                l[QStringLiteral("TITLE")].value(), l[QStringLiteral("PUBLISHER")].value(), p.isbn1});
+            }
             l.enableControls();
         });
     if (r && r->gravado) {

@@ -464,6 +464,11 @@ TEST_P(BibDb, MontaDescricaoAndExpressaoFollowTheCompanySettings)
         empresa(c.descricaoPed, c.ordemPed);
         EXPECT_EQ(Bib::MontaDescricao(q(c.autor), QStringLiteral("DOM CASMURRO"), q(c.edicao), q(c.ano)), q(c.esperado))
             << c.descricaoPed << "/" << c.ordemPed << "/" << c.autor;
+        // The statement's form of the rule gives the same text.
+        const auto texto = [](const char* t) { return QStringLiteral("'%1'").arg(QString::fromUtf8(t)); };
+        const QString sql = QStringLiteral("select ")
+                            + Bib::DescricaoSql(texto(c.autor), texto("DOM CASMURRO"), texto(c.edicao), texto(c.ano));
+        EXPECT_EQ(scalar(sql.toUtf8().constData()).toString(), q(c.esperado)) << sql.toStdString();
     }
 
     const struct {

@@ -142,6 +142,10 @@ TEST_P(CPendFFTest, ReorderingCancelsTheOldItemsWithTheNewOrder)
         });
         ui_.onModal([this](QDialog&) {
             EXPECT_EQ(DM->AuxPed.recordCount(), 2);
+            db::DataSet& item = DM->AuxPed;
+            EXPECT_TRUE(item.locate(QStringLiteral("NBOOK"), QStringLiteral("000003")));
+            EXPECT_EQ(item[QStringLiteral("ISBN")].asString(), QStringLiteral("9788500000300"));
+            EXPECT_EQ(item[QStringLiteral("TPPROD")].asString(), QStringLiteral("L"));
             EXPECT_TRUE(sales::TelaPedidoAberta()->BtnGravarClick()) << ui_.texts().join('|').toStdString();
             return int(ui::mrCancel);
         });
@@ -262,6 +266,31 @@ TEST_P(CPendFFTest, ReportAndEmailOfTheMarkedRows)
                                             "101", "6", "Total:", "8"});
     EXPECT_FALSE(corpo.contains(QStringLiteral("000002"))) << corpo.toStdString();
     nvx::installSettings().clear();
+}
+
+// The report reads the marked items as they stand when it runs: one received at
+// another workstation after the list was loaded is left out of it and of its total.
+TEST_P(CPendFFTest, ReportLeavesOutAMarkedItemReceivedSinceTheList)
+{
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("pendencias.pdf"));
+    abrePend([&](TFrmCPendFF& f) {
+        drv::setText(f, QStringLiteral("EdtEdit"), QStringLiteral("ED0001"));
+        drv::click(f, QStringLiteral("BtnFiltrar"));
+        marcaLinha(*f.Lista, QStringLiteral("nreg"), a_);
+        marcaLinha(*f.Lista, QStringLiteral("nreg"), c_);
+        exec("update pedfor set qtbaixa = qtde, baixa = '1' where nreg = ?", {c_});
+        ui_.onModal([&](QDialog& d) {
+            ui_.answerFile(pdf);
+            dynamic_cast<core::TFrmPreview&>(d).pdfClick();
+            return int(ui::mrCancel);
+        });
+        drv::click(f, QStringLiteral("BtnImp"));
+        EXPECT_EQ(coluna(*f.Lista, QStringLiteral("nreg")), QStringList({QString::number(a_), QString::number(b_)}));
+    });
+    const QString texto = report::testing::simplified(report::testing::pdfPages(pdf).join('\n'));
+    report::testing::expectInOrder(texto, {"000001", "100", "2", "Total pendente:", "2"});
+    EXPECT_FALSE(texto.contains(QStringLiteral("000003"))) << texto.toStdString();
 }
 
 NVX_INSTANTIATE_DB_TEST(CPendFFTest);

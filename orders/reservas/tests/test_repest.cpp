@@ -102,6 +102,12 @@ TEST_P(RepEstTest, MarkedRowsBecomeANewSupplierOrder)
         drv::setText(f, QStringLiteral("EdtForn"), QStringLiteral("ED0002"));
         EXPECT_EQ(f.LblForn->text(), QStringLiteral("EDITORA DOIS"));
         ui_.onModal([this](QDialog&) {
+            // The product's columns the list leaves out, read for the item.
+            db::DataSet& item = DM->AuxPed;
+            EXPECT_TRUE(item.locate(QStringLiteral("NBOOK"), QStringLiteral("000004")));
+            EXPECT_EQ(item[QStringLiteral("ISBN")].asString(), QStringLiteral("9788500000400"));
+            EXPECT_EQ(item[QStringLiteral("TPPROD")].asString(), QStringLiteral("L"));
+            EXPECT_EQ(item[QStringLiteral("DI")].asString(), QStringLiteral("D"));
             EXPECT_TRUE(sales::TelaPedidoAberta()->BtnGravarClick()) << ui_.texts().join('|').toStdString();
             return int(ui::mrCancel);
         });
