@@ -185,16 +185,21 @@ QList<Dimensoes> ChecaDimensoes(db::Connection& c, const QList<int>& npeds)
     }
     const QString lista = QStringList(npeds.size(), QStringLiteral("?")).join(QLatin1Char(','));
     // Every item of the orders counts, by its quantity; a product without a
-    // marketplace record has no size and fails.
-    QSqlQuery& q = c.select(
-        QStringLiteral("select m.nped, m.nbook, coalesce(m.qtde, 0), coalesce(l.peso, 0), coalesce(v.altura, 0), "
-                       "coalesce(v.largura, 0), coalesce(v.lombada, 0) from movcli m "
-                       "left join livros l on l.nbook = m.nbook "
-                       "left join (select nbook, max(altura) as altura, max(largura) as largura, max(lombada) as lombada "
-                       "from lv_mp where nbook in (select nbook from movcli where nped in (%1)) group by nbook) v "
-                       "on v.nbook = m.nbook where m.nped in (%1) order by m.nped, m.nreg")
-            .arg(lista),
-        valores + valores);
+    // marketplace record has no size and fails. SQLite joins the products' weight and
+    // sizes; PostgreSQL looks them up by key for each item, since a join has it hash
+    // the whole catalogue on its case-blind codes to serve a few items.
+    const QString produto = c.dialect().isSQLite()
+        ? QStringLiteral("coalesce(l.peso, 0), coalesce(max(v.altura), 0), coalesce(max(v.largura), 0), "
+                         "coalesce(max(v.lombada), 0) from movcli m left join livros l on l.nbook = m.nbook "
+                         "left join lv_mp v on v.nbook = m.nbook where m.nped in (%1) group by m.nreg")
+        : QStringLiteral("coalesce((select l.peso from livros l where l.nbook = m.nbook), 0), "
+                         "coalesce((select max(v.altura) from lv_mp v where v.nbook = m.nbook), 0), "
+                         "coalesce((select max(v.largura) from lv_mp v where v.nbook = m.nbook), 0), "
+                         "coalesce((select max(v.lombada) from lv_mp v where v.nbook = m.nbook), 0) "
+                         "from movcli m where m.nped in (%1)");
+    QSqlQuery& q = c.select(QStringLiteral("select m.nped, m.nbook, coalesce(m.qtde, 0), ") + produto.arg(lista)
+                                + QStringLiteral(" order by m.nped, m.nreg"),
+                            valores);
     while (q.next()) {
         const int i = posicao.value(q.value(0).toInt());
         Soma& s = somas[i];
