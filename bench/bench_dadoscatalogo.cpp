@@ -80,24 +80,6 @@ void imprime(const char* motor, const char* medida, int linhas, double programa,
     std::fflush(stdout);
 }
 
-// PostgreSQL: the updates of LIVROS so far, how many of them stayed in their page
-// touching no index (HOT), and the table's size without its indexes.
-void imprimeAtualizacoesLivros(db::Connection& c, const char* depois)
-{
-    if (c.backend() != db::Backend::PostgreSQL)
-        return;
-    c.scalar(QStringLiteral("select pg_stat_force_next_flush()"));
-    c.scalar(QStringLiteral("select pg_stat_clear_snapshot()"));
-    QSqlQuery q(c.database());
-    if (!q.exec(QStringLiteral("select n_tup_upd, n_tup_hot_upd, pg_table_size('livros') from pg_stat_user_tables "
-                               "where relname='livros'"))
-        || !q.next())
-        throw std::runtime_error("pg_stat_user_tables");
-    std::printf("PostgreSQL livros depois %-22s %8lld atualizações, %8lld HOT, tabela %6.1f MB\n", depois,
-                q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toDouble() / (1024 * 1024));
-    std::fflush(stdout);
-}
-
 // The rows of `sql`, every value read through the driver.
 void leTudo(db::Connection& c, const QString& sql, QByteArray& saida)
 {
@@ -180,7 +162,7 @@ void mede(db::Backend backend)
                                .arg(Tipos));
     db::Connection& c = base.c;
     nvx::testing::ScopedUi ui;
-    imprimeAtualizacoesLivros(c, "da carga");
+    bench::imprimeAtualizacoes(c, "livros", "da carga");
 
     // Writing: the program's file, then the same selection and bytes through QFile.
     ExportacaoCatalogo exp(c);
@@ -213,7 +195,7 @@ void mede(db::Backend backend)
         f.write(bytes);
     });
     imprime(motor, "escrita do arquivo", int(linhas.size()), escrita, escritaBase);
-    imprimeAtualizacoesLivros(c, "da escrita");
+    bench::imprimeAtualizacoes(c, "livros", "da escrita");
 
     // Delivery: the program's, then the same marks cleared by plain updates.
     relogio.restart();
@@ -232,7 +214,7 @@ void mede(db::Backend backend)
         t.commit();
     });
     imprime(motor, "entrega", int(linhas.size()), entrega, entregaBase);
-    imprimeAtualizacoesLivros(c, "da entrega");
+    bench::imprimeAtualizacoes(c, "livros", "da entrega");
 
     // Import into the installation of every product: the program's, then plain upserts.
     c.exec(QStringLiteral("update empresa set nvbatual=0"));
