@@ -162,6 +162,7 @@ void mede(db::Backend backend)
                                .arg(Tipos));
     db::Connection& c = base.c;
     nvx::testing::ScopedUi ui;
+    bench::imprimeAtualizacoes(c, "livros", "da carga");
 
     // Writing: the program's file, then the same selection and bytes through QFile.
     ExportacaoCatalogo exp(c);
@@ -194,6 +195,7 @@ void mede(db::Backend backend)
         f.write(bytes);
     });
     imprime(motor, "escrita do arquivo", int(linhas.size()), escrita, escritaBase);
+    bench::imprimeAtualizacoes(c, "livros", "da escrita");
 
     // Delivery: the program's, then the same marks cleared by plain updates.
     relogio.restart();
@@ -212,6 +214,7 @@ void mede(db::Backend backend)
         t.commit();
     });
     imprime(motor, "entrega", int(linhas.size()), entrega, entregaBase);
+    bench::imprimeAtualizacoes(c, "livros", "da entrega");
 
     // Import into the installation of every product: the program's, then plain upserts.
     c.exec(QStringLiteral("update empresa set nvbatual=0"));

@@ -182,8 +182,10 @@ void mede(db::Backend backend)
     std::snprintf(medida, sizeof medida, "importação %d pedidos, %d itens, %d status", Pedidos, Pedidos * ItensPorPedido, Status);
     linhaFigura(motor, medida, importacao, base);
 
+    bench::imprimeAtualizacoes(c, "estoque", "da importação");
     // The import reserved some products: every row is marked again for the stock file.
     c.exec(QStringLiteral("update estoque set atualizar='S'"));
+    bench::imprimeAtualizacoes(c, "estoque", "da marca de todos");
     const double baseEstoque = baselineArquivo(
         c,
         QStringLiteral("select e.nbook, coalesce(e.disp,0)+coalesce(e.dp,0)-coalesce(e.reserva,0)+coalesce(e.disp_ff,0), l.isbn1 "
@@ -198,6 +200,7 @@ void mede(db::Backend backend)
         throw std::runtime_error("arquivo de estoque");
     std::snprintf(medida, sizeof medida, "arquivo de estoque de %d produtos", Estoque);
     linhaFigura(motor, medida, double(t.nsecsElapsed()) / 1e6, baseEstoque);
+    bench::imprimeAtualizacoes(c, "estoque", "do arquivo de estoque");
 
     const double baseLog = baselineArquivo(c, QStringLiteral("select stsite, nsite from logsite where arq is null order by nreg"),
                                            dir + QStringLiteral("base_log.txt"), [](const QSqlQuery& q) -> QByteArray {

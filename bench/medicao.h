@@ -180,6 +180,23 @@ inline int nosDoisMotores(const std::function<void(db::Backend)>& mede)
 }
 
 // nosDoisMotores as a benchmark's whole run: a failure is printed and answers 1.
+// PostgreSQL: the updates of `tabela` so far, how many of them stayed in their page
+// touching no index (HOT), and the table's size without its indexes.
+inline void imprimeAtualizacoes(db::Connection& c, const char* tabela, const char* depois)
+{
+    if (c.backend() != db::Backend::PostgreSQL)
+        return;
+    c.scalar(QStringLiteral("select pg_stat_force_next_flush()"));
+    QSqlQuery q(c.database());
+    if (!q.exec(QStringLiteral("select n_tup_upd, n_tup_hot_upd, pg_table_size(relid) from pg_stat_user_tables "
+                               "where relname='%1'").arg(QLatin1String(tabela)))
+        || !q.next())
+        throw std::runtime_error("pg_stat_user_tables");
+    std::printf("PostgreSQL %s depois %-22s %8lld atualizações, %8lld HOT, tabela %6.1f MB\n", tabela, depois,
+                q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toDouble() / (1024 * 1024));
+    std::fflush(stdout);
+}
+
 inline int medeNosDoisMotores(const std::function<void(db::Backend)>& mede)
 {
     try {

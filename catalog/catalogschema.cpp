@@ -7,6 +7,9 @@ namespace nvx::catalog {
 
 namespace {
 
+// The share of each LIVROS page filled on PostgreSQL (see the table).
+constexpr int kPaginaLivros = 80;
+
 // SQLite: a trigram full-text index of one column of LIVROS (it finds any substring
 // of three characters or more, case folded), kept in step with the rows by triggers
 // and filled with the rows already there when it is created.
@@ -134,7 +137,12 @@ void registerSchema(db::Schema& schema)
         .index("CONTRATO", {"CONTRATO"});
 
     // Products: books and other goods.
+    // The catalog data file marks every changed product twice ('S' to 'T' when the file
+    // is written, cleared when it is delivered): on the server engine part of each page
+    // is left free for those new versions, which then stay in their page and touch none
+    // of the table's many indexes (no index covers CADLOCAL).
     schema.table("LIVROS")
+        .fillFactor(kPaginaLivros)
         .text("NBOOK", 6)
         .text("ANO", 4)
         .boolean("ATIVO")

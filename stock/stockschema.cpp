@@ -86,10 +86,11 @@ void registerSchema(db::Schema& schema)
     // Stock of each product in each branch.
     // One boolean column per marketplace code of TAB_MP is added at run time.
     // Every sale rewrites its rows and the web shop's stock file marks the changed
-    // ones twice: on the server engine part of each page is left free for those new
-    // versions, which then stay in their page and touch none of the table's indexes.
+    // ones twice: on the server engine half of each page is left free for those new
+    // versions (a stock file may mark every row of a branch at once), which then stay
+    // in their page and touch none of the table's indexes.
     schema.table("ESTOQUE")
-        .fillFactor(70)
+        .fillFactor(50)
         .text("NBOOK", 6)
         .text("FILIAL", 3)
         .text("ATUALIZAR", 1)

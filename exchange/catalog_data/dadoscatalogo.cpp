@@ -101,7 +101,11 @@ const std::vector<CampoCatalogo>& CamposRegistro(RegistroCatalogo r)
 namespace {
 
 // The digits of `n` (not negative), zeros on the left up to `largura`.
-void acrescentaDigitos(QString& linha, qint64 n, int largura)
+// The powers of ten up to the widest number field.
+constexpr qint64 kPotencias[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+
+// `n` in at least `largura` digits, zeros on the left, written at `o`; returns the end.
+char16_t* escreveDigitos(char16_t* o, qint64 n, int largura)
 {
     char16_t digitos[20];
     int k = 0;
@@ -110,9 +114,23 @@ void acrescentaDigitos(QString& linha, qint64 n, int largura)
         n /= 10;
     } while (n > 0);
     for (int i = k; i < largura; ++i)
-        linha += QLatin1Char('0');
+        *o++ = u'0';
     while (k > 0)
-        linha += QChar(digitos[--k]);
+        *o++ = digitos[--k];
+    return o;
+}
+
+// A number field appended at once: `inteiros` digits of `inteira` and, for a decimal
+// form, the comma and two digits of `centavos`.
+void acrescentaNumero(QString& linha, qint64 inteira, int inteiros, qint64 centavos, bool decimal)
+{
+    char16_t campo[48];
+    char16_t* o = escreveDigitos(campo, inteira, inteiros);
+    if (decimal) {
+        *o++ = u',';
+        o = escreveDigitos(o, centavos, 2);
+    }
+    linha.append(reinterpret_cast<const QChar*>(campo), o - campo);
 }
 
 double numeroDoCampo(const QVariant& valor)
@@ -152,16 +170,13 @@ bool acrescentaCampo(QString& linha, const CampoCatalogo& c, const QVariant& val
     const double v = numeroDoCampo(valor);
     if (formaDecimal(c.forma)) {
         const qint64 centavos = std::llround(v * 100.0);
-        const qint64 limite = static_cast<qint64>(std::pow(10.0, inteiros)) * 100;
         const qint64 a = std::llabs(centavos);
-        acrescentaDigitos(linha, a / 100, inteiros);
-        linha += QLatin1Char(',');
-        acrescentaDigitos(linha, a % 100, 2);
-        return centavos >= 0 && centavos < limite;
+        acrescentaNumero(linha, a / 100, inteiros, a % 100, true);
+        return centavos >= 0 && centavos < kPotencias[inteiros] * 100;
     }
     const qint64 n = std::llround(v);
-    acrescentaDigitos(linha, std::llabs(n), inteiros);
-    return n >= 0 && n < static_cast<qint64>(std::pow(10.0, inteiros));
+    acrescentaNumero(linha, std::llabs(n), inteiros, 0, false);
+    return n >= 0 && n < kPotencias[inteiros];
 }
 
 } // namespace

@@ -161,6 +161,44 @@ TEST_P(ExportacaoCatalogoTest, AFailedDeliveryKeepsEveryMarkAndTheNumber)
     EXPECT_EQ(conta(QStringLiteral("select nvbatual from empresa")), 42);
 }
 
+// The changed products, a tenth of a catalogue and a code with a quote and a backslash
+// among them, marked by the file and cleared by its delivery; on the server each new
+// version stays in its page and touches no index of the table.
+TEST_P(ExportacaoCatalogoTest, MarksAndClearsTheChangedProductsInPlace)
+{
+    exec(QStringLiteral("insert into livros (nbook, author, title, list, sellpr, cadlocal) with recursive n(i) as "
+                        "(select 100010 union all select i + 1 from n where i < 101009) select substr(cast(i as varchar(7)), 2), "
+                        "'AUTOR', 'TITULO', 10, 10, case when i % 10 = 0 then 'S' end from n"));
+    const QString aspas = QStringLiteral("A\"\\B1");
+    exec(QStringLiteral("insert into livros (nbook, author, title, list, sellpr, cadlocal) values (?, 'AUTOR', 'TITULO', 10, "
+                        "10, 'S')"),
+         {aspas});
+    const auto atualizacoes = [&] {
+        if (!isPostgres())
+            return std::pair<qint64, qint64>{0, 0};
+        scalar(QStringLiteral("select pg_stat_force_next_flush()"));
+        return std::pair<qint64, qint64>{
+            scalar(QStringLiteral("select n_tup_upd from pg_stat_user_tables where relname='livros'")).toLongLong(),
+            scalar(QStringLiteral("select n_tup_hot_upd from pg_stat_user_tables where relname='livros'")).toLongLong()};
+    };
+    const auto antes = atualizacoes();
+    nvx::testing::ScopedUi ui;
+    ExportacaoCatalogo exp(DM->connection());
+    ASSERT_TRUE(exp.CriaArqExpDados(true));
+    const QStringList l = linhas(exp.Caminho);
+    EXPECT_EQ(std::count_if(l.begin(), l.end(), [&](const QString& x) { return x.startsWith(QLatin1Char('I') + aspas); }), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from livros where cadlocal='T'")), 102);
+    exp.GravaExpDados();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from livros where cadlocal='T'")), 0);
+    EXPECT_TRUE(scalar(QStringLiteral("select cadlocal from livros where nbook=?"), {aspas}).isNull());
+    EXPECT_EQ(scalar(QStringLiteral("select cadlocal from livros where nbook='000002'")).toString(), QStringLiteral("S"));
+    if (isPostgres()) {
+        const auto depois = atualizacoes();
+        EXPECT_GE(depois.first - antes.first, 2 * 102);
+        EXPECT_EQ(depois.second - antes.second, depois.first - antes.first);
+    }
+}
+
 // Two workstations, each a process of its own, building and delivering six files
 // each while they change products: the delivered numbers follow each other and every
 // change travels in exactly one delivered file.
