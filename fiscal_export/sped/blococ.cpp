@@ -183,17 +183,16 @@ const QString kColunasC170 = QStringLiteral(
     "MOV.PRLISTA, MOV.PRUNIT, MOV.CST, MOV.CFOP, MOV.BASEICMS, MOV.ALIQICMS, MOV.VICMS, MOV.BASEICMSST, MOV.ALIQICMSST, "
     "MOV.VST, MOV.BASEIPI, MOV.ALIQIPI, MOV.VIPI, MOV.CSTIPI, MOV.CSTPIS, MOV.CSTCOFINS, MOV.VPIS, MOV.VCOFINS, MOV.PIS, "
     "MOV.COFINS, MOV.VLVENDA");
-// The columns C190 sums.
-const QString kColunasC190 = QStringLiteral("CTR.OP AS K_OP, MOV.QTDE, MOV.PRUNIT, MOV.CST, MOV.CFOP, MOV.BASEICMS, "
-                                            "MOV.ALIQICMS, MOV.VICMS, MOV.BASEICMSST, MOV.VST, MOV.VIPI, MOV.VFRETE, "
-                                            "MOV.VSEG, MOV.VOUTRO");
+// The columns C190 sums besides those, and each item's place in the order C190 groups
+// them by (the database's order of CST, CFOP and rate, found in the same statement).
+const QString kColunasC190 = QStringLiteral(
+    "CTR.OP AS K_OP, MOV.VFRETE, MOV.VSEG, MOV.VOUTRO, ROW_NUMBER() OVER (ORDER BY MOV.CST, MOV.CFOP, MOV.ALIQICMS) AS "
+    "K_ORDEM");
 
-// The items of a stretch of the period's documents, one statement per item table for
-// each record: the orders whose invoice number lies in the stretch and belongs to a
-// document of the period, found again by each document's key.
-struct ItensDoTrecho {
-    QHash<QString, std::shared_ptr<ItensPorChave>> c170, c190;
-};
+// The items of a stretch of the period's documents, one statement per item table: the
+// orders whose invoice number lies in the stretch and belongs to a document of the
+// period, found again by each document's key.
+using ItensDoTrecho = QHash<QString, std::shared_ptr<ItensPorChave>>;
 
 ItensDoTrecho leItensDoTrecho(ExecucaoSPED& x, const std::vector<Linha>& docs, size_t ini, size_t fim)
 {
@@ -207,13 +206,10 @@ ItensDoTrecho leItensDoTrecho(ExecucaoSPED& x, const std::vector<Linha>& docs, s
     const QString notas = QStringLiteral(" NF.DTCAD BETWEEN ? AND ? AND NF.TPNF IN ('NE', 'NC', 'NF') AND NF.SERIE <> 'D'")
                           + x.filtroFilial(QStringLiteral("NF.FILIAL"), v);
     ItensDoTrecho itens;
-    for (const QString& tabela : std::as_const(tabelas)) {
-        itens.c170.insert(tabela, std::make_shared<ItensPorChave>(ItensPorChave::DoTrecho(
-                                      x, tabela, kColunasC170, numeros, notas, v, QStringLiteral("MOV.NPED, MOV.NREG"))));
-        itens.c190.insert(tabela, std::make_shared<ItensPorChave>(ItensPorChave::DoTrecho(
-                                      x, tabela, kColunasC190, numeros, notas, v,
-                                      QStringLiteral("MOV.CST, MOV.CFOP, MOV.ALIQICMS"))));
-    }
+    for (const QString& tabela : std::as_const(tabelas))
+        itens.insert(tabela, std::make_shared<ItensPorChave>(
+                                 ItensPorChave::DoTrecho(x, tabela, kColunasC170 + QStringLiteral(", ") + kColunasC190,
+                                                         numeros, notas, v, QStringLiteral("MOV.NPED, MOV.NREG"))));
     return itens;
 }
 
@@ -333,13 +329,15 @@ void registrosC190(ExecucaoSPED& x, const Linha& doc, const ItensPorChave& itens
     // document its own party's items, of the order's direction.
     const bool nfce = t(doc, "TPNF") == QLatin1String("NC");
     const QString es = !nfce && t(doc, "OP") == QLatin1String("0") && natureza999(doc) ? QStringLiteral("S") : t(doc, "ES");
-    const std::vector<LinhaItem>& linhas =
+    std::vector<LinhaItem> linhas =
         nfce ? itens.deQualquerParte(ChaveDoDocumento(doc.value(QStringLiteral("NF")), t(doc, "SERIE"), QStringLiteral("NC"),
                                                       QStringLiteral(""), QStringLiteral("S")))
              : itens.de(ChaveDoDocumento(doc.value(QStringLiteral("NF")), t(doc, "SERIE"), t(doc, "TPNF"), t(doc, "CLIFORN"), es));
     if (linhas.empty())
         return;
     const ColunasItem k(linhas.front());
+    std::sort(linhas.begin(), linhas.end(),
+              [&k](const LinhaItem& a, const LinhaItem& b) { return a[k.ordem].toLongLong() < b[k.ordem].toLongLong(); });
     // Orders of operation "0" count only for a reversal.
     const bool todasAsOperacoes = !nfce && natureza999(doc);
     std::vector<GrupoC190> grupos;
@@ -386,8 +384,8 @@ void Bloco_C(ExecucaoSPED& x)
                 registroC116(x, doc);
                 const QString tabela = TabelaDoTipo(t(doc, "TIPOCF"));
                 if (!doc.value(QStringLiteral("NOSSANF")).toBool() || !x.sefaz())
-                    registrosC170(x, doc, *itens.c170.value(tabela));
-                registrosC190(x, doc, *itens.c190.value(tabela));
+                    registrosC170(x, doc, *itens.value(tabela));
+                registrosC190(x, doc, *itens.value(tabela));
             }
             x.avanca(int(k) + 1, int(docs.size()));
         }

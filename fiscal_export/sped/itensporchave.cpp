@@ -87,7 +87,8 @@ ColunasItem::ColunasItem(const LinhaItem& l)
       op(l.coluna(QStringLiteral("K_OP"))),
       vfrete(l.coluna(QStringLiteral("VFRETE"))),
       vseg(l.coluna(QStringLiteral("VSEG"))),
-      voutro(l.coluna(QStringLiteral("VOUTRO")))
+      voutro(l.coluna(QStringLiteral("VOUTRO"))),
+      ordem(l.coluna(QStringLiteral("K_ORDEM")))
 {
 }
 

@@ -62,7 +62,7 @@ struct ColunasItem {
     explicit ColunasItem(const LinhaItem& l);
     int nbook, nlivros, qtde, un, tpprod, prlista, prunit, cst, cfop, baseicms, aliqicms, vicms, baseicmsst, aliqicmsst,
         vst, baseipi, aliqipi, vipi, cstipi, cstpis, cstcofins, vpis, vcofins, pis, cofins, vlvenda, op, vfrete, vseg,
-        voutro;
+        voutro, ordem;
 };
 
 class ItensPorChave {
