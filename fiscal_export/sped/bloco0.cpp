@@ -181,13 +181,16 @@ void listasDosDocumentos(ExecucaoSPED& x, const std::vector<QVariantMap>& docs)
             const size_t doc = porNumero[k];
             const QVariantMap& d = docs[doc];
             x.avanca(++n, int(porNumero.size()));
-            const std::vector<QVariantMap>& itens = porTabela.value(TabelaDoTipo(txt(d, "TIPOCF")))
-                                                        ->de(ChaveDoDocumento(d.value(QStringLiteral("NF")), txt(d, "SERIE"),
-                                                                              txt(d, "TPNF"), txt(d, "CLIFORN"), txt(d, "ES")));
+            const std::vector<LinhaItem>& itens = porTabela.value(TabelaDoTipo(txt(d, "TIPOCF")))
+                                                      ->de(ChaveDoDocumento(d.value(QStringLiteral("NF")), txt(d, "SERIE"),
+                                                                            txt(d, "TPNF"), txt(d, "CLIFORN"), txt(d, "ES")));
+            if (itens.empty())
+                continue;
+            const ColunasItem c(itens.front());
             for (size_t j = 0; j < itens.size(); ++j) {
-                const QString nbook = txt(itens[j], "NBOOK");
+                const QString nbook = itens[j].texto(c.nbook);
                 e.consultas.IncluiTblTemp(nbook, QString());
-                const QString un = txt(itens[j], "UN");
+                const QString un = itens[j].texto(c.un);
                 if (un.isEmpty())
                     continue;
                 auto u = unidades.find(un);

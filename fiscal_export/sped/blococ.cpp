@@ -183,17 +183,16 @@ const QString kColunasC170 = QStringLiteral(
     "MOV.PRLISTA, MOV.PRUNIT, MOV.CST, MOV.CFOP, MOV.BASEICMS, MOV.ALIQICMS, MOV.VICMS, MOV.BASEICMSST, MOV.ALIQICMSST, "
     "MOV.VST, MOV.BASEIPI, MOV.ALIQIPI, MOV.VIPI, MOV.CSTIPI, MOV.CSTPIS, MOV.CSTCOFINS, MOV.VPIS, MOV.VCOFINS, MOV.PIS, "
     "MOV.COFINS, MOV.VLVENDA");
-// The columns C190 sums.
-const QString kColunasC190 = QStringLiteral("CTR.OP AS K_OP, MOV.QTDE, MOV.PRUNIT, MOV.CST, MOV.CFOP, MOV.BASEICMS, "
-                                            "MOV.ALIQICMS, MOV.VICMS, MOV.BASEICMSST, MOV.VST, MOV.VIPI, MOV.VFRETE, "
-                                            "MOV.VSEG, MOV.VOUTRO");
+// The columns C190 sums besides those, and each item's place in the order C190 groups
+// them by (the database's order of CST, CFOP and rate, found in the same statement).
+const QString kColunasC190 = QStringLiteral(
+    "CTR.OP AS K_OP, MOV.VFRETE, MOV.VSEG, MOV.VOUTRO, ROW_NUMBER() OVER (ORDER BY MOV.CST, MOV.CFOP, MOV.ALIQICMS) AS "
+    "K_ORDEM");
 
-// The items of a stretch of the period's documents, one statement per item table for
-// each record: the orders whose invoice number lies in the stretch and belongs to a
-// document of the period, found again by each document's key.
-struct ItensDoTrecho {
-    QHash<QString, std::shared_ptr<ItensPorChave>> c170, c190;
-};
+// The items of a stretch of the period's documents, one statement per item table: the
+// orders whose invoice number lies in the stretch and belongs to a document of the
+// period, found again by each document's key.
+using ItensDoTrecho = QHash<QString, std::shared_ptr<ItensPorChave>>;
 
 ItensDoTrecho leItensDoTrecho(ExecucaoSPED& x, const std::vector<Linha>& docs, size_t ini, size_t fim)
 {
@@ -207,13 +206,10 @@ ItensDoTrecho leItensDoTrecho(ExecucaoSPED& x, const std::vector<Linha>& docs, s
     const QString notas = QStringLiteral(" NF.DTCAD BETWEEN ? AND ? AND NF.TPNF IN ('NE', 'NC', 'NF') AND NF.SERIE <> 'D'")
                           + x.filtroFilial(QStringLiteral("NF.FILIAL"), v);
     ItensDoTrecho itens;
-    for (const QString& tabela : std::as_const(tabelas)) {
-        itens.c170.insert(tabela, std::make_shared<ItensPorChave>(ItensPorChave::DoTrecho(
-                                      x, tabela, kColunasC170, numeros, notas, v, QStringLiteral("MOV.NPED, MOV.NREG"))));
-        itens.c190.insert(tabela, std::make_shared<ItensPorChave>(ItensPorChave::DoTrecho(
-                                      x, tabela, kColunasC190, numeros, notas, v,
-                                      QStringLiteral("MOV.CST, MOV.CFOP, MOV.ALIQICMS"))));
-    }
+    for (const QString& tabela : std::as_const(tabelas))
+        itens.insert(tabela, std::make_shared<ItensPorChave>(
+                                 ItensPorChave::DoTrecho(x, tabela, kColunasC170 + QStringLiteral(", ") + kColunasC190,
+                                                         numeros, notas, v, QStringLiteral("MOV.NPED, MOV.NREG"))));
     return itens;
 }
 
@@ -221,68 +217,77 @@ void registrosC170(ExecucaoSPED& x, const Linha& doc, const ItensPorChave& itens
 {
     const QString es = natureza999(doc) ? QStringLiteral("S") : t(doc, "ES");
     const bool nossa = doc.value(QStringLiteral("NOSSANF")).toBool();
+    const bool reversao = natureza999(doc);
+    const std::vector<LinhaItem>& linhas = itens.de(ChaveDoDocumento(doc.value(QStringLiteral("NF")), t(doc, "SERIE"),
+                                                                     t(doc, "TPNF"), t(doc, "CLIFORN"), es));
+    if (linhas.empty())
+        return;
+    const ColunasItem k(linhas.front());
+    const QString pedido = t(doc, "NPED"), tipoCF = t(doc, "TIPOCF");
+    const QString natOp = x.contmatic() ? t(doc, "NATOP") : QString();
+    const QString ondeCST = QStringLiteral("no pedido ") + pedido;
     int item = 0;
-    for (const Linha& i : itens.de(ChaveDoDocumento(doc.value(QStringLiteral("NF")), t(doc, "SERIE"), t(doc, "TPNF"),
-                                                    t(doc, "CLIFORN"), es))) {
+    for (const LinhaItem& i : linhas) {
         ++item;
-        x.rotulo(QStringLiteral("Criando reg C170 - Pedido %1 %2 - Produto %3")
-                     .arg(t(doc, "NPED"), t(doc, "TIPOCF"), t(i, "NBOOK").toUpper()));
+        x.rotulo(QStringLiteral("Criando reg C170 - Pedido %1 %2 - Produto %3").arg(pedido, tipoCF, i.texto(k.nbook).toUpper()));
         bool negativo = false;
-        for (const char* c : {"BASEICMS", "ALIQICMS", "VICMS", "BASEICMSST", "ALIQICMSST", "VST", "BASEIPI", "ALIQIPI", "VIPI"})
-            negativo = negativo || d(i, c) < 0;
-        if (!natureza999(doc) && (d(i, "QTDE") <= 0 || negativo))
+        for (const int c : {k.baseicms, k.aliqicms, k.vicms, k.baseicmsst, k.aliqicmsst, k.vst, k.baseipi, k.aliqipi, k.vipi})
+            negativo = negativo || i.numero(c) < 0;
+        if (!reversao && (i.numero(k.qtde) <= 0 || negativo))
             continue;
-        const bool livro = t(i, "TPPROD") == QLatin1String("L");
-        const Currency bruto = moeda(i, "QTDE") * d(i, "PRLISTA");
-        const Currency venda = moeda(i, "VLVENDA");
+        const bool livro = i.texto(k.tpprod) == QLatin1String("L");
+        const Currency bruto = i.moeda(k.qtde) * i.numero(k.prlista);
+        const Currency venda = i.moeda(k.vlvenda);
         const QString vlItem = x.contmatic() && (livro || !nossa) ? abs2(bruto.toDouble()) : abs2(venda.toDouble());
         const QString vlDesc = !livro && nossa ? QStringLiteral("0,00") : abs2((bruto - venda).toDouble());
-        const QString cfop = t(i, "CFOP");
-        const QString cstIpi = t(i, "CSTIPI");
+        const QString cfop = i.texto(k.cfop);
+        const QString cstIpi = i.texto(k.cstipi);
         const bool abaixo50 = cstIpi < QLatin1String("50");
         const QString cstIpiCampo = (cfop.isEmpty() || QStringLiteral("123").contains(cfop.at(0)))
                                         ? (abaixo50 ? cstIpi : QStringLiteral("49"))
                                         : (abaixo50 ? QStringLiteral("99") : cstIpi);
+        auto abs2i = [&](int c) { return abs2(i.numero(c)); };
         // With a percentage rate the quantity base and the rate per unit stay empty;
         // the base is the item's value.
-        auto contribuicao = [&](const char* taxa, const char* valor, const char* cst, QStringList& c) {
+        auto contribuicao = [&](int taxa, int valor, int cst, QStringList& c) {
             bool ok = false;
-            const double aliq = t(i, taxa).toDouble(&ok);
-            c << t(i, cst) << (ok && aliq > 0 ? abs2(venda.toDouble()) : QStringLiteral("0,00"))
+            const double aliq = i.texto(taxa).toDouble(&ok);
+            c << i.texto(cst) << (ok && aliq > 0 ? abs2(venda.toDouble()) : QStringLiteral("0,00"))
               << NumeroSPED(std::fabs(ok ? aliq : 0), QStringLiteral("#####0.0000")) << QString() << QString()
-              << abs2(i, valor);
+              << abs2i(valor);
         };
+        const QString un = i.texto(k.un);
         QStringList c{QStringLiteral("C170"),
                       QString::number(item).rightJustified(3, QLatin1Char('0')),
-                      t(i, "NLIVROS").toInt() == 1 ? t(i, "NBOOK").toUpper() : QStringLiteral("999999"),
+                      i.texto(k.nlivros).toInt() == 1 ? i.texto(k.nbook).toUpper() : QStringLiteral("999999"),
                       QString(),
-                      NumeroSPED(std::fabs(d(i, "QTDE")), QStringLiteral("#####0.00000")),
-                      t(i, "UN") == QString::fromUtf8("PÇ") ? QStringLiteral("PC") : t(i, "UN"),
+                      NumeroSPED(std::fabs(i.numero(k.qtde)), QStringLiteral("#####0.00000")),
+                      un == QString::fromUtf8("PÇ") ? QStringLiteral("PC") : un,
                       vlItem,
                       vlDesc,
                       QStringLiteral("0"),
-                      CSTSPED(t(i, "CST"), QStringLiteral("no pedido ") + t(doc, "NPED")),
+                      CSTSPED(i.texto(k.cst), ondeCST),
                       cfop,
-                      x.contmatic() ? t(doc, "NATOP") : QString(),
-                      abs2(i, "BASEICMS"),
-                      abs2(i, "ALIQICMS"),
-                      abs2(i, "VICMS"),
-                      abs2(i, "BASEICMSST"),
-                      abs2(i, "ALIQICMSST"),
-                      abs2(i, "VST"),
+                      natOp,
+                      abs2i(k.baseicms),
+                      abs2i(k.aliqicms),
+                      abs2i(k.vicms),
+                      abs2i(k.baseicmsst),
+                      abs2i(k.aliqicmsst),
+                      abs2i(k.vst),
                       QStringLiteral("0"),
                       cstIpiCampo,
                       QString(),
-                      abs2(i, "BASEIPI"),
-                      abs2(i, "ALIQIPI"),
-                      abs2(i, "VIPI")};
-        contribuicao("PIS", "VPIS", "CSTPIS", c);
-        contribuicao("COFINS", "VCOFINS", "CSTCOFINS", c);
+                      abs2i(k.baseipi),
+                      abs2i(k.aliqipi),
+                      abs2i(k.vipi)};
+        contribuicao(k.pis, k.vpis, k.cstpis, c);
+        contribuicao(k.cofins, k.vcofins, k.cstcofins, c);
         c << QString();
         if (x.temBlocoB())
             c << QString();
         if (x.contmatic())
-            for (int k = 0; k < 20; ++k)
+            for (int n = 0; n < 20; ++n)
                 c << QString();
         x.s.linha(c);
     }
@@ -324,29 +329,34 @@ void registrosC190(ExecucaoSPED& x, const Linha& doc, const ItensPorChave& itens
     // document its own party's items, of the order's direction.
     const bool nfce = t(doc, "TPNF") == QLatin1String("NC");
     const QString es = !nfce && t(doc, "OP") == QLatin1String("0") && natureza999(doc) ? QStringLiteral("S") : t(doc, "ES");
-    const std::vector<Linha>& linhas =
+    std::vector<LinhaItem> linhas =
         nfce ? itens.deQualquerParte(ChaveDoDocumento(doc.value(QStringLiteral("NF")), t(doc, "SERIE"), QStringLiteral("NC"),
                                                       QStringLiteral(""), QStringLiteral("S")))
              : itens.de(ChaveDoDocumento(doc.value(QStringLiteral("NF")), t(doc, "SERIE"), t(doc, "TPNF"), t(doc, "CLIFORN"), es));
+    if (linhas.empty())
+        return;
+    const ColunasItem k(linhas.front());
+    std::sort(linhas.begin(), linhas.end(),
+              [&k](const LinhaItem& a, const LinhaItem& b) { return a[k.ordem].toLongLong() < b[k.ordem].toLongLong(); });
     // Orders of operation "0" count only for a reversal.
     const bool todasAsOperacoes = !nfce && natureza999(doc);
     std::vector<GrupoC190> grupos;
-    for (const Linha& i : linhas) {
-        const QVariant op = i.value(QStringLiteral("K_OP"));
+    for (const LinhaItem& i : linhas) {
+        const QVariant& op = i[k.op];
         if (!todasAsOperacoes && (op.isNull() || op.toString().toCaseFolded() == QLatin1String("0")))
             continue;
-        const QString cst = t(i, "CST"), cfop = t(i, "CFOP");
-        const double aliq = d(i, "ALIQICMS");
+        const QString cst = i.texto(k.cst), cfop = i.texto(k.cfop);
+        const double aliq = i.numero(k.aliqicms);
         if (grupos.empty() || grupos.back().cst != cst || grupos.back().cfop != cfop || grupos.back().aliq != aliq)
             grupos.push_back({cst, cfop, aliq, {}, {}, {}, {}, {}, {}});
         GrupoC190& g = grupos.back();
-        g.opr += Currency::fromDouble(std::fabs(d(i, "QTDE")) * d(i, "PRUNIT")) + moeda(i, "VIPI") + moeda(i, "VST")
-                 + moeda(i, "VFRETE") + moeda(i, "VSEG") + moeda(i, "VOUTRO");
-        g.bc += moeda(i, "BASEICMS");
-        g.icms += moeda(i, "VICMS");
-        g.bcSt += moeda(i, "BASEICMSST");
-        g.st += moeda(i, "VST");
-        g.ipi += moeda(i, "VIPI");
+        g.opr += Currency::fromDouble(std::fabs(i.numero(k.qtde)) * i.numero(k.prunit)) + i.moeda(k.vipi) + i.moeda(k.vst)
+                 + i.moeda(k.vfrete) + i.moeda(k.vseg) + i.moeda(k.voutro);
+        g.bc += i.moeda(k.baseicms);
+        g.icms += i.moeda(k.vicms);
+        g.bcSt += i.moeda(k.baseicmsst);
+        g.st += i.moeda(k.vst);
+        g.ipi += i.moeda(k.vipi);
     }
     for (const GrupoC190& g : grupos)
         gravaC190(x, doc, g);
@@ -374,8 +384,8 @@ void Bloco_C(ExecucaoSPED& x)
                 registroC116(x, doc);
                 const QString tabela = TabelaDoTipo(t(doc, "TIPOCF"));
                 if (!doc.value(QStringLiteral("NOSSANF")).toBool() || !x.sefaz())
-                    registrosC170(x, doc, *itens.c170.value(tabela));
-                registrosC190(x, doc, *itens.c190.value(tabela));
+                    registrosC170(x, doc, *itens.value(tabela));
+                registrosC190(x, doc, *itens.value(tabela));
             }
             x.avanca(int(k) + 1, int(docs.size()));
         }

@@ -203,15 +203,36 @@ std::vector<QVariantMap> ReducoesDe(ExecucaoSPED& x, const Impressora& ecf)
 namespace {
 
 // The cancelled items' value of the printer's day, for a day whose reduction lacks
-// its single "Can-T" totaliser.
+// its single "Can-T" totaliser. The period's days of a printer come from one grouped
+// read; a day outside the period is read by itself.
 Currency canceladosDoDia(ExecucaoSPED& x, const Impressora& ecf, const QDate& dia)
 {
-    const QVariant v = x.c.scalar(QStringLiteral("SELECT SUM(I.VLVENDA) FROM R04 C INNER JOIN R05 I ON "
-                                                 "I.NUMERODEFABRICACAO = C.NUMERODEFABRICACAO AND I.FILIAL = C.FILIAL AND "
-                                                 "I.NF = C.NF WHERE C.NUMERODEFABRICACAO = ? AND C.FILIAL = ? AND C.DATA = ? "
-                                                 "AND C.VLPED > 0 AND I.CANC = 'S'"),
-                                  {ecf.serie, ecf.filial, dia});
-    return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble());
+    static const QString base = QStringLiteral("SELECT C.DATA, SUM(I.VLVENDA) AS VALOR FROM R04 C INNER JOIN R05 I ON "
+                                               "I.NUMERODEFABRICACAO = C.NUMERODEFABRICACAO AND I.FILIAL = C.FILIAL AND "
+                                               "I.NF = C.NF WHERE C.NUMERODEFABRICACAO = ? AND C.FILIAL = ? AND C.VLPED > 0 "
+                                               "AND I.CANC = 'S' AND ");
+    auto soma = [](const QVariantMap& l) { return l.value(QStringLiteral("VALOR")).isNull() ? Currency() : MoedaDe(l, "VALOR"); };
+    if (dia < x.e.inicio || dia > x.e.fim) {
+        const auto l = LinhasBanco(x.c, base + QStringLiteral("C.DATA = ? GROUP BY C.DATA"), {ecf.serie, ecf.filial, dia});
+        return l.empty() ? Currency() : soma(l.front());
+    }
+    const QString chave = ecf.serie + QLatin1Char('\n') + ecf.filial;
+    auto it = x.canceladosPorImpressora.find(chave);
+    if (it == x.canceladosPorImpressora.end()) {
+        QHash<QDate, Currency> dias;
+        for (const QVariantMap& l : LinhasBanco(x.c, base + QStringLiteral("C.DATA BETWEEN ? AND ? GROUP BY C.DATA"),
+                                                {ecf.serie, ecf.filial, x.e.inicio, x.e.fim})) {
+            // A day stored as text counts only as the day itself, as the day's own
+            // comparison would take it.
+            const QVariant d = l.value(QStringLiteral("DATA"));
+            const QDate data = d.toDate();
+            if (d.typeId() == QMetaType::QString && d.toString() != data.toString(Qt::ISODate))
+                continue;
+            dias.insert(data, soma(l));
+        }
+        it = x.canceladosPorImpressora.insert(chave, dias);
+    }
+    return it->value(dia);
 }
 
 QString cpfCnpj(const QString& documento)

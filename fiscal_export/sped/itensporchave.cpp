@@ -1,17 +1,26 @@
 #include "fiscal_export/sped/itensporchave.h"
 #include "fiscal_export/sped/linhasbanco.h"
 #include "fiscal_export/sped/spedfiscal.h"
+#include "platform/db/connection.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 
 namespace nvx::fiscal_export::sped {
 
 namespace {
 
-const std::vector<QVariantMap>& semItens()
+const std::vector<LinhaItem>& semItens()
 {
-    static const std::vector<QVariantMap> vazio;
+    static const std::vector<LinhaItem> vazio;
     return vazio;
+}
+
+const QVariant& nulo()
+{
+    static const QVariant v;
+    return v;
 }
 
 } // namespace
@@ -38,14 +47,80 @@ std::optional<ChaveItens> ChaveDoDocumento(const QVariant& nf, const QString& se
     return ChaveItens{nf.toLongLong(), ChaveTexto(serie), ChaveTexto(tpnf), ChaveTexto(cliforn), ChaveTexto(es)};
 }
 
+const QVariant& LinhaItem::operator[](int coluna) const
+{
+    return coluna < 0 ? nulo() : valores_[coluna];
+}
+
+int LinhaItem::coluna(const QString& nome) const
+{
+    return colunas_ ? colunas_->value(nome, -1) : -1;
+}
+
+ColunasItem::ColunasItem(const LinhaItem& l)
+    : nbook(l.coluna(QStringLiteral("NBOOK"))),
+      nlivros(l.coluna(QStringLiteral("NLIVROS"))),
+      qtde(l.coluna(QStringLiteral("QTDE"))),
+      un(l.coluna(QStringLiteral("UN"))),
+      tpprod(l.coluna(QStringLiteral("TPPROD"))),
+      prlista(l.coluna(QStringLiteral("PRLISTA"))),
+      prunit(l.coluna(QStringLiteral("PRUNIT"))),
+      cst(l.coluna(QStringLiteral("CST"))),
+      cfop(l.coluna(QStringLiteral("CFOP"))),
+      baseicms(l.coluna(QStringLiteral("BASEICMS"))),
+      aliqicms(l.coluna(QStringLiteral("ALIQICMS"))),
+      vicms(l.coluna(QStringLiteral("VICMS"))),
+      baseicmsst(l.coluna(QStringLiteral("BASEICMSST"))),
+      aliqicmsst(l.coluna(QStringLiteral("ALIQICMSST"))),
+      vst(l.coluna(QStringLiteral("VST"))),
+      baseipi(l.coluna(QStringLiteral("BASEIPI"))),
+      aliqipi(l.coluna(QStringLiteral("ALIQIPI"))),
+      vipi(l.coluna(QStringLiteral("VIPI"))),
+      cstipi(l.coluna(QStringLiteral("CSTIPI"))),
+      cstpis(l.coluna(QStringLiteral("CSTPIS"))),
+      cstcofins(l.coluna(QStringLiteral("CSTCOFINS"))),
+      vpis(l.coluna(QStringLiteral("VPIS"))),
+      vcofins(l.coluna(QStringLiteral("VCOFINS"))),
+      pis(l.coluna(QStringLiteral("PIS"))),
+      cofins(l.coluna(QStringLiteral("COFINS"))),
+      vlvenda(l.coluna(QStringLiteral("VLVENDA"))),
+      op(l.coluna(QStringLiteral("K_OP"))),
+      vfrete(l.coluna(QStringLiteral("VFRETE"))),
+      vseg(l.coluna(QStringLiteral("VSEG"))),
+      voutro(l.coluna(QStringLiteral("VOUTRO"))),
+      ordem(l.coluna(QStringLiteral("K_ORDEM")))
+{
+}
+
 ItensPorChave::ItensPorChave(db::Connection& c, const QString& sql, const QVariantList& valores)
 {
-    for (QVariantMap& linha : LinhasBanco(c, sql, valores)) {
-        const QVariant nf = linha.value(QStringLiteral("K_NF"));
-        const QVariant serie = linha.value(QStringLiteral("K_SERIE"));
-        const QVariant tpnf = linha.value(QStringLiteral("K_TPNF"));
-        const QVariant cliforn = linha.value(QStringLiteral("K_CLIFORN"));
-        const QVariant es = linha.value(QStringLiteral("K_ES"));
+    QSqlQuery& q = c.select(sql, valores);
+    auto colunas = std::make_shared<QHash<QString, int>>();
+    int largura = 0;
+    while (q.next()) {
+        if (largura == 0) {
+            const QSqlRecord r = q.record();
+            largura = r.count();
+            for (int i = 0; i < largura; ++i)
+                colunas->insert(r.fieldName(i).toUpper(), i);
+        }
+        for (int i = 0; i < largura; ++i)
+            valores_.push_back(q.value(i));
+    }
+    q.finish();
+    colunas_ = colunas;
+    if (largura == 0)
+        return;
+    const int kNf = colunas->value(QStringLiteral("K_NF"), -1), kSerie = colunas->value(QStringLiteral("K_SERIE"), -1),
+              kTpnf = colunas->value(QStringLiteral("K_TPNF"), -1), kCliforn = colunas->value(QStringLiteral("K_CLIFORN"), -1),
+              kEs = colunas->value(QStringLiteral("K_ES"), -1);
+    // The views are taken once every value is in place.
+    for (size_t ini = 0; ini < valores_.size(); ini += size_t(largura)) {
+        LinhaItem linha;
+        linha.valores_ = valores_.data() + ini;
+        linha.colunas_ = colunas_.get();
+        const QVariant &nf = linha[kNf], &serie = linha[kSerie], &tpnf = linha[kTpnf], &cliforn = linha[kCliforn],
+                       &es = linha[kEs];
         if (nf.isNull() || serie.isNull() || tpnf.isNull() || cliforn.isNull() || es.isNull())
             continue;
         // The series is compared trimmed, the other texts as stored.
@@ -53,7 +128,7 @@ ItensPorChave::ItensPorChave(db::Connection& c, const QString& sql, const QVaria
                      ChaveTexto(cliforn.toString()), ChaveTexto(es.toString())};
         porChave_[k].push_back(linha);
         k.cliforn.clear();
-        semParte_[k].push_back(std::move(linha));
+        semParte_[k].push_back(linha);
     }
 }
 
@@ -82,7 +157,7 @@ ItensPorChave ItensPorChave::DoTrecho(ExecucaoSPED& x, const QString& tabela, co
     return ItensPorChave(x.c, sql, v);
 }
 
-const std::vector<QVariantMap>& ItensPorChave::de(const std::optional<ChaveItens>& chave) const
+const std::vector<LinhaItem>& ItensPorChave::de(const std::optional<ChaveItens>& chave) const
 {
     if (!chave)
         return semItens();
@@ -90,7 +165,7 @@ const std::vector<QVariantMap>& ItensPorChave::de(const std::optional<ChaveItens
     return it == porChave_.cend() ? semItens() : it.value();
 }
 
-const std::vector<QVariantMap>& ItensPorChave::deQualquerParte(const std::optional<ChaveItens>& chave) const
+const std::vector<LinhaItem>& ItensPorChave::deQualquerParte(const std::optional<ChaveItens>& chave) const
 {
     if (!chave)
         return semItens();

@@ -1,10 +1,12 @@
 #pragma once
 // The items of many documents read with one statement and found again by the key the
 // documents name them by, so that the writers do not run a selection per document.
+#include "platform/base/currency.h"
+
 #include <QHash>
 #include <QString>
 #include <QVariantList>
-#include <QVariantMap>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -35,6 +37,34 @@ size_t qHash(const ChaveItens& k, size_t seed = 0);
 std::optional<ChaveItens> ChaveDoDocumento(const QVariant& nf, const QString& serie, const QString& tpnf,
                                            const QString& cliforn, const QString& es);
 
+// An item row read by `ItensPorChave`: its values by the selection's column position.
+// A writer finds the positions of the columns it reads once (`coluna`), not a name per
+// value; an absent column (-1) reads as NULL.
+class LinhaItem {
+public:
+    const QVariant& operator[](int coluna) const;
+    // The position of a column (upper-case name), -1 when the selection has none.
+    int coluna(const QString& nome) const;
+    // A value as trimmed text, as a number and as money (NULL gives 0).
+    QString texto(int coluna) const { return (*this)[coluna].toString().trimmed(); }
+    double numero(int coluna) const { return (*this)[coluna].toDouble(); }
+    Currency moeda(int coluna) const { return Currency::fromDouble(numero(coluna)); }
+
+private:
+    friend class ItensPorChave;
+    const QVariant* valores_ = nullptr;
+    const QHash<QString, int>* colunas_ = nullptr;
+};
+
+// The positions of the item columns the writers read, found once per document from
+// one of its rows (-1 for a column its selection has not).
+struct ColunasItem {
+    explicit ColunasItem(const LinhaItem& l);
+    int nbook, nlivros, qtde, un, tpprod, prlista, prunit, cst, cfop, baseicms, aliqicms, vicms, baseicmsst, aliqicmsst,
+        vst, baseipi, aliqipi, vipi, cstipi, cstpis, cstcofins, vpis, vcofins, pis, cofins, vlvenda, op, vfrete, vseg,
+        voutro, ordem;
+};
+
 class ItensPorChave {
 public:
     // `sql` selects item rows with their header's CTR.NF, CTR.SERIE, CTR.TPNF,
@@ -44,9 +74,9 @@ public:
     ItensPorChave(db::Connection& c, const QString& sql, const QVariantList& valores);
 
     // The rows of one key, in the statement's order.
-    const std::vector<QVariantMap>& de(const std::optional<ChaveItens>& chave) const;
+    const std::vector<LinhaItem>& de(const std::optional<ChaveItens>& chave) const;
     // The rows of one key whatever their party.
-    const std::vector<QVariantMap>& deQualquerParte(const std::optional<ChaveItens>& chave) const;
+    const std::vector<LinhaItem>& deQualquerParte(const std::optional<ChaveItens>& chave) const;
 
     // The items of `tabela` (`colunas` after the key's) of the orders whose invoice
     // number lies between the least and the greatest of `numeros` (documents' NF, a
@@ -57,8 +87,12 @@ public:
                                   const QVariantList& valoresNotas, const QString& ordem);
 
 private:
-    QHash<ChaveItens, std::vector<QVariantMap>> porChave_;
-    QHash<ChaveItens, std::vector<QVariantMap>> semParte_;
+    // Every row's values one after another, and the column positions; both stay where
+    // they are when the object moves, so the rows' views stay valid.
+    std::vector<QVariant> valores_;
+    std::shared_ptr<const QHash<QString, int>> colunas_;
+    QHash<ChaveItens, std::vector<LinhaItem>> porChave_;
+    QHash<ChaveItens, std::vector<LinhaItem>> semParte_;
 };
 
 } // namespace nvx::fiscal_export::sped

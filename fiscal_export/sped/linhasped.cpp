@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 #include <QTextStream>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 
@@ -9,39 +10,56 @@ namespace nvx::fiscal_export::sped {
 
 QString NumeroSPED(double valor, const QString& padrao)
 {
-    const int ponto = padrao.indexOf(QLatin1Char('.'));
-    const int decimais = ponto < 0 ? 0 : int(padrao.size()) - ponto - 1;
-    const QString inteiro = ponto < 0 ? padrao : padrao.left(ponto);
-    const int minimoInteiro = int(inteiro.count(QLatin1Char('0')));
+    // The pattern: decimals after its ".", and how many "0" its whole part has.
+    const qsizetype ponto = padrao.indexOf(QLatin1Char('.'));
+    const qsizetype fimInteiro = ponto < 0 ? padrao.size() : ponto;
+    const qsizetype decimais = ponto < 0 ? 0 : padrao.size() - ponto - 1;
+    qsizetype minimoInteiro = 0;
+    for (qsizetype i = 0; i < fimInteiro; ++i)
+        minimoInteiro += padrao.at(i) == QLatin1Char('0');
 
     // The value as the decimal text of its nearest nine decimals, rounded from that
     // text, so that 2,675 gives 2,68 as it reads and not as the double holds it.
     const bool negativo = valor < 0;
     const QString exato = QString::number(std::fabs(valor), 'f', 9);
-    const int p = exato.indexOf(QLatin1Char('.'));
-    QString digitos = exato.left(p) + exato.mid(p + 1, decimais);
-    const bool sobe = exato.at(p + 1 + decimais) >= QLatin1Char('5');
-    if (sobe) {
-        int i = digitos.size() - 1;
-        while (i >= 0 && digitos.at(i) == QLatin1Char('9'))
-            digitos[i--] = QLatin1Char('0');
-        if (i < 0)
-            digitos.prepend(QLatin1Char('1'));
-        else
-            digitos[i] = QChar(digitos.at(i).unicode() + 1);
+    const qsizetype p = exato.indexOf(QLatin1Char('.'));
+    // The whole digits and the pattern's decimals, one place left free for a carry.
+    QVarLengthArray<char16_t, 48> digitos;
+    digitos.append(u'0');
+    for (qsizetype i = 0; i < p; ++i)
+        digitos.append(exato.at(i).unicode());
+    for (qsizetype i = 0; i < decimais; ++i)
+        digitos.append(exato.at(p + 1 + i).unicode());
+    if (exato.at(p + 1 + decimais) >= QLatin1Char('5')) {
+        qsizetype i = digitos.size() - 1;
+        while (digitos[i] == u'9')
+            digitos[i--] = u'0';
+        ++digitos[i];
     }
-    QString parteInteira = digitos.left(digitos.size() - decimais);
-    while (parteInteira.size() > 1 && parteInteira.startsWith(QLatin1Char('0')))
-        parteInteira.remove(0, 1);
-    if (parteInteira == QLatin1String("0") && minimoInteiro == 0)
-        parteInteira.clear();
-    parteInteira = parteInteira.rightJustified(minimoInteiro, QLatin1Char('0'));
-    QString texto = parteInteira;
-    if (decimais > 0)
-        texto += QLatin1Char(',') + digitos.right(decimais);
-    const bool zero = std::none_of(digitos.cbegin(), digitos.cend(),
-                                   [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
-    return negativo && !zero ? QLatin1Char('-') + texto : texto;
+    const qsizetype inteiros = digitos.size() - decimais;
+    bool zero = true;
+    for (const char16_t c : digitos)
+        zero = zero && c == u'0';
+    // The whole part without leading zeros ("0" for none), empty for a lone "0"
+    // under a pattern without "0", then padded to the pattern's zeros.
+    qsizetype ini = 0;
+    while (ini < inteiros - 1 && digitos[ini] == u'0')
+        ++ini;
+    qsizetype largura = inteiros - ini;
+    if (largura == 1 && digitos[ini] == u'0' && minimoInteiro == 0)
+        largura = 0;
+    QString texto;
+    texto.reserve(std::max(largura, minimoInteiro) + decimais + 2);
+    if (negativo && !zero)
+        texto += QLatin1Char('-');
+    for (qsizetype i = largura; i < minimoInteiro; ++i)
+        texto += QLatin1Char('0');
+    texto.append(reinterpret_cast<const QChar*>(digitos.constData() + inteiros - largura), largura);
+    if (decimais > 0) {
+        texto += QLatin1Char(',');
+        texto.append(reinterpret_cast<const QChar*>(digitos.constData() + inteiros), decimais);
+    }
+    return texto;
 }
 
 QString DataSPED(const QDate& data)
@@ -64,28 +82,53 @@ SaidaSPED::SaidaSPED(QTextStream& arquivo) : dispositivo_(arquivo.device())
     arquivo.flush();
 }
 
+namespace {
+
+// A character as a field carries it: "|" and control characters as blanks.
+QChar limpo(QChar c)
+{
+    return c == QLatin1Char('|') || c.unicode() < 0x20 || c.unicode() == 0x7F ? QLatin1Char(' ') : c;
+}
+
+} // namespace
+
 const QString& SaidaSPED::adi(const QString& sCampo)
 {
     if (!vLinha.startsWith(QLatin1Char('|')))
         vLinha += QLatin1Char('|');
-    vLinha += CampoSPED(sCampo) + QLatin1Char('|');
+    // The field as CampoSPED gives it, appended without a copy of its own.
+    qsizetype ini = 0, fim = sCampo.size();
+    while (ini < fim && limpo(sCampo.at(ini)).isSpace())
+        ++ini;
+    while (fim > ini && limpo(sCampo.at(fim - 1)).isSpace())
+        --fim;
+    vLinha.reserve(vLinha.size() + (fim - ini) + 1);
+    for (qsizetype i = ini; i < fim; ++i)
+        vLinha += limpo(sCampo.at(i));
+    vLinha += QLatin1Char('|');
     return vLinha;
 }
 
 void SaidaSPED::gravaLinha()
 {
-    const QString registro = vLinha.section(QLatin1Char('|'), 1, 1);
-    QByteArray bytes;
-    bytes.reserve(vLinha.size() + 2);
-    for (const QChar c : vLinha)
-        bytes += c.unicode() <= 0xFF ? char(c.unicode()) : '?';
-    bytes += "\r\n";
-    vLinha.clear();
+    const qsizetype fimRegistro = vLinha.startsWith(QLatin1Char('|')) ? vLinha.indexOf(QLatin1Char('|'), 1) : -1;
+    const QString registro =
+        fimRegistro > 0 ? vLinha.mid(1, fimRegistro - 1) : vLinha.section(QLatin1Char('|'), 1, 1);
+    QByteArray bytes(vLinha.size() + 2, Qt::Uninitialized);
+    char* o = bytes.data();
+    for (const QChar c : std::as_const(vLinha))
+        *o++ = c.unicode() <= 0xFF ? char(c.unicode()) : '?';
+    *o++ = '\r';
+    *o = '\n';
+    vLinha.resize(0); // keeps the buffer for the next line
     if (!dispositivo_ || dispositivo_->write(bytes) != bytes.size())
         throw RecusaSPED(QStringLiteral("Ocorreu um erro na gravação do arquivo. Verifique."));
-    if (!porRegistro_.contains(registro))
+    auto contagem = porRegistro_.find(registro);
+    if (contagem == porRegistro_.end()) {
         ordem_ << registro;
-    ++porRegistro_[registro];
+        contagem = porRegistro_.insert(registro, 0);
+    }
+    ++*contagem;
     if (!registro.isEmpty())
         ++porBloco_[registro.at(0)];
     ++total_;

@@ -48,6 +48,9 @@ struct ExecucaoSPED {
     // The same for many codes, those not looked up yet found with grouped statements.
     QHash<QString, QString> produtosDosCupons(const QStringList& codigos);
     QHash<QString, QString> produtosCupom;
+    // The cancelled coupon items' value of each day of the period, by printer (series
+    // and branch), read for a printer the first time one of its days is asked.
+    QHash<QString, QHash<QDate, Currency>> canceladosPorImpressora;
 
     bool contmatic() const;
     bool sefaz() const;

@@ -114,36 +114,40 @@ void registroC100(ExecucaoContribuicoes& x, const QVariantMap& d)
     x.s.linha(l);
 }
 
-void registrosC170(ExecucaoContribuicoes& x, const QVariantMap& d, const std::vector<QVariantMap>& itens)
+void registrosC170(ExecucaoContribuicoes& x, const QVariantMap& d, const std::vector<sped::LinhaItem>& itens)
 {
     x.rotulo(QStringLiteral("Criando reg C170 - NF %1 %2 Cli/Forn %3").arg(TextoDe(d, "NF"), TextoDe(d, "SERIE"), TextoDe(d, "CLIFORN")));
+    if (itens.empty())
+        return;
+    const sped::ColunasItem k(itens.front());
     const bool propria = d.value(QStringLiteral("NOSSANF")).toBool();
+    const QString ondeCST = QStringLiteral("na NF ") + TextoDe(d, "NF");
     int numero = 0;
-    for (const QVariantMap& i : itens) {
+    for (const sped::LinhaItem& i : itens) {
         ++numero;
         bool negativo = false;
-        for (const char* c : {"BASEICMS", "ALIQICMS", "VICMS", "BASEICMSST", "ALIQICMSST", "VST", "BASEIPI", "ALIQIPI", "VIPI"})
-            negativo = negativo || NumeroDe(i, c) < 0;
-        const double qtde = NumeroDe(i, "QTDE");
+        for (const int c : {k.baseicms, k.aliqicms, k.vicms, k.baseicmsst, k.aliqicmsst, k.vst, k.baseipi, k.aliqipi, k.vipi})
+            negativo = negativo || i.numero(c) < 0;
+        const double qtde = i.numero(k.qtde);
         if (qtde <= 0 || negativo)
             continue;
-        const Currency vlVenda = MoedaDe(i, "VLVENDA");
-        const bool livro = TextoDe(i, "TPPROD") == QLatin1String("L");
-        const Currency desconto = propria && !livro ? Currency() : MoedaDe(i, "PRLISTA") * qint64(qtde) - vlVenda;
-        const QString cfop = TextoDe(i, "CFOP");
+        const Currency vlVenda = i.moeda(k.vlvenda);
+        const bool livro = i.texto(k.tpprod) == QLatin1String("L");
+        const Currency desconto = propria && !livro ? Currency() : i.moeda(k.prlista) * qint64(qtde) - vlVenda;
+        const QString cfop = i.texto(k.cfop);
         // The PIS and COFINS bases are the item's value, as in SPED Fiscal.
-        const double pis = NumeroDe(i, "PIS"), cofins = NumeroDe(i, "COFINS");
+        const double pis = i.numero(k.pis), cofins = i.numero(k.cofins);
         x.s.linha({QStringLiteral("C170"), QString::number(numero).rightJustified(3, QLatin1Char('0')),
-                   x.codigoItem(TextoDe(i, "NBOOK")), QString(), NumeroSPED(qtde, QStringLiteral("#####0.00000")),
-                   sped::UnidadeSPED(TextoDe(i, "UN")), valorC(vlVenda), valorC(desconto), QStringLiteral("0"),
-                   sped::CSTSPED(TextoDe(i, "CST"), QStringLiteral("na NF ") + TextoDe(d, "NF")), cfop, QString(),
-                   valorC(MoedaDe(i, "BASEICMS")), NumeroSPED(NumeroDe(i, "ALIQICMS")), valorC(MoedaDe(i, "VICMS")),
-                   valorC(MoedaDe(i, "BASEICMSST")), NumeroSPED(NumeroDe(i, "ALIQICMSST")), valorC(MoedaDe(i, "VST")),
-                   QStringLiteral("0"), cstIPI(cfop, TextoDe(i, "CSTIPI")), QString(), valorC(MoedaDe(i, "BASEIPI")),
-                   NumeroSPED(NumeroDe(i, "ALIQIPI")), valorC(MoedaDe(i, "VIPI")), TextoDe(i, "CSTPIS"),
-                   valorC(pis > 0 ? vlVenda : Currency()), quatroCasas(pis), QString(), QString(), valorC(MoedaDe(i, "VPIS")),
-                   TextoDe(i, "CSTCOFINS"), valorC(cofins > 0 ? vlVenda : Currency()), quatroCasas(cofins), QString(),
-                   QString(), valorC(MoedaDe(i, "VCOFINS")), QString()});
+                   x.codigoItem(i.texto(k.nbook)), QString(), NumeroSPED(qtde, QStringLiteral("#####0.00000")),
+                   sped::UnidadeSPED(i.texto(k.un)), valorC(vlVenda), valorC(desconto), QStringLiteral("0"),
+                   sped::CSTSPED(i.texto(k.cst), ondeCST), cfop, QString(), valorC(i.moeda(k.baseicms)),
+                   NumeroSPED(i.numero(k.aliqicms)), valorC(i.moeda(k.vicms)), valorC(i.moeda(k.baseicmsst)),
+                   NumeroSPED(i.numero(k.aliqicmsst)), valorC(i.moeda(k.vst)), QStringLiteral("0"),
+                   cstIPI(cfop, i.texto(k.cstipi)), QString(), valorC(i.moeda(k.baseipi)), NumeroSPED(i.numero(k.aliqipi)),
+                   valorC(i.moeda(k.vipi)), i.texto(k.cstpis), valorC(pis > 0 ? vlVenda : Currency()), quatroCasas(pis),
+                   QString(), QString(), valorC(i.moeda(k.vpis)), i.texto(k.cstcofins),
+                   valorC(cofins > 0 ? vlVenda : Currency()), quatroCasas(cofins), QString(), QString(),
+                   valorC(i.moeda(k.vcofins)), QString()});
     }
 }
 
@@ -214,7 +218,7 @@ std::vector<QVariantMap> DocumentosC(ExecucaoContribuicoes& x)
 }
 
 void ParaCadaDocumentoC(ExecucaoContribuicoes& x, bool soProdutos,
-                        const std::function<void(const QVariantMap& doc, const std::vector<QVariantMap>& itens)>& f)
+                        const std::function<void(const QVariantMap& doc, const std::vector<sped::LinhaItem>& itens)>& f)
 {
     // Documents whose items one statement per item table reads.
     constexpr size_t porLeitura = 1000;
@@ -223,7 +227,7 @@ void ParaCadaDocumentoC(ExecucaoContribuicoes& x, bool soProdutos,
         "MOV.VICMS, MOV.BASEICMSST, MOV.ALIQICMSST, MOV.VST, MOV.BASEIPI, MOV.ALIQIPI, MOV.VIPI, MOV.CSTIPI, MOV.CSTPIS, "
         "MOV.CSTCOFINS, MOV.VPIS, MOV.VCOFINS, MOV.PIS, MOV.COFINS, MOV.VLVENDA");
     const QString colunas = soProdutos ? QStringLiteral("MOV.NBOOK, MOV.UN") : todas;
-    static const std::vector<QVariantMap> nenhum;
+    static const std::vector<sped::LinhaItem> nenhum;
     const auto docs = DocumentosC(x);
     auto vigente = [](const QVariantMap& d) {
         return TextoDe(d, "ES") == QLatin1String("E") || TextoDe(d, "ES") == QLatin1String("S");
@@ -261,7 +265,7 @@ void Bloco_CC(ExecucaoContribuicoes& x)
     x.rotulo(QStringLiteral("Criando registro C100"));
     x.s.abreBloco(QLatin1Char('C'), true);
     x.s.linha({QStringLiteral("C010"), x.e.vCNPJEmpr, QStringLiteral("2")});
-    ParaCadaDocumentoC(x, false, [&](const QVariantMap& d, const std::vector<QVariantMap>& itens) {
+    ParaCadaDocumentoC(x, false, [&](const QVariantMap& d, const std::vector<sped::LinhaItem>& itens) {
         x.rotulo(QStringLiteral("Criando reg C100 - NF %1 %2 Cli/Forn %3").arg(TextoDe(d, "NF"), TextoDe(d, "SERIE"), TextoDe(d, "CLIFORN")));
         registroC100(x, d);
         const QString status = TextoDe(d, "ES");

@@ -1,6 +1,8 @@
 #pragma once
 // Block C of the SPED Contribuições file: the invoices with their items, the series-D
 // notes' consolidation and the fiscal-printer reductions by PIS and COFINS code.
+#include "fiscal_export/sped/itensporchave.h"
+
 #include <QVariantMap>
 #include <functional>
 #include <vector>
@@ -16,7 +18,7 @@ std::vector<QVariantMap> DocumentosC(ExecucaoContribuicoes& x);
 // read a stretch of documents at a time with one statement per item table: with
 // `soProdutos` only their NBOOK and UN.
 void ParaCadaDocumentoC(ExecucaoContribuicoes& x, bool soProdutos,
-                        const std::function<void(const QVariantMap& doc, const std::vector<QVariantMap>& itens)>& f);
+                        const std::function<void(const QVariantMap& doc, const std::vector<sped::LinhaItem>& itens)>& f);
 void Bloco_C300C(ExecucaoContribuicoes& x);
 void Bloco_C400C_nvcash(ExecucaoContribuicoes& x);
 

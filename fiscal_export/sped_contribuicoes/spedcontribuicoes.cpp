@@ -84,9 +84,12 @@ void listasC(ExecucaoContribuicoes& x)
     x.rotulo(QStringLiteral("Criando registro 0200"));
     EstadoExportacao& e = x.e;
     e.vProdGenerico = false;
-    ParaCadaDocumentoC(x, true, [&](const QVariantMap&, const std::vector<QVariantMap>& itens) {
-        for (const QVariantMap& i : itens)
-            e.consultas.IncluiTblTemp(TextoDe(i, "NBOOK"), sped::UnidadeSPED(TextoDe(i, "UN")));
+    ParaCadaDocumentoC(x, true, [&](const QVariantMap&, const std::vector<sped::LinhaItem>& itens) {
+        if (itens.empty())
+            return;
+        const sped::ColunasItem c(itens.front());
+        for (const sped::LinhaItem& i : itens)
+            e.consultas.IncluiTblTemp(i.texto(c.nbook), sped::UnidadeSPED(i.texto(c.un)));
     });
     QVariantList v{e.inicio, e.fim};
     const QString notasD = QStringLiteral("SELECT DISTINCT MOV.NBOOK, MOV.UN FROM MOVCLI MOV INNER JOIN NFISCAL NF ON "

@@ -816,6 +816,24 @@ TEST_P(SpedCuponsTest, ADayWithoutItsCancellationTotaliser)
     EXPECT_EQ(linhasDe("C420").value(4), "|C420|Can-T|12,00|||");
 }
 
+TEST_P(SpedCuponsTest, EachDayWithoutItsCancellationTotaliserTakesItsOwnCancelledItems)
+{
+    exec("DELETE FROM R03 WHERE TOTALIZADORPARCIAL = 'Can-T'");
+    // A second day of the printer, with a cancelled item of 4,00 and no totaliser.
+    exec("INSERT INTO R02 (NFABRICACAO, FILIAL, CRZ, DATA, CRO, COO, GT, VDBRUTADIARIA) VALUES ('ECF-A', '001', 8, "
+         "'2019-01-16', 2, 346, 123456793, 4)");
+    exec("INSERT INTO R04 (FILIAL, NPED, NUMERODEFABRICACAO, CANC, CPFCNPJCLI, DATA, NF, NOMECLI, VLPED) VALUES ('001', 4, "
+         "'ECF-A', 'N', '', '2019-01-16', 1004, '', 4)");
+    exec("INSERT INTO R05 (FILIAL, NPED, NITEM, NUMERODEFABRICACAO, CANC, CODIGO, DATA, NF, QTDE, TOTALIZADORPARCIAL, "
+         "UNIDADE, VLVENDA) VALUES ('001', 4, 1, 'ECF-A', 'S', '000010', '2019-01-16', 1004, 1, '01T1800', 'UN', 4)");
+    ASSERT_TRUE(gera(kSpedFortes, QDate(2019, 1, 1), QDate(2019, 1, 31))) << ui_.texts().join("|").toStdString();
+    EXPECT_EQ(VerificaLeiauteSPED(conteudo_), QStringList());
+    const QStringList c405 = linhasDe("C405");
+    ASSERT_EQ(c405.size(), 2);
+    EXPECT_EQ(c405.at(0).section(QLatin1Char('|'), 7, 7), "1262,00");
+    EXPECT_EQ(c405.at(1).section(QLatin1Char('|'), 7, 7), "4,00");
+}
+
 TEST_P(SpedCuponsTest, AnItemUnderAnUntaxedTotaliserStopsTheFile)
 {
     exec("UPDATE R05 SET TOTALIZADORPARCIAL = 'N1' WHERE NF = 1001 AND NITEM = 2");
