@@ -131,6 +131,12 @@ private:
     ItemCupom lido_;
     int ultimaPosicao_ = -2;
     QList<ItemCupom> itensCupom_;
+    // The coupon of the item row read last and its position: a coupon's rows come one
+    // after the other, so the list is searched once a coupon.
+    QString serieLida_;
+    QDate dataLida_;
+    qint64 nfLido_ = -1;
+    int posicaoDoCupom_ = -1;
 };
 
 QString chaveCupom(const QString& serie, const QDate& data, qint64 nf)
@@ -220,7 +226,16 @@ void EscritaCupons::proximoItem()
 {
     while (itens_ && itens_->next()) {
         const QSqlQuery& q = *itens_;
-        const int posicao = posicoes_.value(chaveCupom(q.value(0).toString(), q.value(1).toDate(), q.value(2).toLongLong()), -1);
+        const QString serie = q.value(0).toString();
+        const QDate data = q.value(1).toDate();
+        const qint64 nf = q.value(2).toLongLong();
+        if (nf != nfLido_ || data != dataLida_ || serie != serieLida_) {
+            serieLida_ = serie;
+            dataLida_ = data;
+            nfLido_ = nf;
+            posicaoDoCupom_ = posicoes_.value(chaveCupom(serie, data, nf), -1);
+        }
+        const int posicao = posicaoDoCupom_;
         if (posicao < 0)
             continue;
         posicaoLida_ = posicao;

@@ -18,9 +18,11 @@ QString chaveParte(const QString& tipo, const QString& codigo)
     return tipo + QLatin1Char('|') + codigo;
 }
 
+// The column read once (PostgreSQL's driver converts the value at every reading).
 QString texto(const QSqlQuery& q, int i)
 {
-    return q.value(i).isNull() ? QString() : q.value(i).toString();
+    const QVariant v = q.value(i);
+    return v.isNull() ? QString() : v.toString();
 }
 
 const char* const kTiposEscriturados[] = {"NE", "NC", "NF"};
@@ -332,10 +334,17 @@ void ItensDoPeriodo::proxima()
 {
     while (q_ && q_->next()) {
         const QSqlQuery& q = *q_;
-        const int posicao = posicoes_.value(chaveDocumento(q.value(7).toLongLong(), q.value(0).toDate(), q.value(2).toLongLong(),
-                                                           texto(q, 3), texto(q, 4), texto(q, 5).trimmed(),
-                                                           texto(q, 6).trimmed()),
-                                            -1);
+        // One place is one row of the documents' list in each of the three parts, the
+        // same document at the same place (the order is total on the key).
+        const qint64 lugar = q.value(53).toLongLong();
+        if (lugar != lugarLido_) {
+            lugarLido_ = lugar;
+            posicaoDoLugar_ = posicoes_.value(chaveDocumento(q.value(7).toLongLong(), q.value(0).toDate(), q.value(2).toLongLong(),
+                                                             texto(q, 3), texto(q, 4), texto(q, 5).trimmed(),
+                                                             texto(q, 6).trimmed()),
+                                              -1);
+        }
+        const int posicao = posicaoDoLugar_;
         if (posicao < 0)
             continue;
         // The document's own item table, operation header of its party and kind, its
@@ -350,7 +359,7 @@ void ItensDoPeriodo::proxima()
         if (posicao != posicaoLida_)
             lidos_.clear();
         posicaoLida_ = posicao;
-        if (!lidos_.insert(q.value(49).toString() + QLatin1Char('|') + q.value(48).toString()).second)
+        if (!lidos_.insert(q.value(48).toLongLong()).second)
             continue;
         return;
     }

@@ -154,8 +154,13 @@ private:
     // The row read ahead: the position of its document (-1 when none is left).
     int posicaoLida_ = -1;
     int ultimaPosicao_ = -2;
-    // The item rows (table and NREG) of the document read ahead.
-    std::set<QString> lidos_;
+    // The document's place numbered by the statement for the row read last, and its
+    // position in the list: the rows of one document come one after the other, so the
+    // list is searched once a document.
+    qint64 lugarLido_ = 0;
+    int posicaoDoLugar_ = -1;
+    // The item rows (NREG of the document's own table) of the document read ahead.
+    std::set<qint64> lidos_;
     QList<ItemContabil> itens_;
 };
 
