@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <functional>
 #include <set>
+#include <vector>
 
 class QSqlQuery;
 
@@ -55,6 +56,9 @@ struct NotaContabil {
     bool nossa = false;
     // The party's item table and type letter (`MOVCLI`/"C", `MOVFOR`/"F", `MOVFIL`/"X").
     QString tabela, tipoCli;
+    // The document's place in the period's documents in the file's order, from 1 (a
+    // document whose party is found twice is listed twice at one place).
+    qint64 lugar = 0;
 
     // The number in six digits at least ("001234").
     QString numero() const { return QString::number(NF).rightJustified(6, QLatin1Char('0')); }
@@ -123,14 +127,15 @@ struct ItemContabil {
 // table whose operation header has its number, series, party and kind, the direction
 // or, for a cancelled document, `BX` "0", and the branch; ordered by CFOP, CST, ICMS
 // rate and `NREG`. `direcaoSempre` keeps the direction condition for a cancelled
-// document too; only documents of the kinds `tipos` have items read. While the
+// document too; only documents of the kinds `tipos` have items read; each item's
+// `produto` is read only `comProduto`. While the
 // reading is open no other statement may run on the connection (PostgreSQL would
 // lose its rows): the writer asks for every document's items in the list's order,
 // then calls termina().
 class ItensDoPeriodo {
 public:
     ItensDoPeriodo(db::Connection& conexao, const EstadoExportacao& estado, const NotasDoPeriodo& notas,
-                   const QStringList& tipos, bool direcaoSempre);
+                   const QStringList& tipos, bool direcaoSempre, bool comProduto = false);
     ~ItensDoPeriodo();
     ItensDoPeriodo(const ItensDoPeriodo&) = delete;
     ItensDoPeriodo& operator=(const ItensDoPeriodo&) = delete;
@@ -142,23 +147,22 @@ public:
 
 private:
     void proxima();
+    int posicaoDoLugar(qint64 lugar) const;
 
     db::Connection& c_;
     const EstadoExportacao& e_;
     const NotasDoPeriodo& notas_;
     QStringList tipos_;
     bool direcaoSempre_;
+    bool comProduto_;
     QSqlQuery* q_ = nullptr;
     bool aberta_ = false;
-    QHash<QString, int> posicoes_;
+    // By place, the position in the list of the first document of that key (-1 for a
+    // place the list does not hold).
+    std::vector<int> porLugar_;
     // The row read ahead: the position of its document (-1 when none is left).
     int posicaoLida_ = -1;
     int ultimaPosicao_ = -2;
-    // The document's place numbered by the statement for the row read last, and its
-    // position in the list: the rows of one document come one after the other, so the
-    // list is searched once a document.
-    qint64 lugarLido_ = 0;
-    int posicaoDoLugar_ = -1;
     // The item rows (NREG of the document's own table) of the document read ahead.
     std::set<qint64> lidos_;
     QList<ItemContabil> itens_;

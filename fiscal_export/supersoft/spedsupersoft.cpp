@@ -143,7 +143,8 @@ private:
     // Each note of the book that has its party, in the book's order, the gauge told
     // "<rotulo>NE 123 Cli/Forn: X" note by note; the items read for the whole book.
     using NotaDoLivro = std::function<void(const NotaContabil&, const ParteContabil&, contabil::ItensDoPeriodo&)>;
-    void percorreLivro(const contabil::NotasDoPeriodo& notas, const char* titulo, const char* rotulo,
+    // Only the entry book lists the products: its items come with theirs (`comProduto`).
+    void percorreLivro(const contabil::NotasDoPeriodo& notas, const char* titulo, const char* rotulo, bool comProduto,
                        const NotaDoLivro& nota);
     void grava(int arquivo, const QString& linha);
     bool IncluiCF(const QString& vCod);
@@ -236,10 +237,10 @@ void EscritaSupersoft::IncluiProd(const contabil::ProdutoContabil& p)
 }
 
 void EscritaSupersoft::percorreLivro(const contabil::NotasDoPeriodo& notas, const char* titulo, const char* rotulo,
-                                     const NotaDoLivro& nota)
+                                     bool comProduto, const NotaDoLivro& nota)
 {
     partes_.clear();
-    contabil::ItensDoPeriodo leitor(c_, e_, notas, kTiposLivros, false);
+    contabil::ItensDoPeriodo leitor(c_, e_, notas, kTiposLivros, false, comProduto);
     const int maximo = int(notas.notas.size());
     e_.informa(QString::fromLatin1(titulo), 0, 0, maximo);
     int posicao = 0;
@@ -255,7 +256,7 @@ void EscritaSupersoft::percorreLivro(const contabil::NotasDoPeriodo& notas, cons
 
 void EscritaSupersoft::entradas(const contabil::NotasDoPeriodo& notas)
 {
-    percorreLivro(notas, "Livro de Notas de Entrada", "Entradas: ",
+    percorreLivro(notas, "Livro de Notas de Entrada", "Entradas: ", true,
                   [&](const NotaContabil& n, const ParteContabil& p, contabil::ItensDoPeriodo& leitor) {
         if (IncluiCF(p.CGC)) {
             LinhaSupersoft l;
@@ -320,7 +321,7 @@ void EscritaSupersoft::entradas(const contabil::NotasDoPeriodo& notas)
 
 void EscritaSupersoft::saidas(const contabil::NotasDoPeriodo& notas)
 {
-    percorreLivro(notas, "Livro de Notas de Saida", "Saidas: ",
+    percorreLivro(notas, "Livro de Notas de Saida", "Saidas: ", false,
                   [&](const NotaContabil& n, const ParteContabil& p, contabil::ItensDoPeriodo& leitor) {
         const QString documento = doc(p);
         if (IncluiCF(p.CGC)) {
