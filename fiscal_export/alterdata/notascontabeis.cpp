@@ -406,14 +406,34 @@ qint64 centavos(Currency valor)
 
 QString DinheiroBR(Currency valor, bool milhares)
 {
+    QString r;
+    AcrescentaDinheiroBR(r, valor, milhares);
+    return r;
+}
+
+void AcrescentaDinheiroBR(QString& texto, Currency valor, bool milhares)
+{
     const qint64 c = centavos(valor);
-    const qint64 a = c < 0 ? -c : c;
-    QString inteiro = QString::number(a / 100);
-    if (milhares)
-        for (int i = int(inteiro.size()) - 3; i > 0; i -= 3)
-            inteiro.insert(i, QLatin1Char('.'));
-    return (c < 0 ? QStringLiteral("-") : QString()) + inteiro + QLatin1Char(',')
-        + QString::number(a % 100).rightJustified(2, QLatin1Char('0'));
+    quint64 a = c < 0 ? quint64(0) - quint64(c) : quint64(c);
+    // The digits from the right: two decimals, the comma, the whole part with its dots.
+    char d[40];
+    int n = 0;
+    for (int k = 0; k < 2; ++k) {
+        d[sizeof d - 1 - n++] = char('0' + a % 10);
+        a /= 10;
+    }
+    d[sizeof d - 1 - n++] = ',';
+    int inteiros = 0;
+    do {
+        if (milhares && inteiros > 0 && inteiros % 3 == 0)
+            d[sizeof d - 1 - n++] = '.';
+        d[sizeof d - 1 - n++] = char('0' + a % 10);
+        a /= 10;
+        ++inteiros;
+    } while (a > 0);
+    if (c < 0)
+        d[sizeof d - 1 - n++] = '-';
+    texto.append(QLatin1String(d + sizeof d - n, n));
 }
 
 } // namespace nvx::fiscal_export::contabil

@@ -184,5 +184,7 @@ qint64 centavos(Currency valor);
 // The amount with "," for decimals, two decimals, and "." between thousands when
 // `milhares` ("###,##0.00" or "######0.00"), whatever the workstation's settings.
 QString DinheiroBR(Currency valor, bool milhares = false);
+// DinheiroBR written at the end of `texto`.
+void AcrescentaDinheiroBR(QString& texto, Currency valor, bool milhares = false);
 
 } // namespace nvx::fiscal_export::contabil
