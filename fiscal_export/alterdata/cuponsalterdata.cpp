@@ -312,38 +312,32 @@ void EscritaCupons::carregaReducao(const CupomAlterdata& cupom)
     reducao_.novo = true;
 }
 
-// The products of the period's coupon items in two statements (by product code and
-// by ISBN), with the rule of one lookup: a code found exactly once.
+// The products of the period's coupon items in one statement (by product code and
+// by ISBN over the codes gathered once), with the rule of one lookup: a code found
+// exactly once.
 void EscritaCupons::leProdutos()
 {
     QHash<QString, QPair<int, ProdutoCupom>> achados;
-    const struct {
-        const char* coluna;
-        const char* condicao;
-    } buscas[] = {{"L.NBOOK", "<= 6"}, {"L.ISBN1", "> 6"}};
-    for (const auto& b : buscas) {
-        QVariantList valores;
-        const QString sql =
-            QStringLiteral("SELECT X.COD, L.ISBN1, T.CLASSFISC, T.NOME, T.CSTIPIS, T.CSTPIS, T.CSTCOFINS FROM (SELECT DISTINCT "
-                           "TRIM(I.CODIGO) AS COD")
-            + itensDosCupons(e_, valores)
-            + QStringLiteral(" WHERE LENGTH(TRIM(I.CODIGO)) %1) X JOIN LIVROS L ON %2 = X.COD "
-                             "JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD")
-                  .arg(QLatin1String(b.condicao), QLatin1String(b.coluna));
-        QSqlQuery& q = c_.select(sql, valores);
-        while (q.next()) {
-            auto& a = achados[q.value(0).toString()];
-            ++a.first;
-            a.second.isbn = q.value(1).toString().trimmed();
-            a.second.classfisc = q.value(2).toString().trimmed();
-            a.second.ncm = a.second.classfisc;
-            a.second.nome = q.value(3).toString();
-            a.second.cstipis = q.value(4).toString();
-            a.second.cstpis = q.value(5).toString();
-            a.second.cstcofins = q.value(6).toString();
-        }
-        q.finish();
+    QVariantList valores;
+    const QString colunas = QStringLiteral("SELECT X.COD, L.ISBN1, T.CLASSFISC, T.NOME, T.CSTIPIS, T.CSTPIS, T.CSTCOFINS FROM X "
+                                           "JOIN LIVROS L ON %1 = X.COD JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD "
+                                           "WHERE LENGTH(X.COD) %2");
+    const QString sql = QStringLiteral("WITH X AS (SELECT DISTINCT TRIM(I.CODIGO) AS COD") + itensDosCupons(e_, valores)
+        + QStringLiteral(") ") + colunas.arg(QStringLiteral("L.NBOOK"), QStringLiteral("<= 6")) + QStringLiteral(" UNION ALL ")
+        + colunas.arg(QStringLiteral("L.ISBN1"), QStringLiteral("> 6"));
+    QSqlQuery& q = c_.select(sql, valores);
+    while (q.next()) {
+        auto& a = achados[q.value(0).toString()];
+        ++a.first;
+        a.second.isbn = q.value(1).toString().trimmed();
+        a.second.classfisc = q.value(2).toString().trimmed();
+        a.second.ncm = a.second.classfisc;
+        a.second.nome = q.value(3).toString();
+        a.second.cstipis = q.value(4).toString();
+        a.second.cstpis = q.value(5).toString();
+        a.second.cstcofins = q.value(6).toString();
     }
+    q.finish();
     for (auto a = achados.constBegin(); a != achados.constEnd(); ++a)
         if (a->first == 1)
             produtos_.insert(a.key(), a->second);
