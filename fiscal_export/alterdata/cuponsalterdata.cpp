@@ -397,6 +397,7 @@ bool EscritaCupons::escreve(const CupomAlterdata& cupom)
                 partes[i] = Currency::fromRaw(contabil::centavos(grupos.at(i).desconto) * 100);
     }
 
+    QString registro003;
     for (int gi = 0; gi < grupos.size(); ++gi) {
         const GrupoCupom& g = grupos.at(gi);
         if (cupom.serie != reducao_.serie || cupom.DATA != reducao_.data)
@@ -471,17 +472,21 @@ bool EscritaCupons::escreve(const CupomAlterdata& cupom)
         v.pdv = &pdv;
         s_.grava(Registro002(v));
 
-        Parte003 p;
-        p.onde = onde;
-        p.documento = h.documento;
-        p.nome = QStringLiteral("CONSUMIDOR");
-        p.cidade = cidade_;
-        p.estado = uf_;
-        p.cep = QStringLiteral("00000000");
-        p.documentoDigitos = documento.isEmpty() ? QString(14, QLatin1Char('0')) : documento;
-        p.bacen = QStringLiteral("01058");
-        p.codmun = codmun_;
-        s_.grava(Registro003(p));
+        // The consumer's record is the coupon's: built with its first group.
+        if (registro003.isEmpty()) {
+            Parte003 p;
+            p.onde = onde;
+            p.documento = h.documento;
+            p.nome = QStringLiteral("CONSUMIDOR");
+            p.cidade = cidade_;
+            p.estado = uf_;
+            p.cep = QStringLiteral("00000000");
+            p.documentoDigitos = documento.isEmpty() ? QString(14, QLatin1Char('0')) : documento;
+            p.bacen = QStringLiteral("01058");
+            p.codmun = codmun_;
+            registro003 = Registro003(p);
+        }
+        s_.grava(registro003);
 
         // The group's share over its valid items; a cancelled item is written with 0.
         QList<const ItemCupom*> doGrupo;
