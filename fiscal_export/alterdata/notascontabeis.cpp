@@ -223,6 +223,9 @@ bool mesmoTexto(const QVariant& coluna, const QString& valor)
     return !coluna.isNull() && coluna.toString().compare(valor, Qt::CaseInsensitive) == 0;
 }
 
+// The item's own texts, or as many NULLs when they are not read.
+const char* const kTextosItem = "I.NBOOK, I.NCM, I.UN, I.CSTIPI, I.CSTPIS, I.CSTCOFINS, L.TITLE, L.ISBN1";
+const char* const kSemTextos = "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL";
 // The product's columns of an item row, or as many NULLs when they are not read.
 const char* const kColunasProduto = "L.NBOOK, T.UN, T.CLASSFISC, T.CSTPIS, T.CSTCOFINS, T.CSTIPIS, T.CSTIPIE, T.CODIGO, T.NOME, "
                                     "T.ICMS, L.DTCAD";
@@ -231,8 +234,8 @@ const char* const kSemProduto = "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
 } // namespace
 
 ItensDoPeriodo::ItensDoPeriodo(db::Connection& conexao, const EstadoExportacao& estado, const NotasDoPeriodo& notas,
-                               const QStringList& tipos, bool direcaoSempre, bool comProduto)
-    : c_(conexao), e_(estado), notas_(notas), tipos_(tipos), direcaoSempre_(direcaoSempre), comProduto_(comProduto)
+                               const QStringList& tipos, bool direcaoSempre, ColunasItens colunas)
+    : c_(conexao), e_(estado), notas_(notas), tipos_(tipos), direcaoSempre_(direcaoSempre), colunas_(colunas)
 {
     // Documents tied on the whole key are one document: each place goes to the first
     // of its key.
@@ -288,21 +291,26 @@ const QList<ItemContabil>& ItensDoPeriodo::itensDe(const NotaContabil& nota)
         for (const char* tabela : kTabelasItens) {
             QString sql = QStringLiteral(
                               "SELECT X.POSICAO, "
-                              "I.CFOP, I.CST, I.TPPROD, C.ES, C.FPG, I.NBOOK, I.NCM, I.UN, I.CSTIPI, I.CSTPIS, I.CSTCOFINS, "
-                              "L.TITLE, L.ISBN1, I.ALIQICMS, I.ALIQIPI, I.MVA, I.ALIQICMSST, I.QTDE, I.PRLISTA, I.PRUNIT, "
+                              "I.CFOP, I.CST, I.TPPROD, C.ES, C.FPG, %4, "
+                              "I.ALIQICMS, I.ALIQIPI, I.MVA, I.ALIQICMSST, I.QTDE, I.PRLISTA, I.PRUNIT, "
                               "I.BASEICMS, I.BASEICMSST, I.VICMS, I.VST, I.BASEIPI, I.VIPI, I.VFRETE, I.VSEG, I.VOUTRO, "
                               "%3, I.NREG, '%1', C.CLIFORN, C.TPNF, C.BX FROM (SELECT D.*, "
                               "ROW_NUMBER() OVER (ORDER BY %2) AS POSICAO FROM (")
                               .arg(QLatin1String(tabela), ordemDocumentos("D."),
-                                   QLatin1String(comProduto_ ? kColunasProduto : kSemProduto))
+                                   QLatin1String(colunas_ == ColunasItens::ItensEProdutos ? kColunasProduto : kSemProduto),
+                                   QLatin1String(colunas_ == ColunasItens::Valores ? kSemTextos : kTextosItem))
                 + documentosDoPeriodo(e_, notas_.filtro, valores)
                 // The period's documents first (SQLite keeps the order of a CROSS JOIN):
                 // the operation headers and items of other periods are never read.
                 + QStringLiteral(") D) X CROSS JOIN CTR C");
             // The table's name comes from the closed list, never from the data.
-            sql += QStringLiteral(" JOIN %1 I ON I.NPED = C.NPED LEFT JOIN LIVROS L ON L.NBOOK = I.NBOOK "
-                                  "LEFT JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD WHERE C.NF = X.NF AND C.SERIE = X.SERIE")
-                       .arg(QLatin1String(tabela));
+            // The products are joined only when their columns are read.
+            sql += QStringLiteral(" JOIN %1 I ON I.NPED = C.NPED").arg(QLatin1String(tabela));
+            if (colunas_ != ColunasItens::Valores)
+                sql += QStringLiteral(" LEFT JOIN LIVROS L ON L.NBOOK = I.NBOOK");
+            if (colunas_ == ColunasItens::ItensEProdutos)
+                sql += QStringLiteral(" LEFT JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD");
+            sql += QStringLiteral(" WHERE C.NF = X.NF AND C.SERIE = X.SERIE");
             if (!e_.filial.isEmpty()) {
                 sql += QStringLiteral(" AND C.FILIAL = ?");
                 valores << e_.filial;

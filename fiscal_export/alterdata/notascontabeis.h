@@ -121,21 +121,26 @@ struct ItemContabil {
     qint64 centesimosICMS() const;
 };
 
+// What an item row carries: only what the books sum (CFOP, CST, kind, direction,
+// payment, rates and amounts), the item's own texts too (codes, NCM, unit, CSTs,
+// title and ISBN), or those and its product with its type for the product list.
+enum class ColunasItens { Valores, Itens, ItensEProdutos };
+
 // The item rows of the period's documents, read in one statement over the three item
 // tables (the closed list) in the documents' order and handed out document by
 // document as the writer meets them. A document's rows are those of its party's item
 // table whose operation header has its number, series, party and kind, the direction
 // or, for a cancelled document, `BX` "0", and the branch; ordered by CFOP, CST, ICMS
 // rate and `NREG`. `direcaoSempre` keeps the direction condition for a cancelled
-// document too; only documents of the kinds `tipos` have items read; each item's
-// `produto` is read only `comProduto`. While the
+// document too; only documents of the kinds `tipos` have items read, with the
+// `colunas` asked. While the
 // reading is open no other statement may run on the connection (PostgreSQL would
 // lose its rows): the writer asks for every document's items in the list's order,
 // then calls termina().
 class ItensDoPeriodo {
 public:
     ItensDoPeriodo(db::Connection& conexao, const EstadoExportacao& estado, const NotasDoPeriodo& notas,
-                   const QStringList& tipos, bool direcaoSempre, bool comProduto = false);
+                   const QStringList& tipos, bool direcaoSempre, ColunasItens colunas = ColunasItens::Itens);
     ~ItensDoPeriodo();
     ItensDoPeriodo(const ItensDoPeriodo&) = delete;
     ItensDoPeriodo& operator=(const ItensDoPeriodo&) = delete;
@@ -154,7 +159,7 @@ private:
     const NotasDoPeriodo& notas_;
     QStringList tipos_;
     bool direcaoSempre_;
-    bool comProduto_;
+    ColunasItens colunas_;
     QSqlQuery* q_ = nullptr;
     bool aberta_ = false;
     // By place, the position in the list of the first document of that key (-1 for a

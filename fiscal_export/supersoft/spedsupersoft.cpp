@@ -192,8 +192,10 @@ private:
     // Each note of the book that has its party, in the book's order, the gauge told
     // "<rotulo>NE 123 Cli/Forn: X" note by note; the items read for the whole book.
     using NotaDoLivro = std::function<void(const NotaContabil&, const ParteContabil&, contabil::ItensDoPeriodo&)>;
-    // Only the entry book lists the products: its items come with theirs (`comProduto`).
-    void percorreLivro(const contabil::NotasDoPeriodo& notas, const char* titulo, const char* rotulo, bool comProduto,
+    // The entry book writes its items and lists their products; the exit book only sums
+    // its items' amounts: each reads the item columns it writes.
+    void percorreLivro(const contabil::NotasDoPeriodo& notas, const char* titulo, const char* rotulo,
+                       contabil::ColunasItens colunas,
                        const NotaDoLivro& nota);
     void grava(int arquivo, const QString& linha);
     bool IncluiCF(const QString& vCod);
@@ -286,10 +288,10 @@ void EscritaSupersoft::IncluiProd(const contabil::ProdutoContabil& p)
 }
 
 void EscritaSupersoft::percorreLivro(const contabil::NotasDoPeriodo& notas, const char* titulo, const char* rotulo,
-                                     bool comProduto, const NotaDoLivro& nota)
+                                     contabil::ColunasItens colunas, const NotaDoLivro& nota)
 {
     partes_.clear();
-    contabil::ItensDoPeriodo leitor(c_, e_, notas, kTiposLivros, false, comProduto);
+    contabil::ItensDoPeriodo leitor(c_, e_, notas, kTiposLivros, false, colunas);
     const int maximo = int(notas.notas.size());
     e_.informa(QString::fromLatin1(titulo), 0, 0, maximo);
     int posicao = 0;
@@ -305,7 +307,7 @@ void EscritaSupersoft::percorreLivro(const contabil::NotasDoPeriodo& notas, cons
 
 void EscritaSupersoft::entradas(const contabil::NotasDoPeriodo& notas)
 {
-    percorreLivro(notas, "Livro de Notas de Entrada", "Entradas: ", true,
+    percorreLivro(notas, "Livro de Notas de Entrada", "Entradas: ", contabil::ColunasItens::ItensEProdutos,
                   [&](const NotaContabil& n, const ParteContabil& p, contabil::ItensDoPeriodo& leitor) {
         if (IncluiCF(p.CGC)) {
             LinhaSupersoft l;
@@ -373,7 +375,7 @@ void EscritaSupersoft::entradas(const contabil::NotasDoPeriodo& notas)
 
 void EscritaSupersoft::saidas(const contabil::NotasDoPeriodo& notas)
 {
-    percorreLivro(notas, "Livro de Notas de Saida", "Saidas: ", false,
+    percorreLivro(notas, "Livro de Notas de Saida", "Saidas: ", contabil::ColunasItens::Valores,
                   [&](const NotaContabil& n, const ParteContabil& p, contabil::ItensDoPeriodo& leitor) {
         const QString documento = doc(p);
         if (IncluiCF(p.CGC)) {
