@@ -211,6 +211,19 @@ void mede(db::Backend backend)
         bytes = tamanhoDaPasta(pastaSupersoft.path());
     };
     alterdata(); // read once into the caches, as a working server holds the month
+    // With NVX_BENCH_SAIDA the files of one run are kept in that folder (by engine), to
+    // compare the bytes of two builds.
+    if (const QString guarda = qEnvironmentVariable("NVX_BENCH_SAIDA"); !guarda.isEmpty()) {
+        const QString destino = QDir(guarda).filePath(QLatin1String(motor));
+        QDir().mkpath(destino);
+        QFile::remove(QDir(destino).filePath(QStringLiteral("ALTERDATA.TXT")));
+        QFile::copy(pasta.filePath(QStringLiteral("ALTERDATA.TXT")), QDir(destino).filePath(QStringLiteral("ALTERDATA.TXT")));
+        supersoft();
+        for (const QFileInfo& f : QDir(pastaSupersoft.path()).entryInfoList(QDir::Files)) {
+            QFile::remove(QDir(destino).filePath(f.fileName()));
+            QFile::copy(f.filePath(), QDir(destino).filePath(f.fileName()));
+        }
+    }
     const double tA = bench::mediana(3, alterdata);
     const qint64 bA = bytes;
     const double tPA = bench::mediana(3, [&] { bytesPlanos = plano(c, pasta.filePath(QStringLiteral("PLANO.TXT")), true); });

@@ -131,6 +131,12 @@ private:
     ItemCupom lido_;
     int ultimaPosicao_ = -2;
     QList<ItemCupom> itensCupom_;
+    // The coupon of the item row read last and its position: a coupon's rows come one
+    // after the other, so the list is searched once a coupon.
+    QString serieLida_;
+    QDate dataLida_;
+    qint64 nfLido_ = -1;
+    int posicaoDoCupom_ = -1;
 };
 
 QString chaveCupom(const QString& serie, const QDate& data, qint64 nf)
@@ -220,7 +226,16 @@ void EscritaCupons::proximoItem()
 {
     while (itens_ && itens_->next()) {
         const QSqlQuery& q = *itens_;
-        const int posicao = posicoes_.value(chaveCupom(q.value(0).toString(), q.value(1).toDate(), q.value(2).toLongLong()), -1);
+        const QString serie = q.value(0).toString();
+        const QDate data = q.value(1).toDate();
+        const qint64 nf = q.value(2).toLongLong();
+        if (nf != nfLido_ || data != dataLida_ || serie != serieLida_) {
+            serieLida_ = serie;
+            dataLida_ = data;
+            nfLido_ = nf;
+            posicaoDoCupom_ = posicoes_.value(chaveCupom(serie, data, nf), -1);
+        }
+        const int posicao = posicaoDoCupom_;
         if (posicao < 0)
             continue;
         posicaoLida_ = posicao;
@@ -297,38 +312,32 @@ void EscritaCupons::carregaReducao(const CupomAlterdata& cupom)
     reducao_.novo = true;
 }
 
-// The products of the period's coupon items in two statements (by product code and
-// by ISBN), with the rule of one lookup: a code found exactly once.
+// The products of the period's coupon items in one statement (by product code and
+// by ISBN over the codes gathered once), with the rule of one lookup: a code found
+// exactly once.
 void EscritaCupons::leProdutos()
 {
     QHash<QString, QPair<int, ProdutoCupom>> achados;
-    const struct {
-        const char* coluna;
-        const char* condicao;
-    } buscas[] = {{"L.NBOOK", "<= 6"}, {"L.ISBN1", "> 6"}};
-    for (const auto& b : buscas) {
-        QVariantList valores;
-        const QString sql =
-            QStringLiteral("SELECT X.COD, L.ISBN1, T.CLASSFISC, T.NOME, T.CSTIPIS, T.CSTPIS, T.CSTCOFINS FROM (SELECT DISTINCT "
-                           "TRIM(I.CODIGO) AS COD")
-            + itensDosCupons(e_, valores)
-            + QStringLiteral(" WHERE LENGTH(TRIM(I.CODIGO)) %1) X JOIN LIVROS L ON %2 = X.COD "
-                             "JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD")
-                  .arg(QLatin1String(b.condicao), QLatin1String(b.coluna));
-        QSqlQuery& q = c_.select(sql, valores);
-        while (q.next()) {
-            auto& a = achados[q.value(0).toString()];
-            ++a.first;
-            a.second.isbn = q.value(1).toString().trimmed();
-            a.second.classfisc = q.value(2).toString().trimmed();
-            a.second.ncm = a.second.classfisc;
-            a.second.nome = q.value(3).toString();
-            a.second.cstipis = q.value(4).toString();
-            a.second.cstpis = q.value(5).toString();
-            a.second.cstcofins = q.value(6).toString();
-        }
-        q.finish();
+    QVariantList valores;
+    const QString colunas = QStringLiteral("SELECT X.COD, L.ISBN1, T.CLASSFISC, T.NOME, T.CSTIPIS, T.CSTPIS, T.CSTCOFINS FROM X "
+                                           "JOIN LIVROS L ON %1 = X.COD JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD "
+                                           "WHERE LENGTH(X.COD) %2");
+    const QString sql = QStringLiteral("WITH X AS (SELECT DISTINCT TRIM(I.CODIGO) AS COD") + itensDosCupons(e_, valores)
+        + QStringLiteral(") ") + colunas.arg(QStringLiteral("L.NBOOK"), QStringLiteral("<= 6")) + QStringLiteral(" UNION ALL ")
+        + colunas.arg(QStringLiteral("L.ISBN1"), QStringLiteral("> 6"));
+    QSqlQuery& q = c_.select(sql, valores);
+    while (q.next()) {
+        auto& a = achados[q.value(0).toString()];
+        ++a.first;
+        a.second.isbn = q.value(1).toString().trimmed();
+        a.second.classfisc = q.value(2).toString().trimmed();
+        a.second.ncm = a.second.classfisc;
+        a.second.nome = q.value(3).toString();
+        a.second.cstipis = q.value(4).toString();
+        a.second.cstpis = q.value(5).toString();
+        a.second.cstcofins = q.value(6).toString();
     }
+    q.finish();
     for (auto a = achados.constBegin(); a != achados.constEnd(); ++a)
         if (a->first == 1)
             produtos_.insert(a.key(), a->second);
@@ -388,6 +397,7 @@ bool EscritaCupons::escreve(const CupomAlterdata& cupom)
                 partes[i] = Currency::fromRaw(contabil::centavos(grupos.at(i).desconto) * 100);
     }
 
+    QString registro003;
     for (int gi = 0; gi < grupos.size(); ++gi) {
         const GrupoCupom& g = grupos.at(gi);
         if (cupom.serie != reducao_.serie || cupom.DATA != reducao_.data)
@@ -462,17 +472,21 @@ bool EscritaCupons::escreve(const CupomAlterdata& cupom)
         v.pdv = &pdv;
         s_.grava(Registro002(v));
 
-        Parte003 p;
-        p.onde = onde;
-        p.documento = h.documento;
-        p.nome = QStringLiteral("CONSUMIDOR");
-        p.cidade = cidade_;
-        p.estado = uf_;
-        p.cep = QStringLiteral("00000000");
-        p.documentoDigitos = documento.isEmpty() ? QString(14, QLatin1Char('0')) : documento;
-        p.bacen = QStringLiteral("01058");
-        p.codmun = codmun_;
-        s_.grava(Registro003(p));
+        // The consumer's record is the coupon's: built with its first group.
+        if (registro003.isEmpty()) {
+            Parte003 p;
+            p.onde = onde;
+            p.documento = h.documento;
+            p.nome = QStringLiteral("CONSUMIDOR");
+            p.cidade = cidade_;
+            p.estado = uf_;
+            p.cep = QStringLiteral("00000000");
+            p.documentoDigitos = documento.isEmpty() ? QString(14, QLatin1Char('0')) : documento;
+            p.bacen = QStringLiteral("01058");
+            p.codmun = codmun_;
+            registro003 = Registro003(p);
+        }
+        s_.grava(registro003);
 
         // The group's share over its valid items; a cancelled item is written with 0.
         QList<const ItemCupom*> doGrupo;

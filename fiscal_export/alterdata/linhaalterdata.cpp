@@ -3,31 +3,35 @@
 
 namespace nvx::fiscal_export::alterdata {
 
+// Every field is written straight into the record, which is allocated once at the
+// size of the widest one: no field makes a text of its own.
 LinhaAlterdata::LinhaAlterdata(const QString& tipo, const QString& onde) : tipo_(tipo), onde_(onde)
 {
-    linha_.reserve(1100);
-    linha_ = tipo;
+    linha_.reserve(1084);
+    linha_.append(tipo);
 }
 
 LinhaAlterdata& LinhaAlterdata::texto(const QString& valor, int largura)
 {
-    linha_ += valor.left(largura).leftJustified(largura, QLatin1Char(' '));
-    return *this;
+    const QStringView v = QStringView(valor).left(largura);
+    linha_.append(v);
+    return repete(int(largura - v.size()), QLatin1Char(' '));
 }
 
 LinhaAlterdata& LinhaAlterdata::esquerda(const QString& valor, int largura, const QString& campo)
 {
     if (valor.size() > largura)
         recusa(QStringLiteral("valor longo demais"), campo, posicao());
-    linha_ += valor.leftJustified(largura, QLatin1Char(' '));
-    return *this;
+    linha_.append(valor);
+    return repete(int(largura - valor.size()), QLatin1Char(' '));
 }
 
 LinhaAlterdata& LinhaAlterdata::zeros(const QString& valor, int largura, const QString& campo)
 {
     if (valor.size() > largura)
         recusa(QStringLiteral("valor longo demais"), campo, posicao());
-    linha_ += valor.rightJustified(largura, QLatin1Char('0'));
+    repete(int(largura - valor.size()), QLatin1Char('0'));
+    linha_.append(valor);
     return *this;
 }
 
@@ -35,7 +39,17 @@ LinhaAlterdata& LinhaAlterdata::numero(qint64 valor, int largura, const QString&
 {
     if (valor < 0)
         recusa(QStringLiteral("valor negativo"), campo, posicao());
-    return zeros(QString::number(valor), largura, campo);
+    char digitos[20];
+    int n = 0;
+    do {
+        digitos[sizeof digitos - 1 - n++] = char('0' + valor % 10);
+        valor /= 10;
+    } while (valor > 0);
+    if (n > largura)
+        recusa(QStringLiteral("valor longo demais"), campo, posicao());
+    repete(largura - n, QLatin1Char('0'));
+    linha_.append(QLatin1String(digitos + sizeof digitos - n, n));
+    return *this;
 }
 
 LinhaAlterdata& LinhaAlterdata::taxa(double aliquota, int largura, const QString& campo)
@@ -45,7 +59,14 @@ LinhaAlterdata& LinhaAlterdata::taxa(double aliquota, int largura, const QString
 
 LinhaAlterdata& LinhaAlterdata::data(const QDate& d)
 {
-    linha_ += d.isValid() ? d.toString(QStringLiteral("ddMMyy")) : QString(6, QLatin1Char(' '));
+    if (!d.isValid())
+        return brancos(6);
+    int ano = 0, mes = 0, dia = 0;
+    d.getDate(&ano, &mes, &dia);
+    ano = ((ano % 100) + 100) % 100;
+    const char ddmmyy[6] = {char('0' + dia / 10), char('0' + dia % 10), char('0' + mes / 10),
+                            char('0' + mes % 10), char('0' + ano / 10), char('0' + ano % 10)};
+    linha_.append(QLatin1String(ddmmyy, 6));
     return *this;
 }
 

@@ -42,8 +42,8 @@ public:
     LinhaAlterdata& data(const QDate& d);
     // Characters written as they are.
     LinhaAlterdata& fixo(const QString& valor);
-    LinhaAlterdata& brancos(int n) { return fixo(QString(n, QLatin1Char(' '))); }
-    LinhaAlterdata& zeros(int n) { return fixo(QString(n, QLatin1Char('0'))); }
+    LinhaAlterdata& brancos(int n) { return repete(n, QLatin1Char(' ')); }
+    LinhaAlterdata& zeros(int n) { return repete(n, QLatin1Char('0')); }
 
     int posicao() const { return int(linha_.size()) + 1; }
     // The record, refused unless it has exactly `tamanho` characters.
@@ -53,6 +53,13 @@ public:
     static qint64 centavosDe(Currency v);
 
 private:
+    // `n` copies of the character, written straight into the record.
+    LinhaAlterdata& repete(int n, QChar c)
+    {
+        linha_.resize(linha_.size() + n, c);
+        return *this;
+    }
+
     QString tipo_;
     QString onde_;
     QString linha_;

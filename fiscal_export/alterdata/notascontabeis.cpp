@@ -18,9 +18,11 @@ QString chaveParte(const QString& tipo, const QString& codigo)
     return tipo + QLatin1Char('|') + codigo;
 }
 
+// The column read once (PostgreSQL's driver converts the value at every reading).
 QString texto(const QSqlQuery& q, int i)
 {
-    return q.value(i).isNull() ? QString() : q.value(i).toString();
+    const QVariant v = q.value(i);
+    return v.isNull() ? QString() : v.toString();
 }
 
 const char* const kTiposEscriturados[] = {"NE", "NC", "NF"};
@@ -141,8 +143,10 @@ NotasDoPeriodo LeNotasDoPeriodo(db::Connection& conexao, const EstadoExportacao&
     const QString colunasParte = QStringLiteral(
         "P.CODIGO, P.CGC, P.RAZSOCIAL, P.NOME, P.ENDERECO, P.NUM, P.COMPLEMENTO, P.BAIRRO, P.CIDADE, P.CEP, P.ESTADO, "
         "P.TELRES, P.TELCOM, P.FAX, P.INSCR, P.EMAIL, P.IM, P.FJ, P.CONTATO, P.SUFRAMA, P.CODMUN, PA.BACEN, P.DTCAD, P.DTNASC");
-    sql = QStringLiteral("SELECT X.*, ") + colunasParte + QStringLiteral(" FROM (") + sql
-        + QStringLiteral(") X LEFT JOIN CLIFORN P ON P.CODIGO = X.CLIFORN AND P.TIPO = CASE WHEN X.TIPOCF IN ('CL', 'C') "
+    // Each document numbered in the file's order, as the item reading numbers it.
+    sql = QStringLiteral("SELECT X.*, ") + colunasParte + QStringLiteral(" FROM (SELECT D.*, ROW_NUMBER() OVER (ORDER BY ")
+        + ordemDocumentos("D.") + QStringLiteral(") AS POSICAO FROM (") + sql
+        + QStringLiteral(") D) X LEFT JOIN CLIFORN P ON P.CODIGO = X.CLIFORN AND P.TIPO = CASE WHEN X.TIPOCF IN ('CL', 'C') "
                          "THEN 'C' WHEN X.TIPOCF IN ('FF', 'F') THEN 'F' ELSE 'X' END "
                          "LEFT JOIN PAISES PA ON PA.CODIGO = P.PAIS ORDER BY ")
         + ordemDocumentos("X.");
@@ -166,7 +170,8 @@ NotasDoPeriodo LeNotasDoPeriodo(db::Connection& conexao, const EstadoExportacao&
         n.XML = texto(q, 11);
         n.tipo = texto(q, 12).trimmed();
         TipoParteDe(n.TIPOCF, n.tabela, n.tipoCli);
-        const int p = 13;
+        n.lugar = q.value(13).toLongLong();
+        const int p = 14;
         if (!q.value(p).isNull()) {
             const QString chave = chaveParte(n.tipoCli, n.CLIFORN);
             if (!r.partes.contains(chave)) {
@@ -218,19 +223,36 @@ bool mesmoTexto(const QVariant& coluna, const QString& valor)
     return !coluna.isNull() && coluna.toString().compare(valor, Qt::CaseInsensitive) == 0;
 }
 
-// The columns before an item's own: the document's key in the list's order.
-constexpr int kColunasChave = 8;
+// The item's own texts, or as many NULLs when they are not read.
+const char* const kTextosItem = "I.NBOOK, I.NCM, I.UN, I.CSTIPI, I.CSTPIS, I.CSTCOFINS, L.TITLE, L.ISBN1";
+const char* const kSemTextos = "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL";
+// The product's columns of an item row, or as many NULLs when they are not read.
+const char* const kColunasProduto = "L.NBOOK, T.UN, T.CLASSFISC, T.CSTPIS, T.CSTCOFINS, T.CSTIPIS, T.CSTIPIE, T.CODIGO, T.NOME, "
+                                    "T.ICMS, L.DTCAD";
+const char* const kSemProduto = "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL";
 
 } // namespace
 
 ItensDoPeriodo::ItensDoPeriodo(db::Connection& conexao, const EstadoExportacao& estado, const NotasDoPeriodo& notas,
-                               const QStringList& tipos, bool direcaoSempre)
-    : c_(conexao), e_(estado), notas_(notas), tipos_(tipos), direcaoSempre_(direcaoSempre)
+                               const QStringList& tipos, bool direcaoSempre, ColunasItens colunas)
+    : c_(conexao), e_(estado), notas_(notas), tipos_(tipos), direcaoSempre_(direcaoSempre), colunas_(colunas)
 {
+    // Documents tied on the whole key are one document: each place goes to the first
+    // of its key.
+    QHash<QString, int> primeiros;
     for (int i = 0; i < notas.notas.size(); ++i) {
-        const QString chave = chaveDocumento(notas.notas.at(i));
-        if (!posicoes_.contains(chave))
-            posicoes_.insert(chave, i);
+        const NotaContabil& n = notas.notas.at(i);
+        const QString chave = chaveDocumento(n);
+        auto p = primeiros.constFind(chave);
+        if (p == primeiros.constEnd())
+            p = primeiros.insert(chave, i);
+        const int primeiro = p.value();
+        if (n.lugar < 0 || n.lugar > notas.notas.size())
+            continue;
+        if (qsizetype(porLugar_.size()) <= n.lugar)
+            porLugar_.resize(size_t(n.lugar) + 1, -1);
+        if (porLugar_[size_t(n.lugar)] < 0)
+            porLugar_[size_t(n.lugar)] = primeiro;
     }
 }
 
@@ -249,7 +271,7 @@ void ItensDoPeriodo::termina()
 
 const QList<ItemContabil>& ItensDoPeriodo::itensDe(const NotaContabil& nota)
 {
-    const int posicao = posicoes_.value(chaveDocumento(nota), -1);
+    const int posicao = posicaoDoLugar(nota.lugar);
     // The same document twice in a row (a party found twice) has the same items.
     if (posicao == ultimaPosicao_)
         return itens_;
@@ -268,22 +290,27 @@ const QList<ItemContabil>& ItensDoPeriodo::itensDe(const NotaContabil& nota)
         QStringList partes;
         for (const char* tabela : kTabelasItens) {
             QString sql = QStringLiteral(
-                              "SELECT X.DTEMISSAO, X.NOSSANF, X.NF, X.SERIE, X.CLIFORN, X.TIPO, X.ES, X.NPED, "
-                              "I.CFOP, I.CST, I.TPPROD, C.ES, C.FPG, I.NBOOK, I.NCM, I.UN, I.CSTIPI, I.CSTPIS, I.CSTCOFINS, "
-                              "L.TITLE, L.ISBN1, I.ALIQICMS, I.ALIQIPI, I.MVA, I.ALIQICMSST, I.QTDE, I.PRLISTA, I.PRUNIT, "
+                              "SELECT X.POSICAO, "
+                              "I.CFOP, I.CST, I.TPPROD, C.ES, C.FPG, %4, "
+                              "I.ALIQICMS, I.ALIQIPI, I.MVA, I.ALIQICMSST, I.QTDE, I.PRLISTA, I.PRUNIT, "
                               "I.BASEICMS, I.BASEICMSST, I.VICMS, I.VST, I.BASEIPI, I.VIPI, I.VFRETE, I.VSEG, I.VOUTRO, "
-                              "L.NBOOK, T.UN, T.CLASSFISC, T.CSTPIS, T.CSTCOFINS, T.CSTIPIS, T.CSTIPIE, T.CODIGO, T.NOME, "
-                              "T.ICMS, L.DTCAD, I.NREG, '%1', C.CLIFORN, C.TPNF, C.BX, X.POSICAO FROM (SELECT D.*, "
+                              "%3, I.NREG, '%1', C.CLIFORN, C.TPNF, C.BX FROM (SELECT D.*, "
                               "ROW_NUMBER() OVER (ORDER BY %2) AS POSICAO FROM (")
-                              .arg(QLatin1String(tabela), ordemDocumentos("D."))
+                              .arg(QLatin1String(tabela), ordemDocumentos("D."),
+                                   QLatin1String(colunas_ == ColunasItens::ItensEProdutos ? kColunasProduto : kSemProduto),
+                                   QLatin1String(colunas_ == ColunasItens::Valores ? kSemTextos : kTextosItem))
                 + documentosDoPeriodo(e_, notas_.filtro, valores)
                 // The period's documents first (SQLite keeps the order of a CROSS JOIN):
                 // the operation headers and items of other periods are never read.
                 + QStringLiteral(") D) X CROSS JOIN CTR C");
             // The table's name comes from the closed list, never from the data.
-            sql += QStringLiteral(" JOIN %1 I ON I.NPED = C.NPED LEFT JOIN LIVROS L ON L.NBOOK = I.NBOOK "
-                                  "LEFT JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD WHERE C.NF = X.NF AND C.SERIE = X.SERIE")
-                       .arg(QLatin1String(tabela));
+            // The products are joined only when their columns are read.
+            sql += QStringLiteral(" JOIN %1 I ON I.NPED = C.NPED").arg(QLatin1String(tabela));
+            if (colunas_ != ColunasItens::Valores)
+                sql += QStringLiteral(" LEFT JOIN LIVROS L ON L.NBOOK = I.NBOOK");
+            if (colunas_ == ColunasItens::ItensEProdutos)
+                sql += QStringLiteral(" LEFT JOIN TIPO_PRODUTO T ON T.CODIGO = L.TPPROD");
+            sql += QStringLiteral(" WHERE C.NF = X.NF AND C.SERIE = X.SERIE");
             if (!e_.filial.isEmpty()) {
                 sql += QStringLiteral(" AND C.FILIAL = ?");
                 valores << e_.filial;
@@ -292,7 +319,7 @@ const QList<ItemContabil>& ItensDoPeriodo::itensDe(const NotaContabil& nota)
         }
         // Each document's place in the list, numbered alike in the three parts, orders
         // the items by one number before their CFOP, CST, rate and NREG.
-        q_ = &c_.select(partes.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 54, 9, 10, 22, 49"), valores);
+        q_ = &c_.select(partes.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2, 3, 15, 42"), valores);
         proxima();
     }
     while (q_ && posicaoLida_ < posicao)
@@ -302,7 +329,7 @@ const QList<ItemContabil>& ItensDoPeriodo::itensDe(const NotaContabil& nota)
         ItemContabil i;
         QString* textos[] = {&i.CFOP, &i.CST, &i.TPPROD, &i.ES, &i.FPG, &i.NBOOK, &i.NCM, &i.UN, &i.CSTIPI, &i.CSTPIS,
                              &i.CSTCOFINS, &i.TITLE, &i.ISBN1};
-        int c = kColunasChave;
+        int c = 1;
         for (QString* t : textos)
             *t = texto(q, c++).trimmed();
         double* taxas[] = {&i.ALIQICMS, &i.ALIQIPI, &i.MVA, &i.ALIQICMSST};
@@ -328,29 +355,31 @@ const QList<ItemContabil>& ItensDoPeriodo::itensDe(const NotaContabil& nota)
     return itens_;
 }
 
+int ItensDoPeriodo::posicaoDoLugar(qint64 lugar) const
+{
+    return lugar >= 0 && lugar < qint64(porLugar_.size()) ? porLugar_[size_t(lugar)] : -1;
+}
+
 void ItensDoPeriodo::proxima()
 {
     while (q_ && q_->next()) {
         const QSqlQuery& q = *q_;
-        const int posicao = posicoes_.value(chaveDocumento(q.value(7).toLongLong(), q.value(0).toDate(), q.value(2).toLongLong(),
-                                                           texto(q, 3), texto(q, 4), texto(q, 5).trimmed(),
-                                                           texto(q, 6).trimmed()),
-                                            -1);
+        const int posicao = posicaoDoLugar(q.value(0).toLongLong());
         if (posicao < 0)
             continue;
         // The document's own item table, operation header of its party and kind, its
         // direction or, cancelled, the operation that went through.
         const NotaContabil& n = notas_.notas.at(posicao);
         const bool cancelada = n.ES == QLatin1String("C");
-        if (!tipos_.contains(n.tipo) || q.value(49).toString() != n.tabela || !mesmoTexto(q.value(50), n.CLIFORN)
-            || !mesmoTexto(q.value(51), n.tipo) || ((direcaoSempre_ || !cancelada) && !mesmoTexto(q.value(11), n.ES))
-            || (cancelada && q.value(52).toString() != QLatin1String("0")))
+        if (!tipos_.contains(n.tipo) || q.value(42).toString() != n.tabela || !mesmoTexto(q.value(43), n.CLIFORN)
+            || !mesmoTexto(q.value(44), n.tipo) || ((direcaoSempre_ || !cancelada) && !mesmoTexto(q.value(4), n.ES))
+            || (cancelada && q.value(45).toString() != QLatin1String("0")))
             continue;
         // A document listed twice (two rows differing outside its key) meets its items twice.
         if (posicao != posicaoLida_)
             lidos_.clear();
         posicaoLida_ = posicao;
-        if (!lidos_.insert(q.value(49).toString() + QLatin1Char('|') + q.value(48).toString()).second)
+        if (!lidos_.insert(q.value(41).toLongLong()).second)
             continue;
         return;
     }
@@ -385,14 +414,34 @@ qint64 centavos(Currency valor)
 
 QString DinheiroBR(Currency valor, bool milhares)
 {
+    QString r;
+    AcrescentaDinheiroBR(r, valor, milhares);
+    return r;
+}
+
+void AcrescentaDinheiroBR(QString& texto, Currency valor, bool milhares)
+{
     const qint64 c = centavos(valor);
-    const qint64 a = c < 0 ? -c : c;
-    QString inteiro = QString::number(a / 100);
-    if (milhares)
-        for (int i = int(inteiro.size()) - 3; i > 0; i -= 3)
-            inteiro.insert(i, QLatin1Char('.'));
-    return (c < 0 ? QStringLiteral("-") : QString()) + inteiro + QLatin1Char(',')
-        + QString::number(a % 100).rightJustified(2, QLatin1Char('0'));
+    quint64 a = c < 0 ? quint64(0) - quint64(c) : quint64(c);
+    // The digits from the right: two decimals, the comma, the whole part with its dots.
+    char d[40];
+    int n = 0;
+    for (int k = 0; k < 2; ++k) {
+        d[sizeof d - 1 - n++] = char('0' + a % 10);
+        a /= 10;
+    }
+    d[sizeof d - 1 - n++] = ',';
+    int inteiros = 0;
+    do {
+        if (milhares && inteiros > 0 && inteiros % 3 == 0)
+            d[sizeof d - 1 - n++] = '.';
+        d[sizeof d - 1 - n++] = char('0' + a % 10);
+        a /= 10;
+        ++inteiros;
+    } while (a > 0);
+    if (c < 0)
+        d[sizeof d - 1 - n++] = '-';
+    texto.append(QLatin1String(d + sizeof d - n, n));
 }
 
 } // namespace nvx::fiscal_export::contabil

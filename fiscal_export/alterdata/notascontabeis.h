@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <functional>
 #include <set>
+#include <vector>
 
 class QSqlQuery;
 
@@ -55,6 +56,9 @@ struct NotaContabil {
     bool nossa = false;
     // The party's item table and type letter (`MOVCLI`/"C", `MOVFOR`/"F", `MOVFIL`/"X").
     QString tabela, tipoCli;
+    // The document's place in the period's documents in the file's order, from 1 (a
+    // document whose party is found twice is listed twice at one place).
+    qint64 lugar = 0;
 
     // The number in six digits at least ("001234").
     QString numero() const { return QString::number(NF).rightJustified(6, QLatin1Char('0')); }
@@ -117,20 +121,26 @@ struct ItemContabil {
     qint64 centesimosICMS() const;
 };
 
+// What an item row carries: only what the books sum (CFOP, CST, kind, direction,
+// payment, rates and amounts), the item's own texts too (codes, NCM, unit, CSTs,
+// title and ISBN), or those and its product with its type for the product list.
+enum class ColunasItens { Valores, Itens, ItensEProdutos };
+
 // The item rows of the period's documents, read in one statement over the three item
 // tables (the closed list) in the documents' order and handed out document by
 // document as the writer meets them. A document's rows are those of its party's item
 // table whose operation header has its number, series, party and kind, the direction
 // or, for a cancelled document, `BX` "0", and the branch; ordered by CFOP, CST, ICMS
 // rate and `NREG`. `direcaoSempre` keeps the direction condition for a cancelled
-// document too; only documents of the kinds `tipos` have items read. While the
+// document too; only documents of the kinds `tipos` have items read, with the
+// `colunas` asked. While the
 // reading is open no other statement may run on the connection (PostgreSQL would
 // lose its rows): the writer asks for every document's items in the list's order,
 // then calls termina().
 class ItensDoPeriodo {
 public:
     ItensDoPeriodo(db::Connection& conexao, const EstadoExportacao& estado, const NotasDoPeriodo& notas,
-                   const QStringList& tipos, bool direcaoSempre);
+                   const QStringList& tipos, bool direcaoSempre, ColunasItens colunas = ColunasItens::Itens);
     ~ItensDoPeriodo();
     ItensDoPeriodo(const ItensDoPeriodo&) = delete;
     ItensDoPeriodo& operator=(const ItensDoPeriodo&) = delete;
@@ -142,20 +152,24 @@ public:
 
 private:
     void proxima();
+    int posicaoDoLugar(qint64 lugar) const;
 
     db::Connection& c_;
     const EstadoExportacao& e_;
     const NotasDoPeriodo& notas_;
     QStringList tipos_;
     bool direcaoSempre_;
+    ColunasItens colunas_;
     QSqlQuery* q_ = nullptr;
     bool aberta_ = false;
-    QHash<QString, int> posicoes_;
+    // By place, the position in the list of the first document of that key (-1 for a
+    // place the list does not hold).
+    std::vector<int> porLugar_;
     // The row read ahead: the position of its document (-1 when none is left).
     int posicaoLida_ = -1;
     int ultimaPosicao_ = -2;
-    // The item rows (table and NREG) of the document read ahead.
-    std::set<QString> lidos_;
+    // The item rows (NREG of the document's own table) of the document read ahead.
+    std::set<qint64> lidos_;
     QList<ItemContabil> itens_;
 };
 
@@ -175,5 +189,7 @@ qint64 centavos(Currency valor);
 // The amount with "," for decimals, two decimals, and "." between thousands when
 // `milhares` ("###,##0.00" or "######0.00"), whatever the workstation's settings.
 QString DinheiroBR(Currency valor, bool milhares = false);
+// DinheiroBR written at the end of `texto`.
+void AcrescentaDinheiroBR(QString& texto, Currency valor, bool milhares = false);
 
 } // namespace nvx::fiscal_export::contabil

@@ -194,9 +194,9 @@ QString Registro010(const Item010& i)
 
 void SaidaAlterdata::grava(const QString& registro)
 {
-    QByteArray b = toWindows1252(registro);
-    b += "\r\n";
-    if (d_->write(b) != b.size())
+    // The record and its line end go to the device's own buffer one after the other.
+    const QByteArray b = toWindows1252(registro);
+    if (d_->write(b) != b.size() || d_->write("\r\n", 2) != 2)
         throw RecusaAlterdata(QStringLiteral("Ocorreu um erro na gravação do arquivo. Verifique."));
 }
 

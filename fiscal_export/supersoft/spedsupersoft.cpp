@@ -4,7 +4,6 @@
 #include "core/sistema/tdm.h"
 #include "fiscal_export/alterdata/notascontabeis.h"
 #include "fiscal_export/screen/estadoexportacao.h"
-#include "fiscal_export/sped/linhasped.h"
 #include "platform/base/digitos.h"
 #include "platform/base/windows1252.h"
 #include "platform/db/connection.h"
@@ -52,31 +51,52 @@ struct FalhaArquivo : std::runtime_error {
 };
 
 // One "|"-delimited line: every field trimmed, "|" and line breaks inside a value
-// as blanks; money with "," and two decimals, dates "dd/mm/yyyy", whatever the
-// workstation's settings.
+// as blanks (as the SPED files clean theirs); money with "," and two decimals, dates
+// "dd/mm/yyyy", whatever the workstation's settings. The fields are written straight
+// into the line.
 class LinhaSupersoft {
 public:
+    LinhaSupersoft()
+    {
+        linha_.reserve(512);
+        linha_.append(QLatin1Char('|'));
+    }
     LinhaSupersoft& operator<<(const QString& campo)
     {
-        campos_ << sped::CampoSPED(campo);
-        return *this;
+        const qsizetype inicio = linha_.size();
+        linha_.append(campo);
+        return limpa(inicio);
     }
-    LinhaSupersoft& operator<<(const char* campo) { return *this << QString::fromUtf8(campo); }
+    LinhaSupersoft& operator<<(const char* campo)
+    {
+        const qsizetype inicio = linha_.size();
+        linha_.append(QLatin1String(campo));
+        return limpa(inicio);
+    }
     LinhaSupersoft& dinheiro(Currency v)
     {
-        campos_ << DinheiroBR(v);
-        return *this;
+        contabil::AcrescentaDinheiroBR(linha_, v);
+        return fechaCampo();
     }
     LinhaSupersoft& taxa(double v) { return dinheiro(Currency::fromDouble(v)); }
     LinhaSupersoft& data(const QDate& d)
     {
-        campos_ << (d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString());
-        return *this;
+        int ano = 0, mes = 0, dia = 0;
+        if (d.isValid())
+            d.getDate(&ano, &mes, &dia);
+        if (ano >= 1000 && ano <= 9999) {
+            const char dma[10] = {char('0' + dia / 10), char('0' + dia % 10), '/', char('0' + mes / 10), char('0' + mes % 10), '/',
+                                  char('0' + ano / 1000), char('0' + ano / 100 % 10), char('0' + ano / 10 % 10), char('0' + ano % 10)};
+            linha_.append(QLatin1String(dma, 10));
+        } else if (d.isValid()) {
+            linha_.append(d.toString(QStringLiteral("dd/MM/yyyy")));
+        }
+        return fechaCampo();
     }
     LinhaSupersoft& vazios(int n)
     {
         for (int i = 0; i < n; ++i)
-            campos_ << QString();
+            fechaCampo();
         return *this;
     }
     LinhaSupersoft& repete(const char* campo, int n)
@@ -91,15 +111,44 @@ public:
             dinheiro(Currency());
         return *this;
     }
-    QString fecha(int campos) const
+    const QString& fecha(int campos) const
     {
-        if (campos_.size() != campos)
+        if (campos_ != campos)
             throw std::logic_error("SUPERSOFT: linha com número de campos errado");
-        return QLatin1Char('|') + campos_.join(QLatin1Char('|')) + QLatin1Char('|');
+        return linha_;
     }
 
 private:
-    QStringList campos_;
+    LinhaSupersoft& fechaCampo()
+    {
+        linha_.append(QLatin1Char('|'));
+        ++campos_;
+        return *this;
+    }
+    // The field written from `inicio` on as sped::CampoSPED gives it: the delimiter,
+    // control characters and DEL as blanks, then trimmed.
+    LinhaSupersoft& limpa(qsizetype inicio)
+    {
+        QChar* const p = linha_.data();
+        qsizetype fim = linha_.size();
+        for (qsizetype k = inicio; k < fim; ++k) {
+            const char16_t c = p[k].unicode();
+            if (c == u'|' || c < 0x20 || c == 0x7F)
+                p[k] = QLatin1Char(' ');
+        }
+        qsizetype primeiro = inicio;
+        while (primeiro < fim && p[primeiro].isSpace())
+            ++primeiro;
+        while (fim > primeiro && p[fim - 1].isSpace())
+            --fim;
+        linha_.truncate(fim);
+        if (primeiro > inicio)
+            linha_.remove(inicio, primeiro - inicio);
+        return fechaCampo();
+    }
+
+    QString linha_;
+    int campos_ = 0;
 };
 
 // The amounts of a CFOP group as the books write them.
@@ -143,7 +192,10 @@ private:
     // Each note of the book that has its party, in the book's order, the gauge told
     // "<rotulo>NE 123 Cli/Forn: X" note by note; the items read for the whole book.
     using NotaDoLivro = std::function<void(const NotaContabil&, const ParteContabil&, contabil::ItensDoPeriodo&)>;
+    // The entry book writes its items and lists their products; the exit book only sums
+    // its items' amounts: each reads the item columns it writes.
     void percorreLivro(const contabil::NotasDoPeriodo& notas, const char* titulo, const char* rotulo,
+                       contabil::ColunasItens colunas,
                        const NotaDoLivro& nota);
     void grava(int arquivo, const QString& linha);
     bool IncluiCF(const QString& vCod);
@@ -236,10 +288,10 @@ void EscritaSupersoft::IncluiProd(const contabil::ProdutoContabil& p)
 }
 
 void EscritaSupersoft::percorreLivro(const contabil::NotasDoPeriodo& notas, const char* titulo, const char* rotulo,
-                                     const NotaDoLivro& nota)
+                                     contabil::ColunasItens colunas, const NotaDoLivro& nota)
 {
     partes_.clear();
-    contabil::ItensDoPeriodo leitor(c_, e_, notas, kTiposLivros, false);
+    contabil::ItensDoPeriodo leitor(c_, e_, notas, kTiposLivros, false, colunas);
     const int maximo = int(notas.notas.size());
     e_.informa(QString::fromLatin1(titulo), 0, 0, maximo);
     int posicao = 0;
@@ -255,7 +307,7 @@ void EscritaSupersoft::percorreLivro(const contabil::NotasDoPeriodo& notas, cons
 
 void EscritaSupersoft::entradas(const contabil::NotasDoPeriodo& notas)
 {
-    percorreLivro(notas, "Livro de Notas de Entrada", "Entradas: ",
+    percorreLivro(notas, "Livro de Notas de Entrada", "Entradas: ", contabil::ColunasItens::ItensEProdutos,
                   [&](const NotaContabil& n, const ParteContabil& p, contabil::ItensDoPeriodo& leitor) {
         if (IncluiCF(p.CGC)) {
             LinhaSupersoft l;
@@ -272,8 +324,11 @@ void EscritaSupersoft::entradas(const contabil::NotasDoPeriodo& notas)
         const QString documento = doc(p);
         const QList<ItemContabil>& itens = leitor.itensDe(n);
         const QString pag = pagamento(itens);
+        const QString numeroNota = n.numero();
+        const QString modeloNota = modelo(n);
         for (qsizetype inicio = 0; inicio < itens.size();) {
             const QString cfop = itens.at(inicio).CFOP;
+            const QString cfopItem = cfop.left(1) + QLatin1Char('.') + cfop.mid(1, 3);
             SomasContabeis somas;
             int numero = 0;
             qsizetype k = inicio;
@@ -281,8 +336,8 @@ void EscritaSupersoft::entradas(const contabil::NotasDoPeriodo& notas)
                 const ItemContabil& i = itens.at(k);
                 IncluiProd(i.produto);
                 LinhaSupersoft l;
-                l << e_.EdtCodEmpr << n.numero() << (cliente ? QString() : documento) << (cliente ? documento : QString())
-                  << modelo(n) << n.SERIE << cfop.left(1) + QLatin1Char('.') + cfop.mid(1, 3) << "000"
+                l << e_.EdtCodEmpr << numeroNota << (cliente ? QString() : documento) << (cliente ? documento : QString())
+                  << modeloNota << n.SERIE << cfopItem << "000"
                   << QString::number(++numero);
                 l.data(n.DTCAD) << QString::number(i.QTDE) << i.UN;
                 l.dinheiro(i.BASEIPI).taxa(i.ALIQIPI).dinheiro(i.VIPI).zerosDinheiro(2) << i.NCM << "" << i.CST << i.NBOOK.toUpper();
@@ -320,7 +375,7 @@ void EscritaSupersoft::entradas(const contabil::NotasDoPeriodo& notas)
 
 void EscritaSupersoft::saidas(const contabil::NotasDoPeriodo& notas)
 {
-    percorreLivro(notas, "Livro de Notas de Saida", "Saidas: ",
+    percorreLivro(notas, "Livro de Notas de Saida", "Saidas: ", contabil::ColunasItens::Valores,
                   [&](const NotaContabil& n, const ParteContabil& p, contabil::ItensDoPeriodo& leitor) {
         const QString documento = doc(p);
         if (IncluiCF(p.CGC)) {

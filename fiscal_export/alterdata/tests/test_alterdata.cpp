@@ -71,6 +71,29 @@ TEST(LinhaAlterdata, TextsAreCutAndValuesThatWouldChangeAreRefused)
         EXPECT_EQ(ChecaCodigoEmpresa(c), "O código da empresa deve ter até 5 dígitos numéricos") << c;
 }
 
+TEST(FormasContabeis, MoneyDatesAndNumbersAreWrittenDigitByDigit)
+{
+    const struct {
+        double valor;
+        const char *simples, *milhares;
+    } dinheiro[] = {
+        {0, "0,00", "0,00"},           {0.05, "0,05", "0,05"},           {-0.05, "-0,05", "-0,05"},
+        {999.99, "999,99", "999,99"}, {1234.5, "1234,50", "1.234,50"}, {-1234567.89, "-1234567,89", "-1.234.567,89"},
+        {100000, "100000,00", "100.000,00"},
+    };
+    for (const auto& d : dinheiro) {
+        EXPECT_EQ(contabil::DinheiroBR(reais(d.valor)), d.simples) << d.valor;
+        EXPECT_EQ(contabil::DinheiroBR(reais(d.valor), true), d.milhares) << d.valor;
+        QString texto = QStringLiteral("|");
+        contabil::AcrescentaDinheiroBR(texto, reais(d.valor), true);
+        EXPECT_EQ(texto, QStringLiteral("|") + d.milhares);
+    }
+    EXPECT_EQ(LinhaAlterdata("010", "NF").numero(0, 6, "n").numero(123456, 6, "n").numero(42, 3, "n").fecha(18),
+              "010000000123456042");
+    EXPECT_EQ(LinhaAlterdata("001", "NF").data(QDate(2026, 1, 9)).data(QDate()).data(QDate(1999, 12, 31)).fecha(21),
+              "001090126      311299");
+}
+
 class AlterdataTest : public FixtureContabil {
 protected:
     // The records of the document whose 001 carries `numero` at position 19.
