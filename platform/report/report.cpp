@@ -509,9 +509,10 @@ void Report::run(ReportSink& sink)
     startPage();
     if (hasRows) {
         const size_t n = groups_.size();
-        std::vector<int> slots;
+        // Each total's field found once for the run, not by name for every row.
+        std::vector<db::Field*> summed;
         for (const auto& t : totals_)
-            slots.push_back(master->findField(t.field) ? 1 : 0);
+            summed.push_back(master->findField(t.field));
         bool firstRow = true;
         master->first();
         while (!master->eof()) {
@@ -536,8 +537,8 @@ void Report::run(ReportSink& sink)
                 emit(groups_[i].header);
             firstRow = false;
             for (size_t i = 0; i < totals_.size(); ++i)
-                if (slots[i])
-                    totals_[i].value += master->fieldByName(totals_[i].field).value().toDouble();
+                if (summed[i])
+                    totals_[i].value += summed[i]->value().toDouble();
             emit(detail);
             subDetail();
             master->next();
