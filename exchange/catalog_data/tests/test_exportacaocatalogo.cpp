@@ -195,7 +195,10 @@ TEST_P(ExportacaoCatalogoTest, MarksAndClearsTheChangedProductsInPlace)
     if (isPostgres()) {
         const auto depois = atualizacoes();
         EXPECT_GE(depois.first - antes.first, 2 * 102);
-        EXPECT_EQ(depois.second - antes.second, depois.first - antes.first);
+        // Nearly every mark stays in its page (without the room left in the pages
+        // about one in eight does); the server may still move one whose page it could
+        // not prune at that moment.
+        EXPECT_GE(10 * (depois.second - antes.second), 9 * (depois.first - antes.first));
     }
 }
 
