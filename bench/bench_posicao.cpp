@@ -173,22 +173,44 @@ void primeiraPagina(benchmark::State& state, db::Backend backend)
     });
 }
 
-// The report engine alone: the same rows held in memory, rendered to PDF.
-void relatorioBase(benchmark::State& state, db::Backend backend)
+// The position's rows read once and held in memory.
+void leLinhas(db::MemDataSet& linhas, db::Backend backend)
 {
-    if (!prepara(state, backend))
-        return;
     db::Query q;
     stock::AbrePosicaoEstoque(q, conexao(backend), porEditora());
-    db::MemDataSet linhas;
     for (int i = 0; i < q.fieldCount(); ++i)
         linhas.addField(q.field(i).name(), q.field(i).type(), 200);
     linhas.createDataSet();
     linhas.appendFrom(q);
     q.close();
+}
+
+// The report engine alone: the same rows held in memory, rendered to PDF.
+void relatorioBase(benchmark::State& state, db::Backend backend)
+{
+    if (!prepara(state, backend))
+        return;
+    db::MemDataSet linhas;
+    leLinhas(linhas, backend);
     nvx::bench::medeAquecido(state, medidas, nvx::bench::comMotor("RelatorioBase", backend), [] {}, [&] {
         stock::TFrmRGEst r(linhas, 1);
         pdf(r, "memoria.pdf");
+    });
+}
+
+// The viewer's first page of the report over rows already read: the pages
+// counted and the first few drawn.
+void primeiraPaginaLinhas(benchmark::State& state, db::Backend backend)
+{
+    if (!prepara(state, backend))
+        return;
+    db::MemDataSet linhas;
+    leLinhas(linhas, backend);
+    nvx::bench::medeAquecido(state, medidas, nvx::bench::comMotor("PrimeiraPaginaLinhas", backend), [] {}, [&] {
+        stock::TFrmRGEst r(linhas, 1);
+        core::TFrmPreview v;
+        v.setReport(&r.QR, QString());
+        state.counters["paginas"] = v.pageCount();
     });
 }
 
@@ -292,6 +314,7 @@ NVX_POSICAO(posicaoBase, PosicaoBase, 3)
 NVX_POSICAO(relatorio, Relatorio, 1)
 NVX_POSICAO(relatorioBase, RelatorioBase, 1)
 NVX_POSICAO(primeiraPagina, PrimeiraPagina, 1)
+NVX_POSICAO(primeiraPaginaLinhas, PrimeiraPaginaLinhas, 3)
 NVX_POSICAO(negativo, Negativo, 3)
 NVX_POSICAO(novoRel, NovoRel, 3)
 NVX_POSICAO(novoRelBase, NovoRelBase, 3)
@@ -313,10 +336,12 @@ void resumo()
             std::printf("%s: %s %.1f ms, base %.1f ms, razão %.2f (meta <= %.1f): %s\n", motor, m.passo, v, b, v / b,
                         m.razao, v <= m.razao * b ? "ok" : "FORA DA META");
         }
-        const double p = medidas[std::string("PrimeiraPagina/") + motor];
-        if (p > 0)
-            std::printf("%s: primeira página na visualização %.1f ms (meta < 3000): %s\n", motor, p,
-                        p < 3000 ? "ok" : "FORA DA META");
+        for (const char* passo : {"PrimeiraPagina", "PrimeiraPaginaLinhas"}) {
+            const double p = medidas[std::string(passo) + "/" + motor];
+            if (p > 0)
+                std::printf("%s: %s na visualização %.1f ms (meta < 3000): %s\n", motor, passo, p,
+                            p < 3000 ? "ok" : "FORA DA META");
+        }
         const double n = medidas[std::string("Negativo/") + motor];
         if (n > 0)
             std::printf("%s: Estoque Negativo %.1f ms\n", motor, n);
