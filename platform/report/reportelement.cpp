@@ -63,11 +63,15 @@ void paintBarcode(QPainter& p, const QRectF& r, int symbology, const QByteArray&
         return;
     const qreal sx = r.width() / sym->vector->width;
     const qreal sy = r.height() / sym->vector->height;
+    // The bars go to the device in one call: a PDF gets one filled path for the
+    // symbol instead of one for each bar or module.
+    QList<QRectF> barras;
+    for (auto* b = sym->vector->rectangles; b; b = b->next)
+        barras << QRectF(r.left() + b->x * sx, r.top() + b->y * sy, b->width * sx, b->height * sy);
     p.save();
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
-    for (auto* b = sym->vector->rectangles; b; b = b->next)
-        p.drawRect(QRectF(r.left() + b->x * sx, r.top() + b->y * sy, b->width * sx, b->height * sy));
+    p.drawRects(barras.constData(), int(barras.size()));
     p.restore();
 }
 
@@ -82,13 +86,15 @@ void paintQrCode(QPainter& p, const QRectF& r, const QByteArray& data)
     const qreal side = std::min(r.width(), r.height());
     const qreal m = side / qr->width;
     const QPointF o(r.left() + (r.width() - side) / 2, r.top() + (r.height() - side) / 2);
-    p.save();
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
+    QList<QRectF> modulos;
     for (int y = 0; y < qr->width; ++y)
         for (int x = 0; x < qr->width; ++x)
             if (qr->data[y * qr->width + x] & 1)
-                p.drawRect(QRectF(o.x() + x * m, o.y() + y * m, m, m));
+                modulos << QRectF(o.x() + x * m, o.y() + y * m, m, m);
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawRects(modulos.constData(), int(modulos.size()));
     p.restore();
     QRcode_free(qr);
 }
