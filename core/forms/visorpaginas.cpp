@@ -73,6 +73,8 @@ void VisorPaginas::updatePreview()
     desenhadas_.clear();
     folha_->esquece();
     pages_ = report_ ? report_->pageCount() : 0;
+    static const qreal dpi = QPicture().logicalDpiX();
+    tamanho_ = report_ ? report_->printedPageSize() * (dpi / 96.0) : QSizeF(794, 1123);
     current_ = pages_ > 0 ? std::clamp(current_, 1, pages_) : 0;
     pagina(current_);
     redimensiona();
@@ -115,14 +117,6 @@ void VisorPaginas::fitToWidth()
     // The width left beside the vertical scroll bar the page will need.
     const int largura = viewport()->width() - verticalScrollBar()->sizeHint().width();
     setZoomFactor(std::max(1, largura) / t.width());
-}
-
-QSizeF VisorPaginas::tamanhoPagina() const
-{
-    if (!report_)
-        return QSizeF(794, 1123);
-    const qreal dpi = QPicture().logicalDpiX();
-    return report_->printedPageSize() * (dpi / 96.0);
 }
 
 void VisorPaginas::redimensiona()

@@ -45,12 +45,13 @@ private:
     class Folha;
 
     const QPicture* pagina(int page);
-    QSizeF tamanhoPagina() const;   // in screen pixels at 100 %
+    QSizeF tamanhoPagina() const { return tamanho_; }   // in screen pixels at 100 %
     void redimensiona();
 
     nvx::report::Report* report_ = nullptr;
     Folha* folha_;
     std::map<int, QPicture> desenhadas_;
+    QSizeF tamanho_{794, 1123};   // taken with the count: a roll's size needs a run
     int pages_ = 0;
     int current_ = 0;
     qreal zoom_ = 1.0;

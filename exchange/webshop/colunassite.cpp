@@ -1,5 +1,6 @@
 #include "exchange/webshop/colunassite.h"
 #include "core/sistema/principal.h"
+#include "platform/db/sqlparams.h"
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"
 #include <QStringList>
@@ -40,12 +41,10 @@ void InsereLinhas(db::Connection& c, const QString& tabela, const std::vector<Co
     // statement too long for either engine's limit on bound values.
     constexpr size_t PorComando = 50;
     const db::TableDef* t = core::principal().schema.findTable(tabela);
-    QStringList nomes, marcas;
-    for (const auto& coluna : linhas.front()) {
+    QStringList nomes;
+    for (const auto& coluna : linhas.front())
         nomes << coluna.first;
-        marcas << QStringLiteral("?");
-    }
-    const QString tupla = QLatin1Char('(') + marcas.join(QLatin1Char(',')) + QLatin1Char(')');
+    const QString tupla = QLatin1Char('(') + db::placeholders(nomes.size()) + QLatin1Char(')');
     const QString inicio = QStringLiteral("insert into %1 (%2) values ").arg(tabela, nomes.join(QLatin1Char(',')));
     for (size_t k = 0; k < linhas.size(); k += PorComando) {
         const size_t fim = std::min(linhas.size(), k + PorComando);

@@ -8,6 +8,7 @@
 #include "exchange/webshop/arquivopedidos.h"
 #include "exchange/webshop/colunassite.h"
 #include "exchange/webshop/statussite.h"
+#include "platform/db/sqlparams.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -132,12 +133,9 @@ private:
         // One statement text for every block: a short last block repeats its last code.
         constexpr qsizetype PorComando = 50;
         const QString coluna = a_.porCodigo ? QStringLiteral("nbook") : QStringLiteral("isbn1");
-        QStringList marcas;
-        for (qsizetype j = 0; j < PorComando; ++j)
-            marcas << QStringLiteral("?");
         const QString sql = QStringLiteral("select nbook, di, moeda, sellpr, list, publisher, %1 from livros where %1 in (%2) "
                                            "order by nbook")
-                                .arg(coluna, marcas.join(QLatin1Char(',')));
+                                .arg(coluna, db::placeholders(PorComando));
         for (qsizetype k = 0; k < codigos.size(); k += PorComando) {
             QVariantList valores;
             for (qsizetype j = 0; j < PorComando; ++j)
@@ -174,11 +172,8 @@ private:
             return QString::number(nsite) + QLatin1Char('|') + vendedor.toCaseFolded();
         };
         constexpr qsizetype PorComando = 50;
-        QStringList marcas;
-        for (qsizetype j = 0; j < PorComando; ++j)
-            marcas << QStringLiteral("?");
         const QString sql =
-            QStringLiteral("select nsite, vendedor from ctrped where nsite in (%1)").arg(marcas.join(QLatin1Char(',')));
+            QStringLiteral("select nsite, vendedor from ctrped where nsite in (%1)").arg(db::placeholders(PorComando));
         for (qsizetype k = 0; k < numeros.size(); k += PorComando) {
             QVariantList valores;
             for (qsizetype j = 0; j < PorComando; ++j)

@@ -1,4 +1,5 @@
 #include "fiscal_export/sped/linhasbanco.h"
+#include "platform/db/sqlparams.h"
 #include "platform/db/connection.h"
 
 #include <QSqlQuery>
@@ -35,13 +36,10 @@ std::vector<QVariantMap> LinhasDosCodigos(db::Connection& c, const QString& sql,
     std::vector<QVariantMap> linhas;
     for (qsizetype ini = 0; ini < codigos.size(); ini += porLeitura) {
         const QStringList lote = codigos.mid(ini, porLeitura);
-        QStringList marcas;
         QVariantList valores;
-        for (const QString& codigo : lote) {
-            marcas << QStringLiteral("?");
+        for (const QString& codigo : lote)
             valores << codigo;
-        }
-        for (QVariantMap& l : LinhasBanco(c, sql.arg(marcas.join(QLatin1Char(','))), valores))
+        for (QVariantMap& l : LinhasBanco(c, sql.arg(db::placeholders(lote.size())), valores))
             linhas.push_back(std::move(l));
     }
     return linhas;

@@ -11,6 +11,7 @@
 #include "core/sistema/tratadorexcecoes.h"
 #include "orders/itenssempedido.h"
 #include "parties/componentesficha.h"
+#include "platform/db/sqlparams.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/memdataset.h"
@@ -155,14 +156,11 @@ ProdutosDosMarcados::ProdutosDosMarcados(core::ListaMarcacao& lista, const QStri
     constexpr int Lote = 500;
     for (int i = 0; i < codigos.size(); i += Lote) {
         const QStringList lote = codigos.mid(i, Lote);
-        QStringList marcas;
         QVariantList valores;
-        for (const QString& codigo : lote) {
-            marcas << QStringLiteral("?");
+        for (const QString& codigo : lote)
             valores << codigo;
-        }
         QSqlQuery& q = c.select(QStringLiteral("select nbook, di, tpprod, isbn1 from livros where nbook in (%1)")
-                                    .arg(marcas.join(QLatin1Char(','))),
+                                    .arg(db::placeholders(lote.size())),
                                 valores);
         while (q.next())
             porCodigo_.insert(q.value(0).toString().trimmed().toUpper(), {q.value(1), q.value(2), q.value(3)});

@@ -94,4 +94,16 @@ bool isPlainIdentifier(const QString& name)
     return true;
 }
 
+QString placeholders(qsizetype n)
+{
+    QString s;
+    s.reserve(2 * n);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0)
+            s += QLatin1Char(',');
+        s += QLatin1Char('?');
+    }
+    return s;
+}
+
 } // namespace nvx::db

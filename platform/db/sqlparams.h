@@ -18,6 +18,9 @@ struct ParsedSql {
     QList<int> bindOrder() const;
 };
 
+// "?,?,…,?": the placeholders of a list of `n` bound values, as in "in (%1)".
+QString placeholders(qsizetype n);
+
 // True for a plain SQL identifier (letters, digits, "_", not starting with a digit),
 // the only form a table or column name composed at run time may take.
 bool isPlainIdentifier(const QString& name);

@@ -1,6 +1,7 @@
 #include "sales/pedido/itemapedir.h"
 #include "core/bib/bib_numeros.h"
 #include "core/sistema/ampulheta.h"
+#include "platform/db/sqlparams.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -43,12 +44,9 @@ QVariantList blocoCodigos(const QStringList& codigos, qsizetype k, QString* marc
             break;
         }
     QVariantList valores;
-    QStringList m;
-    for (qsizetype j = 0; j < comPasso; ++j) {
+    for (qsizetype j = 0; j < comPasso; ++j)
         valores << codigos.at(k + std::min(j, n - 1));
-        m << QStringLiteral("?");
-    }
-    *marcas = m.join(QLatin1Char(','));
+    *marcas = db::placeholders(comPasso);
     return valores;
 }
 
