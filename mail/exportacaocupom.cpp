@@ -3,11 +3,12 @@
 // workstations never take the same rows.
 #include "mail/arquivoexportacao.h"
 #include "mail/geradoresexportacao.h"
-#include "mail/leitorexportacao.h"
+#include "mail/camposlidos.h"
 #include "mail/linhaexportacao.h"
 #include "platform/base/utf8.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
+#include "platform/db/forwardreader.h"
 #include "platform/db/transaction.h"
 
 #include <QHash>
@@ -70,7 +71,7 @@ const char* ordemCupom(const QString& tabela)
 // The columns of the current row, as the lines take them.
 class LinhaCupom {
 public:
-    explicit LinhaCupom(LeitorExportacao& q) : q_(q) {}
+    explicit LinhaCupom(const CamposLidos& q) : q_(q) {}
     QString t(const char* nome) { return q_.texto(nome); }
     qint64 n(const char* nome) { return q_.inteiro(nome); }
     // Zero-filled to `largura` before the pattern lays it out.
@@ -87,7 +88,7 @@ public:
     }
 
 private:
-    LeitorExportacao& q_;
+    const CamposLidos& q_;
 };
 
 // The fields every register line but R01 and R02 starts with, then `resto`.
@@ -254,19 +255,23 @@ ResultadoExportacao GeraExpVCX(db::Connection& conexao, const QString& caminho, 
         r.mensagem = QStringLiteral("Outra estação está exportando os registros do cupom fiscal. Aguarde.");
         return r;
     }
-    // The statement of r01 ends before the others run: the server engine reads one
-    // statement at a time on a connection.
+    // Each table's rows come one at a time from its own statement, laid out and
+    // written as they come; nothing else runs on the connection meanwhile.
     QString linha01;
     try {
-        LeitorExportacao r01(conexao, QStringLiteral("select * from r01 order by filial, numerodefabricacao"));
-        if (!r01.proxima()) {
-            r.mensagem = QStringLiteral("Não existem vendas usando Cupom Fiscal neste período");
-            return r;
-        }
-        LinhaCupom l(r01);
-        linha01 = linhaR01(l, filialDest);
+        CamposLidos campos;
+        LinhaCupom l(campos);
+        db::readForward(conexao, QStringLiteral("select * from r01 order by filial, numerodefabricacao limit 1"), {},
+                        [&](const db::ForwardRow& linha) {
+                            campos.linha(linha);
+                            linha01 = linhaR01(l, filialDest);
+                        });
     } catch (const ErroLeiaute& e) {
         r.mensagem = e.mensagem();
+        return r;
+    }
+    if (linha01.isNull()) {
+        r.mensagem = QStringLiteral("Não existem vendas usando Cupom Fiscal neste período");
         return r;
     }
     ArquivoExportacao arquivo(caminho);
@@ -295,10 +300,13 @@ ResultadoExportacao GeraExpVCX(db::Connection& conexao, const QString& caminho, 
         int feitas = 0;
         for (const char* tabela : kTabelasCupom) {
             const QString nome = QLatin1String(tabela);
-            LeitorExportacao q(conexao, leitura.arg(nome.toLower(), QLatin1String(ordemCupom(nome))));
-            LinhaCupom l(q);
-            while (q.proxima())
-                arquivo.linha(linhaCupom(nome, l, filialDest));
+            CamposLidos campos;
+            LinhaCupom l(campos);
+            db::readForward(conexao, leitura.arg(nome.toLower(), QLatin1String(ordemCupom(nome))), {},
+                            [&](const db::ForwardRow& linha) {
+                                campos.linha(linha);
+                                arquivo.linha(linhaCupom(nome, l, filialDest));
+                            });
             if (progresso)
                 progresso(++feitas, total);
         }

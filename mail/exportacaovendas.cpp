@@ -2,16 +2,18 @@
 // read a block of orders at a time and streamed to the file.
 #include "mail/arquivoexportacao.h"
 #include "mail/geradoresexportacao.h"
-#include "mail/leitorexportacao.h"
+#include "mail/camposlidos.h"
 #include "mail/linhaexportacao.h"
 #include "platform/base/utf8.h"
 #include "platform/db/connection.h"
+#include "platform/db/forwardreader.h"
 
 #include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <QTime>
 #include <limits>
+#include <vector>
 
 namespace nvx::mail {
 
@@ -21,8 +23,6 @@ constexpr int kBlocoPedidos = 500;
 
 const char* const kCondicaoVendas =
     " (c.op in ('2', '4') or c.bx in ('2', '4')) and c.dtped >= ? and c.dtped < ? ";
-
-using CamposVD = LeitorExportacao;
 
 // The lines of each order of a block, by order number.
 using LinhasPorPedido = QHash<qint64, QStringList>;
@@ -36,88 +36,80 @@ QString doBloco(const char* tabela, const char* colunas, const char* extra = "")
              QLatin1String(qstrcmp(tabela, "nfiscal") == 0 ? "" : ", x.nreg"));
 }
 
-void itensVD(CamposVD& f, const char* tipo, LinhasPorPedido& saida)
+void itemVD(const CamposLidos& f, const char* tipo, LinhasPorPedido& saida)
 {
-    while (f.proxima()) {
-        const qint64 nped = f.inteiro("NPED");
-        LinhaExportacao l(QLatin1String(tipo), nped);
-        l.tipo(QLatin1String(tipo))
-            .texto("NBOOK", f.texto("NBOOK"), 6)
-            .texto("Di", f.texto("DI").left(1), 1)
-            .texto("TpProd", f.texto("TPPROD"), 3)
-            .numero("PrCusto", Centesimos(f.moeda("PRCUSTO")), 8, QLatin1Char(' '), 3)
-            .numero("QTDE", f.inteiro("QTDE"), 4)
-            .numero("PrLista", Centesimos(f.moeda("PRLISTA")), 10, QLatin1Char(' '), 3)
-            .numero("PrUnit", f.moeda("PRUNIT").raw(), 10, QLatin1Char(' '), 5)
-            .numero("Desconto", f.moeda("DESCONTO").raw(), 10, QLatin1Char(' '), 5)
-            .numero("VlVENDA", Centesimos(f.moeda("VLVENDA")), 10, QLatin1Char(' '), 3);
-        saida[nped] << l.linha();
-    }
+    const qint64 nped = f.inteiro("NPED");
+    LinhaExportacao l(QLatin1String(tipo), nped);
+    l.tipo(QLatin1String(tipo))
+        .texto("NBOOK", f.texto("NBOOK"), 6)
+        .texto("Di", f.texto("DI").left(1), 1)
+        .texto("TpProd", f.texto("TPPROD"), 3)
+        .numero("PrCusto", Centesimos(f.moeda("PRCUSTO")), 8, QLatin1Char(' '), 3)
+        .numero("QTDE", f.inteiro("QTDE"), 4)
+        .numero("PrLista", Centesimos(f.moeda("PRLISTA")), 10, QLatin1Char(' '), 3)
+        .numero("PrUnit", f.moeda("PRUNIT").raw(), 10, QLatin1Char(' '), 5)
+        .numero("Desconto", f.moeda("DESCONTO").raw(), 10, QLatin1Char(' '), 5)
+        .numero("VlVENDA", Centesimos(f.moeda("VLVENDA")), 10, QLatin1Char(' '), 3);
+    saida[nped] << l.linha();
 }
 
-void finVD(CamposVD& f, LinhasPorPedido& saida)
+void finVD(const CamposLidos& f, LinhasPorPedido& saida)
 {
-    while (f.proxima()) {
-        const qint64 nped = f.inteiro("NPED");
-        LinhaExportacao l(QStringLiteral("FIN"), nped);
-        l.tipo(QStringLiteral("FIN"))
-            .texto("FPG", f.texto("FPG"), 2)
-            .texto("DC", f.texto("DC"), 1)
-            .numero("VlPgto", Centesimos(f.moeda("VLPGTO")), 8, QLatin1Char(' '), 3)
-            .texto("Banco", f.texto("BANCO"), 3)
-            .texto("NDocto", f.texto("NDOCTO"), 16)
-            .texto("Compl", f.texto("COMPL"), 4)
-            .texto("Descricao", f.texto("DESCRICAO"), 50)
-            .data(f.data("DTPGTO"));
-        if (f.texto("BAIXA") == QLatin1String("S"))
-            l.tipo(QStringLiteral("S")).data(f.data("DTBAIXA"));
-        else
-            l.tipo(QStringLiteral("N        "));
-        saida[nped] << l.linha();
-    }
+    const qint64 nped = f.inteiro("NPED");
+    LinhaExportacao l(QStringLiteral("FIN"), nped);
+    l.tipo(QStringLiteral("FIN"))
+        .texto("FPG", f.texto("FPG"), 2)
+        .texto("DC", f.texto("DC"), 1)
+        .numero("VlPgto", Centesimos(f.moeda("VLPGTO")), 8, QLatin1Char(' '), 3)
+        .texto("Banco", f.texto("BANCO"), 3)
+        .texto("NDocto", f.texto("NDOCTO"), 16)
+        .texto("Compl", f.texto("COMPL"), 4)
+        .texto("Descricao", f.texto("DESCRICAO"), 50)
+        .data(f.data("DTPGTO"));
+    if (f.texto("BAIXA") == QLatin1String("S"))
+        l.tipo(QStringLiteral("S")).data(f.data("DTBAIXA"));
+    else
+        l.tipo(QStringLiteral("N        "));
+    saida[nped] << l.linha();
 }
 
-void cxVD(CamposVD& f, LinhasPorPedido& saida)
+void cxVD(const CamposLidos& f, LinhasPorPedido& saida)
 {
-    while (f.proxima()) {
-        const qint64 nped = f.inteiro("NPED");
-        LinhaExportacao l(QStringLiteral("CX"), nped);
-        l.tipo(QStringLiteral("CX"))
-            .texto("FPG", f.texto("FPG").left(2), 2)
-            .texto("DC", f.texto("DC").left(1), 1)
-            .texto("NDocto", f.texto("NDOCTO"), 16)
-            .texto("Compl", f.texto("COMPL"), 4)
-            .numero("Valor", Centesimos(f.moeda("VALOR")), 8, QLatin1Char(' '), 3)
-            .texto("Descricao", f.texto("DESCRICAO"), 50)
-            .data(f.data("DTVENCTO"));
-        saida[nped] << l.linha();
-    }
+    const qint64 nped = f.inteiro("NPED");
+    LinhaExportacao l(QStringLiteral("CX"), nped);
+    l.tipo(QStringLiteral("CX"))
+        .texto("FPG", f.texto("FPG").left(2), 2)
+        .texto("DC", f.texto("DC").left(1), 1)
+        .texto("NDocto", f.texto("NDOCTO"), 16)
+        .texto("Compl", f.texto("COMPL"), 4)
+        .numero("Valor", Centesimos(f.moeda("VALOR")), 8, QLatin1Char(' '), 3)
+        .texto("Descricao", f.texto("DESCRICAO"), 50)
+        .data(f.data("DTVENCTO"));
+    saida[nped] << l.linha();
 }
 
-void nfVD(CamposVD& f, LinhasPorPedido& saida)
+void nfVD(const CamposLidos& f, LinhasPorPedido& saida)
 {
     // The ICMS rate and the IPI base have no column in the invoice rows: zero.
     static const char* const kValores[] = {"VLCONTABIL", "BASEICMS", nullptr, "IMPICMS", nullptr, "IMPIPI",
                                            "VLFRETE", "VLSEG", "VLACESS", "TOTPROD", "DESCONTO"};
     static const char* const kNomes[] = {"VLContabil", "BaseICMS", "AliqICMS", "ImpICMS", "BaseIPI", "ImpIPI",
                                          "VLFrete", "VlSeg", "VlAcess", "TOTPROD", "DESCONTO"};
-    while (f.proxima()) {
-        const qint64 nped = f.inteiro("NPED");
-        LinhaExportacao l(QStringLiteral("NF"), nped);
-        l.tipo(QStringLiteral("NF"))
-            .texto("ES", f.texto("ES"), 1)
-            .data(f.data("DTEMISSAO"))
-            .texto("CodFiscal", f.texto("CODFISCAL"), 4)
-            .texto("NatOp", f.texto("NATOP"), 30)
-            .textoDireita("UF", f.texto("UF"), 2);
-        for (int k = 0; k < 11; ++k)
-            l.numero(kNomes[k], kValores[k] ? Centesimos(f.moeda(kValores[k])) : 0, 8, QLatin1Char(' '), 3);
-        l.texto("TPNF", f.texto("TPNF"), 2);
-        saida[nped] << l.linha();
-    }
+    const qint64 nped = f.inteiro("NPED");
+    LinhaExportacao l(QStringLiteral("NF"), nped);
+    l.tipo(QStringLiteral("NF"))
+        .texto("ES", f.texto("ES"), 1)
+        .data(f.data("DTEMISSAO"))
+        .texto("CodFiscal", f.texto("CODFISCAL"), 4)
+        .texto("NatOp", f.texto("NATOP"), 30)
+        .textoDireita("UF", f.texto("UF"), 2);
+    for (int k = 0; k < 11; ++k)
+        l.numero(kNomes[k], kValores[k] ? Centesimos(f.moeda(kValores[k])) : 0, 8, QLatin1Char(' '), 3);
+    l.texto("TPNF", f.texto("TPNF"), 2);
+    saida[nped] << l.linha();
 }
 
-QString ctrVD(CamposVD& f, qint64 nped)
+QString ctrVD(const CamposLidos& f, qint64 nped)
 {
     LinhaExportacao l(QStringLiteral("CTR"), nped);
     const QString nf = f.nulo("NF") ? QString() : QString::number(f.inteiro("NF"));
@@ -141,7 +133,7 @@ QString ctrVD(CamposVD& f, qint64 nped)
     return l.linha();
 }
 
-QString cfVD(CamposVD& f, qint64 nped)
+QString cfVD(const CamposLidos& f, qint64 nped)
 {
     LinhaExportacao l(QStringLiteral("CF"), nped);
     struct TextoCF {
@@ -163,6 +155,30 @@ QString cfVD(CamposVD& f, qint64 nped)
     return l.linha();
 }
 
+// An order's header as read, its records laid out: those of an order with no items
+// are never written, so a value of theirs that does not fit is kept as the refusal
+// and raised only if the order is written.
+struct CabecalhoVD {
+    qint64 nped = 0;
+    bool cliente = false;
+    QString ctr, cf, recusa;
+};
+
+CabecalhoVD cabecalhoVD(const CamposLidos& f)
+{
+    CabecalhoVD c;
+    c.nped = f.inteiro("NPED");
+    c.cliente = f.texto("TIPO") == QLatin1String("C");
+    try {
+        c.ctr = ctrVD(f, c.nped);
+        if (!f.nulo("CF_CODIGO"))
+            c.cf = cfVD(f, c.nped);
+    } catch (const ErroLeiaute& e) {
+        c.recusa = e.mensagem();
+    }
+    return c;
+}
+
 } // namespace
 
 ResultadoExportacao GeraExpVendaCongresso(db::Connection& conexao, const QString& caminho, const QDate& inicio,
@@ -182,14 +198,12 @@ ResultadoExportacao GeraExpVendaCongresso(db::Connection& conexao, const QString
     r.mensagem = arquivo.abre();
     if (!r.mensagem.isEmpty())
         return r;
-    // The orders go a block at a time: the last order of the next block, then the
-    // block's items, receivables, cash rows and invoices in one statement each, then
-    // its headers with their customer rows (columns "CF_"), streamed to the file.
-    const QString sqlFimBloco = QStringLiteral("select c.nped from ctr c where") + QLatin1String(kCondicaoVendas)
-                                + QStringLiteral(" and c.nped > ? order by c.nped limit 1 offset ")
-                                + QString::number(kBlocoPedidos - 1);
-    const QString sqlUltimoPedido = QStringLiteral("select max(c.nped) from ctr c where") + QLatin1String(kCondicaoVendas)
-                                    + QStringLiteral(" and c.nped > ?");
+    // The orders go a block at a time: the block's headers with their customer rows
+    // (columns "CF_") first, the block ending at the last of them; then its items,
+    // receivables, cash rows and invoices in one statement each; then the block is
+    // written. An order posted meanwhile is read whole in a later block, or, when
+    // its number falls in a block whose headers were read before it, left whole to
+    // the next export: its items are never written without their header.
     const QString sqlCabecalhos = QStringLiteral(
         "select c.nped, c.op, c.cliforn, c.tipo, c.es, c.usuario, c.dtped, c.hora, c.vlped, c.fpg, c.parc, c.nf, "
         "c.serie, c.vendedor, cf.codigo as cf_codigo, cf.nome as cf_nome, cf.endereco as cf_endereco, cf.num as cf_num, "
@@ -198,7 +212,8 @@ ResultadoExportacao GeraExpVendaCongresso(db::Connection& conexao, const QString
         "cf.contato as cf_contato, cf.inscr as cf_inscr, cf.cgc as cf_cgc, cf.emailnfe as cf_emailnfe, cf.fj as cf_fj, "
         "cf.subj1 as cf_subj1, cf.razsocial as cf_razsocial, cf.codmun as cf_codmun from ctr c "
         "left join cliforn cf on cf.tipo = 'C' and cf.codigo = c.cliforn where")
-        + QLatin1String(kCondicaoVendas) + QStringLiteral(" and c.nped > ? and c.nped <= ? order by c.nped");
+        + QLatin1String(kCondicaoVendas) + QStringLiteral(" and c.nped > ? order by c.nped limit ")
+        + QString::number(kBlocoPedidos);
     const char* const kColunasItem = "x.nbook, x.di, x.tpprod, x.prcusto, x.qtde, x.prlista, x.prunit, x.desconto, x.vlvenda";
     const QString sqlCli = doBloco("movcli", kColunasItem);
     const QString sqlFor = doBloco("movfor", kColunasItem);
@@ -215,47 +230,53 @@ ResultadoExportacao GeraExpVendaCongresso(db::Connection& conexao, const QString
     qint64 ultimo = std::numeric_limits<int>::min();
     try {
         for (;;) {
-            // The last block ends at the last order there is now: an order posted while
-            // the file is written has a higher number and is left, whole, to the next
-            // export, rather than read without the items read before it was posted.
-            const QVariant fimBloco = conexao.scalar(sqlFimBloco, periodo + QVariantList{ultimo});
-            const QVariant fimUltimo =
-                fimBloco.isNull() ? conexao.scalar(sqlUltimoPedido, periodo + QVariantList{ultimo}) : fimBloco;
-            if (fimUltimo.isNull())
+            // Each statement's rows come one at a time and are laid out as they come;
+            // the screen is told (and may run statements) only between statements.
+            std::vector<CabecalhoVD> cabecalhos;
+            cabecalhos.reserve(kBlocoPedidos);
+            CamposLidos campos;
+            db::readForward(conexao, sqlCabecalhos, periodo + QVariantList{ultimo}, [&](const db::ForwardRow& linha) {
+                campos.linha(linha);
+                cabecalhos.push_back(cabecalhoVD(campos));
+            });
+            if (cabecalhos.empty())
                 break;
-            const qint64 ate = fimUltimo.toLongLong();
+            const qint64 ate = cabecalhos.back().nped;
             const QVariantList bloco = periodo + QVariantList{ultimo, ate};
             LinhasPorPedido cli, forn, fins, cxs, nfs;
-            const auto le = [&](const QString& sql, const auto& leitura, LinhasPorPedido& saida) {
-                LeitorExportacao q(conexao, sql, bloco);
-                leitura(q, saida);
+            const auto le = [&](const QString& sql, const auto& linhaDe, LinhasPorPedido& saida) {
+                CamposLidos f;
+                db::readForward(conexao, sql, bloco, [&](const db::ForwardRow& linha) {
+                    f.linha(linha);
+                    linhaDe(f, saida);
+                });
             };
-            le(sqlCli, [](CamposVD& q, LinhasPorPedido& s) { itensVD(q, "CLI", s); }, cli);
-            le(sqlFor, [](CamposVD& q, LinhasPorPedido& s) { itensVD(q, "FOR", s); }, forn);
+            le(sqlCli, [](const CamposLidos& f, LinhasPorPedido& s) { itemVD(f, "CLI", s); }, cli);
+            le(sqlFor, [](const CamposLidos& f, LinhasPorPedido& s) { itemVD(f, "FOR", s); }, forn);
             le(sqlFin, finVD, fins);
             le(sqlCx, cxVD, cxs);
             le(sqlNf, nfVD, nfs);
 
-            LeitorExportacao f(conexao, sqlCabecalhos, bloco);
-            while (f.proxima()) {
-                const qint64 nped = f.inteiro("NPED");
+            for (const CabecalhoVD& c : cabecalhos) {
                 ++feitos;
-                const QStringList& itens = f.texto("TIPO") == QLatin1String("C") ? cli[nped] : forn[nped];
+                const QStringList itens = (c.cliente ? cli : forn).value(c.nped);
                 if (!itens.isEmpty()) {
-                    arquivo.linha(ctrVD(f, nped));
-                    if (!f.nulo("CF_CODIGO"))
-                        arquivo.linha(cfVD(f, nped));
+                    if (!c.recusa.isEmpty())
+                        throw ErroLeiaute(c.recusa);
+                    arquivo.linha(c.ctr);
+                    if (!c.cf.isEmpty())
+                        arquivo.linha(c.cf);
                     for (const QString& l : itens)
                         arquivo.linha(l);
                     for (const LinhasPorPedido* grupo : {&fins, &cxs, &nfs})
-                        for (const QString& l : grupo->value(nped))
+                        for (const QString& l : grupo->value(c.nped))
                             arquivo.linha(l);
                     ++escritos;
                 }
                 if (progresso)
                     progresso(feitos, total);
             }
-            if (fimBloco.isNull())
+            if (int(cabecalhos.size()) < kBlocoPedidos)
                 break;
             ultimo = ate;
         }

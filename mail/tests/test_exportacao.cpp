@@ -280,6 +280,15 @@ TEST_P(ExportacaoTest, NumeroQueNaoCabeParaOArquivoSemTocarNoAnterior)
     EXPECT_EQ(r.mensagem, u8("O arquivo não pode ser gerado: CLI QTDE do pedido 101 tem 5 posições (máximo 4)."));
     EXPECT_EQ(QDir(pasta_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"VD.TXT"}) << "no temporary left";
 
+    // An order with no items is never written: its value that does not fit stops nothing.
+    exec(QStringLiteral("delete from movcli where nped = 101"));
+    exec(QStringLiteral("update ctr set vlped = 1000000 where nped = 101"));
+    r = GeraExpVendaCongresso(conn(), caminho("VD.TXT"), kInicio, kFim, kHoje);
+    EXPECT_TRUE(r.gerado) << r.mensagem.toStdString();
+    const QStringList l = linhasDe(caminho("VD.TXT"));
+    EXPECT_EQ(l.filter(QRegularExpression(QStringLiteral("^CTR"))).size(), 1);
+    EXPECT_EQ(l[0].left(6), QStringLiteral("VD   1"));
+
     r = GeraExpVendaCongresso(conn(), caminho("VD.TXT"), QDate(2023, 1, 1), QDate(2023, 1, 31), kHoje);
     EXPECT_FALSE(r.gerado);
     EXPECT_EQ(r.mensagem, u8("Não existem vendas neste período"));
