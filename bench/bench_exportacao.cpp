@@ -6,7 +6,15 @@
 //   under 20 s on PostgreSQL);
 // - the coupon registers file "VCX" of 100,000 register rows, their states moved to 3
 //   (goal: within 1.5 times).
-// Each figure (the median of a few runs) is printed with its goal and whether it was met.
+// Each time is the median of five runs (NVX_BENCH_VEZES), each ratio the median of the
+// runs' own ratios, the routine and its baseline timed one after the other in each run,
+// so that the load of the machine weighs on both alike. On PostgreSQL the generated
+// tables are vacuumed and analysed, as the server's autovacuum leaves a table that has
+// been written, so that no run is the first to read rows nobody has read and none
+// meets a vacuum started by the bench's own writes; the coupon registers' runs also
+// print how many of the export's state changes stayed in their page (HOT), the WAL an
+// export writes and the server's time of the marking statements.
+#include "bench/medicao.h"
 #include "core/testing/esquemas.h"
 #include "mail/geradoresexportacao.h"
 #include "platform/db/connection.h"
@@ -17,6 +25,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
@@ -31,7 +40,7 @@ namespace {
 constexpr int Vendas = 20000, ItensPorVenda = 10, Registros = 100000;
 const QDate kInicioBench(2024, 3, 1), kFimBench(2024, 3, 31);
 
-const int Vezes = std::max(1, qEnvironmentVariableIsSet("NVX_BENCH_VEZES") ? qEnvironmentVariableIntValue("NVX_BENCH_VEZES") : 3);
+const int Vezes = std::max(1, qEnvironmentVariableIsSet("NVX_BENCH_VEZES") ? qEnvironmentVariableIntValue("NVX_BENCH_VEZES") : 5);
 
 struct BaseExportacao {
     explicit BaseExportacao(db::Backend backend) : db(backend, nvx::testing::esquemaCompleto())
@@ -42,6 +51,13 @@ struct BaseExportacao {
     nvx::testing::TempDatabase db;
     db::Connection c;
 };
+
+// PostgreSQL: `tabelas` (all when empty) vacuumed and analysed, as autovacuum leaves them.
+void assenta(db::Connection& c, const QString& tabelas = QString())
+{
+    if (c.backend() == db::Backend::PostgreSQL)
+        c.exec(QStringLiteral("vacuum analyze ") + tabelas);
+}
 
 // 1 .. n as the rows of "n(i)", on both engines.
 QString serie(int n)
@@ -147,6 +163,15 @@ double mediana(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// The median of the runs' ratios of `rotina` to `base`.
+double razao(const std::vector<double>& rotina, const std::vector<double>& base)
+{
+    std::vector<double> r;
+    for (size_t i = 0; i < rotina.size(); ++i)
+        r.push_back(rotina[i] / std::max(base[i], 0.001));
+    return mediana(r);
+}
+
 void linhaBench(const char* motor, const QString& medida, double ms, const QString& meta, bool atendida)
 {
     std::printf("%-10s %-58s %9.1f ms   %-28s %s\n", motor, qPrintable(medida), ms, qPrintable(meta),
@@ -158,6 +183,7 @@ void medeVendas(db::Backend backend, const char* motor)
 {
     BaseExportacao b(backend);
     preencheVendas(b.c);
+    assenta(b.c);
     const QString arquivo = b.db.folder() + QStringLiteral("VD310324.TXT");
     std::vector<double> exporta, direto;
     for (int i = 0; i < Vezes; ++i) {
@@ -177,7 +203,7 @@ void medeVendas(db::Backend backend, const char* motor)
                      b.db.folder() + QStringLiteral("direto.txt"));
         }));
     }
-    const double e = mediana(exporta), d = mediana(direto), r = e / std::max(d, 0.001);
+    const double e = mediana(exporta), d = mediana(direto), r = razao(exporta, direto);
     linhaBench(motor, QStringLiteral("vendas em congresso: 20.000 vendas, 200.000 itens"), e,
                QStringLiteral("razão %1 <= 1,5").arg(r, 0, 'f', 2), r <= 1.5);
     linhaBench(motor, QStringLiteral("  leitura e gravação simples"), d, QString(), true);
@@ -189,15 +215,27 @@ void medeRegistros(db::Backend backend, const char* motor)
 {
     BaseExportacao b(backend);
     preencheRegistros(b.c);
+    const bool servidor = backend == db::Backend::PostgreSQL;
     const QString arquivo = b.db.folder() + QStringLiteral("VCX310324.TXT");
-    std::vector<double> exporta, direto;
-    for (int i = 0; i < Vezes; ++i) {
+    std::vector<double> exporta, direto, wal;
+    const auto posicaoWal = [&] {
+        return servidor ? b.c.scalar(QStringLiteral("select pg_current_wal_insert_lsn() - '0/0'::pg_lsn")).toDouble() : 0.0;
+    };
+    // Every row back at 0, the versions the reset leaves behind cleared as the
+    // server's vacuum clears them: each run starts from rows as they are written.
+    const auto zera = [&] {
         for (const char* t : {"r05", "r07"})
             b.c.exec(QStringLiteral("update %1 set stsinc = 0").arg(QLatin1String(t)));
+        assenta(b.c, QStringLiteral("r05, r07"));
+    };
+    for (int i = 0; i < Vezes; ++i) {
+        zera();
+        const double antes = posicaoWal();
         exporta.push_back(cronometra([&] {
             if (!mail::GeraExpVCX(b.c, arquivo, QStringLiteral("001"), QDate(2024, 4, 1)).gerado)
                 std::printf("falhou\n");
         }));
+        wal.push_back((posicaoWal() - antes) / (1024 * 1024));
         direto.push_back(cronometra([&] {
             leEGrava(b.c,
                      {QStringLiteral("select * from r01"), QStringLiteral("select * from r05 order by filial, numerodefabricacao, nped, nitem"),
@@ -205,10 +243,30 @@ void medeRegistros(db::Backend backend, const char* motor)
                      {}, b.db.folder() + QStringLiteral("direto.txt"));
         }));
     }
-    const double e = mediana(exporta), d = mediana(direto), r = e / std::max(d, 0.001);
+    const double e = mediana(exporta), d = mediana(direto), r = razao(exporta, direto);
     linhaBench(motor, QStringLiteral("registros do cupom: 100.000 linhas, estados a 3"), e,
                QStringLiteral("razão %1 <= 1,5").arg(r, 0, 'f', 2), r <= 1.5);
     linhaBench(motor, QStringLiteral("  leitura e gravação simples"), d, QString(), true);
+    if (!servidor)
+        return;
+    for (const char* t : {"r05", "r07"})
+        bench::imprimeAtualizacoes(b.c, t, "das exportações");
+    std::printf("PostgreSQL WAL de uma exportação %.1f MB\n", mediana(wal));
+    // The server's own time of each marking statement, from rows at 0 as a run
+    // starts, in a transaction undone.
+    zera();
+    db::Transaction t(b.c);
+    for (const auto& [tabela, ordem] : {std::pair{"r05", "filial, numerodefabricacao, nped, nitem"},
+                                        std::pair{"r07", "filial, numerodefabricacao, nreg"}}) {
+        QSqlQuery q(b.c.database());
+        q.exec(QStringLiteral("explain (analyze, format json) with tomadas as (update %1 set stsinc = 3 where stsinc in "
+                              "(0, 1) returning *) select * from tomadas order by %2")
+                   .arg(QLatin1String(tabela), QLatin1String(ordem)));
+        const QString plano = q.next() ? q.value(0).toString() : QString();
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\"Execution Time\": ([0-9.]+)")).match(plano);
+        std::printf("PostgreSQL %s marcada e lida no servidor em %s ms\n", tabela, qPrintable(m.captured(1)));
+    }
+    std::fflush(stdout);
 }
 
 } // namespace
