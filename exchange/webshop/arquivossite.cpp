@@ -76,12 +76,29 @@ bool EstoqueSite::GeraExportEstoque()
     if (muitos)
         c_.exec(QStringLiteral("analyze estoque"));
     // What the unsent site orders hold reserved, per product, read apart: joined to the
-    // rows just marked it could be worked out again for each of them.
+    // rows just marked it could be worked out again for each of them. On the server the
+    // orders are found first and their items then by order number, whatever the server
+    // knows of orders and items just imported (taking both for a few, it compared each
+    // item with each order).
     QHash<QString, double> reservado;
-    db::readForward(c_,
-                    QStringLiteral("select i.nbook, sum(i.qtde) from orc i join ctrped p on p.nped=i.nped "
-                                   "where (p.env is null or p.env='') and p.nsite>0 and i.baixa='R' group by i.nbook"),
-                    {}, [&](const db::ForwardRow& r) { reservado[r.text(0).toCaseFolded()] += r.number(1); });
+    const auto reserva = [&](const db::ForwardRow& r) { reservado[r.text(0).toCaseFolded()] += r.number(1); };
+    const QString abertos = QStringLiteral("(p.env is null or p.env='') and p.nsite>0");
+    if (servidor) {
+        QStringList pedidos;
+        db::readForward(c_, QStringLiteral("select p.nped from ctrped p where ") + abertos, {},
+                        [&](const db::ForwardRow& r) { pedidos << QString::number(r.integer(0)); });
+        if (!pedidos.isEmpty())
+            db::readForward(c_,
+                            QStringLiteral("select i.nbook, sum(i.qtde) from orc i where i.nped = any(cast(? as integer[])) "
+                                           "and i.baixa='R' group by i.nbook"),
+                            {QVariant(QLatin1Char('{') + pedidos.join(QLatin1Char(',')) + QLatin1Char('}'))}, reserva);
+    } else {
+        db::readForward(c_,
+                        QStringLiteral("select i.nbook, sum(i.qtde) from orc i join ctrped p on p.nped=i.nped where %1 "
+                                       "and i.baixa='R' group by i.nbook")
+                            .arg(abertos),
+                        {}, reserva);
+    }
     // The rows first, read front to back in one pass, then the lines with their
     // progress. A row without a product has no ISBN at all and is left out.
     struct LinhaEstoque {
