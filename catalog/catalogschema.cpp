@@ -140,7 +140,9 @@ void registerSchema(db::Schema& schema)
     // The catalog data file marks every changed product twice ('S' to 'T' when the file
     // is written, cleared when it is delivered): on the server engine part of each page
     // is left free for those new versions, which then stay in their page and touch none
-    // of the table's many indexes (no index covers CADLOCAL).
+    // of the table's many indexes (no index covers CADLOCAL there). On the file engine
+    // a partial index holds only the marked rows, so that the file finds its few
+    // changed products without reading the whole catalogue.
     schema.table("LIVROS")
         .fillFactor(kPaginaLivros)
         .text("NBOOK", 6)
@@ -198,6 +200,8 @@ void registerSchema(db::Schema& schema)
         // and trigram indexes for words and "contains".
         .extra(db::Backend::SQLite, "LIVROS_BUSCA_TITULO", buscaTexto("LIVROS_BUSCA_TITULO", "TITLE"))
         .extra(db::Backend::SQLite, "LIVROS_BUSCA_AUTOR", buscaTexto("LIVROS_BUSCA_AUTOR", "AUTOR"))
+        .extra(db::Backend::SQLite, "LIVROS_CADLOCAL",
+               {"CREATE INDEX IF NOT EXISTS LIVROS_CADLOCAL ON LIVROS (CADLOCAL) WHERE CADLOCAL IS NOT NULL"})
         .extra(db::Backend::PostgreSQL, "LIVROS_TITLE_CI",
                {"CREATE INDEX IF NOT EXISTS LIVROS_TITLE_CI ON LIVROS ((lower(TITLE) COLLATE \"C\"))"})
         .extra(db::Backend::PostgreSQL, "LIVROS_AUTHOR_CI",

@@ -4,12 +4,13 @@
 #include "core/sistema/tdm.h"
 #include "exchange/catalog_data/dadoscatalogo.h"
 #include "platform/db/connection.h"
+#include "platform/db/forwardreader.h"
 #include "platform/db/query.h"
+#include "platform/db/sqlparams.h"
 #include "platform/base/windows1252.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/ui.h"
 #include <QSaveFile>
-#include <QSqlQuery>
 #include <algorithm>
 #include <stdexcept>
 
@@ -103,14 +104,6 @@ QString colunasDoRegistro(const std::vector<CampoCatalogo>& campos)
 // Marks are moved this many codes a statement.
 constexpr size_t kBlocoMarcas = 500;
 
-QString marcadoresSql(size_t n)
-{
-    QStringList r;
-    for (size_t i = 0; i < n; ++i)
-        r << QStringLiteral("?");
-    return r.join(QLatin1Char(','));
-}
-
 // The codes as one PostgreSQL array value, each element quoted.
 QString arrayDeCodigos(const std::vector<QString>& codigos)
 {
@@ -140,9 +133,11 @@ void trocaMarcasCatalogo(db::Connection& c, const GrupoCatalogo& g, const std::v
     for (size_t i = 0; i < codigos.size(); i += kBlocoMarcas) {
         const size_t n = std::min(kBlocoMarcas, codigos.size() - i);
         const QVariantList p(codigos.begin() + qsizetype(i), codigos.begin() + qsizetype(i + n));
-        c.exec(QStringLiteral("update %1 set cadlocal=%2 where cadlocal='T'%3 and %4 in (%5)")
+        // The mark compared as an expression ("+"): the codes' key finds the rows, not
+        // the index of the marked ones, which holds every row of the file.
+        c.exec(QStringLiteral("update %1 set cadlocal=%2 where +cadlocal='T'%3 and %4 in (%5)")
                    .arg(QLatin1String(g.tabela), valor, QLatin1String(g.condicao), QLatin1String(g.chave),
-                        marcadoresSql(n)),
+                        db::placeholders(qsizetype(n))),
                p);
     }
 }
@@ -208,31 +203,30 @@ bool ExportacaoCatalogo::CriaArqExpDados(bool congresso)
                           chaveSql = QLatin1String(g.chave), colunas = colunasDoRegistro(campos);
             if (sqlite)
                 conexao_.exec(QStringLiteral("update %1 set cadlocal='T' where cadlocal='S'%2").arg(tabela, condicao));
-            QSqlQuery& q = conexao_.select(
+            const QString sql =
                 sqlite ? QStringLiteral("select %1 from %2 where cadlocal='T'%3 order by %4").arg(colunas, tabela, condicao, chaveSql)
                        : QStringLiteral("with m as (update %1 set cadlocal='T' where cadlocal in ('S', 'T')%2 returning %3)"
                                         " select * from m order by %4")
-                             .arg(tabela, condicao, colunas, chaveSql));
+                             .arg(tabela, condicao, colunas, chaveSql);
             const int chave = PosicaoCampo(campos, g.chave), nome = PosicaoCampo(campos, g.nome);
-            // Read straight from the driver, forward only: a file carries many rows, each
-            // value taken by its place, which is its field's in the record.
+            // Read front to back through the engine's own client: a file carries many
+            // rows, each value taken by its place, which is its field's in the record.
             QVariantList v(qsizetype(campos.size()));
             std::vector<QString> descartados;
-            while (q.next()) {
+            db::readForward(conexao_, sql, {}, [&](const db::ForwardRow& r) {
                 for (qsizetype i = 0; i < v.size(); ++i)
-                    v[i] = q.value(int(i));
-                const QString codigo = v.at(chave).toString();
-                const QString linha = g.monta(v);
+                    v[i] = r.value(int(i));
+                QString codigo = v.at(chave).toString();
+                QString linha = g.monta(v);
                 if (linha.isEmpty()) {
                     Avisos << QStringLiteral("O ítem ") + codigo + QStringLiteral(" ")
                                   + v.at(nome).toString().trimmed() + QStringLiteral(" não será exportado. Verifique.");
-                    descartados.push_back(codigo);
-                    continue;
+                    descartados.push_back(std::move(codigo));
+                    return;
                 }
-                linhas << linha;
-                codigos.push_back(codigo);
-            }
-            q.finish();
+                linhas << std::move(linha);
+                codigos.push_back(std::move(codigo));
+            });
             trocaMarcasCatalogo(conexao_, g, descartados, QStringLiteral("'S'"));
         };
         grupo(grupoFornecedores(), fornecedores, fornecedores_);
@@ -300,7 +294,7 @@ void ExportacaoCatalogo::GravaExpDados()
         QVariantList p{numero_ + 1};
         for (size_t j = i; j < i + n; ++j)
             p << logs_[j];
-        conexao_.exec(QStringLiteral("update logus set nped=? where nped=0 and nreg in (%1)").arg(marcadoresSql(n)), p);
+        conexao_.exec(QStringLiteral("update logus set nped=? where nped=0 and nreg in (%1)").arg(db::placeholders(qsizetype(n))), p);
     }
     conexao_.exec(QStringLiteral("update empresa set nvbatual=coalesce(nvbatual, 0)+1 where filial=?"), {filial});
     t.commit();

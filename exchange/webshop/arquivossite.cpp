@@ -2,6 +2,7 @@
 #include "core/sistema/principal.h"
 #include "exchange/catalog_data/dadoscatalogo.h"
 #include "platform/db/connection.h"
+#include "platform/db/forwardreader.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/base/windows1252.h"
@@ -33,6 +34,9 @@ bool salvaLinhasSite(const QString& caminho, const QStringList& linhas)
     return f.commit();
 }
 
+// From this many rows marked for the stock file the server is given their count first.
+constexpr int kMuitasLinhasMarcadas = 5000;
+
 QString zerosSite(qint64 n, int largura)
 {
     return QString::number(n).rightJustified(largura, QLatin1Char('0'));
@@ -62,43 +66,61 @@ bool EstoqueSite::GeraExportEstoque()
     const QString filial = principal().vFilial;
     if (progresso_)
         progresso_(QStringLiteral("Verificando posição de Estoque"), 0, 0);
-    c_.exec(QStringLiteral("update estoque set atualizar='T' where filial=? and atualizar='S'"), {filial});
+    const int marcados =
+        c_.exec(QStringLiteral("update estoque set atualizar='T' where filial=? and atualizar='S'"), {filial});
+    const bool servidor = c_.backend() == db::Backend::PostgreSQL;
+    // The server knows no count yet of the rows just marked: when many were, it is
+    // told first, so that it joins them to the catalogue in one pass (taking them for a
+    // few, it could read the whole catalogue again for each); a few are looked up by key.
+    const bool muitos = servidor && marcados >= kMuitasLinhasMarcadas;
+    if (muitos)
+        c_.exec(QStringLiteral("analyze estoque"));
     // What the unsent site orders hold reserved, per product, read apart: joined to the
-    // rows just marked, of which the server knows no count yet, it could be worked out
-    // again for each of them.
+    // rows just marked it could be worked out again for each of them. On the server the
+    // orders are found first and their items then by order number, whatever the server
+    // knows of orders and items just imported (taking both for a few, it compared each
+    // item with each order).
     QHash<QString, double> reservado;
-    {
-        QSqlQuery& q = c_.select(QStringLiteral("select i.nbook, sum(i.qtde) from orc i join ctrped p on p.nped=i.nped "
-                                                "where (p.env is null or p.env='') and p.nsite>0 and i.baixa='R' "
-                                                "group by i.nbook"));
-        while (q.next())
-            reservado[q.value(0).toString().toCaseFolded()] += q.value(1).toDouble();
-        q.finish();
+    const auto reserva = [&](const db::ForwardRow& r) { reservado[r.text(0).toCaseFolded()] += r.number(1); };
+    const QString abertos = QStringLiteral("(p.env is null or p.env='') and p.nsite>0");
+    if (servidor) {
+        QStringList pedidos;
+        db::readForward(c_, QStringLiteral("select p.nped from ctrped p where ") + abertos, {},
+                        [&](const db::ForwardRow& r) { pedidos << QString::number(r.integer(0)); });
+        if (!pedidos.isEmpty())
+            db::readForward(c_,
+                            QStringLiteral("select i.nbook, sum(i.qtde) from orc i where i.nped = any(cast(? as integer[])) "
+                                           "and i.baixa='R' group by i.nbook"),
+                            {QVariant(QLatin1Char('{') + pedidos.join(QLatin1Char(',')) + QLatin1Char('}'))}, reserva);
+    } else {
+        db::readForward(c_,
+                        QStringLiteral("select i.nbook, sum(i.qtde) from orc i join ctrped p on p.nped=i.nped where %1 "
+                                       "and i.baixa='R' group by i.nbook")
+                            .arg(abertos),
+                        {}, reserva);
     }
-    // The rows first, read by position in one pass, then the lines with their progress.
+    // The rows first, read front to back in one pass, then the lines with their
+    // progress. A row without a product has no ISBN at all and is left out.
     struct LinhaEstoque {
         QString nbook, isbn;
         double qtde = 0;
     };
     std::vector<LinhaEstoque> produtos;
-    {
-        // The product's ISBN by its key, row by row (no product: no ISBN at all, and the
-        // row is left out): the server has no count yet of the rows just marked and,
-        // taking them for a few, could join them to the whole catalogue read again for
-        // each.
-        QSqlQuery& q = c_.select(QStringLiteral("select e.nbook, coalesce(e.disp, 0) + coalesce(e.dp, 0) - coalesce(e.reserva, 0) "
-                                                "+ coalesce(e.disp_ff, 0), "
-                                                "(select coalesce(l.isbn1, '') from livros l where l.nbook=e.nbook) "
-                                                "from estoque e where e.filial=? and e.atualizar='T' order by e.nbook"),
-                                 {filial});
-        while (q.next()) {
-            if (q.value(2).isNull())
-                continue;
-            const QString nbook = q.value(0).toString();
-            produtos.push_back({nbook, q.value(2).toString(), q.value(1).toDouble() - reservado.value(nbook.toCaseFolded())});
-        }
-        q.finish();
-    }
+    const QString saldo = QStringLiteral("coalesce(e.disp, 0) + coalesce(e.dp, 0) - coalesce(e.reserva, 0) + coalesce(e.disp_ff, 0)");
+    db::readForward(c_,
+                    muitos ? QStringLiteral("select e.nbook, %1, coalesce(l.isbn1, '') from estoque e join livros l on "
+                                            "l.nbook=e.nbook where e.filial=? and e.atualizar='T' order by e.nbook")
+                                 .arg(saldo)
+                           : QStringLiteral("select e.nbook, %1, (select coalesce(l.isbn1, '') from livros l where "
+                                            "l.nbook=e.nbook) from estoque e where e.filial=? and e.atualizar='T' order by e.nbook")
+                                 .arg(saldo),
+                    {filial}, [&](const db::ForwardRow& r) {
+                        if (r.isNull(2))
+                            return;
+                        QString nbook = r.text(0);
+                        const double qtde = r.number(1) - reservado.value(nbook.toCaseFolded());
+                        produtos.push_back({std::move(nbook), r.text(2), qtde});
+                    });
     QStringList linhas;
     const int total = int(produtos.size());
     if (progresso_)
@@ -175,14 +197,15 @@ bool LogSiteArquivo::GeraLogSite()
     std::vector<LinhaLog> registros;
     {
         const QString colunas = QStringLiteral("select nreg, stsite, nsite, nped, nf, serie, tpnf from logsite where arq is null");
-        QSqlQuery& q = soDoSite_ ? c_.select(colunas + QStringLiteral(" and filial=? and (vendedor is null or vendedor<>'EV') "
-                                                                      "order by nreg"),
-                                             {filial})
-                                 : c_.select(colunas + QStringLiteral(" order by nreg"));
-        while (q.next())
-            registros.push_back({q.value(0).toLongLong(), q.value(2).toLongLong(), q.value(4).toLongLong(), q.value(1).toInt(),
-                                 q.value(3).toInt(), q.value(5).toString(), q.value(6).toString()});
-        q.finish();
+        const auto le = [&](const db::ForwardRow& q) {
+            registros.push_back({q.integer(0), q.integer(2), q.integer(4), int(q.integer(1)), int(q.integer(3)), q.text(5),
+                                 q.text(6)});
+        };
+        if (soDoSite_)
+            db::readForward(c_, colunas + QStringLiteral(" and filial=? and (vendedor is null or vendedor<>'EV') order by nreg"),
+                            {filial}, le);
+        else
+            db::readForward(c_, colunas + QStringLiteral(" order by nreg"), {}, le);
     }
     if (registros.empty())
         return true;

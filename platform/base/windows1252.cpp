@@ -21,16 +21,11 @@ char toByte(uint c)
     return '?';
 }
 
-} // namespace
-
-QByteArray toWindows1252(const QString& text)
+// The characters of [p, fim) written one byte each from `o`; returns the end. A
+// character outside the Basic Multilingual Plane (a surrogate pair) is one "?", as is
+// a lone surrogate.
+char* converte(const char16_t* p, const char16_t* const fim, char* o)
 {
-    // One byte per character, written in place: a character outside the Basic
-    // Multilingual Plane (a surrogate pair) is one "?", as is a lone surrogate.
-    QByteArray out(text.size(), Qt::Uninitialized);
-    char* o = out.data();
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
-    const char16_t* const fim = p + text.size();
     while (p < fim) {
         const char16_t c = *p++;
         if (c < 0x80) {
@@ -43,16 +38,39 @@ QByteArray toWindows1252(const QString& text)
             *o++ = QChar::isLowSurrogate(c) ? '?' : toByte(c);
         }
     }
-    out.truncate(int(o - out.constData()));
+    return o;
+}
+
+const char16_t* inicio(const QString& s)
+{
+    return reinterpret_cast<const char16_t*>(s.constData());
+}
+
+} // namespace
+
+QByteArray toWindows1252(const QString& text)
+{
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* const fim = converte(inicio(text), inicio(text) + text.size(), out.data());
+    out.truncate(qsizetype(fim - out.constData()));
     return out;
 }
 
 QByteArray toWindows1252Lines(const QStringList& lines)
 {
-    if (lines.isEmpty())
-        return QByteArray();
-    // CR and LF are in the code page as themselves: the joined text converts at once.
-    return toWindows1252(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    // Each line converted straight into the file's bytes, no joined text between.
+    qsizetype tamanho = 0;
+    for (const QString& l : lines)
+        tamanho += l.size() + 2;
+    QByteArray out(tamanho, Qt::Uninitialized);
+    char* o = out.data();
+    for (const QString& l : lines) {
+        o = converte(inicio(l), inicio(l) + l.size(), o);
+        *o++ = '\r';
+        *o++ = '\n';
+    }
+    out.truncate(qsizetype(o - out.constData()));
+    return out;
 }
 
 QString fromWindows1252(const QByteArray& bytes)

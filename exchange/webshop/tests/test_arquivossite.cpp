@@ -8,6 +8,7 @@
 #include "exchange/webshop/arquivossite.h"
 #include "platform/db/connection.h"
 #include "platform/db/schemaupdater.h"
+#include "platform/db/transaction.h"
 #include "platform/testing/arquivoteste.h"
 #include <QDir>
 #include <QThread>
@@ -111,6 +112,33 @@ TEST_P(ArquivosSiteTest, TheStockFileCarriesEachChangedProductUntilItReachedTheS
     QStringList enviados;
     EXPECT_TRUE(e.UpLoadEstoque(envio(1, &enviados)));
     EXPECT_TRUE(enviados.isEmpty());
+}
+
+TEST_P(ArquivosSiteTest, AFileOfManyChangedProductsCarriesTheSameLines)
+{
+    // Enough rows for the server to be told their count and to join them in one pass:
+    // the lines are the ones a few rows give, a stock row without product left out.
+    const int n = 5200;
+    {
+        db::Transaction t(DM->connection());
+        for (int i = 0; i < n; ++i) {
+            const QString codigo = QStringLiteral("%1").arg(100000 + i);
+            if (i % 1000 != 7)
+                exec(QStringLiteral("insert into livros (nbook, isbn1, title) values (?, ?, 'T')"),
+                     {codigo, i % 1000 == 3 ? QVariant() : QVariant(QStringLiteral("978%1").arg(i, 10, 10, QLatin1Char('0')))});
+            exec(QStringLiteral("insert into estoque (nbook, filial, disp, atualizar) values (?, '001', ?, 'S')"), {codigo, i % 7});
+        }
+        t.commit();
+    }
+    EstoqueSite e(DM->connection(), pasta());
+    ASSERT_TRUE(e.GeraExportEstoque());
+    const QStringList l = linhas(e.Nome);
+    ASSERT_EQ(l.size(), n - 6);
+    EXPECT_EQ(l.first(), QStringLiteral("'100000',0,9780000000000"));
+    EXPECT_EQ(l.at(3), QStringLiteral("'100003',3,")) << "a product without ISBN";
+    EXPECT_EQ(l.at(7), QStringLiteral("'100008',1,9780000000008")) << "the stock row without product left out";
+    EXPECT_EQ(l.last(), QStringLiteral("'105199',5,9780000005199"));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from estoque where atualizar='T'")), n);
 }
 
 TEST_P(ArquivosSiteTest, TheStatusFileLineByLineAndMarkedOnlyOnceSent)

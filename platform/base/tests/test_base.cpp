@@ -117,3 +117,13 @@ TEST(Windows1252, OneBytePerCharacterAndQuestionMarkForTheRest)
               QByteArray("?a??\xE9"))
         << "a lone surrogate is one \"?\", a pair too";
 }
+
+TEST(Windows1252, LinesEachConvertedAndEndedByCrLf)
+{
+    EXPECT_EQ(nvx::toWindows1252Lines({}), QByteArray());
+    EXPECT_EQ(nvx::toWindows1252Lines({QString()}), QByteArray("\r\n"));
+    // A pair at a line's end and a lone surrogate before the next line's start stay
+    // within their own line.
+    EXPECT_EQ(nvx::toWindows1252Lines({QString::fromUtf8("AÇÃO😀"), QString(QChar(0xD800)), QString(), QString::fromUtf8("€")}),
+              QByteArray("A\xC7\xC3O?\r\n?\r\n\r\n\x80\r\n"));
+}
