@@ -42,36 +42,116 @@ QHash<TextoMedido, bool>& textosMedidos()
     return medidos;
 }
 
+// `font` made for `device` once: the painter shares it, and its glyphs, between
+// the texts that follow instead of making it again for each of them.
+const QFont& fonteNoDispositivo(const QFont& font, QPaintDevice* device)
+{
+    thread_local QHash<QPair<int, QFont>, QFont> feitas;
+    const QPair<int, QFont> chave(device ? device->logicalDpiY() : 0, font);
+    if (const auto i = feitas.constFind(chave); i != feitas.cend())
+        return *i;
+    if (feitas.size() >= 256)
+        feitas.clear();
+    return *feitas.insert(chave, device ? QFont(font, device) : font);
+}
+
+// A symbol in libzint's units: its bars or dark modules, and its whole size with
+// the quiet zone.
+struct Simbolo {
+    QList<QRectF> barras;
+    QSizeF tamanho;
+};
+
+// Whether the module at row `y`, column `x` of an encoded symbol is dark (libzint
+// keeps a row's modules a bit each, from the lowest bit of its first byte).
+bool modulo(const zint_symbol& sym, int y, int x)
+{
+    return (sym.encoded_data[y][x >> 3] >> (x & 7)) & 1;
+}
+
+// The modules of a matrix symbol read straight from its encoded rows, inside a
+// quiet zone of one module: a rectangle for each run of dark modules of a row,
+// grown downwards while the rows below repeat the run.
+void modulosDaMatriz(const zint_symbol& sym, Simbolo& s)
+{
+    s.tamanho = QSizeF(sym.width + 2, sym.rows + 2);
+    QHash<quint32, qsizetype> acima, linha;   // a run's ends -> its rectangle
+    for (int y = 0; y < sym.rows; ++y) {
+        linha.clear();
+        for (int x = 0; x < sym.width;) {
+            if (!modulo(sym, y, x)) {
+                ++x;
+                continue;
+            }
+            int fim = x + 1;
+            while (fim < sym.width && modulo(sym, y, fim))
+                ++fim;
+            const quint32 chave = quint32(x) << 16 | quint32(fim);
+            if (const auto i = acima.constFind(chave); i != acima.cend()) {
+                s.barras[*i].setHeight(s.barras[*i].height() + 1);
+                linha.insert(chave, *i);
+            } else {
+                linha.insert(chave, s.barras.size());
+                s.barras << QRectF(x + 1, y + 1, fim - x, 1);
+            }
+            x = fim;
+        }
+        acima.swap(linha);
+    }
+}
+
+// The symbol of `data`, encoded once for the texts printed again (a postal code,
+// a form's fixed code); null for a text libzint refuses.
+std::shared_ptr<const Simbolo> simbolo(int symbology, const QByteArray& data)
+{
+    thread_local QHash<QPair<int, QByteArray>, std::shared_ptr<const Simbolo>> feitos;
+    const QPair<int, QByteArray> chave(symbology, data);
+    if (const auto i = feitos.constFind(chave); i != feitos.cend())
+        return *i;
+    std::shared_ptr<Simbolo> s;
+    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> sym(ZBarcode_Create(), ZBarcode_Delete);
+    if (sym) {
+        sym->symbology = symbology;
+        sym->show_hrt = 0;
+        // A DataMatrix is the smallest square symbol that holds the text.
+        if (symbology == BARCODE_DATAMATRIX)
+            sym->option_3 = DM_SQUARE;
+        if (ZBarcode_Encode(sym.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size())) < 5) {
+            if (symbology == BARCODE_DATAMATRIX) {
+                s = std::make_shared<Simbolo>();
+                modulosDaMatriz(*sym, *s);
+            } else if (ZBarcode_Buffer_Vector(sym.get(), 0) < 5 && sym->vector) {
+                s = std::make_shared<Simbolo>();
+                s->tamanho = QSizeF(sym->vector->width, sym->vector->height);
+                for (auto* b = sym->vector->rectangles; b; b = b->next)
+                    s->barras << QRectF(b->x, b->y, b->width, b->height);
+            }
+        }
+    }
+    if (feitos.size() >= 256)
+        feitos.clear();
+    feitos.insert(chave, s);
+    return s;
+}
+
 // Draws the bars of a libzint symbol scaled into `r`; a text libzint refuses
 // prints nothing.
 void paintBarcode(QPainter& p, const QRectF& r, int symbology, const QByteArray& data)
 {
     if (data.isEmpty())
         return;
-    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> sym(ZBarcode_Create(), ZBarcode_Delete);
-    if (!sym)
+    const std::shared_ptr<const Simbolo> s = simbolo(symbology, data);
+    if (!s)
         return;
-    sym->symbology = symbology;
-    sym->show_hrt = 0;
-    if (symbology == BARCODE_DATAMATRIX) {
-        // The smallest square symbol that holds the text, with its quiet zone.
-        sym->option_3 = DM_SQUARE;
-        sym->output_options |= BARCODE_QUIET_ZONES;
-    }
-    if (ZBarcode_Encode(sym.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size())) >= 5
-        || ZBarcode_Buffer_Vector(sym.get(), 0) >= 5 || !sym->vector)
-        return;
-    const qreal sx = r.width() / sym->vector->width;
-    const qreal sy = r.height() / sym->vector->height;
-    // The bars go to the device in one call: a PDF gets one filled path for the
-    // symbol instead of one for each bar or module.
-    QList<QRectF> barras;
-    for (auto* b = sym->vector->rectangles; b; b = b->next)
-        barras << QRectF(r.left() + b->x * sx, r.top() + b->y * sy, b->width * sx, b->height * sy);
+    // The bars go to the device in one call, in the symbol's own units with the
+    // scale into `r` set once on the painter: a PDF gets one filled path for the
+    // symbol, its corners in short whole numbers, instead of one for each bar.
     p.save();
+    p.translate(r.topLeft());
+    p.scale(r.width() / s->tamanho.width(), r.height() / s->tamanho.height());
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
-    p.drawRects(barras.constData(), int(barras.size()));
+    p.drawRects(s->barras.constData(), int(s->barras.size()));
     p.restore();
 }
 
@@ -303,6 +383,11 @@ bool ReportElement::fits(const QString& s, const QSizeF& size) const
     // A little room kept: the printer lays the text out at its own resolution.
     constexpr qreal Reserve = 0.98;
     const QFontMetricsF fm(font);
+    // A line no wider than its characters at the font's widest fits without laying
+    // it out: a short text in a wide place (most of a form's) costs no measuring.
+    if (!wordWrap && !s.contains(QLatin1Char('\n')) && fm.maxWidth() * s.size() <= size.width() * Reserve
+        && fm.height() <= size.height() * Reserve)
+        return true;
     bool cabe;
     if (!wordWrap && !s.contains(QLatin1Char('\n'))) {
         cabe = fm.horizontalAdvance(s) <= size.width() * Reserve && fm.height() <= size.height() * Reserve;
@@ -329,18 +414,24 @@ void ReportElement::paint(QPainter& p, const QPointF& origin, const ReportContex
         if (s.isEmpty())
             return;
         if (p.font() != font)
-            p.setFont(font);
+            p.setFont(fonteNoDispositivo(font, p.device()));
         if (p.pen() != QPen(color))
             p.setPen(color);
         int flags = int(alignment);
         if (wordWrap)
             flags |= Qt::TextWordWrap;
         // A text known to fit its rectangle is drawn as it is; any other is cut
-        // at the rectangle's edges.
-        // A fixed text is measured the first time it is drawn, and kept.
-        if (fixed_ && fits_ < 0)
-            fits_ = rotation == 0 && fits(s, rect.size()) ? 1 : 0;
-        if (fits_ == 1 && (height < 0 || height >= rect.height())) {
+        // at the rectangle's edges. A fixed text is measured the first time it is
+        // drawn, and kept.
+        bool cabe;
+        if (fixed_) {
+            if (fits_ < 0)
+                fits_ = rotation == 0 && fits(s, rect.size()) ? 1 : 0;
+            cabe = fits_ == 1;
+        } else {
+            cabe = rotation == 0 && fits(s, rect.size());
+        }
+        if (cabe && (height < 0 || height >= rect.height())) {
             p.drawText(r, flags, s);
             break;
         }

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <zint.h>
 
 #include <memory>
 #include <ostream>
@@ -238,6 +239,44 @@ TEST_F(ReportTest, BarcodesAndQrCodesDrawOnlyValidData)
                     EXPECT_TRUE(QRect(10, 10, 180, 80).contains(x, y)) << x << "," << y;
                 }
         EXPECT_EQ(dark > 500, c.drawn) << dark;
+    }
+}
+
+// The modules of a DataMatrix read from the encoded rows are the ones libzint draws
+// itself: same modules, same quiet zone, for texts of several sizes.
+TEST_F(ReportTest, DataMatrixModulesAreTheOnesLibzintDraws)
+{
+    for (const int tamanho : {5, 60, 140, 300}) {
+        QByteArray texto;
+        for (int i = 0; i < tamanho; ++i)
+            texto += char('0' + (i * 7 + tamanho) % 43);
+        SCOPED_TRACE(tamanho);
+        std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> sym(ZBarcode_Create(), ZBarcode_Delete);
+        sym->symbology = BARCODE_DATAMATRIX;
+        sym->option_3 = DM_SQUARE;
+        sym->output_options |= BARCODE_QUIET_ZONES;
+        ASSERT_LT(ZBarcode_Encode(sym.get(), reinterpret_cast<const unsigned char*>(texto.constData()), int(texto.size())), 5);
+        ASSERT_LT(ZBarcode_Buffer_Vector(sym.get(), 0), 5);
+        // Ten pixels a module: no module edge falls inside a pixel.
+        const int lado = (sym->width + 2) * 10;
+        QImage zint(lado, lado, QImage::Format_RGB32), nosso(lado, lado, QImage::Format_RGB32);
+        zint.fill(Qt::white);
+        nosso.fill(Qt::white);
+        {
+            QPainter p(&zint);
+            const qreal escala = lado / sym->vector->width;
+            for (auto* b = sym->vector->rectangles; b; b = b->next)
+                p.fillRect(QRectF(b->x * escala, b->y * escala, b->width * escala, b->height * escala), Qt::black);
+        }
+        ReportElement e(ReportElement::Kind::Barcode, QStringLiteral("DataMatrix"), QRectF(0, 0, lado, lado));
+        e.symbology = BARCODE_DATAMATRIX;
+        const QString s = QString::fromLatin1(texto);
+        e.value = [s](const ReportContext&) { return QVariant(s); };
+        {
+            QPainter p(&nosso);
+            e.paint(p, {0, 0}, ReportContext{});
+        }
+        EXPECT_EQ(nosso, zint);
     }
 }
 
