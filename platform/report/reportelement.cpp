@@ -44,15 +44,93 @@ QHash<TextoMedido, bool>& textosMedidos()
 
 // `font` made for `device` once: the painter shares it, and its glyphs, between
 // the texts that follow instead of making it again for each of them.
-const QFont& fonteNoDispositivo(const QFont& font, QPaintDevice* device)
+QHash<QPair<int, QFont>, QFont>& fontesFeitas()
 {
     thread_local QHash<QPair<int, QFont>, QFont> feitas;
+    return feitas;
+}
+
+const QFont& fonteNoDispositivo(const QFont& font, QPaintDevice* device)
+{
+    auto& feitas = fontesFeitas();
     const QPair<int, QFont> chave(device ? device->logicalDpiY() : 0, font);
     if (const auto i = feitas.constFind(chave); i != feitas.cend())
         return *i;
     if (feitas.size() >= 256)
         feitas.clear();
     return *feitas.insert(chave, device ? QFont(font, device) : font);
+}
+
+// A line of text laid out, and its height and advance.
+struct Linha {
+    QTextLayout layout;
+    qreal altura = 0, avanco = 0;
+};
+
+QHash<QPair<QFont, QString>, std::shared_ptr<const Linha>>& linhasFeitas()
+{
+    thread_local QHash<QPair<QFont, QString>, std::shared_ptr<const Linha>> feitas;
+    return feitas;
+}
+
+// Draws `s` on one line inside `r` as QPainter::drawText lays it out there, in the
+// painter's font, with the line laid out once for the same text in the same font:
+// the texts a form repeats on every page are shaped once for the run. False, with
+// nothing drawn, for a text that line cannot take (wrapped, several lines, tabs,
+// decorations); drawText draws those.
+bool desenhaLinha(QPainter& p, const QRectF& r, int flags, const QString& s)
+{
+    const QFont& font = p.font();
+    if ((flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextJustificationForced)) || (flags & Qt::AlignJustify)
+        || p.layoutDirection() == Qt::RightToLeft || font.underline() || font.overline() || font.strikeOut())
+        return false;
+    // Only characters that read left to right or take the line's direction, below the
+    // scripts written right to left (and their direction marks): such a line is laid
+    // out left to right whatever the painter's direction.
+    for (const QChar c : s)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QChar(0x9c)
+            || c.unicode() >= 0x0590)
+            return false;
+    auto& feitas = linhasFeitas();
+    const QPair<QFont, QString> chave(font, s);
+    auto i = feitas.constFind(chave);
+    if (i == feitas.cend()) {
+        auto l = std::make_shared<Linha>();
+        l->layout.setText(s);
+        l->layout.setFont(font);
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        option.setAlignment(Qt::AlignLeft);
+        l->layout.setTextOption(option);
+        l->layout.setCacheEnabled(true);
+        l->layout.beginLayout();
+        QTextLine linha = l->layout.createLine();
+        if (linha.isValid()) {
+            linha.setLineWidth(0x01000000);
+            linha.setPosition(QPointF(0, 0));
+            l->altura = linha.ascent() + linha.descent();
+            l->avanco = linha.horizontalAdvance();
+        }
+        const bool uma = linha.isValid() && !l->layout.createLine().isValid();
+        l->layout.endLayout();
+        if (!uma)
+            return false;
+        if (feitas.size() >= 1024)
+            feitas.clear();
+        i = feitas.insert(chave, std::move(l));
+    }
+    const Linha& l = **i;
+    qreal x = 0, y = 0;
+    if (flags & Qt::AlignBottom)
+        y = r.height() - l.altura;
+    else if (flags & Qt::AlignVCenter)
+        y = (r.height() - l.altura) / 2;
+    if (flags & Qt::AlignRight)
+        x = r.width() - l.avanco;
+    else if (flags & Qt::AlignHCenter)
+        x = (r.width() - l.avanco) / 2;
+    l.layout.lineAt(0).draw(&p, QPointF(r.x() + x, r.y() + y));
+    return true;
 }
 
 // A symbol in libzint's units: its bars or dark modules, and its whole size with
@@ -102,9 +180,15 @@ void modulosDaMatriz(const zint_symbol& sym, Simbolo& s)
 
 // The symbol of `data`, encoded once for the texts printed again (a postal code,
 // a form's fixed code); null for a text libzint refuses.
-std::shared_ptr<const Simbolo> simbolo(int symbology, const QByteArray& data)
+QHash<QPair<int, QByteArray>, std::shared_ptr<const Simbolo>>& simbolosFeitos()
 {
     thread_local QHash<QPair<int, QByteArray>, std::shared_ptr<const Simbolo>> feitos;
+    return feitos;
+}
+
+std::shared_ptr<const Simbolo> simbolo(int symbology, const QByteArray& data)
+{
+    auto& feitos = simbolosFeitos();
     const QPair<int, QByteArray> chave(symbology, data);
     if (const auto i = feitos.constFind(chave); i != feitos.cend())
         return *i;
@@ -185,6 +269,13 @@ bool isNumber(const QVariant& v)
 }
 
 } // namespace
+
+void releasePaintCaches()
+{
+    fontesFeitas().clear();
+    linhasFeitas().clear();
+    simbolosFeitos().clear();
+}
 
 QString formatNumber(double value, int decimals)
 {
@@ -432,7 +523,8 @@ void ReportElement::paint(QPainter& p, const QPointF& origin, const ReportContex
             cabe = rotation == 0 && fits(s, rect.size());
         }
         if (cabe && (height < 0 || height >= rect.height())) {
-            p.drawText(r, flags, s);
+            if (!desenhaLinha(p, r, flags, s))
+                p.drawText(r, flags, s);
             break;
         }
         p.save();

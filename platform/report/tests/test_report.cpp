@@ -280,6 +280,61 @@ TEST_F(ReportTest, DataMatrixModulesAreTheOnesLibzintDraws)
     }
 }
 
+// A text that fits its place lands where QPainter::drawText puts it, in every
+// alignment, also when its line was laid out for an earlier page; one that does not
+// fit is cut at its place's edges.
+TEST_F(ReportTest, TextsLandWhereDrawTextPutsThem)
+{
+    const Qt::Alignment alinhamentos[] = {Qt::AlignLeft | Qt::AlignTop, Qt::AlignRight | Qt::AlignVCenter,
+                                         Qt::AlignHCenter | Qt::AlignBottom, Qt::AlignLeft | Qt::AlignVCenter,
+                                         Qt::AlignCenter};
+    const QString textos[] = {u8("Nota Fiscal:"), u8(" DESTINATÁRIO "), u8("FRÁGIL: CONTÉM LIVROS!"), u8("12345")};
+    for (const Qt::Alignment a : alinhamentos)
+        for (const QString& t : textos) {
+            SCOPED_TRACE(t.toStdString() + " " + std::to_string(int(a)));
+            ReportElement e(ReportElement::Kind::Text, QStringLiteral("Texto"), {7.5, 5.25, 300, 40});
+            e.font.setPixelSize(17);
+            e.font.setBold(t.size() > 12);
+            e.alignment = a;
+            e.value = [t](const ReportContext&) { return QVariant(t); };
+            QImage esperada(320, 60, QImage::Format_RGB32);
+            esperada.fill(Qt::white);
+            {
+                QPainter p(&esperada);
+                p.setFont(e.font);
+                p.drawText(e.rect, int(a), t);
+            }
+            for (int vez = 0; vez < 2; ++vez) {
+                QImage img(320, 60, QImage::Format_RGB32);
+                img.fill(Qt::white);
+                {
+                    QPainter p(&img);
+                    e.paint(p, {0, 0}, ReportContext{});
+                }
+                EXPECT_EQ(img, esperada) << vez;
+            }
+            releasePaintCaches();
+        }
+    // Too long for its place: nothing is drawn past the right edge.
+    ReportElement longo(ReportElement::Kind::Text, QStringLiteral("Longo"), {10, 10, 60, 30});
+    longo.font.setPixelSize(17);
+    longo.value = [](const ReportContext&) { return QVariant(QStringLiteral("MMMMMMMMMMMMMMMMMMMM")); };
+    QImage img(200, 50, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        longo.paint(p, {0, 0}, ReportContext{});
+    }
+    int dentro = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 128) {
+                EXPECT_LT(x, 70) << x << "," << y;
+                ++dentro;
+            }
+    EXPECT_GT(dentro, 50);
+}
+
 TEST_F(ReportTest, PrintingToAPrinterThatDoesNotExistFails)
 {
     Vendas v;
