@@ -133,10 +133,11 @@ bool desenhaLinha(QPainter& p, const QRectF& r, int flags, const QString& s)
     return true;
 }
 
-// A symbol in libzint's units: its bars or dark modules, and its whole size with
-// the quiet zone.
+// A symbol in libzint's units: its bars or, for a matrix symbol, a picture of its
+// modules a pixel each; and its whole size with the quiet zone.
 struct Simbolo {
     QList<QRectF> barras;
+    QImage modulos;
     QSizeF tamanho;
 };
 
@@ -148,34 +149,19 @@ bool modulo(const zint_symbol& sym, int y, int x)
 }
 
 // The modules of a matrix symbol read straight from its encoded rows, inside a
-// quiet zone of one module: a rectangle for each run of dark modules of a row,
-// grown downwards while the rows below repeat the run.
+// quiet zone of one module, as a two-colour picture whose dark pixels alone are
+// painted: a PDF holds it as one small image mask instead of hundreds of
+// rectangles, and draws it as sharp at any size.
 void modulosDaMatriz(const zint_symbol& sym, Simbolo& s)
 {
     s.tamanho = QSizeF(sym.width + 2, sym.rows + 2);
-    QHash<quint32, qsizetype> acima, linha;   // a run's ends -> its rectangle
-    for (int y = 0; y < sym.rows; ++y) {
-        linha.clear();
-        for (int x = 0; x < sym.width;) {
-            if (!modulo(sym, y, x)) {
-                ++x;
-                continue;
-            }
-            int fim = x + 1;
-            while (fim < sym.width && modulo(sym, y, fim))
-                ++fim;
-            const quint32 chave = quint32(x) << 16 | quint32(fim);
-            if (const auto i = acima.constFind(chave); i != acima.cend()) {
-                s.barras[*i].setHeight(s.barras[*i].height() + 1);
-                linha.insert(chave, *i);
-            } else {
-                linha.insert(chave, s.barras.size());
-                s.barras << QRectF(x + 1, y + 1, fim - x, 1);
-            }
-            x = fim;
-        }
-        acima.swap(linha);
-    }
+    s.modulos = QImage(sym.width + 2, sym.rows + 2, QImage::Format_Mono);
+    s.modulos.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    s.modulos.fill(1);
+    for (int y = 0; y < sym.rows; ++y)
+        for (int x = 0; x < sym.width; ++x)
+            if (modulo(sym, y, x))
+                s.modulos.setPixel(x + 1, y + 1, 0);
 }
 
 // The symbol of `data`, encoded once for the texts printed again (a postal code,
@@ -227,6 +213,15 @@ void paintBarcode(QPainter& p, const QRectF& r, int symbology, const QByteArray&
     const std::shared_ptr<const Simbolo> s = simbolo(symbology, data);
     if (!s)
         return;
+    if (!s->modulos.isNull()) {
+        // The dark modules take the pen's colour.
+        p.save();
+        p.setPen(Qt::black);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.drawImage(r, s->modulos);
+        p.restore();
+        return;
+    }
     // The bars go to the device in one call, in the symbol's own units with the
     // scale into `r` set once on the painter: a PDF gets one filled path for the
     // symbol, its corners in short whole numbers, instead of one for each bar.
