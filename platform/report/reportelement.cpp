@@ -67,9 +67,23 @@ struct Linha {
     qreal altura = 0, avanco = 0;
 };
 
-QHash<QPair<QFont, QString>, std::shared_ptr<const Linha>>& linhasFeitas()
+// A text in a font made for a device of a resolution (fonts compare equal whatever
+// the device they were made for).
+struct ChaveLinha {
+    int dpi;
+    QFont font;
+    QString texto;
+    bool operator==(const ChaveLinha& o) const { return dpi == o.dpi && texto == o.texto && font == o.font; }
+};
+
+size_t qHash(const ChaveLinha& c, size_t seed = 0)
 {
-    thread_local QHash<QPair<QFont, QString>, std::shared_ptr<const Linha>> feitas;
+    return qHashMulti(seed, c.dpi, c.texto, c.font);
+}
+
+QHash<ChaveLinha, std::shared_ptr<const Linha>>& linhasFeitas()
+{
+    thread_local QHash<ChaveLinha, std::shared_ptr<const Linha>> feitas;
     return feitas;
 }
 
@@ -92,7 +106,7 @@ bool desenhaLinha(QPainter& p, const QRectF& r, int flags, const QString& s)
             || c.unicode() >= 0x0590)
             return false;
     auto& feitas = linhasFeitas();
-    const QPair<QFont, QString> chave(font, s);
+    const ChaveLinha chave{p.device() ? p.device()->logicalDpiY() : 0, font, s};
     auto i = feitas.constFind(chave);
     if (i == feitas.cend()) {
         auto l = std::make_shared<Linha>();
@@ -164,14 +178,14 @@ void modulosDaMatriz(const zint_symbol& sym, Simbolo& s)
                 s.modulos.setPixel(x + 1, y + 1, 0);
 }
 
-// The symbol of `data`, encoded once for the texts printed again (a postal code,
-// a form's fixed code); null for a text libzint refuses.
 QHash<QPair<int, QByteArray>, std::shared_ptr<const Simbolo>>& simbolosFeitos()
 {
     thread_local QHash<QPair<int, QByteArray>, std::shared_ptr<const Simbolo>> feitos;
     return feitos;
 }
 
+// The symbol of `data`, encoded once for the texts printed again (a postal code,
+// a form's fixed code); null for a text libzint refuses.
 std::shared_ptr<const Simbolo> simbolo(int symbology, const QByteArray& data)
 {
     auto& feitos = simbolosFeitos();
@@ -471,8 +485,15 @@ bool ReportElement::fits(const QString& s, const QSizeF& size) const
     const QFontMetricsF fm(font);
     // A line no wider than its characters at the font's widest fits without laying
     // it out: a short text in a wide place (most of a form's) costs no measuring.
-    if (!wordWrap && !s.contains(QLatin1Char('\n')) && fm.maxWidth() * s.size() <= size.width() * Reserve
-        && fm.height() <= size.height() * Reserve)
+    // Only for Latin letters, which the font itself draws, without added spacing.
+    const auto latina = [&s] {
+        for (const QChar c : s)
+            if (c.unicode() >= 0x0250 || c == QLatin1Char('\n'))
+                return false;
+        return true;
+    };
+    if (!wordWrap && !(font.resolveMask() & (QFont::LetterSpacingResolved | QFont::WordSpacingResolved))
+        && fm.maxWidth() * s.size() <= size.width() * Reserve && fm.height() <= size.height() * Reserve && latina())
         return true;
     bool cabe;
     if (!wordWrap && !s.contains(QLatin1Char('\n'))) {
