@@ -20,6 +20,8 @@
 #include "shipping/correios/tnvcep/tnvcep.h"
 #include "shipping/tfrmetiqdest.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
@@ -27,7 +29,12 @@ using namespace nvx;
 
 namespace {
 
-constexpr int Operacoes = 200000, Itens = 2000000, Clientes = 100000, Produtos = 20000, Etiquetas = 500;
+// The year's sizes may be made smaller from the environment (profiling one step).
+const int Operacoes = nvx::bench::tamanho("NVX_BENCH_OPERACOES", 200000);
+const int Itens = nvx::bench::tamanho("NVX_BENCH_ITENS", 2000000);
+const int Clientes = nvx::bench::tamanho("NVX_BENCH_CLIENTES", 100000);
+const int Produtos = nvx::bench::tamanho("NVX_BENCH_PRODUTOS", 20000);
+constexpr int Etiquetas = 500;
 const QDate kFim(2026, 12, 18);
 
 using Base = nvx::bench::BaseBench;
@@ -191,6 +198,20 @@ void rotulos(benchmark::State& state, db::Backend backend, bool correiosForm)
     db::Connection& c = conexao(backend);
     QTemporaryDir pasta;
     const QString pdf = pasta.filePath(QStringLiteral("etiquetas.pdf"));
+    // With NVX_BENCH_SAIDA the PDF of the last run is kept in that folder, named by
+    // engine and form, to compare the pages of two builds.
+    const auto guarda = [&] {
+        const QString saida = qEnvironmentVariable("NVX_BENCH_SAIDA");
+        if (saida.isEmpty())
+            return;
+        QDir().mkpath(saida);
+        const QString destino = QDir(saida).filePath(
+            QStringLiteral("%1_%2.pdf")
+                .arg(backend == db::Backend::PostgreSQL ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"),
+                     correiosForm ? QStringLiteral("TFrmEtiqCorreios") : QStringLiteral("TFrmEtiqDest")));
+        QFile::remove(destino);
+        QFile::copy(pdf, destino);
+    };
     if (correiosForm) {
         c.exec(QStringLiteral("delete from etiquetas"));
         for (int i = 0; i < Etiquetas; ++i)
@@ -209,6 +230,7 @@ void rotulos(benchmark::State& state, db::Backend backend, bool correiosForm)
             if (!r.QR.exportPdf(pdf) || r.QR.pageCount() != Etiquetas)
                 state.SkipWithError("the labels were not written");
         }
+        guarda();
         return;
     }
     db::Query& m = core::DM->MalaDir;
@@ -233,6 +255,7 @@ void rotulos(benchmark::State& state, db::Backend backend, bool correiosForm)
         if (!r.QR.exportPdf(pdf) || r.QR.pageCount() != Etiquetas)
             state.SkipWithError("the labels were not written");
     }
+    guarda();
     m.close();
 }
 

@@ -656,6 +656,7 @@ void Report::renderPages(int first, int last, const std::function<QPainter*(int 
         RangeSink sink(first, last, margins, painterOf);
         run(sink);
     }
+    releasePaintCaches();
     if (onProgress)
         onProgress(100);
 }
@@ -671,6 +672,7 @@ void Report::render(QPainter& painter, QPagedPaintDevice& device)
         sink.pages = pageCount_;
         run(sink);
     }
+    releasePaintCaches();
     if (onProgress)
         onProgress(100);
 }

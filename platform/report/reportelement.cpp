@@ -42,36 +42,209 @@ QHash<TextoMedido, bool>& textosMedidos()
     return medidos;
 }
 
+// `font` made for `device` once: the painter shares it, and its glyphs, between
+// the texts that follow instead of making it again for each of them.
+QHash<QPair<int, QFont>, QFont>& fontesFeitas()
+{
+    thread_local QHash<QPair<int, QFont>, QFont> feitas;
+    return feitas;
+}
+
+const QFont& fonteNoDispositivo(const QFont& font, QPaintDevice* device)
+{
+    auto& feitas = fontesFeitas();
+    const QPair<int, QFont> chave(device ? device->logicalDpiY() : 0, font);
+    if (const auto i = feitas.constFind(chave); i != feitas.cend())
+        return *i;
+    if (feitas.size() >= 256)
+        feitas.clear();
+    return *feitas.insert(chave, device ? QFont(font, device) : font);
+}
+
+// A line of text laid out, and its height and advance.
+struct Linha {
+    QTextLayout layout;
+    qreal altura = 0, avanco = 0;
+};
+
+// A text in a font made for a device of a resolution (fonts compare equal whatever
+// the device they were made for).
+struct ChaveLinha {
+    int dpi;
+    QFont font;
+    QString texto;
+    bool operator==(const ChaveLinha& o) const { return dpi == o.dpi && texto == o.texto && font == o.font; }
+};
+
+size_t qHash(const ChaveLinha& c, size_t seed = 0)
+{
+    return qHashMulti(seed, c.dpi, c.texto, c.font);
+}
+
+QHash<ChaveLinha, std::shared_ptr<const Linha>>& linhasFeitas()
+{
+    thread_local QHash<ChaveLinha, std::shared_ptr<const Linha>> feitas;
+    return feitas;
+}
+
+// Draws `s` on one line inside `r` as QPainter::drawText lays it out there, in the
+// painter's font, with the line laid out once for the same text in the same font:
+// the texts a form repeats on every page are shaped once for the run. False, with
+// nothing drawn, for a text that line cannot take (wrapped, several lines, tabs,
+// decorations); drawText draws those.
+bool desenhaLinha(QPainter& p, const QRectF& r, int flags, const QString& s)
+{
+    const QFont& font = p.font();
+    if ((flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextJustificationForced)) || (flags & Qt::AlignJustify)
+        || p.layoutDirection() == Qt::RightToLeft || font.underline() || font.overline() || font.strikeOut())
+        return false;
+    // Only characters that read left to right or take the line's direction, below the
+    // scripts written right to left (and their direction marks): such a line is laid
+    // out left to right whatever the painter's direction.
+    for (const QChar c : s)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QChar(0x9c)
+            || c.unicode() >= 0x0590)
+            return false;
+    auto& feitas = linhasFeitas();
+    const ChaveLinha chave{p.device() ? p.device()->logicalDpiY() : 0, font, s};
+    auto i = feitas.constFind(chave);
+    if (i == feitas.cend()) {
+        auto l = std::make_shared<Linha>();
+        l->layout.setText(s);
+        l->layout.setFont(font);
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        option.setAlignment(Qt::AlignLeft);
+        l->layout.setTextOption(option);
+        l->layout.setCacheEnabled(true);
+        l->layout.beginLayout();
+        QTextLine linha = l->layout.createLine();
+        if (linha.isValid()) {
+            linha.setLineWidth(0x01000000);
+            linha.setPosition(QPointF(0, 0));
+            l->altura = linha.ascent() + linha.descent();
+            l->avanco = linha.horizontalAdvance();
+        }
+        const bool uma = linha.isValid() && !l->layout.createLine().isValid();
+        l->layout.endLayout();
+        if (!uma)
+            return false;
+        if (feitas.size() >= 1024)
+            feitas.clear();
+        i = feitas.insert(chave, std::move(l));
+    }
+    const Linha& l = **i;
+    qreal x = 0, y = 0;
+    if (flags & Qt::AlignBottom)
+        y = r.height() - l.altura;
+    else if (flags & Qt::AlignVCenter)
+        y = (r.height() - l.altura) / 2;
+    if (flags & Qt::AlignRight)
+        x = r.width() - l.avanco;
+    else if (flags & Qt::AlignHCenter)
+        x = (r.width() - l.avanco) / 2;
+    l.layout.lineAt(0).draw(&p, QPointF(r.x() + x, r.y() + y));
+    return true;
+}
+
+// A symbol in libzint's units: its bars or, for a matrix symbol, a picture of its
+// modules a pixel each; and its whole size with the quiet zone.
+struct Simbolo {
+    QList<QRectF> barras;
+    QImage modulos;
+    QSizeF tamanho;
+};
+
+// Whether the module at row `y`, column `x` of an encoded symbol is dark (libzint
+// keeps a row's modules a bit each, from the lowest bit of its first byte).
+bool modulo(const zint_symbol& sym, int y, int x)
+{
+    return (sym.encoded_data[y][x >> 3] >> (x & 7)) & 1;
+}
+
+// The modules of a matrix symbol read straight from its encoded rows, inside a
+// quiet zone of one module, as a two-colour picture whose dark pixels alone are
+// painted: a PDF holds it as one small image mask instead of hundreds of
+// rectangles, and draws it as sharp at any size.
+void modulosDaMatriz(const zint_symbol& sym, Simbolo& s)
+{
+    s.tamanho = QSizeF(sym.width + 2, sym.rows + 2);
+    s.modulos = QImage(sym.width + 2, sym.rows + 2, QImage::Format_Mono);
+    s.modulos.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    s.modulos.fill(1);
+    for (int y = 0; y < sym.rows; ++y)
+        for (int x = 0; x < sym.width; ++x)
+            if (modulo(sym, y, x))
+                s.modulos.setPixel(x + 1, y + 1, 0);
+}
+
+QHash<QPair<int, QByteArray>, std::shared_ptr<const Simbolo>>& simbolosFeitos()
+{
+    thread_local QHash<QPair<int, QByteArray>, std::shared_ptr<const Simbolo>> feitos;
+    return feitos;
+}
+
+// The symbol of `data`, encoded once for the texts printed again (a postal code,
+// a form's fixed code); null for a text libzint refuses.
+std::shared_ptr<const Simbolo> simbolo(int symbology, const QByteArray& data)
+{
+    auto& feitos = simbolosFeitos();
+    const QPair<int, QByteArray> chave(symbology, data);
+    if (const auto i = feitos.constFind(chave); i != feitos.cend())
+        return *i;
+    std::shared_ptr<Simbolo> s;
+    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> sym(ZBarcode_Create(), ZBarcode_Delete);
+    if (sym) {
+        sym->symbology = symbology;
+        sym->show_hrt = 0;
+        // A DataMatrix is the smallest square symbol that holds the text.
+        if (symbology == BARCODE_DATAMATRIX)
+            sym->option_3 = DM_SQUARE;
+        if (ZBarcode_Encode(sym.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size())) < 5) {
+            if (symbology == BARCODE_DATAMATRIX) {
+                s = std::make_shared<Simbolo>();
+                modulosDaMatriz(*sym, *s);
+            } else if (ZBarcode_Buffer_Vector(sym.get(), 0) < 5 && sym->vector) {
+                s = std::make_shared<Simbolo>();
+                s->tamanho = QSizeF(sym->vector->width, sym->vector->height);
+                for (auto* b = sym->vector->rectangles; b; b = b->next)
+                    s->barras << QRectF(b->x, b->y, b->width, b->height);
+            }
+        }
+    }
+    if (feitos.size() >= 256)
+        feitos.clear();
+    feitos.insert(chave, s);
+    return s;
+}
+
 // Draws the bars of a libzint symbol scaled into `r`; a text libzint refuses
 // prints nothing.
 void paintBarcode(QPainter& p, const QRectF& r, int symbology, const QByteArray& data)
 {
     if (data.isEmpty())
         return;
-    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> sym(ZBarcode_Create(), ZBarcode_Delete);
-    if (!sym)
+    const std::shared_ptr<const Simbolo> s = simbolo(symbology, data);
+    if (!s)
         return;
-    sym->symbology = symbology;
-    sym->show_hrt = 0;
-    if (symbology == BARCODE_DATAMATRIX) {
-        // The smallest square symbol that holds the text, with its quiet zone.
-        sym->option_3 = DM_SQUARE;
-        sym->output_options |= BARCODE_QUIET_ZONES;
+    if (!s->modulos.isNull()) {
+        // The dark modules take the pen's colour.
+        p.save();
+        p.setPen(Qt::black);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.drawImage(r, s->modulos);
+        p.restore();
+        return;
     }
-    if (ZBarcode_Encode(sym.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size())) >= 5
-        || ZBarcode_Buffer_Vector(sym.get(), 0) >= 5 || !sym->vector)
-        return;
-    const qreal sx = r.width() / sym->vector->width;
-    const qreal sy = r.height() / sym->vector->height;
-    // The bars go to the device in one call: a PDF gets one filled path for the
-    // symbol instead of one for each bar or module.
-    QList<QRectF> barras;
-    for (auto* b = sym->vector->rectangles; b; b = b->next)
-        barras << QRectF(r.left() + b->x * sx, r.top() + b->y * sy, b->width * sx, b->height * sy);
+    // The bars go to the device in one call, in the symbol's own units with the
+    // scale into `r` set once on the painter: a PDF gets one filled path for the
+    // symbol, its corners in short whole numbers, instead of one for each bar.
     p.save();
+    p.translate(r.topLeft());
+    p.scale(r.width() / s->tamanho.width(), r.height() / s->tamanho.height());
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
-    p.drawRects(barras.constData(), int(barras.size()));
+    p.drawRects(s->barras.constData(), int(s->barras.size()));
     p.restore();
 }
 
@@ -105,6 +278,13 @@ bool isNumber(const QVariant& v)
 }
 
 } // namespace
+
+void releasePaintCaches()
+{
+    fontesFeitas().clear();
+    linhasFeitas().clear();
+    simbolosFeitos().clear();
+}
 
 QString formatNumber(double value, int decimals)
 {
@@ -303,6 +483,18 @@ bool ReportElement::fits(const QString& s, const QSizeF& size) const
     // A little room kept: the printer lays the text out at its own resolution.
     constexpr qreal Reserve = 0.98;
     const QFontMetricsF fm(font);
+    // A line no wider than its characters at the font's widest fits without laying
+    // it out: a short text in a wide place (most of a form's) costs no measuring.
+    // Only for Latin letters, which the font itself draws, without added spacing.
+    const auto latina = [&s] {
+        for (const QChar c : s)
+            if (c.unicode() >= 0x0250 || c == QLatin1Char('\n'))
+                return false;
+        return true;
+    };
+    if (!wordWrap && !(font.resolveMask() & (QFont::LetterSpacingResolved | QFont::WordSpacingResolved))
+        && fm.maxWidth() * s.size() <= size.width() * Reserve && fm.height() <= size.height() * Reserve && latina())
+        return true;
     bool cabe;
     if (!wordWrap && !s.contains(QLatin1Char('\n'))) {
         cabe = fm.horizontalAdvance(s) <= size.width() * Reserve && fm.height() <= size.height() * Reserve;
@@ -329,19 +521,26 @@ void ReportElement::paint(QPainter& p, const QPointF& origin, const ReportContex
         if (s.isEmpty())
             return;
         if (p.font() != font)
-            p.setFont(font);
+            p.setFont(fonteNoDispositivo(font, p.device()));
         if (p.pen() != QPen(color))
             p.setPen(color);
         int flags = int(alignment);
         if (wordWrap)
             flags |= Qt::TextWordWrap;
         // A text known to fit its rectangle is drawn as it is; any other is cut
-        // at the rectangle's edges.
-        // A fixed text is measured the first time it is drawn, and kept.
-        if (fixed_ && fits_ < 0)
-            fits_ = rotation == 0 && fits(s, rect.size()) ? 1 : 0;
-        if (fits_ == 1 && (height < 0 || height >= rect.height())) {
-            p.drawText(r, flags, s);
+        // at the rectangle's edges. A fixed text is measured the first time it is
+        // drawn, and kept.
+        bool cabe;
+        if (fixed_) {
+            if (fits_ < 0)
+                fits_ = rotation == 0 && fits(s, rect.size()) ? 1 : 0;
+            cabe = fits_ == 1;
+        } else {
+            cabe = rotation == 0 && fits(s, rect.size());
+        }
+        if (cabe && (height < 0 || height >= rect.height())) {
+            if (!desenhaLinha(p, r, flags, s))
+                p.drawText(r, flags, s);
             break;
         }
         p.save();

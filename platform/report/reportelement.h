@@ -88,6 +88,11 @@ private:
     QString name_;
 };
 
+// Lets go of what painting keeps for the pages that follow (fonts made for the
+// device, lines laid out, symbols encoded) on this thread: an output calls it when
+// its pages are drawn.
+void releasePaintCaches();
+
 // A number with the decimal comma and the thousands point ("1.234,50").
 QString formatNumber(double value, int decimals);
 

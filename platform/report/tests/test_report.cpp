@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <zint.h>
 
 #include <memory>
 #include <ostream>
@@ -239,6 +240,99 @@ TEST_F(ReportTest, BarcodesAndQrCodesDrawOnlyValidData)
                 }
         EXPECT_EQ(dark > 500, c.drawn) << dark;
     }
+}
+
+// The modules of a DataMatrix read from the encoded rows are the ones libzint draws
+// itself: same modules, same quiet zone, for texts of several sizes.
+TEST_F(ReportTest, DataMatrixModulesAreTheOnesLibzintDraws)
+{
+    for (const int tamanho : {5, 60, 140, 300}) {
+        QByteArray texto;
+        for (int i = 0; i < tamanho; ++i)
+            texto += char('0' + (i * 7 + tamanho) % 43);
+        SCOPED_TRACE(tamanho);
+        std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> sym(ZBarcode_Create(), ZBarcode_Delete);
+        sym->symbology = BARCODE_DATAMATRIX;
+        sym->option_3 = DM_SQUARE;
+        sym->output_options |= BARCODE_QUIET_ZONES;
+        ASSERT_LT(ZBarcode_Encode(sym.get(), reinterpret_cast<const unsigned char*>(texto.constData()), int(texto.size())), 5);
+        ASSERT_LT(ZBarcode_Buffer_Vector(sym.get(), 0), 5);
+        // Ten pixels a module: no module edge falls inside a pixel.
+        const int lado = (sym->width + 2) * 10;
+        QImage zint(lado, lado, QImage::Format_RGB32), nosso(lado, lado, QImage::Format_RGB32);
+        zint.fill(Qt::white);
+        nosso.fill(Qt::white);
+        {
+            QPainter p(&zint);
+            const qreal escala = lado / sym->vector->width;
+            for (auto* b = sym->vector->rectangles; b; b = b->next)
+                p.fillRect(QRectF(b->x * escala, b->y * escala, b->width * escala, b->height * escala), Qt::black);
+        }
+        ReportElement e(ReportElement::Kind::Barcode, QStringLiteral("DataMatrix"), QRectF(0, 0, lado, lado));
+        e.symbology = BARCODE_DATAMATRIX;
+        const QString s = QString::fromLatin1(texto);
+        e.value = [s](const ReportContext&) { return QVariant(s); };
+        {
+            QPainter p(&nosso);
+            e.paint(p, {0, 0}, ReportContext{});
+        }
+        EXPECT_EQ(nosso, zint);
+    }
+}
+
+// A text that fits its place lands where QPainter::drawText puts it, in every
+// alignment, also when its line was laid out for an earlier page; one that does not
+// fit is cut at its place's edges.
+TEST_F(ReportTest, TextsLandWhereDrawTextPutsThem)
+{
+    const Qt::Alignment alinhamentos[] = {Qt::AlignLeft | Qt::AlignTop, Qt::AlignRight | Qt::AlignVCenter,
+                                         Qt::AlignHCenter | Qt::AlignBottom, Qt::AlignLeft | Qt::AlignVCenter,
+                                         Qt::AlignCenter};
+    const QString textos[] = {u8("Nota Fiscal:"), u8(" DESTINATÁRIO "), u8("FRÁGIL: CONTÉM LIVROS!"), u8("12345")};
+    for (const Qt::Alignment a : alinhamentos)
+        for (const QString& t : textos) {
+            SCOPED_TRACE(t.toStdString() + " " + std::to_string(int(a)));
+            ReportElement e(ReportElement::Kind::Text, QStringLiteral("Texto"), {7.5, 5.25, 300, 40});
+            e.font.setPixelSize(17);
+            e.font.setBold(t.size() > 12);
+            e.alignment = a;
+            e.value = [t](const ReportContext&) { return QVariant(t); };
+            QImage esperada(320, 60, QImage::Format_RGB32);
+            esperada.fill(Qt::white);
+            {
+                QPainter p(&esperada);
+                p.setFont(e.font);
+                p.drawText(e.rect, int(a), t);
+            }
+            for (int vez = 0; vez < 2; ++vez) {
+                QImage img(320, 60, QImage::Format_RGB32);
+                img.fill(Qt::white);
+                {
+                    QPainter p(&img);
+                    e.paint(p, {0, 0}, ReportContext{});
+                }
+                EXPECT_EQ(img, esperada) << vez;
+            }
+            releasePaintCaches();
+        }
+    // Too long for its place: nothing is drawn past the right edge.
+    ReportElement longo(ReportElement::Kind::Text, QStringLiteral("Longo"), {10, 10, 60, 30});
+    longo.font.setPixelSize(17);
+    longo.value = [](const ReportContext&) { return QVariant(QStringLiteral("MMMMMMMMMMMMMMMMMMMM")); };
+    QImage img(200, 50, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        longo.paint(p, {0, 0}, ReportContext{});
+    }
+    int dentro = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 128) {
+                EXPECT_LT(x, 70) << x << "," << y;
+                ++dentro;
+            }
+    EXPECT_GT(dentro, 50);
 }
 
 TEST_F(ReportTest, PrintingToAPrinterThatDoesNotExistFails)
