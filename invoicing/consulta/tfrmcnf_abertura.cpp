@@ -217,7 +217,9 @@ public:
         for (const QVariant& pedido : pedidos)
             if (const auto o = origem_.find(pedido.toInt()); o != origem_.end() && o->second != 0)
                 orcamentos << o->second;
-        QString sql = QStringLiteral("select * from movfin where baixa<>'E' and filial=:f and (nped in (")
+        // Only the columns of the payment lines (linhaPagamento and the caller's notes).
+        QString sql = QStringLiteral("select nped, norc, fpg, dtpgto, vlpgto, nrobanco, banco, ndocto, compl, nominal"
+                                     " from movfin where baixa<>'E' and filial=:f and (nped in (")
             + nomesLista("p", int(pedidos.size())) + QLatin1Char(')');
         if (!orcamentos.isEmpty())
             sql += QStringLiteral(" or norc in (") + nomesLista("o", int(orcamentos.size())) + QLatin1Char(')');
@@ -244,9 +246,9 @@ public:
             return;
         const auto o = origem_.find(pedido);
         const int orcamento = o == origem_.end() ? 0 : o->second;
+        const Coluna nped(fin_, "NPED"), norc(fin_, "NORC");
         for (fin_.first(); !fin_.eof(); fin_.next())
-            if (fin_[QStringLiteral("NPED")].asInteger() == pedido
-                || (orcamento != 0 && fin_[QStringLiteral("NORC")].asInteger() == orcamento))
+            if (nped.inteiro() == pedido || (orcamento != 0 && norc.inteiro() == orcamento))
                 linha(fin_);
     }
 
