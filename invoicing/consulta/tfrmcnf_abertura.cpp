@@ -2,8 +2,8 @@
 // the item buffer, the totals and the notes, and shown in the viewer. The clerk waits
 // on it with the customer on the phone, so it is read in a few statements kept
 // prepared from one opening to the next: the orders with the one-row lookups the
-// screen shows, the party, the invoice's fiscal document, the items of every order,
-// and the receivables.
+// screen shows, the party, the invoice's fiscal document, the items of every order
+// (on SQLite read straight from the engine), and the receivables.
 #include "invoicing/consulta/tfrmcnf.h"
 #include "core/bib/bib_credito.h"
 #include "core/bib/bib_lookups.h"
@@ -18,6 +18,7 @@
 #include "platform/base/utf8.h"
 #include "platform/db/connection.h"
 #include "platform/db/field.h"
+#include "platform/db/forwardreader.h"
 #include "platform/db/schema.h"
 
 #include <QKeyEvent>
@@ -216,7 +217,9 @@ public:
         for (const QVariant& pedido : pedidos)
             if (const auto o = origem_.find(pedido.toInt()); o != origem_.end() && o->second != 0)
                 orcamentos << o->second;
-        QString sql = QStringLiteral("select * from movfin where baixa<>'E' and filial=:f and (nped in (")
+        // Only the columns of the payment lines (linhaPagamento and the caller's notes).
+        QString sql = QStringLiteral("select nped, norc, fpg, dtpgto, vlpgto, nrobanco, banco, ndocto, compl, nominal"
+                                     " from movfin where baixa<>'E' and filial=:f and (nped in (")
             + nomesLista("p", int(pedidos.size())) + QLatin1Char(')');
         if (!orcamentos.isEmpty())
             sql += QStringLiteral(" or norc in (") + nomesLista("o", int(orcamentos.size())) + QLatin1Char(')');
@@ -243,9 +246,9 @@ public:
             return;
         const auto o = origem_.find(pedido);
         const int orcamento = o == origem_.end() ? 0 : o->second;
+        const Coluna nped(fin_, "NPED"), norc(fin_, "NORC");
         for (fin_.first(); !fin_.eof(); fin_.next())
-            if (fin_[QStringLiteral("NPED")].asInteger() == pedido
-                || (orcamento != 0 && fin_[QStringLiteral("NORC")].asInteger() == orcamento))
+            if (nped.inteiro() == pedido || (orcamento != 0 && norc.inteiro() == orcamento))
                 linha(fin_);
     }
 
@@ -260,11 +263,11 @@ private:
     const std::map<int, int>& origem_;
 };
 
-// The item buffer filled from the item rows, read by position from the statement and
-// loaded into it row by row without its insert and post cycle (each row numbered as
-// its insert handler numbers it, from `contador`); money read as a dataset of the
-// table reads it (on SQLite rounded to its four decimals). The description, the
-// discount, the totals, and the quotes.
+// The item buffer filled from the item rows, read by position from the statement, each
+// value put in its field's form as it is read, and loaded into it row by row without
+// its insert and post cycle (each row numbered as its insert handler numbers it, from
+// `contador`); money read as a dataset of the table reads it (on SQLite rounded to its
+// four decimals). The description, the discount, the totals, and the quotes.
 class ItensDaNota {
 public:
     int quantidade = 0;
@@ -276,45 +279,47 @@ public:
     ItensDaNota(db::Connection& c, const QString& tabela, db::MemDataSet& aux, int& contador)
         : aux_(aux), contador_(contador), cliente_(tabela == QLatin1String("movcli")),
           auxDesconto_(posicao(aux, "DESCONTO")), auxValor_(posicao(aux, "VALOR")), auxST_(posicao(aux, "ST")),
-          auxTitulo_(posicao(aux, "TITULO")), auxISBN_(posicao(aux, "ISBN")), auxNFAnt_(posicao(aux, "NF_ANT")),
+          auxTitulo_(forma(aux, "TITULO")), auxISBN_(forma(aux, "ISBN")), auxNFAnt_(posicao(aux, "NF_ANT")),
           auxNint_(posicao(aux, "NINT"))
     {
         const db::TableDef* t = c.schema() ? c.schema()->findTable(tabela) : nullptr;
         for (int k = 0; k < kImpostos; ++k) {
             const db::ColumnDef* col = t ? t->findColumn(QString::fromLatin1(kColunasItem[k])) : nullptr;
-            dinheiro_[k] = !c.dialect().isPostgres() && col && col->type == db::ColType::Currency;
-            if (k < kCopiadas || k >= cBASEICMS)
-                para_[k] = posicao(aux, kColunasItem[k]);
+            Forma& f = forma_[k];
+            f.dinheiro = !c.dialect().isPostgres() && col && col->type == db::ColType::Currency;
+            if (k < kCopiadas || k >= cBASEICMS) {
+                const Forma doCampo = forma(aux, kColunasItem[k]);
+                f.para = doCampo.para;
+                f.tipo = doCampo.tipo;
+                f.tamanho = doCampo.tamanho;
+            }
         }
     }
 
-    // The current row of the item statement into the buffer.
-    void acrescenta(const QSqlQuery& q)
+    // The current row of the item statement into the buffer, read through the driver
+    // (QSqlQuery) or straight from the engine (db::ForwardRow).
+    template <class Linha>
+    void acrescenta(const Linha& q)
     {
-        // The columns the buffer takes as they are go straight to their fields (a null
-        // leaves its field unset); the others are read apart.
+        // Each column is read once and put in its field's form there and then (a null
+        // leaves its field unset), so the buffer takes the row as it is; the totals read
+        // the numbers where they are held.
         QVariantList linha(aux_.fieldCount());
         QVariant* campo = linha.data();
-        for (int k = 0; k < kCopiadas; ++k) {
-            QVariant& c = campo[para_[k]];
-            c = q.value(k);
-            if (c.isNull())
-                c = QVariant();
-            else if (dinheiro_[k])
-                c = db::Field::coerce(c, db::FieldType::Currency, 0);
-        }
-        QVariant v[kImpostos - kCopiadas];
-        const auto lido = [&](int k) -> const QVariant& { return k < kCopiadas ? campo[para_[k]] : v[k - kCopiadas]; };
-        for (int k = kCopiadas; k < kImpostos; ++k) {
-            QVariant& c = v[k - kCopiadas];
-            c = q.value(k);
-            if (dinheiro_[k] && !c.isNull())
-                c = db::Field::coerce(c, db::FieldType::Currency, 0);
-        }
+        for (int k = 0; k < kCopiadas; ++k)
+            poe(campo, k, q.value(k));
+        for (int k = cBASEICMS; k < kImpostos; ++k)
+            poeNumero(campo, k, q.value(k));
+        QVariant desconto = q.value(cDESCONTO), vlvenda = q.value(cVLVENDA);
+        if (forma_[cDESCONTO].dinheiro)
+            emDinheiro(desconto);
+        if (forma_[cVLVENDA].dinheiro)
+            emDinheiro(vlvenda);
+        const auto lido = [&](int k) -> const QVariant& { return campo[forma_[k].para]; };
         const int pedido = inteiroLido(lido(cNPED)), qtde = inteiroLido(lido(cQTDE));
-        const int nregant = inteiroLido(lido(cNREGANT)), nfAnt = inteiroLido(lido(cNF_ANT));
-        const double lista = numeroLido(lido(cPRLISTA)), venda = numeroLido(lido(cVLVENDA));
-        const QString opant = lido(cOPANT).toString();
+        const int nregant = inteiroLido(lido(cNREGANT)), nfAnt = inteiroLido(q.value(cNF_ANT));
+        const double lista = numeroLido(lido(cPRLISTA)), venda = numeroLido(vlvenda);
+        const QString opant = texto(lido(cOPANT), false);
         quantidade += qtde;
         liquido += venda;
         bruto += qtde * lista;
@@ -324,24 +329,23 @@ public:
         icmsST += numeroLido(lido(cVST));
         ipi += numeroLido(lido(cVIPI));
 
-        campo[auxDesconto_] = !lido(cDESCONTO).isNull() ? numeroLido(lido(cDESCONTO))
-            : lista != 0                                 ? (lista - numeroLido(lido(cPRUNIT))) / lista * 100
-                                                         : 0.0;
-        campo[auxValor_] = venda;
-        campo[auxST_] = QStringLiteral("A");
+        campo[auxDesconto_] = QVariant(!desconto.isNull() ? numeroLido(desconto)
+                                       : lista != 0        ? (lista - numeroLido(lido(cPRUNIT))) / lista * 100
+                                                           : 0.0);
+        campo[auxValor_] = QVariant(venda);
+        static const QVariant ativo(QStringLiteral("A"));
+        campo[auxST_] = ativo;
         const QVariant anterior = q.value(cANTERIOR);
-        campo[auxTitulo_] = Bib::ComplementaDescricao(
-            Bib::MontaDescricao(texto(q, cAUTHOR), texto(q, cTITLE), texto(q, cEDITION), texto(q, cANO)),
-            opant.trimmed(), nfAnt > 0 ? QString::number(nfAnt) : QString(),
-            anterior.isNull() ? QString() : QString::number(inteiroLido(anterior)));
-        campo[auxISBN_] = texto(q, cISBN1);
+        poe(campo, auxTitulo_,
+            Bib::ComplementaDescricao(Bib::MontaDescricao(texto(q.value(cAUTHOR)), texto(q.value(cTITLE)),
+                                                          texto(q.value(cEDITION)), texto(q.value(cANO))),
+                                      opant.trimmed(), nfAnt > 0 ? QString::number(nfAnt) : QString(),
+                                      anterior.isNull() ? QString() : QString::number(inteiroLido(anterior))));
+        poe(campo, auxISBN_, texto(q.value(cISBN1)));
         if (nfAnt > 0)
-            campo[auxNFAnt_] = qint64(nfAnt);
-        for (int k = cBASEICMS; k < kImpostos; ++k)
-            if (!lido(k).isNull())
-                campo[para_[k]] = numeroLido(lido(k));
-        campo[auxNint_] = qint64(++contador_);
-        aux_.appendLoaded(std::move(linha));
+            campo[auxNFAnt_] = QVariant(qint64(nfAnt));
+        campo[auxNint_] = QVariant(qint64(++contador_));
+        aux_.appendInForm(std::move(linha));
 
         if (cliente_)
             origemDoItem(q, pedido, nregant, opant);
@@ -368,16 +372,80 @@ private:
         QString documento;
     };
 
-    static QString texto(const QSqlQuery& q, int coluna) { return q.value(coluna).toString().trimmed(); }
+    // The place, type and size of the field a column of the statement fills (-1 for
+    // none), and whether the table keeps the column as money.
+    struct Forma {
+        int para = -1;
+        db::FieldType tipo = db::FieldType::Unknown;
+        int tamanho = 0;
+        bool dinheiro = false;
+    };
+
+    // A column's text, read in place when the driver gives a text (most do).
+    static QString texto(const QVariant& v, bool aparado = true)
+    {
+        if (v.typeId() != QMetaType::QString || v.isNull())
+            return aparado ? v.toString().trimmed() : v.toString();
+        const QString& s = *static_cast<const QString*>(v.constData());
+        return aparado ? s.trimmed() : s;
+    }
+    // Money as a dataset of the table reads it: rounded to its decimals.
+    static void emDinheiro(QVariant& v)
+    {
+        // A whole amount, as the driver gives most, is money as it is.
+        if (v.typeId() == QMetaType::LongLong && qAbs(*static_cast<const qint64*>(v.constData())) < (qint64(1) << 48))
+            v = QVariant(double(*static_cast<const qint64*>(v.constData())));
+        else if (!v.isNull() && !db::Field::keepsForm(v, db::FieldType::Currency, 0))
+            v = db::Field::coerce(v, db::FieldType::Currency, 0);
+    }
+    // `v` into the field at `para` in the form the buffer keeps; a null leaves it unset.
+    static void poe(QVariant* campo, int para, db::FieldType tipo, int tamanho, QVariant&& v)
+    {
+        if (v.isNull())
+            return;
+        campo[para] = db::Field::keepsForm(v, tipo, tamanho) ? std::move(v) : db::Field::coerce(v, tipo, tamanho);
+    }
+    // A text of the row's own into its field.
+    static void poe(QVariant* campo, const Forma& f, QString&& s)
+    {
+        poe(campo, f.para, f.tipo, f.tamanho, QVariant(std::move(s)));
+    }
+    // Column `k` into its field, money rounded first.
+    void poe(QVariant* campo, int k, QVariant&& v) const
+    {
+        const Forma& f = forma_[k];
+        if (f.dinheiro)
+            emDinheiro(v);
+        poe(campo, f.para, f.tipo, f.tamanho, std::move(v));
+    }
+    // A tax column into its field as a number, money rounded first.
+    void poeNumero(QVariant* campo, int k, QVariant&& v) const
+    {
+        if (v.isNull())
+            return;
+        const Forma& f = forma_[k];
+        if (f.dinheiro)
+            emDinheiro(v);
+        if (v.typeId() == QMetaType::Double && f.tipo == db::FieldType::Float)
+            campo[f.para] = std::move(v);
+        else
+            poe(campo, f.para, f.tipo, f.tamanho, QVariant(numeroLido(v)));
+    }
     // The place of a field in the buffer's rows.
     static int posicao(const db::DataSet& aux, const char* campo)
     {
         return aux.fieldByName(QString::fromLatin1(campo)).index();
     }
+    static Forma forma(const db::DataSet& aux, const char* nome)
+    {
+        const db::Field& f = aux.fieldByName(QString::fromLatin1(nome));
+        return Forma{f.index(), f.type(), f.size(), false};
+    }
 
     // The quote the item's earlier number names, if any; an order's origin is the
     // quote of its lowest earlier number among the items taken from a quote.
-    void origemDoItem(const QSqlQuery& q, int pedido, int nregant, const QString& opant)
+    template <class Linha>
+    void origemDoItem(const Linha& q, int pedido, int nregant, const QString& opant)
     {
         const QVariant orcamento = q.value(cORCAMENTO);
         if (!orcamento.isNull())
@@ -387,15 +455,16 @@ private:
         auto [o, novo] = origens_.try_emplace(pedido);
         if (!novo && o->second.nregant <= nregant)
             return;
-        o->second = Origem{nregant, !orcamento.isNull(), orcamento.toInt(), texto(q, cDOCUMENTO)};
+        o->second = Origem{nregant, !orcamento.isNull(), orcamento.toInt(), texto(q.value(cDOCUMENTO))};
     }
 
     db::MemDataSet& aux_;
     int& contador_;
     const bool cliente_;
-    const int auxDesconto_, auxValor_, auxST_, auxTitulo_, auxISBN_, auxNFAnt_, auxNint_;
-    bool dinheiro_[kImpostos] = {};
-    int para_[kImpostos] = {};
+    const int auxDesconto_, auxValor_, auxST_;
+    const Forma auxTitulo_, auxISBN_;
+    const int auxNFAnt_, auxNint_;
+    Forma forma_[kImpostos];
     std::map<int, Origem> origens_;
 };
 
@@ -505,10 +574,18 @@ void TFrmCNF::abreOperacao(bool imprimir)
             ~Religa() { ds.enableControls(); }
         } religa{aux};
         aux.setIndexFieldNames(QString());
-        QSqlQuery& q = c.select(itensDosPedidos(vNomeArq, int(pedidos.size())), pedidos);
-        while (q.next())
-            itens.acrescenta(q);
-        q.finish();
+        // On SQLite the rows are read straight from the engine, each column once where it
+        // lies; on PostgreSQL through the connection's prepared statement, whose plan
+        // the server keeps from one opening to the next.
+        const QString sql = itensDosPedidos(vNomeArq, int(pedidos.size()));
+        if (!c.dialect().isPostgres()) {
+            db::readForward(c, sql, pedidos, [&](const db::ForwardRow& r) { itens.acrescenta(r); });
+        } else {
+            QSqlQuery& q = c.select(sql, pedidos);
+            while (q.next())
+                itens.acrescenta(q);
+            q.finish();
+        }
         aux.setIndexFieldNames(ordemItens != QLatin1String("E") ? QStringLiteral("TITULO") : QStringLiteral("NINT"));
     }
     itens.fechaOrigens();

@@ -313,24 +313,28 @@ bool Field::keepsForm(const QVariant& v, FieldType type, int size)
 {
     if (isBlank(v))
         return !v.isValid();
+    // Asked for every value of every row a buffer loads: the held value is examined in
+    // place, without a conversion.
+    const int id = v.typeId();
+    const void* held = v.constData();
     switch (type) {
     case FieldType::String:
-        return v.typeId() == QMetaType::QString && (size <= 0 || static_cast<const QString*>(v.constData())->size() <= size);
+        return id == QMetaType::QString && (size <= 0 || static_cast<const QString*>(held)->size() <= size);
     case FieldType::Memo:
-        return v.typeId() == QMetaType::QString;
+        return id == QMetaType::QString;
     case FieldType::Integer:
     case FieldType::LargeInt:
-        return v.typeId() == QMetaType::LongLong;
+        return id == QMetaType::LongLong;
     case FieldType::Float:
-        return v.typeId() == QMetaType::Double;
+        return id == QMetaType::Double;
     case FieldType::Currency:
-        return v.typeId() == QMetaType::Double && roundMoney(v.toDouble()) == v.toDouble();
+        return id == QMetaType::Double && roundMoney(*static_cast<const double*>(held)) == *static_cast<const double*>(held);
     case FieldType::Boolean:
-        return v.typeId() == QMetaType::Bool;
+        return id == QMetaType::Bool;
     case FieldType::Date:
-        return v.typeId() == QMetaType::QDate && v.toDate().isValid();
+        return id == QMetaType::QDate && static_cast<const QDate*>(held)->isValid();
     case FieldType::DateTime:
-        return v.typeId() == QMetaType::QDateTime && v.toDateTime().isValid();
+        return id == QMetaType::QDateTime && static_cast<const QDateTime*>(held)->isValid();
     default:
         return true;
     }

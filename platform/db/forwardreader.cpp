@@ -544,6 +544,24 @@ QByteArray ForwardRow::blob(int c) const
 
 QVariant ForwardRow::value(int c) const
 {
+    // On SQLite a value stored as its column's kind, the most of them, is read at once
+    // with one look at its storage; the rest go the general way below.
+    if (stmt_) {
+        const int stored = sqlite3_column_type(stmt_, c);
+        if (stored == SQLITE_NULL)
+            return QVariant();
+        const ForwardType t = (*dynamic_)[size_t(c)] ? storedType(c) : (*types_)[size_t(c)];
+        if (stored == SQLITE_INTEGER && t == ForwardType::Integer)
+            return QVariant(qlonglong(sqlite3_column_int64(stmt_, c)));
+        if (stored == SQLITE_FLOAT && t == ForwardType::Float)
+            return QVariant(sqlite3_column_double(stmt_, c));
+        if (stored != SQLITE_TEXT && stored != SQLITE_BLOB && t == ForwardType::Money)
+            return QVariant(roundMoney(sqlite3_column_double(stmt_, c)));
+        if (stored == SQLITE_TEXT && t == ForwardType::Text) {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c));
+            return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(stmt_, c)));
+        }
+    }
     if (isNull(c))
         return QVariant();
     switch (type(c)) {

@@ -79,6 +79,18 @@ void MemDataSet::appendLoaded(QVariantList&& values)
     addLoaded(std::move(values), {});
 }
 
+void MemDataSet::appendInForm(QVariantList&& values)
+{
+    if (values.size() > dataFieldCount())
+        throw DbError(DbError::Kind::Other, QStringLiteral("Há mais valores do que campos nos dados"));
+#ifndef NDEBUG
+    for (int i = 0; i < values.size(); ++i)
+        Q_ASSERT(Field::keepsForm(values.at(i), field(i).type(), field(i).size()));
+#endif
+    values.resize(slotCount());
+    addLoaded(std::move(values), {});
+}
+
 void MemDataSet::loadFrom(Query& source, const std::function<void(MemDataSet&)>& campos,
                           const std::function<void(DataSet&)>& cadaLinha)
 {

@@ -37,6 +37,11 @@ public:
     // one it was (none in a dataset opened empty, until first()). A buffer of hundreds
     // of rows is filled so at a fraction of append, set and post.
     void appendLoaded(QVariantList&& values);
+    // appendLoaded for a row whose values the caller has already put in their fields'
+    // forms (Field::keepsForm holds for each, an unset value included), so that none is
+    // examined again: a reader that converts each column once, knowing its field, fills
+    // its buffer so without a second pass over every value of every row.
+    void appendInForm(QVariantList&& values);
 
 protected:
     void doOpen() override;

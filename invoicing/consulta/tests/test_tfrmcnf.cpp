@@ -30,6 +30,7 @@ struct Visto {
     QMap<QString, QString> rotulos;
     QStringList memo;
     QStringList itens; // NPED:NBOOK:DESCONTO:TITULO
+    QList<QVariantMap> linhas; // every field of every item row
     bool imprimiu = false, dataDocto = false;
     double vOutros = 0, totalNF = 0;
 };
@@ -54,6 +55,12 @@ protected:
                            .arg(a[QStringLiteral("NPED")].asInteger())
                            .arg(a[QStringLiteral("NBOOK")].asString(), formatMoney(a[QStringLiteral("DESCONTO")].asFloat()),
                                 a[QStringLiteral("TITULO")].asString());
+        for (a.first(); !a.eof(); a.next()) {
+            QVariantMap linha;
+            for (int k = 0; k < a.fieldCount(); ++k)
+                linha[a.field(k).name()] = a.field(k).value();
+            x.linhas << linha;
+        }
         x.imprimiu = imprimir;
         x.dataDocto = !v.TitDtdocto->isHidden();
         x.vOutros = v.vOutros;
@@ -441,6 +448,57 @@ TEST_P(CNFTest, LookupsReadWithTheOrdersShowWhatTheyFindAndNothingLess)
                                     QStringLiteral("106:000002:0,00:BETA 2 Ed 2021 NF 77")}));
     EXPECT_EQ(v.rotulos[QStringLiteral("TQtde")], QStringLiteral("3"));
     EXPECT_EQ(v.rotulos[QStringLiteral("TNF")], QStringLiteral("110,00"));
+}
+
+// Each item row holds every column it takes from the statement as a dataset of the
+// item table reads it, in the buffer field's form: money rounded to its four decimals,
+// whole numbers as such, a text cut to its field, a null left unset.
+TEST_P(CNFTest, TheItemRowsHoldEachColumnAsADatasetOfTheTableReadsIt)
+{
+    exec(QStringLiteral("insert into livros (nbook, title, author, edition, ano, isbn1) values ('000003', ?, 'AUTOR C',"
+                        " '3', '2022', '9788500000003')"),
+         {QStringLiteral("UM TITULO MUITO LONGO QUE OCUPA QUASE TODO O CAMPO DO TITULO DO LIVRO")});
+    exec(QStringLiteral("insert into movcli (nped, nbook, qtde, prlista, prcusto, prunit, di, tpprod, shortn, ncm, cst,"
+                        " cfop, un, filial, desconto, vlvenda, baseicms, aliqicms, vicms, baseipi, aliqipi, vipi,"
+                        " aliqicmsst, baseicmsst, vst) values (106, '000003', 3, 12.345678, 7, 11.11115, 'D', 'L',"
+                        " 'ABC', '49019900', '040', '5102', 'UN', '001', null, 33.33, 33.33, 18, 5.9994, null, null,"
+                        " null, 0, 10.5, 1.25)"));
+    const Visto v = vistoDe(106);
+    db::Query mov(&dm_->connection());
+    mov.setSql(QStringLiteral("select * from movcli where nped=106 and nbook='000003'"));
+    mov.open();
+    ASSERT_FALSE(mov.eof());
+    const QVariantMap* linha = nullptr;
+    for (const QVariantMap& l : v.linhas)
+        if (l.value(QStringLiteral("NBOOK")) == QVariant(QStringLiteral("000003")))
+            linha = &l;
+    ASSERT_NE(linha, nullptr);
+    const db::DataSet& aux = core::DM->AuxPed;
+    for (const char* nome : {"NPED", "NREG", "NBOOK", "QTDE", "PRLISTA", "PRCUSTO", "PRUNIT", "DI", "TPPROD", "SHORTN",
+                             "NCM", "CST", "CFOP", "UN", "NREGANT", "OPANT", "FILIAL", "BASEICMS", "ALIQICMS", "VICMS",
+                             "BASEIPI", "ALIQIPI", "VIPI", "ALIQICMSST", "BASEICMSST", "VST"}) {
+        const QString n = QString::fromLatin1(nome);
+        const db::Field& f = aux.fieldByName(n);
+        const QVariant lido = db::Field::coerce(mov[n].value(), f.type(), f.size());
+        const QVariant guardado = linha->value(n);
+        EXPECT_EQ(guardado.isValid(), lido.isValid()) << nome;
+        if (lido.isValid()) {
+            EXPECT_EQ(guardado.typeId(), lido.typeId()) << nome;
+            EXPECT_EQ(guardado, lido) << nome;
+        }
+    }
+    EXPECT_EQ(linha->value(QStringLiteral("PRLISTA")), QVariant(12.3457));
+    EXPECT_EQ(linha->value(QStringLiteral("PRUNIT")), QVariant(11.1112));
+    EXPECT_EQ(linha->value(QStringLiteral("QTDE")).typeId(), QMetaType::LongLong);
+    EXPECT_FALSE(linha->value(QStringLiteral("BASEIPI")).isValid());
+    EXPECT_EQ(linha->value(QStringLiteral("VALOR")), QVariant(33.33));
+    const QString titulo = linha->value(QStringLiteral("TITULO")).toString();
+    EXPECT_EQ(titulo.size(), 75);
+    EXPECT_TRUE(titulo.startsWith(QStringLiteral("UM TITULO MUITO LONGO"))) << titulo.toStdString();
+    EXPECT_EQ(linha->value(QStringLiteral("ISBN")), QVariant(QStringLiteral("9788500000003")));
+    EXPECT_EQ(linha->value(QStringLiteral("ST")), QVariant(QStringLiteral("A")));
+    EXPECT_NEAR(linha->value(QStringLiteral("DESCONTO")).toDouble(), (12.3457 - 11.1112) / 12.3457 * 100, 1e-9);
+    EXPECT_EQ(v.rotulos[QStringLiteral("TQtde")], QStringLiteral("4"));
 }
 
 // The listing's totals per operation are the sums plain SQL makes of the same rows.

@@ -301,6 +301,31 @@ TEST(MemDataSet, LoadedRowsTakeTheirFormsAndPlacesWithoutTheInsertCycle)
     EXPECT_EQ(b.recordCount(), 4);
 }
 
+// Rows whose values the reader already put in their fields' forms land as appendLoaded
+// lands them: same places in the ordering and the filter, same values, no handler.
+TEST(MemDataSet, RowsInFormLandAsLoadedRows)
+{
+    const QVariantList linhas[] = {
+        {QStringLiteral("000021"), QStringLiteral("TITULO"), qint64(3), 4.0, 5.0, QVariant(), qint64(2)},
+        {QStringLiteral("000003"), QVariant(), qint64(1), 1.5, 2.0, QStringLiteral("E"), qint64(3)},
+        {QStringLiteral("000004")}};
+    OrderBuffer carregado, emForma;
+    QStringList events;
+    emForma.onNewRecord = emForma.afterPost = [&](DataSet&) { events << "handler"; };
+    for (const QVariantList& l : linhas) {
+        carregado.appendLoaded(QVariantList(l));
+        emForma.appendInForm(QVariantList(l));
+    }
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(emForma.books(), carregado.books());
+    EXPECT_EQ(emForma.books(), (QStringList{"000004", "000021"}));
+    for (carregado.first(), emForma.first(); !carregado.eof(); carregado.next(), emForma.next())
+        for (int k = 0; k < carregado.fieldCount(); ++k)
+            EXPECT_EQ(emForma.field(k).value(), carregado.field(k).value()) << k;
+    EXPECT_DOUBLE_EQ(emForma["VALOR"].asFloat(), carregado["VALOR"].asFloat());
+    EXPECT_THROW(emForma.appendInForm(QVariantList(8)), DbError);
+}
+
 } // namespace
 
 // The stored date and time forms, read by position (as dates too), and the ones that are not dates;
