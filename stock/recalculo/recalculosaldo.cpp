@@ -270,6 +270,16 @@ struct RecalculoSaldo::Impl {
             : QStringLiteral("cross join ctr c");
     }
 
+    // A text the engine groups a batch's rows by. The server's text columns are citext,
+    // whose every comparison lowers both sides, and its database collation compares
+    // through the locale: the product code and the key are grouped as plain text under
+    // "C", whose equality is the same byte equality, a fraction of the work for the
+    // sort under each grouping.
+    QString chaveGrupo(const QString& expressao) const
+    {
+        return c.dialect().isPostgres() ? QStringLiteral("cast(%1 as text) collate \"C\"").arg(expressao) : expressao;
+    }
+
     // The items of the products of one table read with their headers, for the branch
     // either as the item's (the links) or as the header's (the counts), up to the limit.
     QString parteItens(const char* marca, const char* tabela, const FiltroProdutos& filtro, QVariantList& p) const
@@ -305,7 +315,7 @@ struct RecalculoSaldo::Impl {
         p << filial << filial << limite;
         // The columns normalized once here, as the rules' and the passes' texts read them.
         const QString itens =
-            QStringLiteral("select m.nbook, m.nreg, coalesce(m.qtde, 0) as qtde, coalesce(m.qtbaixa, 0) as qtbaixa, "
+            QStringLiteral("select %4 as nbook, m.nreg, coalesce(m.qtde, 0) as qtde, coalesce(m.qtbaixa, 0) as qtbaixa, "
                            "coalesce(trim(m.baixa), '') as baixa, m.nregant, coalesce(trim(m.opant), '') as opant, "
                            "coalesce(trim(c.op), '') as op, coalesce(trim(c.es), '') as es, coalesce(trim(c.cliforn), "
                            "'') as cliforn, coalesce(trim(c.cgr), '') as cgr, coalesce(c.obs, '') as obs, "
@@ -313,7 +323,7 @@ struct RecalculoSaldo::Impl {
                            "case when c.filial = ? then 1 else 0 end as docab from %1 m %2 where c.nped = m.nped and %3 "
                            "and (m.filial = ? or c.filial = ?) and c.dtped < ?")
                 .arg(QLatin1String(tabela), juncaoCabecalho(int(filtro.codigos.size())),
-                     filtro.condicao(QStringLiteral("m.nbook")));
+                     filtro.condicao(QStringLiteral("m.nbook")), chaveGrupo(QStringLiteral("m.nbook")));
         const QString reinicia = QStringLiteral("x.doramo = 1 and ") + px.reinicia;
         const QString efetivos =
             QStringLiteral("select x.nbook, x.nreg, x.qtde, x.nregant, x.opant, x.op, x.es, x.cliforn, x.cgr, x.obs, "
@@ -321,15 +331,16 @@ struct RecalculoSaldo::Impl {
                            "case when %1 then '' else x.baixa end as baixa, case when %1 and "
                            "(x.baixa <> '' or x.qtbaixa <> 0) then 1 else 0 end as refaz from (%2) x")
                 .arg(reinicia, itens);
+        const QString chave = chaveGrupo(QStringLiteral("case when r.papel = 1 then %1 else %2 end")
+                                             .arg(pe.chaveCandidato, pe.chaveProcura));
         const QString papeis =
-            QStringLiteral("select e.nbook, case when r.papel = 1 then %1 else %2 end as chave, %3 as disp, %4 as dp, "
-                           "%5 as consig, %6 as exame, %7 as ev, case when r.papel = 1 and e.doramo = 1 then e.nreg end "
-                           "as ncand, case when r.papel = 2 then e.nreg end as nprocura, case when r.papel = 2 and %8 "
+            QStringLiteral("select e.nbook, %1 as chave, %2 as disp, %3 as dp, "
+                           "%4 as consig, %5 as exame, %6 as ev, case when r.papel = 1 and e.doramo = 1 then e.nreg end "
+                           "as ncand, case when r.papel = 2 then e.nreg end as nprocura, case when r.papel = 2 and %7 "
                            "then 1 else 0 end as direto, case when r.papel = 1 then e.refaz else 0 end as refaz "
-                           "from (%9) e cross join (select 1 as papel union all select 2) r "
-                           "where r.papel = 1 or (e.doramo = 1 and %10)")
-                .arg(pe.chaveCandidato, pe.chaveProcura, somas[0], somas[1], somas[2], somas[3], somas[4], pe.direto,
-                     efetivos, pe.procura);
+                           "from (%8) e cross join (select 1 as papel union all select 2) r "
+                           "where r.papel = 1 or (e.doramo = 1 and %9)")
+                .arg(chave, somas[0], somas[1], somas[2], somas[3], somas[4], pe.direto, efetivos, pe.procura);
         const QString chaves =
             QStringLiteral("select g.nbook, sum(g.disp) as disp, sum(g.dp) as dp, sum(g.consig) as consig, "
                            "sum(g.exame) as exame, sum(g.ev) as ev, max(g.direto) as direto, case when "
@@ -353,11 +364,12 @@ struct RecalculoSaldo::Impl {
             partes << parteSomas("F", TabelaMovimento::Fornecedor, "movfor", filtro, p);
             partes << parteSomas("C", TabelaMovimento::Cliente, "movcli", filtro, p);
         }
-        partes << QStringLiteral("select 'L', m.nbook, sum(%1), sum(%2), 0, 0, 0, 0, 0 from movfil m %4 where "
-                                 "c.nped = m.nped and %3 and c.filial = ? and c.dtped < ? group by m.nbook")
+        const QString produtoL = chaveGrupo(QStringLiteral("m.nbook"));
+        partes << QStringLiteral("select 'L', %5, sum(%1), sum(%2), 0, 0, 0, 0, 0 from movfil m %4 where "
+                                 "c.nped = m.nped and %3 and c.filial = ? and c.dtped < ? group by %5")
                       .arg(ExpressaoColuna(TabelaMovimento::Filial, ColunaEstoque::Disp),
                            ExpressaoColuna(TabelaMovimento::Filial, ColunaEstoque::Dp),
-                           filtro.condicao(QStringLiteral("m.nbook")), juncaoCabecalho(int(nbooks.size())));
+                           filtro.condicao(QStringLiteral("m.nbook")), juncaoCabecalho(int(nbooks.size())), produtoL);
         filtro.valores(p);
         p << filial << limite;
         partes << QStringLiteral("select 'O', x.nbook, sum(x.reserva), sum(x.qtped), 0, 0, 0, 0, 0 from (%1) x "
