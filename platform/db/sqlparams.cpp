@@ -106,4 +106,29 @@ QString placeholders(qsizetype n)
     return s;
 }
 
+QString arrayLiteral(const QVariantList& values)
+{
+    QString s;
+    s.reserve(2 + 10 * values.size());
+    s += QLatin1Char('{');
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            s += QLatin1Char(',');
+        const QVariant& v = values.at(i);
+        if (v.isNull()) {
+            s += QLatin1String("NULL");
+            continue;
+        }
+        s += QLatin1Char('"');
+        for (QChar ch : v.toString()) {
+            if (ch == QLatin1Char('"') || ch == QLatin1Char('\\'))
+                s += QLatin1Char('\\');
+            s += ch;
+        }
+        s += QLatin1Char('"');
+    }
+    s += QLatin1Char('}');
+    return s;
+}
+
 } // namespace nvx::db

@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 namespace nvx::db {
 
@@ -20,6 +21,13 @@ struct ParsedSql {
 
 // "?,?,…,?": the placeholders of a list of `n` bound values, as in "in (%1)".
 QString placeholders(qsizetype n);
+
+// The values as one PostgreSQL array bound in a single placeholder ("{\"a\",NULL}"),
+// for "col = any(cast(? as varchar[]))" or "unnest(cast(? as integer[]))": a statement
+// whose text stays the same however many values it takes, so it is prepared and
+// planned once. Each value is quoted with its quotes and backslashes escaped; a null
+// QVariant is the element NULL.
+QString arrayLiteral(const QVariantList& values);
 
 // True for a plain SQL identifier (letters, digits, "_", not starting with a digit),
 // the only form a table or column name composed at run time may take.

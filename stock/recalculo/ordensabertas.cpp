@@ -29,19 +29,29 @@ const ParteOrdem kPartes[] = {
 
 } // namespace
 
-QString ListaMarcadores(int n)
+FiltroProdutos FiltroProdutos::emMatriz(const QStringList& c)
 {
-    return QStringList(n, QStringLiteral("?")).join(QLatin1Char(','));
+    FiltroProdutos f(c);
+    f.matriz = true;
+    return f;
 }
 
 QString FiltroProdutos::condicao(const QString& coluna) const
 {
+    // The server's text columns are citext: an array of that type keeps the product
+    // index usable (one of varchar compares as text and scans the table).
+    if (matriz)
+        return coluna + QStringLiteral(" = any(cast(? as citext[]))");
     return faixa ? coluna + QStringLiteral(" between ? and ?")
-                 : coluna + QStringLiteral(" in (%1)").arg(ListaMarcadores(int(codigos.size())));
+                 : coluna + QStringLiteral(" in (%1)").arg(db::placeholders(codigos.size()));
 }
 
 void FiltroProdutos::valores(QVariantList& p) const
 {
+    if (matriz) {
+        p << db::arrayLiteral(QVariantList(codigos.cbegin(), codigos.cend()));
+        return;
+    }
     if (faixa) {
         p << codigos.first() << codigos.last();
         return;

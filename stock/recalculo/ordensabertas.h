@@ -24,14 +24,19 @@ struct OrdensAbertas {
 
 // The products a statement reads: those listed or, with `faixa`, every product from
 // the first code listed to the last (a list that holds every product of its range,
-// read as one index range instead of one probe per code).
+// read as one index range instead of one probe per code). With `matriz` (the server
+// engine) the codes go bound as one array, so that the statement's text is the same
+// for any number of products: prepared once a run and planned once.
 struct FiltroProdutos {
     QStringList codigos;
     bool faixa = false;
+    bool matriz = false;
 
     FiltroProdutos(const QStringList& c = {}, bool f = false) : codigos(c), faixa(f) {}
+    static FiltroProdutos emMatriz(const QStringList& c);
     bool vazio() const { return codigos.isEmpty(); }
-    // "coluna in (?, ...)" or "coluna between ? and ?"; `valores` adds their values.
+    // "coluna in (?, ...)", "coluna between ? and ?" or "coluna = any(cast(? as
+    // citext[]))"; `valores` adds their values.
     QString condicao(const QString& coluna) const;
     void valores(QVariantList& p) const;
 };
@@ -40,8 +45,6 @@ struct FiltroProdutos {
 // given (every product when none); the values the text takes are added to `p`.
 QString TextoOrdensAbertas(const QString& filial, const QDateTime& limite, const FiltroProdutos& produtos,
                            QVariantList& p);
-// "?,?,...,?" with `n` marks.
-QString ListaMarcadores(int n);
 
 // Orders dated before `limite` (the first moment after the movement limit) count.
 OrdensAbertas SomaOrdensAbertas(db::Connection& conexao, const QString& filial, const QString& nbook,

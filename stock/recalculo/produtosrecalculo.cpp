@@ -8,16 +8,31 @@ namespace nvx::stock {
 
 namespace {
 
+// The distinct codes in code order. The file engine's order is the one its batches
+// are read by (a range from the first code to the last). On the server the codes are
+// made distinct and sorted as plain text under "C" (as citext every row is lowered for
+// its hash and both sides of each comparison of the sort, most of the list's time),
+// and codes that differ only in case, one product to citext, are taken once here.
 QStringList codigos(db::Connection& c, const QString& sql, const QVariantList& p)
 {
     QStringList r;
-    QSqlQuery& q = c.select(QStringLiteral("select distinct x.nbook from (%1) x where x.nbook is not null order by x.nbook")
-                                .arg(sql),
-                            p);
-    while (q.next())
-        r << q.value(0).toString().trimmed();
+    const bool servidor = c.dialect().isPostgres();
+    QSqlQuery& q = c.select(
+        servidor ? QStringLiteral("select distinct cast(x.nbook as text) collate \"C\" as nbook from (%1) x where "
+                                  "x.nbook is not null order by 1")
+                       .arg(sql)
+                 : QStringLiteral("select distinct x.nbook from (%1) x where x.nbook is not null order by x.nbook").arg(sql),
+        p);
+    QSet<QString> vistos; // lower case on the server
+    while (q.next()) {
+        const QString n = q.value(0).toString().trimmed();
+        const QString chave = servidor ? n.toLower() : n;
+        if (!vistos.contains(chave)) {
+            vistos.insert(chave);
+            r << n;
+        }
+    }
     q.finish();
-    r.removeDuplicates();
     return r;
 }
 

@@ -72,6 +72,7 @@ struct RecalculoSaldo::Impl {
     QDateTime inicioServidor;
     QElapsedTimer relogio;
     QString limpaMarcas; // ", COD = null" for each marketplace code
+    QString marcasPresentes; // " or estoque.COD is not null" for each marketplace code
     QHash<QString, QString> clienteDoVendedor;
     int diretos = 0;
     RecalculoSaldo* dono = nullptr;
@@ -90,8 +91,10 @@ struct RecalculoSaldo::Impl {
         relogio.start();
         for (const QString& mp : Bib::CodigosMarketplace(c))
             // A code is a column name of ESTOQUE: only plain identifiers go into the statement.
-            if (db::isPlainIdentifier(mp))
+            if (db::isPlainIdentifier(mp)) {
                 limpaMarcas += QStringLiteral(", ") + mp + QStringLiteral(" = null");
+                marcasPresentes += QStringLiteral(" or estoque.") + mp + QStringLiteral(" is not null");
+            }
         QSqlQuery& q = c.select(QStringLiteral("select codigo, cod_cliente from vendedor"));
         while (q.next())
             if (!q.value(1).isNull() && !q.value(1).toString().trimmed().isEmpty())
@@ -109,11 +112,16 @@ struct RecalculoSaldo::Impl {
     }
 
     // A batch of a list holding every product of its codes' range is read by the range
-    // on the file engine. The server's reused plan for a range of two bound codes read
-    // far more than the batch on a large branch, so it keeps the list of codes.
-    FiltroProdutos filtroDe(const QStringList& nbooks) const
+    // on the file engine (`porFaixa`: the list is a whole batch, not a part of one).
+    // The server's reused plan for a range of two bound codes read far more than the
+    // batch on a large branch, so there the codes go as one bound array: one text, one
+    // prepared statement and one plan for every batch of a run, whatever its size. One
+    // product alone keeps its plain condition, planned for its own items.
+    FiltroProdutos filtroDe(const QStringList& nbooks, bool porFaixa = true) const
     {
-        return FiltroProdutos(nbooks, dono->todaAFilial && nbooks.size() > 1 && !c.dialect().isPostgres());
+        if (c.dialect().isPostgres())
+            return nbooks.size() > 1 ? FiltroProdutos::emMatriz(nbooks) : FiltroProdutos(nbooks);
+        return FiltroProdutos(nbooks, porFaixa && dono->todaAFilial && nbooks.size() > 1);
     }
 
     // The products' stock rows of the branch, created when missing, held in code order
@@ -133,13 +141,23 @@ struct RecalculoSaldo::Impl {
         q.finish();
         QStringList criados;
         for (const QString& n : nbooks)
-            if (!existentes.contains(n)) {
-                c.exec(QStringLiteral("insert into estoque (nbook, filial, di, disp, dp, reserva, qtped, exame, consig, "
-                                      "ev, qtsep, dtatu, atualizar) values (?, ?, (select di from livros where nbook = "
-                                      "?), 0, 0, 0, 0, 0, 0, 0, 0, ?, 'S') on conflict (nbook, filial) do nothing"),
-                       {n, filial, n, agora()});
+            if (!existentes.contains(n))
                 criados << n;
-            }
+        if (criados.isEmpty())
+            return;
+        const QString colunas = QStringLiteral("insert into estoque (nbook, filial, di, disp, dp, reserva, qtped, exame, "
+                                               "consig, ev, qtsep, dtatu, atualizar) ");
+        if (c.dialect().isPostgres())
+            // The missing rows of the batch in one statement, not one a product.
+            c.exec(colunas + QStringLiteral("select k.n, ?, (select di from livros where nbook = k.n), 0, 0, 0, 0, 0, 0, "
+                                            "0, 0, ?, 'S' from unnest(cast(? as citext[])) as k(n) on conflict "
+                                            "(nbook, filial) do nothing"),
+                   {filial, agora(), db::arrayLiteral(QVariantList(criados.cbegin(), criados.cend()))});
+        else
+            for (const QString& n : criados)
+                c.exec(colunas + QStringLiteral("values (?, ?, (select di from livros where nbook = ?), 0, 0, 0, 0, 0, "
+                                                "0, 0, 0, ?, 'S') on conflict (nbook, filial) do nothing"),
+                       {n, filial, n, agora()});
         // A row another workstation made meanwhile is held too.
         TravaLinhasEstoque(c, filial, criados);
     }
@@ -252,6 +270,16 @@ struct RecalculoSaldo::Impl {
             : QStringLiteral("cross join ctr c");
     }
 
+    // A text the engine groups a batch's rows by. The server's text columns are citext,
+    // whose every comparison lowers both sides, and its database collation compares
+    // through the locale: the product code and the key are grouped as plain text under
+    // "C", whose equality is the same byte equality, a fraction of the work for the
+    // sort under each grouping.
+    QString chaveGrupo(const QString& expressao) const
+    {
+        return c.dialect().isPostgres() ? QStringLiteral("cast(%1 as text) collate \"C\"").arg(expressao) : expressao;
+    }
+
     // The items of the products of one table read with their headers, for the branch
     // either as the item's (the links) or as the header's (the counts), up to the limit.
     QString parteItens(const char* marca, const char* tabela, const FiltroProdutos& filtro, QVariantList& p) const
@@ -287,7 +315,7 @@ struct RecalculoSaldo::Impl {
         p << filial << filial << limite;
         // The columns normalized once here, as the rules' and the passes' texts read them.
         const QString itens =
-            QStringLiteral("select m.nbook, m.nreg, coalesce(m.qtde, 0) as qtde, coalesce(m.qtbaixa, 0) as qtbaixa, "
+            QStringLiteral("select %4 as nbook, m.nreg, coalesce(m.qtde, 0) as qtde, coalesce(m.qtbaixa, 0) as qtbaixa, "
                            "coalesce(trim(m.baixa), '') as baixa, m.nregant, coalesce(trim(m.opant), '') as opant, "
                            "coalesce(trim(c.op), '') as op, coalesce(trim(c.es), '') as es, coalesce(trim(c.cliforn), "
                            "'') as cliforn, coalesce(trim(c.cgr), '') as cgr, coalesce(c.obs, '') as obs, "
@@ -295,7 +323,7 @@ struct RecalculoSaldo::Impl {
                            "case when c.filial = ? then 1 else 0 end as docab from %1 m %2 where c.nped = m.nped and %3 "
                            "and (m.filial = ? or c.filial = ?) and c.dtped < ?")
                 .arg(QLatin1String(tabela), juncaoCabecalho(int(filtro.codigos.size())),
-                     filtro.condicao(QStringLiteral("m.nbook")));
+                     filtro.condicao(QStringLiteral("m.nbook")), chaveGrupo(QStringLiteral("m.nbook")));
         const QString reinicia = QStringLiteral("x.doramo = 1 and ") + px.reinicia;
         const QString efetivos =
             QStringLiteral("select x.nbook, x.nreg, x.qtde, x.nregant, x.opant, x.op, x.es, x.cliforn, x.cgr, x.obs, "
@@ -303,15 +331,16 @@ struct RecalculoSaldo::Impl {
                            "case when %1 then '' else x.baixa end as baixa, case when %1 and "
                            "(x.baixa <> '' or x.qtbaixa <> 0) then 1 else 0 end as refaz from (%2) x")
                 .arg(reinicia, itens);
+        const QString chave = chaveGrupo(QStringLiteral("case when r.papel = 1 then %1 else %2 end")
+                                             .arg(pe.chaveCandidato, pe.chaveProcura));
         const QString papeis =
-            QStringLiteral("select e.nbook, case when r.papel = 1 then %1 else %2 end as chave, %3 as disp, %4 as dp, "
-                           "%5 as consig, %6 as exame, %7 as ev, case when r.papel = 1 and e.doramo = 1 then e.nreg end "
-                           "as ncand, case when r.papel = 2 then e.nreg end as nprocura, case when r.papel = 2 and %8 "
+            QStringLiteral("select e.nbook, %1 as chave, %2 as disp, %3 as dp, "
+                           "%4 as consig, %5 as exame, %6 as ev, case when r.papel = 1 and e.doramo = 1 then e.nreg end "
+                           "as ncand, case when r.papel = 2 then e.nreg end as nprocura, case when r.papel = 2 and %7 "
                            "then 1 else 0 end as direto, case when r.papel = 1 then e.refaz else 0 end as refaz "
-                           "from (%9) e cross join (select 1 as papel union all select 2) r "
-                           "where r.papel = 1 or (e.doramo = 1 and %10)")
-                .arg(pe.chaveCandidato, pe.chaveProcura, somas[0], somas[1], somas[2], somas[3], somas[4], pe.direto,
-                     efetivos, pe.procura);
+                           "from (%8) e cross join (select 1 as papel union all select 2) r "
+                           "where r.papel = 1 or (e.doramo = 1 and %9)")
+                .arg(chave, somas[0], somas[1], somas[2], somas[3], somas[4], pe.direto, efetivos, pe.procura);
         const QString chaves =
             QStringLiteral("select g.nbook, sum(g.disp) as disp, sum(g.dp) as dp, sum(g.consig) as consig, "
                            "sum(g.exame) as exame, sum(g.ev) as ev, max(g.direto) as direto, case when "
@@ -335,11 +364,12 @@ struct RecalculoSaldo::Impl {
             partes << parteSomas("F", TabelaMovimento::Fornecedor, "movfor", filtro, p);
             partes << parteSomas("C", TabelaMovimento::Cliente, "movcli", filtro, p);
         }
-        partes << QStringLiteral("select 'L', m.nbook, sum(%1), sum(%2), 0, 0, 0, 0, 0 from movfil m %4 where "
-                                 "c.nped = m.nped and %3 and c.filial = ? and c.dtped < ? group by m.nbook")
+        const QString produtoL = chaveGrupo(QStringLiteral("m.nbook"));
+        partes << QStringLiteral("select 'L', %5, sum(%1), sum(%2), 0, 0, 0, 0, 0 from movfil m %4 where "
+                                 "c.nped = m.nped and %3 and c.filial = ? and c.dtped < ? group by %5")
                       .arg(ExpressaoColuna(TabelaMovimento::Filial, ColunaEstoque::Disp),
                            ExpressaoColuna(TabelaMovimento::Filial, ColunaEstoque::Dp),
-                           filtro.condicao(QStringLiteral("m.nbook")), juncaoCabecalho(int(nbooks.size())));
+                           filtro.condicao(QStringLiteral("m.nbook")), juncaoCabecalho(int(nbooks.size())), produtoL);
         filtro.valores(p);
         p << filial << limite;
         partes << QStringLiteral("select 'O', x.nbook, sum(x.reserva), sum(x.qtped), 0, 0, 0, 0, 0 from (%1) x "
@@ -386,9 +416,9 @@ struct RecalculoSaldo::Impl {
         QVariantList p;
         QStringList partes;
         if (!forn.isEmpty())
-            partes << parteItens("F", "movfor", FiltroProdutos(forn), p);
+            partes << parteItens("F", "movfor", filtroDe(forn, false), p);
         if (!cli.isEmpty())
-            partes << parteItens("C", "movcli", FiltroProdutos(cli), p);
+            partes << parteItens("C", "movcli", filtroDe(cli, false), p);
         if (partes.isEmpty())
             return;
         QSqlQuery& q = c.select(partes.join(QStringLiteral(" union all ")), p);
@@ -408,7 +438,7 @@ struct RecalculoSaldo::Impl {
             return;
         const QString tab = QLatin1String(tabela);
         QVariantList p;
-        const FiltroProdutos filtro(nbooks);
+        const FiltroProdutos filtro = filtroDe(nbooks, false);
         filtro.valores(p);
         p << filial << limite;
         c.exec(QStringLiteral("update %1 set baixa = '', qtbaixa = 0 where %2 and filial = ? and "
@@ -418,19 +448,45 @@ struct RecalculoSaldo::Impl {
                p);
     }
 
-    // Writes the link columns of the changed items, many rows a statement.
+    // Writes the link columns of the changed items: on the server in one statement of
+    // four bound arrays, on the file engine many rows a statement.
     void gravaVinculos(const char* tabela, const QVariantList& valores)
     {
-        constexpr int Colunas = 4, Lote = 200;
+        constexpr int Colunas = 4;
+        if (valores.isEmpty())
+            return;
+        const QString texto = QStringLiteral("update %1 set baixa = v.column2, qtbaixa = v.column3, nregant = v.column4 "
+                                             "from %2 where %1.nreg = v.column1")
+                                  .arg(QLatin1String(tabela));
+        if (c.dialect().isPostgres()) {
+            c.exec(texto.arg(QStringLiteral("unnest(cast(? as integer[]), cast(? as varchar[]), cast(? as integer[]), "
+                                            "cast(? as integer[])) as v(column1, column2, column3, column4)")),
+                   colunasEmMatrizes(valores, Colunas));
+            return;
+        }
+        constexpr int Lote = 200;
         const QString tupla = QStringLiteral("(cast(? as integer), cast(? as varchar(1)), cast(? as integer), "
                                              "cast(? as integer))");
         for (int i = 0; i < valores.size(); i += Colunas * Lote) {
             const QVariantList parte = valores.mid(i, Colunas * Lote);
-            c.exec(QStringLiteral("update %1 set baixa = v.column2, qtbaixa = v.column3, nregant = v.column4 from "
-                                  "(values %2) as v where %1.nreg = v.column1")
-                       .arg(QLatin1String(tabela), QStringList(int(parte.size()) / Colunas, tupla).join(QLatin1Char(','))),
+            c.exec(texto.arg(QStringLiteral("(values %1) as v")
+                                 .arg(QStringList(int(parte.size()) / Colunas, tupla).join(QLatin1Char(',')))),
                    parte);
         }
+    }
+
+    // Rows of `colunas` values one after the other, as one array literal a column.
+    static QVariantList colunasEmMatrizes(const QVariantList& valores, int colunas)
+    {
+        QVariantList r;
+        for (int k = 0; k < colunas; ++k) {
+            QVariantList coluna;
+            coluna.reserve(valores.size() / colunas);
+            for (qsizetype i = k; i < valores.size(); i += colunas)
+                coluna << valores.at(i);
+            r << db::arrayLiteral(coluna);
+        }
+        return r;
     }
 
     static void alterados(const std::vector<ItemMovimento>& v, QVariantList& valores)
@@ -500,10 +556,40 @@ struct RecalculoSaldo::Impl {
         return 0;
     }
 
-    // The rows of the products, with their computed columns, many a statement.
+    // The rows of the products with their computed columns, in one statement a batch
+    // (arrays bound on the server, a list of rows on the file engine). Only a row whose
+    // values differ is written (a row rebuilt again keeps its time of change), or one
+    // still holding a marketplace mark, which the rebuild clears.
     void gravaLinhas(const QVariantList& valores)
     {
-        constexpr int Colunas = 9, Lote = 100;
+        constexpr int Colunas = 9;
+        static const char* const nomes[Colunas] = {"nbook", "disp", "dp", "reserva", "qtped", "consig", "exame", "ev",
+                                                   "qtsep"};
+        const QString difere = c.dialect().isPostgres() ? QStringLiteral(" is distinct from ") : QStringLiteral(" is not ");
+        QStringList sets, muda;
+        for (int k = 1; k < Colunas; ++k) {
+            const QString v = QStringLiteral("v.column%1").arg(k + 1);
+            sets << QLatin1String(nomes[k]) + QStringLiteral(" = ") + v;
+            muda << QStringLiteral("estoque.") + QLatin1String(nomes[k]) + difere + v;
+        }
+        const QString texto = QStringLiteral("update estoque set %1, dtatu = ?, atualizar = 'S'%2 from %3 where "
+                                             "estoque.nbook = v.column1 and estoque.filial = ? and (%4%5)")
+                                  .arg(sets.join(QStringLiteral(", ")), limpaMarcas, QStringLiteral("%1"),
+                                       muda.join(QStringLiteral(" or ")), marcasPresentes);
+        if (c.dialect().isPostgres()) {
+            QVariantList p{agora()};
+            p << colunasEmMatrizes(valores, Colunas) << filial;
+            QStringList colunas, matrizes;
+            for (int k = 0; k < Colunas; ++k) {
+                colunas << QStringLiteral("column%1").arg(k + 1);
+                matrizes << (k == 0 ? QStringLiteral("cast(? as citext[])") : QStringLiteral("cast(? as integer[])"));
+            }
+            c.exec(texto.arg(QStringLiteral("unnest(%1) as v(%2)")
+                                 .arg(matrizes.join(QStringLiteral(", ")), colunas.join(QStringLiteral(", ")))),
+                   p);
+            return;
+        }
+        constexpr int Lote = 100;
         const QString tupla = QStringLiteral("(cast(? as varchar(6)), ") +
             QStringList(Colunas - 1, QStringLiteral("cast(? as integer)")).join(QStringLiteral(", ")) +
             QLatin1Char(')');
@@ -512,12 +598,7 @@ struct RecalculoSaldo::Impl {
             p << valores.mid(i, Colunas * Lote);
             const int n = (int(p.size()) - 1) / Colunas;
             p << filial;
-            c.exec(QStringLiteral("update estoque set disp = v.column2, dp = v.column3, reserva = v.column4, qtped = "
-                                  "v.column5, consig = v.column6, exame = v.column7, ev = v.column8, qtsep = v.column9, "
-                                  "dtatu = ?, atualizar = 'S'%1 from (values %2) as v where estoque.nbook = v.column1 "
-                                  "and estoque.filial = ?")
-                       .arg(limpaMarcas, QStringList(n, tupla).join(QLatin1Char(','))),
-                   p);
+            c.exec(texto.arg(QStringLiteral("(values %1) as v").arg(QStringList(n, tupla).join(QLatin1Char(',')))), p);
         }
     }
 

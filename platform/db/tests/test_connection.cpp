@@ -34,6 +34,29 @@ TEST_P(ConnectionTest, BindsNamedAndPositionalParametersAndKeepsQuotesInert)
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM T WHERE ID=:k OR ID=:k+1"), {1}).toInt(), 2);
 }
 
+// An array bound in one placeholder reaches the server value by value, whatever
+// characters a value holds, a null as NULL.
+TEST_P(ConnectionTest, AnArrayLiteralBindsEveryValueInOnePlaceholder)
+{
+    if (!conn().dialect().isPostgres())
+        GTEST_SKIP() << "arrays are the server engine's";
+    const QVariantList valores{QStringLiteral("a,b"), QStringLiteral("O'Brien \"x\" \\ {}"), QVariant(), QString(),
+                               QStringLiteral(" c ")};
+    QSqlQuery& q = conn().select(QStringLiteral("select v from unnest(cast(? as varchar[])) with ordinality as u(v, n) "
+                                                "order by n"),
+                                 {arrayLiteral(valores)});
+    QVariantList lidos;
+    while (q.next())
+        lidos << q.value(0);
+    q.finish();
+    ASSERT_EQ(lidos.size(), valores.size());
+    for (int i = 0; i < valores.size(); ++i) {
+        EXPECT_EQ(lidos.at(i).isNull(), valores.at(i).isNull()) << i;
+        EXPECT_EQ(lidos.at(i).toString(), valores.at(i).toString()) << i;
+    }
+    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from unnest(cast(? as integer[]))"), {arrayLiteral({})}).toInt(), 0);
+}
+
 // A statement run again with some values unchanged: every row gets exactly its own
 // values, a null is never taken for an empty text nor the other way round, and a run
 // refused by the database leaves the next one whole.

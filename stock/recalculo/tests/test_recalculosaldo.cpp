@@ -305,6 +305,34 @@ TEST_P(RecalculoSaldoTest, AMissingRowIsCreated)
     }
 }
 
+// A batch writes only the rows it changes: a row already right keeps its time and its
+// export flag, unless it still holds a marketplace mark, which the rebuild clears; a
+// drifted row beside them is written.
+TEST_P(RecalculoSaldoTest, OnlyTheRowsThatDifferAreWritten)
+{
+    exec("alter table estoque add column ML integer");
+    exec("insert into tab_mp (cod_mp, filial) values ('ML', '001')");
+    const QStringList produtos{P1, QStringLiteral("000002"), QStringLiteral("000003")};
+    for (const QString& p : produtos) {
+        if (p != P1)
+            produto(p);
+        item("movcli", cabecalho("2", "S", "C00001"), p.toLatin1().constData(), 2);
+    }
+    RecalculoSaldo rec(conn(), QStringLiteral("001"), hoje_);
+    ASSERT_EQ(rec.executa(produtos, R::Saldo).falhas, QStringList());
+    const QDateTime antes(hoje_.addDays(-3), QTime(9, 0));
+    exec("update estoque set atualizar = 'N', dtatu = ?", {antes});
+    exec("update estoque set ml = 1 where nbook = '000002'");
+    exec("update estoque set disp = 40 where nbook = '000003'");
+    ASSERT_EQ(rec.executa(produtos, R::Saldo).falhas, QStringList());
+    for (const QString& p : produtos)
+        EXPECT_EQ(linha(p).disp, -2) << p.toStdString();
+    EXPECT_EQ(scalar("select atualizar from estoque where nbook = '000001'").toString(), QStringLiteral("N"));
+    EXPECT_EQ(scalar("select dtatu from estoque where nbook = '000001'").toDateTime(), antes);
+    EXPECT_TRUE(scalar("select ml from estoque where nbook = '000002'").isNull());
+    EXPECT_EQ(conta("select count(*) from estoque where atualizar = 'S' and dtatu > ?", {antes}), 2);
+}
+
 // The reservation mode and the general rebuild count RESERVA and QTPED by one rule.
 TEST_P(RecalculoSaldoTest, ReservationAndOrderModesCountAsTheGeneralRebuild)
 {
@@ -676,6 +704,20 @@ TEST_P(ProdutosDoModoTest, EachModeTakesItsProducts)
         SCOPED_TRACE(int(c.modo));
         EXPECT_EQ(nvx::stock::ProdutosDoModo(conn(), c.modo, QStringLiteral("001"), c.k), c.produtos);
     }
+}
+
+// Codes that differ only in case name one product, as the engines compare them: the
+// whole branch's list takes it once.
+TEST_P(ProdutosDoModoTest, ACodeInAnotherCaseIsTheSameProduct)
+{
+    produto(QStringLiteral("ABC123"));
+    item("movcli", cabecalho("2", "S", "C00001"), "abc123", 1);
+    exec("insert into estoque (nbook, filial) values ('ABC123', '001')");
+    CriterioRecalculo tudo;
+    tudo.zerarTudo = true;
+    const QStringList lista = nvx::stock::ProdutosDoModo(conn(), ModoRecalculo::Geral, QStringLiteral("001"), tudo);
+    ASSERT_EQ(lista.size(), 1);
+    EXPECT_EQ(lista.first().toUpper(), QStringLiteral("ABC123"));
 }
 
 NVX_INSTANTIATE_DB_TEST(ProdutosDoModoTest);
