@@ -104,17 +104,6 @@ QString colunasDoRegistro(const std::vector<CampoCatalogo>& campos)
 // Marks are moved this many codes a statement.
 constexpr size_t kBlocoMarcas = 500;
 
-// The codes as one PostgreSQL array value, each element quoted.
-QString arrayDeCodigos(const std::vector<QString>& codigos)
-{
-    QStringList r;
-    r.reserve(qsizetype(codigos.size()));
-    for (QString c : codigos)
-        r << QLatin1Char('"') + c.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""))
-                 + QLatin1Char('"');
-    return QLatin1Char('{') + r.join(QLatin1Char(',')) + QLatin1Char('}');
-}
-
 // The 'T' mark of exactly the rows of `codigos` set to `valor` ('S' or null): on the
 // server in one statement joining the codes, bound as one array (a few key lookups
 // for a small file, one pass over the table for a large one); on SQLite a list of
@@ -127,7 +116,7 @@ void trocaMarcasCatalogo(db::Connection& c, const GrupoCatalogo& g, const std::v
     if (c.backend() == db::Backend::PostgreSQL) {
         c.exec(QStringLiteral("update %1 set cadlocal=%2 from unnest(cast(? as citext[])) k(c) where cadlocal='T'%3 and %4=k.c")
                    .arg(QLatin1String(g.tabela), valor, QLatin1String(g.condicao), QLatin1String(g.chave)),
-               {arrayDeCodigos(codigos)});
+               {db::arrayLiteral(QVariantList(codigos.begin(), codigos.end()))});
         return;
     }
     for (size_t i = 0; i < codigos.size(); i += kBlocoMarcas) {

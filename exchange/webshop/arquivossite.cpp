@@ -3,6 +3,7 @@
 #include "exchange/catalog_data/dadoscatalogo.h"
 #include "platform/db/connection.h"
 #include "platform/db/forwardreader.h"
+#include "platform/db/sqlparams.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/base/windows1252.h"
@@ -84,14 +85,14 @@ bool EstoqueSite::GeraExportEstoque()
     const auto reserva = [&](const db::ForwardRow& r) { reservado[r.text(0).toCaseFolded()] += r.number(1); };
     const QString abertos = QStringLiteral("(p.env is null or p.env='') and p.nsite>0");
     if (servidor) {
-        QStringList pedidos;
+        QVariantList pedidos;
         db::readForward(c_, QStringLiteral("select p.nped from ctrped p where ") + abertos, {},
-                        [&](const db::ForwardRow& r) { pedidos << QString::number(r.integer(0)); });
+                        [&](const db::ForwardRow& r) { pedidos << r.integer(0); });
         if (!pedidos.isEmpty())
             db::readForward(c_,
                             QStringLiteral("select i.nbook, sum(i.qtde) from orc i where i.nped = any(cast(? as integer[])) "
                                            "and i.baixa='R' group by i.nbook"),
-                            {QVariant(QLatin1Char('{') + pedidos.join(QLatin1Char(',')) + QLatin1Char('}'))}, reserva);
+                            {db::arrayLiteral(pedidos)}, reserva);
     } else {
         db::readForward(c_,
                         QStringLiteral("select i.nbook, sum(i.qtde) from orc i join ctrped p on p.nped=i.nped where %1 "
