@@ -17,6 +17,7 @@
 #include <array>
 #include <optional>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace nvx::stock {
@@ -103,31 +104,60 @@ void leLinhasSaida(db::Connection& conexao, const FonteInventario& fonte, const 
         params << fonte.filial;
     }
     sql += fonte.porCodigo ? QStringLiteral(" order by nbook") : QStringLiteral(" order by titulo, nbook");
-    // Read forward through the engine's own library: each row as it comes, none held
-    // on either engine (the outputs of a branch run to hundreds of thousands of rows).
+    // Read forward through the engine's own library on a thread of its own while this
+    // one writes: each row as it comes, a few hundred held at most on either engine
+    // (the outputs of a branch run to hundreds of thousands). That thread only steps
+    // the statement and copies the fields' bytes (into buffers kept from batch to
+    // batch); the texts are built here, where the writing waits less than the reading.
+    struct Lida {
+        LinhaSaidaInventario l;
+        std::array<std::string, 3> bytes;
+        std::array<int, 3> comprimentos{};
+        bool inteira = false;
+    };
     LinhaSaidaInventario l;
     std::array<int, 3> comprimentos{};
-    db::readForward(conexao, sql, params, [&](const db::ForwardRow& r) {
-        l.sdant = int(r.integer(3));
-        l.consig = int(r.integer(4));
-        l.exame = int(r.integer(5));
-        l.outs = int(r.integer(6));
-        l.disp = int(r.integer(7));
-        l.preco = r.number(8);
-        const bool inteira = !listagem || ListadaInventario(*listagem, l);
-        for (int i = 0; i < 3; ++i) {
-            QString& destino = i == 0 ? l.nbook : i == 1 ? l.ncm : l.titulo;
-            if (!inteira) {
-                comprimentos[size_t(i)] = r.textLength(i);
-                destino.clear();
-                continue;
+    db::readForwardAhead<Lida>(
+        conexao, sql, params,
+        [&listagem](const db::ForwardRow& r, Lida& lida) {
+            LinhaSaidaInventario& n = lida.l;
+            n.sdant = int(r.integer(3));
+            n.consig = int(r.integer(4));
+            n.exame = int(r.integer(5));
+            n.outs = int(r.integer(6));
+            n.disp = int(r.integer(7));
+            n.preco = r.number(8);
+            lida.inteira = !listagem || ListadaInventario(*listagem, n);
+            for (size_t i = 0; i < 3; ++i) {
+                if (lida.inteira) {
+                    const QByteArrayView b = r.bytes(int(i));
+                    lida.bytes[i].assign(b.data(), size_t(b.size()));
+                } else {
+                    lida.comprimentos[i] = r.textLength(int(i));
+                }
             }
-            destino = r.text(i);
-            comprimentos[size_t(i)] = int(destino.size());
-            destino = std::move(destino).trimmed();
-        }
-        linha(l, comprimentos);
-    });
+        },
+        [&](const Lida& lida) {
+            const LinhaSaidaInventario& n = lida.l;
+            l.sdant = n.sdant;
+            l.consig = n.consig;
+            l.exame = n.exame;
+            l.outs = n.outs;
+            l.disp = n.disp;
+            l.preco = n.preco;
+            for (size_t i = 0; i < 3; ++i) {
+                QString& destino = i == 0 ? l.nbook : i == 1 ? l.ncm : l.titulo;
+                if (!lida.inteira) {
+                    comprimentos[i] = lida.comprimentos[i];
+                    destino.clear();
+                    continue;
+                }
+                destino = QString::fromUtf8(QByteArrayView(lida.bytes[i].data(), qsizetype(lida.bytes[i].size())));
+                comprimentos[i] = int(destino.size());
+                destino = std::move(destino).trimmed();
+            }
+            linha(l, comprimentos);
+        });
 }
 
 } // namespace
