@@ -384,14 +384,22 @@ public:
         // belongs to another statement run on the connection meanwhile.
         const EngineFailure taken{QSqlError(QString(), QStringLiteral("the rows were taken by another statement on the connection"),
                                             QSqlError::StatementError)};
-        std::vector<std::pair<Oid, int>> shape; // each column's type and place in its table
+        // Each column's type, place in its table and name as the server sends it (its
+        // bytes, compared as bytes: a name beyond ASCII is the same name on every row).
+        struct Column {
+            Oid type;
+            int place;
+            QByteArray name;
+        };
+        std::vector<Column> shape;
         const auto sameShape = [&](const PGresult* res) {
             if (PQnfields(res) != int(shape.size()))
                 return false;
-            for (int i = 0; i < int(shape.size()); ++i)
-                if (PQftype(res, i) != shape[size_t(i)].first || PQftablecol(res, i) != shape[size_t(i)].second
-                    || names_.at(i) != QLatin1String(PQfname(res, i)))
+            for (int i = 0; i < int(shape.size()); ++i) {
+                const Column& k = shape[size_t(i)];
+                if (PQftype(res, i) != k.type || PQftablecol(res, i) != k.place || qstrcmp(PQfname(res, i), k.name.constData()) != 0)
                     return false;
+            }
             return true;
         };
         while ((current_ = PQgetResult(pg_))) {
@@ -405,7 +413,7 @@ public:
                     for (int i = 0; i < columns; ++i) {
                         names_ << QString::fromUtf8(PQfname(res, i));
                         kinds_.push_back(postgresKind(PQftype(res, i), PQfmod(res, i)));
-                        shape.emplace_back(PQftype(res, i), PQftablecol(res, i));
+                        shape.push_back(Column{PQftype(res, i), PQftablecol(res, i), QByteArray(PQfname(res, i))});
                     }
                     ForwardRowAccess::describe(r, kinds_, dynamic_, names_);
                     described = true;

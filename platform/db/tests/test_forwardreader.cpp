@@ -156,6 +156,14 @@ TEST_P(ForwardReaderTest, TypesAndNullReadAsADatasetReadsThem)
         EXPECT_EQ(r.text(0), QStringLiteral("a\U0001D11E\u00e7"));
     });
 
+    // A column named beyond ASCII, over several rows: the same columns on every row.
+    QStringList nomes;
+    EXPECT_EQ(readForward(conn(), QStringLiteral("select k as \"preço\" from fr order by k"), {},
+                          [&](const ForwardRow& r) { nomes << r.columnName(0) + QString::number(r.integer(0)); }),
+              3);
+    EXPECT_EQ(nomes.size(), 3);
+    EXPECT_TRUE(nomes.value(0).startsWith(QStringLiteral("preço"))) << nomes.value(0).toStdString();
+
     // Expressions: a count is a whole number, a date's maximum reads as a date.
     readForward(conn(), QStringLiteral("select count(*), max(dtcad), sum(preco) from fr"), {}, [&](const ForwardRow& r) {
         EXPECT_EQ(r.integer(0), 3);
